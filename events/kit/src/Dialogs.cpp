@@ -163,6 +163,8 @@ com::HRESULT AddinDialog::InvokeDynamic(com::DISPID id, com::WORD flags, std::sp
   const std::string name = definition_.properties[index];
   if (flags & (com::DISPATCH_PROPERTYPUT | com::DISPATCH_PROPERTYPUTREF)) {
     if (args.size() != 1) return com::DISP_E_BADPARAMCOUNT;
+    for (const char* fixed : definition_.readOnly)
+      if (com::EqualsNoCase(fixed, name)) return com::DISP_E_MEMBERNOTFOUND;
     SetProperty(name, args[0]);
     return com::S_OK;
   }

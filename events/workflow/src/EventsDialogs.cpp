@@ -5,6 +5,8 @@
 
 #include "com/late.h"
 #include "com/strings.h"
+#include "data/Event.h"
+#include "records/Lookups.h"
 #include "kit/Common.h"
 #include "modkit/HostLink.h"
 #include "procedures/text.h"
@@ -29,6 +31,9 @@ constexpr auto kText = FieldType::Text;
 constexpr DialogInput kAddEventIn[] = {{"Title", "title"}, {"Heading", "heading"}, {"Description", "description"},
                                        {"EventInfo", "EventInfo", true, true}};
 constexpr const char* kAddEventProps[] = {"Title", "Heading", "Description", "EventInfo"};
+// The event handed to the add and copy pages is an event record and nothing else.
+bool IsEvent(const com::Variant& v) { return dynamic_cast<cEvent*>(v.RawDispatch()) != nullptr; }
+constexpr kit::DialogObject kEventInfo[] = {{"EventInfo", IsEvent}};
 
 constexpr DialogInput kDeleteEventIn[] = {{"Title", "title"}, {"Heading", "heading"}, {"Description", "description"},
                                           {"EventId", "eventid", false, true}};
@@ -64,6 +69,16 @@ BV_LOOKUP_DIALOG(Category, "EventCategories", "eventcategories")
 BV_LOOKUP_DIALOG(Status, "EventStatuses", "eventstatuses")
 BV_LOOKUP_DIALOG(Group, "EventInvitationGroups", "eventinvitationgroups")
 #undef BV_LOOKUP_DIALOG
+// A lookup dialog's list is a list of its own kind and nothing else.
+template <LookupKind kind>
+bool IsListOf(const com::Variant& v) {
+  const auto* list = dynamic_cast<LookupList*>(v.RawDispatch());
+  return list && list->Kind() == kind;
+}
+constexpr kit::DialogObject kCategoryList[] = {{"EventCategories", IsListOf<LookupKind::Category>}};
+constexpr kit::DialogObject kStatusList[] = {{"EventStatuses", IsListOf<LookupKind::Status>}};
+constexpr kit::DialogObject kGroupList[] = {{"EventInvitationGroups", IsListOf<LookupKind::InvitationGroup>}};
+constexpr kit::DialogObject kLocationList[] = {{"EventLocations", IsListOf<LookupKind::Location>}};
 constexpr DialogOutput kLookupOut[] = {{"name", "Name", kText}, {"description", "Description", kText}, {"visible", "Visible", kBool}};
 constexpr DialogTyped kLookupTyped[] = {{"Name", kText}, {"Description", kText}, {"Visible", kBool}, {"EditId", kInt}};
 constexpr DialogInput kLocationIn[] = {
@@ -195,20 +210,41 @@ void MailingCreated(kit::AddinDialog& d) {
                 com::Call(com::Get(kit::GetEventsServices(), "ListManage"), "GetEventInvitationGroups", true));
 }
 
+// What a caller reads but cannot write, per dialog.
+constexpr const char* kCopyEventFixed[] = {"NewEventId"};
+constexpr const char* kFindEventFixed[] = {"EventId", "DonationType"};
+constexpr const char* kAddParticipantsFixed[] = {"SourceType", "SourceId", "EventParticipants"};
+constexpr const char* kMailingFixed[] = {"InvitationGroups", "Choice", "ParticipantStatuses", "ReservationSponsorship",
+                                         "ReservationNonSponsorship", "ActivityIds"};
+constexpr const char* kChooseTypeFixed[] = {"DonationType", "EventId", "EventReservationId"};
+constexpr const char* kSelectReservationFixed[] = {"EventReservationId"};
+constexpr const char* kPaymentsFixed[] = {"ReturnAction"};
+constexpr const char* kAddFieldFixed[] = {"FieldType", "Name", "FieldDescription", "DefaultValue"};
+
+DialogDefinition Fixed(DialogDefinition d, std::span<const char* const> readOnly) {
+  d.readOnly = readOnly;
+  return d;
+}
+
 constexpr DialogOutput kNone[] = {{"", "", std::nullopt}};
 constexpr std::span<const DialogOutput> kNoOutputs = std::span(kNone).first(0);
 
 const DialogDefinition kDefinitions[] = {
-    {"AddEventDialog", "addevent", 468, 550, kAddEventIn, kNoOutputs, kAddEventProps},
+    {"AddEventDialog", "addevent", 468, 550, kAddEventIn, kNoOutputs, kAddEventProps, ChildPolicy::Close, {}, nullptr, nullptr,
+     nullptr, nullptr, nullptr, nullptr, false, kEventInfo},
     {"DeleteEventDialog", "deleteevent", 468, 550, kDeleteEventIn, kNoOutputs, kDeleteEventProps, ChildPolicy::Close, kEventIdTyped},
-    {"CopyEventDialog", "copyevent", 468, 550, kAddEventIn, kCopyEventOut, kCopyEventProps, ChildPolicy::Close, kCopyEventTyped},
-    {"FindEventDialog", "findevent", 468, 550, kFindEventIn, kFindEventOut, kFindEventProps, ChildPolicy::FindThenGoOn, {},
-     nullptr, nullptr, FindEventCreated},
-    {"EditEventCategoryDialog", "editeventcategory", 225, 550, kCategoryIn, kLookupOut, kCategoryProps, ChildPolicy::Close, kLookupTyped},
-    {"EditEventStatusDialog", "editeventstatus", 225, 550, kStatusIn, kLookupOut, kStatusProps, ChildPolicy::Close, kLookupTyped},
-    {"EditEventLocationDialog", "editeventlocation", 460, 550, kLocationIn, kLocationOut, kLocationProps, ChildPolicy::Close, kLocationTyped},
+    Fixed({"CopyEventDialog", "copyevent", 468, 550, kAddEventIn, kCopyEventOut, kCopyEventProps, ChildPolicy::Close, kCopyEventTyped,
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false, kEventInfo}, kCopyEventFixed),
+    Fixed({"FindEventDialog", "findevent", 468, 550, kFindEventIn, kFindEventOut, kFindEventProps, ChildPolicy::FindThenGoOn, {},
+     nullptr, nullptr, FindEventCreated}, kFindEventFixed),
+    {"EditEventCategoryDialog", "editeventcategory", 225, 550, kCategoryIn, kLookupOut, kCategoryProps, ChildPolicy::Close, kLookupTyped,
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false, kCategoryList},
+    {"EditEventStatusDialog", "editeventstatus", 225, 550, kStatusIn, kLookupOut, kStatusProps, ChildPolicy::Close, kLookupTyped,
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false, kStatusList},
+    {"EditEventLocationDialog", "editeventlocation", 460, 550, kLocationIn, kLocationOut, kLocationProps, ChildPolicy::Close, kLocationTyped,
+     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false, kLocationList},
     {"EditEventInvitationGroupDialog", "editeventinvitationgroup", 225, 550, kGroupIn, kLookupOut, kGroupProps, ChildPolicy::Close,
-     kLookupTyped},
+     kLookupTyped, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false, kGroupList},
     {"EditEventExpenseDialog", "editeventexpense", 468, 550, kExpenseIn, kExpenseOut, kExpenseProps},
     {"EditEventParticipantDialog", "editeventparticipant", 468, 550, kEditParticipantIn, kEditParticipantOut, kEditParticipantProps},
     {"EditEventParticipantsDialog", "editeventparticipants", 468, 550, kParticipantsIn, kParticipantsOut, kParticipantsProps,
@@ -221,24 +257,24 @@ const DialogDefinition kDefinitions[] = {
      ChildPolicy::Close, kDeleteReservationTyped},
     {"EditReservationItemsDialog", "editreservationfielditems", 468, 550, kFieldItemsIn, kFieldItemsOut, kFieldItemsProps},
     {"CustomizeEventDetailsDialog", "customizeeventdetails", 375, 440, kCustomizeIn, kNoOutputs, kCustomizeProps},
-    {"AddEventParticipantsDialog", "addeventparticipants", 468, 550, kAddParticipantsIn, kAddParticipantsOut, kAddParticipantsProps,
-     ChildPolicy::Close, kAddParticipantsTyped},
+    Fixed({"AddEventParticipantsDialog", "addeventparticipants", 468, 550, kAddParticipantsIn, kAddParticipantsOut, kAddParticipantsProps,
+     ChildPolicy::Close, kAddParticipantsTyped}, kAddParticipantsFixed),
     {"AddEventParticipantDialog", "addeventparticipant", 468, 550, kAddParticipantIn, kParticipantsOut, kAddParticipantProps,
      ChildPolicy::Close, kEventIdTyped},
-    {"AddEventActivityFieldDialog", "addeventactivityfield", 468, 550, kAddFieldIn, kAddFieldOut, kAddFieldProps, ChildPolicy::Close,
-     kAddFieldTyped},
+    Fixed({"AddEventActivityFieldDialog", "addeventactivityfield", 468, 550, kAddFieldIn, kAddFieldOut, kAddFieldProps, ChildPolicy::Close,
+     kAddFieldTyped}, kAddFieldFixed),
     {"EditEventActivityFieldDialog", "editeventactivityfield", 468, 550, kEditFieldIn, kNoOutputs, kEditFieldProps},
     {"EditReservationActivityDialog", "editeventreservationactivity", 468, 550, kReservationActivityIn, kReservationActivityOut,
      kReservationActivityProps, ChildPolicy::Close, kReservationActivityTyped},
-    {"SendEventMailingDialog", "sendeventmailing", 550, 500, kMailingIn, kMailingOut, kMailingProps, ChildPolicy::Close, kMailingTyped,
-     nullptr, nullptr, MailingCreated},
+    Fixed({"SendEventMailingDialog", "sendeventmailing", 550, 500, kMailingIn, kMailingOut, kMailingProps, ChildPolicy::Close, kMailingTyped,
+     nullptr, nullptr, MailingCreated}, kMailingFixed),
     {"ParticipantMessageDialog", "participantmessage", 200, 500, kMessageIn, kNoOutputs, kMessageProps, ChildPolicy::Close, kMessageTyped},
-    {"ChooseDonationTypeDialog", "choosedonationtype", 468, 550, kChooseTypeIn, kNoOutputs, kChooseTypeProps, ChildPolicy::Close,
-     kChooseTypeTyped, nullptr, nullptr, nullptr, ChooseTypeReturned},
-    {"SelectEventReservationDialog", "selecteventreservation", 468, 550, kSelectReservationIn, kSelectReservationOut,
-     kSelectReservationProps, ChildPolicy::Close, kSelectReservationTyped},
-    {"EditReservationPaymentsDialog", "editeventreservationpayments", 468, 550, kPaymentsIn, kPaymentsOut, kPaymentsProps,
-     ChildPolicy::Close, kPaymentsTyped},
+    Fixed({"ChooseDonationTypeDialog", "choosedonationtype", 468, 550, kChooseTypeIn, kNoOutputs, kChooseTypeProps, ChildPolicy::Close,
+     kChooseTypeTyped, nullptr, nullptr, nullptr, ChooseTypeReturned}, kChooseTypeFixed),
+    Fixed({"SelectEventReservationDialog", "selecteventreservation", 468, 550, kSelectReservationIn, kSelectReservationOut,
+     kSelectReservationProps, ChildPolicy::Close, kSelectReservationTyped}, kSelectReservationFixed),
+    Fixed({"EditReservationPaymentsDialog", "editeventreservationpayments", 468, 550, kPaymentsIn, kPaymentsOut, kPaymentsProps,
+     ChildPolicy::Close, kPaymentsTyped}, kPaymentsFixed),
 };
 
 const DialogDefinition kStateDefinition{"HandleEventsStateDialog", "handleeventstate", 468, 550, kStateIn, kStateOut, kStateProps,

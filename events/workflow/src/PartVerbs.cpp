@@ -1,6 +1,6 @@
 // The verbs on an event's expenses and tasks (see workflow/WorkflowEvents.h). A save or a
-// deletion refreshes the pages only when the manager did it; a refusal it has shown leaves
-// the pages as they are (ForceUpdate Null).
+// deletion refreshes the pages whatever the manager answered: a refusal is the manager's to
+// tell, and the reload shows what is stored.
 #include "VerbFrame.h"
 #include "workflow/WorkflowEvents.h"
 
@@ -20,7 +20,7 @@ bool EditInDialog(const char* key, const char* property, const char* action, con
   return Completed(com::Call(dialog, "Create"));
 }
 
-bool Save(const char* update, const Variant& record) { return com::Call(Manage(), update, record).ToBool(); }
+void Save(const char* update, const Variant& record) { com::Call(Manage(), update, record); }
 
 // Edit of a stored expense or task under the event's lock.
 void EditStored(const Variant& eventId, const Variant& id, const char* check, const char* key, const char* property,
@@ -33,7 +33,9 @@ void EditStored(const Variant& eventId, const Variant& id, const char* check, co
     if (shown) ForceUpdate();
     return;
   }
-  if (EditInDialog(key, property, "edit", record) && Save(update, record)) ForceUpdate();
+  if (!EditInDialog(key, property, "edit", record)) return;
+  Save(update, record);
+  ForceUpdate();
 }
 
 void DeleteStored(const Variant& eventId, const Variant& id, const char* check, const char* question, const char* title,
@@ -46,7 +48,8 @@ void DeleteStored(const Variant& eventId, const Variant& id, const char* check, 
     return;
   }
   if (MsgPrompt(question, title) != kRetYes) return;
-  if (com::Call(Manage(), remove, Whole(eventId), Whole(id)).ToBool()) ForceUpdate();
+  com::Call(Manage(), remove, Whole(eventId), Whole(id));
+  ForceUpdate();
 }
 
 }  // namespace
@@ -55,7 +58,8 @@ void WorkflowEvents::AddEventExpense(const Variant& EventId, Variant& ForceUpdat
   ForceUpdate.Deref() = Variant(false);
   const Variant expense = com::Call(Manage(), "GetNewEventExpense", Whole(EventId));
   if (!EditInDialog("editeventexpense", "EventExpense", "add", expense)) return;
-  ForceUpdate.Deref() = Save("UpdateEventExpense", expense) ? Variant(true) : Variant::Null();
+  Save("UpdateEventExpense", expense);
+  ForceUpdate.Deref() = Variant(true);
 }
 
 void WorkflowEvents::EditEventExpense(const Variant& EventId, const Variant& ExpenseId) {
@@ -79,10 +83,7 @@ void WorkflowEvents::AddEventTask(const Variant& EventId, Variant& ForceUpdate) 
   }
   const Variant task = com::Call(Manage(), "GetNewEventTask", Whole(eventId));
   if (!EditInDialog("editeventtask", "EventTask", "add", task)) return;
-  if (!Save("UpdateEventTask", task)) {
-    ForceUpdate.Deref() = Variant::Null();
-    return;
-  }
+  Save("UpdateEventTask", task);
   if (found) frame::ForceUpdate();
   else ForceUpdate.Deref() = Variant(true);
 }
@@ -106,7 +107,8 @@ void WorkflowEvents::CompleteEventTask(const Variant& EventId, const Variant& Ta
     return;
   }
   com::Put(task, "Completed", true);
-  if (Save("UpdateEventTask", task)) frame::ForceUpdate();
+  Save("UpdateEventTask", task);
+  frame::ForceUpdate();
 }
 
 }  // namespace events::workflow

@@ -1,6 +1,7 @@
 // The verbs on an event's participants (see workflow/WorkflowEvents.h). A verb with
-// ForceUpdate answers through it what the calling page reloads: true all, false the row it
-// changed, Null nothing (a cancel, or a save the manager refused and has told the user about).
+// ForceUpdate answers through it what the calling page reloads: true all (the request was stale),
+// false the row it saved or deleted (whatever the manager answered: a refusal is the manager's
+// to tell), Null nothing (a cancel or a declined question).
 #include "VerbFrame.h"
 #include "com/error.h"
 #include "workflow/WorkflowEvents.h"
@@ -72,7 +73,8 @@ void WorkflowEvents::EditEventParticipant(const Variant& EventId, const Variant&
   com::Put(dialog, "Action", std::string("edit"));
   com::PutRef(dialog, "EventParticipant", participant);
   if (!Completed(com::Call(dialog, "Create"))) return;
-  if (com::Call(Manage(), "UpdateEventParticipant", participant).ToBool()) ForceUpdate.Deref() = Variant(false);
+  com::Call(Manage(), "UpdateEventParticipant", participant);
+  ForceUpdate.Deref() = Variant(false);
 }
 
 void WorkflowEvents::DeleteEventParticipant(const Variant& EventId, const Variant& ParticipantId, Variant& ForceUpdate) {
@@ -94,8 +96,8 @@ void WorkflowEvents::DeleteEventParticipant(const Variant& EventId, const Varian
   const std::string question = name.empty() ? "Are you sure you want to delete this event participant?"
                                             : "Are you sure you want to remove " + name + " from the participant list?";
   if (MsgPrompt(question, "Delete Participant") != kRetYes) return;
-  if (com::Call(Manage(), "DeleteEventParticipant", Whole(EventId), Whole(ParticipantId)).ToBool())
-    ForceUpdate.Deref() = Variant(false);
+  com::Call(Manage(), "DeleteEventParticipant", Whole(EventId), Whole(ParticipantId));
+  ForceUpdate.Deref() = Variant(false);
 }
 
 void WorkflowEvents::AddEventParticipantReservation(const Variant& ParticipantId) {

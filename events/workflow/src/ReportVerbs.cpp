@@ -20,16 +20,11 @@ void WorkflowEvents::ShowReport(const Variant& EventId, const char* title, const
     if (!chosen) return;
     eventId = *chosen;
   }
+  // No check and no lock: the id of an event that is gone goes to the report as it is.
   const Variant modules = com::Get(App(), "Modules");
   const std::string folder = Text(com::Get(com::Get(modules, "Events"), "Path")) + "Cache/Reports";
-  // The event's name goes under the report's title, as the report chooser on the event's page
-  // puts it; an event that is gone has none.
-  const Variant event = com::Call(Manage(), "GetEvent", eventId);
-  const std::string name = event.IsObject() && !event.IsNothing() ? Text(com::Get(event, "Name")) : std::string();
-  const Variant missing = Variant::Missing();
-  const Variant url = com::Call(com::Get(com::Get(modules, "Benivo"), "Reports"), "GetReportTaskString", std::string(key),
-                                folder, eventId, missing, missing, missing, missing, missing,
-                                name.empty() ? missing : Variant(name));
+  const Variant url =
+      com::Call(com::Get(com::Get(modules, "Benivo"), "Reports"), "GetReportTaskString", std::string(key), folder, eventId);
   Navigate(Text(url));
 }
 

@@ -1,12 +1,11 @@
 // The verbs on an event's reservations, their payments and their booked activities (see
 // workflow/WorkflowEvents.h).
 #include <cmath>
+#include <optional>
 
 #include "VerbFrame.h"
-#include "com/convert.h"
 #include "com/error.h"
 #include "kit/DataAccess.h"
-#include "procedures/money_text.h"
 #include "procedures/text.h"
 #include "workflow/WorkflowEvents.h"
 
@@ -43,8 +42,9 @@ Variant Today() {
   return Variant::FromDate(days >= 0 ? std::floor(days) : std::ceil(days));
 }
 
-// The booked-activity dialog on `activity` of `reservation`; true when completed.
-bool EditBookedActivity(const Variant& reservation, const Variant& activity, const char* title, const char* heading,
+// The booked-activity dialog on `activity` of `reservation`: the activity the page left when
+// completed, else nothing.
+std::optional<Variant> EditBookedActivity(const Variant& reservation, const Variant& activity, const char* title, const char* heading,
                         const char* action) {
   Variant dialog = Dialog("editeventreservationactivity");
   com::Put(dialog, "Title", std::string(title));
@@ -54,18 +54,11 @@ bool EditBookedActivity(const Variant& reservation, const Variant& activity, con
   com::Put(dialog, "ReservationId", com::Get(reservation, "Id"));
   com::PutRef(dialog, "EventReservationActivities", com::Get(reservation, "Activities"));
   com::PutRef(dialog, "EventReservationActivity", activity);
-  return Completed(com::Call(dialog, "Create"));
+  if (!Completed(com::Call(dialog, "Create"))) return std::nullopt;
+  return com::Get(dialog, "EventReservationActivity");
 }
 
 void PageModified() { com::Call(com::Get(Shell(), "Page"), "SetModified"); }
-
-// What the reservation still owes, in the regional money form the gift page reads: its booked
-// activities' total less what has been paid; empty when nothing is owed.
-std::string AmountOwed(const Variant& reservation) {
-  const Variant expected = com::Get(com::Get(reservation, "Activities"), "TotalExpected");
-  const com::Currency owed = com::VarSub(expected, com::Get(reservation, "TotalPaid")).ToCurrency();
-  return owed.scaled > 0 ? benivo::MoneyText(owed) : std::string();
-}
 
 }  // namespace
 
@@ -207,9 +200,6 @@ void WorkflowEvents::StartReservationPayment(std::int32_t EventId, std::int32_t 
   com::Put(clip, "Value", std::string("donor-entitytype"), com::Get(donor, "EntityType"));
   com::Put(clip, "Value", std::string("donation-reservationId"), com::Get(reservation, "Id"));
   com::Put(clip, "Value", std::string("donation-return-to-caller"), std::string("true"));
-  // The gift page starts with what the reservation still owes.
-  const std::string owed = AmountOwed(reservation);
-  if (!owed.empty()) com::Put(clip, "Value", std::string("amount"), owed);
   com::Call(com::Get(com::Get(com::Get(com::Get(App(), "Modules"), "Donation"), "Donations"), "Wizards"),
             "StartDonationWizard");
 }
@@ -221,12 +211,14 @@ void WorkflowEvents::AddEventReservationActivity(const Variant& EventReservation
     if (shown) ForceUpdate();
     return;
   }
-  Variant activity = com::Call(Manage(), "GetNewEventReservationActivity", com::Get(reservation, "Id"));
-  if (!EditBookedActivity(reservation, activity, "Add a Reservation Activity", "Add an activity to the reservation", "add"))
-    return;
+  const Variant fresh = com::Call(Manage(), "GetNewEventReservationActivity", com::Get(reservation, "Id"));
+  const auto activity =
+      EditBookedActivity(reservation, fresh, "Add a Reservation Activity", "Add an activity to the reservation", "add");
+  if (!activity) return;
+  // The activity the page left under its name (the one handed in unless the page stored another).
   Variant key(std::int32_t{0});
-  com::Call(com::Get(reservation, "Activities"), "Add", activity, Variant::ByRef(key));
-  com::Put(activity, "Id", key);
+  com::Call(com::Get(reservation, "Activities"), "Add", *activity, Variant::ByRef(key));
+  com::Put(*activity, "Id", key);
   PageModified();
   ForceUpdate();
 }

@@ -200,7 +200,7 @@ TEST_F(EventsWorkflowRoad, ANewEventItsActivityTwoInvitedAReservationPaidAndTheF
 
   // Its report: the list of reports keeps its first entry (the participant list); "Show the
   // report", the first of the two blue buttons just above the tabs, shows this event's two
-  // invited donors under the event's name, and Export CSV… writes them to a file that is read back.
+  // invited donors, and Export CSV… writes them to a file that is read back.
   const auto band = Runs(shell, kTab, 40, kBelowBars);
   ASSERT_FALSE(band.empty()) << "the event's page shows no tabs";
   const auto buttons = ButtonsOfColour(shell, kAction, band.front().y - 40, band.front().y - 1, 40, 6);
@@ -210,9 +210,10 @@ TEST_F(EventsWorkflowRoad, ANewEventItsActivityTwoInvitedAReservationPaidAndTheF
   Keep(shell, "events-workflow-13-report.png");
   EXPECT_NE(program->Stderr().find("report-name=events-event-participant-list&report-path="), std::string::npos)
       << program->Stderr();
-  EXPECT_NE(program->Stderr().find("&caption2=Spring%20Gala"), std::string::npos) << program->Stderr();
+  EXPECT_NE(program->Stderr().find("&sourcevalue="), std::string::npos) << program->Stderr();
+  EXPECT_EQ(program->Stderr().find("&caption2="), std::string::npos) << program->Stderr();
   EXPECT_EQ(program->Stderr().find("cannot be loaded"), std::string::npos) << program->Stderr();
-  const std::string text = ExportReportCsv({539, button->y + 165}, {700, button->y + 150}, home / "participants.csv",
+  const std::string text = ExportReportCsv({539, button->y + 130}, {700, button->y + 150}, home / "participants.csv",
                                            "events-workflow-14-report-exported.png");
   EXPECT_NE(text.find("Participant"), std::string::npos) << text;
   EXPECT_NE(text.find("Babbage, Charles"), std::string::npos) << text;

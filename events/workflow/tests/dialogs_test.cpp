@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "com/late.h"
+#include "data/Event.h"
+#include "records/Lookups.h"
 #include "host/Application.h"
 #include "host/FakeDialog.h"
 #include "kit/Common.h"
@@ -153,7 +155,7 @@ TEST_F(Controllers, EachHandsItsInputsAsksItsWindowAndReadsItsOutputsOnTrue) {
     EXPECT_EQ(std::string(EventsDialogDefinitions()[i]->key), row.key) << "the factory's order";
     Variant controller = NewEventsDialog(row.key);
     ASSERT_TRUE(controller.IsObject());
-    auto info = com::MakeObject<testing_support::Fake>("Event");
+    auto info = com::MakeObject<cEvent>();
     for (const std::string& in : row.inputs)
       if (in == "&EventInfo") com::PutRef(controller, "EventInfo", Variant(info.get()));
     dialog->clipboard->log.clear();
@@ -177,7 +179,7 @@ TEST_F(Controllers, AnAnswerOtherThanTrueLeavesTheOutputsAtTheirStart) {
     SCOPED_TRACE(row.key);
     Variant controller = NewEventsDialog(row.key);
     for (const std::string& in : row.inputs)
-      if (in == "&EventInfo") com::PutRef(controller, "EventInfo", Variant(com::MakeObject<testing_support::Fake>("Event").get()));
+      if (in == "&EventInfo") com::PutRef(controller, "EventInfo", Variant(com::MakeObject<cEvent>().get()));
     std::vector<std::string> before;
     for (const Out& out : row.outputs) before.push_back(com::Get(controller, out.property).ToDisplayString());
     page = [&] {
@@ -205,6 +207,94 @@ TEST_F(Controllers, TheFactoryTakesAnyCaseAndBlanksAroundAndRefusesAnythingElse)
   com::Put(del, "EventId", "42");
   EXPECT_EQ(com::Get(del, "EventId").vt(), com::VT_I4);
   EXPECT_THROW(com::Put(del, "EventId", "forty"), com::ComError);
+}
+
+// A lookup dialog takes the list of its own kind and refuses any other (another kind's list, or
+// another object) with a type error, keeping the one it had.
+TEST_F(Controllers, ALookupDialogTakesOnlyItsOwnKindOfList) {
+  struct Case {
+    const char* key;
+    const char* property;
+    LookupKind kind, other;
+  };
+  const Case cases[] = {{"editeventcategory", "EventCategories", LookupKind::Category, LookupKind::Status},
+                        {"editeventstatus", "EventStatuses", LookupKind::Status, LookupKind::Category},
+                        {"editeventinvitationgroup", "EventInvitationGroups", LookupKind::InvitationGroup, LookupKind::Location},
+                        {"editeventlocation", "EventLocations", LookupKind::Location, LookupKind::InvitationGroup}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    const Variant controller = NewEventsDialog(c.key);
+    auto own = com::MakeObject<LookupList>(c.kind);
+    com::PutRef(controller, c.property, Variant(own.get()));
+    for (const Variant& wrong : {Variant(com::MakeObject<LookupList>(c.other).get()),
+                                 Variant(com::MakeObject<testing_support::Fake>("List").get())}) {
+      try {
+        com::PutRef(controller, c.property, wrong);
+        ADD_FAILURE() << "another object was taken";
+      } catch (const com::ComError& e) {
+        EXPECT_EQ(e.number(), 13);
+      }
+    }
+    EXPECT_EQ(com::Get(controller, c.property).RawDispatch(), own.get());
+  }
+}
+
+// What a dialog hands back is the caller's to read only: writing it fails as a member the object
+// does not have (438) and leaves it as it was, while the inputs beside it take a write.
+TEST_F(Controllers, TheAnswersOfADialogCannotBeWritten) {
+  struct Case {
+    const char* key;
+    std::vector<const char*> fixed;
+    const char* writable;
+  };
+  const Case cases[] = {
+      {"copyevent", {"NewEventId"}, "Title"},
+      {"findevent", {"EventId", "DonationType"}, "NextPage"},
+      {"addeventparticipants", {"SourceType", "SourceId", "EventParticipants"}, "EventId"},
+      {"sendeventmailing",
+       {"InvitationGroups", "Choice", "ParticipantStatuses", "ReservationSponsorship", "ReservationNonSponsorship",
+        "ActivityIds"},
+       "EventId"},
+      {"choosedonationtype", {"DonationType", "EventId", "EventReservationId"}, "DonorId"},
+      {"selecteventreservation", {"EventReservationId"}, "DonorId"},
+      {"editeventreservationpayments", {"ReturnAction"}, "EventId"},
+      {"addeventactivityfield", {"FieldType", "Name", "FieldDescription", "DefaultValue"}, "Heading"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    const Variant controller = NewEventsDialog(c.key);
+    for (const char* name : c.fixed) {
+      SCOPED_TRACE(name);
+      const std::string before = com::Get(controller, name).ToDisplayString();
+      try {
+        com::Put(controller, name, 3);
+        ADD_FAILURE() << "written";
+      } catch (const com::ComError& e) {
+        EXPECT_EQ(e.number(), 438);
+      }
+      EXPECT_EQ(com::Get(controller, name).ToDisplayString(), before);
+    }
+    com::Put(controller, c.writable, 3);
+    EXPECT_EQ(com::Get(controller, c.writable).ToInt32(), 3);
+  }
+}
+
+// The add and copy dialogs take an event record as their event and refuse any other object with
+// a type error, keeping what they had.
+TEST_F(Controllers, TheAddAndCopyDialogsTakeOnlyAnEventRecord) {
+  for (const char* key : {"addevent", "copyevent"}) {
+    SCOPED_TRACE(key);
+    const Variant controller = NewEventsDialog(key);
+    auto event = com::MakeObject<cEvent>();
+    com::PutRef(controller, "EventInfo", Variant(event.get()));
+    try {
+      com::PutRef(controller, "EventInfo", Variant(com::MakeObject<testing_support::Fake>("Event").get()));
+      ADD_FAILURE() << "another object was taken";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 13);
+    }
+    EXPECT_EQ(com::Get(controller, "EventInfo").RawDispatch(), event.get());
+  }
 }
 
 TEST_F(Controllers, AMissingRequiredObjectIsReportedAndThePageDoesNotOpen) {

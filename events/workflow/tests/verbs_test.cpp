@@ -13,7 +13,6 @@
 #include "com/late.h"
 #include "host/FakeDialog.h"
 #include "kit/Common.h"
-#include "procedures/money_text.h"
 #include "procedures/accessors.h"
 #include "records/SubRecords.h"
 #include "testing/fake.h"
@@ -142,25 +141,41 @@ TEST_F(Verbs, ARecordGoneIsToldOnceAndThePagesRefreshed) {
   EXPECT_EQ(Refreshes(), 0);
 }
 
-TEST_F(Verbs, TheRefreshFollowsTheManagersAnswer) {
+// The verbs do not wait on the manager's answer: a save or deletion it refused (and told the
+// user about) refreshes, or answers through ForceUpdate, as one it did.
+TEST_F(Verbs, TheRefreshDoesNotWaitOnTheManagersAnswer) {
   manage->On("GetNewEventExpense", [this](std::span<Variant>) { return Variant(record.get()); });
+  manage->On("GetNewEventTask", [this](std::span<Variant>) { return Variant(record.get()); });
   for (const bool saved : {true, false}) {
-    manage->On("UpdateEventExpense", [saved](std::span<Variant>) { return Variant(saved); });
-    manage->On("UpdateEventParticipant", [saved](std::span<Variant>) { return Variant(saved); });
+    SCOPED_TRACE(saved);
+    for (const char* member : {"UpdateEventExpense", "UpdateEventTask", "UpdateEventParticipant", "DeleteEventExpense",
+                               "DeleteEventTask", "DeleteEventParticipant"})
+      manage->On(member, [saved](std::span<Variant>) { return Variant(saved); });
     Variant force;
     com::Call(Verbs_(), "AddEventExpense", 5, Variant::ByRef(force));
-    EXPECT_EQ(force.IsNull(), !saved) << "a refused save asks no reload";
-    if (saved) EXPECT_TRUE(force.ToBool());
+    EXPECT_EQ(force.vt(), com::VT_BOOL);
+    EXPECT_TRUE(force.ToBool());
+    com::Call(Verbs_(), "AddEventTask", 5, Variant::ByRef(force));
+    EXPECT_TRUE(force.ToBool());
     com::Call(Verbs_(), "EditEventParticipant", 5, 9, Variant::ByRef(force));
-    if (saved) EXPECT_FALSE(force.ToBool());
-    else EXPECT_TRUE(force.IsNull());
+    EXPECT_EQ(force.vt(), com::VT_BOOL);
+    EXPECT_FALSE(force.ToBool());
+    force = Variant();
+    com::Call(Verbs_(), "DeleteEventParticipant", 5, 9, Variant::ByRef(force));
+    EXPECT_EQ(force.vt(), com::VT_BOOL);
+    EXPECT_FALSE(force.ToBool());
+    app->Log().clear();
+    com::Call(Verbs_(), "EditEventExpense", 5, 9);
+    com::Call(Verbs_(), "CompleteEventTask", 5, 9);
+    com::Call(Verbs_(), "DeleteEventTask", 5, 9);
+    EXPECT_EQ(Refreshes(), 3);
   }
   // A cancelled dialog saves nothing.
   answer = false;
   Variant force;
   com::Call(Verbs_(), "AddEventExpense", 5, Variant::ByRef(force));
   EXPECT_FALSE(force.ToBool());
-  EXPECT_EQ(manage->CallsOf("UpdateEventExpense").size(), 2u);
+  EXPECT_EQ(manage->CallsOf("UpdateEventExpense").size(), 4u);
   // A deletion the user declines changes nothing.
   promptAnswer = 7;
   com::Call(Verbs_(), "DeleteEventExpense", 5, 9);
@@ -199,21 +214,12 @@ TEST_F(Verbs, ValuesInAddressesAreEncodedAndTheFilterKeepsItsTilde) {
 
 // A report verb opens the report of its key from the add-in's report folder for the event it was
 // given, or first asks for the event with the find dialog under its own title; a cancelled find
-// opens nothing.
+// opens nothing. The verb neither checks nor reads the event: an event that is gone (12) goes to
+// the report as it is, and the address carries the key, the folder and the id only.
 TEST_F(Verbs, AReportVerbOpensItsReportForTheEventGivenOrChosen) {
-  // The SDK's report address of the key, the folder and the event, as the verb passes them.
-  // The event's name (the last argument) is what the report page shows under its title.
   app->Child("Modules")->Child("Benivo")->Child("Reports")->On("GetReportTaskString", [](std::span<Variant> a) {
-    EXPECT_EQ(a.size(), 9u);
-    for (std::size_t i = 3; i + 1 < a.size(); ++i) EXPECT_TRUE(a[i].Deref().IsMissing()) << i;
-    return Variant("report:" + a[0].Deref().ToString() + "|" + a[1].Deref().ToString() + "|" + a[2].Deref().ToString() +
-                   (a[8].Deref().IsMissing() ? std::string() : "|" + a[8].Deref().ToString()));
-  });
-  // Event 7 is the Gala; event 12 is gone.
-  auto gala = com::MakeObject<Fake>("Event");
-  gala->Set("Name", Variant("Gala & Ball"));
-  manage->On("GetEvent", [&](std::span<Variant> a) {
-    return a[0].Deref().ToInt32() == 7 ? Variant(gala.get()) : Variant::Nothing();
+    EXPECT_EQ(a.size(), 3u);
+    return Variant("report:" + a[0].Deref().ToString() + "|" + a[1].Deref().ToString() + "|" + a[2].Deref().ToString());
   });
   const std::string folder = "|/opt/benivo/Modules/BVEvents/Cache/Reports|";
   com::Call(Verbs_(), "ShowSummaryReport", 7);
@@ -229,46 +235,77 @@ TEST_F(Verbs, AReportVerbOpensItsReportForTheEventGivenOrChosen) {
   com::Call(Verbs_(), "ShowReservationReport");
   EXPECT_EQ(shown, (std::vector<std::string>{"findevent", "findevent"}));
   EXPECT_EQ(Log("App.shell.navigate"),
-            (std::vector<std::string>{
-                "App.shell.navigate(report:events-event-summary" + folder + "7|Gala & Ball)",
-                "App.shell.navigate(report:events-event-participant-list" + folder + "12)"}));
+            (std::vector<std::string>{"App.shell.navigate(report:events-event-summary" + folder + "7)",
+                                      "App.shell.navigate(report:events-event-participant-list" + folder + "12)"}));
+  EXPECT_TRUE(manage->calls.empty()) << manage->calls.front();
+  EXPECT_TRUE(checks.empty());
 }
 
-// "Add a payment" in a reservation's payments starts the gift wizard on the reservation's donor
-// with the amount the reservation still owes (its activities' total less what has been paid),
-// in the money form the gift page reads; nothing is filled in when nothing is owed.
-TEST_F(Verbs, AReservationsPaymentStartsTheWizardOnWhatIsStillOwed) {
+// "Add a payment" in a reservation's payments starts the gift wizard on the reservation's donor:
+// the wizard finds the donor, its kind, the reservation and the way back in the dialog's store,
+// in that order, and nothing else (no amount, whatever the reservation still owes).
+TEST_F(Verbs, AReservationsPaymentStartsTheWizardOnTheReservationsDonor) {
   const auto money = [](std::int64_t dollars) { return com::Currency{dollars * com::Currency::kScale}; };
   record->Set("Id", Variant(9)).Set("FKdonorId", Variant(3));
   auto donor = com::MakeObject<Fake>("Donor");
   donor->Set("EntityType", Variant(0));
   app->Child("Modules")->Child("Donor")->Child("DonorManage")->On("GetDonor", [&](std::span<Variant>) { return Variant(donor.get()); });
-  Variant amount, reservationId;
+  std::vector<std::string> stored;
   int started = 0;
   app->Child("Modules")->Child("Donation")->Child("Donations")->Child("Wizards")->On("StartDonationWizard", [&](std::span<Variant>) {
     ++started;
-    amount = dialog->Clip("amount");
-    reservationId = dialog->Clip("donation-reservationId");
+    stored = dialog->clipboard->LogText();
     return Variant();
   });
-  page = [&] { dialog->clipboard->SetValue("returnaction", Variant("addpayment")); };
-  struct Case {
-    std::int64_t expected, paid;
-    std::string amount;  // empty: none handed on
+  dialog->clipboard->logStores = true;
+  page = [&] {
+    dialog->clipboard->SetValue("returnaction", Variant("addpayment"));
+    dialog->clipboard->log.clear();
   };
-  const Case cases[] = {{300, 100, benivo::MoneyText(money(200))}, {300, 0, benivo::MoneyText(money(300))},
-                        {300, 300, ""}, {300, 350, ""}, {0, 0, ""}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.expected) + " expected, " + std::to_string(c.paid) + " paid");
-    record->Child("Activities")->Set("TotalExpected", Variant(money(c.expected)));
-    record->Set("TotalPaid", Variant(money(c.paid)));
+  for (const std::int64_t paid : {0, 100, 300}) {
+    SCOPED_TRACE(std::to_string(paid) + " paid of 300");
+    record->Child("Activities")->Set("TotalExpected", Variant(money(300)));
+    record->Set("TotalPaid", Variant(money(paid)));
     started = 0;
-    amount = Variant();
+    stored.clear();
     com::Call(Verbs_(), "EditEventReservationPayments", 5, 9);
     ASSERT_EQ(started, 1);
-    EXPECT_EQ(reservationId.ToString(), "9");
-    EXPECT_EQ(amount.IsEmpty() ? std::string() : amount.ToString(), c.amount);
+    EXPECT_EQ(stored, (std::vector<std::string>{"donorid=3", "donor-entitytype=0", "donation-reservationId=9",
+                                                "donation-return-to-caller=true"}));
   }
+}
+
+// A booked activity added to a reservation held by its page: the dialog starts on a new one of
+// the manager's, and a True answer appends the one the page left (the one handed in unless the
+// page stored another) under the list's temporary key, marks the page and refreshes; a cancel
+// changes nothing.
+TEST_F(Verbs, AnAddedBookedActivityIsTheOneThePageLeft) {
+  auto reservation = com::MakeObject<Fake>("Reservation");
+  reservation->Set("Id", Variant(0)).Set("FKEventId", Variant(5));
+  auto activities = reservation->Child("Activities");
+  std::vector<com::IDispatch*> added;
+  activities->On("Add", [&](std::span<Variant> a) {
+    added.push_back(a[0].Deref().RawDispatch());
+    a[1].Deref() = Variant(-static_cast<std::int32_t>(added.size()));
+    return Variant();
+  });
+  auto fresh = com::MakeObject<Fake>("Fresh"), other = com::MakeObject<Fake>("Other");
+  manage->On("GetNewEventReservationActivity", [&](std::span<Variant>) { return Variant(fresh.get()); });
+  Variant handed;
+  page = [&] { handed = dialog->Clip("eventreservationactivity"); };
+  com::Call(Verbs_(), "AddEventReservationActivity", Variant(reservation.get()));
+  EXPECT_EQ(handed.RawDispatch(), fresh.get());
+  page = [&] { dialog->clipboard->SetValueRef("eventreservationactivity", Variant(other.get())); };
+  com::Call(Verbs_(), "AddEventReservationActivity", Variant(reservation.get()));
+  EXPECT_EQ(added, (std::vector<com::IDispatch*>{fresh.get(), other.get()}));
+  EXPECT_EQ(fresh->values["Id"].ToInt32(), -1);
+  EXPECT_EQ(other->values["Id"].ToInt32(), -2);
+  EXPECT_EQ(Log("App.shell.page.setmodified").size(), 2u);
+  EXPECT_EQ(Refreshes(), 2);
+  answer = false;
+  com::Call(Verbs_(), "AddEventReservationActivity", Variant(reservation.get()));
+  EXPECT_EQ(added.size(), 2u);
+  EXPECT_EQ(Refreshes(), 2);
 }
 
 // An activity with the fields Meal (a list) and Seat; the field dialog's page renames or retypes Meal.

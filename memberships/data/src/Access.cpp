@@ -1,6 +1,8 @@
 // The memberships managers' host calls (see Access.h).
 #include "Access.h"
 
+#include "procedures/common.h"
+
 namespace memberships::detail {
 
 com::Variant History() { return com::Get(com::Get(modkit::Modules(), "Provider"), "History"); }
@@ -19,6 +21,19 @@ std::string DonorDisplay(std::int32_t donorId) {
 bool DonorExists(std::int32_t donorId) {
   const com::Variant donor = SmallDonor(donorId);
   return donor.IsObject() && !donor.IsNothing();
+}
+
+void ReportItemSaveFailure(const com::ComError& error, const std::string& name) {
+  if (benivo::modCommon::IsDuplicateKeyError(error.number(), com::Variant(false)))
+    com::Call(modkit::Shell(), "MsgBox",
+              "Item '" + name + "' - There was an error saving this item because a duplicate name was found.",
+              "Duplicate Name");
+  else
+    ReportUnexpected("Item could not be added/updated (Item name=" + name + ", err=" + error.description() + ")", 1717);
+}
+
+void ReportItemDeleteFailure(const com::ComError& error, const std::string& name) {
+  ReportUnexpected("Item could not be deleted (Item name=" + name + ", err=" + error.description() + ")", 1717);
 }
 
 }  // namespace memberships::detail

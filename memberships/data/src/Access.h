@@ -19,4 +19,10 @@ std::string DonorDisplay(std::int32_t donorId);
 // Whether the donors module answers a record for the donor.
 bool DonorExists(std::int32_t donorId);
 
+// A list item (a program, a level, an entry of a list) that could not be saved: a name another
+// item has is told in a box ("Duplicate Name"), any other failure reported as unexpected.
+void ReportItemSaveFailure(const com::ComError& error, const std::string& name);
+// A list item that could not be deleted, reported as unexpected.
+void ReportItemDeleteFailure(const com::ComError& error, const std::string& name);
+
 }  // namespace memberships::detail

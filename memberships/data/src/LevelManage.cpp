@@ -105,13 +105,17 @@ void LevelManage::Remove(std::int32_t id) {
 }
 
 bool LevelManage::UpdateMembershipLevel(const Variant& MembershipLevel) {
-  bool saved = false;
-  Trapped("LevelManage:UpdateMembershipLevel:", [&] {
+  cLevel* level = nullptr;
+  try {
+    level = &As<cLevel>(MembershipLevel, "LevelManage");
     Unit unit;
-    saved = Save(As<cLevel>(MembershipLevel, "LevelManage"), unit);
+    const bool saved = Save(*level, unit);
     unit.Commit();
-  });
-  return saved;
+    return saved;
+  } catch (const com::ComError& e) {
+    ReportItemSaveFailure(e, level ? level->Text("Name") : std::string());
+    return false;
+  }
 }
 
 void LevelManage::UpdateMembershipLevels(const Variant& MembershipLevels) {
@@ -126,13 +130,18 @@ void LevelManage::UpdateMembershipLevels(const Variant& MembershipLevels) {
 }
 
 bool LevelManage::DeleteMembershipLevel(const Variant& MembershipLevel) {
-  return Trapped("LevelManage:DeleteMembershipLevel:", [&] {
+  try {
     const std::int32_t id = com::Get(MembershipLevel.Deref(), "Id").ToInt32();
     if (id <= 0) com::Raise(5, "LevelManage", "The level is not stored");
     Unit unit;
     Remove(id);
     unit.Commit();
-  });
+    return true;
+  } catch (const com::ComError& e) {
+    const Variant& v = MembershipLevel.Deref();
+    ReportItemDeleteFailure(e, v.IsObject() && !v.IsNothing() ? Text(com::Get(v, "Name")) : std::string());
+    return false;
+  }
 }
 
 Variant LevelManage::GetNewMembershipLevel() {

@@ -103,13 +103,7 @@ bool SaveItem(Variant& FieldItem, const char* extra) {
     }
     return true;
   } catch (const com::ComError& e) {
-    const std::string name = item ? item->value : std::string();
-    if (benivo::modCommon::IsDuplicateKeyError(e.number(), Variant(false)))
-      com::Call(modkit::Shell(), "MsgBox",
-                "Item '" + name + "' - There was an error saving this item because a duplicate name was found.",
-                "Duplicate Name");
-    else
-      ReportUnexpected("Item could not be added/updated (Item name=" + name + ", err=" + e.description() + ")", 1717);
+    ReportItemSaveFailure(e, item ? item->value : std::string());
     return false;
   }
 }
@@ -125,9 +119,7 @@ bool DeleteItem(Variant& FieldItem, const std::function<void(const std::string&)
     if (after) after(id);
     return true;
   } catch (const com::ComError& e) {
-    ReportUnexpected("Item could not be deleted (Item name=" + (item ? item->value : std::string()) +
-                         ", err=" + e.description() + ")",
-                     1717);
+    ReportItemDeleteFailure(e, item ? item->value : std::string());
     return false;
   }
 }

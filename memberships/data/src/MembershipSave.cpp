@@ -120,13 +120,25 @@ bool Refused(const std::string& message, std::int32_t code) {
 
 const std::string kGone = "\r\nIt may have been deleted by another user.";
 
+// A call without a membership: the report, then the operation's own report of that failure
+// ("MembershipsManage:<operation>:" and the text, 1717), which is what the caller gets.
+[[noreturn]] void RefuseWithout(const std::string& operation, const std::string& message) {
+  try {
+    ReportUnexpected(message);
+    com::Raise(1717, "MembershipsManage", message);
+  } catch (const com::ComError& e) {
+    const std::string told = "MembershipsManage:" + operation + ":" + e.description();
+    ReportUnexpected(told, 1717);
+    com::Raise(1717, "MembershipsManage", told);
+  }
+}
+
 }  // namespace
 
 bool MembershipsManage::ValidateMembership(Variant& MembershipObject) {
   const Variant& v = MembershipObject.Deref();
   if (v.IsNothing() || v.IsEmpty() || v.IsMissing()) {
-    ReportUnexpected("The Validate method requires a valid membership object");
-    com::Raise(1717, "MembershipsManage", "The Validate method requires a valid membership object");
+    RefuseWithout("ValidateMembership", "The Validate method requires a valid membership object");
   }
   auto* found = Maybe<cMembership>(MembershipObject);
   if (!found) {
@@ -173,8 +185,7 @@ bool MembershipsManage::UpdateMembership(const Variant& MembershipObject, const 
   }
   auto* m = Maybe<cMembership>(MembershipObject);
   if (!m) {
-    ReportUnexpected("The UpdateMembership method requires a valid membership object");
-    com::Raise(1717, "MembershipsManage", "The UpdateMembership method requires a valid membership object");
+    RefuseWithout("UpdateMembership", "The UpdateMembership method requires a valid membership object");
   }
   com::ComPtr<cMembership> held(m);
   Variant lock;
@@ -197,7 +208,7 @@ bool MembershipsManage::UpdateMembership(const Variant& MembershipObject, const 
       held->SetIsDirty(Variant(false));
     });
     unit.Commit();
-  });
+  }, "");
   if (ok && (!Given(ForceUpdate) || ForceUpdate.Deref().ToBool())) RefreshPages();
   return ok;
 }

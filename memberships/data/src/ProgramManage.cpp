@@ -104,14 +104,17 @@ Variant ProgramManage::GetMembershipProgram(const Variant& MembershipProgramId) 
 }
 
 bool ProgramManage::UpdateMembershipProgram(const Variant& MembershipProgram) {
-  bool saved = false;
-  Trapped("ProgramManage:UpdateMembershipProgram:", [&] {
-    auto& p = As<cProgram>(MembershipProgram, "ProgramManage");
+  cProgram* p = nullptr;
+  try {
+    p = &As<cProgram>(MembershipProgram, "ProgramManage");
     Unit unit;
-    saved = Save(p, unit);
+    const bool saved = Save(*p, unit);
     unit.Commit();
-  });
-  return saved;
+    return saved;
+  } catch (const com::ComError& e) {
+    ReportItemSaveFailure(e, p ? p->Text("Name") : std::string());
+    return false;
+  }
 }
 
 void ProgramManage::UpdateMembershipPrograms(const Variant& MembershipPrograms) {
@@ -126,13 +129,20 @@ void ProgramManage::UpdateMembershipPrograms(const Variant& MembershipPrograms) 
 }
 
 bool ProgramManage::DeleteMembershipProgram(const Variant& MembershipProgram) {
-  return Trapped("ProgramManage:DeleteMembershipProgram:", [&] {
-    const std::int32_t id = com::Get(MembershipProgram.Deref(), "Id").ToInt32();
+  const std::int32_t id = com::Get(MembershipProgram.Deref(), "Id").ToInt32();
+  try {
     if (id <= 0) com::Raise(5, "ProgramManage", "The program is not stored");
     Unit unit;
     Remove(id);
     unit.Commit();
-  });
+    return true;
+  } catch (const com::ComError& e) {
+    // The program read again names the failure; one that cannot be read leaves the error to the caller.
+    const auto stored = Find(id);
+    if (!stored) throw;
+    ReportItemDeleteFailure(e, stored->Text("Name"));
+    return false;
+  }
 }
 
 Variant ProgramManage::GetNewMembershipProgram() {

@@ -74,11 +74,36 @@ TEST_F(ProgramsTest, AFailingLevelLeavesNoProgram) {
   Variant p = NewProgram(Benefit("Mug"), Benefit("Card"));
   Sql("DROP TABLE donor_list_membership_level_benefits");
   EXPECT_FALSE(programs->UpdateMembershipProgram(p));
-  EXPECT_FALSE(unexpected.empty());
+  ASSERT_EQ(unexpected.size(), 1u);
+  EXPECT_EQ(unexpected[0].rfind("Item could not be added/updated (Item name=Annual, err=", 0), 0u) << unexpected[0];
+  EXPECT_EQ(unexpected[0].back(), ')') << unexpected[0];
   EXPECT_EQ(Count("donor_list_membership_programs"), "0");
   EXPECT_EQ(Count("donor_list_membership_levels"), "0");
   EXPECT_TRUE(com::Get(p, "IsNew").ToBool());
   EXPECT_EQ(com::Get(p, "Id").ToInt32(), 0);
+}
+
+// A program named like another is told in a box and not saved; a deletion that fails names the
+// program or level it could not delete.
+TEST_F(ProgramsTest, ADuplicateNameIsToldAndAFailedDeletionNamesItsItem) {
+  const std::int32_t program = Program("Annual");
+  Level(program, "Gold", 1, 4);
+  Variant again = programs->GetNewMembershipProgram();
+  com::Put(again, "Name", Variant("Annual"));
+  EXPECT_FALSE(programs->UpdateMembershipProgram(again));
+  EXPECT_EQ(boxes, (std::vector<std::string>{
+                       "Item 'Annual' - There was an error saving this item because a duplicate name was found."}));
+  EXPECT_TRUE(unexpected.empty()) << unexpected.front();
+  EXPECT_EQ(Count("donor_list_membership_programs"), "1");
+
+  Variant stored = programs->GetMembershipProgram(Variant(program));
+  Variant gold = com::Get(com::Get(stored, "Levels"), "Item", Variant(std::int32_t{1}));
+  Sql("DROP TABLE donor_list_membership_level_benefits");
+  EXPECT_FALSE(levels->DeleteMembershipLevel(gold));
+  EXPECT_FALSE(programs->DeleteMembershipProgram(stored));
+  ASSERT_EQ(unexpected.size(), 2u);
+  EXPECT_EQ(unexpected[0].rfind("Item could not be deleted (Item name=Gold, err=", 0), 0u) << unexpected[0];
+  EXPECT_EQ(unexpected[1].rfind("Item could not be deleted (Item name=Annual, err=", 0), 0u) << unexpected[1];
 }
 
 TEST_F(ProgramsTest, ListsLeaveOutHiddenProgramsAndProgramsWithoutLevels) {

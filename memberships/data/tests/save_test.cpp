@@ -90,6 +90,27 @@ TEST_F(SaveTest, ValidationRunsTheElevenChecksInOrder) {
   EXPECT_EQ(Count("donor_memberships"), "0");
 }
 
+// Without a membership the check and the save report it, then report that failure under their
+// own name, which is what the caller gets.
+TEST_F(SaveTest, NoMembershipIsReportedTwiceAndRaised) {
+  for (const char* operation : {"ValidateMembership", "UpdateMembership"}) {
+    SCOPED_TRACE(operation);
+    unexpected.clear();
+    Variant none = Variant::Nothing();
+    const std::string message = std::string("The ") + (std::string(operation) == "ValidateMembership" ? "Validate" : operation) +
+                                " method requires a valid membership object";
+    try {
+      if (std::string(operation) == "ValidateMembership") manage->ValidateMembership(none);
+      else manage->UpdateMembership(none, Variant(true), Variant(true));
+      ADD_FAILURE() << "no error";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 1717);
+      EXPECT_EQ(e.description(), "MembershipsManage:" + std::string(operation) + ":" + message);
+    }
+    EXPECT_EQ(unexpected, (std::vector<std::string>{message, "MembershipsManage:" + std::string(operation) + ":" + message}));
+  }
+}
+
 TEST_F(SaveTest, RenewalDateDecisionTable) {
   const double jun25 = Day(2025, 6, 30), jun26 = Day(2026, 6, 30), jun24 = Day(2024, 6, 30), jun23 = Day(2023, 6, 30);
   const struct {
@@ -256,7 +277,16 @@ TEST_F(SaveTest, AFaultAtAnyStepLeavesNothing) {
     EXPECT_FALSE(manage->UpdateMembership(Variant(edited.get()), Variant(false), Variant(true))) << f.step;
     Variant object(edited.get());
     EXPECT_FALSE(manage->DeleteMembership(Variant(kept), Variant(false), object)) << f.step;
-    EXPECT_FALSE(unexpected.empty()) << f.step;
+    ASSERT_EQ(unexpected.size(), 3u) << f.step;
+    // A save's failure: the manager, the operation and the failure, nothing after it.
+    const std::string step = f.step;
+    for (int i = 0; i < 2; ++i) {
+      if (step == "renewal date")
+        EXPECT_EQ(unexpected[i].rfind("MembershipsManage:UpdateMembership:", 0), 0u) << unexpected[i];
+      else
+        EXPECT_EQ(unexpected[i], "MembershipsManage:UpdateMembership:" + std::string(step == "history" ? "full" : "gone"));
+    }
+    EXPECT_EQ(unexpected[2].rfind("Membership could not be deleted (membership=", 0), 0u) << unexpected[2];
     EXPECT_EQ(Count("donor_memberships"), "1") << f.step;
     EXPECT_EQ(Count("donor_memberships", "Notes = 'changed'"), "0") << f.step;
     EXPECT_TRUE(m->IsNew()) << f.step;

@@ -108,6 +108,8 @@ struct DialogDefinition {
   // a lock on the chosen record or fills an entry from it): the cookie and the flag that keeps
   // the window open.
   void (*childComplete)(AddinDialog&, const com::Variant& cookie, com::Variant& allowClose) = nullptr;
+  // Properties a caller reads but cannot write (the controller itself still fills them).
+  std::span<const char* const> readOnly = {};
 };
 
 class AddinDialog : public com::Object, public modkit::DialogTemplateEvents {

@@ -144,15 +144,15 @@ T* Maybe(const com::Variant& v) {
   return d.IsObject() && !d.IsNothing() ? dynamic_cast<T*>(d.RawDispatch()) : nullptr;
 }
 
-// Reports `prefix` + the failure's description + ")" with the code 1717 when `work` fails;
+// Reports `prefix` + the failure's description + `closing` with the code 1717 when `work` fails;
 // answers whether it ran through.
 template <class F>
-bool Trapped(const std::string& prefix, F&& work) {
+bool Trapped(const std::string& prefix, F&& work, const char* closing = ")") {
   try {
     work();
     return true;
   } catch (const com::ComError& e) {
-    ReportUnexpected(prefix + e.description() + ")", 1717);
+    ReportUnexpected(prefix + e.description() + closing, 1717);
     return false;
   }
 }
