@@ -376,9 +376,20 @@ TEST_F(PaymentsTest, ASalesTaxCheckReadsItsLinesOnceAndValidatesWhileItHasNoErro
   processor->replies = {Rs("SalesTaxPaymentCheckQueryRs", head + "</SalesTaxPaymentCheckRet>")};
   ASSERT_EQ(reader.GetAll(false), 1);
   auto gone = reader.Item(com::Variant(1));
-  processor->replies = {Reply("<SalesTaxPaymentCheckQueryRs requestID=\"1\" statusCode=\"1\" statusMessage=\"No match\"/>")};
+  const std::string noMatch = "<SalesTaxPaymentCheckQueryRs requestID=\"1\" statusCode=\"1\" statusMessage=\"No match\"/>";
+  processor->replies = {Reply(noMatch), Reply(noMatch)};
+  processor->sent.clear();
   EXPECT_EQ(ErrorOf([&] { gone->Lines(); }), 0x80040407u);
-  EXPECT_EQ(gone->Lines()->Count(), 0);  // asked once only
+  // Its lines are still not read, so the next read asks again and is refused again.
+  EXPECT_EQ(ErrorOf([&] { gone->Lines(); }), 0x80040407u);
+  EXPECT_EQ(processor->sent.size(), 2u);
+  // A check whose reply carries no line stays unread too: each read sends the query.
+  processor->replies = {Rs("SalesTaxPaymentCheckQueryRs", head + "</SalesTaxPaymentCheckRet>"),
+                        Rs("SalesTaxPaymentCheckQueryRs", head + "</SalesTaxPaymentCheckRet>")};
+  processor->sent.clear();
+  EXPECT_EQ(gone->Lines()->Count(), 0);
+  EXPECT_EQ(gone->Lines()->Count(), 0);
+  EXPECT_EQ(processor->sent.size(), 2u);
 }
 
 // Elements the adds take from 2.0: a charge's item and a payment's receivables account.

@@ -447,13 +447,15 @@ TEST_F(PurchasingTest, LinesReadOnDemandOnceKeepingTheHeaderChangedMeanwhile) {
   EXPECT_EQ(read->Text<F::Memo>(), "new");
   EXPECT_EQ(read->EditSequence(), "4");
   EXPECT_EQ(read->ObjectState(), qoObjectStateDirty);
-  // A bill the package holds without lines asks once, not on every read.
+  // A bill the package holds without lines stays unread: every read of either list asks again.
   auto bare = bills->Item(com::Variant(2));
-  processor->replies = {Rs("BillQueryRs", "<BillRet><TxnID>B2</TxnID></BillRet>")};
+  processor->replies = {Rs("BillQueryRs", "<BillRet><TxnID>B2</TxnID></BillRet>"),
+                        Rs("BillQueryRs", "<BillRet><TxnID>B2</TxnID></BillRet>")};
   processor->sent.clear();
   EXPECT_EQ(bare->ItemLines()->Count(), 0);
   EXPECT_EQ(bare->ExpenseLines()->Count(), 0);
-  EXPECT_EQ(processor->sent.size(), 1u);
+  ASSERT_EQ(processor->sent.size(), 2u);
+  EXPECT_NE(processor->sent[1].find("<TxnID>B2</TxnID><IncludeLineItems>true</IncludeLineItems>"), std::string::npos);
 }
 
 TEST_F(PurchasingTest, ACustomFieldInTheAnswerOfAKindWithoutThemIsSkipped) {
