@@ -197,19 +197,34 @@ TEST_F(PaymentsTest, ValidateReportsEachFinding) {
   EXPECT_EQ(Numbers(*payment->Errors()), (std::vector<std::uint32_t>{0x800403F6u}));
 }
 
-TEST_F(PaymentsTest, TheUnusedPaymentFollowsTheLinesAndARefusedChangeIsUndone) {
+TEST_F(PaymentsTest, TheUnusedPaymentFollowsTheLinesAndARefusedChangeStands) {
   auto payment = payments->Add("Ann", "CHK-9", com::Date{38777}, {}, {}, "Thanks", Money(100));
   payment->AppliedToTxns()->Add("I1", Money(60));
   EXPECT_EQ(payment->UnusedPayment(), Money(40));
   auto second = payment->AppliedToTxns()->Add("I2", Money(40));
   EXPECT_EQ(payment->UnusedPayment().scaled, 0);
+  // Over the total: the error is raised, the change is made, the unused amount keeps its value.
   EXPECT_EQ(ErrorOf([&] { payment->AppliedToTxns()->Add("I3", Money(0.01)); }), 0x800407EFu);
+  EXPECT_EQ(payment->AppliedToTxns()->Count(), 3);
+  EXPECT_EQ(payment->UnusedPayment().scaled, 0);
   EXPECT_EQ(ErrorOf([&] { second->SetAmount(Money(41)); }), 0x800407EFu);
+  EXPECT_EQ(second->Amount(), Money(41));
+  EXPECT_EQ(ErrorOf([&] { payment->AppliedToTxns()->Remove(com::Variant(3)); }), 0x800407EFu);  // 101 still over
   EXPECT_EQ(payment->AppliedToTxns()->Count(), 2);
-  EXPECT_EQ(second->Amount(), Money(40));
+  second->SetAmount(Money(40));
   EXPECT_EQ(payment->UnusedPayment().scaled, 0);
   payment->AppliedToTxns()->Remove(com::Variant(2));
   EXPECT_EQ(payment->UnusedPayment(), Money(40));
+
+  // A discount uses the payment too; a new total waits for the next change of the lines.
+  auto discounted = payments->Add("Ann", {}, com::Date{38777}, {}, {}, {}, Money(100));
+  auto line = discounted->AppliedToTxns()->Add("I1", Money(30), Money(5));
+  ASSERT_TRUE(line);
+  EXPECT_EQ(discounted->UnusedPayment(), Money(65));
+  discounted->SetTotal(Money(200));
+  EXPECT_EQ(discounted->UnusedPayment(), Money(65));
+  line->SetAmount(Money(35));
+  EXPECT_EQ(discounted->UnusedPayment(), Money(160));
 
   EXPECT_EQ(Form(*payment, 0),
             "<CustomerRef><FullName>Ann</FullName></CustomerRef><ARAccountRef><FullName>AR</FullName></ARAccountRef>"
