@@ -108,6 +108,45 @@ TEST_F(PaymentsTest, DepositLinesAnswerTheirMembersByName) {
 
 // Deposits by their TxnIDs in one query: the ids in array order, the lines and the custom fields
 // asked for; a refusal is recorded and the store kept; the result is always empty.
+// A deposit's check: trailing lines with no amount go, one left in the middle stays, a line
+// with neither a payment nor an account is reported by position, and none left is a finding.
+TEST_F(PaymentsTest, ADepositDropsItsTrailingEmptyLinesAndNeedsOne) {
+  struct Line {
+    std::string txnId, account;
+    double amount;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Line> lines;
+    std::int32_t left;
+    std::vector<std::uint32_t> errors;
+    std::string field;
+  };
+  const std::vector<Case> cases = {
+      {"no lines", {}, 0, {0x800407E6u}, "DepositLines"},
+      {"zeros after the last amount",
+       {{"", "Bank", 10}, {"", "Bank", 0}, {"", "Bank", 20}, {"", "Bank", 0}, {"", "Bank", 0}}, 3, {}, ""},
+      {"only zero lines", {{"", "Bank", 0}, {"", "Bank", 0}}, 0, {0x800407E6u}, "DepositLines"},
+      {"a line with neither payment nor account", {{"", "Bank", 0}, {"", "", 0}, {"", "Bank", 0}}, 2,
+       {0x800403F3u}, "2"},
+  };
+  for (const auto& c : cases) {
+    auto deposit = com::MakeObject<Deposit>();
+    for (const auto& l : c.lines) deposit->DepositLines()->Add(l.txnId, {}, l.account, Money(l.amount));
+    EXPECT_EQ(deposit->Validate(), c.errors.empty()) << c.what;
+    EXPECT_EQ(deposit->DepositLines()->Count(), c.left) << c.what;
+    EXPECT_EQ(Numbers(*deposit->Errors()), c.errors) << c.what;
+    if (!c.errors.empty()) {
+      EXPECT_EQ(deposit->Errors()->Item(com::Variant(1))->Field(), c.field) << c.what;
+    }
+  }
+  auto deposit = com::MakeObject<Deposit>();
+  deposit->DepositLines()->Add({}, {}, "Bank", Money(10));
+  deposit->DepositLines()->Add({}, {}, "Bank", Money(5));
+  EXPECT_TRUE(deposit->Validate());
+  EXPECT_EQ(deposit->Total(), Money(15));
+}
+
 TEST_F(PaymentsTest, DepositsAreAskedForByTheirTxnIDsInOneQuery) {
   auto own = com::MakeObject<Deposits>();
   Deposits& deposits = *own;
