@@ -342,25 +342,6 @@ double XmlToDouble(std::string& text) {
   return ReadNumber(text);
 }
 
-DurationParts XmlToDuration(std::string_view text) {
-  std::string rest;
-  for (std::size_t i = 2; i < text.size(); ++i) rest += static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])));
-  DurationParts parts;
-  std::int64_t* fields[] = {&parts.hours, &parts.minutes, &parts.seconds};
-  const char letters[] = {'H', 'M', 'S'};
-  for (int i = 0; i < 3; ++i) {
-    const auto at = rest.find(letters[i]);
-    if (at == std::string::npos) continue;
-    std::string_view number(rest.data(), at);
-    while (!number.empty() && number.front() == ' ') number.remove_prefix(1);
-    double value = 0;  // stays 0 when no number begins the text
-    std::from_chars(number.data(), number.data() + number.size(), value);
-    *fields[i] = static_cast<std::int64_t>(std::nearbyint(value));  // the default rounding: half to even
-    rest.erase(0, at + 1);
-  }
-  return parts;
-}
-
 com::Date XmlToDate(std::string& text) {
   if (text.empty() || text == "None") return {};
   double days = 0;

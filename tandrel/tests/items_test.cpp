@@ -366,8 +366,11 @@ TEST_F(ItemsTest, EachQueryNamesItsKindAndFilter) {
     c.query();
     EXPECT_EQ(LastQuery(), c.sent) << c.what;
   }
+  // No ids: the query has no filter, and the package's answer of every item is loaded.
+  processor->replies = {ItemsReply("ItemQueryRs", Named("ItemServiceRet", "I1", "Design") + Named("ItemServiceRet", "I2", "Print"))};
+  EXPECT_EQ(items->GetByListIDs({}), 2);
+  EXPECT_EQ(LastQuery(), "<ItemQueryRq></ItemQueryRq>");
   const auto sent = processor->sent.size();
-  EXPECT_EQ(items->GetByListIDs({}), 0);  // no ids: nothing to ask
   EXPECT_EQ(ErrorOf([&] { items->GetAll(13); }), 0x800403EBu);
   EXPECT_EQ(processor->sent.size(), sent);
 }

@@ -484,7 +484,7 @@ TEST_F(JournalEntriesTest, QueriesReplaceTheStoreAndARefusalIsRecorded) {
   EXPECT_EQ(entries->Count(), 3);
 }
 
-TEST_F(JournalEntriesTest, PendingLinesAreReadOnceThroughTheMaster) {
+TEST_F(JournalEntriesTest, PendingLinesAreReadThroughTheMasterUntilALineArrives) {
   processor->replies = {Reply(Response("JournalEntryQueryRs", "1", 0, EntryRet("T1") + EntryRet("T2")))};
   ASSERT_EQ(entries->GetAll(false), 2);
   auto first = entries->Item(com::Variant(1));
@@ -497,11 +497,14 @@ TEST_F(JournalEntriesTest, PendingLinesAreReadOnceThroughTheMaster) {
   ASSERT_EQ(processor->sent.size(), 1u);
   EXPECT_NE(processor->sent[0].find("<TxnID>T1</TxnID><IncludeLineItems>true</IncludeLineItems>"), std::string::npos);
 
-  // An entry the package answers without lines is asked once, not on every read.
-  processor->replies = {Reply(Response("JournalEntryQueryRs", "1", 0, EntryRet("T2")))};
+  // An entry the package answers without lines stays pending: every read asks again.
+  processor->replies = {Reply(Response("JournalEntryQueryRs", "1", 0, EntryRet("T2"))),
+                        Reply(Response("JournalEntryQueryRs", "1", 0, EntryRet("T2")))};
   EXPECT_EQ(second->Lines()->Count(), 0);
+  EXPECT_TRUE(second->LinesPending());
   EXPECT_EQ(second->Lines()->Count(), 0);
-  EXPECT_EQ(processor->sent.size(), 2u);
+  ASSERT_EQ(processor->sent.size(), 3u);
+  EXPECT_NE(processor->sent[2].find("<TxnID>T2</TxnID>"), std::string::npos);
   EXPECT_EQ(entries->Count(), 2);
 }
 

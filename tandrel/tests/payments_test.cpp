@@ -108,6 +108,45 @@ TEST_F(PaymentsTest, DepositLinesAnswerTheirMembersByName) {
 
 // Deposits by their TxnIDs in one query: the ids in array order, the lines and the custom fields
 // asked for; a refusal is recorded and the store kept; the result is always empty.
+// A deposit's check: trailing lines with no amount go, one left in the middle stays, a line
+// with neither a payment nor an account is reported by position, and none left is a finding.
+TEST_F(PaymentsTest, ADepositDropsItsTrailingEmptyLinesAndNeedsOne) {
+  struct Line {
+    std::string txnId, account;
+    double amount;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Line> lines;
+    std::int32_t left;
+    std::vector<std::uint32_t> errors;
+    std::string field;
+  };
+  const std::vector<Case> cases = {
+      {"no lines", {}, 0, {0x800407E6u}, "DepositLines"},
+      {"zeros after the last amount",
+       {{"", "Bank", 10}, {"", "Bank", 0}, {"", "Bank", 20}, {"", "Bank", 0}, {"", "Bank", 0}}, 3, {}, ""},
+      {"only zero lines", {{"", "Bank", 0}, {"", "Bank", 0}}, 0, {0x800407E6u}, "DepositLines"},
+      {"a line with neither payment nor account", {{"", "Bank", 0}, {"", "", 0}, {"", "Bank", 0}}, 2,
+       {0x800403F3u}, "2"},
+  };
+  for (const auto& c : cases) {
+    auto deposit = com::MakeObject<Deposit>();
+    for (const auto& l : c.lines) deposit->DepositLines()->Add(l.txnId, {}, l.account, Money(l.amount));
+    EXPECT_EQ(deposit->Validate(), c.errors.empty()) << c.what;
+    EXPECT_EQ(deposit->DepositLines()->Count(), c.left) << c.what;
+    EXPECT_EQ(Numbers(*deposit->Errors()), c.errors) << c.what;
+    if (!c.errors.empty()) {
+      EXPECT_EQ(deposit->Errors()->Item(com::Variant(1))->Field(), c.field) << c.what;
+    }
+  }
+  auto deposit = com::MakeObject<Deposit>();
+  deposit->DepositLines()->Add({}, {}, "Bank", Money(10));
+  deposit->DepositLines()->Add({}, {}, "Bank", Money(5));
+  EXPECT_TRUE(deposit->Validate());
+  EXPECT_EQ(deposit->Total(), Money(15));
+}
+
 TEST_F(PaymentsTest, DepositsAreAskedForByTheirTxnIDsInOneQuery) {
   auto own = com::MakeObject<Deposits>();
   Deposits& deposits = *own;
@@ -197,19 +236,34 @@ TEST_F(PaymentsTest, ValidateReportsEachFinding) {
   EXPECT_EQ(Numbers(*payment->Errors()), (std::vector<std::uint32_t>{0x800403F6u}));
 }
 
-TEST_F(PaymentsTest, TheUnusedPaymentFollowsTheLinesAndARefusedChangeIsUndone) {
+TEST_F(PaymentsTest, TheUnusedPaymentFollowsTheLinesAndARefusedChangeStands) {
   auto payment = payments->Add("Ann", "CHK-9", com::Date{38777}, {}, {}, "Thanks", Money(100));
   payment->AppliedToTxns()->Add("I1", Money(60));
   EXPECT_EQ(payment->UnusedPayment(), Money(40));
   auto second = payment->AppliedToTxns()->Add("I2", Money(40));
   EXPECT_EQ(payment->UnusedPayment().scaled, 0);
+  // Over the total: the error is raised, the change is made, the unused amount keeps its value.
   EXPECT_EQ(ErrorOf([&] { payment->AppliedToTxns()->Add("I3", Money(0.01)); }), 0x800407EFu);
+  EXPECT_EQ(payment->AppliedToTxns()->Count(), 3);
+  EXPECT_EQ(payment->UnusedPayment().scaled, 0);
   EXPECT_EQ(ErrorOf([&] { second->SetAmount(Money(41)); }), 0x800407EFu);
+  EXPECT_EQ(second->Amount(), Money(41));
+  EXPECT_EQ(ErrorOf([&] { payment->AppliedToTxns()->Remove(com::Variant(3)); }), 0x800407EFu);  // 101 still over
   EXPECT_EQ(payment->AppliedToTxns()->Count(), 2);
-  EXPECT_EQ(second->Amount(), Money(40));
+  second->SetAmount(Money(40));
   EXPECT_EQ(payment->UnusedPayment().scaled, 0);
   payment->AppliedToTxns()->Remove(com::Variant(2));
   EXPECT_EQ(payment->UnusedPayment(), Money(40));
+
+  // A discount uses the payment too; a new total waits for the next change of the lines.
+  auto discounted = payments->Add("Ann", {}, com::Date{38777}, {}, {}, {}, Money(100));
+  auto line = discounted->AppliedToTxns()->Add("I1", Money(30), Money(5));
+  ASSERT_TRUE(line);
+  EXPECT_EQ(discounted->UnusedPayment(), Money(65));
+  discounted->SetTotal(Money(200));
+  EXPECT_EQ(discounted->UnusedPayment(), Money(65));
+  line->SetAmount(Money(35));
+  EXPECT_EQ(discounted->UnusedPayment(), Money(160));
 
   EXPECT_EQ(Form(*payment, 0),
             "<CustomerRef><FullName>Ann</FullName></CustomerRef><ARAccountRef><FullName>AR</FullName></ARAccountRef>"
@@ -376,9 +430,20 @@ TEST_F(PaymentsTest, ASalesTaxCheckReadsItsLinesOnceAndValidatesWhileItHasNoErro
   processor->replies = {Rs("SalesTaxPaymentCheckQueryRs", head + "</SalesTaxPaymentCheckRet>")};
   ASSERT_EQ(reader.GetAll(false), 1);
   auto gone = reader.Item(com::Variant(1));
-  processor->replies = {Reply("<SalesTaxPaymentCheckQueryRs requestID=\"1\" statusCode=\"1\" statusMessage=\"No match\"/>")};
+  const std::string noMatch = "<SalesTaxPaymentCheckQueryRs requestID=\"1\" statusCode=\"1\" statusMessage=\"No match\"/>";
+  processor->replies = {Reply(noMatch), Reply(noMatch)};
+  processor->sent.clear();
   EXPECT_EQ(ErrorOf([&] { gone->Lines(); }), 0x80040407u);
-  EXPECT_EQ(gone->Lines()->Count(), 0);  // asked once only
+  // Its lines are still not read, so the next read asks again and is refused again.
+  EXPECT_EQ(ErrorOf([&] { gone->Lines(); }), 0x80040407u);
+  EXPECT_EQ(processor->sent.size(), 2u);
+  // A check whose reply carries no line stays unread too: each read sends the query.
+  processor->replies = {Rs("SalesTaxPaymentCheckQueryRs", head + "</SalesTaxPaymentCheckRet>"),
+                        Rs("SalesTaxPaymentCheckQueryRs", head + "</SalesTaxPaymentCheckRet>")};
+  processor->sent.clear();
+  EXPECT_EQ(gone->Lines()->Count(), 0);
+  EXPECT_EQ(gone->Lines()->Count(), 0);
+  EXPECT_EQ(processor->sent.size(), 2u);
 }
 
 // Elements the adds take from 2.0: a charge's item and a payment's receivables account.

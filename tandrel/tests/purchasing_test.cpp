@@ -447,13 +447,15 @@ TEST_F(PurchasingTest, LinesReadOnDemandOnceKeepingTheHeaderChangedMeanwhile) {
   EXPECT_EQ(read->Text<F::Memo>(), "new");
   EXPECT_EQ(read->EditSequence(), "4");
   EXPECT_EQ(read->ObjectState(), qoObjectStateDirty);
-  // A bill the package holds without lines asks once, not on every read.
+  // A bill the package holds without lines stays unread: every read of either list asks again.
   auto bare = bills->Item(com::Variant(2));
-  processor->replies = {Rs("BillQueryRs", "<BillRet><TxnID>B2</TxnID></BillRet>")};
+  processor->replies = {Rs("BillQueryRs", "<BillRet><TxnID>B2</TxnID></BillRet>"),
+                        Rs("BillQueryRs", "<BillRet><TxnID>B2</TxnID></BillRet>")};
   processor->sent.clear();
   EXPECT_EQ(bare->ItemLines()->Count(), 0);
   EXPECT_EQ(bare->ExpenseLines()->Count(), 0);
-  EXPECT_EQ(processor->sent.size(), 1u);
+  ASSERT_EQ(processor->sent.size(), 2u);
+  EXPECT_NE(processor->sent[1].find("<TxnID>B2</TxnID><IncludeLineItems>true</IncludeLineItems>"), std::string::npos);
 }
 
 TEST_F(PurchasingTest, ACustomFieldInTheAnswerOfAKindWithoutThemIsSkipped) {
@@ -604,26 +606,36 @@ TEST_F(PurchasingTest, ABuildIsAddedWithItsQuantityAndNeverChangedOnceSaved) {
   auto saved = Read<AssemblyBuild>("<BuildAssemblyRet><TxnID>B1</TxnID><QuantityToBuild>2</QuantityToBuild>"
                                    "<QuantityCanBuild>5</QuantityCanBuild></BuildAssemblyRet>");
   EXPECT_FLOAT_EQ(saved->QuantityOf<F::QuantityCanBuild>(), 5);
-  EXPECT_EQ(ErrorOf([&] { saved->SetText<F::Memo, Guard::Plain>("x"); }), 0x800403EAu);
-  EXPECT_EQ(saved->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(ErrorOf([&] { saved->SetText<F::Memo, Guard::Plain>("x"); }), 0u);
+  EXPECT_EQ(saved->ObjectState(), qoObjectStateDirty);
 
-  // One changed by another route fails alone; the new one still goes.
+  // A saved build changed since: the commit stops there, and nothing goes, not even a new one.
   processor->replies = {Rs("BuildAssemblyQueryRs", "<BuildAssemblyRet><TxnID>B1</TxnID></BuildAssemblyRet>")};
   builds.Clear();
   ASSERT_EQ(builds.GetAll(), 1);
-  builds.Item(com::Variant(1))->SetObjectState(qoObjectStateDirty);
-  builds.Add("Kit", Day(2006, 3, 1), "", "", 1);
-  processor->replies = {Reply("<BuildAssemblyAddRs requestID=\"2\" statusCode=\"0\" statusSeverity=\"Info\" "
-                              "statusMessage=\"Status OK\"><BuildAssemblyRet><TxnID>B2</TxnID></BuildAssemblyRet>"
-                              "</BuildAssemblyAddRs>")};
+  builds.Item(com::Variant(1))->SetQuantityOf<F::QuantityToBuild, Guard::Plain>(3);
+  EXPECT_EQ(builds.Item(com::Variant(1))->ObjectState(), qoObjectStateDirty);
+  auto fresh = builds.Add("Kit", Day(2006, 3, 1), "", "", 1);
   processor->sent.clear();
   State().session.errorMode = false;
-  EXPECT_EQ(builds.Commit(), 1);
-  ASSERT_EQ(processor->sent.size(), 1u);
-  EXPECT_EQ(builds.Item(com::Variant(2))->TxnId(), "B2");
-  EXPECT_EQ(static_cast<std::uint32_t>(builds.Item(com::Variant(1))->Errors()->Item(com::Variant(1))->Number()),
-            0x800403EBu);
-  EXPECT_EQ(static_cast<std::uint32_t>(builds.Errors()->Item(com::Variant(1))->Number()), 0x800403F3u);
+  const auto raised = [&] {
+    try {
+      builds.Commit();
+    } catch (const com::ComError& e) {
+      return std::make_pair(static_cast<std::uint32_t>(e.number()), e.description());
+    }
+    return std::make_pair(0u, std::string());
+  }();
+  EXPECT_EQ(raised, std::make_pair(0x800403EBu, std::string("Modify not allowed")));
+  EXPECT_TRUE(processor->sent.empty());
+  EXPECT_EQ(fresh->ObjectState(), qoObjectStateNew);
+  EXPECT_EQ(builds.Errors()->Count(), 0);
+
+  // An error left on a build holds it back until the caller clears it.
+  fresh->Errors()->Add(1, "x", "left over");
+  EXPECT_FALSE(fresh->Validate());
+  fresh->Errors()->Clear();
+  EXPECT_TRUE(fresh->Validate());
 }
 
 TEST_F(PurchasingTest, ABillPaymentIsWrittenByItsMethodAndQueriedForBothKinds) {

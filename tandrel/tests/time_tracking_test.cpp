@@ -95,10 +95,11 @@ TEST_F(TimeTrackingTest, DurationsAreReadWithOrWithoutSecondsAndWrittenWithout) 
     std::int16_t hours, minutes;
     std::string written;
   };
+  // A refused text leaves what it had not reached: the record read holds 1 hour 30 minutes.
   const std::vector<Case> cases = {
       {"PT3H15M", 3, 15, "PT3H15M"}, {"PT1H30M0S", 1, 30, "PT1H30M"}, {"PT45M", 0, 45, "PT0H45M"},
-      {"PT2H", 2, 0, "PT2H0M"},      {"pt2h", 2, 0, "PT2H0M"},         {"PT0H75M", 0, 75, "PT0H75M"},
-      {"PT1.5H", 2, 0, "PT2H0M"},    {"PTxH", 0, 0, "PT0H0M"},
+      {"PT2H", 2, 0, "PT2H0M"},      {"PT0H75M", 0, 75, "PT0H75M"},   {"PT1.5H", 2, 0, "PT2H0M"},
+      {"PT8H0M0S", 8, 0, "PT8H0M"},
   };
   for (const auto& c : cases) {
     auto t = Read(TimeRet("T1"));
@@ -107,6 +108,20 @@ TEST_F(TimeTrackingTest, DurationsAreReadWithOrWithoutSecondsAndWrittenWithout) 
     EXPECT_EQ(t->Minutes(), c.minutes) << c.text;
     EXPECT_EQ(t->Duration(), c.written) << c.text;
     EXPECT_EQ(t->ObjectState(), qoObjectStateClean) << c.text;  // the duration text is not guarded
+  }
+  struct Refused {
+    std::string text;
+    std::uint32_t error;
+    std::string kept;
+  };
+  const std::vector<Refused> refused = {
+      {"pt2h", 9u, "PT1H30M"},   {"90", 9u, "PT1H30M"},      {"PTxH", 13u, "PT1H30M"},
+      {"PT2HxM", 13u, "PT2H30M"}, {"PT40000H", 6u, "PT1H30M"}, {"PT2H40000M", 6u, "PT2H30M"},
+  };
+  for (const auto& c : refused) {
+    auto t = Read(TimeRet("T1"));
+    EXPECT_EQ(ErrorOf([&] { t->SetDuration(c.text); }), c.error) << c.text;
+    EXPECT_EQ(t->Duration(), c.kept) << c.text;
   }
   auto read = Read(TimeRet("T1"));
   EXPECT_EQ(read->Duration(), "PT1H30M");
@@ -145,10 +160,12 @@ TEST_F(TimeTrackingTest, TheBillableStatusIsWrittenByVersion) {
 
 TEST_F(TimeTrackingTest, AChangeToASavedRecordMakesItDirtyAndItGoesBackWhole) {
   auto t = Read(TimeRet("T1"));
-  // Below 6.0 the billed flag is refused before the guard: the record stays Clean.
+  // Below 6.0 the billed flag is refused after the guard: the record turns Dirty, the flag stays.
   State().session.versionNumber = 50000;
-  EXPECT_EQ(ErrorOf([&] { t->SetIsBilled(true); }), 0x800403EDu);
-  EXPECT_EQ(t->ObjectState(), qoObjectStateClean);
+  auto refused = Read(TimeRet("T1"));
+  EXPECT_EQ(ErrorOf([&] { refused->SetIsBilled(true); }), 0x800403EDu);
+  EXPECT_FALSE(refused->IsBilled());
+  EXPECT_EQ(refused->ObjectState(), qoObjectStateDirty);
   State().session.versionNumber = 60000;
   // A name nothing answers to changes nothing, a payroll wage item's raises; neither dirties.
   t->SetCustomer("Nobody");

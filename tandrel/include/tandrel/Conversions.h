@@ -23,14 +23,6 @@ bool XmlToBool(const std::string& text);
 // A 16-bit whole number (rounded half to even); type mismatch or overflow otherwise.
 std::int16_t XmlToInt16(const std::string& text);
 
-// A qbXML duration ("PT8H30M0S"): upper-cased, the first two characters skipped; each of H, M
-// and S read from the text before its first occurrence (a number rounded half to even; text
-// that is no number counts 0), a letter not there gives 0. Never fails.
-struct DurationParts {
-  std::int64_t hours = 0, minutes = 0, seconds = 0;
-};
-DurationParts XmlToDuration(std::string_view text);
-
 // A double rounded to four decimals, halves to the even digit, and back.
 com::Currency ToCurrency(double value);
 double CurrencyToDouble(com::Currency c);

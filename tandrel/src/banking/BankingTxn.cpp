@@ -95,13 +95,11 @@ void BankingTxn::SetTax2TotalTotal(com::Currency value) {
 
 void BankingTxn::LoadLinesOnce() {
   if (!linesPending_) return;
-  // One attempt: an element the package answers without lines has none to wait for.
-  linesPending_ = false;
+  // The reload clears the flag once its reply brings a line; without one the next read asks again.
   auto* company = dynamic_cast<Company*>(State().session.company.get());
   if (!company) RequireSession();
   if (auto* master = company ? dynamic_cast<qcTxnList*>(company->Collection(MasterName()).get()) : nullptr)
     master->LoadLines(*this);
-  linesPending_ = false;
 }
 
 com::ComPtr<txnItemLines> BankingTxn::ItemLines() {

@@ -42,14 +42,13 @@ std::string JournalEntry::TimeModified() const { return DateText(TimeModifiedVal
 
 com::ComPtr<JournalEntryLines> JournalEntry::Lines() {
   if (linesPending_) {
-    // One attempt: an entry the package answers without lines has none to wait for.
-    linesPending_ = false;
+    // The reload reads the reply into this entry, which clears the flag once a line arrives;
+    // a reply without lines leaves it set, so the next read asks again.
     auto* company = dynamic_cast<Company*>(State().session.company.get());
     if (!company) RequireSession();  // raises: no session, or one without a company
     if (auto* master = company ? dynamic_cast<JournalEntries*>(company->Collection("JournalEntries").get()) : nullptr;
         master)
       master->LoadLines(*this);
-    linesPending_ = false;
   }
   return lines_;
 }

@@ -29,11 +29,6 @@ com::ComPtr<qcListObjectRef> NewRef(std::int32_t listType) {
   return ref;
 }
 
-std::int16_t Clamp16(std::int64_t v) {
-  if (v < INT16_MIN || v > INT16_MAX) com::RaiseOverflow("TimeTracking");
-  return static_cast<std::int16_t>(v);
-}
-
 void WriteRef(xmlBldr& b, qcListObjectRef& ref, std::string tag = {}) { ref.XMLInsert(b, tag); }
 
 }  // namespace
@@ -118,8 +113,8 @@ void TimeTracking::SetIsBillable(bool v) {
   isBillable_ = v;
 }
 void TimeTracking::SetIsBilled(bool v) {
-  RequireVersion(60000);  // before the guard: a refused change leaves the record as it was
-  CheckFieldChange(false);
+  CheckFieldChange(false);  // a saved record turns Dirty even when the version then refuses the flag
+  RequireVersion(60000);
   isBilled_ = v;
 }
 
@@ -128,10 +123,31 @@ std::string TimeTracking::Duration() const {
 }
 
 void TimeTracking::SetDuration(const std::string& text) {
-  const DurationParts parts = XmlToDuration(text);
-  const std::int16_t hours = Clamp16(parts.hours), minutes = Clamp16(parts.minutes);
-  hours_ = hours;
-  minutes_ = minutes;
+  // Every "PT" goes; the rest splits at "H": the hours before it, the minutes after it.
+  std::string rest;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, 2, "PT") == 0) ++i;
+    else rest += text[i];
+  }
+  std::string hours, minutes;
+  if (const auto h = rest.find('H'); h != std::string::npos) {
+    hours = rest.substr(0, h);
+    minutes = rest.substr(h + 1, rest.find('H', h + 1) - h - 1);  // further pieces are ignored
+  } else if (rest.find_first_of("MS") != std::string::npos) {
+    hours = "0";  // the package's durations may leave out a zero hour count ("PT45M")
+    minutes = rest;
+  } else {
+    com::Raise(9, "TimeTracking", "Subscript out of range");
+  }
+  // The package's replies carry seconds ("PT1H30M0S"), which the record does not keep.
+  if (!minutes.empty() && minutes.back() == 'S') {
+    const auto m = minutes.rfind('M');
+    minutes.erase(m == std::string::npos ? 0 : m + 1);
+  }
+  std::erase(minutes, 'M');
+  if (minutes.empty()) minutes = "0";  // "PT2H": no minutes given
+  hours_ = XmlToInt16(hours);
+  minutes_ = XmlToInt16(minutes);
 }
 
 bool TimeTracking::Validate() {

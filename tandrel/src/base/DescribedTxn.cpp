@@ -356,6 +356,7 @@ com::ComPtr<txnExpenseLines> DescribedTxn::ExpenseLines() {
 }
 
 void DescribedTxn::AdoptLinesOf(DescribedTxn& scratch, bool links) {
+  linesPending_ = scratch.linesPending_;  // still set when the reply carried no line
   itemLines_->Reset();
   for (const auto& line : scratch.HeldItemLines().Lines()) {
     line->SetEventSink(sink_);
@@ -376,8 +377,7 @@ void DescribedTxn::AdoptLinesOf(DescribedTxn& scratch, bool links) {
 
 com::ComPtr<txnItemLines> DescribedTxn::ItemLines() {
   if (linesPending_) {
-    // One reload: a record the package holds without lines has none to wait for.
-    linesPending_ = false;
+    // The reload clears the flag once its reply brings a line; without one the next read asks again.
     auto* company = dynamic_cast<Company*>(State().session.company.get());
     if (!company) RequireSession();
     auto* master = company ? dynamic_cast<qcTxnList*>(company->Collection(descriptor_.master).get()) : nullptr;

@@ -106,7 +106,7 @@ std::int32_t Items::GetByDateSpan(com::Date FromDate, com::Date ToDate, std::int
 
 std::int32_t Items::GetByListIDs(const std::vector<std::string>& ListIDs, const std::string& sMDBPath) {
   Errors()->Clear();
-  if (ListIDs.empty()) return Count();
+  // No ids leave the query without a filter: the package answers with every item.
   return QueryWith(
       [&](xmlBldr& b) {
         for (const auto& id : ListIDs) b.CreateElement("ListID", id);

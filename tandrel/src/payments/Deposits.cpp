@@ -26,6 +26,7 @@ constexpr std::int32_t kErrNonPosting = static_cast<std::int32_t>(0x8004070Fu);
 constexpr std::int32_t kErrInvalidMethod = static_cast<std::int32_t>(0x800407ECu);
 constexpr std::int32_t kErrNoClass = static_cast<std::int32_t>(0x800407DDu);
 constexpr std::int32_t kErrNoTxnOrAccount = static_cast<std::int32_t>(0x80040B4Au);
+constexpr std::int32_t kErrNoLines = static_cast<std::int32_t>(0x800407E6u);
 constexpr std::int32_t kErrInvalidCharacter = static_cast<std::int32_t>(0x80040404u);
 
 com::ComPtr<qcListObjectRef> NewRef(std::int32_t list, const std::string& name = {}) {
@@ -335,6 +336,7 @@ bool Deposit::Validate() {
     }
     lines_->TruncateTo(static_cast<std::size_t>(last));
     total_ = lines_->Total();
+    if (lines_->Count() == 0) errors.Add(kErrNoLines, "DepositLines", "Transactions must have at least one line item");
   }
   return errors.Count() == 0;
 }

@@ -108,31 +108,13 @@ void ReceivePayment::SetMemo(const std::string& value) {
   memo_ = value;
 }
 
-void ReceivePayment::Remember() {
-  accepted_.clear();
-  for (const auto& line : lines_->Lines()) accepted_.emplace_back(line.get(), line->Amount());
-}
-
 void ReceivePayment::Recalculate() {
   const std::int64_t credits = lines_->TotalCredits().scaled, discounts = lines_->TotalDiscounts().scaled;
   const std::int64_t applied = lines_->Total().scaled;
-  if (applied > total_.scaled) {
-    // Refused: the lines go back to what the last accepted change left, silently.
-    sink_->SetDisabled(true);
-    std::vector<txnAppliedTo*> added;
-    for (const auto& line : lines_->Lines()) {
-      auto known = std::find_if(accepted_.begin(), accepted_.end(), [&](const auto& a) { return a.first == line.get(); });
-      if (known == accepted_.end()) added.push_back(line.get());
-      else if (line->Amount() != known->second) line->SetAmount(known->second);
-    }
-    for (txnAppliedTo* line : added) lines_->Drop(line);
-    sink_->SetDisabled(false);
+  // Refused: the line change that caused it stands, the unused amounts keep their values.
+  if (applied > total_.scaled)
     com::Raise(kErrOverApplied, "Tandrel:ReceivePayment", "Total AppliedTos payment amount cannot exceed ReceivePayment.Total");
-  }
-  // Credits and discounts settle the invoice without the payment's money: only what the lines
-  // pay uses it.
-  (void)discounts;
-  unusedPayment_ = com::Currency{total_.scaled - applied};
+  unusedPayment_ = com::Currency{total_.scaled - (applied + discounts + credits)};
   // The credit the credit memos used still hold: one look-up per credit line.
   std::int64_t available = 0;
   CreditMemos memos;
@@ -145,7 +127,6 @@ void ReceivePayment::Recalculate() {
     }
   }
   unusedCredit_ = com::Currency{available - credits};
-  Remember();
 }
 
 bool ReceivePayment::Validate() {
@@ -205,7 +186,6 @@ bool ReceivePayment::ReadField(const std::string& name, const xml::Node& field) 
   else if (name == "DepositToAccountRef") depositTo_->FromDom(field);
   else if (name == "PaymentMethodRef") paymentMethod_->FromDom(field);
   else return false;
-  if (name == "AppliedToTxnRet") Remember();
   return true;
 }
 

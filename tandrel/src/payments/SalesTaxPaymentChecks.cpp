@@ -118,14 +118,12 @@ SalesTaxPaymentCheck::SalesTaxPaymentCheck()
 
 com::ComPtr<salesTaxCheckLines> SalesTaxPaymentCheck::Lines() {
   if (linesPending_) {
-    // One reload: a check the package holds without lines has none to wait for.
-    linesPending_ = false;
+    // The reload clears the flag once its reply brings a line; without one the next read asks again.
     auto* company = dynamic_cast<Company*>(State().session.company.get());
     if (!company) RequireSession();
     if (auto* checks = company ? dynamic_cast<SalesTaxPaymentChecks*>(company->Collection("SalesTaxPaymentChecks").get())
                                : nullptr)
       checks->ReloadCheck(*this);
-    linesPending_ = false;
   }
   return lines_;
 }

@@ -3,6 +3,7 @@
 #include "com/convert.h"
 #include "com/dispatch.h"
 #include "com/error.h"
+#include "tandrel/Errors.h"
 #include "tandrel/items/qcItem.h"
 
 namespace tandrel {
@@ -24,7 +25,7 @@ const TxnDescriptor& BuildRow() {
       "",
       false,
       -1,
-      false,
+      true,  // a saved build takes changes; its modify request is what fails (`XMLModify`)
       false};
   return row;
 }
@@ -48,12 +49,14 @@ void AssemblyBuild::SetItem(const std::string& name) {
   ReplaceRef(F::AssemblyItem, ref);
 }
 
-bool AssemblyBuild::Validate() {
-  Errors()->Clear();
-  return true;
-}
+// Nothing of its own to check: an error left by an earlier commit holds the build back until
+// the caller clears it.
+bool AssemblyBuild::Validate() { return Errors()->Count() == 0; }
 
 std::int32_t AssemblyBuild::XMLQueryRs(xmlBldr&) { return 0; }
+
+// The package has no modify request for a build: a changed saved build stops the commit.
+std::int32_t AssemblyBuild::XMLModify(xmlBldr&) { RaiseLibraryError("BuildAssembly", "Modify not allowed"); }
 
 const com::DispatchTable& AssemblyBuild::Table() const {
   using T = AssemblyBuild;

@@ -100,10 +100,6 @@ class txnAppliedTos : public com::Object {
   void AddFromDom(const xml::Node& node);
   void XMLInsert(xmlBldr& b, bool isRet);
   const std::vector<com::ComPtr<txnAppliedTo>>& Lines() const { return lines_; }
-  // Drops a line without a guard or an event (an owner undoing a change it refused).
-  void Drop(const txnAppliedTo* line) {
-    std::erase_if(lines_, [&](const com::ComPtr<txnAppliedTo>& l) { return l.get() == line; });
-  }
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "txnAppliedTos"; }

@@ -78,7 +78,6 @@ class ReceivePayment : public qcTxnObject {
   void SetReference(const com::ComPtr<qcListObjectRef>& held, const std::string& name, std::int32_t error,
                     const char* text, bool replace);
   void Recalculate();
-  void Remember();
   void WriteHeader(xmlBldr& b) const;
 
   std::string refNumber_, memo_;
@@ -89,8 +88,6 @@ class ReceivePayment : public qcTxnObject {
   com::ComPtr<qcEventSink> sink_;
   com::ComPtr<Relay> relay_;
   std::uint32_t cookie_ = 0;
-  // The lines and amounts of the last accepted recalculation, which a refused one goes back to.
-  std::vector<std::pair<txnAppliedTo*, com::Currency>> accepted_;
 };
 
 class ReceivePayments : public TxnCollection<ReceivePayment> {

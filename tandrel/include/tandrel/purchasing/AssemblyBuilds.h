@@ -24,6 +24,7 @@ class AssemblyBuild : public DescribedTxn {
   // Empties its own errors; a build has no checks of its own.
   bool Validate() override;
   std::int32_t XMLQueryRs(xmlBldr& b) override;
+  std::int32_t XMLModify(xmlBldr& b) override;
 };
 
 class AssemblyBuilds : public DescribedTxnList {
