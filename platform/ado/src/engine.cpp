@@ -379,9 +379,9 @@ bool InferColumnType(ResultSet& out, std::size_t col) {
 
 bool StepRows(SqliteEngine& engine, sqlite3_stmt* stmt, ResultSet& out, FailContext ctx, std::size_t max) {
   const int n = static_cast<int>(out.columns.size());
-  // Text of a column declared as a date is read as a date; every other value as it is stored.
-  std::vector<bool> dates(out.columns.size());
-  for (std::size_t i = 0; i < dates.size(); ++i) dates[i] = out.columns[i].typed && out.columns[i].type == adDate;
+  // Declared columns are read as their type (text of a date column as a date); the others as stored.
+  std::vector<DataTypeEnum> types(out.columns.size());
+  for (std::size_t i = 0; i < types.size(); ++i) types[i] = out.columns[i].typed ? out.columns[i].type : adVariant;
   for (std::size_t read = 0; read < max; ++read) {
     int rc = sqlite3_step(stmt);
     if (rc == SQLITE_DONE) return false;
@@ -393,14 +393,14 @@ bool StepRows(SqliteEngine& engine, sqlite3_stmt* stmt, ResultSet& out, FailCont
         case SQLITE_NULL: out.cells.push_null(); break;
         case SQLITE_TEXT:
           // Text goes straight into the cells' arena, unless it is a date stored as text.
-          if (!dates[col]) {
+          if (types[col] != adDate) {
             out.cells.push_text(std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
                                                  static_cast<std::size_t>(sqlite3_column_bytes(stmt, i))));
             break;
           }
           [[fallthrough]];
         default:
-          out.cells.push_back(ReadCell(stmt, i, out.columns[col].typed ? out.columns[col].type : adVariant, storage));
+          out.cells.push_back(ReadCell(stmt, i, types[col], storage));
       }
     }
     ++out.rows;
@@ -531,15 +531,7 @@ EngineText SqliteEngine::Translate(std::string_view text) {
 }
 
 namespace {
-bool IsChange(std::string_view sql) {
-  const std::size_t b = sql.find_first_not_of(" \t\r\n");
-  if (b == std::string_view::npos) return false;
-  const std::string_view rest = sql.substr(b);
-  for (std::string_view w : {"INSERT", "UPDATE", "DELETE"})
-    if (StartsWithNoCase(rest, w) && (rest.size() == w.size() || !std::isalnum(static_cast<unsigned char>(rest[w.size()]))))
-      return true;
-  return false;
-}
+bool IsChange(std::string_view sql) { return FirstWordIs(sql, {"INSERT", "UPDATE", "DELETE"}, false); }
 }  // namespace
 
 std::int64_t SqliteEngine::RunText(std::string_view text, std::span<const Variant> params, ResultSet* rows,
@@ -1044,15 +1036,17 @@ namespace {
 constexpr std::size_t kKeptStatements = 64;
 }  // namespace
 
-bool IsPlainDml(std::string_view sql) {
-  std::size_t b = sql.find_first_not_of(" \t\r\n(");
+bool FirstWordIs(std::string_view sql, std::initializer_list<std::string_view> words, bool brackets) {
+  const std::size_t b = sql.find_first_not_of(brackets ? " \t\r\n(" : " \t\r\n");
   if (b == std::string_view::npos) return false;
-  std::string_view rest = sql.substr(b);
-  for (std::string_view w : {"SELECT", "INSERT", "UPDATE", "DELETE"})
+  const std::string_view rest = sql.substr(b);
+  for (std::string_view w : words)
     if (StartsWithNoCase(rest, w) && (rest.size() == w.size() || !std::isalnum(static_cast<unsigned char>(rest[w.size()]))))
       return true;
   return false;
 }
+
+bool IsPlainDml(std::string_view sql) { return FirstWordIs(sql, {"SELECT", "INSERT", "UPDATE", "DELETE"}); }
 
 sqlite3_stmt* SqliteEngine::Kept(std::string_view sql) {
   auto it = keptIndex_.find(sql);

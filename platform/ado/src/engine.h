@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <list>
 #include <memory>
 #include <new>
@@ -337,6 +338,9 @@ class SqliteEngine final : public Engine {
 // Whether `sql` is one plain SELECT, INSERT, UPDATE or DELETE: the statements the engines keep
 // prepared for their next run.
 bool IsPlainDml(std::string_view sql);
+// Whether the first word of `sql` (after blanks, and opening brackets when `brackets`) is one of
+// `words`, without regard to case.
+bool FirstWordIs(std::string_view sql, std::initializer_list<std::string_view> words, bool brackets = true);
 
 // Binds a Variant with the storage mapping.
 void BindValue(sqlite3_stmt* stmt, int index, const com::Variant& v);

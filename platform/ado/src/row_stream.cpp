@@ -1,8 +1,6 @@
 // The Jet provider's forward-only read: one query's statement stepped a block of rows at a time.
 #include <sqlite3.h>
 
-#include <cctype>
-
 #include "dialect.h"
 #include "engine.h"
 
@@ -11,14 +9,6 @@ namespace ado::detail {
 RowStream::~RowStream() = default;
 
 namespace {
-
-bool IsOneSelect(std::string_view sql) {
-  const std::size_t b = sql.find_first_not_of(" \t\r\n(");
-  if (b == std::string_view::npos || sql.size() - b < 6) return false;
-  std::string head(sql.substr(b, 6));
-  for (char& ch : head) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  return head == "SELECT" && (sql.size() - b == 6 || !std::isalnum(static_cast<unsigned char>(sql[b + 6])));
-}
 
 class SqliteRowStream final : public RowStream {
  public:
@@ -65,7 +55,7 @@ class SqliteRowStream final : public RowStream {
 std::unique_ptr<RowStream> SqliteEngine::Stream(std::string_view text) {
   EngineText t = Translate(text);
   // Hooks, SELECT … INTO, declared parameters and counts answered from a table run as a whole read.
-  if (!t.hook.empty() || !t.into.empty() || !t.parameters.empty() || !IsOneSelect(t.sql) || CountAsTable(t.sql))
+  if (!t.hook.empty() || !t.into.empty() || !t.parameters.empty() || !FirstWordIs(t.sql, {"SELECT"}) || CountAsTable(t.sql))
     return nullptr;
   FlushDeferredDrops();
   sqlite3_stmt* raw = nullptr;
