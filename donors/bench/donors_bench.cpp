@@ -1,8 +1,10 @@
 // The donors benchmark: on a generated database (1,000,000 donors and 3,000,000 gifts unless
 // told otherwise: --donors=N --gifts=M --engines=jet,pg) it times loading one donor by id and
-// the search by a name prefix for the first 50 donors against the same statements run by hand
+// the search by a name prefix for the first 50 donors (light records, and full ones against the
+// search and the found donors' rows) against the same statements run by hand
 // on the engine, and the aggregates refresh against its plain form, in the same run, and prints
-// the times and ratios. --load-only times the load alone (for profiling), --refresh-only the
+// the times and ratios. --load-only times the load alone and --search-only
+// the light prefix search alone (for profiling), --refresh-only the
 // refresh alone, --refresh-steps each statement of the Jet refresh alone, --one-connection the
 // refresh without the database lock (a Jet refresh on one connection); --keep keeps the
 // generated databases, --jet-file=PATH uses a copy of a kept Jet file instead of generating one,
@@ -24,6 +26,7 @@
 #include <vector>
 
 #include "../tests/aggregates_reference.h"
+#include "com/enum.h"
 #include "com/late.h"
 #include "datastore/DatastoreSQL.h"
 #include "datastore/DocumentProvider.h"
@@ -98,6 +101,7 @@ Engine PgEngine(testing_support::PgClient& client) {
 }
 
 bool loadOnly = false;  // --load-only: the donor load alone (for profiling)
+bool searchOnly = false;  // --search-only: the light prefix search alone (for profiling)
 bool keep = false;      // --keep: the generated databases stay (their folder is printed)
 bool refreshOnly = false;  // --refresh-only: the aggregates refresh alone
 bool refreshSteps = false;  // --refresh-steps: each statement of the Jet refresh timed on its own
@@ -199,15 +203,32 @@ void RunEngine(const std::string& name, donors::bench::Size size, const std::fil
       c->MaxResults = Variant(50);
       Variant list = manage->GetDonorsBySearch(Variant(static_cast<com::IDispatch*>(c.get())), Variant(full));
       if (com::Get(list, "Count").ToInt32() == 0) throw std::runtime_error("the search found nothing");
+      return list;
+    };
+    // Full records are the search and then the found donors' whole rows: by hand the same two
+    // statements, every column read.
+    auto wholeRows = [&](const Variant& found) {
+      std::string ids;
+      com::ForEach(found, [&](const Variant& d) { ids += (ids.empty() ? "" : ", ") + std::to_string(com::Get(d, "id").ToInt32()); });
+      return translate("SELECT donor_donors.* FROM donor_donors WHERE donor_donors.id IN (" + ids + ")");
     };
     const std::string prefix = "Kab";
     const std::string where = "display LIKE 'Kab%'", order = "display";
+    if (searchOnly) {
+      for (int i = 0; i < 2000; ++i) search(where, order, Variant(std::string()), false);
+      return;
+    }
     const std::string prefixSql = "SELECT TOP 50 id, display FROM donor_donors WHERE (display LIKE 'Kab%') ORDER BY display";
     const double prefixLight = Median(9, [&] { search(where, order, Variant(std::string()), false); });
     const double prefixFull = Median(5, [&] { search(where, order, Variant(std::string()), true); });
     const double prefixRaw = Median(9, [&] { engine.query(translate(prefixSql)); });
+    const std::string prefixRows = wholeRows(search(where, order, Variant(std::string()), false));
+    const double prefixRawFull = Median(5, [&] {
+      engine.query(translate(prefixSql));
+      engine.query(prefixRows);
+    });
     Report(name, "search 'Kab%' by display, first 50, light records", prefixLight, prefixRaw);
-    Report(name, "search 'Kab%' by display, first 50, full records", prefixFull, prefixRaw);
+    Report(name, "search 'Kab%' by display, first 50, full records", prefixFull, prefixRawFull);
     const std::string containsSql = "SELECT TOP 50 id, display FROM donor_donors WHERE (display LIKE '%Kab%')";
     // A name prefix as a range over the display name: the form an index serves on both engines.
     const std::string range = "display >= 'Kab' AND display < 'Kac'";
@@ -215,8 +236,13 @@ void RunEngine(const std::string& name, donors::bench::Size size, const std::fil
     const double rangeLight = Median(9, [&] { search(range, order, Variant(std::string()), false); });
     const double rangeFull = Median(5, [&] { search(range, order, Variant(std::string()), true); });
     const double rangeRaw = Median(9, [&] { engine.query(translate(rangeSql)); });
+    const std::string rangeRows = wholeRows(search(range, order, Variant(std::string()), false));
+    const double rangeRawFull = Median(5, [&] {
+      engine.query(translate(rangeSql));
+      engine.query(rangeRows);
+    });
     Report(name, "search 'Kab'..'Kac' by display, first 50, light records", rangeLight, rangeRaw);
-    Report(name, "search 'Kab'..'Kac' by display, first 50, full records", rangeFull, rangeRaw);
+    Report(name, "search 'Kab'..'Kac' by display, first 50, full records", rangeFull, rangeRawFull);
     const double contains = Median(5, [&] { search("", "", Variant(prefix), false); });
     const double containsRaw = Median(5, [&] { engine.query(translate(containsSql)); });
     Report(name, "search string 'Kab' (anywhere), first 50, light", contains, containsRaw);
@@ -276,6 +302,7 @@ int main(int argc, char** argv) {
     if (a.rfind("--gifts=", 0) == 0) size.gifts = std::stoll(a.substr(8));
     if (a.rfind("--engines=", 0) == 0) engines = a.substr(10);
     if (a == "--load-only") loadOnly = true;
+    if (a == "--search-only") searchOnly = true;
     if (a == "--keep") keep = true;
     if (a == "--refresh-only") refreshOnly = true;
     if (a == "--refresh-steps") refreshOnly = refreshSteps = true;

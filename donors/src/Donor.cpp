@@ -25,36 +25,74 @@ std::string SoundexOf(const std::string& name) {
 }
 }  // namespace
 
-Donor::Donor() {
-  auto fields = DonorFields();
-  fields_.reserve(fields.size());
-  for (const auto& f : fields) fields_.push_back(DefaultOf(f.type));
-  idIndex_ = Ids().id;
+// Every member's default, worked out once: a new donor copies the row instead of building each value.
+const std::vector<com::Variant>& DefaultFields() {
+  static const std::vector<com::Variant> defaults = [] {
+    std::vector<com::Variant> values;
+    values.reserve(DonorFields().size());
+    for (const auto& f : DonorFields()) values.push_back(DefaultOf(f.type));
+    return values;
+  }();
+  return defaults;
 }
 
-com::ComPtr<Donor> Donor::Create() {
-  com::ComPtr<Donor> donor(new Donor());
-  donor->extender_ = com::CreateObject(kClassExtender);
-  com::Put(donor->extender_, "Parent", com::Variant(static_cast<com::IDispatch*>(donor.get())));
+// A donor's values stay the shared defaults until several are set: a light record of a search
+// or a list sets two or three of its several hundred members, kept beside the defaults.
+constexpr std::size_t kFewValues = 8;
+
+Donor::Donor() { idIndex_ = Ids().id; }
+
+const com::Variant& Donor::Field(std::size_t index) const {
+  if (!fields_.empty()) return fields_[index];
+  for (const auto& [i, value] : few_)
+    if (i == index) return value;
+  return DefaultFields()[index];
+}
+
+com::Variant& Donor::OwnField(std::size_t index) {
+  if (!fields_.empty()) return fields_[index];
+  for (auto& [i, value] : few_)
+    if (i == index) return value;
+  if (few_.size() < kFewValues) return few_.emplace_back(index, com::Variant()).second;  // the caller fills it
+  fields_ = DefaultFields();
+  for (auto& [i, value] : few_) fields_[i] = std::move(value);
+  few_.clear();
+  return fields_[index];
+}
+
+Donor::Extensions Donor::RegisteredExtensions() {
+  Extensions extensions;
   com::Variant registrations =
       com::Get(com::Get(com::Get(com::Get(host::App(), "Modules"), "Benivo"), "Donors"), "DonorExtensions");
   com::ForEach(registrations, [&](const com::Variant& item) {
-    com::Variant key = com::Get(item, "ClassName"), progId = com::Get(item, "ProgId");
+    extensions.emplace_back(com::Get(item, "ClassName"), com::Get(item, "ProgId"));
+  });
+  return extensions;
+}
+
+com::ComPtr<Donor> Donor::Create() { return Create(RegisteredExtensions()); }
+
+com::ComPtr<Donor> Donor::Create(const Extensions& extensions) {
+  com::ComPtr<Donor> donor(new Donor());
+  donor->extender_ = com::CreateObject(kClassExtender);
+  com::Put(donor->extender_, "Parent", com::Variant(static_cast<com::IDispatch*>(donor.get())));
+  for (const auto& [key, progId] : extensions) {
     try {
       com::Call(donor->extender_, "AddExtension", key, progId);
     } catch (const com::ComError&) {
       // An extension that cannot be created or initialised is left out; the donor is made without it.
     }
-  });
+  }
   donor->historyRecord_ = true;
   return donor;
 }
 
 void Donor::Store(std::size_t index, com::Variant&& value) {
   const auto& def = DonorFields()[index];
-  fields_[index] = std::move(value);
+  com::Variant& field = OwnField(index);
+  field = std::move(value);
   if (def.flags & (kSoundexFName | kSoundexLName | kSoundexCompany)) {
-    std::string key = SoundexOf(fields_[index].RawString());  // on failure the key stays, not dirty
+    std::string key = SoundexOf(field.RawString());  // on failure the key stays, not dirty
     (def.flags & kSoundexFName ? soundexFName_ : def.flags & kSoundexLName ? soundexLName_ : soundexCompany_) =
         std::move(key);
   }
@@ -69,7 +107,7 @@ void Donor::SetField(std::size_t index, const com::Variant& value) {
 com::Variant Donor::GetByName(std::string_view name) const {
   auto index = DonorFieldIndex(name);
   if (!index) com::Raise(438, "Donor", "Object doesn't support this property or method");
-  return fields_[*index];
+  return Field(*index);
 }
 
 void Donor::SetByName(std::string_view name, const com::Variant& value) {
@@ -114,11 +152,14 @@ void Donor::SetPictureFromField(const com::Variant& field) {
 }
 
 Donor::State Donor::Snapshot() const {
-  return State{fields_, isNew_, isDirty_, soundexFName_, soundexLName_, soundexCompany_, picturePending_};
+  std::vector<com::Variant> fields = fields_.empty() ? DefaultFields() : fields_;
+  for (const auto& [i, value] : few_) fields[i] = value;
+  return State{std::move(fields), isNew_, isDirty_, soundexFName_, soundexLName_, soundexCompany_, picturePending_};
 }
 
 void Donor::Restore(const State& state) {
   fields_ = state.fields;
+  few_.clear();
   isNew_ = state.isNew;
   isDirty_ = state.isDirty;
   soundexFName_ = state.soundexFName;
@@ -136,9 +177,9 @@ com::HRESULT Donor::ResolveName(std::string_view name, com::DISPID& id) {
 com::HRESULT Donor::InvokeDynamic(com::DISPID id, com::WORD flags, std::span<com::Variant> args, com::Variant* result,
                                   com::ExcepInfo* excep) {
   return benivo::InvokeField(
-      this, id, kFirstFieldId, fields_.size(), flags, args, result, excep,
+      this, id, kFirstFieldId, DonorFields().size(), flags, args, result, excep,
       [](std::size_t i) { return (DonorFields()[i].flags & kFieldReadOnly) != 0; },
-      [this](std::size_t i, const com::Variant& v) { SetField(i, v); }, [this](std::size_t i) { return fields_[i]; });
+      [this](std::size_t i, const com::Variant& v) { SetField(i, v); }, [this](std::size_t i) { return Field(i); });
 }
 
 const com::DispatchTable& Donor::Table() const {

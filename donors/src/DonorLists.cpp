@@ -95,6 +95,7 @@ com::Variant DonorManage::GetDeletedDonors(const com::Variant& maximumRows) {
     ado::RowReader rows(com::Call(host::Document(), "GetDataSet", sql));
     if (rows.AtEnd()) return com::Variant::Nothing();
     auto list = com::MakeObject<Donors>();
+    const Donor::Extensions extensions = Donor::RegisteredExtensions();
     const std::size_t c[10] = {rows.Column("Id"),         rows.Column("profile"),
                                rows.Column("display"),    rows.Column("address"),
                                rows.Column("citystate"),  rows.Column("emailserviceid"),
@@ -103,7 +104,7 @@ com::Variant DonorManage::GetDeletedDonors(const com::Variant& maximumRows) {
     const char* members[8] = {"id", "Profile", "Display", "Address", "CityState", "EmailServiceId", "EmailServiceEmail",
                               "EmailServiceStatus"};
     for (; !rows.AtEnd(); rows.MoveNext()) {
-      auto donor = Donor::Create();
+      auto donor = Donor::Create(extensions);
       for (int i = 0; i < 8; ++i) {
         com::Variant v = rows.Value(c[i]);
         if (!v.IsNull()) donor->SetField(*DonorFieldIndex(members[i]), v);
@@ -178,12 +179,13 @@ com::Variant DonorManage::GetDonorsBySearch(const com::Variant& searchClass, con
     std::vector<std::int32_t> ids;
     if (!rows.AtEnd()) {
       const std::size_t idColumn = rows.Column("Id"), displayColumn = rows.Column("display");
+      const Donor::Extensions extensions = full ? Donor::Extensions() : Donor::RegisteredExtensions();
       for (; !rows.AtEnd(); rows.MoveNext()) {
         const std::int32_t id = rows.Value(idColumn).ToInt32();
         if (full) {
           ids.push_back(id);
         } else {
-          auto donor = Donor::Create();
+          auto donor = Donor::Create(extensions);
           donor->SetField(Ids().id, com::Variant(id));
           donor->SetField(Ids().Display, rows.Value(displayColumn));
           MakeLight(*donor);
@@ -256,8 +258,9 @@ com::Variant DonorManage::GetDonorDupes(std::int16_t profileType, const std::str
         "FROM (donor_donors dd LEFT JOIN donor_list_status AS dls ON dd.FKstatus=dls.id) WHERE (" + where + ")" +
         (individual ? " ORDER BY lname ASC" : " ORDER BY dd.state ASC");
     ado::RowReader rows(com::Call(host::Document(), "GetDataSet", sql, std::int32_t{3}));
+    const Donor::Extensions extensions = rows.AtEnd() ? Donor::Extensions() : Donor::RegisteredExtensions();
     for (; !rows.AtEnd(); rows.MoveNext()) {
-      auto donor = Donor::Create();
+      auto donor = Donor::Create(extensions);
       donor->SetField(Ids().id, rows.Value("id"));
       // A Null profile or entity type keeps the default rather than failing the whole list.
       CopyColumns(rows, *donor, {{"profile", "Profile"}});

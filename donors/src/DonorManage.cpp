@@ -117,8 +117,9 @@ std::vector<std::size_t> LoadColumns(ado::RowReader& rows) {
 }
 
 // A new donor filled from the current row by the member table's load order, Nulls skipped.
-com::ComPtr<Donor> FillFromRow(ado::RowReader& rows, const std::vector<std::size_t>& columns) {
-  com::ComPtr<Donor> donor = Donor::Create();
+com::ComPtr<Donor> FillFromRow(ado::RowReader& rows, const std::vector<std::size_t>& columns,
+                               const Donor::Extensions& extensions) {
+  com::ComPtr<Donor> donor = Donor::Create(extensions);
   const auto order = DonorLoadOrder();
   const std::size_t idIndex = Ids().id, extIndex = Ids().PictureExtension;
   for (std::size_t i = 0; i < order.size(); ++i) {
@@ -148,7 +149,7 @@ com::ComPtr<Donor> DonorManage::LoadDonor(std::int32_t id, bool withPicture) {
                           benivo::modCommon::VToSQL(com::Variant(id), benivo::icNUMBER);
   ado::RowReader rows(com::Call(host::Document(), "GetDataSet", sql));
   if (rows.AtEnd()) return {};
-  com::ComPtr<Donor> donor = FillFromRow(rows, LoadColumns(rows));
+  com::ComPtr<Donor> donor = FillFromRow(rows, LoadColumns(rows), Donor::RegisteredExtensions());
   Settle(*donor, withPicture);
   if (withPicture) donor->SetPictureFromField(rows.FieldObject("picture"));
   donor->SetIsNew(false);
@@ -162,6 +163,7 @@ std::vector<com::ComPtr<Donor>> DonorManage::LoadDonors(const std::vector<std::i
   constexpr std::size_t kChunk = 500;
   std::unordered_map<std::int32_t, com::ComPtr<Donor>> byId;
   auto document = host::Document();
+  const Donor::Extensions extensions = ids.empty() ? Donor::Extensions() : Donor::RegisteredExtensions();
   for (std::size_t start = 0; start < ids.size(); start += kChunk) {
     std::string list;
     for (std::size_t i = start; i < std::min(ids.size(), start + kChunk); ++i)
@@ -170,7 +172,7 @@ std::vector<com::ComPtr<Donor>> DonorManage::LoadDonors(const std::vector<std::i
     if (rows.AtEnd()) continue;
     const auto columns = LoadColumns(rows);
     for (; !rows.AtEnd(); rows.MoveNext()) {
-      com::ComPtr<Donor> donor = FillFromRow(rows, columns);
+      com::ComPtr<Donor> donor = FillFromRow(rows, columns, extensions);
       Settle(*donor, false);
       donor->SetIsNew(false);
       donor->SetIsDirty(false);

@@ -67,7 +67,7 @@ void Donor::SetPicture(const std::string& imagePath) {
     }
   }
   // Choosing a picture leaves IsDirty as it was: the pending flag is what the save looks at.
-  fields_[Ids().PictureExtension] = com::Variant(path.empty() ? std::string() : LastThree(path));
+  OwnField(Ids().PictureExtension) = com::Variant(path.empty() ? std::string() : LastThree(path));
   pendingPath_ = path;
   picturePending_ = true;
 }

@@ -3,6 +3,8 @@
 // and the new donor with the organisation's defaults.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "com/enum.h"
 #include "com/error.h"
 #include "com/late.h"
@@ -121,6 +123,25 @@ TEST_F(DonorListsTest, TheSearchFillsFullOrLightRecords) {
   EXPECT_EQ(com::Get(lightDonor, "Display").ToString(), "Ann");
   EXPECT_TRUE(lightDonor->IsPartial());
   EXPECT_FALSE(lightDonor->IsDirty());
+}
+
+TEST_F(DonorListsTest, EveryDonorOfAListCarriesTheRegisteredExtensions) {
+  // The registrations are read once for a list; each donor still gets its own extensions.
+  for (const char* name : {"Ann", "Bob", "Cy"}) Person(name, "Lee", name, {{"[deleted]", "True"}});
+  app->sdk->donors->Register("DonationStats", "DonorTest.Stats");
+  const int before = donormodules::CountingExtension::news;
+  for (const Variant& list : {Search(Criteria(), Variant(false)), Search(Criteria(), Variant(true)),
+                              manage->GetDeletedDonors(com::Missing())}) {
+    std::set<com::IDispatch*> seen;
+    com::ForEach(list, [&](const Variant& d) {
+      Variant stats = com::Get(com::Get(d, "Extended"), "DonationStats");
+      ASSERT_TRUE(stats.IsObject());
+      EXPECT_EQ(com::Get(com::Get(stats, "Parent"), "Display").ToString(), com::Get(d, "Display").ToString());
+      seen.insert(stats.RawDispatch());
+    });
+    EXPECT_EQ(seen.size(), 3u);
+  }
+  EXPECT_EQ(donormodules::CountingExtension::news - before, 9);
 }
 
 TEST_F(DonorListsTest, ASearchWithoutCriteriaOrWithBadOnesIsReported) {

@@ -46,6 +46,27 @@ TEST_F(DonorRecordTest, TheMemberTableHoldsEveryLoadedColumnOnce) {
   EXPECT_GE(DonorFields().size(), 190u);
 }
 
+TEST_F(DonorRecordTest, AnyNumberOfValuesReadsBackAndSurvivesARolledBackChange) {
+  // A record keeps a few values beside the defaults and all of them once many are set: each
+  // count reads back the same, the rest stay their defaults, and a snapshot puts them back.
+  std::vector<std::size_t> texts;
+  for (std::size_t i = 0; i < DonorFields().size(); ++i)
+    if (DonorFields()[i].type == FieldType::String && !(DonorFields()[i].flags & kFieldReadOnly)) texts.push_back(i);
+  for (std::size_t count : {std::size_t{1}, std::size_t{8}, std::size_t{9}, texts.size()}) {
+    auto d = NewDonor();
+    for (std::size_t k = 0; k < count; ++k) d->SetField(texts[k], Variant("v" + std::to_string(k)));
+    d->SetField(texts[0], Variant("again"));  // a member set twice keeps its latest value
+    const auto state = d->Snapshot();
+    for (std::size_t k = 0; k < texts.size(); ++k) d->SetField(texts[k], Variant("later"));
+    d->Restore(state);
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+      const std::string want = k == 0 ? "again" : k < count ? "v" + std::to_string(k) : "";
+      EXPECT_EQ(com::Get(d, DonorFields()[texts[k]].name).ToString(), want) << count << " set, " << DonorFields()[texts[k]].name;
+    }
+    EXPECT_EQ(com::Get(d, "id").ToInt32(), 0);
+  }
+}
+
 TEST_F(DonorRecordTest, EverySetterMarksTheRecordChangedButTheThreeFlags) {
   for (const auto& f : DonorFields()) {
     if (f.flags & kFieldReadOnly) continue;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "com/dispatch.h"
@@ -21,9 +22,14 @@ class Donor : public com::Object {
   // (App.Modules.Benivo.Donors.DonorExtensions; one that fails is skipped) and sets
   // HistoryRecord. Fails when the registrations cannot be reached.
   static com::ComPtr<Donor> Create();
+  // The registered extensions' keys and ProgIds in collection order, read once where many donors
+  // are made together (a list) and handed to each creation.
+  using Extensions = std::vector<std::pair<com::Variant, com::Variant>>;
+  static Extensions RegisteredExtensions();
+  static com::ComPtr<Donor> Create(const Extensions& extensions);
 
   // ---- typed members by table index ----
-  const com::Variant& Field(std::size_t index) const { return fields_[index]; }
+  const com::Variant& Field(std::size_t index) const;
   // Converts to the member's type, stores, keeps a sound-alike key where the member has one,
   // then marks the record changed. On a failed conversion nothing changes.
   void SetField(std::size_t index, const com::Variant& value);
@@ -126,7 +132,9 @@ class Donor : public com::Object {
                             const char* search, const std::string& orderBy);
   std::string Placeholder(std::int32_t profile) const;
 
-  std::vector<com::Variant> fields_;
+  com::Variant& OwnField(std::size_t index);  // the donor's own slot of a member, for a change
+  std::vector<com::Variant> fields_;  // every member's value, or empty while few are set:
+  std::vector<std::pair<std::size_t, com::Variant>> few_;  // then only those, the rest the defaults
   std::size_t idIndex_ = 0;
   com::ComPtr<com::IDispatch> extender_;
   com::Variant historyEntry_;
