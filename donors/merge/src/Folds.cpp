@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 
 #include "ContactHost.h"
 #include "ado/row_reader.h"
@@ -539,6 +540,8 @@ void RowWriter::Add(ado::RowReader& r, benivo::ListItems& items) {
   if (group_.open && (!grouped || group_.groupKey != groupKey)) Flush();
   if (!group_.open) {
     com::CallId(shell_, traceId_, std::string("MAILING"), rowTrace_);
+    if (rows_ == std::numeric_limits<std::int32_t>::max()) com::Raise(6, "PrepareMailing", "Overflow");
+    ++rows_;
     group_ = Group{};
     group_.open = true;
     group_.groupKey = groupKey;
@@ -623,7 +626,6 @@ void RowWriter::Flush() {
   if (!group_.open) return;
   group_.open = false;
   benivo::ListItem& item = *group_.item;
-  if (!item.Visible()) ++visible_;
   item.SetVisible(true);
   // A second row for the same item (a module's join that yields two) replaces the first row's
   // values key by key, and a key it has no value for keeps the first row's.

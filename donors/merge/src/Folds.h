@@ -158,7 +158,9 @@ class RowWriter {
   void SetHonorarium(std::string table, std::string name) { honorariumTable_ = std::move(table), honorariumName_ = std::move(name); }
   void Add(ado::RowReader& rows, benivo::ListItems& items);
   void Finish();
-  std::int32_t Visible() const { return visible_; }
+  // The merge rows written: each row of a donor, a payment or a credit, and each pledge or
+  // consolidated donor once; two rows for one item (a module's join) count twice.
+  std::int32_t Rows() const { return rows_; }
 
  private:
   std::string PaymentRow(ado::RowReader& rows);
@@ -185,7 +187,7 @@ class RowWriter {
   com::DISPID traceId_ = 0;
   std::string rowTrace_, moduleTrace_, transactionTrace_;
   Columns columns_;
-  std::int32_t visible_ = 0;
+  std::int32_t rows_ = 0;
   std::unordered_set<const benivo::ListItem*> written_;  // the items a row of this run has filled
 
   // The group being written: a pledge's installments, a consolidated donor's payments, or one row.

@@ -537,8 +537,8 @@ TEST_F(MergeTest, AModuleContributesAColumnAndAFieldLookup) {
 }
 
 // A module's join that yields a row per split gives the payment's item two rows: both are
-// traced, the later row's values replace the earlier's, and a column the later row has no value
-// in keeps the earlier row's (the 60 split's fund; the 40 split's row has none).
+// traced and counted, the later row's values replace the earlier's, and a column the later row
+// has no value in keeps the earlier row's (the 60 split's fund; the 40 split's row has none).
 TEST_F(MergeTest, TwoRowsForOneItemFillItKeyByKey) {
   loader->onMailingData = [&] {
     const Variant info = com::Get(Variant(sdk->mailings), "Info");
@@ -565,6 +565,9 @@ TEST_F(MergeTest, TwoRowsForOneItemFillItKeyByKey) {
     return t.message == "Prepare donations mailing - Replace mailing fields";
   });
   EXPECT_EQ(rows, 2);
+  // The counts are the merge rows, not the items: one letter, two rows.
+  EXPECT_EQ(job->outputCount, 2);
+  EXPECT_EQ(job->activeCount, 2);
 }
 
 TEST_F(MergeTest, CustomFieldsOfDonorAndGiftReachTheItemsByTheirKeys) {
