@@ -492,6 +492,48 @@ TEST_F(MergeTest, APledgeWithAnUnpaidInstallmentStaysUnfulfilled) {
   EXPECT_EQ(std::count(table.begin(), table.end(), '#'), 4) << table;
 }
 
+// A pledge's letter: the schedule in expected-date order (a tie in payment id order), an unpaid
+// installment without its payment type, the sums and counts of all its installments; a pledge of
+// one installment is that installment's row and figures alone.
+TEST_F(MergeTest, APledgesScheduleAndSumsComeFromItsInstallments) {
+  const std::int32_t one = Gift(bob, true, false, campaign, "One");
+  const std::int32_t only = Payment(one, "100", Date("2024-06-01"), "40", Date("2024-06-02"), "40");
+  const std::int32_t many = Gift(bob, true, false, campaign, "Many");
+  const std::int32_t tieFirst = Payment(many, "50", Date("2024-08-01"), "NULL", "NULL", "NULL");
+  const std::int32_t tieSecond = Payment(many, "50", Date("2024-08-01"), "50", Date("2024-08-03"), "50");
+  const std::int32_t earliest = Payment(many, "25", Date("2024-07-01"), "25", Date("2024-07-02"), "0");
+  auto job = Job(4, 0, {one, many});
+  job->Prepare(Variant(false));
+  ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+  EXPECT_EQ(job->outputCount, 2);
+  auto id = [](std::int32_t n) { return std::to_string(n); };
+  struct Case {
+    std::int32_t pledge;
+    std::string table;
+    std::map<std::string, std::string> keys;
+  };
+  const Case cases[] = {
+      {one,
+       id(only) + "::6/2/2024::40::General::Spring::Check::100::6/1/2024::40::",
+       {{"PledgeTotal", "100"}, {"PledgeActual", "40"}, {"PledgeBalance", "60"}, {"expectedPayments", "1"},
+        {"actualPayments", "1"}, {"outstandingPayments", "0"}, {"nextPaymentDue", ""}, {"ExpectedDate", "6/1/2024"},
+        {"pledgetypedescription", "Unfulfilled Pledge"}}},
+      {many,
+       id(earliest) + "::7/2/2024::25::General::Spring::Check::25::7/1/2024::0::##" + id(tieFirst) +
+           "::::::General::Spring::::50::8/1/2024::::##" + id(tieSecond) +
+           "::8/3/2024::50::General::Spring::Check::50::8/1/2024::50::",
+       {{"PledgeTotal", "125"}, {"PledgeActual", "75"}, {"PledgeBalance", "50"}, {"expectedPayments", "3"},
+        {"actualPayments", "2"}, {"outstandingPayments", "1"}, {"nextPaymentDue", "8/1/2024"},
+        {"nextPaymentAmount", "50"}, {"ExpectedDate", "7/1/2024"}, {"pledgetypedescription", "Unfulfilled Pledge"}}},
+  };
+  for (const Case& c : cases) {
+    benivo::ListItem& item = Item(*job, c.pledge);
+    EXPECT_TRUE(item.Visible()) << c.pledge;
+    EXPECT_EQ(item.Info(Variant("PledgePaymentTable")), c.table) << c.pledge;
+    for (const auto& [key, value] : c.keys) EXPECT_EQ(item.Info(Variant(key)), value) << c.pledge << " " << key;
+  }
+}
+
 TEST_F(MergeTest, AFailureMidRunLeavesNoRunTableAndTheJobUnprepared) {
   app->document->failOn = "donor_gifts_payments_transactions";
   auto job = Job(2, 0, {payment});
