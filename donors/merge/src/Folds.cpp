@@ -50,6 +50,12 @@ std::string DateDigits(const com::DateParts& p, bool server) {
   return (server ? Digits(p.year % 100, 2) : Digits(p.year, 4)) + Digits(p.month, 2) + Digits(p.day, 2);
 }
 
+// A moment's stamp: its date's digits and hhnnss.
+std::string StampOf(double when, bool server) {
+  const com::DateParts p = com::PartsFromDate(when);
+  return DateDigits(p, server) + Digits(p.hour, 2) + Digits(p.minute, 2) + Digits(p.second, 2);
+}
+
 std::string XmlAttribute(const std::string& text) {
   std::string out;
   for (char c : text) {
@@ -274,7 +280,10 @@ void Splits::Add(ado::RowReader& r) {
   t += " amount=\"" + XmlAttribute(benivo::MoneyText(Money(columns_.Value(r, "Amount")))) + "\" fund=\"" +
        XmlAttribute(ValueText(columns_.Value(r, "Fund"))) + "\"/>";
   p.body += t;
-  if (!Missing(date) && (!p.earliest || date.ToDate().days < *p.earliest)) p.earliest = date.ToDate().days;
+  // The embedded database's stamp walks the splits in order: an undated one sets it back to
+  // zeros, a dated one takes the place of zeros or of a later stamp.
+  if (Missing(date)) p.earliest.reset();
+  else if (!p.earliest || StampOf(date.ToDate().days, false) < StampOf(*p.earliest, false)) p.earliest = date.ToDate().days;
   if (!p.any && !Missing(date)) p.first = date.ToDate().days;
   p.any = true;
 }
@@ -289,9 +298,7 @@ const std::string* Splits::Markup(std::int32_t payment) const {
 std::string Splits::Stamp(std::int32_t payment) const {
   const auto at = payments_.find(payment);
   const std::optional<double> when = at == payments_.end() ? std::nullopt : server_ ? at->second.first : at->second.earliest;
-  if (!when) return "00000000000000";
-  const com::DateParts p = com::PartsFromDate(*when);
-  return DateDigits(p, server_) + Digits(p.hour, 2) + Digits(p.minute, 2) + Digits(p.second, 2);
+  return when ? StampOf(*when, server_) : "00000000000000";
 }
 
 // ---- pledges ----

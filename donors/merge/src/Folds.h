@@ -101,9 +101,11 @@ class Splits {
   Splits(bool withDates, bool server) : withDates_(withDates), server_(server) {}
   void Add(ado::RowReader& rows);
   const std::string* Markup(std::int32_t payment) const;
-  // The payment's split stamp: on the embedded database yyyymmddhhnnss of its earliest dated
-  // split; on the server yymmddhhnnss of its first split in reading order, whatever the later
-  // ones hold. Fourteen zeros without a dated one.
+  // The payment's split stamp. On the embedded database its splits are walked in order: an
+  // undated split sets the stamp back to zeros, a dated one replaces zeros or a stamp it sorts
+  // before (so with every split dated, the earliest: yyyymmddhhnnss). On the server it is
+  // yymmddhhnnss of its first split in reading order, whatever the later ones hold. Fourteen
+  // zeros without a dated one.
   std::string Stamp(std::int32_t payment) const;
 
  private:

@@ -534,6 +534,43 @@ TEST_F(MergeTest, APledgesScheduleAndSumsComeFromItsInstallments) {
   }
 }
 
+// A payment's splits in their order give its stamp: on the embedded database an undated split
+// sets it back to zeros and a dated one replaces zeros or a later stamp; on the server the first
+// split's alone counts. A split whose fund is gone is not among the payment's transactions.
+TEST_F(MergeTest, ThePaymentsStampAndTransactionsFollowItsSplitsInOrder) {
+  const std::string when1 = Date("2008-02-02 09:05:07"), when2 = Date("2008-02-01 17:00:00");
+  struct Case {
+    std::vector<std::pair<std::string, bool>> splits;  // date (or NULL), fund kept
+    std::string jet, server;
+    int transactions;
+  };
+  const Case cases[] = {
+      {{{when1, true}, {when2, true}}, "20080201170000", "080202090507", 2},
+      {{{when2, true}, {"NULL", true}}, "00000000000000", "080201170000", 2},
+      {{{"NULL", true}, {when1, true}}, "20080202090507", "00000000000000", 2},
+      {{{when1, true}, {when2, false}}, "20080202090507", "080202090507", 1},
+  };
+  std::vector<std::int32_t> payments;
+  for (const Case& c : cases) {
+    const std::int32_t p = Payment(bobGift, "10", Date("2024-06-01"), "10", Date("2024-06-01"), "10");
+    for (const auto& [date, kept] : c.splits)
+      Insert("donor_gifts_payments_transactions", "FKPayment, FKFund, Active, Amount, transactionDate",
+             std::to_string(p) + ", " + (kept ? std::to_string(fund) : std::string("999")) + ", " + True() + ", 5, " + date);
+    payments.push_back(p);
+  }
+  auto job = Job(2, 0, payments);
+  job->Prepare(Variant(false));
+  ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+  for (std::size_t i = 0; i < payments.size(); ++i) {
+    benivo::ListItem& item = Item(*job, payments[i]);
+    EXPECT_EQ(item.Info(Variant("activeTransactionCYMD")), kServer ? cases[i].server : cases[i].jet) << i;
+    const std::string markup = item.Info(Variant("transactions"));
+    std::size_t n = 0;
+    for (std::size_t at = markup.find("<transaction "); at != std::string::npos; at = markup.find("<transaction ", at + 1)) ++n;
+    EXPECT_EQ(n, static_cast<std::size_t>(cases[i].transactions)) << i << " " << markup;
+  }
+}
+
 TEST_F(MergeTest, AFailureMidRunLeavesNoRunTableAndTheJobUnprepared) {
   app->document->failOn = "donor_gifts_payments_transactions";
   auto job = Job(2, 0, {payment});
