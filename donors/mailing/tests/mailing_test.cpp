@@ -430,6 +430,15 @@ TEST_F(MailingTest, OnlyTheStoredMembersMarkAFieldItemChanged) {
   auto item = com::MakeObject<mailinglists::cFieldItem>();
   com::PutRef(Variant(item), "Parent", Variant(com::MakeObject<mailinglists::cFieldItems>()));
   EXPECT_FALSE(item->isDirty);
+
+  // A stored position beyond the item's 16-bit order fails the read with an overflow.
+  Sql("UPDATE donor_mailing_template_categories SET [Order] = 40000 WHERE [Value] = 'Receipts'");
+  try {
+    lists->GetFieldItems("lettercategories", Variant::Missing(), Variant(true));
+    ADD_FAILURE() << "no overflow";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 6);
+  }
 }
 
 TEST_F(MailingTest, EmptyingTheAcknowledgementListsClearsEveryRemovedMembersFlag) {
