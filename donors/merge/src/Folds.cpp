@@ -274,12 +274,12 @@ std::string Aggregates::Value(std::int32_t donorId, int slot) const {
 
 void Splits::Add(ado::RowReader& r) {
   Payment& p = payments_[columns_.Value(r, "FKPayment").ToInt32()];
-  std::string t = "<transaction id=\"" + ValueText(columns_.Value(r, "id")) + "\"";
+  const std::string id = "<transaction id=\"" + ValueText(columns_.Value(r, "id")) + "\"";
   const Variant date = columns_.Value(r, "transactionDate");
-  if (withDates_) t += " transactiondate=\"" + XmlAttribute(ValueText(date)) + "\"";
-  t += " amount=\"" + XmlAttribute(benivo::MoneyText(Money(columns_.Value(r, "Amount")))) + "\" fund=\"" +
-       XmlAttribute(ValueText(columns_.Value(r, "Fund"))) + "\"/>";
-  p.body += t;
+  const std::string rest = " amount=\"" + XmlAttribute(benivo::MoneyText(Money(columns_.Value(r, "Amount")))) +
+                           "\" fund=\"" + XmlAttribute(ValueText(columns_.Value(r, "Fund"))) + "\"/>";
+  p.body += id + rest;
+  if (withDates_) p.datedBody += id + " transactiondate=\"" + XmlAttribute(ValueText(date)) + "\"" + rest;
   // The embedded database's stamp walks the splits in order: an undated one sets it back to
   // zeros, a dated one takes the place of zeros or of a later stamp.
   if (Missing(date)) p.earliest.reset();
@@ -288,11 +288,14 @@ void Splits::Add(ado::RowReader& r) {
   p.any = true;
 }
 
-const std::string* Splits::Markup(std::int32_t payment) const {
+const std::string* Splits::Markup(std::int32_t payment, bool dated) const {
   const auto at = payments_.find(payment);
   if (at == payments_.end()) return nullptr;
-  if (at->second.markup.empty()) at->second.markup = "<payment id=\"" + std::to_string(payment) + "\">" + at->second.body + "</payment>";
-  return &at->second.markup;
+  const Payment& p = at->second;
+  dated = dated && withDates_;
+  std::string& markup = dated ? p.datedMarkup : p.markup;
+  if (markup.empty()) markup = "<payment id=\"" + std::to_string(payment) + "\">" + (dated ? p.datedBody : p.body) + "</payment>";
+  return &markup;
 }
 
 std::string Splits::Stamp(std::int32_t payment) const {
@@ -323,7 +326,7 @@ void Pledge::Add(ado::RowReader& r, const Splits& splits) {
   field(ValueText(expected));
   field(ValueText(c.Value(r, "expectedDate")));
   field(ValueText(c.Value(r, "receiptedAmount")));
-  if (const std::string* markup = splits.Markup(payment)) row += *markup + "::";
+  if (const std::string* markup = splits.Markup(payment, false)) row += *markup + "::";
   if (rows_++ > 0) table_ += "##";
   table_ += row;
 }
@@ -625,7 +628,8 @@ void RowWriter::Add(ado::RowReader& r, benivo::ListItems& items) {
     group_.total.scaled += Money(columns_.Value(r, "actualAmount")).scaled;
     group_.receipted.scaled += Money(columns_.Value(r, "receiptedAmount")).scaled;
     group_.credits.scaled += Money(columns_.Value(r, "SoftCreditAmount")).scaled;
-    if (const std::string* markup = splits_.Markup(columns_.Value(r, "PaymentId").ToInt32())) group_.transactions += *markup;
+    if (const std::string* markup = splits_.Markup(columns_.Value(r, "PaymentId").ToInt32(), true))
+      group_.transactions += *markup;
   }
 }
 
@@ -656,7 +660,7 @@ void RowWriter::Flush() {
         if (contentType_ != 5) continue;
         value = MoneyValue(group_.credits);
       } else if (key == "transactions") {
-        const std::string* markup = splits_.Markup(group_.firstPayment);
+        const std::string* markup = splits_.Markup(group_.firstPayment, true);
         value = kind_ == Kind::Consolidated ? group_.transactions : markup ? *markup : std::string();
       } else if (key == "activetransactioncymd") value = splits_.Stamp(group_.firstPayment);
       else if (key == "receiptstatus") value = ReceiptStatusText(wording_, group_.receiptNumber, group_.receiptDate, group_.paymentTable);

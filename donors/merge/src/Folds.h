@@ -97,10 +97,13 @@ class Aggregates {
 // The active fund splits of the run's payments, as the payment element's markup by id.
 class Splits {
  public:
-  // server: the stamp is the server's (see Stamp).
+  // withDates: a recipient payment's markup carries each split's transactiondate (the donations
+  // kind); server: the stamp is the server's (see Stamp).
   Splits(bool withDates, bool server) : withDates_(withDates), server_(server) {}
   void Add(ado::RowReader& rows);
-  const std::string* Markup(std::int32_t payment) const;
+  // dated: the recipient's own markup (with the dates when the kind has them); a pledge
+  // schedule's rows take the markup without dates.
+  const std::string* Markup(std::int32_t payment, bool dated) const;
   // The payment's split stamp. On the embedded database its splits are walked in order: an
   // undated split sets the stamp back to zeros, a dated one replaces zeros or a stamp it sorts
   // before (so with every split dated, the earliest: yyyymmddhhnnss). On the server it is
@@ -110,10 +113,10 @@ class Splits {
 
  private:
   struct Payment {
-    std::string body;
+    std::string body, datedBody;
     bool any = false;
     std::optional<double> earliest, first;
-    mutable std::string markup;
+    mutable std::string markup, datedMarkup;
   };
   bool withDates_, server_;
   std::unordered_map<std::int32_t, Payment> payments_;

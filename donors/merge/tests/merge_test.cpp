@@ -571,6 +571,30 @@ TEST_F(MergeTest, ThePaymentsStampAndTransactionsFollowItsSplitsInOrder) {
   }
 }
 
+// A pledge payment's own transactions carry each split's date; the pledge's schedule, in its
+// letter of the same mailing, lists the splits without it.
+TEST_F(MergeTest, APledgeScheduleListsItsSplitsWithoutTheirDates) {
+  const std::int32_t split = Insert("donor_gifts_payments_transactions", "FKPayment, FKFund, Active, Amount, transactionDate",
+                                    std::to_string(installments[0]) + ", " + std::to_string(fund) + ", " + True() + ", 100, " +
+                                        Date("2024-01-12 08:30:00"));
+  auto job = Job(2, 0, {installments[0]});
+  job->Prepare(Variant(false));
+  ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+  benivo::ListItem& item = Item(*job, installments[0]);
+  const std::string own = item.Info(Variant("transactions"));
+  EXPECT_EQ(own.rfind("<payment id=\"" + std::to_string(installments[0]) + "\"><transaction id=\"" + std::to_string(split) +
+                          "\" transactiondate=\"",
+                      0),
+            0u)
+      << own;
+  const std::string table = item.Info(Variant("PledgePaymentTable"));
+  const std::string plain = "<payment id=\"" + std::to_string(installments[0]) + "\"><transaction id=\"" +
+                            std::to_string(split) + "\" amount=\"$100.00\" fund=\"General\"/></payment>::";
+  EXPECT_EQ(table.substr(0, table.find("##")), std::to_string(installments[0]) +
+                                                   "::1/12/2024::100::General::Spring::Check::100::1/10/2024::100::" + plain)
+      << table;
+}
+
 TEST_F(MergeTest, AFailureMidRunLeavesNoRunTableAndTheJobUnprepared) {
   app->document->failOn = "donor_gifts_payments_transactions";
   auto job = Job(2, 0, {payment});
