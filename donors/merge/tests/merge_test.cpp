@@ -595,6 +595,42 @@ TEST_F(MergeTest, APledgeScheduleListsItsSplitsWithoutTheirDates) {
       << table;
 }
 
+// Names with accents and apostrophes, a payment type's name and a recurring profile reach the
+// keys and the payment row's fields as stored, in a letter per payment and in a donor's letter.
+TEST_F(MergeTest, AccentsCodesAndARecurringProfileReachTheRowsAsStored) {
+  const std::int32_t zoe = InsertDonor({{"display", "'Zoë Brontë'"}, {"fName", "'Zoë'"}});
+  const std::int32_t summer = Insert("donor_funds", "[value], [description]", "'Fonds d''été', ''");
+  const std::int32_t winter = Insert("donor_campaigns", "[value], [description]", "'Hiver – Noël', ''");
+  const std::int32_t cheque = Insert("donor_list_gifts_payment_subtype", "[value], [description]", "'Chèque', ''");
+  const std::int32_t monthly = Insert("donor_recurring_donation_profiles", "FKDonorId, name", std::to_string(zoe) + ", 'Mensuel été'");
+  const std::int32_t gift = Gift(zoe, false, false, winter, "Merci d''avance");
+  const std::int32_t paid = Insert("donor_gifts_payments",
+                                   "giftId, FKFund, paymentType, expectedAmount, expectedDate, actualAmount, actualDate, "
+                                   "receiptedAmount, receiptNumber, FKRecurringProfileId",
+                                   std::to_string(gift) + ", " + std::to_string(summer) + ", " + std::to_string(cheque) +
+                                       ", 20, " + Date("2024-07-01") + ", 20, " + Date("2024-07-01") + ", 20, 0, " +
+                                       std::to_string(monthly));
+  for (const std::int32_t consolidation : {0, 2}) {
+    auto job = Job(2, consolidation, {paid});
+    job->Prepare(Variant(false));
+    ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+    benivo::ListItem& item = Item(*job, paid);
+    const std::map<std::string, std::string> keys = {
+        {"display", "Zoë Brontë"},       {"DonationFund", "Fonds d'été"},       {"DonationCampaign", "Hiver – Noël"},
+        {"PaymentType", "Chèque"},       {"recurringprofilename", "Mensuel été"}, {"DonationNote", "Merci d'avance"},
+        {"gifttypedescription", "Gift"}, {"DonationTotal", "20"}};
+    for (const auto& [key, value] : keys) EXPECT_EQ(item.Info(Variant(key)), value) << consolidation << " " << key;
+    std::vector<std::string> fields;
+    const std::string row = item.Info(Variant("PaymentTable"));
+    for (std::size_t a = 0, b; (b = row.find("::", a)) != std::string::npos; a = b + 2) fields.push_back(row.substr(a, b - a));
+    ASSERT_EQ(fields.size(), 42u) << row;
+    EXPECT_EQ(fields[3], "Fonds d'été");
+    EXPECT_EQ(fields[4], "Hiver – Noël");
+    EXPECT_EQ(fields[5], "Chèque");
+    EXPECT_EQ(fields[38], "Mensuel été");
+  }
+}
+
 TEST_F(MergeTest, AFailureMidRunLeavesNoRunTableAndTheJobUnprepared) {
   app->document->failOn = "donor_gifts_payments_transactions";
   auto job = Job(2, 0, {payment});
