@@ -541,6 +541,12 @@ std::string RowWriter::ModuleValue(ado::RowReader& r, const ModuleParts::Field& 
   return rowsXml.empty() ? std::string() : "<table>" + field.dataFormat + "<rows>" + rowsXml + "</rows></table>";
 }
 
+void RowWriter::CountRow() {
+  com::CallId(shell_, traceId_, std::string("MAILING"), rowTrace_);
+  if (rows_ == std::numeric_limits<std::int32_t>::max()) com::Raise(6, "PrepareMailing", "Overflow");
+  ++rows_;
+}
+
 void RowWriter::Add(ado::RowReader& r, benivo::ListItems& items) {
   const std::int32_t listId = columns_.Value(r, "ListId").ToInt32();
   std::int32_t groupKey = listId;
@@ -548,13 +554,24 @@ void RowWriter::Add(ado::RowReader& r, benivo::ListItems& items) {
   if (kind_ == Kind::Consolidated) groupKey = columns_.Value(r, "DonorId").ToInt32();
   const bool grouped = kind_ == Kind::Pledges || kind_ == Kind::Consolidated;
   if (group_.open && (!grouped || group_.groupKey != groupKey)) Flush();
+  const std::int32_t rowKey = kind_ == Kind::Pledges ? columns_.Value(r, "PaymentId").ToInt32() : listId;
+  if (group_.open && rowKey == group_.lastRow) {
+    // A row repeated by a module's join adds nothing to the table or the sums. A repeat of the
+    // group's first row is another merge row of its item: counted and traced, its module values
+    // replacing the earlier ones where it has one.
+    if (rowKey != group_.firstRow) return;
+    CountRow();
+    com::CallId(shell_, traceId_, std::string("MAILING"), moduleTrace_);
+    for (std::size_t i = 0; i < modules_.fields.size(); ++i)
+      if (std::string value = ModuleValue(r, modules_.fields[i]); !value.empty()) group_.moduleValues[i].second = std::move(value);
+    return;
+  }
   if (!group_.open) {
-    com::CallId(shell_, traceId_, std::string("MAILING"), rowTrace_);
-    if (rows_ == std::numeric_limits<std::int32_t>::max()) com::Raise(6, "PrepareMailing", "Overflow");
-    ++rows_;
+    CountRow();
     group_ = Group{};
     group_.open = true;
     group_.groupKey = groupKey;
+    group_.firstRow = rowKey;
     group_.item = [&]() -> benivo::ListItem* {
       const Variant found = items.ItemByKey(Variant(listId));
       auto* item = found.IsObject() ? dynamic_cast<benivo::ListItem*>(found.RawDispatch()) : nullptr;
@@ -620,6 +637,7 @@ void RowWriter::Add(ado::RowReader& r, benivo::ListItems& items) {
     for (const ModuleParts::Field& f : modules_.fields) group_.moduleValues.emplace_back(f.id, ModuleValue(r, f));
   }
   // What the group gathers from each of its rows.
+  group_.lastRow = rowKey;
   if (kind_ == Kind::Pledges) group_.pledge.Add(r, splits_);
   if (kind_ == Kind::Donations) group_.paymentTable = PaymentRow(r);
   if (kind_ == Kind::Consolidated) {

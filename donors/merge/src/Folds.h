@@ -168,6 +168,8 @@ class RowWriter {
   std::int32_t Rows() const { return rows_; }
 
  private:
+  // A merge row begins: traced, counted (its overflow fails the run).
+  void CountRow();
   std::string PaymentRow(ado::RowReader& rows);
   std::string ModuleValue(ado::RowReader& rows, const ModuleParts::Field& field);
   void Flush();
@@ -199,6 +201,9 @@ class RowWriter {
   struct Group {
     bool open = false;
     std::int32_t groupKey = 0, donor = 0, gift = 0, firstPayment = 0, receiptNumber = 0;
+    // The row key (a consolidated donor's ListId, a pledge's PaymentId) of the first row and of
+    // the last one read: a module's join can repeat a row.
+    std::int32_t firstRow = 0, lastRow = 0;
     com::Variant receiptDate;
     benivo::ListItem* item = nullptr;
     std::vector<std::string> values;  // by key position; the first row's values

@@ -709,6 +709,34 @@ TEST_F(MergeTest, TwoRowsForOneItemFillItKeyByKey) {
   EXPECT_EQ(job->activeCount, 2);
 }
 
+// A module's join that repeats a payment's row in a donor's letter: the payment table and the
+// totals take the payment once; the repeats of the letter's first row are merge rows of its
+// item, counted and traced, a module value of the later one replacing the earlier.
+TEST_F(MergeTest, ARowRepeatedByAModulesJoinCountsOnceInADonorsTable) {
+  loader->onMailingData = [&] {
+    const Variant info = com::Get(Variant(sdk->mailings), "Info");
+    com::Call(info, "AddQuery", std::string("splits"), std::string("tx.Amount AS SplitAmount"),
+              std::string(" LEFT JOIN donor_gifts_payments_transactions tx ON tx.FKPayment = T1.PaymentId"),
+              std::string("Splits"), std::string("2,4,5"));
+    com::Call(info, "AddFieldMapping", std::string("ModuleSplit"), std::string("SplitAmount"), false, std::string("2"));
+  };
+  auto job = Job(2, 2, {payment, bobPayment});
+  job->isQuickMail = true;
+  job->Prepare(Variant(false));
+  ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+  benivo::ListItem& ada = Item(*job, payment);
+  const std::string table = ada.Info(Variant("PaymentTable"));
+  EXPECT_EQ(table.find("##"), std::string::npos) << table;
+  EXPECT_EQ(ada.Info(Variant("DonationTotal")), "100");
+  const std::string split = ada.Info(Variant("ModuleSplit"));
+  EXPECT_TRUE(split == "60" || split == "40") << split;
+  EXPECT_EQ(job->outputCount, 3);
+  const auto rows = std::count_if(app->shell->traces.begin(), app->shell->traces.end(), [](const auto& t) {
+    return t.message == "Prepare consolidated donations mailing - Replace mailing fields";
+  });
+  EXPECT_EQ(rows, 3);
+}
+
 TEST_F(MergeTest, CustomFieldsOfDonorAndGiftReachTheItemsByTheirKeys) {
   auto fields = com::MakeObject<Fields>();
   fields->Add(*fields->donor, 1, 1);
