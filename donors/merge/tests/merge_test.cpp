@@ -181,6 +181,16 @@ class MergeTest : public ContactFixture {
     job->SetItems(Variant(items));
     return job;
   }
+  // A module's join that gives a payment one row per split, its amount as "ModuleSplit"; the
+  // mailings' registry for more.
+  Variant JoinSplits() {
+    const Variant info = com::Get(Variant(sdk->mailings), "Info");
+    com::Call(info, "AddQuery", std::string("splits"), std::string("tx.Amount AS SplitAmount"),
+              std::string(" LEFT JOIN donor_gifts_payments_transactions tx ON tx.FKPayment = T1.PaymentId"),
+              std::string("Splits"), std::string("2,4,5"));
+    com::Call(info, "AddFieldMapping", std::string("ModuleSplit"), std::string("SplitAmount"), false, std::string("2"));
+    return info;
+  }
   static benivo::ListItem& Item(mailing::MailingProcess& job, std::int32_t id) {
     return *dynamic_cast<benivo::ListItem*>(com::Call(job.Items(), "ItemByKey", id).RawDispatch());
   }
@@ -680,14 +690,10 @@ TEST_F(MergeTest, AModuleContributesAColumnAndAFieldLookup) {
 // has no value in keeps the earlier row's (the 60 split's fund; the 40 split's row has none).
 TEST_F(MergeTest, TwoRowsForOneItemFillItKeyByKey) {
   loader->onMailingData = [&] {
-    const Variant info = com::Get(Variant(sdk->mailings), "Info");
-    com::Call(info, "AddQuery", std::string("splits"), std::string("tx.Amount AS SplitAmount"),
-              std::string(" LEFT JOIN donor_gifts_payments_transactions tx ON tx.FKPayment = T1.PaymentId"),
-              std::string("Splits"), std::string("2,4,5"));
+    const Variant info = JoinSplits();
     com::Call(info, "AddQuery", std::string("splitfunds"), std::string("fy.[value] AS SplitFund"),
               std::string(" LEFT JOIN donor_funds fy ON fy.Id = tx.FKFund AND tx.Amount = 60"), std::string("Split funds"),
               std::string("2,4,5"));
-    com::Call(info, "AddFieldMapping", std::string("ModuleSplit"), std::string("SplitAmount"), false, std::string("2"));
     com::Call(info, "AddFieldMapping", std::string("ModuleSplitFund"), std::string("SplitFund"), false, std::string("2"));
   };
   auto job = Job(2, 0, {payment});
@@ -713,13 +719,7 @@ TEST_F(MergeTest, TwoRowsForOneItemFillItKeyByKey) {
 // totals take the payment once; the repeats of the letter's first row are merge rows of its
 // item, counted and traced, a module value of the later one replacing the earlier.
 TEST_F(MergeTest, ARowRepeatedByAModulesJoinCountsOnceInADonorsTable) {
-  loader->onMailingData = [&] {
-    const Variant info = com::Get(Variant(sdk->mailings), "Info");
-    com::Call(info, "AddQuery", std::string("splits"), std::string("tx.Amount AS SplitAmount"),
-              std::string(" LEFT JOIN donor_gifts_payments_transactions tx ON tx.FKPayment = T1.PaymentId"),
-              std::string("Splits"), std::string("2,4,5"));
-    com::Call(info, "AddFieldMapping", std::string("ModuleSplit"), std::string("SplitAmount"), false, std::string("2"));
-  };
+  loader->onMailingData = [&] { JoinSplits(); };
   auto job = Job(2, 2, {payment, bobPayment});
   job->isQuickMail = true;
   job->Prepare(Variant(false));
