@@ -641,6 +641,33 @@ TEST_F(MergeTest, AccentsCodesAndARecurringProfileReachTheRowsAsStored) {
   }
 }
 
+// A donor's letter takes the first of the donor's rows by date paid, a row without one first
+// and a tie in recipient order; its table lists the rows in that order.
+TEST_F(MergeTest, ADonorsLetterIsItsFirstRowByDatePaidThenByRecipient) {
+  const std::int32_t first = Payment(bobGift, "10", Date("2024-05-01"), "10", Date("2024-05-01"), "10");
+  const std::int32_t second = Payment(bobGift, "20", Date("2024-05-01"), "20", Date("2024-05-01"), "20");
+  const std::int32_t unpaid = Payment(bobGift, "30", Date("2024-04-01"), "NULL", "NULL", "NULL");
+  auto job = Job(2, 2, {second, unpaid, first});
+  job->Prepare(Variant(false));
+  ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+  EXPECT_EQ(job->outputCount, 1);
+  benivo::ListItem& letter = Item(*job, unpaid);
+  EXPECT_TRUE(letter.Visible());
+  EXPECT_FALSE(Item(*job, first).Visible());
+  EXPECT_FALSE(Item(*job, second).Visible());
+  EXPECT_EQ(letter.Info(Variant("paymentid")), std::to_string(unpaid));
+  EXPECT_EQ(letter.Info(Variant("actualDateCYMD")), "00000000");
+  EXPECT_EQ(letter.Info(Variant("DonationTotal")), "30");
+  std::vector<std::string> ids;
+  const std::string table = letter.Info(Variant("PaymentTable"));
+  for (std::size_t a = 0; a < table.size();) {
+    ids.push_back(table.substr(a, table.find("::", a) - a));
+    const std::size_t next = table.find("##", a);
+    a = next == std::string::npos ? table.size() : next + 2;
+  }
+  EXPECT_EQ(ids, (std::vector<std::string>{std::to_string(unpaid), std::to_string(first), std::to_string(second)})) << table;
+}
+
 TEST_F(MergeTest, AFailureMidRunLeavesNoRunTableAndTheJobUnprepared) {
   app->document->failOn = "donor_gifts_payments_transactions";
   auto job = Job(2, 0, {payment});
