@@ -408,6 +408,39 @@ TEST_F(MailingTest, FieldItemSortKeys) {
   EXPECT_EQ(items->ToString(Variant::Missing()), "");
 }
 
+// Writing a stored member marks a loaded item changed; its grouping number, key, table and
+// collection do not.
+TEST_F(MailingTest, OnlyTheStoredMembersMarkAFieldItemChanged) {
+  const struct {
+    const char* member;
+    Variant value;
+    bool marks;
+  } cases[] = {
+      {"id", Variant(std::int32_t{9}), true},         {"Value", Variant("Appeals"), true},
+      {"Description", Variant("Spring"), true},       {"Order", Variant(std::int16_t{3}), true},
+      {"Default", Variant(true), true},               {"Visible", Variant(false), true},
+      {"ItemType", Variant(std::int16_t{2}), false},  {"ObjectKey", Variant("lettercategories"), false},
+      {"ObjectTable", Variant("donor_mailing_template_categories"), false},
+  };
+  for (const auto& c : cases) {
+    auto item = com::MakeObject<mailinglists::cFieldItem>();
+    com::Put(Variant(item), c.member, c.value);
+    EXPECT_EQ(item->isDirty, c.marks) << c.member;
+  }
+  auto item = com::MakeObject<mailinglists::cFieldItem>();
+  com::PutRef(Variant(item), "Parent", Variant(com::MakeObject<mailinglists::cFieldItems>()));
+  EXPECT_FALSE(item->isDirty);
+
+  // A stored position beyond the item's 16-bit order fails the read with an overflow.
+  Sql("UPDATE donor_mailing_template_categories SET [Order] = 40000 WHERE [Value] = 'Receipts'");
+  try {
+    lists->GetFieldItems("lettercategories", Variant::Missing(), Variant(true));
+    ADD_FAILURE() << "no overflow";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 6);
+  }
+}
+
 TEST_F(MailingTest, EmptyingTheAcknowledgementListsClearsEveryRemovedMembersFlag) {
   const std::int32_t donor = InsertDonor({{"display", "'Ada Byron'"}});
   auto gift = [&](bool pledge) {

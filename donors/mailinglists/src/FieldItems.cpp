@@ -45,6 +45,13 @@ std::string CheckedTable(const cFieldItem& item) {
 // Type 6: trimmed text, the empty text for blanks (the name is stored trimmed, never NULL).
 std::string Name(const std::string& v) { return host::Text(Variant(benivo::TrimBlanks(v + " "))); }
 
+// A stored position as the item's 16-bit order; one outside its range fails the read (6).
+std::int16_t Order(const Variant& v) {
+  const std::int32_t n = v.ToInt32();
+  if (n < -32768 || n > 32767) com::RaiseOverflow("cFieldItem");
+  return static_cast<std::int16_t>(n);
+}
+
 }  // namespace
 
 std::string FieldTableOf(const std::string& key) {
@@ -145,7 +152,7 @@ Variant ListManage::GetFieldItems(const std::string& FieldKey, const Variant& Fi
                      item->id = rows.Value("Id").ToInt32();
                      if (Variant v = rows.Value("Value"); !v.IsNull()) item->value = v.ToString();
                      if (Variant v = rows.Value("Description"); !v.IsNull()) item->description = v.ToString();
-                     if (Variant v = rows.Value("Order"); !v.IsNull()) item->order = static_cast<std::int16_t>(v.ToInt32());
+                     if (Variant v = rows.Value("Order"); !v.IsNull()) item->order = Order(v);
                      if (Variant v = rows.Value("Default"); !v.IsNull()) item->isDefault = v.ToBool();
                      if (Variant v = rows.Value("Visible"); !v.IsNull()) item->visible = v.ToBool();
                      item->isNew = false, item->isDirty = false;

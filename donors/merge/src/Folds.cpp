@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 
 #include "ContactHost.h"
 #include "ado/row_reader.h"
@@ -47,6 +48,12 @@ std::string Digits(int value, int width) {
 // A date's digits: yyyymmdd, or on the server yymmdd (the last two digits of the year).
 std::string DateDigits(const com::DateParts& p, bool server) {
   return (server ? Digits(p.year % 100, 2) : Digits(p.year, 4)) + Digits(p.month, 2) + Digits(p.day, 2);
+}
+
+// A moment's stamp: its date's digits and hhnnss.
+std::string StampOf(double when, bool server) {
+  const com::DateParts p = com::PartsFromDate(when);
+  return DateDigits(p, server) + Digits(p.hour, 2) + Digits(p.minute, 2) + Digits(p.second, 2);
 }
 
 std::string XmlAttribute(const std::string& text) {
@@ -267,30 +274,34 @@ std::string Aggregates::Value(std::int32_t donorId, int slot) const {
 
 void Splits::Add(ado::RowReader& r) {
   Payment& p = payments_[columns_.Value(r, "FKPayment").ToInt32()];
-  std::string t = "<transaction id=\"" + ValueText(columns_.Value(r, "id")) + "\"";
+  const std::string id = "<transaction id=\"" + ValueText(columns_.Value(r, "id")) + "\"";
   const Variant date = columns_.Value(r, "transactionDate");
-  if (withDates_) t += " transactiondate=\"" + XmlAttribute(ValueText(date)) + "\"";
-  t += " amount=\"" + XmlAttribute(benivo::MoneyText(Money(columns_.Value(r, "Amount")))) + "\" fund=\"" +
-       XmlAttribute(ValueText(columns_.Value(r, "Fund"))) + "\"/>";
-  p.body += t;
-  if (!Missing(date) && (!p.earliest || date.ToDate().days < *p.earliest)) p.earliest = date.ToDate().days;
+  const std::string rest = " amount=\"" + XmlAttribute(benivo::MoneyText(Money(columns_.Value(r, "Amount")))) +
+                           "\" fund=\"" + XmlAttribute(ValueText(columns_.Value(r, "Fund"))) + "\"/>";
+  p.body += id + rest;
+  if (withDates_) p.datedBody += id + " transactiondate=\"" + XmlAttribute(ValueText(date)) + "\"" + rest;
+  // The embedded database's stamp walks the splits in order: an undated one sets it back to
+  // zeros, a dated one takes the place of zeros or of a later stamp.
+  if (Missing(date)) p.earliest.reset();
+  else if (!p.earliest || StampOf(date.ToDate().days, false) < StampOf(*p.earliest, false)) p.earliest = date.ToDate().days;
   if (!p.any && !Missing(date)) p.first = date.ToDate().days;
   p.any = true;
 }
 
-const std::string* Splits::Markup(std::int32_t payment) const {
+const std::string* Splits::Markup(std::int32_t payment, bool dated) const {
   const auto at = payments_.find(payment);
   if (at == payments_.end()) return nullptr;
-  if (at->second.markup.empty()) at->second.markup = "<payment id=\"" + std::to_string(payment) + "\">" + at->second.body + "</payment>";
-  return &at->second.markup;
+  const Payment& p = at->second;
+  dated = dated && withDates_;
+  std::string& markup = dated ? p.datedMarkup : p.markup;
+  if (markup.empty()) markup = "<payment id=\"" + std::to_string(payment) + "\">" + (dated ? p.datedBody : p.body) + "</payment>";
+  return &markup;
 }
 
 std::string Splits::Stamp(std::int32_t payment) const {
   const auto at = payments_.find(payment);
   const std::optional<double> when = at == payments_.end() ? std::nullopt : server_ ? at->second.first : at->second.earliest;
-  if (!when) return "00000000000000";
-  const com::DateParts p = com::PartsFromDate(*when);
-  return DateDigits(p, server_) + Digits(p.hour, 2) + Digits(p.minute, 2) + Digits(p.second, 2);
+  return when ? StampOf(*when, server_) : "00000000000000";
 }
 
 // ---- pledges ----
@@ -315,7 +326,7 @@ void Pledge::Add(ado::RowReader& r, const Splits& splits) {
   field(ValueText(expected));
   field(ValueText(c.Value(r, "expectedDate")));
   field(ValueText(c.Value(r, "receiptedAmount")));
-  if (const std::string* markup = splits.Markup(payment)) row += *markup + "::";
+  if (const std::string* markup = splits.Markup(payment, false)) row += *markup + "::";
   if (rows_++ > 0) table_ += "##";
   table_ += row;
 }
@@ -530,6 +541,12 @@ std::string RowWriter::ModuleValue(ado::RowReader& r, const ModuleParts::Field& 
   return rowsXml.empty() ? std::string() : "<table>" + field.dataFormat + "<rows>" + rowsXml + "</rows></table>";
 }
 
+void RowWriter::CountRow() {
+  com::CallId(shell_, traceId_, std::string("MAILING"), rowTrace_);
+  if (rows_ == std::numeric_limits<std::int32_t>::max()) com::Raise(6, "PrepareMailing", "Overflow");
+  ++rows_;
+}
+
 void RowWriter::Add(ado::RowReader& r, benivo::ListItems& items) {
   const std::int32_t listId = columns_.Value(r, "ListId").ToInt32();
   std::int32_t groupKey = listId;
@@ -537,11 +554,24 @@ void RowWriter::Add(ado::RowReader& r, benivo::ListItems& items) {
   if (kind_ == Kind::Consolidated) groupKey = columns_.Value(r, "DonorId").ToInt32();
   const bool grouped = kind_ == Kind::Pledges || kind_ == Kind::Consolidated;
   if (group_.open && (!grouped || group_.groupKey != groupKey)) Flush();
+  const std::int32_t rowKey = kind_ == Kind::Pledges ? columns_.Value(r, "PaymentId").ToInt32() : listId;
+  if (group_.open && rowKey == group_.lastRow) {
+    // A row repeated by a module's join adds nothing to the table or the sums. A repeat of the
+    // group's first row is another merge row of its item: counted and traced, its module values
+    // replacing the earlier ones where it has one.
+    if (rowKey != group_.firstRow) return;
+    CountRow();
+    com::CallId(shell_, traceId_, std::string("MAILING"), moduleTrace_);
+    for (std::size_t i = 0; i < modules_.fields.size(); ++i)
+      if (std::string value = ModuleValue(r, modules_.fields[i]); !value.empty()) group_.moduleValues[i].second = std::move(value);
+    return;
+  }
   if (!group_.open) {
-    com::CallId(shell_, traceId_, std::string("MAILING"), rowTrace_);
+    CountRow();
     group_ = Group{};
     group_.open = true;
     group_.groupKey = groupKey;
+    group_.firstRow = rowKey;
     group_.item = [&]() -> benivo::ListItem* {
       const Variant found = items.ItemByKey(Variant(listId));
       auto* item = found.IsObject() ? dynamic_cast<benivo::ListItem*>(found.RawDispatch()) : nullptr;
@@ -607,6 +637,7 @@ void RowWriter::Add(ado::RowReader& r, benivo::ListItems& items) {
     for (const ModuleParts::Field& f : modules_.fields) group_.moduleValues.emplace_back(f.id, ModuleValue(r, f));
   }
   // What the group gathers from each of its rows.
+  group_.lastRow = rowKey;
   if (kind_ == Kind::Pledges) group_.pledge.Add(r, splits_);
   if (kind_ == Kind::Donations) group_.paymentTable = PaymentRow(r);
   if (kind_ == Kind::Consolidated) {
@@ -615,7 +646,8 @@ void RowWriter::Add(ado::RowReader& r, benivo::ListItems& items) {
     group_.total.scaled += Money(columns_.Value(r, "actualAmount")).scaled;
     group_.receipted.scaled += Money(columns_.Value(r, "receiptedAmount")).scaled;
     group_.credits.scaled += Money(columns_.Value(r, "SoftCreditAmount")).scaled;
-    if (const std::string* markup = splits_.Markup(columns_.Value(r, "PaymentId").ToInt32())) group_.transactions += *markup;
+    if (const std::string* markup = splits_.Markup(columns_.Value(r, "PaymentId").ToInt32(), true))
+      group_.transactions += *markup;
   }
 }
 
@@ -623,7 +655,6 @@ void RowWriter::Flush() {
   if (!group_.open) return;
   group_.open = false;
   benivo::ListItem& item = *group_.item;
-  if (!item.Visible()) ++visible_;
   item.SetVisible(true);
   // A second row for the same item (a module's join that yields two) replaces the first row's
   // values key by key, and a key it has no value for keeps the first row's.
@@ -647,7 +678,7 @@ void RowWriter::Flush() {
         if (contentType_ != 5) continue;
         value = MoneyValue(group_.credits);
       } else if (key == "transactions") {
-        const std::string* markup = splits_.Markup(group_.firstPayment);
+        const std::string* markup = splits_.Markup(group_.firstPayment, true);
         value = kind_ == Kind::Consolidated ? group_.transactions : markup ? *markup : std::string();
       } else if (key == "activetransactioncymd") value = splits_.Stamp(group_.firstPayment);
       else if (key == "receiptstatus") value = ReceiptStatusText(wording_, group_.receiptNumber, group_.receiptDate, group_.paymentTable);

@@ -97,21 +97,26 @@ class Aggregates {
 // The active fund splits of the run's payments, as the payment element's markup by id.
 class Splits {
  public:
-  // server: the stamp is the server's (see Stamp).
+  // withDates: a recipient payment's markup carries each split's transactiondate (the donations
+  // kind); server: the stamp is the server's (see Stamp).
   Splits(bool withDates, bool server) : withDates_(withDates), server_(server) {}
   void Add(ado::RowReader& rows);
-  const std::string* Markup(std::int32_t payment) const;
-  // The payment's split stamp: on the embedded database yyyymmddhhnnss of its earliest dated
-  // split; on the server yymmddhhnnss of its first split in reading order, whatever the later
-  // ones hold. Fourteen zeros without a dated one.
+  // dated: the recipient's own markup (with the dates when the kind has them); a pledge
+  // schedule's rows take the markup without dates.
+  const std::string* Markup(std::int32_t payment, bool dated) const;
+  // The payment's split stamp. On the embedded database its splits are walked in order: an
+  // undated split sets the stamp back to zeros, a dated one replaces zeros or a stamp it sorts
+  // before (so with every split dated, the earliest: yyyymmddhhnnss). On the server it is
+  // yymmddhhnnss of its first split in reading order, whatever the later ones hold. Fourteen
+  // zeros without a dated one.
   std::string Stamp(std::int32_t payment) const;
 
  private:
   struct Payment {
-    std::string body;
+    std::string body, datedBody;
     bool any = false;
     std::optional<double> earliest, first;
-    mutable std::string markup;
+    mutable std::string markup, datedMarkup;
   };
   bool withDates_, server_;
   std::unordered_map<std::int32_t, Payment> payments_;
@@ -158,9 +163,13 @@ class RowWriter {
   void SetHonorarium(std::string table, std::string name) { honorariumTable_ = std::move(table), honorariumName_ = std::move(name); }
   void Add(ado::RowReader& rows, benivo::ListItems& items);
   void Finish();
-  std::int32_t Visible() const { return visible_; }
+  // The merge rows written: each row of a donor, a payment or a credit, and each pledge or
+  // consolidated donor once; two rows for one item (a module's join) count twice.
+  std::int32_t Rows() const { return rows_; }
 
  private:
+  // A merge row begins: traced, counted (its overflow fails the run).
+  void CountRow();
   std::string PaymentRow(ado::RowReader& rows);
   std::string ModuleValue(ado::RowReader& rows, const ModuleParts::Field& field);
   void Flush();
@@ -185,13 +194,16 @@ class RowWriter {
   com::DISPID traceId_ = 0;
   std::string rowTrace_, moduleTrace_, transactionTrace_;
   Columns columns_;
-  std::int32_t visible_ = 0;
+  std::int32_t rows_ = 0;
   std::unordered_set<const benivo::ListItem*> written_;  // the items a row of this run has filled
 
   // The group being written: a pledge's installments, a consolidated donor's payments, or one row.
   struct Group {
     bool open = false;
     std::int32_t groupKey = 0, donor = 0, gift = 0, firstPayment = 0, receiptNumber = 0;
+    // The row key (a consolidated donor's ListId, a pledge's PaymentId) of the first row and of
+    // the last one read: a module's join can repeat a row.
+    std::int32_t firstRow = 0, lastRow = 0;
     com::Variant receiptDate;
     benivo::ListItem* item = nullptr;
     std::vector<std::string> values;  // by key position; the first row's values

@@ -264,11 +264,8 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
   }
 
   run.DropAll();
-  const std::int32_t shown = writer.Visible();
-  if (const std::int32_t missing = static_cast<std::int32_t>(ids.size()) - shown; missing > 0 && kind != Kind::Consolidated)
-    Trace(std::to_string(missing) + " of the mailing's recipients have no merge data and are left out.");
-  job.outputCount = shown;
-  job.activeCount = shown;
+  job.outputCount = writer.Rows();
+  job.activeCount = writer.Rows();
   Trace(prefix + "End");
 }
 

@@ -341,7 +341,7 @@ std::string Statements::Transactions(Kind kind, std::int32_t contentType, const 
     payments = "(" + payments + " OR dt.FKPayment IN (SELECT dgp.Id FROM donor_gifts_payments dgp WHERE dgp.giftId IN " +
                RecipientPledges(Server(), contentType, t) + "))";
   return "SELECT dt.FKPayment, dt.id, dt.Amount, dt.transactionDate, f.value AS Fund FROM donor_gifts_payments_transactions dt "
-         "LEFT JOIN donor_funds f ON dt.FKFund = f.Id WHERE dt.Active <> 0 AND " +
+         "INNER JOIN donor_funds f ON dt.FKFund = f.Id WHERE dt.Active <> 0 AND " +
          payments + " ORDER BY dt.FKPayment, dt.id";
 }
 

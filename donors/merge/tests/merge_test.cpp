@@ -181,6 +181,16 @@ class MergeTest : public ContactFixture {
     job->SetItems(Variant(items));
     return job;
   }
+  // A module's join that gives a payment one row per split, its amount as "ModuleSplit"; the
+  // mailings' registry for more.
+  Variant JoinSplits() {
+    const Variant info = com::Get(Variant(sdk->mailings), "Info");
+    com::Call(info, "AddQuery", std::string("splits"), std::string("tx.Amount AS SplitAmount"),
+              std::string(" LEFT JOIN donor_gifts_payments_transactions tx ON tx.FKPayment = T1.PaymentId"),
+              std::string("Splits"), std::string("2,4,5"));
+    com::Call(info, "AddFieldMapping", std::string("ModuleSplit"), std::string("SplitAmount"), false, std::string("2"));
+    return info;
+  }
   static benivo::ListItem& Item(mailing::MailingProcess& job, std::int32_t id) {
     return *dynamic_cast<benivo::ListItem*>(com::Call(job.Items(), "ItemByKey", id).RawDispatch());
   }
@@ -492,6 +502,172 @@ TEST_F(MergeTest, APledgeWithAnUnpaidInstallmentStaysUnfulfilled) {
   EXPECT_EQ(std::count(table.begin(), table.end(), '#'), 4) << table;
 }
 
+// A pledge's letter: the schedule in expected-date order (a tie in payment id order), an unpaid
+// installment without its payment type, the sums and counts of all its installments; a pledge of
+// one installment is that installment's row and figures alone.
+TEST_F(MergeTest, APledgesScheduleAndSumsComeFromItsInstallments) {
+  const std::int32_t one = Gift(bob, true, false, campaign, "One");
+  const std::int32_t only = Payment(one, "100", Date("2024-06-01"), "40", Date("2024-06-02"), "40");
+  const std::int32_t many = Gift(bob, true, false, campaign, "Many");
+  const std::int32_t tieFirst = Payment(many, "50", Date("2024-08-01"), "NULL", "NULL", "NULL");
+  const std::int32_t tieSecond = Payment(many, "50", Date("2024-08-01"), "50", Date("2024-08-03"), "50");
+  const std::int32_t earliest = Payment(many, "25", Date("2024-07-01"), "25", Date("2024-07-02"), "0");
+  auto job = Job(4, 0, {one, many});
+  job->Prepare(Variant(false));
+  ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+  EXPECT_EQ(job->outputCount, 2);
+  auto id = [](std::int32_t n) { return std::to_string(n); };
+  struct Case {
+    std::int32_t pledge;
+    std::string table;
+    std::map<std::string, std::string> keys;
+  };
+  const Case cases[] = {
+      {one,
+       id(only) + "::6/2/2024::40::General::Spring::Check::100::6/1/2024::40::",
+       {{"PledgeTotal", "100"}, {"PledgeActual", "40"}, {"PledgeBalance", "60"}, {"expectedPayments", "1"},
+        {"actualPayments", "1"}, {"outstandingPayments", "0"}, {"nextPaymentDue", ""}, {"ExpectedDate", "6/1/2024"},
+        {"pledgetypedescription", "Unfulfilled Pledge"}}},
+      {many,
+       id(earliest) + "::7/2/2024::25::General::Spring::Check::25::7/1/2024::0::##" + id(tieFirst) +
+           "::::::General::Spring::::50::8/1/2024::::##" + id(tieSecond) +
+           "::8/3/2024::50::General::Spring::Check::50::8/1/2024::50::",
+       {{"PledgeTotal", "125"}, {"PledgeActual", "75"}, {"PledgeBalance", "50"}, {"expectedPayments", "3"},
+        {"actualPayments", "2"}, {"outstandingPayments", "1"}, {"nextPaymentDue", "8/1/2024"},
+        {"nextPaymentAmount", "50"}, {"ExpectedDate", "7/1/2024"}, {"pledgetypedescription", "Unfulfilled Pledge"}}},
+  };
+  for (const Case& c : cases) {
+    benivo::ListItem& item = Item(*job, c.pledge);
+    EXPECT_TRUE(item.Visible()) << c.pledge;
+    EXPECT_EQ(item.Info(Variant("PledgePaymentTable")), c.table) << c.pledge;
+    for (const auto& [key, value] : c.keys) EXPECT_EQ(item.Info(Variant(key)), value) << c.pledge << " " << key;
+  }
+}
+
+// A payment's splits in their order give its stamp: on the embedded database an undated split
+// sets it back to zeros and a dated one replaces zeros or a later stamp; on the server the first
+// split's alone counts. A split whose fund is gone is not among the payment's transactions.
+TEST_F(MergeTest, ThePaymentsStampAndTransactionsFollowItsSplitsInOrder) {
+  const std::string when1 = Date("2008-02-02 09:05:07"), when2 = Date("2008-02-01 17:00:00");
+  struct Case {
+    std::vector<std::pair<std::string, bool>> splits;  // date (or NULL), fund kept
+    std::string jet, server;
+    int transactions;
+  };
+  const Case cases[] = {
+      {{{when1, true}, {when2, true}}, "20080201170000", "080202090507", 2},
+      {{{when2, true}, {"NULL", true}}, "00000000000000", "080201170000", 2},
+      {{{"NULL", true}, {when1, true}}, "20080202090507", "00000000000000", 2},
+      {{{when1, true}, {when2, false}}, "20080202090507", "080202090507", 1},
+  };
+  std::vector<std::int32_t> payments;
+  for (const Case& c : cases) {
+    const std::int32_t p = Payment(bobGift, "10", Date("2024-06-01"), "10", Date("2024-06-01"), "10");
+    for (const auto& [date, kept] : c.splits)
+      Insert("donor_gifts_payments_transactions", "FKPayment, FKFund, Active, Amount, transactionDate",
+             std::to_string(p) + ", " + (kept ? std::to_string(fund) : std::string("999")) + ", " + True() + ", 5, " + date);
+    payments.push_back(p);
+  }
+  auto job = Job(2, 0, payments);
+  job->Prepare(Variant(false));
+  ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+  for (std::size_t i = 0; i < payments.size(); ++i) {
+    benivo::ListItem& item = Item(*job, payments[i]);
+    EXPECT_EQ(item.Info(Variant("activeTransactionCYMD")), kServer ? cases[i].server : cases[i].jet) << i;
+    const std::string markup = item.Info(Variant("transactions"));
+    std::size_t n = 0;
+    for (std::size_t at = markup.find("<transaction "); at != std::string::npos; at = markup.find("<transaction ", at + 1)) ++n;
+    EXPECT_EQ(n, static_cast<std::size_t>(cases[i].transactions)) << i << " " << markup;
+  }
+}
+
+// A pledge payment's own transactions carry each split's date; the pledge's schedule, in its
+// letter of the same mailing, lists the splits without it.
+TEST_F(MergeTest, APledgeScheduleListsItsSplitsWithoutTheirDates) {
+  const std::int32_t split = Insert("donor_gifts_payments_transactions", "FKPayment, FKFund, Active, Amount, transactionDate",
+                                    std::to_string(installments[0]) + ", " + std::to_string(fund) + ", " + True() + ", 100, " +
+                                        Date("2024-01-12 08:30:00"));
+  auto job = Job(2, 0, {installments[0]});
+  job->Prepare(Variant(false));
+  ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+  benivo::ListItem& item = Item(*job, installments[0]);
+  const std::string own = item.Info(Variant("transactions"));
+  EXPECT_EQ(own.rfind("<payment id=\"" + std::to_string(installments[0]) + "\"><transaction id=\"" + std::to_string(split) +
+                          "\" transactiondate=\"",
+                      0),
+            0u)
+      << own;
+  const std::string table = item.Info(Variant("PledgePaymentTable"));
+  const std::string plain = "<payment id=\"" + std::to_string(installments[0]) + "\"><transaction id=\"" +
+                            std::to_string(split) + "\" amount=\"$100.00\" fund=\"General\"/></payment>::";
+  EXPECT_EQ(table.substr(0, table.find("##")), std::to_string(installments[0]) +
+                                                   "::1/12/2024::100::General::Spring::Check::100::1/10/2024::100::" + plain)
+      << table;
+}
+
+// Names with accents and apostrophes, a payment type's name and a recurring profile reach the
+// keys and the payment row's fields as stored, in a letter per payment and in a donor's letter.
+TEST_F(MergeTest, AccentsCodesAndARecurringProfileReachTheRowsAsStored) {
+  const std::int32_t zoe = InsertDonor({{"display", "'Zoë Brontë'"}, {"fName", "'Zoë'"}});
+  const std::int32_t summer = Insert("donor_funds", "[value], [description]", "'Fonds d''été', ''");
+  const std::int32_t winter = Insert("donor_campaigns", "[value], [description]", "'Hiver – Noël', ''");
+  const std::int32_t cheque = Insert("donor_list_gifts_payment_subtype", "[value], [description]", "'Chèque', ''");
+  const std::int32_t monthly = Insert("donor_recurring_donation_profiles", "FKDonorId, name", std::to_string(zoe) + ", 'Mensuel été'");
+  const std::int32_t gift = Gift(zoe, false, false, winter, "Merci d''avance");
+  const std::int32_t paid = Insert("donor_gifts_payments",
+                                   "giftId, FKFund, paymentType, expectedAmount, expectedDate, actualAmount, actualDate, "
+                                   "receiptedAmount, receiptNumber, FKRecurringProfileId",
+                                   std::to_string(gift) + ", " + std::to_string(summer) + ", " + std::to_string(cheque) +
+                                       ", 20, " + Date("2024-07-01") + ", 20, " + Date("2024-07-01") + ", 20, 0, " +
+                                       std::to_string(monthly));
+  for (const std::int32_t consolidation : {0, 2}) {
+    auto job = Job(2, consolidation, {paid});
+    job->Prepare(Variant(false));
+    ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+    benivo::ListItem& item = Item(*job, paid);
+    const std::map<std::string, std::string> keys = {
+        {"display", "Zoë Brontë"},       {"DonationFund", "Fonds d'été"},       {"DonationCampaign", "Hiver – Noël"},
+        {"PaymentType", "Chèque"},       {"recurringprofilename", "Mensuel été"}, {"DonationNote", "Merci d'avance"},
+        {"gifttypedescription", "Gift"}, {"DonationTotal", "20"}};
+    for (const auto& [key, value] : keys) EXPECT_EQ(item.Info(Variant(key)), value) << consolidation << " " << key;
+    std::vector<std::string> fields;
+    const std::string row = item.Info(Variant("PaymentTable"));
+    for (std::size_t a = 0, b; (b = row.find("::", a)) != std::string::npos; a = b + 2) fields.push_back(row.substr(a, b - a));
+    ASSERT_EQ(fields.size(), 42u) << row;
+    EXPECT_EQ(fields[3], "Fonds d'été");
+    EXPECT_EQ(fields[4], "Hiver – Noël");
+    EXPECT_EQ(fields[5], "Chèque");
+    EXPECT_EQ(fields[38], "Mensuel été");
+  }
+}
+
+// A donor's letter takes the first of the donor's rows by date paid, a row without one first
+// and a tie in recipient order; its table lists the rows in that order.
+TEST_F(MergeTest, ADonorsLetterIsItsFirstRowByDatePaidThenByRecipient) {
+  const std::int32_t first = Payment(bobGift, "10", Date("2024-05-01"), "10", Date("2024-05-01"), "10");
+  const std::int32_t second = Payment(bobGift, "20", Date("2024-05-01"), "20", Date("2024-05-01"), "20");
+  const std::int32_t unpaid = Payment(bobGift, "30", Date("2024-04-01"), "NULL", "NULL", "NULL");
+  auto job = Job(2, 2, {second, unpaid, first});
+  job->Prepare(Variant(false));
+  ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+  EXPECT_EQ(job->outputCount, 1);
+  benivo::ListItem& letter = Item(*job, unpaid);
+  EXPECT_TRUE(letter.Visible());
+  EXPECT_FALSE(Item(*job, first).Visible());
+  EXPECT_FALSE(Item(*job, second).Visible());
+  EXPECT_EQ(letter.Info(Variant("paymentid")), std::to_string(unpaid));
+  EXPECT_EQ(letter.Info(Variant("actualDateCYMD")), "00000000");
+  EXPECT_EQ(letter.Info(Variant("DonationTotal")), "30");
+  std::vector<std::string> ids;
+  const std::string table = letter.Info(Variant("PaymentTable"));
+  for (std::size_t a = 0; a < table.size();) {
+    ids.push_back(table.substr(a, table.find("::", a) - a));
+    const std::size_t next = table.find("##", a);
+    a = next == std::string::npos ? table.size() : next + 2;
+  }
+  EXPECT_EQ(ids, (std::vector<std::string>{std::to_string(unpaid), std::to_string(first), std::to_string(second)})) << table;
+}
+
 TEST_F(MergeTest, AFailureMidRunLeavesNoRunTableAndTheJobUnprepared) {
   app->document->failOn = "donor_gifts_payments_transactions";
   auto job = Job(2, 0, {payment});
@@ -537,18 +713,14 @@ TEST_F(MergeTest, AModuleContributesAColumnAndAFieldLookup) {
 }
 
 // A module's join that yields a row per split gives the payment's item two rows: both are
-// traced, the later row's values replace the earlier's, and a column the later row has no value
-// in keeps the earlier row's (the 60 split's fund; the 40 split's row has none).
+// traced and counted, the later row's values replace the earlier's, and a column the later row
+// has no value in keeps the earlier row's (the 60 split's fund; the 40 split's row has none).
 TEST_F(MergeTest, TwoRowsForOneItemFillItKeyByKey) {
   loader->onMailingData = [&] {
-    const Variant info = com::Get(Variant(sdk->mailings), "Info");
-    com::Call(info, "AddQuery", std::string("splits"), std::string("tx.Amount AS SplitAmount"),
-              std::string(" LEFT JOIN donor_gifts_payments_transactions tx ON tx.FKPayment = T1.PaymentId"),
-              std::string("Splits"), std::string("2,4,5"));
+    const Variant info = JoinSplits();
     com::Call(info, "AddQuery", std::string("splitfunds"), std::string("fy.[value] AS SplitFund"),
               std::string(" LEFT JOIN donor_funds fy ON fy.Id = tx.FKFund AND tx.Amount = 60"), std::string("Split funds"),
               std::string("2,4,5"));
-    com::Call(info, "AddFieldMapping", std::string("ModuleSplit"), std::string("SplitAmount"), false, std::string("2"));
     com::Call(info, "AddFieldMapping", std::string("ModuleSplitFund"), std::string("SplitFund"), false, std::string("2"));
   };
   auto job = Job(2, 0, {payment});
@@ -565,6 +737,31 @@ TEST_F(MergeTest, TwoRowsForOneItemFillItKeyByKey) {
     return t.message == "Prepare donations mailing - Replace mailing fields";
   });
   EXPECT_EQ(rows, 2);
+  // The counts are the merge rows, not the items: one letter, two rows.
+  EXPECT_EQ(job->outputCount, 2);
+  EXPECT_EQ(job->activeCount, 2);
+}
+
+// A module's join that repeats a payment's row in a donor's letter: the payment table and the
+// totals take the payment once; the repeats of the letter's first row are merge rows of its
+// item, counted and traced, a module value of the later one replacing the earlier.
+TEST_F(MergeTest, ARowRepeatedByAModulesJoinCountsOnceInADonorsTable) {
+  loader->onMailingData = [&] { JoinSplits(); };
+  auto job = Job(2, 2, {payment, bobPayment});
+  job->isQuickMail = true;
+  job->Prepare(Variant(false));
+  ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+  benivo::ListItem& ada = Item(*job, payment);
+  const std::string table = ada.Info(Variant("PaymentTable"));
+  EXPECT_EQ(table.find("##"), std::string::npos) << table;
+  EXPECT_EQ(ada.Info(Variant("DonationTotal")), "100");
+  const std::string split = ada.Info(Variant("ModuleSplit"));
+  EXPECT_TRUE(split == "60" || split == "40") << split;
+  EXPECT_EQ(job->outputCount, 3);
+  const auto rows = std::count_if(app->shell->traces.begin(), app->shell->traces.end(), [](const auto& t) {
+    return t.message == "Prepare consolidated donations mailing - Replace mailing fields";
+  });
+  EXPECT_EQ(rows, 3);
 }
 
 TEST_F(MergeTest, CustomFieldsOfDonorAndGiftReachTheItemsByTheirKeys) {

@@ -24,7 +24,12 @@ TEST_F(ListsTest, StatusesCarryTheirTypeAndATypeChangeIsSaved) {
   EXPECT_EQ(Item(approved).value, "Approved");
   EXPECT_EQ(Item(approved).itemType, 3);
   EXPECT_FALSE(Item(approved).isDirty);
+  // The type alone does not mark the status changed; the edit page writes its name with it.
   com::Put(approved, "ItemType", std::int16_t{5});
+  EXPECT_FALSE(Item(approved).isDirty);
+  lists->UpdateFieldItems(statuses);
+  EXPECT_EQ(Text("SELECT StatusType FROM donor_list_grant_statuses WHERE [Value] = 'Approved'"), "3");
+  com::Put(approved, "Value", "Approved");
   lists->UpdateFieldItems(statuses);
   EXPECT_EQ(Text("SELECT StatusType FROM donor_list_grant_statuses WHERE [Value] = 'Approved'"), "5");
   // A new status that repeats a name is told as a duplicate; the others are still saved.

@@ -128,10 +128,7 @@ bool DeleteItem(Variant& FieldItem, const std::function<void(const std::string&)
 
 // ---- cFieldItem ----
 
-cFieldItem::cFieldItem() {
-  statusKey = kStatusKey;
-  itemTypeMarks = false;
-}
+cFieldItem::cFieldItem() { statusKey = kStatusKey; }
 
 std::string cFieldItem::SortValue() const {
   if (objectKey != kStatusKey && !parent)

@@ -25,10 +25,8 @@ class cFieldItem : public com::Object {
   std::string value, description, objectKey, objectTable;
   bool isDefault = false, visible = false, isNew = false, isDirty = false;
   com::ComPtr<cFieldItems> parent;
-  // The list whose items sort by type then name, and whether writing ItemType marks the item
-  // changed: a module's own item kind sets its own.
+  // The list whose items sort by type then name: a module's own item kind sets its own.
   const char* statusKey = "grantstatus";
-  bool itemTypeMarks = true;
 
   com::Variant GetParent() const;
   void SetParent(const com::Variant& v);
@@ -51,8 +49,8 @@ class cFieldItem : public com::Object {
   bool GetVisible() const { return visible; }
   void SetVisible(bool v) { visible = v, isDirty = true; }
   std::int16_t GetItemType() const { return itemType; }
-  // A status item's type is saved with it, so a change of it alone is a change of the item.
-  void SetItemType(std::int16_t v) { itemType = v, isDirty = isDirty || itemTypeMarks; }
+  // A grouping number: writing it alone does not mark the item changed.
+  void SetItemType(std::int16_t v) { itemType = v; }
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "cFieldItem"; }
