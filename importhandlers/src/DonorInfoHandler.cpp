@@ -156,7 +156,10 @@ com::Variant cDonorInfoHandler::Compute(const com::Variant& source, const std::v
     if (p.find(kStatic) != std::string::npos) {
       contribute(com::ToUpper(RemoveStatic(p)));
     } else if (p == "COMMAND") {
-      if (i + 2 < parts.size() && com::ToUpper(parts[i + 1]) == "STATIC") {
+      // A command that the text cuts short fails the value.
+      if (i + 1 >= parts.size()) com::Raise(9, "BVHandler", "Subscript out of range");
+      if (com::ToUpper(parts[i + 1]) == "STATIC") {
+        if (i + 2 >= parts.size()) com::Raise(9, "BVHandler", "Subscript out of range");
         contribute(parts[i + 2]);
         i += 2;
       }

@@ -77,8 +77,17 @@ void DefaultSpouseLast(DonorName& n) {
   if (Blank(n.last2) && !Blank(n.last)) n.last2 = n.last;
 }
 
-// The donor naming rules a donor entered by hand is named by.
+// The donor naming rules a donor entered by hand is named by, except that an import names no
+// one where a part is missing: an organisation without its name, a person without a first,
+// middle or last name, a household whose second person has no last name. The map's default
+// then applies.
 std::string ComposeDisplayName(std::int32_t profile, std::int32_t format, const DonorName& n) {
+  if (Blank(n.given)) {
+    const std::int32_t checked = CheckHousehold(profile, n);
+    if (checked == 3 && n.last2.empty()) return {};
+    if (checked == 1 && Blank(n.organisation)) return {};
+    if (checked == 0 && Blank(n.first) && Blank(n.middle) && Blank(n.last)) return {};
+  }
   donors::names::NameParts p;
   p.prefix = n.prefix, p.first = n.first, p.middle = n.middle, p.last = n.last, p.suffix = n.suffix;
   p.company = n.organisation;
