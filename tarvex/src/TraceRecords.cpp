@@ -27,6 +27,11 @@ T* Find(const com::Collection& items, const std::string& key) {
 
 const char* BoolText(bool b) { return b ? "True" : "False"; }
 
+// The identifier and description that an xTrace gives for an xSource, read by name.
+TraceKey KeyByName(const com::Variant& trace, const com::Variant& source) {
+  return {com::Call(trace, "GetIdentifier", source).ToString(), com::Call(trace, "GetDescription", source).ToString()};
+}
+
 std::string Section(std::string_view name, std::string_view text) {
   std::string out = "<";
   out.append(name).append("><![CDATA[").append(CDataText(text)).append("]]></").append(name).append(">").append(kCrLf);
@@ -138,6 +143,14 @@ xTraceSource& xTraceSources::CreateSource(const std::string& identifier, const s
   return *source;
 }
 
+com::ComPtr<xTraceSource> xTraceSources::CreateSourceMember(const com::Variant& source, const com::Variant& table) {
+  const TraceKey key = KeyByName(com::Get(source, "Trace"), source);
+  xTraceSource& traced = CreateSource(key.identifier, key.description);
+  traced.SourceObject = source;
+  traced.TableObject = table;
+  return com::ComPtr<xTraceSource>(&traced);
+}
+
 xTraceSource* xTraceSources::Last() const {
   return items_->Count() == 0 ? nullptr : &At<xTraceSource>(*items_, items_->Count());
 }
@@ -160,6 +173,7 @@ std::string xTraceSources::GetXml() const {
 const com::DispatchTable& xTraceSources::Table() const {
   using C = xTraceSources;
   static const auto table = com::DispatchTable::Build<C>("xTraceSources")
+      .Method("CreateSource", &C::CreateSourceMember)
       .Method("Add", &C::Add)
       .Method("Item", &C::ItemMember, com::DISPID_VALUE)
       .Get("Count", &C::CountMember)
@@ -275,14 +289,10 @@ void xTraceRecords::StopTrace(bool valid, const std::function<void(xTraceRecord&
 
 void xTraceRecords::StartTableTrace(const com::Variant& source, const com::Variant& destTable) {
   if (!com::Get(destTable, "HasTrace").ToBool()) return ClearCurrent();
-  auto keyOf = [&](const com::Variant& trace) {
-    return TraceKey{com::Call(trace, "GetIdentifier", source).ToString(),
-                    com::Call(trace, "GetDescription", source).ToString()};
-  };
   const com::Variant tableTrace = com::Get(destTable, "Trace");
-  const TraceKey record = keyOf(tableTrace);
+  const TraceKey record = KeyByName(tableTrace, source);
   com::Call(tableTrace, "GetDisplay", source);
-  StartTrace(record, keyOf(com::Get(source, "Trace")), source, destTable);
+  StartTrace(record, KeyByName(com::Get(source, "Trace"), source), source, destTable);
 }
 
 void xTraceRecords::StopTableTrace(bool valid) {

@@ -98,6 +98,10 @@ TEST_F(StatementsTest, TheRecordTracerForCallersByName) {
       << xml;
   EXPECT_EQ(xml.find("<field key='ID'>", xml.find("<field key='ID'>") + 1), std::string::npos) << xml;
   EXPECT_NE(xml.find("<warnings><![CDATA[WARNING: w\r\n]]></warnings>"), std::string::npos) << xml;
+  // The same row's source made by name is the one already there.
+  const com::Variant made = com::Call(sources, "CreateSource", src, donor);
+  EXPECT_EQ(com::Get(made, "Identifier").ToString(), "Ann");
+  EXPECT_EQ(com::Get(sources, "Count").ToInt32(), 1);  // the same key: the same source
   std::vector<std::string> walked;
   com::ForEach(sources, [&](const com::Variant& item) { walked.push_back(com::Get(item, "Identifier").ToString()); });
   EXPECT_EQ(walked, std::vector<std::string>{"Ann"});

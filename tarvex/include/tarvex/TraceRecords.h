@@ -20,6 +20,11 @@
 
 namespace tarvex {
 
+// The identifier and description of a trace, as a table's or a source's xTrace gives them.
+struct TraceKey {
+  std::string identifier, description;
+};
+
 class xTraceSource : public com::FieldObject<xTraceSource> {
  public:
   std::int32_t Id = 0;
@@ -55,6 +60,9 @@ class xTraceSources : public com::Object {
   xTraceSources();
   // The source of this identifier and description, made (with the next id) when missing.
   xTraceSource& CreateSource(const std::string& identifier, const std::string& description);
+  // The same for callers by name: the xSource's own trace names it; it then holds the source
+  // and the xTable.
+  com::ComPtr<xTraceSource> CreateSourceMember(const com::Variant& source, const com::Variant& table);
   com::ComPtr<xTraceSource> Add(const std::string& identifier, const std::string& description);
   xTraceSource* Last() const;
   std::size_t Count() const { return items_->Count(); }
@@ -107,11 +115,6 @@ class xTraceRecord : public com::FieldObject<xTraceRecord> {
 
  private:
   com::ComPtr<xTraceSources> sources_;
-};
-
-// The identifier and description of a trace, as a table's or a source's xTrace gives them.
-struct TraceKey {
-  std::string identifier, description;
 };
 
 class xTraceRecords : public com::Object {
