@@ -35,8 +35,8 @@ com::Variant SessionValue(const std::string& key) {
   return com::Get(com::Get(com::Variant(app.get()), "Session"), "Value", key);
 }
 
-// The configuration as a whole number; an unset or non-numeric value fails the call.
-std::int32_t Configuration() { return com::Variant(SessionValue("import-membership-config").ToString()).ToInt32(); }
+// The configuration text as a whole number; an unset or non-numeric value fails the call.
+std::int32_t Configuration(const std::string& text) { return com::Variant(text).ToInt32(); }
 
 double OutstandingDues(const com::Variant& context, std::int32_t membershipId) {
   if (membershipId <= 0) return 0;
@@ -138,6 +138,9 @@ com::Variant cMembershipHandler::GetValue(const com::Variant& context, const com
   if (parts.size() < 5) return com::Variant(std::int32_t{1});
   CopyDestination(context);  // every selector reads the destination of this run, not the last one copied
   const std::int32_t donorId = LookupHandler(oSource, "donor_donors", "id", "0").ToInt32();
+  // Read for every selector (without the application object every call fails); converted
+  // where a selector compares it.
+  const std::string configuration = SessionValue("import-membership-config").ToString();
   const bool ignored = sParam3 == "?IGNORE?";
   // The mapped status of the source value: its id and status type, both 0 when not mapped.
   auto status = [&](const com::Variant& value) -> std::pair<std::int32_t, std::int32_t> {
@@ -152,7 +155,7 @@ com::Variant cMembershipHandler::GetValue(const com::Variant& context, const com
     const com::Variant value = SourceValue(oSource, sParam3);
     if (value.IsNull()) return com::Variant(std::int32_t{0});
     const auto [id, type] = status(value);
-    if (Configuration() == 1 && current(type)) {
+    if (Configuration(configuration) == 1 && current(type)) {
       const std::int32_t earlier = FindMembership(context, donorId, type);
       if (earlier > 0) pendingInactivation_ = earlier;
     }
@@ -160,7 +163,7 @@ com::Variant cMembershipHandler::GetValue(const com::Variant& context, const com
   }
   if (selector == "UPDATEMEMBERSHIPID") {
     if (ignored) return com::Variant(false);
-    if (Configuration() != 2) return defaultValue;
+    if (Configuration(configuration) != 2) return defaultValue;
     const com::Variant value = SourceValue(oSource, sParam3);
     if (value.IsNull()) return defaultValue;
     const auto [id, type] = status(value);
@@ -168,7 +171,7 @@ com::Variant cMembershipHandler::GetValue(const com::Variant& context, const com
   }
   if (selector == "PROCESSMEMBERSHIP") {
     if (ignored) return com::Variant(false);
-    if (Configuration() != 0) return com::Variant(true);
+    if (Configuration(configuration) != 0) return com::Variant(true);
     const com::Variant value = SourceValue(oSource, sParam3);
     if (value.IsNull()) return com::Variant(std::string("True"));
     const auto [id, type] = status(value);

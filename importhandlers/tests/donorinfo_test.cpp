@@ -226,6 +226,38 @@ TEST_F(DonorInfoTest, TheDefaultRuleAndTheFailuresWithoutIt) {
   const Row acmeJohn{.first = "john", .org = "acme"};
   EXPECT_EQ(Of(Text(acmeJohn, "DISPLAYNAME", 1, 0, 0), "", Variant(std::int16_t{1})).ToDisplayString(), "Acme");
   EXPECT_TRUE(Of(Text(acmeJohn, "DISPLAYNAME", 1, 0, 0), "d").IsEmpty());
+  // A stored profile whose part is missing names no one, and the default applies: an
+  // organisation without its name, a person with only an organisation, a household whose
+  // second person has no last name.
+  const struct {
+    Row row;
+    std::int16_t profile;
+  } unnamed[] = {{Row{.first = "john", .last = "smith"}, 1},
+                 {Row{.org = "acme"}, 0},
+                 {Row{.first = "John", .last = " ", .first2 = "Mary"}, 3}};
+  for (const auto& u : unnamed)
+    EXPECT_EQ(Of(Text(u.row, "DISPLAYNAME", 1, 0, 1), "Friend", Variant(u.profile)).ToDisplayString(), "Friend")
+        << u.profile;
+  EXPECT_EQ(Of(Text(Row{.first = "john", .last = "smith"}, "DISPLAYNAME", 1, 0, 0), "Friend", Variant(std::int16_t{0}))
+                .ToDisplayString(),
+            "John Smith");
+}
+
+// A key outside the table joins the elements from 3 on as columns, static texts and
+// COMMAND::STATIC texts; a COMMAND the text cuts short fails the value.
+TEST_F(DonorInfoTest, AKeyOutsideTheTableJoinsItsElements) {
+  Exec(in, {"CREATE TABLE Walk (ID LONG, Kind TEXT(9), [1] TEXT(5), [0] TEXT(5))",
+            "INSERT INTO Walk VALUES (1, 'k', 'one', 'zero')"});
+  std::string text = "CUSTOM::donor::X";
+  for (int i = 3; i <= 15; ++i) text += "::?IGNORE?";
+  text += "::Kind::1::0::0";
+  auto value = [&](const std::string& t) {
+    return handler->GetValue(Variant(), SourceOn(1, "Walk"), t, 6, 0, "donor", "X", "", 0, Variant("d"));
+  };
+  EXPECT_EQ(value(text + "::COMMAND::STATIC::Hello::|STATIC|x").ToDisplayString(), "k one zero zero Hello X");
+  EXPECT_EQ(value(text + "::COMMAND::Kind").ToDisplayString(), "k one zero zero k");
+  EXPECT_TRUE(value(text + "::COMMAND::STATIC").IsEmpty());
+  EXPECT_TRUE(value(text + "::COMMAND").IsEmpty());
 }
 
 TEST_F(DonorInfoTest, TheMembershipLineNamesStatusLevelAndDonor) {

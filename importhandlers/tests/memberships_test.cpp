@@ -155,6 +155,12 @@ TEST_F(MembershipTest, TheSelectorsFollowTheConfiguration) {
   EXPECT_TRUE(Ask("MEMBERSHIPSTATUS", 1, 7, "STATUS").IsEmpty());
   statuses->Init(node, 3);
   EXPECT_EQ(Value(*statuses, Context(out), Source(1, 7), "custom::m::DONORS::STATUS", "STATUS").ToInt32(), 1);
+  // The configuration is read for every selector: without the application object each call of
+  // five parts fails, whatever it asks; four parts still answer 1.
+  benivo::modQuorvane::SetApplication({});
+  for (const char* selector : {"OTHER", "MEMBERSHIPSTATUS", "UPDATEMEMBERSHIPID"})
+    EXPECT_THROW(Ask(selector, 1, 7, "?IGNORE?"), com::ComError) << selector;
+  EXPECT_EQ(Value(*statuses, Context(out), Source(1, 7), "custom::m::DONORS::STATUS", "STATUS").ToInt32(), 1);
 }
 
 TEST_F(MembershipTest, AnOutstandingPaymentGoesToTheMembershipTheAssociationNames) {

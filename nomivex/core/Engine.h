@@ -178,7 +178,9 @@ struct Engine {
   void Split_FML_Person(Name_Result& person);
   void Split_FM_Person(Name_Result& person);
   void Split_LFM_Person(Name_Result& person);
-  void Particle_To_First_Person(Name_Result& person);
+  // Whether a particle is taken in any case or only as written in capitals.
+  enum class Particle_Case { Any, As_Written };
+  void Particle_To_First_Person(Name_Result& person, Particle_Case match);
   void Split_Particle_Word();
   void Determine_Gender(Name_Result& person);
   void Find_Gender();
@@ -212,7 +214,7 @@ struct Engine {
   void Set_Status_From_Errno(int error);
   bool Is_Known_Given_Name(int word);
   void Variable_Person(Name_Result& person, const Byte* defaultOrder, bool secondPerson);
-  void Second_Person_FML(Name_Result& second);
+  void Second_Person_FML(Name_Result& second, Particle_Case particle);
   enum class Second_Order { Repeated_Last, Last_Word_Length, Initials };
   void Second_Person_FM(Second_Order order);
   void First_Person_FML();

@@ -247,8 +247,8 @@ bool Engine::Load_Reference_File() {
     }
     ReferenceEntry& e = Reference_Table[Reference_Entry_Count++];
     e.Entry_Type = Current_Section;
-    // The stored key's length: at most 32.
-    e.Match_Length = length1 > 32 ? 32 : length1;
+    // The item's length as written, also when the stored key is cut to 32.
+    e.Match_Length = length1;
     std::memcpy(e.Match_Text, item1, 32);
     std::memcpy(e.Output_Text, All_Blank(item2, 32) ? item1 : item2, 32);
   }

@@ -309,13 +309,14 @@ void Engine::Apply_Output_Case() {
         std::memcpy(f, Case_Work, 256);
       }
     }
-    // Nicknames in mixed case whatever the mode: the 15 name positions, never the gender.
+    // Nicknames in mixed case whatever the mode: each entry's 16 characters as one text, so a
+    // name that fills its 15 positions runs into its gender letter.
     for (int i = 0; i < kNicknameEntries; ++i) {
       Byte* entry = p.Result_Nicknames + 16 * i;
       if (All_Blank(entry, 16)) break;
-      Move(Case_Work, 256, entry, 15);
+      Move(Case_Work, 256, entry, 16);
       Make_Mixed_Case();
-      std::memcpy(entry, Case_Work, 15);
+      std::memcpy(entry, Case_Work, 16);
     }
   }
 }

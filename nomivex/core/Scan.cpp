@@ -167,7 +167,10 @@ void Engine::Keyword_Scan() {
       int n = e.Match_Length;
       if (n < 1 || p + n - 1 > 256) continue;
       if (n > 1 && U[p] != e.Match_Text[1]) continue;
-      if (std::memcmp(U + p - 1, e.Match_Text, static_cast<std::size_t>(n)) != 0) continue;
+      // A key cut to its 32 stored characters reads as blank-padded behind them.
+      const int stored = n < 32 ? n : 32;
+      if (std::memcmp(U + p - 1, e.Match_Text, static_cast<std::size_t>(stored)) != 0) continue;
+      if (n > stored && !All_Blank(U + p - 1 + stored, static_cast<std::size_t>(n - stored))) continue;
       if (Is_Alphanumeric(U[p + n - 2])) {
         Byte next = p + n <= 256 ? U[p + n - 1] : ' ';
         if (Is_Alphanumeric(next)) continue;

@@ -58,14 +58,15 @@ void Engine::Split_LFM_Person(Name_Result& person) {
   }
 }
 
-// A last name that begins with "DEL ", "MAC ", "VAN ", "VON " or "LO ", in any case, gives
-// the particle to the blank first name; the same test for either person.
-void Engine::Particle_To_First_Person(Name_Result& person) {
+// A last name that begins with "DEL ", "MAC ", "VAN ", "VON " or "LO " gives the particle to
+// the blank first name: in any case, or only when written in capitals (the second person of
+// FM&FML and LFM&LFM).
+void Engine::Particle_To_First_Person(Name_Result& person, Particle_Case match) {
   Byte* last = person.Result_Last;
   if (All_Blank(last + 3, 253)) return;
   Blank(Work_Word, 256);
   std::memcpy(Work_Word, last, 4);
-  To_Upper(Work_Word, 4);
+  if (match == Particle_Case::Any) To_Upper(Work_Word, 4);
   if (std::memcmp(Work_Word, "DEL ", 4) == 0 || std::memcmp(Work_Word, "MAC ", 4) == 0 ||
       std::memcmp(Work_Word, "VAN ", 4) == 0 || std::memcmp(Work_Word, "VON ", 4) == 0) {
     Move(person.Result_First, 256, last, 4);
@@ -113,7 +114,7 @@ void Engine::Place_One_Word_First_Or_Last(Name_Result& person) {
 }
 
 // The second person written first, middle, last, with the particle step.
-void Engine::Second_Person_FML(Name_Result& second) {
+void Engine::Second_Person_FML(Name_Result& second, Particle_Case particle) {
   if (Is_Company(second)) return;
   Split_Words();
   if (Word_Count == 0) return;
@@ -121,7 +122,7 @@ void Engine::Second_Person_FML(Name_Result& second) {
     Place_One_Word_First_Or_Last(second);
   else
     Split_FML_Person(second);
-  if (All_Blank(second.Result_First, 256)) Particle_To_First_Person(second);
+  if (All_Blank(second.Result_First, 256)) Particle_To_First_Person(second, particle);
   Determine_Gender(second);
 }
 
@@ -170,7 +171,7 @@ void Engine::Parse_Style_FML() {
       } else {
         Split_FML_Person(p1);
       }
-      if (All_Blank(p1.Result_First, 256)) Particle_To_First_Person(p1);
+      if (All_Blank(p1.Result_First, 256)) Particle_To_First_Person(p1, Particle_Case::Any);
       Determine_Gender(p1);
     }
   }
@@ -192,7 +193,7 @@ void Engine::First_Person_FML() {
     Place_One_Word_First_Or_Last(p1);
   else
     Split_FML_Person(p1);
-  if (All_Blank(p1.Result_First, 256)) Particle_To_First_Person(p1);
+  if (All_Blank(p1.Result_First, 256)) Particle_To_First_Person(p1, Particle_Case::Any);
   Determine_Gender(p1);
 }
 
@@ -247,7 +248,7 @@ void Engine::Parse_Style_FML_And_FM_Shared_Last() {
 
 void Engine::Parse_Style_FML_And_FML() {
   First_Person_FML();
-  Second_Person_FML(Name_Result_2);
+  Second_Person_FML(Name_Result_2, Particle_Case::Any);
   Grade_Name_Quality();
 }
 
@@ -266,7 +267,7 @@ void Engine::Parse_Style_FM_Shared_Last_And_FML() {
       Determine_Gender(p1);
     }
   }
-  Second_Person_FML(p2);
+  Second_Person_FML(p2, Particle_Case::Any);
   Share_Last_From_Second(p1, p2);
   Grade_Name_Quality();
 }
@@ -283,7 +284,7 @@ void Engine::Style_FM_And_FML() {
       Determine_Gender(p1);
     }
   }
-  Second_Person_FML(p2);
+  Second_Person_FML(p2, Particle_Case::As_Written);
   Share_Last_From_Second(p1, p2);
   Grade_Name_Quality();
 }
@@ -308,7 +309,7 @@ void Engine::First_Person_LFM() {
   Split_Words();
   if (Word_Count == 0) return;
   Split_LFM_Person(p1);
-  if (All_Blank(p1.Result_First, 256)) Particle_To_First_Person(p1);
+  if (All_Blank(p1.Result_First, 256)) Particle_To_First_Person(p1, Particle_Case::Any);
   Determine_Gender(p1);
 }
 
@@ -338,7 +339,8 @@ void Engine::Style_LFM_And_LFM() {
       Place_One_Word_First_Or_Last(p);
     else
       Split_LFM_Person(p);
-    if (All_Blank(p.Result_First, 256)) Particle_To_First_Person(p);
+    if (All_Blank(p.Result_First, 256))
+      Particle_To_First_Person(p, i == 0 ? Particle_Case::Any : Particle_Case::As_Written);
     Determine_Gender(p);
   }
   Grade_Name_Quality();
@@ -379,9 +381,9 @@ void Engine::Style_Split() {
 // ---------------------------------------------------------------------------------------------
 // VARIABLE: the order of each person's words worked out from their shape
 
+// The callers test a word's length where the order rules ask for it: the last word of R9 is
+// looked up whatever its length.
 bool Engine::Is_Known_Given_Name(int word) {
-  // Initials are never looked up.
-  if (Word_Length[word - 1] <= 1) return false;
   std::memcpy(Lookup_Name, Word_Table[word - 1], 15);
   Gender_Work = 'U';
   Find_Gender();

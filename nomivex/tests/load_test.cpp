@@ -69,14 +69,25 @@ TEST(ReferenceFile, SectionsAndItems) {
   EXPECT_EQ(e.Connector_Chars[0], '&');
   EXPECT_EQ(e.Connector_Chars[1], 0xFF);
   ASSERT_EQ(e.Reference_Entry_Count, 7);
-  // Longest first, file order among equal lengths; the stored key is at most 32 long.
-  EXPECT_EQ(Entry(e, 0), "F:ABCDEFGHIJKLMNOPQRSTUVWXYZ012345:32:ABCDEFGHIJKLMNOPQRSTUVWXYZ012345");
+  // Longest first, file order among equal lengths; the stored key is cut to 32 characters
+  // while its length counts all 36 of the item.
+  EXPECT_EQ(Entry(e, 0), "F:ABCDEFGHIJKLMNOPQRSTUVWXYZ012345:36:ABCDEFGHIJKLMNOPQRSTUVWXYZ012345");
   EXPECT_EQ(Entry(e, 1), "N:NAMEPREFIX]:11:NAMEPREFIX]");
   EXPECT_EQ(Entry(e, 2), "F:ABC DEF:7:Xyz");
   EXPECT_EQ(Entry(e, 3), "N:AND:3:AND");
   EXPECT_EQ(Entry(e, 4), "F:ABC:3:Def");
   EXPECT_EQ(Entry(e, 5), "G:JO:2:M");
   EXPECT_EQ(Entry(e, 6), "N:Y:1:Y");
+}
+
+// A key cut to its 32 stored characters is not cut out of a name that holds the whole item.
+TEST(ReferenceFile, ACutKeyLeavesTheLongerTextInTheName) {
+  Loaded l = LoadWith("[NAMEFILTER]\nABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789\n");
+  ASSERT_TRUE(l.ok) << l.code();
+  Put(l.record.Name_In, 128, "John ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+  l.engine->Call(&l.record);
+  EXPECT_EQ(Text(l.record.Name_Filtered_Data, 128), "");
+  EXPECT_EQ(Text(l.record.Last, 128), "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
 }
 
 TEST(ReferenceFile, EqualLengthsKeepTheirFileOrder) {

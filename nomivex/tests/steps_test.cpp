@@ -321,6 +321,19 @@ TEST(Case, OutputCaseAndNicknames) {
   EXPECT_TRUE(engine::All_Blank(off.Nicknames, 1024));
 }
 
+// Each nickname entry goes through the mixed case as one text of 16 characters: a name that
+// fills its 15 positions runs into its gender letter, which then stays small.
+TEST(Case, NicknameEntriesAreMixedWithTheirGenderLetter) {
+  auto e = std::make_unique<Engine>();
+  ParseRecord r = test::NewRecord("", "FML");
+  e->Record = &r;
+  std::memset(&e->Name_Result_1, ' ', sizeof e->Name_Result_1);
+  std::memset(&e->Name_Result_2, ' ', sizeof e->Name_Result_2);
+  std::memcpy(e->Name_Result_1.Result_Nicknames, "CHRISTOPHERJOHNMBOB            F", 32);
+  e->Apply_Output_Case();
+  EXPECT_EQ(Text(e->Name_Result_1.Result_Nicknames, 1024), "ChristopherjohnmBob            F");
+}
+
 TEST(Transfer, ByTheGenderOfEachPerson) {
   test::Options company{.company = true};
   // A company person: its company text only.

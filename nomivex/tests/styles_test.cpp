@@ -165,9 +165,11 @@ TEST(Styles, FMAndFML) {
       {"John Paul & Mary Ann Smith", "FM&FML", "F=John|M=Paul|L=Smith|F2=Mary|M2=Ann|L2=Smith"},
       {"John Paul George & Mary Smith", "FM&FML", "M=Paul George|L=Smith"},
       {"John & Smith", "FM&FML", "F=John|L=Smith|F2=|L2=Smith"},
-      // The particle step is the same for both persons, whatever the case.
+      // The second person's particle counts only when written in capitals.
       {"John & VAN DYKE", "FM&FML", "L=DYKE|F2=VAN|L2=DYKE"},
-      {"John & Van Dyke", "FM&FML", "L=Dyke|F2=Van|L2=Dyke"},
+      {"John & Van Dyke", "FM&FML", "L=Van Dyke|F2=|L2=Van Dyke"},
+      {"John & Lo Cascio", "FM&FML", "L=Lo Cascio|F2=|L2=Lo Cascio"},
+      {"John & LO CASCIO", "FM&FML", "L=CASCIO|F2=LO|L2=CASCIO"},
       {"John & M", "FM&FML", "L=|F2=M|L2="},
       {"John & Mary S", "FM&FML", "L=|M2=S|L2="},
       {"John Smith", "FM&FML", "F=John|M=Smith|L=|F2=|G2=U"},
@@ -232,6 +234,10 @@ TEST(Styles, LFMAndLFM) {
       {"Smith & Jones", "LFM&LFM", "L=Smith|L2=Jones|Q=L|Q2=L"},
       {"Van Dyke John & Jones Mary", "LFM&LFM", "L=Van Dyke|F=John"},
       {"Van Dyke & Jones Mary", "LFM&LFM", "F=Van|L=Dyke"},
+      {"van dyke & Jones Mary", "LFM&LFM", "F=van|L=dyke"},
+      // The second person's particle counts only when written in capitals.
+      {"Smith John & Van Dyke", "LFM&LFM", "F2=|L2=Van Dyke|Q2=L"},
+      {"Smith John & VAN DYKE", "LFM&LFM", "F2=VAN|L2=DYKE|Q2=H"},
       {"Smith John & Jones Mary & Brown Sue", "LFM&LFM", "L2=Jones|F2=Mary|M2="},
   };
   Check(cases, std::size(cases));
@@ -299,6 +305,21 @@ TEST(Styles, Variable) {
       {"Anna Lind & Van Morrison", "VARIABLE", "F2=Van|L2=Morrison|Q2=M"},
   };
   Check(cases, std::size(cases));
+}
+
+// R9 looks the last word up whatever its length: with a one-letter given name in the reference
+// file, "John Q X" has two known given names and falls back to the default order.
+TEST(Styles, VariableLooksUpALastInitialAfterAKnownFirstWord) {
+  std::string ref = test::TempPath("initial-name.ref");
+  test::WriteFile(ref, "[GENDEROVERRIDE]\nM\tJOHN\nF\tX\n");
+  for (const auto& [default1, expected] : {std::pair{"LFM", "L=John|F=Q|M=X"}, std::pair{"FML", "F=John|M=Q X|L="}}) {
+    ParseRecord r = test::NewRecord("John Q X", "VARIABLE");
+    test::Put(r.Reference_File_Path, 255, ref);
+    test::Put(r.Variable_Default, 3, default1);
+    test::Put(r.Variable_Default2, 3, "FML");
+    NOMIVEXCORE(&r);
+    EXPECT_EQ(Describe(r, Keys(expected)), expected) << default1;
+  }
 }
 
 TEST(Styles, AStyleOutsideTheTableIsRefused) {

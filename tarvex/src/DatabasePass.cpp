@@ -37,9 +37,7 @@ void StopTableTrace(TraceLog& log, xSource& source, xTable& table, bool valid) {
     auto& fields = table.Trace.Get().Fields;
     for (std::size_t i = 1; i <= fields.Count(); ++i) {
       auto& field = fields.At(i);
-      record.OpenElement("field", field.Name);
-      if (field.GetValue(source, log) && !field.Value.IsNull()) record.TraceElement(MaskForLog(field.Name, LiteralText(field.Value)));
-      record.CloseElement();
+      record.TraceField(field.Name, field.GetValue(source, log) ? &field.Value : nullptr);
     }
   });
 }

@@ -108,6 +108,8 @@ const com::DispatchTable& TraceLog::Table() const {
       .Method("Trace", &C::Trace)
       .Method("TraceWarning", &C::TraceWarning)
       .Method("TraceError", &C::TraceError)
+      .Method("StartTableTrace", &C::StartTableTrace)
+      .Method("StopTableTrace", &C::StopTableTrace)
       .Method("OpenRecordElement", &C::OpenRecordElement)
       .Method("TraceRecordElement", &C::TraceRecordElement)
       .Method("CloseTraceRecordElement", &C::CloseTraceRecordElement)

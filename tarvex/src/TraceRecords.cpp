@@ -1,7 +1,10 @@
 #include "tarvex/TraceRecords.h"
 
 #include "com/error.h"
+#include "com/late.h"
 #include "com/strings.h"
+#include "tarvex/TraceLog.h"
+#include "tarvex/TypeNames.h"
 
 namespace tarvex {
 
@@ -23,6 +26,11 @@ T* Find(const com::Collection& items, const std::string& key) {
 }
 
 const char* BoolText(bool b) { return b ? "True" : "False"; }
+
+// The identifier and description that an xTrace gives for an xSource, read by name.
+TraceKey KeyByName(const com::Variant& trace, const com::Variant& source) {
+  return {com::Call(trace, "GetIdentifier", source).ToString(), com::Call(trace, "GetDescription", source).ToString()};
+}
 
 std::string Section(std::string_view name, std::string_view text) {
   std::string out = "<";
@@ -135,6 +143,14 @@ xTraceSource& xTraceSources::CreateSource(const std::string& identifier, const s
   return *source;
 }
 
+com::ComPtr<xTraceSource> xTraceSources::CreateSourceMember(const com::Variant& source, const com::Variant& table) {
+  const TraceKey key = KeyByName(com::Get(source, "Trace"), source);
+  xTraceSource& traced = CreateSource(key.identifier, key.description);
+  traced.SourceObject = source;
+  traced.TableObject = table;
+  return com::ComPtr<xTraceSource>(&traced);
+}
+
 xTraceSource* xTraceSources::Last() const {
   return items_->Count() == 0 ? nullptr : &At<xTraceSource>(*items_, items_->Count());
 }
@@ -157,8 +173,13 @@ std::string xTraceSources::GetXml() const {
 const com::DispatchTable& xTraceSources::Table() const {
   using C = xTraceSources;
   static const auto table = com::DispatchTable::Build<C>("xTraceSources")
+      .Method("CreateSource", &C::CreateSourceMember)
       .Method("Add", &C::Add)
+      .Method("Item", &C::ItemMember, com::DISPID_VALUE)
       .Get("Count", &C::CountMember)
+      .Method("Remove", &C::RemoveMember)
+      .NewEnum(&C::NewEnum)
+      .Get("NewEnum", &C::NewEnum)
       .Method("IsValid", &C::IsValid)
       .Method("GetXml", &C::GetXml)
       .Done();
@@ -173,6 +194,22 @@ xTraceSource& xTraceRecord::CurrentSource() const {
   auto* last = sources_->Last();
   if (!last) com::Raise(91, {}, "The traced record has no source.");
   return *last;
+}
+
+com::Variant xTraceRecord::CurrentSourceMember() const {
+  return com::Variant(static_cast<com::IDispatch*>(&CurrentSource()));
+}
+
+void xTraceRecord::SetSources(const com::Variant& sources) {
+  auto* list = dynamic_cast<xTraceSources*>(sources.Deref().RawDispatch());
+  if (!list) com::RaiseTypeMismatch("xTraceRecord");
+  sources_ = com::ComPtr<xTraceSources>(list);
+}
+
+void xTraceRecord::TraceField(const std::string& name, const com::Variant* value) {
+  OpenElement("field", name);
+  if (value && !value->IsNull()) TraceElement(MaskForLog(name, LiteralText(*value)));
+  CloseElement();
 }
 
 void xTraceRecord::AddWarning(const std::string& msg) {
@@ -203,10 +240,15 @@ const com::DispatchTable& xTraceRecord::Table() const {
     COM_FIELD(b, C, "Description", Description);
     COM_FIELD(b, C, "HasWarnings", HasWarnings);
     COM_FIELD(b, C, "HasErrors", HasErrors);
-    b.Get("Sources", &C::SourcesObject);
+    b.Property("Sources", &C::SourcesObject, &C::SetSources);
+    b.Get("CurrentSource", &C::CurrentSourceMember);
     b.Method("AddTrace", &C::AddTrace);
     b.Method("AddWarning", &C::AddWarning);
     b.Method("AddError", &C::AddError);
+    b.Method("OpenElement", &C::OpenElement);
+    b.Method("TraceElement", &C::TraceElement);
+    b.Method("CloseElement", &C::CloseElement);
+    b.Method("CreateElement", &C::CreateElement);
     b.Method("IsValid", &C::IsValid);
     b.Method("GetXml", &C::GetXml);
     return b.Done();
@@ -245,6 +287,29 @@ void xTraceRecords::StopTrace(bool valid, const std::function<void(xTraceRecord&
   }
 }
 
+void xTraceRecords::StartTableTrace(const com::Variant& source, const com::Variant& destTable) {
+  if (!com::Get(destTable, "HasTrace").ToBool()) return ClearCurrent();
+  const com::Variant tableTrace = com::Get(destTable, "Trace");
+  const TraceKey record = KeyByName(tableTrace, source);
+  com::Call(tableTrace, "GetDisplay", source);
+  StartTrace(record, KeyByName(com::Get(source, "Trace"), source), source, destTable);
+}
+
+void xTraceRecords::StopTableTrace(bool valid) {
+  StopTrace(valid, [](xTraceRecord& record) {
+    const xTraceSource& traced = record.CurrentSource();
+    const com::Variant fields = com::Get(com::Get(traced.TableObject, "Trace"), "Fields");
+    const std::int32_t count = com::Get(fields, "Count").ToInt32();
+    for (std::int32_t i = 1; i <= count; ++i) {
+      const com::Variant field = com::Call(fields, "Item", i);
+      const std::string name = com::Get(field, "Name").ToString();
+      const bool has = com::Call(field, "GetValue", traced.SourceObject).ToBool();
+      const com::Variant value = has ? com::Get(field, "Value") : com::Variant();
+      record.TraceField(name, has ? &value : nullptr);
+    }
+  });
+}
+
 com::Variant xTraceRecords::CurrentRecordMember() const {
   return current_ ? com::Variant(static_cast<com::IDispatch*>(current_.get())) : com::Variant::Nothing();
 }
@@ -263,9 +328,14 @@ std::string xTraceRecords::GetXml() const {
 const com::DispatchTable& xTraceRecords::Table() const {
   using C = xTraceRecords;
   static const auto table = com::DispatchTable::Build<C>("xTraceRecords")
-      .Get("Count", &C::CountMember)
+      .Method("StartTableTrace", &C::StartTableTrace)
+      .Method("StopTableTrace", &C::StopTableTrace)
       .Method("Item", &C::ItemMember, com::DISPID_VALUE)
+      .Get("Count", &C::CountMember)
+      .Method("Remove", &C::RemoveMember)
       .Method("RemoveAll", &C::RemoveAll)
+      .NewEnum(&C::NewEnum)
+      .Get("NewEnum", &C::NewEnum)
       .Get("CurrentRecord", &C::CurrentRecordMember)
       .Method("GetXml", &C::GetXml)
       .Done();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "com/convert.h"
+#include "com/enum.h"
 #include "com/late.h"
 #include "source_fixture.h"
 #include "tarvex/ImportModes.h"
@@ -56,6 +57,61 @@ TEST_F(StatementsTest, TracesNameTheRecordForCallersByName) {
     EXPECT_EQ(com::Call(link, "GetIdentifier", src).ToString(), "") << c.link;  // the table's trace has no key
   }
   EXPECT_THROW(com::Call(trace, "GetIdentifier", com::Variant(std::int32_t{1})), com::ComError);
+}
+
+// The record tracer for callers by name: a table trace started on the source and the table
+// names the record by the table's trace and the source by the source's own; a first valid stop
+// writes the table's trace fields (a card number masked); records and their sources are read,
+// enumerated and removed by position or key.
+TEST_F(StatementsTest, TheRecordTracerForCallersByName) {
+  xTrace& tableTrace = source->DestTables.Find("donor")->Trace.Get();
+  tableTrace.Key = "ID";
+  tableTrace.Description = "Donor";
+  tableTrace.Fields.Add(Term("ID", "field::DONORS::ID", 3, "", ""), "ID");
+  tableTrace.Fields.Add(Term("CardNumber", "field::DONORS::Card", 200, "", ""), "CardNumber");
+  tableTrace.Fields.Add(Term("Phone", "field::DONORS::Nosuch", 200, "", ""), "Phone");
+  xTrace& sourceTrace = source->Trace.Get();
+  sourceTrace.Key = "First";
+  sourceTrace.Description = "row";
+  sourceTrace.Fields.Add(Term("First", "field::DONORS::First", 200, "", ""), "First");
+
+  com::Variant log(static_cast<com::IDispatch*>(trace.get()));
+  com::Variant src(static_cast<com::IDispatch*>(source.get()));
+  com::Variant donor(static_cast<com::IDispatch*>(source->DestTables.Find("donor")));
+  com::Call(log, "StartTableTrace", src, donor);
+  com::Call(log, "TraceWarning", std::int32_t{0}, "w");
+  com::Call(log, "StopTableTrace", true);
+  com::Call(log, "StartTableTrace", src, donor);
+  com::Call(log, "StopTableTrace", true);  // counted again, its fields not written again
+
+  const com::Variant tracer = com::Get(log, "RecordTracer");
+  ASSERT_EQ(com::Get(tracer, "Count").ToInt32(), 1);
+  const com::Variant record = com::Call(tracer, "Item", "7;Donor");
+  EXPECT_EQ(com::Get(record, "Identifier").ToString(), "7");
+  const com::Variant sources = com::Get(record, "Sources");
+  EXPECT_EQ(com::Get(com::Call(sources, "Item", "Ann;row"), "Identifier").ToString(), "Ann");
+  EXPECT_EQ(com::Get(com::Get(record, "CurrentSource"), "ReferenceCount").ToInt32(), 2);
+  const std::string xml = com::Call(tracer, "GetXml").ToString();
+  EXPECT_NE(xml.find("<field key='ID'><![CDATA[7]]></field>\r\n<field key='CardNumber'><![CDATA[************1111]]></field>\r\n"
+                     "<field key='Phone'><![CDATA[]]></field>"),
+            std::string::npos)
+      << xml;
+  EXPECT_EQ(xml.find("<field key='ID'>", xml.find("<field key='ID'>") + 1), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<warnings><![CDATA[WARNING: w\r\n]]></warnings>"), std::string::npos) << xml;
+  // The same row's source made by name is the one already there.
+  const com::Variant made = com::Call(sources, "CreateSource", src, donor);
+  EXPECT_EQ(com::Get(made, "Identifier").ToString(), "Ann");
+  EXPECT_EQ(com::Get(sources, "Count").ToInt32(), 1);  // the same key: the same source
+  std::vector<std::string> walked;
+  com::ForEach(sources, [&](const com::Variant& item) { walked.push_back(com::Get(item, "Identifier").ToString()); });
+  EXPECT_EQ(walked, std::vector<std::string>{"Ann"});
+
+  // A table without a trace leaves no current record.
+  com::Call(log, "StartTableTrace", src, com::Call(com::Get(src, "DestTables"), "Add", "notes", "Notes", true, "n"));
+  EXPECT_TRUE(com::Get(tracer, "CurrentRecord").IsNothing());
+  EXPECT_THROW(com::Call(tracer, "Remove", "nosuch;"), com::ComError);
+  com::Call(tracer, "Remove", std::int32_t{1});
+  EXPECT_EQ(com::Get(tracer, "Count").ToInt32(), 0);
 }
 
 // A source's destination tables by name: Add makes a table from its properties; a key that no

@@ -22,7 +22,8 @@ std::int32_t ProfileOf(const DonorName& n, bool formB, std::int16_t organisation
 void DefaultSpouseLast(DonorName& n);
 
 // Format 1 natural order, 2 last name first: the donor naming rules (procedures/donor_names.h)
-// that name a donor entered by hand.
+// that name a donor entered by hand; "" for an organisation without its name, a person without
+// name parts or a household whose second person has no last name.
 std::string ComposeDisplayName(std::int32_t profile, std::int32_t format, const DonorName& n);
 
 // The organisation addressee settings: the layout ("1" to "5") and the attention word.

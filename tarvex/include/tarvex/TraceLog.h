@@ -36,6 +36,12 @@ class TraceLog : public com::Object {
   void TraceWarning(std::int32_t code, const std::string& msg);
   void TraceError(std::int32_t code, const std::string& msg);
 
+  // The record tracer's table trace, for callers by name (an xSource and an xTable).
+  void StartTableTrace(const com::Variant& source, const com::Variant& destTable) {
+    recordTracer_->StartTableTrace(source, destTable);
+  }
+  void StopTableTrace(bool valid) { recordTracer_->StopTableTrace(valid); }
+
   void OpenRecordElement(const std::string& nodename, const std::string& key);
   void TraceRecordElement(const std::string& msg);
   void CloseTraceRecordElement();

@@ -20,6 +20,11 @@
 
 namespace tarvex {
 
+// The identifier and description of a trace, as a table's or a source's xTrace gives them.
+struct TraceKey {
+  std::string identifier, description;
+};
+
 class xTraceSource : public com::FieldObject<xTraceSource> {
  public:
   std::int32_t Id = 0;
@@ -55,10 +60,17 @@ class xTraceSources : public com::Object {
   xTraceSources();
   // The source of this identifier and description, made (with the next id) when missing.
   xTraceSource& CreateSource(const std::string& identifier, const std::string& description);
+  // The same for callers by name: the xSource's own trace names it; it then holds the source
+  // and the xTable.
+  com::ComPtr<xTraceSource> CreateSourceMember(const com::Variant& source, const com::Variant& table);
   com::ComPtr<xTraceSource> Add(const std::string& identifier, const std::string& description);
   xTraceSource* Last() const;
   std::size_t Count() const { return items_->Count(); }
   std::int32_t CountMember() const { return static_cast<std::int32_t>(items_->Count()); }
+  // By position (from 1) or key; a missing one raises.
+  com::Variant ItemMember(const com::Variant& index) const { return items_->Lookup(index); }
+  void RemoveMember(const com::Variant& index) { items_->RemoveMember(index); }
+  com::ComPtr<com::IEnumVARIANT> NewEnum() const { return items_->NewEnum(); }
   bool IsValid() const;
   std::string GetXml() const;
 
@@ -79,8 +91,13 @@ class xTraceRecord : public com::FieldObject<xTraceRecord> {
 
   xTraceSources& Sources() { return *sources_; }
   com::ComPtr<xTraceSources> SourcesObject() const { return sources_; }
+  void SetSources(const com::Variant& sources);
   // The source added last; raises when there is none.
   xTraceSource& CurrentSource() const;
+  com::Variant CurrentSourceMember() const;
+  // A trace field as an element of the current source: its value (card and account numbers
+  // masked), or an empty element when it has none.
+  void TraceField(const std::string& name, const com::Variant* value);
   void AddTrace(const std::string& msg) { CurrentSource().AddTrace(msg); }
   void AddWarning(const std::string& msg);
   void AddError(const std::string& msg);
@@ -100,11 +117,6 @@ class xTraceRecord : public com::FieldObject<xTraceRecord> {
   com::ComPtr<xTraceSources> sources_;
 };
 
-// The identifier and description of a trace, as a table's or a source's xTrace gives them.
-struct TraceKey {
-  std::string identifier, description;
-};
-
 class xTraceRecords : public com::Object {
  public:
   xTraceRecords();
@@ -118,11 +130,18 @@ class xTraceRecords : public com::Object {
   // The table trace ends. A valid end counts for the current source; its first count calls
   // `writeFields` (which writes the table's trace fields as elements of the record).
   void StopTrace(bool valid, const std::function<void(xTraceRecord&)>& writeFields);
+  // The same for callers by name, on an xSource and an xTable read through their members:
+  // the table's trace names the record, the source's trace the source, and a first valid
+  // stop writes the table's trace fields.
+  void StartTableTrace(const com::Variant& source, const com::Variant& destTable);
+  void StopTableTrace(bool valid);
 
   xTraceRecord* Current() const { return current_.get(); }
   std::size_t Count() const { return items_->Count(); }
   std::int32_t CountMember() const { return static_cast<std::int32_t>(items_->Count()); }
   com::Variant ItemMember(const com::Variant& index) const { return items_->Lookup(index); }
+  void RemoveMember(const com::Variant& index) { items_->RemoveMember(index); }
+  com::ComPtr<com::IEnumVARIANT> NewEnum() const { return items_->NewEnum(); }
   com::Variant CurrentRecordMember() const;
   const com::Collection& Items() const { return *items_; }
   void RemoveAll();
