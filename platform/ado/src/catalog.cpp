@@ -100,7 +100,7 @@ com::ComPtr<CatalogCollection> CatalogTable::Columns() const {
   // Types as a record set reports them: read from a statement that returns no rows.
   detail::SqliteEngine& e = detail::AsSqlite(connection_->engine());
   detail::Statement st = e.Prepare("SELECT * FROM " + detail::QuoteIdentifier(name_) + " WHERE 0");
-  for (const auto& c : detail::DescribeColumns(e.db(), st.get()))
+  for (const auto& c : detail::DescribeColumns(e, st.get()))
     out->Add(c.name, com::MakeObject<CatalogColumn>(c.name, c.type, c.definedSize));
   return out;
 }

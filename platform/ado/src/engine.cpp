@@ -292,9 +292,14 @@ Variant CoerceToType(const Variant& in, DataTypeEnum type) {
   }
 }
 
-std::vector<ColumnInfo> DescribeColumns(sqlite3* db, sqlite3_stmt* stmt) {
+std::vector<ColumnInfo> DescribeColumns(SqliteEngine& engine, sqlite3_stmt* stmt) {
   int n = sqlite3_column_count(stmt);
   std::vector<ColumnInfo> cols(static_cast<std::size_t>(n));
+  // A few columns are looked up directly; a wide row reads the kept flags, checked once against
+  // the schema version (a read that costs about as much as eight look-ups).
+  constexpr int kFewColumns = 8;
+  engine.originFlagsChecked_ = false;
+  engine.originFlagsWanted_ = n > kFewColumns;
   for (int i = 0; i < n; ++i) {
     ColumnInfo& c = cols[static_cast<std::size_t>(i)];
     c.name = sqlite3_column_name(stmt, i);
@@ -307,16 +312,58 @@ std::vector<ColumnInfo> DescribeColumns(sqlite3* db, sqlite3_stmt* stmt) {
     if (table && origin) {
       c.table = table;
       c.origin = origin;
-      const char* decl = nullptr;
-      int notNull = 0, pk = 0, autoinc = 0;
-      if (sqlite3_table_column_metadata(db, sqlite3_column_database_name(stmt, i), table, origin,
-                                        &decl, nullptr, &notNull, &pk, &autoinc) == SQLITE_OK) {
-        c.nullable = !notNull;
-        c.autoIncrement = autoinc || (pk && decl && com::EqualsNoCase(decl, "integer"));
+      const auto flags = engine.OriginFlags(sqlite3_column_database_name(stmt, i), table, origin);
+      if (flags.found) {
+        c.nullable = flags.nullable;
+        c.autoIncrement = flags.autoIncrement;
       }
     }
   }
   return cols;
+}
+
+std::optional<std::int64_t> SqliteEngine::SchemaVersion() {
+  if (!schemaVersion_) {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v3(db_, "PRAGMA schema_version", -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr) == SQLITE_OK)
+      schemaVersion_ = Statement(raw);
+  }
+  if (!schemaVersion_) return std::nullopt;
+  std::optional<std::int64_t> version;
+  if (sqlite3_step(schemaVersion_.get()) == SQLITE_ROW) version = sqlite3_column_int64(schemaVersion_.get(), 0);
+  sqlite3_reset(schemaVersion_.get());
+  return version;
+}
+
+SqliteEngine::ColumnFlags SqliteEngine::OriginFlags(const char* database, const char* table, const char* column) {
+  auto lookUp = [&] {
+    ColumnFlags flags;
+    const char* decl = nullptr;
+    int notNull = 0, pk = 0, autoinc = 0;
+    if (sqlite3_table_column_metadata(db_, database, table, column, &decl, nullptr, &notNull, &pk, &autoinc) == SQLITE_OK) {
+      flags.found = true;
+      flags.nullable = !notNull;
+      flags.autoIncrement = autoinc || (pk && decl && com::EqualsNoCase(decl, "integer"));
+    }
+    return flags;
+  };
+  // Temporary and attached tables change without the main schema's version: looked up each time,
+  // as are the columns of a narrow statement.
+  if (!originFlagsWanted_ || !database || std::string_view(database) != "main") return lookUp();
+  if (!originFlagsChecked_) {
+    originFlagsChecked_ = true;
+    const auto version = SchemaVersion();
+    if (!version || version != originFlagsVersion_) originFlags_.clear();
+    originFlagsVersion_ = version;
+    if (!version) return lookUp();
+  } else if (!originFlagsVersion_) {
+    return lookUp();
+  }
+  std::string key = com::AsciiLower(std::string(table) + "." + column);
+  if (auto it = originFlags_.find(key); it != originFlags_.end()) return it->second;
+  const ColumnFlags flags = lookUp();
+  originFlags_.emplace(std::move(key), flags);
+  return flags;
 }
 
 void ApplyTypeHints(std::vector<ColumnInfo>& cols, const std::vector<DataTypeEnum>& hints) {
@@ -410,7 +457,7 @@ bool StepRows(SqliteEngine& engine, sqlite3_stmt* stmt, ResultSet& out, FailCont
 
 void ReadRows(SqliteEngine& engine, sqlite3_stmt* stmt, ResultSet& out, FailContext ctx,
               const std::vector<DataTypeEnum>* hints) {
-  out.columns = DescribeColumns(engine.db(), stmt);
+  out.columns = DescribeColumns(engine, stmt);
   if (hints) ApplyTypeHints(out.columns, *hints);
   out.cells.clear();
   out.rows = 0;
@@ -683,7 +730,7 @@ std::int64_t SqliteEngine::RunInto(const EngineText& t, std::span<const Variant>
   {
     Statement q = Prepare(t.query);
     int n = sqlite3_column_count(q.get());
-    std::vector<ColumnInfo> info = DescribeColumns(db_, q.get());
+    std::vector<ColumnInfo> info = DescribeColumns(*this, q.get());
     // Text expressions are declared as text here (the read side leaves them to their values).
     std::vector<DataTypeEnum> hinted(info.size(), adEmpty);
     if (t.columns.size() == info.size()) hinted = t.columns;

@@ -268,6 +268,26 @@ class SqliteEngine final : public Engine {
   };
   std::unordered_map<std::string, CountedView> counted_;  // by the view's name in lower case
   Statement schemaVersion_;  // PRAGMA schema_version, kept prepared: read before every count
+ public:
+  // The main database's schema version (changed by every definition, from any connection), or
+  // nothing when it cannot be read.
+  std::optional<std::int64_t> SchemaVersion();
+  // Whether a stored column may hold Null and is numbered by the engine, as the engine's column
+  // look-up answers; kept per schema version for the main database's tables (that look-up walks
+  // the table's columns by name, which made describing a wide row quadratic in its columns).
+  struct ColumnFlags {
+    bool found = false;
+    bool nullable = true;
+    bool autoIncrement = false;
+  };
+  ColumnFlags OriginFlags(const char* database, const char* table, const char* column);
+
+ private:
+  std::unordered_map<std::string, ColumnFlags> originFlags_;  // by "table.column" in lower case
+  std::optional<std::int64_t> originFlagsVersion_;             // the schema version they were read at
+  bool originFlagsChecked_ = false;  // the version was checked for the statement being described
+  bool originFlagsWanted_ = false;   // that statement is wide enough to use the kept flags
+  friend std::vector<ColumnInfo> DescribeColumns(SqliteEngine& engine, sqlite3_stmt* stmt);
 
   // ALTER COLUMN … SET/DROP DEFAULT: the table's statement edited in place (column_default.cpp);
   // `value` in SQLite's form, empty to drop the default.
@@ -345,7 +365,7 @@ bool FirstWordIs(std::string_view sql, std::initializer_list<std::string_view> w
 // Binds a Variant with the storage mapping.
 void BindValue(sqlite3_stmt* stmt, int index, const com::Variant& v);
 // The columns of a prepared statement, typed from their declarations.
-std::vector<ColumnInfo> DescribeColumns(sqlite3* db, sqlite3_stmt* stmt);
+std::vector<ColumnInfo> DescribeColumns(SqliteEngine& engine, sqlite3_stmt* stmt);
 // Steps to the end, appending cells; types columns without declarations by `hints` (the
 // dialect's typing per select-list item, see dialect.h) where it tells, else from their values.
 void ReadRows(SqliteEngine& engine, sqlite3_stmt* stmt, ResultSet& out, FailContext ctx,

@@ -67,7 +67,7 @@ std::unique_ptr<RowStream> SqliteEngine::Stream(std::string_view text) {
   if (!statement || rest.find_first_not_of(" \t\r\n;") != std::string_view::npos ||
       sqlite3_bind_parameter_count(raw) > 0)
     return nullptr;
-  std::vector<ColumnInfo> columns = DescribeColumns(db_, statement.get());
+  std::vector<ColumnInfo> columns = DescribeColumns(*this, statement.get());
   if (columns.empty()) return nullptr;
   if (!t.columns.empty()) ApplyTypeHints(columns, t.columns);
   return std::make_unique<SqliteRowStream>(*this, std::move(t.sql), std::move(statement), std::move(columns));

@@ -249,16 +249,8 @@ bool JoinsKeepRows(sqlite3* db, const sql::ViewRows& rows, int depth) {
 
 std::optional<std::string> SqliteEngine::CountedTable(const std::string& view) {
 #ifdef BV_ADO_HAVE_TRANSLATOR
-  if (!schemaVersion_) {
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v3(db_, "PRAGMA schema_version", -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr) == SQLITE_OK)
-      schemaVersion_ = Statement(raw);
-  }
   std::string stamp;
-  if (schemaVersion_) {
-    if (sqlite3_step(schemaVersion_.get()) == SQLITE_ROW) stamp = std::to_string(sqlite3_column_int64(schemaVersion_.get(), 0));
-    sqlite3_reset(schemaVersion_.get());
-  }
+  if (const auto version = SchemaVersion()) stamp = std::to_string(*version);
   const std::string key = com::AsciiLower(view);
   if (auto it = counted_.find(key); !stamp.empty() && it != counted_.end() && it->second.stamp == stamp)
     return it->second.table;

@@ -3,6 +3,7 @@
 // back with their source types, and the statement shapes Jet accepts that SQLite does not.
 #include "fixture.h"
 
+#include <functional>
 #include <vector>
 
 #include "ado/command.h"
@@ -397,6 +398,45 @@ TEST_F(TypedResultsTest, MoneyAdditionAndSubtractionAreExact) {
     const com::Variant got = Cell(std::string("SELECT ") + v.expression + " FROM pair, typed_pair WHERE id = 1");
     EXPECT_EQ(got.ToDisplayString(), v.value) << v.expression;
     EXPECT_EQ(got.vt(), v.type) << v.expression;
+  }
+}
+
+TEST_F(TypedResultsTest, ColumnAttributesFollowTheTableThroughChangesFromAnyConnection) {
+  // A wide row's columns and a narrow one's, read again after the table is made anew with other
+  // Null rules, by this connection and by another.
+  auto attributes = [&](const std::string& sql, const char* column) {
+    com::Variant n;
+    auto rs = conn_->Execute(sql, n, com::Missing());
+    return rs->GetFields()->Item(com::Variant(column))->Attributes();
+  };
+  constexpr std::int32_t kNullable = 0x20, kUpdatable = 0x4;
+  auto make = [](bool required) {
+    std::string sql = "CREATE TABLE wide (id COUNTER PRIMARY KEY, a TEXT(10)" + std::string(required ? " NOT NULL" : "");
+    for (int i = 0; i < 12; ++i) sql += ", c" + std::to_string(i) + " LONG";
+    return sql + ")";
+  };
+  Jet(make(true));
+  auto other = com::MakeObject<Connection>();
+  other->Open(com::Variant(JetConnectionString(path_)), com::Missing(), com::Missing(), com::Missing());
+  com::Variant n;
+  const struct {
+    std::function<void()> change;
+    bool nullable;
+  } steps[] = {
+      {[] {}, false},
+      {[&] { Jet("DROP TABLE wide"); Jet(make(false)); }, true},
+      {[&] { other->Execute("DROP TABLE wide", n, com::Missing()); other->Execute(make(true), n, com::Missing()); }, false},
+  };
+  for (const auto& step : steps) {
+    step.change();
+    Jet("SELECT Count(*) FROM wide");  // a first read after another connection's change reloads its definitions
+    // Texts of their own per step: each statement is prepared after the change.
+    const std::string where = " WHERE id > -" + std::to_string(&step - steps);
+    for (const std::string& sql : {"SELECT * FROM wide" + where, "SELECT id, a FROM wide" + where}) {
+      EXPECT_EQ((attributes(sql, "a") & kNullable) != 0, step.nullable) << sql;
+      EXPECT_EQ(attributes(sql, "id") & kUpdatable, 0) << sql;  // numbered by the engine
+    }
+    EXPECT_EQ(attributes("SELECT * FROM wide" + where, "c3") & (kNullable | kUpdatable), kNullable | kUpdatable);
   }
 }
 
