@@ -82,6 +82,26 @@ TEST(EventRecord, StateAndConversions) {
   EXPECT_FALSE(e->IsDirty());
 }
 
+// The list of events: the template's members, a removal by position that takes the event out
+// of the order too, and no text of its own to join.
+TEST(EventList, RemovesByPositionAndHasNoText) {
+  auto list = com::MakeObject<cEvents>();
+  const Variant v(static_cast<com::IDispatch*>(list.get()));
+  // Each under its id as text, as the search adds them.
+  const std::pair<const char*, const char*> events[] = {{"Gala", "11"}, {"Fair", "12"}, {"Auction", "13"}};
+  for (const auto& [name, id] : events) {
+    auto e = com::MakeObject<cEvent>();
+    e->Put("Name", Variant(name));
+    com::Call(v, "Add", Variant(static_cast<com::IDispatch*>(e.get())), Variant(std::string(id)));
+  }
+  com::Call(v, "Remove", std::int32_t{1});
+  EXPECT_EQ(com::Get(v, "Count").ToInt32(), 2);
+  EXPECT_EQ(com::Get(com::Call(v, "Item", std::int32_t{1}), "Name").ToString(), "Fair");
+  EXPECT_EQ(com::Get(com::Call(v, "ItemByKey", "13"), "Name").ToString(), "Auction");
+  for (const char* member : {"SortedItems", "Items", "DeletedItems"}) EXPECT_NO_THROW(com::Get(v, member)) << member;
+  EXPECT_THROW(com::Call(v, "ToString"), com::ComError);
+}
+
 TEST_F(EventsTest, PartCollectionsLoadOnceAndParticipantsReload) {
   auto loads = std::make_shared<int>(0);
   auto fakeManage = com::MakeObject<Fake>("EventsManage");
