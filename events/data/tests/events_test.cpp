@@ -403,7 +403,7 @@ class EventDeleteTest : public EventsTest {
 TEST_F(EventDeleteTest, CascadeKeepsOtherEventsAndUnlinksGifts) {
   const std::vector<std::string> all(8, "1");
   ASSERT_EQ(Left(0), all);
-  assignments = {{1, std::to_string(ids[0])}, {2, std::to_string(ids[1])}};
+  SetAssignments({{1, std::to_string(ids[0])}, {2, std::to_string(ids[1])}});
   ASSERT_TRUE(manage->DeleteEvent(Variant(ids[0]), Variant(false))) << ::testing::PrintToString(unexpected);
   EXPECT_EQ(Left(0), std::vector<std::string>(8, "0"));
   EXPECT_EQ(Left(1), all);
@@ -411,7 +411,7 @@ TEST_F(EventDeleteTest, CascadeKeepsOtherEventsAndUnlinksGifts) {
   EXPECT_EQ(Count("donor_gifts WHERE FKEventId = 0 AND FKReservationId = 0"), "2");
   EXPECT_TRUE(manage->GetEvent(Variant(ids[0])).IsNothing());
   EXPECT_TRUE(deletedGifts.empty());
-  EXPECT_EQ(assignments, (std::map<std::int32_t, std::string>{{2, std::to_string(ids[1])}}));
+  EXPECT_EQ(Assignments(), (std::map<std::int32_t, std::string>{{2, std::to_string(ids[1])}}));
 }
 
 TEST_F(EventDeleteTest, CascadeDeletesGiftsThroughTheDonationsModule) {
@@ -424,7 +424,7 @@ TEST_F(EventDeleteTest, CascadeDeletesGiftsThroughTheDonationsModule) {
 TEST_F(EventDeleteTest, AFaultAtAnyStepLeavesEverything) {
   // Each step's table taken away in turn (the last statements first, so that every earlier step
   // has run when the fault comes): whatever ran before is rolled back.
-  assignments = {{1, std::to_string(ids[0])}};
+  SetAssignments({{1, std::to_string(ids[0])}});
   for (const char* view : {"vw_events_events", "vw_events_donor_summary"}) Sql(std::string("DROP VIEW ") + view);  // on the tables
   const char* tables[] = {"events_event_tasks",        "events_event_expenses",
                           "events_event_reservations", "events_event_reservations_activities",
@@ -440,7 +440,7 @@ TEST_F(EventDeleteTest, AFaultAtAnyStepLeavesEverything) {
     EXPECT_EQ(Count("donor_gifts WHERE FKEventId = " + std::to_string(ids[0])), "1") << tables[k];
     for (std::size_t later = k + 1; later < std::size(tables); ++later)  // still there, still full
       EXPECT_NE(Count(std::string(tables[later])), "0") << tables[k] << " then " << tables[later];
-    EXPECT_EQ(assignments.size(), 1u);
+    EXPECT_EQ(Assignments().size(), 1u);
   }
 }
 
