@@ -92,6 +92,9 @@ class Service : public com::Object {
   void DeleteAction(std::int32_t actionId, const com::Variant& permanently);
   void DeleteAssignment(std::int32_t assignId, const com::Variant& includeDeleted);
   void CompleteAssignment(std::int32_t assignId, bool complete);
+  // Completes (or re-opens) every assignment of the action, the users' and the records', in one
+  // transaction: what the donors module's task pages mean by marking the task done.
+  void CompleteAction(std::int32_t actionId, bool complete);
   com::Variant GetDialogs();
   com::Variant GetActionFromActionId(const com::Variant& actionId, com::Variant& actionType,
                                      const com::Variant& includeDeleted);
