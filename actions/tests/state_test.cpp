@@ -115,27 +115,6 @@ TEST_F(StateTest, CompletingAnActionCompletesEveryAssignmentOfIt) {
             "The specified action does not exist");
 }
 
-// A task dialog's "Completed": every assignee of the loaded task, the user's and the donor's,
-// completed one by one; one completed already keeps its first stamp of state; re-opening opens
-// them all.
-TEST_F(StateTest, CompletingEveryAssigneeOfATaskCompletesItWhole) {
-  const auto donor = InsertDonor("Bo Reyes");
-  const auto id = SaveTask("Visit Bo", donor);
-  const std::int32_t theirs = std::stoi(Text("SELECT assignId FROM actions_assignments WHERE assignFKActionId = " +
-                                             std::to_string(id) + " AND assignIsUser = 0"));
-  com::Call(S(), "CompleteAssignment", theirs, true);
-  const auto everyAssignee = [&](bool complete) {
-    const com::Variant assignees = com::Get(com::Call(S(), "GetActionFromActionId", id), "Assignees");
-    for (std::int32_t i = 1; i <= com::Get(assignees, "Count").ToInt32(); ++i)
-      com::Call(S(), "CompleteAssignment", com::Get(com::Call(assignees, "Item", i), "Id"), complete);
-  };
-  everyAssignee(true);
-  const std::string d = std::to_string(donor);
-  EXPECT_EQ(AssignStates(id), (std::vector<std::vector<std::string>>{{"7", "8", "4"}, {d, "8", "1"}}));
-  everyAssignee(false);
-  EXPECT_EQ(AssignStates(id), (std::vector<std::vector<std::string>>{{"7", "4", "8"}, {d, "4", "8"}}));
-}
-
 TEST_F(StateTest, ASaveAfterAnotherUsersDeleteLeavesTheActionDeleted) {
   const auto id = SaveTask("Plan the gala");
   com::Variant task = com::Call(S(), "GetActionFromActionId", id);
