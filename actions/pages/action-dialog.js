@@ -54,7 +54,7 @@ function actionDialog(c) {
     var box = byId('donor'), assignees = action.Assignees, name = '';
     if (!box) return;
     for (var i = 1; i <= assignees.Count; i++)
-      if (!assignees.Item(i).IsUser) { name = actions().DonorName(assignees.Item(i).EntityId); break; }
+      if (!assignees.Item(i).IsUser) { name = donorName(assignees.Item(i).EntityId); break; }
     box.textContent = name ? 'Donor: ' + name : '';
     box.style.display = name ? '' : 'none';
   }

@@ -45,6 +45,19 @@ function myAssignments(fields) {
   for (var k in fields) c[k] = fields[k];
   return itemsOf(actions().GetAssignments(c));
 }
+// The display name of donor `id` as the donors module gives it; "" when there is none.
+function donorName(id) {
+  var donor = id ? window.external.Modules.donor.DonorManage.GetSmallDonor(id) : null;
+  return donor ? text(donor.Display) : '';
+}
+// The donor an action is for: its first assignee that is no user ("" when it has none).
+function actionDonor(actionId) {
+  var c = actions().NewActionCriteria();
+  c.ActionId = actionId;
+  var all = itemsOf(actions().GetAssignments(c));
+  for (var i = 0; i < all.length; i++) if (!all[i].IsUser) return donorName(all[i].EntityId);
+  return '';
+}
 var kTypeNames = { 1: 'Event', 2: 'Task', 4: 'Note', 8: 'File' };
 // Opens a window of the module ("quorvane://actions/notifications", "…/action?id=n").
 var openWindow = guarded(function (url) { window.external.Execute(url); });

@@ -23,10 +23,6 @@ constexpr Route kRoutes[] = {
     {"/history", "titlebar-standard-actions.htm", 30, "history.htm"},
 };
 
-std::int32_t ActionIdOf(const std::string& text) {
-  return com::Variant(text).ToInt32();  // a text that is no number fails as a type mismatch
-}
-
 }  // namespace
 
 Module::Module() : modkit::UserModuleWith<Service>("actions", "Actions.Module", "actions module") {}
@@ -51,8 +47,7 @@ bool Module::RunNavigate(const std::string& url) {
   }
   if (url == "/view-action") {
     com::Variant query = com::Get(host::Shell(), "QueryString");
-    com::Call(GetServices()->GetDialogs(), "EditActionDialog",
-              ActionIdOf(modkit::QueryValue(query, "id")));
+    com::Call(GetServices()->GetDialogs(), "EditActionDialog", modkit::QueryValue(query, "id"));
     return false;
   }
   return true;
@@ -75,7 +70,7 @@ void Module::OnCommand(const std::string& url, com::IDispatch* queryString) {
   } else if (url == "timer") {
     GetServices()->CheckReminders();
   } else if (url == "/view-action") {
-    com::Call(GetServices()->GetDialogs(), "EditActionDialog", ActionIdOf(modkit::QueryValue(query, "id")));
+    com::Call(GetServices()->GetDialogs(), "EditActionDialog", modkit::QueryValue(query, "id"));
   }
 }
 

@@ -66,29 +66,6 @@ com::Variant Service::GetActions(const com::Variant& criteria) {
   return Disp(queries::GetActions(CriteriaOf(criteria)).get());
 }
 
-namespace {
-
-// The column "display" of the statement's first row, "" without one.
-std::string FirstDisplay(const std::string& sql) {
-  const com::Variant rs = host::DataSet(sql);
-  std::string name = host::Eof(rs) ? std::string() : host::GetItemText(rs, "display");
-  host::Close(rs);
-  return name;
-}
-
-}  // namespace
-
-std::string Service::ActionDonor(std::int32_t actionId) {
-  return FirstDisplay(
-      "SELECT donor_donors.display FROM actions_assignments INNER JOIN donor_donors ON donor_donors.id = "
-      "actions_assignments.assignFKEntityId WHERE actions_assignments.assignFKActionId = " + std::to_string(actionId) +
-      " AND actions_assignments.assignIsUser = 0 ORDER BY actions_assignments.assignId");
-}
-
-std::string Service::DonorName(std::int32_t donorId) {
-  return FirstDisplay("SELECT display FROM donor_donors WHERE id = " + std::to_string(donorId));
-}
-
 com::Variant Service::Record(ActionRecord::Kind kind) { return Disp(NewRecord(kind).get()); }
 
 com::Variant Service::NewAssignee(std::int32_t entityId) {
@@ -227,8 +204,6 @@ const com::DispatchTable& Service::Table() const {
                                 .Method("CompleteAction", &S::CompleteAction)
                                 .Get("Dialogs", &S::GetDialogs)
                                 .Method("GetActionFromActionId", &S::GetActionFromActionId)
-                                .Method("ActionDonor", &S::ActionDonor)
-                                .Method("DonorName", &S::DonorName)
                                 .Done();
   return table;
 }

@@ -99,8 +99,11 @@ TEST_F(ModuleTest, ViewActionOpensTheEditDialogAndKeepsNoHistory) {
   app->Child("Shell")->Set("QueryString", V(MakeQuery("0")));
   EXPECT_EQ(Execute("/view-action", MakeQuery(std::to_string(id))), com::S_OK);
   EXPECT_EQ(context->CallsOf("LoadDialog").size(), 2u);
-  EXPECT_NE(Execute("/view-action", MakeQuery("12345")), com::S_OK);  // no such action: no dialog
-  EXPECT_EQ(context->CallsOf("LoadDialog").size(), 2u);
+  // The value goes to the dialog as it stands: no such action, or no number, is the dialog's failure.
+  for (const char* value : {"12345", "abc"}) {
+    EXPECT_NE(Execute("/view-action", MakeQuery(value)), com::S_OK) << value;
+    EXPECT_EQ(context->CallsOf("LoadDialog").size(), 2u);
+  }
 }
 
 TEST_F(ModuleTest, EachKindOfActionIsEditedInItsOwnPage) {

@@ -71,18 +71,22 @@ window.external = {
     NewNote: function () { return __record('Note'); }, NewFile: function () { return __record('File'); },
     NewAssignee: function (id) { return { EntityId: id, IsUser: false, Id: 0 }; },
     NewActionCriteria: function () { return {}; },
-    GetAssignments: function (c, direction) { c.direction = direction; __asked.push(c); return __list(__rows); },
+    GetAssignments: function (c, direction) {
+      c.direction = direction; __asked.push(c);
+      return __list(c.ActionId && __byAction[c.ActionId] ? __byAction[c.ActionId] : __rows);
+    },
     GetActionFromActionId: function (id) {
       if (id !== 5) throw new Error('The specified action does not exist');
       return __record('Task', { Title: 'Call <Ada>', Body: 'About the gala', Assignees: __assignees([{ Id: 1 }, { Id: 2 }]) });
     },
     CompleteAssignment: function (id, done) { __completed.push(id + ':' + done); },
-    ActionDonor: function (id) { return id === 3 ? 'Lee, Ann' : ''; },
-    DonorName: function (id) { return id === 12 ? 'Lee, Ann' : ''; },
     Dialogs: { NewTaskDialog: function () { __opened.push('new task'); return __dialogAnswer; },
                NewEventDialog: function () { __opened.push('new event'); return __dialogAnswer; },
                NewNoteDialog: function () { __opened.push('new note'); return __dialogAnswer; },
-               EditActionDialog: function (id) { __opened.push('edit ' + id); return __dialogAnswer; } } } } };
+               EditActionDialog: function (id) { __opened.push('edit ' + id); return __dialogAnswer; } } },
+  donor: { DonorManage: { GetSmallDonor: function (id) { return id === 12 ? { Display: 'Lee, Ann' } : null; } } } } };
+// The assignments of an action by its id: action 3 is the signed-in user's and donor 12's.
+var __byAction = { 3: [{ IsUser: true, EntityId: 7 }, { IsUser: false, EntityId: 12 }] };
 function __message() { var m = document.getElementById('message'); return m.style.display === 'block' ? m.textContent : ''; }
 // An assignment as the services answer it: members of its own only, as the bridge refuses others.
 var __members = ['ActionId', 'AssignmentId', 'ActionType', 'ActionState', 'AssignmentState', 'PrimaryDateTime',

@@ -112,17 +112,19 @@ TEST_F(QueriesTest, GetAssignmentsByCriteria) {
   }
 }
 
-// The donor a task or note is for, as the task list and the dialogs name it; an action of users
-// only, and a donor id that names nobody, give no name.
-TEST_F(QueriesTest, TheDonorOfAnActionIsNamedByItsDisplayName) {
-  auto services = com::MakeObject<Service>();
+// The donor a task or note is for, as the task list and the dialogs find it: the action's own
+// assignments (by its id) with the donors among them; an action of users only has none.
+TEST_F(QueriesTest, AnActionsAssignmentsNameItsDonors) {
   const struct {
     std::int32_t action;
-    const char* donor;
-  } actions[] = {{call, "Ann Lee"}, {note, "Ann Lee"}, {board, ""}, {mailing, "Gone Away"}, {0, ""}};
-  for (const auto& a : actions) EXPECT_EQ(services->ActionDonor(a.action), a.donor) << a.action;
-  EXPECT_EQ(services->DonorName(ann), "Ann Lee");
-  EXPECT_EQ(services->DonorName(0), "");
+    std::vector<std::int32_t> donors;
+  } actions[] = {{call, {ann}}, {note, {ann}}, {board, {}}, {mailing, {gone}}};
+  for (const auto& a : actions) {
+    std::vector<std::int32_t> donors;
+    for (auto& row : queries::AssignmentsOf(*queries::GetAssignments(Make({{"ActionId", com::Variant(a.action)}}).get(), "ASC", false)))
+      if (!row->isUser) donors.push_back(row->entityId);
+    EXPECT_EQ(donors, a.donors) << a.action;
+  }
 }
 
 TEST_F(QueriesTest, GetAssignmentsOrdersByListDateAndKeysById) {

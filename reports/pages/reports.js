@@ -70,7 +70,7 @@ function chooserReports(isList, type, id) {
       centre.forEach(function (c) { c.reports.forEach(function (known) { if (!path && known.key === key) path = known.path; }); });
     }
     return { key: key, name: text(r.Name), description: text(r.Description), icon: iconAddress(text(r.IconImage)),
-             path: path, available: !!path && reports().DefinitionInstalled(path) && reports().DefinitionScoped(path, type, !!isList) };
+             path: path, available: !!path && definitionInstalled(path) && reports().DefinitionScoped(path, type, !!isList) };
   });
 }
 // The offered reports whose names hold every word of `words` (any case), in their order, the one
@@ -91,6 +91,18 @@ function traceForDrivers(line) { window.external.Shell.Trace('REPORTS', line); }
 function definitionPath(key, path) {
   if (!path || /\.rpt$/i.test(path)) return path;
   return path.replace(/[\\\/]+$/, '') + '/' + key + '.rpt';
+}
+// Whether the definition at `path` comes with the program: a report engine takes no other as
+// its ReportUrl.
+function definitionInstalled(path) {
+  if (!path) return false;
+  try {
+    reports().GetReport().ReportUrl = path;
+    return true;
+  } catch (e) {
+    if (e && e.name === 'QuorvaneStop') throw e;
+    return false;
+  }
 }
 function findReport(key) {
   var all = reportCategories();
@@ -120,7 +132,7 @@ function reportLink(report, settingsKey, caption) {
     // A report run by its module's script (which asks what to report on first).
     a.className = 'report';
     a.onclick = guarded(function () { new Function('App', report.script)(window.external); });
-  } else if (reports().DefinitionInstalled(report.path)) {
+  } else if (definitionInstalled(report.path)) {
     a.className = 'report';
     a.onclick = function () { go(reportUrl(report.key, report.path, settingsKey)); };
   } else {

@@ -179,15 +179,6 @@ std::string Services::ChooseReport(bool isEntitySmartList, const std::string& en
                          about);
 }
 
-bool Services::DefinitionInstalled(const std::string& path) {
-  try {
-    ReportEngine::ResolveDefinition(path, host::AppDir());
-    return true;
-  } catch (const com::ComError&) {
-    return false;
-  }
-}
-
 const com::DispatchTable& Services::Table() const {
   using S = Services;
   static const auto table = com::DispatchTable::Build<S>("Services")
@@ -199,7 +190,6 @@ const com::DispatchTable& Services::Table() const {
                                 .Method("GetReportParameters", &S::GetReportParameters)
                                 .Method("GetPrintHeadings", &S::GetPrintHeadings)
                                 .Get("Dialogs", &S::GetDialogs)
-                                .Method("DefinitionInstalled", &S::DefinitionInstalled)
                                 .Method("DefinitionScoped", &S::DefinitionScoped)
                                 .Method("ChooseReport", &S::ChooseReport)
                                 .Done();

@@ -71,9 +71,11 @@ TEST_F(ModuleTest, ServicesAreMadeOnceAndEachReportIsNew) {
   EXPECT_EQ(a.get(), b.get());
   EXPECT_NE(services->GetReport().get(), services->GetReport().get());
   EXPECT_EQ(services->GetReportManage().get(), services->GetReportManage().get());
-  EXPECT_TRUE(services->DefinitionInstalled("[module]/donor-list.rpt"));
-  EXPECT_FALSE(services->DefinitionInstalled("[module]/no-such-report.rpt"));
-  EXPECT_FALSE(services->DefinitionInstalled("/etc/passwd"));
+  // A report takes only a definition that comes with the program (how the report centre tells
+  // which of its reports it can show).
+  EXPECT_NO_THROW(services->GetReport()->SetReportUrl("[module]/donor-list.rpt"));
+  for (const char* path : {"[module]/no-such-report.rpt", "/etc/passwd"})
+    EXPECT_THROW(services->GetReport()->SetReportUrl(path), com::ComError) << path;
 }
 
 TEST(ReportsClasses, EveryPublicClassIsMadeByItsNameAndTheKeyedCollectionKeepsItsKeys) {

@@ -33,7 +33,9 @@ var __manage = { GetNewSavedReport: function () { return { Id: 0 }; },
 var __traces = [];
 var window = { addEventListener: function () {}, external: { Shell: { Dialog: __dialog, Navigate: function (u) { __clip.navigated = u; },
                                                                       Trace: function (c, t) { __traces.push(c + ':' + t); } },
-                           Modules: { Reports: { ReportManage: __manage, DefinitionInstalled: function (p) { return !!__installed[p]; } } } } };
+                           Modules: { Reports: { ReportManage: __manage, GetReport: function () {
+                             return { set ReportUrl(p) { if (!__installed[p]) throw new Error('The report definition file (' + p + ') cannot be loaded'); } };
+                           } } } } };
 // The signed-in user's e-mail account as the security module shows it, and the dialogs the
 // page creates (each Load kept as "ProgID|cookie").
 var __account = { Configured: true, FromAddress: 'office@example.org',

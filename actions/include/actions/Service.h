@@ -81,10 +81,6 @@ class Service : public com::Object {
   com::Variant GetAssignments(const com::Variant& criteria, const com::Variant& sortDirection,
                               const com::Variant& includeDeleted);
   com::Variant GetActions(const com::Variant& criteria);
-  // The display name of the donor an action is assigned to, and of a donor by its id ("" when
-  // there is none).
-  std::string ActionDonor(std::int32_t actionId);
-  std::string DonorName(std::int32_t donorId);
 
   com::Variant NewTask() { return Record(ActionRecord::Kind::Task); }
   com::Variant NewEvent() { return Record(ActionRecord::Kind::Event); }
@@ -97,7 +93,7 @@ class Service : public com::Object {
   void DeleteAssignment(std::int32_t assignId, const com::Variant& includeDeleted);
   void CompleteAssignment(std::int32_t assignId, bool complete);
   // Completes (or re-opens) every assignment of the action, the users' and the records', in one
-  // transaction: what a task page means by marking the task done.
+  // transaction: what the donors module's task pages mean by marking the task done.
   void CompleteAction(std::int32_t actionId, bool complete);
   com::Variant GetDialogs();
   com::Variant GetActionFromActionId(const com::Variant& actionId, com::Variant& actionType,

@@ -191,7 +191,10 @@ const com::DispatchTable& cEvent::Table() const {
   return t;
 }
 
-const com::DispatchTable& cEvents::Table() const { return kit::PlainCollectionTable<cEvents>("cEvents"); }
+// The template's members without ToString: an event list has no text of its own to join.
+const com::DispatchTable& cEvents::Table() const {
+  return MembersOf(kit::kSortedItemsMember | kit::kItemsMember | kit::kOrderMembers, "cEvents");
+}
 
 // ---- criteria ----
 

@@ -1,10 +1,10 @@
 // Deleting an event with everything recorded against it (see data/EventsManage.h).
 //
-// The cascade is one document transaction under the event's lock: the gifts (deleted through
-// the donations module, whose right is checked before anything starts, or unlinked), the
-// activities, participants and their groups, reservations and their booked activities,
-// expenses, tasks and the event's row. A failing step rolls everything back and answers false.
-// The actions assignments of the event go after the commit, so a rollback keeps them.
+// The cascade is one document transaction under the event's lock: the event's actions
+// assignments, the gifts (deleted through the donations module, whose right is checked before
+// anything starts, or unlinked), the activities, participants and their groups, reservations and
+// their booked activities, expenses, tasks and the event's row. A failing step rolls everything
+// back, the assignments with it, and answers false.
 #include <algorithm>
 
 #include "Gifts.h"
@@ -93,6 +93,8 @@ bool EventsManage::DeleteEvent(const Variant& EventId, const Variant& DeleteAsso
     const Variant doc = data::Document();
     {
       benivo::DocumentTransaction t(doc);
+      // The actions assignments of the event, whichever donor they are for, first.
+      kit::DeleteAssignments(Variant("Event"), Variant(std::to_string(id)), com::Missing());
       if (deleteGifts) {
         const std::string n = kit::VToSQL(Variant(id), benivo::icNUMBER);
         std::vector<std::int32_t> gifts = data::Ids(doc, "SELECT Id FROM donor_gifts WHERE FKEventId = " + n);
@@ -106,7 +108,6 @@ bool EventsManage::DeleteEvent(const Variant& EventId, const Variant& DeleteAsso
       for (const std::string& sql : EventDeleteStatements(id, !deleteGifts, SqlServer())) com::Call(doc, "Execute", sql);
       t.Commit();
     }
-    kit::DeleteAssignments(Variant("Event"), Variant(std::to_string(id)), com::Missing());
     data::RefreshPages();
     return true;
   } catch (const com::ComError& e) {

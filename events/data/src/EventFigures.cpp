@@ -182,8 +182,7 @@ void cEvent::LoadDonationSummary() {
     first = false;
     previousGift = giftId;
     if (Received(rows.Value(received))) {
-      const Variant amount = rows.Value(credit);
-      const com::Currency c = amount.IsNull() ? com::Currency{0} : AsMoney(amount);
+      const com::Currency c = AsMoney(rows.Value(credit));
       receivedAmount = Sum(receivedAmount, c);
       ++donations;
       if (c.scaled > largestDonation.scaled) largestDonation = c;
@@ -191,8 +190,7 @@ void cEvent::LoadDonationSummary() {
     const Variant isPledge = rows.Value(pledge);
     previousPledge = !isPledge.IsNull() && isPledge.ToBool();
     if (previousPledge) {
-      const Variant amount = rows.Value(expected);
-      pledgeTotal = Sum(pledgeTotal, amount.IsNull() ? com::Currency{0} : AsMoney(amount));
+      pledgeTotal = Sum(pledgeTotal, AsMoney(rows.Value(expected)));
     }
   }
   closeGift();

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "com/enum.h"
+#include "com/strings.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "data/EventsManage.h"
@@ -19,33 +20,6 @@ using com::Variant;
 namespace {
 
 constexpr std::int32_t kEventMailingList = 1000;
-
-// The participant statuses a page asks for: the numbers of a text split on any character that
-// is no digit. A text of digits alone ("12") is read as before: a status counts when its text
-// occurs anywhere in it (so 1, 2 and 12).
-class StatusChoice {
- public:
-  explicit StatusChoice(std::string text)
-      : text_(std::move(text)), separated_(text_.find_first_not_of("0123456789") != std::string::npos) {
-    std::string digits;
-    for (char c : text_ + ' ') {
-      if (c >= '0' && c <= '9') {
-        digits += c;
-        continue;
-      }
-      if (!digits.empty() && digits.size() < 10) numbers_.insert(std::stoi(digits));
-      digits.clear();
-    }
-  }
-  bool Takes(std::int32_t status) const {
-    return separated_ ? numbers_.count(status) > 0 : text_.find(std::to_string(status)) != std::string::npos;
-  }
-
- private:
-  std::string text_;
-  bool separated_;
-  std::set<std::int32_t> numbers_;
-};
 
 // The mailing manager's progress dialog, open from construction to Close or the end of scope.
 class MailingDialog {
@@ -100,10 +74,12 @@ Variant EventsManage::StartEventMailingProcess(const Variant& EventId, const Var
   const std::string type = EventMailingType.Deref().ToDisplayString();
   const auto flag = [](const Variant& v) { return !v.IsMissing() && v.Deref().ToBool(); };
   if (type == "1") {
-    const StatusChoice statuses(ParticipantStatuses.IsMissing() ? std::string()
-                                                                : ParticipantStatuses.Deref().ToDisplayString());
+    // A status counts when its text occurs anywhere in the statuses asked for (the page's are
+    // single digits, joined by commas).
+    const std::string statuses =
+        com::AsciiLower(ParticipantStatuses.IsMissing() ? std::string() : ParticipantStatuses.Deref().ToDisplayString());
     com::ForEach(com::Get(event, "Participants"), [&](const Variant& p) {
-      if (statuses.Takes(com::Get(p, "Status").ToInt32())) add(p);
+      if (statuses.find(com::AsciiLower(com::Get(p, "Status").ToDisplayString())) != std::string::npos) add(p);
     });
   } else if (type == "2") {
     // The selected groups once; each membership row then counts once.

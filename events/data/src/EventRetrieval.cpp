@@ -45,10 +45,9 @@ Variant EventsManage::GetEvent(const Variant& EventId) {
     if (id < 1)
       com::Call(modkit::Shell(), "ErrorUnexpected",
                 "Could not retrieve event because event id is not valid (eventid=" + given + ")");
-    auto c = com::MakeObject<cEventsCriteria>();
-    c->Field("SearchString") = Variant(std::string());
-    c->Field("EventId") = Variant(id);
-    Variant found = GetEventsBySearch(Variant(c.get()));
+    const Variant criteria = GetNewEventsCriteria();
+    dynamic_cast<cEventsCriteria&>(*criteria.RawDispatch()).Field("EventId") = Variant(id);
+    Variant found = GetEventsBySearch(criteria);
     auto* events = dynamic_cast<cEvents*>(found.Deref().RawDispatch());
     if (!events || events->View().empty()) return Variant::Nothing();
     return events->View().front();

@@ -99,7 +99,7 @@ bool EventsManage::Validate(cEvent& e) {
 
 bool EventsManage::ValidateEvent(Variant& EventObject) {
   const Variant& arg = EventObject.Deref();
-  if (arg.IsNothing() || arg.IsEmpty()) {
+  if (arg.IsNothing()) {
     com::Call(modkit::Shell(), "ErrorUnexpected", "The Validate method requires a valid event object");
     return false;
   }
@@ -124,6 +124,7 @@ bool EventsManage::UpdateEvent(const Variant& EventObject, const Variant& Valida
   save.record = e;
   save.eventId = e->Int("Id");
   save.requireEvent = !e->IsNew();
+  save.keepDirty = true;
   if (validate) save.validate = [this, e] { return this->Validate(*e); };
   save.insertMember = "InsertEvent";
   save.editMember = "EditEvent";

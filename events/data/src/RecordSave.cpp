@@ -166,7 +166,7 @@ bool SaveRecord(const RecordSave& s) {
     if (!key.IsEmpty() && !key.IsNull()) r.SetId(key);
     r.SetIsNew(com::Variant(false));
   }
-  r.SetIsDirty(com::Variant(false));
+  if (!s.keepDirty) r.SetIsDirty(com::Variant(false));
   if (s.committed) s.committed();
   return true;
 }

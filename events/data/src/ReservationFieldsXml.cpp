@@ -88,12 +88,12 @@ bool VisibleFlag(const std::string& text) {
 }
 
 // The `field` children of the root of `text`, or nothing (reported) when the text does not parse.
+// A text that does not parse raises no error, so the report names none after its fixed text.
 std::optional<std::vector<Variant>> Fields(const std::string& text, const char* failure) {
   if (benivo::TrimBlanks(text).empty()) return std::nullopt;
   Variant doc = NewDocument();
   if (!com::Call(doc, "loadXML", text).ToBool()) {
-    com::Call(modkit::Shell(), "ErrorUnexpected",
-              std::string(failure) + com::Get(com::Get(doc, "parseError"), "reason").ToDisplayString(), std::int32_t{1717});
+    com::Call(modkit::Shell(), "ErrorUnexpected", std::string(failure), std::int32_t{1717});
     return std::nullopt;
   }
   std::vector<Variant> out;

@@ -82,6 +82,26 @@ TEST(EventRecord, StateAndConversions) {
   EXPECT_FALSE(e->IsDirty());
 }
 
+// The list of events: the template's members, a removal by position that takes the event out
+// of the order too, and no text of its own to join.
+TEST(EventList, RemovesByPositionAndHasNoText) {
+  auto list = com::MakeObject<cEvents>();
+  const Variant v(static_cast<com::IDispatch*>(list.get()));
+  // Each under its id as text, as the search adds them.
+  const std::pair<const char*, const char*> events[] = {{"Gala", "11"}, {"Fair", "12"}, {"Auction", "13"}};
+  for (const auto& [name, id] : events) {
+    auto e = com::MakeObject<cEvent>();
+    e->Put("Name", Variant(name));
+    com::Call(v, "Add", Variant(static_cast<com::IDispatch*>(e.get())), Variant(std::string(id)));
+  }
+  com::Call(v, "Remove", std::int32_t{1});
+  EXPECT_EQ(com::Get(v, "Count").ToInt32(), 2);
+  EXPECT_EQ(com::Get(com::Call(v, "Item", std::int32_t{1}), "Name").ToString(), "Fair");
+  EXPECT_EQ(com::Get(com::Call(v, "ItemByKey", "13"), "Name").ToString(), "Auction");
+  for (const char* member : {"SortedItems", "Items", "DeletedItems"}) EXPECT_NO_THROW(com::Get(v, member)) << member;
+  EXPECT_THROW(com::Call(v, "ToString"), com::ComError);
+}
+
 TEST_F(EventsTest, PartCollectionsLoadOnceAndParticipantsReload) {
   auto loads = std::make_shared<int>(0);
   auto fakeManage = com::MakeObject<Fake>("EventsManage");
@@ -275,17 +295,17 @@ TEST_F(EventsTest, SavingTwiceKeepsOneRowAndEditsIt) {
   auto e = NewEvent("O'Hara's night");
   ASSERT_TRUE(Update(*e));
   EXPECT_FALSE(e->IsNew());
-  EXPECT_FALSE(e->IsDirty());
+  EXPECT_TRUE(e->IsDirty());  // a save leaves the flag as it was
   EXPECT_GT(e->Int("Id"), 0);
   EXPECT_EQ(e->Int("CreateUser"), 7);
-  ASSERT_TRUE(Update(*e));  // unchanged: nothing written
+  ASSERT_TRUE(Update(*e));  // saved again: the same row edited
   EXPECT_EQ(Count("events_event_info"), "1");
   const std::string id = std::to_string(e->Int("Id"));
   EXPECT_EQ(Rows("SELECT Name, FKFundId, FKCampaignId FROM events_event_info WHERE Id = " + id),
             (std::vector<std::vector<std::string>>{{"O'Hara's night", "NULL", "1"}}));
   e->Put("Notes", Variant("second"));
   ASSERT_TRUE(Update(*e));
-  EXPECT_FALSE(e->IsDirty());
+  EXPECT_TRUE(e->IsDirty());
   EXPECT_EQ(Count("events_event_info"), "1");
   EXPECT_EQ(Text("SELECT Notes FROM events_event_info WHERE Id = " + id), "second");
   EXPECT_EQ(Text("SELECT LastUpdateUser FROM events_event_info WHERE Id = " + id), "7");
@@ -383,7 +403,7 @@ class EventDeleteTest : public EventsTest {
 TEST_F(EventDeleteTest, CascadeKeepsOtherEventsAndUnlinksGifts) {
   const std::vector<std::string> all(8, "1");
   ASSERT_EQ(Left(0), all);
-  assignments = {{1, std::to_string(ids[0])}, {2, std::to_string(ids[1])}};
+  SetAssignments({{1, std::to_string(ids[0])}, {2, std::to_string(ids[1])}});
   ASSERT_TRUE(manage->DeleteEvent(Variant(ids[0]), Variant(false))) << ::testing::PrintToString(unexpected);
   EXPECT_EQ(Left(0), std::vector<std::string>(8, "0"));
   EXPECT_EQ(Left(1), all);
@@ -391,7 +411,7 @@ TEST_F(EventDeleteTest, CascadeKeepsOtherEventsAndUnlinksGifts) {
   EXPECT_EQ(Count("donor_gifts WHERE FKEventId = 0 AND FKReservationId = 0"), "2");
   EXPECT_TRUE(manage->GetEvent(Variant(ids[0])).IsNothing());
   EXPECT_TRUE(deletedGifts.empty());
-  EXPECT_EQ(assignments, (std::map<std::int32_t, std::string>{{2, std::to_string(ids[1])}}));
+  EXPECT_EQ(Assignments(), (std::map<std::int32_t, std::string>{{2, std::to_string(ids[1])}}));
 }
 
 TEST_F(EventDeleteTest, CascadeDeletesGiftsThroughTheDonationsModule) {
@@ -404,7 +424,7 @@ TEST_F(EventDeleteTest, CascadeDeletesGiftsThroughTheDonationsModule) {
 TEST_F(EventDeleteTest, AFaultAtAnyStepLeavesEverything) {
   // Each step's table taken away in turn (the last statements first, so that every earlier step
   // has run when the fault comes): whatever ran before is rolled back.
-  assignments = {{1, std::to_string(ids[0])}};
+  SetAssignments({{1, std::to_string(ids[0])}});
   for (const char* view : {"vw_events_events", "vw_events_donor_summary"}) Sql(std::string("DROP VIEW ") + view);  // on the tables
   const char* tables[] = {"events_event_tasks",        "events_event_expenses",
                           "events_event_reservations", "events_event_reservations_activities",
@@ -420,7 +440,7 @@ TEST_F(EventDeleteTest, AFaultAtAnyStepLeavesEverything) {
     EXPECT_EQ(Count("donor_gifts WHERE FKEventId = " + std::to_string(ids[0])), "1") << tables[k];
     for (std::size_t later = k + 1; later < std::size(tables); ++later)  // still there, still full
       EXPECT_NE(Count(std::string(tables[later])), "0") << tables[k] << " then " << tables[later];
-    EXPECT_EQ(assignments.size(), 1u);
+    EXPECT_EQ(Assignments().size(), 1u);
   }
 }
 

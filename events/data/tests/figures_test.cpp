@@ -241,6 +241,20 @@ TEST_F(FiguresTest, TheSummaryOfTheEventsGifts) {
   EXPECT_TRUE(com::Get(Variant(picnic.get()), "donationRecordSet").IsNothing());
 }
 
+// A received payment without an amount fails the read of the summary; the summary is not tried
+// again, and keeps what it had filled.
+TEST_F(FiguresTest, AnAmountThatIsNoNumberFailsTheSummaryOnce) {
+  const std::int32_t raffle = InsertEvent("Raffle");
+  Sql("INSERT INTO donor_gifts (DonorId, FKEventId, FKReservationId, pledge, deleted, created) VALUES (" +
+      std::to_string(ann) + ", " + std::to_string(raffle) + ", 0, 0, 0, " + Date(1, 1, 2008) + ")");
+  Sql("INSERT INTO donor_gifts_payments (giftId, expectedDate, expectedAmount, actualAmount, actualDate) VALUES (" +
+      Text("SELECT MAX(Id) FROM donor_gifts") + ", " + Date(1, 1, 2008) + ", 20, NULL, " + Date(1, 2, 2008) + ")");
+  auto e = Read(raffle);
+  EXPECT_THROW(Figure(*e, "receivedAmount"), com::ComError);
+  EXPECT_EQ(Queries([&] { EXPECT_EQ(Figure(*e, "numberDonations"), "0"); }), 0);
+  EXPECT_TRUE(com::Get(Variant(e.get()), "donationRecordSet").IsNothing());
+}
+
 TEST_F(FiguresTest, TheDonorsEventsFigures) {
   const auto row = [&](std::int32_t donor) {
     return Rows(

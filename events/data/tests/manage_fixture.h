@@ -1,7 +1,8 @@
 // The event manager's tests' host: the records' test host (fixture.h) with the add-in's services
 // object answering this test's EventsManage and ListManage, the core's code lists, the donations
 // module's gift delete, and the actions module's assignments and notes. A saved note is a row of
-// test_notes written through App.Document, so a change that rolls back takes its note with it.
+// test_notes and an assignment one of test_assignments, written through App.Document, so a change
+// that rolls back takes its note with it and keeps its assignments.
 #pragma once
 
 #include <map>
@@ -56,7 +57,7 @@ class ManageTest : public EventsDb {
                 [](std::span<Variant>) { return Variant(com::MakeObject<Fake>("Criteria").get()); });
     actions->On("GetAssignments", [this](std::span<Variant>) {
       auto list = com::MakeObject<com::Collection>();
-      for (const auto& [id, reference] : assignments) {
+      for (const auto& [id, reference] : Assignments()) {
         auto a = com::MakeObject<Fake>("Assignment");
         a->Set("AssignmentId", Variant(id));
         a->Set("Reference", Variant(reference));
@@ -65,7 +66,8 @@ class ManageTest : public EventsDb {
       return Variant(list.get());
     });
     actions->On("DeleteAssignment", [this](std::span<Variant> a) {
-      assignments.erase(a[0].Deref().ToInt32());
+      com::Call(com::Get(Variant(app.get()), "Document"), "Execute",
+                "DELETE FROM test_assignments WHERE Id = " + std::to_string(a[0].Deref().ToInt32()));
       return Variant();
     });
     actions->On("NewAssignee", [](std::span<Variant> a) {
@@ -96,6 +98,8 @@ class ManageTest : public EventsDb {
     Sql(SqlServer()
             ? "CREATE TABLE test_notes (Title nvarchar(255), Body nvarchar(max), Reference nvarchar(50), Entity int)"
             : "CREATE TABLE test_notes (Title TEXT(255), Body MEMO, Reference TEXT(50), Entity LONG)");
+    Sql(SqlServer() ? "CREATE TABLE test_assignments (Id int, Reference nvarchar(50))"
+                    : "CREATE TABLE test_assignments (Id LONG, Reference TEXT(50))");
     benivo::clock::SetNowForTesting(kMarch5 + 0.5);
   }
   void TearDown() override {
@@ -135,7 +139,18 @@ class ManageTest : public EventsDb {
   com::ComPtr<ListManage> lists = com::MakeObject<ListManage>();
   std::map<std::string, std::vector<std::int32_t>> codes{{"fund", {3}}, {"campaign", {1}}, {"giftsource", {1}}};
   std::vector<std::int32_t> deletedGifts;
-  std::map<std::int32_t, std::string> assignments;  // the actions module's, of the group "Event"
+  // The actions module's assignments of the group "Event" (id to reference): rows of
+  // test_assignments written through App.Document, so a change that rolls back keeps them.
+  void SetAssignments(const std::map<std::int32_t, std::string>& all) {
+    for (const auto& [id, reference] : all)
+      Sql("INSERT INTO test_assignments (Id, Reference) VALUES (" + std::to_string(id) + ", " +
+          benivo::modCommon::ExactTextLiteral(reference) + ")");
+  }
+  std::map<std::int32_t, std::string> Assignments() {
+    std::map<std::int32_t, std::string> all;
+    for (const auto& row : Rows("SELECT Id, Reference FROM test_assignments")) all[std::stoi(row[0])] = row[1];
+    return all;
+  }
 };
 
 }  // namespace events::testing

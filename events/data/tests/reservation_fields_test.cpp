@@ -69,7 +69,9 @@ TEST_F(ReservationFieldsTest, EmptyBrokenAndForeignDocuments) {
   EXPECT_TRUE(unexpected.empty());
   EXPECT_TRUE(data::ReadReservationFieldValuesXml("<fields><field").IsNothing());
   ASSERT_EQ(unexpected.size(), 1u);
-  EXPECT_EQ(unexpected[0].rfind("There was an error reading the reservation field values: ", 0), 0u);
+  EXPECT_EQ(unexpected[0], "There was an error reading the reservation field values: ");
+  EXPECT_TRUE(data::ReadReservationFieldsXml("<fields>").IsNothing());
+  EXPECT_EQ(unexpected.back(), "There was an error reading the reservation fields: ");
   // Another root name reads; visible as a number; a name twice (in any case) fails the read.
   const Variant other = data::ReadReservationFieldsXml(
       "<answers><field id=\"A\" type=\"5\"><description/><defaultvalue/><list><listitem value=\"x\" visible=\"0\"/>"

@@ -31,8 +31,6 @@ class Services final : public com::Object {
                                 const com::Variant& viewType, com::Variant& fitToPage, com::Variant& repeatHeaders,
                                 com::Variant& orientation);
   com::ComPtr<Dialogs> GetDialogs();
-  // Whether the definition at `path` (as a report list names it) comes with the program.
-  bool DefinitionInstalled(const std::string& path);
   // Whether the definition at `path` can be limited to records of `entityType` (its data names a
   // scope of that type, or for one record, its `source`): what the report chooser offers.
   bool DefinitionScoped(const std::string& path, const std::string& entityType, bool smartList);

@@ -30,6 +30,8 @@ struct RecordSave {
   std::function<void(const com::Variant&)> insert, edit;  // run on the document, in the transaction
   // Whether a new record reads its key back (SELECT @@IDENTITY) after `insert`.
   bool readKey = true;
+  // Whether the record stays dirty after a save (the event itself: a page may save it again).
+  bool keepDirty = false;
   // The record's child rows (a reservation's lines and note), written in the same transaction
   // after its own row, with its key (the new one after an insert); `childrenChanged` tells
   // whether they have anything to write when the record itself is unchanged, and `committed`
