@@ -121,7 +121,7 @@ bool qcList::AddRequest(const com::ComPtr<qcListObject>& o, xmlBldr& oXmlBldr, b
     oXmlBldr.InsertQueryRs(*o, iRequestId);
     return true;
   }
-  switch (o->ObjectState()) {
+  switch (o->CommitState()) {
     case qoObjectStateNew:
       oXmlBldr.InsertAddRq(*o, iRequestId);
       return true;

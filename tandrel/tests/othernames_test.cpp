@@ -84,9 +84,10 @@ TEST_F(OtherNamesTest, BodiesAndWhatMakesAModify) {
                                 emptyAddress + "<Mobile>555</Mobile>");
   read->SetObjectState(qoObjectStateClean);
 
-  // An address change alone makes the other name one to send.
+  // An address change alone leaves the other name Clean, yet makes it one to send.
   read->GetAddress()->SetCity("Springfield");
-  EXPECT_EQ(read->ObjectState(), qoObjectStateDirty);
+  EXPECT_EQ(read->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(read->CommitState(), qoObjectStateDirty);
   xmlBldr b;
   read->XMLModify(b);
   EXPECT_EQ(b.GetXML().ToString(),

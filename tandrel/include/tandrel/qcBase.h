@@ -89,6 +89,9 @@ class qcListObject : public qcBase {
   std::int16_t Sublevel() const { return sublevel_; }
   // The state a commit goes by; a class whose parts change on their own reports them here.
   virtual std::int32_t ObjectState() const { return state_; }
+  // The state a commit writes a request by: a record that shows Clean may still have to be sent
+  // for a changed part it holds.
+  virtual std::int32_t CommitState() const { return ObjectState(); }
   com::Date TimeCreated() const { return timeCreated_; }
   com::Date TimeModified() const { return timeModified_; }
   com::Variant UserData() const { return userData_; }

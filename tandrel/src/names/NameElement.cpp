@@ -9,7 +9,7 @@ namespace tandrel {
 
 NameElement::NameElement() : address_(com::MakeObject<Address>()) { address_->SetObjectState(qoObjectStateNew); }
 
-std::int32_t NameElement::ObjectState() const {
+std::int32_t NameElement::CommitState() const {
   if (state_ == qoObjectStateClean && (address_->ObjectState() == qoObjectStateDirty || PartsChanged()))
     return qoObjectStateDirty;
   return state_;
