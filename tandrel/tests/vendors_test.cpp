@@ -10,6 +10,7 @@
 #include "canned_company.h"
 #include "com/late.h"
 #include "com/safearray.h"
+#include "tandrel/DataExtensions.h"
 #include "tandrel/names/Vendors.h"
 #include "tandrel/xmlBldr.h"
 
@@ -149,10 +150,21 @@ TEST_F(VendorsTest, BodiesByVersionAndEdition) {
   read->XMLModify(b);
   EXPECT_NE(b.GetXML().ToString().find("<TermsRef><FullName>Net 15</FullName></TermsRef>"), std::string::npos);
 
+  // A clone carries the record's identity, state and key; the references only their names.
   auto copy = read->Clone();
-  EXPECT_EQ(copy->ObjectState(), qoObjectStateNew);
-  EXPECT_EQ(copy->ListID(), "");
-  EXPECT_NE(copy->CollectionKey(), read->CollectionKey());
+  EXPECT_EQ(copy->ObjectState(), read->ObjectState());
+  EXPECT_EQ(copy->ListID(), read->ListID());
+  EXPECT_EQ(copy->EditSequence(), read->EditSequence());
+  EXPECT_EQ(copy->TimeCreated().days, read->TimeCreated().days);
+  EXPECT_EQ(copy->TimeModified().days, read->TimeModified().days);
+  EXPECT_EQ(copy->CollectionKey(), "Print Shop");
+  EXPECT_EQ(copy->Terms(), "Net 15");
+  auto added = com::MakeObject<Vendor>();
+  added->SetGuardedName("Caterer");
+  auto freshCopy = added->Clone();
+  EXPECT_EQ(freshCopy->ObjectState(), qoObjectStateNew);
+  EXPECT_EQ(freshCopy->CollectionKey(), added->CollectionKey());
+  EXPECT_EQ(freshCopy->CollectionKey().rfind("Pending", 0), 0u);
 }
 
 TEST_F(VendorsTest, RenameAsksFirstAndTestsTheNewKey) {
@@ -339,6 +351,29 @@ TEST_F(VendorsTest, OpenBillsAndCreditsComeFromOneQueryAndReplaceTheLastAnswer) 
   EXPECT_TRUE(com::Get(com::ComPtr<com::IDispatch>(vendor), "HaveOpenBillsAndCredits").ToBool());
   EXPECT_EQ(com::Call(com::ComPtr<com::IDispatch>(vendor), "AddPaymentForPosting").ToInt32(), 0);
 }
+
+// From qbXML 3.0 the answer is the custom fields' commit, even when the application's failed;
+// below it the application fields' alone.
+TEST_F(VendorsTest, SavingDataExtensionsAnswersTheLastCommitMade) {
+  const std::string owner = "{A1000000-0000-0000-0000-000000000001}";
+  State().session.dataExtensionsGUID = owner;
+  State().session.errorMode = false;
+  processor->replies.push_back(Reply("<DataExtDefQueryRs statusCode=\"0\"><DataExtDefRet><OwnerID>" + owner +
+                                     "</OwnerID><DataExtName>Fund</DataExtName><DataExtType>STR255TYPE</DataExtType>"
+                                     "<AssignToObject>Vendor</AssignToObject></DataExtDefRet></DataExtDefQueryRs>"));
+  for (const auto& [version, answer] : std::vector<std::pair<std::int64_t, bool>>{{20000, true}, {60000, false}}) {
+    State().session.versionNumber = version;
+    auto v = Loaded<Vendor>(kRead);
+    v->ApplicationFields()->Item(com::Variant("Fund"))->SetValue(com::Variant("General"));
+    processor->replies.push_back(Reply("<DataExtAddRs requestID=\"1\" statusCode=\"3140\" statusSeverity=\"Error\" "
+                                       "statusMessage=\"There is no vendor of that id.\"/>"));
+    const auto sent = processor->sent.size();
+    EXPECT_EQ(v->SaveDataExtensions("8-1"), answer) << version;
+    EXPECT_EQ(processor->sent.size(), sent + 1) << version;  // the empty custom fields send nothing
+    EXPECT_EQ(v->ApplicationFields()->Errors()->Count(), 1) << version;
+  }
+}
+
 
 }  // namespace
 }  // namespace tandrel

@@ -197,12 +197,7 @@ com::ComPtr<DataExtensions> Customer::ApplicationFields() {
 }
 
 bool Customer::SaveDataExtensions(const std::string& ListOrTxnId) {
-  if (!applicationFields_ && !customFields_) return false;  // no field was touched: nothing to save
-  if (!applicationFields_) applicationFields_ = com::MakeObject<DataExtensions>();
-  if (!customFields_) customFields_ = com::MakeObject<DataExtensions>();
-  const bool applicationErrors = applicationFields_->Commit(ListOrTxnId, "") != 0;
-  if (!VersionAtLeast(V3)) return applicationErrors;
-  return customFields_->Commit(ListOrTxnId, "") != 0;
+  return SaveRecordDataExtensions(applicationFields_, customFields_, ListOrTxnId);
 }
 
 // ---- copying ----

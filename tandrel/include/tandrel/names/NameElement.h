@@ -33,7 +33,8 @@ class NameElement : public qcListObject {
   com::ComPtr<Address> GetAddress() const { return address_; }
   com::ComPtr<DataExtensions> CustomFields();
   com::ComPtr<DataExtensions> ApplicationFields();
-  // Commits the application's and (from qbXML 3.0) the custom fields; true when either failed.
+  // Commits the application's and (from qbXML 3.0) the custom fields; true when the last
+  // commit made recorded errors.
   bool SaveDataExtensions(const std::string& ListOrTxnId);
   void FromDom(const xml::Node& obj) override;
 
