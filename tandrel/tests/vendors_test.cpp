@@ -167,28 +167,34 @@ TEST_F(VendorsTest, BodiesByVersionAndEdition) {
   EXPECT_EQ(freshCopy->CollectionKey().rfind("Pending", 0), 0u);
 }
 
-TEST_F(VendorsTest, RenameAsksFirstAndTestsTheNewKey) {
+TEST_F(VendorsTest, RenameMovesTheVendorToTheEndUnderItsNewKeyAndSendsNothing) {
   auto* vendors = Master<Vendors>("Vendors");
   for (const char* ret : {"<VendorRet><ListID>8-1</ListID><Name>Print Shop</Name></VendorRet>",
                           "<VendorRet><ListID>8-2</ListID><Name>Caterer</Name></VendorRet>"}) {
     vendors->AddObject(Loaded<Vendor>(ret));
   }
   auto shop = com::ComPtr<Vendor>(dynamic_cast<Vendor*>(vendors->Item(com::Variant("Print Shop")).get()));
-  // The package holds another vendor of the name: false, nothing changed.
-  processor->replies.push_back(Reply("<VendorQueryRs requestID=\"1\" statusCode=\"0\"><VendorRet><ListID>8-9</ListID>"
-                                     "<Name>Florist</Name></VendorRet></VendorQueryRs>"));
-  EXPECT_FALSE(vendors->Rename(*shop, "Florist"));
-  EXPECT_EQ(shop->Name(), "Print Shop");
   // Another element of the list holds the name: 0x800403F9 before anything changes.
-  processor->replies.push_back(Reply("<VendorQueryRs requestID=\"1\" statusCode=\"1\"/>"));
   EXPECT_EQ(ErrorOf([&] { vendors->Rename(*shop, "CATERER"); }), 0x800403F9u);
   EXPECT_EQ(shop->Name(), "Print Shop");
   EXPECT_EQ(shop->ObjectState(), qoObjectStateClean);
-  processor->replies.push_back(Reply("<VendorQueryRs requestID=\"1\" statusCode=\"1\"/>"));
+  EXPECT_EQ(vendors->Item(com::Variant(1)).get(), shop.get());
+
   EXPECT_TRUE(vendors->Rename(*shop, "Printers"));
   EXPECT_EQ(shop->ObjectState(), qoObjectStateDirty);
   EXPECT_TRUE(vendors->ItemExists(com::Variant("Printers")));
   EXPECT_FALSE(vendors->ItemExists(com::Variant("Print Shop")));
+  EXPECT_EQ(vendors->Item(com::Variant(2)).get(), shop.get());
+  EXPECT_EQ(vendors->Item(com::Variant(1))->Name(), "Caterer");
+  EXPECT_TRUE(processor->sent.empty());
+
+  // A New vendor keeps its pending key and its place.
+  auto added = vendors->Add("Florist");
+  const std::string pending = added->CollectionKey();
+  EXPECT_TRUE(vendors->Rename(*added, "Flowers"));
+  EXPECT_EQ(added->CollectionKey(), pending);
+  EXPECT_EQ(vendors->Item(com::Variant(3)).get(), added.get());
+  EXPECT_FALSE(com::Call(com::ComPtr<com::IDispatch>(vendors), "Rename", com::Variant(), com::Variant("X")).ToBool());
 }
 
 // Every query's text: the balance filter after the list's own filter (on the date span only
