@@ -358,6 +358,37 @@ TEST_F(VendorsTest, OpenBillsAndCreditsComeFromOneQueryAndReplaceTheLastAnswer) 
   EXPECT_EQ(com::Call(com::ComPtr<com::IDispatch>(vendor), "AddPaymentForPosting").ToInt32(), 0);
 }
 
+// One message for every request, ids by position; the vendors the package added then follow
+// the others under their names.
+TEST_F(VendorsTest, ACommitSendsOneMessageAndMovesTheAddedVendorsToTheEnd) {
+  auto* vendors = Master<Vendors>("Vendors");
+  auto first = vendors->Add("Florist");
+  vendors->AddObject(Loaded<Vendor>("<VendorRet><ListID>8-2</ListID><EditSequence>4</EditSequence><Name>Caterer</Name>"
+                                    "</VendorRet>"));
+  auto caterer = com::ComPtr<Vendor>(dynamic_cast<Vendor*>(vendors->Item(com::Variant("Caterer")).get()));
+  caterer->SetText(Vendor::kPhone, "555");
+  auto third = vendors->Add("Printer");
+  const auto answer = [](const char* rs, int id, const char* listID, const char* name) {
+    return std::string("<") + rs + " requestID=\"" + std::to_string(id) +
+           "\" statusCode=\"0\" statusSeverity=\"Info\" statusMessage=\"Status OK\"><VendorRet><ListID>" + listID +
+           "</ListID><EditSequence>9</EditSequence><Name>" + name + "</Name></VendorRet></" + rs + ">";
+  };
+  processor->replies = {Reply(answer("VendorAddRs", 1, "8-7", "Florist") + answer("VendorModRs", 2, "8-2", "Caterer") +
+                              answer("VendorAddRs", 3, "8-8", "Printer"))};
+  EXPECT_EQ(vendors->Commit(), 0);
+  ASSERT_EQ(processor->sent.size(), 1u);
+  const std::string body = testing::MessageBody(processor->sent.back());
+  EXPECT_LT(body.find("<VendorAddRq requestID = \"1\">"), body.find("<VendorModRq requestID = \"2\">"));
+  EXPECT_LT(body.find("<VendorModRq requestID = \"2\">"), body.find("<VendorAddRq requestID = \"3\">"));
+  EXPECT_EQ(vendors->Item(com::Variant(1)).get(), caterer.get());
+  EXPECT_EQ(vendors->Item(com::Variant(2)).get(), first.get());
+  EXPECT_EQ(vendors->Item(com::Variant(3)).get(), third.get());
+  EXPECT_EQ(vendors->Item(com::Variant("Florist")).get(), first.get());
+  EXPECT_EQ(first->ListID(), "8-7");
+  EXPECT_EQ(caterer->EditSequence(), "9");
+  EXPECT_TRUE(vendors->Errors()->Count() == 0);
+}
+
 // From qbXML 3.0 the answer is the custom fields' commit, even when the application's failed;
 // below it the application fields' alone.
 TEST_F(VendorsTest, SavingDataExtensionsAnswersTheLastCommitMade) {
