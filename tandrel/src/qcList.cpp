@@ -124,6 +124,7 @@ bool qcList::AddRequest(const com::ComPtr<qcListObject>& o, xmlBldr& oXmlBldr, b
   }
   switch (o->CommitState()) {
     case qoObjectStateNew:
+      if (!AddsNewElements()) RaiseLibraryError(traits_.kind, "Insert not allowed");
       oXmlBldr.InsertAddRq(*o, iRequestId);
       return true;
     case qoObjectStateClean:
