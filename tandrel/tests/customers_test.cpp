@@ -354,6 +354,15 @@ TEST_F(CustomersTest, TheCreditCardIsSentWhenItHoldsAndChangesSomething) {
                      "<CreditCardPostalCode></CreditCardPostalCode></CreditCardInfo>"),
             std::string::npos)
       << add;
+  // Sent, the add with its card is one the package's schema takes.
+  fresh->SetText(Customer::kFirstName, "Card");
+  processor->replies = {Reply("<CustomerAddRs requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" "
+                              "statusMessage=\"Status OK\">" + CustomerRet("80000009-1", "Card Holder") +
+                              "</CustomerAddRs>")};
+  EXPECT_EQ(customers->Commit(), 0);
+  ASSERT_FALSE(processor->sent.empty());
+  EXPECT_NE(processor->sent.back().find("<CreditCardInfo><CreditCardNumber>4111111111111111"), std::string::npos);
+  EXPECT_EQ(card->ObjectState(), qoObjectStateClean);
 
   auto read = Read(CustomerRet("80000001-1", "Smith",
                                "<CreditCardInfo><CreditCardNumber>4000</CreditCardNumber><ExpirationMonth>07</ExpirationMonth>"
