@@ -290,6 +290,16 @@ std::int32_t DataExtensions::Commit(const std::string& ListOrTxnId, const std::s
   return FinishCommit(*builder_, anyPending, pending, *errors_, "DataExt", {.cutAtMessageMarker = true});
 }
 
+bool SaveRecordDataExtensions(com::ComPtr<DataExtensions>& application, com::ComPtr<DataExtensions>& custom,
+                              const std::string& ListOrTxnId) {
+  if (!application && !custom) return false;  // no field was touched: nothing to save
+  if (!application) application = com::MakeObject<DataExtensions>();
+  if (!custom) custom = com::MakeObject<DataExtensions>();
+  const bool applicationErrors = application->Commit(ListOrTxnId, "") != 0;
+  if (!VersionAtLeast(30000)) return applicationErrors;
+  return custom->Commit(ListOrTxnId, "") != 0;
+}
+
 bool DataExtensions::Validate() {
   Errors()->Clear();
   for (const auto& value : values_) value->Validate();

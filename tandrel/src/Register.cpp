@@ -84,6 +84,7 @@ void RegisterTandrelClasses(com::ClassRegistry& registry) {
   registry.RegisterClass<Accounts>("Tandrel50.Accounts", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A23"));
   registry.RegisterClass<Customers>("Tandrel50.Customers", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A24"));
   registry.RegisterClass<Entities>("Tandrel50.Entities", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A25"));
+  registry.RegisterClass<CreditCard>("Tandrel50.CreditCard", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A2D"));
   // The transaction collections and the classes clients create to fill in.
   registry.RegisterClass<JournalEntries>("Tandrel50.JournalEntries", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704B01"));
   registry.RegisterClass<JournalEntry>("Tandrel50.JournalEntry", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704B02"));

@@ -1,5 +1,6 @@
 #include "tandrel/qcList.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "tandrel/export/modAccess.h"
@@ -121,8 +122,9 @@ bool qcList::AddRequest(const com::ComPtr<qcListObject>& o, xmlBldr& oXmlBldr, b
     oXmlBldr.InsertQueryRs(*o, iRequestId);
     return true;
   }
-  switch (o->ObjectState()) {
+  switch (o->CommitState()) {
     case qoObjectStateNew:
+      if (!AddsNewElements()) RaiseLibraryError(traits_.kind, "Insert not allowed");
       oXmlBldr.InsertAddRq(*o, iRequestId);
       return true;
     case qoObjectStateClean:
@@ -201,10 +203,12 @@ void qcList::RekeyAfterCommit() {
     else if (!keys_[i].empty()) next.emplace(keys_[i], i);
   }
   if (changed.empty()) return;
+  std::vector<std::size_t> moved;
   for (const std::size_t i : changed) {
     std::string wanted = elements_[i]->CollectionKey();
     if (wanted.empty() || next.emplace(wanted, i).second) {
       keys_[i] = std::move(wanted);
+      moved.push_back(i);
       continue;
     }
     elements_[i]->Errors()->Add(kErrNameExists, "Name", DuplicateKeyText(wanted));
@@ -213,6 +217,19 @@ void qcList::RekeyAfterCommit() {
   }
   byKey_ = std::move(next);
   listIDsStale_ = true;
+  if (!MovesRekeyedToEnd()) return;
+  // The re-keyed elements leave their places and follow the others, in their order.
+  std::vector<com::ComPtr<qcListObject>> elements;
+  std::vector<std::string> keys;
+  for (int pass = 0; pass < 2; ++pass)
+    for (std::size_t i = 0; i < elements_.size(); ++i)
+      if (std::binary_search(moved.begin(), moved.end(), i) == (pass == 1)) {
+        elements.push_back(elements_[i]);
+        keys.push_back(keys_[i]);
+      }
+  elements_ = std::move(elements);
+  keys_ = std::move(keys);
+  Reindex();
 }
 
 void qcList::Rekey(const qcListObject& o, const std::string& newKey) {

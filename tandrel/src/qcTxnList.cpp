@@ -272,14 +272,18 @@ std::int32_t qcTxnList::Commit(const com::ComPtr<qcTxnObject>& member) {
       pending.push_back(member);
     }
   }
-  // Only what the package took has an id for its data extensions.
-  std::vector<qcTxnObject*> accepted;
-  const std::int32_t count = FinishCommit(
-      b, !pending.empty(), pending, *errors_, traits_.kind,
-      {.cutAtMessageMarker = traits_.cutStatusMessage,
-       .accepted = [&](std::size_t i) { accepted.push_back(static_cast<qcTxnObject*>(pending[i].get())); }});
-  if (traits_.lineQueries && VersionAtLeast(20000))
-    for (qcTxnObject* element : accepted) element->SaveDataExtensions(element->TxnId());
+  const std::int32_t count = FinishCommit(b, !pending.empty(), pending, *errors_, traits_.kind,
+                                          {.cutAtMessageMarker = traits_.cutStatusMessage});
+  // The application fields of every element (or of the member) are saved under its own id,
+  // whether it was sent or not; their answers are not looked at.
+  if (traits_.lineQueries && VersionAtLeast(20000)) {
+    if (member) {
+      member->SaveDataExtensions(member->TxnId());
+    } else {
+      const auto held = elements_;
+      for (const auto& element : held) element->SaveDataExtensions(element->TxnId());
+    }
+  }
   return count;
 }
 

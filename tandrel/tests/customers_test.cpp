@@ -333,6 +333,71 @@ TEST_F(CustomersTest, AddExistingIsRefusedOnTheMasterAndTakenElsewhere) {
   EXPECT_EQ(own->Count(), 1);
 }
 
+// The card: from qbXML 3.0 only, in the add body once it holds anything, in the modify body
+// once changed and not empty; a change to the card of a read customer makes it report Dirty.
+TEST_F(CustomersTest, TheCreditCardIsSentWhenItHoldsAndChangesSomething) {
+  AtVersion(21000);
+  auto fresh = customers->Add("Card Holder");
+  EXPECT_EQ(ErrorOf([&] { fresh->CreditCard(); }), 0x800403EDu);
+  AtVersion(60000);
+  auto card = fresh->CreditCard();
+  EXPECT_EQ(fresh->CreditCard().get(), card.get());
+  card->SetAuthCode("A-1");
+  EXPECT_TRUE(card->IsEmpty());
+  EXPECT_EQ(Body(*fresh, false).find("CreditCardInfo"), std::string::npos);
+  card->SetCardNumber("4111111111111111");
+  card->SetExpirationYear(2029);
+  EXPECT_EQ(card->ObjectState(), qoObjectStateNew);
+  const std::string add = Body(*fresh, false);
+  EXPECT_NE(add.find("<CreditCardInfo><CreditCardNumber>4111111111111111</CreditCardNumber><ExpirationYear>2029"
+                     "</ExpirationYear><NameOnCard></NameOnCard><CreditCardAddress></CreditCardAddress>"
+                     "<CreditCardPostalCode></CreditCardPostalCode></CreditCardInfo>"),
+            std::string::npos)
+      << add;
+  // Sent, the add with its card is one the package's schema takes.
+  fresh->SetText(Customer::kFirstName, "Card");
+  processor->replies = {Reply("<CustomerAddRs requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" "
+                              "statusMessage=\"Status OK\">" + CustomerRet("80000009-1", "Card Holder") +
+                              "</CustomerAddRs>")};
+  EXPECT_EQ(customers->Commit(), 0);
+  ASSERT_FALSE(processor->sent.empty());
+  EXPECT_NE(processor->sent.back().find("<CreditCardInfo><CreditCardNumber>4111111111111111"), std::string::npos);
+  EXPECT_EQ(card->ObjectState(), qoObjectStateClean);
+
+  auto read = Read(CustomerRet("80000001-1", "Smith",
+                               "<CreditCardInfo><CreditCardNumber>4000</CreditCardNumber><ExpirationMonth>07</ExpirationMonth>"
+                               "<NameOnCard>J Smith</NameOnCard></CreditCardInfo>"));
+  auto held = read->CreditCard();
+  EXPECT_EQ(held->ExpirationMonth(), 7);
+  EXPECT_EQ(held->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(read->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(Body(*read, true).find("CreditCardInfo"), std::string::npos);
+  held->SetExpirationYear(2030);
+  EXPECT_EQ(held->ObjectState(), qoObjectStateDirty);
+  EXPECT_EQ(read->ObjectState(), qoObjectStateDirty);
+  EXPECT_NE(Body(*read, true).find("<CreditCardInfo><CreditCardNumber>4000</CreditCardNumber><ExpirationMonth>7"
+                                   "</ExpirationMonth><ExpirationYear>2030</ExpirationYear><NameOnCard>J Smith</NameOnCard>"),
+            std::string::npos);
+  // Emptied, it is Dirty but no longer written: the package's card cannot be removed this way.
+  for (const auto& field : {"CardNumber", "NameOnCard"}) com::Put(held, field, std::string());
+  held->SetExpirationMonth(0);
+  held->SetExpirationYear(0);
+  EXPECT_TRUE(held->IsEmpty());
+  EXPECT_EQ(Body(*read, true).find("CreditCardInfo"), std::string::npos);
+  // Read again without a card, it keeps its values and is Clean.
+  held->SetPostalCode("LS1");
+  xml::Document doc;
+  doc.LoadXml(CustomerRet("80000001-1", "Smith"));
+  read->FromDom(*doc.documentElement());
+  EXPECT_EQ(held->PostalCode(), "LS1");
+  EXPECT_EQ(held->ObjectState(), qoObjectStateClean);
+  // A copy takes the card's fields, not its authorisation code.
+  held->SetAuthCode("kept");
+  auto copy = read->Clone();
+  EXPECT_EQ(copy->CreditCard()->PostalCode(), "LS1");
+  EXPECT_EQ(copy->CreditCard()->AuthCode(), "");
+}
+
 TEST_F(CustomersTest, ACopyIsANewCustomerWithItsOwnPendingKey) {
   auto read = Read(CustomerRet("80000001-1", "Smith", "<CreditLimit>500.00</CreditLimit>"));
   auto copy = read->Clone();

@@ -59,14 +59,48 @@ TEST_F(EmployeesTest, TheGuardByStateVersionAndSetter) {
       EXPECT_EQ(e->ObjectState(), c.read ? qoObjectStateDirty : qoObjectStateNew) << c.setter;
     }
   }
-  // The time-data text is taken in any letter case as its canonical form.
+  // Only the package's own time-data texts are kept, letter case included; any other text is
+  // dropped without an error, and the record has become Dirty all the same.
   State().session.versionNumber = 130000;
   auto e = Loaded<Employee>(kRead);
   e->SetUseTimeDataToCreatePayChecks("donotusetimedata");
+  EXPECT_EQ(e->UseTimeDataToCreatePayChecks(), "UseTimeData");
+  EXPECT_EQ(e->ObjectState(), qoObjectStateDirty);
+  e->SetUseTimeDataToCreatePayChecks("DoNotUseTimeData");
   EXPECT_EQ(e->UseTimeDataToCreatePayChecks(), "DoNotUseTimeData");
   e->SetUseTimeDataToCreatePayChecks("sometimes");
   EXPECT_EQ(e->UseTimeDataToCreatePayChecks(), "DoNotUseTimeData");
+  e->SetUseTimeDataToCreatePayChecks("");
+  EXPECT_EQ(e->UseTimeDataToCreatePayChecks(), "");
   EXPECT_EQ(e->PayFrequency(), 3);
+}
+
+// A read employee whose only change is in its address or its earnings lines still shows Clean,
+// yet a commit sends it as a modify request; one with nothing changed is not sent at all.
+TEST_F(EmployeesTest, ACleanEmployeeWithAChangedPartShowsCleanAndIsSentAsAModify) {
+  auto* employees = Master<Employees>("Employees");
+  ASSERT_TRUE(employees);
+  auto read = Loaded<Employee>(kRead);
+  employees->AddObject(read);
+  EXPECT_EQ(employees->Commit(), 0);
+  EXPECT_TRUE(processor->sent.empty());
+
+  read->GetAddress()->SetCity("Leeds");
+  EXPECT_EQ(read->ObjectState(), qoObjectStateClean);
+  EXPECT_TRUE(read->Validate());
+  processor->replies = {testing::Reply("<EmployeeModRs requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" "
+                                       "statusMessage=\"Status OK\">" +
+                                       std::string(kRead).replace(std::string(kRead).find("<EditSequence>7"), 15,
+                                                                  "<EditSequence>8") +
+                                       "</EmployeeModRs>")};
+  EXPECT_EQ(employees->Commit(), 0);
+  ASSERT_EQ(processor->sent.size(), 1u);
+  const std::string body = testing::MessageBody(processor->sent.back());
+  EXPECT_EQ(body.rfind("<EmployeeModRq requestID = \"1\"><EmployeeMod><ListID>8-1</ListID><EditSequence>7</EditSequence>", 0), 0u)
+      << body;
+  EXPECT_NE(body.find("<City>Leeds</City>"), std::string::npos) << body;
+  EXPECT_EQ(read->EditSequence(), "8");
+  EXPECT_EQ(read->ObjectState(), qoObjectStateClean);
 }
 
 TEST_F(EmployeesTest, ChecksAndTheTaxNumberByEdition) {
@@ -175,7 +209,8 @@ TEST_F(EmployeesTest, EarningsAndAccruedTimeChangeAsTheyMay) {
   line->SetRateIsPercent(true);
   line->SetRate(com::Currency{25000});
   EXPECT_EQ(earnings->ObjectState(), qoObjectStateDirty);
-  EXPECT_EQ(read->ObjectState(), qoObjectStateDirty);
+  EXPECT_EQ(read->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(read->CommitState(), qoObjectStateDirty);
   EXPECT_EQ(ErrorOf([&] { earnings->Remove(com::Variant(1)); }), 0x800403EAu);
   EXPECT_EQ(ErrorOf([&] { earnings->Add("No Such Item"); }), 0x80040B0Eu);
   EXPECT_EQ(earnings->Count(), 1);

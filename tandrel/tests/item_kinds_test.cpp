@@ -147,11 +147,12 @@ TEST_F(ItemKindsTest, TheFormsOfDiscountsSubtotalsAndPayments) {
   auto subtotal = com::MakeObject<ItemSubtotal>();
   subtotal->SetName("Sub");
   EXPECT_EQ(Form(*subtotal, 0), "<Name>Sub</Name><IsActive>1</IsActive><ItemDesc></ItemDesc>");
-  // A saved subtotal's new description makes it one to send.
+  // A saved subtotal's new description leaves it Clean, yet makes it one to send.
   auto read = Read<ItemSubtotal>("<ItemSubtotalRet><ListID>S1</ListID><EditSequence>2</EditSequence><Name>Sub</Name>"
                                  "<ItemDesc>Old</ItemDesc></ItemSubtotalRet>");
   read->SetDescription("New");
-  EXPECT_EQ(read->ObjectState(), qoObjectStateDirty);
+  EXPECT_EQ(read->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(read->CommitState(), qoObjectStateDirty);
   EXPECT_EQ(Form(*read, 1), "<ListID>S1</ListID><EditSequence>2</EditSequence><Name>Sub</Name><ItemDesc>New</ItemDesc>");
 
   struct NameCase {

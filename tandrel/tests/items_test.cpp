@@ -133,6 +133,15 @@ TEST_F(ServiceItemTest, AReadItemKeepsWhatThePackageSaidAndAnswersInItsForm) {
   EXPECT_FALSE(both->SalesCostIsPercent());
   EXPECT_FALSE(both->ContainsExpenseAccount());
   EXPECT_FLOAT_EQ(both->PurchaseCost(), 3.0f);
+
+  // A preferred vendor changed on a read item is sent by its new name, not the old ListID.
+  auto vendored = Read("<ItemServiceRet><ListID>I2</ListID><EditSequence>3</EditSequence><Name>Print</Name>"
+                       "<SalesAndPurchase><SalesPrice>5</SalesPrice><PrefVendorRef><ListID>V1</ListID><FullName>Printer"
+                       "</FullName></PrefVendorRef></SalesAndPurchase></ItemServiceRet>");
+  vendored->SalesAndPurchase()->SetVendor("Copy Shop");
+  EXPECT_EQ(vendored->ObjectState(), qoObjectStateDirty);
+  const std::string mod = Form(*vendored, 1);
+  EXPECT_NE(mod.find("<PrefVendorRef><FullName>Copy Shop</FullName></PrefVendorRef>"), std::string::npos) << mod;
 }
 
 TEST_F(ServiceItemTest, ChangesToASavedItemAreGuardedAndShowAsDirty) {

@@ -381,6 +381,33 @@ TEST_F(JournalEntriesTest, ARefusedEntryAmongAcceptedOnesKeepsItsErrorAndIsSentA
   EXPECT_EQ(Field(*second->Errors(), 1), "QuickBooks: ");
 }
 
+// After a commit every entry saves its application fields under its own id, the refused one
+// (still under its pending key) as well as the accepted one.
+TEST_F(JournalEntriesTest, ACommitSavesTheApplicationFieldsOfEveryEntry) {
+  const std::string owner = "{A1000000-0000-0000-0000-000000000001}";
+  State().session.dataExtensionsGUID = owner;
+  State().session.errorMode = false;
+  processor->replies = {Reply("<DataExtDefQueryRs statusCode=\"0\"><DataExtDefRet><OwnerID>" + owner +
+                              "</OwnerID><DataExtName>Fund</DataExtName><DataExtType>STR255TYPE</DataExtType>"
+                              "<AssignToObject>JournalEntry</AssignToObject></DataExtDefRet></DataExtDefQueryRs>")};
+  for (const char* ref : {"A", "B"}) {
+    auto e = NewEntry(ref);
+    Line(*e, "Checking", 10, true);
+    Line(*e, "Gifts", 10, false);
+    e->ApplicationFields()->Item(com::Variant("Fund"))->SetValue(com::Variant(std::string("General ") + ref));
+  }
+  const auto before = processor->sent.size();
+  const std::string added = "<DataExtAddRs requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" statusMessage=\"Status OK\"/>";
+  processor->replies = {Reply(Response("JournalEntryAddRs", "1", 0, EntryRet("T1", kTwoLines)) +
+                              Response("JournalEntryAddRs", "2", 3000, "", "The date is closed.")),
+                        Reply(added), Reply(added)};
+  EXPECT_EQ(entries->Commit(), 1);
+  ASSERT_EQ(processor->sent.size(), before + 3);
+  EXPECT_NE(processor->sent[before + 1].find("<TxnID>T1</TxnID>"), std::string::npos) << processor->sent[before + 1];
+  EXPECT_NE(processor->sent[before + 2].find("<TxnID>JournalEntry2</TxnID>"), std::string::npos)
+      << processor->sent[before + 2];
+}
+
 TEST_F(JournalEntriesTest, CommittingOneMember) {
   auto good = NewEntry();
   Line(*good, "Checking", 1, true);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "canned_company.h"
+#include "tandrel/names/Entities.h"
 #include "tandrel/names/OtherNames.h"
 #include "tandrel/xmlBldr.h"
 
@@ -84,9 +85,10 @@ TEST_F(OtherNamesTest, BodiesAndWhatMakesAModify) {
                                 emptyAddress + "<Mobile>555</Mobile>");
   read->SetObjectState(qoObjectStateClean);
 
-  // An address change alone makes the other name one to send.
+  // An address change alone leaves the other name Clean, yet makes it one to send.
   read->GetAddress()->SetCity("Springfield");
-  EXPECT_EQ(read->ObjectState(), qoObjectStateDirty);
+  EXPECT_EQ(read->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(read->CommitState(), qoObjectStateDirty);
   xmlBldr b;
   read->XMLModify(b);
   EXPECT_EQ(b.GetXML().ToString(),
@@ -108,6 +110,32 @@ TEST_F(OtherNamesTest, BodiesAndWhatMakesAModify) {
   auto back = Loaded<OtherName>("<OtherNameRet>" + answer + "</OtherNameRet>");
   EXPECT_EQ(back->UserData().ToString(), "5");
   EXPECT_EQ(back->GetAddress()->City(), "Springfield");
+}
+
+// The combined name list only reads: its commit sends nothing and refuses a New or Dirty
+// element; a delete of an unknown entity type looks the record up and then refuses.
+TEST_F(OtherNamesTest, TheCombinedNameListCommitsNothingAndRefusesChanges) {
+  auto* entities = Master<Entities>("Entities");
+  ASSERT_TRUE(entities);
+  entities->AddObject(Loaded<OtherName>("<OtherNameRet><ListID>8-1</ListID><Name>Lee</Name></OtherNameRet>"));
+  EXPECT_EQ(entities->Commit(), 0);
+  EXPECT_TRUE(processor->sent.empty());
+
+  auto fresh = com::MakeObject<OtherName>();
+  fresh->SetName("Walk-in");
+  entities->AddObject(fresh);
+  EXPECT_EQ(testing::RaisedNumber([&] { entities->Commit(); }), 0x800403EBu);
+  fresh->SetObjectState(qoObjectStateDirty);
+  EXPECT_EQ(testing::RaisedNumber([&] { entities->Commit(); }), 0x800403EBu);
+  EXPECT_TRUE(processor->sent.empty());
+
+  processor->replies = {Reply("<EntityQueryRs requestID=\"1\" statusCode=\"1\" statusSeverity=\"Info\" "
+                              "statusMessage=\"No match\"/>")};
+  EXPECT_EQ(testing::RaisedNumber([&] { entities->Delete("9-9", 5); }), 0x800403EFu);
+  ASSERT_EQ(processor->sent.size(), 1u);
+  EXPECT_NE(processor->sent.back().find("<ListID>9-9</ListID></EntityQueryRq>"), std::string::npos)
+      << processor->sent.back();
+  EXPECT_EQ(processor->sent.back().find("ListDelRq"), std::string::npos);
 }
 
 }  // namespace

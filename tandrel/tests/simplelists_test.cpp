@@ -198,6 +198,13 @@ TEST_F(SimpleListsTest, ToDoNotesAreSetOnlyWhileNewAndKeyedByTheirPlaceInAReply)
                                      done("3-1", "c") + "</ToDoQueryRs>"));
   EXPECT_EQ(todos->GetByDoneStatus(2), 3);
   EXPECT_NE(processor->sent.back().find("<ToDoQueryRq><DoneStatus>DoneOnly</DoneStatus></ToDoQueryRq>"), std::string::npos);
+  // A status outside 1 to 3: "Unknown Code" once the list's errors were cleared; nothing sent.
+  const auto sentBefore = processor->sent.size();
+  todos->Errors()->Add(1, "", "left over");
+  EXPECT_EQ(ErrorOf([&] { todos->GetByDoneStatus(4); }), 0x800403EBu);
+  EXPECT_EQ(todos->Errors()->Count(), 0);
+  EXPECT_EQ(processor->sent.size(), sentBefore);
+  EXPECT_EQ(todos->Count(), 3);
   EXPECT_TRUE(todos->ItemExists(com::Variant("2~")));
   EXPECT_FALSE(todos->ItemExists(com::Variant("2")));
   com::ComPtr<ToDo> second(dynamic_cast<ToDo*>(todos->Item(com::Variant("2~")).get()));

@@ -185,21 +185,24 @@ TEST_F(StockItemsTest, AnAssemblysGuardsAndComponents) {
   EXPECT_EQ(ret.find("BuildPoint"), std::string::npos);
   EXPECT_EQ(ret.find("AssemblyLine"), std::string::npos);
 
-  // The guards by version: common setters from 2.0, the income account from 4.0; a new
-  // component or build point makes a saved assembly one to send.
+  // The guards by version: common setters from 2.0, the income account from 4.0. A new
+  // component or build point leaves a saved assembly Clean, yet makes it one to send.
   struct Case {
     const char* what;
     std::int64_t version;
     std::function<void(ItemAssembly&)> change;
-    std::uint32_t raised;  // 0: Dirty
+    std::uint32_t raised;
+    std::int32_t shown, sent;  // ObjectState and CommitState afterwards
   };
+  constexpr auto kClean = qoObjectStateClean, kDirty = qoObjectStateDirty;
   const Case cases[] = {
-      {"the COGS account at 1.1", 11000, [](ItemAssembly& a) { a.SetCOGSAccount("Costs"); }, 0x800403EDu},
-      {"the COGS account at 3.0", 30000, [](ItemAssembly& a) { a.SetCOGSAccount("Costs"); }, 0},
-      {"the income account at 3.0", 30000, [](ItemAssembly& a) { a.SetIncomeAccount("Sales"); }, 0x800403EAu},
-      {"the income account at 4.0", 40000, [](ItemAssembly& a) { a.SetIncomeAccount("Sales"); }, 0},
-      {"the build point at 3.0", 30000, [](ItemAssembly& a) { a.SetBuildPoint(com::Currency{40000}); }, 0},
-      {"a component at 3.0", 30000, [](ItemAssembly& a) { a.Components()->Add(1, "Books"); }, 0},
+      {"the COGS account at 1.1", 11000, [](ItemAssembly& a) { a.SetCOGSAccount("Costs"); }, 0x800403EDu, kClean, kClean},
+      {"the COGS account at 3.0", 30000, [](ItemAssembly& a) { a.SetCOGSAccount("Costs"); }, 0, kDirty, kDirty},
+      {"the income account at 3.0", 30000, [](ItemAssembly& a) { a.SetIncomeAccount("Sales"); }, 0x800403EAu, kClean, kClean},
+      {"the income account at 4.0", 40000, [](ItemAssembly& a) { a.SetIncomeAccount("Sales"); }, 0, kDirty, kDirty},
+      {"the build point at 3.0", 30000, [](ItemAssembly& a) { a.SetBuildPoint(com::Currency{40000}); }, 0, kClean, kDirty},
+      {"the build point at 1.1", 11000, [](ItemAssembly& a) { a.SetBuildPoint(com::Currency{40000}); }, 0, kClean, kClean},
+      {"a component at 3.0", 30000, [](ItemAssembly& a) { a.Components()->Add(1, "Books"); }, 0, kClean, kDirty},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -207,7 +210,8 @@ TEST_F(StockItemsTest, AnAssemblysGuardsAndComponents) {
     auto read = Read<ItemAssembly>(reply);
     const std::uint32_t raised = ErrorOf([&] { c.change(*read); });
     EXPECT_EQ(raised, c.raised);
-    EXPECT_EQ(read->ObjectState(), c.raised ? qoObjectStateClean : qoObjectStateDirty);
+    EXPECT_EQ(read->ObjectState(), c.shown);
+    EXPECT_EQ(read->CommitState(), c.sent);
   }
   // The modify carries the build point and the components, and the income account from 13.0.
   State().session.versionNumber = 30000;

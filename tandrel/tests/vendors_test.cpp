@@ -10,6 +10,7 @@
 #include "canned_company.h"
 #include "com/late.h"
 #include "com/safearray.h"
+#include "tandrel/DataExtensions.h"
 #include "tandrel/names/Vendors.h"
 #include "tandrel/xmlBldr.h"
 
@@ -149,34 +150,51 @@ TEST_F(VendorsTest, BodiesByVersionAndEdition) {
   read->XMLModify(b);
   EXPECT_NE(b.GetXML().ToString().find("<TermsRef><FullName>Net 15</FullName></TermsRef>"), std::string::npos);
 
+  // A clone carries the record's identity, state and key; the references only their names.
   auto copy = read->Clone();
-  EXPECT_EQ(copy->ObjectState(), qoObjectStateNew);
-  EXPECT_EQ(copy->ListID(), "");
-  EXPECT_NE(copy->CollectionKey(), read->CollectionKey());
+  EXPECT_EQ(copy->ObjectState(), read->ObjectState());
+  EXPECT_EQ(copy->ListID(), read->ListID());
+  EXPECT_EQ(copy->EditSequence(), read->EditSequence());
+  EXPECT_EQ(copy->TimeCreated().days, read->TimeCreated().days);
+  EXPECT_EQ(copy->TimeModified().days, read->TimeModified().days);
+  EXPECT_EQ(copy->CollectionKey(), "Print Shop");
+  EXPECT_EQ(copy->Terms(), "Net 15");
+  auto added = com::MakeObject<Vendor>();
+  added->SetGuardedName("Caterer");
+  auto freshCopy = added->Clone();
+  EXPECT_EQ(freshCopy->ObjectState(), qoObjectStateNew);
+  EXPECT_EQ(freshCopy->CollectionKey(), added->CollectionKey());
+  EXPECT_EQ(freshCopy->CollectionKey().rfind("Pending", 0), 0u);
 }
 
-TEST_F(VendorsTest, RenameAsksFirstAndTestsTheNewKey) {
+TEST_F(VendorsTest, RenameMovesTheVendorToTheEndUnderItsNewKeyAndSendsNothing) {
   auto* vendors = Master<Vendors>("Vendors");
   for (const char* ret : {"<VendorRet><ListID>8-1</ListID><Name>Print Shop</Name></VendorRet>",
                           "<VendorRet><ListID>8-2</ListID><Name>Caterer</Name></VendorRet>"}) {
     vendors->AddObject(Loaded<Vendor>(ret));
   }
   auto shop = com::ComPtr<Vendor>(dynamic_cast<Vendor*>(vendors->Item(com::Variant("Print Shop")).get()));
-  // The package holds another vendor of the name: false, nothing changed.
-  processor->replies.push_back(Reply("<VendorQueryRs requestID=\"1\" statusCode=\"0\"><VendorRet><ListID>8-9</ListID>"
-                                     "<Name>Florist</Name></VendorRet></VendorQueryRs>"));
-  EXPECT_FALSE(vendors->Rename(*shop, "Florist"));
-  EXPECT_EQ(shop->Name(), "Print Shop");
   // Another element of the list holds the name: 0x800403F9 before anything changes.
-  processor->replies.push_back(Reply("<VendorQueryRs requestID=\"1\" statusCode=\"1\"/>"));
   EXPECT_EQ(ErrorOf([&] { vendors->Rename(*shop, "CATERER"); }), 0x800403F9u);
   EXPECT_EQ(shop->Name(), "Print Shop");
   EXPECT_EQ(shop->ObjectState(), qoObjectStateClean);
-  processor->replies.push_back(Reply("<VendorQueryRs requestID=\"1\" statusCode=\"1\"/>"));
+  EXPECT_EQ(vendors->Item(com::Variant(1)).get(), shop.get());
+
   EXPECT_TRUE(vendors->Rename(*shop, "Printers"));
   EXPECT_EQ(shop->ObjectState(), qoObjectStateDirty);
   EXPECT_TRUE(vendors->ItemExists(com::Variant("Printers")));
   EXPECT_FALSE(vendors->ItemExists(com::Variant("Print Shop")));
+  EXPECT_EQ(vendors->Item(com::Variant(2)).get(), shop.get());
+  EXPECT_EQ(vendors->Item(com::Variant(1))->Name(), "Caterer");
+  EXPECT_TRUE(processor->sent.empty());
+
+  // A New vendor keeps its pending key and its place.
+  auto added = vendors->Add("Florist");
+  const std::string pending = added->CollectionKey();
+  EXPECT_TRUE(vendors->Rename(*added, "Flowers"));
+  EXPECT_EQ(added->CollectionKey(), pending);
+  EXPECT_EQ(vendors->Item(com::Variant(3)).get(), added.get());
+  EXPECT_FALSE(com::Call(com::ComPtr<com::IDispatch>(vendors), "Rename", com::Variant(), com::Variant("X")).ToBool());
 }
 
 // Every query's text: the balance filter after the list's own filter (on the date span only
@@ -339,6 +357,60 @@ TEST_F(VendorsTest, OpenBillsAndCreditsComeFromOneQueryAndReplaceTheLastAnswer) 
   EXPECT_TRUE(com::Get(com::ComPtr<com::IDispatch>(vendor), "HaveOpenBillsAndCredits").ToBool());
   EXPECT_EQ(com::Call(com::ComPtr<com::IDispatch>(vendor), "AddPaymentForPosting").ToInt32(), 0);
 }
+
+// One message for every request, ids by position; the vendors the package added then follow
+// the others under their names.
+TEST_F(VendorsTest, ACommitSendsOneMessageAndMovesTheAddedVendorsToTheEnd) {
+  auto* vendors = Master<Vendors>("Vendors");
+  auto first = vendors->Add("Florist");
+  vendors->AddObject(Loaded<Vendor>("<VendorRet><ListID>8-2</ListID><EditSequence>4</EditSequence><Name>Caterer</Name>"
+                                    "</VendorRet>"));
+  auto caterer = com::ComPtr<Vendor>(dynamic_cast<Vendor*>(vendors->Item(com::Variant("Caterer")).get()));
+  caterer->SetText(Vendor::kPhone, "555");
+  auto third = vendors->Add("Printer");
+  const auto answer = [](const char* rs, int id, const char* listID, const char* name) {
+    return std::string("<") + rs + " requestID=\"" + std::to_string(id) +
+           "\" statusCode=\"0\" statusSeverity=\"Info\" statusMessage=\"Status OK\"><VendorRet><ListID>" + listID +
+           "</ListID><EditSequence>9</EditSequence><Name>" + name + "</Name></VendorRet></" + rs + ">";
+  };
+  processor->replies = {Reply(answer("VendorAddRs", 1, "8-7", "Florist") + answer("VendorModRs", 2, "8-2", "Caterer") +
+                              answer("VendorAddRs", 3, "8-8", "Printer"))};
+  EXPECT_EQ(vendors->Commit(), 0);
+  ASSERT_EQ(processor->sent.size(), 1u);
+  const std::string body = testing::MessageBody(processor->sent.back());
+  EXPECT_LT(body.find("<VendorAddRq requestID = \"1\">"), body.find("<VendorModRq requestID = \"2\">"));
+  EXPECT_LT(body.find("<VendorModRq requestID = \"2\">"), body.find("<VendorAddRq requestID = \"3\">"));
+  EXPECT_EQ(vendors->Item(com::Variant(1)).get(), caterer.get());
+  EXPECT_EQ(vendors->Item(com::Variant(2)).get(), first.get());
+  EXPECT_EQ(vendors->Item(com::Variant(3)).get(), third.get());
+  EXPECT_EQ(vendors->Item(com::Variant("Florist")).get(), first.get());
+  EXPECT_EQ(first->ListID(), "8-7");
+  EXPECT_EQ(caterer->EditSequence(), "9");
+  EXPECT_TRUE(vendors->Errors()->Count() == 0);
+}
+
+// From qbXML 3.0 the answer is the custom fields' commit, even when the application's failed;
+// below it the application fields' alone.
+TEST_F(VendorsTest, SavingDataExtensionsAnswersTheLastCommitMade) {
+  const std::string owner = "{A1000000-0000-0000-0000-000000000001}";
+  State().session.dataExtensionsGUID = owner;
+  State().session.errorMode = false;
+  processor->replies.push_back(Reply("<DataExtDefQueryRs statusCode=\"0\"><DataExtDefRet><OwnerID>" + owner +
+                                     "</OwnerID><DataExtName>Fund</DataExtName><DataExtType>STR255TYPE</DataExtType>"
+                                     "<AssignToObject>Vendor</AssignToObject></DataExtDefRet></DataExtDefQueryRs>"));
+  for (const auto& [version, answer] : std::vector<std::pair<std::int64_t, bool>>{{20000, true}, {60000, false}}) {
+    State().session.versionNumber = version;
+    auto v = Loaded<Vendor>(kRead);
+    v->ApplicationFields()->Item(com::Variant("Fund"))->SetValue(com::Variant("General"));
+    processor->replies.push_back(Reply("<DataExtAddRs requestID=\"1\" statusCode=\"3140\" statusSeverity=\"Error\" "
+                                       "statusMessage=\"There is no vendor of that id.\"/>"));
+    const auto sent = processor->sent.size();
+    EXPECT_EQ(v->SaveDataExtensions("8-1"), answer) << version;
+    EXPECT_EQ(processor->sent.size(), sent + 1) << version;  // the empty custom fields send nothing
+    EXPECT_EQ(v->ApplicationFields()->Errors()->Count(), 1) << version;
+  }
+}
+
 
 }  // namespace
 }  // namespace tandrel

@@ -131,4 +131,10 @@ class DataExtensions : public com::Object {
   com::ComPtr<xmlBldr> builder_;
 };
 
+// A record's two collections saved after its commit: the application's fields, then from
+// qbXML 3.0 the custom fields. True when the last commit made recorded errors (the errors stay
+// in each collection); false at once when the record never touched either.
+bool SaveRecordDataExtensions(com::ComPtr<DataExtensions>& application, com::ComPtr<DataExtensions>& custom,
+                              const std::string& ListOrTxnId);
+
 }  // namespace tandrel

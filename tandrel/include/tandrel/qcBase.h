@@ -89,6 +89,9 @@ class qcListObject : public qcBase {
   std::int16_t Sublevel() const { return sublevel_; }
   // The state a commit goes by; a class whose parts change on their own reports them here.
   virtual std::int32_t ObjectState() const { return state_; }
+  // The state a commit writes a request by: a record that shows Clean may still have to be sent
+  // for a changed part it holds.
+  virtual std::int32_t CommitState() const { return ObjectState(); }
   com::Date TimeCreated() const { return timeCreated_; }
   com::Date TimeModified() const { return timeModified_; }
   com::Variant UserData() const { return userData_; }
@@ -104,6 +107,13 @@ class qcListObject : public qcBase {
   void SetName(const std::string& name) { name_ = name; }
   void SetParent(const std::string& fullName);
   void SetListID(const std::string& id) { listID_ = id; }
+  // The package's identity of another record, taken over whole (ListID, edit sequence, times).
+  void CopyIdentity(const qcListObject& from) {
+    listID_ = from.listID_;
+    editSequence_ = from.editSequence_;
+    timeCreated_ = from.timeCreated_;
+    timeModified_ = from.timeModified_;
+  }
   void SetSublevel(std::int16_t depth) { sublevel_ = depth; }
   void SetObjectState(std::int32_t state) { state_ = state; }
   // Library setters of modifiable fields call this first (the version gate and Dirty mark).

@@ -143,6 +143,10 @@ class qcList : public com::Object {
   // element holds is not taken: the element stays under its old key and the clash is recorded
   // (0x800403F9 on it with `DuplicateKeyText`, 0x800403FA on the list).
   void RekeyAfterCommit();
+  // False where a list only reads: a New element in its commit raises "Insert not allowed".
+  virtual bool AddsNewElements() const { return true; }
+  // True where a list moves the elements it re-keyed after a commit to its end.
+  virtual bool MovesRekeyedToEnd() const { return false; }
   virtual std::string DuplicateKeyText(const std::string& key) const {
     (void)key;
     return "Name specified already exists on file";

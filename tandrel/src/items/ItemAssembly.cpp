@@ -2,6 +2,7 @@
 
 #include "com/dispatch.h"
 #include "tandrel/Conversions.h"
+#include "tandrel/Gates.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/xmlBldr.h"
 
@@ -11,9 +12,9 @@ ItemAssembly::ItemAssembly() : components_(com::MakeObject<itemGroupLines>()) {}
 
 com::Currency ItemAssembly::BuildPoint() const { return ToCurrency(buildPoint_); }
 
+// No guard and no change of state; the commit still sends the new build point.
 void ItemAssembly::SetBuildPoint(com::Currency value) {
-  // Guarded like the other figures, so a changed build point is sent.
-  Guard(Setter::Common);
+  if (state_ != qoObjectStateNew) buildPointChanged_ = true;
   buildPoint_ = static_cast<float>(CurrencyToDouble(value));
 }
 
@@ -25,8 +26,9 @@ void ItemAssembly::Guard(Setter which) {
 // Of the published schemas only 13.0's assembly modify takes the income account.
 bool ItemAssembly::ModWritesIncomeAccount() const { return VersionAtLeast(130000); }
 
-std::int32_t ItemAssembly::ObjectState() const {
-  if (state_ != qoObjectStateClean) return state_;
+std::int32_t ItemAssembly::CommitState() const {
+  if (state_ != qoObjectStateClean || !VersionAtLeast(20000)) return state_;
+  if (buildPointChanged_) return qoObjectStateDirty;
   for (const auto& line : components_->Lines())
     if (line->ObjectState() == qoObjectStateNew) return qoObjectStateDirty;
   return state_;
@@ -40,6 +42,7 @@ std::vector<ItemGroupMember> ItemAssembly::GroupMembers() const {
 
 void ItemAssembly::FromDom(const xml::Node& obj) {
   components_->Clear();
+  buildPointChanged_ = false;
   InventoryItem::FromDom(obj);
 }
 

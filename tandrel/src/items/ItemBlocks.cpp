@@ -136,8 +136,10 @@ void itemSalesAndPurchase::SetExpenseAccount(const std::string& v) {
   Guard(true);
   expense_->SetFullName(v);
 }
+// The old ListID goes: it is written before the name, so the package would keep the old vendor.
 void itemSalesAndPurchase::SetVendor(const std::string& v) {
   Guard(false);
+  vendor_->SetListID("");
   vendor_->SetFullName(v);
 }
 void itemSalesAndPurchase::SetSalesDescription(const std::string& v) {

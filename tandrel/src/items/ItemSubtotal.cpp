@@ -8,8 +8,17 @@
 namespace tandrel {
 
 void ItemSubtotal::SetDescription(const std::string& value) {
-  if (state_ != qoObjectStateNew) state_ = qoObjectStateDirty;
+  if (state_ != qoObjectStateNew) descriptionChanged_ = true;
   description_ = value;
+}
+
+std::int32_t ItemSubtotal::CommitState() const {
+  return state_ == qoObjectStateClean && descriptionChanged_ ? qoObjectStateDirty : ObjectState();
+}
+
+void ItemSubtotal::FromDom(const xml::Node& obj) {
+  descriptionChanged_ = false;
+  qcItem::FromDom(obj);
 }
 
 bool ItemSubtotal::ReadField(const std::string& name, const xml::Node& field) {

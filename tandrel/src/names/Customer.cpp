@@ -90,7 +90,8 @@ std::string Customer::CollectionKey() const {
 
 std::int32_t Customer::ObjectState() const {
   if (state_ == qoObjectStateClean &&
-      (billTo_->ObjectState() == qoObjectStateDirty || shipTo_->ObjectState() == qoObjectStateDirty))
+      (billTo_->ObjectState() == qoObjectStateDirty || shipTo_->ObjectState() == qoObjectStateDirty ||
+       (card_ && card_->ObjectState() == qoObjectStateDirty)))
     return qoObjectStateDirty;
   return state_;
 }
@@ -182,6 +183,17 @@ void Customer::SetJobDate(int which, com::Date d) {
 com::ComPtr<Address> Customer::BillTo() { return billTo_; }
 com::ComPtr<Address> Customer::ShipTo() { return shipTo_; }
 
+tandrel::CreditCard& Customer::HeldCard() {
+  if (!card_) card_ = com::MakeObject<tandrel::CreditCard>();
+  return *card_;
+}
+
+com::ComPtr<tandrel::CreditCard> Customer::CreditCard() {
+  RequireVersion(V3);
+  HeldCard();
+  return card_;
+}
+
 com::ComPtr<DataExtensions> Customer::CustomFields() {
   if (!customFields_) customFields_ = com::MakeObject<DataExtensions>();
   customFields_->SetOwnerId("0");
@@ -197,12 +209,7 @@ com::ComPtr<DataExtensions> Customer::ApplicationFields() {
 }
 
 bool Customer::SaveDataExtensions(const std::string& ListOrTxnId) {
-  if (!applicationFields_ && !customFields_) return false;  // no field was touched: nothing to save
-  if (!applicationFields_) applicationFields_ = com::MakeObject<DataExtensions>();
-  if (!customFields_) customFields_ = com::MakeObject<DataExtensions>();
-  const bool applicationErrors = applicationFields_->Commit(ListOrTxnId, "") != 0;
-  if (!VersionAtLeast(V3)) return applicationErrors;
-  return customFields_->Commit(ListOrTxnId, "") != 0;
+  return SaveRecordDataExtensions(applicationFields_, customFields_, ListOrTxnId);
 }
 
 // ---- copying ----
@@ -212,7 +219,11 @@ void Customer::Copy(Customer& from) {
   SetName(from.Name());
   SetParent(from.Parent());
   SetSublevel(from.Sublevel());
-  for (std::size_t i = 0; i < refs_.size(); ++i) refs_[i]->SetFullName(from.refs_[i]->FullName());
+  // The price level and the currency stay this customer's own; the tax code comes along on a
+  // non-US edition only.
+  for (Ref r : {kCustomerType, kTerms, kSalesRep, kSalesTaxCode, kSalesTaxItem, kJobType, kPaymentMethod})
+    refs_[r]->SetFullName(from.refs_[r]->FullName());
+  if (IsNonUS()) refs_[kTaxCode]->SetFullName(from.refs_[kTaxCode]->FullName());
   isActive_ = from.isActive_;
   balance_ = from.balance_;
   totalBalance_ = from.totalBalance_;
@@ -232,6 +243,7 @@ void Customer::Copy(Customer& from) {
     auto ref = source->Item(com::Variant(i));
     jobs->Add(ref->FullName(), kCustomerTraits.listType, ref->ListID());
   }
+  if (from.card_) HeldCard().CopyFrom(*from.card_);
   // A copy has no identity in the package: it is a customer to add, under its own pending key.
   state_ = qoObjectStateNew;
   billTo_->SetObjectState(qoObjectStateNew);
@@ -257,6 +269,7 @@ void Customer::FromDom(const xml::Node& obj) {
   qcListObject::FromDom(obj);
   billTo_->SetObjectState(qoObjectStateClean);
   shipTo_->SetObjectState(qoObjectStateClean);
+  HeldCard().SetObjectState(qoObjectStateClean);
 }
 
 bool Customer::ReadField(const std::string& name, const xml::Node& field) {
@@ -294,6 +307,7 @@ bool Customer::ReadField(const std::string& name, const xml::Node& field) {
   else if (name == "DeliveryMethod") {
     if (!text.empty()) deliveryMethod_ = XmlToEnum(text, qoeDeliveryMethod);
   } else if (name == "BillAddress") billTo_->FromDom(field);
+  else if (name == "CreditCardInfo") HeldCard().FromDom(field);
   else if (name == "ShipAddress") shipTo_->FromDom(field);
   else if (name == "UserData") SetUserData(com::Variant(text));
   else if (name == "DataExtRet") DataExtFromDom(*this, field);
@@ -328,6 +342,12 @@ void Customer::WriteAddress(xmlBldr& b, const char* tag, Address& address) const
   b.EndAggregate(tag);
 }
 
+void Customer::WriteCard(xmlBldr& b) const {
+  b.OpenAggregateOnly("CreditCardInfo");
+  card_->XMLInsert(b);
+  b.EndAggregate("CreditCardInfo");
+}
+
 std::int32_t Customer::XMLInsert(xmlBldr& b) {
   const auto text = [&](Text f) {
     if (!texts_[f].empty()) b.CreateElement(kTexts[f].element, texts_[f]);
@@ -360,6 +380,7 @@ std::int32_t Customer::XMLInsert(xmlBldr& b) {
   text(kAccountNumber);
   if (creditLimitEnabled_) b.CreateElement("CreditLimit", AmountToXml(creditLimit_));
   ref(kPaymentMethod, V3);  // the add takes it from 3.0
+  if (card_ && !card_->IsEmpty()) WriteCard(b);
   if (jobStatus_ != 0) b.CreateElement("JobStatus", JobStatusKey(jobStatus_));
   const char* jobDateTags[] = {"JobStartDate", "JobProjectedEndDate", "JobEndDate"};
   for (std::size_t i = 0; i < 3; ++i)
@@ -395,6 +416,7 @@ std::int32_t Customer::XMLModify(xmlBldr& b) {
   text(kAccountNumber);
   b.CreateElement("CreditLimit", creditLimitEnabled_ ? AmountToXml(creditLimit_) : std::string(), V3);
   ref(kPaymentMethod, V3);
+  if (card_ && !card_->IsEmpty() && card_->ObjectState() != qoObjectStateClean) WriteCard(b);
   b.CreateElement("JobStatus", JobStatusKey(jobStatus_), V3);
   const char* jobDateTags[] = {"JobStartDate", "JobProjectedEndDate", "JobEndDate"};
   for (std::size_t i = 0; i < 3; ++i)
@@ -506,6 +528,7 @@ const com::DispatchTable& Customer::Table() const {
           .Property("JobEndDate", &C::JobEndDate, &C::SetJobEndDate)
           .Property("JobDescription", &C::GetText<kJobDescription>, &C::PutText<kJobDescription>)
           .Property("JobType", &C::GetRef<kJobType>, &C::PutRef<kJobType>)
+          .Get("CreditCard", &C::CreditCard)
           .Property("PaymentMethod", &C::GetRef<kPaymentMethod>, &C::PutRef<kPaymentMethod>)
           .Property("PriceLevel", &C::GetRef<kPriceLevel>, &C::PutRef<kPriceLevel>)
           .Property("CDNTaxCode", &C::CDNTaxCode, &C::SetCDNTaxCode)

@@ -139,13 +139,13 @@ void Employee::SetUseTimeDataForPaychecks(bool value) {
   useTimeData_ = value;
 }
 
-// A text in other letters is taken as the canonical one rather than dropped after the employee
-// was marked changed.
+// Only the package's own texts, letter case included, are kept; any other text is dropped
+// without an error once the guard has run.
 void Employee::SetUseTimeDataToCreatePayChecks(const std::string& value) {
   RequireVersion(V3);
   CheckModify(V3);
   for (const char* accepted : {"", "UseTimeData", "DoNotUseTimeData"})
-    if (com::EqualsNoCase(value, accepted)) useTimeDataText_ = accepted;
+    if (value == accepted) useTimeDataText_ = value;
 }
 
 // ---- reading ----

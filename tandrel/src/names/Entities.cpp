@@ -52,6 +52,7 @@ std::string Entities::PartialAnswerText(std::int32_t status) const {
 std::int32_t Entities::Delete(const std::string& ListID, std::int32_t EntityType, bool bRemove) {
   for (const auto& kind : kKinds)
     if (kind.entityType == EntityType) return DeleteAs(ListID, kind.objectType, bRemove);
+  GetByListID(ListID);  // the lookup comes first, as for a known type; no delete is sent
   com::Raise(kErrInvalidEnumValue, "Tandrel", "An invalid enumeration value was supplied.");
 }
 

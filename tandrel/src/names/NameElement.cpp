@@ -9,7 +9,7 @@ namespace tandrel {
 
 NameElement::NameElement() : address_(com::MakeObject<Address>()) { address_->SetObjectState(qoObjectStateNew); }
 
-std::int32_t NameElement::ObjectState() const {
+std::int32_t NameElement::CommitState() const {
   if (state_ == qoObjectStateClean && (address_->ObjectState() == qoObjectStateDirty || PartsChanged()))
     return qoObjectStateDirty;
   return state_;
@@ -29,12 +29,8 @@ com::ComPtr<DataExtensions> NameElement::ApplicationFields() {
   return applicationFields_;
 }
 
-// Either commit failing is a failure: the custom fields' answer alone would hide the other.
 bool NameElement::SaveDataExtensions(const std::string& ListOrTxnId) {
-  if (!applicationFields_ && !customFields_) return false;  // no field was touched: nothing to save
-  bool failed = ApplicationFields()->Commit(ListOrTxnId, "") != 0;
-  if (VersionAtLeast(30000)) failed = CustomFields()->Commit(ListOrTxnId, "") != 0 || failed;
-  return failed;
+  return SaveRecordDataExtensions(applicationFields_, customFields_, ListOrTxnId);
 }
 
 void NameElement::FromDom(const xml::Node& obj) {

@@ -120,23 +120,24 @@ void Vendor::SetOpeningBalanceDate(com::Date value) {
   openingBalanceDate_ = value;
 }
 
-// As with customers, a copy has no identity in the package: it is a vendor to add, under its
-// own pending key (two elements under one key or one ListID could not both be committed).
+// A whole copy: the source's identity, state and collection key come along, so a clone of a
+// read vendor stands for the same record; the address goes through its own setters.
 void Vendor::Copy(const Vendor& from) {
   texts_ = from.texts_;
   appendNotes_ = from.appendNotes_;
   from.GetAddress()->CopyAddress(*GetAddress());
   balance_ = from.balance_;
+  pendingKey_ = from.CollectionKey();
   creditLimit_ = from.creditLimit_;
   eligibleFor1099_ = from.eligibleFor1099_;
   isActive_ = from.isActive_;
+  CopyIdentity(from);
   SetName(from.Name());
+  state_ = from.ObjectState();
   openingBalance_ = from.openingBalance_;
   openingBalanceDate_ = from.openingBalanceDate_;
   terms_->SetFullName(from.Terms());
   vendorType_->SetFullName(from.VendorType());
-  state_ = qoObjectStateNew;
-  GetAddress()->SetObjectState(qoObjectStateNew);
 }
 
 com::ComPtr<Vendor> Vendor::Clone() const {

@@ -15,17 +15,21 @@ com::ComPtr<Vendor> Vendors::Add(const std::string& Name) {
   return vendor;
 }
 
-// Asked of the package through a list of its own, so this one keeps what it holds; the new key
-// is tested before anything changes.
+// Nothing is asked of the package: a clash with another vendor of the package shows at the
+// commit. A renamed vendor that is not New moves to the end of the list under its new key; a
+// key another element holds is refused before anything changes, so the vendor never drops out.
 bool Vendors::Rename(Vendor& o, const std::string& NewName) {
-  auto scratch = com::MakeObject<Vendors>();
-  if (auto found = scratch->GetByFullName(NewName); found && found->ListID() != o.ListID()) return false;
   if (o.ObjectState() == qoObjectStateNew) {
     o.SetGuardedName(NewName);  // held under its pending key, which does not change
     return true;
   }
-  Rekey(o, NewName);
+  const com::Variant oldKey(o.CollectionKey());
+  auto held = Item(oldKey);  // not held under its key: the not-found error, nothing changed
+  if (ItemExists(com::Variant(NewName)) && Item(com::Variant(NewName)).get() != held.get())
+    com::Raise(kErrNameExists, "Vendors:Getxxx", DuplicateKeyText(NewName));
   o.SetGuardedName(NewName);
+  Remove(oldKey);
+  AddObject(held);
   return true;
 }
 

@@ -116,11 +116,12 @@ void ToDoList::Loaded(qcListObject& element, std::size_t position) {
 }
 
 std::int32_t ToDoList::GetByDoneStatus(std::int32_t DoneStatus, std::int32_t MaxReturned, const std::string& sMDBPath) {
-  const std::string status = DoneStatusText(DoneStatus);
+  // An unknown status raises while the request is written: the list's errors are cleared by
+  // then, and nothing is sent.
   return QueryWith(
       [&](xmlBldr& b) {
         if (MaxReturned > 0) b.CreateElement("MaxReturned", std::to_string(MaxReturned));
-        b.CreateElement("DoneStatus", status);
+        b.CreateElement("DoneStatus", DoneStatusText(DoneStatus));
       },
       sMDBPath);
 }

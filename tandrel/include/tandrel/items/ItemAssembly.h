@@ -23,8 +23,9 @@ class ItemAssembly : public InventoryItem {
   com::ComPtr<itemGroupLines> Components() const { return components_; }
   std::vector<ItemGroupMember> GroupMembers() const override;
 
-  // Dirty also while a saved assembly holds a component added since it was read.
-  std::int32_t ObjectState() const override;
+  // The assembly shows its own state; from qbXML 2.0 a commit still sends a saved assembly as a
+  // modify once it holds a component added, or a build point set, since it was read.
+  std::int32_t CommitState() const override;
   // A reply replaces the components held.
   void FromDom(const xml::Node& obj) override;
 
@@ -41,6 +42,7 @@ class ItemAssembly : public InventoryItem {
  private:
   void WriteComponents(xmlBldr& b) const;
   float buildPoint_ = 0;
+  bool buildPointChanged_ = false;  // set on a saved assembly; a reply clears it
   com::ComPtr<itemGroupLines> components_;
 };
 

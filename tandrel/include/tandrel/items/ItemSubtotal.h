@@ -13,8 +13,10 @@ class ItemSubtotal : public qcItem {
   const ListTraits& Traits() const override { return kItemSubtotalTraits; }
   std::int32_t ItemType() const override { return 5; }
   std::string Description() const { return description_; }
-  // A saved subtotal becomes Dirty: the description goes back as a modify.
+  // A saved subtotal keeps its state; its commit still sends the new description as a modify.
   void SetDescription(const std::string& value);
+  std::int32_t CommitState() const override;
+  void FromDom(const xml::Node& obj) override;
   std::string SalesDescription() const override { return description_; }
   std::string PurchaseDescription() const override { return description_; }
 
@@ -33,6 +35,7 @@ class ItemSubtotal : public qcItem {
 
  private:
   std::string description_;
+  bool descriptionChanged_ = false;  // set on a saved subtotal; a reply clears it
 };
 
 }  // namespace tandrel

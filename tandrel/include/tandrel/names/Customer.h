@@ -10,6 +10,7 @@
 
 #include "tandrel/Address.h"
 #include "tandrel/DataExtensions.h"
+#include "tandrel/names/CreditCard.h"
 #include "tandrel/qcBase.h"
 #include "tandrel/qcListObjectRef.h"
 
@@ -35,7 +36,7 @@ class Customer : public qcListObject {
 
   // The pending key while New, the full name afterwards.
   std::string CollectionKey() const override;
-  // Dirty also when a Clean customer's address changed.
+  // Dirty also when a Clean customer's address or card changed.
   std::int32_t ObjectState() const override;
 
   template <int F>
@@ -79,6 +80,8 @@ class Customer : public qcListObject {
   void SetJobEndDate(com::Date d) { SetJobDate(2, d); }
   com::ComPtr<Address> BillTo();
   com::ComPtr<Address> ShipTo();
+  // The card, made on first use; from qbXML 3.0 (0x800403ED below it).
+  com::ComPtr<tandrel::CreditCard> CreditCard();
   com::ComPtr<DataExtensions> CustomFields();
   com::ComPtr<DataExtensions> ApplicationFields();
   bool SaveDataExtensions(const std::string& ListOrTxnId);
@@ -108,6 +111,7 @@ class Customer : public qcListObject {
   void CheckModify(std::int64_t minimum);
   void SetJobDate(int which, com::Date d);
   void WriteAddress(xmlBldr& b, const char* tag, Address& address) const;
+  void WriteCard(xmlBldr& b) const;
   void CopyMember(com::Variant& from);
   com::ComPtr<Customer> CloneMember() { return Clone(); }
   bool SaveDataExtensionsMember(const std::string& id) { return SaveDataExtensions(id); }
@@ -124,6 +128,8 @@ class Customer : public qcListObject {
   com::Date openingBalanceDate_{};
   std::array<com::Date, 3> jobDates_{};
   com::ComPtr<Address> billTo_, shipTo_;
+  com::ComPtr<tandrel::CreditCard> card_;  // made on first use
+  tandrel::CreditCard& HeldCard();
   com::ComPtr<DataExtensions> customFields_, applicationFields_;
 };
 

@@ -30,6 +30,7 @@ class Entities : public qcList {
   com::ComPtr<qcListObject> NewElement() const override;
   com::ComPtr<qcListObject> NewElementFor(const xml::Node& record) override;
   std::string PartialAnswerText(std::int32_t status) const override;
+  bool AddsNewElements() const override { return false; }
 
  private:
   std::int32_t DeleteMember(const std::string& id, std::int32_t type, std::optional<bool> remove) {

@@ -27,12 +27,14 @@ struct NameText {
 
 class NameElement : public qcListObject {
  public:
-  // Dirty also when a Clean record's address (or another part, `PartsChanged`) changed.
-  std::int32_t ObjectState() const override;
+  // The record shows its own state; a commit still sends a Clean record whose address (or
+  // another part, `PartsChanged`) changed, as a modify request.
+  std::int32_t CommitState() const override;
   com::ComPtr<Address> GetAddress() const { return address_; }
   com::ComPtr<DataExtensions> CustomFields();
   com::ComPtr<DataExtensions> ApplicationFields();
-  // Commits the application's and (from qbXML 3.0) the custom fields; true when either failed.
+  // Commits the application's and (from qbXML 3.0) the custom fields; true when the last
+  // commit made recorded errors.
   bool SaveDataExtensions(const std::string& ListOrTxnId);
   void FromDom(const xml::Node& obj) override;
 

@@ -123,12 +123,14 @@ class Vendors : public BalanceQueries<NameList<Vendor>> {
   // the list holds (or goes to the database at `sMDBPath`); nothing is sent for none.
   void GetMultiple(const std::vector<std::string>& FullNames, const std::string& sMDBPath = {});
   using qcList::GetByListIDs;
+  // A vendor the package has just added moves to the end of the list under its name.
+  bool MovesRekeyedToEnd() const override { return true; }
   // The names of the company's custom fields of vendors, in seven places; read once.
   std::vector<std::string> CustomFieldNames() { return customFieldNames_.Names(); }
   // A new vendor under its pending key; master only (errors cleared first).
   com::ComPtr<Vendor> Add(const std::string& Name = {});
-  // False when the package holds another vendor of that name. A vendor held in the list whose
-  // new name another element holds raises 0x800403F9 and keeps its name.
+  // Sends nothing; a vendor held in the list whose new name another element holds raises
+  // 0x800403F9 and keeps its name.
   bool Rename(Vendor& o, const std::string& NewName);
 
   const com::DispatchTable& Table() const override;
