@@ -115,9 +115,10 @@ void ShellFrame::SetTaskmenuVisible(bool show) {
   Arrange();
 }
 
-void ShellFrame::SetUserPanelVisible(bool show) {
+void ShellFrame::SetUserPanelVisible(bool show, const std::function<void()>& shown) {
   if (show == userPanelVisible_) return;
   userPanelVisible_ = show;
+  if (show && shown) shown();
   Arrange();
 }
 
