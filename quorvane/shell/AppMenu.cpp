@@ -32,6 +32,11 @@ void AppMenu::TakeOff() {
   if (!win::IsNull(engine_->Owner())) engine_->Reset();
 }
 
+void AppMenu::Load(const std::string& module, std::int32_t menuId) {
+  // A missing template leaves the engine without a menu: the shell then shows no bar.
+  if (module.empty() || !engine_->LoadTemplate(module, static_cast<std::uint32_t>(menuId))) engine_->Clear();
+}
+
 bool AppMenu::Attach() {
   const win::HWND shell = Frame().ShellWindow();
   if (win::IsNull(shell) || !win::IsNull(engine_->Owner())) return false;
@@ -47,9 +52,9 @@ com::Status AppMenu::ShowMenu(std::int32_t menuId, const com::Variant& resourceI
   if (menuId == currentMenuId_) return com::S_OK;
   TakeOff();
   const std::string module = resourceInstance.IsString() ? resourceInstance.ToString() : std::string();
-  // A missing template leaves the engine without items: the shell shows no bar.
-  const bool loaded = !module.empty() && engine_->LoadTemplate(module, static_cast<std::uint32_t>(menuId));
-  if (loaded && !Attach()) return com::E_UNEXPECTED;
+  Load(module, menuId);
+  // Without a shell window the call fails whether or not the template was there.
+  if (!Attach()) return com::E_UNEXPECTED;
   currentMenuId_ = menuId;
   resourceModule_ = module;
   return com::S_OK;
@@ -64,9 +69,8 @@ com::Status AppMenu::HideMenu() {
 com::HRESULT AppMenu::Refresh() {
   if (currentMenuId_ == 0) return com::S_OK;
   TakeOff();
-  if (currentMenuId_ < 0 || resourceModule_.empty() ||
-      !engine_->LoadTemplate(resourceModule_, static_cast<std::uint32_t>(currentMenuId_)))
-    return com::S_OK;
+  // After HideMenu the number is -1: no template has it, and the bar stays empty.
+  Load(resourceModule_, currentMenuId_);
   return Attach() ? com::S_OK : com::E_UNEXPECTED;
 }
 

@@ -28,6 +28,8 @@ class AppMenu final : public com::Object {
 
   // "Shows given menu in shell". ResourceInstance names the module whose menu resources
   // hold the template (a text; no address or handle is taken as one); 0 and 0 hide.
+  // E_UNEXPECTED when the menu cannot be attached (no shell window); a missing template is
+  // no error and shows no bar.
   com::Status ShowMenu(std::int32_t menuId, const com::Variant& resourceInstance);
   // "Hides current menu in shell".
   com::Status HideMenu();
@@ -41,6 +43,7 @@ class AppMenu final : public com::Object {
 
  private:
   void TakeOff();
+  void Load(const std::string& module, std::int32_t menuId);
   bool Attach();
 
   std::shared_ptr<qvapui::MenuEngine> engine_;

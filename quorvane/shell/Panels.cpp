@@ -349,9 +349,8 @@ const com::DispatchTable& UserPanel::Table() const {
 bool UserPanel::Visible() const { return Frame().IsUserPanelVisible(); }
 
 void UserPanel::SetVisible(bool visible) {
-  const bool wasVisible = Frame().IsUserPanelVisible();
-  Frame().SetUserPanelVisible(visible);
-  if (visible && !wasVisible) CallIn(Pane::UserPanel, "OnUserPanelActivated");
+  // The page hears that it is shown before the panes are arranged for it.
+  Frame().SetUserPanelVisible(visible, [] { CallIn(Pane::UserPanel, "OnUserPanelActivated"); });
 }
 
 std::int32_t UserPanel::Height() const { return Frame().GetUserPanelHeight(); }

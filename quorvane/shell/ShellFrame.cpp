@@ -115,9 +115,10 @@ void ShellFrame::SetTaskmenuVisible(bool show) {
   Arrange();
 }
 
-void ShellFrame::SetUserPanelVisible(bool show) {
+void ShellFrame::SetUserPanelVisible(bool show, const std::function<void()>& shown) {
   if (show == userPanelVisible_) return;
   userPanelVisible_ = show;
+  if (show && shown) shown();
   Arrange();
 }
 
@@ -187,15 +188,23 @@ com::HRESULT ShellFrame::SavePlacement() const {
   win::WINDOWPLACEMENT wp;
   win::GetWindowPlacement(shell_, wp);
   const win::RECT& r = wp.rcNormalPosition;
-  const std::pair<const char*, int> values[] = {
-      {"WindowX", r.left}, {"WindowY", r.top}, {"WindowWidth", r.Width()}, {"WindowHeight", r.Height()},
-      {"ShowUserPane", userPanelVisible_ ? 1 : 0}, {"UserPaneWidth", userPanelWidth_}};
-  for (const auto& [name, value] : values)
-    if (com::Failed(WriteIntSetting(kWindowManager, name, value))) return com::E_FAIL;
-  // A shell never shown (a run that ended before its first page) has no state worth keeping.
-  if (win::IsWindowVisible(shell_) &&
-      com::Failed(WriteIntSetting(kWindowManager, "State", static_cast<int>(wp.showCmd))))
-    return com::E_FAIL;
+  // The writes go in this order and stop at the first that fails. A shell never shown (a run
+  // that ended before its first page) has no state worth keeping: its hidden state would
+  // start the next run out of sight.
+  struct Value {
+    const char* name;
+    int value;
+    bool write;
+  };
+  const Value values[] = {{"WindowX", r.left, true},
+                          {"WindowY", r.top, true},
+                          {"WindowWidth", r.Width(), true},
+                          {"WindowHeight", r.Height(), true},
+                          {"State", static_cast<int>(wp.showCmd), win::IsWindowVisible(shell_)},
+                          {"ShowUserPane", userPanelVisible_ ? 1 : 0, true},
+                          {"UserPaneWidth", userPanelWidth_, true}};
+  for (const Value& v : values)
+    if (v.write && com::Failed(WriteIntSetting(kWindowManager, v.name, v.value))) return com::E_FAIL;
   const win::HWND help = duties_.helpWindow ? duties_.helpWindow() : win::NullWindow;
   if (win::IsNull(help)) return com::S_OK;
   win::WINDOWPLACEMENT hp;
@@ -265,8 +274,15 @@ std::optional<win::LRESULT> ShellFrame::HandleCustomFrameMessage(win::HWND hwnd,
       }
       return 0;
     case win::WM_NCACTIVATE:
+      // Only the activation is painted: a window losing activation keeps its caption as it is.
+      if (!wParam) return 1;
       win::InvalidateFrame(hwnd);
-      return wParam ? 0 : 1;
+      return 0;
+    case win::WM_SETTEXT:
+      // The text changes without the desktop's caption; the frame is painted with the new one.
+      win::DefWindowProc(hwnd, msg, wParam, lParam);
+      win::InvalidateFrame(hwnd);
+      return 0;
     case win::WM_NCHITTEST: {
       // The own buttons are the system's button places.
       const win::POINT pt{win::GET_X_LPARAM(lParam), win::GET_Y_LPARAM(lParam)};

@@ -75,7 +75,8 @@ class ShellFrame {
   bool IsTaskmenuVisible() const { return taskmenuVisible_; }
   void SetTaskmenuVisible(bool show);
   bool IsUserPanelVisible() const { return userPanelVisible_; }
-  void SetUserPanelVisible(bool show);
+  // Stores a change and arranges; `shown`, when the panel comes up, runs between the two.
+  void SetUserPanelVisible(bool show, const std::function<void()>& shown = {});
   int GetUserPanelWidth() const { return userPanelWidth_; }
   int GetUserPanelHeight() const;
 

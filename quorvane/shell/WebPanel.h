@@ -68,8 +68,7 @@ class WebPanel {
   // S_FALSE (everything kept) while a load is still pending after the wait (ten seconds
   // unless the caller cannot wait that long).
   com::HRESULT Destroy(std::int32_t waitMs = 10000);
-  // How long a window that is going anyway (the shell at the end, a closed host window) lets
-  // its page finish loading.
+  // How long the shell's panes, going at the end, let their pages finish loading.
   static constexpr std::int32_t kClosingWaitMs = 200;
   // The pending load no longer holds the panel busy (see WebpanelEvents::AbandonLoad).
   void AbandonLoad();

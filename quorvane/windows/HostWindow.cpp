@@ -97,7 +97,7 @@ HostWindow::~HostWindow() {
   // Gone with its last reference: the window's last message must not reach this object.
   if (win::IsNull(window_)) return;
   HostWindowClass::windows.erase(win::HandleValue(window_));
-  if (panel_) panel_->Destroy(WebPanel::kClosingWaitMs);
+  if (panel_) panel_->Destroy();  // a page still loading has ten seconds to finish
   panel_.reset();
   if (win::IsWindow(window_)) win::DestroyWindow(window_);
 }
@@ -188,8 +188,8 @@ win::LRESULT HostWindow::WindowProc(win::HWND hwnd, win::UINT msg, win::WPARAM w
       return 0;
     case win::WM_DESTROY:
       // The panel goes while its window still stands (the children are gone by the last
-      // message).
-      if (panel_) panel_->Destroy(WebPanel::kClosingWaitMs);
+      // message); a page still loading has ten seconds to finish.
+      if (panel_) panel_->Destroy();
       panel_.reset();
       return 0;
     case win::WM_NCDESTROY: {

@@ -59,7 +59,7 @@ com::Variant Flatmenu::Track(const com::Variant& x, const com::Variant& y, const
   com::ComPtr<Flatmenu> keep(this);  // a Click handler may drop the page's last reference
   const win::UINT chosen =
       engine_->Track(pt.x, pt.y, static_cast<win::UINT>(trackFlags), win::GetActiveWindow());
-  if (chosen == 0) return com::Variant(static_cast<std::int32_t>(-1));
+  // A dismissed menu answers 0, and Click hears of it too: callers take only ids above 0.
   const auto id = static_cast<std::int32_t>(chosen);
   Fire("Click", id);
   return com::Variant(id);

@@ -129,11 +129,15 @@ bool MenuEngine::AppendPopup(win::UINT flags, std::string_view text,
 }
 
 void MenuEngine::Reset() {
+  Clear();
+  menu_ = win::CreatePopupMenu();
+}
+
+void MenuEngine::Clear() {
   DetachFromWindow();
   ReleaseMenu();
   items_.clear();
   width_ = height_ = 0;
-  menu_ = win::CreatePopupMenu();
 }
 
 bool MenuEngine::LoadTemplate(std::string_view module, std::uint32_t resourceId) {
@@ -175,7 +179,7 @@ win::UINT MenuEngine::Track(int x, int y, win::UINT flags, win::HWND owner) {
 bool MenuEngine::AttachToWindow(win::HWND window) {
   if (win::IsNull(window) || !win::IsNull(owner_) || !win::IsWindow(window)) return false;
   // The desktop shows the bar in the engine's look (its submenus take it from the bar).
-  win::SetMenuLook(menu_, style_->Look());
+  if (!win::IsNull(menu_)) win::SetMenuLook(menu_, style_->Look());
   if (!win::SetMenu(window, menu_)) return false;
   owner_ = window;
   win::DrawMenuBar(window);

@@ -133,7 +133,7 @@ void DriveMenu(std::vector<unsigned> keys, std::string screenshot, bool* shown) 
   }, new Drive{std::move(keys), std::move(screenshot), shown});
 }
 
-TEST_F(FlatmenuDesktopTest, TrackAnswersTheItemChosenOnARealMenuOrMinusOne) {
+TEST_F(FlatmenuDesktopTest, TrackAnswersTheItemChosenOnARealMenuOrZero) {
   const std::string artefacts = BV_QVAPUI_ARTEFACTS;
   std::filesystem::create_directories(artefacts);
   const std::string shot = artefacts + "/flatmenu.png";
@@ -147,9 +147,9 @@ TEST_F(FlatmenuDesktopTest, TrackAnswersTheItemChosenOnARealMenuOrMinusOne) {
 
   shown = false;
   DriveMenu({GDK_KEY_Escape}, {}, &shown);
-  EXPECT_EQ(Call("ShowMenu").ToDisplayString(), "-1");
+  EXPECT_EQ(Call("ShowMenu").ToDisplayString(), "0");
   EXPECT_TRUE(shown);
-  EXPECT_EQ(Call("Clicks").ToDisplayString(), "11");  // no Click for a dismissed menu
+  EXPECT_EQ(Call("Clicks").ToDisplayString(), "11,0");  // a dismissed menu clicks 0
 }
 
 }  // namespace

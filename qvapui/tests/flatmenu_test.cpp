@@ -73,7 +73,7 @@ TEST_F(FlatmenuTest, ItemsAndTheirFlags) {
   EXPECT_EQ(com::Get(menu, "Height").ToInt32(), 0);
 }
 
-TEST_F(FlatmenuTest, TrackAnswersTheChoiceOrMinusOneAndClicksOnlyForAChoice) {
+TEST_F(FlatmenuTest, TrackAnswersTheChoiceOrZeroAndClicksEitherWay) {
   struct Case {
     win::UINT choose;  // what the user picks; 0 dismisses
     Variant x, y, flags;
@@ -83,7 +83,7 @@ TEST_F(FlatmenuTest, TrackAnswersTheChoiceOrMinusOneAndClicksOnlyForAChoice) {
   };
   const Case cases[] = {
       {21, 30, 40, Variant::Missing(), 21, {30, 40}, win::TPM_RETURNCMD | win::TPM_RIGHTBUTTON},
-      {0, 30, 40, Variant::Missing(), -1, {30, 40}, win::TPM_RETURNCMD | win::TPM_RIGHTBUTTON},
+      {0, 30, 40, Variant::Missing(), 0, {30, 40}, win::TPM_RETURNCMD | win::TPM_RIGHTBUTTON},  // dismissed
       {22, 70000, 5, 8, 22, {4464, 5}, win::TPM_RETURNCMD | win::TPM_RIGHTBUTTON | 8},
       {22, Variant::Missing(), Variant::Missing(), Variant::Missing(), 22, {311, 222},
        win::TPM_RETURNCMD | win::TPM_RIGHTBUTTON},  // at the pointer
@@ -109,18 +109,15 @@ TEST_F(FlatmenuTest, TrackAnswersTheChoiceOrMinusOneAndClicksOnlyForAChoice) {
     EXPECT_EQ(r.look->colors[kSlotBackground], 0x00112233u) << i;
     ASSERT_EQ(r.items.size(), 2u);
     EXPECT_EQ(r.items[1].flags & win::MF_BOLD_TEXT, win::MF_BOLD_TEXT);
-    if (c.choose) {
-      ASSERT_EQ(site.events.size(), 1u) << i;
-      EXPECT_EQ(site.events[0].name, "Click");
-      EXPECT_EQ(site.events[0].args[0].ToInt32(), c.answer);
-    } else {
-      EXPECT_TRUE(site.events.empty()) << i;
-    }
+    // Click fires for a dismissed menu as well, with the same 0.
+    ASSERT_EQ(site.events.size(), 1u) << i;
+    EXPECT_EQ(site.events[0].name, "Click");
+    EXPECT_EQ(site.events[0].args[0].ToInt32(), c.answer);
   }
   // No active window: nothing to hang the menu from, so nothing is chosen.
   win::SetActiveWindow(win::NullWindow);
   const std::size_t asked = Ui().menus.size();
-  EXPECT_EQ(com::Call(menu, "Track", 1, 1).ToInt32(), -1);
+  EXPECT_EQ(com::Call(menu, "Track", 1, 1).ToInt32(), 0);
   EXPECT_EQ(Ui().menus.size(), asked);
 }
 

@@ -486,6 +486,10 @@ TEST(HelpPanel, KeepsAndRestoresItsContentAndSearch) {
       {"the floating window's page offers docking, whichever set-up came first", kHelpTree,
        "InitImages(); OnPageInit(); InitImages(); called('AppendItem').slice(2).join()",
        "AppendItem(0|Hide Help|1),AppendItem(0|Dock Help|2)"},
+      {"the set-up leaves the caption arrows as the page has them until help updates them", kHelpTree,
+       "var before = qvml__HelpEl('HelpContentsBack').src + '|' + qvml__HelpEl('HelpContentsFront').src; InitImages();"
+       "before === qvml__HelpEl('HelpContentsBack').src + '|' + qvml__HelpEl('HelpContentsFront').src ? 'as they were' : 'changed'",
+       "as they were"},
       {"the caption arrows take the theme's pictures", kHelpTree,
        "EnableBackButton('HelpContents', true); EnableFrontButton('HelpContents', false);"
        "[qvml__HelpEl('HelpContentsBack').src, qvml__HelpEl('HelpContentsBack').style.cursor, qvml__HelpEl('HelpContentsFront').src].join()",

@@ -462,6 +462,17 @@ struct SmartListEngine::State {
     return t + ") As [" + alias + "] ";
   }
 
+  // A filter's "ignore" read as a Boolean: "true" or "false" in any case, or a number (not 0 is
+  // true); missing or unreadable is false.
+  static bool IgnoreOf(const std::string& text) {
+    if (text.empty()) return false;
+    try {
+      return com::Variant(text).ToBool();
+    } catch (const com::ComError&) {
+      return false;
+    }
+  }
+
   std::vector<WhereFilter> ExcludeFilters(std::vector<std::vector<WhereFilter>>* sets = nullptr) {
     std::vector<WhereFilter> all;
     if (!whereDocument) return all;
@@ -471,7 +482,7 @@ struct SmartListEngine::State {
       std::vector<WhereFilter> one;
       for (auto& f : Elements(*set)) {
         WhereFilter w{Attr(*f, "context"), Attr(*f, "cid"), Attr(*f, "description"), false, f};
-        w.ignore = Lower(Attr(*f, "ignore")) == "true" || Attr(*f, "ignore") == "-1";
+        w.ignore = IgnoreOf(Attr(*f, "ignore"));
         one.push_back(w);
         all.push_back(w);
       }

@@ -5,6 +5,7 @@
 
 #include "shell/AppMenu.h"
 #include "shell/ShellFrame.h"
+#include "shell/ShellRun.h"
 #include "ShellTestSupport.h"
 #include "com/late.h"
 #include "qvapui/MenuEngine.h"
@@ -64,6 +65,31 @@ TEST_F(AppMenuTest, ShowAndHideFollowTheMenuNumber) {
   com::Call(menu, "HideMenu");
   EXPECT_TRUE(win::IsNull(Bar()));
   EXPECT_EQ(TheAppMenu()->CurrentMenuId(), -1);
+}
+
+TEST_F(AppMenuTest, WithoutAShellWindowOnlyHidingSucceeds) {
+  com::Call(menu, "ShowMenu", 140, "donors.dll");
+  ASSERT_EQ(DestroyShell(), com::S_OK);
+  struct Step {
+    std::int32_t id;
+    com::Variant instance;
+    com::HRESULT hr;
+    std::int32_t current;
+  };
+  const Step steps[] = {
+      {141, "donors.dll", com::E_UNEXPECTED, 140},  // nothing to attach to: the number stays
+      {999, "donors.dll", com::E_UNEXPECTED, 140},  // a missing template fails the same way
+      {140, "other.dll", com::S_OK, 140},           // the same number does nothing, successfully
+      {0, 0, com::S_OK, -1},                        // hiding needs no window
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.id);
+    EXPECT_EQ(TheAppMenu()->ShowMenu(s.id, s.instance).hr, s.hr);
+    EXPECT_EQ(TheAppMenu()->CurrentMenuId(), s.current);
+  }
+  EXPECT_EQ(TheAppMenu()->HideMenu().hr, com::S_OK);
+  // A refresh attaches again, and has no window to attach to either.
+  EXPECT_EQ(TheAppMenu()->Refresh(), com::E_UNEXPECTED);
 }
 
 TEST_F(AppMenuTest, ChosenCommandsReachTheProvider) {

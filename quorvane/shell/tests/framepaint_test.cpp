@@ -132,6 +132,45 @@ TEST_F(FramePaintTest, TheFrameMessagesGoToTheCaptionButtonsOnlyWithACaptionStyl
   ShellCaptionButtons().MouseMessage(window, win::WM_NCMOUSEMOVE, {0, 500});
 }
 
+// Counts the desktop's requests to paint the window's frame again.
+class FrameRequests final : public win::WindowObserver {
+ public:
+  void OnWindowChange(win::HWND, win::WindowChange change) override { count += change == win::WindowChange::Style; }
+  int count = 0;
+};
+
+TEST_F(FramePaintTest, WithACaptionStyleOnlyActivationAndANewTitlePaintTheFrame) {
+  frame.SetShellWindow(window);
+  frame.SetCaptionStyle("default");
+  // The first message makes the window paint its own frame and client area.
+  frame.HandleFrameMessage(window, win::WM_SYNCPAINT, 0, 0);
+  FrameRequests requests;
+  desktop.SetWindowObserver(&requests);
+  struct Case {
+    const char* name;
+    win::UINT msg;
+    win::WPARAM wParam;
+    const char* text;
+    win::LRESULT result;
+    int paints;
+  };
+  const Case cases[] = {
+      {"deactivation", win::WM_NCACTIVATE, 0, nullptr, 1, 0},
+      {"activation", win::WM_NCACTIVATE, 1, nullptr, 0, 1},
+      {"a new title", win::WM_SETTEXT, 0, "Benivo - Gifts", 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    requests.count = 0;
+    const auto answer = frame.HandleFrameMessage(window, c.msg, c.wParam, reinterpret_cast<win::LPARAM>(c.text));
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(*answer, c.result);
+    EXPECT_EQ(requests.count, c.paints);
+  }
+  EXPECT_EQ(win::GetWindowText(window), "Benivo - Gifts");
+  desktop.SetWindowObserver(nullptr);
+}
+
 TEST_F(FramePaintTest, WithTheDesktopsFrameTheStripUnderTheMenuAndTheGutterArePaintedInTheClientArea) {
   frame.SetShellWindow(window);
   frame.Metrics().topGutterHeight = 3;

@@ -179,6 +179,29 @@ TEST_F(PanelsTest, TheTitleGoesToTheTitleBarAndTheBarsHide) {
   EXPECT_EQ(com::Get(panel, "Title").ToString(), "Gifts");
 }
 
+TEST_F(PanelsTest, TheUserPanelPageHearsItIsShownBeforeThePanesAreArranged) {
+  OpenShellWithModules();
+  auto user = com::Get(shell, "UserPanel");
+  std::vector<int> widthsSeen;
+  web::PageDefinition page;
+  page.functions["OnUserPanelActivated"] = [&](web::PageCall&) {
+    win::RECT r;
+    win::GetClientRect(ShellPanel(Pane::UserPanel)->Window(), r);
+    widthsSeen.push_back(r.Width());
+    return Variant();
+  };
+  engine->RegisterPage("res://qvapui.dll/userpanel", page);
+  ShellPanel(Pane::UserPanel)->Reload();
+  engine->Turn(2);
+  com::Put(user, "Visible", true);
+  com::Put(user, "Visible", true);  // shown already: nothing to hear
+  ASSERT_EQ(widthsSeen.size(), 1u);
+  EXPECT_EQ(widthsSeen[0], 0) << "the hidden panel's width: the arrangement comes after the call";
+  win::RECT r;
+  win::GetClientRect(ShellPanel(Pane::UserPanel)->Window(), r);
+  EXPECT_EQ(r.Width(), Frame().GetUserPanelWidth());
+}
+
 TEST_F(PanelsTest, TheUserPanelCountsASmallWindowAsThreeHundredHigh) {
   OpenShellWithModules();
   auto user = com::Get(shell, "UserPanel");

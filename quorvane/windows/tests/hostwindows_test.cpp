@@ -239,6 +239,33 @@ TEST_F(HostWindowTest, NoWindowGivesAPageFromOutsideTheProgramWindowExternal) {
   EXPECT_FALSE(browserCall.HasExternal());
 }
 
+// A window that goes while its page is still loading lets the page finish first, for up to
+// ten seconds (the pumped wait's steps), and drops the page when it never does.
+TEST_F(HostWindowTest, AClosingWindowLetsItsLoadingPageFinish) {
+  int loaded = 0;
+  web::PageDefinition slow{.loadTurns = 60};
+  slow.onLoad = [&](web::PageCall&) {
+    ++loaded;
+    return Variant();
+  };
+  engine->RegisterPage("res://donorui.dll/HTML/slow.htm", slow);
+  engine->RegisterPage("res://donorui.dll/HTML/never.htm", {.loadTurns = web::kLoadNever});
+  struct Case {
+    const char* page;
+    int loads;
+  } cases[] = {{"slow.htm", 1}, {"never.htm", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    loaded = 0;
+    HostWindow* window = Open(c.page, HostWindow::kDefaultStyle, std::string("res://donorui.dll/HTML/") + c.page);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->Panel()->IsBusy());
+    win::DestroyWindow(window->Window());
+    EXPECT_EQ(loaded, c.loads);
+    EXPECT_EQ(FindWindowById(c.page), nullptr) << "gone from the collection";
+  }
+}
+
 TEST_F(HostWindowTest, TheHelpWindowFloatsHiddenAboveOtherWindowsWithoutDisablingTheShell) {
   HostWindow* help = Parts().helpWindow.get();
   ASSERT_NE(help, nullptr);

@@ -72,6 +72,8 @@ class MenuEngine : public std::enable_shared_from_this<MenuEngine> {
   bool AppendPopup(win::UINT flags, std::string_view text, std::shared_ptr<MenuEngine> submenu);
   // Empties the engine (items, size) and gives it a new empty pop-up menu.
   void Reset();
+  // Empties the engine and leaves it without a menu: attached to a window, it shows no bar.
+  void Clear();
 
   // Loads menu template `resourceId` (its low 16 bits) of `module` as this engine's items,
   // with submenus as engines sharing the style, and makes the menu a bar. False when the
@@ -82,7 +84,8 @@ class MenuEngine : public std::enable_shared_from_this<MenuEngine> {
   // dismissed (or when `owner` is not a window).
   win::UINT Track(int x, int y, win::UINT flags, win::HWND owner);
 
-  // Makes the menu `window`'s menu bar; false without a window or while attached already.
+  // Makes the menu `window`'s menu bar (none when the engine has no menu); false without a
+  // window or while attached already.
   bool AttachToWindow(win::HWND window);
   // Takes the menu off its window (nothing when not attached).
   void DetachFromWindow();

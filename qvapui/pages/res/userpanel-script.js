@@ -19,8 +19,6 @@ function qvml__InitHelpPanel(docked) {
   gPageInitialized = true;
   qvml__HelpDocked = docked;
   try { qvml__HelpEl("HelpOptionsArrow").src = qvml__HelpPicture("help-options-arrow.gif"); } catch (e) { }
-  EnableBackButton("HelpContents", false);
-  EnableFrontButton("HelpContents", false);
   var menu = qvml__HelpMenu();
   try {
     menu.Reset();
