@@ -73,11 +73,11 @@ xml::Document& ReportEngine::Definition() {
     host::Fail("ReportEngine",
                "The report definition file (" + reportUrl_ + ") cannot be loaded: " + doc->LastError().Reason());
   definition_ = doc;
-  LoadScripts();
+  LoadScripts(false);
   return *definition_;
 }
 
-void ReportEngine::LoadScripts() {
+void ReportEngine::LoadScripts(bool refuseRepeatedIds) {
   scripts_.clear();
   auto nodes = definition_->SelectNodes("report/scripts/script");
   for (std::int32_t i = 0; i < nodes->length(); ++i) {
@@ -87,7 +87,10 @@ void ReportEngine::LoadScripts() {
     std::string text = first ? first->text() : std::string();
     for (std::size_t at = 0; (at = text.find("Report.Settings", at)) != std::string::npos; at += 17)
       text.replace(at, 15, "Report.GetSetting");
-    if (!id.empty()) scripts_[id] = text;
+    if (id.empty()) continue;
+    if (refuseRepeatedIds && scripts_.count(id))
+      com::Raise(457, "ReportEngine", "This key is already associated with an element of this collection.");
+    scripts_[id] = text;
   }
 }
 
