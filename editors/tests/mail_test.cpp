@@ -362,14 +362,14 @@ TEST_F(MailEditorTest, PageSetupInTheCaretsSectionOrEverySection) {
   EXPECT_THROW(editor->SetDistance<MailEditor::Distance::Left>(Variant("wide")), com::ComError);
 }
 
-TEST_F(MailEditorTest, PrintDocumentWithoutAPrinterSaysSo) {
+TEST_F(MailEditorTest, PrintDocumentWithoutAPrinterReturnsWithoutPrintingOrAMessage) {
   ui->defaultPrinter = "";
   editor->GetPrintSettings()->SetEditorWindow();
+  EXPECT_FALSE(editor->GetPrintSettings()->HasDefaultPrinter());
+  EXPECT_EQ(editor->GetPrintSettings()->GetPrinterName(), "");
   editor->PrintDocument();
   EXPECT_TRUE(ui->printJobs.empty());
-  ASSERT_EQ(Messages().size(), 1u);
-  EXPECT_EQ(Messages()[0],
-            "Default Printer: There is no default printer set up.  Please set up a default printer and try printing again.");
+  EXPECT_TRUE(Messages().empty());
 }
 
 // The printer dialog: the printer chosen there is the one the print dialog starts on; a

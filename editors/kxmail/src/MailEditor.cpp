@@ -419,10 +419,7 @@ void MailEditor::SetPaperOrientation(const Variant& v) {
 void MailEditor::SetSectionMode(const Variant& v) { sectionMode_ = v.IsBool() && v.ToBool() ? -1 : -2; }
 
 void MailEditor::PrintDocument() {
-  if (!GetPrintSettings()->HasDefaultPrinter()) {
-    Message("There is no default printer set up.  Please set up a default printer and try printing again.", "Default Printer");
-    return;
-  }
+  if (!GetPrintSettings()->HasDefaultPrinter()) return;  // no printer: nothing is printed or said
   Print(false);
 }
 
