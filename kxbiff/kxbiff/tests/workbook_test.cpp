@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -179,6 +180,76 @@ TEST(Workbook, SheetsCarryTheirBlocksIndexSettingsAndProtection) {
   EXPECT_EQ(passwords[0]->body, passwords[1]->body);
   EXPECT_EQ(passwords[0]->body, (Bytes{static_cast<std::uint8_t>(PasswordVerifier("secret")),
                                        static_cast<std::uint8_t>(PasswordVerifier("secret") >> 8)}));
+}
+
+// A sheet's page setup as its records carry it: SETUP (paper, scale, first page, fit wide and
+// high, options, resolutions, header and footer margins, copies), WSBOOL, LEFTMARGIN; and
+// PRINTGRIDLINES is followed by GRIDSET 1.
+TEST(Workbook, ThePrintSetupsPropertiesReachItsRecords) {
+  struct Case {
+    const char* what;
+    std::function<void(ExcelPrintSetup&)> set;
+    std::array<std::uint16_t, 8> setup;  // the SETUP record's first eight fields
+    double header, left;
+    std::uint16_t wsbool;
+  } cases[] = {
+      {"new", [](ExcelPrintSetup&) {}, {9, 100, 1, 1, 1, 0x0002, 600, 600}, 0.5, 0.7, 0x00C1},
+      {"margins in centimetres over 2.5", [](ExcelPrintSetup& p) { p.SetLeftMargin(1.9); p.SetHeaderMargin(1.25); },
+       {9, 100, 1, 1, 1, 0x0002, 600, 600}, 0.5, 0.76, 0x00C1},
+      {"landscape", [](ExcelPrintSetup& p) { p.SetOrientation(oLandscape); }, {9, 100, 1, 1, 1, 0, 600, 600}, 0.5, 0.7, 0x00C1},
+      {"1 is landscape too", [](ExcelPrintSetup& p) { p.SetOrientation(1); }, {9, 100, 1, 1, 1, 0, 600, 600}, 0.5, 0.7, 0x00C1},
+      {"portrait again", [](ExcelPrintSetup& p) { p.SetOrientation(oLandscape); p.SetOrientation(oPortrait); },
+       {9, 100, 1, 1, 1, 0x0002, 600, 600}, 0.5, 0.7, 0x00C1},
+      {"fit to pages", [](ExcelPrintSetup& p) { p.SetFitPagesWide(1); p.SetFitPagesHigh(0); },
+       {9, 100, 1, 1, 0, 0x0002, 600, 600}, 0.5, 0.7, 0x01C1},
+      {"then scaled", [](ExcelPrintSetup& p) { p.SetFitPagesWide(1); p.SetFitPagesHigh(0); p.SetScaleFactor(80); },
+       {9, 80, 1, 1, 0, 0x0002, 600, 600}, 0.5, 0.7, 0x00C1},
+      {"draft", [](ExcelPrintSetup& p) { p.SetPrintDraftQuality(true); }, {9, 100, 1, 1, 1, 0x0012, 300, 300}, 0.5, 0.7, 0x00C1},
+      {"draft and back", [](ExcelPrintSetup& p) { p.SetPrintDraftQuality(true); p.SetPrintDraftQuality(false); },
+       {9, 100, 1, 1, 1, 0x0002, 600, 600}, 0.5, 0.7, 0x00C1},
+      {"start page", [](ExcelPrintSetup& p) { p.SetStartPage(3); }, {9, 100, 3, 1, 1, 0x0082, 600, 600}, 0.5, 0.7, 0x00C1},
+      {"black and white, landscape", [](ExcelPrintSetup& p) { p.SetPrintBlackAndWhite(true); p.SetOrientation(oLandscape); },
+       {9, 100, 1, 1, 1, 0x0008, 600, 600}, 0.5, 0.7, 0x00C1},
+      {"A3", [](ExcelPrintSetup& p) { p.SetPaperSize(psA3); }, {8, 100, 1, 1, 1, 0x0002, 600, 600}, 0.5, 0.7, 0x00C1},
+  };
+  auto u16 = [](const Bytes& b, std::size_t at) { return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8); };
+  auto f64 = [](const Bytes& b, std::size_t at) {
+    double d;
+    std::memcpy(&d, b.data() + at, 8);
+    return d;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto book = Book();
+    c.set(*book->CreateSheet()->PrintSetup());
+    const auto recs = Records(book->BuildStream());
+    const auto find = [&](std::uint16_t sid) {
+      const auto r = std::find_if(recs.begin(), recs.end(), [&](const Record& x) { return x.sid == sid; });
+      return r == recs.end() ? nullptr : &*r;
+    };
+    const Record *setup = find(0x00A1), *wsbool = find(0x0081), *left = find(0x0026), *grid = find(0x002B);
+    ASSERT_TRUE(setup && wsbool && left && grid);
+    ASSERT_EQ(setup->body.size(), 34u);
+    for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(u16(setup->body, 2 * i), c.setup[i]) << "field " << i;
+    EXPECT_DOUBLE_EQ(f64(setup->body, 16), c.header);
+    EXPECT_DOUBLE_EQ(f64(setup->body, 24), 0.5);
+    EXPECT_EQ(u16(setup->body, 32), 1);
+    EXPECT_EQ(u16(wsbool->body, 0), c.wsbool);
+    EXPECT_DOUBLE_EQ(f64(left->body, 0), c.left);
+    ASSERT_LT(grid + 1, &*recs.end());
+    EXPECT_EQ(grid[1].sid, 0x0082);
+    EXPECT_EQ(grid[1].body, (Bytes{1, 0}));
+  }
+  // A paper code or an orientation beyond 16 bits overflows.
+  auto setup = com::MakeObject<ExcelPrintSetup>();
+  for (auto set : {+[](ExcelPrintSetup& p) { p.SetPaperSize(40000); }, +[](ExcelPrintSetup& p) { p.SetOrientation(70000); }}) {
+    try {
+      set(*setup);
+      ADD_FAILURE() << "taken";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 6);
+    }
+  }
 }
 
 TEST(Workbook, TablesAndRowsOfValuesFillTheirCellsThroughTheAutomationFace) {

@@ -37,8 +37,20 @@ class ExternSheet;
 
 constexpr std::int32_t kMaxRows = 65536, kMaxColumns = 256;
 
+// The print setup's published enumerations, names and values as callers know them: the SETUP
+// record's option bits, the orientations and the paper size codes.
+enum enumSetupOptions : std::int32_t {
+  sPrintPagesInRows = 1, sPrintPortrait = 2, sSettingsInitialized = 4, sPrintBlackAndWhite = 8, sDraftQuality = 16,
+  sOrientationNotInitialized = 64, sUseStartPageNumber = 128
+};
+enum enumPaperOrientation : std::int32_t { oPortrait = 2, oLandscape = 0 };
+enum enumPaperSize : std::int32_t {
+  psLetter = 1, psLetterSmall = 2, psTabloid = 3, psLedger = 4, psLegal = 5, psStatement = 6, psExecutive = 7,
+  psA3 = 8, psA4 = 9, psA4Small = 10, psA5 = 11
+};
+
 // Page setup of one sheet; margins are given in centimetres and divided by 2.5 (the callers'
-// values are tuned to that).
+// values are tuned to that). A paper code or orientation beyond 16 bits fails with 6.
 class ExcelPrintSetup : public com::Object {
  public:
   const com::DispatchTable& Table() const override;
@@ -55,7 +67,7 @@ class ExcelPrintSetup : public com::Object {
   void SetFitPagesWide(std::int16_t v) { setup_.FitPagesWide = static_cast<std::uint16_t>(v); wsbool_ |= 0x0100; }
   void SetFitPagesHigh(std::int16_t v) { setup_.FitPagesHigh = static_cast<std::uint16_t>(v); wsbool_ |= 0x0100; }
   void SetScaleFactor(std::int16_t v) { setup_.ScaleFactor = static_cast<std::uint16_t>(v); wsbool_ &= ~0x0100; }
-  void SetOrientation(std::int32_t v) { Option(0x02, v == 2); }
+  void SetOrientation(std::int32_t v) { Option(sPrintPortrait, Int16(v) == oPortrait); }
   void SetPrintBlackAndWhite(bool v) { Option(0x08, v); }
   void SetPrintDraftQuality(bool v);
   void SetPaperSize(std::int32_t v);
@@ -69,6 +81,7 @@ class ExcelPrintSetup : public com::Object {
 
  private:
   void Option(std::uint16_t bit, bool on) { options_ = on ? (options_ | bit) : (options_ & ~bit); }
+  static std::int16_t Int16(std::int32_t v);  // 6 (overflow) beyond 16 bits
   Setup setup_{9, 100, 1, 1, 1, 0, 600, 600, 0.5, 0.5, 1};
   std::uint16_t options_ = 0x0002, wsbool_ = 0x00C1;
   double left_ = 0.7, right_ = 0.7, top_ = 1.0, bottom_ = 1.0;
