@@ -72,8 +72,8 @@ void ExcelHeaderFooter::AddText(const std::string& text) {
 
 void ExcelHeaderFooter::SetFont(const std::string& name, std::optional<std::int32_t> style) {
   static const char* const kStyles[] = {"Regular", "Bold", "Italic", "Bold Italic"};
-  const std::int32_t s = style.value_or(0);
-  text_ += "&\"" + name + "," + (s >= 0 && s <= 3 ? kStyles[s] : "") + "\"";
+  const std::int32_t s = style.value_or(fsRegular);
+  text_ += "&\"" + name + "," + (s >= fsRegular && s <= fsBoldItalic ? kStyles[s] : "") + "\"";
 }
 
 void ExcelHeaderFooter::WriteTo(BinaryWriter& w) {

@@ -252,6 +252,49 @@ TEST(Workbook, ThePrintSetupsPropertiesReachItsRecords) {
   }
 }
 
+// A header's codes as its members append them, written as the HEADER record's text (a text
+// without a section code goes to the left section); an empty header writes no record. The
+// window options of a sheet made visible and selected are 0x0616.
+TEST(Workbook, HeaderCodesAreWrittenAsTheMembersAppendThem) {
+  struct Case {
+    const char* what;
+    std::function<void(ExcelHeaderFooter&)> build;
+    const char* text;  // nullptr: no HEADER record
+  } cases[] = {
+      {"no calls", [](ExcelHeaderFooter&) {}, nullptr},
+      {"page of pages", [](ExcelHeaderFooter& h) { h.AddText("Page "); h.AddPageNumber(); h.AddText(" of "); h.AddPageCount(); },
+       "&LPage &P of &N"},
+      {"sections given", [](ExcelHeaderFooter& h) { h.StartCenterSection(); h.AddSheetName(); h.StartRightSection(); h.AddCurrentDate(); },
+       "&C&A&R&D"},
+      {"ampersands doubled", [](ExcelHeaderFooter& h) { h.AddText("Smith & Sons &&"); }, "&LSmith && Sons &&&&"},
+      {"a font by name and style", [](ExcelHeaderFooter& h) { h.SetFont("Arial", fsBold); h.SetFont("Arial", 7); h.SetFont("Tahoma", std::nullopt); },
+       "&L&\"Arial,Bold\"&\"Arial,\"&\"Tahoma,Regular\""},
+      {"a size then digits", [](ExcelHeaderFooter& h) { h.SetFontSize(12); h.AddText("3 copies"); }, "&L&123 copies"},
+      {"a lower-case l is no section", [](ExcelHeaderFooter& h) { h.AddText("&l"); }, "&L&&l"},
+      {"the switches and fields", [](ExcelHeaderFooter& h) {
+         h.StartLeftSection(); h.SetBoldOnOff(); h.SetItalicOnOff(); h.SetUnderlineOnOff(); h.SetDoubleUnderlineOnOff();
+         h.SetStrikeOutOnOff(); h.SetSuperScriptOutOnOff(); h.SetSubScriptOutOnOff(); h.AddCurrentTime();
+         h.AddFileNameNoPath(); h.AddPathNoName(); }, "&L&B&I&U&E&S&X&Y&T&F&Z"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto book = Book();
+    auto sheet = book->CreateSheet();
+    c.build(*sheet->Header());
+    sheet->SetVisible(true);
+    sheet->SetSelected(true);
+    for (int save = 0; save < 2; ++save) {  // the same bytes at every save
+      const auto recs = Records(book->BuildStream());
+      std::vector<std::string> headers;
+      for (const auto& r : recs) {
+        if (r.sid == 0x0014) headers.emplace_back(r.body.begin() + 3, r.body.end());
+        if (r.sid == 0x023E) EXPECT_EQ(r.body[0] | r.body[1] << 8, 0x0616);
+      }
+      EXPECT_EQ(headers, c.text ? std::vector<std::string>{c.text} : std::vector<std::string>{});
+    }
+  }
+}
+
 TEST(Workbook, TablesAndRowsOfValuesFillTheirCellsThroughTheAutomationFace) {
   auto book = Book();
   const Variant sheet(com::ComPtr<com::IDispatch>(book->CreateSheet().get()));

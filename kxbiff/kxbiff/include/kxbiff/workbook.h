@@ -88,6 +88,17 @@ class ExcelPrintSetup : public com::Object {
   bool hCenter_ = false, vCenter_ = false, gridLines_ = false, headings_ = false;
 };
 
+// The font styles a header's or footer's SetFont names ("Regular", "Bold", "Italic", "Bold
+// Italic"); published with the two classes.
+enum enumFontStyle : std::int32_t { fsRegular = 0, fsBold = 1, fsItalic = 2, fsBoldItalic = 3 };
+
+// The sheet's window options (WINDOW2), published with the worksheet; a new sheet has grid
+// lines, headings and zero values shown.
+enum enumWindow2Options : std::int32_t {
+  eShowFormulas = 0x0001, eShowGridLines = 0x0002, eShowSheetHeader = 0x0004, eShowZeroValues = 0x0010,
+  eSheetSelected = 0x0200, eSheetVisible = 0x0400
+};
+
 // A page header or footer in the code language of the format (&L &C &R sections, &P page …).
 class ExcelHeaderFooter : public com::Object {
  public:
@@ -251,12 +262,12 @@ class ExcelWorksheet : public com::Object {
 
   std::string sheetName() const { return name_; }
   void SetSheetName(const std::string& n) { name_ = n; }
-  void SetGridLines(bool v) { Window(0x0002, v); }
-  void SetSheetHeaders(bool v) { Window(0x0004, v); }
-  void SetShowFormulas(bool v) { Window(0x0001, v); }
-  void SetShowZeroValues(bool v) { Window(0x0010, v); }
-  void SetSelected(bool v) { Window(0x0200, v); }
-  void SetVisible(bool v) { Window(0x0400, v); }
+  void SetGridLines(bool v) { Window(eShowGridLines, v); }
+  void SetSheetHeaders(bool v) { Window(eShowSheetHeader, v); }
+  void SetShowFormulas(bool v) { Window(eShowFormulas, v); }
+  void SetShowZeroValues(bool v) { Window(eShowZeroValues, v); }
+  void SetSelected(bool v) { Window(eSheetSelected, v); }
+  void SetVisible(bool v) { Window(eSheetVisible, v); }
   void SetGridlineColour(std::int32_t c) { gridColour_ = static_cast<std::uint16_t>(c); }
   void SetScaleFactor(std::int16_t percent) { scale_ = percent; }
   com::ComPtr<ExcelPrintSetup> PrintSetup() const { return printSetup_; }
@@ -311,7 +322,7 @@ class ExcelWorksheet : public com::Object {
   std::uint16_t index_;
   std::vector<com::ComPtr<ExcelRow>> rows_;
   std::int32_t firstRow_ = -1, lastRow_ = -1, firstColumn_ = -1, lastColumn_ = -1;
-  std::uint16_t window_ = 0x0016, gridColour_ = 64;
+  std::uint16_t window_ = eShowGridLines | eShowSheetHeader | eShowZeroValues, gridColour_ = 64;
   std::int16_t scale_ = 100;
   com::ComPtr<ExcelPrintSetup> printSetup_;
   com::ComPtr<ExcelHeader> header_;
