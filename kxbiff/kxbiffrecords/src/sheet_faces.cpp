@@ -6,6 +6,7 @@
 #include "com/dispatch.h"
 #include "com/error.h"
 #include "com/safearray.h"
+#include "com/strings.h"
 
 namespace kxbiff {
 
@@ -129,9 +130,25 @@ com::Variant LabelSSTFace::Serialize() const {
 }
 
 template <class Kind>
-void HeaderFooterFace<Kind>::SetHeader(const std::string& v) {
-  if (BiffString(v).Count() > 255) throw com::ComError::FromNumber(kErrOverflow);
-  record_.Text = v;
+void HeaderFooterFace<Kind>::SetHeader(const com::Variant& value) {
+  const com::Variant& v = value.Deref();
+  std::string text;
+  if (v.IsArray()) {
+    std::string bytes;
+    for (const auto& b : Elements(v)) bytes += static_cast<char>(b.ToByte());
+    text = com::Cp1252ToUtf8(bytes);
+  } else {
+    text = v.ToString();
+  }
+  if (BiffString(text).Count() > 255) throw com::ComError::FromNumber(kErrOverflow);
+  record_.Text = std::move(text);
+  given_ = true;
+}
+
+template <class Kind>
+com::Variant HeaderFooterFace<Kind>::Serialize() const {
+  if (!given_) throw com::ComError::FromNumber(kErrSubscript);
+  return RecordFace<HeaderFooterRecord>::Serialize();
 }
 
 // The tables, members in the order of the record's interface.

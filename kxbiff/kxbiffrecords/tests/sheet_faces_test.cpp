@@ -91,6 +91,13 @@ TEST(SheetRecordFaces, ValuesThatDoNotFitAreRefused) {
   EXPECT_THROW(com::Put(Face<SelectionFace>(), "Column", I16(-1)), com::ComError);
   EXPECT_THROW(com::Put(Face<HeaderFooterFace<FooterKind>>(), "Header", std::string(256, 'f')), com::ComError);
   EXPECT_TRUE(BytesOf(Face<MergedCellsFace>()).empty());  // no ranges: no record
+  // A header takes its text as bytes of 8-bit characters; one never given its text has none
+  // to write.
+  const Variant header = Face<HeaderFooterFace<HeaderKind>>();
+  EXPECT_THROW(BytesOf(header), com::ComError);
+  const std::uint8_t abc[] = {'a', 'b', 'c'};
+  com::Put(header, "Header", Variant(com::SafeArray::FromBytes(abc)));
+  EXPECT_EQ(BytesOf(header), HexBytes("14000600 0300 00 616263"));
   // A list of offsets must be an array.
   EXPECT_THROW(com::Put(Face<INdexFace>(), "DBCellOffsets", Variant("1, 2")), com::ComError);
   EXPECT_THROW(com::Put(Face<DBCellFace>(), "CellOffsets", Variant("1, 2")), com::ComError);
