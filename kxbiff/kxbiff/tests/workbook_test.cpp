@@ -427,6 +427,23 @@ TEST(Workbook, ExponentsQuotedSheetRangesAndEmptyTextsReadBack) {
   EXPECT_EQ(StringCounts(f.dir / "formulas.xls"), std::make_pair(2u, 1u));
 }
 
+// Grouped and chained operators are written and read back with the values their tokens give:
+// power from the right, the others from the left.
+TEST(Workbook, GroupedAndChainedOperatorsReadBackWithTheirValues) {
+  Folder f;
+  auto book = Book();
+  auto sheet = book->CreateSheet("Data");
+  sheet->AddCell(1, 1, Variant(std::int32_t{1}));
+  sheet->AddCell(2, 1, Variant(std::int32_t{3}));
+  const char* formulas[] = {"=(A1+B1*2)", "=2^3^2", "=8/4/2", "=(A1)*(B1-A1-1)"};
+  for (std::int32_t c = 0; c < 4; ++c) sheet->AddCell(3 + c, 1, Variant(formulas[c]));
+  const SaveResult saved = book->Save((f.dir / "operators.xls").string());
+  ASSERT_TRUE(saved) << saved.message;
+  const std::string out = ReadBackWorkbook(f.dir / "operators.xls");
+  for (const char* expected : {"[0, 2, 2, 7.0, 15]", "[0, 3, 2, 512.0, 15]", "[0, 4, 2, 1.0, 15]", "[0, 5, 2, 1.0, 15]"})
+    EXPECT_NE(out.find(expected), std::string::npos) << expected << "\nin " << out;
+}
+
 TEST(Workbook, TheSheetRangeTableFindsSheetsAndKeepsOneEntryPerRange) {
   std::vector<std::string> messages;
   auto book = Book();
