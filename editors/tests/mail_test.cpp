@@ -339,6 +339,19 @@ TEST_F(MailEditorTest, PicturesOverTheLimitAreRefusedAndTheHostDecidesBelowOne) 
   EXPECT_EQ(ui->fileDialogs[0].title, "Find Image File");
 }
 
+// SectionMode is True for what compares equal to True (the Boolean, -1, a text of either) and
+// the caret's section for anything else.
+TEST_F(MailEditorTest, SectionModeTakesWhatComparesEqualToTrue) {
+  const std::pair<Variant, std::int16_t> cases[] = {
+      {Variant(true), -1}, {Variant(std::int32_t{-1}), -1}, {Variant(-1.0), -1}, {Variant(" True "), -1}, {Variant("-1"), -1},
+      {Variant(false), -2}, {Variant(std::int32_t{1}), -2}, {Variant("yes"), -2}, {Variant(), -2}};
+  for (const auto& [value, scope] : cases) {
+    editor->SetSectionMode(value);
+    EXPECT_EQ(editor->SectionScope(), scope) << value.ToDisplayString();
+    EXPECT_EQ(editor->GetSectionMode().ToBool(), scope == -1);
+  }
+}
+
 TEST_F(MailEditorTest, PageSetupInTheCaretsSectionOrEverySection) {
   editor->SetRtf("{\\rtf1\\ansi One\\sect Two\\par}");
   ASSERT_EQ(editor->Doc().SectionCount(), 2);
