@@ -266,6 +266,27 @@ TEST_F(MailEditorTest, TheContextMenuGreysTableItemsOutsideACellAndRunsTheChoice
   EXPECT_EQ(std::count_if(blocks.begin(), blocks.end(), [](const richtext::Block& b) { return std::holds_alternative<richtext::PageBreak>(b); }), 1);
 }
 
+// A right-click on a field selects it before the menu is built; one inside a selection keeps
+// the selection as it is.
+TEST_F(MailEditorTest, ARightClickOnAFieldSelectsItAndOneInASelectionKeepsIt) {
+  com::ClassRegistry::Instance().RegisterClass<ScriptedMenu>("QUORVANE.Flatmenu.1", com::MakeGuid("6A1F3C58-0000-4E7A-9C58-1B2D3E4F5B09"));
+  Letter();
+  ScriptedMenu::choice = -1;
+  editor->Doc().SetCaret({0, 5});
+  site->events.clear();
+  editor->ContextMenu(10, 10);
+  ASSERT_GE(site->events.size(), 2u);
+  EXPECT_EQ(site->events[0].name, "FieldSelected");
+  EXPECT_EQ(site->events[0].args[0].ToString(), "FirstName");
+  EXPECT_EQ(site->events[1].name, "ContextMenuDesign");
+  EXPECT_TRUE(editor->GetFieldSelected().ToBool());
+  editor->Doc().Select({4, 0}, {4, 3});
+  site->events.clear();
+  editor->ContextMenu(10, 10);
+  EXPECT_EQ(site->events[0].name, "ContextMenuDesign");
+  EXPECT_EQ(editor->Doc().Selection(), (std::pair<richtext::Position, richtext::Position>{{4, 0}, {4, 3}}));
+}
+
 // The table items of the menu chosen in a 2 × 2 table's first cell: each changes the table's
 // shape as named, and Undo takes it back.
 TEST_F(MailEditorTest, TheMenusTableCommandsEditTheTableAtTheCaret) {

@@ -565,6 +565,9 @@ void MailEditor::RunCommand(std::int32_t id) {
 }
 
 void MailEditor::ContextMenu(std::int32_t x, std::int32_t y) {
+  // The page has put the caret where the pointer pressed, or kept the selection pressed in: a
+  // press outside any selection selects the field there.
+  if (!Doc().HasSelection()) SelectField();
   if (!menu_) menu_ = NewMenu();
   if (!menu_) {
     richtext::Surface::ContextMenu(x, y);
