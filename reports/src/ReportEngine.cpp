@@ -8,7 +8,6 @@
 #include "com/error.h"
 #include "com/strings.h"
 #include "host.h"
-#include "net/url.h"
 #include "procedures/text.h"
 #include "reports/ReportManage.h"
 #include "script/ScriptControl.h"
@@ -275,9 +274,10 @@ void ReportEngine::FillFilterMenu(const com::Variant& menu) {
 
 void ReportEngine::GenerateReport(const com::Variant& defFile, com::Variant& list,
                                   const com::Variant& ignoreEvent) {
+  // The list writes its own state as query text; the definition's address goes in as given.
   const std::string query = com::Call(list, "ToQuerystring").ToString();
-  std::string url = "quorvane://reports/genreport?deffile=" + net::PercentEncode(host::Text(defFile)) + "&" + query;
-  com::Call(host::Shell(), "Navigate", url, (ignoreEvent.Deref().IsMissing() ? com::Variant(false) : ignoreEvent.Deref()));
+  const std::string url = "quorvane://reports/genreport?deffile=" + host::Text(defFile) + "&" + query;
+  com::Call(host::Shell(), "Navigate", url, ignoreEvent.Deref());
 }
 
 void ReportEngine::PrintPreview() {

@@ -949,6 +949,32 @@ TEST_F(EngineTest, ASectionRenderTitlesThePageAndRefusesAnIncompleteView) {
   }
 }
 
+// GenerateReport navigates to the genreport address: the definition file as given, an
+// ampersand and the list's query text (empty too), with the caller's IgnoreEvent.
+TEST_F(EngineTest, GenerateReportNavigatesWithTheDefinitionAndTheListsQuery) {
+  auto shell = app->Child("Shell");
+  std::vector<std::string> navigated;
+  shell->On("Navigate", [&](std::span<com::Variant> a) {
+    navigated.push_back(a[0].Deref().ToString() + " | " + (a.size() > 1 ? Fake::ArgsText(a.subspan(1)) : ""));
+    return com::Variant();
+  });
+  auto e = com::MakeObject<ReportEngine>();
+  for (const char* query : {"listid=4&sort=name", ""}) {
+    auto list = com::MakeObject<Fake>("List");
+    list->Value("ToQuerystring", com::Variant(query));
+    com::Variant l(static_cast<com::IDispatch*>(list.get()));
+    e->GenerateReport(com::Variant("[module]/donor list.rpt"), l, com::Variant(true));
+  }
+  auto list = com::MakeObject<Fake>("List");
+  list->Value("ToQuerystring", com::Variant(std::string()));
+  com::Variant l(static_cast<com::IDispatch*>(list.get()));
+  e->GenerateReport(com::Variant("a.rpt"), l, com::Variant::Missing());
+  EXPECT_EQ(navigated, (std::vector<std::string>{
+                           "quorvane://reports/genreport?deffile=[module]/donor list.rpt&listid=4&sort=name | True",
+                           "quorvane://reports/genreport?deffile=[module]/donor list.rpt& | True",
+                           "quorvane://reports/genreport?deffile=a.rpt& | ?"}));
+}
+
 TEST_F(EngineTest, TheCsvExportQuotesWhatNeedsItAndReadsBack) {
   InsertDonor("Lovelace, Ada", "Spring\r\nfield", "IL");
   InsertDonor("O'Brien, \"Pat\"", "Austin", "TX");
