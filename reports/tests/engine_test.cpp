@@ -949,6 +949,26 @@ TEST_F(EngineTest, ASectionRenderTitlesThePageAndRefusesAnIncompleteView) {
   }
 }
 
+// A script's "Report.Settings" reaches the script as "Report.GetSetting"; the same words in
+// another case are left as they are (and name no member of the engine).
+TEST_F(EngineTest, ReportSettingsInAScriptIsReadAsGetSettingInThatCaseOnly) {
+  InsertDonor("Lovelace, Ada", "Springfield", "IL");
+  std::string text = kDefinition;
+  const std::string item = R"(<item-data><![CDATA[<%=Field("donorname")%>\par]]></item-data>)";
+  text.replace(text.find(item), item.size(), R"(<item-data><![CDATA[<%=Script.upper.a%>|<%=Script.lower.a%>]]></item-data>)");
+  const std::string scripts = "<scripts>";
+  text.replace(text.find(scripts), scripts.size(),
+               "<scripts><script id=\"upper\"><![CDATA[function a() { ReturnVal = Report.Settings(\"title\"); }]]></script>"
+               "<script id=\"lower\"><![CDATA[function a() { ReturnVal = Report.settings(\"title\"); }]]></script>");
+  auto e = Engine(Definition("settings-script.rpt", text));
+  com::Variant buffer, err;
+  ASSERT_EQ(e->RenderReportRTF(buffer, err, 3, 1), 0) << err.ToString();
+  const std::string out = buffer.ToString();
+  const std::string line = out.substr(out.find("\r\n\r\n") + 4);
+  EXPECT_EQ(line.rfind("Donors & friends|", 0), 0u) << out;
+  EXPECT_EQ(line.find("Donors & friends", 1), std::string::npos) << out;  // the other case found nothing
+}
+
 // GenerateReport navigates to the genreport address: the definition file as given, an
 // ampersand and the list's query text (empty too), with the caller's IgnoreEvent.
 TEST_F(EngineTest, GenerateReportNavigatesWithTheDefinitionAndTheListsQuery) {
