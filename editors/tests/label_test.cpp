@@ -145,50 +145,81 @@ TEST_F(LabelEditorTest, ThirtyOneLabelsMakeTwoSheetsWithABreakAndEvents) {
   EXPECT_EQ(std::count(heard.begin(), heard.end(), "FillInCount"), 31);
   EXPECT_EQ(site->events[0].name, "SetupCount");
   EXPECT_EQ(site->events[0].args[0].ToInt32(), 1);
-  // The properties are as the page set them, so a second preview starts where the first did.
-  EXPECT_EQ(editor->labelStartHorizontal, 1);
+  // The build counts the start from 0 in the properties themselves (1 and 0 both name the
+  // first position, so a second preview is the same) and gives alignment 0 its code 4096.
+  EXPECT_EQ(editor->labelStartHorizontal, 0);
+  EXPECT_EQ(editor->labelStartVertical, 0);
+  EXPECT_EQ(editor->labelVerticalAlignment, 4096);
   const richtext::Document first = editor->Doc();
   ASSERT_TRUE(editor->PreviewLabels());
   EXPECT_TRUE(editor->Doc().SameContents(first));
 }
 
-TEST_F(LabelEditorTest, ColumnOrderPreviewTwiceIsTheSame) {
+// Column order leaves the decreased start positions swapped, so a page that previews again
+// without setting them starts elsewhere.
+TEST_F(LabelEditorTest, ColumnOrderLeavesTheStartDecreasedAndSwapped) {
   Sheet(12);
   editor->labelStartHorizontal = 2;
   editor->labelStartVertical = 3;
   editor->labelPrintOrientation = 1;
   ASSERT_TRUE(editor->PreviewLabels());
   EXPECT_EQ(CellText(*Tables()[0], 2, 1), "Donor 1");
-  const richtext::Document first = editor->Doc();
-  ASSERT_TRUE(editor->PreviewLabels());
-  EXPECT_TRUE(editor->Doc().SameContents(first));
   EXPECT_EQ(editor->labelStartHorizontal, 2);
-  EXPECT_EQ(editor->labelStartVertical, 3);
+  EXPECT_EQ(editor->labelStartVertical, 1);
+  ASSERT_TRUE(editor->PreviewLabels());
+  EXPECT_EQ(CellText(*Tables()[0], 0, 1), "Donor 1");
+  EXPECT_EQ(editor->labelStartHorizontal, 0);
+  EXPECT_EQ(editor->labelStartVertical, 1);
 }
 
-TEST_F(LabelEditorTest, ZeroAcrossIsRefusedWithAMessageAndBuildsNothing) {
+TEST_F(LabelEditorTest, ZeroAcrossFailsTheSheetCountAndBuildsNothing) {
   Sheet(3);
   editor->labelsAcross = 0;
-  EXPECT_FALSE(editor->PreviewLabels());
-  ASSERT_EQ(Messages().size(), 1u);
-  EXPECT_EQ(Messages()[0], "Labels: Labels across and labels down must each be at least 1.");
+  try {
+    editor->PreviewLabels();
+    ADD_FAILURE() << "previewed";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 11);
+    EXPECT_EQ(e.description(), "Division by zero");
+  }
+  EXPECT_TRUE(Messages().empty());
   EXPECT_TRUE(Tables().empty());
 }
 
-TEST_F(LabelEditorTest, CancelDuringSetupStopsAndRaisesCancel) {
-  Sheet(31);
-  site->On("SetupCount", [&](std::span<Variant>) {
-    editor->Cancel();
-    return true;
-  });
-  EXPECT_FALSE(editor->PreviewLabels());
-  const auto heard = Heard();
-  EXPECT_EQ(std::count(heard.begin(), heard.end(), "SetupCount"), 1);
-  EXPECT_EQ(heard.back(), "Cancel");
-  EXPECT_EQ(std::count(heard.begin(), heard.end(), "FillInCount"), 0);
-  // The flag was cleared: the next preview runs whole.
-  site->On("SetupCount", [](std::span<Variant>) { return true; });
-  EXPECT_TRUE(editor->PreviewLabels());
+// A cancel keeps what was made so far: in the build the sheets (empty), then the page hears
+// Cancel before the preview shows; in the fill the labels up to the one being filled, shown
+// before Cancel is raised.
+TEST_F(LabelEditorTest, CancelStopsThePreviewWhereItIsAndRaisesCancel) {
+  struct Case {
+    const char* event;
+    int at;  // the event's count the page cancels in
+    std::size_t tables;
+    int filled, setups;
+    std::vector<std::string> last;  // the events heard last, in order
+  } cases[] = {{"SetupCount", 1, 1, 0, 1, {"Cancel", "Changed"}},
+               {"FillInCount", 5, 2, 5, 2, {"Changed", "Cancel"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.event);
+    editor->Reset(Variant(true));
+    site->events.clear();
+    Sheet(31);
+    site->On(c.event, [&](std::span<Variant> a) {
+      if (a[0].Deref().ToInt32() == c.at) editor->Cancel();
+      return true;
+    });
+    EXPECT_FALSE(editor->PreviewLabels());
+    site->On(c.event, [](std::span<Variant>) { return true; });
+    const auto heard = Heard();
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "SetupCount"), c.setups);
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "FillInCount"), c.filled);
+    ASSERT_GE(heard.size(), 2u);
+    EXPECT_EQ((std::vector<std::string>{heard[heard.size() - 2], heard.back()}), c.last);
+    const auto tables = Tables();
+    ASSERT_EQ(tables.size(), c.tables);
+    EXPECT_EQ(CellText(*tables[0], 1, 1), c.filled >= 5 ? "Donor 5" : "");
+    // The flag was cleared: the next preview runs whole.
+    EXPECT_TRUE(editor->PreviewLabels());
+  }
 }
 
 TEST_F(LabelEditorTest, EnvelopesPutTheAddresseeOneCellIn) {

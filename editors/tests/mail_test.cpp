@@ -266,6 +266,27 @@ TEST_F(MailEditorTest, TheContextMenuGreysTableItemsOutsideACellAndRunsTheChoice
   EXPECT_EQ(std::count_if(blocks.begin(), blocks.end(), [](const richtext::Block& b) { return std::holds_alternative<richtext::PageBreak>(b); }), 1);
 }
 
+// A right-click on a field selects it before the menu is built; one inside a selection keeps
+// the selection as it is.
+TEST_F(MailEditorTest, ARightClickOnAFieldSelectsItAndOneInASelectionKeepsIt) {
+  com::ClassRegistry::Instance().RegisterClass<ScriptedMenu>("QUORVANE.Flatmenu.1", com::MakeGuid("6A1F3C58-0000-4E7A-9C58-1B2D3E4F5B09"));
+  Letter();
+  ScriptedMenu::choice = -1;
+  editor->Doc().SetCaret({0, 5});
+  site->events.clear();
+  editor->ContextMenu(10, 10);
+  ASSERT_GE(site->events.size(), 2u);
+  EXPECT_EQ(site->events[0].name, "FieldSelected");
+  EXPECT_EQ(site->events[0].args[0].ToString(), "FirstName");
+  EXPECT_EQ(site->events[1].name, "ContextMenuDesign");
+  EXPECT_TRUE(editor->GetFieldSelected().ToBool());
+  editor->Doc().Select({4, 0}, {4, 3});
+  site->events.clear();
+  editor->ContextMenu(10, 10);
+  EXPECT_EQ(site->events[0].name, "ContextMenuDesign");
+  EXPECT_EQ(editor->Doc().Selection(), (std::pair<richtext::Position, richtext::Position>{{4, 0}, {4, 3}}));
+}
+
 // The table items of the menu chosen in a 2 × 2 table's first cell: each changes the table's
 // shape as named, and Undo takes it back.
 TEST_F(MailEditorTest, TheMenusTableCommandsEditTheTableAtTheCaret) {
@@ -339,6 +360,19 @@ TEST_F(MailEditorTest, PicturesOverTheLimitAreRefusedAndTheHostDecidesBelowOne) 
   EXPECT_EQ(ui->fileDialogs[0].title, "Find Image File");
 }
 
+// SectionMode is True for what compares equal to True (the Boolean, -1, a text of either) and
+// the caret's section for anything else.
+TEST_F(MailEditorTest, SectionModeTakesWhatComparesEqualToTrue) {
+  const std::pair<Variant, std::int16_t> cases[] = {
+      {Variant(true), -1}, {Variant(std::int32_t{-1}), -1}, {Variant(-1.0), -1}, {Variant(" True "), -1}, {Variant("-1"), -1},
+      {Variant(false), -2}, {Variant(std::int32_t{1}), -2}, {Variant("yes"), -2}, {Variant(), -2}};
+  for (const auto& [value, scope] : cases) {
+    editor->SetSectionMode(value);
+    EXPECT_EQ(editor->SectionScope(), scope) << value.ToDisplayString();
+    EXPECT_EQ(editor->GetSectionMode().ToBool(), scope == -1);
+  }
+}
+
 TEST_F(MailEditorTest, PageSetupInTheCaretsSectionOrEverySection) {
   editor->SetRtf("{\\rtf1\\ansi One\\sect Two\\par}");
   ASSERT_EQ(editor->Doc().SectionCount(), 2);
@@ -362,14 +396,14 @@ TEST_F(MailEditorTest, PageSetupInTheCaretsSectionOrEverySection) {
   EXPECT_THROW(editor->SetDistance<MailEditor::Distance::Left>(Variant("wide")), com::ComError);
 }
 
-TEST_F(MailEditorTest, PrintDocumentWithoutAPrinterSaysSo) {
+TEST_F(MailEditorTest, PrintDocumentWithoutAPrinterReturnsWithoutPrintingOrAMessage) {
   ui->defaultPrinter = "";
   editor->GetPrintSettings()->SetEditorWindow();
+  EXPECT_FALSE(editor->GetPrintSettings()->HasDefaultPrinter());
+  EXPECT_EQ(editor->GetPrintSettings()->GetPrinterName(), "");
   editor->PrintDocument();
   EXPECT_TRUE(ui->printJobs.empty());
-  ASSERT_EQ(Messages().size(), 1u);
-  EXPECT_EQ(Messages()[0],
-            "Default Printer: There is no default printer set up.  Please set up a default printer and try printing again.");
+  EXPECT_TRUE(Messages().empty());
 }
 
 // The printer dialog: the printer chosen there is the one the print dialog starts on; a

@@ -329,20 +329,37 @@ void ReportEngine::VirtualReadData(const com::Variant& rowBuffer) {
   const std::int32_t first = com::Get(rowBuffer, "FirstRow").ToInt32();
   const std::int32_t count = com::Get(rowBuffer, "RowCount").ToInt32();
   if (first < 0 || first >= rowCount_ || keys_.empty()) return;
+  constexpr std::size_t kNoField = static_cast<std::size_t>(-1);
   std::vector<std::pair<std::string, std::size_t>> shown;  // field, index in the window's row
+  std::string missingText;  // what the data source says of a field it lacks
   const std::int32_t end = std::min(first + count, rowCount_);
   for (std::int32_t row = first; row < end;) {
     const std::int32_t windowFirst = row - row % 100;
     const Window& w = WindowAt(windowFirst);
     if (shown.empty()) {
       // The grid's columns: those shown and the group's, which may be hidden.
-      for (const auto& field : listFields_)
-        for (std::size_t i = 0; i < w.names.size(); ++i)
-          if (com::EqualsNoCase(w.names[i], field)) shown.emplace_back(field, i);
+      for (const auto& field : listFields_) {
+        const auto at = std::find_if(w.names.begin(), w.names.end(),
+                                     [&](const std::string& n) { return com::EqualsNoCase(n, field); });
+        if (at != w.names.end()) {
+          shown.emplace_back(field, static_cast<std::size_t>(at - w.names.begin()));
+          continue;
+        }
+        shown.emplace_back(field, kNoField);
+        if (missingText.empty()) try {
+            ado::RowReader(RowObject(w.names, {}), false).Value(field);
+          } catch (const com::ComError& e) {
+            missingText = e.source() + ":" + e.description();
+          }
+      }
     }
     for (; row < end && row < windowFirst + 100; ++row) {
       const auto& values = w.rows[static_cast<std::size_t>(row - windowFirst)];
       for (const auto& [field, i] : shown) {
+        if (i == kNoField) {  // a failing cell never stops the row
+          com::Call(rowBuffer, "SetValue", row, field, missingText);
+          continue;
+        }
         com::Variant value = i < values.size() ? InColumnType(field, values[i]) : com::Variant();
         if (const auto s = scripts_.find(com::AsciiLower(field)); s != scripts_.end()) {
           int status = 0;
@@ -416,12 +433,20 @@ std::int32_t ReportEngine::RenderReportRTF(com::Variant& buffer, com::Variant& e
                                            const std::optional<std::int32_t>& filterId) {
   std::int32_t view = 0, filter = 0;
   ResolveViewAndFilter(viewId, filterId, view, filter);
+  LoadScripts(true);
   auto node = ViewNode(view);
+  const std::string caption = Caption();
+  try {
+    com::Put(com::Get(host::Shell(), "Page"), "Title", caption);
+  } catch (const com::ComError&) {  // a page without a title bar keeps none
+  }
   const std::int32_t kind = ViewKind(view);
   const Escape escape = kind == vtHtml ? Escape::kHtml : kind == vtRtf ? Escape::kRtf : Escape::kNone;
   auto part = [&](const char* name) {
     auto child = node->SelectSingleNode(name);
-    return child ? child->text() : std::string();
+    if (!child)
+      host::Fail("RenderReport", "The view \"" + ViewCaption(view) + "\" has no " + name + " template.");
+    return child->text();
   };
   const std::string header = part("report-header"), groupHeader = part("group-header"), item = part("item-data"),
                     groupFooter = part("group-footer"), footer = part("report-footer"), groupBy = part("group-by");
@@ -435,8 +460,7 @@ std::int32_t ReportEngine::RenderReportRTF(com::Variant& buffer, com::Variant& e
   ado::RowReader rows(rs, false);
   Cancel = false;
   if (rows.AtEnd()) {
-    errStr = com::Variant("No records to display");
-    buffer = com::Variant(std::string());
+    errStr = com::Variant("No records to display");  // the buffer keeps what it held
     return 1;
   }
   // A view that asks for it shows its progress while more than one record is rendered (a set

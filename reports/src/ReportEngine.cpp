@@ -8,7 +8,6 @@
 #include "com/error.h"
 #include "com/strings.h"
 #include "host.h"
-#include "net/url.h"
 #include "procedures/text.h"
 #include "reports/ReportManage.h"
 #include "script/ScriptControl.h"
@@ -73,11 +72,11 @@ xml::Document& ReportEngine::Definition() {
     host::Fail("ReportEngine",
                "The report definition file (" + reportUrl_ + ") cannot be loaded: " + doc->LastError().Reason());
   definition_ = doc;
-  LoadScripts();
+  LoadScripts(false);
   return *definition_;
 }
 
-void ReportEngine::LoadScripts() {
+void ReportEngine::LoadScripts(bool refuseRepeatedIds) {
   scripts_.clear();
   auto nodes = definition_->SelectNodes("report/scripts/script");
   for (std::int32_t i = 0; i < nodes->length(); ++i) {
@@ -87,7 +86,10 @@ void ReportEngine::LoadScripts() {
     std::string text = first ? first->text() : std::string();
     for (std::size_t at = 0; (at = text.find("Report.Settings", at)) != std::string::npos; at += 17)
       text.replace(at, 15, "Report.GetSetting");
-    if (!id.empty()) scripts_[id] = text;
+    if (id.empty()) continue;
+    if (refuseRepeatedIds && scripts_.count(id))
+      com::Raise(457, "ReportEngine", "This key is already associated with an element of this collection.");
+    scripts_[id] = text;
   }
 }
 
@@ -272,9 +274,10 @@ void ReportEngine::FillFilterMenu(const com::Variant& menu) {
 
 void ReportEngine::GenerateReport(const com::Variant& defFile, com::Variant& list,
                                   const com::Variant& ignoreEvent) {
+  // The list writes its own state as query text; the definition's address goes in as given.
   const std::string query = com::Call(list, "ToQuerystring").ToString();
-  std::string url = "quorvane://reports/genreport?deffile=" + net::PercentEncode(host::Text(defFile)) + "&" + query;
-  com::Call(host::Shell(), "Navigate", url, (ignoreEvent.Deref().IsMissing() ? com::Variant(false) : ignoreEvent.Deref()));
+  const std::string url = "quorvane://reports/genreport?deffile=" + host::Text(defFile) + "&" + query;
+  com::Call(host::Shell(), "Navigate", url, ignoreEvent.Deref());
 }
 
 void ReportEngine::PrintPreview() {

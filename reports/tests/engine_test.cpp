@@ -217,6 +217,27 @@ TEST_F(EngineTest, TheDonorListShowsItsKeysThenFillsTheRowsOfAWindow) {
 }
 
 
+// A column whose field the rows lack shows what the data source says of it, in its own cells
+// only; the row's other cells are filled.
+TEST_F(EngineTest, AFieldTheRowsLackShowsTheDataSourcesErrorInItsCellOnly) {
+  InsertDonor("Lovelace, Ada", "Springfield", "IL");
+  std::string text = kDefinition;
+  const std::string city = R"(<column field="city" width="100">City</column>)";
+  text.replace(text.find(city), city.size(), city + R"(<column field="nickname" width="80">Known as</column>)");
+  auto e = Engine(Definition("lacking.rpt", text));
+  auto grid = Grid();
+  e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
+  e->RenderReport(1, 1);
+  ASSERT_EQ(e->RowCount(), 1);
+  auto buffer = com::MakeObject<FakeRowBuffer>();
+  buffer->count = 100;
+  e->VirtualReadData(com::Variant(static_cast<com::IDispatch*>(buffer.get())));
+  EXPECT_EQ((buffer->cells[{0, "nickname"}]),
+            "ADODB.Fields:Item cannot be found in the collection corresponding to the requested name or ordinal.");
+  EXPECT_EQ((buffer->cells[{0, "donorname"}]), "Lovelace, Ada");
+  EXPECT_EQ((buffer->cells[{0, "state"}]), "IL");
+}
+
 // Grouped by a hidden column, the list still reads by windows: the keys come group by group, the
 // grid is asked to group, and every window gives the group's column as well as those shown.
 TEST_F(EngineTest, AListReadByWindowsIsGroupedAcrossItsWindows) {
@@ -878,6 +899,100 @@ TEST_F(EngineTest, SectionTemplatesEscapeValuesCloseTheLastGroupAndGoOnAfterBrok
   Sql("DELETE FROM donor_donors");
   EXPECT_EQ(e->RenderReportRTF(buffer, err, 2, 1), 1);
   EXPECT_EQ(err.ToString(), "No records to display");
+}
+
+// A section render names the page after the report, reads its scripts again (a repeated id is
+// refused), fails on a view that lacks one of its six templates, and leaves the buffer alone
+// when there is nothing to show.
+TEST_F(EngineTest, ASectionRenderTitlesThePageAndRefusesAnIncompleteView) {
+  Donors();
+  const std::string views = R"(<views><view type="html" caption="Full"><report-header>H</report-header>
+      <group-header/><item-data><![CDATA[<%=Field("donorname")%>]]></item-data><group-footer/>
+      <report-footer>F</report-footer><group-by/></view>
+    <view type="html" caption="Headless"><group-header/><item-data>x</item-data><group-footer/>
+      <report-footer/><group-by/></view></views>)";
+  const std::string script = R"(<script id="one"><![CDATA[function a() { ReturnVal = "1"; }]]></script>)";
+  struct Case {
+    const char* name;
+    std::string scripts;
+    std::int32_t view;
+    const char* failure;  // "" for a render that succeeds
+  } cases[] = {
+      {"full", script, 1, ""},
+      {"headless", script, 2, "The view \"Headless\" has no report-header template."},
+      {"repeated", script + R"(<script id="ONE">function b() {}</script>)", 1,
+       "This key is already associated with an element of this collection."},
+  };
+  const std::string definition = kDefinition, data = definition.substr(definition.find("<data"),
+                                                                      definition.find("</data>") + 7 - definition.find("<data"));
+  for (const auto& c : cases) {
+    auto e = Engine(Definition(std::string(c.name) + ".rpt", R"(<report caption="Sections &amp; Co" name="sections">)" +
+                                                              data + views + "<scripts>" + c.scripts + "</scripts></report>"));
+    com::Variant buffer("before"), err;
+    if (*c.failure) {
+      try {
+        e->RenderReportRTF(buffer, err, c.view, 1);
+        ADD_FAILURE() << c.name << " rendered";
+      } catch (const com::ComError& x) {
+        EXPECT_EQ(x.description(), c.failure) << c.name;
+      }
+      continue;
+    }
+    ASSERT_EQ(e->RenderReportRTF(buffer, err, c.view, 1), 0) << c.name;
+    EXPECT_EQ(app->Child("Shell")->Child("Page")->Stored("Title").ToString(), "Sections & Co");
+    EXPECT_EQ(buffer.ToString().substr(0, 3), "H\r\n") << c.name;
+    Sql("DELETE FROM donor_donors");
+    buffer = com::Variant("kept");
+    EXPECT_EQ(e->RenderReportRTF(buffer, err, c.view, 1), 1);
+    EXPECT_EQ(err.ToString(), "No records to display");
+    EXPECT_EQ(buffer.ToString(), "kept");
+  }
+}
+
+// A script's "Report.Settings" reaches the script as "Report.GetSetting"; the same words in
+// another case are left as they are (and name no member of the engine).
+TEST_F(EngineTest, ReportSettingsInAScriptIsReadAsGetSettingInThatCaseOnly) {
+  InsertDonor("Lovelace, Ada", "Springfield", "IL");
+  std::string text = kDefinition;
+  const std::string item = R"(<item-data><![CDATA[<%=Field("donorname")%>\par]]></item-data>)";
+  text.replace(text.find(item), item.size(), R"(<item-data><![CDATA[<%=Script.upper.a%>|<%=Script.lower.a%>]]></item-data>)");
+  const std::string scripts = "<scripts>";
+  text.replace(text.find(scripts), scripts.size(),
+               "<scripts><script id=\"upper\"><![CDATA[function a() { ReturnVal = Report.Settings(\"title\"); }]]></script>"
+               "<script id=\"lower\"><![CDATA[function a() { ReturnVal = Report.settings(\"title\"); }]]></script>");
+  auto e = Engine(Definition("settings-script.rpt", text));
+  com::Variant buffer, err;
+  ASSERT_EQ(e->RenderReportRTF(buffer, err, 3, 1), 0) << err.ToString();
+  const std::string out = buffer.ToString();
+  const std::string line = out.substr(out.find("\r\n\r\n") + 4);
+  EXPECT_EQ(line.rfind("Donors & friends|", 0), 0u) << out;
+  EXPECT_EQ(line.find("Donors & friends", 1), std::string::npos) << out;  // the other case found nothing
+}
+
+// GenerateReport navigates to the genreport address: the definition file as given, an
+// ampersand and the list's query text (empty too), with the caller's IgnoreEvent.
+TEST_F(EngineTest, GenerateReportNavigatesWithTheDefinitionAndTheListsQuery) {
+  auto shell = app->Child("Shell");
+  std::vector<std::string> navigated;
+  shell->On("Navigate", [&](std::span<com::Variant> a) {
+    navigated.push_back(a[0].Deref().ToString() + " | " + (a.size() > 1 ? Fake::ArgsText(a.subspan(1)) : ""));
+    return com::Variant();
+  });
+  auto e = com::MakeObject<ReportEngine>();
+  for (const char* query : {"listid=4&sort=name", ""}) {
+    auto list = com::MakeObject<Fake>("List");
+    list->Value("ToQuerystring", com::Variant(query));
+    com::Variant l(static_cast<com::IDispatch*>(list.get()));
+    e->GenerateReport(com::Variant("[module]/donor list.rpt"), l, com::Variant(true));
+  }
+  auto list = com::MakeObject<Fake>("List");
+  list->Value("ToQuerystring", com::Variant(std::string()));
+  com::Variant l(static_cast<com::IDispatch*>(list.get()));
+  e->GenerateReport(com::Variant("a.rpt"), l, com::Variant::Missing());
+  EXPECT_EQ(navigated, (std::vector<std::string>{
+                           "quorvane://reports/genreport?deffile=[module]/donor list.rpt&listid=4&sort=name | True",
+                           "quorvane://reports/genreport?deffile=[module]/donor list.rpt& | True",
+                           "quorvane://reports/genreport?deffile=a.rpt& | ?"}));
 }
 
 TEST_F(EngineTest, TheCsvExportQuotesWhatNeedsItAndReadsBack) {

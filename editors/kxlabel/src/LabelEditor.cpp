@@ -230,6 +230,8 @@ bool LabelEditor::PreviewLabels() {
     Message("Page margins cannot be negative.", "Labels");
     return false;
   }
+  // A sheet of no positions has no sheet count: the division fails as it stands.
+  if (labelsAcross == 0 || labelsDown == 0) com::Raise(11, kProgId, "Division by zero");
   SheetLayout layout;
   try {
     layout = LayoutLabels(Sheet());
@@ -237,6 +239,10 @@ bool LabelEditor::PreviewLabels() {
     Message(e.what(), "Labels");
     return false;
   }
+  // The build counts the start position from 0 in the properties themselves; a page that
+  // previews again sets them again.
+  if (labelStartHorizontal > 0) --labelStartHorizontal;
+  if (labelStartVertical > 0) --labelStartVertical;
   Document doc;
   doc.Fonts() = Doc().Fonts();
   doc.Sections()[0].page = Page(pageMarginLeft, pageMarginRight, pageMarginTop, pageMarginBottom);
@@ -267,9 +273,16 @@ bool LabelEditor::PreviewLabels() {
     }
     blocks.emplace_back(std::move(t));
   }
-  if (TakeCancel()) return false;
+  if (cancelled_) {  // the sheets built so far stay, empty
+    TakeCancel();
+    ShowPreview(std::move(doc));
+    return false;
+  }
+  if (labelVerticalAlignment == 0 && layout.tables > 0) labelVerticalAlignment = 4096;
   for (auto& b : blocks)
     if (auto* t = std::get_if<richtext::Table>(&b)) tables.push_back(t);
+  // Column order leaves the two start positions swapped.
+  if (labelPrintOrientation != 0) std::swap(labelStartHorizontal, labelStartVertical);
   // The labels into their cells.
   for (std::size_t i = 0; i < labels_.size(); ++i) {
     if (cancelled_) break;
@@ -286,14 +299,23 @@ bool LabelEditor::PreviewLabels() {
       return false;
     }
   }
-  if (blocks.empty()) blocks.emplace_back(richtext::Paragraph{});
-  if (TakeCancel()) return false;
+  if (cancelled_) {  // the labels filled so far are shown, then the page hears of the stop
+    cancelled_ = false;
+    ShowPreview(std::move(doc));
+    Fire("Cancel");
+    return false;
+  }
+  ShowPreview(std::move(doc));
+  return true;
+}
+
+void LabelEditor::ShowPreview(Document doc) {
+  auto& blocks = doc.Sections()[0].blocks;
   // The document ends with a paragraph after the last table, as a table may not end it.
   blocks.emplace_back(richtext::Paragraph{});
   doc.Changed();
   Load(std::move(doc));
   Fire("Changed");
-  return true;
 }
 
 bool LabelEditor::PreviewEnvelopes() {
@@ -329,11 +351,10 @@ bool LabelEditor::PreviewEnvelopes() {
     }
     blocks.emplace_back(std::move(t));
   }
-  if (TakeCancel()) return false;
   std::vector<richtext::Table*> tables;
   for (auto& b : blocks)
     if (auto* t = std::get_if<richtext::Table>(&b)) tables.push_back(t);
-  for (std::size_t a = 0; a < labels_.size(); ++a) {
+  for (std::size_t a = 0; a < labels_.size() && a < tables.size(); ++a) {
     if (cancelled_) break;
     Variant count(static_cast<std::int32_t>(a + 1));
     Fire("FillInCount", com::Ref(count));
@@ -345,12 +366,10 @@ bool LabelEditor::PreviewEnvelopes() {
       return false;
     }
   }
-  if (TakeCancel()) return false;
-  blocks.emplace_back(richtext::Paragraph{});
-  doc.Changed();
-  Load(std::move(doc));
-  Fire("Changed");
-  return true;
+  // A cancel in either step: the page hears of it, then sees what was made so far.
+  const bool cancelled = TakeCancel();
+  ShowPreview(std::move(doc));
+  return !cancelled;
 }
 
 bool LabelEditor::PrintOrPreview(bool preview) { return Print(preview); }

@@ -2,6 +2,7 @@
 #include "kxmail/MailEditor.h"
 
 #include "com/collection.h"
+#include "com/convert.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "com/registry.h"
@@ -416,13 +417,24 @@ void MailEditor::SetPaperOrientation(const Variant& v) {
   Refresh();
 }
 
-void MailEditor::SetSectionMode(const Variant& v) { sectionMode_ = v.IsBool() && v.ToBool() ? -1 : -2; }
+void MailEditor::SetSectionMode(const Variant& value) {
+  // True as an automation comparison finds it: the Boolean, the number -1 or a text of either.
+  const Variant& v = value.Deref();
+  bool isTrue = false;
+  if (v.IsBool()) {
+    isTrue = v.ToBool();
+  } else if (v.IsNumber()) {
+    isTrue = v.ToDouble() == -1;
+  } else if (v.IsString()) {
+    const std::string t = com::AsciiLower(editors::Trim(v.RawString()));
+    double n = 0;
+    isTrue = t == "true" || (com::ParseNumber(t, n) && n == -1);
+  }
+  sectionMode_ = isTrue ? -1 : -2;
+}
 
 void MailEditor::PrintDocument() {
-  if (!GetPrintSettings()->HasDefaultPrinter()) {
-    Message("There is no default printer set up.  Please set up a default printer and try printing again.", "Default Printer");
-    return;
-  }
+  if (!GetPrintSettings()->HasDefaultPrinter()) return;  // no printer: nothing is printed or said
   Print(false);
 }
 
@@ -553,6 +565,9 @@ void MailEditor::RunCommand(std::int32_t id) {
 }
 
 void MailEditor::ContextMenu(std::int32_t x, std::int32_t y) {
+  // The page has put the caret where the pointer pressed, or kept the selection pressed in: a
+  // press outside any selection selects the field there.
+  if (!Doc().HasSelection()) SelectField();
   if (!menu_) menu_ = NewMenu();
   if (!menu_) {
     richtext::Surface::ContextMenu(x, y);

@@ -12,10 +12,12 @@ void ExcelPrintSetup::SetPrintDraftQuality(bool v) {
   setup_.HorizontalDpi = setup_.VerticalDpi = v ? 300 : 600;
 }
 
-void ExcelPrintSetup::SetPaperSize(std::int32_t v) {
-  if (v < -32768 || v > 65535) throw BiffError(kErrOverflow, "Overflow");
-  setup_.PaperSize = static_cast<std::uint16_t>(v);
+std::int16_t ExcelPrintSetup::Int16(std::int32_t v) {
+  if (v < INT16_MIN || v > INT16_MAX) throw BiffError(kErrOverflow, "Overflow");
+  return static_cast<std::int16_t>(v);
 }
+
+void ExcelPrintSetup::SetPaperSize(std::int32_t v) { setup_.PaperSize = static_cast<std::uint16_t>(Int16(v)); }
 
 void ExcelPrintSetup::WriteLeading(BinaryWriter& w) const {
   Value16Record{sid::kPrintHeaders, static_cast<std::uint16_t>(headings_)}.WriteTo(w);
@@ -70,8 +72,8 @@ void ExcelHeaderFooter::AddText(const std::string& text) {
 
 void ExcelHeaderFooter::SetFont(const std::string& name, std::optional<std::int32_t> style) {
   static const char* const kStyles[] = {"Regular", "Bold", "Italic", "Bold Italic"};
-  const std::int32_t s = style.value_or(0);
-  text_ += "&\"" + name + "," + (s >= 0 && s <= 3 ? kStyles[s] : "") + "\"";
+  const std::int32_t s = style.value_or(fsRegular);
+  text_ += "&\"" + name + "," + (s >= fsRegular && s <= fsBoldItalic ? kStyles[s] : "") + "\"";
 }
 
 void ExcelHeaderFooter::WriteTo(BinaryWriter& w) {

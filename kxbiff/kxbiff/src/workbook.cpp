@@ -445,11 +445,11 @@ const com::DispatchTable& Excel::Table() const {
   static const auto table = com::DispatchTable::Build<S>("Excel")
       .Method("NewExcelWorkbook", &S::NewExcelWorkbook)
       .Method("NewExcelPrintSetup", &S::NewExcelPrintSetup)
+      .Method("NewExcelHeader", &S::NewExcelHeader)
+      .Method("NewExcelFooter", &S::NewExcelFooter)
       .Method("NewExcelCellStyle", &S::NewExcelCellStyle)
       .Method("NewExcelFont", &S::NewExcelFont)
       .Method("NewExcelFormat", &S::NewExcelFormat)
-      .Method("NewExcelHeader", &S::NewExcelHeader)
-      .Method("NewExcelFooter", &S::NewExcelFooter)
       .Done();
   return table;
 }

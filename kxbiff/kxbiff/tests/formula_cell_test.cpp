@@ -131,5 +131,20 @@ TEST(FormulaFace, TheSmallInterfacesOnTheirOwnAnswerNothing) {
   EXPECT_EQ(com::Call(sheets, "AddEntry", "Data", "").ToInt32(), 0);
 }
 
+// The factory's members in their interface's order, each call a new object.
+TEST(Factory, MakesANewObjectOfEachClassInItsInterfacesOrder) {
+  auto excel = com::MakeObject<Excel>();
+  std::vector<std::string> names;
+  for (const auto& m : excel->Table().members()) names.push_back(m.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"NewExcelWorkbook", "NewExcelPrintSetup", "NewExcelHeader", "NewExcelFooter",
+                                             "NewExcelCellStyle", "NewExcelFont", "NewExcelFormat"}));
+  const Variant face(com::ComPtr<com::IDispatch>(excel.get()));
+  for (const std::string& name : names) {
+    const Variant a = com::Call(face, name), b = com::Call(face, name);
+    ASSERT_TRUE(a.IsObject() && b.IsObject()) << name;
+    EXPECT_NE(a.ToDispatch().get(), b.ToDispatch().get()) << name;
+  }
+}
+
 }  // namespace
 }  // namespace kxbiff

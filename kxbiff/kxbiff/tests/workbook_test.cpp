@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -181,6 +182,119 @@ TEST(Workbook, SheetsCarryTheirBlocksIndexSettingsAndProtection) {
                                        static_cast<std::uint8_t>(PasswordVerifier("secret") >> 8)}));
 }
 
+// A sheet's page setup as its records carry it: SETUP (paper, scale, first page, fit wide and
+// high, options, resolutions, header and footer margins, copies), WSBOOL, LEFTMARGIN; and
+// PRINTGRIDLINES is followed by GRIDSET 1.
+TEST(Workbook, ThePrintSetupsPropertiesReachItsRecords) {
+  struct Case {
+    const char* what;
+    std::function<void(ExcelPrintSetup&)> set;
+    std::array<std::uint16_t, 8> setup;  // the SETUP record's first eight fields
+    double header, left;
+    std::uint16_t wsbool;
+  } cases[] = {
+      {"new", [](ExcelPrintSetup&) {}, {9, 100, 1, 1, 1, 0x0002, 600, 600}, 0.5, 0.7, 0x00C1},
+      {"margins in centimetres over 2.5", [](ExcelPrintSetup& p) { p.SetLeftMargin(1.9); p.SetHeaderMargin(1.25); },
+       {9, 100, 1, 1, 1, 0x0002, 600, 600}, 0.5, 0.76, 0x00C1},
+      {"landscape", [](ExcelPrintSetup& p) { p.SetOrientation(oLandscape); }, {9, 100, 1, 1, 1, 0, 600, 600}, 0.5, 0.7, 0x00C1},
+      {"1 is landscape too", [](ExcelPrintSetup& p) { p.SetOrientation(1); }, {9, 100, 1, 1, 1, 0, 600, 600}, 0.5, 0.7, 0x00C1},
+      {"portrait again", [](ExcelPrintSetup& p) { p.SetOrientation(oLandscape); p.SetOrientation(oPortrait); },
+       {9, 100, 1, 1, 1, 0x0002, 600, 600}, 0.5, 0.7, 0x00C1},
+      {"fit to pages", [](ExcelPrintSetup& p) { p.SetFitPagesWide(1); p.SetFitPagesHigh(0); },
+       {9, 100, 1, 1, 0, 0x0002, 600, 600}, 0.5, 0.7, 0x01C1},
+      {"then scaled", [](ExcelPrintSetup& p) { p.SetFitPagesWide(1); p.SetFitPagesHigh(0); p.SetScaleFactor(80); },
+       {9, 80, 1, 1, 0, 0x0002, 600, 600}, 0.5, 0.7, 0x00C1},
+      {"draft", [](ExcelPrintSetup& p) { p.SetPrintDraftQuality(true); }, {9, 100, 1, 1, 1, 0x0012, 300, 300}, 0.5, 0.7, 0x00C1},
+      {"draft and back", [](ExcelPrintSetup& p) { p.SetPrintDraftQuality(true); p.SetPrintDraftQuality(false); },
+       {9, 100, 1, 1, 1, 0x0002, 600, 600}, 0.5, 0.7, 0x00C1},
+      {"start page", [](ExcelPrintSetup& p) { p.SetStartPage(3); }, {9, 100, 3, 1, 1, 0x0082, 600, 600}, 0.5, 0.7, 0x00C1},
+      {"black and white, landscape", [](ExcelPrintSetup& p) { p.SetPrintBlackAndWhite(true); p.SetOrientation(oLandscape); },
+       {9, 100, 1, 1, 1, 0x0008, 600, 600}, 0.5, 0.7, 0x00C1},
+      {"A3", [](ExcelPrintSetup& p) { p.SetPaperSize(psA3); }, {8, 100, 1, 1, 1, 0x0002, 600, 600}, 0.5, 0.7, 0x00C1},
+  };
+  auto u16 = [](const Bytes& b, std::size_t at) { return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8); };
+  auto f64 = [](const Bytes& b, std::size_t at) {
+    double d;
+    std::memcpy(&d, b.data() + at, 8);
+    return d;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto book = Book();
+    c.set(*book->CreateSheet()->PrintSetup());
+    const auto recs = Records(book->BuildStream());
+    const auto find = [&](std::uint16_t sid) {
+      const auto r = std::find_if(recs.begin(), recs.end(), [&](const Record& x) { return x.sid == sid; });
+      return r == recs.end() ? nullptr : &*r;
+    };
+    const Record *setup = find(0x00A1), *wsbool = find(0x0081), *left = find(0x0026), *grid = find(0x002B);
+    ASSERT_TRUE(setup && wsbool && left && grid);
+    ASSERT_EQ(setup->body.size(), 34u);
+    for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(u16(setup->body, 2 * i), c.setup[i]) << "field " << i;
+    EXPECT_DOUBLE_EQ(f64(setup->body, 16), c.header);
+    EXPECT_DOUBLE_EQ(f64(setup->body, 24), 0.5);
+    EXPECT_EQ(u16(setup->body, 32), 1);
+    EXPECT_EQ(u16(wsbool->body, 0), c.wsbool);
+    EXPECT_DOUBLE_EQ(f64(left->body, 0), c.left);
+    ASSERT_LT(grid + 1, &*recs.end());
+    EXPECT_EQ(grid[1].sid, 0x0082);
+    EXPECT_EQ(grid[1].body, (Bytes{1, 0}));
+  }
+  // A paper code or an orientation beyond 16 bits overflows.
+  auto setup = com::MakeObject<ExcelPrintSetup>();
+  for (auto set : {+[](ExcelPrintSetup& p) { p.SetPaperSize(40000); }, +[](ExcelPrintSetup& p) { p.SetOrientation(70000); }}) {
+    try {
+      set(*setup);
+      ADD_FAILURE() << "taken";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 6);
+    }
+  }
+}
+
+// A header's codes as its members append them, written as the HEADER record's text (a text
+// without a section code goes to the left section); an empty header writes no record. The
+// window options of a sheet made visible and selected are 0x0616.
+TEST(Workbook, HeaderCodesAreWrittenAsTheMembersAppendThem) {
+  struct Case {
+    const char* what;
+    std::function<void(ExcelHeaderFooter&)> build;
+    const char* text;  // nullptr: no HEADER record
+  } cases[] = {
+      {"no calls", [](ExcelHeaderFooter&) {}, nullptr},
+      {"page of pages", [](ExcelHeaderFooter& h) { h.AddText("Page "); h.AddPageNumber(); h.AddText(" of "); h.AddPageCount(); },
+       "&LPage &P of &N"},
+      {"sections given", [](ExcelHeaderFooter& h) { h.StartCenterSection(); h.AddSheetName(); h.StartRightSection(); h.AddCurrentDate(); },
+       "&C&A&R&D"},
+      {"ampersands doubled", [](ExcelHeaderFooter& h) { h.AddText("Smith & Sons &&"); }, "&LSmith && Sons &&&&"},
+      {"a font by name and style", [](ExcelHeaderFooter& h) { h.SetFont("Arial", fsBold); h.SetFont("Arial", 7); h.SetFont("Tahoma", std::nullopt); },
+       "&L&\"Arial,Bold\"&\"Arial,\"&\"Tahoma,Regular\""},
+      {"a size then digits", [](ExcelHeaderFooter& h) { h.SetFontSize(12); h.AddText("3 copies"); }, "&L&123 copies"},
+      {"a lower-case l is no section", [](ExcelHeaderFooter& h) { h.AddText("&l"); }, "&L&&l"},
+      {"the switches and fields", [](ExcelHeaderFooter& h) {
+         h.StartLeftSection(); h.SetBoldOnOff(); h.SetItalicOnOff(); h.SetUnderlineOnOff(); h.SetDoubleUnderlineOnOff();
+         h.SetStrikeOutOnOff(); h.SetSuperScriptOutOnOff(); h.SetSubScriptOutOnOff(); h.AddCurrentTime();
+         h.AddFileNameNoPath(); h.AddPathNoName(); }, "&L&B&I&U&E&S&X&Y&T&F&Z"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto book = Book();
+    auto sheet = book->CreateSheet();
+    c.build(*sheet->Header());
+    sheet->SetVisible(true);
+    sheet->SetSelected(true);
+    for (int save = 0; save < 2; ++save) {  // the same bytes at every save
+      const auto recs = Records(book->BuildStream());
+      std::vector<std::string> headers;
+      for (const auto& r : recs) {
+        if (r.sid == 0x0014) headers.emplace_back(r.body.begin() + 3, r.body.end());
+        if (r.sid == 0x023E) EXPECT_EQ(r.body[0] | r.body[1] << 8, 0x0616);
+      }
+      EXPECT_EQ(headers, c.text ? std::vector<std::string>{c.text} : std::vector<std::string>{});
+    }
+  }
+}
+
 TEST(Workbook, TablesAndRowsOfValuesFillTheirCellsThroughTheAutomationFace) {
   auto book = Book();
   const Variant sheet(com::ComPtr<com::IDispatch>(book->CreateSheet().get()));
@@ -311,6 +425,23 @@ TEST(Workbook, ExponentsQuotedSheetRangesAndEmptyTextsReadBack) {
                                "[2, 1, 1, \"Gift\", 15]", "[3, 1, 6, \"\", 15]"})
     EXPECT_NE(out.find(expected), std::string::npos) << expected << "\nin " << out;
   EXPECT_EQ(StringCounts(f.dir / "formulas.xls"), std::make_pair(2u, 1u));
+}
+
+// Grouped and chained operators are written and read back with the values their tokens give:
+// power from the right, the others from the left.
+TEST(Workbook, GroupedAndChainedOperatorsReadBackWithTheirValues) {
+  Folder f;
+  auto book = Book();
+  auto sheet = book->CreateSheet("Data");
+  sheet->AddCell(1, 1, Variant(std::int32_t{1}));
+  sheet->AddCell(2, 1, Variant(std::int32_t{3}));
+  const char* formulas[] = {"=(A1+B1*2)", "=2^3^2", "=8/4/2", "=(A1)*(B1-A1-1)"};
+  for (std::int32_t c = 0; c < 4; ++c) sheet->AddCell(3 + c, 1, Variant(formulas[c]));
+  const SaveResult saved = book->Save((f.dir / "operators.xls").string());
+  ASSERT_TRUE(saved) << saved.message;
+  const std::string out = ReadBackWorkbook(f.dir / "operators.xls");
+  for (const char* expected : {"[0, 2, 2, 7.0, 15]", "[0, 3, 2, 512.0, 15]", "[0, 4, 2, 1.0, 15]", "[0, 5, 2, 1.0, 15]"})
+    EXPECT_NE(out.find(expected), std::string::npos) << expected << "\nin " << out;
 }
 
 TEST(Workbook, TheSheetRangeTableFindsSheetsAndKeepsOneEntryPerRange) {

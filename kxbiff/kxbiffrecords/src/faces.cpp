@@ -25,21 +25,18 @@ std::vector<com::Variant> Elements(const com::Variant& value) {
 
 com::Variant ByteArray(const Bytes& bytes) { return com::Variant(com::SafeArray::FromBytes(bytes)); }
 
-void BOFFace::SetDataType(std::int16_t v) {
-  if (v != static_cast<std::int16_t>(BofType::kWorkbookGlobals) && v != static_cast<std::int16_t>(BofType::kWorksheet))
-    throw BiffError(kErrOverflow, "A BOF's data type is 5 (workbook) or 16 (worksheet).");
-  record_.DataType = static_cast<BofType>(v);
-}
+void BOFFace::SetDataType(std::int16_t v) { record_.DataType = static_cast<BofType>(static_cast<std::uint16_t>(v)); }
 
 void FontFace::SetSize(double points) {
   const double twips = std::round(points * 20);
-  if (!(twips >= 0 && twips <= 65535)) throw com::ComError::FromNumber(kErrOverflow);
-  record_.HeightTwips = static_cast<std::uint16_t>(twips);
+  if (!(twips >= INT16_MIN && twips <= INT16_MAX)) throw com::ComError::FromNumber(kErrOverflow);
+  record_.HeightTwips = static_cast<std::uint16_t>(static_cast<std::int16_t>(twips));
 }
 
 std::int16_t FontFace::GetSize() const {
-  if (record_.HeightTwips < 1) return 0;
-  return static_cast<std::int16_t>(std::nearbyint(record_.HeightTwips / 20.0));  // halves to the even number
+  const auto twips = static_cast<std::int16_t>(record_.HeightTwips);
+  if (twips < 1) return 0;
+  return static_cast<std::int16_t>(std::nearbyint(twips / 20.0));  // halves to the even number
 }
 
 void FontFace::SetAttributes(std::int16_t v) {
@@ -97,23 +94,27 @@ void SSTFace::SetSharedStrings(const com::Variant& strings) {
 }
 
 com::Variant SSTFace::Serialize() const {
-  SST table;
-  for (const auto& s : strings_) table.AddString(s);
+  // The strings as given, in their order: one per element, repeats included.
   BinaryWriter w;
-  // The record's own count of the cells that use the table, not the look-ups above.
-  table.WriteTo(w);
-  Bytes bytes = w.Take();
-  for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(total_) >> (8 * i));
-  return ByteArray(bytes);
+  SST::WriteStrings(w, static_cast<std::uint32_t>(total_), strings_);
+  return ByteArray(w.Take());
 }
 
 void ExternSheetFace::SetExternSheets(const com::Variant& entries) {
+  // Anything that is no array of entries, or an entry that cannot be read, leaves the entries
+  // as they were.
+  const com::Variant& v = entries.Deref();
+  if (!v.IsArray()) return;
   std::vector<tExternSheet> out;
-  for (const auto& e : Elements(entries)) {
-    const auto parts = Elements(e);
-    if (parts.size() != 3) throw com::ComError::FromNumber(kErrTypeMismatch);
-    out.push_back({static_cast<std::uint16_t>(parts[0].ToInt16()), static_cast<std::uint16_t>(parts[1].ToInt16()),
-                   static_cast<std::uint16_t>(parts[2].ToInt16())});
+  try {
+    for (const auto& e : Elements(v)) {
+      const auto parts = Elements(e);
+      if (parts.size() != 3) return;
+      out.push_back({static_cast<std::uint16_t>(parts[0].ToInt16()), static_cast<std::uint16_t>(parts[1].ToInt16()),
+                     static_cast<std::uint16_t>(parts[2].ToInt16())});
+    }
+  } catch (const com::ComError&) {
+    return;
   }
   record_.ExternSheets = std::move(out);
 }

@@ -71,15 +71,14 @@ class FormulaParser {
       area = false;
     }
   }
+  // Power is right-associative: a^b^c is a^(b^c).
   bool Power() {
-    bool area = Unary();
-    while (Eat('^')) {
-      NoArea(area);
-      NoArea(Unary());
-      Emit(Op::kPower);
-      area = false;
-    }
-    return area;
+    const bool area = Unary();
+    if (!Eat('^')) return area;
+    NoArea(area);
+    NoArea(Power());
+    Emit(Op::kPower);
+    return false;
   }
   bool Unary() {
     if (Eat('-')) {
@@ -94,6 +93,22 @@ class FormulaParser {
     }
     return Primary();
   }
+  // A parenthesis closes the operators of its group still pending in postfix order (the
+  // operators that end the group's tokens: the root of its expression and each operator
+  // standing right of it), each followed by a parenthesis token; a group around one operand
+  // gets none.
+  void CloseGroup(std::size_t start) {
+    auto& t = f_.tokens_;
+    auto binary = [](Op op) { return op == Op::kAdd || op == Op::kSub || op == Op::kMul || op == Op::kDiv || op == Op::kPower; };
+    std::size_t from = t.size();
+    while (from > start && binary(t[from - 1].op)) --from;
+    std::vector<Formula::Token> pending(t.begin() + static_cast<std::ptrdiff_t>(from), t.end());
+    t.resize(from);
+    for (const auto& op : pending) {
+      t.push_back(op);
+      Emit(Op::kParen);
+    }
+  }
   void NoArea(bool area) {
     if (area) Fail("A range of cells can stand only inside SUM, AVERAGE, COUNT or SUBTOTAL");
   }
@@ -102,9 +117,10 @@ class FormulaParser {
     if (pos_ >= s_.size()) Fail("A value is missing at the end");
     const char c = s_[pos_];
     if (Eat('(')) {
+      const std::size_t start = f_.tokens_.size();
       NoArea(Expression());
       if (!Eat(')')) Fail("A \")\" is missing");
-      Emit(Op::kParen);
+      CloseGroup(start);
       return false;
     }
     if (std::isdigit(static_cast<unsigned char>(c)) || c == '.') return NumberLiteral();

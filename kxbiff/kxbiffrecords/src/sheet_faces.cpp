@@ -6,6 +6,7 @@
 #include "com/dispatch.h"
 #include "com/error.h"
 #include "com/safearray.h"
+#include "com/strings.h"
 
 namespace kxbiff {
 
@@ -50,26 +51,43 @@ std::int16_t RowFace::HeightInPoints() const {
 void RowFace::SetExtendedFormatIndex(std::int16_t v) {
   if (v < 0 || v > 0x0FFF) throw com::ComError::FromNumber(kErrOverflow);
   record_.ExtendedFormatIndex = static_cast<std::uint16_t>(v);
-  record_.ExplicitFormat = true;
+  record_.ExplicitFormat = v >= 1;  // XF 0 gives the row no format of its own
 }
 
+namespace {
+// The elements of a list of offsets; a value that holds no array is a type mismatch.
+std::vector<com::Variant> OffsetList(const com::Variant& offsets) {
+  if (!offsets.Deref().IsArray()) throw com::ComError::FromNumber(kErrTypeMismatch);
+  return Elements(offsets);
+}
+}  // namespace
+
 void INdexFace::SetDBCellOffsets(const com::Variant& offsets) {
-  record_.DBCellOffsets.clear();
-  for (const auto& o : Elements(offsets)) record_.DBCellOffsets.push_back(static_cast<std::uint32_t>(o.ToInt32()));
+  std::vector<std::uint32_t> out;
+  for (const auto& o : OffsetList(offsets)) out.push_back(static_cast<std::uint32_t>(o.ToInt32()));
+  record_.DBCellOffsets = std::move(out);
 }
 
 void DBCellFace::SetCellOffsets(const com::Variant& offsets) {
-  record_.CellOffsets.clear();
-  for (const auto& o : Elements(offsets)) record_.CellOffsets.push_back(static_cast<std::uint16_t>(o.ToInt16()));
+  std::vector<std::uint16_t> out;
+  for (const auto& o : OffsetList(offsets)) out.push_back(static_cast<std::uint16_t>(o.ToInt16()));
+  record_.CellOffsets = std::move(out);
 }
 
 void MergedCellsFace::SetMergedCells(const com::Variant& ranges) {
+  // Anything that is no array of ranges, or a range that cannot be read, leaves the ranges as
+  // they were.
+  if (!ranges.Deref().IsArray()) return;
   std::vector<tMergedCells> out;
-  for (const auto& r : Elements(ranges)) {
-    const auto p = Elements(r);
-    if (p.size() != 4) throw com::ComError::FromNumber(kErrTypeMismatch);
-    out.push_back({static_cast<std::uint16_t>(p[0].ToInt32()), static_cast<std::uint16_t>(p[1].ToInt32()),
-                   static_cast<std::uint16_t>(p[2].ToInt32()), static_cast<std::uint16_t>(p[3].ToInt32())});
+  try {
+    for (const auto& r : Elements(ranges)) {
+      const auto p = Elements(r);
+      if (p.size() != 4) return;
+      out.push_back({static_cast<std::uint16_t>(p[0].ToInt32()), static_cast<std::uint16_t>(p[1].ToInt32()),
+                     static_cast<std::uint16_t>(p[2].ToInt32()), static_cast<std::uint16_t>(p[3].ToInt32())});
+    }
+  } catch (const com::ComError&) {
+    return;
   }
   record_.Ranges = std::move(out);
 }
@@ -112,9 +130,25 @@ com::Variant LabelSSTFace::Serialize() const {
 }
 
 template <class Kind>
-void HeaderFooterFace<Kind>::SetHeader(const std::string& v) {
-  if (BiffString(v).Count() > 255) throw com::ComError::FromNumber(kErrOverflow);
-  record_.Text = v;
+void HeaderFooterFace<Kind>::SetHeader(const com::Variant& value) {
+  const com::Variant& v = value.Deref();
+  std::string text;
+  if (v.IsArray()) {
+    std::string bytes;
+    for (const auto& b : Elements(v)) bytes += static_cast<char>(b.ToByte());
+    text = com::Cp1252ToUtf8(bytes);
+  } else {
+    text = v.ToString();
+  }
+  if (BiffString(text).Count() > 255) throw com::ComError::FromNumber(kErrOverflow);
+  record_.Text = std::move(text);
+  given_ = true;
+}
+
+template <class Kind>
+com::Variant HeaderFooterFace<Kind>::Serialize() const {
+  if (!given_) throw com::ComError::FromNumber(kErrSubscript);
+  return RecordFace<HeaderFooterRecord>::Serialize();
 }
 
 // The tables, members in the order of the record's interface.

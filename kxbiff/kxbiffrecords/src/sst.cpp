@@ -47,13 +47,13 @@ void SST::Clear() {
 // the SST, each further one a CONTINUE. A string's count and option byte never split; its
 // characters may, and the CONTINUE then starts with a fresh option byte (UTF-16 strings split
 // between whole units).
-void SST::Write(BinaryWriter& w, bool withIndex) const {
+void SST::Write(BinaryWriter& w, bool withIndex, std::uint32_t total, const std::vector<std::string>& strings) {
   std::size_t recordStart = w.Position();
   std::size_t bodyLength = 8;
   w.U16(sid::kSst);
   w.U16(0);
-  w.U32(total_);
-  w.U32(UniqueCount());
+  w.U32(total);
+  w.U32(static_cast<std::uint32_t>(strings.size()));
   auto close = [&] {
     const std::size_t end = w.Position();
     w.SetPosition(static_cast<std::int64_t>(recordStart + 2));
@@ -69,10 +69,10 @@ void SST::Write(BinaryWriter& w, bool withIndex) const {
   };
   // Every `perBucket`-th string's place for EXTSST: its position in the stream and its offset
   // in the record (SST or CONTINUE) it starts in, header included.
-  const std::uint16_t perBucket = ExtSstBucketSize(UniqueCount());
+  const std::uint16_t perBucket = ExtSstBucketSize(static_cast<std::uint32_t>(strings.size()));
   std::vector<std::pair<std::uint32_t, std::uint16_t>> buckets;
   std::size_t k = 0;
-  for (const std::string& s : strings_) {
+  for (const std::string& s : strings) {
     // A text longer than the 16-bit count holds is kept to its first 65,535 units.
     BiffString str(s);
     str.CutTo(BiffString::kMaxUnits);
@@ -99,7 +99,7 @@ void SST::Write(BinaryWriter& w, bool withIndex) const {
     }
   }
   close();
-  if (!withIndex || strings_.empty()) return;
+  if (!withIndex || strings.empty()) return;
   w.U16(sid::kExtSst);
   w.U16(static_cast<std::uint16_t>(2 + 8 * buckets.size()));
   w.U16(perBucket);

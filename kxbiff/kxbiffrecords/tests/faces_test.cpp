@@ -160,5 +160,51 @@ TEST(RecordFaces, SheetNamesFormatsAndTheStringTableKeepTheirTexts) {
   EXPECT_EQ(BytesOf(table)[8], 0);
 }
 
+// What the record classes take as given: any BOF type, a font height in signed twips, the
+// strings of an SST one by one (repeats too), and an EXTERNSHEET list only when it reads whole;
+// FONT and BOUNDSHEET know their size from their last Serialize.
+TEST(RecordFaces, TheRecordsTakeTheirValuesAsGiven) {
+  const Variant bof = Face(com::MakeObject<BOFFace>());
+  EXPECT_EQ(BytesOf(bof), HexBytes("0908100000060500F327CD07C940000006010000"));  // a new BOF: the workbook
+  com::Put(bof, "DataType", std::int16_t{0x20});
+  EXPECT_EQ(BytesOf(bof)[6], 0x20);
+
+  const Variant font = Face(com::MakeObject<FontFace>());
+  com::Put(font, "FontName", "Arial");
+  EXPECT_EQ(com::Get(font, "RecordSize").ToInt32(), 0);  // not written yet
+  for (auto [points, back] : {std::pair{11.5, 12}, {10.5, 10}, {-3.0, 0}}) {
+    com::Put(font, "Size", points);
+    EXPECT_EQ(com::Get(font, "Size").ToInt32(), back) << points;
+  }
+  EXPECT_THROW(com::Put(font, "Size", 1700.0), com::ComError);  // 34,000 twips
+  const Bytes f = BytesOf(font);
+  EXPECT_EQ(f[4] | f[5] << 8, 0xFFC4);  // -60 twips, as stored
+  EXPECT_EQ(f[18], 5);
+  EXPECT_EQ(f[19], 1);
+  EXPECT_EQ(com::Get(font, "RecordSize").ToInt32(), 30);
+
+  const Variant sheet = Face(com::MakeObject<BoundSheetFace>());
+  com::Put(sheet, "SheetName", "Data");
+  EXPECT_EQ(com::Get(sheet, "RecordSize").ToInt32(), 0);
+  EXPECT_EQ(BytesOf(sheet).size(), 16u);
+  EXPECT_EQ(com::Get(sheet, "RecordSize").ToInt32(), 16);
+
+  const Variant sst = Face(com::MakeObject<SSTFace>());
+  EXPECT_EQ(BytesOf(sst), HexBytes("FC0008000000000000000000"));  // no strings: 12 bytes
+  com::Put(sst, "TotalStringCells", std::int32_t{4});
+  com::Put(sst, "SharedStrings", Array({Variant("ab"), Variant("ab")}));
+  EXPECT_EQ(BytesOf(sst), HexBytes("FC00120004000000020000000200006162020000 6162"));
+
+  const Variant extern_ = Face(com::MakeObject<ExternSheetFace>());
+  com::Put(extern_, "ExternSheets", Array({Array({Variant(0), Variant(1), Variant(1)})}));
+  const Bytes one = HexBytes("170008000100000001000100");
+  EXPECT_EQ(BytesOf(extern_), one);
+  for (const Variant& ignored : {Variant("no list"), Array({Array({Variant(0), Variant(1)})}),
+                                 Array({Array({Variant("x"), Variant(1), Variant(1)})})}) {
+    com::Put(extern_, "ExternSheets", ignored);
+    EXPECT_EQ(BytesOf(extern_), one);
+  }
+}
+
 }  // namespace
 }  // namespace kxbiff

@@ -271,6 +271,14 @@ TEST(Formulas, TokensAsTheFormatEncodesThem) {
   } cases[] = {
       {"=A1+B1*2", "44 00 00 00 C0 44 00 00 01 C0 1E 02 00 05 03"},
       {"=(A1+B1)*2", "44 00 00 00 C0 44 00 00 01 C0 03 15 1E 02 00 05"},
+      // Left to right at one precedence, power from the right; a parenthesis follows each
+      // operator it closes, and none stands around a single operand.
+      {"=8/4/2", "1E 08 00 1E 04 00 06 1E 02 00 06"},
+      {"=2^3^2", "1E 02 00 1E 03 00 1E 02 00 07 07"},
+      {"=(A1)*2", "44 00 00 00 C0 1E 02 00 05"},
+      {"=(A1+B1*2)", "44 00 00 00 C0 44 00 00 01 C0 1E 02 00 05 15 03 15"},
+      {"=(A1*B1+2)", "44 00 00 00 C0 44 00 00 01 C0 05 1E 02 00 03 15"},
+      {"=((A1+B1))", "44 00 00 00 C0 44 00 00 01 C0 03 15"},
       {"=SUM(B2:B9)", "25 01 00 08 00 01 C0 01 C0 19 10 00 00"},
       {"=AVERAGE(A1:A3)", "25 00 00 02 00 00 C0 00 C0 42 01 05 00"},
       {"=COUNT(A1:A3)", "25 00 00 02 00 00 C0 00 C0 42 01 00 00"},
@@ -327,7 +335,7 @@ TEST(Formulas, ResultsAsTheFormulasCompute) {
   } cases[] = {
       {"=A1+A3*2", number, 5},
       {"=(A1+A3)*2", number, 6},
-      {"=2^3^2", number, 64},
+      {"=2^3^2", number, 512},  // 2^(3^2)
       {"=-A3^2", number, 4},
       {"=A1/B1", number, 0},                 // a division by 0 gives 0
       {"=A5*2", number, 14},                 // a text that reads as a number

@@ -90,8 +90,41 @@ TEST(SheetRecordFaces, ValuesThatDoNotFitAreRefused) {
   EXPECT_THROW(com::Put(Face<SelectionFace>(), "Column", I16(256)), com::ComError);
   EXPECT_THROW(com::Put(Face<SelectionFace>(), "Column", I16(-1)), com::ComError);
   EXPECT_THROW(com::Put(Face<HeaderFooterFace<FooterKind>>(), "Header", std::string(256, 'f')), com::ComError);
-  EXPECT_THROW(com::Put(Face<MergedCellsFace>(), "MergedCells", Array({Array({Variant(1), Variant(2)})})), com::ComError);
   EXPECT_TRUE(BytesOf(Face<MergedCellsFace>()).empty());  // no ranges: no record
+  // A header takes its text as bytes of 8-bit characters; one never given its text has none
+  // to write.
+  const Variant header = Face<HeaderFooterFace<HeaderKind>>();
+  EXPECT_THROW(BytesOf(header), com::ComError);
+  const std::uint8_t abc[] = {'a', 'b', 'c'};
+  com::Put(header, "Header", Variant(com::SafeArray::FromBytes(abc)));
+  EXPECT_EQ(BytesOf(header), HexBytes("14000600 0300 00 616263"));
+  // A list of offsets must be an array.
+  EXPECT_THROW(com::Put(Face<INdexFace>(), "DBCellOffsets", Variant("1, 2")), com::ComError);
+  EXPECT_THROW(com::Put(Face<DBCellFace>(), "CellOffsets", Variant("1, 2")), com::ComError);
+}
+
+// A list of ranges that is no array, or has a range that cannot be read, keeps the ranges set
+// before; a row's XF 0 gives it no format of its own.
+TEST(SheetRecordFaces, UnreadableRangesKeepThePreviousOnesAndXfZeroIsNoRowFormat) {
+  const Variant merged = Face<MergedCellsFace>();
+  com::Put(merged, "MergedCells", Array({Array({Variant(0), Variant(1), Variant(0), Variant(2)})}));
+  const Bytes one = HexBytes("E5000A00 0100 0000 0100 0000 0200");
+  EXPECT_EQ(BytesOf(merged), one);
+  for (const Variant& ignored : {Variant("no list"), Array({Array({Variant(1), Variant(2)})}),
+                                 Array({Array({Variant("x"), Variant(1), Variant(0), Variant(2)})})}) {
+    com::Put(merged, "MergedCells", ignored);
+    EXPECT_EQ(BytesOf(merged), one);
+  }
+  EXPECT_TRUE(BytesOf(Face<MergedCellsFace>()).empty());
+  com::Put(Face<MergedCellsFace>(), "MergedCells", Variant(5));  // never an error
+
+  const Variant row = Face<RowFace>();
+  com::Put(row, "RowNumber", std::int32_t{5});
+  EXPECT_EQ(BytesOf(row), HexBytes("08021000 0500 0000 0000 0080 0000 0000 0001 0000"));
+  com::Put(row, "ExtendedFormatIndex", I16(0));
+  EXPECT_EQ(BytesOf(row)[16], 0);
+  com::Put(row, "ExtendedFormatIndex", I16(1));
+  EXPECT_EQ(BytesOf(row)[16], 0x80);
 }
 
 }  // namespace

@@ -197,7 +197,10 @@ class ReportEngine final : public FieldObject<ReportEngine> {
   // The view and filter a renderer runs with: 0 or none means the current; both written back.
   void ResolveViewAndFilter(const std::optional<std::int32_t>& viewId, const std::optional<std::int32_t>& filterId,
                             std::int32_t& view, std::int32_t& filter);
-  void LoadScripts();
+  // Fills the script table from the definition's scripts ("Report.Settings" read as
+  // "Report.GetSetting"); ids are compared without regard to case, a later one replacing an
+  // earlier unless `refuseRepeatedIds` makes a repeated id an error.
+  void LoadScripts(bool refuseRepeatedIds);
 
   // Dynamic columns: the custom-field kinds the settings ask for, the column list built from the
   // custom-field definitions and the settings' module columns (the SDK's column container), and

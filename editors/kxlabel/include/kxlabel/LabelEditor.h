@@ -113,6 +113,8 @@ class LabelEditor : public editors::EditorBase {
  private:
   // Whether the last step was cancelled; clears the flag and raises Cancel.
   bool TakeCancel();
+  // Shows a preview's document, whole or as far as it was built before a cancel.
+  void ShowPreview(richtext::Document doc);
   richtext::PageSetup Page(int marginLeft, int marginRight, int marginTop, int marginBottom) const;
 
   bool hasLabels_ = false;  // a collection exists (first AddLabel; Reset(True) drops it)

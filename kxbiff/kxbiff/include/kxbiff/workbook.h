@@ -37,8 +37,20 @@ class ExternSheet;
 
 constexpr std::int32_t kMaxRows = 65536, kMaxColumns = 256;
 
+// The print setup's published enumerations, names and values as callers know them: the SETUP
+// record's option bits, the orientations and the paper size codes.
+enum enumSetupOptions : std::int32_t {
+  sPrintPagesInRows = 1, sPrintPortrait = 2, sSettingsInitialized = 4, sPrintBlackAndWhite = 8, sDraftQuality = 16,
+  sOrientationNotInitialized = 64, sUseStartPageNumber = 128
+};
+enum enumPaperOrientation : std::int32_t { oPortrait = 2, oLandscape = 0 };
+enum enumPaperSize : std::int32_t {
+  psLetter = 1, psLetterSmall = 2, psTabloid = 3, psLedger = 4, psLegal = 5, psStatement = 6, psExecutive = 7,
+  psA3 = 8, psA4 = 9, psA4Small = 10, psA5 = 11
+};
+
 // Page setup of one sheet; margins are given in centimetres and divided by 2.5 (the callers'
-// values are tuned to that).
+// values are tuned to that). A paper code or orientation beyond 16 bits fails with 6.
 class ExcelPrintSetup : public com::Object {
  public:
   const com::DispatchTable& Table() const override;
@@ -55,7 +67,7 @@ class ExcelPrintSetup : public com::Object {
   void SetFitPagesWide(std::int16_t v) { setup_.FitPagesWide = static_cast<std::uint16_t>(v); wsbool_ |= 0x0100; }
   void SetFitPagesHigh(std::int16_t v) { setup_.FitPagesHigh = static_cast<std::uint16_t>(v); wsbool_ |= 0x0100; }
   void SetScaleFactor(std::int16_t v) { setup_.ScaleFactor = static_cast<std::uint16_t>(v); wsbool_ &= ~0x0100; }
-  void SetOrientation(std::int32_t v) { Option(0x02, v == 2); }
+  void SetOrientation(std::int32_t v) { Option(sPrintPortrait, Int16(v) == oPortrait); }
   void SetPrintBlackAndWhite(bool v) { Option(0x08, v); }
   void SetPrintDraftQuality(bool v);
   void SetPaperSize(std::int32_t v);
@@ -69,10 +81,22 @@ class ExcelPrintSetup : public com::Object {
 
  private:
   void Option(std::uint16_t bit, bool on) { options_ = on ? (options_ | bit) : (options_ & ~bit); }
+  static std::int16_t Int16(std::int32_t v);  // 6 (overflow) beyond 16 bits
   Setup setup_{9, 100, 1, 1, 1, 0, 600, 600, 0.5, 0.5, 1};
   std::uint16_t options_ = 0x0002, wsbool_ = 0x00C1;
   double left_ = 0.7, right_ = 0.7, top_ = 1.0, bottom_ = 1.0;
   bool hCenter_ = false, vCenter_ = false, gridLines_ = false, headings_ = false;
+};
+
+// The font styles a header's or footer's SetFont names ("Regular", "Bold", "Italic", "Bold
+// Italic"); published with the two classes.
+enum enumFontStyle : std::int32_t { fsRegular = 0, fsBold = 1, fsItalic = 2, fsBoldItalic = 3 };
+
+// The sheet's window options (WINDOW2), published with the worksheet; a new sheet has grid
+// lines, headings and zero values shown.
+enum enumWindow2Options : std::int32_t {
+  eShowFormulas = 0x0001, eShowGridLines = 0x0002, eShowSheetHeader = 0x0004, eShowZeroValues = 0x0010,
+  eSheetSelected = 0x0200, eSheetVisible = 0x0400
 };
 
 // A page header or footer in the code language of the format (&L &C &R sections, &P page …).
@@ -238,12 +262,12 @@ class ExcelWorksheet : public com::Object {
 
   std::string sheetName() const { return name_; }
   void SetSheetName(const std::string& n) { name_ = n; }
-  void SetGridLines(bool v) { Window(0x0002, v); }
-  void SetSheetHeaders(bool v) { Window(0x0004, v); }
-  void SetShowFormulas(bool v) { Window(0x0001, v); }
-  void SetShowZeroValues(bool v) { Window(0x0010, v); }
-  void SetSelected(bool v) { Window(0x0200, v); }
-  void SetVisible(bool v) { Window(0x0400, v); }
+  void SetGridLines(bool v) { Window(eShowGridLines, v); }
+  void SetSheetHeaders(bool v) { Window(eShowSheetHeader, v); }
+  void SetShowFormulas(bool v) { Window(eShowFormulas, v); }
+  void SetShowZeroValues(bool v) { Window(eShowZeroValues, v); }
+  void SetSelected(bool v) { Window(eSheetSelected, v); }
+  void SetVisible(bool v) { Window(eSheetVisible, v); }
   void SetGridlineColour(std::int32_t c) { gridColour_ = static_cast<std::uint16_t>(c); }
   void SetScaleFactor(std::int16_t percent) { scale_ = percent; }
   com::ComPtr<ExcelPrintSetup> PrintSetup() const { return printSetup_; }
@@ -298,7 +322,7 @@ class ExcelWorksheet : public com::Object {
   std::uint16_t index_;
   std::vector<com::ComPtr<ExcelRow>> rows_;
   std::int32_t firstRow_ = -1, lastRow_ = -1, firstColumn_ = -1, lastColumn_ = -1;
-  std::uint16_t window_ = 0x0016, gridColour_ = 64;
+  std::uint16_t window_ = eShowGridLines | eShowSheetHeader | eShowZeroValues, gridColour_ = 64;
   std::int16_t scale_ = 100;
   com::ComPtr<ExcelPrintSetup> printSetup_;
   com::ComPtr<ExcelHeader> header_;

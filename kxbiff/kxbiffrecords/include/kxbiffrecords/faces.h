@@ -57,7 +57,22 @@ class Window1Face : public RecordFace<Window1> {
   void SetDisplayTabsAtBottom(bool v) { record_.SetOption(Window1::kTabsAtBottom, v); }
 };
 
-class FontFace : public RecordFace<Font> {
+// A face whose RecordSize is the size its last Serialize wrote (0 before the first).
+template <class R>
+class SizedOnWriteFace : public RecordFace<R> {
+ public:
+  com::Variant Serialize() const {
+    const Bytes bytes = this->Record().Serialize();
+    lastSize_ = static_cast<std::int16_t>(bytes.size());
+    return ByteArray(bytes);
+  }
+  std::int16_t Size() const { return lastSize_; }
+
+ private:
+  mutable std::int16_t lastSize_ = 0;
+};
+
+class FontFace : public SizedOnWriteFace<Font> {
  public:
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "Font"; }
@@ -131,7 +146,7 @@ class StyleFace : public RecordFace<StyleRecord> {
   void SetUserStyleName(const std::string& v);
 };
 
-class BoundSheetFace : public RecordFace<BoundSheet> {
+class BoundSheetFace : public SizedOnWriteFace<BoundSheet> {
  public:
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "BoundSheet"; }

@@ -231,14 +231,20 @@ class MarginFace : public RecordFace<MarginRecord> {
 struct HeaderKind { static constexpr const char* kClass = "Header"; static constexpr std::uint16_t kSid = sid::kHeader; };
 struct FooterKind { static constexpr const char* kClass = "Footer"; static constexpr std::uint16_t kSid = sid::kFooter; };
 
-// HEADER or FOOTER; a text over 255 characters fails with the overflow error when set.
+// HEADER or FOOTER of the text `Header` gives: a byte array of 8-bit characters (or a text);
+// over 255 characters fails with the overflow error when set, and a record never given its
+// text fails to serialize (subscript out of range).
 template <class Kind>
 class HeaderFooterFace : public RecordFace<HeaderFooterRecord> {
  public:
   HeaderFooterFace() { record_.Sid = Kind::kSid; }
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return Kind::kClass; }
-  void SetHeader(const std::string& v);
+  void SetHeader(const com::Variant& v);
+  com::Variant Serialize() const;
+
+ private:
+  bool given_ = false;
 };
 
 }  // namespace kxbiff

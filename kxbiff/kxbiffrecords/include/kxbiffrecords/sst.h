@@ -23,17 +23,22 @@ class SST {
   // Starts over (each save fills the table again).
   void Clear();
   // The SST record and its CONTINUE records.
-  void WriteTo(BinaryWriter& w) const { Write(w, false); }
+  void WriteTo(BinaryWriter& w) const { Write(w, false, total_, strings_); }
   // The same, then (when the table holds strings) EXTSST: the place of every bucket's first
   // string, so readers find a string without reading all before it. The positions are the
   // writer's own, so `w` should hold the workbook stream from its start.
-  void WriteWithIndex(BinaryWriter& w) const { Write(w, true); }
+  void WriteWithIndex(BinaryWriter& w) const { Write(w, true, total_, strings_); }
   Bytes Serialize() const;
+  // An SST record (and its CONTINUE records) of the given strings as they stand, each written
+  // in order, repeats included, with `total` as the count of the cells that use them.
+  static void WriteStrings(BinaryWriter& w, std::uint32_t total, const std::vector<std::string>& strings) {
+    Write(w, false, total, strings);
+  }
   // How many strings EXTSST puts in one bucket for a table of `strings`.
   static std::uint16_t ExtSstBucketSize(std::uint32_t strings) noexcept;
 
  private:
-  void Write(BinaryWriter& w, bool withIndex) const;
+  static void Write(BinaryWriter& w, bool withIndex, std::uint32_t total, const std::vector<std::string>& strings);
   void Grow();
   // An open-addressing table over the strings: each slot holds the string's index + 1 (0
   // free) in its low half and the top of its hash in its high half, so that a look-up reads
