@@ -117,11 +117,12 @@ com::ComPtr<Parameter> Command::CreateParameter(const Variant& name, const Varia
                                     number(size, 0), value.IsMissing() ? Variant() : value.Deref());
 }
 
-std::vector<Variant> Command::ParameterValues() const {
-  std::vector<Variant> values;
-  values.reserve(parameters_->items().size());
-  for (const auto& p : parameters_->items()) values.push_back(p->Value());
-  return values;
+const std::vector<Variant>& Command::ParameterValues() {
+  // Assigned over the last run's values: their texts' storage is reused, row after row.
+  const auto& items = parameters_->items();
+  values_.resize(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) values_[i] = items[i]->ValueRef();
+  return values_;
 }
 
 bool Command::IsTableCommand() const { return type_ == adCmdTable || type_ == adCmdTableDirect; }
@@ -138,22 +139,23 @@ std::string Command::RunText(std::size_t arguments) const {
 com::ComPtr<Recordset> Command::Execute(Variant& recordsAffected, const Variant& parameters, const Variant& options) {
   if (!connection_ || !connection_->IsOpen())
     detail::RaiseObjectError(adErrInvalidConnection, "ADODB.Command");
-  std::vector<Variant> values = ParameterValues();
   const Variant& given = parameters.Deref();
-  if (given.IsArray()) values = given.RawArray()->items();
+  const std::vector<Variant>& values = given.IsArray() ? given.RawArray()->items() : ParameterValues();
   std::int32_t opts = options.IsMissing() ? adCmdUnspecified : options.ToInt32();
   return connection_->Recording([&]() -> com::ComPtr<Recordset> {
     detail::Engine& e = connection_->engine();
-    e.SetBusyTimeout(timeout_ * 1000);
+    // The command's own time-out while it runs, the connection's again after.
+    const bool ownTimeout = timeout_ != connection_->CommandTimeout();
+    if (ownTimeout) e.SetBusyTimeout(timeout_ * 1000);
     detail::ResultSet rows;
     std::int64_t n;
     try {
       n = IsTableCommand() ? e.Run(e.TableQuery(text_), values, &rows) : e.RunText(RunText(values.size()), values, &rows);
     } catch (...) {
-      e.SetBusyTimeout(connection_->CommandTimeout() * 1000);
+      if (ownTimeout) e.SetBusyTimeout(connection_->CommandTimeout() * 1000);
       throw;
     }
-    e.SetBusyTimeout(connection_->CommandTimeout() * 1000);
+    if (ownTimeout) e.SetBusyTimeout(connection_->CommandTimeout() * 1000);
     recordsAffected = Variant(static_cast<std::int32_t>(n));
     if (opts != adCmdUnspecified && (opts & adExecuteNoRecords)) return nullptr;
     auto rs = com::MakeObject<Recordset>();

@@ -1022,14 +1022,12 @@ std::int64_t SqliteEngine::Run(std::string_view sql, std::span<const Variant> pa
         if (keep && single && raw) Keep(sql, Statement(raw));
         else st = Statement(raw);
       }
-      // A kept statement is reset, its values cleared, however the run ends.
+      // A kept statement is reset however the run ends; its values are replaced or cleared when it
+      // next runs.
       struct Rewind {
         sqlite3_stmt* s;
         ~Rewind() {
-          if (s) {
-            sqlite3_reset(s);
-            sqlite3_clear_bindings(s);
-          }
+          if (s) sqlite3_reset(s);
         }
       } rewind{st ? nullptr : raw};
       if (!batch && tail && p == sql.data()) {
@@ -1043,17 +1041,24 @@ std::int64_t SqliteEngine::Run(std::string_view sql, std::span<const Variant> pa
       p = tail ? tail : end;
       if (!raw) continue;  // blank or comment
       int count = sqlite3_bind_parameter_count(raw);
-      if (count > 0 && !bound) {
-        for (int i = 0; i < count && i < static_cast<int>(params.size()); ++i)
-          BindValue(raw, i + 1, params[static_cast<std::size_t>(i)]);
-        bound = true;
+      if (count > 0) {
+        // Markers without a value read Null: a kept statement may still hold an earlier run's.
+        if (bound || static_cast<int>(params.size()) < count) sqlite3_clear_bindings(raw);
+        if (!bound) {
+          for (int i = 0; i < count && i < static_cast<int>(params.size()); ++i)
+            BindValue(raw, i + 1, params[static_cast<std::size_t>(i)]);
+          bound = true;
+        }
       }
-      std::string_view text = sqlite3_sql(raw);
+      // A kept statement is plain data: no definition to look for in its text.
+      const bool kept = !st;
+      std::string_view text = kept ? std::string_view() : sqlite3_sql(raw);
       text.remove_prefix(std::min(text.find_first_not_of(" \t\r\n("), text.size()));
-      bool alters = StartsWithNoCase(text, "ALTER TABLE");
+      bool alters = !kept && StartsWithNoCase(text, "ALTER TABLE");
       if (alters) DropMoneyRounding(FirstName(text.substr(11)));
       try {
         if (rows && sqlite3_column_count(raw) > 0) ReadRows(*this, raw, *rows, ctx, hints);
+        else if (kept) RunPrepared(raw, ctx);
         else RunDefinition(raw, text, ctx);
       } catch (...) {
         if (alters) {
@@ -1063,7 +1068,7 @@ std::int64_t SqliteEngine::Run(std::string_view sql, std::span<const Variant> pa
       }
       if (!sqlite3_stmt_readonly(raw)) {
         changed += sqlite3_changes64(db_);
-        if (alters || StartsWithNoCase(text, "CREATE TABLE")) schemaChanged = true;
+        if (alters || (!kept && StartsWithNoCase(text, "CREATE TABLE"))) schemaChanged = true;
       }
     }
     if (schemaChanged) EnsureMoneyRounding();

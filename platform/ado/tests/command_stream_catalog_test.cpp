@@ -88,6 +88,32 @@ TEST_F(CommandTest, TextThatCannotBeStoredWholeIsRefused) {
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donors WHERE Name LIKE 'a\xc3\xa9%'").ToInt32(), 0);  // sound text still runs
 }
 
+// The statement is kept between runs: a run given fewer values than its markers, or none, or one
+// whose values failed to bind, leaves no earlier run's value in a marker.
+TEST_F(CommandTest, AMarkerWithoutAValueReadsNullWhateverRanBefore) {
+  const std::string insert = "INSERT INTO donors (Name, Gift) VALUES (?, ?)";
+  auto cmd = com::MakeObject<Command>();
+  Variant c(cmd);
+  com::PutRef(c, "ActiveConnection", Variant(conn_));
+  com::Put(c, "CommandText", insert);
+  auto params = com::Get(c, "Parameters");
+  com::Call(params, "Append", com::Call(c, "CreateParameter", "name", adVarWChar, adParamInput, 50, "Ann"));
+  com::Call(params, "Append", com::Call(c, "CreateParameter", "gift", adCurrency, adParamInput, 8, 5));
+  Variant affected;
+  com::Call(c, "Execute");
+  com::Call(c, "Execute", com::Ref(affected), Variant(com::SafeArray::FromVector({Variant("Bob")})));
+  conn_->Execute(insert, affected, com::Missing());
+  com::Put(com::Get(params, "Item", "name"), "Value", std::string("a\0b", 3));  // refused while binding
+  EXPECT_EQ(HResultOf([&] { com::Call(c, "Execute"); }), DB_E_CANTCONVERTVALUE);
+  com::Call(c, "Execute", com::Ref(affected), Variant(com::SafeArray::FromVector({Variant("Cy")})));
+  auto rs = conn_->Execute("SELECT Name, Gift FROM donors ORDER BY Id", affected, com::Missing());
+  std::vector<std::string> rows;
+  for (; !rs->EOF_(); rs->MoveNext())
+    rows.push_back((rs->Value(0).IsNull() ? "Null" : rs->Value(0).ToString()) + "/" +
+                   (rs->Value(1).IsNull() ? "Null" : rs->Value(1).ToString()));
+  EXPECT_EQ(rows, (std::vector<std::string>{"Ann/5", "Bob/Null", "Null/Null", "Cy/Null"}));
+}
+
 TEST_F(CommandTest, ExecuteWithoutConnectionFails) {
   auto cmd = com::MakeObject<Command>();
   cmd->SetCommandText("SELECT 1");

@@ -29,6 +29,7 @@ class Parameter : public com::Object {
   std::int32_t Size() const { return size_; }
   void SetSize(std::int32_t v) { size_ = v; }
   com::Variant Value() const { return value_; }
+  const com::Variant& ValueRef() const { return value_; }
   void SetValue(const com::Variant& v);
   std::int32_t Attributes() const { return 0; }
   const com::DispatchTable& Table() const override;
@@ -82,7 +83,8 @@ class Command : public com::Object {
 
   // For Recordset.Open with a command as its source.
   Connection* connection() const { return connection_.get(); }
-  std::vector<com::Variant> ParameterValues() const;
+  // The parameters' values in order (held by the command and assigned again at each call).
+  const std::vector<com::Variant>& ParameterValues();
   // What runs: the command text, a table's name for a table command, or for a stored
   // procedure (adCmdStoredProc) the call of the one named with `arguments` placeholders.
   std::string RunText(std::size_t arguments) const;
@@ -95,6 +97,7 @@ class Command : public com::Object {
  private:
   com::ComPtr<Connection> connection_;
   com::ComPtr<ado::Parameters> parameters_;
+  std::vector<com::Variant> values_;  // the last run's parameter values
   std::string text_;
   std::int32_t type_ = adCmdText;
   std::int32_t timeout_ = 30;
