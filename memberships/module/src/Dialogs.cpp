@@ -3,7 +3,6 @@
 
 #include <array>
 
-#include "com/collection.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "com/strings.h"
@@ -31,8 +30,8 @@ template <class T>
 bool IsA(const Variant& v) {
   return dynamic_cast<T*>(v.RawDispatch()) != nullptr;
 }
-// The lists' entries come as a field-item collection (a plain collection of them is taken too).
-bool IsList(const Variant& v) { return IsA<donors::mailinglists::cFieldItems>(v) || IsA<com::Collection>(v); }
+// The lists' entries come as a field-item collection.
+bool IsList(const Variant& v) { return IsA<donors::mailinglists::cFieldItems>(v); }
 
 #define BV_TEXTS {"Title", "title"}, {"Heading", "heading"}, {"Description", "description"}
 #define BV_TEXT_NAMES "Title", "Heading", "Description"
@@ -158,9 +157,13 @@ void CopyBenefits(AddinDialog& d) {
     d.SetProperty("WorkingBenefits", Variant::Nothing());
     return;
   }
-  auto copy = com::MakeObject<com::Collection>();
+  auto copy = com::MakeObject<donors::mailinglists::cFieldItems>();
   const std::int32_t n = com::Get(benefits, "Count").ToInt32();
-  for (std::int32_t i = 1; i <= n; ++i) copy->Add(com::Call(benefits, "Item", i));
+  for (std::int32_t i = 1; i <= n; ++i) {
+    const Variant item = com::Call(benefits, "Item", i);
+    Variant key = com::Get(item, "Id");
+    copy->Add(item, key);
+  }
   d.SetProperty("WorkingBenefits", Variant(copy.get()));
 }
 void ReturnBenefits(AddinDialog& d) {
@@ -168,7 +171,11 @@ void ReturnBenefits(AddinDialog& d) {
   if (!benefits.IsObject() || benefits.IsNothing() || !copy.IsObject() || copy.IsNothing()) return;
   for (std::int32_t n = com::Get(benefits, "Count").ToInt32(); n > 0; --n) com::Call(benefits, "Remove", n);
   const std::int32_t n = com::Get(copy, "Count").ToInt32();
-  for (std::int32_t i = 1; i <= n; ++i) com::Call(benefits, "Add", com::Call(copy, "Item", i));
+  for (std::int32_t i = 1; i <= n; ++i) {
+    const Variant item = com::Call(copy, "Item", i);
+    Variant key = com::Get(item, "Id");
+    com::Call(benefits, "Add", item, com::Ref(key));
+  }
 }
 
 constexpr std::int16_t kHeight = 468, kWidth = 550;

@@ -12,7 +12,9 @@
 #include "com/error.h"
 #include "com/late.h"
 #include "host/FakeDialog.h"
+#include "mailinglists/FieldItems.h"
 #include "memberships/Levels.h"
+#include "memberships/ListManage.h"
 #include "memberships_fixture.h"
 #include "mshipsmodule/Dialogs.h"
 #include "mshipsmodule/Services.h"
@@ -74,6 +76,7 @@ TEST_F(DialogsTest, EveryControllerOpensItsPageWithItsInputsAndReadsItsAnswers) 
   auto membership = manage->GetNewMembership(Variant(donor));
   auto programs = com::MakeObject<cPrograms>();
   auto items = com::MakeObject<com::Collection>();
+  auto entries = com::MakeObject<donors::mailinglists::cFieldItems>();
   struct Case {
     const char* key;
     std::function<void(const Variant&)> set;
@@ -99,7 +102,7 @@ TEST_F(DialogsTest, EveryControllerOpensItsPageWithItsInputsAndReadsItsAnswers) 
        [&](const Variant& d) {
          com::Put(d, "Value", "Lapsed");
          com::Put(d, "StatusType", "3");
-         com::PutRef(d, "FieldItems", Obj(items.get()));
+         com::PutRef(d, "FieldItems", Obj(entries.get()));
          com::Put(d, "EditId", 4);
        },
        "dialog-edit-membership-status.htm", 600, 200,
@@ -172,6 +175,7 @@ TEST_F(DialogsTest, ACancelledDialogKeepsWhatTheOpenerSet) {
 TEST_F(DialogsTest, ObjectInputsTakeOnlyTheirKindAndAnUnknownKeyIsRefused) {
   auto programs = com::MakeObject<cPrograms>();
   auto levels = com::MakeObject<cLevels>();
+  auto plain = com::MakeObject<com::Collection>();
   const struct {
     const char* key;
     const char* property;
@@ -180,7 +184,10 @@ TEST_F(DialogsTest, ObjectInputsTakeOnlyTheirKindAndAnUnknownKeyIsRefused) {
       {"editmembershipprogram", "FieldItems", Obj(levels.get())},
       {"editmembershiplevel", "Levels", Obj(programs.get())},
       {"editmembershiplevel", "Benefits", Obj(programs.get())},
+      {"editmembershiplevel", "Benefits", Obj(plain.get())},
       {"editmembershipstatus", "FieldItems", Obj(programs.get())},
+      {"editmembershipstatus", "FieldItems", Obj(plain.get())},
+      {"editmembershipbenefit", "FieldItems", Obj(plain.get())},
       {"addmembership", "MembershipInfo", Obj(programs.get())},
       {"activatemembership", "DeactivatingMembership", Obj(levels.get())},
   };
@@ -225,22 +232,37 @@ TEST_F(DialogsTest, TheAddDialogTakesTheSecondPageForARenewalOrAFirstMembership)
 }
 
 TEST_F(DialogsTest, TheLevelDialogsBenefitsGoBackOnlyWhenItAnswersTrue) {
-  auto benefits = com::MakeObject<com::Collection>();
-  benefits->Add(Variant("mug"));
+  const auto benefit = [](std::int32_t id, const char* name) {
+    auto b = com::MakeObject<cFieldItem>();
+    b->id = id;
+    b->value = name;
+    return b;
+  };
+  auto benefits = com::MakeObject<donors::mailinglists::cFieldItems>();
+  Variant mugKey(7);
+  benefits->Add(Variant(benefit(7, "mug").get()), mugKey);
+  const auto newsletter = benefit(9, "newsletter");
   for (const bool answer : {false, true}) {
     SCOPED_TRACE(answer);
     // The page swaps the benefits it was handed for another one.
-    context->page = [this, answer] {
+    bool handedAList = false;
+    context->page = [&, answer] {
       const Variant copy = dialog->clipboard->values["benefits"];
+      handedAList = dynamic_cast<donors::mailinglists::cFieldItems*>(copy.RawDispatch()) != nullptr;
       com::Call(copy, "Remove", 1);
-      com::Call(copy, "Add", "newsletter");
+      com::Call(copy, "Add", Variant(newsletter.get()));
       dialog->returnValue = Variant(answer);
     };
     const Variant d = New("editmembershiplevel");
     com::PutRef(d, "Benefits", Obj(benefits.get()));
     com::Call(d, "Create");
+    EXPECT_TRUE(handedAList) << "the page edits a benefit list of its own";
+    EXPECT_TRUE(com::Get(d, "Benefits").RawDispatch() == benefits.get());
     ASSERT_EQ(benefits->Count(), 1);
-    EXPECT_EQ(com::Call(Obj(benefits.get()), "Item", 1).ToString(), answer ? "newsletter" : "mug");
+    EXPECT_EQ(com::Get(com::Call(Obj(benefits.get()), "Item", 1), "Value").ToString(), answer ? "newsletter" : "mug");
+    // The list stays keyed by its entries' ids.
+    EXPECT_EQ(com::Get(com::Call(Obj(benefits.get()), "ItemByKey", answer ? "9" : "7"), "Value").ToString(),
+              answer ? "newsletter" : "mug");
   }
 }
 
