@@ -229,6 +229,14 @@ TEST_F(DialogsTest, TheAddDialogTakesTheSecondPageForARenewalOrAFirstMembership)
   const Variant d = New("addmembership");
   EXPECT_ANY_THROW(com::Call(d, "Create"));
   EXPECT_TRUE(context->loads.empty());
+  // A donor the donors module cannot load: the error reaches the caller and no page opens.
+  app->Child("Modules")->Child("donor")->Child("DonorManage")->On("GetDonor", [](std::span<Variant>) {
+    return Variant::Nothing();
+  });
+  const Variant gone = New("addmembership");
+  com::PutRef(gone, "MembershipInfo", manage->GetNewMembership(Variant(donor)));
+  EXPECT_THROW(com::Call(gone, "Create"), com::ComError);
+  EXPECT_TRUE(context->loads.empty());
 }
 
 TEST_F(DialogsTest, TheLevelDialogsBenefitsGoBackOnlyWhenItAnswersTrue) {
