@@ -8,6 +8,7 @@
 #include "modkit/DialogController.h"
 #include "modkit/HostLink.h"
 #include "volunteers/Enums.h"
+#include "volunteers/Job.h"
 #include "volunteers/Schedule.h"
 #include "volunteers/Services.h"
 
@@ -39,7 +40,7 @@ constexpr const char* kStateProperties[] = {BV_TEXT_NAMES, "DonorId", "PreAssign
 
 void MakeWorkingCopy(AddinDialog& d) {
   const com::Variant schedule = d.Property("Schedule");
-  if (!schedule.IsObject() || schedule.IsNothing()) return;  // the page's input is told missing
+  // Without a schedule the copy cannot be filled: that error reaches the caller.
   auto copy = com::MakeObject<cSchedule>();
   copy->CopyFrom(schedule);
   d.SetProperty("WorkingCopy", com::Variant(copy.get()));
@@ -58,8 +59,9 @@ std::string StatePage(const AddinDialog& d) {
 // ---- searches ----
 constexpr DialogInput kFindInputs[] = {BV_TEXTS, {"NavigateUrl", "navigateurl"}, {"NextPage", "nextpage"}};
 constexpr DialogInput kFindJobInputs[] = {BV_TEXTS, {"NavigateUrl", "navigateurl"}};
-constexpr DialogOutput kDonorOutput[] = {{"donorid", "DonorId", FieldType::Int32}};
-constexpr DialogOutput kJobOutput[] = {{"jobid", "JobId", FieldType::Int32}};
+// The chosen id as the page left it.
+constexpr DialogOutput kDonorOutput[] = {{"donorid", "DonorId", std::nullopt}};
+constexpr DialogOutput kJobOutput[] = {{"jobid", "JobId", std::nullopt}};
 constexpr const char* kFindVolunteerProperties[] = {BV_TEXT_NAMES, "NavigateUrl", "NextPage", "DonorId"};
 constexpr const char* kFindJobProperties[] = {BV_TEXT_NAMES, "NavigateUrl", "NextPage", "JobId"};
 constexpr DialogInput kResultsInputs[] = {BV_TEXTS, {"NavigateUrl", "navigateurl"}, {"AssignmentProcess", "assignmentprocess"},
@@ -70,21 +72,33 @@ constexpr DialogInput kTextInputs[] = {BV_TEXTS};
 constexpr const char* kTextProperties[] = {BV_TEXT_NAMES};
 
 // ---- jobs ----
-constexpr DialogInput kAddJobInputs[] = {BV_TEXTS, {"Job", "job", true, true}, {"Schedule", "schedule", true}};
+// The page is told it runs as the job wizard ("Wizard", always True).
+constexpr DialogInput kAddJobInputs[] = {BV_TEXTS, {"Wizard", "Wizard"}, {"Job", "job", true, true, "job"},
+                                         {"Schedule", "schedule", true, true, "schedule"}};
 constexpr const char* kAddJobProperties[] = {BV_TEXT_NAMES, "Job", "Schedule"};
+void MarkWizard(AddinDialog& d) { d.SetProperty("Wizard", com::Variant(true)); }
+void NoScheduleYet(AddinDialog& d) { d.SetProperty("Schedule", com::Variant::Nothing()); }
+template <class T>
+bool IsA(const com::Variant& v) {
+  return dynamic_cast<T*>(v.RawDispatch()) != nullptr;
+}
+constexpr events::kit::DialogObject kAddJobObjects[] = {{"Job", IsA<cJob>}, {"Schedule", IsA<cSchedule>}};
+constexpr events::kit::DialogObject kScheduleObjects[] = {{"Schedule", IsA<cSchedule>}};
 constexpr DialogInput kJobInputs[] = {BV_TEXTS, {"JobId", "jobid", false, true}};
 constexpr const char* kJobProperties[] = {BV_TEXT_NAMES, "JobId"};
 constexpr DialogInput kJobStateInputs[] = {BV_TEXTS, {"JobId", "jobid", false, true}};
 constexpr const char* kJobStateProperties[] = {BV_TEXT_NAMES, "JobId", "PreAssignment"};
 // A lookup entry's dialogs: their Description is the entry's, not a text of the page.
-constexpr DialogInput kListEntryInputs[] = {{"Title", "title"}, {"Heading", "heading"}, {"Action", "action"},
-                                            {"Name", "name"}, {"Description", "description"}, {"Visible", "visible"}};
+constexpr DialogInput kListEntryInputs[] = {{"Title", "title"}, {"Heading", "heading"}, {"Name", "name"},
+                                            {"Description", "description"}, {"Visible", "visible"}, {"Action", "action"}};
 constexpr DialogOutput kListEntryOutputs[] = {{"name", "Name", FieldType::Text}, {"description", "Description", FieldType::Text},
                                               {"visible", "Visible", FieldType::Bool}};
 constexpr const char* kProjectProperties[] = {"Title", "Heading", "Action", "Name", "Description", "Visible"};
-constexpr DialogInput kCategoryInputs[] = {{"Title", "title"}, {"Heading", "heading"}, {"Action", "action"},
-                                           {"DialogType", "dialogtype"}, {"Name", "name"}, {"Description", "description"},
-                                           {"Visible", "visible"}};
+constexpr events::kit::DialogTyped kListEntryTyped[] = {
+    {"Name", FieldType::Text}, {"Description", FieldType::Text}, {"Visible", FieldType::Bool}};
+constexpr DialogInput kCategoryInputs[] = {{"Title", "title"}, {"Heading", "heading"}, {"Name", "name"},
+                                           {"Description", "description"}, {"Visible", "visible"}, {"Action", "action"},
+                                           {"DialogType", "dialogtype"}};
 constexpr const char* kCategoryProperties[] = {"Title", "Heading", "Action", "DialogType", "Name", "Description", "Visible"};
 
 // ---- assignments ----
@@ -217,20 +231,25 @@ constexpr std::int16_t kH = 468, kW = 550;  // the template's default size
 
 const DialogDefinition kDefinitions[] = {
     // The new job and its schedule on one page.
-    {"AddJobDialog", "addjob", 720, 560, kAddJobInputs, {}, kAddJobProperties},
+    {.className = "AddJobDialog", .key = "addjob", .height = 720, .width = 560, .inputs = kAddJobInputs, .outputs = {},
+     .properties = kAddJobProperties, .created = &MarkWizard, .objects = kAddJobObjects},
     {"DeleteJobDialog", "deletejob", kH, kW, kJobInputs, {}, kJobProperties},
-    {"ProjectsDialog", "projects", 340, 450, kListEntryInputs, kListEntryOutputs, kProjectProperties},
+    {"ProjectsDialog", "projects", 340, 450, kListEntryInputs, kListEntryOutputs, kProjectProperties, ChildPolicy::Close,
+     kListEntryTyped},
     {"ScreenProfileDialog", "screenprofile", kH, kW, kDonorInputs, {}, kDonorProperties},
     // The engine takes dialog ids only, never paths: the rescreen page is the definition's dialog
     // "dialog-rescreen-profile".
     {"RescreenProfileDialog", "rescreenprofile", kH, kW, kDonorInputs, {}, kDonorProperties, ChildPolicy::Close,
      {}, nullptr, nullptr, nullptr, nullptr, [](const AddinDialog&) { return std::string("dialog-rescreen-profile"); }},
     {"DeleteProfileDialog", "deleteprofile", kH, kW, kDonorInputs, {}, kDonorProperties},
-    {"EditProfileScheduleDialog", "editprofileschedule", kH, kW, kScheduleInputs, {}, kScheduleProperties,
-     ChildPolicy::Close, {}, nullptr, nullptr, nullptr, &WriteWorkingCopyBack, nullptr, &MakeWorkingCopy},
-    {"EditJobScheduleDialog", "editjobschedule", kH, kW, kScheduleInputs, {}, kScheduleProperties,
-     ChildPolicy::Close, {}, nullptr, nullptr, nullptr, &WriteWorkingCopyBack, nullptr, &MakeWorkingCopy},
-    {"SkillsCategoriesDialog", "skillscategories", 340, 450, kCategoryInputs, kListEntryOutputs, kCategoryProperties},
+    {.className = "EditProfileScheduleDialog", .key = "editprofileschedule", .height = kH, .width = kW,
+     .inputs = kScheduleInputs, .outputs = {}, .properties = kScheduleProperties, .created = &NoScheduleYet,
+     .returned = &WriteWorkingCopyBack, .beforeInputs = &MakeWorkingCopy, .objects = kScheduleObjects},
+    {.className = "EditJobScheduleDialog", .key = "editjobschedule", .height = kH, .width = kW, .inputs = kScheduleInputs,
+     .outputs = {}, .properties = kScheduleProperties, .created = &NoScheduleYet, .returned = &WriteWorkingCopyBack,
+     .beforeInputs = &MakeWorkingCopy, .objects = kScheduleObjects},
+    {"SkillsCategoriesDialog", "skillscategories", 340, 450, kCategoryInputs, kListEntryOutputs, kCategoryProperties,
+     ChildPolicy::Close, kListEntryTyped},
     {"AssignJobDialog", "assignjob", kH, kW, kDonorInputs, {}, kDonorProperties, ChildPolicy::Close, {}, nullptr, nullptr,
      nullptr, nullptr, nullptr, nullptr, false, {}, &AssignJobChild},
     {"AssignVolunteerDialog", "assignvolunteer", kH, kW, kJobInputs, {}, kJobProperties, ChildPolicy::Close, {}, nullptr,
