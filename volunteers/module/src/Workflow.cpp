@@ -675,8 +675,9 @@ void WorkflowHour::CreateVolunteerHour(const Variant& DonorId, const Variant& Jo
     com::Put(entry, "FKJobId", job);
     com::Put(entry, "JobTitle", com::Get(com::Call(Manage("JobManage"), "GetJob", job), "Title"));
   }
-  const Variant profile = com::Call(Manage("VolunteerManage"), "GetVolunteerProfile", donor);
-  com::Put(entry, "Display", com::Get(profile, "Display"));
+  // The name as the donors module has the donor; a donor it cannot read fails the verb.
+  const Variant donorRecord = com::Call(com::Get(com::Get(modkit::Modules(), "donor"), "DonorManage"), "GetDonor", donor);
+  com::Put(entry, "Display", com::Get(donorRecord, "Display"));
   OpenHourDialog("editvolunteerhour", "add", entry, Flag(InDialog), NextPage);
 }
 
