@@ -79,6 +79,8 @@ constexpr DialogInput kSelectInputs[] = {BV_TEXTS, {"DonorId", "donorid", false,
 constexpr DialogOutput kSelectOutputs[] = {{"membershipid", "MembershipId", FieldType::Int32}};
 constexpr const char* kSelectProperties[] = {BV_TEXT_NAMES, "DonorId", "MembershipId"};
 constexpr DialogTyped kSelectTyped[] = {{"DonorId", FieldType::Int32}, {"MembershipId", FieldType::Int32}};
+// The chosen membership: callers only read it.
+constexpr const char* kChosenMembership[] = {"MembershipId"};
 
 constexpr DialogInput kFindInputs[] = {BV_TEXTS, {"NavigateUrl", "navigateurl"}, {"NextPage", "nextpage", false, false, "nextpage"}};
 constexpr DialogOutput kFindOutputs[] = {{"membershipid", "MembershipId"}};
@@ -203,10 +205,10 @@ const std::array<DialogDefinition, 10> kDefinitions = {{
      .width = kWidth, .inputs = kCustomizeInputs, .outputs = {}, .properties = kCustomizeProperties, .modulePage = true},
     {.className = "SelectMshipDialog", .key = "../memberships/dialog-select-membership.htm", .height = kHeight,
      .width = kWidth, .inputs = kSelectInputs, .outputs = kSelectOutputs, .properties = kSelectProperties,
-     .child = ChildPolicy::StayOpen, .typed = kSelectTyped, .modulePage = true},
+     .child = ChildPolicy::StayOpen, .typed = kSelectTyped, .modulePage = true, .readOnly = kChosenMembership},
     {.className = "FindMshipDialog", .key = "dialog-membership-find.htm", .height = kHeight, .width = kWidth,
      .inputs = kFindInputs, .outputs = kFindOutputs, .properties = kFindProperties, .child = ChildPolicy::FindThenGoOn,
-     .modulePage = true},
+     .modulePage = true, .readOnly = kChosenMembership},
     {.className = "ActivateMshipDialog", .key = "dialog-activate-membership.htm", .height = kHeight, .width = kWidth,
      .inputs = kActivateInputs, .outputs = kActivateOutputs, .properties = kActivateProperties, .typed = kActivateTyped,
      .modulePage = true, .objects = kActivateObjects},

@@ -172,6 +172,23 @@ TEST_F(DialogsTest, ACancelledDialogKeepsWhatTheOpenerSet) {
   EXPECT_TRUE(com::Get(activate, "InactiveDate").IsEmpty());
 }
 
+// The membership the select and find pages chose is theirs to fill: a caller's write is
+// refused (438).
+TEST_F(DialogsTest, TheChosenMembershipCannotBeWrittenByACaller) {
+  for (const char* key : {"selectmembership", "findmembership"}) {
+    SCOPED_TRACE(key);
+    const Variant d = New(key);
+    const Variant before = com::Get(d, "MembershipId");
+    try {
+      com::Put(d, "MembershipId", 9);
+      ADD_FAILURE() << "written";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 438);
+    }
+    EXPECT_EQ(com::Get(d, "MembershipId").ToDisplayString(), before.ToDisplayString());
+  }
+}
+
 TEST_F(DialogsTest, ObjectInputsTakeOnlyTheirKindAndAnUnknownKeyIsRefused) {
   auto programs = com::MakeObject<cPrograms>();
   auto levels = com::MakeObject<cLevels>();

@@ -59,9 +59,11 @@ std::string StatePage(const AddinDialog& d) {
 // ---- searches ----
 constexpr DialogInput kFindInputs[] = {BV_TEXTS, {"NavigateUrl", "navigateurl"}, {"NextPage", "nextpage"}};
 constexpr DialogInput kFindJobInputs[] = {BV_TEXTS, {"NavigateUrl", "navigateurl"}};
-// The chosen id as the page left it.
+// The chosen id as the page left it; callers only read it.
 constexpr DialogOutput kDonorOutput[] = {{"donorid", "DonorId", std::nullopt}};
 constexpr DialogOutput kJobOutput[] = {{"jobid", "JobId", std::nullopt}};
+constexpr const char* kChosenDonor[] = {"DonorId"};
+constexpr const char* kChosenJob[] = {"JobId"};
 constexpr const char* kFindVolunteerProperties[] = {BV_TEXT_NAMES, "NavigateUrl", "NextPage", "DonorId"};
 constexpr const char* kFindJobProperties[] = {BV_TEXT_NAMES, "NavigateUrl", "NextPage", "JobId"};
 constexpr DialogInput kResultsInputs[] = {BV_TEXTS, {"NavigateUrl", "navigateurl"}, {"AssignmentProcess", "assignmentprocess"},
@@ -258,11 +260,17 @@ const DialogDefinition kDefinitions[] = {
     {"EditAssignmentDialog", "editassignment", kH, kW, kEditAssignmentInputs, {}, kAssignmentProperties},
     {"DeleteAssignmentDialog", "deleteassignment", kH, kW, kDeleteAssignmentInputs, {}, kAssignmentProperties},
     {"CompleteAssignmentDialog", "completeassignment", kH, kW, kCompleteInputs, {}, kCompleteProperties},
-    {"FindVolunteerDialog", "findvolunteer", kH, kW, kFindInputs, kDonorOutput, kFindVolunteerProperties, ChildPolicy::FindThenGoOn},
-    {"FindMatchupVolunteerDialog", "findmatchupvolunteer", kH, kW, kFindInputs, kDonorOutput, kFindVolunteerProperties,
-     ChildPolicy::FindThenGoOn},
-    {"VolunteerResultsDialog", "volunteerfindresults", kH, kW, kResultsInputs, kDonorOutput, kVolunteerResultsProperties},
-    {"JobResultsDialog", "jobfindresults", kH, kW, kResultsInputs, kJobOutput, kJobResultsProperties},
+    {.className = "FindVolunteerDialog", .key = "findvolunteer", .height = kH, .width = kW, .inputs = kFindInputs,
+     .outputs = kDonorOutput, .properties = kFindVolunteerProperties, .child = ChildPolicy::FindThenGoOn,
+     .readOnly = kChosenDonor},
+    {.className = "FindMatchupVolunteerDialog", .key = "findmatchupvolunteer", .height = kH, .width = kW,
+     .inputs = kFindInputs, .outputs = kDonorOutput, .properties = kFindVolunteerProperties,
+     .child = ChildPolicy::FindThenGoOn, .readOnly = kChosenDonor},
+    {.className = "VolunteerResultsDialog", .key = "volunteerfindresults", .height = kH, .width = kW,
+     .inputs = kResultsInputs, .outputs = kDonorOutput, .properties = kVolunteerResultsProperties,
+     .readOnly = kChosenDonor},
+    {.className = "JobResultsDialog", .key = "jobfindresults", .height = kH, .width = kW, .inputs = kResultsInputs,
+     .outputs = kJobOutput, .properties = kJobResultsProperties, .readOnly = kChosenJob},
     {"CreateVolunteerHoursDialog", "createvolunteerhours", kH, kW, kVolunteerHoursInputs, kHoursOutputs,
      kVolunteerHoursProperties, ChildPolicy::Close, {}, nullptr, nullptr, &NewHourEntries, nullptr, nullptr, nullptr, false,
      {}, &CreateVolunteerHoursChild},
@@ -270,8 +278,10 @@ const DialogDefinition kDefinitions[] = {
      ChildPolicy::Close, {}, nullptr, nullptr, &NewHourEntries, nullptr, nullptr, nullptr, false, {}, &CreateJobHoursChild},
     {"CreateAssignmentDialog", "createassignment", kH, kW, kCreateAssignmentInputs, {}, kCreateAssignmentProperties,
      ChildPolicy::Close, {}, nullptr, nullptr, nullptr, nullptr, &CreateAssignmentPage},
-    {"FindJobDialog", "findjob", kH, kW, kFindJobInputs, kJobOutput, kFindJobProperties, ChildPolicy::FindThenGoOn},
-    {"FindMatchupJobDialog", "findmatchupjob", kH, kW, kFindJobInputs, kJobOutput, kFindJobProperties, ChildPolicy::FindThenGoOn},
+    {.className = "FindJobDialog", .key = "findjob", .height = kH, .width = kW, .inputs = kFindJobInputs,
+     .outputs = kJobOutput, .properties = kFindJobProperties, .child = ChildPolicy::FindThenGoOn, .readOnly = kChosenJob},
+    {.className = "FindMatchupJobDialog", .key = "findmatchupjob", .height = kH, .width = kW, .inputs = kFindJobInputs,
+     .outputs = kJobOutput, .properties = kFindJobProperties, .child = ChildPolicy::FindThenGoOn, .readOnly = kChosenJob},
     {"EditVolunteerHourDialog", "editvolunteerhour", kH, kW, kHourInputs, kHourOutput, kHourProperties, ChildPolicy::Close,
      {}, nullptr, nullptr, &NewHourEntry, nullptr, nullptr, nullptr, false, {}, &EditVolunteerHourChild},
     {"EditJobHourDialog", "editjobhour", kH, kW, kHourInputs, kHourOutput, kHourProperties, ChildPolicy::Close, {}, nullptr,

@@ -172,6 +172,29 @@ TEST_F(Controllers, TheEntryDialogsHandTheirValuesInOrderAndRecordsAreTakenByKin
   }
 }
 
+// The id a search or results dialog chose is the dialog's to fill: a caller's write is refused
+// (438) and leaves it empty, while the inputs beside it take a write.
+TEST_F(Controllers, TheChosenIdCannotBeWrittenByACaller) {
+  const struct {
+    const char* key;
+    const char* id;
+  } cases[] = {{"findvolunteer", "DonorId"},       {"findmatchupvolunteer", "DonorId"}, {"volunteerfindresults", "DonorId"},
+               {"jobfindresults", "JobId"},        {"findjob", "JobId"},                {"findmatchupjob", "JobId"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    const Variant controller = NewVolunteerDialog(c.key);
+    try {
+      com::Put(controller, c.id, 5);
+      ADD_FAILURE() << "written";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 438);
+    }
+    EXPECT_TRUE(com::Get(controller, c.id).IsEmpty());
+    com::Put(controller, "NavigateUrl", "x");
+    EXPECT_EQ(com::Get(controller, "NavigateUrl").ToString(), "x");
+  }
+}
+
 TEST_F(Controllers, AScheduleIsEditedAsACopyAndWrittenBackOnlyOnOk) {
   for (const bool ok : {false, true}) {
     SCOPED_TRACE(ok);
