@@ -29,6 +29,13 @@ namespace {
 // ---- one donor's profile ----
 constexpr DialogInput kDonorInputs[] = {BV_TEXTS, {"DonorId", "donorid", false, true}};
 constexpr const char* kDonorProperties[] = {BV_TEXT_NAMES, "DonorId"};
+// The ids are whole numbers, 0 until set (so a required one is never missing); the
+// save-and-continue choice starts False.
+constexpr events::kit::DialogTyped kDonorTyped[] = {{"DonorId", FieldType::Int32}};
+constexpr events::kit::DialogTyped kJobTyped[] = {{"JobId", FieldType::Int32}};
+constexpr events::kit::DialogTyped kDonorAndJobTyped[] = {{"DonorId", FieldType::Int32}, {"JobId", FieldType::Int32}};
+constexpr events::kit::DialogTyped kVolunteerHoursTyped[] = {{"DonorId", FieldType::Int32}, {"SaveContinue", FieldType::Bool}};
+constexpr events::kit::DialogTyped kJobHoursTyped[] = {{"JobId", FieldType::Int32}, {"SaveContinue", FieldType::Bool}};
 
 // The page edits a working copy: the caller's schedule takes its values only on a True return.
 constexpr DialogInput kScheduleInputs[] = {BV_TEXTS, {"WorkingCopy", "schedule", true, true, "Schedule"}};
@@ -235,26 +242,28 @@ const DialogDefinition kDefinitions[] = {
     // The new job and its schedule on one page.
     {.className = "AddJobDialog", .key = "addjob", .height = 720, .width = 560, .inputs = kAddJobInputs, .outputs = {},
      .properties = kAddJobProperties, .created = &MarkWizard, .objects = kAddJobObjects},
-    {"DeleteJobDialog", "deletejob", kH, kW, kJobInputs, {}, kJobProperties},
-    {"ProjectsDialog", "projects", 340, 450, kListEntryInputs, kListEntryOutputs, kProjectProperties, ChildPolicy::Close,
+    {"DeleteJobDialog", "deletejob", kH, kW, kJobInputs, {}, kJobProperties, ChildPolicy::Close, kJobTyped},
+    {"ProjectsDialog", "projects", kH, kW, kListEntryInputs, kListEntryOutputs, kProjectProperties, ChildPolicy::Close,
      kListEntryTyped},
-    {"ScreenProfileDialog", "screenprofile", kH, kW, kDonorInputs, {}, kDonorProperties},
+    {"ScreenProfileDialog", "screenprofile", kH, kW, kDonorInputs, {}, kDonorProperties, ChildPolicy::Close, kDonorTyped},
     // The engine takes dialog ids only, never paths: the rescreen page is the definition's dialog
     // "dialog-rescreen-profile".
     {"RescreenProfileDialog", "rescreenprofile", kH, kW, kDonorInputs, {}, kDonorProperties, ChildPolicy::Close,
-     {}, nullptr, nullptr, nullptr, nullptr, [](const AddinDialog&) { return std::string("dialog-rescreen-profile"); }},
-    {"DeleteProfileDialog", "deleteprofile", kH, kW, kDonorInputs, {}, kDonorProperties},
+     kDonorTyped, nullptr, nullptr, nullptr, nullptr, [](const AddinDialog&) { return std::string("dialog-rescreen-profile"); }},
+    {"DeleteProfileDialog", "deleteprofile", kH, kW, kDonorInputs, {}, kDonorProperties, ChildPolicy::Close, kDonorTyped},
     {.className = "EditProfileScheduleDialog", .key = "editprofileschedule", .height = kH, .width = kW,
      .inputs = kScheduleInputs, .outputs = {}, .properties = kScheduleProperties, .created = &NoScheduleYet,
      .returned = &WriteWorkingCopyBack, .beforeInputs = &MakeWorkingCopy, .objects = kScheduleObjects},
     {.className = "EditJobScheduleDialog", .key = "editjobschedule", .height = kH, .width = kW, .inputs = kScheduleInputs,
      .outputs = {}, .properties = kScheduleProperties, .created = &NoScheduleYet, .returned = &WriteWorkingCopyBack,
      .beforeInputs = &MakeWorkingCopy, .objects = kScheduleObjects},
-    {"SkillsCategoriesDialog", "skillscategories", 340, 450, kCategoryInputs, kListEntryOutputs, kCategoryProperties,
+    {"SkillsCategoriesDialog", "skillscategories", kH, kW, kCategoryInputs, kListEntryOutputs, kCategoryProperties,
      ChildPolicy::Close, kListEntryTyped},
-    {"AssignJobDialog", "assignjob", kH, kW, kDonorInputs, {}, kDonorProperties, ChildPolicy::Close, {}, nullptr, nullptr,
+    {"AssignJobDialog", "assignjob", kH, kW, kDonorInputs, {}, kDonorProperties, ChildPolicy::Close, kDonorTyped, nullptr,
+     nullptr,
      nullptr, nullptr, nullptr, nullptr, false, {}, &AssignJobChild},
-    {"AssignVolunteerDialog", "assignvolunteer", kH, kW, kJobInputs, {}, kJobProperties, ChildPolicy::Close, {}, nullptr,
+    {"AssignVolunteerDialog", "assignvolunteer", kH, kW, kJobInputs, {}, kJobProperties, ChildPolicy::Close, kJobTyped,
+     nullptr,
      nullptr, nullptr, nullptr, nullptr, nullptr, false, {}, &AssignVolunteerChild},
     {"MatchupDialog", "matchup", 600, 720, kTextInputs, {}, kTextProperties},
     {"EditAssignmentDialog", "editassignment", kH, kW, kEditAssignmentInputs, {}, kAssignmentProperties},
@@ -272,12 +281,12 @@ const DialogDefinition kDefinitions[] = {
     {.className = "JobResultsDialog", .key = "jobfindresults", .height = kH, .width = kW, .inputs = kResultsInputs,
      .outputs = kJobOutput, .properties = kJobResultsProperties, .readOnly = kChosenJob},
     {"CreateVolunteerHoursDialog", "createvolunteerhours", kH, kW, kVolunteerHoursInputs, kHoursOutputs,
-     kVolunteerHoursProperties, ChildPolicy::Close, {}, nullptr, nullptr, &NewHourEntries, nullptr, nullptr, nullptr, false,
+     kVolunteerHoursProperties, ChildPolicy::Close, kVolunteerHoursTyped, nullptr, nullptr, &NewHourEntries, nullptr, nullptr, nullptr, false,
      {}, &CreateVolunteerHoursChild},
     {"CreateJobHoursDialog", "createjobhours", kH, kW, kJobHoursInputs, kHoursOutputs, kJobHoursProperties,
-     ChildPolicy::Close, {}, nullptr, nullptr, &NewHourEntries, nullptr, nullptr, nullptr, false, {}, &CreateJobHoursChild},
+     ChildPolicy::Close, kJobHoursTyped, nullptr, nullptr, &NewHourEntries, nullptr, nullptr, nullptr, false, {}, &CreateJobHoursChild},
     {"CreateAssignmentDialog", "createassignment", kH, kW, kCreateAssignmentInputs, {}, kCreateAssignmentProperties,
-     ChildPolicy::Close, {}, nullptr, nullptr, nullptr, nullptr, &CreateAssignmentPage},
+     ChildPolicy::Close, kDonorAndJobTyped, nullptr, nullptr, nullptr, nullptr, &CreateAssignmentPage},
     {.className = "FindJobDialog", .key = "findjob", .height = kH, .width = kW, .inputs = kFindJobInputs,
      .outputs = kJobOutput, .properties = kFindJobProperties, .child = ChildPolicy::FindThenGoOn, .readOnly = kChosenJob},
     {.className = "FindMatchupJobDialog", .key = "findmatchupjob", .height = kH, .width = kW, .inputs = kFindJobInputs,
@@ -289,9 +298,9 @@ const DialogDefinition kDefinitions[] = {
     {"AssignmentActionDialog", "assignmentaction", kH, kW, kActionInputs, {}, kActionProperties, ChildPolicy::Close, {},
      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false, {}, &ActionChild},
     {"HandleVolunteerStateDialog", "handlevolunteerstate", kH, kW, kStateInputs, kStateOutputs, kStateProperties,
-     ChildPolicy::StateGoNext, {}, nullptr, nullptr, nullptr, nullptr, &StatePage},
+     ChildPolicy::StateGoNext, kDonorTyped, nullptr, nullptr, nullptr, nullptr, &StatePage},
     {"HandleJobStateDialog", "handlejobstate", kH, kW, kJobStateInputs, kStateOutputs, kJobStateProperties,
-     ChildPolicy::StateGoNext},
+     ChildPolicy::StateGoNext, kJobTyped},
 };
 
 const DialogDefinition* const* Pointers() {

@@ -195,6 +195,40 @@ TEST_F(Controllers, TheChosenIdCannotBeWrittenByACaller) {
   }
 }
 
+// The list entry dialogs open at the template's default size, as the other dialogs of one entry.
+TEST_F(Controllers, TheListEntryDialogsOpenAtTheDefaultSize) {
+  std::vector<std::string> sizes;
+  addin->On("ShowDialog", [&](std::span<Variant> a) {
+    sizes.push_back(a[0].Deref().ToString() + " " + std::to_string(a[3].Deref().ToInt32()) + "x" +
+                    std::to_string(a[4].Deref().ToInt32()));
+    return Variant(std::int32_t{0});
+  });
+  for (const char* key : {"projects", "skillscategories", "deletejob"}) com::Call(NewVolunteerDialog(key), "Create");
+  EXPECT_EQ(sizes, (std::vector<std::string>{"projects 468x550", "skillscategories 468x550", "deletejob 468x550"}));
+}
+
+// The dialogs' ids are whole numbers from 0 and the save-and-continue choice starts False, so a
+// required id never stops a dialog from opening.
+TEST_F(Controllers, TheIdsStartAtZeroAndTheChoiceAtFalse) {
+  const struct {
+    const char* key;
+    const char* property;
+    const char* start;
+  } cases[] = {{"screenprofile", "DonorId", "0"},        {"rescreenprofile", "DonorId", "0"},
+               {"deleteprofile", "DonorId", "0"},        {"handlevolunteerstate", "DonorId", "0"},
+               {"assignjob", "DonorId", "0"},            {"deletejob", "JobId", "0"},
+               {"handlejobstate", "JobId", "0"},         {"assignvolunteer", "JobId", "0"},
+               {"createassignment", "DonorId", "0"},     {"createassignment", "JobId", "0"},
+               {"createvolunteerhours", "DonorId", "0"}, {"createvolunteerhours", "SaveContinue", "False"},
+               {"createjobhours", "JobId", "0"},         {"createjobhours", "SaveContinue", "False"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + "." + c.property);
+    const Variant controller = NewVolunteerDialog(c.key);
+    EXPECT_EQ(com::Get(controller, c.property).ToDisplayString(), c.start);
+    EXPECT_THROW(com::Put(controller, c.property, "not a number"), com::ComError);
+  }
+}
+
 TEST_F(Controllers, AScheduleIsEditedAsACopyAndWrittenBackOnlyOnOk) {
   for (const bool ok : {false, true}) {
     SCOPED_TRACE(ok);
