@@ -623,7 +623,8 @@ struct HoursLoop {
   std::int32_t action;
 };
 void RecordHours(const HoursLoop& loop, const Variant& givenId, const Variant& nextPage) {
-  const bool given = Id(givenId) != 0;
+  // A record given, even 0, is the one recorded for; only a missing one asks.
+  const bool given = !givenId.Deref().IsMissing();
   const std::string next = Trimmed(nextPage);
   for (bool repeat = !given; ; ) {
     std::int32_t id = Id(givenId);

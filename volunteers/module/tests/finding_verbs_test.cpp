@@ -161,6 +161,11 @@ TEST_F(FindingVerbs, RepeatedRecordingAsksAgainUntilSaveAndContinueIsCleared) {
   continues = {false};
   com::Call(Of("Hour"), "CreateJobHours", Variant(job));
   EXPECT_EQ(shown_, std::vector<std::string>{"createjobhours JobId=" + std::to_string(job) + " SaveContinue=False"});
+  // A volunteer given as 0 is no volunteer: the check refuses it and no search is offered.
+  shown_.clear();
+  found = {ava};
+  com::Call(Of("Hour"), "CreateVolunteerHours", Variant(0));
+  EXPECT_TRUE(shown_.empty()) << shown_.front();
 }
 
 TEST_F(FindingVerbs, TheAssignmentsActionDialogOpensUnderItsLocksForAnAssignmentThatExists) {
