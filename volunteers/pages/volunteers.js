@@ -320,7 +320,7 @@ function createAssignment(donorId, jobId, at) {
   if (!start) return false;
   var am = manage('AssignmentManage');
   if (!am.GetActiveAssignment(donorId, jobId).IsNew) return refuse(at, 'The volunteer is assigned to this job already.');
-  var a = am.GetNewAssignment();
+  var a = am.GetAssignment(0);  // no row has id 0: a new record
   a.FKJobId = jobId;
   a.FKDonorId = donorId;
   a.StartDate = start;

@@ -1,18 +1,15 @@
 // The donor's membership figures (see memberships/DonorMshipStats.h).
 #include "memberships/DonorMshipStats.h"
 
-#include <map>
 #include <vector>
 
-#include "Access.h"
-#include "ado/row_reader.h"
 #include "com/enum.h"
 #include "com/late.h"
+#include "memberships/Membership.h"
 
 namespace memberships {
 
 using com::Variant;
-using namespace detail;
 
 namespace {
 
@@ -31,29 +28,6 @@ constexpr FieldDef kFields[] = {
     {"NumberPending", FieldType::Int32, false},         {"NumberInactive", FieldType::Int32, false},
     {"NumberMemberships", FieldType::Int32, false}};
 
-struct Row {
-  std::int32_t id, statusType, type;
-  std::int64_t dues, duesPaid;  // currency, scaled
-};
-
-// The received payments of the gifts tied to each of `ids` (not deleted), in one query.
-std::map<std::int32_t, std::int64_t> Received(const std::vector<Row>& rows) {
-  std::map<std::int32_t, std::int64_t> out;
-  std::string ids;
-  for (const Row& r : rows)
-    if (r.id > 0) ids += (ids.empty() ? "" : ",") + Num(r.id);
-  if (ids.empty()) return out;
-  ado::RowReader read(DataSet("SELECT donor_gifts.FKMembershipId, SUM(donor_gifts_payments.actualAmount) FROM donor_gifts "
-                              "INNER JOIN donor_gifts_payments ON donor_gifts.id = donor_gifts_payments.giftId WHERE "
-                              "donor_gifts.FKMembershipId IN (" + ids + ") AND donor_gifts.Deleted = 0 AND "
-                              "donor_gifts_payments.actualDate IS NOT NULL GROUP BY donor_gifts.FKMembershipId"));
-  for (; !read.AtEnd(); read.MoveNext()) {
-    const Variant sum = read.Value(std::size_t{1});
-    out[read.Value(std::size_t{0}).ToInt32()] = sum.IsNull() ? 0 : sum.ToCurrency().scaled;
-  }
-  return out;
-}
-
 }  // namespace
 
 DonorMshipStats::DonorMshipStats() : FieldRecord("DonorMshipStats", kFields) {}
@@ -66,54 +40,43 @@ void DonorMshipStats::OnNew(Variant& Parent) {
 void DonorMshipStats::LoadStats() {
   loaded_ = true;
   for (const auto& f : Fields()) Store(f.name, Variant(std::int32_t{0}));
-  std::vector<Row> rows;
-  com::ForEach(com::Get(parent_, "Memberships"), [&rows](const Variant& m) {
-    rows.push_back({com::Get(m, "Id").ToInt32(), com::Get(m, "StatusType").ToInt32(), com::Get(m, "MembershipType").ToInt32(),
-                    com::Get(m, "Dues").ToCurrency().scaled, com::Get(m, "DuesPaid").ToCurrency().scaled});
+  const auto add = [this](const char* field, com::Currency by) {
+    Store(field, Variant(com::Currency{Field(field).ToCurrency().scaled + by.scaled}));
+  };
+  const auto count = [this](const char* field) { Store(field, Variant(Int(field) + 1)); };
+  const auto money = [this](const char* field) { return Field(field).ToCurrency(); };
+  // Each membership in the donor's order; its gifts' part is its own receivedAmount, which it
+  // reads once and keeps (those that have not read it yet read it together first).
+  const Variant memberships = com::Get(parent_, "Memberships");
+  std::vector<cMembership*> records;
+  com::ForEach(memberships, [&records](const Variant& m) {
+    if (auto* record = dynamic_cast<cMembership*>(m.RawDispatch())) records.push_back(record);
   });
-  const auto received = Received(rows);
-  std::int64_t totalDues = 0, otherPaid = 0, donationPaid = 0, activeDues = 0, activeDonation = 0, activeOther = 0;
-  std::int32_t active = 0, pending = 0, inactive = 0, renewals = 0, upgrades = 0, downgrades = 0;
-  for (const Row& r : rows) {
-    const auto got = received.find(r.id);
-    const std::int64_t paidByGifts = got == received.end() ? 0 : got->second;
-    if (r.statusType == 1) {
-      ++active;
-      activeDues += r.dues;
-      activeDonation = paidByGifts;  // the last active membership met
-      activeOther = r.duesPaid;
-    } else if (r.statusType == 2) {
-      ++pending;
-    } else if (r.statusType == 3) {
-      ++inactive;
+  cMembership::ReadDonationFigures(records);
+  com::ForEach(memberships, [&](const Variant& m) {
+    count("NumberMemberships");
+    const std::int32_t statusType = com::Get(m, "StatusType").ToInt32();
+    if (statusType == 1) {
+      count("NumberActive");
+      add("ActiveDues", com::Get(m, "Dues").ToCurrency());
+      Store("ActiveDonationDuesPaid", Variant(com::Get(m, "receivedAmount").ToCurrency()));
+      Store("ActiveOtherDuesPaid", Variant(com::Get(m, "DuesPaid").ToCurrency()));
+      Store("ActiveTotalPaid",
+            Variant(com::Currency{money("ActiveDonationDuesPaid").scaled + money("ActiveOtherDuesPaid").scaled}));
+      Store("ActiveOutstandingDues", Variant(com::Currency{money("ActiveDues").scaled - money("ActiveTotalPaid").scaled}));
     }
-    totalDues += r.dues;
-    otherPaid += r.duesPaid;
-    if (r.type == 2) ++renewals;
-    else if (r.type == 3) ++upgrades;
-    else if (r.type == 4) ++downgrades;
-    donationPaid += paidByGifts;
-  }
-  auto money = [](std::int64_t scaled) { return Variant(com::Currency{scaled}); };
-  Store("NumberMemberships", Variant(static_cast<std::int32_t>(rows.size())));
-  Store("NumberActive", Variant(active));
-  Store("NumberPending", Variant(pending));
-  Store("NumberInactive", Variant(inactive));
-  Store("Renewals", Variant(renewals));
-  Store("Upgrades", Variant(upgrades));
-  Store("Downgrades", Variant(downgrades));
-  Store("TotalDues", money(totalDues));
-  Store("TotalOtherDuesPaid", money(otherPaid));
-  Store("TotalDonationDuesPaid", money(donationPaid));
-  Store("TotalDuesPaid", money(otherPaid + donationPaid));
-  Store("TotalOutstandingDues", money(totalDues - otherPaid - donationPaid));
-  if (active > 0) {
-    Store("ActiveDues", money(activeDues));
-    Store("ActiveDonationDuesPaid", money(activeDonation));
-    Store("ActiveOtherDuesPaid", money(activeOther));
-    Store("ActiveTotalPaid", money(activeDonation + activeOther));
-    Store("ActiveOutstandingDues", money(activeDues - activeDonation - activeOther));
-  }
+    if (statusType == 2) count("NumberPending");
+    if (statusType == 3) count("NumberInactive");
+    add("TotalDues", com::Get(m, "Dues").ToCurrency());
+    add("TotalOtherDuesPaid", com::Get(m, "DuesPaid").ToCurrency());
+    const std::int32_t type = com::Get(m, "MembershipType").ToInt32();
+    if (type == 2) count("Renewals");
+    else if (type == 3) count("Upgrades");
+    else if (type == 4) count("Downgrades");
+    add("TotalDonationDuesPaid", com::Get(m, "receivedAmount").ToCurrency());
+  });
+  Store("TotalDuesPaid", Variant(com::Currency{money("TotalOtherDuesPaid").scaled + money("TotalDonationDuesPaid").scaled}));
+  Store("TotalOutstandingDues", Variant(com::Currency{money("TotalDues").scaled - money("TotalDuesPaid").scaled}));
 }
 
 const com::DispatchTable& DonorMshipStats::Table() const {

@@ -1,6 +1,8 @@
 // The membership record and collection (see memberships/Membership.h).
 #include "memberships/Membership.h"
 
+#include <map>
+
 #include "Access.h"
 #include "ado/row_reader.h"
 #include "com/error.h"
@@ -113,30 +115,42 @@ void cMembership::SetStatusType(const Variant& v) {
   Store("StatusTypeLoaded", Variant(true));
 }
 
-const cMembership::Figures& cMembership::DonationFigures() {
-  if (figures_) return *figures_;
+void cMembership::TakeFigures(const events::kit::GiftFigures* read) {
   Figures f;
-  if (const std::int32_t id = Int("Id"); id > 0) {
-    const std::int32_t ids[] = {id};
-    const auto read = events::kit::ReadGiftFigures("FKMembershipId", ids);
-    if (const auto found = read.find(id); found != read.end()) {
-      const events::kit::GiftFigures& g = found->second;
-      f.hasDonations = g.any;
-      // Only received payments with an amount count as gifts.
-      f.receivedAmount = g.received;
-      f.numberDonations = g.receivedAmounts;
-      f.largestDonation = g.largest;
-      f.totalPledged = g.pledged;
-      f.firstPledgePayment = g.firstPledgePayment;
-      f.lastPledgePayment = g.lastPledgePayment;
-      f.nextPaymentDue = g.nextPaymentDue;
-      if (f.numberDonations > 0)
-        f.averageDonation =
-            Variant(static_cast<double>(f.receivedAmount.scaled) / com::Currency::kScale / f.numberDonations).ToCurrency();
-    }
+  if (read) {
+    const events::kit::GiftFigures& g = *read;
+    f.hasDonations = g.any;
+    // Only received payments with an amount count as gifts.
+    f.receivedAmount = g.received;
+    f.numberDonations = g.receivedAmounts;
+    f.largestDonation = g.largest;
+    f.totalPledged = g.pledged;
+    f.firstPledgePayment = g.firstPledgePayment;
+    f.lastPledgePayment = g.lastPledgePayment;
+    f.nextPaymentDue = g.nextPaymentDue;
+    if (f.numberDonations > 0)
+      f.averageDonation =
+          Variant(static_cast<double>(f.receivedAmount.scaled) / com::Currency::kScale / f.numberDonations).ToCurrency();
   }
   figures_ = f;
+}
+
+const cMembership::Figures& cMembership::DonationFigures() {
+  if (!figures_) ReadDonationFigures({this});
   return *figures_;
+}
+
+void cMembership::ReadDonationFigures(const std::vector<cMembership*>& memberships) {
+  std::vector<std::int32_t> ids;
+  for (const cMembership* m : memberships)
+    if (!m->figures_ && m->Int("Id") > 0) ids.push_back(m->Int("Id"));
+  std::map<std::int32_t, events::kit::GiftFigures> read;
+  if (!ids.empty()) read = events::kit::ReadGiftFigures("FKMembershipId", ids);
+  for (cMembership* m : memberships) {
+    if (m->figures_) continue;
+    const auto found = m->Int("Id") > 0 ? read.find(m->Int("Id")) : read.end();
+    m->TakeFigures(found != read.end() ? &found->second : nullptr);
+  }
 }
 
 Variant cMembership::DonationRecordSet() {

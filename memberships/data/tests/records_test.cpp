@@ -1,6 +1,7 @@
 // The membership record, its collection, the levels' expiries and a membership's gift figures.
 #include <chrono>
 
+#include "com/enum.h"
 #include "com/late.h"
 #include "kit/GiftFigures.h"
 #include "memberships/DonorMshipStats.h"
@@ -240,10 +241,16 @@ TEST_F(RecordsTest, DonorFiguresCountStatesTypesDuesAndWhatTheGiftsPaid) {
                   {"ActiveDues", 100},      {"ActiveDonationDuesPaid", 30}, {"ActiveOtherDuesPaid", 20},
                   {"ActiveTotalPaid", 50},  {"ActiveOutstandingDues", 50}};
   for (const auto& e : expected) EXPECT_EQ(stats->Number(e.field), e.value) << e.field;
-  // A change of the donor computes again.
+  // A change of the donor computes again from the same memberships: a membership changed in
+  // the donor's collection counts anew, while each keeps the gifts' figures it read once.
   Sql("DELETE FROM donor_gifts");
+  com::ForEach(donor->Stored("Memberships"), [](const Variant& m) {
+    if (com::Get(m, "StatusType").ToInt32() == 1) com::Put(m, "DuesPaid", Variant(35.0));
+  });
   stats->OnChange();
-  EXPECT_EQ(stats->Number("TotalDonationDuesPaid"), 0);
+  EXPECT_EQ(stats->Number("TotalOtherDuesPaid"), 115);
+  EXPECT_EQ(stats->Number("TotalDonationDuesPaid"), 30);
+  EXPECT_EQ(stats->Number("ActiveOutstandingDues"), 35);
 }
 
 // The memberships' view, which mailings and smart lists join gifts to: the display text, the

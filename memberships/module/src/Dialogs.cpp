@@ -3,7 +3,6 @@
 
 #include <array>
 
-#include "com/collection.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "com/strings.h"
@@ -31,8 +30,8 @@ template <class T>
 bool IsA(const Variant& v) {
   return dynamic_cast<T*>(v.RawDispatch()) != nullptr;
 }
-// The lists' entries come as a field-item collection (a plain collection of them is taken too).
-bool IsList(const Variant& v) { return IsA<donors::mailinglists::cFieldItems>(v) || IsA<com::Collection>(v); }
+// The lists' entries come as a field-item collection.
+bool IsList(const Variant& v) { return IsA<donors::mailinglists::cFieldItems>(v); }
 
 #define BV_TEXTS {"Title", "title"}, {"Heading", "heading"}, {"Description", "description"}
 #define BV_TEXT_NAMES "Title", "Heading", "Description"
@@ -49,7 +48,9 @@ std::string AddPage(const AddinDialog& d) {
   const Variant donor = com::Call(com::Get(com::Get(modkit::Modules(), "donor"), "DonorManage"), "GetDonor", donorId);
   const Variant from = com::Get(info, "FromMembershipId");
   const bool renewal = !from.IsEmpty() && !from.IsNull() && from.ToInt32() != 0;
-  const bool hasAny = donor.IsObject() && !donor.IsNothing() && com::Get(com::Get(donor, "Memberships"), "Count").ToInt32() > 0;
+  // A donor that could not be loaded is the caller's error, as any failure of the look-up.
+  if (!donor.IsObject() || donor.IsNothing()) com::Raise(424, "AddMshipDialog", "Object required");
+  const bool hasAny = com::Get(com::Get(donor, "Memberships"), "Count").ToInt32() > 0;
   return !renewal && hasAny ? "dialog-new-membership1.htm" : "dialog-new-membership2.htm";
 }
 
@@ -78,6 +79,8 @@ constexpr DialogInput kSelectInputs[] = {BV_TEXTS, {"DonorId", "donorid", false,
 constexpr DialogOutput kSelectOutputs[] = {{"membershipid", "MembershipId", FieldType::Int32}};
 constexpr const char* kSelectProperties[] = {BV_TEXT_NAMES, "DonorId", "MembershipId"};
 constexpr DialogTyped kSelectTyped[] = {{"DonorId", FieldType::Int32}, {"MembershipId", FieldType::Int32}};
+// The chosen membership: callers only read it.
+constexpr const char* kChosenMembership[] = {"MembershipId"};
 
 constexpr DialogInput kFindInputs[] = {BV_TEXTS, {"NavigateUrl", "navigateurl"}, {"NextPage", "nextpage", false, false, "nextpage"}};
 constexpr DialogOutput kFindOutputs[] = {{"membershipid", "MembershipId"}};
@@ -158,9 +161,13 @@ void CopyBenefits(AddinDialog& d) {
     d.SetProperty("WorkingBenefits", Variant::Nothing());
     return;
   }
-  auto copy = com::MakeObject<com::Collection>();
+  auto copy = com::MakeObject<donors::mailinglists::cFieldItems>();
   const std::int32_t n = com::Get(benefits, "Count").ToInt32();
-  for (std::int32_t i = 1; i <= n; ++i) copy->Add(com::Call(benefits, "Item", i));
+  for (std::int32_t i = 1; i <= n; ++i) {
+    const Variant item = com::Call(benefits, "Item", i);
+    Variant key = com::Get(item, "Id");
+    copy->Add(item, key);
+  }
   d.SetProperty("WorkingBenefits", Variant(copy.get()));
 }
 void ReturnBenefits(AddinDialog& d) {
@@ -168,7 +175,11 @@ void ReturnBenefits(AddinDialog& d) {
   if (!benefits.IsObject() || benefits.IsNothing() || !copy.IsObject() || copy.IsNothing()) return;
   for (std::int32_t n = com::Get(benefits, "Count").ToInt32(); n > 0; --n) com::Call(benefits, "Remove", n);
   const std::int32_t n = com::Get(copy, "Count").ToInt32();
-  for (std::int32_t i = 1; i <= n; ++i) com::Call(benefits, "Add", com::Call(copy, "Item", i));
+  for (std::int32_t i = 1; i <= n; ++i) {
+    const Variant item = com::Call(copy, "Item", i);
+    Variant key = com::Get(item, "Id");
+    com::Call(benefits, "Add", item, com::Ref(key));
+  }
 }
 
 constexpr std::int16_t kHeight = 468, kWidth = 550;
@@ -194,10 +205,10 @@ const std::array<DialogDefinition, 10> kDefinitions = {{
      .width = kWidth, .inputs = kCustomizeInputs, .outputs = {}, .properties = kCustomizeProperties, .modulePage = true},
     {.className = "SelectMshipDialog", .key = "../memberships/dialog-select-membership.htm", .height = kHeight,
      .width = kWidth, .inputs = kSelectInputs, .outputs = kSelectOutputs, .properties = kSelectProperties,
-     .child = ChildPolicy::StayOpen, .typed = kSelectTyped, .modulePage = true},
+     .child = ChildPolicy::StayOpen, .typed = kSelectTyped, .modulePage = true, .readOnly = kChosenMembership},
     {.className = "FindMshipDialog", .key = "dialog-membership-find.htm", .height = kHeight, .width = kWidth,
      .inputs = kFindInputs, .outputs = kFindOutputs, .properties = kFindProperties, .child = ChildPolicy::FindThenGoOn,
-     .modulePage = true},
+     .modulePage = true, .readOnly = kChosenMembership},
     {.className = "ActivateMshipDialog", .key = "dialog-activate-membership.htm", .height = kHeight, .width = kWidth,
      .inputs = kActivateInputs, .outputs = kActivateOutputs, .properties = kActivateProperties, .typed = kActivateTyped,
      .modulePage = true, .objects = kActivateObjects},

@@ -12,7 +12,9 @@
 #include "com/error.h"
 #include "com/late.h"
 #include "host/FakeDialog.h"
+#include "mailinglists/FieldItems.h"
 #include "memberships/Levels.h"
+#include "memberships/ListManage.h"
 #include "memberships_fixture.h"
 #include "mshipsmodule/Dialogs.h"
 #include "mshipsmodule/Services.h"
@@ -74,6 +76,7 @@ TEST_F(DialogsTest, EveryControllerOpensItsPageWithItsInputsAndReadsItsAnswers) 
   auto membership = manage->GetNewMembership(Variant(donor));
   auto programs = com::MakeObject<cPrograms>();
   auto items = com::MakeObject<com::Collection>();
+  auto entries = com::MakeObject<donors::mailinglists::cFieldItems>();
   struct Case {
     const char* key;
     std::function<void(const Variant&)> set;
@@ -99,7 +102,7 @@ TEST_F(DialogsTest, EveryControllerOpensItsPageWithItsInputsAndReadsItsAnswers) 
        [&](const Variant& d) {
          com::Put(d, "Value", "Lapsed");
          com::Put(d, "StatusType", "3");
-         com::PutRef(d, "FieldItems", Obj(items.get()));
+         com::PutRef(d, "FieldItems", Obj(entries.get()));
          com::Put(d, "EditId", 4);
        },
        "dialog-edit-membership-status.htm", 600, 200,
@@ -169,9 +172,27 @@ TEST_F(DialogsTest, ACancelledDialogKeepsWhatTheOpenerSet) {
   EXPECT_TRUE(com::Get(activate, "InactiveDate").IsEmpty());
 }
 
+// The membership the select and find pages chose is theirs to fill: a caller's write is
+// refused (438).
+TEST_F(DialogsTest, TheChosenMembershipCannotBeWrittenByACaller) {
+  for (const char* key : {"selectmembership", "findmembership"}) {
+    SCOPED_TRACE(key);
+    const Variant d = New(key);
+    const Variant before = com::Get(d, "MembershipId");
+    try {
+      com::Put(d, "MembershipId", 9);
+      ADD_FAILURE() << "written";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 438);
+    }
+    EXPECT_EQ(com::Get(d, "MembershipId").ToDisplayString(), before.ToDisplayString());
+  }
+}
+
 TEST_F(DialogsTest, ObjectInputsTakeOnlyTheirKindAndAnUnknownKeyIsRefused) {
   auto programs = com::MakeObject<cPrograms>();
   auto levels = com::MakeObject<cLevels>();
+  auto plain = com::MakeObject<com::Collection>();
   const struct {
     const char* key;
     const char* property;
@@ -180,7 +201,10 @@ TEST_F(DialogsTest, ObjectInputsTakeOnlyTheirKindAndAnUnknownKeyIsRefused) {
       {"editmembershipprogram", "FieldItems", Obj(levels.get())},
       {"editmembershiplevel", "Levels", Obj(programs.get())},
       {"editmembershiplevel", "Benefits", Obj(programs.get())},
+      {"editmembershiplevel", "Benefits", Obj(plain.get())},
       {"editmembershipstatus", "FieldItems", Obj(programs.get())},
+      {"editmembershipstatus", "FieldItems", Obj(plain.get())},
+      {"editmembershipbenefit", "FieldItems", Obj(plain.get())},
       {"addmembership", "MembershipInfo", Obj(programs.get())},
       {"activatemembership", "DeactivatingMembership", Obj(levels.get())},
   };
@@ -222,25 +246,48 @@ TEST_F(DialogsTest, TheAddDialogTakesTheSecondPageForARenewalOrAFirstMembership)
   const Variant d = New("addmembership");
   EXPECT_ANY_THROW(com::Call(d, "Create"));
   EXPECT_TRUE(context->loads.empty());
+  // A donor the donors module cannot load: the error reaches the caller and no page opens.
+  app->Child("Modules")->Child("donor")->Child("DonorManage")->On("GetDonor", [](std::span<Variant>) {
+    return Variant::Nothing();
+  });
+  const Variant gone = New("addmembership");
+  com::PutRef(gone, "MembershipInfo", manage->GetNewMembership(Variant(donor)));
+  EXPECT_THROW(com::Call(gone, "Create"), com::ComError);
+  EXPECT_TRUE(context->loads.empty());
 }
 
 TEST_F(DialogsTest, TheLevelDialogsBenefitsGoBackOnlyWhenItAnswersTrue) {
-  auto benefits = com::MakeObject<com::Collection>();
-  benefits->Add(Variant("mug"));
+  const auto benefit = [](std::int32_t id, const char* name) {
+    auto b = com::MakeObject<cFieldItem>();
+    b->id = id;
+    b->value = name;
+    return b;
+  };
+  auto benefits = com::MakeObject<donors::mailinglists::cFieldItems>();
+  Variant mugKey(7);
+  benefits->Add(Variant(benefit(7, "mug").get()), mugKey);
+  const auto newsletter = benefit(9, "newsletter");
   for (const bool answer : {false, true}) {
     SCOPED_TRACE(answer);
     // The page swaps the benefits it was handed for another one.
-    context->page = [this, answer] {
+    bool handedAList = false;
+    context->page = [&, answer] {
       const Variant copy = dialog->clipboard->values["benefits"];
+      handedAList = dynamic_cast<donors::mailinglists::cFieldItems*>(copy.RawDispatch()) != nullptr;
       com::Call(copy, "Remove", 1);
-      com::Call(copy, "Add", "newsletter");
+      com::Call(copy, "Add", Variant(newsletter.get()));
       dialog->returnValue = Variant(answer);
     };
     const Variant d = New("editmembershiplevel");
     com::PutRef(d, "Benefits", Obj(benefits.get()));
     com::Call(d, "Create");
+    EXPECT_TRUE(handedAList) << "the page edits a benefit list of its own";
+    EXPECT_TRUE(com::Get(d, "Benefits").RawDispatch() == benefits.get());
     ASSERT_EQ(benefits->Count(), 1);
-    EXPECT_EQ(com::Call(Obj(benefits.get()), "Item", 1).ToString(), answer ? "newsletter" : "mug");
+    EXPECT_EQ(com::Get(com::Call(Obj(benefits.get()), "Item", 1), "Value").ToString(), answer ? "newsletter" : "mug");
+    // The list stays keyed by its entries' ids.
+    EXPECT_EQ(com::Get(com::Call(Obj(benefits.get()), "ItemByKey", answer ? "9" : "7"), "Value").ToString(),
+              answer ? "newsletter" : "mug");
   }
 }
 

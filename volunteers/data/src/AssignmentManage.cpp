@@ -112,12 +112,6 @@ Variant AssignmentManage::LoadList(const std::string& sql) {
 
 // ---- readers ----
 
-Variant AssignmentManage::GetNewAssignment() {
-  auto a = com::MakeObject<cAssignment>();
-  a->SetIsNew(Variant(true));
-  return Variant(a.get());
-}
-
 Variant AssignmentManage::GetAssignment(const Variant& AssignmentId) {
   auto a = com::MakeObject<cAssignment>();
   a->SetIsNew(Variant(true));
@@ -365,7 +359,6 @@ const com::DispatchTable& AssignmentManage::Table() const {
   using A = AssignmentManage;
   static const auto t = com::DispatchTable::Build<A>("AssignmentManage")
                             .Method("GetAssignment", &A::GetAssignment)
-                            .Method("GetNewAssignment", &A::GetNewAssignment)
                             .Method("GetActiveAssignment", &A::GetActiveAssignment)
                             .Method("UpdateAssignment", &A::UpdateAssignment)
                             .Method("UpdateAssignments", &A::UpdateAssignments)

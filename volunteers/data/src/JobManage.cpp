@@ -109,8 +109,13 @@ Variant JobManage::GetJob(const Variant& JobId) {
     const std::int32_t id = JobId.Deref().ToInt32();
     if (id < 1)
       ReportUnexpected("Could not retrieve job because job id is not valid (jobid=" + JobId.Deref().ToDisplayString() + ")");
-    const auto job = Find(id);
-    return job ? Variant(job.get()) : Variant::Nothing();
+    // Through the search, which reports its own failure; its empty answer then fails here too.
+    const Variant criteria = GetNewJobCriteria();
+    com::Put(criteria, "FKJobId", id);
+    const Variant found = GetJobsBySearch(criteria);
+    auto* jobs = Maybe<cJobs>(found);
+    if (!jobs) com::Raise(424, "JobManage", "Object required");
+    return jobs->Count() > 0 ? jobs->View().front() : Variant::Nothing();
   } catch (const com::ComError& e) {
     ReportUnexpected("GetJob could not be executed (jobid=" + JobId.Deref().ToDisplayString() + ", err=" + e.description() + ")",
                      1717);
@@ -120,7 +125,7 @@ Variant JobManage::GetJob(const Variant& JobId) {
 
 Variant JobManage::GetJobs() {
   try {
-    return Variant(Search(*com::MakeObject<cJobCriteria>()).get());
+    return GetJobsBySearch(GetNewJobCriteria());
   } catch (const com::ComError& e) {
     ReportUnexpected("GetJobs could not be executed err=" + e.description() + ")", 1717);
     return {};

@@ -199,6 +199,32 @@ TEST_F(AssignmentsTest, RequestValidity) {
   EXPECT_EQ(unexpected.back(), "A valid job assignment action must be provided.");
 }
 
+// A page fills the new record the reader gives for an id without a row; the manager has no
+// other road to one.
+TEST_F(AssignmentsTest, TheRecordOfAnIdWithoutARowIsANewOne) {
+  const std::int32_t job = Job("Job", 2), ann = Profile("Ann");
+  const std::int32_t stored = Create(job, ann)->Int("Id");
+  const struct {
+    Variant id;
+    bool isNew;
+    std::int32_t readId;
+  } cases[] = {{com::Missing(), true, 0}, {Variant(0), true, 0}, {Variant(999), true, 999}, {Variant(stored), false, stored}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.readId);
+    const Variant a = assignments->GetAssignment(c.id);
+    EXPECT_EQ(com::Get(a, "IsNew").ToBool(), c.isNew);
+    EXPECT_EQ(com::Get(a, "Id").ToInt32(), c.readId);
+    EXPECT_TRUE(com::Get(a, "IsDirty").ToBool()) << "the reader sets the id through its setter";
+  }
+  const Variant manager(assignments.get());
+  com::DISPID dispid;
+  for (const char* member : {"GetAssignment", "GetActiveAssignment", "UpdateAssignment", "UpdateAssignments",
+                             "CompleteAssignment", "DeleteAssignment", "CreateAssignmentInteractions",
+                             "DeleteAssignmentInteractions", "IsValidAction"})
+    EXPECT_EQ(manager.RawDispatch()->GetIDsOfNames(member, dispid), com::S_OK) << member;
+  EXPECT_NE(manager.RawDispatch()->GetIDsOfNames("GetNewAssignment", dispid), com::S_OK);
+}
+
 TEST_F(AssignmentsTest, HoursSearchSaveAndDelete) {
   const std::int32_t ann = Profile("Ann"), bob = Profile("Bob"), job = Job("Paint", 2);
   const std::string t = True();

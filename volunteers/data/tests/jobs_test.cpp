@@ -109,6 +109,24 @@ TEST_F(JobsTest, TheViewsDerivedColumns) {
   EXPECT_EQ(unexpected.back(), "Could not retrieve job because job id is not valid (jobid=0)");
 }
 
+// A search that cannot be read is reported by the search; the getters built on it then report
+// their own failure on its empty answer (GetJob), or hand that answer on (GetJobs).
+TEST_F(JobsTest, AFailedSearchIsReportedByTheSearchAndThenByGetJob) {
+  const std::int32_t id = Job("Soup", 2);
+  Sql("DROP VIEW vw_volunteer_jobs");
+  // The document tells its own failure first.
+  unexpected.clear();
+  EXPECT_TRUE(jobs->GetJobs().IsEmpty());
+  ASSERT_EQ(unexpected.size(), 2u) << ::testing::PrintToString(unexpected);
+  EXPECT_EQ(unexpected[1].rfind("GetJobBySearch could not be executed err=", 0), 0u) << unexpected[1];
+  unexpected.clear();
+  EXPECT_TRUE(jobs->GetJob(Variant(id)).IsEmpty());
+  ASSERT_EQ(unexpected.size(), 3u) << ::testing::PrintToString(unexpected);
+  EXPECT_EQ(unexpected[1].rfind("GetJobBySearch could not be executed err=", 0), 0u) << unexpected[1];
+  EXPECT_EQ(unexpected[2].rfind("GetJob could not be executed (jobid=" + std::to_string(id) + ", err=", 0), 0u)
+      << unexpected[2];
+}
+
 TEST_F(JobsTest, ValidationInOrder) {
   const std::int32_t manager = InsertDonor("Jo");
   Sql("INSERT INTO volunteer_list_jobmanagers (FKDonorId, Visible, [Order]) VALUES (" + std::to_string(manager) + ", 0, 0)");

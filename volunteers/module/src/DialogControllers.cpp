@@ -8,6 +8,7 @@
 #include "modkit/DialogController.h"
 #include "modkit/HostLink.h"
 #include "volunteers/Enums.h"
+#include "volunteers/Job.h"
 #include "volunteers/Schedule.h"
 #include "volunteers/Services.h"
 
@@ -28,6 +29,13 @@ namespace {
 // ---- one donor's profile ----
 constexpr DialogInput kDonorInputs[] = {BV_TEXTS, {"DonorId", "donorid", false, true}};
 constexpr const char* kDonorProperties[] = {BV_TEXT_NAMES, "DonorId"};
+// The ids are whole numbers, 0 until set (so a required one is never missing); the
+// save-and-continue choice starts False.
+constexpr events::kit::DialogTyped kDonorTyped[] = {{"DonorId", FieldType::Int32}};
+constexpr events::kit::DialogTyped kJobTyped[] = {{"JobId", FieldType::Int32}};
+constexpr events::kit::DialogTyped kDonorAndJobTyped[] = {{"DonorId", FieldType::Int32}, {"JobId", FieldType::Int32}};
+constexpr events::kit::DialogTyped kVolunteerHoursTyped[] = {{"DonorId", FieldType::Int32}, {"SaveContinue", FieldType::Bool}};
+constexpr events::kit::DialogTyped kJobHoursTyped[] = {{"JobId", FieldType::Int32}, {"SaveContinue", FieldType::Bool}};
 
 // The page edits a working copy: the caller's schedule takes its values only on a True return.
 constexpr DialogInput kScheduleInputs[] = {BV_TEXTS, {"WorkingCopy", "schedule", true, true, "Schedule"}};
@@ -39,7 +47,7 @@ constexpr const char* kStateProperties[] = {BV_TEXT_NAMES, "DonorId", "PreAssign
 
 void MakeWorkingCopy(AddinDialog& d) {
   const com::Variant schedule = d.Property("Schedule");
-  if (!schedule.IsObject() || schedule.IsNothing()) return;  // the page's input is told missing
+  // Without a schedule the copy cannot be filled: that error reaches the caller.
   auto copy = com::MakeObject<cSchedule>();
   copy->CopyFrom(schedule);
   d.SetProperty("WorkingCopy", com::Variant(copy.get()));
@@ -58,8 +66,11 @@ std::string StatePage(const AddinDialog& d) {
 // ---- searches ----
 constexpr DialogInput kFindInputs[] = {BV_TEXTS, {"NavigateUrl", "navigateurl"}, {"NextPage", "nextpage"}};
 constexpr DialogInput kFindJobInputs[] = {BV_TEXTS, {"NavigateUrl", "navigateurl"}};
-constexpr DialogOutput kDonorOutput[] = {{"donorid", "DonorId", FieldType::Int32}};
-constexpr DialogOutput kJobOutput[] = {{"jobid", "JobId", FieldType::Int32}};
+// The chosen id as the page left it; callers only read it.
+constexpr DialogOutput kDonorOutput[] = {{"donorid", "DonorId", std::nullopt}};
+constexpr DialogOutput kJobOutput[] = {{"jobid", "JobId", std::nullopt}};
+constexpr const char* kChosenDonor[] = {"DonorId"};
+constexpr const char* kChosenJob[] = {"JobId"};
 constexpr const char* kFindVolunteerProperties[] = {BV_TEXT_NAMES, "NavigateUrl", "NextPage", "DonorId"};
 constexpr const char* kFindJobProperties[] = {BV_TEXT_NAMES, "NavigateUrl", "NextPage", "JobId"};
 constexpr DialogInput kResultsInputs[] = {BV_TEXTS, {"NavigateUrl", "navigateurl"}, {"AssignmentProcess", "assignmentprocess"},
@@ -70,21 +81,33 @@ constexpr DialogInput kTextInputs[] = {BV_TEXTS};
 constexpr const char* kTextProperties[] = {BV_TEXT_NAMES};
 
 // ---- jobs ----
-constexpr DialogInput kAddJobInputs[] = {BV_TEXTS, {"Job", "job", true, true}, {"Schedule", "schedule", true}};
+// The page is told it runs as the job wizard ("Wizard", always True).
+constexpr DialogInput kAddJobInputs[] = {BV_TEXTS, {"Wizard", "Wizard"}, {"Job", "job", true, true, "job"},
+                                         {"Schedule", "schedule", true, true, "schedule"}};
 constexpr const char* kAddJobProperties[] = {BV_TEXT_NAMES, "Job", "Schedule"};
+void MarkWizard(AddinDialog& d) { d.SetProperty("Wizard", com::Variant(true)); }
+void NoScheduleYet(AddinDialog& d) { d.SetProperty("Schedule", com::Variant::Nothing()); }
+template <class T>
+bool IsA(const com::Variant& v) {
+  return dynamic_cast<T*>(v.RawDispatch()) != nullptr;
+}
+constexpr events::kit::DialogObject kAddJobObjects[] = {{"Job", IsA<cJob>}, {"Schedule", IsA<cSchedule>}};
+constexpr events::kit::DialogObject kScheduleObjects[] = {{"Schedule", IsA<cSchedule>}};
 constexpr DialogInput kJobInputs[] = {BV_TEXTS, {"JobId", "jobid", false, true}};
 constexpr const char* kJobProperties[] = {BV_TEXT_NAMES, "JobId"};
 constexpr DialogInput kJobStateInputs[] = {BV_TEXTS, {"JobId", "jobid", false, true}};
 constexpr const char* kJobStateProperties[] = {BV_TEXT_NAMES, "JobId", "PreAssignment"};
 // A lookup entry's dialogs: their Description is the entry's, not a text of the page.
-constexpr DialogInput kListEntryInputs[] = {{"Title", "title"}, {"Heading", "heading"}, {"Action", "action"},
-                                            {"Name", "name"}, {"Description", "description"}, {"Visible", "visible"}};
+constexpr DialogInput kListEntryInputs[] = {{"Title", "title"}, {"Heading", "heading"}, {"Name", "name"},
+                                            {"Description", "description"}, {"Visible", "visible"}, {"Action", "action"}};
 constexpr DialogOutput kListEntryOutputs[] = {{"name", "Name", FieldType::Text}, {"description", "Description", FieldType::Text},
                                               {"visible", "Visible", FieldType::Bool}};
 constexpr const char* kProjectProperties[] = {"Title", "Heading", "Action", "Name", "Description", "Visible"};
-constexpr DialogInput kCategoryInputs[] = {{"Title", "title"}, {"Heading", "heading"}, {"Action", "action"},
-                                           {"DialogType", "dialogtype"}, {"Name", "name"}, {"Description", "description"},
-                                           {"Visible", "visible"}};
+constexpr events::kit::DialogTyped kListEntryTyped[] = {
+    {"Name", FieldType::Text}, {"Description", FieldType::Text}, {"Visible", FieldType::Bool}};
+constexpr DialogInput kCategoryInputs[] = {{"Title", "title"}, {"Heading", "heading"}, {"Name", "name"},
+                                           {"Description", "description"}, {"Visible", "visible"}, {"Action", "action"},
+                                           {"DialogType", "dialogtype"}};
 constexpr const char* kCategoryProperties[] = {"Title", "Heading", "Action", "DialogType", "Name", "Description", "Visible"};
 
 // ---- assignments ----
@@ -217,42 +240,57 @@ constexpr std::int16_t kH = 468, kW = 550;  // the template's default size
 
 const DialogDefinition kDefinitions[] = {
     // The new job and its schedule on one page.
-    {"AddJobDialog", "addjob", 720, 560, kAddJobInputs, {}, kAddJobProperties},
-    {"DeleteJobDialog", "deletejob", kH, kW, kJobInputs, {}, kJobProperties},
-    {"ProjectsDialog", "projects", 340, 450, kListEntryInputs, kListEntryOutputs, kProjectProperties},
-    {"ScreenProfileDialog", "screenprofile", kH, kW, kDonorInputs, {}, kDonorProperties},
+    {.className = "AddJobDialog", .key = "addjob", .height = 720, .width = 560, .inputs = kAddJobInputs, .outputs = {},
+     .properties = kAddJobProperties, .created = &MarkWizard, .objects = kAddJobObjects},
+    {"DeleteJobDialog", "deletejob", kH, kW, kJobInputs, {}, kJobProperties, ChildPolicy::Close, kJobTyped},
+    {"ProjectsDialog", "projects", kH, kW, kListEntryInputs, kListEntryOutputs, kProjectProperties, ChildPolicy::Close,
+     kListEntryTyped},
+    {"ScreenProfileDialog", "screenprofile", kH, kW, kDonorInputs, {}, kDonorProperties, ChildPolicy::Close, kDonorTyped},
     // The engine takes dialog ids only, never paths: the rescreen page is the definition's dialog
     // "dialog-rescreen-profile".
     {"RescreenProfileDialog", "rescreenprofile", kH, kW, kDonorInputs, {}, kDonorProperties, ChildPolicy::Close,
-     {}, nullptr, nullptr, nullptr, nullptr, [](const AddinDialog&) { return std::string("dialog-rescreen-profile"); }},
-    {"DeleteProfileDialog", "deleteprofile", kH, kW, kDonorInputs, {}, kDonorProperties},
-    {"EditProfileScheduleDialog", "editprofileschedule", kH, kW, kScheduleInputs, {}, kScheduleProperties,
-     ChildPolicy::Close, {}, nullptr, nullptr, nullptr, &WriteWorkingCopyBack, nullptr, &MakeWorkingCopy},
-    {"EditJobScheduleDialog", "editjobschedule", kH, kW, kScheduleInputs, {}, kScheduleProperties,
-     ChildPolicy::Close, {}, nullptr, nullptr, nullptr, &WriteWorkingCopyBack, nullptr, &MakeWorkingCopy},
-    {"SkillsCategoriesDialog", "skillscategories", 340, 450, kCategoryInputs, kListEntryOutputs, kCategoryProperties},
-    {"AssignJobDialog", "assignjob", kH, kW, kDonorInputs, {}, kDonorProperties, ChildPolicy::Close, {}, nullptr, nullptr,
+     kDonorTyped, nullptr, nullptr, nullptr, nullptr, [](const AddinDialog&) { return std::string("dialog-rescreen-profile"); }},
+    {"DeleteProfileDialog", "deleteprofile", kH, kW, kDonorInputs, {}, kDonorProperties, ChildPolicy::Close, kDonorTyped},
+    {.className = "EditProfileScheduleDialog", .key = "editprofileschedule", .height = kH, .width = kW,
+     .inputs = kScheduleInputs, .outputs = {}, .properties = kScheduleProperties, .created = &NoScheduleYet,
+     .returned = &WriteWorkingCopyBack, .beforeInputs = &MakeWorkingCopy, .objects = kScheduleObjects},
+    {.className = "EditJobScheduleDialog", .key = "editjobschedule", .height = kH, .width = kW, .inputs = kScheduleInputs,
+     .outputs = {}, .properties = kScheduleProperties, .created = &NoScheduleYet, .returned = &WriteWorkingCopyBack,
+     .beforeInputs = &MakeWorkingCopy, .objects = kScheduleObjects},
+    {"SkillsCategoriesDialog", "skillscategories", kH, kW, kCategoryInputs, kListEntryOutputs, kCategoryProperties,
+     ChildPolicy::Close, kListEntryTyped},
+    {"AssignJobDialog", "assignjob", kH, kW, kDonorInputs, {}, kDonorProperties, ChildPolicy::Close, kDonorTyped, nullptr,
+     nullptr,
      nullptr, nullptr, nullptr, nullptr, false, {}, &AssignJobChild},
-    {"AssignVolunteerDialog", "assignvolunteer", kH, kW, kJobInputs, {}, kJobProperties, ChildPolicy::Close, {}, nullptr,
+    {"AssignVolunteerDialog", "assignvolunteer", kH, kW, kJobInputs, {}, kJobProperties, ChildPolicy::Close, kJobTyped,
+     nullptr,
      nullptr, nullptr, nullptr, nullptr, nullptr, false, {}, &AssignVolunteerChild},
     {"MatchupDialog", "matchup", 600, 720, kTextInputs, {}, kTextProperties},
     {"EditAssignmentDialog", "editassignment", kH, kW, kEditAssignmentInputs, {}, kAssignmentProperties},
     {"DeleteAssignmentDialog", "deleteassignment", kH, kW, kDeleteAssignmentInputs, {}, kAssignmentProperties},
     {"CompleteAssignmentDialog", "completeassignment", kH, kW, kCompleteInputs, {}, kCompleteProperties},
-    {"FindVolunteerDialog", "findvolunteer", kH, kW, kFindInputs, kDonorOutput, kFindVolunteerProperties, ChildPolicy::FindThenGoOn},
-    {"FindMatchupVolunteerDialog", "findmatchupvolunteer", kH, kW, kFindInputs, kDonorOutput, kFindVolunteerProperties,
-     ChildPolicy::FindThenGoOn},
-    {"VolunteerResultsDialog", "volunteerfindresults", kH, kW, kResultsInputs, kDonorOutput, kVolunteerResultsProperties},
-    {"JobResultsDialog", "jobfindresults", kH, kW, kResultsInputs, kJobOutput, kJobResultsProperties},
+    {.className = "FindVolunteerDialog", .key = "findvolunteer", .height = kH, .width = kW, .inputs = kFindInputs,
+     .outputs = kDonorOutput, .properties = kFindVolunteerProperties, .child = ChildPolicy::FindThenGoOn,
+     .readOnly = kChosenDonor},
+    {.className = "FindMatchupVolunteerDialog", .key = "findmatchupvolunteer", .height = kH, .width = kW,
+     .inputs = kFindInputs, .outputs = kDonorOutput, .properties = kFindVolunteerProperties,
+     .child = ChildPolicy::FindThenGoOn, .readOnly = kChosenDonor},
+    {.className = "VolunteerResultsDialog", .key = "volunteerfindresults", .height = kH, .width = kW,
+     .inputs = kResultsInputs, .outputs = kDonorOutput, .properties = kVolunteerResultsProperties,
+     .readOnly = kChosenDonor},
+    {.className = "JobResultsDialog", .key = "jobfindresults", .height = kH, .width = kW, .inputs = kResultsInputs,
+     .outputs = kJobOutput, .properties = kJobResultsProperties, .readOnly = kChosenJob},
     {"CreateVolunteerHoursDialog", "createvolunteerhours", kH, kW, kVolunteerHoursInputs, kHoursOutputs,
-     kVolunteerHoursProperties, ChildPolicy::Close, {}, nullptr, nullptr, &NewHourEntries, nullptr, nullptr, nullptr, false,
+     kVolunteerHoursProperties, ChildPolicy::Close, kVolunteerHoursTyped, nullptr, nullptr, &NewHourEntries, nullptr, nullptr, nullptr, false,
      {}, &CreateVolunteerHoursChild},
     {"CreateJobHoursDialog", "createjobhours", kH, kW, kJobHoursInputs, kHoursOutputs, kJobHoursProperties,
-     ChildPolicy::Close, {}, nullptr, nullptr, &NewHourEntries, nullptr, nullptr, nullptr, false, {}, &CreateJobHoursChild},
+     ChildPolicy::Close, kJobHoursTyped, nullptr, nullptr, &NewHourEntries, nullptr, nullptr, nullptr, false, {}, &CreateJobHoursChild},
     {"CreateAssignmentDialog", "createassignment", kH, kW, kCreateAssignmentInputs, {}, kCreateAssignmentProperties,
-     ChildPolicy::Close, {}, nullptr, nullptr, nullptr, nullptr, &CreateAssignmentPage},
-    {"FindJobDialog", "findjob", kH, kW, kFindJobInputs, kJobOutput, kFindJobProperties, ChildPolicy::FindThenGoOn},
-    {"FindMatchupJobDialog", "findmatchupjob", kH, kW, kFindJobInputs, kJobOutput, kFindJobProperties, ChildPolicy::FindThenGoOn},
+     ChildPolicy::Close, kDonorAndJobTyped, nullptr, nullptr, nullptr, nullptr, &CreateAssignmentPage},
+    {.className = "FindJobDialog", .key = "findjob", .height = kH, .width = kW, .inputs = kFindJobInputs,
+     .outputs = kJobOutput, .properties = kFindJobProperties, .child = ChildPolicy::FindThenGoOn, .readOnly = kChosenJob},
+    {.className = "FindMatchupJobDialog", .key = "findmatchupjob", .height = kH, .width = kW, .inputs = kFindJobInputs,
+     .outputs = kJobOutput, .properties = kFindJobProperties, .child = ChildPolicy::FindThenGoOn, .readOnly = kChosenJob},
     {"EditVolunteerHourDialog", "editvolunteerhour", kH, kW, kHourInputs, kHourOutput, kHourProperties, ChildPolicy::Close,
      {}, nullptr, nullptr, &NewHourEntry, nullptr, nullptr, nullptr, false, {}, &EditVolunteerHourChild},
     {"EditJobHourDialog", "editjobhour", kH, kW, kHourInputs, kHourOutput, kHourProperties, ChildPolicy::Close, {}, nullptr,
@@ -260,9 +298,9 @@ const DialogDefinition kDefinitions[] = {
     {"AssignmentActionDialog", "assignmentaction", kH, kW, kActionInputs, {}, kActionProperties, ChildPolicy::Close, {},
      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false, {}, &ActionChild},
     {"HandleVolunteerStateDialog", "handlevolunteerstate", kH, kW, kStateInputs, kStateOutputs, kStateProperties,
-     ChildPolicy::StateGoNext, {}, nullptr, nullptr, nullptr, nullptr, &StatePage},
+     ChildPolicy::StateGoNext, kDonorTyped, nullptr, nullptr, nullptr, nullptr, &StatePage},
     {"HandleJobStateDialog", "handlejobstate", kH, kW, kJobStateInputs, kStateOutputs, kJobStateProperties,
-     ChildPolicy::StateGoNext},
+     ChildPolicy::StateGoNext, kJobTyped},
 };
 
 const DialogDefinition* const* Pointers() {

@@ -623,7 +623,8 @@ struct HoursLoop {
   std::int32_t action;
 };
 void RecordHours(const HoursLoop& loop, const Variant& givenId, const Variant& nextPage) {
-  const bool given = Id(givenId) != 0;
+  // A record given, even 0, is the one recorded for; only a missing one asks.
+  const bool given = !givenId.Deref().IsMissing();
   const std::string next = Trimmed(nextPage);
   for (bool repeat = !given; ; ) {
     std::int32_t id = Id(givenId);
@@ -675,8 +676,9 @@ void WorkflowHour::CreateVolunteerHour(const Variant& DonorId, const Variant& Jo
     com::Put(entry, "FKJobId", job);
     com::Put(entry, "JobTitle", com::Get(com::Call(Manage("JobManage"), "GetJob", job), "Title"));
   }
-  const Variant profile = com::Call(Manage("VolunteerManage"), "GetVolunteerProfile", donor);
-  com::Put(entry, "Display", com::Get(profile, "Display"));
+  // The name as the donors module has the donor; a donor it cannot read fails the verb.
+  const Variant donorRecord = com::Call(com::Get(com::Get(modkit::Modules(), "donor"), "DonorManage"), "GetDonor", donor);
+  com::Put(entry, "Display", com::Get(donorRecord, "Display"));
   OpenHourDialog("editvolunteerhour", "add", entry, Flag(InDialog), NextPage);
 }
 
@@ -720,8 +722,8 @@ const com::DispatchTable& WorkflowHour::Table() const {
   static const auto table = com::DispatchTable::Build<W>("WorkflowHour")
                                 .Method("DeleteHour", &W::DeleteHour)
                                 .Method("CreateVolunteerHours", &W::CreateVolunteerHours)
-                                .Method("CreateJobHours", &W::CreateJobHours)
                                 .Method("CreateVolunteerHour", &W::CreateVolunteerHour)
+                                .Method("CreateJobHours", &W::CreateJobHours)
                                 .Method("CreateJobHour", &W::CreateJobHour)
                                 .Method("ViewVolunteerHours", &W::ViewVolunteerHours)
                                 .Method("ViewJobHours", &W::ViewJobHours)

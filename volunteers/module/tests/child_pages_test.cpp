@@ -65,6 +65,9 @@ TEST_F(ChildPages, EachWizardTakesTheChoiceAndGoesOnAsItsRuleSays) {
       {"findvolunteer", "next.htm", "", true, {{"donorid", Variant(12)}}, true, {}, "DonorId", ""},
       {"findmatchupjob", "next.htm", "c", false, {{"jobid", Variant(5)}}, true, {}, "JobId", "5"},
       {"findjob", "", "c", true, {{"jobid", Variant(5)}}, true, {}, "JobId", "5"},
+      // The chosen id is kept as the page left it.
+      {"findjob", "", "c", true, {{"jobid", Variant("0007")}}, true, {}, "JobId", "0007"},
+      {"findmatchupvolunteer", "", "c", true, {{"donorid", Variant("012")}}, true, {}, "DonorId", "012"},
       {"assignmentaction", "", "indialog", true, {}, true, {}, nullptr, ""},
       {"assignmentaction", "step.htm", "indialog", true, {}, false, {"(next)"}, nullptr, ""},
       {"assignmentaction", "step.htm", "indialog", false, {}, true, {}, nullptr, ""},

@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "addin/DialogControllers.h"
 #include "com/late.h"
@@ -14,6 +16,7 @@
 #include "kit/Common.h"
 #include "procedures/accessors.h"
 #include "testing/fake.h"
+#include "volunteers/Job.h"
 #include "volunteers/Schedule.h"
 #include "volunteers/Services.h"
 
@@ -62,8 +65,10 @@ class Controllers : public ::testing::Test {
 };
 
 TEST_F(Controllers, EachOpensItsPageWithItsValuesAndReadsItsAnswersBack) {
-  auto schedule = com::MakeObject<Fake>("cSchedule"), job = com::MakeObject<Fake>("cJob");
-  const Variant sched(schedule.get()), jobRecord(job.get());
+  auto schedule = com::MakeObject<Fake>("cSchedule");
+  auto job = com::MakeObject<cJob>();
+  auto jobSchedule = com::MakeObject<cSchedule>();
+  const Variant sched(schedule.get()), jobRecord(job.get()), jobTime(jobSchedule.get());
   struct Case {
     std::string key;
     std::map<std::string, Variant> set;              // the controller's values
@@ -80,8 +85,8 @@ TEST_F(Controllers, EachOpensItsPageWithItsValuesAndReadsItsAnswersBack) {
       {"handlevolunteerstate", {{"DonorId", Variant(7)}, {"Unscreened", Variant(true)}}, "screenprofileinline",
        {{"unscreened", Variant(true)}}, {}, {}},
 
-      {"addjob", {{"Job", jobRecord}, {"Heading", Variant("Add a Job")}}, "addjob",
-       {{"job", jobRecord}, {"heading", Variant("Add a Job")}}, {}, {}},
+      {"addjob", {{"Job", jobRecord}, {"Schedule", jobTime}, {"Heading", Variant("Add a Job")}}, "addjob",
+       {{"job", jobRecord}, {"schedule", jobTime}, {"Wizard", Variant(true)}, {"heading", Variant("Add a Job")}}, {}, {}},
       {"deletejob", {{"JobId", Variant(3)}}, "deletejob", {{"jobid", Variant(3)}}, {}, {}},
       {"projects", {{"Name", Variant("Food")}, {"Visible", Variant(true)}}, "projects", {{"name", Variant("Food")}},
        {{"name", Variant("Meals")}, {"visible", Variant(false)}}, {{"Name", Variant("Meals")}, {"Visible", Variant(false)}}},
@@ -127,6 +132,103 @@ TEST_F(Controllers, EachOpensItsPageWithItsValuesAndReadsItsAnswersBack) {
   EXPECT_TRUE(app->shell->errors.empty());
 }
 
+// The list entry dialogs hand the page the texts, the entry and then the action (and the kind of
+// list); the record dialogs take only their own kind of record.
+TEST_F(Controllers, TheEntryDialogsHandTheirValuesInOrderAndRecordsAreTakenByKind) {
+  dialog->clipboard->logStores = true;
+  const struct {
+    const char* key;
+    std::vector<std::string> stores;
+  } orders[] = {
+      {"projects", {"title=Empty", "heading=Empty", "name=Food", "description=", "visible=False", "action=edit"}},
+      {"skillscategories",
+       {"title=Empty", "heading=Empty", "name=Food", "description=", "visible=False", "action=edit", "dialogtype=Empty"}},
+  };
+  for (const auto& c : orders) {
+    SCOPED_TRACE(c.key);
+    dialog->clipboard->log.clear();
+    const Variant controller = NewVolunteerDialog(c.key);
+    com::Put(controller, "Name", "Food");
+    com::Put(controller, "Action", "edit");
+    page = [&] { dialog->SetReturnValue(Variant(false)); };
+    com::Call(controller, "Create");
+    EXPECT_EQ(dialog->clipboard->LogText(), c.stores);
+  }
+  auto job = com::MakeObject<cJob>();
+  auto schedule = com::MakeObject<cSchedule>();
+  const struct {
+    const char* key;
+    const char* property;
+    Variant wrong;
+  } kinds[] = {{"addjob", "Job", Variant(schedule.get())},
+               {"addjob", "Schedule", Variant(job.get())},
+               {"editjobschedule", "Schedule", Variant(job.get())},
+               {"editprofileschedule", "Schedule", Variant(job.get())}};
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(std::string(k.key) + "." + k.property);
+    const Variant controller = NewVolunteerDialog(k.key);
+    EXPECT_TRUE(com::Get(controller, k.property).IsNothing());
+    EXPECT_THROW(com::PutRef(controller, k.property, k.wrong), com::ComError);
+  }
+}
+
+// The id a search or results dialog chose is the dialog's to fill: a caller's write is refused
+// (438) and leaves it empty, while the inputs beside it take a write.
+TEST_F(Controllers, TheChosenIdCannotBeWrittenByACaller) {
+  const struct {
+    const char* key;
+    const char* id;
+  } cases[] = {{"findvolunteer", "DonorId"},       {"findmatchupvolunteer", "DonorId"}, {"volunteerfindresults", "DonorId"},
+               {"jobfindresults", "JobId"},        {"findjob", "JobId"},                {"findmatchupjob", "JobId"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    const Variant controller = NewVolunteerDialog(c.key);
+    try {
+      com::Put(controller, c.id, 5);
+      ADD_FAILURE() << "written";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 438);
+    }
+    EXPECT_TRUE(com::Get(controller, c.id).IsEmpty());
+    com::Put(controller, "NavigateUrl", "x");
+    EXPECT_EQ(com::Get(controller, "NavigateUrl").ToString(), "x");
+  }
+}
+
+// The list entry dialogs open at the template's default size, as the other dialogs of one entry.
+TEST_F(Controllers, TheListEntryDialogsOpenAtTheDefaultSize) {
+  std::vector<std::string> sizes;
+  addin->On("ShowDialog", [&](std::span<Variant> a) {
+    sizes.push_back(a[0].Deref().ToString() + " " + std::to_string(a[3].Deref().ToInt32()) + "x" +
+                    std::to_string(a[4].Deref().ToInt32()));
+    return Variant(std::int32_t{0});
+  });
+  for (const char* key : {"projects", "skillscategories", "deletejob"}) com::Call(NewVolunteerDialog(key), "Create");
+  EXPECT_EQ(sizes, (std::vector<std::string>{"projects 468x550", "skillscategories 468x550", "deletejob 468x550"}));
+}
+
+// The dialogs' ids are whole numbers from 0 and the save-and-continue choice starts False, so a
+// required id never stops a dialog from opening.
+TEST_F(Controllers, TheIdsStartAtZeroAndTheChoiceAtFalse) {
+  const struct {
+    const char* key;
+    const char* property;
+    const char* start;
+  } cases[] = {{"screenprofile", "DonorId", "0"},        {"rescreenprofile", "DonorId", "0"},
+               {"deleteprofile", "DonorId", "0"},        {"handlevolunteerstate", "DonorId", "0"},
+               {"assignjob", "DonorId", "0"},            {"deletejob", "JobId", "0"},
+               {"handlejobstate", "JobId", "0"},         {"assignvolunteer", "JobId", "0"},
+               {"createassignment", "DonorId", "0"},     {"createassignment", "JobId", "0"},
+               {"createvolunteerhours", "DonorId", "0"}, {"createvolunteerhours", "SaveContinue", "False"},
+               {"createjobhours", "JobId", "0"},         {"createjobhours", "SaveContinue", "False"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + "." + c.property);
+    const Variant controller = NewVolunteerDialog(c.key);
+    EXPECT_EQ(com::Get(controller, c.property).ToDisplayString(), c.start);
+    EXPECT_THROW(com::Put(controller, c.property, "not a number"), com::ComError);
+  }
+}
+
 TEST_F(Controllers, AScheduleIsEditedAsACopyAndWrittenBackOnlyOnOk) {
   for (const bool ok : {false, true}) {
     SCOPED_TRACE(ok);
@@ -170,15 +272,34 @@ TEST_F(Controllers, TheHoursDialogsStartWithANewEntryOfTheirOwnHandedToThePage) 
 }
 
 TEST_F(Controllers, AMissingRequiredInputIsReportedAndThePageDoesNotOpen) {
-  for (const char* key : {"deleteassignment", "addjob", "editprofileschedule", "volunteerfindresults"}) {
+  auto schedule = com::MakeObject<cSchedule>();
+  for (const char* key : {"deleteassignment", "addjob", "volunteerfindresults"}) {
     SCOPED_TRACE(key);
     shown.clear();
     app->shell->errors.clear();
-    EXPECT_TRUE(com::Call(NewVolunteerDialog(key), "Create").IsEmpty());
+    const Variant controller = NewVolunteerDialog(key);
+    // The job wizard is given its schedule: only its job is missing.
+    if (std::string(key) == "addjob") com::PutRef(controller, "Schedule", Variant(schedule.get()));
+    EXPECT_TRUE(com::Call(controller, "Create").IsEmpty());
     EXPECT_TRUE(shown.empty());
     ASSERT_EQ(app->shell->errors.size(), 1u);
     EXPECT_NE(app->shell->errors[0].message.find("parameter must be specified before creating the dialog"), std::string::npos);
     EXPECT_EQ(app->shell->errors[0].message.find("WorkingCopy"), std::string::npos) << "told by the caller's name";
+  }
+  // The schedule dialogs fill their working copy from the schedule first: without one that
+  // fails (object required) before any input is checked or the page opens.
+  for (const char* key : {"editprofileschedule", "editjobschedule"}) {
+    SCOPED_TRACE(key);
+    shown.clear();
+    app->shell->errors.clear();
+    try {
+      com::Call(NewVolunteerDialog(key), "Create");
+      ADD_FAILURE() << "opened without a schedule";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 424);
+    }
+    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(app->shell->errors.empty());
   }
 }
 

@@ -102,6 +102,29 @@ TEST_F(FindingVerbs, TheReportsOpenForTheRecordGivenOrChosenAndNotWhenTheSearchI
   EXPECT_EQ(shown_, std::vector<std::string>{"findvolunteer Title=Show Volunteer Summary"});
 }
 
+// One entry for a volunteer starts with the volunteer's name as the donors module has the donor
+// and the job's title; a donor the donors module cannot read fails the verb before any dialog.
+TEST_F(FindingVerbs, OneVolunteersEntryTakesTheNameFromTheDonorsModule) {
+  const std::int32_t ava = Profile("Ava"), job = Job("Soup", 2);
+  const auto donors = app->Child("Modules")->Child("donor")->Child("DonorManage");
+  donors->On("GetDonor", [](std::span<Variant>) {
+    auto d = com::MakeObject<Fake>("Donor");
+    d->Set("Display", Variant("Ava Adams"));
+    return Variant(static_cast<com::IDispatch*>(d.get()));
+  });
+  com::Call(Of("Hour"), "CreateVolunteerHour", ava, job);
+  ASSERT_EQ(shown_, std::vector<std::string>{"editvolunteerhour"});
+  const Variant entry = dialogsMade.at("editvolunteerhour")->Stored("HoursEntry");
+  EXPECT_EQ(com::Get(entry, "Display").ToString(), "Ava Adams");
+  EXPECT_EQ(com::Get(entry, "FKDonorId").ToInt32(), ava);
+  EXPECT_EQ(com::Get(entry, "JobTitle").ToString(), "Soup");
+  EXPECT_EQ(dialogsMade.at("editvolunteerhour")->Stored("Action").ToString(), "add");
+  donors->On("GetDonor", [](std::span<Variant>) { return Variant::Nothing(); });
+  shown_.clear();
+  EXPECT_THROW(com::Call(Of("Hour"), "CreateVolunteerHour", ava), com::ComError);
+  EXPECT_TRUE(shown_.empty());
+}
+
 TEST_F(FindingVerbs, TheJobWizardGetsANewJobWithItsOneSchedule) {
   com::Call(Of("Job"), "NewJob");
   ASSERT_EQ(shown_, std::vector<std::string>{"addjob Title=Add a Job Heading=Add a Job"});
@@ -138,6 +161,11 @@ TEST_F(FindingVerbs, RepeatedRecordingAsksAgainUntilSaveAndContinueIsCleared) {
   continues = {false};
   com::Call(Of("Hour"), "CreateJobHours", Variant(job));
   EXPECT_EQ(shown_, std::vector<std::string>{"createjobhours JobId=" + std::to_string(job) + " SaveContinue=False"});
+  // A volunteer given as 0 is no volunteer: the check refuses it and no search is offered.
+  shown_.clear();
+  found = {ava};
+  com::Call(Of("Hour"), "CreateVolunteerHours", Variant(0));
+  EXPECT_TRUE(shown_.empty()) << shown_.front();
 }
 
 TEST_F(FindingVerbs, TheAssignmentsActionDialogOpensUnderItsLocksForAnAssignmentThatExists) {

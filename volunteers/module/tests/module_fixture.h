@@ -36,6 +36,14 @@ class AddinDb : public VolunteersDb {
       return Variant(promptAnswer);
     });
     shell->On("DoEvents", [](std::span<Variant>) { return Variant(); });
+    // The donors module's donor: its display name from the table (none for a missing donor).
+    app->Child("Modules")->Child("donor")->Child("DonorManage")->On("GetDonor", [this](std::span<Variant> a) {
+      const std::string id = std::to_string(a[0].Deref().ToInt32());
+      if (Text("SELECT COUNT(*) FROM donor_donors WHERE id = " + id) == "0") return Variant::Nothing();
+      auto d = com::MakeObject<Fake>("Donor");
+      d->Set("Display", Variant(Text("SELECT Display FROM donor_donors WHERE id = " + id)));
+      return Variant(static_cast<com::IDispatch*>(d.get()));
+    });
     // The donors module's page model: the donor shown and its three tabs, each with sections.
     page->On("GetNewSection", [](std::span<Variant>) {
       auto s = com::MakeObject<Fake>("Section");

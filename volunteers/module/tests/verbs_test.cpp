@@ -15,6 +15,29 @@ class Verbs : public AddinDb {
   void Run(const char* object, const char* verb, const Variant& id) { com::Call(Verbs_(object), verb, id); }
 };
 
+// The hours verbs and the assignment verbs answer in their interfaces' order.
+TEST_F(Verbs, TheVerbsStandInTheirInterfacesOrder) {
+  const struct {
+    const char* object;
+    std::vector<const char*> members;
+  } objects[] = {
+      {"Hour", {"DeleteHour", "CreateVolunteerHours", "CreateVolunteerHour", "CreateJobHours", "CreateJobHour",
+                "ViewVolunteerHours", "ViewJobHours", "EditHour"}},
+      {"Assignment", {"CreateAssignment", "AssignmentAction", "CompleteAssignment", "EditAssignment", "DeleteAssignment"}},
+  };
+  for (const auto& o : objects) {
+    SCOPED_TRACE(o.object);
+    const Variant verbs = Verbs_(o.object);
+    com::DISPID previous = -1;
+    for (const char* member : o.members) {
+      com::DISPID id = -1;
+      ASSERT_EQ(verbs.RawDispatch()->GetIDsOfNames(member, id), com::S_OK) << member;
+      EXPECT_GT(id, previous) << member;
+      previous = id;
+    }
+  }
+}
+
 TEST_F(Verbs, EachVerbOpensItsPageOrDialogForARecordInTheRightState) {
   const std::int32_t unscreened = Profile("Una", 0), available = Profile("Ava"), plain = InsertDonor("Plain");
   const std::int32_t job = Job("Soup", 2);

@@ -2,8 +2,8 @@
 // class extender's "MembershipStats", ProgID "MShipsModule.DonorMShipStats"): memberships per
 // state, the dues and what was paid of them (in the membership's own DuesPaid and by the gifts
 // tied to it), and the renewals, upgrades and downgrades. Computed on the first read
-// (OnInvoke) and again on each change of the donor once computed (OnChange). The gifts' part of
-// every membership comes from one grouped query, not one query per membership.
+// (OnInvoke) and again on each change of the donor once computed (OnChange), from the same
+// memberships: the gifts' part of each is its receivedAmount, which a membership reads once.
 #pragma once
 
 #include "com/variant.h"

@@ -10,11 +10,16 @@
 #include <optional>
 #include <utility>
 #include <string>
+#include <vector>
 
 #include "com/variant.h"
 #include "kit/Criteria.h"
 #include "kit/FieldRecord.h"
 #include "kit/KeyedCollection.h"
+
+namespace events::kit {
+struct GiftFigures;
+}
 
 namespace memberships {
 
@@ -52,6 +57,9 @@ class cMembership : public events::kit::FieldRecord {
     com::Date firstPledgePayment{}, lastPledgePayment{}, nextPaymentDue{};
   };
   const Figures& DonationFigures();
+  // The figures of those of `memberships` that have not read theirs, in one statement for all:
+  // each then has what its own first read would have given.
+  static void ReadDonationFigures(const std::vector<cMembership*>& memberships);
   bool HasDonations() { return DonationFigures().hasDonations; }
   com::Currency ReceivedAmount() { return DonationFigures().receivedAmount; }
   std::int32_t NumberDonations() { return DonationFigures().numberDonations; }
@@ -72,6 +80,7 @@ class cMembership : public events::kit::FieldRecord {
   std::optional<std::string> display_;
   std::optional<std::pair<std::string, std::string>> names_;  // program's and level's, as loaded
   com::Variant historyEntry_;
+  void TakeFigures(const events::kit::GiftFigures* read);
   std::optional<Figures> figures_;
   std::optional<com::Variant> donationRecordSet_;
 };

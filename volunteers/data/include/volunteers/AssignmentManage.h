@@ -36,9 +36,9 @@ using events::kit::access::Unit;
 
 class AssignmentManage : public com::Object {
  public:
+  // The assignment of the id; without a row (id 0 among them) a new one, IsNew set, for a page
+  // to fill and hand to UpdateAssignment.
   com::Variant GetAssignment(const com::Variant& AssignmentId);
-  // A new assignment (IsNew set) for a page to fill and hand to UpdateAssignment.
-  com::Variant GetNewAssignment();
   com::Variant GetActiveAssignment(const com::Variant& FKDonorId, const com::Variant& FKJobId);
   void UpdateAssignment(const com::Variant& AssignmentClass);
   // RefillDeleted defaults to true: deleting keeps the job's places.
