@@ -99,6 +99,9 @@ void Path::Parse(const std::string& input) {
   if (StartsNoCase(text, "\\\\?\\UNC\\")) text = "\\\\" + text.substr(8);
   else if (StartsNoCase(text, "\\\\?\\")) text = text.substr(4);
 
+  // FullPath keeps the caller's separators, except on this system's own paths, whose answers
+  // all use "/".
+  std::string full = text;
   std::size_t start = 0;
   const auto scheme = text.find("://");
   if (scheme != std::string::npos) {
@@ -125,10 +128,11 @@ void Path::Parse(const std::string& input) {
     sep_ = "/";
     altSep_ = "\\";
     ReplaceAll(text, '\\', '/');
+    full = text;
   } else {
     RaiseInvalidArgument();
   }
-  fullPath_ = text;
+  fullPath_ = full;
 
   std::string body = text;
   if (!body.empty() && (body.back() == '/' || body.back() == '\\')) body.pop_back();
@@ -147,8 +151,7 @@ void Path::Parse(const std::string& input) {
 }
 
 std::string Path::Name() const {
-  Check();
-  if (!hasSegments_) com::RaiseTypeMismatch();
+  CheckSegments();
   return segments_.back();
 }
 
@@ -158,20 +161,25 @@ std::string Path::Extension() const {
   return dot == std::string::npos ? std::string() : name.substr(dot);
 }
 
-std::int32_t Path::SegmentCount() const {
+void Path::CheckSegments() const {
   Check();
+  if (!hasSegments_) com::RaiseTypeMismatch();
+}
+
+std::int32_t Path::SegmentCount() const {
+  CheckSegments();
   return static_cast<std::int32_t>(segments_.size());
 }
 
 std::string Path::Segment(std::int32_t index) const {
-  Check();
+  CheckSegments();
   if (index < 0 || index >= static_cast<std::int32_t>(segments_.size())) com::Raise(9);
   return segments_[index];
 }
 
 std::string Path::RelativePath() const {
-  Check();
-  const std::size_t skip = isNetShare_ && !isUrl_ ? 2 : (isNetShare_ ? 2 : 1);
+  CheckSegments();
+  const std::size_t skip = isNetShare_ ? 2 : 1;
   std::string out;
   for (std::size_t i = skip; i < segments_.size(); ++i) out += sep_ + segments_[i];
   return out.empty() ? sep_ : out;
@@ -221,7 +229,7 @@ com::ComPtr<com::IDispatch> Path::Parent() const {
 }
 
 std::string Path::GetPlatformPath() const {
-  Check();
+  CheckSegments();
   std::string out;
   if (isLocal_) {
     for (std::size_t i = 1; i < segments_.size(); ++i) out += "/" + segments_[i];
@@ -230,14 +238,13 @@ std::string Path::GetPlatformPath() const {
   // One call set (UTF-8), so no long-path prefixes.
   for (std::size_t i = 0; i < segments_.size(); ++i) {
     if (i == 0) {
-      if (isNetShare_ && !isUrl_) out = "\\\\" + segments_[0];
-      else if (isNetShare_) out = "\\\\" + segments_[0];
+      if (isNetShare_) out = "\\\\" + segments_[0];
       else if (!isUrl_) out = segments_[0];
     } else {
       out += sep_ + segments_[i];
     }
   }
-  if (isLogical_ && !isUrl_ && (out.empty() || out.back() == ':')) out += sep_;
+  if (isLogical_ && !out.empty() && out.back() == ':') out += sep_;
   if (isUrl_) {
     if (out.empty()) out = sep_;
     out = CanonicalizeUrl(out);
@@ -262,6 +269,8 @@ std::string Path::LogicalPathToUnc(const std::string& fullPath) const {
 }
 
 std::vector<std::string> Path::SegmentsOf(QVFSL_SEGMENT_ARGS) {
+  // The first argument is always looked at: without one there is nothing to join.
+  if (s1.IsMissing()) com::Raise(9);
   std::vector<std::string> out;
   const com::Variant* all[] = {&s1, &s2, &s3, &s4, &s5, &s6, &s7, &s8};
   if (s1.IsArray()) {

@@ -59,6 +59,7 @@ class Path : public com::Object {
 
  private:
   void Check() const;
+  void CheckSegments() const;
   static std::vector<std::string> SegmentsOf(QVFSL_SEGMENT_ARGS);
 
   bool parsed_ = false;

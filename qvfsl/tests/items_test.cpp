@@ -149,6 +149,8 @@ TEST_F(ItemsTest, ListingsWithPatterns) {
     ADD_FAILURE();
   } catch (const com::ComError& e) {
     EXPECT_EQ(e.number(), 425);
+    EXPECT_EQ(e.source(), "FolderEnumerator");
+    EXPECT_EQ(e.description(), "Invalid object use");
   }
 }
 

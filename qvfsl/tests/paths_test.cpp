@@ -2,7 +2,10 @@
 // and byte counts for display.
 #include "fixture.h"
 
+#include <functional>
+
 #include "Path.h"
+#include "com/safearray.h"
 
 namespace qvfsl::testing {
 namespace {
@@ -59,6 +62,102 @@ TEST(PathTest, OtherSyntaxesParseAsTheyAlwaysDid) {
       EXPECT_EQ(e.number(), 5) << bad;
     }
   }
+}
+
+std::string JoinedSegments(const Path& p) {
+  std::string out;
+  for (std::int32_t i = 0; i < p.SegmentCount(); ++i) out += (i ? "|" : "") + p.Segment(i);
+  return out;
+}
+
+TEST(PathTest, DriveShareAndUrlTextsSplitIntoSegmentsAndRoots) {
+  struct Case {
+    const char* text;
+    const char* full;
+    const char* segments;
+    const char* root;
+    const char* relative;
+    bool isRoot;
+    const char* extension;
+  } cases[] = {
+      {"  C:\\Data\\  ", "C:\\Data\\", "C:|Data", "C:\\", "\\Data", false, ""},
+      {"C:\\", "C:\\", "C:", "C:\\", "\\", true, ""},
+      {"C:", "C:", "C:", "C:", "\\", true, ""},
+      {"c:/dir/file.TXT", "c:/dir/file.TXT", "c:|dir|file.TXT", "c:/", "\\dir\\file.TXT", false, ".TXT"},
+      {"\\\\?\\C:\\Data", "C:\\Data", "C:|Data", "C:\\", "\\Data", false, ""},
+      {"\\\\?\\UNC\\srv\\sh\\x", "\\\\srv\\sh\\x", "srv|sh|x", "\\\\srv\\sh", "\\x", false, ""},
+      {"\\\\srv\\sh", "\\\\srv\\sh", "srv|sh", "\\\\srv\\sh", "\\", true, ""},
+      {"\\\\srv\\sh\\", "\\\\srv\\sh\\", "srv|sh", "\\\\srv\\sh", "\\", true, ""},
+      {"C:\\dir\\\\", "C:\\dir\\\\", "C:|dir|", "C:\\", "\\dir\\", false, ""},
+      {"C:\\a\\\\b", "C:\\a\\\\b", "C:|a||b", "C:\\", "\\a\\\\b", false, ""},
+      {"C:\\my.dir\\memo", "C:\\my.dir\\memo", "C:|my.dir|memo", "C:\\", "\\my.dir\\memo", false, ""},
+      {"C:\\a\\..", "C:\\a\\..", "C:|a|..", "C:\\", "\\a\\..", false, "."},
+      {"ftp://host/a/b/", "ftp://host/a/b/", "host|a|b", "ftp://host", "/a/b", false, ""},
+      {"file://C:/x", "file://C:/x", "C:|x", "file://C:", "/x", false, ""},
+  };
+  for (const auto& c : cases) {
+    auto p = Path::New(c.text);
+    EXPECT_EQ(p->FullPath(), c.full) << c.text;
+    EXPECT_EQ(JoinedSegments(*p), c.segments) << c.text;
+    EXPECT_EQ(p->RootPath(), c.root) << c.text;
+    EXPECT_EQ(p->RelativePath(), c.relative) << c.text;
+    EXPECT_EQ(p->PathIsRoot(), c.isRoot) << c.text;
+    EXPECT_EQ(p->Extension(), c.extension) << c.text;
+  }
+  struct Kind { const char* text; bool url, logical, share; const char* protocol; } kinds[] = {
+      {"C:\\x://y", true, false, false, "c"},
+      {"FILE://C:/x", true, true, false, "file"},
+      {"file://srv/sh", true, false, true, "file"},
+      {"ftp://host:21/x", true, false, false, "ftp"},
+      {"\\\\srv\\sh", false, false, true, ""},
+  };
+  for (const auto& k : kinds) {
+    auto p = Path::New(k.text);
+    EXPECT_EQ(p->PathIsUrl(), k.url) << k.text;
+    EXPECT_EQ(p->PathIsLogical(), k.logical) << k.text;
+    EXPECT_EQ(p->PathIsNetShare(), k.share) << k.text;
+    EXPECT_EQ(p->Protocol(), k.protocol) << k.text;
+  }
+  EXPECT_EQ(Path::New("C:")->GetPlatformPath(), "C:\\");
+  EXPECT_EQ(Path::New("C:\\a\\..\\b")->GetPlatformPath(), "C:\\a\\..\\b");
+  EXPECT_EQ(Path::New("file://srv/sh/x")->GetPlatformPath(), "\\\\srv/sh/x");
+  EXPECT_EQ(Path::New("file://C:/x:")->GetPlatformPath(), "/x:/");
+}
+
+TEST(PathTest, AUrlWithNothingAfterItsSchemeHasNoSegmentsToAnswer) {
+  auto p = Path::New("ftp://");
+  EXPECT_EQ(p->FullPath(), "ftp://");
+  const std::function<void()> members[] = {
+      [&] { p->Name(); }, [&] { p->Extension(); }, [&] { p->SegmentCount(); }, [&] { p->Segment(0); },
+      [&] { p->RelativePath(); }, [&] { p->PathIsRoot(); }, [&] { p->GetPlatformPath(); },
+  };
+  for (const auto& member : members) {
+    try {
+      member();
+      ADD_FAILURE() << "no error";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 13);
+    }
+  }
+}
+
+TEST(PathTest, JoiningSegmentsAddsEachNonEmptyPart) {
+  const com::Variant path(Path::New("C:\\Data\\"));
+  EXPECT_EQ(com::Call(path, "ConcatPath", "a", "b\\c").ToString(), "C:\\Data\\a\\b\\c");
+  EXPECT_EQ(com::Call(path, "ConcatPath", " sub/dir ", "", "\\x.txt").ToString(), "C:\\Data\\sub\\dir\\x.txt");
+  EXPECT_EQ(com::Call(path, "ConcatPath", "  ", "a").ToString(), "C:\\Data\\a");
+  EXPECT_EQ(com::Call(path, "ConcatPath", com::Variant(com::SafeArray::FromVector({com::Variant("a"), com::Variant("b")}))).ToString(), "C:\\Data\\a\\b");
+  const com::Variant joined = com::Call(com::Variant(Path::New("ftp://host/a")), "ConcatPathObject", "x");
+  EXPECT_EQ(com::Get(joined, "FullPath").ToString(), "ftp://host/a/x");
+  EXPECT_EQ(com::Get(joined, "DirectorySeparator").ToString(), "/");
+  try {
+    com::Call(path, "ConcatPath");
+    ADD_FAILURE() << "no error";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 9);
+  }
+  EXPECT_TRUE(com::Get(com::Variant(Path::New("ftp://host")), "Parent").IsNothing());
+  EXPECT_EQ(com::Get(com::Get(com::Variant(Path::New("C:\\Data\\a.txt")), "Parent"), "FullPath").ToString(), "C:\\Data");
 }
 
 TEST_F(LibraryTest, CallersStringsReachTheirFiles) {

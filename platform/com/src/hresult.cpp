@@ -112,6 +112,7 @@ constexpr Described kDescriptions[] = {
     {94, "Invalid use of Null"},
     {322, "Can't create necessary temporary file"},
     {424, "Object required"},
+    {425, "Invalid object use"},
     {429, "ActiveX component can't create object"},
     {430, "Class does not support Automation or does not support expected interface"},
     {438, "Object doesn't support this property or method"},

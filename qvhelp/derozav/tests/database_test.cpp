@@ -1,7 +1,9 @@
 // The database object: its files, information, byte order and record maintenance.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <vector>
 
 #include "db/Idb.h"
 #include "fixture.h"
@@ -102,6 +104,20 @@ TEST(DatabaseTest, IndexingStateAndPanic) {
   EXPECT_EQ(ReadAll(dir.File("qvp.sta")), std::string("\x01\0\0\0", 4));
   EXPECT_EQ(db.ReadIndexingState(), 1);
   EXPECT_THROW(db.Panic("file.cpp", 12), derozav::EngineError);
+}
+
+TEST(DatabaseTest, APanicNamesItsPlaceAndTheLastSystemError) {
+  TempDir dir;
+  IDB db(STRING(dir.Path().c_str()), STRING("qvp"));
+  IDB unwritable(STRING((dir.Path() + "/missing-folder").c_str()), STRING("qvp"));
+  std::vector<std::string> traced;
+  const auto previous = derozav::SetTraceSink([&](const std::string&, const std::string& l) { traced.push_back(l); });
+  errno = ENOENT;
+  EXPECT_THROW(db.Panic("file.cpp", 12), derozav::EngineError);
+  EXPECT_FALSE(unwritable.WriteIndexingState(1));
+  derozav::SetTraceSink(previous);
+  EXPECT_EQ(traced, (std::vector<std::string>{
+                        "\n?Panic in line 12 of file file.cpp\nUnexpected error condition: No such file or directory"}));
 }
 
 TEST(DatabaseTest, EveryDocTypeNameIsValid) {

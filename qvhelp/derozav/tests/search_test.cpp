@@ -95,6 +95,35 @@ TEST(SearchTest, TermsTruncationAndPhrases) {
   }
 }
 
+// Bytes 128 to 255 are word characters and case folding is ASCII only: an accented word is found
+// whole, by its stem with "*", and in upper-case ASCII letters around its accented ones, but
+// never as the plain letters it resembles nor cut at its accent.
+TEST(SearchTest, AccentedWordsAreFoundWhole) {
+  SearchDb s({Page("Caf\xC3\xA9", "caf\xC3\xA9 cr\xC3\xA8me"), Page("Plain", "cafe creme"),
+              Page("Gift", "Spende f\xC3\xBCr M\xC3\xBCller"), Page("Cut", "caf")});
+  struct Case {
+    const char* query;
+    Keys keys;
+  } cases[] = {
+      {"caf\xC3\xA9", {"k1"}},
+      {"CAF\xC3\xA9", {"k1"}},
+      {"cafe", {"k2"}},
+      {"caf", {"k4"}},
+      {"caf*", {"k1", "k2", "k4"}},
+      {"cr\xC3\xA8*", {"k1"}},
+      {"f\xC3\xBCr", {"k3"}},
+      {"m\xC3\xBCller", {"k3"}},
+      {"\"spende f\xC3\xBCr\"", {"k3"}},
+      {"title/caf\xC3\xA9", {"k1"}},
+      {"fur", {}},
+  };
+  for (const Case& c : cases) {
+    Keys got = s.Keys(c.query);
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, c.keys) << c.query;
+  }
+}
+
 TEST(SearchTest, OperatorsCombineTheTermsSets) {
   SearchDb s({Page("One", "apple pear"), Page("Two", "apple"), Page("Three", "pear plum")});
   struct Case {

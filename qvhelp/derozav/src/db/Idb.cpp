@@ -1,6 +1,7 @@
 #include "db/Idb.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -205,10 +206,7 @@ bool IDB::WriteIndexingState(int state) {
   STRING name;
   MakeFileName(&name, ".sta");
   FILE* file = std::fopen(name.GetBuffer(), "wb");
-  if (!file) {
-    derozav::ErrorText(name.Str());
-    return false;
-  }
+  if (!file) return false;  // the state is a hint: a file that cannot be made is passed over quietly
   const int32_t value = state;
   const bool ok = std::fwrite(&value, 4, 1, file) == 1;
   return std::fclose(file) == 0 && ok;
@@ -226,10 +224,11 @@ int IDB::ReadIndexingState() {
 }
 
 void IDB::Panic(const char* file, int line) {
-  const std::string text =
-      "\n?Panic in line " + std::to_string(line) + " of file " + file + "\nUnexpected error condition\n";
-  derozav::Message(stderr, text);
-  throw derozav::EngineError(text);
+  // Said as perror says it: the condition, then the C library's text for the last error.
+  const std::string where = "\n?Panic in line " + std::to_string(line) + " of file " + file + "\n";
+  const std::string condition = std::string("Unexpected error condition: ") + std::strerror(errno) + "\n";
+  derozav::Message(stderr, where + condition);
+  throw derozav::EngineError(where + condition);
 }
 
 void IDB::AddFieldDefinition(const FIELDDEF& def) { FieldDefs->AddEntry(def); }
