@@ -77,6 +77,18 @@ TEST_F(ReportRequest, QueryTextsOfTheFamilies) {
   }
 }
 
+TEST_F(ReportRequest, ABudgetLeftWithoutAYearAsksFor2003AndNothingElse) {
+  auto r = com::MakeObject<Report>();
+  r->BaseReport = 74;
+  r->SetDateMacro(9);
+  r->Filters()->AccountFilter()->FullNames()->Add("Checking");
+  r->ReturnRows = 2;
+  EXPECT_EQ(r->SaveToXml(),
+            "<BudgetSummaryReportQueryRq><BudgetSummaryReportType>BalanceSheetBudgetVsActual</BudgetSummaryReportType>"
+            "<FiscalYear>2003</FiscalYear></BudgetSummaryReportQueryRq>");
+  EXPECT_EQ(r->BudgetFiscalYear, 0);  // the default is sent, not kept
+}
+
 TEST_F(ReportRequest, CustomDetailGetsItsTwelveColumnsOnce) {
   auto r = com::MakeObject<Report>();
   r->BaseReport = 88;
