@@ -188,8 +188,9 @@ void Report::SetDateMacroAt(std::int32_t v, double now) {
     case 11: s = e = now - 1; break;
     case 12: s = sunday - 7; e = s + 6; break;
     case 13: s = sunday - 7; e = now; break;
-    case 14: s = MidnightOf(p.year, p.month - 1, 1); e = MidnightOf(p.year, p.month, 1) - 1; break;
-    case 15: s = MidnightOf(p.year, p.month - 1, 1); e = now; break;
+    // Last month's first and last days are counted back from now and keep its time of day.
+    case 14: s = AddMonths(now - (p.day - 1), -1); e = now - p.day; break;
+    case 15: s = AddMonths(now - (p.day - 1), -1); e = now; break;
     case 16: s = MidnightOf(p.year, quarter - 3, 1); e = AddMonths(s, 3) - 1; break;
     case 17: s = MidnightOf(p.year, quarter - 3, 1); e = now; break;
     case 18: s = MidnightOf(p.year - 1, 1, 1); e = MidnightOf(p.year - 1, 12, 31); break;
