@@ -180,14 +180,18 @@ com::Date Company::ActivityTime(const char* field) {
   return XmlToDate(text);
 }
 
-void Company::Refresh() {
-  xmlBldr& b = Builder();
+com::ComPtr<xml::Document> Company::SendQuery(xmlBldr& b) {
   b.NewClear();
   b.OpenAggregateOnly("CompanyQueryRq");
   const std::string& guid = State().session.dataExtensionsGUID;
   if (!guid.empty()) b.CreateElement("OwnerID", guid);
   b.EndAggregate("CompanyQueryRq");
-  auto reply = b.NewSendRequest();
+  return b.NewSendRequest();
+}
+
+void Company::Refresh() {
+  xmlBldr& b = Builder();
+  auto reply = SendQuery(b);
   if (b.ErrNumber() != 0) com::Raise(b.ErrNumber(), "Company:Refresh", b.ErrMsg());
   auto root = reply->documentElement();
   auto messages = root ? ChildElement(*root) : nullptr;

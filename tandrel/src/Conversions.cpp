@@ -449,24 +449,28 @@ com::Variant RemoveSpaces(const com::Variant& value) {
 }
 
 std::string XmlUnescape(std::string_view text) {
-  static constexpr std::pair<std::string_view, char> kReferences[] = {
-      {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}, {"&#64;", '@'}};
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    if (text[i] == '&') {
-      bool replaced = false;
-      for (const auto& [reference, character] : kReferences) {
-        if (text.substr(i, reference.size()) == reference) {
-          out += character;
-          i += reference.size();
-          replaced = true;
-          break;
-        }
+  // Each reference replaced everywhere in this order, and the whole again while any is left,
+  // so a doubly escaped text comes back plain ("&amp;lt;" gives "<").
+  static constexpr std::pair<std::string_view, std::string_view> kReferences[] = {
+      {"&amp;", "&"}, {"&lt;", "<"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&gt;", ">"}, {"&#64;", "@"}};
+  std::string out(text);
+  const auto anyLeft = [&] {
+    for (const auto& [reference, character] : kReferences)
+      if (out.find(reference) != std::string::npos) return true;
+    return false;
+  };
+  while (anyLeft()) {
+    for (const auto& [reference, character] : kReferences) {
+      std::string next;
+      next.reserve(out.size());
+      std::size_t from = 0;
+      for (std::size_t at; (at = out.find(reference, from)) != std::string::npos; from = at + reference.size()) {
+        next.append(out, from, at - from);
+        next += character;
       }
-      if (replaced) continue;
+      next.append(out, from, std::string::npos);
+      out = std::move(next);
     }
-    out += text[i++];
   }
   return out;
 }

@@ -1,5 +1,7 @@
 #include "tandrel/DeletedItems.h"
 
+#include "KeyedLookup.h"
+
 #include "com/error.h"
 #include "tandrel/Conversions.h"
 #include "tandrel/EnumerationType.h"
@@ -65,15 +67,11 @@ com::ComPtr<qcErrors> DeletedItems::Errors() {
   return errors_;
 }
 
-bool DeletedItems::ItemExists(const com::Variant& key) const {
-  if (key.vt() == com::VT_BSTR) return false;  // the items have no keys
-  const std::int32_t i = key.ToInt32();
-  return i >= 1 && i <= Count();
-}
+// The items have no keys: only a position finds one, and a text finds nothing.
+bool DeletedItems::ItemExists(const com::Variant& key) const { return HasPosition(key, items_.size()); }
 
 com::ComPtr<DeletedItem> DeletedItems::Item(const com::Variant& key) const {
-  if (!ItemExists(key)) com::Raise(5, "DeletedItems", "Invalid procedure call or argument");
-  return items_[static_cast<std::size_t>(key.ToInt32() - 1)];
+  return items_[LocatePosition(key, items_.size())];
 }
 
 bool DeletedItems::IsListType(std::int32_t t) {

@@ -228,11 +228,7 @@ void QBConnection::QueryCompany() {
   auto& session = State().session;
   try {
     auto builder = com::MakeObject<xmlBldr>();
-    builder->NewClear();
-    builder->OpenAggregate("CompanyQueryRq", "requestID", "1");
-    if (!session.dataExtensionsGUID.empty()) builder->CreateElement("OwnerID", session.dataExtensionsGUID);
-    builder->EndAggregate("CompanyQueryRq");
-    auto reply = builder->NewSendRequest();
+    auto reply = Company::SendQuery(*builder);
     if (builder->ErrNumber() != 0) {
       session.company = nullptr;
       return;

@@ -2,7 +2,12 @@
 // each refusal the package's state gives; the host's edition and version; the company.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 
 #include "com/dispatch.h"
@@ -80,8 +85,20 @@ TEST_F(Connection, ConnectsReadsTheHostAndTheCompanyAndCloses) {
   auto listener = com::MakeObject<Listener>();
   std::uint32_t cookie = 0;
   connection->Events().Advise(listener.get(), cookie);
+  const auto log = std::filesystem::temp_directory_path() / ("connect-" + std::to_string(::getpid()) + ".log");
+  connection->SetDebugLogPath(log.string());
   ASSERT_EQ(ConnectError(), 0u);
+  connection->SetDebugLogPath("");
   EXPECT_EQ(listener->heard, std::vector<std::string>{"opened"});
+  {
+    // The connect asks for the company as Refresh does: no request id, no owner while none is registered.
+    std::ifstream in(log);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("<QBXMLMsgsRq onError = \"continueOnError\"><CompanyQueryRq></CompanyQueryRq></QBXMLMsgsRq>"),
+              std::string::npos)
+        << text;
+    std::filesystem::remove(log);
+  }
   EXPECT_EQ(connection->CompanyPath(), peer->DefaultCompany().string());
   EXPECT_EQ(connection->ProductName(), "Benivo Accounting Responder");
   EXPECT_EQ(connection->QBMajorVersion(), 13);

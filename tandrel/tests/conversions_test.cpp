@@ -186,12 +186,14 @@ TEST_F(Conversions, RemoveSpacesTouchesOnlyTextBlanks) {
   EXPECT_EQ(number.ToString(), "12");
 }
 
-TEST_F(Conversions, UnescapingIsOnePass) {
+TEST_F(Conversions, UnescapingRepeatsUntilNoReferenceIsLeft) {
   const std::pair<const char*, const char*> cases[] = {
       {"&lt;a&gt;", "<a>"},
       {"x&#64;y", "x@y"},
       {"&quot;&apos;", "\"'"},
-      {"&amp;lt;", "&lt;"},  // a doubly escaped "<" comes back escaped once
+      {"&amp;lt;", "<"},  // a doubly escaped "<" comes back plain
+      {"&amp;amp;amp;", "&"},
+      {"&amp;#64;&amp;quot;", "@\""},
       {"&lt b", "&lt b"},
       {"&#65;", "&#65;"},
       {"a & b", "a & b"},

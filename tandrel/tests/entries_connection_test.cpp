@@ -19,6 +19,7 @@
 #include "tandrel/items/Items.h"
 #include "tandrel/names/Customers.h"
 #include "package_fixture.h"
+#include "test_list.h"
 
 namespace tandrel {
 namespace {
@@ -122,6 +123,11 @@ TEST_F(EntriesAgainstThePackage, DeletedItemsCarryWhenEachRecordWasMadeAndWhenIt
   }
   EXPECT_EQ(deleted->Item(com::Variant(std::int32_t{1}))->ListOrTxnId(), cy->ListID());
   EXPECT_EQ(deleted->Item(com::Variant(std::int32_t{2}))->ListOrTxnId(), entry->TxnId());
+  // Without keys a text finds nothing; a position outside the items is out of range.
+  EXPECT_FALSE(deleted->ItemExists(com::Variant("1")));
+  EXPECT_FALSE(deleted->ItemExists(com::Variant(std::int32_t{3})));
+  EXPECT_EQ(testing::RaisedNumber([&] { deleted->Item(com::Variant("Cy Young")); }), 5u);
+  EXPECT_EQ(testing::RaisedNumber([&] { deleted->Item(com::Variant(std::int32_t{3})); }), 9u);
 
   // By member name: Item is the default member, and a For Each walks the items in order.
   com::ComPtr<com::IDispatch> late(deleted.get());

@@ -122,7 +122,7 @@ TEST_F(FlatListsTest, WageItemsTakeAnExistingAccountAndReadTheirWageTypeByVersio
     State().session.versionNumber = c.version;
     const std::string ret = std::string("<PayrollItemWageRet><WageType>") + c.text + "</WageType></PayrollItemWageRet>";
     if (c.code == 0) {
-      EXPECT_EQ(ErrorOf([&] { Loaded<PayrollItemWage>(ret); }), 0x800403F0u) << c.text;
+      EXPECT_EQ(ErrorOf([&] { Loaded<PayrollItemWage>(ret); }), 5u) << c.text;  // the look-up's own error
     } else {
       EXPECT_EQ(Loaded<PayrollItemWage>(ret)->WageType(), c.code) << c.text << " at " << c.version;
     }

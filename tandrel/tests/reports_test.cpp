@@ -77,6 +77,18 @@ TEST_F(ReportRequest, QueryTextsOfTheFamilies) {
   }
 }
 
+TEST_F(ReportRequest, ABudgetLeftWithoutAYearAsksFor2003AndNothingElse) {
+  auto r = com::MakeObject<Report>();
+  r->BaseReport = 74;
+  r->SetDateMacro(9);
+  r->Filters()->AccountFilter()->FullNames()->Add("Checking");
+  r->ReturnRows = 2;
+  EXPECT_EQ(r->SaveToXml(),
+            "<BudgetSummaryReportQueryRq><BudgetSummaryReportType>BalanceSheetBudgetVsActual</BudgetSummaryReportType>"
+            "<FiscalYear>2003</FiscalYear></BudgetSummaryReportQueryRq>");
+  EXPECT_EQ(r->BudgetFiscalYear, 0);  // the default is sent, not kept
+}
+
 TEST_F(ReportRequest, CustomDetailGetsItsTwelveColumnsOnce) {
   auto r = com::MakeObject<Report>();
   r->BaseReport = 88;
@@ -121,7 +133,8 @@ TEST_F(ReportRequest, DateMacrosOnAFixedDay) {
     double start, end;
   };
   for (const Case& c : {Case{3, 46152 + 0.625, 46158 + 0.625}, Case{5, 46143, 46173}, Case{7, 46113, 46203},
-                        Case{14, 46113, 46142}, Case{16, 46023, 46112}, Case{18, 45658, 46022},
+                        Case{14, 46113 + 0.625, 46142 + 0.625}, Case{15, 46113 + 0.625, now},
+                        Case{16, 46023, 46112}, Case{18, 45658, 46022},
                         Case{21, 46156 + 0.625, 46184 + 0.625}, Case{23, 46204, 46295}}) {
     SCOPED_TRACE(c.macro);
     auto r = com::MakeObject<Report>();

@@ -14,6 +14,7 @@
 #include "tandrel/Lists.h"
 #include "tandrel/Preferences.h"
 #include "tandrel/qcErrors.h"
+#include "tandrel/xmlBldr.h"
 #include "xml/node.h"
 
 namespace tandrel {
@@ -30,6 +31,9 @@ class Company : public com::Object {
   // Reads the company query's response element: every child of its records (fields not in
   // the reply keep their values).
   void FromDom(const xml::Node& response);
+  // Starts a message in `b` holding the company query (with the application's owner when one
+  // is registered) and sends it: the connect's query and `Refresh` are the same request.
+  static com::ComPtr<xml::Document> SendQuery(xmlBldr& b);
 
   std::string Name() const { return name_; }
   std::string LegalName() const { return legalName_; }

@@ -66,7 +66,7 @@ std::vector<std::string> ArrayTexts(const com::Variant& array);
 std::vector<std::string> BoundedArrayTexts(const com::Variant& array);
 // A text without its blanks; any other value unchanged.
 com::Variant RemoveSpaces(const com::Variant& value);
-// The five predefined entities and "&#64;" replaced in one pass: "&amp;lt;" gives "&lt;".
+// The five predefined entities and "&#64;" replaced until none is left: "&amp;lt;" gives "<".
 std::string XmlUnescape(std::string_view text);
 void XmlUnescapeArray(std::vector<std::string>& texts);
 // An element value or attribute value for a request: markup characters and "@" as entities,

@@ -42,7 +42,8 @@ bool PayrollItemWage::ReadField(const std::string& name, const xml::Node& field)
       if (text == "Salary") text = "Salary Regular";
       else if (text == "Hourly") text = "Hourly Regular";
     }
-    wageType_ = XmlToEnum(text, qoeWageType);
+    // Found by the enumeration's own key look-up: a text it lacks raises that look-up's error.
+    wageType_ = Enum(qoeWageType).Item(com::Variant(text))->Code();
   } else if (name == "ExpenseAccountRef") {
     expenseAccount_->FromDom(field);
   } else {

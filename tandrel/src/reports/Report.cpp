@@ -7,8 +7,8 @@
 #include "com/dispatch.h"
 #include "com/error.h"
 #include "com/strings.h"
-#include "tandrel/Company.h"
 #include "tandrel/Conversions.h"
+#include "tandrel/Errors.h"
 #include "tandrel/EnumerationType.h"
 #include "tandrel/Gates.h"
 #include "tandrel/LibraryState.h"
@@ -188,8 +188,9 @@ void Report::SetDateMacroAt(std::int32_t v, double now) {
     case 11: s = e = now - 1; break;
     case 12: s = sunday - 7; e = s + 6; break;
     case 13: s = sunday - 7; e = now; break;
-    case 14: s = MidnightOf(p.year, p.month - 1, 1); e = MidnightOf(p.year, p.month, 1) - 1; break;
-    case 15: s = MidnightOf(p.year, p.month - 1, 1); e = now; break;
+    // Last month's first and last days are counted back from now and keep its time of day.
+    case 14: s = AddMonths(now - (p.day - 1), -1); e = now - p.day; break;
+    case 15: s = AddMonths(now - (p.day - 1), -1); e = now; break;
     case 16: s = MidnightOf(p.year, quarter - 3, 1); e = AddMonths(s, 3) - 1; break;
     case 17: s = MidnightOf(p.year, quarter - 3, 1); e = now; break;
     case 18: s = MidnightOf(p.year - 1, 1, 1); e = MidnightOf(p.year - 1, 12, 31); break;
@@ -219,16 +220,8 @@ std::string Report::SaveToXml() {
   t.Element(std::string(Prefix(family)) + "ReportType", d->GetXMLTag());
   if (DisplayReport && VersionAtLeast(30000)) t.Element("DisplayReport", "1");
   if (family == kBudget) {
-    std::int32_t year = BudgetFiscalYear;
-    if (year == 0) {
-      // The company's current fiscal year: the year in which it began.
-      const auto now = com::PartsFromDate(com::Now());
-      int first = 1;
-      if (auto* company = dynamic_cast<Company*>(State().session.company.get())) first = std::atoi(company->FirstMonthFiscalYear().c_str());
-      if (first < 1 || first > 12) first = 1;
-      year = now.month >= first ? now.year : now.year - 1;
-    }
-    t.Element("FiscalYear", std::to_string(year));
+    // A budget year left at 0 asks for the library's standing default year.
+    t.Element("FiscalYear", BudgetFiscalYear == 0 ? std::string("2003") : std::to_string(BudgetFiscalYear));
     if (BudgetCriterion) t.Element("BudgetCriterion", EnumToDescription(BudgetCriterion, qoeReportBudgetCriterion));
     if (BudgetSummarizeColumnsBy)
       t.Element("SummarizeBudgetColumnsBy", EnumToDescription(BudgetSummarizeColumnsBy, qoeReportBudgetSumColsByEnum));

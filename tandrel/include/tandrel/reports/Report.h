@@ -29,7 +29,7 @@ class Report : public com::FieldObject<Report> {
   std::int32_t MaxRows = 0, MaxColumns = 0, ColumnTitleRows = 0;
   // Request.
   bool DisplayReport = false;
-  std::int16_t BudgetFiscalYear = 0;  // 0: the company's current fiscal year
+  std::int16_t BudgetFiscalYear = 0;  // 0: the year 2003
   std::int32_t BudgetCriterion = 0, BudgetSummarizeColumnsBy = 0, BudgetSummarizeRowsBy = 0;
   std::int32_t BaseReport = 0;
   com::Date StartDate{}, EndDate{};
