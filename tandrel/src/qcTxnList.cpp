@@ -654,7 +654,7 @@ const com::DispatchTable& qcTxnList::Members() {
           .Method("Item", static_cast<com::ComPtr<qcTxnObject> (L::*)(const com::Variant&) const>(&L::Item),
                   com::DISPID_VALUE)
           .Get("Count", &L::Count)
-          .NewEnum(&L::NewEnum)
+          .Get("NewEnum", &L::NewEnum, com::DISPID_NEWENUM)
           .Method("Remove", &L::Remove)
           .Method("Clear", &L::Clear)
           .Method("Delete", &L::DeleteMember)

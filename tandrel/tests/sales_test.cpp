@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include "canned_company.h"
+#include "com/enum.h"
 #include "com/late.h"
 #include "com/safearray.h"
 #include "item_forms.h"
@@ -496,6 +500,88 @@ TEST_F(SalesTest, TheCollectionsAndTransactionsAnswerByName) {
   auto receipt = com::Call(receipts, "Add", std::string("Ann"), std::string("CHK-1")).ToDispatch();
   EXPECT_EQ(com::Get(receipt, "CheckNumber").ToDisplayString(), "CHK-1");
   EXPECT_EQ(com::Get(receipt, "RefNumber").ToDisplayString(), "");
+}
+
+// The names a class answers, sorted.
+std::set<std::string> NamesOf(const com::DispatchTable& table) {
+  std::set<std::string> names;
+  for (const auto& m : table.members()) names.insert(m.name);
+  return names;
+}
+// The names of a table of rows whose second text marks, per class in order, the classes that
+// have the member ('x') and those that do not ('-').
+std::set<std::string> Column(const std::vector<std::pair<const char*, const char*>>& rows, std::size_t which) {
+  std::set<std::string> names;
+  for (const auto& [name, marks] : rows)
+    if (marks[which] == 'x') names.insert(name);
+  return names;
+}
+
+TEST_F(SalesTest, EachClassAnswersExactlyItsOwnMembers) {
+  // Invoice, SalesReceipt, CreditMemo, Estimate, SalesOrder.
+  const std::vector<std::pair<const char*, const char*>> txns = {
+      {"IsToBeEmailed", "xxxxx"}, {"Other", "xxxxx"}, {"AmountIncludesVAT", "xx---"}, {"ExchangeRate", "xxxx-"},
+      {"Tax1TotalTotal", "xxxx-"}, {"Tax2TotalTotal", "xxxx-"}, {"Template", "xxxxx"}, {"CustomFields", "xxxxx"},
+      {"ApplicationFields", "xxxxx"}, {"CommitCustomFields", "xxxxx"}, {"SaveDataExtensions", "xxxxx"},
+      {"CollectionKey", "xxxxx"}, {"ObjectState", "xxxxx"}, {"ObjectType", "xxxxx"}, {"Errors", "xxxxx"},
+      {"UserData", "xxxxx"}, {"TxnId", "xxxxx"}, {"TimeCreated", "xxxxx"}, {"TimeModified", "xxxxx"},
+      {"EditSequence", "xxxxx"}, {"TxnDate", "xxxxx"}, {"ItemLines", "xxxxx"}, {"RefNumber", "xxxxx"},
+      {"FOB", "xxxxx"}, {"Memo", "xxxxx"}, {"Class", "xxxxx"}, {"Terms", "x-xxx"}, {"BillTo", "xxxxx"},
+      {"ShipTo", "xxx-x"}, {"IsFullyInvoiced", "----x"}, {"IsManuallyClosed", "----x"}, {"IsPending", "xxx--"},
+      {"CheckNumber", "-x---"}, {"PaymentMethod", "-x---"}, {"IsPaid", "x----"}, {"IsFinanceCharge", "x---x"},
+      {"IsToBePrinted", "xxxxx"}, {"ShipMethod", "xxx-x"}, {"Customer", "xxxxx"}, {"ARAccount", "x-x--"},
+      {"SalesRep", "xxxxx"}, {"SalesTaxItem", "xxxxx"}, {"CustomerMessage", "xxxxx"}, {"SalesTaxCode", "xxxxx"},
+      {"CDNCustomerTaxCode", "xxxxx"}, {"PONumber", "x-xxx"}, {"DueDate", "xxxxx"}, {"ShipDate", "xxx-x"},
+      {"Subtotal", "xxxxx"}, {"SalesTaxPercentage", "xxxxx"}, {"SalesTaxTotal", "xxxxx"}, {"Total", "-xxx-"},
+      {"IsActive", "---x-"}, {"DepositToAccount", "-x---"}, {"AppliedAmount", "x----"},
+      {"BalanceRemaining", "x----"}, {"SuggestedDiscountAmount", "x----"}, {"SuggestedDiscountDate", "x----"},
+      {"LinkedTxns", "x-xxx"}, {"TotalAmount", "----x"}, {"CreditRemaining", "--x--"}, {"Validate", "xxxxx"},
+      {"SaveAsqBill", "x----"}};
+  const std::vector<std::pair<const char*, com::ComPtr<com::Object>>> kinds = {
+      {"Invoice", com::MakeObject<Invoice>()}, {"SalesReceipt", com::MakeObject<SalesReceipt>()},
+      {"CreditMemo", com::MakeObject<CreditMemo>()}, {"Estimate", com::MakeObject<Estimate>()},
+      {"SalesOrder", com::MakeObject<SalesOrder>()}};
+  for (std::size_t i = 0; i < kinds.size(); ++i)
+    EXPECT_EQ(NamesOf(kinds[i].second->Table()), Column(txns, i)) << kinds[i].first;
+
+  // Invoices, SalesReceipts, CreditMemos, Estimates, SalesOrders.
+  const std::vector<std::pair<const char*, const char*>> lists = {
+      {"AutoGenerateSONumbers", "----x"}, {"AutoGenerateInvoiceNumbers", "x----"},
+      {"IncludeDataExtensions", "xxxxx"}, {"Errors", "xxxxx"}, {"ItemExists", "xxxxx"}, {"Item", "xxxxx"},
+      {"Count", "xxxxx"}, {"NewEnum", "xxxxx"}, {"Remove", "xxxxx"}, {"Clear", "xxxxx"}, {"Add", "xxxxx"},
+      {"Delete", "xxxxx"}, {"Void", "xxx-x"}, {"IncludeLinkedTxns", "x-xxx"}, {"GetByDateMacro", "xxxxx"},
+      {"GetByDateSpan", "xxxxx"}, {"GetByEntityV", "x---x"}, {"GetByEntity", "xxxxx"}, {"GetByAccount", "xxxxx"},
+      {"GetByRefNumber", "xxxxx"}, {"GetByRefNumberMatch", "xxxxx"}, {"GetAll", "xxxxx"}, {"GetMultiple", "xx--x"},
+      {"GetByTxnID", "xxxxx"}, {"GetBySingleEntity", "xxxxx"}, {"GetBySingleAccount", "xxxxx"}, {"GetMe", "x----"},
+      {"Commit2", "xxxxx"}, {"Commit", "xxxxx"}, {"Validate", "xxxxx"}};
+  const std::vector<std::pair<const char*, com::ComPtr<com::Object>>> collections = {
+      {"Invoices", com::MakeObject<Invoices>()}, {"SalesReceipts", com::MakeObject<SalesReceipts>()},
+      {"CreditMemos", com::MakeObject<CreditMemos>()}, {"Estimates", com::MakeObject<Estimates>()},
+      {"SalesOrders", com::MakeObject<SalesOrders>()}};
+  for (std::size_t i = 0; i < collections.size(); ++i)
+    EXPECT_EQ(NamesOf(collections[i].second->Table()), Column(lists, i)) << collections[i].first;
+}
+
+TEST_F(SalesTest, TheNumberIsTheDefaultMemberAndTheEnumeratorAnswersByName) {
+  com::DISPID id = 1;
+  for (const com::ComPtr<com::Object>& kind : {com::ComPtr<com::Object>(com::MakeObject<Invoice>()),
+                                               com::ComPtr<com::Object>(com::MakeObject<SalesReceipt>()),
+                                               com::ComPtr<com::Object>(com::MakeObject<CreditMemo>()),
+                                               com::ComPtr<com::Object>(com::MakeObject<Estimate>())}) {
+    ASSERT_EQ(kind->Table().IdOfName("RefNumber", id), com::S_OK) << kind->Table().ClassName();
+    EXPECT_EQ(id, com::DISPID_VALUE) << kind->Table().ClassName();
+  }
+  ASSERT_EQ(com::MakeObject<SalesOrder>()->Table().IdOfName("RefNumber", id), com::S_OK);
+  EXPECT_NE(id, com::DISPID_VALUE);
+  EXPECT_EQ(com::MakeObject<SalesOrder>()->Table().Find(com::DISPID_VALUE), nullptr);
+  // A for-each over the collection and a call of `NewEnum` by name reach the same enumerator.
+  ASSERT_EQ(invoices->Table().IdOfName("NewEnum", id), com::S_OK);
+  EXPECT_EQ(id, com::DISPID_NEWENUM);
+  com::ComPtr<com::IDispatch> list(invoices);
+  EXPECT_TRUE(com::Get(list, "NewEnum").IsObject());
+  int seen = 0;
+  com::ForEach(com::Variant(list), [&](const com::Variant&) { ++seen; });
+  EXPECT_EQ(seen, 0);
 }
 
 }  // namespace

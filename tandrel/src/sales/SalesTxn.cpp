@@ -22,6 +22,7 @@
 #include "tandrel/qcTxnList.h"
 #include "tandrel/taxes/SalesTaxCodes.h"
 #include "tandrel/xmlBldr.h"
+#include "MemberSubset.h"
 
 namespace tandrel {
 
@@ -387,7 +388,8 @@ const com::DispatchTable& SalesTxn::Members() {
                                 .Method("CommitCustomFields", &T::CommitCustomFields)
                                 .Method("SaveDataExtensions", &T::SaveDataExtensions)
                                 .Get("CustomFields", &T::CustomFields)
-                                .Inherit(DescribedTxn::Members())
+                                // A sales transaction shows no number of the package's own.
+                                .Inherit(MembersLess("DescribedTxn", DescribedTxn::Members(), {"TxnNumber"}))
                                 .Done();
   return table;
 }
