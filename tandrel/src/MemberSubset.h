@@ -25,4 +25,12 @@ inline com::DispatchTable MembersLess(std::string_view className, const com::Dis
   return table.Finish();
 }
 
+// The table of class `C`, made once.
+template <class C>
+const com::DispatchTable& MembersLessOnce(std::string_view className, const com::DispatchTable& base,
+                                          std::initializer_list<std::string_view> left) {
+  static const com::DispatchTable table = MembersLess(className, base, left);
+  return table;
+}
+
 }  // namespace tandrel

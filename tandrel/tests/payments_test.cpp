@@ -6,15 +6,19 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "canned_company.h"
 #include "item_forms.h"
+#include "member_names.h"
 #include "tandrel/Errors.h"
 #include "tandrel/accounts/Accounts.h"
 #include "tandrel/names/Customers.h"
 #include "com/enum.h"
 #include "com/late.h"
 #include "com/safearray.h"
+#include "tandrel/payments/BillPayments.h"
 #include "tandrel/payments/Deposits.h"
 #include "tandrel/payments/ReceivePayments.h"
 #include "tandrel/payments/SalesTaxPaymentChecks.h"
@@ -464,6 +468,24 @@ TEST_F(PaymentsTest, TheAddsGoFromTwoWithTheirItemAndAccount) {
   State().session.versionNumber = 20000;
   EXPECT_NE(Form(*charge, 0).find("<ItemRef><FullName>Dues</FullName></ItemRef>"), std::string::npos);
   EXPECT_NE(Form(*payment, 0).find("<ARAccountRef><FullName>AR</FullName></ARAccountRef>"), std::string::npos);
+}
+
+TEST(PaymentCollectionsTest, EachCollectionAnswersExactlyItsOwnMembers) {
+  const std::string common = "Errors ItemExists Item Count NewEnum Remove Clear GetByDateMacro GetByDateSpan "
+                             "GetByEntity GetByAccount GetAll GetByTxnID GetBySingleEntity GetBySingleAccount Validate";
+  const std::vector<std::tuple<const char*, com::ComPtr<com::Object>, std::string>> cases = {
+      {"ReceivePayments", com::MakeObject<ReceivePayments>(),
+       "ExcludeCCRetFields IncludeDataExtensions Add Delete GetByRefNumber GetByRefNumberMatch GetMultiple Commit2 "
+       "Commit"},
+      {"BillPayments", com::MakeObject<BillPayments>(),
+       "Add Delete GetByRefNumber GetByRefNumberMatch Commit2 Commit"},
+      {"Deposits", com::MakeObject<Deposits>(), "IncludeDataExtensions Add Delete Void GetMultiple Commit2 Commit"},
+      {"StatementCharges", com::MakeObject<StatementCharges>(),
+       "IncludeDataExtensions Add Delete Commit2 Commit"},
+      {"SalesTaxPaymentChecks", com::MakeObject<SalesTaxPaymentChecks>(),
+       "IncludeDataExtensions GetByRefNumber GetByRefNumberMatch"}};
+  for (const auto& [name, object, own] : cases)
+    EXPECT_EQ(testing::NamesOf(object->Table()), testing::NameSet(common + " " + own)) << name;
 }
 
 }  // namespace

@@ -8,11 +8,14 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "canned_company.h"
 #include "com/convert.h"
 #include "com/late.h"
 #include "item_forms.h"
+#include "member_names.h"
 #include "tandrel/accounts/Accounts.h"
 #include "tandrel/accounts/Terms.h"
 #include "tandrel/items/Items.h"
@@ -697,6 +700,21 @@ TEST_F(PurchasingTest, ABillPaymentIsWrittenByItsMethodAndQueriedForBothKinds) {
   EXPECT_NE(processor->sent[0].find("<BillPaymentCheckQueryRq>"), std::string::npos);
   // Saved, its number is fixed; its method may still be told.
   EXPECT_EQ(ErrorOf([&] { reader.Item(com::Variant(1))->SetRefNumber("7"); }), 0x800403EAu);
+}
+
+TEST(PurchasingCollectionsTest, EachCollectionAnswersExactlyItsOwnMembers) {
+  const std::string common = "IncludeDataExtensions Errors ItemExists Item Count NewEnum Remove Clear Add Delete "
+                             "GetByDateMacro GetByDateSpan GetByEntity GetByAccount GetAll GetByTxnID "
+                             "GetBySingleEntity GetBySingleAccount Commit Validate";
+  const std::vector<std::tuple<const char*, com::ComPtr<com::Object>, std::string>> cases = {
+      {"Bills", com::MakeObject<Bills>(),
+       "Void IncludeLinkedTxns GetByRefNumber GetByRefNumberMatch GetMultiple Commit2"},
+      {"PurchaseOrders", com::MakeObject<PurchaseOrders>(),
+       "AutoGeneratePONumbers IncludeLinkedTxns GetByRefNumber GetByRefNumberMatch GetMultiple Commit2"},
+      {"ItemReceipts", com::MakeObject<ItemReceipts>(), "Void IncludeLinkedTxns GetByRefNumber GetByRefNumberMatch"},
+      {"InventoryAdjustments", com::MakeObject<InventoryAdjustments>(), "GetMultiple Commit2"}};
+  for (const auto& [name, object, own] : cases)
+    EXPECT_EQ(testing::NamesOf(object->Table()), testing::NameSet(common + " " + own)) << name;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "com/late.h"
 #include "com/safearray.h"
 #include "item_forms.h"
+#include "member_names.h"
 #include "tandrel/accounts/Accounts.h"
 #include "tandrel/accounts/Terms.h"
 #include "tandrel/items/Items.h"
@@ -28,6 +29,7 @@ namespace {
 
 using F = TxnField;
 using testing::Form;
+using testing::NamesOf;
 using testing::Read;
 using testing::Reply;
 using testing::Rs;
@@ -502,12 +504,6 @@ TEST_F(SalesTest, TheCollectionsAndTransactionsAnswerByName) {
   EXPECT_EQ(com::Get(receipt, "RefNumber").ToDisplayString(), "");
 }
 
-// The names a class answers, sorted.
-std::set<std::string> NamesOf(const com::DispatchTable& table) {
-  std::set<std::string> names;
-  for (const auto& m : table.members()) names.insert(m.name);
-  return names;
-}
 // The names of a table of rows whose second text marks, per class in order, the classes that
 // have the member ('x') and those that do not ('-').
 std::set<std::string> Column(const std::vector<std::pair<const char*, const char*>>& rows, std::size_t which) {

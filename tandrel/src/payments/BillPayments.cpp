@@ -11,6 +11,7 @@
 #include "tandrel/LibraryState.h"
 #include "tandrel/modQBObjLib.h"
 #include "tandrel/xmlBldr.h"
+#include "MemberSubset.h"
 
 namespace tandrel {
 
@@ -395,7 +396,8 @@ const com::DispatchTable& BillPayments::Table() const {
                                 .Method("GetByRefNumberMatch", &L::GetByRefNumberMatchMember)
                                 .Method("GetAll", &L::GetAllMember)
                                 .Method("GetByTxnID", &L::GetByTxnIDMember)
-                                .Inherit(qcTxnList::Members())
+                                .Inherit(MembersLess("BillPayments", qcTxnList::Members(),
+                                                     {"IncludeDataExtensions", "Void", "CommitAll", "GetByAccountAndEntity"}))
                                 .Done();
   return table;
 }

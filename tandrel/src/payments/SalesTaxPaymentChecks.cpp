@@ -11,6 +11,7 @@
 #include "tandrel/LibraryState.h"
 #include "tandrel/QBConnection.h"
 #include "tandrel/xmlBldr.h"
+#include "MemberSubset.h"
 
 namespace tandrel {
 
@@ -223,7 +224,8 @@ const com::DispatchTable& SalesTaxPaymentChecks::Table() const {
   static const auto table = [] {
     auto b = com::DispatchTable::Build<L>("SalesTaxPaymentChecks");
     AddQueries(b);
-    b.Inherit(Members());
+    // Checks are read only: no verbs and no commit.
+    b.Inherit(MembersLess("SalesTaxPaymentChecks", Members(), {"Delete", "Void", "Commit", "Commit2", "CommitAll", "GetByAccountAndEntity"}));
     return b.Done();
   }();
   return table;

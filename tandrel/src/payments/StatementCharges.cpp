@@ -15,6 +15,7 @@
 #include "tandrel/modQBObjLib.h"
 #include "tandrel/names/Customer.h"
 #include "tandrel/xmlBldr.h"
+#include "MemberSubset.h"
 
 namespace tandrel {
 
@@ -269,7 +270,9 @@ com::ComPtr<StatementCharge> StatementCharges::AddMember(
 const com::DispatchTable& StatementCharges::Table() const {
   using L = StatementCharges;
   static const auto table =
-      com::DispatchTable::Build<L>("StatementCharges").Method("Add", &L::AddMember).Inherit(Members()).Done();
+      com::DispatchTable::Build<L>("StatementCharges").Method("Add", &L::AddMember)
+          .Inherit(MembersLess("StatementCharges", Members(), {"Void", "GetByRefNumber", "GetByRefNumberMatch", "CommitAll", "GetByAccountAndEntity"}))
+          .Done();
   return table;
 }
 

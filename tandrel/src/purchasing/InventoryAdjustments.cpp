@@ -17,6 +17,7 @@
 #include "tandrel/modQBObjLib.h"
 #include "tandrel/names/Customer.h"
 #include "tandrel/xmlBldr.h"
+#include "MemberSubset.h"
 
 namespace tandrel {
 
@@ -361,7 +362,10 @@ const com::DispatchTable& InventoryAdjustments::Table() const {
   using L = InventoryAdjustments;
   static const auto table = com::DispatchTable::Build<L>("InventoryAdjustments")
                                 .Method("Add", &L::AddMember)
-                                .Inherit(DescribedTxnList::Members())
+                                .Inherit(MembersLess("InventoryAdjustments", DescribedTxnList::Members(),
+                                                     {"AutoGenerateInvoiceNumbers", "AutoGenerateSONumbers",
+                                                      "AutoGeneratePONumbers", "IncludeLinkedTxns", "GetByEntityV",
+                                                      "GetByRefNumber", "GetByRefNumberMatch", "Void", "CommitAll", "GetByAccountAndEntity"}))
                                 .Done();
   return table;
 }

@@ -202,28 +202,23 @@ const com::DispatchTable& SalesTxnList::Members() {
 
 // Each kind's collection answers the shared members less those it has not: the other kinds'
 // numbering options, and the queries and verbs its kind lacks.
-template <class C>
-const com::DispatchTable& SalesTxnList::KindTable(const char* name, std::initializer_list<std::string_view> left) {
-  static const auto table = MembersLess(name, Members(), left);
-  return table;
-}
 const com::DispatchTable& Invoices::Table() const {
-  return KindTable<Invoices>("Invoices", {"AutoGenerateSONumbers", "AutoGeneratePONumbers", "CommitAll", "GetByAccountAndEntity"});
+  return MembersLessOnce<Invoices>("Invoices", Members(), {"AutoGenerateSONumbers", "AutoGeneratePONumbers", "CommitAll", "GetByAccountAndEntity"});
 }
 const com::DispatchTable& SalesReceipts::Table() const {
-  return KindTable<SalesReceipts>("SalesReceipts", {"AutoGenerateInvoiceNumbers", "AutoGenerateSONumbers", "AutoGeneratePONumbers",
+  return MembersLessOnce<SalesReceipts>("SalesReceipts", Members(), {"AutoGenerateInvoiceNumbers", "AutoGenerateSONumbers", "AutoGeneratePONumbers",
                                    "IncludeLinkedTxns", "GetByEntityV", "GetMe", "CommitAll", "GetByAccountAndEntity"});
 }
 const com::DispatchTable& CreditMemos::Table() const {
-  return KindTable<CreditMemos>("CreditMemos", {"AutoGenerateInvoiceNumbers", "AutoGenerateSONumbers", "AutoGeneratePONumbers",
+  return MembersLessOnce<CreditMemos>("CreditMemos", Members(), {"AutoGenerateInvoiceNumbers", "AutoGenerateSONumbers", "AutoGeneratePONumbers",
                                  "GetByEntityV", "GetMultiple", "GetMe", "CommitAll", "GetByAccountAndEntity"});
 }
 const com::DispatchTable& Estimates::Table() const {
-  return KindTable<Estimates>("Estimates", {"AutoGenerateInvoiceNumbers", "AutoGenerateSONumbers", "AutoGeneratePONumbers", "Void",
+  return MembersLessOnce<Estimates>("Estimates", Members(), {"AutoGenerateInvoiceNumbers", "AutoGenerateSONumbers", "AutoGeneratePONumbers", "Void",
                                "GetByEntityV", "GetMultiple", "GetMe", "CommitAll", "GetByAccountAndEntity"});
 }
 const com::DispatchTable& SalesOrders::Table() const {
-  return KindTable<SalesOrders>("SalesOrders",
+  return MembersLessOnce<SalesOrders>("SalesOrders", Members(),
       {"AutoGenerateInvoiceNumbers", "AutoGeneratePONumbers", "GetMe", "CommitAll", "GetByAccountAndEntity"});
 }
 

@@ -90,7 +90,6 @@ class PurchaseTxns : public PurchaseTxnList {
     return Add(none);
   }
   com::ComPtr<qcTxnObject> AddWith(PurchaseAddArgs& args) override { return Add(args); }
-  const com::DispatchTable& Table() const override { return Members(); }
 
  protected:
   com::ComPtr<qcTxnObject> NewElement() const override { return com::MakeObject<E>(); }
@@ -99,18 +98,22 @@ class PurchaseTxns : public PurchaseTxnList {
 class Bills : public PurchaseTxns<Bill> {
  public:
   Bills() : PurchaseTxns<Bill>(PurchaseKindId::Bill) {}
+  const com::DispatchTable& Table() const override;
 };
 class PurchaseOrders : public PurchaseTxns<PurchaseOrder> {
  public:
   PurchaseOrders() : PurchaseTxns<PurchaseOrder>(PurchaseKindId::PurchaseOrder) {}
+  const com::DispatchTable& Table() const override;
 };
 class VendorCredits : public PurchaseTxns<VendorCredit> {
  public:
   VendorCredits() : PurchaseTxns<VendorCredit>(PurchaseKindId::VendorCredit) {}
+  const com::DispatchTable& Table() const override;
 };
 class ItemReceipts : public PurchaseTxns<ItemReceipt> {
  public:
   ItemReceipts() : PurchaseTxns<ItemReceipt>(PurchaseKindId::ItemReceipt) {}
+  const com::DispatchTable& Table() const override;
 };
 
 }  // namespace tandrel

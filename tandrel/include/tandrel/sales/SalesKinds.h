@@ -5,10 +5,8 @@
 
 #include <array>
 #include <cstdint>
-#include <initializer_list>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "tandrel/base/DescribedTxnList.h"
@@ -79,9 +77,6 @@ class SalesTxnList : public DescribedTxnList {
   // it, then the arguments in the kind's order.
   void FillAdded(SalesTxn& txn, const SalesAddArgs& a);
   static const com::DispatchTable& Members();
-  // A kind's collection table: the shared members less those named in `left`.
-  template <class C>
-  static const com::DispatchTable& KindTable(const char* name, std::initializer_list<std::string_view> left);
 
  private:
   com::Variant GetMeMember(const com::Variant& txn);
