@@ -367,7 +367,11 @@ com::ComPtr<xml::Node> qcTxnList::Response(const com::ComPtr<xml::Document>& rep
     errors_->Add(b.ErrNumber(), "", b.ErrMsg());
     return nullptr;
   }
-  auto root = reply->documentElement();
+  return ResponseElement(reply);
+}
+
+com::ComPtr<xml::Node> qcTxnList::ResponseElement(const com::ComPtr<xml::Document>& reply) {
+  auto root = reply ? reply->documentElement() : nullptr;
   auto messages = root ? ChildElement(*root) : nullptr;
   return messages ? ChildElement(*messages) : nullptr;
 }
@@ -434,9 +438,13 @@ std::int32_t qcTxnList::QueryWith(const std::function<void(xmlBldr&)>& write, bo
   write(b);
   WriteTail(b, lineItems);
   b.EndAggregate(name);
-  auto response = Response(Send(b));
+  // The status is not looked at: a refused query reads a response without records and
+  // leaves the store empty, recording nothing. A transport failure leaves no reply.
+  const auto reply = Send(b);
+  if (!reply) errors_->Add(b.ErrNumber(), "", b.ErrMsg());
+  auto response = ResponseElement(reply);
   if (!path.empty()) {
-    if (response) exportdb::GenMakeDBRecs(*response, path, traits_.kind);
+    if (response && b.ErrNumber() == 0) exportdb::GenMakeDBRecs(*response, path, traits_.kind);
     return Count();
   }
   if (response) LoadFromResponse(*response);

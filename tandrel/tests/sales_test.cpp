@@ -580,5 +580,34 @@ TEST_F(SalesTest, TheNumberIsTheDefaultMemberAndTheEnumeratorAnswersByName) {
   EXPECT_EQ(seen, 0);
 }
 
+TEST_F(SalesTest, AQueryReadsTheReplyWhateverItsStatusAndARefusedListKeepsWhatWasThere) {
+  processor->replies = {Rs("InvoiceQueryRs", "<InvoiceRet><TxnID>T1</TxnID><EditSequence>1</EditSequence></InvoiceRet>")};
+  ASSERT_EQ(invoices->GetAll(false), 1);
+  // A refusal has no records: the store ends empty, and nothing is recorded.
+  processor->replies = {Reply("<InvoiceQueryRs requestID=\"1\" statusCode=\"3000\" statusSeverity=\"Error\" "
+                              "statusMessage=\"The filter is not valid.\"/>")};
+  EXPECT_EQ(invoices->GetByRefNumber("A", "B"), 0);
+  EXPECT_EQ(invoices->Count(), 0);
+  EXPECT_EQ(invoices->Errors()->Count(), 0);
+  // A warning's records are read as usual.
+  processor->replies = {Reply("<InvoiceQueryRs requestID=\"1\" statusCode=\"500\" statusSeverity=\"Warn\" "
+                              "statusMessage=\"Some\"><InvoiceRet><TxnID>T2</TxnID></InvoiceRet></InvoiceQueryRs>")};
+  EXPECT_EQ(invoices->GetAll(false), 1);
+
+  // GetByEntityV refuses a list without elements before clearing anything.
+  com::ComPtr<com::IDispatch> late(invoices);
+  invoices->Errors()->Add(1, "earlier", "kept");
+  processor->sent.clear();
+  EXPECT_EQ(static_cast<std::uint32_t>(com::Call(late, "GetByEntityV", com::Variant()).ToInt32()), 0x800403FBu);
+  EXPECT_TRUE(processor->sent.empty());
+  EXPECT_EQ(invoices->Count(), 1);
+  ASSERT_EQ(invoices->Errors()->Count(), 2);
+  EXPECT_EQ(invoices->Errors()->Item(com::Variant(2))->Field(), "GetByEntity");
+  // GetByEntity clears both first.
+  EXPECT_EQ(static_cast<std::uint32_t>(com::Call(late, "GetByEntity", com::Variant(), false).ToInt32()), 0x800403FBu);
+  EXPECT_EQ(invoices->Count(), 0);
+  EXPECT_EQ(invoices->Errors()->Count(), 1);
+}
+
 }  // namespace
 }  // namespace tandrel

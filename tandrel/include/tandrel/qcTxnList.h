@@ -127,6 +127,8 @@ class qcTxnList : public com::Object {
   bool lineItemsBeforePaidStatus_ = false;
   // The answer's query response, or null with a refusal recorded.
   com::ComPtr<xml::Node> Response(const com::ComPtr<xml::Document>& reply);
+  // The answer's query response whatever its status, or null when there is none.
+  static com::ComPtr<xml::Node> ResponseElement(const com::ComPtr<xml::Document>& reply);
   void LoadFromResponse(const xml::Node& response);
   // The kind's `GetMultiple`: one query with a `TxnID` per id and what `rest` writes after them;
   // its answer replaces the store (or goes to the database at `path`); a refusal is recorded
