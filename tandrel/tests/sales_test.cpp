@@ -275,6 +275,10 @@ TEST_F(SalesTest, TaxTotalsBalanceAndTermsFollowTheLinesAndTheCustomer) {
   EXPECT_EQ(invoice->AmountOf<F::SuggestedDiscountAmount>().scaled, 0);  // 2 percent of the stored balance, none yet
   EXPECT_EQ(invoice->RefName<F::SalesTaxItem>(), "State");
   EXPECT_EQ(invoice->AmountOf<F::SalesTaxPercentage>(), Money(8.25));
+  // The address arguments are written after the customer, omitted ones as empty lines; the
+  // customer's own write copies its addresses.
+  EXPECT_EQ(invoice->BillTo()->City(), "");
+  invoice->SetCustomer("Ann");
   EXPECT_EQ(invoice->BillTo()->City(), "Springfield");
   EXPECT_EQ(invoice->ShipTo()->Line1(), "Dock 4");
   invoice->ItemLines()->Add("Hours", 6);  // 150.00, taxable
@@ -348,10 +352,12 @@ TEST_F(SalesTest, TheTermsGiveADueDateNeverBeforeTheTransaction) {
 
 TEST_F(SalesTest, BodiesFollowTheKindTheEditionAndTheVersion) {
   auto invoice = invoices->Add({.Customer = "Ann", .TxnDate = com::Date{38777}});
+  // The omitted address arguments empty the addresses the customer brought; its write brings them again.
+  EXPECT_EQ(invoice->BillTo()->Line1(), "");
+  invoice->SetCustomer("Ann");
   invoice->SetSalesTaxItem("");
   invoice->SetSalesTaxCode("");
   invoice->SetTerms("");
-  // Only the arguments given: a customer's address stays when none is passed.
   EXPECT_EQ(invoice->BillTo()->Line1(), "1 Main St");
   const std::string add = Form(*invoice, 0);
   // Empty references are left out; the receivable account is the company's default.
@@ -607,6 +613,27 @@ TEST_F(SalesTest, AQueryReadsTheReplyWhateverItsStatusAndARefusedListKeepsWhatWa
   EXPECT_EQ(static_cast<std::uint32_t>(com::Call(late, "GetByEntity", com::Variant(), false).ToInt32()), 0x800403FBu);
   EXPECT_EQ(invoices->Count(), 0);
   EXPECT_EQ(invoices->Errors()->Count(), 1);
+}
+
+TEST_F(SalesTest, AddWritesEveryArgumentOfItsKindOmittedOnesAsEmpty) {
+  struct Case {
+    const char* collection;
+    const char* receivable;  // what ARAccount reads, "-" where the kind has none
+  };
+  const Case cases[] = {{"Invoices", "AR"}, {"SalesReceipts", "-"}, {"CreditMemos", ""}, {"Estimates", "-"},
+                        {"SalesOrders", "-"}};
+  for (const auto& c : cases) {
+    com::ComPtr<com::IDispatch> list(company->Collection(std::string_view(c.collection)));
+    ASSERT_TRUE(list) << c.collection;
+    const auto txn = com::Call(list, "Add", std::string("Ann")).ToDispatch();
+    ASSERT_TRUE(txn) << c.collection;
+    EXPECT_FALSE(com::Get(txn, "IsToBePrinted").ToBool()) << c.collection;
+    EXPECT_EQ(com::Get(com::Get(txn, "BillTo"), "City").ToString(), "") << c.collection;
+    EXPECT_EQ(com::Get(txn, "Memo").ToString(), "") << c.collection;
+    if (std::string(c.receivable) != "-")
+      EXPECT_EQ(com::Get(txn, "ARAccount").ToString(), c.receivable) << c.collection;
+    EXPECT_EQ(com::Get(txn, "ObjectState").ToInt32(), qoObjectStateNew) << c.collection;
+  }
 }
 
 }  // namespace

@@ -353,8 +353,8 @@ bool SalesTxn::Validate() {
 }
 
 void SalesTxn::CommitCustomFields() {
-  auto custom = CustomFields();
-  custom->Commit(TxnId(), "");
+  // The header's fields as they are held: their owner values are the ones the last read set.
+  if (DataExtensions* custom = HeldCustomFields()) custom->Commit(TxnId(), "");
   // Values set on lines before the commit re-read them go with the lines at their places.
   const auto& lines = HeldItemLines().Lines();
   for (std::size_t i = 0; i < lines.size() && i < keptLineFields_.size(); ++i)
