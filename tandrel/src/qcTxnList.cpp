@@ -277,9 +277,18 @@ std::int32_t qcTxnList::Commit(const com::ComPtr<qcTxnObject>& member) {
   const std::int32_t count = FinishCommit(
       b, !pending.empty(), pending, *errors_, traits_.kind,
       {.cutAtMessageMarker = traits_.cutStatusMessage,
+       .failureUnderRequestId = RefusalsUnderRequestId(),
        .accepted = [&](std::size_t i) { accepted.push_back(static_cast<qcTxnObject*>(pending[i].get())); }});
-  if (traits_.lineQueries && VersionAtLeast(20000))
+  if (!traits_.lineQueries || !VersionAtLeast(20000)) return count;
+  const SavedAfterCommit saved = ExtensionsSavedAfterCommit();
+  if (saved == SavedAfterCommit::Accepted) {
     for (qcTxnObject* element : accepted) element->SaveDataExtensions(element->TxnId());
+    return count;
+  }
+  const auto targets = member ? std::vector<com::ComPtr<qcTxnObject>>{member} : elements_;
+  for (const auto& element : targets)
+    if (saved == SavedAfterCommit::Every || element->Errors()->Count() == 0)
+      element->SaveDataExtensions(element->TxnId());
   return count;
 }
 

@@ -636,5 +636,56 @@ TEST_F(SalesTest, AddWritesEveryArgumentOfItsKindOmittedOnesAsEmpty) {
   }
 }
 
+TEST_F(SalesTest, ARefusalIsNamedByTheKindsRuleAndCreditMemosKeepTheirKeys) {
+  State().session.errorMode = false;
+  struct Case {
+    const char* collection;
+    const char* add;
+    const char* field;  // of the collection's entry for the second, refused, request
+  };
+  const Case cases[] = {{"Invoices", "Invoice", "2"},
+                        {"SalesReceipts", "SalesReceipt", "2"},
+                        {"CreditMemos", "CreditMemo", "2"},
+                        {"Estimates", "Estimate", "2"},
+                        {"SalesOrders", "SalesOrder", "2"}};
+  for (const auto& c : cases) {
+    auto* list = dynamic_cast<SalesTxnList*>(company->Collection(std::string_view(c.collection)).get());
+    ASSERT_TRUE(list) << c.collection;
+    list->Clear();
+    std::vector<com::ComPtr<qcTxnObject>> added;
+    for (int i = 0; i < 2; ++i) {
+      auto txn = list->AddWith({.Customer = "Ann"});
+      com::ComPtr<com::IDispatch> late(txn);
+      com::Call(com::Get(late, "ItemLines"), "Add", std::string("Hours"), 1);
+      added.push_back(txn);
+    }
+    const std::string firstKey = added[0]->CollectionKey();
+    const std::string rs = std::string(c.add) + "AddRs";
+    processor->replies = {Reply("<" + rs + " requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" "
+                                "statusMessage=\"Status OK\"><" + c.add + "Ret><TxnID>N1</TxnID><EditSequence>1"
+                                "</EditSequence></" + c.add + "Ret></" + rs + "><" + rs + " requestID=\"2\" "
+                                "statusCode=\"3100\" statusSeverity=\"Error\" statusMessage=\"in use\"/>")};
+    EXPECT_EQ(list->Commit(), 1) << c.collection;
+    ASSERT_EQ(list->Errors()->Count(), 1) << c.collection;
+    EXPECT_EQ(list->Errors()->Item(com::Variant(1))->Field(), c.field) << c.collection;
+    EXPECT_EQ(added[1]->Errors()->Item(com::Variant(1))->Field(), "Name") << c.collection;
+    // Every kind but the credit memo numbers its transactions' keys by position.
+    if (std::string(c.collection) == "CreditMemos") {
+      EXPECT_EQ(added[0]->CollectionKey(), firstKey);
+      EXPECT_EQ(added[1]->CollectionKey().rfind("CreditMemo", 0), 0u);
+    } else {
+      EXPECT_EQ(added[1]->CollectionKey(), "2") << c.collection;
+    }
+  }
+  // A refused single credit memo is named by its request's id, not by its key.
+  auto* memos = dynamic_cast<SalesTxnList*>(company->Collection(std::string_view("CreditMemos")).get());
+  auto refused = memos->Item(com::Variant(2));
+  processor->replies = {Reply("<CreditMemoAddRs requestID=\"2\" statusCode=\"3140\" statusSeverity=\"Error\" "
+                              "statusMessage=\"Bad ref\"/>")};
+  EXPECT_EQ(memos->Commit(refused), 1);
+  EXPECT_EQ(memos->Errors()->Item(com::Variant(1))->Field(), "2");
+  EXPECT_EQ(refused->Errors()->Item(com::Variant(1))->Description(), "Bad ref");
+}
+
 }  // namespace
 }  // namespace tandrel

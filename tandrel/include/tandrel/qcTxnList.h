@@ -123,6 +123,13 @@ class qcTxnList : public com::Object {
   void RequireMaster() const;
   // Written after `IncludeLineItems` by every query of the kind (`IncludeLinkedTxns`).
   virtual void WriteQueryOptions(xmlBldr& b) { (void)b; }
+  // Which transactions a commit saves the data extensions of, once the replies are applied
+  // (from qbXML 2.0, and only when the error mode raised nothing): those the package accepted,
+  // or the member (or every transaction of the store) when its own errors are empty, or always.
+  enum class SavedAfterCommit { Accepted, WithoutErrors, Every };
+  virtual SavedAfterCommit ExtensionsSavedAfterCommit() const { return SavedAfterCommit::Accepted; }
+  // Whether the collection's entry of a refused request names the request's id.
+  virtual bool RefusalsUnderRequestId() const { return false; }
   // Whether the paid status follows `IncludeLineItems` in the next query rather than precedes it.
   bool lineItemsBeforePaidStatus_ = false;
   // The answer's query response, or null with a refusal recorded.
