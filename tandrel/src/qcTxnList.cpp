@@ -554,15 +554,17 @@ std::int32_t qcTxnList::GetAll(bool IncludeLineItems, std::int32_t MaxReturned, 
 
 std::int32_t qcTxnList::GetBySingleEntity(const std::string& Entity, bool WithChildren, bool IncludeLineItems,
                                           const std::string& sMDBPath) {
-  return QueryWith([&](xmlBldr& b) { WriteOneName(b, traits_.entityFilter, Entity, WithChildren); }, IncludeLineItems,
-                   sMDBPath);
+  const std::int32_t count = QueryWith(
+      [&](xmlBldr& b) { WriteOneName(b, traits_.entityFilter, Entity, WithChildren); }, IncludeLineItems, sMDBPath);
+  return SingleNameQueriesAnswerZero() ? 0 : count;
 }
 
 std::int32_t qcTxnList::GetBySingleAccount(const std::string& Account, bool WithChildren, bool IncludeLineItems,
                                            const std::string& sMDBPath) {
   RequireAccountFilter(traits_.kind);
-  return QueryWith([&](xmlBldr& b) { WriteOneName(b, "AccountFilter", Account, WithChildren); }, IncludeLineItems,
-                   sMDBPath);
+  const std::int32_t count = QueryWith(
+      [&](xmlBldr& b) { WriteOneName(b, "AccountFilter", Account, WithChildren); }, IncludeLineItems, sMDBPath);
+  return SingleNameQueriesAnswerZero() ? 0 : count;
 }
 
 com::ComPtr<qcTxnObject> qcTxnList::GetByTxnID(const std::string& TxnId, bool IncludeLineItems,

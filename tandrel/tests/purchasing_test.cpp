@@ -21,6 +21,8 @@
 #include "tandrel/items/Items.h"
 #include "tandrel/names/Vendors.h"
 #include "tandrel/payments/BillPayments.h"
+#include "tandrel/payments/ReceivePayments.h"
+#include "tandrel/payments/Deposits.h"
 #include "tandrel/purchasing/AssemblyBuilds.h"
 #include "tandrel/purchasing/InventoryAdjustments.h"
 #include "tandrel/purchasing/PurchaseKinds.h"
@@ -715,6 +717,33 @@ TEST(PurchasingCollectionsTest, EachCollectionAnswersExactlyItsOwnMembers) {
       {"InventoryAdjustments", com::MakeObject<InventoryAdjustments>(), "GetMultiple Commit2"}};
   for (const auto& [name, object, own] : cases)
     EXPECT_EQ(testing::NamesOf(object->Table()), testing::NameSet(common + " " + own)) << name;
+}
+
+TEST_F(PurchasingTest, SingleNameQueriesAnswerZeroAndCountTellsWhatTheyRead) {
+  struct Case {
+    const char* what;
+    com::ComPtr<com::Object> list;
+    const char* rs;
+    const char* ret;
+  };
+  const Case cases[] = {
+      {"bills", com::MakeObject<Bills>(), "BillQueryRs", "BillRet"},
+      {"purchase orders", com::MakeObject<PurchaseOrders>(), "PurchaseOrderQueryRs", "PurchaseOrderRet"},
+      {"item receipts", com::MakeObject<ItemReceipts>(), "ItemReceiptQueryRs", "ItemReceiptRet"},
+      {"inventory adjustments", com::MakeObject<InventoryAdjustments>(), "InventoryAdjustmentQueryRs",
+       "InventoryAdjustmentRet"},
+      {"received payments", com::MakeObject<ReceivePayments>(), "ReceivePaymentQueryRs", "ReceivePaymentRet"},
+      {"deposits", com::MakeObject<Deposits>(), "DepositQueryRs", "DepositRet"},
+  };
+  for (const auto& c : cases) {
+    com::ComPtr<com::IDispatch> late(c.list);
+    for (const char* query : {"GetBySingleEntity", "GetBySingleAccount"}) {
+      processor->replies = {Rs(c.rs, std::string("<") + c.ret + "><TxnID>T1</TxnID></" + c.ret + "><" + c.ret +
+                                         "><TxnID>T2</TxnID></" + c.ret + ">")};
+      EXPECT_EQ(com::Call(late, query, std::string("Ann"), false).ToInt32(), 0) << c.what << " " << query;
+      EXPECT_EQ(com::Get(late, "Count").ToInt32(), 2) << c.what << " " << query;
+    }
+  }
 }
 
 }  // namespace

@@ -130,6 +130,9 @@ class qcTxnList : public com::Object {
   virtual SavedAfterCommit ExtensionsSavedAfterCommit() const { return SavedAfterCommit::Accepted; }
   // Whether the collection's entry of a refused request names the request's id.
   virtual bool RefusalsUnderRequestId() const { return false; }
+  // Whether `GetBySingleEntity` and `GetBySingleAccount` answer 0 rather than the count they
+  // loaded (which `Count` then tells).
+  virtual bool SingleNameQueriesAnswerZero() const { return false; }
   // Whether the paid status follows `IncludeLineItems` in the next query rather than precedes it.
   bool lineItemsBeforePaidStatus_ = false;
   // The answer's query response, or null with a refusal recorded.

@@ -79,6 +79,8 @@ class BillPayment : public qcTxnObject {
 
 class BillPayments : public TxnCollection<BillPayment> {
  public:
+  // The single-name queries answer 0; `Count` tells how many they read.
+  bool SingleNameQueriesAnswerZero() const override { return true; }
   BillPayments();
   // A new payment on the master: the setters in order, the date and method only when given.
   com::ComPtr<BillPayment> Add(const std::string& Payee = {}, com::Currency Amount = {}, com::Date TxnDate = {},

@@ -127,6 +127,8 @@ class InventoryAdjustment : public DescribedTxn {
 
 class InventoryAdjustments : public DescribedTxnList {
  public:
+  // The single-name queries answer 0; `Count` tells how many they read.
+  bool SingleNameQueriesAnswerZero() const override { return true; }
   InventoryAdjustments();
   // Master only; the setters in order (the account first, so an empty one raises 0x800407E3).
   com::ComPtr<InventoryAdjustment> Add(const std::string& Account = {}, const std::string& Class = {},

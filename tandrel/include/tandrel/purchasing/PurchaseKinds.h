@@ -56,6 +56,8 @@ struct PurchaseAddArgs {
 
 class PurchaseTxnList : public DescribedTxnList {
  public:
+  // The single-name queries answer 0; `Count` tells how many they read.
+  bool SingleNameQueriesAnswerZero() const override { return true; }
   explicit PurchaseTxnList(PurchaseKindId id);
   PurchaseKindId KindId() const { return id_; }
   virtual com::ComPtr<qcTxnObject> AddWith(PurchaseAddArgs& args) = 0;
