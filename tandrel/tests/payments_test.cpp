@@ -24,6 +24,7 @@
 #include "tandrel/payments/SalesTaxPaymentChecks.h"
 #include "tandrel/payments/StatementCharges.h"
 #include "tandrel/payments/UndepositedFunds.h"
+#include "tandrel/purchasing/InventoryAdjustments.h"
 
 namespace tandrel {
 namespace {
@@ -564,6 +565,29 @@ TEST_F(PaymentsTest, AChargeAddedWithoutArgumentsWritesAnEmptyNumberAndTheGivenV
   EXPECT_EQ(given->Rate(), Money(10));
   EXPECT_EQ(given->Description(), "Dues");
   EXPECT_EQ(charges->Count(), 2);
+}
+
+TEST(PaymentPartsTest, EachPartAnswersExactlyItsOwnMembers) {
+  const std::vector<std::tuple<const char*, com::ComPtr<com::Object>, std::string>> cases = {
+      {"BillPayment", com::MakeObject<BillPayment>(),
+       "ApplicationFields SaveDataExtensions CollectionKey ObjectState ObjectType Errors UserData TxnId TimeCreated "
+       "TimeModified TxnDate TxnState RefNumber Memo APAccount PaymentMethod Payee BankAccount BankAccountListID "
+       "CreditCardAccount Amount IsToBePrinted AppliedToTxns Validate"},
+      {"DepositLine", com::MakeObject<DepositLine>(),
+       "UserData Errors TxnType TxnId TxnLineId Entity Account Memo CheckNumber PaymentMethod Class Amount "
+       "AmountAsString FromDom"},
+      {"DepositLines", com::MakeObject<DepositLines>(),
+       "ObjectState Errors Add ItemExists Item Clear Count NewEnum Total Remove"},
+      {"salesTaxCheckLine", com::MakeObject<salesTaxCheckLine>(),
+       "UserData Errors TxnLineId SalesTaxItem Amount FromDom"},
+      {"salesTaxCheckLines", com::MakeObject<salesTaxCheckLines>(),
+       "ObjectState Errors ItemExists Item Count NewEnum Clear Remove"},
+      {"invAdjLine", com::MakeObject<invAdjLine>(),
+       "UserData Errors TxnLineId Item QuantityDifference ValueDifference FromDom"},
+      {"invAdjLines", com::MakeObject<invAdjLines>(),
+       "ObjectState Errors Add ItemExists Item Count NewEnum Clear Remove"}};
+  for (const auto& [name, object, members] : cases)
+    EXPECT_EQ(testing::NamesOf(object->Table()), testing::NameSet(members)) << name;
 }
 
 }  // namespace

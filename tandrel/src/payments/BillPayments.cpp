@@ -169,7 +169,10 @@ const com::DispatchTable& BillPayment::Table() const {
                                 .Get("AppliedToTxns", &T::AppliedToTxns)
                                 .Method("Validate", &T::Validate)
                                 .Method("SaveDataExtensions", &T::SaveDataExtensions)
-                                .Inherit(qcTxnObject::Members())
+                                .Get("TimeCreated", &T::TimeCreatedValue)
+                                .Get("TimeModified", &T::TimeModifiedValue)
+                                // A payment shows neither its edit sequence nor the package's number.
+                                .Inherit(MembersLess("qcTxnObject", qcTxnObject::Members(), {"EditSequence", "TxnNumber"}))
                                 .Done();
   return table;
 }

@@ -98,7 +98,7 @@ const com::DispatchTable& salesTaxCheckLines::Table() const {
                                 .Get("Errors", &L::Errors)
                                 .Get("ItemExists", &L::ItemExists)
                                 .Method("Item", &L::Item, com::DISPID_VALUE)
-                                .NewEnum(&L::NewEnum)
+                                .Get("NewEnum", &L::NewEnum, com::DISPID_NEWENUM)
                                 .Get("Count", &L::Count)
                                 .Method("Clear", &L::Clear)
                                 .Method("Remove", &L::Remove)
