@@ -746,5 +746,28 @@ TEST_F(PurchasingTest, SingleNameQueriesAnswerZeroAndCountTellsWhatTheyRead) {
   }
 }
 
+TEST_F(PurchasingTest, BillPaymentsAskForOneNameAmongChecksThenCardPayments) {
+  auto payments = com::MakeObject<BillPayments>();
+  com::ComPtr<com::IDispatch> late(payments);
+  struct Case {
+    const char* query;
+    const char* filter;
+  };
+  for (const Case& c : {Case{"GetBySingleEntity", "<EntityFilter><FullNameWithChildren>Acme</FullNameWithChildren>"
+                                                  "</EntityFilter><IncludeLineItems>true</IncludeLineItems>"},
+                        Case{"GetBySingleAccount", "<AccountFilter><FullNameWithChildren>Acme</FullNameWithChildren>"
+                                                   "</AccountFilter><IncludeLineItems>true</IncludeLineItems>"}}) {
+    processor->replies = {Rs("BillPaymentCheckQueryRs", "<BillPaymentCheckRet><TxnID>P1</TxnID></BillPaymentCheckRet>"),
+                          Rs("BillPaymentCreditCardQueryRs",
+                             "<BillPaymentCreditCardRet><TxnID>P2</TxnID></BillPaymentCreditCardRet>")};
+    processor->sent.clear();
+    EXPECT_EQ(com::Call(late, c.query, std::string("Acme"), true).ToInt32(), 0) << c.query;
+    EXPECT_EQ(payments->Count(), 2) << c.query;
+    ASSERT_EQ(processor->sent.size(), 2u) << c.query;
+    EXPECT_EQ(Sent(processor->sent[0], "BillPaymentCheckQueryRq"), c.filter) << c.query;
+    EXPECT_EQ(Sent(processor->sent[1], "BillPaymentCreditCardQueryRq"), c.filter) << c.query;
+  }
+}
+
 }  // namespace
 }  // namespace tandrel

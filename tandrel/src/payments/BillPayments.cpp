@@ -330,6 +330,18 @@ std::int32_t BillPayments::GetAll(bool IncludeLineItems, std::int32_t Max, const
   return BothKinds([&](xmlBldr& b) { MaxReturned(b, Max); }, IncludeLineItems, 1, sMDBPath);
 }
 
+std::int32_t BillPayments::GetBySingleEntity(const std::string& Entity, bool WithChildren, bool IncludeLineItems,
+                                             const std::string& sMDBPath) {
+  BothKinds([&](xmlBldr& b) { b.InsertEntityFilter({Entity}, WithChildren); }, IncludeLineItems, 1, sMDBPath);
+  return 0;
+}
+
+std::int32_t BillPayments::GetBySingleAccount(const std::string& Account, bool WithChildren, bool IncludeLineItems,
+                                              const std::string& sMDBPath) {
+  BothKinds([&](xmlBldr& b) { b.InsertAccountFilter({Account}, WithChildren); }, IncludeLineItems, 1, sMDBPath);
+  return 0;
+}
+
 com::ComPtr<BillPayment> BillPayments::GetByTxnID(const std::string& TxnId, bool IncludeLineItems,
                                                   const std::string& sMDBPath) {
   Errors()->Clear();
@@ -399,6 +411,8 @@ const com::DispatchTable& BillPayments::Table() const {
                                 .Method("GetByRefNumberMatch", &L::GetByRefNumberMatchMember)
                                 .Method("GetAll", &L::GetAllMember)
                                 .Method("GetByTxnID", &L::GetByTxnIDMember)
+                                .Method("GetBySingleEntity", &L::GetBySingleEntityMember)
+                                .Method("GetBySingleAccount", &L::GetBySingleAccountMember)
                                 .Inherit(MembersLess("BillPayments", qcTxnList::Members(),
                                                      {"IncludeDataExtensions", "Void", "CommitAll", "GetByAccountAndEntity"}))
                                 .Done();
