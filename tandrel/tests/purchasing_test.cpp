@@ -537,7 +537,7 @@ std::string BooksRet(const char* onHand, const char* averageCost) {
          "</AverageCost></ItemInventoryRet>";
 }
 
-TEST_F(PurchasingTest, AnAdjustmentLineGoesAsAQuantityOrAValueChangeOnTheFiguresAtCommit) {
+TEST_F(PurchasingTest, AnAdjustmentLineGoesAsAQuantityOrAValueChangeOnTheFiguresItsItemBrought) {
   processor->replies = {Rs("ItemQueryRs", BooksRet("3", "1")), Rs("ItemQueryRs", BooksRet("3", "1"))};
   ASSERT_TRUE(Master<Items>("Items")->GetByFullName("Books"));
   InventoryAdjustments& adjustments = *Master<InventoryAdjustments>("InventoryAdjustments");
@@ -547,7 +547,7 @@ TEST_F(PurchasingTest, AnAdjustmentLineGoesAsAQuantityOrAValueChangeOnTheFigures
     double value;
     const char* sent;
   };
-  // Ten on hand at 2.50 when the commit reads the item (three when the line was made).
+  // Ten on hand at 2.50 when each line takes its item; three by the time of the commit.
   const Case cases[] = {
       {-2, 0, "<QuantityAdjustment><QuantityDifference>-0000002.00000</QuantityDifference></QuantityAdjustment>"},
       {-2, -5, "<QuantityAdjustment><QuantityDifference>-0000002.00000</QuantityDifference></QuantityAdjustment>"},
@@ -557,15 +557,19 @@ TEST_F(PurchasingTest, AnAdjustmentLineGoesAsAQuantityOrAValueChangeOnTheFigures
       {0, 0, "<QuantityAdjustment><QuantityDifference>0000000.00000</QuantityDifference></QuantityAdjustment>"},
   };
   auto adjustment = adjustments.Add("Rent", "", "", "Count", "", Day(2006, 3, 1));
-  for (const auto& c : cases) adjustment->Lines()->Add("Books", c.quantity, Money(c.value));
-  processor->replies = {Rs("ItemQueryRs", BooksRet("10", "2.5")),
-                        Reply("<InventoryAdjustmentAddRs requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" "
+  processor->sent.clear();
+  for (const auto& c : cases) {
+    processor->replies = {Rs("ItemQueryRs", BooksRet("10", "2.5"))};
+    adjustment->Lines()->Add("Books", c.quantity, Money(c.value));
+  }
+  EXPECT_EQ(processor->sent.size(), std::size(cases));  // the item asked for every line
+  processor->replies = {Reply("<InventoryAdjustmentAddRs requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" "
                               "statusMessage=\"Status OK\"><InventoryAdjustmentRet><TxnID>J1</TxnID>"
                               "</InventoryAdjustmentRet></InventoryAdjustmentAddRs>")};
   processor->sent.clear();
   EXPECT_EQ(adjustments.Commit(), 0);
-  ASSERT_EQ(processor->sent.size(), 2u);  // the item once for every line, then the add
-  const std::string add = Sent(processor->sent[1], "InventoryAdjustmentAdd");
+  ASSERT_EQ(processor->sent.size(), 1u);  // the add alone
+  const std::string add = Sent(processor->sent[0], "InventoryAdjustmentAdd");
   EXPECT_EQ(add.substr(0, add.find("<InventoryAdjustmentLineAdd>")),
             "<AccountRef><FullName>Rent</FullName></AccountRef><TxnDate>2006-03-01</TxnDate><Memo>Count</Memo>");
   std::size_t at = 0;
@@ -587,6 +591,8 @@ TEST_F(PurchasingTest, AnAdjustmentLineGoesAsAQuantityOrAValueChangeOnTheFigures
   EXPECT_EQ(ErrorOf([&] { adjustment->SetText<F::RefNumber, Guard::Restricted>("9"); }), 0x800403EAu);
   EXPECT_EQ(ErrorOf([&] { adjustment->SetAccount("Rent"); }), 0x800403EAu);
   auto fresh = adjustments.Add("Rent");
+  processor->replies = {Rs("ItemQueryRs", "<ItemServiceRet><ListID>I1</ListID><Name>Hours</Name><FullName>Hours"
+                                          "</FullName></ItemServiceRet>")};
   EXPECT_EQ(ErrorOf([&] { fresh->Lines()->Add("Hours", 1); }), 0x800407D2u);
   EXPECT_EQ(ErrorOf([&] { fresh->Lines()->Add(); }), 0x800407D1u);
   EXPECT_EQ(fresh->Lines()->Count(), 0);
