@@ -408,7 +408,8 @@ void qcTxnList::QueryMultiple(const std::vector<std::string>& ids, const std::fu
   for (const auto& id : ids) b.CreateElement("TxnID", id);
   rest(b);
   b.EndAggregate(name);
-  auto response = Response(SendQuery(b));
+  // A failure of the exchange itself goes to the caller.
+  auto response = Response(b.NewSendRequest());
   if (!response) return;
   if (path.empty()) LoadFromResponse(*response);
   else exportdb::GenMakeDBRecs(*response, path, traits_.kind);  // the answer goes to the database
@@ -448,10 +449,8 @@ std::int32_t qcTxnList::QueryWith(const std::function<void(xmlBldr&)>& write, bo
   WriteTail(b, lineItems);
   b.EndAggregate(name);
   // The status is not looked at: a refused query reads a response without records and
-  // leaves the store empty, recording nothing. A transport failure leaves no reply.
-  const auto reply = Send(b);
-  if (!reply) errors_->Add(b.ErrNumber(), "", b.ErrMsg());
-  auto response = ResponseElement(reply);
+  // leaves the store empty, recording nothing. A failure of the exchange goes to the caller.
+  auto response = ResponseElement(b.NewSendRequest());
   if (!path.empty()) {
     if (response && b.ErrNumber() == 0) exportdb::GenMakeDBRecs(*response, path, traits_.kind);
     return Count();
@@ -579,7 +578,7 @@ com::ComPtr<qcTxnObject> qcTxnList::GetByTxnID(const std::string& TxnId, bool In
   b.CreateElement("TxnID", TxnId);
   WriteTail(b, IncludeLineItems);
   b.EndAggregate(name);
-  auto response = Response(Send(b));
+  auto response = Response(b.NewSendRequest());
   if (!sMDBPath.empty()) {
     if (response) exportdb::GenMakeDBRecs(*response, sMDBPath, traits_.kind);
     return nullptr;

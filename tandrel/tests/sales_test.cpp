@@ -687,5 +687,24 @@ TEST_F(SalesTest, ARefusalIsNamedByTheKindsRuleAndCreditMemosKeepTheirKeys) {
   EXPECT_EQ(refused->Errors()->Item(com::Variant(1))->Description(), "Bad ref");
 }
 
+TEST_F(SalesTest, AFailedExchangeReachesTheCallerOfAQuery) {
+  processor->replies = {Rs("InvoiceQueryRs", "<InvoiceRet><TxnID>T1</TxnID></InvoiceRet>")};
+  ASSERT_EQ(invoices->GetAll(false), 1);
+  processor->fail = true;
+  struct Case {
+    const char* what;
+    std::function<void()> query;
+  };
+  const Case cases[] = {
+      {"all", [&] { invoices->GetAll(); }},
+      {"several ids", [&] { invoices->GetMultiple({"T8", "T9"}); }},
+      {"one id", [&] { invoices->GetByTxnID("T9"); }},
+      {"one customer", [&] { invoices->GetBySingleEntity("Ann", false); }},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.query), 0x80040401u) << c.what;
+  processor->fail = false;
+  EXPECT_EQ(invoices->Count(), 1);  // nothing was loaded over what was there
+}
+
 }  // namespace
 }  // namespace tandrel

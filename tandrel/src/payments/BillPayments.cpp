@@ -234,10 +234,12 @@ std::int32_t BillPayments::BothKinds(const Writer& write, bool lines, std::int32
     (void)linesFirst;
     if (lines) b.CreateElement("IncludeLineItems", "true");
     b.EndAggregate(name);
-    auto response = Response(SendQuery(b));
+    // The status is not looked at: a refused pass reads no payments (the check pass still
+    // empties the store) and records nothing.
+    auto response = ResponseElement(b.NewSendRequest());
     if (!response) continue;
     if (path.empty()) LoadKind(*response, kind);
-    else exportdb::GenMakeDBRecs(*response, path, KindName(kind));  // each kind to its own table
+    else if (b.ErrNumber() == 0) exportdb::GenMakeDBRecs(*response, path, KindName(kind));  // each kind to its own table
   }
   return Count();
 }
@@ -355,7 +357,7 @@ com::ComPtr<BillPayment> BillPayments::GetByTxnID(const std::string& TxnId, bool
     b.CreateElement("TxnID", TxnId);
     if (IncludeLineItems) b.CreateElement("IncludeLineItems", "true");
     b.EndAggregate(name);
-    auto response = Response(SendQuery(b));
+    auto response = Response(b.NewSendRequest());
     if (!sMDBPath.empty()) {
       if (response) exportdb::GenMakeDBRecs(*response, sMDBPath, KindName(kind));
       continue;

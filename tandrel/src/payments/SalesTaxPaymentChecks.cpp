@@ -210,7 +210,7 @@ void SalesTaxPaymentChecks::ReloadCheck(SalesTaxPaymentCheck& check) {
   b.CreateElement("TxnID", check.TxnId());
   b.CreateElement("IncludeLineItems", "true");
   b.EndAggregate("SalesTaxPaymentCheckQueryRq");
-  auto response = Response(SendQuery(b));
+  auto response = Response(b.NewSendRequest());
   auto record = response ? ChildElement(*response) : nullptr;
   if (!record) {
     if (Errors()->Count() == 0) com::Raise(kErrInvalidId, "SalesTaxPaymentCheck", "An invalid list or txn ID was passed.");
