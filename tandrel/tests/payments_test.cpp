@@ -590,6 +590,23 @@ TEST(PaymentPartsTest, EachPartAnswersExactlyItsOwnMembers) {
     EXPECT_EQ(testing::NamesOf(object->Table()), testing::NameSet(members)) << name;
 }
 
+TEST_F(PaymentsTest, ASalesTaxCheckReloadAsksForItsDataExtensionsAndLooksAtNoStatus) {
+  auto* checks = Master<SalesTaxPaymentChecks>("SalesTaxPaymentChecks");
+  ASSERT_TRUE(checks);
+  State().session.versionNumber = 20000;
+  checks->SetIncludeDataExtensions(true);
+  auto check = Read<SalesTaxPaymentCheck>("<SalesTaxPaymentCheckRet><TxnID>K2</TxnID></SalesTaxPaymentCheckRet>");
+  processor->sent.clear();
+  processor->replies = {Reply("<SalesTaxPaymentCheckQueryRs requestID=\"1\" statusCode=\"3000\" statusSeverity=\"Error\" "
+                              "statusMessage=\"bad id\"/>")};
+  EXPECT_EQ(ErrorOf([&] { checks->ReloadCheck(*check); }), 0x80040407u);
+  EXPECT_EQ(checks->Errors()->Count(), 0);
+  ASSERT_EQ(processor->sent.size(), 1u);
+  EXPECT_NE(processor->sent[0].find("<TxnID>K2</TxnID><IncludeLineItems>true</IncludeLineItems><OwnerID>0</OwnerID>"),
+            std::string::npos)
+      << processor->sent[0];
+}
+
 }  // namespace
 }  // namespace tandrel
 

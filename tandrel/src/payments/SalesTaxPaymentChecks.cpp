@@ -208,14 +208,14 @@ void SalesTaxPaymentChecks::ReloadCheck(SalesTaxPaymentCheck& check) {
   b.NewClear();
   b.OpenAggregateOnly("SalesTaxPaymentCheckQueryRq");
   b.CreateElement("TxnID", check.TxnId());
+  // The lines are what the reload is for: the package sends them only when asked.
   b.CreateElement("IncludeLineItems", "true");
+  b.AddDataExtTag(IncludeDataExtensions(), Traits().objectType);
   b.EndAggregate("SalesTaxPaymentCheckQueryRq");
-  auto response = Response(b.NewSendRequest());
+  // The status is not looked at; a reply without the check is an unknown id.
+  auto response = ResponseElement(b.NewSendRequest());
   auto record = response ? ChildElement(*response) : nullptr;
-  if (!record) {
-    if (Errors()->Count() == 0) com::Raise(kErrInvalidId, "SalesTaxPaymentCheck", "An invalid list or txn ID was passed.");
-    return;
-  }
+  if (!record) com::Raise(kErrInvalidId, "SalesTaxPaymentCheck", "An invalid list or txn ID was passed.");
   check.FromDom(*record);
 }
 
