@@ -21,7 +21,8 @@ void RecordFailure(const ResponseStatus& response, qcBase& object, qcErrors& err
     if (options.raiseFailures && response.statusCode != 3100 && !raised) raised = &response;
     return;
   }
-  errors.Add(kErrCommitFailed, object.CollectionKey(), kCommitFailedText);
+  errors.Add(kErrCommitFailed, options.failureUnderRequestId ? response.requestID : object.CollectionKey(),
+             kCommitFailedText);
   std::string message = response.statusMessage;
   if (options.cutAtMessageMarker)
     if (auto at = message.find(kMessageMarker); at != std::string::npos) message.erase(0, at + kMessageMarker.size());

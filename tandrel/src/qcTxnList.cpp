@@ -272,18 +272,23 @@ std::int32_t qcTxnList::Commit(const com::ComPtr<qcTxnObject>& member) {
       pending.push_back(member);
     }
   }
-  const std::int32_t count = FinishCommit(b, !pending.empty(), pending, *errors_, traits_.kind,
-                                          {.cutAtMessageMarker = traits_.cutStatusMessage});
-  // The application fields of every element (or of the member) are saved under its own id,
-  // whether it was sent or not; their answers are not looked at.
-  if (traits_.lineQueries && VersionAtLeast(20000)) {
-    if (member) {
-      member->SaveDataExtensions(member->TxnId());
-    } else {
-      const auto held = elements_;
-      for (const auto& element : held) element->SaveDataExtensions(element->TxnId());
-    }
+  // Only what the package took has an id for its data extensions.
+  std::vector<qcTxnObject*> accepted;
+  const std::int32_t count = FinishCommit(
+      b, !pending.empty(), pending, *errors_, traits_.kind,
+      {.cutAtMessageMarker = traits_.cutStatusMessage,
+       .failureUnderRequestId = RefusalsUnderRequestId(),
+       .accepted = [&](std::size_t i) { accepted.push_back(static_cast<qcTxnObject*>(pending[i].get())); }});
+  if (!traits_.lineQueries || !VersionAtLeast(20000)) return count;
+  const SavedAfterCommit saved = ExtensionsSavedAfterCommit();
+  if (saved == SavedAfterCommit::Accepted) {
+    for (qcTxnObject* element : accepted) element->SaveDataExtensions(element->TxnId());
+    return count;
   }
+  const auto targets = member ? std::vector<com::ComPtr<qcTxnObject>>{member} : elements_;
+  for (const auto& element : targets)
+    if (saved == SavedAfterCommit::Every || element->Errors()->Count() == 0)
+      element->SaveDataExtensions(element->TxnId());
   return count;
 }
 
@@ -371,7 +376,11 @@ com::ComPtr<xml::Node> qcTxnList::Response(const com::ComPtr<xml::Document>& rep
     errors_->Add(b.ErrNumber(), "", b.ErrMsg());
     return nullptr;
   }
-  auto root = reply->documentElement();
+  return ResponseElement(reply);
+}
+
+com::ComPtr<xml::Node> qcTxnList::ResponseElement(const com::ComPtr<xml::Document>& reply) {
+  auto root = reply ? reply->documentElement() : nullptr;
   auto messages = root ? ChildElement(*root) : nullptr;
   return messages ? ChildElement(*messages) : nullptr;
 }
@@ -399,7 +408,8 @@ void qcTxnList::QueryMultiple(const std::vector<std::string>& ids, const std::fu
   for (const auto& id : ids) b.CreateElement("TxnID", id);
   rest(b);
   b.EndAggregate(name);
-  auto response = Response(SendQuery(b));
+  // A failure of the exchange itself goes to the caller.
+  auto response = Response(b.NewSendRequest());
   if (!response) return;
   if (path.empty()) LoadFromResponse(*response);
   else exportdb::GenMakeDBRecs(*response, path, traits_.kind);  // the answer goes to the database
@@ -438,9 +448,11 @@ std::int32_t qcTxnList::QueryWith(const std::function<void(xmlBldr&)>& write, bo
   write(b);
   WriteTail(b, lineItems);
   b.EndAggregate(name);
-  auto response = Response(Send(b));
+  // The status is not looked at: a refused query reads a response without records and
+  // leaves the store empty, recording nothing. A failure of the exchange goes to the caller.
+  auto response = ResponseElement(b.NewSendRequest());
   if (!path.empty()) {
-    if (response) exportdb::GenMakeDBRecs(*response, path, traits_.kind);
+    if (response && b.ErrNumber() == 0) exportdb::GenMakeDBRecs(*response, path, traits_.kind);
     return Count();
   }
   if (response) LoadFromResponse(*response);
@@ -541,15 +553,17 @@ std::int32_t qcTxnList::GetAll(bool IncludeLineItems, std::int32_t MaxReturned, 
 
 std::int32_t qcTxnList::GetBySingleEntity(const std::string& Entity, bool WithChildren, bool IncludeLineItems,
                                           const std::string& sMDBPath) {
-  return QueryWith([&](xmlBldr& b) { WriteOneName(b, traits_.entityFilter, Entity, WithChildren); }, IncludeLineItems,
-                   sMDBPath);
+  const std::int32_t count = QueryWith(
+      [&](xmlBldr& b) { WriteOneName(b, traits_.entityFilter, Entity, WithChildren); }, IncludeLineItems, sMDBPath);
+  return SingleNameQueriesAnswerZero() ? 0 : count;
 }
 
 std::int32_t qcTxnList::GetBySingleAccount(const std::string& Account, bool WithChildren, bool IncludeLineItems,
                                            const std::string& sMDBPath) {
   RequireAccountFilter(traits_.kind);
-  return QueryWith([&](xmlBldr& b) { WriteOneName(b, "AccountFilter", Account, WithChildren); }, IncludeLineItems,
-                   sMDBPath);
+  const std::int32_t count = QueryWith(
+      [&](xmlBldr& b) { WriteOneName(b, "AccountFilter", Account, WithChildren); }, IncludeLineItems, sMDBPath);
+  return SingleNameQueriesAnswerZero() ? 0 : count;
 }
 
 com::ComPtr<qcTxnObject> qcTxnList::GetByTxnID(const std::string& TxnId, bool IncludeLineItems,
@@ -564,7 +578,7 @@ com::ComPtr<qcTxnObject> qcTxnList::GetByTxnID(const std::string& TxnId, bool In
   b.CreateElement("TxnID", TxnId);
   WriteTail(b, IncludeLineItems);
   b.EndAggregate(name);
-  auto response = Response(Send(b));
+  auto response = Response(b.NewSendRequest());
   if (!sMDBPath.empty()) {
     if (response) exportdb::GenMakeDBRecs(*response, sMDBPath, traits_.kind);
     return nullptr;
@@ -658,7 +672,7 @@ const com::DispatchTable& qcTxnList::Members() {
           .Method("Item", static_cast<com::ComPtr<qcTxnObject> (L::*)(const com::Variant&) const>(&L::Item),
                   com::DISPID_VALUE)
           .Get("Count", &L::Count)
-          .NewEnum(&L::NewEnum)
+          .Get("NewEnum", &L::NewEnum, com::DISPID_NEWENUM)
           .Method("Remove", &L::Remove)
           .Method("Clear", &L::Clear)
           .Method("Delete", &L::DeleteMember)

@@ -6,20 +6,25 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "canned_company.h"
 #include "item_forms.h"
+#include "member_names.h"
 #include "tandrel/Errors.h"
 #include "tandrel/accounts/Accounts.h"
 #include "tandrel/names/Customers.h"
 #include "com/enum.h"
 #include "com/late.h"
 #include "com/safearray.h"
+#include "tandrel/payments/BillPayments.h"
 #include "tandrel/payments/Deposits.h"
 #include "tandrel/payments/ReceivePayments.h"
 #include "tandrel/payments/SalesTaxPaymentChecks.h"
 #include "tandrel/payments/StatementCharges.h"
 #include "tandrel/payments/UndepositedFunds.h"
+#include "tandrel/purchasing/InventoryAdjustments.h"
 
 namespace tandrel {
 namespace {
@@ -464,6 +469,142 @@ TEST_F(PaymentsTest, TheAddsGoFromTwoWithTheirItemAndAccount) {
   State().session.versionNumber = 20000;
   EXPECT_NE(Form(*charge, 0).find("<ItemRef><FullName>Dues</FullName></ItemRef>"), std::string::npos);
   EXPECT_NE(Form(*payment, 0).find("<ARAccountRef><FullName>AR</FullName></ARAccountRef>"), std::string::npos);
+}
+
+TEST(PaymentCollectionsTest, EachCollectionAnswersExactlyItsOwnMembers) {
+  const std::string common = "Errors ItemExists Item Count NewEnum Remove Clear GetByDateMacro GetByDateSpan "
+                             "GetByEntity GetByAccount GetAll GetByTxnID GetBySingleEntity GetBySingleAccount Validate";
+  const std::vector<std::tuple<const char*, com::ComPtr<com::Object>, std::string>> cases = {
+      {"ReceivePayments", com::MakeObject<ReceivePayments>(),
+       "ExcludeCCRetFields IncludeDataExtensions Add Delete GetByRefNumber GetByRefNumberMatch GetMultiple Commit2 "
+       "Commit"},
+      {"BillPayments", com::MakeObject<BillPayments>(),
+       "Add Delete GetByRefNumber GetByRefNumberMatch Commit2 Commit"},
+      {"Deposits", com::MakeObject<Deposits>(), "IncludeDataExtensions Add Delete Void GetMultiple Commit2 Commit"},
+      {"StatementCharges", com::MakeObject<StatementCharges>(),
+       "IncludeDataExtensions IncludeLinkedTxns Add Delete GetMultiple Commit2 Commit"},
+      {"SalesTaxPaymentChecks", com::MakeObject<SalesTaxPaymentChecks>(),
+       "IncludeDataExtensions GetByRefNumber GetByRefNumberMatch"}};
+  for (const auto& [name, object, own] : cases)
+    EXPECT_EQ(testing::NamesOf(object->Table()), testing::NameSet(common + " " + own)) << name;
+}
+
+com::Variant Texts(const std::vector<std::string>& texts) {
+  com::SafeArray a(com::VT_VARIANT, {com::ArrayBound{0, static_cast<std::uint32_t>(texts.size())}});
+  for (std::size_t i = 0; i < texts.size(); ++i) a.items()[i] = com::Variant(texts[i]);
+  return com::Variant(std::move(a));
+}
+// What a query sent inside its request element.
+std::string Inside(const std::string& message, const std::string& rq) {
+  const auto open = message.find("<" + rq + ">"), close = message.find("</" + rq + ">");
+  if (open == std::string::npos || close == std::string::npos) return "(no " + rq + ")";
+  return message.substr(open + rq.size() + 2, close - open - rq.size() - 2);
+}
+
+TEST_F(PaymentsTest, ChargeQueriesTakeTheirOwnArgumentsAndOnlySomeAskForLinks) {
+  State().session.versionNumber = 20000;
+  auto owned = com::MakeObject<StatementCharges>();
+  StatementCharges& charges = *owned;
+  EXPECT_EQ(ErrorOf([&] { charges.SetIncludeLinkedTxns(true); }), 0x800403EDu);
+  EXPECT_FALSE(charges.IncludeLinkedTxns());
+  State().session.versionNumber = 30000;
+  charges.SetIncludeLinkedTxns(true);
+  com::ComPtr<com::IDispatch> list(owned);
+  const com::Variant names = Texts({"Ann"});
+  constexpr const char* kLinks = "<IncludeLinkedTxns>true</IncludeLinkedTxns>";
+  struct Case {
+    const char* what;
+    std::function<com::Variant()> query;
+    std::string children;
+  };
+  const Case cases[] = {
+      {"by date macro", [&] { return com::Call(list, "GetByDateMacro", 3, 10); },
+       "<MaxReturned>10</MaxReturned><TxnDateRangeFilter><DateMacro>ThisFiscalQuarterToDate</DateMacro></TxnDateRangeFilter>"},
+      {"by entity", [&] { return com::Call(list, "GetByEntity", names, false, 10); },
+       "<EntityFilter><FullName>Ann</FullName></EntityFilter>"},
+      {"all", [&] { return com::Call(list, "GetAll", 10); }, std::string("<MaxReturned>10</MaxReturned>") + kLinks},
+      {"several ids", [&] { return com::Call(list, "GetMultiple", Texts({"T1", "T2"})); },
+       std::string("<TxnID>T1</TxnID><TxnID>T2</TxnID>") + kLinks},
+      {"one id", [&] { return com::Call(list, "GetByTxnID", std::string("T9")); },
+       std::string("<TxnID>T9</TxnID>") + kLinks},
+      {"one customer", [&] { return com::Call(list, "GetBySingleEntity", std::string("Ann"), true); },
+       std::string("<EntityFilter><FullNameWithChildren>Ann</FullNameWithChildren></EntityFilter>") + kLinks},
+      {"one account", [&] { return com::Call(list, "GetBySingleAccount", std::string("AR"), false); },
+       std::string("<AccountFilter><FullName>AR</FullName></AccountFilter>") + kLinks},
+  };
+  for (const auto& c : cases) {
+    processor->replies = {Rs("ChargeQueryRs", "<ChargeRet><TxnID>T1</TxnID><EditSequence>1</EditSequence></ChargeRet>")};
+    processor->sent.clear();
+    const com::Variant result = c.query();
+    ASSERT_EQ(processor->sent.size(), 1u) << c.what;
+    EXPECT_EQ(Inside(processor->sent.back(), "ChargeQueryRq"), c.children) << c.what;
+    EXPECT_EQ(charges.Count(), 1) << c.what;
+    charges.Clear();
+  }
+  // The single-name queries answer 0 whatever they read; several ids answer nothing.
+  processor->replies = {Rs("ChargeQueryRs", "<ChargeRet><TxnID>T1</TxnID></ChargeRet>")};
+  EXPECT_EQ(com::Call(list, "GetBySingleEntity", std::string("Ann"), false).ToInt32(), 0);
+  EXPECT_EQ(charges.Count(), 1);
+  processor->replies = {Rs("ChargeQueryRs", "<ChargeRet><TxnID>T1</TxnID></ChargeRet>")};
+  EXPECT_TRUE(com::Call(list, "GetMultiple", Texts({"T1"})).IsEmpty());
+}
+
+TEST_F(PaymentsTest, AChargeAddedWithoutArgumentsWritesAnEmptyNumberAndTheGivenValuesOverrideTheItem) {
+  State().session.versionNumber = 20000;
+  auto* charges = Master<StatementCharges>("StatementCharges");
+  ASSERT_TRUE(charges);
+  auto bare = charges->Add();
+  const std::string body = Form(*bare, 0);
+  EXPECT_NE(body.find("<RefNumber></RefNumber>"), std::string::npos) << body;
+  EXPECT_EQ(body.find("<CustomerRef>"), std::string::npos) << body;
+  EXPECT_NE(body.find("<ARAccountRef><FullName>AR</FullName></ARAccountRef>"), std::string::npos) << body;
+  EXPECT_EQ(bare->ObjectState(), qoObjectStateNew);
+  // An amount given after a quantity gives the rate back from them.
+  auto given = charges->Add({}, "Ann", "C-9", {}, "Dues", {}, Money(30), 3);
+  EXPECT_EQ(given->Amount(), Money(30));
+  EXPECT_EQ(given->Rate(), Money(10));
+  EXPECT_EQ(given->Description(), "Dues");
+  EXPECT_EQ(charges->Count(), 2);
+}
+
+TEST(PaymentPartsTest, EachPartAnswersExactlyItsOwnMembers) {
+  const std::vector<std::tuple<const char*, com::ComPtr<com::Object>, std::string>> cases = {
+      {"BillPayment", com::MakeObject<BillPayment>(),
+       "ApplicationFields SaveDataExtensions CollectionKey ObjectState ObjectType Errors UserData TxnId TimeCreated "
+       "TimeModified TxnDate TxnState RefNumber Memo APAccount PaymentMethod Payee BankAccount BankAccountListID "
+       "CreditCardAccount Amount IsToBePrinted AppliedToTxns Validate"},
+      {"DepositLine", com::MakeObject<DepositLine>(),
+       "UserData Errors TxnType TxnId TxnLineId Entity Account Memo CheckNumber PaymentMethod Class Amount "
+       "AmountAsString FromDom"},
+      {"DepositLines", com::MakeObject<DepositLines>(),
+       "ObjectState Errors Add ItemExists Item Clear Count NewEnum Total Remove"},
+      {"salesTaxCheckLine", com::MakeObject<salesTaxCheckLine>(),
+       "UserData Errors TxnLineId SalesTaxItem Amount FromDom"},
+      {"salesTaxCheckLines", com::MakeObject<salesTaxCheckLines>(),
+       "ObjectState Errors ItemExists Item Count NewEnum Clear Remove"},
+      {"invAdjLine", com::MakeObject<invAdjLine>(),
+       "UserData Errors TxnLineId Item QuantityDifference ValueDifference FromDom"},
+      {"invAdjLines", com::MakeObject<invAdjLines>(),
+       "ObjectState Errors Add ItemExists Item Count NewEnum Clear Remove"}};
+  for (const auto& [name, object, members] : cases)
+    EXPECT_EQ(testing::NamesOf(object->Table()), testing::NameSet(members)) << name;
+}
+
+TEST_F(PaymentsTest, ASalesTaxCheckReloadAsksForItsDataExtensionsAndLooksAtNoStatus) {
+  auto* checks = Master<SalesTaxPaymentChecks>("SalesTaxPaymentChecks");
+  ASSERT_TRUE(checks);
+  State().session.versionNumber = 20000;
+  checks->SetIncludeDataExtensions(true);
+  auto check = Read<SalesTaxPaymentCheck>("<SalesTaxPaymentCheckRet><TxnID>K2</TxnID></SalesTaxPaymentCheckRet>");
+  processor->sent.clear();
+  processor->replies = {Reply("<SalesTaxPaymentCheckQueryRs requestID=\"1\" statusCode=\"3000\" statusSeverity=\"Error\" "
+                              "statusMessage=\"bad id\"/>")};
+  EXPECT_EQ(ErrorOf([&] { checks->ReloadCheck(*check); }), 0x80040407u);
+  EXPECT_EQ(checks->Errors()->Count(), 0);
+  ASSERT_EQ(processor->sent.size(), 1u);
+  EXPECT_NE(processor->sent[0].find("<TxnID>K2</TxnID><IncludeLineItems>true</IncludeLineItems><OwnerID>0</OwnerID>"),
+            std::string::npos)
+      << processor->sent[0];
 }
 
 }  // namespace

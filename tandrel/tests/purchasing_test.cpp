@@ -8,16 +8,21 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "canned_company.h"
 #include "com/convert.h"
 #include "com/late.h"
 #include "item_forms.h"
+#include "member_names.h"
 #include "tandrel/accounts/Accounts.h"
 #include "tandrel/accounts/Terms.h"
 #include "tandrel/items/Items.h"
 #include "tandrel/names/Vendors.h"
 #include "tandrel/payments/BillPayments.h"
+#include "tandrel/payments/ReceivePayments.h"
+#include "tandrel/payments/Deposits.h"
 #include "tandrel/purchasing/AssemblyBuilds.h"
 #include "tandrel/purchasing/InventoryAdjustments.h"
 #include "tandrel/purchasing/PurchaseKinds.h"
@@ -532,7 +537,7 @@ std::string BooksRet(const char* onHand, const char* averageCost) {
          "</AverageCost></ItemInventoryRet>";
 }
 
-TEST_F(PurchasingTest, AnAdjustmentLineGoesAsAQuantityOrAValueChangeOnTheFiguresAtCommit) {
+TEST_F(PurchasingTest, AnAdjustmentLineGoesAsAQuantityOrAValueChangeOnTheFiguresItsItemBrought) {
   processor->replies = {Rs("ItemQueryRs", BooksRet("3", "1")), Rs("ItemQueryRs", BooksRet("3", "1"))};
   ASSERT_TRUE(Master<Items>("Items")->GetByFullName("Books"));
   InventoryAdjustments& adjustments = *Master<InventoryAdjustments>("InventoryAdjustments");
@@ -542,7 +547,7 @@ TEST_F(PurchasingTest, AnAdjustmentLineGoesAsAQuantityOrAValueChangeOnTheFigures
     double value;
     const char* sent;
   };
-  // Ten on hand at 2.50 when the commit reads the item (three when the line was made).
+  // Ten on hand at 2.50 when each line takes its item; three by the time of the commit.
   const Case cases[] = {
       {-2, 0, "<QuantityAdjustment><QuantityDifference>-0000002.00000</QuantityDifference></QuantityAdjustment>"},
       {-2, -5, "<QuantityAdjustment><QuantityDifference>-0000002.00000</QuantityDifference></QuantityAdjustment>"},
@@ -552,15 +557,19 @@ TEST_F(PurchasingTest, AnAdjustmentLineGoesAsAQuantityOrAValueChangeOnTheFigures
       {0, 0, "<QuantityAdjustment><QuantityDifference>0000000.00000</QuantityDifference></QuantityAdjustment>"},
   };
   auto adjustment = adjustments.Add("Rent", "", "", "Count", "", Day(2006, 3, 1));
-  for (const auto& c : cases) adjustment->Lines()->Add("Books", c.quantity, Money(c.value));
-  processor->replies = {Rs("ItemQueryRs", BooksRet("10", "2.5")),
-                        Reply("<InventoryAdjustmentAddRs requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" "
+  processor->sent.clear();
+  for (const auto& c : cases) {
+    processor->replies = {Rs("ItemQueryRs", BooksRet("10", "2.5"))};
+    adjustment->Lines()->Add("Books", c.quantity, Money(c.value));
+  }
+  EXPECT_EQ(processor->sent.size(), std::size(cases));  // the item asked for every line
+  processor->replies = {Reply("<InventoryAdjustmentAddRs requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" "
                               "statusMessage=\"Status OK\"><InventoryAdjustmentRet><TxnID>J1</TxnID>"
                               "</InventoryAdjustmentRet></InventoryAdjustmentAddRs>")};
   processor->sent.clear();
   EXPECT_EQ(adjustments.Commit(), 0);
-  ASSERT_EQ(processor->sent.size(), 2u);  // the item once for every line, then the add
-  const std::string add = Sent(processor->sent[1], "InventoryAdjustmentAdd");
+  ASSERT_EQ(processor->sent.size(), 1u);  // the add alone
+  const std::string add = Sent(processor->sent[0], "InventoryAdjustmentAdd");
   EXPECT_EQ(add.substr(0, add.find("<InventoryAdjustmentLineAdd>")),
             "<AccountRef><FullName>Rent</FullName></AccountRef><TxnDate>2006-03-01</TxnDate><Memo>Count</Memo>");
   std::size_t at = 0;
@@ -582,6 +591,8 @@ TEST_F(PurchasingTest, AnAdjustmentLineGoesAsAQuantityOrAValueChangeOnTheFigures
   EXPECT_EQ(ErrorOf([&] { adjustment->SetText<F::RefNumber, Guard::Restricted>("9"); }), 0x800403EAu);
   EXPECT_EQ(ErrorOf([&] { adjustment->SetAccount("Rent"); }), 0x800403EAu);
   auto fresh = adjustments.Add("Rent");
+  processor->replies = {Rs("ItemQueryRs", "<ItemServiceRet><ListID>I1</ListID><Name>Hours</Name><FullName>Hours"
+                                          "</FullName></ItemServiceRet>")};
   EXPECT_EQ(ErrorOf([&] { fresh->Lines()->Add("Hours", 1); }), 0x800407D2u);
   EXPECT_EQ(ErrorOf([&] { fresh->Lines()->Add(); }), 0x800407D1u);
   EXPECT_EQ(fresh->Lines()->Count(), 0);
@@ -697,6 +708,82 @@ TEST_F(PurchasingTest, ABillPaymentIsWrittenByItsMethodAndQueriedForBothKinds) {
   EXPECT_NE(processor->sent[0].find("<BillPaymentCheckQueryRq>"), std::string::npos);
   // Saved, its number is fixed; its method may still be told.
   EXPECT_EQ(ErrorOf([&] { reader.Item(com::Variant(1))->SetRefNumber("7"); }), 0x800403EAu);
+}
+
+TEST(PurchasingCollectionsTest, EachCollectionAnswersExactlyItsOwnMembers) {
+  const std::string common = "IncludeDataExtensions Errors ItemExists Item Count NewEnum Remove Clear Add Delete "
+                             "GetByDateMacro GetByDateSpan GetByEntity GetByAccount GetAll GetByTxnID "
+                             "GetBySingleEntity GetBySingleAccount Commit Validate";
+  const std::vector<std::tuple<const char*, com::ComPtr<com::Object>, std::string>> cases = {
+      {"Bills", com::MakeObject<Bills>(),
+       "Void IncludeLinkedTxns GetByRefNumber GetByRefNumberMatch GetMultiple Commit2"},
+      {"PurchaseOrders", com::MakeObject<PurchaseOrders>(),
+       "AutoGeneratePONumbers IncludeLinkedTxns GetByRefNumber GetByRefNumberMatch GetMultiple Commit2"},
+      {"ItemReceipts", com::MakeObject<ItemReceipts>(), "Void IncludeLinkedTxns GetByRefNumber GetByRefNumberMatch"},
+      {"InventoryAdjustments", com::MakeObject<InventoryAdjustments>(), "GetMultiple Commit2"}};
+  for (const auto& [name, object, own] : cases)
+    EXPECT_EQ(testing::NamesOf(object->Table()), testing::NameSet(common + " " + own)) << name;
+}
+
+TEST_F(PurchasingTest, SingleNameQueriesAnswerZeroAndCountTellsWhatTheyRead) {
+  struct Case {
+    const char* what;
+    com::ComPtr<com::Object> list;
+    const char* rs;
+    const char* ret;
+  };
+  const Case cases[] = {
+      {"bills", com::MakeObject<Bills>(), "BillQueryRs", "BillRet"},
+      {"purchase orders", com::MakeObject<PurchaseOrders>(), "PurchaseOrderQueryRs", "PurchaseOrderRet"},
+      {"item receipts", com::MakeObject<ItemReceipts>(), "ItemReceiptQueryRs", "ItemReceiptRet"},
+      {"inventory adjustments", com::MakeObject<InventoryAdjustments>(), "InventoryAdjustmentQueryRs",
+       "InventoryAdjustmentRet"},
+      {"received payments", com::MakeObject<ReceivePayments>(), "ReceivePaymentQueryRs", "ReceivePaymentRet"},
+      {"deposits", com::MakeObject<Deposits>(), "DepositQueryRs", "DepositRet"},
+  };
+  for (const auto& c : cases) {
+    com::ComPtr<com::IDispatch> late(c.list);
+    for (const char* query : {"GetBySingleEntity", "GetBySingleAccount"}) {
+      processor->replies = {Rs(c.rs, std::string("<") + c.ret + "><TxnID>T1</TxnID></" + c.ret + "><" + c.ret +
+                                         "><TxnID>T2</TxnID></" + c.ret + ">")};
+      EXPECT_EQ(com::Call(late, query, std::string("Ann"), false).ToInt32(), 0) << c.what << " " << query;
+      EXPECT_EQ(com::Get(late, "Count").ToInt32(), 2) << c.what << " " << query;
+    }
+  }
+}
+
+TEST_F(PurchasingTest, BillPaymentsAskForOneNameAmongChecksThenCardPayments) {
+  auto payments = com::MakeObject<BillPayments>();
+  com::ComPtr<com::IDispatch> late(payments);
+  struct Case {
+    const char* query;
+    const char* filter;
+  };
+  for (const Case& c : {Case{"GetBySingleEntity", "<EntityFilter><FullNameWithChildren>Acme</FullNameWithChildren>"
+                                                  "</EntityFilter><IncludeLineItems>true</IncludeLineItems>"},
+                        Case{"GetBySingleAccount", "<AccountFilter><FullNameWithChildren>Acme</FullNameWithChildren>"
+                                                   "</AccountFilter><IncludeLineItems>true</IncludeLineItems>"}}) {
+    processor->replies = {Rs("BillPaymentCheckQueryRs", "<BillPaymentCheckRet><TxnID>P1</TxnID></BillPaymentCheckRet>"),
+                          Rs("BillPaymentCreditCardQueryRs",
+                             "<BillPaymentCreditCardRet><TxnID>P2</TxnID></BillPaymentCreditCardRet>")};
+    processor->sent.clear();
+    EXPECT_EQ(com::Call(late, c.query, std::string("Acme"), true).ToInt32(), 0) << c.query;
+    EXPECT_EQ(payments->Count(), 2) << c.query;
+    ASSERT_EQ(processor->sent.size(), 2u) << c.query;
+    EXPECT_EQ(Sent(processor->sent[0], "BillPaymentCheckQueryRq"), c.filter) << c.query;
+    EXPECT_EQ(Sent(processor->sent[1], "BillPaymentCreditCardQueryRq"), c.filter) << c.query;
+  }
+  // A refused pass reads nothing and records nothing: the check pass still empties the store.
+  processor->replies = {Reply("<BillPaymentCheckQueryRs requestID=\"1\" statusCode=\"3000\" statusSeverity=\"Error\" "
+                              "statusMessage=\"bad\"/>"),
+                        Rs("BillPaymentCreditCardQueryRs",
+                           "<BillPaymentCreditCardRet><TxnID>P2</TxnID></BillPaymentCreditCardRet>")};
+  EXPECT_EQ(payments->GetAll(), 1);
+  EXPECT_EQ(payments->Errors()->Count(), 0);
+  // A failed exchange reaches the caller.
+  processor->fail = true;
+  EXPECT_EQ(ErrorOf([&] { payments->GetAll(); }), 0x80040401u);
+  processor->fail = false;
 }
 
 }  // namespace

@@ -343,17 +343,17 @@ TEST_F(SalesAgainstThePackage, AStatementChargeGoesInIsChangedAndDeleted) {
   EXPECT_EQ(charge->Description(), "Yearly dues");
   ASSERT_EQ(charges->Commit(), 0);
   EXPECT_EQ(charge->ObjectState(), qoObjectStateClean);
-  EXPECT_EQ(charge->RefNumber(), "1");  // numbered by the package
+  EXPECT_EQ(charge->RefNumber(), "");  // sent empty, so the package gives it no number
   EXPECT_EQ(charge->BalanceRemaining(), Money(50));
   charge->SetAmount(Money(60));
   ASSERT_EQ(charges->Commit(), 0);
   StatementCharges reader;
-  ASSERT_EQ(reader.GetAll(false), 1);
+  ASSERT_EQ(reader.GetAll(), 1);
   EXPECT_EQ(reader.Item(com::Variant(1))->Amount(), Money(60));
   EXPECT_EQ(reader.Item(com::Variant(1))->Rate(), Money(30));
-  EXPECT_EQ(reader.GetBySingleEntity("Bo Lee", false, false), 0);
+  EXPECT_EQ(reader.GetBySingleEntity("Bo Lee", false), 0);
   EXPECT_EQ(charges->Delete(charge->TxnId()), 0);
-  EXPECT_EQ(reader.GetAll(false), 0);
+  EXPECT_EQ(reader.GetAll(), 0);
   // The package's sales-tax checks: a new company has none, and asking is no failure.
   SalesTaxPaymentChecks checks;
   EXPECT_EQ(checks.GetAll(true, 0, 3), 0);

@@ -5,12 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include "canned_company.h"
+#include "com/enum.h"
 #include "com/late.h"
 #include "com/safearray.h"
 #include "item_forms.h"
+#include "member_names.h"
 #include "tandrel/accounts/Accounts.h"
 #include "tandrel/accounts/Terms.h"
 #include "tandrel/items/Items.h"
@@ -24,6 +29,7 @@ namespace {
 
 using F = TxnField;
 using testing::Form;
+using testing::NamesOf;
 using testing::Read;
 using testing::Reply;
 using testing::Rs;
@@ -269,6 +275,10 @@ TEST_F(SalesTest, TaxTotalsBalanceAndTermsFollowTheLinesAndTheCustomer) {
   EXPECT_EQ(invoice->AmountOf<F::SuggestedDiscountAmount>().scaled, 0);  // 2 percent of the stored balance, none yet
   EXPECT_EQ(invoice->RefName<F::SalesTaxItem>(), "State");
   EXPECT_EQ(invoice->AmountOf<F::SalesTaxPercentage>(), Money(8.25));
+  // The address arguments are written after the customer, omitted ones as empty lines; the
+  // customer's own write copies its addresses.
+  EXPECT_EQ(invoice->BillTo()->City(), "");
+  invoice->SetCustomer("Ann");
   EXPECT_EQ(invoice->BillTo()->City(), "Springfield");
   EXPECT_EQ(invoice->ShipTo()->Line1(), "Dock 4");
   invoice->ItemLines()->Add("Hours", 6);  // 150.00, taxable
@@ -342,10 +352,12 @@ TEST_F(SalesTest, TheTermsGiveADueDateNeverBeforeTheTransaction) {
 
 TEST_F(SalesTest, BodiesFollowTheKindTheEditionAndTheVersion) {
   auto invoice = invoices->Add({.Customer = "Ann", .TxnDate = com::Date{38777}});
+  // The omitted address arguments empty the addresses the customer brought; its write brings them again.
+  EXPECT_EQ(invoice->BillTo()->Line1(), "");
+  invoice->SetCustomer("Ann");
   invoice->SetSalesTaxItem("");
   invoice->SetSalesTaxCode("");
   invoice->SetTerms("");
-  // Only the arguments given: a customer's address stays when none is passed.
   EXPECT_EQ(invoice->BillTo()->Line1(), "1 Main St");
   const std::string add = Form(*invoice, 0);
   // Empty references are left out; the receivable account is the company's default.
@@ -496,6 +508,202 @@ TEST_F(SalesTest, TheCollectionsAndTransactionsAnswerByName) {
   auto receipt = com::Call(receipts, "Add", std::string("Ann"), std::string("CHK-1")).ToDispatch();
   EXPECT_EQ(com::Get(receipt, "CheckNumber").ToDisplayString(), "CHK-1");
   EXPECT_EQ(com::Get(receipt, "RefNumber").ToDisplayString(), "");
+}
+
+// The names of a table of rows whose second text marks, per class in order, the classes that
+// have the member ('x') and those that do not ('-').
+std::set<std::string> Column(const std::vector<std::pair<const char*, const char*>>& rows, std::size_t which) {
+  std::set<std::string> names;
+  for (const auto& [name, marks] : rows)
+    if (marks[which] == 'x') names.insert(name);
+  return names;
+}
+
+TEST_F(SalesTest, EachClassAnswersExactlyItsOwnMembers) {
+  // Invoice, SalesReceipt, CreditMemo, Estimate, SalesOrder.
+  const std::vector<std::pair<const char*, const char*>> txns = {
+      {"IsToBeEmailed", "xxxxx"}, {"Other", "xxxxx"}, {"AmountIncludesVAT", "xx---"}, {"ExchangeRate", "xxxx-"},
+      {"Tax1TotalTotal", "xxxx-"}, {"Tax2TotalTotal", "xxxx-"}, {"Template", "xxxxx"}, {"CustomFields", "xxxxx"},
+      {"ApplicationFields", "xxxxx"}, {"CommitCustomFields", "xxxxx"}, {"SaveDataExtensions", "xxxxx"},
+      {"CollectionKey", "xxxxx"}, {"ObjectState", "xxxxx"}, {"ObjectType", "xxxxx"}, {"Errors", "xxxxx"},
+      {"UserData", "xxxxx"}, {"TxnId", "xxxxx"}, {"TimeCreated", "xxxxx"}, {"TimeModified", "xxxxx"},
+      {"EditSequence", "xxxxx"}, {"TxnDate", "xxxxx"}, {"ItemLines", "xxxxx"}, {"RefNumber", "xxxxx"},
+      {"FOB", "xxxxx"}, {"Memo", "xxxxx"}, {"Class", "xxxxx"}, {"Terms", "x-xxx"}, {"BillTo", "xxxxx"},
+      {"ShipTo", "xxx-x"}, {"IsFullyInvoiced", "----x"}, {"IsManuallyClosed", "----x"}, {"IsPending", "xxx--"},
+      {"CheckNumber", "-x---"}, {"PaymentMethod", "-x---"}, {"IsPaid", "x----"}, {"IsFinanceCharge", "x---x"},
+      {"IsToBePrinted", "xxxxx"}, {"ShipMethod", "xxx-x"}, {"Customer", "xxxxx"}, {"ARAccount", "x-x--"},
+      {"SalesRep", "xxxxx"}, {"SalesTaxItem", "xxxxx"}, {"CustomerMessage", "xxxxx"}, {"SalesTaxCode", "xxxxx"},
+      {"CDNCustomerTaxCode", "xxxxx"}, {"PONumber", "x-xxx"}, {"DueDate", "xxxxx"}, {"ShipDate", "xxx-x"},
+      {"Subtotal", "xxxxx"}, {"SalesTaxPercentage", "xxxxx"}, {"SalesTaxTotal", "xxxxx"}, {"Total", "-xxx-"},
+      {"IsActive", "---x-"}, {"DepositToAccount", "-x---"}, {"AppliedAmount", "x----"},
+      {"BalanceRemaining", "x----"}, {"SuggestedDiscountAmount", "x----"}, {"SuggestedDiscountDate", "x----"},
+      {"LinkedTxns", "x-xxx"}, {"TotalAmount", "----x"}, {"CreditRemaining", "--x--"}, {"Validate", "xxxxx"},
+      {"SaveAsqBill", "x----"}};
+  const std::vector<std::pair<const char*, com::ComPtr<com::Object>>> kinds = {
+      {"Invoice", com::MakeObject<Invoice>()}, {"SalesReceipt", com::MakeObject<SalesReceipt>()},
+      {"CreditMemo", com::MakeObject<CreditMemo>()}, {"Estimate", com::MakeObject<Estimate>()},
+      {"SalesOrder", com::MakeObject<SalesOrder>()}};
+  for (std::size_t i = 0; i < kinds.size(); ++i)
+    EXPECT_EQ(NamesOf(kinds[i].second->Table()), Column(txns, i)) << kinds[i].first;
+
+  // Invoices, SalesReceipts, CreditMemos, Estimates, SalesOrders.
+  const std::vector<std::pair<const char*, const char*>> lists = {
+      {"AutoGenerateSONumbers", "----x"}, {"AutoGenerateInvoiceNumbers", "x----"},
+      {"IncludeDataExtensions", "xxxxx"}, {"Errors", "xxxxx"}, {"ItemExists", "xxxxx"}, {"Item", "xxxxx"},
+      {"Count", "xxxxx"}, {"NewEnum", "xxxxx"}, {"Remove", "xxxxx"}, {"Clear", "xxxxx"}, {"Add", "xxxxx"},
+      {"Delete", "xxxxx"}, {"Void", "xxx-x"}, {"IncludeLinkedTxns", "x-xxx"}, {"GetByDateMacro", "xxxxx"},
+      {"GetByDateSpan", "xxxxx"}, {"GetByEntityV", "x---x"}, {"GetByEntity", "xxxxx"}, {"GetByAccount", "xxxxx"},
+      {"GetByRefNumber", "xxxxx"}, {"GetByRefNumberMatch", "xxxxx"}, {"GetAll", "xxxxx"}, {"GetMultiple", "xx--x"},
+      {"GetByTxnID", "xxxxx"}, {"GetBySingleEntity", "xxxxx"}, {"GetBySingleAccount", "xxxxx"}, {"GetMe", "x----"},
+      {"Commit2", "xxxxx"}, {"Commit", "xxxxx"}, {"Validate", "xxxxx"}};
+  const std::vector<std::pair<const char*, com::ComPtr<com::Object>>> collections = {
+      {"Invoices", com::MakeObject<Invoices>()}, {"SalesReceipts", com::MakeObject<SalesReceipts>()},
+      {"CreditMemos", com::MakeObject<CreditMemos>()}, {"Estimates", com::MakeObject<Estimates>()},
+      {"SalesOrders", com::MakeObject<SalesOrders>()}};
+  for (std::size_t i = 0; i < collections.size(); ++i)
+    EXPECT_EQ(NamesOf(collections[i].second->Table()), Column(lists, i)) << collections[i].first;
+}
+
+TEST_F(SalesTest, TheNumberIsTheDefaultMemberAndTheEnumeratorAnswersByName) {
+  com::DISPID id = 1;
+  for (const com::ComPtr<com::Object>& kind : {com::ComPtr<com::Object>(com::MakeObject<Invoice>()),
+                                               com::ComPtr<com::Object>(com::MakeObject<SalesReceipt>()),
+                                               com::ComPtr<com::Object>(com::MakeObject<CreditMemo>()),
+                                               com::ComPtr<com::Object>(com::MakeObject<Estimate>())}) {
+    ASSERT_EQ(kind->Table().IdOfName("RefNumber", id), com::S_OK) << kind->Table().ClassName();
+    EXPECT_EQ(id, com::DISPID_VALUE) << kind->Table().ClassName();
+  }
+  ASSERT_EQ(com::MakeObject<SalesOrder>()->Table().IdOfName("RefNumber", id), com::S_OK);
+  EXPECT_NE(id, com::DISPID_VALUE);
+  EXPECT_EQ(com::MakeObject<SalesOrder>()->Table().Find(com::DISPID_VALUE), nullptr);
+  // A for-each over the collection and a call of `NewEnum` by name reach the same enumerator.
+  ASSERT_EQ(invoices->Table().IdOfName("NewEnum", id), com::S_OK);
+  EXPECT_EQ(id, com::DISPID_NEWENUM);
+  com::ComPtr<com::IDispatch> list(invoices);
+  EXPECT_TRUE(com::Get(list, "NewEnum").IsObject());
+  int seen = 0;
+  com::ForEach(com::Variant(list), [&](const com::Variant&) { ++seen; });
+  EXPECT_EQ(seen, 0);
+}
+
+TEST_F(SalesTest, AQueryReadsTheReplyWhateverItsStatusAndARefusedListKeepsWhatWasThere) {
+  processor->replies = {Rs("InvoiceQueryRs", "<InvoiceRet><TxnID>T1</TxnID><EditSequence>1</EditSequence></InvoiceRet>")};
+  ASSERT_EQ(invoices->GetAll(false), 1);
+  // A refusal has no records: the store ends empty, and nothing is recorded.
+  processor->replies = {Reply("<InvoiceQueryRs requestID=\"1\" statusCode=\"3000\" statusSeverity=\"Error\" "
+                              "statusMessage=\"The filter is not valid.\"/>")};
+  EXPECT_EQ(invoices->GetByRefNumber("A", "B"), 0);
+  EXPECT_EQ(invoices->Count(), 0);
+  EXPECT_EQ(invoices->Errors()->Count(), 0);
+  // A warning's records are read as usual.
+  processor->replies = {Reply("<InvoiceQueryRs requestID=\"1\" statusCode=\"500\" statusSeverity=\"Warn\" "
+                              "statusMessage=\"Some\"><InvoiceRet><TxnID>T2</TxnID></InvoiceRet></InvoiceQueryRs>")};
+  EXPECT_EQ(invoices->GetAll(false), 1);
+
+  // GetByEntityV refuses a list without elements before clearing anything.
+  com::ComPtr<com::IDispatch> late(invoices);
+  invoices->Errors()->Add(1, "earlier", "kept");
+  processor->sent.clear();
+  EXPECT_EQ(static_cast<std::uint32_t>(com::Call(late, "GetByEntityV", com::Variant()).ToInt32()), 0x800403FBu);
+  EXPECT_TRUE(processor->sent.empty());
+  EXPECT_EQ(invoices->Count(), 1);
+  ASSERT_EQ(invoices->Errors()->Count(), 2);
+  EXPECT_EQ(invoices->Errors()->Item(com::Variant(2))->Field(), "GetByEntity");
+  // GetByEntity clears both first.
+  EXPECT_EQ(static_cast<std::uint32_t>(com::Call(late, "GetByEntity", com::Variant(), false).ToInt32()), 0x800403FBu);
+  EXPECT_EQ(invoices->Count(), 0);
+  EXPECT_EQ(invoices->Errors()->Count(), 1);
+}
+
+TEST_F(SalesTest, AddWritesEveryArgumentOfItsKindOmittedOnesAsEmpty) {
+  struct Case {
+    const char* collection;
+    const char* receivable;  // what ARAccount reads, "-" where the kind has none
+  };
+  const Case cases[] = {{"Invoices", "AR"}, {"SalesReceipts", "-"}, {"CreditMemos", ""}, {"Estimates", "-"},
+                        {"SalesOrders", "-"}};
+  for (const auto& c : cases) {
+    com::ComPtr<com::IDispatch> list(company->Collection(std::string_view(c.collection)));
+    ASSERT_TRUE(list) << c.collection;
+    const auto txn = com::Call(list, "Add", std::string("Ann")).ToDispatch();
+    ASSERT_TRUE(txn) << c.collection;
+    EXPECT_FALSE(com::Get(txn, "IsToBePrinted").ToBool()) << c.collection;
+    EXPECT_EQ(com::Get(com::Get(txn, "BillTo"), "City").ToString(), "") << c.collection;
+    EXPECT_EQ(com::Get(txn, "Memo").ToString(), "") << c.collection;
+    if (std::string(c.receivable) != "-")
+      EXPECT_EQ(com::Get(txn, "ARAccount").ToString(), c.receivable) << c.collection;
+    EXPECT_EQ(com::Get(txn, "ObjectState").ToInt32(), qoObjectStateNew) << c.collection;
+  }
+}
+
+TEST_F(SalesTest, ARefusalIsNamedByTheKindsRuleAndCreditMemosKeepTheirKeys) {
+  State().session.errorMode = false;
+  struct Case {
+    const char* collection;
+    const char* add;
+    const char* field;  // of the collection's entry for the second, refused, request
+  };
+  const Case cases[] = {{"Invoices", "Invoice", "2"},
+                        {"SalesReceipts", "SalesReceipt", "2"},
+                        {"CreditMemos", "CreditMemo", "2"},
+                        {"Estimates", "Estimate", "2"},
+                        {"SalesOrders", "SalesOrder", "2"}};
+  for (const auto& c : cases) {
+    auto* list = dynamic_cast<SalesTxnList*>(company->Collection(std::string_view(c.collection)).get());
+    ASSERT_TRUE(list) << c.collection;
+    list->Clear();
+    std::vector<com::ComPtr<qcTxnObject>> added;
+    for (int i = 0; i < 2; ++i) {
+      auto txn = list->AddWith({.Customer = "Ann"});
+      com::ComPtr<com::IDispatch> late(txn);
+      com::Call(com::Get(late, "ItemLines"), "Add", std::string("Hours"), 1);
+      added.push_back(txn);
+    }
+    const std::string firstKey = added[0]->CollectionKey();
+    const std::string rs = std::string(c.add) + "AddRs";
+    processor->replies = {Reply("<" + rs + " requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" "
+                                "statusMessage=\"Status OK\"><" + c.add + "Ret><TxnID>N1</TxnID><EditSequence>1"
+                                "</EditSequence></" + c.add + "Ret></" + rs + "><" + rs + " requestID=\"2\" "
+                                "statusCode=\"3100\" statusSeverity=\"Error\" statusMessage=\"in use\"/>")};
+    EXPECT_EQ(list->Commit(), 1) << c.collection;
+    ASSERT_EQ(list->Errors()->Count(), 1) << c.collection;
+    EXPECT_EQ(list->Errors()->Item(com::Variant(1))->Field(), c.field) << c.collection;
+    EXPECT_EQ(added[1]->Errors()->Item(com::Variant(1))->Field(), "Name") << c.collection;
+    // Every kind but the credit memo numbers its transactions' keys by position.
+    if (std::string(c.collection) == "CreditMemos") {
+      EXPECT_EQ(added[0]->CollectionKey(), firstKey);
+      EXPECT_EQ(added[1]->CollectionKey().rfind("CreditMemo", 0), 0u);
+    } else {
+      EXPECT_EQ(added[1]->CollectionKey(), "2") << c.collection;
+    }
+  }
+  // A refused single credit memo is named by its request's id, not by its key.
+  auto* memos = dynamic_cast<SalesTxnList*>(company->Collection(std::string_view("CreditMemos")).get());
+  auto refused = memos->Item(com::Variant(2));
+  processor->replies = {Reply("<CreditMemoAddRs requestID=\"2\" statusCode=\"3140\" statusSeverity=\"Error\" "
+                              "statusMessage=\"Bad ref\"/>")};
+  EXPECT_EQ(memos->Commit(refused), 1);
+  EXPECT_EQ(memos->Errors()->Item(com::Variant(1))->Field(), "2");
+  EXPECT_EQ(refused->Errors()->Item(com::Variant(1))->Description(), "Bad ref");
+}
+
+TEST_F(SalesTest, AFailedExchangeReachesTheCallerOfAQuery) {
+  processor->replies = {Rs("InvoiceQueryRs", "<InvoiceRet><TxnID>T1</TxnID></InvoiceRet>")};
+  ASSERT_EQ(invoices->GetAll(false), 1);
+  processor->fail = true;
+  struct Case {
+    const char* what;
+    std::function<void()> query;
+  };
+  const Case cases[] = {
+      {"all", [&] { invoices->GetAll(); }},
+      {"several ids", [&] { invoices->GetMultiple({"T8", "T9"}); }},
+      {"one id", [&] { invoices->GetByTxnID("T9"); }},
+      {"one customer", [&] { invoices->GetBySingleEntity("Ann", false); }},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.query), 0x80040401u) << c.what;
+  processor->fail = false;
+  EXPECT_EQ(invoices->Count(), 1);  // nothing was loaded over what was there
 }
 
 }  // namespace

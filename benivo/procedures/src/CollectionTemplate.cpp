@@ -12,6 +12,7 @@
 #include "com/late.h"
 #include "com/safearray.h"
 #include "com/strings.h"
+#include "procedures/slot_sort.h"
 #include "procedures/accessors.h"
 
 namespace benivo {
@@ -259,6 +260,15 @@ void CollectionTemplate::MoveId(const Variant& id, std::int32_t sort, std::int32
     return;
   }
   std::swap(sorted_[position], sorted_[target]);
+}
+
+void SortSlotsByProperty(std::vector<Variant>& items, std::size_t n, const std::string& column) {
+  n = std::min(n, items.empty() ? 0 : items.size() - 1);
+  if (n == 0) return;
+  Slots slots{items, std::vector<SortKey>(items.size())};
+  for (std::size_t i = 1; i <= n; ++i)
+    if (Variant value = com::Get(items[i], column); !value.IsNull()) slots.keys[i] = com::ToUpper(value.ToString());
+  QuickSort(slots, 1, n);
 }
 
 void CollectionTemplate::Sort(const std::string& SortColumn) {

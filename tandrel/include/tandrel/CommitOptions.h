@@ -25,6 +25,8 @@ struct CommitOptions {
   // The detail of the package's 3180 (a list element's name in use by another list), recorded as
   // 0x80040400 with the field "QuickBooks"; none: recorded as any other refusal.
   const char* listSaveFailedText = nullptr;
+  // The collection's entry of a refusal names the request's id rather than the object's key.
+  bool failureUnderRequestId = false;
   // Told the position in `pending` of each request the package accepted.
   std::function<void(std::size_t)> accepted = nullptr;
 };

@@ -123,10 +123,22 @@ class qcTxnList : public com::Object {
   void RequireMaster() const;
   // Written after `IncludeLineItems` by every query of the kind (`IncludeLinkedTxns`).
   virtual void WriteQueryOptions(xmlBldr& b) { (void)b; }
+  // Which transactions a commit saves the data extensions of, once the replies are applied
+  // (from qbXML 2.0, and only when the error mode raised nothing): those the package accepted,
+  // or the member (or every transaction of the store) when its own errors are empty, or always.
+  enum class SavedAfterCommit { Accepted, WithoutErrors, Every };
+  virtual SavedAfterCommit ExtensionsSavedAfterCommit() const { return SavedAfterCommit::Every; }
+  // Whether the collection's entry of a refused request names the request's id.
+  virtual bool RefusalsUnderRequestId() const { return false; }
+  // Whether `GetBySingleEntity` and `GetBySingleAccount` answer 0 rather than the count they
+  // loaded (which `Count` then tells).
+  virtual bool SingleNameQueriesAnswerZero() const { return false; }
   // Whether the paid status follows `IncludeLineItems` in the next query rather than precedes it.
   bool lineItemsBeforePaidStatus_ = false;
   // The answer's query response, or null with a refusal recorded.
   com::ComPtr<xml::Node> Response(const com::ComPtr<xml::Document>& reply);
+  // The answer's query response whatever its status, or null when there is none.
+  static com::ComPtr<xml::Node> ResponseElement(const com::ComPtr<xml::Document>& reply);
   void LoadFromResponse(const xml::Node& response);
   // The kind's `GetMultiple`: one query with a `TxnID` per id and what `rest` writes after them;
   // its answer replaces the store (or goes to the database at `path`); a refusal is recorded

@@ -278,6 +278,18 @@ std::int32_t DescribedTxnList::GetBySingleAccountMember(const std::string& accou
                             paid.value_or(1));
 }
 
+// A list without elements is refused before anything is cleared: the entry joins those there.
+std::int32_t DescribedTxnList::GetByEntityVMember(const com::Variant& list, std::optional<bool> children,
+                                                  std::optional<bool> lines, std::optional<std::int32_t> max,
+                                                  std::optional<std::int32_t> paid, std::optional<std::string> path) {
+  if (ArrayTexts(list).empty()) {
+    constexpr std::int32_t kErrEmptyArray = static_cast<std::int32_t>(0x800403FBu);
+    Errors()->Add(kErrEmptyArray, "GetByEntity", "Empty array passed to GetBy... call");
+    return kErrEmptyArray;
+  }
+  return GetByEntityMember(list, children, lines, max, paid, path);
+}
+
 const com::DispatchTable& DescribedTxnList::Members() {
   using L = DescribedTxnList;
   static const auto table = com::DispatchTable::Build<L>("DescribedTxnList")
@@ -288,7 +300,7 @@ const com::DispatchTable& DescribedTxnList::Members() {
                                 .Method("GetByDateMacro", &L::GetByDateMacroMember)
                                 .Method("GetByDateSpan", &L::GetByDateSpanMember)
                                 .Method("GetByEntity", &L::GetByEntityMember)
-                                .Method("GetByEntityV", &L::GetByEntityMember)
+                                .Method("GetByEntityV", &L::GetByEntityVMember)
                                 .Method("GetByAccount", &L::GetByAccountMember)
                                 .Method("GetByRefNumber", &L::GetByRefNumberMember)
                                 .Method("GetByRefNumberMatch", &L::GetByRefNumberMatchMember)

@@ -11,6 +11,7 @@
 #include "tandrel/LibraryState.h"
 #include "tandrel/modQBObjLib.h"
 #include "tandrel/xmlBldr.h"
+#include "MemberSubset.h"
 
 namespace tandrel {
 
@@ -168,7 +169,10 @@ const com::DispatchTable& BillPayment::Table() const {
                                 .Get("AppliedToTxns", &T::AppliedToTxns)
                                 .Method("Validate", &T::Validate)
                                 .Method("SaveDataExtensions", &T::SaveDataExtensions)
-                                .Inherit(qcTxnObject::Members())
+                                .Get("TimeCreated", &T::TimeCreatedValue)
+                                .Get("TimeModified", &T::TimeModifiedValue)
+                                // A payment shows neither its edit sequence nor the package's number.
+                                .Inherit(MembersLess("qcTxnObject", qcTxnObject::Members(), {"EditSequence", "TxnNumber"}))
                                 .Done();
   return table;
 }
@@ -230,10 +234,12 @@ std::int32_t BillPayments::BothKinds(const Writer& write, bool lines, std::int32
     (void)linesFirst;
     if (lines) b.CreateElement("IncludeLineItems", "true");
     b.EndAggregate(name);
-    auto response = Response(SendQuery(b));
+    // The status is not looked at: a refused pass reads no payments (the check pass still
+    // empties the store) and records nothing.
+    auto response = ResponseElement(b.NewSendRequest());
     if (!response) continue;
     if (path.empty()) LoadKind(*response, kind);
-    else exportdb::GenMakeDBRecs(*response, path, KindName(kind));  // each kind to its own table
+    else if (b.ErrNumber() == 0) exportdb::GenMakeDBRecs(*response, path, KindName(kind));  // each kind to its own table
   }
   return Count();
 }
@@ -326,6 +332,18 @@ std::int32_t BillPayments::GetAll(bool IncludeLineItems, std::int32_t Max, const
   return BothKinds([&](xmlBldr& b) { MaxReturned(b, Max); }, IncludeLineItems, 1, sMDBPath);
 }
 
+std::int32_t BillPayments::GetBySingleEntity(const std::string& Entity, bool WithChildren, bool IncludeLineItems,
+                                             const std::string& sMDBPath) {
+  BothKinds([&](xmlBldr& b) { b.InsertEntityFilter({Entity}, WithChildren); }, IncludeLineItems, 1, sMDBPath);
+  return 0;
+}
+
+std::int32_t BillPayments::GetBySingleAccount(const std::string& Account, bool WithChildren, bool IncludeLineItems,
+                                              const std::string& sMDBPath) {
+  BothKinds([&](xmlBldr& b) { b.InsertAccountFilter({Account}, WithChildren); }, IncludeLineItems, 1, sMDBPath);
+  return 0;
+}
+
 com::ComPtr<BillPayment> BillPayments::GetByTxnID(const std::string& TxnId, bool IncludeLineItems,
                                                   const std::string& sMDBPath) {
   Errors()->Clear();
@@ -339,7 +357,7 @@ com::ComPtr<BillPayment> BillPayments::GetByTxnID(const std::string& TxnId, bool
     b.CreateElement("TxnID", TxnId);
     if (IncludeLineItems) b.CreateElement("IncludeLineItems", "true");
     b.EndAggregate(name);
-    auto response = Response(SendQuery(b));
+    auto response = Response(b.NewSendRequest());
     if (!sMDBPath.empty()) {
       if (response) exportdb::GenMakeDBRecs(*response, sMDBPath, KindName(kind));
       continue;
@@ -395,7 +413,10 @@ const com::DispatchTable& BillPayments::Table() const {
                                 .Method("GetByRefNumberMatch", &L::GetByRefNumberMatchMember)
                                 .Method("GetAll", &L::GetAllMember)
                                 .Method("GetByTxnID", &L::GetByTxnIDMember)
-                                .Inherit(qcTxnList::Members())
+                                .Method("GetBySingleEntity", &L::GetBySingleEntityMember)
+                                .Method("GetBySingleAccount", &L::GetBySingleAccountMember)
+                                .Inherit(MembersLess("BillPayments", qcTxnList::Members(),
+                                                     {"IncludeDataExtensions", "Void", "CommitAll", "GetByAccountAndEntity"}))
                                 .Done();
   return table;
 }

@@ -14,6 +14,7 @@
 #include "tandrel/accounts/Account.h"
 #include "tandrel/modQBObjLib.h"
 #include "tandrel/xmlBldr.h"
+#include "MemberSubset.h"
 
 namespace tandrel {
 
@@ -260,7 +261,7 @@ const com::DispatchTable& DepositLines::Table() const {
                                 .Method("Add", &L::AddMember)
                                 .Get("ItemExists", &L::ItemExists)
                                 .Method("Item", &L::Item, com::DISPID_VALUE)
-                                .NewEnum(&L::NewEnum)
+                                .Get("NewEnum", &L::NewEnum, com::DISPID_NEWENUM)
                                 .Get("Count", &L::Count)
                                 .Method("Clear", &L::Clear)
                                 .Method("Remove", &L::Remove)
@@ -447,7 +448,7 @@ const com::DispatchTable& Deposits::Table() const {
   static const auto table = com::DispatchTable::Build<L>("Deposits")
                                 .Method("Add", &L::AddMember)
                                 .Method("GetMultiple", &L::GetMultipleMember)
-                                .Inherit(Members())
+                                .Inherit(MembersLess("Deposits", Members(), {"GetByRefNumber", "GetByRefNumberMatch", "CommitAll", "GetByAccountAndEntity"}))
                                 .Done();
   return table;
 }

@@ -16,6 +16,7 @@
 #include "tandrel/modQBObjLib.h"
 #include "tandrel/sales/SalesKinds.h"
 #include "tandrel/xmlBldr.h"
+#include "MemberSubset.h"
 
 namespace tandrel {
 
@@ -347,7 +348,7 @@ const com::DispatchTable& ReceivePayments::Table() const {
                                 .Method("GetAll", &L::GetAllMember)
                                 .Method("GetMultiple", &L::GetMultipleMember)
                                 .Method("GetByTxnID", &L::GetByTxnIDMember)
-                                .Inherit(Members())
+                                .Inherit(MembersLess("ReceivePayments", Members(), {"Void", "CommitAll", "GetByAccountAndEntity"}))
                                 .Done();
   return table;
 }

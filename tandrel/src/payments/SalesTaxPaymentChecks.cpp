@@ -11,6 +11,7 @@
 #include "tandrel/LibraryState.h"
 #include "tandrel/QBConnection.h"
 #include "tandrel/xmlBldr.h"
+#include "MemberSubset.h"
 
 namespace tandrel {
 
@@ -97,7 +98,7 @@ const com::DispatchTable& salesTaxCheckLines::Table() const {
                                 .Get("Errors", &L::Errors)
                                 .Get("ItemExists", &L::ItemExists)
                                 .Method("Item", &L::Item, com::DISPID_VALUE)
-                                .NewEnum(&L::NewEnum)
+                                .Get("NewEnum", &L::NewEnum, com::DISPID_NEWENUM)
                                 .Get("Count", &L::Count)
                                 .Method("Clear", &L::Clear)
                                 .Method("Remove", &L::Remove)
@@ -207,14 +208,14 @@ void SalesTaxPaymentChecks::ReloadCheck(SalesTaxPaymentCheck& check) {
   b.NewClear();
   b.OpenAggregateOnly("SalesTaxPaymentCheckQueryRq");
   b.CreateElement("TxnID", check.TxnId());
+  // The lines are what the reload is for: the package sends them only when asked.
   b.CreateElement("IncludeLineItems", "true");
+  b.AddDataExtTag(IncludeDataExtensions(), Traits().objectType);
   b.EndAggregate("SalesTaxPaymentCheckQueryRq");
-  auto response = Response(SendQuery(b));
+  // The status is not looked at; a reply without the check is an unknown id.
+  auto response = ResponseElement(b.NewSendRequest());
   auto record = response ? ChildElement(*response) : nullptr;
-  if (!record) {
-    if (Errors()->Count() == 0) com::Raise(kErrInvalidId, "SalesTaxPaymentCheck", "An invalid list or txn ID was passed.");
-    return;
-  }
+  if (!record) com::Raise(kErrInvalidId, "SalesTaxPaymentCheck", "An invalid list or txn ID was passed.");
   check.FromDom(*record);
 }
 
@@ -223,7 +224,8 @@ const com::DispatchTable& SalesTaxPaymentChecks::Table() const {
   static const auto table = [] {
     auto b = com::DispatchTable::Build<L>("SalesTaxPaymentChecks");
     AddQueries(b);
-    b.Inherit(Members());
+    // Checks are read only: no verbs and no commit.
+    b.Inherit(MembersLess("SalesTaxPaymentChecks", Members(), {"Delete", "Void", "Commit", "Commit2", "CommitAll", "GetByAccountAndEntity"}));
     return b.Done();
   }();
   return table;

@@ -15,6 +15,7 @@
 #include "tandrel/modQBObjLib.h"
 #include "tandrel/names/Customer.h"
 #include "tandrel/xmlBldr.h"
+#include "MemberSubset.h"
 
 namespace tandrel {
 
@@ -237,19 +238,21 @@ com::ComPtr<StatementCharge> StatementCharges::Add(const std::string& ARAccount,
   Errors()->Clear();
   auto charge = com::MakeObject<StatementCharge>();
   RequireMaster();
-  if (!ARAccount.empty()) charge->SetARAccount(ARAccount);
+  // The given description, quantity, rate and amount override what the item brought; the
+  // number is always written, so the add body holds one, empty when none was given.
   charge->SetCustomer(Customer);
-  if (!RefNumber.empty()) charge->SetRefNumber(RefNumber);
-  if (TxnDate.days != 0) charge->SetTxnDateGuarded(TxnDate);
+  if (!ARAccount.empty()) charge->SetARAccount(ARAccount);
   if (!Item.empty()) charge->SetItem(Item);
   if (!Description.empty()) charge->SetDescription(Description);
   if (Quantity != 0) charge->SetQuantity(com::Currency{std::llround(Quantity * 1e4)});
   if (Rate.scaled != 0) charge->SetRate(Rate);
   if (Amount.scaled != 0) charge->SetAmount(Amount);
-  if (BilledDate.days != 0) charge->SetBilledDate(BilledDate);
-  if (DueDate.days != 0) charge->SetDueDate(DueDate);
-  if (BalanceRemaining.scaled != 0) charge->SetBalanceRemaining(BalanceRemaining);
-  if (!Class.empty()) charge->SetClass(Class);
+  charge->SetBalanceRemaining(BalanceRemaining);
+  charge->SetBilledDate(BilledDate);
+  charge->SetClass(Class);
+  charge->SetDueDate(DueDate);
+  charge->SetRefNumber(RefNumber);
+  if (TxnDate.days != 0) charge->SetTxnDateGuarded(TxnDate);
   AddLoaded(charge);
   return charge;
 }
@@ -266,10 +269,115 @@ com::ComPtr<StatementCharge> StatementCharges::AddMember(
              balance.value_or(com::Currency{}), klass.value_or(""));
 }
 
+void StatementCharges::SetIncludeLinkedTxns(bool value) {
+  RequireVersion(30000);
+  includeLinkedTxns_ = value;
+}
+
+class StatementCharges::LinkedQuery {
+ public:
+  explicit LinkedQuery(StatementCharges& list) : list_(list) { list_.linkedQuery_ = true; }
+  ~LinkedQuery() { list_.linkedQuery_ = false; }
+  LinkedQuery(const LinkedQuery&) = delete;
+  LinkedQuery& operator=(const LinkedQuery&) = delete;
+
+ private:
+  StatementCharges& list_;
+};
+
+void StatementCharges::WriteQueryOptions(xmlBldr& b) {
+  if (linkedQuery_ && includeLinkedTxns_) b.CreateElement("IncludeLinkedTxns", "true");
+}
+
+std::int32_t StatementCharges::GetAll(std::int32_t MaxReturned, const std::string& sMDBPath) {
+  LinkedQuery linked(*this);
+  return qcTxnList::GetAll(false, MaxReturned, sMDBPath);
+}
+
+void StatementCharges::GetMultiple(const std::vector<std::string>& TxnIds, const std::string& sMDBPath) {
+  QueryMultiple(
+      TxnIds,
+      [&](xmlBldr& b) {
+        if (includeLinkedTxns_) b.CreateElement("IncludeLinkedTxns", "true");
+        b.AddDataExtTag(IncludeDataExtensions(), Traits().objectType);
+      },
+      sMDBPath);
+}
+
+com::ComPtr<StatementCharge> StatementCharges::GetByTxnID(const std::string& TxnId, const std::string& sMDBPath) {
+  LinkedQuery linked(*this);
+  return TxnCollection<StatementCharge>::GetByTxnID(TxnId, false, sMDBPath);
+}
+
+std::int32_t StatementCharges::GetBySingleEntity(const std::string& Entity, bool WithChildren,
+                                                 const std::string& sMDBPath) {
+  LinkedQuery linked(*this);
+  qcTxnList::GetBySingleEntity(Entity, WithChildren, false, sMDBPath);
+  return 0;
+}
+
+std::int32_t StatementCharges::GetBySingleAccount(const std::string& Account, bool WithChildren,
+                                                  const std::string& sMDBPath) {
+  LinkedQuery linked(*this);
+  qcTxnList::GetBySingleAccount(Account, WithChildren, false, sMDBPath);
+  return 0;
+}
+
+std::int32_t StatementCharges::GetByDateMacroOfCharges(std::int32_t macro, std::optional<std::int32_t> max,
+                                                       std::optional<std::string> path) {
+  return GetByDateMacro(macro, false, max.value_or(0), path.value_or(""));
+}
+std::int32_t StatementCharges::GetByDateSpanOfCharges(com::Date from, com::Date to, std::optional<bool> modified,
+                                                      std::optional<std::int32_t> max,
+                                                      std::optional<std::string> path) {
+  return GetByDateSpan(from, to, modified.value_or(false), false, max.value_or(0), path.value_or(""));
+}
+// `MaxReturned` of the list queries is taken and not sent.
+std::int32_t StatementCharges::GetByEntityOfCharges(const com::Variant& list, bool children,
+                                                    std::optional<std::int32_t>, std::optional<std::string> path) {
+  return GetByEntity(ArrayTexts(list), children, false, path.value_or(""));
+}
+std::int32_t StatementCharges::GetByAccountOfCharges(const com::Variant& list, bool children,
+                                                     std::optional<std::int32_t>, std::optional<std::string> path) {
+  return GetByAccount(ArrayTexts(list), children, false, path.value_or(""));
+}
+std::int32_t StatementCharges::GetAllOfCharges(std::optional<std::int32_t> max, std::optional<std::string> path) {
+  return GetAll(max.value_or(0), path.value_or(""));
+}
+com::Variant StatementCharges::GetMultipleOfCharges(const com::Variant& ids, std::optional<std::string> path) {
+  GetMultiple(BoundedArrayTexts(ids), path.value_or(""));
+  return {};
+}
+com::ComPtr<StatementCharge> StatementCharges::GetByTxnIDOfCharges(const std::string& id,
+                                                                   std::optional<std::string> path) {
+  return GetByTxnID(id, path.value_or(""));
+}
+std::int32_t StatementCharges::GetBySingleEntityOfCharges(const std::string& entity, bool children,
+                                                          std::optional<std::string> path) {
+  return GetBySingleEntity(entity, children, path.value_or(""));
+}
+std::int32_t StatementCharges::GetBySingleAccountOfCharges(const std::string& account, bool children,
+                                                           std::optional<std::string> path) {
+  return GetBySingleAccount(account, children, path.value_or(""));
+}
+
 const com::DispatchTable& StatementCharges::Table() const {
   using L = StatementCharges;
   static const auto table =
-      com::DispatchTable::Build<L>("StatementCharges").Method("Add", &L::AddMember).Inherit(Members()).Done();
+      com::DispatchTable::Build<L>("StatementCharges")
+          .Property("IncludeLinkedTxns", &L::IncludeLinkedTxns, &L::SetIncludeLinkedTxns)
+          .Method("Add", &L::AddMember)
+          .Method("GetByDateMacro", &L::GetByDateMacroOfCharges)
+          .Method("GetByDateSpan", &L::GetByDateSpanOfCharges)
+          .Method("GetByEntity", &L::GetByEntityOfCharges)
+          .Method("GetByAccount", &L::GetByAccountOfCharges)
+          .Method("GetAll", &L::GetAllOfCharges)
+          .Method("GetMultiple", &L::GetMultipleOfCharges)
+          .Method("GetByTxnID", &L::GetByTxnIDOfCharges)
+          .Method("GetBySingleEntity", &L::GetBySingleEntityOfCharges)
+          .Method("GetBySingleAccount", &L::GetBySingleAccountOfCharges)
+          .Inherit(MembersLess("StatementCharges", Members(), {"Void", "GetByRefNumber", "GetByRefNumberMatch", "CommitAll", "GetByAccountAndEntity"}))
+          .Done();
   return table;
 }
 

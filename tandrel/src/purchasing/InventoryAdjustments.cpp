@@ -1,7 +1,6 @@
 #include "tandrel/purchasing/InventoryAdjustments.h"
 
 #include <cmath>
-#include <set>
 
 #include "KeyedLookup.h"
 #include "com/convert.h"
@@ -17,6 +16,7 @@
 #include "tandrel/modQBObjLib.h"
 #include "tandrel/names/Customer.h"
 #include "tandrel/xmlBldr.h"
+#include "MemberSubset.h"
 
 namespace tandrel {
 
@@ -31,9 +31,6 @@ constexpr std::int32_t kErrInvalidAccount = static_cast<std::int32_t>(0x800407E3
 constexpr std::int32_t kErrInvalidCustomer = static_cast<std::int32_t>(0x800407E2u);
 constexpr std::int32_t kErrNoClass = static_cast<std::int32_t>(0x800407DDu);
 constexpr std::int32_t kErrNoLines = static_cast<std::int32_t>(0x800407E6u);
-
-// The figures of the items a commit's adjustments name, read in one message as it starts.
-thread_local const std::map<std::string, StockFigures, com::NoCaseLess>* commitFigures = nullptr;
 
 StockFigures FiguresOf(const qcListObject* item) {
   StockFigures f;
@@ -83,8 +80,8 @@ void invAdjLine::SetItem(const std::string& name) {
   auto ref = com::MakeObject<qcListObjectRef>();
   ref->SetList(kListItems);
   ref->SetFullName(name);
-  // Through the company's items, which hold what was read: one look-up per item, not per line.
-  auto item = name.empty() ? nullptr : ref->Object();
+  // Asked afresh, so the line takes the item's figures as they are now.
+  auto item = name.empty() ? nullptr : com::MakeObject<Items>()->GetByFullName(name);
   auto* found = dynamic_cast<qcItem*>(item.get());
   const std::string source = "Tandrel:InventoryAdjustmentLine";
   if (!found) com::Raise(kErrInvalidItem, source, "Invalid item specified");
@@ -93,6 +90,7 @@ void invAdjLine::SetItem(const std::string& name) {
   if (found->ItemType() != kItemInventory && found->ItemType() != kItemAssembly)
     com::Raise(kErrUnsupportedItem, source, "Unsupported item type for this transaction");
   item_ = ref;
+  stock_ = FiguresOf(found);
 }
 
 void invAdjLine::FromDom(const xml::Node& node) {
@@ -109,7 +107,8 @@ void invAdjLine::FromDom(const xml::Node& node) {
   state_ = qoObjectStateClean;
 }
 
-void invAdjLine::XMLInsert(xmlBldr& b, const StockFigures& stock) const {
+void invAdjLine::XMLInsert(xmlBldr& b) const {
+  const StockFigures& stock = stock_;
   b.OpenAggregateOnly("InventoryAdjustmentLineAdd");
   AddRefElement(*item_, b, "ItemRef", false, 0);
   // Decided in Currency: the quantity at the average cost, to four decimals, against the value.
@@ -203,7 +202,7 @@ const com::DispatchTable& invAdjLines::Table() const {
                                 .Get("ItemExists", &L::ItemExists)
                                 .Method("Item", &L::Item, com::DISPID_VALUE)
                                 .Get("Count", &L::Count)
-                                .NewEnum(&L::NewEnum)
+                                .Get("NewEnum", &L::NewEnum, com::DISPID_NEWENUM)
                                 .Method("Clear", &L::Clear)
                                 .Method("Remove", &L::Remove)
                                 .Done();
@@ -251,17 +250,7 @@ std::int32_t InventoryAdjustment::XMLInsert(xmlBldr& b) {
   std::int32_t position = 0;
   for (const auto& line : lines_->Lines()) {
     line->SetLineKey(std::to_string(++position));
-    const std::string item = line->Item();
-    StockFigures stock;
-    if (commitFigures && commitFigures->count(item)) {
-      stock = commitFigures->at(item);
-    } else if (!item.empty()) {
-      auto ref = com::MakeObject<qcListObjectRef>();
-      ref->SetList(kListItems);
-      ref->SetFullName(item);
-      stock = FiguresOf(ref->Object().get());
-    }
-    line->XMLInsert(b, stock);
+    line->XMLInsert(b);
   }
   return 0;
 }
@@ -321,29 +310,6 @@ com::ComPtr<InventoryAdjustment> InventoryAdjustments::Add(const std::string& Ac
   return adjustment;
 }
 
-std::int32_t InventoryAdjustments::Commit(const com::ComPtr<qcTxnObject>& member) {
-  std::set<std::string, com::NoCaseLess> names;
-  for (const auto& element : Elements()) {
-    if (member && element.get() != member.get()) continue;
-    auto* adjustment = dynamic_cast<InventoryAdjustment*>(element.get());
-    if (!adjustment || adjustment->ObjectState() != qoObjectStateNew) continue;
-    for (const auto& line : adjustment->Lines()->Lines())
-      if (!line->Item().empty()) names.insert(line->Item());
-  }
-  std::map<std::string, StockFigures, com::NoCaseLess> figures;
-  if (!names.empty()) {
-    auto items = com::MakeObject<Items>();
-    items->GetByKeys({}, std::vector<std::string>(names.begin(), names.end()));
-    for (const auto& name : names)
-      if (auto item = items->GetByFullName(name)) figures[name] = FiguresOf(item.get());
-  }
-  struct Scope {
-    explicit Scope(const std::map<std::string, StockFigures, com::NoCaseLess>* f) { commitFigures = f; }
-    ~Scope() { commitFigures = nullptr; }
-  } scope(&figures);
-  return DescribedTxnList::Commit(member);
-}
-
 com::ComPtr<InventoryAdjustment> InventoryAdjustments::AddMember(std::optional<std::string> account,
                                                                  std::optional<std::string> klass,
                                                                  std::optional<std::string> customer,
@@ -361,7 +327,10 @@ const com::DispatchTable& InventoryAdjustments::Table() const {
   using L = InventoryAdjustments;
   static const auto table = com::DispatchTable::Build<L>("InventoryAdjustments")
                                 .Method("Add", &L::AddMember)
-                                .Inherit(DescribedTxnList::Members())
+                                .Inherit(MembersLess("InventoryAdjustments", DescribedTxnList::Members(),
+                                                     {"AutoGenerateInvoiceNumbers", "AutoGenerateSONumbers",
+                                                      "AutoGeneratePONumbers", "IncludeLinkedTxns", "GetByEntityV",
+                                                      "GetByRefNumber", "GetByRefNumberMatch", "Void", "CommitAll", "GetByAccountAndEntity"}))
                                 .Done();
   return table;
 }

@@ -4,6 +4,7 @@
 #include "com/dispatch.h"
 #include "tandrel/Gates.h"
 #include "tandrel/purchasing/PurchaseKinds.h"
+#include "MemberSubset.h"
 
 namespace tandrel {
 
@@ -128,6 +129,19 @@ com::ComPtr<qcTxnObject> PurchaseTxnList::AddV(V a1, V a2, V a3, V a4, V a5, V a
     else if (n == "IsToBePrinted") a.IsToBePrinted = x.ToBool();
   }
   return AddWith(a);
+}
+
+// Each kind's collection answers the shared members less those it has not.
+const com::DispatchTable& Bills::Table() const {
+  return MembersLessOnce<Bills>("Bills", Members(), {"AutoGenerateInvoiceNumbers", "AutoGenerateSONumbers", "AutoGeneratePONumbers", "GetByEntityV", "CommitAll", "GetByAccountAndEntity"});
+}
+const com::DispatchTable& PurchaseOrders::Table() const {
+  return MembersLessOnce<PurchaseOrders>("PurchaseOrders", Members(), {"AutoGenerateInvoiceNumbers", "AutoGenerateSONumbers", "GetByEntityV", "Void", "CommitAll", "GetByAccountAndEntity"});
+}
+const com::DispatchTable& VendorCredits::Table() const { return Members(); }
+const com::DispatchTable& ItemReceipts::Table() const {
+  return MembersLessOnce<ItemReceipts>("ItemReceipts", Members(), {"AutoGenerateInvoiceNumbers", "AutoGenerateSONumbers", "AutoGeneratePONumbers", "GetByEntityV",
+                                                                   "GetMultiple", "Commit2", "CommitAll", "GetByAccountAndEntity"});
 }
 
 const com::DispatchTable& PurchaseTxnList::Members() {

@@ -53,7 +53,7 @@ const std::array<SalesKind, 5>& Rows() {
         "-CustomerTaxCodeRef", false, -1, false, false},
        {.termsDates = false, .raisesWarning = false, .checksCustomer = false,
         .usedLine = kUsedByItem | kUsedByDescription, .modifiesChangedLines = false}},
-      {{DescribedTraits("CreditMemo", 39, "CreditMemo", true), "CreditMemos",
+      {{DescribedTraits("CreditMemo", 39, "CreditMemo", true, true, false), "CreditMemos",
         Common({F::PONumber, F::ShipDate, F::IsPending, F::Total, F::CreditRemaining, F::Tax1Total, F::Tax2Total,
                 F::ExchangeRate, F::ARAccount, F::Terms, F::ShipMethod, F::ShipTo}),
         "CustomerRef ClassRef ARAccountRef TemplateRef@3.0 TxnDate? RefNumber BillAddress+5a ShipAddress+5a IsPending "

@@ -22,6 +22,7 @@
 #include "tandrel/qcTxnList.h"
 #include "tandrel/taxes/SalesTaxCodes.h"
 #include "tandrel/xmlBldr.h"
+#include "MemberSubset.h"
 
 namespace tandrel {
 
@@ -352,8 +353,8 @@ bool SalesTxn::Validate() {
 }
 
 void SalesTxn::CommitCustomFields() {
-  auto custom = CustomFields();
-  custom->Commit(TxnId(), "");
+  // The header's fields as they are held: their owner values are the ones the last read set.
+  if (DataExtensions* custom = HeldCustomFields()) custom->Commit(TxnId(), "");
   // Values set on lines before the commit re-read them go with the lines at their places.
   const auto& lines = HeldItemLines().Lines();
   for (std::size_t i = 0; i < lines.size() && i < keptLineFields_.size(); ++i)
@@ -387,7 +388,8 @@ const com::DispatchTable& SalesTxn::Members() {
                                 .Method("CommitCustomFields", &T::CommitCustomFields)
                                 .Method("SaveDataExtensions", &T::SaveDataExtensions)
                                 .Get("CustomFields", &T::CustomFields)
-                                .Inherit(DescribedTxn::Members())
+                                // A sales transaction shows no number of the package's own.
+                                .Inherit(MembersLess("DescribedTxn", DescribedTxn::Members(), {"TxnNumber"}))
                                 .Done();
   return table;
 }

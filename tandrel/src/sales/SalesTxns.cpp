@@ -11,6 +11,7 @@
 #include "tandrel/Enumerations.h"
 #include "tandrel/Errors.h"
 #include "tandrel/LibraryState.h"
+#include "MemberSubset.h"
 #include "tandrel/Preferences.h"
 #include "tandrel/modQBObjLib.h"
 #include "tandrel/sales/SalesKinds.h"
@@ -22,18 +23,20 @@ namespace {
 using F = TxnField;
 
 
-// The writes of each kind's `Add`, in its order (`ARAccount*`: the company's default when
-// none is given).
+// The writes of each kind's `Add`, in its order: a word with `?` is written only when its
+// argument is given (a text not empty, a date not 0), every other one always, so an omitted
+// argument stores the empty text, the date 0 or false (`ARAccount*`: the company's default
+// when none is given).
 constexpr const char* kAddOrder[] = {
-    "ARAccount* Customer RefNumber TxnDate BillTo ShipTo Class CustomerMessage DueDate FOB IsPending IsToBePrinted "
-    "Memo PONumber SalesRep ShipDate ShipMethod",
-    "Customer CheckNumber DepositToAccount PaymentMethod RefNumber TxnDate BillTo ShipTo Class CustomerMessage DueDate "
-    "FOB IsPending IsToBePrinted Memo SalesRep ShipDate ShipMethod",
-    "ARAccount Customer RefNumber TxnDate BillTo ShipTo Class CustomerMessage DueDate FOB IsPending IsToBePrinted Memo "
-    "PONumber SalesRep ShipDate ShipMethod",
-    "Customer RefNumber TxnDate BillTo Class CustomerMessage DueDate FOB IsToBePrinted Memo PONumber SalesRep",
-    "Customer RefNumber TxnDate BillTo ShipTo Class CustomerMessage DueDate FOB IsToBePrinted Memo PONumber SalesRep "
-    "ShipDate ShipMethod",
+    "ARAccount* Customer? RefNumber? TxnDate? BillTo ShipTo Class CustomerMessage DueDate? FOB? IsPending "
+    "IsToBePrinted Memo PONumber SalesRep ShipDate? ShipMethod?",
+    "Customer? CheckNumber DepositToAccount PaymentMethod RefNumber? TxnDate? BillTo ShipTo Class CustomerMessage "
+    "DueDate FOB IsPending IsToBePrinted Memo SalesRep ShipDate ShipMethod",
+    "ARAccount? Customer? RefNumber? TxnDate? BillTo ShipTo Class CustomerMessage DueDate FOB IsPending "
+    "IsToBePrinted Memo PONumber SalesRep ShipDate ShipMethod",
+    "Customer? RefNumber? TxnDate? BillTo Class CustomerMessage DueDate FOB IsToBePrinted Memo PONumber SalesRep",
+    "Customer? RefNumber? TxnDate? BillTo ShipTo Class CustomerMessage DueDate? FOB? IsToBePrinted Memo PONumber "
+    "SalesRep ShipDate? ShipMethod?",
 };
 // The parameters of each kind's `Add` through dispatch, in their order.
 constexpr const char* kAddParameters[] = {
@@ -67,55 +70,56 @@ void SalesTxnList::GetMe(SalesTxn& txn) {
 
 void SalesTxnList::FillAdded(SalesTxn& txn, const SalesAddArgs& a) {
   const auto& order = kAddOrder[static_cast<std::size_t>(id_)];
-  for (const auto& w : Words(order)) {
-    const bool given = [&] {
-      if (w == "ARAccount" || w == "ARAccount*") return !a.ARAccount.empty();
-      return true;
-    }();
-    if (w == "ARAccount*" || w == "ARAccount") {
+  for (std::string w : Words(order)) {
+    const bool whenGiven = w.back() == '?';
+    if (whenGiven) w.pop_back();
+    const auto text = [&](const std::string& v) { return !whenGiven || !v.empty(); };
+    const auto date = [&](com::Date v) { return !whenGiven || v.days != 0; };
+    if (w == "ARAccount*") {
       std::string account = a.ARAccount;
-      if (!given && w == "ARAccount*")
+      if (account.empty())
         if (auto* company = dynamic_cast<Company*>(State().session.company.get())) account = company->DefaultARAccount();
       if (!account.empty()) txn.SetARAccount(account);
+    } else if (w == "ARAccount") {
+      if (text(a.ARAccount)) txn.SetARAccount(a.ARAccount);
     } else if (w == "Customer") {
-      if (!a.Customer.empty()) txn.SetCustomer(a.Customer);
+      if (text(a.Customer)) txn.SetCustomer(a.Customer);
     } else if (w == "RefNumber") {
-      if (!a.RefNumber.empty()) txn.SetText<F::RefNumber, Guard::Restricted>(a.RefNumber);
+      if (text(a.RefNumber)) txn.SetText<F::RefNumber, Guard::Restricted>(a.RefNumber);
     } else if (w == "TxnDate") {
-      if (a.TxnDate.days != 0) txn.SetTxnDateGuarded(a.TxnDate);
+      if (date(a.TxnDate)) txn.SetTxnDateGuarded(a.TxnDate);
     } else if (w == "BillTo") {
-      // Only the address given: a customer's address that `Customer` copied stays otherwise.
-      if (AnyLineGiven(a.BillAddress)) FillAddress(*txn.BillTo(), a.BillAddress);
+      FillAddress(*txn.BillTo(), a.BillAddress);
     } else if (w == "ShipTo") {
-      if (AnyLineGiven(a.ShipAddress)) FillAddress(*txn.ShipTo(), a.ShipAddress);
+      FillAddress(*txn.ShipTo(), a.ShipAddress);
     } else if (w == "CheckNumber") {
-      if (!a.CheckNumber.empty()) txn.SetText<F::CheckNumber, Guard::Restricted>(a.CheckNumber);
+      txn.SetText<F::CheckNumber, Guard::Restricted>(a.CheckNumber);
     } else if (w == "DepositToAccount") {
-      if (!a.DepositToAccount.empty()) txn.SetRefName<F::DepositToAccount, Guard::None>(a.DepositToAccount);
+      txn.SetRefName<F::DepositToAccount, Guard::None>(a.DepositToAccount);
     } else if (w == "PaymentMethod") {
-      if (!a.PaymentMethod.empty()) txn.SetRefName<F::PaymentMethod, Guard::Restricted>(a.PaymentMethod);
+      txn.SetRefName<F::PaymentMethod, Guard::Restricted>(a.PaymentMethod);
     } else if (w == "Class") {
-      if (!a.Class.empty()) txn.SetRefName<F::Class, Guard::Restricted>(a.Class);
+      txn.SetRefName<F::Class, Guard::Restricted>(a.Class);
     } else if (w == "CustomerMessage") {
-      if (!a.CustomerMessage.empty()) txn.SetRefName<F::CustomerMessage, Guard::Restricted>(a.CustomerMessage);
+      txn.SetRefName<F::CustomerMessage, Guard::Restricted>(a.CustomerMessage);
     } else if (w == "DueDate") {
-      if (a.DueDate.days != 0) txn.SetDateOf<F::DueDate, Guard::Restricted>(a.DueDate);
+      if (date(a.DueDate)) txn.SetDateOf<F::DueDate, Guard::Restricted>(a.DueDate);
     } else if (w == "FOB") {
-      if (!a.FOB.empty()) txn.SetText<F::FOB, Guard::Restricted>(a.FOB);
+      if (text(a.FOB)) txn.SetText<F::FOB, Guard::Restricted>(a.FOB);
     } else if (w == "IsPending") {
-      if (a.IsPending) txn.SetFlag<F::IsPending, Guard::Restricted>(*a.IsPending);
+      txn.SetFlag<F::IsPending, Guard::Restricted>(a.IsPending.value_or(false));
     } else if (w == "IsToBePrinted") {
-      if (a.IsToBePrinted) txn.SetFlag<F::IsToBePrinted, Guard::Restricted>(*a.IsToBePrinted);
+      txn.SetFlag<F::IsToBePrinted, Guard::Restricted>(a.IsToBePrinted.value_or(false));
     } else if (w == "Memo") {
-      if (!a.Memo.empty()) txn.SetText<F::Memo, Guard::Restricted>(a.Memo);
+      txn.SetText<F::Memo, Guard::Restricted>(a.Memo);
     } else if (w == "PONumber") {
-      if (!a.PONumber.empty()) txn.SetText<F::PONumber, Guard::Restricted>(a.PONumber);
+      txn.SetText<F::PONumber, Guard::Restricted>(a.PONumber);
     } else if (w == "SalesRep") {
-      if (!a.SalesRep.empty()) txn.SetRefName<F::SalesRep, Guard::Restricted>(a.SalesRep);
+      txn.SetRefName<F::SalesRep, Guard::Restricted>(a.SalesRep);
     } else if (w == "ShipDate") {
-      if (a.ShipDate.days != 0) txn.SetDateOf<F::ShipDate, Guard::Restricted>(a.ShipDate);
+      if (date(a.ShipDate)) txn.SetDateOf<F::ShipDate, Guard::Restricted>(a.ShipDate);
     } else if (w == "ShipMethod") {
-      if (!a.ShipMethod.empty()) txn.SetRefName<F::ShipMethod, Guard::Restricted>(a.ShipMethod);
+      if (text(a.ShipMethod)) txn.SetRefName<F::ShipMethod, Guard::Restricted>(a.ShipMethod);
     }
   }
 }
@@ -199,10 +203,26 @@ const com::DispatchTable& SalesTxnList::Members() {
   return table;
 }
 
-const com::DispatchTable& Invoices::Table() const { return Members(); }
-const com::DispatchTable& SalesReceipts::Table() const { return Members(); }
-const com::DispatchTable& CreditMemos::Table() const { return Members(); }
-const com::DispatchTable& Estimates::Table() const { return Members(); }
-const com::DispatchTable& SalesOrders::Table() const { return Members(); }
+// Each kind's collection answers the shared members less those it has not: the other kinds'
+// numbering options, and the queries and verbs its kind lacks.
+const com::DispatchTable& Invoices::Table() const {
+  return MembersLessOnce<Invoices>("Invoices", Members(), {"AutoGenerateSONumbers", "AutoGeneratePONumbers", "CommitAll", "GetByAccountAndEntity"});
+}
+const com::DispatchTable& SalesReceipts::Table() const {
+  return MembersLessOnce<SalesReceipts>("SalesReceipts", Members(), {"AutoGenerateInvoiceNumbers", "AutoGenerateSONumbers", "AutoGeneratePONumbers",
+                                   "IncludeLinkedTxns", "GetByEntityV", "GetMe", "CommitAll", "GetByAccountAndEntity"});
+}
+const com::DispatchTable& CreditMemos::Table() const {
+  return MembersLessOnce<CreditMemos>("CreditMemos", Members(), {"AutoGenerateInvoiceNumbers", "AutoGenerateSONumbers", "AutoGeneratePONumbers",
+                                 "GetByEntityV", "GetMultiple", "GetMe", "CommitAll", "GetByAccountAndEntity"});
+}
+const com::DispatchTable& Estimates::Table() const {
+  return MembersLessOnce<Estimates>("Estimates", Members(), {"AutoGenerateInvoiceNumbers", "AutoGenerateSONumbers", "AutoGeneratePONumbers", "Void",
+                               "GetByEntityV", "GetMultiple", "GetMe", "CommitAll", "GetByAccountAndEntity"});
+}
+const com::DispatchTable& SalesOrders::Table() const {
+  return MembersLessOnce<SalesOrders>("SalesOrders", Members(),
+      {"AutoGenerateInvoiceNumbers", "AutoGeneratePONumbers", "GetMe", "CommitAll", "GetByAccountAndEntity"});
+}
 
 }  // namespace tandrel

@@ -98,6 +98,9 @@ class DescribedTxnList : public qcTxnList {
   std::int32_t GetByEntityMember(const com::Variant& list, std::optional<bool> children, std::optional<bool> lines,
                                  std::optional<std::int32_t> max, std::optional<std::int32_t> paid,
                                  std::optional<std::string> path);
+  std::int32_t GetByEntityVMember(const com::Variant& list, std::optional<bool> children, std::optional<bool> lines,
+                                  std::optional<std::int32_t> max, std::optional<std::int32_t> paid,
+                                  std::optional<std::string> path);
   std::int32_t GetByAccountMember(const com::Variant& list, std::optional<bool> children, std::optional<bool> lines,
                                   std::optional<std::int32_t> max, std::optional<std::int32_t> paid,
                                   std::optional<std::string> path);

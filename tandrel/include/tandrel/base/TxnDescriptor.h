@@ -80,7 +80,7 @@ inline TxnFieldSet FieldSet(std::initializer_list<TxnField> list) {
 // The traits of a described kind: its name is its guard's source and the field of a commit's
 // "not a member"; a whole commit numbers its elements; a load into the master keeps pending work.
 constexpr TxnTraits DescribedTraits(const char* kind, std::int32_t type, const char* voidType, bool keyed,
-                                    bool lineQueries = true) {
+                                    bool lineQueries = true, bool positionsAsKeys = true) {
   return TxnTraits{.kind = kind,
                    .guardSource = kind,
                    .objectType = type,
@@ -89,7 +89,7 @@ constexpr TxnTraits DescribedTraits(const char* kind, std::int32_t type, const c
                    .lineQueries = lineQueries,
                    .cutStatusMessage = false,
                    .notMemberField = kind,
-                   .positionsAsKeys = true,
+                   .positionsAsKeys = positionsAsKeys,
                    .entityFilter = "EntityFilter",
                    .masterCheckFirst = true,
                    .keepsPendingOnLoad = true};

@@ -79,6 +79,8 @@ class BillPayment : public qcTxnObject {
 
 class BillPayments : public TxnCollection<BillPayment> {
  public:
+  // The single-name queries answer 0; `Count` tells how many they read.
+  bool SingleNameQueriesAnswerZero() const override { return true; }
   BillPayments();
   // A new payment on the master: the setters in order, the date and method only when given.
   com::ComPtr<BillPayment> Add(const std::string& Payee = {}, com::Currency Amount = {}, com::Date TxnDate = {},
@@ -105,6 +107,11 @@ class BillPayments : public TxnCollection<BillPayment> {
                                    std::int32_t MaxReturned = 0, std::int32_t PaidStatus = 1,
                                    const std::string& sMDBPath = {});
   std::int32_t GetAll(bool IncludeLineItems = true, std::int32_t MaxReturned = 0, const std::string& sMDBPath = {});
+  // One name, with its children or not; both answer 0 (`Count` tells how many were read).
+  std::int32_t GetBySingleEntity(const std::string& Entity, bool WithChildren, bool IncludeLineItems = true,
+                                 const std::string& sMDBPath = {});
+  std::int32_t GetBySingleAccount(const std::string& Account, bool WithChildren, bool IncludeLineItems = true,
+                                  const std::string& sMDBPath = {});
   // A held payment without a query; else a check of that id, else a card payment; null when
   // neither (refusals recorded). Given `sMDBPath`, both kinds are asked and exported: null.
   com::ComPtr<BillPayment> GetByTxnID(const std::string& TxnId, bool IncludeLineItems = true,
@@ -149,6 +156,14 @@ class BillPayments : public TxnCollection<BillPayment> {
   }
   std::int32_t GetAllMember(OptBool lines, OptInt max, std::optional<std::string> path) {
     return GetAll(lines.value_or(true), max.value_or(0), path.value_or(""));
+  }
+  std::int32_t GetBySingleEntityMember(const std::string& entity, bool children, OptBool lines,
+                                       std::optional<std::string> path) {
+    return GetBySingleEntity(entity, children, lines.value_or(true), path.value_or(""));
+  }
+  std::int32_t GetBySingleAccountMember(const std::string& account, bool children, OptBool lines,
+                                        std::optional<std::string> path) {
+    return GetBySingleAccount(account, children, lines.value_or(true), path.value_or(""));
   }
   com::ComPtr<BillPayment> GetByTxnIDMember(const std::string& id, OptBool lines, std::optional<std::string> path) {
     return GetByTxnID(id, lines.value_or(true), path.value_or(""));

@@ -178,6 +178,8 @@ class Deposit : public qcTxnObject {
 
 class Deposits : public TxnCollection<Deposit> {
  public:
+  // The single-name queries answer 0; `Count` tells how many they read.
+  bool SingleNameQueriesAnswerZero() const override { return true; }
   Deposits() : TxnCollection<Deposit>(kDepositTraits) {}
   // A new deposit on the master, under a pending key; into the company's default bank account
   // when none is named.

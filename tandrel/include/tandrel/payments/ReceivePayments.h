@@ -92,6 +92,8 @@ class ReceivePayment : public qcTxnObject {
 
 class ReceivePayments : public TxnCollection<ReceivePayment> {
  public:
+  // The single-name queries answer 0; `Count` tells how many they read.
+  bool SingleNameQueriesAnswerZero() const override { return true; }
   ReceivePayments() : TxnCollection<ReceivePayment>(kReceivePaymentTraits) {}
 
   // When set, the queries ask for fifteen fixed reply fields only (from qbXML 4.0), leaving the

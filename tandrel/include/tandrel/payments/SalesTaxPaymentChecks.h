@@ -113,6 +113,8 @@ class SalesTaxPaymentCheck : public qcTxnObject {
 
 class SalesTaxPaymentChecks : public BankingTxns<SalesTaxPaymentCheck> {
  public:
+  // The single-name queries answer 0; `Count` tells how many they read.
+  bool SingleNameQueriesAnswerZero() const override { return true; }
   SalesTaxPaymentChecks() : BankingTxns<SalesTaxPaymentCheck>(kSalesTaxPaymentCheckTraits) {}
   // The check read again by its TxnID with its lines; a reply without it raises 0x80040407.
   void ReloadCheck(SalesTaxPaymentCheck& check);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tandrel/qcListObjectRef.h"
 #include "tandrel/qcTxnList.h"
@@ -98,9 +99,41 @@ class StatementCharges : public TxnCollection<StatementCharge> {
                                    com::Currency Amount = {}, double Quantity = 0, com::Date TxnDate = {},
                                    com::Date BilledDate = {}, com::Date DueDate = {},
                                    com::Currency BalanceRemaining = {}, const std::string& Class = {});
+  bool IncludeLinkedTxns() const { return includeLinkedTxns_; }
+  // From qbXML 3.0 (0x800403ED below it, the flag kept).
+  void SetIncludeLinkedTxns(bool value);
+  // The queries that ask for linked transactions when the flag is on; the date and list
+  // queries never do. A charge has no lines, so none takes `IncludeLineItems`.
+  std::int32_t GetAll(std::int32_t MaxReturned = 0, const std::string& sMDBPath = {});
+  void GetMultiple(const std::vector<std::string>& TxnIds, const std::string& sMDBPath = {});
+  com::ComPtr<StatementCharge> GetByTxnID(const std::string& TxnId, const std::string& sMDBPath = {});
+  // Both return 0; `Count` tells how many were read.
+  std::int32_t GetBySingleEntity(const std::string& Entity, bool WithChildren, const std::string& sMDBPath = {});
+  std::int32_t GetBySingleAccount(const std::string& Account, bool WithChildren, const std::string& sMDBPath = {});
   const com::DispatchTable& Table() const override;
 
+ protected:
+  void WriteQueryOptions(xmlBldr& b) override;
+
  private:
+  // Marks the query being written as one that takes the linked option.
+  class LinkedQuery;
+  // The queries by automation, with the charges' own parameters.
+  std::int32_t GetByDateMacroOfCharges(std::int32_t macro, std::optional<std::int32_t> max,
+                                       std::optional<std::string> path);
+  std::int32_t GetByDateSpanOfCharges(com::Date from, com::Date to, std::optional<bool> modified,
+                                      std::optional<std::int32_t> max, std::optional<std::string> path);
+  std::int32_t GetByEntityOfCharges(const com::Variant& list, bool children, std::optional<std::int32_t> max,
+                                    std::optional<std::string> path);
+  std::int32_t GetByAccountOfCharges(const com::Variant& list, bool children, std::optional<std::int32_t> max,
+                                     std::optional<std::string> path);
+  std::int32_t GetAllOfCharges(std::optional<std::int32_t> max, std::optional<std::string> path);
+  com::Variant GetMultipleOfCharges(const com::Variant& ids, std::optional<std::string> path);
+  com::ComPtr<StatementCharge> GetByTxnIDOfCharges(const std::string& id, std::optional<std::string> path);
+  std::int32_t GetBySingleEntityOfCharges(const std::string& entity, bool children, std::optional<std::string> path);
+  std::int32_t GetBySingleAccountOfCharges(const std::string& account, bool children,
+                                           std::optional<std::string> path);
+
   com::ComPtr<StatementCharge> AddMember(std::optional<std::string> account, std::optional<std::string> customer,
                                          std::optional<std::string> ref, std::optional<std::string> item,
                                          std::optional<std::string> description, std::optional<com::Currency> rate,
@@ -108,6 +141,9 @@ class StatementCharges : public TxnCollection<StatementCharge> {
                                          std::optional<com::Date> date, std::optional<com::Date> billed,
                                          std::optional<com::Date> due, std::optional<com::Currency> balance,
                                          std::optional<std::string> klass);
+
+  bool includeLinkedTxns_ = false;
+  bool linkedQuery_ = false;
 };
 
 }  // namespace tandrel

@@ -15,7 +15,7 @@
 
 namespace tandrel {
 
-// An item's stock as a request is built: its quantity on hand and average cost.
+// An item's stock as its line took it: its quantity on hand and average cost.
 struct StockFigures {
   double quantityOnHand = 0;
   float averageCost = 0;
@@ -31,7 +31,8 @@ class invAdjLine : public com::Object {
   void SetUserData(const com::Variant& v) { userData_ = v; }
   std::string TxnLineId() const { return txnLineId_; }
   std::string Item() const { return item_->FullName(); }
-  // An inventory part or assembly the company holds (0x800407D1, 0x800407D2); New lines only.
+  // An inventory part or assembly of that name, asked of the package on every call (0x800407D1,
+  // 0x800407D2); New lines only. The line keeps the item's stock figures as they are now.
   void SetItem(const std::string& name);
   float QuantityDifference() const { return quantityDifference_; }
   void SetQuantityDifference(float v) { quantityDifference_ = v; }
@@ -44,8 +45,8 @@ class invAdjLine : public com::Object {
   void SetLineKey(const std::string& key) { lineKey_ = key; }
   void FromDom(const xml::Node& node);
   // A quantity adjustment unless the value changes by other than the quantity at the average
-  // cost; `stock` holds the item's figures as the request is built.
-  void XMLInsert(xmlBldr& b, const StockFigures& stock) const;
+  // cost, on the figures the line took with its item.
+  void XMLInsert(xmlBldr& b) const;
   bool Validate();
 
   const com::DispatchTable& Table() const override;
@@ -58,6 +59,7 @@ class invAdjLine : public com::Object {
   com::ComPtr<qcListObjectRef> item_;
   float quantityDifference_ = 0;
   com::Currency valueDifference_{};
+  StockFigures stock_;
   std::int32_t state_ = qoObjectStateNew;
   com::Variant userData_;
   com::ComPtr<qcErrors> errors_;
@@ -127,6 +129,8 @@ class InventoryAdjustment : public DescribedTxn {
 
 class InventoryAdjustments : public DescribedTxnList {
  public:
+  // The single-name queries answer 0; `Count` tells how many they read.
+  bool SingleNameQueriesAnswerZero() const override { return true; }
   InventoryAdjustments();
   // Master only; the setters in order (the account first, so an empty one raises 0x800407E3).
   com::ComPtr<InventoryAdjustment> Add(const std::string& Account = {}, const std::string& Class = {},
@@ -138,7 +142,6 @@ class InventoryAdjustments : public DescribedTxnList {
   }
   // The items of every New adjustment's lines are read in one message first, so each line is
   // sent on its item's figures as they stand.
-  std::int32_t Commit(const com::ComPtr<qcTxnObject>& member = nullptr) override;
 
   const com::DispatchTable& Table() const override;
 

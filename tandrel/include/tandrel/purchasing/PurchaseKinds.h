@@ -56,6 +56,8 @@ struct PurchaseAddArgs {
 
 class PurchaseTxnList : public DescribedTxnList {
  public:
+  // The single-name queries answer 0; `Count` tells how many they read.
+  bool SingleNameQueriesAnswerZero() const override { return true; }
   explicit PurchaseTxnList(PurchaseKindId id);
   PurchaseKindId KindId() const { return id_; }
   virtual com::ComPtr<qcTxnObject> AddWith(PurchaseAddArgs& args) = 0;
@@ -90,7 +92,6 @@ class PurchaseTxns : public PurchaseTxnList {
     return Add(none);
   }
   com::ComPtr<qcTxnObject> AddWith(PurchaseAddArgs& args) override { return Add(args); }
-  const com::DispatchTable& Table() const override { return Members(); }
 
  protected:
   com::ComPtr<qcTxnObject> NewElement() const override { return com::MakeObject<E>(); }
@@ -99,18 +100,22 @@ class PurchaseTxns : public PurchaseTxnList {
 class Bills : public PurchaseTxns<Bill> {
  public:
   Bills() : PurchaseTxns<Bill>(PurchaseKindId::Bill) {}
+  const com::DispatchTable& Table() const override;
 };
 class PurchaseOrders : public PurchaseTxns<PurchaseOrder> {
  public:
   PurchaseOrders() : PurchaseTxns<PurchaseOrder>(PurchaseKindId::PurchaseOrder) {}
+  const com::DispatchTable& Table() const override;
 };
 class VendorCredits : public PurchaseTxns<VendorCredit> {
  public:
   VendorCredits() : PurchaseTxns<VendorCredit>(PurchaseKindId::VendorCredit) {}
+  const com::DispatchTable& Table() const override;
 };
 class ItemReceipts : public PurchaseTxns<ItemReceipt> {
  public:
   ItemReceipts() : PurchaseTxns<ItemReceipt>(PurchaseKindId::ItemReceipt) {}
+  const com::DispatchTable& Table() const override;
 };
 
 }  // namespace tandrel

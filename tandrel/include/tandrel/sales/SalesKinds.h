@@ -77,6 +77,14 @@ class SalesTxnList : public DescribedTxnList {
   // it, then the arguments in the kind's order.
   void FillAdded(SalesTxn& txn, const SalesAddArgs& a);
   static const com::DispatchTable& Members();
+  // Invoices save the fields of the transactions without errors, the other kinds of every one.
+  SavedAfterCommit ExtensionsSavedAfterCommit() const override {
+    return id_ == SalesKindId::Invoice ? SavedAfterCommit::WithoutErrors : SavedAfterCommit::Every;
+  }
+  // Receipts and estimates name a refusal by the transaction's key, the others by the request's id.
+  bool RefusalsUnderRequestId() const override {
+    return id_ != SalesKindId::SalesReceipt && id_ != SalesKindId::Estimate;
+  }
 
  private:
   com::Variant GetMeMember(const com::Variant& txn);
