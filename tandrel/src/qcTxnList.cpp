@@ -370,6 +370,10 @@ void qcTxnList::WriteTail(xmlBldr& b, bool lineItems) {
   b.AddDataExtTag(includeDataExtensions_, traits_.objectType);
 }
 
+void qcTxnList::RecordStatus(const xmlBldr& b) {
+  if (b.ErrNumber() != 0) errors_->Add(b.ErrNumber(), "", b.ErrMsg());
+}
+
 com::ComPtr<xml::Node> qcTxnList::Response(const com::ComPtr<xml::Document>& reply) {
   xmlBldr& b = Builder();
   if (b.ErrNumber() != 0 || !reply) {
@@ -448,9 +452,11 @@ std::int32_t qcTxnList::QueryWith(const std::function<void(xmlBldr&)>& write, bo
   write(b);
   WriteTail(b, lineItems);
   b.EndAggregate(name);
-  // The status is not looked at: a refused query reads a response without records and
-  // leaves the store empty, recording nothing. A failure of the exchange goes to the caller.
+  // The records are read whatever the status, and a status other than 0 is recorded in the
+  // errors: a refused query is not taken for one that found nothing. A failure of the exchange
+  // goes to the caller.
   auto response = ResponseElement(b.NewSendRequest());
+  RecordStatus(b);
   if (!path.empty()) {
     if (response && b.ErrNumber() == 0) exportdb::GenMakeDBRecs(*response, path, traits_.kind);
     return Count();

@@ -486,16 +486,17 @@ TEST_F(JournalEntriesTest, EachQueryWritesItsFilter) {
   EXPECT_TRUE(processor->sent.empty());
 }
 
-TEST_F(JournalEntriesTest, QueriesReplaceTheStoreAndARefusalLeavesItEmpty) {
+TEST_F(JournalEntriesTest, QueriesReplaceTheStoreAndARefusalIsRecorded) {
   processor->replies = {Reply(Response("JournalEntryQueryRs", "1", 0, EntryRet("T1", kTwoLines) + EntryRet("T2")))};
   EXPECT_EQ(entries->GetAll(), 2);
   EXPECT_EQ(entries->Item(com::Variant("T2"))->CollectionKey(), "T2");
   EXPECT_TRUE(entries->Item(com::Variant(2))->LinesPending());
 
-  // The status is not looked at: a refused query reads no entries and records nothing.
+  // A refused query reads no entries, and the refusal is recorded: not taken for "nothing found".
   processor->replies = {Reply(Response("JournalEntryQueryRs", "1", 3000, "", "The filter is not valid."))};
   EXPECT_EQ(entries->GetByRefNumber("A", "B"), 0);
-  EXPECT_EQ(entries->Errors()->Count(), 0);
+  ASSERT_EQ(entries->Errors()->Count(), 1);
+  EXPECT_EQ(entries->Errors()->Item(com::Variant(1))->Number(), 3000);
   processor->replies = {Reply(Response("JournalEntryQueryRs", "1", 0, EntryRet("T1", kTwoLines) + EntryRet("T2")))};
   ASSERT_EQ(entries->GetAll(), 2);
 

@@ -773,13 +773,14 @@ TEST_F(PurchasingTest, BillPaymentsAskForOneNameAmongChecksThenCardPayments) {
     EXPECT_EQ(Sent(processor->sent[0], "BillPaymentCheckQueryRq"), c.filter) << c.query;
     EXPECT_EQ(Sent(processor->sent[1], "BillPaymentCreditCardQueryRq"), c.filter) << c.query;
   }
-  // A refused pass reads nothing and records nothing: the check pass still empties the store.
+  // A refused pass reads nothing and is recorded: the check pass still empties the store.
   processor->replies = {Reply("<BillPaymentCheckQueryRs requestID=\"1\" statusCode=\"3000\" statusSeverity=\"Error\" "
                               "statusMessage=\"bad\"/>"),
                         Rs("BillPaymentCreditCardQueryRs",
                            "<BillPaymentCreditCardRet><TxnID>P2</TxnID></BillPaymentCreditCardRet>")};
   EXPECT_EQ(payments->GetAll(), 1);
-  EXPECT_EQ(payments->Errors()->Count(), 0);
+  ASSERT_EQ(payments->Errors()->Count(), 1);
+  EXPECT_EQ(payments->Errors()->Item(com::Variant(1))->Number(), 3000);
   // A failed exchange reaches the caller.
   processor->fail = true;
   EXPECT_EQ(ErrorOf([&] { payments->GetAll(); }), 0x80040401u);

@@ -586,19 +586,25 @@ TEST_F(SalesTest, TheNumberIsTheDefaultMemberAndTheEnumeratorAnswersByName) {
   EXPECT_EQ(seen, 0);
 }
 
-TEST_F(SalesTest, AQueryReadsTheReplyWhateverItsStatusAndARefusedListKeepsWhatWasThere) {
+TEST_F(SalesTest, ARefusedQueryIsRecordedAndARefusedListKeepsWhatWasThere) {
   processor->replies = {Rs("InvoiceQueryRs", "<InvoiceRet><TxnID>T1</TxnID><EditSequence>1</EditSequence></InvoiceRet>")};
   ASSERT_EQ(invoices->GetAll(false), 1);
-  // A refusal has no records: the store ends empty, and nothing is recorded.
+  // A refusal has no records: the store ends empty, and the refusal is recorded, so that it is not
+  // taken for a query that found nothing.
   processor->replies = {Reply("<InvoiceQueryRs requestID=\"1\" statusCode=\"3000\" statusSeverity=\"Error\" "
                               "statusMessage=\"The filter is not valid.\"/>")};
   EXPECT_EQ(invoices->GetByRefNumber("A", "B"), 0);
   EXPECT_EQ(invoices->Count(), 0);
-  EXPECT_EQ(invoices->Errors()->Count(), 0);
-  // A warning's records are read as usual.
+  ASSERT_EQ(invoices->Errors()->Count(), 1);
+  EXPECT_EQ(invoices->Errors()->Item(com::Variant(1))->Number(), 3000);
+  // A warning's records are read as usual, the warning recorded.
   processor->replies = {Reply("<InvoiceQueryRs requestID=\"1\" statusCode=\"500\" statusSeverity=\"Warn\" "
                               "statusMessage=\"Some\"><InvoiceRet><TxnID>T2</TxnID></InvoiceRet></InvoiceQueryRs>")};
   EXPECT_EQ(invoices->GetAll(false), 1);
+  EXPECT_EQ(invoices->Item(com::Variant(1))->TxnId(), "T2");
+  ASSERT_EQ(invoices->Errors()->Count(), 1);
+  EXPECT_EQ(invoices->Errors()->Item(com::Variant(1))->Number(), 500);
+  invoices->Errors()->Clear();
 
   // GetByEntityV refuses a list without elements before clearing anything.
   com::ComPtr<com::IDispatch> late(invoices);

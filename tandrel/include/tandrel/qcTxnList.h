@@ -137,6 +137,8 @@ class qcTxnList : public com::Object {
   bool lineItemsBeforePaidStatus_ = false;
   // The answer's query response, or null with a refusal recorded.
   com::ComPtr<xml::Node> Response(const com::ComPtr<xml::Document>& reply);
+  // A reply's status other than 0, added to the errors.
+  void RecordStatus(const xmlBldr& b);
   // The answer's query response whatever its status, or null when there is none.
   static com::ComPtr<xml::Node> ResponseElement(const com::ComPtr<xml::Document>& reply);
   void LoadFromResponse(const xml::Node& response);

@@ -234,9 +234,10 @@ std::int32_t BillPayments::BothKinds(const Writer& write, bool lines, std::int32
     (void)linesFirst;
     if (lines) b.CreateElement("IncludeLineItems", "true");
     b.EndAggregate(name);
-    // The status is not looked at: a refused pass reads no payments (the check pass still
-    // empties the store) and records nothing.
+    // A refused pass reads no payments (the check pass still empties the store); its status is
+    // recorded in the errors.
     auto response = ResponseElement(b.NewSendRequest());
+    RecordStatus(b);
     if (!response) continue;
     if (path.empty()) LoadKind(*response, kind);
     else if (b.ErrNumber() == 0) exportdb::GenMakeDBRecs(*response, path, KindName(kind));  // each kind to its own table
