@@ -104,6 +104,32 @@ TEST_F(GiftSearchTest, FindsByDonorDateFundAndLimit) {
   EXPECT_EQ(LastError(), "The GetDonationsBySearch method requires a valid search class");
 }
 
+// Only a search object that is Nothing has its own message; a value that is no object, or an
+// object of another class, is a failure of the search reported under its member with 1717.
+TEST_F(GiftSearchTest, ASearchObjectThatIsNotOneIsReported) {
+  struct Case {
+    const char* name;
+    com::Variant search;
+    std::string message;
+    std::int32_t code;
+  };
+  const Case cases[] = {
+      {"nothing", com::Variant::Nothing(), "The GetDonationsBySearch method requires a valid search class", 0},
+      {"no object", com::Variant(), "DonationManage:GetDonationsBySearch:Object required", 1717},
+      {"a number", com::Variant(5), "DonationManage:GetDonationsBySearch:Object required", 1717},
+      {"a gift record", com::Variant(static_cast<com::IDispatch*>(com::MakeObject<Donation>().get())),
+       "DonationManage:GetDonationsBySearch:Type mismatch", 1717},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app->shell->errors.clear();
+    EXPECT_TRUE(manage->GetDonationsBySearch(c.search, com::Missing()).IsEmpty());
+    ASSERT_EQ(app->shell->errors.size(), 1u);
+    EXPECT_EQ(app->shell->errors[0].message, c.message);
+    EXPECT_EQ(app->shell->errors[0].code, c.code);
+  }
+}
+
 TEST_F(GiftSearchTest, ReadsNeedTheViewRight) {
   const std::int32_t id = Stored(7, 10, 44986);
   app->security->allowAll = false;
