@@ -142,6 +142,26 @@ TEST_F(GiftSearchTest, ReadsNeedTheViewRight) {
   EXPECT_TRUE(manage->GetDonation(com::Variant(id)).IsObject());
 }
 
+// A gift record reads its payment's credits on first use; when the load fails (here: no view
+// right) the reader gets Object required and the record holds no collection, so a later read
+// loads it.
+TEST_F(GiftSearchTest, ACreditLoadThatFailsReachesTheReaderAndIsAskedAgain) {
+  const std::int32_t id = Stored(7, 10, 44986);
+  auto gift = Load(id);
+  app->security->allowAll = false;
+  try {
+    gift->PaymentCredits();
+    ADD_FAILURE() << "no error reached the reader";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 424);
+  }
+  EXPECT_NE(LastError().find("DonationManage:GetPaymentCredits:"), std::string::npos) << LastError();
+  app->security->allowed.insert("donations/view");
+  com::Variant credits = gift->PaymentCredits();
+  ASSERT_TRUE(credits.IsObject() && !credits.IsNothing());
+  EXPECT_EQ(com::Get(com::Get(credits, "Items"), "Count").ToInt32(), 0);
+}
+
 TEST_F(GiftSearchTest, ItemListsCarryTheirQueriesAndFilters) {
   com::Variant includeDeleted = com::Missing();
   manage->ItemList(com::Variant(12), com::Missing(), com::Missing(), includeDeleted);
