@@ -151,8 +151,10 @@ com::Variant Donation::PaymentCredits() {
     }
     com::Variant got = com::Call(com::Get(host::Module("Donation"), "Donations"), "GetPaymentCredits",
                                  fields_[Id().PaymentId]);
-    if (got.IsObject() && !got.IsNothing()) credits_ = got;
-    else return com::Variant::Nothing();
+    // A load that failed (reported, no result) reaches the reader as Object required; the
+    // record keeps no collection, so the next read asks again.
+    if (!got.IsObject()) com::RaiseObjectRequired("Donation");
+    credits_ = got;
   }
   return credits_;
 }

@@ -132,13 +132,13 @@ void DonationManage::WritePaymentCredit(const com::Variant& credit) {
     std::string cols, vals;
     for (int i = 0; i < 8; ++i) {
       AppendSqlValue(cols, columns[i], i > 0);
-      AppendSqlValue(vals, values[i], i > 0);
+      vals += (i > 0 ? "," : "") + values[i];
     }
     sql::Execute("INSERT INTO donor_gifts_payments_credits  (" + cols + ") VALUES (" + vals + ")");
     com::Put(credit, "id", sql::Identity(com::Get(credit, "id").ToInt32()));
   } else if (com::Get(credit, "IsDirty").ToBool()) {
     std::string set;
-    for (int i = 0; i < 8; ++i) AppendSqlValue(set, std::string(columns[i]) + " = " + values[i], i > 0);
+    for (int i = 0; i < 8; ++i) set += (i > 0 ? "," : "") + std::string(columns[i]) + " = " + values[i];
     sql::Execute("UPDATE donor_gifts_payments_credits SET " + set + " WHERE Id = " + lit("id", benivo::icNUMBER));
   }
   RefreshCreditDonors(credit, true);

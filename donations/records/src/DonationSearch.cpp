@@ -116,11 +116,13 @@ com::Variant DonationManage::GetDonationsBySearch(const com::Variant& searchClas
   try {
     const bool sqlServer = host::IsSqlServer();
     const bool fill = fillDonation.IsMissing() || fillDonation.ToBool();
-    if (!searchClass.IsObject() || searchClass.IsNothing()) {
+    const com::Variant& search = searchClass.Deref();
+    if (search.IsObject() && search.IsNothing()) {
       host::ErrorUnexpected("The GetDonationsBySearch method requires a valid search class", com::Missing());
       return {};
     }
-    auto* criteria = dynamic_cast<DonationCriteria*>(searchClass.RawDispatch());
+    // A value that is no object at all is an ordinary failure (Object required), reported below.
+    auto* criteria = dynamic_cast<DonationCriteria*>(com::DispatchOf(search));
     if (!criteria) com::RaiseTypeMismatch("GetDonationsBySearch");
     if (!host::IsAllowed("donations/view"))
       com::Raise(1717, "GetDonationsBySearch",

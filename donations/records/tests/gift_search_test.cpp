@@ -104,6 +104,32 @@ TEST_F(GiftSearchTest, FindsByDonorDateFundAndLimit) {
   EXPECT_EQ(LastError(), "The GetDonationsBySearch method requires a valid search class");
 }
 
+// Only a search object that is Nothing has its own message; a value that is no object, or an
+// object of another class, is a failure of the search reported under its member with 1717.
+TEST_F(GiftSearchTest, ASearchObjectThatIsNotOneIsReported) {
+  struct Case {
+    const char* name;
+    com::Variant search;
+    std::string message;
+    std::int32_t code;
+  };
+  const Case cases[] = {
+      {"nothing", com::Variant::Nothing(), "The GetDonationsBySearch method requires a valid search class", 0},
+      {"no object", com::Variant(), "DonationManage:GetDonationsBySearch:Object required", 1717},
+      {"a number", com::Variant(5), "DonationManage:GetDonationsBySearch:Object required", 1717},
+      {"a gift record", com::Variant(static_cast<com::IDispatch*>(com::MakeObject<Donation>().get())),
+       "DonationManage:GetDonationsBySearch:Type mismatch", 1717},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app->shell->errors.clear();
+    EXPECT_TRUE(manage->GetDonationsBySearch(c.search, com::Missing()).IsEmpty());
+    ASSERT_EQ(app->shell->errors.size(), 1u);
+    EXPECT_EQ(app->shell->errors[0].message, c.message);
+    EXPECT_EQ(app->shell->errors[0].code, c.code);
+  }
+}
+
 TEST_F(GiftSearchTest, ReadsNeedTheViewRight) {
   const std::int32_t id = Stored(7, 10, 44986);
   app->security->allowAll = false;
@@ -114,6 +140,26 @@ TEST_F(GiftSearchTest, ReadsNeedTheViewRight) {
   EXPECT_TRUE(manage->GetPaymentCredits(com::Missing(), com::Missing(), com::Missing()).IsEmpty());
   app->security->allowed.insert("donations/view");
   EXPECT_TRUE(manage->GetDonation(com::Variant(id)).IsObject());
+}
+
+// A gift record reads its payment's credits on first use; when the load fails (here: no view
+// right) the reader gets Object required and the record holds no collection, so a later read
+// loads it.
+TEST_F(GiftSearchTest, ACreditLoadThatFailsReachesTheReaderAndIsAskedAgain) {
+  const std::int32_t id = Stored(7, 10, 44986);
+  auto gift = Load(id);
+  app->security->allowAll = false;
+  try {
+    gift->PaymentCredits();
+    ADD_FAILURE() << "no error reached the reader";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 424);
+  }
+  EXPECT_NE(LastError().find("DonationManage:GetPaymentCredits:"), std::string::npos) << LastError();
+  app->security->allowed.insert("donations/view");
+  com::Variant credits = gift->PaymentCredits();
+  ASSERT_TRUE(credits.IsObject() && !credits.IsNothing());
+  EXPECT_EQ(com::Get(com::Get(credits, "Items"), "Count").ToInt32(), 0);
 }
 
 TEST_F(GiftSearchTest, ItemListsCarryTheirQueriesAndFilters) {

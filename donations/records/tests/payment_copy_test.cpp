@@ -81,5 +81,25 @@ TEST_F(PaymentCopyTest, ACancelledDialogLeavesThePaymentAsItWas) {
   EXPECT_EQ(com::Get(com::Get(com::Get(live, "Transactions"), "DeletedItems"), "Count").ToInt32(), 0);
 }
 
+// A row the payment had not stored yet (id 0) is copied with id 0 and still new, and putting it
+// back adds a new row object that is new too (the collection files it under a free key).
+TEST_F(PaymentCopyTest, AnUnstoredRowComesBackUnderANegativeKey) {
+  Variant live(com::CreateObject("Donations.Payment"));
+  com::Put(live, "id", 41);
+  Variant txs = com::Get(live, "Transactions");
+  Variant zero(0);
+  com::Call(txs, "Add", Row(0, 7, 25, true), com::Ref(zero));
+  ASSERT_LT(zero.ToInt32(), 0);
+  Variant snapshot = manage->CopyPayment(live);
+  Variant copied = com::Call(com::Get(snapshot, "Transactions"), "Item", 1);
+  EXPECT_EQ(com::Get(copied, "id").ToInt32(), 0);
+  EXPECT_TRUE(com::Get(copied, "IsNew").ToBool());
+  manage->RevertPayment(live, snapshot);
+  EXPECT_EQ(Rows(live), (std::vector<std::string>{"0:7:25"}));
+  Variant back = com::Call(txs, "Item", 1);
+  EXPECT_NE(back.RawDispatch(), copied.RawDispatch());  // a row of its own, not the snapshot's
+  EXPECT_TRUE(com::Get(back, "IsNew").ToBool());
+}
+
 }  // namespace
 }  // namespace donations::testing
