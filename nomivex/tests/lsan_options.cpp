@@ -4,3 +4,7 @@
 // storage is not read as roots; the engines it points to are freed before the check runs
 // (thread-local objects are destroyed before the program's exit handlers), so no leak hides.
 extern "C" const char* __lsan_default_options() { return "use_tls=0"; }
+
+// The C library keeps the text of the last failed library load in thread-local storage, which is
+// no longer read as a root: that buffer is not a leak of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:_dlerror_run\n"; }

@@ -34,6 +34,7 @@ void Keep(::Window window, const std::string& name) {
 constexpr std::uint32_t kDonorsButton = 0xD9A441, kPageBackground = 0xF4F7FB, kField = 0xFFFFFF, kGo = 0x1F7A4D,
                         kPaneCaption = 0x999999,  // the Help pane's caption bar
                         kSearchedWord = 0xFFFF66;  // the mark of a searched word in the pane
+constexpr int kSearchBoxHeight = 80;  // the pane's search box; its button sits at its middle
 // The Help pane, from the shell's right edge: its width, the first contents row's arrow, the first
 // search hit, the tools' links (Current Task, Table of Contents).
 constexpr int kPaneWidth = 205, kExpanderX = 8, kFirstRowY = 142, kHitX = 40, kFirstHitY = 140, kToolsY = 88,
@@ -130,7 +131,7 @@ TEST_F(HelpRoad, HelpOpensSearchesAndClosesAndSigningOutOffersTheSignInAgain) {
   ASSERT_TRUE(box) << "the Help pane has no search box";
   Click(shell, *box);
   Type("sign in");
-  Click(shell, {RunEnd(shell, kField, *box) + 22, box->y});
+  Click(shell, {RunEnd(shell, kField, *box) + 22, box->y + kSearchBoxHeight / 2});
   EXPECT_TRUE(Traced("Help shown: /search")) << program->Stderr();
   std::this_thread::sleep_for(1500ms);
   Keep(shell, "search");
@@ -225,7 +226,7 @@ TEST_F(HelpRoad, SearchesOpensAHitExpandsTheContentsAndShowsTheDonorListsHelp) {
   Click(shell, *box);
   Type("donor list");
   const std::size_t searches = Count("Help shown: /search");
-  Click(shell, {RunEnd(shell, kField, *box) + 22, box->y});
+  Click(shell, {RunEnd(shell, kField, *box) + 22, box->y + kSearchBoxHeight / 2});
   ASSERT_TRUE(TracedAgain("Help shown: /search", searches)) << program->Stderr();
   std::this_thread::sleep_for(1500ms);
   Keep(shell, "road-search");
@@ -270,7 +271,7 @@ TEST_F(HelpRoad, ARecurringGiftIsFoundAndOpenedAndTheManualIsShown) {
   ASSERT_TRUE(box) << "the Help pane has no search box";
   Click(shell, *box);
   Type("recurring gift");
-  Click(shell, {RunEnd(shell, kField, *box) + 22, box->y});
+  Click(shell, {RunEnd(shell, kField, *box) + 22, box->y + kSearchBoxHeight / 2});
   ASSERT_TRUE(Traced("Help shown: /search")) << program->Stderr();
   std::this_thread::sleep_for(1500ms);
   Keep(shell, "recurring-search");
