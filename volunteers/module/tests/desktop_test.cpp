@@ -7,8 +7,10 @@
 // the volunteer holds kept); the assignment edited and completed (each refused once); more hours
 // through the repeated recording, the matchup saying no job is open once the job's place is
 // filled, and the volunteer's summary report chosen through the find dialog; then a second job
-// needing that skill, for which the matchup offers the volunteer, who is assigned from there. Each step is kept as a picture for review
-// (volunteers-*.png among the test's artefacts).
+// needing that skill, for which the matchup offers the volunteer, who is assigned from there.
+// The matchup opens at the program's default dialog size, its form scrolling inside the window.
+// Each step is kept as a picture for review (volunteers-*.png among the
+// test's artefacts).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -53,7 +55,8 @@ class VolunteersRoad : public ProgramRoad {
     Click(dialog.window, at);
     std::this_thread::sleep_for(700ms);
   }
-  static constexpr Point kOk{411, 413};  // the dialogs' OK button
+  static constexpr Point kOk{411, 413};     // the dialogs' OK button
+  static constexpr Point kClose{485, 420};  // the matchup's Close, the last of its buttons
   // Tab pressed `times`, each given a moment.
   static void Tabs(int times) {
     for (int i = 0; i < times; ++i) {
@@ -271,7 +274,7 @@ TEST_F(VolunteersRoad, AJobAVolunteerScreenedAssignedAndHoursRecorded) {
   const NamedWindow matchup = Dialog("Match Volunteers and Jobs", "matchup.htm", "volunteers-no-matchup.png");
   EXPECT_TRUE(WaitForColour(matchup.window, kRefused, 5s, 2)) << "no word that no job is open";
   Keep(matchup.window, "volunteers-16-matchup.png");
-  Press(matchup, {655, 545});  // Close
+  Press(matchup, kClose);
   std::this_thread::sleep_for(1s);
   EXPECT_EQ(Count("volunteer_job_assignments"), "1") << program->Stderr();
 
