@@ -240,7 +240,7 @@ constexpr std::int16_t kH = 468, kW = 550;  // the template's default size
 
 const DialogDefinition kDefinitions[] = {
     // The new job and its schedule on one page.
-    {.className = "AddJobDialog", .key = "addjob", .height = 720, .width = 560, .inputs = kAddJobInputs, .outputs = {},
+    {.className = "AddJobDialog", .key = "addjob", .height = kH, .width = kW, .inputs = kAddJobInputs, .outputs = {},
      .properties = kAddJobProperties, .created = &MarkWizard, .objects = kAddJobObjects},
     {"DeleteJobDialog", "deletejob", kH, kW, kJobInputs, {}, kJobProperties, ChildPolicy::Close, kJobTyped},
     {"ProjectsDialog", "projects", kH, kW, kListEntryInputs, kListEntryOutputs, kProjectProperties, ChildPolicy::Close,
@@ -265,7 +265,7 @@ const DialogDefinition kDefinitions[] = {
     {"AssignVolunteerDialog", "assignvolunteer", kH, kW, kJobInputs, {}, kJobProperties, ChildPolicy::Close, kJobTyped,
      nullptr,
      nullptr, nullptr, nullptr, nullptr, nullptr, false, {}, &AssignVolunteerChild},
-    {"MatchupDialog", "matchup", 600, 720, kTextInputs, {}, kTextProperties},
+    {"MatchupDialog", "matchup", kH, kW, kTextInputs, {}, kTextProperties},
     {"EditAssignmentDialog", "editassignment", kH, kW, kEditAssignmentInputs, {}, kAssignmentProperties},
     {"DeleteAssignmentDialog", "deleteassignment", kH, kW, kDeleteAssignmentInputs, {}, kAssignmentProperties},
     {"CompleteAssignmentDialog", "completeassignment", kH, kW, kCompleteInputs, {}, kCompleteProperties},

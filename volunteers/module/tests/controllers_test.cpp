@@ -195,7 +195,8 @@ TEST_F(Controllers, TheChosenIdCannotBeWrittenByACaller) {
   }
 }
 
-// The list entry dialogs open at the template's default size, as the other dialogs of one entry.
+// The list entry dialogs open at the template's default size, as the other dialogs of one entry,
+// and so do the matchup and the job wizard, whose pages scroll what the window cannot hold.
 TEST_F(Controllers, TheListEntryDialogsOpenAtTheDefaultSize) {
   std::vector<std::string> sizes;
   addin->On("ShowDialog", [&](std::span<Variant> a) {
@@ -203,8 +204,18 @@ TEST_F(Controllers, TheListEntryDialogsOpenAtTheDefaultSize) {
                     std::to_string(a[4].Deref().ToInt32()));
     return Variant(std::int32_t{0});
   });
-  for (const char* key : {"projects", "skillscategories", "deletejob"}) com::Call(NewVolunteerDialog(key), "Create");
-  EXPECT_EQ(sizes, (std::vector<std::string>{"projects 468x550", "skillscategories 468x550", "deletejob 468x550"}));
+  auto job = com::MakeObject<cJob>();
+  auto schedule = com::MakeObject<cSchedule>();
+  for (const char* key : {"projects", "skillscategories", "deletejob", "matchup", "addjob"}) {
+    const Variant controller = NewVolunteerDialog(key);
+    if (std::string(key) == "addjob") {
+      com::PutRef(controller, "Job", Variant(job.get()));
+      com::PutRef(controller, "Schedule", Variant(schedule.get()));
+    }
+    com::Call(controller, "Create");
+  }
+  EXPECT_EQ(sizes, (std::vector<std::string>{"projects 468x550", "skillscategories 468x550", "deletejob 468x550",
+                                             "matchup 468x550", "addjob 468x550"}));
 }
 
 // The dialogs' ids are whole numbers from 0 and the save-and-continue choice starts False, so a

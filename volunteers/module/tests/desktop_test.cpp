@@ -7,8 +7,11 @@
 // the volunteer holds kept); the assignment edited and completed (each refused once); more hours
 // through the repeated recording, the matchup saying no job is open once the job's place is
 // filled, and the volunteer's summary report chosen through the find dialog; then a second job
-// needing that skill, for which the matchup offers the volunteer, who is assigned from there. Each step is kept as a picture for review
-// (volunteers-*.png among the test's artefacts).
+// needing that skill, for which the matchup offers the volunteer, who is assigned from there;
+// last a job added with its schedule through the job wizard (refused first without a title).
+// The matchup and the wizard open at the program's default dialog size, their forms scrolling
+// inside the window. Each step is kept as a picture for review (volunteers-*.png among the
+// test's artefacts).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -53,7 +56,8 @@ class VolunteersRoad : public ProgramRoad {
     Click(dialog.window, at);
     std::this_thread::sleep_for(700ms);
   }
-  static constexpr Point kOk{411, 413};  // the dialogs' OK button
+  static constexpr Point kOk{411, 413};     // the dialogs' OK button
+  static constexpr Point kClose{485, 420};  // the matchup's Close, the last of its buttons
   // Tab pressed `times`, each given a moment.
   static void Tabs(int times) {
     for (int i = 0; i < times; ++i) {
@@ -271,7 +275,7 @@ TEST_F(VolunteersRoad, AJobAVolunteerScreenedAssignedAndHoursRecorded) {
   const NamedWindow matchup = Dialog("Match Volunteers and Jobs", "matchup.htm", "volunteers-no-matchup.png");
   EXPECT_TRUE(WaitForColour(matchup.window, kRefused, 5s, 2)) << "no word that no job is open";
   Keep(matchup.window, "volunteers-16-matchup.png");
-  Press(matchup, {655, 545});  // Close
+  Press(matchup, kClose);
   std::this_thread::sleep_for(1s);
   EXPECT_EQ(Count("volunteer_job_assignments"), "1") << program->Stderr();
 
@@ -323,6 +327,33 @@ TEST_F(VolunteersRoad, AJobAVolunteerScreenedAssignedAndHoursRecorded) {
                   "j.Title = 'Garden day' AND a.Completed = 0"),
             "1")
       << program->Stderr();
+  Press(offer, kClose);
+
+  // The job wizard: OK without a title is refused with the message in sight above the buttons;
+  // the form scrolls down to the schedule, which starts today, with the buttons still in their
+  // place, and OK saves the job with it and opens the job's page.
+  ASSERT_NO_FATAL_FAILURE(PressToolbarButton("Volunteers", std::string(BENIVO_ARTEFACTS) + "/volunteers-no-button.png"));
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("volunteers-overview.htm", 6));
+  ASSERT_NO_FATAL_FAILURE(FollowLink(kAction, 10, "addjob.htm"));
+  const NamedWindow wizard = Dialog("Add a Job", "addjob.htm", "volunteers-no-wizard.png");
+  const auto ok = WaitForColour(wizard.window, kGo, 5s, 20);
+  ASSERT_TRUE(ok) << "the wizard has no OK button";
+  Press(wizard, {ok->x, ok->y + 6});
+  EXPECT_TRUE(WaitForColour(wizard.window, kRefused, 5s, 2)) << "no message for a job without a title";
+  Keep(wizard.window, "volunteers-25-wizard-without-title.png");
+  Type("Night shelter");  // the refusal put the cursor on the title
+  // Through the form to OK, which scrolls it to its end: places, description, Cooking (its
+  // "required" waits for the tick), from, until, the times, hours, interval, Monday to Sunday.
+  Tabs(17);
+  std::this_thread::sleep_for(500ms);
+  Keep(wizard.window, "volunteers-26-wizard-schedule.png");
+  Press(wizard, {ok->x, ok->y + 6});
+  ASSERT_NO_FATAL_FAILURE(WaitForPage("job-details.htm", 3));
+  EXPECT_EQ(Count("volunteer_jobs j INNER JOIN volunteer_job_schedules s ON s.FKJobId = j.Id",
+                  "j.Title = 'Night shelter' AND j.NumberOfAssignments = 1 AND s.StartDate IS NOT NULL"),
+            "1")
+      << program->Stderr();
+  Keep(shell, "volunteers-27-wizard-job.png");
 }
 
 }  // namespace
