@@ -71,7 +71,7 @@ function fillSelect(select, items, chosen) {
 // the caller from escaped texts.
 function drawRows(box, rows, columns, emptyText) {
   if (!rows.length) {
-    box.innerHTML = '<div class="empty">' + escapeHtml(emptyText) + '</div>';
+    box.innerHTML = emptyText ? '<div class="empty">' + escapeHtml(emptyText) + '</div>' : '';
     return;
   }
   box.innerHTML = '<table class="list"><tr>' + columns.map(function (c) { return '<th>' + escapeHtml(c[0]) + '</th>'; }).join('') +
