@@ -289,14 +289,14 @@ void Replace(const std::string& name, const std::string& create) {
 std::vector<std::pair<std::string, std::string>> Schema30ListViews(bool server, bool events) {
   std::vector<std::pair<std::string, std::string>> views;
   const GiftViews x{ViewSql{server}};
-  // The summary first: the gift list reads it, and a server checks a view's sources when it is
-  // made (a database may have no summary of the earlier schema to stand in).
-  views.emplace_back("vw_donor_gift_payment_summary_query", schema::GiftPaymentSummary(server).create);
+  // The gift list first, over the summary of the earlier schema; the summary is made again last
+  // (dropping it sets its readers aside until it compiles again).
   views.emplace_back("vw_donor_gift_list_query", GiftList(x));
   views.emplace_back("vw_donor_donation_history", History(x, false));
   views.emplace_back("vw_donor_donation_transaction_history", History(x, true));
   views.emplace_back("vw_donor_gift_payment_query", GiftPayment(x));
   views.emplace_back("vw_donor_gift_payments_query", GiftPayments(x));
+  views.emplace_back("vw_donor_gift_payment_summary_query", schema::GiftPaymentSummary(server).create);
   if (events) {
     auto reservations = schema::ReservationsDonations(server);
     views.emplace_back(reservations.name, reservations.create);

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "views_fixture.h"
+#include "schema/GiftRowSources.h"
 #include "statement_recorder.h"
 #include "upgrade/LookupLists.h"
 #include "upgrade/Schema30.h"
@@ -309,7 +310,7 @@ TEST_F(Schema30RunTest, ThePaymentSummaryOpensAGiftOnlyWhileMoneyIsExpected) {
   for (const auto& sql : PaymentSummaryFixture()) Exec(sql);
   OnlyGates({736});
   ASSERT_TRUE(RunGroups([](SchemaStep& s) { FinalizeSchema30(s); }));
-  Exec(Schema30ListViews(false, false)[0].second);
+  Exec(schema::GiftPaymentSummary(false).create);
   EXPECT_EQ(Rows(kPaymentSummaryQuery), kPaymentSummaryRows);
 }
 

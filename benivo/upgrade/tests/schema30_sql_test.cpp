@@ -14,6 +14,7 @@
 #include "datastore/DatastoreSQL.h"
 #include "datastore/DocumentProvider.h"
 #include "procedures/text.h"
+#include "schema/GiftRowSources.h"
 #include "schema/ListViews.h"
 #include "sql_fixture.h"
 #include "views_fixture.h"
@@ -321,7 +322,7 @@ TEST_F(Schema30SqlTest, ThePaymentSummaryOnTheServer) {
   SchemaStep step(30, "29", "Upgrading the database", 700);
   ASSERT_TRUE(step.Run([](SchemaStep& s) { FinalizeSchema30(s); }));
   TryExecute("DROP VIEW vw_donor_gift_payment_summary_query");
-  Exec(Schema30ListViews(true, false)[0].second);
+  Exec(schema::GiftPaymentSummary(true).create);
   EXPECT_EQ(Rows(kPaymentSummaryQuery), kPaymentSummaryRows);
 }
 
