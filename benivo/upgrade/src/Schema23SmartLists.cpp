@@ -3,12 +3,9 @@
 // criteria, the organization lists as donor lists with a profile criterion, the new columns and
 // the text list type, and the smart-list categories.
 //
-// Where the repairs take criteria away a list selects more than before; each such list is named
-// in the report. A built-in list is never deleted: one left without criteria gets the all-dates
-// criterion again, and an organization list with only exclude sets gets an include set with the
-// profile criterion, so neither widens to every donor.
+// A list left without criteria is deleted, a built-in one too. An organization list gets the
+// profile criterion in each of its include sets; one with only exclude sets gets nothing.
 #include <map>
-#include <set>
 #include <vector>
 
 #include "ado/row_reader.h"
@@ -71,14 +68,12 @@ void Schema23Run::RepairSmartLists() {
   // 2. The criteria's keys and date ranges.
   const bool relationshipCustom = Option("relationship") == "custom";
   std::int32_t examined = 0, deleted = 0, updated = 0;
-  std::set<std::int32_t> narrowed;  // lists that lost a criterion
   {
     ado::RowReader rows(GetDataSet("SELECT dslf.*, dsl.type FROM donor_saved_lists_filters dslf INNER JOIN "
                                    "donor_saved_lists dsl ON dslf.parent = dsl.Id"));
-    std::size_t id = 0, parent = 0, filterColumn = 0, contextColumn = 0, type = 0;
+    std::size_t id = 0, filterColumn = 0, contextColumn = 0, type = 0;
     if (!rows.AtEnd()) {
       id = rows.Column("id");
-      parent = rows.Column("parent");
       filterColumn = rows.Column("filter");
       contextColumn = rows.Column("context");
       type = rows.Column("type");
@@ -94,7 +89,6 @@ void Schema23Run::RepairSmartLists() {
       if (change.kind == KeyChange::Delete) {
         Execute("DELETE FROM donor_saved_lists_filters WHERE id=" + criterion);
         ++deleted;
-        narrowed.insert(Whole(rows.Value(parent)));
         continue;
       }
       std::string newContext =
@@ -122,28 +116,15 @@ void Schema23Run::RepairSmartLists() {
     AddCriterion(2, 10000, "Donors/Affiliate Donors designation is *ALL*", "details-entitytype", "details-entitytype:all");
   }
 
-  // 4. Lists left without criteria: the users' go, the built-in ones select every donor again.
-  std::vector<std::int32_t> restored;
+  // 4. Lists left without criteria go, the built-in ones among them.
   {
-    ado::RowReader rows(GetDataSet(std::string(kListsWithoutCriteria) + " AND donor_saved_lists.id < 1919"));
-    for (; !rows.AtEnd(); rows.MoveNext()) restored.push_back(Whole(rows.Value(std::size_t{0})));
+    ado::RowReader rows(GetDataSet(std::string("SELECT COUNT(*) FROM donor_saved_lists WHERE donor_saved_lists.id IN (") +
+                                   kListsWithoutCriteria + ")"));
+    if (!rows.AtEnd())
+      Report("Sievra", std::to_string(Whole(rows.Value(std::size_t{0}))) +
+                           " Sievra were deleted because they had no remaining criteria.");
   }
-  for (std::int32_t list : restored) AddCriterion(list, 10000, "creation date is 'All Dates'", "date-entered", kAllDates);
-  const std::string userLists = std::string("SELECT donor_saved_lists.id FROM donor_saved_lists WHERE donor_saved_lists.id >= 1919 "
-                                            "AND donor_saved_lists.id IN (") + kListsWithoutCriteria + ")";
-  const com::Variant empty = GetFirstValue("SELECT COUNT(*) FROM (" + userLists + ") AS F1");
-  Report("Sievra", std::to_string(Whole(empty)) + " Sievra were deleted because they had no remaining criteria.");
-  if (!restored.empty())
-    Report("Sievra", std::to_string(restored.size()) +
-                         " built in Sievra had no remaining criteria and select every donor again.");
-  Execute("DELETE FROM donor_saved_lists WHERE donor_saved_lists.id IN (" + userLists + ")");
-  // The lists that kept some criteria but lost others select more than before: name each.
-  for (std::int32_t list : narrowed) {
-    const com::Variant name = GetFirstValue("SELECT name FROM donor_saved_lists WHERE id = " + std::to_string(list));
-    if (name.IsEmpty() || list == 2) continue;  // deleted, or rebuilt above
-    Report("Sievra", "The SmartList \"" + (name.IsNull() ? std::string() : name.ToDisplayString()) +
-                         "\" lost criteria the upgrade could not carry over and may now select more donors.");
-  }
+  Execute(std::string("DELETE FROM donor_saved_lists WHERE donor_saved_lists.id IN (") + kListsWithoutCriteria + ")");
 
   // 5. Organization lists become donor lists that select organizations.
   count = 0;
@@ -162,12 +143,6 @@ void Schema23Run::RepairSmartLists() {
         ado::RowReader rows(GetDataSet("SELECT setid FROM donor_saved_lists_filters WHERE parent=" + std::to_string(list) +
                                        " AND includes=" + VToSQL(com::Variant(true), icBOOLEAN) + " GROUP BY setid"));
         for (; !rows.AtEnd(); rows.MoveNext()) sets.push_back(Whole(rows.Value(std::size_t{0})));
-      }
-      if (sets.empty()) {
-        // Only exclude sets: an include set of its own keeps the list to organizations.
-        const com::Variant top =
-            GetFirstValue("SELECT MAX(setid) FROM donor_saved_lists_filters WHERE parent=" + std::to_string(list));
-        sets.push_back(top.IsNull() || top.IsEmpty() ? 10000 : Whole(top) + 1);
       }
       for (std::int32_t set : sets)
         AddCriterion(list, set, "profile is 'Donor - Organization'", "details-profile", "details-profile:1");

@@ -126,7 +126,10 @@ TEST_F(Schema24Test, ASchema23FileComesToSchema24) {
   Exec("INSERT INTO donor_list_gifts_payment_subtype (id, [value], [type]) VALUES (1, 'Cash', 1)");
   Exec("INSERT INTO donor_gifts_payments (id, giftId, paymentType, expectedDate, actualDate, expectedAmount, "
        "actualAmount) VALUES (1, 1, 1, #2024-01-05#, #2024-01-05#, 30, 30)");
+  // A list with a criterion, so the smart-list repairs keep it.
   Exec("INSERT INTO donor_saved_lists (id, name, [description]) VALUES (1500, 'Mine', Null)");
+  Exec("INSERT INTO donor_saved_lists_filters (parent, setid, includes, [filter], [context]) VALUES (1500, 1, -1, "
+       "'date-entered', 'date-entered:1')");
   Exec("INSERT INTO INTERNAL_roles (roleId, roleName) VALUES (9, 'Custom')");
   Exec("INSERT INTO INTERNAL_rolemap (mapRoleId, mapRightId) VALUES (9, 1)");
   Exec("INSERT INTO INTERNAL_users (userId, fullName, roleId) VALUES (3, 'Ada', 4)");

@@ -77,12 +77,12 @@ class SmartListsTest : public UpgradeTest {
 };
 
 TEST_F(SmartListsTest, Steps17And18BringTheSavedListsToSchema23) {
-  List(1, 0, "Everybody");           // built in, no criteria: kept with the all-dates criterion
+  List(1, 0, "Everybody");           // built in, no criteria: deleted like any other
   List(2, 0, "Old list 2");
   List(3, 0, "Three");               // built in, not renamed
   List(1911, 0, "Gave");
   List(2000, 1, "Organizations");    // two include sets and one exclude set
-  List(2001, 1, "Not these");        // only an exclude set
+  List(2001, 1, "Not these");        // only an exclude set: gets no profile criterion
   List(2002, 0, "Regions");          // only a criterion that goes
   List(2003, 2, "Gifts");            // loses one criterion of two
   List(2004, 4, "Pledges");
@@ -105,21 +105,16 @@ TEST_F(SmartListsTest, Steps17And18BringTheSavedListsToSchema23) {
             (std::vector<std::string>{
                 "3 built in Sievra were updated.", "11 SmartList criteria were examined.",
                 "3 SmartList criteria were deleted.", "6 SmartList criteria were updated.",
-                "1 Sievra were deleted because they had no remaining criteria.",
-                "1 built in Sievra had no remaining criteria and select every donor again.",
-                "The SmartList \"Not these\" lost criteria the upgrade could not carry over and may now select more "
-                "donors.",
-                "The SmartList \"Gifts\" lost criteria the upgrade could not carry over and may now select more donors.",
+                "2 Sievra were deleted because they had no remaining criteria.",
                 "2 Organization Sievra were modified to include profile criteria."}));
   EXPECT_EQ(Rows("SELECT id, name, [type], FKcategory FROM donor_saved_lists ORDER BY id"),
-            (std::vector<std::string>{"1|All Donors|donors|2", "2|All Donors and Affililate Donors|donors|2",
+            (std::vector<std::string>{"2|All Donors and Affililate Donors|donors|2",
                                       "3|Three|donors|2", "1911|Donors Who Gave Last Year|donors|2",
                                       "2000|Organizations|donors|1", "2001|Not these|donors|1",
                                       "2003|Gifts|donations|1", "2004|Pledges|pledges|1"}));
   EXPECT_EQ(Rows("SELECT parent, setid, includes, [filter], [context] FROM donor_saved_lists_filters ORDER BY parent, "
                  "setid, id"),
             (std::vector<std::string>{
-                R"(1|10000|True|date-entered|date-entered:5:DateAdd("yyyy",-30,Date()):DateAdd("s",-1,DateAdd("d",1,DateAdd("yyyy",30,Date()))))",
                 R"(2|10000|True|date-entered|date-entered:5:DateAdd("yyyy",-30,Date()):DateAdd("s",-1,DateAdd("d",1,DateAdd("yyyy",30,Date()))))",
                 "2|10000|True|details-entitytype|details-entitytype:all", "3|1|True|details-group|details-group:12",
                 R"(1911|1|True|date-entered|date-entered:5:Date():DateAdd("s",-1,DateAdd("d",31,Date())))",
@@ -127,7 +122,6 @@ TEST_F(SmartListsTest, Steps17And18BringTheSavedListsToSchema23) {
                 "2000|2|True|details-source|details-source:3", "2000|2|True|details-profile|details-profile:1",
                 "2000|3|False|details-membersince|details-membersince:1",
                 "2001|5|False|details-assignedto|details-assignedto:4",
-                "2001|6|True|details-profile|details-profile:1",
                 "2003|1|True|donation-donor-name-match|donation-donor-name-match:Lee",
                 "2004|1|True|<null>|anything:1", "9999|1|True|group|group:1"}));
   EXPECT_EQ(Rows("SELECT Id, [Value], [Default], [Order], [Visible], reserved FROM donor_saved_lists_categories ORDER BY Id"),
@@ -136,7 +130,7 @@ TEST_F(SmartListsTest, Steps17And18BringTheSavedListsToSchema23) {
                 "'smartlistcategories'"),
             "SmartList Categories|donor_saved_lists_categories|True|1|UPDATE donor_saved_lists SET FKcategory = ## "
             "WHERE FKcategory=%%");
-  EXPECT_EQ(One("SELECT COUNT(settingsXML) FROM donor_saved_lists"), "8");
+  EXPECT_EQ(One("SELECT COUNT(settingsXML) FROM donor_saved_lists"), "7");
 }
 
 }  // namespace
