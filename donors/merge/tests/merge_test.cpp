@@ -544,6 +544,58 @@ TEST_F(MergeTest, APledgesScheduleAndSumsComeFromItsInstallments) {
   }
 }
 
+// A pledge payment's letter carries its whole pledge: an overpaid pledge stays unfulfilled with a
+// negative balance, an installment expected at 0 but paid counts as paid only, and the next
+// installment is the first unpaid one in schedule order, an undated one first (its keys then stay
+// empty). In a consolidated letter only the donor's first row brings pledge figures.
+TEST_F(MergeTest, APledgePaymentsLetterCarriesItsPledgesFigures) {
+  const std::int32_t over = Gift(bob, true, false, campaign, "Over");
+  const std::int32_t overPaid = Payment(over, "100", Date("2024-06-01"), "150", Date("2024-06-02"), "150");
+  const std::int32_t zero = Gift(bob, true, false, campaign, "Zero");
+  const std::int32_t zeroPaid = Payment(zero, "0", Date("2024-06-01"), "20", Date("2024-06-02"), "20");
+  const std::int32_t open = Gift(bob, true, false, campaign, "Open");
+  const std::int32_t openPaid = Payment(open, "50", Date("2024-08-01"), "50", Date("2024-08-01"), "50");
+  const std::int32_t openLater = Payment(open, "50", Date("2024-09-01"), "NULL", "NULL", "NULL");
+  const std::int32_t openUndated = Payment(open, "NULL", "NULL", "NULL", "NULL", "NULL");
+  auto job = Job(2, 0, {overPaid, zeroPaid, openPaid, bobPayment});
+  job->Prepare(Variant(false));
+  ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+  const struct {
+    std::int32_t payment;
+    std::map<std::string, std::string> keys;
+  } cases[] = {
+      {overPaid,
+       {{"PledgeTotal", "100"}, {"PledgeActual", "150"}, {"PledgeBalance", "-50"}, {"expectedPayments", "1"},
+        {"actualPayments", "1"}, {"outstandingPayments", "0"}, {"pledgetypedescription", "Unfulfilled Pledge"}}},
+      {zeroPaid,
+       {{"PledgeTotal", "0"}, {"PledgeActual", "20"}, {"PledgeBalance", "-20"}, {"expectedPayments", "0"},
+        {"actualPayments", "1"}, {"outstandingPayments", "-1"}, {"pledgetypedescription", "Unfulfilled Pledge"}}},
+      {openPaid,
+       {{"PledgeTotal", "100"}, {"PledgeActual", "50"}, {"PledgeBalance", "50"}, {"expectedPayments", "2"},
+        {"actualPayments", "1"}, {"outstandingPayments", "1"}, {"nextPaymentDue", ""}, {"nextPaymentAmount", ""},
+        {"PledgeFund", "General"}, {"pledgetypedescription", "Unfulfilled Pledge"}}},
+      {bobPayment, {{"PledgeTotal", ""}, {"PledgeBalance", ""}, {"PledgeFund", ""}, {"pledgetypedescription", ""}}},
+  };
+  for (const auto& c : cases)
+    for (const auto& [key, value] : c.keys) EXPECT_EQ(Item(*job, c.payment).Info(Variant(key)), value) << c.payment << " " << key;
+  EXPECT_EQ(job->outputCount, 4);
+  // The schedule lists an installment without an expected date first, as the date order puts it.
+  EXPECT_EQ(Item(*job, openPaid).Info(Variant("PledgePaymentTable")),
+            std::to_string(openUndated) + "::::::General::Spring::::::::::##" + std::to_string(openPaid) +
+                "::8/1/2024::50::General::Spring::Check::50::8/1/2024::50::##" + std::to_string(openLater) +
+                "::::::General::Spring::::50::9/1/2024::::");
+
+  // Bob's first gift is a plain one: his consolidated letter has no pledge figures.
+  auto consolidated = Job(2, 2, {bobPayment, openPaid});
+  consolidated->Prepare(Variant(false));
+  ASSERT_TRUE(consolidated->Prepared()) << app->shell->lastErrorMessage;
+  benivo::ListItem& letter = Item(*consolidated, bobPayment);
+  EXPECT_TRUE(letter.Visible());
+  EXPECT_EQ(letter.Info(Variant("DonationTotal")), "100");
+  for (const char* key : {"PledgeTotal", "PledgeActual", "PledgeBalance", "pledgetypedescription", "PledgePaymentTable"})
+    EXPECT_EQ(letter.Info(Variant(key)), "") << key;
+}
+
 // A payment's splits in their order give its stamp: on the embedded database an undated split
 // sets it back to zeros and a dated one replaces zeros or a later stamp; on the server the first
 // split's alone counts. A split whose fund is gone is not among the payment's transactions.
