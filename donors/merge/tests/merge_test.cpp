@@ -764,6 +764,33 @@ TEST_F(MergeTest, AModuleContributesAColumnAndAFieldLookup) {
   EXPECT_NE(lookup.find(">40<"), std::string::npos) << lookup;
 }
 
+// A module's table field is filled only for a quick mail or a template that names it (in any
+// case); otherwise the item's value of that key is left as it was.
+TEST_F(MergeTest, AModulesTableFieldIsFilledOnlyWhereTheLetterUsesIt) {
+  loader->onMailingData = [&] {
+    com::Call(com::Get(Variant(sdk->mailings), "Info"), "AddFieldLookup", std::string("SplitRows"),
+              std::string("SELECT Amount FROM donor_gifts_payments_transactions WHERE FKPayment = <<PaymentId>>"),
+              std::string("<header/>"), std::string("2"));
+  };
+  const struct {
+    bool quickMail;
+    const char* content;
+    bool filled;
+  } cases[] = {{false, "", false}, {false, "Dear {donor}, {OtherRows}", false}, {false, "Your gifts: {splitrows}", true},
+               {true, "", true}};
+  for (const auto& c : cases) {
+    auto job = Job(2, 0, {payment});
+    job->isQuickMail = c.quickMail;
+    job->Template()->content = c.content;
+    Item(*job, payment).SetInfo(Variant("SplitRows"), Variant("earlier"));
+    job->Prepare(Variant(false));
+    ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+    const std::string value = Item(*job, payment).Info(Variant("SplitRows"));
+    if (c.filled) EXPECT_EQ(value.rfind("<table><header/><rows><row>", 0), 0u) << c.content << " " << value;
+    else EXPECT_EQ(value, "earlier") << c.content;
+  }
+}
+
 // A module's join that yields a row per split gives the payment's item two rows: both are
 // traced and counted, the later row's values replace the earlier's, and a column the later row
 // has no value in keeps the earlier row's (the 60 split's fund; the 40 split's row has none).
