@@ -870,14 +870,16 @@ TEST_F(MergeTest, CustomFieldsOfDonorAndGiftReachTheItemsByTheirKeys) {
 TEST_F(MergeTest, AnHonorariumMailingListsTheHonorariumsGiftsOnEveryItem) {
   const std::int32_t honorarium = Insert("donor_list_honorariums", "[value], title", "'Grace', 'In honour of Grace'");
   Sql("UPDATE donor_gifts SET FKhonorarium = " + std::to_string(honorarium) + " WHERE Id = " + std::to_string(bobGift));
+  // Bob's payment is dated 4/1/2024 (45383); an unset date (0) bounds nothing.
   const struct {
-    double from;
+    double from, to;
     std::size_t rows;
-  } cases[] = {{0, 1}, {45384.0 /* 4/2/2024, after the payment */, 0}};
+  } cases[] = {{0, 0, 1}, {45384.0, 0, 0}, {0, 45382.0, 0}, {0, 45383.0, 1}, {45383.0, 45383.0, 1}, {45380.0, 45382.0, 0}};
   for (const auto& c : cases) {
     auto job = Job(-1, 0, {ada, bob});
     job->sourceType = 6, job->sourceId = honorarium, job->name = "Grace's friends";
     job->selectionFromDate = com::Date{c.from};
+    job->selectionToDate = com::Date{c.to};
     job->Prepare(Variant(false));
     ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
     for (std::int32_t donor : {ada, bob}) {
