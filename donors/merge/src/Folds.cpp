@@ -662,10 +662,11 @@ void RowWriter::Flush() {
   const Pledge* pledge = group_.pledgeGift ? &pledges_.at(group_.gift) : nullptr;
   for (std::size_t i = 0; i < keys_.size(); ++i) {
     const MergeKey& k = *keys_[i];
-    if (k.block == Block::Pledge && !pledge) continue;
     if (k.rule == Rule::SoftCredit && contentType_ != 5) continue;
     std::string value = group_.values[i];
-    if (k.rule == Rule::Computed) {
+    // A letter about a gift that pays no pledge has every pledge key, as the empty text.
+    if (k.block == Block::Pledge && !pledge) value.clear();
+    else if (k.rule == Rule::Computed) {
       const std::string key = Lower(k.key);
       if (k.block == Block::Pledge) value = pledge->Value(k.key);
       else if (kind_ == Kind::Pledges && key != "paymenttable") value = group_.pledge.Value(k.key);

@@ -547,7 +547,8 @@ TEST_F(MergeTest, APledgesScheduleAndSumsComeFromItsInstallments) {
 // A pledge payment's letter carries its whole pledge: an overpaid pledge stays unfulfilled with a
 // negative balance, an installment expected at 0 but paid counts as paid only, and the next
 // installment is the first unpaid one in schedule order, an undated one first (its keys then stay
-// empty). In a consolidated letter only the donor's first row brings pledge figures.
+// empty). A letter about a plain gift has every pledge key empty, whatever it held before; in a
+// consolidated letter only the donor's first row brings pledge figures.
 TEST_F(MergeTest, APledgePaymentsLetterCarriesItsPledgesFigures) {
   const std::int32_t over = Gift(bob, true, false, campaign, "Over");
   const std::int32_t overPaid = Payment(over, "100", Date("2024-06-01"), "150", Date("2024-06-02"), "150");
@@ -558,6 +559,9 @@ TEST_F(MergeTest, APledgePaymentsLetterCarriesItsPledgesFigures) {
   const std::int32_t openLater = Payment(open, "50", Date("2024-09-01"), "NULL", "NULL", "NULL");
   const std::int32_t openUndated = Payment(open, "NULL", "NULL", "NULL", "NULL", "NULL");
   auto job = Job(2, 0, {overPaid, zeroPaid, openPaid, bobPayment});
+  // A value left by an earlier preparation, when Bob's gift was thought a pledge.
+  for (const char* key : {"PledgeTotal", "PledgeBalance", "PledgeFund", "pledgetypedescription"})
+    Item(*job, bobPayment).SetInfo(Variant(key), Variant("earlier"));
   job->Prepare(Variant(false));
   ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
   const struct {
@@ -587,6 +591,7 @@ TEST_F(MergeTest, APledgePaymentsLetterCarriesItsPledgesFigures) {
 
   // Bob's first gift is a plain one: his consolidated letter has no pledge figures.
   auto consolidated = Job(2, 2, {bobPayment, openPaid});
+  Item(*consolidated, bobPayment).SetInfo(Variant("PledgePaymentTable"), Variant("earlier"));
   consolidated->Prepare(Variant(false));
   ASSERT_TRUE(consolidated->Prepared()) << app->shell->lastErrorMessage;
   benivo::ListItem& letter = Item(*consolidated, bobPayment);
