@@ -769,6 +769,57 @@ TEST_F(MergeTest, AModuleContributesAColumnAndAFieldLookup) {
   EXPECT_NE(lookup.find(">40<"), std::string::npos) << lookup;
 }
 
+// A consolidated donor's letter is the item of the first payment by date, then by id, an undated
+// payment first: its single values are that payment's, the table and totals all the payments'.
+TEST_F(MergeTest, AConsolidatedLetterIsTheDonorsFirstPaymentsItem) {
+  const std::int32_t cy = InsertDonor({{"display", "'Cy Young'"}, {"profile", "0"}, {"entitytype", "0"}});
+  const std::int32_t cyGift = Gift(cy, false, false, campaign, "");
+  const std::int32_t first = Payment(cyGift, "10", Date("2024-03-01"), "10", Date("2024-03-01"), "10");
+  const std::int32_t second = Payment(cyGift, "20", Date("2024-03-01"), "20", Date("2024-03-01"), "5");
+  const std::int32_t third = Payment(cyGift, "30", Date("2024-05-01"), "30", Date("2024-05-01"), "30");
+  const std::int32_t di = InsertDonor({{"display", "'Di Lane'"}, {"profile", "0"}, {"entitytype", "0"}});
+  const std::int32_t diGift = Gift(di, false, false, campaign, "");
+  const std::int32_t dated = Payment(diGift, "7", Date("2024-01-01"), "7", Date("2024-01-01"), "7");
+  const std::int32_t undated = Payment(diGift, "5", Date("2024-02-01"), "NULL", "NULL", "NULL");
+  auto job = Job(2, 2, {third, dated, second, undated, first});
+  job->Prepare(Variant(false));
+  ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+  auto rowIds = [](const std::string& table) {
+    std::vector<std::string> ids;
+    for (std::size_t at = 0; at < table.size();) {
+      ids.push_back(table.substr(at, table.find("::", at) - at));
+      const std::size_t next = table.find("##", at);
+      at = next == std::string::npos ? table.size() : next + 2;
+    }
+    return ids;
+  };
+  auto id = [](std::int32_t n) { return std::to_string(n); };
+  const struct {
+    std::int32_t letter;
+    std::vector<std::int32_t> hidden;
+    std::vector<std::string> rows;
+    std::map<std::string, std::string> keys;
+  } cases[] = {
+      {first,
+       {second, third},
+       {id(first), id(second), id(third)},
+       {{"paymentid", id(first)}, {"actualAmount", "10"}, {"DonationTotal", "60"}, {"DonationReceiptedTotal", "45"},
+        {"DonationNonReceiptedTotal", "15"}, {"nonreceiptedAmount", "0"}}},
+      {undated,
+       {dated},
+       {id(undated), id(dated)},
+       {{"paymentid", id(undated)}, {"actualDate", ""}, {"actualDateCYMD", "00000000"}, {"DonationTotal", "7"}}},
+  };
+  for (const auto& c : cases) {
+    benivo::ListItem& letter = Item(*job, c.letter);
+    EXPECT_TRUE(letter.Visible()) << c.letter;
+    EXPECT_EQ(rowIds(letter.Info(Variant("PaymentTable"))), c.rows) << c.letter;
+    for (const auto& [key, value] : c.keys) EXPECT_EQ(letter.Info(Variant(key)), value) << c.letter << " " << key;
+    for (std::int32_t other : c.hidden) EXPECT_FALSE(Item(*job, other).Visible()) << other;
+  }
+  EXPECT_EQ(job->outputCount, 2);
+}
+
 // A module's table field is filled only for a quick mail or a template that names it (in any
 // case); otherwise the item's value of that key is left as it was.
 TEST_F(MergeTest, AModulesTableFieldIsFilledOnlyWhereTheLetterUsesIt) {
