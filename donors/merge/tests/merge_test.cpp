@@ -544,6 +544,23 @@ TEST_F(MergeTest, APledgesScheduleAndSumsComeFromItsInstallments) {
   }
 }
 
+// A pledge's letter takes its single values from the first installment by expected date: unpaid,
+// it gives no date digits even when a later one is paid. A pledge's letter has no receipt status.
+TEST_F(MergeTest, APledgesLetterTakesItsFirstInstallmentByExpectedDate) {
+  const std::int32_t late = Gift(bob, true, false, campaign, "Late");
+  Payment(late, "40", Date("2024-07-01"), "40", Date("2024-07-02"), "40");
+  Payment(late, "60", Date("2024-06-01"), "NULL", "NULL", "NULL");
+  auto job = Job(4, 0, {late});
+  job->Prepare(Variant(false));
+  ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+  benivo::ListItem& letter = Item(*job, late);
+  const std::pair<const char*, const char*> cases[] = {
+      {"actualDateCYMD", "00000000"}, {"ExpectedDate", "6/1/2024"}, {"expectedDate", "6/1/2024"},
+      {"ExpectedAmount", "60"},       {"actualPayments", "1"},      {"nextPaymentDue", "6/1/2024"},
+      {"receiptstatus", ""}};
+  for (const auto& [key, value] : cases) EXPECT_EQ(letter.Info(Variant(key)), value) << key;
+}
+
 // A pledge payment's letter carries its whole pledge: an overpaid pledge stays unfulfilled with a
 // negative balance, an installment expected at 0 but paid counts as paid only, and the next
 // installment is the first unpaid one in schedule order, an undated one first (its keys then stay
