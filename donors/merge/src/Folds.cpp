@@ -505,12 +505,12 @@ std::string RowWriter::PaymentRow(ado::RowReader& r) {
   return row;
 }
 
-std::string RowWriter::ModuleValue(ado::RowReader& r, const ModuleParts::Field& field) {
+std::optional<std::string> RowWriter::ModuleValue(ado::RowReader& r, const ModuleParts::Field& field) {
   if (field.type == 1) return ValueText(columns_.Value(r, field.dataField));
-  if (field.type != 2) return {};
+  if (field.type != 2) return std::nullopt;
   std::string id = field.id;
   for (char& ch : id) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  if (!job_.isQuickMail && templateText_.find(id) == std::string::npos) return {};
+  if (!job_.isQuickMail && templateText_.find(id) == std::string::npos) return std::nullopt;
   // The placeholders <<column>> stand for the row's values, each as an SQL literal.
   std::string sql;
   for (std::size_t a = 0; a < field.dataField.size();) {
@@ -563,7 +563,7 @@ void RowWriter::Add(ado::RowReader& r, benivo::ListItems& items) {
     CountRow();
     com::CallId(shell_, traceId_, std::string("MAILING"), moduleTrace_);
     for (std::size_t i = 0; i < modules_.fields.size(); ++i)
-      if (std::string value = ModuleValue(r, modules_.fields[i]); !value.empty()) group_.moduleValues[i].second = std::move(value);
+      if (auto value = ModuleValue(r, modules_.fields[i]); value && !value->empty()) group_.moduleValues[i].second = std::move(value);
     return;
   }
   if (!group_.open) {
@@ -662,10 +662,11 @@ void RowWriter::Flush() {
   const Pledge* pledge = group_.pledgeGift ? &pledges_.at(group_.gift) : nullptr;
   for (std::size_t i = 0; i < keys_.size(); ++i) {
     const MergeKey& k = *keys_[i];
-    if (k.block == Block::Pledge && !pledge) continue;
     if (k.rule == Rule::SoftCredit && contentType_ != 5) continue;
     std::string value = group_.values[i];
-    if (k.rule == Rule::Computed) {
+    // A letter about a gift that pays no pledge has every pledge key, as the empty text.
+    if (k.block == Block::Pledge && !pledge) value.clear();
+    else if (k.rule == Rule::Computed) {
       const std::string key = Lower(k.key);
       if (k.block == Block::Pledge) value = pledge->Value(k.key);
       else if (kind_ == Kind::Pledges && key != "paymenttable") value = group_.pledge.Value(k.key);
@@ -689,7 +690,7 @@ void RowWriter::Flush() {
     item.PutInfoQuiet(key, value);
   }
   for (const auto& [id, value] : group_.moduleValues)
-    if (!(again && value.empty())) item.PutInfoQuiet(id, value);
+    if (value && !(again && value->empty())) item.PutInfoQuiet(id, *value);
 }
 
 void RowWriter::Finish() { Flush(); }

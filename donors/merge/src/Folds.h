@@ -171,7 +171,9 @@ class RowWriter {
   // A merge row begins: traced, counted (its overflow fails the run).
   void CountRow();
   std::string PaymentRow(ado::RowReader& rows);
-  std::string ModuleValue(ado::RowReader& rows, const ModuleParts::Field& field);
+  // Nothing when the mapping does not fill its field for this mailing (a table the template does
+  // not use, a field type without a filling).
+  std::optional<std::string> ModuleValue(ado::RowReader& rows, const ModuleParts::Field& field);
   void Flush();
 
   Kind kind_;
@@ -207,7 +209,7 @@ class RowWriter {
     com::Variant receiptDate;
     benivo::ListItem* item = nullptr;
     std::vector<std::string> values;  // by key position; the first row's values
-    std::vector<std::pair<std::string, std::string>> moduleValues;
+    std::vector<std::pair<std::string, std::optional<std::string>>> moduleValues;
     std::string paymentTable, transactions;
     com::Currency total{}, receipted{}, credits{};
     bool pledgeGift = false;

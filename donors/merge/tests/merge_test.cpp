@@ -544,6 +544,80 @@ TEST_F(MergeTest, APledgesScheduleAndSumsComeFromItsInstallments) {
   }
 }
 
+// A pledge's letter takes its single values from the first installment by expected date: unpaid,
+// it gives no date digits even when a later one is paid. A pledge's letter has no receipt status.
+TEST_F(MergeTest, APledgesLetterTakesItsFirstInstallmentByExpectedDate) {
+  const std::int32_t late = Gift(bob, true, false, campaign, "Late");
+  Payment(late, "40", Date("2024-07-01"), "40", Date("2024-07-02"), "40");
+  Payment(late, "60", Date("2024-06-01"), "NULL", "NULL", "NULL");
+  auto job = Job(4, 0, {late});
+  job->Prepare(Variant(false));
+  ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+  benivo::ListItem& letter = Item(*job, late);
+  const std::pair<const char*, const char*> cases[] = {
+      {"actualDateCYMD", "00000000"}, {"ExpectedDate", "6/1/2024"}, {"expectedDate", "6/1/2024"},
+      {"ExpectedAmount", "60"},       {"actualPayments", "1"},      {"nextPaymentDue", "6/1/2024"},
+      {"receiptstatus", ""}};
+  for (const auto& [key, value] : cases) EXPECT_EQ(letter.Info(Variant(key)), value) << key;
+}
+
+// A pledge payment's letter carries its whole pledge: an overpaid pledge stays unfulfilled with a
+// negative balance, an installment expected at 0 but paid counts as paid only, and the next
+// installment is the first unpaid one in schedule order, an undated one first (its keys then stay
+// empty). A letter about a plain gift has every pledge key empty, whatever it held before; in a
+// consolidated letter only the donor's first row brings pledge figures.
+TEST_F(MergeTest, APledgePaymentsLetterCarriesItsPledgesFigures) {
+  const std::int32_t over = Gift(bob, true, false, campaign, "Over");
+  const std::int32_t overPaid = Payment(over, "100", Date("2024-06-01"), "150", Date("2024-06-02"), "150");
+  const std::int32_t zero = Gift(bob, true, false, campaign, "Zero");
+  const std::int32_t zeroPaid = Payment(zero, "0", Date("2024-06-01"), "20", Date("2024-06-02"), "20");
+  const std::int32_t open = Gift(bob, true, false, campaign, "Open");
+  const std::int32_t openPaid = Payment(open, "50", Date("2024-08-01"), "50", Date("2024-08-01"), "50");
+  const std::int32_t openLater = Payment(open, "50", Date("2024-09-01"), "NULL", "NULL", "NULL");
+  const std::int32_t openUndated = Payment(open, "NULL", "NULL", "NULL", "NULL", "NULL");
+  auto job = Job(2, 0, {overPaid, zeroPaid, openPaid, bobPayment});
+  // A value left by an earlier preparation, when Bob's gift was thought a pledge.
+  for (const char* key : {"PledgeTotal", "PledgeBalance", "PledgeFund", "pledgetypedescription"})
+    Item(*job, bobPayment).SetInfo(Variant(key), Variant("earlier"));
+  job->Prepare(Variant(false));
+  ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+  const struct {
+    std::int32_t payment;
+    std::map<std::string, std::string> keys;
+  } cases[] = {
+      {overPaid,
+       {{"PledgeTotal", "100"}, {"PledgeActual", "150"}, {"PledgeBalance", "-50"}, {"expectedPayments", "1"},
+        {"actualPayments", "1"}, {"outstandingPayments", "0"}, {"pledgetypedescription", "Unfulfilled Pledge"}}},
+      {zeroPaid,
+       {{"PledgeTotal", "0"}, {"PledgeActual", "20"}, {"PledgeBalance", "-20"}, {"expectedPayments", "0"},
+        {"actualPayments", "1"}, {"outstandingPayments", "-1"}, {"pledgetypedescription", "Unfulfilled Pledge"}}},
+      {openPaid,
+       {{"PledgeTotal", "100"}, {"PledgeActual", "50"}, {"PledgeBalance", "50"}, {"expectedPayments", "2"},
+        {"actualPayments", "1"}, {"outstandingPayments", "1"}, {"nextPaymentDue", ""}, {"nextPaymentAmount", ""},
+        {"PledgeFund", "General"}, {"pledgetypedescription", "Unfulfilled Pledge"}}},
+      {bobPayment, {{"PledgeTotal", ""}, {"PledgeBalance", ""}, {"PledgeFund", ""}, {"pledgetypedescription", ""}}},
+  };
+  for (const auto& c : cases)
+    for (const auto& [key, value] : c.keys) EXPECT_EQ(Item(*job, c.payment).Info(Variant(key)), value) << c.payment << " " << key;
+  EXPECT_EQ(job->outputCount, 4);
+  // The schedule lists an installment without an expected date first, as the date order puts it.
+  EXPECT_EQ(Item(*job, openPaid).Info(Variant("PledgePaymentTable")),
+            std::to_string(openUndated) + "::::::General::Spring::::::::::##" + std::to_string(openPaid) +
+                "::8/1/2024::50::General::Spring::Check::50::8/1/2024::50::##" + std::to_string(openLater) +
+                "::::::General::Spring::::50::9/1/2024::::");
+
+  // Bob's first gift is a plain one: his consolidated letter has no pledge figures.
+  auto consolidated = Job(2, 2, {bobPayment, openPaid});
+  Item(*consolidated, bobPayment).SetInfo(Variant("PledgePaymentTable"), Variant("earlier"));
+  consolidated->Prepare(Variant(false));
+  ASSERT_TRUE(consolidated->Prepared()) << app->shell->lastErrorMessage;
+  benivo::ListItem& letter = Item(*consolidated, bobPayment);
+  EXPECT_TRUE(letter.Visible());
+  EXPECT_EQ(letter.Info(Variant("DonationTotal")), "100");
+  for (const char* key : {"PledgeTotal", "PledgeActual", "PledgeBalance", "pledgetypedescription", "PledgePaymentTable"})
+    EXPECT_EQ(letter.Info(Variant(key)), "") << key;
+}
+
 // A payment's splits in their order give its stamp: on the embedded database an undated split
 // sets it back to zeros and a dated one replaces zeros or a later stamp; on the server the first
 // split's alone counts. A split whose fund is gone is not among the payment's transactions.
@@ -712,6 +786,84 @@ TEST_F(MergeTest, AModuleContributesAColumnAndAFieldLookup) {
   EXPECT_NE(lookup.find(">40<"), std::string::npos) << lookup;
 }
 
+// A consolidated donor's letter is the item of the first payment by date, then by id, an undated
+// payment first: its single values are that payment's, the table and totals all the payments'.
+TEST_F(MergeTest, AConsolidatedLetterIsTheDonorsFirstPaymentsItem) {
+  const std::int32_t cy = InsertDonor({{"display", "'Cy Young'"}, {"profile", "0"}, {"entitytype", "0"}});
+  const std::int32_t cyGift = Gift(cy, false, false, campaign, "");
+  const std::int32_t first = Payment(cyGift, "10", Date("2024-03-01"), "10", Date("2024-03-01"), "10");
+  const std::int32_t second = Payment(cyGift, "20", Date("2024-03-01"), "20", Date("2024-03-01"), "5");
+  const std::int32_t third = Payment(cyGift, "30", Date("2024-05-01"), "30", Date("2024-05-01"), "30");
+  const std::int32_t di = InsertDonor({{"display", "'Di Lane'"}, {"profile", "0"}, {"entitytype", "0"}});
+  const std::int32_t diGift = Gift(di, false, false, campaign, "");
+  const std::int32_t dated = Payment(diGift, "7", Date("2024-01-01"), "7", Date("2024-01-01"), "7");
+  const std::int32_t undated = Payment(diGift, "5", Date("2024-02-01"), "NULL", "NULL", "NULL");
+  auto job = Job(2, 2, {third, dated, second, undated, first});
+  job->Prepare(Variant(false));
+  ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+  auto rowIds = [](const std::string& table) {
+    std::vector<std::string> ids;
+    for (std::size_t at = 0; at < table.size();) {
+      ids.push_back(table.substr(at, table.find("::", at) - at));
+      const std::size_t next = table.find("##", at);
+      at = next == std::string::npos ? table.size() : next + 2;
+    }
+    return ids;
+  };
+  auto id = [](std::int32_t n) { return std::to_string(n); };
+  const struct {
+    std::int32_t letter;
+    std::vector<std::int32_t> hidden;
+    std::vector<std::string> rows;
+    std::map<std::string, std::string> keys;
+  } cases[] = {
+      {first,
+       {second, third},
+       {id(first), id(second), id(third)},
+       {{"paymentid", id(first)}, {"actualAmount", "10"}, {"DonationTotal", "60"}, {"DonationReceiptedTotal", "45"},
+        {"DonationNonReceiptedTotal", "15"}, {"nonreceiptedAmount", "0"}}},
+      {undated,
+       {dated},
+       {id(undated), id(dated)},
+       {{"paymentid", id(undated)}, {"actualDate", ""}, {"actualDateCYMD", "00000000"}, {"DonationTotal", "7"}}},
+  };
+  for (const auto& c : cases) {
+    benivo::ListItem& letter = Item(*job, c.letter);
+    EXPECT_TRUE(letter.Visible()) << c.letter;
+    EXPECT_EQ(rowIds(letter.Info(Variant("PaymentTable"))), c.rows) << c.letter;
+    for (const auto& [key, value] : c.keys) EXPECT_EQ(letter.Info(Variant(key)), value) << c.letter << " " << key;
+    for (std::int32_t other : c.hidden) EXPECT_FALSE(Item(*job, other).Visible()) << other;
+  }
+  EXPECT_EQ(job->outputCount, 2);
+}
+
+// A module's table field is filled only for a quick mail or a template that names it (in any
+// case); otherwise the item's value of that key is left as it was.
+TEST_F(MergeTest, AModulesTableFieldIsFilledOnlyWhereTheLetterUsesIt) {
+  loader->onMailingData = [&] {
+    com::Call(com::Get(Variant(sdk->mailings), "Info"), "AddFieldLookup", std::string("SplitRows"),
+              std::string("SELECT Amount FROM donor_gifts_payments_transactions WHERE FKPayment = <<PaymentId>>"),
+              std::string("<header/>"), std::string("2"));
+  };
+  const struct {
+    bool quickMail;
+    const char* content;
+    bool filled;
+  } cases[] = {{false, "", false}, {false, "Dear {donor}, {OtherRows}", false}, {false, "Your gifts: {splitrows}", true},
+               {true, "", true}};
+  for (const auto& c : cases) {
+    auto job = Job(2, 0, {payment});
+    job->isQuickMail = c.quickMail;
+    job->Template()->content = c.content;
+    Item(*job, payment).SetInfo(Variant("SplitRows"), Variant("earlier"));
+    job->Prepare(Variant(false));
+    ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+    const std::string value = Item(*job, payment).Info(Variant("SplitRows"));
+    if (c.filled) EXPECT_EQ(value.rfind("<table><header/><rows><row>", 0), 0u) << c.content << " " << value;
+    else EXPECT_EQ(value, "earlier") << c.content;
+  }
+}
+
 // A module's join that yields a row per split gives the payment's item two rows: both are
 // traced and counted, the later row's values replace the earlier's, and a column the later row
 // has no value in keeps the earlier row's (the 60 split's fund; the 40 split's row has none).
@@ -791,14 +943,16 @@ TEST_F(MergeTest, CustomFieldsOfDonorAndGiftReachTheItemsByTheirKeys) {
 TEST_F(MergeTest, AnHonorariumMailingListsTheHonorariumsGiftsOnEveryItem) {
   const std::int32_t honorarium = Insert("donor_list_honorariums", "[value], title", "'Grace', 'In honour of Grace'");
   Sql("UPDATE donor_gifts SET FKhonorarium = " + std::to_string(honorarium) + " WHERE Id = " + std::to_string(bobGift));
+  // Bob's payment is dated 4/1/2024 (45383); an unset date (0) bounds nothing.
   const struct {
-    double from;
+    double from, to;
     std::size_t rows;
-  } cases[] = {{0, 1}, {45384.0 /* 4/2/2024, after the payment */, 0}};
+  } cases[] = {{0, 0, 1}, {45384.0, 0, 0}, {0, 45382.0, 0}, {0, 45383.0, 1}, {45383.0, 45383.0, 1}, {45380.0, 45382.0, 0}};
   for (const auto& c : cases) {
     auto job = Job(-1, 0, {ada, bob});
     job->sourceType = 6, job->sourceId = honorarium, job->name = "Grace's friends";
     job->selectionFromDate = com::Date{c.from};
+    job->selectionToDate = com::Date{c.to};
     job->Prepare(Variant(false));
     ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
     for (std::int32_t donor : {ada, bob}) {
