@@ -710,6 +710,69 @@ TEST_F(PurchasingTest, ABillPaymentIsWrittenByItsMethodAndQueriedForBothKinds) {
   EXPECT_EQ(ErrorOf([&] { reader.Item(com::Variant(1))->SetRefNumber("7"); }), 0x800403EAu);
 }
 
+TEST_F(PurchasingTest, ABillPaymentIsDeletedAsItsKindAndOneNeitherPassFindsIsRefusedUnsent) {
+  auto payments = com::MakeObject<BillPayments>();
+  struct Case {
+    const char* what;
+    std::vector<std::string> replies;
+    const char* type;  // the delete's type; null: refused before it is sent
+  };
+  const std::string card = Rs("BillPaymentCreditCardQueryRs",
+                              "<BillPaymentCreditCardRet><TxnID>P9</TxnID></BillPaymentCreditCardRet>");
+  const std::string deleted = Rs("TxnDelRs", "<TxnDelType>BillPaymentCreditCard</TxnDelType><TxnID>P9</TxnID>");
+  const Case cases[] = {
+      {"a card payment found by the second pass", {NoMatch("BillPaymentCheckQueryRs"), card, deleted},
+       "BillPaymentCreditCard"},
+      {"the same payment, now held: no query", {deleted}, "BillPaymentCreditCard"},
+      {"a payment neither pass finds", {NoMatch("BillPaymentCheckQueryRs"), NoMatch("BillPaymentCreditCardQueryRs")},
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    processor->replies.assign(c.replies.begin(), c.replies.end());
+    processor->sent.clear();
+    const char* id = c.type ? "P9" : "P0";
+    if (c.type) {
+      EXPECT_EQ(payments->Delete(id, false), 0) << c.what;
+      EXPECT_EQ(Sent(processor->sent.back(), "TxnDelType"), c.type) << c.what;
+    } else {
+      try {
+        payments->Delete(id);
+        ADD_FAILURE() << c.what << ": not refused";
+      } catch (const com::ComError& e) {
+        EXPECT_EQ(std::make_tuple(static_cast<std::uint32_t>(e.number()), e.source(), e.description()),
+                  std::make_tuple(0x80040407u, std::string("BillPayment"),
+                                  std::string("An invalid list or txn ID was passed.")))
+            << c.what;
+      }
+      for (const auto& message : processor->sent) EXPECT_EQ(message.find("<TxnDelRq"), std::string::npos) << c.what;
+    }
+    EXPECT_EQ(processor->sent.size(), c.replies.size()) << c.what;
+    EXPECT_EQ(payments->Count(), 1) << c.what;  // kept: bRemove was False
+  }
+}
+
+TEST_F(PurchasingTest, AFullBillPaymentCommitNumbersEveryPaymentAndKeysTheAddedOneByItsTxnId) {
+  BillPayments& payments = *Master<BillPayments>("BillPayments");
+  processor->replies = {Rs("BillPaymentCheckQueryRs", "<BillPaymentCheckRet><TxnID>P1</TxnID></BillPaymentCheckRet>"),
+                        Rs("BillPaymentCreditCardQueryRs",
+                           "<BillPaymentCreditCardRet><TxnID>P2</TxnID></BillPaymentCreditCardRet>")};
+  ASSERT_EQ(payments.GetAll(), 2);
+  processor->replies = {Rs("EntityQueryRs", "<VendorRet><FullName>Acme</FullName><Name>Acme</Name></VendorRet>")};
+  auto added = payments.Add("Acme", {}, Day(2006, 3, 1), "AP", "Rent", "", false, "", qbBillPaymentMethodCheck, "5");
+  added->AppliedToTxns()->Add("B1", Money(10));
+  processor->replies = {Reply("<BillPaymentCheckAddRs requestID=\"3\" statusCode=\"0\" statusSeverity=\"Info\" "
+                              "statusMessage=\"Status OK\"><BillPaymentCheckRet><TxnID>P3</TxnID>"
+                              "</BillPaymentCheckRet></BillPaymentCheckAddRs>")};
+  processor->sent.clear();
+  EXPECT_EQ(payments.Commit(), 0);
+  ASSERT_EQ(processor->sent.size(), 1u);
+  EXPECT_NE(processor->sent[0].find("<BillPaymentCheckAddRq requestID = \"3\">"), std::string::npos);
+  EXPECT_EQ(added->ObjectState(), qoObjectStateClean);
+  std::vector<std::string> keys;
+  for (int at = 1; at <= payments.Count(); ++at) keys.push_back(payments.Item(com::Variant(at))->CollectionKey());
+  EXPECT_EQ(keys, (std::vector<std::string>{"1", "2", "P3"}));
+}
+
 TEST(PurchasingCollectionsTest, EachCollectionAnswersExactlyItsOwnMembers) {
   const std::string common = "IncludeDataExtensions Errors ItemExists Item Count NewEnum Remove Clear Add Delete "
                              "GetByDateMacro GetByDateSpan GetByEntity GetByAccount GetAll GetByTxnID "
