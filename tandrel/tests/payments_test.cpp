@@ -111,6 +111,75 @@ TEST_F(PaymentsTest, DepositLinesAnswerTheirMembersByName) {
   EXPECT_EQ(ErrorOf([&] { fresh->SetMemo("again"); }), 0x800403EAu);  // read: Clean
 }
 
+// A deposit line's add body: a payment line names only the payment, a new line its fields with
+// empty texts written and empty references and a zero amount left out.
+TEST_F(PaymentsTest, ADepositLineWritesThePaymentItDepositsOrItsOwnFields) {
+  struct Case {
+    const char* what;
+    std::string txnId, txnLineId, account, memo;
+    double amount;
+    const char* body;
+  };
+  const Case cases[] = {
+      {"a payment", "T1", "", "Bank", "ignored", 5, "<DepositLineAdd><PaymentTxnID>T1</PaymentTxnID></DepositLineAdd>"},
+      {"a payment's line", "T1", "L2", "", "", 0,
+       "<DepositLineAdd><PaymentTxnID>T1</PaymentTxnID><PaymentTxnLineID>L2</PaymentTxnLineID></DepositLineAdd>"},
+      {"a new line", "", "", "Bank", "", 0,
+       "<DepositLineAdd><AccountRef><FullName>Bank</FullName></AccountRef><Memo></Memo><CheckNumber></CheckNumber>"
+       "</DepositLineAdd>"},
+      {"a new line with an amount", "", "", "Bank", "gift", 12.5,
+       "<DepositLineAdd><AccountRef><FullName>Bank</FullName></AccountRef><Memo>gift</Memo><CheckNumber></CheckNumber>"
+       "<Amount>12.50</Amount></DepositLineAdd>"},
+  };
+  for (const auto& c : cases) {
+    DepositLines lines;
+    lines.Add(c.txnId, c.txnLineId, c.account, Money(c.amount), {}, {}, {}, c.memo);
+    xmlBldr b;
+    lines.XMLInsert(b);
+    EXPECT_EQ(b.GetXML().ToString(), c.body) << c.what;
+  }
+}
+
+// The line's account: an empty name clears it unlooked-up, a non-posting account is refused and
+// the old one kept; read from a reply, the lines refuse to grow or shrink but may be cleared.
+TEST_F(PaymentsTest, ADepositLineRefusesANonPostingAccountAndReadLinesAreFixed) {
+  processor->replies = {Rs("AccountQueryRs",
+                           "<AccountRet><ListID>A2</ListID><Name>Bank</Name><FullName>Bank</FullName><AccountType>Bank"
+                           "</AccountType></AccountRet><AccountRet><ListID>A9</ListID><Name>Pledges</Name><FullName>"
+                           "Pledges</FullName><AccountType>NonPosting</AccountType></AccountRet>")};
+  ASSERT_EQ(Master<Accounts>("Accounts")->GetAll(), 2);
+  auto line = com::MakeObject<DepositLine>();
+  line->SetAccount("Bank");
+  EXPECT_EQ(ErrorOf([&] { line->SetAccount("Pledges"); }), 0x8004070Fu);
+  EXPECT_EQ(line->Account(), "Bank");
+  EXPECT_EQ(ErrorOf([&] { line->SetAccount("Nowhere"); }), 0x800403F6u);
+  EXPECT_EQ(line->Account(), "Bank");
+  processor->sent.clear();
+  line->SetAccount("");
+  EXPECT_EQ(line->Account(), "");
+  EXPECT_TRUE(processor->sent.empty());  // an empty name is not looked up
+  EXPECT_FALSE(line->Validate());
+  EXPECT_EQ(line->Errors()->Item(com::Variant(1))->Number(), static_cast<std::int32_t>(0x80040B4Au));
+  line->SetTxnId("T1");
+  EXPECT_TRUE(line->Validate());
+
+  DepositLines lines;
+  lines.Add({}, {}, "Bank", Money(1));
+  xml::Document doc;
+  doc.LoadXml("<DepositLineRet><TxnType>???</TxnType><TxnID>T1</TxnID><Amount>25.00</Amount></DepositLineRet>");
+  lines.AddFromDom(*doc.documentElement());
+  EXPECT_EQ(lines.ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(lines.Item(com::Variant(2))->TxnType(), 0);
+  lines.Item(com::Variant(2))->SetAmount(Money(25));  // the same amount: nothing to guard
+  EXPECT_EQ(ErrorOf([&] { lines.Item(com::Variant(2))->SetAmount(Money(26)); }), 0x800403EAu);
+  EXPECT_EQ(ErrorOf([&] { lines.Add({}, {}, "Bank", Money(1)); }), 0x800403EAu);
+  EXPECT_EQ(ErrorOf([&] { lines.Remove(com::Variant(1)); }), 0x800403EAu);
+  EXPECT_EQ(lines.Count(), 2);
+  lines.Clear();
+  EXPECT_EQ(lines.Count(), 0);
+  EXPECT_EQ(lines.ObjectState(), qoObjectStateClean);
+}
+
 // Deposits by their TxnIDs in one query: the ids in array order, the lines and the custom fields
 // asked for; a refusal is recorded and the store kept; the result is always empty.
 // A deposit's check: trailing lines with no amount go, one left in the middle stays, a line
