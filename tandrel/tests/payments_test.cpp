@@ -458,6 +458,53 @@ TEST_F(PaymentsTest, AChargesAmountFollowsItsRateAndQuantity) {
   EXPECT_EQ(Form(*saved, 1).rfind("<TxnID>S1</TxnID><EditSequence>4</EditSequence>", 0), 0u);
 }
 
+// A sales tax check's lines as read: a bare line still counts, a reference by id alone names no
+// item; read lines cannot be removed one by one but may be cleared, and an empty collection
+// lets a removal reach the missing member.
+TEST(SalesTaxCheckLinesTest, ReadLinesAreKeptWholeUntilCleared) {
+  const auto removal = [](salesTaxCheckLines& lines) {
+    try {
+      lines.Remove(com::Variant(1));
+    } catch (const com::ComError& e) {
+      return std::make_pair(static_cast<std::uint32_t>(e.number()), e.source());
+    }
+    return std::make_pair(0u, std::string());
+  };
+  salesTaxCheckLines empty;
+  EXPECT_NE(removal(empty).first, 0x800403EAu);
+  EXPECT_NE(removal(empty).first, 0u);
+
+  auto held = com::MakeObject<salesTaxCheckLines>();
+  salesTaxCheckLines& lines = *held;
+  xml::Document doc;
+  doc.LoadXml("<R><SalesTaxPaymentCheckLineRet/><SalesTaxPaymentCheckLineRet><Other>x</Other><ItemSalesTaxRef><ListID>"
+              "I7</ListID></ItemSalesTaxRef><Amount>2.50</Amount></SalesTaxPaymentCheckLineRet></R>");
+  for (auto c = doc.documentElement()->firstChild(); c; c = c->nextSibling()) lines.AddFromDom(*c);
+  ASSERT_EQ(lines.Count(), 2);
+  EXPECT_EQ(lines.ObjectState(), qoObjectStateClean);
+  struct Read {
+    std::string id, item;
+    com::Currency amount;
+  };
+  for (const auto& [at, want] : {std::pair{1, Read{"", "", {}}}, std::pair{2, Read{"", "", {25000}}}}) {
+    auto line = lines.Item(com::Variant(at));
+    EXPECT_EQ(std::make_tuple(line->TxnLineId(), line->SalesTaxItem(), line->Amount()),
+              std::make_tuple(want.id, want.item, want.amount))
+        << at;
+  }
+  std::vector<com::ComPtr<com::IDispatch>> walked;
+  com::ComPtr<com::IDispatch> late(held);
+  com::ForEach(com::Variant(late), [&](const com::Variant& each) { walked.push_back(each.ToDispatch()); });
+  ASSERT_EQ(walked.size(), 2u);
+  EXPECT_EQ(walked[0].get(), static_cast<com::IDispatch*>(lines.Item(com::Variant(1)).get()));
+
+  EXPECT_EQ(removal(lines), std::make_pair(0x800403EAu, std::string("SalesTaxCheckLines")));
+  EXPECT_EQ(lines.Count(), 2);
+  lines.Clear();
+  EXPECT_EQ(lines.Count(), 0);
+  EXPECT_EQ(lines.ObjectState(), qoObjectStateClean);
+}
+
 TEST_F(PaymentsTest, ASalesTaxCheckReadsItsLinesOnceAndValidatesWhileItHasNoErrors) {
   const std::string head = "<SalesTaxPaymentCheckRet><TxnID>K1</TxnID><EditSequence>2</EditSequence><TxnDate>2006-03-01"
                            "</TxnDate><BankAccountRef><FullName>Bank</FullName></BankAccountRef><RefNumber>77</RefNumber>"
