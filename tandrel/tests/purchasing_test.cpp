@@ -143,6 +143,25 @@ TEST_F(PurchasingTest, EachKindGuardsASavedTransactionByItsOwnRule) {
   EXPECT_EQ(fresh->ObjectState(), qoObjectStateNew);
 }
 
+// Asking for linked transactions: purchase orders need qbXML 3.0 to be told either way, bills
+// take it at any version.
+TEST_F(PurchasingTest, OrdersTakeTheLinkedTransactionsOptionFromQbxml3) {
+  PurchaseOrders orders;
+  struct Case {
+    std::int64_t version;
+    bool value;
+    std::uint32_t orderError;
+  };
+  for (const Case& c : {Case{20000, false, 0x800403EDu}, Case{21000, true, 0x800403EDu}, Case{30000, true, 0u}}) {
+    SetVersion(c.version);
+    EXPECT_EQ(ErrorOf([&] { orders.SetIncludeLinkedTxns(c.value); }), c.orderError) << c.version;
+    EXPECT_EQ(orders.IncludeLinkedTxns(), c.orderError == 0 && c.value) << c.version;
+    EXPECT_EQ(ErrorOf([&] { bills->SetIncludeLinkedTxns(c.value); }), 0u) << c.version;
+    bills->SetIncludeLinkedTxns(false);
+  }
+  SetVersion(60000);
+}
+
 TEST_F(PurchasingTest, EveryQueryWritesItsElementsInTheFramesOrder) {
   PurchaseOrders orders;
   ItemReceipts receipts;
@@ -186,6 +205,19 @@ TEST_F(PurchasingTest, EveryQueryWritesItsElementsInTheFramesOrder) {
        "<TxnID>T1</TxnID><TxnID>T2</TxnID><IncludeLineItems>true</IncludeLineItems><IncludeLinkedTxns>true"
        "</IncludeLinkedTxns><OwnerID>0</OwnerID>"},
       {"orders take no paid status", "PurchaseOrderQueryRq", [&] { orders.GetAll(false, 0, 2); }, ""},
+      {"orders of one vendor and its children by date", "PurchaseOrderQueryRq",
+       [&] { orders.GetByDateSpan({}, Day(2006, 3, 2), false, false, 0, 1, "", "Acme", true); },
+       "<TxnDateRangeFilter><ToTxnDate>2006-03-02</ToTxnDate></TxnDateRangeFilter><EntityFilter><FullNameWithChildren>"
+       "Acme</FullNameWithChildren></EntityFilter>"},
+      {"orders of no vendor by date", "PurchaseOrderQueryRq", [&] { orders.GetByDateMacro(2, false, 0, 1, "", ""); },
+       "<TxnDateRangeFilter><DateMacro>ThisMonthToDate</DateMacro></TxnDateRangeFilter>"},
+      {"orders by ids ask for nothing more than their lines", "PurchaseOrderQueryRq",
+       [&] {
+         orders.SetIncludeLinkedTxns(true);
+         orders.SetIncludeDataExtensions(true);
+         orders.GetMultiple({"T1", "T2"});
+       },
+       "<TxnID>T1</TxnID><TxnID>T2</TxnID><IncludeLineItems>true</IncludeLineItems>"},
       {"receipts by one vendor", "ItemReceiptQueryRq", [&] { receipts.GetBySingleEntity("Acme", false, false); },
        "<EntityFilter><FullName>Acme</FullName></EntityFilter>"},
   };

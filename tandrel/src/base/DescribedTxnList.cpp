@@ -8,6 +8,7 @@
 #include "com/registry.h"
 #include "tandrel/Conversions.h"
 #include "tandrel/Errors.h"
+#include "tandrel/Gates.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/base/TxnDescriptor.h"
 #include "tandrel/export/modAccess.h"
@@ -29,6 +30,11 @@ void WriteOneName(xmlBldr& b, const char* filter, const std::string& name, bool 
 
 DescribedTxnList::DescribedTxnList(const TxnTraits& traits, const TxnListRules& rules)
     : qcTxnList(traits), listRules_(rules) {}
+
+void DescribedTxnList::SetIncludeLinkedTxns(bool value) {
+  if (listRules_.linkedSetFrom != 0) RequireVersion(listRules_.linkedSetFrom);  // whatever the value
+  includeLinkedTxns_ = value;
+}
 
 void DescribedTxnList::WriteQueryOptions(xmlBldr& b) {
   if (listRules_.linkedOption && includeLinkedTxns_ && VersionAtLeast(listRules_.linkedFrom))

@@ -20,6 +20,7 @@ struct TxnListRules {
   bool dateQueriesTakeEntity = true;  // `GetByDateMacro`/`GetByDateSpan` take `Entity`, `WithChildren`
   bool linkedOption = true;           // `IncludeLinkedTxns`
   std::int64_t linkedFrom = 0;        // the version from which it is sent
+  std::int64_t linkedSetFrom = 0;     // the version setting the option needs (0: any)
   // `GetMe` asks for linked transactions: 0 never, 1 always, 2 when the option is on.
   int getMeLinks = 0;
   bool refNumberLinesFirst = false;   // `GetByRefNumber` writes `IncludeLineItems` before `PaidStatus`
@@ -35,7 +36,7 @@ class DescribedTxnList : public qcTxnList {
   DescribedTxnList(const TxnTraits& traits, const TxnListRules& rules);
 
   bool IncludeLinkedTxns() const { return includeLinkedTxns_; }
-  void SetIncludeLinkedTxns(bool value) { includeLinkedTxns_ = value; }
+  void SetIncludeLinkedTxns(bool value);
   // `PaidStatus` 1 all (nothing sent), 2 paid only, 3 not paid only; `Entity` filters the date
   // queries of the kinds that take one.
   std::int32_t GetByDateMacro(std::int32_t DateMacro, bool IncludeLineItems = true, std::int32_t MaxReturned = 0,
