@@ -220,6 +220,28 @@ TEST_F(PurchasingTest, EveryQueryWritesItsElementsInTheFramesOrder) {
        "<TxnID>T1</TxnID><TxnID>T2</TxnID><IncludeLineItems>true</IncludeLineItems>"},
       {"receipts by one vendor", "ItemReceiptQueryRq", [&] { receipts.GetBySingleEntity("Acme", false, false); },
        "<EntityFilter><FullName>Acme</FullName></EntityFilter>"},
+      {"receipts by date ask for no links", "ItemReceiptQueryRq",
+       [&] {
+         receipts.SetIncludeLinkedTxns(true);
+         receipts.GetByDateMacro(2, true);
+       },
+       "<TxnDateRangeFilter><DateMacro>ThisMonthToDate</DateMacro></TxnDateRangeFilter>"
+       "<IncludeLineItems>true</IncludeLineItems>"},
+      {"receipts by number ask for no links", "ItemReceiptQueryRq", [&] { receipts.GetByRefNumberMatch("1", 1, false); },
+       "<RefNumberFilter><MatchCriterion>StartsWith</MatchCriterion><RefNumber>1</RefNumber></RefNumberFilter>"},
+      {"all receipts ask for links", "ItemReceiptQueryRq", [&] { receipts.GetAll(); },
+       "<IncludeLineItems>true</IncludeLineItems><IncludeLinkedTxns>true</IncludeLinkedTxns>"},
+      {"receipts of one vendor ask for links", "ItemReceiptQueryRq",
+       [&] { receipts.GetBySingleEntity("Acme", false, false); },
+       "<EntityFilter><FullName>Acme</FullName></EntityFilter><IncludeLinkedTxns>true</IncludeLinkedTxns>"},
+      {"bills by date ask for links", "BillQueryRq",
+       [&] {
+         bills->SetIncludeLinkedTxns(true);
+         bills->GetByDateMacro(2, false);
+         bills->SetIncludeLinkedTxns(false);
+       },
+       "<TxnDateRangeFilter><DateMacro>ThisMonthToDate</DateMacro></TxnDateRangeFilter>"
+       "<IncludeLinkedTxns>true</IncludeLinkedTxns>"},
   };
   for (const auto& c : cases) {
     processor->replies = {NoMatch("AnyQueryRs")};

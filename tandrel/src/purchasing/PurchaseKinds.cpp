@@ -52,7 +52,7 @@ const std::array<PurchaseKind, 4>& Rows() {
         "Head VendorRef TxnDate TotalAmount RefNumber Memo Links ExpenseLines Lines UserData", "Links", false, -1,
         true, false, true},
        {.amount = F::Total, .termsFromVendor = false, .refGuard = Guard::Plain},
-       {.dateQueriesTakeEntity = false, .paidStatus = false}},
+       {.dateQueriesTakeEntity = false, .paidStatus = false, .linkedInFilteredQueries = false}},
   }};
   return rows;
 }

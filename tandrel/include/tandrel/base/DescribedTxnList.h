@@ -27,6 +27,8 @@ struct TxnListRules {
   bool multipleSendsOptions = false;  // `GetMultiple` writes the linked and data-extension elements
   const char* autoNumbers = nullptr;  // the option that numbers a single commit through the second connection
   bool paidStatus = true;             // the queries take a paid status
+  // The date, name-list and number queries ask for linked transactions too (else only the others).
+  bool linkedInFilteredQueries = true;
   // The lazy reload asks for the linked transactions when the option is on.
   bool reloadLinksWithOption = false;
 };
@@ -85,6 +87,13 @@ class DescribedTxnList : public qcTxnList {
   static const com::DispatchTable& Members();
 
  private:
+  // Marks the run of a date, name-list or number query.
+  struct FilteredQuery {
+    explicit FilteredQuery(DescribedTxnList& list) : flag(list.inFilteredQuery_) { flag = true; }
+    ~FilteredQuery() { flag = false; }
+    bool& flag;
+  };
+  bool inFilteredQuery_ = false;
   std::int32_t DateQuery(bool macro, std::int32_t DateMacro, com::Date from, com::Date to, bool modified, bool lines,
                          std::int32_t max, std::int32_t paid, const std::string& path, const std::string& entity,
                          bool withChildren);
