@@ -20,6 +20,7 @@
 #include "tandrel/accounts/Terms.h"
 #include "tandrel/items/Items.h"
 #include "tandrel/names/Vendors.h"
+#include "com/safearray.h"
 #include "tandrel/payments/BillPayments.h"
 #include "tandrel/payments/ReceivePayments.h"
 #include "tandrel/payments/Deposits.h"
@@ -825,6 +826,42 @@ TEST_F(PurchasingTest, AFullBillPaymentCommitNumbersEveryPaymentAndKeysTheAddedO
   std::vector<std::string> keys;
   for (int at = 1; at <= payments.Count(); ++at) keys.push_back(payments.Item(com::Variant(at))->CollectionKey());
   EXPECT_EQ(keys, (std::vector<std::string>{"1", "2", "P3"}));
+}
+
+// By member name an adjustment query takes the number to return before whether lines come too.
+TEST_F(PurchasingTest, AdjustmentQueriesByNameTakeTheLimitBeforeTheLines) {
+  com::ComPtr<com::IDispatch> late(com::MakeObject<InventoryAdjustments>());
+  struct Case {
+    const char* what;
+    std::function<void()> call;
+    const char* children;
+  };
+  const Case cases[] = {
+      {"a date macro alone", [&] { com::Call(late, "GetByDateMacro", 2); },
+       "<TxnDateRangeFilter><DateMacro>ThisMonthToDate</DateMacro></TxnDateRangeFilter>"
+       "<IncludeLineItems>true</IncludeLineItems>"},
+      {"a date macro, at most 5, no lines", [&] { com::Call(late, "GetByDateMacro", 2, 5, false); },
+       "<MaxReturned>5</MaxReturned><TxnDateRangeFilter><DateMacro>ThisMonthToDate</DateMacro></TxnDateRangeFilter>"},
+      {"a date span, at most 3", [&] { com::Call(late, "GetByDateSpan", Day(2006, 3, 1), Day(2006, 3, 2), false, 3); },
+       "<MaxReturned>3</MaxReturned><TxnDateRangeFilter><FromTxnDate>2006-03-01</FromTxnDate><ToTxnDate>2006-03-02"
+       "</ToTxnDate></TxnDateRangeFilter><IncludeLineItems>true</IncludeLineItems>"},
+      {"all, at most 7, no lines", [&] { com::Call(late, "GetAll", 7, false); }, "<MaxReturned>7</MaxReturned>"},
+  };
+  for (const auto& c : cases) {
+    processor->replies = {NoMatch("InventoryAdjustmentQueryRs")};
+    processor->sent.clear();
+    c.call();
+    ASSERT_EQ(processor->sent.size(), 1u) << c.what;
+    EXPECT_EQ(Sent(processor->sent[0], "InventoryAdjustmentQueryRq"), c.children) << c.what;
+  }
+  // A name list takes the limit and does not send it.
+  const com::Variant names(com::SafeArray::FromVector(std::vector<com::Variant>{com::Variant("Books")}, 0));
+  processor->replies = {NoMatch("InventoryAdjustmentQueryRs")};
+  processor->sent.clear();
+  com::Call(late, "GetByAccount", names, false, 5, false);
+  ASSERT_EQ(processor->sent.size(), 1u);
+  EXPECT_EQ(Sent(processor->sent[0], "InventoryAdjustmentQueryRq"),
+            "<AccountFilter><FullName>Books</FullName></AccountFilter>");
 }
 
 TEST(PurchasingCollectionsTest, EachCollectionAnswersExactlyItsOwnMembers) {
