@@ -828,6 +828,19 @@ TEST_F(PurchasingTest, AFullBillPaymentCommitNumbersEveryPaymentAndKeysTheAddedO
   EXPECT_EQ(keys, (std::vector<std::string>{"1", "2", "P3"}));
 }
 
+// Adjustments not yet committed have no keys: a failed check names each by its position.
+TEST_F(PurchasingTest, AdjustmentsThatFailTheirCheckAreNamedByPosition) {
+  InventoryAdjustments& adjustments = *Master<InventoryAdjustments>("InventoryAdjustments");
+  adjustments.Add("Rent");
+  adjustments.Add("Rent");
+  EXPECT_FALSE(adjustments.Validate());
+  std::vector<std::string> fields;
+  for (int i = 1; i <= adjustments.Errors()->Count(); ++i)
+    fields.push_back(adjustments.Errors()->Item(com::Variant(i))->Field());
+  EXPECT_EQ(fields, (std::vector<std::string>{"1", "2"}));
+  EXPECT_EQ(adjustments.Item(com::Variant(2))->CollectionKey(), "");  // not renumbered
+}
+
 // By member name an adjustment query takes the number to return before whether lines come too.
 TEST_F(PurchasingTest, AdjustmentQueriesByNameTakeTheLimitBeforeTheLines) {
   com::ComPtr<com::IDispatch> late(com::MakeObject<InventoryAdjustments>());

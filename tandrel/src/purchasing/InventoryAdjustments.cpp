@@ -52,7 +52,12 @@ com::ComPtr<qcListObject> Resolve(const com::ComPtr<qcListObjectRef>& ref) {
 }
 
 const TxnDescriptor& AdjustmentRow() {
-  static const TxnDescriptor row{DescribedTraits("InventoryAdjustment", 50, nullptr, false),
+  static constexpr TxnTraits traits = [] {
+    TxnTraits t = DescribedTraits("InventoryAdjustment", 50, nullptr, false);
+    t.validationNamesPositions = true;
+    return t;
+  }();
+  static const TxnDescriptor row{traits,
                                  "InventoryAdjustments",
                                  FieldSet({F::RefNumber, F::Memo, F::Account, F::Customer, F::Class}),
                                  "AccountRef TxnDate RefNumber? CustomerRef ClassRef Memo",
