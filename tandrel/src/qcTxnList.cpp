@@ -189,9 +189,12 @@ bool qcTxnList::Validate() {
   const ReferenceMissScope misses;
   Errors()->Clear();
   bool valid = true;
-  for (const auto& element : elements_) {
+  for (std::size_t i = 0; i < elements_.size(); ++i) {
+    const auto& element = elements_[i];
     if (element->Validate()) continue;
-    errors_->Add(qErrorValidateFailed, element->CollectionKey(), kValidateFailedText);
+    errors_->Add(qErrorValidateFailed,
+                 traits_.validationNamesPositions ? std::to_string(i + 1) : element->CollectionKey(),
+                 kValidateFailedText);
     valid = false;
   }
   return valid;

@@ -111,6 +111,75 @@ TEST_F(PaymentsTest, DepositLinesAnswerTheirMembersByName) {
   EXPECT_EQ(ErrorOf([&] { fresh->SetMemo("again"); }), 0x800403EAu);  // read: Clean
 }
 
+// A deposit line's add body: a payment line names only the payment, a new line its fields with
+// empty texts written and empty references and a zero amount left out.
+TEST_F(PaymentsTest, ADepositLineWritesThePaymentItDepositsOrItsOwnFields) {
+  struct Case {
+    const char* what;
+    std::string txnId, txnLineId, account, memo;
+    double amount;
+    const char* body;
+  };
+  const Case cases[] = {
+      {"a payment", "T1", "", "Bank", "ignored", 5, "<DepositLineAdd><PaymentTxnID>T1</PaymentTxnID></DepositLineAdd>"},
+      {"a payment's line", "T1", "L2", "", "", 0,
+       "<DepositLineAdd><PaymentTxnID>T1</PaymentTxnID><PaymentTxnLineID>L2</PaymentTxnLineID></DepositLineAdd>"},
+      {"a new line", "", "", "Bank", "", 0,
+       "<DepositLineAdd><AccountRef><FullName>Bank</FullName></AccountRef><Memo></Memo><CheckNumber></CheckNumber>"
+       "</DepositLineAdd>"},
+      {"a new line with an amount", "", "", "Bank", "gift", 12.5,
+       "<DepositLineAdd><AccountRef><FullName>Bank</FullName></AccountRef><Memo>gift</Memo><CheckNumber></CheckNumber>"
+       "<Amount>12.50</Amount></DepositLineAdd>"},
+  };
+  for (const auto& c : cases) {
+    DepositLines lines;
+    lines.Add(c.txnId, c.txnLineId, c.account, Money(c.amount), {}, {}, {}, c.memo);
+    xmlBldr b;
+    lines.XMLInsert(b);
+    EXPECT_EQ(b.GetXML().ToString(), c.body) << c.what;
+  }
+}
+
+// The line's account: an empty name clears it unlooked-up, a non-posting account is refused and
+// the old one kept; read from a reply, the lines refuse to grow or shrink but may be cleared.
+TEST_F(PaymentsTest, ADepositLineRefusesANonPostingAccountAndReadLinesAreFixed) {
+  processor->replies = {Rs("AccountQueryRs",
+                           "<AccountRet><ListID>A2</ListID><Name>Bank</Name><FullName>Bank</FullName><AccountType>Bank"
+                           "</AccountType></AccountRet><AccountRet><ListID>A9</ListID><Name>Pledges</Name><FullName>"
+                           "Pledges</FullName><AccountType>NonPosting</AccountType></AccountRet>")};
+  ASSERT_EQ(Master<Accounts>("Accounts")->GetAll(), 2);
+  auto line = com::MakeObject<DepositLine>();
+  line->SetAccount("Bank");
+  EXPECT_EQ(ErrorOf([&] { line->SetAccount("Pledges"); }), 0x8004070Fu);
+  EXPECT_EQ(line->Account(), "Bank");
+  EXPECT_EQ(ErrorOf([&] { line->SetAccount("Nowhere"); }), 0x800403F6u);
+  EXPECT_EQ(line->Account(), "Bank");
+  processor->sent.clear();
+  line->SetAccount("");
+  EXPECT_EQ(line->Account(), "");
+  EXPECT_TRUE(processor->sent.empty());  // an empty name is not looked up
+  EXPECT_FALSE(line->Validate());
+  EXPECT_EQ(line->Errors()->Item(com::Variant(1))->Number(), static_cast<std::int32_t>(0x80040B4Au));
+  line->SetTxnId("T1");
+  EXPECT_TRUE(line->Validate());
+
+  DepositLines lines;
+  lines.Add({}, {}, "Bank", Money(1));
+  xml::Document doc;
+  doc.LoadXml("<DepositLineRet><TxnType>???</TxnType><TxnID>T1</TxnID><Amount>25.00</Amount></DepositLineRet>");
+  lines.AddFromDom(*doc.documentElement());
+  EXPECT_EQ(lines.ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(lines.Item(com::Variant(2))->TxnType(), 0);
+  lines.Item(com::Variant(2))->SetAmount(Money(25));  // the same amount: nothing to guard
+  EXPECT_EQ(ErrorOf([&] { lines.Item(com::Variant(2))->SetAmount(Money(26)); }), 0x800403EAu);
+  EXPECT_EQ(ErrorOf([&] { lines.Add({}, {}, "Bank", Money(1)); }), 0x800403EAu);
+  EXPECT_EQ(ErrorOf([&] { lines.Remove(com::Variant(1)); }), 0x800403EAu);
+  EXPECT_EQ(lines.Count(), 2);
+  lines.Clear();
+  EXPECT_EQ(lines.Count(), 0);
+  EXPECT_EQ(lines.ObjectState(), qoObjectStateClean);
+}
+
 // Deposits by their TxnIDs in one query: the ids in array order, the lines and the custom fields
 // asked for; a refusal is recorded and the store kept; the result is always empty.
 // A deposit's check: trailing lines with no amount go, one left in the middle stays, a line
@@ -387,6 +456,53 @@ TEST_F(PaymentsTest, AChargesAmountFollowsItsRateAndQuantity) {
   saved->SetAmount(Money(30));
   EXPECT_EQ(saved->ObjectState(), qoObjectStateDirty);
   EXPECT_EQ(Form(*saved, 1).rfind("<TxnID>S1</TxnID><EditSequence>4</EditSequence>", 0), 0u);
+}
+
+// A sales tax check's lines as read: a bare line still counts, a reference by id alone names no
+// item; read lines cannot be removed one by one but may be cleared, and an empty collection
+// lets a removal reach the missing member.
+TEST(SalesTaxCheckLinesTest, ReadLinesAreKeptWholeUntilCleared) {
+  const auto removal = [](salesTaxCheckLines& lines) {
+    try {
+      lines.Remove(com::Variant(1));
+    } catch (const com::ComError& e) {
+      return std::make_pair(static_cast<std::uint32_t>(e.number()), e.source());
+    }
+    return std::make_pair(0u, std::string());
+  };
+  salesTaxCheckLines empty;
+  EXPECT_NE(removal(empty).first, 0x800403EAu);
+  EXPECT_NE(removal(empty).first, 0u);
+
+  auto held = com::MakeObject<salesTaxCheckLines>();
+  salesTaxCheckLines& lines = *held;
+  xml::Document doc;
+  doc.LoadXml("<R><SalesTaxPaymentCheckLineRet/><SalesTaxPaymentCheckLineRet><Other>x</Other><ItemSalesTaxRef><ListID>"
+              "I7</ListID></ItemSalesTaxRef><Amount>2.50</Amount></SalesTaxPaymentCheckLineRet></R>");
+  for (auto c = doc.documentElement()->firstChild(); c; c = c->nextSibling()) lines.AddFromDom(*c);
+  ASSERT_EQ(lines.Count(), 2);
+  EXPECT_EQ(lines.ObjectState(), qoObjectStateClean);
+  struct Read {
+    std::string id, item;
+    com::Currency amount;
+  };
+  for (const auto& [at, want] : {std::pair{1, Read{"", "", {}}}, std::pair{2, Read{"", "", {25000}}}}) {
+    auto line = lines.Item(com::Variant(at));
+    EXPECT_EQ(std::make_tuple(line->TxnLineId(), line->SalesTaxItem(), line->Amount()),
+              std::make_tuple(want.id, want.item, want.amount))
+        << at;
+  }
+  std::vector<com::ComPtr<com::IDispatch>> walked;
+  com::ComPtr<com::IDispatch> late(held);
+  com::ForEach(com::Variant(late), [&](const com::Variant& each) { walked.push_back(each.ToDispatch()); });
+  ASSERT_EQ(walked.size(), 2u);
+  EXPECT_EQ(walked[0].get(), static_cast<com::IDispatch*>(lines.Item(com::Variant(1)).get()));
+
+  EXPECT_EQ(removal(lines), std::make_pair(0x800403EAu, std::string("SalesTaxCheckLines")));
+  EXPECT_EQ(lines.Count(), 2);
+  lines.Clear();
+  EXPECT_EQ(lines.Count(), 0);
+  EXPECT_EQ(lines.ObjectState(), qoObjectStateClean);
 }
 
 TEST_F(PaymentsTest, ASalesTaxCheckReadsItsLinesOnceAndValidatesWhileItHasNoErrors) {

@@ -20,6 +20,7 @@
 #include "tandrel/accounts/Terms.h"
 #include "tandrel/items/Items.h"
 #include "tandrel/names/Vendors.h"
+#include "com/safearray.h"
 #include "tandrel/payments/BillPayments.h"
 #include "tandrel/payments/ReceivePayments.h"
 #include "tandrel/payments/Deposits.h"
@@ -143,6 +144,25 @@ TEST_F(PurchasingTest, EachKindGuardsASavedTransactionByItsOwnRule) {
   EXPECT_EQ(fresh->ObjectState(), qoObjectStateNew);
 }
 
+// Asking for linked transactions: purchase orders need qbXML 3.0 to be told either way, bills
+// take it at any version.
+TEST_F(PurchasingTest, OrdersTakeTheLinkedTransactionsOptionFromQbxml3) {
+  PurchaseOrders orders;
+  struct Case {
+    std::int64_t version;
+    bool value;
+    std::uint32_t orderError;
+  };
+  for (const Case& c : {Case{20000, false, 0x800403EDu}, Case{21000, true, 0x800403EDu}, Case{30000, true, 0u}}) {
+    SetVersion(c.version);
+    EXPECT_EQ(ErrorOf([&] { orders.SetIncludeLinkedTxns(c.value); }), c.orderError) << c.version;
+    EXPECT_EQ(orders.IncludeLinkedTxns(), c.orderError == 0 && c.value) << c.version;
+    EXPECT_EQ(ErrorOf([&] { bills->SetIncludeLinkedTxns(c.value); }), 0u) << c.version;
+    bills->SetIncludeLinkedTxns(false);
+  }
+  SetVersion(60000);
+}
+
 TEST_F(PurchasingTest, EveryQueryWritesItsElementsInTheFramesOrder) {
   PurchaseOrders orders;
   ItemReceipts receipts;
@@ -186,8 +206,43 @@ TEST_F(PurchasingTest, EveryQueryWritesItsElementsInTheFramesOrder) {
        "<TxnID>T1</TxnID><TxnID>T2</TxnID><IncludeLineItems>true</IncludeLineItems><IncludeLinkedTxns>true"
        "</IncludeLinkedTxns><OwnerID>0</OwnerID>"},
       {"orders take no paid status", "PurchaseOrderQueryRq", [&] { orders.GetAll(false, 0, 2); }, ""},
+      {"orders of one vendor and its children by date", "PurchaseOrderQueryRq",
+       [&] { orders.GetByDateSpan({}, Day(2006, 3, 2), false, false, 0, 1, "", "Acme", true); },
+       "<TxnDateRangeFilter><ToTxnDate>2006-03-02</ToTxnDate></TxnDateRangeFilter><EntityFilter><FullNameWithChildren>"
+       "Acme</FullNameWithChildren></EntityFilter>"},
+      {"orders of no vendor by date", "PurchaseOrderQueryRq", [&] { orders.GetByDateMacro(2, false, 0, 1, "", ""); },
+       "<TxnDateRangeFilter><DateMacro>ThisMonthToDate</DateMacro></TxnDateRangeFilter>"},
+      {"orders by ids ask for nothing more than their lines", "PurchaseOrderQueryRq",
+       [&] {
+         orders.SetIncludeLinkedTxns(true);
+         orders.SetIncludeDataExtensions(true);
+         orders.GetMultiple({"T1", "T2"});
+       },
+       "<TxnID>T1</TxnID><TxnID>T2</TxnID><IncludeLineItems>true</IncludeLineItems>"},
       {"receipts by one vendor", "ItemReceiptQueryRq", [&] { receipts.GetBySingleEntity("Acme", false, false); },
        "<EntityFilter><FullName>Acme</FullName></EntityFilter>"},
+      {"receipts by date ask for no links", "ItemReceiptQueryRq",
+       [&] {
+         receipts.SetIncludeLinkedTxns(true);
+         receipts.GetByDateMacro(2, true);
+       },
+       "<TxnDateRangeFilter><DateMacro>ThisMonthToDate</DateMacro></TxnDateRangeFilter>"
+       "<IncludeLineItems>true</IncludeLineItems>"},
+      {"receipts by number ask for no links", "ItemReceiptQueryRq", [&] { receipts.GetByRefNumberMatch("1", 1, false); },
+       "<RefNumberFilter><MatchCriterion>StartsWith</MatchCriterion><RefNumber>1</RefNumber></RefNumberFilter>"},
+      {"all receipts ask for links", "ItemReceiptQueryRq", [&] { receipts.GetAll(); },
+       "<IncludeLineItems>true</IncludeLineItems><IncludeLinkedTxns>true</IncludeLinkedTxns>"},
+      {"receipts of one vendor ask for links", "ItemReceiptQueryRq",
+       [&] { receipts.GetBySingleEntity("Acme", false, false); },
+       "<EntityFilter><FullName>Acme</FullName></EntityFilter><IncludeLinkedTxns>true</IncludeLinkedTxns>"},
+      {"bills by date ask for links", "BillQueryRq",
+       [&] {
+         bills->SetIncludeLinkedTxns(true);
+         bills->GetByDateMacro(2, false);
+         bills->SetIncludeLinkedTxns(false);
+       },
+       "<TxnDateRangeFilter><DateMacro>ThisMonthToDate</DateMacro></TxnDateRangeFilter>"
+       "<IncludeLinkedTxns>true</IncludeLinkedTxns>"},
   };
   for (const auto& c : cases) {
     processor->replies = {NoMatch("AnyQueryRs")};
@@ -708,6 +763,118 @@ TEST_F(PurchasingTest, ABillPaymentIsWrittenByItsMethodAndQueriedForBothKinds) {
   EXPECT_NE(processor->sent[0].find("<BillPaymentCheckQueryRq>"), std::string::npos);
   // Saved, its number is fixed; its method may still be told.
   EXPECT_EQ(ErrorOf([&] { reader.Item(com::Variant(1))->SetRefNumber("7"); }), 0x800403EAu);
+}
+
+TEST_F(PurchasingTest, ABillPaymentIsDeletedAsItsKindAndOneNeitherPassFindsIsRefusedUnsent) {
+  auto payments = com::MakeObject<BillPayments>();
+  struct Case {
+    const char* what;
+    std::vector<std::string> replies;
+    const char* type;  // the delete's type; null: refused before it is sent
+  };
+  const std::string card = Rs("BillPaymentCreditCardQueryRs",
+                              "<BillPaymentCreditCardRet><TxnID>P9</TxnID></BillPaymentCreditCardRet>");
+  const std::string deleted = Rs("TxnDelRs", "<TxnDelType>BillPaymentCreditCard</TxnDelType><TxnID>P9</TxnID>");
+  const Case cases[] = {
+      {"a card payment found by the second pass", {NoMatch("BillPaymentCheckQueryRs"), card, deleted},
+       "BillPaymentCreditCard"},
+      {"the same payment, now held: no query", {deleted}, "BillPaymentCreditCard"},
+      {"a payment neither pass finds", {NoMatch("BillPaymentCheckQueryRs"), NoMatch("BillPaymentCreditCardQueryRs")},
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    processor->replies.assign(c.replies.begin(), c.replies.end());
+    processor->sent.clear();
+    const char* id = c.type ? "P9" : "P0";
+    if (c.type) {
+      EXPECT_EQ(payments->Delete(id, false), 0) << c.what;
+      EXPECT_EQ(Sent(processor->sent.back(), "TxnDelType"), c.type) << c.what;
+    } else {
+      try {
+        payments->Delete(id);
+        ADD_FAILURE() << c.what << ": not refused";
+      } catch (const com::ComError& e) {
+        EXPECT_EQ(std::make_tuple(static_cast<std::uint32_t>(e.number()), e.source(), e.description()),
+                  std::make_tuple(0x80040407u, std::string("BillPayment"),
+                                  std::string("An invalid list or txn ID was passed.")))
+            << c.what;
+      }
+      for (const auto& message : processor->sent) EXPECT_EQ(message.find("<TxnDelRq"), std::string::npos) << c.what;
+    }
+    EXPECT_EQ(processor->sent.size(), c.replies.size()) << c.what;
+    EXPECT_EQ(payments->Count(), 1) << c.what;  // kept: bRemove was False
+  }
+}
+
+TEST_F(PurchasingTest, AFullBillPaymentCommitNumbersEveryPaymentAndKeysTheAddedOneByItsTxnId) {
+  BillPayments& payments = *Master<BillPayments>("BillPayments");
+  processor->replies = {Rs("BillPaymentCheckQueryRs", "<BillPaymentCheckRet><TxnID>P1</TxnID></BillPaymentCheckRet>"),
+                        Rs("BillPaymentCreditCardQueryRs",
+                           "<BillPaymentCreditCardRet><TxnID>P2</TxnID></BillPaymentCreditCardRet>")};
+  ASSERT_EQ(payments.GetAll(), 2);
+  processor->replies = {Rs("EntityQueryRs", "<VendorRet><FullName>Acme</FullName><Name>Acme</Name></VendorRet>")};
+  auto added = payments.Add("Acme", {}, Day(2006, 3, 1), "AP", "Rent", "", false, "", qbBillPaymentMethodCheck, "5");
+  added->AppliedToTxns()->Add("B1", Money(10));
+  processor->replies = {Reply("<BillPaymentCheckAddRs requestID=\"3\" statusCode=\"0\" statusSeverity=\"Info\" "
+                              "statusMessage=\"Status OK\"><BillPaymentCheckRet><TxnID>P3</TxnID>"
+                              "</BillPaymentCheckRet></BillPaymentCheckAddRs>")};
+  processor->sent.clear();
+  EXPECT_EQ(payments.Commit(), 0);
+  ASSERT_EQ(processor->sent.size(), 1u);
+  EXPECT_NE(processor->sent[0].find("<BillPaymentCheckAddRq requestID = \"3\">"), std::string::npos);
+  EXPECT_EQ(added->ObjectState(), qoObjectStateClean);
+  std::vector<std::string> keys;
+  for (int at = 1; at <= payments.Count(); ++at) keys.push_back(payments.Item(com::Variant(at))->CollectionKey());
+  EXPECT_EQ(keys, (std::vector<std::string>{"1", "2", "P3"}));
+}
+
+// Adjustments not yet committed have no keys: a failed check names each by its position.
+TEST_F(PurchasingTest, AdjustmentsThatFailTheirCheckAreNamedByPosition) {
+  InventoryAdjustments& adjustments = *Master<InventoryAdjustments>("InventoryAdjustments");
+  adjustments.Add("Rent");
+  adjustments.Add("Rent");
+  EXPECT_FALSE(adjustments.Validate());
+  std::vector<std::string> fields;
+  for (int i = 1; i <= adjustments.Errors()->Count(); ++i)
+    fields.push_back(adjustments.Errors()->Item(com::Variant(i))->Field());
+  EXPECT_EQ(fields, (std::vector<std::string>{"1", "2"}));
+  EXPECT_EQ(adjustments.Item(com::Variant(2))->CollectionKey(), "");  // not renumbered
+}
+
+// By member name an adjustment query takes the number to return before whether lines come too.
+TEST_F(PurchasingTest, AdjustmentQueriesByNameTakeTheLimitBeforeTheLines) {
+  com::ComPtr<com::IDispatch> late(com::MakeObject<InventoryAdjustments>());
+  struct Case {
+    const char* what;
+    std::function<void()> call;
+    const char* children;
+  };
+  const Case cases[] = {
+      {"a date macro alone", [&] { com::Call(late, "GetByDateMacro", 2); },
+       "<TxnDateRangeFilter><DateMacro>ThisMonthToDate</DateMacro></TxnDateRangeFilter>"
+       "<IncludeLineItems>true</IncludeLineItems>"},
+      {"a date macro, at most 5, no lines", [&] { com::Call(late, "GetByDateMacro", 2, 5, false); },
+       "<MaxReturned>5</MaxReturned><TxnDateRangeFilter><DateMacro>ThisMonthToDate</DateMacro></TxnDateRangeFilter>"},
+      {"a date span, at most 3", [&] { com::Call(late, "GetByDateSpan", Day(2006, 3, 1), Day(2006, 3, 2), false, 3); },
+       "<MaxReturned>3</MaxReturned><TxnDateRangeFilter><FromTxnDate>2006-03-01</FromTxnDate><ToTxnDate>2006-03-02"
+       "</ToTxnDate></TxnDateRangeFilter><IncludeLineItems>true</IncludeLineItems>"},
+      {"all, at most 7, no lines", [&] { com::Call(late, "GetAll", 7, false); }, "<MaxReturned>7</MaxReturned>"},
+  };
+  for (const auto& c : cases) {
+    processor->replies = {NoMatch("InventoryAdjustmentQueryRs")};
+    processor->sent.clear();
+    c.call();
+    ASSERT_EQ(processor->sent.size(), 1u) << c.what;
+    EXPECT_EQ(Sent(processor->sent[0], "InventoryAdjustmentQueryRq"), c.children) << c.what;
+  }
+  // A name list takes the limit and does not send it.
+  const com::Variant names(com::SafeArray::FromVector(std::vector<com::Variant>{com::Variant("Books")}, 0));
+  processor->replies = {NoMatch("InventoryAdjustmentQueryRs")};
+  processor->sent.clear();
+  com::Call(late, "GetByAccount", names, false, 5, false);
+  ASSERT_EQ(processor->sent.size(), 1u);
+  EXPECT_EQ(Sent(processor->sent[0], "InventoryAdjustmentQueryRq"),
+            "<AccountFilter><FullName>Books</FullName></AccountFilter>");
 }
 
 TEST(PurchasingCollectionsTest, EachCollectionAnswersExactlyItsOwnMembers) {

@@ -29,6 +29,7 @@ struct TxnTraits {
   const char* entityFilter = "EntityFilter";
   bool masterCheckFirst = false;  // a commit off the master leaves the errors as they were
   bool keepsPendingOnLoad = false;  // a load into the master keeps its New and Dirty elements
+  bool validationNamesPositions = false;  // `Validate` reports a failing element by its position
 };
 
 class qcTxnObject : public qcBase {

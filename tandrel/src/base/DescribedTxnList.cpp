@@ -8,6 +8,7 @@
 #include "com/registry.h"
 #include "tandrel/Conversions.h"
 #include "tandrel/Errors.h"
+#include "tandrel/Gates.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/base/TxnDescriptor.h"
 #include "tandrel/export/modAccess.h"
@@ -30,7 +31,13 @@ void WriteOneName(xmlBldr& b, const char* filter, const std::string& name, bool 
 DescribedTxnList::DescribedTxnList(const TxnTraits& traits, const TxnListRules& rules)
     : qcTxnList(traits), listRules_(rules) {}
 
+void DescribedTxnList::SetIncludeLinkedTxns(bool value) {
+  if (listRules_.linkedSetFrom != 0) RequireVersion(listRules_.linkedSetFrom);  // whatever the value
+  includeLinkedTxns_ = value;
+}
+
 void DescribedTxnList::WriteQueryOptions(xmlBldr& b) {
+  if (inFilteredQuery_ && !listRules_.linkedInFilteredQueries) return;
   if (listRules_.linkedOption && includeLinkedTxns_ && VersionAtLeast(listRules_.linkedFrom))
     b.CreateElement("IncludeLinkedTxns", "true");
 }
@@ -39,6 +46,7 @@ std::int32_t DescribedTxnList::DateQuery(bool macro, std::int32_t DateMacro, com
                                      bool lines, std::int32_t max, std::int32_t paid, const std::string& path,
                                      const std::string& entity, bool withChildren) {
   PaidStatusScope scope(*this, listRules_.paidStatus ? paid : 1);
+  const FilteredQuery filtered(*this);
   return QueryWith(
       [&](xmlBldr& b) {
         WriteMaxReturned(b, max);
@@ -66,12 +74,14 @@ std::int32_t DescribedTxnList::GetByDateSpan(com::Date FromDate, com::Date ToDat
 std::int32_t DescribedTxnList::GetByEntity(const std::vector<std::string>& EntityList, bool WithChildren,
                                        bool IncludeLineItems, std::int32_t PaidStatus, const std::string& sMDBPath) {
   PaidStatusScope scope(*this, listRules_.paidStatus ? PaidStatus : 1);
+  const FilteredQuery filtered(*this);
   return qcTxnList::GetByEntity(EntityList, WithChildren, IncludeLineItems, sMDBPath);
 }
 
 std::int32_t DescribedTxnList::GetByAccount(const std::vector<std::string>& AccountList, bool WithChildren,
                                         bool IncludeLineItems, std::int32_t PaidStatus, const std::string& sMDBPath) {
   PaidStatusScope scope(*this, listRules_.paidStatus ? PaidStatus : 1);
+  const FilteredQuery filtered(*this);
   return qcTxnList::GetByAccount(AccountList, WithChildren, IncludeLineItems, sMDBPath);
 }
 
@@ -84,6 +94,7 @@ std::int32_t DescribedTxnList::GetByRefNumber(const std::string& FromRefNumber, 
     bool& flag;
     ~Reset() { flag = false; }
   } reset{lineItemsBeforePaidStatus_};
+  const FilteredQuery filtered(*this);
   return qcTxnList::GetByRefNumber(FromRefNumber, ToRefNumber, IncludeLineItems, MaxReturned, sMDBPath);
 }
 
@@ -91,6 +102,7 @@ std::int32_t DescribedTxnList::GetByRefNumberMatch(const std::string& MatchStrin
                                                bool IncludeLineItems, std::int32_t MaxReturned,
                                                std::int32_t PaidStatus, const std::string& sMDBPath) {
   PaidStatusScope scope(*this, listRules_.paidStatus ? PaidStatus : 1);
+  const FilteredQuery filtered(*this);
   return qcTxnList::GetByRefNumberMatch(MatchString, MatchType, IncludeLineItems, MaxReturned, sMDBPath);
 }
 

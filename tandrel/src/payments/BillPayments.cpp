@@ -22,6 +22,7 @@ constexpr std::int32_t kErrNoEntity = static_cast<std::int32_t>(0x800407DAu);
 constexpr std::int32_t kErrBadMethod = static_cast<std::int32_t>(0x80040A8Cu);
 constexpr std::int32_t kErrEmptyArray = static_cast<std::int32_t>(0x800403FBu);
 constexpr std::int32_t kErrOneNameOnly = static_cast<std::int32_t>(0x80040640u);
+constexpr std::int32_t kErrInvalidId = static_cast<std::int32_t>(0x80040407u);
 
 constexpr TxnTraits kBillPaymentTraits{.kind = "BillPayment",
                                        .guardSource = "BillPayment",
@@ -31,7 +32,7 @@ constexpr TxnTraits kBillPaymentTraits{.kind = "BillPayment",
                                        .lineQueries = false,
                                        .cutStatusMessage = false,
                                        .notMemberField = "BillPayment",
-                                       .positionsAsKeys = false,
+                                       .positionsAsKeys = true,
                                        .masterCheckFirst = true,
                                        .keepsPendingOnLoad = true};
 
@@ -375,9 +376,11 @@ com::ComPtr<BillPayment> BillPayments::GetByTxnID(const std::string& TxnId, bool
 }
 
 std::int32_t BillPayments::Delete(const std::string& TxnId, bool bRemove) {
+  // The kind of the payment names what is deleted: one neither pass finds is refused unsent.
   auto payment = GetByTxnID(TxnId, false);
-  const std::int32_t kind = payment ? payment->PaymentMethod() : qbBillPaymentMethodCheck;
-  return SendTxnRequest("TxnDelRq", "TxnDelType", KindName(kind), TxnId, bRemove, kErrDeleteFailed);
+  if (!payment) com::Raise(kErrInvalidId, "BillPayment", "An invalid list or txn ID was passed.");
+  return SendTxnRequest("TxnDelRq", "TxnDelType", KindName(payment->PaymentMethod()), TxnId, bRemove,
+                        kErrDeleteFailed);
 }
 
 std::int32_t BillPayments::GetByEntityMember(const com::Variant& list, OptBool children, OptBool lines, OptInt,

@@ -232,8 +232,7 @@ com::Currency DepositLines::Total() const {
 
 void DepositLines::AddFromDom(const xml::Node& node) {
   auto line = com::MakeObject<DepositLine>();
-  line->FromDom(node);
-  line->SetEventSink(sink_);
+  line->FromDom(node);  // a line read from a reply reports no amount changes
   lines_.push_back(line);
   state_ = qoObjectStateClean;
 }
@@ -261,11 +260,11 @@ const com::DispatchTable& DepositLines::Table() const {
                                 .Method("Add", &L::AddMember)
                                 .Get("ItemExists", &L::ItemExists)
                                 .Method("Item", &L::Item, com::DISPID_VALUE)
-                                .Get("NewEnum", &L::NewEnum, com::DISPID_NEWENUM)
-                                .Get("Count", &L::Count)
                                 .Method("Clear", &L::Clear)
-                                .Method("Remove", &L::Remove)
+                                .Get("Count", &L::Count)
+                                .Get("NewEnum", &L::NewEnum, com::DISPID_NEWENUM)
                                 .Get("Total", &L::Total)
+                                .Method("Remove", &L::Remove)
                                 .Done();
   return table;
 }

@@ -8,6 +8,7 @@
 #include "tandrel/Company.h"
 #include "tandrel/Conversions.h"
 #include "tandrel/Errors.h"
+#include "tandrel/Gates.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/QBConnection.h"
 #include "tandrel/xmlBldr.h"
@@ -42,6 +43,8 @@ void salesTaxCheckLine::FromDom(const xml::Node& node) {
     else if (name == "ItemSalesTaxRef") {
       if (!item_) item_ = NewRef(kListItems);
       item_->FromDom(*c);
+    } else {
+      TraceUnknownField("SalesTaxPaymentCheckLine", "Unknown Field: " + name);
     }
   }
 }
@@ -80,7 +83,7 @@ com::ComPtr<salesTaxCheckLine> salesTaxCheckLines::Item(const com::Variant& vntI
 }
 
 void salesTaxCheckLines::Remove(const com::Variant& vntIndexKey) {
-  if (state_ != qoObjectStateNew) com::Raise(kErrFieldNotModifiable, "salesTaxCheckLines", "Field cannot be modified");
+  if (state_ != qoObjectStateNew) com::Raise(kErrFieldNotModifiable, "SalesTaxCheckLines", "Field cannot be modified");
   lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(LocatePosition(vntIndexKey, lines_.size())));
 }
 
@@ -98,8 +101,8 @@ const com::DispatchTable& salesTaxCheckLines::Table() const {
                                 .Get("Errors", &L::Errors)
                                 .Get("ItemExists", &L::ItemExists)
                                 .Method("Item", &L::Item, com::DISPID_VALUE)
-                                .Get("NewEnum", &L::NewEnum, com::DISPID_NEWENUM)
                                 .Get("Count", &L::Count)
+                                .Get("NewEnum", &L::NewEnum, com::DISPID_NEWENUM)
                                 .Method("Clear", &L::Clear)
                                 .Method("Remove", &L::Remove)
                                 .Done();

@@ -52,7 +52,12 @@ com::ComPtr<qcListObject> Resolve(const com::ComPtr<qcListObjectRef>& ref) {
 }
 
 const TxnDescriptor& AdjustmentRow() {
-  static const TxnDescriptor row{DescribedTraits("InventoryAdjustment", 50, nullptr, false),
+  static constexpr TxnTraits traits = [] {
+    TxnTraits t = DescribedTraits("InventoryAdjustment", 50, nullptr, false);
+    t.validationNamesPositions = true;
+    return t;
+  }();
+  static const TxnDescriptor row{traits,
                                  "InventoryAdjustments",
                                  FieldSet({F::RefNumber, F::Memo, F::Account, F::Customer, F::Class}),
                                  "AccountRef TxnDate RefNumber? CustomerRef ClassRef Memo",
@@ -323,10 +328,41 @@ com::ComPtr<InventoryAdjustment> InventoryAdjustments::AddMember(std::optional<s
              date.value_or(com::Date{}), txnNumber);
 }
 
+std::int32_t InventoryAdjustments::GetByDateMacroInOrder(std::int32_t macro, std::optional<std::int32_t> max,
+                                                        std::optional<bool> lines, std::optional<std::string> path) {
+  return GetByDateMacro(macro, lines.value_or(true), max.value_or(0), 1, path.value_or(""));
+}
+std::int32_t InventoryAdjustments::GetByDateSpanInOrder(com::Date from, com::Date to, std::optional<bool> modified,
+                                                       std::optional<std::int32_t> max, std::optional<bool> lines,
+                                                       std::optional<std::string> path) {
+  return GetByDateSpan(from, to, modified.value_or(false), lines.value_or(true), max.value_or(0), 1,
+                       path.value_or(""));
+}
+// `MaxReturned` of the list queries is taken and not sent.
+std::int32_t InventoryAdjustments::GetByEntityInOrder(const com::Variant& list, std::optional<bool> children,
+                                                     std::optional<std::int32_t>, std::optional<bool> lines,
+                                                     std::optional<std::string> path) {
+  return GetByEntity(ArrayTexts(list), children.value_or(false), lines.value_or(true), 1, path.value_or(""));
+}
+std::int32_t InventoryAdjustments::GetByAccountInOrder(const com::Variant& list, std::optional<bool> children,
+                                                      std::optional<std::int32_t>, std::optional<bool> lines,
+                                                      std::optional<std::string> path) {
+  return GetByAccount(ArrayTexts(list), children.value_or(false), lines.value_or(true), 1, path.value_or(""));
+}
+std::int32_t InventoryAdjustments::GetAllInOrder(std::optional<std::int32_t> max, std::optional<bool> lines,
+                                                std::optional<std::string> path) {
+  return GetAll(lines.value_or(true), max.value_or(0), 1, path.value_or(""));
+}
+
 const com::DispatchTable& InventoryAdjustments::Table() const {
   using L = InventoryAdjustments;
   static const auto table = com::DispatchTable::Build<L>("InventoryAdjustments")
                                 .Method("Add", &L::AddMember)
+                                .Method("GetByDateMacro", &L::GetByDateMacroInOrder)
+                                .Method("GetByDateSpan", &L::GetByDateSpanInOrder)
+                                .Method("GetByEntity", &L::GetByEntityInOrder)
+                                .Method("GetByAccount", &L::GetByAccountInOrder)
+                                .Method("GetAll", &L::GetAllInOrder)
                                 .Inherit(MembersLess("InventoryAdjustments", DescribedTxnList::Members(),
                                                      {"AutoGenerateInvoiceNumbers", "AutoGenerateSONumbers",
                                                       "AutoGeneratePONumbers", "IncludeLinkedTxns", "GetByEntityV",

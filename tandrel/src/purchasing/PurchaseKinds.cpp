@@ -36,7 +36,7 @@ const std::array<PurchaseKind, 4>& Rows() {
         "Links -AmountIncludesVAT -Tax1Total -Tax2Total", false, 20001, true, false, false},
        {.amount = F::Total, .amountWithExpenses = false, .copiesVendorAddress = true, .linkKeepsLine = false,
         .stateFollowsParts = true, .hasCustomFields = true},
-       {.dateQueriesTakeEntity = false, .multipleSendsOptions = true, .autoNumbers = "AutoGeneratePONumbers",
+       {.linkedSetFrom = 30000, .autoNumbers = "AutoGeneratePONumbers",
         .paidStatus = false, .reloadLinksWithOption = true}},
       {{DescribedTraits("VendorCredit", 32, "VendorCredit", false), "VendorCredits",
         FieldSet({F::RefNumber, F::Memo, F::AmountIncludesVAT, F::CreditAmount, F::OpenAmount, F::Tax1Total,
@@ -52,7 +52,7 @@ const std::array<PurchaseKind, 4>& Rows() {
         "Head VendorRef TxnDate TotalAmount RefNumber Memo Links ExpenseLines Lines UserData", "Links", false, -1,
         true, false, true},
        {.amount = F::Total, .termsFromVendor = false, .refGuard = Guard::Plain},
-       {.dateQueriesTakeEntity = false, .paidStatus = false}},
+       {.dateQueriesTakeEntity = false, .paidStatus = false, .linkedInFilteredQueries = false}},
   }};
   return rows;
 }

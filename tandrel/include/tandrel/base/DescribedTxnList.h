@@ -20,12 +20,15 @@ struct TxnListRules {
   bool dateQueriesTakeEntity = true;  // `GetByDateMacro`/`GetByDateSpan` take `Entity`, `WithChildren`
   bool linkedOption = true;           // `IncludeLinkedTxns`
   std::int64_t linkedFrom = 0;        // the version from which it is sent
+  std::int64_t linkedSetFrom = 0;     // the version setting the option needs (0: any)
   // `GetMe` asks for linked transactions: 0 never, 1 always, 2 when the option is on.
   int getMeLinks = 0;
   bool refNumberLinesFirst = false;   // `GetByRefNumber` writes `IncludeLineItems` before `PaidStatus`
   bool multipleSendsOptions = false;  // `GetMultiple` writes the linked and data-extension elements
   const char* autoNumbers = nullptr;  // the option that numbers a single commit through the second connection
   bool paidStatus = true;             // the queries take a paid status
+  // The date, name-list and number queries ask for linked transactions too (else only the others).
+  bool linkedInFilteredQueries = true;
   // The lazy reload asks for the linked transactions when the option is on.
   bool reloadLinksWithOption = false;
 };
@@ -35,7 +38,7 @@ class DescribedTxnList : public qcTxnList {
   DescribedTxnList(const TxnTraits& traits, const TxnListRules& rules);
 
   bool IncludeLinkedTxns() const { return includeLinkedTxns_; }
-  void SetIncludeLinkedTxns(bool value) { includeLinkedTxns_ = value; }
+  void SetIncludeLinkedTxns(bool value);
   // `PaidStatus` 1 all (nothing sent), 2 paid only, 3 not paid only; `Entity` filters the date
   // queries of the kinds that take one.
   std::int32_t GetByDateMacro(std::int32_t DateMacro, bool IncludeLineItems = true, std::int32_t MaxReturned = 0,
@@ -84,6 +87,13 @@ class DescribedTxnList : public qcTxnList {
   static const com::DispatchTable& Members();
 
  private:
+  // Marks the run of a date, name-list or number query.
+  struct FilteredQuery {
+    explicit FilteredQuery(DescribedTxnList& list) : flag(list.inFilteredQuery_) { flag = true; }
+    ~FilteredQuery() { flag = false; }
+    bool& flag;
+  };
+  bool inFilteredQuery_ = false;
   std::int32_t DateQuery(bool macro, std::int32_t DateMacro, com::Date from, com::Date to, bool modified, bool lines,
                          std::int32_t max, std::int32_t paid, const std::string& path, const std::string& entity,
                          bool withChildren);

@@ -153,6 +153,18 @@ class InventoryAdjustments : public DescribedTxnList {
                                              std::optional<std::string> customer, std::optional<std::string> memo,
                                              std::optional<std::string> ref, std::optional<com::Date> date,
                                              const com::Variant& number);
+  // By name the adjustments' queries take `MaxReturned` before `IncludeLineItems`.
+  std::int32_t GetByDateMacroInOrder(std::int32_t macro, std::optional<std::int32_t> max, std::optional<bool> lines,
+                                     std::optional<std::string> path);
+  std::int32_t GetByDateSpanInOrder(com::Date from, com::Date to, std::optional<bool> modified,
+                                    std::optional<std::int32_t> max, std::optional<bool> lines,
+                                    std::optional<std::string> path);
+  std::int32_t GetByEntityInOrder(const com::Variant& list, std::optional<bool> children, std::optional<std::int32_t> max,
+                                  std::optional<bool> lines, std::optional<std::string> path);
+  std::int32_t GetByAccountInOrder(const com::Variant& list, std::optional<bool> children,
+                                   std::optional<std::int32_t> max, std::optional<bool> lines,
+                                   std::optional<std::string> path);
+  std::int32_t GetAllInOrder(std::optional<std::int32_t> max, std::optional<bool> lines, std::optional<std::string> path);
 };
 
 }  // namespace tandrel
