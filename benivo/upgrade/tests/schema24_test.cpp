@@ -210,16 +210,12 @@ TEST_F(Schema24Test, ASchema23FileComesToSchema24) {
 TEST_F(Schema24Test, TheCustomColumnsChangeOneStatementAtATimeTableByTable) {
   ToSchema23();
   OnlyGates({102});
-  auto recorder = com::MakeObject<RecordingDocument>(com::ComPtr<com::IDispatch>(doc), [] { return 0; });
-  modProvider::SetDocumentProvider(recorder);
-  const bool upgraded = UpgradeToSchema24("23");
-  modProvider::SetDocumentProvider(doc);
-  ASSERT_TRUE(upgraded);
+  const auto statements = StatementsOf<RecordingDocument>([] { ASSERT_TRUE(UpgradeToSchema24("23")); });
   // Each statement reduced to its table, its kind and its first column.
   std::vector<std::string> shape;
-  const std::regex statement("0: (UPDATE|ALTER TABLE) (donor_donors|donor_gifts) (SET|ADD COLUMN|DROP COLUMN|ALTER COLUMN) "
+  const std::regex statement("(UPDATE|ALTER TABLE) (donor_donors|donor_gifts) (SET|ADD COLUMN|DROP COLUMN|ALTER COLUMN) "
                              "\\[?([A-Za-z0-9]+).*");
-  for (const auto& line : recorder->lines) {
+  for (const auto& line : statements) {
     std::smatch m;
     if (std::regex_match(line, m, statement)) shape.push_back(m[2].str() + " " + m[3].str() + " " + m[4].str());
   }

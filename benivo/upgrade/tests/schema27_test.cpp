@@ -12,6 +12,7 @@
 #include "upgrade/SmartListRepairs.h"
 #include "upgrade/UpgradeSql.h"
 #include "upgrade/modUpgrade.h"
+#include "statement_recorder.h"
 #include "upgrade_host.h"
 
 namespace benivo::testupgrade {
@@ -200,6 +201,25 @@ TEST_F(Schema27Test, NewFieldsAreHiddenAndTheOrderRenumbered) {
   EXPECT_EQ(One("SELECT [type], caption, visible, required FROM donor_field_gifts_metadata WHERE id = 205"),
             "8|Untitled Field|False|False");
   EXPECT_EQ(One("SELECT custom150, custom209 FROM donor_donors"), "0|0");
+}
+
+// The number columns go on both tables, then the amount columns; on each table one statement
+// adds a column and, after the range's ten, one statement per column sets the rows to 0.
+TEST_F(Schema27Test, TheNewCustomColumnsOneStatementEach) {
+  Exec("INSERT INTO donor_donors (id, display) VALUES (1, 'Lee')");
+  OnlyGates({406});
+  const auto statements = StatementsOf<RecordingDocument>([] { ASSERT_TRUE(UpgradeToSchema27("26")); });
+  std::vector<std::string> expected;
+  for (const auto& [first, type] : {std::pair<int, const char*>{150, "FLOAT"}, {200, "CURRENCY"}})
+    for (const char* table : {"donor_donors", "donor_gifts"}) {
+      for (int n = first; n < first + 10; ++n)
+        expected.push_back(std::string("ALTER TABLE ") + table + " ADD custom" + std::to_string(n) + " " + type +
+                           " DEFAULT 0");
+      for (int n = first; n < first + 10; ++n)
+        expected.push_back(std::string("UPDATE ") + table + " SET [custom" + std::to_string(n) + "] = 0");
+    }
+  EXPECT_EQ(statements, expected);
+  EXPECT_EQ(One("SELECT custom150, custom159, custom200, custom209 FROM donor_donors"), "0|0|0|0");
 }
 
 TEST_F(Schema27Test, HonorariumTitlesAndUniqueValues) {
