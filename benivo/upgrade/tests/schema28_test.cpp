@@ -214,6 +214,16 @@ TEST_F(Schema28Test, GiftsTakeTheirAuditColumnsFromTheirTransactions) {
     EXPECT_TRUE(HasIndex("history_entities", index)) << index;
   Exec("INSERT INTO history ([Description]) VALUES ('x')");
   EXPECT_EQ(One("SELECT Id, UserId, [Source], [Group], [Action], Target FROM history"), "1|0|0|0|0|0");
+
+  // A second run drops the gifts' five audit columns in one statement and makes them anew.
+  OnlyGates({507});
+  const auto statements = StatementsOf<RecordingDocument>([] { ASSERT_TRUE(UpgradeToSchema28("27")); });
+  std::vector<std::string> drops;
+  for (const auto& sql : statements)
+    if (sql.find("donor_gifts DROP COLUMN ") != std::string::npos) drops.push_back(sql);
+  EXPECT_EQ(drops, (std::vector<std::string>{
+                       "ALTER TABLE donor_gifts DROP COLUMN [dateEntered],[dateLastAction],[lastActionBy],[lastAction],"
+                       "[createdBy]"}));
 }
 
 // The earlier letter goes only when the setting holds a whole number; any other text deletes
