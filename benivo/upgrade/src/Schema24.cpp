@@ -81,45 +81,44 @@ const std::pair<const char*, const char*> kMoves[] = {
     {"FKcustom8", "FKcustom101"}, {"FKcustom9", "FKcustom102"}, {"FKcustom10", "FKcustom103"},
     {"FKcustom11", "FKcustom104"}, {"FKcustom12", "FKcustom105"}};
 
+// Every row's text column custom<n> set to the empty text, one statement per column.
+void EmptyTextColumns(const std::string& table, std::int32_t from, std::int32_t to) {
+  for (std::int32_t n = from; n <= to; ++n) Execute("UPDATE " + table + " SET custom" + Number(n) + " = \"\"");
+}
+
 void AddCustomColumns(const std::string& table) {
-  std::string empty;
-  for (std::int32_t n = 13; n <= 25; ++n) {
-    Execute("ALTER TABLE " + table + " ADD COLUMN custom" + Number(n) + kText255);
-    empty += std::string(empty.empty() ? "" : ", ") + "custom" + Number(n) + " = \"\"";
-  }
-  Execute("UPDATE " + table + " SET " + empty);
+  for (std::int32_t n = 13; n <= 25; ++n) Execute("ALTER TABLE " + table + " ADD COLUMN custom" + Number(n) + kText255);
+  EmptyTextColumns(table, 13, 25);
   for (std::int32_t n = 50; n <= 59; ++n) Execute("ALTER TABLE " + table + " ADD COLUMN custom" + Number(n) + " DATETIME");
   for (std::int32_t n = 100; n <= 119; ++n)
     Execute("ALTER TABLE " + table + " ADD COLUMN FKcustom" + Number(n) + " INT DEFAULT 0");
 }
 
 void MoveCustomValues(const std::string& table) {
-  std::string copies;
-  // The two text columns move into date columns: a text that reads as a date becomes that date,
-  // any other (the empty text the old columns default to) none, so that every value the date
-  // columns hold reads as a date.
+  // One statement per column. The two text columns move into date columns: a text that reads as
+  // a date becomes that date, any other (the empty text the old columns default to) none, so that
+  // every value the date columns hold reads as a date.
   for (const auto& [from, to] : kMoves) {
     const std::string f(from), value = f.rfind("FK", 0) == 0 ? f : "IIf(IsDate(" + f + "), CDate(" + f + "), Null)";
-    copies += std::string(copies.empty() ? "" : ", ") + to + " = " + value;
+    Execute("UPDATE " + table + " SET " + to + " = " + value);
   }
-  Execute("UPDATE " + table + " SET " + copies);
+}
+
+void DropOldCustomColumns(const std::string& table) {
+  for (const auto& move : kMoves) Execute("ALTER TABLE " + table + " DROP COLUMN [" + move.first + "]");
 }
 
 void ReaddOldCustomColumns(const std::string& table) {
-  for (const auto& move : kMoves) Execute("ALTER TABLE " + table + " DROP COLUMN [" + move.first + "]");
   for (std::int32_t n = 1; n <= 4; ++n) Execute("ALTER TABLE " + table + " ALTER COLUMN custom" + Number(n) + kText255);
-  std::string empty;
-  for (std::int32_t n = 5; n <= 12; ++n) {
-    Execute("ALTER TABLE " + table + " ADD COLUMN custom" + Number(n) + kText255);
-    empty += std::string(empty.empty() ? "" : ", ") + "custom" + Number(n) + " = \"\"";
-  }
-  Execute("UPDATE " + table + " SET " + empty);
+  for (std::int32_t n = 5; n <= 12; ++n) Execute("ALTER TABLE " + table + " ADD COLUMN custom" + Number(n) + kText255);
+  EmptyTextColumns(table, 5, 12);
 }
 
 void ChangeCustomColumns() {
   Execute("ALTER TABLE INTERNAL_users_data ALTER COLUMN [key]" + kText255);
   for (const char* table : {"donor_donors", "donor_gifts"}) AddCustomColumns(table);
   for (const char* table : {"donor_donors", "donor_gifts"}) MoveCustomValues(table);
+  for (const char* table : {"donor_donors", "donor_gifts"}) DropOldCustomColumns(table);
   for (const char* table : {"donor_donors", "donor_gifts"}) ReaddOldCustomColumns(table);
 }
 

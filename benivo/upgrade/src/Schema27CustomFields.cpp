@@ -24,18 +24,13 @@ struct FieldRange {
 };
 const FieldRange kRanges[] = {{150, "FLOAT", 7}, {200, "CURRENCY", 8}};
 
-// Every new column of a table in one ALTER and one UPDATE (the same columns and values as one
-// statement per column).
-void AddColumns(const std::string& table) {
-  std::string add, zero;
-  for (const auto& range : kRanges)
-    for (int n = range.first; n < range.first + 10; ++n) {
-      const std::string column = "custom" + std::to_string(n);
-      add += (add.empty() ? "" : ", ") + column + " " + range.columnType + " DEFAULT 0";
-      zero += (zero.empty() ? "" : ", ") + ("[" + column + "] = 0");
-    }
-  Execute("ALTER TABLE " + table + " ADD " + add);
-  Execute("UPDATE " + table + " SET " + zero);
+// A range's new columns on a table, one ALTER per column, then one UPDATE per column setting
+// every row's value to 0.
+void AddColumns(const std::string& table, const FieldRange& range) {
+  for (int n = range.first; n < range.first + 10; ++n)
+    Execute("ALTER TABLE " + table + " ADD custom" + std::to_string(n) + " " + range.columnType + " DEFAULT 0");
+  for (int n = range.first; n < range.first + 10; ++n)
+    Execute("UPDATE " + table + " SET [custom" + std::to_string(n) + "] = 0");
 }
 
 // The ids of a definition query's rows, in its order.
@@ -65,7 +60,8 @@ void AddDefinitions(const std::string& table) {
 
 void AddNumberAndAmountFields(SchemaStep& s) {
   if (s.Gate(6))
-    for (const char* table : {"donor_donors", "donor_gifts"}) AddColumns(table);
+    for (const auto& range : kRanges)
+      for (const char* table : {"donor_donors", "donor_gifts"}) AddColumns(table, range);
   if (s.Gate(7))
     for (const char* table : {"donor_field_metadata", "donor_field_gifts_metadata"}) AddDefinitions(table);
   if (s.Gate(8))

@@ -42,17 +42,13 @@ void AddReceiptGroups() {
                       Text("UPDATE donor_gifts_payments SET FKreceiptGroup = ## WHERE FKreceiptGroup=%%;") + ")");
 }
 
-// The columns are dropped first (one at a time, with the indexes holding them; a missing one is
-// no failure), so a second run makes them anew and empty.
+// The columns are dropped first, one statement per table (a failure there is no failure of the
+// step), so a second run makes them anew and empty.
 void AddReceiptColumns() {
-  const std::vector<std::pair<const char*, std::vector<const char*>>> drops = {
-      {"donor_donors", {"receiptGifts", "FKdefaultReceiptGroup"}},
-      {"donor_gifts", {"receiptPayments", "FKdefaultReceiptGroup"}},
-      {"donor_gifts_payments",
-       {"receipt", "FKreceiptGroup", "receiptHistory", "appraiserName", "appraiserAddress", "appraiserCity",
-        "appraiserState", "appraiserZip"}}};
-  for (const auto& [table, columns] : drops)
-    for (const char* column : columns) DropColumn(table, column);
+  TryExecute("ALTER TABLE donor_donors DROP COLUMN [receiptGifts], [FKdefaultReceiptGroup]");
+  TryExecute("ALTER TABLE donor_gifts DROP COLUMN [receiptPayments], [FKdefaultReceiptGroup]");
+  TryExecute("ALTER TABLE donor_gifts_payments DROP COLUMN [receipt], [FKreceiptGroup], [receiptHistory], "
+             "[appraiserName], [appraiserAddress], [appraiserCity], [appraiserState], [appraiserZip]");
   Execute("ALTER TABLE donor_donors ADD [receiptGifts] YESNO, [FKdefaultReceiptGroup] int NULL DEFAULT 0");
   Execute("ALTER TABLE donor_gifts ADD [receiptPayments] YESNO, [FKdefaultReceiptGroup] int NULL DEFAULT 0");
   const std::string text = " TEXT(50) WITH COMPRESSION NOT NULL DEFAULT \"\"";

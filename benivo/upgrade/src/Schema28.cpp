@@ -76,8 +76,13 @@ void IndexesAndDonorList() {
 }
 
 void CoordinatesAndContactProcedure() {
-  for (const char* table : {"donor_donors", "donor_contactinfo_addresses"})
-    for (const char* column : {"longitude", "latitude"}) AddColumnAfresh(table, column, "double DEFAULT 0", "0");
+  // Both columns dropped in one statement (a table lacking one of them keeps the other), then
+  // added and set together.
+  for (const std::string table : {"donor_donors", "donor_contactinfo_addresses"}) {
+    TryExecute("ALTER TABLE " + table + " DROP COLUMN [longitude],[latitude]");
+    Execute("ALTER TABLE " + table + " ADD [longitude] double DEFAULT 0, [latitude] double DEFAULT 0");
+    Execute("UPDATE " + table + " SET [longitude] = 0, [latitude] = 0");
+  }
   TryExecute("DROP VIEW sp_donor_contactInfo_update");
   Execute(ContactProcedure("", false));
 }
@@ -95,11 +100,12 @@ void ActionAuditColumns() {
                               {"IsAlert", "YESNO DEFAULT 0"},
                               {"actionCompletedBy", "INT DEFAULT 0"},
                               {"actionDateCompleted", "DATETIME"}};
+  // The eight dropped in one statement, IsAlert last; a missing one drops none of them.
+  TryExecute("ALTER TABLE actions_actions DROP COLUMN [actionDateEntered], [actionDateLastAction], "
+             "[actionLastActionBy], [actionLastAction], [actionCreatedBy], [actionCompletedBy], "
+             "[actionDateCompleted], [IsAlert]");
   std::string add;
-  for (const auto& c : columns) {
-    DropColumn("actions_actions", c[0]);
-    add += std::string(add.empty() ? "" : ", ") + "[" + c[0] + "] " + c[1];
-  }
+  for (const auto& c : columns) add += std::string(add.empty() ? "" : ", ") + "[" + c[0] + "] " + c[1];
   Execute("ALTER TABLE actions_actions ADD " + add);
   Execute("UPDATE actions_actions SET actionLastActionBy = 0, actionLastAction = '', actionCreatedBy = 0, "
           "actionCompletedBy = 0");

@@ -45,8 +45,8 @@ void FromTransactions(const char* pick, const std::string& set) {
 
 void AuditColumns() {
   AddColumnAfresh("donor_donors", "createdBy", "INT DEFAULT 0", "[LastActionBy]");
-  for (const char* column : {"dateEntered", "dateLastAction", "lastActionBy", "lastAction", "createdBy"})
-    DropColumn("donor_gifts", column);
+  // The five dropped in one statement; a missing one drops none of them.
+  TryExecute("ALTER TABLE donor_gifts DROP COLUMN [dateEntered],[dateLastAction],[lastActionBy],[lastAction],[createdBy]");
   Execute("ALTER TABLE donor_gifts ADD [dateEntered] DATETIME, [dateLastAction] DATETIME, [lastActionBy] INT DEFAULT 0, "
           "[lastAction] TEXT(50) WITH COMPRESSION DEFAULT \"\", [createdBy] INT DEFAULT 0");
   Execute("UPDATE donor_gifts SET lastActionBy = 0, lastAction = '', createdBy = 0");

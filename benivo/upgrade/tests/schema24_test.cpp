@@ -10,6 +10,7 @@
 #include "com/error.h"
 #include "upgrade/SchemaStep.h"
 #include "upgrade/modUpgrade.h"
+#include "statement_recorder.h"
 #include "upgrade_host.h"
 
 namespace benivo::testupgrade {
@@ -205,6 +206,46 @@ TEST_F(Schema24Test, ASchema23FileComesToSchema24) {
   EXPECT_EQ(One("SELECT notes FROM donor_gifts"), "");
   EXPECT_EQ(One("SELECT [description] FROM donor_saved_lists WHERE id = 1500"), "");
   EXPECT_EQ(One("SELECT acknowledgedDate FROM donor_gifts"), "<null>") << "a Null date stays Null";
+}
+
+// The custom columns change one statement at a time: both tables gain their new columns, then
+// both copy the old values over, then both lose the old columns, then both get them back anew.
+TEST_F(Schema24Test, TheCustomColumnsChangeOneStatementAtATimeTableByTable) {
+  ToSchema23();
+  OnlyGates({102});
+  const auto statements = StatementsOf<RecordingDocument>([] { ASSERT_TRUE(UpgradeToSchema24("23")); });
+  // Each statement reduced to its table, its kind and its first column.
+  std::vector<std::string> shape;
+  const std::regex statement("(UPDATE|ALTER TABLE) (donor_donors|donor_gifts) (SET|ADD COLUMN|DROP COLUMN|ALTER COLUMN) "
+                             "\\[?([A-Za-z0-9]+).*");
+  for (const auto& line : statements) {
+    std::smatch m;
+    if (std::regex_match(line, m, statement)) shape.push_back(m[2].str() + " " + m[3].str() + " " + m[4].str());
+  }
+  const auto at = [&](const std::string& s) { return std::find(shape.begin(), shape.end(), s) - shape.begin(); };
+  ASSERT_EQ(shape.size(), 2u * (13 + 13 + 10 + 20 + 8 + 8 + 4 + 8 + 8));
+  const struct {
+    const char* before;
+    const char* after;
+  } order[] = {
+      {"donor_donors SET custom25", "donor_donors ADD COLUMN custom50"},
+      {"donor_donors ADD COLUMN FKcustom119", "donor_gifts ADD COLUMN custom13"},
+      {"donor_gifts ADD COLUMN FKcustom119", "donor_donors SET custom50"},
+      {"donor_donors SET FKcustom105", "donor_gifts SET custom50"},
+      {"donor_gifts SET FKcustom105", "donor_donors DROP COLUMN custom5"},
+      {"donor_donors DROP COLUMN FKcustom12", "donor_gifts DROP COLUMN custom5"},
+      {"donor_gifts DROP COLUMN FKcustom12", "donor_donors ALTER COLUMN custom1"},
+      {"donor_donors SET custom12", "donor_gifts ALTER COLUMN custom1"},
+  };
+  for (const auto& o : order) {
+    EXPECT_LT(at(o.before), static_cast<std::ptrdiff_t>(shape.size())) << o.before;
+    EXPECT_EQ(at(o.before) + 1, at(o.after)) << o.before << " then " << o.after;
+  }
+  // One UPDATE per column, in ascending order.
+  const auto first = at("donor_donors SET custom13");
+  for (std::int32_t n = 13; n <= 25; ++n)
+    EXPECT_EQ(shape[first + n - 13], "donor_donors SET custom" + std::to_string(n));
+  EXPECT_EQ(One("SELECT custom13, custom25, custom5, custom12 FROM donor_gifts WHERE 1 = 0"), "<no row>");
 }
 
 // The Null-text repair as one statement gives the rows the record-set walk gives: every Null in a

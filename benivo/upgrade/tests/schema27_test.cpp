@@ -12,6 +12,7 @@
 #include "upgrade/SmartListRepairs.h"
 #include "upgrade/UpgradeSql.h"
 #include "upgrade/modUpgrade.h"
+#include "statement_recorder.h"
 #include "upgrade_host.h"
 
 namespace benivo::testupgrade {
@@ -202,6 +203,25 @@ TEST_F(Schema27Test, NewFieldsAreHiddenAndTheOrderRenumbered) {
   EXPECT_EQ(One("SELECT custom150, custom209 FROM donor_donors"), "0|0");
 }
 
+// The number columns go on both tables, then the amount columns; on each table one statement
+// adds a column and, after the range's ten, one statement per column sets the rows to 0.
+TEST_F(Schema27Test, TheNewCustomColumnsOneStatementEach) {
+  Exec("INSERT INTO donor_donors (id, display) VALUES (1, 'Lee')");
+  OnlyGates({406});
+  const auto statements = StatementsOf<RecordingDocument>([] { ASSERT_TRUE(UpgradeToSchema27("26")); });
+  std::vector<std::string> expected;
+  for (const auto& [first, type] : {std::pair<int, const char*>{150, "FLOAT"}, {200, "CURRENCY"}})
+    for (const char* table : {"donor_donors", "donor_gifts"}) {
+      for (int n = first; n < first + 10; ++n)
+        expected.push_back(std::string("ALTER TABLE ") + table + " ADD custom" + std::to_string(n) + " " + type +
+                           " DEFAULT 0");
+      for (int n = first; n < first + 10; ++n)
+        expected.push_back(std::string("UPDATE ") + table + " SET [custom" + std::to_string(n) + "] = 0");
+    }
+  EXPECT_EQ(statements, expected);
+  EXPECT_EQ(One("SELECT custom150, custom159, custom200, custom209 FROM donor_donors"), "0|0|0|0");
+}
+
 TEST_F(Schema27Test, HonorariumTitlesAndUniqueValues) {
   const std::string longName(120, 'x');
   const char* values[] = {"In Memory of Jane Doe ", "in honor of", "In Honor of Jane Doe", "Jane Doe DUPLICATE-1"};
@@ -298,6 +318,35 @@ TEST_F(Schema27Test, ReceiptingOnASchema26File) {
     EXPECT_EQ(One("SELECT [fields] FROM donor_list_gifts_payment_subtype WHERE id = 5"), expected) << fields;
   }
   EXPECT_EQ(One("SELECT COUNT(*) FROM donor_list_defaultvalues WHERE [value] = 'receiptgroup'"), "1");
+}
+
+// The receipt columns go one statement per table: a second run makes them anew and empty; a
+// table holding only some of them keeps them (its drop finds one missing and drops none), and
+// adding them again fails the step.
+TEST_F(Schema27Test, TheReceiptColumnsAreDroppedTableByTable) {
+  ToSchema26();
+  Exec("INSERT INTO donor_donors (id, display) VALUES (1, 'Lee')");
+  Exec("INSERT INTO donor_gifts (id, donorId, pledge) VALUES (1, 1, -1)");
+  Exec("INSERT INTO donor_gifts_payments (id, giftId) VALUES (1, 1)");
+  OnlyGates({413});
+  ASSERT_TRUE(UpgradeToSchema27("26"));
+  Exec("UPDATE donor_gifts_payments SET FKreceiptGroup = 2, appraiserName = 'Kim', receipt = True");
+  Exec("UPDATE donor_donors SET FKdefaultReceiptGroup = 2");
+  const auto statements = StatementsOf<RecordingDocument>([] { ASSERT_TRUE(UpgradeToSchema27("26")); });
+  ASSERT_GE(statements.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(statements.begin(), statements.begin() + 3),
+            (std::vector<std::string>{
+                "ALTER TABLE donor_donors DROP COLUMN [receiptGifts], [FKdefaultReceiptGroup]",
+                "ALTER TABLE donor_gifts DROP COLUMN [receiptPayments], [FKdefaultReceiptGroup]",
+                "ALTER TABLE donor_gifts_payments DROP COLUMN [receipt], [FKreceiptGroup], [receiptHistory], "
+                "[appraiserName], [appraiserAddress], [appraiserCity], [appraiserState], [appraiserZip]"}));
+  EXPECT_EQ(One("SELECT receipt, FKreceiptGroup, appraiserName FROM donor_gifts_payments"), "False|1|");
+  EXPECT_EQ(One("SELECT FKdefaultReceiptGroup FROM donor_donors"), "1");
+
+  Exec("ALTER TABLE donor_donors DROP COLUMN FKdefaultReceiptGroup");
+  EXPECT_THROW(UpgradeToSchema27("26"), com::ComError);
+  EXPECT_EQ(Columns("SELECT receiptGifts FROM donor_donors"), "receiptGifts") << "the drop of the pair dropped none";
+  EXPECT_EQ(page().Reports("Progress").size(), 1u);
 }
 
 // A schema-22 file through every step to 27 as one run: the lines count on without a gap, the

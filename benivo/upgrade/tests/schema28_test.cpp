@@ -11,6 +11,7 @@
 #include "upgrade/Schema28.h"
 #include "upgrade/UpgradeSql.h"
 #include "upgrade/modUpgrade.h"
+#include "statement_recorder.h"
 #include "upgrade_host.h"
 
 namespace benivo::testupgrade {
@@ -102,6 +103,33 @@ TEST_F(Schema28Test, ReceiptLettersAreRepairedWhileTheirSettingIsEmpty) {
 
 // Schema 23's ruling: an action assigned to users only is a task and stays; an action without
 // any assignment, and an assignment whose action is gone, go.
+// Each table's coordinates, and the actions' eight audit columns, are dropped in one statement
+// and added in one: a second run makes them anew, a table holding only one of the coordinates
+// keeps it, and adding them again fails the step.
+TEST_F(Schema28Test, CoordinatesAndAuditColumnsAreDroppedTogether) {
+  Exec("INSERT INTO donor_donors (id, display) VALUES (1, 'Lee')");
+  OnlyGates({504, 505});
+  ASSERT_TRUE(UpgradeToSchema28("27"));
+  Exec("UPDATE donor_donors SET latitude = 5");
+  const auto statements = StatementsOf<RecordingDocument>([] { ASSERT_TRUE(UpgradeToSchema28("27")); });
+  std::vector<std::string> drops;
+  for (const auto& sql : statements)
+    if (sql.find(" DROP COLUMN ") != std::string::npos) drops.push_back(sql);
+  EXPECT_EQ(drops, (std::vector<std::string>{
+                       "ALTER TABLE donor_donors DROP COLUMN [longitude],[latitude]",
+                       "ALTER TABLE donor_contactinfo_addresses DROP COLUMN [longitude],[latitude]",
+                       "ALTER TABLE actions_actions DROP COLUMN [actionDateEntered], [actionDateLastAction], "
+                       "[actionLastActionBy], [actionLastAction], [actionCreatedBy], [actionCompletedBy], "
+                       "[actionDateCompleted], [IsAlert]"}));
+  EXPECT_EQ(One("SELECT longitude, latitude FROM donor_donors"), "0|0");
+
+  Exec("ALTER TABLE donor_contactinfo_addresses DROP COLUMN longitude");
+  OnlyGates({504});
+  EXPECT_THROW(UpgradeToSchema28("27"), com::ComError);
+  EXPECT_EQ(Columns("SELECT latitude FROM donor_contactinfo_addresses"), "latitude");
+  EXPECT_EQ(page().Reports("Progress").size(), 1u);
+}
+
 TEST_F(Schema28Test, InteractionsGetTheirAuditColumnsByKind) {
   const char* actions[] = {
       "(1, 'Note', 4, #2024-01-01#, NULL)",          "(2, 'Note', 4, #2024-01-01#, #2024-02-01 10:30:00#)",
@@ -186,6 +214,16 @@ TEST_F(Schema28Test, GiftsTakeTheirAuditColumnsFromTheirTransactions) {
     EXPECT_TRUE(HasIndex("history_entities", index)) << index;
   Exec("INSERT INTO history ([Description]) VALUES ('x')");
   EXPECT_EQ(One("SELECT Id, UserId, [Source], [Group], [Action], Target FROM history"), "1|0|0|0|0|0");
+
+  // A second run drops the gifts' five audit columns in one statement and makes them anew.
+  OnlyGates({507});
+  const auto statements = StatementsOf<RecordingDocument>([] { ASSERT_TRUE(UpgradeToSchema28("27")); });
+  std::vector<std::string> drops;
+  for (const auto& sql : statements)
+    if (sql.find("donor_gifts DROP COLUMN ") != std::string::npos) drops.push_back(sql);
+  EXPECT_EQ(drops, (std::vector<std::string>{
+                       "ALTER TABLE donor_gifts DROP COLUMN [dateEntered],[dateLastAction],[lastActionBy],[lastAction],"
+                       "[createdBy]"}));
 }
 
 // The earlier letter goes only when the setting holds a whole number; any other text deletes

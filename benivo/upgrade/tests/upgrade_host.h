@@ -311,6 +311,23 @@ class UpgradeTest : public testds::StoreTest {
          "FROM donor_donors");
   }
   void SetOption(const std::string& key, const Variant& value) { dialog->clipboard->values[key] = value; }
+  // The text of every statement `run` issues through the document provider, in order; the
+  // provider is the test's document again afterwards.
+  template <typename Recorder>
+  std::vector<std::string> StatementsOf(const std::function<void()>& run) {
+    auto recorder = com::MakeObject<Recorder>(com::ComPtr<com::IDispatch>(doc), [] { return 0; });
+    modProvider::SetDocumentProvider(recorder);
+    try {
+      run();
+    } catch (...) {
+      modProvider::SetDocumentProvider(doc);
+      throw;
+    }
+    modProvider::SetDocumentProvider(doc);
+    std::vector<std::string> lines;
+    for (const auto& line : recorder->lines) lines.push_back(line.substr(line.find(": ") + 2));
+    return lines;
+  }
   void Exec(const std::string& sql) { com::Call(doc, "Execute", sql); }
   // The names of a table's indexes, as the catalog shows them.
   std::vector<std::string> IndexNames(const std::string& table) {
