@@ -356,16 +356,19 @@ void ReportEngine::VirtualReadData(const com::Variant& rowBuffer) {
     for (; row < end && row < windowFirst + 100; ++row) {
       const auto& values = w.rows[static_cast<std::size_t>(row - windowFirst)];
       for (const auto& [field, i] : shown) {
+        // A column whose field names a script is the script's value, whether or not the rows
+        // hold a field of that name; only a plain column reads the field.
+        if (const auto s = scripts_.find(com::AsciiLower(field)); s != scripts_.end()) {
+          int status = 0;
+          com::Call(rowBuffer, "SetValue", row, field,
+                    com::Variant(ScriptValue(s->first, "getValue", RowObject(w.names, values), status)));
+          continue;
+        }
         if (i == kNoField) {  // a failing cell never stops the row
           com::Call(rowBuffer, "SetValue", row, field, missingText);
           continue;
         }
-        com::Variant value = i < values.size() ? InColumnType(field, values[i]) : com::Variant();
-        if (const auto s = scripts_.find(com::AsciiLower(field)); s != scripts_.end()) {
-          int status = 0;
-          value = com::Variant(ScriptValue(s->first, "getValue", RowObject(w.names, values), status));
-        }
-        com::Call(rowBuffer, "SetValue", row, field, value);
+        com::Call(rowBuffer, "SetValue", row, field, i < values.size() ? InColumnType(field, values[i]) : com::Variant());
       }
     }
   }

@@ -238,6 +238,38 @@ TEST_F(EngineTest, AFieldTheRowsLackShowsTheDataSourcesErrorInItsCellOnly) {
   EXPECT_EQ((buffer->cells[{0, "state"}]), "IL");
 }
 
+// A column whose field names a script shows the script's value in every row, though the rows hold
+// no field of that name; a plain column of a missing field still shows the data source's error.
+TEST_F(EngineTest, AColumnNamingAScriptShowsItsValueWhereTheRowsLackTheField) {
+  InsertDonor("Lovelace, Ada", "Springfield", "IL");
+  InsertDonor("Babbage, Charles", "Springfield", "IL");
+  std::string text = kDefinition;
+  const std::string city = R"(<column field="city" width="100">City</column>)";
+  text.replace(text.find(city), city.size(),
+               city + R"(<column field="shout" width="80">Shout</column><column field="nickname" width="80">Known as</column>)");
+  const std::string scripts = "</scripts>";
+  text.replace(text.find(scripts), scripts.size(),
+               R"(<script id="shout"><![CDATA[function getValue() { ReturnVal = String(Field.Fields.Item("donorname").Value).toUpperCase(); }]]></script></scripts>)");
+  auto e = Engine(Definition("scripted.rpt", text));
+  auto grid = Grid();
+  e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
+  e->RenderReport(1, 1);
+  ASSERT_EQ(e->RowCount(), 2);
+  auto buffer = com::MakeObject<FakeRowBuffer>();
+  buffer->count = 100;
+  e->VirtualReadData(com::Variant(static_cast<com::IDispatch*>(buffer.get())));
+  const std::map<std::string, std::string> shouted = {{"Lovelace, Ada", "LOVELACE, ADA"},
+                                                      {"Babbage, Charles", "BABBAGE, CHARLES"}};
+  for (int row = 0; row < 2; ++row) {
+    const auto name = shouted.find(buffer->cells[{row, "donorname"}]);
+    ASSERT_NE(name, shouted.end()) << row;
+    EXPECT_EQ((buffer->cells[{row, "shout"}]), name->second) << row;
+    EXPECT_EQ((buffer->cells[{row, "nickname"}]),
+              "ADODB.Fields:Item cannot be found in the collection corresponding to the requested name or ordinal.")
+        << row;
+  }
+}
+
 // Grouped by a hidden column, the list still reads by windows: the keys come group by group, the
 // grid is asked to group, and every window gives the group's column as well as those shown.
 TEST_F(EngineTest, AListReadByWindowsIsGroupedAcrossItsWindows) {

@@ -284,6 +284,7 @@ std::int32_t qcTxnList::Commit(const com::ComPtr<qcTxnObject>& member) {
        .accepted = [&](std::size_t i) { accepted.push_back(static_cast<qcTxnObject*>(pending[i].get())); }});
   if (!traits_.lineQueries || !VersionAtLeast(20000)) return count;
   const SavedAfterCommit saved = ExtensionsSavedAfterCommit();
+  if (saved == SavedAfterCommit::Never) return count;
   if (saved == SavedAfterCommit::Accepted) {
     for (qcTxnObject* element : accepted) element->SaveDataExtensions(element->TxnId());
     return count;

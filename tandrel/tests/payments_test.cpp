@@ -683,6 +683,34 @@ TEST_F(PaymentsTest, AChargeAddedWithoutArgumentsWritesAnEmptyNumberAndTheGivenV
   EXPECT_EQ(charges->Count(), 2);
 }
 
+// A charge's commit sends its add alone: the charge's application fields are not saved after it,
+// as a deposit's are.
+TEST_F(PaymentsTest, AChargesCommitSavesNoDataExtensions) {
+  const std::string owner = "{A1000000-0000-0000-0000-000000000001}";
+  State().session.versionNumber = 60000;
+  State().session.dataExtensionsGUID = owner;
+  State().session.errorMode = false;
+  auto* charges = Master<StatementCharges>("StatementCharges");
+  ASSERT_TRUE(charges);
+  processor->replies = {Rs("ItemQueryRs", "<ItemServiceRet><ListID>I1</ListID><Name>Dues</Name><FullName>Dues"
+                                         "</FullName><SalesOrPurchase><Price>15</Price></SalesOrPurchase>"
+                                         "</ItemServiceRet>"),
+                        Reply("<DataExtDefQueryRs statusCode=\"0\"><DataExtDefRet><OwnerID>" + owner +
+                              "</OwnerID><DataExtName>Fund</DataExtName><DataExtType>STR255TYPE</DataExtType>"
+                              "<AssignToObject>Charge</AssignToObject></DataExtDefRet></DataExtDefQueryRs>")};
+  auto charge = charges->Add({}, "Ann", "C-2", "Dues");
+  charge->ApplicationFields()->Item(com::Variant("Fund"))->SetValue(com::Variant("General"));
+  const auto before = processor->sent.size();
+  processor->replies = {Reply("<ChargeAddRs requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" "
+                              "statusMessage=\"Status OK\"><ChargeRet><TxnID>S7</TxnID><EditSequence>1</EditSequence>"
+                              "</ChargeRet></ChargeAddRs>")};
+  EXPECT_EQ(charges->Commit(), 0);  // no errors
+  ASSERT_EQ(processor->sent.size(), before + 1);
+  EXPECT_NE(processor->sent[before].find("<ChargeAddRq"), std::string::npos) << processor->sent[before];
+  EXPECT_EQ(processor->sent[before].find("DataExt"), std::string::npos) << processor->sent[before];
+  EXPECT_EQ(charge->ObjectState(), qoObjectStateClean);
+}
+
 TEST(PaymentPartsTest, EachPartAnswersExactlyItsOwnMembers) {
   const std::vector<std::tuple<const char*, com::ComPtr<com::Object>, std::string>> cases = {
       {"BillPayment", com::MakeObject<BillPayment>(),

@@ -125,8 +125,9 @@ class qcTxnList : public com::Object {
   virtual void WriteQueryOptions(xmlBldr& b) { (void)b; }
   // Which transactions a commit saves the data extensions of, once the replies are applied
   // (from qbXML 2.0, and only when the error mode raised nothing): those the package accepted,
-  // or the member (or every transaction of the store) when its own errors are empty, or always.
-  enum class SavedAfterCommit { Accepted, WithoutErrors, Every };
+  // or the member (or every transaction of the store) when its own errors are empty, always, or
+  // never (a kind whose commit leaves its data extensions to the caller).
+  enum class SavedAfterCommit { Accepted, WithoutErrors, Every, Never };
   virtual SavedAfterCommit ExtensionsSavedAfterCommit() const { return SavedAfterCommit::Every; }
   // Whether the collection's entry of a refused request names the request's id.
   virtual bool RefusalsUnderRequestId() const { return false; }

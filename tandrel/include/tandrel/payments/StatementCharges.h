@@ -114,6 +114,8 @@ class StatementCharges : public TxnCollection<StatementCharge> {
 
  protected:
   void WriteQueryOptions(xmlBldr& b) override;
+  // A charge's commit saves no data extensions.
+  SavedAfterCommit ExtensionsSavedAfterCommit() const override { return SavedAfterCommit::Never; }
 
  private:
   // Marks the query being written as one that takes the linked option.
