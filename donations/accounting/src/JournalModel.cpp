@@ -106,7 +106,7 @@ const com::DispatchTable& QBJournalEntries::Table() const {
   using T = QBJournalEntries;
   static const auto table = com::DispatchTable::Build<T>("QBJournalEntries")
                                 .Method("Add", &T::Add)
-                                .Method("Item", &T::Item, com::DISPID_VALUE)
+                                .Method("Item", &T::Item)
                                 .Method("ItemByKey", &T::ItemByKey)
                                 .Get("SortedItems", &T::SortedItems)
                                 .Get("Count", &T::Count)

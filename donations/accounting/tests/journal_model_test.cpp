@@ -144,6 +144,10 @@ TEST(JournalModel, EntriesAndLinesAnswerTheirPropertiesByName) {
   EXPECT_EQ(line->FundId(), 7);
   EXPECT_TRUE(line->IncomeLine());
   EXPECT_FALSE(line->Posted());
+
+  // The entries' list has no default member: its entries are reached through Item by name.
+  com::ComPtr<com::IDispatch> entries(com::MakeObject<QBJournalEntries>());
+  EXPECT_NE(com::DispIdOf(entries.get(), "Item"), com::DISPID_VALUE);
 }
 
 }  // namespace
