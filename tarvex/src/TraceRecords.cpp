@@ -180,8 +180,8 @@ const com::DispatchTable& xTraceSources::Table() const {
       .Method("Remove", &C::RemoveMember)
       .NewEnum(&C::NewEnum)
       .Get("NewEnum", &C::NewEnum)
-      .Method("IsValid", &C::IsValid)
       .Method("GetXml", &C::GetXml)
+      .Method("IsValid", &C::IsValid)
       .Done();
   return table;
 }
@@ -249,8 +249,8 @@ const com::DispatchTable& xTraceRecord::Table() const {
     b.Method("TraceElement", &C::TraceElement);
     b.Method("CloseElement", &C::CloseElement);
     b.Method("CreateElement", &C::CreateElement);
-    b.Method("IsValid", &C::IsValid);
     b.Method("GetXml", &C::GetXml);
+    b.Method("IsValid", &C::IsValid);
     return b.Done();
   }();
   return table;

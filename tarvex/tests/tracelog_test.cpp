@@ -101,6 +101,16 @@ TEST(RecordTracer, RecordsGatherTheirSourcesAndCountValidStopsOnce) {
   EXPECT_EQ(sources[1]->SelectSingleNode("warnings")->text(), "WARNING: goes to row 2\n");
   EXPECT_EQ(sources[1]->SelectSingleNode("elements/field")->text(), "Lee");
 
+  // A record and its sources end their members with the log's text, then the validity check.
+  auto& first = *static_cast<xTraceRecord*>(tracer.ItemMember(com::Variant(1)).ToDispatch().get());
+  for (const com::DispatchTable* table : {&first.Table(), &first.Sources().Table()}) {
+    ASSERT_GE(table->members().size(), 2u);
+    const auto end = table->members().end();
+    EXPECT_EQ(std::vector<std::string_view>({(end - 2)->name, (end - 1)->name}),
+              (std::vector<std::string_view>{"GetXml", "IsValid"}))
+        << table->ClassName();
+  }
+
   tracer.RemoveAll();
   EXPECT_EQ(tracer.GetXml(), "<records>\r\n</records>\r\n");
   Start(*log, "D3", "row 4");
