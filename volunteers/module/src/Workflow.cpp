@@ -73,14 +73,21 @@ bool ValidHour(std::int32_t id, std::int32_t action) {
 Variant Lock(const char* entity, std::int32_t id) { return events::kit::TakeLock(entity, id); }
 
 // Asks for a volunteer or a job with the find dialog `key`; 0 when the user cancels.
-std::int32_t Find(const char* key, const char* output, const char* title, const char* heading = nullptr,
-                  const char* description = nullptr) {
+// Whether the find dialog was confirmed; `id` is then the one it chose (0 when none was).
+bool Chosen(const char* key, const char* output, const char* title, const char* heading, const char* description,
+            std::int32_t& id) {
   const Variant dialog = NewDialog(key);
   if (title) com::Put(dialog, "Title", title);
   if (heading) com::Put(dialog, "Heading", heading);
   if (description) com::Put(dialog, "Description", description);
-  if (!IsTrue(com::Call(dialog, "Create"))) return 0;
-  return Id(com::Get(dialog, output));
+  if (!IsTrue(com::Call(dialog, "Create"))) return false;
+  id = Id(com::Get(dialog, output));
+  return true;
+}
+std::int32_t Find(const char* key, const char* output, const char* title, const char* heading = nullptr,
+                  const char* description = nullptr) {
+  std::int32_t id = 0;
+  return Chosen(key, output, title, heading, description, id) ? id : 0;
 }
 
 // A volunteer's availability or a job's schedule changed under the record's lock, as every
@@ -627,8 +634,10 @@ void RecordHours(const HoursLoop& loop, const Variant& givenId, const Variant& n
   const bool given = !givenId.Deref().IsMissing();
   const std::string next = Trimmed(nextPage);
   for (bool repeat = !given; ; ) {
+    // Only a cancelled find ends it: one confirmed without a choice goes on to the check, which
+    // refuses the empty id and brings the find back.
     std::int32_t id = Id(givenId);
-    if (!given && (id = Find(loop.find, loop.output, nullptr, loop.heading, loop.description)) == 0) return;
+    if (!given && !Chosen(loop.find, loop.output, nullptr, loop.heading, loop.description, id)) return;
     {
       const Variant lock = Lock(loop.lockKey, id);
       if (!lock.IsEmpty() && ValidHour(id, loop.action)) {

@@ -21,7 +21,8 @@ class FindingVerbs : public AddinDb {
     app->Child("Modules")->Child("volunteer")->Set("Path", Variant("/addin/"));
     app->Child("Modules")->Child("Benivo")->Set("Reports", Variant(reports.get()));
     // The dialogs: each shown is recorded with its inputs; a find dialog answers the next id
-    // of `found` (0: cancelled), an hours dialog the next "save and continue" of `continues`.
+    // of `found` (0: cancelled, -1: confirmed without a choice), an hours dialog the next "save
+    // and continue" of `continues`.
     services->Child("Dialogs")->On("NewDialog", [this](std::span<Variant> a) {
       auto dialog = com::MakeObject<Fake>("Dialog");
       const std::string key = a[0].Deref().ToString();
@@ -31,10 +32,10 @@ class FindingVerbs : public AddinDb {
           if (!d->Stored(input).IsEmpty()) shown += " " + std::string(input) + "=" + d->Stored(input).ToDisplayString();
         shown_.push_back(shown);
         if (key == "findvolunteer" || key == "findjob") {
-          const std::int32_t id = found.empty() ? 0 : found.front();
+          const std::int32_t next = found.empty() ? 0 : found.front();
           if (!found.empty()) found.pop_front();
-          d->Set(key == "findjob" ? "JobId" : "DonorId", Variant(id));
-          return Variant(id != 0);
+          d->Set(key == "findjob" ? "JobId" : "DonorId", Variant(std::max(next, std::int32_t{0})));
+          return Variant(next != 0);
         }
         if (key == "createvolunteerhours" || key == "createjobhours") {
           const bool more = !continues.empty() && continues.front();
@@ -148,6 +149,13 @@ TEST_F(FindingVerbs, RepeatedRecordingAsksAgainUntilSaveAndContinueIsCleared) {
   EXPECT_EQ(shown_, (std::vector<std::string>{find, "createvolunteerhours DonorId=" + a + " SaveContinue=True", find, find,
                                               "createvolunteerhours DonorId=" + b + " SaveContinue=True"}));
   EXPECT_EQ(navigated, std::vector<std::string>{"quorvane://volunteer/volunteer-details?id=" + b});
+  // A search confirmed without a choice is refused by the check and offered again.
+  shown_.clear();
+  navigated.clear();
+  found = {-1, bo};
+  continues = {false};
+  com::Call(Of("Hour"), "CreateVolunteerHours");
+  EXPECT_EQ(shown_, (std::vector<std::string>{find, find, "createvolunteerhours DonorId=" + b + " SaveContinue=True"}));
   // A volunteer given: the hours dialog once, "save and continue" off; a cancelled search ends at once.
   shown_.clear();
   com::Call(Of("Hour"), "CreateVolunteerHours", Variant(ava));
