@@ -111,10 +111,8 @@ void Schema23Run::RepairSmartLists() {
   Execute("UPDATE donor_saved_lists SET name = 'All Donors and Affililate Donors', description = 'All donors and "
           "affililate donors in Benivo.', lastcount = 0, [type] = 0 WHERE id = 2");
   Execute("DELETE FROM donor_saved_lists_filters WHERE parent=2");
-  if (GetFirstValue("SELECT COUNT(*) FROM donor_saved_lists WHERE id = 2").ToInt32() > 0) {
-    AddCriterion(2, 10000, "creation date is 'All Dates'", "date-entered", kAllDates);
-    AddCriterion(2, 10000, "Donors/Affiliate Donors designation is *ALL*", "details-entitytype", "details-entitytype:all");
-  }
+  AddCriterion(2, 10000, "creation date is 'All Dates'", "date-entered", kAllDates);
+  AddCriterion(2, 10000, "Donors/Affiliate Donors designation is *ALL*", "details-entitytype", "details-entitytype:all");
 
   // 4. Lists left without criteria go, the built-in ones among them.
   {

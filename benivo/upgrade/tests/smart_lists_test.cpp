@@ -133,5 +133,17 @@ TEST_F(SmartListsTest, Steps17And18BringTheSavedListsToSchema23) {
   EXPECT_EQ(One("SELECT COUNT(settingsXML) FROM donor_saved_lists"), "7");
 }
 
+// Without a list 2 its two criteria are still written, as the repair always writes them; no list
+// comes of them.
+TEST_F(SmartListsTest, List2sCriteriaAreWrittenWhetherOrNotTheListIsThere) {
+  List(1911, 0, "Gave");
+  Criterion(1911, 1, true, "date-entered", "date-entered:1");
+  page().everyGate = Variant(false);
+  page().gates[17] = Variant(true);
+  ASSERT_TRUE(UpgradeToSchema23());
+  EXPECT_EQ(One("SELECT COUNT(*) FROM donor_saved_lists_filters WHERE parent = 2 AND setid = 10000"), "2");
+  EXPECT_EQ(Rows("SELECT id FROM donor_saved_lists ORDER BY id"), std::vector<std::string>{"1911"});
+}
+
 }  // namespace
 }  // namespace benivo::testupgrade
