@@ -449,6 +449,66 @@ TEST_F(GiftSearchTest, DefaultGiftRowAndItsPaymentsGoTogether) {
   EXPECT_EQ(Count("donor_gifts"), 1);  // the row went with its payments
 }
 
+// A default pledge takes the receipt settings of its donor, a default gift none of them (and
+// does not look the donor up, so an unknown donor is no error); the credited donor is the one
+// given. Without the edit right nothing is written and the answer is 0.
+TEST_F(GiftSearchTest, ADefaultRowTakesItsReceiptSettingsAndNeedsTheEditRight) {
+  Sql("UPDATE donor_donors SET receiptgifts = -1, FKdefaultReceiptGroup = 4 WHERE id = " + std::to_string(donor));
+  class Payments : public com::Object {
+   public:
+    int saves = 0;
+    void Save(std::int32_t) { ++saves; }
+    const com::DispatchTable& Table() const override {
+      static const auto t = com::DispatchTable::Build<Payments>("Payments").Method("Save", &Payments::Save).Done();
+      return t;
+    }
+  };
+  auto payments = com::MakeObject<Payments>();
+  com::Variant list(static_cast<com::IDispatch*>(payments.get()));
+  auto insert = [&](std::int32_t donorId, bool isPledge, const com::Variant& soft) {
+    com::Variant pledge(isPledge);
+    return manage->InsertDefaultDonation(com::Variant(donorId), com::Variant(com::Date{44986}), com::Variant(1), list, pledge,
+                                         soft, com::Missing(), com::Missing(), com::Missing(), com::Missing(),
+                                         com::Missing());
+  };
+  struct Case {
+    const char* name;
+    std::int32_t donorId;
+    bool pledge;
+    com::Variant soft;
+    bool receipt;
+    std::int32_t group, credited;
+  };
+  const Case cases[] = {
+      {"a pledge", donor, true, com::Missing(), true, 4, donor},
+      {"a gift", donor, false, com::Variant(other), false, 1, other},
+      {"a gift of a donor not on file", 999, false, com::Missing(), false, 1, 999},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::int32_t id = insert(c.donorId, c.pledge, c.soft);
+    ASSERT_GT(id, 0) << LastError();
+    const std::string row = "Id = " + std::to_string(id);
+    EXPECT_EQ(Count("donor_gifts", row + " AND receiptPayments = " + (c.receipt ? "-1" : "0")), 1);
+    EXPECT_EQ(Count("donor_gifts", row + " AND FKdefaultReceiptGroup = " + std::to_string(c.group)), 1);
+    EXPECT_EQ(Count("donor_gifts", row + " AND FKcreditId = " + std::to_string(c.credited)), 1);
+  }
+  EXPECT_THROW(insert(999, true, com::Missing()), com::ComError);  // a pledge needs its donor
+  EXPECT_EQ(Count("donor_gifts"), 3);
+
+  app->security->allowAll = false;
+  app->shell->messageBoxes.clear();
+  payments->saves = 0;
+  EXPECT_EQ(insert(donor, true, com::Missing()), 0);
+  ASSERT_EQ(app->shell->messageBoxes.size(), 1u);
+  EXPECT_EQ(app->shell->messageBoxes[0].message,
+            "Based on your current security settings, you are not authorized to add a donation/pledge.  Contact your "
+            "database administrator");
+  EXPECT_EQ(app->shell->messageBoxes[0].title, "Not Authorized To Add Donation/Pledge");
+  EXPECT_EQ(Count("donor_gifts"), 3);
+  EXPECT_EQ(payments->saves, 0);
+}
+
 TEST_F(GiftSearchTest, CardNumbersStayOutOfMessagesHistoryAndTraces) {
   auto gift = NewGift({{7, 10}});
   gift->SetByName("CreditAccountNumber", com::Variant("4111111111111111"));
