@@ -74,6 +74,17 @@ void SetDonorOrder(const com::Variant& list) {
   com::Call(root, "appendChild", orderby);
 }
 
+// Closes the record set of the list cached before, if the session holds one. A stored list's
+// build goes on whatever the close answers; a donor's list build stops at a failing close.
+void CloseCachedRecordset(const com::Variant& rs, bool ignoreFailure) {
+  if (!HoldsObject(rs)) return;
+  try {
+    com::Call(rs, "Close");
+  } catch (const com::ComError&) {
+    if (!ignoreFailure) throw;
+  }
+}
+
 }  // namespace
 
 com::Variant DonationListCache::ItemsOrAllDonations(com::Variant& list) {
@@ -92,6 +103,7 @@ com::Variant DonationListCache::Create(const com::Variant& listId) {
   // A text that is no whole number fails here and reaches the caller.
   const std::int32_t id = listId.Deref().ChangeType(com::VT_I4).ToInt32();
   if (cache_.Built() && SameId(cached, id)) return cache_.Recordset();
+  CloseCachedRecordset(cache_.Recordset(), true);
   cache_.Begin();
   com::Call(Shell(), "DoEvents");
   com::Variant list = com::Call(ListManager(), "GetList", id);
@@ -109,6 +121,7 @@ com::Variant DonationListCache::CreateForDonor(const com::Variant& donorId, cons
   const std::int32_t donor = donorId.Deref().ChangeType(com::VT_I4).ToInt32();
   const std::string key = kDonorPrefix + std::to_string(donor);
   if (Text(cache_.Id()) == key && cache_.Built()) return cache_.Recordset();
+  CloseCachedRecordset(cache_.Recordset(), false);
   cache_.Begin();
   com::Variant list = com::Call(ListManager(), "CreateList");
   com::Put(list, "ContentType", std::string("donations"));

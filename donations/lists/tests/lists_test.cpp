@@ -297,10 +297,24 @@ TEST_F(Cache, AStoredListIsBuiltOnceAndKeptInTheSession) {
   EXPECT_EQ(cache->Create(com::Variant(std::to_string(stored))).RawDispatch(), rs.RawDispatch());
   EXPECT_EQ(sievra->gets, 1);
   EXPECT_EQ(LastCount(stored), 0);
-  // A new object always builds its first list; the record set handed out before stays readable.
+  // A new object always builds its first list, and closes the record set cached before.
   com::MakeObject<DonationListCache>()->Create(com::Variant(stored));
   EXPECT_EQ(sievra->gets, 2);
-  EXPECT_FALSE(com::Get(rs, "EOF").ToBool());
+  EXPECT_EQ(com::Get(rs, "State").ToInt32(), 0);
+}
+
+// Each build closes the record set the session held. A close that fails (a page closed it
+// already) does not stop a stored list's build, and stops a donor's list's build.
+TEST_F(Cache, ABuildClosesTheRecordSetCachedBefore) {
+  const com::Variant stored1 = cache->Create(com::Variant(stored));
+  const com::Variant donors = cache->CreateForDonor(com::Variant(donor), com::Missing());
+  EXPECT_EQ(com::Get(stored1, "State").ToInt32(), 0);
+  EXPECT_EQ(com::Get(donors, "State").ToInt32(), 1);
+  com::Call(donors, "Close");
+  const com::Variant stored2 = cache->Create(com::Variant(stored));
+  EXPECT_EQ(com::Get(stored2, "State").ToInt32(), 1);
+  com::Call(stored2, "Close");
+  EXPECT_THROW(cache->CreateForDonor(com::Variant(donor), com::Missing()), com::ComError);
 }
 
 TEST_F(Cache, ResetForcesTheNextBuildWhateverItIsGiven) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -129,10 +130,15 @@ class TestDonations : public com::Object {
 
 class TestSmallDonor : public com::Object {
  public:
+  std::int32_t id = 0;
   std::string display = "Jane Doe";
+  std::int32_t Id() const { return id; }
   std::string Display() const { return display; }
   const com::DispatchTable& Table() const override {
-    static const auto t = com::DispatchTable::Build<TestSmallDonor>("SmallDonor").Get("Display", &TestSmallDonor::Display).Done();
+    static const auto t = com::DispatchTable::Build<TestSmallDonor>("SmallDonor")
+                              .Get("id", &TestSmallDonor::Id)
+                              .Get("Display", &TestSmallDonor::Display)
+                              .Done();
     return t;
   }
 };
@@ -141,7 +147,13 @@ class TestDonorManage : public com::Object {
  public:
   std::vector<std::int32_t> refreshed;
   bool failRefresh = false;  // the refresh raises, to see the save roll back
-  com::ComPtr<TestSmallDonor> GetSmallDonor(std::int32_t) { return com::MakeObject<TestSmallDonor>(); }
+  std::set<std::int32_t> unknown;  // donors the module does not have: GetSmallDonor answers Nothing
+  com::Variant GetSmallDonor(std::int32_t id) {
+    if (unknown.count(id)) return com::Variant::Nothing();
+    auto d = com::MakeObject<TestSmallDonor>();
+    d->id = id;
+    return com::Variant(static_cast<com::IDispatch*>(d.get()));
+  }
   void UpdateDonorAggregates(std::int32_t id, const com::Variant&) {
     if (failRefresh) com::Raise(1717, "TestDonorManage", "injected failure in UpdateDonorAggregates");
     refreshed.push_back(id);

@@ -225,7 +225,8 @@ std::int32_t DonationManage::InsertDefaultDonation(const com::Variant& donorId, 
   for (int i = 0; i < 27; ++i) AppendSqlValue(list, values[i], i > 0);
   // The row and its payments are stored together or not at all.
   sql::Transaction trans;
-  sql::Execute(std::string("INSERT INTO donor_gifts (") + columns + ") VALUES (" + list + ")");
+  // The insert goes through the document's data-set call, its record set dropped.
+  sql::Query(std::string("INSERT INTO donor_gifts (") + columns + ") VALUES (" + list + ")");
   const std::int32_t id = sql::Identity(0);
   if (id == 0) com::Raise(1000, "Donations.InsertDefaultDonation", "Failed to locate newly added donation");
   com::Call(payments, "Save", id);

@@ -238,9 +238,11 @@ class PaymentDouble : public Bag {
     for (const char* m : {"actualAmount", "ExpectedAmount", "receiptedAmount", "workingAmount"}) v[m] = com::Variant(com::Currency{});
     for (const char* m : {"CreditExpiresMonth", "CreditExpiresYear", "creditTypeId", "FKmatch", "receiptNumber", "FKreceiptGroup",
                           "FKRecurringProfileId", "securityShares", "TypeId", "VaredIdadidEventId", "VaredIdadidTeamId",
-                          "FundraiserId", "id", "GiftId"})
+                          "FundraiserId", "id", "GiftId", "updatePaymentID", "FKreceiptAction", "FKFund"})
       v[m] = com::Variant(0);
-    for (const char* m : {"Deleted", "receipt", "IsNew", "MailingList", "PermDeleted", "Pledge"}) v[m] = com::Variant(false);
+    for (const char* m : {"Deleted", "receipt", "IsNew", "MailingList", "PermDeleted", "Pledge", "HistoryRecord"})
+      v[m] = com::Variant(false);
+    v["receiptHistory"] = com::Variant(std::string());
     v["Parent"] = com::Variant::Nothing();
     v["Transactions"] = com::Variant(static_cast<com::IDispatch*>(com::MakeObject<LedgerRows>().get()));
   }

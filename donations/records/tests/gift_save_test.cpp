@@ -355,6 +355,37 @@ TEST_F(GiftSaveTest, CreditsAreCappedEachAndTogetherAtTheGiftTotal) {
   EXPECT_EQ(amounts, (std::vector<std::int64_t>{500000, 0}));
 }
 
+// The public credit writers: a new credit is inserted (an empty acknowledgement date as NULL),
+// deleting a credit never stored writes nothing, and a collection's save removes the credits
+// taken out of it and stores the ones added.
+TEST_F(GiftSaveTest, CreditWritersStoreNewRemoveTakenOutAndLeaveUnstoredAlone) {
+  auto gift = NewGift({{7, 100}});
+  ASSERT_TRUE(Save(*gift)) << LastError();
+  const com::Variant payment(gift->Long("PaymentId"));
+  com::Variant first = manage->GetNewPaymentCredit(payment);
+  com::Put(first, "CreditDonorId", other);
+  com::Put(first, "CreditAmount", 20);
+  manage->UpdatePaymentCredit(first);
+  EXPECT_EQ(Count("donor_gifts_payments_credits", "AcknowledgedDate IS NULL AND CreditAmount = 20"), 1) << LastError();
+
+  com::Variant unstored = manage->GetNewPaymentCredit(payment);
+  com::Put(unstored, "CreditDonorId", other);
+  manage->DeletePaymentCredit(unstored);
+  EXPECT_EQ(Count("donor_gifts_payments_credits"), 1);
+
+  com::Variant credits = manage->GetPaymentCredits(payment, com::Missing(), com::Missing());
+  ASSERT_EQ(com::Get(credits, "Count").ToInt32(), 1);
+  com::Call(credits, "Remove", 1);
+  com::Variant added = manage->GetNewPaymentCredit(payment);
+  com::Put(added, "CreditDonorId", other);
+  com::Put(added, "CreditAmount", 30);
+  com::Call(credits, "Add", added, com::Missing());
+  manage->UpdatePaymentCredits(credits);
+  EXPECT_TRUE(app->shell->errors.empty()) << LastError();
+  EXPECT_EQ(Count("donor_gifts_payments_credits"), 1);
+  EXPECT_EQ(Count("donor_gifts_payments_credits", "CreditAmount = 30"), 1);
+}
+
 TEST_F(GiftSaveTest, AcknowledgementListFollowsTheFlag) {
   auto gift = NewGift({{7, 10}});
   gift->SetByName("AcknowledgedMailingList", com::Variant(true));

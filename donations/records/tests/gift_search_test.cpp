@@ -8,7 +8,9 @@
 #include "com/enum.h"
 #include "com/error.h"
 #include "com/registry.h"
+#include "com/safearray.h"
 #include "fixture.h"
+#include "testing/fake.h"
 
 namespace donations::testing {
 namespace {
@@ -54,6 +56,13 @@ TEST_F(GiftSearchTest, StatementInBothDialects) {
       {[](DonationCriteria& c) { c.IncludesFund = com::Variant(7); c.CustomOrderBy = com::Variant("ActualDate DESC"); }, false,
        "INNER JOIN (SELECT FKPayment FROM donor_gifts_payments_transactions WHERE (NOT active = 0) AND FKFund = 7 GROUP BY "
        "FKPayment) F1 ON donor_gifts_payments.Id = F1.FKPayment) WHERE pledge = 0 AND deleted = 0 ORDER BY ActualDate DESC"},
+      // The caller's own condition comes after the standard ones, unchanged.
+      {[](DonationCriteria& c) {
+         c.DonorId = com::Variant(3);
+         c.CustomWhere = com::Variant("FKReservationId = 4");
+         c.CustomOrderBy = com::Variant("ActualDate DESC");
+       },
+       false, ") WHERE pledge = 0 AND deleted = 0 AND DonorId = 3 AND FKReservationId = 4 ORDER BY ActualDate DESC"},
   };
   const std::string head =
       " donor_gifts.Id AS GiftId, donor_gifts_payments.Id AS PaymentId FROM ((donor_gifts INNER JOIN donor_gifts_payments ON "
@@ -89,6 +98,12 @@ TEST_F(GiftSearchTest, FindsByDonorDateFundAndLimit) {
   EXPECT_EQ(Found(*withFund), (std::vector<std::int32_t>{b, mixed->Long("GiftId")}));
   ASSERT_TRUE(manage->DeleteGift(b, false, false, true, true));
   EXPECT_EQ(Found(*withFund), (std::vector<std::int32_t>{mixed->Long("GiftId")}));
+  // The gifts of one reservation, latest payment first.
+  Sql("UPDATE donor_gifts SET FKReservationId = 4 WHERE Id IN (" + std::to_string(a) + ", " + std::to_string(c) + ")");
+  auto byReservation = Criteria();
+  byReservation->CustomWhere = com::Variant("FKReservationId = 4");
+  byReservation->CustomOrderBy = com::Variant("ActualDate DESC");
+  EXPECT_EQ(Found(*byReservation), (std::vector<std::int32_t>{c, a}));
   auto all = Criteria();
   all->IncludeDeleted = com::Variant(true);
   all->DonorId = com::Variant(donor);
@@ -298,6 +313,110 @@ TEST_F(GiftSearchTest, NewGiftTakesTheDefaultChain) {
   EXPECT_EQ(Active(gift->Long("GiftId"), 1), 150000);
 }
 
+// The records a new gift is linked to decide its defaults before the configured ones: the grant,
+// the membership's program, the reservation's activities (the first active one winning) and
+// then its event, the recurring profile. A value that is not active, a fund of 0, a campaign
+// or source of 1 leave the choice to the next source; a module that is not loaded gives none,
+// though its key is still stored.
+TEST_F(GiftSearchTest, LinkedRecordsDecideTheDefaultsInTheirOrder) {
+  using testing_support::Fake;
+  auto record = [](std::map<std::string, com::Variant> members) {
+    auto r = com::MakeObject<Fake>("record", nullptr, false);
+    for (auto& [name, value] : members) r->Set(name, value);
+    return com::Variant(static_cast<com::IDispatch*>(r.get()));
+  };
+  auto& defaults = *app->provider->defaults;
+  defaults.inactive = {"donor_funds:20"};
+  std::vector<std::string> eventsAsked;
+
+  auto grants = com::MakeObject<Fake>("grants");
+  grants->Child("GrantsManage")->On("GetGrant", [&](std::span<com::Variant>) {
+    return record({{"FKFund", com::Variant(20)}, {"FKCampaign", com::Variant(1)}, {"FKAppeal", com::Variant(31)}});
+  });
+  auto memberships = com::MakeObject<Fake>("memberships");
+  memberships->Child("MembershipsManage")->On("GetMembership", [&](std::span<com::Variant>) {
+    return record({{"FKMembershipProgram", com::Variant(5)}});
+  });
+  memberships->Child("ProgramManage")->On("GetMembershipProgram", [&](std::span<com::Variant> a) {
+    EXPECT_EQ(a[0].Deref().ToInt32(), 5);
+    return record({{"FKFund", com::Variant(21)}, {"FKCampaign", com::Variant(41)}, {"FKAppeal", com::Variant(32)}});
+  });
+  auto eventsManage = com::MakeObject<Fake>("eventsmanage");
+  eventsManage->On("GetEventReservation", [&](std::span<com::Variant>) {
+    std::vector<com::Variant> activities = {record({{"FKActivityId", com::Variant(1)}}),
+                                            record({{"FKActivityId", com::Variant(2)}})};
+    return record({{"FKEventId", com::Variant(60)},
+                   {"Activities", com::Variant(com::SafeArray::FromVector(std::move(activities)))}});
+  });
+  eventsManage->On("GetEventActivity", [&](std::span<com::Variant> a) {
+    const bool first = a[0].Deref().ToInt32() == 1;
+    return record({{"FKFundId", com::Variant(first ? 20 : 22)}, {"FKCampaignId", com::Variant(1)},
+                   {"FKAppealId", com::Variant(1)}});
+  });
+  eventsManage->On("GetEvent", [&](std::span<com::Variant> a) {
+    eventsAsked.push_back(a[0].Deref().ToString());
+    return record({{"FKFundId", com::Variant(23)}, {"FKCampaignId", com::Variant(43)}, {"FKAppealId", com::Variant(33)}});
+  });
+  auto events = com::MakeObject<Fake>("events");
+  events->On("Objects", [&](std::span<com::Variant>) {
+    return record({{"EventsManage", com::Variant(static_cast<com::IDispatch*>(eventsManage.get()))}});
+  });
+
+  com::Variant profile = manage->GetNewRecurringProfile(com::Variant(donor));
+  com::Put(profile, "Name", std::string("Monthly gift"));
+  com::Put(profile, "Frequency", 3);
+  com::Put(profile, "StartDate", com::Date{44927});
+  com::Put(profile, "Amount", 25);
+  for (auto [member, value] : {std::pair{"FKFund", 24}, {"FKCampaign", 44}, {"FKAppeal", 34}, {"FKHonorarium", 2},
+                               {"FKPaymentType", 2}})
+    com::Put(profile, member, value);
+  com::Put(profile, "DirectedPurpose", std::string("  Roof repairs  "));
+  ASSERT_TRUE(manage->UpdateRecurringProfile(profile, com::Variant(false))) << LastError();
+  const std::int32_t profileId = com::Get(profile, "id").ToInt32();
+
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, com::ComPtr<Fake>>> loaded;
+    std::int32_t grant, membership, event, reservation, recurring;
+    std::int32_t fund, campaign, source, honorarium, paymentType;
+    const char* purpose;
+  };
+  const Case cases[] = {
+      {"grants not loaded", {}, 3, 0, 0, 0, 0, 1, 1, 1, 0, 1, ""},
+      // The grant's fund is not active and its campaign is none: the program decides them.
+      {"grant then program", {{"Grants", grants}, {"Memberships", memberships}}, 3, 4, 0, 0, 0, 21, 41, 31, 0, 1, ""},
+      // The first activity's fund is not active, the second's is; campaign and source of the
+      // activities are none, so the reservation's event (60, not the given 50) decides them.
+      {"reservation and its event", {{"Events", events}}, 0, 0, 50, 8, 0, 22, 43, 33, 0, 1, ""},
+      {"recurring profile", {}, 0, 0, 0, 0, profileId, 24, 44, 34, 2, 2, "Roof repairs"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app->modules = com::MakeObject<hostdouble::Modules>();
+    app->modules->Register("Provider", app->provider);
+    app->modules->Register("Donor", app->donor);
+    app->modules->Register("Donation", app->donation);
+    for (auto& [name, module] : c.loaded) app->modules->Register(name, module);
+    eventsAsked.clear();
+    com::Variant v = manage->GetNewDonation(com::Variant(donor), com::Variant(c.grant), com::Variant(c.event),
+                                            com::Variant(c.reservation), com::Variant(c.membership),
+                                            com::Variant(c.recurring));
+    auto* gift = dynamic_cast<Donation*>(v.RawDispatch());
+    ASSERT_NE(gift, nullptr) << LastError();
+    EXPECT_EQ(gift->Long("FKFund"), c.fund);
+    EXPECT_EQ(gift->Long("FKCampaign"), c.campaign);
+    EXPECT_EQ(gift->Long("FKAppeal"), c.source);
+    EXPECT_EQ(gift->Long("FKHonorarium"), c.honorarium);
+    EXPECT_EQ(gift->Long("PaymentType"), c.paymentType);
+    EXPECT_EQ(gift->GetByName("DirectedPurpose").ToString(), c.purpose);
+    EXPECT_EQ(gift->Flag("Directed"), std::string(c.purpose) != "");
+    EXPECT_EQ(gift->Long("FKGrantId"), c.grant);
+    EXPECT_EQ(gift->Long("FKEventId"), c.event);
+    EXPECT_EQ(gift->Long("FKReservationId"), c.reservation);
+    if (c.reservation) EXPECT_EQ(eventsAsked, (std::vector<std::string>{"60"}));
+  }
+}
+
 TEST_F(GiftSearchTest, DefaultGiftRowAndItsPaymentsGoTogether) {
   class Payments : public com::Object {
    public:
@@ -328,6 +447,66 @@ TEST_F(GiftSearchTest, DefaultGiftRowAndItsPaymentsGoTogether) {
                                              com::Missing()),
                com::ComError);
   EXPECT_EQ(Count("donor_gifts"), 1);  // the row went with its payments
+}
+
+// A default pledge takes the receipt settings of its donor, a default gift none of them (and
+// does not look the donor up, so an unknown donor is no error); the credited donor is the one
+// given. Without the edit right nothing is written and the answer is 0.
+TEST_F(GiftSearchTest, ADefaultRowTakesItsReceiptSettingsAndNeedsTheEditRight) {
+  Sql("UPDATE donor_donors SET receiptgifts = -1, FKdefaultReceiptGroup = 4 WHERE id = " + std::to_string(donor));
+  class Payments : public com::Object {
+   public:
+    int saves = 0;
+    void Save(std::int32_t) { ++saves; }
+    const com::DispatchTable& Table() const override {
+      static const auto t = com::DispatchTable::Build<Payments>("Payments").Method("Save", &Payments::Save).Done();
+      return t;
+    }
+  };
+  auto payments = com::MakeObject<Payments>();
+  com::Variant list(static_cast<com::IDispatch*>(payments.get()));
+  auto insert = [&](std::int32_t donorId, bool isPledge, const com::Variant& soft) {
+    com::Variant pledge(isPledge);
+    return manage->InsertDefaultDonation(com::Variant(donorId), com::Variant(com::Date{44986}), com::Variant(1), list, pledge,
+                                         soft, com::Missing(), com::Missing(), com::Missing(), com::Missing(),
+                                         com::Missing());
+  };
+  struct Case {
+    const char* name;
+    std::int32_t donorId;
+    bool pledge;
+    com::Variant soft;
+    bool receipt;
+    std::int32_t group, credited;
+  };
+  const Case cases[] = {
+      {"a pledge", donor, true, com::Missing(), true, 4, donor},
+      {"a gift", donor, false, com::Variant(other), false, 1, other},
+      {"a gift of a donor not on file", 999, false, com::Missing(), false, 1, 999},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::int32_t id = insert(c.donorId, c.pledge, c.soft);
+    ASSERT_GT(id, 0) << LastError();
+    const std::string row = "Id = " + std::to_string(id);
+    EXPECT_EQ(Count("donor_gifts", row + " AND receiptPayments = " + (c.receipt ? "-1" : "0")), 1);
+    EXPECT_EQ(Count("donor_gifts", row + " AND FKdefaultReceiptGroup = " + std::to_string(c.group)), 1);
+    EXPECT_EQ(Count("donor_gifts", row + " AND FKcreditId = " + std::to_string(c.credited)), 1);
+  }
+  EXPECT_THROW(insert(999, true, com::Missing()), com::ComError);  // a pledge needs its donor
+  EXPECT_EQ(Count("donor_gifts"), 3);
+
+  app->security->allowAll = false;
+  app->shell->messageBoxes.clear();
+  payments->saves = 0;
+  EXPECT_EQ(insert(donor, true, com::Missing()), 0);
+  ASSERT_EQ(app->shell->messageBoxes.size(), 1u);
+  EXPECT_EQ(app->shell->messageBoxes[0].message,
+            "Based on your current security settings, you are not authorized to add a donation/pledge.  Contact your "
+            "database administrator");
+  EXPECT_EQ(app->shell->messageBoxes[0].title, "Not Authorized To Add Donation/Pledge");
+  EXPECT_EQ(Count("donor_gifts"), 3);
+  EXPECT_EQ(payments->saves, 0);
 }
 
 TEST_F(GiftSearchTest, CardNumbersStayOutOfMessagesHistoryAndTraces) {

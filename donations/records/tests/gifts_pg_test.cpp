@@ -4,6 +4,8 @@
 // a failing statement rolling a save back inside a caller's transaction.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "com/error.h"
 #include "datastore/ConnectionManagerSQL.h"
 #include "datastore/DatastoreSQL.h"
@@ -87,6 +89,40 @@ TEST_F(GiftPgTest, AnEditSavedByAnotherProgramSinceTheReadIsNotOverwritten) {
   const auto answers = TwoEditsOneAfterTheOther(id, [&] { return OpenAgain(); });
   EXPECT_EQ(answers, (std::vector<std::string>{"1", "0"}));
   EXPECT_EQ(Scalar("SELECT notes FROM donor_gifts WHERE id = " + std::to_string(id)).ToString(), "Writer 0");
+}
+
+// On the server a credit written alone refreshes the giving figures of the donor it was moved
+// away from, then of the donor it names, even when nothing of it changed; a deleted credit
+// refreshes the donor that held it.
+TEST_F(GiftPgTest, ACreditWriteRefreshesTheDonorItLeftThenTheOneItNames) {
+  auto gift = NewGift({{7, 100}});
+  ASSERT_TRUE(Save(*gift)) << LastError();
+  com::Variant credit = manage->GetNewPaymentCredit(com::Variant(gift->Long("PaymentId")));
+  com::Put(credit, "CreditDonorId", other);
+  com::Put(credit, "CreditAmount", 20);
+  auto& refreshed = app->donor->donors->aggregates;
+  refreshed.clear();
+  manage->UpdatePaymentCredit(credit);
+  EXPECT_EQ(refreshed, (std::vector<std::int32_t>{other})) << LastError();
+  com::Variant stored = manage->GetPaymentCredit(com::Get(credit, "id").ToInt32());
+  ASSERT_TRUE(stored.IsObject() && !stored.IsNothing()) << LastError();
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    std::vector<std::int32_t> refreshed;
+  };
+  const Step steps[] = {
+      {"unchanged", [&] { manage->UpdatePaymentCredit(stored); }, {other}},
+      {"moved", [&] { com::Put(stored, "CreditDonorId", donor); manage->UpdatePaymentCredit(stored); }, {other, donor}},
+      {"deleted", [&] { manage->DeletePaymentCredit(stored); }, {donor}},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    refreshed.clear();
+    s.act();
+    EXPECT_EQ(refreshed, s.refreshed) << LastError();
+  }
+  EXPECT_EQ(Count("donor_gifts_payments_credits"), 0);
 }
 
 TEST_F(GiftPgTest, SearchByDayAndByDonor) {

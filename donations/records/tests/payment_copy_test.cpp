@@ -81,6 +81,47 @@ TEST_F(PaymentCopyTest, ACancelledDialogLeavesThePaymentAsItWas) {
   EXPECT_EQ(com::Get(com::Get(com::Get(live, "Transactions"), "DeletedItems"), "Count").ToInt32(), 0);
 }
 
+// The snapshot carries the payment's fifty members (its parent by reference) and leaves the
+// gift's own links and the working figures at a new payment's values; putting it back restores
+// those fifty, the parent excepted, and leaves the rest as the dialog left them.
+TEST_F(PaymentCopyTest, TheSnapshotCarriesTheFiftyMembersAndNoOthers) {
+  static const char* const kCopied[] = {
+      "Acknowledged", "AcknowledgedDate", "actualAmount", "ActualDate", "checkDate", "checkNumber", "CreditAccountNumber",
+      "creditBillingAddress", "creditBillingCity", "creditBillingState", "creditBillingZip", "CreditExpiresMonth",
+      "CreditExpiresYear", "creditNameOnCard", "creditTypeId", "Deleted", "Description", "equipmentCondition",
+      "equipmentManufacturer", "equipmentModel", "equipmentSerialNumber", "ExpectedAmount", "ExpectedDate", "FKmatch",
+      "HowAcknowledged", "receiptNumber", "receiptDate", "receipt", "FKreceiptGroup", "FKRecurringProfileId", "IsNew",
+      "MailingList", "PermDeleted", "receiptedAmount", "securityCompany", "securityShares", "appraiserName",
+      "appraiserAddress", "appraiserCity", "appraiserState", "appraiserZip", "TransactionId", "TypeId",
+      "VaredIdadidContactId", "VaredIdadidEventId", "VaredIdadidSource", "VaredIdadidTeamId", "FundraiserId",
+      "VaredIdadidFundraiserId"};
+  static const char* const kKept[] = {"GiftId",          "Pledge",         "workingAmount", "updatePaymentID",
+                                      "receiptHistory",  "FKreceiptAction", "FKFund",       "HistoryRecord"};
+  ASSERT_EQ(std::size(kCopied), 49u);  // and Parent, set rather than copied
+  Variant live(com::CreateObject("Donations.Payment"));
+  Variant parent(com::CreateObject("Donations.Payment"));
+  com::PutRef(live, "Parent", parent);
+  com::Put(live, "id", 40);
+  auto mark = [](const char* member, const char* round) { return std::string(round) + ":" + member; };
+  for (const char* m : kCopied) com::Put(live, m, mark(m, "before"));
+  for (const char* m : kKept) com::Put(live, m, mark(m, "before"));
+  Variant snapshot = manage->CopyPayment(live);
+  EXPECT_EQ(com::Get(snapshot, "id").ToInt32(), 40);
+  EXPECT_EQ(com::Get(snapshot, "Parent").RawDispatch(), parent.RawDispatch());
+  for (const char* m : kCopied) EXPECT_EQ(com::Get(snapshot, m).ToString(), mark(m, "before")) << m;
+  const Variant fresh(com::CreateObject("Donations.Payment"));
+  for (const char* m : kKept) EXPECT_EQ(com::Get(snapshot, m).ToString(), com::Get(fresh, m).ToString()) << m;
+
+  Variant other(com::CreateObject("Donations.Payment"));
+  com::PutRef(live, "Parent", other);
+  for (const char* m : kCopied) com::Put(live, m, mark(m, "dialog"));
+  for (const char* m : kKept) com::Put(live, m, mark(m, "dialog"));
+  manage->RevertPayment(live, snapshot);
+  EXPECT_EQ(com::Get(live, "Parent").RawDispatch(), other.RawDispatch());
+  for (const char* m : kCopied) EXPECT_EQ(com::Get(live, m).ToString(), mark(m, "before")) << m;
+  for (const char* m : kKept) EXPECT_EQ(com::Get(live, m).ToString(), mark(m, "dialog")) << m;
+}
+
 // A row the payment had not stored yet (id 0) is copied with id 0 and still new, and putting it
 // back adds a new row object that is new too (the collection files it under a free key).
 TEST_F(PaymentCopyTest, AnUnstoredRowComesBackUnderANegativeKey) {

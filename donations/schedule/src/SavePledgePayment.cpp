@@ -145,8 +145,9 @@ void CreateMatchingPledge(const com::Variant& clipboard, Payment& next, const co
   list->SetIsNew(false);
   list->Save(com::Variant::Missing());
 
+  // The matching donor as the donors module has it: its name goes into the history entry and
+  // its id to the refresh below (a donor it does not have ends the save here).
   const com::Variant small = com::Call(com::Get(host::Module("Donor"), "DonorManage"), "GetSmallDonor", donor);
-  const bool known = small.IsObject() && !small.IsNothing();
   const com::Variant history = com::Get(host::Module("Provider"), "History");
   com::Variant entry = com::Call(history, "GetNewHistoryEntry");
   com::Put(entry, "Source", std::int32_t{2});
@@ -155,8 +156,7 @@ void CreateMatchingPledge(const com::Variant& clipboard, Payment& next, const co
   com::Put(entry, "Target", std::int32_t{9});
   com::Put(entry, "Description",
            "Added pledge of " + std::to_string(list->List()->Count()) + " payments for " + MoneyText(amount) +
-               " given on " + ShortDateText(today) + " by \"" + (known ? com::Get(small, "Display").ToString() : "") +
-               "\"");
+               " given on " + ShortDateText(today) + " by \"" + com::Get(small, "Display").ToString() + "\"");
   com::Call(entry, "AddEntity", donor, std::int32_t{1});
   com::Call(entry, "AddEntity", gift, std::int32_t{9});
   com::Call(history, "InsertHistoryEntry", entry);
@@ -165,7 +165,8 @@ void CreateMatchingPledge(const com::Variant& clipboard, Payment& next, const co
   // The server's stored giving is refreshed here; a file database's follows the save of the
   // pledge's payments above.
   if (host::IsSqlServer())
-    com::Call(com::Get(host::Module("Donor"), "DonorManage"), "UpdateDonorAggregates", donor, false);
+    com::Call(com::Get(host::Module("Donor"), "DonorManage"), "UpdateDonorAggregates",
+              com::Get(small, "id").ToInt32(), false);
 }
 
 }  // namespace

@@ -21,10 +21,7 @@ com::Variant Clip(const com::Variant& clipboard, const char* key) {
 std::string ClipChoice(const com::Variant& clipboard, const char* key) {
   const com::Variant v = Clip(clipboard, key);
   if (v.IsEmpty() || v.IsNull()) return {};
-  std::string text = com::ToLower(v.ToString());
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+  return com::ToLower(v.ToString());
 }
 
 bool ClipTrue(const com::Variant& clipboard, const char* key) {

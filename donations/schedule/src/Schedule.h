@@ -18,7 +18,7 @@ constexpr std::int32_t kCode = 1717;
 [[noreturn]] void Refuse(const std::string& message);
 
 com::Variant Clip(const com::Variant& clipboard, const char* key);
-// The value as text, trimmed and in lower case (the choice values are compared so).
+// The value as text in lower case (the choice values are compared so).
 std::string ClipChoice(const com::Variant& clipboard, const char* key);
 // True only for a value that converts to True; empty (never written) is false.
 bool ClipTrue(const com::Variant& clipboard, const char* key);

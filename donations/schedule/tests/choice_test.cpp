@@ -62,8 +62,10 @@ TEST_F(PaymentChoiceTest, EveryChoiceAsSchedulesBeforeAndAfter) {
       // "adjustmore" counts only after "more2" and "more3".
       {"less1", "less2", 80, {}, 20, "80/80 [Pledge Payment 80 f1 4/1]; " + rest3},
       {"LESS1", "", 80, {}, 0, "80/80 [Pledge Payment 80 f1 4/1]; " + rest3},
-      {" More4 ", "", 150, {}, 0, "150/150 [Pledge Payment 150 f1 4/1]; " + open + "; " + open + "; 50/0 [Pledge 50 f1 4/2]"},
-      // Any other value leaves the amounts; the money received is still booked.
+      {"More4", "", 150, {}, 0, "150/150 [Pledge Payment 150 f1 4/1]; " + open + "; " + open + "; 50/0 [Pledge 50 f1 4/2]"},
+      // Any other value leaves the amounts, blanks around a choice making another value; the
+      // money received is still booked.
+      {" more4 ", "", 150, {}, 0, "100/150 [Pledge Payment 150 f1 4/1]; " + rest3},
       {"bogus", "", 80, {}, 0, "100/80 [Pledge Payment 80 f1 4/1]; " + rest3},
       {"", "", 80, {}, 0, "100/80 [Pledge Payment 80 f1 4/1]; " + rest3},
   };

@@ -254,19 +254,24 @@ TEST_F(PledgePaymentSaveTest, AFailureAtAnyStepRollsEverythingBack) {
     bool historyFails;
     const char* donationFails;
     bool refuseInsert;
+    bool unknownDonor = false;
   };
   const Case cases[] = {
       {"the matching pledge's history", true, "", false},
       {"the schedule's save, the last step", false, "UpdatePaymentCredits", false},
       {"the matching pledge refused", false, "", true},
+      {"a matching donor the donors module does not have", false, "", false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     app->shell->dialog->clipboard.clear();
     com::ComPtr<Payments> list = StoredPledge(250, "more2", "less2", {100, 100, 50, 0});
     Put("chkThankyou", com::Variant(true));
-    Put("donation-option-matched-donorid", com::Variant(NewDonor("Acme Corp")));
+    const std::int32_t org = NewDonor("Acme Corp");
+    Put("donation-option-matched-donorid", com::Variant(org));
     Put("donation-option-matched-amount", com::Variant("25"));
+    donor->manage->unknown.clear();
+    if (c.unknownDonor) donor->manage->unknown.insert(org);
     provider->history->fail = c.historyFails;
     donations->failOn = c.donationFails;
     donations->refuseInsert = c.refuseInsert;
@@ -284,6 +289,7 @@ TEST_F(PledgePaymentSaveTest, AFailureAtAnyStepRollsEverythingBack) {
     EXPECT_TRUE(At(*list, 5).IsNew());
     provider->history->fail = false;
     donations->failOn.clear();
+    donor->manage->unknown.clear();
     list->Save(com::Variant::Missing());
     EXPECT_EQ(Stored(next), "100/100");
     EXPECT_EQ(Booked("Pledge Payment"), "250");
