@@ -48,8 +48,7 @@ std::string AddPage(const AddinDialog& d) {
   const Variant donor = com::Call(com::Get(com::Get(modkit::Modules(), "donor"), "DonorManage"), "GetDonor", donorId);
   const Variant from = com::Get(info, "FromMembershipId");
   const bool renewal = !from.IsEmpty() && !from.IsNull() && from.ToInt32() != 0;
-  // A donor that could not be loaded is the caller's error, as any failure of the look-up.
-  if (!donor.IsObject() || donor.IsNothing()) com::Raise(424, "AddMshipDialog", "Object required");
+  // A donor that could not be loaded fails the read of its memberships (91 for Nothing).
   const bool hasAny = com::Get(com::Get(donor, "Memberships"), "Count").ToInt32() > 0;
   return !renewal && hasAny ? "dialog-new-membership1.htm" : "dialog-new-membership2.htm";
 }

@@ -301,13 +301,19 @@ TEST_F(DialogsTest, TheAddDialogTakesTheSecondPageForARenewalOrAFirstMembership)
   EXPECT_ANY_THROW(com::Call(d, "Create"));
   EXPECT_TRUE(context->loads.empty());
   EXPECT_EQ(unexpected, std::vector<std::string>{"The MembershipInfo parameter must be specified before creating the dialog"});
-  // A donor the donors module cannot load: the error reaches the caller and no page opens.
+  // A donor the donors module cannot load: reading its memberships fails (91), the error
+  // reaches the caller and no page opens.
   app->Child("Modules")->Child("donor")->Child("DonorManage")->On("GetDonor", [](std::span<Variant>) {
     return Variant::Nothing();
   });
   const Variant gone = New("addmembership");
   com::PutRef(gone, "MembershipInfo", manage->GetNewMembership(Variant(donor)));
-  EXPECT_THROW(com::Call(gone, "Create"), com::ComError);
+  try {
+    com::Call(gone, "Create");
+    ADD_FAILURE() << "opened";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 91);
+  }
   EXPECT_TRUE(context->loads.empty());
 }
 
