@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "com/enum.h"
+#include "com/error.h"
 #include "com/late.h"
 #include "memberships/Membership.h"
 
@@ -43,16 +44,23 @@ void DonorMshipStats::LoadStats() {
   const auto add = [this](const char* field, com::Currency by) {
     Store(field, Variant(com::Currency{Field(field).ToCurrency().scaled + by.scaled}));
   };
-  const auto count = [this](const char* field) { Store(field, Variant(Int(field) + 1)); };
+  // A count past the largest 32-bit integer is the conversion's overflow error.
+  const auto count = [this](const char* field) { Store(field, Variant(std::int64_t{Int(field)} + 1)); };
   const auto money = [this](const char* field) { return Field(field).ToCurrency(); };
   // Each membership in the donor's order; its gifts' part is its own receivedAmount, which it
-  // reads once and keeps (those that have not read it yet read it together first).
+  // reads once and keeps (those that have not read it yet read it together first). When that
+  // read fails, each membership reads its own where the loop asks for it, so the failure ends
+  // the loop at that membership with the figures filled up to there.
   const Variant memberships = com::Get(parent_, "Memberships");
   std::vector<cMembership*> records;
   com::ForEach(memberships, [&records](const Variant& m) {
     if (auto* record = dynamic_cast<cMembership*>(m.RawDispatch())) records.push_back(record);
   });
-  cMembership::ReadDonationFigures(records);
+  try {
+    cMembership::ReadDonationFigures(records);
+  } catch (const com::ComError&) {
+    // read again, one membership at a time, below
+  }
   com::ForEach(memberships, [&](const Variant& m) {
     count("NumberMemberships");
     const std::int32_t statusType = com::Get(m, "StatusType").ToInt32();

@@ -1,7 +1,9 @@
 // The membership record, its collection, the levels' expiries and a membership's gift figures.
 #include <chrono>
 
+#include "com/collection.h"
 #include "com/enum.h"
+#include "com/error.h"
 #include "com/late.h"
 #include "kit/GiftFigures.h"
 #include "memberships/DonorMshipStats.h"
@@ -251,6 +253,98 @@ TEST_F(RecordsTest, DonorFiguresCountStatesTypesDuesAndWhatTheGiftsPaid) {
   EXPECT_EQ(stats->Number("TotalOtherDuesPaid"), 115);
   EXPECT_EQ(stats->Number("TotalDonationDuesPaid"), 30);
   EXPECT_EQ(stats->Number("ActiveOutstandingDues"), 35);
+}
+
+// The figures from the memberships a donor hands over, in its order (newest first): what each
+// field holds for a few donors, the payments of the active membership met last, the states and
+// types that count nowhere, and outstanding dues that go below zero.
+TEST_F(RecordsTest, DonorFiguresFollowTheMembershipsInTheDonorsOrder) {
+  struct M {
+    std::int32_t statusType, type;
+    double dues, duesPaid, received;
+  };
+  const struct {
+    const char* what;
+    std::vector<M> memberships;
+    std::vector<std::pair<const char*, double>> expected;  // every other field 0
+  } cases[] = {
+      {"no memberships", {}, {}},
+      {"one active",
+       {{1, 1, 100, 30, 50}},
+       {{"NumberMemberships", 1}, {"NumberActive", 1}, {"ActiveDues", 100}, {"ActiveDonationDuesPaid", 50},
+        {"ActiveOtherDuesPaid", 30}, {"ActiveTotalPaid", 80}, {"ActiveOutstandingDues", 20}, {"TotalDues", 100},
+        {"TotalOtherDuesPaid", 30}, {"TotalDonationDuesPaid", 50}, {"TotalDuesPaid", 80}, {"TotalOutstandingDues", 20}}},
+      {"two active: the second one's payments",
+       {{1, 2, 100, 30, 50}, {1, 0, 60, 5, 10}},
+       {{"NumberMemberships", 2}, {"NumberActive", 2}, {"Renewals", 1}, {"ActiveDues", 160},
+        {"ActiveDonationDuesPaid", 10}, {"ActiveOtherDuesPaid", 5}, {"ActiveTotalPaid", 15},
+        {"ActiveOutstandingDues", 145}, {"TotalDues", 160}, {"TotalOtherDuesPaid", 35}, {"TotalDonationDuesPaid", 60},
+        {"TotalDuesPaid", 95}, {"TotalOutstandingDues", 65}}},
+      {"status type 0 and a new membership count only in the totals",
+       {{0, 1, 40, 0, 0}, {2, 4, 0, 0, 0}},
+       {{"NumberMemberships", 2}, {"NumberPending", 1}, {"Downgrades", 1}, {"TotalDues", 40},
+        {"TotalOutstandingDues", 40}}},
+      {"overpaid",
+       {{1, 3, 50, 40, 30}, {3, 0, 20, 20, 5}},
+       {{"NumberMemberships", 2}, {"NumberActive", 1}, {"NumberInactive", 1}, {"Upgrades", 1}, {"ActiveDues", 50},
+        {"ActiveDonationDuesPaid", 30}, {"ActiveOtherDuesPaid", 40}, {"ActiveTotalPaid", 70},
+        {"ActiveOutstandingDues", -20}, {"TotalDues", 70}, {"TotalOtherDuesPaid", 60}, {"TotalDonationDuesPaid", 35},
+        {"TotalDuesPaid", 95}, {"TotalOutstandingDues", -25}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto list = com::MakeObject<com::Collection>();
+    for (const M& m : c.memberships) {
+      auto f = testing_support::MakeFake();
+      f->Set("StatusType", Variant(m.statusType)).Set("MembershipType", Variant(m.type));
+      f->Set("Dues", Variant(com::Currency{static_cast<std::int64_t>(m.dues * 10000)}));
+      f->Set("DuesPaid", Variant(com::Currency{static_cast<std::int64_t>(m.duesPaid * 10000)}));
+      f->Set("receivedAmount", Variant(com::Currency{static_cast<std::int64_t>(m.received * 10000)}));
+      list->Add(Variant(f.get()));
+    }
+    auto donor = com::MakeObject<Fake>("Donor");
+    donor->Set("Memberships", Variant(list.get()));
+    auto stats = com::MakeObject<DonorMshipStats>();
+    Variant parent(donor.get());
+    stats->OnNew(parent);
+    stats->OnInvoke();
+    for (const auto& field : stats->Fields()) {
+      double expected = 0;
+      for (const auto& [name, value] : c.expected)
+        if (std::string_view(name) == field.name) expected = value;
+      EXPECT_EQ(stats->Number(field.name), expected) << field.name;
+    }
+  }
+}
+
+// A failing read of the gifts' figures ends the computation at the membership that asked for it,
+// with the figures counted up to there; the next computation reads them again.
+TEST_F(RecordsTest, AFailingGiftReadStopsTheDonorFiguresWherePartlyFilled) {
+  const std::int32_t ada = InsertDonor("Ada"), program = Program("Annual"), level = Level(program, "Gold", 1, 4);
+  auto active = Add(ada, program, level, Day(2024, 1, 1), Day(2024, 12, 31), 1);
+  auto lapsed = Add(ada, program, level, Day(2023, 1, 1), Day(2023, 12, 31), 3);
+  for (auto [m, dues] : {std::pair{active, 100.0}, std::pair{lapsed, 50.0}}) {
+    m->Put("Dues", Variant(dues));
+    ASSERT_TRUE(manage->UpdateMembership(Variant(m.get()), Variant(false), Variant(false)));
+  }
+  auto donor = com::MakeObject<Fake>("Donor");
+  donor->Set("Memberships", manage->GetMemberships(Variant(ada)));
+  auto stats = com::MakeObject<DonorMshipStats>();
+  Variant parent(donor.get());
+  stats->OnNew(parent);
+  // A document whose data sets fail while the figures are computed.
+  auto failing = com::MakeObject<Fake>("Document");
+  failing->On("GetDataSet", [](std::span<Variant>) -> Variant { com::Raise(3001, "Document", "no data set"); });
+  app->Set("Document", Variant(failing.get()));
+  EXPECT_THROW(stats->OnInvoke(), com::ComError);
+  EXPECT_EQ(stats->Int("NumberMemberships"), 1);
+  EXPECT_EQ(stats->Int("NumberActive"), 1);
+  EXPECT_EQ(stats->Number("ActiveDues"), 100);
+  EXPECT_EQ(stats->Number("TotalDues"), 0) << "the first membership stopped before its totals";
+  app->Set("Document", Variant(doc.get()));
+  stats->OnChange();
+  EXPECT_EQ(stats->Int("NumberMemberships"), 2);
+  EXPECT_EQ(stats->Number("TotalDues"), 150);
 }
 
 // The memberships' view, which mailings and smart lists join gifts to: the display text, the

@@ -48,8 +48,7 @@ std::string AddPage(const AddinDialog& d) {
   const Variant donor = com::Call(com::Get(com::Get(modkit::Modules(), "donor"), "DonorManage"), "GetDonor", donorId);
   const Variant from = com::Get(info, "FromMembershipId");
   const bool renewal = !from.IsEmpty() && !from.IsNull() && from.ToInt32() != 0;
-  // A donor that could not be loaded is the caller's error, as any failure of the look-up.
-  if (!donor.IsObject() || donor.IsNothing()) com::Raise(424, "AddMshipDialog", "Object required");
+  // A donor that could not be loaded fails the read of its memberships (91 for Nothing).
   const bool hasAny = com::Get(com::Get(donor, "Memberships"), "Count").ToInt32() > 0;
   return !renewal && hasAny ? "dialog-new-membership1.htm" : "dialog-new-membership2.htm";
 }
@@ -83,7 +82,8 @@ constexpr DialogTyped kSelectTyped[] = {{"DonorId", FieldType::Int32}, {"Members
 constexpr const char* kChosenMembership[] = {"MembershipId"};
 
 constexpr DialogInput kFindInputs[] = {BV_TEXTS, {"NavigateUrl", "navigateurl"}, {"NextPage", "nextpage", false, false, "nextpage"}};
-constexpr DialogOutput kFindOutputs[] = {{"membershipid", "MembershipId"}};
+// The membership id exactly as the page wrote it: Empty when it wrote none.
+constexpr DialogOutput kFindOutputs[] = {{"membershipid", "MembershipId", std::nullopt, true}};
 constexpr const char* kFindProperties[] = {BV_TEXT_NAMES, "NavigateUrl", "NextPage", "MembershipId"};
 
 // ---- one entry of a list ----
@@ -92,19 +92,22 @@ constexpr const char* kFindProperties[] = {BV_TEXT_NAMES, "NavigateUrl", "NextPa
 #define BV_ENTRY_OUT {"value", "Value", FieldType::Text}, {"description", "Description", FieldType::Text}, {"visible", "Visible", FieldType::Bool}
 #define BV_ENTRY_TYPED {"Value", FieldType::Text}, {"Description", FieldType::Text}, {"Visible", FieldType::Bool}, \
                        {"Protected", FieldType::Bool}, {"EditId", FieldType::Int32}
-#define BV_ENTRY_NAMES "Title", "Heading", "Action", "Value", "Description", "Visible", "Protected", "FieldItems", "EditId"
+// The entry's name is the property `value`, in lower case, as the entry dialogs' interface
+// spells it; the entry's own fields come between the visibility and the protection flag.
+#define BV_ENTRY_NAMES_HEAD "Title", "Heading", "Action", "value", "Description", "Visible"
+#define BV_ENTRY_NAMES_TAIL "Protected", "FieldItems", "EditId"
 
 constexpr DialogObject kListItems[] = {{"FieldItems", IsList}};
 
 constexpr DialogInput kStatusInputs[] = {BV_ENTRY_HEAD, {"StatusType", "statustype"}, BV_ENTRY_TAIL};
 constexpr DialogOutput kStatusOutputs[] = {BV_ENTRY_OUT, {"statustype", "StatusType", FieldType::Int32}};
 constexpr DialogTyped kStatusTyped[] = {BV_ENTRY_TYPED, {"StatusType", FieldType::Int32}};
-constexpr const char* kStatusProperties[] = {BV_ENTRY_NAMES, "StatusType"};
+constexpr const char* kStatusProperties[] = {BV_ENTRY_NAMES_HEAD, "StatusType", BV_ENTRY_NAMES_TAIL};
 
 constexpr DialogInput kBenefitInputs[] = {BV_ENTRY_HEAD, {"Cost", "cost"}, BV_ENTRY_TAIL};
 constexpr DialogOutput kBenefitOutputs[] = {BV_ENTRY_OUT, {"cost", "Cost", FieldType::Currency}};
 constexpr DialogTyped kBenefitTyped[] = {BV_ENTRY_TYPED, {"Cost", FieldType::Currency}};
-constexpr const char* kBenefitProperties[] = {BV_ENTRY_NAMES, "Cost"};
+constexpr const char* kBenefitProperties[] = {BV_ENTRY_NAMES_HEAD, "Cost", BV_ENTRY_NAMES_TAIL};
 
 constexpr DialogObject kProgramItems[] = {{"FieldItems", IsA<cPrograms>}};
 constexpr DialogInput kProgramInputs[] = {BV_ENTRY_HEAD, {"FKFund", "fkfund"}, {"FKCampaign", "fkcampaign"},
@@ -118,7 +121,8 @@ constexpr DialogTyped kProgramTyped[] = {BV_ENTRY_TYPED,
                                          {"FKFund", FieldType::Int32},
                                          {"FKCampaign", FieldType::Int32},
                                          {"FKAppeal", FieldType::Int32}};
-constexpr const char* kProgramProperties[] = {BV_ENTRY_NAMES, "FKFund", "FKCampaign", "FKAppeal"};
+constexpr const char* kProgramProperties[] = {BV_ENTRY_NAMES_HEAD, "FKFund", "FKCampaign", "FKAppeal",
+                                              BV_ENTRY_NAMES_TAIL};
 
 constexpr DialogObject kLevelObjects[] = {{"Levels", IsA<cLevels>}, {"Benefits", IsList}};
 constexpr DialogInput kLevelInputs[] = {{"Title", "title"},

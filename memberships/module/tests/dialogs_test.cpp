@@ -172,6 +172,60 @@ TEST_F(DialogsTest, ACancelledDialogKeepsWhatTheOpenerSet) {
   EXPECT_TRUE(com::Get(activate, "InactiveDate").IsEmpty());
 }
 
+// An entry's page that wrote only the name: the other answers read as empty text, False and 0.
+TEST_F(DialogsTest, AnEntryPageThatWroteOnlyTheNameLeavesTheOtherAnswersEmpty) {
+  const struct {
+    const char* key;
+    std::vector<const char*> numbers;  // the entry's own fields besides the description and visibility
+  } cases[] = {
+      {"editmembershipstatus", {"StatusType"}},
+      {"editmembershipbenefit", {"Cost"}},
+      {"editmembershipprogram", {"FKFund", "FKCampaign", "FKAppeal"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    context->Clear();
+    Page({{"value", Variant("Renamed")}}, true);
+    const Variant d = New(c.key);
+    EXPECT_TRUE(modkit::IsTrueReturn(com::Call(d, "Create")));
+    EXPECT_EQ(com::Get(d, "value").ToDisplayString(), "Renamed");
+    EXPECT_TRUE(com::Get(d, "Description").IsString());
+    EXPECT_EQ(com::Get(d, "Description").ToDisplayString(), "");
+    EXPECT_EQ(com::Get(d, "Visible").ToBool(), false);
+    for (const char* property : c.numbers) EXPECT_EQ(com::Get(d, property).ToDouble(), 0.0) << property;
+  }
+}
+
+// A select or find page that answers True without naming a membership: the select dialog
+// reads 0, the find dialog the page's value as written, which is none (Empty).
+TEST_F(DialogsTest, APageThatChoseNoMembershipAnswersZeroOrEmpty) {
+  Page({}, true);
+  const Variant select = New("selectmembership");
+  com::Put(select, "DonorId", 1);
+  EXPECT_TRUE(modkit::IsTrueReturn(com::Call(select, "Create")));
+  EXPECT_EQ(com::Get(select, "MembershipId").ToDisplayString(), "0");
+  context->Clear();
+  Page({}, true);
+  const Variant find = New("findmembership");
+  EXPECT_TRUE(modkit::IsTrueReturn(com::Call(find, "Create")));
+  EXPECT_TRUE(com::Get(find, "MembershipId").IsEmpty());
+}
+
+// `Load` without a restore point shows the page as the open dialog's next page under
+// "subdialog" and answers True at once.
+TEST_F(DialogsTest, AnEntryDialogLoadedWithoutACookieUsesTheSubdialogRestorePoint) {
+  for (const char* key : {"editmembershipstatus", "editmembershipbenefit", "editmembershipprogram"}) {
+    SCOPED_TRACE(key);
+    dialog->restorePoints.clear();
+    dialog->wentTo.clear();
+    const Variant d = New(key);
+    EXPECT_TRUE(modkit::IsTrueReturn(com::Call(d, "Load")));
+    EXPECT_EQ(dialog->restorePoints.count("subdialog"), 1u);
+    ASSERT_EQ(dialog->wentTo.size(), 1u);
+    EXPECT_EQ(dialog->wentTo[0], "dialog-edit-membership-" + std::string(key).substr(14) + ".htm");
+  }
+}
+
 // The membership the select and find pages chose is theirs to fill: a caller's write is
 // refused (438).
 TEST_F(DialogsTest, TheChosenMembershipCannotBeWrittenByACaller) {
@@ -246,13 +300,20 @@ TEST_F(DialogsTest, TheAddDialogTakesTheSecondPageForARenewalOrAFirstMembership)
   const Variant d = New("addmembership");
   EXPECT_ANY_THROW(com::Call(d, "Create"));
   EXPECT_TRUE(context->loads.empty());
-  // A donor the donors module cannot load: the error reaches the caller and no page opens.
+  EXPECT_EQ(unexpected, std::vector<std::string>{"The MembershipInfo parameter must be specified before creating the dialog"});
+  // A donor the donors module cannot load: reading its memberships fails (91), the error
+  // reaches the caller and no page opens.
   app->Child("Modules")->Child("donor")->Child("DonorManage")->On("GetDonor", [](std::span<Variant>) {
     return Variant::Nothing();
   });
   const Variant gone = New("addmembership");
   com::PutRef(gone, "MembershipInfo", manage->GetNewMembership(Variant(donor)));
-  EXPECT_THROW(com::Call(gone, "Create"), com::ComError);
+  try {
+    com::Call(gone, "Create");
+    ADD_FAILURE() << "opened";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 91);
+  }
   EXPECT_TRUE(context->loads.empty());
 }
 

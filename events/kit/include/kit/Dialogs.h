@@ -54,6 +54,9 @@ struct DialogOutput {
   const char* dlgVarName;
   const char* property;
   std::optional<FieldType> conversion;  // none: the value as the page left it
+  // Read straight from the dialog's store, so a value the page never wrote reads as Empty
+  // (through the template it reads as empty text).
+  bool asWritten = false;
 };
 
 // What a child page's completion does to the dialog that opened it: nothing (the window
