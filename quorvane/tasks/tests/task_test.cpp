@@ -63,6 +63,34 @@ TEST(TaskRecordParse, RelativeAndUnsplittableTexts) {
   EXPECT_EQ(TaskRecord::Create()->Parse("", nullptr), com::S_FALSE);
 }
 
+// The split fails only when one of the cracker's parts does not fit, never for the length of
+// the whole text; the type asks for the host alone.
+TEST(TaskRecordParse, ALongUrlIsSplitByItsParts) {
+  auto caller = TaskRecord::Create();
+  caller->Parse("quorvane://donor/list", nullptr);
+  const std::string path = "/details-donor/" + std::string(2000, 'p');
+  const std::string ids(3800, '7');
+  const std::string url = "quorvane://donor" + path + "?id=" + ids + "&tab=" + std::string(200, 'x');
+  ASSERT_GT(url.size(), 6000u);
+  auto t = TaskRecord::Create();
+  ASSERT_EQ(t->Parse(url, caller), com::S_OK);
+  EXPECT_EQ(t->host(), "donor");
+  EXPECT_TRUE(t->path() == path);
+  EXPECT_TRUE(t->url() == url);
+  EXPECT_TRUE(t->queryString()->Find("id")->strings() == std::vector<std::string>{ids});
+
+  auto tooLong = TaskRecord::Create();
+  ASSERT_EQ(tooLong->Parse("quorvane://donor/x?q=" + std::string(4100, 'q'), caller), com::S_OK);
+  EXPECT_EQ(tooLong->path().rfind("/quorvane://donor/x?q=", 0), 0u) << "an extra part past 4,096 is relative";
+
+  auto help = TaskRecord::Create();
+  help->Parse("quorvane://help/x", nullptr);
+  const std::string longPath = "quorvane://donor/" + std::string(5000, 'p');
+  const std::string longHost = "quorvane://" + std::string(256, 'h') + "/x";
+  EXPECT_EQ(TaskTypeOfUrl(&longPath, help.get()), taskGeneral) << "only the host has to fit";
+  EXPECT_EQ(TaskTypeOfUrl(&longHost, help.get()), taskHelp);
+}
+
 TEST(TaskTypeOfUrl, ByHostOrCaller) {
   auto help = TaskRecord::Create();
   help->Parse("quorvane://help/x", nullptr);
