@@ -126,6 +126,25 @@ TEST(TaskObject, CallerAndSharedRecordState) {
   EXPECT_EQ(empty->ActionsMember().hr, com::E_UNEXPECTED);
 }
 
+// The action list's Item is its default member; the task list has none.
+TEST(HostCollections, OnlyTheActionListHasADefaultMember) {
+  auto record = TaskRecord::Create();
+  record->Parse("quorvane://donor/list", nullptr);
+  auto tasks = com::MakeObject<Tasks>();
+  ASSERT_EQ(tasks->Add(com::MakeObject<Task>(record).get()), com::S_OK);
+  record->actions()->Add("d", "first");
+  struct Case {
+    com::IDispatch* list;
+    com::HRESULT byDefault;
+  } cases[] = {{record->actions(), com::S_OK}, {tasks.get(), com::DISP_E_MEMBERNOTFOUND}};
+  for (const auto& c : cases) {
+    com::Variant index(std::int32_t{1}), out;
+    EXPECT_EQ(c.list->Invoke(com::DISPID_VALUE, com::DISPATCH_PROPERTYGET, std::span(&index, 1), &out, nullptr),
+              c.byDefault);
+    EXPECT_TRUE(com::Get(com::Variant(com::ComPtr<com::IDispatch>(c.list)), "Item", 1).IsObject());
+  }
+}
+
 TEST(Actions, PositionsSnapshotsAndSharingByCopies) {
   auto task = TaskRecord::Create();
   task->Parse("quorvane://donor/list", nullptr);
