@@ -139,6 +139,28 @@ TEST_F(PassThroughTest, ProviderMembersAreReachedWithIdsRaisedBy1000) {
   }
 }
 
+// A provider whose one member has a negative id, as an enumerator has.
+class EnumeratingProvider : public com::Object {
+ public:
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<EnumeratingProvider>("EnumeratingProvider")
+                              .NewEnum(&EnumeratingProvider::NewEnum)
+                              .Done();
+    return t;
+  }
+  com::ComPtr<com::IEnumVARIANT> NewEnum() const { return com::MakeSnapshotEnum(std::vector<com::Variant>{}); }
+};
+
+TEST_F(PassThroughTest, AProviderIdBelowZeroIsFoundButItsCallFindsNoMember) {
+  Host().documentDispatch = com::MakeObject<EnumeratingProvider>();
+  com::DISPID id = 0;
+  ASSERT_EQ(Host().document->GetIDsOfNames("_NewEnum", id), com::S_OK);
+  EXPECT_EQ(id, com::DISPID_NEWENUM + 1000);
+  com::Variant result;
+  EXPECT_EQ(Host().document->Invoke(id, com::DISPATCH_PROPERTYGET, {}, &result, nullptr), com::DISP_E_MEMBERNOTFOUND);
+  EXPECT_EQ(Host().document->GetIDsOfNames("Count", id), com::DISP_E_UNKNOWNNAME) << "the provider's own failure";
+}
+
 // A page's `App.Security.AddUser("ann")` reads the member first unless it is known to be a
 // method; read, it would run without its argument ("Argument not optional").
 TEST_F(PassThroughTest, ProviderMethodsAreCalledMembersForPages) {
