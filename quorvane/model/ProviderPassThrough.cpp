@@ -7,8 +7,10 @@ namespace quorvane {
 
 com::HRESULT ProviderPassThrough::Pass(com::HRESULT hr) {
   if (com::Succeeded(hr)) return hr;
-  if (auto info = com::TakeErrorInfo(); info && !info->description.empty())
-    throw com::ComError(hr, info->source, info->description);
+  auto info = com::TakeErrorInfo();
+  if (!info) return hr;
+  if (!info->description.empty()) throw com::ComError(hr, info->source, info->description);
+  com::SetErrorInfo(std::move(*info));  // the provider's source stays the caller's to read
   return hr;
 }
 
