@@ -7,8 +7,10 @@ namespace quorvane {
 
 com::HRESULT ProviderPassThrough::Pass(com::HRESULT hr) {
   if (com::Succeeded(hr)) return hr;
-  if (auto info = com::TakeErrorInfo(); info && !info->description.empty())
-    throw com::ComError(hr, info->source, info->description);
+  auto info = com::TakeErrorInfo();
+  if (!info) return hr;
+  if (!info->description.empty()) throw com::ComError(hr, info->source, info->description);
+  com::SetErrorInfo(std::move(*info));  // the provider's source stays the caller's to read
   return hr;
 }
 
@@ -18,7 +20,8 @@ com::HRESULT ProviderPassThrough::ResolveName(std::string_view name, com::DISPID
   com::DISPID inner = 0;
   com::HRESULT hr = target->GetIDsOfNames(name, inner);
   if (com::Failed(hr)) return hr;
-  if (inner < 0) return com::DISP_E_UNKNOWNNAME;  // only members numbered 0 and up are reached
+  // A provider member numbered below 0 (its enumerator, -4) gets an id under the offset: the
+  // name is found, and a call of it is routed to this object's own members like any such id.
   id = inner + kOffset;
   return hr;
 }

@@ -91,7 +91,7 @@ com::WithStatus<com::ComPtr<com::IDispatch>> Task::ActionsMember() const {
 const com::DispatchTable& Tasks::Table() const {
   static const auto table = com::DispatchTable::Build<Tasks>("QuorvaneTasks")
       .Get("Count", &Tasks::Count)
-      .Get("Item", &Tasks::Item, com::DISPID_VALUE)
+      .Get("Item", &Tasks::Item)
       .NewEnum(&Tasks::NewEnum)
       .Done();
   return table;

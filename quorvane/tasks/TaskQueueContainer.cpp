@@ -18,7 +18,6 @@ com::HRESULT TaskQueueContainer::CreateTask(std::string_view url, TaskPtr caller
 com::HRESULT TaskQueueContainer::PushBack(const TaskPtr& task, int level) {
   auto& back = levels_[level].back;
   if (!back.empty() && back.back()->url() == task->url()) return com::S_FALSE;
-  // A long session keeps the latest tasks only; the oldest one goes first.
   back.push_back(task);
   return com::S_OK;
 }

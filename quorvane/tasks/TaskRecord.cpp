@@ -12,12 +12,15 @@
 namespace quorvane {
 namespace {
 
-// The cracker's split, failing as it does when a part does not fit its buffer.
+constexpr std::size_t kHostLimit = 255;
+
+// The cracker's split, failing as it does when a part does not fit its buffer. The text as a
+// whole has no limit of its own: a long query is still the query of an absolute URL.
 std::optional<net::UrlParts> Split(std::string_view url) {
   auto parts = net::CrackUrl(url);
   if (!parts) return std::nullopt;
-  if (parts->scheme.size() > 128 || parts->host.size() > 255 || parts->path.size() > 4096 ||
-      parts->extra.size() > 4096 || url.size() > 4096)
+  if (parts->scheme.size() > 128 || parts->host.size() > kHostLimit || parts->path.size() > 4096 ||
+      parts->extra.size() > 4096)
     return std::nullopt;
   return parts;
 }
@@ -79,7 +82,9 @@ com::ComPtr<com::IDispatch> TaskRecord::CreateWrapper(const TaskPtr& self) const
 
 TaskTypeEnum TaskTypeOfUrl(const std::string* url, const TaskRecord* caller) {
   if (!url) return taskNone;
-  if (auto parts = Split(*url)) return com::EqualsNoCase(parts->host, "help") ? taskHelp : taskGeneral;
+  // Only the host name is asked for, so only the host has to fit.
+  auto parts = net::CrackUrl(*url);
+  if (parts && parts->host.size() <= kHostLimit) return com::EqualsNoCase(parts->host, "help") ? taskHelp : taskGeneral;
   return caller ? caller->type() : taskNone;
 }
 

@@ -139,6 +139,48 @@ TEST_F(PassThroughTest, ProviderMembersAreReachedWithIdsRaisedBy1000) {
   }
 }
 
+// A provider whose one member has a negative id, as an enumerator has.
+class EnumeratingProvider : public com::Object {
+ public:
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<EnumeratingProvider>("EnumeratingProvider")
+                              .NewEnum(&EnumeratingProvider::NewEnum)
+                              .Done();
+    return t;
+  }
+  com::ComPtr<com::IEnumVARIANT> NewEnum() const { return com::MakeSnapshotEnum(std::vector<com::Variant>{}); }
+};
+
+TEST_F(PassThroughTest, AProviderIdBelowZeroIsFoundButItsCallFindsNoMember) {
+  Host().documentDispatch = com::MakeObject<EnumeratingProvider>();
+  com::DISPID id = 0;
+  ASSERT_EQ(Host().document->GetIDsOfNames("_NewEnum", id), com::S_OK);
+  EXPECT_EQ(id, com::DISPID_NEWENUM + 1000);
+  com::Variant result;
+  EXPECT_EQ(Host().document->Invoke(id, com::DISPATCH_PROPERTYGET, {}, &result, nullptr), com::DISP_E_MEMBERNOTFOUND);
+  EXPECT_EQ(Host().document->GetIDsOfNames("Count", id), com::DISP_E_UNKNOWNNAME) << "the provider's own failure";
+}
+
+// A provider's failure and its error information reach the caller as the provider left them.
+TEST(ProviderFailure, KeepsTheProvidersErrorInformation) {
+  com::SetErrorInfo({com::E_FAIL, "Benivo.DocumentProvider", ""});
+  EXPECT_EQ(ProviderPassThrough::Pass(com::E_FAIL), com::E_FAIL);
+  auto kept = com::TakeErrorInfo();
+  ASSERT_TRUE(kept.has_value()) << "information without a text stays on the thread";
+  EXPECT_EQ(kept->source, "Benivo.DocumentProvider");
+
+  com::SetErrorInfo({com::E_FAIL, "Benivo.DocumentProvider", "The database is locked."});
+  try {
+    ProviderPassThrough::Pass(com::E_FAIL);
+    ADD_FAILURE() << "a failure with a text was not raised";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.hr(), com::E_FAIL);
+    EXPECT_EQ(e.source(), "Benivo.DocumentProvider");
+    EXPECT_EQ(e.description(), "The database is locked.");
+  }
+  EXPECT_EQ(ProviderPassThrough::Pass(com::S_FALSE), com::S_FALSE);
+}
+
 // A page's `App.Security.AddUser("ann")` reads the member first unless it is known to be a
 // method; read, it would run without its argument ("Argument not optional").
 TEST_F(PassThroughTest, ProviderMethodsAreCalledMembersForPages) {

@@ -63,6 +63,34 @@ TEST(TaskRecordParse, RelativeAndUnsplittableTexts) {
   EXPECT_EQ(TaskRecord::Create()->Parse("", nullptr), com::S_FALSE);
 }
 
+// The split fails only when one of the cracker's parts does not fit, never for the length of
+// the whole text; the type asks for the host alone.
+TEST(TaskRecordParse, ALongUrlIsSplitByItsParts) {
+  auto caller = TaskRecord::Create();
+  caller->Parse("quorvane://donor/list", nullptr);
+  const std::string path = "/details-donor/" + std::string(2000, 'p');
+  const std::string ids(3800, '7');
+  const std::string url = "quorvane://donor" + path + "?id=" + ids + "&tab=" + std::string(200, 'x');
+  ASSERT_GT(url.size(), 6000u);
+  auto t = TaskRecord::Create();
+  ASSERT_EQ(t->Parse(url, caller), com::S_OK);
+  EXPECT_EQ(t->host(), "donor");
+  EXPECT_TRUE(t->path() == path);
+  EXPECT_TRUE(t->url() == url);
+  EXPECT_TRUE(t->queryString()->Find("id")->strings() == std::vector<std::string>{ids});
+
+  auto tooLong = TaskRecord::Create();
+  ASSERT_EQ(tooLong->Parse("quorvane://donor/x?q=" + std::string(4100, 'q'), caller), com::S_OK);
+  EXPECT_EQ(tooLong->path().rfind("/quorvane://donor/x?q=", 0), 0u) << "an extra part past 4,096 is relative";
+
+  auto help = TaskRecord::Create();
+  help->Parse("quorvane://help/x", nullptr);
+  const std::string longPath = "quorvane://donor/" + std::string(5000, 'p');
+  const std::string longHost = "quorvane://" + std::string(256, 'h') + "/x";
+  EXPECT_EQ(TaskTypeOfUrl(&longPath, help.get()), taskGeneral) << "only the host has to fit";
+  EXPECT_EQ(TaskTypeOfUrl(&longHost, help.get()), taskHelp);
+}
+
 TEST(TaskTypeOfUrl, ByHostOrCaller) {
   auto help = TaskRecord::Create();
   help->Parse("quorvane://help/x", nullptr);
@@ -96,6 +124,25 @@ TEST(TaskObject, CallerAndSharedRecordState) {
   auto empty = com::MakeObject<Task>();
   EXPECT_EQ(empty->Url().hr, com::E_UNEXPECTED);
   EXPECT_EQ(empty->ActionsMember().hr, com::E_UNEXPECTED);
+}
+
+// The action list's Item is its default member; the task list has none.
+TEST(HostCollections, OnlyTheActionListHasADefaultMember) {
+  auto record = TaskRecord::Create();
+  record->Parse("quorvane://donor/list", nullptr);
+  auto tasks = com::MakeObject<Tasks>();
+  ASSERT_EQ(tasks->Add(com::MakeObject<Task>(record).get()), com::S_OK);
+  record->actions()->Add("d", "first");
+  struct Case {
+    com::IDispatch* list;
+    com::HRESULT byDefault;
+  } cases[] = {{record->actions(), com::S_OK}, {tasks.get(), com::DISP_E_MEMBERNOTFOUND}};
+  for (const auto& c : cases) {
+    com::Variant index(std::int32_t{1}), out;
+    EXPECT_EQ(c.list->Invoke(com::DISPID_VALUE, com::DISPATCH_PROPERTYGET, std::span(&index, 1), &out, nullptr),
+              c.byDefault);
+    EXPECT_TRUE(com::Get(com::Variant(com::ComPtr<com::IDispatch>(c.list)), "Item", 1).IsObject());
+  }
 }
 
 TEST(Actions, PositionsSnapshotsAndSharingByCopies) {
