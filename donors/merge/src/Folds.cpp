@@ -347,6 +347,31 @@ std::string Pledge::Value(std::string_view key) const {
   com::Raise(5, "PrepareMailing", "The pledge value " + std::string(key) + " is not known.");
 }
 
+Variant Pledge::Column(std::string_view column) const {
+  const std::string k = Lower(column);
+  if (k == "pledgeactual") return Variant(actual_);
+  if (k == "pledgetotal") return Variant(total_);
+  if (k == "pledgebalance") return Variant(com::Currency{total_.scaled - actual_.scaled});
+  if (k == "expectedpayments") return Variant(expected_);
+  if (k == "actualpayments") return Variant(paid_);
+  if (k == "outstandingpayments") return Variant(expected_ - paid_);
+  if (k == "nextpaymentdue") return Missing(nextDue_) ? Variant::Null() : nextDue_;
+  if (k == "nextpaymentamount") return Missing(nextAmount_) ? Variant::Null() : nextAmount_;
+  if (k == "pledgepaymenttable") return Variant(table_);
+  com::Raise(5, "PrepareMailing", "The pledge column " + std::string(column) + " is not known.");
+}
+
+Variant GroupFold::Column(std::string_view column) const {
+  const std::string k = Lower(column);
+  if (k == "paymentid" || k == "listid") return Variant(firstRow);
+  if (k == "paymenttable") return Variant(paymentTable);
+  if (k == "transactions") return Variant(transactions);
+  if (k == "donationtotal") return Variant(total);
+  if (k == "donationreceiptedtotal") return Variant(receipted);
+  if (k == "softcredittotal") return Variant(credits);
+  return pledge.Column(column);
+}
+
 // ---- honorarium ----
 
 std::string HonorariumRow(ado::RowReader& r) {
@@ -547,108 +572,109 @@ void RowWriter::CountRow() {
   ++rows_;
 }
 
-void RowWriter::Add(ado::RowReader& r, benivo::ListItems& items) {
-  const std::int32_t listId = columns_.Value(r, "ListId").ToInt32();
-  std::int32_t groupKey = listId;
-  if (kind_ == Kind::Pledges) groupKey = columns_.Value(r, "GiftId").ToInt32();
-  if (kind_ == Kind::Consolidated) groupKey = columns_.Value(r, "DonorId").ToInt32();
-  const bool grouped = kind_ == Kind::Pledges || kind_ == Kind::Consolidated;
-  if (group_.open && (!grouped || group_.groupKey != groupKey)) Flush();
-  const std::int32_t rowKey = kind_ == Kind::Pledges ? columns_.Value(r, "PaymentId").ToInt32() : listId;
-  if (group_.open && rowKey == group_.lastRow) {
-    // A row repeated by a module's join adds nothing to the table or the sums. A repeat of the
-    // group's first row is another merge row of its item: counted and traced, its module values
-    // replacing the earlier ones where it has one.
-    if (rowKey != group_.firstRow) return;
-    CountRow();
-    com::CallId(shell_, traceId_, std::string("MAILING"), moduleTrace_);
-    for (std::size_t i = 0; i < modules_.fields.size(); ++i)
-      if (auto value = ModuleValue(r, modules_.fields[i]); value && !value->empty()) group_.moduleValues[i].second = std::move(value);
+void RowWriter::Fold(ado::RowReader& r) {
+  const std::int32_t groupKey = columns_.Value(r, kind_ == Kind::Pledges ? "GiftId" : "DonorId").ToInt32();
+  const std::int32_t rowKey = columns_.Value(r, kind_ == Kind::Pledges ? "PaymentId" : "ListId").ToInt32();
+  const auto [at, added] = foldOf_.try_emplace(groupKey, folds_.size());
+  if (added) folds_.emplace_back().firstRow = rowKey;
+  GroupFold& fold = folds_[at->second];
+  // The server reads a recipient named twice twice: its row counts once.
+  if (!added && rowKey == fold.lastRow) return;
+  fold.lastRow = rowKey;
+  if (kind_ == Kind::Pledges) {
+    fold.pledge.Add(r, splits_);
     return;
   }
-  if (!group_.open) {
-    CountRow();
-    group_ = Group{};
-    group_.open = true;
-    group_.groupKey = groupKey;
-    group_.firstRow = rowKey;
-    group_.item = [&]() -> benivo::ListItem* {
-      const Variant found = items.ItemByKey(Variant(listId));
-      auto* item = found.IsObject() ? dynamic_cast<benivo::ListItem*>(found.RawDispatch()) : nullptr;
-      if (!item) com::Raise(5, "PrepareMailing", "The merge row " + std::to_string(listId) + " has no recipient among the mailing's items.");
-      return item;
-    }();
-    group_.donor = columns_.Value(r, "DonorId").ToInt32();
-    if (kind_ != Kind::Donors) {
-      group_.gift = columns_.Value(r, "GiftId").ToInt32();
-      group_.firstPayment = columns_.Value(r, "PaymentId").ToInt32();
-      const Variant pledge = columns_.Value(r, "IsPledge");
-      group_.pledgeGift = !Missing(pledge) && pledge.ToDouble() != 0 && pledges_.count(group_.gift) > 0;
-      const Variant number = columns_.Value(r, "receiptnumber");
-      group_.receiptNumber = Missing(number) ? 0 : number.ToInt32();
-      group_.receiptDate = columns_.Value(r, "receiptdate");
-    }
-    if (keyColumns_.empty()) {
-      // The record set is the same for the whole walk: each key's columns are looked up once.
-      for (const MergeKey* k : keys_) {
-        keyColumns_.push_back(k->column.empty() ? std::nullopt : columns_.Find(r, k->column));
-        keyColumns2_.push_back(k->column2.empty() ? std::nullopt : columns_.Find(r, k->column2));
-      }
-    }
-    auto at = [&](std::size_t i) { return keyColumns_[i] ? r.Value(*keyColumns_[i]) : Variant::Null(); };
-    auto at2 = [&](std::size_t i) { return keyColumns2_[i] ? r.Value(*keyColumns2_[i]) : Variant::Null(); };
-    group_.values.resize(keys_.size());
-    for (std::size_t i = 0; i < keys_.size(); ++i) {
-      const MergeKey& k = *keys_[i];
-      switch (k.rule) {
-        case Rule::Column:
-        case Rule::SoftCredit: {
-          if (k.rule == Rule::SoftCredit && contentType_ != 5) break;
-          if (k.block == Block::Aggregates) {
-            group_.values[i] = aggregates_.Value(group_.donor, slots_[i]);
-            break;
-          }
-          if (!keyColumns_[i]) com::Raise(5, "PrepareMailing", "The merge rows have no column " + std::string(k.column) + ".");
-          group_.values[i] = ValueText(r.Value(*keyColumns_[i]));
-          break;
-        }
-        case Rule::DateDigits: {
-          const Variant d = at(i);
-          if (Missing(d)) {
-            group_.values[i] = "00000000";
-          } else {
-            group_.values[i] = DateDigits(com::PartsFromDate(d.ToDate().days), server_);
-          }
-          break;
-        }
-        case Rule::Difference: {
-          const Variant a = at(i), b = at2(i);
-          group_.values[i] = Missing(a) || Missing(b) ? std::string()
-                                                      : MoneyValue(com::Currency{a.ToCurrency().scaled - b.ToCurrency().scaled});
-          break;
-        }
-        case Rule::Empty:
-        case Rule::Computed: break;
-      }
-    }
-    // A donation's transactions are its row's own step, then the row's last: the modules' fields.
-    if (kind_ == Kind::Donations) com::CallId(shell_, traceId_, std::string("MAILING"), transactionTrace_);
-    com::CallId(shell_, traceId_, std::string("MAILING"), moduleTrace_);
-    for (const ModuleParts::Field& f : modules_.fields) group_.moduleValues.emplace_back(f.id, ModuleValue(r, f));
+  if (!fold.paymentTable.empty()) fold.paymentTable += "##";
+  fold.paymentTable += PaymentRow(r);
+  fold.total.scaled += Money(columns_.Value(r, "actualAmount")).scaled;
+  fold.receipted.scaled += Money(columns_.Value(r, "receiptedAmount")).scaled;
+  fold.credits.scaled += Money(columns_.Value(r, "SoftCreditAmount")).scaled;
+  if (const std::string* markup = splits_.Markup(columns_.Value(r, "PaymentId").ToInt32(), true)) fold.transactions += *markup;
+}
+
+void RowWriter::EndFold() {
+  // The merge rows are another record set: their columns are looked up afresh.
+  columns_ = Columns{};
+  rowColumns_.clear();
+}
+
+void RowWriter::Add(ado::RowReader& r, benivo::ListItems& items) {
+  CountRow();
+  const std::int32_t listId = columns_.Value(r, "ListId").ToInt32();
+  group_ = Group{};
+  group_.open = true;
+  group_.item = [&]() -> benivo::ListItem* {
+    const Variant found = items.ItemByKey(Variant(listId));
+    auto* item = found.IsObject() ? dynamic_cast<benivo::ListItem*>(found.RawDispatch()) : nullptr;
+    if (!item) com::Raise(5, "PrepareMailing", "The merge row " + std::to_string(listId) + " has no recipient among the mailing's items.");
+    return item;
+  }();
+  group_.donor = columns_.Value(r, "DonorId").ToInt32();
+  if (kind_ != Kind::Donors) {
+    group_.gift = columns_.Value(r, "GiftId").ToInt32();
+    group_.firstPayment = columns_.Value(r, "PaymentId").ToInt32();
+    const Variant pledge = columns_.Value(r, "IsPledge");
+    group_.pledgeGift = !Missing(pledge) && pledge.ToDouble() != 0 && pledges_.count(group_.gift) > 0;
+    const Variant number = columns_.Value(r, "receiptnumber");
+    group_.receiptNumber = Missing(number) ? 0 : number.ToInt32();
+    group_.receiptDate = columns_.Value(r, "receiptdate");
   }
-  // What the group gathers from each of its rows.
-  group_.lastRow = rowKey;
-  if (kind_ == Kind::Pledges) group_.pledge.Add(r, splits_);
-  if (kind_ == Kind::Donations) group_.paymentTable = PaymentRow(r);
-  if (kind_ == Kind::Consolidated) {
-    if (!group_.paymentTable.empty()) group_.paymentTable += "##";
-    group_.paymentTable += PaymentRow(r);
-    group_.total.scaled += Money(columns_.Value(r, "actualAmount")).scaled;
-    group_.receipted.scaled += Money(columns_.Value(r, "receiptedAmount")).scaled;
-    group_.credits.scaled += Money(columns_.Value(r, "SoftCreditAmount")).scaled;
-    if (const std::string* markup = splits_.Markup(columns_.Value(r, "PaymentId").ToInt32(), true))
-      group_.transactions += *markup;
+  group_.fold = &group_.own;
+  if (kind_ == Kind::Pledges || kind_ == Kind::Consolidated) {
+    const auto at = foldOf_.find(kind_ == Kind::Pledges ? group_.gift : group_.donor);
+    if (at == foldOf_.end()) com::Raise(5, "PrepareMailing", "The merge row " + std::to_string(listId) + " has no rows of its own.");
+    group_.fold = &folds_[at->second];
   }
+  if (keyColumns_.empty()) {
+    // The record set is the same for the whole walk: each key's columns are looked up once.
+    for (const MergeKey* k : keys_) {
+      keyColumns_.push_back(k->column.empty() ? std::nullopt : columns_.Find(r, k->column));
+      keyColumns2_.push_back(k->column2.empty() ? std::nullopt : columns_.Find(r, k->column2));
+    }
+  }
+  auto at = [&](std::size_t i) { return keyColumns_[i] ? r.Value(*keyColumns_[i]) : Variant::Null(); };
+  auto at2 = [&](std::size_t i) { return keyColumns2_[i] ? r.Value(*keyColumns2_[i]) : Variant::Null(); };
+  group_.values.resize(keys_.size());
+  for (std::size_t i = 0; i < keys_.size(); ++i) {
+    const MergeKey& k = *keys_[i];
+    switch (k.rule) {
+      case Rule::Column:
+      case Rule::SoftCredit: {
+        if (k.rule == Rule::SoftCredit && contentType_ != 5) break;
+        if (k.block == Block::Aggregates) {
+          group_.values[i] = aggregates_.Value(group_.donor, slots_[i]);
+          break;
+        }
+        if (!keyColumns_[i]) com::Raise(5, "PrepareMailing", "The merge rows have no column " + std::string(k.column) + ".");
+        group_.values[i] = ValueText(r.Value(*keyColumns_[i]));
+        break;
+      }
+      case Rule::DateDigits: {
+        const Variant d = at(i);
+        if (Missing(d)) {
+          group_.values[i] = "00000000";
+        } else {
+          group_.values[i] = DateDigits(com::PartsFromDate(d.ToDate().days), server_);
+        }
+        break;
+      }
+      case Rule::Difference: {
+        const Variant a = at(i), b = at2(i);
+        group_.values[i] = Missing(a) || Missing(b) ? std::string()
+                                                    : MoneyValue(com::Currency{a.ToCurrency().scaled - b.ToCurrency().scaled});
+        break;
+      }
+      case Rule::Empty:
+      case Rule::Computed: break;
+    }
+  }
+  if (kind_ == Kind::Donations) group_.own.paymentTable = PaymentRow(r);
+  // A donation's transactions are its row's own step, then the row's last: the modules' fields.
+  if (kind_ == Kind::Donations) com::CallId(shell_, traceId_, std::string("MAILING"), transactionTrace_);
+  com::CallId(shell_, traceId_, std::string("MAILING"), moduleTrace_);
+  for (const ModuleParts::Field& f : modules_.fields) group_.moduleValues.emplace_back(f.id, ModuleValue(r, f));
+  Flush();
 }
 
 void RowWriter::Flush() {
@@ -660,6 +686,7 @@ void RowWriter::Flush() {
   // values key by key, and a key it has no value for keeps the first row's.
   const bool again = !written_.insert(&item).second;
   const Pledge* pledge = group_.pledgeGift ? &pledges_.at(group_.gift) : nullptr;
+  const GroupFold& fold = *group_.fold;
   for (std::size_t i = 0; i < keys_.size(); ++i) {
     const MergeKey& k = *keys_[i];
     if (k.rule == Rule::SoftCredit && contentType_ != 5) continue;
@@ -669,20 +696,20 @@ void RowWriter::Flush() {
     else if (k.rule == Rule::Computed) {
       const std::string key = Lower(k.key);
       if (k.block == Block::Pledge) value = pledge->Value(k.key);
-      else if (kind_ == Kind::Pledges && key != "paymenttable") value = group_.pledge.Value(k.key);
-      else if (key == "paymenttable") value = kind_ == Kind::Donors ? honorariumTable_ : group_.paymentTable;
+      else if (kind_ == Kind::Pledges && key != "paymenttable") value = fold.pledge.Value(k.key);
+      else if (key == "paymenttable") value = kind_ == Kind::Donors ? honorariumTable_ : fold.paymentTable;
       else if (key == "honorarium") value = honorariumName_;
-      else if (key == "donationtotal") value = MoneyValue(group_.total);
-      else if (key == "donationreceiptedtotal") value = MoneyValue(group_.receipted);
-      else if (key == "donationnonreceiptedtotal") value = MoneyValue(com::Currency{group_.total.scaled - group_.receipted.scaled});
+      else if (key == "donationtotal") value = MoneyValue(fold.total);
+      else if (key == "donationreceiptedtotal") value = MoneyValue(fold.receipted);
+      else if (key == "donationnonreceiptedtotal") value = MoneyValue(com::Currency{fold.total.scaled - fold.receipted.scaled});
       else if (key == "softcredittotal") {
         if (contentType_ != 5) continue;
-        value = MoneyValue(group_.credits);
+        value = MoneyValue(fold.credits);
       } else if (key == "transactions") {
         const std::string* markup = splits_.Markup(group_.firstPayment, true);
-        value = kind_ == Kind::Consolidated ? group_.transactions : markup ? *markup : std::string();
+        value = kind_ == Kind::Consolidated ? fold.transactions : markup ? *markup : std::string();
       } else if (key == "activetransactioncymd") value = splits_.Stamp(group_.firstPayment);
-      else if (key == "receiptstatus") value = ReceiptStatusText(wording_, group_.receiptNumber, group_.receiptDate, group_.paymentTable);
+      else if (key == "receiptstatus") value = ReceiptStatusText(wording_, group_.receiptNumber, group_.receiptDate, fold.paymentTable);
     }
     // An empty value needs writing only over an earlier one (Info answers "" for a missing key).
     std::string key(k.key);
@@ -692,7 +719,5 @@ void RowWriter::Flush() {
   for (const auto& [id, value] : group_.moduleValues)
     if (value && !(again && value->empty())) item.PutInfoQuiet(id, *value);
 }
-
-void RowWriter::Finish() { Flush(); }
 
 }  // namespace donors::merge

@@ -129,6 +129,8 @@ class Pledge {
  public:
   void Add(ado::RowReader& rows, const Splits& splits);
   std::string Value(std::string_view key) const;
+  // The output table's value of a pledge column (OutputColumns), Null for none.
+  com::Variant Column(std::string_view column) const;
   bool Any() const { return rows_ > 0; }
 
  private:
@@ -154,6 +156,17 @@ struct ModuleParts {
 ModuleParts ReadModuleParts(std::int32_t contentType);
 void FireMailingData();
 
+// A pledge's installments or a consolidated donor's payments, folded before the merge rows are
+// read: the key of its first row, and what all of its rows make.
+struct GroupFold {
+  std::int32_t firstRow = 0, lastRow = 0;
+  std::string paymentTable, transactions;
+  com::Currency total{}, receipted{}, credits{};
+  Pledge pledge;
+  // The output table's value of `column` (Statements::OutputColumns).
+  com::Variant Column(std::string_view column) const;
+};
+
 class RowWriter {
  public:
   // server: "actualDateCYMD" is the server's six digits yymmdd, not yyyymmdd.
@@ -161,10 +174,15 @@ class RowWriter {
             const Splits& splits, const std::map<std::int32_t, Pledge>& pledges, const ModuleParts& modules,
             mailing::MailingProcess& job);
   void SetHonorarium(std::string table, std::string name) { honorariumTable_ = std::move(table), honorariumName_ = std::move(name); }
+  // The pledges and consolidated kinds: each row of the kind's source in its order (RowOrder),
+  // before the merge rows; then EndFold, and Folds for the output table.
+  void Fold(ado::RowReader& rows);
+  void EndFold();
+  const std::vector<GroupFold>& Folds() const { return folds_; }
+  // One merge row: its item filled, its modules' fields too.
   void Add(ado::RowReader& rows, benivo::ListItems& items);
-  void Finish();
-  // The merge rows written: each row of a donor, a payment or a credit, and each pledge or
-  // consolidated donor once; two rows for one item (a module's join) count twice.
+  // The merge rows written: one a donor, payment, credit, pledge or consolidated donor, and
+  // each further row a module's join gives it.
   std::int32_t Rows() const { return rows_; }
 
  private:
@@ -198,22 +216,20 @@ class RowWriter {
   Columns columns_;
   std::int32_t rows_ = 0;
   std::unordered_set<const benivo::ListItem*> written_;  // the items a row of this run has filled
+  std::vector<GroupFold> folds_;  // the pledges or consolidated donors, in their order
+  std::unordered_map<std::int32_t, std::size_t> foldOf_;  // by gift (pledges) or donor (consolidated)
 
-  // The group being written: a pledge's installments, a consolidated donor's payments, or one row.
+  // The merge row being written.
   struct Group {
     bool open = false;
-    std::int32_t groupKey = 0, donor = 0, gift = 0, firstPayment = 0, receiptNumber = 0;
-    // The row key (a consolidated donor's ListId, a pledge's PaymentId) of the first row and of
-    // the last one read: a module's join can repeat a row.
-    std::int32_t firstRow = 0, lastRow = 0;
+    std::int32_t donor = 0, gift = 0, firstPayment = 0, receiptNumber = 0;
     com::Variant receiptDate;
     benivo::ListItem* item = nullptr;
-    std::vector<std::string> values;  // by key position; the first row's values
+    std::vector<std::string> values;  // by key position
     std::vector<std::pair<std::string, std::optional<std::string>>> moduleValues;
-    std::string paymentTable, transactions;
-    com::Currency total{}, receipted{}, credits{};
+    GroupFold own;                   // a donation's own payment table
+    const GroupFold* fold = nullptr;  // its pledge's or donor's rows, or `own`
     bool pledgeGift = false;
-    Pledge pledge;
   } group_;
 };
 

@@ -1,8 +1,10 @@
 // The merge-data preparation (see MergeEngine.h). One run: the recipients' run table, the donors'
-// run table, one read of the kind's rows through the modules' joins, one read each of the donors'
-// payments, soft credits, fund splits and pledge installments, folded in memory; then every row
-// fills its item, key by key from the vocabulary of MergeKeys.h. Payment tables are assembled in
-// memory and handed over once per item, so a donor's or a pledge's table costs its rows, once.
+// run table, one read each of the donors' payments, soft credits, fund splits and pledge
+// installments, folded in memory; for pledges and consolidated donors one read of their rows,
+// folded into the output run table (one row per pledge or donor); then one read of the kind's merge
+// rows through the modules' joins, every row filling its item key by key from the vocabulary of
+// MergeKeys.h. Payment tables are assembled in memory, so a donor's or a pledge's table costs its
+// rows, once.
 #include "merge/MergeEngine.h"
 
 #include <algorithm>
@@ -238,23 +240,51 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
 
   CustomKeys custom;
   ReadCustomFields(kind, custom);
-  Trace(prefix + "module queries");
-  const ModuleParts modules = ReadModuleParts(contentType);
-  const std::string order = s.RowOrder(kind);
-  const std::string sql =
-      modules.Query("(" + s.Rows(kind, contentType, t, custom.fields) + ")") + (order.empty() ? "" : " ORDER BY " + order);
   std::vector<const MergeKey*> keys = KeysOf(kind);
   const auto trailer = std::find_if(keys.begin(), keys.end(), [](const MergeKey* k) { return k->block == Block::Trailer; });
   std::vector<const MergeKey*> customKeys;
   for (const MergeKey& k : custom.keys) customKeys.push_back(&k);
   keys.insert(trailer, customKeys.begin(), customKeys.end());
+  ModuleParts modules;
   RowWriter writer(kind, contentType, s.Server(), keys, aggregates, splits, pledges, modules, job);
   writer.SetHonorarium(honorariumTable, honorariumName);
-  host::ForEachRow(sql, [&](ado::RowReader& r) {
+  const std::string order = s.RowOrder(kind);
+  const std::string ordered = order.empty() ? "" : " ORDER BY " + order;
+  std::string source = s.Rows(kind, contentType, t, custom.fields);
+  if (kind == Kind::Pledges || kind == Kind::Consolidated) {
+    // A pledge's installments and a consolidated donor's payments are folded first; the merge
+    // rows are one per pledge or donor, which the modules' joins then extend.
+    host::ForEachRow(ModuleParts{}.Query("(" + source + ")") + ordered, [&](ado::RowReader& r) {
+      pump();
+      writer.Fold(r);
+    });
+    writer.EndFold();
+    t.output = s.RunTableName("tempOutput", user, benivo::modWinFunctions::CreateGuidString());
+    host::Execute(s.CreateOutputTable(kind, t.output));
+    run.Made(t.output);
+    const std::vector<OutputColumn>& columns = Statements::OutputColumns(kind);
+    std::vector<std::string> values;
+    auto insert = [&] {
+      if (!values.empty()) host::Execute(s.InsertOutput(kind, t.output, values));
+      values.clear();
+    };
+    for (const GroupFold& fold : writer.Folds()) {
+      std::string row;
+      for (const OutputColumn& c : columns) row += (row.empty() ? "(" : ", ") + s.Literal(c.type, fold.Column(c.name));
+      values.push_back(row + ")");
+      if (values.size() == 100) insert(), pump();
+    }
+    insert();
+    host::Execute(s.CreateIndex("idx_first", t.output, columns.front().name));
+    if (const std::string analyze = s.Analyze(t.output); !analyze.empty()) host::Execute(analyze);
+    source = s.OutputRows(kind, contentType, t, custom.fields);
+  }
+  Trace(prefix + "module queries");
+  modules = ReadModuleParts(contentType);
+  host::ForEachRow(modules.Query("(" + source + ")") + ordered, [&](ado::RowReader& r) {
     pump();
     writer.Add(r, items);
   });
-  writer.Finish();
   if (kind == Kind::Donations || kind == Kind::Consolidated) {
     for (const char* step : {"Get pledge info", "Load pledge payment transaction info", "Load pledge payment table"})
       Trace(prefix + step);

@@ -143,7 +143,7 @@ std::string Statements::PledgeColumns() const {
                YesNo("dg.closed") + " AS closedYesNo", "h.title AS Honorarium", "dg.pledge AS IsPledge"});
 }
 
-std::string Statements::GiftColumns(bool softCredit) const {
+std::string Statements::GiftColumns(bool softCredit, bool perRowTotals) const {
   return Join({
       "dg.Id AS GiftId, dgp.Id AS PaymentId, dgp.actualDate, dgp.actualAmount, dgp.expectedDate, dgp.expectedAmount, "
       "dgp.receiptedAmount",
@@ -172,15 +172,15 @@ std::string Statements::GiftColumns(bool softCredit) const {
       YesNo("dg.directed") + " AS directedYesNo", LongText("dg.directedPurpose") + " AS directedPurpose",
       YesNo("dg.anonymous") + " AS donationanonymousYesNo", YesNo("dgp.acknowledged") + " AS acknowledgedYesNo",
       "dgp.howAcknowledged, dgp.acknowledgedDate AS acknowledgeddate, rp.name AS recurringprofilename, "
-      "ve.value AS VaredIdadidEventName, vt.value AS VaredIdadidTeamName, fr.display AS VaredIdadidFundraiser, "
-      "dgp.actualAmount AS DonationTotal, dgp.receiptedAmount AS DonationReceiptedTotal",
-      softCredit ? "dgpc.CreditAmount AS SoftCreditAmount, dgpc.CreditAmount AS SoftCreditTotal, " +
-                       YesNo("dgpc.Acknowledged") +
+      "ve.value AS VaredIdadidEventName, vt.value AS VaredIdadidTeamName, fr.display AS VaredIdadidFundraiser",
+      perRowTotals ? "dgp.actualAmount AS DonationTotal, dgp.receiptedAmount AS DonationReceiptedTotal" : "",
+      softCredit ? "dgpc.CreditAmount AS SoftCreditAmount, " +
+                       std::string(perRowTotals ? "dgpc.CreditAmount AS SoftCreditTotal, " : "") + YesNo("dgpc.Acknowledged") +
                        " AS SoftCreditAcknowledgedYesNo, dgpc.HowAcknowledged AS SoftCreditHowAcknowledged, "
                        "dgpc.AcknowledgedDate AS SoftCreditAcknowledgedDate, pd.display AS PrimaryDisplay, "
                        "pd.addresseeFormal AS PrimaryAddresseeFormal, pd.addresseeInformal AS PrimaryAddresseeInformal"
-                 : "0 AS SoftCreditAmount, 0 AS SoftCreditTotal, ' ' AS PrimaryDisplay, ' ' AS PrimaryAddresseeFormal, "
-                   "' ' AS PrimaryAddresseeInformal",
+                 : "0 AS SoftCreditAmount, " + std::string(perRowTotals ? "0 AS SoftCreditTotal, " : "") +
+                       "' ' AS PrimaryDisplay, ' ' AS PrimaryAddresseeFormal, ' ' AS PrimaryAddresseeInformal",
       PledgeColumns(),
   });
 }
@@ -288,7 +288,8 @@ std::string Statements::Rows(Kind kind, std::int32_t contentType, const RunTable
   if (kind != Kind::Donors) joins += kGiftLookups, count += kGiftLookupCount;
   joins += donorJoins;
   const std::string columns =
-      (kind == Kind::Donors ? std::string() : GiftColumns(credits) + ", ") + DonorColumns() + customColumns;
+      (kind == Kind::Donors ? std::string() : GiftColumns(credits, kind != Kind::Consolidated) + ", ") + DonorColumns() +
+      customColumns;
   const std::string live = kind == Kind::Donors ? " d.deleted = 0" : "";
   // The server joins in the order written beyond a few tables, so the recipients come first; the
   // embedded database has no statistics of the run table and walks it best as an IN list.
@@ -307,6 +308,60 @@ std::string Statements::RowOrder(Kind kind) const {
     case Kind::Consolidated: return "T1.DonorId, T1.actualDate, T1.ListId";
     default: return "";
   }
+}
+
+const std::vector<OutputColumn>& Statements::OutputColumns(Kind kind) {
+  using T = ColumnType;
+  static const std::vector<OutputColumn> pledges = {
+      {"PaymentId", T::Integer},         {"PledgePaymentTable", T::LongText}, {"PledgeBalance", T::Money},
+      {"PledgeActual", T::Money},        {"PledgeTotal", T::Money},           {"expectedPayments", T::Integer},
+      {"actualPayments", T::Integer},    {"outstandingPayments", T::Integer}, {"nextPaymentDue", T::Date},
+      {"nextPaymentAmount", T::Money}};
+  static const std::vector<OutputColumn> consolidated = {
+      {"ListId", T::Integer},        {"PaymentTable", T::LongText},           {"Transactions", T::LongText},
+      {"DonationTotal", T::Money},   {"DonationReceiptedTotal", T::Money},    {"SoftCreditTotal", T::Money}};
+  static const std::vector<OutputColumn> none;
+  return kind == Kind::Pledges ? pledges : kind == Kind::Consolidated ? consolidated : none;
+}
+
+std::string Statements::CreateOutputTable(Kind kind, const std::string& table) const {
+  std::string columns;
+  for (const OutputColumn& c : OutputColumns(kind)) {
+    const char* type = "";
+    switch (c.type) {
+      case ColumnType::Integer: type = Server() ? "int" : "INTEGER"; break;
+      case ColumnType::Money: type = Server() ? "money" : "CURRENCY"; break;
+      case ColumnType::Date: type = Server() ? "datetime" : "DATETIME"; break;
+      case ColumnType::LongText: type = Server() ? "nvarchar(max)" : "LONGTEXT"; break;
+    }
+    columns += (columns.empty() ? "" : ", ") + std::string(c.name) + " " + type;
+  }
+  return (Server() ? "CREATE TABLE " : "CREATE TEMPORARY TABLE ") + table + " (" + columns + ")";
+}
+
+std::string Statements::InsertOutput(Kind kind, const std::string& table, const std::vector<std::string>& values) const {
+  std::string names, rows;
+  for (const OutputColumn& c : OutputColumns(kind)) names += (names.empty() ? "" : ", ") + std::string(c.name);
+  for (const std::string& v : values) rows += (rows.empty() ? "" : ", ") + v;
+  return "INSERT INTO " + table + " (" + names + ") VALUES " + rows;
+}
+
+std::string Statements::Literal(ColumnType type, const com::Variant& value) const {
+  if (value.IsNull() || value.IsEmpty()) return type == ColumnType::LongText ? Text("") : "NULL";
+  switch (type) {
+    case ColumnType::LongText: return Text(value.ToString());
+    case ColumnType::Date: return benivo::modCommon::VToSQL(value, benivo::icNULLABLE_DATE);
+    default: return benivo::modCommon::VToSQL(value, benivo::icNUMBER);
+  }
+}
+
+std::string Statements::OutputRows(Kind kind, std::int32_t contentType, const RunTables& t, const CustomFieldSet& custom) const {
+  const std::vector<OutputColumn>& columns = OutputColumns(kind);
+  std::string made;
+  for (std::size_t i = 1; i < columns.size(); ++i) made += ", O." + std::string(columns[i].name);
+  const std::string key = columns.front().name;
+  return "SELECT B.*" + made + " FROM (" + Rows(kind, contentType, t, custom) + ") B INNER JOIN " + t.output + " O ON B." + key +
+         " = O." + key;
 }
 
 std::string Statements::DonorPayments(const RunTables& t) const {

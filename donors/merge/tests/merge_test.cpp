@@ -191,6 +191,16 @@ class MergeTest : public ContactFixture {
     com::Call(info, "AddFieldMapping", std::string("ModuleSplit"), std::string("SplitAmount"), false, std::string("2"));
     return info;
   }
+  // The first field of each row of a payment table: its payments' ids, in order.
+  static std::vector<std::string> RowIds(const std::string& table) {
+    std::vector<std::string> ids;
+    for (std::size_t at = 0; at < table.size();) {
+      ids.push_back(table.substr(at, table.find("::", at) - at));
+      const std::size_t next = table.find("##", at);
+      at = next == std::string::npos ? table.size() : next + 2;
+    }
+    return ids;
+  }
   static benivo::ListItem& Item(mailing::MailingProcess& job, std::int32_t id) {
     return *dynamic_cast<benivo::ListItem*>(com::Call(job.Items(), "ItemByKey", id).RawDispatch());
   }
@@ -277,7 +287,8 @@ TEST_F(MergeTest, TheVocabularyIsListedForTheEditors) {
 TEST_F(MergeTest, StatementTextsAreTheReviewedOnes) {
   const Statements& s = kServer ? ServerStatements() : JetStatements();
   RunTables t{s.RunTableName("tempDelete", "7", "0123456789ABCDEF0123456789ABCDEF"),
-              s.RunTableName("tempDonors", "7", "0123456789ABCDEF0123456789ABCDEF")};
+              s.RunTableName("tempDonors", "7", "0123456789ABCDEF0123456789ABCDEF"),
+              s.RunTableName("tempOutput", "7", "0123456789ABCDEF0123456789ABCDEF")};
   EXPECT_LE(t.recipients.size() + 12, 66u);
   const struct {
     Kind kind;
@@ -286,11 +297,14 @@ TEST_F(MergeTest, StatementTextsAreTheReviewedOnes) {
   } cases[] = {{Kind::Donors, -1, "donors"},
                {Kind::Pledges, 4, "pledges"},
                {Kind::Donations, 2, "donations"},
-               {Kind::Donations, 5, "softcredits"}};
+               {Kind::Donations, 5, "softcredits"},
+               {Kind::Consolidated, 2, "consolidated"}};
   for (const auto& c : cases) {
     std::string text = s.Rows(c.kind, c.contentType, t) + "\n" + s.FillDonors(c.kind, c.contentType, t) + "\n" +
                        s.Transactions(c.kind, c.contentType, t) + "\n" + s.PledgeInstallments(c.kind, c.contentType, t) + "\n";
     if (c.kind == Kind::Donors) text += s.DonorPayments(t) + "\n" + s.DonorCredits(t) + "\n" + s.HonorariumPayments(3, "", "") + "\n";
+    if (c.kind == Kind::Pledges || c.kind == Kind::Consolidated)
+      text += s.CreateOutputTable(c.kind, t.output) + "\n" + s.OutputRows(c.kind, c.contentType, t) + "\n";
     const std::string file = std::string("statements-") + c.name + (kServer ? "-tsql.sql" : "-jet.sql");
     if (Regenerate()) {
       std::ofstream(DataFile(file)) << text;
@@ -732,14 +746,9 @@ TEST_F(MergeTest, ADonorsLetterIsItsFirstRowByDatePaidThenByRecipient) {
   EXPECT_EQ(letter.Info(Variant("paymentid")), std::to_string(unpaid));
   EXPECT_EQ(letter.Info(Variant("actualDateCYMD")), "00000000");
   EXPECT_EQ(letter.Info(Variant("DonationTotal")), "30");
-  std::vector<std::string> ids;
   const std::string table = letter.Info(Variant("PaymentTable"));
-  for (std::size_t a = 0; a < table.size();) {
-    ids.push_back(table.substr(a, table.find("::", a) - a));
-    const std::size_t next = table.find("##", a);
-    a = next == std::string::npos ? table.size() : next + 2;
-  }
-  EXPECT_EQ(ids, (std::vector<std::string>{std::to_string(unpaid), std::to_string(first), std::to_string(second)})) << table;
+  EXPECT_EQ(RowIds(table), (std::vector<std::string>{std::to_string(unpaid), std::to_string(first), std::to_string(second)}))
+      << table;
 }
 
 TEST_F(MergeTest, AFailureMidRunLeavesNoRunTableAndTheJobUnprepared) {
@@ -801,15 +810,6 @@ TEST_F(MergeTest, AConsolidatedLetterIsTheDonorsFirstPaymentsItem) {
   auto job = Job(2, 2, {third, dated, second, undated, first});
   job->Prepare(Variant(false));
   ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
-  auto rowIds = [](const std::string& table) {
-    std::vector<std::string> ids;
-    for (std::size_t at = 0; at < table.size();) {
-      ids.push_back(table.substr(at, table.find("::", at) - at));
-      const std::size_t next = table.find("##", at);
-      at = next == std::string::npos ? table.size() : next + 2;
-    }
-    return ids;
-  };
   auto id = [](std::int32_t n) { return std::to_string(n); };
   const struct {
     std::int32_t letter;
@@ -830,7 +830,7 @@ TEST_F(MergeTest, AConsolidatedLetterIsTheDonorsFirstPaymentsItem) {
   for (const auto& c : cases) {
     benivo::ListItem& letter = Item(*job, c.letter);
     EXPECT_TRUE(letter.Visible()) << c.letter;
-    EXPECT_EQ(rowIds(letter.Info(Variant("PaymentTable"))), c.rows) << c.letter;
+    EXPECT_EQ(RowIds(letter.Info(Variant("PaymentTable"))), c.rows) << c.letter;
     for (const auto& [key, value] : c.keys) EXPECT_EQ(letter.Info(Variant(key)), value) << c.letter << " " << key;
     for (std::int32_t other : c.hidden) EXPECT_FALSE(Item(*job, other).Visible()) << other;
   }
@@ -914,6 +914,76 @@ TEST_F(MergeTest, ARowRepeatedByAModulesJoinCountsOnceInADonorsTable) {
     return t.message == "Prepare consolidated donations mailing - Replace mailing fields";
   });
   EXPECT_EQ(rows, 3);
+}
+
+// A module's inner join that finds no row for some of a pledge's installments or of a donor's
+// payments (here: their fund splits) keeps or drops the letter whole, by the row it joins, the
+// letter's first: the schedule, the payment table and the sums are every row's, whatever the join
+// finds for the later ones. A module can name the sums, one per pledge or donor.
+TEST_F(MergeTest, AModulesJoinKeepsOrDropsAWholeLetterByItsFirstRow) {
+  loader->onMailingData = [&] {
+    const Variant info = com::Get(Variant(sdk->mailings), "Info");
+    com::Call(info, "AddQuery", std::string("split"), std::string("sx.Amount AS SplitAmount"),
+              std::string(" INNER JOIN donor_gifts_payments_transactions sx ON sx.FKPayment = T1.PaymentId"),
+              std::string("Splits"), std::string("2,4"));
+    com::Call(info, "AddFieldMapping", std::string("ModuleSplit"), std::string("SplitAmount"), false, std::string("2,4"));
+    com::Call(info, "AddFieldMapping", std::string("ModuleTotal"), std::string("DonationTotal"), false, std::string("2"));
+    com::Call(info, "AddFieldMapping", std::string("ModuleBalance"), std::string("PledgeBalance"), false, std::string("4"));
+  };
+  auto split = [&](std::int32_t of, const char* amount) {
+    Insert("donor_gifts_payments_transactions", "FKPayment, FKFund, Active, Amount, transactionDate",
+           std::to_string(of) + ", " + std::to_string(fund) + ", " + True() + ", " + amount + ", " + Date("2024-01-01"));
+  };
+  const std::int32_t cy = InsertDonor({{"display", "'Cy Young'"}, {"profile", "0"}, {"entitytype", "0"}});
+  const std::int32_t cyGift = Gift(cy, false, false, campaign, "");
+  const std::int32_t c1 = Payment(cyGift, "10", Date("2024-03-01"), "10", Date("2024-03-01"), "10");
+  const std::int32_t c2 = Payment(cyGift, "20", Date("2024-04-01"), "20", Date("2024-04-01"), "20");
+  const std::int32_t c3 = Payment(cyGift, "30", Date("2024-05-01"), "30", Date("2024-05-01"), "30");
+  split(c1, "10"), split(c3, "30");
+  const std::int32_t di = InsertDonor({{"display", "'Di Lane'"}, {"profile", "0"}, {"entitytype", "0"}});
+  const std::int32_t diGift = Gift(di, false, false, campaign, "");
+  const std::int32_t d1 = Payment(diGift, "7", Date("2024-01-01"), "7", Date("2024-01-01"), "7");
+  const std::int32_t d2 = Payment(diGift, "5", Date("2024-02-01"), "5", Date("2024-02-01"), "5");
+  split(d2, "5");
+  const std::int32_t kept = Gift(bob, true, false, campaign, "Kept");
+  const std::int32_t k1 = Payment(kept, "100", Date("2024-06-01"), "100", Date("2024-06-02"), "100");
+  const std::int32_t k2 = Payment(kept, "100", Date("2024-07-01"), "NULL", "NULL", "NULL");
+  const std::int32_t dropped = Gift(bob, true, false, campaign, "Dropped");
+  Payment(dropped, "50", Date("2024-06-01"), "NULL", "NULL", "NULL");
+  const std::int32_t j2 = Payment(dropped, "50", Date("2024-07-01"), "50", Date("2024-07-02"), "50");
+  split(k1, "100"), split(j2, "50");
+  auto id = [](std::int32_t n) { return std::to_string(n); };
+  const struct {
+    std::int32_t contentType, consolidation;
+    std::vector<std::int32_t> recipients;
+    std::int32_t letter;
+    const char* table;
+    std::vector<std::string> rows;
+    std::map<std::string, std::string> keys;
+    std::vector<std::int32_t> hidden;
+  } cases[] = {
+      {2, 2, {c3, d2, c2, d1, c1}, c1, "PaymentTable", {id(c1), id(c2), id(c3)},
+       {{"paymentid", id(c1)}, {"DonationTotal", "60"}, {"DonationReceiptedTotal", "60"}, {"ModuleSplit", "10"},
+        {"ModuleTotal", "60"}},
+       {c2, c3, d1, d2}},
+      {4, 0, {kept, dropped}, kept, "PledgePaymentTable", {id(k1), id(k2)},
+       {{"PledgeTotal", "200"}, {"PledgeActual", "100"}, {"ExpectedDate", "6/1/2024"}, {"nextPaymentDue", "7/1/2024"},
+        {"ModuleSplit", "100"}, {"ModuleBalance", "100"}},
+       {dropped}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.table);
+    auto job = Job(c.contentType, c.consolidation, c.recipients);
+    job->isQuickMail = true;
+    job->Prepare(Variant(false));
+    ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+    benivo::ListItem& letter = Item(*job, c.letter);
+    EXPECT_TRUE(letter.Visible());
+    EXPECT_EQ(RowIds(letter.Info(Variant(c.table))), c.rows);
+    for (const auto& [key, value] : c.keys) EXPECT_EQ(letter.Info(Variant(key)), value) << key;
+    for (std::int32_t other : c.hidden) EXPECT_FALSE(Item(*job, other).Visible()) << other;
+    EXPECT_EQ(job->outputCount, 1);
+  }
 }
 
 TEST_F(MergeTest, CustomFieldsOfDonorAndGiftReachTheItemsByTheirKeys) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "com/variant.h"
 #include "merge/MergeKeys.h"
 
 namespace donors::merge {
@@ -17,6 +18,14 @@ namespace donors::merge {
 struct RunTables {
   std::string recipients;  // Id: the FKEntityId of every active merge item
   std::string donors;      // DonorId: every donor the run's rows belong to
+  std::string output;      // the pledges' and consolidated donors' merge rows (see OutputColumns)
+};
+
+// A column of the output table, by the kind of value it holds.
+enum class ColumnType { Integer, Money, Date, LongText };
+struct OutputColumn {
+  const char* name;
+  ColumnType type;
 };
 
 // The custom fields that have a stored column, by id; a list field reads its list's text.
@@ -53,6 +62,17 @@ class Statements {
   // a pledge or a consolidated donor are folded in.
   std::string Rows(Kind kind, std::int32_t contentType, const RunTables& tables, const CustomFieldSet& custom = {}) const;
   std::string RowOrder(Kind kind) const;
+  // The pledges and consolidated kinds write one merge row per pledge or donor: the columns of its
+  // first row (by RowOrder) with what all of its rows make, the schedule or payment table, the
+  // transactions and the sums. The output table holds the second part, keyed by the first row's
+  // `PaymentId` (pledges) or `ListId` (consolidated), the key column first; OutputRows joins it
+  // to its first rows, the source the modules' joins extend.
+  static const std::vector<OutputColumn>& OutputColumns(Kind kind);
+  std::string CreateOutputTable(Kind kind, const std::string& table) const;
+  // One INSERT of `values`, each the literals of one row in OutputColumns' order ("(…)").
+  std::string InsertOutput(Kind kind, const std::string& table, const std::vector<std::string>& values) const;
+  std::string Literal(ColumnType type, const com::Variant& value) const;
+  std::string OutputRows(Kind kind, std::int32_t contentType, const RunTables& tables, const CustomFieldSet& custom = {}) const;
   // Every payment of the run's donors (their own gifts, deleted gifts left out) with the amount of
   // its credits excluded from overall giving: the aggregates are folded from it in one pass.
   std::string DonorPayments(const RunTables& tables) const;
@@ -76,7 +96,9 @@ class Statements {
  private:
   std::string DonorColumns() const;
   static std::string CustomColumns(Kind kind, const CustomFieldSet& custom, std::string& joins, int& count);
-  std::string GiftColumns(bool softCredit) const;
+  // perRowTotals: each row's own amounts as DonationTotal, DonationReceiptedTotal and
+  // SoftCreditTotal (a consolidated donor's come from the output table instead).
+  std::string GiftColumns(bool softCredit, bool perRowTotals) const;
   std::string PledgeColumns() const;
   std::string LongText(const std::string& expression) const;
   Dialect dialect_;
