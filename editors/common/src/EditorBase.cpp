@@ -199,6 +199,10 @@ std::string EditorBase::PictureTooLargeMessage(std::int32_t limitBytes) {
   return "Images that exceed " + std::string(kb, r.ptr) + " kb may not be used.";
 }
 
+void EditorBase::RequireDistance(std::int32_t value) const {
+  if (value < 0) com::Raise(380, source_, "A margin or distance cannot be negative.");
+}
+
 void EditorBase::Message(const std::string& text, const std::string& title) {
   win::MessageBox(win::NullWindow, text, title, win::MB_OK);
 }

@@ -78,7 +78,7 @@ Variant MailEditor::GetDistance() const {
 template <MailEditor::Distance D>
 void MailEditor::SetDistance(const Variant& v) {
   const std::int32_t value = v.ToInt32();
-  if (value < 0) com::Raise(380, kProgId, "A margin or distance cannot be negative.");
+  RequireDistance(value);
   auto apply = [&](richtext::PageSetup& p) {
     switch (D) {
       case Distance::Left: p.marginLeftTw = value; break;

@@ -100,6 +100,8 @@ class EditorBase : public richtext::Surface {
   explicit EditorBase(std::string source);
   ~EditorBase() override;
   com::HRESULT QueryExtra(const com::IID& asked, void** out) override;
+  // The surface takes no negative margin or distance: 380 with the editor as the source.
+  void RequireDistance(std::int32_t value) const;
   // A message box owned by nobody (the control has no window of its own).
   static void Message(const std::string& text, const std::string& title);
   // The program's title (its main window's), for boxes that are about no one thing.
