@@ -236,8 +236,7 @@ bool EditorBase::InsertPictureFile(const std::string& path, richtext::Placement 
   try {
     Doc().InsertPicture(richtext::PictureFromFile(path, placement));
   } catch (const richtext::PictureError& e) {
-    Message(e.what(), ProgramTitle());
-    return false;
+    com::Raise(481, source_, e.what());
   }
   Refresh();
   return true;

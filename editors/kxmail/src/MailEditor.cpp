@@ -306,7 +306,10 @@ Variant MailEditor::GetFieldInfo(const std::string& valueType, std::int32_t row,
   if (kind != "name" && kind != "data") com::RaiseTypeMismatch(kProgId);
   const auto f = Doc().FieldAt(Doc().Clamp({row, column}));
   if (!f) return Variant();
-  fieldLength.Deref() = Variant(static_cast<std::int32_t>(kind == "name" ? f->name.size() : f->data.size()));
+  // A text of length 0 reads as nothing, the length left as it was.
+  const auto length = static_cast<std::int32_t>(kind == "name" ? com::Utf8ToUtf16(f->name).size() : f->data.size());
+  if (length <= 0) return Variant();
+  fieldLength.Deref() = Variant(length);
   return Variant(editors::Trim(kind == "name" ? f->name : com::Utf16ToUtf8(f->data)));
 }
 
@@ -348,17 +351,14 @@ void MailEditor::PositionCursorInField(std::int16_t keycode) {
   if (Attached()) Render();
 }
 
-void MailEditor::Reposition(bool toStart, Position saved) {
-  Doc().SetCaret(toStart ? saved : Position{0, 0});
-  cursorInField_ = fieldSelected_ = false;
-}
-
 bool MailEditor::ChangeFieldColor(const Variant& fieldName, std::int32_t newColor, bool reposition) {
   const Position saved = Doc().Caret();
   // Colours are the system's 0x00BBGGRR; the model keeps 0xRRGGBB.
   const auto c = static_cast<std::uint32_t>(newColor);
-  Doc().ChangeFieldColor(TextOf(fieldName), ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF));
-  Reposition(reposition, saved);
+  // A field coloured leaves the caret out of any field; none leaves the flags as they were.
+  if (Doc().ChangeFieldColor(TextOf(fieldName), ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF)) > 0)
+    cursorInField_ = fieldSelected_ = false;
+  Doc().SetCaret(reposition ? saved : Position{0, 0});
   Refresh();
   return false;
 }

@@ -83,9 +83,10 @@ class EditorBase : public richtext::Surface {
   // The toolbar's picture button: a picture in line at the caret, from the file dialog; the
   // letter editor tells its page instead.
   virtual void PagePictureButton() { InsertPictureFromDialog(richtext::Placement::Inline); }
-  // The file dialog ("Find Image File"), then the size check: below 1 the page decides through
-  // ImageSizeCheck(size, Continue), else a larger file is refused with a message. Answers
-  // whether a picture went in.
+  // The file dialog ("Find Image File", its one filter "Image Files" of GIF, JPEG and BMP
+  // files), then the size check: below 1 the page decides through ImageSizeCheck(size,
+  // Continue), else a larger file is refused with a message. Answers whether a picture went
+  // in; a file that is no picture fails with 481.
   bool InsertPictureFromDialog(richtext::Placement placement) override;
   // The same for a chosen file.
   bool InsertPictureFile(const std::string& path, richtext::Placement placement);
