@@ -6,7 +6,9 @@
 #include "kxlabel/LabelEditor.h"
 #include "kxlabel/LabelLayout.h"
 #include "richtext/rtf.h"
+#include "com/registry.h"
 #include "com/strings.h"
+#include "com/late.h"
 #include "testing/temp_dir.h"
 
 #include <filesystem>
@@ -409,7 +411,31 @@ TEST_F(LabelEditorTest, TraysAreKeyedAndADuplicateKeyFails) {
   EXPECT_THROW(editor->AddTray(b), com::ComError);
 }
 
+// The library's classes, registered once for the tests that create them by ProgID.
+void RegisterOnce() {
+  static const bool once = [] {
+    RegisterLabelClasses(com::ClassRegistry::Instance());
+    return true;
+  }();
+  (void)once;
+}
+
+TEST(RTFTools, ItsMiniEditorIsMadeByProgIdOrItCannotBeMade) {
+  if (!com::ClassRegistry::Instance().IsRegistered(MiniEditor::kProgId)) {
+    try {
+      com::MakeObject<RTFTools>();
+      ADD_FAILURE() << "made without a mini editor";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 429);
+    }
+  }
+  RegisterOnce();
+  const com::ComPtr<com::IDispatch> tools = com::CreateObject(RTFTools::kProgId);
+  EXPECT_EQ(com::Call(Variant(tools), "Version").ToString(), "1");
+}
+
 TEST(RTFTools, ATextIsPreparedOnItsOwnDocument) {
+  RegisterOnce();
   auto tools = com::MakeObject<RTFTools>();
   EXPECT_EQ(tools->Version(), "1");
   tools->Reset();

@@ -523,6 +523,9 @@ TEST_F(MailEditorTest, FontsLinesCaretAndToolbarMembers) {
   EXPECT_EQ(name.ToString(), "Georgia");
   EXPECT_EQ(size.ToInt32(), 14);
   EXPECT_EQ(style.ToInt32(), 0);
+  // A size is a whole number of points, rounded to even.
+  for (const auto& [points, halfPoints] : {std::pair{10.5, 20}, std::pair{11.5, 24}, std::pair{9.4, 18}})
+    EXPECT_EQ(editor->Doc().FontInfoOf(editor->CreateFont(Variant("Georgia"), Variant(points)).ToInt32()).halfPoints, halfPoints) << points;
   editor->GetCursorPosition(row, column);
   EXPECT_EQ(row.ToInt32(), 0);
   EXPECT_EQ(column.ToInt32(), 6);

@@ -199,6 +199,10 @@ std::string EditorBase::PictureTooLargeMessage(std::int32_t limitBytes) {
   return "Images that exceed " + std::string(kb, r.ptr) + " kb may not be used.";
 }
 
+std::int32_t CreateFontOf(richtext::Document& doc, const com::Variant& typeface, const com::Variant& pointSize) {
+  return doc.CreateFont(typeface.IsMissing() ? std::string() : typeface.ToDisplayString(), pointSize.ToInt32() * 2);
+}
+
 void EditorBase::RequireDistance(std::int32_t value) const {
   if (value < 0) com::Raise(380, source_, "A margin or distance cannot be negative.");
 }

@@ -40,7 +40,13 @@ const com::DispatchTable& MiniEditor::Table() const {
   return table;
 }
 
-RTFTools::RTFTools() : editor_(com::MakeObject<MiniEditor>()) {}
+// The mini editor is made by its ProgID: with the class not registered, neither is this.
+RTFTools::RTFTools() {
+  const com::ComPtr<com::IDispatch> made = com::CreateObject(MiniEditor::kProgId);
+  auto* editor = dynamic_cast<MiniEditor*>(made.get());
+  if (!editor) com::Raise(429, kProgId, "ActiveX component can't create object");
+  editor_ = com::ComPtr<MiniEditor>(editor);
+}
 RTFTools::~RTFTools() = default;
 
 Document& RTFTools::Doc() { return editor_->Doc(); }
@@ -89,7 +95,7 @@ Variant RTFTools::ContainsField(const Variant& fieldName) {
 }
 
 Variant RTFTools::CreateFont(const Variant& typeface, const Variant& pointSize) {
-  return Variant(Doc().CreateFont(typeface.ToDisplayString(), static_cast<int>(pointSize.ToDouble() * 2)));
+  return Variant(editors::CreateFontOf(Doc(), typeface, pointSize));
 }
 
 // ---- the label editor ----

@@ -197,7 +197,7 @@ void MailEditor::SetHtml(const Variant& value) {
 Variant MailEditor::Buffer() const { return Variant(Rtf()); }
 
 Variant MailEditor::CreateFont(const Variant& typeface, const Variant& pointSize) {
-  return Variant(static_cast<std::int32_t>(Doc().CreateFont(TextOf(typeface), static_cast<int>(pointSize.ToDouble() * 2))));
+  return Variant(editors::CreateFontOf(Doc(), typeface, pointSize));
 }
 
 void MailEditor::InsertText(const std::string& text, std::int32_t fontId) {

@@ -19,6 +19,10 @@ namespace editors {
 // The text without the spaces at either end.
 std::string Trim(std::string_view text);
 
+// A font of the document's font table for `typeface` at `pointSize` taken as a whole number of
+// points; the answer is its id.
+std::int32_t CreateFontOf(richtext::Document& doc, const com::Variant& typeface, const com::Variant& pointSize);
+
 // The printer of an editor: the desktop's default printer's name, read when the editor is
 // made and after the print dialog; the page may also set it.
 class PrintSettings : public com::Object {
