@@ -394,6 +394,25 @@ TEST_F(LabelEditorTest, SaveAsWritesTheLabelsAsRtfAndSaveWritesThereAgain) {
   EXPECT_EQ(ui->fileDialogs.size(), 2u);
 }
 
+// The interface's members in slot order, each property's pair in one slot; the page element's
+// own members come after them.
+TEST_F(LabelEditorTest, TheMembersStandInTheInterfacesOrder) {
+  std::vector<std::string> names;
+  for (const auto& m : editor->Table().members())
+    if (names.empty() || names.back() != m.name) names.push_back(m.name);
+  const std::vector<std::string> expected{
+      "LabelDisplay", "LabelId", "PaperSize", "PaperOrientation", "PageHeight", "PageWidth", "PageMarginLeft",
+      "PageMarginRight", "PageMarginTop", "PageMarginBottom", "LabelsAcross", "LabelsDown", "LabelHeight", "LabelWidth",
+      "LabelHorizontalSpacing", "LabelVerticalSpacing", "LabelStartHorizontal", "LabelStartVertical",
+      "LabelPrintOrientation", "Envelope_ReturnAddress", "Envelope_ReturnAddress_Top", "Envelope_ReturnAddress_Left",
+      "Envelope_Addressee_Top", "Envelope_Addressee_Left", "Envelope_Id", "RTFTools", "Control", "Reset",
+      "PreviewLabels", "PreviewEnvelopes", "PrintLabels", "Save", "SaveAs", "AddLabel", "ClearLabels", "LabelCount",
+      "ShowToolbar", "ShowRuler", "SetZoom", "ShowToolbarItem", "AddNewToolbarItem", "AddExistingToolbarItem",
+      "AddToolbarDivider", "Cancel", "LabelVerticalAlignment", "AddTray", "ImageMaxBytes", "PrintSettings"};
+  ASSERT_GE(names.size(), expected.size());
+  EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(expected.size())), expected);
+}
+
 class Tray final : public com::Object {
  public:
   explicit Tray(std::string k) : key(std::move(k)) {}

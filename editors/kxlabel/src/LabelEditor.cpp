@@ -141,6 +141,7 @@ const com::DispatchTable& LabelEditor::Table() const {
       BV_LABEL_PROPERTY(Envelope_Id, envelopeId, std::string)
       BV_LABEL_PROPERTY(RTFTools, rtfTools, Variant)
       .PutRef("RTFTools", &LabelEditor::SetValue<&LabelEditor::rtfTools>)
+      .Get("Control", &LabelEditor::Control)
       .Method("Reset", &LabelEditor::Reset)
       .Method("PreviewLabels", &LabelEditor::PreviewLabels)
       .Method("PreviewEnvelopes", &LabelEditor::PreviewEnvelopes)
@@ -150,9 +151,19 @@ const com::DispatchTable& LabelEditor::Table() const {
       .Method("AddLabel", &LabelEditor::AddLabel)
       .Method("ClearLabels", &LabelEditor::ClearLabels)
       .Method("LabelCount", &LabelEditor::LabelCount)
+      .Method("ShowToolbar", &LabelEditor::ShowToolbarMember)
+      .Method("ShowRuler", &LabelEditor::ShowRulerMember)
+      .Method("SetZoom", &LabelEditor::SetZoomMember)
+      .Method("ShowToolbarItem", &LabelEditor::ShowToolbarItem)
+      .Method("AddNewToolbarItem", &LabelEditor::AddNewToolbarItem)
+      .Method("AddExistingToolbarItem", &LabelEditor::AddExistingToolbarItem)
+      .Method("AddToolbarDivider", &LabelEditor::AddToolbarDivider)
       .Method("Cancel", &LabelEditor::Cancel)
       BV_LABEL_PROPERTY(LabelVerticalAlignment, labelVerticalAlignment, std::int32_t)
       .Method("AddTray", &LabelEditor::AddTray)
+      .Put("ImageMaxBytes", &LabelEditor::SetImageMaxBytes)
+      .Get("PrintSettings", &LabelEditor::GetPrintSettings)
+      // Then what the page element calls.
       .Inherit(EditorBase::Members())
       .Done();
   return table;
