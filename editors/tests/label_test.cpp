@@ -413,6 +413,12 @@ TEST_F(LabelEditorTest, TheMembersStandInTheInterfacesOrder) {
   EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(expected.size())), expected);
 }
 
+TEST_F(LabelEditorTest, ARightClickShowsNoMenuAndRaisesNothing) {
+  editor->ContextMenu(10, 10);
+  EXPECT_TRUE(Heard().empty());
+  EXPECT_TRUE(ui->menus.empty());
+}
+
 class Tray final : public com::Object {
  public:
   explicit Tray(std::string k) : key(std::move(k)) {}

@@ -100,6 +100,8 @@ class LabelEditor : public editors::EditorBase {
   SheetInput Sheet() const;
   // Where printing goes: the print dialog, or (preview) the desktop's preview.
   bool PrintOrPreview(bool preview);
+  // The label editor has no context menu: a right click does nothing.
+  void ContextMenu(std::int32_t, std::int32_t) override {}
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return kProgId; }
