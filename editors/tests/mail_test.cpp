@@ -199,7 +199,9 @@ TEST_F(MailEditorTest, MergedValuesAreEscapedInHtml) {
 TEST_F(MailEditorTest, DeleteFieldIsAnnouncedAndThePageMayHaveRemovedItAlready) {
   Letter();
   editor->Doc().SetCaret({0, 5});
+  editor->SelectField();
   editor->DeleteField();
+  EXPECT_TRUE(editor->GetFieldSelected().ToBool());  // as last examined, until the next look
   ASSERT_EQ(Heard().back(), "Changed");
   EXPECT_EQ(site->events[site->events.size() - 2].name, "DeleteField");
   EXPECT_EQ(site->events[site->events.size() - 2].args[0].ToString(), "FirstName");

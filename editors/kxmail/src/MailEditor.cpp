@@ -296,7 +296,7 @@ Variant MailEditor::DeleteCurrentField() {
   Fire("DeleteField", field->name);
   bool gone = false;
   if (auto again = Doc().FieldAt(field->at); again && again->name == field->name) gone = Doc().DeleteFieldAt(field->at);
-  fieldSelected_ = cursorInField_ = false;
+  // FieldSelected and CursorInField tell of the caret as last examined: the next look sets them.
   Refresh();
   return Variant(gone);
 }
