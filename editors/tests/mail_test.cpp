@@ -188,6 +188,7 @@ TEST_F(MailEditorTest, MergedValuesAreEscapedInHtml) {
   Letter();
   Variant id("FirstName"), data("<script>alert(1)</script>&");
   EXPECT_TRUE(editor->ChangeField(id, data, Variant()).ToBool());
+  EXPECT_THROW(editor->ChangeField(id, data, Variant("now")), com::ComError);
   const std::string html = editor->GetHtml().ToString();
   EXPECT_EQ(html.find("<script"), std::string::npos);
   EXPECT_NE(html.find("&lt;script&gt;alert(1)&lt;/script&gt;&amp;"), std::string::npos);

@@ -271,8 +271,10 @@ Variant MailEditor::MergeFields(Variant& ids, Variant& data) {
 }
 
 Variant MailEditor::ChangeField(Variant& id, Variant& data, const Variant& repaint) {
+  // The repaint flag is a number (omitted: 0); a text that is none is a type mismatch.
+  const std::int32_t repaintFlag = Given(repaint) ? repaint.ToInt32() : 0;
   const int changed = Doc().ChangeFields(TextOf(id.Deref()), TextOf(data.Deref()));
-  if (TrueOr(repaint, false) || changed) Refresh();
+  if (repaintFlag != 0 || changed) Refresh();
   return Variant(changed > 0);
 }
 
