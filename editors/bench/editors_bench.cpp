@@ -31,7 +31,8 @@ void LabelSheets(benchmark::State& state) {
     editor->labelHorizontalSpacing = 180;
     editor->labelVerticalSpacing = 60;
     for (const auto& l : labels) editor->AddLabel(l);
-    if (!editor->PreviewLabels()) state.SkipWithError("no preview");
+    editor->PreviewLabels();
+    if (editor->Doc().TableCount() != (count + 29) / 30) state.SkipWithError("not one table a sheet");
     richtext::HtmlOptions print;
     print.print = true;
     benchmark::DoNotOptimize(richtext::WriteHtml(editor->Doc(), print));  // what printing lays out

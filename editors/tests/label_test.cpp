@@ -6,10 +6,13 @@
 #include "kxlabel/LabelEditor.h"
 #include "kxlabel/LabelLayout.h"
 #include "richtext/rtf.h"
+#include "com/registry.h"
 #include "com/strings.h"
+#include "com/late.h"
 #include "testing/temp_dir.h"
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 
@@ -29,9 +32,9 @@ TEST(LabelLayout, SheetsAsTheCasesGiveThem) {
   const SheetCase cases[] = {
       {"3 x 10, 31 labels from the first position", {.across = 3, .down = 10, .labelWidth = 3600, .labelHeight = 1440, .count = 31},
        2, 10, 3, 0, {{1, {0, 0, 0}}, {2, {0, 0, 1}}, {4, {0, 1, 0}}, {30, {0, 9, 2}}, {31, {1, 0, 0}}}},
-      {"start 2/1 in row order skips one", {.across = 3, .down = 10, .startHorizontal = 2, .startVertical = 1, .count = 31},
+      {"start 2/1 in row order skips one", {.across = 3, .down = 10, .startHorizontal = 1, .startVertical = 0, .count = 31},
        2, 10, 3, 1, {{1, {0, 0, 1}}, {2, {0, 0, 2}}, {3, {0, 1, 0}}, {29, {0, 9, 2}}, {30, {1, 0, 0}}, {31, {1, 0, 1}}}},
-      {"start 2/1 in column order skips a column", {.across = 3, .down = 10, .startHorizontal = 2, .startVertical = 1, .columnOrder = true, .count = 31},
+      {"start 2/1 in column order skips a column", {.across = 3, .down = 10, .startHorizontal = 1, .startVertical = 0, .columnOrder = true, .count = 31},
        2, 10, 3, 10, {{1, {0, 0, 1}}, {10, {0, 9, 1}}, {11, {0, 0, 2}}, {20, {0, 9, 2}}, {21, {1, 0, 0}}}},
       {"column order from the first position", {.across = 3, .down = 10, .columnOrder = true, .count = 12},
        1, 10, 3, 0, {{1, {0, 0, 0}}, {2, {0, 1, 0}}, {10, {0, 9, 0}}, {11, {0, 0, 1}}}},
@@ -40,6 +43,10 @@ TEST(LabelLayout, SheetsAsTheCasesGiveThem) {
       {"vertical spacing 50: spacer rows", {.across = 3, .down = 10, .verticalSpacing = 50, .count = 4},
        1, 19, 3, 0, {{3, {0, 0, 2}}, {4, {0, 2, 0}}}},
       {"no labels, no sheets", {.across = 3, .down = 10}, 0, 10, 3, 0, {}},
+      {"sheets for the label count, cells for the labels", {.across = 3, .down = 10, .count = 1, .counted = 31},
+       2, 10, 3, 0, {{1, {0, 0, 0}}}},
+      {"a negative start counts as 0 in the sheets, not in the cells", {.across = 3, .down = 10, .startHorizontal = -1, .count = 2},
+       1, 10, 3, 0, {{1, {0, 0, -1}}, {2, {0, 0, 0}}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -64,41 +71,33 @@ TEST(LabelLayout, WidthsAndHeightsOfLabelAndSpacerColumnsAndRows) {
 }
 
 TEST(LabelLayout, TheSameInputLaysOutTheSameTwice) {
-  const SheetInput in{.across = 3, .down = 10, .startHorizontal = 2, .startVertical = 3, .columnOrder = true, .count = 40};
+  const SheetInput in{.across = 3, .down = 10, .startHorizontal = 1, .startVertical = 2, .columnOrder = true, .count = 40};
   const SheetLayout first = LayoutLabels(in), second = LayoutLabels(in);
   EXPECT_EQ(first.cells, second.cells);
-  EXPECT_EQ(in.startHorizontal, 2);
+  EXPECT_EQ(in.startHorizontal, 1);
 }
 
-TEST(LabelLayout, SheetsItCannotHaveAreRefused) {
-  const std::pair<const char*, SheetInput> bad[] = {
-      {"at least 1", {.across = 0, .down = 10, .count = 3}},
-      {"at least 1", {.across = 3, .down = -2, .count = 3}},
-      {"at most 1000", {.across = 32767, .down = 32767, .count = 3}},
-      {"negative", {.across = 3, .down = 10, .labelWidth = -1, .count = 3}},
-      {"negative", {.across = 3, .down = 10, .verticalSpacing = -5, .count = 3}},
-      {"outside", {.across = 3, .down = 10, .startHorizontal = 4, .count = 3}},
-      {"outside", {.across = 3, .down = 10, .startVertical = 11, .count = 3}},
+// Only the sheet count fails: a sheet of no positions, counts beyond 16 bits, and a start past
+// the sheet (which would leave millions of empty sheets for a start of millions).
+TEST(LabelLayout, TheSheetCountFailsAsItsArithmeticDoes) {
+  const std::pair<int, SheetInput> bad[] = {
+      {11, {.across = 0, .down = 10, .count = 3}},
+      {11, {.across = 3, .down = 0, .count = 3}},
+      {6, {.across = 32767, .down = 32767, .count = 3}},
+      {6, {.across = 20000, .down = 1, .horizontalSpacing = 10, .count = 3}},
+      {5, {.across = 3, .down = 10, .startHorizontal = 3, .count = 3}},
+      {5, {.across = 3, .down = 10, .startVertical = 2000000000, .count = 3}},
   };
-  for (const auto& [words, in] : bad) {
+  for (const auto& [number, in] : bad) {
     try {
       LayoutLabels(in);
-      ADD_FAILURE() << "accepted: " << words;
+      ADD_FAILURE() << "laid out, expected " << number;
     } catch (const LayoutError& e) {
-      EXPECT_NE(std::string(e.what()).find(words), std::string::npos) << e.what();
+      EXPECT_EQ(e.number(), number) << e.what();
     }
   }
-}
-
-TEST(LabelLayout, EnvelopeGeometry) {
-  const EnvelopeLayout e = LayoutEnvelope({.returnTop = 500, .returnLeft = 500, .addresseeTop = 2000, .addresseeLeft = 4000});
-  EXPECT_EQ(e.marginLeft, 500);
-  EXPECT_EQ(e.marginTop, 500);
-  EXPECT_EQ(e.firstColumnWidth, 3500);
-  EXPECT_EQ(e.firstRowHeight, 1500);
-  EXPECT_EQ(e.secondRowHeight, 1100);
-  EXPECT_THROW(LayoutEnvelope({.returnTop = 500, .returnLeft = 500, .addresseeTop = 100, .addresseeLeft = 4000}), LayoutError);
-  EXPECT_THROW(LayoutEnvelope({.returnTop = -1}), LayoutError);
+  // Sizes and spacing are passed on as they are.
+  EXPECT_EQ(LayoutLabels({.across = 2, .down = 1, .labelWidth = -5, .count = 1}).columnWidths, (std::vector<std::int32_t>{-5, -5}));
 }
 
 std::string LabelRtf(const std::string& name) { return "{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}}\\f0 " + name + "\\par 1 Main St}"; }
@@ -121,13 +120,27 @@ class LabelEditorTest : public editors::testing::EditorFixture<LabelEditor> {
   std::string CellText(const richtext::Table& t, int row, int column) {
     return com::Utf16ToUtf8(richtext::ParagraphText(t.rows[row].cells[column].paragraphs[0]));
   }
+  long HeardCount(const std::string& name) const {
+    const auto heard = Heard();
+    return std::count(heard.begin(), heard.end(), name);
+  }
+  // The automation error's number a call fails with, 0 when it does not fail.
+  template <class F>
+  static int FailsWith(F&& call) {
+    try {
+      call();
+    } catch (const com::ComError& e) {
+      return e.number();
+    }
+    return 0;
+  }
 };
 
 TEST_F(LabelEditorTest, ThirtyOneLabelsMakeTwoSheetsWithABreakAndEvents) {
   Sheet(31);
   editor->labelStartHorizontal = 1;
   editor->labelStartVertical = 1;
-  ASSERT_TRUE(editor->PreviewLabels());
+  editor->PreviewLabels();
   const auto tables = Tables();
   ASSERT_EQ(tables.size(), 2u);
   EXPECT_EQ(tables[0]->rows.size(), 10u);
@@ -139,20 +152,42 @@ TEST_F(LabelEditorTest, ThirtyOneLabelsMakeTwoSheetsWithABreakAndEvents) {
   EXPECT_EQ(CellText(*tables[1], 0, 0), "Donor 31");
   EXPECT_EQ(editor->Doc().Fonts().back(), "Times New Roman");
   const auto& blocks = editor->Doc().Sections()[0].blocks;
+  ASSERT_EQ(blocks.size(), 4u);  // the sheets before the document's one paragraph
   EXPECT_TRUE(std::holds_alternative<richtext::PageBreak>(blocks[1]));
+  EXPECT_TRUE(std::holds_alternative<richtext::Paragraph>(blocks[3]));
+  EXPECT_EQ(editor->Doc().CellAt(editor->Doc().Caret().line), (richtext::CellRef{0, 0, 0}));
   const auto heard = Heard();
   EXPECT_EQ(std::count(heard.begin(), heard.end(), "SetupCount"), 2);
   EXPECT_EQ(std::count(heard.begin(), heard.end(), "FillInCount"), 31);
   EXPECT_EQ(site->events[0].name, "SetupCount");
   EXPECT_EQ(site->events[0].args[0].ToInt32(), 1);
   // The build counts the start from 0 in the properties themselves (1 and 0 both name the
-  // first position, so a second preview is the same) and gives alignment 0 its code 4096.
+  // first position, so a second preview on a fresh document is the same) and gives alignment 0
+  // its code 4096.
   EXPECT_EQ(editor->labelStartHorizontal, 0);
   EXPECT_EQ(editor->labelStartVertical, 0);
   EXPECT_EQ(editor->labelVerticalAlignment, 4096);
   const richtext::Document first = editor->Doc();
-  ASSERT_TRUE(editor->PreviewLabels());
+  editor->Reset(Variant());
+  editor->PreviewLabels();
   EXPECT_TRUE(editor->Doc().SameContents(first));
+}
+
+// A preview adds its sheets at the caret, the text around it kept; with the caret in a cell
+// (after a preview, before Reset) the surface cannot put a table there.
+TEST_F(LabelEditorTest, APreviewAddsItsSheetsAtTheCaret) {
+  editor->Doc().InsertText("Before after");
+  editor->Doc().SetCaret({0, 7});
+  Sheet(2);
+  editor->PreviewLabels();
+  const auto& blocks = editor->Doc().Sections()[0].blocks;
+  ASSERT_EQ(blocks.size(), 3u);
+  EXPECT_EQ(com::Utf16ToUtf8(richtext::ParagraphText(std::get<richtext::Paragraph>(blocks[0]))), "Before ");
+  EXPECT_EQ(CellText(std::get<richtext::Table>(blocks[1]), 0, 1), "Donor 2");
+  EXPECT_EQ(com::Utf16ToUtf8(richtext::ParagraphText(std::get<richtext::Paragraph>(blocks[2]))), "after");
+  const richtext::Document once = editor->Doc();
+  EXPECT_EQ(FailsWith([&] { editor->PreviewLabels(); }), 5);
+  EXPECT_TRUE(editor->Doc().SameContents(once));
 }
 
 // Column order leaves the decreased start positions swapped, so a page that previews again
@@ -162,19 +197,23 @@ TEST_F(LabelEditorTest, ColumnOrderLeavesTheStartDecreasedAndSwapped) {
   editor->labelStartHorizontal = 2;
   editor->labelStartVertical = 3;
   editor->labelPrintOrientation = 1;
-  ASSERT_TRUE(editor->PreviewLabels());
+  editor->PreviewLabels();
   EXPECT_EQ(CellText(*Tables()[0], 2, 1), "Donor 1");
   EXPECT_EQ(editor->labelStartHorizontal, 2);
   EXPECT_EQ(editor->labelStartVertical, 1);
-  ASSERT_TRUE(editor->PreviewLabels());
+  editor->Reset(Variant());
+  editor->PreviewLabels();
   EXPECT_EQ(CellText(*Tables()[0], 0, 1), "Donor 1");
   EXPECT_EQ(editor->labelStartHorizontal, 0);
   EXPECT_EQ(editor->labelStartVertical, 1);
 }
 
+// The start positions are counted from 0 before the sheet count fails.
 TEST_F(LabelEditorTest, ZeroAcrossFailsTheSheetCountAndBuildsNothing) {
   Sheet(3);
   editor->labelsAcross = 0;
+  editor->labelStartHorizontal = 2;
+  editor->labelStartVertical = 3;
   try {
     editor->PreviewLabels();
     ADD_FAILURE() << "previewed";
@@ -182,46 +221,95 @@ TEST_F(LabelEditorTest, ZeroAcrossFailsTheSheetCountAndBuildsNothing) {
     EXPECT_EQ(e.number(), 11);
     EXPECT_EQ(e.description(), "Division by zero");
   }
+  EXPECT_EQ(editor->labelStartHorizontal, 1);
+  EXPECT_EQ(editor->labelStartVertical, 2);
   EXPECT_TRUE(Messages().empty());
   EXPECT_TRUE(Tables().empty());
 }
 
-// A cancel keeps what was made so far: in the build the sheets (empty), then the page hears
-// Cancel before the preview shows; in the fill the labels up to the one being filled, shown
-// before Cancel is raised.
+// Values the surface cannot take fail the preview with its error, no message; what was built
+// before stays in the document.
+TEST_F(LabelEditorTest, ValuesTheSurfaceCannotTakeFailThePreview) {
+  struct Case {
+    const char* what;
+    std::function<void(LabelEditor&)> set;
+    int number;
+    std::size_t tables;
+    int setups, fills;
+  } cases[] = {
+      {"a negative margin", [](LabelEditor& e) { e.pageMarginTop = -1; }, 380, 0, 0, 0},
+      {"a label width of 0", [](LabelEditor& e) { e.labelWidth = 0; }, 5, 2, 2, 0},
+      {"a negative start", [](LabelEditor& e) { e.labelStartHorizontal = -2; }, 5, 2, 2, 1},
+      {"an unreadable second label", [](LabelEditor& e) { e.ClearLabels(); e.AddLabel(LabelRtf("A")); e.AddLabel("{\\rtf1 " + std::string(300, '{')); }, 5, 1, 1, 2},
+      {"an order beyond 16 bits", [](LabelEditor& e) { e.labelPrintOrientation = 40000; }, 6, 2, 2, 0},
+      {"the envelope's addressee left of its return address",
+       [](LabelEditor& e) { e.returnLeft = 500; e.addresseeLeft = 400; e.addresseeTop = 2000; }, 5, 1, 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    editor = com::MakeObject<LabelEditor>();
+    site->Load(*editor, "Editor1");
+    site->events.clear();
+    Sheet(31);
+    c.set(*editor);
+    const bool envelopes = std::string(c.what).find("envelope") != std::string::npos;
+    EXPECT_EQ(FailsWith([&] { envelopes ? editor->PreviewEnvelopes() : editor->PreviewLabels(); }), c.number);
+    EXPECT_EQ(Tables().size(), c.tables);
+    const auto heard = Heard();
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "SetupCount"), c.setups);
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "FillInCount"), c.fills);
+    EXPECT_TRUE(Messages().empty());
+  }
+}
+
+// A cancel keeps what was made so far: in the build the sheets (empty), Cancel raised before
+// the page is shown them; in the fill the labels up to the one being filled, shown before
+// Cancel is raised.
 TEST_F(LabelEditorTest, CancelStopsThePreviewWhereItIsAndRaisesCancel) {
   struct Case {
     const char* event;
     int at;  // the event's count the page cancels in
     std::size_t tables;
     int filled, setups;
-    std::vector<std::string> last;  // the events heard last, in order
-  } cases[] = {{"SetupCount", 1, 1, 0, 1, {"Cancel", "Changed"}},
-               {"FillInCount", 5, 2, 5, 2, {"Changed", "Cancel"}}};
+    bool shownBeforeCancel;
+  } cases[] = {{"SetupCount", 1, 1, 0, 1, false}, {"FillInCount", 5, 2, 5, 2, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.event);
     editor->Reset(Variant(true));
     site->events.clear();
     Sheet(31);
+    const std::size_t shown = site->patches.size();
+    std::size_t shownAtCancel = 0;
+    site->On("Cancel", [&](std::span<Variant>) {
+      shownAtCancel = site->patches.size();
+      return true;
+    });
     site->On(c.event, [&](std::span<Variant> a) {
       if (a[0].Deref().ToInt32() == c.at) editor->Cancel();
       return true;
     });
-    EXPECT_FALSE(editor->PreviewLabels());
+    editor->PreviewLabels();
     site->On(c.event, [](std::span<Variant>) { return true; });
     const auto heard = Heard();
     EXPECT_EQ(std::count(heard.begin(), heard.end(), "SetupCount"), c.setups);
     EXPECT_EQ(std::count(heard.begin(), heard.end(), "FillInCount"), c.filled);
-    ASSERT_GE(heard.size(), 2u);
-    EXPECT_EQ((std::vector<std::string>{heard[heard.size() - 2], heard.back()}), c.last);
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.back(), "Cancel");
+    EXPECT_EQ(shownAtCancel > shown, c.shownBeforeCancel);
+    EXPECT_GT(site->patches.size(), shown);
     const auto tables = Tables();
     ASSERT_EQ(tables.size(), c.tables);
     EXPECT_EQ(CellText(*tables[0], 1, 1), c.filled >= 5 ? "Donor 5" : "");
     // The flag was cleared: the next preview runs whole.
-    EXPECT_TRUE(editor->PreviewLabels());
+    editor->Reset(Variant());
+    site->events.clear();
+    editor->PreviewLabels();
+    EXPECT_EQ(Tables().size(), 2u);
+    EXPECT_EQ(HeardCount("Cancel"), 0);
   }
 }
 
+// The first row is at least the distance between the two, as the second is at least 1100.
 TEST_F(LabelEditorTest, EnvelopesPutTheAddresseeOneCellIn) {
   editor->returnTop = editor->returnLeft = 500;
   editor->addresseeTop = 2000;
@@ -229,35 +317,46 @@ TEST_F(LabelEditorTest, EnvelopesPutTheAddresseeOneCellIn) {
   editor->envelopeReturnAddress = LabelRtf("Benivo Trust");
   editor->AddLabel(LabelRtf("Ada Byron"));
   editor->AddLabel(LabelRtf("Mary Shelley"));
-  ASSERT_TRUE(editor->PreviewEnvelopes());
+  editor->PreviewEnvelopes();
   const auto tables = Tables();
   ASSERT_EQ(tables.size(), 2u);
   EXPECT_EQ(tables[0]->rows[0].cells[0].widthTw, 3500);
   EXPECT_EQ(tables[0]->rows[0].heightTw, 1500);
+  EXPECT_FALSE(tables[0]->rows[0].exact);
   EXPECT_EQ(tables[0]->rows[1].heightTw, 1100);
   EXPECT_EQ(CellText(*tables[0], 0, 0), "Benivo Trust");
   EXPECT_EQ(CellText(*tables[1], 1, 1), "Mary Shelley");
   EXPECT_EQ(editor->Doc().PageOf(0).marginLeftTw, 500);
   EXPECT_EQ(editor->Doc().PageOf(0).marginTopTw, 500);
+  EXPECT_EQ(HeardCount("SetupCount"), 2);
+  EXPECT_EQ(HeardCount("FillInCount"), 2);
 }
 
+// After ClearLabels the sheets are still counted for the labels added before; after a full
+// Reset a preview does nothing.
 TEST_F(LabelEditorTest, LabelCountFailsBeforeAnyLabelAndAfterAFullReset) {
   EXPECT_THROW(editor->LabelCount(), com::ComError);
-  editor->AddLabel(LabelRtf("A"));
-  EXPECT_EQ(editor->LabelCount().ToInt32(), 1);
+  Sheet(31);
+  EXPECT_EQ(editor->LabelCount().ToInt32(), 31);
   editor->ClearLabels();
   EXPECT_EQ(editor->LabelCount().ToInt32(), 0);
-  EXPECT_FALSE(editor->PreviewLabels());  // no labels: nothing, no events
-  EXPECT_TRUE(Heard().empty());
+  editor->PreviewLabels();
+  EXPECT_EQ(Tables().size(), 2u);
+  EXPECT_EQ(HeardCount("FillInCount"), 0);
   editor->Reset(Variant(true));
+  site->events.clear();
   EXPECT_THROW(editor->LabelCount(), com::ComError);
+  editor->PreviewLabels();
+  editor->PreviewEnvelopes();
+  EXPECT_TRUE(Heard().empty());
+  EXPECT_TRUE(Tables().empty());
 }
 
 TEST_F(LabelEditorTest, PrintingWithoutAPrinterSaysSo) {
   ui->defaultPrinter = "";
   editor->GetPrintSettings()->SetEditorWindow();
   Sheet(2);
-  ASSERT_TRUE(editor->PreviewLabels());
+  editor->PreviewLabels();
   editor->PrintLabels();
   EXPECT_TRUE(ui->printJobs.empty());
   ASSERT_EQ(Messages().size(), 1u);
@@ -276,7 +375,7 @@ TEST_F(LabelEditorTest, SaveAsWritesTheLabelsAsRtfAndSaveWritesThereAgain) {
   testing_support::TempDir dir;
   const std::string path = (dir / "labels.rtf").string();
   Sheet(4);
-  ASSERT_TRUE(editor->PreviewLabels());
+  editor->PreviewLabels();
   EXPECT_FALSE(editor->SaveAs());  // the dialog cancelled: nothing written
   EXPECT_FALSE(std::filesystem::exists(path));
   ui->fileAnswer = [&](const win::FileDialogRequest& r) -> std::optional<std::string> {
@@ -289,9 +388,35 @@ TEST_F(LabelEditorTest, SaveAsWritesTheLabelsAsRtfAndSaveWritesThereAgain) {
   EXPECT_TRUE(richtext::ReadRtf(rtf).SameContents(editor->Doc()));
   ui->fileAnswer = nullptr;
   editor->AddLabel(LabelRtf("Donor 5"));
-  ASSERT_TRUE(editor->PreviewLabels());
+  editor->Reset(Variant());
+  editor->PreviewLabels();
   ASSERT_TRUE(editor->Save());  // the same file, no dialog
   EXPECT_EQ(ui->fileDialogs.size(), 2u);
+}
+
+// The interface's members in slot order, each property's pair in one slot; the page element's
+// own members come after them.
+TEST_F(LabelEditorTest, TheMembersStandInTheInterfacesOrder) {
+  std::vector<std::string> names;
+  for (const auto& m : editor->Table().members())
+    if (names.empty() || names.back() != m.name) names.push_back(m.name);
+  const std::vector<std::string> expected{
+      "LabelDisplay", "LabelId", "PaperSize", "PaperOrientation", "PageHeight", "PageWidth", "PageMarginLeft",
+      "PageMarginRight", "PageMarginTop", "PageMarginBottom", "LabelsAcross", "LabelsDown", "LabelHeight", "LabelWidth",
+      "LabelHorizontalSpacing", "LabelVerticalSpacing", "LabelStartHorizontal", "LabelStartVertical",
+      "LabelPrintOrientation", "Envelope_ReturnAddress", "Envelope_ReturnAddress_Top", "Envelope_ReturnAddress_Left",
+      "Envelope_Addressee_Top", "Envelope_Addressee_Left", "Envelope_Id", "RTFTools", "Control", "Reset",
+      "PreviewLabels", "PreviewEnvelopes", "PrintLabels", "Save", "SaveAs", "AddLabel", "ClearLabels", "LabelCount",
+      "ShowToolbar", "ShowRuler", "SetZoom", "ShowToolbarItem", "AddNewToolbarItem", "AddExistingToolbarItem",
+      "AddToolbarDivider", "Cancel", "LabelVerticalAlignment", "AddTray", "ImageMaxBytes", "PrintSettings"};
+  ASSERT_GE(names.size(), expected.size());
+  EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(expected.size())), expected);
+}
+
+TEST_F(LabelEditorTest, ARightClickShowsNoMenuAndRaisesNothing) {
+  editor->ContextMenu(10, 10);
+  EXPECT_TRUE(Heard().empty());
+  EXPECT_TRUE(ui->menus.empty());
 }
 
 class Tray final : public com::Object {
@@ -311,7 +436,31 @@ TEST_F(LabelEditorTest, TraysAreKeyedAndADuplicateKeyFails) {
   EXPECT_THROW(editor->AddTray(b), com::ComError);
 }
 
+// The library's classes, registered once for the tests that create them by ProgID.
+void RegisterOnce() {
+  static const bool once = [] {
+    RegisterLabelClasses(com::ClassRegistry::Instance());
+    return true;
+  }();
+  (void)once;
+}
+
+TEST(RTFTools, ItsMiniEditorIsMadeByProgIdOrItCannotBeMade) {
+  if (!com::ClassRegistry::Instance().IsRegistered(MiniEditor::kProgId)) {
+    try {
+      com::MakeObject<RTFTools>();
+      ADD_FAILURE() << "made without a mini editor";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 429);
+    }
+  }
+  RegisterOnce();
+  const com::ComPtr<com::IDispatch> tools = com::CreateObject(RTFTools::kProgId);
+  EXPECT_EQ(com::Call(Variant(tools), "Version").ToString(), "1");
+}
+
 TEST(RTFTools, ATextIsPreparedOnItsOwnDocument) {
+  RegisterOnce();
   auto tools = com::MakeObject<RTFTools>();
   EXPECT_EQ(tools->Version(), "1");
   tools->Reset();

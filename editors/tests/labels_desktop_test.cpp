@@ -84,7 +84,8 @@ TEST_F(LabelsDesktopTest, ASheetOfLabelsIsPreviewedAndPrinted) {
   e.pageMarginLeft = e.pageMarginRight = 270;
   e.pageMarginTop = e.pageMarginBottom = 720;
   for (int i = 1; i <= 31; ++i) e.AddLabel(Label("Donor " + std::to_string(i)));
-  ASSERT_TRUE(e.PreviewLabels());
+  e.Reset(Variant());
+  e.PreviewLabels();
   ASSERT_TRUE(gtk::RunUntil([&] { return Call("Tables").ToInt32() == 2; }, 5000)) << Call("Tables").ToDisplayString();
   EXPECT_EQ(Call("Counted").ToInt32(), 31);
   Pause(400);
@@ -110,7 +111,7 @@ TEST_F(LabelsDesktopTest, EnvelopesStandOnePerPage) {
   e.envelopeReturnAddress = Label("Benivo Trust");
   e.AddLabel(Label("Ada Byron"));
   e.AddLabel(Label("Mary Shelley"));
-  ASSERT_TRUE(e.PreviewEnvelopes());
+  e.PreviewEnvelopes();
   ASSERT_TRUE(gtk::RunUntil([&] { return Call("Tables").ToInt32() == 2; }, 5000));
   Pause(400);
   gtk::SaveWindowPng(page_.window(), std::string(BV_EDITORS_ARTEFACTS) + "/envelopes-preview.png");

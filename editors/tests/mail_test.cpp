@@ -87,6 +87,14 @@ TEST_F(MailEditorTest, AFieldShowsItsNameBetweenThePrefixAndSuffix) {
   EXPECT_EQ(length.ToInt32(), 14);
   EXPECT_EQ(editor->GetFieldInfo("NAME", 0, 5, length).ToString(), "FirstName");
   EXPECT_THROW(editor->GetFieldInfo("value", 0, 5, length), com::ComError);
+  // A field whose data is empty reads as nothing and leaves the length as it was.
+  editor->Doc().SetCaret({4, 0});
+  editor->Doc().InsertField("Nickname", "");
+  EXPECT_TRUE(editor->GetFieldInfo("DATA", 4, 0, length).IsEmpty());
+  EXPECT_EQ(length.ToInt32(), 9);
+  EXPECT_EQ(editor->GetFieldInfo("name", 4, 0, length).ToString(), "Nickname");
+  EXPECT_EQ(length.ToInt32(), 8);
+  editor->Doc().Undo();
   editor->SetFieldPrefix(Variant("["));
   editor->SetFieldSuffix(Variant("]"));
   editor->Doc().SetCaret({4, 4});
@@ -132,6 +140,9 @@ TEST_F(MailEditorTest, ColoursFlagsAndResetsAsATable) {
                {"Nickname", 1, false, 0x000000}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    editor->Doc().SetCaret({0, 5});
+    editor->SelectField();
+    ASSERT_TRUE(editor->GetFieldSelected().ToBool());
     editor->Doc().SetCaret({4, 2});
     bool answer = true;
     if (c.how == 0) answer = editor->ChangeFieldColor(Variant(c.name), 0xFF0000, c.reposition);
@@ -142,6 +153,8 @@ TEST_F(MailEditorTest, ColoursFlagsAndResetsAsATable) {
     const auto* p = editor->Doc().LineParagraph(0);
     EXPECT_EQ(std::get<richtext::Field>(p->items[1]).color, c.expected);
     EXPECT_EQ(editor->Doc().Caret(), (c.reposition ? richtext::Position{4, 2} : richtext::Position{0, 0}));
+    // Only a field coloured takes the selection flags down.
+    EXPECT_EQ(editor->GetFieldSelected().ToBool(), std::string(c.name) == "Nickname");
   }
 }
 
@@ -175,6 +188,7 @@ TEST_F(MailEditorTest, MergedValuesAreEscapedInHtml) {
   Letter();
   Variant id("FirstName"), data("<script>alert(1)</script>&");
   EXPECT_TRUE(editor->ChangeField(id, data, Variant()).ToBool());
+  EXPECT_THROW(editor->ChangeField(id, data, Variant("now")), com::ComError);
   const std::string html = editor->GetHtml().ToString();
   EXPECT_EQ(html.find("<script"), std::string::npos);
   EXPECT_NE(html.find("&lt;script&gt;alert(1)&lt;/script&gt;&amp;"), std::string::npos);
@@ -186,7 +200,9 @@ TEST_F(MailEditorTest, MergedValuesAreEscapedInHtml) {
 TEST_F(MailEditorTest, DeleteFieldIsAnnouncedAndThePageMayHaveRemovedItAlready) {
   Letter();
   editor->Doc().SetCaret({0, 5});
+  editor->SelectField();
   editor->DeleteField();
+  EXPECT_TRUE(editor->GetFieldSelected().ToBool());  // as last examined, until the next look
   ASSERT_EQ(Heard().back(), "Changed");
   EXPECT_EQ(site->events[site->events.size() - 2].name, "DeleteField");
   EXPECT_EQ(site->events[site->events.size() - 2].args[0].ToString(), "FirstName");
@@ -340,9 +356,13 @@ TEST_F(MailEditorTest, PicturesOverTheLimitAreRefusedAndTheHostDecidesBelowOne) 
   {
     const std::string notPicture = (dir / "note.gif").string();
     std::ofstream(notPicture) << "not a picture";
-    EXPECT_FALSE(editor->InsertPictureFile(notPicture, richtext::Placement::Inline));
-    ASSERT_EQ(Messages().size(), 2u);
-    EXPECT_EQ(Messages()[1].rfind("Benivo: ", 0), 0u) << Messages()[1];
+    try {
+      editor->InsertPictureFile(notPicture, richtext::Placement::Inline);
+      ADD_FAILURE() << "inserted";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 481);
+    }
+    EXPECT_EQ(Messages().size(), 1u);
   }
   win::DestroyWindow(shell);
   editor->SetImageMaxBytes(Variant(0));
@@ -358,6 +378,7 @@ TEST_F(MailEditorTest, PicturesOverTheLimitAreRefusedAndTheHostDecidesBelowOne) 
   EXPECT_EQ(editor->InsertPicture().IsEmpty(), true);
   ASSERT_EQ(ui->fileDialogs.size(), 1u);
   EXPECT_EQ(ui->fileDialogs[0].title, "Find Image File");
+  EXPECT_EQ(ui->fileDialogs[0].filters, (std::vector<std::pair<std::string, std::string>>{{"Image Files", "*.gif;*.jpg;*.bmp"}}));
 }
 
 // SectionMode is True for what compares equal to True (the Boolean, -1, a text of either) and
@@ -505,6 +526,9 @@ TEST_F(MailEditorTest, FontsLinesCaretAndToolbarMembers) {
   EXPECT_EQ(name.ToString(), "Georgia");
   EXPECT_EQ(size.ToInt32(), 14);
   EXPECT_EQ(style.ToInt32(), 0);
+  // A size is a whole number of points, rounded to even.
+  for (const auto& [points, halfPoints] : {std::pair{10.5, 20}, std::pair{11.5, 24}, std::pair{9.4, 18}})
+    EXPECT_EQ(editor->Doc().FontInfoOf(editor->CreateFont(Variant("Georgia"), Variant(points)).ToInt32()).halfPoints, halfPoints) << points;
   editor->GetCursorPosition(row, column);
   EXPECT_EQ(row.ToInt32(), 0);
   EXPECT_EQ(column.ToInt32(), 6);

@@ -199,6 +199,14 @@ std::string EditorBase::PictureTooLargeMessage(std::int32_t limitBytes) {
   return "Images that exceed " + std::string(kb, r.ptr) + " kb may not be used.";
 }
 
+std::int32_t CreateFontOf(richtext::Document& doc, const com::Variant& typeface, const com::Variant& pointSize) {
+  return doc.CreateFont(typeface.IsMissing() ? std::string() : typeface.ToDisplayString(), pointSize.ToInt32() * 2);
+}
+
+void EditorBase::RequireDistance(std::int32_t value) const {
+  if (value < 0) com::Raise(380, source_, "A margin or distance cannot be negative.");
+}
+
 void EditorBase::Message(const std::string& text, const std::string& title) {
   win::MessageBox(win::NullWindow, text, title, win::MB_OK);
 }
@@ -232,8 +240,7 @@ bool EditorBase::InsertPictureFile(const std::string& path, richtext::Placement 
   try {
     Doc().InsertPicture(richtext::PictureFromFile(path, placement));
   } catch (const richtext::PictureError& e) {
-    Message(e.what(), ProgramTitle());
-    return false;
+    com::Raise(481, source_, e.what());
   }
   Refresh();
   return true;

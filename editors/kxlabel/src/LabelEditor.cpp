@@ -1,6 +1,7 @@
 // The label and envelope editor, RTFTools and the mini editor (LabelEditor.h).
 #include "kxlabel/LabelEditor.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "com/error.h"
@@ -27,13 +28,6 @@ richtext::VAlign AlignOf(std::int32_t code) {
   return richtext::VAlign::Top;
 }
 
-// A label's RTF text as the paragraphs of a cell, its fonts joined to `doc`'s.
-std::vector<richtext::Paragraph> LabelParagraphs(Document& doc, const std::string& rtf) {
-  auto paras = doc.AdoptParagraphs(richtext::ReadRtf(rtf));
-  if (paras.empty()) paras.emplace_back();
-  return paras;
-}
-
 }  // namespace
 
 // ---- RTFTools and the mini editor ----
@@ -46,7 +40,13 @@ const com::DispatchTable& MiniEditor::Table() const {
   return table;
 }
 
-RTFTools::RTFTools() : editor_(com::MakeObject<MiniEditor>()) {}
+// The mini editor is made by its ProgID: with the class not registered, neither is this.
+RTFTools::RTFTools() {
+  const com::ComPtr<com::IDispatch> made = com::CreateObject(MiniEditor::kProgId);
+  auto* editor = dynamic_cast<MiniEditor*>(made.get());
+  if (!editor) com::Raise(429, kProgId, "ActiveX component can't create object");
+  editor_ = com::ComPtr<MiniEditor>(editor);
+}
 RTFTools::~RTFTools() = default;
 
 Document& RTFTools::Doc() { return editor_->Doc(); }
@@ -95,7 +95,7 @@ Variant RTFTools::ContainsField(const Variant& fieldName) {
 }
 
 Variant RTFTools::CreateFont(const Variant& typeface, const Variant& pointSize) {
-  return Variant(Doc().CreateFont(typeface.ToDisplayString(), static_cast<int>(pointSize.ToDouble() * 2)));
+  return Variant(editors::CreateFontOf(Doc(), typeface, pointSize));
 }
 
 // ---- the label editor ----
@@ -141,6 +141,7 @@ const com::DispatchTable& LabelEditor::Table() const {
       BV_LABEL_PROPERTY(Envelope_Id, envelopeId, std::string)
       BV_LABEL_PROPERTY(RTFTools, rtfTools, Variant)
       .PutRef("RTFTools", &LabelEditor::SetValue<&LabelEditor::rtfTools>)
+      .Get("Control", &LabelEditor::Control)
       .Method("Reset", &LabelEditor::Reset)
       .Method("PreviewLabels", &LabelEditor::PreviewLabels)
       .Method("PreviewEnvelopes", &LabelEditor::PreviewEnvelopes)
@@ -150,9 +151,19 @@ const com::DispatchTable& LabelEditor::Table() const {
       .Method("AddLabel", &LabelEditor::AddLabel)
       .Method("ClearLabels", &LabelEditor::ClearLabels)
       .Method("LabelCount", &LabelEditor::LabelCount)
+      .Method("ShowToolbar", &LabelEditor::ShowToolbarMember)
+      .Method("ShowRuler", &LabelEditor::ShowRulerMember)
+      .Method("SetZoom", &LabelEditor::SetZoomMember)
+      .Method("ShowToolbarItem", &LabelEditor::ShowToolbarItem)
+      .Method("AddNewToolbarItem", &LabelEditor::AddNewToolbarItem)
+      .Method("AddExistingToolbarItem", &LabelEditor::AddExistingToolbarItem)
+      .Method("AddToolbarDivider", &LabelEditor::AddToolbarDivider)
       .Method("Cancel", &LabelEditor::Cancel)
       BV_LABEL_PROPERTY(LabelVerticalAlignment, labelVerticalAlignment, std::int32_t)
       .Method("AddTray", &LabelEditor::AddTray)
+      .Put("ImageMaxBytes", &LabelEditor::SetImageMaxBytes)
+      .Get("PrintSettings", &LabelEditor::GetPrintSettings)
+      // Then what the page element calls.
       .Inherit(EditorBase::Members())
       .Done();
   return table;
@@ -173,8 +184,10 @@ void LabelEditor::Reset(const Variant& resetData) {
 void LabelEditor::AddLabel(const std::string& labelInfo) {
   hasLabels_ = true;
   labels_.push_back(labelInfo);
+  labelCount_ = static_cast<std::int32_t>(labels_.size());
 }
 
+// The label count stays as it was until the next AddLabel.
 void LabelEditor::ClearLabels() { labels_.clear(); }
 
 Variant LabelEditor::LabelCount() const {
@@ -201,20 +214,134 @@ SheetInput LabelEditor::Sheet() const {
   in.startVertical = labelStartVertical;
   in.columnOrder = labelPrintOrientation != 0;
   in.count = static_cast<std::int32_t>(labels_.size());
+  in.counted = labelCount_;
   return in;
 }
 
-richtext::PageSetup LabelEditor::Page(int marginLeft, int marginRight, int marginTop, int marginBottom) const {
-  richtext::PageSetup page;
+// ---- the tables of a preview ----
+
+// The tables a preview adds, built apart and put into the document at the caret when the
+// preview ends (done, cancelled or failed), so that pouring thousands of labels costs no edit
+// of the whole document each. Tables are counted from 0 in the order added. The members stand
+// for the surface's: what the document cannot take fails as the surface fails.
+class LabelEditor::Sheets {
+ public:
+  explicit Sheets(LabelEditor& editor) : editor_(editor) {}
+
+  // A table of rows × columns behind the ones before, each column an equal share of the text
+  // width, without borders. Not inside a table cell.
+  void InsertTable(std::int32_t rows, std::int32_t columns) {
+    Document& doc = editor_.Doc();
+    if (doc.CellAt(doc.Caret().line)) com::Raise(5, kProgId, "A table cannot be inserted inside a table cell.");
+    if (rows < 1 || columns < 1) com::Raise(5, kProgId, "A table needs at least one row and one column.");
+    const richtext::PageSetup& page = doc.PageOf(doc.SectionOf(doc.Caret().line));
+    richtext::Row row;
+    row.cells.resize(static_cast<std::size_t>(columns));
+    for (auto& c : row.cells) {
+      c.widthTw = std::max(1440, page.widthTw - page.marginLeftTw - page.marginRightTw) / columns;
+      c.borderTw = 0;
+    }
+    richtext::Table t;
+    t.rows.assign(static_cast<std::size_t>(rows), row);
+    tables_.push_back(blocks_.size());
+    blocks_.emplace_back(std::move(t));
+  }
+  void PageBreak() { blocks_.emplace_back(richtext::PageBreak{}); }
+  richtext::Table& At(std::int32_t table) {
+    if (table < 0 || table >= static_cast<std::int32_t>(tables_.size())) com::Raise(5, kProgId, "There is no such table.");
+    return std::get<richtext::Table>(blocks_[tables_[static_cast<std::size_t>(table)]]);
+  }
+  richtext::Cell& CellAt(LabelCell at) {
+    auto& rows = At(at.table).rows;
+    if (at.row < 0 || at.row >= static_cast<std::int32_t>(rows.size()) || at.column < 0 ||
+        at.column >= static_cast<std::int32_t>(rows[static_cast<std::size_t>(at.row)].cells.size()))
+      com::Raise(5, kProgId, "There is no such table cell.");
+    return rows[static_cast<std::size_t>(at.row)].cells[static_cast<std::size_t>(at.column)];
+  }
+  void ColumnWidth(std::int32_t table, std::int32_t column, std::int64_t width) {
+    CellAt({table, 0, column});
+    if (width <= 0) com::Raise(5, kProgId, "A column must be wider than 0.");
+    for (auto& r : At(table).rows)
+      if (column < static_cast<std::int32_t>(r.cells.size()))
+        r.cells[static_cast<std::size_t>(column)].widthTw = static_cast<int>(std::min<std::int64_t>(width, INT32_MAX));
+  }
+  // Below 0 the row is exactly that high, above 0 at least, at 0 as high as its text. A row
+  // the table does not have is passed over.
+  void RowHeight(std::int32_t table, std::int32_t row, std::int64_t height) {
+    auto& rows = At(table).rows;
+    if (row < 0 || row >= static_cast<std::int32_t>(rows.size())) return;
+    auto& r = rows[static_cast<std::size_t>(row)];
+    r.exact = height < 0;
+    r.heightTw = static_cast<int>(std::min<std::int64_t>(height < 0 ? -height : height, INT32_MAX));
+  }
+  // An RTF text at the start of a cell, its fonts joined to the document's.
+  void InsertRtf(richtext::Cell& cell, const std::string& rtf) {
+    std::vector<richtext::Paragraph> paras;
+    try {
+      paras = editor_.Doc().AdoptParagraphs(richtext::ReadRtf(rtf));
+    } catch (const richtext::RtfError& e) {
+      com::Raise(5, kProgId, e.what());
+    }
+    if (paras.empty()) return;
+    // The cell's first paragraph goes on behind the text's last.
+    auto& last = paras.back().items;
+    auto& first = cell.paragraphs.front().items;
+    last.insert(last.end(), std::make_move_iterator(first.begin()), std::make_move_iterator(first.end()));
+    cell.paragraphs.erase(cell.paragraphs.begin());
+    cell.paragraphs.insert(cell.paragraphs.begin(), std::make_move_iterator(paras.begin()), std::make_move_iterator(paras.end()));
+  }
+  // The tables into the document where the caret is, as the surface puts a table there (a
+  // line split at the caret); the caret then in the first cell of the first. Once only.
+  void PutIn() {
+    if (placed_ || blocks_.empty()) return;
+    placed_ = true;
+    Document& doc = editor_.Doc();
+    if (!doc.InsertTable(1, 1)) com::Raise(5, kProgId, "A table cannot be inserted inside a table cell.");
+    const std::int32_t first = doc.CellAt(doc.Caret().line)->table;
+    const richtext::Table* placed = doc.TableAt(first);
+    for (auto& section : doc.Sections())
+      for (std::size_t b = 0; b < section.blocks.size(); ++b)
+        if (std::get_if<richtext::Table>(&section.blocks[b]) == placed) {
+          section.blocks.erase(section.blocks.begin() + static_cast<std::ptrdiff_t>(b));
+          section.blocks.insert(section.blocks.begin() + static_cast<std::ptrdiff_t>(b), std::make_move_iterator(blocks_.begin()),
+                                std::make_move_iterator(blocks_.end()));
+          doc.Changed();
+          doc.CaretToCell({first, 0, 0});
+          return;
+        }
+  }
+  // A preview that failed leaves what it had made in the document.
+  void PutInAfterFailure() noexcept {
+    try {
+      PutIn();
+    } catch (...) {
+    }
+  }
+
+ private:
+  LabelEditor& editor_;
+  std::vector<richtext::Block> blocks_;
+  std::vector<std::size_t> tables_;  // their blocks
+  bool placed_ = false;
+};
+
+void LabelEditor::SetPaper() {
+  richtext::PageSetup page = Doc().PageOf(Doc().SectionOf(Doc().Caret().line));
   page.paperSize = paperSize;
   page.landscape = paperOrientation == 2;
-  page.widthTw = pageWidth > 0 ? pageWidth : page.widthTw;
-  page.heightTw = pageHeight > 0 ? pageHeight : page.heightTw;
-  page.marginLeftTw = marginLeft;
-  page.marginRightTw = marginRight;
-  page.marginTopTw = marginTop;
-  page.marginBottomTw = marginBottom;
-  return page;
+  if (pageWidth > 0) page.widthTw = pageWidth;
+  if (pageHeight > 0) page.heightTw = pageHeight;
+  Doc().SetPage(-1, page);
+}
+
+void LabelEditor::SetMargins(std::int32_t left, std::int32_t right, std::int32_t top, std::int32_t bottom) {
+  for (const std::int32_t v : {left, right, top, bottom}) RequireDistance(v);
+  richtext::PageSetup page = Doc().PageOf(Doc().SectionOf(Doc().Caret().line));
+  page.marginLeftTw = left;
+  page.marginRightTw = right;
+  page.marginTopTw = top;
+  page.marginBottomTw = bottom;
+  Doc().SetPage(-1, page);
 }
 
 bool LabelEditor::TakeCancel() {
@@ -224,152 +351,109 @@ bool LabelEditor::TakeCancel() {
   return true;
 }
 
-bool LabelEditor::PreviewLabels() {
-  if (labels_.empty()) return false;
-  if (pageMarginLeft < 0 || pageMarginRight < 0 || pageMarginTop < 0 || pageMarginBottom < 0) {
-    Message("Page margins cannot be negative.", "Labels");
-    return false;
-  }
-  // A sheet of no positions has no sheet count: the division fails as it stands.
-  if (labelsAcross == 0 || labelsDown == 0) com::Raise(11, kProgId, "Division by zero");
-  SheetLayout layout;
-  try {
-    layout = LayoutLabels(Sheet());
-  } catch (const LayoutError& e) {
-    Message(e.what(), "Labels");
-    return false;
-  }
-  // The build counts the start position from 0 in the properties themselves; a page that
-  // previews again sets them again.
-  if (labelStartHorizontal > 0) --labelStartHorizontal;
-  if (labelStartVertical > 0) --labelStartVertical;
-  Document doc;
-  doc.Fonts() = Doc().Fonts();
-  doc.Sections()[0].page = Page(pageMarginLeft, pageMarginRight, pageMarginTop, pageMarginBottom);
-  auto& blocks = doc.Sections()[0].blocks;
-  blocks.clear();
-  // One table per sheet, a page break between two.
-  const richtext::VAlign align = AlignOf(labelVerticalAlignment);
-  std::vector<richtext::Table*> tables;
-  blocks.reserve(static_cast<std::size_t>(layout.tables) * 2);
+void LabelEditor::BuildLabelSheets(Sheets& sheets, const SheetLayout& layout) {
   for (std::int32_t i = 0; i < layout.tables; ++i) {
-    if (cancelled_) break;
+    if (cancelled_) return;
     Variant count(i + 1);
     Fire("SetupCount", com::Ref(count));
-    if (i > 0) blocks.emplace_back(richtext::PageBreak{});
-    richtext::Table t;
-    t.rows.resize(static_cast<std::size_t>(layout.rowsPerTable));
-    for (std::int32_t r = 0; r < layout.rowsPerTable; ++r) {
-      auto& row = t.rows[static_cast<std::size_t>(r)];
-      row.heightTw = layout.rowHeights[static_cast<std::size_t>(r)];
-      row.exact = true;
-      row.cells.resize(static_cast<std::size_t>(layout.columnsPerTable));
-      for (std::int32_t c = 0; c < layout.columnsPerTable; ++c) {
-        auto& cell = row.cells[static_cast<std::size_t>(c)];
-        cell.widthTw = layout.columnWidths[static_cast<std::size_t>(c)];
-        cell.valign = align;
-        cell.borderTw = 0;
-      }
-    }
-    blocks.emplace_back(std::move(t));
+    sheets.InsertTable(layout.rowsPerTable, layout.columnsPerTable);
+    if (i + 1 < layout.tables) sheets.PageBreak();
   }
-  if (cancelled_) {  // the sheets built so far stay, empty
-    TakeCancel();
-    ShowPreview(std::move(doc));
-    return false;
+  if (cancelled_) return;
+  for (std::int32_t t = 0; t < layout.tables; ++t) {
+    if (labelVerticalAlignment == 0) labelVerticalAlignment = 4096;
+    const richtext::VAlign align = AlignOf(labelVerticalAlignment);
+    for (auto& row : sheets.At(t).rows)
+      for (auto& cell : row.cells) cell.valign = align;
   }
-  if (labelVerticalAlignment == 0 && layout.tables > 0) labelVerticalAlignment = 4096;
-  for (auto& b : blocks)
-    if (auto* t = std::get_if<richtext::Table>(&b)) tables.push_back(t);
+  for (std::int32_t t = 0; t < layout.tables; ++t)
+    for (std::int32_t c = 0; c < layout.columnsPerTable; ++c) sheets.ColumnWidth(t, c, layout.columnWidths[static_cast<std::size_t>(c)]);
+  for (std::int32_t t = 0; t < layout.tables; ++t)
+    for (std::int32_t r = 0; r < layout.rowsPerTable; ++r) sheets.RowHeight(t, r, -static_cast<std::int64_t>(layout.rowHeights[static_cast<std::size_t>(r)]));
+}
+
+void LabelEditor::FillLabels(Sheets& sheets, const SheetLayout& layout) {
   // Column order leaves the two start positions swapped.
   if (labelPrintOrientation != 0) std::swap(labelStartHorizontal, labelStartVertical);
-  // The labels into their cells.
   for (std::size_t i = 0; i < labels_.size(); ++i) {
-    if (cancelled_) break;
+    if (cancelled_) return;
     Variant count(static_cast<std::int32_t>(i + 1));
     Fire("FillInCount", com::Ref(count));
-    const LabelCell& at = layout.cells[i];
-    try {
-      tables[static_cast<std::size_t>(at.table)]
-          ->rows[static_cast<std::size_t>(at.row)]
-          .cells[static_cast<std::size_t>(at.column)]
-          .paragraphs = LabelParagraphs(doc, labels_[i]);
-    } catch (const richtext::RtfError& e) {
-      Message("Label " + std::to_string(i + 1) + " could not be read: " + e.what(), "Labels");
-      return false;
-    }
+    sheets.InsertRtf(sheets.CellAt(layout.cells[i]), labels_[i]);
   }
+}
+
+void LabelEditor::PreviewLabels() {
+  if (!hasLabels_) return;
+  Sheets sheets(*this);
+  try {
+    // The page, then the start positions counted from 0 in the properties themselves (a page
+    // that previews again sets them again), then the sheet count.
+    SetPaper();
+    SetMargins(pageMarginLeft, pageMarginRight, pageMarginTop, pageMarginBottom);
+    if (labelStartHorizontal > 0) --labelStartHorizontal;
+    if (labelStartVertical > 0) --labelStartVertical;
+    SheetLayout layout;
+    try {
+      layout = LayoutLabels(Sheet());
+    } catch (const LayoutError& e) {
+      com::Raise(e.number(), kProgId, e.what());
+    }
+    BuildLabelSheets(sheets, layout);
+    if (cancelled_) {  // the sheets built so far stay, empty
+      sheets.PutIn();
+      TakeCancel();
+      Render();
+      return;
+    }
+    // The fill takes the order as a 16-bit number.
+    if (labelPrintOrientation < INT16_MIN || labelPrintOrientation > INT16_MAX) com::Raise(6, kProgId, "Overflow");
+    FillLabels(sheets, layout);
+    sheets.PutIn();
+  } catch (...) {
+    sheets.PutInAfterFailure();
+    throw;
+  }
+  Render();
   if (cancelled_) {  // the labels filled so far are shown, then the page hears of the stop
     cancelled_ = false;
-    ShowPreview(std::move(doc));
     Fire("Cancel");
-    return false;
   }
-  ShowPreview(std::move(doc));
-  return true;
 }
 
-void LabelEditor::ShowPreview(Document doc) {
-  auto& blocks = doc.Sections()[0].blocks;
-  // The document ends with a paragraph after the last table, as a table may not end it.
-  blocks.emplace_back(richtext::Paragraph{});
-  doc.Changed();
-  Load(std::move(doc));
-  Fire("Changed");
-}
-
-bool LabelEditor::PreviewEnvelopes() {
-  if (labels_.empty()) return false;
-  EnvelopeLayout layout;
+void LabelEditor::PreviewEnvelopes() {
+  if (!hasLabels_) return;
+  Sheets sheets(*this);
   try {
-    layout = LayoutEnvelope({returnTop, returnLeft, addresseeTop, addresseeLeft});
-  } catch (const LayoutError& e) {
-    Message(e.what(), "Envelopes");
-    return false;
-  }
-  Document doc;
-  doc.Fonts() = Doc().Fonts();
-  doc.Sections()[0].page = Page(layout.marginLeft, 0, layout.marginTop, 0);
-  auto& blocks = doc.Sections()[0].blocks;
-  blocks.clear();
-  const richtext::PageSetup& page = doc.Sections()[0].page;
-  const int textWidth = std::max(0, page.widthTw - page.marginLeftTw - page.marginRightTw);
-  for (std::size_t c = 0; c < labels_.size(); ++c) {
-    if (cancelled_) break;
-    Variant count(static_cast<std::int32_t>(c + 1));
-    Fire("SetupCount", com::Ref(count));
-    if (c > 0) blocks.emplace_back(richtext::PageBreak{});
-    richtext::Table t;
-    t.rows.resize(2);
-    for (std::size_t r = 0; r < 2; ++r) {
-      t.rows[r].exact = true;
-      t.rows[r].heightTw = r == 0 ? layout.firstRowHeight : layout.secondRowHeight;
-      t.rows[r].cells.resize(2);
-      t.rows[r].cells[0].widthTw = layout.firstColumnWidth;
-      t.rows[r].cells[1].widthTw = std::max(1440, textWidth - layout.firstColumnWidth);
-      for (auto& cell : t.rows[r].cells) cell.borderTw = 0;
+    // The return address's place as the page's left and top margins; the addressee one
+    // column and one row in from it.
+    SetPaper();
+    SetMargins(returnLeft, 0, returnTop, 0);
+    for (std::int32_t c = 0; c < labelCount_; ++c) {
+      if (cancelled_) break;
+      Variant count(c + 1);
+      Fire("SetupCount", com::Ref(count));
+      sheets.InsertTable(2, 2);
+      sheets.ColumnWidth(c, 0, static_cast<std::int64_t>(addresseeLeft) - returnLeft);
+      sheets.RowHeight(c, 0, static_cast<std::int64_t>(addresseeTop) - returnTop);
+      if (c + 1 < labelCount_) sheets.PageBreak();
     }
-    blocks.emplace_back(std::move(t));
-  }
-  std::vector<richtext::Table*> tables;
-  for (auto& b : blocks)
-    if (auto* t = std::get_if<richtext::Table>(&b)) tables.push_back(t);
-  for (std::size_t a = 0; a < labels_.size() && a < tables.size(); ++a) {
-    if (cancelled_) break;
-    Variant count(static_cast<std::int32_t>(a + 1));
-    Fire("FillInCount", com::Ref(count));
-    try {
-      if (!envelopeReturnAddress.empty()) tables[a]->rows[0].cells[0].paragraphs = LabelParagraphs(doc, envelopeReturnAddress);
-      tables[a]->rows[1].cells[1].paragraphs = LabelParagraphs(doc, labels_[a]);
-    } catch (const richtext::RtfError& e) {
-      Message("Envelope " + std::to_string(a + 1) + " could not be read: " + e.what(), "Envelopes");
-      return false;
+    for (std::size_t a = 0; a < labels_.size() && !cancelled_; ++a) {
+      Variant count(static_cast<std::int32_t>(a + 1));
+      Fire("FillInCount", com::Ref(count));
+      const auto table = static_cast<std::int32_t>(a);
+      sheets.InsertRtf(sheets.CellAt({table, 0, 0}), envelopeReturnAddress);
+      sheets.InsertRtf(sheets.CellAt({table, 1, 1}), labels_[a]);
+      sheets.RowHeight(table, 1, 1100);
     }
+    sheets.PutIn();
+  } catch (...) {
+    sheets.PutInAfterFailure();
+    throw;
   }
   // A cancel in either step: the page hears of it, then sees what was made so far.
-  const bool cancelled = TakeCancel();
-  ShowPreview(std::move(doc));
-  return !cancelled;
+  TakeCancel();
+  Render();
 }
 
 bool LabelEditor::PrintOrPreview(bool preview) { return Print(preview); }

@@ -1,66 +1,68 @@
-// Label sheets and envelopes laid out (LabelLayout.h).
+// Label sheets laid out (LabelLayout.h).
 #include "kxlabel/LabelLayout.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kxlabel {
 
-SheetLayout LayoutLabels(const SheetInput& in) {
-  if (in.across < 1 || in.down < 1) throw LayoutError("Labels across and labels down must each be at least 1.");
-  if (static_cast<std::int64_t>(in.across) * in.down > kMaxLabelsPerSheet)
-    throw LayoutError("A label sheet holds at most " + std::to_string(kMaxLabelsPerSheet) + " labels.");
-  if (in.labelWidth < 0 || in.labelHeight < 0 || in.horizontalSpacing < 0 || in.verticalSpacing < 0 || in.count < 0)
-    throw LayoutError("Label sizes and spacing cannot be negative.");
-  // The start position counted from 0 (0 and 1 both name the first position).
-  const std::int32_t h = std::max(0, in.startHorizontal - 1), v = std::max(0, in.startVertical - 1);
-  if (h >= in.across || v >= in.down) throw LayoutError("The first label position lies outside the label sheet.");
+namespace {
 
+std::int32_t Short(std::int64_t v) {
+  if (v < INT16_MIN || v > INT16_MAX) throw LayoutError(6, "Overflow");
+  return static_cast<std::int32_t>(v);
+}
+
+}  // namespace
+
+SheetLayout LayoutLabels(const SheetInput& in) {
   const bool spacerColumns = in.horizontalSpacing > 0, spacerRows = in.verticalSpacing > 0;
   SheetLayout out;
-  out.columnsPerTable = spacerColumns ? 2 * in.across - 1 : in.across;
-  out.rowsPerTable = spacerRows ? 2 * in.down - 1 : in.down;
-  out.labelsPerSheet = in.across * in.down;
-  out.skip = in.columnOrder ? in.down * h + v : in.across * v + h;
-  out.tables = in.count == 0 ? 0 : static_cast<std::int32_t>((static_cast<std::int64_t>(out.skip) + in.count + out.labelsPerSheet - 1) /
-                                                             out.labelsPerSheet);
+  out.labelsPerSheet = Short(static_cast<std::int64_t>(in.across) * in.down);
+  out.columnsPerTable = Short(spacerColumns ? 2 * static_cast<std::int64_t>(in.across) - 1 : in.across);
+  out.rowsPerTable = Short(spacerRows ? 2 * static_cast<std::int64_t>(in.down) - 1 : in.down);
+  if (out.labelsPerSheet == 0) throw LayoutError(11, "Division by zero");
+  const std::int64_t h = in.startHorizontal, v = in.startVertical;
+  // A start past the sheet's last row or column would leave a sheet's worth of positions free
+  // for each time it goes round: millions of empty sheets for a start of millions.
+  if (h >= in.across || v >= in.down) throw LayoutError(5, "The first label position lies outside the label sheet.");
+  // The positions left free: a negative start counts as 0 in the second term, a negative
+  // total as 0.
+  const std::int64_t skip = in.columnOrder ? in.down * h + std::max<std::int64_t>(0, v) : in.across * v + std::max<std::int64_t>(0, h);
+  out.skip = static_cast<std::int32_t>(std::clamp<std::int64_t>(skip, 0, INT32_MAX));
+  const std::int64_t counted = in.counted < 0 ? in.count : in.counted;
+  const double sheets = std::ceil(static_cast<double>(out.skip + counted) / out.labelsPerSheet);
+  out.tables = sheets > 0 ? static_cast<std::int32_t>(std::min<double>(sheets, INT32_MAX)) : 0;
   for (std::int32_t c = 0; c < out.columnsPerTable; ++c)
     out.columnWidths.push_back(spacerColumns && c % 2 ? in.horizontalSpacing : in.labelWidth);
   for (std::int32_t r = 0; r < out.rowsPerTable; ++r)
     out.rowHeights.push_back(spacerRows && r % 2 ? in.verticalSpacing : in.labelHeight);
 
   // Each label's cell: from the start cell, over the spacer columns and rows, a new sheet when
-  // the positions of one are used up.
-  const std::int32_t cstep = spacerColumns ? 2 : 1, rstep = spacerRows ? 2 : 1;
-  std::int32_t column = h * cstep, row = v * rstep, sheet = 0, j = 1;
-  out.cells.reserve(static_cast<std::size_t>(in.count));
+  // the positions of one are used up. The free positions here are counted without the
+  // clamping above.
+  const std::int64_t cstep = spacerColumns ? 2 : 1, rstep = spacerRows ? 2 : 1;
+  const std::int64_t fillSkip = in.columnOrder ? h * in.down + v : h + v * in.across;
+  std::int64_t column = spacerColumns && h != 0 ? 2 * h : h, row = spacerRows && v != 0 ? 2 * v : v;
+  std::int64_t sheet = 0, j = 1;
+  const auto narrow = [](std::int64_t x) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(x, INT32_MIN, INT32_MAX)); };
+  out.cells.reserve(static_cast<std::size_t>(std::max(0, in.count)));
   for (std::int32_t i = 0; i < in.count; ++i, ++j) {
-    if ((sheet == 0 && out.skip + j > out.labelsPerSheet) || (sheet > 0 && j > out.labelsPerSheet)) {
+    if ((sheet == 0 && fillSkip + j > out.labelsPerSheet) || (sheet > 0 && j > out.labelsPerSheet)) {
       ++sheet;
       row = column = 0;
       j = 1;
     }
-    out.cells.push_back({sheet, row, column});
+    out.cells.push_back({narrow(sheet), narrow(row), narrow(column)});
     if (in.columnOrder) {
       if (row + 1 != out.rowsPerTable) row += rstep;
+      else if (column + 1 == out.columnsPerTable) column = 0, row = out.rowsPerTable;  // the sheet is full
       else row = 0, column += cstep;
     } else {
       if (column + 1 == out.columnsPerTable) column = 0, row += rstep;
       else column += cstep;
     }
   }
-  return out;
-}
-
-EnvelopeLayout LayoutEnvelope(const EnvelopeInput& in) {
-  if (in.returnTop < 0 || in.returnLeft < 0 || in.addresseeTop < 0 || in.addresseeLeft < 0)
-    throw LayoutError("Envelope positions cannot be negative.");
-  if (in.addresseeTop < in.returnTop || in.addresseeLeft < in.returnLeft)
-    throw LayoutError("The addressee must stand below and to the right of the return address.");
-  EnvelopeLayout out;
-  out.marginLeft = in.returnLeft;
-  out.marginTop = in.returnTop;
-  out.firstColumnWidth = in.addresseeLeft - in.returnLeft;
-  out.firstRowHeight = in.addresseeTop - in.returnTop;
   return out;
 }
 

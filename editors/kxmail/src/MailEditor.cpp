@@ -78,7 +78,7 @@ Variant MailEditor::GetDistance() const {
 template <MailEditor::Distance D>
 void MailEditor::SetDistance(const Variant& v) {
   const std::int32_t value = v.ToInt32();
-  if (value < 0) com::Raise(380, kProgId, "A margin or distance cannot be negative.");
+  RequireDistance(value);
   auto apply = [&](richtext::PageSetup& p) {
     switch (D) {
       case Distance::Left: p.marginLeftTw = value; break;
@@ -197,7 +197,7 @@ void MailEditor::SetHtml(const Variant& value) {
 Variant MailEditor::Buffer() const { return Variant(Rtf()); }
 
 Variant MailEditor::CreateFont(const Variant& typeface, const Variant& pointSize) {
-  return Variant(static_cast<std::int32_t>(Doc().CreateFont(TextOf(typeface), static_cast<int>(pointSize.ToDouble() * 2))));
+  return Variant(editors::CreateFontOf(Doc(), typeface, pointSize));
 }
 
 void MailEditor::InsertText(const std::string& text, std::int32_t fontId) {
@@ -271,8 +271,10 @@ Variant MailEditor::MergeFields(Variant& ids, Variant& data) {
 }
 
 Variant MailEditor::ChangeField(Variant& id, Variant& data, const Variant& repaint) {
+  // The repaint flag is a number (omitted: 0); a text that is none is a type mismatch.
+  const std::int32_t repaintFlag = Given(repaint) ? repaint.ToInt32() : 0;
   const int changed = Doc().ChangeFields(TextOf(id.Deref()), TextOf(data.Deref()));
-  if (TrueOr(repaint, false) || changed) Refresh();
+  if (repaintFlag != 0 || changed) Refresh();
   return Variant(changed > 0);
 }
 
@@ -296,7 +298,7 @@ Variant MailEditor::DeleteCurrentField() {
   Fire("DeleteField", field->name);
   bool gone = false;
   if (auto again = Doc().FieldAt(field->at); again && again->name == field->name) gone = Doc().DeleteFieldAt(field->at);
-  fieldSelected_ = cursorInField_ = false;
+  // FieldSelected and CursorInField tell of the caret as last examined: the next look sets them.
   Refresh();
   return Variant(gone);
 }
@@ -306,7 +308,10 @@ Variant MailEditor::GetFieldInfo(const std::string& valueType, std::int32_t row,
   if (kind != "name" && kind != "data") com::RaiseTypeMismatch(kProgId);
   const auto f = Doc().FieldAt(Doc().Clamp({row, column}));
   if (!f) return Variant();
-  fieldLength.Deref() = Variant(static_cast<std::int32_t>(kind == "name" ? f->name.size() : f->data.size()));
+  // A text of length 0 reads as nothing, the length left as it was.
+  const auto length = static_cast<std::int32_t>(kind == "name" ? com::Utf8ToUtf16(f->name).size() : f->data.size());
+  if (length <= 0) return Variant();
+  fieldLength.Deref() = Variant(length);
   return Variant(editors::Trim(kind == "name" ? f->name : com::Utf16ToUtf8(f->data)));
 }
 
@@ -348,17 +353,14 @@ void MailEditor::PositionCursorInField(std::int16_t keycode) {
   if (Attached()) Render();
 }
 
-void MailEditor::Reposition(bool toStart, Position saved) {
-  Doc().SetCaret(toStart ? saved : Position{0, 0});
-  cursorInField_ = fieldSelected_ = false;
-}
-
 bool MailEditor::ChangeFieldColor(const Variant& fieldName, std::int32_t newColor, bool reposition) {
   const Position saved = Doc().Caret();
   // Colours are the system's 0x00BBGGRR; the model keeps 0xRRGGBB.
   const auto c = static_cast<std::uint32_t>(newColor);
-  Doc().ChangeFieldColor(TextOf(fieldName), ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF));
-  Reposition(reposition, saved);
+  // A field coloured leaves the caret out of any field; none leaves the flags as they were.
+  if (Doc().ChangeFieldColor(TextOf(fieldName), ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF)) > 0)
+    cursorInField_ = fieldSelected_ = false;
+  Doc().SetCaret(reposition ? saved : Position{0, 0});
   Refresh();
   return false;
 }

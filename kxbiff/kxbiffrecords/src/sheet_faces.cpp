@@ -132,14 +132,11 @@ com::Variant LabelSSTFace::Serialize() const {
 template <class Kind>
 void HeaderFooterFace<Kind>::SetHeader(const com::Variant& value) {
   const com::Variant& v = value.Deref();
-  std::string text;
-  if (v.IsArray()) {
-    std::string bytes;
-    for (const auto& b : Elements(v)) bytes += static_cast<char>(b.ToByte());
-    text = com::Cp1252ToUtf8(bytes);
-  } else {
-    text = v.ToString();
-  }
+  // The text comes encoded, as the bytes of its 8-bit characters; anything else is no array.
+  if (!v.IsArray()) throw com::ComError::FromNumber(kErrTypeMismatch);
+  std::string bytes;
+  for (const auto& b : Elements(v)) bytes += static_cast<char>(b.ToByte());
+  std::string text = com::Cp1252ToUtf8(bytes);
   if (BiffString(text).Count() > 255) throw com::ComError::FromNumber(kErrOverflow);
   record_.Text = std::move(text);
   given_ = true;

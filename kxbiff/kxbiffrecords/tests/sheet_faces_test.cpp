@@ -21,6 +21,10 @@ Variant Face() {
 
 Variant Array(std::vector<Variant> items) { return Variant(com::SafeArray::FromVector(std::move(items))); }
 Variant I16(int v) { return Variant(static_cast<std::int16_t>(v)); }
+// A text as the byte array of its 8-bit characters.
+Variant TextBytes(const std::string& text) {
+  return Variant(com::SafeArray::FromBytes(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())));
+}
 
 TEST(SheetRecordFaces, EachRecordIsWrittenFromItsProperties) {
   struct Case {
@@ -49,7 +53,7 @@ TEST(SheetRecordFaces, EachRecordIsWrittenFromItsProperties) {
       {"Password", Face<Value16Face<PasswordKind>>(), {{"PasswordHash", I16(0x4A3B)}}, "130002003B4A"},
       {"PrintSheetHeaders", Face<Value16Face<PrintSheetHeadersKind>>(), {{"PrintHeaders", I16(1)}}, "2A0002000100"},
       {"LMargin", Face<MarginFace<LMarginKind>>(), {{"Value", Variant(0.5)}}, "260008000000000000 00E03F"},
-      {"Header", Face<HeaderFooterFace<HeaderKind>>(), {{"Header", Variant("&CGifts")}}, "14000A0007000026434769667473"},
+      {"Header", Face<HeaderFooterFace<HeaderKind>>(), {{"Header", TextBytes("&CGifts")}}, "14000A0007000026434769667473"},
       {"Calcmode", Face<CalcmodeFace>(), {}, "0D00020001000C0002006400"},
       {"PrintGridLines", Face<PrintGridLinesFace>(), {{"PrintLines", I16(1)}}, "2B00020001008200020001 00"},
   };
@@ -89,12 +93,19 @@ TEST(SheetRecordFaces, ValuesThatDoNotFitAreRefused) {
   EXPECT_THROW(com::Put(Face<SelectionFace>(), "Row", Variant(std::int32_t{65536})), com::ComError);
   EXPECT_THROW(com::Put(Face<SelectionFace>(), "Column", I16(256)), com::ComError);
   EXPECT_THROW(com::Put(Face<SelectionFace>(), "Column", I16(-1)), com::ComError);
-  EXPECT_THROW(com::Put(Face<HeaderFooterFace<FooterKind>>(), "Header", std::string(256, 'f')), com::ComError);
+  EXPECT_THROW(com::Put(Face<HeaderFooterFace<FooterKind>>(), "Header", TextBytes(std::string(256, 'f'))), com::ComError);
   EXPECT_TRUE(BytesOf(Face<MergedCellsFace>()).empty());  // no ranges: no record
   // A header takes its text as bytes of 8-bit characters; one never given its text has none
   // to write.
   const Variant header = Face<HeaderFooterFace<HeaderKind>>();
   EXPECT_THROW(BytesOf(header), com::ComError);
+  try {
+    com::Put(header, "Header", Variant("abc"));
+    ADD_FAILURE() << "a text was taken";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 13);
+  }
+  EXPECT_THROW(BytesOf(header), com::ComError);  // still never given its bytes
   const std::uint8_t abc[] = {'a', 'b', 'c'};
   com::Put(header, "Header", Variant(com::SafeArray::FromBytes(abc)));
   EXPECT_EQ(BytesOf(header), HexBytes("14000600 0300 00 616263"));

@@ -700,7 +700,7 @@ std::string Surface::AnswerDialog(const std::vector<std::string>& values) {
 std::string Surface::ChoosePictureFile() {
   win::OPENFILENAME ofn;
   ofn.lpstrTitle = "Find Image File";
-  ofn.lpstrFilter = std::string("Image Files\0*.gif;*.jpg;*.jpeg;*.png;*.bmp\0\0", 44);
+  ofn.lpstrFilter = std::string("Image Files\0*.gif;*.jpg;*.bmp\0\0", 31);
   ofn.nFilterIndex = 1;
   ofn.nMaxFile = 4096;
   ofn.Flags = win::OFN_FILEMUSTEXIST | win::OFN_HIDEREADONLY | 0x8 /* keep the current folder */;

@@ -19,6 +19,10 @@ namespace editors {
 // The text without the spaces at either end.
 std::string Trim(std::string_view text);
 
+// A font of the document's font table for `typeface` at `pointSize` taken as a whole number of
+// points; the answer is its id.
+std::int32_t CreateFontOf(richtext::Document& doc, const com::Variant& typeface, const com::Variant& pointSize);
+
 // The printer of an editor: the desktop's default printer's name, read when the editor is
 // made and after the print dialog; the page may also set it.
 class PrintSettings : public com::Object {
@@ -83,9 +87,10 @@ class EditorBase : public richtext::Surface {
   // The toolbar's picture button: a picture in line at the caret, from the file dialog; the
   // letter editor tells its page instead.
   virtual void PagePictureButton() { InsertPictureFromDialog(richtext::Placement::Inline); }
-  // The file dialog ("Find Image File"), then the size check: below 1 the page decides through
-  // ImageSizeCheck(size, Continue), else a larger file is refused with a message. Answers
-  // whether a picture went in.
+  // The file dialog ("Find Image File", its one filter "Image Files" of GIF, JPEG and BMP
+  // files), then the size check: below 1 the page decides through ImageSizeCheck(size,
+  // Continue), else a larger file is refused with a message. Answers whether a picture went
+  // in; a file that is no picture fails with 481.
   bool InsertPictureFromDialog(richtext::Placement placement) override;
   // The same for a chosen file.
   bool InsertPictureFile(const std::string& path, richtext::Placement placement);
@@ -100,6 +105,8 @@ class EditorBase : public richtext::Surface {
   explicit EditorBase(std::string source);
   ~EditorBase() override;
   com::HRESULT QueryExtra(const com::IID& asked, void** out) override;
+  // The surface takes no negative margin or distance: 380 with the editor as the source.
+  void RequireDistance(std::int32_t value) const;
   // A message box owned by nobody (the control has no window of its own).
   static void Message(const std::string& text, const std::string& title);
   // The program's title (its main window's), for boxes that are about no one thing.

@@ -1,9 +1,10 @@
 // The label and envelope editor `KXLABEL.Editor`: a page-hosted control over the rich-text
 // layer's editing surface. The page sets the sheet's or envelope's properties and adds one RTF
-// text per label; PreviewLabels builds one table per sheet of labels and pours the texts into
-// its cells, row by row or column by column; PreviewEnvelopes builds one table per envelope.
-// The layout is LabelLayout's (on copies of the properties: a second preview starts where the
-// first did). Long runs report SetupCount and FillInCount and stop on Cancel.
+// text per label; PreviewLabels adds one table per sheet of labels at the caret and pours the
+// texts into its cells, row by row or column by column; PreviewEnvelopes adds one table per
+// envelope. A page that wants a fresh document calls Reset first. The layout is LabelLayout's;
+// the values are handed to the surface as given, and what it cannot take fails the preview as
+// an automation error. Long runs report SetupCount and FillInCount and stop on Cancel.
 //
 // Also here: `KXLABEL.RTFTools`, which prepares label texts on a document of its own, and
 // `KXLABEL.MiniEditor`, the bare surface that holds that document.
@@ -84,10 +85,8 @@ class LabelEditor : public editors::EditorBase {
 
   // ---- members ----
   void Reset(const com::Variant& resetData);
-  // False when nothing was built: no labels, a layout the sheet cannot have (the page hears a
-  // message), or a cancelled run.
-  bool PreviewLabels();
-  bool PreviewEnvelopes();
+  void PreviewLabels();
+  void PreviewEnvelopes();
   void PrintLabels();
   bool Save();
   bool SaveAs();
@@ -96,10 +95,13 @@ class LabelEditor : public editors::EditorBase {
   com::Variant LabelCount() const;
   void Cancel() { cancelled_ = true; }
   void AddTray(com::Variant& tray);
-  // The sheet's input for the layout, from the properties as they stand.
+  // The sheet's input for the layout, from the properties as they stand (the start positions
+  // as the build leaves them, counted from 0).
   SheetInput Sheet() const;
   // Where printing goes: the print dialog, or (preview) the desktop's preview.
   bool PrintOrPreview(bool preview);
+  // The label editor has no context menu: a right click does nothing.
+  void ContextMenu(std::int32_t, std::int32_t) override {}
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return kProgId; }
@@ -111,14 +113,18 @@ class LabelEditor : public editors::EditorBase {
   void SetValue(typename MemberOf<decltype(Field)>::type v) { this->*Field = std::move(v); }
 
  private:
+  class Sheets;
   // Whether the last step was cancelled; clears the flag and raises Cancel.
   bool TakeCancel();
-  // Shows a preview's document, whole or as far as it was built before a cancel.
-  void ShowPreview(richtext::Document doc);
-  richtext::PageSetup Page(int marginLeft, int marginRight, int marginTop, int marginBottom) const;
+  // The paper and the margins of every section, as the page setup of a preview gives them.
+  void SetPaper();
+  void SetMargins(std::int32_t left, std::int32_t right, std::int32_t top, std::int32_t bottom);
+  void BuildLabelSheets(Sheets& sheets, const SheetLayout& layout);
+  void FillLabels(Sheets& sheets, const SheetLayout& layout);
 
   bool hasLabels_ = false;  // a collection exists (first AddLabel; Reset(True) drops it)
   std::vector<std::string> labels_;
+  std::int32_t labelCount_ = 0;  // the labels' count as of the last AddLabel
   std::map<std::string, com::Variant, com::NoCaseLess> trays_;
   bool cancelled_ = false;
   std::string savedPath_;

@@ -127,7 +127,6 @@ class MailEditor : public editors::EditorBase {
  private:
   int CaretSection() const;
   std::optional<richtext::FieldInfo> FieldUnderCaret() const;
-  void Reposition(bool toStart, richtext::Position saved);
 
   std::string prefix_ = "<<", suffix_ = ">>";
   bool fieldSelected_ = false, cursorInField_ = false;

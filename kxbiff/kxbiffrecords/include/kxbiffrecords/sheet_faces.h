@@ -231,9 +231,9 @@ class MarginFace : public RecordFace<MarginRecord> {
 struct HeaderKind { static constexpr const char* kClass = "Header"; static constexpr std::uint16_t kSid = sid::kHeader; };
 struct FooterKind { static constexpr const char* kClass = "Footer"; static constexpr std::uint16_t kSid = sid::kFooter; };
 
-// HEADER or FOOTER of the text `Header` gives: a byte array of 8-bit characters (or a text);
-// over 255 characters fails with the overflow error when set, and a record never given its
-// text fails to serialize (subscript out of range).
+// HEADER or FOOTER of the text `Header` gives: a byte array of 8-bit characters (anything
+// else is a type mismatch); over 255 characters fails with the overflow error when set, and a
+// record never given its text fails to serialize (subscript out of range).
 template <class Kind>
 class HeaderFooterFace : public RecordFace<HeaderFooterRecord> {
  public:
