@@ -270,10 +270,9 @@ std::string WidgetSql(std::int32_t view, std::int32_t userId, double today, Dial
   sql +=
       " AND actions_assignments_users.assignIsUser <> 0 AND (actions_actions.actionGroup = 'Follow-up' OR "
       "actions_actions.actionGroup = 'Task') AND ((actions_assignments.assignIsUser = 0 AND donor_donors.deleted = 0) "
-      "OR (actions_assignments.assignId = actions_assignments_users.assignId AND NOT EXISTS (SELECT "
-      "recordass.assignId FROM actions_assignments AS recordass WHERE recordass.assignFKActionId = "
-      "actions_actions.actionId AND recordass.assignIsUser = 0))) AND actions_actions.actionState <> 16 AND "
-      "actions_assignments.assignState <> 8 AND actions_assignments_users.assignState <> 8";
+      "OR NOT EXISTS (SELECT recordass.assignId FROM actions_assignments AS recordass WHERE "
+      "recordass.assignFKActionId = actions_actions.actionId AND recordass.assignIsUser = 0)) AND "
+      "actions_actions.actionState <> 16 AND actions_assignments.assignState <> 8";
   if (!range.empty()) sql += " AND " + range;
   return sql + " ORDER BY actions_actions.actionDateTimePrimary ASC, actions_actions.actionId ASC";
 }

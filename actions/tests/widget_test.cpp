@@ -94,10 +94,13 @@ TEST_F(WidgetTest, TheFourViewsSelectTheirDays) {
   EXPECT_EQ(Html(), "No tasks to display.");
 }
 
-TEST_F(WidgetTest, ATaskWithTwoUsersIsListedOnceAndDeletedDonorsAndActionsHide) {
+// A row per assignment of the action that passes: the donor's while there is one, else each
+// of its users'. The user's own completion hides only the row of that assignment.
+TEST_F(WidgetTest, ATaskIsListedPerPassingAssignmentAndDeletedDonorsAndActionsHide) {
   const auto shared = InsertAction(2, "Task", "Shared", kToday + 0.6);
   InsertAssignment(shared, 7, true, 4);
   InsertAssignment(shared, 8, true, 1);
+  const auto halfDone = Task("Mine done, the donor's open", kToday + 0.65, donor, 8);
   const auto gone = InsertDonor("Gone", true);
   Task("For a deleted donor", kToday + 0.7, gone);
   const auto dropped = InsertAction(2, "Task", "Dropped", kToday + 0.7, 7, 16);
@@ -105,8 +108,12 @@ TEST_F(WidgetTest, ATaskWithTwoUsersIsListedOnceAndDeletedDonorsAndActionsHide) 
   InsertAction(2, "Note", "Not a task", kToday + 0.7);
   const std::string html = Html();
   const std::string link = "ViewTask(" + std::to_string(shared) + ")";
-  EXPECT_NE(html.find(link), std::string::npos);
-  EXPECT_EQ(html.find(link), html.rfind(link));
+  ASSERT_NE(html.find(link), std::string::npos);
+  EXPECT_NE(html.find(link, html.find(link) + 1), std::string::npos);  // twice: both users' rows
+  EXPECT_EQ(html.find(link, html.find(link, html.find(link) + 1) + 1), std::string::npos);
+  const std::string half = "ViewTask(" + std::to_string(halfDone) + ")";
+  EXPECT_NE(html.find(half), std::string::npos);
+  EXPECT_EQ(html.find(half), html.rfind(half));
   EXPECT_EQ(html.find("deleted donor"), std::string::npos);
   EXPECT_EQ(html.find("Dropped"), std::string::npos);
 }
