@@ -304,17 +304,16 @@ void ActionRecord::Save() {
       host::SetField(rs, "actionTitle", title);
       host::SetField(rs, "actionBody", body);
       host::SetField(rs, "actionReference", reference);
-      // A new action starts pending; a stored one keeps its state (a deleted one stays deleted).
-      if (isNewRow) {
-        host::SetField(rs, "actionState", std::int32_t{statePending});
-        host::SetField(rs, "actionLastState", std::int32_t{0});
-      }
+      // Every save leaves the action pending, an edit of a deleted one as well.
+      host::SetField(rs, "actionState", std::int32_t{statePending});
+      if (isNewRow) host::SetField(rs, "actionLastState", std::int32_t{0});
       host::SetField(rs, "actionGroup", group);
       host::SetField(rs, "actionOwner", owner);
-      // The completion columns belong to the completion; a save writes them only when set.
-      if (kind == Kind::Task && !IsZeroDate(dateCompleted)) {
+      // A task writes its completion as the record holds it: no date is a null column.
+      if (kind == Kind::Task) {
         host::SetField(rs, "actionCompletedBy", completedBy);
-        host::SetField(rs, "actionDateCompleted", com::Variant(dateCompleted));
+        host::SetField(rs, "actionDateCompleted",
+                       IsZeroDate(dateCompleted) ? com::Variant::Null() : com::Variant(dateCompleted));
       }
       if (kind == Kind::Note) host::SetField(rs, "isAlert", isAlert);
       host::SetField(rs, "actionFKGrantId", grantId);
