@@ -258,7 +258,7 @@ bool ShowDialog(const char* page, const char* title) {
   com::Variant dialog = com::Get(host::Shell(), "Dialog");
   const com::Variant answer = com::Get(dialog, "ReturnValue");
   com::Call(dialog, "ClearClipboard");
-  return !answer.IsEmpty() && !answer.IsNull() && answer.ToBool();
+  return answer.ToBool();  // Empty (closed without an answer) is False
 }
 
 }  // namespace

@@ -96,6 +96,22 @@ TEST_F(StateTest, CompletingStampsTheActionAndReopeningClearsIt) {
             (std::vector<std::vector<std::string>>{{"0", "NULL"}}));
 }
 
+// The state written as "last" is the one the change was asked from, as the assignment was read.
+TEST_F(StateTest, TheLastStatesAreTheOnesTheAssignmentWasReadWith) {
+  const auto id = SaveTask("Write the minutes");
+  const std::int32_t mine = std::stoi(Text("SELECT assignId FROM actions_assignments WHERE assignFKActionId = " +
+                                           std::to_string(id)));
+  const auto read = state::GetAssignmentToEdit(mine, false, com::Variant(false));
+  const auto all = state::GetAssignmentsByAction(id, false, com::Variant(false));
+  Sql("UPDATE actions_assignments SET assignState = 1 WHERE assignId = " + std::to_string(mine));
+  Sql("UPDATE actions_actions SET actionState = 2 WHERE actionId = " + std::to_string(id));
+  state::CompleteAssignment(*read, true);
+  state::DeleteAction(all);
+  EXPECT_EQ(AssignStates(id), (std::vector<std::vector<std::string>>{{"7", "8", "4"}}));
+  EXPECT_EQ(Rows("SELECT actionState, actionLastState FROM actions_actions WHERE actionId = " + std::to_string(id)),
+            (std::vector<std::vector<std::string>>{{"16", "1"}}));
+}
+
 // A task page's "done": every assignment of the task, the user's and the donor's, completed in
 // one go; one completed already keeps its first stamp of state; re-opening opens them all.
 TEST_F(StateTest, CompletingAnActionCompletesEveryAssignmentOfIt) {
@@ -115,27 +131,28 @@ TEST_F(StateTest, CompletingAnActionCompletesEveryAssignmentOfIt) {
             "The specified action does not exist");
 }
 
-TEST_F(StateTest, ASaveAfterAnotherUsersDeleteLeavesTheActionDeleted) {
+// A save writes the record as it holds it: the action pending again, the task's completion
+// from its own members, whatever the row held.
+TEST_F(StateTest, ASaveLeavesTheActionPendingAndWritesTheCompletionItHolds) {
   const auto id = SaveTask("Plan the gala");
+  const std::string where = " FROM actions_actions WHERE actionId = " + std::to_string(id);
   com::Variant task = com::Call(S(), "GetActionFromActionId", id);
-  Sql("UPDATE actions_actions SET actionState = 16 WHERE actionId = " + std::to_string(id));  // another user
-  com::Put(task, "Title", "Plan the gala, again");
-  com::Call(task, "Save");
-  EXPECT_EQ(ActionState(id), "16");
-  EXPECT_EQ(Text("SELECT actionTitle FROM actions_actions WHERE actionId = " + std::to_string(id)), "Plan the gala, again");
-  // Loaded assignees stay stored: the save wrote no second row.
-  EXPECT_EQ(AssignStates(id).size(), 1u);
-}
-
-TEST_F(StateTest, ASaveKeepsACompletionItDidNotSet) {
-  const auto id = SaveTask("Renew");
   const std::int32_t mine = std::stoi(Text("SELECT assignId FROM actions_assignments WHERE assignFKActionId = " +
                                            std::to_string(id)));
-  com::Variant task = com::Call(S(), "GetActionFromActionId", id);
   com::Call(S(), "CompleteAssignment", mine, true);
-  com::Put(task, "Title", "Renew the lease");
+  com::Call(S(), "DeleteAction", id);
+  ASSERT_EQ(Rows("SELECT actionState, actionCompletedBy" + where), (std::vector<std::vector<std::string>>{{"16", "7"}}));
+  com::Put(task, "Title", "Plan the gala, again");
   com::Call(task, "Save");
-  EXPECT_EQ(Text("SELECT actionCompletedBy FROM actions_actions WHERE actionId = " + std::to_string(id)), "7");
+  EXPECT_EQ(Rows("SELECT actionState, actionCompletedBy, actionDateCompleted, actionTitle" + where),
+            (std::vector<std::vector<std::string>>{{"1", "0", "NULL", "Plan the gala, again"}}));
+  // Loaded assignees stay stored: the save wrote no second row, and the completion stays on it.
+  EXPECT_EQ(AssignStates(id), (std::vector<std::vector<std::string>>{{"7", "8", "4"}}));
+  com::Put(task, "CompletedBy", std::int32_t{9});
+  com::Put(task, "DateCompleted", com::Variant(com::Date{kToday}));
+  com::Call(task, "Save");
+  EXPECT_EQ(Text("SELECT actionCompletedBy" + where), "9");
+  EXPECT_NE(Text("SELECT actionDateCompleted" + where), "NULL");
 }
 
 TEST_F(StateTest, TheRecordsRefuseWhatTheyCannotStore) {
@@ -162,15 +179,18 @@ TEST_F(StateTest, TheLookupsReportWhatIsMissing) {
   EXPECT_EQ(Error([&] { com::Call(S(), "DeleteAction", std::int32_t{99}, true); }), "");  // nothing to delete
 }
 
-TEST_F(StateTest, APermanentDeleteThatFailsRollsBackAndRaises) {
+TEST_F(StateTest, APermanentDeleteThatFailsRollsBackAndTellsTheUser) {
   const auto id = SaveTask("Keep me");
   document->failAt = document->executes + 2;  // the assignments' delete
-  const std::string message = Error([&] { com::Call(S(), "DeleteAction", id, true); });
-  EXPECT_NE(message.find("Cannot delete action (actionid=" + std::to_string(id) + ") Error:Injected failure"),
-            std::string::npos)
-      << message;
+  const int updates = document->forceUpdates;
+  EXPECT_EQ(Error([&] { com::Call(S(), "DeleteAction", id, true); }), "");  // the caller goes on
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("Cannot delete action (actionid=" + std::to_string(id) + ") Error:Injected failure", 0), 0u)
+      << errors[0];
+  EXPECT_EQ(errors[0].back(), '.');
   EXPECT_EQ(ActionState(id), "1");  // the action's delete was rolled back
   EXPECT_EQ(AssignStates(id).size(), 1u);
+  EXPECT_EQ(document->forceUpdates, updates);
 }
 
 TEST_F(StateTest, DeletingAssignmentsRemovesOneOrTheWholeAction) {
@@ -238,6 +258,40 @@ TEST_F(StateTest, RemindersBecomeOneNotificationEachWhenDue) {
   Sql("UPDATE actions_assignments SET assignWasNotified = 0");
   services->CheckReminders();
   EXPECT_EQ(notifications.size(), 2u);
+}
+
+// Each due reminder is shown first and its row marked after; messages run after every
+// assignment of the walk, due or not; the notification carries the action's own reference.
+TEST_F(StateTest, AReminderIsShownBeforeItsRowIsMarkedAndMessagesRunAfterEachAssignment) {
+  const auto early = InsertAction(1, "Event", "Board call", kToday);
+  Sql("UPDATE actions_actions SET actionReference = 'grant:12' WHERE actionId = " + std::to_string(early));
+  const auto mine = InsertAssignment(early, 7, true, 4, DateLiteral(kToday + 0.25));
+  const auto plain = InsertAction(1, "Event", "No reference", kToday);
+  InsertAssignment(plain, 7, true, 4, DateLiteral(kToday + 0.3));
+  Sql("UPDATE actions_actions SET actionReference = '' WHERE actionId = " + std::to_string(plain));
+  const auto later = InsertAction(1, "Event", "Tonight", kToday);
+  InsertAssignment(later, 7, true, 4, DateLiteral(kToday + 0.9));
+  std::vector<std::string> flagAtAdd;
+  app->Child("Notifications")->On("Add", [&](std::span<com::Variant> a) {
+    notifications.emplace_back(dynamic_cast<Fake*>(a[0].Deref().RawDispatch()));
+    flagAtAdd.push_back(Text("SELECT assignWasNotified FROM actions_assignments WHERE assignId = " +
+                             std::to_string(mine)));
+    return com::Variant();
+  });
+  state::AssignmentList all;
+  for (const auto id : {early, plain, later})
+    for (const auto& a : state::GetAssignmentsByAction(id, false, com::Variant(false))) all.push_back(a);
+  state::NotifyReminders(all);
+  ASSERT_EQ(notifications.size(), 2u);
+  EXPECT_EQ(flagAtAdd[0], "0");
+  EXPECT_EQ(notifications[0]->Stored("Reference").ToString(), "grant:12");
+  EXPECT_EQ(notifications[1]->Stored("Reference").ToString(), "");
+  EXPECT_NE(Text("SELECT assignWasNotified FROM actions_assignments WHERE assignId = " + std::to_string(mine)), "0");
+  // Walked again, nothing is due and no statement runs: messages run once per assignment.
+  app->Child("Shell")->calls.clear();
+  state::NotifyReminders(all);
+  EXPECT_EQ(notifications.size(), 2u);
+  EXPECT_EQ(app->Child("Shell")->CallsOf("DoEvents").size(), 3u);
 }
 
 TEST_F(StateTest, AnActionLoadsWithItsStoredAssignees) {
