@@ -6,6 +6,7 @@
 #include "com/convert.h"
 #include "com/error.h"
 #include "host.h"
+#include "state.h"
 
 namespace actions {
 
@@ -298,23 +299,39 @@ bool Dialogs::NewNoteDialog(const com::Variant& donorId) {
 }
 
 bool Dialogs::EditActionDialog(std::int32_t actionId) {
-  // The record as the services object loads it: stored assignees that keep whether they are users.
-  auto* services = dynamic_cast<Service*>(host::Services().RawDispatch());
-  if (!services) com::Raise(91, "Dialogs.EditActionDialog", "The actions module's services are not available.");
-  com::ComPtr<ActionRecord> action = services->LoadAction(actionId, com::Variant(false));
-  // Each kind in a page of its own: a note or a file shown as a task would have none of a
-  // task's times, and saved as a task it would become one.
-  struct Page {
-    const char *file, *title;
-  };
-  using K = ActionRecord::Kind;
-  const Page page = action->kind == K::Event  ? Page{"dialog-edit-event.htm", "Edit Event"}
-                    : action->kind == K::Note ? Page{"dialog-edit-note.htm", "Edit Note"}
-                    : action->kind == K::File ? Page{"dialog-edit-file.htm", "Edit File"}
-                                              : Page{"dialog-edit-task.htm", "Edit Task"};
+  const state::AssignmentList all = state::GetAssignmentsByAction(actionId, false, com::Variant(false));
+  const Assignment& first = *all.front();
+  // An event in the event page; a task, a note or a file in the task page, as a task. The page
+  // saves its edit through the stored action (GetActionFromActionId), which keeps its kind and
+  // its assignees as they are.
+  const bool event = first.actionType == actionEvent;
+  com::ComPtr<ActionRecord> record = NewRecord(event ? ActionRecord::Kind::Event : ActionRecord::Kind::Task);
+  const com::Variant r(static_cast<com::IDispatch*>(record.get()));
+  com::Put(r, "Id", first.actionId);
+  if (event) {
+    com::Put(r, "StartTime", com::Variant(first.primary));
+    com::Put(r, "EndTime", com::Variant(first.secondary));
+  } else {
+    com::Put(r, "DueTime", com::Variant(first.primary));
+    com::Put(r, "StartTime", com::Variant(first.secondary));
+  }
+  com::Put(r, "Sensitivity", first.sensitivity);
+  if (event) com::Put(r, "Body", first.body);
+  com::Put(r, "Title", first.title);
+  com::Put(r, "Reference", first.reference);
+  com::Put(r, "ReminderTime", first.reminder);
+  com::Put(r, "Owner", first.owner);
+  const com::Variant services = host::Services();
+  const com::Variant assignees = com::Get(r, "Assignees");
+  for (const auto& a : all) {
+    com::Variant assignee = com::Call(services, "NewAssignee", a->entityId);
+    com::Put(assignee, "Id", a->assignmentId);
+    com::Put(assignee, "ReminderTime", a->reminder);
+    com::Call(assignees, "Add", assignee);
+  }
   com::Variant clipboard = com::Get(com::Get(host::Shell(), "Dialog"), "ClipBoard");
-  com::PutRef(clipboard, "Value", "action", com::Variant(static_cast<com::IDispatch*>(action.get())));
-  return ShowDialog(page.file, page.title);
+  com::PutRef(clipboard, "Value", "action", r);
+  return event ? ShowDialog("dialog-edit-event.htm", "Edit Event") : ShowDialog("dialog-edit-task.htm", "Edit Task");
 }
 
 const com::DispatchTable& Dialogs::Table() const {
