@@ -81,10 +81,6 @@ void Assignee::Save(std::int32_t actionId, std::int32_t ownerId, const com::Vari
   const std::int32_t firstState = isUser && entityId == ownerId ? stateEnded : statePending;
   com::Variant rs = isNew ? host::NewRecord("actions_assignments")
                           : host::OpenForUpdate("SELECT * FROM actions_assignments WHERE assignId = " + Num(IdNumber()), 3);
-  if (!isNew && host::Eof(rs)) {
-    host::Close(rs);
-    host::Fail("Assignee.Save", "The assignment " + Num(IdNumber()) + " is no longer stored.");
-  }
   host::SetField(rs, "assignFKActionId", actionId);
   if (isNew) {
     host::SetField(rs, "assignState", firstState);
@@ -115,8 +111,7 @@ const com::DispatchTable& Assignee::Table() const {
     ACTIONS_FIELD(b, C, "IsUser", isUser);
     b.Put("ReminderTime", &C::SetReminderTime);
     b.Property("EntityId", &C::EntityId, &C::SetEntityId);
-    ACTIONS_FIELD(b, C, "Id", id);
-    ACTIONS_FIELD(b, C, "IsNew", isNew);
+    ACTIONS_FIELD(b, C, "Id", id);  // IsNew is the module's own, not the interface's
     return b.Done();
   }();
   return table;
@@ -276,11 +271,8 @@ void ActionRecord::Save() {
       if (isNewRow) {
         rs = host::NewRecord("actions_actions");
       } else {
+        // A row that is gone fails the first write, as the data layer reports it.
         rs = host::OpenForUpdate("SELECT * FROM actions_actions WHERE actionId = " + Num(id), 3);
-        if (host::Eof(rs)) {
-          host::Close(rs);
-          host::Fail(source, "The action " + Num(id) + " is no longer stored.");
-        }
       }
       const double now = host::Now();
       if (kind != Kind::Event) {
@@ -334,58 +326,73 @@ void ActionRecord::Save() {
 
 const com::DispatchTable& ActionRecord::Table() const {
   using C = ActionRecord;
-  auto common = [](com::DispatchTable::Builder<C>& b) {
+  // The members of each kind in the order of its interface.
+  auto common = [](com::DispatchTable::Builder<C>& b, bool event) {
     ACTIONS_FIELD(b, C, "Id", id);
-    ACTIONS_FIELD(b, C, "Sensitivity", sensitivity);
-    ACTIONS_FIELD(b, C, "Title", title);
-    ACTIONS_FIELD(b, C, "Body", body);
+    if (event) {
+      ACTIONS_FIELD(b, C, "StartTime", startTime);
+      ACTIONS_FIELD(b, C, "EndTime", endTime);
+      ACTIONS_FIELD(b, C, "Sensitivity", sensitivity);
+      ACTIONS_FIELD(b, C, "Title", title);
+      ACTIONS_FIELD(b, C, "Body", body);
+    } else {
+      ACTIONS_FIELD(b, C, "Sensitivity", sensitivity);
+      ACTIONS_FIELD(b, C, "Title", title);
+      ACTIONS_FIELD(b, C, "Body", body);
+    }
     ACTIONS_FIELD(b, C, "Reference", reference);
     b.Property("Assignees", &C::GetAssignees, &C::SetAssignees);
     b.PutRef("Assignees", &C::SetAssignees);
     ACTIONS_FIELD(b, C, "Group", group);
   };
-  auto audit = [](com::DispatchTable::Builder<C>& b) {
+  auto audit = [](com::DispatchTable::Builder<C>& b, bool task) {
     ACTIONS_FIELD(b, C, "DateEntered", dateEntered);
     ACTIONS_FIELD(b, C, "DateLastAction", dateLastAction);
     ACTIONS_FIELD(b, C, "LastActionBy", lastActionBy);
+    if (task) ACTIONS_FIELD(b, C, "CompletedBy", completedBy);
     ACTIONS_FIELD(b, C, "CreatedBy", createdBy);
     ACTIONS_FIELD(b, C, "LastAction", lastAction);
   };
-  auto tail = [](com::DispatchTable::Builder<C>& b) {
-    b.Property("Owner", &C::GetOwner, &C::SetOwner);
+  auto links = [](com::DispatchTable::Builder<C>& b) {
     ACTIONS_FIELD(b, C, "GrantId", grantId);
     ACTIONS_FIELD(b, C, "PaymentId", paymentId);
-    b.Method("Save", &C::Save);
+  };
+  auto owner = [](com::DispatchTable::Builder<C>& b) { b.Property("Owner", &C::GetOwner, &C::SetOwner); };
+  auto reminder = [](com::DispatchTable::Builder<C>& b) {
+    b.Property("ReminderTime", &C::GetReminderTime, &C::SetReminderTime);
   };
   static const auto event = [&] {
     auto b = com::DispatchTable::Build<C>("Event");
-    ACTIONS_FIELD(b, C, "StartTime", startTime);
-    ACTIONS_FIELD(b, C, "EndTime", endTime);
-    common(b);
-    b.Property("ReminderTime", &C::GetReminderTime, &C::SetReminderTime);
-    tail(b);
+    common(b, true);
+    b.Method("Save", &C::Save);
+    owner(b);
+    reminder(b);
+    links(b);
     return b.Done();
   }();
   static const auto task = [&] {
     auto b = com::DispatchTable::Build<C>("Task");
-    common(b);
+    common(b, false);
     ACTIONS_FIELD(b, C, "DateCompleted", dateCompleted);
-    audit(b);
-    ACTIONS_FIELD(b, C, "CompletedBy", completedBy);
+    audit(b, true);
     ACTIONS_FIELD(b, C, "DueTime", dueTime);
     ACTIONS_FIELD(b, C, "StartTime", startTime);
-    b.Property("ReminderTime", &C::GetReminderTime, &C::SetReminderTime);
-    tail(b);
+    owner(b);
+    reminder(b);
+    links(b);
+    b.Method("Save", &C::Save);
     return b.Done();
   }();
   auto dated = [&](const char* name, bool alert) {
     auto b = com::DispatchTable::Build<C>(name);
-    common(b);
+    common(b, false);
     if (alert) ACTIONS_FIELD(b, C, "IsAlert", isAlert);
-    audit(b);
+    audit(b, false);
     ACTIONS_FIELD(b, C, "CreatedTime", createdTime);
     ACTIONS_FIELD(b, C, "ChangedTime", changedTime);
-    tail(b);
+    owner(b);
+    links(b);
+    b.Method("Save", &C::Save);
     return b.Done();
   };
   static const auto note = dated("Note", true);

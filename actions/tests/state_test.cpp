@@ -155,6 +155,52 @@ TEST_F(StateTest, ASaveLeavesTheActionPendingAndWritesTheCompletionItHolds) {
   EXPECT_NE(Text("SELECT actionDateCompleted" + where), "NULL");
 }
 
+// A stored action or assignee whose row is gone fails as the data layer reports it, and the
+// save leaves the rows as they were.
+TEST_F(StateTest, ASaveOfARowThatIsGoneFailsAsTheDataLayerSaysAndWritesNothing) {
+  for (const bool actionGone : {true, false}) {
+    SCOPED_TRACE(actionGone);
+    const auto id = SaveTask("Gone");
+    com::Variant task = com::Call(S(), "GetActionFromActionId", id);
+    Sql(actionGone ? "DELETE FROM actions_actions WHERE actionId = " + std::to_string(id)
+                   : "DELETE FROM actions_assignments WHERE assignFKActionId = " + std::to_string(id));
+    com::Put(task, "Title", "Changed");
+    EXPECT_NE(Error([&] { com::Call(task, "Save"); }).find("Either BOF or EOF is True"), std::string::npos);
+    EXPECT_EQ(Text("SELECT COUNT(*) FROM actions_actions WHERE actionTitle = 'Changed'"), "0");
+  }
+}
+
+// Each kind of record answers its members in the order of its own interface.
+TEST_F(StateTest, EachRecordsMembersStandInItsInterfacesOrder) {
+  const struct {
+    const char* make;
+    std::vector<const char*> members;
+  } kinds[] = {
+      {"NewEvent", {"Id", "StartTime", "EndTime", "Sensitivity", "Title", "Body", "Reference", "Assignees", "Group", "Save",
+                    "Owner", "ReminderTime", "GrantId", "PaymentId"}},
+      {"NewTask", {"Id", "Sensitivity", "Title", "Body", "Reference", "Assignees", "Group", "DateCompleted", "DateEntered",
+                   "DateLastAction", "LastActionBy", "CompletedBy", "CreatedBy", "LastAction", "DueTime", "StartTime",
+                   "Owner", "ReminderTime", "GrantId", "PaymentId", "Save"}},
+      {"NewNote", {"Id", "Sensitivity", "Title", "Body", "Reference", "Assignees", "Group", "IsAlert", "DateEntered",
+                   "DateLastAction", "LastActionBy", "CreatedBy", "LastAction", "CreatedTime", "ChangedTime", "Owner",
+                   "GrantId", "PaymentId", "Save"}},
+      {"NewFile", {"Id", "Sensitivity", "Title", "Body", "Reference", "Assignees", "Group", "DateEntered", "DateLastAction",
+                   "LastActionBy", "CreatedBy", "LastAction", "CreatedTime", "ChangedTime", "Owner", "GrantId",
+                   "PaymentId", "Save"}},
+  };
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.make);
+    const com::Variant record = com::Call(S(), k.make);
+    com::DISPID previous = -1;
+    for (const char* member : k.members) {
+      com::DISPID id = -1;
+      ASSERT_EQ(record.RawDispatch()->GetIDsOfNames(member, id), com::S_OK) << member;
+      EXPECT_GT(id, previous) << member;
+      previous = id;
+    }
+  }
+}
+
 TEST_F(StateTest, TheRecordsRefuseWhatTheyCannotStore) {
   com::Variant task = com::Call(S(), "NewTask");
   com::Put(task, "Title", "   ");
@@ -304,7 +350,8 @@ TEST_F(StateTest, AnActionLoadsWithItsStoredAssignees) {
   ASSERT_EQ(com::Get(assignees, "count").ToInt32(), 2);
   com::Variant first = com::Get(assignees, "Item", std::int32_t{1});
   EXPECT_TRUE(com::Get(first, "IsUser").ToBool());
-  EXPECT_FALSE(com::Get(first, "IsNew").ToBool());
+  EXPECT_FALSE(dynamic_cast<Assignee*>(first.RawDispatch())->isNew);
+  EXPECT_THROW(com::Get(first, "IsNew"), com::ComError);  // not a member of the interface
   EXPECT_GT(com::Get(first, "Id").ToInt32(), 0);
   EXPECT_FALSE(com::Get(com::Get(assignees, "Item", std::int32_t{2}), "IsUser").ToBool());
   // Saving it unchanged stores no assignee twice.
