@@ -60,13 +60,9 @@ const char* OpenTasksWidget::ViewCaption(std::int32_t view) {
 }
 
 std::int32_t OpenTasksWidget::StoredView(const std::string& locationKey) {
-  try {
-    com::Variant v = com::Get(host::Document(), "Preferences", "ACTIONS", PreferenceName(locationKey));
-    const std::int32_t n = v.IsEmpty() || v.IsNull() ? 100 : v.ToInt32();
-    return n >= 100 && n <= 103 ? n : 100;
-  } catch (const com::ComError&) {
-    return 100;  // a stored value that is no number shows the default view
-  }
+  // No stored value is 0; a value that is no number fails here.
+  const com::Variant v = com::Get(host::Document(), "Preferences", "ACTIONS", PreferenceName(locationKey));
+  return v.Deref().IsEmpty() ? 0 : v.Deref().ToInt16();
 }
 
 std::string OpenTasksWidget::GetInitialContent() {
@@ -127,13 +123,13 @@ std::string OpenTasksWidget::TasksTable(const com::Variant& rs, double now) {
 }
 
 std::string OpenTasksWidget::GetTasksHtml(const std::string& locationKey) {
-  const std::int32_t view = StoredView(locationKey);
-  try {
-    com::Call(com::Get(com::Get(com::Get(host::Shell(), "Page"), "Document"), "Script"), "SetWidgetTitle",
-              std::string(ViewCaption(view)), std::string(kKey));
-  } catch (const com::ComError&) {  // a page without the title function still gets its list
-  }
+  std::int32_t view = StoredView(locationKey);
+  if (view == 0) view = 100;
   const double now = host::Now();
+  // A view of no other number builds no statement: the data layer refuses the empty one.
+  if (view < 100 || view > 103) return TasksTable(host::DataSet(""), now);
+  com::Call(com::Get(com::Get(com::Get(host::Shell(), "Page"), "Document"), "Script"), "SetWidgetTitle",
+            std::string(ViewCaption(view)), std::string(kKey));
   return TasksTable(host::DataSet(queries::WidgetSql(view, host::CurrentUserId(), now, queries::CurrentDialect())),
                     now);
 }
@@ -169,15 +165,14 @@ void OpenTasksWidget::HandleOptions(bool handleAction) {
   if (com::Get(com::Get(data, "Widget"), "Key").ToString() != kKey) return;
   const std::string location = host::Text(com::Get(data, "LocationKey"));
   if (!handleAction) {
-    const std::int32_t view = StoredView(location);
+    std::int32_t view = StoredView(location);
+    if (view != 101 && view != 102 && view != 103) view = 100;
     com::Variant menu = com::Get(data, "OptionsMenu");
     for (std::int32_t id : {100, 103, 101, 102})
       com::Call(menu, "AppendItem", std::int32_t{id == view ? 520 : 0}, std::string(ViewCaption(id)), id);
     return;
   }
-  std::int32_t chosen = com::Get(data, "ActionId").ToInt32();
-  if (chosen < 100 || chosen > 103) chosen = 100;
-  com::Put(host::Document(), "Preferences", "ACTIONS", PreferenceName(location), com::Variant(chosen));
+  com::Put(host::Document(), "Preferences", "ACTIONS", PreferenceName(location), com::Get(data, "ActionId").Deref());
   com::Put(event, "Cancel", true);
   location_ = location;
   com::Put(Frame(), "innerHTML", GetTasksHtml(location));
@@ -225,7 +220,7 @@ void OpenTasksWidget::ViewTask(const com::Variant& taskId) {
 }
 
 void OpenTasksWidget::Viewdonor(const com::Variant& donorId) {
-  com::Call(host::Shell(), "Navigate", "quorvane://donor/details-donor?id=" + std::to_string(donorId.Deref().ToInt32()));
+  com::Call(host::Shell(), "Navigate", "quorvane://donor/details-donor?id=" + donorId.Deref().ToDisplayString());
 }
 
 void OpenTasksWidget::ViewGrant(const com::Variant& grantId) {

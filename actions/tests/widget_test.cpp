@@ -3,6 +3,7 @@
 // date and time texts.
 #include "actions/Queries.h"
 #include "actions/Service.h"
+#include "com/error.h"
 #include "fixture.h"
 
 namespace actions::testing {
@@ -140,20 +141,38 @@ TEST_F(WidgetTest, TheOptionsMenuMarksTheStoredViewOfItsLocation) {
   widget->HandleOptions(true);
   EXPECT_TRUE(event->Stored("Cancel").ToBool());
   EXPECT_EQ(OpenTasksWidget::StoredView("home"), 102);
-  EXPECT_EQ(OpenTasksWidget::StoredView("other"), 100);
+  EXPECT_EQ(OpenTasksWidget::StoredView("other"), 0);  // nothing stored there
   EXPECT_EQ(frame->Stored("innerHTML").ToString(), "No tasks to display.");
-  Store("other", 999);  // not a view: the default one
-  EXPECT_EQ(OpenTasksWidget::StoredView("other"), 100);
+  // A number that is no view marks the first item and fails the list; a text that is no
+  // number fails both.
+  Store("other", 999);
+  EXPECT_EQ(OpenTasksWidget::StoredView("other"), 999);
   data->Set("LocationKey", com::Variant("other"));
   menu->calls.clear();
   widget->HandleOptions(false);
   EXPECT_EQ(menu->CallsOf("AppendItem")[0], "AppendItem(520, Next Week's Tasks, 100)");
+  auto title = app->Child("Shell")->Child("Page")->Child("Document")->Child("Script");
+  const auto titles = title->CallsOf("SetWidgetTitle").size();
+  EXPECT_THROW(Html("other"), com::ComError);
+  EXPECT_EQ(title->CallsOf("SetWidgetTitle").size(), titles);
+  com::Put(com::Variant(static_cast<com::IDispatch*>(doc.get())), "Preferences", "ACTIONS", "widget-actions-tasksother",
+           com::Variant("week"));
+  EXPECT_THROW(widget->HandleOptions(false), com::ComError);
+  EXPECT_THROW(Html("other"), com::ComError);
   auto w = com::MakeObject<Fake>("W2");
   w->Set("Key", com::Variant("someone-else"));
   data->Set("Widget", V(w));
   menu->calls.clear();
   widget->HandleOptions(false);
   EXPECT_TRUE(menu->calls.empty());
+}
+
+// The links hand their ids on as they stand; what is no id fails where it arrives.
+TEST_F(WidgetTest, TheDonorLinkPassesItsIdUnchanged) {
+  for (const char* id : {"12", "abc"}) widget->Viewdonor(com::Variant(id));
+  EXPECT_EQ(app->Child("Shell")->CallsOf("Navigate"),
+            (std::vector<std::string>{"Navigate(quorvane://donor/details-donor?id=12)",
+                                      "Navigate(quorvane://donor/details-donor?id=abc)"}));
 }
 
 TEST_F(WidgetTest, TheDateTextsOfTheDisplayObject) {
