@@ -82,10 +82,7 @@ void Assignee::Save(std::int32_t actionId, std::int32_t ownerId, const com::Vari
   com::Variant rs = isNew ? host::NewRecord("actions_assignments")
                           : host::OpenForUpdate("SELECT * FROM actions_assignments WHERE assignId = " + Num(IdNumber()), 3);
   host::SetField(rs, "assignFKActionId", actionId);
-  if (isNew) {
-    host::SetField(rs, "assignState", firstState);
-    host::SetField(rs, "assignLastState", std::int32_t{0});
-  }
+  if (isNew) host::SetField(rs, "assignState", firstState);
   host::SetField(rs, "assignFKEntityId", entityId);
   host::SetField(rs, "assignIsUser", isUser);
   host::SetField(rs, "assignWasNotified", false);
@@ -298,7 +295,6 @@ void ActionRecord::Save() {
       host::SetField(rs, "actionReference", reference);
       // Every save leaves the action pending, an edit of a deleted one as well.
       host::SetField(rs, "actionState", std::int32_t{statePending});
-      if (isNewRow) host::SetField(rs, "actionLastState", std::int32_t{0});
       host::SetField(rs, "actionGroup", group);
       host::SetField(rs, "actionOwner", owner);
       // A task writes its completion as the record holds it: no date is a null column.

@@ -46,9 +46,9 @@ TEST_F(StateTest, ANewTaskStoresItsRowPendingAndItsOwnerAssignmentEnded) {
   const auto id = SaveTask("Call Ann", donor);
   EXPECT_EQ(ActionState(id), "1");
   EXPECT_EQ(AssignStates(id), (std::vector<std::vector<std::string>>{{"7", "4", "0"}, {std::to_string(donor), "1", "0"}}));
-  EXPECT_EQ(Rows("SELECT actionType, actionGroup, actionLastAction, actionCreatedBy, actionDateCompleted FROM "
-                 "actions_actions WHERE actionId = " + std::to_string(id)),
-            (std::vector<std::vector<std::string>>{{"2", "Task", "Created", "7", "NULL"}}));
+  EXPECT_EQ(Rows("SELECT actionType, actionGroup, actionLastAction, actionCreatedBy, actionDateCompleted, "
+                 "actionLastState FROM actions_actions WHERE actionId = " + std::to_string(id)),
+            (std::vector<std::vector<std::string>>{{"2", "Task", "Created", "7", "NULL", "0"}}));
   EXPECT_EQ(document->forceUpdates, 1);
 }
 
