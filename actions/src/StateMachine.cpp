@@ -59,13 +59,14 @@ void DeleteAction(const AssignmentList& assignments) {
 }
 
 void DeleteActionPermanently(const com::Variant& actionId) {
+  benivo::DocumentTransaction transaction(host::Document());  // a failure to begin reaches the caller
   try {
-    host::InTransaction([&] {
-      const std::int32_t id = actionId.Deref().ToInt32();
-      host::Execute("DELETE FROM actions_actions WHERE actionId = " + Num(id));
-      host::Execute("DELETE FROM actions_assignments WHERE assignFKActionId = " + Num(id));
-    });
+    const std::int32_t id = actionId.Deref().ToInt32();
+    host::Execute("DELETE FROM actions_actions WHERE actionId = " + Num(id));
+    host::Execute("DELETE FROM actions_assignments WHERE assignFKActionId = " + Num(id));
+    transaction.Commit();
   } catch (const com::ComError& e) {
+    transaction.Rollback();
     // Both deletes are rolled back; the user is told and the caller goes on.
     std::string shown;
     try {
