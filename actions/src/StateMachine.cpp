@@ -107,11 +107,10 @@ void CompleteAssignment(const Assignment& assignment, bool complete) {
         "SELECT actionId, actionDateCompleted, actionCompletedBy FROM actions_actions WHERE actionId = " +
             Num(assignment.actionId),
         2);
-    if (!host::Eof(rs)) {
-      host::SetField(rs, "actionDateCompleted", complete ? com::Variant(com::Date{host::Now()}) : com::Variant::Null());
-      host::SetField(rs, "actionCompletedBy", complete ? user : std::int32_t{0});
-      com::Call(rs, "Update");
-    }
+    // An action row that is gone fails the write, and the assignment's change is rolled back.
+    host::SetField(rs, "actionDateCompleted", complete ? com::Variant(com::Date{host::Now()}) : com::Variant::Null());
+    host::SetField(rs, "actionCompletedBy", complete ? user : std::int32_t{0});
+    com::Call(rs, "Update");
     host::Close(rs);
   });
   host::ForceUpdate();

@@ -112,6 +112,17 @@ TEST_F(StateTest, TheLastStatesAreTheOnesTheAssignmentWasReadWith) {
             (std::vector<std::vector<std::string>>{{"16", "1"}}));
 }
 
+// A completion whose action row is gone fails as the data layer reports it and leaves the
+// assignment as it was.
+TEST_F(StateTest, ACompletionWithoutItsActionRowFailsAndWritesNothing) {
+  const auto id = InsertAction(2, "Task", "Orphan", kToday);
+  const auto mine = InsertAssignment(id, 7, true, 4);
+  const auto read = state::GetAssignmentToEdit(mine, false, com::Variant(false));
+  Sql("DELETE FROM actions_actions WHERE actionId = " + std::to_string(id));
+  EXPECT_NE(Error([&] { state::CompleteAssignment(*read, true); }).find("Either BOF or EOF is True"), std::string::npos);
+  EXPECT_EQ(AssignStates(id), (std::vector<std::vector<std::string>>{{"7", "4", "0"}}));
+}
+
 // A task page's "done": every assignment of the task, the user's and the donor's, completed in
 // one go; one completed already keeps its first stamp of state; re-opening opens them all.
 TEST_F(StateTest, CompletingAnActionCompletesEveryAssignmentOfIt) {
