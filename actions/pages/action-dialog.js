@@ -1,13 +1,16 @@
-// The dialogs of one action: the action on the clipboard ("action", a stored one being edited)
-// or a new one of the page's kind assigned to the signed-in user; OK checks the fields, saves
+// The dialogs of one action: the action on the clipboard ("action", a stored one being edited,
+// by its Id) or a new one of the page's kind assigned to the signed-in user; OK checks the fields, saves
 // the action and answers true; Cancel answers false and changes nothing. `c` names the kind:
 // `noun`, `make` (the services' factory of a new one), `dates` ([member, what it is, required,
 // and 'now' for one that a new action starts at the present minute]),
 // whether it has a reminder, an alert flag and a completion (`reminder`, `alert`, `complete`),
 // and whether it is an event (its end must not come before its start).
 function actionDialog(c) {
-  var action = null, editing = false;
+  var action = null, editing = false, names = {}, other = false;
   function field(id) { return byId(id).value; }
+  // The stored record's own name of one of the page's members.
+  function member(m) { return names[m] || m; }
+  function has(o, m) { try { return o[m] !== undefined; } catch (e) { return false; } }
   // A date field's value as a Date, null when empty; a half-typed one is refused.
   function dateOf(id, what) {
     var input = byId(id);
@@ -15,9 +18,17 @@ function actionDialog(c) {
     return fromInputDateTime(input.value, what);
   }
   window.init = guarded(function () {
-    action = clipValue('action');
-    editing = !!action;
-    if (!action) {
+    var shown = clipValue('action');
+    editing = !!shown;
+    if (editing) {
+      // The edit is saved through the stored action, which keeps its kind and its assignees
+      // (users among them) as they are. A note or a file shown in the task page has its two
+      // dates where a task's due and start times stand, and no reminder or completion.
+      action = actions().GetActionFromActionId(shown.Id);
+      other = c.make === 'NewTask' && !has(action, 'DueTime');
+      if (other) names = { DueTime: 'CreatedTime', StartTime: 'ChangedTime' };
+      if (other && c.reminder) byId('ReminderTime').disabled = true;
+    } else {
       action = actions()[c.make]();
       var me = actions().NewAssignee(currentUserId());
       me.IsUser = true;
@@ -35,14 +46,14 @@ function actionDialog(c) {
     byId('Title').value = text(action.Title);
     byId('Body').value = text(action.Body);
     c.dates.forEach(function (d) {
-      var value = action[d[0]];
+      var value = action[member(d[0])];
       if (!editing && d[3] === 'now' && isNoDate(value)) { value = new Date(); value.setSeconds(0, 0); }
       byId(d[0]).value = toInputDateTime(value);
     });
-    if (c.reminder) byId('ReminderTime').value = toInputDateTime(action.ReminderTime);
+    if (c.reminder && !other) byId('ReminderTime').value = toInputDateTime(action.ReminderTime);
     if (c.alert) byId('IsAlert').checked = !!action.IsAlert;
     byId('Private').checked = action.Sensitivity === 2;
-    if (c.complete && editing) byId('completedRow').style.display = '';
+    if (c.complete && editing && !other) byId('completedRow').style.display = '';
     document.addEventListener('keydown', function (e) {
       if (e.key === 'Enter' && e.target.tagName !== 'TEXTAREA') { e.preventDefault(); window.ok(); }
       if (e.key === 'Escape') { e.preventDefault(); closeDialog(false); }
@@ -71,12 +82,12 @@ function actionDialog(c) {
     action.Title = title;
     action.Body = field('Body');
     // An optional date left empty is none (the zero date).
-    c.dates.forEach(function (d) { action[d[0]] = values[d[0]] ? values[d[0]] : undefined; });
-    if (c.reminder) action.ReminderTime = reminder ? reminder : undefined;
+    c.dates.forEach(function (d) { action[member(d[0])] = values[d[0]] ? values[d[0]] : undefined; });
+    if (c.reminder && !other) action.ReminderTime = reminder ? reminder : undefined;
     if (c.alert) action.IsAlert = byId('IsAlert').checked;
     action.Sensitivity = byId('Private').checked ? 2 : 1;
     action.Save();
-    if (c.complete && editing && byId('Completed').checked) {
+    if (c.complete && editing && !other && byId('Completed').checked) {
       var assignees = action.Assignees;
       for (var i = 1; i <= assignees.Count; i++) actions().CompleteAssignment(assignees.Item(i).Id, true);
     }

@@ -245,19 +245,18 @@ std::string WidgetSql(std::int32_t view, std::int32_t userId, double today, Dial
     com::DateFromParts(p, next);
     range = due + " >= " + lit(first) + " AND " + due + " < " + lit(next);
   }
-  const bool grants = d.grantsLoaded;
   std::string sql =
       "SELECT donor_donors.id, actions_assignments_users.assignFKEntityId AS enteredBy, donor_donors.display, "
       "donor_donors.address, donor_donors.citystate, actions_actions.actionDateTimePrimary AS dateDue, "
       "actions_actions.actionTitle AS subject, actions_actions.actionBody AS notes, actions_actions.actionId AS taskId, "
       "donor_donors.assignedTo, actions_assignments.assignIsUser, actions_actions.actionFKGrantId, ";
-  sql += grants ? "donor_grants.Name AS grantName FROM (((" : "'' AS grantName FROM ((";
+  sql += "donor_grants.Name AS grantName FROM (((";
   sql +=
       "actions_assignments AS actions_assignments_users INNER JOIN actions_actions ON "
       "actions_assignments_users.assignFKActionId = actions_actions.actionId) LEFT JOIN actions_assignments ON "
       "actions_actions.actionId = actions_assignments.assignFKActionId) LEFT JOIN donor_donors ON "
       "actions_assignments.assignFKEntityId = donor_donors.id";
-  if (grants) sql += ") LEFT JOIN donor_grants ON actions_actions.actionFKGrantId = donor_grants.id";
+  sql += ") LEFT JOIN donor_grants ON actions_actions.actionFKGrantId = donor_grants.id";
   // A bounded range (views 100 and 103) is where to start: a week's or a month's actions stay
   // few as the history grows, the user's assignments do not. The user's column is then written
   // so that no index serves it (a unary plus), or an engine without range statistics would
@@ -266,14 +265,13 @@ std::string WidgetSql(std::int32_t view, std::int32_t userId, double today, Dial
   sql += std::string(" WHERE ") + (bounded ? "+" : "") + "actions_assignments_users.assignFKEntityId = " +
          std::to_string(userId);
   // Nearly every action has no grant: that index would read them all.
-  if (!grants) sql += " AND +actions_actions.actionFKGrantId = 0";
+  if (!d.grantsLoaded) sql += " AND +actions_actions.actionFKGrantId = 0";
   sql +=
       " AND actions_assignments_users.assignIsUser <> 0 AND (actions_actions.actionGroup = 'Follow-up' OR "
       "actions_actions.actionGroup = 'Task') AND ((actions_assignments.assignIsUser = 0 AND donor_donors.deleted = 0) "
-      "OR (actions_assignments.assignId = actions_assignments_users.assignId AND NOT EXISTS (SELECT "
-      "recordass.assignId FROM actions_assignments AS recordass WHERE recordass.assignFKActionId = "
-      "actions_actions.actionId AND recordass.assignIsUser = 0))) AND actions_actions.actionState <> 16 AND "
-      "actions_assignments.assignState <> 8 AND actions_assignments_users.assignState <> 8";
+      "OR NOT EXISTS (SELECT recordass.assignId FROM actions_assignments AS recordass WHERE "
+      "recordass.assignFKActionId = actions_actions.actionId AND recordass.assignIsUser = 0)) AND "
+      "actions_actions.actionState <> 16 AND actions_assignments.assignState <> 8";
   if (!range.empty()) sql += " AND " + range;
   return sql + " ORDER BY actions_actions.actionDateTimePrimary ASC, actions_actions.actionId ASC";
 }

@@ -81,15 +81,8 @@ void Assignee::Save(std::int32_t actionId, std::int32_t ownerId, const com::Vari
   const std::int32_t firstState = isUser && entityId == ownerId ? stateEnded : statePending;
   com::Variant rs = isNew ? host::NewRecord("actions_assignments")
                           : host::OpenForUpdate("SELECT * FROM actions_assignments WHERE assignId = " + Num(IdNumber()), 3);
-  if (!isNew && host::Eof(rs)) {
-    host::Close(rs);
-    host::Fail("Assignee.Save", "The assignment " + Num(IdNumber()) + " is no longer stored.");
-  }
   host::SetField(rs, "assignFKActionId", actionId);
-  if (isNew) {
-    host::SetField(rs, "assignState", firstState);
-    host::SetField(rs, "assignLastState", std::int32_t{0});
-  }
+  if (isNew) host::SetField(rs, "assignState", firstState);
   host::SetField(rs, "assignFKEntityId", entityId);
   host::SetField(rs, "assignIsUser", isUser);
   host::SetField(rs, "assignWasNotified", false);
@@ -115,8 +108,7 @@ const com::DispatchTable& Assignee::Table() const {
     ACTIONS_FIELD(b, C, "IsUser", isUser);
     b.Put("ReminderTime", &C::SetReminderTime);
     b.Property("EntityId", &C::EntityId, &C::SetEntityId);
-    ACTIONS_FIELD(b, C, "Id", id);
-    ACTIONS_FIELD(b, C, "IsNew", isNew);
+    ACTIONS_FIELD(b, C, "Id", id);  // IsNew is the module's own, not the interface's
     return b.Done();
   }();
   return table;
@@ -276,11 +268,8 @@ void ActionRecord::Save() {
       if (isNewRow) {
         rs = host::NewRecord("actions_actions");
       } else {
+        // A row that is gone fails the first write, as the data layer reports it.
         rs = host::OpenForUpdate("SELECT * FROM actions_actions WHERE actionId = " + Num(id), 3);
-        if (host::Eof(rs)) {
-          host::Close(rs);
-          host::Fail(source, "The action " + Num(id) + " is no longer stored.");
-        }
       }
       const double now = host::Now();
       if (kind != Kind::Event) {
@@ -304,17 +293,15 @@ void ActionRecord::Save() {
       host::SetField(rs, "actionTitle", title);
       host::SetField(rs, "actionBody", body);
       host::SetField(rs, "actionReference", reference);
-      // A new action starts pending; a stored one keeps its state (a deleted one stays deleted).
-      if (isNewRow) {
-        host::SetField(rs, "actionState", std::int32_t{statePending});
-        host::SetField(rs, "actionLastState", std::int32_t{0});
-      }
+      // Every save leaves the action pending, an edit of a deleted one as well.
+      host::SetField(rs, "actionState", std::int32_t{statePending});
       host::SetField(rs, "actionGroup", group);
       host::SetField(rs, "actionOwner", owner);
-      // The completion columns belong to the completion; a save writes them only when set.
-      if (kind == Kind::Task && !IsZeroDate(dateCompleted)) {
+      // A task writes its completion as the record holds it: no date is a null column.
+      if (kind == Kind::Task) {
         host::SetField(rs, "actionCompletedBy", completedBy);
-        host::SetField(rs, "actionDateCompleted", com::Variant(dateCompleted));
+        host::SetField(rs, "actionDateCompleted",
+                       IsZeroDate(dateCompleted) ? com::Variant::Null() : com::Variant(dateCompleted));
       }
       if (kind == Kind::Note) host::SetField(rs, "isAlert", isAlert);
       host::SetField(rs, "actionFKGrantId", grantId);
@@ -335,58 +322,73 @@ void ActionRecord::Save() {
 
 const com::DispatchTable& ActionRecord::Table() const {
   using C = ActionRecord;
-  auto common = [](com::DispatchTable::Builder<C>& b) {
+  // The members of each kind in the order of its interface.
+  auto common = [](com::DispatchTable::Builder<C>& b, bool event) {
     ACTIONS_FIELD(b, C, "Id", id);
-    ACTIONS_FIELD(b, C, "Sensitivity", sensitivity);
-    ACTIONS_FIELD(b, C, "Title", title);
-    ACTIONS_FIELD(b, C, "Body", body);
+    if (event) {
+      ACTIONS_FIELD(b, C, "StartTime", startTime);
+      ACTIONS_FIELD(b, C, "EndTime", endTime);
+      ACTIONS_FIELD(b, C, "Sensitivity", sensitivity);
+      ACTIONS_FIELD(b, C, "Title", title);
+      ACTIONS_FIELD(b, C, "Body", body);
+    } else {
+      ACTIONS_FIELD(b, C, "Sensitivity", sensitivity);
+      ACTIONS_FIELD(b, C, "Title", title);
+      ACTIONS_FIELD(b, C, "Body", body);
+    }
     ACTIONS_FIELD(b, C, "Reference", reference);
     b.Property("Assignees", &C::GetAssignees, &C::SetAssignees);
     b.PutRef("Assignees", &C::SetAssignees);
     ACTIONS_FIELD(b, C, "Group", group);
   };
-  auto audit = [](com::DispatchTable::Builder<C>& b) {
+  auto audit = [](com::DispatchTable::Builder<C>& b, bool task) {
     ACTIONS_FIELD(b, C, "DateEntered", dateEntered);
     ACTIONS_FIELD(b, C, "DateLastAction", dateLastAction);
     ACTIONS_FIELD(b, C, "LastActionBy", lastActionBy);
+    if (task) ACTIONS_FIELD(b, C, "CompletedBy", completedBy);
     ACTIONS_FIELD(b, C, "CreatedBy", createdBy);
     ACTIONS_FIELD(b, C, "LastAction", lastAction);
   };
-  auto tail = [](com::DispatchTable::Builder<C>& b) {
-    b.Property("Owner", &C::GetOwner, &C::SetOwner);
+  auto links = [](com::DispatchTable::Builder<C>& b) {
     ACTIONS_FIELD(b, C, "GrantId", grantId);
     ACTIONS_FIELD(b, C, "PaymentId", paymentId);
-    b.Method("Save", &C::Save);
+  };
+  auto owner = [](com::DispatchTable::Builder<C>& b) { b.Property("Owner", &C::GetOwner, &C::SetOwner); };
+  auto reminder = [](com::DispatchTable::Builder<C>& b) {
+    b.Property("ReminderTime", &C::GetReminderTime, &C::SetReminderTime);
   };
   static const auto event = [&] {
     auto b = com::DispatchTable::Build<C>("Event");
-    ACTIONS_FIELD(b, C, "StartTime", startTime);
-    ACTIONS_FIELD(b, C, "EndTime", endTime);
-    common(b);
-    b.Property("ReminderTime", &C::GetReminderTime, &C::SetReminderTime);
-    tail(b);
+    common(b, true);
+    b.Method("Save", &C::Save);
+    owner(b);
+    reminder(b);
+    links(b);
     return b.Done();
   }();
   static const auto task = [&] {
     auto b = com::DispatchTable::Build<C>("Task");
-    common(b);
+    common(b, false);
     ACTIONS_FIELD(b, C, "DateCompleted", dateCompleted);
-    audit(b);
-    ACTIONS_FIELD(b, C, "CompletedBy", completedBy);
+    audit(b, true);
     ACTIONS_FIELD(b, C, "DueTime", dueTime);
     ACTIONS_FIELD(b, C, "StartTime", startTime);
-    b.Property("ReminderTime", &C::GetReminderTime, &C::SetReminderTime);
-    tail(b);
+    owner(b);
+    reminder(b);
+    links(b);
+    b.Method("Save", &C::Save);
     return b.Done();
   }();
   auto dated = [&](const char* name, bool alert) {
     auto b = com::DispatchTable::Build<C>(name);
-    common(b);
+    common(b, false);
     if (alert) ACTIONS_FIELD(b, C, "IsAlert", isAlert);
-    audit(b);
+    audit(b, false);
     ACTIONS_FIELD(b, C, "CreatedTime", createdTime);
     ACTIONS_FIELD(b, C, "ChangedTime", changedTime);
-    tail(b);
+    owner(b);
+    links(b);
+    b.Method("Save", &C::Save);
     return b.Done();
   };
   static const auto note = dated("Note", true);

@@ -45,14 +45,13 @@ void SetActionState(const AssignmentList& assignments, std::int32_t newState) {
 
 void DeleteAction(const AssignmentList& assignments) {
   const Assignment& first = *assignments.front();
-  // One statement: the row keeps no state written from an older read.
   com::Variant rs = host::OpenForUpdate(
       "SELECT actionId, actionState, actionLastState FROM actions_actions WHERE actionId = " + Num(first.actionId), 2);
   if (host::RowCount(rs) != 1) {
     host::Close(rs);
     host::Fail("StateMAchine.DeleteAction", "No action was found");
   }
-  host::SetField(rs, "actionLastState", host::GetItemLong(rs, "actionState"));
+  host::SetField(rs, "actionLastState", first.actionState);
   host::SetField(rs, "actionState", std::int32_t{stateDeleted});
   com::Call(rs, "Update");
   host::Close(rs);
@@ -60,16 +59,22 @@ void DeleteAction(const AssignmentList& assignments) {
 }
 
 void DeleteActionPermanently(const com::Variant& actionId) {
-  std::int32_t id = 0;
+  benivo::DocumentTransaction transaction(host::Document());  // a failure to begin reaches the caller
   try {
-    host::InTransaction([&] {
-      id = actionId.Deref().ToInt32();
-      host::Execute("DELETE FROM actions_actions WHERE actionId = " + Num(id));
-      host::Execute("DELETE FROM actions_assignments WHERE assignFKActionId = " + Num(id));
-    });
+    const std::int32_t id = actionId.Deref().ToInt32();
+    host::Execute("DELETE FROM actions_actions WHERE actionId = " + Num(id));
+    host::Execute("DELETE FROM actions_assignments WHERE assignFKActionId = " + Num(id));
+    transaction.Commit();
   } catch (const com::ComError& e) {
-    com::Raise(e.number(), "StateMAchine.DeleteActionPermanently",
-               "Cannot delete action (actionid=" + Num(id) + ") Error:" + e.description() + ".");
+    transaction.Rollback();
+    // Both deletes are rolled back; the user is told and the caller goes on.
+    std::string shown;
+    try {
+      shown = actionId.Deref().ToDisplayString();
+    } catch (const com::ComError&) {
+    }
+    host::ReportUnexpected("Cannot delete action (actionid=" + shown + ") Error:" + e.description() + ".");
+    return;
   }
   host::ForceUpdate();
 }
@@ -94,7 +99,7 @@ void CompleteAssignment(const Assignment& assignment, bool complete) {
       host::Close(rs);
       host::Fail("StateMAchine.CompleteAssignment", "No assignment was found");
     }
-    host::SetField(rs, "assignLastState", host::GetItemLong(rs, "assignState"));
+    host::SetField(rs, "assignLastState", assignment.assignmentState);
     host::SetField(rs, "assignState", std::int32_t{complete ? stateCancelled : stateEnded});
     com::Call(rs, "Update");
     host::Close(rs);
@@ -102,11 +107,10 @@ void CompleteAssignment(const Assignment& assignment, bool complete) {
         "SELECT actionId, actionDateCompleted, actionCompletedBy FROM actions_actions WHERE actionId = " +
             Num(assignment.actionId),
         2);
-    if (!host::Eof(rs)) {
-      host::SetField(rs, "actionDateCompleted", complete ? com::Variant(com::Date{host::Now()}) : com::Variant::Null());
-      host::SetField(rs, "actionCompletedBy", complete ? user : std::int32_t{0});
-      com::Call(rs, "Update");
-    }
+    // An action row that is gone fails the write, and the assignment's change is rolled back.
+    host::SetField(rs, "actionDateCompleted", complete ? com::Variant(com::Date{host::Now()}) : com::Variant::Null());
+    host::SetField(rs, "actionCompletedBy", complete ? user : std::int32_t{0});
+    com::Call(rs, "Update");
     host::Close(rs);
   });
   host::ForceUpdate();
@@ -121,26 +125,24 @@ bool HasTimeOfDay(const com::Variant& when) {
 
 void NotifyReminders(const AssignmentList& assignments) {
   if (assignments.empty()) return;
-  const double now = host::Now();
   com::Variant notifications = com::Get(host::App(), "Notifications");
   for (const auto& a : assignments) {
-    if (a->reminder.IsEmpty() || a->wasNotified) continue;
-    if (a->reminder.ToDate().days > now + 1e-9 || !HasTimeOfDay(a->reminder)) continue;
-    // Only this row, and only while it is still unnotified: a reminder shown by another
-    // program, or a row changed since it was read, is left as it is.
-    com::Variant rs = com::Call(host::Document(), "Execute",
-                                "UPDATE actions_assignments SET assignWasNotified = " +
-                                    benivo::modCommon::VToSQL(com::Variant(true), benivo::icBOOLEAN) +
-                                    " WHERE assignId = " +
-                                    Num(a->assignmentId) + " AND assignWasNotified = 0");
-    (void)rs;
-    com::Variant n = com::Call(notifications, "NewNotification");
-    com::Put(n, "DateTime", com::Variant(a->primary));
-    com::Put(n, "Message", "Reminder for: " + a->title);
-    com::Put(n, "Reference", a->reference.empty() ? std::to_string(a->actionId) : a->reference);
-    com::Put(n, "Title", a->title);
-    com::Call(notifications, "Add", n);
-    a->wasNotified = true;
+    if (!a->reminder.IsEmpty() && !a->wasNotified && a->reminder.ToDate().days <= host::Now() + 1e-9 &&
+        HasTimeOfDay(a->reminder)) {
+      com::Variant n = com::Call(notifications, "NewNotification");
+      com::Put(n, "DateTime", com::Variant(a->primary));
+      com::Put(n, "Message", "Reminder for: " + a->title);
+      com::Put(n, "Reference", a->reference);
+      com::Put(n, "Title", a->title);
+      com::Call(notifications, "Add", n);
+      a->wasNotified = true;
+      // Only this row's flag, and only while it is still unset: a state changed since the
+      // assignment was read (by a page while messages ran, or by another program) is kept.
+      host::Execute("UPDATE actions_assignments SET assignWasNotified = " +
+                    benivo::modCommon::VToSQL(com::Variant(true), benivo::icBOOLEAN) +
+                    " WHERE assignId = " + Num(a->assignmentId) + " AND assignWasNotified = 0");
+    }
+    com::Call(host::Shell(), "DoEvents");
   }
 }
 

@@ -6,6 +6,7 @@
 #include "com/convert.h"
 #include "com/error.h"
 #include "host.h"
+#include "state.h"
 
 namespace actions {
 
@@ -59,13 +60,9 @@ const char* OpenTasksWidget::ViewCaption(std::int32_t view) {
 }
 
 std::int32_t OpenTasksWidget::StoredView(const std::string& locationKey) {
-  try {
-    com::Variant v = com::Get(host::Document(), "Preferences", "ACTIONS", PreferenceName(locationKey));
-    const std::int32_t n = v.IsEmpty() || v.IsNull() ? 100 : v.ToInt32();
-    return n >= 100 && n <= 103 ? n : 100;
-  } catch (const com::ComError&) {
-    return 100;  // a stored value that is no number shows the default view
-  }
+  // No stored value is 0; a value that is no number fails here.
+  const com::Variant v = com::Get(host::Document(), "Preferences", "ACTIONS", PreferenceName(locationKey));
+  return v.Deref().IsEmpty() ? 0 : v.Deref().ToInt16();
 }
 
 std::string OpenTasksWidget::GetInitialContent() {
@@ -126,13 +123,13 @@ std::string OpenTasksWidget::TasksTable(const com::Variant& rs, double now) {
 }
 
 std::string OpenTasksWidget::GetTasksHtml(const std::string& locationKey) {
-  const std::int32_t view = StoredView(locationKey);
-  try {
-    com::Call(com::Get(com::Get(com::Get(host::Shell(), "Page"), "Document"), "Script"), "SetWidgetTitle",
-              std::string(ViewCaption(view)), std::string(kKey));
-  } catch (const com::ComError&) {  // a page without the title function still gets its list
-  }
+  std::int32_t view = StoredView(locationKey);
+  if (view == 0) view = 100;
   const double now = host::Now();
+  // A view of no other number builds no statement: the data layer refuses the empty one.
+  if (view < 100 || view > 103) return TasksTable(host::DataSet(""), now);
+  com::Call(com::Get(com::Get(com::Get(host::Shell(), "Page"), "Document"), "Script"), "SetWidgetTitle",
+            std::string(ViewCaption(view)), std::string(kKey));
   return TasksTable(host::DataSet(queries::WidgetSql(view, host::CurrentUserId(), now, queries::CurrentDialect())),
                     now);
 }
@@ -168,15 +165,14 @@ void OpenTasksWidget::HandleOptions(bool handleAction) {
   if (com::Get(com::Get(data, "Widget"), "Key").ToString() != kKey) return;
   const std::string location = host::Text(com::Get(data, "LocationKey"));
   if (!handleAction) {
-    const std::int32_t view = StoredView(location);
+    std::int32_t view = StoredView(location);
+    if (view != 101 && view != 102 && view != 103) view = 100;
     com::Variant menu = com::Get(data, "OptionsMenu");
     for (std::int32_t id : {100, 103, 101, 102})
       com::Call(menu, "AppendItem", std::int32_t{id == view ? 520 : 0}, std::string(ViewCaption(id)), id);
     return;
   }
-  std::int32_t chosen = com::Get(data, "ActionId").ToInt32();
-  if (chosen < 100 || chosen > 103) chosen = 100;
-  com::Put(host::Document(), "Preferences", "ACTIONS", PreferenceName(location), com::Variant(chosen));
+  com::Put(host::Document(), "Preferences", "ACTIONS", PreferenceName(location), com::Get(data, "ActionId").Deref());
   com::Put(event, "Cancel", true);
   location_ = location;
   com::Put(Frame(), "innerHTML", GetTasksHtml(location));
@@ -224,7 +220,7 @@ void OpenTasksWidget::ViewTask(const com::Variant& taskId) {
 }
 
 void OpenTasksWidget::Viewdonor(const com::Variant& donorId) {
-  com::Call(host::Shell(), "Navigate", "quorvane://donor/details-donor?id=" + std::to_string(donorId.Deref().ToInt32()));
+  com::Call(host::Shell(), "Navigate", "quorvane://donor/details-donor?id=" + donorId.Deref().ToDisplayString());
 }
 
 void OpenTasksWidget::ViewGrant(const com::Variant& grantId) {
@@ -258,7 +254,7 @@ bool ShowDialog(const char* page, const char* title) {
   com::Variant dialog = com::Get(host::Shell(), "Dialog");
   const com::Variant answer = com::Get(dialog, "ReturnValue");
   com::Call(dialog, "ClearClipboard");
-  return !answer.IsEmpty() && !answer.IsNull() && answer.ToBool();
+  return answer.ToBool();  // Empty (closed without an answer) is False
 }
 
 }  // namespace
@@ -298,23 +294,39 @@ bool Dialogs::NewNoteDialog(const com::Variant& donorId) {
 }
 
 bool Dialogs::EditActionDialog(std::int32_t actionId) {
-  // The record as the services object loads it: stored assignees that keep whether they are users.
-  auto* services = dynamic_cast<Service*>(host::Services().RawDispatch());
-  if (!services) com::Raise(91, "Dialogs.EditActionDialog", "The actions module's services are not available.");
-  com::ComPtr<ActionRecord> action = services->LoadAction(actionId, com::Variant(false));
-  // Each kind in a page of its own: a note or a file shown as a task would have none of a
-  // task's times, and saved as a task it would become one.
-  struct Page {
-    const char *file, *title;
-  };
-  using K = ActionRecord::Kind;
-  const Page page = action->kind == K::Event  ? Page{"dialog-edit-event.htm", "Edit Event"}
-                    : action->kind == K::Note ? Page{"dialog-edit-note.htm", "Edit Note"}
-                    : action->kind == K::File ? Page{"dialog-edit-file.htm", "Edit File"}
-                                              : Page{"dialog-edit-task.htm", "Edit Task"};
+  const state::AssignmentList all = state::GetAssignmentsByAction(actionId, false, com::Variant(false));
+  const Assignment& first = *all.front();
+  // An event in the event page; a task, a note or a file in the task page, as a task. The page
+  // saves its edit through the stored action (GetActionFromActionId), which keeps its kind and
+  // its assignees as they are.
+  const bool event = first.actionType == actionEvent;
+  com::ComPtr<ActionRecord> record = NewRecord(event ? ActionRecord::Kind::Event : ActionRecord::Kind::Task);
+  const com::Variant r(static_cast<com::IDispatch*>(record.get()));
+  com::Put(r, "Id", first.actionId);
+  if (event) {
+    com::Put(r, "StartTime", com::Variant(first.primary));
+    com::Put(r, "EndTime", com::Variant(first.secondary));
+  } else {
+    com::Put(r, "DueTime", com::Variant(first.primary));
+    com::Put(r, "StartTime", com::Variant(first.secondary));
+  }
+  com::Put(r, "Sensitivity", first.sensitivity);
+  if (event) com::Put(r, "Body", first.body);
+  com::Put(r, "Title", first.title);
+  com::Put(r, "Reference", first.reference);
+  com::Put(r, "ReminderTime", first.reminder);
+  com::Put(r, "Owner", first.owner);
+  const com::Variant services = host::Services();
+  const com::Variant assignees = com::Get(r, "Assignees");
+  for (const auto& a : all) {
+    com::Variant assignee = com::Call(services, "NewAssignee", a->entityId);
+    com::Put(assignee, "Id", a->assignmentId);
+    com::Put(assignee, "ReminderTime", a->reminder);
+    com::Call(assignees, "Add", assignee);
+  }
   com::Variant clipboard = com::Get(com::Get(host::Shell(), "Dialog"), "ClipBoard");
-  com::PutRef(clipboard, "Value", "action", com::Variant(static_cast<com::IDispatch*>(action.get())));
-  return ShowDialog(page.file, page.title);
+  com::PutRef(clipboard, "Value", "action", r);
+  return event ? ShowDialog("dialog-edit-event.htm", "Edit Event") : ShowDialog("dialog-edit-task.htm", "Edit Task");
 }
 
 const com::DispatchTable& Dialogs::Table() const {

@@ -20,7 +20,7 @@ com::ComPtr<Assignment> GetAssignmentToEdit(std::int32_t assignId, bool checkOwn
 AssignmentList GetAssignmentsByAction(std::int32_t actionId, bool checkOwner, const com::Variant& includeDeleted);
 void SetActionState(const AssignmentList& assignments, std::int32_t newState);
 void DeleteAction(const AssignmentList& assignments);
-// Both deletes in one transaction; a failure is rolled back and raised.
+// Both deletes in one transaction; a failure is rolled back and shown to the user (1717).
 void DeleteActionPermanently(const com::Variant& actionId);
 void SetAssignmentState(const Assignment& assignment, std::int32_t newState);
 void CompleteAssignment(const Assignment& assignment, bool complete);

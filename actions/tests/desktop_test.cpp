@@ -299,7 +299,7 @@ TEST_F(ActionsDesktop, TheAgendaPagesRefuseBadInputAndKeepWhatIsSaved) {
   Keep(shell, "actions-19-tasks-done.png");
   EXPECT_FALSE(OnScreen(shell, kLink, 2s, 30, kBelowBars)) << "the completed task is still listed";
 
-  // The history: the note's title as text, its own dialog, an empty title refused.
+  // The history: the note's title as text, the task page for it, an empty title refused.
   ASSERT_NO_FATAL_FAILURE(PressToolbarButton("Agenda", std::string(BENIVO_ARTEFACTS) + "/actions-no-agenda-again.png"));
   ASSERT_TRUE(WaitForLoads(*program, "overview.htm", 2, 15s));
   std::this_thread::sleep_for(1500ms);
@@ -312,7 +312,7 @@ TEST_F(ActionsDesktop, TheAgendaPagesRefuseBadInputAndKeepWhatIsSaved) {
   const auto titles = Runs(shell, kLink, 30, kBelowBars);
   ASSERT_EQ(titles.size(), 2u) << "the history does not list the task and the note";
   Click(shell, {titles[1].x, titles[1].y - 4});
-  ::Window note = WaitForDialog("Edit Note", "dialog-edit-note.htm");
+  ::Window note = WaitForDialog("Edit Task", "dialog-edit-task.htm");
   ASSERT_NE(note, 0u);
   Keep(note, "actions-21-note.png");
   Click(note, {270, 67});  // the title

@@ -1,6 +1,7 @@
 // The module entry on the scriptable host: its name, the start page's widget, the routes, the
 // windows, the timer and the widget events it hands to the services object.
 #include "actions/Module.h"
+#include "com/error.h"
 #include "fixture.h"
 
 namespace actions::testing {
@@ -106,22 +107,63 @@ TEST_F(ModuleTest, ViewActionOpensTheEditDialogAndKeepsNoHistory) {
   }
 }
 
-TEST_F(ModuleTest, EachKindOfActionIsEditedInItsOwnPage) {
+// An event is edited in the event page as an Event, any other action in the task page as a
+// Task; the record on the clipboard carries each stored assignment's id, and the clipboard is
+// cleared once the dialog closes.
+TEST_F(ModuleTest, AnEventIsEditedAsAnEventAndAnyOtherActionAsATask) {
   struct Case {
     std::int32_t type;
     const char* dialog;
+    ActionRecord::Kind kind;
   };
-  const Case cases[] = {{1, "LoadDialog(1, dialog-edit-event.htm, Edit Event, 550, 468)"},
-                        {2, "LoadDialog(1, dialog-edit-task.htm, Edit Task, 550, 468)"},
-                        {4, "LoadDialog(1, dialog-edit-note.htm, Edit Note, 550, 468)"},
-                        {8, "LoadDialog(1, dialog-edit-file.htm, Edit File, 550, 468)"}};
+  const Case cases[] = {{1, "LoadDialog(1, dialog-edit-event.htm, Edit Event, 550, 468)", ActionRecord::Kind::Event},
+                        {2, "LoadDialog(1, dialog-edit-task.htm, Edit Task, 550, 468)", ActionRecord::Kind::Task},
+                        {4, "LoadDialog(1, dialog-edit-task.htm, Edit Task, 550, 468)", ActionRecord::Kind::Task},
+                        {8, "LoadDialog(1, dialog-edit-task.htm, Edit Task, 550, 468)", ActionRecord::Kind::Task}};
+  auto dialog = app->Child("Shell")->Child("Dialog");
+  com::ComPtr<ActionRecord> shown;
+  context->On("LoadDialog", [&](std::span<com::Variant>) {
+    shown = com::ComPtr<ActionRecord>(dynamic_cast<ActionRecord*>(dialog->Child("ClipBoard")->Stored("Value").RawDispatch()));
+    return com::Variant();
+  });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     const auto id = InsertAction(c.type, "Note", "Spoke to Ada", kToday);
-    InsertAssignment(id, 7, true, 1);
+    const std::vector<std::int32_t> ids = {InsertAssignment(id, 7, true, 1), InsertAssignment(id, 31, false),
+                                           InsertAssignment(id, 32, false)};
+    shown = nullptr;
+    const auto clears = dialog->CallsOf("ClearClipboard").size();
     EXPECT_EQ(Execute("/view-action", MakeQuery(std::to_string(id))), com::S_OK);
     EXPECT_EQ(context->CallsOf("LoadDialog").back(), c.dialog);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->kind, c.kind);
+    EXPECT_EQ(shown->id, id);
+    EXPECT_EQ(shown->title, "Spoke to Ada");
+    ASSERT_EQ(shown->assignees->items.size(), 3u);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      EXPECT_EQ(shown->assignees->items[i]->IdNumber(), ids[i]);
+      EXPECT_TRUE(shown->assignees->items[i]->isNew);
+      EXPECT_FALSE(shown->assignees->items[i]->isUser);
+    }
+    EXPECT_EQ(dialog->CallsOf("ClearClipboard").size(), clears + 1);
   }
+  // A deleted action is not there to edit: nothing is shown.
+  const auto gone = InsertAction(2, "Task", "Dropped", kToday, 7, 16);
+  InsertAssignment(gone, 7, true, 4);
+  const auto loads = context->CallsOf("LoadDialog").size();
+  EXPECT_NE(Execute("/view-action", MakeQuery(std::to_string(gone))), com::S_OK);
+  EXPECT_EQ(context->CallsOf("LoadDialog").size(), loads);
+}
+
+// The dialog's answer converted as given: none (closed) is False, a Null fails the call.
+TEST_F(ModuleTest, TheDialogsAnswerIsConvertedAsItStands) {
+  auto dialog = app->Child("Shell")->Child("Dialog");
+  auto dialogs = services->GetDialogs();
+  dialog->Set("ReturnValue", com::Variant());
+  EXPECT_FALSE(com::Call(dialogs, "NewEventDialog").ToBool());
+  dialog->Set("ReturnValue", com::Variant::Null());
+  EXPECT_THROW(com::Call(dialogs, "NewEventDialog"), com::ComError);
+  EXPECT_EQ(dialog->CallsOf("ClearClipboard").size(), 2u);
 }
 
 TEST_F(ModuleTest, WindowsOpenWithTheirIdsTitlesAndSizes) {

@@ -45,6 +45,7 @@ function __assignees(items) {
            Add: function (a) { items.push(a); } };
 }
 var __zero = new Date(1899, 11, 30);
+var __stored = {};  // the actions GetActionFromActionId loads, by id
 function __record(kind, values) {
   var r = { kind: kind, Id: 0, Title: '', Body: '', Sensitivity: 1, Assignees: __assignees([]),
             Save: function () {
@@ -76,6 +77,7 @@ window.external = {
       return __list(c.ActionId && __byAction[c.ActionId] ? __byAction[c.ActionId] : __rows);
     },
     GetActionFromActionId: function (id) {
+      if (__stored[id]) return __stored[id];
       if (id !== 5) throw new Error('The specified action does not exist');
       return __record('Task', { Title: 'Call <Ada>', Body: 'About the gala', Assignees: __assignees([{ Id: 1 }, { Id: 2 }]) });
     },
@@ -128,7 +130,6 @@ TEST_F(ActionPagesTest, EveryPageCompilesAndDefinesWhatItsButtonsCall) {
       {"dialog-edit-event.htm", {"init", "ok", "closeDialog"}, {"action"}},
       {"dialog-edit-task.htm", {"init", "ok", "closeDialog"}, {"action"}},
       {"dialog-edit-note.htm", {"init", "ok", "closeDialog"}, {"action"}},
-      {"dialog-edit-file.htm", {"init", "ok", "closeDialog"}, {"action"}},
   };
   ExpectEveryPage(kPages, cases, '\'', Load, ScriptsOf);
 }
@@ -168,11 +169,10 @@ TEST_F(ActionPagesTest, EachDialogRefusesEachBadFieldWithItsMessageAndSavesNothi
        "Please enter a whole date and time for when the event starts."},
       {"dialog-edit-note.htm", "byIdValue('Title', '');", "Please enter a title."},
       {"dialog-edit-note.htm", "byIdValue('CreatedTime', '');", "Please enter the date of the note."},
-      {"dialog-edit-file.htm", "byIdValue('CreatedTime', '');", "Please enter the date of the file."},
       // What the record or the database refuses is shown as it says.
-      {"dialog-edit-file.htm", "", "The disk is full",
-       "window.external.Modules.Actions.NewFile = function () {"
-       " var r = __record('File'); r.Save = function () { throw new Error('The disk is full'); }; return r; };"},
+      {"dialog-edit-note.htm", "", "The disk is full",
+       "window.external.Modules.Actions.NewNote = function () {"
+       " var r = __record('Note'); r.Save = function () { throw new Error('The disk is full'); }; return r; };"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.page) + ": " + c.bad);
@@ -201,7 +201,6 @@ TEST_F(ActionPagesTest, ANewActionIsSavedWithWhatWasTypedForTheSignedInUser) {
       {"dialog-edit-event.htm", "New Event", "document.getElementById('Private').checked = true; byIdValue('ReminderTime', '');",
        "Event|Board meeting|14:30|no reminder|2|1 7 true"},
       {"dialog-edit-note.htm", "New Note", "document.getElementById('IsAlert').checked = true;", "Note|Spoke to Ada|14:30|no reminder|1|1 7 true|true"},
-      {"dialog-edit-file.htm", "New File", "", "File|Spoke to Ada|14:30|no reminder|1|1 7 true"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.page);
@@ -236,17 +235,16 @@ TEST_F(ActionPagesTest, AnActionOpenedForADonorIsSavedAgainstThatDonor) {
               "7 true,12 false");
   }
   EXPECT_EQ(Js(*Open("dialog-edit-note.htm"), "byId('donor').style.display + '|' + byId('donor').textContent"), "none|");
-  // A new note or file is dated now to start with; a stored one keeps its own date.
-  for (const char* dialog : {"dialog-edit-note.htm", "dialog-edit-file.htm"}) {
-    EXPECT_EQ(Js(*Open(dialog), "byId('CreatedTime').value === toInputDateTime((function () { var d = new Date(); "
-                                "d.setSeconds(0, 0); return d; })())"),
-              "True") << dialog;
-  }
-  EXPECT_EQ(Js(*Open("dialog-edit-note.htm", "__clip.action = __record('Note', { Id: 3, CreatedTime: new Date(2026, 4, 2, 9, 5) });"),
-               "byId('CreatedTime').value"),
-            "2026-05-02T09:05");
+  // A new note is dated now to start with.
+  EXPECT_EQ(Js(*Open("dialog-edit-note.htm"), "byId('CreatedTime').value === toInputDateTime((function () { var d = new Date(); "
+                                              "d.setSeconds(0, 0); return d; })())"),
+            "True");
+  // A stored task names its donor as the stored action has it (the clipboard's assignees are
+  // all marked records).
   auto stored = Open("dialog-edit-task.htm",
-                     "__clip.action = __record('Task', { Id: 4, Title: 'Call Ada', DueTime: new Date(2027, 0, 6, 9, 0),"
+                     "__clip.action = __record('Task', { Id: 4, Assignees: __assignees([{ Id: 11, IsUser: false, EntityId: 7 },"
+                     " { Id: 12, IsUser: false, EntityId: 12 }]) });"
+                     "__stored[4] = __record('Task', { Id: 4, Title: 'Call Ada', DueTime: new Date(2027, 0, 6, 9, 0),"
                      " Assignees: __assignees([{ Id: 11, IsUser: true, EntityId: 7 }, { Id: 12, IsUser: false, EntityId: 12 }]) });");
   EXPECT_EQ(Js(*stored, "byId('donor').textContent"), "Donor: Lee, Ann");
   // The Agenda's "New note…" opens the note dialog (which asks for the donor first).
@@ -255,9 +253,11 @@ TEST_F(ActionPagesTest, AnActionOpenedForADonorIsSavedAgainstThatDonor) {
   EXPECT_EQ(Js(*overview, "__opened.join(',')"), "new note");
 }
 
+// The edit dialog's record names the action; the edit is saved through the stored action.
 TEST_F(ActionPagesTest, AStoredTaskIsEditedAsLoadedAndCompletedWhenTicked) {
   auto page = Open("dialog-edit-task.htm",
-                   "__clip.action = __record('Task', { Id: 4, Title: 'Call Ada', DueTime: new Date(2027, 0, 6, 9, 0),"
+                   "__clip.action = __record('Task', { Id: 4 });"
+                   "__stored[4] = __record('Task', { Id: 4, Title: 'Call Ada', DueTime: new Date(2027, 0, 6, 9, 0),"
                    " StartTime: new Date(2027, 0, 5, 8, 0), Sensitivity: 2,"
                    " Assignees: __assignees([{ Id: 11, IsUser: true }, { Id: 12, IsUser: false }]) });");
   EXPECT_EQ(Js(*page, "document.getElementById('heading').textContent"), "Edit Task");
@@ -270,8 +270,28 @@ TEST_F(ActionPagesTest, AStoredTaskIsEditedAsLoadedAndCompletedWhenTicked) {
             "true 1 4 true");
   EXPECT_EQ(Js(*page, "__completed.join(',')"), "11:true,12:true");
   EXPECT_EQ(Js(*page, "__saved[0].Assignees.Count"), "2");  // none added to a stored one
+  EXPECT_EQ(Js(*page, "__saved[0] === __stored[4]"), "True");
   // A new task shows no completion.
   EXPECT_EQ(Js(*Open("dialog-edit-task.htm"), "byId('completedRow').style.display === ''"), "False");
+}
+
+// A note (or a file) opened in the task page shows its two dates as the due and start times and
+// is saved as the note it is, its alert kept; it has no reminder and no completion there.
+TEST_F(ActionPagesTest, ANoteInTheTaskPageStaysANote) {
+  auto page = Open("dialog-edit-task.htm",
+                   "__clip.action = __record('Task', { Id: 3, DueTime: new Date(2026, 4, 2, 9, 5) });"
+                   "__stored[3] = __record('Note', { Id: 3, Title: 'Spoke to Ada', IsAlert: true,"
+                   " CreatedTime: new Date(2026, 4, 2, 9, 5), ChangedTime: new Date(2026, 4, 3, 10, 0),"
+                   " Assignees: __assignees([{ Id: 11, IsUser: true, EntityId: 7 }]) });");
+  EXPECT_EQ(Js(*page, "byId('heading').textContent + '|' + byId('DueTime').value + '|' + byId('StartTime').value"),
+            "Edit Task|2026-05-02T09:05|2026-05-03T10:00");
+  EXPECT_EQ(Js(*page, "(byId('completedRow').style.display === '') + '|' + byId('ReminderTime').disabled"), "false|true");
+  page->ExecuteStatement("byIdValue('DueTime', '2026-05-04T11:30'); byId('Completed').checked = true; ok();");
+  EXPECT_EQ(Js(*page, "__message()"), "");
+  EXPECT_EQ(Js(*page, "(function (r) { return r.kind + '|' + r.CreatedTime.getDate() + '|' + r.IsAlert + '|' + "
+                      "(r.DueTime === undefined) + '|' + (r.ReminderTime === undefined); })(__saved[0])"),
+            "Note|4|true|true|true");
+  EXPECT_EQ(Js(*page, "__completed.length"), "0");
 }
 
 TEST_F(ActionPagesTest, ListsAskForTheUsersOwnRowsAndWriteTitlesAsText) {

@@ -46,9 +46,9 @@ TEST_F(StateTest, ANewTaskStoresItsRowPendingAndItsOwnerAssignmentEnded) {
   const auto id = SaveTask("Call Ann", donor);
   EXPECT_EQ(ActionState(id), "1");
   EXPECT_EQ(AssignStates(id), (std::vector<std::vector<std::string>>{{"7", "4", "0"}, {std::to_string(donor), "1", "0"}}));
-  EXPECT_EQ(Rows("SELECT actionType, actionGroup, actionLastAction, actionCreatedBy, actionDateCompleted FROM "
-                 "actions_actions WHERE actionId = " + std::to_string(id)),
-            (std::vector<std::vector<std::string>>{{"2", "Task", "Created", "7", "NULL"}}));
+  EXPECT_EQ(Rows("SELECT actionType, actionGroup, actionLastAction, actionCreatedBy, actionDateCompleted, "
+                 "actionLastState FROM actions_actions WHERE actionId = " + std::to_string(id)),
+            (std::vector<std::vector<std::string>>{{"2", "Task", "Created", "7", "NULL", "0"}}));
   EXPECT_EQ(document->forceUpdates, 1);
 }
 
@@ -96,6 +96,33 @@ TEST_F(StateTest, CompletingStampsTheActionAndReopeningClearsIt) {
             (std::vector<std::vector<std::string>>{{"0", "NULL"}}));
 }
 
+// The state written as "last" is the one the change was asked from, as the assignment was read.
+TEST_F(StateTest, TheLastStatesAreTheOnesTheAssignmentWasReadWith) {
+  const auto id = SaveTask("Write the minutes");
+  const std::int32_t mine = std::stoi(Text("SELECT assignId FROM actions_assignments WHERE assignFKActionId = " +
+                                           std::to_string(id)));
+  const auto read = state::GetAssignmentToEdit(mine, false, com::Variant(false));
+  const auto all = state::GetAssignmentsByAction(id, false, com::Variant(false));
+  Sql("UPDATE actions_assignments SET assignState = 1 WHERE assignId = " + std::to_string(mine));
+  Sql("UPDATE actions_actions SET actionState = 2 WHERE actionId = " + std::to_string(id));
+  state::CompleteAssignment(*read, true);
+  state::DeleteAction(all);
+  EXPECT_EQ(AssignStates(id), (std::vector<std::vector<std::string>>{{"7", "8", "4"}}));
+  EXPECT_EQ(Rows("SELECT actionState, actionLastState FROM actions_actions WHERE actionId = " + std::to_string(id)),
+            (std::vector<std::vector<std::string>>{{"16", "1"}}));
+}
+
+// A completion whose action row is gone fails as the data layer reports it and leaves the
+// assignment as it was.
+TEST_F(StateTest, ACompletionWithoutItsActionRowFailsAndWritesNothing) {
+  const auto id = InsertAction(2, "Task", "Orphan", kToday);
+  const auto mine = InsertAssignment(id, 7, true, 4);
+  const auto read = state::GetAssignmentToEdit(mine, false, com::Variant(false));
+  Sql("DELETE FROM actions_actions WHERE actionId = " + std::to_string(id));
+  EXPECT_NE(Error([&] { state::CompleteAssignment(*read, true); }).find("Either BOF or EOF is True"), std::string::npos);
+  EXPECT_EQ(AssignStates(id), (std::vector<std::vector<std::string>>{{"7", "4", "0"}}));
+}
+
 // A task page's "done": every assignment of the task, the user's and the donor's, completed in
 // one go; one completed already keeps its first stamp of state; re-opening opens them all.
 TEST_F(StateTest, CompletingAnActionCompletesEveryAssignmentOfIt) {
@@ -115,27 +142,74 @@ TEST_F(StateTest, CompletingAnActionCompletesEveryAssignmentOfIt) {
             "The specified action does not exist");
 }
 
-TEST_F(StateTest, ASaveAfterAnotherUsersDeleteLeavesTheActionDeleted) {
+// A save writes the record as it holds it: the action pending again, the task's completion
+// from its own members, whatever the row held.
+TEST_F(StateTest, ASaveLeavesTheActionPendingAndWritesTheCompletionItHolds) {
   const auto id = SaveTask("Plan the gala");
+  const std::string where = " FROM actions_actions WHERE actionId = " + std::to_string(id);
   com::Variant task = com::Call(S(), "GetActionFromActionId", id);
-  Sql("UPDATE actions_actions SET actionState = 16 WHERE actionId = " + std::to_string(id));  // another user
-  com::Put(task, "Title", "Plan the gala, again");
-  com::Call(task, "Save");
-  EXPECT_EQ(ActionState(id), "16");
-  EXPECT_EQ(Text("SELECT actionTitle FROM actions_actions WHERE actionId = " + std::to_string(id)), "Plan the gala, again");
-  // Loaded assignees stay stored: the save wrote no second row.
-  EXPECT_EQ(AssignStates(id).size(), 1u);
-}
-
-TEST_F(StateTest, ASaveKeepsACompletionItDidNotSet) {
-  const auto id = SaveTask("Renew");
   const std::int32_t mine = std::stoi(Text("SELECT assignId FROM actions_assignments WHERE assignFKActionId = " +
                                            std::to_string(id)));
-  com::Variant task = com::Call(S(), "GetActionFromActionId", id);
   com::Call(S(), "CompleteAssignment", mine, true);
-  com::Put(task, "Title", "Renew the lease");
+  com::Call(S(), "DeleteAction", id);
+  ASSERT_EQ(Rows("SELECT actionState, actionCompletedBy" + where), (std::vector<std::vector<std::string>>{{"16", "7"}}));
+  com::Put(task, "Title", "Plan the gala, again");
   com::Call(task, "Save");
-  EXPECT_EQ(Text("SELECT actionCompletedBy FROM actions_actions WHERE actionId = " + std::to_string(id)), "7");
+  EXPECT_EQ(Rows("SELECT actionState, actionCompletedBy, actionDateCompleted, actionTitle" + where),
+            (std::vector<std::vector<std::string>>{{"1", "0", "NULL", "Plan the gala, again"}}));
+  // Loaded assignees stay stored: the save wrote no second row, and the completion stays on it.
+  EXPECT_EQ(AssignStates(id), (std::vector<std::vector<std::string>>{{"7", "8", "4"}}));
+  com::Put(task, "CompletedBy", std::int32_t{9});
+  com::Put(task, "DateCompleted", com::Variant(com::Date{kToday}));
+  com::Call(task, "Save");
+  EXPECT_EQ(Text("SELECT actionCompletedBy" + where), "9");
+  EXPECT_NE(Text("SELECT actionDateCompleted" + where), "NULL");
+}
+
+// A stored action or assignee whose row is gone fails as the data layer reports it, and the
+// save leaves the rows as they were.
+TEST_F(StateTest, ASaveOfARowThatIsGoneFailsAsTheDataLayerSaysAndWritesNothing) {
+  for (const bool actionGone : {true, false}) {
+    SCOPED_TRACE(actionGone);
+    const auto id = SaveTask("Gone");
+    com::Variant task = com::Call(S(), "GetActionFromActionId", id);
+    Sql(actionGone ? "DELETE FROM actions_actions WHERE actionId = " + std::to_string(id)
+                   : "DELETE FROM actions_assignments WHERE assignFKActionId = " + std::to_string(id));
+    com::Put(task, "Title", "Changed");
+    EXPECT_NE(Error([&] { com::Call(task, "Save"); }).find("Either BOF or EOF is True"), std::string::npos);
+    EXPECT_EQ(Text("SELECT COUNT(*) FROM actions_actions WHERE actionTitle = 'Changed'"), "0");
+  }
+}
+
+// Each kind of record answers its members in the order of its own interface.
+TEST_F(StateTest, EachRecordsMembersStandInItsInterfacesOrder) {
+  const struct {
+    const char* make;
+    std::vector<const char*> members;
+  } kinds[] = {
+      {"NewEvent", {"Id", "StartTime", "EndTime", "Sensitivity", "Title", "Body", "Reference", "Assignees", "Group", "Save",
+                    "Owner", "ReminderTime", "GrantId", "PaymentId"}},
+      {"NewTask", {"Id", "Sensitivity", "Title", "Body", "Reference", "Assignees", "Group", "DateCompleted", "DateEntered",
+                   "DateLastAction", "LastActionBy", "CompletedBy", "CreatedBy", "LastAction", "DueTime", "StartTime",
+                   "Owner", "ReminderTime", "GrantId", "PaymentId", "Save"}},
+      {"NewNote", {"Id", "Sensitivity", "Title", "Body", "Reference", "Assignees", "Group", "IsAlert", "DateEntered",
+                   "DateLastAction", "LastActionBy", "CreatedBy", "LastAction", "CreatedTime", "ChangedTime", "Owner",
+                   "GrantId", "PaymentId", "Save"}},
+      {"NewFile", {"Id", "Sensitivity", "Title", "Body", "Reference", "Assignees", "Group", "DateEntered", "DateLastAction",
+                   "LastActionBy", "CreatedBy", "LastAction", "CreatedTime", "ChangedTime", "Owner", "GrantId",
+                   "PaymentId", "Save"}},
+  };
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.make);
+    const com::Variant record = com::Call(S(), k.make);
+    com::DISPID previous = -1;
+    for (const char* member : k.members) {
+      com::DISPID id = -1;
+      ASSERT_EQ(record.RawDispatch()->GetIDsOfNames(member, id), com::S_OK) << member;
+      EXPECT_GT(id, previous) << member;
+      previous = id;
+    }
+  }
 }
 
 TEST_F(StateTest, TheRecordsRefuseWhatTheyCannotStore) {
@@ -162,15 +236,18 @@ TEST_F(StateTest, TheLookupsReportWhatIsMissing) {
   EXPECT_EQ(Error([&] { com::Call(S(), "DeleteAction", std::int32_t{99}, true); }), "");  // nothing to delete
 }
 
-TEST_F(StateTest, APermanentDeleteThatFailsRollsBackAndRaises) {
+TEST_F(StateTest, APermanentDeleteThatFailsRollsBackAndTellsTheUser) {
   const auto id = SaveTask("Keep me");
   document->failAt = document->executes + 2;  // the assignments' delete
-  const std::string message = Error([&] { com::Call(S(), "DeleteAction", id, true); });
-  EXPECT_NE(message.find("Cannot delete action (actionid=" + std::to_string(id) + ") Error:Injected failure"),
-            std::string::npos)
-      << message;
+  const int updates = document->forceUpdates;
+  EXPECT_EQ(Error([&] { com::Call(S(), "DeleteAction", id, true); }), "");  // the caller goes on
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("Cannot delete action (actionid=" + std::to_string(id) + ") Error:Injected failure", 0), 0u)
+      << errors[0];
+  EXPECT_EQ(errors[0].back(), '.');
   EXPECT_EQ(ActionState(id), "1");  // the action's delete was rolled back
   EXPECT_EQ(AssignStates(id).size(), 1u);
+  EXPECT_EQ(document->forceUpdates, updates);
 }
 
 TEST_F(StateTest, DeletingAssignmentsRemovesOneOrTheWholeAction) {
@@ -240,6 +317,40 @@ TEST_F(StateTest, RemindersBecomeOneNotificationEachWhenDue) {
   EXPECT_EQ(notifications.size(), 2u);
 }
 
+// Each due reminder is shown first and its row marked after; messages run after every
+// assignment of the walk, due or not; the notification carries the action's own reference.
+TEST_F(StateTest, AReminderIsShownBeforeItsRowIsMarkedAndMessagesRunAfterEachAssignment) {
+  const auto early = InsertAction(1, "Event", "Board call", kToday);
+  Sql("UPDATE actions_actions SET actionReference = 'grant:12' WHERE actionId = " + std::to_string(early));
+  const auto mine = InsertAssignment(early, 7, true, 4, DateLiteral(kToday + 0.25));
+  const auto plain = InsertAction(1, "Event", "No reference", kToday);
+  InsertAssignment(plain, 7, true, 4, DateLiteral(kToday + 0.3));
+  Sql("UPDATE actions_actions SET actionReference = '' WHERE actionId = " + std::to_string(plain));
+  const auto later = InsertAction(1, "Event", "Tonight", kToday);
+  InsertAssignment(later, 7, true, 4, DateLiteral(kToday + 0.9));
+  std::vector<std::string> flagAtAdd;
+  app->Child("Notifications")->On("Add", [&](std::span<com::Variant> a) {
+    notifications.emplace_back(dynamic_cast<Fake*>(a[0].Deref().RawDispatch()));
+    flagAtAdd.push_back(Text("SELECT assignWasNotified FROM actions_assignments WHERE assignId = " +
+                             std::to_string(mine)));
+    return com::Variant();
+  });
+  state::AssignmentList all;
+  for (const auto id : {early, plain, later})
+    for (const auto& a : state::GetAssignmentsByAction(id, false, com::Variant(false))) all.push_back(a);
+  state::NotifyReminders(all);
+  ASSERT_EQ(notifications.size(), 2u);
+  EXPECT_EQ(flagAtAdd[0], "0");
+  EXPECT_EQ(notifications[0]->Stored("Reference").ToString(), "grant:12");
+  EXPECT_EQ(notifications[1]->Stored("Reference").ToString(), "");
+  EXPECT_NE(Text("SELECT assignWasNotified FROM actions_assignments WHERE assignId = " + std::to_string(mine)), "0");
+  // Walked again, nothing is due and no statement runs: messages run once per assignment.
+  app->Child("Shell")->calls.clear();
+  state::NotifyReminders(all);
+  EXPECT_EQ(notifications.size(), 2u);
+  EXPECT_EQ(app->Child("Shell")->CallsOf("DoEvents").size(), 3u);
+}
+
 TEST_F(StateTest, AnActionLoadsWithItsStoredAssignees) {
   const auto donor = InsertDonor("Cy Dee");
   const auto id = SaveTask("Lunch", donor);
@@ -250,7 +361,8 @@ TEST_F(StateTest, AnActionLoadsWithItsStoredAssignees) {
   ASSERT_EQ(com::Get(assignees, "count").ToInt32(), 2);
   com::Variant first = com::Get(assignees, "Item", std::int32_t{1});
   EXPECT_TRUE(com::Get(first, "IsUser").ToBool());
-  EXPECT_FALSE(com::Get(first, "IsNew").ToBool());
+  EXPECT_FALSE(dynamic_cast<Assignee*>(first.RawDispatch())->isNew);
+  EXPECT_THROW(com::Get(first, "IsNew"), com::ComError);  // not a member of the interface
   EXPECT_GT(com::Get(first, "Id").ToInt32(), 0);
   EXPECT_FALSE(com::Get(com::Get(assignees, "Item", std::int32_t{2}), "IsUser").ToBool());
   // Saving it unchanged stores no assignee twice.

@@ -3,6 +3,7 @@
 // date and time texts.
 #include "actions/Queries.h"
 #include "actions/Service.h"
+#include "com/error.h"
 #include "fixture.h"
 
 namespace actions::testing {
@@ -94,10 +95,13 @@ TEST_F(WidgetTest, TheFourViewsSelectTheirDays) {
   EXPECT_EQ(Html(), "No tasks to display.");
 }
 
-TEST_F(WidgetTest, ATaskWithTwoUsersIsListedOnceAndDeletedDonorsAndActionsHide) {
+// A row per assignment of the action that passes: the donor's while there is one, else each
+// of its users'. The user's own completion hides only the row of that assignment.
+TEST_F(WidgetTest, ATaskIsListedPerPassingAssignmentAndDeletedDonorsAndActionsHide) {
   const auto shared = InsertAction(2, "Task", "Shared", kToday + 0.6);
   InsertAssignment(shared, 7, true, 4);
   InsertAssignment(shared, 8, true, 1);
+  const auto halfDone = Task("Mine done, the donor's open", kToday + 0.65, donor, 8);
   const auto gone = InsertDonor("Gone", true);
   Task("For a deleted donor", kToday + 0.7, gone);
   const auto dropped = InsertAction(2, "Task", "Dropped", kToday + 0.7, 7, 16);
@@ -105,8 +109,12 @@ TEST_F(WidgetTest, ATaskWithTwoUsersIsListedOnceAndDeletedDonorsAndActionsHide) 
   InsertAction(2, "Note", "Not a task", kToday + 0.7);
   const std::string html = Html();
   const std::string link = "ViewTask(" + std::to_string(shared) + ")";
-  EXPECT_NE(html.find(link), std::string::npos);
-  EXPECT_EQ(html.find(link), html.rfind(link));
+  ASSERT_NE(html.find(link), std::string::npos);
+  EXPECT_NE(html.find(link, html.find(link) + 1), std::string::npos);  // twice: both users' rows
+  EXPECT_EQ(html.find(link, html.find(link, html.find(link) + 1) + 1), std::string::npos);
+  const std::string half = "ViewTask(" + std::to_string(halfDone) + ")";
+  EXPECT_NE(html.find(half), std::string::npos);
+  EXPECT_EQ(html.find(half), html.rfind(half));
   EXPECT_EQ(html.find("deleted donor"), std::string::npos);
   EXPECT_EQ(html.find("Dropped"), std::string::npos);
 }
@@ -133,20 +141,38 @@ TEST_F(WidgetTest, TheOptionsMenuMarksTheStoredViewOfItsLocation) {
   widget->HandleOptions(true);
   EXPECT_TRUE(event->Stored("Cancel").ToBool());
   EXPECT_EQ(OpenTasksWidget::StoredView("home"), 102);
-  EXPECT_EQ(OpenTasksWidget::StoredView("other"), 100);
+  EXPECT_EQ(OpenTasksWidget::StoredView("other"), 0);  // nothing stored there
   EXPECT_EQ(frame->Stored("innerHTML").ToString(), "No tasks to display.");
-  Store("other", 999);  // not a view: the default one
-  EXPECT_EQ(OpenTasksWidget::StoredView("other"), 100);
+  // A number that is no view marks the first item and fails the list; a text that is no
+  // number fails both.
+  Store("other", 999);
+  EXPECT_EQ(OpenTasksWidget::StoredView("other"), 999);
   data->Set("LocationKey", com::Variant("other"));
   menu->calls.clear();
   widget->HandleOptions(false);
   EXPECT_EQ(menu->CallsOf("AppendItem")[0], "AppendItem(520, Next Week's Tasks, 100)");
+  auto title = app->Child("Shell")->Child("Page")->Child("Document")->Child("Script");
+  const auto titles = title->CallsOf("SetWidgetTitle").size();
+  EXPECT_THROW(Html("other"), com::ComError);
+  EXPECT_EQ(title->CallsOf("SetWidgetTitle").size(), titles);
+  com::Put(com::Variant(static_cast<com::IDispatch*>(doc.get())), "Preferences", "ACTIONS", "widget-actions-tasksother",
+           com::Variant("week"));
+  EXPECT_THROW(widget->HandleOptions(false), com::ComError);
+  EXPECT_THROW(Html("other"), com::ComError);
   auto w = com::MakeObject<Fake>("W2");
   w->Set("Key", com::Variant("someone-else"));
   data->Set("Widget", V(w));
   menu->calls.clear();
   widget->HandleOptions(false);
   EXPECT_TRUE(menu->calls.empty());
+}
+
+// The links hand their ids on as they stand; what is no id fails where it arrives.
+TEST_F(WidgetTest, TheDonorLinkPassesItsIdUnchanged) {
+  for (const char* id : {"12", "abc"}) widget->Viewdonor(com::Variant(id));
+  EXPECT_EQ(app->Child("Shell")->CallsOf("Navigate"),
+            (std::vector<std::string>{"Navigate(quorvane://donor/details-donor?id=12)",
+                                      "Navigate(quorvane://donor/details-donor?id=abc)"}));
 }
 
 TEST_F(WidgetTest, TheDateTextsOfTheDisplayObject) {
