@@ -126,6 +126,8 @@ const std::string kSummaryColumns =
 // of the stored queries when a table is renamed cannot resolve a subquery's outer column whose
 // table stands inside a parenthesised right side of a join (the results are the same).
 
+// The forms before schema 24; from schema 24 on the gift queries end in kJetNewestGiftFirst and
+// kJetPaymentsByGift, each join of the histories in its own parentheses.
 const std::string kGiftOrder = " ORDER BY donor_gifts.created DESC, donor_gifts.id DESC";
 
 // ---- donor lists
@@ -415,13 +417,13 @@ std::string DonationHistory(int form) {
            kMatchingDonors +
            ", donor_gifts_payments.id AS PaymentID, donor_list_gifts_payment_subtype.value AS paymentTypeDescription, " +
            PaymentMethodDetails(s27) + ", donor_gifts.FKhonorarium, " + DonorBlock("donor_donors") +
-           (s24 ? ", " + GiftCustomGroup(s27) : "") + " FROM (" +
+           (s24 ? ", " + GiftCustomGroup(s27) : "") + " FROM ((" +
            MatchingChain("donor_gifts_payments INNER JOIN (donor_gifts INNER JOIN vw_donor_list_query_simple ON "
                          "donor_gifts.donorId = vw_donor_list_query_simple.id) ON donor_gifts_payments.giftId = "
                          "donor_gifts.id") +
-           " LEFT JOIN donor_donors ON donor_gifts.donorId = donor_donors.id) LEFT JOIN "
+           ") LEFT JOIN donor_donors ON donor_gifts.donorId = donor_donors.id) LEFT JOIN "
            "donor_list_gifts_payment_subtype ON donor_gifts_payments.paymentType = donor_list_gifts_payment_subtype.id" +
-           kGiftOrder;
+           (s24 ? kJetNewestGiftFirst : kGiftOrder);
   }
   std::string columns =
       "donor_gifts.created AS createDate, donor_gifts.id, vw_donor_list_query_simple.type, " +
@@ -471,7 +473,7 @@ std::string TransactionHistory(int form) {
                          "= donor_gifts_payments.id") +
            ") LEFT JOIN donor_list_gifts_payment_subtype ON donor_gifts_payments.paymentType = "
            "donor_list_gifts_payment_subtype.id WHERE (((donor_gifts_payments_transactions.active)=True))" +
-           kGiftOrder;
+           (s24 ? kJetNewestGiftFirst : kGiftOrder);
   }
   std::string columns =
       "donor_gifts.created AS createDate, donor_gifts.id, vw_donor_list_query_simple.type, "
@@ -529,7 +531,7 @@ std::string GiftList24(int form = kSchema24) {
          (receipts ? ") LEFT JOIN donor_list_receiptgroups ON donor_gifts.FKdefaultReceiptGroup = "
                      "donor_list_receiptgroups.id"
                    : "") +
-         kGiftOrder;
+         kJetNewestGiftFirst;
 }
 
 std::string GiftList(int form) {
@@ -620,9 +622,9 @@ std::string GiftPayments(int form) {
       ".display AS donorName, donor_gifts.donorId, donor_gifts_payments.acknowledgedDate, "
       "donor_gifts_payments.acknowledgedMailingList, donor_gifts.deleted, donor_gifts_payments.FKMatch, "
       "donor_gifts_payments.FKFund";
-  const std::string tail =
-      " WHERE (((donor_gifts.deleted)=False)) ORDER BY donor_gifts_payments.giftId, donor_gifts_payments.expectedDate "
-      "DESC";
+  const std::string tail = std::string(" WHERE (((donor_gifts.deleted)=False))") +
+                           (s24 ? kJetPaymentsByGift
+                                : " ORDER BY donor_gifts_payments.giftId, donor_gifts_payments.expectedDate DESC");
   const std::string inner =
       "(donor_gifts_payments INNER JOIN donor_list_gifts_payment_subtype ON donor_gifts_payments.paymentType = "
       "donor_list_gifts_payment_subtype.id) INNER JOIN donor_gifts ON donor_gifts_payments.giftId = donor_gifts.id";
