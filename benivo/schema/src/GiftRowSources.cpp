@@ -216,7 +216,6 @@ void IntegrationNames(SourceText& t) {
 
 const char* const kPledgePayment = "CASE WHEN @donor_gifts.pledge = 1 THEN 'Pledge Payment' ELSE 'Gift' END";
 const char* const kJetPledgePayment = "IIf([donor_gifts.pledge],'Pledge Payment','Gift')";
-const char* const kNewestGiftFirst = " ORDER BY donor_gifts.created DESC , donor_gifts.id DESC;";
 
 std::vector<Join> Concat(std::vector<Join> a, const std::vector<Join>& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -315,6 +314,9 @@ std::string NextUnpaid(bool server, const std::string& column, const std::string
 
 }  // namespace
 
+const char* const kJetNewestGiftFirst = " ORDER BY donor_gifts.created DESC , donor_gifts.id DESC;";
+const char* const kJetPaymentsByGift = " ORDER BY donor_gifts_payments.giftId, donor_gifts_payments.expectedDate DESC;";
+
 // One row per gift with payments (the step to 30 makes it and a new database too).
 RowSource GiftPaymentSummary(bool server) {
   const ViewSql v{server};
@@ -376,7 +378,7 @@ RowSource GiftPaymentQuery(bool server) {
   return {"vw_donor_gift_payment_query",
           Head(t, "vw_donor_gift_payment_query") + t.List() + " FROM " +
               From(t, "@donor_gifts_payments", "donor_gifts_payments", {}, joins) +
-              (server ? "" : " ORDER BY donor_gifts_payments.giftId, donor_gifts_payments.expectedDate DESC;")};
+              (server ? "" : kJetPaymentsByGift)};
 }
 
 // 4: every payment of a gift with the gift, the donor and the names behind it.
@@ -418,7 +420,7 @@ RowSource DonationHistory(bool server) {
                    "@donor_gifts_payments INNER JOIN @donor_gifts INNER JOIN @vw_donor_list_query_simple ON "
                    "@donor_gifts.donorId = @vw_donor_list_query_simple.id ON @donor_gifts_payments.giftId = @donor_gifts.id",
                    "donor_gifts_payments", lead, joins) +
-              (server ? "" : kNewestGiftFirst)};
+              (server ? "" : kJetNewestGiftFirst)};
 }
 
 // 5: every active ledger transaction of a payment, with the same names as the history.
@@ -463,7 +465,7 @@ RowSource TransactionHistory(bool server) {
                    "@donor_gifts.id ON @donor_gifts_payments_transactions.FKPayment = @donor_gifts_payments.id",
                    "donor_gifts_payments_transactions", lead, joins) +
               (server ? " WHERE (dbo.donor_gifts_payments_transactions.Active = 1)"
-                      : std::string(" WHERE (((donor_gifts_payments_transactions.Active)=True))") + kNewestGiftFirst)};
+                      : std::string(" WHERE (((donor_gifts_payments_transactions.Active)=True))") + kJetNewestGiftFirst)};
 }
 
 // 6: every payment of a gift that is not deleted, with its donor's fields.
@@ -516,8 +518,7 @@ RowSource GiftPaymentsQuery(bool server) {
                   : "CREATE PROCEDURE vw_donor_gift_payments_query AS SELECT ") +
               t.List() + " FROM " + From(t, "@donor_gifts_payments", "donor_gifts_payments", {}, joins) +
               (server ? " WHERE (dbo.donor_gifts.deleted = 0)"
-                      : " WHERE (((donor_gifts.deleted)=False)) ORDER BY donor_gifts_payments.giftId, "
-                        "donor_gifts_payments.expectedDate DESC;")};
+                      : std::string(" WHERE (((donor_gifts.deleted)=False))") + kJetPaymentsByGift)};
 }
 
 // 7: every gift with a payment of a listed type, with its payment figures, names and lists. On

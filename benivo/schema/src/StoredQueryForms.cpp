@@ -126,6 +126,8 @@ const std::string kSummaryColumns =
 // of the stored queries when a table is renamed cannot resolve a subquery's outer column whose
 // table stands inside a parenthesised right side of a join (the results are the same).
 
+// The forms before schema 24; from schema 24 on the gift queries end in kJetNewestGiftFirst and
+// kJetPaymentsByGift, each join of the histories in its own parentheses.
 const std::string kGiftOrder = " ORDER BY donor_gifts.created DESC, donor_gifts.id DESC";
 
 // ---- donor lists
@@ -203,20 +205,17 @@ std::string GiftSummary() {
          has(top);
 }
 
-// What makes a payment paid: before schema 26 a positive amount, from then on a date it was
-// received on, so that gifts of no amount count too.
+// What makes a payment paid before schema 26: a positive amount.
 const char* const kPaidBefore26 = "t1.actualamount > 0";
-const char* const kPaidFrom26 = "IsDate(t1.actualdate)";
 
 // The gift's earliest unpaid payment, ties to the lower payment key.
-std::string NextPayment(const char* column, bool byDate = false) {
+std::string NextPayment(const char* column) {
   return std::string("Min((SELECT TOP 1 dgp1.") + column +
-         " FROM donor_gifts_payments dgp1 WHERE dgp1.giftid = donor_gifts_payments.giftid AND " +
-         (byDate ? "(Not IsDate(dgp1.actualdate))" : "dgp1.actualamount = 0") +
+         " FROM donor_gifts_payments dgp1 WHERE dgp1.giftid = donor_gifts_payments.giftid AND dgp1.actualamount = 0"
          " ORDER BY dgp1.expectedDate ASC, dgp1.Id ASC))";
 }
 
-std::string PaymentSummary(bool byDate) {
+std::string PaymentSummary() {
   return "SELECT donor_gifts_payments.giftId, donor_gifts.pledge, "
     "(Abs((Sum(donor_gifts_payments.expectedAmount)-Sum(donor_gifts_payments.actualAmount))>0)) AS openPledge, "
     "Sum(donor_gifts_payments.expectedAmount) AS expectedAmount, Sum(donor_gifts_payments.actualAmount) AS "
@@ -227,7 +226,7 @@ std::string PaymentSummary(bool byDate) {
     "actualPayments, (Count(donor_gifts_payments.expectedDate)-Count(donor_gifts_payments.actualDate)) AS "
     "outstandingPayments, Min(donor_gifts_payments.actualDate) "
     "AS startDate, Max(donor_gifts_payments.actualDate) AS endDate, donor_gifts.deleted, " +
-    NextPayment("expectedDate", byDate) + " AS nextPaymentDue, " + NextPayment("expectedAmount", byDate) +
+    NextPayment("expectedDate") + " AS nextPaymentDue, " + NextPayment("expectedAmount") +
     " AS nextPaymentAmount FROM ((donor_gifts INNER JOIN donor_gifts_payments ON donor_gifts.id = "
     "donor_gifts_payments.giftId) INNER JOIN donor_list_gifts_payment_subtype ON donor_gifts_payments.paymentType = "
     "donor_list_gifts_payment_subtype.id) INNER JOIN donor_list_gifts_payment_type ON "
@@ -235,6 +234,52 @@ std::string PaymentSummary(bool byDate) {
     "donor_gifts_payments.giftId, donor_gifts.pledge, donor_gifts.deleted ORDER BY donor_gifts_payments.giftId, "
     "Max(donor_gifts_payments.actualDate) DESC";
 }
+
+// The step to 26's forms of the payment summary and of each donor's last and top payment: a
+// payment counts as received by its date, so that gifts of no amount count too. The summary's
+// texts are joined with nothing between them, the other two's lines by a carriage return and
+// line feed. Two changes to the summary for the file engine: the outstanding payments are the two
+// counts' difference written out (it reads no name given in the same select list), and its inner
+// joins go left to right, the gift first (its check of the stored queries after a table changes
+// cannot resolve the next-payment sub-selects' outer column inside a parenthesised right side).
+const std::string kSummaryFrom26 =
+    "SELECT donor_gifts_payments.giftId, donor_gifts.pledge, (Abs((Sum(donor_gifts_payments.expectedAmount)-Sum("
+    "donor_gifts_payments.actualAmount))>0)) AS openPledge,  "
+    "Sum(donor_gifts_payments.expectedAmount) AS expectedAmount, Sum(donor_gifts_payments.actualAmount) AS actualAmount, "
+    "Sum(donor_gifts_payments.receiptedAmount) AS receiptedAmount, "
+    "(Sum(donor_gifts_payments.expectedAmount)-Sum(donor_gifts_payments.actualAmount)) AS outstandingAmount, "
+    "Min(donor_list_gifts_payment_type.value) AS primaryType, "
+    "Min(donor_list_gifts_payment_subtype.value) AS subType, Count(donor_gifts_payments.expectedDate) AS "
+    "expectedPayments, Count(donor_gifts_payments.actualDate) AS actualPayments, "
+    "(Count(donor_gifts_payments.expectedDate)-Count(donor_gifts_payments.actualDate)) AS outstandingPayments, "
+    "Min(donor_gifts_payments.actualDate) AS startDate, "
+    "Max(donor_gifts_payments.actualDate) AS endDate, donor_gifts.deleted, "
+    "Min(SELECT TOP 1 dgp1.expectedDate FROM donor_gifts_payments dgp1 WHERE dgp1.giftid = donor_gifts_payments.giftid "
+    "AND (Not IsDate(dgp1.actualdate)) ORDER BY dgp1.expectedDate ASC, dgp1.Id ASC) AS nextPaymentDue, "
+    "Min(SELECT TOP 1 dgp1.expectedAmount FROM donor_gifts_payments dgp1 WHERE dgp1.giftid = donor_gifts_payments.giftid "
+    "AND (Not IsDate(dgp1.actualdate)) ORDER BY dgp1.expectedDate ASC, dgp1.Id ASC) AS nextPaymentAmount "
+    "FROM ((donor_gifts INNER JOIN donor_gifts_payments ON donor_gifts.id=donor_gifts_payments.giftId) "
+    "INNER JOIN donor_list_gifts_payment_subtype ON donor_gifts_payments.paymentType=donor_list_gifts_payment_subtype.id) "
+    "INNER JOIN donor_list_gifts_payment_type ON donor_list_gifts_payment_subtype.type=donor_list_gifts_payment_type.id "
+    "GROUP BY donor_gifts_payments.giftId, donor_gifts.pledge, donor_gifts.deleted "
+    "ORDER BY donor_gifts_payments.giftId, Max(donor_gifts_payments.actualDate) DESC;";
+
+// Each donor's payment of a gift not deleted that no other such payment of the donor comes after
+// (`later`, over t2 and t1), when it is received.
+std::string PaymentFrom26(const std::string& later, const std::string& order) {
+  const std::string payments = "SELECT dg.donorId, dg.deleted, dgp.giftId, dgp.actualdate, dgp.actualamount, dgp.id FROM "
+                               "donor_gifts dg INNER JOIN donor_gifts_payments dgp ON dg.id=dgp.giftid";
+  return "\r\nSELECT t1.giftid, t1.actualamount, t1.donorId, t1.actualdate AS endDate, t1.deleted \r\nFROM (SELECT  " +
+         payments.substr(7) + ")  AS t1 LEFT JOIN (" + payments + " WHERE dg.deleted<>True)  AS t2 ON " + later +
+         " \r\nWHERE (t2.id IS NULL) and (IsDate(t1.actualdate)) AND (T1.deleted <> True) \r\nORDER BY " + order + ";";
+}
+const std::string kLastPaymentFrom26 = PaymentFrom26(
+    "((t2.actualdate > t1.actualdate) OR (t2.actualdate = t1.actualdate AND t2.id > t1.id)) AND (t2.donorId = t1.donorId)",
+    "t1.actualDate DESC");
+const std::string kTopGiftFrom26 = PaymentFrom26(
+    "(t2.donorId = t1.donorId) AND ((t2.actualamount > t1.actualamount) OR (t2.actualamount = t1.actualamount AND t2.id > "
+    "t1.id))",
+    "t1.actualAmount DESC");
 
 // The payments of the donor's gifts not deleted (`dated` narrowing them).
 std::string DonorPayments(const std::string& donor, const std::string& dated) {
@@ -269,19 +314,6 @@ std::string SinglePayment(const std::string& key, const std::string& dated, cons
 // A later payment is one with a later actual date (an undated payment is never later).
 std::string LastPayment(const char* paid) { return SinglePayment(kLatest, kDated, paid); }
 
-// From schema 26 a donor has a last payment when one of its gifts not deleted has a dated
-// payment, which the first gift's row alone tells: the chosen payment (one of those) and its gift
-// are left-joined by key, so a count reads the donors' first gifts and that test only (the
-// file provider then counts the first gifts under the view's WHERE without the joins). The
-// test asks the first gift's own payments before the donor's gifts: the first gift is one of
-// them and mostly paid, which saves the look-up of the donor's gifts.
-std::string DatedLastPayment() {
-  return "SELECT t1.giftId, t1.actualAmount AS actualamount, k.donorId, t1.actualDate AS endDate, dg1.deleted FROM "
-         "(donor_gifts AS k LEFT JOIN donor_gifts_payments AS t1 ON t1.id = " + ChosenPayment("k.donorId", kLatest, kDated) +
-         ") LEFT JOIN donor_gifts AS dg1 ON t1.giftId = dg1.id WHERE NOT EXISTS (SELECT 1 FROM donor_gifts AS g0 WHERE "
-         "g0.donorId = k.donorId AND g0.id < k.id) AND ((k.deleted<>True AND EXISTS (SELECT 1 FROM donor_gifts_payments AS "
-         "dgp WHERE dgp.giftId = k.id" + kDated + ")) OR EXISTS (SELECT 1" + DonorPayments("k.donorId", kDated) + "))";
-}
 std::string TopGift(const char* paid) { return SinglePayment(kLargest, "", paid); }
 
 // The donor summary of schema 31, the same rows as GiftSummary's over the gift list of 31 and
@@ -415,13 +447,13 @@ std::string DonationHistory(int form) {
            kMatchingDonors +
            ", donor_gifts_payments.id AS PaymentID, donor_list_gifts_payment_subtype.value AS paymentTypeDescription, " +
            PaymentMethodDetails(s27) + ", donor_gifts.FKhonorarium, " + DonorBlock("donor_donors") +
-           (s24 ? ", " + GiftCustomGroup(s27) : "") + " FROM (" +
+           (s24 ? ", " + GiftCustomGroup(s27) : "") + " FROM ((" +
            MatchingChain("donor_gifts_payments INNER JOIN (donor_gifts INNER JOIN vw_donor_list_query_simple ON "
                          "donor_gifts.donorId = vw_donor_list_query_simple.id) ON donor_gifts_payments.giftId = "
                          "donor_gifts.id") +
-           " LEFT JOIN donor_donors ON donor_gifts.donorId = donor_donors.id) LEFT JOIN "
+           ") LEFT JOIN donor_donors ON donor_gifts.donorId = donor_donors.id) LEFT JOIN "
            "donor_list_gifts_payment_subtype ON donor_gifts_payments.paymentType = donor_list_gifts_payment_subtype.id" +
-           kGiftOrder;
+           (s24 ? kJetNewestGiftFirst : kGiftOrder);
   }
   std::string columns =
       "donor_gifts.created AS createDate, donor_gifts.id, vw_donor_list_query_simple.type, " +
@@ -471,7 +503,7 @@ std::string TransactionHistory(int form) {
                          "= donor_gifts_payments.id") +
            ") LEFT JOIN donor_list_gifts_payment_subtype ON donor_gifts_payments.paymentType = "
            "donor_list_gifts_payment_subtype.id WHERE (((donor_gifts_payments_transactions.active)=True))" +
-           kGiftOrder;
+           (s24 ? kJetNewestGiftFirst : kGiftOrder);
   }
   std::string columns =
       "donor_gifts.created AS createDate, donor_gifts.id, vw_donor_list_query_simple.type, "
@@ -529,7 +561,7 @@ std::string GiftList24(int form = kSchema24) {
          (receipts ? ") LEFT JOIN donor_list_receiptgroups ON donor_gifts.FKdefaultReceiptGroup = "
                      "donor_list_receiptgroups.id"
                    : "") +
-         kGiftOrder;
+         kJetNewestGiftFirst;
 }
 
 std::string GiftList(int form) {
@@ -620,9 +652,9 @@ std::string GiftPayments(int form) {
       ".display AS donorName, donor_gifts.donorId, donor_gifts_payments.acknowledgedDate, "
       "donor_gifts_payments.acknowledgedMailingList, donor_gifts.deleted, donor_gifts_payments.FKMatch, "
       "donor_gifts_payments.FKFund";
-  const std::string tail =
-      " WHERE (((donor_gifts.deleted)=False)) ORDER BY donor_gifts_payments.giftId, donor_gifts_payments.expectedDate "
-      "DESC";
+  const std::string tail = std::string(" WHERE (((donor_gifts.deleted)=False))") +
+                           (s24 ? kJetPaymentsByGift
+                                : " ORDER BY donor_gifts_payments.giftId, donor_gifts_payments.expectedDate DESC");
   const std::string inner =
       "(donor_gifts_payments INNER JOIN donor_list_gifts_payment_subtype ON donor_gifts_payments.paymentType = "
       "donor_list_gifts_payment_subtype.id) INNER JOIN donor_gifts ON donor_gifts_payments.giftId = donor_gifts.id";
@@ -818,12 +850,12 @@ Forms MakeForms() {
   add("vw_donor_individual_list_query", 1, false, IndividualListQuery());
   add("vw_donor_gift_summary_query", kFinal, false, GiftSummary());
   add("vw_donor_gift_summary_query", kSchema31, false, GiftSummaryByKey());
-  add("vw_donor_gift_payment_summary_query", 1, false, PaymentSummary(false));
+  add("vw_donor_gift_payment_summary_query", 1, false, PaymentSummary());
   add("vw_donor_gift_lastpayment_query", 1, false, LastPayment(kPaidBefore26));
   add("vw_donor_gift_topgift_query", 1, false, TopGift(kPaidBefore26));
-  add("vw_donor_gift_payment_summary_query", kSchema26, false, PaymentSummary(true));
-  add("vw_donor_gift_lastpayment_query", kSchema26, false, DatedLastPayment());
-  add("vw_donor_gift_topgift_query", kSchema26, false, TopGift(kPaidFrom26));
+  add("vw_donor_gift_payment_summary_query", kSchema26, false, kSummaryFrom26);
+  add("vw_donor_gift_lastpayment_query", kSchema26, false, kLastPaymentFrom26);
+  add("vw_donor_gift_topgift_query", kSchema26, false, kTopGiftFrom26);
   add("vw_donor_list_topten_donors", 1, false, kTopTen);
   forms[{"sp_donor_donation_comparison_yearly", 1}] = {"sp_donor_donation_comparison_yearly", true,
                                                        " " + Comparison("Year", "@years", kYearWindow, false)};

@@ -3,9 +3,6 @@
 // threshold, the gift queries with those columns, the history tables; the soft credits table
 // with its thank-you letter (benivo/schema's, shared with new databases); and the five lists of field
 // values with their registrations.
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -86,15 +83,10 @@ void AddAuditHistory(SchemaStep& s) {
   if (s.Gate(8)) HistoryTables();
 }
 
-std::int64_t TemplateIdSetting(const std::string& setting) {
-  if (setting.empty() || setting.size() > 10 || setting.find_first_not_of("0123456789") != std::string::npos) return -1;
-  errno = 0;
-  const long long id = std::strtoll(setting.c_str(), nullptr, 10);
-  return errno == 0 && id <= INT_MAX ? id : -1;
-}
-
-// The earlier letter is deleted only by a setting that is a template key; anything else stored
-// there deletes nothing. The setting then names the new letter.
+// The earlier letter is the one the setting names, its text entering the DELETE as a number
+// through the literal helper: a text that reads as no number fails the step, as the statement
+// with it would, and none reaches the statement as it stands. The setting then names the new
+// letter.
 void AddSoftCredits() {
   const std::string credits = "donor_gifts_payments_credits";
   TryExecute("DROP TABLE " + credits);
@@ -106,11 +98,9 @@ void AddSoftCredits() {
     Execute(std::string("CREATE INDEX [idx_") + column + "] ON " + credits + " ([" + column + "])");
   const std::string key = "soft_credit_thankyou_letters_template";
   const Variant setting = com::Get(Document(), "Setting", key);
-  if (!SettingIsDue(setting)) {
-    const std::int64_t earlier = TemplateIdSetting(ValueText(setting));
-    if (earlier >= 0)
-      Execute("DELETE * FROM donor_mailing_templates WHERE id = " +
-              VToSQL(Variant(static_cast<std::int32_t>(earlier)), icNUMBER));
+  const Variant& earlier = setting.Deref();
+  if (!earlier.IsNull() && !SettingIsDue(earlier)) {
+    Execute("DELETE * FROM donor_mailing_templates WHERE id = " + VToSQL(earlier, icNUMBER));
     com::Put(Document(), "Setting", key, Variant(std::string()));
   }
   Execute(schema::SoftCreditThankYouLetterStatement());

@@ -208,6 +208,48 @@ TEST_F(Schema24Test, ASchema23FileComesToSchema24) {
   EXPECT_EQ(One("SELECT acknowledgedDate FROM donor_gifts"), "<null>") << "a Null date stays Null";
 }
 
+// Gate 109 drops each gift query and writes it anew, in the order and with the texts of the
+// golden file: each join in its own parentheses, the order closed by a semicolon.
+TEST_F(Schema24Test, TheFourGiftQueriesAreWrittenAsTheirTexts) {
+  ToSchema23();
+  OnlyGates({109});
+  const auto statements = StatementsOf<RecordingDocument>([] { ASSERT_TRUE(UpgradeToSchema24("23")); });
+  EXPECT_EQ(statements, GoldenLines("schema24-gift-queries-jet.txt", statements));
+}
+
+// The gift type of each query, the transaction's amounts, the joins that keep a payment without
+// a payment subtype (the histories) or drop it (the payments query), and each query's own order.
+TEST_F(Schema24Test, TheGiftQueriesNameTheGiftTypesAndKeepTheirRows) {
+  ToSchema23();
+  Exec("INSERT INTO donor_donors (id, display, FKdonortype) VALUES (1, 'Lee', 1)");
+  Exec("INSERT INTO donor_list_gifts_payment_type (id, [value]) VALUES (1, 'Cash')");
+  Exec("INSERT INTO donor_list_gifts_payment_subtype (id, [value], [type]) VALUES (1, 'Cash', 1)");
+  // 1 a gift, 2 a pledge still open, 3 a pledge paid in full, 4 a gift paid in a subtype that is gone.
+  for (const char* g : {"(1, 0, #2024-01-01#)", "(2, -1, #2024-01-02#)", "(3, -1, #2024-01-03#)", "(4, 0, #2024-01-04#)"})
+    Exec(std::string("INSERT INTO donor_gifts (id, pledge, created) VALUES ") + g);
+  Exec("UPDATE donor_gifts SET donorId = 1, FKcreditId = 1");
+  for (const char* p : {"(1, 1, 1, 10, 10, #2024-01-05#)", "(2, 2, 1, 50, 0, Null)", "(3, 3, 1, 20, 20, #2024-01-06#)",
+                        "(4, 4, 9, 5, 5, #2024-01-07#)"})
+    Exec(std::string("INSERT INTO donor_gifts_payments (id, giftId, paymentType, expectedAmount, actualAmount, "
+                     "actualDate) VALUES ") + p);
+  for (const char* t : {"(1, 1, 10, -1)", "(2, 2, 50, -1)", "(3, 3, 20, 0)"})
+    Exec(std::string("INSERT INTO donor_gifts_payments_transactions (id, FKPayment, amount, active) VALUES ") + t);
+  OnlyGates({102, 109});  // the queries read the new custom columns
+  ASSERT_TRUE(UpgradeToSchema24("23"));
+
+  EXPECT_EQ(Rows("SELECT giftId, giftType FROM vw_donor_gift_list_query"),
+            (std::vector<std::string>{"3|Fulfilled Pledge", "2|Unfulfilled Pledge", "1|Gift"}));
+  EXPECT_EQ(Rows("SELECT PaymentID, giftType, paymentTypeDescription, MatchingDonor, MatchedDonor FROM "
+                 "vw_donor_donation_history"),
+            (std::vector<std::string>{"4|Gift|<null>|<null>|<null>", "3|Pledge Payment|Cash|<null>|<null>",
+                                      "2|Pledge Payment|Cash|<null>|<null>", "1|Gift|Cash|<null>|<null>"}));
+  // Only active transactions; one of a payment not yet received counts nothing received.
+  EXPECT_EQ(Rows("SELECT PaymentTransactionId, giftType, expectedAmount, actualAmount FROM "
+                 "vw_donor_donation_transaction_history"),
+            (std::vector<std::string>{"2|Pledge Payment|50|0", "1|Gift|10|10"}));
+  EXPECT_EQ(Rows("SELECT id FROM vw_donor_gift_payments_query"), (std::vector<std::string>{"1", "2", "3"}));
+}
+
 // The custom columns change one statement at a time: both tables gain their new columns, then
 // both copy the old values over, then both lose the old columns, then both get them back anew.
 TEST_F(Schema24Test, TheCustomColumnsChangeOneStatementAtATimeTableByTable) {

@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "upgrade/modUpgrade.h"
+#include "statement_recorder.h"
 #include "upgrade_host.h"
 
 namespace benivo::testupgrade {
@@ -112,6 +113,73 @@ TEST_F(Schema26Test, PaymentsOfNoAmountCountAndTheFiltersChange) {
                 "DateAdd(\"d\",1,DateAdd(\"yyyy\",30,Date())))"}));
 }
 
+// Gate 310 drops and writes each of the three queries with its own text: the last and the top
+// payment's lines joined by a carriage return and line feed, the summary's pieces by nothing.
+TEST_F(Schema26Test, TheThreePaymentQueriesAreWrittenAsTheirTexts) {
+  const auto joined = [](std::initializer_list<const char*> pieces, const char* between) {
+    std::string text;
+    for (const char* piece : pieces) text += (text.empty() ? "" : between) + std::string(piece);
+    return text;
+  };
+  const std::vector<std::string> expected = {
+      "DROP VIEW vw_donor_gift_lastpayment_query",
+      joined({
+      "CREATE PROCEDURE vw_donor_gift_lastpayment_query AS ",
+      "SELECT t1.giftid, t1.actualamount, t1.donorId, t1.actualdate AS endDate, t1.deleted ",
+      "FROM (SELECT  dg.donorId, dg.deleted, dgp.giftId, dgp.actualdate, dgp.actualamount, dgp.id FROM donor_gifts dg "
+          "INNER JOIN donor_gifts_payments dgp ON dg.id=dgp.giftid)  AS t1 LEFT JOIN (SELECT dg.donorId, dg.deleted, "
+          "dgp.giftId, dgp.actualdate, dgp.actualamount, dgp.id FROM donor_gifts dg INNER JOIN donor_gifts_payments dgp ON "
+          "dg.id=dgp.giftid WHERE dg.deleted<>True)  AS t2 ON ((t2.actualdate > t1.actualdate) OR (t2.actualdate = "
+          "t1.actualdate AND t2.id > t1.id)) AND (t2.donorId = t1.donorId) ",
+      "WHERE (t2.id IS NULL) and (IsDate(t1.actualdate)) AND (T1.deleted <> True) ",
+      "ORDER BY t1.actualDate DESC;"},
+             "\r\n"),
+      "DROP VIEW vw_donor_gift_payment_summary_query",
+      joined({
+      "CREATE PROCEDURE vw_donor_gift_payment_summary_query AS ",
+      "SELECT donor_gifts_payments.giftId, donor_gifts.pledge, "
+          "(Abs((Sum(donor_gifts_payments.expectedAmount)-Sum(donor_gifts_payments.actualAmount))>0)) AS openPledge,  ",
+      "Sum(donor_gifts_payments.expectedAmount) AS expectedAmount, Sum(donor_gifts_payments.actualAmount) AS "
+          "actualAmount, Sum(donor_gifts_payments.receiptedAmount) AS receiptedAmount, ",
+      "(Sum(donor_gifts_payments.expectedAmount)-Sum(donor_gifts_payments.actualAmount)) AS outstandingAmount, "
+          "Min(donor_list_gifts_payment_type.value) AS primaryType, ",
+      "Min(donor_list_gifts_payment_subtype.value) AS subType, Count(donor_gifts_payments.expectedDate) AS "
+          "expectedPayments, Count(donor_gifts_payments.actualDate) AS actualPayments, ",
+      // The file engine reads no name given in the same select list: the counts written out.
+      "(Count(donor_gifts_payments.expectedDate)-Count(donor_gifts_payments.actualDate)) AS outstandingPayments, "
+          "Min(donor_gifts_payments.actualDate) AS startDate, Max(donor_gifts_payments.actualDate) AS endDate, "
+          "donor_gifts.deleted, ",
+      "Min(SELECT TOP 1 dgp1.expectedDate FROM donor_gifts_payments dgp1 WHERE dgp1.giftid = "
+          "donor_gifts_payments.giftid AND (Not IsDate(dgp1.actualdate)) ORDER BY dgp1.expectedDate ASC, dgp1.Id ASC) AS "
+          "nextPaymentDue, ",
+      "Min(SELECT TOP 1 dgp1.expectedAmount FROM donor_gifts_payments dgp1 WHERE dgp1.giftid = "
+          "donor_gifts_payments.giftid AND (Not IsDate(dgp1.actualdate)) ORDER BY dgp1.expectedDate ASC, dgp1.Id ASC) AS "
+          "nextPaymentAmount ",
+      // Its inner joins left to right, the gift first: the engine's check of the stored queries after
+      // a table changes cannot resolve the sub-selects' outer column inside a parenthesised join.
+      "FROM ((donor_gifts INNER JOIN donor_gifts_payments ON donor_gifts.id=donor_gifts_payments.giftId) "
+      "INNER JOIN donor_list_gifts_payment_subtype ON donor_gifts_payments.paymentType="
+          "donor_list_gifts_payment_subtype.id) ",
+      "INNER JOIN donor_list_gifts_payment_type ON donor_list_gifts_payment_subtype.type=donor_list_gifts_payment_type.id ",
+      "GROUP BY donor_gifts_payments.giftId, donor_gifts.pledge, donor_gifts.deleted ",
+      "ORDER BY donor_gifts_payments.giftId, Max(donor_gifts_payments.actualDate) DESC;"},
+             ""),
+      "DROP VIEW vw_donor_gift_topgift_query",
+      joined({
+      "CREATE PROCEDURE vw_donor_gift_topgift_query AS ",
+      "SELECT t1.giftid, t1.actualamount, t1.donorId, t1.actualdate AS endDate, t1.deleted ",
+      "FROM (SELECT  dg.donorId, dg.deleted, dgp.giftId, dgp.actualdate, dgp.actualamount, dgp.id FROM donor_gifts dg "
+          "INNER JOIN donor_gifts_payments dgp ON dg.id=dgp.giftid)  AS t1 LEFT JOIN (SELECT dg.donorId, dg.deleted, "
+          "dgp.giftId, dgp.actualdate, dgp.actualamount, dgp.id FROM donor_gifts dg INNER JOIN donor_gifts_payments dgp ON "
+          "dg.id=dgp.giftid WHERE dg.deleted<>True)  AS t2 ON (t2.donorId = t1.donorId) AND ((t2.actualamount > "
+          "t1.actualamount) OR (t2.actualamount = t1.actualamount AND t2.id > t1.id)) ",
+      "WHERE (t2.id IS NULL) and (IsDate(t1.actualdate)) AND (T1.deleted <> True) ",
+      "ORDER BY t1.actualAmount DESC;"},
+             "\r\n")};
+  OnlyGates({310});
+  EXPECT_EQ(StatementsOf<RecordingDocument>([] { ASSERT_TRUE(UpgradeToSchema26("25")); }), expected);
+}
+
 // A donor has a last payment when one of its gifts not deleted has a dated one, whichever gift
 // holds it (not the first, when the first is deleted or unpaid); the count is the rows'.
 TEST_F(Schema26Test, EachDonorWithADatedPaymentHasOneLastPaymentWhicheverGiftHoldsIt) {
@@ -129,6 +197,11 @@ TEST_F(Schema26Test, EachDonorWithADatedPaymentHasOneLastPaymentWhicheverGiftHol
   EXPECT_EQ(Rows("SELECT donorId, giftid, actualamount, deleted FROM vw_donor_gift_lastpayment_query ORDER BY donorId"),
             (std::vector<std::string>{"1|1|6|False", "2|4|15|False", "5|8|8|False"}));
   EXPECT_EQ(One("SELECT COUNT(*) FROM vw_donor_gift_lastpayment_query"), "3");
+  // Each query in its own order: the latest payment first, the largest first (donor 3's largest
+  // payment is not received, so it has no top payment).
+  EXPECT_EQ(Rows("SELECT donorId FROM vw_donor_gift_lastpayment_query"), (std::vector<std::string>{"5", "2", "1"}));
+  EXPECT_EQ(Rows("SELECT donorId, giftid, actualamount FROM vw_donor_gift_topgift_query"),
+            (std::vector<std::string>{"2|4|15", "5|8|8", "1|1|6"}));
 }
 
 TEST_F(Schema26Test, TheThreeSmartEntryDesigns) {

@@ -226,19 +226,24 @@ TEST_F(Schema28Test, GiftsTakeTheirAuditColumnsFromTheirTransactions) {
                        "[createdBy]"}));
 }
 
-// The earlier letter goes only when the setting holds a whole number; any other text deletes
-// nothing. One new letter each time, whose key the setting then holds.
+// The earlier letter goes when the setting reads as its key; a number that is no key deletes
+// nothing, and a text that is no number fails the step, the letters as they were. One new letter
+// each time the step runs, whose key the setting then holds.
 TEST_F(Schema28Test, TheSoftCreditLetterReplacesTheOneItsSettingNames) {
   Exec("ALTER TABLE donor_mailing_templates ADD visible YESNO DEFAULT -1");
   const struct {
     std::function<std::string(const std::string&)> setting;  // from the key of the earlier letter
+    bool runs;
     bool earlierDeleted;
   } cases[] = {
-      {[](const std::string&) { return std::string(); }, false},
-      {[](const std::string& id) { return id; }, true},
-      {[](const std::string& id) { return id + " OR 1=1"; }, false},
-      {[](const std::string& id) { return "-" + id; }, false},
-      {[](const std::string&) { return std::string("99999999999"); }, false},
+      {[](const std::string& id) { return id + " OR 1=1"; }, false, false},
+      {[](const std::string&) { return std::string("letter"); }, false, false},
+      {[](const std::string&) { return std::string(); }, true, false},
+      {[](const std::string& id) { return id; }, true, true},
+      {[](const std::string& id) { return " " + id + " "; }, true, true},
+      {[](const std::string& id) { return "-" + id; }, true, false},
+      {[](const std::string& id) { return id + ".5"; }, true, false},
+      {[](const std::string&) { return std::string("99999999999"); }, true, false},
   };
   for (const auto& c : cases) {
     Exec("DELETE FROM donor_mailing_templates");
@@ -248,7 +253,22 @@ TEST_F(Schema28Test, TheSoftCreditLetterReplacesTheOneItsSettingNames) {
     const std::string setting = c.setting(earlier);
     SetSetting("soft_credit_thankyou_letters_template", setting);
     OnlyGates({509});
-    ASSERT_TRUE(UpgradeToSchema28("27"));
+    page().calls.clear();
+    if (!c.runs) {
+      try {
+        UpgradeToSchema28("27");
+        ADD_FAILURE() << "the step ran with the setting " << setting;
+      } catch (const com::ComError& e) {
+        EXPECT_EQ(e.number(), 1717) << setting;
+        EXPECT_EQ(page().Reports("Progress").size(), 1u) << setting;
+      }
+      EXPECT_EQ(Rows("SELECT name FROM donor_mailing_templates ORDER BY id"),
+                (std::vector<std::string>{"Other letter", "Soft-Credit Thank You Letter"}))
+          << setting;
+      EXPECT_EQ(Setting("soft_credit_thankyou_letters_template"), setting);
+      continue;
+    }
+    ASSERT_TRUE(UpgradeToSchema28("27")) << setting;
     const std::string id = Setting("soft_credit_thankyou_letters_template");
     EXPECT_EQ(One("SELECT name, type, listid, visible FROM donor_mailing_templates WHERE id = " + id),
               "Soft-Credit Thank You Letter|2|0|True")
@@ -269,15 +289,6 @@ TEST_F(Schema28Test, TheSoftCreditLetterReplacesTheOneItsSettingNames) {
   Exec("INSERT INTO donor_gifts_payments_credits (FKPayment) VALUES (4)");
   EXPECT_EQ(One("SELECT Id, FKPayment, CreditDonorId, CreditAmount, HowAcknowledged FROM donor_gifts_payments_credits"),
             "1|4|0|0|");
-}
-
-TEST(TemplateIdSettingTest, OnlyAWholeNumberNamesATemplate) {
-  const struct {
-    const char* setting;
-    std::int64_t id;
-  } cases[] = {{"17", 17}, {"0", 0}, {"2147483647", 2147483647}, {"2147483648", -1}, {"", -1}, {" 17", -1},
-               {"17 ", -1},  {"1.5", -1}, {"-3", -1}, {"3; DELETE FROM donor_donors", -1}, {"0x1F", -1}};
-  for (const auto& c : cases) EXPECT_EQ(modUpgrade::TemplateIdSetting(c.setting), c.id) << c.setting;
 }
 
 // Each list starts with the empty default; a registration under the list's key or its table

@@ -28,6 +28,11 @@ std::string ListedPaymentSubtypes();
 // On a file, the test that subtype `ls` (a payment's, joined by key) is of a listed type.
 std::string ListedSubtypeTest();
 
+// The orders of the gift queries on a file, with the semicolon that closes the stored query:
+// newest gift first, and the payments by gift with the latest expected first.
+extern const char* const kJetNewestGiftFirst;
+extern const char* const kJetPaymentsByGift;
+
 // All seven in the order they are made (each reads only those before it, the tables and the
 // donor list and membership row sources).
 std::vector<RowSource> GiftRowSources(bool server);

@@ -24,8 +24,5 @@ void AddFieldLists(SchemaStep& s);
 // databases).
 using schema::RepairCanadianReceipt;
 using schema::SoftCreditThankYouLetter;
-// The id the setting of the earlier soft-credit letter holds, when it is a whole number a
-// template key can be; -1 for anything else.
-std::int64_t TemplateIdSetting(const std::string& setting);
 
 }  // namespace benivo::modUpgrade
