@@ -5,10 +5,15 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "canned_company.h"
+#include "member_names.h"
 #include "tandrel/accounts/Accounts.h"
 #include "tandrel/banking/BankingTxns.h"
+#include "tandrel/banking/JournalEntries.h"
+#include "tandrel/banking/TimeTrackings.h"
 #include "tandrel/items/Items.h"
 #include "tandrel/xmlBldr.h"
 
@@ -35,6 +40,53 @@ std::string CheckRet(const std::string& id, const std::string& lines = {}) {
          "-1</EditSequence><TxnNumber>4</TxnNumber><AccountRef><ListID>A1</ListID><FullName>Checking</FullName>"
          "</AccountRef><RefNumber>101</RefNumber><TxnDate>2007-05-01</TxnDate><Amount>10.00</Amount>"
          "<IsToBePrinted>false</IsToBePrinted>" + lines + "</CheckRet>";
+}
+
+TEST(BankingMembers, EachClassAnswersExactlyItsOwnMembers) {
+  using testing::Column;
+  using testing::NamesOf;
+  // JournalEntry, Check, CreditCardCharge, CreditCardCredit, TimeTracking: none answers TxnNumber.
+  const std::vector<std::pair<const char*, const char*>> txns = {
+      {"AmountIncludesVAT", "-xxx-"}, {"ExchangeRate", "-xxx-"}, {"Tax1TotalTotal", "-xxx-"},
+      {"Tax2TotalTotal", "-xxx-"}, {"ApplicationFields", "xxxx-"}, {"SaveDataExtensions", "xxxx-"},
+      {"CollectionKey", "xxxxx"}, {"ObjectState", "xxxxx"}, {"ObjectType", "xxxxx"}, {"Errors", "xxxxx"},
+      {"UserData", "xxxxx"}, {"TxnId", "xxxxx"}, {"TimeCreated", "xxxxx"}, {"TimeModified", "xxxxx"},
+      {"EditSequence", "xxxxx"}, {"TxnDate", "xxxxx"}, {"Lines", "x----"}, {"ItemLines", "-xxx-"},
+      {"ExpenseLines", "-xxx-"}, {"IsToBePrinted", "-x---"}, {"Account", "-xxx-"}, {"PayeeEntity", "-xxx-"},
+      {"Address", "-xxx-"}, {"RefNumber", "xxxx-"}, {"Amount", "-xxx-"}, {"AmountAsString", "-x---"},
+      {"Memo", "xxxx-"}, {"RemainingAmount", "x----"}, {"Entity", "----x"}, {"Customer", "----x"},
+      {"Class", "----x"}, {"ItemService", "----x"}, {"PayrollItemWage", "----x"}, {"Hours", "----x"},
+      {"Minutes", "----x"}, {"Rate", "----x"}, {"Notes", "----x"}, {"IsBillable", "----x"},
+      {"IsBilled", "----x"}, {"Duration", "----x"}, {"Validate", "xxxxx"}};
+  const std::vector<std::pair<const char*, com::ComPtr<com::Object>>> kinds = {
+      {"JournalEntry", com::MakeObject<JournalEntry>()}, {"Check", com::MakeObject<Check>()},
+      {"CreditCardCharge", com::MakeObject<CreditCardCharge>()},
+      {"CreditCardCredit", com::MakeObject<CreditCardCredit>()}, {"TimeTracking", com::MakeObject<TimeTracking>()}};
+  for (std::size_t i = 0; i < kinds.size(); ++i)
+    EXPECT_EQ(NamesOf(kinds[i].second->Table()), Column(txns, i)) << kinds[i].first;
+
+  // Checks, CreditCardCharges, CreditCardCredits, TimeTrackings.
+  const std::vector<std::pair<const char*, const char*>> lists = {
+      {"IncludeDataExtensions", "xxx-"}, {"Errors", "xxxx"}, {"ItemExists", "xxxx"}, {"Item", "xxxx"},
+      {"Count", "xxxx"}, {"NewEnum", "xxxx"}, {"Remove", "xxxx"}, {"Clear", "xxxx"}, {"Add", "xxxx"},
+      {"Delete", "xxxx"}, {"Void", "xxx-"}, {"GetByDateMacro", "xxxx"}, {"GetByDateSpan", "xxxx"},
+      {"GetByEntity", "xxxx"}, {"GetByAccount", "xxx-"}, {"GetByRefNumber", "xxx-"},
+      {"GetByRefNumberMatch", "xxx-"}, {"GetAll", "xxxx"}, {"GetByTxnID", "xxxx"}, {"GetBySingleEntity", "xxxx"},
+      {"GetBySingleAccount", "xxx-"}, {"Commit2", "xxxx"}, {"Commit", "xxxx"}, {"Validate", "xxxx"}};
+  const std::vector<std::pair<const char*, com::ComPtr<com::Object>>> collections = {
+      {"Checks", com::MakeObject<Checks>()}, {"CreditCardCharges", com::MakeObject<CreditCardCharges>()},
+      {"CreditCardCredits", com::MakeObject<CreditCardCredits>()}, {"TimeTrackings", com::MakeObject<TimeTrackings>()}};
+  for (std::size_t i = 0; i < collections.size(); ++i)
+    EXPECT_EQ(NamesOf(collections[i].second->Table()), Column(lists, i)) << collections[i].first;
+
+  // JournalEntryLine, JournalEntryLines.
+  const std::vector<std::pair<const char*, const char*>> lines = {
+      {"BillableStatus", "x-"}, {"TxnLineId", "x-"}, {"IsDebit", "x-"}, {"Amount", "x-"},
+      {"AmountAsString", "x-"}, {"Errors", "xx"}, {"UserData", "x-"}, {"Account", "x-"}, {"Class", "x-"},
+      {"Entity", "x-"}, {"Memo", "x-"}, {"ObjectState", "-x"}, {"Clear", "-x"}, {"Add", "-x"},
+      {"ItemExists", "-x"}, {"Item", "-x"}, {"Count", "-x"}, {"NewEnum", "-x"}, {"Remove", "-x"}};
+  EXPECT_EQ(NamesOf(com::MakeObject<JournalEntryLine>()->Table()), Column(lines, 0));
+  EXPECT_EQ(NamesOf(com::MakeObject<JournalEntryLines>()->Table()), Column(lines, 1));
 }
 
 class ChecksTest : public testing::CannedCompanyTest {

@@ -28,6 +28,7 @@ namespace tandrel {
 namespace {
 
 using F = TxnField;
+using testing::Column;
 using testing::Form;
 using testing::NamesOf;
 using testing::Read;
@@ -510,14 +511,6 @@ TEST_F(SalesTest, TheCollectionsAndTransactionsAnswerByName) {
   EXPECT_EQ(com::Get(receipt, "RefNumber").ToDisplayString(), "");
 }
 
-// The names of a table of rows whose second text marks, per class in order, the classes that
-// have the member ('x') and those that do not ('-').
-std::set<std::string> Column(const std::vector<std::pair<const char*, const char*>>& rows, std::size_t which) {
-  std::set<std::string> names;
-  for (const auto& [name, marks] : rows)
-    if (marks[which] == 'x') names.insert(name);
-  return names;
-}
 
 TEST_F(SalesTest, EachClassAnswersExactlyItsOwnMembers) {
   // Invoice, SalesReceipt, CreditMemo, Estimate, SalesOrder.
