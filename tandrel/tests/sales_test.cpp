@@ -316,17 +316,31 @@ TEST_F(SalesTest, TaxTotalsBalanceAndTermsFollowTheLinesAndTheCustomer) {
     EXPECT_EQ(sales->AmountOf<F::Total>(), Money(k.total));
   }
 
-  // The writers check before they mark: a refused account leaves a saved invoice Clean.
+  // An empty code clears the code and keeps whether the last one was taxable.
+  invoice->SetSalesTaxCode("Tax");
+  EXPECT_EQ(invoice->AmountOf<F::SalesTaxTotal>(), Money(14.4375));
+  invoice->SetSalesTaxCode("");
+  EXPECT_EQ(invoice->RefName<F::SalesTaxCode>(), "");
+  EXPECT_EQ(invoice->AmountOf<F::SalesTaxTotal>(), Money(14.4375));
+
+  // The account and tax writers mark before they check: a refused name leaves a saved invoice Dirty.
   SetVersion(60000);
-  auto saved = Saved<Invoice>("Invoice");
-  for (const char* name : {"", "Nowhere", "Dues"}) {
-    processor->replies = {NoMatch("AccountQueryRs")};
-    EXPECT_NE(ErrorOf([&] { saved->SetARAccount(name); }), 0u) << name;
+  struct Refused {
+    const char* what;
+    std::function<void(Invoice&)> write;
+    std::uint32_t error;
+  };
+  for (const Refused& r : {Refused{"no account", [](Invoice& i) { i.SetARAccount(""); }, 0x800407E3u},
+                           Refused{"unknown account", [](Invoice& i) { i.SetARAccount("Nowhere"); }, 0x800407E3u},
+                           Refused{"income account", [](Invoice& i) { i.SetARAccount("Dues"); }, 0x800407E4u},
+                           Refused{"not a tax item", [](Invoice& i) { i.SetSalesTaxItem("Hours"); }, 13u},
+                           Refused{"unknown tax code", [](Invoice& i) { i.SetSalesTaxCode("Gone"); }, 0x800407DFu}}) {
+    auto saved = Saved<Invoice>("Invoice");
+    processor->replies = {NoMatch("AccountQueryRs"), NoMatch("SalesTaxCodeQueryRs")};
+    EXPECT_EQ(ErrorOf([&] { r.write(*saved); }), r.error) << r.what;
+    EXPECT_EQ(saved->ObjectState(), qoObjectStateDirty) << r.what;
+    EXPECT_EQ(saved->RefName<F::ARAccount>(), "") << r.what;
   }
-  EXPECT_EQ(ErrorOf([&] { saved->SetSalesTaxItem("Hours"); }), 13u);  // not a tax item
-  EXPECT_EQ(saved->ObjectState(), qoObjectStateClean);
-  saved->SetARAccount("AR");
-  EXPECT_EQ(saved->ObjectState(), qoObjectStateDirty);
 }
 
 // The rule purchases follow too: a due date never falls before the transaction date.
