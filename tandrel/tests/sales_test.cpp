@@ -17,12 +17,14 @@
 #include "item_forms.h"
 #include "member_names.h"
 #include "tandrel/accounts/Accounts.h"
+#include "tandrel/Preferences.h"
 #include "tandrel/accounts/Terms.h"
 #include "tandrel/items/Items.h"
 #include "tandrel/names/Customers.h"
 #include "tandrel/sales/SalesKinds.h"
 #include "tandrel/taxes/SalesTaxCodes.h"
 #include "tandrel/xmlBldr.h"
+#include "xml/document.h"
 
 namespace tandrel {
 namespace {
@@ -429,7 +431,16 @@ TEST_F(SalesTest, ReadingTakesEachKindsElementsAndBooleanForms) {
     auto invoice = Saved<Invoice>("Invoice", std::string("<IsPending>") + c.text + "</IsPending>");
     EXPECT_EQ(invoice->Flag<F::IsPending>(), c.value) << c.text;
   }
-  EXPECT_NE(ErrorOf([&] { Saved<Invoice>("Invoice", "<IsPending>yes</IsPending>"); }), 0u);
+  EXPECT_EQ(ErrorOf([&] { Saved<Invoice>("Invoice", "<IsPending>yes</IsPending>"); }), 13u);
+  // Only the local name counts, letter case included; a later address element fills in what it holds.
+  auto read = Saved<Invoice>("Invoice",
+                             "<invoiceLineRet><TxnLineID>L0</TxnLineID></invoiceLineRet><q:InvoiceLineRet xmlns:q=\"urn:q\">"
+                             "<TxnLineID>L1</TxnLineID></q:InvoiceLineRet><ShipAddress><Addr1>Dock 1</Addr1><City>Here"
+                             "</City></ShipAddress><ShipAddress><Addr1>Dock 2</Addr1></ShipAddress>");
+  ASSERT_EQ(read->HeldItemLines().Count(), 1);
+  EXPECT_EQ(read->HeldItemLines().Item(com::Variant(1))->TxnLineId(), "L1");
+  EXPECT_EQ(read->ShipTo()->Line1(), "Dock 2");
+  EXPECT_EQ(read->ShipTo()->City(), "Here");
   auto lines = Saved<Invoice>("Invoice",
                               "<InvoiceLineRet><TxnLineID>L1</TxnLineID><Desc>a</Desc></InvoiceLineRet>"
                               "<CreditMemoLineRet><TxnLineID>L2</TxnLineID></CreditMemoLineRet>"
@@ -524,7 +535,6 @@ TEST_F(SalesTest, TheCollectionsAndTransactionsAnswerByName) {
   EXPECT_EQ(com::Get(receipt, "CheckNumber").ToDisplayString(), "CHK-1");
   EXPECT_EQ(com::Get(receipt, "RefNumber").ToDisplayString(), "");
 }
-
 
 TEST_F(SalesTest, EachClassAnswersExactlyItsOwnMembers) {
   // Invoice, SalesReceipt, CreditMemo, Estimate, SalesOrder.
@@ -717,6 +727,59 @@ TEST_F(SalesTest, AFailedExchangeReachesTheCallerOfAQuery) {
   for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.query), 0x80040401u) << c.what;
   processor->fail = false;
   EXPECT_EQ(invoices->Count(), 1);  // nothing was loaded over what was there
+}
+
+TEST_F(SalesTest, AZeroDateAndTheTaxTotalsAreWrittenByTheKindsRule) {
+  // Receipts and orders always write the date, "None" for none; the other kinds leave a zero date out.
+  const std::vector<std::pair<com::ComPtr<SalesTxn>, bool>> kinds = {
+      {com::MakeObject<Invoice>(), false}, {com::MakeObject<SalesReceipt>(), true},
+      {com::MakeObject<CreditMemo>(), false}, {com::MakeObject<Estimate>(), false},
+      {com::MakeObject<SalesOrder>(), true}};
+  for (const auto& [txn, writesNone] : kinds) {
+    txn->SetTxnDateGuarded(com::Date{0});
+    const std::string add = Form(*txn, 0);
+    EXPECT_EQ(add.find("<TxnDate>None</TxnDate>") != std::string::npos, writesNone) << txn->Traits().kind;
+    EXPECT_EQ(add.find("<TxnDate>") != std::string::npos, writesNone) << txn->Traits().kind;
+  }
+  // A non-US invoice writes a tax total after its lines only once it was set, not when it was read.
+  State().session.isUSProduct = false;
+  auto read = Saved<Invoice>("Invoice", "<Tax1Total>4.00</Tax1Total>");
+  EXPECT_EQ(Form(*read, 1).find("<Tax1Total>"), std::string::npos);
+  read->SetTax1TotalTotal(Money(5));
+  const std::string mod = Form(*read, 1);
+  EXPECT_NE(mod.find("<Tax1Total>5.00</Tax1Total>"), std::string::npos) << mod;
+  State().session.isUSProduct = true;
+}
+
+TEST_F(SalesTest, InvoicesAndOrdersTakeTheCompanyDefaultsAndOneThatDoesNotResolveEndsTheCreation) {
+  const auto usePreferences = [&](const std::string& taxCode, const std::string& taxItem) {
+    xml::Document doc;
+    doc.LoadXml("<PreferencesRet><SalesAndCustomersPreferences><DefaultShipMethodRef><FullName>Truck</FullName>"
+                "</DefaultShipMethodRef><DefaultFOB>Dock</DefaultFOB><IsMarkedToBePrinted>true</IsMarkedToBePrinted>"
+                "</SalesAndCustomersPreferences><SalesTaxPreferences><DefaultItemSalesTaxRef><FullName>" + taxItem +
+                "</FullName></DefaultItemSalesTaxRef><DefaultTaxableSalesTaxCodeRef><FullName>" + taxCode +
+                "</FullName></DefaultTaxableSalesTaxCodeRef></SalesTaxPreferences></PreferencesRet>");
+    company->GetPreferences()->LoadFromDom(*doc.documentElement());
+  };
+  usePreferences("Tax", "State");
+  for (const com::ComPtr<com::IDispatch>& txn :
+       {com::ComPtr<com::IDispatch>(com::MakeObject<Invoice>()), com::ComPtr<com::IDispatch>(com::MakeObject<SalesOrder>())}) {
+    EXPECT_EQ(com::Get(txn, "SalesTaxCode").ToDisplayString(), "Tax");
+    EXPECT_EQ(com::Get(txn, "SalesTaxItem").ToDisplayString(), "State");
+    EXPECT_EQ(com::Get(txn, "FOB").ToDisplayString(), "Dock");
+    EXPECT_EQ(com::Get(txn, "ShipMethod").ToDisplayString(), "Truck");
+    EXPECT_TRUE(com::Get(txn, "IsToBePrinted").ToBool());
+  }
+  com::ComPtr<com::IDispatch> receipt(com::MakeObject<SalesReceipt>());
+  EXPECT_EQ(com::Get(receipt, "FOB").ToDisplayString(), "");
+
+  // A default tax code the company does not have, or a default tax item that is no tax item.
+  processor->replies = {NoMatch("SalesTaxCodeQueryRs")};
+  usePreferences("Gone", "State");
+  EXPECT_EQ(ErrorOf([] { com::MakeObject<Invoice>(); }), 0x800407DFu);
+  usePreferences("Tax", "Hours");
+  EXPECT_EQ(ErrorOf([] { com::MakeObject<SalesOrder>(); }), 13u);
+  EXPECT_NO_THROW(com::MakeObject<Estimate>());
 }
 
 }  // namespace

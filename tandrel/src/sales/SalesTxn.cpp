@@ -1,7 +1,6 @@
 #include "tandrel/sales/SalesTxn.h"
 
 #include <cmath>
-#include <functional>
 
 #include "com/convert.h"
 #include "com/dispatch.h"
@@ -81,16 +80,11 @@ SalesTxn::SalesTxn(const SalesKind& kind) : DescribedTxn(kind.txn), kind_(kind),
       qcTxnObject::SetTxnDate(now);
       SetStoredDate(F::DueDate, now);
       SetStoredDate(F::ShipDate, now);
-      // A default the company's lists no longer hold is left out, not a failure to create.
-      const auto tryDefault = [](const std::function<void()>& write) {
-        try {
-          write();
-        } catch (const com::ComError&) {
-        }
-      };
-      tryDefault([&] { SetSalesTaxCode(prefs->Value("DefaultTaxableSalesTaxCode").ToDisplayString()); });
+      // The two tax defaults go through their writes, so a default that does not resolve
+      // ends the creation with the write's error.
+      SetSalesTaxCode(prefs->Value("DefaultTaxableSalesTaxCode").ToDisplayString());
       SetStoredText(F::FOB, prefs->Value("DefaultFOB").ToDisplayString());
-      tryDefault([&] { SetSalesTaxItem(prefs->Value("DefaultItemSalesTax").ToDisplayString()); });
+      SetSalesTaxItem(prefs->Value("DefaultItemSalesTax").ToDisplayString());
       Ref(F::ShipMethod).SetFullName(prefs->Value("DefaultShipMethod").ToDisplayString());
       SetStoredFlag(F::IsToBePrinted, prefs->Value("IsMarkedToBePrinted").ToBool());
     }
