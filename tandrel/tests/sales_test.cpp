@@ -729,6 +729,50 @@ TEST_F(SalesTest, AFailedExchangeReachesTheCallerOfAQuery) {
   EXPECT_EQ(invoices->Count(), 1);  // nothing was loaded over what was there
 }
 
+TEST_F(SalesTest, EmptyNamesAndTheEditionDecideWhatTheCustomerAndTaxWritersTake) {
+  auto invoice = invoices->Add({.Customer = "Ann"});
+  invoice->ItemLines()->Add("Hours", 6);
+  ASSERT_NE(invoice->AmountOf<F::SalesTaxTotal>().scaled, 0);
+  // An empty customer or terms changes nothing; an empty tax item clears the item and the tax.
+  invoice->SetCustomer("");
+  invoice->SetTerms("");
+  EXPECT_EQ(invoice->RefName<F::Customer>(), "Ann");
+  EXPECT_EQ(invoice->RefName<F::Terms>(), "Net 30");
+  invoice->SetSalesTaxItem("");
+  EXPECT_EQ(invoice->RefName<F::SalesTaxItem>(), "");
+  EXPECT_EQ(invoice->AmountOf<F::SalesTaxPercentage>().scaled, 0);
+  EXPECT_EQ(invoice->AmountOf<F::SalesTaxTotal>().scaled, 0);
+  // An estimate takes the customer's bill-to address only.
+  auto* estimates = dynamic_cast<SalesTxnList*>(company->Collection("Estimates").get());
+  auto estimate = com::ComPtr<SalesTxn>(dynamic_cast<SalesTxn*>(estimates->AddWith({.Customer = "Ann"}).get()));
+  estimate->SetCustomer("Ann");
+  EXPECT_EQ(estimate->BillTo()->City(), "Springfield");
+  EXPECT_FALSE(estimate->Has(F::ShipTo));
+
+  // Off the US edition an invoice's customer writes the other editions' code instead of the
+  // US tax code and item; the other kinds write those on every edition.
+  State().session.isUSProduct = false;
+  auto abroad = invoices->Add({.Customer = "Ann"});
+  EXPECT_EQ(abroad->RefName<F::SalesTaxCode>(), "");
+  EXPECT_EQ(abroad->RefName<F::SalesTaxItem>(), "");
+  auto order = com::ComPtr<SalesTxn>(dynamic_cast<SalesTxn*>(
+      dynamic_cast<SalesTxnList*>(company->Collection("SalesOrders").get())->AddWith({.Customer = "Ann"}).get()));
+  EXPECT_EQ(order->RefName<F::SalesTaxCode>(), "Tax");
+  EXPECT_EQ(order->RefName<F::SalesTaxItem>(), "State");
+  // A Canadian body writes no tax-included flag; a UK one below 6.0 ends with the older flag.
+  com::Put(com::ComPtr<com::IDispatch>(abroad), "AmountIncludesVAT", true);
+  std::string add = Form(*abroad, 0);
+  EXPECT_EQ(add.find("AmountIncludesVAT"), std::string::npos);
+  EXPECT_EQ(add.find("IsTaxIncluded"), std::string::npos);
+  State().session.isUK = true;
+  SetVersion(50000);
+  add = Form(*abroad, 0);
+  const std::string flag = "<AmountIncludesVAT>1</AmountIncludesVAT>";
+  EXPECT_EQ(add.substr(add.size() - flag.size()), flag);
+  State().session.isUK = false;
+  State().session.isUSProduct = true;
+}
+
 TEST_F(SalesTest, AZeroDateAndTheTaxTotalsAreWrittenByTheKindsRule) {
   // Receipts and orders always write the date, "None" for none; the other kinds leave a zero date out.
   const std::vector<std::pair<com::ComPtr<SalesTxn>, bool>> kinds = {
