@@ -793,6 +793,13 @@ TEST_F(SalesTest, AZeroDateAndTheTaxTotalsAreWrittenByTheKindsRule) {
   const std::string mod = Form(*read, 1);
   EXPECT_NE(mod.find("<Tax1Total>5.00</Tax1Total>"), std::string::npos) << mod;
   State().session.isUSProduct = true;
+
+  // The linked transactions go in their order, in the add body and in the modify body alike.
+  auto linked = Saved<Invoice>("Invoice", "<LinkedTxn><TxnID>P1</TxnID><TxnType>ReceivePayment</TxnType></LinkedTxn>"
+                                          "<LinkedTxn><TxnID>P2</TxnID><TxnType>ReceivePayment</TxnType></LinkedTxn>");
+  for (int which : {0, 1})
+    EXPECT_NE(Form(*linked, which).find("<LinkToTxnID>P1</LinkToTxnID><LinkToTxnID>P2</LinkToTxnID>"), std::string::npos)
+        << Form(*linked, which);
 }
 
 TEST_F(SalesTest, InvoicesAndOrdersTakeTheCompanyDefaultsAndOneThatDoesNotResolveEndsTheCreation) {
