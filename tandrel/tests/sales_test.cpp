@@ -771,6 +771,15 @@ TEST_F(SalesTest, EmptyNamesAndTheEditionDecideWhatTheCustomerAndTaxWritersTake)
   EXPECT_EQ(add.substr(add.size() - flag.size()), flag);
   State().session.isUK = false;
   State().session.isUSProduct = true;
+
+  // A line may not take the tax item the header already holds: the invoice refuses it itself,
+  // the other kinds clear the line's answer and the line refuses it.
+  for (const char* kind : {"Invoices", "Estimates", "SalesOrders"}) {
+    auto txn = com::ComPtr<SalesTxn>(dynamic_cast<SalesTxn*>(
+        dynamic_cast<SalesTxnList*>(company->Collection(kind).get())->AddWith({.Customer = "Ann"}).get()));
+    ASSERT_EQ(txn->RefName<F::SalesTaxItem>(), "State") << kind;
+    EXPECT_EQ(ErrorOf([&] { txn->ItemLines()->Add("State", 1); }), 0x800407E0u) << kind;
+  }
 }
 
 TEST_F(SalesTest, AZeroDateAndTheTaxTotalsAreWrittenByTheKindsRule) {
