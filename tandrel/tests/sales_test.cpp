@@ -782,6 +782,40 @@ TEST_F(SalesTest, EmptyNamesAndTheEditionDecideWhatTheCustomerAndTaxWritersTake)
   }
 }
 
+// A sink of a sales transaction's warning: what it was handed.
+class WarningSink : public com::Object {
+ public:
+  std::vector<std::pair<std::int32_t, std::string>> raised;
+  void Warning(com::Variant& code, com::Variant& message) { raised.emplace_back(code.ToInt32(), message.ToDisplayString()); }
+  const com::DispatchTable& Table() const override {
+    static const auto table = com::DispatchTable::Build<WarningSink>("WarningSink").Method("Warning", &WarningSink::Warning).Done();
+    return table;
+  }
+};
+
+TEST_F(SalesTest, ALinesExpenseAccountWarningReachesTheCallerOfAnInvoiceEstimateOrOrderOnly) {
+  for (const auto& [kind, warns] : std::vector<std::pair<const char*, bool>>{
+           {"Invoices", true}, {"SalesReceipts", false}, {"CreditMemos", false}, {"Estimates", true}, {"SalesOrders", true}}) {
+    auto txn = com::ComPtr<SalesTxn>(dynamic_cast<SalesTxn*>(
+        dynamic_cast<SalesTxnList*>(company->Collection(kind).get())->AddWith({.Customer = "Ann"}).get()));
+    auto sink = com::MakeObject<WarningSink>();
+    std::uint32_t cookie = 0;
+    ASSERT_EQ(txn->Events().Advise(sink.get(), cookie), com::S_OK);
+    processor->replies = {
+        Rs("ItemQueryRs", "<ItemServiceRet><ListID>I9</ListID><Name>Travel</Name><FullName>Travel</FullName>"
+                          "<SalesOrPurchase><Price>5</Price><AccountRef><FullName>Fares</FullName></AccountRef>"
+                          "</SalesOrPurchase></ItemServiceRet>"),
+        Rs("AccountQueryRs", "<AccountRet><ListID>A9</ListID><Name>Fares</Name><FullName>Fares</FullName>"
+                             "<AccountType>Expense</AccountType></AccountRet>")};
+    txn->ItemLines()->Add("Travel", 1);
+    const std::vector<std::pair<std::int32_t, std::string>> expected =
+        warns ? std::vector<std::pair<std::int32_t, std::string>>{{1, "This item is associated with an expense account"}}
+              : std::vector<std::pair<std::int32_t, std::string>>{};
+    EXPECT_EQ(sink->raised, expected) << kind;
+    txn->Events().Unadvise(cookie);
+  }
+}
+
 TEST_F(SalesTest, AZeroDateAndTheTaxTotalsAreWrittenByTheKindsRule) {
   // Receipts and orders always write the date, "None" for none; the other kinds leave a zero date out.
   const std::vector<std::pair<com::ComPtr<SalesTxn>, bool>> kinds = {
