@@ -274,6 +274,12 @@ TEST_F(ChecksTest, TheBodiesFollowTheKindTheEditionAndTheVersion) {
   EXPECT_TRUE(creditRet.ends_with("</Memo><IsTaxIncluded>0</IsTaxIncluded>")) << creditRet;
   for (BankingTxn* card : std::initializer_list<BankingTxn*>{charge.get(), credit.get()})
     EXPECT_EQ(ErrorOf([&] { Body(*card, 1); }), 0x800403EBu);
+
+  // A tax-inclusive check read back keeps its flag in the modify; the read leaves it Clean.
+  auto inclusive = ReadCheck(CheckRet("T2", kExpenseLine + "<IsTaxIncluded>true</IsTaxIncluded>"));
+  EXPECT_TRUE(inclusive->AmountIncludesVAT());
+  EXPECT_EQ(inclusive->ObjectState(), qoObjectStateClean);
+  EXPECT_TRUE(Body(*inclusive, 1).ends_with("<IsTaxIncluded>1</IsTaxIncluded>")) << Body(*inclusive, 1);
 }
 
 TEST_F(ChecksTest, ASavedElementTakesOnlyItsFlagsAndTaxTotals) {
