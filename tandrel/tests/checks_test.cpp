@@ -16,6 +16,7 @@
 #include "tandrel/banking/TimeTrackings.h"
 #include "tandrel/items/Items.h"
 #include "tandrel/xmlBldr.h"
+#include "xml/document.h"
 
 namespace tandrel {
 namespace {
@@ -87,6 +88,22 @@ TEST(BankingMembers, EachClassAnswersExactlyItsOwnMembers) {
       {"ItemExists", "-x"}, {"Item", "-x"}, {"Count", "-x"}, {"NewEnum", "-x"}, {"Remove", "-x"}};
   EXPECT_EQ(NamesOf(com::MakeObject<JournalEntryLine>()->Table()), Column(lines, 0));
   EXPECT_EQ(NamesOf(com::MakeObject<JournalEntryLines>()->Table()), Column(lines, 1));
+}
+
+TEST(TxnNumbers, AreReadAsWholeNumbersAndRefuseOtherText) {
+  const auto read = [](qcTxnObject& txn, const std::string& kind, const std::string& number) {
+    xml::Document doc;
+    doc.LoadXml("<" + kind + "Ret><TxnNumber>" + number + "</TxnNumber></" + kind + "Ret>");
+    txn.FromDom(*doc.documentElement());
+  };
+  const std::vector<std::pair<std::string, com::ComPtr<qcTxnObject>>> kinds = {
+      {"JournalEntry", com::MakeObject<JournalEntry>()}, {"Check", com::MakeObject<Check>()},
+      {"TimeTracking", com::MakeObject<TimeTracking>()}};
+  for (const auto& [kind, txn] : kinds) {
+    read(*txn, kind, "0042");
+    EXPECT_EQ(txn->TxnNumber(), 42) << kind;
+    EXPECT_EQ(ErrorOf([&] { read(*txn, kind, "4x"); }), 13u) << kind;
+  }
 }
 
 class ChecksTest : public testing::CannedCompanyTest {

@@ -219,7 +219,7 @@ bool TimeTracking::ReadField(const std::string& name, const xml::Node& field) {
   else if (name == "PayrollItemWageRef") payrollItemWage_->FromDom(field);
   else if (name == "Duration") SetDuration(text);
   else if (name == "TxnNumber") {
-    SetTxnNumber(LeadingNumber(text));
+    SetTxnNumber(XmlToInt32(text));
     txnNumberText_ = std::to_string(TxnNumber());
   }
   else if (name == "Notes") notes_ = text;
