@@ -4,7 +4,9 @@
 // changed sales receipt failing its commit alone, the lazy line reload and the master's load.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <sstream>
 #include <set>
 #include <utility>
 #include <vector>
@@ -843,6 +845,47 @@ TEST_F(SalesTest, AZeroDateAndTheTaxTotalsAreWrittenByTheKindsRule) {
   for (int which : {0, 1})
     EXPECT_NE(Form(*linked, which).find("<LinkToTxnID>P1</LinkToTxnID><LinkToTxnID>P2</LinkToTxnID>"), std::string::npos)
         << Form(*linked, which);
+}
+
+TEST_F(SalesTest, TheReplyFormWritesEachKindsElementsInItsOrder) {
+  // The elements of each kind's answer form in their order; references are left out when empty.
+  const std::string head = "TxnID TimeCreated TimeModified EditSequence TxnNumber CustomerRef ClassRef ";
+  const std::vector<std::pair<com::ComPtr<SalesTxn>, std::string>> kinds = {
+      {com::MakeObject<Invoice>(),
+       head + "ARAccountRef TxnDate RefNumber BillAddress ShipAddress IsPending IsFinanceCharge PONumber TermsRef "
+              "DueDate SalesRepRef FOB ShipDate ShipMethodRef Subtotal ItemSalesTaxRef SalesTaxPercentage "
+              "SalesTaxTotal AppliedAmount BalanceRemaining Memo CustomerMsgRef IsToBePrinted "
+              "CustomerSalesTaxCodeRef SuggestedDiscountAmount SuggestedDiscountDate UserData"},
+      {com::MakeObject<SalesReceipt>(),
+       head + "TxnDate RefNumber BillAddress ShipAddress IsPending CheckNumber PaymentMethodRef DueDate SalesRepRef "
+              "ShipDate ShipMethodRef FOB Subtotal ItemSalesTaxRef SalesTaxPercentage SalesTaxTotal TotalAmount Memo "
+              "CustomerMsgRef IsToBePrinted CustomerSalesTaxCodeRef DepositToAccountRef UserData"},
+      {com::MakeObject<CreditMemo>(),
+       head + "ARAccountRef TxnDate RefNumber BillAddress ShipAddress IsPending PONumber TermsRef DueDate "
+              "SalesRepRef FOB ShipDate ShipMethodRef Subtotal ItemSalesTaxRef SalesTaxPercentage SalesTaxTotal "
+              "TotalAmount Memo CustomerMsgRef IsToBePrinted CustomerSalesTaxCodeRef UserData"},
+      {com::MakeObject<Estimate>(),
+       head + "TxnDate RefNumber BillAddress PONumber TermsRef DueDate SalesRepRef FOB Subtotal ItemSalesTaxRef "
+              "SalesTaxPercentage SalesTaxTotal TotalAmount Memo CustomerMsgRef IsToBePrinted "
+              "CustomerSalesTaxCodeRef UserData"},
+      {com::MakeObject<SalesOrder>(),
+       head + "TxnDate RefNumber BillAddress ShipAddress PONumber TermsRef DueDate SalesRepRef FOB ShipDate "
+              "ShipMethodRef Subtotal ItemSalesTaxRef SalesTaxPercentage SalesTaxTotal IsManuallyClosed "
+              "IsFullyInvoiced Memo CustomerMsgRef IsToBePrinted CustomerSalesTaxCodeRef UserData"}};
+  for (const auto& [txn, order] : kinds) {
+    const std::string kind = txn->Traits().kind;
+    txn->SetUserData(com::Variant(std::int32_t(5)));
+    xml::Document doc;
+    doc.LoadXml("<R>" + Form(*txn, 2) + "</R>");
+    std::vector<std::string> written;
+    for (auto c = doc.documentElement()->firstChild(); c; c = c->nextSibling()) written.push_back(c->baseName());
+    std::vector<std::string> expected;
+    std::istringstream in(order);
+    for (std::string name; in >> name;)
+      if (std::find(written.begin(), written.end(), name) != written.end() || !name.ends_with("Ref"))
+        expected.push_back(name);
+    EXPECT_EQ(written, expected) << kind;
+  }
 }
 
 TEST_F(SalesTest, InvoicesAndOrdersTakeTheCompanyDefaultsAndOneThatDoesNotResolveEndsTheCreation) {
