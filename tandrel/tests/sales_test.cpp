@@ -100,6 +100,12 @@ class SalesTest : public testing::CannedCompanyTest {
                    extra + "</" + kind + "Ret>");
   }
 
+  // A new transaction for the customer Ann on the master collection of that property.
+  com::ComPtr<SalesTxn> AddFor(const char* collection) {
+    auto* list = dynamic_cast<SalesTxnList*>(company->Collection(collection).get());
+    return com::ComPtr<SalesTxn>(dynamic_cast<SalesTxn*>(list->AddWith({.Customer = "Ann"}).get()));
+  }
+
   Invoices* invoices = nullptr;
 };
 
@@ -745,8 +751,7 @@ TEST_F(SalesTest, EmptyNamesAndTheEditionDecideWhatTheCustomerAndTaxWritersTake)
   EXPECT_EQ(invoice->AmountOf<F::SalesTaxPercentage>().scaled, 0);
   EXPECT_EQ(invoice->AmountOf<F::SalesTaxTotal>().scaled, 0);
   // An estimate takes the customer's bill-to address only.
-  auto* estimates = dynamic_cast<SalesTxnList*>(company->Collection("Estimates").get());
-  auto estimate = com::ComPtr<SalesTxn>(dynamic_cast<SalesTxn*>(estimates->AddWith({.Customer = "Ann"}).get()));
+  auto estimate = AddFor("Estimates");
   estimate->SetCustomer("Ann");
   EXPECT_EQ(estimate->BillTo()->City(), "Springfield");
   EXPECT_FALSE(estimate->Has(F::ShipTo));
@@ -757,8 +762,7 @@ TEST_F(SalesTest, EmptyNamesAndTheEditionDecideWhatTheCustomerAndTaxWritersTake)
   auto abroad = invoices->Add({.Customer = "Ann"});
   EXPECT_EQ(abroad->RefName<F::SalesTaxCode>(), "");
   EXPECT_EQ(abroad->RefName<F::SalesTaxItem>(), "");
-  auto order = com::ComPtr<SalesTxn>(dynamic_cast<SalesTxn*>(
-      dynamic_cast<SalesTxnList*>(company->Collection("SalesOrders").get())->AddWith({.Customer = "Ann"}).get()));
+  auto order = AddFor("SalesOrders");
   EXPECT_EQ(order->RefName<F::SalesTaxCode>(), "Tax");
   EXPECT_EQ(order->RefName<F::SalesTaxItem>(), "State");
   // A Canadian body writes no tax-included flag; a UK one below 6.0 ends with the older flag.
@@ -777,8 +781,7 @@ TEST_F(SalesTest, EmptyNamesAndTheEditionDecideWhatTheCustomerAndTaxWritersTake)
   // A line may not take the tax item the header already holds: the invoice refuses it itself,
   // the other kinds clear the line's answer and the line refuses it.
   for (const char* kind : {"Invoices", "Estimates", "SalesOrders"}) {
-    auto txn = com::ComPtr<SalesTxn>(dynamic_cast<SalesTxn*>(
-        dynamic_cast<SalesTxnList*>(company->Collection(kind).get())->AddWith({.Customer = "Ann"}).get()));
+    auto txn = AddFor(kind);
     ASSERT_EQ(txn->RefName<F::SalesTaxItem>(), "State") << kind;
     EXPECT_EQ(ErrorOf([&] { txn->ItemLines()->Add("State", 1); }), 0x800407E0u) << kind;
   }
@@ -798,8 +801,7 @@ class WarningSink : public com::Object {
 TEST_F(SalesTest, ALinesExpenseAccountWarningReachesTheCallerOfAnInvoiceEstimateOrOrderOnly) {
   for (const auto& [kind, warns] : std::vector<std::pair<const char*, bool>>{
            {"Invoices", true}, {"SalesReceipts", false}, {"CreditMemos", false}, {"Estimates", true}, {"SalesOrders", true}}) {
-    auto txn = com::ComPtr<SalesTxn>(dynamic_cast<SalesTxn*>(
-        dynamic_cast<SalesTxnList*>(company->Collection(kind).get())->AddWith({.Customer = "Ann"}).get()));
+    auto txn = AddFor(kind);
     auto sink = com::MakeObject<WarningSink>();
     std::uint32_t cookie = 0;
     ASSERT_EQ(txn->Events().Advise(sink.get(), cookie), com::S_OK);
@@ -814,6 +816,42 @@ TEST_F(SalesTest, ALinesExpenseAccountWarningReachesTheCallerOfAnInvoiceEstimate
         warns ? std::vector<std::pair<std::int32_t, std::string>>{{1, "This item is associated with an expense account"}}
               : std::vector<std::pair<std::int32_t, std::string>>{};
     EXPECT_EQ(sink->raised, expected) << kind;
+    txn->Events().Unadvise(cookie);
+  }
+}
+
+// A sink of a sales transaction's stock shortage: the items it was handed.
+class ShortageSink : public com::Object {
+ public:
+  std::vector<std::string> items;
+  void NoQuantity(com::Variant& item) {
+    auto* held = dynamic_cast<qcItem*>(item.ToDispatch().get());
+    items.push_back(held ? held->FullName() : "?");
+  }
+  const com::DispatchTable& Table() const override {
+    static const auto table =
+        com::DispatchTable::Build<ShortageSink>("ShortageSink").Method("NoQuantity", &ShortageSink::NoQuantity).Done();
+    return table;
+  }
+};
+
+TEST_F(SalesTest, AStockShortageReachesTheCallerOfAnInvoiceOnly) {
+  SetVersion(60000);
+  processor->replies = {Rs("ItemQueryRs",
+                           "<ItemServiceRet><ListID>I1</ListID><Name>Hours</Name><FullName>Hours</FullName>"
+                           "<SalesOrPurchase><Price>25</Price></SalesOrPurchase></ItemServiceRet>"
+                           "<ItemInventoryRet><ListID>I5</ListID><Name>Mugs</Name><FullName>Mugs</FullName>"
+                           "<SalesPrice>4</SalesPrice><QuantityOnHand>2</QuantityOnHand></ItemInventoryRet>"
+                           "<ItemSalesTaxRet><ListID>T1</ListID><Name>State</Name><TaxRate>8.25</TaxRate></ItemSalesTaxRet>")};
+  ASSERT_EQ(Master<Items>("Items")->GetAll(), 3);
+  for (const auto& [kind, raises] : std::vector<std::pair<const char*, bool>>{
+           {"Invoices", true}, {"SalesReceipts", false}, {"CreditMemos", false}, {"Estimates", false}, {"SalesOrders", false}}) {
+    auto txn = AddFor(kind);
+    auto sink = com::MakeObject<ShortageSink>();
+    std::uint32_t cookie = 0;
+    ASSERT_EQ(txn->Events().Advise(sink.get(), cookie), com::S_OK);
+    txn->ItemLines()->Add("Mugs", 5);
+    EXPECT_EQ(sink->items, raises ? std::vector<std::string>{"Mugs"} : std::vector<std::string>{}) << kind;
     txn->Events().Unadvise(cookie);
   }
 }
