@@ -885,6 +885,23 @@ TEST_F(SalesTest, AZeroDateAndTheTaxTotalsAreWrittenByTheKindsRule) {
         << Form(*linked, which);
 }
 
+// The top-level elements of `body` are those of `order` in that order; an element whose name
+// ends in "Ref" (an empty reference is left out) or is marked "?" may be missing.
+void ExpectElementsInOrder(const std::string& body, const std::string& order, const std::string& label) {
+  xml::Document doc;
+  doc.LoadXml("<R>" + body + "</R>");
+  std::vector<std::string> written;
+  for (auto c = doc.documentElement()->firstChild(); c; c = c->nextSibling()) written.push_back(c->baseName());
+  std::vector<std::string> expected;
+  std::istringstream in(order);
+  for (std::string name; in >> name;) {
+    const bool optional = name.ends_with("?") || name.ends_with("Ref");
+    if (name.ends_with("?")) name.pop_back();
+    if (!optional || std::find(written.begin(), written.end(), name) != written.end()) expected.push_back(name);
+  }
+  EXPECT_EQ(written, expected) << label;
+}
+
 TEST_F(SalesTest, TheReplyFormWritesEachKindsElementsInItsOrder) {
   // The elements of each kind's answer form in their order; references are left out when empty.
   const std::string head = "TxnID TimeCreated TimeModified EditSequence TxnNumber CustomerRef ClassRef ";
@@ -911,18 +928,39 @@ TEST_F(SalesTest, TheReplyFormWritesEachKindsElementsInItsOrder) {
               "ShipMethodRef Subtotal ItemSalesTaxRef SalesTaxPercentage SalesTaxTotal IsManuallyClosed "
               "IsFullyInvoiced Memo CustomerMsgRef IsToBePrinted CustomerSalesTaxCodeRef UserData"}};
   for (const auto& [txn, order] : kinds) {
-    const std::string kind = txn->Traits().kind;
     txn->SetUserData(com::Variant(std::int32_t(5)));
-    xml::Document doc;
-    doc.LoadXml("<R>" + Form(*txn, 2) + "</R>");
-    std::vector<std::string> written;
-    for (auto c = doc.documentElement()->firstChild(); c; c = c->nextSibling()) written.push_back(c->baseName());
-    std::vector<std::string> expected;
-    std::istringstream in(order);
-    for (std::string name; in >> name;)
-      if (std::find(written.begin(), written.end(), name) != written.end() || !name.ends_with("Ref"))
-        expected.push_back(name);
-    EXPECT_EQ(written, expected) << kind;
+    ExpectElementsInOrder(Form(*txn, 2), order, txn->Traits().kind);
+  }
+}
+
+TEST_F(SalesTest, TheAddBodyWritesEachKindsElementsInItsOrder) {
+  // At 6.0 on a US edition: no tax totals and no tax-included flag; empty references and zero
+  // due and ship dates left out.
+  SetVersion(60000);
+  const std::string head = "CustomerRef ClassRef ";
+  const std::vector<std::pair<com::ComPtr<SalesTxn>, std::string>> kinds = {
+      {com::MakeObject<Invoice>(),
+       head + "ARAccountRef TemplateRef TxnDate RefNumber BillAddress ShipAddress IsPending PONumber TermsRef DueDate? "
+              "SalesRepRef FOB ShipDate? ShipMethodRef ItemSalesTaxRef Memo CustomerMsgRef IsToBePrinted IsToBeEmailed "
+              "CustomerSalesTaxCodeRef Other"},
+      {com::MakeObject<SalesReceipt>(),
+       head + "TemplateRef TxnDate RefNumber BillAddress ShipAddress IsPending CheckNumber PaymentMethodRef DueDate? "
+              "SalesRepRef ShipDate? ShipMethodRef FOB ItemSalesTaxRef Memo CustomerMsgRef IsToBePrinted IsToBeEmailed "
+              "CustomerSalesTaxCodeRef DepositToAccountRef Other"},
+      {com::MakeObject<CreditMemo>(),
+       head + "ARAccountRef TemplateRef TxnDate RefNumber BillAddress ShipAddress IsPending PONumber TermsRef DueDate? "
+              "SalesRepRef FOB ShipDate? ShipMethodRef ItemSalesTaxRef Memo CustomerMsgRef IsToBePrinted IsToBeEmailed "
+              "CustomerSalesTaxCodeRef Other"},
+      {com::MakeObject<Estimate>(),
+       head + "TemplateRef TxnDate RefNumber BillAddress IsActive PONumber TermsRef DueDate? SalesRepRef FOB "
+              "ItemSalesTaxRef Memo CustomerMsgRef IsToBeEmailed CustomerSalesTaxCodeRef Other"},
+      {com::MakeObject<SalesOrder>(),
+       head + "TemplateRef TxnDate RefNumber BillAddress ShipAddress PONumber TermsRef DueDate? SalesRepRef FOB "
+              "ShipDate? ShipMethodRef ItemSalesTaxRef IsManuallyClosed Memo CustomerMsgRef IsToBePrinted "
+              "IsToBeEmailed CustomerSalesTaxCodeRef Other"}};
+  for (const auto& [txn, order] : kinds) {
+    com::Put(com::ComPtr<com::IDispatch>(txn), "RefNumber", std::string("7"));
+    ExpectElementsInOrder(Form(*txn, 0), order, txn->Traits().kind);
   }
 }
 
