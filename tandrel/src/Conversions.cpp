@@ -322,12 +322,21 @@ bool XmlToBool(const std::string& text) {
   return value != 0;
 }
 
-std::int16_t XmlToInt16(const std::string& text) {
+namespace {
+// A whole number in [low, high]: other text is a type mismatch, a number outside an overflow.
+double XmlToWhole(const std::string& text, double low, double high) {
   double value = 0;
   if (!com::ParseNumber(text, value)) com::RaiseTypeMismatch("Tandrel");
   value = com::RoundHalfEven(value);
-  if (value < -32768 || value > 32767) com::RaiseOverflow("Tandrel");
-  return static_cast<std::int16_t>(value);
+  if (value < low || value > high) com::RaiseOverflow("Tandrel");
+  return value;
+}
+}  // namespace
+
+std::int16_t XmlToInt16(const std::string& text) { return static_cast<std::int16_t>(XmlToWhole(text, -32768, 32767)); }
+
+std::int32_t XmlToInt32(const std::string& text) {
+  return static_cast<std::int32_t>(XmlToWhole(text, -2147483648.0, 2147483647.0));
 }
 
 float XmlToSingle(std::string& text) {

@@ -69,7 +69,7 @@ void qcTxnObject::FromDom(const xml::Node& obj) {
     } else if (name == "EditSequence") {
       editSequence_ = c->text();
     } else if (name == "TxnNumber") {
-      txnNumber_ = LeadingNumber(c->text());
+      txnNumber_ = XmlToInt32(c->text());
     } else if (name == "TxnDate" || name == "TimeCreated" || name == "TimeModified") {
       std::string text = c->text();
       const com::Date d = XmlToDate(text);

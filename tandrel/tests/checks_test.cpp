@@ -5,12 +5,18 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "canned_company.h"
+#include "member_names.h"
 #include "tandrel/accounts/Accounts.h"
 #include "tandrel/banking/BankingTxns.h"
+#include "tandrel/banking/JournalEntries.h"
+#include "tandrel/banking/TimeTrackings.h"
 #include "tandrel/items/Items.h"
 #include "tandrel/xmlBldr.h"
+#include "xml/document.h"
 
 namespace tandrel {
 namespace {
@@ -35,6 +41,69 @@ std::string CheckRet(const std::string& id, const std::string& lines = {}) {
          "-1</EditSequence><TxnNumber>4</TxnNumber><AccountRef><ListID>A1</ListID><FullName>Checking</FullName>"
          "</AccountRef><RefNumber>101</RefNumber><TxnDate>2007-05-01</TxnDate><Amount>10.00</Amount>"
          "<IsToBePrinted>false</IsToBePrinted>" + lines + "</CheckRet>";
+}
+
+TEST(BankingMembers, EachClassAnswersExactlyItsOwnMembers) {
+  using testing::Column;
+  using testing::NamesOf;
+  // JournalEntry, Check, CreditCardCharge, CreditCardCredit, TimeTracking: none answers TxnNumber.
+  const std::vector<std::pair<const char*, const char*>> txns = {
+      {"AmountIncludesVAT", "-xxx-"}, {"ExchangeRate", "-xxx-"}, {"Tax1TotalTotal", "-xxx-"},
+      {"Tax2TotalTotal", "-xxx-"}, {"ApplicationFields", "xxxx-"}, {"SaveDataExtensions", "xxxx-"},
+      {"CollectionKey", "xxxxx"}, {"ObjectState", "xxxxx"}, {"ObjectType", "xxxxx"}, {"Errors", "xxxxx"},
+      {"UserData", "xxxxx"}, {"TxnId", "xxxxx"}, {"TimeCreated", "xxxxx"}, {"TimeModified", "xxxxx"},
+      {"EditSequence", "xxxxx"}, {"TxnDate", "xxxxx"}, {"Lines", "x----"}, {"ItemLines", "-xxx-"},
+      {"ExpenseLines", "-xxx-"}, {"IsToBePrinted", "-x---"}, {"Account", "-xxx-"}, {"PayeeEntity", "-xxx-"},
+      {"Address", "-xxx-"}, {"RefNumber", "xxxx-"}, {"Amount", "-xxx-"}, {"AmountAsString", "-x---"},
+      {"Memo", "xxxx-"}, {"RemainingAmount", "x----"}, {"Entity", "----x"}, {"Customer", "----x"},
+      {"Class", "----x"}, {"ItemService", "----x"}, {"PayrollItemWage", "----x"}, {"Hours", "----x"},
+      {"Minutes", "----x"}, {"Rate", "----x"}, {"Notes", "----x"}, {"IsBillable", "----x"},
+      {"IsBilled", "----x"}, {"Duration", "----x"}, {"Validate", "xxxxx"}};
+  const std::vector<std::pair<const char*, com::ComPtr<com::Object>>> kinds = {
+      {"JournalEntry", com::MakeObject<JournalEntry>()}, {"Check", com::MakeObject<Check>()},
+      {"CreditCardCharge", com::MakeObject<CreditCardCharge>()},
+      {"CreditCardCredit", com::MakeObject<CreditCardCredit>()}, {"TimeTracking", com::MakeObject<TimeTracking>()}};
+  for (std::size_t i = 0; i < kinds.size(); ++i)
+    EXPECT_EQ(NamesOf(kinds[i].second->Table()), Column(txns, i)) << kinds[i].first;
+
+  // Checks, CreditCardCharges, CreditCardCredits, TimeTrackings.
+  const std::vector<std::pair<const char*, const char*>> lists = {
+      {"IncludeDataExtensions", "xxx-"}, {"Errors", "xxxx"}, {"ItemExists", "xxxx"}, {"Item", "xxxx"},
+      {"Count", "xxxx"}, {"NewEnum", "xxxx"}, {"Remove", "xxxx"}, {"Clear", "xxxx"}, {"Add", "xxxx"},
+      {"Delete", "xxxx"}, {"Void", "xxx-"}, {"GetByDateMacro", "xxxx"}, {"GetByDateSpan", "xxxx"},
+      {"GetByEntity", "xxxx"}, {"GetByAccount", "xxx-"}, {"GetByRefNumber", "xxx-"},
+      {"GetByRefNumberMatch", "xxx-"}, {"GetAll", "xxxx"}, {"GetByTxnID", "xxxx"}, {"GetBySingleEntity", "xxxx"},
+      {"GetBySingleAccount", "xxx-"}, {"Commit2", "xxxx"}, {"Commit", "xxxx"}, {"Validate", "xxxx"}};
+  const std::vector<std::pair<const char*, com::ComPtr<com::Object>>> collections = {
+      {"Checks", com::MakeObject<Checks>()}, {"CreditCardCharges", com::MakeObject<CreditCardCharges>()},
+      {"CreditCardCredits", com::MakeObject<CreditCardCredits>()}, {"TimeTrackings", com::MakeObject<TimeTrackings>()}};
+  for (std::size_t i = 0; i < collections.size(); ++i)
+    EXPECT_EQ(NamesOf(collections[i].second->Table()), Column(lists, i)) << collections[i].first;
+
+  // JournalEntryLine, JournalEntryLines.
+  const std::vector<std::pair<const char*, const char*>> lines = {
+      {"BillableStatus", "x-"}, {"TxnLineId", "x-"}, {"IsDebit", "x-"}, {"Amount", "x-"},
+      {"AmountAsString", "x-"}, {"Errors", "xx"}, {"UserData", "x-"}, {"Account", "x-"}, {"Class", "x-"},
+      {"Entity", "x-"}, {"Memo", "x-"}, {"ObjectState", "-x"}, {"Clear", "-x"}, {"Add", "-x"},
+      {"ItemExists", "-x"}, {"Item", "-x"}, {"Count", "-x"}, {"NewEnum", "-x"}, {"Remove", "-x"}};
+  EXPECT_EQ(NamesOf(com::MakeObject<JournalEntryLine>()->Table()), Column(lines, 0));
+  EXPECT_EQ(NamesOf(com::MakeObject<JournalEntryLines>()->Table()), Column(lines, 1));
+}
+
+TEST(TxnNumbers, AreReadAsWholeNumbersAndRefuseOtherText) {
+  const auto read = [](qcTxnObject& txn, const std::string& kind, const std::string& number) {
+    xml::Document doc;
+    doc.LoadXml("<" + kind + "Ret><TxnNumber>" + number + "</TxnNumber></" + kind + "Ret>");
+    txn.FromDom(*doc.documentElement());
+  };
+  const std::vector<std::pair<std::string, com::ComPtr<qcTxnObject>>> kinds = {
+      {"JournalEntry", com::MakeObject<JournalEntry>()}, {"Check", com::MakeObject<Check>()},
+      {"TimeTracking", com::MakeObject<TimeTracking>()}};
+  for (const auto& [kind, txn] : kinds) {
+    read(*txn, kind, "0042");
+    EXPECT_EQ(txn->TxnNumber(), 42) << kind;
+    EXPECT_EQ(ErrorOf([&] { read(*txn, kind, "4x"); }), 13u) << kind;
+  }
 }
 
 class ChecksTest : public testing::CannedCompanyTest {
@@ -222,6 +291,12 @@ TEST_F(ChecksTest, TheBodiesFollowTheKindTheEditionAndTheVersion) {
   EXPECT_TRUE(creditRet.ends_with("</Memo><IsTaxIncluded>0</IsTaxIncluded>")) << creditRet;
   for (BankingTxn* card : std::initializer_list<BankingTxn*>{charge.get(), credit.get()})
     EXPECT_EQ(ErrorOf([&] { Body(*card, 1); }), 0x800403EBu);
+
+  // A tax-inclusive check read back keeps its flag in the modify; the read leaves it Clean.
+  auto inclusive = ReadCheck(CheckRet("T2", kExpenseLine + "<IsTaxIncluded>true</IsTaxIncluded>"));
+  EXPECT_TRUE(inclusive->AmountIncludesVAT());
+  EXPECT_EQ(inclusive->ObjectState(), qoObjectStateClean);
+  EXPECT_TRUE(Body(*inclusive, 1).ends_with("<IsTaxIncluded>1</IsTaxIncluded>")) << Body(*inclusive, 1);
 }
 
 TEST_F(ChecksTest, ASavedElementTakesOnlyItsFlagsAndTaxTotals) {

@@ -323,6 +323,21 @@ TEST_F(JournalEntriesTest, AnEntryReadFromThePackageCannotChange) {
   EXPECT_EQ(credit->BillableStatus(), 2);
 }
 
+TEST_F(JournalEntriesTest, ABillableStatusOutsideItsEnumerationFailsWhenWrittenOrRead) {
+  State().session.versionNumber = 60000;
+  auto e = NewEntry();
+  auto line = Line(*e, "Checking", 5, true);
+  line->SetBillableStatus(7);  // any number is taken
+  EXPECT_EQ(ErrorOf([&] {
+              xmlBldr b;
+              e->XMLInsert(b);
+            }),
+            0x800403EFu);
+  EXPECT_EQ(ErrorOf([] { Read("<JournalEntryRet><TxnID>T1</TxnID><JournalDebitLine><BillableStatus>Maybe"
+                              "</BillableStatus></JournalDebitLine></JournalEntryRet>"); }),
+            0x800403F0u);
+}
+
 TEST_F(JournalEntriesTest, PendingKeysGrowAndOnlyTheMasterAdds) {
   com::Date none{};
   auto first = entries->Add(none);

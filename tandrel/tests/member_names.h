@@ -4,6 +4,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "com/dispatch.h"
 
@@ -18,6 +20,15 @@ inline std::set<std::string> NameSet(const std::string& blankSeparated) {
   std::set<std::string> names;
   std::istringstream in(blankSeparated);
   for (std::string name; in >> name;) names.insert(name);
+  return names;
+}
+// The names of a table of rows whose second text marks, per class in order, the classes that
+// have the member ('x') and those that do not ('-').
+inline std::set<std::string> Column(const std::vector<std::pair<const char*, const char*>>& rows,
+                                    std::size_t which) {
+  std::set<std::string> names;
+  for (const auto& [name, marks] : rows)
+    if (marks[which] == 'x') names.insert(name);
   return names;
 }
 

@@ -4,7 +4,9 @@
 // changed sales receipt failing its commit alone, the lazy line reload and the master's load.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <sstream>
 #include <set>
 #include <utility>
 #include <vector>
@@ -17,17 +19,20 @@
 #include "item_forms.h"
 #include "member_names.h"
 #include "tandrel/accounts/Accounts.h"
+#include "tandrel/Preferences.h"
 #include "tandrel/accounts/Terms.h"
 #include "tandrel/items/Items.h"
 #include "tandrel/names/Customers.h"
 #include "tandrel/sales/SalesKinds.h"
 #include "tandrel/taxes/SalesTaxCodes.h"
 #include "tandrel/xmlBldr.h"
+#include "xml/document.h"
 
 namespace tandrel {
 namespace {
 
 using F = TxnField;
+using testing::Column;
 using testing::Form;
 using testing::NamesOf;
 using testing::Read;
@@ -93,6 +98,12 @@ class SalesTest : public testing::CannedCompanyTest {
     return Read<T>("<" + kind + "Ret><TxnID>X1</TxnID><EditSequence>7</EditSequence><TxnDate>2006-03-01</TxnDate>"
                    "<RefNumber>1001</RefNumber><CustomerRef><ListID>C1</ListID><FullName>Ann</FullName></CustomerRef>" +
                    extra + "</" + kind + "Ret>");
+  }
+
+  // A new transaction for the customer Ann on the master collection of that property.
+  com::ComPtr<SalesTxn> AddFor(const char* collection) {
+    auto* list = dynamic_cast<SalesTxnList*>(company->Collection(collection).get());
+    return com::ComPtr<SalesTxn>(dynamic_cast<SalesTxn*>(list->AddWith({.Customer = "Ann"}).get()));
   }
 
   Invoices* invoices = nullptr;
@@ -315,17 +326,31 @@ TEST_F(SalesTest, TaxTotalsBalanceAndTermsFollowTheLinesAndTheCustomer) {
     EXPECT_EQ(sales->AmountOf<F::Total>(), Money(k.total));
   }
 
-  // The writers check before they mark: a refused account leaves a saved invoice Clean.
+  // An empty code clears the code and keeps whether the last one was taxable.
+  invoice->SetSalesTaxCode("Tax");
+  EXPECT_EQ(invoice->AmountOf<F::SalesTaxTotal>(), Money(14.4375));
+  invoice->SetSalesTaxCode("");
+  EXPECT_EQ(invoice->RefName<F::SalesTaxCode>(), "");
+  EXPECT_EQ(invoice->AmountOf<F::SalesTaxTotal>(), Money(14.4375));
+
+  // The account and tax writers mark before they check: a refused name leaves a saved invoice Dirty.
   SetVersion(60000);
-  auto saved = Saved<Invoice>("Invoice");
-  for (const char* name : {"", "Nowhere", "Dues"}) {
-    processor->replies = {NoMatch("AccountQueryRs")};
-    EXPECT_NE(ErrorOf([&] { saved->SetARAccount(name); }), 0u) << name;
+  struct Refused {
+    const char* what;
+    std::function<void(Invoice&)> write;
+    std::uint32_t error;
+  };
+  for (const Refused& r : {Refused{"no account", [](Invoice& i) { i.SetARAccount(""); }, 0x800407E3u},
+                           Refused{"unknown account", [](Invoice& i) { i.SetARAccount("Nowhere"); }, 0x800407E3u},
+                           Refused{"income account", [](Invoice& i) { i.SetARAccount("Dues"); }, 0x800407E4u},
+                           Refused{"not a tax item", [](Invoice& i) { i.SetSalesTaxItem("Hours"); }, 13u},
+                           Refused{"unknown tax code", [](Invoice& i) { i.SetSalesTaxCode("Gone"); }, 0x800407DFu}}) {
+    auto saved = Saved<Invoice>("Invoice");
+    processor->replies = {NoMatch("AccountQueryRs"), NoMatch("SalesTaxCodeQueryRs")};
+    EXPECT_EQ(ErrorOf([&] { r.write(*saved); }), r.error) << r.what;
+    EXPECT_EQ(saved->ObjectState(), qoObjectStateDirty) << r.what;
+    EXPECT_EQ(saved->RefName<F::ARAccount>(), "") << r.what;
   }
-  EXPECT_EQ(ErrorOf([&] { saved->SetSalesTaxItem("Hours"); }), 13u);  // not a tax item
-  EXPECT_EQ(saved->ObjectState(), qoObjectStateClean);
-  saved->SetARAccount("AR");
-  EXPECT_EQ(saved->ObjectState(), qoObjectStateDirty);
 }
 
 // The rule purchases follow too: a due date never falls before the transaction date.
@@ -414,7 +439,16 @@ TEST_F(SalesTest, ReadingTakesEachKindsElementsAndBooleanForms) {
     auto invoice = Saved<Invoice>("Invoice", std::string("<IsPending>") + c.text + "</IsPending>");
     EXPECT_EQ(invoice->Flag<F::IsPending>(), c.value) << c.text;
   }
-  EXPECT_NE(ErrorOf([&] { Saved<Invoice>("Invoice", "<IsPending>yes</IsPending>"); }), 0u);
+  EXPECT_EQ(ErrorOf([&] { Saved<Invoice>("Invoice", "<IsPending>yes</IsPending>"); }), 13u);
+  // Only the local name counts, letter case included; a later address element fills in what it holds.
+  auto read = Saved<Invoice>("Invoice",
+                             "<invoiceLineRet><TxnLineID>L0</TxnLineID></invoiceLineRet><q:InvoiceLineRet xmlns:q=\"urn:q\">"
+                             "<TxnLineID>L1</TxnLineID></q:InvoiceLineRet><ShipAddress><Addr1>Dock 1</Addr1><City>Here"
+                             "</City></ShipAddress><ShipAddress><Addr1>Dock 2</Addr1></ShipAddress>");
+  ASSERT_EQ(read->HeldItemLines().Count(), 1);
+  EXPECT_EQ(read->HeldItemLines().Item(com::Variant(1))->TxnLineId(), "L1");
+  EXPECT_EQ(read->ShipTo()->Line1(), "Dock 2");
+  EXPECT_EQ(read->ShipTo()->City(), "Here");
   auto lines = Saved<Invoice>("Invoice",
                               "<InvoiceLineRet><TxnLineID>L1</TxnLineID><Desc>a</Desc></InvoiceLineRet>"
                               "<CreditMemoLineRet><TxnLineID>L2</TxnLineID></CreditMemoLineRet>"
@@ -508,15 +542,6 @@ TEST_F(SalesTest, TheCollectionsAndTransactionsAnswerByName) {
   auto receipt = com::Call(receipts, "Add", std::string("Ann"), std::string("CHK-1")).ToDispatch();
   EXPECT_EQ(com::Get(receipt, "CheckNumber").ToDisplayString(), "CHK-1");
   EXPECT_EQ(com::Get(receipt, "RefNumber").ToDisplayString(), "");
-}
-
-// The names of a table of rows whose second text marks, per class in order, the classes that
-// have the member ('x') and those that do not ('-').
-std::set<std::string> Column(const std::vector<std::pair<const char*, const char*>>& rows, std::size_t which) {
-  std::set<std::string> names;
-  for (const auto& [name, marks] : rows)
-    if (marks[which] == 'x') names.insert(name);
-  return names;
 }
 
 TEST_F(SalesTest, EachClassAnswersExactlyItsOwnMembers) {
@@ -710,6 +735,264 @@ TEST_F(SalesTest, AFailedExchangeReachesTheCallerOfAQuery) {
   for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.query), 0x80040401u) << c.what;
   processor->fail = false;
   EXPECT_EQ(invoices->Count(), 1);  // nothing was loaded over what was there
+}
+
+TEST_F(SalesTest, EmptyNamesAndTheEditionDecideWhatTheCustomerAndTaxWritersTake) {
+  auto invoice = invoices->Add({.Customer = "Ann"});
+  invoice->ItemLines()->Add("Hours", 6);
+  ASSERT_NE(invoice->AmountOf<F::SalesTaxTotal>().scaled, 0);
+  // An empty customer or terms changes nothing; an empty tax item clears the item and the tax.
+  invoice->SetCustomer("");
+  invoice->SetTerms("");
+  EXPECT_EQ(invoice->RefName<F::Customer>(), "Ann");
+  EXPECT_EQ(invoice->RefName<F::Terms>(), "Net 30");
+  invoice->SetSalesTaxItem("");
+  EXPECT_EQ(invoice->RefName<F::SalesTaxItem>(), "");
+  EXPECT_EQ(invoice->AmountOf<F::SalesTaxPercentage>().scaled, 0);
+  EXPECT_EQ(invoice->AmountOf<F::SalesTaxTotal>().scaled, 0);
+  // An estimate takes the customer's bill-to address only.
+  auto estimate = AddFor("Estimates");
+  estimate->SetCustomer("Ann");
+  EXPECT_EQ(estimate->BillTo()->City(), "Springfield");
+  EXPECT_FALSE(estimate->Has(F::ShipTo));
+
+  // Off the US edition an invoice's customer writes the other editions' code instead of the
+  // US tax code and item; the other kinds write those on every edition.
+  State().session.isUSProduct = false;
+  auto abroad = invoices->Add({.Customer = "Ann"});
+  EXPECT_EQ(abroad->RefName<F::SalesTaxCode>(), "");
+  EXPECT_EQ(abroad->RefName<F::SalesTaxItem>(), "");
+  auto order = AddFor("SalesOrders");
+  EXPECT_EQ(order->RefName<F::SalesTaxCode>(), "Tax");
+  EXPECT_EQ(order->RefName<F::SalesTaxItem>(), "State");
+  // A Canadian body writes no tax-included flag; a UK one below 6.0 ends with the older flag.
+  com::Put(com::ComPtr<com::IDispatch>(abroad), "AmountIncludesVAT", true);
+  std::string add = Form(*abroad, 0);
+  EXPECT_EQ(add.find("AmountIncludesVAT"), std::string::npos);
+  EXPECT_EQ(add.find("IsTaxIncluded"), std::string::npos);
+  State().session.isUK = true;
+  SetVersion(50000);
+  add = Form(*abroad, 0);
+  const std::string flag = "<AmountIncludesVAT>1</AmountIncludesVAT>";
+  EXPECT_EQ(add.substr(add.size() - flag.size()), flag);
+  State().session.isUK = false;
+  State().session.isUSProduct = true;
+
+  // A line may not take the tax item the header already holds: the invoice refuses it itself,
+  // the other kinds clear the line's answer and the line refuses it.
+  for (const char* kind : {"Invoices", "Estimates", "SalesOrders"}) {
+    auto txn = AddFor(kind);
+    ASSERT_EQ(txn->RefName<F::SalesTaxItem>(), "State") << kind;
+    EXPECT_EQ(ErrorOf([&] { txn->ItemLines()->Add("State", 1); }), 0x800407E0u) << kind;
+  }
+}
+
+// A sink of a sales transaction's warning: what it was handed.
+class WarningSink : public com::Object {
+ public:
+  std::vector<std::pair<std::int32_t, std::string>> raised;
+  void Warning(com::Variant& code, com::Variant& message) { raised.emplace_back(code.ToInt32(), message.ToDisplayString()); }
+  const com::DispatchTable& Table() const override {
+    static const auto table = com::DispatchTable::Build<WarningSink>("WarningSink").Method("Warning", &WarningSink::Warning).Done();
+    return table;
+  }
+};
+
+TEST_F(SalesTest, ALinesExpenseAccountWarningReachesTheCallerOfAnInvoiceEstimateOrOrderOnly) {
+  for (const auto& [kind, warns] : std::vector<std::pair<const char*, bool>>{
+           {"Invoices", true}, {"SalesReceipts", false}, {"CreditMemos", false}, {"Estimates", true}, {"SalesOrders", true}}) {
+    auto txn = AddFor(kind);
+    auto sink = com::MakeObject<WarningSink>();
+    std::uint32_t cookie = 0;
+    ASSERT_EQ(txn->Events().Advise(sink.get(), cookie), com::S_OK);
+    processor->replies = {
+        Rs("ItemQueryRs", "<ItemServiceRet><ListID>I9</ListID><Name>Travel</Name><FullName>Travel</FullName>"
+                          "<SalesOrPurchase><Price>5</Price><AccountRef><FullName>Fares</FullName></AccountRef>"
+                          "</SalesOrPurchase></ItemServiceRet>"),
+        Rs("AccountQueryRs", "<AccountRet><ListID>A9</ListID><Name>Fares</Name><FullName>Fares</FullName>"
+                             "<AccountType>Expense</AccountType></AccountRet>")};
+    txn->ItemLines()->Add("Travel", 1);
+    const std::vector<std::pair<std::int32_t, std::string>> expected =
+        warns ? std::vector<std::pair<std::int32_t, std::string>>{{1, "This item is associated with an expense account"}}
+              : std::vector<std::pair<std::int32_t, std::string>>{};
+    EXPECT_EQ(sink->raised, expected) << kind;
+    txn->Events().Unadvise(cookie);
+  }
+}
+
+// A sink of a sales transaction's stock shortage: the items it was handed.
+class ShortageSink : public com::Object {
+ public:
+  std::vector<std::string> items;
+  void NoQuantity(com::Variant& item) {
+    auto* held = dynamic_cast<qcItem*>(item.ToDispatch().get());
+    items.push_back(held ? held->FullName() : "?");
+  }
+  const com::DispatchTable& Table() const override {
+    static const auto table =
+        com::DispatchTable::Build<ShortageSink>("ShortageSink").Method("NoQuantity", &ShortageSink::NoQuantity).Done();
+    return table;
+  }
+};
+
+TEST_F(SalesTest, AStockShortageReachesTheCallerOfAnInvoiceOnly) {
+  SetVersion(60000);
+  processor->replies = {Rs("ItemQueryRs",
+                           "<ItemServiceRet><ListID>I1</ListID><Name>Hours</Name><FullName>Hours</FullName>"
+                           "<SalesOrPurchase><Price>25</Price></SalesOrPurchase></ItemServiceRet>"
+                           "<ItemInventoryRet><ListID>I5</ListID><Name>Mugs</Name><FullName>Mugs</FullName>"
+                           "<SalesPrice>4</SalesPrice><QuantityOnHand>2</QuantityOnHand></ItemInventoryRet>"
+                           "<ItemSalesTaxRet><ListID>T1</ListID><Name>State</Name><TaxRate>8.25</TaxRate></ItemSalesTaxRet>")};
+  ASSERT_EQ(Master<Items>("Items")->GetAll(), 3);
+  for (const auto& [kind, raises] : std::vector<std::pair<const char*, bool>>{
+           {"Invoices", true}, {"SalesReceipts", false}, {"CreditMemos", false}, {"Estimates", false}, {"SalesOrders", false}}) {
+    auto txn = AddFor(kind);
+    auto sink = com::MakeObject<ShortageSink>();
+    std::uint32_t cookie = 0;
+    ASSERT_EQ(txn->Events().Advise(sink.get(), cookie), com::S_OK);
+    txn->ItemLines()->Add("Mugs", 5);
+    EXPECT_EQ(sink->items, raises ? std::vector<std::string>{"Mugs"} : std::vector<std::string>{}) << kind;
+    txn->Events().Unadvise(cookie);
+  }
+}
+
+TEST_F(SalesTest, AZeroDateAndTheTaxTotalsAreWrittenByTheKindsRule) {
+  // Receipts and orders always write the date, "None" for none; the other kinds leave a zero date out.
+  const std::vector<std::pair<com::ComPtr<SalesTxn>, bool>> kinds = {
+      {com::MakeObject<Invoice>(), false}, {com::MakeObject<SalesReceipt>(), true},
+      {com::MakeObject<CreditMemo>(), false}, {com::MakeObject<Estimate>(), false},
+      {com::MakeObject<SalesOrder>(), true}};
+  for (const auto& [txn, writesNone] : kinds) {
+    txn->SetTxnDateGuarded(com::Date{0});
+    const std::string add = Form(*txn, 0);
+    EXPECT_EQ(add.find("<TxnDate>None</TxnDate>") != std::string::npos, writesNone) << txn->Traits().kind;
+    EXPECT_EQ(add.find("<TxnDate>") != std::string::npos, writesNone) << txn->Traits().kind;
+  }
+  // A non-US invoice writes a tax total after its lines only once it was set, not when it was read.
+  State().session.isUSProduct = false;
+  auto read = Saved<Invoice>("Invoice", "<Tax1Total>4.00</Tax1Total>");
+  EXPECT_EQ(Form(*read, 1).find("<Tax1Total>"), std::string::npos);
+  read->SetTax1TotalTotal(Money(5));
+  const std::string mod = Form(*read, 1);
+  EXPECT_NE(mod.find("<Tax1Total>5.00</Tax1Total>"), std::string::npos) << mod;
+  State().session.isUSProduct = true;
+
+  // The linked transactions go in their order, in the add body and in the modify body alike.
+  auto linked = Saved<Invoice>("Invoice", "<LinkedTxn><TxnID>P1</TxnID><TxnType>ReceivePayment</TxnType></LinkedTxn>"
+                                          "<LinkedTxn><TxnID>P2</TxnID><TxnType>ReceivePayment</TxnType></LinkedTxn>");
+  for (int which : {0, 1})
+    EXPECT_NE(Form(*linked, which).find("<LinkToTxnID>P1</LinkToTxnID><LinkToTxnID>P2</LinkToTxnID>"), std::string::npos)
+        << Form(*linked, which);
+}
+
+// The top-level elements of `body` are those of `order` in that order; an element whose name
+// ends in "Ref" (an empty reference is left out) or is marked "?" may be missing.
+void ExpectElementsInOrder(const std::string& body, const std::string& order, const std::string& label) {
+  xml::Document doc;
+  doc.LoadXml("<R>" + body + "</R>");
+  std::vector<std::string> written;
+  for (auto c = doc.documentElement()->firstChild(); c; c = c->nextSibling()) written.push_back(c->baseName());
+  std::vector<std::string> expected;
+  std::istringstream in(order);
+  for (std::string name; in >> name;) {
+    const bool optional = name.ends_with("?") || name.ends_with("Ref");
+    if (name.ends_with("?")) name.pop_back();
+    if (!optional || std::find(written.begin(), written.end(), name) != written.end()) expected.push_back(name);
+  }
+  EXPECT_EQ(written, expected) << label;
+}
+
+TEST_F(SalesTest, TheReplyFormWritesEachKindsElementsInItsOrder) {
+  // The elements of each kind's answer form in their order; references are left out when empty.
+  const std::string head = "TxnID TimeCreated TimeModified EditSequence TxnNumber CustomerRef ClassRef ";
+  const std::vector<std::pair<com::ComPtr<SalesTxn>, std::string>> kinds = {
+      {com::MakeObject<Invoice>(),
+       head + "ARAccountRef TxnDate RefNumber BillAddress ShipAddress IsPending IsFinanceCharge PONumber TermsRef "
+              "DueDate SalesRepRef FOB ShipDate ShipMethodRef Subtotal ItemSalesTaxRef SalesTaxPercentage "
+              "SalesTaxTotal AppliedAmount BalanceRemaining Memo CustomerMsgRef IsToBePrinted "
+              "CustomerSalesTaxCodeRef SuggestedDiscountAmount SuggestedDiscountDate UserData"},
+      {com::MakeObject<SalesReceipt>(),
+       head + "TxnDate RefNumber BillAddress ShipAddress IsPending CheckNumber PaymentMethodRef DueDate SalesRepRef "
+              "ShipDate ShipMethodRef FOB Subtotal ItemSalesTaxRef SalesTaxPercentage SalesTaxTotal TotalAmount Memo "
+              "CustomerMsgRef IsToBePrinted CustomerSalesTaxCodeRef DepositToAccountRef UserData"},
+      {com::MakeObject<CreditMemo>(),
+       head + "ARAccountRef TxnDate RefNumber BillAddress ShipAddress IsPending PONumber TermsRef DueDate "
+              "SalesRepRef FOB ShipDate ShipMethodRef Subtotal ItemSalesTaxRef SalesTaxPercentage SalesTaxTotal "
+              "TotalAmount Memo CustomerMsgRef IsToBePrinted CustomerSalesTaxCodeRef UserData"},
+      {com::MakeObject<Estimate>(),
+       head + "TxnDate RefNumber BillAddress PONumber TermsRef DueDate SalesRepRef FOB Subtotal ItemSalesTaxRef "
+              "SalesTaxPercentage SalesTaxTotal TotalAmount Memo CustomerMsgRef IsToBePrinted "
+              "CustomerSalesTaxCodeRef UserData"},
+      {com::MakeObject<SalesOrder>(),
+       head + "TxnDate RefNumber BillAddress ShipAddress PONumber TermsRef DueDate SalesRepRef FOB ShipDate "
+              "ShipMethodRef Subtotal ItemSalesTaxRef SalesTaxPercentage SalesTaxTotal IsManuallyClosed "
+              "IsFullyInvoiced Memo CustomerMsgRef IsToBePrinted CustomerSalesTaxCodeRef UserData"}};
+  for (const auto& [txn, order] : kinds) {
+    txn->SetUserData(com::Variant(std::int32_t(5)));
+    ExpectElementsInOrder(Form(*txn, 2), order, txn->Traits().kind);
+  }
+}
+
+TEST_F(SalesTest, TheAddBodyWritesEachKindsElementsInItsOrder) {
+  // At 6.0 on a US edition: no tax totals and no tax-included flag; empty references and zero
+  // due and ship dates left out.
+  SetVersion(60000);
+  const std::string head = "CustomerRef ClassRef ";
+  const std::vector<std::pair<com::ComPtr<SalesTxn>, std::string>> kinds = {
+      {com::MakeObject<Invoice>(),
+       head + "ARAccountRef TemplateRef TxnDate RefNumber BillAddress ShipAddress IsPending PONumber TermsRef DueDate? "
+              "SalesRepRef FOB ShipDate? ShipMethodRef ItemSalesTaxRef Memo CustomerMsgRef IsToBePrinted IsToBeEmailed "
+              "CustomerSalesTaxCodeRef Other"},
+      {com::MakeObject<SalesReceipt>(),
+       head + "TemplateRef TxnDate RefNumber BillAddress ShipAddress IsPending CheckNumber PaymentMethodRef DueDate? "
+              "SalesRepRef ShipDate? ShipMethodRef FOB ItemSalesTaxRef Memo CustomerMsgRef IsToBePrinted IsToBeEmailed "
+              "CustomerSalesTaxCodeRef DepositToAccountRef Other"},
+      {com::MakeObject<CreditMemo>(),
+       head + "ARAccountRef TemplateRef TxnDate RefNumber BillAddress ShipAddress IsPending PONumber TermsRef DueDate? "
+              "SalesRepRef FOB ShipDate? ShipMethodRef ItemSalesTaxRef Memo CustomerMsgRef IsToBePrinted IsToBeEmailed "
+              "CustomerSalesTaxCodeRef Other"},
+      {com::MakeObject<Estimate>(),
+       head + "TemplateRef TxnDate RefNumber BillAddress IsActive PONumber TermsRef DueDate? SalesRepRef FOB "
+              "ItemSalesTaxRef Memo CustomerMsgRef IsToBeEmailed CustomerSalesTaxCodeRef Other"},
+      {com::MakeObject<SalesOrder>(),
+       head + "TemplateRef TxnDate RefNumber BillAddress ShipAddress PONumber TermsRef DueDate? SalesRepRef FOB "
+              "ShipDate? ShipMethodRef ItemSalesTaxRef IsManuallyClosed Memo CustomerMsgRef IsToBePrinted "
+              "IsToBeEmailed CustomerSalesTaxCodeRef Other"}};
+  for (const auto& [txn, order] : kinds) {
+    com::Put(com::ComPtr<com::IDispatch>(txn), "RefNumber", std::string("7"));
+    ExpectElementsInOrder(Form(*txn, 0), order, txn->Traits().kind);
+  }
+}
+
+TEST_F(SalesTest, InvoicesAndOrdersTakeTheCompanyDefaultsAndOneThatDoesNotResolveEndsTheCreation) {
+  const auto usePreferences = [&](const std::string& taxCode, const std::string& taxItem) {
+    xml::Document doc;
+    doc.LoadXml("<PreferencesRet><SalesAndCustomersPreferences><DefaultShipMethodRef><FullName>Truck</FullName>"
+                "</DefaultShipMethodRef><DefaultFOB>Dock</DefaultFOB><IsMarkedToBePrinted>true</IsMarkedToBePrinted>"
+                "</SalesAndCustomersPreferences><SalesTaxPreferences><DefaultItemSalesTaxRef><FullName>" + taxItem +
+                "</FullName></DefaultItemSalesTaxRef><DefaultTaxableSalesTaxCodeRef><FullName>" + taxCode +
+                "</FullName></DefaultTaxableSalesTaxCodeRef></SalesTaxPreferences></PreferencesRet>");
+    company->GetPreferences()->LoadFromDom(*doc.documentElement());
+  };
+  usePreferences("Tax", "State");
+  for (const com::ComPtr<com::IDispatch>& txn :
+       {com::ComPtr<com::IDispatch>(com::MakeObject<Invoice>()), com::ComPtr<com::IDispatch>(com::MakeObject<SalesOrder>())}) {
+    EXPECT_EQ(com::Get(txn, "SalesTaxCode").ToDisplayString(), "Tax");
+    EXPECT_EQ(com::Get(txn, "SalesTaxItem").ToDisplayString(), "State");
+    EXPECT_EQ(com::Get(txn, "FOB").ToDisplayString(), "Dock");
+    EXPECT_EQ(com::Get(txn, "ShipMethod").ToDisplayString(), "Truck");
+    EXPECT_TRUE(com::Get(txn, "IsToBePrinted").ToBool());
+  }
+  com::ComPtr<com::IDispatch> receipt(com::MakeObject<SalesReceipt>());
+  EXPECT_EQ(com::Get(receipt, "FOB").ToDisplayString(), "");
+
+  // A default tax code the company does not have, or a default tax item that is no tax item.
+  processor->replies = {NoMatch("SalesTaxCodeQueryRs")};
+  usePreferences("Gone", "State");
+  EXPECT_EQ(ErrorOf([] { com::MakeObject<Invoice>(); }), 0x800407DFu);
+  usePreferences("Tax", "Hours");
+  EXPECT_EQ(ErrorOf([] { com::MakeObject<SalesOrder>(); }), 13u);
+  EXPECT_NO_THROW(com::MakeObject<Estimate>());
 }
 
 }  // namespace

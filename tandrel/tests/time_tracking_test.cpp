@@ -199,6 +199,11 @@ TEST_F(TimeTrackingTest, AChangeToASavedRecordMakesItDirtyAndItGoesBackWhole) {
   EXPECT_NE(ret.find("<IsBillable>false</IsBillable><IsBilled>false</IsBilled><UserData>7</UserData>"), std::string::npos);
   EXPECT_EQ(ret.find("Rate"), std::string::npos);
   EXPECT_EQ(Body(*t, false).find("Rate"), std::string::npos);
+
+  // A record no reply filled has no number to write.
+  xmlBldr fresh;
+  com::MakeObject<TimeTracking>()->XMLQueryRs(fresh);
+  EXPECT_NE(fresh.GetXML().ToString().find("<TxnNumber></TxnNumber>"), std::string::npos) << fresh.GetXML().ToString();
 }
 
 TEST_F(TimeTrackingTest, ARecordNeedsAnEntityThePackageKnows) {

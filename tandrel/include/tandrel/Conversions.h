@@ -20,8 +20,9 @@ double XmlToDouble(std::string& text);
 com::Date XmlToDate(std::string& text);
 // "true" or "false" in any letter case, or a number (0 false); anything else type mismatch.
 bool XmlToBool(const std::string& text);
-// A 16-bit whole number (rounded half to even); type mismatch or overflow otherwise.
+// A 16-bit or 32-bit whole number (rounded half to even); type mismatch or overflow otherwise.
 std::int16_t XmlToInt16(const std::string& text);
+std::int32_t XmlToInt32(const std::string& text);
 
 // A double rounded to four decimals, halves to the even digit, and back.
 com::Currency ToCurrency(double value);

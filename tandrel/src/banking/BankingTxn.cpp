@@ -5,6 +5,7 @@
 #include "com/convert.h"
 #include "com/dispatch.h"
 #include "com/error.h"
+#include "MemberSubset.h"
 #include "tandrel/Company.h"
 #include "tandrel/Conversions.h"
 #include "tandrel/Gates.h"
@@ -261,7 +262,8 @@ const com::DispatchTable& BankingTxn::Members() {
           .Property("Amount", &T::Amount, &T::SetAmount)
           .Property("Memo", &T::Memo, &T::SetMemo)
           .Method("Validate", &T::Validate)
-          .Inherit(qcTxnObject::Members())
+          // The package's transaction number is kept, but no banking element answers it.
+          .Inherit(MembersLess("qcTxnObject", qcTxnObject::Members(), {"TxnNumber"}))
           .Done();
   return table;
 }

@@ -4,11 +4,19 @@
 
 #include "com/convert.h"
 #include "com/dispatch.h"
+#include "MemberSubset.h"
 
 namespace tandrel {
 
 namespace {
 com::Date NowIfNone(com::Date d) { return d.days == 0 ? com::Date{com::Now()} : d; }
+
+// The shared collection members (`base`, the same table at every call) but the journal's own
+// combined query and whole commit.
+const com::DispatchTable& SharedMembers(const com::DispatchTable& base) {
+  static const com::DispatchTable table = MembersLess("qcTxnList", base, {"CommitAll", "GetByAccountAndEntity"});
+  return table;
+}
 }  // namespace
 
 com::ComPtr<Check> Checks::Add(const std::string& Account, const std::string& PayeeEntity, com::Date TxnDate,
@@ -56,7 +64,7 @@ const com::DispatchTable& Checks::Table() const {
     auto builder = com::DispatchTable::Build<T>("Checks");
     builder.Method("Item", &T::Item, com::DISPID_VALUE).Method("Add", &T::AddMember);
     AddQueries(builder);
-    return builder.Inherit(Members()).Done();
+    return builder.Inherit(SharedMembers(Members())).Done();
   }();
   return table;
 }
@@ -83,7 +91,7 @@ const com::DispatchTable& CardTxns<E>::Table() const {
     auto builder = com::DispatchTable::Build<T>(std::string(E::TraitsOfKind().kind) + "s");
     builder.Method("Item", &T::Item, com::DISPID_VALUE).Method("Add", &T::AddMember);
     T::AddQueries(builder);
-    return builder.Inherit(T::Members()).Done();
+    return builder.Inherit(SharedMembers(T::Members())).Done();
   }();
   return table;
 }

@@ -113,6 +113,12 @@ bool Check::ReadField(const std::string& name, const xml::Node& field) {
     isToBePrinted_ = XmlToBool(field.text());
     return true;
   }
+  // Kept, so that a modify on the editions that write the flag sends back what the package
+  // holds rather than turning a tax-inclusive check exclusive.
+  if (name == "IsTaxIncluded" || name == "AmountIncludesVAT") {
+    KeepAmountIncludesVAT(XmlToBool(field.text()));
+    return true;
+  }
   return BankingTxn::ReadField(name, field);
 }
 

@@ -4,6 +4,7 @@
 #include "com/dispatch.h"
 #include "com/error.h"
 #include "com/strings.h"
+#include "MemberSubset.h"
 #include "tandrel/Company.h"
 #include "tandrel/Conversions.h"
 #include "tandrel/Errors.h"
@@ -151,7 +152,7 @@ const com::DispatchTable& JournalEntry::Table() const {
                                 .Property("Memo", &J::Memo, &J::SetMemo)
                                 .Method("Validate", &J::Validate)
                                 .Method("RemainingAmount", &J::RemainingAmount)
-                                .Inherit(Members())
+                                .Inherit(MembersLess("qcTxnObject", Members(), {"TxnNumber"}))
                                 .Done();
   return table;
 }

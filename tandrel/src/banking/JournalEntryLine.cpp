@@ -284,7 +284,7 @@ const com::DispatchTable& JournalEntryLines::Table() const {
           .Get("ItemExists", &L::ItemExists)
           .Method("Item", &L::Item, com::DISPID_VALUE)
           .Get("Count", &L::Count)
-          .NewEnum(&L::NewEnum)
+          .Get("NewEnum", &L::NewEnum, com::DISPID_NEWENUM)
           .Method("Remove", &L::Remove)
           .Done();
   return table;

@@ -192,7 +192,7 @@ std::int32_t TimeTracking::XMLQueryRs(xmlBldr& b) {
   b.CreateElement("TimeCreated", DateToXml(TimeCreatedValue()));
   b.CreateElement("TimeModified", DateToXml(TimeModifiedValue()));
   b.CreateElement("EditSequence", EditSequence());
-  b.CreateElement("TxnNumber", std::to_string(TxnNumber()));
+  b.CreateElement("TxnNumber", txnNumberText_);
   b.CreateElement("TxnDate", DateToXml(TxnDate()));
   WriteRef(b, *entity_);
   WriteRef(b, *customer_);
@@ -218,6 +218,10 @@ bool TimeTracking::ReadField(const std::string& name, const xml::Node& field) {
   else if (name == "ClassRef") class_->FromDom(field);
   else if (name == "PayrollItemWageRef") payrollItemWage_->FromDom(field);
   else if (name == "Duration") SetDuration(text);
+  else if (name == "TxnNumber") {
+    SetTxnNumber(XmlToInt32(text));
+    txnNumberText_ = std::to_string(TxnNumber());
+  }
   else if (name == "Notes") notes_ = text;
   else if (name == "IsBillable") isBillable_ = com::Variant(text).ToBool();
   else if (name == "IsBilled") isBilled_ = com::Variant(text).ToBool();

@@ -2,6 +2,7 @@
 
 #include "com/convert.h"
 #include "com/dispatch.h"
+#include "MemberSubset.h"
 #include "com/safearray.h"
 #include "tandrel/Conversions.h"
 #include "tandrel/Errors.h"
@@ -74,7 +75,12 @@ const com::DispatchTable& TimeTrackings::Table() const {
                                 .Method("GetByDateSpan", &T::GetByDateSpanMember)
                                 .Method("GetByEntity", &T::GetByEntityMember)
                                 .Method("GetAll", &T::GetAllMember)
-                                .Inherit(Members())
+                                // Time records have no data extensions, no void, no account or
+                                // number queries and no lines to load.
+                                .Inherit(MembersLess("qcTxnList", Members(),
+                                                     {"IncludeDataExtensions", "Void", "GetByAccountAndEntity",
+                                                      "GetByAccount", "GetByRefNumber", "GetByRefNumberMatch",
+                                                      "GetBySingleAccount", "CommitAll"}))
                                 .Done();
   return table;
 }

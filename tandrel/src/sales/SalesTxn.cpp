@@ -1,7 +1,6 @@
 #include "tandrel/sales/SalesTxn.h"
 
 #include <cmath>
-#include <functional>
 
 #include "com/convert.h"
 #include "com/dispatch.h"
@@ -81,16 +80,11 @@ SalesTxn::SalesTxn(const SalesKind& kind) : DescribedTxn(kind.txn), kind_(kind),
       qcTxnObject::SetTxnDate(now);
       SetStoredDate(F::DueDate, now);
       SetStoredDate(F::ShipDate, now);
-      // A default the company's lists no longer hold is left out, not a failure to create.
-      const auto tryDefault = [](const std::function<void()>& write) {
-        try {
-          write();
-        } catch (const com::ComError&) {
-        }
-      };
-      tryDefault([&] { SetSalesTaxCode(prefs->Value("DefaultTaxableSalesTaxCode").ToDisplayString()); });
+      // The two tax defaults go through their writes, so a default that does not resolve
+      // ends the creation with the write's error.
+      SetSalesTaxCode(prefs->Value("DefaultTaxableSalesTaxCode").ToDisplayString());
       SetStoredText(F::FOB, prefs->Value("DefaultFOB").ToDisplayString());
-      tryDefault([&] { SetSalesTaxItem(prefs->Value("DefaultItemSalesTax").ToDisplayString()); });
+      SetSalesTaxItem(prefs->Value("DefaultItemSalesTax").ToDisplayString());
       Ref(F::ShipMethod).SetFullName(prefs->Value("DefaultShipMethod").ToDisplayString());
       SetStoredFlag(F::IsToBePrinted, prefs->Value("IsMarkedToBePrinted").ToBool());
     }
@@ -148,13 +142,14 @@ void SalesTxn::SetCustomer(const std::string& name) {
   if (kind_.rules.copiesShipTo && Has(F::ShipTo)) customer->ShipTo()->CopyAddress(*ShipTo());
 }
 
+// The account and the three tax writers mark the transaction before they check anything, so
+// a refused name leaves a saved transaction Dirty.
 void SalesTxn::SetARAccount(const std::string& name) {
+  Guarded(Guard::Restricted);
   auto ref = NewRef(ListOf(F::ARAccount), name);
   auto* account = dynamic_cast<tandrel::Account*>(Resolve(ref).get());
-  // Checked first: a refused account leaves the element as it was.
   if (!account) RaiseError(kErrInvalidAccount, "Invalid account specified");
   if (account->AccountType() != kAccountsReceivable) RaiseError(kErrNotReceivable, "Account type must be Accounts Receivable");
-  Guarded(Guard::Restricted);
   ReplaceRef(F::ARAccount, ref);
 }
 
@@ -170,6 +165,7 @@ void SalesTxn::SetTerms(const std::string& name) {
 }
 
 void SalesTxn::SetSalesTaxItem(const std::string& name) {
+  Guarded(Guard::Restricted);
   auto ref = NewRef(ListOf(F::SalesTaxItem), name);
   auto found = Resolve(ref);
   auto* tax = dynamic_cast<qcItemTax*>(found.get());
@@ -190,17 +186,17 @@ void SalesTxn::SetSalesTaxItem(const std::string& name) {
       if (inLines) RaiseError(kErrTaxInLines, "Tax item is in already included within the transaction lines");
     }
   }
-  Guarded(Guard::Restricted);
   ReplaceRef(F::SalesTaxItem, ref);
   SetAmountOf(F::SalesTaxPercentage, tax ? tax->TaxRate() : com::Currency{});
   CalculateSalesTax();
 }
 
 void SalesTxn::SetSalesTaxCode(const std::string& name) {
-  auto ref = NewRef(ListOf(F::SalesTaxCode), name);
-  if (!name.empty() && !dynamic_cast<SalesTaxCode*>(Resolve(ref).get()))
-    RaiseError(kErrNoTaxCode, "Sales tax code does not exits");
   Guarded(Guard::Restricted);
+  auto ref = NewRef(ListOf(F::SalesTaxCode), name);
+  auto* code = dynamic_cast<SalesTaxCode*>(Resolve(ref).get());
+  if (!name.empty() && !code) RaiseError(kErrNoTaxCode, "Sales tax code does not exits");
+  if (code) writtenTaxable_ = code->IsTaxable();  // an empty code keeps the flag
   ReplaceRef(F::SalesTaxCode, ref);
   HeldItemLines().SetCustomer(ref);
   CalculateTotals();
@@ -208,9 +204,9 @@ void SalesTxn::SetSalesTaxCode(const std::string& name) {
 
 void SalesTxn::SetCDNCustomerTaxCode(const std::string& name) {
   CheckNonUSProperty(true);
+  Guarded(Guard::Restricted);
   auto ref = NewRef(ListOf(F::CDNCustomerTaxCode), name);
   if (!name.empty() && !Resolve(ref)) RaiseError(kErrNoTaxCode, "Sales tax code does not exits");
-  Guarded(Guard::Restricted);
   ReplaceRef(F::CDNCustomerTaxCode, ref);
   CalculateTotals();
 }
@@ -220,10 +216,10 @@ void SalesTxn::SetCDNCustomerTaxCode(const std::string& name) {
 qcItemTax* SalesTxn::ResolvedTaxItem() { return dynamic_cast<qcItemTax*>(Resolve(RefPtr(F::SalesTaxItem)).get()); }
 
 // Taxable when the transaction's own code is: a code read from the package counts as much
-// as one written.
+// as one written. Without a code, what the tax code writer last found stands.
 bool SalesTxn::HeaderTaxable() {
   auto* code = dynamic_cast<SalesTaxCode*>(Resolve(RefPtr(F::SalesTaxCode)).get());
-  return code && code->IsTaxable();
+  return code ? code->IsTaxable() : writtenTaxable_;
 }
 
 // The element of the terms reference when it is a term; null for none.

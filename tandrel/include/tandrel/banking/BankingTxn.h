@@ -65,6 +65,8 @@ class BankingTxn : public qcTxnObject {
   virtual const char* MasterName() const = 0;
   qcListObjectRef& AccountRef() const { return *account_; }
   void SetAccountRef(const com::ComPtr<qcListObjectRef>& ref) { account_ = ref; }
+  // The tax-included flag as read, without the guard.
+  void KeepAmountIncludesVAT(bool value) { amountIncludesVAT_ = value; }
   bool RefNumberGiven() const { return refNumberGiven_; }
   bool Tax1Given() const { return tax1Given_; }
   bool Tax2Given() const { return tax2Given_; }

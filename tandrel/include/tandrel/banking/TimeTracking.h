@@ -87,6 +87,8 @@ class TimeTracking : public qcTxnObject {
   com::ComPtr<qcListObjectRef> entity_, customer_, itemService_, class_, payrollItemWage_;
   com::Currency rate_{};
   std::int16_t hours_ = 0, minutes_ = 0;
+  // The reply's number as decimal text; empty until a reply brought one.
+  std::string txnNumberText_;
   std::string notes_;
   bool isBillable_ = false, isBilled_ = false;
 };

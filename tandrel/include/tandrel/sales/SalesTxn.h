@@ -106,6 +106,8 @@ class SalesTxn : public DescribedTxn {
   qcTerm* ResolvedTerm();
 
   const SalesKind& kind_;
+  // Whether the last sales tax code the writer found was taxable.
+  bool writtenTaxable_ = false;
   // The lines' custom fields a reading replaced, by position, until the next commit of them.
   std::vector<com::ComPtr<DataExtensions>> keptLineFields_;
   com::ComPtr<Relay> relay_;
