@@ -33,6 +33,8 @@ bool Matches(std::string_view pattern, std::string_view name) {
 
 // The help database's files and the marker of its last build; the help's other files stay.
 constexpr const char* kIndexPatterns[] = {"qvp.*", "INDEXED"};
+// The longest file path the help files may have, in UTF-16 units, and one.
+constexpr std::size_t kPathLimit = 260;
 
 }  // namespace
 
@@ -187,12 +189,16 @@ com::WithStatus<com::ComPtr<com::IDispatch>> Help::QueryString() const {
 com::Status Help::ForceReindex() {
   namespace fs = std::filesystem;
   const fs::path folder = fs::path(Host().appDirectory) / "Help";
+  const std::size_t folderLength = com::Utf16Length(folder.string());
   std::error_code ec;
-  if (!fs::is_directory(folder, ec)) return com::S_OK;
-  for (const auto& entry : fs::directory_iterator(folder, ec)) {
-    if (!entry.is_regular_file(ec)) continue;
-    // Files that cannot be deleted stay; the index is rebuilt around them.
-    if (IsIndexFile(entry.path().filename().string())) fs::remove(entry.path(), ec);
+  for (const char* pattern : kIndexPatterns) {
+    // A pattern whose full path (folder, separator, pattern) reaches the path limit is not looked for.
+    if (!fs::is_directory(folder, ec) || folderLength + 1 + com::Utf16Length(pattern) >= kPathLimit) continue;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+      if (!entry.is_regular_file(ec)) continue;
+      // Files that cannot be deleted stay; the index is rebuilt around them.
+      if (Matches(pattern, entry.path().filename().string())) fs::remove(entry.path(), ec);
+    }
   }
   return com::S_OK;
 }
@@ -234,7 +240,8 @@ com::HRESULT Help::Initialize(Shell* shell) {
   if (ReadIntSetting("Help", "Visible", 0) == 1) {
     if (docked) return SetVisible(true).hr;
     // A floating help window does not reopen by itself.
-    return WriteIntSetting("Help", "Visible", 0);
+    WriteIntSetting("Help", "Visible", 0);
+    return com::S_OK;
   }
   if (Host().userPanel) Host().userPanel->SetVisible(false);
   return com::S_OK;

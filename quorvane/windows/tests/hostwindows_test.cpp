@@ -396,5 +396,22 @@ TEST_F(HelpTest, ForceReindexDeletesTheIndexFilesOnly) {
   for (const auto& name : kept) EXPECT_TRUE(fs::exists(folder / name)) << name;
 }
 
+TEST_F(HelpTest, ForceReindexLooksForNoPatternWhosePathWouldReachTheLimit) {
+  namespace fs = std::filesystem;
+  // The folder path is 252 characters: with the separator "qvp.*" makes 258 and is looked for,
+  // "INDEXED" makes 260 and is not.
+  const std::size_t fixed = (root_ / "x" / "Help").string().size() - 1;
+  ASSERT_LT(fixed, 252u);
+  const fs::path app = root_ / std::string(252 - fixed, 'a');
+  const fs::path folder = app / "Help";
+  ASSERT_EQ(folder.string().size(), 252u);
+  fs::create_directories(folder);
+  Host().appDirectory = app.string();
+  for (const char* name : {"qvp.dbi", "INDEXED"}) std::ofstream(folder / name) << "x";
+  EXPECT_EQ(com::Call(help, "ForceReindex").vt(), com::VT_EMPTY);
+  EXPECT_FALSE(fs::exists(folder / "qvp.dbi"));
+  EXPECT_TRUE(fs::exists(folder / "INDEXED"));
+}
+
 }  // namespace
 }  // namespace quorvane::testing
