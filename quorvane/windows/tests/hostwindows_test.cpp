@@ -380,6 +380,20 @@ TEST_F(HelpTest, DockingAndVisibilityAreSettingsAndAFloatingWindowOnlyRestoresWh
   EXPECT_EQ(ReadIntSetting("Help", "Visible", 1), 0);
 }
 
+TEST_F(HelpTest, ShowingAndHidingTellTheHelpPageThenSetItsButtonsOnlyWhileShown) {
+  const std::vector<std::string> shown{"help: OnHelpActivate", "help: EnableBackButton HelpContents",
+                                       "help: EnableFrontButton HelpContents"};
+  const struct {
+    bool visible;
+    std::vector<std::string> heard;
+  } cases[] = {{true, shown}, {false, {"help: OnHelpDeactivate"}}, {true, shown}};
+  for (const auto& c : cases) {
+    calls.clear();
+    com::Put(help, "Visible", c.visible);
+    EXPECT_EQ(calls, c.heard) << c.visible;
+  }
+}
+
 TEST_F(HelpTest, ForceReindexDeletesTheIndexFilesOnly) {
   namespace fs = std::filesystem;
   Host().appDirectory = (root_ / "app").string();
