@@ -140,7 +140,16 @@ com::Status ClassExtender::PutParent(const com::Variant& parent) {
 }
 
 com::Status ClassExtender::FireEvent(const com::Variant& eventName, com::Variant& eventData) {
-  const std::string method = "On" + eventName.ToString();
+  // The member's name is cut to its first 1023 characters.
+  std::string method = "On" + eventName.ToString();
+  std::size_t chars = 0;
+  for (std::size_t i = 0; i < method.size(); ++i) {
+    if ((static_cast<unsigned char>(method[i]) & 0xC0u) == 0x80u) continue;  // within a character
+    if (chars++ == kMaxEventMember) {
+      method.resize(i);
+      break;
+    }
+  }
   const bool withData = !eventData.IsMissing();
   // A snapshot: an event handler may add extensions.
   std::vector<std::pair<std::string, com::ComPtr<com::IDispatch>>> targets;

@@ -43,6 +43,8 @@ class ClassExtender final : public com::Object {
  public:
   static constexpr const char* kProgId = "QUORVANE.ClassExtender.1";
   static constexpr com::DISPID kFirstExtensionId = 101;
+  // The longest event member name FireEvent forms ("On" and the event's name).
+  static constexpr std::size_t kMaxEventMember = 1023;
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return kProgId; }

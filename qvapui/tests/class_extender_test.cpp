@@ -68,6 +68,29 @@ class FailingExtension final : public com::Object {
   void OnNew(const Variant&) { throw com::ComError::FromNumber(1000, "Test.Failing", "not today"); }
 };
 
+// An event member whose name is long: "On" and 1021 characters, then one more.
+const std::string kLongEvent = std::string(1021, 'e');
+
+// Counts the events that reach it; its OnChange fails when told to.
+class EventExtension final : public com::Object {
+ public:
+  const com::DispatchTable& Table() const override {
+    static const auto table = com::DispatchTable::Build<EventExtension>("EventExtension")
+        .Method("OnChange", &EventExtension::OnChange)
+        .Method("On" + kLongEvent, &EventExtension::OnLong)
+        .Done();
+    return table;
+  }
+  std::string_view ErrorSource() const override { return "Test.Events"; }
+  void OnChange() {
+    ++changes;
+    if (fail) throw com::ComError::FromNumber(1001, "Test.Events", "no change");
+  }
+  void OnLong() { ++longs; }
+  bool fail = false;
+  int changes = 0, longs = 0;
+};
+
 class ClassExtenderTest : public ControlTest {
  protected:
   void SetUp() override {
@@ -76,6 +99,7 @@ class ClassExtenderTest : public ControlTest {
     r.RegisterClass<FullExtension>("Test.FullExtension.1", com::MakeGuid("1D2E3F40-0000-4000-8000-000000000001"));
     r.RegisterClass<PlainExtension>("Test.PlainExtension.1", com::MakeGuid("1D2E3F40-0000-4000-8000-000000000002"));
     r.RegisterClass<FailingExtension>("Test.FailingExtension.1", com::MakeGuid("1D2E3F40-0000-4000-8000-000000000003"));
+    r.RegisterClass<EventExtension>("Test.EventExtension.1", com::MakeGuid("1D2E3F40-0000-4000-8000-000000000004"));
     extender = com::ClassRegistry::Instance().CreateObject("Quorvane.ClassExtender.1");
     com::PutRef(extender, "Parent", donor);
   }
@@ -143,6 +167,38 @@ TEST_F(ClassExtenderTest, FailuresAreReportedAndAddNothing) {
   }
   EXPECT_EQ(static_cast<ClassExtender*>(extender.get())->ExtensionCount(), 0u);
   EXPECT_THROW(com::Call(extender, "AddExtension", Variant::Missing(), "x"), com::ComError);
+}
+
+TEST_F(ClassExtenderTest, AFailingEventStopsTheWalkInKeyOrder) {
+  for (const char* key : {"C", "A", "B"}) com::Call(extender, "AddExtension", key, "Test.EventExtension.1");
+  auto event = [&](const char* key) {
+    return static_cast<EventExtension*>(com::Get(extender, key).RawDispatch());
+  };
+  event("B")->fail = true;
+  try {
+    com::Call(extender, "FireEvent", "Change");
+    ADD_FAILURE() << "the failing event went unreported";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.hr(), com::DISP_E_EXCEPTION);
+    EXPECT_EQ(e.description(),
+              "Failed calling 'OnChange()' event in extension class 'B'. Error=no change, Source=Test.Events, "
+              "Code=0x3e9.");
+    EXPECT_EQ(e.source(), "QUORVANE.ClassExtender.1");
+  }
+  // A before B was called; C, after the failing one, was not.
+  EXPECT_EQ(event("A")->changes, 1);
+  EXPECT_EQ(event("B")->changes, 1);
+  EXPECT_EQ(event("C")->changes, 0);
+}
+
+TEST_F(ClassExtenderTest, AnEventMemberNameIsCutTo1023Characters) {
+  com::Call(extender, "AddExtension", "E", "Test.EventExtension.1");
+  auto* ext = static_cast<EventExtension*>(com::Get(extender, "E").RawDispatch());
+  com::Call(extender, "FireEvent", kLongEvent);
+  com::Call(extender, "FireEvent", kLongEvent + "tail");  // reaches the same member
+  EXPECT_EQ(ext->longs, 2);
+  com::Call(extender, "FireEvent", kLongEvent.substr(1));  // one short: another name
+  EXPECT_EQ(ext->longs, 2);
 }
 
 TEST_F(ClassExtenderTest, ThePointersToTheParentFailCleanlyOnceItHasGone) {
