@@ -7,6 +7,7 @@
 #include "com/error.h"
 #include "com/late.h"
 #include "com/registry.h"
+#include "com/strings.h"
 
 namespace qvapui {
 namespace {
@@ -87,6 +88,10 @@ com::HRESULT Wrapper::Invoke(com::DISPID id, com::WORD flags, std::span<com::Var
 }
 
 // --- ClassExtender -----------------------------------------------------------------------
+
+bool ClassExtender::KeyOrder::operator()(const std::string& a, const std::string& b) const {
+  return com::Utf8ToUtf16(a) < com::Utf8ToUtf16(b);
+}
 
 com::Status ClassExtender::AddExtension(const com::Variant& key, const com::Variant& progId) {
   if (key.IsMissing() || progId.IsMissing() || key.IsNull() || progId.IsNull()) return com::E_POINTER;

@@ -67,8 +67,12 @@ class ClassExtender final : public com::Object {
     com::DISPID id = 0;
     bool invoked = false;  // OnInvoke attempted
   };
-  // Keys compare with case, in code-unit order.
-  std::map<std::string, Extension> extensions_;
+  // Keys compare with case, in the order of their UTF-16 code units (which is not that of
+  // their UTF-8 bytes once a character lies beyond U+FFFF).
+  struct KeyOrder {
+    bool operator()(const std::string& a, const std::string& b) const;
+  };
+  std::map<std::string, Extension, KeyOrder> extensions_;
   std::vector<const std::string*> byId_;  // DISPID - kFirstExtensionId → key
   com::WeakRef<com::Object> parent_;
 };

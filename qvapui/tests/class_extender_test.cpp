@@ -191,6 +191,20 @@ TEST_F(ClassExtenderTest, AFailingEventStopsTheWalkInKeyOrder) {
   EXPECT_EQ(event("C")->changes, 0);
 }
 
+TEST_F(ClassExtenderTest, KeysGoInTheOrderOfTheirUtf16CodeUnits) {
+  // U+FF01 has the lower UTF-8 bytes, U+1F600 (a surrogate pair) the lower UTF-16 units.
+  const char* wide = "\uFF01";
+  const char* pair = "\U0001F600";
+  for (const char* key : {wide, pair}) com::Call(extender, "AddExtension", key, "Test.EventExtension.1");
+  auto event = [&](const char* key) {
+    return static_cast<EventExtension*>(com::Get(extender, key).RawDispatch());
+  };
+  event(pair)->fail = true;
+  EXPECT_THROW(com::Call(extender, "FireEvent", "Change"), com::ComError);
+  EXPECT_EQ(event(pair)->changes, 1);
+  EXPECT_EQ(event(wide)->changes, 0);  // after the failing one
+}
+
 TEST_F(ClassExtenderTest, AnEventMemberNameIsCutTo1023Characters) {
   com::Call(extender, "AddExtension", "E", "Test.EventExtension.1");
   auto* ext = static_cast<EventExtension*>(com::Get(extender, "E").RawDispatch());
