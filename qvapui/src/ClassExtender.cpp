@@ -59,6 +59,15 @@ bool Raised(const com::ComError& e) { return !e.source().empty() || e.hr() == co
 
 // --- Wrapper -----------------------------------------------------------------------------
 
+namespace {
+Wrapper::DebugSink& Sink() {
+  static Wrapper::DebugSink sink;
+  return sink;
+}
+}  // namespace
+
+void Wrapper::SetDebugSink(DebugSink sink) { Sink() = std::move(sink); }
+
 com::HRESULT Wrapper::PutItem(com::IDispatch* item) {
   if (!item) return com::E_POINTER;
   if (set_) return com::E_UNEXPECTED;
@@ -66,6 +75,9 @@ com::HRESULT Wrapper::PutItem(com::IDispatch* item) {
   if (!o) return com::E_INVALIDARG;  // only this program's objects can be held weakly
   item_ = com::WeakRef<com::Object>(o);
   set_ = true;
+  const std::string line = "OBJECT RELEASED: " + std::to_string(static_cast<int>(o->RefCount()));
+  if (Sink()) Sink()(line);
+  else std::fprintf(stderr, "%s\n", line.c_str());
   return com::S_OK;
 }
 

@@ -9,6 +9,7 @@
 // memory. Extensions are reached through DISPIDs from a table (101 upwards, one per key).
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -24,8 +25,14 @@ class Wrapper final : public com::Object {
   static constexpr const char* kProgId = "Qvapui.Wrapper.1";
   static constexpr com::DISPID kItemId = 0x60020000;
 
-  // The item is set once; E_POINTER for none, E_UNEXPECTED the second time.
+  // The item is set once; E_POINTER for none, E_UNEXPECTED the second time. Setting it writes
+  // "OBJECT RELEASED: <n>" to the debugger sink, n being the item's reference count (the
+  // wrapper holds none of its own).
   com::HRESULT PutItem(com::IDispatch* item);
+
+  // The debugger sink: standard error unless replaced (an empty function restores it).
+  using DebugSink = std::function<void(std::string_view line)>;
+  static void SetDebugSink(DebugSink sink);
   // The item with a new reference; E_UNEXPECTED when there is none (or it has gone).
   com::HRESULT GetItem(com::ComPtr<com::IDispatch>& out) const;
 

@@ -226,6 +226,15 @@ TEST_F(ClassExtenderTest, ThePointersToTheParentFailCleanlyOnceItHasGone) {
   EXPECT_EQ(wrapper->PutItem(donor.get()), com::E_UNEXPECTED);  // set once
   item = nullptr;
 
+  // A new wrapper's item: the count the item has (the test's only), none of it the wrapper's.
+  std::vector<std::string> lines;
+  Wrapper::SetDebugSink([&](std::string_view line) { lines.emplace_back(line); });
+  com::ComPtr<Wrapper> fresh = com::MakeObject<Wrapper>();
+  EXPECT_EQ(fresh->PutItem(donor.get()), com::S_OK);
+  EXPECT_EQ(fresh->PutItem(donor.get()), com::E_UNEXPECTED);
+  Wrapper::SetDebugSink({});
+  EXPECT_EQ(lines, std::vector<std::string>{"OBJECT RELEASED: 1"});
+
   // The parent goes (the wrapper and the extender never kept it).
   EXPECT_EQ(donor->RefCount(), 1u);
   donor = nullptr;
