@@ -91,6 +91,22 @@ class EventExtension final : public com::Object {
   int changes = 0, longs = 0;
 };
 
+// Its OnInvoke fails.
+class InvokeFailingExtension final : public com::Object {
+ public:
+  const com::DispatchTable& Table() const override {
+    static const auto table = com::DispatchTable::Build<InvokeFailingExtension>("InvokeFailingExtension")
+        .Method("OnInvoke", &InvokeFailingExtension::OnInvoke).Done();
+    return table;
+  }
+  std::string_view ErrorSource() const override { return "Test.Invoke"; }
+  void OnInvoke() {
+    ++invokes;
+    throw com::ComError::FromNumber(1002, "Test.Invoke", "not yet");
+  }
+  int invokes = 0;
+};
+
 class ClassExtenderTest : public ControlTest {
  protected:
   void SetUp() override {
@@ -99,6 +115,8 @@ class ClassExtenderTest : public ControlTest {
     r.RegisterClass<FullExtension>("Test.FullExtension.1", com::MakeGuid("1D2E3F40-0000-4000-8000-000000000001"));
     r.RegisterClass<PlainExtension>("Test.PlainExtension.1", com::MakeGuid("1D2E3F40-0000-4000-8000-000000000002"));
     r.RegisterClass<FailingExtension>("Test.FailingExtension.1", com::MakeGuid("1D2E3F40-0000-4000-8000-000000000003"));
+    r.RegisterClass<InvokeFailingExtension>("Test.InvokeFailingExtension.1",
+                                            com::MakeGuid("1D2E3F40-0000-4000-8000-000000000005"));
     r.RegisterClass<EventExtension>("Test.EventExtension.1", com::MakeGuid("1D2E3F40-0000-4000-8000-000000000004"));
     extender = com::ClassRegistry::Instance().CreateObject("Quorvane.ClassExtender.1");
     com::PutRef(extender, "Parent", donor);
@@ -189,6 +207,23 @@ TEST_F(ClassExtenderTest, AFailingEventStopsTheWalkInKeyOrder) {
   EXPECT_EQ(event("A")->changes, 1);
   EXPECT_EQ(event("B")->changes, 1);
   EXPECT_EQ(event("C")->changes, 0);
+}
+
+TEST_F(ClassExtenderTest, AFailingOnInvokeIsReportedOnceAndNeverTriedAgain) {
+  com::Call(extender, "AddExtension", "Late", "Test.InvokeFailingExtension.1");
+  com::ClearErrorInfo();
+  com::DISPID id = 7;
+  EXPECT_EQ(extender->GetIDsOfNames("Late", id), com::DISP_E_EXCEPTION);
+  EXPECT_EQ(id, 7);  // left as it was
+  auto info = com::TakeErrorInfo();
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->description,
+            "Failed calling 'OnInvoke' event in extension class 'Late'. Error=not yet, Source=Test.Invoke, "
+            "Code=0x3ea.");
+  EXPECT_EQ(info->source, "QUORVANE.ClassExtender.1");
+  // The second time the key resolves to the extension, OnInvoke not called again.
+  Variant ext = com::Get(extender, "Late");
+  EXPECT_EQ(static_cast<InvokeFailingExtension*>(ext.RawDispatch())->invokes, 1);
 }
 
 TEST_F(ClassExtenderTest, KeysGoInTheOrderOfTheirUtf16CodeUnits) {
