@@ -7,6 +7,7 @@
 #include "com/error.h"
 #include "com/late.h"
 #include "com/registry.h"
+#include "com/strings.h"
 
 namespace qvapui {
 namespace {
@@ -58,6 +59,15 @@ bool Raised(const com::ComError& e) { return !e.source().empty() || e.hr() == co
 
 // --- Wrapper -----------------------------------------------------------------------------
 
+namespace {
+Wrapper::DebugSink& Sink() {
+  static Wrapper::DebugSink sink;
+  return sink;
+}
+}  // namespace
+
+void Wrapper::SetDebugSink(DebugSink sink) { Sink() = std::move(sink); }
+
 com::HRESULT Wrapper::PutItem(com::IDispatch* item) {
   if (!item) return com::E_POINTER;
   if (set_) return com::E_UNEXPECTED;
@@ -65,6 +75,9 @@ com::HRESULT Wrapper::PutItem(com::IDispatch* item) {
   if (!o) return com::E_INVALIDARG;  // only this program's objects can be held weakly
   item_ = com::WeakRef<com::Object>(o);
   set_ = true;
+  const std::string line = "OBJECT RELEASED: " + std::to_string(static_cast<int>(o->RefCount()));
+  if (Sink()) Sink()(line);
+  else std::fprintf(stderr, "%s\n", line.c_str());
   return com::S_OK;
 }
 
@@ -87,6 +100,10 @@ com::HRESULT Wrapper::Invoke(com::DISPID id, com::WORD flags, std::span<com::Var
 }
 
 // --- ClassExtender -----------------------------------------------------------------------
+
+bool ClassExtender::KeyOrder::operator()(const std::string& a, const std::string& b) const {
+  return com::Utf8ToUtf16(a) < com::Utf8ToUtf16(b);
+}
 
 com::Status ClassExtender::AddExtension(const com::Variant& key, const com::Variant& progId) {
   if (key.IsMissing() || progId.IsMissing() || key.IsNull() || progId.IsNull()) return com::E_POINTER;
@@ -140,7 +157,16 @@ com::Status ClassExtender::PutParent(const com::Variant& parent) {
 }
 
 com::Status ClassExtender::FireEvent(const com::Variant& eventName, com::Variant& eventData) {
-  const std::string method = "On" + eventName.ToString();
+  // The member's name is cut to its first 1023 characters.
+  std::string method = "On" + eventName.ToString();
+  std::size_t chars = 0;
+  for (std::size_t i = 0; i < method.size(); ++i) {
+    if ((static_cast<unsigned char>(method[i]) & 0xC0u) == 0x80u) continue;  // within a character
+    if (chars++ == kMaxEventMember) {
+      method.resize(i);
+      break;
+    }
+  }
   const bool withData = !eventData.IsMissing();
   // A snapshot: an event handler may add extensions.
   std::vector<std::pair<std::string, com::ComPtr<com::IDispatch>>> targets;

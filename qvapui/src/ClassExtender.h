@@ -9,6 +9,7 @@
 // memory. Extensions are reached through DISPIDs from a table (101 upwards, one per key).
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -24,8 +25,14 @@ class Wrapper final : public com::Object {
   static constexpr const char* kProgId = "Qvapui.Wrapper.1";
   static constexpr com::DISPID kItemId = 0x60020000;
 
-  // The item is set once; E_POINTER for none, E_UNEXPECTED the second time.
+  // The item is set once; E_POINTER for none, E_UNEXPECTED the second time. Setting it writes
+  // "OBJECT RELEASED: <n>" to the debugger sink, n being the item's reference count (the
+  // wrapper holds none of its own).
   com::HRESULT PutItem(com::IDispatch* item);
+
+  // The debugger sink: standard error unless replaced (an empty function restores it).
+  using DebugSink = std::function<void(std::string_view line)>;
+  static void SetDebugSink(DebugSink sink);
   // The item with a new reference; E_UNEXPECTED when there is none (or it has gone).
   com::HRESULT GetItem(com::ComPtr<com::IDispatch>& out) const;
 
@@ -43,6 +50,8 @@ class ClassExtender final : public com::Object {
  public:
   static constexpr const char* kProgId = "QUORVANE.ClassExtender.1";
   static constexpr com::DISPID kFirstExtensionId = 101;
+  // The longest event member name FireEvent forms ("On" and the event's name).
+  static constexpr std::size_t kMaxEventMember = 1023;
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return kProgId; }
@@ -65,8 +74,12 @@ class ClassExtender final : public com::Object {
     com::DISPID id = 0;
     bool invoked = false;  // OnInvoke attempted
   };
-  // Keys compare with case, in code-unit order.
-  std::map<std::string, Extension> extensions_;
+  // Keys compare with case, in the order of their UTF-16 code units (which is not that of
+  // their UTF-8 bytes once a character lies beyond U+FFFF).
+  struct KeyOrder {
+    bool operator()(const std::string& a, const std::string& b) const;
+  };
+  std::map<std::string, Extension, KeyOrder> extensions_;
   std::vector<const std::string*> byId_;  // DISPID - kFirstExtensionId → key
   com::WeakRef<com::Object> parent_;
 };

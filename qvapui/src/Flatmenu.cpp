@@ -30,8 +30,10 @@ Flatmenu::Flatmenu()
       engine_(std::make_shared<MenuEngine>()) {}
 
 Flatmenu::~Flatmenu() {
-  // A window the menu was given to keeps its own life; it only loses the bar.
-  engine_->DetachFromWindow();
+  // A window the menu was given to goes with the control, after losing its bar.
+  const win::HWND owner = engine_->Owner();
+  engine_->Clear();
+  if (!win::IsNull(owner) && win::IsWindow(owner)) win::DestroyWindow(owner);
 }
 
 void Flatmenu::AppendItem(std::int32_t flags, const com::Variant& text, std::int32_t id) {

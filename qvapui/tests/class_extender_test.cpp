@@ -68,6 +68,45 @@ class FailingExtension final : public com::Object {
   void OnNew(const Variant&) { throw com::ComError::FromNumber(1000, "Test.Failing", "not today"); }
 };
 
+// An event member whose name is long: "On" and 1021 characters, then one more.
+const std::string kLongEvent = std::string(1021, 'e');
+
+// Counts the events that reach it; its OnChange fails when told to.
+class EventExtension final : public com::Object {
+ public:
+  const com::DispatchTable& Table() const override {
+    static const auto table = com::DispatchTable::Build<EventExtension>("EventExtension")
+        .Method("OnChange", &EventExtension::OnChange)
+        .Method("On" + kLongEvent, &EventExtension::OnLong)
+        .Done();
+    return table;
+  }
+  std::string_view ErrorSource() const override { return "Test.Events"; }
+  void OnChange() {
+    ++changes;
+    if (fail) throw com::ComError::FromNumber(1001, "Test.Events", "no change");
+  }
+  void OnLong() { ++longs; }
+  bool fail = false;
+  int changes = 0, longs = 0;
+};
+
+// Its OnInvoke fails.
+class InvokeFailingExtension final : public com::Object {
+ public:
+  const com::DispatchTable& Table() const override {
+    static const auto table = com::DispatchTable::Build<InvokeFailingExtension>("InvokeFailingExtension")
+        .Method("OnInvoke", &InvokeFailingExtension::OnInvoke).Done();
+    return table;
+  }
+  std::string_view ErrorSource() const override { return "Test.Invoke"; }
+  void OnInvoke() {
+    ++invokes;
+    throw com::ComError::FromNumber(1002, "Test.Invoke", "not yet");
+  }
+  int invokes = 0;
+};
+
 class ClassExtenderTest : public ControlTest {
  protected:
   void SetUp() override {
@@ -76,6 +115,9 @@ class ClassExtenderTest : public ControlTest {
     r.RegisterClass<FullExtension>("Test.FullExtension.1", com::MakeGuid("1D2E3F40-0000-4000-8000-000000000001"));
     r.RegisterClass<PlainExtension>("Test.PlainExtension.1", com::MakeGuid("1D2E3F40-0000-4000-8000-000000000002"));
     r.RegisterClass<FailingExtension>("Test.FailingExtension.1", com::MakeGuid("1D2E3F40-0000-4000-8000-000000000003"));
+    r.RegisterClass<InvokeFailingExtension>("Test.InvokeFailingExtension.1",
+                                            com::MakeGuid("1D2E3F40-0000-4000-8000-000000000005"));
+    r.RegisterClass<EventExtension>("Test.EventExtension.1", com::MakeGuid("1D2E3F40-0000-4000-8000-000000000004"));
     extender = com::ClassRegistry::Instance().CreateObject("Quorvane.ClassExtender.1");
     com::PutRef(extender, "Parent", donor);
   }
@@ -145,6 +187,69 @@ TEST_F(ClassExtenderTest, FailuresAreReportedAndAddNothing) {
   EXPECT_THROW(com::Call(extender, "AddExtension", Variant::Missing(), "x"), com::ComError);
 }
 
+TEST_F(ClassExtenderTest, AFailingEventStopsTheWalkInKeyOrder) {
+  for (const char* key : {"C", "A", "B"}) com::Call(extender, "AddExtension", key, "Test.EventExtension.1");
+  auto event = [&](const char* key) {
+    return static_cast<EventExtension*>(com::Get(extender, key).RawDispatch());
+  };
+  event("B")->fail = true;
+  try {
+    com::Call(extender, "FireEvent", "Change");
+    ADD_FAILURE() << "the failing event went unreported";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.hr(), com::DISP_E_EXCEPTION);
+    EXPECT_EQ(e.description(),
+              "Failed calling 'OnChange()' event in extension class 'B'. Error=no change, Source=Test.Events, "
+              "Code=0x3e9.");
+    EXPECT_EQ(e.source(), "QUORVANE.ClassExtender.1");
+  }
+  // A before B was called; C, after the failing one, was not.
+  EXPECT_EQ(event("A")->changes, 1);
+  EXPECT_EQ(event("B")->changes, 1);
+  EXPECT_EQ(event("C")->changes, 0);
+}
+
+TEST_F(ClassExtenderTest, AFailingOnInvokeIsReportedOnceAndNeverTriedAgain) {
+  com::Call(extender, "AddExtension", "Late", "Test.InvokeFailingExtension.1");
+  com::ClearErrorInfo();
+  com::DISPID id = 7;
+  EXPECT_EQ(extender->GetIDsOfNames("Late", id), com::DISP_E_EXCEPTION);
+  EXPECT_EQ(id, 7);  // left as it was
+  auto info = com::TakeErrorInfo();
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->description,
+            "Failed calling 'OnInvoke' event in extension class 'Late'. Error=not yet, Source=Test.Invoke, "
+            "Code=0x3ea.");
+  EXPECT_EQ(info->source, "QUORVANE.ClassExtender.1");
+  // The second time the key resolves to the extension, OnInvoke not called again.
+  Variant ext = com::Get(extender, "Late");
+  EXPECT_EQ(static_cast<InvokeFailingExtension*>(ext.RawDispatch())->invokes, 1);
+}
+
+TEST_F(ClassExtenderTest, KeysGoInTheOrderOfTheirUtf16CodeUnits) {
+  // U+FF01 has the lower UTF-8 bytes, U+1F600 (a surrogate pair) the lower UTF-16 units.
+  const char* wide = "\uFF01";
+  const char* pair = "\U0001F600";
+  for (const char* key : {wide, pair}) com::Call(extender, "AddExtension", key, "Test.EventExtension.1");
+  auto event = [&](const char* key) {
+    return static_cast<EventExtension*>(com::Get(extender, key).RawDispatch());
+  };
+  event(pair)->fail = true;
+  EXPECT_THROW(com::Call(extender, "FireEvent", "Change"), com::ComError);
+  EXPECT_EQ(event(pair)->changes, 1);
+  EXPECT_EQ(event(wide)->changes, 0);  // after the failing one
+}
+
+TEST_F(ClassExtenderTest, AnEventMemberNameIsCutTo1023Characters) {
+  com::Call(extender, "AddExtension", "E", "Test.EventExtension.1");
+  auto* ext = static_cast<EventExtension*>(com::Get(extender, "E").RawDispatch());
+  com::Call(extender, "FireEvent", kLongEvent);
+  com::Call(extender, "FireEvent", kLongEvent + "tail");  // reaches the same member
+  EXPECT_EQ(ext->longs, 2);
+  com::Call(extender, "FireEvent", kLongEvent.substr(1));  // one short: another name
+  EXPECT_EQ(ext->longs, 2);
+}
+
 TEST_F(ClassExtenderTest, ThePointersToTheParentFailCleanlyOnceItHasGone) {
   com::Call(extender, "AddExtension", "Gifts", "Test.FullExtension.1");
   Variant ext = com::Get(extender, "Gifts");
@@ -155,6 +260,15 @@ TEST_F(ClassExtenderTest, ThePointersToTheParentFailCleanlyOnceItHasGone) {
   EXPECT_EQ(wrapper->GetItem(item), com::S_OK);
   EXPECT_EQ(wrapper->PutItem(donor.get()), com::E_UNEXPECTED);  // set once
   item = nullptr;
+
+  // A new wrapper's item: the count the item has (the test's only), none of it the wrapper's.
+  std::vector<std::string> lines;
+  Wrapper::SetDebugSink([&](std::string_view line) { lines.emplace_back(line); });
+  com::ComPtr<Wrapper> fresh = com::MakeObject<Wrapper>();
+  EXPECT_EQ(fresh->PutItem(donor.get()), com::S_OK);
+  EXPECT_EQ(fresh->PutItem(donor.get()), com::E_UNEXPECTED);
+  Wrapper::SetDebugSink({});
+  EXPECT_EQ(lines, std::vector<std::string>{"OBJECT RELEASED: 1"});
 
   // The parent goes (the wrapper and the extender never kept it).
   EXPECT_EQ(donor->RefCount(), 1u);

@@ -176,9 +176,12 @@ TEST_F(FlatmenuTest, WindowMenusComeFromTheModulesTemplateByLowWord) {
   ASSERT_EQ(win::GetMenuItemCount(file), 3);
   EXPECT_EQ(win::GetMenuItemID(file, 2), 102u);
   EXPECT_EQ(Of(menu2).Engine().Items()[0].submenu->SharedStyle(), Of(menu2).Engine().SharedStyle());
-  // A window given a menu keeps it only while the control lives.
+  // A window given a menu goes with the control; one the control merely tracked on stays.
+  com::Call(menu, "Track", 0, 0);
+  menu = nullptr;
+  EXPECT_TRUE(win::IsWindow(page));
   menu2 = nullptr;
-  EXPECT_TRUE(win::IsNull(win::GetMenu(page)));
+  EXPECT_FALSE(win::IsWindow(page));
 }
 
 }  // namespace
