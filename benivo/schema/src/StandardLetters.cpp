@@ -50,15 +50,21 @@ std::string RepairCanadianReceipt(std::string content) {
 
 std::string SoftCreditThankYouLetter() { return std::string(kSoftCreditThankYouLetterText); }
 
+// A text in the file engine's double quotes, an inner double quote doubled.
+static std::string DoubleQuoted(std::string text) {
+  ReplaceEvery(text, "\"", "\"\"");
+  return "\"" + text + "\"";
+}
+
 std::string ReceiptDonationTableStatement() {
-  return "INSERT INTO donor_list_mailing_definitions ([value]) VALUES (" + Text(ReceiptDonationTable()) + ")";
+  return "INSERT INTO donor_list_mailing_definitions ([value]) VALUES (" + DoubleQuoted(ReceiptDonationTable()) + ")";
 }
 
 // The letter's type and list are written as texts, as the step always wrote them.
 std::string CanadianGiftReceiptStatement(std::int32_t definitionId) {
   return "INSERT INTO donor_mailing_templates ([name], [content], [type], [listid]) VALUES (" +
-         Text("Canadian Gift Receipt") + ", " + Text(CanadianGiftReceipt(definitionId)) + ", " + Text("2") + ", " +
-         Text("3") + ")";
+         DoubleQuoted("Canadian Gift Receipt") + ", " + DoubleQuoted(CanadianGiftReceipt(definitionId)) + ", " +
+         DoubleQuoted("2") + ", " + DoubleQuoted("3") + ")";
 }
 
 std::string SoftCreditThankYouLetterStatement() {

@@ -9,6 +9,7 @@
 
 #include "com/error.h"
 #include "schema/GiftRowSources.h"
+#include "schema/StandardLetters.h"
 #include "schema/ViewSql.h"
 
 namespace benivo::schema {
@@ -627,13 +628,19 @@ std::string GiftPayment(int form) {
                 "acknowledgedDate", "acknowledgedMailingList"}) +
       ", donor_gifts.deleted, donor_gifts_payments.FKMatch, donor_gifts_payments.FKFund";
   const std::string order = " ORDER BY donor_gifts_payments.giftId, donor_gifts_payments.expectedDate DESC";
-  if (form == kFinal || form == kSchema27Receipts)
+  if (form == kSchema27Receipts) {
+    // The receipting form writes its join conditions without blanks around the equals sign and
+    // closes its order with a semicolon.
+    std::string joins = MatchingChain("(" + source);
+    ReplaceEvery(joins, " = ", "=");
     return "SELECT " + columns + ", " + kMatchingDonors + ", donor_gifts_payments.receiptDate, donor_gifts_payments.receiptNumber" +
-           (form == kFinal ? std::string()
-                           : Payments({"receipt", "FKreceiptGroup", "receiptHistory", "appraiserName", "appraiserAddress",
-                                       "appraiserCity", "appraiserState", "appraiserZip"})) +
-           " FROM " +
-           MatchingChain("(" + source) + order;
+           Payments({"receipt", "FKreceiptGroup", "receiptHistory", "appraiserName", "appraiserAddress", "appraiserCity",
+                     "appraiserState", "appraiserZip"}) +
+           " FROM " + joins + kJetPaymentsByGift;
+  }
+  if (form == kFinal)
+    return "SELECT " + columns + ", " + kMatchingDonors + ", donor_gifts_payments.receiptDate, donor_gifts_payments.receiptNumber" +
+           " FROM " + MatchingChain("(" + source) + order;
   return "SELECT " + columns + ", " + kHouseholdColumns + " FROM (" + source + order;
 }
 
@@ -882,7 +889,9 @@ Forms MakeForms() {
                            "vw_donor_donation_transaction_history", "vw_donor_gift_payments_query"})
     add(name, kSchema28, false, Schema28Gifts(name));
   // The single payment of schema 28 names the receipt's action after its history, too.
+  // Its order is not closed by a semicolon.
   std::string payment = GiftPayment(kSchema27Receipts);
+  payment.pop_back();
   const std::string history = "donor_gifts_payments.receiptHistory";
   payment.insert(payment.find(history) + history.size(), ", donor_gifts_payments.FKreceiptAction");
   add("vw_donor_gift_payment_query", kSchema28, false,

@@ -45,12 +45,13 @@ TEST(StandardLettersTest, TheDataFilesGiveTheReceiptItsTableAndTheSoftCreditLett
 }
 
 TEST(StandardLettersTest, TheStepsStatementsOnAFile) {
+  // The step's two texts in double quotes, their single quotes as they are; the receipt's type
+  // and list are texts.
   EXPECT_EQ(ReceiptDonationTableStatement(),
-            "INSERT INTO donor_list_mailing_definitions ([value]) VALUES (" + Quoted(ReceiptDonationTable()) + ")");
-  // The receipt's type and list are texts.
+            "INSERT INTO donor_list_mailing_definitions ([value]) VALUES (\"" + ReceiptDonationTable() + "\")");
   EXPECT_EQ(CanadianGiftReceiptStatement(7),
-            "INSERT INTO donor_mailing_templates ([name], [content], [type], [listid]) VALUES ('Canadian Gift Receipt', " +
-                Quoted(CanadianGiftReceipt(7)) + ", '2', '3')");
+            "INSERT INTO donor_mailing_templates ([name], [content], [type], [listid]) VALUES (\"Canadian Gift Receipt\", \"" +
+                CanadianGiftReceipt(7) + "\", \"2\", \"3\")");
   EXPECT_EQ(SoftCreditThankYouLetterStatement(),
             "INSERT INTO donor_mailing_templates (name, content, type, listid, visible) VALUES ('Soft-Credit Thank You "
             "Letter', " + Quoted(SoftCreditThankYouLetter()) + ", 2, 0, -1)");

@@ -349,6 +349,18 @@ TEST_F(Schema27Test, TheReceiptColumnsAreDroppedTableByTable) {
   EXPECT_EQ(page().Reports("Progress").size(), 1u);
 }
 
+// Gate 413 writes the gift list and the single payment with the receipting columns as their
+// texts in the golden file: the payment's join conditions without blanks around the equals sign,
+// both orders closed by a semicolon.
+TEST_F(Schema27Test, TheTwoReceiptingQueriesAreWrittenAsTheirTexts) {
+  ToSchema26();
+  OnlyGates({413});
+  auto statements = StatementsOf<RecordingDocument>([] { ASSERT_TRUE(UpgradeToSchema27("26")); });
+  ASSERT_GE(statements.size(), 4u);
+  statements.erase(statements.begin(), statements.end() - 4);
+  EXPECT_EQ(statements, GoldenLines("schema27-receipt-queries-jet.txt", statements));
+}
+
 // A schema-22 file through every step to 27 as one run: the lines count on without a gap, the
 // records stay, and the gift queries carry the number, amount and receipting columns.
 TEST_F(Schema27Test, AWholeRunFrom22) {

@@ -101,6 +101,30 @@ TEST_F(Schema28Test, ReceiptLettersAreRepairedWhileTheirSettingIsEmpty) {
   EXPECT_EQ(One("SELECT content FROM donor_mailing_templates WHERE id = 1"), broken);
 }
 
+// The single payment of gate 502 joins its nine sources with their conditions written without
+// blanks around the equals sign, and its order is not closed by a semicolon.
+TEST_F(Schema28Test, TheSinglePaymentIsWrittenWithItsJoinsAndOrder) {
+  Exec("CREATE PROCEDURE sp_mailingtemplate_update AS SELECT id FROM donor_mailing_templates");  // the gate drops it
+  OnlyGates({502});
+  const auto statements = StatementsOf<RecordingDocument>([] { ASSERT_TRUE(UpgradeToSchema28("27")); });
+  const std::string create = "CREATE PROCEDURE vw_donor_gift_payment_query AS SELECT ";
+  const auto payment = std::find_if(statements.begin(), statements.end(),
+                                    [&](const std::string& sql) { return sql.rfind(create, 0) == 0; });
+  ASSERT_NE(payment, statements.end());
+  EXPECT_EQ(payment->substr(payment->find(" FROM ")),
+            " FROM ((((((((donor_gifts_payments INNER JOIN donor_list_gifts_payment_subtype ON "
+            "donor_gifts_payments.paymentType=donor_list_gifts_payment_subtype.id) INNER JOIN donor_list_gifts_payment_type "
+            "ON donor_list_gifts_payment_subtype.type=donor_list_gifts_payment_type.id) LEFT JOIN donor_list_creditcards ON "
+            "donor_gifts_payments.creditCardType=donor_list_creditcards.id) INNER JOIN donor_gifts ON "
+            "donor_gifts_payments.giftId=donor_gifts.id) LEFT JOIN donor_gifts AS MatchingGift ON "
+            "donor_gifts_payments.FKMatch=MatchingGift.id) LEFT JOIN vw_donor_list_query_simple AS MatchingDonor ON "
+            "MatchingGift.donorId=MatchingDonor.id) LEFT JOIN donor_gifts_payments AS MatchedPayment ON "
+            "donor_gifts.FKMatch=MatchedPayment.id) LEFT JOIN donor_gifts AS MatchedGift ON "
+            "MatchedPayment.giftId=MatchedGift.id) LEFT JOIN vw_donor_list_query_simple AS MatchedDonor ON "
+            "MatchedGift.donorId=MatchedDonor.id ORDER BY donor_gifts_payments.giftId, donor_gifts_payments.expectedDate "
+            "DESC");
+}
+
 // Schema 23's ruling: an action assigned to users only is a task and stays; an action without
 // any assignment, and an assignment whose action is gone, go.
 // Each table's coordinates, and the actions' eight audit columns, are dropped in one statement
