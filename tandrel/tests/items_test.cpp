@@ -500,5 +500,25 @@ TEST_F(ItemsTest, AWriterThatRaisesStopsTheCommitAndTheRestGoOnceItIsClean) {
   EXPECT_EQ(ErrorOf([&] { items->Delete("I3", 11); }), 0x8004044Du);
 }
 
+
+TEST_F(ItemsTest, WithDataExtensionsEveryQueryEndsWithTheCustomFieldOwner) {
+  items->SetIncludeDataExtensions(true);
+  const std::vector<std::pair<const char*, std::function<void()>>> queries = {
+      {"all", [&] { items->GetAll(); }},
+      {"name range", [&] { items->GetByNameRange("A", "C"); }},
+      {"name match", [&] { items->GetByNameMatch("Kit", 1); }},
+      {"date span", [&] { items->GetByDateSpan(com::Date{46000}, com::Date{46001}); }},
+      {"ids", [&] { items->GetByListIDs({"I1"}); }},
+      {"full name", [&] { items->GetByFullName("Nowhere"); }},
+      {"list id", [&] { items->GetByListID("I404"); }},
+  };
+  for (const auto& [what, query] : queries) {
+    processor->replies = {ItemsReply("ItemQueryRs", "")};
+    query();
+    const std::string sent = LastQuery();
+    EXPECT_NE(sent.find("<OwnerID>0</OwnerID></Item"), std::string::npos) << what << ": " << sent;
+  }
+}
+
 }  // namespace
 }  // namespace tandrel
