@@ -565,7 +565,15 @@ com::ComPtr<xml::Document> qcList::AskOne(const std::string& identifier, const s
   xmlBldr& b = Builder();
   // A lookup by ListID never asks for the custom fields.
   const bool dataExt = (identifier == "FullName" || FiltersAskDataExtensions()) && IncludesDataExtensions();
-  return Answer(b, [&] { return b.QuerySingleExecute(QueryName(), value, identifier, 0, traits_.objectType, {}, dataExt); });
+  if (LookupsCarryRequestID())
+    return Answer(b, [&] { return b.QuerySingleExecute(QueryName(), value, identifier, 0, traits_.objectType, {}, dataExt); });
+  const std::string name = QueryName();
+  b.NewClear();
+  b.OpenAggregateOnly(name);
+  b.CreateElement(identifier, value);
+  b.AddDataExtTag(dataExt, traits_.objectType);
+  b.EndAggregate(name);
+  return Answer(b, [&] { return b.NewSendRequest(); });
 }
 
 com::ComPtr<qcListObject> qcList::QueryOne(const std::string& identifier, const std::string& value) {

@@ -368,7 +368,8 @@ TEST_F(ItemsTest, EachQueryNamesItsKindAndFilter) {
       {"two ids", [&] { items->GetByListIDs({"I2", "I1"}); },
        "<ItemQueryRq><ListID>I2</ListID><ListID>I1</ListID></ItemQueryRq>"},
       {"a name after a kind's query", [&] { items->GetByFullName("Design"); },
-       "<ItemQueryRq requestID = \"1\"><FullName>Design</FullName></ItemQueryRq>"},
+       "<ItemQueryRq><FullName>Design</FullName></ItemQueryRq>"},
+      {"an id", [&] { items->GetByListID("I7"); }, "<ItemQueryRq><ListID>I7</ListID></ItemQueryRq>"},
   };
   for (const auto& c : cases) {
     processor->replies = {ItemsReply("ItemQueryRs", "")};
