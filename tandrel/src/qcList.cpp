@@ -468,6 +468,10 @@ void WriteMaxReturned(xmlBldr& b, std::int32_t max) {
 }
 }  // namespace
 
+void qcList::WriteFilterDataExt(xmlBldr& b) const {
+  if (FiltersAskDataExtensions()) b.AddDataExtTag(IncludesDataExtensions(), traits_.objectType);
+}
+
 std::int32_t qcList::GetByNameRange(const std::string& FromName, const std::string& ToName, std::int32_t MaxReturned,
                                     const std::string& sMDBPath) {
   return QueryWith(
@@ -478,6 +482,7 @@ std::int32_t qcList::GetByNameRange(const std::string& FromName, const std::stri
         b.CreateElement("ToName", ToName);
         b.EndAggregate("NameRangeFilter");
         WriteBalanceFilter(b);
+        WriteFilterDataExt(b);
       },
       sMDBPath);
 }
@@ -493,6 +498,7 @@ std::int32_t qcList::GetByNameMatch(const std::string& MatchString, std::int32_t
         b.CreateElement("Name", MatchString);
         b.EndAggregate("NameFilter");
         WriteBalanceFilter(b);
+        WriteFilterDataExt(b);
       },
       sMDBPath);
 }
@@ -507,6 +513,7 @@ std::int32_t qcList::GetByDateSpan(com::Date FromDate, com::Date ToDate, std::in
         for (const auto& [tag, date] : {std::pair{"FromModifiedDate", FromDate}, std::pair{"ToModifiedDate", ToDate}})
           if (const std::string text = DateTimeToXml(date); text != "None") b.CreateElement(tag, text);
         WriteBalanceFilter(b, true);
+        WriteFilterDataExt(b);
       },
       sMDBPath);
 }
@@ -557,8 +564,16 @@ std::int32_t qcList::GetAll(std::int32_t MaxReturned, const std::string& sMDBPat
 com::ComPtr<xml::Document> qcList::AskOne(const std::string& identifier, const std::string& value) {
   xmlBldr& b = Builder();
   // A lookup by ListID never asks for the custom fields.
-  const bool dataExt = identifier == "FullName" && IncludesDataExtensions();
-  return Answer(b, [&] { return b.QuerySingleExecute(QueryName(), value, identifier, 0, traits_.objectType, {}, dataExt); });
+  const bool dataExt = (identifier == "FullName" || FiltersAskDataExtensions()) && IncludesDataExtensions();
+  if (LookupsCarryRequestID())
+    return Answer(b, [&] { return b.QuerySingleExecute(QueryName(), value, identifier, 0, traits_.objectType, {}, dataExt); });
+  const std::string name = QueryName();
+  b.NewClear();
+  b.OpenAggregateOnly(name);
+  b.CreateElement(identifier, value);
+  b.AddDataExtTag(dataExt, traits_.objectType);
+  b.EndAggregate(name);
+  return Answer(b, [&] { return b.NewSendRequest(); });
 }
 
 com::ComPtr<qcListObject> qcList::QueryOne(const std::string& identifier, const std::string& value) {

@@ -368,7 +368,8 @@ TEST_F(ItemsTest, EachQueryNamesItsKindAndFilter) {
       {"two ids", [&] { items->GetByListIDs({"I2", "I1"}); },
        "<ItemQueryRq><ListID>I2</ListID><ListID>I1</ListID></ItemQueryRq>"},
       {"a name after a kind's query", [&] { items->GetByFullName("Design"); },
-       "<ItemQueryRq requestID = \"1\"><FullName>Design</FullName></ItemQueryRq>"},
+       "<ItemQueryRq><FullName>Design</FullName></ItemQueryRq>"},
+      {"an id", [&] { items->GetByListID("I7"); }, "<ItemQueryRq><ListID>I7</ListID></ItemQueryRq>"},
   };
   for (const auto& c : cases) {
     processor->replies = {ItemsReply("ItemQueryRs", "")};
@@ -498,6 +499,26 @@ TEST_F(ItemsTest, AWriterThatRaisesStopsTheCommitAndTheRestGoOnceItIsClean) {
   EXPECT_NE(processor->sent.back().find("<ListDelType>ItemService</ListDelType>"), std::string::npos);
   EXPECT_FALSE(items->ItemExists(com::Variant("Design")));
   EXPECT_EQ(ErrorOf([&] { items->Delete("I3", 11); }), 0x8004044Du);
+}
+
+
+TEST_F(ItemsTest, WithDataExtensionsEveryQueryEndsWithTheCustomFieldOwner) {
+  items->SetIncludeDataExtensions(true);
+  const std::vector<std::pair<const char*, std::function<void()>>> queries = {
+      {"all", [&] { items->GetAll(); }},
+      {"name range", [&] { items->GetByNameRange("A", "C"); }},
+      {"name match", [&] { items->GetByNameMatch("Kit", 1); }},
+      {"date span", [&] { items->GetByDateSpan(com::Date{46000}, com::Date{46001}); }},
+      {"ids", [&] { items->GetByListIDs({"I1"}); }},
+      {"full name", [&] { items->GetByFullName("Nowhere"); }},
+      {"list id", [&] { items->GetByListID("I404"); }},
+  };
+  for (const auto& [what, query] : queries) {
+    processor->replies = {ItemsReply("ItemQueryRs", "")};
+    query();
+    const std::string sent = LastQuery();
+    EXPECT_NE(sent.find("<OwnerID>0</OwnerID></Item"), std::string::npos) << what << ": " << sent;
+  }
 }
 
 }  // namespace

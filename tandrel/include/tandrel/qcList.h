@@ -166,6 +166,11 @@ class qcList : public com::Object {
   virtual bool SendsActiveStatus() const { return true; }
   // Whether the list's full queries and name lookups ask for the custom fields.
   virtual bool IncludesDataExtensions() const { return false; }
+  // True where the filtered queries and the lookup by ListID end with the owner IDs too.
+  virtual bool FiltersAskDataExtensions() const { return false; }
+  void WriteFilterDataExt(xmlBldr& b) const;
+  // False where the lookups by full name and ListID are framed like the filtered queries, without a requestID.
+  virtual bool LookupsCarryRequestID() const { return true; }
   // A query whose children `write` puts inside the list's query request: the store replaced by
   // the answer, `Count` returned; a failure is recorded and the store kept.
   std::int32_t QueryWith(const std::function<void(xmlBldr&)>& write, const std::string& path);

@@ -110,6 +110,7 @@ std::int32_t Items::GetByListIDs(const std::vector<std::string>& ListIDs, const 
   return QueryWith(
       [&](xmlBldr& b) {
         for (const auto& id : ListIDs) b.CreateElement("ListID", id);
+        WriteFilterDataExt(b);
       },
       sMDBPath);
 }

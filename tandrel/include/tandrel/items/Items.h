@@ -145,6 +145,8 @@ class Items : public qcList {
   com::ComPtr<qcListObject> NewElement() const override;
   com::ComPtr<qcListObject> NewElementFor(const xml::Node& record) override;
   bool IncludesDataExtensions() const override { return includeDataExtensions_; }
+  bool FiltersAskDataExtensions() const override { return true; }
+  bool LookupsCarryRequestID() const override { return false; }
   CommitOptions CommitSettings() const override {
     return {.packageField = "QuickBooks response: ",
             .listSaveFailedText =
