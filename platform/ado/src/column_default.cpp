@@ -1,10 +1,12 @@
-// ALTER TABLE … ALTER COLUMN c SET DEFAULT v on SQLite, which changes no column in place: a
-// default is part of the table's statement only (no stored row holds it), so the statement is
+// ALTER TABLE … ALTER COLUMN c SET DEFAULT v, and a text column's new length, on SQLite, which
+// changes no column in place: a default and a length are part of the table's statement only (no
+// stored row holds them; the length is what a record set's field allows), so the statement is
 // edited where SQLite keeps it, as SQLite's documentation allows for changes that leave the
 // stored content as it is, and the schema's version moved on so that every connection reads it
 // again. Inside one savepoint; a statement that no longer reads back fails the change.
 #include <sqlite3.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,9 +43,30 @@ std::string WithoutDefault(std::string_view item) {
   return std::string(item);
 }
 
+// `item` (one column's definition) with the length of its text type set to `size`; the item as
+// it is when its type is no sized text (a memo, a number).
+std::string WithTextSize(std::string_view item, const std::string& size) {
+  std::string_view rest = item;
+  TakeName(rest);
+  std::size_t type = item.size() - rest.size();
+  while (type < item.size() && IsBlank(item[type])) ++type;
+  if (type == item.size()) return std::string(item);
+  const std::size_t typeEnd = TokenEnd(item, type);
+  const std::string_view name = item.substr(type, typeEnd - type);
+  bool text = false;
+  for (const char* t : {"TEXT", "VARCHAR", "CHAR", "CHARACTER", "NVARCHAR", "NCHAR", "ALPHANUMERIC", "STRING"})
+    text = text || com::EqualsNoCase(name, t);
+  if (!text) return std::string(item);
+  std::size_t group = typeEnd;
+  while (group < item.size() && IsBlank(item[group])) ++group;
+  const std::size_t after = group < item.size() && item[group] == '(' ? TokenEnd(item, group) : typeEnd;
+  return std::string(item.substr(0, typeEnd)) + "(" + size + ")" + std::string(item.substr(after));
+}
+
 }  // namespace
 
-void SqliteEngine::SetColumnDefault(const std::string& table, const std::string& column, const std::string& value) {
+void SqliteEngine::EditColumnDefinition(const std::string& table, const std::string& column,
+                                        const std::function<std::string(std::string_view)>& edit) {
   ResultSet found;
   Variant args[] = {Variant(table)};
   Run("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE", args, &found);
@@ -57,16 +80,13 @@ void SqliteEngine::SetColumnDefault(const std::string& table, const std::string&
     std::string_view item = std::string_view(sql).substr(begin, end - begin);
     std::string_view rest = item;
     if (!com::EqualsNoCase(TakeName(rest), column)) continue;
-    std::string replaced = WithoutDefault(item);
-    std::size_t trail = replaced.size();
-    while (trail > 0 && IsBlank(replaced[trail - 1])) --trail;
-    replaced = replaced.substr(0, trail) + (value.empty() ? "" : " DEFAULT " + value) + replaced.substr(trail);
-    edited += sql.substr(copied, begin - copied) + replaced;
+    edited += sql.substr(copied, begin - copied) + edit(item);
     copied = end;
     seen = true;
   }
   if (!seen) RaiseNotFound(column);
   edited += sql.substr(copied);
+  if (edited == sql) return;
   BeginSavepoint("bv_default");
   try {
     ResultSet version;
@@ -87,6 +107,19 @@ void SqliteEngine::SetColumnDefault(const std::string& table, const std::string&
   }
   keptIndex_.clear();  // statements prepared before read the old schema until they step
   kept_.clear();
+}
+
+void SqliteEngine::SetColumnDefault(const std::string& table, const std::string& column, const std::string& value) {
+  EditColumnDefinition(table, column, [&](std::string_view item) {
+    std::string replaced = WithoutDefault(item);
+    std::size_t trail = replaced.size();
+    while (trail > 0 && IsBlank(replaced[trail - 1])) --trail;
+    return replaced.substr(0, trail) + (value.empty() ? "" : " DEFAULT " + value) + replaced.substr(trail);
+  });
+}
+
+void SqliteEngine::SetColumnTextSize(const std::string& table, const std::string& column, const std::string& size) {
+  EditColumnDefinition(table, column, [&](std::string_view item) { return WithTextSize(item, size); });
 }
 
 }  // namespace ado::detail

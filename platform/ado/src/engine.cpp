@@ -679,6 +679,10 @@ std::int64_t SqliteEngine::RunQueryHook(const EngineText& t, std::span<const Var
     SetColumnDefault(name, t.arguments.at(1), t.arguments.at(2));
     return 0;
   }
+  if (t.hook == "set_text_size") {
+    SetColumnTextSize(name, t.arguments.at(1), t.arguments.at(2));
+    return 0;
+  }
   if (t.hook == "execute_procedure") {
     std::vector<Variant> values;
     if (!t.sql.empty()) {

@@ -13,6 +13,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <functional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -292,6 +293,12 @@ class SqliteEngine final : public Engine {
   // ALTER COLUMN … SET/DROP DEFAULT: the table's statement edited in place (column_default.cpp);
   // `value` in SQLite's form, empty to drop the default.
   void SetColumnDefault(const std::string& table, const std::string& column, const std::string& value);
+  // A text column's declared length set to `size` (ALTER COLUMN c TEXT(n)); a column of another
+  // type is left as it is.
+  void SetColumnTextSize(const std::string& table, const std::string& column, const std::string& size);
+  // The table's statement with `column`'s definition replaced by `edit` of it, in place.
+  void EditColumnDefinition(const std::string& table, const std::string& column,
+                            const std::function<std::string(std::string_view)>& edit);
   // Consecutive DROP COLUMNs of one table in one text, made as one rebuild (column_drops.cpp).
   struct ColumnDrops {
     std::string table;

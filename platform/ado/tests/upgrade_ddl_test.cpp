@@ -353,6 +353,36 @@ TEST_P(UpgradeDdlTest, ADefaultChangesInPlace) {
       << why;
 }
 
+// A text column's new length is the one its record set fields allow: a longer value is refused
+// before and taken after, the rows and the other columns as they were; a memo stays a memo.
+TEST_P(UpgradeDdlTest, ATextColumnTakesItsNewLength) {
+  if (!Jet()) return;
+  Exec("CREATE TABLE honoraria (id LONG PRIMARY KEY, [value] TEXT(50) WITH COMPRESSION NOT NULL DEFAULT '', "
+       "notes MEMO)");
+  Exec("INSERT INTO honoraria (id, [value], notes) VALUES (1, 'Jane Doe', 'n')");
+  const std::string eighty(80, 'x');
+  auto write = [&](const std::string& v) {
+    auto rs = com::MakeObject<Recordset>();
+    rs->Open(Variant("SELECT [value], notes FROM honoraria"), Variant(conn_), adOpenKeyset, adLockOptimistic, adCmdText);
+    const auto size = com::Get(rs->GetFields()->Item(Variant("value")), "DefinedSize").ToInt32();
+    rs->SetValue(0, Variant(v));
+    rs->Update(com::Missing(), com::Missing());
+    return size;
+  };
+  std::string why;
+  EXPECT_EQ(HResultOf([&] { write(eighty); }, &why), DB_E_ERRORSOCCURRED) << why;
+  EXPECT_NE(why.find("The field is too small"), std::string::npos) << why;
+  Exec("ALTER TABLE honoraria ALTER COLUMN [value] TEXT(100)");
+  Exec("ALTER TABLE honoraria ALTER COLUMN notes TEXT(10)");
+  EXPECT_EQ(write(eighty), 100);
+  EXPECT_EQ(Rows("SELECT id, [value], notes FROM honoraria"), "1|" + eighty + "|n;");
+  auto rs = com::MakeObject<Recordset>();
+  rs->Open(Variant("SELECT notes FROM honoraria"), Variant(conn_), adOpenKeyset, adLockOptimistic, adCmdText);
+  EXPECT_EQ(com::Get(rs->GetFields()->Item(Variant("notes")), "DefinedSize").ToInt32(), 536870910);
+  Exec("INSERT INTO honoraria (id) VALUES (2)");  // the column's default and NOT NULL kept
+  EXPECT_EQ(Rows("SELECT [value] FROM honoraria WHERE id = 2"), ";");
+}
+
 // The server's own schema text (procedures as functions) runs untranslated; DROP PROCEDURE drops
 // such a function, and a second drop is the not-found error. Only the SQL Server provider has
 // such a file.

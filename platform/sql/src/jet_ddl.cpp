@@ -252,12 +252,21 @@ void AlterTable(const Nodes& s, std::vector<std::string>& out) {
 }  // namespace
 
 bool JetDefaultStep(const Nodes& s, Step& out) {
-  if (s.size() < 7 || !s[0].IsWord("ALTER") || !s[1].IsWord("TABLE") || !IsNameNode(s[2]) || !s[3].IsWord("ALTER"))
+  if (s.size() < 6 || !s[0].IsWord("ALTER") || !s[1].IsWord("TABLE") || !IsNameNode(s[2]) || !s[3].IsWord("ALTER"))
     return false;
   std::size_t i = 4;
   if (s[i].IsWord("COLUMN")) ++i;
-  if (i + 2 >= s.size() || !IsNameNode(s[i])) return false;
+  if (i + 1 >= s.size() || !IsNameNode(s[i])) return false;
   const Node& column = s[i];
+  // A text column given a new length: the length is the table's definition's, which the record
+  // sets' fields follow.
+  if (const TypeMap* type = FindType(s[i + 1]); type && type->family == Family::Text) {
+    const bool sized = i + 2 < s.size() && s[i + 2].Is(Kind::Group);
+    out.hook = "set_text_size";
+    out.arguments = {std::string(s[2].text), std::string(column.text), sized ? Render(s[i + 2].kids) : "255"};
+    return true;
+  }
+  if (i + 2 >= s.size()) return false;
   if (s[i + 1].IsWord("SET") && s[i + 2].IsWord("DEFAULT") && i + 3 < s.size()) {
     out.hook = "set_default";
     out.arguments = {std::string(s[2].text), std::string(column.text), Render(Slice(s, i + 3, s.size()))};

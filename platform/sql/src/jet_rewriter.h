@@ -90,7 +90,8 @@ bool BindParameters(Nodes& statement, const std::vector<DeclaredParameter>& decl
 bool JetProcedureStep(const Nodes& statement, std::string_view text, Step& out);
 // ALTER TABLE t ALTER [COLUMN] c SET DEFAULT v | DROP DEFAULT as the provider's hook set_default
 // (table, column, the default in SQLite's form or empty to drop it): SQLite changes no column in
-// place. False for other statements.
+// place; ALTER TABLE t ALTER [COLUMN] c TEXT(n) … as the hook set_text_size (table, column, n;
+// 255 without a length). False for other statements.
 bool JetDefaultStep(const Nodes& statement, Step& out);
 
 // Index of the first depth-0 word `word` at or after `from`, or nodes.size().

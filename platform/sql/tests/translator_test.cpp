@@ -155,6 +155,12 @@ TEST(Translate, StoredQueriesWithParameters) {
        {.hook = "set_default", .arguments = {"donor_memberships", "MembershipType", "1"}}},
       {"ALTER TABLE t ALTER c SET DEFAULT \"it's\"", {.hook = "set_default", .arguments = {"t", "c", "'it''s'"}}},
       {"ALTER TABLE t ALTER COLUMN c DROP DEFAULT", {.hook = "set_default", .arguments = {"t", "c", ""}}},
+      // A text column's new length is the definition's too; another new type changes nothing.
+      {"ALTER TABLE donor_list_honorariums ALTER COLUMN [value] TEXT(100)",
+       {.hook = "set_text_size", .arguments = {"donor_list_honorariums", "value", "100"}}},
+      {"ALTER TABLE t ALTER c VARCHAR NOT NULL", {.hook = "set_text_size", .arguments = {"t", "c", "255"}}},
+      {"ALTER TABLE donor_funds ALTER COLUMN [value] text(255);",
+       {.hook = "set_text_size", .arguments = {"donor_funds", "value", "255"}}},
   };
   for (const Case& c : cases) {
     std::vector<Step> steps = TranslateStepsUncached(c.jet, Dialect::Jet, Target::SQLite);

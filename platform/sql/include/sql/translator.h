@@ -5,7 +5,9 @@
 // What a provider needs to know about Jet → SQLite output:
 // - The result may be a batch of several statements separated by "; " (ALTER TABLE with several
 //   columns becomes one ALTER per column), or empty when the statement has no effect on SQLite
-//   (ALTER COLUMN to another type: SQLite does not enforce declared types or lengths).
+//   (ALTER COLUMN to another type that is no text: SQLite does not enforce declared types). A
+//   text column's new length is the provider's hook set_text_size (the record sets' fields take
+//   their sizes from the declaration).
 // - Dates are OLE day numbers; #date# literals become such numbers.
 // - Index names are stored qualified by their table (IndexStorageName), since SQLite scopes
 //   index names per database; a primary key added by ALTER TABLE … ADD CONSTRAINT becomes a
