@@ -90,22 +90,24 @@ void AddReceiptDefaults() {
 
 // Honorarium titles: the value read, untrimmed; the new value the name after a prefix (when
 // there is one with a name after it) or the trimmed value, at most 100 characters.
+// Each honorarium keeps what it said as its title; its value becomes the name after a leading
+// "in memory of" or "in honor of" (or the whole text without its surrounding blanks), at most 100
+// characters, written row by row through the record set.
 void SplitTitles() {
-  std::vector<std::pair<std::int32_t, std::string>> rows;
-  Variant rs = GetDataSet("SELECT id, [value] FROM donor_list_honorariums");
+  Variant rs = GetDataSet("SELECT value, title FROM donor_list_honorariums", 1, 3);
   if (rs.IsObject() && !rs.IsNothing()) {
-    for (; !com::Get(rs, "EOF").ToBool(); com::Call(rs, "MoveNext"))
-      rows.emplace_back(com::Get(com::Call(rs, "Fields", std::string("id")), "Value").ToInt32(),
-                        ValueText(com::Get(com::Call(rs, "Fields", std::string("value")), "Value")));
+    for (; !com::Get(rs, "EOF").ToBool(); com::Call(rs, "MoveNext")) {
+      Variant value = com::Call(rs, "Fields", std::string("value"));
+      const Variant previous = com::Get(value, "Value");
+      const std::string text = ValueText(previous);
+      std::string name = GetTextAfterPrefix("in memory of", text);
+      if (name.empty()) name = GetTextAfterPrefix("in honor of", text);
+      if (name.empty()) name = TrimBlanks(text);
+      com::Put(com::Call(rs, "Fields", std::string("title")), "Value", previous);
+      com::Put(value, "Value", com::Utf16Left(name, 100));
+      com::Call(rs, "Update");
+    }
     com::Call(rs, "Close");
-  }
-  for (const auto& [id, value] : rows) {
-    std::string name = GetTextAfterPrefix("in memory of", value);
-    if (name.empty()) name = GetTextAfterPrefix("in honor of", value);
-    if (name.empty()) name = TrimBlanks(value);
-    name = com::Utf16Left(name, 100);
-    Execute("UPDATE donor_list_honorariums SET [title] = " + Text(value) + ", [value] = " + Text(name) +
-            " WHERE id = " + std::to_string(id));
   }
   Execute("ALTER TABLE donor_list_honorariums ALTER COLUMN [value] TEXT(100)");
 }

@@ -32,7 +32,8 @@ Variant Document() {
   return Variant(document);
 }
 
-void Execute(const std::string& sql) { com::Call(Document(), "Execute", sql); }
+void Execute(const std::string& sql) { ExecuteRows(sql); }
+Variant ExecuteRows(const std::string& sql) { return com::Call(Document(), "Execute", sql); }
 
 schema::Target DocumentTarget() {
   return schema::Target{modCommon::IsSqlServerDocument(), schema::Catalogue::Upgraded,
@@ -57,8 +58,10 @@ bool TryExecute(const std::string& sql) {
   return schema::Target{false, schema::Catalogue::Upgraded, [](const std::string& s) { Execute(s); }}.TryExecute(sql);
 }
 
-Variant GetDataSet(const std::string& sql) {
-  Variant cursor(std::int32_t{-1}), lock(std::int32_t{-1});
+Variant GetDataSet(const std::string& sql) { return GetDataSet(sql, -1, -1); }
+
+Variant GetDataSet(const std::string& sql, std::int32_t cursorType, std::int32_t lockType) {
+  Variant cursor(cursorType), lock(lockType);
   return com::Call(Document(), "GetDataSet", sql, cursor, lock);
 }
 

@@ -151,10 +151,10 @@ TEST_F(FixesTest, AKeyHoldingAnyValueCountsAsAppliedAndOnlyTheEmptyTextIsDue) {
 }
 
 TEST_F(FixesTest, AFailedFixStaysDueAndRunsAgainFromItsFirstStatement) {
-  Exec("DROP TABLE donor_funds");  // fix 13 fails after it made its table and index
+  Exec("DROP TABLE donor_transaction_batch");  // fix 13 fails after it made its table and index
   try {
     UpgradeToSchema23();
-    FAIL() << "fix 13 went through without the funds table";
+    FAIL() << "fix 13 went through without the batch table";
   } catch (const com::ComError& e) {
     EXPECT_EQ(e.number(), 1717);
   }
@@ -165,7 +165,7 @@ TEST_F(FixesTest, AFailedFixStaysDueAndRunsAgainFromItsFirstStatement) {
   EXPECT_NE(std::find(indexes.begin(), indexes.end(), "index1"), indexes.end());
   Exec("INSERT INTO donor_list_classes ([Value]) VALUES ('left from the failed attempt')");
 
-  Exec("CREATE TABLE donor_funds (id COUNTER PRIMARY KEY, [value] TEXT(50))");
+  Exec("CREATE TABLE donor_transaction_batch (id COUNTER PRIMARY KEY, [name] TEXT(50))");
   ASSERT_TRUE(UpgradeToSchema23());
   EXPECT_EQ(Recorded().size(), 26u);
   EXPECT_EQ(One("SELECT COUNT(*) FROM donor_list_classes"), "0");  // dropped and made again

@@ -222,8 +222,12 @@ TEST_F(Schema27Test, TheNewCustomColumnsOneStatementEach) {
   EXPECT_EQ(One("SELECT custom150, custom159, custom200, custom209 FROM donor_donors"), "0|0|0|0");
 }
 
+// The fixture's lists hold values of at most 50 characters; a 120-character honorarium needs a
+// wider column, as the file it comes from has (the record set refuses a value longer than its
+// column, as Jet's does).
 TEST_F(Schema27Test, HonorariumTitlesAndUniqueValues) {
   const std::string longName(120, 'x');
+  Exec("ALTER TABLE donor_list_honorariums ALTER COLUMN [value] TEXT(255)");
   const char* values[] = {"In Memory of Jane Doe ", "in honor of", "In Honor of Jane Doe", "Jane Doe DUPLICATE-1"};
   for (const char* v : values) Exec(std::string("INSERT INTO donor_list_honorariums ([value]) VALUES ('") + v + "')");
   Exec("INSERT INTO donor_list_honorariums ([value]) VALUES ('" + longName + "')");

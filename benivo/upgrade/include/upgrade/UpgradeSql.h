@@ -31,6 +31,9 @@ com::Variant Document();
 schema::Target DocumentTarget();
 // Runs one statement; a failure goes to the caller.
 void Execute(const std::string& sql);
+// Runs one statement through the same member and hands back what it gives (for a select, its
+// record set).
+com::Variant ExecuteRows(const std::string& sql);
 // Runs one statement whose only tolerated failure is the provider's "not found" kind (dropping
 // a table, view, query, index or column that is not there). Any other failure goes to the
 // caller. Answers whether the statement ran.
@@ -39,6 +42,9 @@ bool TryExecute(const std::string& sql);
 bool IsNotFound(const std::exception& error);
 // Opens a query with the provider's default cursor and lock types.
 com::Variant GetDataSet(const std::string& sql);
+// Opens a query with the given cursor and lock types (1 and 3: a keyset the rows are updated
+// through).
+com::Variant GetDataSet(const std::string& sql, std::int32_t cursorType, std::int32_t lockType);
 // The first column of the first row, Empty when the query gives no row.
 com::Variant GetFirstValue(const std::string& sql);
 // The key the last insert of this connection made (SELECT @@IDENTITY).
