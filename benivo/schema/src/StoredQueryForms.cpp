@@ -739,8 +739,11 @@ const std::string kAuditColumns =
     "donor_gifts.dateEntered, donor_gifts.dateLastAction, donor_gifts.lastActionBy, donor_gifts.lastAction, "
     "donor_gifts.createdBy";
 
-std::string Anonymous(const std::string& gift, const std::string& name, const char* alias) {
-  return "IIf(" + gift + ".anonymous,'Anonymous'," + name + ") AS " + alias;
+// The anonymous display columns are written "IIF(" in capitals; only the transaction history's
+// three are written "IIf(" (`iif` names the spelling).
+std::string Anonymous(const std::string& gift, const std::string& name, const char* alias,
+                      const char* iif = "IIF(") {
+  return iif + gift + ".anonymous,'Anonymous'," + name + ") AS " + alias;
 }
 const std::string kMatchedAnonymous = Anonymous("MatchedGift", "MatchedDonor.display", "MatchedAnonymousDisplay");
 const std::string kMatchingAnonymous = Anonymous("MatchingGift", "MatchingDonor.display", "MatchingAnonymousDisplay");
@@ -822,7 +825,10 @@ std::string Schema28Gifts(const std::string& name) {
   if (name == "vw_donor_donation_transaction_history")
     return Schema28Form(
         TransactionHistory(kSchema27),
-        Anonymous("donor_gifts", "donor_donors.display", "AnonymousDisplay") + ", " + matched, audit,
+        Anonymous("donor_gifts", "donor_donors.display", "AnonymousDisplay", "IIf(") + ", " +
+            Anonymous("MatchedGift", "MatchedDonor.display", "MatchedAnonymousDisplay", "IIf(") + ", " +
+            Anonymous("MatchingGift", "MatchingDonor.display", "MatchingAnonymousDisplay", "IIf("),
+        audit,
         LeftDeep("donor_gifts_payments_transactions",
                  Joins({"INNER JOIN donor_gifts_payments ON donor_gifts_payments_transactions.FKPayment = "
                         "donor_gifts_payments.id",
