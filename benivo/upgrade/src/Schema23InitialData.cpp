@@ -58,10 +58,10 @@ void Schema23Run::CopyInitialData() {
     return;
   }
   if (mailing != "benivo") return;
-  ado::RowReader rows(GetDataSet(std::string("SELECT donor_donors.id, donor_donors.title, donor_donors.fname, "
-                                             "donor_donors.mname, donor_donors.lname, donor_donors.suffix, "
-                                             "donor_donors.companyname FROM ") +
-                                 kOrganizationsWithContact));
+  ado::RowReader rows(GetDataSet(
+      "SELECT dd.id, dd.title, dd.fname, dd.mname, dd.lname, dd.suffix, dd.companyname "
+      "FROM (donor_donors AS dd INNER JOIN donor_ext_orgs ON dd.id = donor_ext_orgs.FKdonorId) "
+      "INNER JOIN donor_donors AS donor_pc ON donor_ext_orgs.FKprimaryContact = donor_pc.id"));
   const std::size_t id = rows.Column("id"), title = rows.Column("title"), first = rows.Column("fname"),
                     middle = rows.Column("mname"), last = rows.Column("lname"), suffix = rows.Column("suffix"),
                     company = rows.Column("companyname");

@@ -76,7 +76,7 @@ void RetireDuplicateItem(const std::string& list, std::int32_t id, const std::st
 void MoveMailingListMembers(std::int32_t old, std::int32_t kept) {
   std::vector<std::int32_t> members;
   {
-    ado::RowReader rows(GetDataSet("SELECT FKContentId FROM donor_mailing_lists WHERE FKListId = " + Key(old)));
+    ado::RowReader rows(ExecuteRows("SELECT FKContentId FROM donor_mailing_lists WHERE FKListId = " + Key(old)));
     for (; !rows.AtEnd(); rows.MoveNext()) members.push_back(Whole(rows.Value(std::size_t{0})));
   }
   if (members.empty()) return;
@@ -90,7 +90,7 @@ void MoveMailingListMembers(std::int32_t old, std::int32_t kept) {
 void MoveGroupMembers(std::int32_t old, std::int32_t kept) {
   std::vector<std::int32_t> donors;
   {
-    ado::RowReader rows(GetDataSet("SELECT FKDonorId FROM donor_donorgroups WHERE FKGroupId = " + Key(old)));
+    ado::RowReader rows(ExecuteRows("SELECT FKDonorId FROM donor_donorgroups WHERE FKGroupId = " + Key(old)));
     for (; !rows.AtEnd(); rows.MoveNext()) donors.push_back(Whole(rows.Value(std::size_t{0})));
   }
   if (donors.empty()) return;
@@ -109,8 +109,8 @@ void MergeDuplicateValue(const CodeList& list, const std::string& value) {
   };
   std::vector<Item> items;
   {
-    ado::RowReader rows(GetDataSet("SELECT value, id, visible FROM " + list.table + " AS F1 WHERE F1.value = " +
-                                   VToSQL(com::Variant(value), icSTRING) + " ORDER BY F1.visible, F1.id"));
+    ado::RowReader rows(ExecuteRows("SELECT value, id, visible FROM " + list.table + " AS F1 WHERE F1.value = " +
+                                    VToSQL(com::Variant(value), icSTRING) + " ORDER BY F1.visible, F1.id "));
     for (; !rows.AtEnd(); rows.MoveNext())
       items.push_back({Whole(rows.Value(std::size_t{1})), rows.Value(std::size_t{0}).ToDisplayString()});
   }
@@ -131,7 +131,7 @@ void MergeDuplicateValue(const CodeList& list, const std::string& value) {
 void MakeListValuesUnique(const CodeList& list) {
   std::vector<std::string> values;
   {
-    ado::RowReader rows(GetDataSet("SELECT value FROM " + list.table + " AS F1 GROUP BY F1.value HAVING COUNT(F1.Value) > 1"));
+    ado::RowReader rows(ExecuteRows("SELECT value FROM " + list.table + " AS F1 GROUP BY F1.value HAVING COUNT(F1.Value) > 1 "));
     for (; !rows.AtEnd(); rows.MoveNext()) values.push_back(rows.Value(std::size_t{0}).ToDisplayString());
   }
   for (const std::string& value : values) MergeDuplicateValue(list, value);
