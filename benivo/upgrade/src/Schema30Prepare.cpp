@@ -1,7 +1,7 @@
-// The step to schema 30's first sub-step in both dialects. On a server the keys keep their
-// storage (clustering is a property of the other server's storage, not of the one this system
-// runs on), and the mailing-list aggregates are left to the server's own refresh; on a file
-// database the donors module writes every donor's aggregates, a chunk of donors at a time.
+// The step to schema 30's first sub-step in both dialects. On a server every user table's key is
+// made again as a clustered key, and the mailing-list aggregates are left to the server's own
+// refresh; on a file database the donors module writes every donor's aggregates, a chunk of
+// donors at a time.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -104,7 +104,7 @@ void AddRecurringProfiles() {
 }  // namespace
 
 void PrepareSchema30(SchemaStep& s) {
-  s.Gate(1);  // the keys stay as they are (see above)
+  if (s.Gate(1) && Server()) RebuildAllPrimaryKeys();
   if (s.Gate(2)) AddListOwners();
   if (s.Gate(3)) AddSmartEntrySharing();
   if (s.Gate(4)) AddMailingListGuid();
