@@ -11,10 +11,11 @@ RowSource IntegrationInformation(bool server) {
   const auto empty = [&](const std::string& x, const char* as) {
     return (server ? "IsNull(" + x + ",'')" : "IIf(IsNull(" + x + "),''," + x + ")") + " AS " + as;
   };
+  // The one row source whose file text keeps "LEFT OUTER JOIN".
   FromClause from(sql, "donor_gifts_payments");
-  from.Left("varedidadid_teams", "donor_gifts_payments.VaredIdadidTeamId = varedidadid_teams.id")
-      .Left("varedidadid_events", "donor_gifts_payments.VaredIdadidEventId = varedidadid_events.id")
-      .Left("donor_donors", "donor_gifts_payments.FundraiserId = donor_donors.id");
+  from.LeftOuter("varedidadid_teams", "donor_gifts_payments.VaredIdadidTeamId = varedidadid_teams.id")
+      .LeftOuter("varedidadid_events", "donor_gifts_payments.VaredIdadidEventId = varedidadid_events.id")
+      .LeftOuter("donor_donors", "donor_gifts_payments.FundraiserId = donor_donors.id");
   const std::string name = "vw_varedidadid_donation_information";
   return {name, (server ? "CREATE VIEW " : "CREATE PROCEDURE ") + name + " AS SELECT " +
                     empty("varedidadid_teams.value", "VaredIdadidTeam") + ", " +

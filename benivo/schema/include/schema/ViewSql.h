@@ -48,6 +48,8 @@ class FromClause {
   FromClause(const ViewSql& sql, std::string first) : sql_(sql), text_(std::move(first)) {}
   FromClause& Inner(const std::string& source, const std::string& on) { return Add(" INNER JOIN ", source, on); }
   FromClause& Left(const std::string& source, const std::string& on) { return Add(sql_.Left(), source, on); }
+  // "LEFT OUTER JOIN" in both dialects (the file's joins still wrapped left to right).
+  FromClause& LeftOuter(const std::string& source, const std::string& on) { return Add(" LEFT OUTER JOIN ", source, on); }
   std::string Text() const { return sql_.server ? text_ : std::string(joins_ > 1 ? joins_ - 1 : 0, '(') + text_; }
 
  private:
