@@ -228,7 +228,9 @@ TEST_F(Schema27Test, TheNewCustomColumnsOneStatementEach) {
 TEST_F(Schema27Test, HonorariumTitlesAndUniqueValues) {
   const std::string longName(120, 'x');
   Exec("ALTER TABLE donor_list_honorariums ALTER COLUMN [value] TEXT(255)");
-  const char* values[] = {"In Memory of Jane Doe ", "in honor of", "In Honor of Jane Doe", "Jane Doe DUPLICATE-1"};
+  // Two rows alike: each is written through the record set on its own.
+  const char* values[] = {"In Memory of Jane Doe ", "in honor of", "In Honor of Jane Doe", "Jane Doe DUPLICATE-1",
+                          "In memory of Ann Lee", "In memory of Ann Lee"};
   for (const char* v : values) Exec(std::string("INSERT INTO donor_list_honorariums ([value]) VALUES ('") + v + "')");
   Exec("INSERT INTO donor_list_honorariums ([value]) VALUES ('" + longName + "')");
   Exec("ALTER TABLE donor_list_honorariums ADD visible YESNO DEFAULT -1");
@@ -238,7 +240,8 @@ TEST_F(Schema27Test, HonorariumTitlesAndUniqueValues) {
   EXPECT_EQ(Rows("SELECT [value], title FROM donor_list_honorariums ORDER BY id"),
             (std::vector<std::string>{"Jane Doe|In Memory of Jane Doe ", "in honor of|in honor of",
                                       "Jane Doe DUPLICATE-2|In Honor of Jane Doe",
-                                      "Jane Doe DUPLICATE-1|Jane Doe DUPLICATE-1",
+                                      "Jane Doe DUPLICATE-1|Jane Doe DUPLICATE-1", "Ann Lee|In memory of Ann Lee",
+                                      "Ann Lee DUPLICATE-1|In memory of Ann Lee",
                                       std::string(100, 'x') + "|" + longName}));
   const auto honoraria = IndexNames("donor_list_honorariums");
   EXPECT_NE(std::find(honoraria.begin(), honoraria.end(), "idx_value"), honoraria.end());
