@@ -274,7 +274,7 @@ void Payment::SynchWithRS(com::Variant& rs, std::int32_t Synch) {
   for (std::size_t i = 0; i < kFieldCount; ++i) {
     const Def& d = kDefs[i];
     if (!*d.read) continue;
-    if (i == kDescription) {  // the dates come first in the load's order
+    if (i == kExpectedAmount) {  // the dates come before the amounts in the load's order
       if (auto v = rows.Value("expectedDate"); !v.IsNull()) SetExpectedDate(v);
       if (auto v = rows.Value("actualDate"); !v.IsNull()) SetActualDate(v);
     }

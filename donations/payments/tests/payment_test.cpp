@@ -380,6 +380,13 @@ TEST_F(PaymentTest, TheListsScheduleQuestions) {
   EXPECT_EQ(b->id(), -2);
   EXPECT_EQ(c->id(), -3);
   EXPECT_EQ(a->Get(Payment::kTypeId).ToInt32(), 1);
+  try {  // an empty gift id is one handed in: gift 0, which has no row
+    list->Save(com::Variant());
+    ADD_FAILURE() << "a list was saved to gift 0";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.description(), "There is no gift 0 for this payment.");
+  }
+  EXPECT_EQ(a->id(), -1);
   a->SetExpectedDate(Day(2021, 5, 1));
   b->SetExpectedDate(Day(2021, 5, 1));
   c->SetExpectedDate(Day(2021, 4, 1));
