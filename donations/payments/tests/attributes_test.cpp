@@ -3,6 +3,7 @@
 // twice, and the records' change tracking.
 #include <gtest/gtest.h>
 
+#include "com/enum.h"
 #include "com/late.h"
 #include "payments/Attributes.h"
 #include "payments_fixture.h"
@@ -214,6 +215,16 @@ TEST_F(AttributesTest, SoftCreditsTrackTheirChanges) {
   credits->RemoveByKey(com::Variant(-1), com::Missing());
   credits->RemoveByKey(com::Variant(-2), com::Variant(false));
   EXPECT_EQ(credits->DeletedItems()->Count(), 1u);
+  // The enumeration is the member NewEnum; Item is called by name, as there is no default member.
+  EXPECT_EQ(com::DispIdOf(credits.get(), "NewEnum"), com::DISPID_NEWENUM);
+  com::Variant got;
+  EXPECT_EQ(credits->Invoke(com::DISPID_VALUE, com::DISPATCH_PROPERTYGET, {}, &got, nullptr), com::DISP_E_MEMBERNOTFOUND);
+  std::int32_t walked = 0;
+  com::ForEach(com::Variant(credits), [&](const com::Variant&) { ++walked; });
+  EXPECT_EQ(walked, 0);
+  credits->Add(com::Variant(credit), k1);
+  com::ForEach(com::Variant(credits), [&](const com::Variant&) { ++walked; });
+  EXPECT_EQ(walked, 1);
 }
 
 }  // namespace
