@@ -236,7 +236,7 @@ void Payment::SetPaymentCredits(const com::Variant& v) { credits_ = v.Deref(); }
 
 com::ComPtr<Transactions> Payment::GetTransactions() {
   if (!transactions_) {
-    transactions_ = id() > 0 ? com::MakeObject<AccountingManage>()->LoadTransactions(true, id(), 0)
+    transactions_ = id() > 0 ? com::MakeObject<AccountingManage>()->LoadTransactions(true, id())
                              : com::MakeObject<Transactions>();
   }
   return transactions_;
