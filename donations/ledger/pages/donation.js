@@ -138,6 +138,16 @@ function prop(obj, name) {
   var v = obj[name];
   return typeof v === 'function' && args.length ? v.apply(obj, args) : v;
 }
+// The gift manager's list of the gifts not deleted, narrowed by `filter` and sorted by `sort`
+// (SQL texts; either may be empty). The list is asked for without an id, which would narrow it
+// to one gift, and the filter and sort are written to it as its base ("put:" reaches the
+// member also on an object with a default member).
+function giftItems(filter, sort) {
+  var items = donationModule().Donations.ItemList();
+  if (filter) items['put:baseFilter']('(' + filter + ')');
+  if (sort) items['put:BaseSort'](sort);
+  return items;
+}
 // The rows of a record set as objects by lower-case field name (at most `limit`); the set is closed.
 function recordRows(rs, limit) {
   var fields = prop(rs, 'Fields'), names = [], rows = [];

@@ -47,7 +47,7 @@ com::DispatchTable SortedTable(const char* name) {
       .Get("Item", &KeyedRecords::Item, com::DISPID_VALUE)
       .Get("ItemByKey", &KeyedRecords::ItemByKey)
       .Get("Count", &KeyedRecords::Count)
-      .NewEnum(&KeyedRecords::NewEnum)
+      .Get("NewEnum", &KeyedRecords::NewEnum, com::DISPID_NEWENUM)
       .Method("RemoveAll", &KeyedRecords::RemoveAll)
       .Get("DeletedItems", &KeyedRecords::DeletedItems)
       .Get("SortedItems", &SortedRecords::SortedItems)

@@ -1,6 +1,8 @@
 // The table-driven dialog controller (see DialogController.h).
 #include "ledger/DialogController.h"
 
+#include <algorithm>
+
 #include "com/error.h"
 #include "com/hresult.h"
 #include "com/late.h"
@@ -9,7 +11,9 @@
 namespace donations {
 
 namespace {
-constexpr com::DISPID kFirstProperty = 1000;
+// Create and Load have fixed ids; the properties are numbered around them in the interface's
+// order: those before the methods just below Create, the rest just after Load.
+constexpr com::DISPID kCreateId = 1100, kLoadId = 1101;
 
 com::Variant Convert(PropKind kind, const com::Variant& v, bool (*accepts)(const com::Variant&)) {
   const com::Variant& value = v.Deref();
@@ -140,17 +144,22 @@ void DialogController::OnDialogChildComplete(com::Variant& child, const com::Var
   if (plan_.onChildComplete) plan_.onChildComplete(*this, child, cookie, allowClose);
 }
 
+std::size_t DialogController::PropertiesBeforeMethods() const { return std::min(plan_.methodsAfter, plan_.properties.size()); }
+
 com::HRESULT DialogController::ResolveName(std::string_view name, com::DISPID& id) {
   std::size_t i = 0;
   if (!Find(name, &i)) return com::DISP_E_UNKNOWNNAME;
-  id = kFirstProperty + static_cast<com::DISPID>(i);
+  const auto before = static_cast<com::DISPID>(PropertiesBeforeMethods()), at = static_cast<com::DISPID>(i);
+  id = at < before ? kCreateId - before + at : kLoadId + 1 + (at - before);
   return com::S_OK;
 }
 
 com::HRESULT DialogController::InvokeDynamic(com::DISPID id, com::WORD flags, std::span<com::Variant> args,
                                              com::Variant* result, com::ExcepInfo* excep) {
-  const auto i = static_cast<std::size_t>(id - kFirstProperty);
-  if (id < kFirstProperty || i >= plan_.properties.size()) return com::DISP_E_MEMBERNOTFOUND;
+  const auto before = static_cast<com::DISPID>(PropertiesBeforeMethods());
+  if (id < kCreateId - before || id == kCreateId || id == kLoadId) return com::DISP_E_MEMBERNOTFOUND;
+  const auto i = static_cast<std::size_t>(id < kCreateId ? id - (kCreateId - before) : before + (id - kLoadId - 1));
+  if (i >= plan_.properties.size()) return com::DISP_E_MEMBERNOTFOUND;
   if (flags & (com::DISPATCH_PROPERTYPUT | com::DISPATCH_PROPERTYPUTREF)) {
     if (!plan_.properties[i].writable) return com::DISP_E_MEMBERNOTFOUND;
     if (args.size() != 1) return com::DISP_E_BADPARAMCOUNT;
@@ -169,8 +178,8 @@ com::HRESULT DialogController::InvokeDynamic(com::DISPID id, com::WORD flags, st
 
 const com::DispatchTable& DialogController::Table() const {
   static const auto t = com::DispatchTable::Build<DialogController>("DialogController")
-                            .Method("Create", &DialogController::Create)
-                            .Method("Load", &DialogController::Load)
+                            .Method("Create", &DialogController::Create, kCreateId)
+                            .Method("Load", &DialogController::Load, kLoadId)
                             .Done();
   return t;
 }

@@ -82,7 +82,7 @@ const com::DispatchTable& Funds::Table() const {
                             .Get("Item", &KeyedRecords::Item)
                             .Get("ItemByKey", &KeyedRecords::ItemByKey)
                             .Get("Count", &KeyedRecords::Count)
-                            .NewEnum(&KeyedRecords::NewEnum)
+                            .Get("NewEnum", &KeyedRecords::NewEnum, com::DISPID_NEWENUM)
                             .Method("RemoveAll", &KeyedRecords::RemoveAll)
                             .Get("DeletedItems", &KeyedRecords::DeletedItems)
                             .Done();
@@ -110,7 +110,7 @@ const com::DispatchTable& DonationTypeAccounts::Table() const {
                             .Get("ItemByKey", &KeyedRecords::ItemByKey)
                             .Get("ItemByType", &DonationTypeAccounts::ItemByType)
                             .Get("Count", &KeyedRecords::Count)
-                            .NewEnum(&KeyedRecords::NewEnum)
+                            .Get("NewEnum", &KeyedRecords::NewEnum, com::DISPID_NEWENUM)
                             .Method("RemoveAll", &KeyedRecords::RemoveAll)
                             .Get("DeletedItems", &KeyedRecords::DeletedItems)
                             .Done();

@@ -30,6 +30,12 @@ Transactions* RequireTransactions(const com::Variant& v) {
 bool Given(const com::Variant& v) { return !v.IsMissing() && !v.IsEmpty(); }
 bool Flag(const com::Variant& v, bool fallback) { return Given(v) ? v.ToBool() : fallback; }
 com::Variant NowDate() { return com::Variant(com::Date{benivo::clock::Now()}); }
+// An id handed in narrows a list, 0 too (no row has payment or gift 0). An empty one counts as
+// left out: a page's script cannot leave out the payment and still name the gift.
+std::optional<std::int32_t> IdHandedIn(const com::Variant& v) {
+  if (!Given(v)) return std::nullopt;
+  return v.Deref().ToInt32();
+}
 
 }  // namespace
 
@@ -135,13 +141,13 @@ com::Variant AccountingManage::GetTransaction(const com::Variant& TransactionId)
 }
 
 // One statement reads every row of the list with the payment's and gift's values.
-com::ComPtr<Transactions> AccountingManage::LoadTransactions(bool onlyActive, std::int32_t paymentId,
-                                                             std::int32_t donationId) {
+com::ComPtr<Transactions> AccountingManage::LoadTransactions(bool onlyActive, std::optional<std::int32_t> paymentId,
+                                                             std::optional<std::int32_t> donationId) {
   std::string where;
   auto add = [&](const std::string& condition) { where += (where.empty() ? " WHERE " : " AND ") + condition; };
   if (onlyActive) add("DGPT.Active <> 0");
-  if (paymentId != 0) add("DGPT.FKPayment = " + Num(paymentId));
-  if (donationId != 0) add("DGP.GiftId = " + Num(donationId));
+  if (paymentId) add("DGPT.FKPayment = " + Num(*paymentId));
+  if (donationId) add("DGP.GiftId = " + Num(*donationId));
   auto list = com::MakeObject<Transactions>();
   ado::RowReader rows(host::Query(TransactionQuery() + where + " ORDER BY DGPT.id"));
   AccountCache cache;
@@ -157,8 +163,7 @@ com::ComPtr<Transactions> AccountingManage::LoadTransactions(bool onlyActive, st
 com::Variant AccountingManage::GetTransactions(com::Variant& OnlyActive, const com::Variant& PaymentId,
                                               const com::Variant& DonationId) {
   return Reported("GetTransactions", com::Variant(), [&](com::Variant& result) {
-    result = com::Variant(LoadTransactions(Flag(OnlyActive, false), Given(PaymentId) ? PaymentId.ToInt32() : 0,
-                                           Given(DonationId) ? DonationId.ToInt32() : 0));
+    result = com::Variant(LoadTransactions(Flag(OnlyActive, false), IdHandedIn(PaymentId), IdHandedIn(DonationId)));
   });
 }
 
@@ -313,7 +318,7 @@ bool AccountingManage::UpdateTransactions(const com::Variant& oTransactions, con
 bool AccountingManage::DeletePaymentTransactions(const com::Variant& PaymentId, const com::Variant& PermDelete,
                                                  const com::Variant& OnlyActive) {
   host::OwnTransaction tx;
-  com::ComPtr<Transactions> list = LoadTransactions(Flag(OnlyActive, true), PaymentId.ToInt32(), 0);
+  com::ComPtr<Transactions> list = LoadTransactions(Flag(OnlyActive, true), PaymentId.ToInt32());
   for (const com::Variant& item : list->items()) DeleteTransaction(item, PermDelete, com::Variant(false));
   tx.Commit();
   return true;
@@ -322,7 +327,7 @@ bool AccountingManage::DeletePaymentTransactions(const com::Variant& PaymentId, 
 bool AccountingManage::DeleteDonationTransactions(const com::Variant& DonationId, const com::Variant& PermDelete) {
   const bool perm = Flag(PermDelete, false);
   host::OwnTransaction tx;
-  com::ComPtr<Transactions> list = LoadTransactions(!perm, 0, DonationId.ToInt32());
+  com::ComPtr<Transactions> list = LoadTransactions(!perm, std::nullopt, DonationId.ToInt32());
   for (const com::Variant& item : list->items()) DeleteTransaction(item, com::Variant(perm), com::Variant(true));
   tx.Commit();
   return true;

@@ -90,7 +90,6 @@ com::Variant AccountingManage::RemovePledgePayment(std::int32_t GiftId, std::int
   if (match > 0) {
     com::Variant dialog = com::Call(com::Get(host::Module("donation"), "Dialogs"), "NewDialog", "deletematch");
     com::Put(dialog, "GiftId", match);
-    com::Put(dialog, "PaymentId", PaymentId);
     com::Variant answer = com::Call(dialog, "Create");
     if (!answer.IsEmpty() && !answer.ToBool()) return {};
     matchAction = com::Get(dialog, "DeleteAction").ToInt32();

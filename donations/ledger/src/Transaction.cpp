@@ -70,7 +70,7 @@ const com::DispatchTable& Transactions::Table() const {
                             .Get("ItemByKey", &KeyedRecords::ItemByKey)
                             .Get("ItemByFund", &Transactions::ItemByFund)
                             .Get("Count", &KeyedRecords::Count)
-                            .NewEnum(&KeyedRecords::NewEnum)
+                            .Get("NewEnum", &KeyedRecords::NewEnum, com::DISPID_NEWENUM)
                             .Method("RemoveAll", &KeyedRecords::RemoveAll)
                             .Get("DeletedItems", &KeyedRecords::DeletedItems)
                             .Done();

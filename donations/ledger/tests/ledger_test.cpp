@@ -252,5 +252,24 @@ TEST_F(LedgerTest, ARowIsReadWithItsPaymentAndGift) {
   EXPECT_EQ(blank->id(), 0);
 }
 
+// A payment or gift id of 0 is an id like any other: it selects no row, and a delete by it
+// touches none. Leaving the id out (or empty) lists the whole ledger.
+TEST_F(LedgerTest, IdZeroSelectsNoRows) {
+  const std::int32_t payment = GiftWithPayment(20, false);
+  Book(payment, 20);
+  com::Variant onlyActive(false);
+  auto count = [&](const com::Variant& paymentId, const com::Variant& giftId) {
+    return com::Get(manage->GetTransactions(onlyActive, paymentId, giftId), "Count").ToInt32();
+  };
+  EXPECT_EQ(count(com::Variant(0), com::Missing()), 0);
+  EXPECT_EQ(count(com::Missing(), com::Variant(0)), 0);
+  EXPECT_EQ(count(com::Missing(), com::Missing()), 1);
+  EXPECT_EQ(count(com::Variant(), com::Variant()), 1);
+  EXPECT_EQ(count(com::Variant(payment), com::Missing()), 1);
+  EXPECT_TRUE(manage->DeletePaymentTransactions(com::Variant(0), com::Variant(true), com::Variant(false)));
+  EXPECT_TRUE(manage->DeleteDonationTransactions(com::Variant(0), com::Variant(true)));
+  EXPECT_EQ(Rows(payment), 1);
+}
+
 }  // namespace
 }  // namespace donations

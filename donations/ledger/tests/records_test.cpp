@@ -2,6 +2,7 @@
 // accounts and classes, the dirty rule and the lookups by fund and by donation type.
 #include <gtest/gtest.h>
 
+#include "com/enum.h"
 #include "com/late.h"
 #include "com/safearray.h"
 #include "ledger/Account.h"
@@ -158,6 +159,21 @@ TEST(LedgerRecords, LookupsByFundAndByDonationType) {
   // Funds has no default member; DonationTypeAccounts has Item as its default.
   EXPECT_THROW(com::CallId(com::Variant(com::MakeObject<Funds>()), com::DISPID_VALUE, 1), com::ComError);
   EXPECT_EQ(com::CallId(com::Variant(pairs), com::DISPID_VALUE, 1).RawDispatch(), pairs->Item(1).RawDispatch());
+}
+
+// Every ledger collection names its enumeration NewEnum, the member that for-each walks.
+TEST(LedgerRecords, TheCollectionsEnumerateThroughNewEnum) {
+  const com::Variant lists[] = {com::Variant(com::MakeObject<Transactions>()), com::Variant(com::MakeObject<Funds>()),
+                                com::Variant(com::MakeObject<DonationTypeAccounts>()),
+                                com::Variant(com::MakeObject<Accounts>()), com::Variant(com::MakeObject<Classes>())};
+  for (const com::Variant& list : lists) {
+    EXPECT_EQ(com::DispIdOf(list.RawDispatch(), "NewEnum"), com::DISPID_NEWENUM);
+    com::Variant none = com::Variant::Missing();
+    com::Call(list, "Add", Line(true), none);
+    std::int32_t walked = 0;
+    com::ForEach(list, [&](const com::Variant&) { ++walked; });
+    EXPECT_EQ(walked, 1);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 // household's list, and the verbs on the current donation.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "com/error.h"
 #include "lists/Campaigns.h"
 #include "lists/DonationFigures.h"
@@ -12,6 +15,7 @@
 #include "lists/Households.h"
 #include "lists_fixture.h"
 #include "procedures/saved_lists.h"
+#include "script/ScriptControl.h"
 
 namespace donations::testing {
 namespace {
@@ -197,6 +201,28 @@ TEST_F(Lists, TheStartPagesFiguresAgreeWithTheDonorsPages) {
   EXPECT_EQ(ListRows(box, {"donorName", "actualAmount", "pledge"}),
             (std::vector<std::string>{"Ode, Bo 100 True", "Lee, Ann 20 False", "Lee, Ann 35 False", "Ode, Bo 60 False",
                                       "Lee, Ann 25 False"}));
+}
+
+// The pages' gift list (donation.js's giftItems, as the start page's Donations box asks for it):
+// no id is handed to the manager, so the list is not narrowed to one gift; the filter and sort
+// become its base.
+TEST_F(Lists, ThePagesGiftListIsNotNarrowedToAGift) {
+  StartPageGifts();
+  std::ifstream in(std::string(BV_SOURCE_DIR) + "/donations/ledger/pages/donation.js");
+  std::stringstream code;
+  code << in.rdbuf();
+  auto control = com::MakeObject<script::ScriptControl>();
+  control->SetLanguage("JavaScript");
+  control->AddObject("manage", manage.get(), false);
+  control->AddCode("var window = this; window.external = { Modules: { donation: { Donations: manage } } };");
+  control->AddCode(code.str());
+  com::Variant box = control->Eval("giftItems('actualDate IS NOT NULL', 'actualDate DESC, PaymentID DESC')");
+  auto* list = dynamic_cast<giftdoubles::ItemList*>(box.RawDispatch());
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->appended, (std::vector<std::string>{"deleted = 0"}));
+  com::Put(box, "BaseQuery", std::string("SELECT * FROM vw_donor_donation_history"));
+  EXPECT_EQ(ListRows(box, {"donorName", "actualAmount"}),
+            (std::vector<std::string>{"Ode, Bo 100", "Lee, Ann 20", "Lee, Ann 35", "Ode, Bo 60", "Lee, Ann 25"}));
 }
 
 // The donation list's find: by a donor's name (any case, blanks between words matching

@@ -23,8 +23,8 @@ com::ComPtr<com::Collection> PaymentType::Fields() const {
   while (start <= fields_.size()) {
     std::size_t end = fields_.find(';', start);
     if (end == std::string::npos) end = fields_.size();
-    const std::string piece = Trim(std::string_view(fields_).substr(start, end - start));
-    if (!piece.empty()) fields->Add(com::Variant(com::Variant(piece).ToInt16()), piece);
+    const std::string element = fields_.substr(start, end - start);  // the key, as it stands
+    if (!Trim(element).empty()) fields->Add(com::Variant(com::Variant(Trim(element)).ToInt16()), element);
     start = end + 1;
   }
   return fields;
@@ -126,13 +126,13 @@ const com::DispatchTable& AttributeList::Members() {
   using C = AttributeList;
   static const auto t = com::DispatchTable::Build<C>("AttributeList")
                             .Method("Add", &C::Add)
-                            .Get("Item", &C::Item, com::DISPID_VALUE)
+                            .Get("Item", &C::Item)  // no default member: scripts name Item
                             .Get("ItemByKey", &C::ItemByKey)
                             .Get("Count", &C::Count)
                             .Method("Remove", &C::Remove)
                             .Method("RemoveByKey", &C::RemoveByKey)
                             .Method("RemoveAll", &C::RemoveAll)
-                            .NewEnum(&C::NewEnum)
+                            .Get("NewEnum", &C::NewEnum, com::DISPID_NEWENUM)
                             .Get("DeletedItems", &C::DeletedItems)
                             .Done();
   return t;

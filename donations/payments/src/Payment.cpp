@@ -3,6 +3,9 @@
 #include "payments/Payment.h"
 
 #include <cmath>
+#include <iterator>
+#include <string_view>
+#include <vector>
 
 #include "ado/row_reader.h"
 #include "com/convert.h"
@@ -85,7 +88,37 @@ const Def kDefs[Payment::kFieldCount] = {
     {"updatePaymentID", Kind::I4, "", "", kNone, kNone},
 };
 
-constexpr com::DISPID kFirstFieldId = 1000;
+// The members of the interface in their order; each one's id is the first id plus its place here.
+// The card number's reveal for the edit page stands after them.
+constexpr const char* kOrder[] = {
+    "IsNew", "Parent", "Deleted", "PermDeleted", "TypeId", "id", "GiftId", "ExpectedAmount", "actualAmount",
+    "workingAmount", "updatePaymentID", "receiptedAmount", "Description", "equipmentManufacturer", "equipmentModel",
+    "equipmentSerialNumber", "equipmentCondition", "TransactionId", "CreditAccountNumber", "creditNameOnCard",
+    "creditBillingAddress", "creditBillingCity", "creditBillingState", "creditBillingZip", "CreditExpiresMonth",
+    "CreditExpiresYear", "creditTypeId", "checkNumber", "securityCompany", "securityShares", "appraiserName",
+    "appraiserAddress", "appraiserCity", "appraiserState", "appraiserZip", "Acknowledged", "HowAcknowledged",
+    "AcknowledgedDate", "receiptNumber", "receiptDate", "receipt", "FKreceiptGroup", "receiptHistory",
+    "FKreceiptAction", "FKmatch", "FKFund", "FKRecurringProfileId", "MailingList", "HistoryRecord", "HistoryEntry",
+    "PaymentCredits", "TransactionsLoaded", "Transactions", "HtmlSummary", "SynchWithRS", "Save", "Validate",
+    "DisplayName", "checkDate", "ExpectedDate", "ActualDate", "Pledge", "VaredIdadidSource", "FundraiserId",
+    "VaredIdadidEventId", "VaredIdadidTeamId", "VaredIdadidContactId", "VaredIdadidFundraiserId",
+    "RevealCreditAccountNumber"};
+constexpr com::DISPID kFirstId = 1000;
+
+com::DISPID Slot(std::string_view name) {
+  for (std::size_t i = 0; i < std::size(kOrder); ++i)
+    if (kOrder[i] == name) return kFirstId + static_cast<com::DISPID>(i);
+  throw com::ComError(com::DISP_E_UNKNOWNNAME);  // a member left out of the order
+}
+// The stored member at each place of the order (kFieldCount where the place holds another member).
+const std::vector<std::size_t>& FieldsBySlot() {
+  static const std::vector<std::size_t> bySlot = [] {
+    std::vector<std::size_t> v(std::size(kOrder), Payment::kFieldCount);
+    for (std::size_t i = 0; i < Payment::kFieldCount; ++i) v[static_cast<std::size_t>(Slot(kDefs[i].name) - kFirstId)] = i;
+    return v;
+  }();
+  return bySlot;
+}
 
 com::Variant Converted(Kind kind, const com::Variant& v) {
   switch (kind) {
@@ -203,7 +236,7 @@ void Payment::SetPaymentCredits(const com::Variant& v) { credits_ = v.Deref(); }
 
 com::ComPtr<Transactions> Payment::GetTransactions() {
   if (!transactions_) {
-    transactions_ = id() > 0 ? com::MakeObject<AccountingManage>()->LoadTransactions(true, id(), 0)
+    transactions_ = id() > 0 ? com::MakeObject<AccountingManage>()->LoadTransactions(true, id())
                              : com::MakeObject<Transactions>();
   }
   return transactions_;
@@ -218,8 +251,10 @@ std::string Payment::DisplayName() const {
   com::Variant date = ExpectedDate();
   if (date.IsEmpty()) throw com::ComError(com::DISP_E_TYPEMISMATCH);
   Payments* list = ParentList();
+  // The type's text is the list's: a payment outside a list has no name.
+  if (!list) com::Raise(91, "Donations.Payment", "Object variable or With block variable not set");
   return MoneyText(values_[kExpectedAmount].RawCurrency()) + " on " + ShortDateText(date.RawDate()) + " - " +
-         (list ? list->GetTypeString(values_[kTypeId]) : std::string());
+         list->GetTypeString(values_[kTypeId]);
 }
 
 // ---- the row ----
@@ -239,7 +274,7 @@ void Payment::SynchWithRS(com::Variant& rs, std::int32_t Synch) {
   for (std::size_t i = 0; i < kFieldCount; ++i) {
     const Def& d = kDefs[i];
     if (!*d.read) continue;
-    if (i == kDescription) {  // the dates come first in the load's order
+    if (i == kExpectedAmount) {  // the dates come before the amounts in the load's order
       if (auto v = rows.Value("expectedDate"); !v.IsNull()) SetExpectedDate(v);
       if (auto v = rows.Value("actualDate"); !v.IsNull()) SetActualDate(v);
     }
@@ -425,7 +460,7 @@ void Payment::Save(com::Variant& App, std::int32_t GiftId, bool PledgeIsNew) {
 com::HRESULT Payment::ResolveName(std::string_view name, com::DISPID& id) {
   for (std::size_t i = 0; i < kFieldCount; ++i)
     if (com::EqualsNoCase(kDefs[i].name, name)) {
-      id = kFirstFieldId + static_cast<com::DISPID>(i);
+      id = Slot(kDefs[i].name);
       return com::S_OK;
     }
   return com::DISP_E_UNKNOWNNAME;
@@ -433,8 +468,10 @@ com::HRESULT Payment::ResolveName(std::string_view name, com::DISPID& id) {
 
 com::HRESULT Payment::InvokeDynamic(com::DISPID id, com::WORD flags, std::span<com::Variant> args, com::Variant* result,
                                     com::ExcepInfo* excep) {
-  const auto index = static_cast<std::size_t>(id - kFirstFieldId);
-  if (id < kFirstFieldId || index >= kFieldCount) return com::DISP_E_MEMBERNOTFOUND;
+  const auto& bySlot = FieldsBySlot();
+  const auto slot = static_cast<std::size_t>(id - kFirstId);
+  if (id < kFirstId || slot >= bySlot.size() || bySlot[slot] >= kFieldCount) return com::DISP_E_MEMBERNOTFOUND;
+  const std::size_t index = bySlot[slot];
   if (flags & (com::DISPATCH_PROPERTYPUT | com::DISPATCH_PROPERTYPUTREF)) {
     if (args.size() != 1) return com::DISP_E_BADPARAMCOUNT;
     try {
@@ -452,28 +489,30 @@ com::HRESULT Payment::InvokeDynamic(com::DISPID id, com::WORD flags, std::span<c
 const com::DispatchTable& Payment::Table() const {
   using P = Payment;
   static const auto t = com::DispatchTable::Build<P>("Payment")
-                            .Property("IsNew", &P::IsNew, &P::SetIsNew)
-                            .Get("Parent", &P::Parent)
-                            .PutRef("Parent", &P::SetParent)
-                            .Property("Deleted", &P::Deleted, &P::SetDeleted)
-                            .Property("PermDeleted", &P::PermDeleted, &P::SetPermDeleted)
-                            .Property("CreditAccountNumber", &P::MaskedCardNumber, &P::SetCardNumberFromPage)
-                            .Method("RevealCreditAccountNumber", &P::RevealCreditAccountNumber)
-                            .Property("HistoryRecord", &P::HistoryRecord, &P::SetHistoryRecord)
-                            .Get("HistoryEntry", &P::HistoryEntry)
-                            .Get("PaymentCredits", &P::PaymentCredits)
-                            .PutRef("PaymentCredits", &P::SetPaymentCredits)
-                            .Put("PaymentCredits", &P::SetPaymentCredits)
-                            .Get("TransactionsLoaded", &P::TransactionsLoaded)
-                            .Get("Transactions", &P::TransactionsValue)
-                            .Get("HtmlSummary", &P::HtmlSummary)
-                            .Method("SynchWithRS", &P::SynchWithRS)
-                            .Method("Save", &P::Save)
-                            .Method("Validate", &P::Validate)
-                            .Get("DisplayName", &P::DisplayName)
-                            .Property("checkDate", &P::checkDate, &P::SetCheckDate)
-                            .Property("ExpectedDate", &P::ExpectedDate, &P::SetExpectedDate)
-                            .Property("ActualDate", &P::ActualDate, &P::SetActualDate)
+                            .Property("IsNew", &P::IsNew, &P::SetIsNew, Slot("IsNew"))
+                            .Get("Parent", &P::Parent, Slot("Parent"))
+                            .PutRef("Parent", &P::SetParent, Slot("Parent"))
+                            .Property("Deleted", &P::Deleted, &P::SetDeleted, Slot("Deleted"))
+                            .Property("PermDeleted", &P::PermDeleted, &P::SetPermDeleted, Slot("PermDeleted"))
+                            .Property("CreditAccountNumber", &P::MaskedCardNumber, &P::SetCardNumberFromPage,
+                                      Slot("CreditAccountNumber"))
+                            .Property("HistoryRecord", &P::HistoryRecord, &P::SetHistoryRecord, Slot("HistoryRecord"))
+                            .Get("HistoryEntry", &P::HistoryEntry, Slot("HistoryEntry"))
+                            .Get("PaymentCredits", &P::PaymentCredits, Slot("PaymentCredits"))
+                            .PutRef("PaymentCredits", &P::SetPaymentCredits, Slot("PaymentCredits"))
+                            .Put("PaymentCredits", &P::SetPaymentCredits, Slot("PaymentCredits"))
+                            .Get("TransactionsLoaded", &P::TransactionsLoaded, Slot("TransactionsLoaded"))
+                            .Get("Transactions", &P::TransactionsValue, Slot("Transactions"))
+                            .Get("HtmlSummary", &P::HtmlSummary, Slot("HtmlSummary"))
+                            .Method("SynchWithRS", &P::SynchWithRS, Slot("SynchWithRS"))
+                            .Method("Save", &P::Save, Slot("Save"))
+                            .Method("Validate", &P::Validate, Slot("Validate"))
+                            .Get("DisplayName", &P::DisplayName, Slot("DisplayName"))
+                            .Property("checkDate", &P::checkDate, &P::SetCheckDate, Slot("checkDate"))
+                            .Property("ExpectedDate", &P::ExpectedDate, &P::SetExpectedDate, Slot("ExpectedDate"))
+                            .Property("ActualDate", &P::ActualDate, &P::SetActualDate, Slot("ActualDate"))
+                            .Method("RevealCreditAccountNumber", &P::RevealCreditAccountNumber,
+                                    Slot("RevealCreditAccountNumber"))
                             .Done();
   return t;
 }

@@ -57,14 +57,14 @@ const com::DispatchTable& PaymentCredits::Table() const {
   using C = PaymentCredits;
   static const auto t = com::DispatchTable::Build<C>("PaymentCredits")
                             .Method("Add", &C::Add)
-                            .Get("Item", &C::Item, com::DISPID_VALUE)
+                            .Get("Item", &C::Item)  // no default member: scripts name Item
                             .Get("ItemByKey", &C::ItemByKey)
                             .Get("SortedItems", &C::SortedItems)
                             .Get("Count", &C::Count)  // pages read it as a number
                             .Method("Remove", &C::Remove)
                             .Method("RemoveByKey", &C::RemoveByKey)
                             .Method("RemoveAll", &C::RemoveAll)
-                            .NewEnum(&C::NewEnum)
+                            .Get("NewEnum", &C::NewEnum, com::DISPID_NEWENUM)
                             .Get("DeletedItems", &C::DeletedItems)
                             .Get("Items", &C::Items)
                             .Method("Move", &C::Move)

@@ -57,7 +57,7 @@ void AttachPickedDonor(DialogController& c, com::Variant& child, const com::Vari
 }  // namespace
 
 const DialogPlan& EditPaymentCreditPlan() {
-  static const DialogPlan plan{
+  static const DialogPlan plan = MethodsAfter(3, DialogPlan{
       "DialogEditPaymentCredit", "dialog-edit-paymentcredit.htm", 0, 0,
       {P("Title"), P("Heading"), P("Action"), DialogProperty{"IsPledgePayment", PropKind::Bool, com::Variant(false)},
        DialogProperty{"PaymentDonorId", PropKind::Int32, com::Variant(std::int32_t{0})},
@@ -79,12 +79,12 @@ const DialogPlan& EditPaymentCreditPlan() {
           DialogController::GoNext("dialog-edit-paymentcredit.htm");
         }
       },
-      false};
+      false});
   return plan;
 }
 
 const DialogPlan& ConfirmPayCreditPlan() {
-  static const DialogPlan plan{
+  static const DialogPlan plan = MethodsAfter(3, DialogPlan{
       "DialogConfirmPayCredit", "dialog-confirm-paymentcredit-amount.htm", 0, 0,
       {P("Title"), P("Heading"), P("ConfirmationMessage"),
        DialogProperty{"IsFromPaymentSave", PropKind::Bool, com::Variant(false)},
@@ -97,22 +97,22 @@ const DialogPlan& ConfirmPayCreditPlan() {
       {},
       nullptr,
       nullptr,
-      false};
+      false});
   return plan;
 }
 
 const DialogPlan& EditPaymentFundsPlan() {
-  static const DialogPlan plan{
+  static const DialogPlan plan = MethodsAfter(4, DialogPlan{
       "DialogEditPaymentFunds", "dialog-edit-payment-funds.htm", 0, 0,
       {P("Title"), P("Heading"), P("Pledge"), P("Payment")},
       {{"title", "Title", "Title"}, {"heading", "Heading", "Heading"}, {"pledge", "Pledge", "Pledge"}},
       {{"Payment", "Payment"}},
-      [](DialogController& c) { DialogController::SetClipValue("Payment", c.Value("Payment")); }};
+      [](DialogController& c) { DialogController::SetClipValue("Payment", c.Value("Payment")); }});
   return plan;
 }
 
 const DialogPlan& EditMatchPlan() {
-  static const DialogPlan plan{
+  static const DialogPlan plan = MethodsAfter(3, DialogPlan{
       "DialogEditMatch", "dialog-edit-match.htm", 0, 0,
       {P("Title"), P("Heading"), P("Action"), DialogProperty{"DonorName", PropKind::Text, com::Variant("")},
        DialogProperty{"DonorId", PropKind::Int32, com::Variant(std::int32_t{0})},
@@ -138,12 +138,12 @@ const DialogPlan& EditMatchPlan() {
         DialogController::SetClipValue("DonorId", c.Value("DonorId"));
         DialogController::GoNext("dialog-edit-match.htm");
         allowClose = com::Variant(false);
-      }};
+      }});
   return plan;
 }
 
 const DialogPlan& DeleteMatchPlan() {
-  static const DialogPlan plan{
+  static const DialogPlan plan = MethodsAfter(3, DialogPlan{
       "DialogDeleteMatch", "dialog-delete-match.htm", 0, 0,
       {P("Title"), P("Heading"), DialogProperty{"Action", PropKind::Any, com::Variant("")},
        DialogProperty{"GiftId", PropKind::Int32, com::Variant(std::int32_t{0}), false},
@@ -159,12 +159,12 @@ const DialogPlan& DeleteMatchPlan() {
       nullptr,
       [](DialogController&, com::Variant&, const com::Variant&, com::Variant& allowClose) {
         allowClose = com::Variant(false);
-      }};
+      }});
   return plan;
 }
 
 const DialogPlan& EditPaymentTypePlan() {
-  static const DialogPlan plan{
+  static const DialogPlan plan = MethodsAfter(6, DialogPlan{
       "DialogEditPaymentType", "dialog-edit-paymenttype.htm", 0, 0,
       {P("Title"), P("Heading"), P("Action"), P("List"), P("Position"), P("Index"), Obj("PaymentType", &Is<PaymentType>)},
       {{"title", "Title", "Title"},
@@ -178,12 +178,12 @@ const DialogPlan& EditPaymentTypePlan() {
       nullptr,
       [](DialogController& c, com::Variant& child, const com::Variant& cookie, com::Variant& allowClose) {
         AttachPickedDonor(c, child, cookie, allowClose, "PaymentType", "dialog-edit-paymenttype.htm");
-      }};
+      }});
   return plan;
 }
 
 const DialogPlan& EditHonorariumPlan() {
-  static const DialogPlan plan{
+  static const DialogPlan plan = MethodsAfter(6, DialogPlan{
       "DialogEditHonorarium", "dialog-edit-honorarium.htm", 400, 490,
       {P("Title"), P("Heading"), P("Action"), P("List"), P("Position"), P("Index"), Obj("Honorarium", &Is<Honorarium>)},
       {{"title", "Title", "Title"},
@@ -197,24 +197,24 @@ const DialogPlan& EditHonorariumPlan() {
       nullptr,
       [](DialogController& c, com::Variant& child, const com::Variant& cookie, com::Variant& allowClose) {
         AttachPickedDonor(c, child, cookie, allowClose, "Honorarium", "dialog-edit-honorarium.htm");
-      }};
+      }});
   return plan;
 }
 
 const DialogPlan& SelectHonorListPlan() {
-  static const DialogPlan plan{
+  static const DialogPlan plan = MethodsAfter(2, DialogPlan{
       "DialogSelectHonorList", "dialog-select-honorarium-list.htm", 550, 540,
       {P("Title"), P("Heading"), DialogProperty{"ListId", PropKind::Int32, com::Variant(std::int32_t{0})},
        DialogProperty{"ListName", PropKind::Text, com::Variant("")},
        DialogProperty{"FromDate", PropKind::Date, com::Variant(com::Date{0})},
        DialogProperty{"ToDate", PropKind::Date, com::Variant(com::Date{0})}},
       {{"title", "Title", "Title"}, {"heading", "Heading", "Heading"}, {"listname", "ListName", "listname"}},
-      {{"listid", "ListId", true}, {"listname", "ListName", true}, {"fromdate", "FromDate", true}, {"todate", "ToDate", true}}};
+      {{"listid", "ListId", true}, {"listname", "ListName", true}, {"fromdate", "FromDate", true}, {"todate", "ToDate", true}}});
   return plan;
 }
 
 const DialogPlan& EditCampaignPlan() {
-  static const DialogPlan plan{
+  static const DialogPlan plan = MethodsAfter(kMethodsLast, DialogPlan{
       "DialogEditCampaign", "dialog-edit-campaign.htm", 300, 600,
       {P("Title"), P("Heading"), P("Action"), P("Campaign_Name"), P("Campaign_Goal"), P("Campaign_TotalExpenses"),
        P("Campaign_StartDate"), P("Campaign_EndDate"), P("List"), P("Position"), P("Index")},
@@ -232,7 +232,7 @@ const DialogPlan& EditCampaignPlan() {
         ShowAgain(c, "dialog-edit-campaign.htm");
         allowClose = com::Variant(false);
       },
-      false};
+      false});
   return plan;
 }
 

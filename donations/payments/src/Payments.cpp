@@ -78,8 +78,8 @@ com::Variant Payments::GetHtmlSummary(const com::Variant& id) const {
   return com::Variant("");
 }
 
-// A stored payment stays in the list marked deleted; its ledger rows are voided when it is
-// saved, not deleted for good, so rows already posted keep their reversal in the books.
+// A stored payment stays in the list marked deleted and deleted for good: its save deletes its
+// ledger rows (the ledger voids a row already posted, so the books keep its reversal).
 void Payments::DeletePayment(const com::Variant& Index) {
   const std::int32_t index = Index.ToInt32();
   if (index < 1 || static_cast<std::size_t>(index) > list_->Count()) return;
@@ -94,7 +94,7 @@ void Payments::DeletePayment(const com::Variant& Index) {
 }
 
 void Payments::Save(const com::Variant& GiftId) {
-  const bool given = !GiftId.IsMissing() && !GiftId.IsEmpty();
+  const bool given = !GiftId.IsMissing();  // an empty id is one handed in (gift 0)
   if (!given && giftId_ == -1)
     com::Raise(100, "Payments.Save", "You must specify a gift id if this list of payments was not loaded from the database.");
   const std::int32_t gift = given ? GiftId.ToInt32() : giftId_;

@@ -3,6 +3,7 @@
 // twice, and the records' change tracking.
 #include <gtest/gtest.h>
 
+#include "com/enum.h"
 #include "com/late.h"
 #include "payments/Attributes.h"
 #include "payments_fixture.h"
@@ -58,6 +59,29 @@ TEST_F(AttributesTest, TheFieldsOfAPaymentType) {
   EXPECT_FALSE(t->ContainsField(3));
   t->SetFieldsString("3;x");
   EXPECT_THROW(t->Fields(), com::ComError);
+  // Each id is keyed by its element as written: "3" and " 3" are two elements of id 3.
+  t->SetFieldsString("3; 3;4");
+  auto fields = t->Fields();
+  EXPECT_EQ(fields->Count(), 3u);
+  EXPECT_EQ(fields->Item(std::string_view(" 3")).ToInt32(), 3);
+  t->SetFieldsString("3;3");
+  EXPECT_THROW(t->Fields(), com::ComError);
+}
+
+// The two collections name their enumeration NewEnum and have no default member.
+TEST_F(AttributesTest, TheCollectionsMembers) {
+  com::Variant types = manage->GetPaymentTypes(com::Variant(true));
+  auto* list = dynamic_cast<PaymentTypes*>(types.RawDispatch());
+  ASSERT_TRUE(list);
+  auto honors = com::MakeObject<Honorariums>();
+  for (com::IDispatch* c : {static_cast<com::IDispatch*>(list), static_cast<com::IDispatch*>(honors.get())}) {
+    EXPECT_EQ(com::DispIdOf(c, "NewEnum"), com::DISPID_NEWENUM);
+    com::Variant got;
+    EXPECT_EQ(c->Invoke(com::DISPID_VALUE, com::DISPATCH_PROPERTYGET, {}, &got, nullptr), com::DISP_E_MEMBERNOTFOUND);
+  }
+  std::int32_t walked = 0;
+  com::ForEach(types, [&](const com::Variant&) { ++walked; });
+  EXPECT_EQ(walked, 9);
 }
 
 TEST_F(AttributesTest, ACategoryChangeOfATypeInUseIsRefused) {
@@ -214,6 +238,16 @@ TEST_F(AttributesTest, SoftCreditsTrackTheirChanges) {
   credits->RemoveByKey(com::Variant(-1), com::Missing());
   credits->RemoveByKey(com::Variant(-2), com::Variant(false));
   EXPECT_EQ(credits->DeletedItems()->Count(), 1u);
+  // The enumeration is the member NewEnum; Item is called by name, as there is no default member.
+  EXPECT_EQ(com::DispIdOf(credits.get(), "NewEnum"), com::DISPID_NEWENUM);
+  com::Variant got;
+  EXPECT_EQ(credits->Invoke(com::DISPID_VALUE, com::DISPATCH_PROPERTYGET, {}, &got, nullptr), com::DISP_E_MEMBERNOTFOUND);
+  std::int32_t walked = 0;
+  com::ForEach(com::Variant(credits), [&](const com::Variant&) { ++walked; });
+  EXPECT_EQ(walked, 0);
+  credits->Add(com::Variant(credit), k1);
+  com::ForEach(com::Variant(credits), [&](const com::Variant&) { ++walked; });
+  EXPECT_EQ(walked, 1);
 }
 
 }  // namespace

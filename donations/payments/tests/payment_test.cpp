@@ -301,6 +301,34 @@ TEST_F(PaymentTest, EverySaveRefreshesTheDonorsStoredGivingInItsTransaction) {
   EXPECT_EQ(Count("donor_gifts_payments"), 0);
 }
 
+// The members are numbered in the interface's order, the stored fields among the class's own
+// members; each id still reaches its member.
+TEST_F(PaymentTest, MembersAreNumberedInTheInterfaceOrder) {
+  auto list = NewList();
+  auto p = list->AddPayment(com::Missing());
+  const char* order[] = {"IsNew", "Parent", "Deleted", "PermDeleted", "TypeId", "id", "GiftId", "ExpectedAmount",
+                         "actualAmount", "workingAmount", "updatePaymentID", "receiptedAmount", "Description",
+                         "TransactionId", "CreditAccountNumber", "creditNameOnCard", "creditTypeId", "checkNumber",
+                         "appraiserZip", "Acknowledged", "AcknowledgedDate", "receiptNumber", "FKreceiptAction",
+                         "FKmatch", "FKFund", "FKRecurringProfileId", "MailingList", "HistoryRecord", "HistoryEntry",
+                         "PaymentCredits", "TransactionsLoaded", "Transactions", "HtmlSummary", "SynchWithRS",
+                         "Save", "Validate", "DisplayName", "checkDate", "ExpectedDate", "ActualDate", "Pledge",
+                         "VaredIdadidSource", "FundraiserId", "VaredIdadidEventId", "VaredIdadidTeamId",
+                         "VaredIdadidContactId", "VaredIdadidFundraiserId"};
+  com::DISPID last = -1;
+  for (const char* name : order) {
+    const com::DISPID id = com::DispIdOf(p.get(), name);
+    EXPECT_GT(id, last) << name;
+    last = id;
+  }
+  const com::Variant v(static_cast<com::IDispatch*>(p.get()));
+  com::Put(v, "workingAmount", 12);
+  com::Put(v, "VaredIdadidContactId", std::string("c-7"));
+  EXPECT_EQ(com::Get(v, "workingAmount").ToInt32(), 12);
+  EXPECT_EQ(com::Get(v, "VaredIdadidContactId").ToString(), "c-7");
+  EXPECT_FALSE(com::Get(v, "IsNew").IsEmpty());
+}
+
 TEST_F(PaymentTest, DatesDisplayAndValidation) {
   auto list = NewList();
   auto p = list->AddPayment(com::Missing());
@@ -312,6 +340,16 @@ TEST_F(PaymentTest, DatesDisplayAndValidation) {
   p->SetExpectedDate(com::Variant(com::Date{Day(2021, 3, 3).RawDate().days + 14.5 / 24}));
   EXPECT_DOUBLE_EQ(p->ExpectedDate().RawDate().days, Day(2021, 3, 3).RawDate().days);
   EXPECT_EQ(p->DisplayName(), "$25.00 on 3/3/2021 - Check");
+  {
+    auto alone = com::MakeObject<Payment>();  // no list to name its type
+    alone->SetExpectedDate(com::Variant(com::Date{Day(2021, 3, 3).RawDate().days}));
+    try {
+      alone->DisplayName();
+      ADD_FAILURE() << "a payment outside a list was named";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 91);
+    }
+  }
   EXPECT_TRUE(p->Validate().ToBool());
   p->Set(Payment::kActualAmount, com::Variant(-1));
   EXPECT_TRUE(p->Validate().ToBool());
@@ -342,6 +380,13 @@ TEST_F(PaymentTest, TheListsScheduleQuestions) {
   EXPECT_EQ(b->id(), -2);
   EXPECT_EQ(c->id(), -3);
   EXPECT_EQ(a->Get(Payment::kTypeId).ToInt32(), 1);
+  try {  // an empty gift id is one handed in: gift 0, which has no row
+    list->Save(com::Variant());
+    ADD_FAILURE() << "a list was saved to gift 0";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.description(), "There is no gift 0 for this payment.");
+  }
+  EXPECT_EQ(a->id(), -1);
   a->SetExpectedDate(Day(2021, 5, 1));
   b->SetExpectedDate(Day(2021, 5, 1));
   c->SetExpectedDate(Day(2021, 4, 1));

@@ -168,7 +168,7 @@ class TestDonorManage : public com::Object {
   }
 };
 
-// A dialog controller double for "deletematch": answers as told.
+// A dialog controller double for "deletematch": answers as told. The removal sets only its GiftId.
 class TestDeleteMatch : public com::Object {
  public:
   com::Variant answer = com::Variant(true);
@@ -177,14 +177,12 @@ class TestDeleteMatch : public com::Object {
   com::Variant Create() { ++creates; return answer; }
   std::int32_t DeleteAction() const { return deleteAction; }
   void SetGiftId(std::int32_t v) { giftId = v; }
-  void SetPaymentId(std::int32_t) {}
   const com::DispatchTable& Table() const override {
     using M = TestDeleteMatch;
     static const auto t = com::DispatchTable::Build<M>("DialogDeleteMatch")
                               .Method("Create", &M::Create)
                               .Get("DeleteAction", &M::DeleteAction)
                               .Put("GiftId", &M::SetGiftId)
-                              .Put("PaymentId", &M::SetPaymentId)
                               .Done();
     return t;
   }

@@ -176,30 +176,69 @@ std::string Donation::CardNumberForCaller() const {
   return allowed ? number : Masked(number);
 }
 
+namespace {
+// The record's members are numbered in the order of its interface: the fields up to `FKFund`, the
+// fund splits and their four methods, the fields up to `FKRecurringProfileId`, the history entry's
+// two members, then the last fields. A field's id is the first id plus its place in the field
+// table plus the members of the class's own table that stand before it.
+constexpr com::DISPID kFirstId = 1000;
+constexpr com::DISPID kFundMembers = 5, kHistoryMembers = 2;
+// The places in the field table where the class's own members stand between two fields.
+std::size_t AfterFunds() {
+  static const std::size_t at = *DonationFieldIndex("FKFund") + 1;
+  return at;
+}
+std::size_t AfterHistory() {
+  static const std::size_t at = *DonationFieldIndex("FKRecurringProfileId") + 1;
+  return at;
+}
+
+com::DISPID FieldDispId(std::size_t index) {
+  return kFirstId + static_cast<com::DISPID>(index) + (index >= AfterFunds() ? kFundMembers : 0) +
+         (index >= AfterHistory() ? kHistoryMembers : 0);
+}
+// The field with that id; `count` (the size of the field table) for an id that names none.
+std::size_t FieldOfDispId(com::DISPID id, std::size_t count) {
+  const std::size_t runs[][2] = {{0, AfterFunds()}, {AfterFunds(), AfterHistory()}, {AfterHistory(), count}};
+  for (const auto& run : runs) {
+    const com::DISPID first = FieldDispId(run[0]);
+    if (id >= first && id < first + static_cast<com::DISPID>(run[1] - run[0]))
+      return run[0] + static_cast<std::size_t>(id - first);
+  }
+  return count;
+}
+}  // namespace
+
 com::HRESULT Donation::ResolveName(std::string_view name, com::DISPID& id) {
-  return benivo::ResolveField(DonationFieldIndex(name), kFirstFieldId, id);
+  const auto index = DonationFieldIndex(name);
+  if (!index) return com::DISP_E_UNKNOWNNAME;
+  id = FieldDispId(*index);
+  return com::S_OK;
 }
 
 com::HRESULT Donation::InvokeDynamic(com::DISPID id, com::WORD flags, std::span<com::Variant> args,
                                      com::Variant* result, com::ExcepInfo* excep) {
+  const std::size_t index = FieldOfDispId(id, fields_.size());
+  if (index >= fields_.size()) return com::DISP_E_MEMBERNOTFOUND;
   return benivo::InvokeField(
-      this, id, kFirstFieldId, fields_.size(), flags, args, result, excep,
+      this, static_cast<com::DISPID>(index), 0, fields_.size(), flags, args, result, excep,
       [](std::size_t i) { return DonationFields()[i].readOnly; },
       [this](std::size_t i, const com::Variant& v) { SetField(i, v); },
       [this](std::size_t i) { return i == cardIndex_ ? com::Variant(CardNumberForCaller()) : fields_[i]; });
 }
 
 const com::DispatchTable& Donation::Table() const {
+  const com::DISPID funds = FieldDispId(AfterFunds() - 1) + 1, history = FieldDispId(AfterHistory() - 1) + 1;
   static const auto table = com::DispatchTable::Build<Donation>("Donation")
-                                .Get("DonationFunds", &Donation::GetDonationFunds)
-                                .Put("DonationFunds", &Donation::SetDonationFunds)
-                                .PutRef("DonationFunds", &Donation::SetDonationFunds)
-                                .Method("AddFund", &Donation::AddFund)
-                                .Method("RemoveFund", &Donation::RemoveFund)
-                                .Method("UpdateFund", &Donation::UpdateFund)
-                                .Method("RemoveAllFunds", &Donation::RemoveAllFunds)
-                                .Property("HistoryRecord", &Donation::HistoryRecord, &Donation::SetHistoryRecord)
-                                .Get("HistoryEntry", &Donation::HistoryEntry)
+                                .Get("DonationFunds", &Donation::GetDonationFunds, funds)
+                                .Put("DonationFunds", &Donation::SetDonationFunds, funds)
+                                .PutRef("DonationFunds", &Donation::SetDonationFunds, funds)
+                                .Method("AddFund", &Donation::AddFund, funds + 1)
+                                .Method("RemoveFund", &Donation::RemoveFund, funds + 2)
+                                .Method("UpdateFund", &Donation::UpdateFund, funds + 3)
+                                .Method("RemoveAllFunds", &Donation::RemoveAllFunds, funds + 4)
+                                .Property("HistoryRecord", &Donation::HistoryRecord, &Donation::SetHistoryRecord, history)
+                                .Get("HistoryEntry", &Donation::HistoryEntry, history + 1)
                                 .Done();
   return table;
 }

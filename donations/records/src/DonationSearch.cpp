@@ -165,6 +165,10 @@ namespace {
 com::Variant NewItemList(const com::Variant& filter, const com::Variant& sort) {
   return benivo::modModule::NewItemList(Set(filter) ? Text(filter) : std::string(), Set(sort) ? Text(sort) : std::string());
 }
+// An id handed in, even an empty one, filters the list: it is taken as a whole number (empty is 0).
+std::string GiftIdText(const com::Variant& id) {
+  return std::to_string(id.Deref().ChangeType(com::VT_I4).ToInt32());
+}
 }  // namespace
 
 com::Variant DonationManage::ItemList(const com::Variant& id, const com::Variant& filter, const com::Variant& sort,
@@ -173,7 +177,7 @@ com::Variant DonationManage::ItemList(const com::Variant& id, const com::Variant
     com::Raise(1717, "ItemList", "Based on your current security settings, you are not authorized to view donations.");
   com::Variant list = NewItemList(filter, sort);
   com::Put(list, "BaseQuery", std::string("SELECT * FROM vw_donor_gift_list_query"));
-  if (Set(id)) com::Call(list, "appendfilter", "giftId = " + std::to_string(id.Deref().ChangeType(com::VT_I4).ToInt32()));
+  if (!id.IsMissing()) com::Call(list, "appendfilter", "giftId = " + GiftIdText(id));
   if (!(Set(includeDeleted) && includeDeleted.ToBool())) com::Call(list, "appendfilter", std::string("deleted = 0"));
   return list;
 }
@@ -187,7 +191,7 @@ com::Variant DonationManage::UpdateableItemList(const com::Variant& id, const co
   com::Put(list, "BaseQuery", std::string("SELECT * FROM donor_gift_list_updateable_query"));
   com::Put(list, "CursorType", 1);
   com::Put(list, "LockType", 3);
-  if (Set(id)) com::Call(list, "appendfilter", "giftId = " + std::to_string(id.Deref().ChangeType(com::VT_I4).ToInt32()));
+  if (!id.IsMissing()) com::Call(list, "appendfilter", "giftId = " + GiftIdText(id));
   return list;
 }
 

@@ -26,6 +26,32 @@ class DonationRecordTest : public ::testing::Test {
   com::ComPtr<giftdoubles::App> app;
 };
 
+// The members are numbered in the interface's order: the class's own members stand between
+// the fields (the splits after FKFund, the history entry after FKRecurringProfileId), and each
+// one still reads its own value.
+TEST_F(DonationRecordTest, MembersAreNumberedInTheInterfaceOrder) {
+  auto d = com::MakeObject<Donation>();
+  const char* order[] = {"id", "GiftId", "DonorId", "FKAppeal", "FKFund", "DonationFunds", "AddFund",
+                         "RemoveFund", "UpdateFund", "RemoveAllFunds", "FKCampaign", "AcknowledgedMailingList",
+                         "Deleted", "Custom1", "Custom25", "Custom50", "FKCustom100", "Custom150", "Custom209",
+                         "FKmatch", "DateEntered", "CreatedBy", "FKGrantId", "PaymentId", "PaymentType",
+                         "appraiserZip", "FKRecurringProfileId", "HistoryRecord", "HistoryEntry",
+                         "VaredIdadidSource", "VaredIdadidFundraiserId"};
+  com::DISPID last = -1;
+  for (const char* name : order) {
+    const com::DISPID id = com::DispIdOf(d.get(), name);
+    EXPECT_GT(id, last) << name;
+    last = id;
+  }
+  com::Put(V(*d), "FKFund", 7);
+  com::Put(V(*d), "FKCampaign", 3);
+  com::Put(V(*d), "VaredIdadidSource", std::string("web"));
+  EXPECT_EQ(com::Get(V(*d), "FKFund").ToInt32(), 7);
+  EXPECT_EQ(com::Get(V(*d), "FKCampaign").ToInt32(), 3);
+  EXPECT_EQ(com::Get(V(*d), "VaredIdadidSource").ToString(), "web");
+  EXPECT_TRUE(com::Get(V(*d), "HistoryRecord").ToBool());
+}
+
 TEST_F(DonationRecordTest, StartsBlankCleanWithHistoryOnAndNoSplits) {
   auto d = com::MakeObject<Donation>();
   EXPECT_TRUE(d->HistoryRecord());

@@ -195,6 +195,12 @@ TEST_F(GiftSearchTest, ItemListsCarryTheirQueriesAndFilters) {
   EXPECT_EQ(list->cursorType, 1);
   EXPECT_EQ(list->lockType, 3);
   EXPECT_EQ(list->appended, (std::vector<std::string>{"giftId = 4"}));
+  // An empty id is an id handed in: it filters to gift 0, which lists nothing.
+  includeDeleted = com::Missing();
+  manage->ItemList(com::Variant(), com::Missing(), com::Missing(), includeDeleted);
+  EXPECT_EQ(app->utils->last->appended, (std::vector<std::string>{"giftId = 0", "deleted = 0"}));
+  manage->UpdateableItemList(com::Variant(), com::Missing(), com::Missing());
+  EXPECT_EQ(app->utils->last->appended, (std::vector<std::string>{"giftId = 0"}));
   // The views exist and name the columns the filters use.
   Stored(7, 10, 44986);
   EXPECT_EQ(Count("vw_donor_gift_list_query", "deleted = 0 AND giftId > 0"), 1);

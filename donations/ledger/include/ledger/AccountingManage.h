@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -123,7 +124,9 @@ class AccountingManage : public com::Object {
   // hundred to a statement: the link a post leaves on its rows before the package takes their
   // entries, so that a post stopped before the marking leaves them pending, never unsent.
   void LinkUnposted(const std::vector<std::int32_t>& ids, const std::string& link);
-  com::ComPtr<Transactions> LoadTransactions(bool onlyActive, std::int32_t paymentId, std::int32_t donationId);
+  // The rows of one payment and/or one gift (each only when given), or of the whole ledger.
+  com::ComPtr<Transactions> LoadTransactions(bool onlyActive, std::optional<std::int32_t> paymentId,
+                                             std::optional<std::int32_t> donationId = std::nullopt);
   com::ComPtr<Fund> LoadFund(std::int32_t id);
   // Inserts the line and gives it its new id; the line comes back neither new nor dirty.
   void Insert(Transaction& t);

@@ -69,7 +69,17 @@ struct DialogPlan {
   // On every close of the page, with the dialog's return value, after the outputs are read;
   // also when Create fails before the dialog closed.
   std::function<void(DialogController&, const com::Variant& returnValue)> onClosed = nullptr;
+  // How many of the properties stand before Create and Load in the interface's order
+  // (kMethodsLast: after every property).
+  std::size_t methodsAfter = 0;
 };
+
+constexpr std::size_t kMethodsLast = static_cast<std::size_t>(-1);
+// The plan with Create and Load after its first `count` properties.
+inline DialogPlan MethodsAfter(std::size_t count, DialogPlan plan) {
+  plan.methodsAfter = count;
+  return plan;
+}
 
 class DialogController : public com::Object, public modkit::DialogTemplateEvents {
  public:
@@ -110,6 +120,7 @@ class DialogController : public com::Object, public modkit::DialogTemplateEvents
 
  private:
   const DialogProperty* Find(std::string_view name, std::size_t* index = nullptr) const;
+  std::size_t PropertiesBeforeMethods() const;
   void ReadOutputs();
   const DialogPlan& plan_;
   std::vector<com::Variant> values_;

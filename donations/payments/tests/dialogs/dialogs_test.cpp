@@ -88,6 +88,43 @@ TEST_F(DialogsTest, EachControllerOpensItsPageAtItsSize) {
   }
 }
 
+// Each controller's members are numbered in its interface's order, Create and Load among its
+// properties where that order puts them.
+TEST_F(DialogsTest, MembersAreNumberedInTheInterfaceOrder) {
+  struct Case {
+    com::ComPtr<DialogController> controller;
+    std::vector<const char*> order;
+  };
+  const Case cases[] = {
+      {com::MakeObject<DialogEditPaymentCredit>(),
+       {"Title", "Heading", "Action", "Create", "Load", "IsPledgePayment", "PaymentDonorId", "PaymentAmount",
+        "PaymentCredit", "PaymentCredits"}},
+      {com::MakeObject<DialogEditPaymentFunds>(), {"Title", "Heading", "Pledge", "Payment", "Create", "Load"}},
+      {com::MakeObject<DialogDeleteMatch>(), {"Title", "Heading", "Action", "Create", "Load", "DeleteAction"}},
+      {com::MakeObject<DialogEditPaymentType>(),
+       {"Title", "Heading", "Action", "List", "Position", "Index", "Create", "Load", "PaymentType"}},
+      {com::MakeObject<DialogSelectHonorList>(), {"Title", "Heading", "Create", "Load", "ListId", "ListName", "ToDate"}},
+      {com::MakeObject<DialogEditCampaign>(), {"Title", "Action", "Campaign_EndDate", "Index", "Create", "Load"}},
+      {com::MakeObject<DialogEditFund>(), {"Title", "ListId", "FundAccts", "Index", "Create", "Load"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.order.front());
+    com::DISPID last = -1;
+    for (const char* name : c.order) {
+      const com::DISPID id = com::DispIdOf(c.controller.get(), name);
+      EXPECT_GT(id, last) << name;
+      last = id;
+    }
+  }
+  // Each id still reaches its own property.
+  auto credit = com::MakeObject<DialogEditPaymentCredit>();
+  const com::Variant v(static_cast<com::IDispatch*>(credit.get()));
+  com::Put(v, "Heading", std::string("Credit"));
+  com::Put(v, "PaymentDonorId", 12);
+  EXPECT_EQ(com::Get(v, "Heading").ToString(), "Credit");
+  EXPECT_EQ(com::Get(v, "PaymentDonorId").ToInt32(), 12);
+}
+
 TEST_F(DialogsTest, RequiredInputsAreReportedByName) {
   struct Case {
     com::ComPtr<DialogController> controller;

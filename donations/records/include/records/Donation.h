@@ -92,7 +92,6 @@ class Donation : public com::Object {
                              com::ExcepInfo* excep) override;
 
  private:
-  static constexpr com::DISPID kFirstFieldId = 1000;
   // The split with that fund id (automation equality on the ids), or null.
   com::ComPtr<DonationFund> FindSplit(const com::Variant& fund);
   com::ComPtr<DonationFunds> RequireFunds();
