@@ -186,6 +186,8 @@ void ListControl::SetSpecialColumnType(const Variant& colPos, const Variant& spe
   if (t & columnAutoWidth) c.width = static_cast<float>(kAutoWidthMarker);
   c.format = nullptr;
   c.markup = grid::CellMarkup::kText;
+  // Only a link that is no HTML shows the hand and reports clicks (IsLinkColumn).
+  c.hand = (t & 3) == columnLink;
   if (t & columnHTML) {
     c.drawStage = 11;
     c.markup = grid::CellMarkup::kHtml;
@@ -196,6 +198,7 @@ void ListControl::SetSpecialColumnType(const Variant& colPos, const Variant& spe
     c.drawStage = 11;
     c.markup = grid::CellMarkup::kHtml;
     htmlRowsGrow_ = false;
+    grid_.SetWordWrap(true);
   }
   // Dates, times and links are drawn by the second stage, which wins over HTML.
   if (t & (columnShortDate | columnShortTime | columnShortDateTime | columnLink)) {

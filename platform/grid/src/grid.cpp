@@ -722,7 +722,7 @@ std::string Grid::ModelJson() const {
     if (i) j += ',';
     j += "{\"key\":" + Json(c.key) + ",\"caption\":" + Json(c.caption) + ",\"width\":" + std::to_string(Pixels(c.width)) +
          ",\"hidden\":" + (c.hidden ? "true" : "false") + ",\"align\":" + std::to_string(c.alignment) +
-         ",\"sort\":" + std::to_string(c.sortIndicator) + "}";
+         ",\"sort\":" + std::to_string(c.sortIndicator) + (c.hand ? ",\"hand\":true}" : "}");
   }
   j += "],\"rows\":" + std::to_string(ViewRowCount());
   j += ",\"heading\":" + std::string(headingRows_ > 0 ? "true" : "false");

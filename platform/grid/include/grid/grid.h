@@ -80,6 +80,7 @@ struct Column {
   com::Variant tag;
   ValueList values;
   CellMarkup markup = CellMarkup::kText;
+  bool hand = false;  // the pointer shows a hand over the column's data cells (cells that report clicks)
   // Turns a cell value into its text; unset: the value's display text (through the value list).
   std::function<std::string(const com::Variant&)> format;
 };
