@@ -38,7 +38,7 @@ void AddQueryItems(grid::ValueList& list, const Variant& app, const std::string&
 }
 
 std::int16_t CompareCellTexts(const grid::Grid& grid, std::int64_t row1, std::size_t column1, std::int64_t row2,
-                              std::size_t column2) {
+                              std::size_t column2, bool nullDisplayKeepsText) {
   auto side = [&](std::int64_t row, std::size_t column) {
     if (column >= grid.ColumnCount()) return std::string();
     const Variant v = grid.CellValue(row, column);
@@ -47,7 +47,8 @@ std::int16_t CompareCellTexts(const grid::Grid& grid, std::int64_t row1, std::si
       text = v.IsNull() || v.IsEmpty() || v.IsObject() ? std::string() : v.ToDisplayString();
     } catch (const com::ComError&) {
     }
-    if (const grid::ValueItem* item = grid.ColumnAt(column).values.Find(Variant(text)))
+    if (const grid::ValueItem* item = grid.ColumnAt(column).values.Find(Variant(text));
+        item && !(nullDisplayKeepsText && item->display.IsNull()))
       text = item->display.IsNull() || item->display.IsEmpty() ? std::string() : item->display.ToDisplayString();
     return com::ToLower(text);
   };

@@ -424,7 +424,7 @@ void SummaryList::FillGrid() {
     const std::string text = list.IsNull() ? std::string() : list.ToDisplayString();
     for (std::size_t at = 0; !text.empty();) {
       const std::size_t comma = text.find(',', at);
-      autoWidth.push_back(Trim(text.substr(at, comma == std::string::npos ? std::string::npos : comma - at)));
+      autoWidth.push_back(text.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
       if (comma == std::string::npos) break;
       at = comma + 1;
     }
@@ -490,7 +490,7 @@ void SummaryList::FillGrid() {
 
 std::int16_t SummaryList::CompareRows(std::int64_t row1, std::size_t column1, std::int64_t row2,
                                       std::size_t column2) const {
-  return CompareCellTexts(grid_, row1, column1, row2, column2);
+  return CompareCellTexts(grid_, row1, column1, row2, column2, true);
 }
 
 void SummaryList::OnHeadClick(std::int32_t column) {

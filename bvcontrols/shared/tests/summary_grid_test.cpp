@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "bvcontrols/ListSupport.h"
 #include "bvcontrols/SummaryList.h"
 #include "com/error.h"
 #include "com/registry.h"
@@ -199,6 +200,31 @@ TEST_F(SummaryGridTest, RowsSortByWhatTheyShowWithoutRegardToCase) {
   EXPECT_EQ(list->CompareRows(2, 0, 1, 0), 1);   // "bob" after "Ada"
   EXPECT_EQ(list->CompareRows(1, 1, 1, 1), 0);
   EXPECT_EQ(list->CompareRows(1, 1, 2, 1), -1);  // "No" before "Yes"
+  // A code whose display text is Null sorts by the code's own text; the report grid reads it as "".
+  // Sorted by name the rows are Ada (code 2), bob and Cy (code 1).
+  grid::Grid& g = list->GridModel();
+  g.ColumnAt(1).values.Clear();
+  g.ColumnAt(1).values.Add(Variant(std::int32_t{1}), Variant::Null());
+  g.ColumnAt(1).values.Add(Variant(std::int32_t{2}), Variant("0"));
+  EXPECT_EQ(list->CompareRows(2, 1, 1, 1), 1) << "\"1\" after \"0\"";
+  EXPECT_EQ(CompareCellTexts(g, 2, 1, 1, 1), -1) << "\"\" before \"0\"";
+}
+
+// The auto-width keys are the text between the commas as it stands: " note" names no column.
+TEST_F(SummaryGridTest, AutoWidthKeysAreTakenAsWritten) {
+  struct Case {
+    const char* keys;
+    double noteWidth;
+  } cases[] = {
+      {"note,amount", (6000 - 1000 - 800 - 10) / 2.0},
+      {"amount, note", 500},  // amount takes half of what is left, " note" keeps its 500
+  };
+  for (const auto& c : cases) {
+    created = 1;  // no theme settings file
+    viewValues["columns/autosize"] = Variant(c.keys);
+    Open();
+    EXPECT_DOUBLE_EQ(list->GridModel().FindColumn("note")->width, c.noteWidth) << c.keys;
+  }
 }
 
 TEST_F(SummaryGridTest, ADoubleClickOpensTheRecordOfTheRowPressed) {
