@@ -439,6 +439,7 @@ void SummaryList::FillGrid() {
       c.caption = com::Get(def, "Caption").ToDisplayString();
       c.dataField = field;
       c.sortType = 1;  // rows sort by what they show
+      c.sortText = SummaryCellText;
       Step([&] {
         const std::int32_t order = com::Get(def, "SortOrder").ToInt32();
         if (order == -1) c.sortIndicator = 2;
@@ -490,7 +491,7 @@ void SummaryList::FillGrid() {
 
 std::int16_t SummaryList::CompareRows(std::int64_t row1, std::size_t column1, std::int64_t row2,
                                       std::size_t column2) const {
-  return CompareCellTexts(grid_, row1, column1, row2, column2, true);
+  return CompareCellTexts(grid_, row1, column1, row2, column2);
 }
 
 void SummaryList::OnHeadClick(std::int32_t column) {
