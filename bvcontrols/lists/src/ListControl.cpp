@@ -72,7 +72,7 @@ void ListControl::SendLook() {
 
 void ListControl::SetRedrawEnabled(const Variant& v) {
   const bool on = v.ToBool();
-  if (v.IsBool() && on) SendLook();  // laid out again, as on a resize
+  if (detail::EqualsTrue(v)) SendLook();  // laid out again, as on a resize
   grid_.SetRedraw(on);
 }
 
@@ -159,7 +159,7 @@ void ListControl::ImportXMLString(const Variant& str) { grid::ImportXmlText(grid
 
 void ListControl::SetShowHeading(const Variant& value) {
   // Only True shows the heading; any other value, 1 included, hides it.
-  const bool show = value.IsBool() && value.ToBool();
+  const bool show = detail::EqualsTrue(value);
   grid_.SetHeadingRows(show ? 1 : 0);
 }
 
@@ -369,7 +369,7 @@ void ListControl::SetState(const Variant& stateStr, const Variant& ignoreSelecti
     c->sortIndicator = 0;
   }
   grid_.ColumnsChanged();
-  if (!(ingoreSort.IsBool() && ingoreSort.ToBool())) {
+  if (!detail::EqualsTrue(ingoreSort)) {
     try {
       Sort(Variant(parts[2]), Variant(parts[3]), Variant(parts[4]));
     } catch (const com::ComError&) {
@@ -378,7 +378,7 @@ void ListControl::SetState(const Variant& stateStr, const Variant& ignoreSelecti
   }
   const auto rows = static_cast<std::int64_t>(RowCount());
   if (rows < 1) return;
-  if (ignoreSelection.IsBool() && ignoreSelection.ToBool()) {
+  if (detail::EqualsTrue(ignoreSelection)) {
     grid_.ClearSelection();  // the row at 0: nothing stays selected
     grid_.Scroll(-rows);
     return;

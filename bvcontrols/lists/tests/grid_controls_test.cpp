@@ -84,6 +84,15 @@ TEST_F(ListControlTest, OnlyTrueShowsTheHeadingAndItsHeightIsZeroWhenHidden) {
   EXPECT_NE(list->GetHeadingHeight().ToDouble(), 500);
   list->SetHeadingHeight(Variant(500.0));
   EXPECT_EQ(list->GetHeadingHeight().ToDouble(), 500);
+  // A value equal to True shows it: True itself or -1, never 1 or the text "True".
+  struct Case {
+    Variant value;
+    bool shown;
+  } cases[] = {{Variant(std::int16_t{-1}), true}, {Variant(0.0), false}, {Variant(-1.0), true}, {Variant("True"), false}};
+  for (const auto& c : cases) {
+    list->SetShowHeading(c.value);
+    EXPECT_EQ(list->GetShowHeading(), c.shown) << c.value.ToString();
+  }
 }
 
 TEST_F(ListControlTest, MissingRowsAnswerEmptyAndTakeNoValue) {
