@@ -304,11 +304,7 @@ void SmartListView::BindRecordset(const Variant& rs) {
 
 void SmartListView::ResetGrid() {
   const std::string folder = ThemeFolder(app_);
-  try {
-    grid::LoadLayoutFile(grid_, folder + "/listview.sgl");
-  } catch (const com::ComError&) {
-    // a theme without a layout file keeps the grid's built-in look
-  }
+  grid::LoadLayoutFile(grid_, folder + "/listview.sgl");  // the theme must have its list look
   if (grid_.DataMode() != 0) grid_.SetDataMode(0);
   grid_.ClearDataSource();
   if (!IsSet(themeSettings_)) themeSettings_ = LoadThemeSettings(app_, folder);

@@ -117,6 +117,18 @@ TEST_F(SmartListViewTest, WhenTheAllDonorsListFailsTooNothingIsShown) {
   EXPECT_EQ(view->GridModel().DataRowCount(), 0u);
 }
 
+// The theme's layout file is part of the theme: without it the list is not shown, the entry point
+// says why, and Clear raises it to the page.
+TEST_F(SmartListViewTest, AThemeWithoutItsLayoutFileShowsNoList) {
+  host.shell->Set("Theme", Variant("nolayout"));
+  Show();
+  EXPECT_EQ(host.messages["ErrorUnexpected"].rfind("Error in ShowListByList: The file ", 0), 0u)
+      << host.messages["ErrorUnexpected"];
+  EXPECT_NE(host.messages["ErrorUnexpected"].find("nolayout/listview.sgl"), std::string::npos);
+  EXPECT_EQ(view->GridModel().DataRowCount(), 0u);
+  EXPECT_THROW(view->Clear(), com::ComError);
+}
+
 struct PageCase {
   const char* name;
   std::int32_t total, asked, shrinkTo, expectedPage;
