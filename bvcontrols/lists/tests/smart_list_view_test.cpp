@@ -111,8 +111,11 @@ TEST_F(SmartListViewTest, AListThatCannotBeBuiltGivesWayToTheAllDonorsList) {
 TEST_F(SmartListViewTest, WhenTheAllDonorsListFailsTooNothingIsShown) {
   lists.buildable = false;
   Show();
-  // The count and the fetch each fall back once.
-  EXPECT_EQ(lists.list->CallsOf("Load").size(), 2u);
+  // The count falls back once, finds no item list to set up either, and the showing stops there.
+  EXPECT_EQ(lists.list->CallsOf("Load").size(), 1u);
+  EXPECT_EQ(host.messages["ErrorUnexpected"],
+            "Error in ShowListByList: Error in LoadList: Error in UpdateRecordcount: "
+            "Object variable or With block variable not set");
   EXPECT_EQ(view->RecordCount(), 0);
   EXPECT_EQ(view->GridModel().DataRowCount(), 0u);
 }
