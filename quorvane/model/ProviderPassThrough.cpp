@@ -9,7 +9,8 @@ com::HRESULT ProviderPassThrough::Pass(com::HRESULT hr) {
   if (com::Succeeded(hr)) return hr;
   auto info = com::TakeErrorInfo();
   if (!info) return hr;
-  if (!info->description.empty()) throw com::ComError(hr, info->source, info->description);
+  // Raised again as the provider left it: an empty source stays empty.
+  if (!info->description.empty()) throw com::ComError::PassedOn(hr, info->source, info->description);
   com::SetErrorInfo(std::move(*info));  // the provider's source stays the caller's to read
   return hr;
 }

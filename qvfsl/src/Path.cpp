@@ -268,19 +268,16 @@ std::string Path::LogicalPathToUnc(const std::string& fullPath) const {
   RaiseSystemError(2250, "Path");
 }
 
-std::vector<std::string> Path::SegmentsOf(QVFSL_SEGMENT_ARGS) {
+std::vector<std::string> Path::SegmentsOf(const com::ParamArray& segments) {
   // The first argument is always looked at: without one there is nothing to join.
-  if (s1.IsMissing()) com::Raise(9);
+  if (segments.empty()) com::Raise(9);
   std::vector<std::string> out;
-  const com::Variant* all[] = {&s1, &s2, &s3, &s4, &s5, &s6, &s7, &s8};
-  if (s1.IsArray()) {
-    for (const com::Variant& v : s1.RawArray()->items()) out.push_back(v.ToString());
+  if (segments[0].IsArray()) {
+    for (const com::Variant& v : segments[0].RawArray()->items()) out.push_back(v.ToString());
     return out;
   }
-  for (const com::Variant* v : all) {
-    if (v->IsMissing()) continue;
-    out.push_back(v->ToString());
-  }
+  out.reserve(segments.size());
+  for (std::size_t i = 0; i < segments.size(); ++i) out.push_back(segments[i].ToString());
   return out;
 }
 
@@ -301,17 +298,17 @@ com::ComPtr<Path> Path::ConcatObject(bool platform, const std::vector<std::strin
   return New(Concat(platform, segments));
 }
 
-std::string Path::ConcatPath(QVFSL_SEGMENT_ARGS) const {
-  return Concat(false, SegmentsOf(s1, s2, s3, s4, s5, s6, s7, s8));
+std::string Path::ConcatPath(const com::ParamArray& segments) const {
+  return Concat(false, SegmentsOf(segments));
 }
-std::string Path::ConcatPlatformPath(QVFSL_SEGMENT_ARGS) const {
-  return Concat(true, SegmentsOf(s1, s2, s3, s4, s5, s6, s7, s8));
+std::string Path::ConcatPlatformPath(const com::ParamArray& segments) const {
+  return Concat(true, SegmentsOf(segments));
 }
-com::ComPtr<com::IDispatch> Path::ConcatPathObject(QVFSL_SEGMENT_ARGS) const {
-  return ConcatObject(false, SegmentsOf(s1, s2, s3, s4, s5, s6, s7, s8));
+com::ComPtr<com::IDispatch> Path::ConcatPathObject(const com::ParamArray& segments) const {
+  return ConcatObject(false, SegmentsOf(segments));
 }
-com::ComPtr<com::IDispatch> Path::ConcatPlatformPathObject(QVFSL_SEGMENT_ARGS) const {
-  return ConcatObject(true, SegmentsOf(s1, s2, s3, s4, s5, s6, s7, s8));
+com::ComPtr<com::IDispatch> Path::ConcatPlatformPathObject(const com::ParamArray& segments) const {
+  return ConcatObject(true, SegmentsOf(segments));
 }
 
 }  // namespace qvfsl

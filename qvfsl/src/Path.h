@@ -45,14 +45,11 @@ class Path : public com::Object {
   std::string GetPlatformPath() const;
   std::string ConvertUrlToPath() const;
   std::string LogicalPathToUnc(const std::string& fullPath) const;
-  // The Concat family: up to eight segments as arguments, or one array of them.
-#define QVFSL_SEGMENT_ARGS const com::Variant& s1, const com::Variant& s2, const com::Variant& s3, \
-    const com::Variant& s4, const com::Variant& s5, const com::Variant& s6, const com::Variant& s7, \
-    const com::Variant& s8
-  std::string ConcatPath(QVFSL_SEGMENT_ARGS) const;
-  std::string ConcatPlatformPath(QVFSL_SEGMENT_ARGS) const;
-  com::ComPtr<com::IDispatch> ConcatPathObject(QVFSL_SEGMENT_ARGS) const;
-  com::ComPtr<com::IDispatch> ConcatPlatformPathObject(QVFSL_SEGMENT_ARGS) const;
+  // The Concat family: any number of segments as arguments, or one array of them.
+  std::string ConcatPath(const com::ParamArray& segments) const;
+  std::string ConcatPlatformPath(const com::ParamArray& segments) const;
+  com::ComPtr<com::IDispatch> ConcatPathObject(const com::ParamArray& segments) const;
+  com::ComPtr<com::IDispatch> ConcatPlatformPathObject(const com::ParamArray& segments) const;
   // The worker, for the library's own callers.
   std::string Concat(bool platform, const std::vector<std::string>& segments) const;
   com::ComPtr<Path> ConcatObject(bool platform, const std::vector<std::string>& segments) const;
@@ -60,7 +57,7 @@ class Path : public com::Object {
  private:
   void Check() const;
   void CheckSegments() const;
-  static std::vector<std::string> SegmentsOf(QVFSL_SEGMENT_ARGS);
+  static std::vector<std::string> SegmentsOf(const com::ParamArray& segments);
 
   bool parsed_ = false;
   bool hasSegments_ = false;

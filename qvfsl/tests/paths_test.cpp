@@ -146,6 +146,12 @@ TEST(PathTest, JoiningSegmentsAddsEachNonEmptyPart) {
   EXPECT_EQ(com::Call(path, "ConcatPath", "a", "b\\c").ToString(), "C:\\Data\\a\\b\\c");
   EXPECT_EQ(com::Call(path, "ConcatPath", " sub/dir ", "", "\\x.txt").ToString(), "C:\\Data\\sub\\dir\\x.txt");
   EXPECT_EQ(com::Call(path, "ConcatPath", "  ", "a").ToString(), "C:\\Data\\a");
+  // Any number of segments: ten here, past any fixed list of arguments.
+  EXPECT_EQ(com::Call(path, "ConcatPath", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10").ToString(),
+            "C:\\Data\\1\\2\\3\\4\\5\\6\\7\\8\\9\\10");
+  EXPECT_EQ(com::Get(com::Call(path, "ConcatPlatformPathObject", "a", "b", "c", "d", "e", "f", "g", "h", "i"),
+                     "FullPath").ToString(),
+            "C:\\Data\\a\\b\\c\\d\\e\\f\\g\\h\\i");
   EXPECT_EQ(com::Call(path, "ConcatPath", com::Variant(com::SafeArray::FromVector({com::Variant("a"), com::Variant("b")}))).ToString(), "C:\\Data\\a\\b");
   const com::Variant joined = com::Call(com::Variant(Path::New("ftp://host/a")), "ConcatPathObject", "x");
   EXPECT_EQ(com::Get(joined, "FullPath").ToString(), "ftp://host/a/x");

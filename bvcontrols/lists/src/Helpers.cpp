@@ -62,7 +62,7 @@ void ExportThroughReports(const com::Variant& app, const char* detailsMember, co
   com::Variant engine = com::Call(com::Get(com::Get(app, "Modules"), "Reports"), "GetReport");
   const com::Variant ok = com::Call(engine, detailsMember, com::Ref(file), com::Ref(type),
                                     isProtected.IsMissing() ? com::Variant(false) : isProtected.Deref(), style.Deref());
-  if (!(ok.IsBool() && ok.ToBool())) return;
+  if (!EqualsTrue(ok)) return;
   write(file, type);
   com::Call(com::Get(app, "Shell"), "MsgBox", std::string(done) + "\r\n\r\n" + file.ToString());
 }

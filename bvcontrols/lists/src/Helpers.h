@@ -14,6 +14,12 @@ namespace bvcontrols::detail {
 
 inline bool Given(const com::Variant& v) { return !v.IsMissing() && !v.IsEmpty(); }
 inline bool IsSet(const com::Variant& v) { return v.IsObject() && !v.IsNothing(); }
+// As the language's `v = True`: a Boolean True, or a number equal to True (-1); 1 is not.
+inline bool EqualsTrue(const com::Variant& v) {
+  const com::Variant& d = v.Deref();
+  if (d.IsBool()) return d.ToBool();
+  return d.IsNumber() && d.ToDouble() == -1;
+}
 std::string Trim(const std::string& s);  // blanks, tabs and line ends at both ends
 std::vector<std::string> Split(const std::string& s, char sep);
 

@@ -72,7 +72,7 @@ void ListControl::SendLook() {
 
 void ListControl::SetRedrawEnabled(const Variant& v) {
   const bool on = v.ToBool();
-  if (v.IsBool() && on) SendLook();  // laid out again, as on a resize
+  if (detail::EqualsTrue(v)) SendLook();  // laid out again, as on a resize
   grid_.SetRedraw(on);
 }
 
@@ -159,7 +159,7 @@ void ListControl::ImportXMLString(const Variant& str) { grid::ImportXmlText(grid
 
 void ListControl::SetShowHeading(const Variant& value) {
   // Only True shows the heading; any other value, 1 included, hides it.
-  const bool show = value.IsBool() && value.ToBool();
+  const bool show = detail::EqualsTrue(value);
   grid_.SetHeadingRows(show ? 1 : 0);
 }
 
@@ -186,6 +186,8 @@ void ListControl::SetSpecialColumnType(const Variant& colPos, const Variant& spe
   if (t & columnAutoWidth) c.width = static_cast<float>(kAutoWidthMarker);
   c.format = nullptr;
   c.markup = grid::CellMarkup::kText;
+  // Only a link that is no HTML shows the hand and reports clicks (IsLinkColumn).
+  c.hand = (t & 3) == columnLink;
   if (t & columnHTML) {
     c.drawStage = 11;
     c.markup = grid::CellMarkup::kHtml;
@@ -196,6 +198,7 @@ void ListControl::SetSpecialColumnType(const Variant& colPos, const Variant& spe
     c.drawStage = 11;
     c.markup = grid::CellMarkup::kHtml;
     htmlRowsGrow_ = false;
+    grid_.SetWordWrap(true);
   }
   // Dates, times and links are drawn by the second stage, which wins over HTML.
   if (t & (columnShortDate | columnShortTime | columnShortDateTime | columnLink)) {
@@ -366,7 +369,7 @@ void ListControl::SetState(const Variant& stateStr, const Variant& ignoreSelecti
     c->sortIndicator = 0;
   }
   grid_.ColumnsChanged();
-  if (!(ingoreSort.IsBool() && ingoreSort.ToBool())) {
+  if (!detail::EqualsTrue(ingoreSort)) {
     try {
       Sort(Variant(parts[2]), Variant(parts[3]), Variant(parts[4]));
     } catch (const com::ComError&) {
@@ -375,7 +378,7 @@ void ListControl::SetState(const Variant& stateStr, const Variant& ignoreSelecti
   }
   const auto rows = static_cast<std::int64_t>(RowCount());
   if (rows < 1) return;
-  if (ignoreSelection.IsBool() && ignoreSelection.ToBool()) {
+  if (detail::EqualsTrue(ignoreSelection)) {
     grid_.ClearSelection();  // the row at 0: nothing stays selected
     grid_.Scroll(-rows);
     return;

@@ -223,8 +223,11 @@ void QueryBuilderDetails::Initialize(const Variant& app, const Variant& listType
 
 void QueryBuilderDetails::SetCategory(const Variant& category) {
   const Variant el = category.Deref();
+  // Taking the argument as an element fails as the language fails it: a value that is no object
+  // is "Object required", an object that is no element "Type mismatch".
   if (!IsSet(el) || !com::HasMember(el, "getAttribute")) {
-    Message("Invalid argument passed to SetDetailCategory(): Object required");
+    Message(std::string("Invalid argument passed to SetDetailCategory(): ") +
+            (IsSet(el) ? "Type mismatch" : "Object required"));
     return;
   }
   auto cat = com::MakeObject<QueryBuilderCategory>();

@@ -156,7 +156,8 @@ com::Variant SmartListView::LoadList(const Variant& list, const Variant& setting
 }
 
 // The list's item list. A list that cannot be built is replaced, after the message, by the
-// saved list with id 1 (All Donors), loaded into the same object; Nothing when that fails too.
+// saved list with id 1 (All Donors), loaded into the same object; when that cannot be built
+// either, there is no item list to set up (error 91).
 com::Variant SmartListView::ItemListOf(const Variant& list) {
   com::Call(list, "ApplySettings", settingsKey_);
   Variant items = com::Get(list, "ItemList");
@@ -165,10 +166,7 @@ com::Variant SmartListView::ItemListOf(const Variant& list) {
     com::Call(list, "Load", std::int32_t{1});
     com::Call(list, "ApplySettings", settingsKey_);
     items = com::Get(list, "ItemList");
-    if (!IsSet(items)) {
-      recordTotal_ = 0;
-      return Variant::Nothing();
-    }
+    if (!IsSet(items)) throw com::ComError::FromNumber(91);
   }
   com::Put(items, "CursorType", std::int32_t{3});
   com::Put(items, "LockType", std::int32_t{1});
@@ -184,7 +182,6 @@ void SmartListView::ReportFetchFailure(const Variant& list) {
 void SmartListView::UpdateRecordcount(const Variant& list) {
   try {
     Variant items = ItemListOf(list);
-    if (!IsSet(items)) return;
     const std::string sql = "SELECT COUNT(*) FROM (" + com::Get(items, "sqltext").ToString() + ") [countQuery]";
     Variant rs;
     try {
@@ -216,7 +213,6 @@ com::Variant SmartListView::GetListRecordset(const Variant& list, std::int32_t p
   try {
     const std::int32_t type = DocumentType();
     Variant items = ItemListOf(list);
-    if (!IsSet(items)) return Variant::Nothing();
     if (type == 1 && page != -1) {
       const std::int32_t last = LastPage().ToInt32();
       if (page > last) page = std::max(1, last);
@@ -304,11 +300,7 @@ void SmartListView::BindRecordset(const Variant& rs) {
 
 void SmartListView::ResetGrid() {
   const std::string folder = ThemeFolder(app_);
-  try {
-    grid::LoadLayoutFile(grid_, folder + "/listview.sgl");
-  } catch (const com::ComError&) {
-    // a theme without a layout file keeps the grid's built-in look
-  }
+  grid::LoadLayoutFile(grid_, folder + "/listview.sgl");  // the theme must have its list look
   if (grid_.DataMode() != 0) grid_.SetDataMode(0);
   grid_.ClearDataSource();
   if (!IsSet(themeSettings_)) themeSettings_ = LoadThemeSettings(app_, folder);

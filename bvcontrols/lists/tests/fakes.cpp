@@ -1,6 +1,11 @@
 // The list controls' test doubles (fakes.h).
 #include "fakes.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "ado/client_recordset.h"
 #include "com/error.h"
 #include "com/safearray.h"
@@ -17,13 +22,32 @@ Variant Rows(std::vector<std::string> columns, std::vector<std::vector<Variant>>
   return Variant(ado::MakeClientRecordset(std::move(cols), std::move(cells), "test"));
 }
 
+// One cache folder per test program whose default theme has the list view's layout file (an
+// empty layout: the grid keeps its built-in look) and no theme settings; removed at exit.
+std::string TestCacheDir() {
+  struct Folder {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("bvcontrols-cache-" + std::to_string(::getpid()));
+    Folder() {
+      std::filesystem::create_directories(path / "UI/Themes/default");
+      std::ofstream(path / "UI/Themes/default/listview.sgl");
+    }
+    ~Folder() {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
+  };
+  static const Folder folder;
+  return folder.path.string();
+}
+
 Host::Host() {
   for (auto* p : {&app, &shell, &provider, &document, &modules, &sievra, &listManager, &utils, &benivo, &benivoSievra, &types,
                   &reports, &security, &schema, &builder, &builderContext, &defaults, &provderModule, &browseLists})
     *p = MakeFake();
   app->Set("Shell", Variant(shell)).Set("Provider", Variant(provider)).Set("Document", Variant(document));
   app->Set("Modules", Variant(modules)).Set("Utils", Variant(utils)).Set("Security", Variant(security));
-  app->Set("CacheDir", Variant("/nonexistent/cache"));
+  app->Set("CacheDir", Variant(TestCacheDir()));
   shell->Set("Theme", Variant("default"));
   for (const char* m : {"MsgBox", "ErrorUser", "ErrorUnexpected"})
     shell->On(m, [this, m](std::span<Variant> a) {

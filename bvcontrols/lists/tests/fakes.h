@@ -28,6 +28,9 @@ inline std::string ArgsText(std::span<const Variant> args) { return Fake::ArgsTe
 Variant Rows(std::vector<std::string> columns, std::vector<std::vector<Variant>> rows);
 
 // The application object with the members the controls use.
+// A cache folder whose default theme holds the list view's layout file.
+std::string TestCacheDir();
+
 struct Host {
   Host();
   com::ComPtr<Fake> app, shell, provider, document, modules, sievra, listManager, utils, benivo, benivoSievra, types,

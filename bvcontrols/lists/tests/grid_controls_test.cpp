@@ -84,6 +84,15 @@ TEST_F(ListControlTest, OnlyTrueShowsTheHeadingAndItsHeightIsZeroWhenHidden) {
   EXPECT_NE(list->GetHeadingHeight().ToDouble(), 500);
   list->SetHeadingHeight(Variant(500.0));
   EXPECT_EQ(list->GetHeadingHeight().ToDouble(), 500);
+  // A value equal to True shows it: True itself or -1, never 1 or the text "True".
+  struct Case {
+    Variant value;
+    bool shown;
+  } cases[] = {{Variant(std::int16_t{-1}), true}, {Variant(0.0), false}, {Variant(-1.0), true}, {Variant("True"), false}};
+  for (const auto& c : cases) {
+    list->SetShowHeading(c.value);
+    EXPECT_EQ(list->GetShowHeading(), c.shown) << c.value.ToString();
+  }
 }
 
 TEST_F(ListControlTest, MissingRowsAnswerEmptyAndTakeNoValue) {
@@ -161,6 +170,7 @@ TEST_F(ListControlTest, LinkCellsAreEscapedColouredAndReportClicks) {
   const std::string w = list->GetRows(0, 2);
   EXPECT_NE(w.find("{\"h\":\"\\u003cfont color='#0000FF'>\\u003cu>&lt;b&gt;Open&lt;/b&gt;\\u003c/u>\\u003c/font>\"}"), std::string::npos) << w;
   EXPECT_NE(w.find("color='#FF0000'"), std::string::npos);
+  EXPECT_TRUE(list->GridModel().ColumnAt(0).hand) << "the pointer is a hand over a link";
   Press("mousedown", 1, grid::kAreaCell, 2, "Name");
   site->events.clear();
   Press("mouseup", 1, grid::kAreaCell, 2, "Name");
@@ -171,6 +181,7 @@ TEST_F(ListControlTest, LinkCellsAreEscapedColouredAndReportClicks) {
   Press("mouseup", 1, grid::kAreaCell, 2, "Name");
   EXPECT_TRUE(site->events.empty());
   EXPECT_NE(list->GetRows(0, 1).find("\\u003cu>"), std::string::npos);
+  EXPECT_FALSE(list->GridModel().ColumnAt(0).hand) << "no hand over a link that is HTML too";
 }
 
 TEST_F(ListControlTest, HtmlCellsKeepOnlySafeTagsAndTheLastTypeDecidesGrowing) {
@@ -180,8 +191,10 @@ TEST_F(ListControlTest, HtmlCellsKeepOnlySafeTagsAndTheLastTypeDecidesGrowing) {
   const std::string w = list->GetRows(0, 1);
   EXPECT_NE(w.find("\\u003ci>x\\u003c/i>"), std::string::npos);
   EXPECT_EQ(w.find("Quit"), std::string::npos);
+  list->GridModel().SetWordWrap(false);
   list->SetSpecialColumnType(Variant(std::int32_t{0}), Variant(std::int32_t{columnHTMLFixedHeight}));
   EXPECT_FALSE(list->HtmlRowsGrow());
+  EXPECT_TRUE(list->GridModel().WordWrap()) << "rows of fixed height still wrap their HTML";
   EXPECT_TRUE(list->GetSpecialColumnType(Variant(std::int32_t{1})).ToInt32() == columnHTML);
   list->SetSpecialColumnType(Variant(std::int32_t{1}), Variant(std::int32_t{columnAutoWidth}));
   EXPECT_EQ(list->GridModel().ColumnAt(1).width, static_cast<float>(ListControl::kAutoWidthMarker));

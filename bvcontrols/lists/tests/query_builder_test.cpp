@@ -414,9 +414,18 @@ TEST_F(QueryBuilderTest, ACategoryIsReadFromTheSchemaElement) {
   EXPECT_EQ(editor->Category().SqlDefault, "");
   EXPECT_EQ(editor->Category().SqlBase, "");
   EXPECT_EQ(editor->Category().DescriptionDefault, "");
-  editor->SetCategory(Variant("not an element"));
-  EXPECT_NE(host.messages["MsgBox"].find("Invalid argument passed to SetDetailCategory(): "), std::string::npos);
-  EXPECT_EQ(editor->Children().panel, "match");
+  struct Refused {
+    Variant argument;
+    const char* message;
+  } refused[] = {{Variant("not an element"), "Invalid argument passed to SetDetailCategory(): Object required"},
+                 {Variant(com::ComPtr<com::IDispatch>(com::MakeObject<QueryBuilderCategory>())),
+                  "Invalid argument passed to SetDetailCategory(): Type mismatch"}};
+  for (const Refused& r : refused) {
+    host.messages["MsgBox"].clear();
+    editor->SetCategory(r.argument);
+    EXPECT_NE(host.messages["MsgBox"].find(r.message), std::string::npos) << r.message;
+    EXPECT_EQ(editor->Children().panel, "match") << "the old category stays";
+  }
   EXPECT_EQ(editor->DoDoubleQuotes(" \"a\" "), "\"\"a\"\"");
 }
 

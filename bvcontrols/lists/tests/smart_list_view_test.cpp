@@ -111,10 +111,25 @@ TEST_F(SmartListViewTest, AListThatCannotBeBuiltGivesWayToTheAllDonorsList) {
 TEST_F(SmartListViewTest, WhenTheAllDonorsListFailsTooNothingIsShown) {
   lists.buildable = false;
   Show();
-  // The count and the fetch each fall back once.
-  EXPECT_EQ(lists.list->CallsOf("Load").size(), 2u);
+  // The count falls back once, finds no item list to set up either, and the showing stops there.
+  EXPECT_EQ(lists.list->CallsOf("Load").size(), 1u);
+  EXPECT_EQ(host.messages["ErrorUnexpected"],
+            "Error in ShowListByList: Error in LoadList: Error in UpdateRecordcount: "
+            "Object variable or With block variable not set");
   EXPECT_EQ(view->RecordCount(), 0);
   EXPECT_EQ(view->GridModel().DataRowCount(), 0u);
+}
+
+// The theme's layout file is part of the theme: without it the list is not shown, the entry point
+// says why, and Clear raises it to the page.
+TEST_F(SmartListViewTest, AThemeWithoutItsLayoutFileShowsNoList) {
+  host.shell->Set("Theme", Variant("nolayout"));
+  Show();
+  EXPECT_EQ(host.messages["ErrorUnexpected"].rfind("Error in ShowListByList: The file ", 0), 0u)
+      << host.messages["ErrorUnexpected"];
+  EXPECT_NE(host.messages["ErrorUnexpected"].find("nolayout/listview.sgl"), std::string::npos);
+  EXPECT_EQ(view->GridModel().DataRowCount(), 0u);
+  EXPECT_THROW(view->Clear(), com::ComError);
 }
 
 struct PageCase {

@@ -37,22 +37,37 @@ void AddQueryItems(grid::ValueList& list, const Variant& app, const std::string&
   rows.Close();
 }
 
+namespace {
+
+// A cell's value as text ("" for a Null), or the display text of its value-list item; a Null
+// display text reads as "", or, with `nullKeepsValue`, leaves the value's own text.
+std::string ShownText(const Variant& v, const grid::ValueList& values, bool nullKeepsValue) {
+  std::string text;
+  try {
+    text = v.IsNull() || v.IsEmpty() || v.IsObject() ? std::string() : v.ToDisplayString();
+  } catch (const com::ComError&) {
+  }
+  if (const grid::ValueItem* item = values.Find(Variant(text)); item && !(nullKeepsValue && item->display.IsNull()))
+    text = item->display.IsNull() || item->display.IsEmpty() ? std::string() : item->display.ToDisplayString();
+  return text;
+}
+
+}  // namespace
+
 std::int16_t CompareCellTexts(const grid::Grid& grid, std::int64_t row1, std::size_t column1, std::int64_t row2,
                               std::size_t column2) {
   auto side = [&](std::int64_t row, std::size_t column) {
     if (column >= grid.ColumnCount()) return std::string();
+    const grid::Column& c = grid.ColumnAt(column);
     const Variant v = grid.CellValue(row, column);
-    std::string text;
-    try {
-      text = v.IsNull() || v.IsEmpty() || v.IsObject() ? std::string() : v.ToDisplayString();
-    } catch (const com::ComError&) {
-    }
-    if (const grid::ValueItem* item = grid.ColumnAt(column).values.Find(Variant(text)))
-      text = item->display.IsNull() || item->display.IsEmpty() ? std::string() : item->display.ToDisplayString();
-    return com::ToLower(text);
+    return com::ToLower(c.sortText ? c.sortText(v, c.values) : ShownText(v, c.values, false));
   };
   const int c = side(row1, column1).compare(side(row2, column2));
   return static_cast<std::int16_t>(c < 0 ? -1 : c > 0 ? 1 : 0);
+}
+
+std::string SummaryCellText(const Variant& value, const grid::ValueList& values) {
+  return ShownText(value, values, true);
 }
 
 std::string AttributeText(const xml::Node& node, const char* name) {

@@ -424,7 +424,7 @@ void SummaryList::FillGrid() {
     const std::string text = list.IsNull() ? std::string() : list.ToDisplayString();
     for (std::size_t at = 0; !text.empty();) {
       const std::size_t comma = text.find(',', at);
-      autoWidth.push_back(Trim(text.substr(at, comma == std::string::npos ? std::string::npos : comma - at)));
+      autoWidth.push_back(text.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
       if (comma == std::string::npos) break;
       at = comma + 1;
     }
@@ -439,6 +439,7 @@ void SummaryList::FillGrid() {
       c.caption = com::Get(def, "Caption").ToDisplayString();
       c.dataField = field;
       c.sortType = 1;  // rows sort by what they show
+      c.sortText = SummaryCellText;
       Step([&] {
         const std::int32_t order = com::Get(def, "SortOrder").ToInt32();
         if (order == -1) c.sortIndicator = 2;

@@ -199,6 +199,33 @@ TEST_F(SummaryGridTest, RowsSortByWhatTheyShowWithoutRegardToCase) {
   EXPECT_EQ(list->CompareRows(2, 0, 1, 0), 1);   // "bob" after "Ada"
   EXPECT_EQ(list->CompareRows(1, 1, 1, 1), 0);
   EXPECT_EQ(list->CompareRows(1, 1, 2, 1), -1);  // "No" before "Yes"
+  // A code whose display text is Null sorts by the code's own text (a blank for the other grids).
+  // Sorted by name the rows are Ada (code 2), bob and Cy (code 1).
+  grid::Grid& g = list->GridModel();
+  g.ColumnAt(1).values.Clear();
+  g.ColumnAt(1).values.Add(Variant(std::int32_t{1}), Variant::Null());
+  g.ColumnAt(1).values.Add(Variant(std::int32_t{2}), Variant("0"));
+  EXPECT_EQ(list->CompareRows(2, 1, 1, 1), 1) << "\"1\" after \"0\"";
+  g.Sort("name", 2, 0);    // Cy, bob, Ada
+  g.Sort("status", 1, 1);  // "0" before "1": a blank would have come first
+  EXPECT_EQ(Texts(0), (std::vector<std::string>{"Ada", "Cy", "bob"}));
+}
+
+// The auto-width keys are the text between the commas as it stands: " note" names no column.
+TEST_F(SummaryGridTest, AutoWidthKeysAreTakenAsWritten) {
+  struct Case {
+    const char* keys;
+    double noteWidth;
+  } cases[] = {
+      {"note,amount", (6000 - 1000 - 800 - 10) / 2.0},
+      {"amount, note", 500},  // amount takes half of what is left, " note" keeps its 500
+  };
+  for (const auto& c : cases) {
+    created = 1;  // no theme settings file
+    viewValues["columns/autosize"] = Variant(c.keys);
+    Open();
+    EXPECT_DOUBLE_EQ(list->GridModel().FindColumn("note")->width, c.noteWidth) << c.keys;
+  }
 }
 
 TEST_F(SummaryGridTest, ADoubleClickOpensTheRecordOfTheRowPressed) {

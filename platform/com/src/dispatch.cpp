@@ -149,7 +149,7 @@ HRESULT HandleInvokeException(Object* self, ExcepInfo* excep) noexcept {
     throw;
   } catch (const ComError& err) {
     ExcepInfo info = err.ToExcepInfo();
-    if (info.source.empty() && self) info.source = std::string(self->ErrorSource());
+    if (info.source.empty() && self && !err.keeps_source()) info.source = std::string(self->ErrorSource());
     SetErrorInfo(ErrorInfo{info.scode, info.source, info.description});
     if (excep) *excep = std::move(info);
     return DISP_E_EXCEPTION;

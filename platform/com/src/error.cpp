@@ -32,6 +32,12 @@ ComError ComError::FromExcepInfo(const ExcepInfo& info) {
   return ComError(info.scode != S_OK ? info.scode : DISP_E_EXCEPTION, info.source, info.description);
 }
 
+ComError ComError::PassedOn(HRESULT hr, std::string source, std::string description) {
+  ComError e(hr, std::move(source), std::move(description));
+  e.keepsSource_ = true;
+  return e;
+}
+
 std::int32_t ComError::number() const noexcept { return ErrorNumberFromHResult(hr_); }
 
 ExcepInfo ComError::ToExcepInfo() const {

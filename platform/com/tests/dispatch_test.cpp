@@ -36,6 +36,8 @@ class Account : public Object {
         .Get("Partner", &Account::Partner)
         .Method("Sum3", &Account::Sum3, 42)
         .Get("Self", &Account::Self)
+        .Method("Join", &Account::Join)
+        .Method("FailWithoutSource", &Account::FailWithoutSource)
         .Done();
     return table;
   }
@@ -72,6 +74,20 @@ class Account : public Object {
   ComPtr<IDispatch> Partner() const { return partner_; }
   std::int32_t Sum3(std::int32_t a, std::int32_t b, std::int32_t c) { return a + b + c; }
   ComPtr<IDispatch> Self() { return ComPtr<IDispatch>(this); }
+  // A separator, then any number of parts; a part given by reference may be rewritten.
+  std::string Join(const std::string& sep, const ParamArray& parts) {
+    std::string out;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      if (i) out += sep;
+      out += parts[i].IsMissing() ? "(missing)" : parts[i].ToString();
+    }
+    return out;
+  }
+  // An error without a source: raised as the member's own, or handed on as another object left it.
+  void FailWithoutSource(bool passedOn) {
+    if (passedOn) throw ComError::PassedOn(E_FAIL, "", "The provider failed");
+    throw ComError(E_FAIL, "", "The member failed");
+  }
 
   std::string lastMemo_;
   std::string lastEntry_;
@@ -183,6 +199,33 @@ TEST(Dispatch, ArgumentFailuresAnswerPlainHResults) {
   }
 }
 
+TEST(Dispatch, AParameterArrayTakesEveryArgumentFromItsPlaceOn) {
+  auto acct = MakeObject<Account>();
+  struct Case {
+    std::vector<Variant> args;
+    std::string joined;
+  };
+  std::vector<Case> cases = {
+      {{"-"}, ""},
+      {{"-", "a"}, "a"},
+      {{"/", 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, "1/2/3/4/5/6/7/8/9/10/11/12"},
+      {{",", "a", Variant::Missing(), "c"}, "a,(missing),c"},
+  };
+  DISPID id = 0;
+  ASSERT_EQ(acct->GetIDsOfNames("Join", id), S_OK);
+  for (auto& c : cases) {
+    Variant result;
+    ASSERT_EQ(acct->Invoke(id, DISPATCH_METHOD, c.args, &result, nullptr), S_OK) << c.joined;
+    EXPECT_EQ(result.ToString(), c.joined);
+  }
+  Variant part = "by reference";
+  EXPECT_EQ(Call(acct, "Join", "+", Ref(part), "x").ToString(), "by reference+x");
+  // The arguments before it keep their own rules.
+  Variant none[1];
+  EXPECT_EQ(acct->Invoke(id, DISPATCH_METHOD, std::span<Variant>(none, 0), nullptr, nullptr),
+            DISP_E_PARAMNOTOPTIONAL);
+}
+
 TEST(Dispatch, ByReferenceArgumentsAreWrittenBack) {
   auto acct = MakeObject<Account>();
   Variant half, rest;
@@ -275,6 +318,35 @@ TEST(Dispatch, RaisedErrorsRoundTripThroughInvoke) {
       EXPECT_EQ(e.number(), c.number);
       EXPECT_EQ(e.hr(), c.scode);
       EXPECT_EQ(e.source(), "Account.Fail");
+    }
+  }
+}
+
+TEST(Dispatch, AnEmptySourceNamesTheClassUnlessTheErrorIsHandedOn) {
+  auto acct = MakeObject<Account>();
+  DISPID id = 0;
+  ASSERT_EQ(acct->GetIDsOfNames("FailWithoutSource", id), S_OK);
+  struct Case {
+    bool passedOn;
+    std::string source, description;
+  };
+  for (const Case& c : {Case{false, "Bank.Account", "The member failed"}, Case{true, "", "The provider failed"}}) {
+    Variant args[] = {c.passedOn};
+    ExcepInfo info;
+    ClearErrorInfo();
+    ASSERT_EQ(acct->Invoke(id, DISPATCH_METHOD, args, nullptr, &info), DISP_E_EXCEPTION);
+    EXPECT_EQ(info.source, c.source);
+    EXPECT_EQ(info.description, c.description);
+    auto thread = TakeErrorInfo();
+    ASSERT_TRUE(thread.has_value());
+    EXPECT_EQ(thread->source, c.source);
+    // The late-bound helpers' direct call of a member they have seen answers the same.
+    try {
+      Call(acct, "FailWithoutSource", c.passedOn);
+      ADD_FAILURE() << "no error";
+    } catch (const ComError& e) {
+      EXPECT_EQ(e.source(), c.source);
+      EXPECT_EQ(e.description(), c.description);
     }
   }
 }

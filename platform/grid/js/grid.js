@@ -155,7 +155,7 @@
           m.columns.forEach((c, ci) => {
             if (c.hidden) return;
             const cell = document.createElement('div');
-            cell.className = 'bv-grid-cell' + (c.align === 3 ? ' bv-right' : '');
+            cell.className = 'bv-grid-cell' + (c.align === 3 ? ' bv-right' : '') + (c.hand ? ' bv-hand' : '');
             cell.style.width = c.width + 'px';
             cell.dataset.key = c.key;
             const v = r.c[ci];

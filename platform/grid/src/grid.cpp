@@ -413,6 +413,7 @@ std::string Grid::SortKeyText(std::size_t record, std::size_t column, std::int32
   const std::size_t f = FieldOf(column);
   com::Variant v = f == kNoField ? com::Variant() : Source()->Value(record, f);
   if (sortType == 1) {
+    if (c.sortText) return com::ToLower(c.sortText(v, c.values));
     if (v.IsNull() || v.IsEmpty()) return " ";
     if (const ValueItem* item = c.values.Find(v))
       return item->display.IsNull() || item->display.IsEmpty() ? std::string(" ") : com::ToLower(SafeText(item->display));
@@ -722,7 +723,7 @@ std::string Grid::ModelJson() const {
     if (i) j += ',';
     j += "{\"key\":" + Json(c.key) + ",\"caption\":" + Json(c.caption) + ",\"width\":" + std::to_string(Pixels(c.width)) +
          ",\"hidden\":" + (c.hidden ? "true" : "false") + ",\"align\":" + std::to_string(c.alignment) +
-         ",\"sort\":" + std::to_string(c.sortIndicator) + "}";
+         ",\"sort\":" + std::to_string(c.sortIndicator) + (c.hand ? ",\"hand\":true}" : "}");
   }
   j += "],\"rows\":" + std::to_string(ViewRowCount());
   j += ",\"heading\":" + std::string(headingRows_ > 0 ? "true" : "false");

@@ -181,6 +181,48 @@ TEST(ProviderFailure, KeepsTheProvidersErrorInformation) {
   EXPECT_EQ(ProviderPassThrough::Pass(com::S_FALSE), com::S_FALSE);
 }
 
+// A document provider whose name cannot be read: it leaves a text but no source.
+class NamelessProvider : public com::Object, public IQuorvaneDocumentProvider {
+ public:
+  QUORVANE_UNKNOWN_FROM_OBJECT
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<NamelessProvider>("NamelessProvider").Done();
+    return t;
+  }
+  com::HRESULT Update() override { return com::S_OK; }
+  com::HRESULT GetName(std::string&) override {
+    com::SetErrorInfo({com::E_FAIL, "", "The database is not open."});
+    return com::E_FAIL;
+  }
+  com::HRESULT GetPath(std::string& path) override { path = "/tmp/x.qvdb"; return com::S_OK; }
+
+ protected:
+  com::HRESULT QueryExtra(const com::IID& iid, void** out) override {
+    QUORVANE_ANSWER_INTERFACE(IQuorvaneDocumentProvider, iid, out)
+    return com::E_NOINTERFACE;
+  }
+};
+
+// The document object hands the provider's error on as it is: no source of its own fills it.
+TEST_F(PassThroughTest, AProviderErrorWithoutASourceReachesTheCallerWithout) {
+  Host().documentProvider = com::MakeObject<NamelessProvider>();
+  com::DISPID id = 0;
+  ASSERT_EQ(Host().document->GetIDsOfNames("Name", id), com::S_OK);
+  com::ExcepInfo info;
+  com::Variant result;
+  ASSERT_EQ(Host().document->Invoke(id, com::DISPATCH_PROPERTYGET, {}, &result, &info), com::DISP_E_EXCEPTION);
+  EXPECT_EQ(info.scode, com::E_FAIL);
+  EXPECT_EQ(info.source, "");
+  EXPECT_EQ(info.description, "The database is not open.");
+  try {
+    com::Get(document, "Name");
+    ADD_FAILURE() << "the failure was not raised";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.source(), "");
+    EXPECT_EQ(e.description(), "The database is not open.");
+  }
+}
+
 // A page's `App.Security.AddUser("ann")` reads the member first unless it is known to be a
 // method; read, it would run without its argument ("Argument not optional").
 TEST_F(PassThroughTest, ProviderMethodsAreCalledMembersForPages) {

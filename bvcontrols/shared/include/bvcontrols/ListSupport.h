@@ -29,9 +29,12 @@ com::Variant LoadThemeSettings(const com::Variant& app, const std::string& folde
 void AddQueryItems(grid::ValueList& list, const com::Variant& app, const std::string& sql);
 // The grids' compare of two cells by what they show: the stored value as text (a null as
 // ""), or its value list's display text when the list has one for it; compared without regard
-// to case: -1, 0 or 1.
+// to case: -1, 0 or 1. A column with a sort text of its own (`Column::sortText`) compares that.
 std::int16_t CompareCellTexts(const grid::Grid& grid, std::int64_t row1, std::size_t column1, std::int64_t row2,
                               std::size_t column2);
+// The summary list's sort text: the value as text ("" for a Null), or the display text of its
+// value-list item when that is not Null.
+std::string SummaryCellText(const com::Variant& value, const grid::ValueList& values);
 // The attribute's text; empty when it is missing or cannot be read.
 std::string AttributeText(const xml::Node& node, const char* name);
 

@@ -24,6 +24,7 @@
 //                                Overflow); an omitted argument is "Argument not optional"
 //   std::optional<T> of those    absent when omitted or Missing
 //   T& of those                  by reference: converted in, written back after the call
+//   const ParamArray&            last only: every argument from its place on, any number
 // Return types: void, Variant, any scalar above, ComPtr<T>, Status (an HRESULT that Invoke
 // answers, S_FALSE included), WithStatus<T> (a value and an HRESULT).
 // A member that throws ComError makes Invoke answer DISP_E_EXCEPTION with exception info.
@@ -57,6 +58,21 @@ struct WithStatus {
 };
 
 constexpr DISPID kAutoDispId = 0x7FFFFFFF;
+
+// A parameter array: the arguments from the parameter's place to the end of the call, as many
+// as the caller gives (none included), each seen through a by-reference Variant. An omitted
+// argument among them is Missing. It takes the last place of a member's parameters.
+class ParamArray {
+ public:
+  ParamArray() = default;
+  explicit ParamArray(std::span<Variant> args) noexcept : args_(args) {}
+  std::size_t size() const noexcept { return args_.size(); }
+  bool empty() const noexcept { return args_.empty(); }
+  const Variant& operator[](std::size_t i) const noexcept { return args_[i].Deref(); }
+
+ private:
+  std::span<Variant> args_;
+};
 
 namespace detail {
 
@@ -147,6 +163,18 @@ struct ArgHolder<IDispatch*> {
   }
   IDispatch* get() { return local.get(); }
   void WriteBack() {}
+};
+template <>
+struct ArgHolder<const ParamArray&> {
+  ParamArray rest;
+  explicit ArgHolder(ArgSource s)
+      : rest(s.index < s.args.size() ? s.args.subspan(s.index) : std::span<Variant>{}) {}
+  const ParamArray& get() { return rest; }
+  void WriteBack() {}
+};
+template <>
+struct ArgHolder<ParamArray> : ArgHolder<const ParamArray&> {
+  using ArgHolder<const ParamArray&>::ArgHolder;
 };
 template <class T>
 struct ArgHolder {  // scalars by value
@@ -250,13 +278,25 @@ struct FnTraits<R (B::*)(P...) const noexcept> {
   static constexpr std::size_t arity = sizeof...(P);
 };
 
+template <class... P>
+constexpr bool kEndsWithParamArray = [] {
+  if constexpr (sizeof...(P) == 0) return false;
+  else return std::is_same_v<std::remove_cvref_t<std::tuple_element_t<sizeof...(P) - 1, std::tuple<P...>>>,
+                             ParamArray>;
+}();
+template <class... P>
+constexpr std::size_t kParamArrays = (std::size_t{0} + ... + std::is_same_v<std::remove_cvref_t<P>, ParamArray>);
+
 // Converts the arguments, calls, sets the result and writes by-reference arguments back.
 // A failure while converting is answered as its plain HRESULT (DISP_E_TYPEMISMATCH, …);
 // a failure of the member itself propagates to InvokeMember.
 template <class C, class F, class R, class... P, std::size_t... I>
 HRESULT CallMember(C* self, F fn, std::span<Variant> args, Variant* result, Sig<R, P...>,
                    std::index_sequence<I...>) {
-  if (args.size() > sizeof...(P)) return DISP_E_BADPARAMCOUNT;
+  static_assert(kParamArrays<P...> == (kEndsWithParamArray<P...> ? 1 : 0),
+                "a ParamArray takes the last parameter, once");
+  if constexpr (!kEndsWithParamArray<P...>)
+    if (args.size() > sizeof...(P)) return DISP_E_BADPARAMCOUNT;
   bool converted = false;
   try {
     std::tuple<ArgHolder<P>...> h(ArgSource{args, I}...);

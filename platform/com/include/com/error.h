@@ -28,6 +28,9 @@ class ComError : public std::exception {
   // numbers from the object-error base up are HRESULTs already.
   static ComError FromNumber(std::int32_t number, std::string source = {}, std::string description = {});
   static ComError FromExcepInfo(const ExcepInfo& info);
+  // An error handed on as another object left it: Invoke keeps its source as it is, an empty
+  // one too, where it would otherwise name the raising object.
+  static ComError PassedOn(HRESULT hr, std::string source, std::string description);
 
   HRESULT hr() const noexcept { return hr_; }
   std::int32_t number() const noexcept;
@@ -38,6 +41,8 @@ class ComError : public std::exception {
   const char* what() const noexcept override { return what_.c_str(); }
 
   void set_source(std::string s) { source_ = std::move(s); }
+  // Whether Invoke keeps the source as given (PassedOn) rather than fill an empty one.
+  bool keeps_source() const noexcept { return keepsSource_; }
   ExcepInfo ToExcepInfo() const;
 
  private:
@@ -45,6 +50,7 @@ class ComError : public std::exception {
   std::string source_;
   std::string description_;
   std::string what_;
+  bool keepsSource_ = false;
 };
 
 // Raise the error `number` (Err.Raise).

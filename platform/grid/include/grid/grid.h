@@ -80,8 +80,13 @@ struct Column {
   com::Variant tag;
   ValueList values;
   CellMarkup markup = CellMarkup::kText;
+  bool hand = false;  // the pointer shows a hand over the column's data cells (cells that report clicks)
   // Turns a cell value into its text; unset: the value's display text (through the value list).
   std::function<std::string(const com::Variant&)> format;
+  // The text a sort by display text (sort type 1) compares, without regard to case, for a cell
+  // value and the column's value list; unset: a Null or empty value, and an item of the list
+  // without a display text, read as one blank.
+  std::function<std::string(const com::Variant& value, const ValueList& values)> sortText;
 };
 
 struct Group {
