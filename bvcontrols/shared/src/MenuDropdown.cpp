@@ -62,10 +62,11 @@ void MenuDropdown::OnTrackingTick() {
     return;
   }
   if (PointerInside()) return;
+  // The pointer has gone: the caption takes its colour back and the timer goes on watching, so a
+  // return of the pointer is seen without a new hover. The page hears only of a change of colour.
+  if (caption_ == fore_) return;
   caption_ = fore_;
   SendFace();
-  // Nothing is left to watch once the pointer has gone; the next hover starts it again.
-  timer1_.Stop();
 }
 
 void MenuDropdown::OpenMenu() {

@@ -252,6 +252,10 @@ TEST_F(DropdownTest, MenuCaptionOpensOnReleaseOrTheDownKey) {
   site->pointer = {0, 0};
   caption->OnTrackingTick();
   EXPECT_EQ(caption->GetForeColor().ToInt32(), 0);
+  // Unlike the button's, the caption's tracking stays on once the pointer has left.
+  EXPECT_EQ(caption->TrackingTimer().Interval(), 20u);
+  caption->OnTrackingTick();
+  EXPECT_EQ(caption->TrackingTimer().Interval(), 20u);
 }
 
 TEST_F(DropdownTest, ElementCoordinatesSumTheOffsetChain) {
