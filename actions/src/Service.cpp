@@ -102,14 +102,6 @@ void Service::CompleteAssignment(std::int32_t assignId, bool complete) {
   state::SetAssignmentState(*a, complete ? stateCancelled : stateEnded);
 }
 
-void Service::CompleteAction(std::int32_t actionId, bool complete) {
-  const state::AssignmentList all = state::GetAssignmentsByAction(actionId, false, com::Variant(false));
-  host::InTransaction([&] {
-    for (const auto& a : all)
-      if (!complete || a->assignmentState != stateCancelled) state::SetAssignmentState(*a, complete ? stateCancelled : stateEnded);
-  });
-}
-
 com::Variant Service::GetDialogs() {
   if (!dialogs_) dialogs_ = com::MakeObject<Dialogs>();
   return Disp(dialogs_.get());
@@ -201,7 +193,6 @@ const com::DispatchTable& Service::Table() const {
                                 .Method("DeleteAction", &S::DeleteAction)
                                 .Method("DeleteAssignment", &S::DeleteAssignment)
                                 .Method("CompleteAssignment", &S::CompleteAssignment)
-                                .Method("CompleteAction", &S::CompleteAction)
                                 .Get("Dialogs", &S::GetDialogs)
                                 .Method("GetActionFromActionId", &S::GetActionFromActionId)
                                 .Done();

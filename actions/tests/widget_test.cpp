@@ -187,9 +187,11 @@ TEST_F(WidgetTest, TheDateTextsOfTheDisplayObject) {
   EXPECT_TRUE(util->HasTime(com::Variant(com::Date{kToday + 1.0 / 86400})));
 }
 
+// The dialogs run in turn; a saved task marks the document changed (the host's page update then
+// asks the start page for the widget's content again), and the list is not drawn here.
 TEST_F(WidgetTest, AddNewTaskRunsTheDonorDialogsInTurn) {
   std::vector<com::ComPtr<Fake>> made;
-  std::vector<bool> answers = {true, true, true};
+  std::vector<bool> answers;
   app->Child("Modules")->Child("Donor")->Child("Dialogs")->On("NewDialog", [&](std::span<com::Variant> a) {
     auto d = com::MakeObject<Fake>(a[0].Deref().ToString());
     const bool answer = answers[made.size()];
@@ -199,61 +201,81 @@ TEST_F(WidgetTest, AddNewTaskRunsTheDonorDialogsInTurn) {
     made.push_back(d);
     return V(d);
   });
-  widget->AddNewTask();
-  ASSERT_EQ(made.size(), 3u);
-  EXPECT_EQ(made[0]->Stored("Heading").ToString(), "Select Type of Task");
-  EXPECT_EQ(made[1]->Stored("Heading").ToString(), "Find a donor for your Task");
-  EXPECT_EQ(made[2]->Stored("ActionGroup").ToString(), "Follow-up");
-  EXPECT_EQ(made[2]->Stored("donorId").ToInt32(), 42);
-  EXPECT_EQ(document->forceUpdates, 1);
-  made.clear();
-  answers = {true, false, true};
-  widget->AddNewTask();
-  EXPECT_EQ(made.size(), 2u);  // no donor chosen: no task
+  struct Case {
+    std::vector<bool> answers;
+    std::size_t dialogs;
+    int updates;
+  } cases[] = {{{true, true, true}, 3, 1}, {{true, true, false}, 3, 0}, {{true, false}, 2, 0}, {{false}, 1, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dialogs);
+    made.clear();
+    answers = c.answers;
+    const int before = document->forceUpdates;
+    widget->AddNewTask();
+    ASSERT_EQ(made.size(), c.dialogs);
+    EXPECT_EQ(made[0]->Stored("Heading").ToString(), "Select Type of Task");
+    if (c.dialogs > 1) {
+      EXPECT_EQ(made[1]->Stored("Heading").ToString(), "Find a donor for your Task");
+    }
+    if (c.dialogs > 2) {
+      EXPECT_EQ(made[2]->Stored("ActionGroup").ToString(), "Follow-up");
+      EXPECT_EQ(made[2]->Stored("donorId").ToInt32(), 42);
+    }
+    EXPECT_EQ(document->forceUpdates - before, c.updates);
+    EXPECT_TRUE(frame->CallsOf("innerHTML").empty());
+  }
 }
 
-// A note from the Agenda asks for its donor first (Cancel there opens nothing); one from a donor's
-// page opens at once. Either way the note dialog gets the donor on the clipboard.
-TEST_F(WidgetTest, ANoteIsOpenedForItsDonor) {
-  std::vector<com::ComPtr<Fake>> found;
-  bool chosen = true;
+// A task opens in the donors module's edit dialog; its answer is not used.
+TEST_F(WidgetTest, ViewTaskOpensTheEditDialogAndUsesNoAnswer) {
+  com::ComPtr<Fake> made;
   app->Child("Modules")->Child("Donor")->Child("Dialogs")->On("NewDialog", [&](std::span<com::Variant> a) {
-    auto d = com::MakeObject<Fake>(a[0].Deref().ToString());
-    d->On("Create", [&chosen](std::span<com::Variant>) { return com::Variant(chosen); });
-    d->Set("donorId", com::Variant(std::int32_t{42}));
-    found.push_back(d);
-    return V(d);
+    made = com::MakeObject<Fake>(a[0].Deref().ToString());
+    made->Value("Create", com::Variant(true));
+    return V(made);
   });
-  std::vector<std::string> clipped;
-  app->Child("Shell")->Child("Dialog")->Child("ClipBoard")->On("put:Value", [&](std::span<com::Variant> a) {
-    clipped.push_back(a[0].Deref().ToString() + "=" + a[1].Deref().ToDisplayString());
+  const int before = document->forceUpdates;
+  widget->ViewTask(com::Variant(std::int32_t{12}));
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->Stored("ActionId").ToInt32(), 12);
+  EXPECT_EQ(document->forceUpdates, before);
+  EXPECT_TRUE(frame->CallsOf("innerHTML").empty());
+}
+
+// The new event and task dialogs open their pages with what the caller put on the clipboard (a
+// donor's page puts its "donorId" there), answer the dialog's return value and leave the
+// clipboard empty. There is no note dialog: notes come through the donors module's dialog.
+TEST_F(WidgetTest, TheNewDialogsOpenWithTheCallersClipboardAndClearIt) {
+  auto dialog = app->Child("Shell")->Child("Dialog");
+  auto clipboard = dialog->Child("ClipBoard");
+  std::string seen;
+  context->On("LoadDialog", [&](std::span<com::Variant>) {
+    seen = clipboard->Stored("Value").IsEmpty() ? "" : clipboard->Stored("Value").ToDisplayString();
     return com::Variant();
   });
-  app->Child("Shell")->Child("Dialog")->Set("ReturnValue", com::Variant(true));
-  auto dialogs = com::MakeObject<Dialogs>();
+  dialog->On("ClearClipboard", [&](std::span<com::Variant>) {
+    clipboard->values.clear();
+    return com::Variant();
+  });
+  const com::Variant dialogs = services->GetDialogs();
   struct Case {
-    com::Variant donorId;
-    bool chosen;
-    std::size_t asked;  // Find a Donor dialogs opened
-    bool opened;
-    const char* clipped;
-  } cases[] = {{com::Variant::Missing(), true, 1, true, "donorId=42"},
-               {com::Variant::Missing(), false, 1, false, ""},
-               {com::Variant(std::int32_t{7}), true, 0, true, "donorId=7"}};
+    const char* member;
+    bool answer;
+    const char* loaded;
+  } cases[] = {{"NewTaskDialog", true, "LoadDialog(1, dialog-edit-task.htm, New Task, 550, 468)"},
+               {"NewTaskDialog", false, "LoadDialog(1, dialog-edit-task.htm, New Task, 550, 468)"},
+               {"NewEventDialog", true, "LoadDialog(1, dialog-edit-event.htm, New Event, 550, 468)"}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.clipped);
-    found.clear();
-    clipped.clear();
-    chosen = c.chosen;
-    const std::size_t before = context->CallsOf("LoadDialog").size();
-    EXPECT_EQ(dialogs->NewNoteDialog(c.donorId), c.opened);
-    ASSERT_EQ(found.size(), c.asked);
-    if (c.asked) EXPECT_EQ(found[0]->Stored("Heading").ToString(), "Find the donor the note is about");
-    const auto loaded = context->CallsOf("LoadDialog");
-    EXPECT_EQ(loaded.size() - before, c.opened ? 1u : 0u);
-    if (c.opened) EXPECT_EQ(loaded.back(), "LoadDialog(1, dialog-edit-note.htm, New Note, 550, 468)");
-    EXPECT_EQ(clipped.empty() ? std::string() : clipped[0], c.clipped);
+    SCOPED_TRACE(c.member);
+    com::Put(V(clipboard), "Value", "donorId", com::Variant(std::int32_t{42}));
+    dialog->Set("ReturnValue", com::Variant(c.answer));
+    EXPECT_EQ(com::Call(dialogs, c.member).ToBool(), c.answer);
+    EXPECT_EQ(context->CallsOf("LoadDialog").back(), c.loaded);
+    EXPECT_EQ(seen, "42");
+    EXPECT_TRUE(clipboard->Stored("Value").IsEmpty());
   }
+  EXPECT_THROW(com::Call(dialogs, "NewNoteDialog"), com::ComError);
+  EXPECT_THROW(com::Call(dialogs, "NewTaskDialog", std::int32_t{42}), com::ComError);
 }
 
 }  // namespace
