@@ -349,6 +349,13 @@ TEST_F(StateTest, AnActionLoadsWithItsStoredAssignees) {
   // Saving it unchanged stores no assignee twice.
   com::Call(task, "Save");
   EXPECT_EQ(AssignStates(id).size(), 2u);
+  // An action of no known type loads as no record: the caller still learns its type.
+  const auto odd = InsertAction(3, "Task", "Odd", kToday);
+  InsertAssignment(odd, 7, true, 1);
+  type = com::Variant();
+  EXPECT_EQ(Error([&] { com::Call(S(), "GetActionFromActionId", odd, com::Ref(type)); }),
+            "Object variable or With block variable not set");
+  EXPECT_EQ(type.ToInt32(), 3);
 }
 
 TEST_F(StateTest, AssigneesTakeTemporaryIds) {
