@@ -59,10 +59,10 @@ const char* OpenTasksWidget::ViewCaption(std::int32_t view) {
   }
 }
 
-std::int32_t OpenTasksWidget::StoredView(const std::string& locationKey) {
-  // No stored value is 0; a value that is no number fails here.
+std::int32_t OpenTasksWidget::StoredView(const std::string& locationKey, std::int32_t none) {
+  // A value that is no number fails here.
   const com::Variant v = com::Get(host::Document(), "Preferences", "ACTIONS", PreferenceName(locationKey));
-  return v.Deref().IsEmpty() ? 0 : v.Deref().ToInt16();
+  return v.Deref().IsEmpty() ? none : v.Deref().ToInt16();
 }
 
 std::string OpenTasksWidget::GetInitialContent() {
@@ -123,8 +123,7 @@ std::string OpenTasksWidget::TasksTable(const com::Variant& rs, double now) {
 }
 
 std::string OpenTasksWidget::GetTasksHtml(const std::string& locationKey) {
-  std::int32_t view = StoredView(locationKey);
-  if (view == 0) view = 100;
+  const std::int32_t view = StoredView(locationKey, 100);
   const double now = host::Now();
   // A view of no other number builds no statement: the data layer refuses the empty one.
   if (view < 100 || view > 103) return TasksTable(host::DataSet(""), now);
@@ -190,7 +189,7 @@ void OpenTasksWidget::AddNewTask() {
   com::Variant add = DonorDialog("addaction");
   com::Put(add, "ActionGroup", "Follow-up");
   com::Put(add, "taskType", taskType);
-  if (!donorId.IsEmpty()) com::Put(add, "donorId", donorId);
+  com::Put(add, "donorId", donorId);
   // The host's page update asks the start page's widgets for their content again.
   if (com::Call(add, "Create").ToBool()) host::ForceUpdate();
 }

@@ -155,6 +155,8 @@ TEST_F(WidgetTest, TheOptionsMenuMarksTheStoredViewOfItsLocation) {
   const auto titles = title->CallsOf("SetWidgetTitle").size();
   EXPECT_THROW(Html("other"), com::ComError);
   EXPECT_EQ(title->CallsOf("SetWidgetTitle").size(), titles);
+  Store("other", 0);  // a stored 0 is no view either: only no value at all is view 100
+  EXPECT_THROW(Html("other"), com::ComError);
   com::Put(com::Variant(static_cast<com::IDispatch*>(doc.get())), "Preferences", "ACTIONS", "widget-actions-tasksother",
            com::Variant("week"));
   EXPECT_THROW(widget->HandleOptions(false), com::ComError);
@@ -192,34 +194,46 @@ TEST_F(WidgetTest, TheDateTextsOfTheDisplayObject) {
 TEST_F(WidgetTest, AddNewTaskRunsTheDonorDialogsInTurn) {
   std::vector<com::ComPtr<Fake>> made;
   std::vector<bool> answers;
+  std::vector<std::string> names;
+  std::string taskType;
   app->Child("Modules")->Child("Donor")->Child("Dialogs")->On("NewDialog", [&](std::span<com::Variant> a) {
     auto d = com::MakeObject<Fake>(a[0].Deref().ToString());
+    names.push_back(a[0].Deref().ToString());
     const bool answer = answers[made.size()];
     d->On("Create", [answer](std::span<com::Variant>) { return com::Variant(answer); });
-    d->Set("taskType", com::Variant("donor"));
+    d->Set("taskType", com::Variant(taskType));
     d->Set("donorId", com::Variant(std::int32_t{42}));
     made.push_back(d);
     return V(d);
   });
   struct Case {
+    const char* taskType;
     std::vector<bool> answers;
-    std::size_t dialogs;
+    std::vector<std::string> dialogs;
+    const char* donor;  // what "addaction" was given as donorId
     int updates;
-  } cases[] = {{{true, true, true}, 3, 1}, {{true, true, false}, 3, 0}, {{true, false}, 2, 0}, {{false}, 1, 0}};
+  } cases[] = {{"donor", {true, true, true}, {"gettasktype", "getdonor", "addaction"}, "donorId=42", 1},
+               {"donor", {true, true, false}, {"gettasktype", "getdonor", "addaction"}, "donorId=42", 0},
+               {"donor", {true, false}, {"gettasktype", "getdonor"}, "", 0},
+               {"donor", {false}, {"gettasktype"}, "", 0},
+               {"general", {true, true}, {"gettasktype", "addaction"}, "donorId=", 1}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.dialogs);
+    SCOPED_TRACE(std::string(c.taskType) + " " + std::to_string(c.answers.size()));
     made.clear();
+    names.clear();
     answers = c.answers;
+    taskType = c.taskType;
     const int before = document->forceUpdates;
     widget->AddNewTask();
-    ASSERT_EQ(made.size(), c.dialogs);
+    ASSERT_EQ(names, c.dialogs);
     EXPECT_EQ(made[0]->Stored("Heading").ToString(), "Select Type of Task");
-    if (c.dialogs > 1) {
+    if (names.size() > 1 && names[1] == "getdonor") {
       EXPECT_EQ(made[1]->Stored("Heading").ToString(), "Find a donor for your Task");
     }
-    if (c.dialogs > 2) {
-      EXPECT_EQ(made[2]->Stored("ActionGroup").ToString(), "Follow-up");
-      EXPECT_EQ(made[2]->Stored("donorId").ToInt32(), 42);
+    if (names.back() == "addaction") {
+      EXPECT_EQ(made.back()->calls,
+                (std::vector<std::string>{"ActionGroup=Follow-up", std::string("taskType=") + c.taskType, c.donor,
+                                          "Create()"}));
     }
     EXPECT_EQ(document->forceUpdates - before, c.updates);
     EXPECT_TRUE(frame->CallsOf("innerHTML").empty());

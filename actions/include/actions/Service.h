@@ -35,8 +35,8 @@ class OpenTasksWidget : public com::Object {
   // The list of a start-page location, and the widget's first content.
   std::string GetTasksHtml(const std::string& locationKey);
   static std::string GetInitialContent();
-  // The view stored for a location: 100 to 103, 100 for anything else.
-  static std::int32_t StoredView(const std::string& locationKey);
+  // The view stored for a location as it stands, `none` when nothing is stored.
+  static std::int32_t StoredView(const std::string& locationKey, std::int32_t none = 0);
   static const char* ViewCaption(std::int32_t view);
   // The rows of the list as HTML (the query's rows), against `today` (an OLE day).
   std::string TasksTable(const com::Variant& rs, double now);
