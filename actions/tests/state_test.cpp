@@ -371,6 +371,9 @@ TEST_F(StateTest, AssigneesTakeTemporaryIds) {
   EXPECT_EQ(Error([&] { com::Call(list, "Remove", std::int32_t{-9}); }), "Subscript out of range");
   com::Call(list, "Remove", std::int32_t{-2});
   EXPECT_EQ(com::Get(list, "count").ToInt32(), 2);
+  // The enumerator is the member NewEnum, as the interface names it.
+  EXPECT_EQ(com::DispIdOf(list.RawDispatch(), "NewEnum"), com::DISPID_NEWENUM);
+  EXPECT_NO_THROW(com::Get(list, "NewEnum"));
 }
 
 }  // namespace

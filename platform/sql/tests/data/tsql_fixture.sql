@@ -18,7 +18,6 @@ CREATE TABLE actions_assignments (assignId int IDENTITY(1,1) PRIMARY KEY, assign
 CREATE TABLE donor_gifts (id int IDENTITY(1,1) PRIMARY KEY, DonorId int, amount money, dateEntered datetime, pledge bit DEFAULT 0, DirectedPurpose ntext, FKEventId int, created datetime, deleted bit DEFAULT 0)
 CREATE TABLE donor_gifts_payments (Id int IDENTITY(1,1) PRIMARY KEY, giftId int, expectedDate datetime, expectedAmount money, actualDate datetime)
 CREATE TABLE donor_gifts_payments_credits (Id int IDENTITY(1,1) PRIMARY KEY, FKPayment int)
-CREATE TABLE donor_grants (id int IDENTITY(1,1) PRIMARY KEY, Name nvarchar(255))
 CREATE TABLE volunteer_volunteer_skills (Id int IDENTITY(1,1) PRIMARY KEY, FKDonorId int, FKSkillId int)
 CREATE TABLE volunteer_volunteer_hours (Id int IDENTITY(1,1) PRIMARY KEY, FKDonorId int, StartDate datetime, Hours float)
 CREATE TABLE volunteer_job_skills (Id int IDENTITY(1,1) PRIMARY KEY, FKJobId int, FKSkillId int)
