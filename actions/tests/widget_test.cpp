@@ -1,8 +1,11 @@
 // The open-tasks widget on a fixed date (Wednesday 6 January 2027, noon): the list of each
 // view as HTML with hostile titles, the options menu and the stored view per location, and the
 // date and time texts.
+#include <optional>
+
 #include "actions/Queries.h"
 #include "actions/Service.h"
+#include "com/convert.h"
 #include "com/error.h"
 #include "fixture.h"
 
@@ -187,6 +190,25 @@ TEST_F(WidgetTest, TheDateTextsOfTheDisplayObject) {
   EXPECT_EQ(util->GetShortDateTime(com::Variant(com::Date{kToday + 1})), "1/7/27 ");
   EXPECT_FALSE(util->HasTime(com::Variant(com::Date{kToday})));
   EXPECT_TRUE(util->HasTime(com::Variant(com::Date{kToday + 1.0 / 86400})));
+  EXPECT_EQ(util->GetShortDate(com::Variant(com::Date{39514.0})), "3/7/08");  // the year's last two digits
+  // The long time text with its ":00" seconds cut, on either clock; other seconds stay, and a
+  // "00" of the minutes or the hours is never cut for them.
+  com::RegionalSettings hours24 = com::Regional();
+  hours24.twelveHourClock = false;
+  const struct {
+    int h, m, s;
+    bool twelve;
+    const char* text;
+  } times[] = {{14, 30, 0, true, "2:30 PM"},   {10, 0, 0, true, "10:00 AM"},  {14, 30, 5, true, "2:30:05 PM"},
+               {10, 0, 30, true, "10:00:30 AM"}, {0, 0, 15, true, "12:00:15 AM"}, {9, 5, 0, false, "09:05"},
+               {20, 0, 0, false, "20:00"},      {20, 0, 7, false, "20:00:07"}};
+  for (const auto& t : times) {
+    SCOPED_TRACE(t.text);
+    std::optional<com::ScopedRegional> clock;
+    if (!t.twelve) clock.emplace(hours24);
+    const double at = kToday + (t.h * 3600 + t.m * 60 + t.s) / 86400.0;
+    EXPECT_EQ(util->GetShortTime(com::Variant(com::Date{at}), com::Variant(true)), t.text);
+  }
 }
 
 // The dialogs run in turn; a saved task marks the document changed (the host's page update then
