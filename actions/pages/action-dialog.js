@@ -1,9 +1,8 @@
 // The dialogs of one action: the action on the clipboard ("action", a stored one being edited,
 // by its Id) or a new one of the page's kind assigned to the signed-in user; OK checks the fields, saves
 // the action and answers true; Cancel answers false and changes nothing. `c` names the kind:
-// `noun`, `make` (the services' factory of a new one), `dates` ([member, what it is, required,
-// and 'now' for one that a new action starts at the present minute]),
-// whether it has a reminder, an alert flag and a completion (`reminder`, `alert`, `complete`),
+// `noun`, `make` (the services' factory of a new one), `dates` ([member, what it is, required]),
+// whether it has a reminder and a completion (`reminder`, `complete`),
 // and whether it is an event (its end must not come before its start).
 function actionDialog(c) {
   var action = null, editing = false, names = {}, other = false;
@@ -45,13 +44,8 @@ function actionDialog(c) {
     byId('heading').textContent = (editing ? 'Edit ' : 'New ') + c.noun;
     byId('Title').value = text(action.Title);
     byId('Body').value = text(action.Body);
-    c.dates.forEach(function (d) {
-      var value = action[member(d[0])];
-      if (!editing && d[3] === 'now' && isNoDate(value)) { value = new Date(); value.setSeconds(0, 0); }
-      byId(d[0]).value = toInputDateTime(value);
-    });
+    c.dates.forEach(function (d) { byId(d[0]).value = toInputDateTime(action[member(d[0])]); });
     if (c.reminder && !other) byId('ReminderTime').value = toInputDateTime(action.ReminderTime);
-    if (c.alert) byId('IsAlert').checked = !!action.IsAlert;
     byId('Private').checked = action.Sensitivity === 2;
     if (c.complete && editing && !other) byId('completedRow').style.display = '';
     document.addEventListener('keydown', function (e) {
@@ -84,13 +78,9 @@ function actionDialog(c) {
     // An optional date left empty is none (the zero date).
     c.dates.forEach(function (d) { action[member(d[0])] = values[d[0]] ? values[d[0]] : undefined; });
     if (c.reminder && !other) action.ReminderTime = reminder ? reminder : undefined;
-    if (c.alert) action.IsAlert = byId('IsAlert').checked;
     action.Sensitivity = byId('Private').checked ? 2 : 1;
     action.Save();
-    if (c.complete && editing && !other && byId('Completed').checked) {
-      var assignees = action.Assignees;
-      for (var i = 1; i <= assignees.Count; i++) actions().CompleteAssignment(assignees.Item(i).Id, true);
-    }
+    if (c.complete && editing && !other && byId('Completed').checked) completeAssignments(action, true);
     closeDialog(true);
   });
 }

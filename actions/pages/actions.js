@@ -4,6 +4,11 @@
 function text(value) { return value === undefined || value === null ? '' : String(value); }
 function actions() { return window.external.Modules.Actions; }
 function currentUserId() { return window.external.Security.CurrentUser.Id; }
+// Completes (or opens again) every assignment of an action, the users' and the records'.
+function completeAssignments(action, complete) {
+  var assignees = action.Assignees;
+  for (var i = 1; i <= assignees.Count; i++) actions().CompleteAssignment(assignees.Item(i).Id, complete);
+}
 function guarded(work) {
   return function () {
     try { return work.apply(this, arguments); } catch (e) { showError(e); }

@@ -92,6 +92,10 @@ constexpr com::CLSID Clsid(std::uint8_t n) {
 
 void RegisterActionsClasses(com::ClassRegistry& registry) {
   quorvane::RegisterContractClass<Module>(registry, "Actions.Module", Clsid(1));
+  // Of the records only a file may be created by others; it takes the signed-in user as owner.
+  registry.Register("Actions.File", Clsid(2), [] {
+    return com::ComPtr<com::IUnknown>(static_cast<com::IDispatch*>(NewRecord(ActionRecord::Kind::File).get()));
+  });
 }
 
 }  // namespace actions

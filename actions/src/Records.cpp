@@ -182,7 +182,7 @@ void Assignees::Save(std::int32_t actionId, std::int32_t ownerId, const com::Var
 const com::DispatchTable& Assignees::Table() const {
   using C = Assignees;
   static const auto table = com::DispatchTable::Build<C>("Assignees")
-                                .NewEnum(&C::NewEnum)
+                                .Get("NewEnum", &C::NewEnum, com::DISPID_NEWENUM)
                                 .Get("Item", &C::Item, 0)
                                 .Get("count", &C::Count)
                                 .Get("GetItemId", &C::GetItemId)

@@ -102,14 +102,6 @@ void Service::CompleteAssignment(std::int32_t assignId, bool complete) {
   state::SetAssignmentState(*a, complete ? stateCancelled : stateEnded);
 }
 
-void Service::CompleteAction(std::int32_t actionId, bool complete) {
-  const state::AssignmentList all = state::GetAssignmentsByAction(actionId, false, com::Variant(false));
-  host::InTransaction([&] {
-    for (const auto& a : all)
-      if (!complete || a->assignmentState != stateCancelled) state::SetAssignmentState(*a, complete ? stateCancelled : stateEnded);
-  });
-}
-
 com::Variant Service::GetDialogs() {
   if (!dialogs_) dialogs_ = com::MakeObject<Dialogs>();
   return Disp(dialogs_.get());
@@ -126,7 +118,8 @@ com::ComPtr<ActionRecord> Service::LoadAction(std::int32_t actionId, const com::
     case actionTask: kind = ActionRecord::Kind::Task; break;
     case actionNote: kind = ActionRecord::Kind::Note; break;
     case actionFile: kind = ActionRecord::Kind::File; break;
-    default: com::Raise(91, "Service.GetActionFromActionId", "The action has no known type.");
+    // No record object for another type: adding the first assignee to it fails.
+    default: com::Raise(91, "Service.GetActionFromActionId", "Object variable or With block variable not set");
   }
   com::ComPtr<ActionRecord> r = NewRecord(kind);
   r->id = first.actionId;
@@ -166,7 +159,14 @@ com::ComPtr<ActionRecord> Service::LoadAction(std::int32_t actionId, const com::
 com::Variant Service::GetActionFromActionId(const com::Variant& actionId, com::Variant& actionType,
                                             const com::Variant& includeDeleted) {
   std::int32_t type = 0;
-  com::ComPtr<ActionRecord> r = LoadAction(actionId.Deref().ToInt32(), com::Variant(Truthy(includeDeleted)), &type);
+  com::ComPtr<ActionRecord> r;
+  try {
+    r = LoadAction(actionId.Deref().ToInt32(), com::Variant(Truthy(includeDeleted)), &type);
+  } catch (const com::ComError&) {
+    // The caller has the type once the first assignment is read, whatever fails after it.
+    if (type && !actionType.IsMissing()) actionType = com::Variant(type);
+    throw;
+  }
   if (!actionType.IsMissing()) actionType = com::Variant(type);
   return Disp(r.get());
 }
@@ -201,7 +201,6 @@ const com::DispatchTable& Service::Table() const {
                                 .Method("DeleteAction", &S::DeleteAction)
                                 .Method("DeleteAssignment", &S::DeleteAssignment)
                                 .Method("CompleteAssignment", &S::CompleteAssignment)
-                                .Method("CompleteAction", &S::CompleteAction)
                                 .Get("Dialogs", &S::GetDialogs)
                                 .Method("GetActionFromActionId", &S::GetActionFromActionId)
                                 .Done();

@@ -59,10 +59,10 @@ const char* OpenTasksWidget::ViewCaption(std::int32_t view) {
   }
 }
 
-std::int32_t OpenTasksWidget::StoredView(const std::string& locationKey) {
-  // No stored value is 0; a value that is no number fails here.
+std::int32_t OpenTasksWidget::StoredView(const std::string& locationKey, std::int32_t none) {
+  // A value that is no number fails here.
   const com::Variant v = com::Get(host::Document(), "Preferences", "ACTIONS", PreferenceName(locationKey));
-  return v.Deref().IsEmpty() ? 0 : v.Deref().ToInt16();
+  return v.Deref().IsEmpty() ? none : v.Deref().ToInt16();
 }
 
 std::string OpenTasksWidget::GetInitialContent() {
@@ -123,8 +123,7 @@ std::string OpenTasksWidget::TasksTable(const com::Variant& rs, double now) {
 }
 
 std::string OpenTasksWidget::GetTasksHtml(const std::string& locationKey) {
-  std::int32_t view = StoredView(locationKey);
-  if (view == 0) view = 100;
+  const std::int32_t view = StoredView(locationKey, 100);
   const double now = host::Now();
   // A view of no other number builds no statement: the data layer refuses the empty one.
   if (view < 100 || view > 103) return TasksTable(host::DataSet(""), now);
@@ -147,16 +146,7 @@ void OpenTasksWidget::Load(bool setContent) {
   }
   com::Variant data = com::Get(CurrentEvent(), "Data");
   if (com::Get(com::Get(data, "Widget"), "Key").ToString() != kKey) return;
-  location_ = host::Text(com::Get(data, "LocationKey"));
-  com::Put(Frame(), "innerHTML", GetTasksHtml(*location_));
-}
-
-void OpenTasksWidget::Refresh() {
-  if (!location_) return;
-  try {
-    com::Put(Frame(), "innerHTML", GetTasksHtml(*location_));
-  } catch (const com::ComError&) {  // the start page is no longer shown: it asks again when it is
-  }
+  com::Put(Frame(), "innerHTML", GetTasksHtml(host::Text(com::Get(data, "LocationKey"))));
 }
 
 void OpenTasksWidget::HandleOptions(bool handleAction) {
@@ -174,7 +164,6 @@ void OpenTasksWidget::HandleOptions(bool handleAction) {
   }
   com::Put(host::Document(), "Preferences", "ACTIONS", PreferenceName(location), com::Get(data, "ActionId").Deref());
   com::Put(event, "Cancel", true);
-  location_ = location;
   com::Put(Frame(), "innerHTML", GetTasksHtml(location));
 }
 
@@ -200,10 +189,9 @@ void OpenTasksWidget::AddNewTask() {
   com::Variant add = DonorDialog("addaction");
   com::Put(add, "ActionGroup", "Follow-up");
   com::Put(add, "taskType", taskType);
-  if (!donorId.IsEmpty()) com::Put(add, "donorId", donorId);
-  if (!com::Call(add, "Create").ToBool()) return;
-  host::ForceUpdate();
-  Refresh();
+  com::Put(add, "donorId", donorId);
+  // The host's page update asks the start page's widgets for their content again.
+  if (com::Call(add, "Create").ToBool()) host::ForceUpdate();
 }
 
 void OpenTasksWidget::OpenTasks(const com::Variant& donorId) {
@@ -215,8 +203,7 @@ void OpenTasksWidget::OpenTasks(const com::Variant& donorId) {
 void OpenTasksWidget::ViewTask(const com::Variant& taskId) {
   com::Variant d = DonorDialog("editaction");
   com::Put(d, "ActionId", taskId.Deref());
-  const com::Variant answer = com::Call(d, "Create");
-  if (answer.IsBool() && answer.RawBool()) Refresh();
+  com::Call(d, "Create");
 }
 
 void OpenTasksWidget::Viewdonor(const com::Variant& donorId) {
@@ -261,37 +248,7 @@ bool ShowDialog(const char* page, const char* title) {
 
 bool Dialogs::NewEventDialog() { return ShowDialog("dialog-edit-event.htm", "New Event"); }
 
-namespace {
-
-// A new action's dialog with the donor it is for on the clipboard ("donorId"), which the page
-// assigns the action to beside the signed-in user.
-bool ShowDonorDialog(const char* page, const char* title, const com::Variant& donorId) {
-  const std::int32_t id = donorId.IsEmpty() || donorId.IsNull() || donorId.IsMissing() ? 0 : donorId.Deref().ToInt32();
-  if (id > 0) {
-    com::Variant clipboard = com::Get(com::Get(host::Shell(), "Dialog"), "ClipBoard");
-    com::Put(clipboard, "Value", "donorId", com::Variant(id));
-  }
-  return ShowDialog(page, title);
-}
-
-}  // namespace
-
-bool Dialogs::NewTaskDialog(const com::Variant& donorId) {
-  return ShowDonorDialog("dialog-edit-task.htm", "New Task", donorId);
-}
-
-bool Dialogs::NewNoteDialog(const com::Variant& donorId) {
-  com::Variant id = donorId;
-  if (id.IsEmpty() || id.IsNull() || id.IsMissing() || id.Deref().ToInt32() <= 0) {
-    com::Variant find = DonorDialog("getdonor");
-    com::Put(find, "Title", "New Note");
-    com::Put(find, "Heading", "Find the donor the note is about");
-    if (!com::Call(find, "Create").ToBool()) return false;
-    id = com::Get(find, "donorId");
-    if (id.IsEmpty() || id.IsNull() || id.Deref().ToInt32() <= 0) return false;
-  }
-  return ShowDonorDialog("dialog-edit-note.htm", "New Note", id);
-}
+bool Dialogs::NewTaskDialog() { return ShowDialog("dialog-edit-task.htm", "New Task"); }
 
 bool Dialogs::EditActionDialog(std::int32_t actionId) {
   const state::AssignmentList all = state::GetAssignmentsByAction(actionId, false, com::Variant(false));
@@ -334,7 +291,6 @@ const com::DispatchTable& Dialogs::Table() const {
   static const auto table = com::DispatchTable::Build<D>("Dialogs")
                                 .Method("NewEventDialog", &D::NewEventDialog)
                                 .Method("NewTaskDialog", &D::NewTaskDialog)
-                                .Method("NewNoteDialog", &D::NewNoteDialog)
                                 .Method("EditActionDialog", &D::EditActionDialog)
                                 .Done();
   return table;

@@ -166,6 +166,20 @@ TEST_F(ModuleTest, TheDialogsAnswerIsConvertedAsItStands) {
   EXPECT_EQ(dialog->CallsOf("ClearClipboard").size(), 2u);
 }
 
+// Of the four records only a file can be created by other components, owned by the signed-in
+// user; the module's other classes come from the services object.
+TEST_F(ModuleTest, AFileIsTheOneRecordOthersCanCreate) {
+  com::ClassRegistry registry;
+  RegisterActionsClasses(registry);
+  const com::Variant file(registry.CreateObject("Actions.File").get());
+  EXPECT_EQ(com::Get(file, "Group").ToString(), "File");
+  EXPECT_EQ(com::Get(file, "Owner").ToInt32(), 7);
+  for (const char* other : {"Actions.Event", "Actions.Task", "Actions.Note"}) {
+    com::ComPtr<com::IUnknown> made;
+    EXPECT_EQ(registry.CreateInstance(other, made), com::REGDB_E_CLASSNOTREG) << other;
+  }
+}
+
 TEST_F(ModuleTest, WindowsOpenWithTheirIdsTitlesAndSizes) {
   ASSERT_EQ(Execute("/action"), com::S_OK);
   ASSERT_EQ(Execute("/notifications"), com::S_OK);

@@ -84,9 +84,14 @@ window.external = {
     CompleteAssignment: function (id, done) { __completed.push(id + ':' + done); },
     Dialogs: { NewTaskDialog: function () { __opened.push('new task'); return __dialogAnswer; },
                NewEventDialog: function () { __opened.push('new event'); return __dialogAnswer; },
-               NewNoteDialog: function () { __opened.push('new note'); return __dialogAnswer; },
                EditActionDialog: function (id) { __opened.push('edit ' + id); return __dialogAnswer; } } },
-  donor: { DonorManage: { GetSmallDonor: function (id) { return id === 12 ? { Display: 'Lee, Ann' } : null; } } } } };
+  donor: { DonorManage: { GetSmallDonor: function (id) { return id === 12 ? { Display: 'Lee, Ann' } : null; } },
+           Dialogs: { NewDialog: function (key) {
+             var d = { donorId: 12, Create: function () {
+               __opened.push([key, d.Heading, d.ActionGroup, d.DonorId].filter(function (x) { return x !== undefined; }).join(' '));
+               return key === 'getdonor' ? __donorFound : __dialogAnswer; } };
+             return d; } } } } };
+var __donorFound = true;
 // The assignments of an action by its id: action 3 is the signed-in user's and donor 12's.
 var __byAction = { 3: [{ IsUser: true, EntityId: 7 }, { IsUser: false, EntityId: 12 }] };
 function __message() { var m = document.getElementById('message'); return m.style.display === 'block' ? m.textContent : ''; }
@@ -129,7 +134,6 @@ TEST_F(ActionPagesTest, EveryPageCompilesAndDefinesWhatItsButtonsCall) {
       {"titlebar-standard-actions.htm", {"go"}, {}},
       {"dialog-edit-event.htm", {"init", "ok", "closeDialog"}, {"action"}},
       {"dialog-edit-task.htm", {"init", "ok", "closeDialog"}, {"action"}},
-      {"dialog-edit-note.htm", {"init", "ok", "closeDialog"}, {"action"}},
   };
   ExpectEveryPage(kPages, cases, '\'', Load, ScriptsOf);
 }
@@ -140,7 +144,7 @@ std::string GoodFields(const std::string& page) {
     return "byIdValue('Title', ' Board meeting '); byIdValue('StartTime', '2027-01-06T14:30');"
            "byIdValue('EndTime', '2027-01-06T15:30');";
   if (page == "dialog-edit-task.htm") return "byIdValue('Title', 'Call Ada'); byIdValue('DueTime', '2027-01-06T14:30');";
-  return "byIdValue('Title', 'Spoke to Ada'); byIdValue('CreatedTime', '2027-01-06T14:30');";
+  return "";
 }
 
 TEST_F(ActionPagesTest, EachDialogRefusesEachBadFieldWithItsMessageAndSavesNothing) {
@@ -167,12 +171,10 @@ TEST_F(ActionPagesTest, EachDialogRefusesEachBadFieldWithItsMessageAndSavesNothi
       {"dialog-edit-event.htm", "byIdValue('EndTime', '2027-01-06T14:00');", "The event cannot end before it starts."},
       {"dialog-edit-event.htm", "document.getElementById('StartTime').validity.badInput = true;",
        "Please enter a whole date and time for when the event starts."},
-      {"dialog-edit-note.htm", "byIdValue('Title', '');", "Please enter a title."},
-      {"dialog-edit-note.htm", "byIdValue('CreatedTime', '');", "Please enter the date of the note."},
       // What the record or the database refuses is shown as it says.
-      {"dialog-edit-note.htm", "", "The disk is full",
-       "window.external.Modules.Actions.NewNote = function () {"
-       " var r = __record('Note'); r.Save = function () { throw new Error('The disk is full'); }; return r; };"},
+      {"dialog-edit-task.htm", "", "The disk is full",
+       "window.external.Modules.Actions.NewTask = function () {"
+       " var r = __record('Task'); r.Save = function () { throw new Error('The disk is full'); }; return r; };"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.page) + ": " + c.bad);
@@ -194,13 +196,12 @@ TEST_F(ActionPagesTest, ANewActionIsSavedWithWhatWasTypedForTheSignedInUser) {
   const char* kSaved =
       "(function (r) { var d = r.DueTime || r.StartTime || r.CreatedTime; return r.kind + '|' + r.Title + '|' + "
       "d.getHours() + ':' + d.getMinutes() + '|' + (r.ReminderTime === undefined ? 'no reminder' : r.ReminderTime.getHours()) +"
-      "'|' + r.Sensitivity + '|' + r.Assignees.Count + ' ' + r.Assignees.Item(1).EntityId + ' ' + r.Assignees.Item(1).IsUser +"
-      "(r.kind === 'Note' ? '|' + r.IsAlert : ''); })(__saved[0])";
+      "'|' + r.Sensitivity + '|' + r.Assignees.Count + ' ' + r.Assignees.Item(1).EntityId + ' ' + r.Assignees.Item(1).IsUser;"
+      " })(__saved[0])";
   const Case cases[] = {
       {"dialog-edit-task.htm", "New Task", "byIdValue('ReminderTime', '2027-01-06T13:30');", "Task|Call Ada|14:30|13|1|1 7 true"},
       {"dialog-edit-event.htm", "New Event", "document.getElementById('Private').checked = true; byIdValue('ReminderTime', '');",
        "Event|Board meeting|14:30|no reminder|2|1 7 true"},
-      {"dialog-edit-note.htm", "New Note", "document.getElementById('IsAlert').checked = true;", "Note|Spoke to Ada|14:30|no reminder|1|1 7 true|true"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.page);
@@ -220,25 +221,18 @@ TEST_F(ActionPagesTest, ANewActionIsSavedWithWhatWasTypedForTheSignedInUser) {
   EXPECT_EQ(Js(*page, "__answer + ' ' + __saved.length"), "true 1");
 }
 
-// Opened for a donor (a donor's page, the Agenda after the donor is found), a new note or task is
-// the donor's as well as the signed-in user's, and the dialog names the donor; a stored task
-// names its donor too, and one without a donor names none.
-TEST_F(ActionPagesTest, AnActionOpenedForADonorIsSavedAgainstThatDonor) {
-  for (const char* dialog : {"dialog-edit-note.htm", "dialog-edit-task.htm"}) {
-    SCOPED_TRACE(dialog);
-    auto page = Open(dialog, "__clip.donorId = 12;");
-    EXPECT_EQ(Js(*page, "byId('donor').textContent + '|' + byId('donor').style.display"), "Donor: Lee, Ann|");
-    page->ExecuteStatement(GoodFields(dialog) + " ok();");
-    EXPECT_EQ(Js(*page, "__message()"), "");
-    EXPECT_EQ(Js(*page, "(function (a) { var s = []; for (var i = 1; i <= a.Count; i++) s.push(a.Item(i).EntityId + ' ' + "
-                        "a.Item(i).IsUser); return s.join(','); })(__saved[0].Assignees)"),
-              "7 true,12 false");
-  }
-  EXPECT_EQ(Js(*Open("dialog-edit-note.htm"), "byId('donor').style.display + '|' + byId('donor').textContent"), "none|");
-  // A new note is dated now to start with.
-  EXPECT_EQ(Js(*Open("dialog-edit-note.htm"), "byId('CreatedTime').value === toInputDateTime((function () { var d = new Date(); "
-                                              "d.setSeconds(0, 0); return d; })())"),
-            "True");
+// Opened for a donor (the donor's page puts its id on the clipboard), a new task is the donor's
+// as well as the signed-in user's, and the dialog names the donor; a stored task names its donor
+// too, and one without a donor names none.
+TEST_F(ActionPagesTest, ATaskOpenedForADonorIsSavedAgainstThatDonor) {
+  auto page = Open("dialog-edit-task.htm", "__clip.donorId = 12;");
+  EXPECT_EQ(Js(*page, "byId('donor').textContent + '|' + byId('donor').style.display"), "Donor: Lee, Ann|");
+  page->ExecuteStatement(GoodFields("dialog-edit-task.htm") + " ok();");
+  EXPECT_EQ(Js(*page, "__message()"), "");
+  EXPECT_EQ(Js(*page, "(function (a) { var s = []; for (var i = 1; i <= a.Count; i++) s.push(a.Item(i).EntityId + ' ' + "
+                      "a.Item(i).IsUser); return s.join(','); })(__saved[0].Assignees)"),
+            "7 true,12 false");
+  EXPECT_EQ(Js(*Open("dialog-edit-task.htm"), "byId('donor').style.display + '|' + byId('donor').textContent"), "none|");
   // A stored task names its donor as the stored action has it (the clipboard's assignees are
   // all marked records).
   auto stored = Open("dialog-edit-task.htm",
@@ -247,10 +241,26 @@ TEST_F(ActionPagesTest, AnActionOpenedForADonorIsSavedAgainstThatDonor) {
                      "__stored[4] = __record('Task', { Id: 4, Title: 'Call Ada', DueTime: new Date(2027, 0, 6, 9, 0),"
                      " Assignees: __assignees([{ Id: 11, IsUser: true, EntityId: 7 }, { Id: 12, IsUser: false, EntityId: 12 }]) });");
   EXPECT_EQ(Js(*stored, "byId('donor').textContent"), "Donor: Lee, Ann");
-  // The Agenda's "New note…" opens the note dialog (which asks for the donor first).
-  auto overview = Open("overview.htm");
-  overview->ExecuteStatement("newNote();");
-  EXPECT_EQ(Js(*overview, "__opened.join(',')"), "new note");
+}
+
+// The Agenda's "New note…" finds the donor first and adds the note through the donors module's
+// action dialog; Cancel in the search opens nothing, and the page is drawn again after a save.
+TEST_F(ActionPagesTest, TheAgendasNewNoteFindsTheDonorAndAddsItThroughTheDonorsDialog) {
+  struct Case {
+    bool found, saved;
+    const char* opened;
+  } cases[] = {{true, true, "getdonor Find the donor the note is about,addaction Note 12"},
+               {true, false, "getdonor Find the donor the note is about,addaction Note 12"},
+               {false, true, "getdonor Find the donor the note is about"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.opened);
+    auto overview = Open("overview.htm");
+    overview->ExecuteStatement(std::string("__asked = []; __donorFound = ") + (c.found ? "true" : "false") +
+                               "; __dialogAnswer = " + (c.saved ? "true" : "false") + "; newNote();");
+    EXPECT_EQ(Js(*overview, "__opened.join(',')"), c.opened);
+    EXPECT_EQ(Js(*overview, "__asked.length"), c.found && c.saved ? "1" : "0");
+    EXPECT_EQ(Js(*overview, "__message()"), "");
+  }
 }
 
 // The edit dialog's record names the action; the edit is saved through the stored action.

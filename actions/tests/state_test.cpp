@@ -123,25 +123,6 @@ TEST_F(StateTest, ACompletionWithoutItsActionRowFailsAndWritesNothing) {
   EXPECT_EQ(AssignStates(id), (std::vector<std::vector<std::string>>{{"7", "4", "0"}}));
 }
 
-// A task page's "done": every assignment of the task, the user's and the donor's, completed in
-// one go; one completed already keeps its first stamp of state; re-opening opens them all.
-TEST_F(StateTest, CompletingAnActionCompletesEveryAssignmentOfIt) {
-  const auto donor = InsertDonor("Bo Reyes");
-  const auto id = SaveTask("Visit Bo", donor);
-  const std::int32_t theirs = std::stoi(Text("SELECT assignId FROM actions_assignments WHERE assignFKActionId = " +
-                                             std::to_string(id) + " AND assignIsUser = 0"));
-  com::Call(S(), "CompleteAssignment", theirs, true);
-  const int before = document->forceUpdates;
-  com::Call(S(), "CompleteAction", id, true);
-  const std::string d = std::to_string(donor);
-  EXPECT_EQ(AssignStates(id), (std::vector<std::vector<std::string>>{{"7", "8", "4"}, {d, "8", "1"}}));
-  EXPECT_EQ(document->forceUpdates, before + 1);
-  com::Call(S(), "CompleteAction", id, false);
-  EXPECT_EQ(AssignStates(id), (std::vector<std::vector<std::string>>{{"7", "4", "8"}, {d, "4", "8"}}));
-  EXPECT_EQ(Error([&] { com::Call(S(), "CompleteAction", std::int32_t{999}, true); }),
-            "The specified action does not exist");
-}
-
 // A save writes the record as it holds it: the action pending again, the task's completion
 // from its own members, whatever the row held.
 TEST_F(StateTest, ASaveLeavesTheActionPendingAndWritesTheCompletionItHolds) {
@@ -368,6 +349,13 @@ TEST_F(StateTest, AnActionLoadsWithItsStoredAssignees) {
   // Saving it unchanged stores no assignee twice.
   com::Call(task, "Save");
   EXPECT_EQ(AssignStates(id).size(), 2u);
+  // An action of no known type loads as no record: the caller still learns its type.
+  const auto odd = InsertAction(3, "Task", "Odd", kToday);
+  InsertAssignment(odd, 7, true, 1);
+  type = com::Variant();
+  EXPECT_EQ(Error([&] { com::Call(S(), "GetActionFromActionId", odd, com::Ref(type)); }),
+            "Object variable or With block variable not set");
+  EXPECT_EQ(type.ToInt32(), 3);
 }
 
 TEST_F(StateTest, AssigneesTakeTemporaryIds) {
@@ -383,6 +371,9 @@ TEST_F(StateTest, AssigneesTakeTemporaryIds) {
   EXPECT_EQ(Error([&] { com::Call(list, "Remove", std::int32_t{-9}); }), "Subscript out of range");
   com::Call(list, "Remove", std::int32_t{-2});
   EXPECT_EQ(com::Get(list, "count").ToInt32(), 2);
+  // The enumerator is the member NewEnum, as the interface names it.
+  EXPECT_EQ(com::DispIdOf(list.RawDispatch(), "NewEnum"), com::DISPID_NEWENUM);
+  EXPECT_NO_THROW(com::Get(list, "NewEnum"));
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 // The open-tasks widget on a fixed date (Wednesday 6 January 2027, noon): the list of each
 // view as HTML with hostile titles, the options menu and the stored view per location, and the
 // date and time texts.
+#include <optional>
+
 #include "actions/Queries.h"
 #include "actions/Service.h"
+#include "com/convert.h"
 #include "com/error.h"
 #include "fixture.h"
 
@@ -155,6 +158,8 @@ TEST_F(WidgetTest, TheOptionsMenuMarksTheStoredViewOfItsLocation) {
   const auto titles = title->CallsOf("SetWidgetTitle").size();
   EXPECT_THROW(Html("other"), com::ComError);
   EXPECT_EQ(title->CallsOf("SetWidgetTitle").size(), titles);
+  Store("other", 0);  // a stored 0 is no view either: only no value at all is view 100
+  EXPECT_THROW(Html("other"), com::ComError);
   com::Put(com::Variant(static_cast<com::IDispatch*>(doc.get())), "Preferences", "ACTIONS", "widget-actions-tasksother",
            com::Variant("week"));
   EXPECT_THROW(widget->HandleOptions(false), com::ComError);
@@ -185,75 +190,128 @@ TEST_F(WidgetTest, TheDateTextsOfTheDisplayObject) {
   EXPECT_EQ(util->GetShortDateTime(com::Variant(com::Date{kToday + 1})), "1/7/27 ");
   EXPECT_FALSE(util->HasTime(com::Variant(com::Date{kToday})));
   EXPECT_TRUE(util->HasTime(com::Variant(com::Date{kToday + 1.0 / 86400})));
+  EXPECT_EQ(util->GetShortDate(com::Variant(com::Date{39514.0})), "3/7/08");  // the year's last two digits
+  // The long time text with its ":00" seconds cut, on either clock; other seconds stay, and a
+  // "00" of the minutes or the hours is never cut for them.
+  com::RegionalSettings hours24 = com::Regional();
+  hours24.twelveHourClock = false;
+  const struct {
+    int h, m, s;
+    bool twelve;
+    const char* text;
+  } times[] = {{14, 30, 0, true, "2:30 PM"},   {10, 0, 0, true, "10:00 AM"},  {14, 30, 5, true, "2:30:05 PM"},
+               {10, 0, 30, true, "10:00:30 AM"}, {0, 0, 15, true, "12:00:15 AM"}, {9, 5, 0, false, "09:05"},
+               {20, 0, 0, false, "20:00"},      {20, 0, 7, false, "20:00:07"}};
+  for (const auto& t : times) {
+    SCOPED_TRACE(t.text);
+    std::optional<com::ScopedRegional> clock;
+    if (!t.twelve) clock.emplace(hours24);
+    const double at = kToday + (t.h * 3600 + t.m * 60 + t.s) / 86400.0;
+    EXPECT_EQ(util->GetShortTime(com::Variant(com::Date{at}), com::Variant(true)), t.text);
+  }
 }
 
+// The dialogs run in turn; a saved task marks the document changed (the host's page update then
+// asks the start page for the widget's content again), and the list is not drawn here.
 TEST_F(WidgetTest, AddNewTaskRunsTheDonorDialogsInTurn) {
   std::vector<com::ComPtr<Fake>> made;
-  std::vector<bool> answers = {true, true, true};
+  std::vector<bool> answers;
+  std::vector<std::string> names;
+  std::string taskType;
   app->Child("Modules")->Child("Donor")->Child("Dialogs")->On("NewDialog", [&](std::span<com::Variant> a) {
     auto d = com::MakeObject<Fake>(a[0].Deref().ToString());
+    names.push_back(a[0].Deref().ToString());
     const bool answer = answers[made.size()];
     d->On("Create", [answer](std::span<com::Variant>) { return com::Variant(answer); });
-    d->Set("taskType", com::Variant("donor"));
+    d->Set("taskType", com::Variant(taskType));
     d->Set("donorId", com::Variant(std::int32_t{42}));
     made.push_back(d);
     return V(d);
   });
-  widget->AddNewTask();
-  ASSERT_EQ(made.size(), 3u);
-  EXPECT_EQ(made[0]->Stored("Heading").ToString(), "Select Type of Task");
-  EXPECT_EQ(made[1]->Stored("Heading").ToString(), "Find a donor for your Task");
-  EXPECT_EQ(made[2]->Stored("ActionGroup").ToString(), "Follow-up");
-  EXPECT_EQ(made[2]->Stored("donorId").ToInt32(), 42);
-  EXPECT_EQ(document->forceUpdates, 1);
-  made.clear();
-  answers = {true, false, true};
-  widget->AddNewTask();
-  EXPECT_EQ(made.size(), 2u);  // no donor chosen: no task
+  struct Case {
+    const char* taskType;
+    std::vector<bool> answers;
+    std::vector<std::string> dialogs;
+    const char* donor;  // what "addaction" was given as donorId
+    int updates;
+  } cases[] = {{"donor", {true, true, true}, {"gettasktype", "getdonor", "addaction"}, "donorId=42", 1},
+               {"donor", {true, true, false}, {"gettasktype", "getdonor", "addaction"}, "donorId=42", 0},
+               {"donor", {true, false}, {"gettasktype", "getdonor"}, "", 0},
+               {"donor", {false}, {"gettasktype"}, "", 0},
+               {"general", {true, true}, {"gettasktype", "addaction"}, "donorId=", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.taskType) + " " + std::to_string(c.answers.size()));
+    made.clear();
+    names.clear();
+    answers = c.answers;
+    taskType = c.taskType;
+    const int before = document->forceUpdates;
+    widget->AddNewTask();
+    ASSERT_EQ(names, c.dialogs);
+    EXPECT_EQ(made[0]->Stored("Heading").ToString(), "Select Type of Task");
+    if (names.size() > 1 && names[1] == "getdonor") {
+      EXPECT_EQ(made[1]->Stored("Heading").ToString(), "Find a donor for your Task");
+    }
+    if (names.back() == "addaction") {
+      EXPECT_EQ(made.back()->calls,
+                (std::vector<std::string>{"ActionGroup=Follow-up", std::string("taskType=") + c.taskType, c.donor,
+                                          "Create()"}));
+    }
+    EXPECT_EQ(document->forceUpdates - before, c.updates);
+    EXPECT_TRUE(frame->CallsOf("innerHTML").empty());
+  }
 }
 
-// A note from the Agenda asks for its donor first (Cancel there opens nothing); one from a donor's
-// page opens at once. Either way the note dialog gets the donor on the clipboard.
-TEST_F(WidgetTest, ANoteIsOpenedForItsDonor) {
-  std::vector<com::ComPtr<Fake>> found;
-  bool chosen = true;
+// A task opens in the donors module's edit dialog; its answer is not used.
+TEST_F(WidgetTest, ViewTaskOpensTheEditDialogAndUsesNoAnswer) {
+  com::ComPtr<Fake> made;
   app->Child("Modules")->Child("Donor")->Child("Dialogs")->On("NewDialog", [&](std::span<com::Variant> a) {
-    auto d = com::MakeObject<Fake>(a[0].Deref().ToString());
-    d->On("Create", [&chosen](std::span<com::Variant>) { return com::Variant(chosen); });
-    d->Set("donorId", com::Variant(std::int32_t{42}));
-    found.push_back(d);
-    return V(d);
+    made = com::MakeObject<Fake>(a[0].Deref().ToString());
+    made->Value("Create", com::Variant(true));
+    return V(made);
   });
-  std::vector<std::string> clipped;
-  app->Child("Shell")->Child("Dialog")->Child("ClipBoard")->On("put:Value", [&](std::span<com::Variant> a) {
-    clipped.push_back(a[0].Deref().ToString() + "=" + a[1].Deref().ToDisplayString());
+  const int before = document->forceUpdates;
+  widget->ViewTask(com::Variant(std::int32_t{12}));
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->Stored("ActionId").ToInt32(), 12);
+  EXPECT_EQ(document->forceUpdates, before);
+  EXPECT_TRUE(frame->CallsOf("innerHTML").empty());
+}
+
+// The new event and task dialogs open their pages with what the caller put on the clipboard (a
+// donor's page puts its "donorId" there), answer the dialog's return value and leave the
+// clipboard empty. There is no note dialog: notes come through the donors module's dialog.
+TEST_F(WidgetTest, TheNewDialogsOpenWithTheCallersClipboardAndClearIt) {
+  auto dialog = app->Child("Shell")->Child("Dialog");
+  auto clipboard = dialog->Child("ClipBoard");
+  std::string seen;
+  context->On("LoadDialog", [&](std::span<com::Variant>) {
+    seen = clipboard->Stored("Value").IsEmpty() ? "" : clipboard->Stored("Value").ToDisplayString();
     return com::Variant();
   });
-  app->Child("Shell")->Child("Dialog")->Set("ReturnValue", com::Variant(true));
-  auto dialogs = com::MakeObject<Dialogs>();
+  dialog->On("ClearClipboard", [&](std::span<com::Variant>) {
+    clipboard->values.clear();
+    return com::Variant();
+  });
+  const com::Variant dialogs = services->GetDialogs();
   struct Case {
-    com::Variant donorId;
-    bool chosen;
-    std::size_t asked;  // Find a Donor dialogs opened
-    bool opened;
-    const char* clipped;
-  } cases[] = {{com::Variant::Missing(), true, 1, true, "donorId=42"},
-               {com::Variant::Missing(), false, 1, false, ""},
-               {com::Variant(std::int32_t{7}), true, 0, true, "donorId=7"}};
+    const char* member;
+    bool answer;
+    const char* loaded;
+  } cases[] = {{"NewTaskDialog", true, "LoadDialog(1, dialog-edit-task.htm, New Task, 550, 468)"},
+               {"NewTaskDialog", false, "LoadDialog(1, dialog-edit-task.htm, New Task, 550, 468)"},
+               {"NewEventDialog", true, "LoadDialog(1, dialog-edit-event.htm, New Event, 550, 468)"}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.clipped);
-    found.clear();
-    clipped.clear();
-    chosen = c.chosen;
-    const std::size_t before = context->CallsOf("LoadDialog").size();
-    EXPECT_EQ(dialogs->NewNoteDialog(c.donorId), c.opened);
-    ASSERT_EQ(found.size(), c.asked);
-    if (c.asked) EXPECT_EQ(found[0]->Stored("Heading").ToString(), "Find the donor the note is about");
-    const auto loaded = context->CallsOf("LoadDialog");
-    EXPECT_EQ(loaded.size() - before, c.opened ? 1u : 0u);
-    if (c.opened) EXPECT_EQ(loaded.back(), "LoadDialog(1, dialog-edit-note.htm, New Note, 550, 468)");
-    EXPECT_EQ(clipped.empty() ? std::string() : clipped[0], c.clipped);
+    SCOPED_TRACE(c.member);
+    com::Put(V(clipboard), "Value", "donorId", com::Variant(std::int32_t{42}));
+    dialog->Set("ReturnValue", com::Variant(c.answer));
+    EXPECT_EQ(com::Call(dialogs, c.member).ToBool(), c.answer);
+    EXPECT_EQ(context->CallsOf("LoadDialog").back(), c.loaded);
+    EXPECT_EQ(seen, "42");
+    EXPECT_TRUE(clipboard->Stored("Value").IsEmpty());
   }
+  EXPECT_THROW(com::Call(dialogs, "NewNoteDialog"), com::ComError);
+  EXPECT_THROW(com::Call(dialogs, "NewTaskDialog", std::int32_t{42}), com::ComError);
 }
 
 }  // namespace

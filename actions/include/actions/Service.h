@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "actions/Records.h"
@@ -36,8 +35,8 @@ class OpenTasksWidget : public com::Object {
   // The list of a start-page location, and the widget's first content.
   std::string GetTasksHtml(const std::string& locationKey);
   static std::string GetInitialContent();
-  // The view stored for a location: 100 to 103, 100 for anything else.
-  static std::int32_t StoredView(const std::string& locationKey);
+  // The view stored for a location as it stands, `none` when nothing is stored.
+  static std::int32_t StoredView(const std::string& locationKey, std::int32_t none = 0);
   static const char* ViewCaption(std::int32_t view);
   // The rows of the list as HTML (the query's rows), against `today` (an OLE day).
   std::string TasksTable(const com::Variant& rs, double now);
@@ -46,20 +45,14 @@ class OpenTasksWidget : public com::Object {
   std::string_view ErrorSource() const override { return "OpenTasksWidget"; }
 
  private:
-  // Refills the list of the location whose content was asked for last (after a dialog changed
-  // tasks); nothing when no list was shown yet or the start page is gone.
-  void Refresh();
   com::ComPtr<DateTimeUtil> util_;
-  std::optional<std::string> location_;
 };
 
 class Dialogs : public com::Object {
  public:
   bool NewEventDialog();
-  // A new task or note, of the donor `donorId` when one is given (a note always has one: without
-  // it the donor is asked for first, and Cancel there answers false).
-  bool NewTaskDialog(const com::Variant& donorId);
-  bool NewNoteDialog(const com::Variant& donorId);
+  // A new task: what the caller put on the dialog's clipboard (a donor's "donorId") is the page's.
+  bool NewTaskDialog();
   bool EditActionDialog(std::int32_t actionId);
 
   const com::DispatchTable& Table() const override;
@@ -92,9 +85,6 @@ class Service : public com::Object {
   void DeleteAction(std::int32_t actionId, const com::Variant& permanently);
   void DeleteAssignment(std::int32_t assignId, const com::Variant& includeDeleted);
   void CompleteAssignment(std::int32_t assignId, bool complete);
-  // Completes (or re-opens) every assignment of the action, the users' and the records', in one
-  // transaction: what the donors module's task pages mean by marking the task done.
-  void CompleteAction(std::int32_t actionId, bool complete);
   com::Variant GetDialogs();
   com::Variant GetActionFromActionId(const com::Variant& actionId, com::Variant& actionType,
                                      const com::Variant& includeDeleted);

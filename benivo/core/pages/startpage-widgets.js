@@ -334,18 +334,19 @@ function widgetFailed(index, e) {
 }
 
 // The widget's module fills a deferred widget once its frames have loaded (it calls their pages).
+function askWidgetContent(w, index, body) {
+  try {
+    var widgets = window.external.Modules.Benivo.Widgets;
+    var data = widgets.GetNewWidgetDeferredEventData();
+    data.Widget = w.object;
+    data.ContentElement = body;
+    data.LocationKey = WIDGET_LOCATION;
+    window.external.Modules.Loader.FireEvent('widgets-content', data);
+  } catch (e) { widgetFailed(index, e); }
+}
 function requestWidgetContent(w, index, body) {
   var frames = body.getElementsByTagName('iframe'), waiting = frames.length;
-  var ask = function () {
-    try {
-      var widgets = window.external.Modules.Benivo.Widgets;
-      var data = widgets.GetNewWidgetDeferredEventData();
-      data.Widget = w.object;
-      data.ContentElement = body;
-      data.LocationKey = WIDGET_LOCATION;
-      window.external.Modules.Loader.FireEvent('widgets-content', data);
-    } catch (e) { widgetFailed(index, e); }
-  };
+  var ask = function () { w.asked = true; askWidgetContent(w, index, body); };
   if (!waiting) { setTimeout(ask, 0); return; }
   for (var i = 0; i < frames.length; i++)
     frames[i].addEventListener('load', function () { if (--waiting === 0) setTimeout(ask, 0); });
@@ -453,6 +454,16 @@ function initWidgets() {
 
 // The widgets' own links name the program as App ("javascript:App.Modules.Actions.…").
 if (!('App' in window)) Object.defineProperty(window, 'App', { get: function () { return window.external; } });
+
+// The program's page update, after a change to the document: every deferred widget that was
+// asked for its content is asked again, and its module fills it anew (the tasks widget lists a
+// task just added). A box not yet in view is asked when it comes into view.
+function OnPageUpdate() {
+  startWidgets.forEach(function (w) {
+    var body = w.asked && w.visible && byId('widget-body-' + w.n);
+    if (body) askWidgetContent(w, w.n, body);
+  });
+}
 
 // A widget's module may retitle its box (the tasks widget names the view it shows).
 function SetWidgetTitle(caption, key) {

@@ -610,5 +610,36 @@ TEST(CorePages, EveryRoutedPageOpens) {
     }
 }
 
+// After a change to the document the program runs the start page's OnPageUpdate: each deferred
+// widget that was asked for its content is asked again (the tasks widget then lists a task just
+// added); one not yet in view, and one the user hid, are not.
+TEST(CorePages, ThePageUpdateAsksTheDeferredWidgetsForTheirContentAgain) {
+  PageRun page("startpage.htm", R"JS(
+    var setTimeout = function (f) { f(); };
+    external.Modules.Benivo = { Widgets: { GetNewWidgetDeferredEventData: function () { return {}; } } };
+    external.Modules.Loader = { FireEvent: function (name, data) {
+      rec(name + ' ' + data.Widget.Key + ' ' + data.LocationKey + ' ' + data.ContentElement.id); } };
+  )JS");
+  page.Run(R"JS(
+    function box(n, key, visible) {
+      var body = makeElement({ tag: 'div', id: 'widget-body-' + n });
+      body.getElementsByTagName = function () { return []; };
+      var w = { n: n, key: key, object: { Key: key }, visible: visible, deferred: true, source: 'sdk' };
+      startWidgets.push(w);
+      return { w: w, body: body };
+    }
+    var tasks = box(1, 'actions-opentasks', true), later = box(2, 'grants-deadlines', true), hidden = box(3, 'events-next', false);
+    requestWidgetContent(tasks.w, 1, tasks.body);
+    requestWidgetContent(hidden.w, 3, hidden.body);
+    hidden.w.visible = false;
+    log = [];
+    OnPageUpdate();
+  )JS");
+  EXPECT_EQ(page.Log(), "widgets-content actions-opentasks startpage widget-body-1");
+  page.Run("log = []; OnPageUpdate(); OnPageUpdate();");
+  EXPECT_EQ(page.Log(), "widgets-content actions-opentasks startpage widget-body-1\n"
+                        "widgets-content actions-opentasks startpage widget-body-1");
+}
+
 }  // namespace
 }  // namespace benivo::testcore

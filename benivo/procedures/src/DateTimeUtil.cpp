@@ -1,6 +1,5 @@
-// The short date and time texts (see procedures/DateTimeUtil.h). Minutes come from the value
-// itself, never by cutting a formatted long time, so a regional format without seconds gives
-// the same text.
+// The short date and time texts (see procedures/DateTimeUtil.h). A time is the regional long
+// time text with its ":00" seconds cut.
 #include "procedures/DateTimeUtil.h"
 
 #include <cmath>
@@ -16,7 +15,8 @@ double DayOf(double d) { return std::floor(d + 1e-9); }
 
 std::string ShortDateText(double day) {
   const com::DateParts p = com::PartsFromDate(day);
-  return std::to_string(p.month) + "/" + std::to_string(p.day) + "/" + std::to_string(p.year % 100);
+  const int year = p.year % 100;
+  return std::to_string(p.month) + "/" + std::to_string(p.day) + "/" + (year < 10 ? "0" : "") + std::to_string(year);
 }
 
 bool DateTimeUtil::HasTime(const com::Variant& d) {
@@ -33,12 +33,18 @@ std::string DateTimeUtil::GetShortDate(const com::Variant& d) {
 std::string DateTimeUtil::GetShortTime(const com::Variant& d, const com::Variant& ignoreEmptyTime) {
   const bool ignore = ignoreEmptyTime.Deref().IsMissing() || ignoreEmptyTime.Deref().ToBool();
   if (ignore && !HasTime(d)) return "";
-  const com::DateParts p = com::PartsFromDate(d.Deref().ToDate().days);
-  const com::RegionalSettings& r = com::Regional();
-  std::string minutes = (p.minute < 10 ? "0" : "") + std::to_string(p.minute);
-  if (!r.twelveHourClock) return std::to_string(p.hour) + r.timeSeparator + minutes;
-  const int h = p.hour % 12 == 0 ? 12 : p.hour % 12;
-  return std::to_string(h) + r.timeSeparator + minutes + " " + (p.hour < 12 ? r.amDesignator : r.pmDesignator);
+  const double v = d.Deref().ToDate().days;
+  const std::string text = com::FormatDate(com::Date{std::fabs(v - std::trunc(v))});
+  // The last "00" and the mark before it go when they are the seconds. Seconds of another
+  // value leave the text whole: cutting a "00" of the minutes or the hours there would show
+  // another time (10:00:30 as 10:30).
+  const std::string& sep = com::Regional().timeSeparator;
+  const std::size_t first = text.find(sep);
+  const std::size_t seconds = first == std::string::npos ? first : text.find(sep, first + sep.size());
+  const std::size_t last = text.rfind("00");
+  if (last == std::string::npos || last < 2 || seconds == std::string::npos || last != seconds + sep.size())
+    return text;
+  return text.substr(0, last - 1) + text.substr(last + 2);
 }
 
 std::string DateTimeUtil::GetShortDateTime(const com::Variant& d) {

@@ -334,9 +334,11 @@ function actionPage(c) {
     for (var i = 1; i <= assignees.Count; i++) if (assignees.Item(i).IsUser) return true;
     return false;
   }
-  // Completing the task completes every assignment of it, in one transaction.
+  // Completing the task completes every assignment of it, as it is stored.
   function completeAll() {
-    window.external.Modules.Actions.CompleteAction(memberOf(action, ['ActionId', 'id']), true);
+    var actions = window.external.Modules.Actions;
+    var assignees = actions.GetActionFromActionId(memberOf(action, ['ActionId', 'id'])).Assignees;
+    for (var i = 1; i <= assignees.Count; i++) actions.CompleteAssignment(assignees.Item(i).Id, true);
   }
   window.attachDonor = guarded(function () {
     apply();

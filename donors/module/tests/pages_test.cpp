@@ -255,7 +255,8 @@ __actions = { NewActionCriteria: function () { return {}; },
     { ActionId: 5, IsUser: false, EntityId: 9, Title: '<b>Call</b> Ada', Body: 'About the gala', PrimaryDateTime: __at(10, 30) },
     { ActionId: 6, IsUser: true, EntityId: 1, Title: 'Board', Body: '', PrimaryDateTime: __at(0, 0) },
     { ActionId: 6, IsUser: true, EntityId: 2, Title: 'Board', Body: '', PrimaryDateTime: __at(0, 0) }]); },
-  CompleteAction: function (id, done) { __completed.push(id + ':' + done); },
+  GetActionFromActionId: function (id) { return { Assignees: __list([{ Id: id * 10 + 1 }, { Id: id * 10 + 2 }]) }; },
+  CompleteAssignment: function (id, done) { __completed.push(id + ':' + done); },
   OpenTasksWidget: __any() };
 window.external.Security = { CurrentUser: { Id: 1 } };
 window.external.CreateObject = function (name) {
@@ -277,7 +278,7 @@ TEST(DonorPages, TheTaskListShowsTheUsersTasksWithTheirDonorsAndCompletesThem) {
   EXPECT_EQ(Js(*page, "__all(document.getElementById('rows'), 'donor')[0].textContent"), "Lovelace, Ada");
   EXPECT_EQ(Js(*page, "document.getElementById('count').textContent"), "2 tasks");
   page->ExecuteStatement("__all(document.getElementById('rows'), 'done')[0].onclick();");
-  EXPECT_EQ(Js(*page, "__completed.join()"), "5:true");
+  EXPECT_EQ(Js(*page, "__completed.join()"), "51:true,52:true");  // every assignment of the task
 
   // The views as criteria, the completed ones re-opened; a search too long refused.
   const struct {
@@ -291,7 +292,7 @@ TEST(DonorPages, TheTaskListShowsTheUsersTasksWithTheirDonorsAndCompletesThem) {
               v.criteria);
   }
   page->ExecuteStatement("__all(document.getElementById('rows'), 'done')[0].onclick();");
-  EXPECT_EQ(Js(*page, "__completed.join()"), "5:true,5:false");
+  EXPECT_EQ(Js(*page, "__completed.join()"), "51:true,52:true,51:false,52:false");
   page->ExecuteStatement("document.getElementById('search').value = 'gala'; refresh();");
   EXPECT_EQ(Js(*page, "__criteria.SearchString"), "gala");
   page->ExecuteStatement("__criteria = null; document.getElementById('search').value = new Array(102).join('x'); refresh();");
@@ -841,28 +842,33 @@ TEST(DonorPages, TheDonorsGivingIsToldInMoney) {
   }
 }
 
-// The details page lists the donor's notes and tasks, newest first, and adds a note or a task of
-// that donor through the actions module's dialogs, the list drawn again after one was saved.
+// The details page lists the donor's notes and tasks, newest first, and adds a note of that donor
+// through this module's action dialog and a task through the actions module's, with the donor on
+// the dialog's clipboard; the list is drawn again after one was saved.
 TEST(DonorPages, TheDonorsNotesAndTasksAreListedAndAddedForThatDonor) {
   auto details = LoadPage("details-donor.htm");
   details->ExecuteStatement(kEditPage);
   details->ExecuteStatement(R"JS(
     __query = { id: '7' }; __record.id = 7; __record.Display = 'Lee, Ann';
     __donor.ListManage = { GetDonorMailingLists: function () { return __list([]); } };
-    var __asked = [], __opened = [], __rows = [
+    var __asked = [], __opened = [], __clip = {}, __rows = [
       { ActionType: 4, Title: '<b>Met</b> at the gala', PrimaryDateTime: new Date(2027, 0, 6) },
       { ActionType: 2, Title: 'Send the report', PrimaryDateTime: new Date(2027, 0, 2) }];
+    window.external.Shell.Dialog = { ClipBoard: { 'get:Value': function (n) { return __clip[n]; },
+                                                  'put:Value': function (n, v) { __clip[n] = v; } } };
+    __donor.Dialogs = { NewDialog: function (key) {
+      var d = { Create: function () { __opened.push(key + ' ' + d.ActionGroup + ' ' + d.DonorId); return true; } };
+      return d; } };
     __actions = { NewActionCriteria: function () { return {}; },
       GetAssignments: function (c, direction) { __asked.push(c.EntityId + ' ' + c.ActionType + ' ' + direction); return __list(__rows); },
-      Dialogs: { NewNoteDialog: function (id) { __opened.push('note ' + id); return true; },
-                 NewTaskDialog: function (id) { __opened.push('task ' + id); return false; } } };
+      Dialogs: { NewTaskDialog: function () { __opened.push('task ' + __clip.donorId + ' ' + arguments.length); return false; } } };
   )JS");
   RunOnload(*details, "details-donor.htm");
   EXPECT_EQ(Js(*details, "document.getElementById('actions').children.map(function (c) { return c.textContent; }).join('|')"),
             "Note · 1/6/2027 · <b>Met</b> at the gala|Task · 1/2/2027 · Send the report");
   EXPECT_EQ(Js(*details, "__asked.join(',')"), "7 6 DESC");
   details->ExecuteStatement("addAction('note'); addAction('task');");
-  EXPECT_EQ(Js(*details, "__opened.join(',')"), "note 7,task 7");
+  EXPECT_EQ(Js(*details, "__opened.join(',')"), "addaction Note 7,task 7 0");
   EXPECT_EQ(Js(*details, "__asked.length"), "2");  // drawn again after the note only
   details->ExecuteStatement("__rows = []; showActions();");
   EXPECT_EQ(Js(*details, "document.getElementById('actions').children[0].textContent"), "No notes or tasks.");

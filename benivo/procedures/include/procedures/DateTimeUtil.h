@@ -1,5 +1,5 @@
 // DateTimeUtil: the short date and time texts that pages and start-page widgets show (Today,
-// m/d/yy, the time of day in hours and minutes of the regional clock). The actions module and
+// m/d/yy, the regional long time text without its ":00" seconds). The actions module and
 // the add-ins hand the same class out to their pages.
 #pragma once
 
@@ -16,7 +16,8 @@ class DateTimeUtil : public com::Object {
   std::string GetShortDateTime(const com::Variant& d);
   // "Today" for today's date, otherwise month/day/two-digit year without leading zeros.
   std::string GetShortDate(const com::Variant& d);
-  // Hours and minutes of the regional clock; "" for midnight unless `ignoreEmptyTime` is False.
+  // The regional long time text, ":00" seconds cut ("2:30 PM", "2:30:05 PM"); "" for midnight
+  // unless `ignoreEmptyTime` is False.
   std::string GetShortTime(const com::Variant& d, const com::Variant& ignoreEmptyTime);
   bool HasTime(const com::Variant& d);
 
@@ -24,7 +25,7 @@ class DateTimeUtil : public com::Object {
   std::string_view ErrorSource() const override { return "DateTimeUtil"; }
 };
 
-// Month/day/two-digit year of an OLE day, without leading zeros (3/7/08).
+// Month/day/two-digit year of an OLE day, month and day without leading zeros (3/7/08).
 std::string ShortDateText(double day);
 
 }  // namespace benivo

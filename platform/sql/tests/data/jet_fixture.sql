@@ -18,6 +18,7 @@ CREATE TABLE donor_gifts_payments_credits (Id COUNTER PRIMARY KEY, FKPayment LON
 CREATE TABLE donor_gifts_payments_transactions (id COUNTER PRIMARY KEY, FKPayment LONG, Amount CURRENCY, FKfund LONG, Active YESNO)
 CREATE TABLE donor_funds (id COUNTER PRIMARY KEY, [Value] TEXT(50))
 CREATE TABLE donor_campaigns (Id COUNTER PRIMARY KEY, Name TEXT(50))
+CREATE TABLE donor_grants (id COUNTER PRIMARY KEY, Name TEXT(255))
 CREATE TABLE donor_ext_orgs (Id COUNTER PRIMARY KEY, FKDonorId LONG, FKprimaryContact LONG)
 CREATE TABLE donor_ext_inds (Id COUNTER PRIMARY KEY, FKdonorId LONG, FKorg LONG)
 CREATE TABLE donor_mailing_lists (Id COUNTER PRIMARY KEY, FKListId LONG, FKContentId LONG)
