@@ -399,25 +399,35 @@ std::string EventsManage::ParticipantGroupsDeleteSql(std::int32_t participantId,
 
 bool EventsManage::DeleteEventParticipant(const Variant& EventId, const Variant& ParticipantId,
                                           const Variant& AddDeleteInteraction, const Variant& LockEvent) {
-  if (!data::EditAllowed()) return false;
+  return RemoveEventParticipant(EventId, ParticipantId, AddDeleteInteraction, LockEvent).deleted;
+}
+
+// Its statements go in a transaction of its own, or join the caller's when one is open.
+EventsManage::PartDeletion EventsManage::RemoveEventParticipant(const Variant& EventId, const Variant& ParticipantId,
+                                                                const Variant& AddDeleteInteraction,
+                                                                const Variant& LockEvent) {
+  PartDeletion out;
+  if (!data::EditAllowed()) return out;
   const std::string given = ParticipantId.Deref().ToDisplayString();
   try {
     const std::int32_t id = ParticipantId.Deref().ToInt32(), eventId = EventId.Deref().ToInt32();
     if (id == 0) {
-      Unexpected("Could not delete event participant because event participant id is not valid (participantid=0)");
-      return false;
+      const std::string m = "Could not delete event participant because event participant id is not valid (participantid=0)";
+      Unexpected(m);
+      out.failure = com::ComError::FromNumber(1717, "EventsManage", m);
+      return out;
     }
     const bool note = !Given(AddDeleteInteraction) || AddDeleteInteraction.Deref().ToBool();
     Variant lock;
     if (!Given(LockEvent) || LockEvent.Deref().ToBool()) {
       lock = data::LockEvent(eventId);
-      if (lock.IsEmpty()) return false;
+      if (lock.IsEmpty()) return out;
     }
     std::int32_t donorId = 0;
     if (note) {
       // The participant, whose donor the note goes to.
       const Variant found = com::Call(Manage(), "GetEventParticipant", id);
-      if (!found.IsObject() || found.IsNothing()) return false;
+      if (!found.IsObject() || found.IsNothing()) return out;
       donorId = com::Get(found, "FKdonorId").ToInt32();
     }
     const Variant doc = data::Document();
@@ -432,12 +442,14 @@ bool EventsManage::DeleteEventParticipant(const Variant& EventId, const Variant&
                          eventId, donorId);
     }
     t.Commit();
-    return true;
+    out.deleted = true;
+    return out;
   } catch (const com::ComError& e) {
     com::Call(modkit::Shell(), "ErrorUnexpected",
               "Participant could not be deleted (participant=" + given + ", err=" + e.description() + ")",
               std::int32_t{1717});
-    return false;
+    out.failure = e;
+    return out;
   }
 }
 
