@@ -125,10 +125,9 @@ class ParticipantSave {
     s.updateMember = "UpdateEventParticipant";
     s.insert = [this](const Variant& doc) { MarkingFailure([&] { Insert(doc); }); };
     s.edit = [this](const Variant& doc) { MarkingFailure([&] { Edit(doc); }); };
-    if (!data::SaveRecord(s)) {
-      if (forced) x_.SetIsDirty(Variant(false));
-      return failed_ ? Outcome::Failed : Outcome::Stopped;
-    }
+    const bool saved = data::SaveRecord(s);
+    if (forced) x_.SetIsDirty(Variant(false));
+    if (!saved) return failed_ ? Outcome::Failed : Outcome::Stopped;
     if (isNew) {
       if (stored_)
         for (const char* c : kParticipantColumns) x_.Store(c, stored_->Field(c));
@@ -266,6 +265,7 @@ Variant EventsManage::GetEventParticipants(const Variant& EventId, const Variant
     const auto finish = [&] {
       if (!current) return;
       current->Store("InvitationGroupsString", Variant(groups));
+      current->SetIsDirty(Variant(true));  // a list item is filled as if assigned: saving it writes it
       Variant key(current->Int("Id"));
       list->Add(Variant(current.get()), key);
     };

@@ -157,7 +157,8 @@ TEST_F(ParticipantsTest, ListingStatementsAgainstKnownRows) {
     const Variant list = manage->GetEventParticipants(event, donor);
     for (const Variant& p : dynamic_cast<cEventParticipants*>(list.RawDispatch())->View()) {
       auto* x = dynamic_cast<cEventParticipant*>(p.RawDispatch());
-      EXPECT_FALSE(x->IsNew() || x->IsDirty());
+      EXPECT_FALSE(x->IsNew());
+      EXPECT_TRUE(x->IsDirty());  // filled as if assigned
       out.push_back(x->Text("FKEventId") + ":" + x->Text("ParticipantName") + "[" + x->Text("InvitationGroupsString") +
                     "]");
     }
@@ -288,16 +289,18 @@ TEST_F(ParticipantsTest, EachSaveIsOneRowAndAFaultAtAnyStatementLeavesNothing) {
       auto x = c.make();
       faulty->failAt = k;
       faulty->executes = 0;
+      const bool dirty = x->IsDirty();
       const bool saved = Save(*x);
       if (faulty->executes < k) {  // no statement failed: the save went through
         EXPECT_TRUE(saved) << c.name << ::testing::PrintToString(unexpected);
         EXPECT_EQ(k - 1, c.statements) << c.name;
-        EXPECT_FALSE(x->IsNew() || x->IsDirty()) << c.name;
+        EXPECT_FALSE(x->IsNew()) << c.name;
+        EXPECT_EQ(x->IsDirty(), dirty) << c.name;  // a save leaves the flag as it was
         EXPECT_NE(x->Int("Id"), 0) << c.name;
-        // Saved again: nothing more is written.
+        // Saved again: a changed record's row written again by its id, loaded groups rewritten.
         faulty->executes = 0;
         EXPECT_TRUE(Save(*x)) << c.name;
-        EXPECT_EQ(faulty->executes, x->InvitationGroupsLoaded() ? 2 : 0) << c.name;
+        EXPECT_EQ(faulty->executes, (dirty ? 1 : 0) + (x->InvitationGroupsLoaded() ? 2 : 0)) << c.name;
         break;
       }
       EXPECT_FALSE(saved) << c.name << " statement " << k;
@@ -335,7 +338,7 @@ TEST_F(ParticipantsTest, AlreadyAParticipantWritesNoRowAndNoNote) {
   EXPECT_EQ(again->Int("Id"), id);
   EXPECT_EQ(again->Int("Status"), 2);
   EXPECT_EQ(again->Text("Notes"), "first");
-  EXPECT_FALSE(again->IsNew() || again->IsDirty());
+  EXPECT_FALSE(again->IsNew());
 
   // Any other failure of the insert: reported once, the statement not run again.
   auto bob = New(events[0], InsertDonor("Bob"));

@@ -98,8 +98,9 @@ TEST_F(ReservationsTest, SavedWithItsLinesAndOneNote) {
   answer->Put("Value", Variant("Fish ]]> <chips> &amp;\r\n"));
   meal.ReservationFieldValues()->Add(Variant(answer.get()), "Meal <choice>");
   ASSERT_TRUE(Save(*r)) << ::testing::PrintToString(userErrors) << ::testing::PrintToString(unexpected);
-  ASSERT_TRUE(Save(*r));  // stored now: nothing written again, no second note
-  EXPECT_FALSE(r->IsNew() || r->IsDirty());
+  EXPECT_TRUE(r->IsDirty());  // a save leaves the flag as it was
+  ASSERT_TRUE(Save(*r));      // stored now: its row written again by its id, no second note
+  EXPECT_FALSE(r->IsNew());
   const std::string id = std::to_string(r->Int("Id"));
   EXPECT_EQ(Count("events_event_reservations"), "1");
   EXPECT_EQ(Rows("SELECT FKReservationId, Quantity FROM events_event_reservations_activities ORDER BY Id"),
@@ -124,6 +125,7 @@ TEST_F(ReservationsTest, SavedWithItsLinesAndOneNote) {
   const Variant values = com::Get(first, "ReservationFieldValues");
   EXPECT_EQ(com::Get(com::Call(values, "Item", std::int32_t{1}), "Value").ToString(), "Fish ]]> <chips> &amp;\r\n");
   com::Put(first, "Quantity", Variant(std::int32_t{3}));
+  Sql("UPDATE events_event_reservations SET LastUpdateUser = 0");
   ASSERT_TRUE(Save(*loaded));
   EXPECT_EQ(Rows("SELECT Quantity, LastUpdateUser FROM events_event_reservations_activities ORDER BY Id"),
             (Grid{{"3", "7"}, {"1", "0"}}));
@@ -450,9 +452,11 @@ TEST_F(ReservationsTest, ListsOfAnEventAndOfADonor) {
     std::vector<std::string> out;
     const Variant list = manage->GetEventReservations(eventId, donorId, orderBy);
     if (list.IsEmpty()) return out;
-    for (const Variant& r : dynamic_cast<cEventReservations*>(list.RawDispatch())->View())
+    for (const Variant& r : dynamic_cast<cEventReservations*>(list.RawDispatch())->View()) {
+      EXPECT_TRUE(com::Get(r, "IsDirty").ToBool() && !com::Get(r, "IsNew").ToBool());  // filled as if assigned
       out.push_back(com::Get(r, "Id").ToDisplayString() + ":" + com::Get(r, "EventName").ToDisplayString() + ":" +
                     com::Get(r, "EventFKStatusId").ToDisplayString());
+    }
     return out;
   };
   const std::string o = std::to_string(older), n = std::to_string(newer), e = std::to_string(elsewhere);
