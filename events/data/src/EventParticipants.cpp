@@ -265,7 +265,6 @@ Variant EventsManage::GetEventParticipants(const Variant& EventId, const Variant
     const auto finish = [&] {
       if (!current) return;
       current->Store("InvitationGroupsString", Variant(groups));
-      current->SetIsDirty(Variant(true));  // a list item is filled as if assigned: saving it writes it
       Variant key(current->Int("Id"));
       list->Add(Variant(current.get()), key);
     };

@@ -94,7 +94,6 @@ Variant EventsManage::GetEventReservations(const Variant& EventId, const Variant
     const auto columns =
         donor != 0 ? std::span<const char* const>(kDonorListColumns) : std::span<const char* const>(kListColumns);
     for (const auto& r : data::LoadRecords(ReservationsSql(EventId, donor, order), columns, MakeReservation)) {
-      r->SetIsDirty(Variant(true));  // a list item is filled as if assigned: saving it writes it
       Variant key(r->Int("Id"));
       list->Add(Variant(r.get()), key);
     }

@@ -31,7 +31,6 @@ Variant GetParts(const PartKind& k, const Variant& eventId) {
     for (const auto& x : Load(k, std::string("SELECT * FROM ") + k.table + " WHERE FKEventId = " +
                                      kit::VToSQL(eventId, benivo::icFOREIGN_KEY) + " ORDER BY " + k.listOrder,
                               k.listColumns)) {
-      x->SetIsDirty(Variant(true));  // a list item is filled as if assigned: saving it writes it
       Variant key(x->Int("Id"));
       list->Add(Variant(x.get()), key);
     }

@@ -61,7 +61,7 @@ TEST_F(PartsTest, SavedOnceListedNewestFirstAndEdited) {
   ASSERT_EQ(l->View().size(), 2u);
   EXPECT_EQ(com::Get(l->View()[0], "Description").ToString(), "Flowers");
   EXPECT_EQ(com::Get(l->View()[1], "Description").ToString(), "Hall's deposit");
-  EXPECT_TRUE(com::Get(l->View()[0], "IsDirty").ToBool());  // a list item is filled as if assigned
+  EXPECT_FALSE(com::Get(l->View()[0], "IsDirty").ToBool());  // listed unchanged
   EXPECT_EQ(com::Get(l->View()[0], "FKEventId").ToInt32(), 0);
   EXPECT_EQ(l->Total().scaled, 250000);
   const Variant none = manage->GetEventExpenses(Variant(std::int32_t{0}));

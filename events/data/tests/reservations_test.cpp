@@ -453,7 +453,8 @@ TEST_F(ReservationsTest, ListsOfAnEventAndOfADonor) {
     const Variant list = manage->GetEventReservations(eventId, donorId, orderBy);
     if (list.IsEmpty()) return out;
     for (const Variant& r : dynamic_cast<cEventReservations*>(list.RawDispatch())->View()) {
-      EXPECT_TRUE(com::Get(r, "IsDirty").ToBool() && !com::Get(r, "IsNew").ToBool());  // filled as if assigned
+      // Listed unchanged: a page saving the list rewrites no row's audit values.
+      EXPECT_FALSE(com::Get(r, "IsDirty").ToBool() || com::Get(r, "IsNew").ToBool());
       out.push_back(com::Get(r, "Id").ToDisplayString() + ":" + com::Get(r, "EventName").ToDisplayString() + ":" +
                     com::Get(r, "EventFKStatusId").ToDisplayString());
     }
