@@ -352,8 +352,11 @@ bool EventsManage::AddEventParticipants(const Variant& EventId, const Variant& E
     const Variant doc = data::Document(), shell = modkit::Shell();
     data::EventNoteSubject subject;
     subject.eventId = eventId;
-    for (std::size_t first = 0; first < items.size(); first += kParticipantBatch) {
-      benivo::DocumentTransaction batch(doc);
+    // A participant whose save fails is told once and left out; its batch rolls back (a failed
+    // statement may end the transaction on the server) and runs again without it, so the others
+    // go in as if each were saved alone.
+    std::vector<bool> failed(items.size(), false);
+    for (std::size_t first = 0; first < items.size();) {
       const std::size_t end = std::min(items.size(), first + kParticipantBatch);
       // The records' state before the batch, for a batch that rolls back to leave them as they were.
       struct Before {
@@ -364,18 +367,23 @@ bool EventsManage::AddEventParticipants(const Variant& EventId, const Variant& E
       std::vector<Before> before;
       for (std::size_t i = first; i < end; ++i)
         if (auto* x = As<cEventParticipant>(items[i])) before.push_back({x, x->IsNew(), x->IsDirty(), x->Field("Id")});
-      for (std::size_t i = first; i < end; ++i) {
-        if (SaveOne(items[i], true, eventId, subject) != Outcome::Failed) continue;
-        // Reported already; the batch rolls back.
+      bool redo = false;
+      {
+        benivo::DocumentTransaction batch(doc);
+        for (std::size_t i = first; i < end && !redo; ++i)
+          if (!failed[i] && SaveOne(items[i], true, eventId, subject) == Outcome::Failed) failed[i] = redo = true;
+        if (!redo) batch.Commit();
+      }
+      if (redo) {
         for (const Before& b : before) {
           b.x->SetIsNew(Variant(b.isNew));
           b.x->SetIsDirty(Variant(b.isDirty));
           b.x->SetId(b.id);
         }
-        return false;
+        continue;
       }
-      batch.Commit();
       com::Call(shell, "DoEvents");
+      first = end;
     }
     return true;
   } catch (const com::ComError& e) {

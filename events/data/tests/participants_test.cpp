@@ -418,22 +418,27 @@ TEST_F(ParticipantsTest, AddEventParticipantsCommitsPerBatch) {
   EXPECT_EQ(Count("test_notes"), N(static_cast<std::int32_t>(batch + 19)));
   EXPECT_TRUE(unexpected.empty());
 
-  // A statement of the second batch fails (two per participant: its row and its note): the
-  // first batch stays, the second leaves nothing, the failure is told once.
+  // A statement of the second batch fails (two per participant: its row and its note): that
+  // participant is told once and left out, everyone else goes in and the batch answers true.
   auto second = list(events[1], batch + 20, -1);
   auto faulty = Faulty();
-  faulty->failAt = static_cast<int>(2 * batch + 7);
-  EXPECT_FALSE(manage->AddEventParticipants(Variant(events[1]), Variant(second.get())));
-  EXPECT_EQ(Count("events_event_participants WHERE FKEventId = " + N(events[1])), N(static_cast<std::int32_t>(batch)));
-  EXPECT_EQ(Count("test_notes"), N(static_cast<std::int32_t>(2 * batch + 19)));
+  faulty->failAt = static_cast<int>(2 * batch + 7);  // the row of the second batch's fourth
+  EXPECT_TRUE(manage->AddEventParticipants(Variant(events[1]), Variant(second.get())));
+  EXPECT_EQ(Count("events_event_participants WHERE FKEventId = " + N(events[1])),
+            N(static_cast<std::int32_t>(batch + 19)));
+  EXPECT_EQ(Count("test_notes"), N(static_cast<std::int32_t>(2 * batch + 38)));
   ASSERT_EQ(unexpected.size(), 1u);
   EXPECT_EQ(unexpected[0],
             "EventsManage:InsertEventParticipant:Injected failure of statement " + N(2 * batch + 7) + ".");
-  // The records of the batch that rolled back are as they were before it; those of the first stored.
+  // The one left out is as it was; the others are stored.
   const auto record = [&](std::size_t i) { return dynamic_cast<cEventParticipant*>(second->View()[i].RawDispatch()); };
-  EXPECT_TRUE(record(batch)->IsNew());
-  EXPECT_EQ(record(batch)->Int("Id"), 0);
-  EXPECT_FALSE(record(batch - 1)->IsNew());
+  EXPECT_TRUE(record(batch + 3)->IsNew());
+  EXPECT_EQ(record(batch + 3)->Int("Id"), 0);
+  EXPECT_EQ(Count("events_event_participants WHERE FKDonorId = " + N(record(batch + 3)->Int("FKdonorId"))), "0");
+  for (std::size_t i : {std::size_t{0}, batch - 1, batch, batch + 4, batch + 19}) {
+    EXPECT_FALSE(record(i)->IsNew()) << i;
+    EXPECT_NE(record(i)->Int("Id"), 0) << i;
+  }
   Healthy();
   EXPECT_FALSE(manage->AddEventParticipants(Variant(std::int32_t{999}), Variant(second.get())));
   EXPECT_EQ(userErrors.back(), "The event does not exist.  It may have been deleted by another user.");

@@ -134,7 +134,8 @@ class EventsManage : public com::Object {
   com::Variant GetNewEventParticipant(const com::Variant& EventId, const com::Variant& DonorId);
   com::Variant GetEventParticipant(const com::Variant& Id, const com::Variant& EventId, const com::Variant& DonorId);
   // The participants in batches of kParticipantBatch, each batch one transaction, the host's
-  // messages let through after each; a failing statement rolls its batch back and stops (false).
+  // messages let through after each; a participant that fails validation is skipped, one whose
+  // save fails is told and left out, the rest going in all the same.
   static constexpr std::size_t kParticipantBatch = 100;
   bool AddEventParticipants(const com::Variant& EventId, const com::Variant& EventParticipants);
   bool UpdateEventParticipant(const com::Variant& EventParticipant);
