@@ -86,12 +86,19 @@ std::vector<std::int32_t> GroupIds(cEventParticipant& x) {
 // still exist in the list.
 void UpdateEventParticipantInvitationGroups(const Variant& doc, std::int32_t eventId, std::int32_t donorId,
                                             const std::vector<std::int32_t>& groupIds, bool justInserted) {
-  if (!justInserted)
-    com::Call(doc, "Execute",
-              "DELETE FROM events_event_participants_groups WHERE FKEventId = " + std::to_string(eventId) +
-                  " AND FKDonorId = " + std::to_string(donorId));
-  if (groupIds.empty()) return;
-  com::Call(doc, "Execute", EventsManage::ParticipantGroupsInsertSql(eventId, donorId, groupIds));
+  try {
+    if (!justInserted)
+      com::Call(doc, "Execute",
+                "DELETE FROM events_event_participants_groups WHERE FKEventId = " + std::to_string(eventId) +
+                    " AND FKDonorId = " + std::to_string(donorId));
+    if (groupIds.empty()) return;
+    com::Call(doc, "Execute", EventsManage::ParticipantGroupsInsertSql(eventId, donorId, groupIds));
+  } catch (const com::ComError& e) {
+    // Told here, in the rewrite's own words; the participant's save rolls back without a report.
+    com::Call(modkit::Shell(), "ErrorUnexpected", "UpdateEventParticipantInvitationGroups err=" + e.description() + ")",
+              std::int32_t{1717});
+    throw data::Reported{};
+  }
 }
 
 Variant ReadKey(const Variant& doc, const std::string& sql) {

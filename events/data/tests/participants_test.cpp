@@ -304,6 +304,10 @@ TEST_F(ParticipantsTest, EachSaveIsOneRowAndAFaultAtAnyStatementLeavesNothing) {
       }
       EXPECT_FALSE(saved) << c.name << " statement " << k;
       EXPECT_EQ(unexpected.size(), 1u) << c.name << " statement " << k;
+      if (std::string(c.name) == "stored, groups rewritten")  // only the groups' statements: told by the rewrite
+        EXPECT_EQ(unexpected.back(), "UpdateEventParticipantInvitationGroups err=Injected failure of statement " +
+                                         N(k) + ".)")
+            << k;
       EXPECT_EQ(Snapshot(), before) << c.name << " statement " << k;
     }
     Healthy();
