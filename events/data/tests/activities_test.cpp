@@ -168,6 +168,12 @@ TEST_F(ActivitiesTest, WhichActivityActionsAreStillValid) {
   Variant m = Variant::ByRef(message), o = Variant::ByRef(object);
   EXPECT_FALSE(manage->IsValidEventActivityAction(Variant(free->Int("Id")), Variant(std::int32_t{actionView}), m, o));
   EXPECT_EQ(unexpected.back(), "A valid event activity action must be provided.");
+  // A line whose reservation is gone books nothing.
+  Sql("INSERT INTO events_event_reservations_activities (FKReservationId, FKActivityId, Quantity) VALUES (99999, " +
+      std::to_string(free->Int("Id")) + ", 1)");
+  EXPECT_FALSE(manage->EventActivityInUse(com::Missing(), Variant(free->Int("Id"))));
+  EXPECT_TRUE(manage->EventActivityInUse(com::Missing(), Variant(booked->Int("Id"))));
+  EXPECT_FALSE(manage->EventActivityInUse(com::Missing(), Variant(std::int32_t{0})));
 }
 
 TEST_F(ActivitiesTest, DeleteTakesItsLinesInOneTransaction) {
