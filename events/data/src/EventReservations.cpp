@@ -200,11 +200,12 @@ bool EventsManage::UpdateEventReservation(const Variant& EventReservation, const
                   Literal(*r, "LastUpdateDate", icDATE) + " WHERE Id = " + std::to_string(r->Int("Id")));
   };
   save.childrenChanged = [&lines] { return lines.Changed(); };
+  // A new reservation's note goes before its lines.
   save.children = [&](const Variant& doc, const Variant& key) {
-    lines.Write(doc, key.ToInt32(), eventId);
     if (isNew)
       ReservationNote("Reservation Added For Event: ", "Added", eventId, r->Int("FKdonorId"),
                       r->Field("ReservationDate"));
+    lines.Write(doc, key.ToInt32(), eventId);
   };
   save.committed = [&lines] { lines.Committed(); };
   return data::SaveRecord(save);
