@@ -633,6 +633,10 @@ TEST_F(ReservationsTest, BookedLinesBySourceSponsorshipsAndTheirCount) {
   EXPECT_TRUE(manage->ValidateEventReservationActivity(one, com::Missing()));
   EXPECT_FALSE(manage->ValidateEventReservationActivity(Variant::Nothing(), com::Missing()));
   EXPECT_EQ(unexpected.back(), "The Validate method requires a valid event reservation activity object");
+  // Every activity a line of the event's reservations books counts, one whose row is gone too.
+  Sql("INSERT INTO events_event_reservations_activities (FKReservationId, FKActivityId, Quantity) VALUES (" +
+      std::to_string(first) + ", 9999, 1)");
+  EXPECT_EQ(manage->GetEventReservationActivitiesCount(Variant(event)), 3);
 }
 
 }  // namespace
