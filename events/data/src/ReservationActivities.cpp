@@ -263,8 +263,7 @@ void ReservationLines::Committed() {
       if (!w.key.IsNull()) w.line->SetId(w.key);
       w.line->SetIsNew(Variant(false));
     }
-    w.line->Store("FKReservationId", Variant(reservationId_));
-    w.line->SetIsDirty(Variant(false));
+    w.line->Store("FKReservationId", Variant(reservationId_));  // a written line keeps its changed flag
   }
   written_.clear();
   if (lines_) lines_->DeletedItems()->Clear();
