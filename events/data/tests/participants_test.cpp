@@ -629,15 +629,16 @@ TEST_F(DonorRemovalTest, EachDeleteChecksItsRightAndAFaultLeavesEverything) {
   EXPECT_TRUE(unexpected.empty());
 
   // The coordinator's two statements, each participation's two, the gift's delete and the
-  // reservation's two: a failure at any of them undoes the others and reaches the caller, one
-  // inside a participant's or reservation's delete reported by that delete first.
+  // reservation's two: a failure at any of them is told by its step, undoes the others and
+  // reaches the caller.
   const std::int32_t cy = InsertDonor("Cy");
   Involve(cy);
   Sql("UPDATE events_event_info SET FKCoordinatorId = " + N(cy) + " WHERE Id = " + N(events[1]));
   assignments[4] = cy;
   const std::vector<std::string> cys{"1", "2", "2", "1", "2", "1", "1", "1"};
   ASSERT_EQ(Held(cy), cys);
-  const std::vector<std::string> reported{"", "", "Participant", "Participant", "Participant", "Participant",
+  const std::vector<std::string> reported{"Event coordinator", "Event coordinator", "Participant", "Participant",
+                                          "Participant", "Participant",
                                           "Event reservation", "Event reservation", "Event reservation"};
   auto faulty = Faulty();
   for (int k = 1; k <= 9; ++k) {
@@ -649,10 +650,8 @@ TEST_F(DonorRemovalTest, EachDeleteChecksItsRightAndAFaultLeavesEverything) {
     EXPECT_EQ(Held(cy), cys) << k;
     EXPECT_EQ(assignments.count(4), 1u) << k;
     const std::string& who = reported[static_cast<std::size_t>(k - 1)];
-    if (who.empty())
-      EXPECT_TRUE(unexpected.empty()) << k;
-    else
-      EXPECT_TRUE(unexpected.size() == 1 && unexpected[0].rfind(who + " could not be deleted (", 0) == 0) << k;
+    EXPECT_TRUE(unexpected.size() == 1 && unexpected[0].rfind(who + " could not be deleted (", 0) == 0)
+        << k << ::testing::PrintToString(unexpected);
   }
   faulty->failAt = 10;
   faulty->executes = 0;
