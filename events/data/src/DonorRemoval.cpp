@@ -1,20 +1,21 @@
 // Removing a donor from the events (see data/EventsManage.h): the donor's coordinator entries
-// (and the events' references to them), participations with their invitation groups,
-// reservations with their booked activities and their gifts' links (or the gifts, through the
+// (and the events' references to them), each participation with its invitation groups and each
+// reservation with its booked activities and its gifts' links (or the gifts, through the
 // donations module), then the donor's assignments of the group "Event".
 //
-// The rights are checked once, before anything starts: events/edit, and donations/delete when
-// the gifts go. Everything but the assignments is one document transaction, a statement per
-// table for all of the donor's rows; a failure rolls it back and reaches the caller. The
-// assignments go after the commit, so a rollback keeps them. No event's lock is taken: the
+// The participations and reservations go through their own deletes, without a note and without
+// the event's lock, each checking the user's rights itself: a user without events/edit is told
+// once for each of them and they stay, while the coordinator entries and the assignments still
+// go. Everything but the assignments is one document transaction, which the deletes join; a
+// failure one of them reports, or any other failure, rolls it all back and reaches the caller.
+// The assignments go after the commit, so a rollback keeps them. No event's lock is taken: the
 // callers (the donor's deletion, the clean-up of deleted donors) decide what they hold.
-#include "Gifts.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "data/EventsManage.h"
 #include "data/RecordSave.h"
 #include "kit/Interactions.h"
-#include "modkit/HostLink.h"
+#include "kit/KeyedCollection.h"
 #include "procedures/document_transaction.h"
 #include "records/ListManage.h"
 
@@ -23,41 +24,30 @@ namespace events {
 using com::Variant;
 
 namespace {
-// The donor's reservations, as a condition on a reservation id column.
-std::string OfDonorsReservations(const std::string& column, const std::string& donor) {
-  return column + " IN (SELECT Id FROM events_event_reservations WHERE FKDonorId = " + donor + ")";
+// The records of one of the manager's listings, in its order. A listing that failed (reported
+// by it) answers no collection, which ends the removal.
+std::vector<Variant> Listed(const Variant& list) {
+  auto* c = list.IsObject() && !list.IsNothing() ? dynamic_cast<kit::KeyedCollection*>(list.RawDispatch()) : nullptr;
+  if (!c) com::Raise(424, "EventsManage", "Object required");
+  const auto items = c->Items()->Items();
+  return {items.begin(), items.end()};
 }
 }  // namespace
 
-std::vector<std::string> EventsManage::DonorRemovalStatements(std::int32_t donorId, bool keepGifts) {
-  const std::string d = std::to_string(donorId);
-  std::vector<std::string> s;
-  s.push_back("DELETE FROM events_event_participants_groups WHERE FKDonorId = " + d);
-  s.push_back("DELETE FROM events_event_participants WHERE FKDonorId = " + d);
-  if (keepGifts)
-    s.push_back("UPDATE donor_gifts SET FKReservationId = 0 WHERE " + OfDonorsReservations("FKReservationId", d));
-  s.push_back("DELETE FROM events_event_reservations_activities WHERE " + OfDonorsReservations("FKReservationId", d));
-  s.push_back("DELETE FROM events_event_reservations WHERE FKDonorId = " + d);
-  return s;
-}
-
 void EventsManage::DeleteDonorFromEvents(const Variant& DonorId, const Variant& DeleteDonations) {
-  if (!data::EditAllowed()) return;
-  const bool deleteGifts = !DeleteDonations.IsMissing() && DeleteDonations.Deref().ToBool();
-  if (deleteGifts && !modkit::IsAllowed("donations/delete")) {
-    modkit::NotAuthorized("delete donations");
-    return;
-  }
+  const Variant deleteGifts(!DeleteDonations.IsMissing() && DeleteDonations.Deref().ToBool());
+  const Variant no(false);
+  const auto ended = [](const PartDeletion& d) {
+    if (d.failure) throw *d.failure;
+  };
   const std::int32_t donorId = DonorId.Deref().ToInt32();
-  const Variant doc = data::Document();
   {
-    benivo::DocumentTransaction t(doc);
+    benivo::DocumentTransaction t(data::Document());
     com::MakeObject<ListManage>()->DeleteCoordinatorOfDonor(donorId);
-    if (deleteGifts)
-      data::DeleteGifts(data::Ids(doc, "SELECT Id FROM donor_gifts WHERE " +
-                                           OfDonorsReservations("FKReservationId", std::to_string(donorId)) +
-                                           " ORDER BY Id"));
-    for (const std::string& sql : DonorRemovalStatements(donorId, !deleteGifts)) com::Call(doc, "Execute", sql);
+    for (const Variant& p : Listed(GetEventParticipants(com::Missing(), DonorId)))
+      ended(RemoveEventParticipant(com::Get(p, "FKEventId"), com::Get(p, "Id"), no, no));
+    for (const Variant& r : Listed(GetEventReservations(com::Missing(), DonorId, com::Missing())))
+      ended(RemoveEventReservation(com::Get(r, "FKEventId"), com::Get(r, "Id"), no, no, deleteGifts));
     t.Commit();
   }
   kit::DeleteAssignments(Variant("Event"), com::Missing(), Variant(donorId));

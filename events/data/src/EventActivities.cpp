@@ -2,6 +2,7 @@
 // reservation fields are kept in its ReservationInfo column as their document, and deleting it
 // takes its booked lines in the same transaction.
 #include "PartRecords.h"
+#include "ado/row_reader.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "data/EventsManage.h"
@@ -143,9 +144,15 @@ bool EventsManage::DeleteEventActivity(const Variant& EventId, const Variant& Ac
   return data::DeletePart(Activities(), EventId, ActivityId);
 }
 
-// Whether any line books the activity (one row looked for, not the lines loaded).
+// Whether a line of a stored reservation books the activity, as the activity's reserved
+// activities are listed (one row looked for, not the lines loaded).
 bool EventsManage::EventActivityInUse(const Variant&, const Variant& EventActivityId) {
-  return RecordExists("events_event_reservations_activities", "FKActivityId", EventActivityId.Deref().ToInt32());
+  ado::RowReader rows(com::Call(
+      data::Document(), "GetDataSet",
+      "SELECT TOP 1 eera.Id FROM events_event_reservations_activities eera INNER JOIN events_event_reservations eer ON "
+      "eera.FKReservationId = eer.Id WHERE eera.FKActivityId = " +
+          kit::VToSQL(EventActivityId.Deref(), benivo::icFOREIGN_KEY)));
+  return rows.HasRecordset() && !rows.AtEnd();
 }
 
 bool EventsManage::IsValidEventActivityAction(const Variant& EventActivityId, const Variant& Action,

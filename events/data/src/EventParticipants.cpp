@@ -86,12 +86,19 @@ std::vector<std::int32_t> GroupIds(cEventParticipant& x) {
 // still exist in the list.
 void UpdateEventParticipantInvitationGroups(const Variant& doc, std::int32_t eventId, std::int32_t donorId,
                                             const std::vector<std::int32_t>& groupIds, bool justInserted) {
-  if (!justInserted)
-    com::Call(doc, "Execute",
-              "DELETE FROM events_event_participants_groups WHERE FKEventId = " + std::to_string(eventId) +
-                  " AND FKDonorId = " + std::to_string(donorId));
-  if (groupIds.empty()) return;
-  com::Call(doc, "Execute", EventsManage::ParticipantGroupsInsertSql(eventId, donorId, groupIds));
+  try {
+    if (!justInserted)
+      com::Call(doc, "Execute",
+                "DELETE FROM events_event_participants_groups WHERE FKEventId = " + std::to_string(eventId) +
+                    " AND FKDonorId = " + std::to_string(donorId));
+    if (groupIds.empty()) return;
+    com::Call(doc, "Execute", EventsManage::ParticipantGroupsInsertSql(eventId, donorId, groupIds));
+  } catch (const com::ComError& e) {
+    // Told here, in the rewrite's own words; the participant's save rolls back without a report.
+    com::Call(modkit::Shell(), "ErrorUnexpected", "UpdateEventParticipantInvitationGroups err=" + e.description() + ")",
+              std::int32_t{1717});
+    throw data::Reported{};
+  }
 }
 
 Variant ReadKey(const Variant& doc, const std::string& sql) {
@@ -125,10 +132,9 @@ class ParticipantSave {
     s.updateMember = "UpdateEventParticipant";
     s.insert = [this](const Variant& doc) { MarkingFailure([&] { Insert(doc); }); };
     s.edit = [this](const Variant& doc) { MarkingFailure([&] { Edit(doc); }); };
-    if (!data::SaveRecord(s)) {
-      if (forced) x_.SetIsDirty(Variant(false));
-      return failed_ ? Outcome::Failed : Outcome::Stopped;
-    }
+    const bool saved = data::SaveRecord(s);
+    if (forced) x_.SetIsDirty(Variant(false));
+    if (!saved) return failed_ ? Outcome::Failed : Outcome::Stopped;
     if (isNew) {
       if (stored_)
         for (const char* c : kParticipantColumns) x_.Store(c, stored_->Field(c));
@@ -353,8 +359,11 @@ bool EventsManage::AddEventParticipants(const Variant& EventId, const Variant& E
     const Variant doc = data::Document(), shell = modkit::Shell();
     data::EventNoteSubject subject;
     subject.eventId = eventId;
-    for (std::size_t first = 0; first < items.size(); first += kParticipantBatch) {
-      benivo::DocumentTransaction batch(doc);
+    // A participant whose save fails is told once and left out; its batch rolls back (a failed
+    // statement may end the transaction on the server) and runs again without it, so the others
+    // go in as if each were saved alone.
+    std::vector<bool> failed(items.size(), false);
+    for (std::size_t first = 0; first < items.size();) {
       const std::size_t end = std::min(items.size(), first + kParticipantBatch);
       // The records' state before the batch, for a batch that rolls back to leave them as they were.
       struct Before {
@@ -365,18 +374,23 @@ bool EventsManage::AddEventParticipants(const Variant& EventId, const Variant& E
       std::vector<Before> before;
       for (std::size_t i = first; i < end; ++i)
         if (auto* x = As<cEventParticipant>(items[i])) before.push_back({x, x->IsNew(), x->IsDirty(), x->Field("Id")});
-      for (std::size_t i = first; i < end; ++i) {
-        if (SaveOne(items[i], true, eventId, subject) != Outcome::Failed) continue;
-        // Reported already; the batch rolls back.
+      bool redo = false;
+      {
+        benivo::DocumentTransaction batch(doc);
+        for (std::size_t i = first; i < end && !redo; ++i)
+          if (!failed[i] && SaveOne(items[i], true, eventId, subject) == Outcome::Failed) failed[i] = redo = true;
+        if (!redo) batch.Commit();
+      }
+      if (redo) {
         for (const Before& b : before) {
           b.x->SetIsNew(Variant(b.isNew));
           b.x->SetIsDirty(Variant(b.isDirty));
           b.x->SetId(b.id);
         }
-        return false;
+        continue;
       }
-      batch.Commit();
       com::Call(shell, "DoEvents");
+      first = end;
     }
     return true;
   } catch (const com::ComError& e) {
@@ -399,25 +413,35 @@ std::string EventsManage::ParticipantGroupsDeleteSql(std::int32_t participantId,
 
 bool EventsManage::DeleteEventParticipant(const Variant& EventId, const Variant& ParticipantId,
                                           const Variant& AddDeleteInteraction, const Variant& LockEvent) {
-  if (!data::EditAllowed()) return false;
+  return RemoveEventParticipant(EventId, ParticipantId, AddDeleteInteraction, LockEvent).deleted;
+}
+
+// Its statements go in a transaction of its own, or join the caller's when one is open.
+EventsManage::PartDeletion EventsManage::RemoveEventParticipant(const Variant& EventId, const Variant& ParticipantId,
+                                                                const Variant& AddDeleteInteraction,
+                                                                const Variant& LockEvent) {
+  PartDeletion out;
+  if (!data::EditAllowed()) return out;
   const std::string given = ParticipantId.Deref().ToDisplayString();
   try {
     const std::int32_t id = ParticipantId.Deref().ToInt32(), eventId = EventId.Deref().ToInt32();
     if (id == 0) {
-      Unexpected("Could not delete event participant because event participant id is not valid (participantid=0)");
-      return false;
+      const std::string m = "Could not delete event participant because event participant id is not valid (participantid=0)";
+      Unexpected(m);
+      out.failure = com::ComError::FromNumber(1717, "EventsManage", m);
+      return out;
     }
     const bool note = !Given(AddDeleteInteraction) || AddDeleteInteraction.Deref().ToBool();
     Variant lock;
     if (!Given(LockEvent) || LockEvent.Deref().ToBool()) {
       lock = data::LockEvent(eventId);
-      if (lock.IsEmpty()) return false;
+      if (lock.IsEmpty()) return out;
     }
     std::int32_t donorId = 0;
     if (note) {
       // The participant, whose donor the note goes to.
       const Variant found = com::Call(Manage(), "GetEventParticipant", id);
-      if (!found.IsObject() || found.IsNothing()) return false;
+      if (!found.IsObject() || found.IsNothing()) return out;
       donorId = com::Get(found, "FKdonorId").ToInt32();
     }
     const Variant doc = data::Document();
@@ -432,12 +456,14 @@ bool EventsManage::DeleteEventParticipant(const Variant& EventId, const Variant&
                          eventId, donorId);
     }
     t.Commit();
-    return true;
+    out.deleted = true;
+    return out;
   } catch (const com::ComError& e) {
     com::Call(modkit::Shell(), "ErrorUnexpected",
               "Participant could not be deleted (participant=" + given + ", err=" + e.description() + ")",
               std::int32_t{1717});
-    return false;
+    out.failure = e;
+    return out;
   }
 }
 

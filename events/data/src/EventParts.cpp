@@ -40,6 +40,12 @@ com::ComPtr<kit::KeyedCollection> MakeList() {
 
 Variant Manage() { return com::Get(kit::GetEventsServices(), "EventsManage"); }
 
+// A new expense or task is changed from the start: its event was assigned to it.
+Variant Changed(Variant record) {
+  dynamic_cast<kit::FieldRecord*>(record.RawDispatch())->SetIsDirty(Variant(true));
+  return record;
+}
+
 // ---- expenses ----
 
 constexpr const char* kExpenseList[] = {"Id", "ExpenseDate", "Description", "Amount"};
@@ -92,7 +98,7 @@ const data::PartKind& Tasks() {
 }  // namespace
 
 Variant EventsManage::GetEventExpenses(const Variant& EventId) { return data::GetParts(Expenses(), EventId); }
-Variant EventsManage::GetNewEventExpense(const Variant& EventId) { return data::NewPart(Expenses(), EventId); }
+Variant EventsManage::GetNewEventExpense(const Variant& EventId) { return Changed(data::NewPart(Expenses(), EventId)); }
 Variant EventsManage::GetEventExpense(const Variant& Id) { return data::GetPart(Expenses(), Id); }
 bool EventsManage::UpdateEventExpense(const Variant& EventExpense, const Variant& Validate) {
   return data::UpdatePart(Expenses(), EventExpense, Validate);
@@ -131,7 +137,7 @@ Variant EventsManage::GetEventsTasksByDate(const Variant& DateString) {
   }
 }
 
-Variant EventsManage::GetNewEventTask(const Variant& EventId) { return data::NewPart(Tasks(), EventId); }
+Variant EventsManage::GetNewEventTask(const Variant& EventId) { return Changed(data::NewPart(Tasks(), EventId)); }
 Variant EventsManage::GetEventTask(const Variant& Id) { return data::GetPart(Tasks(), Id); }
 bool EventsManage::UpdateEventTask(const Variant& EventTask, const Variant& Validate) {
   return data::UpdatePart(Tasks(), EventTask, Validate);

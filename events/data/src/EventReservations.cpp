@@ -200,11 +200,12 @@ bool EventsManage::UpdateEventReservation(const Variant& EventReservation, const
                   Literal(*r, "LastUpdateDate", icDATE) + " WHERE Id = " + std::to_string(r->Int("Id")));
   };
   save.childrenChanged = [&lines] { return lines.Changed(); };
+  // A new reservation's note goes before its lines.
   save.children = [&](const Variant& doc, const Variant& key) {
-    lines.Write(doc, key.ToInt32(), eventId);
     if (isNew)
       ReservationNote("Reservation Added For Event: ", "Added", eventId, r->Int("FKdonorId"),
                       r->Field("ReservationDate"));
+    lines.Write(doc, key.ToInt32(), eventId);
   };
   save.committed = [&lines] { lines.Committed(); };
   return data::SaveRecord(save);
@@ -213,7 +214,16 @@ bool EventsManage::UpdateEventReservation(const Variant& EventReservation, const
 bool EventsManage::DeleteEventReservation(const Variant& EventId, const Variant& ReservationId,
                                           const Variant& AddDeleteInteraction, const Variant& LockEvent,
                                           const Variant& DeleteDonations) {
-  if (!data::EditAllowed()) return false;
+  return RemoveEventReservation(EventId, ReservationId, AddDeleteInteraction, LockEvent, DeleteDonations).deleted;
+}
+
+// Its statements go in a transaction of its own, or join the caller's when one is open.
+EventsManage::PartDeletion EventsManage::RemoveEventReservation(const Variant& EventId, const Variant& ReservationId,
+                                                                const Variant& AddDeleteInteraction,
+                                                                const Variant& LockEvent,
+                                                                const Variant& DeleteDonations) {
+  PartDeletion out;
+  if (!data::EditAllowed()) return out;
   const auto flag = [](const Variant& v, bool omitted) { return v.IsMissing() ? omitted : v.Deref().ToBool(); };
   const bool note = flag(AddDeleteInteraction, true), lock = flag(LockEvent, true),
              deleteGifts = flag(DeleteDonations, false);
@@ -221,25 +231,26 @@ bool EventsManage::DeleteEventReservation(const Variant& EventId, const Variant&
   try {
     const std::int32_t id = ReservationId.Deref().ToInt32(), eventId = EventId.Deref().ToInt32();
     if (id == 0) {
-      com::Call(modkit::Shell(), "ErrorUnexpected",
-                "Could not delete event reservation because event reservation id is not valid (reservationid=0)");
-      return false;
+      const std::string m = "Could not delete event reservation because event reservation id is not valid (reservationid=0)";
+      com::Call(modkit::Shell(), "ErrorUnexpected", m);
+      out.failure = com::ComError::FromNumber(1717, "EventsManage", m);
+      return out;
     }
     // Deleting the gifts is the donations module's right: checked before anything starts.
     if (deleteGifts && !modkit::IsAllowed("donations/delete")) {
       modkit::NotAuthorized("delete donations");
-      return false;
+      return out;
     }
     Variant held;
     if (lock) {
       held = data::LockEvent(eventId);
-      if (held.IsEmpty()) return false;
+      if (held.IsEmpty()) return out;
     }
     const std::string n = std::to_string(id);
     const std::string row = "events_event_reservations WHERE Id = " + n;
     // Read for its note: with a note to write, a reservation that is gone leaves everything.
     const auto found = data::LoadRecords("SELECT * FROM " + row, kAllColumns, MakeReservation);
-    if (note && found.empty()) return false;
+    if (note && found.empty()) return out;
     const Variant doc = data::Document();
     benivo::InDocumentTransaction(doc, [&] {
       if (deleteGifts)
@@ -252,12 +263,14 @@ bool EventsManage::DeleteEventReservation(const Variant& EventId, const Variant&
         ReservationNote("Reservation Removed From Event: ", "Removed", eventId, found.front()->Int("FKdonorId"),
                         found.front()->Field("ReservationDate"));
     });
-    return true;
+    out.deleted = true;
+    return out;
   } catch (const com::ComError& e) {
     com::Call(modkit::Shell(), "ErrorUnexpected",
               "Event reservation could not be deleted (reservationid=" + given + ", err=" + e.description() + ")",
               std::int32_t{1717});
-    return false;
+    out.failure = e;
+    return out;
   }
 }
 

@@ -123,8 +123,8 @@ bool EventsManage::UpdateEvent(const Variant& EventObject, const Variant& Valida
   data::RecordSave save;
   save.record = e;
   save.eventId = e->Int("Id");
-  save.requireEvent = !e->IsNew();
-  save.keepDirty = true;
+  // An unchanged event is not written, and not looked for.
+  save.requireEvent = !e->IsNew() && e->IsDirty();
   if (validate) save.validate = [this, e] { return this->Validate(*e); };
   save.insertMember = "InsertEvent";
   save.editMember = "EditEvent";

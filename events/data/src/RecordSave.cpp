@@ -88,9 +88,9 @@ bool Ready(const RecordSave& s, com::Variant& lock) {
     }
     if (lock.IsEmpty()) return false;
   }
-  // A validation report that stops the page goes on to the caller as it is.
+  // A validation report that stops the page goes on to the caller as it is. The event's
+  // existence is asked even when there is nothing to write.
   if (s.validate && !s.validate()) return false;
-  if (!Pending(s)) return true;
   try {
     if (s.requireEvent && !EventsManage::EventExists(s.eventId)) {
       com::Call(modkit::Shell(), "ErrorUser", "The event does not exist.  It may have been deleted by another user.",
@@ -166,7 +166,6 @@ bool SaveRecord(const RecordSave& s) {
     if (!key.IsEmpty() && !key.IsNull()) r.SetId(key);
     r.SetIsNew(com::Variant(false));
   }
-  if (!s.keepDirty) r.SetIsDirty(com::Variant(false));
   if (s.committed) s.committed();
   return true;
 }

@@ -263,8 +263,7 @@ void ReservationLines::Committed() {
       if (!w.key.IsNull()) w.line->SetId(w.key);
       w.line->SetIsNew(Variant(false));
     }
-    w.line->Store("FKReservationId", Variant(reservationId_));
-    w.line->SetIsDirty(Variant(false));
+    w.line->Store("FKReservationId", Variant(reservationId_));  // a written line keeps its changed flag
   }
   written_.clear();
   if (lines_) lines_->DeletedItems()->Clear();
@@ -322,15 +321,13 @@ Variant EventsManage::GetEventReservationActivities(const Variant& ReservationId
 
 std::int32_t EventsManage::GetEventReservationActivitiesCount(const Variant& EventId) {
   try {
-    // The event's activities that one of its reservations books: a probe per activity (an
-    // activity in use cannot be deleted), instead of grouping every line of every reservation.
-    const std::string event = IdLiteral(EventId);
+    // The different activities that the lines of the event's reservations book (an event's few
+    // lines grouped through the reservations' event index).
     ado::RowReader rows(com::Call(
         data::Document(), "GetDataSet",
-        "SELECT COUNT(*) As ActivitiesCount FROM events_event_activities eea WHERE eea.FKEventId=" + event +
-            " AND EXISTS (SELECT eera.Id FROM events_event_reservations_activities eera INNER JOIN events_event_reservations "
-            "eer ON eera.FKReservationId = eer.Id WHERE eera.FKActivityId = eea.Id AND eer.FKEventId=" +
-            event + ")"));
+        "SELECT COUNT(*) As ActivitiesCount FROM (SELECT eera.FKActivityId FROM events_event_reservations_activities "
+        "eera INNER JOIN events_event_reservations eer ON eera.FKReservationId = eer.id WHERE eer.FKEventId=" +
+            IdLiteral(EventId) + " GROUP BY eera.FKActivityId) sq "));
     return rows.AtEnd() ? 0 : rows.Value(std::size_t{0}).ToInt32();
   } catch (const com::ComError& e) {
     data::ReportFailure("GetEventReservationActivitiesCount", e.description());

@@ -33,7 +33,7 @@ class ReservationLines {
   // written with `reservationId`, then the guard (a Refusal when an activity is not the
   // event's or has fewer places than its stored lines take).
   void Write(const com::Variant& document, std::int32_t reservationId, std::int32_t eventId);
-  // After the commit: the written lines take their keys, reservation and clean state.
+  // After the commit: the written lines take their keys and reservation (their changed flag kept).
   void Committed();
 
  private:

@@ -48,9 +48,10 @@ TEST_F(ActivitiesTest, SavedOnceListedByNameWithTheirFields) {
   com::Call(f, "AddListItem", Variant("Off the menu"), Variant(false), Variant::ByRef(duplicate));
   dinner->ReservationFields()->Add(f, "Meal <choice> & \"side\"");
   ASSERT_TRUE(Save(*dinner)) << ::testing::PrintToString(unexpected);
-  ASSERT_TRUE(Save(*dinner));  // stored now: nothing written again
+  ASSERT_TRUE(Save(*dinner));  // stored now: written again as an edit, still one row
   ASSERT_TRUE(Save(*auction));
-  EXPECT_FALSE(dinner->IsNew() || dinner->IsDirty());
+  EXPECT_FALSE(dinner->IsNew());
+  EXPECT_TRUE(dinner->IsDirty());  // a save leaves the flag as it was
   EXPECT_EQ(Count("events_event_activities"), "2");
   EXPECT_EQ(Text("SELECT ReservationInfo FROM events_event_activities WHERE Name = 'Auction'"), "");
 
@@ -167,6 +168,12 @@ TEST_F(ActivitiesTest, WhichActivityActionsAreStillValid) {
   Variant m = Variant::ByRef(message), o = Variant::ByRef(object);
   EXPECT_FALSE(manage->IsValidEventActivityAction(Variant(free->Int("Id")), Variant(std::int32_t{actionView}), m, o));
   EXPECT_EQ(unexpected.back(), "A valid event activity action must be provided.");
+  // A line whose reservation is gone books nothing.
+  Sql("INSERT INTO events_event_reservations_activities (FKReservationId, FKActivityId, Quantity) VALUES (99999, " +
+      std::to_string(free->Int("Id")) + ", 1)");
+  EXPECT_FALSE(manage->EventActivityInUse(com::Missing(), Variant(free->Int("Id"))));
+  EXPECT_TRUE(manage->EventActivityInUse(com::Missing(), Variant(booked->Int("Id"))));
+  EXPECT_FALSE(manage->EventActivityInUse(com::Missing(), Variant(std::int32_t{0})));
 }
 
 TEST_F(ActivitiesTest, DeleteTakesItsLinesInOneTransaction) {

@@ -288,20 +288,26 @@ TEST_F(ParticipantsTest, EachSaveIsOneRowAndAFaultAtAnyStatementLeavesNothing) {
       auto x = c.make();
       faulty->failAt = k;
       faulty->executes = 0;
+      const bool dirty = x->IsDirty();
       const bool saved = Save(*x);
       if (faulty->executes < k) {  // no statement failed: the save went through
         EXPECT_TRUE(saved) << c.name << ::testing::PrintToString(unexpected);
         EXPECT_EQ(k - 1, c.statements) << c.name;
-        EXPECT_FALSE(x->IsNew() || x->IsDirty()) << c.name;
+        EXPECT_FALSE(x->IsNew()) << c.name;
+        EXPECT_EQ(x->IsDirty(), dirty) << c.name;  // a save leaves the flag as it was
         EXPECT_NE(x->Int("Id"), 0) << c.name;
-        // Saved again: nothing more is written.
+        // Saved again: a changed record's row written again by its id, loaded groups rewritten.
         faulty->executes = 0;
         EXPECT_TRUE(Save(*x)) << c.name;
-        EXPECT_EQ(faulty->executes, x->InvitationGroupsLoaded() ? 2 : 0) << c.name;
+        EXPECT_EQ(faulty->executes, (dirty ? 1 : 0) + (x->InvitationGroupsLoaded() ? 2 : 0)) << c.name;
         break;
       }
       EXPECT_FALSE(saved) << c.name << " statement " << k;
       EXPECT_EQ(unexpected.size(), 1u) << c.name << " statement " << k;
+      if (std::string(c.name) == "stored, groups rewritten")  // only the groups' statements: told by the rewrite
+        EXPECT_EQ(unexpected.back(), "UpdateEventParticipantInvitationGroups err=Injected failure of statement " +
+                                         N(k) + ".)")
+            << k;
       EXPECT_EQ(Snapshot(), before) << c.name << " statement " << k;
     }
     Healthy();
@@ -335,7 +341,7 @@ TEST_F(ParticipantsTest, AlreadyAParticipantWritesNoRowAndNoNote) {
   EXPECT_EQ(again->Int("Id"), id);
   EXPECT_EQ(again->Int("Status"), 2);
   EXPECT_EQ(again->Text("Notes"), "first");
-  EXPECT_FALSE(again->IsNew() || again->IsDirty());
+  EXPECT_FALSE(again->IsNew());
 
   // Any other failure of the insert: reported once, the statement not run again.
   auto bob = New(events[0], InsertDonor("Bob"));
@@ -416,22 +422,27 @@ TEST_F(ParticipantsTest, AddEventParticipantsCommitsPerBatch) {
   EXPECT_EQ(Count("test_notes"), N(static_cast<std::int32_t>(batch + 19)));
   EXPECT_TRUE(unexpected.empty());
 
-  // A statement of the second batch fails (two per participant: its row and its note): the
-  // first batch stays, the second leaves nothing, the failure is told once.
+  // A statement of the second batch fails (two per participant: its row and its note): that
+  // participant is told once and left out, everyone else goes in and the batch answers true.
   auto second = list(events[1], batch + 20, -1);
   auto faulty = Faulty();
-  faulty->failAt = static_cast<int>(2 * batch + 7);
-  EXPECT_FALSE(manage->AddEventParticipants(Variant(events[1]), Variant(second.get())));
-  EXPECT_EQ(Count("events_event_participants WHERE FKEventId = " + N(events[1])), N(static_cast<std::int32_t>(batch)));
-  EXPECT_EQ(Count("test_notes"), N(static_cast<std::int32_t>(2 * batch + 19)));
+  faulty->failAt = static_cast<int>(2 * batch + 7);  // the row of the second batch's fourth
+  EXPECT_TRUE(manage->AddEventParticipants(Variant(events[1]), Variant(second.get())));
+  EXPECT_EQ(Count("events_event_participants WHERE FKEventId = " + N(events[1])),
+            N(static_cast<std::int32_t>(batch + 19)));
+  EXPECT_EQ(Count("test_notes"), N(static_cast<std::int32_t>(2 * batch + 38)));
   ASSERT_EQ(unexpected.size(), 1u);
   EXPECT_EQ(unexpected[0],
             "EventsManage:InsertEventParticipant:Injected failure of statement " + N(2 * batch + 7) + ".");
-  // The records of the batch that rolled back are as they were before it; those of the first stored.
+  // The one left out is as it was; the others are stored.
   const auto record = [&](std::size_t i) { return dynamic_cast<cEventParticipant*>(second->View()[i].RawDispatch()); };
-  EXPECT_TRUE(record(batch)->IsNew());
-  EXPECT_EQ(record(batch)->Int("Id"), 0);
-  EXPECT_FALSE(record(batch - 1)->IsNew());
+  EXPECT_TRUE(record(batch + 3)->IsNew());
+  EXPECT_EQ(record(batch + 3)->Int("Id"), 0);
+  EXPECT_EQ(Count("events_event_participants WHERE FKDonorId = " + N(record(batch + 3)->Int("FKdonorId"))), "0");
+  for (std::size_t i : {std::size_t{0}, batch - 1, batch, batch + 4, batch + 19}) {
+    EXPECT_FALSE(record(i)->IsNew()) << i;
+    EXPECT_NE(record(i)->Int("Id"), 0) << i;
+  }
   Healthy();
   EXPECT_FALSE(manage->AddEventParticipants(Variant(std::int32_t{999}), Variant(second.get())));
   EXPECT_EQ(userErrors.back(), "The event does not exist.  It may have been deleted by another user.");
@@ -539,19 +550,22 @@ class DonorRemovalTest : public ParticipantsTest {
     // reservation of two booked activities paid by one gift; Bob has one of each too.
     ann = InsertDonor("Ann");
     bob = InsertDonor("Bob");
-    for (std::int32_t d : {ann, bob}) {
-      Sql("INSERT INTO events_list_eventcoordinators (FKDonorId) VALUES (" + N(d) + ")");
-      Participant(events[0], d, {groups[0], groups[1]});
-      Participant(events[1], d);
-      Sql("INSERT INTO events_event_reservations (FKEventId, FKDonorId) VALUES (" + N(events[0]) + ", " + N(d) + ")");
-      const std::string r = Text("SELECT MAX(Id) FROM events_event_reservations");
-      for (int k = 0; k < 2; ++k)
-        Sql("INSERT INTO events_event_reservations_activities (FKReservationId, FKActivityId, Quantity) VALUES (" + r +
-            ", 1, 1)");
-      Sql("INSERT INTO donor_gifts (DonorId, FKEventId, FKReservationId) VALUES (" + N(d) + ", 0, " + r + ")");
-    }
+    for (std::int32_t d : {ann, bob}) Involve(d);
     Sql("UPDATE events_event_info SET FKCoordinatorId = " + N(ann) + " WHERE Id = " + N(events[0]));
     assignments = {{1, ann}, {2, ann}, {3, bob}};
+  }
+  // A coordinator entry, participations in both events (in two groups in event 0) and a
+  // reservation of two booked activities paid by one gift.
+  void Involve(std::int32_t d) {
+    Sql("INSERT INTO events_list_eventcoordinators (FKDonorId) VALUES (" + N(d) + ")");
+    Participant(events[0], d, {groups[0], groups[1]});
+    Participant(events[1], d);
+    Sql("INSERT INTO events_event_reservations (FKEventId, FKDonorId) VALUES (" + N(events[0]) + ", " + N(d) + ")");
+    const std::string r = Text("SELECT MAX(Id) FROM events_event_reservations");
+    for (int k = 0; k < 2; ++k)
+      Sql("INSERT INTO events_event_reservations_activities (FKReservationId, FKActivityId, Quantity) VALUES (" + r +
+          ", 1, 1)");
+    Sql("INSERT INTO donor_gifts (DonorId, FKEventId, FKReservationId) VALUES (" + N(d) + ", 0, " + r + ")");
   }
   // Rows held for the donor: coordinator, participations, groups, reservations, booked
   // activities, gifts linked to a reservation, events coordinated, gifts.
@@ -576,18 +590,7 @@ class DonorRemovalTest : public ParticipantsTest {
   std::map<std::int32_t, std::int32_t> assignments;  // id → the donor assigned
 };
 
-TEST_F(DonorRemovalTest, StatementsAndAllOfTheDonorsRowsGo) {
-  EXPECT_EQ(EventsManage::DonorRemovalStatements(5, true),
-            (std::vector<std::string>{
-                "DELETE FROM events_event_participants_groups WHERE FKDonorId = 5",
-                "DELETE FROM events_event_participants WHERE FKDonorId = 5",
-                "UPDATE donor_gifts SET FKReservationId = 0 WHERE FKReservationId IN (SELECT Id FROM "
-                "events_event_reservations "
-                "WHERE FKDonorId = 5)",
-                "DELETE FROM events_event_reservations_activities WHERE FKReservationId IN (SELECT Id FROM "
-                "events_event_reservations WHERE FKDonorId = 5)",
-                "DELETE FROM events_event_reservations WHERE FKDonorId = 5"}));
-  EXPECT_EQ(EventsManage::DonorRemovalStatements(5, false).size(), 4u);
+TEST_F(DonorRemovalTest, AllOfTheDonorsRowsGoAndNothingElse) {
   const std::vector<std::string> everything{"1", "2", "2", "1", "2", "1", "0", "1"};
   EXPECT_EQ(Held(bob), everything);
   Remove(ann);
@@ -595,7 +598,7 @@ TEST_F(DonorRemovalTest, StatementsAndAllOfTheDonorsRowsGo) {
   EXPECT_EQ(Held(bob), everything);
   EXPECT_EQ(Count("events_event_info WHERE FKCoordinatorId = 0"), "2");
   EXPECT_EQ(assignments, (std::map<std::int32_t, std::int32_t>{{3, bob}}));
-  EXPECT_EQ(Count("test_notes"), "0");
+  EXPECT_EQ(Count("test_notes"), "0");  // no "Removed From Participant List: " note
   EXPECT_TRUE(boxes.empty() && unexpected.empty());
   Remove(bob, Variant(true));
   EXPECT_EQ(Held(bob), std::vector<std::string>(8, "0"));  // the gift deleted through the donations module
@@ -603,38 +606,59 @@ TEST_F(DonorRemovalTest, StatementsAndAllOfTheDonorsRowsGo) {
   EXPECT_TRUE(boxes.empty() && unexpected.empty());
 }
 
-TEST_F(DonorRemovalTest, RightsAreCheckedOnceAndAFaultLeavesEverything) {
+TEST_F(DonorRemovalTest, EachDeleteChecksItsRightAndAFaultLeavesEverything) {
   const std::vector<std::string> everything{"1", "2", "2", "1", "2", "1", "1", "1"};
+  const std::string notAuthorized =
+      "Based on your current security settings, you are not authorized to update an event.  Contact your database "
+      "administrator";
+  // Without events/edit: told for each participation and the reservation, which stay; the
+  // coordinator entry and the assignments still go.
   refused.insert("events/edit");
   Remove(ann);
-  EXPECT_EQ(boxes,
-            std::vector<std::string>{"Based on your current security settings, you are not authorized to update an "
-                                     "event.  Contact your database administrator"});
+  EXPECT_EQ(boxes, std::vector<std::string>(3, notAuthorized));
+  EXPECT_EQ(Held(ann), (std::vector<std::string>{"0", "2", "2", "1", "2", "1", "0", "1"}));
+  EXPECT_EQ(assignments, (std::map<std::int32_t, std::int32_t>{{3, bob}}));
+  // Without donations/delete, the gifts to go: the reservation's delete refuses, the rest goes.
   refused = {"donations/delete"};
-  Remove(ann, Variant(true));
-  EXPECT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes.back(),
-            "Based on your current security settings, you are not authorized to delete donations.  Contact "
-            "your database administrator");
-  EXPECT_EQ(Held(ann), everything);
-  EXPECT_EQ(assignments.size(), 3u);
+  boxes.clear();
+  Remove(bob, Variant(true));
+  EXPECT_EQ(boxes, std::vector<std::string>{"Based on your current security settings, you are not authorized to "
+                                            "delete donations.  Contact your database administrator"});
+  EXPECT_EQ(Held(bob), (std::vector<std::string>{"0", "0", "0", "1", "2", "1", "0", "1"}));
   refused.clear();
-  // The coordinator's two statements, the gift's delete and the four of the list: a failure at
-  // any of them undoes the others and reaches the caller.
+  EXPECT_TRUE(unexpected.empty());
+
+  // The coordinator's two statements, each participation's two, the gift's delete and the
+  // reservation's two: a failure at any of them is told by its step, undoes the others and
+  // reaches the caller.
+  const std::int32_t cy = InsertDonor("Cy");
+  Involve(cy);
+  Sql("UPDATE events_event_info SET FKCoordinatorId = " + N(cy) + " WHERE Id = " + N(events[1]));
+  assignments[4] = cy;
+  const std::vector<std::string> cys{"1", "2", "2", "1", "2", "1", "1", "1"};
+  ASSERT_EQ(Held(cy), cys);
+  const std::vector<std::string> reported{"Event coordinator", "Event coordinator", "Participant", "Participant",
+                                          "Participant", "Participant",
+                                          "Event reservation", "Event reservation", "Event reservation"};
   auto faulty = Faulty();
-  for (int k = 1; k <= 7; ++k) {
+  for (int k = 1; k <= 9; ++k) {
     faulty->failAt = k;
     faulty->executes = 0;
-    EXPECT_THROW(Remove(ann, Variant(true)), com::ComError) << k;
+    unexpected.clear();
+    EXPECT_THROW(Remove(cy, Variant(true)), com::ComError) << k;
     EXPECT_EQ(faulty->executes, k);
-    EXPECT_EQ(Held(ann), everything) << k;
-    EXPECT_EQ(assignments.size(), 3u) << k;
+    EXPECT_EQ(Held(cy), cys) << k;
+    EXPECT_EQ(assignments.count(4), 1u) << k;
+    const std::string& who = reported[static_cast<std::size_t>(k - 1)];
+    EXPECT_TRUE(unexpected.size() == 1 && unexpected[0].rfind(who + " could not be deleted (", 0) == 0)
+        << k << ::testing::PrintToString(unexpected);
   }
-  faulty->failAt = 8;
+  faulty->failAt = 10;
   faulty->executes = 0;
-  Remove(ann, Variant(true));
-  EXPECT_EQ(faulty->executes, 7);
-  EXPECT_EQ(Held(ann), std::vector<std::string>(8, "0"));
+  Remove(cy, Variant(true));
+  EXPECT_EQ(faulty->executes, 9);
+  EXPECT_EQ(Held(cy), std::vector<std::string>(8, "0"));
+  EXPECT_EQ(assignments.count(4), 0u);
 }
 
 // ---- event mailings ----

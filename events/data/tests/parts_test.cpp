@@ -48,10 +48,12 @@ class PartsTest : public testing::EventsDb {
 
 TEST_F(PartsTest, SavedOnceListedNewestFirstAndEdited) {
   auto older = New(events[0], "Hall's deposit", kMarch5 - 3), newer = New(events[0], "Flowers", kMarch5);
+  EXPECT_TRUE(dynamic_cast<cEventExpense*>(manage->GetNewEventExpense(Variant(events[0])).RawDispatch())->IsDirty());
   ASSERT_TRUE(Save(*older));
-  ASSERT_TRUE(Save(*older));  // stored now: nothing written again
-  ASSERT_TRUE(Save(*newer));
   EXPECT_FALSE(older->IsNew());
+  EXPECT_TRUE(older->IsDirty());  // a save leaves the flag as it was
+  ASSERT_TRUE(Save(*older));      // stored now: written again as an edit, still one row
+  ASSERT_TRUE(Save(*newer));
   EXPECT_EQ(older->Int("CreateUser"), 7);
   EXPECT_EQ(Text("SELECT COUNT(*) FROM events_event_expenses"), "2");
   const Variant list = manage->GetEventExpenses(Variant(events[0]));
@@ -59,6 +61,8 @@ TEST_F(PartsTest, SavedOnceListedNewestFirstAndEdited) {
   ASSERT_EQ(l->View().size(), 2u);
   EXPECT_EQ(com::Get(l->View()[0], "Description").ToString(), "Flowers");
   EXPECT_EQ(com::Get(l->View()[1], "Description").ToString(), "Hall's deposit");
+  EXPECT_FALSE(com::Get(l->View()[0], "IsDirty").ToBool());  // listed unchanged
+  EXPECT_EQ(com::Get(l->View()[0], "FKEventId").ToInt32(), 0);
   EXPECT_EQ(l->Total().scaled, 250000);
   const Variant none = manage->GetEventExpenses(Variant(std::int32_t{0}));
   EXPECT_TRUE(dynamic_cast<cEventExpenses*>(none.RawDispatch())->View().empty());
@@ -69,9 +73,15 @@ TEST_F(PartsTest, SavedOnceListedNewestFirstAndEdited) {
   EXPECT_FALSE(x->IsNew() || x->IsDirty());
   x->Put("Description", Variant("Hall, deposit"));
   ASSERT_TRUE(Save(*x));
-  EXPECT_FALSE(x->IsDirty());
+  EXPECT_TRUE(x->IsDirty());
   EXPECT_EQ(Text("SELECT Description FROM events_event_expenses WHERE Id = " + std::to_string(x->Int("Id"))), "Hall, deposit");
   EXPECT_TRUE(manage->GetEventExpense(Variant(std::int32_t{999})).IsNothing());
+  // Unchanged, with its event gone meanwhile: nothing to write, and still refused (1001).
+  Sql("DELETE FROM events_event_info WHERE Id = " + std::to_string(events[0]));
+  const Variant unchanged = manage->GetEventExpense(Variant(newer->Int("Id")));
+  userErrors.clear();
+  EXPECT_FALSE(Save(*dynamic_cast<cEventExpense*>(unchanged.RawDispatch())));
+  EXPECT_EQ(userErrors, std::vector<std::string>{"The event does not exist.  It may have been deleted by another user."});
 }
 
 TEST_F(PartsTest, RulesAndRefusalsWriteNothing) {

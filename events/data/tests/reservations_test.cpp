@@ -98,15 +98,17 @@ TEST_F(ReservationsTest, SavedWithItsLinesAndOneNote) {
   answer->Put("Value", Variant("Fish ]]> <chips> &amp;\r\n"));
   meal.ReservationFieldValues()->Add(Variant(answer.get()), "Meal <choice>");
   ASSERT_TRUE(Save(*r)) << ::testing::PrintToString(userErrors) << ::testing::PrintToString(unexpected);
-  ASSERT_TRUE(Save(*r));  // stored now: nothing written again, no second note
-  EXPECT_FALSE(r->IsNew() || r->IsDirty());
+  EXPECT_TRUE(r->IsDirty());  // a save leaves the flag as it was
+  ASSERT_TRUE(Save(*r));      // stored now: its row written again by its id, no second note
+  EXPECT_FALSE(r->IsNew());
   const std::string id = std::to_string(r->Int("Id"));
   EXPECT_EQ(Count("events_event_reservations"), "1");
   EXPECT_EQ(Rows("SELECT FKReservationId, Quantity FROM events_event_reservations_activities ORDER BY Id"),
             (Grid{{id, "2"}, {id, "1"}}));
   for (const Variant& line : LinesOf(*r).View()) {
     EXPECT_GT(com::Get(line, "Id").ToInt32(), 0);
-    EXPECT_FALSE(com::Get(line, "IsNew").ToBool() || com::Get(line, "IsDirty").ToBool());
+    EXPECT_FALSE(com::Get(line, "IsNew").ToBool());
+    EXPECT_TRUE(com::Get(line, "IsDirty").ToBool());  // a written line keeps its changed flag
   }
   EXPECT_EQ(Notes(), (Grid{{"Reservation Added For Event: O'Hara <Gala>",
                             "Reservation Date: 3/5/2008 <br>Added By: Ada &lt;b&gt;&amp;&lt;/b&gt;",
@@ -124,6 +126,8 @@ TEST_F(ReservationsTest, SavedWithItsLinesAndOneNote) {
   const Variant values = com::Get(first, "ReservationFieldValues");
   EXPECT_EQ(com::Get(com::Call(values, "Item", std::int32_t{1}), "Value").ToString(), "Fish ]]> <chips> &amp;\r\n");
   com::Put(first, "Quantity", Variant(std::int32_t{3}));
+  Sql("UPDATE events_event_reservations SET LastUpdateUser = 0");
+  Sql("UPDATE events_event_reservations_activities SET LastUpdateUser = 0");
   ASSERT_TRUE(Save(*loaded));
   EXPECT_EQ(Rows("SELECT Quantity, LastUpdateUser FROM events_event_reservations_activities ORDER BY Id"),
             (Grid{{"3", "7"}, {"1", "0"}}));
@@ -450,9 +454,12 @@ TEST_F(ReservationsTest, ListsOfAnEventAndOfADonor) {
     std::vector<std::string> out;
     const Variant list = manage->GetEventReservations(eventId, donorId, orderBy);
     if (list.IsEmpty()) return out;
-    for (const Variant& r : dynamic_cast<cEventReservations*>(list.RawDispatch())->View())
+    for (const Variant& r : dynamic_cast<cEventReservations*>(list.RawDispatch())->View()) {
+      // Listed unchanged: a page saving the list rewrites no row's audit values.
+      EXPECT_FALSE(com::Get(r, "IsDirty").ToBool() || com::Get(r, "IsNew").ToBool());
       out.push_back(com::Get(r, "Id").ToDisplayString() + ":" + com::Get(r, "EventName").ToDisplayString() + ":" +
                     com::Get(r, "EventFKStatusId").ToDisplayString());
+    }
     return out;
   };
   const std::string o = std::to_string(older), n = std::to_string(newer), e = std::to_string(elsewhere);
@@ -628,6 +635,10 @@ TEST_F(ReservationsTest, BookedLinesBySourceSponsorshipsAndTheirCount) {
   EXPECT_TRUE(manage->ValidateEventReservationActivity(one, com::Missing()));
   EXPECT_FALSE(manage->ValidateEventReservationActivity(Variant::Nothing(), com::Missing()));
   EXPECT_EQ(unexpected.back(), "The Validate method requires a valid event reservation activity object");
+  // Every activity a line of the event's reservations books counts, one whose row is gone too.
+  Sql("INSERT INTO events_event_reservations_activities (FKReservationId, FKActivityId, Quantity) VALUES (" +
+      std::to_string(first) + ", 9999, 1)");
+  EXPECT_EQ(manage->GetEventReservationActivitiesCount(Variant(event)), 3);
 }
 
 }  // namespace

@@ -112,8 +112,9 @@ void AddinDialog::ReadOutputs() {
   for (const DialogOutput& out : definition_.outputs) {
     com::Variant value = out.asWritten ? com::Call(com::Get(HostDialog(), "ClipBoard"), "Value", std::string(out.dlgVarName))
                                        : DialogValue(out.dlgVarName);
-    // A value the page did not leave reads as the type's zero (0, False, "").
-    if (out.conversion && value.IsString() && value.RawString().empty()) value = com::Variant();
+    // Through the template a value the page did not leave reads as "": it stands for the type's
+    // zero (0, False, ""). Read as written, only Empty does.
+    if (out.conversion && !out.asWritten && value.IsString() && value.RawString().empty()) value = com::Variant();
     SetProperty(out.property, out.conversion ? ConvertField(*out.conversion, value) : value);
   }
 }

@@ -114,6 +114,11 @@ std::string ReportName(const LookupRecord& r) {
   return r.Text(r.Kind() == LookupKind::Coordinator ? "Display" : "Name");
 }
 
+// A failed save or delete of an entry, told as "<caption> could not be … (<caption>=<name>, err=…)".
+void Told(const std::string& prefix, const std::string& name, const com::ComError& e) {
+  com::Call(modkit::Shell(), "ErrorUnexpected", prefix + name + ", err=" + e.description() + ")", std::int32_t{1717});
+}
+
 }  // namespace
 
 com::Variant ListManage::GetNewItem(const std::string& Key) {
@@ -181,8 +186,7 @@ bool ListManage::Guarded(const std::string& prefix, const std::string& name, F&&
     benivo::InDocumentTransaction(Document(), work);
     return true;
   } catch (const com::ComError& e) {
-    com::Call(modkit::Shell(), "ErrorUnexpected", prefix + name + ", err=" + e.description() + ")",
-              std::int32_t{1717});
+    Told(prefix, name, e);
     return false;
   }
 }
@@ -294,7 +298,13 @@ bool ListManage::UpdateList(LookupKind kind, const com::Variant& list) {
 void ListManage::DeleteCoordinatorOfDonor(std::int32_t donorId) {
   auto r = com::MakeObject<LookupRecord>(LookupKind::Coordinator);
   r->Store("FKdonorId", com::Variant(donorId));
-  Delete(*r);
+  try {
+    Delete(*r);
+  } catch (const com::ComError& e) {
+    const char* caption = Def(LookupKind::Coordinator).caption;
+    Told(std::string(caption) + " could not be deleted (" + caption + "=", ReportName(*r), e);
+    throw;
+  }
 }
 
 const com::DispatchTable& ListManage::Table() const {

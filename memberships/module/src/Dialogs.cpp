@@ -89,7 +89,11 @@ constexpr const char* kFindProperties[] = {BV_TEXT_NAMES, "NavigateUrl", "NextPa
 // ---- one entry of a list ----
 #define BV_ENTRY_HEAD {"Title", "title"}, {"Heading", "heading"}, {"Value", "value"}, {"Description", "description"}, {"Visible", "visible"}
 #define BV_ENTRY_TAIL {"Protected", "protected"}, {"Action", "action"}, {"FieldItems", "fielditems", true}, {"EditId", "editid"}
-#define BV_ENTRY_OUT {"value", "Value", FieldType::Text}, {"description", "Description", FieldType::Text}, {"visible", "Visible", FieldType::Bool}
+// An entry's answers are read from the dialog's clipboard as written: a key the page left
+// holds what the inputs handed over (Empty when nothing), and a value that does not convert
+// raises out of the closing of the dialog.
+#define BV_ENTRY_OUT {"value", "Value", FieldType::Text, true}, {"description", "Description", FieldType::Text, true}, \
+                     {"visible", "Visible", FieldType::Bool, true}
 #define BV_ENTRY_TYPED {"Value", FieldType::Text}, {"Description", FieldType::Text}, {"Visible", FieldType::Bool}, \
                        {"Protected", FieldType::Bool}, {"EditId", FieldType::Int32}
 // The entry's name is the property `value`, in lower case, as the entry dialogs' interface
@@ -100,12 +104,12 @@ constexpr const char* kFindProperties[] = {BV_TEXT_NAMES, "NavigateUrl", "NextPa
 constexpr DialogObject kListItems[] = {{"FieldItems", IsList}};
 
 constexpr DialogInput kStatusInputs[] = {BV_ENTRY_HEAD, {"StatusType", "statustype"}, BV_ENTRY_TAIL};
-constexpr DialogOutput kStatusOutputs[] = {BV_ENTRY_OUT, {"statustype", "StatusType", FieldType::Int32}};
+constexpr DialogOutput kStatusOutputs[] = {BV_ENTRY_OUT, {"statustype", "StatusType", FieldType::Int32, true}};
 constexpr DialogTyped kStatusTyped[] = {BV_ENTRY_TYPED, {"StatusType", FieldType::Int32}};
 constexpr const char* kStatusProperties[] = {BV_ENTRY_NAMES_HEAD, "StatusType", BV_ENTRY_NAMES_TAIL};
 
 constexpr DialogInput kBenefitInputs[] = {BV_ENTRY_HEAD, {"Cost", "cost"}, BV_ENTRY_TAIL};
-constexpr DialogOutput kBenefitOutputs[] = {BV_ENTRY_OUT, {"cost", "Cost", FieldType::Currency}};
+constexpr DialogOutput kBenefitOutputs[] = {BV_ENTRY_OUT, {"cost", "Cost", FieldType::Currency, true}};
 constexpr DialogTyped kBenefitTyped[] = {BV_ENTRY_TYPED, {"Cost", FieldType::Currency}};
 constexpr const char* kBenefitProperties[] = {BV_ENTRY_NAMES_HEAD, "Cost", BV_ENTRY_NAMES_TAIL};
 
@@ -114,9 +118,9 @@ constexpr DialogInput kProgramInputs[] = {BV_ENTRY_HEAD, {"FKFund", "fkfund"}, {
                                           {"FKAppeal", "fkappeal"}, BV_ENTRY_TAIL};
 // The page answers the fund, campaign and appeal under capitalised keys.
 constexpr DialogOutput kProgramOutputs[] = {BV_ENTRY_OUT,
-                                            {"FKFund", "FKFund", FieldType::Int32},
-                                            {"FKCampaign", "FKCampaign", FieldType::Int32},
-                                            {"FKAppeal", "FKAppeal", FieldType::Int32}};
+                                            {"FKFund", "FKFund", FieldType::Int32, true},
+                                            {"FKCampaign", "FKCampaign", FieldType::Int32, true},
+                                            {"FKAppeal", "FKAppeal", FieldType::Int32, true}};
 constexpr DialogTyped kProgramTyped[] = {BV_ENTRY_TYPED,
                                          {"FKFund", FieldType::Int32},
                                          {"FKCampaign", FieldType::Int32},

@@ -196,6 +196,35 @@ TEST_F(DialogsTest, AnEntryPageThatWroteOnlyTheNameLeavesTheOtherAnswersEmpty) {
   }
 }
 
+// An entry's answers as the page left them in the clipboard: a key it did not write keeps what
+// the opener handed over, a text it wrote converts as written, and "" for a number or a flag
+// does not convert and fails the closing.
+TEST_F(DialogsTest, AnEntrysAnswersAreReadAsThePageLeftThem) {
+  context->Clear();
+  Page({{"value", Variant("Mug")}, {"description", Variant("")}}, true);
+  const Variant benefit = New("editmembershipbenefit");
+  com::Put(benefit, "Description", "Old");
+  com::Put(benefit, "Cost", "2.5");
+  com::Put(benefit, "Visible", true);
+  EXPECT_TRUE(modkit::IsTrueReturn(com::Call(benefit, "Create")));
+  EXPECT_EQ(com::Get(benefit, "Description").ToDisplayString(), "");
+  EXPECT_EQ(com::Get(benefit, "Cost").ToDisplayString(), "2.5");  // handed over, not written
+  EXPECT_TRUE(com::Get(benefit, "Visible").ToBool());
+  const struct {
+    const char* key;
+    const char* answer;
+  } cases[] = {{"editmembershipbenefit", "cost"},
+               {"editmembershipstatus", "statustype"},
+               {"editmembershipprogram", "FKFund"},
+               {"editmembershipstatus", "visible"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + c.answer);
+    context->Clear();
+    Page({{"value", Variant("Renamed")}, {c.answer, Variant("")}}, true);
+    EXPECT_THROW(com::Call(New(c.key), "Create"), com::ComError);
+  }
+}
+
 // A select or find page that answers True without naming a membership: the select dialog
 // reads 0, the find dialog the page's value as written, which is none (Empty).
 TEST_F(DialogsTest, APageThatChoseNoMembershipAnswersZeroOrEmpty) {

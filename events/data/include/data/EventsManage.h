@@ -10,10 +10,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "com/dispatch.h"
+#include "com/error.h"
 #include "com/object.h"
 #include "data/Event.h"
 #include "kit/FieldRecord.h"
@@ -132,7 +134,8 @@ class EventsManage : public com::Object {
   com::Variant GetNewEventParticipant(const com::Variant& EventId, const com::Variant& DonorId);
   com::Variant GetEventParticipant(const com::Variant& Id, const com::Variant& EventId, const com::Variant& DonorId);
   // The participants in batches of kParticipantBatch, each batch one transaction, the host's
-  // messages let through after each; a failing statement rolls its batch back and stops (false).
+  // messages let through after each; a participant that fails validation is skipped, one whose
+  // save fails is told and left out, the rest going in all the same.
   static constexpr std::size_t kParticipantBatch = 100;
   bool AddEventParticipants(const com::Variant& EventId, const com::Variant& EventParticipants);
   bool UpdateEventParticipant(const com::Variant& EventParticipant);
@@ -142,7 +145,9 @@ class EventsManage : public com::Object {
                                      com::Variant& errormessage, com::Variant& EventParticipantObject);
   com::Variant GetEventParticipantInvitationGroups(const com::Variant& EventId, const com::Variant& DonorId);
   com::Variant GetNewEventParticipantInvitationGroup();
-  // Everything the events hold about a donor, in one transaction after one right check.
+  // Everything the events hold about a donor, in one transaction: the coordinator entries, then
+  // each participation and each reservation through its own delete (its checks and messages),
+  // then, after the commit, the donor's "Event" assignments.
   void DeleteDonorFromEvents(const com::Variant& DonorId, const com::Variant& DeleteDonations);
   com::Variant StartEventMailingProcess(const com::Variant& EventId, const com::Variant& EventMailingType,
                                         const com::Variant& ParticipantStatuses, com::Variant& InvitationGroups,
@@ -153,13 +158,12 @@ class EventsManage : public com::Object {
   // donors' names and groups' names (`eventId` given) or a donor's participations; the groups of
   // one participant or all of an event's; a participant's group rows written for the ids given
   // (those in the list and not stored yet); one participant's group rows deleted (those of its event
-  // and donor), in the dialect given; and what a donor's removal runs after its coordinator entries.
+  // and donor), in the dialect given.
   static std::string ParticipantsSql(const com::Variant& eventId, const com::Variant& donorId);
   static std::string ParticipantGroupsSql(const com::Variant& eventId, const com::Variant& donorId);
   static std::string ParticipantGroupsInsertSql(std::int32_t eventId, std::int32_t donorId,
                                                 const std::vector<std::int32_t>& groupIds);
   static std::string ParticipantGroupsDeleteSql(std::int32_t participantId, bool sqlServer);
-  static std::vector<std::string> DonorRemovalStatements(std::int32_t donorId, bool keepGifts);
   static const com::DispatchTable& ParticipantMembers();
 
   const com::DispatchTable& Table() const override;
@@ -167,6 +171,19 @@ class EventsManage : public com::Object {
 
  private:
   bool Validate(cEvent& e);
+
+  // How a participant's or reservation's delete ended, for a caller that runs it as a step of
+  // its own transaction (the delete's statements join it): deleted; refused by a check, nothing
+  // written and the user told; or failed, with the error the delete reported.
+  struct PartDeletion {
+    bool deleted = false;
+    std::optional<com::ComError> failure;
+  };
+  PartDeletion RemoveEventParticipant(const com::Variant& EventId, const com::Variant& ParticipantId,
+                                      const com::Variant& AddDeleteInteraction, const com::Variant& LockEvent);
+  PartDeletion RemoveEventReservation(const com::Variant& EventId, const com::Variant& ReservationId,
+                                      const com::Variant& AddDeleteInteraction, const com::Variant& LockEvent,
+                                      const com::Variant& DeleteDonations);
 };
 
 }  // namespace events

@@ -1,10 +1,12 @@
 // The one save of every record kind of the events data access (events, expenses, tasks,
 // activities, reservations with their lines, participants with their groups): after the
 // caller's right and class checks, the owning event's lock (for a stored record, or always when
-// the kind asks), the validation, the event's existence, then the insert or the edit with its
-// child rows and note in one document transaction. After an insert the new key is set and both
-// flags are cleared; after an edit the changed flag. A failing statement rolls the transaction
-// back, is reported ("EventsManage:<member>:<description>", 1717) and answers false.
+// the kind asks), the validation, the event's existence (asked also when nothing is to be
+// written), then the insert or the edit with its child rows and note in one document
+// transaction. After an insert the new key is set and the record is no longer new; the changed
+// flag stays as it was, after an edit too, so saving the record again writes it again. A
+// failing statement rolls the transaction back, is reported ("EventsManage:<member>:<description>",
+// 1717) and answers false.
 #pragma once
 
 #include <cstdint>
@@ -30,8 +32,6 @@ struct RecordSave {
   std::function<void(const com::Variant&)> insert, edit;  // run on the document, in the transaction
   // Whether a new record reads its key back (SELECT @@IDENTITY) after `insert`.
   bool readKey = true;
-  // Whether the record stays dirty after a save (the event itself: a page may save it again).
-  bool keepDirty = false;
   // The record's child rows (a reservation's lines and note), written in the same transaction
   // after its own row, with its key (the new one after an insert); `childrenChanged` tells
   // whether they have anything to write when the record itself is unchanged, and `committed`

@@ -54,8 +54,9 @@ struct DialogOutput {
   const char* dlgVarName;
   const char* property;
   std::optional<FieldType> conversion;  // none: the value as the page left it
-  // Read straight from the dialog's store, so a value the page never wrote reads as Empty
-  // (through the template it reads as empty text).
+  // Read straight from the dialog's store, so a value the page never wrote reads as Empty, or
+  // as what the inputs handed over under its key (through the template it reads as empty text),
+  // and a text the page wrote converts as written: "" for a number or a flag raises.
   bool asWritten = false;
 };
 

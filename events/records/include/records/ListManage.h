@@ -66,7 +66,8 @@ class ListManage : public com::Object {
   bool UpdateEventInvitationGroups(const com::Variant& v) { return UpdateList(LookupKind::InvitationGroup, v); }
 
   // The coordinator entry of a donor taken out of the events: removed with the events'
-  // references to it, without the settings right (the donor's removal is checked by its caller).
+  // references to it, without the settings right; a failure is told as a coordinator's delete
+  // is and goes on to the caller (the donor's removal, which it ends).
   void DeleteCoordinatorOfDonor(std::int32_t donorId);
 
   const com::DispatchTable& Table() const override;
