@@ -50,8 +50,7 @@ std::int32_t ReportEngine::WriteCsv(const std::string& path, bool withProgress) 
   if (columns.empty()) return -1;
   com::Variant rs;
   if (List.IsObject() && !List.IsNothing()) rs = com::Get(List, "Recordset");
-  else if (HasOwnData()) rs = OpenData(filter, ViewNode(view)->Attribute("order").value_or(
-                                                   Definition().SelectSingleNode("/report/data")->Attribute("order").value_or("")));
+  else if (HasOwnData()) rs = OpenData(filter, ViewOrder(view));
   else rs = Recordset;
   ado::RowReader rows(rs, !(Recordset.IsObject() && rs.RawDispatch() == Recordset.RawDispatch()));
   std::vector<std::size_t> at;

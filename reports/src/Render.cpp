@@ -198,10 +198,7 @@ void ReportEngine::RenderReport(const std::optional<std::int32_t>& viewId, const
   std::int32_t view = 0, filter = 0;
   ResolveViewAndFilter(viewId, filterId, view, filter);
   const std::string caption = Caption();
-  try {
-    com::Put(com::Get(host::Shell(), "Page"), "Title", caption);
-  } catch (const com::ComError&) {  // a page without a title bar keeps none
-  }
+  com::Put(com::Get(host::Shell(), "Page"), "Title", caption);
   if (!SharpGrid.IsObject() || SharpGrid.IsNothing()) host::Fail("RenderReport", "The report has no grid to show its rows in.");
   RedrawGuard redraw(SharpGrid);
   const com::Variant grid = com::HasMember(SharpGrid, "Control") ? com::Get(SharpGrid, "Control") : SharpGrid;
@@ -439,10 +436,7 @@ std::int32_t ReportEngine::RenderReportRTF(com::Variant& buffer, com::Variant& e
   LoadScripts(true);
   auto node = ViewNode(view);
   const std::string caption = Caption();
-  try {
-    com::Put(com::Get(host::Shell(), "Page"), "Title", caption);
-  } catch (const com::ComError&) {  // a page without a title bar keeps none
-  }
+  com::Put(com::Get(host::Shell(), "Page"), "Title", caption);
   const std::int32_t kind = ViewKind(view);
   const Escape escape = kind == vtHtml ? Escape::kHtml : kind == vtRtf ? Escape::kRtf : Escape::kNone;
   auto part = [&](const char* name) {
@@ -453,19 +447,21 @@ std::int32_t ReportEngine::RenderReportRTF(com::Variant& buffer, com::Variant& e
   };
   const std::string header = part("report-header"), groupHeader = part("group-header"), item = part("item-data"),
                     groupFooter = part("group-footer"), footer = part("report-footer"), groupBy = part("group-by");
-  com::Variant rs;
-  if (Recordset.IsObject() && !Recordset.IsNothing()) rs = Recordset;
-  else if (List.IsObject() && !List.IsNothing()) rs = com::Get(List, "Recordset");
-  else {
-    const std::string order = node->Attribute("order").value_or(Attr(Definition().SelectSingleNode("/report/data"), "order"));
-    rs = OpenData(filter, order);
-  }
-  ado::RowReader rows(rs, false);
+  // The rows are the record set the page handed over; without one there is nothing to show.
+  const com::Variant rs = Recordset;
   Cancel = false;
-  if (rows.AtEnd()) {
+  bool none = !rs.IsObject() || rs.IsNothing();
+  if (!none) try {
+      com::Call(rs, "MoveFirst");
+      none = com::Get(rs, "EOF").ToBool();
+    } catch (const com::ComError&) {
+      none = true;
+    }
+  if (none) {
     errStr = com::Variant("No records to display");  // the buffer keeps what it held
     return 1;
   }
+  ado::RowReader rows(rs, false);
   // A view that asks for it shows its progress while more than one record is rendered (a set
   // that cannot count its records answers -1 and shows none).
   std::unique_ptr<ProgressWindow> progress;
@@ -545,6 +541,18 @@ std::int32_t ReportEngine::RenderReportRTF(com::Variant& buffer, com::Variant& e
   buffer = com::Variant(std::move(out));
   errStr = com::Variant(std::string());
   return 0;
+}
+
+com::Variant ReportEngine::OpenRecordset(const std::optional<std::int32_t>& viewId,
+                                         const std::optional<std::int32_t>& filterId) {
+  const std::int32_t view = !viewId || *viewId == 0 ? CurrentView() : *viewId;
+  const std::int32_t filter = !filterId ? CurrentFilter() : *filterId == 0 ? GetDefaultFilterIndex() : *filterId;
+  if (view < 1 || view > ViewCount()) host::Fail("ReportEngine", "The report has no view " + std::to_string(view) + ".");
+  return OpenData(filter, ViewOrder(view));
+}
+
+std::string ReportEngine::ViewOrder(std::int32_t view) {
+  return ViewNode(view)->Attribute("order").value_or(Attr(Definition().SelectSingleNode("/report/data"), "order"));
 }
 
 std::string ReportEngine::RenderChart(const std::optional<std::int32_t>& viewId,

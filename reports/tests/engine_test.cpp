@@ -43,6 +43,16 @@ class FakeRowBuffer : public com::Object {
   }
 };
 
+// A section render over the rows the page hands over, as the report page does: the record set
+// the definition reads for the view and filter, taken back after the render.
+std::int32_t Sections(ReportEngine& e, com::Variant& buffer, com::Variant& err, std::int32_t view,
+                      const std::optional<std::int32_t>& filter) {
+  e.Recordset = e.OpenRecordset(view, filter);
+  const std::int32_t result = e.RenderReportRTF(buffer, err, view, filter);
+  e.Recordset = com::Variant();
+  return result;
+}
+
 class EngineTest : public ReportsFixture {
  protected:
   // Two donors' gifts, by the label of each payment: a, Ada's gift of 100.00; b, c and d, her
@@ -508,7 +518,7 @@ TEST_F(EngineTest, ALongSectionRenderShowsItsProgressAndClosesItOnEveryWayOut) {
     com::Variant buffer, err;
     bool failed = false;
     try {
-      EXPECT_EQ(e->RenderReportRTF(buffer, err, 2, 1), 0);
+      EXPECT_EQ(Sections(*e, buffer, err, 2, 1), 0);
     } catch (const com::ComError&) {
       failed = true;
     }
@@ -527,7 +537,7 @@ TEST_F(EngineTest, ALongSectionRenderShowsItsProgressAndClosesItOnEveryWayOut) {
   pages.clear();
   auto one = Engine(url);
   com::Variant buffer, err;
-  EXPECT_EQ(one->RenderReportRTF(buffer, err, 2, 2), 0);  // Texas: the Bold company
+  EXPECT_EQ(Sections(*one, buffer, err, 2, 2), 0);  // Texas: the Bold company
   EXPECT_NE(buffer.ToString().find("Bold"), std::string::npos);
   EXPECT_TRUE(pages.empty());
 }
@@ -614,7 +624,7 @@ TEST_F(EngineTest, TheDonorSummaryShowsNoGiftFigureWithoutTheRightToViewDonation
     e->VirtualReadData(com::Variant(static_cast<com::IDispatch*>(buffer.get())));
     EXPECT_EQ(buffer->cells.count({2, "total"}), c.mayView ? 1u : 0u);
     com::Variant html, err;
-    ASSERT_EQ(e->RenderReportRTF(html, err, 2, 1), 0) << err.ToString();
+    ASSERT_EQ(Sections(*e, html, err, 2, 1), 0) << err.ToString();
     EXPECT_NE(html.ToString().find("Lovelace, Ada"), std::string::npos);
     EXPECT_EQ(html.ToString().find("115.5") != std::string::npos, c.mayView) << html.ToString();
     EXPECT_EQ(html.ToString().find("2027") != std::string::npos, c.mayView);
@@ -712,7 +722,7 @@ TEST_F(EngineTest, AReportsMoneyShowsInTheCurrencyFormWithSubtotalsAndAGrandTota
   PaymentsOfFourGifts();
   auto e = Engine("[module]/donation-history.rpt", "donation-history");
   com::Variant buffer, err;
-  ASSERT_EQ(e->RenderReportRTF(buffer, err, 2, 1), 0);  // History by Donor, All Gifts
+  ASSERT_EQ(Sections(*e, buffer, err, 2, 1), 0);  // History by Donor, All Gifts
   const std::string html = buffer.ToString();
   std::vector<std::string> cells;  // the money cells in order, each after its row's first cell
   static const std::regex row(R"(<tr[^>]*><td[^>]*>([^<]*)</td><td class="number">([^<]*)</td></tr>)");
@@ -890,7 +900,7 @@ TEST_F(EngineTest, SectionTemplatesEscapeValuesCloseTheLastGroupAndGoOnAfterBrok
   Donors();
   auto e = Engine(Definition("test.rpt", kDefinition));
   com::Variant buffer, err;
-  EXPECT_EQ(e->RenderReportRTF(buffer, err, 2, 1), 0);
+  EXPECT_EQ(Sections(*e, buffer, err, 2, 1), 0);
   EXPECT_EQ(buffer.ToString(),
             "[Test Donors|Donors &amp; friends]\r\n"
             "(IL\r\nLovelace, Ada;LOVELACE, ADA\r\nO&#39;Brien, &quot;Pat&quot;, Jr;O&#39;BRIEN, &quot;PAT&quot;, JR\r\n)\r\n"
@@ -899,22 +909,22 @@ TEST_F(EngineTest, SectionTemplatesEscapeValuesCloseTheLastGroupAndGoOnAfterBrok
             "{end Lovelace, Ada}\r\n");
   EXPECT_EQ(e->RowCount(), 4);
   // The filter's condition, and the RTF view's escape.
-  EXPECT_EQ(e->RenderReportRTF(buffer, err, 3, 2), 0);
+  EXPECT_EQ(Sections(*e, buffer, err, 3, 2), 0);
   EXPECT_EQ(buffer.ToString(), "{\\rtf1 \r\n\r\nLovelace, Ada\\par\r\nO'Brien, \"Pat\", Jr\\par\r\n\r\n}\r\n");
   EXPECT_EQ(e->CurrentFilter(), 2);
   EXPECT_EQ(doc->Preferences("reportengine", "test-report-filter-id", com::Variant::Missing()).ToString(), "2");
   // An id without a function and an unknown field leave their texts; an unknown script ends the item.
-  EXPECT_EQ(e->RenderReportRTF(buffer, err, 6, 2), 0);
+  EXPECT_EQ(Sections(*e, buffer, err, 6, 2), 0);
   EXPECT_NE(buffer.ToString().find("a##ERROR##b"), std::string::npos) << buffer.ToString();
   EXPECT_NE(buffer.ToString().find("ScriptControl:The report has no script &quot;missing&quot;.:0\r\n"), std::string::npos);
   EXPECT_EQ(buffer.ToString().find("d\r\n"), std::string::npos);
   // A script that cancels ends the render after its record; the footer still comes.
-  EXPECT_EQ(e->RenderReportRTF(buffer, err, 5, 1), 0);
+  EXPECT_EQ(Sections(*e, buffer, err, 5, 1), 0);
   EXPECT_EQ(e->RowCount(), 2);
   EXPECT_EQ(e->RecordCount(), 4) << "a stopped render still knows how many records match";
   EXPECT_TRUE(e->Cancel);
   // The print preview of a grouped text view holds its groups and rows, as rendered.
-  EXPECT_EQ(e->RenderReportRTF(buffer, err, 2, 1), 0);
+  EXPECT_EQ(Sections(*e, buffer, err, 2, 1), 0);
   EXPECT_EQ(e->RecordCount(), e->RowCount());
   EXPECT_FALSE(e->Cancel);
   std::map<std::string, std::string> session;
@@ -929,7 +939,7 @@ TEST_F(EngineTest, SectionTemplatesEscapeValuesCloseTheLastGroupAndGoOnAfterBrok
     EXPECT_NE(session["previewhtml"].find(shown), std::string::npos) << shown;
   EXPECT_EQ(context->CallsOf("LoadWindow").size(), 1u);
   Sql("DELETE FROM donor_donors");
-  EXPECT_EQ(e->RenderReportRTF(buffer, err, 2, 1), 1);
+  EXPECT_EQ(Sections(*e, buffer, err, 2, 1), 1);
   EXPECT_EQ(err.ToString(), "No records to display");
 }
 
@@ -963,22 +973,43 @@ TEST_F(EngineTest, ASectionRenderTitlesThePageAndRefusesAnIncompleteView) {
     com::Variant buffer("before"), err;
     if (*c.failure) {
       try {
-        e->RenderReportRTF(buffer, err, c.view, 1);
+        Sections(*e, buffer, err, c.view, 1);
         ADD_FAILURE() << c.name << " rendered";
       } catch (const com::ComError& x) {
         EXPECT_EQ(x.description(), c.failure) << c.name;
       }
       continue;
     }
-    ASSERT_EQ(e->RenderReportRTF(buffer, err, c.view, 1), 0) << c.name;
+    ASSERT_EQ(Sections(*e, buffer, err, c.view, 1), 0) << c.name;
     EXPECT_EQ(app->Child("Shell")->Child("Page")->Stored("Title").ToString(), "Sections & Co");
     EXPECT_EQ(buffer.ToString().substr(0, 3), "H\r\n") << c.name;
     Sql("DELETE FROM donor_donors");
     buffer = com::Variant("kept");
-    EXPECT_EQ(e->RenderReportRTF(buffer, err, c.view, 1), 1);
+    EXPECT_EQ(Sections(*e, buffer, err, c.view, 1), 1);
     EXPECT_EQ(err.ToString(), "No records to display");
     EXPECT_EQ(buffer.ToString(), "kept");
   }
+  // The rows are only those handed over: without a record set there is nothing to display.
+  Donors();
+  auto e = Engine(Definition("full.rpt", R"(<report caption="Sections &amp; Co" name="sections">)" + data + views + "</report>"));
+  com::Variant buffer("kept"), err;
+  EXPECT_EQ(e->RenderReportRTF(buffer, err, 1, 1), 1);
+  EXPECT_EQ(err.ToString(), "No records to display");
+  EXPECT_EQ(buffer.ToString(), "kept");
+  // A shell without a page to title fails either render.
+  app->Child("Shell")->On("Page", [](std::span<com::Variant>) -> com::Variant {
+    throw com::ComError(com::E_FAIL, "Shell", "There is no page.");
+  });
+  for (const bool list : {false, true}) {
+    try {
+      if (list) e->RenderReport(1, 1);
+      else Sections(*e, buffer, err, 1, 1);
+      ADD_FAILURE() << (list ? "the list" : "the sections") << " rendered without a page";
+    } catch (const com::ComError& x) {
+      EXPECT_EQ(x.description(), "There is no page.");
+    }
+  }
+  EXPECT_EQ(buffer.ToString(), "kept");
 }
 
 // A script's "Report.Settings" reaches the script as "Report.GetSetting"; the same words in
@@ -994,7 +1025,7 @@ TEST_F(EngineTest, ReportSettingsInAScriptIsReadAsGetSettingInThatCaseOnly) {
                "<script id=\"lower\"><![CDATA[function a() { ReturnVal = Report.settings(\"title\"); }]]></script>");
   auto e = Engine(Definition("settings-script.rpt", text));
   com::Variant buffer, err;
-  ASSERT_EQ(e->RenderReportRTF(buffer, err, 3, 1), 0) << err.ToString();
+  ASSERT_EQ(Sections(*e, buffer, err, 3, 1), 0) << err.ToString();
   const std::string out = buffer.ToString();
   const std::string line = out.substr(out.find("\r\n\r\n") + 4);
   EXPECT_EQ(line.rfind("Donors & friends|", 0), 0u) << out;
@@ -1358,7 +1389,7 @@ TEST_F(EngineTest, EveryDefinitionThatComesWithTheProgramRendersEachOfItsViews) 
           e->VirtualReadData(com::Variant(static_cast<com::IDispatch*>(buffer.get())));
         } else if (kind == vtHtml || kind == vtRtf) {
           com::Variant buffer, err;
-          e->RenderReportRTF(buffer, err, v, std::nullopt);
+          Sections(*e, buffer, err, v, std::nullopt);
           EXPECT_EQ(err.IsEmpty() ? std::string() : err.ToString(), "");
           EXPECT_EQ(buffer.ToString().find("##ERROR##"), std::string::npos);
         } else {

@@ -141,6 +141,9 @@ class ReportEngine final : public FieldObject<ReportEngine> {
   std::int32_t RenderReportRTF(com::Variant& buffer, com::Variant& errStr, const std::optional<std::int32_t>& viewId,
                                const std::optional<std::int32_t>& filterId);
   std::string RenderChart(const std::optional<std::int32_t>& viewId, const std::optional<std::int32_t>& filterId);
+  // The definition's rows under a filter in a view's order (the current ones when omitted), as
+  // an open record set: what a page hands over as Recordset before a section render.
+  com::Variant OpenRecordset(const std::optional<std::int32_t>& viewId, const std::optional<std::int32_t>& filterId);
   void VirtualReadData(const com::Variant& rowBuffer);
   // The records the last render showed; a stopped section render shows fewer than match.
   std::int32_t RowCount() const { return rowCount_; }
@@ -230,6 +233,8 @@ class ReportEngine final : public FieldObject<ReportEngine> {
   std::string SelectList();
   std::string DataSql(std::int32_t filter, const std::string& order);
   com::Variant OpenData(std::int32_t filter, const std::string& order);
+  // The order of a view's rows: its own, else the definition's data's.
+  std::string ViewOrder(std::int32_t view);
   // The keys of the rows in the list's order; grouped by `groupField` (a data field), the keys
   // come group by group, so that a group's rows are one run across the windows.
   void ReadKeys(std::int32_t filter, const std::string& groupField = {});
