@@ -193,7 +193,7 @@ void Surface::AfterEdit() {
   const auto t = doc_.LastTouched();
   if (t.structure || t.last < t.first) Render();
   else SendLines(t.first, t.last);
-  Fire("Changed");
+  FireEdit("Changed");
 }
 
 bool Surface::RemoveFieldByKey(bool backward) {
@@ -209,7 +209,7 @@ bool Surface::RemoveFieldByKey(bool backward) {
     field = backward ? doc_.FieldBefore(doc_.Caret()) : doc_.FieldAt(doc_.Caret());
   }
   if (!field) return false;
-  Fire("DeleteField", field->name);
+  FireEdit("DeleteField", field->name);
   // The page's handler may have changed the document; the field goes only if still there.
   if (auto again = doc_.FieldAt(field->at); again && again->name == field->name) doc_.DeleteFieldAt(field->at);
   return true;
@@ -266,13 +266,13 @@ bool Surface::Edit(const std::string& op, const com::Variant& data, std::int32_t
     if (auto f = doc_.FieldAt(from); f && doc_.HasSelection() && to.column == from.column + f->length) doc_.SetCaret(to);
     doc_.SplitParagraph();
   } else if (op == "backspace" || op == "delete") {
-    if (!RemoveFieldByKey(op == "backspace")) done = op == "backspace" ? doc_.DeleteBackward() : doc_.DeleteForward();
+    if (!FieldKey(op == "backspace")) done = op == "backspace" ? doc_.DeleteBackward() : doc_.DeleteForward();
   } else if (op == "field") {
     // A click on a field selects it whole.
     if (auto f = doc_.FieldAt(doc_.Caret())) {
       doc_.Select(f->at, {f->at.line, f->at.column + f->length});
       AfterEdit();
-      Fire("FieldSelected", f->name);
+      FireEdit("FieldSelected", f->name);
       return true;
     }
     done = false;

@@ -13,11 +13,13 @@
 // the surface fires ContextMenu(x, y) for its owner to show.
 //
 // Events: Changed, FieldSelected(name), DeleteField(name), ContextMenu(x, y),
-// CommandDone(id).
+// CommandDone(id); a control built on the surface may leave out the first three.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "richtext/document.h"
@@ -124,6 +126,18 @@ class Surface : public web::PageControl {
   virtual std::string PrinterForJobs() const { return {}; }
   // Sets a check command (kGridlines, kShowHeaderFooter) without running it.
   void SetChecked(std::int32_t id, bool on);
+  // Backspace (`backward`) or Delete on the selection the page sent: true when the key was
+  // taken whole, false to leave it to the document's own delete. The surface removes the field
+  // the key meets (RemoveFieldByKey); a control may keep a rule of its own.
+  virtual bool FieldKey(bool backward) { return RemoveFieldByKey(backward); }
+  bool RemoveFieldByKey(bool backward);
+  // The surface's edit events (Changed, FieldSelected, DeleteField) go to the page unless the
+  // control built on it has none of them and leaves them out.
+  void LeaveOutEditEvents() { editEvents_ = false; }
+  template <class... A>
+  void FireEdit(std::string_view name, A&&... args) {
+    if (editEvents_) Fire(name, std::forward<A>(args)...);
+  }
 
  private:
   void SendLines(int first, int last);
@@ -135,7 +149,6 @@ class Surface : public web::PageControl {
   std::string CaretJson() const;
   std::string ToolbarAvailability() const;
   std::string ToolbarPressed() const;
-  bool RemoveFieldByKey(bool backward);
   // The page's dialogs: one field is a text box, a list (options) or a text of several lines.
   struct DialogField {
     std::string label, value;
@@ -155,7 +168,7 @@ class Surface : public web::PageControl {
   Document doc_;
   Document clipboard_;
   bool hasClip_ = false;
-  bool toolbar_ = true, ruler_ = true, gridlines_ = false, stories_ = false;
+  bool toolbar_ = true, ruler_ = true, gridlines_ = false, stories_ = false, editEvents_ = true;
   std::int32_t zoom_ = 100;
   std::uint64_t shown_ = 0;  // the document version the page shows
 };
