@@ -194,6 +194,10 @@ const ReportEngine::Window& ReportEngine::WindowAt(std::int32_t first) {
   return *windows_.back();
 }
 
+std::filesystem::path ReportEngine::ThemeFolder() {
+  return host::AppDir() / "Cache" / "UI" / "Themes" / com::Get(host::Shell(), "Theme").ToString();
+}
+
 void ReportEngine::RenderReport(const std::optional<std::int32_t>& viewId, const std::optional<std::int32_t>& filterId) {
   std::int32_t view = 0, filter = 0;
   ResolveViewAndFilter(viewId, filterId, view, filter);
@@ -205,21 +209,19 @@ void ReportEngine::RenderReport(const std::optional<std::int32_t>& viewId, const
   // The theme's width factor for the columns (1 when the theme says nothing).
   double factor = 1;
   try {
-    const std::filesystem::path theme = host::AppDir() / "Cache" / "UI" / "Themes" /
-                                        com::Get(host::Shell(), "Theme").ToString() / "listview.xml";
+    const std::filesystem::path theme = ThemeFolder() / "listview.xml";
     auto doc = com::MakeObject<xml::Document>(3);
     if (doc->Load(theme.string()))
       if (auto cols = doc->SelectSingleNode("/settings/columns"); cols && cols->Attribute("relwidth"))
-        factor = std::clamp(com::Variant(*cols->Attribute("relwidth")).ToDouble(), 0.25, 4.0);
+        factor = com::Variant(*cols->Attribute("relwidth")).ToDouble();
   } catch (const com::ComError&) {  // an unreadable theme file keeps the widths as they are
   }
   com::Call(grid, "RemoveGroups");
   com::Put(grid, "VirtualRowCount", std::int32_t{0});
   com::Call(grid, "RemoveAllColumns");
+  // The theme's look of the list (heights and colours), in the grid's own layout format.
+  com::Call(grid, "LoadLayout", (ThemeFolder() / "report-listview.sgl").string());
   std::string groupBy = host::Text(GetSetting("columns", std::string("groupby"), com::Variant(std::string()), std::nullopt));
-  // A definition saved by an earlier version keeps its grouping in an element of its own.
-  if (groupBy.empty())
-    groupBy = host::Text(GetSetting("groupby", std::string("field"), com::Variant(std::string()), std::nullopt));
   const bool groupFooters =
       host::IsTrue(GetSetting("columns", std::string("groupbyfooter"), com::Variant(std::string("false")), std::nullopt));
   // The grouping stands only on a column the user may see.
@@ -250,10 +252,9 @@ void ReportEngine::RenderReport(const std::optional<std::int32_t>& viewId, const
   // The grand total: a grouping of every row over a hidden column of the report's caption, its
   // footer under the last row; the group's footers then hold the subtotals too.
   const bool grandTotal = host::IsTrue(GetSetting("columns", std::string("footer"), com::Variant(std::string("false")), std::nullopt));
-  if (grandTotal) {
-    com::Call(grid, "AddColumn", std::string("blank"), caption, std::string("blank"), 0.0, std::int32_t{8});
-    com::Call(grid, "SetColumnHidden", std::string("blank"), true);
-  }
+  // The hidden title column, which the grand total groups by.
+  com::Call(grid, "AddColumn", std::string("blank"), caption, std::string("blank"), 0.0, std::int32_t{8});
+  com::Call(grid, "SetColumnHidden", std::string("blank"), true);
   auto group = [&] {
     // The report grid itself takes the columns (the page's element may hand it on as its Control).
     const com::Variant& totals = com::HasMember(grid, "ColumnInfo") ? grid : SharpGrid;

@@ -214,7 +214,12 @@ TEST_F(EngineTest, TheDonorListShowsItsKeysThenFillsTheRowsOfAWindow) {
   e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
   e->RenderReport(std::nullopt, std::nullopt);
   EXPECT_EQ(e->RowCount(), 4);
-  EXPECT_EQ(columns, (std::vector<std::string>{"donorname", "address1", "city", "state", "zip", "phone", "email", "category"}));
+  // The definition's columns, then the hidden title column; the theme's layout loaded first.
+  EXPECT_EQ(columns, (std::vector<std::string>{"donorname", "address1", "city", "state", "zip", "phone", "email", "category", "blank"}));
+  EXPECT_EQ(grid->Child("Control")->CallsOf("SetColumnHidden"), std::vector<std::string>{"SetColumnHidden(blank, True)"});
+  const auto layout = grid->Child("Control")->CallsOf("LoadLayout");
+  ASSERT_EQ(layout.size(), 1u);
+  EXPECT_NE(layout[0].find("Themes/default/report-listview.sgl"), std::string::npos) << layout[0];
   EXPECT_EQ(grid->Child("Control")->Stored("VirtualRowCount").ToInt32(), 4);
   EXPECT_TRUE(grid->Stored("RedrawEnabled").ToBool());
   auto buffer = com::MakeObject<FakeRowBuffer>();
@@ -450,9 +455,9 @@ TEST_F(EngineTest, TheListIsGroupedAsTheColumnsSettingsSay) {
   }
 }
 
-// A definition an earlier version saved keeps its grouping in a "groupby" element of its own:
-// the list is still grouped by it.
-TEST_F(EngineTest, AnEarlierDefinitionsGroupingStillGroupsTheList) {
+// The grouping is the settings' columns/@groupby alone: a "groupby" element of its own groups
+// nothing.
+TEST_F(EngineTest, OnlyTheColumnsGroupbyGroupsTheList) {
   Donors();
   const std::string earlier = std::regex_replace(std::string(kDefinition), std::regex("<columns groupby=\"\">"),
                                                  "<groupby field=\"state\"/><columns>");
@@ -461,7 +466,7 @@ TEST_F(EngineTest, AnEarlierDefinitionsGroupingStillGroupsTheList) {
   auto grid = Grid();
   e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
   e->RenderReport(1, 1);
-  EXPECT_EQ(groups, std::vector<std::string>{"state"});
+  EXPECT_TRUE(groups.empty());
 }
 
 // A view that asks for it shows the progress window while it renders more than one record: moved
