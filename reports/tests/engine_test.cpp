@@ -782,48 +782,79 @@ TEST_F(EngineTest, TheCsvReadBackByAStandardReaderHoldsTheReportsRows) {
             "1/10/2027|Lovelace, Ada|100|General Fund|(none)\n");
 }
 
-// The export from the export page of 50 records or more shows its progress record by record and
-// says when it is done; stopped in its window, it writes no file and says so. Fewer records are
-// written without a window.
-TEST_F(EngineTest, TheExportShowsItsProgressAndAStoppedExportWritesNothing) {
+// The export writes its file without a progress window, however many records it has, and says
+// when it is done; nothing is left beside the file.
+TEST_F(EngineTest, TheExportShowsNoProgressWindowWhateverItsLength) {
   PaymentsOfFourGifts();
   ProgressDialog fake;
   FakeProgress(fake);
-  struct Case {
-    std::int32_t more;  // payments received added to the first gift's
-    std::size_t closeAfter;
-    std::vector<std::string> progress;  // the first texts, then the last
-    std::size_t steps;
-    const char* message;
-    bool written;
-  };
-  const Case cases[] = {
-      {0, 0, {}, 0, "Export has completed successfully.", true},
-      {47, 0, {"Exporting (1 of 50)...", "Exporting (2 of 50)...", "Export finished."}, 51, "Export has completed successfully.", true},
-      {0, 2, {"Exporting (1 of 50)...", "Exporting (2 of 50)...", "Exporting (2 of 50)..."}, 2,
-       "The export was stopped; no file was written.", false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.more) + " " + std::to_string(c.closeAfter));
-    for (std::int32_t i = 0; i < c.more; ++i)
+  for (const std::int32_t more : {0, 47}) {  // payments received added to the first gift's
+    SCOPED_TRACE(more);
+    for (std::int32_t i = 0; i < more; ++i)
       Sql("INSERT INTO donor_gifts_payments (giftId, expectedDate, actualDate, expectedAmount, actualAmount) SELECT giftId, "
           "expectedDate, actualDate, 5, 5 FROM donor_gifts_payments WHERE Id = (SELECT MIN(Id) FROM donor_gifts_payments)");
-    fake.closeAfter = c.closeAfter;
     fake.progress.clear();
+    fake.pages.clear();
     boxes.clear();
-    const std::filesystem::path path = dir / ("export" + std::to_string(c.more) + std::to_string(c.closeAfter) + ".csv");
+    const std::filesystem::path path = dir / ("export" + std::to_string(more) + ".csv");
     auto e = Engine("[module]/donation-history.rpt", "donation-history");
     e->ExportToCSV(com::Variant(path.string()), com::Variant::Missing());
-    EXPECT_EQ(fake.progress.size(), c.steps);
-    std::vector<std::string> seen;
-    for (std::size_t i = 0; i < std::min<std::size_t>(2, fake.progress.size()); ++i) seen.push_back(fake.progress[i]);
-    if (!fake.progress.empty()) seen.push_back(fake.progress.back());
-    EXPECT_EQ(seen, c.progress);
-    EXPECT_EQ(boxes, std::vector<std::string>{c.message});
-    EXPECT_EQ(std::filesystem::exists(path), c.written);
-    EXPECT_FALSE(fake.open) << "the progress window stayed open";
+    EXPECT_TRUE(fake.pages.empty());
+    EXPECT_TRUE(fake.progress.empty());
+    EXPECT_EQ(boxes, std::vector<std::string>{"Export has completed successfully."});
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1 + 3 + more);  // the heading, then the records
     for (const auto& entry : std::filesystem::directory_iterator(dir))
       EXPECT_EQ(entry.path().string().find(".part"), std::string::npos) << entry.path();
+  }
+}
+
+// The export and e-mail details: the caller's Protected (False when not given) and its Style
+// (only when given) go to the page; the name and type chosen come back only after True.
+TEST_F(EngineTest, TheDetailsDialogsHandOverTheirFlagsAndReadTheChoiceOnlyAfterTrue) {
+  auto e = Engine(Definition("test.rpt", kDefinition));
+  auto dialog = app->Child("Shell")->Child("Dialog");
+  auto clip = dialog->Child("ClipBoard");
+  dialog->Set("ClipBoard", com::Variant(static_cast<com::IDispatch*>(clip.get())));
+  std::map<std::string, std::string> stored;
+  clip->On("put:Value", [&](std::span<com::Variant> a) {
+    stored[a[0].Deref().ToString()] = a[1].Deref().ToDisplayString();
+    return com::Variant();
+  });
+  clip->On("Value", [&](std::span<com::Variant> a) {
+    const std::string key = a[0].Deref().ToString();
+    return key == "filename" ? com::Variant("/home/me/donors.csv") : key == "exporttype" ? com::Variant(std::int32_t{2}) : com::Variant();
+  });
+  std::vector<std::string> pages;
+  context->On("LoadDialog", [&](std::span<com::Variant> a) {
+    pages.push_back(a[1].Deref().ToString() + "|" + a[2].Deref().ToString());
+    return com::Variant();
+  });
+  struct Case {
+    bool email, answer;
+    std::optional<bool> isProtected;
+    com::Variant style;
+    std::map<std::string, std::string> handed;
+    const char* filename;
+  } cases[] = {
+      {false, true, std::nullopt, com::Variant::Missing(), {{"protected", "False"}}, "/home/me/donors.csv"},
+      {true, false, true, com::Variant(std::int32_t{3}), {{"protected", "True"}, {"style", "3"}}, "mine"},
+  };
+  for (const auto& c : cases) {
+    stored.clear();
+    pages.clear();
+    dialog->Set("ReturnValue", com::Variant(c.answer));
+    com::Variant filename("mine"), type(std::int32_t{1});
+    const com::Variant answer = c.email ? e->GetEmailDetails(filename, type, c.isProtected, c.style)
+                                        : e->GetExportDetails(filename, type, c.isProtected, c.style);
+    EXPECT_EQ(answer.ToBool(), c.answer);
+    EXPECT_EQ(stored, c.handed);
+    EXPECT_EQ(pages, std::vector<std::string>{std::string(c.email ? "dialog-email1.htm" : "dialog-export1.htm") + "|Export"});
+    EXPECT_EQ(filename.ToString(), c.filename);
+    EXPECT_EQ(type.ToInt32(), c.answer ? 2 : 1);
+    EXPECT_EQ(dialog->CallsOf("ClearClipboard").size(), 1u);
+    dialog->calls.clear();
   }
 }
 

@@ -107,9 +107,9 @@ TEST_F(ReportPagesTest, TheExportDialogNamesTheFileForItsFormat) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed + " " + c.type);
-    Run("__els = {}; __closed = null; __clip = { filename: 'Donor List' };");
+    Run("__els = {}; __closed = null; __clip = {};");
     Run("init();");
-    EXPECT_EQ(Js("byId('file').value"), "Donor List");
+    EXPECT_EQ(Js("byId('file').value"), "") << "the dialog is handed no name";
     Run("byId('file').value = '" + c.typed + "'; byId('type').value = '" + c.type + "'; ok();");
     if (c.exportType.empty()) {
       EXPECT_EQ(Js("byId('message').textContent"), c.file);

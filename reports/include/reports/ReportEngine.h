@@ -160,15 +160,14 @@ class ReportEngine final : public FieldObject<ReportEngine> {
   std::string ExpandTemplate(const std::string& text, const com::Variant& rs, Escape escape);
 
   // Export and e-mail.
-  bool GetExportDetails(com::Variant& filename, com::Variant& exportType, const std::optional<bool>& isProtected,
+  com::Variant GetExportDetails(com::Variant& filename, com::Variant& exportType, const std::optional<bool>& isProtected,
                         const com::Variant& style);
-  bool GetEmailDetails(com::Variant& filename, com::Variant& exportType, const std::optional<bool>& isProtected,
+  com::Variant GetEmailDetails(com::Variant& filename, com::Variant& exportType, const std::optional<bool>& isProtected,
                        const com::Variant& style);
   void ExportToCSV(const com::Variant& filename, const com::Variant& ignoreEvent);
   // Writes the CSV file and answers the number of data lines (no messages), -1 when the view
-  // has no columns, -2 when the user stopped it in its progress window (`withProgress`, shown
-  // from 50 records on; nothing is written then); raises on failure.
-  std::int32_t WriteCsv(const std::string& path, bool withProgress = false);
+  // has no columns; raises on failure.
+  std::int32_t WriteCsv(const std::string& path);
   bool EmailReport(const std::string& from, const std::string& to, const std::string& subject, const std::string& body,
                    std::int32_t format);
 
