@@ -19,15 +19,16 @@ namespace reports {
 
 namespace {
 
-std::optional<std::int16_t> Revision(const std::optional<std::string>& text) {
+// A revision: the definition's is any whole number, a copy's must be a 16-bit one.
+std::optional<std::int32_t> Revision(const std::optional<std::string>& text, bool sixteenBit) {
   if (!text) return std::nullopt;
   try {
-    return com::Variant(benivo::TrimBlanks(*text)).ToInt16();
+    const com::Variant v(benivo::TrimBlanks(*text));
+    return sixteenBit ? v.ToInt16() : v.ToInt32();
   } catch (const com::ComError&) {
     return std::nullopt;
   }
 }
-
 
 }  // namespace
 
@@ -44,15 +45,15 @@ xml::Document& ReportEngine::Settings() {
   if (!blob.empty()) {
     auto copy = com::MakeObject<xml::Document>(3);
     if (copy->LoadXml(blob) && copy->documentElement()) {
-      const auto wanted = defaults ? Revision(defaults->Attribute("revision")) : std::nullopt;
-      const auto held = Revision(copy->documentElement()->Attribute("revision"));
+      const auto wanted = defaults ? Revision(defaults->Attribute("revision"), false) : std::nullopt;
+      const auto held = Revision(copy->documentElement()->Attribute("revision"), true);
       if (!wanted || (held && *held == *wanted)) {
         try {
           MergeDynamicColumns(copy);
-          settings_ = copy;
-          return *settings_;
-        } catch (const com::ComError&) {  // a copy the columns cannot be merged into gives way to the defaults
+        } catch (const com::ComError&) {  // a copy the columns cannot be merged into is used as it stands
         }
+        settings_ = copy;
+        return *settings_;
       }
     }
   }

@@ -180,6 +180,13 @@ TEST_F(ColumnsTest, AFailingCustomFieldServiceIsReportedThroughEachStep) {
     EXPECT_EQ(x.description(),
               "Could not get dynamic columns >> Could not get custom columns >> The custom-field service is not available.");
   }
+  // A user's copy that has parsed is used as it stands when its columns cannot be merged.
+  doc->SetPreferencesBlob("reports-settings", "test-report",
+                          com::Variant(R"(<settings revision="1"><columns><column field="donorname">Name</column></columns></settings>)"));
+  auto copy = Engine(Url(Report("")));
+  ASSERT_EQ(copy->TableColumns->Count(), 1);
+  EXPECT_EQ(copy->TableColumns->Find("donorname")->Caption, "Name");
+  doc->SetPreferencesBlob("reports-settings", "test-report", com::Variant(""));
   // A module column without a caption cannot be listed either.
   customFieldsFail = false;
   loaded = {"grants"};

@@ -802,6 +802,7 @@ TEST_F(EngineTest, TheExportShowsNoProgressWindowWhateverItsLength) {
     EXPECT_TRUE(fake.pages.empty());
     EXPECT_TRUE(fake.progress.empty());
     EXPECT_EQ(boxes, std::vector<std::string>{"Export has completed successfully."});
+    EXPECT_EQ(app->Child("Shell")->CallsOf("MsgBox").back(), "MsgBox(Export has completed successfully.)") << "no title";
     std::ifstream in(path, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1 + 3 + more);  // the heading, then the records
