@@ -221,6 +221,8 @@ void ReportEngine::RenderReport(const std::optional<std::int32_t>& viewId, const
   com::Call(grid, "RemoveAllColumns");
   // The theme's look of the list (heights and colours), in the grid's own layout format.
   com::Call(grid, "LoadLayout", (ThemeFolder() / "report-listview.sgl").string());
+  // The page's events may be handled while the list is built: once here, once before the redraw.
+  HandleEvents();
   std::string groupBy = host::Text(GetSetting("columns", std::string("groupby"), com::Variant(std::string()), std::nullopt));
   const bool groupFooters =
       host::IsTrue(GetSetting("columns", std::string("groupbyfooter"), com::Variant(std::string("false")), std::nullopt));
@@ -290,6 +292,7 @@ void ReportEngine::RenderReport(const std::optional<std::int32_t>& viewId, const
     // The grid groups the rows it holds: grouping asks it for every window, one read each.
     group();
   }
+  HandleEvents();
 }
 
 bool ReportEngine::Withheld(const std::string& field) const {
