@@ -1,6 +1,5 @@
 // Export and e-mail of a report (see reports/ReportEngine.h): the export and e-mail details
-// dialogs, the CSV file (the view's export columns, or the shown table columns when the view
-// names none) and the report sent through the mail object with the user's stored account.
+// dialogs, the CSV file (the view's columns; a view without any exports nothing) and the report sent through the mail object with the user's stored account.
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -31,11 +30,10 @@ std::vector<std::pair<std::string, std::string>> ReportEngine::ExportColumns(std
   auto nodes = ViewNode(view)->SelectNodes("columns/column");
   for (std::int32_t i = 0; i < nodes->length(); ++i) {
     auto n = nodes->item(i);
-    columns.emplace_back(n->Attribute("field").value_or(""), n->text());
+    // A column whose right the user lacks is kept out of the file, as out of the grid.
+    const std::string field = n->Attribute("field").value_or("");
+    if (!Withheld(field)) columns.emplace_back(field, n->text());
   }
-  if (columns.empty())
-    for (const auto& c : TableColumns->items())
-      if (c->Visible && c->IsAllowed()) columns.emplace_back(c->Field, c->Caption);
   return columns;
 }
 

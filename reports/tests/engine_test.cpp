@@ -1098,8 +1098,15 @@ TEST_F(EngineTest, GenerateReportNavigatesWithTheDefinitionAndTheListsQuery) {
 TEST_F(EngineTest, TheCsvExportQuotesWhatNeedsItAndReadsBack) {
   InsertDonor("Lovelace, Ada", "Spring\r\nfield", "IL");
   InsertDonor("O'Brien, \"Pat\"", "Austin", "TX");
-  auto e = Engine(Definition("test.rpt", kDefinition));
-  e->RenderChart(4, 1);  // the filter "All" becomes the current one
+  // The chart's columns are the ones exported (the list view has none).
+  std::string definition = kDefinition;
+  const std::string chart = R"X(<view type="barchart" caption="Per State" label="d.state" value="COUNT(*)"/>)X";
+  definition.replace(definition.find(chart), chart.size(),
+                     R"X(<view type="barchart" caption="Per State" label="d.state" value="COUNT(*)"><columns>)X"
+                     R"X(<column field="donorname">Donor</column><column field="city">City</column>)X"
+                     R"X(<column field="state">State</column></columns></view>)X");
+  auto e = Engine(Definition("test.rpt", definition));
+  e->RenderChart(4, 1);  // the filter "All" and the chart become the current ones
   const std::string path = (dir / "out.csv").string();
   EXPECT_EQ(e->WriteCsv(path), 2);
   std::ifstream in(path, std::ios::binary);
@@ -1127,6 +1134,13 @@ TEST_F(EngineTest, TheCsvExportQuotesWhatNeedsItAndReadsBack) {
   e->ExportToCSV(com::Variant(path), com::Variant::Missing());
   EXPECT_EQ(boxes, (std::vector<std::string>{"Export has completed successfully."}));
   EXPECT_THROW(e->WriteCsv((dir / "no" / "such" / "x.csv").string()), com::ComError);
+  // A view without columns exports nothing, whatever the list shows.
+  boxes.clear();
+  e->PutSetting("view", "index", com::Variant(std::int32_t{1}), std::nullopt);
+  const std::string none = (dir / "none.csv").string();
+  e->ExportToCSV(com::Variant(none), com::Variant::Missing());
+  EXPECT_EQ(boxes, (std::vector<std::string>{"The report contains no records. Export has been skipped."}));
+  EXPECT_FALSE(std::filesystem::exists(none));
 }
 
 TEST_F(EngineTest, ChartsCountTheFilteredRowsPerLabel) {
