@@ -535,12 +535,15 @@ std::int32_t ReportEngine::RenderReportRTF(com::Variant& buffer, com::Variant& e
   if (progress) progress->Done();
   // The last group ends before the report does.
   if (previous != "--") ignoring(groupFooter);
+  // The report footer sees the first record; a set that cannot go back to it has none.
+  bool atFirst = true;
   try {
     com::Call(rs, "MoveFirst");
-  } catch (const com::ComError&) {  // a forward-only set stays where it is
+  } catch (const com::ComError&) {
+    atFirst = false;
   }
   reportTotals_ = true;
-  ignoring(footer);
+  if (atFirst) ignoring(footer);
   reportTotals_ = false;
   buffer = com::Variant(std::move(out));
   errStr = com::Variant(std::string());
