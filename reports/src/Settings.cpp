@@ -87,12 +87,12 @@ com::Variant ReportEngine::GetSetting(const std::string& path, const std::option
     switch (*dataType) {
       case 2: return com::Variant(com::Variant(text).ToInt16());
       case 3: return com::Variant(com::Variant(text).ToInt32());
-      case 4: return com::Variant(static_cast<float>(benivo::modInternational::USStringToDouble(text)));
+      case 4: return com::Variant(static_cast<float>(com::Variant(text).ToDouble()));  // the locale's own form
       case 5: return com::Variant(benivo::modInternational::USStringToDouble(text));
       case 6: return com::Variant(com::Variant(benivo::modInternational::USStringToDouble(text)).ToCurrency());
       case 7: return com::Variant::FromDate(benivo::modInternational::USStringToDouble(text));
       case 8: return com::Variant(text);
-      case 11: return com::Variant(host::IsTrue(com::Variant(text)));
+      case 11: return com::Variant(com::Variant(text).ToBool());
       default:
         try {
           host::ReportUnexpected("Unexpected VarType passed to GetSettings()");
@@ -132,7 +132,7 @@ void ReportEngine::SaveSettings(const std::optional<std::string>& reportKey) {
   SaveTableColumns();
   auto root = Settings().documentElement();
   root->SetAttribute("customized", "true");
-  host::SetPreferencesBlob(kSettingsCategory, reportKey && !reportKey->empty() ? *reportKey : SettingsBlobKey(),
+  host::SetPreferencesBlob(kSettingsCategory, reportKey ? *reportKey : SettingsBlobKey(),
                            root->xml());
   settings_ = nullptr;
 }

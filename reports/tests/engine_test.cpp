@@ -403,6 +403,13 @@ TEST_F(EngineTest, TypedSettingsConvertAwayFromTheUsLocaleOnly) {
   e->PutSetting("title", "", com::Variant(3.75), 5);
   EXPECT_EQ(e->GetSetting("title", std::nullopt, com::Variant::Missing(), std::nullopt).ToString(), "3.75");
   EXPECT_EQ(e->GetSetting("title", std::nullopt, com::Variant::Missing(), 9).ToString(), "3.75");
+  // A single and a Boolean are the ordinary conversions of the user's locale; a Boolean that is
+  // no Boolean text reads as the fallback.
+  e->PutSetting("title", "", com::Variant("2,5"), std::nullopt);
+  EXPECT_EQ(e->GetSetting("title", std::nullopt, com::Variant::Missing(), 4).ToDouble(), 2.5);
+  EXPECT_TRUE(e->GetSetting("columns", std::string("footer"), com::Variant::Missing(), 11).ToBool());
+  e->PutSetting("columns", "footer", com::Variant("yes"), std::nullopt);
+  EXPECT_EQ(e->GetSetting("columns", std::string("footer"), com::Variant("fallback"), 11).ToString(), "fallback");
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0], "Unexpected VarType passed to GetSettings()");
   EXPECT_EQ(errorCodes[0], 1717);
