@@ -249,6 +249,18 @@ TEST_F(MailEditorTest, DeleteAndBackspaceTakeFieldsByTheLongNamedRule) {
   }
 }
 
+// A toolbar command changes the letter and says so with Changed; the surface's CommandDone is
+// no event of the letter editor.
+TEST_F(MailEditorTest, ACommandRaisesChangedAndNoCommandDone) {
+  Letter();
+  editor->Doc().Select({4, 0}, {4, 4});
+  site->events.clear();
+  editor->Edit("command", Variant(std::int32_t{richtext::kBold}), 4, 0, 4, 4);
+  const auto heard = Heard();
+  EXPECT_NE(std::find(heard.begin(), heard.end(), "Changed"), heard.end());
+  EXPECT_EQ(std::find(heard.begin(), heard.end(), "CommandDone"), heard.end());
+}
+
 TEST_F(MailEditorTest, KeyUpReportsZeroForBackspaceAndEnterAndKeyPressNeverComes) {
   Letter();
   for (auto [code, reported] : {std::pair{8, 0}, {13, 0}, {65, 65}}) {

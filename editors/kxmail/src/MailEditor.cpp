@@ -57,6 +57,8 @@ MailEditor::MailEditor() : EditorBase(kProgId) {
   // Gridlines and the headers and footers are shown at first.
   SetChecked(richtext::kGridlines, true);
   SetChecked(richtext::kShowHeaderFooter, true);
+  // The surface's CommandDone is no event of the letter editor.
+  LeaveOutEvents({"CommandDone"});
 }
 
 MailEditor::~MailEditor() = default;

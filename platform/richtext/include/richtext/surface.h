@@ -13,10 +13,12 @@
 // the surface fires ContextMenu(x, y) for its owner to show.
 //
 // Events: Changed, FieldSelected(name), DeleteField(name), ContextMenu(x, y),
-// CommandDone(id); a control built on the surface may leave out the first three.
+// CommandDone(id); a control built on the surface may leave out any but ContextMenu.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -131,12 +133,12 @@ class Surface : public web::PageControl {
   // the key meets (RemoveFieldByKey); a control may keep a rule of its own.
   virtual bool FieldKey(bool backward) { return RemoveFieldByKey(backward); }
   bool RemoveFieldByKey(bool backward);
-  // The surface's edit events (Changed, FieldSelected, DeleteField) go to the page unless the
-  // control built on it has none of them and leaves them out.
-  void LeaveOutEditEvents() { editEvents_ = false; }
+  // The surface's own events (Changed, FieldSelected, DeleteField, CommandDone) go to the page
+  // unless the control built on it has not that event and leaves it out.
+  void LeaveOutEvents(std::initializer_list<std::string_view> names) { leftOut_.insert(leftOut_.end(), names.begin(), names.end()); }
   template <class... A>
-  void FireEdit(std::string_view name, A&&... args) {
-    if (editEvents_) Fire(name, std::forward<A>(args)...);
+  void FireOwn(std::string_view name, A&&... args) {
+    if (std::find(leftOut_.begin(), leftOut_.end(), name) == leftOut_.end()) Fire(name, std::forward<A>(args)...);
   }
 
  private:
@@ -168,7 +170,8 @@ class Surface : public web::PageControl {
   Document doc_;
   Document clipboard_;
   bool hasClip_ = false;
-  bool toolbar_ = true, ruler_ = true, gridlines_ = false, stories_ = false, editEvents_ = true;
+  bool toolbar_ = true, ruler_ = true, gridlines_ = false, stories_ = false;
+  std::vector<std::string_view> leftOut_;  // events the control built on the surface does not have
   std::int32_t zoom_ = 100;
   std::uint64_t shown_ = 0;  // the document version the page shows
 };
