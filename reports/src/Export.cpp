@@ -185,7 +185,17 @@ bool ReportEngine::EmailReport(const std::string& from, const std::string& to, c
   std::string attachment;
   if (format == 2 && ViewKind(CurrentView()) == vtHtml) {
     com::Variant html, err;
-    RenderReportRTF(html, err, std::nullopt, std::nullopt);
+    // The section render reads the rows handed over: the caller's, else the view's own for the
+    // while of the render.
+    const bool handedOver = Recordset.IsObject() && !Recordset.IsNothing();
+    if (!handedOver) Recordset = OpenRecordset(std::nullopt, std::nullopt);
+    try {
+      RenderReportRTF(html, err, std::nullopt, std::nullopt);
+    } catch (const com::ComError&) {
+      if (!handedOver) Recordset = com::Variant();
+      throw;
+    }
+    if (!handedOver) Recordset = com::Variant();
     com::Put(mail, "BodyFormat", std::int32_t{1});
     com::Put(mail, "BodyText", "<p>" + EscapeHtml(body) + "</p>" + html.ToString());
     com::Put(mail, "AltBodyText", body);

@@ -13,6 +13,8 @@
 
 #include "com/convert.h"
 #include "com/error.h"
+#include "com/guid.h"
+#include "com/registry.h"
 #include "com/strings.h"
 #include "fixture.h"
 #include "reports/Csv.h"
@@ -52,6 +54,35 @@ std::int32_t Sections(ReportEngine& e, com::Variant& buffer, com::Variant& err, 
   e.Recordset = com::Variant();
   return result;
 }
+
+// The mail object as a test sends with it: a stored account that is there, and the last body
+// and format given.
+class SentMail final : public com::Object {
+ public:
+  static inline std::string body;
+  static inline std::int32_t format = 0;
+  const com::DispatchTable& Table() const override {
+    static const auto table = com::DispatchTable::Build<SentMail>("SMTP")
+                                  .Method("UseStoredAccount", &SentMail::UseStoredAccount)
+                                  .Property("FromAddr", &SentMail::FromAddr, &SentMail::SetText)
+                                  .Put("FromName", &SentMail::SetText)
+                                  .Put("ToAddr", &SentMail::SetText)
+                                  .Put("Subject", &SentMail::SetText)
+                                  .Put("AltBodyText", &SentMail::SetText)
+                                  .Put("BodyText", &SentMail::SetBody)
+                                  .Put("BodyFormat", &SentMail::SetFormat)
+                                  .Method("Send", &SentMail::Send)
+                                  .Get("ErrDesc", &SentMail::FromAddr)
+                                  .Done();
+    return table;
+  }
+  bool UseStoredAccount() { return true; }
+  std::string FromAddr() const { return "me@example.org"; }
+  void SetText(const std::string&) {}
+  void SetBody(const std::string& text) { body = text; }
+  void SetFormat(std::int32_t f) { format = f; }
+  bool Send() { return true; }
+};
 
 class EngineTest : public ReportsFixture {
  protected:
@@ -864,6 +895,20 @@ TEST_F(EngineTest, TheDetailsDialogsHandOverTheirFlagsAndReadTheChoiceOnlyAfterT
     EXPECT_EQ(dialog->CallsOf("ClearClipboard").size(), 1u);
     dialog->calls.clear();
   }
+}
+
+// An HTML view sent in the message is rendered over the view's own rows, which the engine takes
+// back afterwards.
+TEST_F(EngineTest, AnHtmlViewSentByEmailIsRenderedOverTheViewsRows) {
+  Donors();
+  com::ClassRegistry::Instance().RegisterClass<SentMail>("MailBee.SMTP", com::MakeGuid("7A4C2E19-5B83-4D6F-A1E0-93C4B7D25FF1"));
+  auto e = Engine(Definition("test.rpt", kDefinition));
+  e->PutSetting("view", "index", com::Variant(std::int32_t{2}), std::nullopt);
+  SentMail::body.clear();
+  EXPECT_TRUE(e->EmailReport("", "you@example.org", "Donors", "Here they are.", 2));
+  EXPECT_EQ(SentMail::format, 1);
+  EXPECT_NE(SentMail::body.find("Lovelace, Ada;LOVELACE, ADA"), std::string::npos) << SentMail::body;
+  EXPECT_FALSE(e->Recordset.IsObject());
 }
 
 TEST_F(EngineTest, TheDefinitionIsReadOnlyFromTheProgramsFolders) {
