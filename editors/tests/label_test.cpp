@@ -419,6 +419,20 @@ TEST_F(LabelEditorTest, ARightClickShowsNoMenuAndRaisesNothing) {
   EXPECT_TRUE(ui->menus.empty());
 }
 
+// The label editor has none of the surface's events and no field keys: the user's edits, a
+// field removed by Backspace and a toolbar command included, raise nothing.
+TEST_F(LabelEditorTest, EditingRaisesNoneOfTheSurfacesEditEvents) {
+  editor->Doc().InsertText("To ");
+  editor->Doc().InsertField("LastName", "<<Last Name>>");
+  editor->Edit("field", Variant(), 0, 4, 0, 4);
+  editor->Edit("text", Variant("x"), 0, 3, 0, 3);
+  editor->Edit("backspace", Variant(), 0, 17, 0, 17);
+  editor->Doc().Select({0, 0}, {0, 4});
+  editor->Edit("command", Variant(std::int32_t{richtext::kBold}), 0, 0, 0, 4);
+  EXPECT_EQ(com::Utf16ToUtf8(editor->Doc().LineText(0)), "To x");
+  EXPECT_TRUE(Heard().empty()) << Heard().front();
+}
+
 class Tray final : public com::Object {
  public:
   explicit Tray(std::string k) : key(std::move(k)) {}

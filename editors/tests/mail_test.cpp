@@ -209,6 +209,58 @@ TEST_F(MailEditorTest, DeleteFieldIsAnnouncedAndThePageMayHaveRemovedItAlready) 
   EXPECT_EQ(Line(0), "Dear  <<Last Name>>,");
 }
 
+// Delete takes a long-named field at the caret whole and raises DeleteField; Backspace takes the
+// field behind the caret, whatever its name; every other key on a field (a short-named one, a
+// selection, Backspace at a long-named field) is the document's own edit, which raises nothing.
+TEST_F(MailEditorTest, DeleteAndBackspaceTakeFieldsByTheLongNamedRule) {
+  struct Case {
+    const char* name;
+    const char* op;
+    int anchorLine, anchorColumn, line, column;
+    bool oneCharacterMarks;  // FieldPrefix "[" and FieldSuffix "]": names of 3 characters are long
+    const char* deleted;     // the DeleteField raised, "" for none
+    int changedLine;
+    const char* after;
+  } cases[] = {
+      {"delete on a long name", "delete", 0, 5, 0, 5, false, "FirstName", 0, "Dear  <<Last Name>>,"},
+      {"delete on a short name", "delete", 2, 0, 2, 0, false, "", 2, ""},
+      {"delete on it with one-character marks", "delete", 2, 0, 2, 0, true, "Org", 2, ""},
+      {"delete on a selected field", "delete", 0, 5, 0, 19, false, "", 0, "Dear  <<Last Name>>,"},
+      {"backspace behind a long name", "backspace", 0, 19, 0, 19, false, "FirstName", 0, "Dear  <<Last Name>>,"},
+      {"backspace behind a short name", "backspace", 2, 7, 2, 7, false, "Org", 2, ""},
+      {"backspace at a long name", "backspace", 0, 20, 0, 20, false, "", 0, "Dear <<First Name>><<Last Name>>,"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Letter();
+    if (c.oneCharacterMarks) {
+      editor->SetFieldPrefix(Variant("["));
+      editor->SetFieldSuffix(Variant("]"));
+    }
+    site->events.clear();
+    editor->Edit(c.op, Variant(), c.anchorLine, c.anchorColumn, c.line, c.column);
+    EXPECT_EQ(Line(c.changedLine), c.after);
+    std::string deleted;
+    for (const auto& e : site->events)
+      if (e.name == "DeleteField") deleted += e.args[0].ToString();
+    EXPECT_EQ(deleted, c.deleted);
+    editor->SetFieldPrefix(Variant("<<"));
+    editor->SetFieldSuffix(Variant(">>"));
+  }
+}
+
+// A toolbar command changes the letter and says so with Changed; the surface's CommandDone is
+// no event of the letter editor.
+TEST_F(MailEditorTest, ACommandRaisesChangedAndNoCommandDone) {
+  Letter();
+  editor->Doc().Select({4, 0}, {4, 4});
+  site->events.clear();
+  editor->Edit("command", Variant(std::int32_t{richtext::kBold}), 4, 0, 4, 4);
+  const auto heard = Heard();
+  EXPECT_NE(std::find(heard.begin(), heard.end(), "Changed"), heard.end());
+  EXPECT_EQ(std::find(heard.begin(), heard.end(), "CommandDone"), heard.end());
+}
+
 TEST_F(MailEditorTest, KeyUpReportsZeroForBackspaceAndEnterAndKeyPressNeverComes) {
   Letter();
   for (auto [code, reported] : {std::pair{8, 0}, {13, 0}, {65, 65}}) {

@@ -17,15 +17,15 @@ const com::DispatchTable& Column::Table() const {
     REPORTS_FIELD(b, Column, "Field", Field);
     REPORTS_FIELD(b, Column, "Width", Width);
     REPORTS_FIELD(b, Column, "Visible", Visible);
-    REPORTS_FIELD(b, Column, "Source", Source);
     REPORTS_FIELD(b, Column, "Control", Control);
+    REPORTS_FIELD(b, Column, "Source", Source);
     REPORTS_FIELD(b, Column, "DataType", DataType);
     REPORTS_FIELD(b, Column, "SortOrder", SortOrder);
     REPORTS_FIELD(b, Column, "Key", Key);
     REPORTS_FIELD(b, Column, "Total", Total);
     REPORTS_FIELD(b, Column, "TotalAlignment", TotalAlignment);
-    REPORTS_FIELD(b, Column, "ModuleId", ModuleId);
     REPORTS_FIELD(b, Column, "Operation", Operation);
+    REPORTS_FIELD(b, Column, "ModuleId", ModuleId);
     b.Method("IsAllowed", &Column::IsAllowed);
     return b.Done();
   }();
@@ -105,9 +105,9 @@ com::ComPtr<com::IEnumVARIANT> Columns::NewEnum() const {
 
 const com::DispatchTable& Columns::Table() const {
   static const auto table = com::DispatchTable::Build<Columns>("Columns")
+                                .Method("Add", &Columns::AddMember)
                                 .Method("Item", &Columns::Item, com::DISPID_VALUE)
                                 .Get("Count", &Columns::Count)
-                                .Method("Add", &Columns::AddMember)
                                 .Method("Remove", &Columns::Remove)
                                 .Method("RemoveAll", &Columns::RemoveAll)
                                 .NewEnum(&Columns::NewEnum)

@@ -104,13 +104,9 @@ void DialogEmail::OnHandleReturnValue(Variant& returnValue) {
   to_ = TextOf(Output("toaddress"));
   subject_ = TextOf(Output("subject"));
   body_ = TextOf(Output("body"));
-  // The page's codes are numbers; an empty one, or one that reads as none, is 0.
+  // The page's codes are 16-bit numbers; an empty one is 0 (one that is no number fails).
   const std::string format = benivo::TrimBlanks(TextOf(Output("format")));
-  try {
-    format_ = format.empty() ? std::int16_t{0} : Variant(format).ToInt16();
-  } catch (const com::ComError&) {
-    format_ = 0;
-  }
+  format_ = format.empty() ? std::int16_t{0} : Variant(format).ToInt16();
   filename_ = TextOf(Output("filename"));
 }
 

@@ -1,6 +1,5 @@
 // Export and e-mail of a report (see reports/ReportEngine.h): the export and e-mail details
-// dialogs, the CSV file (the view's export columns, or the shown table columns when the view
-// names none) and the report sent through the mail object with the user's stored account.
+// dialogs, the CSV file (the view's columns; a view without any exports nothing) and the report sent through the mail object with the user's stored account.
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -14,7 +13,6 @@
 #include "com/registry.h"
 #include "com/strings.h"
 #include "host.h"
-#include "progress.h"
 #include "procedures/text.h"
 #include "reports/Template.h"
 #include "reports/Csv.h"
@@ -27,31 +25,25 @@ namespace reports {
 
 namespace fs = std::filesystem;
 
-// An export of fewer records is over before a progress window could be read.
-constexpr std::int32_t kProgressFrom = 50;
-
 std::vector<std::pair<std::string, std::string>> ReportEngine::ExportColumns(std::int32_t view) {
   std::vector<std::pair<std::string, std::string>> columns;
   auto nodes = ViewNode(view)->SelectNodes("columns/column");
   for (std::int32_t i = 0; i < nodes->length(); ++i) {
     auto n = nodes->item(i);
+    // A column whose right the user lacks is kept out of the file, as out of the grid.
     const std::string field = n->Attribute("field").value_or("");
-    if (!field.empty()) columns.emplace_back(field, n->text());
+    if (!Withheld(field)) columns.emplace_back(field, n->text());
   }
-  if (columns.empty())
-    for (const auto& c : TableColumns->items())
-      if (c->Visible && c->IsAllowed()) columns.emplace_back(c->Field, c->Caption);
   return columns;
 }
 
-std::int32_t ReportEngine::WriteCsv(const std::string& path, bool withProgress) {
+std::int32_t ReportEngine::WriteCsv(const std::string& path) {
   const std::int32_t filter = CurrentFilter(), view = CurrentView();
   const auto columns = ExportColumns(view);
   if (columns.empty()) return -1;
   com::Variant rs;
   if (List.IsObject() && !List.IsNothing()) rs = com::Get(List, "Recordset");
-  else if (HasOwnData()) rs = OpenData(filter, ViewNode(view)->Attribute("order").value_or(
-                                                   Definition().SelectSingleNode("/report/data")->Attribute("order").value_or("")));
+  else if (HasOwnData()) rs = OpenData(filter, ViewOrder(view));
   else rs = Recordset;
   ado::RowReader rows(rs, !(Recordset.IsObject() && rs.RawDispatch() == Recordset.RawDispatch()));
   std::vector<std::size_t> at;
@@ -80,35 +72,11 @@ std::int32_t ReportEngine::WriteCsv(const std::string& path, bool withProgress) 
   fs::path temp = target;
   temp += ".part" + std::to_string(std::random_device{}() % 100000);
   std::int32_t lines = 0;
-  std::unique_ptr<ProgressWindow> progress;
-  std::int32_t every = 1;  // the window moves a hundred times at most
-  if (withProgress) {
-    std::int32_t total = -1;
-    try {
-      total = com::Get(rs, "RecordCount").ToInt32();
-    } catch (const com::ComError&) {  // a set that cannot count its records shows no progress
-    }
-    try {
-      if (total >= kProgressFrom)
-        progress = std::make_unique<ProgressWindow>(total, "Export Report", "Exporting", "Export finished.");
-    } catch (const com::ComError&) {  // a host without the progress window exports all the same
-    }
-    every = std::max(1, total / 100);
-  }
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     if (!out) host::Fail("ReportEngine.ExportToCSV", "The file \"" + path + "\" cannot be written: " + std::generic_category().message(errno) + ".");
     std::string chunk = CsvLine(line);
     for (; !rows.AtEnd(); rows.MoveNext(), ++lines) {
-      if (progress && lines % every == 0) {
-        progress->Step(lines + 1);
-        if (progress->Cancelled()) {
-          out.close();
-          std::error_code ec;
-          fs::remove(temp, ec);
-          return -2;
-        }
-      }
       for (std::size_t i = 0; i < at.size(); ++i) {
         const com::Variant v = InColumnType(columns[i].first, rows.Value(at[i]));
         line[i] = v.IsNull() || v.IsEmpty() ? std::string() : v.ToString();
@@ -129,7 +97,6 @@ std::int32_t ReportEngine::WriteCsv(const std::string& path, bool withProgress) 
       host::Fail("ReportEngine.ExportToCSV", "The file \"" + path + "\" could not be written completely.");
     }
   }
-  if (progress) progress->Done();
   std::error_code ec;
   fs::rename(temp, target, ec);
   if (ec) {
@@ -156,30 +123,30 @@ void ReportEngine::ExportToCSV(const com::Variant& filename, const com::Variant&
     com::Call(host::Shell(), "SetWaitCursor");
   } catch (const com::ComError&) {  // a shell without a wait cursor exports all the same
   }
-  const std::int32_t written = WriteCsv(path, true);
-  if (written == -1) host::MsgBox("The report contains no records. Export has been skipped.");
-  else if (written == -2) host::MsgBox("The export was stopped; no file was written.");
+  // The filter and view exported are the current ones, written back as a render writes them.
+  std::int32_t view = 0, filter = 0;
+  ResolveViewAndFilter(std::nullopt, std::nullopt, view, filter);
+  if (WriteCsv(path) < 0) host::MsgBox("The report contains no records. Export has been skipped.");
   else host::MsgBox("Export has completed successfully.");
 }
 
 namespace {
 
-bool DetailsDialog(const char* page, com::Variant& filename, com::Variant& exportType,
-                   const std::optional<bool>& isProtected, const com::Variant& style) {
+com::Variant DetailsDialog(const char* page, com::Variant& filename, com::Variant& exportType,
+                           const std::optional<bool>& isProtected, const com::Variant& style) {
   host::RequireRight("reports/export", "ReportEngine.GetExportDetails", "export report data");
   const com::Variant dialog = host::Dialog();
   host::SetClip("protected", com::Variant(isProtected.value_or(false)));
-  host::SetClip("style", style.Deref().IsMissing() ? com::Variant() : style.Deref());
-  host::SetClip("filename", filename.Deref());
+  if (!style.Deref().IsMissing()) host::SetClip("style", style.Deref());
   com::Call(host::Context(), "LoadDialog", std::int32_t{host::kUiModule}, std::string(page), std::string("Export"),
             std::int32_t{480}, std::int32_t{300});
-  const bool chosen = host::IsTrue(com::Get(dialog, "ReturnValue"));
-  if (chosen) {
+  if (host::IsTrue(com::Get(dialog, "ReturnValue"))) {
     filename = com::Variant(host::Text(host::Clip("filename")));
     exportType = host::Clip("exporttype");
   }
   com::Call(dialog, "ClearClipboard");
-  return chosen;
+  // The page's answer as it stands (callers test it against True).
+  return com::Get(dialog, "ReturnValue");
 }
 
 std::string TempFile(const std::string& name) {
@@ -190,12 +157,12 @@ std::string TempFile(const std::string& name) {
 
 }  // namespace
 
-bool ReportEngine::GetExportDetails(com::Variant& filename, com::Variant& exportType,
+com::Variant ReportEngine::GetExportDetails(com::Variant& filename, com::Variant& exportType,
                                     const std::optional<bool>& isProtected, const com::Variant& style) {
   return DetailsDialog("dialog-export1.htm", filename, exportType, isProtected, style);
 }
 
-bool ReportEngine::GetEmailDetails(com::Variant& filename, com::Variant& exportType,
+com::Variant ReportEngine::GetEmailDetails(com::Variant& filename, com::Variant& exportType,
                                    const std::optional<bool>& isProtected, const com::Variant& style) {
   return DetailsDialog("dialog-email1.htm", filename, exportType, isProtected, style);
 }
@@ -218,7 +185,17 @@ bool ReportEngine::EmailReport(const std::string& from, const std::string& to, c
   std::string attachment;
   if (format == 2 && ViewKind(CurrentView()) == vtHtml) {
     com::Variant html, err;
-    RenderReportRTF(html, err, std::nullopt, std::nullopt);
+    // The section render reads the rows handed over: the caller's, else the view's own for the
+    // while of the render.
+    const bool handedOver = Recordset.IsObject() && !Recordset.IsNothing();
+    if (!handedOver) Recordset = OpenRecordset(std::nullopt, std::nullopt);
+    try {
+      RenderReportRTF(html, err, std::nullopt, std::nullopt);
+    } catch (const com::ComError&) {
+      if (!handedOver) Recordset = com::Variant();
+      throw;
+    }
+    if (!handedOver) Recordset = com::Variant();
     com::Put(mail, "BodyFormat", std::int32_t{1});
     com::Put(mail, "BodyText", "<p>" + EscapeHtml(body) + "</p>" + html.ToString());
     com::Put(mail, "AltBodyText", body);

@@ -194,35 +194,36 @@ const ReportEngine::Window& ReportEngine::WindowAt(std::int32_t first) {
   return *windows_.back();
 }
 
+std::filesystem::path ReportEngine::ThemeFolder() {
+  return host::AppDir() / "Cache" / "UI" / "Themes" / com::Get(host::Shell(), "Theme").ToString();
+}
+
 void ReportEngine::RenderReport(const std::optional<std::int32_t>& viewId, const std::optional<std::int32_t>& filterId) {
   std::int32_t view = 0, filter = 0;
   ResolveViewAndFilter(viewId, filterId, view, filter);
   const std::string caption = Caption();
-  try {
-    com::Put(com::Get(host::Shell(), "Page"), "Title", caption);
-  } catch (const com::ComError&) {  // a page without a title bar keeps none
-  }
+  com::Put(com::Get(host::Shell(), "Page"), "Title", caption);
   if (!SharpGrid.IsObject() || SharpGrid.IsNothing()) host::Fail("RenderReport", "The report has no grid to show its rows in.");
   RedrawGuard redraw(SharpGrid);
   const com::Variant grid = com::HasMember(SharpGrid, "Control") ? com::Get(SharpGrid, "Control") : SharpGrid;
   // The theme's width factor for the columns (1 when the theme says nothing).
   double factor = 1;
   try {
-    const std::filesystem::path theme = host::AppDir() / "Cache" / "UI" / "Themes" /
-                                        com::Get(host::Shell(), "Theme").ToString() / "listview.xml";
+    const std::filesystem::path theme = ThemeFolder() / "listview.xml";
     auto doc = com::MakeObject<xml::Document>(3);
     if (doc->Load(theme.string()))
       if (auto cols = doc->SelectSingleNode("/settings/columns"); cols && cols->Attribute("relwidth"))
-        factor = std::clamp(com::Variant(*cols->Attribute("relwidth")).ToDouble(), 0.25, 4.0);
+        factor = com::Variant(*cols->Attribute("relwidth")).ToDouble();
   } catch (const com::ComError&) {  // an unreadable theme file keeps the widths as they are
   }
   com::Call(grid, "RemoveGroups");
   com::Put(grid, "VirtualRowCount", std::int32_t{0});
   com::Call(grid, "RemoveAllColumns");
+  // The theme's look of the list (heights and colours), in the grid's own layout format.
+  com::Call(grid, "LoadLayout", (ThemeFolder() / "report-listview.sgl").string());
+  // The page's events may be handled while the list is built: once here, once before the redraw.
+  HandleEvents();
   std::string groupBy = host::Text(GetSetting("columns", std::string("groupby"), com::Variant(std::string()), std::nullopt));
-  // A definition saved by an earlier version keeps its grouping in an element of its own.
-  if (groupBy.empty())
-    groupBy = host::Text(GetSetting("groupby", std::string("field"), com::Variant(std::string()), std::nullopt));
   const bool groupFooters =
       host::IsTrue(GetSetting("columns", std::string("groupbyfooter"), com::Variant(std::string("false")), std::nullopt));
   // The grouping stands only on a column the user may see.
@@ -253,10 +254,9 @@ void ReportEngine::RenderReport(const std::optional<std::int32_t>& viewId, const
   // The grand total: a grouping of every row over a hidden column of the report's caption, its
   // footer under the last row; the group's footers then hold the subtotals too.
   const bool grandTotal = host::IsTrue(GetSetting("columns", std::string("footer"), com::Variant(std::string("false")), std::nullopt));
-  if (grandTotal) {
-    com::Call(grid, "AddColumn", std::string("blank"), caption, std::string("blank"), 0.0, std::int32_t{8});
-    com::Call(grid, "SetColumnHidden", std::string("blank"), true);
-  }
+  // The hidden title column, which the grand total groups by.
+  com::Call(grid, "AddColumn", std::string("blank"), caption, std::string("blank"), 0.0, std::int32_t{8});
+  com::Call(grid, "SetColumnHidden", std::string("blank"), true);
   auto group = [&] {
     // The report grid itself takes the columns (the page's element may hand it on as its Control).
     const com::Variant& totals = com::HasMember(grid, "ColumnInfo") ? grid : SharpGrid;
@@ -292,6 +292,7 @@ void ReportEngine::RenderReport(const std::optional<std::int32_t>& viewId, const
     // The grid groups the rows it holds: grouping asks it for every window, one read each.
     group();
   }
+  HandleEvents();
 }
 
 bool ReportEngine::Withheld(const std::string& field) const {
@@ -439,10 +440,7 @@ std::int32_t ReportEngine::RenderReportRTF(com::Variant& buffer, com::Variant& e
   LoadScripts(true);
   auto node = ViewNode(view);
   const std::string caption = Caption();
-  try {
-    com::Put(com::Get(host::Shell(), "Page"), "Title", caption);
-  } catch (const com::ComError&) {  // a page without a title bar keeps none
-  }
+  com::Put(com::Get(host::Shell(), "Page"), "Title", caption);
   const std::int32_t kind = ViewKind(view);
   const Escape escape = kind == vtHtml ? Escape::kHtml : kind == vtRtf ? Escape::kRtf : Escape::kNone;
   auto part = [&](const char* name) {
@@ -453,19 +451,21 @@ std::int32_t ReportEngine::RenderReportRTF(com::Variant& buffer, com::Variant& e
   };
   const std::string header = part("report-header"), groupHeader = part("group-header"), item = part("item-data"),
                     groupFooter = part("group-footer"), footer = part("report-footer"), groupBy = part("group-by");
-  com::Variant rs;
-  if (Recordset.IsObject() && !Recordset.IsNothing()) rs = Recordset;
-  else if (List.IsObject() && !List.IsNothing()) rs = com::Get(List, "Recordset");
-  else {
-    const std::string order = node->Attribute("order").value_or(Attr(Definition().SelectSingleNode("/report/data"), "order"));
-    rs = OpenData(filter, order);
-  }
-  ado::RowReader rows(rs, false);
+  // The rows are the record set the page handed over; without one there is nothing to show.
+  const com::Variant rs = Recordset;
   Cancel = false;
-  if (rows.AtEnd()) {
+  bool none = !rs.IsObject() || rs.IsNothing();
+  if (!none) try {
+      com::Call(rs, "MoveFirst");
+      none = com::Get(rs, "EOF").ToBool();
+    } catch (const com::ComError&) {
+      none = true;
+    }
+  if (none) {
     errStr = com::Variant("No records to display");  // the buffer keeps what it held
     return 1;
   }
+  ado::RowReader rows(rs, false);
   // A view that asks for it shows its progress while more than one record is rendered (a set
   // that cannot count its records answers -1 and shows none).
   std::unique_ptr<ProgressWindow> progress;
@@ -535,16 +535,31 @@ std::int32_t ReportEngine::RenderReportRTF(com::Variant& buffer, com::Variant& e
   if (progress) progress->Done();
   // The last group ends before the report does.
   if (previous != "--") ignoring(groupFooter);
+  // The report footer sees the first record; a set that cannot go back to it has none.
+  bool atFirst = true;
   try {
     com::Call(rs, "MoveFirst");
-  } catch (const com::ComError&) {  // a forward-only set stays where it is
+  } catch (const com::ComError&) {
+    atFirst = false;
   }
   reportTotals_ = true;
-  ignoring(footer);
+  if (atFirst) ignoring(footer);
   reportTotals_ = false;
   buffer = com::Variant(std::move(out));
   errStr = com::Variant(std::string());
   return 0;
+}
+
+com::Variant ReportEngine::OpenRecordset(const std::optional<std::int32_t>& viewId,
+                                         const std::optional<std::int32_t>& filterId) {
+  const std::int32_t view = !viewId || *viewId == 0 ? CurrentView() : *viewId;
+  const std::int32_t filter = !filterId ? CurrentFilter() : *filterId == 0 ? GetDefaultFilterIndex() : *filterId;
+  if (view < 1 || view > ViewCount()) host::Fail("ReportEngine", "The report has no view " + std::to_string(view) + ".");
+  return OpenData(filter, ViewOrder(view));
+}
+
+std::string ReportEngine::ViewOrder(std::int32_t view) {
+  return ViewNode(view)->Attribute("order").value_or(Attr(Definition().SelectSingleNode("/report/data"), "order"));
 }
 
 std::string ReportEngine::RenderChart(const std::optional<std::int32_t>& viewId,

@@ -334,6 +334,7 @@ const com::DispatchTable& ReportEngine::Table() const {
     b.Method("HandleEvents", &E::HandleEvents);
     // The pages' own members.
     b.Method("RenderChart", &E::RenderChart);
+    b.Method("OpenRecordset", &E::OpenRecordset);
     b.Method("EmailReport", &E::EmailReport);
     b.Get("ViewCount", &E::ViewCount);
     b.Method("ViewCaption", &E::ViewCaption);

@@ -19,15 +19,16 @@ namespace reports {
 
 namespace {
 
-std::optional<std::int16_t> Revision(const std::optional<std::string>& text) {
+// A revision: the definition's is any whole number, a copy's must be a 16-bit one.
+std::optional<std::int32_t> Revision(const std::optional<std::string>& text, bool sixteenBit) {
   if (!text) return std::nullopt;
   try {
-    return com::Variant(benivo::TrimBlanks(*text)).ToInt16();
+    const com::Variant v(benivo::TrimBlanks(*text));
+    return sixteenBit ? v.ToInt16() : v.ToInt32();
   } catch (const com::ComError&) {
     return std::nullopt;
   }
 }
-
 
 }  // namespace
 
@@ -44,15 +45,15 @@ xml::Document& ReportEngine::Settings() {
   if (!blob.empty()) {
     auto copy = com::MakeObject<xml::Document>(3);
     if (copy->LoadXml(blob) && copy->documentElement()) {
-      const auto wanted = defaults ? Revision(defaults->Attribute("revision")) : std::nullopt;
-      const auto held = Revision(copy->documentElement()->Attribute("revision"));
+      const auto wanted = defaults ? Revision(defaults->Attribute("revision"), false) : std::nullopt;
+      const auto held = Revision(copy->documentElement()->Attribute("revision"), true);
       if (!wanted || (held && *held == *wanted)) {
         try {
           MergeDynamicColumns(copy);
-          settings_ = copy;
-          return *settings_;
-        } catch (const com::ComError&) {  // a copy the columns cannot be merged into gives way to the defaults
+        } catch (const com::ComError&) {  // a copy the columns cannot be merged into is used as it stands
         }
+        settings_ = copy;
+        return *settings_;
       }
     }
   }
@@ -86,12 +87,12 @@ com::Variant ReportEngine::GetSetting(const std::string& path, const std::option
     switch (*dataType) {
       case 2: return com::Variant(com::Variant(text).ToInt16());
       case 3: return com::Variant(com::Variant(text).ToInt32());
-      case 4: return com::Variant(static_cast<float>(benivo::modInternational::USStringToDouble(text)));
+      case 4: return com::Variant(static_cast<float>(com::Variant(text).ToDouble()));  // the locale's own form
       case 5: return com::Variant(benivo::modInternational::USStringToDouble(text));
       case 6: return com::Variant(com::Variant(benivo::modInternational::USStringToDouble(text)).ToCurrency());
       case 7: return com::Variant::FromDate(benivo::modInternational::USStringToDouble(text));
       case 8: return com::Variant(text);
-      case 11: return com::Variant(host::IsTrue(com::Variant(text)));
+      case 11: return com::Variant(com::Variant(text).ToBool());
       default:
         try {
           host::ReportUnexpected("Unexpected VarType passed to GetSettings()");
@@ -131,7 +132,7 @@ void ReportEngine::SaveSettings(const std::optional<std::string>& reportKey) {
   SaveTableColumns();
   auto root = Settings().documentElement();
   root->SetAttribute("customized", "true");
-  host::SetPreferencesBlob(kSettingsCategory, reportKey && !reportKey->empty() ? *reportKey : SettingsBlobKey(),
+  host::SetPreferencesBlob(kSettingsCategory, reportKey ? *reportKey : SettingsBlobKey(),
                            root->xml());
   settings_ = nullptr;
 }

@@ -1,7 +1,8 @@
 // The value lists of the list view's columns (see reports/ReportEngine.h): a column shown as a
 // drop list or drop edit whose source is a query shows the query's second field for the first;
 // any other source is a list of "value=text" items (or plain texts numbered from 0) split at
-// ";". A query runs only when it is one SELECT that reads and nothing else.
+// ";". A query runs only when it is one SELECT that reads and nothing else; a query the
+// database rejects, or an item's value that is no number, fails the render.
 #include <cctype>
 
 #include "ado/row_reader.h"
@@ -82,26 +83,17 @@ void ReportEngine::FillValueLists(const com::Variant& grid, const std::vector<co
 void ReportEngine::ReadValueLists(const std::vector<const Column*>& shown, const ValueItemSink& add) {
   for (const Column* c : shown) {
     if (c->Source.empty() || (c->Control != ctDropEdit && c->Control != ctDropList)) continue;
-    const std::string source = benivo::TrimBlanks(c->Source);
+    // A query is a source whose first seven characters are "SELECT " in any case (one that
+    // starts with a blank, or has a tab or line break after the word, is a list of items).
+    const std::string& source = c->Source;
     if (source.size() >= 7 && com::ToUpper(source.substr(0, 7)) == "SELECT ") {
       if (!IsReadOnlyQuery(source)) {
         host::ReportUnexpected("The value list of the column \"" + c->Caption +
                                "\" is not one query that only reads; the column shows the stored values.");
         continue;
       }
-      try {
-        ado::RowReader rows(host::DataSet(source));
-        bool zero = false;
-        for (; !rows.AtEnd(); rows.MoveNext()) {
-          const com::Variant key = rows.Value(std::size_t{0});
-          zero = zero || (key.IsNumber() && key.ToDouble() == 0);
-          add(c->Field, key, rows.Value(std::size_t{1}));
-        }
-        // A stored 0 is "none" (a code list's ids start at 1): blank rather than the bare number.
-        if (!zero) add(c->Field, com::Variant(std::int32_t{0}), com::Variant(std::string()));
-      } catch (const com::ComError& e) {
-        host::ReportUnexpected("The value list of the column \"" + c->Caption + "\" cannot be read: " + e.description());
-      }
+      ado::RowReader rows(host::DataSet(source));
+      for (; !rows.AtEnd(); rows.MoveNext()) add(c->Field, rows.Value(std::size_t{0}), rows.Value(std::size_t{1}));
       continue;
     }
     std::int32_t number = 0;
@@ -110,16 +102,13 @@ void ReportEngine::ReadValueLists(const std::vector<const Column*>& shown, const
       const std::size_t end = std::min(c->Source.find(';', start), c->Source.size());
       const std::string item = c->Source.substr(start, end - start);
       if (!benivo::TrimBlanks(item).empty()) {
+        // "value=text" stores its value (which must be a number); any other item, one with two
+        // equals signs too, is stored under its number with the whole item as its text.
         const std::size_t eq = item.find('=');
-        bool added = false;
-        if (eq != std::string::npos && item.find('=', eq + 1) == std::string::npos) {
-          try {
-            add(c->Field, com::Variant(com::Variant(item.substr(0, eq)).ToInt32()), com::Variant(item.substr(eq + 1)));
-            added = true;
-          } catch (const com::ComError&) {  // a value that is no number: the whole item, numbered
-          }
-        }
-        if (!added) add(c->Field, com::Variant(number), com::Variant(item));
+        if (eq != std::string::npos && item.find('=', eq + 1) == std::string::npos)
+          add(c->Field, com::Variant(com::Variant(item.substr(0, eq)).ToInt32()), com::Variant(item.substr(eq + 1)));
+        else
+          add(c->Field, com::Variant(number), com::Variant(item));
       }
       ++number;
       start = end + 1;

@@ -35,7 +35,7 @@ void ReportUnexpected(const std::string& message, bool withCode) {
   else com::Call(Shell(), "ErrorUnexpected", message);
 }
 
-void MsgBox(const std::string& message) { com::Call(Shell(), "MsgBox", message, std::string("Reports")); }
+void MsgBox(const std::string& message) { com::Call(Shell(), "MsgBox", message); }
 
 void Fail(std::string_view source, const std::string& message) { com::Raise(1000, std::string(source), message); }
 

@@ -180,10 +180,34 @@ TEST_F(ColumnsTest, AFailingCustomFieldServiceIsReportedThroughEachStep) {
     EXPECT_EQ(x.description(),
               "Could not get dynamic columns >> Could not get custom columns >> The custom-field service is not available.");
   }
+  // A user's copy that has parsed is used as it stands when its columns cannot be merged.
+  doc->SetPreferencesBlob("reports-settings", "test-report",
+                          com::Variant(R"(<settings revision="1"><columns><column field="donorname">Name</column></columns></settings>)"));
+  auto copy = Engine(Url(Report("")));
+  ASSERT_EQ(copy->TableColumns->Count(), 1);
+  EXPECT_EQ(copy->TableColumns->Find("donorname")->Caption, "Name");
+  doc->SetPreferencesBlob("reports-settings", "test-report", com::Variant(""));
   // A module column without a caption cannot be listed either.
   customFieldsFail = false;
   loaded = {"grants"};
   EXPECT_THROW(Engine(Url(Report("", R"(<column field="grantfunder" moduleid="grants"></column>)"))), com::ComError);
+}
+
+// The members of a column and of the column list stand in their interfaces' order.
+TEST(ColumnMembers, StandInTheInterfacesOrder) {
+  auto names = [](const com::DispatchTable& table) {
+    std::vector<std::string> out;
+    for (const auto& m : table.members())
+      if (out.empty() || out.back() != m.name) out.push_back(m.name);
+    return out;
+  };
+  EXPECT_EQ(names(com::MakeObject<Column>()->Table()),
+            (std::vector<std::string>{"Caption", "Field", "Width", "Visible", "Control", "Source", "DataType", "SortOrder",
+                                      "Key", "Total", "TotalAlignment", "Operation", "ModuleId", "IsAllowed"}));
+  const auto list = names(com::MakeObject<Columns>()->Table());
+  EXPECT_EQ(std::vector<std::string>(list.begin(), list.begin() + 5),
+            (std::vector<std::string>{"Add", "Item", "Count", "Remove", "RemoveAll"}));
+  EXPECT_NE(std::find(list.begin(), list.end(), "NewEnum"), list.end());
 }
 
 TEST_F(ColumnsTest, TheColumnListIsReadFromTheSettingsAndWrittenBackWhole) {
@@ -336,17 +360,17 @@ TEST_F(ValueListTest, QueriesAndItemListsFillTheGridAndAWritingQueryIsRefused) {
   doc->SetPreferencesBlob(
       "reports-settings", "test-report",
       com::Variant(R"(<settings revision="1"><columns><column field="donorname">Donor</column>)"
-                   R"(<column field="level" control="4" src="1=Gold;2=Silver;Bronze; ;x=Tin">Level</column>)"
+                   R"(<column field="level" control="4" src="1=Gold;2=Silver;Bronze; ;a=b=c">Level</column>)"
                    R"(<column field="FKcustom101" moduleid="donor" visible="true">Region</column></columns></settings>)"));
   auto e = Engine(ReportsFixture::Definition(
       "values.rpt", Report("", R"(<column field="level" control="4" src="9=Unused">Level</column>)")));
   auto grid = Grid();
   e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
   e->RenderReport(std::nullopt, std::nullopt);
-  EXPECT_EQ(shown, (std::vector<std::string>{"donorname", "level", "FKcustom101"}));
-  EXPECT_EQ(items, (std::vector<std::string>{"level:1=Gold", "level:2=Silver", "level:2=Bronze", "level:4=x=Tin",
-                                             "FKcustom101:" + north + "=North", "FKcustom101:" + south + "=South",
-                                             "FKcustom101:0="}));  // a stored 0 (none) shows blank
+  EXPECT_EQ(shown, (std::vector<std::string>{"donorname", "level", "FKcustom101", "blank"}));
+  // An item with two equals signs is stored under its number, the whole item its text.
+  EXPECT_EQ(items, (std::vector<std::string>{"level:1=Gold", "level:2=Silver", "level:2=Bronze", "level:4=a=b=c",
+                                             "FKcustom101:" + north + "=North", "FKcustom101:" + south + "=South"}));
   EXPECT_TRUE(errors.empty());
   EXPECT_EQ(Text("SELECT COUNT(*) FROM donor_donors"), "1");
   // The region's stored id is read with the row.
@@ -381,6 +405,45 @@ TEST_F(ValueListTest, QueriesAndItemListsFillTheGridAndAWritingQueryIsRefused) {
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0], "The value list of the column \"Level\" is not one query that only reads; the column shows the stored values.");
   EXPECT_EQ(Text("SELECT COUNT(*) FROM donor_donors"), "1");
+}
+
+// A source is a query when its first seven characters are "SELECT " in any case; one that starts
+// with a blank or has a tab after the word is a list of items. An item whose value is no number,
+// and a query the database rejects, fail the render.
+TEST_F(ValueListTest, WhatASourceIsReadAsAndWhatFailsTheRender) {
+  Sql("INSERT INTO donor_list_custom101 ([value]) VALUES ('North')");
+  const std::string north = Text("SELECT MIN(id) FROM donor_list_custom101");
+  struct Case {
+    const char* src;  // as the definition's XML writes it
+    std::vector<std::string> items;
+    const char* failure;  // "" when the render goes through
+  } cases[] = {
+      {"select id, value FROM donor_list_custom101", {"level:" + north + "=North"}, ""},
+      {" SELECT id, value FROM donor_list_custom101", {"level:0= SELECT id, value FROM donor_list_custom101"}, ""},
+      {"SELECT&#9;id, value FROM donor_list_custom101", {"level:0=SELECT\tid, value FROM donor_list_custom101"}, ""},
+      {"1=Gold;x=Tin", {"level:1=Gold"}, "Type mismatch"},
+      {"SELECT id, value FROM no_such_table", {}, "no_such_table"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.src);
+    items.clear();
+    const std::string key = "sources-" + std::to_string(++n);
+    auto e = Engine(ReportsFixture::Definition(key + ".rpt", Report(" customfields=\"none\"",
+                                                                   R"(<column field="level" control="4" src=")" +
+                                                                       std::string(c.src) + R"(">Level</column>)")),
+                    key);
+    e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(Grid().get()));
+    std::string failure;
+    try {
+      e->RenderReport(std::nullopt, std::nullopt);
+    } catch (const com::ComError& x) {
+      failure = x.description();
+    }
+    EXPECT_EQ(items, c.items);
+    if (*c.failure) EXPECT_NE(failure.find(c.failure), std::string::npos) << failure;
+    else EXPECT_EQ(failure, "");
+  }
 }
 
 }  // namespace

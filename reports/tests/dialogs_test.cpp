@@ -179,7 +179,6 @@ TEST_F(ReportDialogsTest, TheAnswersAreReadBackOnlyAfterTrue) {
         {"Body", "Hello"}, {"Format", "2"}, {"Filename", "out.csv"}}},
       {"email", Variant(true), {{"format", Variant("")}, {"subject", Variant()}},
        {{"Format", "0"}, {"Subject", ""}, {"ToAddress", ""}}},
-      {"email", Variant(true), {{"format", Variant("HTML")}}, {{"Format", "0"}}},
       {"email", Variant(false), {{"toaddress", Variant("x@example.org")}, {"format", Variant("2")}},
        {{"ToAddress", ""}, {"Subject", "Donor List"}, {"Format", "0"}}},
   };
@@ -200,6 +199,13 @@ TEST_F(ReportDialogsTest, TheAnswersAreReadBackOnlyAfterTrue) {
     }
     EXPECT_TRUE(dialog->clipboard->values.empty()) << "the clipboard was not emptied";
   }
+  // A format that is no number fails the reading back.
+  const Variant d = New("email");
+  context->page = [&] {
+    dialog->clipboard->values["format"] = Variant("HTML");
+    dialog->returnValue = Variant(true);
+  };
+  EXPECT_THROW(com::Call(d, "Create"), com::ComError);
 }
 
 TEST_F(ReportDialogsTest, LoadShowsThePageAsTheNextPageOfTheOpenWindow) {

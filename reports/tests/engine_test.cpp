@@ -13,6 +13,8 @@
 
 #include "com/convert.h"
 #include "com/error.h"
+#include "com/guid.h"
+#include "com/registry.h"
 #include "com/strings.h"
 #include "fixture.h"
 #include "reports/Csv.h"
@@ -41,6 +43,45 @@ class FakeRowBuffer : public com::Object {
                               .Done();
     return t;
   }
+};
+
+// A section render over the rows the page hands over, as the report page does: the record set
+// the definition reads for the view and filter, taken back after the render.
+std::int32_t Sections(ReportEngine& e, com::Variant& buffer, com::Variant& err, std::int32_t view,
+                      const std::optional<std::int32_t>& filter) {
+  e.Recordset = e.OpenRecordset(view, filter);
+  const std::int32_t result = e.RenderReportRTF(buffer, err, view, filter);
+  e.Recordset = com::Variant();
+  return result;
+}
+
+// The mail object as a test sends with it: a stored account that is there, and the last body
+// and format given.
+class SentMail final : public com::Object {
+ public:
+  static inline std::string body;
+  static inline std::int32_t format = 0;
+  const com::DispatchTable& Table() const override {
+    static const auto table = com::DispatchTable::Build<SentMail>("SMTP")
+                                  .Method("UseStoredAccount", &SentMail::UseStoredAccount)
+                                  .Property("FromAddr", &SentMail::FromAddr, &SentMail::SetText)
+                                  .Put("FromName", &SentMail::SetText)
+                                  .Put("ToAddr", &SentMail::SetText)
+                                  .Put("Subject", &SentMail::SetText)
+                                  .Put("AltBodyText", &SentMail::SetText)
+                                  .Put("BodyText", &SentMail::SetBody)
+                                  .Put("BodyFormat", &SentMail::SetFormat)
+                                  .Method("Send", &SentMail::Send)
+                                  .Get("ErrDesc", &SentMail::FromAddr)
+                                  .Done();
+    return table;
+  }
+  bool UseStoredAccount() { return true; }
+  std::string FromAddr() const { return "me@example.org"; }
+  void SetText(const std::string&) {}
+  void SetBody(const std::string& text) { body = text; }
+  void SetFormat(std::int32_t f) { format = f; }
+  bool Send() { return true; }
 };
 
 class EngineTest : public ReportsFixture {
@@ -204,7 +245,12 @@ TEST_F(EngineTest, TheDonorListShowsItsKeysThenFillsTheRowsOfAWindow) {
   e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
   e->RenderReport(std::nullopt, std::nullopt);
   EXPECT_EQ(e->RowCount(), 4);
-  EXPECT_EQ(columns, (std::vector<std::string>{"donorname", "address1", "city", "state", "zip", "phone", "email", "category"}));
+  // The definition's columns, then the hidden title column; the theme's layout loaded first.
+  EXPECT_EQ(columns, (std::vector<std::string>{"donorname", "address1", "city", "state", "zip", "phone", "email", "category", "blank"}));
+  EXPECT_EQ(grid->Child("Control")->CallsOf("SetColumnHidden"), std::vector<std::string>{"SetColumnHidden(blank, True)"});
+  const auto layout = grid->Child("Control")->CallsOf("LoadLayout");
+  ASSERT_EQ(layout.size(), 1u);
+  EXPECT_NE(layout[0].find("Themes/default/report-listview.sgl"), std::string::npos) << layout[0];
   EXPECT_EQ(grid->Child("Control")->Stored("VirtualRowCount").ToInt32(), 4);
   EXPECT_TRUE(grid->Stored("RedrawEnabled").ToBool());
   auto buffer = com::MakeObject<FakeRowBuffer>();
@@ -388,6 +434,13 @@ TEST_F(EngineTest, TypedSettingsConvertAwayFromTheUsLocaleOnly) {
   e->PutSetting("title", "", com::Variant(3.75), 5);
   EXPECT_EQ(e->GetSetting("title", std::nullopt, com::Variant::Missing(), std::nullopt).ToString(), "3.75");
   EXPECT_EQ(e->GetSetting("title", std::nullopt, com::Variant::Missing(), 9).ToString(), "3.75");
+  // A single and a Boolean are the ordinary conversions of the user's locale; a Boolean that is
+  // no Boolean text reads as the fallback.
+  e->PutSetting("title", "", com::Variant("2,5"), std::nullopt);
+  EXPECT_EQ(e->GetSetting("title", std::nullopt, com::Variant::Missing(), 4).ToDouble(), 2.5);
+  EXPECT_TRUE(e->GetSetting("columns", std::string("footer"), com::Variant::Missing(), 11).ToBool());
+  e->PutSetting("columns", "footer", com::Variant("yes"), std::nullopt);
+  EXPECT_EQ(e->GetSetting("columns", std::string("footer"), com::Variant("fallback"), 11).ToString(), "fallback");
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0], "Unexpected VarType passed to GetSettings()");
   EXPECT_EQ(errorCodes[0], 1717);
@@ -440,9 +493,9 @@ TEST_F(EngineTest, TheListIsGroupedAsTheColumnsSettingsSay) {
   }
 }
 
-// A definition an earlier version saved keeps its grouping in a "groupby" element of its own:
-// the list is still grouped by it.
-TEST_F(EngineTest, AnEarlierDefinitionsGroupingStillGroupsTheList) {
+// The grouping is the settings' columns/@groupby alone: a "groupby" element of its own groups
+// nothing.
+TEST_F(EngineTest, OnlyTheColumnsGroupbyGroupsTheList) {
   Donors();
   const std::string earlier = std::regex_replace(std::string(kDefinition), std::regex("<columns groupby=\"\">"),
                                                  "<groupby field=\"state\"/><columns>");
@@ -451,7 +504,7 @@ TEST_F(EngineTest, AnEarlierDefinitionsGroupingStillGroupsTheList) {
   auto grid = Grid();
   e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
   e->RenderReport(1, 1);
-  EXPECT_EQ(groups, std::vector<std::string>{"state"});
+  EXPECT_TRUE(groups.empty());
 }
 
 // A view that asks for it shows the progress window while it renders more than one record: moved
@@ -508,7 +561,7 @@ TEST_F(EngineTest, ALongSectionRenderShowsItsProgressAndClosesItOnEveryWayOut) {
     com::Variant buffer, err;
     bool failed = false;
     try {
-      EXPECT_EQ(e->RenderReportRTF(buffer, err, 2, 1), 0);
+      EXPECT_EQ(Sections(*e, buffer, err, 2, 1), 0);
     } catch (const com::ComError&) {
       failed = true;
     }
@@ -527,7 +580,7 @@ TEST_F(EngineTest, ALongSectionRenderShowsItsProgressAndClosesItOnEveryWayOut) {
   pages.clear();
   auto one = Engine(url);
   com::Variant buffer, err;
-  EXPECT_EQ(one->RenderReportRTF(buffer, err, 2, 2), 0);  // Texas: the Bold company
+  EXPECT_EQ(Sections(*one, buffer, err, 2, 2), 0);  // Texas: the Bold company
   EXPECT_NE(buffer.ToString().find("Bold"), std::string::npos);
   EXPECT_TRUE(pages.empty());
 }
@@ -614,7 +667,7 @@ TEST_F(EngineTest, TheDonorSummaryShowsNoGiftFigureWithoutTheRightToViewDonation
     e->VirtualReadData(com::Variant(static_cast<com::IDispatch*>(buffer.get())));
     EXPECT_EQ(buffer->cells.count({2, "total"}), c.mayView ? 1u : 0u);
     com::Variant html, err;
-    ASSERT_EQ(e->RenderReportRTF(html, err, 2, 1), 0) << err.ToString();
+    ASSERT_EQ(Sections(*e, html, err, 2, 1), 0) << err.ToString();
     EXPECT_NE(html.ToString().find("Lovelace, Ada"), std::string::npos);
     EXPECT_EQ(html.ToString().find("115.5") != std::string::npos, c.mayView) << html.ToString();
     EXPECT_EQ(html.ToString().find("2027") != std::string::npos, c.mayView);
@@ -712,7 +765,7 @@ TEST_F(EngineTest, AReportsMoneyShowsInTheCurrencyFormWithSubtotalsAndAGrandTota
   PaymentsOfFourGifts();
   auto e = Engine("[module]/donation-history.rpt", "donation-history");
   com::Variant buffer, err;
-  ASSERT_EQ(e->RenderReportRTF(buffer, err, 2, 1), 0);  // History by Donor, All Gifts
+  ASSERT_EQ(Sections(*e, buffer, err, 2, 1), 0);  // History by Donor, All Gifts
   const std::string html = buffer.ToString();
   std::vector<std::string> cells;  // the money cells in order, each after its row's first cell
   static const std::regex row(R"(<tr[^>]*><td[^>]*>([^<]*)</td><td class="number">([^<]*)</td></tr>)");
@@ -767,49 +820,95 @@ TEST_F(EngineTest, TheCsvReadBackByAStandardReaderHoldsTheReportsRows) {
             "1/10/2027|Lovelace, Ada|100|General Fund|(none)\n");
 }
 
-// The export from the export page of 50 records or more shows its progress record by record and
-// says when it is done; stopped in its window, it writes no file and says so. Fewer records are
-// written without a window.
-TEST_F(EngineTest, TheExportShowsItsProgressAndAStoppedExportWritesNothing) {
+// The export writes its file without a progress window, however many records it has, and says
+// when it is done; nothing is left beside the file.
+TEST_F(EngineTest, TheExportShowsNoProgressWindowWhateverItsLength) {
   PaymentsOfFourGifts();
   ProgressDialog fake;
   FakeProgress(fake);
-  struct Case {
-    std::int32_t more;  // payments received added to the first gift's
-    std::size_t closeAfter;
-    std::vector<std::string> progress;  // the first texts, then the last
-    std::size_t steps;
-    const char* message;
-    bool written;
-  };
-  const Case cases[] = {
-      {0, 0, {}, 0, "Export has completed successfully.", true},
-      {47, 0, {"Exporting (1 of 50)...", "Exporting (2 of 50)...", "Export finished."}, 51, "Export has completed successfully.", true},
-      {0, 2, {"Exporting (1 of 50)...", "Exporting (2 of 50)...", "Exporting (2 of 50)..."}, 2,
-       "The export was stopped; no file was written.", false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.more) + " " + std::to_string(c.closeAfter));
-    for (std::int32_t i = 0; i < c.more; ++i)
+  for (const std::int32_t more : {0, 47}) {  // payments received added to the first gift's
+    SCOPED_TRACE(more);
+    for (std::int32_t i = 0; i < more; ++i)
       Sql("INSERT INTO donor_gifts_payments (giftId, expectedDate, actualDate, expectedAmount, actualAmount) SELECT giftId, "
           "expectedDate, actualDate, 5, 5 FROM donor_gifts_payments WHERE Id = (SELECT MIN(Id) FROM donor_gifts_payments)");
-    fake.closeAfter = c.closeAfter;
     fake.progress.clear();
+    fake.pages.clear();
     boxes.clear();
-    const std::filesystem::path path = dir / ("export" + std::to_string(c.more) + std::to_string(c.closeAfter) + ".csv");
+    const std::filesystem::path path = dir / ("export" + std::to_string(more) + ".csv");
     auto e = Engine("[module]/donation-history.rpt", "donation-history");
     e->ExportToCSV(com::Variant(path.string()), com::Variant::Missing());
-    EXPECT_EQ(fake.progress.size(), c.steps);
-    std::vector<std::string> seen;
-    for (std::size_t i = 0; i < std::min<std::size_t>(2, fake.progress.size()); ++i) seen.push_back(fake.progress[i]);
-    if (!fake.progress.empty()) seen.push_back(fake.progress.back());
-    EXPECT_EQ(seen, c.progress);
-    EXPECT_EQ(boxes, std::vector<std::string>{c.message});
-    EXPECT_EQ(std::filesystem::exists(path), c.written);
-    EXPECT_FALSE(fake.open) << "the progress window stayed open";
+    EXPECT_TRUE(fake.pages.empty());
+    EXPECT_TRUE(fake.progress.empty());
+    EXPECT_EQ(boxes, std::vector<std::string>{"Export has completed successfully."});
+    EXPECT_EQ(app->Child("Shell")->CallsOf("MsgBox").back(), "MsgBox(Export has completed successfully.)") << "no title";
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1 + 3 + more);  // the heading, then the records
     for (const auto& entry : std::filesystem::directory_iterator(dir))
       EXPECT_EQ(entry.path().string().find(".part"), std::string::npos) << entry.path();
   }
+}
+
+// The export and e-mail details: the caller's Protected (False when not given) and its Style
+// (only when given) go to the page; the name and type chosen come back only after True.
+TEST_F(EngineTest, TheDetailsDialogsHandOverTheirFlagsAndReadTheChoiceOnlyAfterTrue) {
+  auto e = Engine(Definition("test.rpt", kDefinition));
+  auto dialog = app->Child("Shell")->Child("Dialog");
+  auto clip = dialog->Child("ClipBoard");
+  dialog->Set("ClipBoard", com::Variant(static_cast<com::IDispatch*>(clip.get())));
+  std::map<std::string, std::string> stored;
+  clip->On("put:Value", [&](std::span<com::Variant> a) {
+    stored[a[0].Deref().ToString()] = a[1].Deref().ToDisplayString();
+    return com::Variant();
+  });
+  clip->On("Value", [&](std::span<com::Variant> a) {
+    const std::string key = a[0].Deref().ToString();
+    return key == "filename" ? com::Variant("/home/me/donors.csv") : key == "exporttype" ? com::Variant(std::int32_t{2}) : com::Variant();
+  });
+  std::vector<std::string> pages;
+  context->On("LoadDialog", [&](std::span<com::Variant> a) {
+    pages.push_back(a[1].Deref().ToString() + "|" + a[2].Deref().ToString());
+    return com::Variant();
+  });
+  struct Case {
+    bool email, answer;
+    std::optional<bool> isProtected;
+    com::Variant style;
+    std::map<std::string, std::string> handed;
+    const char* filename;
+  } cases[] = {
+      {false, true, std::nullopt, com::Variant::Missing(), {{"protected", "False"}}, "/home/me/donors.csv"},
+      {true, false, true, com::Variant(std::int32_t{3}), {{"protected", "True"}, {"style", "3"}}, "mine"},
+  };
+  for (const auto& c : cases) {
+    stored.clear();
+    pages.clear();
+    dialog->Set("ReturnValue", com::Variant(c.answer));
+    com::Variant filename("mine"), type(std::int32_t{1});
+    const com::Variant answer = c.email ? e->GetEmailDetails(filename, type, c.isProtected, c.style)
+                                        : e->GetExportDetails(filename, type, c.isProtected, c.style);
+    EXPECT_EQ(answer.ToBool(), c.answer);
+    EXPECT_EQ(stored, c.handed);
+    EXPECT_EQ(pages, std::vector<std::string>{std::string(c.email ? "dialog-email1.htm" : "dialog-export1.htm") + "|Export"});
+    EXPECT_EQ(filename.ToString(), c.filename);
+    EXPECT_EQ(type.ToInt32(), c.answer ? 2 : 1);
+    EXPECT_EQ(dialog->CallsOf("ClearClipboard").size(), 1u);
+    dialog->calls.clear();
+  }
+}
+
+// An HTML view sent in the message is rendered over the view's own rows, which the engine takes
+// back afterwards.
+TEST_F(EngineTest, AnHtmlViewSentByEmailIsRenderedOverTheViewsRows) {
+  Donors();
+  com::ClassRegistry::Instance().RegisterClass<SentMail>("MailBee.SMTP", com::MakeGuid("7A4C2E19-5B83-4D6F-A1E0-93C4B7D25FF1"));
+  auto e = Engine(Definition("test.rpt", kDefinition));
+  e->PutSetting("view", "index", com::Variant(std::int32_t{2}), std::nullopt);
+  SentMail::body.clear();
+  EXPECT_TRUE(e->EmailReport("", "you@example.org", "Donors", "Here they are.", 2));
+  EXPECT_EQ(SentMail::format, 1);
+  EXPECT_NE(SentMail::body.find("Lovelace, Ada;LOVELACE, ADA"), std::string::npos) << SentMail::body;
+  EXPECT_FALSE(e->Recordset.IsObject());
 }
 
 TEST_F(EngineTest, TheDefinitionIsReadOnlyFromTheProgramsFolders) {
@@ -890,7 +989,7 @@ TEST_F(EngineTest, SectionTemplatesEscapeValuesCloseTheLastGroupAndGoOnAfterBrok
   Donors();
   auto e = Engine(Definition("test.rpt", kDefinition));
   com::Variant buffer, err;
-  EXPECT_EQ(e->RenderReportRTF(buffer, err, 2, 1), 0);
+  EXPECT_EQ(Sections(*e, buffer, err, 2, 1), 0);
   EXPECT_EQ(buffer.ToString(),
             "[Test Donors|Donors &amp; friends]\r\n"
             "(IL\r\nLovelace, Ada;LOVELACE, ADA\r\nO&#39;Brien, &quot;Pat&quot;, Jr;O&#39;BRIEN, &quot;PAT&quot;, JR\r\n)\r\n"
@@ -899,22 +998,22 @@ TEST_F(EngineTest, SectionTemplatesEscapeValuesCloseTheLastGroupAndGoOnAfterBrok
             "{end Lovelace, Ada}\r\n");
   EXPECT_EQ(e->RowCount(), 4);
   // The filter's condition, and the RTF view's escape.
-  EXPECT_EQ(e->RenderReportRTF(buffer, err, 3, 2), 0);
+  EXPECT_EQ(Sections(*e, buffer, err, 3, 2), 0);
   EXPECT_EQ(buffer.ToString(), "{\\rtf1 \r\n\r\nLovelace, Ada\\par\r\nO'Brien, \"Pat\", Jr\\par\r\n\r\n}\r\n");
   EXPECT_EQ(e->CurrentFilter(), 2);
   EXPECT_EQ(doc->Preferences("reportengine", "test-report-filter-id", com::Variant::Missing()).ToString(), "2");
   // An id without a function and an unknown field leave their texts; an unknown script ends the item.
-  EXPECT_EQ(e->RenderReportRTF(buffer, err, 6, 2), 0);
+  EXPECT_EQ(Sections(*e, buffer, err, 6, 2), 0);
   EXPECT_NE(buffer.ToString().find("a##ERROR##b"), std::string::npos) << buffer.ToString();
   EXPECT_NE(buffer.ToString().find("ScriptControl:The report has no script &quot;missing&quot;.:0\r\n"), std::string::npos);
   EXPECT_EQ(buffer.ToString().find("d\r\n"), std::string::npos);
   // A script that cancels ends the render after its record; the footer still comes.
-  EXPECT_EQ(e->RenderReportRTF(buffer, err, 5, 1), 0);
+  EXPECT_EQ(Sections(*e, buffer, err, 5, 1), 0);
   EXPECT_EQ(e->RowCount(), 2);
   EXPECT_EQ(e->RecordCount(), 4) << "a stopped render still knows how many records match";
   EXPECT_TRUE(e->Cancel);
   // The print preview of a grouped text view holds its groups and rows, as rendered.
-  EXPECT_EQ(e->RenderReportRTF(buffer, err, 2, 1), 0);
+  EXPECT_EQ(Sections(*e, buffer, err, 2, 1), 0);
   EXPECT_EQ(e->RecordCount(), e->RowCount());
   EXPECT_FALSE(e->Cancel);
   std::map<std::string, std::string> session;
@@ -929,7 +1028,7 @@ TEST_F(EngineTest, SectionTemplatesEscapeValuesCloseTheLastGroupAndGoOnAfterBrok
     EXPECT_NE(session["previewhtml"].find(shown), std::string::npos) << shown;
   EXPECT_EQ(context->CallsOf("LoadWindow").size(), 1u);
   Sql("DELETE FROM donor_donors");
-  EXPECT_EQ(e->RenderReportRTF(buffer, err, 2, 1), 1);
+  EXPECT_EQ(Sections(*e, buffer, err, 2, 1), 1);
   EXPECT_EQ(err.ToString(), "No records to display");
 }
 
@@ -963,22 +1062,43 @@ TEST_F(EngineTest, ASectionRenderTitlesThePageAndRefusesAnIncompleteView) {
     com::Variant buffer("before"), err;
     if (*c.failure) {
       try {
-        e->RenderReportRTF(buffer, err, c.view, 1);
+        Sections(*e, buffer, err, c.view, 1);
         ADD_FAILURE() << c.name << " rendered";
       } catch (const com::ComError& x) {
         EXPECT_EQ(x.description(), c.failure) << c.name;
       }
       continue;
     }
-    ASSERT_EQ(e->RenderReportRTF(buffer, err, c.view, 1), 0) << c.name;
+    ASSERT_EQ(Sections(*e, buffer, err, c.view, 1), 0) << c.name;
     EXPECT_EQ(app->Child("Shell")->Child("Page")->Stored("Title").ToString(), "Sections & Co");
     EXPECT_EQ(buffer.ToString().substr(0, 3), "H\r\n") << c.name;
     Sql("DELETE FROM donor_donors");
     buffer = com::Variant("kept");
-    EXPECT_EQ(e->RenderReportRTF(buffer, err, c.view, 1), 1);
+    EXPECT_EQ(Sections(*e, buffer, err, c.view, 1), 1);
     EXPECT_EQ(err.ToString(), "No records to display");
     EXPECT_EQ(buffer.ToString(), "kept");
   }
+  // The rows are only those handed over: without a record set there is nothing to display.
+  Donors();
+  auto e = Engine(Definition("full.rpt", R"(<report caption="Sections &amp; Co" name="sections">)" + data + views + "</report>"));
+  com::Variant buffer("kept"), err;
+  EXPECT_EQ(e->RenderReportRTF(buffer, err, 1, 1), 1);
+  EXPECT_EQ(err.ToString(), "No records to display");
+  EXPECT_EQ(buffer.ToString(), "kept");
+  // A shell without a page to title fails either render.
+  app->Child("Shell")->On("Page", [](std::span<com::Variant>) -> com::Variant {
+    throw com::ComError(com::E_FAIL, "Shell", "There is no page.");
+  });
+  for (const bool list : {false, true}) {
+    try {
+      if (list) e->RenderReport(1, 1);
+      else Sections(*e, buffer, err, 1, 1);
+      ADD_FAILURE() << (list ? "the list" : "the sections") << " rendered without a page";
+    } catch (const com::ComError& x) {
+      EXPECT_EQ(x.description(), "There is no page.");
+    }
+  }
+  EXPECT_EQ(buffer.ToString(), "kept");
 }
 
 // A script's "Report.Settings" reaches the script as "Report.GetSetting"; the same words in
@@ -994,7 +1114,7 @@ TEST_F(EngineTest, ReportSettingsInAScriptIsReadAsGetSettingInThatCaseOnly) {
                "<script id=\"lower\"><![CDATA[function a() { ReturnVal = Report.settings(\"title\"); }]]></script>");
   auto e = Engine(Definition("settings-script.rpt", text));
   com::Variant buffer, err;
-  ASSERT_EQ(e->RenderReportRTF(buffer, err, 3, 1), 0) << err.ToString();
+  ASSERT_EQ(Sections(*e, buffer, err, 3, 1), 0) << err.ToString();
   const std::string out = buffer.ToString();
   const std::string line = out.substr(out.find("\r\n\r\n") + 4);
   EXPECT_EQ(line.rfind("Donors & friends|", 0), 0u) << out;
@@ -1030,8 +1150,15 @@ TEST_F(EngineTest, GenerateReportNavigatesWithTheDefinitionAndTheListsQuery) {
 TEST_F(EngineTest, TheCsvExportQuotesWhatNeedsItAndReadsBack) {
   InsertDonor("Lovelace, Ada", "Spring\r\nfield", "IL");
   InsertDonor("O'Brien, \"Pat\"", "Austin", "TX");
-  auto e = Engine(Definition("test.rpt", kDefinition));
-  e->RenderChart(4, 1);  // the filter "All" becomes the current one
+  // The chart's columns are the ones exported (the list view has none).
+  std::string definition = kDefinition;
+  const std::string chart = R"X(<view type="barchart" caption="Per State" label="d.state" value="COUNT(*)"/>)X";
+  definition.replace(definition.find(chart), chart.size(),
+                     R"X(<view type="barchart" caption="Per State" label="d.state" value="COUNT(*)"><columns>)X"
+                     R"X(<column field="donorname">Donor</column><column field="city">City</column>)X"
+                     R"X(<column field="state">State</column></columns></view>)X");
+  auto e = Engine(Definition("test.rpt", definition));
+  e->RenderChart(4, 1);  // the filter "All" and the chart become the current ones
   const std::string path = (dir / "out.csv").string();
   EXPECT_EQ(e->WriteCsv(path), 2);
   std::ifstream in(path, std::ios::binary);
@@ -1059,6 +1186,13 @@ TEST_F(EngineTest, TheCsvExportQuotesWhatNeedsItAndReadsBack) {
   e->ExportToCSV(com::Variant(path), com::Variant::Missing());
   EXPECT_EQ(boxes, (std::vector<std::string>{"Export has completed successfully."}));
   EXPECT_THROW(e->WriteCsv((dir / "no" / "such" / "x.csv").string()), com::ComError);
+  // A view without columns exports nothing, whatever the list shows.
+  boxes.clear();
+  e->PutSetting("view", "index", com::Variant(std::int32_t{1}), std::nullopt);
+  const std::string none = (dir / "none.csv").string();
+  e->ExportToCSV(com::Variant(none), com::Variant::Missing());
+  EXPECT_EQ(boxes, (std::vector<std::string>{"The report contains no records. Export has been skipped."}));
+  EXPECT_FALSE(std::filesystem::exists(none));
 }
 
 TEST_F(EngineTest, ChartsCountTheFilteredRowsPerLabel) {
@@ -1358,7 +1492,7 @@ TEST_F(EngineTest, EveryDefinitionThatComesWithTheProgramRendersEachOfItsViews) 
           e->VirtualReadData(com::Variant(static_cast<com::IDispatch*>(buffer.get())));
         } else if (kind == vtHtml || kind == vtRtf) {
           com::Variant buffer, err;
-          e->RenderReportRTF(buffer, err, v, std::nullopt);
+          Sections(*e, buffer, err, v, std::nullopt);
           EXPECT_EQ(err.IsEmpty() ? std::string() : err.ToString(), "");
           EXPECT_EQ(buffer.ToString().find("##ERROR##"), std::string::npos);
         } else {

@@ -107,9 +107,9 @@ TEST_F(ReportPagesTest, TheExportDialogNamesTheFileForItsFormat) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed + " " + c.type);
-    Run("__els = {}; __closed = null; __clip = { filename: 'Donor List' };");
+    Run("__els = {}; __closed = null; __clip = {};");
     Run("init();");
-    EXPECT_EQ(Js("byId('file').value"), "Donor List");
+    EXPECT_EQ(Js("byId('file').value"), "") << "the dialog is handed no name";
     Run("byId('file').value = '" + c.typed + "'; byId('type').value = '" + c.type + "'; ok();");
     if (c.exportType.empty()) {
       EXPECT_EQ(Js("byId('message').textContent"), c.file);
@@ -204,7 +204,9 @@ var RG = { id: 'grid' }, __previewed = null, __render = {};
 var __engine = { Caption: 'Donation History by Fund', SubCaption: '', CurrentView: 1, FilterCount: 0, ViewCount: 2,
   ViewKind: function (v) { return v; },
   RenderReport: function () { this.RowCount = __render.shown; this.RecordCount = __render.total; },
+  OpenRecordset: function (view, filter) { return { rows: view + '/' + filter }; },
   RenderReportRTF: function (buffer, err) {
+    if (!this.Recordset) throw new Error('no rows handed over');
     buffer.value = '<table><tr class="group"><th>Fund: General</th></tr><tr><td>Lovelace, Ada</td></tr></table>';
     this.RowCount = __render.shown; this.RecordCount = __render.total; this.Cancel = __render.stopped; return 0;
   } };
@@ -230,6 +232,7 @@ engine = __engine;
         std::to_string(c.view) + "'; show(); preview();");
     EXPECT_EQ(Js("byId('message').textContent"), "");
     EXPECT_EQ(Js("byId('count').textContent"), c.count);
+    EXPECT_EQ(Js("String(engine.Recordset)"), c.view == 2 ? "null" : "undefined") << "the rows handed over are taken back";
     const std::string previewed = Js("typeof __previewed === 'string' ? __previewed : __previewed.id");
     EXPECT_NE(previewed.find(c.previewed), std::string::npos) << previewed;
   }

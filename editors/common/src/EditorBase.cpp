@@ -22,7 +22,7 @@ std::string Trim(std::string_view text) {
 
 void EditorBase::Refresh() {
   Render();
-  Fire("Changed");
+  FireOwn("Changed");
 }
 
 // ---- PrintSettings ----

@@ -105,6 +105,9 @@ LabelEditor::LabelEditor() : EditorBase(kProgId) {
   Doc().Fonts()[0] = "Arial";
   Doc().CreateFont("Arial", 22);
   SetZoom(75);
+  // The label editor has none of the surface's events and no field keys: a key on a field is
+  // the document's.
+  LeaveOutEvents({"Changed", "FieldSelected", "DeleteField", "CommandDone"});
 }
 
 LabelEditor::~LabelEditor() = default;

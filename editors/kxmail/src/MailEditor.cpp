@@ -57,6 +57,8 @@ MailEditor::MailEditor() : EditorBase(kProgId) {
   // Gridlines and the headers and footers are shown at first.
   SetChecked(richtext::kGridlines, true);
   SetChecked(richtext::kShowHeaderFooter, true);
+  // The surface's CommandDone is no event of the letter editor.
+  LeaveOutEvents({"CommandDone"});
 }
 
 MailEditor::~MailEditor() = default;
@@ -292,10 +294,34 @@ std::optional<richtext::FieldInfo> MailEditor::FieldUnderCaret() const {
 
 void MailEditor::DeleteField() { DeleteCurrentField(); }
 
+bool MailEditor::LongNamed(const richtext::FieldInfo& field) const {
+  return com::Utf8ToUtf16(field.name).size() > com::Utf8ToUtf16(prefix_).size() + com::Utf8ToUtf16(suffix_).size();
+}
+
+bool MailEditor::FieldKey(bool backward) {
+  auto& doc = Doc();
+  // With a selection the key goes on to the document, which deletes the selection.
+  if (doc.HasSelection()) return false;
+  const auto atCaret = doc.FieldAt(doc.Caret());
+  if (!backward) {
+    // Delete takes a long-named field at the caret whole; any other is the document's.
+    if (!atCaret || !LongNamed(*atCaret)) return false;
+    DeleteField();
+    return true;
+  }
+  // Backspace at a long-named field is the document's; behind a field it takes that field.
+  if (atCaret && LongNamed(*atCaret)) return false;
+  const auto behind = doc.FieldBefore(doc.Caret());
+  if (!behind) return false;
+  doc.SetCaret(behind->at);
+  DeleteField();
+  return true;
+}
+
 Variant MailEditor::DeleteCurrentField() {
   const auto field = FieldUnderCaret();
   if (!field) return Variant(false);
-  Fire("DeleteField", field->name);
+  if (!field->name.empty()) Fire("DeleteField", field->name);
   bool gone = false;
   if (auto again = Doc().FieldAt(field->at); again && again->name == field->name) gone = Doc().DeleteFieldAt(field->at);
   // FieldSelected and CursorInField tell of the caret as last examined: the next look sets them.

@@ -193,7 +193,7 @@ void Surface::AfterEdit() {
   const auto t = doc_.LastTouched();
   if (t.structure || t.last < t.first) Render();
   else SendLines(t.first, t.last);
-  Fire("Changed");
+  FireOwn("Changed");
 }
 
 bool Surface::RemoveFieldByKey(bool backward) {
@@ -209,7 +209,7 @@ bool Surface::RemoveFieldByKey(bool backward) {
     field = backward ? doc_.FieldBefore(doc_.Caret()) : doc_.FieldAt(doc_.Caret());
   }
   if (!field) return false;
-  Fire("DeleteField", field->name);
+  FireOwn("DeleteField", field->name);
   // The page's handler may have changed the document; the field goes only if still there.
   if (auto again = doc_.FieldAt(field->at); again && again->name == field->name) doc_.DeleteFieldAt(field->at);
   return true;
@@ -266,13 +266,13 @@ bool Surface::Edit(const std::string& op, const com::Variant& data, std::int32_t
     if (auto f = doc_.FieldAt(from); f && doc_.HasSelection() && to.column == from.column + f->length) doc_.SetCaret(to);
     doc_.SplitParagraph();
   } else if (op == "backspace" || op == "delete") {
-    if (!RemoveFieldByKey(op == "backspace")) done = op == "backspace" ? doc_.DeleteBackward() : doc_.DeleteForward();
+    if (!FieldKey(op == "backspace")) done = op == "backspace" ? doc_.DeleteBackward() : doc_.DeleteForward();
   } else if (op == "field") {
     // A click on a field selects it whole.
     if (auto f = doc_.FieldAt(doc_.Caret())) {
       doc_.Select(f->at, {f->at.line, f->at.column + f->length});
       AfterEdit();
-      Fire("FieldSelected", f->name);
+      FireOwn("FieldSelected", f->name);
       return true;
     }
     done = false;
@@ -469,7 +469,7 @@ bool Surface::Command(std::int32_t id) {
       // The caret's section's header, in place; again: back to the body.
       if (doc_.EditedStory()) doc_.EditBody(), Render();
       else EditStory(doc_.SectionOf(doc_.Caret().line), false);
-      Fire("CommandDone", id);
+      FireOwn("CommandDone", id);
       return true;
     case kGridlines:
       gridlines_ = !gridlines_;
@@ -485,7 +485,7 @@ bool Surface::Command(std::int32_t id) {
     case kPictureWrap: done = InsertPictureFromDialog(Placement::Wrap); break;
   }
   AfterEdit();
-  Fire("CommandDone", id);
+  FireOwn("CommandDone", id);
   return done;
 }
 

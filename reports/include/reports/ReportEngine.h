@@ -141,6 +141,9 @@ class ReportEngine final : public FieldObject<ReportEngine> {
   std::int32_t RenderReportRTF(com::Variant& buffer, com::Variant& errStr, const std::optional<std::int32_t>& viewId,
                                const std::optional<std::int32_t>& filterId);
   std::string RenderChart(const std::optional<std::int32_t>& viewId, const std::optional<std::int32_t>& filterId);
+  // The definition's rows under a filter in a view's order (the current ones when omitted), as
+  // an open record set: what a page hands over as Recordset before a section render.
+  com::Variant OpenRecordset(const std::optional<std::int32_t>& viewId, const std::optional<std::int32_t>& filterId);
   void VirtualReadData(const com::Variant& rowBuffer);
   // The records the last render showed; a stopped section render shows fewer than match.
   std::int32_t RowCount() const { return rowCount_; }
@@ -157,15 +160,14 @@ class ReportEngine final : public FieldObject<ReportEngine> {
   std::string ExpandTemplate(const std::string& text, const com::Variant& rs, Escape escape);
 
   // Export and e-mail.
-  bool GetExportDetails(com::Variant& filename, com::Variant& exportType, const std::optional<bool>& isProtected,
+  com::Variant GetExportDetails(com::Variant& filename, com::Variant& exportType, const std::optional<bool>& isProtected,
                         const com::Variant& style);
-  bool GetEmailDetails(com::Variant& filename, com::Variant& exportType, const std::optional<bool>& isProtected,
+  com::Variant GetEmailDetails(com::Variant& filename, com::Variant& exportType, const std::optional<bool>& isProtected,
                        const com::Variant& style);
   void ExportToCSV(const com::Variant& filename, const com::Variant& ignoreEvent);
   // Writes the CSV file and answers the number of data lines (no messages), -1 when the view
-  // has no columns, -2 when the user stopped it in its progress window (`withProgress`, shown
-  // from 50 records on; nothing is written then); raises on failure.
-  std::int32_t WriteCsv(const std::string& path, bool withProgress = false);
+  // has no columns; raises on failure.
+  std::int32_t WriteCsv(const std::string& path);
   bool EmailReport(const std::string& from, const std::string& to, const std::string& subject, const std::string& body,
                    std::int32_t format);
 
@@ -230,6 +232,10 @@ class ReportEngine final : public FieldObject<ReportEngine> {
   std::string SelectList();
   std::string DataSql(std::int32_t filter, const std::string& order);
   com::Variant OpenData(std::int32_t filter, const std::string& order);
+  // The current theme's folder, which holds the list view's theme files.
+  static std::filesystem::path ThemeFolder();
+  // The order of a view's rows: its own, else the definition's data's.
+  std::string ViewOrder(std::int32_t view);
   // The keys of the rows in the list's order; grouped by `groupField` (a data field), the keys
   // come group by group, so that a group's rows are one run across the windows.
   void ReadKeys(std::int32_t filter, const std::string& groupField = {});

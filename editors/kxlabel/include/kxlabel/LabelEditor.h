@@ -102,6 +102,8 @@ class LabelEditor : public editors::EditorBase {
   bool PrintOrPreview(bool preview);
   // The label editor has no context menu: a right click does nothing.
   void ContextMenu(std::int32_t, std::int32_t) override {}
+  // No merge-field key handling: Backspace and Delete on a field are the document's.
+  bool FieldKey(bool) override { return false; }
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return kProgId; }

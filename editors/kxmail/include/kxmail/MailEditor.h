@@ -117,12 +117,19 @@ class MailEditor : public editors::EditorBase {
   // The surface's command for a menu id, when the surface runs it.
   static std::optional<std::int32_t> SurfaceCommandOf(std::int32_t id);
 
-  const std::string& Prefix() const { return prefix_; }
+  // A long-named field: its name is longer than FieldPrefix and FieldSuffix together; only
+  // such fields take Delete and Backspace whole.
+  bool LongNamed(const richtext::FieldInfo& field) const;
+
+    const std::string& Prefix() const { return prefix_; }
   const std::string& Suffix() const { return suffix_; }
   bool CursorInField() const { return cursorInField_; }
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return kProgId; }
+
+ protected:
+  bool FieldKey(bool backward) override;
 
  private:
   int CaretSection() const;

@@ -13,11 +13,15 @@
 // the surface fires ContextMenu(x, y) for its owner to show.
 //
 // Events: Changed, FieldSelected(name), DeleteField(name), ContextMenu(x, y),
-// CommandDone(id).
+// CommandDone(id); a control built on the surface may leave out any but ContextMenu.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "richtext/document.h"
@@ -124,6 +128,18 @@ class Surface : public web::PageControl {
   virtual std::string PrinterForJobs() const { return {}; }
   // Sets a check command (kGridlines, kShowHeaderFooter) without running it.
   void SetChecked(std::int32_t id, bool on);
+  // Backspace (`backward`) or Delete on the selection the page sent: true when the key was
+  // taken whole, false to leave it to the document's own delete. The surface removes the field
+  // the key meets (RemoveFieldByKey); a control may keep a rule of its own.
+  virtual bool FieldKey(bool backward) { return RemoveFieldByKey(backward); }
+  bool RemoveFieldByKey(bool backward);
+  // The surface's own events (Changed, FieldSelected, DeleteField, CommandDone) go to the page
+  // unless the control built on it has not that event and leaves it out.
+  void LeaveOutEvents(std::initializer_list<std::string_view> names) { leftOut_.insert(leftOut_.end(), names.begin(), names.end()); }
+  template <class... A>
+  void FireOwn(std::string_view name, A&&... args) {
+    if (std::find(leftOut_.begin(), leftOut_.end(), name) == leftOut_.end()) Fire(name, std::forward<A>(args)...);
+  }
 
  private:
   void SendLines(int first, int last);
@@ -135,7 +151,6 @@ class Surface : public web::PageControl {
   std::string CaretJson() const;
   std::string ToolbarAvailability() const;
   std::string ToolbarPressed() const;
-  bool RemoveFieldByKey(bool backward);
   // The page's dialogs: one field is a text box, a list (options) or a text of several lines.
   struct DialogField {
     std::string label, value;
@@ -156,6 +171,7 @@ class Surface : public web::PageControl {
   Document clipboard_;
   bool hasClip_ = false;
   bool toolbar_ = true, ruler_ = true, gridlines_ = false, stories_ = false;
+  std::vector<std::string_view> leftOut_;  // events the control built on the surface does not have
   std::int32_t zoom_ = 100;
   std::uint64_t shown_ = 0;  // the document version the page shows
 };
