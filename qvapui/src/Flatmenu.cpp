@@ -10,9 +10,11 @@ namespace {
 
 constexpr int kColorMenuText = 7, kColorMenuHighlight = 29;
 
-// A coordinate or flag word as the control reads it: the signed value of the low 16 bits.
+// A coordinate or flag word as the control reads it: converted to an unsigned 32-bit value
+// (a value that cannot be, a missing one among them, fails with the conversion's error), then
+// the signed value of its low 16 bits.
 std::int32_t LowWordSigned(const com::Variant& v) {
-  const auto u = static_cast<std::uint32_t>(v.ToInt64());
+  const auto u = static_cast<std::uint32_t>(v.ChangeType(com::VT_UI4).ToInt64());
   return static_cast<std::int16_t>(u & 0xFFFF);
 }
 
@@ -47,7 +49,7 @@ com::Variant Flatmenu::Track(const com::Variant& x, const com::Variant& y, const
     pt = PointerPosition();
   } else {
     pt.x = LowWordSigned(x);
-    pt.y = y.IsMissing() ? 0 : LowWordSigned(y);
+    pt.y = LowWordSigned(y);
   }
   const std::int32_t trackFlags = flags.IsMissing() ? 0 : LowWordSigned(flags);
   MenuStyle& style = engine_->Style();

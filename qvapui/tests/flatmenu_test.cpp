@@ -114,6 +114,30 @@ TEST_F(FlatmenuTest, TrackAnswersTheChoiceOrZeroAndClicksEitherWay) {
     EXPECT_EQ(site.events[0].name, "Click");
     EXPECT_EQ(site.events[0].args[0].ToInt32(), c.answer);
   }
+  // A point is read only whole: X without Y, or a value that is no unsigned 32-bit number,
+  // fails on the conversion before any menu is shown or Click fired.
+  struct BadPoint {
+    Variant x, y, flags;
+    com::HRESULT hr;
+  };
+  const BadPoint bad[] = {
+      {30, Variant::Missing(), Variant::Missing(), com::DISP_E_TYPEMISMATCH},
+      {-5, 40, Variant::Missing(), com::DISP_E_OVERFLOW},
+      {30, 40, "x", com::DISP_E_TYPEMISMATCH},
+  };
+  for (const BadPoint& b : bad) {
+    site.events.clear();
+    const std::size_t shown = Ui().menus.size();
+    Variant args[3] = {b.x, b.y, b.flags};
+    try {
+      com::InvokeByName(menu.get(), "Track", com::DISPATCH_METHOD, args);
+      ADD_FAILURE() << "Track took a point it cannot convert";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.hr(), b.hr);
+    }
+    EXPECT_EQ(Ui().menus.size(), shown);
+    EXPECT_TRUE(site.events.empty());
+  }
   // No active window: nothing to hang the menu from, so nothing is chosen.
   win::SetActiveWindow(win::NullWindow);
   const std::size_t asked = Ui().menus.size();
