@@ -4,6 +4,9 @@
 // gives each key to the dialog, panel or web window it belongs to.
 #include <cstdlib>
 
+#if QUORVANE_WITH_APPMENU
+#include "shell/AppMenu.h"
+#endif
 #include "model/CreateHostObject.h"
 #include "base/BusyGate.h"
 #include "state/ErrorReport.h"
@@ -138,6 +141,11 @@ win::LRESULT ShellFrame::WindowProc(win::HWND hwnd, win::UINT msg, win::WPARAM w
       if (win::LOWORD(wParam) != win::WA_INACTIVE && win::HIWORD(wParam) == 0 && IsShellOpen())
         FocusOnActivation(win::LOWORD(wParam));
       return 0;
+    case win::WM_SYSCOLORCHANGE:
+#if QUORVANE_WITH_APPMENU
+      TheAppMenu()->TakeSystemColours();
+#endif
+      break;
     case win::WM_COMMAND:
       if (OfferMenuCommand(hwnd, wParam, lParam)) return 0;
       break;
@@ -285,10 +293,7 @@ int ShellFrame::MessageLoop() {
     if (!closeRequested_ && !shutdownRequested_) closeWaitStart_.reset();
   };
   for (;;) {
-    if (win::GetMessage(msg) <= 0) {
-      if (quitPending_) TraceWrite(TRACE_APP, "Exiting message loop");
-      return static_cast<int>(static_cast<std::int64_t>(msg.wParam));
-    }
+    if (win::GetMessage(msg) <= 0) return static_cast<int>(static_cast<std::int64_t>(msg.wParam));
     if (quitPending_) {
       TraceWrite(TRACE_APP, "Exiting message loop");
       return 0;
