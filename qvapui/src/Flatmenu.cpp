@@ -3,6 +3,7 @@
 
 #include "OleColor.h"
 #include "com/error.h"
+#include "win/menu.h"
 #include "win/window.h"
 
 namespace qvapui {
@@ -85,6 +86,14 @@ com::Status Flatmenu::AppendPopup(std::int32_t flags, const com::Variant& text, 
 void Flatmenu::SetWindowMenu(std::int32_t hwnd, const com::Variant& instance, std::int32_t resid) {
   // The module's menu resources are found by the module's name: a handle is not an address.
   const std::string module = instance.IsString() ? instance.ToString() : std::string();
+  if (!win::IsNull(engine_->Owner())) {
+    // A menu already on a window stays as it is: the template is only looked for, and the
+    // second attach is refused.
+    const win::HMENU found = module.empty() ? win::NullMenu : win::LoadMenu(module, resid & 0xFFFF);
+    if (win::IsNull(found)) Report("Could not load menu resource.");
+    win::DestroyMenu(found);
+    Report("Could not set window's menu.");
+  }
   if (module.empty() || !engine_->LoadTemplate(module, static_cast<std::uint32_t>(resid)))
     Report("Could not load menu resource.");
   const win::HWND window{static_cast<std::uint32_t>(hwnd)};

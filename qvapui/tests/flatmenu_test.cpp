@@ -200,6 +200,19 @@ TEST_F(FlatmenuTest, WindowMenusComeFromTheModulesTemplateByLowWord) {
   ASSERT_EQ(win::GetMenuItemCount(file), 3);
   EXPECT_EQ(win::GetMenuItemID(file, 2), 102u);
   EXPECT_EQ(Of(menu2).Engine().Items()[0].submenu->SharedStyle(), Of(menu2).Engine().SharedStyle());
+  // A control whose menu is on a window already refuses a second one and keeps its bar.
+  for (const auto& [resource, message] : {std::pair{140, "Could not set window's menu."},
+                                          std::pair{999, "Could not load menu resource."}}) {
+    try {
+      com::Call(menu2, "SetWindowMenu", hwnd, "donors.dll", resource);
+      ADD_FAILURE() << resource;
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.description(), message);
+    }
+    EXPECT_EQ(win::GetMenu(page), bar);
+    EXPECT_EQ(Of(menu2).Engine().Menu(), bar);
+    EXPECT_EQ(com::Get(menu2, "ItemCount").ToInt32(), 2);
+  }
   // A window given a menu goes with the control; one the control merely tracked on stays.
   com::Call(menu, "Track", 0, 0);
   menu = nullptr;
