@@ -32,8 +32,6 @@ void ReportFailure(com::HRESULT hr, const char* text) {
 
 bool KeyDown(int key) { return (win::GetKeyState(key) & 0x8000) != 0; }
 
-bool IsKeyMessage(win::UINT msg) { return msg >= win::WM_KEYDOWN && msg <= win::WM_SYSKEYUP; }
-
 // `window` is the panel's own window or lies inside it.
 bool Contains(WebPanel* panel, win::HWND window) {
   return panel && !win::IsNull(panel->Window()) && (panel->Window() == window || win::IsChild(panel->Window(), window));
@@ -322,9 +320,10 @@ void ShellFrame::PreTranslate(const win::MSG& msg) {
     }
     dispatched = true;
   }
-  // Tab, Enter and Escape inside the open dialog are the dialog window's first.
+  // Tab, Enter and Escape inside the open dialog are the dialog window's first (any message
+  // whose WParam is 9, 13 or 27; the dialog's key translation passes over all but keys).
   const win::HWND dialog = OpenDialogWindow();
-  if (!win::IsNull(dialog) && IsKeyMessage(msg.message) &&
+  if (!win::IsNull(dialog) &&
       (msg.wParam == win::VK_TAB || msg.wParam == win::VK_RETURN || msg.wParam == win::VK_ESCAPE) &&
       (msg.hwnd == dialog || win::IsChild(dialog, msg.hwnd))) {
     if (win::SendMessage(dialog, win::WM_FORWARDMSG, 0, reinterpret_cast<win::LPARAM>(&msg)) != 0 || dispatched) return;
