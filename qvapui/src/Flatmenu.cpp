@@ -101,7 +101,7 @@ void Flatmenu::SetWindowMenu(std::int32_t hwnd, const com::Variant& instance, st
 }
 
 void Flatmenu::Reset() {
-  engine_->Reset();
+  engine_->ResetKeepingOwner();
   popups_.clear();
 }
 

@@ -213,7 +213,18 @@ TEST_F(FlatmenuTest, WindowMenusComeFromTheModulesTemplateByLowWord) {
     EXPECT_EQ(Of(menu2).Engine().Menu(), bar);
     EXPECT_EQ(com::Get(menu2, "ItemCount").ToInt32(), 2);
   }
-  // A window given a menu goes with the control; one the control merely tracked on stays.
+  // A reset takes the bar off the window, which stays the control's: it takes no other menu.
+  com::Call(menu2, "Reset");
+  EXPECT_TRUE(win::IsNull(win::GetMenu(page)));
+  EXPECT_EQ(com::Get(menu2, "ItemCount").ToInt32(), 0);
+  try {
+    com::Call(menu2, "SetWindowMenu", hwnd, "donors.dll", 140);
+    ADD_FAILURE() << "a reset control took a second window menu";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.description(), "Could not set window's menu.");
+  }
+  // A window given a menu goes with the control (a reset does not change that); one the
+  // control merely tracked on stays.
   com::Call(menu, "Track", 0, 0);
   menu = nullptr;
   EXPECT_TRUE(win::IsWindow(page));
