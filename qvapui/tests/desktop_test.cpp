@@ -1,7 +1,8 @@
 // The flat menu on the desktop back end under a private Xvfb: a real page places a
 // <bv-flatmenu> element, builds the menu and tracks it; the GTK pop-up comes up in its
 // nested loop, is driven by synthetic keys, and Track answers the choice (and the page's
-// Menu1_Click hears it) or -1 for a dismissed menu. The open menu is saved as a picture.
+// Menu1_Click hears it) or 0 for a dismissed menu. The open menu is saved as a picture; a disabled item
+// shows in the text colour, a grayed one grey.
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
