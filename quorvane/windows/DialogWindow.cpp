@@ -271,10 +271,10 @@ win::LRESULT DialogWindow::WindowProc(win::HWND hwnd, win::UINT msg, win::WPARAM
       }
       return 0;
     case win::WM_ACTIVATE:
-      if (win::LOWORD(wParam) != win::WA_INACTIVE && !win::IsIconic(hwnd) && IsShellOpen() && panel_) {
+      // The page takes the focus as any panel does (WebPanel::Focus): a panel with events by a
+      // click on its document, one without by "OnPageFocus".
+      if (win::LOWORD(wParam) != win::WA_INACTIVE && !win::IsIconic(hwnd) && IsShellOpen() && panel_)
         panel_->Focus();
-        panel_->CallScript("OnPageFocus");
-      }
       break;
     case win::WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == win::SC_CLOSE) {
