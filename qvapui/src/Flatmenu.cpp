@@ -11,11 +11,18 @@ namespace {
 
 constexpr int kColorMenuText = 7, kColorMenuHighlight = 29;
 
-// A coordinate or flag word as the control reads it: converted to an unsigned 32-bit value
-// (a value that cannot be, a missing one among them, fails with the conversion's error), then
-// the signed value of its low 16 bits.
+// A coordinate or flag word as the control reads it: converted to a 32-bit value (a value
+// that cannot be, a missing one among them, fails with the conversion's error), then the
+// signed value of its low 16 bits. A negative number is taken by its bits, so a point left of
+// or above the primary screen is a point like any other.
 std::int32_t LowWordSigned(const com::Variant& v) {
-  const auto u = static_cast<std::uint32_t>(v.ChangeType(com::VT_UI4).ToInt64());
+  std::uint32_t u;
+  try {
+    u = static_cast<std::uint32_t>(v.ChangeType(com::VT_UI4).ToInt64());
+  } catch (const com::ComError& e) {
+    if (e.hr() != com::DISP_E_OVERFLOW) throw;
+    u = static_cast<std::uint32_t>(v.ChangeType(com::VT_I4).ToInt32());
+  }
   return static_cast<std::int16_t>(u & 0xFFFF);
 }
 

@@ -87,6 +87,7 @@ TEST_F(FlatmenuTest, TrackAnswersTheChoiceOrZeroAndClicksEitherWay) {
       {22, 70000, 5, 8, 22, {4464, 5}, win::TPM_RETURNCMD | win::TPM_RIGHTBUTTON | 8},
       {22, Variant::Missing(), Variant::Missing(), Variant::Missing(), 22, {311, 222},
        win::TPM_RETURNCMD | win::TPM_RIGHTBUTTON},  // at the pointer
+      {21, -5, -40, Variant::Missing(), 21, {-5, -40}, win::TPM_RETURNCMD | win::TPM_RIGHTBUTTON},  // another screen
   };
   auto menu = NewMenu();
   web::FakeControlSite site;
@@ -114,15 +115,15 @@ TEST_F(FlatmenuTest, TrackAnswersTheChoiceOrZeroAndClicksEitherWay) {
     EXPECT_EQ(site.events[0].name, "Click");
     EXPECT_EQ(site.events[0].args[0].ToInt32(), c.answer);
   }
-  // A point is read only whole: X without Y, or a value that is no unsigned 32-bit number,
-  // fails on the conversion before any menu is shown or Click fired.
+  // A point is read only whole: X without Y, or a value that is no 32-bit number, fails on
+  // the conversion before any menu is shown or Click fired.
   struct BadPoint {
     Variant x, y, flags;
     com::HRESULT hr;
   };
   const BadPoint bad[] = {
       {30, Variant::Missing(), Variant::Missing(), com::DISP_E_TYPEMISMATCH},
-      {-5, 40, Variant::Missing(), com::DISP_E_OVERFLOW},
+      {5'000'000'000.0, 40, Variant::Missing(), com::DISP_E_OVERFLOW},
       {30, 40, "x", com::DISP_E_TYPEMISMATCH},
   };
   for (const BadPoint& b : bad) {
