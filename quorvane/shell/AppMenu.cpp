@@ -4,6 +4,9 @@
 
 #include "shell/ShellFrame.h"
 #include "qvapui/MenuEngine.h"
+#include "win/menu.h"
+#include "win/ui.h"
+#include "win/window.h"
 
 namespace quorvane {
 namespace {
@@ -78,11 +81,22 @@ bool AppMenu::SetThemeColour(std::string_view key, std::uint32_t colour) {
   for (int i = 0; i < 7; ++i) {
     if (key != kThemeKeys[i]) continue;
     colours_[i] = colour;
+    themed_[i] = true;
     // The bar's background is also the shell frame's menu area.
     if (i == qvapui::kSlotBackground) Frame().Colours().menuBar = colour;
     return true;
   }
   return false;
+}
+
+void AppMenu::TakeSystemColours() {
+  const qvapui::MenuStyle system;  // the desktop's menu colours now
+  for (int i = 0; i < 7; ++i)
+    if (!themed_[i]) colours_[i] = system.colors[i];
+  if (win::IsNull(engine_->Owner())) return;
+  for (int i = 0; i < 7; ++i) engine_->Style().colors[i] = colours_[i];
+  if (!win::IsNull(engine_->Menu())) win::SetMenuLook(engine_->Menu(), engine_->Style().Look());
+  win::DrawMenuBar(engine_->Owner());
 }
 
 const com::DispatchTable& AppMenu::Table() const {

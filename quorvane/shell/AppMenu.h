@@ -38,6 +38,9 @@ class AppMenu final : public com::Object {
 
   // A theme key of [appmenu] ("color-background", …); false for a key it does not know.
   bool SetThemeColour(std::string_view key, std::uint32_t colour);
+  // After the desktop's colours changed: every colour the theme did not set takes the new
+  // system colour, and a bar on the shell shows them.
+  void TakeSystemColours();
   std::int32_t CurrentMenuId() const { return currentMenuId_; }
   qvapui::MenuEngine& Engine() { return *engine_; }
 
@@ -50,6 +53,7 @@ class AppMenu final : public com::Object {
   std::int32_t currentMenuId_ = 0;
   std::string resourceModule_;
   std::uint32_t colours_[7];  // in the engine's slot order
+  bool themed_[7] = {};        // set by a theme key
 };
 
 // The process's application menu, made on first use; ResetAppMenu drops it (tests).

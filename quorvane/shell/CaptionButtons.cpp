@@ -158,7 +158,8 @@ bool CaptionButtons::MouseMessage(win::HWND window, win::UINT message, win::POIN
       images_[kClose].SetState(CaptionButtonImage::kNormal);
       return false;
     }
-    if ((over[kMaximize] && pressed(kMaximize)) || (over[kRestore] && pressed(kRestore))) {
+    // The restore button shares the maximize button's place; the maximize button's press counts.
+    if (over[kMaximize] && pressed(kMaximize)) {
       win::SendMessage(window, win::WM_SYSCOMMAND, Maximized(window) ? win::SC_RESTORE : win::SC_MAXIMIZE, 0);
       images_[kMaximize].SetState(CaptionButtonImage::kNormal);
       images_[kRestore].SetState(CaptionButtonImage::kNormal);

@@ -4,6 +4,9 @@
 // gives each key to the dialog, panel or web window it belongs to.
 #include <cstdlib>
 
+#if QUORVANE_WITH_APPMENU
+#include "shell/AppMenu.h"
+#endif
 #include "model/CreateHostObject.h"
 #include "base/BusyGate.h"
 #include "state/ErrorReport.h"
@@ -28,8 +31,6 @@ void ReportFailure(com::HRESULT hr, const char* text) {
 }
 
 bool KeyDown(int key) { return (win::GetKeyState(key) & 0x8000) != 0; }
-
-bool IsKeyMessage(win::UINT msg) { return msg >= win::WM_KEYDOWN && msg <= win::WM_SYSKEYUP; }
 
 // `window` is the panel's own window or lies inside it.
 bool Contains(WebPanel* panel, win::HWND window) {
@@ -138,6 +139,11 @@ win::LRESULT ShellFrame::WindowProc(win::HWND hwnd, win::UINT msg, win::WPARAM w
       if (win::LOWORD(wParam) != win::WA_INACTIVE && win::HIWORD(wParam) == 0 && IsShellOpen())
         FocusOnActivation(win::LOWORD(wParam));
       return 0;
+    case win::WM_SYSCOLORCHANGE:
+#if QUORVANE_WITH_APPMENU
+      TheAppMenu()->TakeSystemColours();
+#endif
+      break;
     case win::WM_COMMAND:
       if (OfferMenuCommand(hwnd, wParam, lParam)) return 0;
       break;
@@ -285,10 +291,7 @@ int ShellFrame::MessageLoop() {
     if (!closeRequested_ && !shutdownRequested_) closeWaitStart_.reset();
   };
   for (;;) {
-    if (win::GetMessage(msg) <= 0) {
-      if (quitPending_) TraceWrite(TRACE_APP, "Exiting message loop");
-      return static_cast<int>(static_cast<std::int64_t>(msg.wParam));
-    }
+    if (win::GetMessage(msg) <= 0) return static_cast<int>(static_cast<std::int64_t>(msg.wParam));
     if (quitPending_) {
       TraceWrite(TRACE_APP, "Exiting message loop");
       return 0;
@@ -317,9 +320,10 @@ void ShellFrame::PreTranslate(const win::MSG& msg) {
     }
     dispatched = true;
   }
-  // Tab, Enter and Escape inside the open dialog are the dialog window's first.
+  // Tab, Enter and Escape inside the open dialog are the dialog window's first (any message
+  // whose WParam is 9, 13 or 27; the dialog's key translation passes over all but keys).
   const win::HWND dialog = OpenDialogWindow();
-  if (!win::IsNull(dialog) && IsKeyMessage(msg.message) &&
+  if (!win::IsNull(dialog) &&
       (msg.wParam == win::VK_TAB || msg.wParam == win::VK_RETURN || msg.wParam == win::VK_ESCAPE) &&
       (msg.hwnd == dialog || win::IsChild(dialog, msg.hwnd))) {
     if (win::SendMessage(dialog, win::WM_FORWARDMSG, 0, reinterpret_cast<win::LPARAM>(&msg)) != 0 || dispatched) return;

@@ -5,8 +5,10 @@
 #include <array>
 
 #include "base/BusyGate.h"
+#include "state/HostState.h"
 #include "shell/KeyEvent.h"
 #include "shell/ShellFrame.h"
+#include "shell/ShellRun.h"
 #include "shell/WebpanelEvents.h"
 #include "com/late.h"
 #include "com/safearray.h"
@@ -201,7 +203,7 @@ bool WebPanel::HasLoaded() const {
          state == web::ReadyState::Complete;
 }
 
-com::HRESULT WebPanel::WaitUntilIdle(std::int32_t timeout, bool& timedOut, bool pump) {
+com::HRESULT WebPanel::WaitUntilIdle(std::int32_t timeout, bool& timedOut, bool pump, bool preTranslate) {
   timedOut = false;
   const std::int32_t rounds = timeout < 10 ? -1 : timeout / 10;
   for (std::int32_t round = 0; IsBusy(); ++round) {
@@ -209,7 +211,8 @@ com::HRESULT WebPanel::WaitUntilIdle(std::int32_t timeout, bool& timedOut, bool 
       timedOut = true;
       break;
     }
-    if (pump) DispatchQueuedPlain();
+    if (pump && preTranslate && Host().frame) PumpPendingMessages();
+    else if (pump) DispatchQueuedPlain();
     if (!IsBusy()) break;
     win::Sleep(10);
   }

@@ -53,8 +53,10 @@ class WebPanel {
   // Whether the page asked for has finished loading: not busy, and the browser's document
   // complete (a pane without load events is never busy, yet its first page may be on its way).
   bool HasLoaded() const;
-  // `timeout` -1 (or below 10 ms): until idle.
-  com::HRESULT WaitUntilIdle(std::int32_t timeout, bool& timedOut, bool pump);
+  // `timeout` -1 (or below 10 ms): until idle. With `pump` the queued messages are dispatched
+  // between the waits; with `preTranslate` too they pass the shell's pre-translation
+  // (PumpPendingMessages), as every other wait of a dialog does.
+  com::HRESULT WaitUntilIdle(std::int32_t timeout, bool& timedOut, bool pump, bool preTranslate = false);
   // Always S_OK; a page without OnPageNavigateAway allows, one that raises refuses.
   com::HRESULT CanNavigateAway(std::string_view url, bool& allowed);
   // True when the key must not be dispatched further. `unheard`, when given, is set to the

@@ -195,7 +195,7 @@ TEST_F(DesktopProgram, QuittingEndsTheProgramWithinTwoSecondsInEveryState) {
     else host.Signal(SIGTERM);
     EXPECT_EQ(host.WaitExit(10s), 0) << c.name << "\n" << ReadText(trace());
     EXPECT_LT(std::chrono::steady_clock::now() - asked, 2s) << c.name;
-    EXPECT_NE(ReadText(trace()).find("QUORVANE:APP:Exiting message loop"), std::string::npos) << c.name;
+    EXPECT_NE(ReadText(trace()).find("QUORVANE:APP:Exit message loop pending..."), std::string::npos) << c.name;
     EXPECT_EQ(LeftInRuntime(home / "runtime"), "") << c.name;
   }
 }

@@ -18,7 +18,7 @@ TEST_F(HostProgram, RunsWithTheTestProviderAndStopsByItself) {
   std::string err = host.Stderr();
   for (const char* line : {"QUORVANE:SHELL:Shell started", "QUORVANE:MODULE:Initialized module: donor",
                            "QUORVANE:MODULE:Terminated module: provider", "QUORVANE:APP:Releasing resources",
-                           "QUORVANE:APP:Exiting message loop"})
+                           "QUORVANE:APP:Exit message loop pending..."})
     EXPECT_NE(err.find(line), std::string::npos) << line << "\n" << err;
 }
 
@@ -65,7 +65,7 @@ TEST_F(HostProgram, ASignalEndsTheProgramInOrderWithinTwoSeconds) {
     EXPECT_LT(std::chrono::steady_clock::now() - asked, 2s) << signal;
     const std::string err = host.Stderr();
     for (const char* line : {"QUORVANE:APP:Request made to shutdown shell", "QUORVANE:MODULE:Terminated module: provider",
-                             "QUORVANE:APP:Exiting message loop"})
+                             "QUORVANE:APP:Exit message loop pending..."})
       EXPECT_NE(err.find(line), std::string::npos) << line << "\n" << err;
     EXPECT_EQ(LeftInRuntime(home / "runtime"), "") << signal;
   }
@@ -92,7 +92,7 @@ TEST_F(HostProgram, TwoHomesStartSideBySide) {
 TEST_F(HostProgram, AFractionOfASecondIsARunTime) {
   HostProcess host(home, "brief", "0.3");
   EXPECT_EQ(host.WaitExit(), 0) << host.Stderr();
-  EXPECT_NE(host.Stderr().find("QUORVANE:APP:Exiting message loop"), std::string::npos) << host.Stderr();
+  EXPECT_NE(host.Stderr().find("QUORVANE:APP:Exit message loop pending..."), std::string::npos) << host.Stderr();
 }
 
 TEST_F(HostProgram, ADataFolderThatCannotBeMadeFailsTheStartNamingIt) {

@@ -141,7 +141,7 @@ com::HRESULT DialogWindow::Show(com::IDispatch* external) {
     bool timedOut = false;
     // Bounded: the page whose script opened the dialog waits in this call meanwhile, and a
     // dialog page that never finishes loading must not hold both for ever.
-    if (panel_) panel_->WaitUntilIdle(kModelessLoadWaitMs, timedOut, true);
+    if (panel_) panel_->WaitUntilIdle(kModelessLoadWaitMs, timedOut, true, true);
     return com::S_OK;
   }
   RunNestedLoop();
@@ -271,10 +271,10 @@ win::LRESULT DialogWindow::WindowProc(win::HWND hwnd, win::UINT msg, win::WPARAM
       }
       return 0;
     case win::WM_ACTIVATE:
-      if (win::LOWORD(wParam) != win::WA_INACTIVE && !win::IsIconic(hwnd) && IsShellOpen() && panel_) {
+      // The page takes the focus as any panel does (WebPanel::Focus): a panel with events by a
+      // click on its document, one without by "OnPageFocus".
+      if (win::LOWORD(wParam) != win::WA_INACTIVE && !win::IsIconic(hwnd) && IsShellOpen() && panel_)
         panel_->Focus();
-        panel_->CallScript("OnPageFocus");
-      }
       break;
     case win::WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == win::SC_CLOSE) {

@@ -3,6 +3,7 @@
 
 #include "OleColor.h"
 #include "com/error.h"
+#include "win/menu.h"
 #include "win/window.h"
 
 namespace qvapui {
@@ -10,9 +11,18 @@ namespace {
 
 constexpr int kColorMenuText = 7, kColorMenuHighlight = 29;
 
-// A coordinate or flag word as the control reads it: the signed value of the low 16 bits.
+// A coordinate or flag word as the control reads it: converted to a 32-bit value (a value
+// that cannot be, a missing one among them, fails with the conversion's error), then the
+// signed value of its low 16 bits. A negative number is taken by its bits, so a point left of
+// or above the primary screen is a point like any other.
 std::int32_t LowWordSigned(const com::Variant& v) {
-  const auto u = static_cast<std::uint32_t>(v.ToInt64());
+  std::uint32_t u;
+  try {
+    u = static_cast<std::uint32_t>(v.ChangeType(com::VT_UI4).ToInt64());
+  } catch (const com::ComError& e) {
+    if (e.hr() != com::DISP_E_OVERFLOW) throw;
+    u = static_cast<std::uint32_t>(v.ChangeType(com::VT_I4).ToInt32());
+  }
   return static_cast<std::int16_t>(u & 0xFFFF);
 }
 
@@ -47,7 +57,7 @@ com::Variant Flatmenu::Track(const com::Variant& x, const com::Variant& y, const
     pt = PointerPosition();
   } else {
     pt.x = LowWordSigned(x);
-    pt.y = y.IsMissing() ? 0 : LowWordSigned(y);
+    pt.y = LowWordSigned(y);
   }
   const std::int32_t trackFlags = flags.IsMissing() ? 0 : LowWordSigned(flags);
   MenuStyle& style = engine_->Style();
@@ -83,6 +93,14 @@ com::Status Flatmenu::AppendPopup(std::int32_t flags, const com::Variant& text, 
 void Flatmenu::SetWindowMenu(std::int32_t hwnd, const com::Variant& instance, std::int32_t resid) {
   // The module's menu resources are found by the module's name: a handle is not an address.
   const std::string module = instance.IsString() ? instance.ToString() : std::string();
+  if (!win::IsNull(engine_->Owner())) {
+    // A menu already on a window stays as it is: the template is only looked for, and the
+    // second attach is refused.
+    const win::HMENU found = module.empty() ? win::NullMenu : win::LoadMenu(module, resid & 0xFFFF);
+    if (win::IsNull(found)) Report("Could not load menu resource.");
+    win::DestroyMenu(found);
+    Report("Could not set window's menu.");
+  }
   if (module.empty() || !engine_->LoadTemplate(module, static_cast<std::uint32_t>(resid)))
     Report("Could not load menu resource.");
   const win::HWND window{static_cast<std::uint32_t>(hwnd)};
@@ -90,7 +108,7 @@ void Flatmenu::SetWindowMenu(std::int32_t hwnd, const com::Variant& instance, st
 }
 
 void Flatmenu::Reset() {
-  engine_->Reset();
+  engine_->ResetKeepingOwner();
   popups_.clear();
 }
 

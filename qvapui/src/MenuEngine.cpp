@@ -133,6 +133,12 @@ void MenuEngine::Reset() {
   menu_ = win::CreatePopupMenu();
 }
 
+void MenuEngine::ResetKeepingOwner() {
+  const win::HWND owner = owner_;
+  Reset();
+  owner_ = owner;
+}
+
 void MenuEngine::Clear() {
   DetachFromWindow();
   ReleaseMenu();

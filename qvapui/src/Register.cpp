@@ -35,12 +35,13 @@ void RegisterQvapuiClasses(com::ClassRegistry& registry) {
     return TextExtent{size.width, size.height};
   });
 #endif
-  registry.RegisterClass<ClassExtender>(ClassExtender::kProgId, com::MakeGuid("63475EAD-CBAA-4D65-A649-44757D34B668"));
-  registry.RegisterClass<Wrapper>(Wrapper::kProgId, com::MakeGuid("1C809067-2D08-4B9D-9772-612404BE049F"));
+  // The library's six classes, in the order of its class table.
   registry.RegisterClass<Flatmenu>(Flatmenu::kProgId, com::MakeGuid("74039047-D111-4ABD-9A86-982A6C78821B"));
   registry.RegisterClass<Listview>(Listview::kProgId, com::MakeGuid("0BB61E47-CD52-47D4-AEC3-C79F6C017748"));
   registry.RegisterClass<Reportview>(Reportview::kProgId, com::MakeGuid("A690BF33-1CDE-40D5-B677-FE4475494B85"));
   registry.RegisterClass<WidgetPanel>(WidgetPanel::kProgId, com::MakeGuid("B3717845-492B-4EDA-9E19-1B7990C97EA1"));
+  registry.RegisterClass<ClassExtender>(ClassExtender::kProgId, com::MakeGuid("63475EAD-CBAA-4D65-A649-44757D34B668"));
+  registry.RegisterClass<Wrapper>(Wrapper::kProgId, com::MakeGuid("1C809067-2D08-4B9D-9772-612404BE049F"));
   // The standard font object, which pages create to give a control its Font.
   registry.RegisterClass<StockFont>(StockFont::kProgId, StockFont::kClsid);
   // The page elements of the controls, for hosts that show a control by its ProgID alone.

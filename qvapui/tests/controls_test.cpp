@@ -18,6 +18,28 @@ namespace {
 
 using com::Variant;
 
+// The library serves six classes, each by its versioned and its version-independent ProgID
+// and by CLSID; the two buttons its type library declares cannot be made.
+TEST(LibraryClasses, TheSixClassesAreServedAndTheDeclaredButtonsAreNot) {
+  RegisterLibraryOnce();
+  com::ClassRegistry& r = com::ClassRegistry::Instance();
+  const char* served[] = {"QUORVANE.Flatmenu.1", "QUORVANE.Flatmenu", "QUORVANE.Listview.1", "QUORVANE.Listview",
+                          "Qvapui.Reportview.1", "Qvapui.Reportview", "QUORVANE.WidgetPanel.1", "QUORVANE.WidgetPanel",
+                          "QUORVANE.ClassExtender.1", "QUORVANE.ClassExtender", "Qvapui.Wrapper.1", "Qvapui.Wrapper",
+                          "{74039047-D111-4ABD-9A86-982A6C78821B}", "{1C809067-2D08-4B9D-9772-612404BE049F}"};
+  for (const char* name : served) {
+    com::ComPtr<com::IUnknown> made;
+    EXPECT_EQ(r.CreateInstance(name, made), com::S_OK) << name;
+  }
+  const char* declaredOnly[] = {"{A2D98C24-7279-4DB7-846F-5C6D566FE4EC}", "{77B2BFDC-524E-4E68-A650-8C99F673FFD5}",
+                                "QUORVANE.Button.1", "QUORVANE.Flatbutton"};
+  for (const char* name : declaredOnly) {
+    com::ComPtr<com::IUnknown> made;
+    EXPECT_TRUE(com::Failed(r.CreateInstance(name, made))) << name;
+    EXPECT_FALSE(r.IsRegistered(name)) << name;
+  }
+}
+
 TEST_F(ControlTest, ListViewInsertsByPositionWhileOnItsPage) {
   auto lv = com::ClassRegistry::Instance().CreateObject("Quorvane.Listview");
   auto& list = *static_cast<Listview*>(lv.get());

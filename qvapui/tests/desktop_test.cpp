@@ -1,11 +1,13 @@
 // The flat menu on the desktop back end under a private Xvfb: a real page places a
 // <bv-flatmenu> element, builds the menu and tracks it; the GTK pop-up comes up in its
 // nested loop, is driven by synthetic keys, and Track answers the choice (and the page's
-// Menu1_Click hears it) or -1 for a dismissed menu. The open menu is saved as a picture.
+// Menu1_Click hears it) or 0 for a dismissed menu. The open menu is saved as a picture; a disabled item
+// shows in the text colour, a grayed one grey.
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 
@@ -49,6 +51,14 @@ function Build() {
   Menu1.AppendItem(8192, 'Bold item', 11);
   Menu1.AppendItem(520, 'Radio item', 12);
   Menu1.BackColor = 0xF0F8FF; Menu1.FillColor = 0x53AD04;
+  return Menu1.ItemCount;
+}
+function BuildStates() {
+  Menu1.Reset();
+  Menu1.AppendItem(2, 'Disabled', 20);
+  Menu1.AppendItem(1, 'Grayed', 21);
+  Menu1.AppendItem(0, 'Plain', 22);
+  Menu1.ForeColor = 0x112233;
   return Menu1.ItemCount;
 }
 function ShowMenu() { return Menu1.Track(60, 80); }
@@ -172,6 +182,45 @@ void Collect(GtkWidget* shell, std::vector<std::pair<std::string, GtkWidget*>>& 
 
 GtkWidget* FindMenuBar(GtkWidget* w) {
   return testing_support::FindWidget(w, [](GtkWidget* x) { return GTK_IS_MENU_BAR(x); });
+}
+
+// A disabled item that is not grayed cannot be chosen but shows in the text colour; a grayed
+// one shows in the grayed-text colour.
+TEST_F(FlatmenuDesktopTest, ADisabledItemShowsAsNormalAndAGrayedOneGrey) {
+  ASSERT_EQ(Call("BuildStates").ToDisplayString(), "3");
+  struct Probe {
+    std::vector<std::pair<std::string, GdkRGBA>> colours;
+    bool shown = false;
+    int polls = 0;
+  } probe;
+  g_timeout_add(100, [](gpointer d) -> gboolean {
+    auto* p = static_cast<Probe*>(d);
+    GtkWidget* window = OpenMenu();
+    if (!window) return ++p->polls < 100 ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
+    p->shown = true;
+    GtkWidget* menu = gtk_bin_get_child(GTK_BIN(window));
+    std::vector<std::pair<std::string, GtkWidget*>> items;
+    Collect(menu, items);
+    for (const auto& [label, item] : items) {
+      GtkStyleContext* ctx = gtk_widget_get_style_context(gtk_bin_get_child(GTK_BIN(item)));
+      GdkRGBA c;
+      gtk_style_context_get_color(ctx, gtk_style_context_get_state(ctx), &c);
+      p->colours.emplace_back(label, c);
+    }
+    gtk::SendKey(menu, GDK_KEY_Escape);
+    gtk::SendKey(menu, GDK_KEY_Escape, 0, false);
+    return G_SOURCE_REMOVE;
+  }, &probe);
+  EXPECT_EQ(Call("ShowMenu").ToDisplayString(), "0");
+  ASSERT_TRUE(probe.shown);
+  ASSERT_EQ(probe.colours.size(), 3u);
+  const auto is = [](const GdkRGBA& c, int r, int g, int b) {
+    return std::lround(c.red * 255) == r && std::lround(c.green * 255) == g && std::lround(c.blue * 255) == b;
+  };
+  EXPECT_EQ(probe.colours[0].first, "Disabled");
+  EXPECT_TRUE(is(probe.colours[0].second, 0x33, 0x22, 0x11)) << "a disabled item in the text colour";
+  EXPECT_TRUE(is(probe.colours[2].second, 0x33, 0x22, 0x11)) << "a plain item in the text colour";
+  EXPECT_FALSE(is(probe.colours[1].second, 0x33, 0x22, 0x11)) << "a grayed item in the grayed-text colour";
 }
 
 TEST_F(FlatmenuDesktopTest, AWindowMenuIsARealMenuBarWhoseItemsPostTheirCommand) {

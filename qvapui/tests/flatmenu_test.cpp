@@ -87,6 +87,7 @@ TEST_F(FlatmenuTest, TrackAnswersTheChoiceOrZeroAndClicksEitherWay) {
       {22, 70000, 5, 8, 22, {4464, 5}, win::TPM_RETURNCMD | win::TPM_RIGHTBUTTON | 8},
       {22, Variant::Missing(), Variant::Missing(), Variant::Missing(), 22, {311, 222},
        win::TPM_RETURNCMD | win::TPM_RIGHTBUTTON},  // at the pointer
+      {21, -5, -40, Variant::Missing(), 21, {-5, -40}, win::TPM_RETURNCMD | win::TPM_RIGHTBUTTON},  // another screen
   };
   auto menu = NewMenu();
   web::FakeControlSite site;
@@ -113,6 +114,30 @@ TEST_F(FlatmenuTest, TrackAnswersTheChoiceOrZeroAndClicksEitherWay) {
     ASSERT_EQ(site.events.size(), 1u) << i;
     EXPECT_EQ(site.events[0].name, "Click");
     EXPECT_EQ(site.events[0].args[0].ToInt32(), c.answer);
+  }
+  // A point is read only whole: X without Y, or a value that is no 32-bit number, fails on
+  // the conversion before any menu is shown or Click fired.
+  struct BadPoint {
+    Variant x, y, flags;
+    com::HRESULT hr;
+  };
+  const BadPoint bad[] = {
+      {30, Variant::Missing(), Variant::Missing(), com::DISP_E_TYPEMISMATCH},
+      {5'000'000'000.0, 40, Variant::Missing(), com::DISP_E_OVERFLOW},
+      {30, 40, "x", com::DISP_E_TYPEMISMATCH},
+  };
+  for (const BadPoint& b : bad) {
+    site.events.clear();
+    const std::size_t shown = Ui().menus.size();
+    Variant args[3] = {b.x, b.y, b.flags};
+    try {
+      com::InvokeByName(menu.get(), "Track", com::DISPATCH_METHOD, args);
+      ADD_FAILURE() << "Track took a point it cannot convert";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.hr(), b.hr);
+    }
+    EXPECT_EQ(Ui().menus.size(), shown);
+    EXPECT_TRUE(site.events.empty());
   }
   // No active window: nothing to hang the menu from, so nothing is chosen.
   win::SetActiveWindow(win::NullWindow);
@@ -176,7 +201,31 @@ TEST_F(FlatmenuTest, WindowMenusComeFromTheModulesTemplateByLowWord) {
   ASSERT_EQ(win::GetMenuItemCount(file), 3);
   EXPECT_EQ(win::GetMenuItemID(file, 2), 102u);
   EXPECT_EQ(Of(menu2).Engine().Items()[0].submenu->SharedStyle(), Of(menu2).Engine().SharedStyle());
-  // A window given a menu goes with the control; one the control merely tracked on stays.
+  // A control whose menu is on a window already refuses a second one and keeps its bar.
+  for (const auto& [resource, message] : {std::pair{140, "Could not set window's menu."},
+                                          std::pair{999, "Could not load menu resource."}}) {
+    try {
+      com::Call(menu2, "SetWindowMenu", hwnd, "donors.dll", resource);
+      ADD_FAILURE() << resource;
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.description(), message);
+    }
+    EXPECT_EQ(win::GetMenu(page), bar);
+    EXPECT_EQ(Of(menu2).Engine().Menu(), bar);
+    EXPECT_EQ(com::Get(menu2, "ItemCount").ToInt32(), 2);
+  }
+  // A reset takes the bar off the window, which stays the control's: it takes no other menu.
+  com::Call(menu2, "Reset");
+  EXPECT_TRUE(win::IsNull(win::GetMenu(page)));
+  EXPECT_EQ(com::Get(menu2, "ItemCount").ToInt32(), 0);
+  try {
+    com::Call(menu2, "SetWindowMenu", hwnd, "donors.dll", 140);
+    ADD_FAILURE() << "a reset control took a second window menu";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.description(), "Could not set window's menu.");
+  }
+  // A window given a menu goes with the control (a reset does not change that); one the
+  // control merely tracked on stays.
   com::Call(menu, "Track", 0, 0);
   menu = nullptr;
   EXPECT_TRUE(win::IsWindow(page));

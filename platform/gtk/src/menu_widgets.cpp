@@ -68,6 +68,9 @@ GtkCssProvider* MenuLookCss(const win::MenuLook* look) {
       "menuitem:hover { color: " + hiText + "; background: " + hiFill + "; border: 1px solid " +
       hiFrame + "; }\n"
       "menuitem:disabled, menuitem:disabled label { color: " + gray + "; }\n"
+      // Disabled without grayed: not selectable, but drawn as a normal item.
+      "menuitem.quorvane-disabled:disabled, menuitem.quorvane-disabled:disabled label { color: " + text +
+      "; }\n"
       "menuitem check, menuitem radio { color: inherit; }\n"
       "menu separator { background: " + border + "; min-height: 1px; margin: 2px 5px; }\n";
   GtkCssProvider* css = gtk_css_provider_new();
@@ -108,6 +111,8 @@ void FillMenuShell(GtkWidget* shell, const std::vector<win::MenuItem>& items, Gt
       }
     }
     if (item.flags & (win::MF_GRAYED | win::MF_DISABLED)) gtk_widget_set_sensitive(entry, FALSE);
+    if ((item.flags & win::MF_DISABLED) && !(item.flags & win::MF_GRAYED))
+      gtk_style_context_add_class(gtk_widget_get_style_context(entry), "quorvane-disabled");
     if ((item.flags & win::MF_POPUP) && item.submenu != win::NullMenu) {
       GtkWidget* sub = gtk_menu_new();
       FillMenuShell(sub, MenuItemsOf(item.submenu), css, choose);

@@ -9,7 +9,9 @@
 #include "ShellTestSupport.h"
 #include "com/late.h"
 #include "qvapui/MenuEngine.h"
+#include "win/desktop.h"
 #include "win/menu.h"
+#include "win/window.h"
 #include "win/ui.h"
 
 namespace quorvane::testing {
@@ -128,6 +130,22 @@ TEST_F(AppMenuTest, AThemeChangeRebuildsTheBarInItsColours) {
   com::Call(menu, "HideMenu");
   EXPECT_EQ(TheAppMenu()->Refresh(), com::S_OK);
   EXPECT_TRUE(win::IsNull(Bar()));
+}
+
+TEST_F(AppMenuTest, ASystemColourChangeReachesTheColoursTheThemeLeft) {
+  com::Call(menu, "ShowMenu", 140, "donors.dll");
+  EXPECT_TRUE(TheAppMenu()->SetThemeColour("color-background", 0x00203040));
+  ASSERT_EQ(TheAppMenu()->Refresh(), com::S_OK);
+  auto display = win::Desktop::Current().Display();
+  display.colors[win::COLOR_MENU] = 0x00010203;
+  display.colors[win::COLOR_BTNSHADOW] = 0x00040506;
+  win::Desktop::Current().SetDisplay(display);
+  win::SendMessage(Frame().ShellWindow(), win::WM_SYSCOLORCHANGE, 0, 0);
+  win::MenuLook look;
+  ASSERT_TRUE(win::GetMenuLook(Bar(), look));
+  EXPECT_EQ(look.colors[qvapui::kSlotBackground], 0x00203040u);  // the theme's stays
+  EXPECT_EQ(look.colors[qvapui::kSlotBorder], 0x00040506u);
+  EXPECT_EQ(FirstTitle(), "&Donors");
 }
 
 }  // namespace

@@ -120,6 +120,27 @@ TEST_F(ShellMessagesTest, ARequestedCloseActsAtOnce) {
   EXPECT_LT(closedAt - asked, 10u);
 }
 
+// The loop ends with the quit message's code when the quit comes first; a message that comes
+// before it, once the exit is pending, ends the loop with 0 and says so.
+TEST_F(ShellMessagesTest, TheLoopEndsAtTheQuitOrAtTheFirstMessageOfAPendingExit) {
+  struct Case {
+    bool messageFirst;
+    int quitCode, exitCode;
+    bool tracedExiting;
+  };
+  const Case cases[] = {{false, 3, 3, false}, {true, 3, 0, true}};
+  for (const Case& c : cases) {
+    ResetLoop();
+    trace_.clear();
+    Frame().RequestExit();  // posts the quit with 0; the quit below replaces its code
+    win::PostQuitMessage(c.quitCode);
+    if (c.messageFirst) win::PostMessage(shell, win::WM_NULL, 0, 0);
+    EXPECT_EQ(Frame().MessageLoop(), c.exitCode) << c.messageFirst;
+    EXPECT_TRUE(Traced("QUORVANE:APP:Exit message loop pending...")) << c.messageFirst;
+    EXPECT_EQ(Traced("QUORVANE:APP:Exiting message loop"), c.tracedExiting) << c.messageFirst;
+  }
+}
+
 TEST_F(ShellMessagesTest, ACloseWaitsForAnIdleMainPageAndAMessage) {
   bool busy = true;
   Frame().Hooks().mainPageBusy = [&] { return busy; };

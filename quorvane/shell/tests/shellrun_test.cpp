@@ -76,7 +76,7 @@ TEST_F(ShellRunTest, RunsFromStartToExitThroughTheCloseBox) {
   EXPECT_EQ(asked, std::vector<std::string>{"quorvane://default/close"});
   for (const char* line : {"QUORVANE:SHELL:Shell started", "QUORVANE:PROVIDER:Call to NotifyShellStart succeeded",
                            "QUORVANE:APP:Confirming shutdown request", "QUORVANE:APP:Shutdown will continue",
-                           "QUORVANE:APP:Exiting message loop"})
+                           "QUORVANE:APP:Exit message loop pending..."})
     EXPECT_TRUE(Traced(line)) << line;
   EXPECT_TRUE(win::IsNull(Host().shellWindow));
   EXPECT_EQ(ShellPanel(Pane::MainPage), nullptr);

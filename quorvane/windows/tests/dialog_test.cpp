@@ -517,6 +517,36 @@ TEST_F(DialogTest, EscapeCancelsADialogWhosePageDoesNotTakeIt) {
   }
 }
 
+// While WaitUntilInitialized waits for a busy page, the messages that arrive pass the shell's
+// pre-translation: an Enter that its control eats ends there, the eaten mark cleared.
+TEST_F(DialogTest, WaitingForThePagePreTranslatesTheMessagesThatArrive) {
+  win::WNDCLASS wc;
+  wc.lpszClassName = "DialogTestEnterEater";
+  int enters = 0;
+  wc.lpfnWndProc = [&enters](win::HWND h, win::UINT m, win::WPARAM w, win::LPARAM l) -> win::LRESULT {
+    if (m == win::WM_KEYDOWN && w == win::VK_RETURN) {
+      ++enters;
+      Host().enterOrEscapeEaten = true;  // as EatEnterOrEscape does
+    }
+    return win::DefWindowProc(h, m, w, l);
+  };
+  win::RegisterClass(wc);
+  const win::HWND eater = win::CreateWindowEx(0, "DialogTestEnterEater", "", 0, 0, 0, 10, 10, win::NullWindow);
+  bool timedOut = false;
+  Modal([&] {
+    ASSERT_TRUE(DialogPanel()->IsBusy());
+    win::PostMessage(eater, win::WM_KEYDOWN, win::VK_RETURN, 0);
+    timedOut = com::Call(dlg, "WaitUntilInitialized", 30).ToBool();
+    D().CloseForShutdown();  // a page that never loads queues a Close for ever
+    Settle();
+  }, "never.htm");
+  EXPECT_EQ(Outcome([&] { com::Call(dlg, "Close"); }), com::S_OK);
+  EXPECT_TRUE(timedOut);
+  EXPECT_EQ(enters, 1);
+  EXPECT_FALSE(Host().enterOrEscapeEaten) << "the pre-translation took the mark back";
+  win::DestroyWindow(eater);
+}
+
 TEST_F(DialogTest, ADialogWhosePageNeverLoadsOrWhoseOwnerGoesLeavesNothingBehind) {
   struct Case {
     const char* what;

@@ -72,6 +72,9 @@ class MenuEngine : public std::enable_shared_from_this<MenuEngine> {
   bool AppendPopup(win::UINT flags, std::string_view text, std::shared_ptr<MenuEngine> submenu);
   // Empties the engine (items, size) and gives it a new empty pop-up menu.
   void Reset();
+  // The same for a control's reset: a window the menu was attached to loses its bar but stays
+  // the engine's owner (it takes no other menu, and goes with the control).
+  void ResetKeepingOwner();
   // Empties the engine and leaves it without a menu: attached to a window, it shows no bar.
   void Clear();
 
