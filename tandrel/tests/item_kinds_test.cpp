@@ -429,8 +429,11 @@ TEST_F(ItemsOfEveryKindTest, CustomFieldNamesHoldTenPlacesForItems) {
                    (i == 2 ? "Customer" : "Item") + "</AssignToObject></DataExtDefRet>";
   processor->replies = {Rs("DataExtDefQueryRs", definitions)};
   ASSERT_EQ(company->CustomFields()->Count(), 12);  // the first read loads them
+  // The eleventh item field has no place: the first read fails, later reads answer the ten.
+  auto* items = Master<Items>("Items");
+  EXPECT_EQ(ErrorOf([&] { items->CustomFieldNames(); }), 9u);
   const std::vector<std::string> expected{"F1", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11"};
-  EXPECT_EQ(Master<Items>("Items")->CustomFieldNames(), expected);  // the twelfth is left out
+  EXPECT_EQ(items->CustomFieldNames(), expected);
 }
 
 }  // namespace

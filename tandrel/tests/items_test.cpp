@@ -385,19 +385,65 @@ TEST_F(ItemsTest, EachQueryNamesItsKindAndFilter) {
   EXPECT_EQ(processor->sent.size(), sent);
 }
 
-TEST_F(ItemsTest, TheMasterKeepsItsNewAndChangedItemsOverALoad) {
+// A load replaces every member, also an item the master made and has not committed.
+TEST_F(ItemsTest, ALoadReplacesEveryMemberOnTheMasterToo) {
   auto design = items->AddServiceWithSalesOrPurchase("Design", "", "Layout", 40, "Fees");
   EXPECT_EQ(design->ObjectState(), qoObjectStateNew);
   processor->replies = {ItemsReply("ItemQueryRs", Named("ItemServiceRet", "I1", "Labor") +
                                                       Named("ItemServiceRet", "I9", "Design"))};
   ASSERT_EQ(items->GetAll(), 2);
-  EXPECT_EQ(items->Item(com::Variant("Design")).get(), design.get());
-  EXPECT_EQ(items->Item(com::Variant("Labor"))->ObjectState(), qoObjectStateClean);
+  auto loaded = items->Item(com::Variant("Design"));
+  EXPECT_NE(loaded.get(), design.get());
+  EXPECT_EQ(loaded->ListID(), "I9");
+  EXPECT_EQ(loaded->ObjectState(), qoObjectStateClean);
 
-  auto own = com::MakeObject<Items>();
-  own->AddObject(com::MakeObject<ItemService>());
+  items->AddServiceWithSalesOrPurchase("Print", "", "Copies", 5, "Fees");
   processor->replies = {ItemsReply("ItemQueryRs", Named("ItemServiceRet", "I1", "Labor"))};
-  EXPECT_EQ(own->GetAll(), 1);  // any other collection takes the reply whole
+  EXPECT_EQ(items->GetByNameRange("A", "Z"), 1);
+  EXPECT_FALSE(items->ItemExists(com::Variant("Print")));
+}
+
+// The kind of a query stays after it; the lookups and the ListIDs query ask every kind. A bad
+// kind is refused before anything is sent: after the members and errors are cleared for the
+// full queries, after the errors for the date span, with both kept for the name range.
+TEST_F(ItemsTest, TheQueryKindStaysAndABadKindIsRefusedInItsPlace) {
+  processor->replies = {ItemsReply("ItemServiceQueryRs", "")};
+  items->GetByDateSpan(com::Date{46000}, com::Date{46001}, 0, "", 1);
+  EXPECT_EQ(items->QueryKind(), "ItemService");
+  processor->replies = {ItemsReply("ItemQueryRs", "")};
+  items->GetByListIDs({"I1"});
+  EXPECT_EQ(LastQuery(), "<ItemQueryRq><ListID>I1</ListID></ItemQueryRq>");
+  EXPECT_EQ(items->QueryKind(), "ItemService");
+  processor->replies = {ItemsReply("ItemQueryRs", "")};
+  items->GetByFullName("Design");
+  EXPECT_EQ(items->QueryKind(), "Item");
+
+  struct Case {
+    const char* what;
+    std::function<void()> query;
+    bool membersKept, errorsKept;
+  };
+  const std::vector<Case> cases = {
+      {"all", [&] { items->GetAll(13); }, false, false},
+      {"active", [&] { items->GetActive(-1); }, false, false},
+      {"date span", [&] { items->GetByDateSpan(com::Date{46000}, com::Date{46001}, 0, "", 13); }, true, false},
+      {"name range", [&] { items->GetByNameRange("A", "C", 0, "", 13); }, true, true},
+      {"name match", [&] { items->GetByNameMatch("Kit", 1, 0, "", 13); }, true, true},
+  };
+  for (const auto& c : cases) {
+    processor->replies = {ItemsReply("ItemQueryRs", Named("ItemServiceRet", "I1", "Labor")),
+                          Reply("<ItemQueryRs requestID=\"1\" statusCode=\"3100\" statusSeverity=\"Error\" "
+                                "statusMessage=\"Refused\"/>")};
+    ASSERT_EQ(items->GetAll(), 1);
+    items->GetByListID("I404");  // refused: one entry in Errors
+    ASSERT_EQ(items->Errors()->Count(), 1) << c.what;
+    const auto sent = processor->sent.size();
+    EXPECT_EQ(ErrorOf(c.query), 0x800403EBu) << c.what;
+    EXPECT_EQ(processor->sent.size(), sent) << c.what;
+    EXPECT_EQ(items->Count(), c.membersKept ? 1 : 0) << c.what;
+    EXPECT_EQ(items->Errors()->Count(), c.errorsKept ? 1 : 0) << c.what;
+    EXPECT_EQ(items->QueryKind(), "Item") << c.what;
+  }
 }
 
 TEST_F(ItemsTest, RenamingReKeysTheItemItsSubItemsAndItsParentsList) {

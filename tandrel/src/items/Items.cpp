@@ -1,6 +1,8 @@
 #include "tandrel/items/Items.h"
 
 #include <algorithm>
+#include <tuple>
+#include <utility>
 
 #include "com/dispatch.h"
 #include "com/error.h"
@@ -33,16 +35,10 @@ std::int16_t NameLevels(const std::string& parent) {
 
 }  // namespace
 
-class Items::KindScope {
- public:
-  KindScope(Items& items, std::int32_t itemType) : items_(items) { items_.stem_ = StemOf(itemType); }
-  ~KindScope() { items_.stem_ = "Item"; }
-  KindScope(const KindScope&) = delete;
-  KindScope& operator=(const KindScope&) = delete;
-
- private:
-  Items& items_;
-};
+void Items::SetQueryKind(std::int32_t itemType, bool exportByKind) {
+  stem_ = StemOf(itemType);
+  exportByKind_ = exportByKind;
+}
 
 std::string Items::StemOf(std::int32_t itemType) {
   if (itemType == 0) return "Item";
@@ -76,43 +72,63 @@ com::ComPtr<qcListObject> Items::NewElementFor(const xml::Node& record) {
 
 // ---- queries ----
 
+// The whole list, or one kind's: the members and errors go first, whatever the kind, so a
+// refused kind or a failed query leaves the collection empty.
 std::int32_t Items::GetAll(std::int32_t ItemType, std::int32_t MaxReturned, const std::string& sMDBPath) {
-  KindScope kind(*this, ItemType);
+  Clear();
+  Errors()->Clear();
+  SetQueryKind(ItemType);
   return qcList::GetAll(MaxReturned, sMDBPath);
 }
 
 std::int32_t Items::GetActive(std::int32_t ItemType, std::int32_t MaxReturned, const std::string& sMDBPath) {
-  KindScope kind(*this, ItemType);
+  Clear();
+  Errors()->Clear();
+  SetQueryKind(ItemType);
   return qcList::GetActive(MaxReturned, sMDBPath);
 }
 
 std::int32_t Items::GetByNameRange(const std::string& FromName, const std::string& ToName, std::int32_t MaxReturned,
                                    const std::string& sMDBPath, std::int32_t ItemType) {
-  KindScope kind(*this, ItemType);
+  SetQueryKind(ItemType, true);
   return qcList::GetByNameRange(FromName, ToName, MaxReturned, sMDBPath);
 }
 
 std::int32_t Items::GetByNameMatch(const std::string& MatchString, std::int32_t MatchType, std::int32_t MaxReturned,
                                    const std::string& sMDBPath, std::int32_t ItemType) {
-  KindScope kind(*this, ItemType);
+  SetQueryKind(ItemType, true);
+  Errors()->Clear();  // also when the match type is refused
   return qcList::GetByNameMatch(MatchString, MatchType, MaxReturned, sMDBPath);
 }
 
 std::int32_t Items::GetByDateSpan(com::Date FromDate, com::Date ToDate, std::int32_t MaxReturned,
                                   const std::string& sMDBPath, std::int32_t ItemType) {
-  KindScope kind(*this, ItemType);
+  Errors()->Clear();  // before the kind is checked
+  SetQueryKind(ItemType);
   return qcList::GetByDateSpan(FromDate, ToDate, MaxReturned, sMDBPath);
 }
 
 std::int32_t Items::GetByListIDs(const std::vector<std::string>& ListIDs, const std::string& sMDBPath) {
   Errors()->Clear();
-  // No ids leave the query without a filter: the package answers with every item.
-  return QueryWith(
-      [&](xmlBldr& b) {
-        for (const auto& id : ListIDs) b.CreateElement("ListID", id);
-        WriteFilterDataExt(b);
-      },
-      sMDBPath);
+  // Always `ItemQueryRq`, whatever kind the last query had; the kind stays as it was.
+  const std::pair<std::string, bool> kind{stem_, exportByKind_};
+  stem_ = "Item";
+  exportByKind_ = false;
+  std::int32_t count = 0;
+  try {
+    // No ids leave the query without a filter: the package answers with every item.
+    count = QueryWith(
+        [&](xmlBldr& b) {
+          for (const auto& id : ListIDs) b.CreateElement("ListID", id);
+          WriteFilterDataExt(b);
+        },
+        sMDBPath);
+  } catch (...) {
+    std::tie(stem_, exportByKind_) = kind;
+    throw;
+  }
+  std::tie(stem_, exportByKind_) = kind;
+  return count;
 }
 
 // ---- adding, renaming and deleting ----

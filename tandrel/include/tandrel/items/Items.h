@@ -1,7 +1,7 @@
 // `Items`: the items of every kind in one list keyed by full name. A reply's records become
-// objects of their kind; queries may be limited to one kind. The master makes new items, renames,
-// deletes and commits them in one message; a load into the master keeps its New and Dirty
-// items.
+// objects of their kind; queries may be limited to one kind, and the kind of the last query
+// that named one stays until another query sets it. The master makes new items, renames,
+// deletes and commits them in one message; a load replaces every member, on the master too.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +46,8 @@ class Items : public qcList {
                              const std::string& sMDBPath = {}, std::int32_t ItemType = 0);
   // No ids: nothing is sent.
   std::int32_t GetByListIDs(const std::vector<std::string>& ListIDs, const std::string& sMDBPath = {});
+  // The stem of the request the queries send: "Item" or the kind's.
+  const std::string& QueryKind() const { return stem_; }
   com::ComPtr<ItemService> AddServiceWithSalesOrPurchase(const std::string& Name, const std::string& Parent = {},
                                                          const std::string& Description = {}, float Amount = 0,
                                                          const std::string& Account = {},
@@ -128,7 +130,8 @@ class Items : public qcList {
   // The item through its kind's class: the same object, null for a type outside 1 to 12.
   static com::ComPtr<com::IDispatch> CastObject(const com::ComPtr<qcItem>& Item);
   // The names of the custom fields assigned to items, at positions 1 to 10 (empty beyond the
-  // last); built on the first read, a definition past the tenth left out.
+  // last); built on the first read, where an eleventh definition raises "Subscript out of
+  // range" and later reads answer the ten.
   std::vector<std::string> CustomFieldNames();
 
   // False when the package or the list holds the new full name, or the kind cannot be changed.
@@ -147,18 +150,22 @@ class Items : public qcList {
   bool IncludesDataExtensions() const override { return includeDataExtensions_; }
   bool FiltersAskDataExtensions() const override { return true; }
   bool LookupsCarryRequestID() const override { return false; }
+  // The lookups by full name and ListID ask `ItemQueryRq`.
+  void StartLookup() override { SetQueryKind(0); }
   CommitOptions CommitSettings() const override {
     return {.packageField = "QuickBooks response: ",
             .listSaveFailedText =
                 "There was an error when saving this Items list.  The name of this list element is already in use."};
   }
-  bool KeptOnLoad(const qcListObject& element) const override {
-    return IsMaster() && element.ObjectState() != qoObjectStateClean;
+  // "Items", but a name range's or name match's limited to one kind: that kind's stem.
+  std::string ExportTableName() const override {
+    return exportByKind_ && stem_ != "Item" ? stem_ : std::string("Items");
   }
 
  private:
-  // The request stem of a kind for the query it runs; "Item" again afterwards.
-  class KindScope;
+  // Sets the query kind to the stem of `itemType` (0 "Item", 1 to 12 their kinds'); another
+  // raises "Bad type in GetByType" and leaves it.
+  void SetQueryKind(std::int32_t itemType, bool exportByKind = false);
   static std::string StemOf(std::int32_t itemType);
   void AddItem(const com::ComPtr<qcItem>& item, const std::string& name, const std::string& parent);
   // A new block item of kind `T` on the master, with the one block or the other.
@@ -203,6 +210,7 @@ class Items : public qcList {
   com::ComPtr<com::IDispatch> CastObjectMember(const com::Variant& item);
 
   std::string stem_ = "Item";
+  bool exportByKind_ = false;
   CustomFieldNameList customFieldNames_{45, 10};  // the object type of items
   bool includeDataExtensions_ = false;
 };
