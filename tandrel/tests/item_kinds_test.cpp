@@ -417,6 +417,22 @@ TEST_F(ItemsOfEveryKindTest, TheMasterMakesEachKindAndHandsItBackThroughItsClass
   }
   EXPECT_EQ(ErrorOf([&] { items->AddExisting(com::ComPtr<qcItem>(items->AddSubTotal("Again").get())); }), 0x80040401u);
   Items own;
+  // Another collection refuses every constructor and holds nothing; each clears the errors
+  // first, but the discount, which checks first.
+  const std::vector<std::pair<std::function<void()>, bool>> refused = {
+      {[&] { own.AddSubTotal("Sub"); }, false},          {[&] { own.AddGroup("Pack"); }, false},
+      {[&] { own.AddPayment("Cash"); }, false},          {[&] { own.AddSalesTax("State"); }, false},
+      {[&] { own.AddSalesTaxGroup("Both"); }, false},    {[&] { own.AddInventory("Part"); }, false},
+      {[&] { own.AddAssembly("Kit"); }, false},          {[&] { own.AddFixedAsset("Van", {}); }, false},
+      {[&] { own.AddServiceWithSalesOrPurchase("Labor"); }, false}, {[&] { own.AddDiscount("Off"); }, true},
+  };
+  for (std::size_t i = 0; i < refused.size(); ++i) {
+    own.Errors()->Add(1, "Earlier", "An earlier entry");
+    EXPECT_EQ(ErrorOf(refused[i].first), 0x800403FDu) << i;
+    EXPECT_EQ(own.Errors()->Count(), refused[i].second ? 1 : 0) << i;
+    EXPECT_EQ(own.Count(), 0) << i;
+    own.Errors()->Clear();
+  }
   EXPECT_EQ(own.AddExisting(com::ComPtr<qcItem>(dynamic_cast<qcItem*>(items->Item(com::Variant("Pack")).get()))), 1);
   EXPECT_TRUE(own.ItemExists(com::Variant("Pack")));
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "com/late.h"
 #include "fake_processor.h"
 #include "tandrel/Company.h"
 #include "tandrel/LibraryState.h"
@@ -444,6 +445,17 @@ TEST_F(ItemsTest, TheQueryKindStaysAndABadKindIsRefusedInItsPlace) {
     EXPECT_EQ(items->Errors()->Count(), c.errorsKept ? 1 : 0) << c.what;
     EXPECT_EQ(items->QueryKind(), "Item") << c.what;
   }
+}
+
+// Renaming no item still asks for the new name, then answers False.
+TEST_F(ItemsTest, RenamingNoItemAsksForTheNameAndAnswersFalse) {
+  processor->replies = {ItemsReply("ItemQueryRs", "")};
+  const auto sent = processor->sent.size();
+  EXPECT_FALSE(com::Call(com::Variant(static_cast<com::IDispatch*>(items)), "Rename", com::Variant::Nothing(),
+                         com::Variant("Design"))
+                   .ToBool());
+  ASSERT_EQ(processor->sent.size(), sent + 1);
+  EXPECT_EQ(LastQuery(), "<ItemQueryRq><FullName>Design</FullName></ItemQueryRq>");
 }
 
 TEST_F(ItemsTest, RenamingReKeysTheItemItsSubItemsAndItsParentsList) {

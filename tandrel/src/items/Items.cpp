@@ -318,6 +318,10 @@ com::ComPtr<ItemService> Items::AddServiceMember(std::optional<std::string> name
                                        account.value_or(""), tax.value_or(""), active.value_or(true));
 }
 bool Items::RenameMember(com::Variant& item, const std::string& name) {
+  if (item.IsObject() && !item.ToDispatch()) {
+    GetByFullName(name);  // asked first, as for an item
+    return false;
+  }
   auto* element = dynamic_cast<qcListObject*>(item.ToDispatch().get());
   if (!element) com::RaiseTypeMismatch("Item");
   return Rename(*element, name);

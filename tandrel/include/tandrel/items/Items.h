@@ -168,6 +168,8 @@ class Items : public qcList {
   void SetQueryKind(std::int32_t itemType, bool exportByKind = false);
   static std::string StemOf(std::int32_t itemType);
   void AddItem(const com::ComPtr<qcItem>& item, const std::string& name, const std::string& parent);
+  // What a constructor of one kind does first: the errors cleared, then the master checked.
+  void StartConstructor();
   // A new block item of kind `T` on the master, with the one block or the other.
   template <class T>
   com::ComPtr<T> MakeSalesOrPurchase(const std::string& Name, const std::string& Parent,
