@@ -210,6 +210,10 @@ TEST_F(ServiceItemTest, ChecksRunOnNewItemsAndCopyTheBlocksFindings) {
          i.SalesAndPurchase()->SetIncomeAccount("Fees");
          i.SalesAndPurchase()->SetExpenseAccount("Program Expenses");
        }, {}},
+      {"a parent and a tax code nobody has: the parent first", [](ItemService& i) {
+         i.SetParent("Nowhere");
+         i.SetSalesTaxCode("Nope");
+       }, {0x800403F2u, 0x800403F7u, 0x800403F6u}},
       {"an expense account nobody has", [](ItemService& i) {
          i.SetHasSalesAndPurchase(true);
          i.SalesAndPurchase()->SetIncomeAccount("Fees");

@@ -68,6 +68,11 @@ bool qcItem::ReadField(const std::string& name, const xml::Node& field) {
 
 void qcItem::CheckCommon() {
   CheckName(31);
+  CheckParentInPlace();
+  CheckSalesTaxCode();
+}
+
+void qcItem::CheckSalesTaxCode() {
   if (!IsRefValid(*salesTaxCode_))
     Errors()->Add(kErrBadSalesTaxCode, "SalesTaxCode", "Invalid sales tax code specified");
 }

@@ -82,8 +82,12 @@ class qcItem : public qcListObject {
   void VersionGuard(std::int64_t minimum);
   // The children every kind reads; false for a name that is the kind's own.
   bool ReadField(const std::string& name, const xml::Node& field) override;
-  // The name's checks and the sales tax code (0x800403F7 for one that names nothing).
+  // The name's checks, the parent's and the sales tax code (0x800403F7 for one that names
+  // nothing), in that order.
   void CheckCommon();
+  void CheckSalesTaxCode();
+  // Every kind places the parent's check among its own.
+  bool ChecksParentInPlace() const override { return true; }
   // A parent of another kind: 0x80040450.
   void CheckParent(const qcListObject& parent) override;
   // `Name`, `IsActive`, `ParentRef`: how every Add and Mod body begins.
