@@ -454,3 +454,64 @@ TEST_F(ItemsOfEveryKindTest, CustomFieldNamesHoldTenPlacesForItems) {
 
 }  // namespace
 }  // namespace tandrel
+
+#include "member_names.h"
+#include "tandrel/items/ItemFixedAsset.h"
+#include "tandrel/items/ItemNonInventory.h"
+#include "tandrel/items/ItemOtherCharge.h"
+
+namespace tandrel {
+namespace {
+
+// Each kind answers its own members by name, and no others.
+TEST(ItemMembers, EachKindAnswersItsOwnMembers) {
+  const std::string common =
+      "CustomFields ApplicationFields SaveDataExtensions ObjectState ItemType ListID Name CollectionKey Errors "
+      "UserData IsActive TimeCreated TimeModified EditSequence FullName Validate ";
+  const std::string tree = "Parent Children Sublevel ";
+  const std::string blocks = common + tree +
+                             "TaxCodeForSale TaxCodeForPurchase SalesTaxCode HasSalesAndPurchase SalesOrPurchase "
+                             "SalesAndPurchase";
+  const std::string stock = common + tree +
+                            "TaxCodeForSale TaxCodeForPurchase SalesTaxCode IncomeAccount COGSAccount AssetAccount "
+                            "Vendor SalesDescription SalesPrice PurchaseDescription PurchaseCost QuantityOnHand "
+                            "QuantityOnSalesOrder AverageCost QuantityOnOrder ";
+  struct Case {
+    const char* kind;
+    com::ComPtr<qcListObject> item;
+    std::string members;
+  };
+  const std::vector<Case> cases = {
+      {"service", com::MakeObject<ItemService>(), blocks},
+      {"non-inventory", com::MakeObject<ItemNonInventory>(), blocks},
+      {"other charge", com::MakeObject<ItemOtherCharge>(), blocks},
+      {"inventory", com::MakeObject<ItemInventory>(), stock + "ReOrderPoint"},
+      {"assembly", com::MakeObject<ItemAssembly>(), stock + "BuildPoint Components"},
+      {"fixed asset", com::MakeObject<ItemFixedAsset>(),
+       common + tree +
+           "AssetAccount AcquiredAsNew PurchaseDesc PurchaseDate PurchaseCost VendorOrPayeeName SalesDesc SalesDate "
+           "SalesPrice SalesExpense AssetDesc Location PONumber SerialNumber WarrantyExpDate Notes AssetNumber "
+           "CostBasis YearEndAccumulatedDepreciation YearEndBookValue"},
+      {"group", com::MakeObject<ItemGroup>(), common + "PrintItemsInGroup GroupLines Description"},
+      {"subtotal", com::MakeObject<ItemSubtotal>(), common + "Description"},
+      {"sales tax", com::MakeObject<ItemSalesTax>(), common + "Description TaxRate Vendor"},
+      {"tax group", com::MakeObject<ItemSalesTaxGroup>(), common + "TaxRate GroupLines Description CalculateTax"},
+      {"discount", com::MakeObject<ItemDiscount>(),
+       common + tree + "TaxCode Account SalesTaxCode Description Amount AmountIsPercent"},
+      {"payment", com::MakeObject<ItemPayment>(), common + "DepositToAccount PaymentMethod Description"},
+  };
+  for (const Case& c : cases) {
+    const auto want = testing::NameSet(c.members);
+    const auto have = testing::NamesOf(c.item->Table());
+    std::string extra, missing;
+    for (const auto& n : have)
+      if (!want.count(n)) extra += n + " ";
+    for (const auto& n : want)
+      if (!have.count(n)) missing += n + " ";
+    EXPECT_EQ(extra, "") << c.kind;
+    EXPECT_EQ(missing, "") << c.kind;
+  }
+}
+
+}  // namespace
+}  // namespace tandrel

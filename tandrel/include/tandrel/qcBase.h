@@ -152,9 +152,10 @@ class qcListObject : public qcBase {
   void WriteUserData(xmlBldr& b) const;
 
   std::int32_t state_;
+  // `Validate` as the automation member answers it.
+  com::Variant ValidateMember() { return com::Variant(Validate()); }
 
  private:
-  com::Variant ValidateMember() { return com::Variant(Validate()); }
   std::string listID_, editSequence_, name_;
   std::int16_t sublevel_ = 0;
   com::Date timeCreated_{}, timeModified_{};

@@ -183,7 +183,7 @@ const com::DispatchTable& InventoryItem::Members() {
                                 .Get("QuantityOnSalesOrder", &S::QuantityOnSalesOrder)
                                 .Get("AverageCost", &S::AverageCost)
                                 .Get("QuantityOnOrder", &S::QuantityOnOrder)
-                                .Inherit(qcItem::Members())
+                                .Inherit(TreeMembers())
                                 .Done();
   return table;
 }

@@ -122,7 +122,7 @@ const com::DispatchTable& ItemDiscount::Table() const {
                                 .Property("AmountIsPercent", &S::AmountIsPercent, &S::SetAmountIsPercent)
                                 .Property("Account", &S::Account, &S::SetAccount)
                                 .Property("SalesTaxCode", &S::SalesTaxCode, &S::SetSalesTaxCode)
-                                .Inherit(Members())
+                                .Inherit(TreeMembers())
                                 .Done();
   return table;
 }

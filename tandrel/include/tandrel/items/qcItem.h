@@ -108,8 +108,10 @@ class qcItem : public qcListObject {
   static bool IsHierarchyField(const std::string& name) {
     return name == "FullName" || name == "ParentRef" || name == "Sublevel" || name == "SalesTaxCodeRef";
   }
-  // The members every item kind answers; a kind's table inherits them.
+  // The members every kind answers by name, and with them those of the kinds that have a
+  // place in the item tree (`Parent`, `Children`, `Sublevel`).
   static const com::DispatchTable& Members();
+  static const com::DispatchTable& TreeMembers();
 
  private:
   bool isActive_ = true;
