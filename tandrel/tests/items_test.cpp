@@ -467,7 +467,7 @@ TEST_F(ItemsTest, RenamingReKeysTheItemItsSubItemsAndItsParentsList) {
                                                       Named("ItemServiceRet", "I2", "Hourly", "Labor") +
                                                       Named("ItemServiceRet", "I3", "Night", "Labor:Hourly") +
                                                       Named("ItemSubtotalRet", "I4", "Subtotal") +
-                                                      Named("ItemDiscountRet", "I5", "Early"))};
+                                                      Named("ItemPaymentRet", "I5", "Cash"))};
   ASSERT_EQ(items->GetAll(), 5);
   auto hourly = items->Item(com::Variant("Labor:Hourly"));
   EXPECT_FALSE(items->Rename(*hourly, "Hourly"));  // held already
@@ -481,11 +481,25 @@ TEST_F(ItemsTest, RenamingReKeysTheItemItsSubItemsAndItsParentsList) {
   EXPECT_TRUE(labor->Children()->ItemExists(com::Variant("Labor:Daily")));
   EXPECT_EQ(labor->Children()->Count(), 1);
   EXPECT_TRUE(hourly->Children()->ItemExists(com::Variant("Labor:Daily:Night")));
-  // A kind the package does not let change answers False; a subtotal goes back as a modify.
-  EXPECT_FALSE(items->Rename(*items->Item(com::Variant("Early")), "Late"));
+  // A subtotal goes back as a modify. A payment item, which the package does not let change, is
+  // renamed too; the commit then stops at its modify, nothing sent.
   processor->replies = {ItemsReply("ItemQueryRs", "")};
   EXPECT_TRUE(items->Rename(*items->Item(com::Variant("Subtotal")), "Total"));
   EXPECT_EQ(items->Item(com::Variant("Total"))->ObjectState(), qoObjectStateDirty);
+  processor->replies = {ItemsReply("ItemQueryRs", "")};
+  ASSERT_TRUE(items->Rename(*items->Item(com::Variant("Cash")), "Check"));
+  auto late = items->Item(com::Variant("Check"));
+  EXPECT_EQ(late->ObjectState(), qoObjectStateDirty);
+  const auto sent = processor->sent.size();
+  try {
+    items->Commit();
+    ADD_FAILURE() << "the commit went through";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(static_cast<std::uint32_t>(e.number()), 0x800403EBu);
+    EXPECT_EQ(e.description(), "XMLModify not supported");
+  }
+  EXPECT_EQ(processor->sent.size(), sent);
+  EXPECT_EQ(late->ObjectState(), qoObjectStateDirty);
 }
 
 // The package's refusals, each recorded on its item in the items' words: a name in use (3100),

@@ -248,7 +248,6 @@ com::ComPtr<ItemOtherCharge> Items::AddOtherChargeWithSalesAndPurchase(
 
 
 bool Items::Rename(qcListObject& Item, const std::string& NewName) {
-  if (!Item.Traits().modifiable && Item.ObjectState() != qoObjectStateNew) return false;
   const std::string parent = Item.Parent();
   const std::string oldFull = Item.FullName();
   const std::string newFull = parent.empty() ? NewName : parent + ":" + NewName;

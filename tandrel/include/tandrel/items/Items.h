@@ -134,7 +134,8 @@ class Items : public qcList {
   // range" and later reads answer the ten.
   std::vector<std::string> CustomFieldNames();
 
-  // False when the package or the list holds the new full name, or the kind cannot be changed.
+  // False when the package or the list holds the new full name. A kind the package does not
+  // let change is renamed too: its commit then stops at its modify.
   // The item (and any sub-item under it) is held under its new full name and listed so in its
   // parent's children; a saved item becomes Dirty.
   bool Rename(qcListObject& Item, const std::string& NewName);
