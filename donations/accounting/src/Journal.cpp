@@ -170,41 +170,23 @@ void QBManage::CommitTransactions(const com::Variant& rowItems, const com::Varia
     entry->SetUserData(com::Variant(draft->TransactionId()));
     entry->SetRefNumber(FirstChars(draft->RefNumber(), 11));
     sent[draft->Key()] = entry;
-    auto lines = draft->JournalAccounts();
-    // Pass 1: the debits of the paying accounts and the credits of the income and liability
-    // accounts; pass 2: every other line that is not 0.
-    auto first = [](const QBJournalAccount& l) {
-      const bool incomeSide = l.AccountType() == "Income" || l.AccountType() == "Liability";
-      return (l.Amount().scaled < 0 && !incomeSide) || (l.Amount().scaled > 0 && incomeSide);
-    };
-    bool allTaken = true;
-    for (int pass = 1; pass <= 2; ++pass) {
-      if (pass == 2 && allTaken) break;
-      for (const com::Variant& v : *lines) {
-        QBJournalAccount* l = LineOf(v);
-        if (!l || l->Posted()) continue;
-        if (!(pass == 1 ? first(*l) : l->Amount().scaled != 0)) {
-          allTaken = false;
-          continue;
-        }
-        l->SetPosted(true);
-        const std::string memo = l->IncomeLine() ? l->FundName() : l->PaymentType();
-        try {
-          auto line = entry->Lines()->Add();
-          line->SetAccount(l->AccountName());
-          line->SetAmount(com::Currency{std::llabs(l->Amount().scaled)});
-          line->SetIsDebit(l->Amount().scaled < 0);
-          line->SetEntity(draft->CustomerName());
-          line->SetMemo(memo);
-          line->SetClass(l->ClassName());
-        } catch (const com::ComError& e) {
-          const std::string ref = draft->RefNumber(), klass = l->ClassName();
-          post.status.Report("Journal entry for ", draft->CustomerName(), " on ", DayText(draft->TransactionDate()),
-                             ref.empty() ? "" : " with payment reference ", ref, " with posted amount ",
-                             Money(l->Amount()), " to account ", l->AccountName(), memo.empty() ? "" : " with memo ",
-                             memo, klass.empty() ? "" : " with class ", klass, " - ", e.description());
-          return;
-        }
+    for (QBJournalAccount* l : LinesInPostingOrder(*draft)) {
+      const std::string memo = l->IncomeLine() ? l->FundName() : l->PaymentType();
+      try {
+        auto line = entry->Lines()->Add();
+        line->SetAccount(l->AccountName());
+        line->SetAmount(com::Currency{std::llabs(l->Amount().scaled)});
+        line->SetIsDebit(l->Amount().scaled < 0);
+        line->SetEntity(draft->CustomerName());
+        line->SetMemo(memo);
+        line->SetClass(l->ClassName());
+      } catch (const com::ComError& e) {
+        const std::string ref = draft->RefNumber(), klass = l->ClassName();
+        post.status.Report("Journal entry for ", draft->CustomerName(), " on ", DayText(draft->TransactionDate()),
+                           ref.empty() ? "" : " with payment reference ", ref, " with posted amount ",
+                           Money(l->Amount()), " to account ", l->AccountName(), memo.empty() ? "" : " with memo ",
+                           memo, klass.empty() ? "" : " with class ", klass, " - ", e.description());
+        return;
       }
     }
   }

@@ -69,6 +69,29 @@ std::vector<QBJournalEntry*> EntriesBySequence(QBJournalEntries& entries) {
   return out;
 }
 
+std::vector<QBJournalAccount*> LinesInPostingOrder(QBJournalEntry& entry) {
+  auto first = [](const QBJournalAccount& l) {
+    const bool incomeSide = IsIncomeType(l.AccountType());
+    return (l.Amount().scaled < 0 && !incomeSide) || (l.Amount().scaled > 0 && incomeSide);
+  };
+  std::vector<QBJournalAccount*> taken;
+  bool allTaken = true;
+  for (int pass = 1; pass <= 2; ++pass) {
+    if (pass == 2 && allTaken) break;  // pass 1 took every line
+    for (const com::Variant& v : *entry.JournalAccounts()) {
+      QBJournalAccount* l = LineOf(v);
+      if (!l || l->Posted()) continue;
+      if (!(pass == 1 ? first(*l) : l->Amount().scaled != 0)) {
+        allTaken = false;
+        continue;
+      }
+      l->SetPosted(true);
+      taken.push_back(l);
+    }
+  }
+  return taken;
+}
+
 bool AllLinesZero(QBJournalEntry& entry) {
   for (const com::Variant& v : *entry.JournalAccounts()) {
     const QBJournalAccount* line = LineOf(v);

@@ -210,6 +210,30 @@ TEST(JournalGathering, ARefundNetsTheLinesBackToZero) {
   EXPECT_TRUE(AllLinesZero(*only.Find("Gift1")));
 }
 
+// A refund that turns the bank line into a net credit sends it in the second pass, after the
+// debits of the paying accounts and the credits of the income accounts; a line of 0 is not sent.
+TEST(JournalGathering, LinesGoOutDebitsAndIncomeCreditsFirst) {
+  Post g(Context(101, 0));
+  g.Add(Gift(1, 1, 50, 1, 1), 1);
+  auto refund = Gift(2, 2, 80, 2, 2);
+  refund.Accounts(kGifts, kBank);
+  g.Add(refund, 2);
+  g.Add(Gift(3, 3, 10, 3, 3), 3);
+  auto back = Gift(4, 4, 10, 3, 3);
+  back.Accounts(kGifts, kBank);
+  g.Add(back, 4);
+  QBJournalEntry& e = *g.Sorted()[0];
+  ExpectLines(e, {{"Checking", 30, "", "", ""},
+                  {"Individual Gifts", 50, "General", "Unrestricted", ""},
+                  {"Individual Gifts", -80, "Building", "Restricted", ""},
+                  {"Individual Gifts", 0, "", "", ""}});
+  std::vector<std::string> order;
+  for (const QBJournalAccount* l : LinesInPostingOrder(e)) order.push_back(l->Key());
+  EXPECT_EQ(order, (std::vector<std::string>{"individual gifts11", "checking", "individual gifts22"}));
+  EXPECT_FALSE(LineOf(e.JournalAccounts()->Item(4))->Posted());
+  EXPECT_TRUE(LineOf(e.JournalAccounts()->Item(1))->Posted());
+}
+
 // A row the gathering cannot fold is reported by the routine that failed; the rows before it
 // stay folded.
 TEST(JournalGathering, ARowThatCannotBeFoldedIsReportedInTheStatus) {

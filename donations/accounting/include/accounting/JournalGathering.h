@@ -77,6 +77,10 @@ QBJournalEntry* EntryOf(const com::Variant& v);
 QBJournalAccount* LineOf(const com::Variant& v);
 // Sorts the entries by "Sequence" and answers them in that order, from the sorted items.
 std::vector<QBJournalEntry*> EntriesBySequence(QBJournalEntries& entries);
+// The lines an entry sends, in the order it sends them, each marked `Posted`: first the
+// debits of the paying accounts and the credits of the income and liability accounts, then
+// every other line that is not 0; each pass in the order of `JournalAccounts`.
+std::vector<QBJournalAccount*> LinesInPostingOrder(QBJournalEntry& entry);
 // True when every line of the entry is 0 (an entry with no lines too).
 bool AllLinesZero(QBJournalEntry& entry);
 
