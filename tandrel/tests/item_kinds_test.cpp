@@ -7,12 +7,16 @@
 
 #include "canned_company.h"
 #include "item_forms.h"
+#include "member_names.h"
 #include "tandrel/accounts/Accounts.h"
 #include "tandrel/base/txnItemLine.h"
 #include "com/late.h"
 #include "tandrel/items/ItemAssembly.h"
 #include "tandrel/items/ItemDiscount.h"
+#include "tandrel/items/ItemFixedAsset.h"
 #include "tandrel/items/ItemInventory.h"
+#include "tandrel/items/ItemNonInventory.h"
+#include "tandrel/items/ItemOtherCharge.h"
 #include "tandrel/items/ItemService.h"
 #include "tandrel/items/ItemGroup.h"
 #include "tandrel/items/ItemPayment.h"
@@ -20,6 +24,7 @@
 #include "tandrel/items/ItemSalesTaxGroup.h"
 #include "tandrel/items/ItemSubtotal.h"
 #include "tandrel/items/Items.h"
+#include "tandrel/items/itemGroupLine.h"
 #include "tandrel/taxes/SalesTaxCodes.h"
 #include "tandrel/xmlBldr.h"
 
@@ -416,6 +421,17 @@ TEST_F(ItemsOfEveryKindTest, TheMasterMakesEachKindAndHandsItBackThroughItsClass
     EXPECT_EQ(Items::CastObject(item).get(), static_cast<com::IDispatch*>(item.get()));
   }
   EXPECT_EQ(ErrorOf([&] { items->AddExisting(com::ComPtr<qcItem>(items->AddSubTotal("Again").get())); }), 0x80040401u);
+  // By automation every argument but the name may be left out.
+  const com::Variant late(static_cast<com::IDispatch*>(items));
+  for (const char* member : {"AddSubTotal", "AddDiscount", "AddPayment", "AddSalesTax", "AddSalesTaxGroup", "AddGroup",
+                             "AddInventory", "AddAssembly", "AddFixedAsset", "AddNonInventoryWithSalesOrPurchase",
+                             "AddNonInventoryWithSalesAndPurchase", "AddOtherChargeWithSalesOrPurchase",
+                             "AddOtherChargeWithSalesAndPurchase", "AddServiceWithSalesAndPurchase"}) {
+    const com::Variant made = com::Call(late, member, com::Variant(std::string("By ") + member));
+    EXPECT_EQ(com::Get(made, "Name").ToString(), std::string("By ") + member);
+    EXPECT_TRUE(com::Get(made, "IsActive").ToBool()) << member;
+    EXPECT_EQ(com::Get(made, "ObjectState").ToInt32(), qoObjectStateNew) << member;
+  }
   Items own;
   // Another collection refuses every constructor and holds nothing; each clears the errors
   // first, but the discount, which checks first.
@@ -455,13 +471,22 @@ TEST_F(ItemsOfEveryKindTest, CustomFieldNamesHoldTenPlacesForItems) {
 }  // namespace
 }  // namespace tandrel
 
-#include "member_names.h"
-#include "tandrel/items/ItemFixedAsset.h"
-#include "tandrel/items/ItemNonInventory.h"
-#include "tandrel/items/ItemOtherCharge.h"
 
 namespace tandrel {
 namespace {
+
+// The names a table answers beyond `members`, and those of `members` it lacks.
+void ExpectOnly(const com::DispatchTable& table, const std::string& members, const char* what) {
+  const auto want = testing::NameSet(members);
+  const auto have = testing::NamesOf(table);
+  std::string extra, missing;
+  for (const auto& n : have)
+    if (!want.count(n)) extra += n + " ";
+  for (const auto& n : want)
+    if (!have.count(n)) missing += n + " ";
+  EXPECT_EQ(extra, "") << what;
+  EXPECT_EQ(missing, "") << what;
+}
 
 // Each kind answers its own members by name, and no others.
 TEST(ItemMembers, EachKindAnswersItsOwnMembers) {
@@ -501,15 +526,30 @@ TEST(ItemMembers, EachKindAnswersItsOwnMembers) {
       {"payment", com::MakeObject<ItemPayment>(), common + "DepositToAccount PaymentMethod Description"},
   };
   for (const Case& c : cases) {
-    const auto want = testing::NameSet(c.members);
-    const auto have = testing::NamesOf(c.item->Table());
-    std::string extra, missing;
-    for (const auto& n : have)
-      if (!want.count(n)) extra += n + " ";
-    for (const auto& n : want)
-      if (!have.count(n)) missing += n + " ";
-    EXPECT_EQ(extra, "") << c.kind;
-    EXPECT_EQ(missing, "") << c.kind;
+    ExpectOnly(c.item->Table(), c.members, c.kind);
+  }
+}
+
+// The items collection and the group lines answer their members by name, and no others.
+TEST(ItemMembers, TheCollectionsAnswerTheirOwnMembers) {
+  struct Case {
+    const char* what;
+    com::ComPtr<com::Object> object;
+    std::string members;
+  };
+  const std::vector<Case> cases = {
+      {"items", com::MakeObject<Items>(),
+       "CustomFieldNames IncludeDataExtensions ScriptCastObject CastObject Errors ItemExists Item Clear Count NewEnum "
+       "Rename Remove AddExisting AddDiscount AddGroup AddInventory AddAssembly AddNonInventoryWithSalesOrPurchase "
+       "AddNonInventoryWithSalesAndPurchase AddOtherChargeWithSalesOrPurchase AddOtherChargeWithSalesAndPurchase "
+       "AddServiceWithSalesOrPurchase AddServiceWithSalesAndPurchase AddPayment AddSalesTax AddSalesTaxGroup "
+       "AddSubTotal AddFixedAsset Delete GetAll GetActive GetByFullName GetByListID GetByListIDs GetByNameRange "
+       "GetByNameMatch GetByDateSpan Commit2 Commit Validate"},
+      {"group lines", com::MakeObject<itemGroupLines>(), "Add ItemExists Item Count NewEnum Validate Remove"},
+      {"group line", com::MakeObject<itemGroupLine>(), "ObjectState Errors UserData Quantity ItemRef Item"},
+  };
+  for (const Case& c : cases) {
+    ExpectOnly(c.object->Table(), c.members, c.what);
   }
 }
 

@@ -309,13 +309,6 @@ std::int32_t Items::GetByDateSpanItems(com::Date from, com::Date to, std::option
 std::int32_t Items::GetByListIDsMember(const com::Variant& ids, std::optional<std::string> path) {
   return GetByListIDs(ArrayTexts(ids), path.value_or(""));
 }
-com::ComPtr<ItemService> Items::AddServiceMember(std::optional<std::string> name, std::optional<std::string> parent,
-                                                 std::optional<std::string> desc, std::optional<float> amount,
-                                                 std::optional<std::string> account, std::optional<std::string> tax,
-                                                 std::optional<bool> active) {
-  return AddServiceWithSalesOrPurchase(name.value_or(""), parent.value_or(""), desc.value_or(""), amount.value_or(0),
-                                       account.value_or(""), tax.value_or(""), active.value_or(true));
-}
 bool Items::RenameMember(com::Variant& item, const std::string& name) {
   if (item.IsObject() && !item.ToDispatch()) {
     GetByFullName(name);  // asked first, as for an item
@@ -327,29 +320,6 @@ bool Items::RenameMember(com::Variant& item, const std::string& name) {
 }
 std::int32_t Items::DeleteItemMember(const std::string& id, std::int32_t type, std::optional<bool> remove) {
   return Delete(id, type, remove.value_or(true));
-}
-
-const com::DispatchTable& Items::Table() const {
-  using I = Items;
-  static const auto table =
-      com::DispatchTable::Build<I>("Items")
-          .Property("IncludeDataExtensions", &I::IncludeDataExtensions, &I::SetIncludeDataExtensions)
-          .Method("GetAll", &I::GetAllMember)
-          .Method("GetActive", &I::GetActiveMember)
-          .Method("GetByNameRange", &I::GetByNameRangeItems)
-          .Method("GetByNameMatch", &I::GetByNameMatchItems)
-          .Method("GetByDateSpan", &I::GetByDateSpanItems)
-          .Method("GetByListIDs", &I::GetByListIDsMember)
-          .Method("AddServiceWithSalesOrPurchase", &I::AddServiceMember)
-          .Method("AddExisting", &I::AddExistingMember)
-          .Method("CastObject", &I::CastObjectMember)
-          .Method("ScriptCastObject", &I::CastObjectMember)
-          .Get("CustomFieldNames", &I::CustomFieldNamesMember)
-          .Method("Rename", &I::RenameMember)
-          .Method("Delete", &I::DeleteItemMember)
-          .Inherit(ListMembers())
-          .Done();
-  return table;
 }
 
 }  // namespace tandrel

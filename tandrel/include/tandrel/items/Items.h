@@ -201,10 +201,52 @@ class Items : public qcList {
   std::int32_t GetByDateSpanItems(com::Date from, com::Date to, std::optional<std::int32_t> max,
                                   std::optional<std::string> path, std::optional<std::int32_t> type);
   std::int32_t GetByListIDsMember(const com::Variant& ids, std::optional<std::string> path);
-  com::ComPtr<ItemService> AddServiceMember(std::optional<std::string> name, std::optional<std::string> parent,
-                                            std::optional<std::string> desc, std::optional<float> amount,
-                                            std::optional<std::string> account, std::optional<std::string> tax,
-                                            std::optional<bool> active);
+  // The typed constructors by automation, every argument optional (ItemsAutomation.cpp).
+  using OptText = std::optional<std::string>;
+  using OptReal = std::optional<float>;
+  using OptFlag = std::optional<bool>;
+  using OptMoney = std::optional<com::Currency>;
+  using OptDate = std::optional<com::Date>;
+  com::ComPtr<ItemService> AddServiceMember(OptText name, OptText parent, OptText desc, OptReal amount,
+                                            OptText account, OptText tax, OptFlag active);
+  com::ComPtr<ItemNonInventory> AddNonInventoryMember(OptText name, OptText parent, OptText desc, OptReal price,
+                                                      OptText account, OptText tax, OptFlag active);
+  com::ComPtr<ItemOtherCharge> AddOtherChargeMember(OptText name, OptText parent, OptText desc, OptReal amount,
+                                                    OptFlag percent, OptText account, OptText tax, OptFlag active);
+  com::ComPtr<ItemService> AddServiceBothMember(OptText name, OptText parent, OptText tax, OptText expense,
+                                                OptText income, OptReal cost, OptText costDesc, OptReal price,
+                                                OptText priceDesc, OptText vendor, OptFlag active);
+  com::ComPtr<ItemNonInventory> AddNonInventoryBothMember(OptText name, OptText parent, OptText tax, OptText expense,
+                                                          OptText income, OptReal cost, OptText costDesc,
+                                                          OptReal price, OptText priceDesc, OptText vendor,
+                                                          OptFlag active);
+  com::ComPtr<ItemOtherCharge> AddOtherChargeBothMember(OptText name, OptText parent, OptText tax, OptText expense,
+                                                        OptText income, OptReal cost, OptText costDesc, OptReal price,
+                                                        OptText priceDesc, OptText vendor, OptFlag active);
+  com::ComPtr<ItemSubtotal> AddSubTotalMember(OptText name, OptText desc, OptFlag active);
+  com::ComPtr<ItemDiscount> AddDiscountMember(OptText name, OptText parent, OptText account, OptText desc,
+                                              OptMoney amount, OptFlag percent, OptText tax, OptFlag active);
+  com::ComPtr<ItemPayment> AddPaymentMember(OptText name, OptText desc, OptText method, OptText account,
+                                            OptFlag active);
+  com::ComPtr<ItemSalesTax> AddSalesTaxMember(OptText name, OptText desc, OptMoney rate, OptText vendor,
+                                              OptFlag active);
+  com::ComPtr<ItemSalesTaxGroup> AddSalesTaxGroupMember(OptText name, OptText desc, OptFlag active);
+  com::ComPtr<ItemGroup> AddGroupMember(OptText name, OptText desc, OptFlag print, OptFlag active);
+  com::ComPtr<ItemInventory> AddInventoryMember(OptText name, OptText income, OptText cogs, OptText asset,
+                                                OptText parent, OptReal cost, OptText costDesc, OptReal price,
+                                                OptText priceDesc, OptReal reorder, OptText tax, OptText vendor,
+                                                OptFlag active);
+  com::ComPtr<ItemAssembly> AddAssemblyMember(OptText name, OptText income, OptText cogs, OptText asset,
+                                              OptText parent, OptReal cost, OptText costDesc, OptReal price,
+                                              OptText priceDesc, OptReal build, OptText tax, OptText vendor,
+                                              OptFlag active);
+  com::ComPtr<ItemFixedAsset> AddFixedAssetMember(OptText name, OptFlag asNew, OptText account, OptText assetDesc,
+                                                  OptText assetNumber, OptReal costBasis, OptText location,
+                                                  OptText notes, OptText poNumber, OptReal cost, OptDate purchased,
+                                                  OptText costDesc, OptDate sold, OptText saleDesc,
+                                                  OptMoney saleExpense, OptReal price, OptText serial,
+                                                  OptText vendor, OptDate warranty, OptMoney depreciation,
+                                                  OptMoney bookValue);
   bool RenameMember(com::Variant& item, const std::string& name);
   std::int32_t DeleteItemMember(const std::string& id, std::int32_t type, std::optional<bool> remove);
 
