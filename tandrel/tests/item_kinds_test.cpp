@@ -438,7 +438,7 @@ TEST_F(ItemsOfEveryKindTest, TheMasterMakesEachKindAndHandsItBackThroughItsClass
   const std::vector<std::pair<std::function<void()>, bool>> refused = {
       {[&] { own.AddSubTotal("Sub"); }, false},          {[&] { own.AddGroup("Pack"); }, false},
       {[&] { own.AddPayment("Cash"); }, false},          {[&] { own.AddSalesTax("State"); }, false},
-      {[&] { own.AddSalesTaxGroup("Both"); }, false},    {[&] { own.AddInventory("Part"); }, false},
+      {[&] { own.AddSalesTaxGroup("Both"); }, false},    {[&] { own.AddInventory("Widget"); }, false},
       {[&] { own.AddAssembly("Kit"); }, false},          {[&] { own.AddFixedAsset("Van", {}); }, false},
       {[&] { own.AddServiceWithSalesOrPurchase("Labor"); }, false}, {[&] { own.AddDiscount("Off"); }, true},
   };

@@ -15,19 +15,19 @@ constexpr double kMar3 = 46815;   // 2028-03-03
 constexpr double kMar28 = 46840;  // 2028-03-28
 constexpr double kApr2 = 46845;   // 2028-04-02
 
-struct AccountSpec {
+struct AccountInfo {
   std::string name, type;
 };
-const AccountSpec kBank{"Checking", "Asset"};
-const AccountSpec kGifts{"Individual Gifts", "Income"};
-const AccountSpec kReceivable{"Pledges Receivable", "Accounts Receivable"};
+const AccountInfo kBank{"Checking", "Asset"};
+const AccountInfo kGifts{"Individual Gifts", "Income"};
+const AccountInfo kReceivable{"Pledges Receivable", "Accounts Receivable"};
 
 com::Currency Money(double amount) { return com::Currency{static_cast<std::int64_t>(amount * 10000 + (amount < 0 ? -0.5 : 0.5))}; }
 
-com::ComPtr<Account> MakeAccount(const AccountSpec& spec) {
+com::ComPtr<Account> MakeAccount(const AccountInfo& info) {
   auto a = com::MakeObject<Account>();
-  a->SetName(spec.name);
-  a->SetAccountType(spec.type);
+  a->SetName(info.name);
+  a->SetAccountType(info.type);
   return a;
 }
 
@@ -35,7 +35,7 @@ com::ComPtr<Account> MakeAccount(const AccountSpec& spec) {
 struct Row {
   com::ComPtr<Transaction> t = com::MakeObject<Transaction>();
   RowItem item{7, "Benivo Donors"};
-  Row& Accounts(const AccountSpec& debit, const AccountSpec& credit) {
+  Row& Accounts(const AccountInfo& debit, const AccountInfo& credit) {
     t->SetAccounts(MakeAccount(credit), MakeAccount(debit));
     return *this;
   }
