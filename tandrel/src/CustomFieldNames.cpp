@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "com/error.h"
 #include "com/safearray.h"
 #include "tandrel/Company.h"
 #include "tandrel/DataExtensionDefinitions.h"
@@ -12,17 +13,20 @@ namespace tandrel {
 
 const std::vector<std::string>& CustomFieldNameList::Names() {
   if (names_) return *names_;
+  // Built once: the list counts as built before it is filled, so a failure part way keeps
+  // what was gathered and later reads answer that.
+  names_.emplace(places_);
   auto* company = dynamic_cast<Company*>(State().session.company.get());
   if (!company) RequireSession();
-  std::vector<std::string> names(places_);
   std::size_t next = 0;
   auto definitions = company->CustomFields();
-  for (std::int32_t i = 1; i <= definitions->Count() && next < names.size(); ++i) {
+  for (std::int32_t i = 1; i <= definitions->Count(); ++i) {
     auto definition = definitions->Item(com::Variant(i));
     const auto& types = definition->AssignedTos()->Types();
-    if (std::find(types.begin(), types.end(), objectType_) != types.end()) names[next++] = definition->Name();
+    if (std::find(types.begin(), types.end(), objectType_) == types.end()) continue;
+    if (next == names_->size()) com::Raise(9, "Tandrel");  // one definition more than the places
+    (*names_)[next++] = definition->Name();
   }
-  names_ = std::move(names);
   return *names_;
 }
 

@@ -109,9 +109,13 @@ bool qcListObject::Validate() {
   Errors()->Clear();
   if (state_ == qoObjectStateClean) return true;
   CheckFields();
+  if (!ChecksParentInPlace()) CheckParentInPlace();
+  return Errors()->Count() == 0;
+}
+
+void qcListObject::CheckParentInPlace() {
   if (Traits().hierarchical)
     if (auto parent = ResolveParent(*this, Traits().listType)) CheckParent(*parent);
-  return Errors()->Count() == 0;
 }
 
 void qcListObject::CheckName(std::size_t limit) {

@@ -594,18 +594,23 @@ void qcList::ExportOne(const std::string& identifier, const std::string& value, 
 
 com::ComPtr<qcListObject> qcList::FullNameForm(const std::string& name, std::optional<std::string> path) {
   if (!path || path->empty()) return GetByFullName(name);
-  if (!name.empty()) ExportOne("FullName", name, *path);
+  if (name.empty()) return nullptr;
+  StartLookup();
+  ExportOne("FullName", name, *path);
   return nullptr;
 }
 
 com::ComPtr<qcListObject> qcList::ListIDForm(const std::string& id, std::optional<std::string> path) {
   if (!path || path->empty()) return GetByListID(id);
-  if (!id.empty()) ExportOne("ListID", id, *path);
+  if (id.empty()) return nullptr;
+  StartLookup();
+  ExportOne("ListID", id, *path);
   return nullptr;
 }
 
 com::ComPtr<qcListObject> qcList::GetByFullName(const std::string& sFullName) {
   if (sFullName.empty()) return nullptr;
+  StartLookup();
   Errors()->Clear();
   if (auto found = byKey_.find(sFullName); found != byKey_.end()) return elements_[found->second];
   return QueryOne("FullName", sFullName);
@@ -629,6 +634,7 @@ com::ComPtr<qcListObject> qcList::HeldByListID(const std::string& ListID) const 
 
 com::ComPtr<qcListObject> qcList::GetByListID(const std::string& sListID) {
   if (sListID.empty()) return nullptr;
+  StartLookup();
   Errors()->Clear();
   if (auto held = HeldByListID(sListID)) return held;
   return QueryOne("ListID", sListID);

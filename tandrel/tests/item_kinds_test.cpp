@@ -7,12 +7,16 @@
 
 #include "canned_company.h"
 #include "item_forms.h"
+#include "member_names.h"
 #include "tandrel/accounts/Accounts.h"
 #include "tandrel/base/txnItemLine.h"
 #include "com/late.h"
 #include "tandrel/items/ItemAssembly.h"
 #include "tandrel/items/ItemDiscount.h"
+#include "tandrel/items/ItemFixedAsset.h"
 #include "tandrel/items/ItemInventory.h"
+#include "tandrel/items/ItemNonInventory.h"
+#include "tandrel/items/ItemOtherCharge.h"
 #include "tandrel/items/ItemService.h"
 #include "tandrel/items/ItemGroup.h"
 #include "tandrel/items/ItemPayment.h"
@@ -20,6 +24,7 @@
 #include "tandrel/items/ItemSalesTaxGroup.h"
 #include "tandrel/items/ItemSubtotal.h"
 #include "tandrel/items/Items.h"
+#include "tandrel/items/itemGroupLine.h"
 #include "tandrel/taxes/SalesTaxCodes.h"
 #include "tandrel/xmlBldr.h"
 
@@ -416,7 +421,34 @@ TEST_F(ItemsOfEveryKindTest, TheMasterMakesEachKindAndHandsItBackThroughItsClass
     EXPECT_EQ(Items::CastObject(item).get(), static_cast<com::IDispatch*>(item.get()));
   }
   EXPECT_EQ(ErrorOf([&] { items->AddExisting(com::ComPtr<qcItem>(items->AddSubTotal("Again").get())); }), 0x80040401u);
+  // By automation every argument but the name may be left out.
+  const com::Variant late(static_cast<com::IDispatch*>(items));
+  for (const char* member : {"AddSubTotal", "AddDiscount", "AddPayment", "AddSalesTax", "AddSalesTaxGroup", "AddGroup",
+                             "AddInventory", "AddAssembly", "AddFixedAsset", "AddNonInventoryWithSalesOrPurchase",
+                             "AddNonInventoryWithSalesAndPurchase", "AddOtherChargeWithSalesOrPurchase",
+                             "AddOtherChargeWithSalesAndPurchase", "AddServiceWithSalesAndPurchase"}) {
+    const com::Variant made = com::Call(late, member, com::Variant(std::string("By ") + member));
+    EXPECT_EQ(com::Get(made, "Name").ToString(), std::string("By ") + member);
+    EXPECT_TRUE(com::Get(made, "IsActive").ToBool()) << member;
+    EXPECT_EQ(com::Get(made, "ObjectState").ToInt32(), qoObjectStateNew) << member;
+  }
   Items own;
+  // Another collection refuses every constructor and holds nothing; each clears the errors
+  // first, but the discount, which checks first.
+  const std::vector<std::pair<std::function<void()>, bool>> refused = {
+      {[&] { own.AddSubTotal("Sub"); }, false},          {[&] { own.AddGroup("Pack"); }, false},
+      {[&] { own.AddPayment("Cash"); }, false},          {[&] { own.AddSalesTax("State"); }, false},
+      {[&] { own.AddSalesTaxGroup("Both"); }, false},    {[&] { own.AddInventory("Widget"); }, false},
+      {[&] { own.AddAssembly("Kit"); }, false},          {[&] { own.AddFixedAsset("Van", {}); }, false},
+      {[&] { own.AddServiceWithSalesOrPurchase("Labor"); }, false}, {[&] { own.AddDiscount("Off"); }, true},
+  };
+  for (std::size_t i = 0; i < refused.size(); ++i) {
+    own.Errors()->Add(1, "Earlier", "An earlier entry");
+    EXPECT_EQ(ErrorOf(refused[i].first), 0x800403FDu) << i;
+    EXPECT_EQ(own.Errors()->Count(), refused[i].second ? 1 : 0) << i;
+    EXPECT_EQ(own.Count(), 0) << i;
+    own.Errors()->Clear();
+  }
   EXPECT_EQ(own.AddExisting(com::ComPtr<qcItem>(dynamic_cast<qcItem*>(items->Item(com::Variant("Pack")).get()))), 1);
   EXPECT_TRUE(own.ItemExists(com::Variant("Pack")));
 }
@@ -429,8 +461,96 @@ TEST_F(ItemsOfEveryKindTest, CustomFieldNamesHoldTenPlacesForItems) {
                    (i == 2 ? "Customer" : "Item") + "</AssignToObject></DataExtDefRet>";
   processor->replies = {Rs("DataExtDefQueryRs", definitions)};
   ASSERT_EQ(company->CustomFields()->Count(), 12);  // the first read loads them
+  // The eleventh item field has no place: the first read fails, later reads answer the ten.
+  auto* items = Master<Items>("Items");
+  EXPECT_EQ(ErrorOf([&] { items->CustomFieldNames(); }), 9u);
   const std::vector<std::string> expected{"F1", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11"};
-  EXPECT_EQ(Master<Items>("Items")->CustomFieldNames(), expected);  // the twelfth is left out
+  EXPECT_EQ(items->CustomFieldNames(), expected);
+}
+
+}  // namespace
+}  // namespace tandrel
+
+
+namespace tandrel {
+namespace {
+
+// The names a table answers beyond `members`, and those of `members` it lacks.
+void ExpectOnly(const com::DispatchTable& table, const std::string& members, const char* what) {
+  const auto want = testing::NameSet(members);
+  const auto have = testing::NamesOf(table);
+  std::string extra, missing;
+  for (const auto& n : have)
+    if (!want.count(n)) extra += n + " ";
+  for (const auto& n : want)
+    if (!have.count(n)) missing += n + " ";
+  EXPECT_EQ(extra, "") << what;
+  EXPECT_EQ(missing, "") << what;
+}
+
+// Each kind answers its own members by name, and no others.
+TEST(ItemMembers, EachKindAnswersItsOwnMembers) {
+  const std::string common =
+      "CustomFields ApplicationFields SaveDataExtensions ObjectState ItemType ListID Name CollectionKey Errors "
+      "UserData IsActive TimeCreated TimeModified EditSequence FullName Validate ";
+  const std::string tree = "Parent Children Sublevel ";
+  const std::string blocks = common + tree +
+                             "TaxCodeForSale TaxCodeForPurchase SalesTaxCode HasSalesAndPurchase SalesOrPurchase "
+                             "SalesAndPurchase";
+  const std::string stock = common + tree +
+                            "TaxCodeForSale TaxCodeForPurchase SalesTaxCode IncomeAccount COGSAccount AssetAccount "
+                            "Vendor SalesDescription SalesPrice PurchaseDescription PurchaseCost QuantityOnHand "
+                            "QuantityOnSalesOrder AverageCost QuantityOnOrder ";
+  struct Case {
+    const char* kind;
+    com::ComPtr<qcListObject> item;
+    std::string members;
+  };
+  const std::vector<Case> cases = {
+      {"service", com::MakeObject<ItemService>(), blocks},
+      {"non-inventory", com::MakeObject<ItemNonInventory>(), blocks},
+      {"other charge", com::MakeObject<ItemOtherCharge>(), blocks},
+      {"inventory", com::MakeObject<ItemInventory>(), stock + "ReOrderPoint"},
+      {"assembly", com::MakeObject<ItemAssembly>(), stock + "BuildPoint Components"},
+      {"fixed asset", com::MakeObject<ItemFixedAsset>(),
+       common + tree +
+           "AssetAccount AcquiredAsNew PurchaseDesc PurchaseDate PurchaseCost VendorOrPayeeName SalesDesc SalesDate "
+           "SalesPrice SalesExpense AssetDesc Location PONumber SerialNumber WarrantyExpDate Notes AssetNumber "
+           "CostBasis YearEndAccumulatedDepreciation YearEndBookValue"},
+      {"group", com::MakeObject<ItemGroup>(), common + "PrintItemsInGroup GroupLines Description"},
+      {"subtotal", com::MakeObject<ItemSubtotal>(), common + "Description"},
+      {"sales tax", com::MakeObject<ItemSalesTax>(), common + "Description TaxRate Vendor"},
+      {"tax group", com::MakeObject<ItemSalesTaxGroup>(), common + "TaxRate GroupLines Description CalculateTax"},
+      {"discount", com::MakeObject<ItemDiscount>(),
+       common + tree + "TaxCode Account SalesTaxCode Description Amount AmountIsPercent"},
+      {"payment", com::MakeObject<ItemPayment>(), common + "DepositToAccount PaymentMethod Description"},
+  };
+  for (const Case& c : cases) {
+    ExpectOnly(c.item->Table(), c.members, c.kind);
+  }
+}
+
+// The items collection and the group lines answer their members by name, and no others.
+TEST(ItemMembers, TheCollectionsAnswerTheirOwnMembers) {
+  struct Case {
+    const char* what;
+    com::ComPtr<com::Object> object;
+    std::string members;
+  };
+  const std::vector<Case> cases = {
+      {"items", com::MakeObject<Items>(),
+       "CustomFieldNames IncludeDataExtensions ScriptCastObject CastObject Errors ItemExists Item Clear Count NewEnum "
+       "Rename Remove AddExisting AddDiscount AddGroup AddInventory AddAssembly AddNonInventoryWithSalesOrPurchase "
+       "AddNonInventoryWithSalesAndPurchase AddOtherChargeWithSalesOrPurchase AddOtherChargeWithSalesAndPurchase "
+       "AddServiceWithSalesOrPurchase AddServiceWithSalesAndPurchase AddPayment AddSalesTax AddSalesTaxGroup "
+       "AddSubTotal AddFixedAsset Delete GetAll GetActive GetByFullName GetByListID GetByListIDs GetByNameRange "
+       "GetByNameMatch GetByDateSpan Commit2 Commit Validate"},
+      {"group lines", com::MakeObject<itemGroupLines>(), "Add ItemExists Item Count NewEnum Validate Remove"},
+      {"group line", com::MakeObject<itemGroupLine>(), "ObjectState Errors UserData Quantity ItemRef Item"},
+  };
+  for (const Case& c : cases) {
+    ExpectOnly(c.object->Table(), c.members, c.what);
+  }
 }
 
 }  // namespace

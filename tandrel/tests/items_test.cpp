@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "com/late.h"
 #include "fake_processor.h"
 #include "tandrel/Company.h"
 #include "tandrel/LibraryState.h"
@@ -209,6 +210,10 @@ TEST_F(ServiceItemTest, ChecksRunOnNewItemsAndCopyTheBlocksFindings) {
          i.SalesAndPurchase()->SetIncomeAccount("Fees");
          i.SalesAndPurchase()->SetExpenseAccount("Program Expenses");
        }, {}},
+      {"a parent and a tax code nobody has: the parent first", [](ItemService& i) {
+         i.SetParent("Nowhere");
+         i.SetSalesTaxCode("Nope");
+       }, {0x800403F2u, 0x800403F7u, 0x800403F6u}},
       {"an expense account nobody has", [](ItemService& i) {
          i.SetHasSalesAndPurchase(true);
          i.SalesAndPurchase()->SetIncomeAccount("Fees");
@@ -385,19 +390,76 @@ TEST_F(ItemsTest, EachQueryNamesItsKindAndFilter) {
   EXPECT_EQ(processor->sent.size(), sent);
 }
 
-TEST_F(ItemsTest, TheMasterKeepsItsNewAndChangedItemsOverALoad) {
+// A load replaces every member, also an item the master made and has not committed.
+TEST_F(ItemsTest, ALoadReplacesEveryMemberOnTheMasterToo) {
   auto design = items->AddServiceWithSalesOrPurchase("Design", "", "Layout", 40, "Fees");
   EXPECT_EQ(design->ObjectState(), qoObjectStateNew);
   processor->replies = {ItemsReply("ItemQueryRs", Named("ItemServiceRet", "I1", "Labor") +
                                                       Named("ItemServiceRet", "I9", "Design"))};
   ASSERT_EQ(items->GetAll(), 2);
-  EXPECT_EQ(items->Item(com::Variant("Design")).get(), design.get());
-  EXPECT_EQ(items->Item(com::Variant("Labor"))->ObjectState(), qoObjectStateClean);
+  auto loaded = items->Item(com::Variant("Design"));
+  EXPECT_NE(loaded.get(), design.get());
+  EXPECT_EQ(loaded->ListID(), "I9");
+  EXPECT_EQ(loaded->ObjectState(), qoObjectStateClean);
 
-  auto own = com::MakeObject<Items>();
-  own->AddObject(com::MakeObject<ItemService>());
+  items->AddServiceWithSalesOrPurchase("Print", "", "Copies", 5, "Fees");
   processor->replies = {ItemsReply("ItemQueryRs", Named("ItemServiceRet", "I1", "Labor"))};
-  EXPECT_EQ(own->GetAll(), 1);  // any other collection takes the reply whole
+  EXPECT_EQ(items->GetByNameRange("A", "Z"), 1);
+  EXPECT_FALSE(items->ItemExists(com::Variant("Print")));
+}
+
+// The kind of a query stays after it; the lookups and the ListIDs query ask every kind. A bad
+// kind is refused before anything is sent: after the members and errors are cleared for the
+// full queries, after the errors for the date span, with both kept for the name range.
+TEST_F(ItemsTest, TheQueryKindStaysAndABadKindIsRefusedInItsPlace) {
+  processor->replies = {ItemsReply("ItemServiceQueryRs", "")};
+  items->GetByDateSpan(com::Date{46000}, com::Date{46001}, 0, "", 1);
+  EXPECT_EQ(items->QueryKind(), "ItemService");
+  processor->replies = {ItemsReply("ItemQueryRs", "")};
+  items->GetByListIDs({"I1"});
+  EXPECT_EQ(LastQuery(), "<ItemQueryRq><ListID>I1</ListID></ItemQueryRq>");
+  EXPECT_EQ(items->QueryKind(), "ItemService");
+  processor->replies = {ItemsReply("ItemQueryRs", "")};
+  items->GetByFullName("Design");
+  EXPECT_EQ(items->QueryKind(), "Item");
+
+  struct Case {
+    const char* what;
+    std::function<void()> query;
+    bool membersKept, errorsKept;
+  };
+  const std::vector<Case> cases = {
+      {"all", [&] { items->GetAll(13); }, false, false},
+      {"active", [&] { items->GetActive(-1); }, false, false},
+      {"date span", [&] { items->GetByDateSpan(com::Date{46000}, com::Date{46001}, 0, "", 13); }, true, false},
+      {"name range", [&] { items->GetByNameRange("A", "C", 0, "", 13); }, true, true},
+      {"name match", [&] { items->GetByNameMatch("Kit", 1, 0, "", 13); }, true, true},
+  };
+  for (const auto& c : cases) {
+    processor->replies = {ItemsReply("ItemQueryRs", Named("ItemServiceRet", "I1", "Labor")),
+                          Reply("<ItemQueryRs requestID=\"1\" statusCode=\"3100\" statusSeverity=\"Error\" "
+                                "statusMessage=\"Refused\"/>")};
+    ASSERT_EQ(items->GetAll(), 1);
+    items->GetByListID("I404");  // refused: one entry in Errors
+    ASSERT_EQ(items->Errors()->Count(), 1) << c.what;
+    const auto sent = processor->sent.size();
+    EXPECT_EQ(ErrorOf(c.query), 0x800403EBu) << c.what;
+    EXPECT_EQ(processor->sent.size(), sent) << c.what;
+    EXPECT_EQ(items->Count(), c.membersKept ? 1 : 0) << c.what;
+    EXPECT_EQ(items->Errors()->Count(), c.errorsKept ? 1 : 0) << c.what;
+    EXPECT_EQ(items->QueryKind(), "Item") << c.what;
+  }
+}
+
+// Renaming no item still asks for the new name, then answers False.
+TEST_F(ItemsTest, RenamingNoItemAsksForTheNameAndAnswersFalse) {
+  processor->replies = {ItemsReply("ItemQueryRs", "")};
+  const auto sent = processor->sent.size();
+  EXPECT_FALSE(com::Call(com::Variant(static_cast<com::IDispatch*>(items)), "Rename", com::Variant::Nothing(),
+                         com::Variant("Design"))
+                   .ToBool());
+  ASSERT_EQ(processor->sent.size(), sent + 1);
+  EXPECT_EQ(LastQuery(), "<ItemQueryRq><FullName>Design</FullName></ItemQueryRq>");
 }
 
 TEST_F(ItemsTest, RenamingReKeysTheItemItsSubItemsAndItsParentsList) {
@@ -405,7 +467,7 @@ TEST_F(ItemsTest, RenamingReKeysTheItemItsSubItemsAndItsParentsList) {
                                                       Named("ItemServiceRet", "I2", "Hourly", "Labor") +
                                                       Named("ItemServiceRet", "I3", "Night", "Labor:Hourly") +
                                                       Named("ItemSubtotalRet", "I4", "Subtotal") +
-                                                      Named("ItemDiscountRet", "I5", "Early"))};
+                                                      Named("ItemPaymentRet", "I5", "Cash"))};
   ASSERT_EQ(items->GetAll(), 5);
   auto hourly = items->Item(com::Variant("Labor:Hourly"));
   EXPECT_FALSE(items->Rename(*hourly, "Hourly"));  // held already
@@ -419,11 +481,25 @@ TEST_F(ItemsTest, RenamingReKeysTheItemItsSubItemsAndItsParentsList) {
   EXPECT_TRUE(labor->Children()->ItemExists(com::Variant("Labor:Daily")));
   EXPECT_EQ(labor->Children()->Count(), 1);
   EXPECT_TRUE(hourly->Children()->ItemExists(com::Variant("Labor:Daily:Night")));
-  // A kind the package does not let change answers False; a subtotal goes back as a modify.
-  EXPECT_FALSE(items->Rename(*items->Item(com::Variant("Early")), "Late"));
+  // A subtotal goes back as a modify. A payment item, which the package does not let change, is
+  // renamed too; the commit then stops at its modify, nothing sent.
   processor->replies = {ItemsReply("ItemQueryRs", "")};
   EXPECT_TRUE(items->Rename(*items->Item(com::Variant("Subtotal")), "Total"));
   EXPECT_EQ(items->Item(com::Variant("Total"))->ObjectState(), qoObjectStateDirty);
+  processor->replies = {ItemsReply("ItemQueryRs", "")};
+  ASSERT_TRUE(items->Rename(*items->Item(com::Variant("Cash")), "Check"));
+  auto late = items->Item(com::Variant("Check"));
+  EXPECT_EQ(late->ObjectState(), qoObjectStateDirty);
+  const auto sent = processor->sent.size();
+  try {
+    items->Commit();
+    ADD_FAILURE() << "the commit went through";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(static_cast<std::uint32_t>(e.number()), 0x800403EBu);
+    EXPECT_EQ(e.description(), "XMLModify not supported");
+  }
+  EXPECT_EQ(processor->sent.size(), sent);
+  EXPECT_EQ(late->ObjectState(), qoObjectStateDirty);
 }
 
 // The package's refusals, each recorded on its item in the items' words: a name in use (3100),

@@ -761,8 +761,14 @@ TEST_F(PurchasingTest, ABillPaymentIsWrittenByItsMethodAndQueriedForBothKinds) {
   EXPECT_EQ(com::Call(byName, "GetAll", false).ToInt32(), 1);  // the payment added above stays
   ASSERT_EQ(processor->sent.size(), 2u);
   EXPECT_NE(processor->sent[0].find("<BillPaymentCheckQueryRq>"), std::string::npos);
-  // Saved, its number is fixed; its method may still be told.
-  EXPECT_EQ(ErrorOf([&] { reader.Item(com::Variant(1))->SetRefNumber("7"); }), 0x800403EAu);
+  // Saved, its number and accounts are fixed (a name that names nothing is refused as such);
+  // its method may still be told.
+  auto saved = reader.Item(com::Variant(1));
+  EXPECT_EQ(ErrorOf([&] { saved->SetRefNumber("7"); }), 0x800403EAu);
+  EXPECT_EQ(ErrorOf([&] { saved->SetAPAccount("AP"); }), 0x800403EAu);
+  EXPECT_EQ(ErrorOf([&] { saved->SetBankAccount("Nowhere"); }), 0x800407E3u);
+  EXPECT_EQ(saved->APAccount(), "");
+  EXPECT_EQ(saved->ObjectState(), qoObjectStateClean);
 }
 
 TEST_F(PurchasingTest, ABillPaymentIsDeletedAsItsKindAndOneNeitherPassFindsIsRefusedUnsent) {

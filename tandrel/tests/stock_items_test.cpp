@@ -143,6 +143,9 @@ TEST_F(StockItemsTest, TheStockKindsCheckTheirAccountsParentAndName) {
       {"an assembly under an inventory part", [&] { return items()->AddAssembly("E", "Sales", "Costs", "Stock", "Books"); },
        "Parent: Parent item type must be the same as the child's"},
       {"an assembly under an assembly", [&] { return items()->AddAssembly("F", "Sales", "Costs", "Stock", "Kits"); }, ""},
+      {"an unknown parent and vendor: the parent before the vendor",
+       [&] { return items()->AddInventory("G", "Sales", "Costs", "Stock", "Nowhere", 0, "", 0, "", 0, "", "Nobody"); },
+       "Parent: Invalid parent specified; Vendor: Invalid vendor specified"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -11,6 +11,8 @@
 
 #include "accounting/QBManage.h"
 
+#include "accounting/JournalModel.h"
+
 #include "Shared.h"
 #include "ado/row_reader.h"
 #include "ledger/AccountingManage.h"
@@ -95,7 +97,8 @@ void QBManage::CommitTransactions(const com::Variant& rowItems, const com::Varia
       context.donors[Int(com::Get(d, "id"))] = {Text(com::Get(d, "Description")), Text(com::Get(d, "FriendlyDisplay"))};
     }
   }
-  JournalGathering gathering(std::move(context));
+  auto gathered = com::MakeObject<QBJournalEntries>();
+  JournalGathering gathering(std::move(context), gathered);
   const std::set<std::int32_t> pending = PendingRows();
 
   struct RowOfEntry {
@@ -135,77 +138,55 @@ void QBManage::CommitTransactions(const com::Variant& rowItems, const com::Varia
                          "configuration page before posting it again.");
       continue;
     }
-    LedgerRow r;
-    r.id = row->id();
-    r.paymentId = row->PaymentId();
-    r.fundId = row->FundId();
-    r.classId = row->ClassId();
-    r.paymentTypeId = row->PaymentTypeId();
-    if (auto* a = row->DebitAccount()) r.debit = {a->Name(), a->AccountType()};
-    if (auto* a = row->CreditAccount()) r.credit = {a->Name(), a->AccountType()};
-    r.transactionDate = row->TransactionDate();
-    r.giftDate = row->DonationPledgeDate();
-    r.amount = row->Amount();
-    r.checkNumber = row->checkNumber();
-    r.donorId = Int(com::Get(item, "FKEntityId"));
-    r.itemFriendlyDisplay = Text(com::Get(item, "FriendlyDisplay"));
-    rowsOfEntries.push_back({id, gathering.Add(r, ++rowNumber)});
+    const RowItem rowItem{Int(com::Get(item, "FKEntityId")), Text(com::Get(item, "FriendlyDisplay"))};
+    gathering.LoadJournalEntry(rowItem, *row, ++rowNumber, post.status);
+    rowsOfEntries.push_back({id, gathering.LastKey()});
   }
   if (post.status.failed) return;
-  if (gathering.Count() == 0) {
+  if (gathered->Count() == 0) {
     post.status.Report("There are no transaction records to post to QuickBooks. ",
                        post.repost ? "The transactions for the post batch no longer exist." : "");
     return;
   }
 
-  const auto ordered = gathering.BySequence();
-  const double share = post.progress.transactionWeight / static_cast<double>(ordered.size());
+  const double share = post.progress.transactionWeight / static_cast<double>(gathered->Count());
+  const std::vector<QBJournalEntry*> ordered = EntriesBySequence(*gathered);
   // Every customer the entries name, looked up in one message: setting a line's entity then
   // finds its customer held instead of asking the package once per customer.
   {
     std::vector<std::string> names;
-    for (const JournalEntryDraft* draft : ordered)
-      if (!draft->AllLinesZero()) names.push_back(draft->customerName);
+    for (QBJournalEntry* e : ordered)
+      if (!AllLinesZero(*e)) names.push_back(e->CustomerName());
     tandrel::ListOfType(tandrel::kEntityTraits.listType).GetByKeys({}, names);
   }
   std::map<std::string, com::ComPtr<tandrel::JournalEntry>> sent;
   bool anyEntry = false;
-  for (const JournalEntryDraft* draft : ordered) {
+  for (QBJournalEntry* draft : ordered) {
     Advance(post, share, kRowsText);
-    if (draft->AllLinesZero()) continue;
+    if (AllLinesZero(*draft)) continue;
     anyEntry = true;
     auto entry = entries.Add();
-    entry->SetTxnDate(draft->transactionDate);
-    entry->SetUserData(com::Variant(draft->transactionId));
-    entry->SetRefNumber(FirstChars(draft->refNumber, 11));
-    sent[draft->key] = entry;
-    std::vector<bool> taken(draft->lines.size(), false);
-    auto first = [](const JournalLine& l) {
-      const bool incomeSide = l.accountType == "Income" || l.accountType == "Liability";
-      return (l.amount.scaled < 0 && !incomeSide) || (l.amount.scaled > 0 && incomeSide);
-    };
-    for (int pass = 1; pass <= 2; ++pass) {
-      for (std::size_t i = 0; i < draft->lines.size(); ++i) {
-        const JournalLine& l = draft->lines[i];
-        if (taken[i] || l.amount.scaled == 0 || (pass == 1 && !first(l))) continue;
-        taken[i] = true;
-        const std::string memo = l.incomeLine ? l.fundName : l.paymentType;
-        try {
-          auto line = entry->Lines()->Add();
-          line->SetAccount(l.accountName);
-          line->SetAmount(com::Currency{std::llabs(l.amount.scaled)});
-          line->SetIsDebit(l.amount.scaled < 0);
-          line->SetEntity(draft->customerName);
-          line->SetMemo(memo);
-          line->SetClass(l.className);
-        } catch (const com::ComError& e) {
-          post.status.Report("Journal entry for ", draft->customerName, " on ", DayText(draft->transactionDate),
-                             draft->refNumber.empty() ? "" : " with payment reference ", draft->refNumber,
-                             " with posted amount ", Money(l.amount), " to account ", l.accountName,
-                             memo.empty() ? "" : " with memo ", memo, l.className.empty() ? "" : " with class ",
-                             l.className, " - ", e.description());
-          return;
-        }
+    entry->SetTxnDate(draft->TransactionDate());
+    entry->SetUserData(com::Variant(draft->TransactionId()));
+    entry->SetRefNumber(FirstChars(draft->RefNumber(), 11));
+    sent[draft->Key()] = entry;
+    for (QBJournalAccount* l : LinesInPostingOrder(*draft)) {
+      const std::string memo = l->IncomeLine() ? l->FundName() : l->PaymentType();
+      try {
+        auto line = entry->Lines()->Add();
+        line->SetAccount(l->AccountName());
+        line->SetAmount(com::Currency{std::llabs(l->Amount().scaled)});
+        line->SetIsDebit(l->Amount().scaled < 0);
+        line->SetEntity(draft->CustomerName());
+        line->SetMemo(memo);
+        line->SetClass(l->ClassName());
+      } catch (const com::ComError& e) {
+        const std::string ref = draft->RefNumber(), klass = l->ClassName();
+        post.status.Report("Journal entry for ", draft->CustomerName(), " on ", DayText(draft->TransactionDate()),
+                           ref.empty() ? "" : " with payment reference ", ref, " with posted amount ",
+                           Money(l->Amount()), " to account ", l->AccountName(), memo.empty() ? "" : " with memo ",
+                           memo, klass.empty() ? "" : " with class ", klass, " - ", e.description());
+        return;
       }
     }
   }

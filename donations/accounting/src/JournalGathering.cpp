@@ -5,7 +5,12 @@
 #include <chrono>
 #include <cmath>
 
+#include "com/collection.h"
+#include "com/error.h"
+#include "com/safearray.h"
 #include "com/strings.h"
+#include "ledger/Account.h"
+#include "ledger/Transaction.h"
 
 namespace donations::accounting {
 
@@ -45,109 +50,157 @@ com::Currency ToCents(com::Currency c) {
   return com::Currency{cents * step};
 }
 
-bool JournalEntryDraft::AllLinesZero() const {
-  return std::all_of(lines.begin(), lines.end(), [](const JournalLine& l) { return l.amount.scaled == 0; });
+QBJournalEntry* EntryOf(const com::Variant& v) {
+  return v.IsObject() ? dynamic_cast<QBJournalEntry*>(v.ToDispatch().get()) : nullptr;
 }
 
-std::string JournalGathering::Add(const LedgerRow& row, std::int32_t rowNumber) {
-  const bool detailed = context_.summaryType != 101;
-  const bool pledgeRow = row.debit.type == "Accounts Receivable" || row.credit.type == "Accounts Receivable";
-  std::string key;
-  com::Date entryDate{};
-  if (detailed) {
-    key = pledgeRow ? "Pledge" + std::to_string(row.id) : "Gift" + std::to_string(row.paymentId);
-  } else {
-    switch (context_.summaryPeriod) {
-      case 1: entryDate = DatePart(row.transactionDate); break;
-      case 2: entryDate = FirstOfMonth(row.transactionDate); break;
-      case 3: entryDate = DatePart(row.giftDate); break;
-      case 4: entryDate = FirstOfMonth(row.giftDate); break;
-      default: entryDate = DatePart(context_.today); break;
-    }
-    key = DateKey(entryDate);
-  }
-
-  JournalEntryDraft* entry = nullptr;
-  if (auto it = byKey_.find(key); it != byKey_.end()) {
-    entry = it->second;
-  } else {
-    entries_.push_back(std::make_unique<JournalEntryDraft>());
-    entry = entries_.back().get();
-    byKey_[key] = entry;
-    entry->key = key;
-    if (detailed) {
-      entry->paymentId = row.paymentId;
-      auto donor = context_.donors.find(row.donorId);
-      if (donor != context_.donors.end())
-        entry->customerName =
-            context_.nameFormat == "LastFirst" ? donor->second.description : donor->second.friendlyDisplay;
-      if (pledgeRow) {
-        entry->pledgeEntry = true;
-      } else if (row.paymentTypeId == 1) {
-        entry->refNumber = "Cash";
-      } else if (!IsBlank(row.checkNumber)) {
-        entry->refNumber = row.checkNumber;
-      }
-    } else {
-      entry->customerName = row.itemFriendlyDisplay;
-      entry->transactionDate = entryDate;
-      entry->hasDate = true;
-    }
-  }
-  entry->sequence = rowNumber;
-  entry->transactionId = std::max(entry->transactionId, row.id);
-  if (detailed) {
-    const com::Date rowDate = context_.summaryPeriod == 1 ? row.giftDate : row.transactionDate;
-    if (!entry->hasDate || rowDate.days > entry->transactionDate.days) {
-      entry->transactionDate = rowDate;
-      entry->hasDate = true;
-    }
-  }
-  AddSide(row.debit, row, *entry, true);
-  AddSide(row.credit, row, *entry, false);
-  return key;
+QBJournalAccount* LineOf(const com::Variant& v) {
+  return v.IsObject() ? dynamic_cast<QBJournalAccount*>(v.ToDispatch().get()) : nullptr;
 }
 
-void JournalGathering::AddSide(const LedgerAccount& account, const LedgerRow& row, JournalEntryDraft& entry,
-                               bool debit) {
-  const bool income = IsIncomeType(account.type);
-  std::string key = com::ToLower(account.name);
-  if (income) key += std::to_string(row.fundId) + std::to_string(row.classId);
-  auto found = entry.lineIndex.find(key);
-  if (found == entry.lineIndex.end()) {
-    JournalLine line;
-    line.key = key;
-    line.accountName = account.name;
-    line.accountType = account.type;
-    if (income) {
-      line.incomeLine = true;
-      line.fundId = row.fundId;
-      line.classId = row.classId;
-      if (auto f = context_.funds.find(row.fundId); f != context_.funds.end()) line.fundName = f->second;
-      if (auto c = context_.classes.find(row.classId); c != context_.classes.end()) line.className = c->second;
-    } else if (context_.summaryType != 101 && !entry.pledgeEntry && context_.paymentTypeText) {
-      line.paymentType = context_.paymentTypeText(row.paymentTypeId);
-    }
-    entry.lines.push_back(std::move(line));
-    found = entry.lineIndex.emplace(key, entry.lines.size() - 1).first;
-  }
-  JournalLine& line = entry.lines[found->second];
-  const std::int64_t cents = ToCents(row.amount).scaled;
-  line.amount.scaled += debit ? -cents : cents;
-}
-
-std::vector<const JournalEntryDraft*> JournalGathering::BySequence() const {
-  std::vector<const JournalEntryDraft*> out;
-  out.reserve(entries_.size());
-  for (const auto& e : entries_) out.push_back(e.get());
-  std::stable_sort(out.begin(), out.end(),
-                   [](const JournalEntryDraft* a, const JournalEntryDraft* b) { return a->sequence < b->sequence; });
+std::vector<QBJournalEntry*> EntriesBySequence(QBJournalEntries& entries) {
+  entries.Sort("Sequence");
+  const com::Variant sorted = entries.SortedItems();
+  const auto& slots = sorted.RawArray()->items();
+  std::vector<QBJournalEntry*> out;
+  out.reserve(slots.size());
+  for (std::size_t i = 1; i < slots.size(); ++i)
+    if (QBJournalEntry* e = EntryOf(slots[i])) out.push_back(e);
   return out;
 }
 
-const JournalEntryDraft* JournalGathering::Find(const std::string& key) const {
-  auto it = byKey_.find(key);
-  return it == byKey_.end() ? nullptr : it->second;
+std::vector<QBJournalAccount*> LinesInPostingOrder(QBJournalEntry& entry) {
+  auto first = [](const QBJournalAccount& l) {
+    const bool incomeSide = IsIncomeType(l.AccountType());
+    return (l.Amount().scaled < 0 && !incomeSide) || (l.Amount().scaled > 0 && incomeSide);
+  };
+  std::vector<QBJournalAccount*> taken;
+  bool allTaken = true;
+  for (int pass = 1; pass <= 2; ++pass) {
+    if (pass == 2 && allTaken) break;  // pass 1 took every line
+    for (const com::Variant& v : *entry.JournalAccounts()) {
+      QBJournalAccount* l = LineOf(v);
+      if (!l || l->Posted()) continue;
+      if (!(pass == 1 ? first(*l) : l->Amount().scaled != 0)) {
+        allTaken = false;
+        continue;
+      }
+      l->SetPosted(true);
+      taken.push_back(l);
+    }
+  }
+  return taken;
+}
+
+bool AllLinesZero(QBJournalEntry& entry) {
+  for (const com::Variant& v : *entry.JournalAccounts()) {
+    const QBJournalAccount* line = LineOf(v);
+    if (line && line->Amount().scaled != 0) return false;
+  }
+  return true;
+}
+
+void JournalGathering::LoadJournalEntry(const RowItem& item, const Transaction& row, std::int32_t rowNumber,
+                                        PostStatus& status) {
+  lastKey_.clear();
+  try {
+    const bool detailed = context_.summaryType != 101;
+    const Account* debit = row.DebitAccount();
+    const Account* credit = row.CreditAccount();
+    std::string key;
+    com::Date entryDate{};
+    bool pledgeRow = false;
+    if (detailed) {
+      if (!debit || !credit) com::Raise(91, "QBManage");
+      pledgeRow = debit->AccountType() == "Accounts Receivable" || credit->AccountType() == "Accounts Receivable";
+      key = pledgeRow ? "Pledge" + std::to_string(row.id()) : "Gift" + std::to_string(row.PaymentId());
+    } else {
+      switch (context_.summaryPeriod) {
+        case 1: entryDate = DatePart(row.TransactionDate()); break;
+        case 2: entryDate = FirstOfMonth(row.TransactionDate()); break;
+        case 3: entryDate = DatePart(row.DonationPledgeDate()); break;
+        case 4: entryDate = FirstOfMonth(row.DonationPledgeDate()); break;
+        default: entryDate = DatePart(context_.today); break;
+      }
+      key = DateKey(entryDate);
+    }
+
+    lastKey_ = key;
+    QBJournalEntry* entry = EntryOf(entries_->ItemByKey(com::Variant(key)));
+    if (!entry) {
+      auto made = com::MakeObject<QBJournalEntry>();
+      entries_->Add(com::Variant(made), com::Variant(key));
+      made->SetKey(key);
+      if (detailed) {
+        made->SetPaymentId(row.PaymentId());
+        auto donor = context_.donors.find(item.donorId);
+        if (donor == context_.donors.end()) com::Raise(91, "QBManage");
+        made->SetCustomerName(context_.nameFormat == "LastFirst" ? donor->second.description
+                                                                 : donor->second.friendlyDisplay);
+        if (pledgeRow) {
+          made->SetPledgeEntry(true);
+        } else {
+          made->SetPledgeEntry(false);
+          if (row.PaymentTypeId() == 1) made->SetRefNumber("Cash");
+          else if (!IsBlank(row.checkNumber())) made->SetRefNumber(row.checkNumber());
+          else made->SetRefNumber("");
+        }
+      } else {
+        made->SetCustomerName(item.friendlyDisplay);
+        made->SetTransactionDate(entryDate);
+      }
+      made->SetJournalAccounts(com::Variant(com::MakeObject<com::Collection>(com::CollectionErrors::Language)));
+      entry = made.get();
+    }
+    entry->SetSequence(rowNumber);
+    if (row.id() > entry->TransactionId()) entry->SetTransactionId(row.id());
+    if (detailed) {
+      const com::Date rowDate = context_.summaryPeriod == 1 ? row.DonationPledgeDate() : row.TransactionDate();
+      if (rowDate.days > entry->TransactionDate().days) entry->SetTransactionDate(rowDate);
+    }
+    LoadJournalAccount(debit, row, *entry, true, status);
+    LoadJournalAccount(credit, row, *entry, false, status);
+  } catch (const com::ComError& e) {
+    status.Report("QBManage", ":", "LoadJournalEntry", ":", e.description());
+  }
+}
+
+void JournalGathering::LoadJournalAccount(const Account* account, const Transaction& row, QBJournalEntry& entry,
+                                          bool debit, PostStatus& status) {
+  try {
+    if (!account) com::Raise(91, "QBManage");
+    const bool income = IsIncomeType(account->AccountType());
+    std::string key = com::ToLower(account->Name());
+    if (income) key += std::to_string(row.FundId()) + std::to_string(row.ClassId());
+    auto lines = entry.JournalAccounts();
+    QBJournalAccount* line = nullptr;
+    if (const com::Variant* found = lines->Find(key)) line = LineOf(*found);
+    if (!line) {
+      auto made = com::MakeObject<QBJournalAccount>();
+      lines->Add(com::Variant(made), key);
+      made->SetKey(key);
+      made->SetAccountName(account->Name());
+      made->SetAccountType(account->AccountType());
+      made->SetPosted(false);
+      made->SetIncomeLine(false);
+      if (income) {
+        made->SetIncomeLine(true);
+        made->SetFundId(row.FundId());
+        auto f = context_.funds.find(row.FundId());
+        made->SetFundName(f == context_.funds.end() ? std::string() : f->second);
+        made->SetClassId(row.ClassId());
+        auto c = context_.classes.find(row.ClassId());
+        made->SetClassName(c == context_.classes.end() ? std::string() : c->second);
+      } else if (context_.summaryType != 101 && !entry.PledgeEntry() && context_.paymentTypeText) {
+        made->SetPaymentType(context_.paymentTypeText(row.PaymentTypeId()));
+      }
+      line = made.get();
+    }
+    const std::int64_t cents = ToCents(row.Amount()).scaled;
+    line->SetAmount(com::Currency{line->Amount().scaled + (debit ? -cents : cents)});
+  } catch (const com::ComError& e) {
+    status.Report("QBManage", ":", "LoadJournalAccount", ":", e.description());
+  }
 }
 
 }  // namespace donations::accounting

@@ -1,9 +1,12 @@
-// Gathering ledger rows into journal entries, to the cent: detailed entries per payment or
-// pledge row with their references, summary entries per period, lines per account (income per
-// fund and class), refunds netting to zero, and amounts taken to the cent.
+// Gathering ledger rows into the post's journal entries, to the cent: detailed entries per
+// payment or pledge row with their references, summary entries per period, lines per account
+// (income per fund and class), refunds netting to zero, amounts taken to the cent, and a row
+// that cannot be folded reported in the post's status.
 #include <gtest/gtest.h>
 
 #include "accounting/JournalGathering.h"
+#include "ledger/Account.h"
+#include "ledger/Transaction.h"
 
 namespace donations::accounting {
 namespace {
@@ -12,27 +15,44 @@ constexpr double kMar3 = 46815;   // 2028-03-03
 constexpr double kMar28 = 46840;  // 2028-03-28
 constexpr double kApr2 = 46845;   // 2028-04-02
 
-const LedgerAccount kBank{"Checking", "Asset"};
-const LedgerAccount kGifts{"Individual Gifts", "Income"};
-const LedgerAccount kReceivable{"Pledges Receivable", "Accounts Receivable"};
+struct AccountInfo {
+  std::string name, type;
+};
+const AccountInfo kBank{"Checking", "Asset"};
+const AccountInfo kGifts{"Individual Gifts", "Income"};
+const AccountInfo kReceivable{"Pledges Receivable", "Accounts Receivable"};
 
 com::Currency Money(double amount) { return com::Currency{static_cast<std::int64_t>(amount * 10000 + (amount < 0 ? -0.5 : 0.5))}; }
 
-LedgerRow Gift(std::int32_t id, std::int32_t payment, double amount, std::int32_t fund = 1, std::int32_t cls = 1,
-               double day = kMar3) {
-  LedgerRow r;
-  r.id = id;
-  r.paymentId = payment;
-  r.fundId = fund;
-  r.classId = cls;
-  r.paymentTypeId = 2;
-  r.debit = kBank;
-  r.credit = kGifts;
-  r.transactionDate = com::Date{day};
-  r.giftDate = com::Date{day};
-  r.amount = Money(amount);
-  r.donorId = 7;
-  r.itemFriendlyDisplay = "Benivo Donors";
+com::ComPtr<Account> MakeAccount(const AccountInfo& info) {
+  auto a = com::MakeObject<Account>();
+  a->SetName(info.name);
+  a->SetAccountType(info.type);
+  return a;
+}
+
+// A ledger row as the post loads it, with the list item that stands for it.
+struct Row {
+  com::ComPtr<Transaction> t = com::MakeObject<Transaction>();
+  RowItem item{7, "Benivo Donors"};
+  Row& Accounts(const AccountInfo& debit, const AccountInfo& credit) {
+    t->SetAccounts(MakeAccount(credit), MakeAccount(debit));
+    return *this;
+  }
+};
+
+Row Gift(std::int32_t id, std::int32_t payment, double amount, std::int32_t fund = 1, std::int32_t cls = 1,
+         double day = kMar3) {
+  Row r;
+  r.t->SetId(id);
+  r.t->SetPaymentId(payment);
+  r.t->SetFundId(fund);
+  r.t->SetClassId(cls);
+  r.t->SetPaymentTypeId(2);
+  r.Accounts(kBank, kGifts);
+  r.t->SetTransactionDate(com::Date{day});
+  r.t->SetDonationPledgeDate(com::Date{day});
+  r.t->SetAmount(Money(amount));
   return r;
 }
 
@@ -49,74 +69,99 @@ GatheringContext Context(std::int32_t summary, std::int32_t period) {
   return c;
 }
 
+// The gathering of one post with the status it reports into.
+struct Post {
+  explicit Post(GatheringContext c) : g(std::move(c), com::MakeObject<QBJournalEntries>()) {}
+  void Add(const Row& r, std::int32_t number) { g.LoadJournalEntry(r.item, *r.t, number, status); }
+  QBJournalEntry* Find(const std::string& key) const { return EntryOf(g.Entries().ItemByKey(com::Variant(key))); }
+  // The entries in the order the post sends them.
+  std::vector<QBJournalEntry*> Sorted() const { return EntriesBySequence(g.Entries()); }
+  JournalGathering g;
+  PostStatus status;
+};
+
 struct Line {
   std::string account;
   double amount;
   std::string fund, klass, paymentType;
 };
 
-void ExpectLines(const JournalEntryDraft& e, const std::vector<Line>& want) {
-  ASSERT_EQ(e.lines.size(), want.size()) << e.key;
+void ExpectLines(QBJournalEntry& e, const std::vector<Line>& want) {
+  auto lines = e.JournalAccounts();
+  ASSERT_EQ(lines->Count(), want.size()) << e.Key();
   for (std::size_t i = 0; i < want.size(); ++i) {
-    EXPECT_EQ(e.lines[i].accountName, want[i].account) << e.key << " line " << i;
-    EXPECT_EQ(e.lines[i].amount, Money(want[i].amount)) << e.key << " line " << i;
-    EXPECT_EQ(e.lines[i].fundName, want[i].fund) << e.key << " line " << i;
-    EXPECT_EQ(e.lines[i].className, want[i].klass) << e.key << " line " << i;
-    EXPECT_EQ(e.lines[i].paymentType, want[i].paymentType) << e.key << " line " << i;
+    const QBJournalAccount* l = LineOf(lines->Item(i + 1));
+    ASSERT_TRUE(l);
+    EXPECT_EQ(l->AccountName(), want[i].account) << e.Key() << " line " << i;
+    EXPECT_EQ(l->Amount(), Money(want[i].amount)) << e.Key() << " line " << i;
+    EXPECT_EQ(l->FundName(), want[i].fund) << e.Key() << " line " << i;
+    EXPECT_EQ(l->ClassName(), want[i].klass) << e.Key() << " line " << i;
+    EXPECT_EQ(l->PaymentType(), want[i].paymentType) << e.Key() << " line " << i;
+    EXPECT_FALSE(l->Posted());
   }
 }
 
 TEST(JournalGathering, ADetailedPaymentSplitOverTwoFundsIsOneEntryWithAnIncomeLinePerFund) {
-  JournalGathering g(Context(100, 0));
+  Post g(Context(100, 0));
   auto split = Gift(11, 5, 60.10, 1, 1);
-  split.checkNumber = " 1042";
+  split.t->SetCheckNumber(" 1042");
   g.Add(split, 1);
   g.Add(Gift(12, 5, 39.905, 2, 2), 2);  // a fraction of a cent is taken to the cent
-  ASSERT_EQ(g.Count(), 1u);
-  const JournalEntryDraft& e = *g.Find("Gift5");
-  EXPECT_EQ(e.customerName, "Ann Smith");
-  EXPECT_EQ(e.refNumber, " 1042");  // untrimmed
-  EXPECT_FALSE(e.pledgeEntry);
-  EXPECT_EQ(e.transactionId, 12);
-  EXPECT_EQ(e.sequence, 2);
+  ASSERT_EQ(g.g.Entries().Count(), 1);
+  QBJournalEntry& e = *g.Find("Gift5");
+  EXPECT_EQ(e.Key(), "Gift5");
+  EXPECT_EQ(e.PaymentId(), 5);
+  EXPECT_EQ(e.CustomerName(), "Ann Smith");
+  EXPECT_EQ(e.RefNumber(), " 1042");  // untrimmed
+  EXPECT_FALSE(e.PledgeEntry());
+  EXPECT_EQ(e.TransactionId(), 12);
+  EXPECT_EQ(e.Sequence(), 2);
   ExpectLines(e, {{"Checking", -100.01, "", "", "Check"},
                   {"Individual Gifts", 60.10, "General", "Unrestricted", ""},
                   {"Individual Gifts", 39.91, "Building", "Restricted", ""}});
+  auto lines = e.JournalAccounts();
+  EXPECT_EQ(LineOf(lines->Item(1))->Key(), "checking");
+  EXPECT_EQ(LineOf(lines->Item(3))->Key(), "individual gifts22");
+  EXPECT_TRUE(LineOf(lines->Item(3))->IncomeLine());
+  EXPECT_FALSE(LineOf(lines->Item(1))->IncomeLine());
+  EXPECT_FALSE(g.status.failed);
 }
 
 TEST(JournalGathering, KeysReferencesAndNamesOfDetailedEntries) {
   auto context = Context(100, 1);
   context.nameFormat = "LastFirst";
-  JournalGathering g(std::move(context));
+  Post g(std::move(context));
   auto cash = Gift(1, 1, 10);
-  cash.paymentTypeId = 1;
-  cash.checkNumber = "99";
+  cash.t->SetPaymentTypeId(1);
+  cash.t->SetCheckNumber("99");
   g.Add(cash, 1);
   auto blank = Gift(2, 2, 10);
-  blank.checkNumber = "   ";
+  blank.t->SetCheckNumber("   ");
   g.Add(blank, 2);
   auto pledge = Gift(3, 3, 250);
-  pledge.debit = kReceivable;
+  pledge.Accounts(kReceivable, kGifts);
   g.Add(pledge, 3);
   auto later = Gift(4, 1, 5, 1, 1, kMar28);  // the same payment, a later gift date
   g.Add(later, 4);
+  g.Add(Gift(5, 6, 5, 1, 1, kMar3), 10);
 
-  EXPECT_EQ(g.Find("Gift1")->refNumber, "Cash");
-  EXPECT_EQ(g.Find("Gift1")->customerName, "Smith, Ann");
-  EXPECT_EQ(g.Find("Gift1")->transactionDate.days, kMar28);  // the latest gift date of its rows
-  EXPECT_EQ(g.Find("Gift1")->sequence, 4);
-  EXPECT_EQ(g.Find("Gift2")->refNumber, "");
-  const JournalEntryDraft* p = g.Find("Pledge3");
+  EXPECT_EQ(g.Find("Gift1")->RefNumber(), "Cash");
+  EXPECT_EQ(g.Find("Gift1")->CustomerName(), "Smith, Ann");
+  EXPECT_EQ(g.Find("Gift1")->TransactionDate().days, kMar28);  // the latest gift date of its rows
+  EXPECT_EQ(g.Find("Gift1")->Sequence(), 4);
+  EXPECT_EQ(g.Find("Gift2")->RefNumber(), "");
+  QBJournalEntry* p = g.Find("Pledge3");
   ASSERT_TRUE(p);
-  EXPECT_TRUE(p->pledgeEntry);
-  EXPECT_EQ(p->refNumber, "");
+  EXPECT_TRUE(p->PledgeEntry());
+  EXPECT_EQ(p->RefNumber(), "");
   ExpectLines(*p, {{"Pledges Receivable", -250, "", "", ""}, {"Individual Gifts", 250, "General", "Unrestricted", ""}});
-  // Ordered by the last row folded in.
-  const auto ordered = g.BySequence();
-  ASSERT_EQ(ordered.size(), 3u);
-  EXPECT_EQ(ordered[0]->key, "Gift2");
-  EXPECT_EQ(ordered[1]->key, "Pledge3");
-  EXPECT_EQ(ordered[2]->key, "Gift1");
+  // Sorted by the number of the last row folded in, compared as text: 10 before 2.
+  const auto ordered = g.Sorted();
+  ASSERT_EQ(ordered.size(), 4u);
+  EXPECT_EQ(ordered[0]->Key(), "Gift6");
+  EXPECT_EQ(ordered[1]->Key(), "Gift2");
+  EXPECT_EQ(ordered[2]->Key(), "Pledge3");
+  EXPECT_EQ(ordered[3]->Key(), "Gift1");
 }
 
 TEST(JournalGathering, SummaryEntriesFollowThePeriod) {
@@ -132,37 +177,86 @@ TEST(JournalGathering, SummaryEntriesFollowThePeriod) {
       {0, {"4/2/2028"}, kApr2},                             // one entry dated the day of the post
   };
   for (const auto& c : cases) {
-    JournalGathering g(Context(101, c.period));
+    Post g(Context(101, c.period));
     g.Add(Gift(1, 1, 10, 1, 1, kMar3 + 0.4), 1);
     g.Add(Gift(2, 2, 20, 1, 1, kMar28), 2);
     g.Add(Gift(3, 3, 30, 1, 1, kApr2), 3);
-    const auto ordered = g.BySequence();
+    const auto ordered = g.Sorted();
     ASSERT_EQ(ordered.size(), c.keys.size()) << c.period;
-    for (std::size_t i = 0; i < ordered.size(); ++i) EXPECT_EQ(ordered[i]->key, c.keys[i]) << c.period;
-    EXPECT_EQ(ordered[0]->transactionDate.days, c.firstDate) << c.period;
-    EXPECT_EQ(ordered[0]->customerName, "Benivo Donors") << c.period;
-    EXPECT_EQ(ordered[0]->lines[0].paymentType, "") << c.period;  // summary lines name no payment type
+    for (std::size_t i = 0; i < ordered.size(); ++i) EXPECT_EQ(ordered[i]->Key(), c.keys[i]) << c.period;
+    EXPECT_EQ(ordered[0]->TransactionDate().days, c.firstDate) << c.period;
+    EXPECT_EQ(ordered[0]->CustomerName(), "Benivo Donors") << c.period;
+    // Summary lines name no payment type.
+    EXPECT_EQ(LineOf(ordered[0]->JournalAccounts()->Item(1))->PaymentType(), "") << c.period;
   }
 }
 
 TEST(JournalGathering, ARefundNetsTheLinesBackToZero) {
-  JournalGathering g(Context(101, 0));
+  Post g(Context(101, 0));
   g.Add(Gift(1, 1, 125.5), 1);
   auto refund = Gift(2, 1, 125.5);
-  std::swap(refund.debit, refund.credit);
+  refund.Accounts(kGifts, kBank);
   g.Add(refund, 2);
-  auto other = Gift(3, 2, 40, 2, 2);
-  g.Add(other, 3);
-  const JournalEntryDraft& e = *g.BySequence()[0];
+  g.Add(Gift(3, 2, 40, 2, 2), 3);
+  QBJournalEntry& e = *g.Sorted()[0];
   ExpectLines(e, {{"Checking", -40, "", "", ""},
                   {"Individual Gifts", 0, "General", "Unrestricted", ""},
                   {"Individual Gifts", 40, "Building", "Restricted", ""}});
-  EXPECT_FALSE(e.AllLinesZero());
+  EXPECT_FALSE(AllLinesZero(e));
 
-  JournalGathering only(Context(100, 0));
+  Post only(Context(100, 0));
   only.Add(Gift(1, 1, 125.5), 1);
   only.Add(refund, 2);
-  EXPECT_TRUE(only.Find("Gift1")->AllLinesZero());
+  EXPECT_TRUE(AllLinesZero(*only.Find("Gift1")));
+}
+
+// A refund that turns the bank line into a net credit sends it in the second pass, after the
+// debits of the paying accounts and the credits of the income accounts; a line of 0 is not sent.
+TEST(JournalGathering, LinesGoOutDebitsAndIncomeCreditsFirst) {
+  Post g(Context(101, 0));
+  g.Add(Gift(1, 1, 50, 1, 1), 1);
+  auto refund = Gift(2, 2, 80, 2, 2);
+  refund.Accounts(kGifts, kBank);
+  g.Add(refund, 2);
+  g.Add(Gift(3, 3, 10, 3, 3), 3);
+  auto back = Gift(4, 4, 10, 3, 3);
+  back.Accounts(kGifts, kBank);
+  g.Add(back, 4);
+  QBJournalEntry& e = *g.Sorted()[0];
+  ExpectLines(e, {{"Checking", 30, "", "", ""},
+                  {"Individual Gifts", 50, "General", "Unrestricted", ""},
+                  {"Individual Gifts", -80, "Building", "Restricted", ""},
+                  {"Individual Gifts", 0, "", "", ""}});
+  std::vector<std::string> order;
+  for (const QBJournalAccount* l : LinesInPostingOrder(e)) order.push_back(l->Key());
+  EXPECT_EQ(order, (std::vector<std::string>{"individual gifts11", "checking", "individual gifts22"}));
+  EXPECT_FALSE(LineOf(e.JournalAccounts()->Item(4))->Posted());
+  EXPECT_TRUE(LineOf(e.JournalAccounts()->Item(1))->Posted());
+}
+
+// A row the gathering cannot fold is reported by the routine that failed; the rows before it
+// stay folded.
+TEST(JournalGathering, ARowThatCannotBeFoldedIsReportedInTheStatus) {
+  struct Case {
+    std::int32_t summary;
+    bool noCredit, unknownDonor;
+    std::string report;
+  } cases[] = {
+      {100, false, true, "QBManage:LoadJournalEntry:Object variable or With block variable not set<br>"},
+      {100, true, false, "QBManage:LoadJournalEntry:Object variable or With block variable not set<br>"},
+      {101, true, false, "QBManage:LoadJournalAccount:Object variable or With block variable not set<br>"},
+  };
+  for (const auto& c : cases) {
+    Post g(Context(c.summary, 0));
+    g.Add(Gift(1, 1, 10), 1);
+    auto bad = Gift(2, 2, 10);
+    if (c.noCredit) bad.t->SetAccounts(nullptr, MakeAccount(kBank));
+    if (c.unknownDonor) bad.item.donorId = 99;
+    g.Add(bad, 2);
+    EXPECT_TRUE(g.status.failed) << c.report;
+    EXPECT_EQ(g.status.message, c.report);
+    EXPECT_EQ(g.Find(c.summary == 100 ? "Gift1" : "4/2/2028")->JournalAccounts()->Count(), 2u) << c.report;
+  }
 }
 
 TEST(JournalGathering, AmountsAreTakenToTheCentHalvesAwayFromZero) {

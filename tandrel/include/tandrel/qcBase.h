@@ -135,6 +135,12 @@ class qcListObject : public qcBase {
   virtual void CheckFields() {}
   // In a hierarchy, what the class asks of the parent the check found.
   virtual void CheckParent(const qcListObject& parent) { (void)parent; }
+  // True where the class runs the parent's check among its own (`CheckParentInPlace`); by
+  // default it runs after them.
+  virtual bool ChecksParentInPlace() const { return false; }
+  // The parent's check: in a hierarchy, the named parent resolved (0x800403F2 when it names
+  // nothing) and handed to `CheckParent`.
+  void CheckParentInPlace();
   // The name's checks every list shares: none adds 0x800403F4, more than `limit` characters
   // 0x800403F5 (its text names the limit).
   void CheckName(std::size_t limit);
@@ -146,9 +152,10 @@ class qcListObject : public qcBase {
   void WriteUserData(xmlBldr& b) const;
 
   std::int32_t state_;
+  // `Validate` as the automation member answers it.
+  com::Variant ValidateMember() { return com::Variant(Validate()); }
 
  private:
-  com::Variant ValidateMember() { return com::Variant(Validate()); }
   std::string listID_, editSequence_, name_;
   std::int16_t sublevel_ = 0;
   com::Date timeCreated_{}, timeModified_{};

@@ -127,7 +127,7 @@ class qcList : public com::Object {
   // The list's query request ("ClassQueryRq").
   virtual std::string QueryName() const;
   // The export table of this list's answers: the query's stem ("Customer"), "Items" for items.
-  std::string ExportTableName() const;
+  virtual std::string ExportTableName() const;
   // Every record element of a query reply, loaded as new elements (Clean) and linked.
   void LoadReply(const xml::Document& reply);
   // An element a load into the list keeps (with its key, so the reply's record of that key is
@@ -171,6 +171,8 @@ class qcList : public com::Object {
   void WriteFilterDataExt(xmlBldr& b) const;
   // False where the lookups by full name and ListID are framed like the filtered queries, without a requestID.
   virtual bool LookupsCarryRequestID() const { return true; }
+  // Runs as a lookup by full name or ListID starts, once its argument is known not to be empty.
+  virtual void StartLookup() {}
   // A query whose children `write` puts inside the list's query request: the store replaced by
   // the answer, `Count` returned; a failure is recorded and the store kept.
   std::int32_t QueryWith(const std::function<void(xmlBldr&)>& write, const std::string& path);

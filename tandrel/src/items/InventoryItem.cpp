@@ -101,10 +101,12 @@ bool InventoryItem::ReadField(const std::string& name, const xml::Node& field) {
 
 void InventoryItem::CheckFields() {
   // The three accounts are required: an empty one fails as an unknown one does.
-  CheckCommon();
+  CheckName(31);
+  CheckSalesTaxCode();
   if (!RefExists(*cogs_)) Errors()->Add(kErrBadAccount, "COGSAccount", "Invalid account specified");
   if (!RefExists(*income_)) Errors()->Add(kErrBadAccount, "Income", "Invalid account specified");
   if (!RefExists(*asset_)) Errors()->Add(kErrBadAccount, "AssetAccount", "Invalid account specified");
+  CheckParentInPlace();
   if (!IsRefValid(*vendor_)) Errors()->Add(kErrBadVendor, "Vendor", "Invalid vendor specified");
 }
 
@@ -181,7 +183,7 @@ const com::DispatchTable& InventoryItem::Members() {
                                 .Get("QuantityOnSalesOrder", &S::QuantityOnSalesOrder)
                                 .Get("AverageCost", &S::AverageCost)
                                 .Get("QuantityOnOrder", &S::QuantityOnOrder)
-                                .Inherit(qcItem::Members())
+                                .Inherit(TreeMembers())
                                 .Done();
   return table;
 }

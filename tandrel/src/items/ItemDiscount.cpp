@@ -75,6 +75,7 @@ bool ItemDiscount::ReadField(const std::string& name, const xml::Node& field) {
 
 void ItemDiscount::CheckFields() {
   CheckName(31);
+  CheckParentInPlace();
   if (!SalesTaxCodeRef().Empty() && !RefExists(SalesTaxCodeRef()))
     Errors()->Add(kErrBadSalesTaxCode, "ItemDiscount.SalesTaxCode", "Invalid sales tax code specified");
   if (!RefExists(*account_)) Errors()->Add(qErrorBadAccount, "Account", "Invalid account specified");
@@ -121,7 +122,7 @@ const com::DispatchTable& ItemDiscount::Table() const {
                                 .Property("AmountIsPercent", &S::AmountIsPercent, &S::SetAmountIsPercent)
                                 .Property("Account", &S::Account, &S::SetAccount)
                                 .Property("SalesTaxCode", &S::SalesTaxCode, &S::SetSalesTaxCode)
-                                .Inherit(Members())
+                                .Inherit(TreeMembers())
                                 .Done();
   return table;
 }

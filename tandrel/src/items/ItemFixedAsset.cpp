@@ -180,7 +180,7 @@ const com::DispatchTable& ItemFixedAsset::Table() const {
           .Property("YearEndAccumulatedDepreciation", &S::YearEndAccumulatedDepreciation,
                     &S::SetYearEndAccumulatedDepreciation)
           .Property("YearEndBookValue", &S::YearEndBookValue, &S::SetYearEndBookValue)
-          .Inherit(Members())
+          .Inherit(TreeMembers())
           .Done();
   return table;
 }

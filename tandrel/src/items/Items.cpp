@@ -1,6 +1,8 @@
 #include "tandrel/items/Items.h"
 
 #include <algorithm>
+#include <tuple>
+#include <utility>
 
 #include "com/dispatch.h"
 #include "com/error.h"
@@ -33,16 +35,10 @@ std::int16_t NameLevels(const std::string& parent) {
 
 }  // namespace
 
-class Items::KindScope {
- public:
-  KindScope(Items& items, std::int32_t itemType) : items_(items) { items_.stem_ = StemOf(itemType); }
-  ~KindScope() { items_.stem_ = "Item"; }
-  KindScope(const KindScope&) = delete;
-  KindScope& operator=(const KindScope&) = delete;
-
- private:
-  Items& items_;
-};
+void Items::SetQueryKind(std::int32_t itemType, bool exportByKind) {
+  stem_ = StemOf(itemType);
+  exportByKind_ = exportByKind;
+}
 
 std::string Items::StemOf(std::int32_t itemType) {
   if (itemType == 0) return "Item";
@@ -76,43 +72,63 @@ com::ComPtr<qcListObject> Items::NewElementFor(const xml::Node& record) {
 
 // ---- queries ----
 
+// The whole list, or one kind's: the members and errors go first, whatever the kind, so a
+// refused kind or a failed query leaves the collection empty.
 std::int32_t Items::GetAll(std::int32_t ItemType, std::int32_t MaxReturned, const std::string& sMDBPath) {
-  KindScope kind(*this, ItemType);
+  Clear();
+  Errors()->Clear();
+  SetQueryKind(ItemType);
   return qcList::GetAll(MaxReturned, sMDBPath);
 }
 
 std::int32_t Items::GetActive(std::int32_t ItemType, std::int32_t MaxReturned, const std::string& sMDBPath) {
-  KindScope kind(*this, ItemType);
+  Clear();
+  Errors()->Clear();
+  SetQueryKind(ItemType);
   return qcList::GetActive(MaxReturned, sMDBPath);
 }
 
 std::int32_t Items::GetByNameRange(const std::string& FromName, const std::string& ToName, std::int32_t MaxReturned,
                                    const std::string& sMDBPath, std::int32_t ItemType) {
-  KindScope kind(*this, ItemType);
+  SetQueryKind(ItemType, true);
   return qcList::GetByNameRange(FromName, ToName, MaxReturned, sMDBPath);
 }
 
 std::int32_t Items::GetByNameMatch(const std::string& MatchString, std::int32_t MatchType, std::int32_t MaxReturned,
                                    const std::string& sMDBPath, std::int32_t ItemType) {
-  KindScope kind(*this, ItemType);
+  SetQueryKind(ItemType, true);
+  Errors()->Clear();  // also when the match type is refused
   return qcList::GetByNameMatch(MatchString, MatchType, MaxReturned, sMDBPath);
 }
 
 std::int32_t Items::GetByDateSpan(com::Date FromDate, com::Date ToDate, std::int32_t MaxReturned,
                                   const std::string& sMDBPath, std::int32_t ItemType) {
-  KindScope kind(*this, ItemType);
+  Errors()->Clear();  // before the kind is checked
+  SetQueryKind(ItemType);
   return qcList::GetByDateSpan(FromDate, ToDate, MaxReturned, sMDBPath);
 }
 
 std::int32_t Items::GetByListIDs(const std::vector<std::string>& ListIDs, const std::string& sMDBPath) {
   Errors()->Clear();
-  // No ids leave the query without a filter: the package answers with every item.
-  return QueryWith(
-      [&](xmlBldr& b) {
-        for (const auto& id : ListIDs) b.CreateElement("ListID", id);
-        WriteFilterDataExt(b);
-      },
-      sMDBPath);
+  // Always `ItemQueryRq`, whatever kind the last query had; the kind stays as it was.
+  const std::pair<std::string, bool> kind{stem_, exportByKind_};
+  stem_ = "Item";
+  exportByKind_ = false;
+  std::int32_t count = 0;
+  try {
+    // No ids leave the query without a filter: the package answers with every item.
+    count = QueryWith(
+        [&](xmlBldr& b) {
+          for (const auto& id : ListIDs) b.CreateElement("ListID", id);
+          WriteFilterDataExt(b);
+        },
+        sMDBPath);
+  } catch (...) {
+    std::tie(stem_, exportByKind_) = kind;
+    throw;
+  }
+  std::tie(stem_, exportByKind_) = kind;
+  return count;
 }
 
 // ---- adding, renaming and deleting ----
@@ -232,7 +248,6 @@ com::ComPtr<ItemOtherCharge> Items::AddOtherChargeWithSalesAndPurchase(
 
 
 bool Items::Rename(qcListObject& Item, const std::string& NewName) {
-  if (!Item.Traits().modifiable && Item.ObjectState() != qoObjectStateNew) return false;
   const std::string parent = Item.Parent();
   const std::string oldFull = Item.FullName();
   const std::string newFull = parent.empty() ? NewName : parent + ":" + NewName;
@@ -294,43 +309,17 @@ std::int32_t Items::GetByDateSpanItems(com::Date from, com::Date to, std::option
 std::int32_t Items::GetByListIDsMember(const com::Variant& ids, std::optional<std::string> path) {
   return GetByListIDs(ArrayTexts(ids), path.value_or(""));
 }
-com::ComPtr<ItemService> Items::AddServiceMember(std::optional<std::string> name, std::optional<std::string> parent,
-                                                 std::optional<std::string> desc, std::optional<float> amount,
-                                                 std::optional<std::string> account, std::optional<std::string> tax,
-                                                 std::optional<bool> active) {
-  return AddServiceWithSalesOrPurchase(name.value_or(""), parent.value_or(""), desc.value_or(""), amount.value_or(0),
-                                       account.value_or(""), tax.value_or(""), active.value_or(true));
-}
 bool Items::RenameMember(com::Variant& item, const std::string& name) {
+  if (item.IsObject() && !item.ToDispatch()) {
+    GetByFullName(name);  // asked first, as for an item
+    return false;
+  }
   auto* element = dynamic_cast<qcListObject*>(item.ToDispatch().get());
   if (!element) com::RaiseTypeMismatch("Item");
   return Rename(*element, name);
 }
 std::int32_t Items::DeleteItemMember(const std::string& id, std::int32_t type, std::optional<bool> remove) {
   return Delete(id, type, remove.value_or(true));
-}
-
-const com::DispatchTable& Items::Table() const {
-  using I = Items;
-  static const auto table =
-      com::DispatchTable::Build<I>("Items")
-          .Property("IncludeDataExtensions", &I::IncludeDataExtensions, &I::SetIncludeDataExtensions)
-          .Method("GetAll", &I::GetAllMember)
-          .Method("GetActive", &I::GetActiveMember)
-          .Method("GetByNameRange", &I::GetByNameRangeItems)
-          .Method("GetByNameMatch", &I::GetByNameMatchItems)
-          .Method("GetByDateSpan", &I::GetByDateSpanItems)
-          .Method("GetByListIDs", &I::GetByListIDsMember)
-          .Method("AddServiceWithSalesOrPurchase", &I::AddServiceMember)
-          .Method("AddExisting", &I::AddExistingMember)
-          .Method("CastObject", &I::CastObjectMember)
-          .Method("ScriptCastObject", &I::CastObjectMember)
-          .Get("CustomFieldNames", &I::CustomFieldNamesMember)
-          .Method("Rename", &I::RenameMember)
-          .Method("Delete", &I::DeleteItemMember)
-          .Inherit(ListMembers())
-          .Done();
-  return table;
 }
 
 }  // namespace tandrel

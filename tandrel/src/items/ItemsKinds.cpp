@@ -14,7 +14,13 @@
 
 namespace tandrel {
 
+void Items::StartConstructor() {
+  Errors()->Clear();
+  RequireMaster();
+}
+
 com::ComPtr<ItemSubtotal> Items::AddSubTotal(const std::string& Name, const std::string& Description, bool IsActive) {
+  StartConstructor();
   auto item = com::MakeObject<ItemSubtotal>();
   item->SetDescription(Description);
   item->SetIsActiveUnguarded(IsActive);
@@ -26,6 +32,8 @@ com::ComPtr<ItemDiscount> Items::AddDiscount(const std::string& Name, const std:
                                              const std::string& Account, const std::string& Description,
                                              com::Currency Amount, bool AmountIsPercent,
                                              const std::string& SalesTaxCode, bool IsActive) {
+  RequireMaster();  // the discount checks before it clears
+  Errors()->Clear();
   auto item = com::MakeObject<ItemDiscount>();
   item->SetAccount(Account);
   item->SetDescription(Description);
@@ -40,6 +48,7 @@ com::ComPtr<ItemDiscount> Items::AddDiscount(const std::string& Name, const std:
 com::ComPtr<ItemPayment> Items::AddPayment(const std::string& Name, const std::string& Description,
                                            const std::string& PaymentMethod, const std::string& DepositToAccount,
                                            bool IsActive) {
+  StartConstructor();
   auto item = com::MakeObject<ItemPayment>();
   item->SetDescription(Description);
   item->SetPaymentMethod(PaymentMethod);
@@ -51,6 +60,7 @@ com::ComPtr<ItemPayment> Items::AddPayment(const std::string& Name, const std::s
 
 com::ComPtr<ItemSalesTax> Items::AddSalesTax(const std::string& Name, const std::string& Description,
                                              com::Currency TaxRate, const std::string& Vendor, bool IsActive) {
+  StartConstructor();
   auto item = com::MakeObject<ItemSalesTax>();
   item->SetDescription(Description);
   item->SetIsActiveUnguarded(IsActive);
@@ -62,6 +72,7 @@ com::ComPtr<ItemSalesTax> Items::AddSalesTax(const std::string& Name, const std:
 
 com::ComPtr<ItemSalesTaxGroup> Items::AddSalesTaxGroup(const std::string& Name, const std::string& Description,
                                                        bool IsActive) {
+  StartConstructor();
   auto item = com::MakeObject<ItemSalesTaxGroup>();
   item->SetDescription(Description);
   item->SetIsActiveUnguarded(IsActive);
@@ -71,6 +82,7 @@ com::ComPtr<ItemSalesTaxGroup> Items::AddSalesTaxGroup(const std::string& Name, 
 
 com::ComPtr<ItemGroup> Items::AddGroup(const std::string& Name, const std::string& Description, bool PrintItemsInGroup,
                                        bool IsActive) {
+  StartConstructor();
   auto item = com::MakeObject<ItemGroup>();
   item->SetDescription(Description);
   item->SetPrintItemsInGroup(PrintItemsInGroup);
@@ -105,6 +117,7 @@ com::ComPtr<ItemInventory> Items::AddInventory(const std::string& Name, const st
                                                const std::string& SalesDescription, float ReOrderPoint,
                                                const std::string& SalesTaxCode, const std::string& Vendor,
                                                bool IsActive) {
+  StartConstructor();
   auto item = com::MakeObject<ItemInventory>();
   FillStock(*item, IncomeAccount, COGSAccount, AssetAccount, PurchaseCost, PurchaseDescription, SalesPrice,
             SalesDescription, SalesTaxCode, Vendor, IsActive);
@@ -120,6 +133,7 @@ com::ComPtr<ItemAssembly> Items::AddAssembly(const std::string& Name, const std:
                                              const std::string& SalesDescription, float BuildPoint,
                                              const std::string& SalesTaxCode, const std::string& Vendor,
                                              bool IsActive) {
+  StartConstructor();
   auto item = com::MakeObject<ItemAssembly>();
   FillStock(*item, IncomeAccount, COGSAccount, AssetAccount, PurchaseCost, PurchaseDescription, SalesPrice,
             SalesDescription, SalesTaxCode, Vendor, IsActive);
@@ -129,6 +143,7 @@ com::ComPtr<ItemAssembly> Items::AddAssembly(const std::string& Name, const std:
 }
 
 com::ComPtr<ItemFixedAsset> Items::AddFixedAsset(const std::string& Name, const FixedAssetFields& f) {
+  StartConstructor();
   auto item = com::MakeObject<ItemFixedAsset>();
   item->SetAcquiredAsNew(f.AcquiredAsNew);
   item->SetAssetAccount(f.AssetAccount);

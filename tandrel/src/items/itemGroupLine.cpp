@@ -127,7 +127,7 @@ const com::DispatchTable& itemGroupLines::Table() const {
                                 .Get("ItemExists", &L::ItemExists)
                                 .Method("Item", &L::Item, com::DISPID_VALUE)
                                 .Get("Count", &L::Count)
-                                .NewEnum(&L::NewEnum)
+                                .Get("NewEnum", &L::NewEnum, com::DISPID_NEWENUM)
                                 .Method("Validate", &L::ValidateMember)
                                 .Method("Remove", &L::Remove)
                                 .Done();

@@ -68,6 +68,11 @@ bool qcItem::ReadField(const std::string& name, const xml::Node& field) {
 
 void qcItem::CheckCommon() {
   CheckName(31);
+  CheckParentInPlace();
+  CheckSalesTaxCode();
+}
+
+void qcItem::CheckSalesTaxCode() {
   if (!IsRefValid(*salesTaxCode_))
     Errors()->Add(kErrBadSalesTaxCode, "SalesTaxCode", "Invalid sales tax code specified");
 }
@@ -125,23 +130,38 @@ void qcItem::WriteUserData(xmlBldr& b) const {
   if (!user.IsEmpty() && !user.IsObject()) b.CreateElement("UserData", user.ToDisplayString());
 }
 
+// What every kind answers by name: its own interface, never the summary figures or the list
+// element's members that transaction lines and lists reach in C++.
 const com::DispatchTable& qcItem::Members() {
   using S = qcItem;
   static const auto table = com::DispatchTable::Build<S>("qcItem")
                                 .Get("CustomFields", &S::CustomFields)
                                 .Get("ApplicationFields", &S::ApplicationFields)
                                 .Method("SaveDataExtensions", &S::SaveDataExtensions)
+                                .Get("ObjectState", &S::ObjectState)
                                 .Get("ItemType", &S::ItemType)
+                                .Get("ListID", &S::ListID)
+                                .Get("Name", &S::Name)
+                                .Get("CollectionKey", &S::CollectionKey)
+                                .Get("Errors", &S::Errors)
+                                .Property("UserData", &S::UserData, &S::SetUserData)
+                                .Get("FullName", &S::FullName)
                                 .Get("IsActive", &S::IsActive)
-                                .Get("SalesDescription", &S::SalesDescription)
-                                .Get("PurchaseDescription", &S::PurchaseDescription)
-                                .Get("SalesCost", &S::SalesCost)
-                                .Get("PurchaseCost", &S::PurchaseCost)
-                                .Get("SalesCostIsPercent", &S::SalesCostIsPercent)
-                                .Get("PurchaseCostIsPercent", &S::PurchaseCostIsPercent)
-                                .Get("HasSalesAndPurchase", &S::HasSalesAndPurchase)
-                                .Get("ContainsExpenseAccount", &S::ContainsExpenseAccount)
-                                .Inherit(qcListObject::Members())
+                                .Get("TimeCreated", &S::TimeCreated)
+                                .Get("TimeModified", &S::TimeModified)
+                                .Get("EditSequence", &S::EditSequence)
+                                .Method("Validate", &S::ValidateMember)
+                                .Done();
+  return table;
+}
+
+const com::DispatchTable& qcItem::TreeMembers() {
+  using S = qcItem;
+  static const auto table = com::DispatchTable::Build<S>("qcItem")
+                                .Get("Parent", &S::Parent)
+                                .Get("Children", &S::Children)
+                                .Get("Sublevel", &S::Sublevel)
+                                .Inherit(Members())
                                 .Done();
   return table;
 }

@@ -74,13 +74,17 @@ void BillPayment::SetMemo(const std::string& v) {
   memo_ = v;
 }
 
+// A name that names nothing is refused even on a saved payment; a found one is create-only. An
+// account keeps its reference (its ListID stays), the payee takes the one just resolved.
 void BillPayment::SetRef(com::ComPtr<qcListObjectRef>& held, std::int32_t list, const std::string& name,
                          std::int32_t error, const char* text) {
   if (name.empty()) return;
   auto ref = NewRef(list);
   ref->SetFullName(name);
   if (!ref->Object()) com::Raise(error, "Tandrel:BillPayment", text);
-  held = ref;
+  CheckFieldChange(true);
+  if (list == kListEntities) held = ref;
+  else held->SetFullName(name);
 }
 void BillPayment::SetPayee(const std::string& name) {
   SetRef(payee_, kListEntities, name, kErrNoEntity, "Entity does not exist");

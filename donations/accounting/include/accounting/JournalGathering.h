@@ -1,80 +1,37 @@
 // Gathering ledger rows into journal entries before anything reaches the accounting package:
 // detailed (one entry per payment, or per pledge row, named for the donor's customer) or
 // summary (one entry per day or month of the transaction or gift date, or one for the whole
-// post, named for the post's one customer). Each side of a row nets into a line of its entry:
-// the debit side subtracts the amount, the credit side adds it, so a negative line is a net
-// debit and rows that cancel leave a line of 0. Amounts are taken to the cent as they are
-// added, so the package's balance check and ours see the same figures.
+// post, named for the post's one customer). The entries are the post's `QBJournalEntries`;
+// each side of a row nets into a `QBJournalAccount` line of its entry: the debit side
+// subtracts the amount, the credit side adds it, so a negative line is a net debit and rows
+// that cancel leave a line of 0. Amounts are taken to the cent as they are added, so the
+// package's balance check and ours see the same figures.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "accounting/JournalModel.h"
+#include "accounting/PostProgress.h"
 #include "com/variant.h"
 
+namespace donations {
+class Account;
+class Transaction;
+}  // namespace donations
+
 namespace donations::accounting {
-
-struct LedgerAccount {
-  std::string name;
-  std::string type;  // "Income", "Liability", "Accounts Receivable", "Asset"…
-};
-
-// One ledger row as the gathering reads it, with the post's list item fields it needs.
-struct LedgerRow {
-  std::int32_t id = 0;
-  std::int32_t paymentId = 0;
-  std::int32_t fundId = 0;
-  std::int32_t classId = 0;
-  std::int32_t paymentTypeId = 0;
-  LedgerAccount debit;
-  LedgerAccount credit;
-  com::Date transactionDate;
-  com::Date giftDate;
-  com::Currency amount;
-  std::string checkNumber;
-  std::int32_t donorId = 0;         // the list item's FKEntityId
-  std::string itemFriendlyDisplay;  // the list item's FriendlyDisplay (a summary entry's customer)
-};
-
-struct JournalLine {
-  std::string key;
-  std::string accountName;
-  std::string accountType;
-  std::int32_t fundId = 0;
-  std::string fundName;
-  std::int32_t classId = 0;
-  std::string className;
-  std::string paymentType;
-  com::Currency amount;
-  bool incomeLine = false;
-  bool posted = false;
-};
-
-struct JournalEntryDraft {
-  std::string key;
-  std::int32_t sequence = 0;
-  std::int32_t paymentId = 0;
-  std::int32_t transactionId = 0;
-  com::Date transactionDate;
-  bool hasDate = false;
-  std::string customerName;
-  std::string refNumber;
-  bool pledgeEntry = false;
-  std::vector<JournalLine> lines;  // in the order first reached
-  std::map<std::string, std::size_t> lineIndex;
-
-  bool AllLinesZero() const;
-};
 
 struct DonorNames {
   std::string description;      // last-first
   std::string friendlyDisplay;  // first-last (or the display name)
 };
 
+// What the gathering reads besides the rows: the post's options, the donors by id, the
+// module's funds and classes by id, the payment types' texts.
 struct GatheringContext {
   std::int32_t summaryType = 100;
   std::int32_t summaryPeriod = 0;
@@ -86,26 +43,46 @@ struct GatheringContext {
   std::function<std::string(std::int32_t)> paymentTypeText;
 };
 
+// The fields of the post's list item that stands for a row.
+struct RowItem {
+  std::int32_t donorId = 0;      // FKEntityId
+  std::string friendlyDisplay;   // FriendlyDisplay: a summary entry's customer
+};
+
 class JournalGathering {
  public:
-  explicit JournalGathering(GatheringContext context) : context_(std::move(context)) {}
+  JournalGathering(GatheringContext context, com::ComPtr<QBJournalEntries> entries)
+      : context_(std::move(context)), entries_(std::move(entries)) {}
 
-  // Folds one row into its entry; `rowNumber` is the running number of the rows folded so far.
-  // Answers the entry's key.
-  std::string Add(const LedgerRow& row, std::int32_t rowNumber);
+  // Folds one row into its entry, made when the row is the first of it; `rowNumber` is the
+  // running number of the rows folded so far. A failure sets the status's failed flag and is
+  // reported there; the row is then left partly folded.
+  void LoadJournalEntry(const RowItem& item, const Transaction& row, std::int32_t rowNumber, PostStatus& status);
 
-  // The entries ordered by their sequence (the number of the last row folded into each).
-  std::vector<const JournalEntryDraft*> BySequence() const;
-  std::size_t Count() const { return entries_.size(); }
-  const JournalEntryDraft* Find(const std::string& key) const;
+  QBJournalEntries& Entries() const { return *entries_; }
+  // The key of the entry the last row was folded into.
+  const std::string& LastKey() const { return lastKey_; }
 
  private:
-  void AddSide(const LedgerAccount& account, const LedgerRow& row, JournalEntryDraft& entry, bool debit);
+  void LoadJournalAccount(const Account* account, const Transaction& row, QBJournalEntry& entry, bool debit,
+                          PostStatus& status);
 
   GatheringContext context_;
-  std::vector<std::unique_ptr<JournalEntryDraft>> entries_;
-  std::map<std::string, JournalEntryDraft*> byKey_;
+  com::ComPtr<QBJournalEntries> entries_;
+  std::string lastKey_;
 };
+
+// The entry or line a variant of the model holds (null for anything else).
+QBJournalEntry* EntryOf(const com::Variant& v);
+QBJournalAccount* LineOf(const com::Variant& v);
+// Sorts the entries by "Sequence" and answers them in that order, from the sorted items.
+std::vector<QBJournalEntry*> EntriesBySequence(QBJournalEntries& entries);
+// The lines an entry sends, in the order it sends them, each marked `Posted`: first the
+// debits of the paying accounts and the credits of the income and liability accounts, then
+// every other line that is not 0; each pass in the order of `JournalAccounts`.
+std::vector<QBJournalAccount*> LinesInPostingOrder(QBJournalEntry& entry);
+// True when every line of the entry is 0 (an entry with no lines too).
+bool AllLinesZero(QBJournalEntry& entry);
 
 // Day arithmetic on automation dates.
 com::Date DatePart(com::Date d);

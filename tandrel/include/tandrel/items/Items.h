@@ -1,7 +1,7 @@
 // `Items`: the items of every kind in one list keyed by full name. A reply's records become
-// objects of their kind; queries may be limited to one kind. The master makes new items, renames,
-// deletes and commits them in one message; a load into the master keeps its New and Dirty
-// items.
+// objects of their kind; queries may be limited to one kind, and the kind of the last query
+// that named one stays until another query sets it. The master makes new items, renames,
+// deletes and commits them in one message; a load replaces every member, on the master too.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +46,8 @@ class Items : public qcList {
                              const std::string& sMDBPath = {}, std::int32_t ItemType = 0);
   // No ids: nothing is sent.
   std::int32_t GetByListIDs(const std::vector<std::string>& ListIDs, const std::string& sMDBPath = {});
+  // The stem of the request the queries send: "Item" or the kind's.
+  const std::string& QueryKind() const { return stem_; }
   com::ComPtr<ItemService> AddServiceWithSalesOrPurchase(const std::string& Name, const std::string& Parent = {},
                                                          const std::string& Description = {}, float Amount = 0,
                                                          const std::string& Account = {},
@@ -128,10 +130,12 @@ class Items : public qcList {
   // The item through its kind's class: the same object, null for a type outside 1 to 12.
   static com::ComPtr<com::IDispatch> CastObject(const com::ComPtr<qcItem>& Item);
   // The names of the custom fields assigned to items, at positions 1 to 10 (empty beyond the
-  // last); built on the first read, a definition past the tenth left out.
+  // last); built on the first read, where an eleventh definition raises "Subscript out of
+  // range" and later reads answer the ten.
   std::vector<std::string> CustomFieldNames();
 
-  // False when the package or the list holds the new full name, or the kind cannot be changed.
+  // False when the package or the list holds the new full name. A kind the package does not
+  // let change is renamed too: its commit then stops at its modify.
   // The item (and any sub-item under it) is held under its new full name and listed so in its
   // parent's children; a saved item becomes Dirty.
   bool Rename(qcListObject& Item, const std::string& NewName);
@@ -147,20 +151,26 @@ class Items : public qcList {
   bool IncludesDataExtensions() const override { return includeDataExtensions_; }
   bool FiltersAskDataExtensions() const override { return true; }
   bool LookupsCarryRequestID() const override { return false; }
+  // The lookups by full name and ListID ask `ItemQueryRq`.
+  void StartLookup() override { SetQueryKind(0); }
   CommitOptions CommitSettings() const override {
     return {.packageField = "QuickBooks response: ",
             .listSaveFailedText =
                 "There was an error when saving this Items list.  The name of this list element is already in use."};
   }
-  bool KeptOnLoad(const qcListObject& element) const override {
-    return IsMaster() && element.ObjectState() != qoObjectStateClean;
+  // "Items", but a name range's or name match's limited to one kind: that kind's stem.
+  std::string ExportTableName() const override {
+    return exportByKind_ && stem_ != "Item" ? stem_ : std::string("Items");
   }
 
  private:
-  // The request stem of a kind for the query it runs; "Item" again afterwards.
-  class KindScope;
+  // Sets the query kind to the stem of `itemType` (0 "Item", 1 to 12 their kinds'); another
+  // raises "Bad type in GetByType" and leaves it.
+  void SetQueryKind(std::int32_t itemType, bool exportByKind = false);
   static std::string StemOf(std::int32_t itemType);
   void AddItem(const com::ComPtr<qcItem>& item, const std::string& name, const std::string& parent);
+  // What a constructor of one kind does first: the errors cleared, then the master checked.
+  void StartConstructor();
   // A new block item of kind `T` on the master, with the one block or the other.
   template <class T>
   com::ComPtr<T> MakeSalesOrPurchase(const std::string& Name, const std::string& Parent,
@@ -191,10 +201,52 @@ class Items : public qcList {
   std::int32_t GetByDateSpanItems(com::Date from, com::Date to, std::optional<std::int32_t> max,
                                   std::optional<std::string> path, std::optional<std::int32_t> type);
   std::int32_t GetByListIDsMember(const com::Variant& ids, std::optional<std::string> path);
-  com::ComPtr<ItemService> AddServiceMember(std::optional<std::string> name, std::optional<std::string> parent,
-                                            std::optional<std::string> desc, std::optional<float> amount,
-                                            std::optional<std::string> account, std::optional<std::string> tax,
-                                            std::optional<bool> active);
+  // The typed constructors by automation, every argument optional (ItemsAutomation.cpp).
+  using OptText = std::optional<std::string>;
+  using OptReal = std::optional<float>;
+  using OptFlag = std::optional<bool>;
+  using OptMoney = std::optional<com::Currency>;
+  using OptDate = std::optional<com::Date>;
+  com::ComPtr<ItemService> AddServiceMember(OptText name, OptText parent, OptText desc, OptReal amount,
+                                            OptText account, OptText tax, OptFlag active);
+  com::ComPtr<ItemNonInventory> AddNonInventoryMember(OptText name, OptText parent, OptText desc, OptReal price,
+                                                      OptText account, OptText tax, OptFlag active);
+  com::ComPtr<ItemOtherCharge> AddOtherChargeMember(OptText name, OptText parent, OptText desc, OptReal amount,
+                                                    OptFlag percent, OptText account, OptText tax, OptFlag active);
+  com::ComPtr<ItemService> AddServiceBothMember(OptText name, OptText parent, OptText tax, OptText expense,
+                                                OptText income, OptReal cost, OptText costDesc, OptReal price,
+                                                OptText priceDesc, OptText vendor, OptFlag active);
+  com::ComPtr<ItemNonInventory> AddNonInventoryBothMember(OptText name, OptText parent, OptText tax, OptText expense,
+                                                          OptText income, OptReal cost, OptText costDesc,
+                                                          OptReal price, OptText priceDesc, OptText vendor,
+                                                          OptFlag active);
+  com::ComPtr<ItemOtherCharge> AddOtherChargeBothMember(OptText name, OptText parent, OptText tax, OptText expense,
+                                                        OptText income, OptReal cost, OptText costDesc, OptReal price,
+                                                        OptText priceDesc, OptText vendor, OptFlag active);
+  com::ComPtr<ItemSubtotal> AddSubTotalMember(OptText name, OptText desc, OptFlag active);
+  com::ComPtr<ItemDiscount> AddDiscountMember(OptText name, OptText parent, OptText account, OptText desc,
+                                              OptMoney amount, OptFlag percent, OptText tax, OptFlag active);
+  com::ComPtr<ItemPayment> AddPaymentMember(OptText name, OptText desc, OptText method, OptText account,
+                                            OptFlag active);
+  com::ComPtr<ItemSalesTax> AddSalesTaxMember(OptText name, OptText desc, OptMoney rate, OptText vendor,
+                                              OptFlag active);
+  com::ComPtr<ItemSalesTaxGroup> AddSalesTaxGroupMember(OptText name, OptText desc, OptFlag active);
+  com::ComPtr<ItemGroup> AddGroupMember(OptText name, OptText desc, OptFlag print, OptFlag active);
+  com::ComPtr<ItemInventory> AddInventoryMember(OptText name, OptText income, OptText cogs, OptText asset,
+                                                OptText parent, OptReal cost, OptText costDesc, OptReal price,
+                                                OptText priceDesc, OptReal reorder, OptText tax, OptText vendor,
+                                                OptFlag active);
+  com::ComPtr<ItemAssembly> AddAssemblyMember(OptText name, OptText income, OptText cogs, OptText asset,
+                                              OptText parent, OptReal cost, OptText costDesc, OptReal price,
+                                              OptText priceDesc, OptReal build, OptText tax, OptText vendor,
+                                              OptFlag active);
+  com::ComPtr<ItemFixedAsset> AddFixedAssetMember(OptText name, OptFlag asNew, OptText account, OptText assetDesc,
+                                                  OptText assetNumber, OptReal costBasis, OptText location,
+                                                  OptText notes, OptText poNumber, OptReal cost, OptDate purchased,
+                                                  OptText costDesc, OptDate sold, OptText saleDesc,
+                                                  OptMoney saleExpense, OptReal price, OptText serial,
+                                                  OptText vendor, OptDate warranty, OptMoney depreciation,
+                                                  OptMoney bookValue);
   bool RenameMember(com::Variant& item, const std::string& name);
   std::int32_t DeleteItemMember(const std::string& id, std::int32_t type, std::optional<bool> remove);
 
@@ -203,6 +255,7 @@ class Items : public qcList {
   com::ComPtr<com::IDispatch> CastObjectMember(const com::Variant& item);
 
   std::string stem_ = "Item";
+  bool exportByKind_ = false;
   CustomFieldNameList customFieldNames_{45, 10};  // the object type of items
   bool includeDataExtensions_ = false;
 };

@@ -82,8 +82,12 @@ class qcItem : public qcListObject {
   void VersionGuard(std::int64_t minimum);
   // The children every kind reads; false for a name that is the kind's own.
   bool ReadField(const std::string& name, const xml::Node& field) override;
-  // The name's checks and the sales tax code (0x800403F7 for one that names nothing).
+  // The name's checks, the parent's and the sales tax code (0x800403F7 for one that names
+  // nothing), in that order.
   void CheckCommon();
+  void CheckSalesTaxCode();
+  // Every kind places the parent's check among its own.
+  bool ChecksParentInPlace() const override { return true; }
   // A parent of another kind: 0x80040450.
   void CheckParent(const qcListObject& parent) override;
   // `Name`, `IsActive`, `ParentRef`: how every Add and Mod body begins.
@@ -104,8 +108,10 @@ class qcItem : public qcListObject {
   static bool IsHierarchyField(const std::string& name) {
     return name == "FullName" || name == "ParentRef" || name == "Sublevel" || name == "SalesTaxCodeRef";
   }
-  // The members every item kind answers; a kind's table inherits them.
+  // The members every kind answers by name, and with them those of the kinds that have a
+  // place in the item tree (`Parent`, `Children`, `Sublevel`).
   static const com::DispatchTable& Members();
+  static const com::DispatchTable& TreeMembers();
 
  private:
   bool isActive_ = true;
