@@ -1,6 +1,8 @@
 // The add-ins' record base (see kit/FieldRecord.h).
 #include "kit/FieldRecord.h"
 
+#include <stdexcept>
+
 #include "com/error.h"
 #include "com/strings.h"
 #include "procedures/field_members.h"
@@ -8,7 +10,18 @@
 namespace events::kit {
 
 namespace {
+// A record's own members that stand after a field sit in the gap behind it (SlotAfter).
 constexpr com::DISPID kFirstFieldId = 5000;
+}
+
+com::DISPID FieldRecord::FieldSlot(std::size_t index) {
+  return kFirstFieldId + static_cast<com::DISPID>(index) * kSlotsPerField;
+}
+
+com::DISPID FieldRecord::SlotAfter(std::span<const FieldDef> fields, std::string_view field, int place) {
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    if (field == fields[i].name) return FieldSlot(i) + place;
+  throw std::logic_error("FieldRecord::SlotAfter: no field " + std::string(field));
 }
 
 com::Variant ConvertField(FieldType type, const com::Variant& value) {
@@ -86,13 +99,17 @@ void FieldRecord::Store(std::string_view name, const com::Variant& value) {
 }
 
 com::HRESULT FieldRecord::ResolveName(std::string_view name, com::DISPID& id) {
-  return benivo::ResolveField(IndexOf(name), kFirstFieldId, id);
+  const auto index = IndexOf(name);
+  if (!index) return com::DISP_E_UNKNOWNNAME;
+  id = FieldSlot(*index);
+  return com::S_OK;
 }
 
 com::HRESULT FieldRecord::InvokeDynamic(com::DISPID id, com::WORD flags, std::span<com::Variant> args,
                                         com::Variant* result, com::ExcepInfo* excep) {
+  if (id < kFirstFieldId || (id - kFirstFieldId) % kSlotsPerField != 0) return com::DISP_E_MEMBERNOTFOUND;
   return benivo::InvokeField(
-      this, id, kFirstFieldId, fields_.size(), flags, args, result, excep,
+      this, (id - kFirstFieldId) / kSlotsPerField, 0, fields_.size(), flags, args, result, excep,
       [this](std::size_t i) { return fields_[i].readOnly; },
       [this](std::size_t i, const com::Variant& v) { Write(i, v, true); },
       [this](std::size_t i) {

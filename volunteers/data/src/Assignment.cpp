@@ -60,12 +60,14 @@ void cAssignment::CopyFrom(const com::Variant& Master) {
 
 const com::DispatchTable& cAssignment::Table() const {
   using A = cAssignment;
+  // The interface's order: the state, the row's fields with the flags after Notes, CopyFrom last.
+  const com::DISPID flags = SlotAfter(kAssignmentFields, "Notes", 0);
   static const auto t = com::DispatchTable::Build<A>("cAssignment")
                             .Get("State", &A::State)
                             .Get("StateString", &A::StateString)
-                            .Property("IsNew", &A::IsNew, &A::SetIsNew)
-                            .Property("IsDirty", &A::IsDirty, &A::SetIsDirty)
-                            .Method("CopyFrom", &A::CopyFrom)
+                            .Property("IsNew", &A::IsNew, &A::SetIsNew, flags + 1)
+                            .Property("IsDirty", &A::IsDirty, &A::SetIsDirty, flags + 2)
+                            .Method("CopyFrom", &A::CopyFrom, SlotAfter(kAssignmentFields, "LastUpdateDate", 1))
                             .Done();
   return t;
 }

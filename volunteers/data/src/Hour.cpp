@@ -44,7 +44,10 @@ void cHour::CopyFrom(const com::Variant& Hour) {
 }
 
 const com::DispatchTable& cHour::Table() const {
-  static const auto t = com::DispatchTable::Build<cHour>("cHour").Method("CopyFrom", &cHour::CopyFrom).Done();
+  // CopyFrom stands after the fields.
+  static const auto t = com::DispatchTable::Build<cHour>("cHour")
+                            .Method("CopyFrom", &cHour::CopyFrom, SlotAfter(kHourFields, "LastUpdateDate", 1))
+                            .Done();
   return t;
 }
 

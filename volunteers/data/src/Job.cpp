@@ -156,17 +156,21 @@ bool cJob::Holds(std::string_view list) const {
 
 const com::DispatchTable& cJob::Table() const {
   using J = cJob;
+  // The interface's order: the state, the row's fields with the end date after the start date,
+  // the sub-lists after ActiveAssignments, then the manager's name and the audit fields.
+  const auto after = [](const char* field, int place) { return SlotAfter(kJobFields, field, place); };
+  const com::DISPID lists = after("ActiveAssignments", 0);
   static const auto t = com::DispatchTable::Build<J>("cJob")
                             .Get("State", &J::State)
                             .Get("StateString", &J::StateString)
-                            .Get("EndDate", &J::EndDate)
-                            .Get("Assignments", &J::Assignments)
-                            .Get("Schedules", &J::Schedules)
-                            .Put("Schedules", &J::SetSchedules)
-                            .PutRef("Schedules", &J::SetSchedules)
-                            .Method("GetNewSchedule", &J::GetNewSchedule)
-                            .Get("Hours", &J::Hours)
-                            .Get("Skills", &J::Skills)
+                            .Get("EndDate", &J::EndDate, after("StartDate", 1))
+                            .Get("Assignments", &J::Assignments, lists + 1)
+                            .Get("Schedules", &J::Schedules, lists + 2)
+                            .Put("Schedules", &J::SetSchedules, lists + 2)
+                            .PutRef("Schedules", &J::SetSchedules, lists + 2)
+                            .Method("GetNewSchedule", &J::GetNewSchedule, lists + 3)
+                            .Get("Hours", &J::Hours, lists + 4)
+                            .Get("Skills", &J::Skills, lists + 5)
                             .Done();
   return t;
 }

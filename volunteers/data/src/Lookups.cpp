@@ -1,6 +1,8 @@
 // The lookup list entries (see volunteers/Lookups.h).
 #include "volunteers/Lookups.h"
 
+#include <map>
+
 #include "com/error.h"
 #include "volunteers/Collections.h"
 
@@ -45,10 +47,20 @@ constexpr FieldDef kCategoryFields[] = {{"ObjectType", FieldType::Text, kUntrack
 
 }  // namespace
 
-const com::DispatchTable& ListEntry::Table() const {
-  static const auto t = com::DispatchTable::Build<ListEntry>("ListEntry").Get("SortOrder", &ListEntry::SortOrder).Done();
-  return t;
+// SortOrder stands after the entry's fields; a skill category's Skills just before it.
+const com::DispatchTable& ListEntry::SortOrderAfter(std::span<const FieldDef> fields, int place) {
+  static std::map<std::pair<std::size_t, int>, com::DispatchTable> tables;
+  const std::pair key{fields.size(), place};
+  auto found = tables.find(key);
+  if (found != tables.end()) return found->second;
+  const com::DISPID id = SlotAfter(fields, fields.back().name, place);
+  return tables.emplace(key, com::DispatchTable::Build<ListEntry>("ListEntry").Get("SortOrder", &ListEntry::SortOrder, id).Done())
+      .first->second;
 }
+
+const com::DispatchTable& cProject::Table() const { return SortOrderAfter(kProjectFields, 1); }
+const com::DispatchTable& cManager::Table() const { return SortOrderAfter(kManagerFields, 1); }
+const com::DispatchTable& cSkill::Table() const { return SortOrderAfter(kSkillFields, 1); }
 
 cProject::cProject() : ListEntry("cProject", kProjectFields) { Store("ObjectType", com::Variant("project")); }
 
@@ -74,10 +86,10 @@ void cSkillCategory::SetSkills(const com::Variant& skills) {
 const com::DispatchTable& cSkillCategory::Table() const {
   using C = cSkillCategory;
   static const auto t = com::DispatchTable::Build<C>("cSkillCategory")
-                            .Inherit(ListEntry::Table())
-                            .Get("Skills", &C::Skills)
-                            .Put("Skills", &C::SetSkills)
-                            .PutRef("Skills", &C::SetSkills)
+                            .Inherit(SortOrderAfter(kCategoryFields, 2))
+                            .Get("Skills", &C::Skills, SlotAfter(kCategoryFields, "Default", 1))
+                            .Put("Skills", &C::SetSkills, SlotAfter(kCategoryFields, "Default", 1))
+                            .PutRef("Skills", &C::SetSkills, SlotAfter(kCategoryFields, "Default", 1))
                             .Done();
   return t;
 }

@@ -124,11 +124,13 @@ std::string cSchedule::ScheduleString() const {
 
 const com::DispatchTable& cSchedule::Table() const {
   using S = cSchedule;
+  // After the days, in the interface's order.
+  const com::DISPID days = SlotAfter(kScheduleFields, "Sunday", 0);
   static const auto t = com::DispatchTable::Build<S>("cSchedule")
-                            .Get("IntervalString", &S::IntervalString)
-                            .Get("WeekdaysString", &S::WeekdaysString)
-                            .Method("CopyFrom", &S::CopyFrom)
-                            .Get("ScheduleString", &S::ScheduleString)
+                            .Get("IntervalString", &S::IntervalString, days + 1)
+                            .Get("WeekdaysString", &S::WeekdaysString, days + 2)
+                            .Method("CopyFrom", &S::CopyFrom, days + 3)
+                            .Get("ScheduleString", &S::ScheduleString, days + 4)
                             .Done();
   return t;
 }

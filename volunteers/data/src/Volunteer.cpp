@@ -113,18 +113,21 @@ void cVolunteer::SetInternal(std::string_view name, const com::Variant& value) {
   PutInternal(name, value);
 }
 
+// The interface's order: the state members, the profile's own fields up to FKScreenUserId, the
+// sub-lists, then the donor's display values and the audit fields.
 const com::DispatchTable& cVolunteer::Table() const {
   using V = cVolunteer;
+  const auto after = [](int place) { return SlotAfter(kVolunteerFields, "FKScreenUserId", place); };
   static const auto t = com::DispatchTable::Build<V>("cVolunteer")
                             .Inherit(StateMembers())
                             .Get("State", &V::State)
                             .Get("StateString", &V::StateString)
                             .Get("Screened", &V::Screened)
-                            .Get("Assignments", &V::Assignments)
-                            .Get("Hours", &V::Hours)
-                            .Method("GetNewSchedule", &V::GetNewSchedule)
-                            .Get("Schedules", &V::Schedules)
-                            .Get("Skills", &V::Skills)
+                            .Get("Assignments", &V::Assignments, after(1))
+                            .Get("Hours", &V::Hours, after(2))
+                            .Method("GetNewSchedule", &V::GetNewSchedule, after(3))
+                            .Get("Schedules", &V::Schedules, after(4))
+                            .Get("Skills", &V::Skills, after(5))
                             .Done();
   return t;
 }

@@ -174,9 +174,10 @@ bool VolunteerManage::IsValidAction(const Variant& DonorId, const Variant& Actio
       {volunteerAssignJob, "Assign a Job to"}};
   const std::int32_t action = Action.Deref().ToInt32();
   const auto verb = kVerbs.find(action);
-  if (verb == kVerbs.end()) RefuseAction("A valid volunteer action must be provided.");
-  const std::string tail =
-      std::string("The request to ") + verb->second + " the volunteer is no longer valid.\r\nClick OK to continue.";
+  // An action outside the list is told, and the profile is still checked (with no verb to name).
+  if (verb == kVerbs.end()) ReportUnexpected("A valid volunteer action must be provided.");
+  const std::string tail = std::string("The request to ") + (verb == kVerbs.end() ? "" : verb->second) +
+                           " the volunteer is no longer valid.\r\nClick OK to continue.";
   const auto profile = Profile(DonorId);
   if (!volunteer.IsMissing()) volunteer.Deref() = Variant(profile.get());
   const std::int32_t state = profile->State();
@@ -201,19 +202,15 @@ bool VolunteerManage::PreScreening(const Variant& DonorId) {
 }
 
 bool VolunteerManage::PreAssignment(const Variant& DonorId) {
-  // The dialog opens again only while the state changes: a dialog that completes without
-  // changing it answers that the assignment may not go on.
-  std::int32_t asked = 0;
+  // The dialog opens as long as the volunteer is not available and the user goes on in it.
   for (;;) {
     const std::int32_t state = Profile(DonorId)->State();
-    if (state == stateAvailableVolunteer) return true;
+    if (state == stateAvailableVolunteer) break;
     if (state == stateNotAVolunteer) return true;  // a donor without a profile may be assigned
-    if (state != stateUnscreenedVolunteer && state != stateInactiveVolunteer && state != stateRejectedVolunteer)
-      return false;
-    if (state == asked) return false;
     if (!StateDialog(DonorId, state == stateUnscreenedVolunteer, nullptr, nullptr, nullptr)) return false;
-    asked = state;
   }
+  // Read once more: available now, a job may be assigned.
+  return Profile(DonorId)->State() == stateAvailableVolunteer;
 }
 
 const com::DispatchTable& VolunteerManage::Table() const {

@@ -317,15 +317,25 @@ TEST_F(ProfilesTest, RequestValidity) {
   Variant ignored = com::Missing();
   EXPECT_FALSE(volunteers->IsValidAction(Variant(none), Variant(volunteerEdit), ignored, com::Missing(), Variant(false)));
   EXPECT_TRUE(boxes.empty());
-  EXPECT_THROW(volunteers->IsValidAction(Variant(donor), Variant(9), ignored, com::Missing(), com::Missing()), com::ComError);
+  // An unknown action is told, and the profile is still checked, with no verb in the refusal.
+  boxes.clear();
+  EXPECT_TRUE(volunteers->IsValidAction(Variant(donor), Variant(9), ignored, com::Missing(), com::Missing()));
   EXPECT_EQ(unexpected.back(), "A valid volunteer action must be provided.");
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_FALSE(volunteers->IsValidAction(Variant(none), Variant(9), ignored, com::Missing(), com::Missing()));
+  EXPECT_EQ(boxes, (std::vector<std::string>{"The volunteer profile no longer exists.\r\nThe request to  the volunteer "
+                                             "is no longer valid.\r\nClick OK to continue."}));
 }
 
-TEST_F(ProfilesTest, TheStateDialogIsAskedAgainOnlyWhileTheStateChanges) {
+TEST_F(ProfilesTest, TheStateDialogIsAskedUntilTheVolunteerIsAvailableOrTheUserStops) {
   const std::int32_t donor = Profile("Waiting", 0);
-  // The dialog completes without changing anything: asked once, then refused.
+  // The user goes on in the dialog twice without changing anything, then stops: asked three times.
+  int shown = 0;
+  onDialog = [&] { dialogAllows = ++shown < 3; };
   EXPECT_FALSE(volunteers->PreAssignment(Variant(donor)));
-  EXPECT_EQ(dialogs, (std::vector<std::string>{"handlevolunteerstate DonorId=" + std::to_string(donor) + " Unscreened=True"}));
+  EXPECT_EQ(shown, 3);
+  EXPECT_EQ(dialogs.front(), "handlevolunteerstate DonorId=" + std::to_string(donor) + " Unscreened=True");
+  dialogAllows = true;
   // The dialog screens (rejected), then activates and accepts: asked twice, then available.
   dialogs.clear();
   int step = 0;

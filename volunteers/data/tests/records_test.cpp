@@ -338,5 +338,73 @@ TEST_F(RecordsTest, ListsSortAsTextsAndJoinTheirNames) {
   EXPECT_EQ(managers->ToString(sep), "Ada Lovelace");
 }
 
+// Each class numbers its members in its interface's order: the class's own members stand between
+// the fields where the interface puts them, and still answer (the lists' Item and enumerator keep
+// the default and enumerator numbers, so they are left out here).
+TEST_F(RecordsTest, MembersAreNumberedInTheInterfaceOrder) {
+  const std::vector<std::string> collection = {"Add", "ItemByKey", "SortedItems", "count", "Remove", "RemoveByKey",
+                                               "RemoveAll", "DeletedItems", "Items", "ToString", "Move",
+                                               "MoveByKey", "Sort"};
+  struct Case {
+    com::ComPtr<com::Object> object;
+    std::vector<std::string> order;
+  } cases[] = {
+      {com::MakeObject<cVolunteer>(),
+       {"IsNew", "IsDirty", "State", "StateString", "Screened", "FKManagerId", "FKDonorId", "Status", "Notes",
+        "ScreenDate", "ScreenResult", "ScreenNote", "FKScreenUserId", "Assignments", "Hours", "GetNewSchedule",
+        "Schedules", "Skills", "Display", "PrimaryPhone", "PrimaryEmail", "Manager", "Deleted", "CreateUser",
+        "CreateDate", "LastUpdateUser", "LastUpdateDate"}},
+      {com::MakeObject<cJob>(),
+       {"State", "StateString", "Id", "Title", "Description", "Notes", "FKProjectId", "FKManagerId", "StartDate",
+        "EndDate", "Status", "NumberofAssignments", "ActiveAssignments", "Assignments", "Schedules",
+        "GetNewSchedule", "Hours", "Skills", "Manager", "CreateUser", "CreateDate", "LastUpdateUser",
+        "LastUpdateDate"}},
+      {com::MakeObject<cSchedule>(),
+       {"Id", "FKEntityId", "StartDate", "EndDate", "StartTime", "EndTime", "Hours", "Interval", "Monday",
+        "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday", "IntervalString", "WeekdaysString",
+        "CopyFrom", "ScheduleString"}},
+      {com::MakeObject<cProject>(), {"ObjectType", "Id", "Name", "Description", "Visible", "Order", "SortOrder"}},
+      {com::MakeObject<cManager>(),
+       {"ObjectType", "FKDonorId", "Display", "Description", "Visible", "Order", "SortOrder"}},
+      {com::MakeObject<cSkill>(),
+       {"ObjectType", "Id", "CategoryId", "Name", "Description", "Visible", "Order", "Default", "Required", "Flag",
+        "SortOrder"}},
+      {com::MakeObject<cSkillCategory>(),
+       {"ObjectType", "Id", "Name", "Description", "Visible", "Order", "Default", "Skills", "SortOrder"}},
+      {com::MakeObject<cAssignment>(),
+       {"State", "StateString", "Id", "FKJobId", "FKDonorId", "StartDate", "EndDate", "Completed", "Grade", "Notes",
+        "IsNew", "IsDirty", "CreateUser", "CreateDate", "LastUpdateUser", "LastUpdateDate", "CopyFrom"}},
+      {com::MakeObject<cHour>(),
+       {"ObjectType", "Id", "FKDonorId", "Display", "FKJobId", "JobTitle", "StartDate", "EndDate", "StartTime",
+        "EndTime", "Hours", "Notes", "CreateUser", "CreateDate", "LastUpdateUser", "LastUpdateDate", "CopyFrom"}},
+      {com::MakeObject<cProjects>(), collection},
+      {com::MakeObject<cManagers>(), collection},
+      {com::MakeObject<cAssignments>(),
+       {"Add", "ItemByKey", "SortedItems", "count", "Remove", "RemoveByKey", "RemoveAll", "DeletedItems", "Items",
+        "ActiveCount"}},
+      {com::MakeObject<cHours>(),
+       {"Add", "ItemByKey", "count", "Remove", "RemoveByKey", "RemoveAll", "Items", "DeletedItems"}},
+  };
+  for (const Case& c : cases) {
+    com::DISPID last = -1;
+    for (const std::string& name : c.order) {
+      const com::DISPID id = com::DispIdOf(c.object.get(), name);
+      EXPECT_GT(id, last) << c.object->ErrorSource() << "." << name;
+      last = id;
+    }
+  }
+  // The members placed between the fields still reach their own code and the fields theirs.
+  auto job = com::MakeObject<cJob>();
+  const Variant j(static_cast<com::IDispatch*>(job.get()));
+  com::Put(j, "Title", std::string("Sorting"));
+  EXPECT_EQ(com::Get(j, "Title").ToString(), "Sorting");
+  EXPECT_EQ(com::Get(j, "StateString").ToString(), job->StateString());
+  auto category = com::MakeObject<cSkillCategory>();
+  const Variant c(static_cast<com::IDispatch*>(category.get()));
+  com::Put(c, "Order", 7);
+  EXPECT_EQ(com::Get(c, "SortOrder").ToString(), "000000000000007");
+  EXPECT_EQ(com::Get(com::Get(c, "Skills"), "count").ToInt32(), 0);
+}
+
 }  // namespace
 }  // namespace volunteers

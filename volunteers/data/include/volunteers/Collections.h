@@ -35,12 +35,16 @@ class RecordList : public events::kit::KeyedCollection {
   const com::DispatchTable& Table() const override;
 
  protected:
+  // The kit's members `members` in the volunteers lists' order (`itemsFirst`: Items before
+  // DeletedItems, as cHours has them).
+  static const com::DispatchTable& Members(unsigned members, const std::string& className, bool itemsFirst);
   RecordList(const char* className, const char* textProperty, unsigned members,
              benivo::CollectionOptions options = kOptions)
-      : KeyedCollection(className, textProperty, options), members_(members) {}
+      : KeyedCollection(className, textProperty, options), members_(members), itemsFirst_(options.suffixKeys) {}
 
  private:
   unsigned members_;
+  bool itemsFirst_;  // cHours (keys "12K") shows Items before DeletedItems
 };
 
 namespace detail {

@@ -16,26 +16,30 @@ namespace volunteers {
 class ListEntry : public events::kit::FieldRecord {
  public:
   std::string SortOrder() const { return events::kit::SortOrderText(Int("Order")); }
-  const com::DispatchTable& Table() const override;
 
  protected:
   using FieldRecord::FieldRecord;
+  // SortOrder numbered `place` after the last of `fields`.
+  static const com::DispatchTable& SortOrderAfter(std::span<const events::kit::FieldDef> fields, int place);
 };
 
 class cProject : public ListEntry {
  public:
   cProject();
+  const com::DispatchTable& Table() const override;
 };
 
 // ObjectType names the manager's list: "jobmanager" or "volunteermanager".
 class cManager : public ListEntry {
  public:
   cManager();
+  const com::DispatchTable& Table() const override;
 };
 
 class cSkill : public ListEntry {
  public:
   cSkill();
+  const com::DispatchTable& Table() const override;
 };
 
 class cSkillCategory : public ListEntry {
