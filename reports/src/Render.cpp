@@ -194,6 +194,16 @@ const ReportEngine::Window& ReportEngine::WindowAt(std::int32_t first) {
   return *windows_.back();
 }
 
+void ReportEngine::TitlePage(const std::string& caption) {
+  // A shell without a page fails the render; a page whose title bar shows no title (the pane
+  // hidden, or a page without the title script) keeps none, and the report is still shown.
+  const com::Variant page = com::Get(host::Shell(), "Page");
+  try {
+    com::Put(page, "Title", caption);
+  } catch (const com::ComError&) {
+  }
+}
+
 std::filesystem::path ReportEngine::ThemeFolder() {
   return host::AppDir() / "Cache" / "UI" / "Themes" / com::Get(host::Shell(), "Theme").ToString();
 }
@@ -202,7 +212,7 @@ void ReportEngine::RenderReport(const std::optional<std::int32_t>& viewId, const
   std::int32_t view = 0, filter = 0;
   ResolveViewAndFilter(viewId, filterId, view, filter);
   const std::string caption = Caption();
-  com::Put(com::Get(host::Shell(), "Page"), "Title", caption);
+  TitlePage(caption);
   if (!SharpGrid.IsObject() || SharpGrid.IsNothing()) host::Fail("RenderReport", "The report has no grid to show its rows in.");
   RedrawGuard redraw(SharpGrid);
   const com::Variant grid = com::HasMember(SharpGrid, "Control") ? com::Get(SharpGrid, "Control") : SharpGrid;
@@ -440,7 +450,7 @@ std::int32_t ReportEngine::RenderReportRTF(com::Variant& buffer, com::Variant& e
   LoadScripts(true);
   auto node = ViewNode(view);
   const std::string caption = Caption();
-  com::Put(com::Get(host::Shell(), "Page"), "Title", caption);
+  TitlePage(caption);
   const std::int32_t kind = ViewKind(view);
   const Escape escape = kind == vtHtml ? Escape::kHtml : kind == vtRtf ? Escape::kRtf : Escape::kNone;
   auto part = [&](const char* name) {

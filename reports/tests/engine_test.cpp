@@ -1085,6 +1085,13 @@ TEST_F(EngineTest, ASectionRenderTitlesThePageAndRefusesAnIncompleteView) {
   EXPECT_EQ(e->RenderReportRTF(buffer, err, 1, 1), 1);
   EXPECT_EQ(err.ToString(), "No records to display");
   EXPECT_EQ(buffer.ToString(), "kept");
+  // A page whose title bar takes no title (hidden, or without the title script) keeps none.
+  app->Child("Shell")->Child("Page")->On("put:Title", [](std::span<com::Variant>) -> com::Variant {
+    throw com::ComError(com::DISP_E_UNKNOWNNAME);
+  });
+  Donors();
+  EXPECT_EQ(Sections(*e, buffer, err, 1, 1), 0) << "a title the page cannot take stops no render";
+  buffer = com::Variant("kept");
   // A shell without a page to title fails either render.
   app->Child("Shell")->On("Page", [](std::span<com::Variant>) -> com::Variant {
     throw com::ComError(com::E_FAIL, "Shell", "There is no page.");

@@ -234,6 +234,8 @@ class ReportEngine final : public FieldObject<ReportEngine> {
   com::Variant OpenData(std::int32_t filter, const std::string& order);
   // The current theme's folder, which holds the list view's theme files.
   static std::filesystem::path ThemeFolder();
+  // The shell page's title set to the report's caption (see Render.cpp).
+  static void TitlePage(const std::string& caption);
   // The order of a view's rows: its own, else the definition's data's.
   std::string ViewOrder(std::int32_t view);
   // The keys of the rows in the list's order; grouped by `groupField` (a data field), the keys
