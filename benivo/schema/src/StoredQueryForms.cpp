@@ -138,7 +138,7 @@ std::string DonorListQuery(int form) {
     return "SELECT donor_donors.*, donor_donors.id AS donorId, " + kSummaryColumns +
            ", donor_ext_aggregates.* FROM (donor_donors LEFT JOIN vw_donor_gift_summary_query ON donor_donors.id = "
            "vw_donor_gift_summary_query.donorId) LEFT JOIN donor_ext_aggregates ON donor_donors.id = "
-           "donor_ext_aggregates.FKdonorId";
+           "donor_ext_aggregates.FKdonorId ORDER BY donor_donors.display";
   std::string source =
       "(donor_donors LEFT JOIN vw_donor_gift_summary_query ON donor_donors.id = vw_donor_gift_summary_query.donorId) "
       "LEFT JOIN donor_ext_inds ON donor_donors.id = donor_ext_inds.FKdonorId";
@@ -205,9 +205,6 @@ std::string GiftSummary() {
          of(last, "giftid", "lastPaymentGiftId") + " FROM donor_donors WHERE EXISTS (SELECT 1" + gifts + ")" + has(last) +
          has(top);
 }
-
-// What makes a payment paid before schema 26: a positive amount.
-const char* const kPaidBefore26 = "t1.actualamount > 0";
 
 // The gift's earliest unpaid payment, ties to the lower payment key.
 std::string NextPayment(const char* column) {
@@ -288,15 +285,8 @@ std::string DonorPayments(const std::string& donor, const std::string& dated) {
          " AND dg.deleted<>True" + dated;
 }
 
-// Each donor's latest (or largest) payment of a gift that is not deleted, ties to the higher
-// payment key, when it is paid. Each donor is read once, through its first gift (`k`, the gift
-// with no earlier one of its donor, so that a gift's donor counts whether or not the donor's
-// record stands), and the payment is taken by key from the donor's own payments: the one whose
-// `key` and payment key come last, found in one pass (bv_last_by) rather than by sorting the
-// donor's payments. The file engine then reads one donor's payments for a donor's row (or the
-// first donors' for the first rows) and counts without pairing each payment with every later
-// one. The query has no order of its own (the readers give theirs), which lets the file engine
-// read it inside a count or a join.
+// The donor's payment that comes last by key, ties to the higher payment key, found in one pass
+// (bv_last_by) rather than by sorting the donor's payments.
 std::string ChosenPayment(const std::string& donor, const std::string& key, const std::string& dated) {
   return "(SELECT bv_last_by(dgp.id, " + key + ", dgp.id)" + DonorPayments(donor, dated) + ")";
 }
@@ -304,18 +294,24 @@ const char* const kLatest = "dgp.actualDate";
 const char* const kLargest = "dgp.actualAmount";
 const char* const kDated = " AND IsDate(dgp.actualDate)";
 
-std::string SinglePayment(const std::string& key, const std::string& dated, const char* paid) {
-  const std::string chosen = ChosenPayment("k.donorId", key, dated);
-  return "SELECT t1.giftId, t1.actualAmount AS actualamount, k.donorId, t1.actualDate AS endDate, dg1.deleted FROM "
-         "(donor_gifts AS k INNER JOIN donor_gifts_payments AS t1 ON t1.id = " + chosen +
-         ") INNER JOIN donor_gifts AS dg1 ON t1.giftId = dg1.id WHERE NOT EXISTS (SELECT 1 FROM donor_gifts AS g0 WHERE "
-         "g0.donorId = k.donorId AND g0.id < k.id) AND " + paid;
+// The forms before schema 26 of each donor's last and top payment: every payment t1 with its
+// gift, kept when no payment t2 of the donor's gifts not deleted comes after it (`later`), when
+// its amount is positive and its gift is not deleted; ordered by `order`.
+std::string PaymentBefore26(const std::string& later, const char* order) {
+  const std::string payments = "SELECT  dg.donorId, dg.deleted, dgp.giftId, dgp.actualdate, dgp.actualamount, dgp.id "
+                               "FROM donor_gifts dg INNER JOIN donor_gifts_payments dgp ON dg.id=dgp.giftid";
+  return "SELECT t1.giftid, t1.actualamount, t1.donorId, t1.actualdate AS endDate, t1.deleted FROM [" + payments +
+         "]. AS t1 LEFT JOIN [" + payments + " WHERE dg.deleted<>True]. AS t2 ON " + later +
+         " WHERE (t2.id IS NULL) and (t1.actualamount > 0) AND (T1.deleted <> True) ORDER BY " + order;
 }
-
-// A later payment is one with a later actual date (an undated payment is never later).
-std::string LastPayment(const char* paid) { return SinglePayment(kLatest, kDated, paid); }
-
-std::string TopGift(const char* paid) { return SinglePayment(kLargest, "", paid); }
+const std::string kLastPaymentBefore26 = PaymentBefore26(
+    "(t2.donorId = t1.donorId) AND ((t2.actualdate > t1.actualdate) OR (t2.actualdate = t1.actualdate AND t2.id > "
+    "t1.id))",
+    "t1.actualDate DESC");
+const std::string kTopGiftBefore26 = PaymentBefore26(
+    "((t2.actualamount > t1.actualamount) OR (t2.actualamount = t1.actualamount AND t2.id > t1.id)) AND (t2.donorId = "
+    "t1.donorId)",
+    "t1.actualAmount DESC");
 
 // The donor summary of schema 31, the same rows as GiftSummary's over the gift list of 31 and
 // the payment queries of 26, read by key: each donor's figures over its gifts' payments of a
@@ -864,8 +860,8 @@ Forms MakeForms() {
   add("vw_donor_gift_summary_query", kFinal, false, GiftSummary());
   add("vw_donor_gift_summary_query", kSchema31, false, GiftSummaryByKey());
   add("vw_donor_gift_payment_summary_query", 1, false, PaymentSummary());
-  add("vw_donor_gift_lastpayment_query", 1, false, LastPayment(kPaidBefore26));
-  add("vw_donor_gift_topgift_query", 1, false, TopGift(kPaidBefore26));
+  add("vw_donor_gift_lastpayment_query", 1, false, kLastPaymentBefore26);
+  add("vw_donor_gift_topgift_query", 1, false, kTopGiftBefore26);
   add("vw_donor_gift_payment_summary_query", kSchema26, false, kSummaryFrom26);
   add("vw_donor_gift_lastpayment_query", kSchema26, false, kLastPaymentFrom26);
   add("vw_donor_gift_topgift_query", kSchema26, false, kTopGiftFrom26);

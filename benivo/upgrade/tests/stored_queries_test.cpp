@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "com/strings.h"
+#include "statement_recorder.h"
 #include "upgrade/modUpgrade.h"
 #include "upgrade_host.h"
 
@@ -219,6 +220,51 @@ TEST_F(StoredQueriesTest, EachDonorHasOneLastAndOneTopPaymentAndItsSummary) {
             (std::vector<std::string>{"1|1|60|30|5|5"}));
   EXPECT_EQ(Rows("SELECT id, totalGifts, lastPaymentGiftId FROM vw_donor_list_query ORDER BY id"),
             (std::vector<std::string>{"1|1|5", "2|<null>|<null>", "4|<null>|<null>"}));
+  // A reader that gives no order of its own gets the donors by their display names.
+  EXPECT_EQ(Rows("SELECT display FROM vw_donor_list_query"), (std::vector<std::string>{"Kim", "Lee", "Roe"}));
+}
+
+// The final donor list and each donor's last and top payment are stored as these texts, each
+// with its order.
+TEST_F(StoredQueriesTest, TheDonorListAndTheLastAndTopPaymentsAreWrittenAsTheirTexts) {
+  Gates({1, 4, 16});
+  Schema22Queries();
+  const auto statements = StatementsOf<RecordingDocument>([] { ASSERT_TRUE(UpgradeToSchema23()); });
+  // The last text each query is created with.
+  const auto created = [&](const std::string& query) {
+    const std::string head = "CREATE PROCEDURE " + query + " AS ";
+    std::string last;
+    for (const auto& s : statements)
+      if (s.rfind(head, 0) == 0) last = s.substr(head.size());
+    return last;
+  };
+  const std::string payments =
+      "SELECT  dg.donorId, dg.deleted, dgp.giftId, dgp.actualdate, dgp.actualamount, dgp.id FROM donor_gifts dg INNER "
+      "JOIN donor_gifts_payments dgp ON dg.id=dgp.giftid";
+  const std::string t1t2 = "SELECT t1.giftid, t1.actualamount, t1.donorId, t1.actualdate AS endDate, t1.deleted FROM [" +
+                           payments + "]. AS t1 LEFT JOIN [" + payments + " WHERE dg.deleted<>True]. AS t2 ON ";
+  const std::string kept = " WHERE (t2.id IS NULL) and (t1.actualamount > 0) AND (T1.deleted <> True) ORDER BY ";
+  std::string summary;
+  for (const char* c : {"totalGifts", "totalGiftAmount", "totalGiftExpectedAmount", "donorSince", "averageGiftAmount",
+                        "topGiftAmount", "topGiftDate", "lastPaymentAmount", "lastPaymentDate", "lastPaymentGiftId"})
+    summary += std::string(", vw_donor_gift_summary_query.") + c;
+  const struct {
+    const char* query;
+    std::string text;
+  } cases[] = {
+      {"vw_donor_gift_lastpayment_query",
+       t1t2 + "(t2.donorId = t1.donorId) AND ((t2.actualdate > t1.actualdate) OR (t2.actualdate = t1.actualdate AND "
+              "t2.id > t1.id))" + kept + "t1.actualDate DESC"},
+      {"vw_donor_gift_topgift_query",
+       t1t2 + "((t2.actualamount > t1.actualamount) OR (t2.actualamount = t1.actualamount AND t2.id > t1.id)) AND "
+              "(t2.donorId = t1.donorId)" + kept + "t1.actualAmount DESC"},
+      {"vw_donor_list_query",
+       "SELECT donor_donors.*, donor_donors.id AS donorId" + summary +
+           ", donor_ext_aggregates.* FROM (donor_donors LEFT JOIN vw_donor_gift_summary_query ON donor_donors.id = "
+           "vw_donor_gift_summary_query.donorId) LEFT JOIN donor_ext_aggregates ON donor_donors.id = "
+           "donor_ext_aggregates.FKdonorId ORDER BY donor_donors.display"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(created(c.query), c.text) << c.query;
 }
 
 TEST_F(StoredQueriesTest, TheVolunteerQueriesFollowTheAddInsFlag) {
