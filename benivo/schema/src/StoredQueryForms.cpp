@@ -182,28 +182,20 @@ std::string IndividualListQuery() {
 // ---- gift summaries
 
 // One row per donor with a gift in the gift list that is not deleted, a last payment and a top
-// gift: the figures over those gifts and the two payments, each read for its donor (the donor
-// list left-joins this per donor, which a grouped form would make whole first).
+// gift: the figures over those gifts beside the two payments (one row each per donor, so the
+// grouping counts each gift once).
 std::string GiftSummary() {
-  const std::string gifts = " FROM vw_donor_gift_list_query AS gl WHERE gl.donorId = donor_donors.id AND gl.deleted = 0";
-  const auto ofGifts = [&](const std::string& aggregate, const char* as) {
-    return "(SELECT " + aggregate + gifts + ") AS " + as;
-  };
-  const auto of = [](const char* query, const char* column, const char* as) {
-    return std::string("(SELECT x.") + column + " FROM " + query + " AS x WHERE x.donorId = donor_donors.id) AS " + as;
-  };
-  const auto has = [](const char* query) {
-    return std::string(" AND EXISTS (SELECT 1 FROM ") + query + " AS x WHERE x.donorId = donor_donors.id)";
-  };
-  const char* const last = "vw_donor_gift_lastpayment_query";
-  const char* const top = "vw_donor_gift_topgift_query";
-  return "SELECT donor_donors.id AS donorId, " + ofGifts("Count(gl.actualAmount)", "totalGifts") + ", " +
-         ofGifts("Sum(gl.actualAmount)", "totalGiftAmount") + ", " + ofGifts("Sum(gl.expectedAmount)", "totalGiftExpectedAmount") +
-         ", " + ofGifts("Min(gl.startDate)", "donorSince") + ", " + ofGifts("Avg(gl.actualAmount)", "averageGiftAmount") + ", " +
-         of(top, "actualamount", "topGiftAmount") + ", " + of(top, "endDate", "topGiftDate") + ", " +
-         of(last, "actualamount", "lastPaymentAmount") + ", " + of(last, "endDate", "lastPaymentDate") + ", " +
-         of(last, "giftid", "lastPaymentGiftId") + " FROM donor_donors WHERE EXISTS (SELECT 1" + gifts + ")" + has(last) +
-         has(top);
+  const std::string gl = "vw_donor_gift_list_query.", top = "vw_donor_gift_topgift_query.",
+                    last = "vw_donor_gift_lastpayment_query.";
+  return "SELECT " + gl + "donorId, Count(" + gl + "actualAmount) AS totalGifts, Sum(" + gl +
+         "actualAmount) AS totalGiftAmount, Sum(" + gl + "expectedAmount) AS totalGiftExpectedAmount, Min(" + gl +
+         "startDate) AS donorSince, Avg(" + gl + "actualAmount) AS averageGiftAmount, " + top +
+         "actualamount AS topGiftAmount, " + top + "endDate AS topGiftDate, " + last + "actualamount AS "
+         "lastPaymentAmount, " + last + "endDate AS lastPaymentDate, " + last + "giftid AS lastPaymentGiftId FROM "
+         "(vw_donor_gift_list_query INNER JOIN vw_donor_gift_lastpayment_query ON " + gl + "donorId = " + last +
+         "donorId) INNER JOIN vw_donor_gift_topgift_query ON " + gl + "donorId = " + top + "donorId WHERE " + gl +
+         "deleted = 0 GROUP BY " + gl + "donorId, " + top + "actualamount, " + top + "endDate, " + last +
+         "actualamount, " + last + "endDate, " + last + "giftid";
 }
 
 // The gift's earliest unpaid payment, ties to the lower payment key.

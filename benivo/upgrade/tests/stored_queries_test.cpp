@@ -225,8 +225,8 @@ TEST_F(StoredQueriesTest, EachDonorHasOneLastAndOneTopPaymentAndItsSummary) {
 }
 
 // The final donor list and each donor's last and top payment are stored as these texts, each
-// with its order.
-TEST_F(StoredQueriesTest, TheDonorListAndTheLastAndTopPaymentsAreWrittenAsTheirTexts) {
+// with its order, and the donor summary grouped over the gift list and the two payments.
+TEST_F(StoredQueriesTest, TheDonorListSummaryAndLastAndTopPaymentsAreWrittenAsTheirTexts) {
   Gates({1, 4, 16});
   Schema22Queries();
   const auto statements = StatementsOf<RecordingDocument>([] { ASSERT_TRUE(UpgradeToSchema23()); });
@@ -248,6 +248,10 @@ TEST_F(StoredQueriesTest, TheDonorListAndTheLastAndTopPaymentsAreWrittenAsTheirT
   for (const char* c : {"totalGifts", "totalGiftAmount", "totalGiftExpectedAmount", "donorSince", "averageGiftAmount",
                         "topGiftAmount", "topGiftDate", "lastPaymentAmount", "lastPaymentDate", "lastPaymentGiftId"})
     summary += std::string(", vw_donor_gift_summary_query.") + c;
+  const std::string gl = "vw_donor_gift_list_query.", top = "vw_donor_gift_topgift_query.",
+                    last = "vw_donor_gift_lastpayment_query.";
+  const std::string chosen = top + "actualamount, " + top + "endDate, " + last + "actualamount, " + last + "endDate, " +
+                             last + "giftid";
   const struct {
     const char* query;
     std::string text;
@@ -258,6 +262,15 @@ TEST_F(StoredQueriesTest, TheDonorListAndTheLastAndTopPaymentsAreWrittenAsTheirT
       {"vw_donor_gift_topgift_query",
        t1t2 + "((t2.actualamount > t1.actualamount) OR (t2.actualamount = t1.actualamount AND t2.id > t1.id)) AND "
               "(t2.donorId = t1.donorId)" + kept + "t1.actualAmount DESC"},
+      {"vw_donor_gift_summary_query",
+       "SELECT " + gl + "donorId, Count(" + gl + "actualAmount) AS totalGifts, Sum(" + gl + "actualAmount) AS "
+           "totalGiftAmount, Sum(" + gl + "expectedAmount) AS totalGiftExpectedAmount, Min(" + gl + "startDate) AS "
+           "donorSince, Avg(" + gl + "actualAmount) AS averageGiftAmount, " + top + "actualamount AS topGiftAmount, " +
+           top + "endDate AS topGiftDate, " + last + "actualamount AS lastPaymentAmount, " + last + "endDate AS "
+           "lastPaymentDate, " + last + "giftid AS lastPaymentGiftId FROM (vw_donor_gift_list_query INNER JOIN "
+           "vw_donor_gift_lastpayment_query ON " + gl + "donorId = " + last + "donorId) INNER JOIN "
+           "vw_donor_gift_topgift_query ON " + gl + "donorId = " + top + "donorId WHERE " + gl + "deleted = 0 GROUP BY " +
+           gl + "donorId, " + chosen},
       {"vw_donor_list_query",
        "SELECT donor_donors.*, donor_donors.id AS donorId" + summary +
            ", donor_ext_aggregates.* FROM (donor_donors LEFT JOIN vw_donor_gift_summary_query ON donor_donors.id = "
