@@ -123,9 +123,10 @@ const std::string kSummaryColumns =
     "vw_donor_gift_summary_query.topGiftDate, vw_donor_gift_summary_query.lastPaymentAmount, "
     "vw_donor_gift_summary_query.lastPaymentDate, vw_donor_gift_summary_query.lastPaymentGiftId";
 
-// The joins of every query are written left to right, the inner joins first: the engine's check
-// of the stored queries when a table is renamed cannot resolve a subquery's outer column whose
-// table stands inside a parenthesised right side of a join (the results are the same).
+// The joins of a query with household columns, and of the earlier transaction histories, are
+// written left to right, the inner joins first: the engine cannot resolve a subquery's outer
+// column whose table stands inside a parenthesised right side of a join, nor a column of a right
+// side nested inside another one (the results are the same). The others nest as written.
 
 // The forms before schema 24; from schema 24 on the gift queries end in kJetNewestGiftFirst and
 // kJetPaymentsByGift, each join of the histories in its own parentheses.
@@ -420,6 +421,13 @@ const std::string kListNoSum =
 
 // ---- gift and payment histories
 
+// The gifts of the earlier history forms with their donors and their campaign and honorarium
+// names, joined as one right-hand side.
+const std::string kNamedGifts =
+    "(((donor_gifts INNER JOIN vw_donor_list_query_simple ON donor_gifts.donorId = vw_donor_list_query_simple.id) "
+    "LEFT JOIN donor_campaigns ON donor_gifts.FKcampaign = donor_campaigns.id) LEFT JOIN donor_list_honorariums ON "
+    "donor_gifts.FKhonorarium = donor_list_honorariums.id)";
+
 std::string DonationHistory(int form) {
   if (form == kFinal || form == kSchema24 || form == kSchema27) {
     const bool s24 = form != kFinal, s27 = form == kSchema27;
@@ -459,6 +467,10 @@ std::string DonationHistory(int form) {
       "AS paymentDescription";
   if (form >= 2) columns += ", donor_gifts_payments.checkdate";
   if (form >= 3) columns += ", " + kHouseholdColumns;
+  if (form < 3)
+    return "SELECT " + columns + " FROM (donor_gifts_payments INNER JOIN " + kNamedGifts +
+           " ON donor_gifts_payments.giftId = donor_gifts.id) LEFT JOIN donor_funds ON donor_gifts_payments.FKFund = "
+           "donor_funds.id" + kGiftOrder;
   return "SELECT " + columns +
          " FROM ((((donor_gifts_payments INNER JOIN donor_gifts ON donor_gifts_payments.giftId = donor_gifts.id) "
          "INNER JOIN vw_donor_list_query_simple ON donor_gifts.donorId = vw_donor_list_query_simple.id) LEFT JOIN "
@@ -579,6 +591,12 @@ std::string GiftList(int form) {
       "vw_donor_gift_payment_summary_query.nextPaymentAmount";
   if (final) columns += ", donor_gifts.FKhonorarium, " + DonorBlock("donor_donors") + ", donor_donors.FKdonortype";
   if (form == 2) columns += ", " + kHouseholdColumns;
+  if (form != 2)
+    return "SELECT " + columns + " FROM (((vw_donor_gift_payment_summary_query INNER JOIN (donor_gifts INNER JOIN " +
+           donor + " ON donor_gifts.donorId = " + donor + ".id) ON vw_donor_gift_payment_summary_query.giftId = "
+           "donor_gifts.id) LEFT JOIN donor_campaigns ON donor_gifts.FKcampaign = donor_campaigns.id) LEFT JOIN "
+           "donor_funds ON donor_gifts.FKfund = donor_funds.id) LEFT JOIN donor_list_honorariums ON "
+           "donor_gifts.FKhonorarium = donor_list_honorariums.id" + kGiftOrder;
   return "SELECT " + columns +
          " FROM ((((vw_donor_gift_payment_summary_query INNER JOIN donor_gifts ON "
          "vw_donor_gift_payment_summary_query.giftId = donor_gifts.id) INNER JOIN " +

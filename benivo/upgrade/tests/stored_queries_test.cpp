@@ -225,7 +225,8 @@ TEST_F(StoredQueriesTest, EachDonorHasOneLastAndOneTopPaymentAndItsSummary) {
 }
 
 // The final donor list and each donor's last and top payment are stored as these texts, each
-// with its order, and the donor summary grouped over the gift list and the two payments.
+// with its order, and the donor summary grouped over the gift list and the two payments; the
+// gift lists and the first two histories join their sources as nested as written.
 TEST_F(StoredQueriesTest, TheDonorListSummaryAndLastAndTopPaymentsAreWrittenAsTheirTexts) {
   Gates({1, 4, 16});
   Schema22Queries();
@@ -278,6 +279,42 @@ TEST_F(StoredQueriesTest, TheDonorListSummaryAndLastAndTopPaymentsAreWrittenAsTh
            "donor_ext_aggregates.FKdonorId ORDER BY donor_donors.display"},
   };
   for (const auto& c : cases) EXPECT_EQ(created(c.query), c.text) << c.query;
+
+  // The sources of the earlier history forms and of the gift lists, nested as written.
+  const auto sources = [&](const std::string& query, std::size_t nth) {
+    const std::string head = "CREATE PROCEDURE " + query + " AS ";
+    std::vector<std::string> texts;
+    for (const auto& s : statements)
+      if (s.rfind(head, 0) == 0) texts.push_back(s);
+    if (nth >= texts.size()) return std::string("<not created>");
+    const std::string& t = texts[nth];
+    const std::size_t from = t.find(" FROM ") + 6;
+    return t.substr(from, t.find(" ORDER BY ") - from);
+  };
+  const auto giftList = [](const std::string& donor) {
+    return "(((vw_donor_gift_payment_summary_query INNER JOIN (donor_gifts INNER JOIN " + donor +
+           " ON donor_gifts.donorId = " + donor + ".id) ON vw_donor_gift_payment_summary_query.giftId = donor_gifts.id) "
+           "LEFT JOIN donor_campaigns ON donor_gifts.FKcampaign = donor_campaigns.id) LEFT JOIN donor_funds ON "
+           "donor_gifts.FKfund = donor_funds.id) LEFT JOIN donor_list_honorariums ON donor_gifts.FKhonorarium = "
+           "donor_list_honorariums.id";
+  };
+  const std::string history =
+      "(donor_gifts_payments INNER JOIN (((donor_gifts INNER JOIN vw_donor_list_query_simple ON donor_gifts.donorId = "
+      "vw_donor_list_query_simple.id) LEFT JOIN donor_campaigns ON donor_gifts.FKcampaign = donor_campaigns.id) LEFT "
+      "JOIN donor_list_honorariums ON donor_gifts.FKhonorarium = donor_list_honorariums.id) ON "
+      "donor_gifts_payments.giftId = donor_gifts.id) LEFT JOIN donor_funds ON donor_gifts_payments.FKFund = "
+      "donor_funds.id";
+  const struct {
+    const char* query;
+    std::size_t nth;  // 0 the first creation
+    std::string from;
+  } nested[] = {
+      {"vw_donor_donation_history", 0, history},  // fix 18
+      {"vw_donor_donation_history", 1, history},  // fix 22
+      {"vw_donor_gift_list_query", 0, giftList("vw_donor_list_query_simple")},  // fix 16
+      {"vw_donor_gift_list_query", 2, giftList("donor_donors")},                // step 16
+  };
+  for (const auto& c : nested) EXPECT_EQ(sources(c.query, c.nth), c.from) << c.query << " " << c.nth;
 }
 
 TEST_F(StoredQueriesTest, TheVolunteerQueriesFollowTheAddInsFlag) {
