@@ -123,9 +123,10 @@ const std::string kSummaryColumns =
     "vw_donor_gift_summary_query.topGiftDate, vw_donor_gift_summary_query.lastPaymentAmount, "
     "vw_donor_gift_summary_query.lastPaymentDate, vw_donor_gift_summary_query.lastPaymentGiftId";
 
-// The joins of every query are written left to right, the inner joins first: the engine's check
-// of the stored queries when a table is renamed cannot resolve a subquery's outer column whose
-// table stands inside a parenthesised right side of a join (the results are the same).
+// The joins of a query with household columns, and of the earlier transaction histories, are
+// written left to right, the inner joins first: the engine cannot resolve a subquery's outer
+// column whose table stands inside a parenthesised right side of a join, nor a column of a right
+// side nested inside another one (the results are the same). The others nest as written.
 
 // The forms before schema 24; from schema 24 on the gift queries end in kJetNewestGiftFirst and
 // kJetPaymentsByGift, each join of the histories in its own parentheses.
@@ -138,7 +139,7 @@ std::string DonorListQuery(int form) {
     return "SELECT donor_donors.*, donor_donors.id AS donorId, " + kSummaryColumns +
            ", donor_ext_aggregates.* FROM (donor_donors LEFT JOIN vw_donor_gift_summary_query ON donor_donors.id = "
            "vw_donor_gift_summary_query.donorId) LEFT JOIN donor_ext_aggregates ON donor_donors.id = "
-           "donor_ext_aggregates.FKdonorId";
+           "donor_ext_aggregates.FKdonorId ORDER BY donor_donors.display";
   std::string source =
       "(donor_donors LEFT JOIN vw_donor_gift_summary_query ON donor_donors.id = vw_donor_gift_summary_query.donorId) "
       "LEFT JOIN donor_ext_inds ON donor_donors.id = donor_ext_inds.FKdonorId";
@@ -182,32 +183,21 @@ std::string IndividualListQuery() {
 // ---- gift summaries
 
 // One row per donor with a gift in the gift list that is not deleted, a last payment and a top
-// gift: the figures over those gifts and the two payments, each read for its donor (the donor
-// list left-joins this per donor, which a grouped form would make whole first).
+// gift: the figures over those gifts beside the two payments (one row each per donor, so the
+// grouping counts each gift once).
 std::string GiftSummary() {
-  const std::string gifts = " FROM vw_donor_gift_list_query AS gl WHERE gl.donorId = donor_donors.id AND gl.deleted = 0";
-  const auto ofGifts = [&](const std::string& aggregate, const char* as) {
-    return "(SELECT " + aggregate + gifts + ") AS " + as;
-  };
-  const auto of = [](const char* query, const char* column, const char* as) {
-    return std::string("(SELECT x.") + column + " FROM " + query + " AS x WHERE x.donorId = donor_donors.id) AS " + as;
-  };
-  const auto has = [](const char* query) {
-    return std::string(" AND EXISTS (SELECT 1 FROM ") + query + " AS x WHERE x.donorId = donor_donors.id)";
-  };
-  const char* const last = "vw_donor_gift_lastpayment_query";
-  const char* const top = "vw_donor_gift_topgift_query";
-  return "SELECT donor_donors.id AS donorId, " + ofGifts("Count(gl.actualAmount)", "totalGifts") + ", " +
-         ofGifts("Sum(gl.actualAmount)", "totalGiftAmount") + ", " + ofGifts("Sum(gl.expectedAmount)", "totalGiftExpectedAmount") +
-         ", " + ofGifts("Min(gl.startDate)", "donorSince") + ", " + ofGifts("Avg(gl.actualAmount)", "averageGiftAmount") + ", " +
-         of(top, "actualamount", "topGiftAmount") + ", " + of(top, "endDate", "topGiftDate") + ", " +
-         of(last, "actualamount", "lastPaymentAmount") + ", " + of(last, "endDate", "lastPaymentDate") + ", " +
-         of(last, "giftid", "lastPaymentGiftId") + " FROM donor_donors WHERE EXISTS (SELECT 1" + gifts + ")" + has(last) +
-         has(top);
+  const std::string gl = "vw_donor_gift_list_query.", top = "vw_donor_gift_topgift_query.",
+                    last = "vw_donor_gift_lastpayment_query.";
+  return "SELECT " + gl + "donorId, Count(" + gl + "actualAmount) AS totalGifts, Sum(" + gl +
+         "actualAmount) AS totalGiftAmount, Sum(" + gl + "expectedAmount) AS totalGiftExpectedAmount, Min(" + gl +
+         "startDate) AS donorSince, Avg(" + gl + "actualAmount) AS averageGiftAmount, " + top +
+         "actualamount AS topGiftAmount, " + top + "endDate AS topGiftDate, " + last + "actualamount AS "
+         "lastPaymentAmount, " + last + "endDate AS lastPaymentDate, " + last + "giftid AS lastPaymentGiftId FROM "
+         "(vw_donor_gift_list_query INNER JOIN vw_donor_gift_lastpayment_query ON " + gl + "donorId = " + last +
+         "donorId) INNER JOIN vw_donor_gift_topgift_query ON " + gl + "donorId = " + top + "donorId WHERE " + gl +
+         "deleted = 0 GROUP BY " + gl + "donorId, " + top + "actualamount, " + top + "endDate, " + last +
+         "actualamount, " + last + "endDate, " + last + "giftid";
 }
-
-// What makes a payment paid before schema 26: a positive amount.
-const char* const kPaidBefore26 = "t1.actualamount > 0";
 
 // The gift's earliest unpaid payment, ties to the lower payment key.
 std::string NextPayment(const char* column) {
@@ -288,15 +278,8 @@ std::string DonorPayments(const std::string& donor, const std::string& dated) {
          " AND dg.deleted<>True" + dated;
 }
 
-// Each donor's latest (or largest) payment of a gift that is not deleted, ties to the higher
-// payment key, when it is paid. Each donor is read once, through its first gift (`k`, the gift
-// with no earlier one of its donor, so that a gift's donor counts whether or not the donor's
-// record stands), and the payment is taken by key from the donor's own payments: the one whose
-// `key` and payment key come last, found in one pass (bv_last_by) rather than by sorting the
-// donor's payments. The file engine then reads one donor's payments for a donor's row (or the
-// first donors' for the first rows) and counts without pairing each payment with every later
-// one. The query has no order of its own (the readers give theirs), which lets the file engine
-// read it inside a count or a join.
+// The donor's payment that comes last by key, ties to the higher payment key, found in one pass
+// (bv_last_by) rather than by sorting the donor's payments.
 std::string ChosenPayment(const std::string& donor, const std::string& key, const std::string& dated) {
   return "(SELECT bv_last_by(dgp.id, " + key + ", dgp.id)" + DonorPayments(donor, dated) + ")";
 }
@@ -304,18 +287,24 @@ const char* const kLatest = "dgp.actualDate";
 const char* const kLargest = "dgp.actualAmount";
 const char* const kDated = " AND IsDate(dgp.actualDate)";
 
-std::string SinglePayment(const std::string& key, const std::string& dated, const char* paid) {
-  const std::string chosen = ChosenPayment("k.donorId", key, dated);
-  return "SELECT t1.giftId, t1.actualAmount AS actualamount, k.donorId, t1.actualDate AS endDate, dg1.deleted FROM "
-         "(donor_gifts AS k INNER JOIN donor_gifts_payments AS t1 ON t1.id = " + chosen +
-         ") INNER JOIN donor_gifts AS dg1 ON t1.giftId = dg1.id WHERE NOT EXISTS (SELECT 1 FROM donor_gifts AS g0 WHERE "
-         "g0.donorId = k.donorId AND g0.id < k.id) AND " + paid;
+// The forms before schema 26 of each donor's last and top payment: every payment t1 with its
+// gift, kept when no payment t2 of the donor's gifts not deleted comes after it (`later`), when
+// its amount is positive and its gift is not deleted; ordered by `order`.
+std::string PaymentBefore26(const std::string& later, const char* order) {
+  const std::string payments = "SELECT  dg.donorId, dg.deleted, dgp.giftId, dgp.actualdate, dgp.actualamount, dgp.id "
+                               "FROM donor_gifts dg INNER JOIN donor_gifts_payments dgp ON dg.id=dgp.giftid";
+  return "SELECT t1.giftid, t1.actualamount, t1.donorId, t1.actualdate AS endDate, t1.deleted FROM [" + payments +
+         "]. AS t1 LEFT JOIN [" + payments + " WHERE dg.deleted<>True]. AS t2 ON " + later +
+         " WHERE (t2.id IS NULL) and (t1.actualamount > 0) AND (T1.deleted <> True) ORDER BY " + order;
 }
-
-// A later payment is one with a later actual date (an undated payment is never later).
-std::string LastPayment(const char* paid) { return SinglePayment(kLatest, kDated, paid); }
-
-std::string TopGift(const char* paid) { return SinglePayment(kLargest, "", paid); }
+const std::string kLastPaymentBefore26 = PaymentBefore26(
+    "(t2.donorId = t1.donorId) AND ((t2.actualdate > t1.actualdate) OR (t2.actualdate = t1.actualdate AND t2.id > "
+    "t1.id))",
+    "t1.actualDate DESC");
+const std::string kTopGiftBefore26 = PaymentBefore26(
+    "((t2.actualamount > t1.actualamount) OR (t2.actualamount = t1.actualamount AND t2.id > t1.id)) AND (t2.donorId = "
+    "t1.donorId)",
+    "t1.actualAmount DESC");
 
 // The donor summary of schema 31, the same rows as GiftSummary's over the gift list of 31 and
 // the payment queries of 26, read by key: each donor's figures over its gifts' payments of a
@@ -432,6 +421,13 @@ const std::string kListNoSum =
 
 // ---- gift and payment histories
 
+// The gifts of the earlier history forms with their donors and their campaign and honorarium
+// names, joined as one right-hand side.
+const std::string kNamedGifts =
+    "(((donor_gifts INNER JOIN vw_donor_list_query_simple ON donor_gifts.donorId = vw_donor_list_query_simple.id) "
+    "LEFT JOIN donor_campaigns ON donor_gifts.FKcampaign = donor_campaigns.id) LEFT JOIN donor_list_honorariums ON "
+    "donor_gifts.FKhonorarium = donor_list_honorariums.id)";
+
 std::string DonationHistory(int form) {
   if (form == kFinal || form == kSchema24 || form == kSchema27) {
     const bool s24 = form != kFinal, s27 = form == kSchema27;
@@ -471,6 +467,10 @@ std::string DonationHistory(int form) {
       "AS paymentDescription";
   if (form >= 2) columns += ", donor_gifts_payments.checkdate";
   if (form >= 3) columns += ", " + kHouseholdColumns;
+  if (form < 3)
+    return "SELECT " + columns + " FROM (donor_gifts_payments INNER JOIN " + kNamedGifts +
+           " ON donor_gifts_payments.giftId = donor_gifts.id) LEFT JOIN donor_funds ON donor_gifts_payments.FKFund = "
+           "donor_funds.id" + kGiftOrder;
   return "SELECT " + columns +
          " FROM ((((donor_gifts_payments INNER JOIN donor_gifts ON donor_gifts_payments.giftId = donor_gifts.id) "
          "INNER JOIN vw_donor_list_query_simple ON donor_gifts.donorId = vw_donor_list_query_simple.id) LEFT JOIN "
@@ -591,6 +591,12 @@ std::string GiftList(int form) {
       "vw_donor_gift_payment_summary_query.nextPaymentAmount";
   if (final) columns += ", donor_gifts.FKhonorarium, " + DonorBlock("donor_donors") + ", donor_donors.FKdonortype";
   if (form == 2) columns += ", " + kHouseholdColumns;
+  if (form != 2)
+    return "SELECT " + columns + " FROM (((vw_donor_gift_payment_summary_query INNER JOIN (donor_gifts INNER JOIN " +
+           donor + " ON donor_gifts.donorId = " + donor + ".id) ON vw_donor_gift_payment_summary_query.giftId = "
+           "donor_gifts.id) LEFT JOIN donor_campaigns ON donor_gifts.FKcampaign = donor_campaigns.id) LEFT JOIN "
+           "donor_funds ON donor_gifts.FKfund = donor_funds.id) LEFT JOIN donor_list_honorariums ON "
+           "donor_gifts.FKhonorarium = donor_list_honorariums.id" + kGiftOrder;
   return "SELECT " + columns +
          " FROM ((((vw_donor_gift_payment_summary_query INNER JOIN donor_gifts ON "
          "vw_donor_gift_payment_summary_query.giftId = donor_gifts.id) INNER JOIN " +
@@ -864,8 +870,8 @@ Forms MakeForms() {
   add("vw_donor_gift_summary_query", kFinal, false, GiftSummary());
   add("vw_donor_gift_summary_query", kSchema31, false, GiftSummaryByKey());
   add("vw_donor_gift_payment_summary_query", 1, false, PaymentSummary());
-  add("vw_donor_gift_lastpayment_query", 1, false, LastPayment(kPaidBefore26));
-  add("vw_donor_gift_topgift_query", 1, false, TopGift(kPaidBefore26));
+  add("vw_donor_gift_lastpayment_query", 1, false, kLastPaymentBefore26);
+  add("vw_donor_gift_topgift_query", 1, false, kTopGiftBefore26);
   add("vw_donor_gift_payment_summary_query", kSchema26, false, kSummaryFrom26);
   add("vw_donor_gift_lastpayment_query", kSchema26, false, kLastPaymentFrom26);
   add("vw_donor_gift_topgift_query", kSchema26, false, kTopGiftFrom26);

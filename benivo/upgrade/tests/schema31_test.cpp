@@ -264,7 +264,8 @@ TEST_F(Schema31Test, TheRowSourcesOnOneSetOfRecords) {
 }
 
 // The donor summary the step writes on a file reads each donor's rows by key and gives the rows
-// the summary over the gift list and the last-payment and top-gift queries gives: ties to the
+// the summary over the gift list and the last-payment and top-gift queries gives (but for a
+// second row that summary gives a donor with a dated payment of no amount): ties to the
 // higher payment key, deleted gifts and payments of no listed type left out, a received payment
 // of no amount, a donor whose largest payment is undated (no summary row), a donor with only a
 // deleted gift, one with no gifts, and gifts of a donor with no record.
@@ -290,8 +291,20 @@ TEST_F(Schema31Test, TheDonorSummaryByKeyGivesTheRowsOfTheSummaryOverTheLists) {
   const std::string columns = "donorId, totalGifts, totalGiftAmount, totalGiftExpectedAmount, donorSince, "
                               "averageGiftAmount, topGiftAmount, topGiftDate, lastPaymentAmount, lastPaymentDate, "
                               "lastPaymentGiftId FROM ";
+  // The summary over the lists groups by each donor's top and last payment, and the top-gift
+  // query of 26 keeps donor 5's dated payment of no amount beside its largest one: there donor 5
+  // has a second row, with no top amount and that payment's date. The summary by key takes the
+  // largest.
+  const auto overLists = [&] {
+    return Rows("SELECT " + columns + "summary_over_lists ORDER BY donorId, topGiftAmount");
+  };
+  const auto withPaymentOfNoAmount = [](std::vector<std::string> rows) {
+    const auto five = std::find_if(rows.begin(), rows.end(), [](const std::string& r) { return r.rfind("5|", 0) == 0; });
+    rows.insert(five, "5|1|12|22|45323|12|<null>|9/1/2024|<null>|9/1/2024|20");
+    return rows;
+  };
   const auto byKey = Rows("SELECT " + columns + "vw_donor_gift_summary_query ORDER BY donorId");
-  EXPECT_EQ(byKey, Rows("SELECT " + columns + "summary_over_lists ORDER BY donorId"));
+  EXPECT_EQ(withPaymentOfNoAmount(byKey), overLists());
   EXPECT_EQ(Rows("SELECT donorId, totalGifts, totalGiftAmount, totalGiftExpectedAmount, topGiftAmount, lastPaymentAmount, "
                  "lastPaymentGiftId FROM vw_donor_gift_summary_query ORDER BY donorId"),
             (std::vector<std::string>{"1|1|60|60|30|5|5", "5|1|12|22|12|<null>|20"}));
@@ -311,8 +324,8 @@ TEST_F(Schema31Test, TheDonorSummaryByKeyGivesTheRowsOfTheSummaryOverTheLists) {
   Exec("UPDATE donor_gifts_payments SET actualAmount = 700, actualDate = #2025-01-01# WHERE id = 1");
   EXPECT_EQ(Rows(donor), std::vector<std::string>{"1|1|730|60|700|700|1"});
   EXPECT_EQ(Rows(gift), std::vector<std::string>{"1|Gift|60|730|2|45658"});
-  EXPECT_EQ(Rows("SELECT " + columns + "vw_donor_gift_summary_query ORDER BY donorId"),
-            Rows("SELECT " + columns + "summary_over_lists ORDER BY donorId"));
+  EXPECT_EQ(withPaymentOfNoAmount(Rows("SELECT " + columns + "vw_donor_gift_summary_query ORDER BY donorId")),
+            overLists());
   com::Call(doc, "CommitTrans");
 }
 

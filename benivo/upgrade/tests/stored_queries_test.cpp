@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "com/strings.h"
+#include "statement_recorder.h"
 #include "upgrade/modUpgrade.h"
 #include "upgrade_host.h"
 
@@ -219,6 +220,101 @@ TEST_F(StoredQueriesTest, EachDonorHasOneLastAndOneTopPaymentAndItsSummary) {
             (std::vector<std::string>{"1|1|60|30|5|5"}));
   EXPECT_EQ(Rows("SELECT id, totalGifts, lastPaymentGiftId FROM vw_donor_list_query ORDER BY id"),
             (std::vector<std::string>{"1|1|5", "2|<null>|<null>", "4|<null>|<null>"}));
+  // A reader that gives no order of its own gets the donors by their display names.
+  EXPECT_EQ(Rows("SELECT display FROM vw_donor_list_query"), (std::vector<std::string>{"Kim", "Lee", "Roe"}));
+}
+
+// The final donor list and each donor's last and top payment are stored as these texts, each
+// with its order, and the donor summary grouped over the gift list and the two payments; the
+// gift lists and the first two histories join their sources as nested as written.
+TEST_F(StoredQueriesTest, TheDonorListSummaryAndLastAndTopPaymentsAreWrittenAsTheirTexts) {
+  Gates({1, 4, 16});
+  Schema22Queries();
+  const auto statements = StatementsOf<RecordingDocument>([] { ASSERT_TRUE(UpgradeToSchema23()); });
+  // The last text each query is created with.
+  const auto created = [&](const std::string& query) {
+    const std::string head = "CREATE PROCEDURE " + query + " AS ";
+    std::string last;
+    for (const auto& s : statements)
+      if (s.rfind(head, 0) == 0) last = s.substr(head.size());
+    return last;
+  };
+  const std::string payments =
+      "SELECT  dg.donorId, dg.deleted, dgp.giftId, dgp.actualdate, dgp.actualamount, dgp.id FROM donor_gifts dg INNER "
+      "JOIN donor_gifts_payments dgp ON dg.id=dgp.giftid";
+  const std::string t1t2 = "SELECT t1.giftid, t1.actualamount, t1.donorId, t1.actualdate AS endDate, t1.deleted FROM [" +
+                           payments + "]. AS t1 LEFT JOIN [" + payments + " WHERE dg.deleted<>True]. AS t2 ON ";
+  const std::string kept = " WHERE (t2.id IS NULL) and (t1.actualamount > 0) AND (T1.deleted <> True) ORDER BY ";
+  std::string summary;
+  for (const char* c : {"totalGifts", "totalGiftAmount", "totalGiftExpectedAmount", "donorSince", "averageGiftAmount",
+                        "topGiftAmount", "topGiftDate", "lastPaymentAmount", "lastPaymentDate", "lastPaymentGiftId"})
+    summary += std::string(", vw_donor_gift_summary_query.") + c;
+  const std::string gl = "vw_donor_gift_list_query.", top = "vw_donor_gift_topgift_query.",
+                    last = "vw_donor_gift_lastpayment_query.";
+  const std::string chosen = top + "actualamount, " + top + "endDate, " + last + "actualamount, " + last + "endDate, " +
+                             last + "giftid";
+  const struct {
+    const char* query;
+    std::string text;
+  } cases[] = {
+      {"vw_donor_gift_lastpayment_query",
+       t1t2 + "(t2.donorId = t1.donorId) AND ((t2.actualdate > t1.actualdate) OR (t2.actualdate = t1.actualdate AND "
+              "t2.id > t1.id))" + kept + "t1.actualDate DESC"},
+      {"vw_donor_gift_topgift_query",
+       t1t2 + "((t2.actualamount > t1.actualamount) OR (t2.actualamount = t1.actualamount AND t2.id > t1.id)) AND "
+              "(t2.donorId = t1.donorId)" + kept + "t1.actualAmount DESC"},
+      {"vw_donor_gift_summary_query",
+       "SELECT " + gl + "donorId, Count(" + gl + "actualAmount) AS totalGifts, Sum(" + gl + "actualAmount) AS "
+           "totalGiftAmount, Sum(" + gl + "expectedAmount) AS totalGiftExpectedAmount, Min(" + gl + "startDate) AS "
+           "donorSince, Avg(" + gl + "actualAmount) AS averageGiftAmount, " + top + "actualamount AS topGiftAmount, " +
+           top + "endDate AS topGiftDate, " + last + "actualamount AS lastPaymentAmount, " + last + "endDate AS "
+           "lastPaymentDate, " + last + "giftid AS lastPaymentGiftId FROM (vw_donor_gift_list_query INNER JOIN "
+           "vw_donor_gift_lastpayment_query ON " + gl + "donorId = " + last + "donorId) INNER JOIN "
+           "vw_donor_gift_topgift_query ON " + gl + "donorId = " + top + "donorId WHERE " + gl + "deleted = 0 GROUP BY " +
+           gl + "donorId, " + chosen},
+      {"vw_donor_list_query",
+       "SELECT donor_donors.*, donor_donors.id AS donorId" + summary +
+           ", donor_ext_aggregates.* FROM (donor_donors LEFT JOIN vw_donor_gift_summary_query ON donor_donors.id = "
+           "vw_donor_gift_summary_query.donorId) LEFT JOIN donor_ext_aggregates ON donor_donors.id = "
+           "donor_ext_aggregates.FKdonorId ORDER BY donor_donors.display"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(created(c.query), c.text) << c.query;
+
+  // The sources of the earlier history forms and of the gift lists, nested as written.
+  const auto sources = [&](const std::string& query, std::size_t nth) {
+    const std::string head = "CREATE PROCEDURE " + query + " AS ";
+    std::vector<std::string> texts;
+    for (const auto& s : statements)
+      if (s.rfind(head, 0) == 0) texts.push_back(s);
+    if (nth >= texts.size()) return std::string("<not created>");
+    const std::string& t = texts[nth];
+    const std::size_t from = t.find(" FROM ") + 6;
+    return t.substr(from, t.find(" ORDER BY ") - from);
+  };
+  const auto giftList = [](const std::string& donor) {
+    return "(((vw_donor_gift_payment_summary_query INNER JOIN (donor_gifts INNER JOIN " + donor +
+           " ON donor_gifts.donorId = " + donor + ".id) ON vw_donor_gift_payment_summary_query.giftId = donor_gifts.id) "
+           "LEFT JOIN donor_campaigns ON donor_gifts.FKcampaign = donor_campaigns.id) LEFT JOIN donor_funds ON "
+           "donor_gifts.FKfund = donor_funds.id) LEFT JOIN donor_list_honorariums ON donor_gifts.FKhonorarium = "
+           "donor_list_honorariums.id";
+  };
+  const std::string history =
+      "(donor_gifts_payments INNER JOIN (((donor_gifts INNER JOIN vw_donor_list_query_simple ON donor_gifts.donorId = "
+      "vw_donor_list_query_simple.id) LEFT JOIN donor_campaigns ON donor_gifts.FKcampaign = donor_campaigns.id) LEFT "
+      "JOIN donor_list_honorariums ON donor_gifts.FKhonorarium = donor_list_honorariums.id) ON "
+      "donor_gifts_payments.giftId = donor_gifts.id) LEFT JOIN donor_funds ON donor_gifts_payments.FKFund = "
+      "donor_funds.id";
+  const struct {
+    const char* query;
+    std::size_t nth;  // 0 the first creation
+    std::string from;
+  } nested[] = {
+      {"vw_donor_donation_history", 0, history},  // fix 18
+      {"vw_donor_donation_history", 1, history},  // fix 22
+      {"vw_donor_gift_list_query", 0, giftList("vw_donor_list_query_simple")},  // fix 16
+      {"vw_donor_gift_list_query", 2, giftList("donor_donors")},                // step 16
+  };
+  for (const auto& c : nested) EXPECT_EQ(sources(c.query, c.nth), c.from) << c.query << " " << c.nth;
 }
 
 TEST_F(StoredQueriesTest, TheVolunteerQueriesFollowTheAddInsFlag) {
