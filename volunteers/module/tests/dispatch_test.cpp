@@ -43,7 +43,8 @@ TEST_F(Dispatch, TheDefinitionRoutesExactlyTheTablesKeysAndDeclaresEveryDialogOf
     objects[o->Attribute("id").value_or("")] = o->text();
   EXPECT_EQ(objects, (std::map<std::string, std::string>{{"Volunteers", "BVVolunteers.Volunteers"},
                                                          {"Handler", "BVVolunteers.Handler"},
-                                                         {"Workflow", "BVVolunteers.Workflow"}}));
+                                                         {"Workflow", "BVVolunteers.Workflow"},
+                                                         {"PageVerbs", "BVVolunteers.PageVerbs"}}));
   EXPECT_EQ(doc->SelectSingleNode("/qvml/@id")->text(), "volunteer");
   EXPECT_EQ(doc->SelectSingleNode("/qvml/module/configuration/schema")->text(), "1");
   std::set<std::string> dialogs;

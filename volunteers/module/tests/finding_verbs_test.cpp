@@ -230,12 +230,13 @@ TEST_F(FindingVerbs, TheBatchUpdateAddsAProfileForEachListedDonorWithoutOneInOne
   app->Child("Modules")->Child("Benivo")->Child("Sievra")->Child("Types")->On("Item", [donorType](std::span<Variant>) {
     return Variant(donorType.get());
   });
-  EXPECT_EQ(com::Call(Of("volunteer"), "AddProfilesForList", Variant(std::int32_t{9})).ToInt32(), 1);
+  const Variant pageVerbs(com::MakeObject<addin::PageVerbs>().get());
+  EXPECT_EQ(com::Call(pageVerbs, "AddProfilesForList", Variant(std::int32_t{9})).ToInt32(), 1);
   EXPECT_EQ(Rows("SELECT FKDonorId, ScreenUserId FROM volunteer_volunteer_info ORDER BY FKDonorId"),
             (std::vector<std::vector<std::string>>{{std::to_string(ann), "0"}, {std::to_string(bo), "7"}}));
-  EXPECT_EQ(com::Call(Of("volunteer"), "AddProfilesForList", Variant(std::int32_t{9})).ToInt32(), 0) << "a second run adds none";
+  EXPECT_EQ(com::Call(pageVerbs, "AddProfilesForList", Variant(std::int32_t{9})).ToInt32(), 0) << "a second run adds none";
   list->Set("ContentType", Variant("donations"));
-  EXPECT_THROW(com::Call(Of("volunteer"), "AddProfilesForList", Variant(std::int32_t{9})), com::ComError);
+  EXPECT_THROW(com::Call(pageVerbs, "AddProfilesForList", Variant(std::int32_t{9})), com::ComError);
 }
 
 }  // namespace
