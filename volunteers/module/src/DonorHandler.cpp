@@ -238,4 +238,20 @@ void DonorHandler::DeleteDonorList(const Variant& Ev) {
   unit.Commit();
 }
 
+const com::DispatchTable& DonorHandler::Table() const {
+  using D = DonorHandler;
+  static const auto table = com::DispatchTable::Build<D>("DonorHandler")
+                                .Method("EventHandler", &D::EventHandler)
+                                .Method("RenderDonorDetailsPageSummarySections", &D::RenderDonorDetailsPageSummarySections)
+                                .Method("RenderDonorDetailsPageDetailSections", &D::RenderDonorDetailsPageDetailSections)
+                                .Method("RenderDonorDetailsPageRelationshipSections",
+                                        &D::RenderDonorDetailsPageRelationshipSections)
+                                .Method("DeleteDonorValidationConfirmation", &D::DeleteDonorValidationConfirmation)
+                                .Method("DeleteDonor", &D::DeleteDonor)
+                                .Method("DeleteDonorListConfirmation", &D::DeleteDonorListConfirmation)
+                                .Method("DeleteDonorList", &D::DeleteDonorList)
+                                .Done();
+  return table;
+}
+
 }  // namespace volunteers::addin
