@@ -9,6 +9,7 @@
 
 #include "addin/DialogControllers.h"
 #include "addin/DonorHandler.h"
+#include "addin/MailingHandler.h"
 #include "addin/SettingHandler.h"
 #include "addin/Workflow.h"
 #include "addin/Volunteers.h"
@@ -116,6 +117,7 @@ TEST_F(Dispatch, TheVerbAndHandlerObjectsOfferTheirMembersInInterfaceOrder) {
                "RenderDonorDetailsPageRelationshipSections", "DeleteDonorValidationConfirmation", "DeleteDonor",
                "DeleteDonorListConfirmation", "DeleteDonorList"}));
   EXPECT_EQ(names(*com::MakeObject<SettingHandler>()), (V{"EventHandler", "AddSettings"}));
+  EXPECT_EQ(names(*com::MakeObject<MailingHandler>()), (V{"EventHandler", "LoadMailingFields", "MailingInfoInit"}));
 }
 
 TEST_F(Dispatch, TheDialogFactoryTakesKeysInAnyCaseWithOuterBlanksAndRefusesOthers) {
