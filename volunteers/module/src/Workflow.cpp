@@ -72,8 +72,7 @@ bool ValidHour(std::int32_t id, std::int32_t action) {
 // A record lock, or Empty when another user holds it (the document has said who): the verb stops.
 Variant Lock(const char* entity, std::int32_t id) { return events::kit::TakeLock(entity, id); }
 
-// Asks for a volunteer or a job with the find dialog `key`; 0 when the user cancels.
-// Whether the find dialog was confirmed; `id` is then the one it chose (0 when none was).
+// Whether the find dialog `key` was confirmed; `id` is then the one it chose (0 when none was).
 bool Chosen(const char* key, const char* output, const char* title, const char* heading, const char* description,
             std::int32_t& id) {
   const Variant dialog = NewDialog(key);
@@ -84,10 +83,10 @@ bool Chosen(const char* key, const char* output, const char* title, const char* 
   id = Id(com::Get(dialog, output));
   return true;
 }
-std::int32_t Find(const char* key, const char* output, const char* title, const char* heading = nullptr,
-                  const char* description = nullptr) {
-  std::int32_t id = 0;
-  return Chosen(key, output, title, heading, description, id) ? id : 0;
+// The record a verb works on: the one given, or, for none (0), the one the find dialog `key`
+// was confirmed with, whatever it holds; false when the user cancelled the search.
+bool GivenOrChosen(std::int32_t& id, const char* key, const char* output, const char* title) {
+  return id != 0 || Chosen(key, output, title, nullptr, nullptr, id);
 }
 
 // A volunteer's availability or a job's schedule changed under the record's lock, as every
@@ -270,13 +269,13 @@ void WorkflowVolunteer::FindProfile() { com::Call(NewDialog("findvolunteer"), "C
 
 void WorkflowVolunteer::ShowSummaryReport(const Variant& DonorId) {
   std::int32_t donor = Id(DonorId);
-  if (donor == 0 && (donor = Find("findvolunteer", "DonorId", "Show Volunteer Summary")) == 0) return;
+  if (!GivenOrChosen(donor, "findvolunteer", "DonorId", "Show Volunteer Summary")) return;
   ShowReport("volunteer-summary", donor);
 }
 
 void WorkflowVolunteer::ShowHourReport(const Variant& DonorId) {
   std::int32_t donor = Id(DonorId);
-  if (donor == 0 && (donor = Find("findvolunteer", "DonorId", "Show Volunteer Hours Report")) == 0) return;
+  if (!GivenOrChosen(donor, "findvolunteer", "DonorId", "Show Volunteer Hours Report")) return;
   ShowReport("volunteer-volunteer-hour-history", donor, false, "donor", "smartlist");
 }
 
@@ -417,18 +416,19 @@ void WorkflowJob::NewJob() {
 }
 
 void WorkflowJob::FindJob() {
-  if (const std::int32_t job = Find("findjob", "JobId", "Find a Job"); job != 0) ViewJob(Variant(job));
+  std::int32_t job = 0;
+  if (Chosen("findjob", "JobId", "Find a Job", nullptr, nullptr, job)) ViewJob(Variant(job));
 }
 
 void WorkflowJob::ShowSummaryReport(const Variant& JobId) {
   std::int32_t job = Id(JobId);
-  if (job == 0 && (job = Find("findjob", "JobId", "Show Job Summary")) == 0) return;
+  if (!GivenOrChosen(job, "findjob", "JobId", "Show Job Summary")) return;
   ShowReport("volunteer-job-summary", job);
 }
 
 void WorkflowJob::ShowHourReport(const Variant& JobId) {
   std::int32_t job = Id(JobId);
-  if (job == 0 && (job = Find("findjob", "JobId", "Show Job Hours Report")) == 0) return;
+  if (!GivenOrChosen(job, "findjob", "JobId", "Show Job Hours Report")) return;
   ShowReport("volunteer-volunteer-hours-by-job", job, true);
 }
 

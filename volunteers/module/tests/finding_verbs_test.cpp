@@ -78,6 +78,12 @@ TEST_F(FindingVerbs, TheReportsOpenForTheRecordGivenOrChosenAndNotWhenTheSearchI
       {"Job", "ShowHourReport", 0, job, {"findjob Title=Show Job Hours Report"}, {report + "volunteer-volunteer-hours-by-job"}},
       {"Job", "FindJob", 0, job, {"findjob Title=Find a Job"}, {"quorvane://volunteer/job-details?id=" + j}},
       {"Job", "FindJob", 0, 0, {"findjob Title=Find a Job"}, {}},
+      // Confirmed without a choice, the verb goes on with 0: the report opens for none, and the
+      // job's check refuses it.
+      {"volunteer", "ShowHourReport", 0, -1, {"findvolunteer Title=Show Volunteer Hours Report"},
+       {report + "volunteer-volunteer-hour-history"}},
+      {"Job", "ShowSummaryReport", 0, -1, {"findjob Title=Show Job Summary"}, {report + "volunteer-job-summary"}},
+      {"Job", "FindJob", 0, -1, {"findjob Title=Find a Job"}, {}},
   };
   for (const Case& c : cases) {
     shown_.clear();
@@ -93,7 +99,8 @@ TEST_F(FindingVerbs, TheReportsOpenForTheRecordGivenOrChosenAndNotWhenTheSearchI
     EXPECT_EQ(url.rfind(c.pages.front(), 0), 0u) << url;
     if (url.rfind(report, 0) == 0) {
       EXPECT_NE(url.find("addin"), std::string::npos) << url;
-      EXPECT_NE(url.find("=" + (std::string(c.object) == "Job" ? j : a)), std::string::npos) << url;
+      const std::string id = c.chosen < 0 ? "0" : std::string(c.object) == "Job" ? j : a;
+      EXPECT_NE(url.find("=" + id), std::string::npos) << url;
     }
   }
   // Opened from the report centre with no argument at all, the summary asks first.
