@@ -5,6 +5,7 @@ function app() { return window.external; }
 function volunteerServices() { return app().Modules.volunteer.Objects('Volunteers'); }
 function manage(name) { return volunteerServices()[name]; }
 function workflow() { return app().Modules.volunteer.Objects('Workflow'); }
+function pageVerbs() { return app().Modules.volunteer.Objects('PageVerbs'); }
 // The items of a collection the program hands back (Count and Item from 1); none for null.
 function itemsOf(list) {
   var items = [];
@@ -432,20 +433,24 @@ function readSchedule(s) {
 }
 // The schedules of a volunteer or a job (`owner` the manager's name, `id` the record's) in the
 // page's list `schedules`, each with its first and last day, to change or remove, and "Add…"
-// (`addId`) for another; each change goes through the owner's verb, which takes the record's
-// lock and stores it at once, and the list is shown again. Answers the schedules shown.
+// (`addId`) for another; each change goes through the add-in's page verbs, which take the
+// record's lock and store it at once, and the list is shown again. Answers the schedules shown.
 function showSchedules(owner, id, addId) {
-  var verbs = owner === 'JobManage' ? workflow().Job : workflow().volunteer;
+  var job = owner === 'JobManage', verbs = pageVerbs();
+  function edit(scheduleId) { return job ? verbs.EditJobSchedule(id, scheduleId) : verbs.EditVolunteerSchedule(id, scheduleId); }
+  function remove(scheduleId) {
+    return job ? verbs.RemoveJobSchedule(id, scheduleId) : verbs.RemoveVolunteerSchedule(id, scheduleId);
+  }
   function again() { showSchedules(owner, id, addId); }
   var schedules = itemsOf(manage(owner).GetSchedules(id));
   showRows(schedules, function (s) {
     var span = document.createElement('span'), scheduleId = s.Id;
-    span.appendChild(rowButton('Change…', function () { verbs.EditSchedule(id, scheduleId); again(); }));
-    span.appendChild(rowButton('Remove', function () { verbs.RemoveSchedule(id, scheduleId); again(); }));
+    span.appendChild(rowButton('Change…', function () { edit(scheduleId); again(); }));
+    span.appendChild(rowButton('Remove', function () { remove(scheduleId); again(); }));
     return [text(s.ScheduleString), dateText(s.StartDate), dateText(s.EndDate) || 'No end', span];
   }, 'No schedule yet.', { list: 'schedules', rows: 'schedulerows', none: 'noschedules' });
   byId(addId).onclick = function () {
-    try { verbs.EditSchedule(id, 0); again(); } catch (e) { showError(e); }
+    try { edit(0); again(); } catch (e) { showError(e); }
   };
   return schedules;
 }

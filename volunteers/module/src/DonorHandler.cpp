@@ -167,11 +167,15 @@ void DonorHandler::RenderDonorDetailsPageDetailSections() {
     case stateAvailableVolunteer: html += Verb("AssignJob", donor, "Assign To Job") + "</td>"; break;
     case stateRejectedVolunteer: html += Verb("ReScreenProfile", donor, "Screen This Volunteer Again") + "</td>"; break;
     case stateNotAVolunteer: html += Verb("CreateProfile", donor, "Create Volunteer Profile") + "</td>"; break;
-    default: html += "</td>"; break;  // inactive: no next step
+    default: break;  // inactive: no next step, and the next cell follows the open one directly
   }
   if (state != stateNotAVolunteer)
     html += "<td style='text-align:right;'>" + Verb("ViewProfile", donor, "View Full profile") + "</td>";
   html += "</tr></table>";
+  // A state of no kind leaves the section without rows.
+  if (state != stateNotAVolunteer && state != stateUnscreenedVolunteer && state != stateAvailableVolunteer &&
+      state != stateInactiveVolunteer && state != stateRejectedVolunteer)
+    return;
   events::kit::AddSectionRow(page, section, "Status", html);
   if (state != stateAvailableVolunteer) return;
 
@@ -236,6 +240,22 @@ void DonorHandler::DeleteDonorList(const Variant& Ev) {
   events::kit::access::Unit unit;
   VolunteerManage::RemoveProfiles("SELECT Id FROM " + table, type == 1, unit);
   unit.Commit();
+}
+
+const com::DispatchTable& DonorHandler::Table() const {
+  using D = DonorHandler;
+  static const auto table = com::DispatchTable::Build<D>("DonorHandler")
+                                .Method("EventHandler", &D::EventHandler)
+                                .Method("RenderDonorDetailsPageSummarySections", &D::RenderDonorDetailsPageSummarySections)
+                                .Method("RenderDonorDetailsPageDetailSections", &D::RenderDonorDetailsPageDetailSections)
+                                .Method("RenderDonorDetailsPageRelationshipSections",
+                                        &D::RenderDonorDetailsPageRelationshipSections)
+                                .Method("DeleteDonorValidationConfirmation", &D::DeleteDonorValidationConfirmation)
+                                .Method("DeleteDonor", &D::DeleteDonor)
+                                .Method("DeleteDonorListConfirmation", &D::DeleteDonorListConfirmation)
+                                .Method("DeleteDonorList", &D::DeleteDonorList)
+                                .Done();
+  return table;
 }
 
 }  // namespace volunteers::addin

@@ -69,13 +69,14 @@ void GeneralHandler::InitializeAddin() {
 
 void GeneralHandler::UpdateDeletedDonors(bool showProgress) {
   const Variant document = events::kit::Document();
-  // The query names the donors the clean-up touches: none, nothing to do; many, a progress window.
+  // The query names the donors the clean-up touches: many, a progress window.
   std::size_t affected = 0;
   {
     ado::RowReader r(com::Call(document, "GetDataSet", DeletedDonorsQuery(IsSqlServer()), std::int32_t{1}, std::int32_t{3}));
     for (; !r.AtEnd(); r.MoveNext()) ++affected;
   }
-  if (affected == 0) return;
+  // Asked for, the progress window shows even when there is nothing to do.
+  if (affected == 0 && !showProgress) return;
   std::optional<events::kit::ProgressWindow> progress;
   if (showProgress || affected >= kProgressFrom) {
     progress.emplace(Variant("Volunteers Update"), Variant("Volunteers Update"),

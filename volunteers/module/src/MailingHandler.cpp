@@ -109,13 +109,27 @@ std::vector<E> VolunteerMailingEntries(bool sql) {
 
 void MailingHandler::EventHandler(com::Variant& Ev) {
   const std::string key = com::Get(Ev.Deref(), "Key").ToString();
-  if (key == "mailing-fields") {
-    events::kit::AddMailingFieldSchema(
-        com::Get(events::kit::AddinModule(), "Path").ToString() + "cache/lists/template-fields.xml",
-        "volunteer-center-mailing-fields");
-  } else if (key == "mailing-data") {
-    events::kit::RegisterMailingEntries(VolunteerMailingEntries(benivo::modCommon::IsSqlServerDocument()));
-  }
+  if (key == "mailing-fields") LoadMailingFields();
+  else if (key == "mailing-data") MailingInfoInit();
+}
+
+void MailingHandler::LoadMailingFields() {
+  events::kit::AddMailingFieldSchema(com::Get(events::kit::AddinModule(), "Path").ToString() + "cache/lists/template-fields.xml",
+                                     "volunteer-center-mailing-fields");
+}
+
+void MailingHandler::MailingInfoInit() {
+  events::kit::RegisterMailingEntries(VolunteerMailingEntries(benivo::modCommon::IsSqlServerDocument()));
+}
+
+const com::DispatchTable& MailingHandler::Table() const {
+  using M = MailingHandler;
+  static const auto table = com::DispatchTable::Build<M>("MailingHandler")
+                                .Method("EventHandler", &M::EventHandler)
+                                .Method("LoadMailingFields", &M::LoadMailingFields)
+                                .Method("MailingInfoInit", &M::MailingInfoInit)
+                                .Done();
+  return table;
 }
 
 }  // namespace volunteers::addin

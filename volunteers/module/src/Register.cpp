@@ -12,6 +12,7 @@ void RegisterVolunteersAddinClasses(com::ClassRegistry& registry) {
   registry.RegisterClass<Volunteers>("BVVolunteers.Volunteers", com::MakeGuid("6B1D2F70-4A3C-4E8B-9C15-7E20A5D3B801"));
   registry.RegisterClass<Handler>("BVVolunteers.Handler", com::MakeGuid("6B1D2F70-4A3C-4E8B-9C15-7E20A5D3B802"));
   registry.RegisterClass<Workflow>("BVVolunteers.Workflow", com::MakeGuid("6B1D2F70-4A3C-4E8B-9C15-7E20A5D3B803"));
+  registry.RegisterClass<PageVerbs>("BVVolunteers.PageVerbs", com::MakeGuid("6B1D2F70-4A3C-4E8B-9C15-7E20A5D3B804"));
 }
 
 }  // namespace volunteers::addin

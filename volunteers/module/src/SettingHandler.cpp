@@ -28,4 +28,12 @@ void SettingHandler::AddSettings() {
                                     .script = "App.Shell.Navigate(\"quorvane://volunteer/manage-volunteer-center\")"});
 }
 
+const com::DispatchTable& SettingHandler::Table() const {
+  static const auto table = com::DispatchTable::Build<SettingHandler>("SettingHandler")
+                                .Method("EventHandler", &SettingHandler::EventHandler)
+                                .Method("AddSettings", &SettingHandler::AddSettings)
+                                .Done();
+  return table;
+}
+
 }  // namespace volunteers::addin

@@ -72,8 +72,7 @@ bool ValidHour(std::int32_t id, std::int32_t action) {
 // A record lock, or Empty when another user holds it (the document has said who): the verb stops.
 Variant Lock(const char* entity, std::int32_t id) { return events::kit::TakeLock(entity, id); }
 
-// Asks for a volunteer or a job with the find dialog `key`; 0 when the user cancels.
-// Whether the find dialog was confirmed; `id` is then the one it chose (0 when none was).
+// Whether the find dialog `key` was confirmed; `id` is then the one it chose (0 when none was).
 bool Chosen(const char* key, const char* output, const char* title, const char* heading, const char* description,
             std::int32_t& id) {
   const Variant dialog = NewDialog(key);
@@ -84,10 +83,10 @@ bool Chosen(const char* key, const char* output, const char* title, const char* 
   id = Id(com::Get(dialog, output));
   return true;
 }
-std::int32_t Find(const char* key, const char* output, const char* title, const char* heading = nullptr,
-                  const char* description = nullptr) {
-  std::int32_t id = 0;
-  return Chosen(key, output, title, heading, description, id) ? id : 0;
+// The record a verb works on: the one given, or, for none (0), the one the find dialog `key`
+// was confirmed with, whatever it holds; false when the user cancelled the search.
+bool GivenOrChosen(std::int32_t& id, const char* key, const char* output, const char* title) {
+  return id != 0 || Chosen(key, output, title, nullptr, nullptr, id);
 }
 
 // A volunteer's availability or a job's schedule changed under the record's lock, as every
@@ -258,14 +257,6 @@ void WorkflowVolunteer::AssignJob(const Variant& DonorId) {
   com::Call(dialog, "Create");
 }
 
-bool WorkflowVolunteer::EditSchedule(const Variant& DonorId, const Variant& ScheduleId) {
-  return ChangeSchedule(kAvailability, Id(DonorId), Id(ScheduleId), false);
-}
-
-bool WorkflowVolunteer::RemoveSchedule(const Variant& DonorId, const Variant& ScheduleId) {
-  return ChangeSchedule(kAvailability, Id(DonorId), Id(ScheduleId), true);
-}
-
 void WorkflowVolunteer::FindVolunteer() {
   const Variant dialog = NewDialog("findvolunteer");
   com::Put(dialog, "Title", "Find a Volunteer");
@@ -278,13 +269,13 @@ void WorkflowVolunteer::FindProfile() { com::Call(NewDialog("findvolunteer"), "C
 
 void WorkflowVolunteer::ShowSummaryReport(const Variant& DonorId) {
   std::int32_t donor = Id(DonorId);
-  if (donor == 0 && (donor = Find("findvolunteer", "DonorId", "Show Volunteer Summary")) == 0) return;
+  if (!GivenOrChosen(donor, "findvolunteer", "DonorId", "Show Volunteer Summary")) return;
   ShowReport("volunteer-summary", donor);
 }
 
 void WorkflowVolunteer::ShowHourReport(const Variant& DonorId) {
   std::int32_t donor = Id(DonorId);
-  if (donor == 0 && (donor = Find("findvolunteer", "DonorId", "Show Volunteer Hours Report")) == 0) return;
+  if (!GivenOrChosen(donor, "findvolunteer", "DonorId", "Show Volunteer Hours Report")) return;
   ShowReport("volunteer-volunteer-hour-history", donor, false, "donor", "smartlist");
 }
 
@@ -313,35 +304,6 @@ void WorkflowVolunteer::CreateVolunteersBySkillList(const Variant& SkillId, cons
   com::Call(context, "Done");
 }
 
-std::int32_t WorkflowVolunteer::AddProfilesForList(const Variant& ListId) {
-  namespace access = events::kit::access;
-  const Variant list = com::Call(com::Get(com::Get(modkit::Modules(), "Sievra"), "ListManager"), "GetList", Id(ListId));
-  if (modkit::Text(com::Get(list, "ContentType")) != "donors")
-    throw com::ComError(com::DISP_E_EXCEPTION, "WorkflowVolunteer",
-                        "Volunteer profiles are added for the donors of a donor SmartList.");
-  // The list's records as its engine selects them; the statement is the engine's, never typed.
-  const Variant items = com::Get(list, "ItemList");
-  const std::string idField =
-      modkit::Text(com::Get(com::Get(com::Get(com::Get(modkit::Sdk(), "Sievra"), "Types"), "Item", "donors"), "RecordIdField"));
-  const std::string listed =
-      "SELECT listRecords." + idField + " FROM (" + modkit::Text(com::Get(items, "sqltext")) + ") listRecords";
-  const std::string user = access::Num(access::CurrentUserId()), now = access::Sql(Variant(access::Now()), access::kDate);
-  const std::string without = "FROM donor_donors d WHERE d.id IN (" + listed +
-                              ") AND d.deleted = 0 AND NOT EXISTS (SELECT 1 FROM volunteer_volunteer_info v WHERE "
-                              "v.FKDonorId = d.id)";
-  std::int32_t added = 0;
-  {
-    access::Unit unit;
-    added = access::Scalar("SELECT COUNT(*) " + without).ToInt32();
-    access::Execute("INSERT INTO volunteer_volunteer_info (FKDonorId, FKManagerId, Status, ScreenResult, ScreenUserId, Notes, "
-                    "CreateUser, CreateDate, LastUpdateUser, LastUpdateDate) SELECT d.id, 0, 0, 0, 0, '', " + user + ", " +
-                    now + ", " + user + ", " + now + " " + without);
-    unit.Commit();
-  }
-  ForceUpdate();
-  return added;
-}
-
 const com::DispatchTable& WorkflowVolunteer::Table() const {
   using W = WorkflowVolunteer;
   static const auto table = com::DispatchTable::Build<W>("WorkflowVolunteer")
@@ -354,15 +316,12 @@ const com::DispatchTable& WorkflowVolunteer::Table() const {
                                 .Method("ReScreenProfile", &W::ReScreenProfile)
                                 .Method("ActivateProfile", &W::ActivateProfile)
                                 .Method("AssignJob", &W::AssignJob)
+                                .Method("FindProfile", &W::FindProfile)
                                 .Method("FindVolunteer", &W::FindVolunteer)
                                 .Method("ManageVolunteers", &W::ManageVolunteers)
-                                .Method("FindProfile", &W::FindProfile)
                                 .Method("ShowSummaryReport", &W::ShowSummaryReport)
                                 .Method("ShowHourReport", &W::ShowHourReport)
                                 .Method("CreateVolunteersBySkillList", &W::CreateVolunteersBySkillList)
-                                .Method("AddProfilesForList", &W::AddProfilesForList)
-                                .Method("EditSchedule", &W::EditSchedule)
-                                .Method("RemoveSchedule", &W::RemoveSchedule)
                                 .Done();
   return table;
 }
@@ -440,14 +399,6 @@ void WorkflowJob::AssignVolunteer(const Variant& JobId) {
   com::Call(dialog, "Create");
 }
 
-bool WorkflowJob::EditSchedule(const Variant& JobId, const Variant& ScheduleId) {
-  return ChangeSchedule(kJobSchedule, Id(JobId), Id(ScheduleId), false);
-}
-
-bool WorkflowJob::RemoveSchedule(const Variant& JobId, const Variant& ScheduleId) {
-  return ChangeSchedule(kJobSchedule, Id(JobId), Id(ScheduleId), true);
-}
-
 void WorkflowJob::NewJob() {
   const Variant dialog = NewDialog("addjob");
   com::Put(dialog, "Title", "Add a Job");
@@ -465,18 +416,19 @@ void WorkflowJob::NewJob() {
 }
 
 void WorkflowJob::FindJob() {
-  if (const std::int32_t job = Find("findjob", "JobId", "Find a Job"); job != 0) ViewJob(Variant(job));
+  std::int32_t job = 0;
+  if (Chosen("findjob", "JobId", "Find a Job", nullptr, nullptr, job)) ViewJob(Variant(job));
 }
 
 void WorkflowJob::ShowSummaryReport(const Variant& JobId) {
   std::int32_t job = Id(JobId);
-  if (job == 0 && (job = Find("findjob", "JobId", "Show Job Summary")) == 0) return;
+  if (!GivenOrChosen(job, "findjob", "JobId", "Show Job Summary")) return;
   ShowReport("volunteer-job-summary", job);
 }
 
 void WorkflowJob::ShowHourReport(const Variant& JobId) {
   std::int32_t job = Id(JobId);
-  if (job == 0 && (job = Find("findjob", "JobId", "Show Job Hours Report")) == 0) return;
+  if (!GivenOrChosen(job, "findjob", "JobId", "Show Job Hours Report")) return;
   ShowReport("volunteer-volunteer-hours-by-job", job, true);
 }
 
@@ -486,17 +438,15 @@ const com::DispatchTable& WorkflowJob::Table() const {
                                 .Method("EditJob", &W::EditJob)
                                 .Method("CreateJob", &W::CreateJob)
                                 .Method("ViewJob", &W::ViewJob)
+                                .Method("NewJob", &W::NewJob)
                                 .Method("ManageJobs", &W::ManageJobs)
                                 .Method("DeleteJob", &W::DeleteJob)
+                                .Method("FindJob", &W::FindJob)
                                 .Method("ActivateJob", &W::ActivateJob)
                                 .Method("ReOpenJob", &W::ReOpenJob)
                                 .Method("AssignVolunteer", &W::AssignVolunteer)
-                                .Method("NewJob", &W::NewJob)
-                                .Method("FindJob", &W::FindJob)
                                 .Method("ShowSummaryReport", &W::ShowSummaryReport)
                                 .Method("ShowHourReport", &W::ShowHourReport)
-                                .Method("EditSchedule", &W::EditSchedule)
-                                .Method("RemoveSchedule", &W::RemoveSchedule)
                                 .Done();
   return table;
 }
@@ -737,6 +687,67 @@ const com::DispatchTable& WorkflowHour::Table() const {
                                 .Method("ViewVolunteerHours", &W::ViewVolunteerHours)
                                 .Method("ViewJobHours", &W::ViewJobHours)
                                 .Method("EditHour", &W::EditHour)
+                                .Done();
+  return table;
+}
+
+// ---- the pages' own changes ----
+
+PageVerbs::PageVerbs() { UseVolunteersAddin(); }
+
+void PageVerbs::OnInitialize(Variant& oApp) { events::kit::OnInitialize(oApp, true); }
+
+std::int32_t PageVerbs::AddProfilesForList(const Variant& ListId) {
+  namespace access = events::kit::access;
+  const Variant list = com::Call(com::Get(com::Get(modkit::Modules(), "Sievra"), "ListManager"), "GetList", Id(ListId));
+  if (modkit::Text(com::Get(list, "ContentType")) != "donors")
+    throw com::ComError(com::DISP_E_EXCEPTION, "PageVerbs",
+                        "Volunteer profiles are added for the donors of a donor SmartList.");
+  // The list's records as its engine selects them; the statement is the engine's, never typed.
+  const Variant items = com::Get(list, "ItemList");
+  const std::string idField =
+      modkit::Text(com::Get(com::Get(com::Get(com::Get(modkit::Sdk(), "Sievra"), "Types"), "Item", "donors"), "RecordIdField"));
+  const std::string listed =
+      "SELECT listRecords." + idField + " FROM (" + modkit::Text(com::Get(items, "sqltext")) + ") listRecords";
+  const std::string user = access::Num(access::CurrentUserId()), now = access::Sql(Variant(access::Now()), access::kDate);
+  const std::string without = "FROM donor_donors d WHERE d.id IN (" + listed +
+                              ") AND d.deleted = 0 AND NOT EXISTS (SELECT 1 FROM volunteer_volunteer_info v WHERE "
+                              "v.FKDonorId = d.id)";
+  std::int32_t added = 0;
+  {
+    access::Unit unit;
+    added = access::Scalar("SELECT COUNT(*) " + without).ToInt32();
+    access::Execute("INSERT INTO volunteer_volunteer_info (FKDonorId, FKManagerId, Status, ScreenResult, ScreenUserId, Notes, "
+                    "CreateUser, CreateDate, LastUpdateUser, LastUpdateDate) SELECT d.id, 0, 0, 0, 0, '', " + user + ", " +
+                    now + ", " + user + ", " + now + " " + without);
+    unit.Commit();
+  }
+  ForceUpdate();
+  return added;
+}
+
+bool PageVerbs::EditVolunteerSchedule(const Variant& DonorId, const Variant& ScheduleId) {
+  return ChangeSchedule(kAvailability, Id(DonorId), Id(ScheduleId), false);
+}
+bool PageVerbs::RemoveVolunteerSchedule(const Variant& DonorId, const Variant& ScheduleId) {
+  return ChangeSchedule(kAvailability, Id(DonorId), Id(ScheduleId), true);
+}
+bool PageVerbs::EditJobSchedule(const Variant& JobId, const Variant& ScheduleId) {
+  return ChangeSchedule(kJobSchedule, Id(JobId), Id(ScheduleId), false);
+}
+bool PageVerbs::RemoveJobSchedule(const Variant& JobId, const Variant& ScheduleId) {
+  return ChangeSchedule(kJobSchedule, Id(JobId), Id(ScheduleId), true);
+}
+
+const com::DispatchTable& PageVerbs::Table() const {
+  using P = PageVerbs;
+  static const auto table = com::DispatchTable::Build<P>("PageVerbs")
+                                .Method("OnInitialize", &P::OnInitialize)
+                                .Method("AddProfilesForList", &P::AddProfilesForList)
+                                .Method("EditVolunteerSchedule", &P::EditVolunteerSchedule)
+                                .Method("RemoveVolunteerSchedule", &P::RemoveVolunteerSchedule)
+                                .Method("EditJobSchedule", &P::EditJobSchedule)
+                                .Method("RemoveJobSchedule", &P::RemoveJobSchedule)
                                 .Done();
   return table;
 }

@@ -1,12 +1,17 @@
 // The add-in's entry objects: the definition against the dispatch table (27 keys, all to the
 // Handler object), the objects and dialogs it declares, each handler object made once, keys
-// outside the table ignored, the services object's members kept, and the dialog factory's keys.
+// outside the table ignored, the services object's members kept, the dialog factory's keys, and
+// the members of the verb and handler objects in the order of their interfaces.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <set>
 
 #include "addin/DialogControllers.h"
+#include "addin/DonorHandler.h"
+#include "addin/MailingHandler.h"
+#include "addin/SettingHandler.h"
+#include "addin/Workflow.h"
 #include "addin/Volunteers.h"
 #include "com/error.h"
 #include "module_fixture.h"
@@ -43,7 +48,8 @@ TEST_F(Dispatch, TheDefinitionRoutesExactlyTheTablesKeysAndDeclaresEveryDialogOf
     objects[o->Attribute("id").value_or("")] = o->text();
   EXPECT_EQ(objects, (std::map<std::string, std::string>{{"Volunteers", "BVVolunteers.Volunteers"},
                                                          {"Handler", "BVVolunteers.Handler"},
-                                                         {"Workflow", "BVVolunteers.Workflow"}}));
+                                                         {"Workflow", "BVVolunteers.Workflow"},
+                                                         {"PageVerbs", "BVVolunteers.PageVerbs"}}));
   EXPECT_EQ(doc->SelectSingleNode("/qvml/@id")->text(), "volunteer");
   EXPECT_EQ(doc->SelectSingleNode("/qvml/module/configuration/schema")->text(), "1");
   std::set<std::string> dialogs;
@@ -88,6 +94,30 @@ TEST_F(Dispatch, TheServicesObjectKeepsItsMembersAndStoresItselfOnce) {
   auto second = com::MakeObject<Volunteers>();
   second->OnInitialize(appRef);
   EXPECT_EQ(volunteers::GetVolunteersServices().RawDispatch(), static_cast<com::IDispatch*>(own.get()));
+}
+
+TEST_F(Dispatch, TheVerbAndHandlerObjectsOfferTheirMembersInInterfaceOrder) {
+  const auto names = [](const com::Object& o) {
+    std::vector<std::string> n;
+    for (const com::Member& m : o.Table().members()) n.push_back(m.name);
+    return n;
+  };
+  using V = std::vector<std::string>;
+  EXPECT_EQ(names(*com::MakeObject<WorkflowVolunteer>()),
+            (V{"HasProfile", "CreateProfile", "EditProfile", "ViewProfile", "DeleteProfile", "ScreenProfile",
+               "ReScreenProfile", "ActivateProfile", "AssignJob", "FindProfile", "FindVolunteer", "ManageVolunteers",
+               "ShowSummaryReport", "ShowHourReport", "CreateVolunteersBySkillList"}));
+  EXPECT_EQ(names(*com::MakeObject<WorkflowJob>()),
+            (V{"EditJob", "CreateJob", "ViewJob", "NewJob", "ManageJobs", "DeleteJob", "FindJob", "ActivateJob",
+               "ReOpenJob", "AssignVolunteer", "ShowSummaryReport", "ShowHourReport"}));
+  EXPECT_EQ(names(*com::MakeObject<WorkflowAssignment>()),
+            (V{"CreateAssignment", "AssignmentAction", "CompleteAssignment", "EditAssignment", "DeleteAssignment"}));
+  EXPECT_EQ(names(*com::MakeObject<DonorHandler>()),
+            (V{"EventHandler", "RenderDonorDetailsPageSummarySections", "RenderDonorDetailsPageDetailSections",
+               "RenderDonorDetailsPageRelationshipSections", "DeleteDonorValidationConfirmation", "DeleteDonor",
+               "DeleteDonorListConfirmation", "DeleteDonorList"}));
+  EXPECT_EQ(names(*com::MakeObject<SettingHandler>()), (V{"EventHandler", "AddSettings"}));
+  EXPECT_EQ(names(*com::MakeObject<MailingHandler>()), (V{"EventHandler", "LoadMailingFields", "MailingInfoInit"}));
 }
 
 TEST_F(Dispatch, TheDialogFactoryTakesKeysInAnyCaseWithOuterBlanksAndRefusesOthers) {

@@ -71,7 +71,11 @@ TEST_F(DonorSections, EachStateShowsItsStepWithTheNamesEscaped) {
     const auto detail = SectionRows("detail", "VolunteerInfo");
     ASSERT_EQ(detail.size(), c.detail.size());
     for (std::size_t i = 0; i < detail.size(); ++i) EXPECT_EQ(detail[i].substr(0, c.detail[i].size()), c.detail[i]);
-    if (c.verb.empty()) EXPECT_EQ(detail[0].find(std::string(kVerb) + "Screen"), std::string::npos);
+    if (c.verb.empty()) {
+      EXPECT_EQ(detail[0].find(std::string(kVerb) + "Screen"), std::string::npos);
+      // No step: the state's cell is left open and the profile's cell follows it directly.
+      EXPECT_NE(detail[0].find("<td>Inactive&nbsp;&nbsp;<td style='text-align:right;'>"), std::string::npos) << detail[0];
+    }
     else EXPECT_NE(detail[0].find(std::string(kVerb) + c.verb + "(" + std::to_string(donor) + ");"), std::string::npos);
     EXPECT_EQ(detail[0].find("View Full profile") != std::string::npos, c.name != "no profile");
     const auto relations = SectionRows("relationship", "VolunteerRelationships");

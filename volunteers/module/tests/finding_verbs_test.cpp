@@ -78,6 +78,12 @@ TEST_F(FindingVerbs, TheReportsOpenForTheRecordGivenOrChosenAndNotWhenTheSearchI
       {"Job", "ShowHourReport", 0, job, {"findjob Title=Show Job Hours Report"}, {report + "volunteer-volunteer-hours-by-job"}},
       {"Job", "FindJob", 0, job, {"findjob Title=Find a Job"}, {"quorvane://volunteer/job-details?id=" + j}},
       {"Job", "FindJob", 0, 0, {"findjob Title=Find a Job"}, {}},
+      // Confirmed without a choice, the verb goes on with 0: the report opens for none, and the
+      // job's check refuses it.
+      {"volunteer", "ShowHourReport", 0, -1, {"findvolunteer Title=Show Volunteer Hours Report"},
+       {report + "volunteer-volunteer-hour-history"}},
+      {"Job", "ShowSummaryReport", 0, -1, {"findjob Title=Show Job Summary"}, {report + "volunteer-job-summary"}},
+      {"Job", "FindJob", 0, -1, {"findjob Title=Find a Job"}, {}},
   };
   for (const Case& c : cases) {
     shown_.clear();
@@ -93,7 +99,8 @@ TEST_F(FindingVerbs, TheReportsOpenForTheRecordGivenOrChosenAndNotWhenTheSearchI
     EXPECT_EQ(url.rfind(c.pages.front(), 0), 0u) << url;
     if (url.rfind(report, 0) == 0) {
       EXPECT_NE(url.find("addin"), std::string::npos) << url;
-      EXPECT_NE(url.find("=" + (std::string(c.object) == "Job" ? j : a)), std::string::npos) << url;
+      const std::string id = c.chosen < 0 ? "0" : std::string(c.object) == "Job" ? j : a;
+      EXPECT_NE(url.find("=" + id), std::string::npos) << url;
     }
   }
   // Opened from the report centre with no argument at all, the summary asks first.
@@ -230,12 +237,13 @@ TEST_F(FindingVerbs, TheBatchUpdateAddsAProfileForEachListedDonorWithoutOneInOne
   app->Child("Modules")->Child("Benivo")->Child("Sievra")->Child("Types")->On("Item", [donorType](std::span<Variant>) {
     return Variant(donorType.get());
   });
-  EXPECT_EQ(com::Call(Of("volunteer"), "AddProfilesForList", Variant(std::int32_t{9})).ToInt32(), 1);
+  const Variant pageVerbs(com::MakeObject<addin::PageVerbs>().get());
+  EXPECT_EQ(com::Call(pageVerbs, "AddProfilesForList", Variant(std::int32_t{9})).ToInt32(), 1);
   EXPECT_EQ(Rows("SELECT FKDonorId, ScreenUserId FROM volunteer_volunteer_info ORDER BY FKDonorId"),
             (std::vector<std::vector<std::string>>{{std::to_string(ann), "0"}, {std::to_string(bo), "7"}}));
-  EXPECT_EQ(com::Call(Of("volunteer"), "AddProfilesForList", Variant(std::int32_t{9})).ToInt32(), 0) << "a second run adds none";
+  EXPECT_EQ(com::Call(pageVerbs, "AddProfilesForList", Variant(std::int32_t{9})).ToInt32(), 0) << "a second run adds none";
   list->Set("ContentType", Variant("donations"));
-  EXPECT_THROW(com::Call(Of("volunteer"), "AddProfilesForList", Variant(std::int32_t{9})), com::ComError);
+  EXPECT_THROW(com::Call(pageVerbs, "AddProfilesForList", Variant(std::int32_t{9})), com::ComError);
 }
 
 }  // namespace

@@ -65,6 +65,21 @@ TEST_F(General, DeletedAndMissingDonorsLoseTheirVolunteerDataAndLiveOnesKeepIt) 
   ExpectCountersMatchRows();
 }
 
+TEST_F(General, TheProgressWindowShowsWhenAskedForEvenWithNothingToCleanUp) {
+  std::vector<std::string> shown;
+  app->Child("Modules")->Child("volunteer")->On("ShowDialog", [&](std::span<Variant> a) {
+    shown.push_back(a[0].Deref().ToString());
+    return Variant();
+  });
+  for (const bool asked : {false, true}) {
+    SCOPED_TRACE(asked);
+    shown.clear();
+    GeneralHandler().UpdateDeletedDonors(asked);
+    EXPECT_EQ(shown.size(), asked ? 1u : 0u);
+    if (!shown.empty()) EXPECT_NE(shown[0].find("progress"), std::string::npos) << shown[0];
+  }
+}
+
 TEST_F(General, InteractionsOfJobsAndScreeningsOfferAndOpenTheirRecords) {
   const std::int32_t donor = Profile("Ava"), job = Job("Soup", 2);
   Sql("INSERT INTO volunteer_job_assignments (FKJobId, FKDonorId, StartDate, Completed) VALUES (" + std::to_string(job) +

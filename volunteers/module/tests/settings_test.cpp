@@ -48,6 +48,10 @@ TEST_F(Settings, TheCategoryIsShownOnlyToAUserHoldingTheRight) {
   refused.clear();
   Fire("settings-categories");
   ASSERT_EQ(added.size(), 1u);
+  // AddSettings is the handler's own public member as well.
+  com::Call(Variant(com::MakeObject<addin::SettingHandler>().get()), "AddSettings");
+  ASSERT_EQ(added.size(), 2u);
+  EXPECT_EQ(added[1]->Stored("Key").ToString(), "benivo-volunteers");
   EXPECT_EQ(added[0]->Stored("Key").ToString(), "benivo-volunteers");
   EXPECT_EQ(added[0]->Stored("Title").ToString(), "Volunteers");
   EXPECT_EQ(added[0]->Stored("Script").ToString(), "App.Shell.Navigate(\"quorvane://volunteer/manage-volunteer-center\")");

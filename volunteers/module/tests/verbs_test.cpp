@@ -113,8 +113,9 @@ TEST_F(Verbs, SchedulesChangeOnlyUnderTheRecordsLock) {
   const struct {
     const char *object, *lockKey, *table, *column, *dialog;
     std::int32_t id;
-  } owners[] = {{"volunteer", "donor", "volunteer_volunteer_availability", "FKDonorId", "editprofileschedule", ava},
+  } owners[] = {{"Volunteer", "donor", "volunteer_volunteer_availability", "FKDonorId", "editprofileschedule", ava},
                 {"Job", "job", "volunteer_job_schedules", "FKJobId", "editjobschedule", job}};
+  const Variant pageVerbs(com::MakeObject<addin::PageVerbs>().get());
   for (const auto& o : owners) {
     SCOPED_TRACE(o.object);
     const std::string where = std::string(o.column) + " = " + std::to_string(o.id);
@@ -122,31 +123,31 @@ TEST_F(Verbs, SchedulesChangeOnlyUnderTheRecordsLock) {
                                Text("SELECT SUM(Hours) FROM " + std::string(o.table) + " WHERE " + where) + " hours"; };
     auto latest = [&] { return std::stoi(Text("SELECT MAX(Id) FROM " + std::string(o.table) + " WHERE " + where)); };
     auto run = [&](const char* verb, std::int32_t schedule) {
-      return com::Call(Verbs_(o.object), verb, Variant(o.id), Variant(schedule)).ToBool();
+      return com::Call(pageVerbs, verb + std::string(o.object) + "Schedule", Variant(o.id), Variant(schedule)).ToBool();
     };
     double give = 3;
     onDialog = [&] { com::Put(shownDialog->Stored("Schedule"), "Hours", give); };
     dialogs.clear();
-    EXPECT_TRUE(run("EditSchedule", 0));
+    EXPECT_TRUE(run("Edit", 0));
     EXPECT_EQ(stored(), "1 rows, 3 hours");
     give = 5;
-    EXPECT_TRUE(run("EditSchedule", latest()));
-    EXPECT_TRUE(run("EditSchedule", 0));
+    EXPECT_TRUE(run("Edit", latest()));
+    EXPECT_TRUE(run("Edit", 0));
     EXPECT_EQ(stored(), "2 rows, 10 hours");
     dialogCompletes = false;
-    EXPECT_FALSE(run("EditSchedule", latest()));
-    EXPECT_FALSE(run("EditSchedule", 0));
+    EXPECT_FALSE(run("Edit", latest()));
+    EXPECT_FALSE(run("Edit", 0));
     dialogCompletes = true;
-    EXPECT_FALSE(run("EditSchedule", 999999));  // removed meanwhile: no dialog
-    EXPECT_FALSE(run("RemoveSchedule", 999999));
+    EXPECT_FALSE(run("Edit", 999999));  // removed meanwhile: no dialog
+    EXPECT_FALSE(run("Remove", 999999));
     EXPECT_EQ(stored(), "2 rows, 10 hours");
-    EXPECT_TRUE(run("RemoveSchedule", latest()));
+    EXPECT_TRUE(run("Remove", latest()));
     EXPECT_EQ(stored(), "1 rows, 5 hours");
     EXPECT_EQ(dialogs, std::vector<std::string>(5, o.dialog));
     HoldElsewhere(o.lockKey, o.id);
-    EXPECT_FALSE(run("EditSchedule", 0));
-    EXPECT_FALSE(run("EditSchedule", latest()));
-    EXPECT_FALSE(run("RemoveSchedule", latest()));
+    EXPECT_FALSE(run("Edit", 0));
+    EXPECT_FALSE(run("Edit", latest()));
+    EXPECT_FALSE(run("Remove", latest()));
     EXPECT_EQ(stored(), "1 rows, 5 hours");
     EXPECT_EQ(dialogs.size(), 5u) << "no dialog opens under another user's lock";
   }

@@ -46,6 +46,8 @@ class DonorHandler : public HandlerObject {
   void DeleteDonor(const com::Variant& Ev);
   void DeleteDonorListConfirmation(const com::Variant& Ev);
   void DeleteDonorList(const com::Variant& Ev);
+  // Every member above on the handler's interface, in this order.
+  const com::DispatchTable& Table() const override;
 };
 
 }  // namespace volunteers::addin

@@ -20,6 +20,11 @@ std::vector<events::kit::MailingEntry> VolunteerMailingEntries(bool sqlServer);
 class MailingHandler : public HandlerObject {
  public:
   void EventHandler(com::Variant& Ev) override;
+  // "mailing-fields": the merge-field schema, when its file is there.
+  void LoadMailingFields();
+  // "mailing-data": the joins, mappings and lookups in the open database's dialect.
+  void MailingInfoInit();
+  const com::DispatchTable& Table() const override;
 };
 
 }  // namespace volunteers::addin

@@ -15,7 +15,9 @@ std::string SettingsCategoryDescription();
 class SettingHandler : public HandlerObject {
  public:
   void EventHandler(com::Variant& Ev) override;
+  // Public on the handler's interface too, after EventHandler.
   void AddSettings();
+  const com::DispatchTable& Table() const override;
 };
 
 }  // namespace volunteers::addin

@@ -30,22 +30,15 @@ class WorkflowVolunteer : public com::Object {
   void ReScreenProfile(const com::Variant& DonorId);
   void ActivateProfile(const com::Variant& DonorId);
   void AssignJob(const com::Variant& DonorId);
-  void FindVolunteer();
-  void ManageVolunteers();
   // Opens the volunteer search and nothing after it.
   void FindProfile();
+  void FindVolunteer();
+  void ManageVolunteers();
   // The report of one volunteer (0 or none: the volunteer is asked for first).
   void ShowSummaryReport(const com::Variant& DonorId);
   void ShowHourReport(const com::Variant& DonorId);
   // A saved donor list of the volunteers holding the skill, opened in the list pages.
   void CreateVolunteersBySkillList(const com::Variant& SkillId, const com::Variant& SkillName);
-  // The batch update: a profile for each donor of the donor SmartList `ListId` who has none
-  // (deleted donors passed over), in one statement and one transaction; answers how many were made.
-  std::int32_t AddProfilesForList(const com::Variant& ListId);
-  // The volunteer's availability under the donor's lock: the schedule `ScheduleId` (0: a new one)
-  // changed in its dialog, or removed; true once the schedules were stored.
-  bool EditSchedule(const com::Variant& DonorId, const com::Variant& ScheduleId);
-  bool RemoveSchedule(const com::Variant& DonorId, const com::Variant& ScheduleId);
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "WorkflowVolunteer"; }
 };
@@ -55,19 +48,16 @@ class WorkflowJob : public com::Object {
   void EditJob(const com::Variant& JobId);
   void CreateJob(const com::Variant& oJob, const com::Variant& InDialog);
   void ViewJob(const com::Variant& JobId);
+  // The job wizard with a new job and its one schedule.
+  void NewJob();
   void ManageJobs();
   void DeleteJob(const com::Variant& JobId);
+  void FindJob();
   void ActivateJob(const com::Variant& JobId);
   void ReOpenJob(const com::Variant& JobId);
   void AssignVolunteer(const com::Variant& JobId);
-  // The job wizard with a new job and its one schedule.
-  void NewJob();
-  void FindJob();
   void ShowSummaryReport(const com::Variant& JobId);
   void ShowHourReport(const com::Variant& JobId);
-  // The job's schedule under the job's lock, as the volunteer's availability above.
-  bool EditSchedule(const com::Variant& JobId, const com::Variant& ScheduleId);
-  bool RemoveSchedule(const com::Variant& JobId, const com::Variant& ScheduleId);
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "WorkflowJob"; }
 };
@@ -99,6 +89,25 @@ class WorkflowHour : public com::Object {
   void EditHour(const com::Variant& Hour, const com::Variant& FromJob, const com::Variant& NextPage);
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "WorkflowHour"; }
+};
+
+// The definition's "PageVerbs" object (App.Modules.volunteer.Objects("PageVerbs")): what the
+// add-in's own pages do beyond the workflow verbs, each a whole change in one call.
+class PageVerbs : public com::Object {
+ public:
+  PageVerbs();
+  void OnInitialize(com::Variant& oApp);
+  // The batch update: a profile for each donor of the donor SmartList `ListId` who has none
+  // (deleted donors passed over), in one statement and one transaction; answers how many were made.
+  std::int32_t AddProfilesForList(const com::Variant& ListId);
+  // A volunteer's availability or a job's schedule under the record's lock: the schedule
+  // `ScheduleId` (0: a new one) changed in its dialog, or removed; true once the schedules were stored.
+  bool EditVolunteerSchedule(const com::Variant& DonorId, const com::Variant& ScheduleId);
+  bool RemoveVolunteerSchedule(const com::Variant& DonorId, const com::Variant& ScheduleId);
+  bool EditJobSchedule(const com::Variant& JobId, const com::Variant& ScheduleId);
+  bool RemoveJobSchedule(const com::Variant& JobId, const com::Variant& ScheduleId);
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "PageVerbs"; }
 };
 
 class Workflow : public com::Object {
