@@ -225,6 +225,34 @@ TEST_F(DialogsTest, AnEntrysAnswersAreReadAsThePageLeftThem) {
   }
 }
 
+// The activation page's answers as it left them: the statuses it did not write are 0, the
+// inactive date it did not write is Empty, and a date written as text comes back as that text.
+TEST_F(DialogsTest, TheActivationReadsItsAnswersAsThePageWroteThem) {
+  const struct {
+    std::vector<std::pair<std::string, Variant>> written;
+    std::int32_t active, inactive;
+    const char* date;  // nullptr: Empty
+  } cases[] = {{{{"activestatusid", Variant("1")}}, 1, 0, nullptr},
+               {{{"activestatusid", Variant(std::int32_t{1})}, {"inactivestatusid", Variant("3")},
+                 {"inactivedate", Variant("1/5/2027")}},
+                1, 3, "1/5/2027"}};
+  for (const auto& c : cases) {
+    context->Clear();
+    Page(c.written, true);
+    const Variant activate = New("activatemembership");
+    EXPECT_TRUE(modkit::IsTrueReturn(com::Call(activate, "Create")));
+    EXPECT_EQ(com::Get(activate, "ActiveStatusId").ToInt32(), c.active);
+    EXPECT_EQ(com::Get(activate, "InactiveStatusId").ToInt32(), c.inactive);
+    const Variant date = com::Get(activate, "InactiveDate");
+    if (c.date) {
+      EXPECT_TRUE(date.IsString());
+      EXPECT_EQ(date.ToDisplayString(), c.date);
+    } else {
+      EXPECT_TRUE(date.IsEmpty());
+    }
+  }
+}
+
 // A select or find page that answers True without naming a membership: the select dialog
 // reads 0, the find dialog the page's value as written, which is none (Empty).
 TEST_F(DialogsTest, APageThatChoseNoMembershipAnswersZeroOrEmpty) {
