@@ -27,8 +27,9 @@ std::string DefaultDescription(const char* verb, cMembership& m, const std::stri
 }
 
 // The history entry of a write: each field the membership's own entry presets, the defaults
-// otherwise; linked to the membership (12) and its donor (1).
-void WriteHistory(cMembership& m, std::int32_t action, const std::string& description) {
+// otherwise (a status change's description over a preset one); linked to the membership (12)
+// and its donor (1).
+void WriteHistory(cMembership& m, std::int32_t action, const std::string& description, bool ownDescription = false) {
   if (!m.Flag("HistoryRecord")) return;
   const Variant history = History();
   const Variant entry = com::Call(history, "GetNewHistoryEntry");
@@ -42,7 +43,10 @@ void WriteHistory(cMembership& m, std::int32_t action, const std::string& descri
   pick("Group", Variant(std::int32_t{10}));
   pick("Action", Variant(action));
   pick("Target", Variant(std::int32_t{16}));
-  pick("Description", Variant(description));
+  if (ownDescription)
+    com::Put(entry, "Description", description);
+  else
+    pick("Description", Variant(description));
   com::Call(entry, "AddEntity", m.Int("Id"), std::int32_t{12});
   com::Call(entry, "AddEntity", m.Int("FKDonorId"), std::int32_t{1});
   com::Call(history, "InsertHistoryEntry", entry);
@@ -87,11 +91,15 @@ void Insert(cMembership& m, Unit& unit) {
           " AND memberSince IS NULL AND (SELECT COUNT(*) FROM donor_memberships WHERE FKDonorId = " + donor + ") = 1");
 }
 
-void Edit(cMembership& m, std::string& description) {
-  if (!m.IsDirty()) return;
-  if (auto stored = MembershipsManage::Find(m.Int("Id")); stored && stored->FKMembershipStatus() != m.FKMembershipStatus())
+// Answers whether the status changed (`description` then names both).
+bool Edit(cMembership& m, std::string& description) {
+  if (!m.IsDirty()) return false;
+  bool statusChanged = false;
+  if (auto stored = MembershipsManage::Find(m.Int("Id")); stored && stored->FKMembershipStatus() != m.FKMembershipStatus()) {
     description += ", changed status from '" + ListManage::StatusValue(stored->FKMembershipStatus()) + "' to '" +
                    ListManage::StatusValue(m.FKMembershipStatus()) + "'";
+    statusChanged = true;
+  }
   m.Put("LastUpdateUser", Variant(CurrentUserId()));
   m.Put("LastUpdateDate", Variant(Now()));
   const Literals l(m);
@@ -103,6 +111,7 @@ void Edit(cMembership& m, std::string& description) {
           ",  LastUpdateUser = " + Sql(m.Field("LastUpdateUser"), kNumber) +
           ",  LastUpdateDate = " + Sql(m.Field("LastUpdateDate"), kDate) + ",  FromMembershipId = " + l.from +
           " WHERE Id = " + Num(m.Int("Id")));
+  return statusChanged;
 }
 
 bool EmptyDate(com::Date d) { return std::trunc(d.days) == 0; }
@@ -197,12 +206,16 @@ bool MembershipsManage::UpdateMembership(const Variant& MembershipObject, const 
     const bool isNew = m->IsNew();
     const std::string donor = DonorDisplay(m->Int("FKDonorId"));
     std::string description = DefaultDescription(isNew ? "Added" : "Edited", *m, donor);
-    if (isNew)
+    // An insert recomputes the renewal date before its history entry, an edit after it.
+    if (isNew) {
       Insert(*m, unit);
-    else
-      Edit(*m, description);
-    ChangeDonorRenewalDate(Variant(m->Int("FKDonorId")));
-    WriteHistory(*m, isNew ? historyInsert : historyUpdate, description);
+      ChangeDonorRenewalDate(Variant(m->Int("FKDonorId")));
+      WriteHistory(*m, historyInsert, description);
+    } else {
+      const bool statusChanged = Edit(*m, description);
+      WriteHistory(*m, historyUpdate, description, statusChanged);
+      ChangeDonorRenewalDate(Variant(m->Int("FKDonorId")));
+    }
     unit.AfterCommit([held] {
       held->SetIsNew(Variant(false));
       held->SetIsDirty(Variant(false));

@@ -188,10 +188,12 @@ TEST_F(SaveTest, InsertReadsTheIdBackSetsTheDonorsDatesAndWritesHistory) {
   EXPECT_EQ(MemberSince(), since);
 }
 
+// A status change names both statuses in the entry's description, over a description the
+// caller preset; the entry's other preset fields stay.
 TEST_F(SaveTest, AStatusChangeIsNamedInTheHistoryAndAPresetEntryWins) {
   auto m = Add(ada, program, yearly, Day(2023, 1, 1), Day(2023, 12, 31));
   m->SetFKMembershipStatus(Variant(std::int32_t{2}));
-  com::Put(m->HistoryEntry(), "Description", Variant(""));
+  com::Put(m->HistoryEntry(), "Description", Variant("Lapsed by phone"));
   com::Put(m->HistoryEntry(), "Source", Variant(std::int32_t{5}));
   ASSERT_TRUE(manage->UpdateMembership(Variant(m.get()), Variant(true), Variant(true)));
   EXPECT_EQ(Entries().back().description,
@@ -202,6 +204,27 @@ TEST_F(SaveTest, AStatusChangeIsNamedInTheHistoryAndAPresetEntryWins) {
   const auto entries = Entries().size();
   ASSERT_TRUE(manage->UpdateMembership(Variant(m.get()), Variant(true), Variant(true)));
   EXPECT_EQ(Entries().size(), entries);
+}
+
+// An insert writes its history entry after the donor's renewal date, an edit before it: the
+// renewal date the entry finds is the new one for an insert and the old one for an edit.
+TEST_F(SaveTest, AnEditsHistoryEntryComesBeforeTheRenewalDate) {
+  std::vector<std::string> seen;
+  auto history = app->Child("Modules")->Child("Provider")->Child("History");
+  const Fake::Fn insert = history->methods["InsertHistoryEntry"];
+  history->On("InsertHistoryEntry", [&, insert](std::span<Variant> a) {
+    seen.push_back(Renewal());
+    return insert(a);
+  });
+  auto m = Add(ada, program, yearly, Day(2023, 1, 1), Day(2023, 12, 31));
+  const std::string first = Renewal();
+  m->Put("ExpireDate", Variant(com::Date{Day(2024, 12, 31)}));
+  ASSERT_TRUE(manage->UpdateMembership(Variant(m.get()), Variant(true), Variant(true)));
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_NE(first, "NULL");
+  EXPECT_EQ(seen[0], first) << "the insert's entry follows the renewal date";
+  EXPECT_EQ(seen[1], first) << "the edit's entry comes before the new renewal date";
+  EXPECT_NE(Renewal(), first);
 }
 
 TEST_F(SaveTest, WithoutTheRightNothingIsWritten) {
