@@ -1,4 +1,5 @@
 // Programs, levels and their benefits, and the status and benefit lists.
+#include "ado/constants.h"
 #include "com/late.h"
 #include "memberships/Levels.h"
 #include "memberships_fixture.h"
@@ -104,6 +105,23 @@ TEST_F(ProgramsTest, ADuplicateNameIsToldAndAFailedDeletionNamesItsItem) {
   ASSERT_EQ(unexpected.size(), 2u);
   EXPECT_EQ(unexpected[0].rfind("Item could not be deleted (Item name=Gold, err=", 0), 0u) << unexpected[0];
   EXPECT_EQ(unexpected[1].rfind("Item could not be deleted (Item name=Annual, err=", 0), 0u) << unexpected[1];
+}
+
+// A program whose row another user removed cannot be read again: the deletion fails with the
+// read's error and leaves its levels.
+TEST_F(ProgramsTest, DeletingAProgramThatIsGoneFailsAndDeletesNothing) {
+  const std::int32_t program = Program("Annual");
+  Level(program, "Gold", 1, 4);
+  Variant stored = programs->GetMembershipProgram(Variant(program));
+  Sql("DELETE FROM donor_list_membership_programs WHERE Id = " + std::to_string(program));
+  try {
+    programs->DeleteMembershipProgram(stored);
+    ADD_FAILURE() << "a program that is gone was deleted";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.hr(), ado::adErrNoCurrentRecord);
+  }
+  EXPECT_EQ(Count("donor_list_membership_levels", "FKProgram = " + std::to_string(program)), "1");
+  EXPECT_TRUE(unexpected.empty());
 }
 
 TEST_F(ProgramsTest, ListsLeaveOutHiddenProgramsAndProgramsWithoutLevels) {
