@@ -119,14 +119,9 @@ bool LevelManage::UpdateMembershipLevel(const Variant& MembershipLevel) {
 }
 
 void LevelManage::UpdateMembershipLevels(const Variant& MembershipLevels) {
-  Trapped("LevelManage:UpdateMembershipLevels:", [&] {
-    auto& levels = As<cLevels>(MembershipLevels, "LevelManage");
-    Unit unit;
-    for (const Variant& v : levels.DeletedItems()->Items())
-      if (auto& l = As<cLevel>(v, "LevelManage"); !l.IsNew()) Remove(l.Int("Id"));
-    for (const Variant& v : levels.View()) Save(As<cLevel>(v, "LevelManage"), unit);
-    unit.Commit();
-  });
+  auto& levels = As<cLevels>(MembershipLevels, "LevelManage");  // no level collection: the caller's error
+  SaveCollection<cLevel>(*levels.DeletedItems(), levels.View(), "LevelManage",
+                         [](cLevel& l) { Remove(l.Int("Id")); }, [](cLevel& l, Unit& unit) { Save(l, unit); });
 }
 
 bool LevelManage::DeleteMembershipLevel(const Variant& MembershipLevel) {

@@ -119,14 +119,9 @@ bool ProgramManage::UpdateMembershipProgram(const Variant& MembershipProgram) {
 }
 
 void ProgramManage::UpdateMembershipPrograms(const Variant& MembershipPrograms) {
-  Trapped("ProgramManage:UpdateMembershipPrograms:", [&] {
-    auto& list = As<cPrograms>(MembershipPrograms, "ProgramManage");
-    Unit unit;
-    for (const Variant& v : list.DeletedItems()->Items())
-      if (auto& p = As<cProgram>(v, "ProgramManage"); !p.IsNew()) Remove(p.Int("Id"));
-    for (const Variant& v : list.View()) Save(As<cProgram>(v, "ProgramManage"), unit);
-    unit.Commit();
-  });
+  auto& list = As<cPrograms>(MembershipPrograms, "ProgramManage");  // no program collection: the caller's error
+  SaveCollection<cProgram>(*list.DeletedItems(), list.View(), "ProgramManage",
+                           [](cProgram& p) { Remove(p.Int("Id")); }, [](cProgram& p, Unit& unit) { Save(p, unit); });
 }
 
 bool ProgramManage::DeleteMembershipProgram(const Variant& MembershipProgram) {

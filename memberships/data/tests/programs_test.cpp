@@ -124,6 +124,26 @@ TEST_F(ProgramsTest, DeletingAProgramThatIsGoneFailsAndDeletesNothing) {
   EXPECT_TRUE(unexpected.empty());
 }
 
+// A list of programs saved at once tells the program that failed as its own save does, keeps
+// nothing of the list, and refuses anything but a program list to its caller.
+TEST_F(ProgramsTest, AListSavedAtOnceTellsTheProgramThatFailed) {
+  const std::int32_t program = Program("Annual");
+  Level(program, "Gold", 1, 4);
+  Variant list = programs->GetMembershipPrograms(Variant(true), Variant(false));
+  com::Put(com::Call(list, "Item", Variant(std::int32_t{1})), "Description", Variant("changed"));
+  Variant again = programs->GetNewMembershipProgram();
+  com::Put(again, "Name", Variant("Annual"));
+  com::Call(list, "Add", again);
+  programs->UpdateMembershipPrograms(list);
+  EXPECT_EQ(boxes, (std::vector<std::string>{
+                       "Item 'Annual' - There was an error saving this item because a duplicate name was found."}));
+  EXPECT_TRUE(unexpected.empty()) << unexpected.front();
+  EXPECT_EQ(Count("donor_list_membership_programs"), "1");
+  EXPECT_EQ(Count("donor_list_membership_programs", "Description = 'changed'"), "0");
+  EXPECT_THROW(programs->UpdateMembershipPrograms(Variant(std::int32_t{3})), com::ComError);
+  EXPECT_THROW(levels->UpdateMembershipLevels(list), com::ComError);
+}
+
 TEST_F(ProgramsTest, ListsLeaveOutHiddenProgramsAndProgramsWithoutLevels) {
   const std::int32_t annual = Program("Annual"), empty = Program("Empty"), hidden = Program("Hidden");
   Level(annual, "Gold", 1, 4);
