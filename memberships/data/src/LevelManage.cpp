@@ -125,16 +125,15 @@ void LevelManage::UpdateMembershipLevels(const Variant& MembershipLevels) {
 }
 
 bool LevelManage::DeleteMembershipLevel(const Variant& MembershipLevel) {
+  auto& level = As<cLevel>(MembershipLevel, "LevelManage");  // no level: the caller's error
+  if (level.IsNew()) return false;                            // never stored: nothing to delete
   try {
-    const std::int32_t id = com::Get(MembershipLevel.Deref(), "Id").ToInt32();
-    if (id <= 0) com::Raise(5, "LevelManage", "The level is not stored");
     Unit unit;
-    Remove(id);
+    Remove(level.Int("Id"));
     unit.Commit();
     return true;
   } catch (const com::ComError& e) {
-    const Variant& v = MembershipLevel.Deref();
-    ReportItemDeleteFailure(e, v.IsObject() && !v.IsNothing() ? Text(com::Get(v, "Name")) : std::string());
+    ReportItemDeleteFailure(e, level.Text("Name"));
     return false;
   }
 }

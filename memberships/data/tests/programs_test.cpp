@@ -142,6 +142,10 @@ TEST_F(ProgramsTest, AListSavedAtOnceTellsTheProgramThatFailed) {
   EXPECT_EQ(Count("donor_list_membership_programs", "Description = 'changed'"), "0");
   EXPECT_THROW(programs->UpdateMembershipPrograms(Variant(std::int32_t{3})), com::ComError);
   EXPECT_THROW(levels->UpdateMembershipLevels(list), com::ComError);
+  // A level never stored is not deleted, silently; anything but a level goes to the caller.
+  EXPECT_FALSE(levels->DeleteMembershipLevel(levels->GetNewMembershipLevel()));
+  EXPECT_TRUE(unexpected.empty()) << unexpected.front();
+  EXPECT_THROW(levels->DeleteMembershipLevel(again), com::ComError);
 }
 
 TEST_F(ProgramsTest, ListsLeaveOutHiddenProgramsAndProgramsWithoutLevels) {
