@@ -142,6 +142,26 @@ const std::string kGone = "\r\nIt may have been deleted by another user.";
   }
 }
 
+// The membership's gifts, each deleted through the donations module, under the membership's
+// lock (taken again: the holder is granted it); a failure is told as this step's and raised.
+void DeleteMembershipDonations(std::int32_t id) {
+  try {
+    const Variant lock = events::kit::TakeLock("membership", id);
+    if (lock.IsEmpty()) com::Raise(1717, "MembershipsManage", "The membership is locked by another user");
+    std::vector<std::int32_t> gifts;
+    Variant rs = DataSet("SELECT Id FROM donor_gifts WHERE FKMembershipId= " + Num(id));
+    for (ado::RowReader rows(rs); !rows.AtEnd(); rows.MoveNext()) gifts.push_back(rows.Value(std::size_t{0}).ToInt32());
+    const Variant donations = com::Get(com::Get(modkit::Modules(), "Donation"), "Donations");
+    for (std::int32_t gift : gifts)
+      if (!com::Call(donations, "Delete", gift, false).ToBool())  // a refused gift undoes the whole delete
+        com::Raise(1717, "MembershipsManage", "The donation " + Num(gift) + " could not be deleted");
+  } catch (const com::ComError& e) {
+    const std::string told = "MembershipsManage:DeleteMembershipDonations:" + e.description();
+    ReportUnexpected(told, 1717);
+    com::Raise(1717, "MembershipsManage", told);
+  }
+}
+
 }  // namespace
 
 bool MembershipsManage::ValidateMembership(Variant& MembershipObject) {
@@ -263,13 +283,7 @@ bool MembershipsManage::DeleteMembership(const Variant& MembershipId, const Vari
     Unit unit;
     const std::string donor = DonorDisplay(donorId);
     if (withGifts) {
-      std::vector<std::int32_t> gifts;
-      Variant rs = DataSet("SELECT Id FROM donor_gifts WHERE FKMembershipId= " + Num(id));
-      for (ado::RowReader rows(rs); !rows.AtEnd(); rows.MoveNext()) gifts.push_back(rows.Value(std::size_t{0}).ToInt32());
-      const Variant donations = com::Get(com::Get(modkit::Modules(), "Donation"), "Donations");
-      for (std::int32_t gift : gifts)
-        if (!com::Call(donations, "Delete", gift, false).ToBool())  // a refused gift undoes the whole delete
-          com::Raise(1717, "MembershipsManage", "The donation " + Num(gift) + " could not be deleted");
+      DeleteMembershipDonations(id);
     } else {
       Execute("UPDATE donor_gifts SET FKMembershipId = 0 WHERE FKMembershipId = " + Num(id));
     }

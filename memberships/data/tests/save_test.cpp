@@ -263,10 +263,16 @@ TEST_F(SaveTest, ARefusedGiftOrAMissingRightKeepsEverything) {
   refusedGifts = {refusedGift};
   const auto entries = Entries().size();
   Variant none = com::Missing();
+  unexpected.clear();
   EXPECT_FALSE(manage->DeleteMembership(Variant(id), Variant(true), none));
   EXPECT_EQ(Count("donor_memberships"), "1");
   EXPECT_EQ(Count("donor_gifts", "deleted = 0 AND FKMembershipId = " + std::to_string(id)), "2")
       << "the gift deleted before the refusal came back";
+  // Told by the gifts' step, then by the deletion that it ended.
+  const std::string step = "MembershipsManage:DeleteMembershipDonations:The donation " + std::to_string(refusedGift) +
+                           " could not be deleted";
+  EXPECT_EQ(unexpected, (std::vector<std::string>{
+                            step, "Membership could not be deleted (membership=" + std::to_string(id) + ", err=" + step + ")"}));
   EXPECT_EQ(Entries().size(), entries);
   (void)kept;
   refused = {"donations/delete"};
