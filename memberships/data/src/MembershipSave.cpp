@@ -85,10 +85,16 @@ void Insert(cMembership& m, Unit& unit) {
           ", " + l.notes + ", " + Sql(m.Field("CreateUser"), kNumber) + ", " + Sql(m.Field("CreateDate"), kDate) + ", " +
           l.from + ")");
   TakeNewKey(m, unit);
-  // The donor's first membership gives the member-since date, unless the donor has one.
-  const std::string donor = Num(m.Int("FKDonorId"));
-  Execute("UPDATE donor_donors SET memberSince = " + l.start + " WHERE id = " + donor +
-          " AND memberSince IS NULL AND (SELECT COUNT(*) FROM donor_memberships WHERE FKDonorId = " + donor + ") = 1");
+  // The donor's first membership gives the donor its member-since date, unless it has one; the
+  // donor is saved by the donors module (no refresh, no last-action stamp).
+  const Variant donors = com::Get(com::Get(modkit::Modules(), "Donor"), "DonorManage");
+  const Variant donor = com::Call(donors, "GetDonor", m.Int("FKDonorId"));
+  const Variant since = com::Get(donor, "MemberSince");
+  const bool noDate = since.IsEmpty() || since.IsNull() || since.ToDate().days == 0;
+  if (noDate && com::Get(com::Get(donor, "Memberships"), "Count").ToInt32() == 1) {
+    com::Put(donor, "MemberSince", m.Field("StartDate"));
+    com::Call(donors, "UpdateDonor", donor, false, false);
+  }
 }
 
 // Answers whether the status changed (`description` then names both).

@@ -183,9 +183,11 @@ TEST_F(SaveTest, InsertReadsTheIdBackSetsTheDonorsDatesAndWritesHistory) {
   EXPECT_EQ(Count("donor_memberships"), "1");
   EXPECT_EQ(Entries().back().action, 2);
   EXPECT_EQ(Entries().back().description, "Edited membership \"Annual - Gold 1/1/2023\" for \"Ada\"");
-  // A second membership leaves the member-since date as it was.
+  // A second membership leaves the member-since date as it was; the first was saved with the
+  // donor, through the donors module, without a refresh or a last-action stamp.
   Add(ada, program, yearly, Day(2024, 1, 1), Day(2024, 12, 31));
   EXPECT_EQ(MemberSince(), since);
+  EXPECT_EQ(donorSaves, (std::vector<std::string>{"False,False"}));
 }
 
 // A status change names both statuses in the entry's description, over a description the

@@ -39,9 +39,11 @@ class DialogsTest : public MembershipsDb {
       return Variant();
     });
     app->Child("Modules")->Set("memberships", Variant(static_cast<com::IDispatch*>(services.get())));
-    // The donors module's donor: its memberships counted from the table.
+    // The donors module's donor: its memberships counted from the table, a member already (a
+    // first membership then leaves the donor unsaved).
     app->Child("Modules")->Child("donor")->Child("DonorManage")->On("GetDonor", [this](std::span<Variant> a) {
       auto d = com::MakeObject<Fake>("Donor");
+      d->Set("MemberSince", Variant(com::Date{1.0}));
       const std::string donor = std::to_string(a[0].Deref().ToInt32());
       d->Child("Memberships")->Set("Count", Variant(std::stoi(Count("donor_memberships", "FKDonorId = " + donor))));
       return Variant(static_cast<com::IDispatch*>(d.get()));
