@@ -23,7 +23,7 @@ void WriteBenefits(cLevel& level) {
   const std::string id = Num(level.Int("Id"));
   Execute("DELETE FROM donor_list_membership_level_benefits WHERE FKLevel = " + id);
   std::string ids;
-  for (std::int32_t b : level.Benefits()) ids += (ids.empty() ? "" : ", ") + Num(b);
+  for (std::int32_t b : level.BenefitIds()) ids += (ids.empty() ? "" : ", ") + Num(b);
   if (ids.empty()) return;
   Execute("INSERT INTO donor_list_membership_level_benefits (FKBenefit, FKLevel) SELECT Id, " + id +
           " FROM donor_list_membership_benefits WHERE Id IN (" + ids + ")");

@@ -19,8 +19,17 @@ class ProgramsTest : public MembershipsDb {
     Variant item = lists->GetNewFieldItem("membershipbenefit", Variant(""));
     com::Put(item, "value", Variant(name));
     com::Put(item, "Visible", Variant(visible));
+    com::Put(item, "Order", Variant(std::stoi(Count("donor_list_membership_benefits")) + 1));
     EXPECT_TRUE(lists->UpdateMembershipBenefit(item));
     return std::stoi(Text("SELECT MAX(Id) FROM donor_list_membership_benefits"));
+  }
+  // Puts the benefits `ids` of the benefit list into the level's benefits.
+  void AddBenefits(const Variant& level, std::vector<std::int32_t> ids) {
+    const Variant into = com::Get(level, "Benefits"), all = lists->GetMembershipBenefits(Variant(true));
+    for (std::int32_t id : ids) {
+      Variant key(std::to_string(id));
+      com::Call(into, "Add", com::Call(all, "ItemByKey", key), com::Ref(key));
+    }
   }
   // A new program "Annual" with the levels Gold (1 year, two benefits) and Silver (6 months).
   Variant NewProgram(std::int32_t mug, std::int32_t card) {
@@ -33,7 +42,7 @@ class ProgramsTest : public MembershipsDb {
       com::Put(level, "Units", Variant(units));
       com::Put(level, "Duration", Variant(duration));
       com::Put(level, "Dues", Variant(std::string(name) == "Gold" ? 100.0 : 60.0));
-      if (std::string(name) == "Gold") com::Put(level, "BenefitIds", Variant(std::to_string(mug) + ", " + std::to_string(card)));
+      if (std::string(name) == "Gold") AddBenefits(level, {mug, card});
       held->Append(level);
     }
     return p;
@@ -60,11 +69,19 @@ TEST_F(ProgramsTest, AProgramIsSavedWithItsLevelsAndBenefitsInOneSave) {
   EXPECT_EQ(com::Get(gold, "BenefitsList").ToString(), "Mug, Card (hidden)");
   EXPECT_EQ(com::Get(gold, "Start").ToString(), "0") << "a new level starts at 0";
   EXPECT_EQ(com::Get(gold, "Dues").ToDouble(), 100.0);
-  // Benefits replaced, not added to.
-  com::Put(gold, "BenefitIds", Variant(std::to_string(card)));
+  // The benefits the level holds are the links its save writes: replaced, not added to.
+  Variant held = com::Get(gold, "Benefits");
+  EXPECT_EQ(com::Get(held, "Count").ToInt32(), 2);
+  com::Call(held, "RemoveByKey", Variant(std::to_string(mug)));
+  com::Put(gold, "Name", Variant("Gold"));
   ASSERT_TRUE(levels->UpdateMembershipLevel(gold));
   EXPECT_EQ(Count("donor_list_membership_level_benefits"), "1");
-  EXPECT_THROW(com::Put(gold, "BenefitIds", Variant("1, x")), com::ComError);
+  EXPECT_EQ(Count("donor_list_membership_level_benefits", "FKBenefit = " + std::to_string(card)), "1");
+  // Loaded once and kept; marked unloaded, the next read takes the links as stored.
+  EXPECT_EQ(com::Get(gold, "Benefits").RawDispatch(), held.RawDispatch());
+  com::Put(gold, "BenefitsLoaded", Variant(false));
+  EXPECT_NE(com::Get(gold, "Benefits").RawDispatch(), held.RawDispatch());
+  EXPECT_EQ(com::Get(gold, "BenefitsList").ToString(), "Card (hidden)");
 
   ASSERT_TRUE(programs->DeleteMembershipProgram(stored));
   EXPECT_EQ(Count("donor_list_membership_levels"), "0");
