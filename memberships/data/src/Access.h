@@ -2,6 +2,9 @@
 // raised errors come from "Memberships".
 #pragma once
 
+#include <span>
+
+#include "com/collection.h"
 #include "kit/ManagerAccess.h"
 
 namespace memberships::detail {
@@ -24,5 +27,36 @@ bool DonorExists(std::int32_t donorId);
 void ReportItemSaveFailure(const com::ComError& error, const std::string& name);
 // A list item that could not be deleted, reported as unexpected.
 void ReportItemDeleteFailure(const com::ComError& error, const std::string& name);
+
+// A collection of programs or levels saved in one unit: its deleted stored items removed, then
+// each item saved. The first failure is told as that item's own save or deletion tells it, under
+// its name, and nothing of the collection is kept.
+template <class Item, class RemoveFn, class SaveFn>
+void SaveCollection(const com::Collection& deleted, std::span<const com::Variant> items, const char* source,
+                    RemoveFn remove, SaveFn save) {
+  const Item* current = nullptr;
+  bool deleting = true;
+  try {
+    Unit unit;
+    for (const com::Variant& v : deleted.Items())
+      if (auto& item = As<Item>(v, source); !item.IsNew()) {
+        current = &item;
+        remove(item);
+      }
+    deleting = false;
+    for (const com::Variant& v : items) {
+      auto& item = As<Item>(v, source);
+      current = &item;
+      save(item, unit);
+    }
+    unit.Commit();
+  } catch (const com::ComError& e) {
+    const std::string name = current ? current->Text("Name") : std::string();
+    if (deleting)
+      ReportItemDeleteFailure(e, name);
+    else
+      ReportItemSaveFailure(e, name);
+  }
+}
 
 }  // namespace memberships::detail

@@ -23,7 +23,7 @@ void WriteBenefits(cLevel& level) {
   const std::string id = Num(level.Int("Id"));
   Execute("DELETE FROM donor_list_membership_level_benefits WHERE FKLevel = " + id);
   std::string ids;
-  for (std::int32_t b : level.Benefits()) ids += (ids.empty() ? "" : ", ") + Num(b);
+  for (std::int32_t b : level.BenefitIds()) ids += (ids.empty() ? "" : ", ") + Num(b);
   if (ids.empty()) return;
   Execute("INSERT INTO donor_list_membership_level_benefits (FKBenefit, FKLevel) SELECT Id, " + id +
           " FROM donor_list_membership_benefits WHERE Id IN (" + ids + ")");
@@ -119,27 +119,21 @@ bool LevelManage::UpdateMembershipLevel(const Variant& MembershipLevel) {
 }
 
 void LevelManage::UpdateMembershipLevels(const Variant& MembershipLevels) {
-  Trapped("LevelManage:UpdateMembershipLevels:", [&] {
-    auto& levels = As<cLevels>(MembershipLevels, "LevelManage");
-    Unit unit;
-    for (const Variant& v : levels.DeletedItems()->Items())
-      if (auto& l = As<cLevel>(v, "LevelManage"); !l.IsNew()) Remove(l.Int("Id"));
-    for (const Variant& v : levels.View()) Save(As<cLevel>(v, "LevelManage"), unit);
-    unit.Commit();
-  });
+  auto& levels = As<cLevels>(MembershipLevels, "LevelManage");  // no level collection: the caller's error
+  SaveCollection<cLevel>(*levels.DeletedItems(), levels.View(), "LevelManage",
+                         [](cLevel& l) { Remove(l.Int("Id")); }, [](cLevel& l, Unit& unit) { Save(l, unit); });
 }
 
 bool LevelManage::DeleteMembershipLevel(const Variant& MembershipLevel) {
+  auto& level = As<cLevel>(MembershipLevel, "LevelManage");  // no level: the caller's error
+  if (level.IsNew()) return false;                            // never stored: nothing to delete
   try {
-    const std::int32_t id = com::Get(MembershipLevel.Deref(), "Id").ToInt32();
-    if (id <= 0) com::Raise(5, "LevelManage", "The level is not stored");
     Unit unit;
-    Remove(id);
+    Remove(level.Int("Id"));
     unit.Commit();
     return true;
   } catch (const com::ComError& e) {
-    const Variant& v = MembershipLevel.Deref();
-    ReportItemDeleteFailure(e, v.IsObject() && !v.IsNothing() ? Text(com::Get(v, "Name")) : std::string());
+    ReportItemDeleteFailure(e, level.Text("Name"));
     return false;
   }
 }

@@ -7,6 +7,8 @@
 
 #include "Access.h"
 #include "ado/row_reader.h"
+#include "com/enum.h"
+#include "com/late.h"
 #include "memberships/LevelManage.h"
 #include "memberships/ListManage.h"
 
@@ -80,48 +82,31 @@ cLevel::cLevel() : FieldRecord("cLevel", kLevelFields) {
   Store("Start", Variant("0"));  // a new level starts at "0", the code the dialog exchanges
 }
 
-std::vector<std::int32_t>& cLevel::Benefits() {
+Variant cLevel::Benefits() {
   if (!benefitsLoaded_) {
-    benefits_.clear();
-    if (Int("Id") > 0) {
-      Variant rs = DataSet("SELECT FKBenefit FROM donor_list_membership_level_benefits lb INNER JOIN "
-                           "donor_list_membership_benefits b ON lb.FKBenefit = b.Id WHERE lb.FKLevel = " +
-                           Num(Int("Id")) + " ORDER BY b.[Order], b.Id");
-      for (ado::RowReader rows(rs); !rows.AtEnd(); rows.MoveNext()) benefits_.push_back(rows.Value(std::size_t{0}).ToInt32());
-    }
+    benefits_ = com::MakeObject<ListManage>()->GetMembershipLevelBenefits(Variant(Int("Id")), Variant(true));
     benefitsLoaded_ = true;
   }
   return benefits_;
 }
 
-std::string cLevel::BenefitIds() {
-  std::string out;
-  for (std::int32_t id : Benefits()) out += (out.empty() ? "" : ",") + Num(id);
-  return out;
-}
-
-void cLevel::SetBenefitIds(const Variant& ids) {
-  std::vector<std::int32_t> parsed;
-  const std::string text = ids.Deref().IsEmpty() ? std::string() : ids.Deref().ToDisplayString();
-  for (std::size_t at = 0; at < text.size();) {
-    std::size_t end = text.find(',', at);
-    if (end == std::string::npos) end = text.size();
-    const std::string part = benivo::TrimBlanks(text.substr(at, end - at));
-    if (!part.empty()) parsed.push_back(Variant(part).ToInt32());  // type mismatch for a non-number
-    at = end + 1;
-  }
-  SetBenefits(std::move(parsed));
+std::vector<std::int32_t> cLevel::BenefitIds() {
+  std::vector<std::int32_t> ids;
+  const Variant benefits = Benefits();
+  if (benefits.IsObject() && !benefits.IsNothing())
+    com::ForEach(com::Get(benefits, "Items"), [&](const Variant& b) { ids.push_back(com::Get(b, "Id").ToInt32()); });
+  return ids;
 }
 
 std::string cLevel::BenefitsList() {
   std::string out;
-  for (std::int32_t id : Benefits()) {
-    Variant item = ListManage::Benefit(id);
-    if (item.IsNothing()) continue;
+  const Variant benefits = Benefits();
+  if (!benefits.IsObject() || benefits.IsNothing()) return out;
+  com::ForEach(com::Get(benefits, "Items"), [&](const Variant& b) {
     if (!out.empty()) out += ", ";
-    out += com::Get(item, "value").ToDisplayString();
-    if (!com::Get(item, "Visible").ToBool()) out += " (hidden)";
-  }
+    out += com::Get(b, "value").ToDisplayString();
+    if (!com::Get(b, "Visible").ToBool()) out += " (hidden)";
+  });
   return out;
 }
 
@@ -132,8 +117,9 @@ const com::DispatchTable& cLevel::Table() const {
                             .Get("IsDirty", &L::IsDirty)
                             .Get("SortOrder", &L::SortOrder)
                             .Get("SortValue", &L::SortValue)
+                            .Property("BenefitsLoaded", &L::BenefitsLoaded, &L::SetBenefitsLoaded)
+                            .Get("Benefits", &L::Benefits)
                             .Get("BenefitsList", &L::BenefitsList)
-                            .Property("BenefitIds", &L::BenefitIds, &L::SetBenefitIds)
                             .Done();
   return t;
 }

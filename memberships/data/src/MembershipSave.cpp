@@ -27,8 +27,9 @@ std::string DefaultDescription(const char* verb, cMembership& m, const std::stri
 }
 
 // The history entry of a write: each field the membership's own entry presets, the defaults
-// otherwise; linked to the membership (12) and its donor (1).
-void WriteHistory(cMembership& m, std::int32_t action, const std::string& description) {
+// otherwise (a status change's description over a preset one); linked to the membership (12)
+// and its donor (1).
+void WriteHistory(cMembership& m, std::int32_t action, const std::string& description, bool ownDescription = false) {
   if (!m.Flag("HistoryRecord")) return;
   const Variant history = History();
   const Variant entry = com::Call(history, "GetNewHistoryEntry");
@@ -42,7 +43,10 @@ void WriteHistory(cMembership& m, std::int32_t action, const std::string& descri
   pick("Group", Variant(std::int32_t{10}));
   pick("Action", Variant(action));
   pick("Target", Variant(std::int32_t{16}));
-  pick("Description", Variant(description));
+  if (ownDescription)
+    com::Put(entry, "Description", description);
+  else
+    pick("Description", Variant(description));
   com::Call(entry, "AddEntity", m.Int("Id"), std::int32_t{12});
   com::Call(entry, "AddEntity", m.Int("FKDonorId"), std::int32_t{1});
   com::Call(history, "InsertHistoryEntry", entry);
@@ -81,17 +85,27 @@ void Insert(cMembership& m, Unit& unit) {
           ", " + l.notes + ", " + Sql(m.Field("CreateUser"), kNumber) + ", " + Sql(m.Field("CreateDate"), kDate) + ", " +
           l.from + ")");
   TakeNewKey(m, unit);
-  // The donor's first membership gives the member-since date, unless the donor has one.
-  const std::string donor = Num(m.Int("FKDonorId"));
-  Execute("UPDATE donor_donors SET memberSince = " + l.start + " WHERE id = " + donor +
-          " AND memberSince IS NULL AND (SELECT COUNT(*) FROM donor_memberships WHERE FKDonorId = " + donor + ") = 1");
+  // The donor's first membership gives the donor its member-since date, unless it has one; the
+  // donor is saved by the donors module (no refresh, no last-action stamp).
+  const Variant donors = com::Get(com::Get(modkit::Modules(), "Donor"), "DonorManage");
+  const Variant donor = com::Call(donors, "GetDonor", m.Int("FKDonorId"));
+  const Variant since = com::Get(donor, "MemberSince");
+  const bool noDate = since.IsEmpty() || since.IsNull() || since.ToDate().days == 0;
+  if (noDate && com::Get(com::Get(donor, "Memberships"), "Count").ToInt32() == 1) {
+    com::Put(donor, "MemberSince", m.Field("StartDate"));
+    com::Call(donors, "UpdateDonor", donor, false, false);
+  }
 }
 
-void Edit(cMembership& m, std::string& description) {
-  if (!m.IsDirty()) return;
-  if (auto stored = MembershipsManage::Find(m.Int("Id")); stored && stored->FKMembershipStatus() != m.FKMembershipStatus())
+// Answers whether the status changed (`description` then names both).
+bool Edit(cMembership& m, std::string& description) {
+  if (!m.IsDirty()) return false;
+  bool statusChanged = false;
+  if (auto stored = MembershipsManage::Find(m.Int("Id")); stored && stored->FKMembershipStatus() != m.FKMembershipStatus()) {
     description += ", changed status from '" + ListManage::StatusValue(stored->FKMembershipStatus()) + "' to '" +
                    ListManage::StatusValue(m.FKMembershipStatus()) + "'";
+    statusChanged = true;
+  }
   m.Put("LastUpdateUser", Variant(CurrentUserId()));
   m.Put("LastUpdateDate", Variant(Now()));
   const Literals l(m);
@@ -103,6 +117,7 @@ void Edit(cMembership& m, std::string& description) {
           ",  LastUpdateUser = " + Sql(m.Field("LastUpdateUser"), kNumber) +
           ",  LastUpdateDate = " + Sql(m.Field("LastUpdateDate"), kDate) + ",  FromMembershipId = " + l.from +
           " WHERE Id = " + Num(m.Int("Id")));
+  return statusChanged;
 }
 
 bool EmptyDate(com::Date d) { return std::trunc(d.days) == 0; }
@@ -128,6 +143,26 @@ const std::string kGone = "\r\nIt may have been deleted by another user.";
     com::Raise(1717, "MembershipsManage", message);
   } catch (const com::ComError& e) {
     const std::string told = "MembershipsManage:" + operation + ":" + e.description();
+    ReportUnexpected(told, 1717);
+    com::Raise(1717, "MembershipsManage", told);
+  }
+}
+
+// The membership's gifts, each deleted through the donations module, under the membership's
+// lock (taken again: the holder is granted it); a failure is told as this step's and raised.
+void DeleteMembershipDonations(std::int32_t id) {
+  try {
+    const Variant lock = events::kit::TakeLock("membership", id);
+    if (lock.IsEmpty()) com::Raise(1717, "MembershipsManage", "The membership is locked by another user");
+    std::vector<std::int32_t> gifts;
+    Variant rs = DataSet("SELECT Id FROM donor_gifts WHERE FKMembershipId= " + Num(id));
+    for (ado::RowReader rows(rs); !rows.AtEnd(); rows.MoveNext()) gifts.push_back(rows.Value(std::size_t{0}).ToInt32());
+    const Variant donations = com::Get(com::Get(modkit::Modules(), "Donation"), "Donations");
+    for (std::int32_t gift : gifts)
+      if (!com::Call(donations, "Delete", gift, false).ToBool())  // a refused gift undoes the whole delete
+        com::Raise(1717, "MembershipsManage", "The donation " + Num(gift) + " could not be deleted");
+  } catch (const com::ComError& e) {
+    const std::string told = "MembershipsManage:DeleteMembershipDonations:" + e.description();
     ReportUnexpected(told, 1717);
     com::Raise(1717, "MembershipsManage", told);
   }
@@ -197,12 +232,16 @@ bool MembershipsManage::UpdateMembership(const Variant& MembershipObject, const 
     const bool isNew = m->IsNew();
     const std::string donor = DonorDisplay(m->Int("FKDonorId"));
     std::string description = DefaultDescription(isNew ? "Added" : "Edited", *m, donor);
-    if (isNew)
+    // An insert recomputes the renewal date before its history entry, an edit after it.
+    if (isNew) {
       Insert(*m, unit);
-    else
-      Edit(*m, description);
-    ChangeDonorRenewalDate(Variant(m->Int("FKDonorId")));
-    WriteHistory(*m, isNew ? historyInsert : historyUpdate, description);
+      ChangeDonorRenewalDate(Variant(m->Int("FKDonorId")));
+      WriteHistory(*m, historyInsert, description);
+    } else {
+      const bool statusChanged = Edit(*m, description);
+      WriteHistory(*m, historyUpdate, description, statusChanged);
+      ChangeDonorRenewalDate(Variant(m->Int("FKDonorId")));
+    }
     unit.AfterCommit([held] {
       held->SetIsNew(Variant(false));
       held->SetIsDirty(Variant(false));
@@ -250,13 +289,7 @@ bool MembershipsManage::DeleteMembership(const Variant& MembershipId, const Vari
     Unit unit;
     const std::string donor = DonorDisplay(donorId);
     if (withGifts) {
-      std::vector<std::int32_t> gifts;
-      Variant rs = DataSet("SELECT Id FROM donor_gifts WHERE FKMembershipId= " + Num(id));
-      for (ado::RowReader rows(rs); !rows.AtEnd(); rows.MoveNext()) gifts.push_back(rows.Value(std::size_t{0}).ToInt32());
-      const Variant donations = com::Get(com::Get(modkit::Modules(), "Donation"), "Donations");
-      for (std::int32_t gift : gifts)
-        if (!com::Call(donations, "Delete", gift, false).ToBool())  // a refused gift undoes the whole delete
-          com::Raise(1717, "MembershipsManage", "The donation " + Num(gift) + " could not be deleted");
+      DeleteMembershipDonations(id);
     } else {
       Execute("UPDATE donor_gifts SET FKMembershipId = 0 WHERE FKMembershipId = " + Num(id));
     }

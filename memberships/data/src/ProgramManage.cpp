@@ -2,6 +2,7 @@
 #include "memberships/ProgramManage.h"
 
 #include "Access.h"
+#include "ado/constants.h"
 #include "memberships/LevelManage.h"
 #include "memberships/Levels.h"
 
@@ -118,28 +119,26 @@ bool ProgramManage::UpdateMembershipProgram(const Variant& MembershipProgram) {
 }
 
 void ProgramManage::UpdateMembershipPrograms(const Variant& MembershipPrograms) {
-  Trapped("ProgramManage:UpdateMembershipPrograms:", [&] {
-    auto& list = As<cPrograms>(MembershipPrograms, "ProgramManage");
-    Unit unit;
-    for (const Variant& v : list.DeletedItems()->Items())
-      if (auto& p = As<cProgram>(v, "ProgramManage"); !p.IsNew()) Remove(p.Int("Id"));
-    for (const Variant& v : list.View()) Save(As<cProgram>(v, "ProgramManage"), unit);
-    unit.Commit();
-  });
+  auto& list = As<cPrograms>(MembershipPrograms, "ProgramManage");  // no program collection: the caller's error
+  SaveCollection<cProgram>(*list.DeletedItems(), list.View(), "ProgramManage",
+                           [](cProgram& p) { Remove(p.Int("Id")); }, [](cProgram& p, Unit& unit) { Save(p, unit); });
 }
 
 bool ProgramManage::DeleteMembershipProgram(const Variant& MembershipProgram) {
   const std::int32_t id = com::Get(MembershipProgram.Deref(), "Id").ToInt32();
+  // The program is read again first: one whose row is gone fails that read, the error goes to
+  // the caller and nothing is deleted; a failure after it is told under the program's name.
+  const auto stored = Find(id);
+  if (!stored)
+    throw com::ComError(ado::adErrNoCurrentRecord, "ADODB.Recordset",
+                        "Either BOF or EOF is True, or the current record has been deleted. Requested operation "
+                        "requires a current record.");
   try {
-    if (id <= 0) com::Raise(5, "ProgramManage", "The program is not stored");
     Unit unit;
     Remove(id);
     unit.Commit();
     return true;
   } catch (const com::ComError& e) {
-    // The program read again names the failure; one that cannot be read leaves the error to the caller.
-    const auto stored = Find(id);
-    if (!stored) throw;
     ReportItemDeleteFailure(e, stored->Text("Name"));
     return false;
   }

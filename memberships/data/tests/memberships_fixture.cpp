@@ -25,6 +25,24 @@ void MembershipsDb::SetUp() {
     donor->Set("Display", Variant(name));
     return Variant(donor.get());
   });
+  // The whole donor: whether it has a member-since date (the zero date when not) and how many
+  // memberships it has as stored; its save writes the date back.
+  donors->On("GetDonor", [this](std::span<Variant> a) {
+    const std::string id = std::to_string(a[0].Deref().ToInt32());
+    auto donor = com::MakeObject<Fake>("Donor");
+    donor->Set("Id", Variant(a[0].Deref().ToInt32()));
+    const bool since = Count("donor_donors", "id = " + id + " AND memberSince IS NOT NULL") == "1";
+    donor->Set("MemberSince", Variant(com::Date{since ? 1.0 : 0.0}));
+    donor->Child("Memberships")->Value("Count", Variant(std::stoi(Count("donor_memberships", "FKDonorId = " + id))));
+    return Variant(donor.get());
+  });
+  donors->On("UpdateDonor", [this](std::span<Variant> a) {
+    auto* donor = dynamic_cast<Fake*>(a[0].Deref().RawDispatch());
+    donorSaves.push_back(a[1].Deref().ToDisplayString() + "," + a[2].Deref().ToDisplayString());
+    Sql("UPDATE donor_donors SET memberSince = " + Date(donor->Stored("MemberSince").ToDate().days) +
+        " WHERE id = " + std::to_string(donor->Stored("Id").ToInt32()));
+    return Variant(true);
+  });
   auto historyManage = app->Child("Modules")->Child("Provider")->Child("History");
   historyManage->On("GetNewHistoryEntry", [](std::span<Variant>) {
     auto entry = com::MakeObject<Fake>("Entry", nullptr, false);

@@ -1,7 +1,8 @@
 // The memberships data's tests' host: the events records' test host (a real document of this
 // build's back end with the core's schema, which holds the membership tables; the shell's
 // messages recorded; rights the test decides) with the donors module's short donor, the core's
-// history written to its tables in the document (so it rolls back with the save), and the donations module's gift deletion, which a test may refuse.
+// history written to its tables in the document (so it rolls back with the save), the whole donor
+// with its member-since date and its save, and the donations module's gift deletion, which a test may refuse.
 #pragma once
 
 #include <cstdint>
@@ -55,6 +56,7 @@ class MembershipsDb : public events::testing::EventsDb {
   std::string nameSuffix;              // a test that opens more than one database names each
   std::set<std::int32_t> refusedGifts;  // gifts the donations module will not delete
   std::vector<std::int32_t> deletedGifts;
+  std::vector<std::string> donorSaves;  // the donors module's saves: "<refresh>,<last action>"
 };
 
 }  // namespace memberships::testing

@@ -1,4 +1,5 @@
 // Programs, levels and their benefits, and the status and benefit lists.
+#include "ado/constants.h"
 #include "com/late.h"
 #include "memberships/Levels.h"
 #include "memberships_fixture.h"
@@ -18,8 +19,17 @@ class ProgramsTest : public MembershipsDb {
     Variant item = lists->GetNewFieldItem("membershipbenefit", Variant(""));
     com::Put(item, "value", Variant(name));
     com::Put(item, "Visible", Variant(visible));
+    com::Put(item, "Order", Variant(std::stoi(Count("donor_list_membership_benefits")) + 1));
     EXPECT_TRUE(lists->UpdateMembershipBenefit(item));
     return std::stoi(Text("SELECT MAX(Id) FROM donor_list_membership_benefits"));
+  }
+  // Puts the benefits `ids` of the benefit list into the level's benefits.
+  void AddBenefits(const Variant& level, std::vector<std::int32_t> ids) {
+    const Variant into = com::Get(level, "Benefits"), all = lists->GetMembershipBenefits(Variant(true));
+    for (std::int32_t id : ids) {
+      Variant key(std::to_string(id));
+      com::Call(into, "Add", com::Call(all, "ItemByKey", key), com::Ref(key));
+    }
   }
   // A new program "Annual" with the levels Gold (1 year, two benefits) and Silver (6 months).
   Variant NewProgram(std::int32_t mug, std::int32_t card) {
@@ -32,7 +42,7 @@ class ProgramsTest : public MembershipsDb {
       com::Put(level, "Units", Variant(units));
       com::Put(level, "Duration", Variant(duration));
       com::Put(level, "Dues", Variant(std::string(name) == "Gold" ? 100.0 : 60.0));
-      if (std::string(name) == "Gold") com::Put(level, "BenefitIds", Variant(std::to_string(mug) + ", " + std::to_string(card)));
+      if (std::string(name) == "Gold") AddBenefits(level, {mug, card});
       held->Append(level);
     }
     return p;
@@ -59,11 +69,19 @@ TEST_F(ProgramsTest, AProgramIsSavedWithItsLevelsAndBenefitsInOneSave) {
   EXPECT_EQ(com::Get(gold, "BenefitsList").ToString(), "Mug, Card (hidden)");
   EXPECT_EQ(com::Get(gold, "Start").ToString(), "0") << "a new level starts at 0";
   EXPECT_EQ(com::Get(gold, "Dues").ToDouble(), 100.0);
-  // Benefits replaced, not added to.
-  com::Put(gold, "BenefitIds", Variant(std::to_string(card)));
+  // The benefits the level holds are the links its save writes: replaced, not added to.
+  Variant held = com::Get(gold, "Benefits");
+  EXPECT_EQ(com::Get(held, "Count").ToInt32(), 2);
+  com::Call(held, "RemoveByKey", Variant(std::to_string(mug)));
+  com::Put(gold, "Name", Variant("Gold"));
   ASSERT_TRUE(levels->UpdateMembershipLevel(gold));
   EXPECT_EQ(Count("donor_list_membership_level_benefits"), "1");
-  EXPECT_THROW(com::Put(gold, "BenefitIds", Variant("1, x")), com::ComError);
+  EXPECT_EQ(Count("donor_list_membership_level_benefits", "FKBenefit = " + std::to_string(card)), "1");
+  // Loaded once and kept; marked unloaded, the next read takes the links as stored.
+  EXPECT_EQ(com::Get(gold, "Benefits").RawDispatch(), held.RawDispatch());
+  com::Put(gold, "BenefitsLoaded", Variant(false));
+  EXPECT_NE(com::Get(gold, "Benefits").RawDispatch(), held.RawDispatch());
+  EXPECT_EQ(com::Get(gold, "BenefitsList").ToString(), "Card (hidden)");
 
   ASSERT_TRUE(programs->DeleteMembershipProgram(stored));
   EXPECT_EQ(Count("donor_list_membership_levels"), "0");
@@ -104,6 +122,47 @@ TEST_F(ProgramsTest, ADuplicateNameIsToldAndAFailedDeletionNamesItsItem) {
   ASSERT_EQ(unexpected.size(), 2u);
   EXPECT_EQ(unexpected[0].rfind("Item could not be deleted (Item name=Gold, err=", 0), 0u) << unexpected[0];
   EXPECT_EQ(unexpected[1].rfind("Item could not be deleted (Item name=Annual, err=", 0), 0u) << unexpected[1];
+}
+
+// A program whose row another user removed cannot be read again: the deletion fails with the
+// read's error and leaves its levels.
+TEST_F(ProgramsTest, DeletingAProgramThatIsGoneFailsAndDeletesNothing) {
+  const std::int32_t program = Program("Annual");
+  Level(program, "Gold", 1, 4);
+  Variant stored = programs->GetMembershipProgram(Variant(program));
+  Sql("DELETE FROM donor_list_membership_programs WHERE Id = " + std::to_string(program));
+  try {
+    programs->DeleteMembershipProgram(stored);
+    ADD_FAILURE() << "a program that is gone was deleted";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.hr(), ado::adErrNoCurrentRecord);
+  }
+  EXPECT_EQ(Count("donor_list_membership_levels", "FKProgram = " + std::to_string(program)), "1");
+  EXPECT_TRUE(unexpected.empty());
+}
+
+// A list of programs saved at once tells the program that failed as its own save does, keeps
+// nothing of the list, and refuses anything but a program list to its caller.
+TEST_F(ProgramsTest, AListSavedAtOnceTellsTheProgramThatFailed) {
+  const std::int32_t program = Program("Annual");
+  Level(program, "Gold", 1, 4);
+  Variant list = programs->GetMembershipPrograms(Variant(true), Variant(false));
+  com::Put(com::Call(list, "Item", Variant(std::int32_t{1})), "Description", Variant("changed"));
+  Variant again = programs->GetNewMembershipProgram();
+  com::Put(again, "Name", Variant("Annual"));
+  com::Call(list, "Add", again);
+  programs->UpdateMembershipPrograms(list);
+  EXPECT_EQ(boxes, (std::vector<std::string>{
+                       "Item 'Annual' - There was an error saving this item because a duplicate name was found."}));
+  EXPECT_TRUE(unexpected.empty()) << unexpected.front();
+  EXPECT_EQ(Count("donor_list_membership_programs"), "1");
+  EXPECT_EQ(Count("donor_list_membership_programs", "Description = 'changed'"), "0");
+  EXPECT_THROW(programs->UpdateMembershipPrograms(Variant(std::int32_t{3})), com::ComError);
+  EXPECT_THROW(levels->UpdateMembershipLevels(list), com::ComError);
+  // A level never stored is not deleted, silently; anything but a level goes to the caller.
+  EXPECT_FALSE(levels->DeleteMembershipLevel(levels->GetNewMembershipLevel()));
+  EXPECT_TRUE(unexpected.empty()) << unexpected.front();
+  EXPECT_THROW(levels->DeleteMembershipLevel(again), com::ComError);
 }
 
 TEST_F(ProgramsTest, ListsLeaveOutHiddenProgramsAndProgramsWithoutLevels) {

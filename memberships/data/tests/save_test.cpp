@@ -183,15 +183,19 @@ TEST_F(SaveTest, InsertReadsTheIdBackSetsTheDonorsDatesAndWritesHistory) {
   EXPECT_EQ(Count("donor_memberships"), "1");
   EXPECT_EQ(Entries().back().action, 2);
   EXPECT_EQ(Entries().back().description, "Edited membership \"Annual - Gold 1/1/2023\" for \"Ada\"");
-  // A second membership leaves the member-since date as it was.
+  // A second membership leaves the member-since date as it was; the first was saved with the
+  // donor, through the donors module, without a refresh or a last-action stamp.
   Add(ada, program, yearly, Day(2024, 1, 1), Day(2024, 12, 31));
   EXPECT_EQ(MemberSince(), since);
+  EXPECT_EQ(donorSaves, (std::vector<std::string>{"False,False"}));
 }
 
+// A status change names both statuses in the entry's description, over a description the
+// caller preset; the entry's other preset fields stay.
 TEST_F(SaveTest, AStatusChangeIsNamedInTheHistoryAndAPresetEntryWins) {
   auto m = Add(ada, program, yearly, Day(2023, 1, 1), Day(2023, 12, 31));
   m->SetFKMembershipStatus(Variant(std::int32_t{2}));
-  com::Put(m->HistoryEntry(), "Description", Variant(""));
+  com::Put(m->HistoryEntry(), "Description", Variant("Lapsed by phone"));
   com::Put(m->HistoryEntry(), "Source", Variant(std::int32_t{5}));
   ASSERT_TRUE(manage->UpdateMembership(Variant(m.get()), Variant(true), Variant(true)));
   EXPECT_EQ(Entries().back().description,
@@ -202,6 +206,27 @@ TEST_F(SaveTest, AStatusChangeIsNamedInTheHistoryAndAPresetEntryWins) {
   const auto entries = Entries().size();
   ASSERT_TRUE(manage->UpdateMembership(Variant(m.get()), Variant(true), Variant(true)));
   EXPECT_EQ(Entries().size(), entries);
+}
+
+// An insert writes its history entry after the donor's renewal date, an edit before it: the
+// renewal date the entry finds is the new one for an insert and the old one for an edit.
+TEST_F(SaveTest, AnEditsHistoryEntryComesBeforeTheRenewalDate) {
+  std::vector<std::string> seen;
+  auto history = app->Child("Modules")->Child("Provider")->Child("History");
+  const Fake::Fn insert = history->methods["InsertHistoryEntry"];
+  history->On("InsertHistoryEntry", [&, insert](std::span<Variant> a) {
+    seen.push_back(Renewal());
+    return insert(a);
+  });
+  auto m = Add(ada, program, yearly, Day(2023, 1, 1), Day(2023, 12, 31));
+  const std::string first = Renewal();
+  m->Put("ExpireDate", Variant(com::Date{Day(2024, 12, 31)}));
+  ASSERT_TRUE(manage->UpdateMembership(Variant(m.get()), Variant(true), Variant(true)));
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_NE(first, "NULL");
+  EXPECT_EQ(seen[0], first) << "the insert's entry follows the renewal date";
+  EXPECT_EQ(seen[1], first) << "the edit's entry comes before the new renewal date";
+  EXPECT_NE(Renewal(), first);
 }
 
 TEST_F(SaveTest, WithoutTheRightNothingIsWritten) {
@@ -240,10 +265,16 @@ TEST_F(SaveTest, ARefusedGiftOrAMissingRightKeepsEverything) {
   refusedGifts = {refusedGift};
   const auto entries = Entries().size();
   Variant none = com::Missing();
+  unexpected.clear();
   EXPECT_FALSE(manage->DeleteMembership(Variant(id), Variant(true), none));
   EXPECT_EQ(Count("donor_memberships"), "1");
   EXPECT_EQ(Count("donor_gifts", "deleted = 0 AND FKMembershipId = " + std::to_string(id)), "2")
       << "the gift deleted before the refusal came back";
+  // Told by the gifts' step, then by the deletion that it ended.
+  const std::string step = "MembershipsManage:DeleteMembershipDonations:The donation " + std::to_string(refusedGift) +
+                           " could not be deleted";
+  EXPECT_EQ(unexpected, (std::vector<std::string>{
+                            step, "Membership could not be deleted (membership=" + std::to_string(id) + ", err=" + step + ")"}));
   EXPECT_EQ(Entries().size(), entries);
   (void)kept;
   refused = {"donations/delete"};

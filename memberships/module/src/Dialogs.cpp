@@ -64,9 +64,11 @@ constexpr DialogInput kActivateInputs[] = {{"Title", "title"},
                                            {"Action", "action"},
                                            {"DeactivatingMembership", "deactivatingmembership", true},
                                            {"ActivatingMembership", "activatingmembership", true}};
-constexpr DialogOutput kActivateOutputs[] = {{"activestatusid", "ActiveStatusId", FieldType::Int32},
-                                             {"inactivestatusid", "InactiveStatusId", FieldType::Int32},
-                                             {"inactivedate", "InactiveDate"}};
+// Read from the clipboard as written: a key the page left is Empty (0 for the statuses), and the
+// inactive date is what the page wrote, text or date.
+constexpr DialogOutput kActivateOutputs[] = {{"activestatusid", "ActiveStatusId", FieldType::Int32, true},
+                                             {"inactivestatusid", "InactiveStatusId", FieldType::Int32, true},
+                                             {"inactivedate", "InactiveDate", std::nullopt, true}};
 constexpr const char* kActivateProperties[] = {"Title", "Heading", "Action", "ActiveStatusId", "InactiveStatusId",
                                                "InactiveDate", "ActivatingMembership", "DeactivatingMembership"};
 constexpr DialogTyped kActivateTyped[] = {{"ActiveStatusId", FieldType::Int32}, {"InactiveStatusId", FieldType::Int32}};

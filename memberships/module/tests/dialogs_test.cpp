@@ -39,9 +39,11 @@ class DialogsTest : public MembershipsDb {
       return Variant();
     });
     app->Child("Modules")->Set("memberships", Variant(static_cast<com::IDispatch*>(services.get())));
-    // The donors module's donor: its memberships counted from the table.
+    // The donors module's donor: its memberships counted from the table, a member already (a
+    // first membership then leaves the donor unsaved).
     app->Child("Modules")->Child("donor")->Child("DonorManage")->On("GetDonor", [this](std::span<Variant> a) {
       auto d = com::MakeObject<Fake>("Donor");
+      d->Set("MemberSince", Variant(com::Date{1.0}));
       const std::string donor = std::to_string(a[0].Deref().ToInt32());
       d->Child("Memberships")->Set("Count", Variant(std::stoi(Count("donor_memberships", "FKDonorId = " + donor))));
       return Variant(static_cast<com::IDispatch*>(d.get()));
@@ -222,6 +224,34 @@ TEST_F(DialogsTest, AnEntrysAnswersAreReadAsThePageLeftThem) {
     context->Clear();
     Page({{"value", Variant("Renamed")}, {c.answer, Variant("")}}, true);
     EXPECT_THROW(com::Call(New(c.key), "Create"), com::ComError);
+  }
+}
+
+// The activation page's answers as it left them: the statuses it did not write are 0, the
+// inactive date it did not write is Empty, and a date written as text comes back as that text.
+TEST_F(DialogsTest, TheActivationReadsItsAnswersAsThePageWroteThem) {
+  const struct {
+    std::vector<std::pair<std::string, Variant>> written;
+    std::int32_t active, inactive;
+    const char* date;  // nullptr: Empty
+  } cases[] = {{{{"activestatusid", Variant("1")}}, 1, 0, nullptr},
+               {{{"activestatusid", Variant(std::int32_t{1})}, {"inactivestatusid", Variant("3")},
+                 {"inactivedate", Variant("1/5/2027")}},
+                1, 3, "1/5/2027"}};
+  for (const auto& c : cases) {
+    context->Clear();
+    Page(c.written, true);
+    const Variant activate = New("activatemembership");
+    EXPECT_TRUE(modkit::IsTrueReturn(com::Call(activate, "Create")));
+    EXPECT_EQ(com::Get(activate, "ActiveStatusId").ToInt32(), c.active);
+    EXPECT_EQ(com::Get(activate, "InactiveStatusId").ToInt32(), c.inactive);
+    const Variant date = com::Get(activate, "InactiveDate");
+    if (c.date) {
+      EXPECT_TRUE(date.IsString());
+      EXPECT_EQ(date.ToDisplayString(), c.date);
+    } else {
+      EXPECT_TRUE(date.IsEmpty());
+    }
   }
 }
 

@@ -28,23 +28,20 @@ class cLevel : public events::kit::FieldRecord {
   cLevel();
   std::string SortOrder() const { return events::kit::SortOrderText(Int("Order")); }
   std::string SortValue() const { return Text("Name"); }
-  // The level's benefit ids; a new level has none, a stored one reads its links once.
-  std::vector<std::int32_t>& Benefits();
-  // A new set of benefits is a change the next save writes.
-  void SetBenefits(std::vector<std::int32_t> ids) {
-    benefits_ = std::move(ids);
-    benefitsLoaded_ = true;
-    MarkDirty();
-  }
-  // The benefit ids as "1,4" (pages set them so; a part that is not a number is refused).
-  std::string BenefitIds();
-  void SetBenefitIds(const com::Variant& ids);
+  // The level's benefits (a field-item collection of the benefit list's entries, hidden ones
+  // included), read on first use and kept: changing its entries changes what the next save
+  // links. Nothing once `BenefitsLoaded` was set True before any read.
+  com::Variant Benefits();
+  bool BenefitsLoaded() const { return benefitsLoaded_; }
+  void SetBenefitsLoaded(bool loaded) { benefitsLoaded_ = loaded; }
+  // The ids of the benefits the level holds now, in the collection's order.
+  std::vector<std::int32_t> BenefitIds();
   // The names of its benefits joined by ", ", a hidden one followed by " (hidden)".
   std::string BenefitsList();
   const com::DispatchTable& Table() const override;
 
  private:
-  std::vector<std::int32_t> benefits_;
+  com::Variant benefits_ = com::Variant::Nothing();
   bool benefitsLoaded_ = false;
 };
 
