@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "helpfixture.h"
+#include "idb/Synonyms.h"
 
 namespace {
 
@@ -116,6 +117,13 @@ TEST_F(HelpSearchTest, AnIncompatibleDatabaseIsRefusedAndNotKept) {
   EXPECT_EQ(search->Execute(dir.File("qvp"), "donor").hr, com::E_UNEXPECTED);
   EXPECT_EQ(search->GetGroup(), nullptr);
   EXPECT_EQ(Read("1"), "ERROR: The specified database is not compatible with this version of Duvo.\n");
+}
+
+TEST_F(HelpSearchTest, ASynonymDictionaryBesideTheDatabaseDoesNotWidenTheQuery) {
+  const STRING folder(dir.Path().c_str());
+  SYNONYMS(STRING(dir.Write("defs.txt", "event=donor\n").c_str()), folder, STRING("qvp"));
+  ASSERT_TRUE(Exists(dir.File("qvp.spx")));
+  EXPECT_EQ(Titles(Find("keywords/event")), Strings{"Planning an event"});
 }
 
 // Runs in a folder of its own: group lines without a folder live beside the group file, others
