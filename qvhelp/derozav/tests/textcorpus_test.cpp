@@ -187,12 +187,14 @@ TEST(TextCorpusTest, FtpAndGopherFilesAreShownByTheirDescriptions) {
 }
 
 TEST(TextCorpusTest, SoifAndManualFiles) {
-  Corpus soif("SOIF", {{"s.soif", "@FILE { http://a/b\nTitle{5}:\tHello\nBody{9}:\tsea\nwaves\n}\n"},
-                       {"bad.soif", "@FILE { http://c\nTitle{9}:\tshort\n}\n"}});
+  // A file's record is a new one, keyed by the engine ("@0": it starts on the file's first byte).
+  Corpus soif("SOIF", {{"s.soif", "@FILE { http://a/b\nTitle{5}:\tHello\nBody{9}:\tsea\nwaves\n}\n"}});
   ASSERT_EQ(soif.Indexed, 1);
-  ExpectFound(soif, {{"title/hello", {"s.soif"}}, {"body/waves", {"s.soif"}}, {"url/http", {"s.soif"}},
-                     {"short", {"bad.soif"}}, {"title/short", {}}});
-  ExpectPresented(soif, {{"s.soif", "B", "SUTRS", "Hello\n"}, {"bad.soif", "B", "SUTRS", ""}});
+  ExpectFound(soif, {{"title/hello", {"@0"}}, {"body/waves", {"@0"}}, {"url/http", {"@0"}}});
+  ExpectPresented(soif, {{"@0", "B", "SUTRS", "Hello\n"}});
+  Corpus bad("SOIF", {{"bad.soif", "@FILE { http://c\nTitle{9}:\tshort\n}\n"}});
+  ExpectFound(bad, {{"short", {"@0"}}, {"title/short", {}}});
+  ExpectPresented(bad, {{"@0", "B", "SUTRS", ""}});
   Corpus info("EMACSINFO", {{"m.info", "intro\nFile: m,  Node: Top,  Next: Two\nstart\nFile: m,  Node: Two\nmore\n"}});
   ExpectFound(info, {{"node/top", {"@6"}}, {"node/two", {"@44"}}, {"intro", {"@0"}}});
   ExpectPresented(info, {{"@6", "B", "SUTRS", "File: m,  Node: Top,  Next: Two\n"}, {"@44", "NODE", "SUTRS", "File: m,  Node: Two\nmore\n"}});
