@@ -10,27 +10,21 @@
 void FILENAME::ParseRecords(const RECORD& fileRecord) {
   STRING full;
   fileRecord.GetFullFileName(&full);
-  const std::string side = full.Str() + ".fn";
-  FILE* file = std::fopen(side.c_str(), "wb");
+  const std::string sideName = full.Str() + ".fn";
+  FILE* file = std::fopen(sideName.c_str(), "wb");
   if (!file) {
-    derozav::Message(stdout, "Cannot write file " + side + ", bailing out.\n");
+    derozav::Message(stdout, "Cannot write file " + sideName + ", bailing out.\n");
     return;
   }
   std::fwrite(full.GetBuffer(), 1, static_cast<size_t>(full.GetLength()), file);
   std::fclose(file);
   // A record of its own for the side file: the words of the path name are what is indexed.
-  RECORD record;
-  STRING text;
-  fileRecord.GetPath(&text);
-  record.SetPath(text);
-  fileRecord.GetFileName(&text);
-  text.Cat(".fn");
-  record.SetFileName(text);
-  fileRecord.GetDocumentType(&text);
-  record.SetDocumentType(text);
-  record.SetRecordStart(fileRecord.GetRecordStart());
-  record.SetRecordEnd(fileRecord.GetRecordEnd());
-  Db->AddParsedRecord(record);
+  RECORD side(fileRecord);
+  STRING name;
+  fileRecord.GetFileName(&name);
+  name.Cat(".fn");
+  side.SetFileName(name);
+  doctypes::AddRecord(Db, side, fileRecord.GetRecordStart(), fileRecord.GetRecordEnd());
 }
 
 void FILENAME::Present(const RESULT& result, const STRING& elementSet, STRING* out) {

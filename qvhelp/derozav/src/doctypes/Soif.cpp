@@ -17,17 +17,7 @@ void SOIF::ParseRecords(const RECORD& fileRecord) {
   std::vector<char> bytes;
   if (!doctypes::ReadWholeFile(kPrefix, name, &bytes)) return;
   // The record ends on the file's last byte: an end one past it could not be read back whole.
-  RECORD record;
-  STRING text;
-  fileRecord.GetPath(&text);
-  record.SetPath(text);
-  fileRecord.GetFileName(&text);
-  record.SetFileName(text);
-  fileRecord.GetDocumentType(&text);
-  record.SetDocumentType(text);
-  record.SetRecordStart(0);
-  record.SetRecordEnd(static_cast<int32_t>(bytes.size()) - 2);
-  Db->AddParsedRecord(record);
+  doctypes::AddRecord(Db, fileRecord, 0, static_cast<int32_t>(bytes.size()) - 2);
 }
 
 void SOIF::ParseFields(RECORD* record) {
