@@ -227,18 +227,22 @@ TEST(TextCorpusTest, MarcDumpsArePresentedAsEscapedPages) {
   ExpectFound(c, {{"title/title", {"@0"}}, {"subject/ice", {second}}, {"location/http", {"@0"}}, {"genre/ice", {}}});
   const std::string head = "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 3.2//EN\">\n<HTML>\n<HEAD>\n<TITLE>";
   const std::string body = "</TITLE>\n</HEAD>\n<BODY BGCOLOR=\"#ffffff\" TEXT=\"#000000\">\n";
-  ExpectPresented(c, {{"@0", "B", "SUTRS", "A title $c by X"},
-                      {"@0", "B", "HTML", "A title $c by X"},
+  // A field ends one past the value's last byte that is not white space: here the blank after it.
+  ExpectPresented(c, {{"@0", "B", "SUTRS", "A title $c by X "},
+                      {"@0", "B", "HTML", "A title $c by X "},
                       {"@0", "F", "SUTRS", a},
-                      {"@0", "F", "html", head + "A title $c by X" + body + "<B>Identifier: </B>a1<br>\n"
+                      {"@0", "F", "html", head + "A title $c by X " + body + "<B>Identifier: </B>a1<br>\n"
                                          "<B>Title: </B>10 $a A title $c by X  <br>\n"
                                          "<B>Location: </B><a href=\"http://x.org/?a=1&amp;b=2\">http://x.org/?a=1&amp;b=2</a><br>\n"
                                          "<B>300: </B>5 p.<br>\n</BODY>\n</HTML>\n"},
-                      {second.c_str(), "F", "HTML", head + "&lt;script&gt;alert(1)&lt;/script&gt;" + body +
+                      {second.c_str(), "F", "HTML", head + "&lt;script&gt;alert(1)&lt;/script&gt;\n" + body +
                                                         "<B>Identifier: </B>b2<br>\n"
                                                         "<B>Title: </B>10 $a &lt;script&gt;alert(1)&lt;/script&gt;<br>\n"
                                                         "<B>Subject: </B>0 $a Ice<br>\n</BODY>\n</HTML>\n"},
                       {"@0", "SOURCE", "HTML", ""}});
+  // The file's last value, without a line end after it, ends on the record's last byte.
+  Corpus last("MARCDUMP", {{"end.txt", "001 c3\n245 10 $a End"}});
+  ExpectPresented(last, {{"@0", "B", "SUTRS", "End"}});
 }
 
 }  // namespace
