@@ -45,7 +45,7 @@ void CIndexDb::ReportProgress(int code, const STRING* text, int count) {
   }
 }
 
-int SplitFileIntoRecords(IDB* db, const STRING& folder, const STRING& fileName, long* bytes) {
+int SplitFileIntoRecords(IDB* db, const STRING& folder, const STRING& fileName) {
   RECORD record;
   record.SetPath(folder);
   record.SetFileName(fileName);
@@ -83,7 +83,6 @@ int SplitFileIntoRecords(IDB* db, const STRING& folder, const STRING& fileName, 
   std::fclose(file);
   const long end = consumed > 0 ? consumed - 1 : 0;
   if (end > start) queue(start, end);
-  if (bytes) *bytes += consumed;
   return queued;
 }
 
@@ -130,17 +129,15 @@ com::Status CIndex::Execute(const std::string& databaseText, const std::string& 
     STRING pageFolder(pattern), pagePattern(pattern);
     RemoveFileName(&pageFolder);
     RemovePath(&pagePattern);
-    long total = 0;
     int records = 0;
     for (const std::string& page : ListMatching(pageFolder, pagePattern.Str()))
-      records += SplitFileIntoRecords(db.get(), pageFolder, STRING(page), &total);
+      records += SplitFileIntoRecords(db.get(), pageFolder, STRING(page));
 
-    // A budget that holds all the help text (each record and the NUL after it) makes one index
-    // file instead of one per megabyte.
-    db->SetMemoryBudget(static_cast<unsigned>(std::max(total + records + 1, 1048576L)));
+    db->SetMemoryBudget(1048576);
     if (!db->WriteIndexingState(1)) return E_UNEXPECTED;
     db->SetMergeStatus(0);
-    // With no page there is nothing to index: the database stays empty.
+    // With no record queued the run would find no parse queue and end in state 2; a pattern
+    // that matches nothing still builds an empty database.
     if (records > 0 && (!db->Index() || db->ReadIndexingState() == 2)) return E_UNEXPECTED;
     if (!db->WriteDbInfo() || !db->WriteIndexingState(0)) return E_UNEXPECTED;
     return S_OK;

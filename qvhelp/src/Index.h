@@ -18,9 +18,8 @@ class CIndexDb : public IDB {
 };
 
 // Queues one record per "<html>"-opened part of folder/fileName (the text before the first
-// separator belongs to the first record). Answers the number of records queued; bytes, when
-// given, grows by the file's size.
-int SplitFileIntoRecords(IDB* db, const STRING& folder, const STRING& fileName, long* bytes = nullptr);
+// separator belongs to the first record). Answers the number of records queued.
+int SplitFileIntoRecords(IDB* db, const STRING& folder, const STRING& fileName);
 
 class CIndex : public com::Object {
  public:

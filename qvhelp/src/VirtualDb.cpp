@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "idb/DocType.h"
 #include "idb/IrSet.h"
 #include "idb/Messages.h"
 #include "idb/Paths.h"
 #include "idb/SearchQuery.h"
+#include "index/Index.h"
 
 namespace qvhelp {
 
@@ -73,25 +75,20 @@ int VIRTUALDB::IsCompatible() {
 
 IRSET* VIRTUALDB::Search(const SEARCHQUERY& query) {
   if (Databases.empty()) return nullptr;
+  // One copy of the query goes to every member, each document type seeing it in turn.
+  SEARCHQUERY copy(query);
   IRSET* result = nullptr;
   for (int i = 0; i < GetCount(); ++i) {
     IDB* db = Member(i);
-    SEARCHQUERY copy(query);
-    STRING stem, folder, base;
-    db->GetFileStem(&stem);
-    // A database with a synonym dictionary widens the query with it.
-    if (Stat(WithSuffix(stem, ".spx"))) {
-      folder = stem;
-      RemoveFileName(&folder);
-      base = stem;
-      RemovePath(&base);
-      if (folder.GetLength() > 1) folder.EraseAfter(folder.GetLength() - 1);
-      copy.AttachSynonyms(folder, base);
-      copy.ExpandSynonyms();
-    }
-    IRSET* found = db->Search(copy);
+    STRING docTypeName;
+    db->GetDefaultDocType(&docTypeName);
+    MDT* table = db->GetDocumentTable();
+    DOCTYPE* docType = db->GetDocType(docTypeName);
+    docType->BeforeSearching(&copy);
+    IRSET* found = db->GetIndex()->Search(copy);
     found->SetDbIndex(i);
-    found->SetDocumentTable(db->GetDocumentTable());
+    found->SetDocumentTable(table);
+    found = docType->AfterSearching(found);
     if (!result) {
       result = found;
     } else {

@@ -67,7 +67,7 @@ TEST(HelpIndexTest, FailuresAndEmptyBuilds) {
   EXPECT_EQ(answer.value.ToString(), "");
 }
 
-TEST(HelpIndexTest, HelpLargerThanAMegabyteMakesOneIndexFile) {
+TEST(HelpIndexTest, HelpLargerThanAMegabyteIsIndexedInPartsAndSearchedWhole) {
   TempDir dir;
   std::string pages;
   for (int i = 0; pages.size() < 1500000; ++i)
@@ -75,8 +75,10 @@ TEST(HelpIndexTest, HelpLargerThanAMegabyteMakesOneIndexFile) {
                       "Donors and gifts are entered here, with receipts and pledges for page " + std::to_string(i));
   dir.Write("big.qvc", pages);
   ASSERT_EQ(BuildHelp(dir), com::S_OK);
-  EXPECT_TRUE(Exists(dir.File("qvp.inx")));
-  EXPECT_FALSE(Exists(dir.File("qvp.inx.2")));
+  // One index file per megabyte of indexing memory, not merged, and a count file naming them.
+  EXPECT_TRUE(Exists(dir.File("qvp.num")));
+  EXPECT_TRUE(Exists(dir.File("qvp.inx.1")));
+  EXPECT_TRUE(Exists(dir.File("qvp.inx.2")));
   auto search = com::MakeObject<qvhelp::CSearch>();
   EXPECT_EQ(Titles(Hits(search->Execute(dir.File("qvp"), "task/XXX777XXX:3").value.ToString())),
             std::vector<std::string>{"Page 777"});

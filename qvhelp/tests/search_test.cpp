@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "helpfixture.h"
+#include "idb/Synonyms.h"
 
 namespace {
 
@@ -116,6 +117,32 @@ TEST_F(HelpSearchTest, AnIncompatibleDatabaseIsRefusedAndNotKept) {
   EXPECT_EQ(search->Execute(dir.File("qvp"), "donor").hr, com::E_UNEXPECTED);
   EXPECT_EQ(search->GetGroup(), nullptr);
   EXPECT_EQ(Read("1"), "ERROR: The specified database is not compatible with this version of Duvo.\n");
+}
+
+TEST_F(HelpSearchTest, ASynonymDictionaryBesideTheDatabaseDoesNotWidenTheQuery) {
+  const STRING folder(dir.Path().c_str());
+  SYNONYMS(STRING(dir.Write("defs.txt", "event=donor\n").c_str()), folder, STRING("qvp"));
+  ASSERT_TRUE(Exists(dir.File("qvp.spx")));
+  EXPECT_EQ(Titles(Find("keywords/event")), Strings{"Planning an event"});
+}
+
+// An empty database name is the database DEROZAV of the current folder.
+TEST(HelpDefaultDatabaseTest, AnEmptyNameIsDerozavInTheCurrentFolder) {
+  TempDir work;
+  char previous[4096];
+  ASSERT_TRUE(getcwd(previous, sizeof previous));
+  ASSERT_EQ(chdir(work.Path().c_str()), 0);
+  auto search = com::MakeObject<qvhelp::CSearch>();
+  EXPECT_EQ(search->Execute("", "apple").hr, com::E_UNEXPECTED);
+  EXPECT_EQ(search->ReadDocument("", "1").value.ToString(), "The specified database was not found: DEROZAV\n");
+  work.Write("a.qvc", HelpPage("m", "apple", "XXX1XXX", "Apples", "apple text"));
+  ASSERT_EQ(com::MakeObject<qvhelp::CIndex>()->Execute("DEROZAV", "*.qvc").hr, com::S_OK);
+  EXPECT_TRUE(Exists(work.File("DEROZAV.dbi")));
+  const std::vector<Hit> hits = Hits(search->Execute("", "apple").value.ToString());
+  ASSERT_EQ(Titles(hits), Strings{"Apples"});
+  EXPECT_EQ(search->ReadDocument("", hits[0].key).value.ToString(),
+            HelpPage("m", "apple", "XXX1XXX", "Apples", "apple text"));
+  ASSERT_EQ(chdir(previous), 0);
 }
 
 // Runs in a folder of its own: group lines without a folder live beside the group file, others

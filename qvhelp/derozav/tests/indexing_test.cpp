@@ -232,16 +232,29 @@ TEST(IndexingTest, CompactionRewritesEverySubIndex) {
   }
 }
 
-TEST(IndexingTest, ARecordLargerThanTheDefaultBudgetIsIndexedWhole) {
+TEST(IndexingTest, ARecordNotShorterThanTheBudgetStopsTheRunUnlessTheBudgetHoldsIt) {
   TempDir dir;
   std::string big;
   while (big.size() < 1500000) big += "word ";
   dir.Write("big.qvc", big);
+  {
+    auto db = NewDatabase(dir);
+    db->AddRecord(Record(dir, "big.qvc", 0, static_cast<int>(big.size()) - 1, "big"));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(db->Index(), 0);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("One of the document records you are indexing is too large for the amount\n"
+                          "of memory allocated by Zorire.  Use the `-m' option to set a value\n"),
+              std::string::npos)
+        << errors;
+    EXPECT_EQ(db->GetMemoryBudget(), 1048576u);
+    EXPECT_EQ(db->ReadIndexingState(), 2);
+  }
   auto db = NewDatabase(dir);
+  db->SetMemoryBudget(static_cast<unsigned>(2 * big.size()));
   db->AddRecord(Record(dir, "big.qvc", 0, static_cast<int>(big.size()) - 1, "big"));
   ASSERT_EQ(db->Index(), 1);
   EXPECT_EQ(db->ReadIndexingState(), 0);
-  EXPECT_GE(db->GetMemoryBudget(), 2u * big.size());
   EXPECT_EQ(ReadWords(dir.File("qvp.inx")).size(), big.size() / 5);
   MDTRECORD r;
   db->GetDocumentTable()->GetEntry(1, &r);

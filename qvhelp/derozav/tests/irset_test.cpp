@@ -128,17 +128,30 @@ TEST(IrSetTest, CombinesSets) {
   EXPECT_EQ(Indexes(*none), (std::vector<int>{5}));
 }
 
-TEST(IrSetTest, CopyKeepsEntriesAndScoreRange) {
+TEST(IrSetTest, CopyStartsOverAndMergesEntriesOfOneRecord) {
   TenRecords db;
   IRSET set(&db);
   for (int i = 1; i <= 3; ++i) set.AppendEntry(Entry(i, i));
   set.ComputeScores(1);
+  set.AppendEntry(Entry(2, 7, 0.25));
   std::unique_ptr<QUERYOBJ> copy(set.Duplicate());
   auto* copied = static_cast<IRSET*>(copy.get());
-  EXPECT_EQ(Indexes(*copied), Indexes(set));
-  EXPECT_DOUBLE_EQ(copied->GetMaxScore(), set.GetMaxScore());
-  EXPECT_DOUBLE_EQ(copied->GetMinScore(), set.GetMinScore());
+  EXPECT_EQ(Indexes(*copied), (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(copied->GetDbPtr(), &db);
+  // Record 2's second entry adds its score, not its hits, and is the only score the range saw.
+  IRSETENTRY two;
+  copied->GetEntry(2, &two);
+  EXPECT_EQ(two.GetHitCount(), 2);
+  EXPECT_DOUBLE_EQ(two.GetScore(), ScoreOf(set, 2) + 0.25);
+  EXPECT_DOUBLE_EQ(copied->GetMaxScore(), 0.25);
+  EXPECT_DOUBLE_EQ(copied->GetMinScore(), 0.25);
+  EXPECT_EQ(copied->GetCapacity(), 1000);
+  IRSET plain(&db);
+  for (int i = 1; i <= 3; ++i) plain.AppendEntry(Entry(i, i));
+  plain.ComputeScores(1);
+  std::unique_ptr<QUERYOBJ> fresh(plain.Duplicate());
+  EXPECT_DOUBLE_EQ(static_cast<IRSET*>(fresh.get())->GetMaxScore(), 0.0);
+  EXPECT_DOUBLE_EQ(static_cast<IRSET*>(fresh.get())->GetMinScore(), 999999.0);
 }
 
 TEST(IrSetTest, ResultTablesSkipDeletedRecordsAndFillRanges) {

@@ -44,6 +44,8 @@ TEST(ListBaseTest, CountsFindsReversesAndKeeps) {
   EXPECT_EQ(Names(list), "abc");
   list.KeepFirst(5);
   EXPECT_EQ(Names(list), "abc");
+  list.KeepFirst(-1);  // no such node: nothing changes
+  EXPECT_EQ(Names(list), "abc");
   list.KeepFirst(2);
   EXPECT_EQ(Names(list), "ab");
   EXPECT_EQ(static_cast<Named*>(list.GetTail())->Name, 'b');

@@ -144,19 +144,18 @@ TEST(TextCorpusTest, FileNamesAreIndexedThroughSideFiles) {
   ASSERT_EQ(c.Indexed, 1);
   const std::string side = c.Dir.File("report.txt.fn");
   EXPECT_EQ(ReadAll(side), c.Dir.File("report.txt"));
-  ExpectFound(c, {{"txt", {"report.txt"}}, {"contents", {}}});
-  EXPECT_EQ(c.Present("report.txt", "B", "SUTRS"), "report.txt");  // the path, the test folder taken out
-  EXPECT_EQ(c.Present("report.txt", "F", "SUTRS"), "contents here");
-  // A side file left half-written by a stopped run is replaced whole; one that cannot be written
-  // is reported and its file left out.
+  // The side file's record is a new one: the engine gives it its key ("@0", its first byte).
+  ExpectFound(c, {{"txt", {"@0"}}, {"contents", {}}});
+  EXPECT_EQ(c.Present("@0", "B", "SUTRS"), "report.txt");  // the path, the test folder taken out
+  EXPECT_EQ(c.Present("@0", "F", "SUTRS"), "contents here");
+  // A side file left from an earlier run is written again; one that cannot be written is
+  // reported and its file left out.
   c.Dir.Write("again.txt", "x");
   c.Dir.Write("again.txt.fn", "/half");
   mkdir(c.Dir.File("blocked.txt.fn").c_str(), 0700);
   c.Dir.Write("blocked.txt", "y");
   for (const char* name : {"again.txt", "blocked.txt"}) {
-    c.Files.push_back(name);
     RECORD r;
-    r.SetKey(STRING(name));
     r.SetPath(STRING(c.Dir.Path().c_str()));
     r.SetFileName(STRING(name));
     r.SetDocumentType(STRING("FILENAME"));
@@ -167,9 +166,8 @@ TEST(TextCorpusTest, FileNamesAreIndexedThroughSideFiles) {
   EXPECT_EQ(ReadAll(c.Dir.File("again.txt.fn")), c.Dir.File("again.txt"));
   EXPECT_NE(std::find(messages.Lines.begin(), messages.Lines.end(), "Cannot write file blocked.txt.fn, bailing out."),
             messages.Lines.end());
-  ExpectFound(c, {{"again", {"again.txt"}}, {"blocked", {}}});
-  for (const auto& entry : std::filesystem::directory_iterator(c.Dir.Path()))
-    EXPECT_EQ(entry.path().filename().string().find(".fn."), std::string::npos) << entry.path();  // no temporary left
+  EXPECT_EQ(c.Db->GetDocumentTable()->GetTotalEntries(), 2);
+  ExpectFound(c, {{"again", {"@0"}}, {"blocked", {}}});
 }
 
 TEST(TextCorpusTest, FtpAndGopherFilesAreShownByTheirDescriptions) {
@@ -189,12 +187,14 @@ TEST(TextCorpusTest, FtpAndGopherFilesAreShownByTheirDescriptions) {
 }
 
 TEST(TextCorpusTest, SoifAndManualFiles) {
-  Corpus soif("SOIF", {{"s.soif", "@FILE { http://a/b\nTitle{5}:\tHello\nBody{9}:\tsea\nwaves\n}\n"},
-                       {"bad.soif", "@FILE { http://c\nTitle{9}:\tshort\n}\n"}});
+  // A file's record is a new one, keyed by the engine ("@0": it starts on the file's first byte).
+  Corpus soif("SOIF", {{"s.soif", "@FILE { http://a/b\nTitle{5}:\tHello\nBody{9}:\tsea\nwaves\n}\n"}});
   ASSERT_EQ(soif.Indexed, 1);
-  ExpectFound(soif, {{"title/hello", {"s.soif"}}, {"body/waves", {"s.soif"}}, {"url/http", {"s.soif"}},
-                     {"short", {"bad.soif"}}, {"title/short", {}}});
-  ExpectPresented(soif, {{"s.soif", "B", "SUTRS", "Hello\n"}, {"bad.soif", "B", "SUTRS", ""}});
+  ExpectFound(soif, {{"title/hello", {"@0"}}, {"body/waves", {"@0"}}, {"url/http", {"@0"}}});
+  ExpectPresented(soif, {{"@0", "B", "SUTRS", "Hello\n"}});
+  Corpus bad("SOIF", {{"bad.soif", "@FILE { http://c\nTitle{9}:\tshort\n}\n"}});
+  ExpectFound(bad, {{"short", {"@0"}}, {"title/short", {}}});
+  ExpectPresented(bad, {{"@0", "B", "SUTRS", ""}});
   Corpus info("EMACSINFO", {{"m.info", "intro\nFile: m,  Node: Top,  Next: Two\nstart\nFile: m,  Node: Two\nmore\n"}});
   ExpectFound(info, {{"node/top", {"@6"}}, {"node/two", {"@44"}}, {"intro", {"@0"}}});
   ExpectPresented(info, {{"@6", "B", "SUTRS", "File: m,  Node: Top,  Next: Two\n"}, {"@44", "NODE", "SUTRS", "File: m,  Node: Two\nmore\n"}});
@@ -227,18 +227,22 @@ TEST(TextCorpusTest, MarcDumpsArePresentedAsEscapedPages) {
   ExpectFound(c, {{"title/title", {"@0"}}, {"subject/ice", {second}}, {"location/http", {"@0"}}, {"genre/ice", {}}});
   const std::string head = "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 3.2//EN\">\n<HTML>\n<HEAD>\n<TITLE>";
   const std::string body = "</TITLE>\n</HEAD>\n<BODY BGCOLOR=\"#ffffff\" TEXT=\"#000000\">\n";
-  ExpectPresented(c, {{"@0", "B", "SUTRS", "A title $c by X"},
-                      {"@0", "B", "HTML", "A title $c by X"},
+  // A field ends one past the value's last byte that is not white space: here the blank after it.
+  ExpectPresented(c, {{"@0", "B", "SUTRS", "A title $c by X "},
+                      {"@0", "B", "HTML", "A title $c by X "},
                       {"@0", "F", "SUTRS", a},
-                      {"@0", "F", "html", head + "A title $c by X" + body + "<B>Identifier: </B>a1<br>\n"
+                      {"@0", "F", "html", head + "A title $c by X " + body + "<B>Identifier: </B>a1<br>\n"
                                          "<B>Title: </B>10 $a A title $c by X  <br>\n"
                                          "<B>Location: </B><a href=\"http://x.org/?a=1&amp;b=2\">http://x.org/?a=1&amp;b=2</a><br>\n"
                                          "<B>300: </B>5 p.<br>\n</BODY>\n</HTML>\n"},
-                      {second.c_str(), "F", "HTML", head + "&lt;script&gt;alert(1)&lt;/script&gt;" + body +
+                      {second.c_str(), "F", "HTML", head + "&lt;script&gt;alert(1)&lt;/script&gt;\n" + body +
                                                         "<B>Identifier: </B>b2<br>\n"
                                                         "<B>Title: </B>10 $a &lt;script&gt;alert(1)&lt;/script&gt;<br>\n"
                                                         "<B>Subject: </B>0 $a Ice<br>\n</BODY>\n</HTML>\n"},
                       {"@0", "SOURCE", "HTML", ""}});
+  // The file's last value, without a line end after it, ends on the record's last byte.
+  Corpus last("MARCDUMP", {{"end.txt", "001 c3\n245 10 $a End"}});
+  ExpectPresented(last, {{"@0", "B", "SUTRS", "End"}});
 }
 
 }  // namespace

@@ -248,7 +248,7 @@ TEST(EmacsInfoTest, NodesBeginAtEveryFileHeader) {
   };
   for (const auto& c : cases) EXPECT_EQ(SplitFile(info, db, c.text).records, c.records) << c.text;
   EXPECT_EQ(Parse(info, "File: a,  Node: Top, Next: b\nbody\n", true, "EMACSINFO").fields,
-            (Fields{"FILE  a", "NODE  Top"}));
+            (Fields{"FILE  a,", "NODE  Top,"}));  // each ends on its comma
   EXPECT_EQ(Parse(info, "File: a Node: b\n", true, "EMACSINFO").fields,
             (Fields{"FILE  a Node: b\n", "NODE  b\n"}));  // no comma: to the end of the record
 }

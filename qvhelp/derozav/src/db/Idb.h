@@ -138,7 +138,6 @@ class IDB : public IDBOBJ {
   int DumpSkip = 0;
   FILECACHE FileCache{507};
   int QueuedRecords = 0;
-  long LargestQueued = 0;
   std::unique_ptr<REGISTRY> DbInfo;
   int DbInfoChanged = 0;
   int ByteSwap = 0;

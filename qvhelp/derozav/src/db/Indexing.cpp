@@ -23,13 +23,7 @@ bool IDB::Queue(const char* suffix, const RECORD& record) {
 void IDB::AddRecord(const RECORD& record) { Queue(".iq1", record); }
 
 void IDB::AddParsedRecord(const RECORD& record) {
-  if (!Queue(".iq2", record)) return;
-  ++QueuedRecords;
-  STRING full;
-  record.GetFullFileName(&full);
-  const long length = record.GetRecordEnd() != 0 ? record.GetRecordEnd() - record.GetRecordStart() + 1
-                                                 : GetFileSize(full) - record.GetRecordStart();
-  LargestQueued = std::max(LargestQueued, length);
+  if (Queue(".iq2", record)) ++QueuedRecords;
 }
 
 int IDB::Index() {
@@ -78,15 +72,10 @@ int IDB::Index() {
     derozav::Message(stderr, "No valid files found for indexing...\n");
     return 1;
   }
-  // A record may not stop the run for want of memory: the budget holds at least twice the
-  // largest record queued.
-  if (LargestQueued > 0 && static_cast<unsigned long>(MemoryBudget) < 2ul * static_cast<unsigned long>(LargestQueued))
-    SetMemoryBudget(static_cast<unsigned>(2 * LargestQueued));
   const bool indexed = Index_->IndexRecordQueue(recordQueue);
   CloseFile(recordQueue);
   RemoveFile(iq2);
   QueuedRecords = 0;
-  LargestQueued = 0;
   FileCache.CloseAll();
   defaultType->AfterIndexing();
   if (!indexed) {

@@ -37,7 +37,7 @@ bool ReadText(const STRING& path, STRING* out);
 void AddFieldTypeLines(IDBOBJ* db, const STRING& text, bool clean);
 
 // The field-type file of the FIELDTYPE option. When it is missing the advice is written and every
-// field stays text. Indexing runs without a console, so the old prompt for another name is shown
+// field stays text. Indexing runs without a console, so the prompt for another name is shown
 // but never waits for an answer.
 void LoadPromptedFieldTypes(IDBOBJ* db, bool clean);
 

@@ -219,7 +219,7 @@ void DIF::groupbody() {
 void DIF::textML() {
   int lines = 0;
   for (; Kind == TEXT_LINE; ++lines) Advance();
-  // Each text line's level of the old recursion checked the end once more.
+  // The grammar recurses once per text line, and every level checks for the end once more.
   if (Kind != END_GROUP)
     for (int i = 0; i <= lines; ++i) Error("Error: expected text or end_group");
 }

@@ -34,10 +34,10 @@ void EMACSINFO::ParseFields(RECORD* record) {
     const char* at = std::strstr(text, header);
     if (!at) continue;
     const char* from = at + 5;
+    // The field ends on the next comma, or on the record's last byte when none follows.
     const char* comma = std::strchr(from, ',');
-    const char* to = comma ? comma : from + std::strlen(from);
-    // The field is the text between the header and its comma, the comma left out.
-    doctypes::AddField(Db, &table, field, "TEXT", static_cast<int32_t>(from - text), static_cast<int32_t>(to - text) - 1);
+    const auto to = static_cast<int32_t>(comma ? comma - text : from + std::strlen(from) - text - 1);
+    doctypes::AddField(Db, &table, field, "TEXT", static_cast<int32_t>(from - text), to);
   }
   record->SetFieldTable(table);
 }

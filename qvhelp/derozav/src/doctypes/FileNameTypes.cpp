@@ -1,7 +1,5 @@
 #include "doctypes/FileNameTypes.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -9,36 +7,24 @@
 #include "doctypes/TextReads.h"
 #include "idb/Messages.h"
 
-namespace {
-// Writes text to path through a temporary file beside it and a rename, so that a run stopped
-// half-way leaves either the old side file or the whole new one.
-bool WriteWhole(const std::string& path, const std::string& text) {
-  std::string temp = path + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) return false;
-  bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  ok = ::close(fd) == 0 && ok;
-  if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) std::remove(temp.c_str());
-  return ok;
-}
-}  // namespace
-
 void FILENAME::ParseRecords(const RECORD& fileRecord) {
   STRING full;
   fileRecord.GetFullFileName(&full);
-  const std::string side = full.Str() + ".fn";
-  if (!WriteWhole(side, full.Str())) {
-    derozav::Message(stdout, "Cannot write file " + side + ", bailing out.\n");
+  const std::string sideName = full.Str() + ".fn";
+  FILE* file = std::fopen(sideName.c_str(), "wb");
+  if (!file) {
+    derozav::Message(stdout, "Cannot write file " + sideName + ", bailing out.\n");
     return;
   }
-  RECORD record(fileRecord);
+  std::fwrite(full.GetBuffer(), 1, static_cast<size_t>(full.GetLength()), file);
+  std::fclose(file);
+  // A record of its own for the side file: the words of the path name are what is indexed.
+  RECORD side(fileRecord);
   STRING name;
   fileRecord.GetFileName(&name);
   name.Cat(".fn");
-  record.SetFileName(name);
-  record.SetFieldTable(FIELDTABLE());
-  Db->AddParsedRecord(record);
+  side.SetFileName(name);
+  doctypes::AddRecord(Db, side, fileRecord.GetRecordStart(), fileRecord.GetRecordEnd());
 }
 
 void FILENAME::Present(const RESULT& result, const STRING& elementSet, STRING* out) {

@@ -82,7 +82,7 @@ void PARA::ParseRecords(const RECORD& fileRecord) {
   const char* text = bytes.data();
   uint32_t paragraph = 0;
   for (uint32_t i = 0; i + 1 < size;) {
-    // Unsigned as the old reader compared: a file opening with two line feeds gives them a record.
+    // Compared unsigned: a file that opens with two line feeds gives them a record of their own.
     if (text[i] == '\n' && text[i + 1] == '\n' && i - 1 > paragraph) {
       uint32_t j = i;
       while (j < size && text[j] == '\n') ++j;

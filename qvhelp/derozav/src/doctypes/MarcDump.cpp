@@ -1,5 +1,6 @@
 #include "doctypes/MarcDump.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -114,8 +115,10 @@ void MARCDUMP::ParseFields(RECORD* record) {
     while (last > 4 && std::isspace(static_cast<unsigned char>(line[last - 1]))) --last;
     if (last == 4) continue;
     const std::string tag(line, 3);
-    // From the value's first byte through its last that is not white space.
-    const auto from = static_cast<int32_t>(line + 4 - text.data()), to = static_cast<int32_t>(line + last - 1 - text.data());
+    // From the value's first byte to one past its last that is not white space, but not past the
+    // record's last byte (a field beyond its record would not be found in it).
+    const auto from = static_cast<int32_t>(line + 4 - text.data());
+    const auto to = static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(line + last - text.data()), got - 1));
     doctypes::AddField(Db, &table, tag.c_str(), "TEXT", from, to);
     if (const char* descriptive = DescriptiveName(std::atoi(tag.c_str())))
       doctypes::AddField(Db, &table, descriptive, "TEXT", from, to);

@@ -16,12 +16,8 @@ void SOIF::ParseRecords(const RECORD& fileRecord) {
   fileRecord.GetFullFileName(&name);
   std::vector<char> bytes;
   if (!doctypes::ReadWholeFile(kPrefix, name, &bytes)) return;
-  // The record ends on the file's last byte (one further byte could not be read back) and keeps
-  // the key the file was queued with.
-  RECORD record(fileRecord);
-  record.SetRecordStart(0);
-  record.SetRecordEnd(static_cast<int32_t>(bytes.size()) - 2);
-  Db->AddParsedRecord(record);
+  // The record ends on the file's last byte: an end one past it could not be read back whole.
+  doctypes::AddRecord(Db, fileRecord, 0, static_cast<int32_t>(bytes.size()) - 2);
 }
 
 void SOIF::ParseFields(RECORD* record) {

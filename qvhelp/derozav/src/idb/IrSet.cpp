@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
 
 #include "idb/IdbObj.h"
 #include "idb/Mdt.h"
@@ -28,23 +29,26 @@ QUERYOBJ* IRSET::Duplicate() const {
 
 QUERYOBJ* IRSET::CopyFrom(const QUERYOBJ& other) {
   QUERYOPERAND::CopyFrom(other);
+  // A copy starts over as a new set: its score range is the one a new set has, and entries of
+  // one record are merged as AddEntry merges them (scores summed, the first entry's hits kept).
   Db = other.GetDbPtr();
-  if (const auto* set = dynamic_cast<const IRSET*>(&other)) {
-    Entries = set->Entries;
-    Capacity = std::max(set->Capacity, 1);
-    SortedByScore = set->SortedByScore;
-    MaxScore = set->MaxScore;
-    MinScore = set->MinScore;
-    return this;
-  }
   Entries.clear();
+  Entries.reserve(1000);
   Capacity = 1000;
+  SortedByScore = 0;
   MaxScore = 0.0;
   MinScore = 999999.0;
+  std::unordered_map<int, size_t> positions;
   IRSETENTRY e;
   for (int i = 1; i <= other.GetTotalEntries(); ++i) {
     other.GetEntry(i, &e);
-    AddEntry(e, 0);
+    const auto [at, added] = positions.emplace(e.GetMdtIndex(), Entries.size());
+    if (added) {
+      AppendEntry(e);
+    } else {
+      Entries[at->second].IncScore(e.GetScore());
+      Widen(e.GetScore());
+    }
   }
   return this;
 }

@@ -13,10 +13,9 @@ void LISTBASE::Clear() {
 }
 
 void LISTBASE::KeepFirst(int n) {
-  if (n <= 0) {
-    Clear();
-    return;
-  }
+  if (n == 0) Clear();
+  if (n <= 0) return;  // there is no node below the first
+
   LISTNODE* keep = Head;
   for (int i = 1; keep && i < n; ++i) keep = keep->Next;
   if (!keep) return;
