@@ -113,6 +113,8 @@ TEST(ImportHandler, FollowUpsBecomeActions) {
       {Variant(std::string("call")), "COMMAND::GETACTIONGROUP", "call"},
       {Variant(com::Date{45000}), "COMMAND::OFFSET::7", "day 45007"},
       {Variant(std::int32_t{0}), "COMMAND::OFFSET::7", "0"},
+      {Variant(std::string("0")), "COMMAND::OFFSET::7", "0"},
+      {Variant(std::string("5")), "COMMAND::OFFSET::7", "57"},
       {Variant(std::int32_t{5}), "COMMAND::OFFSET::7", "12"},
       {Variant(std::string("")), "COMMAND::OFFSET::7", ""},
       {Variant(std::string("ab")), "COMMAND::OFFSET::7", "ab7"},
