@@ -224,7 +224,7 @@ void CustomFieldHandlerBase::LoadFields(const com::Variant& context) {
     field->SetFieldType(value("type").ToInt32());
     field->id = value("id").ToInt32();
     field->SetVisible(value("visible").ToBool());
-    if (IsListType(field->FieldType()) && field->Visible() && !Find(std::to_string(field->id))) field->LoadList(*cn);
+    if (IsListType(field->FieldType()) && field->Visible()) field->LoadList(*cn);
     field->Dirty = false;
     Add(com::Variant(static_cast<com::IDispatch*>(field.get())));
   }

@@ -1,5 +1,7 @@
 #include "importhandlers/GroupHandler.h"
 
+#include <cmath>
+
 #include "ado/connection.h"
 #include "ado/recordset.h"
 #include "com/error.h"
@@ -58,13 +60,17 @@ void GroupHandlerBase::Add(const std::string& groupName, const std::string& grou
 
 void GroupHandlerBase::RemoveAll() { Groups()->Clear(); }
 void GroupHandlerBase::Remove(const com::Variant& key) { Groups()->RemoveMember(key); }
+// The group under a key or at a position (from 1); Nothing for either when there is none.
 com::Variant GroupHandlerBase::Item(const com::Variant& key) const {
   const com::Variant& k = key.Deref();
+  const com::Variant nothing(static_cast<com::IDispatch*>(nullptr));
   if (k.IsString()) {
     const com::Variant* v = Groups()->Find(k.RawString());
-    return v ? *v : com::Variant(static_cast<com::IDispatch*>(nullptr));
+    return v ? *v : nothing;
   }
-  return Groups()->Lookup(k);
+  const double n = std::nearbyint(k.ToDouble());  // a position rounds half to even, as a Long does
+  const auto items = Groups()->Items();
+  return n >= 1 && n <= static_cast<double>(items.size()) ? items[static_cast<std::size_t>(n) - 1] : nothing;
 }
 std::int32_t GroupHandlerBase::Count() const { return static_cast<std::int32_t>(Groups()->Count()); }
 bool GroupHandlerBase::GroupsLoaded() const { return State().groupsLoaded; }

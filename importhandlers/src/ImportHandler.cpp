@@ -43,7 +43,8 @@ com::Variant cImportHandler::GetValue(const com::Variant&, const com::Variant& o
     const std::string& operation = parts[5];
     const std::string lower = value.IsString() ? com::ToLower(value.RawString()) : std::string();
     if (operation == "OFFSET") {
-      const bool zero = value.IsNumber() ? value.ToDouble() == 0 : false;
+      // 0 compares as a number does: a text that reads as the number 0 counts too.
+      const bool zero = (value.IsNumber() || (value.IsString() && com::IsNumeric(value))) && value.ToDouble() == 0;
       if (zero || (value.IsString() && value.RawString().empty())) return value;
       if (parts.size() < 7) com::Raise(9, "BVHandler", "Subscript out of range");
       const com::Variant offset(parts[6]);

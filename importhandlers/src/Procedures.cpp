@@ -51,12 +51,15 @@ bool ToBoolean(const com::Variant& value) {
 
 bool ReceiptFlag(const com::Variant& key, const com::Variant& source, const com::Variant& value,
                  const com::Variant& defaultValue) {
+  // The fallback converts as a Boolean does ("True", "-1", a number not 0); a value without a
+  // Boolean reading (Null, "yes", "abc") leaves it False.
   bool fallback = false;
   try {
-    if (UpperText(key).value_or("") == "DONORRECEIPT")
-      fallback = ToBoolean(LookupHandler(source, "donor_donors_persist_receiptgifts", "receiptGifts", "0"));
+    const com::Variant& k = key.Deref();
+    if (k.IsString() && k.RawString() == "DONORRECEIPT")
+      fallback = LookupHandler(source, "donor_donors_persist_receiptgifts", "receiptGifts", "0").ToBool();
     else
-      fallback = ToBoolean(defaultValue);
+      fallback = defaultValue.ToBool();
   } catch (const std::exception& e) {
     NoteError(e, "ReceiptFlag");
   }

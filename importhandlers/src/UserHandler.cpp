@@ -126,20 +126,20 @@ com::Variant cUserHandler::GetValue(const com::Variant& context, const com::Vari
   if (!loaded_ || loadedDsn_ != dsn) Load(context, dsn);
   const std::string trimmed = benivo::TrimBlanks(signin);
   if (trimmed.empty()) {
+    // The default as a whole number, rounded as a number converts (half to even), else 0.
     const auto number = ReadNumber(defaultValue);
-    return com::Variant(number ? static_cast<std::int32_t>(*number) : std::int32_t{0});
+    return com::Variant(number ? com::Variant(*number).ToInt32() : std::int32_t{0});
   }
   const com::Variant* found = users_->Find(trimmed);
   if (!found) found = fullNames_->Find(trimmed);
   if (found) return com::Variant(dynamic_cast<cUser*>(found->ToDispatch().get())->UserId);
+  // A user not added (refused, or the insert failed) gives 0; the next equal sign-in tries again.
   try {
     if (const auto id = InsertUser(context, trimmed)) return com::Variant(*id);
   } catch (const std::exception& e) {
-    NoteError(e, "GetValue");  // the next equal sign-in tries again
-    return com::Variant(std::int32_t{0});
+    NoteError(e, "GetValue");
   }
-  const auto number = ReadNumber(defaultValue);
-  return com::Variant(number ? static_cast<std::int32_t>(*number) : std::int32_t{0});
+  return com::Variant(std::int32_t{0});
 }
 
 const com::DispatchTable& cUserHandler::Table() const {

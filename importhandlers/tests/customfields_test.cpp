@@ -132,6 +132,20 @@ TEST_F(CustomFieldTest, OtherPassesAndIgnoredSourcesGiveTheEmptyValueOfTheType) 
   EXPECT_EQ(Rows(out, "SELECT COUNT(*) FROM donor_list_custom2"), std::vector<std::string>{"2"});
 }
 
+TEST_F(CustomFieldTest, ReloadingMergesKnownFieldsAndReadsEachVisibleListAgain) {
+  cCustomField& kind = Cached(2);
+  kind.SetCaption("Edited");
+  kind.ListItems()->Clear();
+  handler->LoadFields();
+  EXPECT_EQ(&Cached(2), &kind);  // the cached object stays, with its own list
+  EXPECT_EQ(kind.Caption(), "Kind");
+  EXPECT_FALSE(kind.Dirty);
+  EXPECT_EQ(kind.ListItems()->Count(), 0u);
+  // The list of a visible list field is read on every load, so a lost lookup table fails it.
+  Exec(out, {"DROP TABLE donor_list_custom2"});
+  EXPECT_THROW(handler->LoadFields(), com::ComError);
+}
+
 TEST_F(CustomFieldTest, ACaptionChangeOnlyUpdatesTheDefinition) {
   Variant node;
   handler->Init(node, 3);

@@ -76,6 +76,16 @@ TEST_F(CodeListHandlerTest, GroupsAreFoundTrimmedAndInAnyCaseAndCreatedOnce) {
   // The Boolean group is named as the server spells the column (the test server folds it to lower case).
   EXPECT_EQ(Lower(Rows(out, "SELECT id, [value], description, [default], visible, [order] FROM donor_list_group ORDER BY id")),
             (std::vector<std::string>{"1|board|the board|0|1|4", "2|vip||0|1|5", "3|donors||0|1|6"}));
+  // Item answers Nothing for a name or a position the cache does not hold.
+  auto idOf = [&](const Variant& key) {
+    const Variant item = handler->Item(key);
+    return item.ToDispatch() ? com::Get(item, "GroupId").ToInt32() : -1;
+  };
+  EXPECT_EQ(idOf(Variant("board")), 1);
+  EXPECT_EQ(idOf(Variant(std::int32_t{2})), 2);
+  EXPECT_EQ(idOf(Variant("nobody")), -1);
+  EXPECT_EQ(idOf(Variant(std::int32_t{4})), -1);
+  EXPECT_EQ(idOf(Variant(std::int32_t{0})), -1);
 }
 
 TEST_F(CodeListHandlerTest, GroupHandlersOutsideTransferTouchNothingAndAShortTextFails) {

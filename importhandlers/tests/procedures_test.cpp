@@ -57,6 +57,10 @@ TEST(ReceiptFlag, FallsBackForWordsItDoesNotKnow) {
       {"OTHER", &none, Variant("?IGNORE?"), Variant("True"), true},
       {"OTHER", &none, Variant("abc"), Variant("abc"), false},
       {"OTHER", &none, Variant::Null(), Variant("yes"), false},  // Null reads as ""
+      {"OTHER", &none, Variant("maybe"), Variant("yes"), false},  // "yes" is no Boolean
+      {"OTHER", &none, Variant("maybe"), Variant(std::int32_t{2}), true},
+      {"OTHER", &none, Variant("maybe"), Variant("-1"), true},
+      {"donorreceipt", &some, Variant("maybe"), Variant(), false},  // the key is compared exactly
   };
   for (const auto& c : cases)
     EXPECT_EQ(ReceiptFlag(Variant(c.key), *c.source, c.value, c.def), c.expected)

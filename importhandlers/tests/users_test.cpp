@@ -1,6 +1,6 @@
 // The user handler on a users table like the application's (no sign-in column, users known by
 // full name): names matched without regard to case or blanks, blank names giving the default, a
-// new user made inactive with its assigned-to entry once, and refused without the right; and the
+// new user made inactive with its assigned-to entry once, and refused (id 0) without the right; and the
 // import task handler's follow-up conversions.
 #include <gtest/gtest.h>
 
@@ -48,6 +48,8 @@ TEST_F(UserHandlerTest, NamesAreMatchedAndANewUserIsMadeInactiveOnce) {
   EXPECT_EQ(User(2).ToInt32(), 2);
   EXPECT_EQ(User(3).ToInt32(), 7);                 // blank: the default as a number
   EXPECT_EQ(User(3, "OWNER", "none").ToInt32(), 0);
+  EXPECT_EQ(User(3, "OWNER", "6.5").ToInt32(), 6);  // rounded half to even
+  EXPECT_EQ(User(3, "OWNER", "7.5").ToInt32(), 8);
   EXPECT_EQ(User(1, "|STATIC|ann").ToInt32(), 3);  // two equal names: the first is kept
   const std::int32_t id = User(4).ToInt32();
   EXPECT_EQ(id, 5);
@@ -59,12 +61,12 @@ TEST_F(UserHandlerTest, NamesAreMatchedAndANewUserIsMadeInactiveOnce) {
   EXPECT_THROW(User(5), com::ComError);  // a Null is no name
 }
 
-TEST_F(UserHandlerTest, WithoutTheRightToAddUsersTheDefaultComesBack) {
+TEST_F(UserHandlerTest, WithoutTheRightToAddUsersANewNameGivesZero) {
   admin->role = 1;
   EXPECT_EQ(User(1).ToInt32(), 2);
-  EXPECT_EQ(User(4).ToInt32(), 7);
+  EXPECT_EQ(User(4).ToInt32(), 0);
   benivo::modQuorvane::SetApplication({});
-  EXPECT_EQ(User(4).ToInt32(), 7);
+  EXPECT_EQ(User(4).ToInt32(), 0);
   EXPECT_EQ(Rows(out, "SELECT COUNT(*) FROM INTERNAL_users"), std::vector<std::string>{"4"});
   // Outside transfer, and for "?IGNORE?", the default text; nothing is read.
   EXPECT_EQ(User(1, "?IGNORE?").ToString(), "7");
@@ -111,6 +113,8 @@ TEST(ImportHandler, FollowUpsBecomeActions) {
       {Variant(std::string("call")), "COMMAND::GETACTIONGROUP", "call"},
       {Variant(com::Date{45000}), "COMMAND::OFFSET::7", "day 45007"},
       {Variant(std::int32_t{0}), "COMMAND::OFFSET::7", "0"},
+      {Variant(std::string("0")), "COMMAND::OFFSET::7", "0"},
+      {Variant(std::string("5")), "COMMAND::OFFSET::7", "57"},
       {Variant(std::int32_t{5}), "COMMAND::OFFSET::7", "12"},
       {Variant(std::string("")), "COMMAND::OFFSET::7", ""},
       {Variant(std::string("ab")), "COMMAND::OFFSET::7", "ab7"},

@@ -20,7 +20,8 @@ bool ToBoolean(const com::Variant& value);
 
 // The receipt flag of a record: "?IGNORE?" gives the fallback; the true words give True, "", "N",
 // "NO", "FALSE", "F", "0" give False, anything else the fallback. The fallback for the key
-// "DONORRECEIPT" is the donor's stored receiptGifts (LookupHandler), else the default as a flag.
+// "DONORRECEIPT" (exactly) is the donor's stored receiptGifts (LookupHandler), else the default,
+// each converted to a Boolean; one that does not convert gives False.
 bool ReceiptFlag(const com::Variant& key, const com::Variant& source, const com::Variant& value,
                  const com::Variant& defaultValue);
 

@@ -3,7 +3,7 @@
 // against the sign-in column where the users table has one, then against the full name. A name
 // nobody has becomes a new user, made as the security provider adds one but inactive (nobody can
 // sign in as it before an administrator sets it up), and only when the signed-in user may
-// administer users; otherwise the field gets the handler's default and the trace says why.
+// administer users; otherwise the field gets 0 and the trace says why.
 #pragma once
 
 #include <cstdint>
