@@ -245,8 +245,10 @@ TEST_F(EngineTest, TheDonorListShowsItsKeysThenFillsTheRowsOfAWindow) {
   e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
   e->RenderReport(std::nullopt, std::nullopt);
   EXPECT_EQ(e->RowCount(), 4);
-  // The definition's columns, then the hidden title column; the theme's layout loaded first.
-  EXPECT_EQ(columns, (std::vector<std::string>{"donorname", "address1", "city", "state", "zip", "phone", "email", "category", "blank"}));
+  // The definition's columns between the two unkeyed spacers, then the hidden title column; the
+  // theme's layout loaded first.
+  EXPECT_EQ(columns, (std::vector<std::string>{"", "donorname", "address1", "city", "state", "zip", "phone", "email", "category", "",
+                                               "blank"}));
   EXPECT_EQ(grid->Child("Control")->CallsOf("SetColumnHidden"), std::vector<std::string>{"SetColumnHidden(blank, True)"});
   const auto layout = grid->Child("Control")->CallsOf("LoadLayout");
   ASSERT_EQ(layout.size(), 1u);
@@ -262,6 +264,18 @@ TEST_F(EngineTest, TheDonorListShowsItsKeysThenFillsTheRowsOfAWindow) {
   EXPECT_EQ((buffer->cells[{2, "city"}]), "Springfield");
 }
 
+
+// A report without columns still frames the list: the two spacers and the hidden title column.
+TEST_F(EngineTest, AReportWithoutColumnsShowsTheSpacersAndTheTitleColumnOnly) {
+  Donors();
+  const std::string text = std::regex_replace(std::string(kDefinition), std::regex("<column field=[^>]*>[^<]*</column>"), "");
+  auto e = Engine(Definition("bare.rpt", text));
+  ASSERT_EQ(e->TableColumns->items().size(), 0u);
+  auto grid = Grid();
+  e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
+  e->RenderReport(1, 1);
+  EXPECT_EQ(columns, (std::vector<std::string>{"", "", "blank"}));
+}
 
 // A column whose field the rows lack shows what the data source says of it, in its own cells
 // only; the row's other cells are filled.
@@ -650,8 +664,8 @@ TEST_F(EngineTest, TheDonorSummaryShowsNoGiftFigureWithoutTheRightToViewDonation
   struct Case {
     bool mayView;
     std::vector<std::string> columns;
-  } cases[] = {{true, {"donorname", "total", "gifts", "lastgift", "groups", "blank"}},  // "blank": the grand total's
-               {false, {"donorname", "groups", "blank"}}};
+  } cases[] = {{true, {"", "donorname", "total", "gifts", "lastgift", "groups", "", "blank"}},  // "blank": the grand total's
+               {false, {"", "donorname", "groups", "", "blank"}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mayView ? "with the right" : "without it");
     denied.clear();
