@@ -25,6 +25,17 @@ namespace reports {
 
 namespace {
 
+// The page gets the report's caption as its title. The host's panel keeps the title even where
+// its title bar has no page to show it (it then answers with an error), so only a missing page
+// fails.
+void TitlePage(const std::string& caption) {
+  const com::Variant page = com::Get(host::Shell(), "Page");
+  try {
+    com::Put(page, "Title", caption);
+  } catch (const com::ComError&) {
+  }
+}
+
 std::string Attr(const com::ComPtr<xml::Node>& node, const char* name) {
   return node ? node->Attribute(name).value_or("") : std::string();
 }
@@ -202,7 +213,7 @@ void ReportEngine::RenderReport(const std::optional<std::int32_t>& viewId, const
   std::int32_t view = 0, filter = 0;
   ResolveViewAndFilter(viewId, filterId, view, filter);
   const std::string caption = Caption();
-  com::Put(com::Get(host::Shell(), "Page"), "Title", caption);
+  TitlePage(caption);
   if (!SharpGrid.IsObject() || SharpGrid.IsNothing()) host::Fail("RenderReport", "The report has no grid to show its rows in.");
   RedrawGuard redraw(SharpGrid);
   const com::Variant grid = com::HasMember(SharpGrid, "Control") ? com::Get(SharpGrid, "Control") : SharpGrid;
@@ -444,7 +455,7 @@ std::int32_t ReportEngine::RenderReportRTF(com::Variant& buffer, com::Variant& e
   LoadScripts(true);
   auto node = ViewNode(view);
   const std::string caption = Caption();
-  com::Put(com::Get(host::Shell(), "Page"), "Title", caption);
+  TitlePage(caption);
   const std::int32_t kind = ViewKind(view);
   const Escape escape = kind == vtHtml ? Escape::kHtml : kind == vtRtf ? Escape::kRtf : Escape::kNone;
   auto part = [&](const char* name) {

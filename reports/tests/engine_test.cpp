@@ -1099,7 +1099,18 @@ TEST_F(EngineTest, ASectionRenderTitlesThePageAndRefusesAnIncompleteView) {
   EXPECT_EQ(e->RenderReportRTF(buffer, err, 1, 1), 1);
   EXPECT_EQ(err.ToString(), "No records to display");
   EXPECT_EQ(buffer.ToString(), "kept");
-  // A shell without a page to title fails either render.
+  // A page whose title bar takes no title renders all the same; a shell without a page to
+  // title fails either render.
+  auto untitled = com::MakeObject<Fake>("Page");
+  untitled->On("put:Title", [](std::span<com::Variant>) -> com::Variant { throw com::ComError(com::DISP_E_UNKNOWNNAME); });
+  app->Child("Shell")->On("Page", [&](std::span<com::Variant>) {
+    return com::Variant(static_cast<com::IDispatch*>(untitled.get()));
+  });
+  EXPECT_EQ(Sections(*e, buffer, err, 1, 1), 0) << err.ToString();
+  auto grid = Grid();
+  e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
+  EXPECT_NO_THROW(e->RenderReport(1, 1));
+  buffer = com::Variant("kept");
   app->Child("Shell")->On("Page", [](std::span<com::Variant>) -> com::Variant {
     throw com::ComError(com::E_FAIL, "Shell", "There is no page.");
   });
