@@ -243,6 +243,9 @@ void ReportEngine::RenderReport(const std::optional<std::int32_t>& viewId, const
                      [&](const auto& c) { return c->IsAllowed() && com::EqualsNoCase(c->Field, groupBy); }))
       groupBy.clear();
   }
+  // A narrow empty column before the report's columns and one after them.
+  auto addSpacer = [&] { com::Call(grid, "AddColumn", std::string(), std::string(), std::string(), 20.0, std::int32_t{8}); };
+  addSpacer();
   bool groupShown = false;
   std::vector<const Column*> shown;
   for (const auto& c : TableColumns->items()) {
@@ -257,6 +260,7 @@ void ReportEngine::RenderReport(const std::optional<std::int32_t>& viewId, const
     }
   }
   FillValueLists(grid, shown);
+  addSpacer();
   if (!groupShown) {
     groupBy.clear();
     PutSetting("columns", "groupby", com::Variant(std::string()), std::nullopt);

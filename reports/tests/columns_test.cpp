@@ -367,7 +367,7 @@ TEST_F(ValueListTest, QueriesAndItemListsFillTheGridAndAWritingQueryIsRefused) {
   auto grid = Grid();
   e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
   e->RenderReport(std::nullopt, std::nullopt);
-  EXPECT_EQ(shown, (std::vector<std::string>{"donorname", "level", "FKcustom101", "blank"}));
+  EXPECT_EQ(shown, (std::vector<std::string>{"", "donorname", "level", "FKcustom101", "", "blank"}));
   // An item with two equals signs is stored under its number, the whole item its text.
   EXPECT_EQ(items, (std::vector<std::string>{"level:1=Gold", "level:2=Silver", "level:2=Bronze", "level:4=a=b=c",
                                              "FKcustom101:" + north + "=North", "FKcustom101:" + south + "=South"}));

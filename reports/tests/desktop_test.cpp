@@ -196,11 +196,12 @@ TEST_F(ReportsDesktop, ADonorsReportAsAListAsHtmlFilteredAndExportedAsCsv) {
     EXPECT_EQ(data.find("Babbage"), std::string::npos) << "the filter's rows only";
   }
   // The same workbook as an independent reader (xlrd) sees it: the column headings bold in the
-  // first row (XF 21, the bold style), the donors' names and addresses as plain text (XF 15).
+  // first row (XF 21, the bold style), the donors' names and addresses as plain text (XF 15),
+  // after the list's empty leading spacer column.
   const std::string read = ReadBackWorkbook(book);
-  for (const char* cell : {"[0, 0, 1, \"Donor\", 21]", ", 0, 1, \"Lovelace, Ada\", 15]",
-                           ", 0, 1, \"O'Brien, \\\"Pat\\\", Jr\", 15]", ", 0, 1, \"<b>Bold</b> & Co\", 15]",
-                           ", 1, 1, \"3 Elm St, Apt 4\", 15]"})
+  for (const char* cell : {"[0, 1, 1, \"Donor\", 21]", ", 1, 1, \"Lovelace, Ada\", 15]",
+                           ", 1, 1, \"O'Brien, \\\"Pat\\\", Jr\", 15]", ", 1, 1, \"<b>Bold</b> & Co\", 15]",
+                           ", 2, 1, \"3 Elm St, Apt 4\", 15]"})
     EXPECT_NE(read.find(cell), std::string::npos) << cell << " in " << read;
   EXPECT_EQ(read.find("Babbage"), std::string::npos) << read;
 

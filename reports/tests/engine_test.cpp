@@ -245,8 +245,10 @@ TEST_F(EngineTest, TheDonorListShowsItsKeysThenFillsTheRowsOfAWindow) {
   e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
   e->RenderReport(std::nullopt, std::nullopt);
   EXPECT_EQ(e->RowCount(), 4);
-  // The definition's columns, then the hidden title column; the theme's layout loaded first.
-  EXPECT_EQ(columns, (std::vector<std::string>{"donorname", "address1", "city", "state", "zip", "phone", "email", "category", "blank"}));
+  // The definition's columns between the two unkeyed spacers, then the hidden title column; the
+  // theme's layout loaded first.
+  EXPECT_EQ(columns, (std::vector<std::string>{"", "donorname", "address1", "city", "state", "zip", "phone", "email", "category", "",
+                                               "blank"}));
   EXPECT_EQ(grid->Child("Control")->CallsOf("SetColumnHidden"), std::vector<std::string>{"SetColumnHidden(blank, True)"});
   const auto layout = grid->Child("Control")->CallsOf("LoadLayout");
   ASSERT_EQ(layout.size(), 1u);
@@ -262,6 +264,18 @@ TEST_F(EngineTest, TheDonorListShowsItsKeysThenFillsTheRowsOfAWindow) {
   EXPECT_EQ((buffer->cells[{2, "city"}]), "Springfield");
 }
 
+
+// A report without columns still frames the list: the two spacers and the hidden title column.
+TEST_F(EngineTest, AReportWithoutColumnsShowsTheSpacersAndTheTitleColumnOnly) {
+  Donors();
+  const std::string text = std::regex_replace(std::string(kDefinition), std::regex("<column field=[^>]*>[^<]*</column>"), "");
+  auto e = Engine(Definition("bare.rpt", text));
+  ASSERT_EQ(e->TableColumns->items().size(), 0u);
+  auto grid = Grid();
+  e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
+  e->RenderReport(1, 1);
+  EXPECT_EQ(columns, (std::vector<std::string>{"", "", "blank"}));
+}
 
 // A column whose field the rows lack shows what the data source says of it, in its own cells
 // only; the row's other cells are filled.
@@ -650,8 +664,8 @@ TEST_F(EngineTest, TheDonorSummaryShowsNoGiftFigureWithoutTheRightToViewDonation
   struct Case {
     bool mayView;
     std::vector<std::string> columns;
-  } cases[] = {{true, {"donorname", "total", "gifts", "lastgift", "groups", "blank"}},  // "blank": the grand total's
-               {false, {"donorname", "groups", "blank"}}};
+  } cases[] = {{true, {"", "donorname", "total", "gifts", "lastgift", "groups", "", "blank"}},  // "blank": the grand total's
+               {false, {"", "donorname", "groups", "", "blank"}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mayView ? "with the right" : "without it");
     denied.clear();
@@ -1085,14 +1099,18 @@ TEST_F(EngineTest, ASectionRenderTitlesThePageAndRefusesAnIncompleteView) {
   EXPECT_EQ(e->RenderReportRTF(buffer, err, 1, 1), 1);
   EXPECT_EQ(err.ToString(), "No records to display");
   EXPECT_EQ(buffer.ToString(), "kept");
-  // A page whose title bar takes no title (hidden, or without the title script) keeps none.
-  app->Child("Shell")->Child("Page")->On("put:Title", [](std::span<com::Variant>) -> com::Variant {
-    throw com::ComError(com::DISP_E_UNKNOWNNAME);
+  // A page whose title bar takes no title renders all the same; a shell without a page to
+  // title fails either render.
+  auto untitled = com::MakeObject<Fake>("Page");
+  untitled->On("put:Title", [](std::span<com::Variant>) -> com::Variant { throw com::ComError(com::DISP_E_UNKNOWNNAME); });
+  app->Child("Shell")->On("Page", [&](std::span<com::Variant>) {
+    return com::Variant(static_cast<com::IDispatch*>(untitled.get()));
   });
-  Donors();
-  EXPECT_EQ(Sections(*e, buffer, err, 1, 1), 0) << "a title the page cannot take stops no render";
+  EXPECT_EQ(Sections(*e, buffer, err, 1, 1), 0) << err.ToString();
+  auto grid = Grid();
+  e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
+  EXPECT_NO_THROW(e->RenderReport(1, 1));
   buffer = com::Variant("kept");
-  // A shell without a page to title fails either render.
   app->Child("Shell")->On("Page", [](std::span<com::Variant>) -> com::Variant {
     throw com::ComError(com::E_FAIL, "Shell", "There is no page.");
   });

@@ -76,7 +76,8 @@ void GridObject::Refresh() { G().Refresh(); }
 void GridObject::AddColumn(const std::string& key, const std::string& caption, const com::Variant& dataField,
                            const com::Variant& width, const com::Variant& dataType) {
   grid::Grid& g = G();
-  if (g.FindColumn(key)) throw com::ComError(com::E_INVALIDARG, "Grid", "There is already a column with the key '" + key + "'.");
+  // Keys name columns once; columns without a key (empty spacers) may be many.
+  if (!key.empty() && g.FindColumn(key)) throw com::ComError(com::E_INVALIDARG, "Grid", "There is already a column with the key '" + key + "'.");
   grid::Column& c = g.AddColumn(key);
   c.caption = caption;
   c.dataField = dataField.IsMissing() || dataField.IsEmpty() ? key : dataField.ToString();

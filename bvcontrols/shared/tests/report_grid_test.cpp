@@ -339,6 +339,35 @@ TEST_F(ReportGridTest, TheExportWritesHeadingsGroupsTypedCellsAndEachGroupsOwnTo
   EXPECT_EQ(lines[13], ",,29,7,,,,");
 }
 
+// The list view frames its columns with two empty, unkeyed spacer columns. They are visible
+// columns like any other: the export gives each its sheet column, and a group's heading stands
+// in the first one.
+TEST_F(ReportGridTest, SpacerColumnsWithoutAKeyAreVisibleColumnsOfTheExport) {
+  com::Call(control, "RemoveAllColumns");
+  auto add = [&](const std::string& key, const std::string& caption) {
+    com::Call(control, "AddColumn", key, caption, Variant::Missing(), Variant(20.0), Variant(std::int32_t{8}));
+  };
+  add("", "");
+  add("region", "Region");
+  add("amount", "Amount");
+  add("", "");  // a second column without a key is taken
+  EXPECT_THROW(add("Region", "Again"), com::ComError);
+  for (const auto& [region, amount] : {std::pair{"North", 10}, {"North", 27}, {"South", -8}}) {
+    const Variant p = com::Call(control, "AddRow");
+    com::Call(control, "SetCellValue", p, std::string("region"), Variant(region));
+    com::Call(control, "SetCellValue", p, std::string("amount"), Variant(amount));
+  }
+  Group({"region"});
+  com::Put(control, "GroupFooters", true);
+  SetInfo();
+  std::istringstream text(rg->ExportText());
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(text, l);) lines.push_back(l.substr(0, l.size() - 1));  // CRLF
+  const std::vector<std::string> expected = {",Region,Amount,", "Region : North,,,", ",North,10,", ",North,27,",
+                                             ",,37,", "Region : South,,,", ",South,-8,", ",,-8,"};
+  EXPECT_EQ(lines, expected);
+}
+
 TEST_F(ReportGridTest, AnExportIsAWorkbookWithBoldHeadingsTypedCellsAndTotalsSavedOnlyWhenComplete) {
   sheet::RegisterSheetClasses(com::ClassRegistry::Instance());
   Fill(kGifts);
