@@ -1090,12 +1090,14 @@ TEST_F(MergeTest, AUserWhoMayNotSeeGiftsGetsNoGiftFigure) {
 // The aggregates folded in one pass give what the per-donor fragments of the Jet statements give
 // (tests/data/aggregates-jet.sql, each run over every donor): a value of a fragment's row, and
 // for a donor the fragment has no row for (Bob has no overdue installment) the empty text in
-// every column of it, as a Null of the outer join merges. Ada has two credits on one payment:
-// her first soft credit is the smaller (the least amount on the first payment), her last the
-// larger.
+// every column of it, as a Null of the outer join merges. Ada has three credits on one payment,
+// one without an amount: her first soft credit is the least amount on the first payment, her last
+// the largest, the one without an amount being neither (it counts as a row, not in the count).
 TEST_F(MergeTest, FoldedAggregatesAgreeWithTheJetFragments) {
   Insert("donor_gifts_payments_credits", "FKPayment, CreditDonorId, CreditAmount",
          std::to_string(bobPayment) + ", " + std::to_string(ada) + ", 5");
+  Insert("donor_gifts_payments_credits", "FKPayment, CreditDonorId, CreditAmount",
+         std::to_string(bobPayment) + ", " + std::to_string(ada) + ", Null");
   auto job = Job(-1, 0, {ada, bob});
   job->Prepare(Variant(false));
   ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
