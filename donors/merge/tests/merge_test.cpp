@@ -1093,11 +1093,18 @@ TEST_F(MergeTest, AUserWhoMayNotSeeGiftsGetsNoGiftFigure) {
 // every column of it, as a Null of the outer join merges. Ada has three credits on one payment,
 // one without an amount: her first soft credit is the least amount on the first payment, her last
 // the largest, the one without an amount being neither (it counts as a row, not in the count).
+// Ada credits Bob more than her first installment and 10 of her gift's payment, both kept out of her
+// overall giving: the installment is still her first payment, but her first overall gift is the
+// second installment, and the payment counts in overall giving as 90.
 TEST_F(MergeTest, FoldedAggregatesAgreeWithTheJetFragments) {
   Insert("donor_gifts_payments_credits", "FKPayment, CreditDonorId, CreditAmount",
          std::to_string(bobPayment) + ", " + std::to_string(ada) + ", 5");
   Insert("donor_gifts_payments_credits", "FKPayment, CreditDonorId, CreditAmount",
          std::to_string(bobPayment) + ", " + std::to_string(ada) + ", Null");
+  Insert("donor_gifts_payments_credits", "FKPayment, CreditDonorId, CreditAmount, ExcludeFromDonationDonorOverallGiving",
+         std::to_string(installments[0]) + ", " + std::to_string(bob) + ", 120, " + True());
+  Sql("UPDATE donor_gifts_payments_credits SET ExcludeFromDonationDonorOverallGiving = " + True() + " WHERE Id = " +
+      std::to_string(creditToBob));
   auto job = Job(-1, 0, {ada, bob});
   job->Prepare(Variant(false));
   ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
@@ -1150,6 +1157,9 @@ TEST_F(MergeTest, FoldedAggregatesAgreeWithTheJetFragments) {
   EXPECT_GE(absent, 2);
   EXPECT_EQ(Item(*job, ada).Info(Variant("FirstSoftCreditAmountAll")), "5");
   EXPECT_EQ(Item(*job, ada).Info(Variant("LastSoftCreditAmountAll")), "20");
+  EXPECT_EQ(Item(*job, ada).Info(Variant("FirstPaymentDateAll")), "1/12/2024");
+  EXPECT_EQ(Item(*job, ada).Info(Variant("FirstOverallDateAll")), "2/11/2024");
+  EXPECT_EQ(Item(*job, ada).Info(Variant("OverallTotalSum")), "215");
 }
 #endif
 
