@@ -1010,6 +1010,30 @@ TEST_F(MergeTest, CustomFieldsOfDonorAndGiftReachTheItemsByTheirKeys) {
   EXPECT_EQ(Item(*job, payment).Info(Variant("custom-donor300")), "");
 }
 
+// Every list slot of donors and of gifts in use: a letter about a soft credit still gets each
+// field's text, the last slot's as the first's.
+TEST_F(MergeTest, EveryListFieldOfDonorsAndGiftsReachesALetter) {
+  auto fields = com::MakeObject<Fields>();
+  for (std::int32_t id = 100; id <= 119; ++id) {
+    const std::string n = std::to_string(id);
+    fields->Add(*fields->donor, id, 2);
+    fields->Add(*fields->gift, id, 2);
+    const std::int32_t donorText = Insert("donor_list_custom" + n, "[value]", "'d" + n + "'");
+    const std::int32_t giftText = Insert("donor_list_gifts_custom" + n, "[value]", "'g" + n + "'");
+    Sql("UPDATE donor_donors SET FKCustom" + n + " = " + std::to_string(donorText) + " WHERE id = " + std::to_string(ada));
+    Sql("UPDATE donor_gifts SET FKcustom" + n + " = " + std::to_string(giftText) + " WHERE Id = " + std::to_string(bobGift));
+  }
+  app->core->fields = fields;
+  auto job = Job(5, 0, {creditToAda});
+  job->Prepare(Variant(false));
+  ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+  for (const std::int32_t id : {100, 109, 110, 119}) {
+    const std::string n = std::to_string(id);
+    EXPECT_EQ(Item(*job, creditToAda).Info(Variant("custom-donor" + n)), "d" + n);
+    EXPECT_EQ(Item(*job, creditToAda).Info(Variant("custom-donation" + n)), "g" + n);
+  }
+}
+
 TEST_F(MergeTest, AnHonorariumMailingListsTheHonorariumsGiftsOnEveryItem) {
   const std::int32_t honorarium = Insert("donor_list_honorariums", "[value], title", "'Grace', 'In honour of Grace'");
   Sql("UPDATE donor_gifts SET FKhonorarium = " + std::to_string(honorarium) + " WHERE Id = " + std::to_string(bobGift));
