@@ -1187,6 +1187,24 @@ TEST_F(MergeTest, FoldedAggregatesAgreeWithTheJetFragments) {
 }
 #endif
 
+// The calendar years run from January 1 to the last second of December 31: a payment late on the
+// last day of a year counts in that year, one on the first day of the next in the next.
+TEST_F(MergeTest, ACalendarYearEndsWithItsLastSecond) {
+  const int year = com::PartsFromDate(com::Now()).year;
+  auto on = [&](int y, const char* rest) { return Date((std::to_string(y) + rest).c_str()); };
+  Payment(bobGift, "7", on(year, "-12-31"), "7", on(year, "-12-31 23:59:59"), "7");
+  Payment(bobGift, "11", on(year + 1, "-01-01"), "11", on(year + 1, "-01-01 00:00:00"), "11");
+  Payment(bobGift, "13", on(year - 1, "-12-31"), "13", on(year - 1, "-12-31 23:59:59"), "13");
+  Payment(bobGift, "17", on(year, "-01-01"), "17", on(year, "-01-01 00:00:00"), "17");
+  auto job = Job(-1, 0, {bob});
+  job->Prepare(Variant(false));
+  ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+  const std::map<std::string, std::string> expected = {{"DonationCurrYearSum", "24"},  {"DonationCurrYearCount", "2"},
+                                                       {"DonationCurrYearMax", "17"},  {"DonationLastYearSum", "13"},
+                                                       {"DonationLastYearCount", "1"}, {"DonationTotalSum", "98"}};
+  for (const auto& [key, value] : expected) EXPECT_EQ(Item(*job, bob).Info(Variant(key)), value) << key;
+}
+
 TEST_F(MergeTest, APrepareWhileOneRunsIsRefused) {
   auto job = Job(2, 0, {payment});
   auto second = Job(2, 0, {bobPayment});
