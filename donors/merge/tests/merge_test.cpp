@@ -1189,6 +1189,27 @@ TEST_F(MergeTest, FoldedAggregatesAgreeWithTheJetFragments) {
 
 // The calendar years run from January 1 to the last second of December 31: a payment late on the
 // last day of a year counts in that year, one on the first day of the next in the next.
+// A donor's coded columns read as their texts; a code without one reads empty, and a yes/no flag
+// is "No" only for 0.
+TEST_F(MergeTest, ADonorsCodesReadAsTheirTexts) {
+  Sql("UPDATE donor_donors SET profile = 2, entitytype = 1, doNotCall = 3, doNotEmail = 1, doNotSolicit = 2, anonymous = 2, "
+      "acceptsmatch = 0, receiptgifts = 1 WHERE id = " + std::to_string(bob));
+  auto job = Job(-1, 0, {ada, bob});
+  job->Prepare(Variant(false));
+  ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+  const struct {
+    std::int32_t donor;
+    const char* key;
+    const char* value;
+  } cases[] = {{ada, "profiledescription", "No Profile"},         {bob, "profiledescription", ""},
+               {ada, "entitytypedescription", "Donor"},          {bob, "entitytypedescription", "Donor Affiliate"},
+               {bob, "donotcalldescription", ""},                {bob, "donotemaildescription", "Email Welcome"},
+               {bob, "donotsolicitdescription", "Do Not Solicit"}, {ada, "donotmaildescription", "Do Not Mail"},
+               {bob, "anonymousyesno", "Yes"},                   {bob, "acceptsmatchyesno", "No"},
+               {bob, "receiptgiftsyesno", "Yes"}};
+  for (const auto& c : cases) EXPECT_EQ(Item(*job, c.donor).Info(Variant(c.key)), c.value) << c.donor << " " << c.key;
+}
+
 TEST_F(MergeTest, ACalendarYearEndsWithItsLastSecond) {
   const int year = com::PartsFromDate(com::Now()).year;
   auto on = [&](int y, const char* rest) { return Date((std::to_string(y) + rest).c_str()); };
