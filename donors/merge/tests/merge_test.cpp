@@ -204,6 +204,15 @@ class MergeTest : public ContactFixture {
   static benivo::ListItem& Item(mailing::MailingProcess& job, std::int32_t id) {
     return *dynamic_cast<benivo::ListItem*>(com::Call(job.Items(), "ItemByKey", id).RawDispatch());
   }
+  // What one key of one item is to hold.
+  struct ItemKey {
+    std::int32_t item;
+    const char* key;
+    const char* value;
+  };
+  static void ExpectKeys(mailing::MailingProcess& job, std::initializer_list<ItemKey> cases) {
+    for (const ItemKey& c : cases) EXPECT_EQ(Item(job, c.item).Info(Variant(c.key)), c.value) << c.item << " " << c.key;
+  }
   // Every key of every visible item in its kind's order, each item named by its recipient.
   std::string Dump(mailing::MailingProcess& job, Kind kind) {
     std::vector<std::pair<std::string, std::string>> lines;
@@ -999,14 +1008,12 @@ TEST_F(MergeTest, CustomFieldsOfDonorAndGiftReachTheItemsByTheirKeys) {
   auto job = Job(2, 0, {payment, bobPayment});
   job->Prepare(Variant(false));
   ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
-  const struct {
-    std::int32_t item;
-    const char* key;
-    const char* value;
-  } cases[] = {{payment, "custom-donor1", "Gold"},       {payment, "custom-donor100", "Blue"},
-               {payment, "custom-donation2", "In memory"}, {bobPayment, "custom-donor1", ""},
-               {bobPayment, "custom-donor100", ""},       {bobPayment, "custom-donation2", ""}};
-  for (const auto& c : cases) EXPECT_EQ(Item(*job, c.item).Info(Variant(c.key)), c.value) << c.key;
+  ExpectKeys(*job, {{payment, "custom-donor1", "Gold"},
+                    {payment, "custom-donor100", "Blue"},
+                    {payment, "custom-donation2", "In memory"},
+                    {bobPayment, "custom-donor1", ""},
+                    {bobPayment, "custom-donor100", ""},
+                    {bobPayment, "custom-donation2", ""}});
   EXPECT_EQ(Item(*job, payment).Info(Variant("custom-donor300")), "");
 }
 
@@ -1197,17 +1204,17 @@ TEST_F(MergeTest, ADonorsCodesReadAsTheirTexts) {
   auto job = Job(-1, 0, {ada, bob});
   job->Prepare(Variant(false));
   ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
-  const struct {
-    std::int32_t donor;
-    const char* key;
-    const char* value;
-  } cases[] = {{ada, "profiledescription", "No Profile"},         {bob, "profiledescription", ""},
-               {ada, "entitytypedescription", "Donor"},          {bob, "entitytypedescription", "Donor Affiliate"},
-               {bob, "donotcalldescription", ""},                {bob, "donotemaildescription", "Email Welcome"},
-               {bob, "donotsolicitdescription", "Do Not Solicit"}, {ada, "donotmaildescription", "Do Not Mail"},
-               {bob, "anonymousyesno", "Yes"},                   {bob, "acceptsmatchyesno", "No"},
-               {bob, "receiptgiftsyesno", "Yes"}};
-  for (const auto& c : cases) EXPECT_EQ(Item(*job, c.donor).Info(Variant(c.key)), c.value) << c.donor << " " << c.key;
+  ExpectKeys(*job, {{ada, "profiledescription", "No Profile"},
+                    {bob, "profiledescription", ""},
+                    {ada, "entitytypedescription", "Donor"},
+                    {bob, "entitytypedescription", "Donor Affiliate"},
+                    {bob, "donotcalldescription", ""},
+                    {bob, "donotemaildescription", "Email Welcome"},
+                    {bob, "donotsolicitdescription", "Do Not Solicit"},
+                    {ada, "donotmaildescription", "Do Not Mail"},
+                    {bob, "anonymousyesno", "Yes"},
+                    {bob, "acceptsmatchyesno", "No"},
+                    {bob, "receiptgiftsyesno", "Yes"}});
 }
 
 TEST_F(MergeTest, ACalendarYearEndsWithItsLastSecond) {
