@@ -149,11 +149,13 @@ std::optional<com::Currency> Amount(const Variant& v) {
 }  // namespace
 
 void Aggregates::FirstLast(std::optional<Dated>& first, std::optional<Dated>& last, const Dated& d, bool byAmount) {
-  auto same = [&](const Dated& x) { return byAmount && d.date == x.date && d.id == x.id; };
-  if (!first || d.date < first->date || (d.date == first->date && d.id < first->id) || (same(*first) && d.amount < first->amount))
-    first = d;
-  if (!last || d.date > last->date || (d.date == last->date && d.id > last->id) || (same(*last) && d.amount > last->amount))
-    last = d;
+  // On the same payment an amount replaces a missing one, and a missing one never replaces any.
+  auto same = [&](const Dated& x, bool smaller) {
+    if (!byAmount || d.date != x.date || d.id != x.id || !d.known) return false;
+    return !x.known || (smaller ? d.amount < x.amount : d.amount > x.amount);
+  };
+  if (!first || d.date < first->date || (d.date == first->date && d.id < first->id) || same(*first, true)) first = d;
+  if (!last || d.date > last->date || (d.date == last->date && d.id > last->id) || same(*last, false)) last = d;
 }
 
 // The overall first (last) gift: the soft credit when it is earlier (later) than the donor's own
@@ -203,7 +205,7 @@ void Aggregates::AddCredit(ado::RowReader& r) {
   Columns& c = creditColumns_;
   Donor& donor = donors_[c.Value(r, "DonorId").ToInt32()];
   const Variant amount = c.Value(r, "CreditAmount");
-  const Dated dated{c.Value(r, "actualDate").ToDate().days, c.Value(r, "PaymentId").ToInt32(), Money(amount)};
+  const Dated dated{c.Value(r, "actualDate").ToDate().days, c.Value(r, "PaymentId").ToInt32(), Money(amount), !Missing(amount)};
   FirstLast(donor.firstCredit, donor.lastCredit, dated, true);
   Add(donor.credits, Amount(amount));
   Add(donor.overall, Amount(amount));

@@ -71,6 +71,7 @@ class Aggregates {
     double date = 0;
     std::int32_t id = 0;
     com::Currency amount{};
+    bool known = true;  // the amount was not Null
   };
   struct Donor {
     Stat total, currYear, lastYear, currFiscal, lastFiscal, credits, overall;
@@ -84,7 +85,7 @@ class Aggregates {
   // A qualifying row; a Null amount is not counted.
   static void Add(Stat& s, const std::optional<com::Currency>& amount);
   // byAmount: rows of one payment on one date (a donor's several credits on it) give the first
-  // the smallest amount and the last the largest.
+  // the smallest amount and the last the largest; a row without an amount gives way to one with.
   static void FirstLast(std::optional<Dated>& first, std::optional<Dated>& last, const Dated& d, bool byAmount);
   static std::optional<Dated> Overall(const std::optional<Dated>& credit, const std::optional<Dated>& given, bool last);
   double yearStart_, lastYearStart_, fiscalStart_, lastFiscalStart_, nextYearStart_, nextFiscalStart_, today_;

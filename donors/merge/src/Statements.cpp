@@ -236,36 +236,78 @@ std::string Statements::FillDonors(Kind kind, std::int32_t contentType, const Ru
          In("Id", t.recipients);
 }
 
-std::string Statements::CustomColumns(Kind kind, const CustomFieldSet& custom, std::string& joins, int& count) {
+namespace {
+
+// One group's custom values (a donor's or a gift's) as derived tables keyed by the record's id,
+// each LEFT JOINed to the rows. A table takes the fields up to the eleventh list field, the
+// second every field from there on: one statement of them all nests too deep for the embedded
+// database once every list slot is in use.
+struct CustomGroup {
+  const char* record;       // the record's table
+  const char* alias;        // its alias inside the derived tables
+  const char* key;          // the key column of the derived tables
+  const char* joinedKey;    // the rows' column the key meets
+  const char* listTable;    // a list field's list, before its id
+  const char* listColumn;   // what a list field's text is called, after its id
+  const char* plainColumn;  // what a plain field's value is called, before its id
+  std::string scope;        // the ids of the run's records
+};
+
+void AddCustomGroup(const std::vector<CustomField>& fields, const CustomGroup& g, const std::string& tableAlias,
+                    std::string& columns, std::string& joins, int& count) {
+  struct Table {
+    std::string select, from;
+    int lists = 0;
+  };
+  std::vector<Table> tables(1);
+  for (const CustomField& f : fields) {
+    const std::string id = std::to_string(f.id);
+    if (f.list && tables.back().lists >= 10 && tables.size() == 1) tables.emplace_back();
+    Table& t = tables.back();
+    const std::string column = f.list ? "custom" + id + g.listColumn : g.plainColumn + id;
+    if (f.list) {
+      const std::string list = g.listTable + id;
+      t.select += ", " + list + ".value AS " + column;
+      t.from += "LEFT JOIN " + list + " ON " + g.alias + ".FKcustom" + id + " = " + list + ".id) ";
+      ++t.lists;
+    } else {
+      t.select += ", " + std::string(g.alias) + ".custom" + id + " AS " + column;
+    }
+    columns += ", " + tableAlias + (tables.size() == 1 ? "" : "a") + "." + column;
+  }
+  for (std::size_t i = 0; i < tables.size(); ++i) {
+    const Table& t = tables[i];
+    if (t.select.empty()) continue;
+    const std::string name = tableAlias + (i == 0 ? "" : "a");
+    joins += "LEFT JOIN (SELECT " + std::string(g.alias) + ".Id AS " + g.key + t.select + " FROM " +
+             std::string(static_cast<std::size_t>(t.lists), '(') + g.record + " " + g.alias + " " + t.from + "WHERE " +
+             g.alias + ".Id IN " + g.scope + ") " + name + " ON " + name + "." + g.key + " = " + g.joinedKey + ") ";
+    ++count;
+  }
+}
+
+}  // namespace
+
+std::string Statements::CustomColumns(Kind kind, std::int32_t contentType, const RunTables& t, const CustomFieldSet& custom,
+                                      std::string& joins, int& count) {
   std::string columns;
-  for (const CustomField& f : custom.donor) {
-    const std::string id = std::to_string(f.id);
-    if (f.list) {
-      columns += ", lc" + id + ".value AS custom" + id + "Display";
-      joins += "LEFT JOIN donor_list_custom" + id + " lc" + id + " ON d.FKCustom" + id + " = lc" + id + ".id) ";
-      ++count;
-    } else {
-      columns += ", d.Custom" + id + " AS custom" + id;
-    }
-  }
+  AddCustomGroup(custom.donor,
+                 {"donor_donors", "cd", "customfieldId", "d.id", "donor_list_custom", "Display", "custom", In("DonorId", t.donors)},
+                 "cf", columns, joins, count);
   if (kind == Kind::Donors) return columns;
-  for (const CustomField& f : custom.gift) {
-    const std::string id = std::to_string(f.id);
-    if (f.list) {
-      columns += ", lg" + id + ".value AS custom" + id + "Display2";
-      joins += "LEFT JOIN donor_list_gifts_custom" + id + " lg" + id + " ON dg.FKcustom" + id + " = lg" + id + ".id) ";
-      ++count;
-    } else {
-      columns += ", dg.custom" + id + " AS customDonation" + id;
-    }
-  }
+  const std::string gifts = kind == Kind::Pledges ? In("Id", t.recipients)
+                                                  : "(SELECT cp.giftId FROM donor_gifts_payments cp WHERE cp.Id IN " +
+                                                        RecipientPayments(kind, contentType, t) + ")";
+  AddCustomGroup(custom.gift,
+                 {"donor_gifts", "cg", "customfield2Id", "dg.Id", "donor_list_gifts_custom", "Display2", "customDonation", gifts},
+                 "cf2", columns, joins, count);
   return columns;
 }
 
 std::string Statements::Rows(Kind kind, std::int32_t contentType, const RunTables& t, const CustomFieldSet& custom) const {
   std::string customJoins;
   int customCount = 0;
-  const std::string customColumns = CustomColumns(kind, custom, customJoins, customCount);
+  const std::string customColumns = CustomColumns(kind, contentType, t, custom, customJoins, customCount);
   const std::string donorJoins = kDonorLookups + customJoins;
   const bool credits = contentType == 5 && kind != Kind::Pledges;
   // The first table of the rows and its key, which the recipients' ids name.

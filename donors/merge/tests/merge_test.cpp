@@ -204,6 +204,15 @@ class MergeTest : public ContactFixture {
   static benivo::ListItem& Item(mailing::MailingProcess& job, std::int32_t id) {
     return *dynamic_cast<benivo::ListItem*>(com::Call(job.Items(), "ItemByKey", id).RawDispatch());
   }
+  // What one key of one item is to hold.
+  struct ItemKey {
+    std::int32_t item;
+    const char* key;
+    const char* value;
+  };
+  static void ExpectKeys(mailing::MailingProcess& job, std::initializer_list<ItemKey> cases) {
+    for (const ItemKey& c : cases) EXPECT_EQ(Item(job, c.item).Info(Variant(c.key)), c.value) << c.item << " " << c.key;
+  }
   // Every key of every visible item in its kind's order, each item named by its recipient.
   std::string Dump(mailing::MailingProcess& job, Kind kind) {
     std::vector<std::pair<std::string, std::string>> lines;
@@ -999,15 +1008,37 @@ TEST_F(MergeTest, CustomFieldsOfDonorAndGiftReachTheItemsByTheirKeys) {
   auto job = Job(2, 0, {payment, bobPayment});
   job->Prepare(Variant(false));
   ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
-  const struct {
-    std::int32_t item;
-    const char* key;
-    const char* value;
-  } cases[] = {{payment, "custom-donor1", "Gold"},       {payment, "custom-donor100", "Blue"},
-               {payment, "custom-donation2", "In memory"}, {bobPayment, "custom-donor1", ""},
-               {bobPayment, "custom-donor100", ""},       {bobPayment, "custom-donation2", ""}};
-  for (const auto& c : cases) EXPECT_EQ(Item(*job, c.item).Info(Variant(c.key)), c.value) << c.key;
+  ExpectKeys(*job, {{payment, "custom-donor1", "Gold"},
+                    {payment, "custom-donor100", "Blue"},
+                    {payment, "custom-donation2", "In memory"},
+                    {bobPayment, "custom-donor1", ""},
+                    {bobPayment, "custom-donor100", ""},
+                    {bobPayment, "custom-donation2", ""}});
   EXPECT_EQ(Item(*job, payment).Info(Variant("custom-donor300")), "");
+}
+
+// Every list slot of donors and of gifts in use: a letter about a soft credit still gets each
+// field's text, the last slot's as the first's.
+TEST_F(MergeTest, EveryListFieldOfDonorsAndGiftsReachesALetter) {
+  auto fields = com::MakeObject<Fields>();
+  for (std::int32_t id = 100; id <= 119; ++id) {
+    const std::string n = std::to_string(id);
+    fields->Add(*fields->donor, id, 2);
+    fields->Add(*fields->gift, id, 2);
+    const std::int32_t donorText = Insert("donor_list_custom" + n, "[value]", "'d" + n + "'");
+    const std::int32_t giftText = Insert("donor_list_gifts_custom" + n, "[value]", "'g" + n + "'");
+    Sql("UPDATE donor_donors SET FKCustom" + n + " = " + std::to_string(donorText) + " WHERE id = " + std::to_string(ada));
+    Sql("UPDATE donor_gifts SET FKcustom" + n + " = " + std::to_string(giftText) + " WHERE Id = " + std::to_string(bobGift));
+  }
+  app->core->fields = fields;
+  auto job = Job(5, 0, {creditToAda});
+  job->Prepare(Variant(false));
+  ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+  for (const std::int32_t id : {100, 109, 110, 119}) {
+    const std::string n = std::to_string(id);
+    EXPECT_EQ(Item(*job, creditToAda).Info(Variant("custom-donor" + n)), "d" + n);
+    EXPECT_EQ(Item(*job, creditToAda).Info(Variant("custom-donation" + n)), "g" + n);
+  }
 }
 
 TEST_F(MergeTest, AnHonorariumMailingListsTheHonorariumsGiftsOnEveryItem) {
@@ -1090,12 +1121,21 @@ TEST_F(MergeTest, AUserWhoMayNotSeeGiftsGetsNoGiftFigure) {
 // The aggregates folded in one pass give what the per-donor fragments of the Jet statements give
 // (tests/data/aggregates-jet.sql, each run over every donor): a value of a fragment's row, and
 // for a donor the fragment has no row for (Bob has no overdue installment) the empty text in
-// every column of it, as a Null of the outer join merges. Ada has two credits on one payment:
-// her first soft credit is the smaller (the least amount on the first payment), her last the
-// larger.
+// every column of it, as a Null of the outer join merges. Ada has three credits on one payment,
+// one without an amount: her first soft credit is the least amount on the first payment, her last
+// the largest, the one without an amount being neither (it counts as a row, not in the count).
+// Ada credits Bob more than her first installment and 10 of her gift's payment, both kept out of her
+// overall giving: the installment is still her first payment, but her first overall gift is the
+// second installment, and the payment counts in overall giving as 90.
 TEST_F(MergeTest, FoldedAggregatesAgreeWithTheJetFragments) {
   Insert("donor_gifts_payments_credits", "FKPayment, CreditDonorId, CreditAmount",
          std::to_string(bobPayment) + ", " + std::to_string(ada) + ", 5");
+  Insert("donor_gifts_payments_credits", "FKPayment, CreditDonorId, CreditAmount",
+         std::to_string(bobPayment) + ", " + std::to_string(ada) + ", Null");
+  Insert("donor_gifts_payments_credits", "FKPayment, CreditDonorId, CreditAmount, ExcludeFromDonationDonorOverallGiving",
+         std::to_string(installments[0]) + ", " + std::to_string(bob) + ", 120, " + True());
+  Sql("UPDATE donor_gifts_payments_credits SET ExcludeFromDonationDonorOverallGiving = " + True() + " WHERE Id = " +
+      std::to_string(creditToBob));
   auto job = Job(-1, 0, {ada, bob});
   job->Prepare(Variant(false));
   ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
@@ -1148,8 +1188,50 @@ TEST_F(MergeTest, FoldedAggregatesAgreeWithTheJetFragments) {
   EXPECT_GE(absent, 2);
   EXPECT_EQ(Item(*job, ada).Info(Variant("FirstSoftCreditAmountAll")), "5");
   EXPECT_EQ(Item(*job, ada).Info(Variant("LastSoftCreditAmountAll")), "20");
+  EXPECT_EQ(Item(*job, ada).Info(Variant("FirstPaymentDateAll")), "1/12/2024");
+  EXPECT_EQ(Item(*job, ada).Info(Variant("FirstOverallDateAll")), "2/11/2024");
+  EXPECT_EQ(Item(*job, ada).Info(Variant("OverallTotalSum")), "215");
 }
 #endif
+
+// The calendar years run from January 1 to the last second of December 31: a payment late on the
+// last day of a year counts in that year, one on the first day of the next in the next.
+// A donor's coded columns read as their texts; a code without one reads empty, and a yes/no flag
+// is "No" only for 0.
+TEST_F(MergeTest, ADonorsCodesReadAsTheirTexts) {
+  Sql("UPDATE donor_donors SET profile = 2, entitytype = 1, doNotCall = 3, doNotEmail = 1, doNotSolicit = 2, anonymous = 2, "
+      "acceptsmatch = 0, receiptgifts = 1 WHERE id = " + std::to_string(bob));
+  auto job = Job(-1, 0, {ada, bob});
+  job->Prepare(Variant(false));
+  ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+  ExpectKeys(*job, {{ada, "profiledescription", "No Profile"},
+                    {bob, "profiledescription", ""},
+                    {ada, "entitytypedescription", "Donor"},
+                    {bob, "entitytypedescription", "Donor Affiliate"},
+                    {bob, "donotcalldescription", ""},
+                    {bob, "donotemaildescription", "Email Welcome"},
+                    {bob, "donotsolicitdescription", "Do Not Solicit"},
+                    {ada, "donotmaildescription", "Do Not Mail"},
+                    {bob, "anonymousyesno", "Yes"},
+                    {bob, "acceptsmatchyesno", "No"},
+                    {bob, "receiptgiftsyesno", "Yes"}});
+}
+
+TEST_F(MergeTest, ACalendarYearEndsWithItsLastSecond) {
+  const int year = com::PartsFromDate(com::Now()).year;
+  auto on = [&](int y, const char* rest) { return Date((std::to_string(y) + rest).c_str()); };
+  Payment(bobGift, "7", on(year, "-12-31"), "7", on(year, "-12-31 23:59:59"), "7");
+  Payment(bobGift, "11", on(year + 1, "-01-01"), "11", on(year + 1, "-01-01 00:00:00"), "11");
+  Payment(bobGift, "13", on(year - 1, "-12-31"), "13", on(year - 1, "-12-31 23:59:59"), "13");
+  Payment(bobGift, "17", on(year, "-01-01"), "17", on(year, "-01-01 00:00:00"), "17");
+  auto job = Job(-1, 0, {bob});
+  job->Prepare(Variant(false));
+  ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+  const std::map<std::string, std::string> expected = {{"DonationCurrYearSum", "24"},  {"DonationCurrYearCount", "2"},
+                                                       {"DonationCurrYearMax", "17"},  {"DonationLastYearSum", "13"},
+                                                       {"DonationLastYearCount", "1"}, {"DonationTotalSum", "98"}};
+  for (const auto& [key, value] : expected) EXPECT_EQ(Item(*job, bob).Info(Variant(key)), value) << key;
+}
 
 TEST_F(MergeTest, APrepareWhileOneRunsIsRefused) {
   auto job = Job(2, 0, {payment});

@@ -95,7 +95,9 @@ class Statements {
 
  private:
   std::string DonorColumns() const;
-  static std::string CustomColumns(Kind kind, const CustomFieldSet& custom, std::string& joins, int& count);
+  // The custom fields' columns and the LEFT JOINs that bring them (each closing one parenthesis).
+  static std::string CustomColumns(Kind kind, std::int32_t contentType, const RunTables& tables, const CustomFieldSet& custom,
+                                   std::string& joins, int& count);
   // perRowTotals: each row's own amounts as DonationTotal, DonationReceiptedTotal and
   // SoftCreditTotal (a consolidated donor's come from the output table instead).
   std::string GiftColumns(bool softCredit, bool perRowTotals) const;
