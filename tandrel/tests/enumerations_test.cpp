@@ -2,6 +2,8 @@
 // value), the key rules, look-ups by position and code, and the report descriptors.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "com/error.h"
 #include "com/late.h"
 #include "tandrel/EnumerationType.h"
@@ -9,6 +11,8 @@
 #include "tandrel/LibraryState.h"
 #include "tandrel/TandrelGlobals.h"
 #include "tandrel/rptDescriptor.h"
+#include "testing/temp_dir.h"
+#include "win/system.h"
 
 namespace tandrel {
 namespace {
@@ -236,10 +240,39 @@ TEST_F(Enumerations, TheGlobalLookUpsNeverRaise) {
   EXPECT_EQ(g->QBEnumerations()->Count(), 56);
 }
 
-TEST_F(Enumerations, ASecondStartUpChangesNothing) {
+TEST_F(Enumerations, ASecondStartUpChangesNothingButResetsTheSettings) {
+  auto& session = State().session;
+  session.errorMode = false;
+  session.dbUseTxns = false;
+  session.databaseRecursiveUpdates = true;
   BuildEnumerations();
   EXPECT_EQ(State().enumerations->Count(), 56);
   EXPECT_EQ(Enum(qoeReport).Count(), 89);
+  EXPECT_TRUE(session.errorMode);
+  EXPECT_TRUE(session.dbUseTxns);
+  EXPECT_FALSE(session.databaseRecursiveUpdates);
+}
+
+TEST_F(Enumerations, StartUpOpensTheExportLogUnderTheCommonDataFolder) {
+  testing_support::TempDir dir;
+  win::SetFolderOverride(win::CSIDL_COMMON_APPDATA, dir.path().string());
+  ResetLibraryState();
+  auto log = State().dbLog;
+  ASSERT_TRUE(log);
+  EXPECT_EQ(log->MaxKB, 100);
+  EXPECT_EQ(log->Source, "ModAccess");
+  EXPECT_EQ(log->LogPath(), (dir.path() / "Veradyne" / "TandrelDB.Log").string());
+  EXPECT_TRUE(std::filesystem::exists(log->LogPath()));
+
+  // Without the folder the log is still there, only without a file.
+  win::SetFolderOverride(win::CSIDL_COMMON_APPDATA, (dir.path() / "missing").string());
+  ResetLibraryState();
+  log = State().dbLog;
+  win::SetFolderOverride(win::CSIDL_COMMON_APPDATA, "");
+  ASSERT_TRUE(log);
+  EXPECT_EQ(log->Source, "ModAccess");
+  EXPECT_EQ(log->LogPath(), "");
+  EXPECT_EQ(State().enumerations->Count(), 56);
 }
 
 TEST_F(Enumerations, ReportDescriptorsStandAtTheirCodes) {
