@@ -250,6 +250,29 @@ TEST_F(CustomFields, TheCompanyReadsItsAddressesAndApplicationValues) {
             std::string::npos);
 }
 
+TEST_F(CustomFields, TheCompanyRecordsMonthsAndSampleFlagAreConvertedOrRefused) {
+  EXPECT_EQ(company->FirstMonthFiscalYear(), "0");
+  EXPECT_EQ(company->FirstMonthIncomeTaxYear(), "0");
+  const auto load = [&](const std::string& fields) {
+    xml::Document doc;
+    doc.LoadXml("<CompanyQueryRs><CompanyRet>" + fields + "</CompanyRet></CompanyQueryRs>");
+    company->FromDom(*doc.documentElement());
+  };
+  load("<FirstMonthFiscalYear>October</FirstMonthFiscalYear><FirstMonthIncomeTaxYear>January</FirstMonthIncomeTaxYear>"
+       "<IsSampleCompany>false</IsSampleCompany>");
+  EXPECT_EQ(company->FirstMonthFiscalYear(), "10");
+  EXPECT_EQ(company->FirstMonthIncomeTaxYear(), "1");
+  EXPECT_FALSE(company->IsSampleCompany());
+
+  // A month or flag the conversions do not know fails the load; what came before it stays read.
+  EXPECT_THROW(load("<CompanyName>First</CompanyName><FirstMonthFiscalYear>Octember</FirstMonthFiscalYear>"
+                    "<CompanyName>Second</CompanyName>"),
+               com::ComError);
+  EXPECT_EQ(company->Name(), "First");
+  EXPECT_EQ(company->FirstMonthFiscalYear(), "10");
+  EXPECT_EQ(ErrorOf([&] { load("<IsSampleCompany>maybe</IsSampleCompany>"); }), 13u);
+}
+
 TEST_F(CustomFields, TheCompanysOwnRequests) {
   processor->replies.push_back(Reply("<ClearedStatusModRs requestID=\"1\" statusCode=\"3120\" statusMessage=\"no txn\"/>"));
   company->SetClearedStatus(2, "T-9", "");
