@@ -6,6 +6,7 @@
 
 #include "com/error.h"
 #include "com/late.h"
+#include "tandrel/EnumerationConstants.h"
 #include "tandrel/EnumerationType.h"
 #include "tandrel/Enumerations.h"
 #include "tandrel/LibraryState.h"
@@ -238,6 +239,45 @@ TEST_F(Enumerations, TheGlobalLookUpsNeverRaise) {
   EXPECT_EQ(g->eVal("Nothing", qoeAccountType), 0);
   EXPECT_EQ(g->eVal("Bank", 0), 0);
   EXPECT_EQ(g->QBEnumerations()->Count(), 56);
+}
+
+// Clients pass the public constants as codes: each finds its value, and a constant the
+// enumeration has no value for fails to convert.
+TEST_F(Enumerations, PublicConstantsAreTheCodesOfTheirValues) {
+  struct Case {
+    int type;
+    std::int32_t constant;
+    const char* key;  // null: the enumeration has no value for it
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {qoeObjectType, qoObjectTypeItemFixedAssset, "ItemFixedAsset"},
+           {qoeObjectType, qoObjectTypeCustomerMessage, "CustomerMsg"},
+           {qoeListType, qoListTaxCodes, "TaxCodes"},
+           {qoeListType, qoListPriceLevels, nullptr},
+           {qoeJobStatus, qbJobStatusInProgress, "InProgress"},
+           {qoeDeliveryMethod, qbDeliveryMethodNone, ""},
+           {qoeItemType, qbItemEmpty, nullptr},
+           {qoeAccountType, qbAccountsReceivable, "AccountsReceivable"},
+           {qoeMonth, October, "October"},
+           {qoeWageType, qbWageTypeHourlyOverTime, "HourlyOvertime"},
+           {qoeReport, qbRptCustomSummary, "TransactionSummary"},
+           {qoeReportField, qbFldShipDate, "DeliveryDate"},
+           {qoeReportField, qpFldPhysicalCount, "PhysicalCount"},
+           {qoeReportGroup, qbRptGrpCustomersAndReceivables, "Customers&Recievables"},
+           {qoeReportColSortFields, qbRptColSortday, "Day"},
+           {qoeFieldNames, qoFldItemSalesDesc, "SalesDescription"},
+           {qoeFieldNames, qoFldEntityType, nullptr},
+       }) {
+    SCOPED_TRACE(c.constant);
+    auto& e = Enum(c.type);
+    if (c.key) {
+      EXPECT_EQ(e.ItemByCode(static_cast<std::int16_t>(c.constant))->CollectionKey(), c.key);
+    } else {
+      EXPECT_THROW(e.ItemByCode(static_cast<std::int16_t>(c.constant)), com::ComError);
+    }
+  }
+  EXPECT_EQ(qbTaxForm_1120S, 2);
+  EXPECT_EQ(qbOther_None, 8);
 }
 
 TEST_F(Enumerations, ASecondStartUpChangesNothingButResetsTheSettings) {
