@@ -10,6 +10,7 @@
 #include "tandrel/Gates.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/Preferences.h"
+#include "tandrel/accounts/Accounts.h"
 #include "tandrel/modQBObjLib.h"
 #include "tandrel/qcTxnList.h"
 #include "tandrel/xmlBldr.h"
@@ -104,17 +105,15 @@ std::int32_t Company::Commit() { return SaveApplicationFields(); }
 
 std::string Company::DefaultAccount(std::int32_t accountType, std::string& cache) {
   if (!cache.empty()) return cache;
-  xmlBldr b;
+  // A collection of its own, not the master: the company's accounts stay as the client left them.
+  auto accounts = com::MakeObject<Accounts>();
   try {
-    auto reply = b.QuerySingleExecute("AccountQueryRq", EnumToXml(accountType, qoeAccountType), "AccountType", 0, 1);
-    auto root = reply->documentElement();
-    auto messages = root ? ChildElement(*root) : nullptr;
-    auto response = messages ? ChildElement(*messages) : nullptr;
-    auto first = response ? ChildElement(*response, "AccountRet") : nullptr;
-    if (auto fullName = first ? ChildElement(*first, "FullName") : nullptr) cache = fullName->text();
+    accounts->GetByAccountType(accountType, 0);
   } catch (const com::ComError&) {
-    // A failed query leaves the name empty; the next read asks again.
+    // A failed query leaves its errors in the dropped collection; the next read asks again.
   }
+  const auto& found = accounts->Elements();
+  if (!found.empty() && found.front()) cache = found.front()->FullName();
   return cache;
 }
 
