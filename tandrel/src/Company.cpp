@@ -10,6 +10,7 @@
 #include "tandrel/Gates.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/Preferences.h"
+#include "tandrel/accounts/Accounts.h"
 #include "tandrel/modQBObjLib.h"
 #include "tandrel/qcTxnList.h"
 #include "tandrel/xmlBldr.h"
@@ -18,13 +19,9 @@ namespace tandrel {
 
 namespace {
 
-int MonthOf(const std::string& name) {
-  try {
-    return XmlToEnum(name, qoeMonth);
-  } catch (const com::ComError&) {
-    return 0;  // a month the enumeration does not know leaves the field unset
-  }
-}
+// The month's number from its name, a key of the month enumeration; a name it does not hold
+// raises the enumeration's look-up error.
+int MonthOf(const std::string& name) { return Enum(qoeMonth).Item(com::Variant(name))->Code(); }
 
 void MarkMaster(com::Object& collection) {
   if (auto* list = dynamic_cast<qcList*>(&collection)) list->SetIsMaster(true);
@@ -108,17 +105,15 @@ std::int32_t Company::Commit() { return SaveApplicationFields(); }
 
 std::string Company::DefaultAccount(std::int32_t accountType, std::string& cache) {
   if (!cache.empty()) return cache;
-  xmlBldr b;
+  // A collection of its own, not the master: the company's accounts stay as the client left them.
+  auto accounts = com::MakeObject<Accounts>();
   try {
-    auto reply = b.QuerySingleExecute("AccountQueryRq", EnumToXml(accountType, qoeAccountType), "AccountType", 0, 1);
-    auto root = reply->documentElement();
-    auto messages = root ? ChildElement(*root) : nullptr;
-    auto response = messages ? ChildElement(*messages) : nullptr;
-    auto first = response ? ChildElement(*response, "AccountRet") : nullptr;
-    if (auto fullName = first ? ChildElement(*first, "FullName") : nullptr) cache = fullName->text();
+    accounts->GetByAccountType(accountType, 0);
   } catch (const com::ComError&) {
-    // A failed query leaves the name empty; the next read asks again.
+    // A failed query leaves its errors in the dropped collection; the next read asks again.
   }
+  const auto& found = accounts->Elements();
+  if (!found.empty() && found.front()) cache = found.front()->FullName();
   return cache;
 }
 
@@ -251,7 +246,7 @@ void Company::FromDom(const xml::Node& response) {
       else if (field == "TaxForm") taxForm_ = c->text();
       else if (field == "FirstMonthFiscalYear") firstMonthFiscalYear_ = MonthOf(c->text());
       else if (field == "FirstMonthIncomeTaxYear") firstMonthIncomeTaxYear_ = MonthOf(c->text());
-      else if (field == "IsSampleCompany") isSampleCompany_ = c->text() == "true" || c->text() == "1";
+      else if (field == "IsSampleCompany") isSampleCompany_ = XmlToBool(c->text());
       else if (field == "Address") address_->FromDom(*c);
       else if (field == "LegalAddress") legalAddress_->FromDom(*c);
       else if (field == "CompanyAddressForCustomer") addressForCustomers_->FromDom(*c);
@@ -264,18 +259,6 @@ void Company::FromDom(const xml::Node& response) {
 const com::DispatchTable& Company::Table() const {
   using C = Company;
   static const auto table = com::DispatchTable::Build<C>("Company")
-                                .Get("Name", &C::Name)
-                                .Get("LegalName", &C::LegalName)
-                                .Get("Phone", &C::Phone)
-                                .Get("Fax", &C::Fax)
-                                .Get("Email", &C::Email)
-                                .Get("EmailForCustomers", &C::EmailForCustomers)
-                                .Get("WebSite", &C::WebSite)
-                                .Get("FirstMonthFiscalYear", &C::FirstMonthFiscalYear)
-                                .Get("FirstMonthIncomeTaxYear", &C::FirstMonthIncomeTaxYear)
-                                .Get("qbEnumTaxForm", &C::qbEnumTaxForm)
-                                .Get("CompanyType", &C::CompanyType)
-                                .Get("EIN", &C::EIN)
                                 .Get("CompanyApplicationFields", &C::CompanyApplicationFields)
                                 .Get("ObjectType", &C::ObjectType)
                                 .Method("SaveApplicationFields", &C::SaveApplicationFields)
@@ -283,9 +266,21 @@ const com::DispatchTable& Company::Table() const {
                                 .Get("DefaultARAccount", &C::DefaultARAccount)
                                 .Get("DefaultAPAccount", &C::DefaultAPAccount)
                                 .Get("DefaultBankAccount", &C::DefaultBankAccount)
+                                .Get("FirstMonthIncomeTaxYear", &C::FirstMonthIncomeTaxYear)
+                                .Get("FirstMonthFiscalYear", &C::FirstMonthFiscalYear)
+                                .Get("Name", &C::Name)
+                                .Get("LegalName", &C::LegalName)
                                 .Get("Address", &C::GetAddress)
                                 .Get("AddressForCustomers", &C::AddressForCustomers)
                                 .Get("LegalAddress", &C::LegalAddress)
+                                .Get("Phone", &C::Phone)
+                                .Get("Fax", &C::Fax)
+                                .Get("Email", &C::Email)
+                                .Get("EmailForCustomers", &C::EmailForCustomers)
+                                .Get("WebSite", &C::WebSite)
+                                .Get("qbEnumTaxForm", &C::qbEnumTaxForm)
+                                .Get("CompanyType", &C::CompanyType)
+                                .Get("EIN", &C::EIN)
                                 .Get("Preferences", &C::GetPreferences)
                                 .Get("Lists", &C::GetLists)
                                 .Get("Errors", &C::Errors)

@@ -18,20 +18,20 @@ void BuildReportList(QCEnum& reports) {
   for (const auto& row : ReportRows()) reports.AddObject(com::MakeObject<rptDescriptor>(row));
 }
 
-// The database export's log under the common data folder; none when there is no such folder
-// or it cannot be written.
+// The database export's log, each step on its own: the object, its size and source, then its
+// file under the common data folder. A path that cannot be made leaves the log without one; with
+// no common data folder the file is not looked for at the root of the file system.
 void OpenExportLog() {
-  const std::string folder = CommonAppDataFolder();
-  if (folder.empty()) return;
   auto log = com::MakeObject<LogFile>();
   log->MaxKB = 100;
   log->Source = "ModAccess";
+  State().dbLog = log;
+  const std::string folder = CommonAppDataFolder();
+  if (folder.empty()) return;
   try {
     log->SetLogPath(folder + "/Veradyne/TandrelDB.Log");
   } catch (const com::ComError&) {
-    return;
   }
-  State().dbLog = log;
 }
 
 }  // namespace

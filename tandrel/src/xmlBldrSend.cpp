@@ -323,6 +323,9 @@ const com::DispatchTable& xmlBldr::Table() const {
                                 .Method("InsertAccountFilter", &B::InsertAccountFilterMember)
                                 .Method("InsertEntityFilter", &B::InsertEntityFilterMember)
                                 .Method("InsertDateFilter", &B::InsertDateFilterMember)
+                                .Method("InsertQueryRs", &B::InsertQueryRsMember)
+                                .Method("InsertAddRq", &B::InsertAddRqMember)
+                                .Method("InsertModRq", &B::InsertModRqMember)
                                 .Method("NewClearSubscriptions", &B::NewClearSubscriptions)
                                 .Method("NewClear", &B::NewClear)
                                 .Method("IOClear", &B::IOClear)
@@ -336,9 +339,6 @@ const com::DispatchTable& xmlBldr::Table() const {
                                 .Method("AddDataExtTag", &B::AddDataExtTag)
                                 .Method("XMLQuerySingleExecute", &B::XMLQuerySingleExecuteMember)
                                 .Method("XMLSendToQB", &B::XMLSendToQB)
-                                .Method("InsertQueryRs", &B::InsertQueryRsMember)
-                                .Method("InsertAddRq", &B::InsertAddRqMember)
-                                .Method("InsertModRq", &B::InsertModRqMember)
                                 .Done();
   return table;
 }

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "com/late.h"
 #include "com/safearray.h"
@@ -44,6 +46,21 @@ class Builder : public ::testing::Test {
   std::string Text() { return b->GetXML().ToString(); }
   com::ComPtr<xmlBldr> b = com::MakeObject<xmlBldr>();
 };
+
+// Late binders that cache member numbers rely on the interface's order.
+TEST_F(Builder, TheInterfaceListsItsMembersInSlotOrder) {
+  const std::vector<std::string> order{
+      "InsertRawXML", "ErrNumber", "ErrMsg", "GetXML", "Clear", "CreateRptTop", "CreateTop",
+      "CreateElement2", "CreateElement", "CreateDateElement", "CreateBlankTag", "OpenAggregate",
+      "OpenAggregateOnly", "EndAggregate", "EnterValueOnly", "QueryFullTableExecute",
+      "QuerySingleExecute", "InsertAccountFilter", "InsertEntityFilter", "InsertDateFilter",
+      "InsertQueryRs", "InsertAddRq", "InsertModRq", "NewClearSubscriptions", "NewClear", "IOClear",
+      "ReadXml", "SaveToFile", "XMLInsertBegin", "XMLInsertFinish", "SendToQB", "NewSendRequest",
+      "NewSendSubscriptionRequest", "AddDataExtTag", "XMLQuerySingleExecute", "XMLSendToQB"};
+  std::vector<std::string> names;
+  for (const auto& m : com::MakeObject<xmlBldr>()->Table().members()) names.push_back(m.name);
+  EXPECT_EQ(names, order);
+}
 
 TEST_F(Builder, EnvelopesAndAggregates) {
   b->NewClear();

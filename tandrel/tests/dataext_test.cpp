@@ -250,6 +250,42 @@ TEST_F(CustomFields, TheCompanyReadsItsAddressesAndApplicationValues) {
             std::string::npos);
 }
 
+TEST_F(CustomFields, TheCompanyListsItsMembersInSlotOrder) {
+  std::string names;
+  for (const auto& m : company->Table().members()) names += std::string(names.empty() ? "" : " ") + m.name;
+  EXPECT_EQ(names.substr(0, names.find(" SalesOrders")),
+            "CompanyApplicationFields ObjectType SaveApplicationFields IsSampleCompany DefaultARAccount "
+            "DefaultAPAccount DefaultBankAccount FirstMonthIncomeTaxYear FirstMonthFiscalYear Name LegalName Address "
+            "AddressForCustomers LegalAddress Phone Fax Email EmailForCustomers WebSite qbEnumTaxForm CompanyType EIN "
+            "Preferences Lists Errors");
+  EXPECT_EQ(names.substr(names.find(" PriceLevels")),
+            " PriceLevels Commit ValidateAll XMLVendorQueryRs SetClearedStatus LastCondenseTime LastRestoreTime Refresh "
+            "AssemblyBuilds");
+}
+
+TEST_F(CustomFields, TheCompanyRecordsMonthsAndSampleFlagAreConvertedOrRefused) {
+  EXPECT_EQ(company->FirstMonthFiscalYear(), "0");
+  EXPECT_EQ(company->FirstMonthIncomeTaxYear(), "0");
+  const auto load = [&](const std::string& fields) {
+    xml::Document doc;
+    doc.LoadXml("<CompanyQueryRs><CompanyRet>" + fields + "</CompanyRet></CompanyQueryRs>");
+    company->FromDom(*doc.documentElement());
+  };
+  load("<FirstMonthFiscalYear>October</FirstMonthFiscalYear><FirstMonthIncomeTaxYear>January</FirstMonthIncomeTaxYear>"
+       "<IsSampleCompany>false</IsSampleCompany>");
+  EXPECT_EQ(company->FirstMonthFiscalYear(), "10");
+  EXPECT_EQ(company->FirstMonthIncomeTaxYear(), "1");
+  EXPECT_FALSE(company->IsSampleCompany());
+
+  // A month or flag the conversions do not know fails the load; what came before it stays read.
+  EXPECT_THROW(load("<CompanyName>First</CompanyName><FirstMonthFiscalYear>Octember</FirstMonthFiscalYear>"
+                    "<CompanyName>Second</CompanyName>"),
+               com::ComError);
+  EXPECT_EQ(company->Name(), "First");
+  EXPECT_EQ(company->FirstMonthFiscalYear(), "10");
+  EXPECT_EQ(ErrorOf([&] { load("<IsSampleCompany>maybe</IsSampleCompany>"); }), 13u);
+}
+
 TEST_F(CustomFields, TheCompanysOwnRequests) {
   processor->replies.push_back(Reply("<ClearedStatusModRs requestID=\"1\" statusCode=\"3120\" statusMessage=\"no txn\"/>"));
   company->SetClearedStatus(2, "T-9", "");
@@ -288,7 +324,8 @@ TEST_F(CustomFields, TheCompanysOwnRequests) {
   const auto asked = processor->sent.size();
   EXPECT_EQ(company->DefaultARAccount(), "AR");
   EXPECT_EQ(processor->sent.size(), asked);
-  EXPECT_NE(Sent().find("<AccountType>AccountsReceivable</AccountType>"), std::string::npos);
+  // The accounts collection's own query by type.
+  EXPECT_EQ(Body(Sent()), "<AccountQueryRq><AccountType>AccountsReceivable</AccountType></AccountQueryRq>");
 }
 
 TEST_F(CustomFields, AddressRules) {

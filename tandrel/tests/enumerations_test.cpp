@@ -2,13 +2,18 @@
 // value), the key rules, look-ups by position and code, and the report descriptors.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "com/error.h"
 #include "com/late.h"
+#include "tandrel/EnumerationConstants.h"
 #include "tandrel/EnumerationType.h"
 #include "tandrel/Enumerations.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/TandrelGlobals.h"
 #include "tandrel/rptDescriptor.h"
+#include "testing/temp_dir.h"
+#include "win/system.h"
 
 namespace tandrel {
 namespace {
@@ -236,10 +241,78 @@ TEST_F(Enumerations, TheGlobalLookUpsNeverRaise) {
   EXPECT_EQ(g->QBEnumerations()->Count(), 56);
 }
 
-TEST_F(Enumerations, ASecondStartUpChangesNothing) {
+// Clients pass the public constants as codes: each finds its value, and a constant the
+// enumeration has no value for fails to convert.
+TEST_F(Enumerations, PublicConstantsAreTheCodesOfTheirValues) {
+  struct Case {
+    int type;
+    std::int32_t constant;
+    const char* key;  // null: the enumeration has no value for it
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {qoeObjectType, qoObjectTypeItemFixedAssset, "ItemFixedAsset"},
+           {qoeObjectType, qoObjectTypeCustomerMessage, "CustomerMsg"},
+           {qoeListType, qoListTaxCodes, "TaxCodes"},
+           {qoeListType, qoListPriceLevels, nullptr},
+           {qoeJobStatus, qbJobStatusInProgress, "InProgress"},
+           {qoeDeliveryMethod, qbDeliveryMethodNone, ""},
+           {qoeItemType, qbItemEmpty, nullptr},
+           {qoeAccountType, qbAccountsReceivable, "AccountsReceivable"},
+           {qoeMonth, October, "October"},
+           {qoeWageType, qbWageTypeHourlyOverTime, "HourlyOvertime"},
+           {qoeReport, qbRptCustomSummary, "TransactionSummary"},
+           {qoeReportField, qbFldShipDate, "DeliveryDate"},
+           {qoeReportField, qpFldPhysicalCount, "PhysicalCount"},
+           {qoeReportGroup, qbRptGrpCustomersAndReceivables, "Customers&Recievables"},
+           {qoeReportColSortFields, qbRptColSortday, "Day"},
+           {qoeFieldNames, qoFldItemSalesDesc, "SalesDescription"},
+           {qoeFieldNames, qoFldEntityType, nullptr},
+       }) {
+    SCOPED_TRACE(c.constant);
+    auto& e = Enum(c.type);
+    if (c.key) {
+      EXPECT_EQ(e.ItemByCode(static_cast<std::int16_t>(c.constant))->CollectionKey(), c.key);
+    } else {
+      EXPECT_THROW(e.ItemByCode(static_cast<std::int16_t>(c.constant)), com::ComError);
+    }
+  }
+  EXPECT_EQ(qbTaxForm_1120S, 2);
+  EXPECT_EQ(qbOther_None, 8);
+}
+
+TEST_F(Enumerations, ASecondStartUpChangesNothingButResetsTheSettings) {
+  auto& session = State().session;
+  session.errorMode = false;
+  session.dbUseTxns = false;
+  session.databaseRecursiveUpdates = true;
   BuildEnumerations();
   EXPECT_EQ(State().enumerations->Count(), 56);
   EXPECT_EQ(Enum(qoeReport).Count(), 89);
+  EXPECT_TRUE(session.errorMode);
+  EXPECT_TRUE(session.dbUseTxns);
+  EXPECT_FALSE(session.databaseRecursiveUpdates);
+}
+
+TEST_F(Enumerations, StartUpOpensTheExportLogUnderTheCommonDataFolder) {
+  testing_support::TempDir dir;
+  win::SetFolderOverride(win::CSIDL_COMMON_APPDATA, dir.path().string());
+  ResetLibraryState();
+  auto log = State().dbLog;
+  ASSERT_TRUE(log);
+  EXPECT_EQ(log->MaxKB, 100);
+  EXPECT_EQ(log->Source, "ModAccess");
+  EXPECT_EQ(log->LogPath(), (dir.path() / "Veradyne" / "TandrelDB.Log").string());
+  EXPECT_TRUE(std::filesystem::exists(log->LogPath()));
+
+  // Without the folder the log is still there, only without a file.
+  win::SetFolderOverride(win::CSIDL_COMMON_APPDATA, (dir.path() / "missing").string());
+  ResetLibraryState();
+  log = State().dbLog;
+  win::SetFolderOverride(win::CSIDL_COMMON_APPDATA, "");
+  ASSERT_TRUE(log);
+  EXPECT_EQ(log->Source, "ModAccess");
+  EXPECT_EQ(log->LogPath(), "");
+  EXPECT_EQ(State().enumerations->Count(), 56);
 }
 
 TEST_F(Enumerations, ReportDescriptorsStandAtTheirCodes) {

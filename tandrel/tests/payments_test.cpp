@@ -47,7 +47,7 @@ class PaymentsTest : public testing::CannedCompanyTest {
            "</AccountType></AccountRet><AccountRet><ListID>A2</ListID><Name>Bank</Name><FullName>Bank</FullName>"
            "<AccountType>Bank</AccountType></AccountRet>"),
         Rs("CustomerQueryRs", "<CustomerRet><ListID>C1</ListID><Name>Ann</Name><FullName>Ann</FullName></CustomerRet>"),
-        Rs("AccountQueryRs", "<AccountRet><ListID>A1</ListID><FullName>AR</FullName></AccountRet>")};
+        Rs("AccountQueryRs", "<AccountRet><ListID>A1</ListID><Name>AR</Name><FullName>AR</FullName></AccountRet>")};
     ASSERT_EQ(Master<Accounts>("Accounts")->GetAll(), 2);
     ASSERT_EQ(Master<Customers>("Customers")->GetAll(), 1);
     ASSERT_EQ(company->DefaultARAccount(), "AR");

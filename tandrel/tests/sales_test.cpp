@@ -87,7 +87,7 @@ class SalesTest : public testing::CannedCompanyTest {
     ASSERT_EQ(Master<Items>("Items")->GetAll(), 2);
     ASSERT_EQ(Master<Terms>("Terms")->GetAllOf(qbTerms), 2);
     ASSERT_EQ(Master<Customers>("Customers")->GetAll(), 1);
-    processor->replies = {Rs("AccountQueryRs", "<AccountRet><ListID>A1</ListID><FullName>AR</FullName></AccountRet>")};
+    processor->replies = {Rs("AccountQueryRs", "<AccountRet><ListID>A1</ListID><Name>AR</Name><FullName>AR</FullName></AccountRet>")};
     ASSERT_EQ(company->DefaultARAccount(), "AR");
     invoices = Master<Invoices>("Invoices");
     ASSERT_TRUE(invoices);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "com/object.h"
+#include "tandrel/EnumerationConstants.h"
 #include "tandrel/names/Customer.h"
 
 namespace xml {
@@ -15,14 +16,6 @@ class Node;
 }
 
 namespace tandrel {
-
-// Field codes (`qoFields`).
-enum qoFields : std::int32_t {
-  qoFldFullName = 1, qoFldListId = 2, qoFldItemSalesDesc = 3, qoFldItemType = 4, qoFldTxnId = 5, qoFldIsActive = 6,
-  qoFldCustom1 = 7, qoFldCustom7 = 13, qoFldName = 14, qoFldEntityType = 15,
-  qoFldCustCompanyName = 100, qoFldCustPhone = 105, qoFldCustType = 111, qoFldCustTerms = 112, qoFldCustSalesRep = 113,
-  qoFldCustBillToAddress = 120, qoFldItemPrice = 203,
-};
 
 // The reply element a list query's `IncludeRetElement` names for a field code: "DataExtRet" for
 // the custom fields, empty text for the codes of no element (the item and entity types, the

@@ -60,7 +60,7 @@ struct LibraryState {
   std::int32_t pendingKeys = 0;                  // the last temporary key handed out
   std::int32_t pendingTxnCounter = 0;            // the last transaction pending key's number
   com::ComPtr<com::IDispatch> globalConnection;  // TandrelGlobals' connection, made on first use
-  com::ComPtr<LogFile> dbLog;                    // the database export's log; null when none
+  com::ComPtr<LogFile> dbLog;                    // the database export's log, made at start-up
   std::shared_ptr<exportdb::ModuleState> exportState;  // the export's module state, made on first use
 };
 
