@@ -106,8 +106,8 @@ void RunParsers(xSource& source, TraceLog& log) {
 void RunQueries(ImportContext& context, xSource& source) {
   for (std::size_t i = 1; i <= source.Queries.Count(); ++i) {
     auto& query = source.Queries.At(i);
-    if (query.OnSource()) ExecuteQuery(query, *context.InCn(), source, context.InDBType, context.Trace());
-    else ExecuteQuery(query, *context.OutCn(), source, context.OutDBType, context.Trace());
+    if (query.OnSource()) ExecuteQuery(query, context.InCn(), source, context.InDBType, context.Trace());
+    else ExecuteQuery(query, context.OutCn(), source, context.OutDBType, context.Trace());
   }
 }
 

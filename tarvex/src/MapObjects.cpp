@@ -331,7 +331,7 @@ bool xQuery::ExecuteMember(const com::Variant& inCN, const com::Variant& outCN, 
   auto* connection = dynamic_cast<ado::Connection*>((onSource_ ? inCN : outCN).Deref().RawDispatch());
   if (!connection) com::RaiseTypeMismatch("xQuery");
   com::ComPtr<TraceLog> own;
-  return ExecuteQuery(*this, *connection, SourceOf(oSource), DBType, CallerTrace(own));
+  return ExecuteQuery(*this, connection, SourceOf(oSource), DBType, CallerTrace(own));
 }
 
 bool xQuery::MakeQueryMember(const com::Variant& oSource, std::int16_t DBType) {

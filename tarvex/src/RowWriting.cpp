@@ -16,9 +16,9 @@ namespace {
 
 constexpr std::int32_t adOpenKeyset = 1, adLockOptimistic = 3;
 
-void Open(com::ComPtr<ado::Recordset>& rs, const std::string& query, ado::Connection& cn) {
+void Open(com::ComPtr<ado::Recordset>& rs, const std::string& query, ado::Connection* cn) {
   if (!rs) rs = com::MakeObject<ado::Recordset>();
-  rs->Open(query, com::Variant(static_cast<com::IDispatch*>(&cn)), adOpenKeyset, adLockOptimistic, -1);
+  rs->Open(query, com::Variant(static_cast<com::IDispatch*>(cn)), adOpenKeyset, adLockOptimistic, -1);
 }
 
 void CloseQuietly(ado::Recordset& rs) {
@@ -84,7 +84,7 @@ bool OpenSource(xSource& source, ado::Connection& cn, xSource& oSource, std::int
       source.RS = com::MakeObject<ado::Recordset>();
       source.RS->OpenForwardOnly(source.Query, cn);
     } else {
-      Open(source.RS, source.Query, cn);
+      Open(source.RS, source.Query, &cn);
     }
     return true;
   } catch (const com::ComError& e) {
@@ -93,7 +93,7 @@ bool OpenSource(xSource& source, ado::Connection& cn, xSource& oSource, std::int
   }
 }
 
-bool ExecuteQuery(xQuery& query, ado::Connection& cn, xSource& oSource, std::int16_t dbType, TraceLog& trace) {
+bool ExecuteQuery(xQuery& query, ado::Connection* cn, xSource& oSource, std::int16_t dbType, TraceLog& trace) {
   auto defaults = [&] {
     for (std::size_t i = 1; i <= query.cFields.Count(); ++i) {
       auto& field = query.cFields.At(i);
@@ -107,6 +107,8 @@ bool ExecuteQuery(xQuery& query, ado::Connection& cn, xSource& oSource, std::int
       return false;
     }
     if (query.RS) CloseQuietly(*query.RS);
+    // A contact folder as input has no input connection: a query on the source is opened on
+    // none, which the record set refuses.
     Open(query.RS, query.Query, cn);
     if (query.RS->EOF_()) {
       defaults();
@@ -136,7 +138,7 @@ bool OpenTable(xTable& table, ado::Connection& cn, xSource& oSource, std::int16_
     constexpr std::int32_t kRowsHeldAtMost = 1024;
     if (!(table.rsOpen && matchesNothing && table.addOnly && table.rowsHeld < kRowsHeldAtMost)) {
       if (table.rsOpen && table.RS) CloseQuietly(*table.RS);
-      Open(table.RS, table.Query, cn);
+      Open(table.RS, table.Query, &cn);
       table.rowsHeld = 0;
     }
     table.rsOpen = true;

@@ -111,16 +111,35 @@ TEST_F(ContactPassTest, TheFolderTemplateImportsEachNormalContact) {
   }
 }
 
-TEST_F(ContactPassTest, AFolderThatIsNotThereEndsThePassWithItsCode) {
-  auto map = Template();
-  map.replace(map.find("folder=\"Contacts\""), 17, "folder=\"Contacts/Nope\"");
-  auto importer = com::MakeObject<Importer>();
-  auto context = importer->CreateImportContext();
-  ASSERT_EQ(context->LoadMapFile(tarvex_test::WriteFile(dir, "map.xml", map)), 0);
-  LogWatch watch;
-  com::Variant v(static_cast<com::IDispatch*>(context.get()));
-  EXPECT_EQ(importer->Import(v), 1);
-  EXPECT_EQ(watch.Added(), "Could not open Outlook folder 'Contacts\\Nope'\r\nCould open Outlook contact folder\r\n");
+// A pass that cannot go on ends with its code in the log: a folder that is not there, and a
+// query on the source (a contact folder has no input connection, so its record set refuses to
+// open) as a logged fault; nothing of the folder is written.
+TEST_F(ContactPassTest, APassThatCannotGoOnEndsWithItsCode) {
+  struct Case {
+    const char* name;
+    std::string from, to;
+    std::int32_t result;
+    std::string logStart, logEnd;
+  } cases[] = {
+      {"no folder", "folder=\"Contacts\"", "folder=\"Contacts/Nope\"", 1,
+       "Could not open Outlook folder 'Contacts\\Nope'\r\nCould open Outlook contact folder\r\n", ""},
+      {"source query", "</sourcedata>", "<query name=\"q\" type=\"SOURCE\" query=\"SELECT 1\"/></sourcedata>", 3709,
+       "Execute_Outlook() exception: Execute... \r\n", " [SOFTWARE BUG, PLEASE REPORT]\r\n"},
+  };
+  for (const auto& c : cases) {
+    auto map = Template();
+    map.replace(map.find(c.from), c.from.size(), c.to);
+    auto importer = com::MakeObject<Importer>();
+    auto context = importer->CreateImportContext();
+    ASSERT_EQ(context->LoadMapFile(tarvex_test::WriteFile(dir, "map.xml", map)), 0) << c.name;
+    LogWatch watch;
+    com::Variant v(static_cast<com::IDispatch*>(context.get()));
+    EXPECT_EQ(importer->Import(v), c.result) << c.name;
+    EXPECT_TRUE(watch.Added().starts_with(c.logStart)) << c.name << ": " << watch.Added();
+    EXPECT_TRUE(watch.Added().ends_with(c.logEnd)) << c.name << ": " << watch.Added();
+    if (c.logEnd.empty()) EXPECT_EQ(watch.Added(), c.logStart) << c.name;
+    EXPECT_TRUE(Rows("SELECT lname FROM donor_donors").empty()) << c.name;
+  }
 }
 
 TEST(ContactProperties, TheTableAndItsChangedEntries) {

@@ -30,7 +30,7 @@ bool OpenSource(xSource& source, ado::Connection& cn, xSource& oSource, std::int
 // when there is no row, or when the statement cannot be built for this record (a required
 // condition value missing: false), so no field keeps an earlier record's value. Failures raise
 // behind "Execute".
-bool ExecuteQuery(xQuery& query, ado::Connection& cn, xSource& oSource, std::int16_t dbType, TraceLog& trace);
+bool ExecuteQuery(xQuery& query, ado::Connection* cn, xSource& oSource, std::int16_t dbType, TraceLog& trace);
 
 // Opens the table's row for the current record: the matching row, or a new one (added in
 // transfer mode). A failure is a warning and false.
