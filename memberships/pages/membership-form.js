@@ -56,11 +56,11 @@ function membershipForm(box, m, renewing) {
     if (!l) return;
     var start = dateField('start', 'the start date');
     if (isNoDate(start)) return;
-    byId('expire').value = toInputDate(mships().GetExpireDate(start, l.Id));
+    byId('expire').value = toInputDate(expiryFor(start, l));
   });
   form.fill = function () {
-    var names = mships().DonorNames(String(m.FKDonorId));
-    try { byId('donor').textContent = names.Item(String(m.FKDonorId)); } catch (e) { byId('donor').textContent = '(a donor that no longer exists)'; }
+    var names = donorNames([m.FKDonorId]);
+    byId('donor').textContent = Number(m.FKDonorId) in names ? names[Number(m.FKDonorId)] : '(a donor that no longer exists)';
     var programs = itemsOf(mships().ProgramManage.GetMembershipPrograms(false, true));
     if (m.FKMembershipProgram && !programs.some(function (p) { return Number(p.Id) === Number(m.FKMembershipProgram); })) {
       var held = mships().ProgramManage.GetMembershipProgram(m.FKMembershipProgram);
@@ -94,7 +94,7 @@ function membershipForm(box, m, renewing) {
     var start = dateField('start', 'the start date'), expire = dateField('expire', 'the expire date');
     var inactive = dateField('inactive', 'the inactive date'), sent = dateField('benefit-sent', 'the date the benefits were sent');
     var status = Number(byId('status').value);
-    if (Number(m.FKMembershipStatus) !== status) m.StatusChangeDate = mships().Today();
+    if (Number(m.FKMembershipStatus) !== status) m.StatusChangeDate = today();
     m.FKMembershipProgram = programId();
     m.FKMembershipLevel = Number(byId('level').value);
     m.Dues = dues;
@@ -135,7 +135,7 @@ function addMembershipPage(existing) {
     if (!m) { byId('save').disabled = true; throw new Error('No membership was handed to the dialog.'); }
     var from = Number(m.FromMembershipId) || 0;
     if (!Number(m.MembershipType)) m.MembershipType = from ? 2 : 1;
-    if (isNoDate(m.StartDate)) m.StartDate = mships().Today();
+    if (isNoDate(m.StartDate)) m.StartDate = today();
     if (from) startRenewal(m, from);
     if (existing) {
       var list = itemsOf(mships().MembershipsManage.GetMemberships(Number(m.FKDonorId)));

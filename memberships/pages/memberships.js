@@ -48,6 +48,66 @@ function nameField(id, label, max) {
   if (value.length > max) refuseField(id, label.charAt(0).toUpperCase() + label.slice(1) + ' may be at most ' + max + ' characters long.');
   return value;
 }
+// Today at midnight.
+function today() {
+  var now = new Date();
+  return new Date(now.getFullYear(), now.getMonth(), now.getDate());
+}
+// The expiry of a membership at `level` that starts on `start`: the day before the term ends
+// (a month or year that lacks the start's day ends on its last day); none (null) for a
+// lifetime level.
+function expiryFor(start, level) {
+  var units = Number(level.Units), s = new Date(start.getFullYear(), start.getMonth(), start.getDate());
+  function months(n) {
+    var y = s.getFullYear(), m = s.getMonth() + n, last = new Date(y, m + 1, 0).getDate();
+    return new Date(y, m, Math.min(s.getDate(), last));
+  }
+  var end;
+  switch (Number(level.Duration)) {
+    case 1: end = new Date(s.getFullYear(), s.getMonth(), s.getDate() + units); break;
+    case 2: end = new Date(s.getFullYear(), s.getMonth(), s.getDate() + 7 * units); break;
+    case 3: end = months(units); break;
+    case 4: end = months(12 * units); break;
+    default: return null;
+  }
+  return new Date(end.getFullYear(), end.getMonth(), end.getDate() - 1);
+}
+// The display names of the donors `ids` through the donors' manager, in one search: an object
+// keyed by id; a donor that is gone is not in it.
+function donorNames(ids) {
+  var list = [];
+  ids.forEach(function (id) {
+    var n = Math.floor(Number(id));
+    if (n > 0 && n <= 2147483647 && list.indexOf(n) < 0) list.push(n);
+  });
+  var names = {};
+  if (!list.length) return names;
+  var manage = window.external.Modules.donor.DonorManage, criteria = manage.GetNewDonorCriteria();
+  criteria.CustomWhere = 'id IN (' + list.join(',') + ')';
+  itemsOf(manage.GetDonorsBySearch(criteria, false)).forEach(function (d) { names[Number(d.id)] = text(d.Display); });
+  return names;
+}
+// Each program (hidden ones too, in the programs' order) with its active and pending
+// memberships, their dues, the dues paid on them and what the gifts tied to them received:
+// [{ Name, Active, Pending, Dues, DuesPaid, Received }]. Sums are kept in cents.
+function programFigures() {
+  var byId = {}, figures = itemsOf(mships().ProgramManage.GetMembershipPrograms(true, false)).map(function (p) {
+    return (byId[Number(p.Id)] = { Name: text(p.Name), Active: 0, Pending: 0, Dues: 0, DuesPaid: 0, Received: 0 });
+  });
+  var manage = mships().MembershipsManage, criteria = manage.GetNewMembershipsCriteria();
+  criteria.CustomWhere = 'donor_list_membership_statuses.StatusType IN (1, 2)';
+  function cents(v) { return Math.round(Number(v) * 100) || 0; }
+  itemsOf(manage.GetMembershipsBySearch(criteria)).forEach(function (m) {
+    var f = byId[Number(m.FKMembershipProgram)];
+    if (!f) return;
+    if (Number(m.State) === 1) f.Active++; else f.Pending++;
+    f.Dues += cents(m.Dues);
+    f.DuesPaid += cents(m.DuesPaid);
+    f.Received += cents(m.receivedAmount);
+  });
+  figures.forEach(function (f) { f.Dues /= 100; f.DuesPaid /= 100; f.Received /= 100; });
+  return figures;
+}
 var kStateNames = { 1: 'Active', 2: 'Pending', 3: 'Inactive' };
 var kTypeNames = { 0: 'None', 1: 'New', 2: 'Renewal', 3: 'Upgrade', 4: 'Downgrade' };
 var kDurations = { 1: 'Days', 2: 'Weeks', 3: 'Months', 4: 'Years', 5: 'Lifetime' };

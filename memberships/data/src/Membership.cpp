@@ -1,7 +1,9 @@
 // The membership record and collection (see memberships/Membership.h).
 #include "memberships/Membership.h"
 
+#include <algorithm>
 #include <map>
+#include <span>
 
 #include "Access.h"
 #include "ado/row_reader.h"
@@ -57,6 +59,10 @@ bool ShapesDisplay(std::string_view name) {
 
 bool IsZero(com::Date d) { return d.days == 0; }
 
+}  // namespace
+
+namespace {
+constexpr std::size_t kFiguresPerStatement = 400;
 }  // namespace
 
 cMembership::cMembership() : FieldRecord("cMembership", kFields) {
@@ -136,6 +142,18 @@ void cMembership::TakeFigures(const events::kit::GiftFigures* read) {
 }
 
 const cMembership::Figures& cMembership::DonationFigures() {
+  if (!figures_ && batch_ && Int("Id") > 0) {
+    if (!batch_->read) {
+      // A few hundred ids to a statement keep each statement short on a long list.
+      std::map<std::int32_t, events::kit::GiftFigures> all;
+      const std::span<const std::int32_t> ids(batch_->ids);
+      for (std::size_t at = 0; at < ids.size(); at += kFiguresPerStatement)
+        all.merge(events::kit::ReadGiftFigures("FKMembershipId", ids.subspan(at, std::min(kFiguresPerStatement, ids.size() - at))));
+      batch_->read = std::move(all);
+    }
+    const auto found = batch_->read->find(Int("Id"));
+    TakeFigures(found != batch_->read->end() ? &found->second : nullptr);
+  }
   if (!figures_) ReadDonationFigures({this});
   return *figures_;
 }

@@ -5,6 +5,9 @@
 #include "Access.h"
 #include "memberships/Membership.h"
 
+#include <memory>
+#include <vector>
+
 namespace memberships {
 
 using com::Variant;
@@ -72,12 +75,20 @@ com::ComPtr<cMemberships> MembershipsManage::Search(const cMembershipsCriteria& 
   const auto names = [](events::kit::FieldRecord& r, const events::kit::RowValue& row) {
     static_cast<cMembership&>(r).SetNames(NameOf(row("ProgramName")), NameOf(row("LevelName")));
   };
+  std::vector<cMembership*> kept;
   for (const auto& r : events::kit::LoadRecords(
            SearchSql(criteria), kColumns,
            [] { return com::ComPtr<events::kit::FieldRecord>(com::MakeObject<cMembership>().get()); }, names)) {
     auto* m = static_cast<cMembership*>(r.get());
     if (!anyState && std::to_string(m->State()) != state) continue;
     list->AddKeyed(Variant(r.get()), m->Int("Id"));
+    kept.push_back(m);
+  }
+  // A list asked for each membership's gifts (a page's totals) reads them in one statement.
+  if (kept.size() > 1) {
+    auto batch = std::make_shared<cMembership::FiguresBatch>();
+    for (cMembership* m : kept) batch->ids.push_back(m->Int("Id"));
+    for (cMembership* m : kept) m->JoinFiguresBatch(batch);
   }
   return list;
 }

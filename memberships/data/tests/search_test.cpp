@@ -94,6 +94,22 @@ TEST_F(SearchTest, AListedMembershipsDisplayComesWithItsRow) {
   EXPECT_EQ(orphan->Display(), " - Gold 2/8/2022") << "each record keeps its own";
 }
 
+TEST_F(SearchTest, TheMembershipsOfOneSearchReadTheirGiftsTogether) {
+  Gift(ada, first, 30, 44010);
+  Gift(ada, second, 20, 44370);
+  Gift(ada, second, 5, 44371);
+  const Variant list = manage->GetMemberships(com::Missing());
+  const auto received = [&](std::int32_t at) {
+    return com::Get(com::Get(list, "Item", Variant(at)), "receivedAmount").ToDouble();
+  };
+  ASSERT_EQ(Ids(list), (std::vector<std::int32_t>{third, second, first}));
+  EXPECT_EQ(received(1), 0.0) << "no gift";
+  Sql("DELETE FROM donor_gifts_payments");
+  EXPECT_EQ(received(2), 25.0) << "read with the first";
+  EXPECT_EQ(received(3), 30.0);
+  EXPECT_EQ(com::Get(manage->GetMembership(Variant(first), com::Missing()), "receivedAmount").ToDouble(), 0.0) << "a later read reads again";
+}
+
 TEST_F(SearchTest, StateSelectsAsNumberOrDigitText) {
   for (const Variant& state : {Variant(std::int32_t{1}), Variant("1")}) {
     Variant c = Criteria();

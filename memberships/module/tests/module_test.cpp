@@ -250,44 +250,21 @@ TEST_F(ModuleTest, TheThreeWidgetsAreRegisteredAndTheirPagesAnswerTheirOwnEvents
   EXPECT_EQ(calls, (std::vector<std::string>{"Init donor-memberships home", "HandleOptions True", "HandleOptions False"}));
 }
 
-TEST_F(ModuleTest, ServicesKeepTheirManagersAndAnswerThePages) {
+TEST_F(ModuleTest, ServicesKeepTheirManagersAndAnswerNothingElse) {
   com::ComPtr<com::IDispatch> first, second;
   ASSERT_EQ(module->Services(first), com::S_OK);
   ASSERT_EQ(module->Services(second), com::S_OK);
   EXPECT_EQ(first.get(), second.get());
   const Variant services(first.get());
-  EXPECT_EQ(com::Get(services, "MembershipsManage").RawDispatch(), com::Get(services, "MembershipsManage").RawDispatch());
-  const std::int32_t program = Program("Annual"), year = Level(program, "Gold", 1, 4), life = Level(program, "Life", 0, 5);
-  EXPECT_EQ(com::Call(services, "GetExpireDate", Variant(com::Date{44927}), year).ToDate().days, 45291);
-  EXPECT_TRUE(com::Call(services, "GetExpireDate", Variant(com::Date{44927}), life).IsEmpty());
-  EXPECT_TRUE(com::Call(services, "GetExpireDate", Variant(com::Date{44927}), std::int32_t{999}).IsEmpty());
-  const std::int32_t ada = InsertDonor("Ada"), bob = InsertDonor("Bob");
-  const Variant names = com::Call(services, "DonorNames",
-                                  std::to_string(ada) + ",x;DELETE FROM donor_donors, " + std::to_string(bob) + ",999");
-  EXPECT_EQ(com::Get(names, "Count").ToInt32(), 2) << "the part that is no number is left out, 999 has no row";
-  EXPECT_EQ(com::Call(names, "Item", std::to_string(ada)).ToString(), "Ada");
-  EXPECT_EQ(com::Call(names, "Item", std::to_string(bob)).ToString(), "Bob");
-  EXPECT_EQ(Count("donor_donors"), "2");
-
-  // The programs' figures: active and pending memberships, their dues and what was paid.
-  auto m1 = Add(ada, program, year, 44927, 45291, 1), m2 = Add(bob, program, year, 44927, 45291, 2);
-  Add(bob, program, year, 44562, 44926, 3);  // inactive: not counted
-  m1->Put("DuesPaid", Variant(10.0));
-  m1->Put("Dues", Variant(50.0));
-  ASSERT_TRUE(manage->UpdateMembership(Variant(m1.get()), Variant(false), Variant(false)));
-  Gift(ada, m1->Int("Id"), 15, 44930);
-  const Variant figures = com::Call(services, "ProgramFigures");
-  ASSERT_EQ(com::Get(figures, "Count").ToInt32(), 1);
-  const Variant f = com::Call(figures, "Item", std::int32_t{1});
-  EXPECT_EQ(com::Get(f, "Name").ToString(), "Annual");
-  EXPECT_EQ(com::Get(f, "Active").ToInt32(), 1);
-  EXPECT_EQ(com::Get(f, "Pending").ToInt32(), 1);
-  EXPECT_EQ(com::Get(f, "Dues").ToDouble(), 50.0) << "the level's dues are not the membership's: 50 and 0";
-  EXPECT_EQ(com::Get(f, "DuesPaid").ToDouble(), 10.0);
-  EXPECT_EQ(com::Get(f, "Received").ToDouble(), 15.0);
-  (void)m2;
+  for (const char* member : {"Workflow", "MembershipsManage", "ProgramManage", "LevelManage", "ListManage", "Dialogs",
+                             "MembershipDetailsPage"}) {
+    EXPECT_TRUE(com::HasMember(services, member)) << member;
+    EXPECT_EQ(com::Get(services, member).RawDispatch(), com::Get(services, member).RawDispatch()) << member;
+  }
+  // The pages work out expiry and today themselves and read names and figures through the managers.
+  for (const char* member : {"GetExpireDate", "Today", "DonorNames", "ProgramFigures"})
+    EXPECT_FALSE(com::HasMember(services, member)) << member;
 }
-
 
 TEST_F(ModuleTest, TheSmartListsTakeTheBuilderFilesOfTheDialectAndTheColumnFileOfTheirListType) {
   const auto folder = std::filesystem::temp_directory_path() / ("mships-lists-" + std::to_string(::getpid()));

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <string>
@@ -15,6 +17,7 @@
 #include "com/variant.h"
 #include "kit/Criteria.h"
 #include "kit/FieldRecord.h"
+#include "kit/GiftFigures.h"
 #include "kit/KeyedCollection.h"
 
 namespace events::kit {
@@ -60,6 +63,14 @@ class cMembership : public events::kit::FieldRecord {
   // The figures of those of `memberships` that have not read theirs, in one statement for all:
   // each then has what its own first read would have given.
   static void ReadDonationFigures(const std::vector<cMembership*>& memberships);
+  // Records read together share one read of their gift figures: the first record asked for its
+  // figures reads those of all `ids` in one statement, and each of the others takes its own
+  // from that answer when it is asked.
+  struct FiguresBatch {
+    std::vector<std::int32_t> ids;
+    std::optional<std::map<std::int32_t, events::kit::GiftFigures>> read;
+  };
+  void JoinFiguresBatch(std::shared_ptr<FiguresBatch> batch) { batch_ = std::move(batch); }
   bool HasDonations() { return DonationFigures().hasDonations; }
   com::Currency ReceivedAmount() { return DonationFigures().receivedAmount; }
   std::int32_t NumberDonations() { return DonationFigures().numberDonations; }
@@ -82,6 +93,7 @@ class cMembership : public events::kit::FieldRecord {
   com::Variant historyEntry_;
   void TakeFigures(const events::kit::GiftFigures* read);
   std::optional<Figures> figures_;
+  std::shared_ptr<FiguresBatch> batch_;
   std::optional<com::Variant> donationRecordSet_;
 };
 
