@@ -146,30 +146,6 @@ Variant JobManage::GetJobsBySearch(const Variant& SearchClass) {
   }
 }
 
-std::string JobManage::MatchupSql(std::int32_t donorId) {
-  const std::string donor = Num(donorId), job = "vw_volunteer_jobs.Id";
-  auto criteria = com::MakeObject<cJobCriteria>();
-  criteria->Field("State") = Variant(std::int32_t{stateOpenJob});
-  // Only an available volunteer is matched, as on the volunteers' side.
-  criteria->Field("CustomWhere") =
-      Variant("EXISTS (SELECT p.FKDonorId FROM vw_volunteer_profiles p WHERE p.FKDonorId = " + donor + " AND p.State = " +
-              Num(stateAvailableVolunteer) + " AND p.Deleted = " + Sql(Variant(false), kBool) + ") AND " +
-              CouldTakeJob(donor, job));
-  criteria->Field("CustomOrderBy") = Variant(JobSkillsHeld(donor, job) + " DESC, Title");
-  return SearchSql(*criteria);
-}
-
-Variant JobManage::GetMatchupJobs(const Variant& DonorId) {
-  const std::int32_t donor = DonorId.Deref().IsEmpty() ? 0 : DonorId.Deref().ToInt32();
-  if (donor <= 0) return Variant(com::MakeObject<cJobs>().get());
-  try {
-    return Variant(Search(MatchupSql(donor)).get());
-  } catch (const com::ComError& e) {
-    ReportUnexpected("GetMatchupJobs could not be executed err=" + e.description() + ")", 1717);
-    return {};
-  }
-}
-
 bool JobManage::ValidateJob(const Variant& Job) {
   try {
     auto* job = Maybe<cJob>(Job);

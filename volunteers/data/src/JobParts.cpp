@@ -145,7 +145,6 @@ const com::DispatchTable& JobManage::Table() const {
                             .Method("GetHours", &J::GetHours)
                             .Method("IsValidAction", &J::IsValidAction)
                             .Method("PreAssignment", &J::PreAssignment)
-                            .Method("GetMatchupJobs", &J::GetMatchupJobs)
                             .Done();
   return t;
 }

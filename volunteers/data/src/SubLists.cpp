@@ -128,17 +128,4 @@ void SaveSchedules(const Owner& owner, std::int32_t id, cSchedules& schedules) {
   }
 }
 
-std::string JobSkillsHeld(const std::string& donor, const std::string& job) {
-  return "(SELECT COUNT(*) FROM volunteer_job_skills js INNER JOIN volunteer_volunteer_skills vs ON js.FKSkillId = "
-         "vs.FKSkillId WHERE js.FKJobId = " + job + " AND vs.FKDonorId = " + donor + ")";
-}
-
-std::string CouldTakeJob(const std::string& donor, const std::string& job) {
-  return "NOT EXISTS (SELECT a.Id FROM volunteer_job_assignments a WHERE a.FKJobId = " + job + " AND a.FKDonorId = " +
-         donor + " AND a.Completed = 0) AND NOT EXISTS (SELECT r.FKSkillId FROM volunteer_job_skills r WHERE r.FKJobId = " +
-         job + " AND r.Required <> 0 AND r.FKSkillId NOT IN (SELECT h.FKSkillId FROM volunteer_volunteer_skills h WHERE "
-         "h.FKDonorId = " + donor + ")) AND (" + JobSkillsHeld(donor, job) +
-         " > 0 OR NOT EXISTS (SELECT k.FKSkillId FROM volunteer_job_skills k WHERE k.FKJobId = " + job + "))";
-}
-
 }  // namespace volunteers::detail

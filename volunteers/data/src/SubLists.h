@@ -37,12 +37,4 @@ com::Variant LoadSchedules(const Owner& owner, std::int32_t id);
 // Replaces the owner's schedule rows by the collection's schedules (new keys).
 void SaveSchedules(const Owner& owner, std::int32_t id, cSchedules& schedules);
 
-// The matchup of volunteers and jobs, for a statement over either side: `donor` and `job` are
-// SQL expressions of the two keys (a column of the outer row or a number). A volunteer could
-// take a job when not on it already, holding every skill the job requires and, when the job
-// asks for any skill, at least one of them.
-std::string CouldTakeJob(const std::string& donor, const std::string& job);
-// How many of the job's skills the volunteer holds (the matchup's order, most first).
-std::string JobSkillsHeld(const std::string& donor, const std::string& job);
-
 }  // namespace volunteers::detail

@@ -66,27 +66,6 @@ std::string VolunteerManage::SearchSql(const cVolunteerCriteria& c) {
   return sql;
 }
 
-std::string VolunteerManage::MatchupSql(std::int32_t jobId) {
-  const std::string job = Num(jobId), donor = "vw_volunteer_profiles.FKDonorId";
-  auto criteria = com::MakeObject<cVolunteerCriteria>();
-  cVolunteerCriteria& c = *criteria;
-  c.Field("State") = Variant(std::int32_t(stateAvailableVolunteer));
-  c.Field("IncludeDeleted") = Variant(false);
-  c.Field("WhereString") = Variant(CouldTakeJob(donor, job));
-  return SearchSql(c) + " ORDER BY " + JobSkillsHeld(donor, job) + " DESC, Display";
-}
-
-Variant VolunteerManage::GetMatchupVolunteers(const Variant& JobId) {
-  const std::int32_t job = JobId.Deref().IsEmpty() ? 0 : JobId.Deref().ToInt32();
-  if (job <= 0) return Variant(com::MakeObject<cVolunteers>().get());
-  try {
-    return Variant(Load(MatchupSql(job)).get());
-  } catch (const com::ComError& e) {
-    ReportUnexpected("GetMatchupVolunteers could not be executed err=" + e.description() + ")", 1717);
-    return {};
-  }
-}
-
 Variant VolunteerManage::GetNewVolunteerCriteria() {
   auto c = com::MakeObject<cVolunteerCriteria>();
   c->Field("SearchString") = Variant(std::string());

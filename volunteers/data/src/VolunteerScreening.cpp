@@ -236,7 +236,6 @@ const com::DispatchTable& VolunteerManage::Table() const {
                             .Method("PreScreening", &V::PreScreening)
                             .Method("PreAssignment", &V::PreAssignment)
                             .Method("DeleteDonorFromVolunteers", &V::DeleteDonorFromVolunteers)
-                            .Method("GetMatchupVolunteers", &V::GetMatchupVolunteers)
                             .Done();
   return t;
 }

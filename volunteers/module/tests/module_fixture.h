@@ -4,6 +4,8 @@
 // recorded, and the donors module's page model scripted with the three tabs.
 #pragma once
 
+#include <algorithm>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,6 +15,8 @@
 #include "com/collection.h"
 #include "com/enum.h"
 #include "com/late.h"
+#include "script/ScriptControl.h"
+#include "testing/page_scripts.h"
 #include "volunteers_fixture.h"
 
 namespace volunteers::testing {
@@ -79,6 +83,33 @@ class AddinDb : public VolunteersDb {
       });
     });
     return rows;
+  }
+
+  // The scripts of the add-in's page `name` on the script host, the services object with the
+  // real managers handed to them as the program does.
+  com::ComPtr<script::ScriptControl> PageOnHost(const std::string& name) {
+    const std::filesystem::path pages = std::filesystem::path(BV_VOLUNTEERS_DIR) / "pages";
+    auto control = com::MakeObject<script::ScriptControl>();
+    control->SetLanguage("JavaScript");
+    control->AddObject("services", services.get(), false);
+    control->AddCode("var window = this; window.external = { Modules: { volunteer: { Objects: function () { return services; } } } };");
+    control->AddCode(testing_support::PageScripts(
+        pages / name, {{"../provider/provider.js", std::filesystem::path(BV_CORE_PAGES_DIR) / "provider.js"},
+                       {"../donation/donation.js", std::filesystem::path(BV_LEDGER_PAGES_DIR) / "donation.js"}}));
+    return control;
+  }
+  // The ids (`member`) of the records the script `expression` answers, in order.
+  static std::vector<std::int32_t> IdsOf(script::ScriptControl& page, const std::string& expression,
+                                         const std::string& member) {
+    const std::string joined =
+        page.Eval("(" + expression + ").map(function (r) { return r." + member + "; }).join(' ')").ToDisplayString();
+    std::vector<std::int32_t> ids;
+    for (std::size_t at = 0; at < joined.size();) {
+      const std::size_t end = std::min(joined.find(' ', at), joined.size());
+      ids.push_back(std::stoi(joined.substr(at, end - at)));
+      at = end + 1;
+    }
+    return ids;
   }
 
   com::ComPtr<addin::Workflow> workflow = com::MakeObject<addin::Workflow>();

@@ -113,12 +113,8 @@ TEST_F(SkillPages, AJobsTickedSkillsWithRequiredDecideWhomTheMatchupOffers) {
   const std::int32_t id = com::Get(job, "Id").ToInt32();
   Sql("INSERT INTO volunteer_job_skills (FKJobId, FKSkillId, Required) VALUES (" + std::to_string(id) + ", " +
       std::to_string(oldOven) + ", 0)");
-  const auto offered = [&] {
-    std::vector<std::int32_t> ids;
-    com::ForEach(com::Call(Manage("VolunteerManage"), "GetMatchupVolunteers", Variant(id)),
-                 [&](const Variant& v) { ids.push_back(com::Get(v, "FKDonorId").ToInt32()); });
-    return ids;
-  };
+  auto matchup = PageOnHost("matchup.htm");
+  const auto offered = [&] { return IdsOf(*matchup, "matchupVolunteers(" + std::to_string(id) + ")", "FKDonorId"); };
   EXPECT_EQ(offered(), std::vector<std::int32_t>{ava});  // Ben lacks the required Cooking
   // The edit page: the job's skills shown with Required; Cooking no longer required, so Ben's
   // Baking serves; the hidden skill the job asks for stays.

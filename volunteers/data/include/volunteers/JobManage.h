@@ -51,13 +51,9 @@ class JobManage : public com::Object {
   bool IsValidAction(const com::Variant& JobId, const com::Variant& Action, com::Variant& Job, const com::Variant& State,
                      const com::Variant& DisplayPopup);
   bool PreAssignment(const com::Variant& JobId);
-  // The open jobs the volunteer `DonorId` could take (see VolunteerManage::GetMatchupVolunteers),
-  // those asking for more of the volunteer's skills first, then by title; one statement.
-  com::Variant GetMatchupJobs(const com::Variant& DonorId);
 
   // ---- the add-in's own code ----
   static std::string SearchSql(const cJobCriteria& c);
-  static std::string MatchupSql(std::int32_t donorId);
   // The job of `id`, or null when there is none (nothing reported).
   static com::ComPtr<cJob> Find(std::int32_t id);
 

@@ -59,14 +59,9 @@ class VolunteerManage : public com::Object {
   bool PreScreening(const com::Variant& DonorId);
   bool PreAssignment(const com::Variant& DonorId);
   com::Variant DeleteDonorFromVolunteers(const com::Variant& DonorId, const com::Variant& DeleteType);
-  // The volunteers who could take the job `JobId`: available, not deleted, not already on it
-  // (an assignment not completed), holding every skill the job requires and, when it asks for
-  // any, at least one of its skills; those holding more of its skills first, then by name.
-  com::Variant GetMatchupVolunteers(const com::Variant& JobId);
 
   // ---- the add-in's own code ----
   static std::string SearchSql(const cVolunteerCriteria& c);
-  static std::string MatchupSql(std::int32_t jobId);
   // The profile of `donorId` (a new one when it has none).
   static com::ComPtr<cVolunteer> Profile(const com::Variant& donorId);
   // The screening note's body.
