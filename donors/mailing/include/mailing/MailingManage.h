@@ -9,7 +9,8 @@
 // e-mail service always refuses a donor without a primary address. Adding and removing run in
 // one transaction each, with the donors' aggregate texts of donor lists; removing members of the
 // acknowledgement lists (2 donations, 4 pledges) clears their flags, one member or all.
-// Deleting a template needs "mailings/managelibrary". A save clears IsNew and IsDirty.
+// The template members ask for no right (their pages do). A collection's save clears IsNew and
+// IsDirty of each template it stored.
 #pragma once
 
 #include <cstdint>
