@@ -1150,6 +1150,20 @@ TEST_F(RecipientsTest, EveryContentTypeFillsItsItems) {
 }
 
 // The statements as reviewed, in both dialects (tests/data/recipients-<kind>-<dialect>.sql).
+// A custom field whose column the statements do not return ends the run at its first read: the
+// values written before it stay, the key table goes and the run is reported once.
+TEST_F(RecipientsTest, ACustomFieldWithoutAColumnEndsTheRun) {
+  const std::int32_t ada = InsertDonor({{"display", "'Byron, Ada'"}});
+  Sql("INSERT INTO donor_field_metadata (id, caption, [type], visible, FKCategory) VALUES (30, 'Odd', 1, " + True() + ", 1)");
+  Variant donors = Items({ada});
+  EXPECT_FALSE(Populate(-1, donors, 0));
+  EXPECT_EQ(Info(donors, ada, "display"), "Byron, Ada");
+  EXPECT_EQ(Info(donors, ada, "tempdisplay"), "");
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_EQ(Reports()[0], "Error Source::PopulateMailingInfo::Item cannot be found in the collection corresponding to the "
+                          "requested name or ordinal. (custom30)");
+}
+
 TEST_F(RecipientsTest, TheStatementsAreTheReviewedTexts) {
   for (bool server : {false, true}) {
     RecipientContext context;
