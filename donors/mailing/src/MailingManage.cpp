@@ -74,7 +74,9 @@ void WriteTemplateHistory(MailingTemplate& t, std::int32_t id, std::int32_t acti
 std::int32_t WriteInsert(MailingTemplate& t, bool history) {
   const Variant top = host::Scalar("SELECT Max([order]) FROM donor_mailing_templates WHERE FKcategory = " +
                                    host::Num(Variant(t.fkCategory)));
-  const std::int32_t order = top.IsEmpty() || top.IsNull() ? 1 : top.ToInt32() + 1;
+  const std::int64_t next = top.IsEmpty() || top.IsNull() ? 1 : std::int64_t{top.ToInt32()} + 1;
+  if (next > INT32_MAX) com::Raise(6, "MailingManage", "Overflow");
+  const auto order = static_cast<std::int32_t>(next);
   host::Execute("INSERT INTO donor_mailing_templates ([name], [type], listid, content, textcontent, FKCategory, [Order]) "
                 "VALUES (" + host::Text(Variant(t.name)) + ", " + host::Num(Variant(t.contentType)) + ", " +
                 host::Num(Variant(t.listId)) + ", " + host::Text(Variant(t.content)) + ", " +
@@ -102,10 +104,6 @@ void WriteUpdate(MailingTemplate& t) {
 void WriteDelete(MailingTemplate& t) {
   host::Execute("DELETE FROM donor_mailing_templates WHERE id = " + host::Id(t.id));
   WriteTemplateHistory(t, t.id, 3, "Deleted");
-}
-
-bool MayManageLibrary() {
-  return host::CheckRight("mailings/managelibrary", "change the letter library", "Change Letter Library");
 }
 
 std::string Guid(const Variant& listGuid) { return host::Text(Variant(TextArg(listGuid))); }
@@ -209,8 +207,8 @@ bool MailingManage::UpdateMailingTemplate(const Variant& oMailingTemplate) {
   }
 }
 
+// The template members check no rights: the pages and dialogs that call them do.
 bool MailingManage::DeleteMailingTemplate(const Variant& oMailingTemplate) {
-  if (!MayManageLibrary()) return false;
   try {
     MailingTemplate& t = RequireTemplate(oMailingTemplate);
     host::InTransaction([&] { WriteDelete(t); });
@@ -221,38 +219,22 @@ bool MailingManage::DeleteMailingTemplate(const Variant& oMailingTemplate) {
   }
 }
 
+// Each template goes through its own member, which reports its own failure; the others are saved
+// all the same. A failed insert leaves the template with id 0. A saved template loses IsNew and
+// IsDirty, so saving the collection again does not insert it a second time.
 bool MailingManage::UpdateMailingTemplates(const Variant& vMailingTemplates) {
-  struct Written {
-    MailingTemplate* t;
-    std::int32_t id;
-  };
-  std::vector<Written> written;
-  bool deletes = false;
-  com::ForEach(com::Get(vMailingTemplates, "DeletedItems"), [&](const Variant& item) {
-    if (!RequireTemplate(item).isNew) deletes = true;
+  com::ForEach(vMailingTemplates, [&](const Variant& item) {
+    MailingTemplate& t = RequireTemplate(item);
+    if (!t.isNew && !t.isDirty) return;
+    const bool fresh = t.isNew;
+    const std::int32_t id = fresh ? InsertMailingTemplate(item, Variant(true)) : t.id;
+    const bool saved = fresh ? id != 0 : UpdateMailingTemplate(item);
+    t.id = id;
+    if (saved) t.isNew = false, t.isDirty = false;
   });
-  if (deletes && !MayManageLibrary()) return false;
-  try {
-    // The whole collection is one save: all of it or nothing.
-    host::InTransaction([&] {
-      com::ForEach(vMailingTemplates, [&](const Variant& item) {
-        MailingTemplate& t = RequireTemplate(item);
-        if (!t.isNew && !t.isDirty) return;
-        if (t.isNew)
-          written.push_back({&t, WriteInsert(t, true)});
-        else
-          WriteUpdate(t), written.push_back({&t, t.id});
-      });
-      com::ForEach(com::Get(vMailingTemplates, "DeletedItems"), [&](const Variant& item) {
-        MailingTemplate& t = RequireTemplate(item);
-        if (!t.isNew) WriteDelete(t);
-      });
-    });
-  } catch (const com::ComError& e) {
-    host::ReportUnexpected(host::SourceMessage("UpdateMailingTemplates", e));
-    return false;
-  }
-  for (auto& w : written) w.t->id = w.id, w.t->isNew = false, w.t->isDirty = false;
+  com::ForEach(com::Get(vMailingTemplates, "DeletedItems"), [&](const Variant& item) {
+    if (!RequireTemplate(item).isNew) DeleteMailingTemplate(item);
+  });
   return true;
 }
 
@@ -578,10 +560,11 @@ Variant MailingManage::GetSmtpMailingObject() { return com::Call(host::App(), "C
 
 const com::DispatchTable& MailingManage::Table() const {
   using M = MailingManage;
+  // In slot order; the mailing pages also finish a mailing and show its receipt numbers.
   static const auto t = com::DispatchTable::Build<M>("MailingManage")
+                            .Get("Utils", &M::Utils)
                             .Method("GetNewItem", &M::GetNewItem)
                             .Method("GetSmtpMailingObject", &M::GetSmtpMailingObject)
-                            .Get("Utils", &M::Utils)
                             .Method("OpenMailingDialog", &M::OpenMailingDialog)
                             .Method("CloseMailingDialog", &M::CloseMailingDialog)
                             .Method("GetMailingListItems", &M::GetMailingListItems)
@@ -597,20 +580,19 @@ const com::DispatchTable& MailingManage::Table() const {
                             .Method("AddToMailingList", &M::AddToMailingList)
                             .Method("RemoveFromMailingList", &M::RemoveFromMailingList)
                             .Method("GetOtherDonorsWithDonorEmail", &M::GetOtherDonorsWithDonorEmail)
+                            .Method("GetDonationReceipts", &M::DonationReceiptsMember)
+                            .Method("GetHonorariumDonations", &M::HonorariumDonationsMember)
+                            .Method("StartMailingProcess", &M::StartMailingProcess)
+                            .Method("GetDonorMailingProcess", &M::GetDonorMailingProcess)
                             .Method("GetDefaultTemplate", &M::GetDefaultTemplate)
+                            .Method("LoadDonationMailingListFromSmartList", &M::LoadDonationMailingListFromSmartList)
                             .Method("PopulateMailingInfo", &M::PopulateMailingInfo)
                             .Method("SaveMailingFieldDefinition", &M::SaveMailingFieldDefinition)
                             .Method("UpdateMailingFieldDefinition", &M::UpdateMailingFieldDefinition)
                             .Method("GetMailingFieldDefinition", &M::GetMailingFieldDefinition)
                             .Method("DeleteMailingFieldDefinition", &M::DeleteMailingFieldDefinition)
-                            .Method("GetDonationReceipts", &M::DonationReceiptsMember)
-                            .Method("GetHonorariumDonations", &M::HonorariumDonationsMember)
                             .Method("FinishMailing", &M::FinishMailing)
                             .Method("ShowReceiptNumbers", &M::ShowReceiptNumbers)
-                            .Method("StartMailingProcess", &M::StartMailingProcess)
-                            .Method("GetDonorMailingProcess", &M::GetDonorMailingProcess)
-                            .Method("LoadDonationMailingListFromSmartList", &M::LoadDonationMailingListFromSmartList)
-                            .Method("RemoveOldRunRows", &M::RemoveOldRunRows)
                             .Done();
   return t;
 }

@@ -61,11 +61,13 @@ const std::vector<std::int32_t>& PaymentTypeFields::Of(const Variant& id) {
   const std::int32_t key = id.ToInt32();
   auto at = known_.find(key);
   if (at != known_.end()) return at->second;
-  std::vector<std::int32_t>& codes = known_[key];
   const Variant type = com::Call(com::Get(com::Get(com::Get(host::App(), "Modules"), "donation"), "AttributeManage"),
                                  "GetPaymentType", key);
-  if (type.IsObject() && !type.IsNothing())
-    com::ForEach(com::Get(type, "Fields"), [&](const Variant& code) { codes.push_back(code.ToInt32()); });
+  // A payment type that is gone fails the description; the preparation reports it.
+  if (!type.IsObject() || type.IsNothing())
+    com::Raise(91, "GetPaymentDescription", "Object variable or With block variable not set");
+  std::vector<std::int32_t>& codes = known_[key];
+  com::ForEach(com::Get(type, "Fields"), [&](const Variant& code) { codes.push_back(code.ToInt32()); });
   return codes;
 }
 

@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <set>
 
 #include "ContactHost.h"
 #include "Sources.h"
@@ -223,16 +222,15 @@ Variant GetListContents(MailingProcess& job, bool populateMailingInfo, const Var
 Variant GetHonorariumNotifyListContent(std::int32_t listId, bool populateMailingInfo, const Variant& populateEmail) {
   try {
     auto collection = com::MakeObject<benivo::ListItems>();
-    std::set<std::int32_t> seen;
     host::ForEachRow("SELECT donor_list_honorariums_notify.id, donor_list_honorariums_notify.FKListId, "
                      "donor_list_honorariums_notify.FKContentId FROM donor_list_honorariums_notify "
                      "WHERE donor_list_honorariums_notify.FKListId = " + host::Id(listId) +
                          " ORDER BY donor_list_honorariums_notify.id",
                      [&](ado::RowReader& rows) {
                        Breathe();
+                       // The list's key keeps a person off it twice; the items' key would refuse a repeat.
                        const Variant donor = rows.Value("FKContentId");
-                       // One letter per person, however often the person is on the list.
-                       if (donor.IsNull() || !seen.insert(donor.ToInt32()).second) return;
+                       if (donor.IsNull()) return;
                        const Variant list = rows.Value("FKListId");
                        AddItem(*collection, list.IsNull() ? 0 : list.ToInt32(), donor);
                      });

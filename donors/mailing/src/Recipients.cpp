@@ -30,29 +30,18 @@ namespace host = donors::contact;
 
 namespace {
 
-// The columns of the custom block the statements return.
-bool InCustomBlock(std::int32_t id, bool dropList) {
-  if (dropList) return id >= 100 && id <= 119;
-  return (id >= 1 && id <= 25) || (id >= 50 && id <= 59) || (id >= 150 && id <= 159) || (id >= 200 && id <= 209);
-}
-
 struct CustomColumn {
   std::string name;
 };
 
+// The custom field columns of the definitions, in their order. A definition outside the block of
+// custom columns the statements return fails the run when its column is read.
 std::vector<CustomColumn> CustomColumnsOf(const char* definitions) {
   std::vector<CustomColumn> out;
   const Variant fields = com::Get(com::Get(com::Get(host::App(), "Modules"), "Provider"), "CustomFields");
   com::ForEach(com::Call(fields, definitions), [&](const Variant& def) {
-    const std::int32_t id = com::Get(def, "id").ToInt32();
     const bool dropList = com::Get(def, "FieldType").ToInt32() == 2;
-    if (!InCustomBlock(id, dropList)) {
-      // A definition outside the stored columns has nothing to read: it is left out of the merge.
-      com::Call(com::Get(host::App(), "Shell"), "Trace", std::string("MAILING"),
-                "Custom field " + std::to_string(id) + " has no column in the mailing's recipients and is left out.");
-      return;
-    }
-    out.push_back({(dropList ? "FKcustom" : "custom") + std::to_string(id)});
+    out.push_back({(dropList ? "FKcustom" : "custom") + std::to_string(com::Get(def, "id").ToInt32())});
   });
   return out;
 }

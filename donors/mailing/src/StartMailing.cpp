@@ -10,7 +10,8 @@
 // - the receipts lock counts as held only when the lock object says Locked; a lock that could
 //   not be asked for stops the start; a receipts list picked in the list dialog gets the lock
 //   and the selection as the receipts source does; the ids of receipts to reissue are checked
-//   before the list is touched, and the list is emptied and refilled in one transaction;
+//   before the list is touched, and the list is emptied and refilled in one transaction (an id
+//   given twice is written once and its repeat told as the list's duplicate);
 // - a conversion into the donation or pledge list runs only when the choice is the list's own
 //   type; a conversion of the recipients (and a smart-list job of GetDonorMailingProcess)
 //   takes only donors as the target, other targets are refused before any work;
@@ -112,10 +113,13 @@ std::vector<std::int32_t> ChosenReceipts(bool& chosen) {
   return ids;
 }
 
-// List 3 emptied of its own rows and filled with `ids`, in one transaction.
+// List 3 emptied of its own rows and filled with `ids`, in one transaction. An id given again is
+// added once and told as the list's duplicate, after the list is written.
 void RebuildReceiptsList(std::vector<std::int32_t> ids) {
   std::sort(ids.begin(), ids.end());
-  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  const auto last = std::unique(ids.begin(), ids.end());
+  const auto repeats = static_cast<std::size_t>(ids.end() - last);
+  ids.erase(last, ids.end());
   host::InTransaction([&] {
     host::Execute("DELETE FROM donor_mailing_lists WHERE FKListId = 3 AND ListGuid = ''");
     for (std::size_t at = 0; at < ids.size(); at += 500) {
@@ -125,6 +129,8 @@ void RebuildReceiptsList(std::vector<std::int32_t> ids) {
       host::Execute(sql);
     }
   });
+  for (std::size_t i = 0; i < repeats; ++i)
+    host::MsgBox("This donor/donation is already in the mailing list you have selected", "Add to Mailing List");
 }
 
 std::int32_t TemplateId(const Variant& v) {

@@ -158,14 +158,55 @@ TEST_F(MailingTest, AnUpdateLeavesTheFlagsAndATemplateWhoseRowHasGoneIsAFailure)
       << Reports().back();
 }
 
-TEST_F(MailingTest, DeletingATemplateNeedsTheLibraryRight) {
+TEST_F(MailingTest, TheTemplateMembersAskForNoRight) {
   app->security->allowAll = false;
   app->security->allowed = {"mailings/managelists"};
   Variant t = mailing->GetMailingTemplate(16);
-  EXPECT_FALSE(mailing->DeleteMailingTemplate(t));
-  EXPECT_EQ(Count("donor_mailing_templates WHERE id = 16"), "1");
-  ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_NE(Boxes()[0].find("Not Authorized To "), std::string::npos);
+  EXPECT_TRUE(mailing->DeleteMailingTemplate(t));
+  EXPECT_EQ(Count("donor_mailing_templates WHERE id = 16"), "0");
+  EXPECT_TRUE(Boxes().empty());
+}
+
+// A collection's save: one new, one changed, one unchanged, one changed whose row has gone and
+// one removed stored template. The failure is the update's own report and stops nothing.
+TEST_F(MailingTest, ACollectionSaveGoesOnPastATemplateThatFails) {
+  auto collection = com::MakeObject<MailingTemplates>();
+  auto fresh = com::MakeObject<MailingTemplate>();
+  fresh->isNew = true, fresh->name = "New one", fresh->contentType = -1, fresh->fkCategory = 1;
+  Variant changed = mailing->GetMailingTemplate(16), unchanged = mailing->GetMailingTemplate(17),
+          gone = mailing->GetMailingTemplate(18), removed = mailing->GetMailingTemplate(19);
+  com::Put(changed, "Name", std::string("Changed"));
+  com::Put(gone, "Name", std::string("Gone"));
+  Sql("DELETE FROM donor_mailing_templates WHERE id = 18");
+  for (const Variant& v : {Variant(fresh), changed, unchanged, gone, removed}) {
+    Variant key(com::Get(v, "id").ToInt32());
+    collection->Add(v, key);
+  }
+  const std::string removedName = com::Get(removed, "Name").ToString();
+  collection->RemoveByKey(Variant(19), Variant::Missing());
+  const std::int32_t before = Scalar("SELECT Count(*) FROM donor_mailing_templates").ToInt32();
+
+  ASSERT_TRUE(mailing->UpdateMailingTemplates(Variant(collection)));
+  EXPECT_GT(fresh->id, 19);
+  EXPECT_EQ(Count("donor_mailing_templates WHERE id = " + std::to_string(fresh->id) + " AND [name] = 'New one'"), "1");
+  EXPECT_EQ(Scalar("SELECT [name] FROM donor_mailing_templates WHERE id = 16").ToString(), "Changed");
+  EXPECT_EQ(Count("donor_mailing_templates WHERE id = 19"), "0");
+  EXPECT_EQ(Scalar("SELECT Count(*) FROM donor_mailing_templates").ToInt32(), before);
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_EQ(Reports()[0].rfind("Error Source::UpdateMailingTemplate::", 0), 0u) << Reports()[0];
+  EXPECT_EQ(Column("SELECT Description FROM history ORDER BY Id"),
+            (std::vector<std::string>{"Added letter \"New one\"", "Edited letter \"Changed\"",
+                                      "Deleted letter \"" + removedName + "\""}));
+}
+
+TEST_F(MailingTest, AnInsertPastTheLastOrderNumberIsAReportedOverflow) {
+  Sql("INSERT INTO donor_mailing_templates ([name], [type], FKCategory, [order]) VALUES ('last', -1, 1, 2147483647)");
+  auto t = com::MakeObject<MailingTemplate>();
+  t->isNew = true, t->name = "after", t->contentType = -1, t->fkCategory = 1;
+  EXPECT_EQ(mailing->InsertMailingTemplate(Variant(t), Variant(true)), 0);
+  EXPECT_EQ(Count("donor_mailing_templates WHERE [name] = 'after'"), "0");
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_EQ(Reports()[0], "Error Source::InsertMailingTemplate::Overflow");
 }
 
 TEST_F(MailingTest, ListSavesClearTheirFlagsAndRefuseDuplicateNames) {
@@ -1109,6 +1150,20 @@ TEST_F(RecipientsTest, EveryContentTypeFillsItsItems) {
 }
 
 // The statements as reviewed, in both dialects (tests/data/recipients-<kind>-<dialect>.sql).
+// A custom field whose column the statements do not return ends the run at its first read: the
+// values written before it stay, the key table goes and the run is reported once.
+TEST_F(RecipientsTest, ACustomFieldWithoutAColumnEndsTheRun) {
+  const std::int32_t ada = InsertDonor({{"display", "'Byron, Ada'"}});
+  Sql("INSERT INTO donor_field_metadata (id, caption, [type], visible, FKCategory) VALUES (30, 'Odd', 1, " + True() + ", 1)");
+  Variant donors = Items({ada});
+  EXPECT_FALSE(Populate(-1, donors, 0));
+  EXPECT_EQ(Info(donors, ada, "display"), "Byron, Ada");
+  EXPECT_EQ(Info(donors, ada, "tempdisplay"), "");
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_EQ(Reports()[0], "Error Source::PopulateMailingInfo::Item cannot be found in the collection corresponding to the "
+                          "requested name or ordinal. (custom30)");
+}
+
 TEST_F(RecipientsTest, TheStatementsAreTheReviewedTexts) {
   for (bool server : {false, true}) {
     RecipientContext context;

@@ -84,11 +84,13 @@ TEST_F(MergeItemsTest, APaymentIsDescribedByItsTypesFieldCodes) {
        {{"PaymentTypeId", "6"}, {"appraisername", "'Ann Lee'"}, {"appraiseraddress", "'1 Main St'"}, {"appraiserstate", "'OH'"}},
        "Appraised by Ann Lee, 1 Main St, OH"},
       {"no payment type", {{"creditcardtypedescription", "'Visa'"}}, ""},
-      {"a payment type that is gone", {{"PaymentTypeId", "77"}, {"creditcardtypedescription", "'Visa'"}}, ""},
   };
   PaymentTypeFields known;
   for (const auto& c : cases) EXPECT_EQ(GetPaymentDescription(Row(c.row), known), c.description) << c.what;
-  EXPECT_EQ(typeReads, 7) << "each payment type is read once a run";
+  EXPECT_EQ(typeReads, 6) << "each payment type is read once a run";
+  // A payment type that is gone is an error to the caller.
+  EXPECT_THROW(GetPaymentDescription(Row({{"PaymentTypeId", "77"}, {"creditcardtypedescription", "'Visa'"}}), known),
+               com::ComError);
 }
 
 TEST_F(MergeItemsTest, TheDonorsSubselectReplacesOnlyTheExactPlaceholder) {

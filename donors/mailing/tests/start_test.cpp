@@ -327,7 +327,7 @@ TEST_F(StartTest, TheConversionDialogDecidesWhatADonationsListIsMailedAs) {
   EXPECT_TRUE(conversion->Stored("Title").IsEmpty());
 }
 
-// The receipts list: reissue ids checked before list 3 is touched, blanks and repeats skipped,
+// The receipts list: reissue ids checked before list 3 is touched, blanks skipped, a repeat told,
 // the lock held by the job; a chosen selection replaces the list; a failing lock stops it.
 TEST_F(StartTest, TheReceiptsListIsRebuiltOnlyUnderItsLock) {
   Sql("INSERT INTO donor_mailing_lists (FKListId, FKContentId, ListGuid) VALUES (3, " + std::to_string(p3) + ", '')");
@@ -348,6 +348,7 @@ TEST_F(StartTest, TheReceiptsListIsRebuiltOnlyUnderItsLock) {
   EXPECT_EQ(ItemIds(*job), (std::vector<std::string>{std::to_string(p1), std::to_string(p2)}));
   EXPECT_EQ(Count(before), "0");
   EXPECT_TRUE(receiptDialog->calls.empty()) << "a reissue opens no selection";
+  EXPECT_EQ(LastBox(), "Add to Mailing List: This donor/donation is already in the mailing list you have selected");
 
   // Without reissue ids the user chooses; a cancelled choice leaves the list and the lock.
   receiptDialog->On("Create", [](std::span<Variant>) { return Variant(false); });

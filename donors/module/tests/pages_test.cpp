@@ -1445,5 +1445,26 @@ TEST(DonorPages, TheDonorStatisticsCountDonorsByProfileAndTheAffiliates) {
   }
 }
 
+// The letter library's delete asks for the right to change the library before it asks the user;
+// the mailing manager itself checks no right.
+TEST(DonorPages, DeletingALetterTemplateNeedsTheLibraryRight) {
+  const struct {
+    bool allowed;
+    const char* boxes;
+    const char* deleted;
+  } cases[] = {{false, "Not Authorized To Change Letter Library", "0"}, {true, "", "1"}};
+  for (const auto& c : cases) {
+    auto page = LoadPage("manage-mailing-templates.htm");
+    page->ExecuteStatement(std::string("var __boxes = [], __deleted = 0, __allowed = ") + (c.allowed ? "true" : "false") + ";"
+        "window.external.Security = { IsAllowed: function (k) { return __allowed && k === 'mailings/managelibrary'; } };"
+        "window.external.Shell.MsgBox = function (m, t) { __boxes.push(t); };"
+        "__donor = { MailingManage: { DeleteMailingTemplate: function () { __deleted++; return true; },"
+        "  GetMailingTemplates: function () { return __list([]); } } };"
+        "remove({ Name: 'Spring appeal' });");
+    EXPECT_EQ(Js(*page, "__boxes.join()"), c.boxes) << c.allowed;
+    EXPECT_EQ(Js(*page, "__deleted"), c.deleted) << c.allowed;
+  }
+}
+
 }  // namespace
 }  // namespace donors::module::testing

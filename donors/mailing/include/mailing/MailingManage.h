@@ -5,11 +5,12 @@
 // the other donors sharing a primary e-mail address, the letters' field definitions, and the
 // mail object made by ProgID.
 //
-// Membership is tested under the list GUID the row would carry, and a donor list bound to an
-// e-mail service always refuses a donor without a primary address. Adding and removing run in
+// Only an entity that is in the list under no GUID yet is checked: a donor list bound to an e-mail
+// service then refuses a donor without a primary address. Adding and removing run in
 // one transaction each, with the donors' aggregate texts of donor lists; removing members of the
 // acknowledgement lists (2 donations, 4 pledges) clears their flags, one member or all.
-// Deleting a template needs "mailings/managelibrary". A save clears IsNew and IsDirty.
+// The template members ask for no right (their pages do). A collection's save clears IsNew and
+// IsDirty of each template it stored.
 #pragma once
 
 #include <cstdint>
