@@ -106,6 +106,10 @@ void WriteDelete(MailingTemplate& t) {
   WriteTemplateHistory(t, t.id, 3, "Deleted");
 }
 
+bool MayManageLibrary() {
+  return host::CheckRight("mailings/managelibrary", "change the letter library", "Change Letter Library");
+}
+
 std::string Guid(const Variant& listGuid) { return host::Text(Variant(TextArg(listGuid))); }
 
 void StampDonor(std::int32_t donor) {
@@ -207,8 +211,10 @@ bool MailingManage::UpdateMailingTemplate(const Variant& oMailingTemplate) {
   }
 }
 
-// The template members check no rights: the pages and dialogs that call them do.
+// A delete asks for the library right itself (the pages ask first too): any caller by name
+// reaches it, so the right is not left to them.
 bool MailingManage::DeleteMailingTemplate(const Variant& oMailingTemplate) {
+  if (!MayManageLibrary()) return false;
   try {
     MailingTemplate& t = RequireTemplate(oMailingTemplate);
     host::InTransaction([&] { WriteDelete(t); });

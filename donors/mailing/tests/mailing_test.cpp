@@ -158,13 +158,17 @@ TEST_F(MailingTest, AnUpdateLeavesTheFlagsAndATemplateWhoseRowHasGoneIsAFailure)
       << Reports().back();
 }
 
-TEST_F(MailingTest, TheTemplateMembersAskForNoRight) {
+TEST_F(MailingTest, DeletingATemplateNeedsTheLibraryRight) {
   app->security->allowAll = false;
   app->security->allowed = {"mailings/managelists"};
   Variant t = mailing->GetMailingTemplate(16);
+  EXPECT_FALSE(mailing->DeleteMailingTemplate(t));
+  EXPECT_EQ(Count("donor_mailing_templates WHERE id = 16"), "1");
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_NE(Boxes()[0].find("Not Authorized To "), std::string::npos);
+  app->security->allowed.insert("mailings/managelibrary");
   EXPECT_TRUE(mailing->DeleteMailingTemplate(t));
   EXPECT_EQ(Count("donor_mailing_templates WHERE id = 16"), "0");
-  EXPECT_TRUE(Boxes().empty());
 }
 
 // A collection's save: one new, one changed, one unchanged, one changed whose row has gone and
