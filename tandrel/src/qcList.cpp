@@ -508,12 +508,12 @@ std::int32_t qcList::GetByDateSpan(com::Date FromDate, com::Date ToDate, std::in
   return QueryWith(
       [&](xmlBldr& b) {
         WriteMaxReturned(b, MaxReturned);
-        b.CreateElement("ActiveStatus", "All");
+        if (!DateSpanIsBare()) b.CreateElement("ActiveStatus", "All");
         // A date not given is no bound: the package takes no "None".
         for (const auto& [tag, date] : {std::pair{"FromModifiedDate", FromDate}, std::pair{"ToModifiedDate", ToDate}})
           if (const std::string text = DateTimeToXml(date); text != "None") b.CreateElement(tag, text);
         WriteBalanceFilter(b, true);
-        WriteFilterDataExt(b);
+        if (!DateSpanIsBare()) WriteFilterDataExt(b);
       },
       sMDBPath);
 }

@@ -168,6 +168,9 @@ class qcList : public com::Object {
   virtual bool IncludesDataExtensions() const { return false; }
   // True where the filtered queries and the lookup by ListID end with the owner IDs too.
   virtual bool FiltersAskDataExtensions() const { return false; }
+  // True where the date-span query sends neither `ActiveStatus` nor owner IDs, so the package
+  // answers with active records only.
+  virtual bool DateSpanIsBare() const { return false; }
   void WriteFilterDataExt(xmlBldr& b) const;
   // False where the lookups by full name and ListID are framed like the filtered queries, without a requestID.
   virtual bool LookupsCarryRequestID() const { return true; }
