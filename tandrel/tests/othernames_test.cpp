@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "canned_company.h"
+#include "query_texts.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/names/Entities.h"
 #include "tandrel/names/OtherNames.h"
@@ -122,12 +123,7 @@ TEST_F(OtherNamesTest, QueryTextsAndWhichAskForTheOwners) {
   auto* others = Master<OtherNames>("OtherNames");
   others->SetIncludeDataExtensions(true);
   const std::string owner = "<OwnerID>0</OwnerID>";
-  struct Case {
-    const char* what;
-    std::function<void()> query;
-    std::string sent;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<testing::QueryText> cases = {
       {"all", [&] { others->GetAll(); },
        "<OtherNameQueryRq requestID = \"1\"><ActiveStatus>All</ActiveStatus>" + owner + "</OtherNameQueryRq>"},
       {"active", [&] { others->GetActive(); },
@@ -145,12 +141,7 @@ TEST_F(OtherNamesTest, QueryTextsAndWhichAskForTheOwners) {
       {"date span", [&] { others->GetByDateSpan(com::Date{46023}, {}); },
        "<OtherNameQueryRq><FromModifiedDate>2026-01-01T00:00:00</FromModifiedDate></OtherNameQueryRq>"},
   };
-  for (const Case& c : cases) {
-    processor->replies = {Reply("<OtherNameQueryRs requestID=\"1\" statusCode=\"1\"/>")};
-    c.query();
-    ASSERT_FALSE(processor->sent.empty()) << c.what;
-    EXPECT_EQ(testing::MessageBody(processor->sent.back()), c.sent) << c.what;
-  }
+  testing::ExpectQueryTexts(*processor, "<OtherNameQueryRs requestID=\"1\" statusCode=\"1\"/>", cases);
   // A full query empties the list whatever the reply; a held New name is found without a request.
   others->Add("Walk-in");
   processor->replies = {Reply("<OtherNameQueryRs requestID=\"1\" statusCode=\"3000\" statusMessage=\"busy\"/>")};

@@ -1,5 +1,6 @@
 // What the simple lists' collections share: `Add(Name, IsActive, ParentFullName)` on the master,
-// the queries, delete and commit of the list base, the status prefix cut from refusals.
+// the queries, delete and commit of the list base, the status prefix cut from refusals; the full
+// queries empty the list first and the date span takes no status.
 #pragma once
 
 #include <optional>
@@ -28,6 +29,10 @@ class SimpleList : public ListCollection<E> {
 
  protected:
   CommitOptions CommitSettings() const override { return {.cutAtMessageMarker = true}; }
+  // `GetAll` and `GetActive` empty the list before they send, whatever the reply; the date
+  // span sends its dates alone, no `ActiveStatus`.
+  bool EmptiedByFullQueries() const override { return true; }
+  bool DateSpanIsBare() const override { return true; }
   com::ComPtr<E> AddMember(std::optional<std::string> name, std::optional<bool> active,
                            std::optional<std::string> parent) {
     return Add(name.value_or(""), active.value_or(true), parent.value_or(""));
