@@ -596,6 +596,9 @@ com::ComPtr<qcListObject> qcList::FullNameForm(const std::string& name, std::opt
   if (!path || path->empty()) return GetByFullName(name);
   if (name.empty()) return nullptr;
   StartLookup();
+  Errors()->Clear();
+  // A held element answers from memory, export target or not.
+  if (auto found = byKey_.find(name); found != byKey_.end()) return elements_[found->second];
   ExportOne("FullName", name, *path);
   return nullptr;
 }
@@ -604,6 +607,8 @@ com::ComPtr<qcListObject> qcList::ListIDForm(const std::string& id, std::optiona
   if (!path || path->empty()) return GetByListID(id);
   if (id.empty()) return nullptr;
   StartLookup();
+  Errors()->Clear();
+  if (auto held = HeldByListID(id)) return held;
   ExportOne("ListID", id, *path);
   return nullptr;
 }

@@ -8,6 +8,7 @@
 
 #include "fake_processor.h"
 #include "query_texts.h"
+#include "com/late.h"
 #include "tandrel/Company.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/simplelists/Classes.h"
@@ -132,6 +133,15 @@ TEST_F(ClassesTest, QueryTextsAndWhatAQueryLeavesLoaded) {
   processor->replies = {Reply(refused)};
   EXPECT_EQ(classes->GetByNameRange("A", "M"), 1);
   EXPECT_EQ(classes->Errors()->Count(), 1);
+  // A held class answers a lookup from memory, with an export target too (letter case
+  // ignored for the name, not for the ListID), and clears the errors.
+  auto admin = classes->Item(com::Variant("Admin"));
+  const auto before = processor->sent.size();
+  auto byPath = com::Call(com::ComPtr<com::IDispatch>(classes), "GetByFullName", com::Variant("ADMIN"),
+                          com::Variant("/tmp/none.mdb"));
+  EXPECT_EQ(byPath.ToDispatch().get(), static_cast<com::IDispatch*>(admin.get()));
+  EXPECT_EQ(classes->Errors()->Count(), 0);
+  EXPECT_EQ(processor->sent.size(), before);
   processor->replies = {Reply(refused)};
   EXPECT_EQ(classes->GetAll(), 0);
   EXPECT_EQ(classes->Errors()->Count(), 1);
