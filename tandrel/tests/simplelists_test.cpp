@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "canned_company.h"
+#include "query_texts.h"
 #include "tandrel/Company.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/simplelists/Class.h"
@@ -229,6 +230,28 @@ TEST_F(SimpleListsTest, ToDoNotesAreSetOnlyWhileNewAndKeyedByTheirPlaceInAReply)
   EXPECT_NE(processor->sent.back().find("<MaxReturned>10</MaxReturned><DoneStatus>NotDoneOnly</DoneStatus>"), std::string::npos);
   xmlBldr b;
   EXPECT_EQ(ErrorOf([&] { second->XMLModify(b); }), 0x800403EBu);
+}
+
+// Sales reps and customer messages query as the simple lists do: a full query empties the
+// list whatever the reply, and the date span sends its dates alone.
+TEST_F(SimpleListsTest, SalesRepsAndMessagesQueryAsTheSimpleLists) {
+  auto* reps = Master<SalesReps>("SalesReps");
+  auto* messages = Master<CustomerMessages>("CustomerMessages");
+  ASSERT_TRUE(reps && messages);
+  testing::ExpectQueryTexts(*processor, "<SalesRepQueryRs requestID=\"1\" statusCode=\"1\"/>",
+                            {{"reps by date", [&] { reps->GetByDateSpan(com::Date{46023}, {}, 2); },
+                              "<SalesRepQueryRq><MaxReturned>2</MaxReturned><FromModifiedDate>2026-01-01T00:00:00"
+                              "</FromModifiedDate></SalesRepQueryRq>"},
+                             {"messages by date", [&] { messages->GetByDateSpan({}, com::Date{46023}); },
+                              "<CustomerMsgQueryRq><ToModifiedDate>2026-01-01T00:00:00</ToModifiedDate>"
+                              "</CustomerMsgQueryRq>"}});
+  reps->Add("AB");
+  messages->Add("Thank you");
+  processor->replies = {Reply("<SalesRepQueryRs requestID=\"1\" statusCode=\"3000\" statusMessage=\"busy\"/>"),
+                        Reply("<CustomerMsgQueryRs requestID=\"1\" statusCode=\"3000\" statusMessage=\"busy\"/>")};
+  EXPECT_EQ(reps->GetActive(), 0);
+  EXPECT_EQ(messages->GetAll(), 0);
+  EXPECT_EQ(reps->Errors()->Count(), 1);
 }
 
 TEST_F(SimpleListsTest, TemplatesLoadWholeOnceAndAreSearchedWhereTheyAre) {
