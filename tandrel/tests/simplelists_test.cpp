@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "canned_company.h"
+#include "com/late.h"
 #include "query_texts.h"
 #include "tandrel/Company.h"
 #include "tandrel/LibraryState.h"
@@ -279,6 +280,16 @@ TEST_F(SimpleListsTest, TemplatesLoadWholeOnceAndAreSearchedWhereTheyAre) {
   EXPECT_EQ(processor->sent.size(), sent);
   EXPECT_TRUE(templates->Validate());
   EXPECT_EQ(templates->Errors()->Count(), 0);
+
+  // Late bound, `GetAll` takes the export target alone; `GetActive` a limit it ignores first.
+  const com::ComPtr<com::IDispatch> bound(templates);
+  processor->replies.push_back(Reply("<TemplateQueryRs requestID=\"1\" statusCode=\"0\">" + ret("1-1", "Receipt", "Invoice") +
+                                     "</TemplateQueryRs>"));
+  EXPECT_EQ(com::Call(bound, "GetAll", com::Variant(std::string())).ToInt32(), 1);
+  processor->replies.push_back(Reply("<TemplateQueryRs requestID=\"1\" statusCode=\"0\">" + ret("1-1", "Receipt", "Invoice") +
+                                     ret("2-1", "Memo", "Credit Memo") + "</TemplateQueryRs>"));
+  EXPECT_EQ(com::Call(bound, "GetActive", com::Variant(std::int32_t{1}), com::Variant(std::string())).ToInt32(), 2);
+  EXPECT_NE(processor->sent.back().find("<TemplateQueryRq requestID = \"1\"></TemplateQueryRq>"), std::string::npos);
 
   processor->replies.push_back(Reply("<TemplateQueryRs requestID=\"1\" statusCode=\"0\">" + ret("1-1", "Odd", "Payroll") +
                                      "</TemplateQueryRs>"));
