@@ -349,7 +349,7 @@ std::int32_t qcList::Query(const char* activeStatus, std::int32_t maxReturned, c
   if (EmptiedByFullQueries()) Clear();
   if (!SendsActiveStatus())
     return QueryWith([](xmlBldr&) {}, path);
-  if (balanceOperator_ != 0 || WritesRetElements())
+  if (balanceOperator_ != 0 || WritesRetElements() || FullQueriesFramedAsFilters())
     return QueryWith(
         [&](xmlBldr& b) {
           if (maxReturned > 0 && SendsMaxReturned()) b.CreateElement("MaxReturned", std::to_string(maxReturned));

@@ -168,6 +168,8 @@ class qcList : public com::Object {
   virtual bool IncludesDataExtensions() const { return false; }
   // True where the filtered queries and the lookup by ListID end with the owner IDs too.
   virtual bool FiltersAskDataExtensions() const { return false; }
+  // True where `GetAll` and `GetActive` are framed as the filtered queries are, without a requestID.
+  virtual bool FullQueriesFramedAsFilters() const { return false; }
   // True where the date-span query sends neither `ActiveStatus` nor owner IDs, so the package
   // answers with active records only.
   virtual bool DateSpanIsBare() const { return false; }
