@@ -512,7 +512,7 @@ std::int32_t qcList::GetByDateSpan(com::Date FromDate, com::Date ToDate, std::in
         // A date not given is no bound: the package takes no "None".
         for (const auto& [tag, date] : {std::pair{"FromModifiedDate", FromDate}, std::pair{"ToModifiedDate", ToDate}})
           if (const std::string text = DateTimeToXml(date); text != "None") b.CreateElement(tag, text);
-        WriteBalanceFilter(b, true);
+        WriteBalanceFilter(b, !DateSpanTakesEveryOperator());
         if (!DateSpanIsBare()) WriteFilterDataExt(b);
       },
       sMDBPath);

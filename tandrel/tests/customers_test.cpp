@@ -289,6 +289,11 @@ TEST_F(CustomersTest, LookupsOfManyAndTheBalanceFilter) {
   EXPECT_EQ(customers->Count(), 0);
   EXPECT_EQ(customers->Errors()->Count(), 0);
 
+  // The date span checks the balance operator as the other queries do: below 0 nothing is sent.
+  const auto sent = processor->sent.size();
+  EXPECT_EQ(ErrorOf([&] { customers->GetByDateSpan({}, {}, 0, -1, com::Currency{50000}); }), 0x800403EFu);
+  EXPECT_EQ(processor->sent.size(), sent);
+
   processor->replies = {found, Reply("<CustomerQueryRs requestID=\"1\" statusCode=\"3000\" statusMessage=\"bad\"/>")};
   customers->GetByListIDs({"C1", "C2"});
   customers->GetByListIDs({"C1"});

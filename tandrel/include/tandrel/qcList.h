@@ -170,6 +170,9 @@ class qcList : public com::Object {
   virtual bool FiltersAskDataExtensions() const { return false; }
   // True where `GetAll` and `GetActive` are framed as the filtered queries are, without a requestID.
   virtual bool FullQueriesFramedAsFilters() const { return false; }
+  // True where the date-span query checks and writes the balance filter as the other queries
+  // do (an operator below 0 raises), not only for an operator above 0.
+  virtual bool DateSpanTakesEveryOperator() const { return false; }
   // True where the date-span query sends neither `ActiveStatus` nor owner IDs, so the package
   // answers with active records only.
   virtual bool DateSpanIsBare() const { return false; }

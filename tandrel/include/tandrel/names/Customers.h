@@ -67,6 +67,7 @@ class Customers : public BalanceQueries<ListCollection<Customer>> {
   bool FullQueriesFramedAsFilters() const override { return true; }
   bool LookupsCarryRequestID() const override { return false; }
   bool FiltersAskDataExtensions() const override { return true; }
+  bool DateSpanTakesEveryOperator() const override { return true; }
   void WriteRetElements(xmlBldr& b) const override;
   std::string DuplicateKeyText(const std::string& key) const override {
     return "The Customer:Job: " + key + " is duplicated in the QuickBooks file.";
