@@ -349,7 +349,7 @@ std::int32_t qcList::Query(const char* activeStatus, std::int32_t maxReturned, c
   if (EmptiedByFullQueries()) Clear();
   if (!SendsActiveStatus())
     return QueryWith([](xmlBldr&) {}, path);
-  if (balanceOperator_ != 0 || WritesRetElements())
+  if (balanceOperator_ != 0 || WritesRetElements() || FullQueriesFramedAsFilters())
     return QueryWith(
         [&](xmlBldr& b) {
           if (maxReturned > 0 && SendsMaxReturned()) b.CreateElement("MaxReturned", std::to_string(maxReturned));
@@ -508,12 +508,12 @@ std::int32_t qcList::GetByDateSpan(com::Date FromDate, com::Date ToDate, std::in
   return QueryWith(
       [&](xmlBldr& b) {
         WriteMaxReturned(b, MaxReturned);
-        b.CreateElement("ActiveStatus", "All");
+        if (!DateSpanIsBare()) b.CreateElement("ActiveStatus", "All");
         // A date not given is no bound: the package takes no "None".
         for (const auto& [tag, date] : {std::pair{"FromModifiedDate", FromDate}, std::pair{"ToModifiedDate", ToDate}})
           if (const std::string text = DateTimeToXml(date); text != "None") b.CreateElement(tag, text);
-        WriteBalanceFilter(b, true);
-        WriteFilterDataExt(b);
+        WriteBalanceFilter(b, !DateSpanTakesEveryOperator());
+        if (!DateSpanIsBare()) WriteFilterDataExt(b);
       },
       sMDBPath);
 }
@@ -596,6 +596,9 @@ com::ComPtr<qcListObject> qcList::FullNameForm(const std::string& name, std::opt
   if (!path || path->empty()) return GetByFullName(name);
   if (name.empty()) return nullptr;
   StartLookup();
+  Errors()->Clear();
+  // A held element answers from memory, export target or not.
+  if (auto found = byKey_.find(name); found != byKey_.end()) return elements_[found->second];
   ExportOne("FullName", name, *path);
   return nullptr;
 }
@@ -604,6 +607,8 @@ com::ComPtr<qcListObject> qcList::ListIDForm(const std::string& id, std::optiona
   if (!path || path->empty()) return GetByListID(id);
   if (id.empty()) return nullptr;
   StartLookup();
+  Errors()->Clear();
+  if (auto held = HeldByListID(id)) return held;
   ExportOne("ListID", id, *path);
   return nullptr;
 }

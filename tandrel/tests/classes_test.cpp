@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "fake_processor.h"
+#include "query_texts.h"
+#include "com/late.h"
 #include "tandrel/Company.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/simplelists/Classes.h"
@@ -113,6 +115,38 @@ TEST_F(ClassesTest, CommitSendsOnlyTheNewAndAppliesItsAnswer) {
 }
 
 // The kinds that follow the class list differ in their answer form and their add-only setters.
+// The queries' texts; a full query empties the list whatever the reply, a filter that is
+// refused keeps what was loaded.
+TEST_F(ClassesTest, QueryTextsAndWhatAQueryLeavesLoaded) {
+  const std::vector<testing::QueryText> cases = {
+      {"active, 50", [&] { classes->GetActive(50); },
+       "<ClassQueryRq requestID = \"1\"><MaxReturned>50</MaxReturned><ActiveStatus>ActiveOnly</ActiveStatus>"
+       "</ClassQueryRq>"},
+      {"all", [&] { classes->GetAll(); }, "<ClassQueryRq requestID = \"1\"><ActiveStatus>All</ActiveStatus></ClassQueryRq>"},
+      {"date span", [&] { classes->GetByDateSpan(com::Date{46023}, com::Date{46024}, 3); },
+       "<ClassQueryRq><MaxReturned>3</MaxReturned><FromModifiedDate>2026-01-01T00:00:00</FromModifiedDate>"
+       "<ToModifiedDate>2026-01-02T00:00:00</ToModifiedDate></ClassQueryRq>"},
+  };
+  testing::ExpectQueryTexts(*processor, "<ClassQueryRs requestID=\"1\" statusCode=\"1\"/>", cases);
+  const std::string refused = "<ClassQueryRs requestID=\"1\" statusCode=\"3000\" statusMessage=\"busy\"/>";
+  classes->Add("Admin");
+  processor->replies = {Reply(refused)};
+  EXPECT_EQ(classes->GetByNameRange("A", "M"), 1);
+  EXPECT_EQ(classes->Errors()->Count(), 1);
+  // A held class answers a lookup from memory, with an export target too (letter case
+  // ignored for the name, not for the ListID), and clears the errors.
+  auto admin = classes->Item(com::Variant("Admin"));
+  const auto before = processor->sent.size();
+  auto byPath = com::Call(com::ComPtr<com::IDispatch>(classes), "GetByFullName", com::Variant("ADMIN"),
+                          com::Variant("/tmp/none.mdb"));
+  EXPECT_EQ(byPath.ToDispatch().get(), static_cast<com::IDispatch*>(admin.get()));
+  EXPECT_EQ(classes->Errors()->Count(), 0);
+  EXPECT_EQ(processor->sent.size(), before);
+  processor->replies = {Reply(refused)};
+  EXPECT_EQ(classes->GetAll(), 0);
+  EXPECT_EQ(classes->Errors()->Count(), 1);
+}
+
 TEST_F(ClassesTest, KindsOfTheSimpleListPattern) {
   struct Case {
     const char* collection;

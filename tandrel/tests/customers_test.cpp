@@ -240,7 +240,23 @@ TEST_F(CustomersTest, LookupsOfManyAndTheBalanceFilter) {
     std::int32_t count;  // held afterwards
   };
   std::string text = "untouched";
+  const std::string owner = "<OwnerID>0</OwnerID>";
   const std::vector<Case> cases = {
+      {"all", [&] { customers->GetAll(); },
+       "<CustomerQueryRq><ActiveStatus>All</ActiveStatus>" + owner + "</CustomerQueryRq>", 2},
+      {"by name", [&] { customers->GetByFullName("Smith"); },
+       "<CustomerQueryRq><FullName>Smith</FullName>" + owner + "</CustomerQueryRq>", 1},
+      {"by id", [&] { customers->GetByListID("C1"); },
+       "<CustomerQueryRq><ListID>C1</ListID>" + owner + "</CustomerQueryRq>", 1},
+      {"name range", [&] { customers->GetByNameRange("A", "M"); },
+       "<CustomerQueryRq><NameRangeFilter><FromName>A</FromName><ToName>M</ToName></NameRangeFilter>" + owner +
+           "</CustomerQueryRq>", 2},
+      {"name match", [&] { customers->GetByNameMatch("Sm", 3); },
+       "<CustomerQueryRq><NameFilter><MatchCriterion>EndsWith</MatchCriterion><Name>Sm</Name></NameFilter>" + owner +
+           "</CustomerQueryRq>", 2},
+      {"date span", [&] { customers->GetByDateSpan(com::Date{46023}, {}); },
+       "<CustomerQueryRq><ActiveStatus>All</ActiveStatus><FromModifiedDate>2026-01-01T00:00:00</FromModifiedDate>" +
+           owner + "</CustomerQueryRq>", 2},
       {"by ids", [&] { EXPECT_EQ(customers->GetByListIDs({"C1", "C2"}), 0); },
        "<CustomerQueryRq><ListID>C1</ListID><ListID>C2</ListID><OwnerID>0</OwnerID></CustomerQueryRq>", 2},
       {"by names", [&] { EXPECT_EQ(customers->GetByFullNames({"Smith"}), 0); },
@@ -272,6 +288,11 @@ TEST_F(CustomersTest, LookupsOfManyAndTheBalanceFilter) {
   EXPECT_NE(xmlRet.ToString().find("<CustomerRet><ListID>C2</ListID>"), std::string::npos);
   EXPECT_EQ(customers->Count(), 0);
   EXPECT_EQ(customers->Errors()->Count(), 0);
+
+  // The date span checks the balance operator as the other queries do: below 0 nothing is sent.
+  const auto sent = processor->sent.size();
+  EXPECT_EQ(ErrorOf([&] { customers->GetByDateSpan({}, {}, 0, -1, com::Currency{50000}); }), 0x800403EFu);
+  EXPECT_EQ(processor->sent.size(), sent);
 
   processor->replies = {found, Reply("<CustomerQueryRs requestID=\"1\" statusCode=\"3000\" statusMessage=\"bad\"/>")};
   customers->GetByListIDs({"C1", "C2"});

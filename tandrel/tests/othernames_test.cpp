@@ -3,10 +3,13 @@
 // (which other names do not have) passed over.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "canned_company.h"
+#include "query_texts.h"
+#include "tandrel/LibraryState.h"
 #include "tandrel/names/Entities.h"
 #include "tandrel/names/OtherNames.h"
 #include "tandrel/xmlBldr.h"
@@ -110,6 +113,44 @@ TEST_F(OtherNamesTest, BodiesAndWhatMakesAModify) {
   auto back = Loaded<OtherName>("<OtherNameRet>" + answer + "</OtherNameRet>");
   EXPECT_EQ(back->UserData().ToString(), "5");
   EXPECT_EQ(back->GetAddress()->City(), "Springfield");
+}
+
+// Every query's text with the custom fields asked for: the full queries with their requestID
+// and status, the lookups and name filters with the owner IDs, the date span with neither
+// status nor owner IDs (the package then answers with active names only).
+TEST_F(OtherNamesTest, QueryTextsAndWhichAskForTheOwners) {
+  State().session.versionNumber = 60000;
+  auto* others = Master<OtherNames>("OtherNames");
+  others->SetIncludeDataExtensions(true);
+  const std::string owner = "<OwnerID>0</OwnerID>";
+  const std::vector<testing::QueryText> cases = {
+      {"all", [&] { others->GetAll(); },
+       "<OtherNameQueryRq requestID = \"1\"><ActiveStatus>All</ActiveStatus>" + owner + "</OtherNameQueryRq>"},
+      {"active", [&] { others->GetActive(); },
+       "<OtherNameQueryRq requestID = \"1\"><ActiveStatus>ActiveOnly</ActiveStatus>" + owner + "</OtherNameQueryRq>"},
+      {"by name", [&] { others->GetByFullName("Lee"); },
+       "<OtherNameQueryRq><FullName>Lee</FullName>" + owner + "</OtherNameQueryRq>"},
+      {"by id", [&] { others->GetByListID("8-1"); },
+       "<OtherNameQueryRq><ListID>8-1</ListID>" + owner + "</OtherNameQueryRq>"},
+      {"range", [&] { others->GetByNameRange("A", "M", 5); },
+       "<OtherNameQueryRq><MaxReturned>5</MaxReturned><NameRangeFilter><FromName>A</FromName><ToName>M</ToName>"
+       "</NameRangeFilter>" + owner + "</OtherNameQueryRq>"},
+      {"match", [&] { others->GetByNameMatch("Le", 1); },
+       "<OtherNameQueryRq><NameFilter><MatchCriterion>StartsWith</MatchCriterion><Name>Le</Name></NameFilter>" + owner +
+           "</OtherNameQueryRq>"},
+      {"date span", [&] { others->GetByDateSpan(com::Date{46023}, {}); },
+       "<OtherNameQueryRq><FromModifiedDate>2026-01-01T00:00:00</FromModifiedDate></OtherNameQueryRq>"},
+  };
+  testing::ExpectQueryTexts(*processor, "<OtherNameQueryRs requestID=\"1\" statusCode=\"1\"/>", cases);
+  // A full query empties the list whatever the reply; a held New name is found without a request.
+  others->Add("Walk-in");
+  processor->replies = {Reply("<OtherNameQueryRs requestID=\"1\" statusCode=\"3000\" statusMessage=\"busy\"/>")};
+  others->GetAll();
+  EXPECT_EQ(others->Count(), 0);
+  auto fresh = others->Add("Walk-in");
+  const auto sent = processor->sent.size();
+  EXPECT_EQ(others->GetByFullName("Walk-in").get(), fresh.get());
+  EXPECT_EQ(processor->sent.size(), sent);
 }
 
 // The combined name list only reads: its commit sends nothing and refuses a New or Dirty

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "canned_company.h"
+#include "com/late.h"
+#include "query_texts.h"
 #include "tandrel/Company.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/simplelists/Class.h"
@@ -231,6 +233,28 @@ TEST_F(SimpleListsTest, ToDoNotesAreSetOnlyWhileNewAndKeyedByTheirPlaceInAReply)
   EXPECT_EQ(ErrorOf([&] { second->XMLModify(b); }), 0x800403EBu);
 }
 
+// Sales reps and customer messages query as the simple lists do: a full query empties the
+// list whatever the reply, and the date span sends its dates alone.
+TEST_F(SimpleListsTest, SalesRepsAndMessagesQueryAsTheSimpleLists) {
+  auto* reps = Master<SalesReps>("SalesReps");
+  auto* messages = Master<CustomerMessages>("CustomerMessages");
+  ASSERT_TRUE(reps && messages);
+  testing::ExpectQueryTexts(*processor, "<SalesRepQueryRs requestID=\"1\" statusCode=\"1\"/>",
+                            {{"reps by date", [&] { reps->GetByDateSpan(com::Date{46023}, {}, 2); },
+                              "<SalesRepQueryRq><MaxReturned>2</MaxReturned><FromModifiedDate>2026-01-01T00:00:00"
+                              "</FromModifiedDate></SalesRepQueryRq>"},
+                             {"messages by date", [&] { messages->GetByDateSpan({}, com::Date{46023}); },
+                              "<CustomerMsgQueryRq><ToModifiedDate>2026-01-01T00:00:00</ToModifiedDate>"
+                              "</CustomerMsgQueryRq>"}});
+  reps->Add("AB");
+  messages->Add("Thank you");
+  processor->replies = {Reply("<SalesRepQueryRs requestID=\"1\" statusCode=\"3000\" statusMessage=\"busy\"/>"),
+                        Reply("<CustomerMsgQueryRs requestID=\"1\" statusCode=\"3000\" statusMessage=\"busy\"/>")};
+  EXPECT_EQ(reps->GetActive(), 0);
+  EXPECT_EQ(messages->GetAll(), 0);
+  EXPECT_EQ(reps->Errors()->Count(), 1);
+}
+
 TEST_F(SimpleListsTest, TemplatesLoadWholeOnceAndAreSearchedWhereTheyAre) {
   auto* templates = Master<Templates>("Templates");
   ASSERT_TRUE(templates);
@@ -256,6 +280,16 @@ TEST_F(SimpleListsTest, TemplatesLoadWholeOnceAndAreSearchedWhereTheyAre) {
   EXPECT_EQ(processor->sent.size(), sent);
   EXPECT_TRUE(templates->Validate());
   EXPECT_EQ(templates->Errors()->Count(), 0);
+
+  // Late bound, `GetAll` takes the export target alone; `GetActive` a limit it ignores first.
+  const com::ComPtr<com::IDispatch> bound(templates);
+  processor->replies.push_back(Reply("<TemplateQueryRs requestID=\"1\" statusCode=\"0\">" + ret("1-1", "Receipt", "Invoice") +
+                                     "</TemplateQueryRs>"));
+  EXPECT_EQ(com::Call(bound, "GetAll", com::Variant(std::string())).ToInt32(), 1);
+  processor->replies.push_back(Reply("<TemplateQueryRs requestID=\"1\" statusCode=\"0\">" + ret("1-1", "Receipt", "Invoice") +
+                                     ret("2-1", "Memo", "Credit Memo") + "</TemplateQueryRs>"));
+  EXPECT_EQ(com::Call(bound, "GetActive", com::Variant(std::int32_t{1}), com::Variant(std::string())).ToInt32(), 2);
+  EXPECT_NE(processor->sent.back().find("<TemplateQueryRq requestID = \"1\"></TemplateQueryRq>"), std::string::npos);
 
   processor->replies.push_back(Reply("<TemplateQueryRs requestID=\"1\" statusCode=\"0\">" + ret("1-1", "Odd", "Payroll") +
                                      "</TemplateQueryRs>"));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "canned_company.h"
+#include "query_texts.h"
 #include "com/late.h"
 #include "com/safearray.h"
 #include "tandrel/DataExtensions.h"
@@ -205,12 +206,7 @@ TEST_F(VendorsTest, QueryTextsWithTheBalanceFilterAndTheLookupsOfMany) {
   const std::string over100 = "<TotalBalanceFilter><Operator>GreaterThan</Operator><Amount>100.00</Amount>"
                               "</TotalBalanceFilter>";
   const com::Currency hundred{1000000};
-  struct Case {
-    const char* what;
-    std::function<void()> query;
-    std::string sent;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<testing::QueryText> cases = {
       {"all, no filter", [&] { vendors->GetAll(); },
        "<VendorQueryRq requestID = \"1\"><ActiveStatus>All</ActiveStatus></VendorQueryRq>"},
       {"active over 100", [&] { vendors->GetActive(25, 4, hundred); },
@@ -241,11 +237,7 @@ TEST_F(VendorsTest, QueryTextsWithTheBalanceFilterAndTheLookupsOfMany) {
       {"by ids", [&] { EXPECT_EQ(vendors->GetByListIDs({"8-1", "8-2"}), 0); },
        "<VendorQueryRq><ListID>8-1</ListID><ListID>8-2</ListID></VendorQueryRq>"},
   };
-  for (const Case& c : cases) {
-    processor->replies = {Reply("<VendorQueryRs requestID=\"1\" statusCode=\"1\"/>")};
-    c.query();
-    EXPECT_EQ(testing::MessageBody(processor->sent.back()), c.sent) << c.what;
-  }
+  testing::ExpectQueryTexts(*processor, "<VendorQueryRs requestID=\"1\" statusCode=\"1\"/>", cases);
   const auto sent = processor->sent.size();
   EXPECT_EQ(ErrorOf([&] { vendors->GetByNameRange("A", "M", 0, -1, hundred); }), 0x800403EFu);
   EXPECT_EQ(ErrorOf([&] { vendors->GetAll(0, 6, hundred); }), 0x800403EFu);

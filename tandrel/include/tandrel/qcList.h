@@ -168,6 +168,14 @@ class qcList : public com::Object {
   virtual bool IncludesDataExtensions() const { return false; }
   // True where the filtered queries and the lookup by ListID end with the owner IDs too.
   virtual bool FiltersAskDataExtensions() const { return false; }
+  // True where `GetAll` and `GetActive` are framed as the filtered queries are, without a requestID.
+  virtual bool FullQueriesFramedAsFilters() const { return false; }
+  // True where the date-span query checks and writes the balance filter as the other queries
+  // do (an operator below 0 raises), not only for an operator above 0.
+  virtual bool DateSpanTakesEveryOperator() const { return false; }
+  // True where the date-span query sends neither `ActiveStatus` nor owner IDs, so the package
+  // answers with active records only.
+  virtual bool DateSpanIsBare() const { return false; }
   void WriteFilterDataExt(xmlBldr& b) const;
   // False where the lookups by full name and ListID are framed like the filtered queries, without a requestID.
   virtual bool LookupsCarryRequestID() const { return true; }

@@ -65,7 +65,7 @@ const com::DispatchTable& Templates::Table() const {
   using C = Templates;
   static const auto table = com::DispatchTable::Build<C>("Templates")
                                 .Method("Delete", &C::DeleteMember)
-                                .Method("GetAll", &C::ListQueryMember)
+                                .Method("GetAll", &C::LoadAllMember)
                                 .Method("GetActive", &C::ListQueryMember)
                                 .Method("GetByFullName", &C::GetByFullNameMember)
                                 .Method("GetByListID", &C::GetByListID)

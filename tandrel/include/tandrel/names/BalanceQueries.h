@@ -1,6 +1,6 @@
 // The list queries of customers and vendors, which also take a balance filter: `BalanceFilter`
-// is a `qbEnumOperator` (0 for none) compared with `Balance`. The date span writes the filter
-// only for an operator above 0; the others raise 0x800403EF for one outside 1 to 5.
+// is a `qbEnumOperator` (0 for none) compared with `Balance`. The vendors' date span writes the
+// filter only for an operator above 0; the other queries raise 0x800403EF for one outside 1 to 5.
 #pragma once
 
 #include <cstdint>

@@ -63,6 +63,11 @@ class Customers : public BalanceQueries<ListCollection<Customer>> {
   CommitOptions CommitSettings() const override;
   bool WritesRetElements() const override;
   bool EmptiedByFullQueries() const override { return true; }
+  // Every query is framed by the list itself, without a requestID, and ends with the owner IDs.
+  bool FullQueriesFramedAsFilters() const override { return true; }
+  bool LookupsCarryRequestID() const override { return false; }
+  bool FiltersAskDataExtensions() const override { return true; }
+  bool DateSpanTakesEveryOperator() const override { return true; }
   void WriteRetElements(xmlBldr& b) const override;
   std::string DuplicateKeyText(const std::string& key) const override {
     return "The Customer:Job: " + key + " is duplicated in the QuickBooks file.";

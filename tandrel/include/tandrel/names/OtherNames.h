@@ -64,6 +64,14 @@ class OtherNames : public NameList<OtherName> {
 
   const com::DispatchTable& Table() const override;
 
+ protected:
+  // The full queries empty the list first; the lookups and name filters ask for the owner IDs
+  // and open without a requestID; the date span sends no status and no owner IDs.
+  bool EmptiedByFullQueries() const override { return true; }
+  bool FiltersAskDataExtensions() const override { return true; }
+  bool LookupsCarryRequestID() const override { return false; }
+  bool DateSpanIsBare() const override { return true; }
+
  private:
   com::ComPtr<OtherName> AddMember(const com::Variant& aName, const com::Variant& aCompanyName,
                                    const com::Variant& aAccountNumber, const com::Variant& aAltContact,

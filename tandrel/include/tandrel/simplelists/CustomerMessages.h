@@ -30,17 +30,14 @@ class CustomerMessage : public SimpleListElement {
   void CheckFields() override;
 };
 
-class CustomerMessages : public ListCollection<CustomerMessage> {
+class CustomerMessages : public SimpleListBase<CustomerMessage> {
  public:
-  CustomerMessages() : ListCollection<CustomerMessage>(kCustomerMessageTraits) {}
+  CustomerMessages() : SimpleListBase<CustomerMessage>(kCustomerMessageTraits) {}
 
   // A new message, New, under its text; master only (the list's errors are cleared first).
   com::ComPtr<CustomerMessage> Add(const std::string& Name = {}, bool IsActive = true);
 
   const com::DispatchTable& Table() const override;
-
- protected:
-  CommitOptions CommitSettings() const override { return {.cutAtMessageMarker = true}; }
 
  private:
   com::ComPtr<CustomerMessage> AddMember(std::optional<std::string> name, std::optional<bool> active) {

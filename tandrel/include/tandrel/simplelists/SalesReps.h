@@ -8,6 +8,7 @@
 
 #include "tandrel/qcBase.h"
 #include "tandrel/qcList.h"
+#include "tandrel/simplelists/SimpleList.h"
 
 namespace tandrel {
 
@@ -48,17 +49,14 @@ class SalesRep : public qcListObject {
   com::ComPtr<qcListObjectRef> entity_;
 };
 
-class SalesReps : public ListCollection<SalesRep> {
+class SalesReps : public SimpleListBase<SalesRep> {
  public:
-  SalesReps() : ListCollection<SalesRep>(kSalesRepTraits) {}
+  SalesReps() : SimpleListBase<SalesRep>(kSalesRepTraits) {}
 
   // A new rep under its initials, New; master only (the list's errors are cleared first).
   com::ComPtr<SalesRep> Add(const std::string& Initial = {}, bool IsActive = true, const std::string& EntityFullName = {});
 
   const com::DispatchTable& Table() const override;
-
- protected:
-  CommitOptions CommitSettings() const override { return {.cutAtMessageMarker = true}; }
 
  private:
   com::ComPtr<SalesRep> AddMember(std::optional<std::string> initial, std::optional<bool> active,

@@ -10,10 +10,24 @@
 
 namespace tandrel {
 
+// The queries and commit every simple list shares: `GetAll` and `GetActive` empty the list
+// before they send, whatever the reply; the date span sends its dates alone, no
+// `ActiveStatus`; a refusal's text is cut after the package's message marker.
 template <class E>
-class SimpleList : public ListCollection<E> {
+class SimpleListBase : public ListCollection<E> {
  public:
-  explicit SimpleList(const ListTraits& traits) : ListCollection<E>(traits) {}
+  explicit SimpleListBase(const ListTraits& traits) : ListCollection<E>(traits) {}
+
+ protected:
+  CommitOptions CommitSettings() const override { return {.cutAtMessageMarker = true}; }
+  bool EmptiedByFullQueries() const override { return true; }
+  bool DateSpanIsBare() const override { return true; }
+};
+
+template <class E>
+class SimpleList : public SimpleListBase<E> {
+ public:
+  explicit SimpleList(const ListTraits& traits) : SimpleListBase<E>(traits) {}
 
   // A new element under its full name, New; master only. Nothing is sent until `Commit`.
   com::ComPtr<E> Add(const std::string& Name = {}, bool IsActive = true, const std::string& ParentFullName = {}) {
@@ -27,7 +41,6 @@ class SimpleList : public ListCollection<E> {
   }
 
  protected:
-  CommitOptions CommitSettings() const override { return {.cutAtMessageMarker = true}; }
   com::ComPtr<E> AddMember(std::optional<std::string> name, std::optional<bool> active,
                            std::optional<std::string> parent) {
     return Add(name.value_or(""), active.value_or(true), parent.value_or(""));

@@ -65,6 +65,8 @@ class Templates : public ListCollection<Template> {
 
  private:
   void LoadIfEmpty();
+  // The list's own `GetAll` takes the export target alone; `GetActive`, the list interface's,
+  // takes a limit it ignores.
   std::int32_t LoadAllMember(std::optional<std::string> path) { return LoadAll(path.value_or("")); }
   std::int32_t ListQueryMember(std::optional<std::int32_t>, std::optional<std::string> path) {
     return LoadAll(path.value_or(""));
