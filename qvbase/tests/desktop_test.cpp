@@ -3,6 +3,7 @@
 // notifications, one opened (it opens the action window) and one dismissed; and the updates
 // road from the status bar's command to the check's message when no update service is
 // configured. The screens are kept as artefacts/qvbase-*.png.
+#include <chrono>
 #include <gtk/gtk.h>
 
 #include <string>
@@ -180,15 +181,23 @@ void StandardModulesDesktopTest::UpdatesCommandWithNoServiceConfigured() {
   // The check's dialog runs its own loop inside the page's call: it is read and closed from there.
   std::string heading, text;
   bool shown = false, onScreen = false;
-  Later(200, [&] {
-    shown = WaitFor([&] { return !d.Loading() && win::IsWindowVisible(GetDialogWindow()) && !pageText("heading").empty(); },
-                    30000);
+  // Polled from whatever loop runs, never by a wait of our own: the check's dialog may open while
+  // such a wait pumps, and its loop would then hold our wait below it until the dialog closed.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  std::function<void()> read = [&] {
+    const bool ready = !d.Loading() && win::IsWindowVisible(GetDialogWindow()) && !pageText("heading").empty();
+    if (!ready && std::chrono::steady_clock::now() < until) {
+      Later(100, read);
+      return;
+    }
+    shown = ready;
     heading = pageText("heading");
     text = pageText("text");
     WaitFor([] { return false; }, 500);
     onScreen = SaveScreen(QVBASE_ARTEFACTS, "qvbase-updates-check.png");  // the page has no colour of its own
     com::Call(com::Get(dialog, "Script"), "eval", std::string("CancelBtn_Click(); 1"));
-  });
+  };
+  Later(200, read);
   // The menu's command as its click reaches the page: from the page's own turn.
   EXPECT_EQ(Eval(statusBar, "setTimeout(function () { UPDATEMENU_Click(10); }, 0); 'queued'"), "queued");
   EXPECT_TRUE(WaitFor([&] { return shown && !com::Get(dialog, "IsOpen").ToBool(); }, 40000)) << "Done closes the check";
