@@ -3,11 +3,11 @@
 // and deletes send.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "canned_company.h"
+#include "member_names.h"
 #include "com/late.h"
 #include "query_texts.h"
 #include "tandrel/Company.h"
@@ -352,24 +352,7 @@ TEST(SimpleListInterfaces, ListTheirMembersInSlotOrderNumberedByPlace) {
       {com::MakeObject<Templates>(),
        "Item Delete Errors ItemExists Count _NewEnum Remove Clear GetAll GetByFullName GetByListID"},
   };
-  for (const auto& c : cases) {
-    const auto& table = c.object->Table();
-    std::istringstream in(c.order);
-    std::vector<std::string> expected;
-    for (std::string name; in >> name;) expected.push_back(name);
-    ASSERT_GE(table.members().size(), expected.size()) << table.ClassName();
-    std::vector<std::string> names;
-    for (std::size_t i = 0; i < expected.size(); ++i) names.push_back(table.members()[i].name);
-    EXPECT_EQ(names, expected) << table.ClassName();
-    // Numbered by place, but for the default member and the enumerator.
-    com::DISPID next = 1;
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-      const com::DISPID id = table.members()[i].id;
-      if (id <= 0) continue;
-      EXPECT_EQ(id, next) << table.ClassName() << "." << expected[i];
-      next = id + 1;
-    }
-  }
+  for (const auto& c : cases) testing::ExpectSlotOrder(c.object->Table(), c.order);
   // A ship method reads its key as a method, a payment method as a property.
   auto keyOf = [](const com::Object& o) { return o.Table().members()[3]; };
   EXPECT_TRUE(keyOf(*com::MakeObject<ShipMethod>()).method.thunk);
