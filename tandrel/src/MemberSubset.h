@@ -1,9 +1,13 @@
 // A class's table made of a base table's members less some: for a class that answers the
-// members a shared base declares but those its kind does not have.
+// members a shared base declares but those its kind does not have. Or the same members put in
+// the order a kind's interface gives them, for late binders that cache member numbers.
 #pragma once
 
 #include <algorithm>
 #include <initializer_list>
+#include <span>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "com/dispatch.h"
@@ -22,6 +26,31 @@ inline com::DispatchTable MembersLess(std::string_view className, const com::Dis
       if (e.thunk) table.Add(m.name, m.id, slot, e.thunk, &e.fn, sizeof e.fn, static_cast<std::size_t>(e.arity));
     }
   }
+  return table.Finish();
+}
+
+// The members named in `order` first, in that order, then the base's others in its order. Every
+// member is numbered afresh by its place, but for the default member and the enumerator.
+inline com::DispatchTable MembersInOrder(std::string_view className, const com::DispatchTable& base,
+                                         std::span<const std::string_view> order) {
+  com::TableAssembler table(className);
+  auto add = [&](const com::Member& m) {
+    const com::DISPID id = m.id <= 0 ? m.id : com::kAutoDispId;
+    for (auto slot : {&com::Member::method, &com::Member::get, &com::Member::put, &com::Member::putref}) {
+      const com::Member::Entry& e = m.*slot;
+      if (e.thunk) table.Add(m.name, id, slot, e.thunk, &e.fn, sizeof e.fn, static_cast<std::size_t>(e.arity));
+    }
+  };
+  for (std::string_view name : order) {
+    auto it = std::find_if(base.members().begin(), base.members().end(),
+                           [&](const com::Member& m) { return com::EqualsNoCase(m.name, name); });
+    if (it == base.members().end())
+      throw std::logic_error(std::string(className) + " has no member " + std::string(name));
+    add(*it);
+  }
+  for (const com::Member& m : base.members())
+    if (std::none_of(order.begin(), order.end(), [&](std::string_view n) { return com::EqualsNoCase(m.name, n); }))
+      add(m);
   return table.Finish();
 }
 

@@ -92,7 +92,7 @@ void qcListObject::FromDom(const xml::Node& obj) {
     else if (name == "EditSequence") editSequence_ = c->text();
     else if (name == "Name") name_ = c->text();
     else if (name == "ParentRef") parentRef_->FromDom(*c);
-    else if (name == "Sublevel") sublevel_ = static_cast<std::int16_t>(LeadingNumber(c->text()));
+    else if (name == "Sublevel") sublevel_ = XmlToInt16(c->text());
     else if (name == "TimeCreated" || name == "TimeModified") {
       std::string text = c->text();
       (name == "TimeCreated" ? timeCreated_ : timeModified_) = XmlToDate(text);

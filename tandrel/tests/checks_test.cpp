@@ -90,6 +90,48 @@ TEST(BankingMembers, EachClassAnswersExactlyItsOwnMembers) {
   EXPECT_EQ(NamesOf(com::MakeObject<JournalEntryLines>()->Table()), Column(lines, 1));
 }
 
+// Late binders that cache member numbers rely on each interface's order.
+TEST(BankingMembers, EachInterfaceListsItsMembersInSlotOrder) {
+  const std::string card =
+      "AmountIncludesVAT ExchangeRate Tax1TotalTotal Tax2TotalTotal ApplicationFields SaveDataExtensions "
+      "CollectionKey ObjectState ObjectType Errors UserData TxnId TimeCreated TimeModified EditSequence TxnDate "
+      "ItemLines ExpenseLines Account PayeeEntity Address RefNumber Amount Memo Validate";
+  const std::string bankingList =
+      "IncludeDataExtensions Errors ItemExists Item Count NewEnum Remove Clear Add Delete Void GetByDateMacro "
+      "GetByDateSpan GetByEntity GetByAccount GetByRefNumber GetByRefNumberMatch GetAll GetByTxnID "
+      "GetBySingleEntity GetBySingleAccount Commit2 Commit Validate";
+  const std::vector<std::pair<com::ComPtr<com::Object>, std::string>> cases = {
+      {com::MakeObject<JournalEntry>(),
+       "ApplicationFields SaveDataExtensions ObjectState ObjectType Errors UserData TxnId TimeCreated TimeModified "
+       "EditSequence Lines RefNumber TxnDate Memo CollectionKey Validate RemainingAmount"},
+      {com::MakeObject<JournalEntryLine>(),
+       "BillableStatus TxnLineId IsDebit Amount AmountAsString Errors UserData Account Class Entity Memo"},
+      {com::MakeObject<JournalEntryLines>(), "ObjectState Errors Clear Add ItemExists Item Count NewEnum Remove"},
+      {com::MakeObject<JournalEntries>(),
+       "IncludeDataExtensions Errors ItemExists Item Count NewEnum Remove Clear Add Delete Void GetByDateMacro "
+       "GetByDateSpan GetByEntity GetByAccountAndEntity GetByAccount GetByRefNumber GetByRefNumberMatch GetAll "
+       "GetByTxnID GetBySingleEntity GetBySingleAccount CommitAll Commit2 Commit Validate"},
+      {com::MakeObject<Check>(),
+       "AmountIncludesVAT ExchangeRate Tax1TotalTotal Tax2TotalTotal ApplicationFields SaveDataExtensions "
+       "CollectionKey ObjectState ObjectType Errors UserData TxnId TimeCreated TimeModified EditSequence TxnDate "
+       "ItemLines ExpenseLines IsToBePrinted Account PayeeEntity Address RefNumber Amount AmountAsString Memo "
+       "Validate"},
+      {com::MakeObject<CreditCardCharge>(), card},
+      {com::MakeObject<CreditCardCredit>(), card},
+      {com::MakeObject<TimeTracking>(),
+       "CollectionKey ObjectState ObjectType Errors UserData TxnId EditSequence TimeCreated TimeModified TxnDate "
+       "Entity Customer Class ItemService PayrollItemWage Hours Minutes Rate Notes IsBillable IsBilled Duration "
+       "Validate"},
+      {com::MakeObject<Checks>(), bankingList},
+      {com::MakeObject<CreditCardCharges>(), bankingList},
+      {com::MakeObject<CreditCardCredits>(), bankingList},
+      {com::MakeObject<TimeTrackings>(),
+       "Errors ItemExists Item Count NewEnum Remove Clear Add Delete GetByDateMacro GetByDateSpan GetByEntity "
+       "GetAll GetByTxnID GetBySingleEntity Commit2 Commit Validate"},
+  };
+  for (const auto& [object, order] : cases) testing::ExpectSlotOrder(object->Table(), order);
+}
+
 TEST(TxnNumbers, AreReadAsWholeNumbersAndRefuseOtherText) {
   const auto read = [](qcTxnObject& txn, const std::string& kind, const std::string& number) {
     xml::Document doc;

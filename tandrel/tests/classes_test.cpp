@@ -202,5 +202,35 @@ TEST_F(ClassesTest, KindsOfTheSimpleListPattern) {
   EXPECT_FALSE(fresh->IsActive());
 }
 
+// A Ret text that does not convert ends the read with the conversion's error (type mismatch,
+// overflow): what came before it is kept and the element does not become Clean.
+TEST_F(ClassesTest, ARetTextThatDoesNotConvertEndsTheRead) {
+  struct Case {
+    const char* field;
+    std::uint32_t error;
+  };
+  const std::vector<Case> cases = {
+      {"<IsActive>maybe</IsActive>", 13},
+      {"<Sublevel>two</Sublevel>", 13},
+      {"<Sublevel>40000</Sublevel>", 6},
+  };
+  for (const auto& c : cases) {
+    auto element = com::MakeObject<Class>();
+    xml::Document doc;
+    doc.LoadXml(std::string("<ClassRet><ListID>80000001-1</ListID>") + c.field + "<Name>Late</Name></ClassRet>");
+    EXPECT_EQ(ErrorOf([&] { element->FromDom(*doc.documentElement()); }), c.error) << c.field;
+    EXPECT_EQ(element->ListID(), "80000001-1") << c.field;
+    EXPECT_EQ(element->Name(), "") << c.field;
+    EXPECT_EQ(element->ObjectState(), qoObjectStateNew) << c.field;
+  }
+  auto element = com::MakeObject<Class>();
+  xml::Document doc;
+  doc.LoadXml("<ClassRet><IsActive>0</IsActive><Sublevel>2</Sublevel></ClassRet>");
+  element->FromDom(*doc.documentElement());
+  EXPECT_FALSE(element->IsActive());
+  EXPECT_EQ(element->Sublevel(), 2);
+  EXPECT_EQ(element->ObjectState(), qoObjectStateClean);
+}
+
 }  // namespace
 }  // namespace tandrel

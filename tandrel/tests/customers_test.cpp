@@ -5,15 +5,20 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "com/late.h"
 #include "com/safearray.h"
 #include "fake_processor.h"
+#include "member_names.h"
 #include "tandrel/Company.h"
 #include "tandrel/EntryQueries.h"
 #include "tandrel/LibraryState.h"
+#include "tandrel/names/CreditCard.h"
 #include "tandrel/names/Customers.h"
+#include "tandrel/names/OtherNames.h"
+#include "tandrel/names/Vendors.h"
 #include "tandrel/xmlBldr.h"
 #include "test_list.h"
 
@@ -60,6 +65,31 @@ class CustomersTest : public ::testing::Test {
   com::ComPtr<Company> company = com::MakeObject<Company>();
   Customers* customers = nullptr;
 };
+
+// Late binders that cache member numbers rely on each interface's order.
+TEST(NameInterfaces, ListTheirMembersInSlotOrder) {
+  const std::vector<std::pair<com::ComPtr<com::Object>, std::string>> cases = {
+      {com::MakeObject<Customer>(),
+       "CurrencyType CustomFields ApplicationFields SaveDataExtensions Clone Copy ObjectState ListID Name "
+       "CollectionKey Errors UserData IsActive TimeCreated TimeModified EditSequence Parent Jobs FullName Sublevel "
+       "CustomerType Terms SalesRep SalesTaxCode SalesTaxItem Balance OpeningBalance OpeningBalanceDate "
+       "TotalBalance ResaleNumber CreditLimitEnabled CreditLimit Notes BillTo ShipTo CompanyName Salutation "
+       "FirstName MiddleName LastName Phone AltPhone Fax Email Contact AltContact AccountNumber JobStartDate "
+       "JobProjectedEndDate JobEndDate JobDescription JobType JobStatus CreditCard PaymentMethod PriceLevel "
+       "CDNTaxCode IsUsingCustomerTaxCode Validate"},
+      {com::MakeObject<CreditCard>(),
+       "AuthCode ObjectState CardNumber ExpirationMonth ExpirationYear NameOnCard Address PostalCode IsEmpty"},
+      {com::MakeObject<Vendors>(),
+       "CustomFieldNames IncludeDataExtensions Errors ItemExists Item Count _NewEnum Remove Clear Add Delete "
+       "Rename GetAll GetActive GetByFullName GetMultiple GetByListID GetByListIDs GetByNameRange GetByNameMatch "
+       "GetByDateSpan Commit2 Commit Validate"},
+      {com::MakeObject<OtherNames>(),
+       "IncludeDataExtensions Errors ItemExists Item Count _NewEnum Remove Clear Add Delete GetAll GetActive "
+       "GetByFullName GetByListID GetByNameRange GetByNameMatch GetByDateSpan Commit2 Commit Validate"},
+  };
+  for (const auto& [object, order] : cases) testing::ExpectSlotOrder(object->Table(), order);
+  EXPECT_EQ(com::DispIdOf(com::MakeObject<Customer>().get(), "Name"), com::DISPID_VALUE);
+}
 
 TEST_F(CustomersTest, TheGuardByStateVersionAndSetter) {
   struct Case {

@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "canned_company.h"
+#include "member_names.h"
 #include "com/late.h"
 #include "query_texts.h"
 #include "tandrel/Company.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/simplelists/Class.h"
+#include "tandrel/simplelists/Classes.h"
 #include "tandrel/simplelists/CustomerMessages.h"
 #include "tandrel/simplelists/CustomerTypes.h"
 #include "tandrel/simplelists/ShipMethods.h"
@@ -296,6 +298,66 @@ TEST_F(SimpleListsTest, TemplatesLoadWholeOnceAndAreSearchedWhereTheyAre) {
   EXPECT_EQ(ErrorOf([&] { templates->LoadAll(); }), 0x800403F0u);
   xmlBldr b;
   EXPECT_EQ(ErrorOf([&] { memo->XMLModify(b); }), 0x800403EBu);
+}
+
+// Late binders that cache member numbers rely on each interface's order; the kinds differ.
+TEST(SimpleListInterfaces, ListTheirMembersInSlotOrderNumberedByPlace) {
+  const std::string classElement =
+      "ObjectState UserData ListID Name CollectionKey Errors IsActive TimeCreated TimeModified EditSequence "
+      "Parent Children FullName Sublevel Validate";
+  const std::string treeElement =
+      "ObjectState ListID Name CollectionKey Errors UserData IsActive TimeCreated TimeModified EditSequence "
+      "Parent Children FullName Sublevel Validate";
+  const std::string flatElement =
+      "ObjectState ListID Name CollectionKey Errors UserData IsActive TimeCreated TimeModified EditSequence "
+      "FullName Validate";
+  const std::string classesList =
+      "Item Add Delete Errors ItemExists Count _NewEnum Remove Clear GetAll GetActive GetByFullName GetByListID "
+      "GetByNameRange GetByNameMatch GetByDateSpan Commit2 Commit Validate";
+  const std::string messagesList =
+      "Errors ItemExists Item Count _NewEnum Remove Clear Add Delete GetAll GetActive GetByFullName GetByListID "
+      "GetByNameRange GetByNameMatch GetByDateSpan Commit2 Commit Validate";
+  struct Case {
+    com::ComPtr<com::Object> object;
+    std::string order;
+  };
+  const std::vector<Case> cases = {
+      {com::MakeObject<Class>(), classElement},
+      {com::MakeObject<CustomerType>(), treeElement},
+      {com::MakeObject<JobType>(), treeElement},
+      {com::MakeObject<VendorType>(), treeElement},
+      {com::MakeObject<ShipMethod>(), flatElement},
+      {com::MakeObject<PaymentMethod>(), flatElement},
+      {com::MakeObject<CustomerMessage>(), flatElement},
+      {com::MakeObject<SalesRep>(),
+       "ObjectState ListID CollectionKey Errors UserData IsActive TimeCreated TimeModified EditSequence FullName "
+       "Initial Entity Validate"},
+      {com::MakeObject<ToDo>(),
+       "ObjectState ListID Name CollectionKey Errors UserData IsActive TimeCreated TimeModified EditSequence "
+       "FullName Notes IsDone ReminderDate Validate"},
+      {com::MakeObject<Template>(),
+       "ObjectState IsActive Errors UserData ListID TimeCreated TimeModified EditSequence Name AppliesTo "
+       "CollectionKey FullName Validate"},
+      {com::MakeObject<Classes>(), classesList},
+      {com::MakeObject<CustomerTypes>(), classesList},
+      {com::MakeObject<JobTypes>(), classesList},
+      {com::MakeObject<VendorTypes>(), classesList},
+      {com::MakeObject<ShipMethods>(), classesList},
+      {com::MakeObject<PaymentMethods>(), classesList},
+      {com::MakeObject<CustomerMessages>(), messagesList},
+      {com::MakeObject<SalesReps>(), messagesList},
+      {com::MakeObject<ToDoList>(),
+       "Errors ItemExists Item Clear Count _NewEnum Remove Add Delete GetAll GetActive GetByFullName GetByListID "
+       "GetByNameRange GetByNameMatch GetByDoneStatus GetByDateSpan Commit2 Commit Validate"},
+      {com::MakeObject<Templates>(),
+       "Item Delete Errors ItemExists Count _NewEnum Remove Clear GetAll GetByFullName GetByListID"},
+  };
+  for (const auto& c : cases) testing::ExpectSlotOrder(c.object->Table(), c.order);
+  // A ship method reads its key as a method, a payment method as a property.
+  auto keyOf = [](const com::Object& o) { return o.Table().members()[3]; };
+  EXPECT_TRUE(keyOf(*com::MakeObject<ShipMethod>()).method.thunk);
+  EXPECT_FALSE(keyOf(*com::MakeObject<ShipMethod>()).get.thunk);
+  EXPECT_TRUE(keyOf(*com::MakeObject<PaymentMethod>()).get.thunk);
 }
 
 }  // namespace

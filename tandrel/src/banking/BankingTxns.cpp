@@ -17,6 +17,13 @@ const com::DispatchTable& SharedMembers(const com::DispatchTable& base) {
   static const com::DispatchTable table = MembersLess("qcTxnList", base, {"CommitAll", "GetByAccountAndEntity"});
   return table;
 }
+
+// The checks' and the card lists' interface.
+constexpr std::string_view kBankingTxnsOrder[] = {
+    "IncludeDataExtensions", "Errors", "ItemExists", "Item", "Count", "NewEnum", "Remove", "Clear", "Add",
+    "Delete", "Void", "GetByDateMacro", "GetByDateSpan", "GetByEntity", "GetByAccount", "GetByRefNumber",
+    "GetByRefNumberMatch", "GetAll", "GetByTxnID", "GetBySingleEntity", "GetBySingleAccount", "Commit2",
+    "Commit", "Validate"};
 }  // namespace
 
 com::ComPtr<Check> Checks::Add(const std::string& Account, const std::string& PayeeEntity, com::Date TxnDate,
@@ -64,7 +71,7 @@ const com::DispatchTable& Checks::Table() const {
     auto builder = com::DispatchTable::Build<T>("Checks");
     builder.Method("Item", &T::Item, com::DISPID_VALUE).Method("Add", &T::AddMember);
     AddQueries(builder);
-    return builder.Inherit(SharedMembers(Members())).Done();
+    return MembersInOrder("Checks", builder.Inherit(SharedMembers(Members())).Done(), kBankingTxnsOrder);
   }();
   return table;
 }
@@ -88,10 +95,11 @@ template <class E>
 const com::DispatchTable& CardTxns<E>::Table() const {
   using T = CardTxns<E>;
   static const auto table = [] {
-    auto builder = com::DispatchTable::Build<T>(std::string(E::TraitsOfKind().kind) + "s");
+    const std::string name = std::string(E::TraitsOfKind().kind) + "s";
+    auto builder = com::DispatchTable::Build<T>(name);
     builder.Method("Item", &T::Item, com::DISPID_VALUE).Method("Add", &T::AddMember);
     T::AddQueries(builder);
-    return builder.Inherit(SharedMembers(T::Members())).Done();
+    return MembersInOrder(name, builder.Inherit(SharedMembers(T::Members())).Done(), kBankingTxnsOrder);
   }();
   return table;
 }

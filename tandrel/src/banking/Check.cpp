@@ -2,6 +2,7 @@
 
 
 #include "com/dispatch.h"
+#include "MemberSubset.h"
 #include "com/error.h"
 #include "tandrel/Conversions.h"
 #include "tandrel/Gates.h"
@@ -165,13 +166,24 @@ std::int32_t Check::XMLQueryRs(xmlBldr& b) {
   return 0;
 }
 
+namespace {
+constexpr std::string_view kCheckOrder[] = {
+    "AmountIncludesVAT", "ExchangeRate", "Tax1TotalTotal", "Tax2TotalTotal", "ApplicationFields",
+    "SaveDataExtensions", "CollectionKey", "ObjectState", "ObjectType", "Errors", "UserData", "TxnId",
+    "TimeCreated", "TimeModified", "EditSequence", "TxnDate", "ItemLines", "ExpenseLines", "IsToBePrinted",
+    "Account", "PayeeEntity", "Address", "RefNumber", "Amount", "AmountAsString", "Memo", "Validate"};
+}  // namespace
+
 const com::DispatchTable& Check::Table() const {
   using T = Check;
-  static const auto table = com::DispatchTable::Build<T>("Check")
-                                .Property("IsToBePrinted", &T::IsToBePrinted, &T::SetIsToBePrinted)
-                                .Get("AmountAsString", &T::AmountAsString)
-                                .Inherit(Members())
-                                .Done();
+  static const auto table = MembersInOrder(
+      "Check",
+      com::DispatchTable::Build<T>("Check")
+          .Property("IsToBePrinted", &T::IsToBePrinted, &T::SetIsToBePrinted)
+          .Get("AmountAsString", &T::AmountAsString)
+          .Inherit(Members())
+          .Done(),
+      kCheckOrder);
   return table;
 }
 

@@ -1,6 +1,7 @@
 #include "tandrel/banking/CreditCardTxn.h"
 
 #include "com/dispatch.h"
+#include "MemberSubset.h"
 #include "tandrel/Conversions.h"
 #include "tandrel/Gates.h"
 #include "tandrel/LibraryState.h"
@@ -64,13 +65,23 @@ std::int32_t CreditCardTxn::XMLQueryRs(xmlBldr& b) {
   return 0;
 }
 
+namespace {
+// A card charge's and a card credit's interface: a check's without the printing flag and the amount
+// in words.
+constexpr std::string_view kCardTxnOrder[] = {
+    "AmountIncludesVAT", "ExchangeRate", "Tax1TotalTotal", "Tax2TotalTotal", "ApplicationFields",
+    "SaveDataExtensions", "CollectionKey", "ObjectState", "ObjectType", "Errors", "UserData", "TxnId",
+    "TimeCreated", "TimeModified", "EditSequence", "TxnDate", "ItemLines", "ExpenseLines", "Account",
+    "PayeeEntity", "Address", "RefNumber", "Amount", "Memo", "Validate"};
+}  // namespace
+
 const com::DispatchTable& CreditCardCharge::Table() const {
-  static const auto table = com::DispatchTable::Build<CreditCardCharge>("CreditCardCharge").Inherit(Members()).Done();
+  static const auto table = MembersInOrder("CreditCardCharge", Members(), kCardTxnOrder);
   return table;
 }
 
 const com::DispatchTable& CreditCardCredit::Table() const {
-  static const auto table = com::DispatchTable::Build<CreditCardCredit>("CreditCardCredit").Inherit(Members()).Done();
+  static const auto table = MembersInOrder("CreditCardCredit", Members(), kCardTxnOrder);
   return table;
 }
 

@@ -2,6 +2,7 @@
 
 #include "com/convert.h"
 #include "com/dispatch.h"
+#include "MemberSubset.h"
 
 namespace tandrel {
 
@@ -26,13 +27,24 @@ com::ComPtr<JournalEntry> JournalEntries::AddMember(com::Variant& date, std::opt
   return entry;
 }
 
+namespace {
+constexpr std::string_view kJournalEntriesOrder[] = {
+    "IncludeDataExtensions", "Errors", "ItemExists", "Item", "Count", "NewEnum", "Remove", "Clear", "Add",
+    "Delete", "Void", "GetByDateMacro", "GetByDateSpan", "GetByEntity", "GetByAccountAndEntity",
+    "GetByAccount", "GetByRefNumber", "GetByRefNumberMatch", "GetAll", "GetByTxnID", "GetBySingleEntity",
+    "GetBySingleAccount", "CommitAll", "Commit2", "Commit", "Validate"};
+}  // namespace
+
 const com::DispatchTable& JournalEntries::Table() const {
   using J = JournalEntries;
-  static const auto table = com::DispatchTable::Build<J>("JournalEntries")
-                                .Method("Add", &J::AddMember)
-                                .Method("Item", &J::Item, com::DISPID_VALUE)
-                                .Inherit(Members())
-                                .Done();
+  static const auto table = MembersInOrder(
+      "JournalEntries",
+      com::DispatchTable::Build<J>("JournalEntries")
+          .Method("Add", &J::AddMember)
+          .Method("Item", &J::Item, com::DISPID_VALUE)
+          .Inherit(Members())
+          .Done(),
+      kJournalEntriesOrder);
   return table;
 }
 

@@ -142,18 +142,28 @@ void JournalEntry::FromDom(const xml::Node& obj) {
   lines_->SetObjectState(qoObjectStateClean);
 }
 
+namespace {
+constexpr std::string_view kJournalEntryOrder[] = {
+    "ApplicationFields", "SaveDataExtensions", "ObjectState", "ObjectType", "Errors", "UserData", "TxnId",
+    "TimeCreated", "TimeModified", "EditSequence", "Lines", "RefNumber", "TxnDate", "Memo", "CollectionKey",
+    "Validate", "RemainingAmount"};
+}  // namespace
+
 const com::DispatchTable& JournalEntry::Table() const {
   using J = JournalEntry;
-  static const auto table = com::DispatchTable::Build<J>("JournalEntry")
-                                .Get("TimeCreated", &J::TimeCreated)
-                                .Get("TimeModified", &J::TimeModified)
-                                .Get("Lines", &J::Lines)
-                                .Property("RefNumber", &J::RefNumber, &J::SetRefNumber, com::DISPID_VALUE)
-                                .Property("Memo", &J::Memo, &J::SetMemo)
-                                .Method("Validate", &J::Validate)
-                                .Method("RemainingAmount", &J::RemainingAmount)
-                                .Inherit(MembersLess("qcTxnObject", Members(), {"TxnNumber"}))
-                                .Done();
+  static const auto table = MembersInOrder(
+      "JournalEntry",
+      com::DispatchTable::Build<J>("JournalEntry")
+          .Get("TimeCreated", &J::TimeCreated)
+          .Get("TimeModified", &J::TimeModified)
+          .Get("Lines", &J::Lines)
+          .Property("RefNumber", &J::RefNumber, &J::SetRefNumber, com::DISPID_VALUE)
+          .Property("Memo", &J::Memo, &J::SetMemo)
+          .Method("Validate", &J::Validate)
+          .Method("RemainingAmount", &J::RemainingAmount)
+          .Inherit(MembersLess("qcTxnObject", Members(), {"TxnNumber"}))
+          .Done(),
+      kJournalEntryOrder);
   return table;
 }
 

@@ -66,22 +66,32 @@ com::ComPtr<TimeTracking> TimeTrackings::AddMember(std::optional<std::int16_t> h
   return record;
 }
 
+namespace {
+constexpr std::string_view kTimeTrackingsOrder[] = {
+    "Errors", "ItemExists", "Item", "Count", "NewEnum", "Remove", "Clear", "Add", "Delete", "GetByDateMacro",
+    "GetByDateSpan", "GetByEntity", "GetAll", "GetByTxnID", "GetBySingleEntity", "Commit2", "Commit",
+    "Validate"};
+}  // namespace
+
 const com::DispatchTable& TimeTrackings::Table() const {
   using T = TimeTrackings;
-  static const auto table = com::DispatchTable::Build<T>("TimeTrackings")
-                                .Method("Item", &T::Item, com::DISPID_VALUE)
-                                .Method("Add", &T::AddMember)
-                                .Method("GetByDateMacro", &T::GetByDateMacroMember)
-                                .Method("GetByDateSpan", &T::GetByDateSpanMember)
-                                .Method("GetByEntity", &T::GetByEntityMember)
-                                .Method("GetAll", &T::GetAllMember)
-                                // Time records have no data extensions, no void, no account or
-                                // number queries and no lines to load.
-                                .Inherit(MembersLess("qcTxnList", Members(),
-                                                     {"IncludeDataExtensions", "Void", "GetByAccountAndEntity",
-                                                      "GetByAccount", "GetByRefNumber", "GetByRefNumberMatch",
-                                                      "GetBySingleAccount", "CommitAll"}))
-                                .Done();
+  static const auto table = MembersInOrder(
+      "TimeTrackings",
+      com::DispatchTable::Build<T>("TimeTrackings")
+          .Method("Item", &T::Item, com::DISPID_VALUE)
+          .Method("Add", &T::AddMember)
+          .Method("GetByDateMacro", &T::GetByDateMacroMember)
+          .Method("GetByDateSpan", &T::GetByDateSpanMember)
+          .Method("GetByEntity", &T::GetByEntityMember)
+          .Method("GetAll", &T::GetAllMember)
+          // Time records have no data extensions, no void, no account or
+          // number queries and no lines to load.
+          .Inherit(MembersLess("qcTxnList", Members(),
+                               {"IncludeDataExtensions", "Void", "GetByAccountAndEntity",
+                                "GetByAccount", "GetByRefNumber", "GetByRefNumberMatch",
+                                "GetBySingleAccount", "CommitAll"}))
+          .Done(),
+      kTimeTrackingsOrder);
   return table;
 }
 

@@ -1,6 +1,7 @@
 #include "tandrel/names/Customer.h"
 
 #include "com/dispatch.h"
+#include "MemberSubset.h"
 #include "com/error.h"
 #include "com/strings.h"
 #include "tandrel/Conversions.h"
@@ -480,9 +481,23 @@ std::int32_t Customer::XMLQueryRs(xmlBldr& b) {
 
 // ---- automation ----
 
+namespace {
+constexpr std::string_view kCustomerOrder[] = {
+    "CurrencyType", "CustomFields", "ApplicationFields", "SaveDataExtensions", "Clone", "Copy", "ObjectState",
+    "ListID", "Name", "CollectionKey", "Errors", "UserData", "IsActive", "TimeCreated", "TimeModified",
+    "EditSequence", "Parent", "Jobs", "FullName", "Sublevel", "CustomerType", "Terms", "SalesRep",
+    "SalesTaxCode", "SalesTaxItem", "Balance", "OpeningBalance", "OpeningBalanceDate", "TotalBalance",
+    "ResaleNumber", "CreditLimitEnabled", "CreditLimit", "Notes", "BillTo", "ShipTo", "CompanyName",
+    "Salutation", "FirstName", "MiddleName", "LastName", "Phone", "AltPhone", "Fax", "Email", "Contact",
+    "AltContact", "AccountNumber", "JobStartDate", "JobProjectedEndDate", "JobEndDate", "JobDescription",
+    "JobType", "JobStatus", "CreditCard", "PaymentMethod", "PriceLevel", "CDNTaxCode",
+    "IsUsingCustomerTaxCode", "Validate"};
+}  // namespace
+
 const com::DispatchTable& Customer::Table() const {
   using C = Customer;
-  static const auto table =
+  static const auto table = MembersInOrder(
+      "Customer",
       com::DispatchTable::Build<C>("Customer")
           .Get("CurrencyType", &C::GetRef<kCurrency>)
           .Get("CustomFields", &C::CustomFields)
@@ -534,7 +549,8 @@ const com::DispatchTable& Customer::Table() const {
           .Property("CDNTaxCode", &C::CDNTaxCode, &C::SetCDNTaxCode)
           .Property("IsUsingCustomerTaxCode", &C::IsUsingCustomerTaxCode, &C::SetIsUsingCustomerTaxCode)
           .Inherit(qcListObject::Members())
-          .Done();
+          .Done(),
+      kCustomerOrder);
   return table;
 }
 

@@ -1,4 +1,5 @@
 #include "com/dispatch.h"
+#include "MemberSubset.h"
 #include "tandrel/Gates.h"
 #include "tandrel/names/OtherNames.h"
 
@@ -40,13 +41,23 @@ com::ComPtr<OtherName> OtherNames::AddMember(const com::Variant& aName, const co
   return other;
 }
 
+namespace {
+constexpr std::string_view kOtherNamesOrder[] = {
+    "IncludeDataExtensions", "Errors", "ItemExists", "Item", "Count", "_NewEnum", "Remove", "Clear", "Add",
+    "Delete", "GetAll", "GetActive", "GetByFullName", "GetByListID", "GetByNameRange", "GetByNameMatch",
+    "GetByDateSpan", "Commit2", "Commit", "Validate"};
+}  // namespace
+
 const com::DispatchTable& OtherNames::Table() const {
   using C = OtherNames;
-  static const auto table = com::DispatchTable::Build<C>("OtherNames")
-                                .Property("IncludeDataExtensions", &C::IncludeDataExtensions, &C::SetIncludeDataExtensions)
-                                .Method("Add", &C::AddMember)
-                                .Inherit(qcList::ListMembers())
-                                .Done();
+  static const auto table = MembersInOrder(
+      "OtherNames",
+      com::DispatchTable::Build<C>("OtherNames")
+          .Property("IncludeDataExtensions", &C::IncludeDataExtensions, &C::SetIncludeDataExtensions)
+          .Method("Add", &C::AddMember)
+          .Inherit(qcList::ListMembers())
+          .Done(),
+      kOtherNamesOrder);
   return table;
 }
 

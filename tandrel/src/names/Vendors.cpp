@@ -1,4 +1,5 @@
 #include "com/dispatch.h"
+#include "MemberSubset.h"
 #include "com/error.h"
 #include "tandrel/Conversions.h"
 #include "tandrel/Gates.h"
@@ -89,17 +90,28 @@ com::Variant Vendors::GetMultipleMember(const com::Variant& names, std::optional
 }
 
 
+namespace {
+constexpr std::string_view kVendorsOrder[] = {
+    "CustomFieldNames", "IncludeDataExtensions", "Errors", "ItemExists", "Item", "Count", "_NewEnum",
+    "Remove", "Clear", "Add", "Delete", "Rename", "GetAll", "GetActive", "GetByFullName", "GetMultiple",
+    "GetByListID", "GetByListIDs", "GetByNameRange", "GetByNameMatch", "GetByDateSpan", "Commit2", "Commit",
+    "Validate"};
+}  // namespace
+
 const com::DispatchTable& Vendors::Table() const {
   using C = Vendors;
-  static const auto table = com::DispatchTable::Build<C>("Vendors")
-                                .Property("IncludeDataExtensions", &C::IncludeDataExtensions, &C::SetIncludeDataExtensions)
-                                .Method("Add", &C::AddMember)
-                                .Method("Rename", &C::RenameMember)
-                                .Get("CustomFieldNames", &C::CustomFieldNamesMember)
-                                .Method("GetMultiple", &C::GetMultipleMember)
-                                .Method("GetByListIDs", &C::ListIDsForm)
-                                .Inherit(BalanceMembers())
-                                .Done();
+  static const auto table = MembersInOrder(
+      "Vendors",
+      com::DispatchTable::Build<C>("Vendors")
+          .Property("IncludeDataExtensions", &C::IncludeDataExtensions, &C::SetIncludeDataExtensions)
+          .Method("Add", &C::AddMember)
+          .Method("Rename", &C::RenameMember)
+          .Get("CustomFieldNames", &C::CustomFieldNamesMember)
+          .Method("GetMultiple", &C::GetMultipleMember)
+          .Method("GetByListIDs", &C::ListIDsForm)
+          .Inherit(BalanceMembers())
+          .Done(),
+      kVendorsOrder);
   return table;
 }
 

@@ -4,6 +4,7 @@
 #include "tandrel/Conversions.h"
 #include "tandrel/Errors.h"
 #include "tandrel/simplelists/CustomerMessages.h"
+#include "tandrel/simplelists/SimpleListOrder.h"
 #include "tandrel/xmlBldr.h"
 
 namespace tandrel {
@@ -33,10 +34,12 @@ std::int32_t CustomerMessage::XMLInsert(xmlBldr& b) {
 
 const com::DispatchTable& CustomerMessage::Table() const {
   using M = CustomerMessage;
-  static const auto table = com::DispatchTable::Build<M>("CustomerMessage")
+  static const auto table =
+      SimpleListInOrder("CustomerMessage", com::DispatchTable::Build<M>("CustomerMessage")
                                 .Property("Name", &M::Name, &M::SetMessageName)
                                 .Inherit(SimpleListElement::Table())
-                                .Done();
+                                .Done(),
+                        SimpleListOrder::FlatElement);
   return table;
 }
 
@@ -52,10 +55,12 @@ com::ComPtr<CustomerMessage> CustomerMessages::Add(const std::string& Name, bool
 
 const com::DispatchTable& CustomerMessages::Table() const {
   using C = CustomerMessages;
-  static const auto table = com::DispatchTable::Build<C>("CustomerMessages")
+  static const auto table =
+      SimpleListInOrder("CustomerMessages", com::DispatchTable::Build<C>("CustomerMessages")
                                 .Method("Add", &C::AddMember)
                                 .Inherit(qcList::ListMembers())
-                                .Done();
+                                .Done(),
+                        SimpleListOrder::MessagesList);
   return table;
 }
 

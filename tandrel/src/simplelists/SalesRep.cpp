@@ -7,6 +7,7 @@
 #include "tandrel/modQBObjLib.h"
 #include "tandrel/names/Entities.h"
 #include "tandrel/simplelists/SalesReps.h"
+#include "tandrel/simplelists/SimpleListOrder.h"
 #include "tandrel/xmlBldr.h"
 
 namespace tandrel {
@@ -82,13 +83,15 @@ std::int32_t SalesRep::XMLModify(xmlBldr&) { RaiseLibraryError("SalesRep", "XMLM
 
 const com::DispatchTable& SalesRep::Table() const {
   using S = SalesRep;
-  static const auto table = com::DispatchTable::Build<S>("SalesRep")
+  static const auto table =
+      SimpleListInOrder("SalesRep", com::DispatchTable::Build<S>("SalesRep")
                                 .Get("FullName", &S::Initial)
                                 .Get("Initial", &S::Initial)
                                 .Get("IsActive", &S::IsActive)
                                 .Property("Entity", &S::Entity, &S::SetEntity)
                                 .Inherit(qcListObject::Members())
-                                .Done();
+                                .Done(),
+                        SimpleListOrder::SalesRepElement);
   return table;
 }
 
@@ -105,10 +108,12 @@ com::ComPtr<SalesRep> SalesReps::Add(const std::string& Initial, bool IsActive, 
 
 const com::DispatchTable& SalesReps::Table() const {
   using C = SalesReps;
-  static const auto table = com::DispatchTable::Build<C>("SalesReps")
+  static const auto table =
+      SimpleListInOrder("SalesReps", com::DispatchTable::Build<C>("SalesReps")
                                 .Method("Add", &C::AddMember)
                                 .Inherit(qcList::ListMembers())
-                                .Done();
+                                .Done(),
+                        SimpleListOrder::MessagesList);
   return table;
 }
 

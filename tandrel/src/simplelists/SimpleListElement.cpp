@@ -1,4 +1,7 @@
 #include "tandrel/simplelists/SimpleListElement.h"
+#include "tandrel/simplelists/ShipMethods.h"
+
+#include "tandrel/simplelists/SimpleListOrder.h"
 
 #include "com/dispatch.h"
 #include "com/error.h"
@@ -32,7 +35,7 @@ void SimpleListElement::SetAddedParent(const std::string& fullName) {
 bool SimpleListElement::ReadField(const std::string& name, const xml::Node& field) {
   if (kind_.flat && (name == "ParentRef" || name == "FullName" || name == "Sublevel")) return true;
   if (name == "FullName") storedFullName_ = field.text();
-  else if (name == "IsActive") isActive_ = field.text() == "true" || field.text() == "1";
+  else if (name == "IsActive") isActive_ = XmlToBool(field.text());
   else if (name == "UserData") SetUserData(com::Variant(field.text()));
   else return false;
   return true;
@@ -60,13 +63,33 @@ std::int32_t SimpleListElement::XMLQueryRs(xmlBldr& b) {
 
 std::int32_t SimpleListElement::XMLModify(xmlBldr&) { Refuse(kind_.modifyRefusal); }
 
-const com::DispatchTable& SimpleListElement::Table() const {
+const com::DispatchTable& SimpleListElement::AllMembers() {
   using S = SimpleListElement;
   static const auto table = com::DispatchTable::Build<S>("SimpleListElement")
                                 .Get("IsActive", &S::IsActive)
                                 .Inherit(qcListObject::Members())
                                 .Done();
   return table;
+}
+
+const com::DispatchTable& ShipMethod::Table() const {
+  using S = ShipMethod;
+  // Its interface reads the key as a method, the payment method's as a property.
+  static const auto table = SimpleListInOrder("ShipMethod",
+                                              com::DispatchTable::Build<S>("ShipMethod")
+                                                  .Method("CollectionKey", &S::CollectionKeyMember)
+                                                  .Inherit(AllMembers())
+                                                  .Done(),
+                                              SimpleListOrder::FlatElement);
+  return table;
+}
+
+const com::DispatchTable& SimpleListElement::Table() const {
+  static const auto classFace = SimpleListInOrder("SimpleListElement", AllMembers(), SimpleListOrder::ClassElement);
+  static const auto treeFace = SimpleListInOrder("SimpleListElement", AllMembers(), SimpleListOrder::TreeElement);
+  static const auto flatFace = SimpleListInOrder("SimpleListElement", AllMembers(), SimpleListOrder::FlatElement);
+  if (kind_.flat) return flatFace;
+  return kind_.userDataAfterState ? classFace : treeFace;
 }
 
 }  // namespace tandrel

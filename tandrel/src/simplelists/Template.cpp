@@ -5,6 +5,7 @@
 #include "tandrel/EnumerationType.h"
 #include "tandrel/Errors.h"
 #include "tandrel/simplelists/Templates.h"
+#include "tandrel/simplelists/SimpleListOrder.h"
 #include "tandrel/xmlBldr.h"
 
 namespace tandrel {
@@ -24,14 +25,16 @@ std::int32_t Template::XMLModify(xmlBldr&) { RaiseLibraryError("Template", "XMLM
 
 const com::DispatchTable& Template::Table() const {
   using T = Template;
-  static const auto table = com::DispatchTable::Build<T>("Template")
+  static const auto table =
+      SimpleListInOrder("Template", com::DispatchTable::Build<T>("Template")
                                 .Get("IsActive", &T::IsActive)
                                 .Get("AppliesTo", &T::AppliesTo)
                                 .Get("TimeCreated", &T::TimeCreatedText)
                                 .Get("TimeModified", &T::TimeModifiedText)
                                 .Method("Validate", &T::ValidateTemplate)
                                 .Inherit(qcListObject::Members())
-                                .Done();
+                                .Done(),
+                        SimpleListOrder::TemplateElement);
   return table;
 }
 
@@ -63,7 +66,8 @@ std::int32_t Templates::DeleteMember(const std::string& id, std::optional<bool> 
 
 const com::DispatchTable& Templates::Table() const {
   using C = Templates;
-  static const auto table = com::DispatchTable::Build<C>("Templates")
+  static const auto table =
+      SimpleListInOrder("Templates", com::DispatchTable::Build<C>("Templates")
                                 .Method("Delete", &C::DeleteMember)
                                 .Method("GetAll", &C::LoadAllMember)
                                 .Method("GetActive", &C::ListQueryMember)
@@ -71,7 +75,8 @@ const com::DispatchTable& Templates::Table() const {
                                 .Method("GetByListID", &C::GetByListID)
                                 .Method("Commit", static_cast<std::int32_t (C::*)()>(&C::Commit))
                                 .Inherit(qcList::Members())
-                                .Done();
+                                .Done(),
+                        SimpleListOrder::TemplatesList);
   return table;
 }
 

@@ -5,6 +5,7 @@
 #include "tandrel/Errors.h"
 #include "tandrel/Gates.h"
 #include "tandrel/simplelists/ToDoList.h"
+#include "tandrel/simplelists/SimpleListOrder.h"
 #include "tandrel/xmlBldr.h"
 
 namespace tandrel {
@@ -87,7 +88,8 @@ std::int32_t ToDo::XMLModify(xmlBldr&) { Refuse("Modify not allowed"); }
 
 const com::DispatchTable& ToDo::Table() const {
   using T = ToDo;
-  static const auto table = com::DispatchTable::Build<T>("ToDo")
+  static const auto table =
+      SimpleListInOrder("ToDo", com::DispatchTable::Build<T>("ToDo")
                                 .Get("Name", &T::NoteName)
                                 .Get("FullName", &T::StoredFullName)
                                 .Get("IsActive", &T::IsActive)
@@ -95,7 +97,8 @@ const com::DispatchTable& ToDo::Table() const {
                                 .Property("IsDone", &T::IsDone, &T::SetIsDone)
                                 .Property("ReminderDate", &T::ReminderDate, &T::SetReminderDate)
                                 .Inherit(qcListObject::Members())
-                                .Done();
+                                .Done(),
+                        SimpleListOrder::ToDoElement);
   return table;
 }
 
@@ -128,11 +131,13 @@ std::int32_t ToDoList::GetByDoneStatus(std::int32_t DoneStatus, std::int32_t Max
 
 const com::DispatchTable& ToDoList::Table() const {
   using C = ToDoList;
-  static const auto table = com::DispatchTable::Build<C>("ToDoList")
+  static const auto table =
+      SimpleListInOrder("ToDoList", com::DispatchTable::Build<C>("ToDoList")
                                 .Method("Add", &C::AddMember)
                                 .Method("GetByDoneStatus", &C::GetByDoneStatusMember)
                                 .Inherit(qcList::ListMembers())
-                                .Done();
+                                .Done(),
+                        SimpleListOrder::ToDoListList);
   return table;
 }
 

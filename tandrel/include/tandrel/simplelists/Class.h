@@ -7,7 +7,8 @@
 namespace tandrel {
 
 inline constexpr ListTraits kClassTraits{"Class", 10, 13, true, false};
-inline constexpr SimpleListKind kClassKind{kClassTraits, false, false};
+inline constexpr SimpleListKind kClassKind{
+    .traits = kClassTraits, .activeAsDigit = false, .addOnlySetters = false, .userDataAfterState = true};
 
 class Class : public SimpleListElement {
  public:

@@ -15,6 +15,10 @@ inline constexpr SimpleListKind kPaymentMethodKind{kPaymentMethodTraits, true, f
 class ShipMethod : public SimpleListElement {
  public:
   ShipMethod() : SimpleListElement(kShipMethodKind) {}
+  const com::DispatchTable& Table() const override;
+
+ private:
+  std::string CollectionKeyMember() const { return CollectionKey(); }
 };
 
 class PaymentMethod : public SimpleListElement {

@@ -7,6 +7,7 @@
 
 #include "com/dispatch.h"
 #include "tandrel/qcList.h"
+#include "tandrel/simplelists/SimpleListOrder.h"
 
 namespace tandrel {
 
@@ -48,7 +49,9 @@ class SimpleList : public SimpleListBase<E> {
   // The list's table: `Add` and the members every list built on the base shares.
   template <class C>
   static com::DispatchTable MakeTable(const char* name) {
-    return com::DispatchTable::Build<C>(name).Method("Add", &C::AddMember).Inherit(qcList::ListMembers()).Done();
+    return SimpleListInOrder(
+        name, com::DispatchTable::Build<C>(name).Method("Add", &C::AddMember).Inherit(qcList::ListMembers()).Done(),
+        SimpleListOrder::ClassesList);
   }
 };
 

@@ -17,6 +17,7 @@ struct SimpleListKind {
   bool addOnlySetters;   // name, active flag and parent refuse (0x800403EA) unless New
   bool flat = false;     // no parent, level or stored full name: read past, never written
   const char* modifyRefusal = "XMLModify not allowed";  // what `XMLModify` raises with
+  bool userDataAfterState = false;  // the interface puts `UserData` after `ObjectState`, not `Errors`
 };
 
 class SimpleListElement : public qcListObject {
@@ -34,8 +35,11 @@ class SimpleListElement : public qcListObject {
   std::int32_t XMLQueryRs(xmlBldr& b) override;
   std::int32_t XMLModify(xmlBldr& b) override;
 
+  // The kind's interface in its order: a flat kind has no parent, children or level of its own.
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return kind_.traits.kind; }
+  // Every member an element answers, in no particular order, for a kind that adds its own.
+  static const com::DispatchTable& AllMembers();
 
  protected:
   bool ReadField(const std::string& name, const xml::Node& field) override;
