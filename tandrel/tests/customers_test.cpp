@@ -17,6 +17,7 @@
 #include "tandrel/LibraryState.h"
 #include "tandrel/names/CreditCard.h"
 #include "tandrel/names/Customers.h"
+#include "tandrel/names/Employees.h"
 #include "tandrel/names/OtherNames.h"
 #include "tandrel/names/Vendors.h"
 #include "tandrel/xmlBldr.h"
@@ -83,6 +84,26 @@ TEST(NameInterfaces, ListTheirMembersInSlotOrder) {
        "CustomFieldNames IncludeDataExtensions Errors ItemExists Item Count _NewEnum Remove Clear Add Delete "
        "Rename GetAll GetActive GetByFullName GetMultiple GetByListID GetByListIDs GetByNameRange GetByNameMatch "
        "GetByDateSpan Commit2 Commit Validate"},
+      {com::MakeObject<Vendor>(),
+       "CustomFields ApplicationFields SaveDataExtensions ObjectType ObjectState ListID Name CollectionKey Errors "
+       "UserData IsActive TimeCreated TimeModified EditSequence FullName EligibleFor1099 VendorType Terms "
+       "CompanyName Salutation FirstName MiddleName LastName Phone AltPhone Fax Email Contact AltContact "
+       "NameOnCheck Notes AppendNotes AccountNumber CreditLimit TaxId Balance OpeningBalance OpeningBalanceDate "
+       "Address Copy Clone GetBillsAndCredits HaveOpenBillsAndCredits OpenCredits OpenBills Payment "
+       "AddPaymentForPosting XMLQueryRs Validate"},
+      {com::MakeObject<OtherName>(),
+       "ApplicationFields SaveDataExtensions ObjectState ListID Name CollectionKey Errors UserData IsActive "
+       "TimeCreated TimeModified EditSequence FullName CompanyName Salutation FirstName MiddleName LastName Phone "
+       "AltPhone Fax Email Contact AltContact AccountNumber Address Validate"},
+      {com::MakeObject<Employee>(),
+       "CustomFields ApplicationFields SaveDataExtensions ObjectState ListID Name CollectionKey Errors UserData "
+       "IsActive TimeCreated TimeModified EditSequence FullName EmployeeType Gender Salutation FirstName MiddleName "
+       "LastName PrintAs Phone AltPhone Email HiredDate ReleasedDate AccountNumber Address SSN BirthDate "
+       "PayFrequency Class Notes EarningsTypes UseTimeDataForPaychecks SickTime VacationTime Mobile Pager PagerPIN "
+       "Fax UseTimeDataToCreatePayChecks Validate"},
+      {com::MakeObject<Employees>(),
+       "CustomFieldNames IncludeDataExtensions Errors ItemExists Item Count _NewEnum Remove Clear Add Delete GetAll "
+       "GetActive GetByFullName GetByListID GetByNameRange GetByNameMatch GetByDateSpan Commit2 Commit Validate"},
       {com::MakeObject<OtherNames>(),
        "IncludeDataExtensions Errors ItemExists Item Count _NewEnum Remove Clear Add Delete GetAll GetActive "
        "GetByFullName GetByListID GetByNameRange GetByNameMatch GetByDateSpan Commit2 Commit Validate"},

@@ -57,12 +57,13 @@ class qcBase : public com::Object {
   // Raises the library error with the class's name, for a writer it cannot support.
   [[noreturn]] void Refuse(const std::string& what) const;
   virtual std::string ClassName() const { return "qcBase"; }
-
- private:
+  // The writers' automation forms, also for a kind whose own interface offers one.
   std::int32_t XMLInsertMember(com::Variant& b);
   std::int32_t XMLQueryRsMember(com::Variant& b);
   std::int32_t XMLModifyMember(com::Variant& b);
   com::Variant FromDomMember(com::Variant& obj);
+
+ private:
   com::ComPtr<qcErrors> errors_;
 };
 

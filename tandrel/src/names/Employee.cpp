@@ -1,4 +1,5 @@
 #include "com/dispatch.h"
+#include "MemberSubset.h"
 #include "com/error.h"
 #include "com/strings.h"
 #include "tandrel/Conversions.h"
@@ -293,9 +294,20 @@ std::int32_t Employee::XMLQueryRs(xmlBldr& b) {
   return 0;
 }
 
+namespace {
+constexpr std::string_view kEmployeeOrder[] = {
+    "CustomFields", "ApplicationFields", "SaveDataExtensions", "ObjectState", "ListID", "Name",
+    "CollectionKey", "Errors", "UserData", "IsActive", "TimeCreated", "TimeModified", "EditSequence",
+    "FullName", "EmployeeType", "Gender", "Salutation", "FirstName", "MiddleName", "LastName", "PrintAs",
+    "Phone", "AltPhone", "Email", "HiredDate", "ReleasedDate", "AccountNumber", "Address", "SSN", "BirthDate",
+    "PayFrequency", "Class", "Notes", "EarningsTypes", "UseTimeDataForPaychecks", "SickTime", "VacationTime",
+    "Mobile", "Pager", "PagerPIN", "Fax", "UseTimeDataToCreatePayChecks", "Validate"};
+}  // namespace
+
 const com::DispatchTable& Employee::Table() const {
   using E = Employee;
-  static const auto table =
+  static const auto table = MembersInOrder(
+      "Employee",
       com::DispatchTable::Build<E>("Employee")
           .Get("CustomFields", &E::CustomFields)
           .Get("ApplicationFields", &E::ApplicationFields)
@@ -332,7 +344,8 @@ const com::DispatchTable& Employee::Table() const {
           .Property("Fax", &E::GetText<kFax>, &E::PutText<kFax>)
           .Property("UseTimeDataToCreatePayChecks", &E::UseTimeDataToCreatePayChecks, &E::SetUseTimeDataToCreatePayChecks)
           .Inherit(qcListObject::Members())
-          .Done();
+          .Done(),
+      kEmployeeOrder);
   return table;
 }
 
@@ -380,14 +393,24 @@ com::ComPtr<Employee> Employees::AddMember(const com::Variant& aName, const com:
   return e;
 }
 
+namespace {
+constexpr std::string_view kEmployeesOrder[] = {
+    "CustomFieldNames", "IncludeDataExtensions", "Errors", "ItemExists", "Item", "Count", "_NewEnum",
+    "Remove", "Clear", "Add", "Delete", "GetAll", "GetActive", "GetByFullName", "GetByListID",
+    "GetByNameRange", "GetByNameMatch", "GetByDateSpan", "Commit2", "Commit", "Validate"};
+}  // namespace
+
 const com::DispatchTable& Employees::Table() const {
   using C = Employees;
-  static const auto table = com::DispatchTable::Build<C>("Employees")
-                                .Property("IncludeDataExtensions", &C::IncludeDataExtensions, &C::SetIncludeDataExtensions)
-                                .Method("Add", &C::AddMember)
-                                .Get("CustomFieldNames", &C::CustomFieldNamesMember)
-                                .Inherit(qcList::ListMembers())
-                                .Done();
+  static const auto table = MembersInOrder(
+      "Employees",
+      com::DispatchTable::Build<C>("Employees")
+          .Property("IncludeDataExtensions", &C::IncludeDataExtensions, &C::SetIncludeDataExtensions)
+          .Method("Add", &C::AddMember)
+          .Get("CustomFieldNames", &C::CustomFieldNamesMember)
+          .Inherit(qcList::ListMembers())
+          .Done(),
+      kEmployeesOrder);
   return table;
 }
 

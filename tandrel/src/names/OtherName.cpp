@@ -1,4 +1,5 @@
 #include "com/dispatch.h"
+#include "MemberSubset.h"
 #include "com/error.h"
 #include "com/strings.h"
 #include "tandrel/Conversions.h"
@@ -111,9 +112,18 @@ std::int32_t OtherName::XMLQueryRs(xmlBldr& b) {
   return 0;
 }
 
+namespace {
+constexpr std::string_view kOtherNameOrder[] = {
+    "ApplicationFields", "SaveDataExtensions", "ObjectState", "ListID", "Name", "CollectionKey", "Errors",
+    "UserData", "IsActive", "TimeCreated", "TimeModified", "EditSequence", "FullName", "CompanyName",
+    "Salutation", "FirstName", "MiddleName", "LastName", "Phone", "AltPhone", "Fax", "Email", "Contact",
+    "AltContact", "AccountNumber", "Address", "Validate"};
+}  // namespace
+
 const com::DispatchTable& OtherName::Table() const {
   using O = OtherName;
-  static const auto table =
+  static const auto table = MembersInOrder(
+      "OtherName",
       com::DispatchTable::Build<O>("OtherName")
           .Get("ApplicationFields", &O::ApplicationFields)
           .Method("SaveDataExtensions", &O::SaveDataExtensionsMember)
@@ -135,7 +145,8 @@ const com::DispatchTable& OtherName::Table() const {
           .Property("AccountNumber", &O::GetText<kAccountNumber>, &O::PutText<kAccountNumber>)
           .Get("Address", &O::GetAddress)
           .Inherit(qcListObject::Members())
-          .Done();
+          .Done(),
+      kOtherNameOrder);
   return table;
 }
 

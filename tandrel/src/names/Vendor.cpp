@@ -1,4 +1,5 @@
 #include "com/dispatch.h"
+#include "MemberSubset.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "com/strings.h"
@@ -344,9 +345,21 @@ std::int32_t Vendor::XMLQueryRs(xmlBldr& b) {
   return 0;
 }
 
+namespace {
+constexpr std::string_view kVendorOrder[] = {
+    "CustomFields", "ApplicationFields", "SaveDataExtensions", "ObjectType", "ObjectState", "ListID", "Name",
+    "CollectionKey", "Errors", "UserData", "IsActive", "TimeCreated", "TimeModified", "EditSequence",
+    "FullName", "EligibleFor1099", "VendorType", "Terms", "CompanyName", "Salutation", "FirstName",
+    "MiddleName", "LastName", "Phone", "AltPhone", "Fax", "Email", "Contact", "AltContact", "NameOnCheck",
+    "Notes", "AppendNotes", "AccountNumber", "CreditLimit", "TaxId", "Balance", "OpeningBalance",
+    "OpeningBalanceDate", "Address", "Copy", "Clone", "GetBillsAndCredits", "HaveOpenBillsAndCredits",
+    "OpenCredits", "OpenBills", "Payment", "AddPaymentForPosting", "XMLQueryRs", "Validate"};
+}  // namespace
+
 const com::DispatchTable& Vendor::Table() const {
   using V = Vendor;
-  static const auto table =
+  static const auto table = MembersInOrder(
+      "Vendor",
       com::DispatchTable::Build<V>("Vendor")
           .Get("CustomFields", &V::CustomFields)
           .Get("ApplicationFields", &V::ApplicationFields)
@@ -388,7 +401,9 @@ const com::DispatchTable& Vendor::Table() const {
           .Method("AddPaymentForPosting", &V::AddPaymentForPosting)
           .Property("IsActive", &V::IsActive, &V::SetIsActive)
           .Inherit(qcListObject::Members())
-          .Done();
+          .Method("XMLQueryRs", &V::XMLQueryRsMember)
+          .Done(),
+      kVendorOrder);
   return table;
 }
 
