@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <map>
 #include <memory>
 
@@ -70,6 +71,26 @@ std::string Fiscal(const std::string& text) {
   return benivo::modCommon::ReplaceFiscalYearMacros(text, month, day);
 }
 std::string Quoted(const std::string& text) { return benivo::modCommon::VToSQL(com::Variant(text), benivo::icSTRING); }
+
+// A number as a user types it into a criterion: an optional sign, digits with at most one
+// decimal point, an optional exponent. Nothing else (no "inf", no hexadecimal) is a number,
+// so nothing else reaches a statement unquoted.
+bool IsDecimalNumber(const std::string& v) {
+  std::size_t i = 0, digits = 0;
+  if (i < v.size() && (v[i] == '+' || v[i] == '-')) ++i;
+  for (; i < v.size() && std::isdigit(static_cast<unsigned char>(v[i])); ++i) ++digits;
+  if (i < v.size() && v[i] == '.')
+    for (++i; i < v.size() && std::isdigit(static_cast<unsigned char>(v[i])); ++i) ++digits;
+  if (digits == 0) return false;
+  if (i < v.size() && (v[i] == 'e' || v[i] == 'E')) {
+    ++i;
+    if (i < v.size() && (v[i] == '+' || v[i] == '-')) ++i;
+    const std::size_t start = i;
+    for (; i < v.size() && std::isdigit(static_cast<unsigned char>(v[i])); ++i) {}
+    if (i == start) return false;
+  }
+  return i == v.size();
+}
 
 // The builder schema's definitions in maps, read once per generation.
 struct SchemaIndex {
@@ -523,10 +544,8 @@ struct SmartListEngine::State {
       for (char ch : value)
         if (ch != '$' && ch != ',') v += ch;
       v = Trim(v);
-      char* end = nullptr;
-      const double d = v.empty() ? 0 : std::strtod(v.c_str(), &end);
-      if (v.empty() || *end != '\0') host::Fail("SmartListEngine.CriterionValue", "The value \"" + value + "\" is not a number.");
-      return benivo::modCommon::VToSQL(com::Variant(d), benivo::icNUMBER);
+      if (!IsDecimalNumber(v)) host::Fail("SmartListEngine.CriterionValue", "The value \"" + value + "\" is not a number.");
+      return benivo::modCommon::VToSQL(com::Variant(std::strtod(v.c_str(), nullptr)), benivo::icNUMBER);
     }
     if (t == "STRING") {
       std::string v;
@@ -556,14 +575,9 @@ struct SmartListEngine::State {
       }
       return benivo::modCommon::VToSQL(com::Variant(d), benivo::icDATE);
     }
-    // Other types: a number as a number, anything else as a quoted text.
+    // Other types: a number as it was written, anything else as a quoted text.
     const std::string v = Trim(value);
-    char* end = nullptr;
-    if (!v.empty()) {
-      const double d = std::strtod(v.c_str(), &end);
-      if (*end == '\0') return benivo::modCommon::VToSQL(com::Variant(d), benivo::icNUMBER);
-    }
-    return Quoted(value);
+    return IsDecimalNumber(v) ? v : Quoted(value);
   }
 
   std::map<std::string, std::string> presetDates;  // expression → literal, this generation

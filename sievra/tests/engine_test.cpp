@@ -49,6 +49,8 @@ TEST_F(EngineTest, HostileValuesNeitherChangeTheStatementNorWidenTheList) {
       {"apostrophe in a list value", "donor-state", "MA' OR '1'='1", "", false, ""},
       {"statement in a match", "donor-lastname", "x\"); DELETE FROM donor_donors; --", "", false, ""},
       {"number that is none", "total-given", "1:1 OR 1=1:0", "", true, "is not a number"},
+      {"number spelled as infinity", "total-given", "1:inf", "", true, "is not a number"},
+      {"number written in hexadecimal", "total-given", "1:0x10", "", true, "is not a number"},
       {"date that is none", "date-entered", "3:1/1/2020) OR (1=1:1/1/2030", "", true, "is not a date"},
       {"unit count that is none", "donor-gave", Preset(false, "Last X Days") + ":0:5) OR (1=1", "", true, "is not a number"},
       {"preset with a tail", "donor-gave", Preset(false, "Today") + " OR 1=1:0", "", true, "is not a date"},
@@ -303,6 +305,21 @@ TEST_F(EngineTest, ACustomFieldDefinedAfterAListIsACriterionOfTheNext) {
   ASSERT_FALSE(joined.failed) << joined.text;
   EXPECT_NE(joined.text.find("custom50"), std::string::npos) << joined.text;
   EXPECT_EQ(RunOne(*this, "donor-state", "MA").text, before.text);
+}
+
+// A value of a code field (a custom list's code) goes in as the number it was written, and
+// anything that is no number as a quoted text.
+TEST_F(EngineTest, ACodeFieldsValueIsTheNumberAsWrittenOrAQuotedText) {
+  Seed(*this, false);
+  donorDefinitions->Add(Definition(51, 2, "Region"));
+  const std::pair<const char*, const char*> cases[] = {
+      {"07", "donor_donors.FKcustom51 = 07"}, {"-2.50", "donor_donors.FKcustom51 = -2.50"},
+      {"7 OR 1=1", "donor_donors.FKcustom51 = '7 OR 1=1'"}, {"inf", "donor_donors.FKcustom51 = 'inf'"}};
+  for (const auto& [value, condition] : cases) {
+    ListCase c{"code", "donors", {{{"custom51", value}}}, {}, {"donor_display"}, "", {}};
+    const std::string sql = com::Get(BuildList(ServicesVariant(), c)->ItemList(), "Sql").ToString();
+    EXPECT_NE(sql.find(condition), std::string::npos) << sql;
+  }
 }
 
 // A date range of presets is worked out by the database in one statement for both its ends, and

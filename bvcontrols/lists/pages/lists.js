@@ -171,6 +171,14 @@
       status.className = 'bv-qbd-text';
       status.textContent = u.status;
       this.appendChild(status);
+      // The progress bar shows with the status line.
+      const frame = document.createElement('div');
+      frame.className = 'bv-pmu-progress';
+      frame.style.display = u.status ? 'block' : 'none';
+      const bar = document.createElement('div');
+      bar.style.width = (u.progress || 0) + '%';
+      frame.appendChild(bar);
+      this.appendChild(frame);
       const upload = document.getElementById(this.getAttribute('uploadbutton') || 'uploadButton');
       const reset = document.getElementById(this.getAttribute('resetbutton') || 'resetButton');
       if (upload) upload.disabled = !u.canUpload;

@@ -1,6 +1,7 @@
 // The print-and-mail upload (PrintMailUpload.h).
 #include "bvcontrols/PrintMailUpload.h"
 
+#include <cstdlib>
 #include <unordered_set>
 
 #include "Helpers.h"
@@ -80,10 +81,19 @@ void PrintMailUpload::LoadLists() {
   const std::string ids = kept.IsEmpty() || kept.IsNull() ? std::string() : Trim(kept.ToString());
   const auto parts = Split(ids, ';');
   if (!ids.empty() && parts.size() >= 2) {
-    std::unordered_set<std::string> wanted;
-    for (const auto& p : parts)
-      if (!p.empty()) wanted.insert(p);
-    for (auto& r : rows_) r.checked = wanted.count(r.id.ToString()) > 0;
+    // The ids are compared as whole numbers ("05" is list 5).
+    std::unordered_set<long long> wanted;
+    for (const auto& p : parts) {
+      char* end = nullptr;
+      const long long id = std::strtoll(p.c_str(), &end, 10);
+      if (!p.empty() && *end == '\0') wanted.insert(id);
+    }
+    for (auto& r : rows_) {
+      const std::string id = r.id.ToString();
+      char* end = nullptr;
+      const long long n = std::strtoll(id.c_str(), &end, 10);
+      r.checked = !id.empty() && *end == '\0' && wanted.count(n) > 0;
+    }
   }
   const Variant st = com::Get(session, "Value", "pmc-list-status");
   if (st.IsEmpty() || (st.IsString() && st.RawString().empty())) com::Put(session, "Value", "pmc-list-status", std::int32_t{0});
@@ -91,6 +101,7 @@ void PrintMailUpload::LoadLists() {
   if (state_ == 1) {
     listEnabled_ = false;
     statusText_ = "Done, press Continue";
+    progress_ = 100;
   }
 }
 
@@ -112,36 +123,56 @@ void PrintMailUpload::UpdateButtons(std::int32_t state) {
   Render();
 }
 
-void PrintMailUpload::TechnicalError(const std::string& detail) {
+bool PrintMailUpload::ConnectToApplication() {
+  try {
+    return IsSet(app_) && com::Get(com::Get(app_, "Security"), "SignedIn").ToBool();
+  } catch (const com::ComError&) {
+    return false;  // a host that cannot answer counts as not running
+  }
+}
+
+void PrintMailUpload::UpdateProgress(std::int32_t current, std::int32_t total) {
+  progress_ = current == 0 || total == 0 ? 0 : 100 * current / total;
+  Render();
+}
+
+void PrintMailUpload::ReportTechnicalError(const std::string& detail) {
   com::Call(com::Get(app_, "Shell"), "MsgBox",
             "There was a problem. " + detail + " Please try again. If you still receive errors contact " +
                 (Param("kxSupport").empty() ? std::string("Tessaly Customer Service") : Param("kxSupport")) + ".",
             "Technical Error");
 }
 
-bool PrintMailUpload::UploadData() {
-  Variant shell = com::Get(app_, "Shell");
-  const std::string address = Setting("printmailaddress");
-  if (address.empty()) {
-    com::Call(shell, "MsgBox",
-              "No print-and-mail service address is configured, so nothing can be uploaded. An administrator sets "
-              "the address in the default values (printmailaddress).",
-              kTitle);
-    return false;
-  }
+void PrintMailUpload::ShowMessageAndRestore(const std::string& text, const std::string& title) {
+  com::Call(com::Get(app_, "Shell"), "MsgBox", text, title);
+  listEnabled_ = true;
+  statusText_.clear();
+  Render();
+}
+
+void PrintMailUpload::UploadData() {
   listEnabled_ = false;
   statusText_ = "Uploading selections...";
   Render();
+  if (!ConnectToApplication()) return;  // the list stays disabled until the program is back
   bool ok = false;
+  // Where the upload stands, for the unexpected-error message: the step that failed.
+  int step = 3;
   try {
     std::string contacts;
-    std::int32_t count = 0;
+    std::int32_t count = 0, listCount = 0;
+    const std::int32_t total = SelectedCount();
     std::unordered_set<std::string> seen;
+    // Only the lists of this upload are remembered: ids kept from an earlier attempt would
+    // come back checked after a reload although the user had unchecked them.
     idsText_.clear();
+    UpdateProgress(0, total);
+    step = 4;
     Variant manager = com::Get(com::Get(com::Get(app_, "Modules"), "Sievra"), "ListManager");
     for (const auto& row : rows_) {
       if (!row.checked) continue;
       idsText_ += row.id.ToString() + ";";
+      ++listCount;
       Variant list = com::Call(manager, "CreateList");
       com::Call(list, "Load", row.id);
       com::Put(list, "selectXML", kSelect);
@@ -161,53 +192,69 @@ bool PrintMailUpload::UploadData() {
         com::Call(rs, "MoveNext");
       }
       com::Call(rs, "Close");
+      UpdateProgress(listCount, total);
     }
+    step = 5;
     if (count == 0) {
-      com::Call(shell, "MsgBox", "The list(s) you are uploading do not contain donors", "No Donors To Upload");
-      listEnabled_ = true;
-      statusText_.clear();
-      Render();
-      return false;
+      ShowMessageAndRestore("The list(s) you are uploading do not contain donors", "No Donors To Upload");
+      return;
     }
+    step = 6;
     const std::string text = UploadDocument(Setting("printmailpartner"), Param("session"), count, contacts);
+    // Nothing goes anywhere but the service address approved for this installation.
+    step = 7;
+    const std::string address = Setting("printmailaddress");
+    if (address.empty()) {
+      ShowMessageAndRestore(
+          "No print-and-mail service address is configured, so nothing can be uploaded. An administrator sets "
+          "the address in the default values (printmailaddress).",
+          kTitle);
+      UpdateButtons(0);
+      return;
+    }
+    Variant http = com::Call(app_, "CreateObject", "MSXML2.XMLHTTP");
+    com::Call(http, "open", "POST", address, false);
+    step = 8;
     Variant doc = com::Get(com::Get(app_, "Utils"), "NewXmlDocument");
     if (!com::Call(doc, "loadXML", text).ToBool()) {
       Variant err = com::Get(doc, "parseError");
-      TechnicalError("The lists could not be combined correctly (XML parse error '" + com::Get(err, "reason").ToString() +
-                     "' line " + com::Get(err, "line").ToString() + ").");
-      com::Call(shell, "MsgBox", text);
+      ReportTechnicalError("The lists could not be combined correctly (XML parse error '" +
+                           com::Get(err, "reason").ToString() + "' line " + com::Get(err, "line").ToString() + ").");
+      com::Call(com::Get(app_, "Shell"), "MsgBox", text);
     } else {
-      Variant http = com::Call(app_, "CreateObject", "MSXML2.XMLHTTP");
-      com::Call(http, "open", "POST", address, false);
+      step = 9;
       com::Call(http, "send", com::Get(doc, "xml"));
       const std::int32_t httpStatus = com::Get(http, "Status").ToInt32();
       if (httpStatus != 200) {
-        TechnicalError("The lists could not be uploaded because of a network error (HTTP STATUS " +
-                       std::to_string(httpStatus) + ").");
+        ReportTechnicalError("The lists could not be uploaded because of a network error (HTTP STATUS " +
+                             std::to_string(httpStatus) + ").");
       } else {
+        step = 10;
         Variant answerDoc = com::Get(http, "responseXML");
-        Variant parseError = IsSet(answerDoc) ? com::Get(answerDoc, "parseError") : Variant::Nothing();
-        Variant root = IsSet(answerDoc) ? com::Get(answerDoc, "documentElement") : Variant::Nothing();
-        const bool parsed = IsSet(root) && (!IsSet(parseError) || com::Get(parseError, "errorCode").ToInt32() == 0);
-        Variant retval = parsed ? com::Call(answerDoc, "selectSingleNode", "/POSTMAILINGLIST/RETVAL") : Variant::Nothing();
-        if (!IsSet(retval)) {
-          // An answer that does not parse, or one without its result, names the parse error and
-          // what the service sent.
-          TechnicalError("The lists were uploaded but the returned results were invalid (XML parse error '" +
-                         (IsSet(parseError) ? com::Get(parseError, "reason").ToString() : std::string()) + "' value " +
-                         (IsSet(root) ? com::Get(root, "xml").ToString() : std::string()) + ").");
-        } else if (com::Get(retval, "text").ToString() == "0") {
-          Variant error = com::Call(answerDoc, "selectSingleNode", "/POSTMAILINGLIST/ERROR");
-          TechnicalError("The lists could not be uploaded because of a server error (Server returned '" +
-                         (IsSet(error) ? com::Get(error, "text").ToString() : std::string()) + "').");
+        Variant parseError = com::Get(answerDoc, "parseError");
+        if (com::Get(parseError, "errorCode").ToInt32() != 0) {
+          Variant root = com::Get(answerDoc, "documentElement");
+          ReportTechnicalError("The lists were uploaded but the returned results were invalid (XML parse error '" +
+                               com::Get(parseError, "reason").ToString() + "' value " +
+                               (IsSet(root) ? com::Get(root, "xml").ToString() : std::string()) + ").");
         } else {
-          ok = true;
-          statusText_ = "Done, press Continue";
+          // An answer without its result element ends as an unexpected error (91).
+          step = 11;
+          if (com::Get(com::Call(answerDoc, "selectSingleNode", "/POSTMAILINGLIST/RETVAL"), "text").ToString() == "0") {
+            ReportTechnicalError("The lists could not be uploaded because of a server error (Server returned '" +
+                                 com::Get(com::Call(answerDoc, "selectSingleNode", "/POSTMAILINGLIST/ERROR"), "text").ToString() +
+                                 "').");
+          } else {
+            step = 12;
+            ok = true;
+            statusText_ = "Done, press Continue";
+          }
         }
       }
     }
   } catch (const com::ComError& e) {
-    TechnicalError("The lists could not be uploaded because of an unexpected error (error '" + e.description() + "').");
+    ReportTechnicalError("The lists could not be uploaded because of an unexpected error (error '" + e.description() +
+                         "', line " + std::to_string(step) + ").");
   }
   com::Put(com::Get(app_, "Session"), "Value", "pmc-list-state", idsText_);
   if (!ok) {
@@ -215,15 +262,13 @@ bool PrintMailUpload::UploadData() {
     statusText_.clear();
   }
   UpdateButtons(ok ? 1 : 0);
-  return ok;
 }
 
 void PrintMailUpload::ResetData() {
   com::Put(com::Get(app_, "Session"), "Value", "pmc-list-state", "");
-  state_ = 0;
+  LoadLists();
   listEnabled_ = true;
   statusText_.clear();
-  LoadLists();
   UpdateButtons(0);
 }
 
@@ -233,6 +278,7 @@ void PrintMailUpload::Render() {
   for (std::size_t i = 0; i < rows_.size(); ++i)
     j += std::string(i ? "," : "") + "{\"name\":" + grid::Json(rows_[i].name) + ",\"checked\":" + (rows_[i].checked ? "true" : "false") + "}";
   j += "],\"enabled\":" + std::string(listEnabled_ ? "true" : "false") + ",\"status\":" + grid::Json(statusText_) +
+       ",\"progress\":" + std::to_string(progress_) +
        ",\"canUpload\":" + (state_ == 0 && SelectedCount() > 0 ? "true" : "false") + ",\"canReset\":" + (state_ == 1 ? "true" : "false") + "}}";
   SendPatch(j);
 }

@@ -1,8 +1,9 @@
-// The print-and-mail upload dialog: without a configured address it says so and sends
-// nothing; with nothing checked, or lists without donors, it says there are no donors; the
-// checked lists' donors go once each, values with markup kept intact, and a value holding "]]>"
-// stops the upload before anything is sent; the service's refusals, network failures and
-// invalid answers are reported; the selection and state are kept in the session.
+// The print-and-mail upload dialog: with nothing checked, or lists without donors, it says there
+// are no donors; without a configured address it says so and sends nothing; the checked lists'
+// donors go once each, values with markup kept intact, and a value holding "]]>" stops the
+// upload before anything is sent; the service's refusals, network failures, invalid answers and
+// answers without their result are reported; the selection and state are kept in the session
+// and a reset makes the list usable again; signed out, an upload goes no further.
 #include <gtest/gtest.h>
 
 #include "bvcontrols/PrintMailUpload.h"
@@ -97,13 +98,19 @@ TEST_F(PrintMailTest, OnlyTheUsersDonorListsAreOffered) {
 TEST_F(PrintMailTest, WithoutAConfiguredAddressItSaysSoAndSendsNothing) {
   address.clear();
   upload->ToggleRow(0);
-  EXPECT_FALSE(upload->UploadData());
+  upload->UploadData();
   EXPECT_NE(host.messages["MsgBox"].find("No print-and-mail service address is configured"), std::string::npos);
   EXPECT_TRUE(sent.empty());
+  EXPECT_EQ(upload->GetState(), 0);
+  EXPECT_TRUE(upload->ListEnabled());
+  // The lists are read first: with nothing checked the answer is that there are no donors.
+  upload->ToggleRow(0);
+  upload->UploadData();
+  EXPECT_EQ(host.messages["MsgBox"], "The list(s) you are uploading do not contain donors");
 }
 
 TEST_F(PrintMailTest, WithNothingCheckedThereAreNoDonorsToUpload) {
-  EXPECT_FALSE(upload->UploadData());
+  upload->UploadData();
   EXPECT_EQ(host.messages["MsgBox"], "The list(s) you are uploading do not contain donors");
   EXPECT_TRUE(sent.empty());
   EXPECT_EQ(upload->GetState(), 0);
@@ -111,10 +118,20 @@ TEST_F(PrintMailTest, WithNothingCheckedThereAreNoDonorsToUpload) {
   EXPECT_EQ(upload->SelectedCount(), 1);  // the list takes clicks again
 }
 
+TEST_F(PrintMailTest, SignedOutAnUploadOnlyDisablesTheList) {
+  upload->ToggleRow(0);
+  host.security->Set("SignedIn", Variant(false));
+  upload->UploadData();
+  EXPECT_TRUE(sent.empty());
+  EXPECT_TRUE(host.shown.empty());
+  EXPECT_FALSE(upload->ListEnabled());
+  EXPECT_EQ(upload->StatusText(), "Uploading selections...");
+}
+
 TEST_F(PrintMailTest, AValueThatEndsItsSectionStopsTheUploadBeforeAnythingIsSent) {
   company = "Acme ]]> Co";
   upload->ToggleRow(0);
-  EXPECT_FALSE(upload->UploadData());
+  upload->UploadData();
   EXPECT_TRUE(sent.empty());
   const auto& shown = host.shown;
   ASSERT_GE(shown.size(), 2u);
@@ -127,24 +144,21 @@ TEST_F(PrintMailTest, AValueThatEndsItsSectionStopsTheUploadBeforeAnythingIsSent
 
 TEST_F(PrintMailTest, AnInvalidAnswerIsReportedWithTheParseErrorAndWhatTheServiceSent) {
   upload->ToggleRow(0);
-  answer = "<RESULT>busy</RESULT>";  // parses, but holds no result
-  EXPECT_FALSE(upload->UploadData());
-  EXPECT_EQ(host.messages["MsgBox"],
-            "There was a problem. The lists were uploaded but the returned results were invalid (XML parse error '' value "
-            "<RESULT>busy</RESULT>). Please try again. If you still receive errors contact Tessaly Customer Service.");
   answer = "<POSTMAILINGLIST><RETVAL>1";  // does not parse
-  EXPECT_FALSE(upload->UploadData());
+  upload->UploadData();
   const std::string said = host.messages["MsgBox"];
   const std::string start = "There was a problem. The lists were uploaded but the returned results were invalid (XML parse error '";
   ASSERT_EQ(said.rfind(start, 0), 0u) << said;
   EXPECT_NE(said.substr(start.size(), 1), "'") << "the parse error's reason is left out: " << said;
+  EXPECT_NE(said.find("' value "), std::string::npos) << said;
+  EXPECT_TRUE(upload->ListEnabled());
   EXPECT_EQ(upload->GetState(), 0);
 }
 
 TEST_F(PrintMailTest, EachDonorOfTheCheckedListsIsSentOnceWithItsValuesIntact) {
   upload->ToggleRow(0);
   upload->ToggleRow(1);
-  ASSERT_TRUE(upload->UploadData());
+  upload->UploadData();
   ASSERT_EQ(sent.size(), 1u);
   auto doc = com::MakeObject<xml::Document>();
   ASSERT_TRUE(doc->LoadXml(sent[0]));
@@ -161,9 +175,25 @@ TEST_F(PrintMailTest, EachDonorOfTheCheckedListsIsSentOnceWithItsValuesIntact) {
   again->Initialize(host.App());
   EXPECT_EQ(again->SelectedCount(), 2);
   EXPECT_EQ(again->GetState(), 1);
+  EXPECT_FALSE(again->ListEnabled());
+  EXPECT_EQ(again->StatusText(), "Done, press Continue");
   again->ResetData();
   EXPECT_EQ(again->SelectedCount(), 0);
   EXPECT_EQ(again->GetState(), 0);
+  EXPECT_TRUE(again->ListEnabled());
+  EXPECT_EQ(again->StatusText(), "");
+  again->ToggleRow(1);
+  EXPECT_EQ(again->SelectedCount(), 1);
+}
+
+TEST_F(PrintMailTest, TheRememberedSelectionIsReadAsWholeNumbers) {
+  const std::pair<const char*, std::int32_t> cases[] = {{"05;6;", 2}, {" 6; ", 1}, {"5", 0}, {"x;6;", 1}, {"", 0}};
+  for (const auto& [kept, checked] : cases) {
+    sessionValues["pmc-list-state"] = Variant(kept);
+    auto reopened = com::MakeObject<PrintMailUpload>();
+    reopened->Initialize(host.App());
+    EXPECT_EQ(reopened->SelectedCount(), checked) << kept;
+  }
 }
 
 struct FailureCase {
@@ -178,7 +208,8 @@ TEST_P(PrintMailFailure, IsReportedAndTheListBecomesUsableAgain) {
   httpStatus = GetParam().status;
   answer = GetParam().answer;
   upload->ToggleRow(0);
-  EXPECT_FALSE(upload->UploadData());
+  upload->UploadData();
+  EXPECT_EQ(sent.size(), 1u);
   EXPECT_EQ(host.messages["MsgBox"], "There was a problem. " + GetParam().message +
                                          " Please try again. If you still receive errors contact Tessaly Customer Service.");
   EXPECT_EQ(upload->GetState(), 0);
@@ -190,7 +221,14 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PrintMailFailure,
     ::testing::Values(FailureCase{"Network", 503, "", "The lists could not be uploaded because of a network error (HTTP STATUS 503)."},
                       FailureCase{"ServerRefused", 200, "<POSTMAILINGLIST><RETVAL>0</RETVAL><ERROR>bad session</ERROR></POSTMAILINGLIST>",
-                                  "The lists could not be uploaded because of a server error (Server returned 'bad session')."}),
+                                  "The lists could not be uploaded because of a server error (Server returned 'bad session')."},
+                      // An answer that parses but lacks the element read ends as an unexpected error.
+                      FailureCase{"NoResult", 200, "<RESULT>busy</RESULT>",
+                                  "The lists could not be uploaded because of an unexpected error (error 'Object variable or "
+                                  "With block variable not set', line 11)."},
+                      FailureCase{"RefusedWithoutReason", 200, "<POSTMAILINGLIST><RETVAL>0</RETVAL></POSTMAILINGLIST>",
+                                  "The lists could not be uploaded because of an unexpected error (error 'Object variable or "
+                                  "With block variable not set', line 11)."}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

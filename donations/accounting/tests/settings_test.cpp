@@ -252,6 +252,29 @@ TEST_F(ExportSettings, TheAccountMappingDialogOpensOnItsInstructionsUntilTheFirs
   EXPECT_EQ(again.Template().ContentFile(), "dialog-map-accountsto-QB.htm");
 }
 
+// The mapping and import controllers number their fields first, then Create and Load.
+TEST_F(ExportSettings, TheMappingDialogsNumberTheirFieldsBeforeCreateAndLoad) {
+  struct Case {
+    com::ComPtr<DialogController> controller;
+    std::vector<const char*> order;
+  };
+  const Case cases[] = {
+      {com::MakeObject<DialogMapAccountsToQB>(), {"Title", "Heading", "UnmappedAccounts", "MappedAccounts", "Create", "Load"}},
+      {com::MakeObject<DialogAddQBAccounts>(), {"Title", "Heading", "AccountsToImport", "Create", "Load"}},
+      {com::MakeObject<DialogMapClassesToQB>(), {"Title", "Heading", "UnmappedClasses", "MappedClasses", "Create", "Load"}},
+      {com::MakeObject<DialogAddQBClasses>(), {"Title", "Heading", "ClassesToImport", "Create", "Load"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.controller->plan().className);
+    com::DISPID last = -1;
+    for (const char* name : c.order) {
+      const com::DISPID id = com::DispIdOf(c.controller.get(), name);
+      EXPECT_GT(id, last) << name;
+      last = id;
+    }
+  }
+}
+
 // Every child of the definition file's mapping is a row with its three attributes; anything else
 // makes the file unreadable, and the member answers empty text with the unexpected-error box.
 TEST_F(ExportSettings, TheAccountTypeFileIsReadOnlyWhenEveryChildIsACompleteRow) {

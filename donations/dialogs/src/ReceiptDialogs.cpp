@@ -46,15 +46,15 @@ void LetGoOfLock(DialogController& c, const com::Variant&) { c.Hold(com::Variant
 }  // namespace
 
 const DialogPlan& ReceiptMailingPlan() {
-  static const DialogPlan plan{"DialogReceiptMailing", "dialog-receipt-mailing.htm", 0, 0,
+  static const DialogPlan plan = MethodsAfter(kMethodsLast, DialogPlan{"DialogReceiptMailing", "dialog-receipt-mailing.htm", 0, 0,
                                {P("Title"), P("Heading"), P("DonationsRecordSet")},
                                {{"title", "Title", "Title"}, {"heading", "Heading", "Heading"}},
-                               {{"DonationsRecordSet", "DonationsRecordSet"}}};
+                               {{"DonationsRecordSet", "DonationsRecordSet"}}});
   return plan;
 }
 
 const DialogPlan& ClearReceiptPlan() {
-  static const DialogPlan plan{
+  static const DialogPlan plan = MethodsAfter(2, DialogPlan{
       "DialogClearReceipt", "dialog-clear-receipt.htm", 0, 0,
       {P("Title"), P("Heading"), Typed("Reissue", PropKind::Bool, com::Variant(false)), Whole("DonorId"),
        Whole("PaymentId"), Whole("receiptNumber"), Typed("ReceiptPaymentsCleared", PropKind::Text, com::Variant(std::string()))},
@@ -70,24 +70,24 @@ const DialogPlan& ClearReceiptPlan() {
       true,
       // Reissuing a receipt changes no receipt number: it needs no lock.
       [](DialogController& c) { return c.Value("Reissue").ToBool() || TakeReceiptsLock(c); },
-      LetGoOfLock};
+      LetGoOfLock});
   return plan;
 }
 
 const DialogPlan& DonorGiftsMailingPlan() {
-  static const DialogPlan plan{"DialogDonorGiftsMailing", "dialog-donor-gifts-mailing.htm", 0, 0,
+  static const DialogPlan plan = MethodsAfter(2, DialogPlan{"DialogDonorGiftsMailing", "dialog-donor-gifts-mailing.htm", 0, 0,
                                {P("Title"), P("Heading"), Whole("DonorId"), Whole("MailingSourceType"),
                                 Day("FromDate", false), Day("ToDate", false)},
                                {{"title", "Title", "Title"},
                                 {"heading", "Heading", "Heading"},
                                 {"donorid", "DonorId", "DonorId"},
                                 {"mailingsourcetype", "MailingSourceType", "MailingSourceType"}},
-                               {{"fromdate", "FromDate"}, {"todate", "ToDate"}}};
+                               {{"fromdate", "FromDate"}, {"todate", "ToDate"}}});
   return plan;
 }
 
 const DialogPlan& ChangeReceiptPlan() {
-  static const DialogPlan plan{
+  static const DialogPlan plan = MethodsAfter(2, DialogPlan{
       "DialogChangeReceipt", "dialog-change-receipt.htm", 0, 0,
       {P("Title"), P("Heading"), Whole("PaymentId"), Whole("receiptNumber"), Day("receiptDate"), Whole("DonorId")},
       {{"title", "Title", "Title"},
@@ -101,7 +101,7 @@ const DialogPlan& ChangeReceiptPlan() {
       nullptr,
       false,
       TakeReceiptsLock,
-      LetGoOfLock};
+      LetGoOfLock});
   return plan;
 }
 

@@ -66,7 +66,7 @@ void AfterTransfer(DialogController&, const com::Variant& returnValue) {
 }  // namespace
 
 const DialogPlan& TransferDonationPlan() {
-  static const DialogPlan plan{"DialogTransferDonation", kTransferPage, 0, 0,
+  static const DialogPlan plan = MethodsAfter(kMethodsLast, DialogPlan{"DialogTransferDonation", kTransferPage, 0, 0,
                                {P("Title"), P("Heading"), P("DonorId"), P("DonorName"), P("DonationId")},
                                {{"title", "Title", "Title"},
                                 {"heading", "Heading", "Heading"},
@@ -77,12 +77,12 @@ const DialogPlan& TransferDonationPlan() {
                                TransferChildComplete,
                                false,
                                nullptr,
-                               AfterTransfer};
+                               AfterTransfer});
   return plan;
 }
 
 const DialogPlan& FGEditTransactionPlan() {
-  static const DialogPlan plan{"DialogFGEditTransaction", "dialog-frontstream-edit-transaction.htm", 0, 0,
+  static const DialogPlan plan = MethodsAfter(3, DialogPlan{"DialogFGEditTransaction", "dialog-frontstream-edit-transaction.htm", 0, 0,
                                {P("Title"), P("Heading"), P("Description"), DialogProperty{"Transaction", PropKind::Object}},
                                {{"title", "Title", "Title"},
                                 {"heading", "Heading", "Heading"},
@@ -91,12 +91,12 @@ const DialogPlan& FGEditTransactionPlan() {
                                {},
                                nullptr,
                                nullptr,
-                               false};
+                               false});
   return plan;
 }
 
 const DialogPlan& CustDonationDtlPlan() {
-  static const DialogPlan plan{"DialogCustDonationDtl", "dialog-customize-donation-details.htm", 375, 440,
+  static const DialogPlan plan = MethodsAfter(2, DialogPlan{"DialogCustDonationDtl", "dialog-customize-donation-details.htm", 375, 440,
                                {P("Title"), P("Heading"),
                                 DialogProperty{"SettingsKey", PropKind::Text, com::Variant(std::string())},
                                 DialogProperty{"Settings", PropKind::Object}},
@@ -107,7 +107,7 @@ const DialogPlan& CustDonationDtlPlan() {
                                {},
                                nullptr,
                                nullptr,
-                               false};
+                               false});
   return plan;
 }
 

@@ -255,5 +255,41 @@ TEST_F(FactoryTest, ReachedByNameAsPagesDo) {
   EXPECT_EQ(name.ToString(), "By name");
 }
 
+// Each controller numbers its members in its interface's order: its public variables, then
+// Create and Load, then its properties.
+TEST_F(FactoryTest, ControllersNumberTheirMembersInTheInterfaceOrder) {
+  const std::pair<const char*, std::vector<const char*>> cases[] = {
+      {"editrecurringprofile", {"Title", "Heading", "Action", "Create", "Load", "RecurringId", "RecurringDonorId"}},
+      {"selectrecurringprofile",
+       {"Title", "Heading", "Description", "Create", "Load", "DonorId", "RecurringId", "RecurringName"}},
+      {"deleterecurringprofile", {"Title", "Heading", "Description", "RecurringId", "Create", "Load"}},
+      {"customizerecurringprofiledetails", {"Title", "Heading", "Create", "Load", "Settings"}},
+      {"receiptmailing", {"Title", "Heading", "DonationsRecordSet", "Create", "Load"}},
+      {"clearreceipt",
+       {"Title", "Heading", "Create", "Load", "Reissue", "DonorId", "PaymentId", "receiptNumber", "ReceiptPaymentsCleared"}},
+      {"donorgiftsmailing", {"Title", "Heading", "Create", "Load", "DonorId", "MailingSourceType", "FromDate", "ToDate"}},
+      {"changereceipt", {"Title", "Heading", "Create", "Load", "PaymentId", "receiptNumber", "receiptDate", "DonorId"}},
+      {"transferdonations", {"Title", "Heading", "DonorId", "DonorName", "DonationId", "Create", "Load"}},
+      {"frontstreamedittransaction", {"Title", "Heading", "Description", "Create", "Load", "Transaction"}},
+      {"customizedonationdetails", {"Title", "Heading", "Create", "Load", "SettingsKey", "Settings"}},
+  };
+  for (const auto& [key, order] : cases) {
+    SCOPED_TRACE(key);
+    const com::Variant c = New(key);
+    com::DISPID last = -1;
+    for (const char* name : order) {
+      const com::DISPID id = com::DispIdOf(c.RawDispatch(), name);
+      EXPECT_GT(id, last) << name;
+      last = id;
+    }
+  }
+  // Calls by name still reach the member on either side of Create and Load.
+  const com::Variant change = New("changereceipt");
+  com::Put(change, "Heading", std::string("Change"));
+  com::Put(change, "DonorId", 41);
+  EXPECT_EQ(com::Get(change, "Heading").ToString(), "Change");
+  EXPECT_EQ(com::Get(change, "DonorId").ToInt32(), 41);
+}
+
 }  // namespace
 }  // namespace donations

@@ -13,7 +13,7 @@ DialogProperty Whole(const char* name, bool writable = true) {
 }  // namespace
 
 const DialogPlan& EditRecurringPlan() {
-  static const DialogPlan plan{"DialogEditRecurring", "dialog-edit-donation-recurring-profile.htm", 0, 0,
+  static const DialogPlan plan = MethodsAfter(3, DialogPlan{"DialogEditRecurring", "dialog-edit-donation-recurring-profile.htm", 0, 0,
                                {P("Title"), P("Heading"), P("Action"), Whole("RecurringId"), Whole("RecurringDonorId")},
                                {{"title", "Title", "Title"},
                                 {"heading", "Heading", "Heading"},
@@ -23,12 +23,12 @@ const DialogPlan& EditRecurringPlan() {
                                {},
                                nullptr,
                                nullptr,
-                               false};
+                               false});
   return plan;
 }
 
 const DialogPlan& SelectRecurringPlan() {
-  static const DialogPlan plan{
+  static const DialogPlan plan = MethodsAfter(3, DialogPlan{
       "DialogSelectRecurring", "dialog-select-donation-recurring-profile.htm", 0, 0,
       {P("Title"), P("Heading"), P("Description"), Whole("DonorId"), Whole("RecurringId", false),
        DialogProperty{"RecurringName", PropKind::Text, com::Variant(std::string()), true, nullptr, false}},
@@ -41,12 +41,12 @@ const DialogPlan& SelectRecurringPlan() {
       // A step opened from the choice page comes back to it.
       [](DialogController&, com::Variant&, const com::Variant&, com::Variant& allowClose) {
         allowClose = com::Variant(false);
-      }};
+      }});
   return plan;
 }
 
 const DialogPlan& DeleteRecurringPlan() {
-  static const DialogPlan plan{"DialogDeleteRecurring", "dialog-delete-donation-recurring-profile.htm", 0, 0,
+  static const DialogPlan plan = MethodsAfter(kMethodsLast, DialogPlan{"DialogDeleteRecurring", "dialog-delete-donation-recurring-profile.htm", 0, 0,
                                {P("Title"), P("Heading"), P("Description"), Whole("RecurringId")},
                                {{"title", "Title", "Title"},
                                 {"heading", "Heading", "Heading"},
@@ -55,12 +55,12 @@ const DialogPlan& DeleteRecurringPlan() {
                                {},
                                nullptr,
                                nullptr,
-                               false};
+                               false});
   return plan;
 }
 
 const DialogPlan& CustRecurringDtlPlan() {
-  static const DialogPlan plan{"DialogCustRecurringDtl", "dialog-customize-recurringprofile-details.htm", 375, 440,
+  static const DialogPlan plan = MethodsAfter(2, DialogPlan{"DialogCustRecurringDtl", "dialog-customize-recurringprofile-details.htm", 375, 440,
                                {P("Title"), P("Heading"), DialogProperty{"Settings", PropKind::Object}},
                                {{"title", "Title", "Title"},
                                 {"heading", "Heading", "Heading"},
@@ -68,7 +68,7 @@ const DialogPlan& CustRecurringDtlPlan() {
                                {},
                                nullptr,
                                nullptr,
-                               false};
+                               false});
   return plan;
 }
 

@@ -1,9 +1,9 @@
 // The print-and-mail upload ("BVControls.PrintMailUpload", page element
 // <bv-printmailupload>): an in-application dialog that lists the signed-in user's donor
-// lists with a check box each and, once the user confirms, sends the donors of the checked
-// lists (each donor once) as one POSTMAILINGLIST document to the print-and-mail service
-// address configured for the installation. Without a configured address it says so and
-// sends nothing. The checked lists and the upload state are kept in the session, so the
+// lists with a check box each and, on UploadData, sends the donors of the checked lists
+// (each donor once) as one POSTMAILINGLIST document to the print-and-mail service address
+// configured for the installation. Without a configured address it says so and sends
+// nothing. The checked lists and the upload state are kept in the session, so the
 // dialog shows them again when it reopens.
 #pragma once
 
@@ -37,14 +37,15 @@ class PrintMailUpload final : public web::PageControl {
   void SetStatus(const com::Variant& v) { status = v; }
   com::Variant GetXml() const { return xml; }
   void SetXml(const com::Variant& v) { xml = v; }
-  // Asks, then sends; answers whether the service took the lists.
-  bool UploadData();
+  // Sends the donors of the checked lists; the state becomes 1 once the service took them.
+  void UploadData();
   void ResetData();
   // The user clicked row `index` (checks or unchecks it).
   void ToggleRow(std::int32_t index);
 
   const std::vector<Row>& Rows() const { return rows_; }
   const std::string& StatusText() const { return statusText_; }
+  bool ListEnabled() const { return listEnabled_; }
   // The upload document for the contacts text given (what is posted, before parsing).
   static std::string UploadDocument(const std::string& partner, const std::string& session, std::int32_t count,
                                     const std::string& contacts);
@@ -55,7 +56,11 @@ class PrintMailUpload final : public web::PageControl {
  private:
   void LoadLists();
   void UpdateButtons(std::int32_t state);
-  void TechnicalError(const std::string& detail);
+  bool ConnectToApplication();
+  void ReportTechnicalError(const std::string& detail);
+  void ShowMessageAndRestore(const std::string& text, const std::string& title);
+  // The progress bar's width, in percent of its frame.
+  void UpdateProgress(std::int32_t current, std::int32_t total);
   std::string Setting(const char* key);
   void Render();
 
@@ -64,6 +69,7 @@ class PrintMailUpload final : public web::PageControl {
   std::int32_t state_ = 0;
   std::string statusText_, idsText_;
   bool listEnabled_ = true;
+  std::int32_t progress_ = 0;
 };
 
 }  // namespace bvcontrols
