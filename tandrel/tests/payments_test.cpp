@@ -67,6 +67,58 @@ class PaymentsTest : public testing::CannedCompanyTest {
 
 // A deposit's lines by member name: a line put before another, the amount as display text, the
 // transaction type, user data and a line read from a reply, which the collection then keeps.
+// Late binders that cache member numbers rely on each interface's order.
+TEST(PaymentInterfaces, ListTheirMembersInSlotOrder) {
+  const std::vector<std::pair<com::ComPtr<com::Object>, std::string>> cases = {
+      {com::MakeObject<ReceivePayment>(),
+       "ApplicationFields SaveDataExtensions CollectionKey ObjectState ObjectType Errors UserData TxnId "
+       "TimeCreated TimeModified EditSequence TxnDate TxnState ARAccount RefNumber Memo PaymentMethod "
+       "Customer Total DepositToAccount UnusedPayment UnusedCredit IsAutoApply AppliedToTxns Validate"},
+      {com::MakeObject<ReceivePayments>(),
+       "ExcludeCCRetFields IncludeDataExtensions Errors ItemExists Item Count NewEnum Remove Clear Add "
+       "Delete GetByDateMacro GetByDateSpan GetByEntity GetByAccount GetByRefNumber GetByRefNumberMatch "
+       "GetAll GetMultiple GetByTxnID GetBySingleEntity GetBySingleAccount Commit2 Commit Validate"},
+      {com::MakeObject<BillPayment>(),
+       "ApplicationFields SaveDataExtensions CollectionKey ObjectState ObjectType Errors UserData TxnId "
+       "TimeCreated TimeModified TxnDate TxnState RefNumber Memo APAccount PaymentMethod Payee BankAccount "
+       "BankAccountListID CreditCardAccount Amount IsToBePrinted AppliedToTxns Validate"},
+      {com::MakeObject<BillPayments>(),
+       "Errors ItemExists Item Count NewEnum Remove Clear Add Delete GetByDateMacro GetByDateSpan "
+       "GetByEntity GetByAccount GetByRefNumber GetByRefNumberMatch GetAll GetByTxnID GetBySingleEntity "
+       "GetBySingleAccount Commit2 Commit Validate"},
+      {com::MakeObject<Deposit>(),
+       "ApplicationFields SaveDataExtensions CollectionKey ObjectState ObjectType Errors UserData TxnId "
+       "TimeCreated TimeModified EditSequence TxnDate TxnState DepositToAccount Memo Total CashBackAccount "
+       "CashBackMemo CashBackTotal DepositLines Validate"},
+      {com::MakeObject<Deposits>(),
+       "IncludeDataExtensions Errors ItemExists Item Count NewEnum Remove Clear Add Delete Void "
+       "GetByDateMacro GetByDateSpan GetByEntity GetByAccount GetAll GetMultiple GetByTxnID "
+       "GetBySingleEntity GetBySingleAccount Commit2 Commit Validate"},
+      {com::MakeObject<UndepositedFund>(),
+       "CollectionKey ObjectState ObjectType Errors UserData TxnId TxnDate RefNumber Customer Amount TxnType "
+       "PaymentMethod TxnLineId Validate"},
+      {com::MakeObject<UndepositedFunds>(),
+       "Errors ItemExists Item Count NewEnum Remove Clear GetAll"},
+      {com::MakeObject<StatementCharge>(),
+       "IsPaid ApplicationFields SaveDataExtensions CollectionKey ObjectState ObjectType Errors UserData "
+       "TxnId TimeCreated TimeModified EditSequence TxnDate Customer RefNumber Item Quantity Rate Amount "
+       "BalanceRemaining Description ARAccount Class BilledDate DueDate OverrideItemAccount Validate"},
+      {com::MakeObject<StatementCharges>(),
+       "IncludeDataExtensions IncludeLinkedTxns Errors ItemExists Item Count NewEnum Remove Clear Add Delete "
+       "GetByDateMacro GetByDateSpan GetByEntity GetByAccount GetAll GetMultiple GetByTxnID "
+       "GetBySingleEntity GetBySingleAccount Commit2 Commit Validate"},
+      {com::MakeObject<SalesTaxPaymentCheck>(),
+       "ApplicationFields SaveDataExtensions CollectionKey ObjectState ObjectType Errors UserData TxnId "
+       "TimeCreated TimeModified EditSequence TxnDate Lines IsToBePrinted Account PayeeEntity Address "
+       "RefNumber Amount AmountAsString Memo Validate"},
+      {com::MakeObject<SalesTaxPaymentChecks>(),
+       "IncludeDataExtensions Errors ItemExists Item Count NewEnum Remove Clear GetByDateMacro GetByDateSpan "
+       "GetByEntity GetByAccount GetByRefNumber GetByRefNumberMatch GetAll GetByTxnID GetBySingleEntity "
+       "GetBySingleAccount Validate"},
+  };
+  for (const auto& [object, order] : cases) testing::ExpectSlotOrder(object->Table(), order);
+}
+
 TEST_F(PaymentsTest, DepositLinesAnswerTheirMembersByName) {
   auto lines = com::MakeObject<DepositLines>();
   com::ComPtr<com::IDispatch> late(lines.get());

@@ -156,29 +156,40 @@ bool BillPayment::ReadField(const std::string& name, const xml::Node& field) {
   return true;
 }
 
+namespace {
+constexpr std::string_view kBillPaymentOrder[] = {
+    "ApplicationFields", "SaveDataExtensions", "CollectionKey", "ObjectState", "ObjectType", "Errors",
+    "UserData", "TxnId", "TimeCreated", "TimeModified", "TxnDate", "TxnState", "RefNumber", "Memo",
+    "APAccount", "PaymentMethod", "Payee", "BankAccount", "BankAccountListID", "CreditCardAccount", "Amount",
+    "IsToBePrinted", "AppliedToTxns", "Validate"};
+}  // namespace
+
 const com::DispatchTable& BillPayment::Table() const {
   using T = BillPayment;
-  static const auto table = com::DispatchTable::Build<T>("BillPayment")
-                                .Property("TxnDate", &T::TxnDate, &T::SetTxnDate)
-                                .Get("TxnState", &T::TxnState)
-                                .Property("RefNumber", &T::RefNumber, &T::SetRefNumber)
-                                .Property("Memo", &T::Memo, &T::SetMemo)
-                                .Property("APAccount", &T::APAccount, &T::SetAPAccount)
-                                .Property("PaymentMethod", &T::PaymentMethod, &T::SetPaymentMethod)
-                                .Property("Payee", &T::Payee, &T::SetPayee)
-                                .Property("BankAccount", &T::BankAccount, &T::SetBankAccount)
-                                .Get("BankAccountListID", &T::BankAccountListID)
-                                .Property("CreditCardAccount", &T::CreditCardAccount, &T::SetCreditCardAccount)
-                                .Property("Amount", &T::Amount, &T::SetAmount)
-                                .Property("IsToBePrinted", &T::IsToBePrinted, &T::SetIsToBePrinted)
-                                .Get("AppliedToTxns", &T::AppliedToTxns)
-                                .Method("Validate", &T::Validate)
-                                .Method("SaveDataExtensions", &T::SaveDataExtensions)
-                                .Get("TimeCreated", &T::TimeCreatedValue)
-                                .Get("TimeModified", &T::TimeModifiedValue)
-                                // A payment shows neither its edit sequence nor the package's number.
-                                .Inherit(MembersLess("qcTxnObject", qcTxnObject::Members(), {"EditSequence", "TxnNumber"}))
-                                .Done();
+  static const auto table = MembersInOrder(
+      "BillPayment",
+      com::DispatchTable::Build<T>("BillPayment")
+          .Property("TxnDate", &T::TxnDate, &T::SetTxnDate)
+          .Get("TxnState", &T::TxnState)
+          .Property("RefNumber", &T::RefNumber, &T::SetRefNumber)
+          .Property("Memo", &T::Memo, &T::SetMemo)
+          .Property("APAccount", &T::APAccount, &T::SetAPAccount)
+          .Property("PaymentMethod", &T::PaymentMethod, &T::SetPaymentMethod)
+          .Property("Payee", &T::Payee, &T::SetPayee)
+          .Property("BankAccount", &T::BankAccount, &T::SetBankAccount)
+          .Get("BankAccountListID", &T::BankAccountListID)
+          .Property("CreditCardAccount", &T::CreditCardAccount, &T::SetCreditCardAccount)
+          .Property("Amount", &T::Amount, &T::SetAmount)
+          .Property("IsToBePrinted", &T::IsToBePrinted, &T::SetIsToBePrinted)
+          .Get("AppliedToTxns", &T::AppliedToTxns)
+          .Method("Validate", &T::Validate)
+          .Method("SaveDataExtensions", &T::SaveDataExtensions)
+          .Get("TimeCreated", &T::TimeCreatedValue)
+          .Get("TimeModified", &T::TimeModifiedValue)
+          // A payment shows neither its edit sequence nor the package's number.
+          .Inherit(MembersLess("qcTxnObject", qcTxnObject::Members(), {"EditSequence", "TxnNumber"}))
+          .Done(),
+      kBillPaymentOrder);
   return table;
 }
 
@@ -408,24 +419,34 @@ com::ComPtr<BillPayment> BillPayments::AddMember(std::optional<std::string> paye
              ref.value_or(""));
 }
 
+namespace {
+constexpr std::string_view kBillPaymentsOrder[] = {
+    "Errors", "ItemExists", "Item", "Count", "NewEnum", "Remove", "Clear", "Add", "Delete", "GetByDateMacro",
+    "GetByDateSpan", "GetByEntity", "GetByAccount", "GetByRefNumber", "GetByRefNumberMatch", "GetAll",
+    "GetByTxnID", "GetBySingleEntity", "GetBySingleAccount", "Commit2", "Commit", "Validate"};
+}  // namespace
+
 const com::DispatchTable& BillPayments::Table() const {
   using L = BillPayments;
-  static const auto table = com::DispatchTable::Build<L>("BillPayments")
-                                .Method("Add", &L::AddMember)
-                                .Method("Delete", &L::DeleteMember)
-                                .Method("GetByDateMacro", &L::GetByDateMacroMember)
-                                .Method("GetByDateSpan", &L::GetByDateSpanMember)
-                                .Method("GetByEntity", &L::GetByEntityMember)
-                                .Method("GetByAccount", &L::GetByAccountMember)
-                                .Method("GetByRefNumber", &L::GetByRefNumberMember)
-                                .Method("GetByRefNumberMatch", &L::GetByRefNumberMatchMember)
-                                .Method("GetAll", &L::GetAllMember)
-                                .Method("GetByTxnID", &L::GetByTxnIDMember)
-                                .Method("GetBySingleEntity", &L::GetBySingleEntityMember)
-                                .Method("GetBySingleAccount", &L::GetBySingleAccountMember)
-                                .Inherit(MembersLess("BillPayments", qcTxnList::Members(),
-                                                     {"IncludeDataExtensions", "Void", "CommitAll", "GetByAccountAndEntity"}))
-                                .Done();
+  static const auto table = MembersInOrder(
+      "BillPayments",
+      com::DispatchTable::Build<L>("BillPayments")
+          .Method("Add", &L::AddMember)
+          .Method("Delete", &L::DeleteMember)
+          .Method("GetByDateMacro", &L::GetByDateMacroMember)
+          .Method("GetByDateSpan", &L::GetByDateSpanMember)
+          .Method("GetByEntity", &L::GetByEntityMember)
+          .Method("GetByAccount", &L::GetByAccountMember)
+          .Method("GetByRefNumber", &L::GetByRefNumberMember)
+          .Method("GetByRefNumberMatch", &L::GetByRefNumberMatchMember)
+          .Method("GetAll", &L::GetAllMember)
+          .Method("GetByTxnID", &L::GetByTxnIDMember)
+          .Method("GetBySingleEntity", &L::GetBySingleEntityMember)
+          .Method("GetBySingleAccount", &L::GetBySingleAccountMember)
+          .Inherit(MembersLess("BillPayments", qcTxnList::Members(),
+                               {"IncludeDataExtensions", "Void", "CommitAll", "GetByAccountAndEntity"}))
+          .Done(),
+      kBillPaymentsOrder);
   return table;
 }
 

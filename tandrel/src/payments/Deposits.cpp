@@ -381,22 +381,33 @@ std::int32_t Deposit::XMLInsert(xmlBldr& b) {
 
 std::int32_t Deposit::XMLModify(xmlBldr&) { RaiseLibraryError("Deposit", "ModRq not supported"); }
 
+namespace {
+constexpr std::string_view kDepositOrder[] = {
+    "ApplicationFields", "SaveDataExtensions", "CollectionKey", "ObjectState", "ObjectType", "Errors",
+    "UserData", "TxnId", "TimeCreated", "TimeModified", "EditSequence", "TxnDate", "TxnState",
+    "DepositToAccount", "Memo", "Total", "CashBackAccount", "CashBackMemo", "CashBackTotal", "DepositLines",
+    "Validate"};
+}  // namespace
+
 const com::DispatchTable& Deposit::Table() const {
   using T = Deposit;
-  static const auto table = com::DispatchTable::Build<T>("Deposit")
-                                .Get("TimeCreated", &T::TimeCreated)
-                                .Get("TimeModified", &T::TimeModified)
-                                .Get("TxnState", &T::TxnState)
-                                .Property("DepositToAccount", &T::DepositToAccount, &T::SetDepositToAccount)
-                                .Property("Memo", &T::Memo, &T::SetMemo)
-                                .Get("Total", &T::Total)
-                                .Property("CashBackAccount", &T::CashBackAccount, &T::SetCashBackAccount)
-                                .Property("CashBackMemo", &T::CashBackMemo, &T::SetCashBackMemo)
-                                .Property("CashBackTotal", &T::CashBackTotal, &T::SetCashBackTotal)
-                                .Get("DepositLines", &T::DepositLines)
-                                .Method("Validate", &T::Validate)
-                                .Inherit(Members())
-                                .Done();
+  static const auto table = MembersInOrder(
+      "Deposit",
+      com::DispatchTable::Build<T>("Deposit")
+          .Get("TimeCreated", &T::TimeCreated)
+          .Get("TimeModified", &T::TimeModified)
+          .Get("TxnState", &T::TxnState)
+          .Property("DepositToAccount", &T::DepositToAccount, &T::SetDepositToAccount)
+          .Property("Memo", &T::Memo, &T::SetMemo)
+          .Get("Total", &T::Total)
+          .Property("CashBackAccount", &T::CashBackAccount, &T::SetCashBackAccount)
+          .Property("CashBackMemo", &T::CashBackMemo, &T::SetCashBackMemo)
+          .Property("CashBackTotal", &T::CashBackTotal, &T::SetCashBackTotal)
+          .Get("DepositLines", &T::DepositLines)
+          .Method("Validate", &T::Validate)
+          .Inherit(Members())
+          .Done(),
+      kDepositOrder);
   return table;
 }
 
@@ -442,13 +453,23 @@ com::Variant Deposits::GetMultipleMember(const com::Variant& ids, std::optional<
   return {};
 }
 
+namespace {
+constexpr std::string_view kDepositsOrder[] = {
+    "IncludeDataExtensions", "Errors", "ItemExists", "Item", "Count", "NewEnum", "Remove", "Clear", "Add",
+    "Delete", "Void", "GetByDateMacro", "GetByDateSpan", "GetByEntity", "GetByAccount", "GetAll",
+    "GetMultiple", "GetByTxnID", "GetBySingleEntity", "GetBySingleAccount", "Commit2", "Commit", "Validate"};
+}  // namespace
+
 const com::DispatchTable& Deposits::Table() const {
   using L = Deposits;
-  static const auto table = com::DispatchTable::Build<L>("Deposits")
-                                .Method("Add", &L::AddMember)
-                                .Method("GetMultiple", &L::GetMultipleMember)
-                                .Inherit(MembersLess("Deposits", Members(), {"GetByRefNumber", "GetByRefNumberMatch", "CommitAll", "GetByAccountAndEntity"}))
-                                .Done();
+  static const auto table = MembersInOrder(
+      "Deposits",
+      com::DispatchTable::Build<L>("Deposits")
+          .Method("Add", &L::AddMember)
+          .Method("GetMultiple", &L::GetMultipleMember)
+          .Inherit(MembersLess("Deposits", Members(), {"GetByRefNumber", "GetByRefNumberMatch", "CommitAll", "GetByAccountAndEntity"}))
+          .Done(),
+      kDepositsOrder);
   return table;
 }
 

@@ -228,27 +228,38 @@ std::int32_t ReceivePayment::XMLQueryRs(xmlBldr& b) {
   return 0;
 }
 
+namespace {
+constexpr std::string_view kReceivePaymentOrder[] = {
+    "ApplicationFields", "SaveDataExtensions", "CollectionKey", "ObjectState", "ObjectType", "Errors",
+    "UserData", "TxnId", "TimeCreated", "TimeModified", "EditSequence", "TxnDate", "TxnState", "ARAccount",
+    "RefNumber", "Memo", "PaymentMethod", "Customer", "Total", "DepositToAccount", "UnusedPayment",
+    "UnusedCredit", "IsAutoApply", "AppliedToTxns", "Validate"};
+}  // namespace
+
 const com::DispatchTable& ReceivePayment::Table() const {
   using T = ReceivePayment;
-  static const auto table = com::DispatchTable::Build<T>("ReceivePayment")
-                                .Property("CollectionKey", &T::CollectionKey, &T::SetCollectionKey)
-                                .Get("TimeCreated", &T::TimeCreated)
-                                .Get("TimeModified", &T::TimeModified)
-                                .Get("TxnState", &T::TxnState)
-                                .Property("ARAccount", &T::ARAccount, &T::SetARAccount)
-                                .Property("RefNumber", &T::RefNumber, &T::SetRefNumber)
-                                .Property("Memo", &T::Memo, &T::SetMemo)
-                                .Property("PaymentMethod", &T::PaymentMethod, &T::SetPaymentMethod)
-                                .Property("Customer", &T::Customer, &T::SetCustomer)
-                                .Property("Total", &T::Total, &T::SetTotal)
-                                .Property("DepositToAccount", &T::DepositToAccount, &T::SetDepositToAccount)
-                                .Get("UnusedPayment", &T::UnusedPayment)
-                                .Get("UnusedCredit", &T::UnusedCredit)
-                                .Put("IsAutoApply", &T::SetIsAutoApply)
-                                .Get("AppliedToTxns", &T::AppliedToTxns)
-                                .Method("Validate", &T::Validate)
-                                .Inherit(Members())
-                                .Done();
+  static const auto table = MembersInOrder(
+      "ReceivePayment",
+      com::DispatchTable::Build<T>("ReceivePayment")
+          .Property("CollectionKey", &T::CollectionKey, &T::SetCollectionKey)
+          .Get("TimeCreated", &T::TimeCreated)
+          .Get("TimeModified", &T::TimeModified)
+          .Get("TxnState", &T::TxnState)
+          .Property("ARAccount", &T::ARAccount, &T::SetARAccount)
+          .Property("RefNumber", &T::RefNumber, &T::SetRefNumber)
+          .Property("Memo", &T::Memo, &T::SetMemo)
+          .Property("PaymentMethod", &T::PaymentMethod, &T::SetPaymentMethod)
+          .Property("Customer", &T::Customer, &T::SetCustomer)
+          .Property("Total", &T::Total, &T::SetTotal)
+          .Property("DepositToAccount", &T::DepositToAccount, &T::SetDepositToAccount)
+          .Get("UnusedPayment", &T::UnusedPayment)
+          .Get("UnusedCredit", &T::UnusedCredit)
+          .Put("IsAutoApply", &T::SetIsAutoApply)
+          .Get("AppliedToTxns", &T::AppliedToTxns)
+          .Method("Validate", &T::Validate)
+          .Inherit(Members())
+          .Done(),
+      kReceivePaymentOrder);
   return table;
 }
 
@@ -340,16 +351,27 @@ com::Variant ReceivePayments::GetMultipleMember(const com::Variant& ids, std::op
   return {};
 }
 
+namespace {
+constexpr std::string_view kReceivePaymentsOrder[] = {
+    "ExcludeCCRetFields", "IncludeDataExtensions", "Errors", "ItemExists", "Item", "Count", "NewEnum",
+    "Remove", "Clear", "Add", "Delete", "GetByDateMacro", "GetByDateSpan", "GetByEntity", "GetByAccount",
+    "GetByRefNumber", "GetByRefNumberMatch", "GetAll", "GetMultiple", "GetByTxnID", "GetBySingleEntity",
+    "GetBySingleAccount", "Commit2", "Commit", "Validate"};
+}  // namespace
+
 const com::DispatchTable& ReceivePayments::Table() const {
   using L = ReceivePayments;
-  static const auto table = com::DispatchTable::Build<L>("ReceivePayments")
-                                .Property("ExcludeCCRetFields", &L::ExcludeCCRetFields, &L::SetExcludeCCRetFields)
-                                .Method("Add", &L::AddMember)
-                                .Method("GetAll", &L::GetAllMember)
-                                .Method("GetMultiple", &L::GetMultipleMember)
-                                .Method("GetByTxnID", &L::GetByTxnIDMember)
-                                .Inherit(MembersLess("ReceivePayments", Members(), {"Void", "CommitAll", "GetByAccountAndEntity"}))
-                                .Done();
+  static const auto table = MembersInOrder(
+      "ReceivePayments",
+      com::DispatchTable::Build<L>("ReceivePayments")
+          .Property("ExcludeCCRetFields", &L::ExcludeCCRetFields, &L::SetExcludeCCRetFields)
+          .Method("Add", &L::AddMember)
+          .Method("GetAll", &L::GetAllMember)
+          .Method("GetMultiple", &L::GetMultipleMember)
+          .Method("GetByTxnID", &L::GetByTxnIDMember)
+          .Inherit(MembersLess("ReceivePayments", Members(), {"Void", "CommitAll", "GetByAccountAndEntity"}))
+          .Done(),
+      kReceivePaymentsOrder);
   return table;
 }
 

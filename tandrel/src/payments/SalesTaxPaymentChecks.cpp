@@ -182,24 +182,34 @@ bool SalesTaxPaymentCheck::ReadField(const std::string& name, const xml::Node& f
   return true;
 }
 
+namespace {
+constexpr std::string_view kSalesTaxPaymentCheckOrder[] = {
+    "ApplicationFields", "SaveDataExtensions", "CollectionKey", "ObjectState", "ObjectType", "Errors",
+    "UserData", "TxnId", "TimeCreated", "TimeModified", "EditSequence", "TxnDate", "Lines", "IsToBePrinted",
+    "Account", "PayeeEntity", "Address", "RefNumber", "Amount", "AmountAsString", "Memo", "Validate"};
+}  // namespace
+
 const com::DispatchTable& SalesTaxPaymentCheck::Table() const {
   using T = SalesTaxPaymentCheck;
-  static const auto table = com::DispatchTable::Build<T>("SalesTaxPaymentCheck")
-                                .Property("CollectionKey", &T::CollectionKey, &T::SetCollectionKey)
-                                .Get("TimeCreated", &T::TimeCreated)
-                                .Get("TimeModified", &T::TimeModified)
-                                .Get("Lines", &T::Lines)
-                                .Property("IsToBePrinted", &T::IsToBePrinted, &T::SetIsToBePrinted)
-                                .Property("Account", &T::Account, &T::SetAccount)
-                                .Property("PayeeEntity", &T::PayeeEntity, &T::SetPayeeEntity)
-                                .Get("Address", &T::Address)
-                                .Property("RefNumber", &T::RefNumber, &T::SetRefNumber)
-                                .Property("Amount", &T::Amount, &T::SetAmount)
-                                .Get("AmountAsString", &T::AmountAsString)
-                                .Property("Memo", &T::Memo, &T::SetMemo)
-                                .Method("Validate", &T::Validate)
-                                .Inherit(Members())
-                                .Done();
+  static const auto table = MembersInOrder(
+      "SalesTaxPaymentCheck",
+      com::DispatchTable::Build<T>("SalesTaxPaymentCheck")
+          .Property("CollectionKey", &T::CollectionKey, &T::SetCollectionKey)
+          .Get("TimeCreated", &T::TimeCreated)
+          .Get("TimeModified", &T::TimeModified)
+          .Get("Lines", &T::Lines)
+          .Property("IsToBePrinted", &T::IsToBePrinted, &T::SetIsToBePrinted)
+          .Property("Account", &T::Account, &T::SetAccount)
+          .Property("PayeeEntity", &T::PayeeEntity, &T::SetPayeeEntity)
+          .Get("Address", &T::Address)
+          .Property("RefNumber", &T::RefNumber, &T::SetRefNumber)
+          .Property("Amount", &T::Amount, &T::SetAmount)
+          .Get("AmountAsString", &T::AmountAsString)
+          .Property("Memo", &T::Memo, &T::SetMemo)
+          .Method("Validate", &T::Validate)
+          .Inherit(Members())
+          .Done(),
+      kSalesTaxPaymentCheckOrder);
   return table;
 }
 
@@ -222,6 +232,13 @@ void SalesTaxPaymentChecks::ReloadCheck(SalesTaxPaymentCheck& check) {
   check.FromDom(*record);
 }
 
+namespace {
+constexpr std::string_view kSalesTaxPaymentChecksOrder[] = {
+    "IncludeDataExtensions", "Errors", "ItemExists", "Item", "Count", "NewEnum", "Remove", "Clear",
+    "GetByDateMacro", "GetByDateSpan", "GetByEntity", "GetByAccount", "GetByRefNumber", "GetByRefNumberMatch",
+    "GetAll", "GetByTxnID", "GetBySingleEntity", "GetBySingleAccount", "Validate"};
+}  // namespace
+
 const com::DispatchTable& SalesTaxPaymentChecks::Table() const {
   using L = SalesTaxPaymentChecks;
   static const auto table = [] {
@@ -229,7 +246,7 @@ const com::DispatchTable& SalesTaxPaymentChecks::Table() const {
     AddQueries(b);
     // Checks are read only: no verbs and no commit.
     b.Inherit(MembersLess("SalesTaxPaymentChecks", Members(), {"Delete", "Void", "Commit", "Commit2", "CommitAll", "GetByAccountAndEntity"}));
-    return b.Done();
+    return MembersInOrder("SalesTaxPaymentChecks", b.Done(), kSalesTaxPaymentChecksOrder);
   }();
   return table;
 }

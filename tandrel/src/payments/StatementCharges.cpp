@@ -202,30 +202,41 @@ std::int32_t StatementCharge::XMLModify(xmlBldr& b) {
   return 0;
 }
 
+namespace {
+constexpr std::string_view kStatementChargeOrder[] = {
+    "IsPaid", "ApplicationFields", "SaveDataExtensions", "CollectionKey", "ObjectState", "ObjectType",
+    "Errors", "UserData", "TxnId", "TimeCreated", "TimeModified", "EditSequence", "TxnDate", "Customer",
+    "RefNumber", "Item", "Quantity", "Rate", "Amount", "BalanceRemaining", "Description", "ARAccount",
+    "Class", "BilledDate", "DueDate", "OverrideItemAccount", "Validate"};
+}  // namespace
+
 const com::DispatchTable& StatementCharge::Table() const {
   using T = StatementCharge;
-  static const auto table = com::DispatchTable::Build<T>("StatementCharge")
-                                .Property("IsPaid", &T::IsPaid, &T::SetIsPaid)
-                                .Property("CollectionKey", &T::CollectionKey, &T::SetCollectionKey)
-                                .Get("TimeCreated", &T::TimeCreated)
-                                .Get("TimeModified", &T::TimeModified)
-                                .Property("TxnDate", &T::TxnDate, &T::SetTxnDateGuarded)
-                                .Property("Customer", &T::Customer, &T::SetCustomer)
-                                .Property("RefNumber", &T::RefNumber, &T::SetRefNumber)
-                                .Property("Item", &T::Item, &T::SetItem)
-                                .Property("Quantity", &T::Quantity, &T::SetQuantity)
-                                .Property("Rate", &T::Rate, &T::SetRate)
-                                .Property("Amount", &T::Amount, &T::SetAmount)
-                                .Property("BalanceRemaining", &T::BalanceRemaining, &T::SetBalanceRemaining)
-                                .Property("Description", &T::Description, &T::SetDescription)
-                                .Property("ARAccount", &T::ARAccount, &T::SetARAccount)
-                                .Property("Class", &T::Class, &T::SetClass)
-                                .Property("BilledDate", &T::BilledDate, &T::SetBilledDate)
-                                .Property("DueDate", &T::DueDate, &T::SetDueDate)
-                                .Property("OverrideItemAccount", &T::OverrideItemAccount, &T::SetOverrideItemAccount)
-                                .Method("Validate", &T::Validate)
-                                .Inherit(Members())
-                                .Done();
+  static const auto table = MembersInOrder(
+      "StatementCharge",
+      com::DispatchTable::Build<T>("StatementCharge")
+          .Property("IsPaid", &T::IsPaid, &T::SetIsPaid)
+          .Property("CollectionKey", &T::CollectionKey, &T::SetCollectionKey)
+          .Get("TimeCreated", &T::TimeCreated)
+          .Get("TimeModified", &T::TimeModified)
+          .Property("TxnDate", &T::TxnDate, &T::SetTxnDateGuarded)
+          .Property("Customer", &T::Customer, &T::SetCustomer)
+          .Property("RefNumber", &T::RefNumber, &T::SetRefNumber)
+          .Property("Item", &T::Item, &T::SetItem)
+          .Property("Quantity", &T::Quantity, &T::SetQuantity)
+          .Property("Rate", &T::Rate, &T::SetRate)
+          .Property("Amount", &T::Amount, &T::SetAmount)
+          .Property("BalanceRemaining", &T::BalanceRemaining, &T::SetBalanceRemaining)
+          .Property("Description", &T::Description, &T::SetDescription)
+          .Property("ARAccount", &T::ARAccount, &T::SetARAccount)
+          .Property("Class", &T::Class, &T::SetClass)
+          .Property("BilledDate", &T::BilledDate, &T::SetBilledDate)
+          .Property("DueDate", &T::DueDate, &T::SetDueDate)
+          .Property("OverrideItemAccount", &T::OverrideItemAccount, &T::SetOverrideItemAccount)
+          .Method("Validate", &T::Validate)
+          .Inherit(Members())
+          .Done(),
+      kStatementChargeOrder);
   return table;
 }
 
@@ -361,9 +372,18 @@ std::int32_t StatementCharges::GetBySingleAccountOfCharges(const std::string& ac
   return GetBySingleAccount(account, children, path.value_or(""));
 }
 
+namespace {
+constexpr std::string_view kStatementChargesOrder[] = {
+    "IncludeDataExtensions", "IncludeLinkedTxns", "Errors", "ItemExists", "Item", "Count", "NewEnum",
+    "Remove", "Clear", "Add", "Delete", "GetByDateMacro", "GetByDateSpan", "GetByEntity", "GetByAccount",
+    "GetAll", "GetMultiple", "GetByTxnID", "GetBySingleEntity", "GetBySingleAccount", "Commit2", "Commit",
+    "Validate"};
+}  // namespace
+
 const com::DispatchTable& StatementCharges::Table() const {
   using L = StatementCharges;
-  static const auto table =
+  static const auto table = MembersInOrder(
+      "StatementCharges",
       com::DispatchTable::Build<L>("StatementCharges")
           .Property("IncludeLinkedTxns", &L::IncludeLinkedTxns, &L::SetIncludeLinkedTxns)
           .Method("Add", &L::AddMember)
@@ -377,7 +397,8 @@ const com::DispatchTable& StatementCharges::Table() const {
           .Method("GetBySingleEntity", &L::GetBySingleEntityOfCharges)
           .Method("GetBySingleAccount", &L::GetBySingleAccountOfCharges)
           .Inherit(MembersLess("StatementCharges", Members(), {"Void", "GetByRefNumber", "GetByRefNumberMatch", "CommitAll", "GetByAccountAndEntity"}))
-          .Done();
+          .Done(),
+      kStatementChargesOrder);
   return table;
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "com/dispatch.h"
+#include "MemberSubset.h"
 #include "com/error.h"
 #include "tandrel/Conversions.h"
 #include "tandrel/EnumerationType.h"
@@ -40,18 +41,27 @@ bool UndepositedFund::ReadField(const std::string& name, const xml::Node& field)
   return true;
 }
 
+namespace {
+constexpr std::string_view kUndepositedFundOrder[] = {
+    "CollectionKey", "ObjectState", "ObjectType", "Errors", "UserData", "TxnId", "TxnDate", "RefNumber",
+    "Customer", "Amount", "TxnType", "PaymentMethod", "TxnLineId", "Validate"};
+}  // namespace
+
 const com::DispatchTable& UndepositedFund::Table() const {
   using T = UndepositedFund;
-  static const auto table = com::DispatchTable::Build<T>("UndepositedFund")
-                                .Get("TxnLineId", &T::TxnLineId)
-                                .Get("TxnType", &T::TxnType)
-                                .Get("RefNumber", &T::RefNumber)
-                                .Get("Customer", &T::Customer)
-                                .Get("Amount", &T::Amount)
-                                .Get("PaymentMethod", &T::PaymentMethod)
-                                .Method("Validate", &T::Validate)
-                                .Inherit(Members())
-                                .Done();
+  static const auto table = MembersInOrder(
+      "UndepositedFund",
+      com::DispatchTable::Build<T>("UndepositedFund")
+          .Get("TxnLineId", &T::TxnLineId)
+          .Get("TxnType", &T::TxnType)
+          .Get("RefNumber", &T::RefNumber)
+          .Get("Customer", &T::Customer)
+          .Get("Amount", &T::Amount)
+          .Get("PaymentMethod", &T::PaymentMethod)
+          .Method("Validate", &T::Validate)
+          .Inherit(Members())
+          .Done(),
+      kUndepositedFundOrder);
   return table;
 }
 
@@ -121,10 +131,17 @@ void UndepositedFunds::FillPaymentDetails() {
   }
 }
 
+namespace {
+constexpr std::string_view kUndepositedFundsOrder[] = {
+    "Errors", "ItemExists", "Item", "Count", "NewEnum", "Remove", "Clear", "GetAll"};
+}  // namespace
+
 const com::DispatchTable& UndepositedFunds::Table() const {
   using L = UndepositedFunds;
-  static const auto table =
-      com::DispatchTable::Build<L>("UndepositedFunds").Method("GetAll", &L::GetAllMember).Inherit(Members()).Done();
+  static const auto table = MembersInOrder(
+      "UndepositedFunds",
+      com::DispatchTable::Build<L>("UndepositedFunds").Method("GetAll", &L::GetAllMember).Inherit(Members()).Done(),
+      kUndepositedFundsOrder);
   return table;
 }
 
