@@ -336,8 +336,8 @@ void KXReportGrid::ReportToExcel(const Variant& filename, const Variant&, const 
         if (c.kind == ExportCell::kEmpty) continue;
         const auto column = static_cast<std::int16_t>(i);
         const Variant cell = com::Get(sheet, "cell", r, column);
-        if (c.bold) com::Put(cell, "FontBold", true);
         if (c.numeric) com::Put(cell, "Type", std::int16_t{2});
+        if (c.bold) com::Put(cell, "FontBold", true);
         if (c.kind == ExportCell::kNumber) com::Put(sheet, "cell", r, column, c.number);
         else if (c.kind == ExportCell::kText) com::Put(sheet, "cell", r, column, c.text);
         else com::Put(sheet, "cell", r, column, Variant());
