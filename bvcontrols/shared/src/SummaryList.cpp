@@ -633,7 +633,6 @@ const com::DispatchTable& SummaryList::Table() const {
       .Method("PrintPreview", &S::PrintPreview)
       .Method("HandleViewMenuCommand", &S::HandleViewMenuCommand)
       .Method("MacroReplace", &S::MacroReplace)
-      .Get("SGGrid1", &S::GridDispatch)
       .Done();
   return table;
 }

@@ -294,6 +294,12 @@ TEST_F(SummaryListTest, TheFirstViewOpensAndIsRemembered) {
   EXPECT_EQ(list->RecordCount(), 3);
   EXPECT_EQ(app->provider->last->key, "donor-summary-recent");
   EXPECT_NE(app->provider->last->blob.find("<dataset>"), std::string::npos);
+  // What a page reaches: the list's own members, not its grid.
+  const Variant page{com::ComPtr<com::IDispatch>(list)};
+  for (const char* name : {"Initialize", "Clear", "RecordCount", "DisplayName", "FormatViewMenu", "PrintPreview",
+                           "HandleViewMenuCommand", "MacroReplace"})
+    EXPECT_TRUE(com::HasMember(page, name)) << name;
+  EXPECT_FALSE(com::HasMember(page, "SGGrid1"));
 }
 
 TEST_F(SummaryListTest, AViewTheUserMayNotSeeGivesWayToTheFirstUsable) {
