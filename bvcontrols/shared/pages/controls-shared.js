@@ -33,8 +33,9 @@
         this.arrow = part('bv-dd-triangle', this.drop);
         this.arrow.style.cssText = 'width:0;height:0;border-left:4px solid transparent;border-right:4px solid transparent';
         const x = (e) => Math.round(e.clientX - this.getBoundingClientRect().left);
-        this.addEventListener('mousedown', (e) => { if (this.control) this.control.FaceMouseDown(x(e), this.clientWidth); });
-        this.addEventListener('mousemove', (e) => { if (this.control) this.control.FaceMouseMove(x(e), this.clientWidth); });
+        const y = (e) => Math.round(e.clientY - this.getBoundingClientRect().top);
+        this.addEventListener('mousedown', (e) => { if (this.control) this.control.FaceMouseDown(x(e), this.clientWidth, y(e)); });
+        this.addEventListener('mousemove', (e) => { if (this.control) this.control.FaceMouseMove(x(e), this.clientWidth, y(e)); });
       }
       super.connectedCallback();
     }
@@ -44,7 +45,8 @@
       this.cap.textContent = p.caption;
       this.cap.style.color = p.fore;
       this.cap.style.background = p.buttonBack;
-      this.drop.style.background = p.dropBack;
+      // Without a default item the caption part spans the whole face, the arrow part included.
+      this.drop.style.background = p.split ? p.dropBack : p.buttonBack;
       this.divider.style.display = p.split ? '' : 'none';
       this.arrow.style.borderTop = '4px solid ' + p.arrow;
       this.setAttribute('aria-disabled', p.enabled ? 'false' : 'true');

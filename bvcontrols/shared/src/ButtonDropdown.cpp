@@ -18,6 +18,14 @@ bool IsExactlyTrue(const Variant& v) {
   return v.IsNumber() && v.ToDouble() == -1;
 }
 
+// The hit area `Image1`, in pixels of 15 twips: left 2430, top 2835, 540 wide, 450 high.
+bool OnHitArea(std::int32_t x, const Variant& yArg) {
+  const Variant& y = yArg.Deref();
+  if (y.IsMissing() || y.IsEmpty() || y.IsNull()) return false;
+  const std::int32_t py = y.ToInt32();
+  return x >= 162 && x < 162 + 36 && py >= 189 && py < 189 + 30;
+}
+
 }  // namespace
 
 void ButtonDropdown::OnAttach() {
@@ -100,17 +108,23 @@ void ButtonDropdown::SetEnabled(const Variant& v) {
   SendFace();
 }
 
-void ButtonDropdown::FaceMouseDown(std::int32_t x, std::int32_t width) {
+void ButtonDropdown::FaceMouseDown(std::int32_t x, std::int32_t width, const Variant& y) {
   if (!enabled_) return;
-  if (defaultMenuId_ == -1 || x >= width - kDropWidth) {
+  if (OnHitArea(x, y) || defaultMenuId_ == -1 || x >= width - kDropWidth) {
     OpenMenu();
     return;
   }
   OnMenuChoice(defaultMenuId_);
 }
 
-void ButtonDropdown::FaceMouseMove(std::int32_t x, std::int32_t width) {
+void ButtonDropdown::FaceMouseMove(std::int32_t x, std::int32_t width, const Variant& y) {
   if (!enabled_) return;
+  if (OnHitArea(x, y)) {
+    controlBack_ = active_;
+    SendFace();
+    timer1_.Start(kTrackMs);
+    return;
+  }
   const bool overDrop = defaultMenuId_ != -1 && x >= width - kDropWidth;
   buttonFill_ = overDrop ? back_ : active_;
   dropFill_ = overDrop ? active_ : back_;

@@ -187,20 +187,20 @@ void KXReportGrid::PrintGroupRow(std::int64_t position, std::int32_t top, std::i
 }
 
 void KXReportGrid::OnSort(bool after, std::size_t column) {
-  // A sort on the first grouping column keeps its open headings open (and closed ones closed).
+  // A sort on the first grouping column keeps the open headings of every level open (and
+  // closed ones closed), known by their text.
   if (grid_.Groups().empty()) return;
   const bool sameKey = com::EqualsNoCase(grid_.GroupColumn(), grid_.ColumnAt(column).key);
   if (!after) {
     expandedHeadings_.clear();
     if (!sameKey) return;
     for (const auto& g : grid_.Groups())
-      if (g.level == 1 && g.expanded) expandedHeadings_.insert(g.text);
+      if (g.expanded) expandedHeadings_.insert(g.text);
     return;
   }
   if (sameKey) {
     const auto& groups = grid_.Groups();
-    for (std::size_t g = 0; g < groups.size(); ++g)
-      if (groups[g].level == 1) grid_.SetGroupExpanded(g, expandedHeadings_.count(groups[g].text) > 0);
+    for (std::size_t g = 0; g < groups.size(); ++g) grid_.SetGroupExpanded(g, expandedHeadings_.count(groups[g].text) > 0);
   }
   grid_.Refresh();
 }
@@ -336,8 +336,8 @@ void KXReportGrid::ReportToExcel(const Variant& filename, const Variant&, const 
         if (c.kind == ExportCell::kEmpty) continue;
         const auto column = static_cast<std::int16_t>(i);
         const Variant cell = com::Get(sheet, "cell", r, column);
-        if (c.bold) com::Put(cell, "FontBold", true);
         if (c.numeric) com::Put(cell, "Type", std::int16_t{2});
+        if (c.bold) com::Put(cell, "FontBold", true);
         if (c.kind == ExportCell::kNumber) com::Put(sheet, "cell", r, column, c.number);
         else if (c.kind == ExportCell::kText) com::Put(sheet, "cell", r, column, c.text);
         else com::Put(sheet, "cell", r, column, Variant());
@@ -360,14 +360,8 @@ const com::DispatchTable& KXReportGrid::Table() const {
       .Property("RedrawEnabled", &S::RedrawEnabled, &S::SetRedrawEnabled)
       .Put("ColumnInfo", &S::SetColumnInfo)
       .PutRef("ColumnInfo", &S::SetColumnInfo)
-      .Get("ColumnInfo", &S::ColumnInfo)
       .Method("ReportToExcelXML", &S::ReportToExcelXML)
       .Method("ReportToExcel", &S::ReportToExcel)
-      .Property("PrintOffset", &S::PrintOffset, &S::SetPrintOffset)
-      .Property("PrintScalingMode", &S::PrintScalingMode, &S::SetPrintScalingMode)
-      .Property("PaperWidth", &S::PaperWidth, &S::SetPaperWidth)
-      .Method("GetPrintScale", &S::GetPrintScale)
-      .Method("PrintGroupRow", &S::PrintGroupRow)
       .Done();
   return table;
 }

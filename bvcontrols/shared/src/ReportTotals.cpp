@@ -61,22 +61,23 @@ com::ComPtr<xml::Document> BuildTotals(const xml::Node& columnInfo) {
 std::optional<double> ComputeGroupTotal(std::span<const TotalRow> rows, std::string_view function) {
   const std::string f = com::AsciiLower(function);
   std::int64_t dataRows = 0;
-  double sum = 0;
-  std::optional<double> low, high;
+  double sum = 0, low = 0, high = 0;
+  bool first = true;  // the first number found starts min and max
   for (const TotalRow& row : rows) {
     if (row.kind != kDataRow) continue;
     ++dataRows;
     const std::optional<double> n = Numeric(row.value);
     if (!n) continue;
     sum += *n;
-    if (!low || *n < *low) low = n;
-    if (!high || *n > *high) high = n;
+    if (first || *n < low) low = *n;
+    if (first || *n > high) high = *n;
+    first = false;
   }
-  if (dataRows == 0) return std::nullopt;
   if (f == "sum") return sum;
   if (f == "count") return static_cast<double>(dataRows);
-  // Every data row counts in the divisor, a row whose value is no number too.
-  if (f == "avg" || f == "average") return sum / static_cast<double>(dataRows);
+  // Every data row counts in the divisor, a row whose value is no number too; without data
+  // rows there is nothing to divide by and the total stays empty.
+  if (f == "avg" || f == "average") return dataRows ? std::optional<double>(sum / static_cast<double>(dataRows)) : std::nullopt;
   if (f == "min") return low;
   if (f == "max") return high;
   return 0.0;
@@ -92,8 +93,9 @@ std::optional<double> CombineSubgroupTotals(std::span<const std::optional<double
     return total;
   }
   if (f == "min" || f == "max") {
-    std::optional<double> result;
-    for (const auto& p : parts)
+    // The first sub-group's result as it is; a later one replaces it when smaller (larger).
+    std::optional<double> result = parts.front();
+    for (const auto& p : parts.subspan(1))
       if (p && (!result || (f == "min" ? *p < *result : *p > *result))) result = p;
     return result;
   }

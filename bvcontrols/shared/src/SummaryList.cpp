@@ -190,11 +190,11 @@ void SummaryList::FormatViewMenu(Variant& menuObj) {
 void SummaryList::HandleViewMenuCommand(Variant& viewCommand) {
   const std::int32_t id = viewCommand.Deref().ToInt32();
   com::ComPtr<xml::Node> view;
-  // The menu offers only usable views, but a page may pass any id: a view the user may not use
-  // (its right or module missing) is refused as an unknown one, before anything changes.
+  // The menu offers only usable views; the switch itself asks no rights. An id that leads to no
+  // view only beeps, before anything changes.
   if (id >= 10000) {
     view = FindView("group");
-    if (!view || !Usable(*view)) return Beep();
+    if (!view) return Beep();
     groupId_ = id - 10000;
     viewMode_ = viewModeGroup;
     SetPreference("userdata", "summary-list-view-" + summaryKey_ + "-groupid", Variant(groupId_));
@@ -209,7 +209,6 @@ void SummaryList::HandleViewMenuCommand(Variant& viewCommand) {
     auto views = definition_->SelectNodes("/summary/view");
     if (id - 1000 >= views->length()) return Beep();
     view = views->item(id - 1000);
-    if (!Usable(*view)) return Beep();
     viewMode_ = viewModeSql;
     const std::string category = AttributeOf(*view, "categorydisplay"), display = AttributeOf(*view, "display");
     displayName_ = category.empty() ? display : category + " - " + display;
@@ -510,9 +509,13 @@ void SummaryList::PrintPreview(const Variant& printTitle) {
 void SummaryList::OnDoubleClick(const HitInfo& hit) {
   if (hit.area == grid::kAreaHeading || hit.area == grid::kAreaGroupBox || grid_.DataRowCount() == 0) return;
   if (!grid_.RecordAt(grid_.CurrentRow())) return;  // no row is current
-  const std::int32_t type = FieldAsLong("summarytype");
-  const std::string id = FieldAsText("id");
-  if (type == kEntityDonation) return Navigate("quorvane://donation/details-donation?id=" + id + "&giftid=" + FieldAsText("giftid"));
+  // Read as they stand, not through the forgiving readers: a view whose rows lack these fields
+  // fails here rather than opening a record without an id.
+  auto field = [&](const char* name) { return com::Get(com::Get(data_, "Fields", std::string(name)), "Value"); };
+  const std::int32_t type = field("summarytype").ToInt32();
+  const std::string id = field("id").ToDisplayString();
+  if (type == kEntityDonation)
+    return Navigate("quorvane://donation/details-donation?id=" + id + "&giftid=" + field("giftid").ToDisplayString());
   if (type == kEntityPledge) return Navigate("quorvane://donation/details-pledge?id=" + id);
   Navigate("quorvane://donor/details-donor?id=" + id);
 }
@@ -630,7 +633,6 @@ const com::DispatchTable& SummaryList::Table() const {
       .Method("PrintPreview", &S::PrintPreview)
       .Method("HandleViewMenuCommand", &S::HandleViewMenuCommand)
       .Method("MacroReplace", &S::MacroReplace)
-      .Get("SGGrid1", &S::GridDispatch)
       .Done();
   return table;
 }

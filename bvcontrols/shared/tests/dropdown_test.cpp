@@ -139,6 +139,44 @@ TEST_F(DropdownTest, WhereAPressGoes) {
   EXPECT_EQ(Log().tracks.back(), std::make_pair(100, 219));
 }
 
+TEST_F(DropdownTest, TheFacesHiddenHitAreaOpensTheMenuAndLightsTheBackground) {
+  // A face of 250 by 250 pixels; the hit area lies at 162..197, 189..218.
+  struct Case {
+    std::int32_t x, y;
+    bool opens;
+    std::vector<std::int32_t> clicks;
+  } cases[] = {
+      {170, 200, true, {}},   // on the hit area: the menu, not the default item
+      {162, 189, true, {}},   // its top left corner
+      {198, 200, false, {5}}, // just right of it: the caption part
+      {170, 219, false, {5}}, // just below it
+      {170, 10, false, {5}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+    site->events.clear();
+    Log().tracks.clear();
+    auto button = Load<ButtonDropdown>({{"DefaultMenuId", "5"}});
+    button->FaceMouseDown(c.x, 250, Variant(c.y));
+    EXPECT_EQ(!Log().tracks.empty(), c.opens);
+    EXPECT_EQ(Clicks(), c.clicks);
+  }
+  auto button = Load<ButtonDropdown>({{"DefaultMenuId", "5"}, {"ActiveColor", "255"}, {"BackColor", "65280"}});
+  button->FaceMouseMove(170, 250, Variant(200));
+  EXPECT_EQ(button->GetBackColor().ToInt32(), 255);  // the control's own background
+  EXPECT_EQ(button->ButtonFill(), 65280);
+  EXPECT_EQ(button->TrackingTimer().Interval(), 20u);
+  // Disabled, the hit area does nothing either.
+  auto off = Load<ButtonDropdown>({{"ActiveColor", "255"}});
+  Variant no(false);
+  off->SetEnabled(no);
+  Log().tracks.clear();
+  off->FaceMouseDown(170, 250, Variant(200));
+  off->FaceMouseMove(170, 250, Variant(200));
+  EXPECT_TRUE(Log().tracks.empty());
+  EXPECT_NE(off->GetBackColor().ToInt32(), 255);
+}
+
 TEST_F(DropdownTest, TheMenuShownFlagSwallowsThePressThatClosedTheMenu) {
   auto button = Load<ButtonDropdown>();
   Elapse(500);  // the re-arm timer of the control's creation has run out

@@ -107,14 +107,14 @@ TEST_F(ReportGridTest, TotalsAtEveryLevelAreThoseOfAllTheGroupsRows) {
   SetInfo();
   // Hand sums. An average divides by every data row (Oslo: (10 + 20) / 3); an outermost group
   // takes the plain mean of its sub-groups' averages (North: (10 + 7) / 2); a group with no
-  // numeric value has a sum and an average of 0 and no min or max.
+  // numeric value has a sum, an average, a min and a max of 0 (South's max is Bari's 0).
   struct Case {
     const char* group;
     std::int32_t level;
     std::optional<double> sum, count, avg, min, max;
   } cases[] = {
       {"North", 1, 37, 4, 8.5, 7, 20}, {"Oslo", 2, 30, 3, 10, 10, 20},      {"Bergen", 2, 7, 1, 7, 7, 7},
-      {"South", 1, -8, 3, -2, -5, -3}, {"Rome", 2, -8, 2, -4, -5, -3},       {"Bari", 2, 0, 1, 0, std::nullopt, std::nullopt},
+      {"South", 1, -8, 3, -2, -5, 0},  {"Rome", 2, -8, 2, -4, -5, -3},       {"Bari", 2, 0, 1, 0, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.group);
@@ -206,6 +206,13 @@ TEST_F(ReportGridTest, TheColumnInformationNamesTheTotalsAndOnlyANodeIsTaken) {
   rg->SetColumnInfo(Variant(com::ComPtr<com::IDispatch>(other->documentElement())));
   EXPECT_EQ(rg->TotalsDocument()->documentElement()->SelectNodes("total")->length(), 1);
   EXPECT_TRUE(rg->ReportToExcelXML().IsEmpty());
+  // The page sets the column information; it does not read it back.
+  const Variant page{com::ComPtr<com::IDispatch>(rg)};
+  EXPECT_THROW(com::Get(page, "ColumnInfo"), com::ComError);
+  for (const char* name : {"Control", "RedrawEnabled", "ColumnInfo", "ReportToExcel", "ReportToExcelXML"})
+    EXPECT_TRUE(com::HasMember(page, name)) << name;
+  for (const char* name : {"PrintGroupRow", "GetPrintScale", "PaperWidth", "PrintOffset", "PrintScalingMode"})
+    EXPECT_FALSE(com::HasMember(page, name)) << name;
 }
 
 TEST_F(ReportGridTest, ASortOnTheFirstGroupingKeepsClosedGroupsClosed) {
@@ -214,9 +221,13 @@ TEST_F(ReportGridTest, ASortOnTheFirstGroupingKeepsClosedGroupsClosed) {
   SetInfo();
   grid::Grid& g = rg->GridModel();
   g.SetGroupExpanded(GroupNamed("South", 1), false);
+  g.SetGroupExpanded(GroupNamed("Bergen", 2), false);
   rg->GridNotify("headclick", Variant(std::int32_t{1}), {}, {}, {}, {}, {}, {});  // region, descending next time
   EXPECT_FALSE(g.Groups()[GroupNamed("South", 1)].expanded);
   EXPECT_TRUE(g.Groups()[GroupNamed("North", 1)].expanded);
+  // Headings of the inner level too.
+  EXPECT_FALSE(g.Groups()[GroupNamed("Bergen", 2)].expanded);
+  EXPECT_TRUE(g.Groups()[GroupNamed("Oslo", 2)].expanded);
   // A sort on another column leaves the grid's own expansion: all open.
   g.SetGroupExpanded(GroupNamed("South", 1), false);
   rg->GridNotify("headclick", Variant(std::int32_t{3}), {}, {}, {}, {}, {}, {});

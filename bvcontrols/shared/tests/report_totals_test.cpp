@@ -57,8 +57,9 @@ TEST(ReportTotalsTest, FunctionsOverTheDataRowsOfAGroup) {
       {&mixed, "average", 10},   // "abc" adds nothing but counts in the divisor
       {&mixed, "avg", 10},       {&mixed, "min", 10},       {&mixed, "max", 20},
       {&mixed, "median", 0},     {&negatives, "max", -3},   {&negatives, "min", -5},
-      {&words, "sum", 0},        {&words, "count", 2},      {&words, "min", std::nullopt},
-      {&words, "avg", 0}, {&headingsOnly, "count", std::nullopt}, {&headingsOnly, "sum", std::nullopt},
+      {&words, "sum", 0},        {&words, "count", 2},      {&words, "min", 0},
+      {&words, "max", 0},        {&words, "avg", 0},        {&headingsOnly, "count", 0},
+      {&headingsOnly, "sum", 0}, {&headingsOnly, "max", 0}, {&headingsOnly, "avg", std::nullopt},
   };
   for (const auto& c : cases) {
     const auto total = ComputeGroupTotal(*c.rows, c.function);

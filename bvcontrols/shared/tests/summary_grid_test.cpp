@@ -255,6 +255,16 @@ TEST_F(SummaryGridTest, ADoubleClickOpensTheRecordOfTheRowPressed) {
   }
 }
 
+TEST_F(SummaryGridTest, ADoubleClickOnARowWithoutAnIdFailsAndOpensNothing) {
+  host.document->On("GetDataSet", [](std::span<Variant>) {
+    return Rows({"summarytype", "name"}, {{Variant(std::int32_t{1}), Variant("Ada")}});
+  });
+  Open();
+  Press(1, grid::kAreaCell, 1);
+  EXPECT_THROW(list->GridNotify("dblclick", {}, {}, {}, {}, {}, {}, {}), com::ComError);
+  EXPECT_TRUE(host.shell->CallsOf("Navigate").empty());
+}
+
 TEST_F(SummaryGridTest, TheRightButtonOnARowOffersItsRecordsCommandsAndRunsTheChoice) {
   Open();
   ChoosingMenu::choice = 213;  // "View donor" of a donation

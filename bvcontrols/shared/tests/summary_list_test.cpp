@@ -294,6 +294,12 @@ TEST_F(SummaryListTest, TheFirstViewOpensAndIsRemembered) {
   EXPECT_EQ(list->RecordCount(), 3);
   EXPECT_EQ(app->provider->last->key, "donor-summary-recent");
   EXPECT_NE(app->provider->last->blob.find("<dataset>"), std::string::npos);
+  // What a page reaches: the list's own members, not its grid.
+  const Variant page{com::ComPtr<com::IDispatch>(list)};
+  for (const char* name : {"Initialize", "Clear", "RecordCount", "DisplayName", "FormatViewMenu", "PrintPreview",
+                           "HandleViewMenuCommand", "MacroReplace"})
+    EXPECT_TRUE(com::HasMember(page, name)) << name;
+  EXPECT_FALSE(com::HasMember(page, "SGGrid1"));
 }
 
 TEST_F(SummaryListTest, AViewTheUserMayNotSeeGivesWayToTheFirstUsable) {
@@ -467,18 +473,29 @@ TEST_F(SummaryMenuTest, ChoosingAViewOrAGroupSwitchesAndRemembers) {
   EXPECT_EQ(Open()->DisplayName(), "Board Group");
 }
 
-TEST_F(SummaryMenuTest, AViewOrGroupTheUserMayNotUseIsRefusedAndChangesNothing) {
+TEST_F(SummaryMenuTest, TheSwitchAsksNoRightsTheMenuOffersOnlyUsableViews) {
   auto list = Open();  // no rights: neither "secret/view" nor "groups/view"
-  for (const std::int32_t id : {1004, 1007, 10012}) {
-    SCOPED_TRACE(id);
-    Variant command(id);
+  struct Case {
+    std::int32_t id;
+    const char* view;
+    std::int32_t mode;
+    const char* display;
+  } cases[] = {
+      {1004, "e", viewModeSql, "E"},
+      {1007, "group", viewModeSql, "Group"},
+      {10012, "group", viewModeGroup, "Board Group"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    Variant command(c.id);
     list->HandleViewMenuCommand(command);
-    EXPECT_EQ(list->ViewName(), "a");
-    EXPECT_EQ(list->ViewMode(), viewModeSql);
+    EXPECT_EQ(list->ViewName(), c.view);
+    EXPECT_EQ(list->ViewMode(), c.mode);
+    EXPECT_EQ(list->DisplayName(), c.display);
+    EXPECT_EQ(Stored("view-donor-summary").ToString(), c.view);
   }
-  EXPECT_EQ(app->shell->beeps, 3);
-  EXPECT_EQ(app->document->preferences.count("userdata|summary-list-view-donor-summary-groupid"), 0u);
-  EXPECT_EQ(Open()->ViewName(), "a");
+  EXPECT_EQ(app->shell->beeps, 0);
+  EXPECT_EQ(app->document->preferences["userdata|summary-list-view-donor-summary-groupid"].ToInt32(), 12);
 }
 
 TEST_F(SummaryMenuTest, RowCommandsOpenTheRecord) {

@@ -151,7 +151,7 @@ void SmartEntry::LoadGridDefinition(const com::Variant& definition, bool include
       column.tag = com::Variant(group);
       ColumnSettings& s = settings_[index];
       const auto maxLength = [&] { return com::Variant(maxCharacters).ToInt32(); };
-      const std::string kind = com::ToLower(control);
+      const std::string& kind = control;  // the kinds are compared as written
       if (kind == "text") {
         column.controlKind = 0;
         column.dataType = 8;

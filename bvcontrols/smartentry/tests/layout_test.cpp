@@ -54,7 +54,7 @@ TEST_F(SmartEntryControlTest, TheLeadingColumnsComeFirstThenTheDesignsFieldsInOr
 
 TEST_F(SmartEntryControlTest, EachKindOfInputGetsItsEditorTypeAndLimits) {
   Layout(R"(<field id="firstname"/><field id="rate"/><field id="quantity"/><field id="amount"/><field id="giftdate"/>
-            <field id="size"/><field id="source"/><field id="receipt"/><field id="groups"/>)");
+            <field id="size"/><field id="source"/><field id="receipt"/><field id="groups"/><field id="remark"/>)");
   const struct {
     const char* key;
     std::int32_t editor, type, maxLength, button, rows, align;
@@ -69,6 +69,7 @@ TEST_F(SmartEntryControlTest, EachKindOfInputGetsItsEditorTypeAndLimits) {
       {"source", 3, 8, 40, 1, 7, 0, true},
       {"receipt", 4, 11, -1, 1, 2, 0, true},
       {"groups", 0, 8, -1, 2, 0, 0, false},
+      {"remark", 0, 8, -1, 0, 0, 0, false},  // the kinds are named as written: "Text" is none of them
   };
   for (const auto& c : cases) {
     const SmartEntry::ColumnSettings& s = control->Settings(c.key);

@@ -54,6 +54,7 @@ constexpr const char* kDictionary = R"(<dictionary><fields>
   <field id="fkreceiptgroup" control="listdropdown" data="special" values="groups">Receipt Group</field>
   <field id="groups" control="multiselect" valuesnode="groupsvalue" group="donor">Groups</field>
   <field id="note" control="text" maxcharacters="200">Note</field>
+  <field id="remark" control="Text" maxcharacters="">Remark</field>
 </fields></dictionary>)";
 
 class SmartEntryControlTest : public ::testing::Test {

@@ -42,9 +42,11 @@ class ButtonDropdown : public DropdownControl {
   com::Variant GetDefaultButton() const { return com::Variant(); }
   void SetDefaultButton(const com::Variant&) {}
 
-  // Gestures on the face, `x` from the element's left edge, `width` the element's width.
-  void FaceMouseDown(std::int32_t x, std::int32_t width);
-  void FaceMouseMove(std::int32_t x, std::int32_t width);
+  // Gestures on the face, `x` (and `y`, when given) from the element's left (top) edge, `width`
+  // the element's width. The face has a fixed, invisible hit area (`Image1`: 2430, 2835 twips,
+  // 540 by 450): a press there opens the menu, a move lights the control's own background.
+  void FaceMouseDown(std::int32_t x, std::int32_t width, const com::Variant& y = com::Variant());
+  void FaceMouseMove(std::int32_t x, std::int32_t width, const com::Variant& y = com::Variant());
   void OnTrackingTick() override;
 
   // The current fills, for the face and for tests.

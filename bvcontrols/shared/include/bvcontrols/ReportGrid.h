@@ -6,9 +6,10 @@
 // groups open across a sort on that level's column, and exports what the grid holds.
 //
 // Totals are computed once per change of the rows, their order or their grouping (the grid's
-// version), each over all data rows of its group at every level: a sum of numbers, a count of
-// data rows, an average that divides the sum by the numeric values, min and max; a group
-// without data rows has an empty total.
+// version), each over the data rows of its group: a sum of numbers, a count of data rows, an
+// average that divides the sum by every data row, min and max; an outermost group with
+// sub-groups combines theirs. Pages reach `Control`, `RedrawEnabled`, `ColumnInfo` (set only)
+// and the two exports; the print layout and the paper's totals are the print path's own.
 //
 // The export writes a workbook through the spreadsheet component
 // (ActiveReportsExcelExport.SpreadBuilder); it reports success only once the file is saved.

@@ -27,14 +27,15 @@ struct TotalRow {
 // element of `columnInfo` that is visible and names a function other than "none".
 com::ComPtr<xml::Document> BuildTotals(const xml::Node& columnInfo);
 
-// "sum", "count", "avg"/"average", "min" or "max" (any case) over the data rows. Empty for a
-// group without data rows, and for min and max when no value is numeric; an average divides
-// the sum by every data row, one whose value is no number included. Any other name gives 0.
+// "sum", "count", "avg"/"average", "min" or "max" (any case) over the data rows; an average
+// divides the sum by every data row, one whose value is no number included. Without a numeric
+// value sum, min and max are 0; an average of a group without data rows is empty. Any other
+// name gives 0.
 std::optional<double> ComputeGroupTotal(std::span<const TotalRow> rows, std::string_view function);
 
 // An outermost group's total from the totals of the sub-groups directly under it: sum and
-// count add up, an average is the plain mean of the sub-groups' averages, min and max take the
-// least and greatest non-empty result. Any other name gives 0.
+// count add up, an average is the plain mean of the sub-groups' averages, min and max start
+// from the first sub-group's result and take the least or greatest. Any other name gives 0.
 std::optional<double> CombineSubgroupTotals(std::span<const std::optional<double>> parts, std::string_view function);
 
 // The total's text: up to 15 significant digits without group separators; type "6" in the

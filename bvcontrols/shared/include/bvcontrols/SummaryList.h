@@ -7,7 +7,7 @@
 // A view's query and its macros come only from the definition file, never from a user's saved
 // settings: the settings object still gives the view's look, with the user's customisation.
 //
-// The rows show in the control's grid (`SGGrid1`, the grid layer): the theme's list look, the
+// The rows show in the control's own grid (the grid layer; pages do not reach it): the theme's list look, the
 // view's columns with their widths, alignment, sort marks and value lists, the record set bound
 // and rows sorted by what they show. A double click opens the row's record; the right button on
 // a row opens the record's context menu.
