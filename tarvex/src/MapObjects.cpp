@@ -204,8 +204,10 @@ std::string xTrace::DescriptionOf(xSource& source) {
   return linked ? linked->DescriptionOf(source) : std::string();
 }
 
-// The trace log of the running import, or `own` (made here) outside a run.
-TraceLog& CallerTrace(com::ComPtr<TraceLog>& own) {
+// The trace log a caller gave the object, else the running import's, else `own` (made here)
+// outside a run.
+TraceLog& CallerTrace(com::ComPtr<TraceLog>& own, const com::Variant& given = com::Variant()) {
+  if (auto* log = dynamic_cast<TraceLog*>(given.RawDispatch())) return *log;
   if (ImportContext* running = CurrentImportContext()) return running->Trace();
   own = com::MakeObject<TraceLog>();
   return *own;
@@ -213,10 +215,11 @@ TraceLog& CallerTrace(com::ComPtr<TraceLog>& own) {
 
 // A statement built for a caller by name: a failure comes back behind "MakeQuery".
 template <class T, class Make>
-bool MakeQueryFor(T& object, const com::Variant& oSource, std::int16_t DBType, Make make) {
+bool MakeQueryFor(T& object, const com::Variant& oSource, std::int16_t DBType, Make make,
+                  const com::Variant& given = com::Variant()) {
   com::ComPtr<TraceLog> own;
   try {
-    return make(object, SourceOf(oSource), DBType, CallerTrace(own));
+    return make(object, SourceOf(oSource), DBType, CallerTrace(own, given));
   } catch (const com::ComError& e) {
     ErrorContext(e, "MakeQuery");
   }
@@ -248,8 +251,16 @@ const com::DispatchTable& xTrace::Table() const {
 
 bool xField::GetValueMember(const com::Variant& oSource, const com::Variant& /*HandlerId*/) {
   com::ComPtr<TraceLog> own;
-  return GetValue(SourceOf(oSource), CallerTrace(own));
+  return GetValue(SourceOf(oSource), CallerTrace(own, traceLog));
 }
+
+// A trace log given by a caller, checked as the context checks its own.
+void CheckedTraceLog(com::Variant& to, com::IDispatch* log) {
+  if (log && !dynamic_cast<TraceLog*>(log)) com::RaiseTypeMismatch();
+  to = com::Variant(log);
+}
+
+void xField::SetTraceLog(com::IDispatch* log) { CheckedTraceLog(traceLog, log); }
 
 com::Variant xField::ConvertValueMember(const com::Variant& vValue, std::int16_t iType) const {
   return ConvertValue(vValue.Deref(), iType);
@@ -260,7 +271,7 @@ bool xField::UpdateMember(const com::Variant& oDest, const com::Variant& /*oSour
   if (!table) com::RaiseTypeMismatch("xField");
   const auto& persist = PersistOnly.Deref();
   com::ComPtr<TraceLog> own;
-  return UpdateField(*this, *table, !persist.IsMissing() && persist.ToBool(), ImportMode, CallerTrace(own));
+  return UpdateField(*this, *table, !persist.IsMissing() && persist.ToBool(), ImportMode, CallerTrace(own, traceLog));
 }
 
 com::Variant xParser::Evaluate(xSource& source, TraceLog* trace) {
@@ -394,12 +405,20 @@ bool xTable::OpenRSMember(const com::Variant& cn, const com::Variant& oSource, s
   auto* connection = dynamic_cast<ado::Connection*>(cn.Deref().RawDispatch());
   if (!connection) com::RaiseTypeMismatch("xTable");
   com::ComPtr<TraceLog> own;
-  return OpenTable(*this, *connection, SourceOf(oSource), DBType, ImportMode, CallerTrace(own));
+  return OpenTable(*this, *connection, SourceOf(oSource), DBType, ImportMode, CallerTrace(own, traceLog));
 }
 
 bool xTable::MakeQueryMember(const com::Variant& oSource, std::int16_t DBType) {
-  return MakeQueryFor(*this, oSource, DBType, MakeTableQuery);
+  return MakeQueryFor(*this, oSource, DBType, MakeTableQuery, traceLog);
 }
+
+void xTable::SetRS(com::IDispatch* rs) {
+  auto* set = dynamic_cast<ado::Recordset*>(rs);
+  if (rs && !set) com::RaiseTypeMismatch();
+  RS = set;
+}
+
+void xTable::SetTraceLog(com::IDispatch* log) { CheckedTraceLog(traceLog, log); }
 
 const com::DispatchTable& xTable::Table() const {
   using C = xTable;
@@ -414,18 +433,19 @@ const com::DispatchTable& xTable::Table() const {
     b.Method("CloseRs", &C::CloseRsMember);
     b.Method("OpenRS", &C::OpenRSMember);
     b.Method("MakeQuery", &C::MakeQueryMember);
-    b.Get("RS", &C::RSObject);
+    b.Get("RS", &C::RSObject).PutRef("RS", &C::SetRS);
     COM_FIELD(b, C, "Query", Query);
-    b.Get("cFields", &C::cFieldsObject);
-    b.Get("Condition", &C::ConditionObject);
-    b.Get("Test", &C::TestObject);
-    b.Get("Trace", &C::TraceObject);
-    b.Get("HasTrace", &C::HasTrace);
-    b.Get("HasTest", &C::HasTest);
+    b.Get("cFields", &C::cFieldsObject).PutRef("cFields", &C::SetFields);
+    b.Get("Condition", &C::ConditionObject).PutRef("Condition", &C::SetCondition);
+    b.Get("Test", &C::TestObject).PutRef("Test", &C::SetTest);
+    b.Get("Trace", &C::TraceObject).PutRef("Trace", &C::SetTrace);
+    b.Property("HasTrace", &C::HasTrace, &C::SetHasTrace);
+    b.Property("HasTest", &C::HasTest, &C::SetHasTest);
     b.Get("AddRow", &C::AddRowMember);
     COM_FIELD(b, C, "UpdateOnly", UpdateOnly);
     COM_FIELD(b, C, "Name", Name);
     COM_FIELD(b, C, "Key", Key);
+    b.PutRef("TraceLog", &C::SetTraceLog);
     return b.Done();
   }();
   return table;

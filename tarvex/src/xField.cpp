@@ -99,6 +99,7 @@ const com::DispatchTable& xField::Table() const {
     b.Property("Handler", &C::Handler, &C::SetHandler);
     b.Property("Handler2", &C::Handler2, &C::SetHandler2);
     COM_FIELD(b, C, "ImportMode", ImportMode);
+    b.PutRef("TraceLog", &C::SetTraceLog);
     b.Method("GetValue", &C::GetValueMember);
     b.Method("Update", &C::UpdateMember);
     b.Method("ConvertValue", &C::ConvertValueMember);

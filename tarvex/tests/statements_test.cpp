@@ -144,6 +144,58 @@ TEST_F(StatementsTest, DestinationTablesForCallersByName) {
   EXPECT_THROW(com::Put(notes, "AddRow", true), com::ComError) << "AddRow is read only";
 }
 
+// A caller by name may give a table its own parts and flags, and a table or field the trace log
+// that takes its warnings.
+TEST_F(StatementsTest, ATableAndAFieldTakeWhatACallerGives) {
+  com::Variant src(static_cast<com::IDispatch*>(source.get()));
+  auto table = com::MakeObject<xTable>();
+  table->Name = "donor_notes";
+  com::Variant t(static_cast<com::IDispatch*>(table.get()));
+  auto fields = com::MakeObject<xFields>();
+  auto condition = com::MakeObject<xCondition>();
+  condition->cFields.Add(Term("id", "field::DONORS::ID", 3, "=", ""), "id");
+  auto test = com::MakeObject<xTest>();
+  auto trace = com::MakeObject<xTrace>();
+  struct Part {
+    const char* name;
+    com::IDispatch* object;
+  } parts[] = {{"cFields", fields.get()}, {"Condition", condition.get()}, {"Test", test.get()}, {"Trace", trace.get()}};
+  for (const auto& p : parts) {
+    com::PutRef(t, p.name, com::Variant(p.object));
+    EXPECT_EQ(com::Get(t, p.name).ToDispatch().get(), p.object) << p.name;
+    EXPECT_THROW(com::PutRef(t, p.name, src), com::ComError) << p.name;
+  }
+  EXPECT_TRUE(com::Call(t, "MakeQuery", src, std::int16_t{dbJet}).ToBool());
+  EXPECT_EQ(table->Query, "SELECT * FROM donor_notes WHERE [id] = 7");
+  for (const char* flag : {"HasTest", "HasTrace"}) {
+    EXPECT_TRUE(com::Get(t, flag).ToBool()) << flag;
+    com::Put(t, flag, false);
+    EXPECT_FALSE(com::Get(t, flag).ToBool()) << flag;
+    com::Put(t, flag, true);
+    EXPECT_TRUE(com::Get(t, flag).ToBool()) << flag;
+  }
+  EXPECT_NE(com::Get(t, "Test").ToDispatch().get(), test.get()) << "a test let go is made again, empty";
+
+  auto rs = com::MakeObject<ado::Recordset>();
+  com::PutRef(t, "RS", com::Variant(static_cast<com::IDispatch*>(rs.get())));
+  EXPECT_EQ(table->RS.get(), rs.get());
+
+  // The trace log given is the one the warnings go to; it cannot be read back.
+  auto given = com::MakeObject<TraceLog>();
+  given->SetTraceLevel(2);
+  auto field = Term("note", "command::static::abcdefgh", 200, "", "");
+  field->SIZE = 5;
+  com::Variant f(static_cast<com::IDispatch*>(field.get()));
+  com::PutRef(f, "TraceLog", com::Variant(static_cast<com::IDispatch*>(given.get())));
+  EXPECT_TRUE(com::Call(f, "GetValue", src).ToBool());
+  EXPECT_EQ(field->Value.ToString(), "abcde");
+  EXPECT_NE(given->Log().find("Field note truncated. Value: abcdefgh"), std::string::npos) << given->Log();
+  EXPECT_THROW(com::Get(f, "TraceLog"), com::ComError);
+  EXPECT_THROW(com::PutRef(t, "TraceLog", src), com::ComError);
+  com::PutRef(t, "TraceLog", com::Variant(static_cast<com::IDispatch*>(given.get())));
+  EXPECT_THROW(com::Get(t, "TraceLog"), com::ComError);
+}
+
 TEST_F(StatementsTest, SourceStatements) {
   auto donors = com::MakeObject<xSource>();
   donors->Name = "Donors";

@@ -66,6 +66,11 @@ class Child {
     object_ = typed;
   }
   com::ComPtr<T> Object() { return com::ComPtr<T>(&Get()); }
+  // A caller's Has flag: true makes the child (empty) when there is none, false lets it go.
+  void SetHas(bool has) {
+    if (!has) object_ = nullptr;
+    else Get();
+  }
 
  private:
   com::ComPtr<T> object_;
@@ -257,6 +262,16 @@ class xTable : public MapObject<xTable> {
   com::Variant TraceObject() { return com::Variant(static_cast<com::IDispatch*>(Trace.Object().get())); }
   bool HasTrace() const { return Trace.Has(); }
   bool HasTest() const { return Test.Has(); }
+  void SetHasTrace(bool has) { Trace.SetHas(has); }
+  void SetHasTest(bool has) { Test.SetHas(has); }
+  void SetRS(com::IDispatch* rs);
+  void SetFields(com::IDispatch* fields) { cFields.Replace(fields); }
+  void SetCondition(com::IDispatch* condition) { Condition.Set(condition); }
+  void SetTest(com::IDispatch* test) { Test.Set(test); }
+  void SetTrace(com::IDispatch* trace) { Trace.Set(trace); }
+  // The trace log a caller gives the table (write only); without one, the running import's.
+  void SetTraceLog(com::IDispatch* log);
+  com::Variant traceLog;
   bool AddRowMember() const { return AddRow; }
   const com::DispatchTable& Table() const override;
 };

@@ -62,6 +62,9 @@ class xField : public com::FieldObject<xField> {
   bool GetValueMember(const com::Variant& oSource, const com::Variant& HandlerId);
   com::Variant ConvertValueMember(const com::Variant& vValue, std::int16_t iType) const;
   bool UpdateMember(const com::Variant& oDest, const com::Variant& oSource, const com::Variant& PersistOnly);
+  // The trace log a caller gives the field (write only); without one, the running import's.
+  void SetTraceLog(com::IDispatch* log);
+  com::Variant traceLog;
 
   // A parse result of Handler (parse_) or Handler2 (parse2_), read or written by callers by name.
   template <HandlerParse xField::*P, class T, T HandlerParse::*M>
