@@ -92,12 +92,14 @@ bool CheckTable(xSource& source, xTable& table, TraceLog& log, bool& refused) {
 }
 
 void RunParsers(xSource& source, TraceLog& log) {
+  if (!source.HasParser()) return;
   for (std::size_t i = 1; i <= source.Parsers.Count(); ++i) source.Parsers.At(i).Execute(source, &log);
 }
 
 // A query on the source reads the input and writes its literals in the input's form; one on the
 // destination, the output's.
 void RunQueries(ImportContext& context, xSource& source) {
+  if (!source.HasQuery()) return;
   for (std::size_t i = 1; i <= source.Queries.Count(); ++i) {
     auto& query = source.Queries.At(i);
     if (query.OnSource()) ExecuteQuery(query, context.InCn(), source, context.InDBType, context.Trace());
@@ -365,7 +367,7 @@ std::int32_t RunDatabasePass(ImportContext& context, xSource& source) {
       std::string subject = KeyOf(source.Trace, source, log).identifier;
       std::int32_t at = position;
       context.SetProgress(at, total, subject);
-      for (std::size_t i = 1; i <= source.SubSources.Count(); ++i)
+      for (std::size_t i = 1; source.HasSubSource() && i <= source.SubSources.Count(); ++i)
         OpenSource(source.SubSources.At(i), *context.InCn(), source, context.InDBType, log);
       // A compaction commits what was written so far: it comes between records, never inside
       // one's savepoint.

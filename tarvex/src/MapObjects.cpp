@@ -255,7 +255,7 @@ bool xField::GetValueMember(const com::Variant& oSource, const com::Variant& /*H
 }
 
 // A trace log given by a caller, checked as the context checks its own.
-void CheckedTraceLog(com::Variant& to, com::IDispatch* log) {
+static void CheckedTraceLog(com::Variant& to, com::IDispatch* log) {
   if (log && !dynamic_cast<TraceLog*>(log)) com::RaiseTypeMismatch();
   to = com::Variant(log);
 }
@@ -412,11 +412,14 @@ bool xTable::MakeQueryMember(const com::Variant& oSource, std::int16_t DBType) {
   return MakeQueryFor(*this, oSource, DBType, MakeTableQuery, traceLog);
 }
 
-void xTable::SetRS(com::IDispatch* rs) {
+// A record set given by a caller; anything else is refused.
+static ado::Recordset* GivenRecordset(com::IDispatch* rs) {
   auto* set = dynamic_cast<ado::Recordset*>(rs);
   if (rs && !set) com::RaiseTypeMismatch();
-  RS = set;
+  return set;
 }
+
+void xTable::SetRS(com::IDispatch* rs) { RS = GivenRecordset(rs); }
 
 void xTable::SetTraceLog(com::IDispatch* log) { CheckedTraceLog(traceLog, log); }
 
@@ -450,6 +453,8 @@ const com::DispatchTable& xTable::Table() const {
   }();
   return table;
 }
+
+void xSource::SetRS(com::IDispatch* rs) { RS = GivenRecordset(rs); }
 
 com::Variant xSource::GetRS() const {
   return com::Variant(static_cast<com::IDispatch*>(RS.get()));
@@ -512,30 +517,30 @@ const com::DispatchTable& xSource::Table() const {
     b.Method("GetKeyField", &C::GetKeyField);
     b.Get("NumKeyField", &C::NumKeyField);
     b.Property("KeyField", &C::template Read<&C::KeyField>, &C::SetKeyField);
-    b.Get("CurContact", &C::GetCurContact);
+    b.Get("CurContact", &C::GetCurContact).PutRef("CurContact", &C::SetCurContact);
     b.Get("ResItems", &C::ResItemsObject);
     b.Method("OpenRS", &C::OpenRSMember);
     b.Method("MakeQuery", &C::MakeQueryMember);
-    b.Get("RS", &C::GetRS);
+    b.Get("RS", &C::GetRS).PutRef("RS", &C::SetRS);
     COM_FIELD(b, C, "Query", Query);
     b.Property("ImportMax", &C::ImportMaxText, &C::SetImportMaxText);
-    b.Get("cFields", &C::cFieldsObject);
-    b.Get("Condition", &C::ConditionObject);
-    b.Get("Test", &C::TestObject);
-    b.Get("Trace", &C::TraceObject);
-    b.Get("HasTrace", &C::HasTrace);
+    b.Get("cFields", &C::cFieldsObject).PutRef("cFields", &C::SetFields);
+    b.Get("Condition", &C::ConditionObject).PutRef("Condition", &C::SetCondition);
+    b.Get("Test", &C::TestObject).PutRef("Test", &C::SetTest);
+    b.Get("Trace", &C::TraceObject).PutRef("Trace", &C::SetTrace);
+    b.Property("HasTrace", &C::HasTrace, &C::SetHasTrace);
     COM_FIELD(b, C, "Name", Name);
     COM_FIELD(b, C, "Key", Key);
-    b.Get("Queries", &C::QueriesObject);
-    b.Get("SubSources", &C::SubSourcesObject);
-    b.Get("HasSubSource", &C::HasSubSource);
-    b.Get("HasField", &C::HasField);
-    b.Get("HasCondition", &C::HasCondition);
-    b.Get("HasTest", &C::HasTest);
-    b.Get("HasParser", &C::HasParser);
-    b.Get("HasQuery", &C::HasQuery);
-    b.Get("Parsers", &C::ParsersObject);
-    b.Get("DestTables", &C::DestTablesObject);
+    b.Get("Queries", &C::QueriesObject).PutRef("Queries", &C::SetQueries);
+    b.Get("SubSources", &C::SubSourcesObject).PutRef("SubSources", &C::SetSubSources);
+    b.Property("HasSubSource", &C::HasSubSource, &C::SetHasSubSource);
+    b.Property("HasField", &C::HasField, &C::SetHasField);
+    b.Property("HasCondition", &C::HasCondition, &C::SetHasCondition);
+    b.Property("HasTest", &C::HasTest, &C::SetHasTest);
+    b.Property("HasParser", &C::HasParser, &C::SetHasParser);
+    b.Property("HasQuery", &C::HasQuery, &C::SetHasQuery);
+    b.Get("Parsers", &C::ParsersObject).PutRef("Parsers", &C::SetParsers);
+    b.Get("DestTables", &C::DestTablesObject).PutRef("DestTables", &C::SetDestTables);
     COM_FIELD(b, C, "xType", xType);
     COM_FIELD(b, C, "SubFolder", SubFolder);
     COM_FIELD(b, C, "Destination", Destination);

@@ -196,6 +196,42 @@ TEST_F(StatementsTest, ATableAndAFieldTakeWhatACallerGives) {
   EXPECT_THROW(com::Get(t, "TraceLog"), com::ComError);
 }
 
+// A source's flags decide whether its children take part, whoever wrote them: a child read by
+// name counts as configured, a flag written by a caller counts over the children held.
+TEST_F(StatementsTest, ASourceDecidesByItsFlags) {
+  auto gifts = com::MakeObject<xSource>();
+  gifts->Name = "Gifts";
+  com::Variant g(static_cast<com::IDispatch*>(gifts.get()));
+  for (const char* flag : {"HasField", "HasCondition", "HasTest", "HasTrace", "HasParser", "HasQuery", "HasSubSource"})
+    EXPECT_FALSE(com::Get(g, flag).ToBool()) << flag;
+  struct Child {
+    const char* name;
+    const char* flag;
+  } children[] = {{"cFields", "HasField"}, {"Condition", "HasCondition"}, {"Test", "HasTest"}, {"Trace", "HasTrace"},
+                  {"Parsers", "HasParser"}, {"Queries", "HasQuery"}, {"SubSources", "HasSubSource"}};
+  for (const auto& c : children) {
+    const com::Variant child = com::Get(g, c.name);
+    EXPECT_TRUE(com::Get(g, c.flag).ToBool()) << c.name;
+    com::PutRef(g, c.name, child);
+    EXPECT_EQ(com::Get(g, c.name).ToDispatch().get(), child.ToDispatch().get()) << c.name;
+    EXPECT_THROW(com::PutRef(g, c.name, com::Variant(static_cast<com::IDispatch*>(trace.get()))), com::ComError) << c.name;
+  }
+  gifts->cFields.Add(Column("Amount"), "Amount");
+  ASSERT_TRUE(MakeSourceQuery(*gifts, *source, dbJet, *trace));
+  EXPECT_EQ(gifts->Query, "SELECT [Amount] FROM Gifts");
+  com::Put(g, "HasField", false);
+  ASSERT_TRUE(MakeSourceQuery(*gifts, *source, dbJet, *trace));
+  EXPECT_EQ(gifts->Query, "SELECT * FROM Gifts");
+
+  // A source whose sub-sources a caller turned off names none of them.
+  auto sub = com::MakeObject<xSource>();
+  sub->Key = "GIFTS";
+  source->SubSources.Add(sub, "GIFTS");
+  EXPECT_EQ(Call("field::gifts::Amount").ToString(), "dflt");  // the sub-source has no row
+  com::Put(com::Variant(static_cast<com::IDispatch*>(source.get())), "HasSubSource", false);
+  EXPECT_EQ(Failure("field::gifts::Amount"), "The 'AMOUNT' field was not found, or caused an error in the source data.\r\n");
+}
+
 TEST_F(StatementsTest, SourceStatements) {
   auto donors = com::MakeObject<xSource>();
   donors->Name = "Donors";
