@@ -4,6 +4,7 @@
 #include "ado/recordset.h"
 
 #include "com/strings.h"
+#include "tarvex/ContactSources.h"
 #include "tarvex/ImportContext.h"
 #include "tarvex/Importer.h"
 #include "tarvex/RowWriting.h"
@@ -456,6 +457,15 @@ const com::DispatchTable& xTable::Table() const {
 
 void xSource::SetRS(com::IDispatch* rs) { RS = GivenRecordset(rs); }
 
+std::int32_t xSource::GetContactSetMember(const com::Variant& olNS, const com::Variant& Recurse) {
+  const auto& recurse = Recurse.Deref();
+  return GetContactSet(*this, olNS.Deref(), !recurse.IsMissing() && recurse.ToBool());
+}
+
+std::int32_t xSource::RecursiveScanMember(const com::Variant& olFolder, const std::string& sFilter) {
+  return RecursiveScanOutlookFolder(*this, olFolder.Deref(), sFilter);
+}
+
 com::Variant xSource::GetRS() const {
   return com::Variant(static_cast<com::IDispatch*>(RS.get()));
 }
@@ -519,6 +529,8 @@ const com::DispatchTable& xSource::Table() const {
     b.Property("KeyField", &C::template Read<&C::KeyField>, &C::SetKeyField);
     b.Get("CurContact", &C::GetCurContact).PutRef("CurContact", &C::SetCurContact);
     b.Get("ResItems", &C::ResItemsObject);
+    b.Method("RecursiveScanOutlookFolder", &C::RecursiveScanMember);
+    b.Method("GetContactSet", &C::GetContactSetMember);
     b.Method("OpenRS", &C::OpenRSMember);
     b.Method("MakeQuery", &C::MakeQueryMember);
     b.Get("RS", &C::GetRS).PutRef("RS", &C::SetRS);

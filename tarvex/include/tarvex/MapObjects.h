@@ -320,6 +320,8 @@ class xSource : public MapObject<xSource> {
   com::ComPtr<com::Collection> ResItemsObject() const { return ResItems; }
   com::Variant GetCurContact() const { return CurContact; }
   void SetCurContact(const com::Variant& contact) { CurContact = contact; }
+  std::int32_t GetContactSetMember(const com::Variant& olNS, const com::Variant& Recurse);
+  std::int32_t RecursiveScanMember(const com::Variant& olFolder, const std::string& sFilter);
   void SetRS(com::IDispatch* rs);
   void SetFields(com::IDispatch* items) { cFields.Replace(items); }
   void SetParsers(com::IDispatch* items) { Parsers.Replace(items); }
