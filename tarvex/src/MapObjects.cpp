@@ -158,9 +158,9 @@ const com::DispatchTable& xCondition::Table() const {
   using C = xCondition;
   static const auto table = [] {
     auto b = com::DispatchTable::Build<C>("xCondition");
-    COM_FIELD(b, C, "Action", Action);
+    b.Get("cFields", &C::cFieldsObject).PutRef("cFields", &C::SetFields);
     COM_FIELD(b, C, "defaction", defaction);
-    b.Get("cFields", &C::cFieldsObject);
+    COM_FIELD(b, C, "Action", Action);
     return b.Done();
   }();
   return table;
@@ -168,7 +168,10 @@ const com::DispatchTable& xCondition::Table() const {
 
 const com::DispatchTable& xTest::Table() const {
   using C = xTest;
-  static const auto table = com::DispatchTable::Build<C>("xTest").Get("cFields", &C::cFieldsObject).Done();
+  static const auto table = com::DispatchTable::Build<C>("xTest")
+      .Get("cFields", &C::cFieldsObject)
+      .PutRef("cFields", &C::SetFields)
+      .Done();
   return table;
 }
 

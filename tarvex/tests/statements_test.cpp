@@ -175,6 +175,13 @@ TEST_F(StatementsTest, ATableAndAFieldTakeWhatACallerGives) {
     EXPECT_TRUE(com::Get(t, flag).ToBool()) << flag;
   }
   EXPECT_NE(com::Get(t, "Test").ToDispatch().get(), test.get()) << "a test let go is made again, empty";
+  // A condition and a test take a caller's fields too.
+  for (com::IDispatch* rule : {static_cast<com::IDispatch*>(condition.get()), static_cast<com::IDispatch*>(test.get())}) {
+    com::Variant r(rule);
+    com::PutRef(r, "cFields", com::Variant(static_cast<com::IDispatch*>(fields.get())));
+    EXPECT_EQ(com::Get(r, "cFields").ToDispatch().get(), fields.get());
+    EXPECT_THROW(com::PutRef(r, "cFields", src), com::ComError);
+  }
 
   auto rs = com::MakeObject<ado::Recordset>();
   com::PutRef(t, "RS", com::Variant(static_cast<com::IDispatch*>(rs.get())));

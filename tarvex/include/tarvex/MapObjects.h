@@ -142,6 +142,7 @@ class xCondition : public MapObject<xCondition> {
   std::int16_t defaction = 0;  // the same values
   KeyedList<xField, xFields> cFields;
   com::ComPtr<com::Collection> cFieldsObject() const { return cFields.Object(); }
+  void SetFields(com::IDispatch* fields) { cFields.Replace(fields); }
   const com::DispatchTable& Table() const override;
 };
 
@@ -150,6 +151,7 @@ class xTest : public MapObject<xTest> {
  public:
   KeyedList<xField, xFields> cFields;
   com::ComPtr<com::Collection> cFieldsObject() const { return cFields.Object(); }
+  void SetFields(com::IDispatch* fields) { cFields.Replace(fields); }
   const com::DispatchTable& Table() const override;
 };
 
