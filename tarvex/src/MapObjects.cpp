@@ -266,6 +266,11 @@ static void CheckedTraceLog(com::Variant& to, com::IDispatch* log) {
 
 void xField::SetTraceLog(com::IDispatch* log) { CheckedTraceLog(traceLog, log); }
 
+void xField::InlineWithSource(InlineKind kind, const com::Variant& oSource) {
+  com::ComPtr<TraceLog> own;
+  ApplyInline(kind, &SourceOf(oSource), &CallerTrace(own, traceLog));
+}
+
 com::Variant xField::ConvertValueMember(const com::Variant& vValue, std::int16_t iType) const {
   return ConvertValue(vValue.Deref(), iType);
 }

@@ -239,6 +239,60 @@ TEST_F(StatementsTest, ASourceDecidesByItsFlags) {
   EXPECT_EQ(Failure("field::gifts::Amount"), "The 'AMOUNT' field was not found, or caused an error in the source data.\r\n");
 }
 
+// A field's grammar and inline functions for callers by name: the cut, the parse into the
+// arguments (which keep what the parse does not set), and each inline function on the field's
+// Value.
+TEST_F(StatementsTest, AFieldsGrammarForCallersByName) {
+  auto field = com::MakeObject<xField>();
+  field->Name = "F";
+  field->fldType = 200;
+  com::Variant f(static_cast<com::IDispatch*>(field.get()));
+  EXPECT_EQ(com::Call(f, "ParseInLineFunc", std::string("field::donors::Zip{=Y?Yes}")).ToString(), "field::donors::Zip");
+  EXPECT_EQ(field->HandlerFunc, "=Y?Yes");
+
+  com::Variant handler{std::string("field::donors::Zip")}, type{std::int16_t{0}}, sub{std::int16_t{9}},
+      p1{std::string()}, p2{std::string()}, p3{std::string("kept")}, n{std::int16_t{0}};
+  com::Call(f, "ParseHandler", com::Ref(handler), com::Ref(type), com::Ref(sub), com::Ref(p1), com::Ref(p2), com::Ref(p3),
+            com::Ref(n));
+  EXPECT_EQ(type.ToInt32(), 2);
+  EXPECT_EQ(sub.ToInt32(), 9);
+  EXPECT_EQ(p1.ToString() + "|" + p2.ToString() + "|" + p3.ToString(), "DONORS|ZIP|kept");
+  handler = com::Variant(std::string("parse::donors::addr"));
+  try {
+    com::Call(f, "ParseHandler", com::Ref(handler), com::Ref(type), com::Ref(sub), com::Ref(p1), com::Ref(p2),
+              com::Ref(p3), com::Ref(n));
+    ADD_FAILURE() << "parse::donors::addr parsed";
+  } catch (const com::ComError& e) {
+    EXPECT_NE(e.description().find("Syntax for field handler is 'field::table::<fieldname>'."), std::string::npos)
+        << e.description();
+  }
+
+  com::Variant src(static_cast<com::IDispatch*>(source.get()));
+  struct Case {
+    const char* member;
+    const char* handler;
+    std::int16_t type;
+    com::Variant value;
+    std::string expected;
+  } cases[] = {
+      {"InlineFunc", "{=Y:N?Yes:No}", 200, com::Variant(std::string("N")), "No"},
+      {"InlinePlus", "{++10}", 3, com::Variant(std::int32_t{5}), "15"},
+      {"InlineAdd", "field::donors::First{+Last}", 200, com::Variant(std::string("Ann")), "AnnO'Brien"},
+      {"InlineEval", "{EVAL(STRING(field::donors::First)==Ann)?Y}", 200, com::Variant(std::string("N")), "Y"},
+  };
+  for (const auto& c : cases) {
+    field->fldType = c.type;
+    field->SetHandler(c.handler);
+    field->Value = c.value;
+    if (std::string(c.member) == "InlineFunc" || std::string(c.member) == "InlinePlus") com::Call(f, c.member);
+    else com::Call(f, c.member, src);
+    EXPECT_EQ(field->Value.ToString(), c.expected) << c.member;
+  }
+  field->fldType = 200;
+  field->SetHandler("{=A?}");
+  EXPECT_THROW(com::Call(f, "InlineFunc"), com::ComError);
+}
+
 TEST_F(StatementsTest, SourceStatements) {
   auto donors = com::MakeObject<xSource>();
   donors->Name = "Donors";
