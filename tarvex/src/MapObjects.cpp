@@ -408,7 +408,9 @@ const com::DispatchTable& xTables::Table() const {
   return table;
 }
 
-void xTable::CloseRsMember() { CloseTable(*this); }
+// A caller's CloseRs marks the set closed and keeps it: the next OpenRS opens the same set
+// again (its connection was closed under it, as a compaction does).
+void xTable::CloseRsMember() { rsOpen = false; }
 
 bool xTable::OpenRSMember(const com::Variant& cn, const com::Variant& oSource, std::int16_t DBType) {
   auto* connection = dynamic_cast<ado::Connection*>(cn.Deref().RawDispatch());

@@ -186,6 +186,19 @@ TEST_F(StatementsTest, ATableAndAFieldTakeWhatACallerGives) {
   auto rs = com::MakeObject<ado::Recordset>();
   com::PutRef(t, "RS", com::Variant(static_cast<com::IDispatch*>(rs.get())));
   EXPECT_EQ(table->RS.get(), rs.get());
+  // CloseRs only marks the set closed: OpenRS then opens the same set again.
+  com::Variant connection(static_cast<com::IDispatch*>(cn.get()));
+  table->Name = "donor_donors";
+  com::PutRef(t, "Condition", com::Variant(static_cast<com::IDispatch*>(com::MakeObject<xCondition>().get())));
+  ASSERT_TRUE(com::Call(t, "OpenRS", connection, src, std::int16_t{dbJet}).ToBool());
+  EXPECT_EQ(table->RS.get(), rs.get());
+  com::Call(t, "CloseRs");
+  EXPECT_EQ(table->RS.get(), rs.get());
+  EXPECT_NE(rs->State(), 0);
+  rs->Close();
+  ASSERT_TRUE(com::Call(t, "OpenRS", connection, src, std::int16_t{dbJet}).ToBool());
+  EXPECT_EQ(table->RS.get(), rs.get());
+  EXPECT_TRUE(com::Get(t, "AddRow").ToBool());
 
   // The trace log given is the one the warnings go to; it cannot be read back.
   auto given = com::MakeObject<TraceLog>();
