@@ -144,6 +144,10 @@ TEST(ImporterSource, KeyFieldsRangeLimitAndStatementForCallersByName) {
   com::Put(source, "Range", std::string("abc"));
   EXPECT_EQ(com::Get(source, "BeginRecord").ToInt32(), 5);
   EXPECT_NE(RaisedText([&] { com::Get(source, "Range"); }), "");
+  com::Put(source, "Range", std::string("32767"));
+  EXPECT_EQ(com::Get(source, "BeginRecord").ToInt32(), 32767);
+  EXPECT_NE(RaisedText([&] { com::Put(source, "Range", std::string("2-40000")); }), "");
+  EXPECT_EQ(com::Get(source, "EndRecord").ToInt32(), 3) << "a bound out of range is not taken";
 
   com::Put(source, "ImportMax", std::string("25"));
   EXPECT_EQ(com::Get(source, "ImportMax").ToString(), "25");
