@@ -41,7 +41,10 @@ std::vector<com::Variant> SubFolders(const com::Variant& folder) {
   return out;
 }
 
+}  // namespace
+
 std::int32_t RecursiveScanOutlookFolder(xSource& source, const com::Variant& folder, const std::string& filter) {
+  if (!source.ResItems) source.ResItems = com::MakeObject<com::Collection>();
   for (const auto& sub : SubFolders(folder)) {
     com::Variant restricted;
     try {
@@ -58,8 +61,6 @@ std::int32_t RecursiveScanOutlookFolder(xSource& source, const com::Variant& fol
   }
   return 0;
 }
-
-}  // namespace
 
 com::Variant GetOutlookFolder(std::string& path, const com::Variant& mapiNamespace) {
   path = Replace(Replace(path, "/", "\\"), "\\\\", "");

@@ -44,37 +44,31 @@ void StopTableTrace(TraceLog& log, xSource& source, xTable& table, bool valid) {
 
 // A value the field's type refuses is named as a "refused" element of the record (the table and
 // field as key, the value as the source holds it), and `refused` is set: the record is then left
-// out whole. A transfer stops at the first field
-// that fails or leaves the table out, so that no handler does work for a row that is not
-// written; a preview (which writes nothing, and so has no donor for a gift) reads and converts
-// every field, so that each value its type refuses is named.
+// out whole. The check stops at the first field that fails or leaves the table out, in every
+// mode, so that no handler does work for a row that is not written.
 bool CheckTable(xSource& source, xTable& table, TraceLog& log, bool& refused) {
-  bool ok = true, seenAtLeastOne = false, requiredMissing = false;
-  const bool everyField = table.ImportMode < importTransferData;
+  bool ok = true, seenAtLeastOne = false;
   auto& fields = table.cFields;
   // A failure of the field rules themselves leaves the record out, the table as it was.
   try {
     for (std::size_t i = 1; i <= fields.Count(); ++i) {
       auto& field = fields.At(i);
+      field.ImportMode = table.ImportMode;
       if (!field.GetValue(source, log)) {
         log.CreateRecordElement("refused", table.Name + "." + field.Name, MaskForLog(field.Name, LiteralText(field.SourceValue)));
         refused = true;
         ok = false;
-        if (!everyField) break;
-        continue;
+        break;
       }
-      if (requiredMissing) continue;
       const auto& v = field.Value;
       bool blank = v.IsNull() || (v.Deref().vt() == com::VT_BSTR && v.ToString().empty());
       if ((field.Required == 1 && blank) || (field.Required == 3 && (v.IsNull() || !com::IsNumeric(v) || v.ToDouble() == 0))) {
         ok = false;
-        requiredMissing = true;
-        if (!everyField) break;
-        continue;
+        break;
       }
       // At least one ATLEASTONE field must hold a value: the first one sets the verdict to no,
       // any one with a value back to yes.
-      if (field.Required == 2 && !refused) {
+      if (field.Required == 2) {
         if (!seenAtLeastOne) ok = false, seenAtLeastOne = true;
         if (!blank) ok = true;
       }
@@ -98,12 +92,14 @@ bool CheckTable(xSource& source, xTable& table, TraceLog& log, bool& refused) {
 }
 
 void RunParsers(xSource& source, TraceLog& log) {
+  if (!source.HasParser()) return;
   for (std::size_t i = 1; i <= source.Parsers.Count(); ++i) source.Parsers.At(i).Execute(source, &log);
 }
 
 // A query on the source reads the input and writes its literals in the input's form; one on the
 // destination, the output's.
 void RunQueries(ImportContext& context, xSource& source) {
+  if (!source.HasQuery()) return;
   for (std::size_t i = 1; i <= source.Queries.Count(); ++i) {
     auto& query = source.Queries.At(i);
     if (query.OnSource()) ExecuteQuery(query, context.InCn(), source, context.InDBType, context.Trace());
@@ -371,7 +367,7 @@ std::int32_t RunDatabasePass(ImportContext& context, xSource& source) {
       std::string subject = KeyOf(source.Trace, source, log).identifier;
       std::int32_t at = position;
       context.SetProgress(at, total, subject);
-      for (std::size_t i = 1; i <= source.SubSources.Count(); ++i)
+      for (std::size_t i = 1; source.HasSubSource() && i <= source.SubSources.Count(); ++i)
         OpenSource(source.SubSources.At(i), *context.InCn(), source, context.InDBType, log);
       // A compaction commits what was written so far: it comes between records, never inside
       // one's savepoint.

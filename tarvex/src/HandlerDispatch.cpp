@@ -27,7 +27,7 @@ com::Variant FieldHandler(xSource& source, const std::string& sourceName, const 
     if (!source.RS) com::RaiseObjectRequired();
     return Column(*source.RS, fieldName);
   }
-  if (sourceName.empty() || fieldName.empty() || source.SubSources.Count() == 0)
+  if (sourceName.empty() || fieldName.empty() || !source.HasSubSource())
     throw com::ComError::FromNumber(1, "FieldHandler", "SubSource format is invalid or has empty parameters.");
   auto* sub = source.SubSources.Find(sourceName);
   if (!sub) com::Raise(5);
@@ -75,10 +75,12 @@ com::Variant ParserHandler(xSource& source, const std::string& sourceName, const
     auto missing = "Parser " + parserName + " does not exist in source " + sourceName + ".";
     xSource* owner = &source;
     if (sourceName != source.Key) {
-      if (sourceName.empty() || parserName.empty() || source.SubSources.Count() == 0) RaiseError(missing);
+      if (sourceName.empty() || parserName.empty() || !source.HasSubSource()) RaiseError(missing);
       owner = source.SubSources.Find(sourceName);
       if (!owner) RaiseError(missing);
-      if (owner->Parsers.Count() == 0) return {};
+      if (!owner->HasParser()) return {};
+    } else if (!source.HasParser()) {
+      RaiseError(missing);
     }
     auto* parser = owner->Parsers.Find(parserName);
     if (!parser) RaiseError(missing);

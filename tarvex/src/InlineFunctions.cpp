@@ -129,13 +129,26 @@ com::Variant Evaluate(const InlineCall& call, com::Variant value, InlineHost& ho
 
 }  // namespace
 
+InlineKind ChooseInlineFunction(const std::string& f) {
+  if (com::ToUpper(f).find("[OUTLOOK].[MAILING ADDRESS]") != std::string::npos) return InlineKind::mailingAddress;
+  if (f.starts_with("++")) return InlineKind::plus;
+  if (f.starts_with("+")) return InlineKind::append;
+  if (f.starts_with("EVAL(")) return InlineKind::evaluate;
+  return InlineKind::valueMap;
+}
+
+com::Variant ApplyInlineFunction(InlineKind kind, const InlineCall& call, com::Variant value, InlineHost& host) {
+  switch (kind) {
+    case InlineKind::mailingAddress: return MailingAddressTest(call, host);
+    case InlineKind::plus: return Plus(call, value);
+    case InlineKind::append: return Concatenate(call, value, host);
+    case InlineKind::evaluate: return Evaluate(call, value, host);
+    default: return ValueMap(call, value);
+  }
+}
+
 com::Variant ApplyInlineFunction(const InlineCall& call, com::Variant value, InlineHost& host) {
-  const auto& f = call.handlerFunc;
-  if (com::ToUpper(f).find("[OUTLOOK].[MAILING ADDRESS]") != std::string::npos) return MailingAddressTest(call, host);
-  if (f.starts_with("++")) return Plus(call, value);
-  if (f.starts_with("+")) return Concatenate(call, value, host);
-  if (f.starts_with("EVAL(")) return Evaluate(call, value, host);
-  return ValueMap(call, value);
+  return ApplyInlineFunction(ChooseInlineFunction(call.handlerFunc), call, value, host);
 }
 
 }  // namespace tarvex

@@ -4,6 +4,7 @@
 #include "ado/recordset.h"
 
 #include "com/strings.h"
+#include "tarvex/ContactSources.h"
 #include "tarvex/ImportContext.h"
 #include "tarvex/Importer.h"
 #include "tarvex/RowWriting.h"
@@ -157,9 +158,9 @@ const com::DispatchTable& xCondition::Table() const {
   using C = xCondition;
   static const auto table = [] {
     auto b = com::DispatchTable::Build<C>("xCondition");
-    COM_FIELD(b, C, "Action", Action);
+    b.Get("cFields", &C::cFieldsObject).PutRef("cFields", &C::SetFields);
     COM_FIELD(b, C, "defaction", defaction);
-    b.Get("cFields", &C::cFieldsObject);
+    COM_FIELD(b, C, "Action", Action);
     return b.Done();
   }();
   return table;
@@ -167,7 +168,10 @@ const com::DispatchTable& xCondition::Table() const {
 
 const com::DispatchTable& xTest::Table() const {
   using C = xTest;
-  static const auto table = com::DispatchTable::Build<C>("xTest").Get("cFields", &C::cFieldsObject).Done();
+  static const auto table = com::DispatchTable::Build<C>("xTest")
+      .Get("cFields", &C::cFieldsObject)
+      .PutRef("cFields", &C::SetFields)
+      .Done();
   return table;
 }
 
@@ -204,8 +208,10 @@ std::string xTrace::DescriptionOf(xSource& source) {
   return linked ? linked->DescriptionOf(source) : std::string();
 }
 
-// The trace log of the running import, or `own` (made here) outside a run.
-TraceLog& CallerTrace(com::ComPtr<TraceLog>& own) {
+// The trace log a caller gave the object, else the running import's, else `own` (made here)
+// outside a run.
+TraceLog& CallerTrace(com::ComPtr<TraceLog>& own, const com::Variant& given = com::Variant()) {
+  if (auto* log = dynamic_cast<TraceLog*>(given.RawDispatch())) return *log;
   if (ImportContext* running = CurrentImportContext()) return running->Trace();
   own = com::MakeObject<TraceLog>();
   return *own;
@@ -213,10 +219,11 @@ TraceLog& CallerTrace(com::ComPtr<TraceLog>& own) {
 
 // A statement built for a caller by name: a failure comes back behind "MakeQuery".
 template <class T, class Make>
-bool MakeQueryFor(T& object, const com::Variant& oSource, std::int16_t DBType, Make make) {
+bool MakeQueryFor(T& object, const com::Variant& oSource, std::int16_t DBType, Make make,
+                  const com::Variant& given = com::Variant()) {
   com::ComPtr<TraceLog> own;
   try {
-    return make(object, SourceOf(oSource), DBType, CallerTrace(own));
+    return make(object, SourceOf(oSource), DBType, CallerTrace(own, given));
   } catch (const com::ComError& e) {
     ErrorContext(e, "MakeQuery");
   }
@@ -248,7 +255,20 @@ const com::DispatchTable& xTrace::Table() const {
 
 bool xField::GetValueMember(const com::Variant& oSource, const com::Variant& /*HandlerId*/) {
   com::ComPtr<TraceLog> own;
-  return GetValue(SourceOf(oSource), CallerTrace(own));
+  return GetValue(SourceOf(oSource), CallerTrace(own, traceLog));
+}
+
+// A trace log given by a caller, checked as the context checks its own.
+static void CheckedTraceLog(com::Variant& to, com::IDispatch* log) {
+  if (log && !dynamic_cast<TraceLog*>(log)) com::RaiseTypeMismatch();
+  to = com::Variant(log);
+}
+
+void xField::SetTraceLog(com::IDispatch* log) { CheckedTraceLog(traceLog, log); }
+
+void xField::InlineWithSource(InlineKind kind, const com::Variant& oSource) {
+  com::ComPtr<TraceLog> own;
+  ApplyInline(kind, &SourceOf(oSource), &CallerTrace(own, traceLog));
 }
 
 com::Variant xField::ConvertValueMember(const com::Variant& vValue, std::int16_t iType) const {
@@ -260,7 +280,7 @@ bool xField::UpdateMember(const com::Variant& oDest, const com::Variant& /*oSour
   if (!table) com::RaiseTypeMismatch("xField");
   const auto& persist = PersistOnly.Deref();
   com::ComPtr<TraceLog> own;
-  return UpdateField(*this, *table, !persist.IsMissing() && persist.ToBool(), ImportMode, CallerTrace(own));
+  return UpdateField(*this, *table, !persist.IsMissing() && persist.ToBool(), ImportMode, CallerTrace(own, traceLog));
 }
 
 com::Variant xParser::Evaluate(xSource& source, TraceLog* trace) {
@@ -388,18 +408,31 @@ const com::DispatchTable& xTables::Table() const {
   return table;
 }
 
-void xTable::CloseRsMember() { CloseTable(*this); }
+// A caller's CloseRs marks the set closed and keeps it: the next OpenRS opens the same set
+// again (its connection was closed under it, as a compaction does).
+void xTable::CloseRsMember() { rsOpen = false; }
 
 bool xTable::OpenRSMember(const com::Variant& cn, const com::Variant& oSource, std::int16_t DBType) {
   auto* connection = dynamic_cast<ado::Connection*>(cn.Deref().RawDispatch());
   if (!connection) com::RaiseTypeMismatch("xTable");
   com::ComPtr<TraceLog> own;
-  return OpenTable(*this, *connection, SourceOf(oSource), DBType, ImportMode, CallerTrace(own));
+  return OpenTable(*this, *connection, SourceOf(oSource), DBType, ImportMode, CallerTrace(own, traceLog));
 }
 
 bool xTable::MakeQueryMember(const com::Variant& oSource, std::int16_t DBType) {
-  return MakeQueryFor(*this, oSource, DBType, MakeTableQuery);
+  return MakeQueryFor(*this, oSource, DBType, MakeTableQuery, traceLog);
 }
+
+// A record set given by a caller; anything else is refused.
+static ado::Recordset* GivenRecordset(com::IDispatch* rs) {
+  auto* set = dynamic_cast<ado::Recordset*>(rs);
+  if (rs && !set) com::RaiseTypeMismatch();
+  return set;
+}
+
+void xTable::SetRS(com::IDispatch* rs) { RS = GivenRecordset(rs); }
+
+void xTable::SetTraceLog(com::IDispatch* log) { CheckedTraceLog(traceLog, log); }
 
 const com::DispatchTable& xTable::Table() const {
   using C = xTable;
@@ -414,21 +447,33 @@ const com::DispatchTable& xTable::Table() const {
     b.Method("CloseRs", &C::CloseRsMember);
     b.Method("OpenRS", &C::OpenRSMember);
     b.Method("MakeQuery", &C::MakeQueryMember);
-    b.Get("RS", &C::RSObject);
+    b.Get("RS", &C::RSObject).PutRef("RS", &C::SetRS);
     COM_FIELD(b, C, "Query", Query);
-    b.Get("cFields", &C::cFieldsObject);
-    b.Get("Condition", &C::ConditionObject);
-    b.Get("Test", &C::TestObject);
-    b.Get("Trace", &C::TraceObject);
-    b.Get("HasTrace", &C::HasTrace);
-    b.Get("HasTest", &C::HasTest);
+    b.Get("cFields", &C::cFieldsObject).PutRef("cFields", &C::SetFields);
+    b.Get("Condition", &C::ConditionObject).PutRef("Condition", &C::SetCondition);
+    b.Get("Test", &C::TestObject).PutRef("Test", &C::SetTest);
+    b.Get("Trace", &C::TraceObject).PutRef("Trace", &C::SetTrace);
+    b.Property("HasTrace", &C::HasTrace, &C::SetHasTrace);
+    b.Property("HasTest", &C::HasTest, &C::SetHasTest);
     b.Get("AddRow", &C::AddRowMember);
     COM_FIELD(b, C, "UpdateOnly", UpdateOnly);
     COM_FIELD(b, C, "Name", Name);
     COM_FIELD(b, C, "Key", Key);
+    b.PutRef("TraceLog", &C::SetTraceLog);
     return b.Done();
   }();
   return table;
+}
+
+void xSource::SetRS(com::IDispatch* rs) { RS = GivenRecordset(rs); }
+
+std::int32_t xSource::GetContactSetMember(const com::Variant& olNS, const com::Variant& Recurse) {
+  const auto& recurse = Recurse.Deref();
+  return GetContactSet(*this, olNS.Deref(), !recurse.IsMissing() && recurse.ToBool());
+}
+
+std::int32_t xSource::RecursiveScanMember(const com::Variant& olFolder, const std::string& sFilter) {
+  return RecursiveScanOutlookFolder(*this, olFolder.Deref(), sFilter);
 }
 
 com::Variant xSource::GetRS() const {
@@ -492,30 +537,32 @@ const com::DispatchTable& xSource::Table() const {
     b.Method("GetKeyField", &C::GetKeyField);
     b.Get("NumKeyField", &C::NumKeyField);
     b.Property("KeyField", &C::template Read<&C::KeyField>, &C::SetKeyField);
-    b.Get("CurContact", &C::GetCurContact);
+    b.Get("CurContact", &C::GetCurContact).PutRef("CurContact", &C::SetCurContact);
     b.Get("ResItems", &C::ResItemsObject);
+    b.Method("RecursiveScanOutlookFolder", &C::RecursiveScanMember);
+    b.Method("GetContactSet", &C::GetContactSetMember);
     b.Method("OpenRS", &C::OpenRSMember);
     b.Method("MakeQuery", &C::MakeQueryMember);
-    b.Get("RS", &C::GetRS);
+    b.Get("RS", &C::GetRS).PutRef("RS", &C::SetRS);
     COM_FIELD(b, C, "Query", Query);
     b.Property("ImportMax", &C::ImportMaxText, &C::SetImportMaxText);
-    b.Get("cFields", &C::cFieldsObject);
-    b.Get("Condition", &C::ConditionObject);
-    b.Get("Test", &C::TestObject);
-    b.Get("Trace", &C::TraceObject);
-    b.Get("HasTrace", &C::HasTrace);
+    b.Get("cFields", &C::cFieldsObject).PutRef("cFields", &C::SetFields);
+    b.Get("Condition", &C::ConditionObject).PutRef("Condition", &C::SetCondition);
+    b.Get("Test", &C::TestObject).PutRef("Test", &C::SetTest);
+    b.Get("Trace", &C::TraceObject).PutRef("Trace", &C::SetTrace);
+    b.Property("HasTrace", &C::HasTrace, &C::SetHasTrace);
     COM_FIELD(b, C, "Name", Name);
     COM_FIELD(b, C, "Key", Key);
-    b.Get("Queries", &C::QueriesObject);
-    b.Get("SubSources", &C::SubSourcesObject);
-    b.Get("HasSubSource", &C::HasSubSource);
-    b.Get("HasField", &C::HasField);
-    b.Get("HasCondition", &C::HasCondition);
-    b.Get("HasTest", &C::HasTest);
-    b.Get("HasParser", &C::HasParser);
-    b.Get("HasQuery", &C::HasQuery);
-    b.Get("Parsers", &C::ParsersObject);
-    b.Get("DestTables", &C::DestTablesObject);
+    b.Get("Queries", &C::QueriesObject).PutRef("Queries", &C::SetQueries);
+    b.Get("SubSources", &C::SubSourcesObject).PutRef("SubSources", &C::SetSubSources);
+    b.Property("HasSubSource", &C::HasSubSource, &C::SetHasSubSource);
+    b.Property("HasField", &C::HasField, &C::SetHasField);
+    b.Property("HasCondition", &C::HasCondition, &C::SetHasCondition);
+    b.Property("HasTest", &C::HasTest, &C::SetHasTest);
+    b.Property("HasParser", &C::HasParser, &C::SetHasParser);
+    b.Property("HasQuery", &C::HasQuery, &C::SetHasQuery);
+    b.Get("Parsers", &C::ParsersObject).PutRef("Parsers", &C::SetParsers);
+    b.Get("DestTables", &C::DestTablesObject).PutRef("DestTables", &C::SetDestTables);
     COM_FIELD(b, C, "xType", xType);
     COM_FIELD(b, C, "SubFolder", SubFolder);
     COM_FIELD(b, C, "Destination", Destination);

@@ -62,7 +62,8 @@ void SetRange(xSource& source, const std::string& range) {
   auto dash = range.find('-');
   auto bound = [](const std::string& part, std::int32_t& to) {
     double number = 0;
-    if (!part.empty() && com::ParseNumber(part, number)) to = com::Variant(number).ToInt32();
+    // A bound is a 16-bit number: one outside its range is an overflow.
+    if (!part.empty() && com::ParseNumber(part, number)) to = com::Variant(number).ToInt16();
   };
   bound(range.substr(0, dash), source.BeginRecord);
   if (dash != std::string::npos) {

@@ -11,9 +11,9 @@ namespace tarvex {
 
 namespace {
 
-std::string SelectList(const KeyedList<xField, xFields>& fields, std::int32_t top) {
+std::string SelectList(const KeyedList<xField, xFields>& fields, std::int32_t top, bool hasFields = true) {
   std::string list = top > 0 ? "SELECT TOP " + std::to_string(top) + " " : "SELECT ";
-  if (fields.Count() == 0) return list + (top > 0 ? "* " : "*");
+  if (!hasFields || fields.Count() == 0) return list + (top > 0 ? "* " : "*");
   for (std::size_t i = 1; i <= fields.Count(); ++i) {
     if (i > 1) list += ",";
     list += "[" + fields.At(i).Name + "]";
@@ -77,7 +77,7 @@ bool MakeSourceQuery(xSource& source, xSource& oSource, std::int16_t dbType, Tra
   int terms = 0;
   if (source.Condition.Has() && !BuildWhere(source.Condition.Get(), oSource, dbType, WhereForm::source, trace, clause, terms))
     return false;
-  source.Query = SelectList(source.cFields, source.ImportMax) + " FROM " + source.Name + clause;
+  source.Query = SelectList(source.cFields, source.ImportMax, source.HasField()) + " FROM " + source.Name + clause;
   return true;
 }
 

@@ -40,6 +40,14 @@ class FieldInlineHost : public InlineHost {
   const std::string& handlerText_;
 };
 
+// The inline functions that read nothing of a record have no record to read.
+class NoRecordHost : public InlineHost {
+ public:
+  com::Variant CallHandler(const HandlerParse&, const std::string&) override { com::RaiseObjectRequired("TARVEX_1_1_59.xField"); }
+  void TraceWarning(const std::string&) override {}
+  bool IsMailingAddress(const std::string&) override { com::RaiseObjectRequired("TARVEX_1_1_59.xField"); }
+};
+
 // The number of characters of a UTF-8 text, and its first `count` characters.
 std::size_t Characters(std::string_view s) {
   std::size_t n = 0;
@@ -54,6 +62,35 @@ std::string FirstCharacters(std::string_view s, std::size_t count) {
 }
 
 }  // namespace
+
+void xField::ApplyInline(InlineKind kind, xSource* source, TraceLog* trace) {
+  const InlineCall call{HandlerFunc, fldType, parse_, Default, Name};
+  if (source && trace) {
+    FieldInlineHost host(*source, *trace, handler_);
+    Value = ApplyInlineFunction(kind, call, Value, host);
+  } else {
+    NoRecordHost host;
+    Value = ApplyInlineFunction(kind, call, Value, host);
+  }
+}
+
+void xField::ParseHandlerMember(std::string& sHandler, std::int16_t& sHandlerType, std::int16_t& sHandlerSubType,
+                                std::string& sHandlerParam1, std::string& sHandlerParam2, std::string& sHandlerParam3,
+                                std::int16_t& snParam1) {
+  HandlerParse parse{sHandlerType, sHandlerSubType, sHandlerParam1, sHandlerParam2, sHandlerParam3, snParam1};
+  // What the parse set before a failure reaches the caller too.
+  auto giveBack = [&] {
+    sHandlerType = parse.type, sHandlerSubType = parse.subType, snParam1 = parse.numParam;
+    sHandlerParam1 = parse.param1, sHandlerParam2 = parse.param2, sHandlerParam3 = parse.param3;
+  };
+  try {
+    ParseHandler(sHandler, parse, Name, handler_);
+  } catch (const com::ComError&) {
+    giveBack();
+    throw;
+  }
+  giveBack();
+}
 
 bool xField::GetValue(xSource& source, TraceLog& trace) {
   try {
@@ -99,9 +136,17 @@ const com::DispatchTable& xField::Table() const {
     b.Property("Handler", &C::Handler, &C::SetHandler);
     b.Property("Handler2", &C::Handler2, &C::SetHandler2);
     COM_FIELD(b, C, "ImportMode", ImportMode);
+    b.PutRef("TraceLog", &C::SetTraceLog);
     b.Method("GetValue", &C::GetValueMember);
     b.Method("Update", &C::UpdateMember);
     b.Method("ConvertValue", &C::ConvertValueMember);
+    b.Method("ParseHandler", &C::ParseHandlerMember);
+    b.Method("ParseInLineFunc", &C::ParseInLineFuncMember);
+    b.Method("InlineFunc", &C::InlineFuncMember);
+    b.Method("InlineFunc_Outlook", &C::InlineOutlookMember);
+    b.Method("InlinePlus", &C::InlinePlusMember);
+    b.Method("InlineAdd", &C::InlineAddMember);
+    b.Method("InlineEval", &C::InlineEvalMember);
     using S = std::string;
     using I = std::int16_t;
     b.Property("HandlerParam1", &C::ParseResult<&C::parse_, S, &HandlerParse::param1>,

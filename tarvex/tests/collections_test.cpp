@@ -144,10 +144,19 @@ TEST(ImporterSource, KeyFieldsRangeLimitAndStatementForCallersByName) {
   com::Put(source, "Range", std::string("abc"));
   EXPECT_EQ(com::Get(source, "BeginRecord").ToInt32(), 5);
   EXPECT_NE(RaisedText([&] { com::Get(source, "Range"); }), "");
+  com::Put(source, "Range", std::string("32767"));
+  EXPECT_EQ(com::Get(source, "BeginRecord").ToInt32(), 32767);
+  EXPECT_NE(RaisedText([&] { com::Put(source, "Range", std::string("2-40000")); }), "");
+  EXPECT_EQ(com::Get(source, "EndRecord").ToInt32(), 3) << "a bound out of range is not taken";
 
   com::Put(source, "ImportMax", std::string("25"));
   EXPECT_EQ(com::Get(source, "ImportMax").ToString(), "25");
   EXPECT_NE(RaisedText([&] { com::Put(source, "ImportMax", std::string("many")); }), "");
+  for (const auto& [text, limit] : {std::pair{"2.5", 2}, std::pair{"3.5", 4}, std::pair{"7.4", 7}}) {
+    com::Put(source, "ImportMax", std::string(text));
+    EXPECT_EQ(com::Get(source, "ImportMax").ToString(), std::to_string(limit)) << text << ": a half to the even one";
+  }
+  com::Put(source, "ImportMax", std::string("25"));
   EXPECT_TRUE(com::Call(source, "MakeQuery", source, std::int16_t{1}).ToBool());
   EXPECT_EQ(com::Get(source, "Query").ToString(), "SELECT TOP 25 *  FROM Gifts");
   EXPECT_FALSE(com::Get(source, "HasCondition").ToBool());

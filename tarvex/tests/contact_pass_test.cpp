@@ -197,6 +197,21 @@ TEST(ContactSources, FolderPathsAndTheOrderOfTheSets) {
   EXPECT_EQ(source.ResItems->Count(), 4u);  // A, B, B1, C
   ASSERT_EQ(GetContactSet(source, ns, false), 0);
   EXPECT_EQ(source.ResItems->Count(), 1u);
+
+  // Callers by name reach the same: the folder's set, then the scan adds its sub-folders'.
+  auto named = com::MakeObject<xSource>();
+  named->SubFolder = "Store/A";
+  com::Variant n(static_cast<com::IDispatch*>(named.get()));
+  ASSERT_EQ(com::Call(n, "GetContactSet", ns).ToInt32(), 0);
+  EXPECT_EQ(named->SubFolder, "Store\\A");
+  EXPECT_EQ(com::Get(com::Get(n, "ResItems"), "Count").ToInt32(), 1);
+  std::string path = "Store\\A";
+  ASSERT_EQ(com::Call(n, "RecursiveScanOutlookFolder", GetOutlookFolder(path, ns), std::string("[MessageClass] = 'IPM.Contact'"))
+                .ToInt32(),
+            0);
+  EXPECT_EQ(named->ResItems->Count(), 4u);
+  named->SubFolder = "Store\\Z";
+  EXPECT_EQ(com::Call(n, "GetContactSet", ns, true).ToInt32(), 1);
   contacts::SetCurrentStore(nullptr);
 }
 

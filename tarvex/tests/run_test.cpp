@@ -443,8 +443,9 @@ TEST_F(RunTest, AFailedRunLeavesTheDocumentAsItWas) {
 
 // A record is written whole or not at all: a value its field's type refuses leaves out the
 // rows the record wrote before it (the donor of a gift whose amount or date is wrong), names
-// the table, field and value, and the other records are written whole. The preview names the
-// same values, although it writes nothing and so has no donor for the gift.
+// the table, field and value, and the other records are written whole. The check of a table
+// stops at its first failing field: the preview, which writes nothing and so has no donor for
+// the gift, stops at the missing donor and never reads the amount or the date.
 TEST_F(RunTest, ARecordWithARefusedValueIsLeftOutWhole) {
   Exec(in, {"CREATE TABLE Gifts (ID LONG, Last TEXT(50), Amount TEXT(20), GiftDate TEXT(20))",
             "INSERT INTO Gifts VALUES (1, 'Lee', '12.50', '2026-03-01')",
@@ -467,16 +468,18 @@ TEST_F(RunTest, ARecordWithARefusedValueIsLeftOutWhole) {
       "<field name='GiftDate' type='DATE' handler='field::GIFTS::GiftDate' required='YES'/>"
       "<trace linked='donor'/></table>"
       "</sourcedata></import>";
+  const std::string amount = "<refused key='donor_gifts.Amount'><![CDATA[12,5x]]></refused>",
+                    date = "<refused key='donor_gifts.GiftDate'><![CDATA[2027-02-30]]></refused>";
   struct Case {
     std::int32_t mode;
     std::int32_t donors, gifts;
-  } cases[] = {{importConvertData, 0, 0}, {importTransferData, 2, 2}};
+    std::string refused[4];
+  } cases[] = {{importConvertData, 0, 0, {"", "", "", ""}}, {importTransferData, 2, 2, {"", amount, date, ""}}};
   for (const auto& c : cases) {
     auto events = com::MakeObject<Events>();
     ASSERT_EQ(Import(map, c.mode, events.get()), 0) << c.mode;
     ASSERT_EQ(events->recordLogs.size(), 4u) << c.mode;
-    const std::string refused[] = {"", "<refused key='donor_gifts.Amount'><![CDATA[12,5x]]></refused>",
-                                   "<refused key='donor_gifts.GiftDate'><![CDATA[2027-02-30]]></refused>", ""};
+    const auto& refused = c.refused;
     for (std::size_t i = 0; i < 4; ++i) {
       const auto& log = events->recordLogs[i];
       EXPECT_EQ(log.find("<refused") != std::string::npos, !refused[i].empty()) << c.mode << " " << i << log;

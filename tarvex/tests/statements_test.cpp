@@ -144,6 +144,168 @@ TEST_F(StatementsTest, DestinationTablesForCallersByName) {
   EXPECT_THROW(com::Put(notes, "AddRow", true), com::ComError) << "AddRow is read only";
 }
 
+// A caller by name may give a table its own parts and flags, and a table or field the trace log
+// that takes its warnings.
+TEST_F(StatementsTest, ATableAndAFieldTakeWhatACallerGives) {
+  com::Variant src(static_cast<com::IDispatch*>(source.get()));
+  auto table = com::MakeObject<xTable>();
+  table->Name = "donor_notes";
+  com::Variant t(static_cast<com::IDispatch*>(table.get()));
+  auto fields = com::MakeObject<xFields>();
+  auto condition = com::MakeObject<xCondition>();
+  condition->cFields.Add(Term("id", "field::DONORS::ID", 3, "=", ""), "id");
+  auto test = com::MakeObject<xTest>();
+  auto trace = com::MakeObject<xTrace>();
+  struct Part {
+    const char* name;
+    com::IDispatch* object;
+  } parts[] = {{"cFields", fields.get()}, {"Condition", condition.get()}, {"Test", test.get()}, {"Trace", trace.get()}};
+  for (const auto& p : parts) {
+    com::PutRef(t, p.name, com::Variant(p.object));
+    EXPECT_EQ(com::Get(t, p.name).ToDispatch().get(), p.object) << p.name;
+    EXPECT_THROW(com::PutRef(t, p.name, src), com::ComError) << p.name;
+  }
+  EXPECT_TRUE(com::Call(t, "MakeQuery", src, std::int16_t{dbJet}).ToBool());
+  EXPECT_EQ(table->Query, "SELECT * FROM donor_notes WHERE [id] = 7");
+  for (const char* flag : {"HasTest", "HasTrace"}) {
+    EXPECT_TRUE(com::Get(t, flag).ToBool()) << flag;
+    com::Put(t, flag, false);
+    EXPECT_FALSE(com::Get(t, flag).ToBool()) << flag;
+    com::Put(t, flag, true);
+    EXPECT_TRUE(com::Get(t, flag).ToBool()) << flag;
+  }
+  EXPECT_NE(com::Get(t, "Test").ToDispatch().get(), test.get()) << "a test let go is made again, empty";
+  // A condition and a test take a caller's fields too.
+  for (com::IDispatch* rule : {static_cast<com::IDispatch*>(condition.get()), static_cast<com::IDispatch*>(test.get())}) {
+    com::Variant r(rule);
+    com::PutRef(r, "cFields", com::Variant(static_cast<com::IDispatch*>(fields.get())));
+    EXPECT_EQ(com::Get(r, "cFields").ToDispatch().get(), fields.get());
+    EXPECT_THROW(com::PutRef(r, "cFields", src), com::ComError);
+  }
+
+  auto rs = com::MakeObject<ado::Recordset>();
+  com::PutRef(t, "RS", com::Variant(static_cast<com::IDispatch*>(rs.get())));
+  EXPECT_EQ(table->RS.get(), rs.get());
+  // CloseRs only marks the set closed: OpenRS then opens the same set again.
+  com::Variant connection(static_cast<com::IDispatch*>(cn.get()));
+  table->Name = "donor_donors";
+  com::PutRef(t, "Condition", com::Variant(static_cast<com::IDispatch*>(com::MakeObject<xCondition>().get())));
+  ASSERT_TRUE(com::Call(t, "OpenRS", connection, src, std::int16_t{dbJet}).ToBool());
+  EXPECT_EQ(table->RS.get(), rs.get());
+  com::Call(t, "CloseRs");
+  EXPECT_EQ(table->RS.get(), rs.get());
+  EXPECT_NE(rs->State(), 0);
+  rs->Close();
+  ASSERT_TRUE(com::Call(t, "OpenRS", connection, src, std::int16_t{dbJet}).ToBool());
+  EXPECT_EQ(table->RS.get(), rs.get());
+  EXPECT_TRUE(com::Get(t, "AddRow").ToBool());
+
+  // The trace log given is the one the warnings go to; it cannot be read back.
+  auto given = com::MakeObject<TraceLog>();
+  given->SetTraceLevel(2);
+  auto field = Term("note", "command::static::abcdefgh", 200, "", "");
+  field->SIZE = 5;
+  com::Variant f(static_cast<com::IDispatch*>(field.get()));
+  com::PutRef(f, "TraceLog", com::Variant(static_cast<com::IDispatch*>(given.get())));
+  EXPECT_TRUE(com::Call(f, "GetValue", src).ToBool());
+  EXPECT_EQ(field->Value.ToString(), "abcde");
+  EXPECT_NE(given->Log().find("Field note truncated. Value: abcdefgh"), std::string::npos) << given->Log();
+  EXPECT_THROW(com::Get(f, "TraceLog"), com::ComError);
+  EXPECT_THROW(com::PutRef(t, "TraceLog", src), com::ComError);
+  com::PutRef(t, "TraceLog", com::Variant(static_cast<com::IDispatch*>(given.get())));
+  EXPECT_THROW(com::Get(t, "TraceLog"), com::ComError);
+}
+
+// A source's flags decide whether its children take part, whoever wrote them: a child read by
+// name counts as configured, a flag written by a caller counts over the children held.
+TEST_F(StatementsTest, ASourceDecidesByItsFlags) {
+  auto gifts = com::MakeObject<xSource>();
+  gifts->Name = "Gifts";
+  com::Variant g(static_cast<com::IDispatch*>(gifts.get()));
+  for (const char* flag : {"HasField", "HasCondition", "HasTest", "HasTrace", "HasParser", "HasQuery", "HasSubSource"})
+    EXPECT_FALSE(com::Get(g, flag).ToBool()) << flag;
+  struct Child {
+    const char* name;
+    const char* flag;
+  } children[] = {{"cFields", "HasField"}, {"Condition", "HasCondition"}, {"Test", "HasTest"}, {"Trace", "HasTrace"},
+                  {"Parsers", "HasParser"}, {"Queries", "HasQuery"}, {"SubSources", "HasSubSource"}};
+  for (const auto& c : children) {
+    const com::Variant child = com::Get(g, c.name);
+    EXPECT_TRUE(com::Get(g, c.flag).ToBool()) << c.name;
+    com::PutRef(g, c.name, child);
+    EXPECT_EQ(com::Get(g, c.name).ToDispatch().get(), child.ToDispatch().get()) << c.name;
+    EXPECT_THROW(com::PutRef(g, c.name, com::Variant(static_cast<com::IDispatch*>(trace.get()))), com::ComError) << c.name;
+  }
+  gifts->cFields.Add(Column("Amount"), "Amount");
+  ASSERT_TRUE(MakeSourceQuery(*gifts, *source, dbJet, *trace));
+  EXPECT_EQ(gifts->Query, "SELECT [Amount] FROM Gifts");
+  com::Put(g, "HasField", false);
+  ASSERT_TRUE(MakeSourceQuery(*gifts, *source, dbJet, *trace));
+  EXPECT_EQ(gifts->Query, "SELECT * FROM Gifts");
+
+  // A source whose sub-sources a caller turned off names none of them.
+  auto sub = com::MakeObject<xSource>();
+  sub->Key = "GIFTS";
+  source->SubSources.Add(sub, "GIFTS");
+  EXPECT_EQ(Call("field::gifts::Amount").ToString(), "dflt");  // the sub-source has no row
+  com::Put(com::Variant(static_cast<com::IDispatch*>(source.get())), "HasSubSource", false);
+  EXPECT_EQ(Failure("field::gifts::Amount"), "The 'AMOUNT' field was not found, or caused an error in the source data.\r\n");
+}
+
+// A field's grammar and inline functions for callers by name: the cut, the parse into the
+// arguments (which keep what the parse does not set), and each inline function on the field's
+// Value.
+TEST_F(StatementsTest, AFieldsGrammarForCallersByName) {
+  auto field = com::MakeObject<xField>();
+  field->Name = "F";
+  field->fldType = 200;
+  com::Variant f(static_cast<com::IDispatch*>(field.get()));
+  EXPECT_EQ(com::Call(f, "ParseInLineFunc", std::string("field::donors::Zip{=Y?Yes}")).ToString(), "field::donors::Zip");
+  EXPECT_EQ(field->HandlerFunc, "=Y?Yes");
+
+  com::Variant handler{std::string("field::donors::Zip")}, type{std::int16_t{0}}, sub{std::int16_t{9}},
+      p1{std::string()}, p2{std::string()}, p3{std::string("kept")}, n{std::int16_t{0}};
+  com::Call(f, "ParseHandler", com::Ref(handler), com::Ref(type), com::Ref(sub), com::Ref(p1), com::Ref(p2), com::Ref(p3),
+            com::Ref(n));
+  EXPECT_EQ(type.ToInt32(), 2);
+  EXPECT_EQ(sub.ToInt32(), 9);
+  EXPECT_EQ(p1.ToString() + "|" + p2.ToString() + "|" + p3.ToString(), "DONORS|ZIP|kept");
+  handler = com::Variant(std::string("parse::donors::addr"));
+  try {
+    com::Call(f, "ParseHandler", com::Ref(handler), com::Ref(type), com::Ref(sub), com::Ref(p1), com::Ref(p2),
+              com::Ref(p3), com::Ref(n));
+    ADD_FAILURE() << "parse::donors::addr parsed";
+  } catch (const com::ComError& e) {
+    EXPECT_NE(e.description().find("Syntax for field handler is 'field::table::<fieldname>'."), std::string::npos)
+        << e.description();
+  }
+
+  com::Variant src(static_cast<com::IDispatch*>(source.get()));
+  struct Case {
+    const char* member;
+    const char* handler;
+    std::int16_t type;
+    com::Variant value;
+    std::string expected;
+  } cases[] = {
+      {"InlineFunc", "{=Y:N?Yes:No}", 200, com::Variant(std::string("N")), "No"},
+      {"InlinePlus", "{++10}", 3, com::Variant(std::int32_t{5}), "15"},
+      {"InlineAdd", "field::donors::First{+Last}", 200, com::Variant(std::string("Ann")), "AnnO'Brien"},
+      {"InlineEval", "{EVAL(STRING(field::donors::First)==Ann)?Y}", 200, com::Variant(std::string("N")), "Y"},
+  };
+  for (const auto& c : cases) {
+    field->fldType = c.type;
+    field->SetHandler(c.handler);
+    field->Value = c.value;
+    if (std::string(c.member) == "InlineFunc" || std::string(c.member) == "InlinePlus") com::Call(f, c.member);
+    else com::Call(f, c.member, src);
+    EXPECT_EQ(field->Value.ToString(), c.expected) << c.member;
+  }
+  field->fldType = 200;
+  field->SetHandler("{=A?}");
+  EXPECT_THROW(com::Call(f, "InlineFunc"), com::ComError);
+}
+
 TEST_F(StatementsTest, SourceStatements) {
   auto donors = com::MakeObject<xSource>();
   donors->Name = "Donors";

@@ -525,11 +525,14 @@ class MapWriter {
 
   void Gift(std::string& out) const {
     if (!Has("amount")) return;
+    // The importer checks a table's fields in order and stops at the first that fails: the
+    // amount and the date come before the donor, so that a preview, which writes no donor and
+    // so has none for the gift, still names an amount or a date their types refuse.
     out += "    <table name=\"donor_gifts\" key=\"gift\" desc=\"Gift\">\n";
-    out += Field("DonorId", "INTEGER", 0, "lookup::donor::id", " required=\"NONZERONUMBER\"");
     out += Field("Amount", "CURRENCY", 0, FieldHandler("amount"), " required=\"YES\"");
     if (Has("date")) out += Field("GiftDate", "DATE", 0, FieldHandler("date"), " required=\"YES\"");
     else out += Field("GiftDate", "DATE", 0, "command::now");
+    out += Field("DonorId", "INTEGER", 0, "lookup::donor::id", " required=\"NONZERONUMBER\"");
     if (Has("giftnotes")) out += Field("notes", "LONGVARCHAR", 0, FieldHandler("giftnotes"));
     out += Field("FKfund", "INTEGER", 0, "command::static::" + std::to_string(plan_.giftFund));
     out += Field("created", "DATE", 0, "command::now");

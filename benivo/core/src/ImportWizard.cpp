@@ -301,7 +301,7 @@ void ReadRecordLog(const std::vector<std::string>& rows, ImportOutcome& outcome,
       outcome.Lines += number + "\tnot imported\t" + check.notFound + "\n";
       continue;
     }
-    // A value its field's type refuses leaves the row out whole; each one is named.
+    // A value its field's type refuses leaves the row out whole; the first of each table is named.
     std::string messages;
     auto refused = record->SelectNodes(".//refused");
     for (std::int32_t i = 0; i < refused->length(); ++i)

@@ -19,5 +19,8 @@ com::Variant GetOutlookFolder(std::string& path, const com::Variant& mapiNamespa
 
 // Fills the source's ResItems; 0, or the failure's code with its entry in the error log.
 std::int32_t GetContactSet(xSource& source, const com::Variant& mapiNamespace, bool recurse);
+// Adds to the source's ResItems the items of every sub-folder of `folder` (at every depth) that
+// `filter` keeps; 0, or the failure's code with its entry in the error log.
+std::int32_t RecursiveScanOutlookFolder(xSource& source, const com::Variant& folder, const std::string& filter);
 
 }  // namespace tarvex

@@ -37,8 +37,16 @@ struct InlineCall {
   std::string fieldName;      // for the messages of EVAL's inner handler
 };
 
-// Applies the inline function of `call` to `value`. Errors (a malformed function, a result
-// beyond the list, a failed conversion) are raised with the function's context line.
+// The inline functions, and the one a text chooses: the mailing-address test for a text naming
+// "[Outlook].[Mailing Address]" (any case), "++" adds, "+" appends, "EVAL(" compares, any
+// other text is a value map.
+enum class InlineKind { valueMap, mailingAddress, plus, append, evaluate };
+InlineKind ChooseInlineFunction(const std::string& handlerFunc);
+
+// Applies the inline function of `call` (the one its text chooses, or `kind`) to `value`.
+// Errors (a malformed function, a result beyond the list, a failed conversion) are raised with
+// the function's context line.
 com::Variant ApplyInlineFunction(const InlineCall& call, com::Variant value, InlineHost& host);
+com::Variant ApplyInlineFunction(InlineKind kind, const InlineCall& call, com::Variant value, InlineHost& host);
 
 }  // namespace tarvex

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "com/collection.h"
@@ -66,6 +67,11 @@ class Child {
     object_ = typed;
   }
   com::ComPtr<T> Object() { return com::ComPtr<T>(&Get()); }
+  // A caller's Has flag: true makes the child (empty) when there is none, false lets it go.
+  void SetHas(bool has) {
+    if (!has) object_ = nullptr;
+    else Get();
+  }
 
  private:
   com::ComPtr<T> object_;
@@ -136,6 +142,7 @@ class xCondition : public MapObject<xCondition> {
   std::int16_t defaction = 0;  // the same values
   KeyedList<xField, xFields> cFields;
   com::ComPtr<com::Collection> cFieldsObject() const { return cFields.Object(); }
+  void SetFields(com::IDispatch* fields) { cFields.Replace(fields); }
   const com::DispatchTable& Table() const override;
 };
 
@@ -144,6 +151,7 @@ class xTest : public MapObject<xTest> {
  public:
   KeyedList<xField, xFields> cFields;
   com::ComPtr<com::Collection> cFieldsObject() const { return cFields.Object(); }
+  void SetFields(com::IDispatch* fields) { cFields.Replace(fields); }
   const com::DispatchTable& Table() const override;
 };
 
@@ -257,6 +265,16 @@ class xTable : public MapObject<xTable> {
   com::Variant TraceObject() { return com::Variant(static_cast<com::IDispatch*>(Trace.Object().get())); }
   bool HasTrace() const { return Trace.Has(); }
   bool HasTest() const { return Test.Has(); }
+  void SetHasTrace(bool has) { Trace.SetHas(has); }
+  void SetHasTest(bool has) { Test.SetHas(has); }
+  void SetRS(com::IDispatch* rs);
+  void SetFields(com::IDispatch* fields) { cFields.Replace(fields); }
+  void SetCondition(com::IDispatch* condition) { Condition.Set(condition); }
+  void SetTest(com::IDispatch* test) { Test.Set(test); }
+  void SetTrace(com::IDispatch* trace) { Trace.Set(trace); }
+  // The trace log a caller gives the table (write only); without one, the running import's.
+  void SetTraceLog(com::IDispatch* log);
+  com::Variant traceLog;
   bool AddRowMember() const { return AddRow; }
   const com::DispatchTable& Table() const override;
 };
@@ -295,13 +313,26 @@ class xSource : public MapObject<xSource> {
   // contact item on the contact being imported.
   com::ComPtr<com::Collection> ResItems;
   com::Variant CurContact;
-  com::ComPtr<com::Collection> cFieldsObject() const { return cFields.Object(); }
+  // A list read by name counts as configured, as the loader's lists do.
+  com::ComPtr<com::Collection> cFieldsObject() { return hasField_ = true, cFields.Object(); }
   com::ComPtr<com::Collection> DestTablesObject() const { return DestTables.Object(); }
-  com::ComPtr<com::Collection> ParsersObject() const { return Parsers.Object(); }
-  com::ComPtr<com::Collection> SubSourcesObject() const { return SubSources.Object(); }
-  com::ComPtr<com::Collection> QueriesObject() const { return Queries.Object(); }
+  com::ComPtr<com::Collection> ParsersObject() { return hasParser_ = true, Parsers.Object(); }
+  com::ComPtr<com::Collection> SubSourcesObject() { return hasSubSource_ = true, SubSources.Object(); }
+  com::ComPtr<com::Collection> QueriesObject() { return hasQuery_ = true, Queries.Object(); }
   com::ComPtr<com::Collection> ResItemsObject() const { return ResItems; }
   com::Variant GetCurContact() const { return CurContact; }
+  void SetCurContact(const com::Variant& contact) { CurContact = contact; }
+  std::int32_t GetContactSetMember(const com::Variant& olNS, const com::Variant& Recurse);
+  std::int32_t RecursiveScanMember(const com::Variant& olFolder, const std::string& sFilter);
+  void SetRS(com::IDispatch* rs);
+  void SetFields(com::IDispatch* items) { cFields.Replace(items); }
+  void SetParsers(com::IDispatch* items) { Parsers.Replace(items); }
+  void SetSubSources(com::IDispatch* items) { SubSources.Replace(items); }
+  void SetQueries(com::IDispatch* items) { Queries.Replace(items); }
+  void SetDestTables(com::IDispatch* items) { DestTables.Replace(items); }
+  void SetCondition(com::IDispatch* condition) { Condition.Set(condition); }
+  void SetTest(com::IDispatch* test) { Test.Set(test); }
+  void SetTrace(com::IDispatch* trace) { Trace.Set(trace); }
   // The record set on the current record, for custom handlers (Nothing before the source opens).
   com::Variant GetRS() const;
   Child<xTest> Test;  // kept for callers; the run does not evaluate a source's test
@@ -322,14 +353,26 @@ class xSource : public MapObject<xSource> {
   com::Variant ConditionObject() { return com::Variant(static_cast<com::IDispatch*>(Condition.Object().get())); }
   com::Variant TestObject() { return com::Variant(static_cast<com::IDispatch*>(Test.Object().get())); }
   com::Variant TraceObject() { return com::Variant(static_cast<com::IDispatch*>(Trace.Object().get())); }
-  bool HasField() const { return cFields.Count() > 0; }
+  // Whether a child takes part: the flag a caller wrote, else whether the child was made (a
+  // list: read by name or given an item).
+  bool HasField() const { return hasField_.value_or(cFields.Count() > 0); }
   bool HasCondition() const { return Condition.Has(); }
   bool HasTest() const { return Test.Has(); }
   bool HasTrace() const { return Trace.Has(); }
-  bool HasParser() const { return Parsers.Count() > 0; }
-  bool HasQuery() const { return Queries.Count() > 0; }
-  bool HasSubSource() const { return SubSources.Count() > 0; }
+  bool HasParser() const { return hasParser_.value_or(Parsers.Count() > 0); }
+  bool HasQuery() const { return hasQuery_.value_or(Queries.Count() > 0); }
+  bool HasSubSource() const { return hasSubSource_.value_or(SubSources.Count() > 0); }
+  void SetHasField(bool has) { hasField_ = has; }
+  void SetHasCondition(bool has) { Condition.SetHas(has); }
+  void SetHasTest(bool has) { Test.SetHas(has); }
+  void SetHasTrace(bool has) { Trace.SetHas(has); }
+  void SetHasParser(bool has) { hasParser_ = has; }
+  void SetHasQuery(bool has) { hasQuery_ = has; }
+  void SetHasSubSource(bool has) { hasSubSource_ = has; }
   const com::DispatchTable& Table() const override;
+
+ private:
+  std::optional<bool> hasField_, hasParser_, hasQuery_, hasSubSource_;
 };
 
 }  // namespace tarvex

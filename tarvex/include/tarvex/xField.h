@@ -10,6 +10,7 @@
 #include "com/dispatch.h"
 #include "com/field_object.h"
 #include "tarvex/HandlerText.h"
+#include "tarvex/InlineFunctions.h"
 
 namespace tarvex {
 
@@ -62,6 +63,24 @@ class xField : public com::FieldObject<xField> {
   bool GetValueMember(const com::Variant& oSource, const com::Variant& HandlerId);
   com::Variant ConvertValueMember(const com::Variant& vValue, std::int16_t iType) const;
   bool UpdateMember(const com::Variant& oDest, const com::Variant& oSource, const com::Variant& PersistOnly);
+  // The trace log a caller gives the field (write only); without one, the running import's.
+  void SetTraceLog(com::IDispatch* log);
+  com::Variant traceLog;
+  // Transforms Value by the inline function `kind` (HandlerFunc its text); `source` is the
+  // record the function's handlers read, none for the functions that read no record.
+  void ApplyInline(InlineKind kind, xSource* source, TraceLog* trace);
+  // The handler grammar for callers by name: the cut of a text (HandlerFunc takes the inline
+  // function), and the parse of a handler part into the arguments, which keep what it does not set.
+  std::string ParseInLineFuncMember(const std::string& sSource) { return ParseInLineFunc(sSource, HandlerFunc); }
+  void ParseHandlerMember(std::string& sHandler, std::int16_t& sHandlerType, std::int16_t& sHandlerSubType,
+                          std::string& sHandlerParam1, std::string& sHandlerParam2, std::string& sHandlerParam3,
+                          std::int16_t& snParam1);
+  void InlineFuncMember() { ApplyInline(InlineKind::valueMap, nullptr, nullptr); }
+  void InlinePlusMember() { ApplyInline(InlineKind::plus, nullptr, nullptr); }
+  void InlineWithSource(InlineKind kind, const com::Variant& oSource);
+  void InlineOutlookMember(const com::Variant& oSource) { InlineWithSource(InlineKind::mailingAddress, oSource); }
+  void InlineAddMember(const com::Variant& oSource) { InlineWithSource(InlineKind::append, oSource); }
+  void InlineEvalMember(const com::Variant& oSource) { InlineWithSource(InlineKind::evaluate, oSource); }
 
   // A parse result of Handler (parse_) or Handler2 (parse2_), read or written by callers by name.
   template <HandlerParse xField::*P, class T, T HandlerParse::*M>
