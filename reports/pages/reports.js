@@ -70,7 +70,7 @@ function chooserReports(isList, type, id) {
       centre.forEach(function (c) { c.reports.forEach(function (known) { if (!path && known.key === key) path = known.path; }); });
     }
     return { key: key, name: text(r.Name), description: text(r.Description), icon: iconAddress(text(r.IconImage)),
-             path: path, available: !!path && definitionInstalled(path) && reports().DefinitionScoped(path, type, !!isList) };
+             path: path, available: definitionOffered(path, type, !!isList) };
   });
 }
 // The offered reports whose names hold every word of `words` (any case), in their order, the one
@@ -103,6 +103,29 @@ function definitionInstalled(path) {
     if (e && e.name === 'QuorvaneStop') throw e;
     return false;
   }
+}
+// Whether the definition at `path` comes with the program and can be limited to records of
+// `type`: its data names a scope of that kind with its column, or, for one record, it names no
+// scope at all and takes the record by its `source`.
+function definitionOffered(path, type, isList) {
+  if (!path) return false;
+  var dom;
+  try {
+    var engine = reports().GetReport();
+    engine.ReportUrl = path;
+    dom = engine.GetReportDom();
+  } catch (e) {
+    if (e && e.name === 'QuorvaneStop') throw e;
+    return false;
+  }
+  var scopes = dom.selectNodes('/report/data/scope');
+  for (var i = 0; i < scopes.length; i++) {
+    var scope = scopes.item(i);
+    if (text(scope.getAttribute('type')) === type && text(scope.getAttribute('column')).trim()) return true;
+  }
+  if (isList || scopes.length > 0) return false;
+  var data = dom.selectSingleNode('/report/data');
+  return !!data && text(data.getAttribute('source')) !== '';
 }
 function findReport(key) {
   var all = reportCategories();

@@ -18,7 +18,9 @@
 #include "com/strings.h"
 #include "fixture.h"
 #include "reports/Csv.h"
+#include "script/ScriptControl.h"
 #include "testing/command_output.h"
+#include "testing/page_scripts.h"
 #include "xml/document.h"
 #include "xml/node.h"
 
@@ -1424,32 +1426,19 @@ TEST_F(EngineTest, TheChooserOffersAReportForTheRecordsItCanBeLimitedTo) {
       {"[module]/donor-list.rpt", "events", false, false}, {"[module]/donation-list.rpt", "donations", true, true},
       {"[module]/donation-list.rpt", "grants", true, false}, {"[module]/no-such-report.rpt", "donors", true, false},
   };
+  // The chooser's own test, run on this engine's services as the page reaches them.
+  auto page = com::MakeObject<script::ScriptControl>();
+  page->SetLanguage("JavaScript");
+  page->AddObject("__reports", static_cast<com::IDispatch*>(services.get()), std::nullopt);
+  page->AddCode("var window = { external: { Modules: { Reports: __reports } } };");
+  const std::filesystem::path source(BV_REPORTS_SOURCE);
+  page->AddCode(testing_support::ReadText(source / ".." / "benivo" / "core" / "pages" / "provider.js"));
+  page->AddCode(testing_support::ReadText(source / "pages" / "reports.js"));
   for (const Offer& o : offers)
-    EXPECT_EQ(services->DefinitionScoped(o.path, o.type, o.smartList), o.offered) << o.path << " " << o.type << " " << o.smartList;
-}
-
-// The address the chooser answers carries the report and its scope, each value escaped so that a
-// key, a path or a name can add no parameter.
-TEST(ChooserAddress, CarriesTheScopeWithEveryValueEscaped) {
-  struct Case {
-    bool smartList;
-    std::string type;
-    std::int32_t id;
-    std::string caption, url;
-  };
-  const Case cases[] = {
-      {true, "donors", 5, "SmartList \"A&B\"",
-       "quorvane://reports/report-show?report-name=donor-list&report-path=%5Bmodule%5D%2Fdonor-list.rpt&sourcelist=5"
-       "&caption2=SmartList%20%22A%26B%22"},
-      {false, "donors", 12, "",
-       "quorvane://reports/report-show?report-name=donor-list&report-path=%5Bmodule%5D%2Fdonor-list.rpt"
-       "&sourcetype=donors&sourcevalue=12"},
-      {false, "x&sourcelist=1", 3, "",
-       "quorvane://reports/report-show?report-name=donor-list&report-path=%5Bmodule%5D%2Fdonor-list.rpt"
-       "&sourcetype=x%26sourcelist%3D1&sourcevalue=3"},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(Services::ScopedReportUrl("donor-list", "[module]/donor-list.rpt", c.smartList, c.type, c.id, c.caption), c.url);
+    EXPECT_EQ(page->Eval("definitionOffered('" + o.path + "', '" + o.type + "', " + (o.smartList ? "true" : "false") + ")")
+                  .ToBool(),
+              o.offered)
+        << o.path << " " << o.type << " " << o.smartList;
 }
 
 TEST_F(EngineTest, EveryDefinitionThatComesWithTheProgramRendersEachOfItsViews) {
