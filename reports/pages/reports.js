@@ -127,6 +127,15 @@ function definitionOffered(path, type, isList) {
   var data = dom.selectSingleNode('/report/data');
   return !!data && text(data.getAttribute('source')) !== '';
 }
+// Runs `work` with the report's rows handed to `engine` as an item list (the current view's rows
+// under the current filter, opened by the engine), and takes the list back afterwards: the CSV of
+// an export or of an e-mail is written from that list only.
+function withItemList(engine, work) {
+  var list = window.external.Utils.NewItemList;
+  list.Recordset = engine.OpenRecordset();
+  engine.List = list;
+  try { return work(); } finally { engine.List = null; }
+}
 function findReport(key) {
   var all = reportCategories();
   for (var i = 0; i < all.length; i++)

@@ -27,6 +27,14 @@
 namespace reports::testing {
 namespace {
 
+// The report's rows handed over as the report page hands them for an export: an item list
+// holding the record set the engine opens for its current view and filter.
+void HandOverList(ReportEngine& e) {
+  auto list = com::MakeObject<Fake>("ItemList");
+  list->Set("Recordset", e.OpenRecordset(std::nullopt, std::nullopt));
+  e.List = com::Variant(static_cast<com::IDispatch*>(list.get()));
+}
+
 // The grid's row buffer as the report grid hands it: the rows asked for, each cell given by key.
 class FakeRowBuffer : public com::Object {
  public:
@@ -702,6 +710,7 @@ TEST_F(EngineTest, TheDonorSummaryShowsNoGiftFigureWithoutTheRightToViewDonation
       EXPECT_EQ(count(cells, "<td"), places) << cells;
     }
     const std::string path = (dir / "summary.csv").string();
+    HandOverList(*e);
     e->WriteCsv(path);
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
@@ -825,6 +834,7 @@ TEST_F(EngineTest, TheCsvReadBackByAStandardReaderHoldsTheReportsRows) {
   auto e = Engine("[module]/donation-history.rpt", "donation-history");
   e->RenderChart(3, 1);  // "All Gifts" becomes the current filter
   const std::string path = (dir / "gifts.csv").string();
+  HandOverList(*e);
   ASSERT_EQ(e->WriteCsv(path), 3);
   const std::string read = testing_support::CommandOutput(
       "python3 -c 'import csv, sys\nfor row in csv.reader(open(sys.argv[1], newline=\"\", encoding=\"utf-8\")): "
@@ -852,6 +862,7 @@ TEST_F(EngineTest, TheExportShowsNoProgressWindowWhateverItsLength) {
     boxes.clear();
     const std::filesystem::path path = dir / ("export" + std::to_string(more) + ".csv");
     auto e = Engine("[module]/donation-history.rpt", "donation-history");
+    HandOverList(*e);
     e->ExportToCSV(com::Variant(path.string()), com::Variant::Missing());
     EXPECT_TRUE(fake.pages.empty());
     EXPECT_TRUE(fake.progress.empty());
@@ -1187,6 +1198,7 @@ TEST_F(EngineTest, TheCsvExportQuotesWhatNeedsItAndReadsBack) {
   auto e = Engine(Definition("test.rpt", definition));
   e->RenderChart(4, 1);  // the filter "All" and the chart become the current ones
   const std::string path = (dir / "out.csv").string();
+  HandOverList(*e);
   EXPECT_EQ(e->WriteCsv(path), 2);
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
@@ -1210,9 +1222,29 @@ TEST_F(EngineTest, TheCsvExportQuotesWhatNeedsItAndReadsBack) {
   }
   EXPECT_FALSE(std::filesystem::exists("donors.csv"));
   EXPECT_TRUE(boxes.empty());
+  HandOverList(*e);
   e->ExportToCSV(com::Variant(path), com::Variant::Missing());
   EXPECT_EQ(boxes, (std::vector<std::string>{"Export has completed successfully."}));
+  HandOverList(*e);
   EXPECT_THROW(e->WriteCsv((dir / "no" / "such" / "x.csv").string()), com::ComError);
+  // The rows come from the item list only: an engine handed none (a record set alone included)
+  // refuses the export and writes nothing.
+  boxes.clear();
+  for (const bool withRecordset : {false, true}) {
+    SCOPED_TRACE(withRecordset);
+    e->List = com::Variant();
+    e->Recordset = withRecordset ? e->OpenRecordset(std::nullopt, std::nullopt) : com::Variant();
+    const std::string refused = (dir / "refused.csv").string();
+    try {
+      e->ExportToCSV(com::Variant(refused), com::Variant::Missing());
+      ADD_FAILURE() << "exported without a list";
+    } catch (const com::ComError& x) {
+      EXPECT_EQ(x.description(), "The report has no list of records to export: the page hands it none.");
+    }
+    EXPECT_FALSE(std::filesystem::exists(refused));
+    EXPECT_TRUE(boxes.empty());
+  }
+  e->Recordset = com::Variant();
   // A view without columns exports nothing, whatever the list shows.
   boxes.clear();
   e->PutSetting("view", "index", com::Variant(std::int32_t{1}), std::nullopt);

@@ -385,6 +385,29 @@ var __answer = {};
   }
 }
 
+// An export and a CSV sent by e-mail get the report's rows as an item list holding the record set
+// the engine opens; the list is taken back afterwards, when the export fails too.
+TEST_F(ReportPagesTest, AnExportHandsTheEngineTheRowsAsAnItemListAndTakesItBack) {
+  Load("export.htm");
+  Run(R"JS(
+window.external.Utils = { get NewItemList() { return { made: true }; } };
+var __engine = { List: null, OpenRecordset: function () { return 'rows of the current view'; } };
+var __seen = [];
+)JS");
+  struct Case {
+    std::string work, seen, after;
+  } cases[] = {
+      {"function () { __seen.push(__engine.List.Recordset); return 'written'; }", "rows of the current view|written", "null"},
+      {"function () { __seen.push(__engine.List.made); throw new Error('cannot write'); }", "true|Error: cannot write", "null"},
+  };
+  for (const Case& c : cases) {
+    Run("__seen = []; __engine.List = null; try { __seen.push(withItemList(__engine, " + c.work +
+        ")); } catch (e) { __seen.push(String(e)); }");
+    EXPECT_EQ(Js("__seen.join('|')"), c.seen);
+    EXPECT_EQ(Js("String(__engine.List)"), c.after);
+  }
+}
+
 TEST_F(ReportPagesTest, TheEmailDialogSendsOnlyToAddressesAndKeepsWhatWasTyped) {
   Load("dialog-email1.htm");
   struct Case {
