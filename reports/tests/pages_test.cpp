@@ -334,15 +334,15 @@ function __listed(isList, type, id) {
         << f.words;
 }
 
-// Reports… on a record's or a SmartList's page opens the chooser page of the reports folder beside
-// the page's own in the host's dialog window, hands it the records, and shows the report chosen
+// Reports… on a record's or a SmartList's page (an add-in's too) opens the installed chooser page of
+// the reports module in the host's dialog window, hands it the records, and shows the report chosen
 // limited to them, every value escaped so that a key, a path or a name can add no parameter;
 // nothing is shown when the chooser is cancelled or answers no report, and the clipboard is
 // emptied either way.
 TEST_F(ReportPagesTest, ReportsOpensTheChooserAndShowsTheChosenReportForTheRecords) {
   Load("report-overview.htm");
   Run(R"JS(
-document.URL = 'file:///app/Cache/1033/donor/details-donor.htm?id=12';
+window.external.CacheDir = '/app/Cache/';
 var __opened = [];
 __dialog.Load = function (url, title, w, h) {
   __opened.push([url, title, w, h, __clip.issmartlist, __clip.entitytype, __clip.entityid, __clip.caption].join('|'));
@@ -359,7 +359,7 @@ var __answer = {};
     int id;
     std::string caption, opened, shown;
   };
-  const std::string page = "file:///app/Cache/1033/donor/../reports/dialog-report-chooser.htm|Reports|560|520|";
+  const std::string page = "file:///app/Cache/1033/reports/dialog-report-chooser.htm|Reports|560|520|";
   const Case cases[] = {
       {"{ value: true, key: 'donor-list' }", true, "donors", 5, "SmartList \"A&B\"",
        page + "true|donors|5|SmartList \"A&B\"",

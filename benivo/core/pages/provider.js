@@ -91,8 +91,8 @@ function queryId(name) {
 // The report chooser for one record (`isList` false, `id` the record's) or a smart list (`id`
 // the list's) of records of `type`; the chosen report is shown for them. `caption` says what
 // they are ("SmartList \"Everyone\"", a donor's name). The chooser is the reports module's page,
-// opened in the host's dialog window beside the calling page's folder; it answers the chosen
-// report's key and definition on the clipboard.
+// opened in the host's dialog window; it answers the chosen report's key and definition on the
+// clipboard.
 function chooseReports(isList, type, id, caption) {
   try {
     var d = hostDialog(), about = caption || '', chosen = null;
@@ -101,7 +101,7 @@ function chooseReports(isList, type, id, caption) {
     setClipValue('entityid', Number(id) || 0);
     setClipValue('caption', about);
     try {
-      d.Load(pageBeside('reports', 'dialog-report-chooser.htm'), 'Reports', 560, 520);
+      d.Load(installedPage('reports', 'dialog-report-chooser.htm'), 'Reports', 560, 520);
       if (String(d.ReturnValue).toLowerCase() === 'true' && text(clipValue('reportkey')))
         chosen = chosenReportUrl(text(clipValue('reportkey')), text(clipValue('reportpath')), isList, type, id, about);
     } finally {
@@ -110,10 +110,11 @@ function chooseReports(isList, type, id, caption) {
     if (chosen) go(chosen);
   } catch (e) { showError(e); }
 }
-// The address of a page of the module folder `folder`, which lies beside the calling page's.
-function pageBeside(folder, page) {
-  var here = String(document.URL).replace(/[?#].*$/, '');
-  return here.replace(/[^\/\\]*$/, '') + '../' + folder + '/' + page;
+// The address of an installed page of the program's module folder `folder` (below the
+// program's cache, in its English pages), wherever the calling page itself lies: an add-in's
+// pages lie in a folder of their own.
+function installedPage(folder, page) {
+  return 'file://' + String(window.external.CacheDir).replace(/[\/\\]+$/, '') + '/1033/' + folder + '/' + page;
 }
 // The address of report `key` (definition `path`) limited to one record of `type` or to the
 // records of smart list `id`, every value escaped so that none can add a parameter.
