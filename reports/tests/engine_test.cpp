@@ -82,6 +82,7 @@ class SentMail final : public com::Object {
                                   .Put("BodyText", &SentMail::SetBody)
                                   .Put("BodyFormat", &SentMail::SetFormat)
                                   .Method("Send", &SentMail::Send)
+                                  .Method("AddAttachment", &SentMail::AddAttachment)
                                   .Get("ErrDesc", &SentMail::FromAddr)
                                   .Done();
     return table;
@@ -91,7 +92,18 @@ class SentMail final : public com::Object {
   void SetText(const std::string&) {}
   void SetBody(const std::string& text) { body = text; }
   void SetFormat(std::int32_t f) { format = f; }
-  bool Send() { return true; }
+  bool Send() {
+    ++sent;
+    return true;
+  }
+  // The attached file's text, read while it is there.
+  bool AddAttachment(const std::string& path, const std::string&) {
+    std::ifstream in(path, std::ios::binary);
+    attached.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+  }
+  static inline std::string attached;
+  static inline int sent = 0;
 };
 
 class EngineTest : public ReportsFixture {
@@ -936,6 +948,31 @@ TEST_F(EngineTest, AnHtmlViewSentByEmailIsRenderedOverTheViewsRows) {
   EXPECT_EQ(SentMail::format, 1);
   EXPECT_NE(SentMail::body.find("Lovelace, Ada;LOVELACE, ADA"), std::string::npos) << SentMail::body;
   EXPECT_FALSE(e->Recordset.IsObject());
+}
+
+// A report sent as a CSV file carries the rows of the item list handed over; an engine handed
+// none refuses to send and sends nothing.
+TEST_F(EngineTest, AReportSentAsACsvFileCarriesTheRowsOfTheItemList) {
+  PaymentsOfFourGifts();
+  com::ClassRegistry::Instance().RegisterClass<SentMail>("MailBee.SMTP", com::MakeGuid("7A4C2E19-5B83-4D6F-A1E0-93C4B7D25FF1"));
+  auto e = Engine("[module]/donation-history.rpt", "donation-history");
+  e->RenderChart(3, 1);  // "All Gifts" becomes the current filter
+  SentMail::sent = 0;
+  try {
+    e->EmailReport("", "you@example.org", "Donors", "Here they are.", 1);
+    ADD_FAILURE() << "sent without a list";
+  } catch (const com::ComError& x) {
+    EXPECT_EQ(x.description(), "The report has no list of records to export: the page hands it none.");
+  }
+  EXPECT_EQ(SentMail::sent, 0);
+  HandOverList(*e);
+  SentMail::attached.clear();
+  EXPECT_TRUE(e->EmailReport("", "you@example.org", "Donors", "Here they are.", 1));
+  EXPECT_EQ(SentMail::sent, 1);
+  const auto lines = CsvRead(SentMail::attached);
+  ASSERT_EQ(lines.size(), 4u) << SentMail::attached;  // the heading and the three payments received
+  EXPECT_EQ(lines[0], (std::vector<std::string>{"Date", "Donor", "Amount", "Fund", "Campaign"}));
+  EXPECT_EQ(lines[1].at(1), "Babbage, Charles");
 }
 
 TEST_F(EngineTest, TheDefinitionIsReadOnlyFromTheProgramsFolders) {
