@@ -70,7 +70,7 @@ function chooserReports(isList, type, id) {
       centre.forEach(function (c) { c.reports.forEach(function (known) { if (!path && known.key === key) path = known.path; }); });
     }
     return { key: key, name: text(r.Name), description: text(r.Description), icon: iconAddress(text(r.IconImage)),
-             path: path, available: !!path && definitionInstalled(path) && reports().DefinitionScoped(path, type, !!isList) };
+             path: path, available: definitionOffered(path, type, !!isList) };
   });
 }
 // The offered reports whose names hold every word of `words` (any case), in their order, the one
@@ -103,6 +103,38 @@ function definitionInstalled(path) {
     if (e && e.name === 'QuorvaneStop') throw e;
     return false;
   }
+}
+// Whether the definition at `path` comes with the program and can be limited to records of
+// `type`: its data names a scope of that kind with its column, or, for one record, it names no
+// scope at all and takes the record by its `source`.
+function definitionOffered(path, type, isList) {
+  if (!path) return false;
+  var dom;
+  try {
+    var engine = reports().GetReport();
+    engine.ReportUrl = path;
+    dom = engine.GetReportDom();
+  } catch (e) {
+    if (e && e.name === 'QuorvaneStop') throw e;
+    return false;
+  }
+  var scopes = dom.selectNodes('/report/data/scope');
+  for (var i = 0; i < scopes.length; i++) {
+    var scope = scopes.item(i);
+    if (text(scope.getAttribute('type')) === type && text(scope.getAttribute('column')).trim()) return true;
+  }
+  if (isList || scopes.length > 0) return false;
+  var data = dom.selectSingleNode('/report/data');
+  return !!data && text(data.getAttribute('source')) !== '';
+}
+// Runs `work` with the report's rows handed to `engine` as an item list (the current view's rows
+// under the current filter, opened by the engine), and takes the list back afterwards: the CSV of
+// an export or of an e-mail is written from that list only.
+function withItemList(engine, work) {
+  var list = window.external.Utils.NewItemList;
+  list.Recordset = engine.OpenRecordset();
+  engine.List = list;
+  try { return work(); } finally { engine.List = null; }
 }
 function findReport(key) {
   var all = reportCategories();

@@ -151,40 +151,6 @@ const com::DispatchTable& DialogEmail::Table() const {
   return table;
 }
 
-// ---- DialogReportChooser ----
-
-void DialogReportChooser::OnHandleInputValues() {
-  TitleInputs();
-  Input(Variant(isSmartList_), "IsEntitySmartList", "issmartlist");
-  Input(Variant(entityType_), "EntityType", "entitytype", true);
-  Input(Variant(entityId_), "EntityId", "entityid");
-  Input(Variant(caption_), "Caption", "caption");
-  reportKey_.clear();
-  reportPath_.clear();
-  template_->SetContentFile(kPage);
-}
-
-void DialogReportChooser::OnHandleReturnValue(Variant& returnValue) {
-  if (!modkit::IsTrueReturn(returnValue)) return;
-  reportKey_ = TextOf(Output("reportkey"));
-  reportPath_ = TextOf(Output("reportpath"));
-}
-
-const com::DispatchTable& DialogReportChooser::Table() const {
-  using D = DialogReportChooser;
-  static const auto table = TitledTable<D>("DialogReportChooser")
-                                .Property("IsEntitySmartList", &D::GetIsEntitySmartList, &D::SetIsEntitySmartList)
-                                .Property("EntityType", &D::GetEntityType, &D::SetEntityType)
-                                .Property("EntityId", &D::GetEntityId, &D::SetEntityId)
-                                .Property("Caption", &D::GetCaption, &D::SetCaption)
-                                .Get("ReportKey", &D::GetReportKey)
-                                .Get("ReportPath", &D::GetReportPath)
-                                .Method("Create", &D::Create)
-                                .Method("Load", &D::Load)
-                                .Done();
-  return table;
-}
-
 // ---- Dialogs ----
 
 Variant Dialogs::NewDialog(const std::string& key) {
@@ -193,7 +159,6 @@ Variant Dialogs::NewDialog(const std::string& key) {
   if (k == "showprogress") made = com::ComPtr<com::IDispatch>(com::MakeObject<ShowProgressDialog>());
   else if (k == "savereportformat") made = com::ComPtr<com::IDispatch>(com::MakeObject<DialogSaveReport>());
   else if (k == "email") made = com::ComPtr<com::IDispatch>(com::MakeObject<DialogEmail>());
-  else if (k == "reportchooser") made = com::ComPtr<com::IDispatch>(com::MakeObject<DialogReportChooser>());
   return made ? Variant(made) : Variant();
 }
 

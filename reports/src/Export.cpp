@@ -1,5 +1,6 @@
 // Export and e-mail of a report (see reports/ReportEngine.h): the export and e-mail details
-// dialogs, the CSV file (the view's columns; a view without any exports nothing) and the report sent through the mail object with the user's stored account.
+// dialogs, the CSV file (the view's columns over the rows of the caller's item list; a view without
+// any exports nothing) and the report sent through the mail object with the user's stored account.
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -38,14 +39,13 @@ std::vector<std::pair<std::string, std::string>> ReportEngine::ExportColumns(std
 }
 
 std::int32_t ReportEngine::WriteCsv(const std::string& path) {
-  const std::int32_t filter = CurrentFilter(), view = CurrentView();
-  const auto columns = ExportColumns(view);
+  const auto columns = ExportColumns(CurrentView());
   if (columns.empty()) return -1;
-  com::Variant rs;
-  if (List.IsObject() && !List.IsNothing()) rs = com::Get(List, "Recordset");
-  else if (HasOwnData()) rs = OpenData(filter, ViewOrder(view));
-  else rs = Recordset;
-  ado::RowReader rows(rs, !(Recordset.IsObject() && rs.RawDispatch() == Recordset.RawDispatch()));
+  // The rows are the caller's item list's, whatever else the engine was handed; the set is
+  // closed when the file is written.
+  if (!List.IsObject() || List.IsNothing())
+    host::Fail("ReportEngine.ExportToCSV", "The report has no list of records to export: the page hands it none.");
+  ado::RowReader rows(com::Get(List, "Recordset"), true);
   std::vector<std::size_t> at;
   std::vector<std::string> line;
   for (const auto& [field, heading] : columns) {

@@ -8,10 +8,6 @@
 
 #include "com/error.h"
 #include "host.h"
-#include "net/url.h"
-#include "xml/document.h"
-#include "xml/node.h"
-#include "xml/node_list.h"
 
 namespace reports {
 
@@ -139,46 +135,6 @@ com::Variant Services::GetPrintHeadings(const com::Variant& preview, com::Varian
   return answer;
 }
 
-bool Services::DefinitionScoped(const std::string& path, const std::string& entityType, bool smartList) {
-  try {
-    const auto file = ReportEngine::ResolveDefinition(path, host::AppDir());
-    auto doc = com::MakeObject<xml::Document>(3);
-    if (!doc->Load(file.string())) return false;
-    if (ReportEngine::ScopeColumn(*doc, entityType)) return true;
-    // A report on one record that names no kinds of record takes that record by its `source`.
-    auto data = doc->SelectSingleNode("/report/data");
-    return !smartList && data && !data->Attribute("source").value_or("").empty() &&
-           !doc->SelectSingleNode("/report/data/scope");
-  } catch (const com::ComError&) {
-    return false;
-  }
-}
-
-std::string Services::ScopedReportUrl(const std::string& key, const std::string& path, bool isEntitySmartList,
-                                      const std::string& entityType, std::int32_t entityId,
-                                      const std::string& caption) {
-  std::string url =
-      "quorvane://reports/report-show?report-name=" + net::PercentEncode(key) + "&report-path=" + net::PercentEncode(path);
-  if (isEntitySmartList) url += "&sourcelist=" + std::to_string(entityId);
-  else url += "&sourcetype=" + net::PercentEncode(entityType) + "&sourcevalue=" + std::to_string(entityId);
-  if (!caption.empty()) url += "&caption2=" + net::PercentEncode(caption);
-  return url;
-}
-
-std::string Services::ChooseReport(bool isEntitySmartList, const std::string& entityType, std::int32_t entityId,
-                                   const com::Variant& caption) {
-  auto dialog = com::MakeObject<DialogReportChooser>();
-  dialog->SetTitle(com::Variant(std::string("Reports")));
-  dialog->SetIsEntitySmartList(isEntitySmartList);
-  dialog->SetEntityType(entityType);
-  dialog->SetEntityId(entityId);
-  const std::string about = caption.Deref().IsMissing() ? std::string() : host::Text(caption.Deref());
-  dialog->SetCaption(about);
-  if (!modkit::IsTrueReturn(dialog->Create()) || dialog->GetReportKey().empty()) return {};
-  return ScopedReportUrl(dialog->GetReportKey(), dialog->GetReportPath(), isEntitySmartList, entityType, entityId,
-                         about);
-}
-
 const com::DispatchTable& Services::Table() const {
   using S = Services;
   static const auto table = com::DispatchTable::Build<S>("Services")
@@ -190,8 +146,6 @@ const com::DispatchTable& Services::Table() const {
                                 .Method("GetReportParameters", &S::GetReportParameters)
                                 .Method("GetPrintHeadings", &S::GetPrintHeadings)
                                 .Get("Dialogs", &S::GetDialogs)
-                                .Method("DefinitionScoped", &S::DefinitionScoped)
-                                .Method("ChooseReport", &S::ChooseReport)
                                 .Done();
   return table;
 }

@@ -58,7 +58,7 @@ TEST_F(ReportDialogsTest, TheFactoryMakesTheControllerOfEachKeyAndNothingElse) {
     const char* made;  // the controller's class, "" for an empty answer
   } cases[] = {{"showprogress", "ShowProgressDialog"}, {"  ShowProgress ", "ShowProgressDialog"},
                {"SAVEREPORTFORMAT", "DialogSaveReport"}, {"email", "DialogEmail"},
-               {"progress", ""}, {"", ""}, {"e-mail", ""}};
+               {"progress", ""}, {"", ""}, {"e-mail", ""}, {"reportchooser", ""}};
   for (const Case& c : cases) {
     const Variant d = New(c.key);
     std::string made;

@@ -18,12 +18,22 @@
 #include "com/strings.h"
 #include "fixture.h"
 #include "reports/Csv.h"
+#include "script/ScriptControl.h"
 #include "testing/command_output.h"
+#include "testing/page_scripts.h"
 #include "xml/document.h"
 #include "xml/node.h"
 
 namespace reports::testing {
 namespace {
+
+// The report's rows handed over as the report page hands them for an export: an item list
+// holding the record set the engine opens for its current view and filter.
+void HandOverList(ReportEngine& e) {
+  auto list = com::MakeObject<Fake>("ItemList");
+  list->Set("Recordset", e.OpenRecordset(std::nullopt, std::nullopt));
+  e.List = com::Variant(static_cast<com::IDispatch*>(list.get()));
+}
 
 // The grid's row buffer as the report grid hands it: the rows asked for, each cell given by key.
 class FakeRowBuffer : public com::Object {
@@ -72,6 +82,7 @@ class SentMail final : public com::Object {
                                   .Put("BodyText", &SentMail::SetBody)
                                   .Put("BodyFormat", &SentMail::SetFormat)
                                   .Method("Send", &SentMail::Send)
+                                  .Method("AddAttachment", &SentMail::AddAttachment)
                                   .Get("ErrDesc", &SentMail::FromAddr)
                                   .Done();
     return table;
@@ -81,7 +92,18 @@ class SentMail final : public com::Object {
   void SetText(const std::string&) {}
   void SetBody(const std::string& text) { body = text; }
   void SetFormat(std::int32_t f) { format = f; }
-  bool Send() { return true; }
+  bool Send() {
+    ++sent;
+    return true;
+  }
+  // The attached file's text, read while it is there.
+  bool AddAttachment(const std::string& path, const std::string&) {
+    std::ifstream in(path, std::ios::binary);
+    attached.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+  }
+  static inline std::string attached;
+  static inline int sent = 0;
 };
 
 class EngineTest : public ReportsFixture {
@@ -700,6 +722,7 @@ TEST_F(EngineTest, TheDonorSummaryShowsNoGiftFigureWithoutTheRightToViewDonation
       EXPECT_EQ(count(cells, "<td"), places) << cells;
     }
     const std::string path = (dir / "summary.csv").string();
+    HandOverList(*e);
     e->WriteCsv(path);
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
@@ -823,6 +846,7 @@ TEST_F(EngineTest, TheCsvReadBackByAStandardReaderHoldsTheReportsRows) {
   auto e = Engine("[module]/donation-history.rpt", "donation-history");
   e->RenderChart(3, 1);  // "All Gifts" becomes the current filter
   const std::string path = (dir / "gifts.csv").string();
+  HandOverList(*e);
   ASSERT_EQ(e->WriteCsv(path), 3);
   const std::string read = testing_support::CommandOutput(
       "python3 -c 'import csv, sys\nfor row in csv.reader(open(sys.argv[1], newline=\"\", encoding=\"utf-8\")): "
@@ -850,6 +874,7 @@ TEST_F(EngineTest, TheExportShowsNoProgressWindowWhateverItsLength) {
     boxes.clear();
     const std::filesystem::path path = dir / ("export" + std::to_string(more) + ".csv");
     auto e = Engine("[module]/donation-history.rpt", "donation-history");
+    HandOverList(*e);
     e->ExportToCSV(com::Variant(path.string()), com::Variant::Missing());
     EXPECT_TRUE(fake.pages.empty());
     EXPECT_TRUE(fake.progress.empty());
@@ -923,6 +948,31 @@ TEST_F(EngineTest, AnHtmlViewSentByEmailIsRenderedOverTheViewsRows) {
   EXPECT_EQ(SentMail::format, 1);
   EXPECT_NE(SentMail::body.find("Lovelace, Ada;LOVELACE, ADA"), std::string::npos) << SentMail::body;
   EXPECT_FALSE(e->Recordset.IsObject());
+}
+
+// A report sent as a CSV file carries the rows of the item list handed over; an engine handed
+// none refuses to send and sends nothing.
+TEST_F(EngineTest, AReportSentAsACsvFileCarriesTheRowsOfTheItemList) {
+  PaymentsOfFourGifts();
+  com::ClassRegistry::Instance().RegisterClass<SentMail>("MailBee.SMTP", com::MakeGuid("7A4C2E19-5B83-4D6F-A1E0-93C4B7D25FF1"));
+  auto e = Engine("[module]/donation-history.rpt", "donation-history");
+  e->RenderChart(3, 1);  // "All Gifts" becomes the current filter
+  SentMail::sent = 0;
+  try {
+    e->EmailReport("", "you@example.org", "Donors", "Here they are.", 1);
+    ADD_FAILURE() << "sent without a list";
+  } catch (const com::ComError& x) {
+    EXPECT_EQ(x.description(), "The report has no list of records to export: the page hands it none.");
+  }
+  EXPECT_EQ(SentMail::sent, 0);
+  HandOverList(*e);
+  SentMail::attached.clear();
+  EXPECT_TRUE(e->EmailReport("", "you@example.org", "Donors", "Here they are.", 1));
+  EXPECT_EQ(SentMail::sent, 1);
+  const auto lines = CsvRead(SentMail::attached);
+  ASSERT_EQ(lines.size(), 4u) << SentMail::attached;  // the heading and the three payments received
+  EXPECT_EQ(lines[0], (std::vector<std::string>{"Date", "Donor", "Amount", "Fund", "Campaign"}));
+  EXPECT_EQ(lines[1].at(1), "Babbage, Charles");
 }
 
 TEST_F(EngineTest, TheDefinitionIsReadOnlyFromTheProgramsFolders) {
@@ -1185,6 +1235,7 @@ TEST_F(EngineTest, TheCsvExportQuotesWhatNeedsItAndReadsBack) {
   auto e = Engine(Definition("test.rpt", definition));
   e->RenderChart(4, 1);  // the filter "All" and the chart become the current ones
   const std::string path = (dir / "out.csv").string();
+  HandOverList(*e);
   EXPECT_EQ(e->WriteCsv(path), 2);
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
@@ -1208,9 +1259,29 @@ TEST_F(EngineTest, TheCsvExportQuotesWhatNeedsItAndReadsBack) {
   }
   EXPECT_FALSE(std::filesystem::exists("donors.csv"));
   EXPECT_TRUE(boxes.empty());
+  HandOverList(*e);
   e->ExportToCSV(com::Variant(path), com::Variant::Missing());
   EXPECT_EQ(boxes, (std::vector<std::string>{"Export has completed successfully."}));
+  HandOverList(*e);
   EXPECT_THROW(e->WriteCsv((dir / "no" / "such" / "x.csv").string()), com::ComError);
+  // The rows come from the item list only: an engine handed none (a record set alone included)
+  // refuses the export and writes nothing.
+  boxes.clear();
+  for (const bool withRecordset : {false, true}) {
+    SCOPED_TRACE(withRecordset);
+    e->List = com::Variant();
+    e->Recordset = withRecordset ? e->OpenRecordset(std::nullopt, std::nullopt) : com::Variant();
+    const std::string refused = (dir / "refused.csv").string();
+    try {
+      e->ExportToCSV(com::Variant(refused), com::Variant::Missing());
+      ADD_FAILURE() << "exported without a list";
+    } catch (const com::ComError& x) {
+      EXPECT_EQ(x.description(), "The report has no list of records to export: the page hands it none.");
+    }
+    EXPECT_FALSE(std::filesystem::exists(refused));
+    EXPECT_TRUE(boxes.empty());
+  }
+  e->Recordset = com::Variant();
   // A view without columns exports nothing, whatever the list shows.
   boxes.clear();
   e->PutSetting("view", "index", com::Variant(std::int32_t{1}), std::nullopt);
@@ -1424,32 +1495,19 @@ TEST_F(EngineTest, TheChooserOffersAReportForTheRecordsItCanBeLimitedTo) {
       {"[module]/donor-list.rpt", "events", false, false}, {"[module]/donation-list.rpt", "donations", true, true},
       {"[module]/donation-list.rpt", "grants", true, false}, {"[module]/no-such-report.rpt", "donors", true, false},
   };
+  // The chooser's own test, run on this engine's services as the page reaches them.
+  auto page = com::MakeObject<script::ScriptControl>();
+  page->SetLanguage("JavaScript");
+  page->AddObject("__reports", static_cast<com::IDispatch*>(services.get()), std::nullopt);
+  page->AddCode("var window = { external: { Modules: { Reports: __reports } } };");
+  const std::filesystem::path source(BV_REPORTS_SOURCE);
+  page->AddCode(testing_support::ReadText(source / ".." / "benivo" / "core" / "pages" / "provider.js"));
+  page->AddCode(testing_support::ReadText(source / "pages" / "reports.js"));
   for (const Offer& o : offers)
-    EXPECT_EQ(services->DefinitionScoped(o.path, o.type, o.smartList), o.offered) << o.path << " " << o.type << " " << o.smartList;
-}
-
-// The address the chooser answers carries the report and its scope, each value escaped so that a
-// key, a path or a name can add no parameter.
-TEST(ChooserAddress, CarriesTheScopeWithEveryValueEscaped) {
-  struct Case {
-    bool smartList;
-    std::string type;
-    std::int32_t id;
-    std::string caption, url;
-  };
-  const Case cases[] = {
-      {true, "donors", 5, "SmartList \"A&B\"",
-       "quorvane://reports/report-show?report-name=donor-list&report-path=%5Bmodule%5D%2Fdonor-list.rpt&sourcelist=5"
-       "&caption2=SmartList%20%22A%26B%22"},
-      {false, "donors", 12, "",
-       "quorvane://reports/report-show?report-name=donor-list&report-path=%5Bmodule%5D%2Fdonor-list.rpt"
-       "&sourcetype=donors&sourcevalue=12"},
-      {false, "x&sourcelist=1", 3, "",
-       "quorvane://reports/report-show?report-name=donor-list&report-path=%5Bmodule%5D%2Fdonor-list.rpt"
-       "&sourcetype=x%26sourcelist%3D1&sourcevalue=3"},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(Services::ScopedReportUrl("donor-list", "[module]/donor-list.rpt", c.smartList, c.type, c.id, c.caption), c.url);
+    EXPECT_EQ(page->Eval("definitionOffered('" + o.path + "', '" + o.type + "', " + (o.smartList ? "true" : "false") + ")")
+                  .ToBool(),
+              o.offered)
+        << o.path << " " << o.type << " " << o.smartList;
 }
 
 TEST_F(EngineTest, EveryDefinitionThatComesWithTheProgramRendersEachOfItsViews) {

@@ -71,6 +71,12 @@ TEST_F(ModuleTest, ServicesAreMadeOnceAndEachReportIsNew) {
   EXPECT_EQ(a.get(), b.get());
   EXPECT_NE(services->GetReport().get(), services->GetReport().get());
   EXPECT_EQ(services->GetReportManage().get(), services->GetReportManage().get());
+  // The services answer their eight members and no other.
+  const com::Variant reached(static_cast<com::IDispatch*>(services.get()));
+  for (const char* name : {"ReportManage", "GetReport", "PrintPreview", "CustomizeReportFavorites", "CustomizeReport",
+                           "GetReportParameters", "GetPrintHeadings", "Dialogs"})
+    EXPECT_TRUE(com::HasMember(reached, name)) << name;
+  for (const char* name : {"DefinitionScoped", "ChooseReport"}) EXPECT_FALSE(com::HasMember(reached, name)) << name;
   // A report takes only a definition that comes with the program (how the report centre tells
   // which of its reports it can show).
   EXPECT_NO_THROW(services->GetReport()->SetReportUrl("[module]/donor-list.rpt"));

@@ -250,11 +250,22 @@ function __collection(items) {
   return { items: items, get Count() { return this.items.length; }, Item: function (i) { return this.items[i - 1]; },
            Add: function (x) { this.items.push(x); }, Remove: function (i) { this.items.splice(i - 1, 1); } };
 }
-var __categories = __collection([]), __fired = [], __scoped = {};
+var __categories = __collection([]), __fired = [], __definitions = {};
 window.external.Modules.Benivo = { Reports: {
   Categories: __categories,
   GetNewChooserDialogEventData: function () { return { Reports: __collection([]) }; } } };
-window.external.Modules.Reports.DefinitionScoped = function (p, t, l) { return !!__scoped[p + '|' + t + '|' + l]; };
+// Each definition as the engine's document: the scopes it names, or its one record's `source`.
+function __node(attributes) { return { getAttribute: function (n) { return n in attributes ? attributes[n] : null; } }; }
+function __nodes(items) { return { length: items.length, item: function (i) { return items[i]; } }; }
+window.external.Modules.Reports.GetReport = function () {
+  var url = '';
+  return { set ReportUrl(p) { if (!__installed[p]) throw new Error('The report definition file (' + p + ') cannot be loaded'); url = p; },
+           GetReportDom: function () {
+             var d = __definitions[url] || {};
+             return { selectNodes: function () { return __nodes((d.scopes || []).map(function (t) { return __node({ type: t, column: 'd.id' }); })); },
+                      selectSingleNode: function () { return __node({ source: d.source || null }); } };
+           } };
+};
 window.external.Modules.Loader = { FireEvent: function (key, data) {
   __fired.push(key);
   if (key === 'reports-categories')
@@ -274,10 +285,9 @@ window.external.Modules.Loader = { FireEvent: function (key, data) {
 __installed['[module]/donor-list.rpt'] = true;
 __installed['/app/Modules/BVEvents/Cache\\Reports/events-donor-summary.rpt'] = true;
 __installed['/app/volunteers/Cache/Reports/volunteer-summary.rpt'] = true;
-__scoped['[module]/donor-list.rpt|donors|true'] = true;
-__scoped['[module]/donor-list.rpt|donors|false'] = true;
-__scoped['/app/Modules/BVEvents/Cache\\Reports/events-donor-summary.rpt|donors|true'] = true;
-__scoped['/app/volunteers/Cache/Reports/volunteer-summary.rpt|donors|false'] = true;
+__definitions['[module]/donor-list.rpt'] = { scopes: ['donors'] };
+__definitions['/app/Modules/BVEvents/Cache\\Reports/events-donor-summary.rpt'] = { scopes: ['donors', 'events'] };
+__definitions['/app/volunteers/Cache/Reports/volunteer-summary.rpt'] = { source: 'v.donor_id' };
 function __listed(isList, type, id) {
   __fired = [];
   return chooserReports(isList, type, id).map(function (r) { return r.key + '=' + r.path + (r.available ? '' : ' (greyed)'); }).join('; ');
@@ -297,7 +307,7 @@ function __listed(isList, type, id) {
        "donor-summary=[module]/donor-summary.rpt (greyed)"},
       {false, "donors", 12, "reports-chooser-dialog|false|donors|12|reports-categories|reports-categories-reports",
        "donor-list=[module]/donor-list.rpt; "
-       "events-donor-summary=/app/Modules/BVEvents/Cache\\Reports/events-donor-summary.rpt (greyed); "
+       "events-donor-summary=/app/Modules/BVEvents/Cache\\Reports/events-donor-summary.rpt; "
        "volunteer-summary=/app/volunteers/Cache/Reports/volunteer-summary.rpt; grant-nothing= (greyed); "
        "donor-summary=[module]/donor-summary.rpt (greyed)"},
       {false, "grants", 3, "reports-chooser-dialog|false|grants|3", ""},
@@ -322,6 +332,80 @@ function __listed(isList, type, id) {
     EXPECT_EQ(Js("reportsMatching(chooserReports(true, 'donors', 5), '" + f.words + "').map(function (r) { return r.name; }).join('|')"),
               f.names)
         << f.words;
+}
+
+// Reports… on a record's or a SmartList's page (an add-in's too) opens the installed chooser page of
+// the reports module in the host's dialog window, hands it the records, and shows the report chosen
+// limited to them, every value escaped so that a key, a path or a name can add no parameter;
+// nothing is shown when the chooser is cancelled or answers no report, and the clipboard is
+// emptied either way.
+TEST_F(ReportPagesTest, ReportsOpensTheChooserAndShowsTheChosenReportForTheRecords) {
+  Load("report-overview.htm");
+  Run(R"JS(
+window.external.CacheDir = '/app/Cache/';
+var __opened = [];
+__dialog.Load = function (url, title, w, h) {
+  __opened.push([url, title, w, h, __clip.issmartlist, __clip.entitytype, __clip.entityid, __clip.caption].join('|'));
+  this.ReturnValue = __answer.value;
+  if (__answer.key !== undefined) { __clip.reportkey = __answer.key; __clip.reportpath = '[module]/donor-list.rpt'; }
+};
+__dialog.ClearClipboard = function () { __clip = {}; };
+var __answer = {};
+)JS");
+  struct Case {
+    std::string answer;  // what the chooser page leaves: its return value and the report's key
+    bool smartList;
+    std::string type;
+    int id;
+    std::string caption, opened, shown;
+  };
+  const std::string page = "file:///app/Cache/1033/reports/dialog-report-chooser.htm|Reports|560|520|";
+  const Case cases[] = {
+      {"{ value: true, key: 'donor-list' }", true, "donors", 5, "SmartList \"A&B\"",
+       page + "true|donors|5|SmartList \"A&B\"",
+       "quorvane://reports/report-show?report-name=donor-list&report-path=%5Bmodule%5D%2Fdonor-list.rpt&sourcelist=5"
+       "&caption2=SmartList%20%22A%26B%22"},
+      {"{ value: true, key: 'donor-list' }", false, "donors", 12, "", page + "false|donors|12|",
+       "quorvane://reports/report-show?report-name=donor-list&report-path=%5Bmodule%5D%2Fdonor-list.rpt"
+       "&sourcetype=donors&sourcevalue=12"},
+      {"{ value: true, key: 'donor-list' }", false, "x&sourcelist=1", 3, "", page + "false|x&sourcelist=1|3|",
+       "quorvane://reports/report-show?report-name=donor-list&report-path=%5Bmodule%5D%2Fdonor-list.rpt"
+       "&sourcetype=x%26sourcelist%3D1&sourcevalue=3"},
+      {"{ value: false, key: 'donor-list' }", false, "donors", 12, "Ada", page + "false|donors|12|Ada", ""},
+      {"{ value: true, key: '' }", false, "donors", 12, "Ada", page + "false|donors|12|Ada", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type + " " + c.answer);
+    Run("__opened = []; __clip = {}; __answer = " + c.answer + "; chooseReports(" + (c.smartList ? "true" : "false") +
+        ", '" + c.type + "', " + std::to_string(c.id) + ", '" + std::regex_replace(c.caption, std::regex("\""), "\\\"") +
+        "');");
+    EXPECT_EQ(Js("__opened.join('\\n')"), c.opened);
+    EXPECT_EQ(Js("String(__clip.navigated || '')"), c.shown);
+    EXPECT_EQ(Js("Object.keys(__clip).filter(function (k) { return k !== 'navigated'; }).length"), "0");
+  }
+}
+
+// An export and a CSV sent by e-mail get the report's rows as an item list holding the record set
+// the engine opens; the list is taken back afterwards, when the export fails too.
+TEST_F(ReportPagesTest, AnExportHandsTheEngineTheRowsAsAnItemListAndTakesItBack) {
+  Load("export.htm");
+  Run(R"JS(
+window.external.Utils = { get NewItemList() { return { made: true }; } };
+var __engine = { List: null, OpenRecordset: function () { return 'rows of the current view'; } };
+var __seen = [];
+)JS");
+  struct Case {
+    std::string work, seen, after;
+  } cases[] = {
+      {"function () { __seen.push(__engine.List.Recordset); return 'written'; }", "rows of the current view|written", "null"},
+      {"function () { __seen.push(__engine.List.made); throw new Error('cannot write'); }", "true|Error: cannot write", "null"},
+  };
+  for (const Case& c : cases) {
+    Run("__seen = []; __engine.List = null; try { __seen.push(withItemList(__engine, " + c.work +
+        ")); } catch (e) { __seen.push(String(e)); }");
+    EXPECT_EQ(Js("__seen.join('|')"), c.seen);
+    EXPECT_EQ(Js("String(__engine.List)"), c.after);
+  }
 }
 
 TEST_F(ReportPagesTest, TheEmailDialogSendsOnlyToAddressesAndKeepsWhatWasTyped) {

@@ -90,12 +90,41 @@ function queryId(name) {
 }
 // The report chooser for one record (`isList` false, `id` the record's) or a smart list (`id`
 // the list's) of records of `type`; the chosen report is shown for them. `caption` says what
-// they are ("SmartList \"Everyone\"", a donor's name).
+// they are ("SmartList \"Everyone\"", a donor's name). The chooser is the reports module's page,
+// opened in the host's dialog window; it answers the chosen report's key and definition on the
+// clipboard.
 function chooseReports(isList, type, id, caption) {
   try {
-    var url = window.external.Modules.Reports.ChooseReport(!!isList, String(type), Number(id) || 0, caption || '');
-    if (url) go(url);
+    var d = hostDialog(), about = caption || '', chosen = null;
+    setClipValue('issmartlist', !!isList);
+    setClipValue('entitytype', String(type));
+    setClipValue('entityid', Number(id) || 0);
+    setClipValue('caption', about);
+    try {
+      d.Load(installedPage('reports', 'dialog-report-chooser.htm'), 'Reports', 560, 520);
+      if (String(d.ReturnValue).toLowerCase() === 'true' && text(clipValue('reportkey')))
+        chosen = chosenReportUrl(text(clipValue('reportkey')), text(clipValue('reportpath')), isList, type, id, about);
+    } finally {
+      d.ClearClipboard();
+    }
+    if (chosen) go(chosen);
   } catch (e) { showError(e); }
+}
+// The address of an installed page of the program's module folder `folder` (below the
+// program's cache, in its English pages), wherever the calling page itself lies: an add-in's
+// pages lie in a folder of their own.
+function installedPage(folder, page) {
+  return 'file://' + String(window.external.CacheDir).replace(/[\/\\]+$/, '') + '/1033/' + folder + '/' + page;
+}
+// The address of report `key` (definition `path`) limited to one record of `type` or to the
+// records of smart list `id`, every value escaped so that none can add a parameter.
+function chosenReportUrl(key, path, isList, type, id, caption) {
+  var url = 'quorvane://reports/report-show?report-name=' + encodeURIComponent(key) + '&report-path=' +
+            encodeURIComponent(path);
+  if (isList) url += '&sourcelist=' + (Number(id) || 0);
+  else url += '&sourcetype=' + encodeURIComponent(String(type)) + '&sourcevalue=' + (Number(id) || 0);
+  if (caption) url += '&caption2=' + encodeURIComponent(caption);
+  return url;
 }
 function hostDialog() { return window.external.Shell.Dialog; }
 // The session's values, kept from page to page ("" for one not set).

@@ -49,6 +49,13 @@ std::string PercentEncode(const std::string& text) {
   return out;
 }
 
+// Name-value pairs as query-string text, each part percent-encoded.
+std::string QueryText(const std::vector<std::pair<std::string, std::string>>& pairs) {
+  std::string out;
+  for (const auto& [name, value] : pairs) out += (out.empty() ? "" : "&") + PercentEncode(name) + "=" + PercentEncode(value);
+  return out;
+}
+
 class OperatingSystem : public com::Object {
  public:
   const com::DispatchTable& Table() const override {
@@ -119,6 +126,9 @@ const com::DispatchTable& ItemList::Table() const {
       .Get("sqltext", &ItemList::SqlText)
       .Get("PageSql", &ItemList::PageSql)
       .Get("Recordset", &ItemList::Recordset)
+      .Put("Recordset", &ItemList::SetRecordset)
+      .PutRef("Recordset", &ItemList::SetRecordset)
+      .Method("ToQuerystring", &ItemList::ToQuerystring)
       .Method("EditRecordset", &ItemList::EditRecordset)
       .Done();
   return table;
@@ -270,7 +280,39 @@ com::Variant ItemList::Open(const std::string& sql, std::int32_t lockType) {
   return com::Call(com::Get(app_, "Document"), "GetDataSet", sql, com::Ref(cursor), com::Ref(lock));
 }
 
-com::Variant ItemList::Recordset() { return Open(PageSql(), lockType_); }
+com::Variant ItemList::Recordset() {
+  if (handed_.IsObject() && !handed_.IsNothing()) return handed_;
+  return Open(PageSql(), lockType_);
+}
+
+void ItemList::SetRecordset(const com::Variant& rs) {
+  const com::Variant& v = rs.Deref();
+  if (!v.IsObject() && !v.IsNull() && !v.IsEmpty())
+    com::Raise(13, std::string(ErrorSource()), "The item list takes a record set or nothing as its Recordset.");
+  handed_ = v.IsObject() ? v : com::Variant();
+}
+
+std::string ItemList::ToQuerystring() const {
+  std::vector<std::pair<std::string, std::string>> state;
+  auto text = [&](const char* name, const std::string& value) {
+    if (!value.empty()) state.emplace_back(name, value);
+  };
+  auto number = [&](const char* name, std::int32_t value, std::int32_t unset) {
+    if (value != unset) state.emplace_back(name, std::to_string(value));
+  };
+  text("basequery", baseQuery_);
+  text("basefilter", baseFilter_);
+  for (const auto& f : filters_) text("filter", f);
+  text("basesort", baseSort_);
+  number("recordlimit", recordLimit_, 0);
+  number("baseperpage", perPage_, 0);
+  number("basepagenumber", pageNumber_, 1);
+  number("cursortype", cursorType_, -1);
+  number("locktype", lockType_, -1);
+  if (isSubQuery_) state.emplace_back("issubquery", "True");
+  if (showDistinct_) state.emplace_back("showdistinct", "True");
+  return QueryText(state);
+}
 
 com::Variant ItemList::EditRecordset(const std::string& key, const com::Variant& id) {
   // The key is a column name of the module's own query, never a value; it is bracketed.
@@ -293,11 +335,7 @@ void ParamList::Add(const std::string& name, const com::Variant& value) {
   pairs_.emplace_back(name, v.IsEmpty() || v.IsNull() || v.IsMissing() ? std::string() : v.ToString());
 }
 
-std::string ParamList::Text() const {
-  std::string out;
-  for (const auto& [name, value] : pairs_) out += (out.empty() ? "" : "&") + PercentEncode(name) + "=" + PercentEncode(value);
-  return out;
-}
+std::string ParamList::Text() const { return QueryText(pairs_); }
 
 const com::DispatchTable& CommonLists::Table() const {
   static const auto table = com::DispatchTable::Build<CommonLists>("QuorvaneCommonLists").Done();

@@ -28,7 +28,8 @@ class ObjectFactory : public com::Object {
 // DISTINCT and TOP go right after SELECT, a page is OFFSET … FETCH on SQL Server and
 // LIMIT … OFFSET on Jet, with the sort (and the first select column as a tie-breaker) on the
 // statement itself so that an index can serve it. Sort items are names with an optional
-// ASC or DESC, nothing else; the row limit and the page are whole numbers.
+// ASC or DESC, nothing else; the row limit and the page are whole numbers. A caller that opened
+// the rows itself may hand the list its record set instead.
 class ItemList : public com::Object {
  public:
   const com::DispatchTable& Table() const override;
@@ -64,7 +65,14 @@ class ItemList : public com::Object {
   std::string SqlText() const;
   // The statement of the requested page (all rows when no page size is set).
   std::string PageSql() const;
+  // The list's rows: a record set handed to the list, else its statement run on the document.
   com::Variant Recordset();
+  // Hands the list a record set it answers instead of running its statement (none: it runs it
+  // again), for a caller that opened the rows itself.
+  void SetRecordset(const com::Variant& rs);
+  // The list's state as query-string text ("basequery=…&filter=…&basesort=…"), each value
+  // percent-encoded, what is at its default left out; appended filters in their order.
+  std::string ToQuerystring() const;
   // The rows whose `key` column equals `id` (a number, or a text as an SQL literal), editable.
   com::Variant EditRecordset(const std::string& key, const com::Variant& id);
 
@@ -78,6 +86,7 @@ class ItemList : public com::Object {
   com::ComPtr<com::IDispatch> app_;
   std::string baseQuery_, baseFilter_, baseSort_;
   std::vector<std::string> filters_;
+  com::Variant handed_;
   std::int32_t cursorType_ = -1, lockType_ = -1;
   std::int32_t recordLimit_ = 0, perPage_ = 0, pageNumber_ = 1;
   bool isSubQuery_ = false, showDistinct_ = false;

@@ -3,6 +3,8 @@
 // the object factory behind App.Utils, and the system information.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "startup/Application.h"
 #include "PeripheralsTestSupport.h"
 #include "model/Utils.h"
@@ -68,6 +70,57 @@ TEST_F(HelpersTest, TheItemListCombinesItsPartsAndReadsThroughTheDocument) {
   std::string description;
   EXPECT_NE(Outcome([&] { com::Call(list, "EditRecordset", "id] = 1 OR [x", 1); }, &description), com::S_OK);
   EXPECT_EQ(description, "The key column name is not valid.");
+}
+
+// The list writes its own state as query text: what is set, each value encoded so that none adds
+// a parameter, appended filters in their order, defaults left out.
+TEST_F(HelpersTest, TheItemListWritesItsStateAsAQueryString) {
+  struct Case {
+    std::function<void(const com::ComPtr<com::IDispatch>&)> set;
+    std::string text;
+  } cases[] = {
+      {[](const auto&) {}, ""},
+      {[](const auto& l) {
+         com::Put(l, "BaseQuery", "SELECT * FROM donors");
+         com::Put(l, "BaseSort", "lastname DESC");
+       },
+       "basequery=SELECT%20%2A%20FROM%20donors&basesort=lastname%20DESC"},
+      {[](const auto& l) {
+         com::Put(l, "baseFilter", "a = 1&listid=9");
+         com::Call(l, "appendfilter", "b = 'x'");
+         com::Call(l, "appendfilter", "c < 2");
+         com::Put(l, "RecordLimit", 10);
+         com::Put(l, "CursorType", 3);
+         com::Put(l, "LockType", 1);
+         com::Put(l, "ShowDistinct", true);
+       },
+       "basefilter=a%20%3D%201%26listid%3D9&filter=b%20%3D%20%27x%27&filter=c%20%3C%202&recordlimit=10&cursortype=3"
+       "&locktype=1&showdistinct=True"},
+  };
+  for (const Case& c : cases) {
+    auto list = Make("QUORVANE_1_12.ItemList");
+    c.set(list);
+    EXPECT_EQ(com::Call(list, "ToQuerystring").ToString(), c.text);
+  }
+}
+
+// A record set handed to the list is what it answers, without a statement run; taking it back
+// lets the list read its statement again, and anything but a record set is refused.
+TEST_F(HelpersTest, TheItemListAnswersARecordSetHandedToIt) {
+  auto app = com::MakeObject<AppDouble>();
+  auto list = Make("QUORVANE_1_12.ItemList");
+  com::Call(list, "OnInitialize", com::ComPtr<com::IDispatch>(app));
+  com::Put(list, "BaseQuery", "SELECT * FROM donors");
+  auto rows = com::MakeObject<DocumentDouble>();
+  com::PutRef(list, "Recordset", com::Variant(static_cast<com::IDispatch*>(rows.get())));
+  EXPECT_EQ(com::Get(list, "Recordset").RawDispatch(), static_cast<com::IDispatch*>(rows.get()));
+  EXPECT_TRUE(app->document->calls.empty());
+  com::PutRef(list, "Recordset", com::Variant::Nothing());
+  EXPECT_EQ(com::Get(list, "Recordset").ToString(), "recordset");
+  EXPECT_EQ(app->document->calls, std::vector<std::string>{"SELECT * FROM donors | -1 | -1"});
+  std::string description;
+  EXPECT_NE(Outcome([&] { com::Put(list, "Recordset", "SELECT 1"); }, &description), com::S_OK);
+  EXPECT_EQ(description, "The item list takes a record set or nothing as its Recordset.");
 }
 
 TEST_F(HelpersTest, TheParameterListWritesAQueryString) {

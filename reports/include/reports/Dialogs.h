@@ -8,11 +8,7 @@
 //   leaves the saved report's id in ReportId.
 // - DialogEmail: the e-mail's sender, recipients, subject, message and form ("dialog-email1.htm");
 //   a child page loaded under "configemail" comes back to the e-mail page, which stays open.
-// - DialogReportChooser: the reports the modules offer for one record or a smart list
-//   ("dialog-report-chooser.htm"); the page fires "reports-chooser-dialog" with the entity and
-//   leaves the chosen report's key and definition in ReportKey and ReportPath.
-// Dialogs.NewDialog makes them by key ("showprogress", "savereportformat", "email",
-// "reportchooser").
+// Dialogs.NewDialog makes them by key ("showprogress", "savereportformat", "email").
 #pragma once
 
 #include <cstdint>
@@ -111,37 +107,9 @@ class DialogEmail final : public ReportDialog {
   bool showTo_ = false, reports_ = false, showFormat_ = true, enableFormat_ = true;
 };
 
-class DialogReportChooser final : public ReportDialog {
- public:
-  bool GetIsEntitySmartList() const { return isSmartList_; }
-  void SetIsEntitySmartList(bool v) { isSmartList_ = v; }
-  std::string GetEntityType() const { return entityType_; }
-  void SetEntityType(const std::string& v) { entityType_ = v; }
-  std::int32_t GetEntityId() const { return entityId_; }
-  void SetEntityId(std::int32_t v) { entityId_ = v; }
-  // What the reports are for, as the page names it ("the SmartList Everyone", a donor's name).
-  std::string GetCaption() const { return caption_; }
-  void SetCaption(const std::string& v) { caption_ = v; }
-  std::string GetReportKey() const { return reportKey_; }
-  std::string GetReportPath() const { return reportPath_; }
-  const com::DispatchTable& Table() const override;
-
-  static constexpr const char* kPage = "dialog-report-chooser.htm";
-
- protected:
-  std::optional<std::pair<std::int32_t, std::int32_t>> Size() const override { return {{560, 520}}; }
-  void OnHandleInputValues() override;
-  void OnHandleReturnValue(com::Variant& returnValue) override;
-
- private:
-  bool isSmartList_ = false;
-  std::string entityType_, caption_, reportKey_, reportPath_;
-  std::int32_t entityId_ = 0;
-};
-
 class Dialogs final : public com::Object {
  public:
-  // "showprogress", "savereportformat", "email" or "reportchooser" (trimmed, any case); Empty
+  // "showprogress", "savereportformat" or "email" (trimmed, any case); Empty
   // for another key.
   com::Variant NewDialog(const std::string& key);
 

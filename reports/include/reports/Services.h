@@ -31,18 +31,6 @@ class Services final : public com::Object {
                                 const com::Variant& viewType, com::Variant& fitToPage, com::Variant& repeatHeaders,
                                 com::Variant& orientation);
   com::ComPtr<Dialogs> GetDialogs();
-  // Whether the definition at `path` can be limited to records of `entityType` (its data names a
-  // scope of that type, or for one record, its `source`): what the report chooser offers.
-  bool DefinitionScoped(const std::string& path, const std::string& entityType, bool smartList);
-  // The report chooser for one record or a smart list (`entityId` is the list's id): the address
-  // of the chosen report limited to that record or to the list's records, "" when the user
-  // chose none.
-  std::string ChooseReport(bool isEntitySmartList, const std::string& entityType, std::int32_t entityId,
-                           const com::Variant& caption);
-  // The address of report `key` (definition `path`) limited as the chooser limits it.
-  static std::string ScopedReportUrl(const std::string& key, const std::string& path, bool isEntitySmartList,
-                                     const std::string& entityType, std::int32_t entityId, const std::string& caption);
-
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "Services"; }
 
