@@ -248,6 +248,15 @@ TEST_F(StartTest, AStartFromEachSourceGivesItsJobOrItsMessage) {
   }
 }
 
+// A saved smart list the user may not use gives the engine no item list: the start stops with
+// the recipients' failure report and no job.
+TEST_F(StartTest, ASmartListTheUserMayNotUseGivesNoJob) {
+  EXPECT_TRUE(Start(2, Variant(1), Variant(53)).IsNothing());
+  ASSERT_FALSE(shell->errors.empty());
+  EXPECT_EQ(shell->errors[0].message, "Error Source::GetListContents::Object variable or With block variable not set");
+  EXPECT_TRUE(SessionJob().IsEmpty() || SessionJob().IsNothing());
+}
+
 // A donations smart list taken over into list 7 writes its received payments under the run's
 // own tag, asks once about the unreceived one, and the rows go with the job.
 TEST_F(StartTest, ADonationsListGoesIntoTheConversionListForTheJobsLifeOnly) {
