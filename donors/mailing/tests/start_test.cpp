@@ -458,6 +458,11 @@ TEST_F(StartTest, AFinishedReceiptMailingReceiptsItsDonationsOnce) {
   EXPECT_EQ(shell->errors[0].message, "The mailing could not be finished: The note could not be saved");
   EXPECT_EQ(waiting(), 3) << "a failed note leaves the receipts unmarked";
   EXPECT_EQ(receipts().size(), 1u) << "and undoes what the note's save wrote";
+  // Inside a transaction its caller opened, finishing ends none: the caller's rollback takes it back.
+  ASSERT_TRUE(com::Call(app->document, "BeginTrans").ToBool());
+  EXPECT_EQ(finish(job, nullptr), 2);
+  com::Call(app->document, "RollbackTrans");
+  EXPECT_EQ(waiting(), 3);
 
   MailingPages(app.get(), job, nullptr)->ExecuteStatement("showReceiptNumbers(__job)");
   std::map<std::string, std::string> shown;

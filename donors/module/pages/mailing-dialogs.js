@@ -201,10 +201,10 @@ function showReceiptNumbers(job) {
 }
 // Finishes a mailing in one transaction: saves its note (when one is given) and, for a receipt
 // mailing, writes the receipts its donations get. Answers how many got a number, or -1 after a
-// failure, which it reports; then nothing is written.
+// failure, which it reports; then nothing is written. Inside a transaction already open the
+// document begins none, and the one who opened it ends it.
 function finishMailing(job, note) {
-  var doc = window.external.Document, numbered = 0;
-  doc.BeginTrans();
+  var doc = window.external.Document, numbered = 0, began = !!doc.BeginTrans();
   try {
     if (note) note.Save();
     if (isReceiptMailing(job)) {
@@ -217,10 +217,10 @@ function finishMailing(job, note) {
         rs.Update();
       });
     }
-    doc.CommitTrans();
+    if (began) doc.CommitTrans();
     return numbered;
   } catch (e) {
-    try { doc.RollbackTrans(); } catch (ignored) { if (ignored && ignored.name === 'QuorvaneStop') throw ignored; }
+    try { if (began) doc.RollbackTrans(); } catch (ignored) { if (ignored && ignored.name === 'QuorvaneStop') throw ignored; }
     reportFailure('The mailing could not be finished: ', e);
     return -1;
   }
