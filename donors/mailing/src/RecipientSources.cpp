@@ -190,11 +190,13 @@ Variant GetListContents(MailingProcess& job, bool populateMailingInfo, const Var
         break;
       }
       case mailSourceCustomList: {
-        if (job.contentType != contentDonors || job.customTable.empty())
-          com::Raise(5, "GetListContents", "A converted list is read only as donors.");
+        // Only donors are read from it: for any other content type the statement stays empty and
+        // its read fails.
         key = "FKContentId";
         {
-          ado::RowReader rows(host::Open("SELECT Id AS FKContentId FROM " + job.customTable + " ORDER BY Id"));
+          ado::RowReader rows(host::Open(job.contentType == contentDonors && !job.customTable.empty()
+                                             ? "SELECT Id AS FKContentId FROM " + job.customTable + " ORDER BY Id"
+                                             : std::string()));
           ReadItems(rows, key, *collection, id);
         }
         job.ReleaseRunData();

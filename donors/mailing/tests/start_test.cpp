@@ -257,6 +257,18 @@ TEST_F(StartTest, ASmartListTheUserMayNotUseGivesNoJob) {
   EXPECT_TRUE(SessionJob().IsEmpty() || SessionJob().IsNothing());
 }
 
+// A converted list is read only as donors: for another content type its statement is empty, and
+// its read fails through the recipients' failure report.
+TEST_F(StartTest, AConvertedListOfAnotherContentTypeFailsItsRead) {
+  auto job = com::MakeObject<MailingProcess>();
+  job->sourceType = mailSourceCustomList;
+  job->contentType = contentDonations;
+  EXPECT_TRUE(GetListContents(*job, false, Variant()).IsEmpty());
+  ASSERT_EQ(shell->errors.size(), 1u);
+  EXPECT_EQ(shell->errors[0].message.rfind("Error Source::GetListContents::", 0), 0u) << shell->errors[0].message;
+  EXPECT_EQ(shell->errors[0].message.find("donors"), std::string::npos) << shell->errors[0].message;
+}
+
 // A donations smart list taken over into list 7 writes its received payments under the run's
 // own tag, asks once about the unreceived one, and the rows go with the job.
 TEST_F(StartTest, ADonationsListGoesIntoTheConversionListForTheJobsLifeOnly) {
