@@ -597,8 +597,6 @@ const com::DispatchTable& MailingManage::Table() const {
                             .Method("UpdateMailingFieldDefinition", &M::UpdateMailingFieldDefinition)
                             .Method("GetMailingFieldDefinition", &M::GetMailingFieldDefinition)
                             .Method("DeleteMailingFieldDefinition", &M::DeleteMailingFieldDefinition)
-                            .Method("FinishMailing", &M::FinishMailing)
-                            .Method("ShowReceiptNumbers", &M::ShowReceiptNumbers)
                             .Done();
   return t;
 }

@@ -146,8 +146,9 @@ Variant GetListContents(MailingProcess& job, bool populateMailingInfo, const Var
         // The list's own record id: a donations or pledges list has no donor id of its own.
         com::Put(list, "SelectXML", "<select><field key=\"" + key + "\" /></select>");
         const Variant itemList = com::Get(list, "ItemList");
+        // A list the user may not use has no item list (the engine has said so).
         if (!itemList.IsObject() || itemList.IsNothing())
-          com::Raise(70, "GetListContents", "Access denied to this list: " + std::to_string(id));
+          com::Raise(91, "GetListContents", "Object variable or With block variable not set");
         com::Put(itemList, "BaseSort", key);
         ado::RowReader rows(com::Get(itemList, "Recordset"));
         ReadItems(rows, key, *collection, id);
@@ -189,11 +190,13 @@ Variant GetListContents(MailingProcess& job, bool populateMailingInfo, const Var
         break;
       }
       case mailSourceCustomList: {
-        if (job.contentType != contentDonors || job.customTable.empty())
-          com::Raise(5, "GetListContents", "A converted list is read only as donors.");
+        // Only donors are read from it: for any other content type the statement stays empty and
+        // its read fails.
         key = "FKContentId";
         {
-          ado::RowReader rows(host::Open("SELECT Id AS FKContentId FROM " + job.customTable + " ORDER BY Id"));
+          ado::RowReader rows(host::Open(job.contentType == contentDonors && !job.customTable.empty()
+                                             ? "SELECT Id AS FKContentId FROM " + job.customTable + " ORDER BY Id"
+                                             : std::string()));
           ReadItems(rows, key, *collection, id);
         }
         job.ReleaseRunData();

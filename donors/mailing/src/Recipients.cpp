@@ -113,7 +113,7 @@ Variant MailingManage::PopulateMailingInfo(const Variant& ListContentType, Varia
     const Variant modules = com::Get(host::App(), "Modules");
     std::map<std::string, bool> loaded;
     for (const char* m : {"grants", "memberships", "events"})
-      loaded[m] = type != -1 && com::Call(modules, "IsModuleLoaded", std::string(m)).ToBool();
+      loaded[m] = (type == 2 || type == 4 || type == 5) && com::Call(modules, "IsModuleLoaded", std::string(m)).ToBool();
     context.loaded = [&](const std::string& m) { return loaded[m]; };
     const std::string sql = RecipientStatement(type, table, context);
     if (sql.empty()) com::Raise(5, "MailingManage", "A mailing of content type " + std::to_string(type) + " has no recipients.");

@@ -59,10 +59,5 @@ bool ConvertList(MailingProcess& job);
 
 // A receipt mailing: of the receipts list (3) or of one receipt number.
 bool IsReceiptMailing(const MailingProcess& job);
-// The payments a donations job mailed: its active, visible items' records, or for a consolidated
-// job every row of their payment tables; each once, in the mailing's order.
-std::vector<std::int32_t> MailedPayments(MailingProcess& job);
-// Numbers and dates the receipts of `payments` (see Receipts.cpp); the caller holds the transaction.
-std::int32_t MarkReceipts(const std::vector<std::int32_t>& payments);
 
 }  // namespace donors::mailing

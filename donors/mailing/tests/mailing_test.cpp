@@ -1198,14 +1198,21 @@ TEST_F(RecipientsTest, TheStatementsOpenTheirJoinsAsJetNeedsThemAndKeepToTheirDi
       std::int32_t type;
       std::size_t brackets;
     } cases[] = {{-1, 2}, {2, 9}, {4, 4}, {5, 12}};
+    // Neither dialect borrows a form of the other, with the other modules' columns too.
+    const std::vector<std::string> foreign = server ? std::vector<std::string>{"IIf(", "&"}
+                                                    : std::vector<std::string>{"CASE", "CAST", "+"};
+    auto keepsToItsDialect = [&](std::int32_t type) {
+      const std::string sql = RecipientStatement(type, "[K]", context);
+      for (const std::string& form : foreign) EXPECT_EQ(sql.find(form), std::string::npos) << type << " " << form;
+    };
     for (const auto& c : cases) {
-      const std::string sql = RecipientStatement(c.type, "[K]", context);
-      EXPECT_EQ(opening(sql), c.brackets) << c.type;
-      EXPECT_EQ(sql.find(server ? "IIf(" : "CASE WHEN"), std::string::npos) << c.type;
+      EXPECT_EQ(opening(RecipientStatement(c.type, "[K]", context)), c.brackets) << c.type;
+      keepsToItsDialect(c.type);
     }
     context.loaded = [](const std::string&) { return true; };
     EXPECT_EQ(opening(RecipientStatement(2, "[K]", context)), 14u);
     EXPECT_EQ(opening(RecipientStatement(5, "[K]", context)), 17u);
+    for (std::int32_t type : {2, 4, 5}) keepsToItsDialect(type);
     EXPECT_EQ(RecipientStatement(7, "[K]", context), "");
   }
 }

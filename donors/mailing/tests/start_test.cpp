@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <tuple>
 #include <thread>
@@ -21,9 +22,11 @@
 #include "procedures/ListItems.h"
 #include "procedures/accessors.h"
 #include "procedures/clock.h"
+#include "script/ScriptControl.h"
 #include "services/CustomFields.h"
 #include "testing/contenders.h"
 #include "testing/fake.h"
+#include "testing/page_scripts.h"
 #include "start_host.h"
 #include "../src/Sources.h"
 
@@ -245,6 +248,27 @@ TEST_F(StartTest, AStartFromEachSourceGivesItsJobOrItsMessage) {
   }
 }
 
+// A saved smart list the user may not use gives the engine no item list: the start stops with
+// the recipients' failure report and no job.
+TEST_F(StartTest, ASmartListTheUserMayNotUseGivesNoJob) {
+  EXPECT_TRUE(Start(2, Variant(1), Variant(53)).IsNothing());
+  ASSERT_FALSE(shell->errors.empty());
+  EXPECT_EQ(shell->errors[0].message, "Error Source::GetListContents::Object variable or With block variable not set");
+  EXPECT_TRUE(SessionJob().IsEmpty() || SessionJob().IsNothing());
+}
+
+// A converted list is read only as donors: for another content type its statement is empty, and
+// its read fails through the recipients' failure report.
+TEST_F(StartTest, AConvertedListOfAnotherContentTypeFailsItsRead) {
+  auto job = com::MakeObject<MailingProcess>();
+  job->sourceType = mailSourceCustomList;
+  job->contentType = contentDonations;
+  EXPECT_TRUE(GetListContents(*job, false, Variant()).IsEmpty());
+  ASSERT_EQ(shell->errors.size(), 1u);
+  EXPECT_EQ(shell->errors[0].message.rfind("Error Source::GetListContents::", 0), 0u) << shell->errors[0].message;
+  EXPECT_EQ(shell->errors[0].message.find("donors"), std::string::npos) << shell->errors[0].message;
+}
+
 // A donations smart list taken over into list 7 writes its received payments under the run's
 // own tag, asks once about the unreceived one, and the rows go with the job.
 TEST_F(StartTest, ADonationsListGoesIntoTheConversionListForTheJobsLifeOnly) {
@@ -372,11 +396,42 @@ TEST_F(StartTest, TheReceiptsListIsRebuiltOnlyUnderItsLock) {
             std::vector<std::string>{std::to_string(p3)});
 }
 
-// Finishing a receipt mailing numbers and dates exactly the donations it mailed, after the
-// highest number the database holds, in one transaction with the mailing's note; the letters
-// were shown the same numbers; a second run finds nobody waiting. A note that fails to save
-// leaves every receipt as it was.
+// A mailing's note as the agenda hands it: its save, which a test may make fail.
+class Note : public com::Object {
+ public:
+  int saves = 0;
+  std::function<void()> onSave;
+  void Save() {
+    ++saves;
+    if (onSave) onSave();
+  }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<Note>("Note").Method("Save", &Note::Save).Done();
+    return t;
+  }
+};
+
+// The mailing pages' script over this test's host, with `job` as `__job` and `note` as `__note`.
+com::ComPtr<script::ScriptControl> MailingPages(com::IDispatch* app, MailingProcess* job, com::IDispatch* note) {
+  auto page = com::MakeObject<script::ScriptControl>();
+  page->SetLanguage("JavaScript");
+  page->AddObject("__app", app, false);
+  page->AddObject("__job", job, false);
+  if (note) page->AddObject("__note", note, false);
+  page->AddCode("var window = { external: __app };\n"
+                "function text(v) { return v === null || v === undefined ? '' : String(v); }");
+  page->AddCode(testing_support::ReadText(std::filesystem::path(BV_DONOR_PAGES) / "mailing-dialogs.js"));
+  return page;
+}
+
+// Finishing a receipt mailing on its pages numbers and dates exactly the donations it mailed,
+// after the highest number the database holds, in one transaction with the mailing's note; the
+// letters were shown the same numbers; a second run finds nobody waiting. A note that fails to
+// save leaves every receipt as it was.
 TEST_F(StartTest, AFinishedReceiptMailingReceiptsItsDonationsOnce) {
+  auto finish = [&](MailingProcess* job, com::IDispatch* note) {
+    return MailingPages(app.get(), job, note)->Eval(note ? "finishMailing(__job, __note)" : "finishMailing(__job, null)").ToInt32();
+  };
   Sql("UPDATE donor_gifts_payments SET receiptNumber = 41 WHERE id = " + std::to_string(pOpen));
   auto waiting = [&] { return Scalar("SELECT Count(*) FROM donor_gifts_payments WHERE receipt <> 0 AND receiptNumber = 0 "
                                      "AND receiptDate Is Null AND actualDate Is Not Null").ToInt32(); };
@@ -405,26 +460,32 @@ TEST_F(StartTest, AFinishedReceiptMailingReceiptsItsDonationsOnce) {
   // Bo's donation is switched off: it is not mailed, so it stays waiting.
   job->ActivateItem(Variant(std::to_string(p3)), Variant(false));
 
-  auto failing = com::MakeObject<Fake>("note");
-  failing->On("Save", [&](std::span<Variant>) -> Variant {
+  auto failing = com::MakeObject<Note>();
+  failing->onSave = [&] {
     Sql("UPDATE donor_gifts_payments SET receiptNumber = 99 WHERE id = " + std::to_string(p3));
     com::Raise(5, "Note", "The note could not be saved");
-  });
-  EXPECT_EQ(mailing->FinishMailing(Variant(job), Variant(failing)), -1);
+  };
+  EXPECT_EQ(finish(job, failing.get()), -1);
   ASSERT_EQ(shell->errors.size(), 1u);
-  EXPECT_EQ(shell->errors[0].message, "Error Source::FinishMailing::The note could not be saved");
+  EXPECT_EQ(shell->errors[0].message, "The mailing could not be finished: The note could not be saved");
   EXPECT_EQ(waiting(), 3) << "a failed note leaves the receipts unmarked";
   EXPECT_EQ(receipts().size(), 1u) << "and undoes what the note's save wrote";
+  // Inside a transaction its caller opened, finishing ends none: the caller's rollback takes it back.
+  ASSERT_TRUE(com::Call(app->document, "BeginTrans").ToBool());
+  EXPECT_EQ(finish(job, nullptr), 2);
+  com::Call(app->document, "RollbackTrans");
+  EXPECT_EQ(waiting(), 3);
 
-  ASSERT_TRUE(mailing->ShowReceiptNumbers(Variant(job)));
+  MailingPages(app.get(), job, nullptr)->ExecuteStatement("showReceiptNumbers(__job)");
   std::map<std::string, std::string> shown;
   com::ForEach(job->Items(), [&](const Variant& i) {
     auto* item = dynamic_cast<benivo::ListItem*>(i.RawDispatch());
     if (item->Active()) shown[std::to_string(item->FKEntityId())] = item->Info(Variant(std::string("receiptnumber")));
   });
-  auto saved = com::MakeObject<Fake>("note");
-  EXPECT_EQ(mailing->FinishMailing(Variant(job), Variant(saved)), 2);
-  EXPECT_EQ(saved->calls.size(), 1u);
+  auto saved = com::MakeObject<Note>();
+  EXPECT_EQ(finish(job, saved.get()), 2);
+  EXPECT_EQ(shell->errors.size(), 1u) << shell->errors.back().message;
+  EXPECT_EQ(saved->saves, 1);
   const std::string today = Variant(com::Date{std::floor(benivo::clock::Now())}).ToDisplayString();
   auto row = [&](std::int32_t id, int number) {
     return std::to_string(id) + "|" + std::to_string(number) + "|" + (number == 41 ? "<null>" : today);
@@ -434,14 +495,14 @@ TEST_F(StartTest, AFinishedReceiptMailingReceiptsItsDonationsOnce) {
       << "the letters showed other numbers than the receipts got";
   EXPECT_EQ(waiting(), 1);
   // Finishing again gives no second number.
-  EXPECT_EQ(mailing->FinishMailing(Variant(job), Variant()), 0);
+  EXPECT_EQ(finish(job, nullptr), 0);
   EXPECT_EQ(receipts().size(), 3u);
 
   // The next run: Bo's donation alone is waiting; after it, nobody.
   job = start();
   ASSERT_NE(job, nullptr) << LastBox();
   EXPECT_EQ(ItemIds(*job), std::vector<std::string>{std::to_string(p3)});
-  EXPECT_EQ(mailing->FinishMailing(Variant(job), Variant()), 1);
+  EXPECT_EQ(finish(job, nullptr), 1);
   EXPECT_EQ(receipts().back(), row(p3, 44));
   EXPECT_EQ(waiting(), 0);
   session->values.clear();

@@ -120,3 +120,113 @@ function senderFromAccount(job) {
   setSetting(job, 'mailing-email-fromaddress', text(a.FromAddress));
   if (!text(job.Settings('mailing-email-fromname'))) setSetting(job, 'mailing-email-fromname', text(a.FromName));
 }
+// A receipt mailing: the receipts list (mailing list 3) or one receipt number.
+function isReceiptMailing(job) {
+  var source = Number(job.SourceType);
+  return (source === 2 && Number(job.SourceId) === 3) || source === 8;
+}
+// A record id as a whole number, or 0 when it is none.
+function recordId(v) {
+  var n = Number(text(v).trim() || NaN);
+  return n > 0 && n <= 2147483647 && Math.floor(n) === n ? n : 0;
+}
+// The payments one mailed item stands for: a consolidated letter carries every payment of its
+// donor in its payment table (rows "##", the payment id first before "::"), any other item is
+// its payment.
+function itemPayments(job, item) {
+  if (Number(job.Consolidation) !== 2) { var id = recordId(item.FKEntityId); return id ? [id] : []; }
+  return text(item.Info('PaymentTable')).split('##').map(function (row) { return recordId(row.split('::')[0]); })
+      .filter(function (id) { return id > 0; });
+}
+// The donations a receipt mailing mailed (its active, visible items), each once, in its order.
+function mailedPayments(job) {
+  var ids = [], seen = {};
+  if (Number(job.ContentType) !== 2 || !job.ItemsLoaded) return ids;
+  var items = job.Items;
+  for (var i = 1; i <= items.Count; i++) {
+    var item = items.Item(i);
+    if (!item.Active || !item.Visible) continue;
+    itemPayments(job, item).forEach(function (id) { if (!seen[id]) { seen[id] = true; ids.push(id); } });
+  }
+  return ids;
+}
+// The stored receipts of `payments`, 500 to a statement: `each(rs)` on every row, the record
+// set open for writing when `write`.
+function eachStoredReceipt(payments, write, each) {
+  for (var at = 0; at < payments.length; at += 500) {
+    var sql = 'SELECT id, receiptNumber, receiptDate FROM donor_gifts_payments WHERE id IN (' +
+              payments.slice(at, at + 500).join(', ') + ')';
+    var rs = write ? window.external.Document.GetDataSet(sql, 1, 3) : window.external.Document.GetDataSet(sql);
+    try {
+      while (!rs.EOF) { each(rs); rs.MoveNext(); }
+    } finally { rs.Close(); }
+  }
+}
+function todayDate() { var d = new Date(); d.setHours(0, 0, 0, 0); return d; }
+// What finishing gives each mailed payment, by payment id: a payment without a receipt number
+// gets the next number after the highest the database holds, in the mailing's order, and
+// today's date when it has no receipt date; one receipted before keeps its number and date; a
+// payment deleted since the mailing was prepared gets nothing. The receipts lock the mailing
+// holds keeps the numbers from being given twice between this reading and the writing.
+function receiptPlan(payments) {
+  var stored = {}, plan = {};
+  if (!payments.length) return plan;
+  eachStoredReceipt(payments, false, function (rs) {
+    var number = rs.Fields('receiptNumber').Value, date = rs.Fields('receiptDate').Value;
+    stored[Number(rs.Fields('id').Value)] = { number: Number(number) || 0, dated: date !== null && date !== undefined };
+  });
+  var top = window.external.Document.GetDataSet('SELECT Max(receiptNumber) AS top FROM donor_gifts_payments'), next = 1;
+  try { if (!top.EOF) next = (Number(top.Fields('top').Value) || 0) + 1; } finally { top.Close(); }
+  payments.forEach(function (id) {
+    var s = stored[id];
+    if (!s) return;
+    plan[id] = { number: s.number || next++, newNumber: !s.number, newDate: !s.dated };
+  });
+  return plan;
+}
+// Puts into a receipt mailing's letters the receipt number and date each donation gets when
+// the mailing is finished (merge keys "receiptnumber" and "receiptdate"). Other mailings keep
+// their letters.
+function showReceiptNumbers(job) {
+  if (!isReceiptMailing(job) || Number(job.ContentType) !== 2 || !job.ItemsLoaded) return;
+  var plan = receiptPlan(mailedPayments(job)), today = todayDate(), items = job.Items;
+  for (var i = 1; i <= items.Count; i++) {
+    var item = items.Item(i);
+    if (!item.Active || !item.Visible) continue;
+    var own = itemPayments(job, item), r = own.length ? plan[own[0]] : null;
+    if (!r) continue;
+    if (r.newNumber) item['put:Info']('receiptnumber', String(r.number));
+    if (r.newDate) item['put:Info']('receiptdate', today);
+  }
+}
+// Finishes a mailing in one transaction: saves its note (when one is given) and, for a receipt
+// mailing, writes the receipts its donations get. Answers how many got a number, or -1 after a
+// failure, which it reports; then nothing is written. Inside a transaction already open the
+// document begins none, and the one who opened it ends it.
+function finishMailing(job, note) {
+  var doc = window.external.Document, numbered = 0, began = !!doc.BeginTrans();
+  try {
+    if (note) note.Save();
+    if (isReceiptMailing(job)) {
+      var payments = mailedPayments(job), plan = receiptPlan(payments), today = todayDate();
+      if (payments.length) eachStoredReceipt(payments, true, function (rs) {
+        var r = plan[Number(rs.Fields('id').Value)];
+        if (!r || (!r.newNumber && !r.newDate)) return;
+        if (r.newNumber) { rs.Fields('receiptNumber').Value = r.number; ++numbered; }
+        if (r.newDate) rs.Fields('receiptDate').Value = today;
+        rs.Update();
+      });
+    }
+    if (began) doc.CommitTrans();
+    return numbered;
+  } catch (e) {
+    try { if (began) doc.RollbackTrans(); } catch (ignored) { if (ignored && ignored.name === 'QuorvaneStop') throw ignored; }
+    reportFailure('The mailing could not be finished: ', e);
+    return -1;
+  }
+}
+// Reports a failure of the mailing's own work through the host, after `what`.
+function reportFailure(what, e) {
+  if (e && e.name === 'QuorvaneStop') throw e;
+  window.external.Shell.ErrorUnexpected(what + text(e && e.message !== undefined ? e.message : e), 1717);
+}

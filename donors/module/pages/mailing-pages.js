@@ -168,7 +168,9 @@ function mergedLetter(editor, content, keys, item) {
 // A receipt mailing's letters then show the receipt numbers finishing the mailing gives.
 function prepared(j) {
   if (!j.Prepared) j.Prepare(true);  // with the progress window while it runs
-  if (j.Prepared && j.IsReceiptMailing && !mailingManage().ShowReceiptNumbers(j)) return false;
+  if (j.Prepared && isReceiptMailing(j)) {
+    try { showReceiptNumbers(j); } catch (e) { reportFailure('The receipt numbers could not be shown: ', e); return false; }
+  }
   return !!j.Prepared;
 }
 // Ends the mailing: the job leaves the session values and the user goes back where the mailing

@@ -140,15 +140,6 @@ class MailingManage : public com::Object {
   // condition comes only from the program's own code, one condition and no second statement.
   com::Variant GetDonationReceipts(bool OnlyCount, const std::string& customWhere = {});
   com::Variant GetHonorariumDonations(std::int32_t HonorariumId, bool OnlyCount, const std::string& customWhere = {});
-  // Finishes a mailing (Receipts.cpp) in one transaction: saves its note (when one is given) and,
-  // for a receipt mailing, gives each mailed donation without a receipt number the next number and
-  // today's receipt date. Answers how many got a number, -1 after a failure it reported (then
-  // nothing is written).
-  std::int32_t FinishMailing(const com::Variant& MailingProcess, const com::Variant& Note);
-  // Puts into a receipt mailing's letters the receipt number and date each donation gets when
-  // the mailing is finished (merge keys "receiptnumber" and "receiptdate"); False after a
-  // failure it reported.
-  bool ShowReceiptNumbers(const com::Variant& MailingProcess);
   // Copies a donations smart list's received payments into a mailing list under ListGuid
   // (Conversions.cpp), one statement for all of them.
   com::Variant LoadDonationMailingListFromSmartList(const com::Variant& SmartList, const com::Variant& MailingListId,
