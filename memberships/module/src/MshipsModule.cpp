@@ -1,5 +1,4 @@
-// The module entry: toolbar button, routes and the host events it answers (see
-// mshipsmodule/MshipsModule.h).
+// The module entry: routes and the host events it answers (see mshipsmodule/MshipsModule.h).
 #include "mshipsmodule/MshipsModule.h"
 
 #include "com/guid.h"
@@ -48,7 +47,6 @@ Module::Module() : modkit::UserModuleWith<memberships::Services>("memberships", 
 void Module::OnInitialize() {
   // The module's records and managers reach the application through the kit's reference.
   events::kit::OnInitialize(modkit::App(), false);
-  AddToolbarButton("Memberships", "memberships", "quorvane://memberships/manage-memberships-process", 660);
 }
 
 bool Module::RunNavigate(const std::string& url) {
@@ -77,8 +75,6 @@ void Module::OnEvent(const std::string& key) {
     AddMailingFieldSchema();
   } else if (key == "mailing-data") {
     AddMailingData();
-  } else if (key == "donor-detailspage-tabinit") {
-    if (modkit::Text(modkit::EventData()) == "detail") AddDonorMembershipsSection();
   }
 }
 
