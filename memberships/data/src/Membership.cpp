@@ -139,6 +139,8 @@ void cMembership::TakeFigures(const events::kit::GiftFigures* read) {
           Variant(static_cast<double>(f.receivedAmount.scaled) / com::Currency::kScale / f.numberDonations).ToCurrency();
   }
   figures_ = f;
+  // Figures taken before the membership had a key stay those of no gifts, its rows none.
+  if (Int("Id") <= 0) donationRecordSet_ = Variant::Nothing();
 }
 
 const cMembership::Figures& cMembership::DonationFigures() {
@@ -154,8 +156,24 @@ const cMembership::Figures& cMembership::DonationFigures() {
     const auto found = batch_->read->find(Int("Id"));
     TakeFigures(found != batch_->read->end() ? &found->second : nullptr);
   }
-  if (!figures_) ReadDonationFigures({this});
+  if (!figures_) LoadDonationStats();
   return *figures_;
+}
+
+void cMembership::LoadDonationStats() {
+  const Variant rs = ReadDonationRows();
+  donationRecordSet_ = rs;
+  events::kit::GiftFigures read;
+  if (!rs.IsNothing()) {
+    {
+      ado::RowReader rows(rs, false);
+      for (; !rows.AtEnd(); rows.MoveNext())
+        events::kit::AddPayment(read, rows.Value("actualDate"), rows.Value("creditamount"), rows.Value("expectedDate"),
+                                rows.Value("expectedAmount"), rows.Value("pledge"));
+    }
+    com::Call(rs, "MoveFirst");
+  }
+  TakeFigures(rs.IsNothing() ? nullptr : &read);
 }
 
 void cMembership::ReadDonationFigures(const std::vector<cMembership*>& memberships) {
@@ -172,24 +190,27 @@ void cMembership::ReadDonationFigures(const std::vector<cMembership*>& membershi
 }
 
 Variant cMembership::DonationRecordSet() {
-  if (donationRecordSet_) return *donationRecordSet_;
-  Variant kept = Variant::Nothing();
-  if (Int("Id") > 0) {
-    const std::string sql = benivo::GiftPaymentRowsSql(
-        benivo::modCommon::IsSqlServerDocument(), Sql(Variant(true), kBool),
-        "(donor_gifts.FKMembershipId = " + Num(Int("Id")) + ") And (donor_gifts.Deleted = 0)",
-        "donor_gifts.created DESC, donor_gifts.id DESC, donor_gifts_payments.expectedDate DESC");
-    Variant rs = DataSet(sql);
-    if (!rs.IsNothing() && !rs.IsEmpty()) {
-      ado::RowReader rows(rs, false);
-      if (!rows.AtEnd()) {
-        com::Call(rs, "MoveFirst");
-        kept = rs;
-      }
-    }
+  if (!donationRecordSet_) {
+    // The first read of any of the gift figures reads them all with these rows; figures read
+    // with a list's others came without them, so the rows are read on their own.
+    if (!figures_) LoadDonationStats();
+    else donationRecordSet_ = ReadDonationRows();
   }
-  donationRecordSet_ = kept;
-  return kept;
+  return *donationRecordSet_;
+}
+
+Variant cMembership::ReadDonationRows() {
+  if (Int("Id") <= 0) return Variant::Nothing();
+  const std::string sql = benivo::GiftPaymentRowsSql(
+      benivo::modCommon::IsSqlServerDocument(), Sql(Variant(true), kBool),
+      "(donor_gifts.FKMembershipId = " + Num(Int("Id")) + ") And (donor_gifts.Deleted = 0)",
+      "donor_gifts.created DESC, donor_gifts.id DESC, donor_gifts_payments.expectedDate DESC");
+  Variant rs = DataSet(sql);
+  if (rs.IsNothing() || rs.IsEmpty()) return Variant::Nothing();
+  ado::RowReader rows(rs, false);
+  if (rows.AtEnd()) return Variant::Nothing();
+  com::Call(rs, "MoveFirst");
+  return rs;
 }
 
 const com::DispatchTable& cMembership::Table() const {

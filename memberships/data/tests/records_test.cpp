@@ -1,6 +1,7 @@
 // The membership record, its collection, the levels' expiries and a membership's gift figures.
 #include <chrono>
 
+#include "ado/row_reader.h"
 #include "com/collection.h"
 #include "com/enum.h"
 #include "com/error.h"
@@ -197,6 +198,49 @@ TEST_F(RecordsTest, MembershipsReadTogetherGetTheFiguresEachGetsAlone) {
   EXPECT_EQ(mix.firstPledgePayment.days, Day(2023, 4, 1));
   EXPECT_EQ(mix.lastPledgePayment.days, Day(2023, 6, 1));
   EXPECT_EQ(mix.nextPaymentDue.days, Day(2023, 6, 1));
+}
+
+// The first read of any gift figure or of the gifts' rows computes them all at once: a gift
+// linked afterwards is in none of them, whichever was read first; figures read before the
+// membership was stored stay those of no gifts after its save.
+TEST_F(RecordsTest, TheGiftFiguresAndRowsAreReadTogetherOnceOnTheFirstRead) {
+  const std::int32_t donor = InsertDonor("Ada"), program = Program("Annual"), level = Level(program, "Gold", 1, 4);
+  const auto rowsOf = [](Variant rs) {
+    if (rs.IsNothing()) return -1;
+    int n = 0;
+    {
+      ado::RowReader rows(rs, false);
+      for (; !rows.AtEnd(); rows.MoveNext()) ++n;
+    }
+    com::Call(rs, "MoveFirst");
+    return n;
+  };
+  for (const char* first : {"receivedAmount", "donationRecordSet", "hasDonations"}) {
+    SCOPED_TRACE(first);
+    const std::int32_t id = Add(donor, program, level, Day(2023, 1, 1), Day(2023, 12, 31))->Int("Id");
+    Gift(donor, id, 100, Day(2023, 2, 1));
+    auto m = MembershipsManage::Find(id);
+    (void)com::Get(Variant(m.get()), first);
+    Gift(donor, id, 40, Day(2023, 3, 1));  // linked after the first read
+    EXPECT_EQ(m->ReceivedAmount(), com::Currency{1000000});
+    EXPECT_EQ(m->NumberDonations(), 1);
+    EXPECT_EQ(rowsOf(m->DonationRecordSet()), 1);
+    EXPECT_EQ(MembershipsManage::Find(id)->NumberDonations(), 2) << "a membership read again reads them again";
+  }
+  Variant v = manage->GetNewMembership(Variant(donor));
+  auto added = com::ComPtr<cMembership>(dynamic_cast<cMembership*>(v.RawDispatch()));
+  EXPECT_FALSE(added->HasDonations());  // read while it has no key
+  added->Put("FKMembershipProgram", Variant(program));
+  added->Put("FKMembershipLevel", Variant(level));
+  added->Put("StartDate", Variant(com::Date{Day(2025, 1, 1)}));
+  added->Put("ExpireDate", Variant(com::Date{Day(2025, 12, 31)}));
+  ASSERT_TRUE(manage->UpdateMembership(Variant(added.get()), Variant(true), Variant(false)))
+      << ::testing::PrintToString(unexpected);
+  ASSERT_GT(added->Int("Id"), 0);
+  Gift(donor, added->Int("Id"), 70, Day(2025, 2, 1));
+  EXPECT_FALSE(added->HasDonations());
+  EXPECT_TRUE(added->DonationRecordSet().IsNothing()) << "not read again for the key it got";
+  EXPECT_EQ(rowsOf(MembershipsManage::Find(added->Int("Id"))->DonationRecordSet()), 1);
 }
 
 TEST_F(RecordsTest, GiftFiguresOfANewOrUnpaidMembershipAreZero) {
