@@ -55,8 +55,11 @@ bool Module::RunNavigate(const std::string& url) {
     LoadRoutePages(Context(), r.titlebar, kTitlebarHeight, r.panel, r.navbar);
     return r.saveTask;
   }
-  // A page named by the address would let an address choose any file: only the table's pages.
-  RefusePath(url);
+  // Any other page of the module's folder: the path itself and ".htm" under the donor title bar.
+  // A path that is no plain page name (one that climbs out of the folder) is refused.
+  if (url.empty() || url[0] != '/' || !modkit::IsModulePageName(url.substr(1))) RefusePath(url);
+  LoadRoutePages(Context(), "titlebar-standard-donor.htm", kTitlebarHeight, url + ".htm", "");
+  return true;
 }
 
 void Module::OnEvent(const std::string& key) {

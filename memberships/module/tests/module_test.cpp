@@ -110,8 +110,19 @@ TEST_F(ModuleTest, RoutesLoadTheirBarsAndPanelsAndRefuseOtherAddresses) {
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(BV_MSHIPS_PAGES) / (std::string(c.url).substr(1) + ".htm")))
         << c.url;
   }
-  // Any other address, one in other letter case and one that climbs out of the folder, loads nothing.
-  for (const char* url : {"/Membership-Details", "/../../etc/passwd", "/widget-memberships"}) {
+  // Any other page name, one in other letter case among them: the path and ".htm" under the donor
+  // title bar, no navigation bar, the task kept.
+  for (const char* url : {"/Membership-Details", "/widget-donors-memberships", "/membership-details-2"}) {
+    context->Log().clear();
+    bool save = false;
+    ASSERT_EQ(module->Navigate(url, save), com::S_OK) << url;
+    EXPECT_TRUE(save) << url;
+    EXPECT_EQ(context->Log(), (std::vector<std::string>{"Context.loadtitlebar(1, titlebar-standard-donor.htm, 30)",
+                                                        "Context.loadpanel(1, " + std::string(url) + ".htm)"}))
+        << url;
+  }
+  // An address that is no page name of the folder (one climbs out of it) loads nothing.
+  for (const char* url : {"/../../etc/passwd", "/pages/x", "", "membership-details"}) {
     context->Log().clear();
     bool save = true;
     EXPECT_NE(module->Navigate(url, save), com::S_OK) << url;
