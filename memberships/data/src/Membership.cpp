@@ -88,18 +88,22 @@ void cMembership::SetNames(std::string program, std::string level) {
 }
 
 std::string cMembership::Display() {
-  if (!display_) {
-    // A program or level that no longer exists reads as an empty name: a deleted code never
-    // makes a membership unlistable. A loaded list gave the names with its rows.
-    if (!names_) {
-      auto program = ProgramManage::Find(Int("FKMembershipProgram"));
-      auto level = LevelManage::Find(Int("FKMembershipLevel"));
-      names_.emplace(program ? program->Text("Name") : std::string(), level ? level->Text("Name") : std::string());
-    }
-    const com::Date start = When("StartDate");
-    display_ = names_->first + " - " + names_->second + " " + (IsZero(start) ? std::string() : benivo::ShortDateText(start));
+  if (display_) return *display_;
+  // A program or level that no longer exists reads as an empty name: a deleted code never makes
+  // a membership unlistable. A loaded list gave the names with its rows, and its text is kept
+  // until one of its parts changes; any other membership looks both up on every read.
+  std::pair<std::string, std::string> names;
+  if (names_) {
+    names = *names_;
+  } else {
+    auto program = ProgramManage::Find(Int("FKMembershipProgram"));
+    auto level = LevelManage::Find(Int("FKMembershipLevel"));
+    names = {program ? program->Text("Name") : std::string(), level ? level->Text("Name") : std::string()};
   }
-  return *display_;
+  const com::Date start = When("StartDate");
+  std::string text = names.first + " - " + names.second + " " + (IsZero(start) ? std::string() : benivo::ShortDateText(start));
+  if (names_) display_ = text;
+  return text;
 }
 
 Variant cMembership::HistoryEntry() {
@@ -199,13 +203,15 @@ Variant cMembership::DonationRecordSet() {
   return *donationRecordSet_;
 }
 
+std::string cMembership::DonationRowsSql(std::int32_t id) {
+  return benivo::GiftPaymentRowsSql(benivo::modCommon::IsSqlServerDocument(), Sql(Variant(true), kBool),
+                                    "(donor_gifts.FKMembershipId = " + Num(id) + ") And (donor_gifts.Deleted = 0)",
+                                    "donor_gifts.created DESC, donor_gifts.id DESC, donor_gifts_payments.expectedDate DESC");
+}
+
 Variant cMembership::ReadDonationRows() {
   if (Int("Id") <= 0) return Variant::Nothing();
-  const std::string sql = benivo::GiftPaymentRowsSql(
-      benivo::modCommon::IsSqlServerDocument(), Sql(Variant(true), kBool),
-      "(donor_gifts.FKMembershipId = " + Num(Int("Id")) + ") And (donor_gifts.Deleted = 0)",
-      "donor_gifts.created DESC, donor_gifts.id DESC, donor_gifts_payments.expectedDate DESC");
-  Variant rs = DataSet(sql);
+  Variant rs = DataSet(DonationRowsSql(Int("Id")));
   if (rs.IsNothing() || rs.IsEmpty()) return Variant::Nothing();
   ado::RowReader rows(rs, false);
   if (rows.AtEnd()) return Variant::Nothing();

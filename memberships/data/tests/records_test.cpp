@@ -76,7 +76,10 @@ TEST_F(RecordsTest, DisplayNamesProgramLevelAndStartAndReadsAGoneCodeAsEmpty) {
   EXPECT_EQ(m->Display(), "Annual - Gold 3/15/2009");
   m->Put("FKMembershipLevel", Variant(silver));
   EXPECT_EQ(m->Display(), "Annual - Silver 3/15/2009") << "a level change makes the text again";
+  Sql("UPDATE donor_list_membership_levels SET [Value] = 'Argent' WHERE Id = " + std::to_string(silver));
+  EXPECT_EQ(m->Display(), "Annual - Argent 3/15/2009") << "each read looks the names up";
   Sql("DELETE FROM donor_list_membership_programs");
+  EXPECT_EQ(m->Display(), " - Argent 3/15/2009");
   m->Put("FKMembershipLevel", Variant(gold));
   EXPECT_EQ(m->Display(), " - Gold 3/15/2009");
   EXPECT_EQ(m->HistoryEntry().RawDispatch(), m->HistoryEntry().RawDispatch());

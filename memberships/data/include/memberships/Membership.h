@@ -82,6 +82,8 @@ class cMembership : public events::kit::FieldRecord {
   com::Date LastPledgePayment() { return DonationFigures().lastPledgePayment; }
   com::Date NextPaymentDue() { return DonationFigures().nextPaymentDue; }
   com::Variant DonationRecordSet();
+  // The statement of the gifts' rows of the membership `id` (in the open document's dialect).
+  static std::string DonationRowsSql(std::int32_t id);
 
   const com::DispatchTable& Table() const override;
 
