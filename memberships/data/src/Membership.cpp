@@ -259,7 +259,9 @@ std::int32_t cMemberships::CountState(std::int32_t state) const {
 const com::DispatchTable& cMemberships::Table() const {
   using C = cMemberships;
   static const auto t = com::DispatchTable::Build<C>("cMemberships")
-                            .Inherit(KeyedCollection::Members())
+                            .Inherit(KeyedCollection::MembersOf(
+                                events::kit::kSortedItemsMember | events::kit::kItemsMember | events::kit::kOrderMembers,
+                                "cMemberships"))
                             .Get("ActiveMemberships", &C::ActiveMemberships)
                             .Get("PendingMemberships", &C::PendingMemberships)
                             .Get("InactiveMemberships", &C::InactiveMemberships)
