@@ -842,6 +842,67 @@ TEST(DonorPages, TheDonorsGivingIsToldInMoney) {
   }
 }
 
+// With the memberships module loaded the details page shows the donor's memberships: the figures
+// of the donor's extension and its dates, each membership (its text as it is, never markup) a
+// link to its page, and the way to the memberships page. Without the module there is no section;
+// figures that cannot be read are said in the section, the rest of the page shown.
+TEST(DonorPages, TheDonorsMembershipsAreShownWhenTheModuleIsLoaded) {
+  const struct {
+    const char* what;
+    bool loaded;
+    const char* stats;  // the donor's MembershipStats
+    const char* memberships;
+    const char* said;    // the figures' line
+    const char* listed;  // each membership's line, "|" between
+  } cases[] = {
+      {"not loaded", false, "{}", "[]", "", ""},
+      {"none yet", true, "{ NumberMemberships: 0 }", "[]", "0 memberships.", ""},
+      {"two", true,
+       "{ NumberMemberships: 2, NumberActive: 1, NumberPending: 1, NumberInactive: 0, TotalDues: 240, TotalDuesPaid: 20,"
+       " TotalOutstandingDues: 220 }",
+       "[{ Id: 4, Display: '<b>Gala</b> - Gold 1/1/2028', State: 2, ExpireDate: new Date(2028, 11, 31) },"
+       " { Id: 3, Display: 'Annual - Gold 1/1/2027', State: 1, ExpireDate: new Date(2027, 11, 31) },"
+       " { Id: 2, Display: 'Annual - Gold 1/1/2020', State: 3, ExpireDate: null }]",
+       "2 memberships: 1 active, 1 pending, 0 inactive.  Dues $240.00, paid $20.00, outstanding $220.00.  Member since "
+       "1/1/2027.  Renewal date 12/31/2028.",
+       "<b>Gala</b> - Gold 1/1/2028 (pending, expires 12/31/2028)|Annual - Gold 1/1/2027 (active, expires 12/31/2027)|"
+       "Annual - Gold 1/1/2020 (inactive)"},
+      {"unreadable", true, "null", "[]", "The memberships could not be read: ", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto details = LoadPage("details-donor.htm");
+    details->ExecuteStatement(kEditPage);
+    details->ExecuteStatement(std::string("__query = { id: '7' }; __record.id = 7; __record.Display = 'Lee, Ann';"
+                                          "__record.MemberSince = new Date(2027, 0, 1); __record.RenewalDate = new Date(2028, 11, 31);"
+                                          "__record.Memberships = __list(") + c.memberships + ");"
+                              "__record.Extended = { DonationStats: { NumReceivedDonations: 0 }, MembershipStats: " + c.stats + " };"
+                              "__donor.ListManage = { GetDonorMailingLists: function () { return __list([]); } };"
+                              "__donor.Relationship = { GetRelationships: function () { return __list([]); } };"
+                              "var __modules = window.external.Modules, __asked = [];"
+                              "window.external.Modules = new Proxy({}, { get: function (t, n) {"
+                              "  return n !== 'IsModuleLoaded' ? __modules[n] : function (m) { __asked.push(m); return " +
+                              (c.loaded ? "true" : "false") + "; }; } });");
+    RunOnload(*details, "details-donor.htm");
+    EXPECT_EQ(Js(*details, "__asked.join()"), "memberships");
+    // The section is hidden in the page's markup until the module is found loaded.
+    EXPECT_EQ(Js(*details, "String(byId('membershipsection').style.display === 'block')"), c.loaded ? "true" : "false");
+    EXPECT_EQ(Js(*details, "byId('message').textContent"), "") << "the rest of the page is shown";
+    EXPECT_EQ(Js(*details, "byId('giving').textContent"), "No gifts received yet.");
+    EXPECT_EQ(Js(*details, "byId('membershipfigures').textContent").rfind(c.said, 0), 0u)
+        << Js(*details, "byId('membershipfigures').textContent");
+    EXPECT_EQ(Js(*details, "byId('memberships').children.map(function (li) {"
+                           "  return li.children.map(function (c) { return c.textContent; }).join(''); }).join('|')"),
+              c.listed);
+    if (std::string(c.what) == "two") {
+      EXPECT_EQ(Js(*details, "byId('memberships').children[0].children[0].innerHTML.indexOf('<b>')"), "-1");
+      details->ExecuteStatement("byId('memberships').children[0].children[0].onclick(); openMemberships();");
+      EXPECT_EQ(Js(*details, "__navigated.join()"),
+                "quorvane://memberships/membership-details?id=4,quorvane://memberships/manage-memberships-process");
+    }
+  }
+}
+
 // The details page lists the donor's notes and tasks, newest first, and adds a note of that donor
 // through this module's action dialog and a task through the actions module's, with the donor on
 // the dialog's clipboard; the list is drawn again after one was saved.

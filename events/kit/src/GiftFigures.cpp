@@ -12,8 +12,10 @@ namespace {
 com::Currency Money(const com::Variant& v) { return v.IsNull() || v.IsEmpty() ? com::Currency{0} : v.ToCurrency(); }
 bool Absent(const com::Variant& v) { return v.IsNull() || v.IsEmpty(); }
 
-// Adds one payment row (the statement's columns after the record id) to its record's figures.
-void Fold(GiftFigures& f, ado::RowReader& rows) {
+}  // namespace
+
+void AddPayment(GiftFigures& f, const com::Variant& actualDate, const com::Variant& amount,
+                const com::Variant& expectedDate, const com::Variant& expectedAmount, const com::Variant& pledge) {
   const auto earlier = [](com::Date& kept, com::Date day) {
     if (kept.days == 0 || day.days < kept.days) kept = day;
   };
@@ -21,8 +23,6 @@ void Fold(GiftFigures& f, ado::RowReader& rows) {
     if (kept.days == 0 || day.days > kept.days) kept = day;
   };
   f.any = true;
-  const com::Variant actualDate = rows.Value(std::size_t{1}), amount = rows.Value(std::size_t{2}),
-                     expectedDate = rows.Value(std::size_t{3}), pledge = rows.Value(std::size_t{5});
   const bool received = !Absent(actualDate);
   if (received) {
     ++f.receivedRows;
@@ -34,7 +34,7 @@ void Fold(GiftFigures& f, ado::RowReader& rows) {
     }
   }
   if (Absent(pledge) || pledge.ToDouble() == 0) return;
-  f.pledged.scaled += Money(rows.Value(std::size_t{4})).scaled;
+  f.pledged.scaled += Money(expectedAmount).scaled;
   // A pledge's payment is placed by its actual date when received, else by its expected date.
   const com::Variant& placed = received ? actualDate : expectedDate;
   if (!Absent(placed)) {
@@ -43,8 +43,6 @@ void Fold(GiftFigures& f, ado::RowReader& rows) {
   }
   if (!received && !Absent(expectedDate)) earlier(f.nextPaymentDue, expectedDate.ToDate());
 }
-
-}  // namespace
 
 std::string GiftPaymentFactsSql(std::string_view linkColumn, const std::string& ids) {
   const std::string link = "g." + std::string(linkColumn);
@@ -60,7 +58,11 @@ std::map<std::int32_t, GiftFigures> ReadGiftFigures(std::string_view linkColumn,
   if (list.empty()) return out;
   ado::RowReader rows(com::Call(Document(), "GetDataSet", GiftPaymentFactsSql(linkColumn, list)));
   if (!rows.HasRecordset()) return out;
-  for (; !rows.AtEnd(); rows.MoveNext()) Fold(out[rows.Value(std::size_t{0}).ToInt32()], rows);
+  // Each row: the record id, then the payment's actual date and amount, expected date and
+  // amount, and the gift's pledge flag.
+  for (; !rows.AtEnd(); rows.MoveNext())
+    AddPayment(out[rows.Value(std::size_t{0}).ToInt32()], rows.Value(std::size_t{1}), rows.Value(std::size_t{2}),
+               rows.Value(std::size_t{3}), rows.Value(std::size_t{4}), rows.Value(std::size_t{5}));
   return out;
 }
 

@@ -88,18 +88,22 @@ void cMembership::SetNames(std::string program, std::string level) {
 }
 
 std::string cMembership::Display() {
-  if (!display_) {
-    // A program or level that no longer exists reads as an empty name: a deleted code never
-    // makes a membership unlistable. A loaded list gave the names with its rows.
-    if (!names_) {
-      auto program = ProgramManage::Find(Int("FKMembershipProgram"));
-      auto level = LevelManage::Find(Int("FKMembershipLevel"));
-      names_.emplace(program ? program->Text("Name") : std::string(), level ? level->Text("Name") : std::string());
-    }
-    const com::Date start = When("StartDate");
-    display_ = names_->first + " - " + names_->second + " " + (IsZero(start) ? std::string() : benivo::ShortDateText(start));
+  if (display_) return *display_;
+  // A program or level that no longer exists reads as an empty name: a deleted code never makes
+  // a membership unlistable. A loaded list gave the names with its rows, and its text is kept
+  // until one of its parts changes; any other membership looks both up on every read.
+  std::pair<std::string, std::string> names;
+  if (names_) {
+    names = *names_;
+  } else {
+    auto program = ProgramManage::Find(Int("FKMembershipProgram"));
+    auto level = LevelManage::Find(Int("FKMembershipLevel"));
+    names = {program ? program->Text("Name") : std::string(), level ? level->Text("Name") : std::string()};
   }
-  return *display_;
+  const com::Date start = When("StartDate");
+  std::string text = names.first + " - " + names.second + " " + (IsZero(start) ? std::string() : benivo::ShortDateText(start));
+  if (names_) display_ = text;
+  return text;
 }
 
 Variant cMembership::HistoryEntry() {
@@ -139,6 +143,8 @@ void cMembership::TakeFigures(const events::kit::GiftFigures* read) {
           Variant(static_cast<double>(f.receivedAmount.scaled) / com::Currency::kScale / f.numberDonations).ToCurrency();
   }
   figures_ = f;
+  // Figures taken before the membership had a key stay those of no gifts, its rows none.
+  if (Int("Id") <= 0) donationRecordSet_ = Variant::Nothing();
 }
 
 const cMembership::Figures& cMembership::DonationFigures() {
@@ -154,8 +160,24 @@ const cMembership::Figures& cMembership::DonationFigures() {
     const auto found = batch_->read->find(Int("Id"));
     TakeFigures(found != batch_->read->end() ? &found->second : nullptr);
   }
-  if (!figures_) ReadDonationFigures({this});
+  if (!figures_) LoadDonationStats();
   return *figures_;
+}
+
+void cMembership::LoadDonationStats() {
+  const Variant rs = ReadDonationRows();
+  donationRecordSet_ = rs;
+  events::kit::GiftFigures read;
+  if (!rs.IsNothing()) {
+    {
+      ado::RowReader rows(rs, false);
+      for (; !rows.AtEnd(); rows.MoveNext())
+        events::kit::AddPayment(read, rows.Value("actualDate"), rows.Value("creditamount"), rows.Value("expectedDate"),
+                                rows.Value("expectedAmount"), rows.Value("pledge"));
+    }
+    com::Call(rs, "MoveFirst");
+  }
+  TakeFigures(rs.IsNothing() ? nullptr : &read);
 }
 
 void cMembership::ReadDonationFigures(const std::vector<cMembership*>& memberships) {
@@ -172,24 +194,29 @@ void cMembership::ReadDonationFigures(const std::vector<cMembership*>& membershi
 }
 
 Variant cMembership::DonationRecordSet() {
-  if (donationRecordSet_) return *donationRecordSet_;
-  Variant kept = Variant::Nothing();
-  if (Int("Id") > 0) {
-    const std::string sql = benivo::GiftPaymentRowsSql(
-        benivo::modCommon::IsSqlServerDocument(), Sql(Variant(true), kBool),
-        "(donor_gifts.FKMembershipId = " + Num(Int("Id")) + ") And (donor_gifts.Deleted = 0)",
-        "donor_gifts.created DESC, donor_gifts.id DESC, donor_gifts_payments.expectedDate DESC");
-    Variant rs = DataSet(sql);
-    if (!rs.IsNothing() && !rs.IsEmpty()) {
-      ado::RowReader rows(rs, false);
-      if (!rows.AtEnd()) {
-        com::Call(rs, "MoveFirst");
-        kept = rs;
-      }
-    }
+  if (!donationRecordSet_) {
+    // The first read of any of the gift figures reads them all with these rows; figures read
+    // with a list's others came without them, so the rows are read on their own.
+    if (!figures_) LoadDonationStats();
+    else donationRecordSet_ = ReadDonationRows();
   }
-  donationRecordSet_ = kept;
-  return kept;
+  return *donationRecordSet_;
+}
+
+std::string cMembership::DonationRowsSql(std::int32_t id) {
+  return benivo::GiftPaymentRowsSql(benivo::modCommon::IsSqlServerDocument(), Sql(Variant(true), kBool),
+                                    "(donor_gifts.FKMembershipId = " + Num(id) + ") And (donor_gifts.Deleted = 0)",
+                                    "donor_gifts.created DESC, donor_gifts.id DESC, donor_gifts_payments.expectedDate DESC");
+}
+
+Variant cMembership::ReadDonationRows() {
+  if (Int("Id") <= 0) return Variant::Nothing();
+  Variant rs = DataSet(DonationRowsSql(Int("Id")));
+  if (rs.IsNothing() || rs.IsEmpty()) return Variant::Nothing();
+  ado::RowReader rows(rs, false);
+  if (rows.AtEnd()) return Variant::Nothing();
+  com::Call(rs, "MoveFirst");
+  return rs;
 }
 
 const com::DispatchTable& cMembership::Table() const {
@@ -232,7 +259,9 @@ std::int32_t cMemberships::CountState(std::int32_t state) const {
 const com::DispatchTable& cMemberships::Table() const {
   using C = cMemberships;
   static const auto t = com::DispatchTable::Build<C>("cMemberships")
-                            .Inherit(KeyedCollection::Members())
+                            .Inherit(KeyedCollection::MembersOf(
+                                events::kit::kSortedItemsMember | events::kit::kItemsMember | events::kit::kOrderMembers,
+                                "cMemberships"))
                             .Get("ActiveMemberships", &C::ActiveMemberships)
                             .Get("PendingMemberships", &C::PendingMemberships)
                             .Get("InactiveMemberships", &C::InactiveMemberships)

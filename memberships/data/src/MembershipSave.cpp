@@ -5,6 +5,7 @@
 
 #include "Access.h"
 #include "ado/row_reader.h"
+#include "kit/DataAccess.h"
 #include "memberships/LevelManage.h"
 #include "memberships/Levels.h"
 #include "memberships/ListManage.h"
@@ -148,12 +149,23 @@ const std::string kGone = "\r\nIt may have been deleted by another user.";
   }
 }
 
+// The membership's record lock, held while the answer lives. Another user's lock is told by the
+// document, holder and time, and raised with that text; a document that answers the lock not
+// taken without raising gets its text raised here, so nothing is written under another's lock.
+Variant HeldLock(std::int32_t id) {
+  Variant message;
+  const Variant lock =
+      com::Call(events::kit::Document(), "GetLock", std::string("membership"), id, Variant::ByRef(message), true);
+  if (lock.IsObject() && !lock.IsNothing() && com::Get(lock, "Locked").ToBool()) return lock;
+  const std::string told = message.IsEmpty() || message.IsNull() ? std::string() : message.ToDisplayString();
+  com::Raise(1000, "MembershipsManage", told.empty() ? "The membership is locked by another user" : told);
+}
+
 // The membership's gifts, each deleted through the donations module, under the membership's
 // lock (taken again: the holder is granted it); a failure is told as this step's and raised.
 void DeleteMembershipDonations(std::int32_t id) {
   try {
-    const Variant lock = events::kit::TakeLock("membership", id);
-    if (lock.IsEmpty()) com::Raise(1717, "MembershipsManage", "The membership is locked by another user");
+    const Variant lock = HeldLock(id);
     std::vector<std::int32_t> gifts;
     Variant rs = DataSet("SELECT Id FROM donor_gifts WHERE FKMembershipId= " + Num(id));
     for (ado::RowReader rows(rs); !rows.AtEnd(); rows.MoveNext()) gifts.push_back(rows.Value(std::size_t{0}).ToInt32());
@@ -223,8 +235,10 @@ bool MembershipsManage::UpdateMembership(const Variant& MembershipObject, const 
     RefuseWithout("UpdateMembership", "The UpdateMembership method requires a valid membership object");
   }
   com::ComPtr<cMembership> held(m);
+  // A stored membership's lock is taken under the save's own report; the checks run outside it.
   Variant lock;
-  if (!m->IsNew() && (lock = events::kit::TakeLock("membership", m->Int("Id"))).IsEmpty()) return false;
+  if (!m->IsNew() && !Trapped("MembershipsManage:UpdateMembership:", [&] { lock = HeldLock(m->Int("Id")); }, ""))
+    return false;
   Variant object(held.get());
   if ((!Given(Validate) || Validate.Deref().ToBool()) && !ValidateMembership(object)) return false;
   const bool ok = Trapped("MembershipsManage:UpdateMembership:", [&] {
@@ -277,8 +291,17 @@ bool MembershipsManage::DeleteMembership(const Variant& MembershipId, const Vari
     ReportUnexpected(message);
     com::Raise(1717, "MembershipsManage", message);
   }
-  const Variant lock = events::kit::TakeLock("membership", id);
-  if (lock.IsEmpty()) return false;
+  const auto told = [&MembershipId](const com::ComError& e) {
+    ReportUnexpected("Membership could not be deleted (membership=" + Text(MembershipId) + ", err=" + e.description() + ")",
+                     1717);
+  };
+  Variant lock;
+  try {
+    lock = HeldLock(id);
+  } catch (const com::ComError& e) {
+    told(e);
+    return false;
+  }
   com::ComPtr<cMembership> m;
   if (!MembershipObject.IsMissing()) m = com::ComPtr<cMembership>(Maybe<cMembership>(MembershipObject));
   if (!m) m = Find(id);
@@ -299,8 +322,7 @@ bool MembershipsManage::DeleteMembership(const Variant& MembershipId, const Vari
     unit.Commit();
     deleted = true;
   } catch (const com::ComError& e) {
-    ReportUnexpected("Membership could not be deleted (membership=" + Text(MembershipId) + ", err=" + e.description() + ")",
-                     1717);
+    told(e);
     return false;
   }
   RefreshPages();

@@ -1,6 +1,7 @@
 // The membership record, its collection, the levels' expiries and a membership's gift figures.
 #include <chrono>
 
+#include "ado/row_reader.h"
 #include "com/collection.h"
 #include "com/enum.h"
 #include "com/error.h"
@@ -75,7 +76,10 @@ TEST_F(RecordsTest, DisplayNamesProgramLevelAndStartAndReadsAGoneCodeAsEmpty) {
   EXPECT_EQ(m->Display(), "Annual - Gold 3/15/2009");
   m->Put("FKMembershipLevel", Variant(silver));
   EXPECT_EQ(m->Display(), "Annual - Silver 3/15/2009") << "a level change makes the text again";
+  Sql("UPDATE donor_list_membership_levels SET [Value] = 'Argent' WHERE Id = " + std::to_string(silver));
+  EXPECT_EQ(m->Display(), "Annual - Argent 3/15/2009") << "each read looks the names up";
   Sql("DELETE FROM donor_list_membership_programs");
+  EXPECT_EQ(m->Display(), " - Argent 3/15/2009");
   m->Put("FKMembershipLevel", Variant(gold));
   EXPECT_EQ(m->Display(), " - Gold 3/15/2009");
   EXPECT_EQ(m->HistoryEntry().RawDispatch(), m->HistoryEntry().RawDispatch());
@@ -93,6 +97,12 @@ TEST_F(RecordsTest, CollectionCountsByState) {
   EXPECT_EQ(list->PendingMemberships(), 2);
   EXPECT_EQ(list->InactiveMemberships(), 2);
   EXPECT_EQ(com::Get(list->ItemByKey(Variant("4")), "StatusType").ToInt32(), 3);
+  const Variant collection(list.get());
+  for (const char* member : {"Add", "Item", "ItemByKey", "SortedItems", "Count", "Remove", "RemoveByKey", "RemoveAll",
+                             "_NewEnum", "DeletedItems", "Items", "Move", "MoveByKey", "Sort", "ActiveMemberships",
+                             "PendingMemberships", "InactiveMemberships"})
+    EXPECT_TRUE(com::HasMember(collection, member)) << member;
+  EXPECT_FALSE(com::HasMember(collection, "ToString")) << "the collection has the members above and no other";
 }
 
 TEST(LevelExpiry, ByTerm) {
@@ -197,6 +207,49 @@ TEST_F(RecordsTest, MembershipsReadTogetherGetTheFiguresEachGetsAlone) {
   EXPECT_EQ(mix.firstPledgePayment.days, Day(2023, 4, 1));
   EXPECT_EQ(mix.lastPledgePayment.days, Day(2023, 6, 1));
   EXPECT_EQ(mix.nextPaymentDue.days, Day(2023, 6, 1));
+}
+
+// The first read of any gift figure or of the gifts' rows computes them all at once: a gift
+// linked afterwards is in none of them, whichever was read first; figures read before the
+// membership was stored stay those of no gifts after its save.
+TEST_F(RecordsTest, TheGiftFiguresAndRowsAreReadTogetherOnceOnTheFirstRead) {
+  const std::int32_t donor = InsertDonor("Ada"), program = Program("Annual"), level = Level(program, "Gold", 1, 4);
+  const auto rowsOf = [](Variant rs) {
+    if (rs.IsNothing()) return -1;
+    int n = 0;
+    {
+      ado::RowReader rows(rs, false);
+      for (; !rows.AtEnd(); rows.MoveNext()) ++n;
+    }
+    com::Call(rs, "MoveFirst");
+    return n;
+  };
+  for (const char* first : {"receivedAmount", "donationRecordSet", "hasDonations"}) {
+    SCOPED_TRACE(first);
+    const std::int32_t id = Add(donor, program, level, Day(2023, 1, 1), Day(2023, 12, 31))->Int("Id");
+    Gift(donor, id, 100, Day(2023, 2, 1));
+    auto m = MembershipsManage::Find(id);
+    (void)com::Get(Variant(m.get()), first);
+    Gift(donor, id, 40, Day(2023, 3, 1));  // linked after the first read
+    EXPECT_EQ(m->ReceivedAmount(), com::Currency{1000000});
+    EXPECT_EQ(m->NumberDonations(), 1);
+    EXPECT_EQ(rowsOf(m->DonationRecordSet()), 1);
+    EXPECT_EQ(MembershipsManage::Find(id)->NumberDonations(), 2) << "a membership read again reads them again";
+  }
+  Variant v = manage->GetNewMembership(Variant(donor));
+  auto added = com::ComPtr<cMembership>(dynamic_cast<cMembership*>(v.RawDispatch()));
+  EXPECT_FALSE(added->HasDonations());  // read while it has no key
+  added->Put("FKMembershipProgram", Variant(program));
+  added->Put("FKMembershipLevel", Variant(level));
+  added->Put("StartDate", Variant(com::Date{Day(2025, 1, 1)}));
+  added->Put("ExpireDate", Variant(com::Date{Day(2025, 12, 31)}));
+  ASSERT_TRUE(manage->UpdateMembership(Variant(added.get()), Variant(true), Variant(false)))
+      << ::testing::PrintToString(unexpected);
+  ASSERT_GT(added->Int("Id"), 0);
+  Gift(donor, added->Int("Id"), 70, Day(2025, 2, 1));
+  EXPECT_FALSE(added->HasDonations());
+  EXPECT_TRUE(added->DonationRecordSet().IsNothing()) << "not read again for the key it got";
+  EXPECT_EQ(rowsOf(MembershipsManage::Find(added->Int("Id"))->DonationRecordSet()), 1);
 }
 
 TEST_F(RecordsTest, GiftFiguresOfANewOrUnpaidMembershipAreZero) {

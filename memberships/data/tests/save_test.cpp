@@ -7,6 +7,7 @@
 #include "com/error.h"
 #include "com/late.h"
 #include "memberships_fixture.h"
+#include "testing/lock_holder_process.h"
 
 namespace memberships::testing {
 namespace {
@@ -280,6 +281,57 @@ TEST_F(SaveTest, ARefusedGiftOrAMissingRightKeepsEverything) {
   refused = {"donations/delete"};
   EXPECT_FALSE(manage->DeleteMembership(Variant(id), Variant(true), none));
   EXPECT_EQ(Count("donor_memberships"), "1");
+}
+
+// Another user's lock on a stored membership: the document tells its holder, and the save or the
+// deletion reports it as its own failure; nothing is written.
+TEST_F(SaveTest, AMembershipLockedByAnotherUserIsNeitherSavedNorDeleted) {
+  auto m = Add(ada, program, yearly, Day(2023, 1, 1), Day(2023, 12, 31));
+  const std::int32_t id = m->Int("Id");
+  Gift(ada, id, 10, Day(2023, 2, 1));
+  testing_support::LockHolderProcess other([&](const std::function<void(bool)>& hold) {
+    auto mine = Connect();
+    Variant message;
+    Variant lock = com::Call(Variant(mine.get()), "GetLock", std::string("membership"), id, Variant::ByRef(message), false);
+    hold(com::Get(lock, "Locked").ToBool());
+  });
+  ASSERT_TRUE(other.Holding());
+  const std::string held = "This record is currently locked by user '";
+  const auto entries = Entries().size();
+  const struct {
+    const char* what;
+    std::function<bool()> run;
+    std::string told;  // the report's beginning, the document's text after it
+  } cases[] = {
+      {"save", [&] {
+         auto edited = MembershipsManage::Find(id);
+         edited->Put("Notes", Variant("changed"));
+         return manage->UpdateMembership(Variant(edited.get()), Variant(true), Variant(true));
+       }, "MembershipsManage:UpdateMembership:"},
+      {"delete", [&] { Variant none = com::Missing(); return manage->DeleteMembership(Variant(id), Variant(false), none); },
+       "Membership could not be deleted (membership=" + std::to_string(id) + ", err="},
+      {"delete with its gifts", [&] { Variant none = com::Missing(); return manage->DeleteMembership(Variant(id), Variant(true), none); },
+       "Membership could not be deleted (membership=" + std::to_string(id) + ", err="},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    unexpected.clear();
+    userErrors.clear();
+    EXPECT_FALSE(c.run());
+    ASSERT_EQ(userErrors.size(), 1u) << "the document tells the holder";
+    EXPECT_EQ(userErrors[0].find(held), 0u) << userErrors[0];
+    ASSERT_EQ(unexpected.size(), 1u) << ::testing::PrintToString(unexpected);
+    EXPECT_EQ(unexpected[0], c.told + userErrors[0] + (std::string(c.what) == "save" ? "" : ")"));
+    EXPECT_EQ(Count("donor_memberships", "Id = " + std::to_string(id) + " AND (Notes IS NULL OR Notes <> 'changed')"), "1");
+    EXPECT_EQ(Count("donor_gifts", "deleted = 0 AND FKMembershipId = " + std::to_string(id)), "1");
+    EXPECT_TRUE(deletedGifts.empty());
+    EXPECT_EQ(Entries().size(), entries);
+  }
+  other.Kill();
+  // Once the other user lets go, the same save goes through.
+  auto edited = MembershipsManage::Find(id);
+  edited->Put("Notes", Variant("changed"));
+  EXPECT_TRUE(manage->UpdateMembership(Variant(edited.get()), Variant(true), Variant(true))) << ::testing::PrintToString(unexpected);
 }
 
 TEST_F(SaveTest, AFaultAtAnyStepLeavesNothing) {

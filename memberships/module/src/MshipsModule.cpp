@@ -1,5 +1,4 @@
-// The module entry: toolbar button, routes and the host events it answers (see
-// mshipsmodule/MshipsModule.h).
+// The module entry: routes and the host events it answers (see mshipsmodule/MshipsModule.h).
 #include "mshipsmodule/MshipsModule.h"
 
 #include "com/guid.h"
@@ -48,7 +47,6 @@ Module::Module() : modkit::UserModuleWith<memberships::Services>("memberships", 
 void Module::OnInitialize() {
   // The module's records and managers reach the application through the kit's reference.
   events::kit::OnInitialize(modkit::App(), false);
-  AddToolbarButton("Memberships", "memberships", "quorvane://memberships/manage-memberships-process", 660);
 }
 
 bool Module::RunNavigate(const std::string& url) {
@@ -57,8 +55,11 @@ bool Module::RunNavigate(const std::string& url) {
     LoadRoutePages(Context(), r.titlebar, kTitlebarHeight, r.panel, r.navbar);
     return r.saveTask;
   }
-  // A page named by the address would let an address choose any file: only the table's pages.
-  RefusePath(url);
+  // Any other page of the module's folder: the path itself and ".htm" under the donor title bar.
+  // A path that is no plain page name (one that climbs out of the folder) is refused.
+  if (url.empty() || url[0] != '/' || !modkit::IsModulePageName(url.substr(1))) RefusePath(url);
+  LoadRoutePages(Context(), "titlebar-standard-donor.htm", kTitlebarHeight, url + ".htm", "");
+  return true;
 }
 
 void Module::OnEvent(const std::string& key) {
@@ -77,8 +78,6 @@ void Module::OnEvent(const std::string& key) {
     AddMailingFieldSchema();
   } else if (key == "mailing-data") {
     AddMailingData();
-  } else if (key == "donor-detailspage-tabinit") {
-    if (modkit::Text(modkit::EventData()) == "detail") AddDonorMembershipsSection();
   }
 }
 

@@ -1,12 +1,13 @@
-// The real program on the desktop under a private Xvfb, on the memberships road: the Memberships
-// button opens the memberships page; a program is added on the programs page (first with no
+// The real program on the desktop under a private Xvfb, on the memberships road: the donor's page
+// (the Donors button, the donor list) shows its memberships and leads to the memberships page;
+// a program is added on the programs page (first with no
 // name, which is refused), then two levels on its levels page, one yearly with both seeded
 // benefits (first with dues that are no amount) and one lifetime; the yearly level's dues are
 // changed in the level's dialog (an amount that is no amount refused first); the donor seeded
 // from outside is found by name and given a membership at the yearly level in the add dialog
 // (first with dues paid that are no amount), which is then renewed in the same dialog from the
 // membership's page; the donor's member-since and renewal dates follow; then its "Reports…"
-// with the membership's summary chosen. Each step is kept as a
+// with the membership's summary chosen, and the donor's page with both memberships. Each step is kept as a
 // picture for review (memberships-*.png among the test's artefacts).
 #include <gtest/gtest.h>
 
@@ -25,9 +26,10 @@ namespace {
 using namespace std::chrono_literals;
 using namespace testing_support::desktop;
 
-// The Donors and Memberships buttons' discs, a page's main action and the buttons to the set-up
-// pages.
-constexpr std::uint32_t kDonorsButton = 0xD9A441, kMembershipsButton = 0x8E4A8C, kPrimary = 0x7A2E6E, kSetup = 0x2E6E7A,
+// The Donors button's disc, the donors' pages' actions and donor links, the donor page's
+// memberships links, a page's main action and the buttons to the set-up pages.
+constexpr std::uint32_t kDonorsButton = 0xD9A441, kDonorsAction = 0x2A4D9B, kDonorLink = 0x6B2D8F,
+                        kDonorsMembershipLink = 0x8E4A8C, kPrimary = 0x7A2E6E, kSetup = 0x2E6E7A,
                         kMembershipLink = 0x6A2A8A, kMessage = 0xA02020;
 
 class MembershipsRoad : public ProgramRoad {
@@ -52,11 +54,31 @@ class MembershipsRoad : public ProgramRoad {
     Click(dialog, {at->x, at->y + 4});
     std::this_thread::sleep_for(1500ms);
   }
+  // The donor's page as a user opens it (the Donors button, the list, its first donor), its
+  // memberships' figures as it traced them (beginning with `figures`), and its "Memberships…"
+  // (after the donor's memberships' links) to the memberships page.
+  void ThroughTheDonorsPage(int visit, const std::string& figures, std::size_t memberships = 0) {
+    const std::string traced = "Donor membership figures: ";
+    const std::size_t before = Occurrences(program->Stderr(), traced);
+    ASSERT_NO_FATAL_FAILURE(OpenFirstRecord(*button, "donor", kDonorsAction, kDonorLink,
+                                            "memberships-00-donors-" + std::to_string(visit) + ".png", visit));
+    for (auto end = std::chrono::steady_clock::now() + 10s;
+         Occurrences(program->Stderr(), traced) == before && std::chrono::steady_clock::now() < end;)
+      std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(LastTraced(program->Stderr(), traced).rfind(figures, 0), 0u) << LastTraced(program->Stderr(), traced);
+    Keep(shell, "memberships-00-donor-" + std::to_string(visit) + ".png");
+    EXPECT_EQ(Runs(shell, kDonorsMembershipLink, 8, kBelowBars).size(), memberships + 1) << "each membership and the way on";
+    ASSERT_NO_FATAL_FAILURE(FollowLink(kDonorsMembershipLink, memberships, "manage-memberships-process.htm", visit));
+  }
+  static std::size_t Occurrences(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+    return n;
+  }
 };
 
 TEST_F(MembershipsRoad, AProgramWithTwoLevelsAMembershipForADonorAndItsRenewal) {
-  // The program is up once the Donors button is: Memberships comes after Events, under More in
-  // the window's first width.
+  // The program is up once the Donors button is; the memberships module adds no button.
   ASSERT_NO_FATAL_FAILURE(StartRoad(kDonorsButton,
             {"INSERT INTO donor_donors ([display], [deleted]) VALUES ('Ada Lovelace', 0)",
              "INSERT INTO donor_list_membership_benefits ([Value], Description, [Order], [Default], [Visible]) "
@@ -68,10 +90,16 @@ TEST_F(MembershipsRoad, AProgramWithTwoLevelsAMembershipForADonorAndItsRenewal) 
   XMoveResizeWindow(X(), shell, 0, 0, 1200, 900);
   XFlush(X());
   std::this_thread::sleep_for(2s);
-  EXPECT_TRUE(WaitForColour(shell, kMembershipsButton, 10s, 6)) << "the Memberships button shows no picture";
+  ToolbarLayout layout;
+  for (auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;) {
+    layout = LastToolbarLayout(program->Stderr());
+    if (layout.Names("Donors")) break;
+    std::this_thread::sleep_for(100ms);
+  }
+  EXPECT_TRUE(layout.Names("Donors")) << "the toolbar's layout was not traced";
+  EXPECT_FALSE(layout.Names("Memberships")) << "the module adds no toolbar button";
 
-  ASSERT_NO_FATAL_FAILURE(PressToolbarButton("Memberships", std::string(BENIVO_ARTEFACTS) + "/memberships-no-button.png"));
-  ASSERT_NO_FATAL_FAILURE(WaitForPage("manage-memberships-process.htm"));
+  ASSERT_NO_FATAL_FAILURE(ThroughTheDonorsPage(1, "0 memberships."));
   Keep(shell, "memberships-01-process.png");
 
   // The programs page: a save without a name is refused, then "Annual" is added.
@@ -138,10 +166,8 @@ TEST_F(MembershipsRoad, AProgramWithTwoLevelsAMembershipForADonorAndItsRenewal) 
 
   // The donor found by name and given a membership at Gold in the add dialog: dues paid that are
   // no amount are refused first.
-  ASSERT_NO_FATAL_FAILURE(PressToolbarButton("Memberships", std::string(BENIVO_ARTEFACTS) + "/memberships-no-button.png"));
-  ASSERT_NO_FATAL_FAILURE(WaitForPage("manage-memberships-process.htm", 2));
-  // Typed straight after the toolbar's button: the page's name field has the focus, and the
-  // keyboard has left the toolbar for the page.
+  ASSERT_NO_FATAL_FAILURE(ThroughTheDonorsPage(2, "0 memberships."));
+  // Typed straight after the page loads: its name field has the focus.
   Type("Lovel");
   Key(XK_Return);
   std::this_thread::sleep_for(1500ms);
@@ -200,6 +226,9 @@ TEST_F(MembershipsRoad, AProgramWithTwoLevelsAMembershipForADonorAndItsRenewal) 
   ASSERT_NE(chooser, 0u);
   ASSERT_NO_FATAL_FAILURE(
       RunFromChooser(chooser, "summary", "membership-summary", "1 record", "memberships-12-membership-summary"));
+
+  // The donor's page again: both memberships in its figures and as links.
+  ASSERT_NO_FATAL_FAILURE(ThroughTheDonorsPage(3, "2 memberships: 1 active, 1 pending, 0 inactive.  Dues $240.00", 2));
 }
 
 }  // namespace

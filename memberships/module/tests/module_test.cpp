@@ -1,6 +1,6 @@
-// The memberships module's entry on the test host: its name, the context settings and the
-// toolbar button, every route of the table (and the addresses it refuses), the events it
-// answers (the security zones, the donor page's section with hostile names) and the services.
+// The memberships module's entry on the test host: its name and the context settings (no toolbar
+// button), every route of the table (and the addresses it refuses), the events it answers (the
+// security zones) and those it leaves alone (the donor page's, the broadcasts), and the services.
 #include <unistd.h>
 
 #include <filesystem>
@@ -55,12 +55,16 @@ class ModuleTest : public MembershipsDb {
   std::vector<std::string> titles;
 };
 
-TEST_F(ModuleTest, InitializeSetsTheContextAndTheButton) {
+TEST_F(ModuleTest, InitializeSetsTheContextAndAddsNoButton) {
   EXPECT_EQ(context->Stored("UIKey").ToString(), "");
   EXPECT_TRUE(context->Stored("UIDebugMode").ToBool());
-  ASSERT_EQ(titles, std::vector<std::string>{"Memberships"});
-  EXPECT_EQ(buttons[0]->Stored("Action").ToString(), "quorvane://memberships/manage-memberships-process");
-  EXPECT_EQ(buttons[0]->Stored("ImageUp").ToString(), "theme/memberships-normal.gif");
+  EXPECT_EQ(context->Stored("UIDebugFolder").ToString(), "");
+  EXPECT_TRUE(titles.empty()) << "the module puts nothing on the toolbar";
+  std::string name;
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(module->Load(name), com::S_OK);
+    EXPECT_EQ(name, "memberships");
+  }
 }
 
 TEST_F(ModuleTest, RoutesLoadTheirBarsAndPanelsAndRefuseOtherAddresses) {
@@ -106,8 +110,19 @@ TEST_F(ModuleTest, RoutesLoadTheirBarsAndPanelsAndRefuseOtherAddresses) {
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(BV_MSHIPS_PAGES) / (std::string(c.url).substr(1) + ".htm")))
         << c.url;
   }
-  // Any other address, one in other letter case and one that climbs out of the folder, loads nothing.
-  for (const char* url : {"/Membership-Details", "/../../etc/passwd", "/widget-memberships"}) {
+  // Any other page name, one in other letter case among them: the path and ".htm" under the donor
+  // title bar, no navigation bar, the task kept.
+  for (const char* url : {"/Membership-Details", "/widget-donors-memberships", "/membership-details-2"}) {
+    context->Log().clear();
+    bool save = false;
+    ASSERT_EQ(module->Navigate(url, save), com::S_OK) << url;
+    EXPECT_TRUE(save) << url;
+    EXPECT_EQ(context->Log(), (std::vector<std::string>{"Context.loadtitlebar(1, titlebar-standard-donor.htm, 30)",
+                                                        "Context.loadpanel(1, " + std::string(url) + ".htm)"}))
+        << url;
+  }
+  // An address that is no page name of the folder (one climbs out of it) loads nothing.
+  for (const char* url : {"/../../etc/passwd", "/pages/x", "", "membership-details"}) {
     context->Log().clear();
     bool save = true;
     EXPECT_NE(module->Navigate(url, save), com::S_OK) << url;
@@ -152,45 +167,43 @@ TEST_F(ModuleTest, SecurityZonesAddTheRightsInOrder) {
   EXPECT_TRUE(added.empty()) << "only /qvml-event dispatches events";
 }
 
-TEST_F(ModuleTest, TheDonorPageGetsAnEscapedMembershipsSection) {
-  const std::int32_t ada = InsertDonor("Ada"), program = Program("<b>Gala</b>"), level = Level(program, "Gold & \"Co\"", 1, 4);
-  Add(ada, program, level, 44927, 45291);  // 1 January 2023 to 31 December 2023
+// The donors' page shows a donor's memberships itself (its figures through the donor's
+// extension); the module adds nothing to it, and no broadcast or other command reaches it.
+TEST_F(ModuleTest, TheDonorsPageTheBroadcastsAndOtherCommandsAreLeftAlone) {
   auto page = app->Child("Modules")->Child("Benivo")->Child("Donors")->Child("DetailsPage");
-  page->Child("Donor")->Set("Id", Variant(ada));
-  page->Child("Donor")->Set("MemberSince", Variant(com::Date{44927}));
-  page->Child("Donor")->Set("RenewalDate", Variant(com::Date{45291}));
-  std::vector<com::ComPtr<Fake>> sections;
-  std::vector<std::string> rows, tabs;
+  page->Child("Donor")->Set("Id", Variant(InsertDonor("Ada")));
+  int sections = 0;
   page->On("GetNewSection", [&sections](std::span<Variant>) {
-    sections.push_back(com::MakeObject<Fake>("Section"));
-    return Variant(sections.back().get());
+    ++sections;
+    return Variant(com::MakeObject<Fake>("Section").get());
   });
-  page->On("GetNewSectionRow", [&rows](std::span<Variant>) {
-    auto row = com::MakeObject<Fake>("Row");
-    row->On("put:Value", [&rows, r = row.get()](std::span<Variant> v) {
-      rows.push_back(r->Stored("Name").ToString() + ": " + v.back().Deref().ToString());
-      return Variant();
-    });
-    return Variant(row.get());
-  });
-  page->Child("Tabs")->On("Item", [&tabs, page](std::span<Variant> a) {
-    tabs.push_back(a[0].Deref().ToString());
-    return Variant(page->Child("DetailTab").get());
-  });
-  Fire("donor-detailspage-tabinit", Variant("relationship"));
-  EXPECT_TRUE(sections.empty()) << "only the detail tab";
-  Fire("donor-detailspage-tabinit", Variant("detail"));
-  ASSERT_EQ(sections.size(), 1u);
-  EXPECT_EQ(sections[0]->Stored("Title").ToString(), "Memberships");
-  EXPECT_EQ(tabs, std::vector<std::string>{"detail"});
-  ASSERT_EQ(rows.size(), 4u);
-  EXPECT_EQ(rows[0], "Member Since: 1/1/2023");
-  EXPECT_EQ(rows[1], "Renewal Date: 12/31/2023");
-  EXPECT_EQ(rows[2], "Active Memberships: 1");
-  EXPECT_NE(rows[3].find("&lt;b&gt;Gala&lt;/b&gt; - Gold &amp; &quot;Co&quot; 1/1/2023</a> (Active, expires 12/31/2023)"),
-            std::string::npos)
-      << rows[3];
-  EXPECT_EQ(rows[3].find("<b>"), std::string::npos);
+  const struct {
+    const char* command;
+    const char* eventKey;  // the current event's key when the command is "/qvml-event"
+  } cases[] = {
+      {"theme-changed", nullptr},       {"Theme-Changed", nullptr},
+      {"/qvml-event/", nullptr},        {"pageload", nullptr},
+      {"/qvml-event", "donor-detailspage-tabinit"},
+      {"/qvml-event", "application-signin"},
+      {"/qvml-event", "smartlist-loadtypes"},
+      {"/qvml-event", "modules-initialized"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + " " + (c.eventKey ? c.eventKey : ""));
+    app->Log().clear();
+    if (c.eventKey) {
+      Fire(c.eventKey, Variant("detail"));
+    } else {
+      ASSERT_EQ(module->Execute(c.command, nullptr), com::S_OK);
+    }
+    EXPECT_EQ(sections, 0);
+    EXPECT_TRUE(buttons.empty());
+    for (const std::string& call : app->Log()) {
+      EXPECT_EQ(call.find("toolbar"), std::string::npos) << call;
+      EXPECT_EQ(call.find("detailspage"), std::string::npos) << call;
+    }
+    EXPECT_TRUE(context->Log().empty()) << "no page or picture asked of the context";
+  }
 }
 
 TEST_F(ModuleTest, TheThreeWidgetsAreRegisteredAndTheirPagesAnswerTheirOwnEvents) {

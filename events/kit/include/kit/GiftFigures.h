@@ -28,6 +28,11 @@ struct GiftFigures {
   com::Date firstPledgePayment{0}, lastPledgePayment{0}, nextPaymentDue{0};  // 0: none
 };
 
+// Adds one payment row of a linked gift to `f`: the payment's actual date and amount, its
+// expected date and amount, and the gift's pledge flag (Null or Empty where the row has none).
+void AddPayment(GiftFigures& f, const com::Variant& actualDate, const com::Variant& amount,
+                const com::Variant& expectedDate, const com::Variant& expectedAmount, const com::Variant& pledge);
+
 // The statement: the payment rows of the live gifts linked to a record among `ids` (a
 // comma-separated list of numbers), the record id first. `linkColumn` is the gift's column
 // naming the record ("FKGrantId", "FKMembershipId"), a name of the caller's own.

@@ -50,9 +50,10 @@ class cMembership : public events::kit::FieldRecord {
   std::int32_t StatusType() const { return Int("StatusType"); }
   void SetStatusType(const com::Variant& v);
 
-  // The gift figures (see the member table); the first read of any computes all of them in one
-  // aggregate statement. The gifts' rows (the record set the pages list) are read only when
-  // asked for, once.
+  // The gift figures (see the member table) and the gifts' rows (the record set the pages list):
+  // the first read of any runs the rows' statement once and folds the figures from its rows;
+  // nothing is read again afterwards. A membership read with a list takes its figures from the
+  // list's one statement (FiguresBatch) and reads its rows only when they are asked for.
   struct Figures {
     bool hasDonations = false;
     com::Currency receivedAmount{}, averageDonation{}, largestDonation{}, totalPledged{};
@@ -81,6 +82,8 @@ class cMembership : public events::kit::FieldRecord {
   com::Date LastPledgePayment() { return DonationFigures().lastPledgePayment; }
   com::Date NextPaymentDue() { return DonationFigures().nextPaymentDue; }
   com::Variant DonationRecordSet();
+  // The statement of the gifts' rows of the membership `id` (in the open document's dialect).
+  static std::string DonationRowsSql(std::int32_t id);
 
   const com::DispatchTable& Table() const override;
 
@@ -92,6 +95,8 @@ class cMembership : public events::kit::FieldRecord {
   std::optional<std::pair<std::string, std::string>> names_;  // program's and level's, as loaded
   com::Variant historyEntry_;
   void TakeFigures(const events::kit::GiftFigures* read);
+  void LoadDonationStats();
+  com::Variant ReadDonationRows();
   std::optional<Figures> figures_;
   std::shared_ptr<FiguresBatch> batch_;
   std::optional<com::Variant> donationRecordSet_;

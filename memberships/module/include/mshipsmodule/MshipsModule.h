@@ -1,8 +1,9 @@
-// The memberships module's entry ("MshipsModule.Module", module name "memberships"): its
-// toolbar button, its route table, and the host events it answers (the start page's three
-// widgets, the security zones, the smart lists' schemas and columns, the report centre and the
-// report chooser, the memberships section of a donor's page). Everything else is the services
-// object's (App.Modules.memberships).
+// The memberships module's entry ("MshipsModule.Module", module name "memberships"): its route
+// table and the host events it answers (the start page's three widgets, the security zones, the
+// smart lists' schemas and columns, the report centre and the report chooser, the mailings'
+// fields and data). It adds no toolbar button and answers no broadcast: users reach its pages
+// from a donor's page (its memberships figures), the start page's widgets and the pages' own
+// links. Everything else is the services object's (App.Modules.memberships).
 #pragma once
 
 #include <span>
@@ -38,9 +39,6 @@ struct MshipsRoute {
 };
 std::span<const MshipsRoute> MshipsRoutes();
 
-// The memberships section of a donor's page: the member-since and renewal dates, the active
-// count and each membership with its state and a link to its page (values escaped).
-void AddDonorMembershipsSection();
 // On "security-zones-load": the zone "memberships" and the module's settings operations.
 void LoadSecurityZones();
 
