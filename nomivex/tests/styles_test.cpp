@@ -76,6 +76,9 @@ TEST(Styles, FML) {
       {"De Sousa", "FML", "F=|L=De Sousa|Q=L"},
       {"Anna Lind 42", "FML", "F=Anna|M=Lind|L=42|Q=L"},
       {"Anna Lind & Paul Berg", "FML", "F=Anna|L=Lind|Q=H|F2=|L2=|C2=|G2=U|Q2=L"},
+      // The scan files no filtered word for a second person under a one-person style.
+      {"Anna Lind & Estate of Paul Berg", "FML", "F=Anna|L=Lind|X=|X2="},
+      {"Estate of Anna Lind & Paul Berg", "FML", "F=Anna|L=Lind|X=Estate of|X2="},
       {"Mr.", "FML", "P=Mr|F=|L=|G=U|Q=L"},
       {"", "FML", "F=|G=U|Q=L|G2=U|Q2=L|R="},
   };
@@ -186,6 +189,7 @@ TEST(Styles, LFM) {
       {"Smith", "LFM", "L=Smith|F=|Q=L"},
       {"Van Dyke", "LFM", "F=Van|L=Dyke"},
       {"Smith John & Mary", "LFM", "L=Smith|F=John|F2=|L2=|C2=|G2=U|Q2=L"},
+      {"Smith John & Estate of Mary", "LFM", "L=Smith|F=John|X2="},
   };
   Check(cases, std::size(cases));
 }
