@@ -388,17 +388,24 @@ TEST(ReferenceFile, SixteenConnectorCharactersAtMost) {
   EXPECT_EQ(l.engine->Reference_Entry_Count, 0);
 }
 
-TEST(Nicknames, AGroupGivesItsFirst64Names) {
-  auto e = std::make_unique<Engine>();
-  for (int i = 0; i < 70; ++i) {
-    engine::NicknameEntry& k = e->Nickname_Table[e->Nickname_Count++];
-    Put(k.Name, 15, "N" + std::to_string(100 + i));
-    std::memcpy(k.Group, "0001", 4);
-    k.Code = 'F';
-  }
+void AddNickname(Engine& e, const std::string& name, const char* group, Byte code) {
+  engine::NicknameEntry& k = e.Nickname_Table[e.Nickname_Count++];
+  Put(k.Name, 15, name);
+  std::memcpy(k.Group, group, 4);
+  k.Code = code;
+}
+
+engine::Name_Result PersonNamed(std::string_view first) {
   engine::Name_Result person;
   std::memset(&person, ' ', sizeof person);
-  Put(person.Result_First, 256, "n150");
+  Put(person.Result_First, 256, first);
+  return person;
+}
+
+TEST(Nicknames, AGroupGivesItsFirst64Names) {
+  auto e = std::make_unique<Engine>();
+  for (int i = 0; i < 70; ++i) AddNickname(*e, "N" + std::to_string(100 + i), "0001", 'F');
+  engine::Name_Result person = PersonNamed("n150");
   e->Find_Nicknames(person);
   EXPECT_EQ(Text(person.Result_Nicknames, 16), "N100           F");
   EXPECT_EQ(Text(person.Result_Nicknames + 63 * 16, 16), "N163           F");
@@ -406,6 +413,16 @@ TEST(Nicknames, AGroupGivesItsFirst64Names) {
   std::memset(person.Result_Nicknames, ' ', 1024);
   e->Find_Nicknames(person);
   EXPECT_TRUE(engine::All_Blank(person.Result_Nicknames, 1024));
+}
+
+// A first name is searched by its first 15 characters.
+TEST(Nicknames, AFirstNameIsSearchedByItsFirst15Characters) {
+  auto e = std::make_unique<Engine>();
+  AddNickname(*e, "ABCDEFGHIJKLMNO", "0007", 'M');
+  AddNickname(*e, "ALEX", "0007", 'M');
+  engine::Name_Result person = PersonNamed("Abcdefghijklmnopqr");
+  e->Find_Nicknames(person);
+  EXPECT_EQ(Text(person.Result_Nicknames, 32), "ABCDEFGHIJKLMNOMALEX           M");
 }
 
 }  // namespace

@@ -414,3 +414,73 @@ TEST(CharacterTables, CaseMappingAndLetterClass) {
 
 }  // namespace
 }  // namespace nomivex
+
+namespace nomivex {
+namespace {
+
+// A record used for one name after another: every call starts from blank results, also one
+// that the style refuses.
+TEST(MainLine, AReusedRecordHoldsNothingOfTheCallBefore) {
+  ParseRecord r = test::Parse("Dr Bob Smith Jr & Mary Jones", "FML&FML", {.nicknames = true});
+  ASSERT_EQ(Text(r.First, 128), "Bob");
+  ASSERT_FALSE(engine::All_Blank(r.Nicknames, 1024));
+  // A lower-case check letter asks for no nicknames.
+  Put(r.Name_In, 128, "Ann");
+  Put(r.Name_Style, 15, "FML");
+  r.Nickname_Check[0] = 'y';
+  NOMIVEXCORE(&r);
+  EXPECT_EQ(Text(r.First, 128), "Ann");
+  EXPECT_EQ(Text(r.Prefix, 128) + Text(r.Last, 128) + Text(r.Suffix, 128), "");
+  EXPECT_EQ(Text(r.Name_Out, 128), "Ann");
+  EXPECT_TRUE(engine::All_Blank(r.Nicknames, 1024));
+  EXPECT_TRUE(engine::All_Blank(r.Prefix2, 128 * 7));
+  EXPECT_EQ(r.Gender2[0], 'U');
+  EXPECT_EQ(r.Name2_Quality[0], 'L');
+  // A refused style: the code, and both output blocks blank, the one-letter codes included.
+  Put(r.Name_Style, 15, "");
+  NOMIVEXCORE(&r);
+  EXPECT_EQ(Text(r.Return_Code, 3), "S00");
+  EXPECT_TRUE(engine::All_Blank(reinterpret_cast<const Byte*>(&r) + kOutputBlockOffset, 2 * kOutputBlockSize));
+}
+
+// Only the first 15 characters of a first name are looked up for its gender.
+TEST(Gender, AFirstNameIsLookedUpByItsFirst15Characters) {
+  std::string ref = test::TempPath("long-name.ref");
+  test::WriteFile(ref, "[GENDEROVERRIDE]\nF\tABCDEFGHIJKLMNO\n");
+  struct Row {
+    const char* name;
+    char gender;
+  };
+  for (const Row& row : {Row{"Abcdefghijklmnopqr Smith", 'F'}, Row{"Abcdefghijklmno Smith", 'F'},
+                         Row{"Abcdefghijklmn Smith", 'U'}}) {
+    ParseRecord r = test::NewRecord(row.name, "FML");
+    Put(r.Reference_File_Path, 255, ref);
+    NOMIVEXCORE(&r);
+    EXPECT_EQ(r.Gender[0], row.gender) << row.name;
+  }
+
+}
+
+// Middle names fill at most the 256 positions of their field; the rest is cut off.
+TEST(Assignment, MiddleNamesAreCutAt256Characters) {
+  auto e = std::make_unique<Engine>();
+  const std::string words[] = {"JOHN", std::string(100, 'A'), std::string(100, 'B'), std::string(100, 'C'), "SMITH"};
+  e->Word_Count = 5;
+  for (int i = 0; i < 5; ++i) {
+    Put(e->Word_Table[i], 256, words[i]);
+    e->Word_Length[i] = static_cast<std::int32_t>(words[i].size());
+  }
+  engine::Name_Result person;
+  std::memset(&person, ' ', sizeof person);
+  e->Split_FML_Person(person);
+  EXPECT_EQ(Text(person.Result_Middle, 256), words[1] + " " + words[2] + " " + std::string(54, 'C'));
+  EXPECT_EQ(Text(person.Result_Last, 256), "SMITH");
+  std::memset(&person, ' ', sizeof person);
+  e->Split_LFM_Person(person);
+  EXPECT_EQ(Text(person.Result_Last, 256), "JOHN");
+  EXPECT_EQ(Text(person.Result_First, 256), words[1]);
+  EXPECT_EQ(Text(person.Result_Middle, 256), words[2] + " " + words[3] + " SMITH");
+}
+
+}  // namespace
+}  // namespace nomivex

@@ -76,6 +76,9 @@ TEST(Styles, FML) {
       {"De Sousa", "FML", "F=|L=De Sousa|Q=L"},
       {"Anna Lind 42", "FML", "F=Anna|M=Lind|L=42|Q=L"},
       {"Anna Lind & Paul Berg", "FML", "F=Anna|L=Lind|Q=H|F2=|L2=|C2=|G2=U|Q2=L"},
+      // The scan files no filtered word for a second person under a one-person style.
+      {"Anna Lind & Estate of Paul Berg", "FML", "F=Anna|L=Lind|X=|X2="},
+      {"Estate of Anna Lind & Paul Berg", "FML", "F=Anna|L=Lind|X=Estate of|X2="},
       {"Mr.", "FML", "P=Mr|F=|L=|G=U|Q=L"},
       {"", "FML", "F=|G=U|Q=L|G2=U|Q2=L|R="},
   };
@@ -186,6 +189,7 @@ TEST(Styles, LFM) {
       {"Smith", "LFM", "L=Smith|F=|Q=L"},
       {"Van Dyke", "LFM", "F=Van|L=Dyke"},
       {"Smith John & Mary", "LFM", "L=Smith|F=John|F2=|L2=|C2=|G2=U|Q2=L"},
+      {"Smith John & Estate of Mary", "LFM", "L=Smith|F=John|X2="},
   };
   Check(cases, std::size(cases));
 }
@@ -319,6 +323,38 @@ TEST(Styles, VariableLooksUpALastInitialAfterAKnownFirstWord) {
     test::Put(r.Variable_Default2, 3, "FML");
     NOMIVEXCORE(&r);
     EXPECT_EQ(Describe(r, Keys(expected)), expected) << default1;
+  }
+}
+
+// Couples joined by "and" or "&", with titles, suffixes, accented letters, a company and
+// nicknames, each worked out by hand from the rules of the steps.
+TEST(Styles, CouplesWithTitlesSuffixesAccentsAndCompanies) {
+  struct Row {
+    const char* name;
+    const char* style;
+    const char* expected;
+    test::Options options = {};
+  };
+  const Row rows[] = {
+      {"Dr. José García Jr. and Mrs. María García", "FML&FML",
+       "P=Dr.|F=José|L=García|S=Jr.|O=Dr. José García Jr.|G=M|Q=H|P2=Mrs|F2=María|L2=García|G2=F|Q2=H"},
+      {"Señora Inés Ruiz", "FML", "P=Señora|F=Inés|L=Ruiz|G=F|Q=H"},
+      {"JOSÉ GARCÍA & ANNE ÉLISE", "FML&FML", "F=José|L=García|F2=Anne|L2=Élise|G2=F", {.outputCase = 'M'}},
+      {"Smith, John and Mary", "LFM&FM", "L=Smith|F=John|F2=Mary|L2=Smith|G2=F"},
+      {"Smith & Jones Inc", "FML&FML", "F=|L=Smith|Q=L|F2=|L2=|C2=Jones Inc|G2=C|Q2=H", {.company = true}},
+      {"Bobby Smith", "FML", "F=Bobby|G=M|N=Bob M,Bobby M,Rob M,Robert M", {.nicknames = true}},
+  };
+  for (const Row& row : rows) {
+    ParseRecord r = test::Parse(test::Latin1(row.name), row.style, row.options);
+    std::string expected = test::Latin1(row.expected);
+    // "N", when asked for, comes last: the nickname entries as "name gender", comma-separated.
+    std::string keys = Keys(expected), nicknames;
+    const bool withNicknames = keys.ends_with("|N");
+    if (withNicknames) keys.resize(keys.size() - 2);
+    for (int i = 0; withNicknames && i < 64 && r.Nicknames[16 * i] != ' '; ++i)
+      nicknames += (i ? "," : "") + Text(r.Nicknames + 16 * i, 15) + " " + static_cast<char>(r.Nicknames[16 * i + 15]);
+    std::string got = Describe(r, keys) + (withNicknames ? "|N=" + nicknames : "");
+    EXPECT_EQ(got, expected) << row.style << ": " << row.name;
   }
 }
 
