@@ -128,6 +128,8 @@ TEST(MetadataDatesTest, TheThreeDesigns) {
       {"CIPP", false, "1998-01-29", 19980129, 19980129, {}},
       {"CIPP", false, "<StartDate>1998-01-29</StartDate><EndDate>present</EndDate>", 19980129, DATE_PRESENT, {}},
       {"CIPC", false, "<StartDate>1990</StartDate><EndDate>1995</EndDate>", 1990, 1995, {}},
+      // every tagged content of the ISO design is read as an ISO date, numbers too
+      {"CIPP", false, "<StartDate>+5</StartDate><EndDate>-5</EndDate>", 5, DATE_ERROR, {}},
       {"CIPC", false, "present", DATE_PRESENT, DATE_PRESENT, {}},
       {"CIPC", true, "present", DATE_UNKNOWN, DATE_PRESENT, {}},
       {"FGDC", false, "<caldate>Unknown</caldate>", DATE_UNKNOWN, DATE_UNKNOWN, {}},
