@@ -72,6 +72,11 @@ TEST(CorpusTest, FgdcRecordsAreTypedSearchedAndPresented) {
             "</metadata>\n");
   EXPECT_EQ(c.Present("fish.xml", "C", "HTML"), "<P><B>TITLE: </B>Fish &amp; Chips &lt;5</P>\n<P><B>FORM: </B>map</P>\n");
   EXPECT_EQ(c.Present("fish.xml", "S", "SUTRS").substr(0, 46), "TITLE=Fish & Chips &lt;5\nEDITION=2\nGEOFORM=map");
+  // A filter that writes nothing gives an empty presentation, without a declaration in front.
+  Corpus quiet("FGDC", {{"roads.xml", FgdcRecord("Roads", "1990", "-120.5", "-110", "49", "31.2")}},
+               {"FIELDTYPE=" + typeFile, "filter=/bin/true"});
+  EXPECT_EQ(quiet.Present("roads.xml", "F", "SGML"), "");
+  EXPECT_EQ(quiet.Present("roads.xml", "F", "HTML"), "");
 }
 
 TEST(CorpusTest, MarkedUpRecordsAreFoundByWordAndField) {

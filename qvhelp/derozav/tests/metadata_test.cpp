@@ -1,7 +1,11 @@
 // The geospatial metadata types: element and path fields, field-type files, dates, bounding boxes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "doctype_fixture.h"
 #include "doctypes/Anzlic.h"
@@ -14,6 +18,23 @@ namespace {
 using metadates::DATE_ERROR;
 using metadates::DATE_PRESENT;
 using metadates::DATE_UNKNOWN;
+
+// Standard input taken from fd while it lives.
+class StandardInput {
+ public:
+  explicit StandardInput(int fd) : Saved(dup(STDIN_FILENO)) {
+    dup2(fd, STDIN_FILENO);
+    std::clearerr(stdin);
+  }
+  ~StandardInput() {
+    dup2(Saved, STDIN_FILENO);
+    close(Saved);
+    std::clearerr(stdin);
+  }
+
+ private:
+  int Saved;
+};
 
 TEST(MetadataFieldsTest, ElementsAndPathNames) {
   FieldDb db;
@@ -89,7 +110,12 @@ TEST(MetadataFieldsTest, AMissingFieldTypeFileNeverWaitsForAnAnswer) {
   FGDC fgdc(&db);
   ANZLIC anzlic(&db);
   Messages messages("");
-  fgdc.LoadFieldTypes();  // the question is shown, standard input is not read
+  {
+    const int none = open("/dev/null", O_RDONLY);
+    StandardInput input(none);
+    fgdc.LoadFieldTypes();  // the question is shown; an input that is no console is not read
+    close(none);
+  }
   EXPECT_EQ(messages.Lines, (Fields{"Specified fieldtype file was not found, but is required for this doctype.",
                                     "Please enter a new filename: ", "Assuming all fields are text.",
                                     "Make sure you use the correct doctype option:", "    -o fieldtype=<filename>"}));
@@ -103,6 +129,32 @@ TEST(MetadataFieldsTest, AMissingFieldTypeFileNeverWaitsForAnAnswer) {
   EXPECT_EQ(messages.Lines.front(), "No fieldtype file specified.  Assuming all fields are text.");
   Parse(fgdc, "<title>x</title>", false, "FGDC");
   EXPECT_EQ(db.Types, (Fields{"TITLE=TEXT", "TITLE=TEXT"}));
+}
+
+TEST(MetadataFieldsTest, AConsoleIsAskedForTheFieldTypeFile) {
+  TempDir dir;
+  const std::string types = dir.Write("types.txt", "BEGDATE=date\n");
+  const int console = posix_openpt(O_RDWR | O_NOCTTY);
+  if (console < 0 || grantpt(console) != 0 || unlockpt(console) != 0) GTEST_SKIP() << "no terminal to answer with";
+  const int answering = open(ptsname(console), O_RDWR | O_NOCTTY);
+  ASSERT_GE(answering, 0);
+  const std::string answer = types + "\n";
+  ASSERT_EQ(write(console, answer.data(), answer.size()), static_cast<ssize_t>(answer.size()));
+  FieldDb db;
+  db.Options.AddEntry("FIELDTYPE=/nonexistent/types.txt");
+  FGDC fgdc(&db);
+  Messages messages("");
+  {
+    StandardInput input(answering);
+    fgdc.LoadFieldTypes();
+  }
+  close(answering);
+  close(console);
+  EXPECT_EQ(messages.Lines, (Fields{"Specified fieldtype file was not found, but is required for this doctype.",
+                                    "Please enter a new filename: "}));
+  STRING value;
+  db.FieldTypes().GetValue("BEGDATE", &value);
+  EXPECT_EQ(value.Str(), "DATE");
 }
 
 struct DateCase {
@@ -128,6 +180,8 @@ TEST(MetadataDatesTest, TheThreeDesigns) {
       {"CIPP", false, "1998-01-29", 19980129, 19980129, {}},
       {"CIPP", false, "<StartDate>1998-01-29</StartDate><EndDate>present</EndDate>", 19980129, DATE_PRESENT, {}},
       {"CIPC", false, "<StartDate>1990</StartDate><EndDate>1995</EndDate>", 1990, 1995, {}},
+      // every tagged content of the ISO design is read as an ISO date, numbers too
+      {"CIPP", false, "<StartDate>+5</StartDate><EndDate>-5</EndDate>", 5, DATE_ERROR, {}},
       {"CIPC", false, "present", DATE_PRESENT, DATE_PRESENT, {}},
       {"CIPC", true, "present", DATE_UNKNOWN, DATE_PRESENT, {}},
       {"FGDC", false, "<caldate>Unknown</caldate>", DATE_UNKNOWN, DATE_UNKNOWN, {}},

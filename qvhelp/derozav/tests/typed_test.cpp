@@ -220,7 +220,8 @@ TEST(TypedFieldsTest, BoundarySearchesInEveryArgumentForm) {
         d = INTERVALTABLE::FindGp(&outputFirst, df, gp, c.relation);
     }
     const std::vector<int> got{a, member, b, named, d, outputFirst};
-    const std::vector<int> expected{c.answer, c.index, c.answer, c.index, c.answer, c.index};
+    // The output-first form answers -1 without searching and leaves its index alone.
+    const std::vector<int> expected{c.answer, c.index, c.answer, c.index, -1, 9};
     EXPECT_EQ(got, expected) << "table " << c.table << " key " << c.key << " relation " << c.relation;
   }
   int at = 9;

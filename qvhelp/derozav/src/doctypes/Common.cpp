@@ -1,5 +1,7 @@
 #include "doctypes/Common.h"
 
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 
@@ -102,15 +104,25 @@ void AddFieldTypeLines(IDBOBJ* db, const STRING& text, bool clean) {
 }
 
 void LoadPromptedFieldTypes(IDBOBJ* db, bool clean) {
-  const STRING name = Option(db, "FIELDTYPE");
+  STRING name = Option(db, "FIELDTYPE");
   if (!FileExists(name)) {
     derozav::Message(stdout, "Specified fieldtype file was not found, but is required for this doctype.\n");
     derozav::Message(stdout, "Please enter a new filename: ");
-    derozav::Message(stdout, "Assuming all fields are text.\n");
-    derozav::Message(stdout, "Make sure you use the correct doctype option:\n");
-    derozav::Message(stdout, "\n");
-    derozav::Message(stdout, "    -o fieldtype=<filename>\n");
-    return;
+    // Only a console is asked: a service's input is no person, and waiting on it would hang the run.
+    char answer[255] = {};
+    if (isatty(STDIN_FILENO) && std::fgets(answer, sizeof answer, stdin)) {
+      answer[std::strcspn(answer, "\r\n")] = 0;
+      name = answer;
+    } else {
+      name = "";
+    }
+    if (!FileExists(name)) {
+      derozav::Message(stdout, "Assuming all fields are text.\n");
+      derozav::Message(stdout, "Make sure you use the correct doctype option:\n");
+      derozav::Message(stdout, "\n");
+      derozav::Message(stdout, "    -o fieldtype=<filename>\n");
+      return;
+    }
   }
   STRING text;
   text.ReadFile(name);

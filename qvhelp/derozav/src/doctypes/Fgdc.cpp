@@ -92,7 +92,7 @@ void FGDC::FullRecord(const RESULT& result, const STRING& recordSyntax, STRING* 
     const char* flag = syntax == Syntax::kHtml ? "-h" : syntax == Syntax::kXml ? "-x" : syntax == Syntax::kSgml ? "-s" : "-t";
     text = doctypes::RunFilter(filter, {flag, doctypes::kTempFile, full.Str()});
   }
-  if (syntax == Syntax::kXml || syntax == Syntax::kSgml) {
+  if (text.GetLength() > 0 && (syntax == Syntax::kXml || syntax == Syntax::kSgml)) {
     if (const int at = text.Search("<metadata>")) text.EraseBefore(at);
     text.Insert(1, STRING(syntax == Syntax::kXml ? kXmlDeclaration : kSgmlDeclaration));
   }

@@ -170,14 +170,12 @@ int marc_field_text(std::string* out, const char* from, const char* end) {
 
 int marc_subfield_text(std::string* out, const char* from, int filter, const char* end) {
   out->clear();
-  int copied = 0;
   for (const char* p = from;
        (!end || p < end) && *p && *p != kMarcFieldEnd && *p != kMarcRecordEnd && *p != kMarcSubfield; ++p) {
-    ++copied;
     if (filter && (static_cast<unsigned char>(*p) & 0x80)) continue;
     *out += *p;
   }
-  return copied + 1;
+  return static_cast<int>(out->size()) + 1;
 }
 
 char marc_show_delimiter(char c) {
@@ -292,7 +290,7 @@ bool marc_callno_key(const char* text, std::string* out) {
   return true;
 }
 
-long marc_rescan(int fd, std::vector<char>* buffer) {
+long marc_rescan(int fd, char* buffer) {
   const off_t back = lseek(fd, -6, SEEK_CUR);
   char c;
   if (back >= 0 && ::read(fd, &c, 1) == 1 && c == kMarcRecordEnd) Report("Rescanning - previous record OK\n");
@@ -308,8 +306,7 @@ long marc_rescan(int fd, std::vector<char>* buffer) {
   }
   Report(std::to_string(skipped) + " bytes skipped at file position " + std::to_string(back + 1) + "\n");
   Report(std::string("new record length = ") + c);
-  if (buffer->size() < 5) buffer->resize(5);
-  (*buffer)[0] = c;
+  buffer[0] = c;
   for (int i = 1; i < 5; ++i) {
     if (::read(fd, &c, 1) != 1) {
       Report("End of file in rescan - quitting\n");
@@ -320,30 +317,33 @@ long marc_rescan(int fd, std::vector<char>* buffer) {
       Report("Non-digit in suspected record length\n");
       return -1;
     }
-    (*buffer)[static_cast<size_t>(i)] = c;
+    buffer[i] = c;
   }
   Report("\n\n");
   return static_cast<long>(lseek(fd, 0, SEEK_CUR)) - 5;
 }
 
-int marc_read(int fd, std::vector<char>* buffer) {
-  if (buffer->size() < 6) buffer->resize(6);
-  if (::read(fd, buffer->data(), 5) != 5) return 0;
+int marc_read(int fd, char* buffer, int size) {
+  if (size < 5 || ::read(fd, buffer, 5) != 5) return 0;
   for (int i = 0; i < 5; ++i) {
-    if (IsDigit((*buffer)[static_cast<size_t>(i)])) continue;
+    if (IsDigit(buffer[i])) continue;
     if (marc_rescan(fd, buffer) < 0) {
       Report("Bad record - unable to rescan\n");
       return 0;
     }
     break;
   }
-  const int length = Number(buffer->data(), 5);
+  const int length = Number(buffer, 5);
+  if (length >= size) {
+    char text[96];
+    std::snprintf(text, sizeof text, "input buffer too small: buffer %d : record %d\n", size, length);
+    Report(text);
+    return 0;
+  }
   if (length <= 5) return 0;
-  // The buffer grows to the record, however long its length says it is.
-  buffer->resize(static_cast<size_t>(length) + 1);
-  const ssize_t got = ::read(fd, buffer->data() + 5, static_cast<size_t>(length - 5));
+  const ssize_t got = ::read(fd, buffer + 5, static_cast<size_t>(length - 5));
   if (got <= 0) return 0;
-  (*buffer)[static_cast<size_t>(length)] = 0;
+  buffer[length] = 0;
   return length;
 }
 

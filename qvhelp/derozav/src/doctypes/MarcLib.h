@@ -106,10 +106,12 @@ void marc_wrap(const std::string& line, int width, int indent, FILE* stream);
 // or number.
 bool marc_callno_key(const char* text, std::string* out);
 
-// Reading records from a file: the next record into buffer (grown as needed), its length or 0.
-int marc_read(int fd, std::vector<char>* buffer);
-// After a bad length: skips to the next digits, reads the length there; the record start or -1.
-long marc_rescan(int fd, std::vector<char>* buffer);
+// Reading records from a file: the next record into buffer (size bytes), its length or 0; a
+// record that does not fit is refused.
+int marc_read(int fd, char* buffer, int size);
+// After a bad length: skips to the next digits, reads the length there into the buffer's first
+// five bytes; the record start or -1.
+long marc_rescan(int fd, char* buffer);
 // Positions dataFd at record n (from 1; 0 the file start) through the offset index; the new
 // position or -1.
 long SeekMARC(int dataFd, int indexFd, int n);

@@ -90,12 +90,10 @@ void BeginAndEnd(const std::string& text, const std::string& whole, const DateTa
         *begin = DATE_ERROR;
       else if (Is(v, "unknown"))
         *begin = DATE_UNKNOWN;
-      else if (iso && IsIsoDate(v))
+      else if (iso)
         *begin = IsoDateToCompact(STRING(v));
       else if (IsNumber(v))
         *begin = range ? DayStart(Value(v)) : Value(v);
-      else if (iso)
-        *begin = IsoDateToCompact(STRING(v));
       else {
         Say(NotParsed(t, t.Begin, v));
         *begin = DATE_ERROR;
@@ -114,12 +112,10 @@ void BeginAndEnd(const std::string& text, const std::string& whole, const DateTa
         *end = DATE_PRESENT;
       else if (Is(v, "unknown"))
         *end = DATE_UNKNOWN;
-      else if (iso && IsIsoDate(v))
+      else if (iso)
         *end = IsoDateToCompact(STRING(v));
       else if (IsNumber(v))
         *end = range ? DayEnd(Value(v)) : Value(v);
-      else if (iso)
-        *end = IsoDateToCompact(STRING(v));
       else {
         Say(NotParsed(t, t.End, v));
         *end = DATE_ERROR;

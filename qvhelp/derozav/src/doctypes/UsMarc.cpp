@@ -1,5 +1,6 @@
 #include "doctypes/UsMarc.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -50,24 +51,16 @@ void USMARC::ParseRecords(const RECORD& fileRecord) {
     derozav::Message(stdout, "Could not access '" + name + "'\n");
     return;
   }
-  if (std::fseek(file, 0, SEEK_END) != 0) {
+  if (std::fseek(file, 0, SEEK_SET) != 0) {
     derozav::Message(stdout, std::string(kPrefix) + "Seek failed - " + name + "\n");
     std::fclose(file);
     return;
   }
-  const long size = std::ftell(file);
-  std::fseek(file, 0, SEEK_SET);
   long start = 0;
   for (char leader[6] = {}; std::fread(leader, 1, 5, file) == 5;) {
     const long length = std::atoi(leader);
     if (length <= 0) {
       derozav::Message(stdout, "Something went awry trying to read MARC record Length in " + name + " \n");
-      break;
-    }
-    // A record that runs past the end of the file could never be read back whole.
-    if (start + length > size) {
-      derozav::Message(stdout, "Skipping a MARC record shorter than its length claims at " + std::to_string(start) +
-                                   " in " + name + " \n");
       break;
     }
     if (std::fseek(file, length - 5, SEEK_CUR) != 0) {
@@ -167,9 +160,9 @@ void USMARC::ParseFields(RECORD* record) {
         while (end <= last && bytes[static_cast<size_t>(end)] != kMarcSubfield &&
                bytes[static_cast<size_t>(end)] != kMarcFieldEnd)
           ++end;
-        // The subfield's data, without the delimiter that ends it.
+        // The subfield's data through the delimiter or terminator that ends it.
         if (bytes[static_cast<size_t>(p + 1)] == rule.code[0])
-          doctypes::AddField(Db, &table, rule.name, "TEXT", p + 2, end - 1);
+          doctypes::AddField(Db, &table, rule.name, "TEXT", p + 2, std::min(end, last));
         p = end - 1;
       }
     }

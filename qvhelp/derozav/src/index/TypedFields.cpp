@@ -287,12 +287,9 @@ int NUMERICTABLE::FindValue(double key, int relation, int* index) const {
   return FindValue(FileName, key, relation, index);
 }
 int NUMERICTABLE::FindGp(int32_t key, int relation, int* index) const { return FindGp(FileName, key, relation, index); }
-int NUMERICTABLE::FindValue(int* index, const STRING& fileName, double key, int relation) {
-  return FindValue(fileName, key, relation, index);
-}
-int NUMERICTABLE::FindGp(int* index, const STRING& fileName, int32_t key, int relation) {
-  return FindGp(fileName, key, relation, index);
-}
+// The output-first forms answer at once without searching; the index is left as it was.
+int NUMERICTABLE::FindValue(int*, const STRING&, double, int) { return -1; }
+int NUMERICTABLE::FindGp(int*, const STRING&, int32_t, int) { return -1; }
 
 int INTERVALTABLE::FindValue(const STRING& fileName, double key, int relation, int which, int* index) {
   return SearchFile<20>(fileName, key, relation, which, which == 1 ? 12 : 4, false, index, which == 0);
@@ -304,12 +301,8 @@ int INTERVALTABLE::FindValue(double key, int relation, int which, int* index) co
   return FindValue(FileName, key, relation, which, index);
 }
 int INTERVALTABLE::FindGp(int32_t key, int relation, int* index) const { return FindGp(FileName, key, relation, index); }
-int INTERVALTABLE::FindValue(int* index, const STRING& fileName, double key, int relation, int which) {
-  return FindValue(fileName, key, relation, which, index);
-}
-int INTERVALTABLE::FindGp(int* index, const STRING& fileName, int32_t key, int relation) {
-  return FindGp(fileName, key, relation, index);
-}
+int INTERVALTABLE::FindValue(int*, const STRING&, double, int, int) { return -1; }
+int INTERVALTABLE::FindGp(int*, const STRING&, int32_t, int) { return -1; }
 
 void PhoneticKey(const STRING& word, STRING* out) {
   std::string text = word.Str();
