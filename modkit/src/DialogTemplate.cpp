@@ -58,7 +58,8 @@ com::Variant DialogTemplate::Invoke(com::Variant& parent, com::Variant& recursiv
       OpenOwnWindow(h, w);
       return AfterOwnWindow();
     }
-    cookie_ = cookie.Deref().IsMissing() ? com::Variant() : cookie.Deref();
+    // A cookie left out is no restore point's name: naming one with it fails as its text.
+    cookie_ = cookie.Deref();
     com::Call(HostDialog(), "SetRestorePoint", cookie_.ToString());
     com::PutRef(HostDialog(), "Handler", self);
     if (events_) events_->OnHandleInputValues();

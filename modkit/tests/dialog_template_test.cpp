@@ -229,6 +229,22 @@ TEST_P(ChildPageTest, ChildOutcomeReachesTheOpeningPage) {
 
 INSTANTIATE_TEST_SUITE_P(AllowClose, ChildPageTest, ::testing::Values(ChildCase{false}, ChildCase{true}));
 
+// A child page needs the cookie that names its restore point: without one it fails as the
+// name's text (type mismatch), and nothing is saved or shown.
+TEST_F(DialogTemplateTest, AChildPageWithoutACookieOpensNothing) {
+  auto b = com::MakeObject<Controller>("dialog-b.htm");
+  com::Variant self(static_cast<com::IDispatch*>(b.get())), recursive(true), missing = com::Variant::Missing();
+  try {
+    b->dialog->Invoke(self, recursive, missing, missing, missing);
+    ADD_FAILURE() << "a child page opened without a cookie";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.hr(), com::DISP_E_TYPEMISMATCH) << e.description();
+  }
+  EXPECT_TRUE(dialog->restorePoints.empty());
+  EXPECT_TRUE(b->heard.empty());
+  EXPECT_NE(dialog->page, "dialog-b.htm");
+}
+
 TEST_F(DialogTemplateTest, GoingBackFromAChildPage) {
   struct Case {
     const char* opener;
