@@ -164,25 +164,28 @@ void DialogTemplate::DialogChildComplete(com::Variant& child, const com::Variant
 
 const com::DispatchTable& DialogTemplate::Table() const { return Members(); }
 
+com::DispatchTable DialogTemplate::BuildMembers(bool withIsChild) {
+  auto table = com::DispatchTable::Build<DialogTemplate>("DialogTemplate");
+  table.Property("ContentFile", &DialogTemplate::ContentFile, &DialogTemplate::SetContentFile);
+  // The core's variant has IsChild between ContentFile and Invoke.
+  if (withIsChild) table.Property("IsChild", &DialogTemplate::IsChild, &DialogTemplate::SetIsChild);
+  return table.Method("Invoke", &DialogTemplate::Invoke)
+      .Method("SetInputValue", &DialogTemplate::SetInputValue)
+      .Method("SetInputValueByRef", &DialogTemplate::SetInputValueByRef)
+      .Method("GetOutputValue", &DialogTemplate::GetOutputValue)
+      .Method("OnDialogBack", &DialogTemplate::OnDialogBack)
+      .Method("OnDialogClose", &DialogTemplate::OnDialogClose)
+      .Method("DialogChildComplete", &DialogTemplate::DialogChildComplete)
+      .Done();
+}
+
 const com::DispatchTable& DialogTemplate::Members() {
-  static const auto table = com::DispatchTable::Build<DialogTemplate>("DialogTemplate")
-                                .Property("ContentFile", &DialogTemplate::ContentFile, &DialogTemplate::SetContentFile)
-                                .Method("Invoke", &DialogTemplate::Invoke)
-                                .Method("SetInputValue", &DialogTemplate::SetInputValue)
-                                .Method("SetInputValueByRef", &DialogTemplate::SetInputValueByRef)
-                                .Method("GetOutputValue", &DialogTemplate::GetOutputValue)
-                                .Method("OnDialogBack", &DialogTemplate::OnDialogBack)
-                                .Method("OnDialogClose", &DialogTemplate::OnDialogClose)
-                                .Method("DialogChildComplete", &DialogTemplate::DialogChildComplete)
-                                .Done();
+  static const auto table = BuildMembers(false);
   return table;
 }
 
 const com::DispatchTable& CoreDialogTemplate::Table() const {
-  static const auto table = com::DispatchTable::Build<CoreDialogTemplate>("DialogTemplate")
-                                .Property("IsChild", &CoreDialogTemplate::IsChild, &CoreDialogTemplate::SetIsChild)
-                                .Inherit(DialogTemplate::Members())
-                                .Done();
+  static const auto table = BuildMembers(true);
   return table;
 }
 

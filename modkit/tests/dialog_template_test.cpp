@@ -310,9 +310,19 @@ TEST_F(DialogTemplateTest, TheCoresVariantShowsWhetherItIsAChildPage) {
   EXPECT_EQ(opener->heard, std::vector<std::string>{"child"});
   com::Put(core, "IsChild", false);
   EXPECT_FALSE(core->IsChild());
-  // Every other member is the template's.
+  // Every other member is the template's, IsChild in slot order after ContentFile.
   EXPECT_TRUE(com::HasMember(com::Variant(core), "GetOutputValue"));
   EXPECT_FALSE(com::HasMember(com::Variant(opener->dialog), "IsChild"));
+  auto ids = [](const com::DispatchTable& table) {
+    std::vector<com::DISPID> out;
+    for (const char* name : {"ContentFile", "IsChild", "Invoke", "DialogChildComplete"}) {
+      com::DISPID id = 0;
+      out.push_back(com::Succeeded(table.IdOfName(name, id)) ? id : -1);
+    }
+    return out;
+  };
+  EXPECT_EQ(ids(core->Table()), (std::vector<com::DISPID>{1, 2, 3, 9}));
+  EXPECT_EQ(ids(opener->dialog->Table()), (std::vector<com::DISPID>{1, -1, 2, 8}));
 }
 
 }  // namespace
