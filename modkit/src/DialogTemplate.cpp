@@ -48,30 +48,23 @@ com::Variant DialogTemplate::Invoke(com::Variant& parent, com::Variant& recursiv
     owner_.reset();
     return true;
   };
-  try {
-    if (!isChild_) {
-      cookie_.Clear();
-      com::PutRef(HostDialog(), "Handler", self);
-      if (events_) events_->OnHandleInputValues();
-      if (refused()) return com::Variant();
-      // Returns once the dialog window has closed; the host has called OnDialogClose by then.
-      OpenOwnWindow(h, w);
-      return AfterOwnWindow();
-    }
-    // A cookie left out is no restore point's name: naming one with it fails as its text.
-    cookie_ = cookie.Deref();
-    com::Call(HostDialog(), "SetRestorePoint", cookie_.ToString());
+  if (!isChild_) {
+    cookie_.Clear();
     com::PutRef(HostDialog(), "Handler", self);
     if (events_) events_->OnHandleInputValues();
-    if (refused()) return com::Variant(false);
-    OpenChildPage();
-    return com::Variant(true);
-  } catch (...) {
-    // A page that never opened (a required input missing, no dialog to show it in) leaves no
-    // hold on its owner: the owner holds this template, so keeping it would keep both alive.
-    owner_.reset();
-    throw;
+    if (refused()) return com::Variant();
+    // Returns once the dialog window has closed; the host has called OnDialogClose by then.
+    OpenOwnWindow(h, w);
+    return AfterOwnWindow();
   }
+  // A cookie left out is no restore point's name: naming one with it fails as its text.
+  cookie_ = cookie.Deref();
+  com::Call(HostDialog(), "SetRestorePoint", cookie_.ToString());
+  com::PutRef(HostDialog(), "Handler", self);
+  if (events_) events_->OnHandleInputValues();
+  if (refused()) return com::Variant(false);
+  OpenChildPage();
+  return com::Variant(true);
 }
 
 void DialogTemplate::OpenOwnWindow(std::int32_t height, std::int32_t width) {

@@ -230,7 +230,8 @@ TEST_P(ChildPageTest, ChildOutcomeReachesTheOpeningPage) {
 INSTANTIATE_TEST_SUITE_P(AllowClose, ChildPageTest, ::testing::Values(ChildCase{false}, ChildCase{true}));
 
 // A child page needs the cookie that names its restore point: without one it fails as the
-// name's text (type mismatch), and nothing is saved or shown.
+// name's text (type mismatch), and nothing is saved or shown; the template keeps the owner it
+// was given, as any Invoke that fails does.
 TEST_F(DialogTemplateTest, AChildPageWithoutACookieOpensNothing) {
   auto b = com::MakeObject<Controller>("dialog-b.htm");
   com::Variant self(static_cast<com::IDispatch*>(b.get())), recursive(true), missing = com::Variant::Missing();
@@ -243,6 +244,7 @@ TEST_F(DialogTemplateTest, AChildPageWithoutACookieOpensNothing) {
   EXPECT_TRUE(dialog->restorePoints.empty());
   EXPECT_TRUE(b->heard.empty());
   EXPECT_NE(dialog->page, "dialog-b.htm");
+  EXPECT_TRUE(b->dialog->IsOpen());
 }
 
 TEST_F(DialogTemplateTest, GoingBackFromAChildPage) {
