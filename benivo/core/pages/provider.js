@@ -136,8 +136,10 @@ function openDialogOfPage() {
   try {
     var d = window.external.Shell.Dialog;
     if (!d.IsOpen) return null;
-    var file = String(location.pathname || '').split('/').pop();
-    return file !== '' && decodeURIComponent(file).toLowerCase() === String(d.Page).toLowerCase() ? d : null;
+    // The dialog's page name keeps the "\" of an address it was given as "..\donor\x.htm".
+    var file = decodeURIComponent(String(location.pathname || '').split('/').pop());
+    var page = String(d.Page).split(/[\\\/]/).pop();
+    return file !== '' && file.toLowerCase() === page.toLowerCase() ? d : null;
   } catch (e) { return null; }
 }
 // The default button: the form's submit button, else the button marked "go"; none while it is
