@@ -48,29 +48,23 @@ com::Variant DialogTemplate::Invoke(com::Variant& parent, com::Variant& recursiv
     owner_.reset();
     return true;
   };
-  try {
-    if (!isChild_) {
-      cookie_.Clear();
-      com::PutRef(HostDialog(), "Handler", self);
-      if (events_) events_->OnHandleInputValues();
-      if (refused()) return com::Variant();
-      // Returns once the dialog window has closed; the host has called OnDialogClose by then.
-      OpenOwnWindow(h, w);
-      return AfterOwnWindow();
-    }
-    cookie_ = cookie.Deref().IsMissing() ? com::Variant() : cookie.Deref();
-    com::Call(HostDialog(), "SetRestorePoint", cookie_.ToString());
+  if (!isChild_) {
+    cookie_.Clear();
     com::PutRef(HostDialog(), "Handler", self);
     if (events_) events_->OnHandleInputValues();
-    if (refused()) return com::Variant(false);
-    OpenChildPage();
-    return com::Variant(true);
-  } catch (...) {
-    // A page that never opened (a required input missing, no dialog to show it in) leaves no
-    // hold on its owner: the owner holds this template, so keeping it would keep both alive.
-    owner_.reset();
-    throw;
+    if (refused()) return com::Variant();
+    // Returns once the dialog window has closed; the host has called OnDialogClose by then.
+    OpenOwnWindow(h, w);
+    return AfterOwnWindow();
   }
+  // A cookie left out is no restore point's name: naming one with it fails as its text.
+  cookie_ = cookie.Deref();
+  com::Call(HostDialog(), "SetRestorePoint", cookie_.ToString());
+  com::PutRef(HostDialog(), "Handler", self);
+  if (events_) events_->OnHandleInputValues();
+  if (refused()) return com::Variant(false);
+  OpenChildPage();
+  return com::Variant(true);
 }
 
 void DialogTemplate::OpenOwnWindow(std::int32_t height, std::int32_t width) {
@@ -163,25 +157,28 @@ void DialogTemplate::DialogChildComplete(com::Variant& child, const com::Variant
 
 const com::DispatchTable& DialogTemplate::Table() const { return Members(); }
 
+com::DispatchTable DialogTemplate::BuildMembers(bool withIsChild) {
+  auto table = com::DispatchTable::Build<DialogTemplate>("DialogTemplate");
+  table.Property("ContentFile", &DialogTemplate::ContentFile, &DialogTemplate::SetContentFile);
+  // The core's variant has IsChild between ContentFile and Invoke.
+  if (withIsChild) table.Property("IsChild", &DialogTemplate::IsChild, &DialogTemplate::SetIsChild);
+  return table.Method("Invoke", &DialogTemplate::Invoke)
+      .Method("SetInputValue", &DialogTemplate::SetInputValue)
+      .Method("SetInputValueByRef", &DialogTemplate::SetInputValueByRef)
+      .Method("GetOutputValue", &DialogTemplate::GetOutputValue)
+      .Method("OnDialogBack", &DialogTemplate::OnDialogBack)
+      .Method("OnDialogClose", &DialogTemplate::OnDialogClose)
+      .Method("DialogChildComplete", &DialogTemplate::DialogChildComplete)
+      .Done();
+}
+
 const com::DispatchTable& DialogTemplate::Members() {
-  static const auto table = com::DispatchTable::Build<DialogTemplate>("DialogTemplate")
-                                .Property("ContentFile", &DialogTemplate::ContentFile, &DialogTemplate::SetContentFile)
-                                .Method("Invoke", &DialogTemplate::Invoke)
-                                .Method("SetInputValue", &DialogTemplate::SetInputValue)
-                                .Method("SetInputValueByRef", &DialogTemplate::SetInputValueByRef)
-                                .Method("GetOutputValue", &DialogTemplate::GetOutputValue)
-                                .Method("OnDialogBack", &DialogTemplate::OnDialogBack)
-                                .Method("OnDialogClose", &DialogTemplate::OnDialogClose)
-                                .Method("DialogChildComplete", &DialogTemplate::DialogChildComplete)
-                                .Done();
+  static const auto table = BuildMembers(false);
   return table;
 }
 
 const com::DispatchTable& CoreDialogTemplate::Table() const {
-  static const auto table = com::DispatchTable::Build<CoreDialogTemplate>("DialogTemplate")
-                                .Property("IsChild", &CoreDialogTemplate::IsChild, &CoreDialogTemplate::SetIsChild)
-                                .Inherit(DialogTemplate::Members())
-                                .Done();
+  static const auto table = BuildMembers(true);
   return table;
 }
 

@@ -229,6 +229,24 @@ TEST_P(ChildPageTest, ChildOutcomeReachesTheOpeningPage) {
 
 INSTANTIATE_TEST_SUITE_P(AllowClose, ChildPageTest, ::testing::Values(ChildCase{false}, ChildCase{true}));
 
+// A child page needs the cookie that names its restore point: without one it fails as the
+// name's text (type mismatch), and nothing is saved or shown; the template keeps the owner it
+// was given, as any Invoke that fails does.
+TEST_F(DialogTemplateTest, AChildPageWithoutACookieOpensNothing) {
+  auto b = com::MakeObject<Controller>("dialog-b.htm");
+  com::Variant self(static_cast<com::IDispatch*>(b.get())), recursive(true), missing = com::Variant::Missing();
+  try {
+    b->dialog->Invoke(self, recursive, missing, missing, missing);
+    ADD_FAILURE() << "a child page opened without a cookie";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.hr(), com::DISP_E_TYPEMISMATCH) << e.description();
+  }
+  EXPECT_TRUE(dialog->restorePoints.empty());
+  EXPECT_TRUE(b->heard.empty());
+  EXPECT_NE(dialog->page, "dialog-b.htm");
+  EXPECT_TRUE(b->dialog->IsOpen());
+}
+
 TEST_F(DialogTemplateTest, GoingBackFromAChildPage) {
   struct Case {
     const char* opener;
@@ -294,9 +312,19 @@ TEST_F(DialogTemplateTest, TheCoresVariantShowsWhetherItIsAChildPage) {
   EXPECT_EQ(opener->heard, std::vector<std::string>{"child"});
   com::Put(core, "IsChild", false);
   EXPECT_FALSE(core->IsChild());
-  // Every other member is the template's.
+  // Every other member is the template's, IsChild in slot order after ContentFile.
   EXPECT_TRUE(com::HasMember(com::Variant(core), "GetOutputValue"));
   EXPECT_FALSE(com::HasMember(com::Variant(opener->dialog), "IsChild"));
+  auto ids = [](const com::DispatchTable& table) {
+    std::vector<com::DISPID> out;
+    for (const char* name : {"ContentFile", "IsChild", "Invoke", "DialogChildComplete"}) {
+      com::DISPID id = 0;
+      out.push_back(com::Succeeded(table.IdOfName(name, id)) ? id : -1);
+    }
+    return out;
+  };
+  EXPECT_EQ(ids(core->Table()), (std::vector<com::DISPID>{1, 2, 3, 9}));
+  EXPECT_EQ(ids(opener->dialog->Table()), (std::vector<com::DISPID>{1, -1, 2, 8}));
 }
 
 }  // namespace

@@ -253,7 +253,8 @@ com::WithStatus<bool> Panel::WaitUntilInitialized(const com::Variant& timeout) {
   WebPanel* page = MainPage();
   if (!page) return {com::E_UNEXPECTED, false};
   bool timedOut = false;
-  com::HRESULT hr = page->WaitUntilIdle(limit, timedOut, true);
+  // The messages that arrive meanwhile pass the shell's pre-translation (PumpPendingMessages).
+  com::HRESULT hr = page->WaitUntilIdle(limit, timedOut, true, true);
   return {hr, timedOut};
 }
 

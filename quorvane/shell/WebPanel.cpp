@@ -236,8 +236,7 @@ com::HRESULT WebPanel::CanNavigateAway(std::string_view url, bool& allowed) {
   return com::S_OK;
 }
 
-bool WebPanel::TranslateKey(const win::MSG& msg, win::WPARAM* unheard) {
-  if (unheard) *unheard = 0;
+bool WebPanel::TranslateKey(const win::MSG& msg) {
   const bool down = msg.message == win::WM_KEYDOWN && !win::IsNull(window_);
   if (!down && msg.message != win::WM_KEYUP) return false;
   // The panel's own window counts: a browser whose in-place window is its container sends
@@ -258,12 +257,11 @@ bool WebPanel::TranslateKey(const win::MSG& msg, win::WPARAM* unheard) {
   if (handleEnterKey_) {
     if (!down) return false;
     if (msg.wParam == win::VK_RETURN) {
-      if (CallScript("OnPageEnter") == com::DISP_E_UNKNOWNNAME && unheard) *unheard = win::VK_RETURN;
+      CallScript("OnPageEnter");
       return false;
     }
   }
-  if (down && msg.wParam == win::VK_ESCAPE && CallScript("OnPageEscape") == com::DISP_E_UNKNOWNNAME && unheard)
-    *unheard = win::VK_ESCAPE;
+  if (down && msg.wParam == win::VK_ESCAPE) CallScript("OnPageEscape");
   return false;
 }
 

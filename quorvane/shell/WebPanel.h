@@ -55,14 +55,12 @@ class WebPanel {
   bool HasLoaded() const;
   // `timeout` -1 (or below 10 ms): until idle. With `pump` the queued messages are dispatched
   // between the waits; with `preTranslate` too they pass the shell's pre-translation
-  // (PumpPendingMessages), as every other wait of a dialog does.
+  // (PumpPendingMessages), as the waits of the dialog and of the main page do.
   com::HRESULT WaitUntilIdle(std::int32_t timeout, bool& timedOut, bool pump, bool preTranslate = false);
   // Always S_OK; a page without OnPageNavigateAway allows, one that raises refuses.
   com::HRESULT CanNavigateAway(std::string_view url, bool& allowed);
-  // True when the key must not be dispatched further. `unheard`, when given, is set to the
-  // key (Enter or Escape) offered to a page that has no OnPageEnter or OnPageEscape, else 0:
-  // its window may answer it instead.
-  bool TranslateKey(const win::MSG& msg, win::WPARAM* unheard = nullptr);
+  // True when the key must not be dispatched further.
+  bool TranslateKey(const win::MSG& msg);
   com::HRESULT Print(std::string_view header, std::string_view footer, bool preview);
   com::HRESULT CopySelection(bool asText);
   bool GetHandleEnterKey() const { return handleEnterKey_; }

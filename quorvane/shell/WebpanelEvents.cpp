@@ -215,7 +215,6 @@ void WebpanelEvents::CompleteLoad(const std::string& location) {
     if (panel == OpenDialogPanel()) {
       win::ShowWindow(panel->Window(), win::SW_SHOW);
       win::ShowWindow(OpenDialogWindow(), win::SW_SHOWNORMAL);
-      Host().calls.dialogPageShown();
     }
   }
 }

@@ -13,7 +13,6 @@
 #include "model/ModuleRegistry.h"
 #include "windows/WindowParts.h"
 #include "startup/Application.h"
-#include "windows/DialogWindow.h"
 #include "windows/Help.h"
 #include "windows/HostWindow.h"
 #include "windows/ModuleContext.h"
@@ -36,9 +35,6 @@ HostCalls CallsIntoTheUpperRooms() {
   calls.callInEveryWindow = &CallInEveryWindow;
   calls.routeKeyToWindows = &RouteKeyToWindows;
   calls.openWebBrowserWindow = &OpenWebBrowserWindow;
-  calls.dialogPageShown = [] {
-    if (DialogWindow* dialog = GetOpenDialog()) dialog->PageShown();
-  };
   calls.updateHelpButtons = [](com::IDispatch* help) {
     if (auto* object = dynamic_cast<Help*>(help)) object->UpdateButtons();
   };

@@ -54,9 +54,7 @@ struct HostCalls {
   void (*callInEveryWindow)(std::string_view function) = nullptr;
   bool (*routeKeyToWindows)(const win::MSG& msg) = nullptr;
   com::HRESULT (*openWebBrowserWindow)(const std::string& url) = nullptr;
-  // The open dialog's page is shown (windows/DialogWindow); the help object's buttons follow
-  // the panes (windows/Help).
-  void (*dialogPageShown)() = nullptr;
+  // The help object's buttons follow the panes (windows/Help).
   void (*updateHelpButtons)(com::IDispatch* help) = nullptr;
   // The toolbar shows the modules' buttons again after a module came or went (shell/Toolbar).
   com::HRESULT (*updateToolbar)() = nullptr;

@@ -33,6 +33,35 @@ com::HRESULT Outcome(F call) {
   return com::S_OK;
 }
 
+// A control that eats Enter as the program's controls do (EatEnterOrEscape): a waiting call's
+// messages that pass the shell's pre-translation have the eaten mark taken back.
+class EnterEater {
+ public:
+  EnterEater() {
+    win::WNDCLASS wc;
+    wc.lpszClassName = "TestEnterEater";
+    wc.lpfnWndProc = [this](win::HWND h, win::UINT m, win::WPARAM w, win::LPARAM l) -> win::LRESULT {
+      if (m == win::WM_KEYDOWN && w == win::VK_RETURN) {
+        ++enters;
+        Host().enterOrEscapeEaten = true;
+      }
+      return win::DefWindowProc(h, m, w, l);
+    };
+    win::RegisterClass(wc);
+    window = win::CreateWindowEx(0, "TestEnterEater", "", 0, 0, 0, 10, 10, win::NullWindow);
+  }
+  ~EnterEater() {
+    win::DestroyWindow(window);
+    win::UnregisterClass("TestEnterEater");  // its procedure holds this object
+  }
+  EnterEater(const EnterEater&) = delete;
+  EnterEater& operator=(const EnterEater&) = delete;
+  void PostEnter() const { win::PostMessage(window, win::WM_KEYDOWN, win::VK_RETURN, 0); }
+
+  win::HWND window = win::NullWindow;
+  int enters = 0;
+};
+
 // The module "nest": its Navigate runs what the test put in `onNavigate`.
 class ScriptedModule final : public com::Object, public IQuorvaneUserModule {
  public:

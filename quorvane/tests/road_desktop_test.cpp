@@ -1,10 +1,11 @@
 // The real program on the desktop under a private Xvfb with a window manager, on the shell's
 // own road: it starts on the start page, menus and a window over it close leaving nothing
 // behind, a dialog ("New SmartList" opens "What do you want to
-// list?") comes up quickly in front of the shell with the keyboard, titled by its page, a
-// dialog to the window manager (no minimise or maximise, modal); a click on the shell leaves
-// it in front with the keyboard, Escape cancels it, the very next click on the page opens it
-// again, and Enter runs its OK (the list builder opens); the toolbar's Home goes back to the start page, the shell maximised shows
+// list?") comes up quickly in front of the shell with the keyboard, named by its page (it is
+// opened without a caption), a dialog to the window manager (no minimise or maximise, modal);
+// a click on the shell leaves it in front with the keyboard, the page's Escape cancels it, the
+// very next click on the page opens it again, and the page's Enter runs its OK (the list
+// builder opens); the toolbar's Home goes back to the start page, the shell maximised shows
 // the page filling the window, the close box ends the program within two seconds, and it
 // starts again. Each step is kept as a picture (road-*.png among the test's artefacts).
 #include <gtest/gtest.h>
@@ -165,7 +166,7 @@ TEST_F(ShellRoad, OpenADialogGoHomeCloseAndStartAgain) {
   g_object_unref(settled);
 
   // "New SmartList": its dialog is on the display within a second of the click, in front of
-  // the shell with the keyboard, titled by its page.
+  // the shell with the keyboard; it is opened without a caption and its page names it.
   Click(shell, *button);
   ASSERT_TRUE(WaitForLoads(road, "list-overview.htm", 1, 15s)) << road.Stderr();
   std::this_thread::sleep_for(1500ms);
@@ -175,7 +176,7 @@ TEST_F(ShellRoad, OpenADialogGoHomeCloseAndStartAgain) {
   const auto clicked = std::chrono::steady_clock::now();
   const auto dialog = WaitForNamedWindow("Content Type", 10s);
   const auto appeared = std::chrono::steady_clock::now() - clicked;
-  ASSERT_TRUE(dialog) << "no dialog titled by its page\n" << road.Stderr();
+  ASSERT_TRUE(dialog) << "no dialog named by its page\n" << road.Stderr();
   EXPECT_LT(appeared, 1s);
   std::this_thread::sleep_for(1s);
   Keep(dialog->window, "road-dialog.png");
@@ -202,9 +203,10 @@ TEST_F(ShellRoad, OpenADialogGoHomeCloseAndStartAgain) {
   EXPECT_TRUE(WaitForNamedWindow("Content Type", 100ms)) << "the click on the shell closed the dialog";
   EXPECT_EQ(Loads(road.Stderr(), "list-overview.htm"), overviewLoads);
 
-  // Escape cancels the dialog, as its Cancel does; the very next click on the page counts.
+  // Escape goes to the page, which cancels the dialog as its Cancel does; the very next click
+  // on the page counts.
   Key(XK_Escape);
-  EXPECT_TRUE(WaitGone("Content Type", 3s)) << "Escape did not cancel the dialog\n" << road.Stderr();
+  EXPECT_TRUE(WaitGone("Content Type", 3s)) << "the page's Escape did not cancel the dialog\n" << road.Stderr();
   Click(shell, {create->x, create->y + 6});
   const auto reopened = WaitForNamedWindow("Content Type", 5s);
   ASSERT_TRUE(reopened) << "the first click after the dialog closed was lost\n" << road.Stderr();
@@ -214,13 +216,14 @@ TEST_F(ShellRoad, OpenADialogGoHomeCloseAndStartAgain) {
   ASSERT_TRUE(cancel) << "the dialog has no Cancel";
   Click(reopened->window, {cancel->x, cancel->y + 4});
   EXPECT_TRUE(WaitGone("Content Type", 5s)) << "Cancel did not close the dialog";
-  // Enter runs the dialog's default button (OK): the list builder opens for donors.
+  // Enter goes to the page, which presses its default button (OK): the list builder opens for
+  // donors.
   std::this_thread::sleep_for(500ms);
   Click(shell, {create->x, create->y + 6});
   ASSERT_TRUE(WaitForNamedWindow("Content Type", 5s)) << road.Stderr();
   std::this_thread::sleep_for(1s);
   Key(XK_Return);
-  EXPECT_TRUE(WaitGone("Content Type", 3s)) << "Enter did not run the dialog's OK";
+  EXPECT_TRUE(WaitGone("Content Type", 3s)) << "the page's Enter did not run its OK";
   EXPECT_TRUE(WaitForLoads(road, "list-process-builder", 1, 10s)) << "OK did not open the builder\n" << road.Stderr();
   std::this_thread::sleep_for(1s);
   Keep(shell, "road-builder.png");

@@ -9,9 +9,7 @@
 #include "shell/ShellRun.h"
 #include "shell/WebPanel.h"
 #include "windows/WindowParts.h"
-#include "com/late.h"
 #include "com/strings.h"
-#include "web/browser.h"
 #include "win/desktop.h"
 #include "win/queue.h"
 #include "win/ui.h"
@@ -22,8 +20,6 @@ namespace {
 
 // How long showing a modeless dialog waits for its page to load before handing back.
 constexpr std::int32_t kModelessLoadWaitMs = 3000;
-// The timer that shows a dialog whose page is slow to load.
-constexpr std::uintptr_t kShowTimer = 1;
 
 // The class is registered once per desktop under the name the platform chose for it.
 std::string& ClassName() {
@@ -45,29 +41,6 @@ void RegisterDialogClass(win::WNDPROC proc) {
 
 win::HWND ShellWindow() { return Host().shellWindow; }
 
-// Enter that no page function took: the page's default button (its submit button, else its
-// "go" button) is pressed, unless the keyboard is in a text field, whose Enter is the field's.
-void RunDefaultButton(WebPanel& panel) {
-  constexpr const char* kDefaultButton =
-      "button[type=submit]:not([disabled]), input[type=submit]:not([disabled]), button.go:not([disabled])";
-  try {
-    com::ComPtr<com::IDispatch> document, body;
-    if (com::Failed(panel.GetDocument(document)) || !document) return;
-    auto typed = document.As<web::IHTMLDocument2>();
-    if (!typed || com::Failed(typed->GetBody(body)) || !body) return;
-    const com::Variant page = com::Get(com::Variant(body), "ownerDocument");
-    const com::Variant active = com::Get(page, "activeElement");
-    if (active.IsObject() && !active.IsNothing()) {
-      const std::string tag = com::Get(active, "tagName").ToString();
-      if (tag == "INPUT" || tag == "TEXTAREA" || com::Get(active, "isContentEditable").ToBool()) return;
-    }
-    const com::Variant button = com::Call(page, "querySelector", std::string(kDefaultButton));
-    if (button.IsObject() && !button.IsNothing()) com::Call(button, "click");
-  } catch (const com::ComError&) {
-    // A page without the document model (or gone meanwhile) has no default button to press.
-  }
-}
-
 }  // namespace
 
 win::HWND GetDialogWindow() {
@@ -88,7 +61,6 @@ DialogWindow* GetOpenDialog() {
 DialogWindow::DialogWindow(const std::string& url, const std::string& title, int width, int height)
     : url_(com::Utf16Left(url, kTextLimit)),
       title_(com::Utf16Left(title, kTextLimit)),
-      titleGiven_(!title.empty()),
       width_(width),
       height_(AdjustWindowHeight(height)) {}
 
@@ -135,7 +107,6 @@ com::HRESULT DialogWindow::Show(com::IDispatch* external) {
     win::EnableWindow(shell, true);
     return com::E_FAIL;
   }
-  win::SetTimer(made, kShowTimer, kShowWhileLoadingMs);
   PumpPendingMessages();
   if (!modal) {
     bool timedOut = false;
@@ -212,25 +183,8 @@ void DialogWindow::SetPosition(int width, int height, int x, int y) {
   if (panel_) win::MoveWindow(panel_->Window(), 0, 0, client.Width(), client.Height(), true);
 }
 
-void DialogWindow::PageShown() {
-  win::KillTimer(window_, kShowTimer);
-  win::SetCursor(win::IDC_ARROW);
-  if (titleGiven_ || !panel_) return;
-  // A title a script gave the window meanwhile stays.
-  const std::string now = win::GetWindowText(window_);
-  if (!now.empty() && now != adoptedTitle_) return;
-  std::string title;
-  com::ComPtr<com::IDispatch> document;
-  if (com::Succeeded(panel_->GetDocument(document)) && document)
-    if (auto typed = document.As<web::IHTMLDocument2>()) typed->GetTitle(title);
-  if (title.empty()) title = Host().appName;
-  adoptedTitle_ = com::Utf16Left(title, kTextLimit);
-  win::SetWindowText(window_, adoptedTitle_);
-}
-
 void DialogWindow::Gone() {
   // Released now: a page still loading cannot keep its browser, sink or window alive.
-  if (panel_ && panel_->IsBusy()) win::SetCursor(win::IDC_ARROW);
   if (panel_) panel_->Discard();
   panel_.reset();
   if (!Host().windowParts) return;
@@ -261,15 +215,6 @@ win::LRESULT DialogWindow::WindowProc(win::HWND hwnd, win::UINT msg, win::WPARAM
       return 0;
     case win::WM_ERASEBKGND:
       return 1;
-    case win::WM_TIMER:
-      if (wParam != kShowTimer) break;
-      // Slow to load: the window shows now, empty and busy, so the user sees it answer.
-      win::KillTimer(hwnd, kShowTimer);
-      if (panel_ && panel_->IsBusy() && !win::IsWindowVisible(hwnd)) {
-        win::SetCursor(win::IDC_WAIT);
-        win::ShowWindow(hwnd, win::SW_SHOWNORMAL);
-      }
-      return 0;
     case win::WM_ACTIVATE:
       // The page takes the focus as any panel does (WebPanel::Focus): a panel with events by a
       // click on its document, one without by "OnPageFocus".
@@ -300,15 +245,10 @@ win::LRESULT DialogWindow::WindowProc(win::HWND hwnd, win::UINT msg, win::WPARAM
       ReactivateMainWindow();
       return 0;
     }
-    case win::WM_FORWARDMSG: {
-      win::WPARAM unheard = 0;
-      if (panel_ && panel_->TranslateKey(*reinterpret_cast<const win::MSG*>(lParam), &unheard)) return 1;
-      // Escape on a page that does not take it cancels the dialog, as its close box does;
-      // Enter runs the page's default button.
-      if (unheard == win::VK_ESCAPE) win::PostMessage(hwnd, win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
-      else if (unheard == win::VK_RETURN && panel_) RunDefaultButton(*panel_);
-      return 0;
-    }
+    case win::WM_FORWARDMSG:
+      // The page answers its keys (OnPageKeydown, OnPageEnter, OnPageEscape); a key none of
+      // its functions takes does nothing here.
+      return panel_ && panel_->TranslateKey(*reinterpret_cast<const win::MSG*>(lParam)) ? 1 : 0;
     default:
       break;
   }

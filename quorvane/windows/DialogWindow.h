@@ -31,12 +31,6 @@ class DialogWindow {
   void RequestClose();
   // Sizes (and places, unless both are -1) the window, keeping the panel on its client area.
   void SetPosition(int width, int height, int x, int y);
-  // Its page has loaded and shows: the busy cursor goes, and a dialog opened without a title
-  // takes its page's (the application's name when the page has none either).
-  void PageShown();
-  // A dialog whose page is still loading this long after it was asked for shows anyway, with
-  // the busy cursor until its page is there.
-  static constexpr win::UINT kShowWhileLoadingMs = 250;
 
   win::HWND Window() const { return window_; }
   WebPanel* Panel() const { return panel_.get(); }
@@ -52,8 +46,6 @@ class DialogWindow {
   void Gone();
 
   std::string url_, title_;
-  bool titleGiven_;
-  std::string adoptedTitle_;  // the page's title the window took, while nobody set another
   int width_, height_;
   win::HWND window_ = win::NullWindow;
   com::ComPtr<com::IDispatch> external_;

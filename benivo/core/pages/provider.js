@@ -153,6 +153,58 @@ function closeDialog(answer) {
   d.ReturnValue = answer;
   d.Close();
 }
+// ---- the keys and caption of a dialog page ----
+// The dialog window gives its page Enter and Escape (OnPageEnter, OnPageEscape) and shows the
+// caption it was opened with. A page of the open dialog answers them here: Enter presses its
+// default button, Escape cancels as its Cancel does, and a dialog opened without a caption is
+// named by its page's title. A page that defines one of these functions itself replaces it.
+// They lean on nothing else of this file, so pages that define helpers of the same names
+// keep them.
+// The open dialog while this page is the one it shows (not the page under it, nor a window's).
+function openDialogOfPage() {
+  try {
+    var d = window.external.Shell.Dialog;
+    if (!d.IsOpen) return null;
+    // The dialog's page name keeps the "\" of an address it was given as "..\donor\x.htm".
+    var file = decodeURIComponent(String(location.pathname || '').split('/').pop());
+    var page = String(d.Page).split(/[\\\/]/).pop();
+    return file !== '' && file.toLowerCase() === page.toLowerCase() ? d : null;
+  } catch (e) { return null; }
+}
+// The default button: the form's submit button, else the button marked "go"; none while it is
+// disabled.
+var defaultButtonSelector = 'button[type=submit]:not([disabled]), input[type=submit]:not([disabled]), button.go:not([disabled])';
+function OnPageEnter() {
+  if (!openDialogOfPage()) return;
+  // A field, a button or a link that has the keyboard takes its Enter itself.
+  var active = document.activeElement;
+  if (active && (/^(INPUT|TEXTAREA|BUTTON|A)$/.test(String(active.tagName).toUpperCase()) || active.isContentEditable)) return;
+  var button = document.querySelector(defaultButtonSelector);
+  if (button) button.click();
+}
+function OnPageEscape() {
+  var d = openDialogOfPage();
+  if (!d) return;
+  if (typeof OnPageCancel === 'function') { OnPageCancel(); return; }
+  var cancel = document.getElementById('cancel');
+  if (cancel && !cancel.disabled) { cancel.click(); return; }
+  d.ReturnValue = false;
+  d.Close();
+}
+// The caption a page gave a dialog opened without one, kept on the dialog's clipboard so that
+// the next page of the dialog names it anew while nobody else has.
+var pageCaptionKey = 'dialog-page-caption';
+function OnPageInit() {
+  var d = openDialogOfPage();
+  if (!d) return;
+  try {
+    var clip = d.ClipBoard, caption = String(d.Title), taken = clip['get:Value'](pageCaptionKey);
+    var title = String(document.title || '');
+    if (title === '' || (caption !== '' && caption !== String(taken === undefined || taken === null ? '' : taken))) return;
+    d.Title = title;
+    clip['put:Value'](pageCaptionKey, title);
+  } catch (e) { if (e && e.name === 'QuorvaneStop') throw e; }
+}
 // A program text that breaks its lines with <br> as plain text with line breaks: any other
 // markup in it stays text.
 function breaksAsLines(text) { return String(text).replace(/<br\s*\/?>/gi, '\n'); }

@@ -72,6 +72,8 @@ function inputsOf(html) {
 }
 function makeElement(e) {
   e.style = {}; e.textContent = e.textContent || ''; e.disabled = false;
+  e.click = function () { rec('click ' + (e.id || e.tag)); };
+  e.focus = function () { };
   var markup = '', children = [];
   Object.defineProperty(e, 'innerHTML', {
     get: function () { return markup; },
@@ -93,6 +95,14 @@ var document = {
   getElementById: function (id) { return elements[id] || null; },
   getElementsByName: function (name) { return elementOrder.filter(function (e) { return e.name === name; }); },
   querySelector: function (selector) {
+    // The dialog's default button: the first submit button that is not disabled.
+    if (selector.indexOf('button[type=submit]') === 0) {
+      for (var k = 0; k < elementOrder.length; k++) {
+        var b = elementOrder[k];
+        if ((b.tag === 'button' || b.tag === 'input') && b.type === 'submit' && !b.disabled) return b;
+      }
+      return null;
+    }
     var m = /^input\[name=([a-z-]+)\]:checked$/.exec(selector);
     if (!m) throw new Error('selector not supported: ' + selector);
     for (var i = 0; i < elementOrder.length; i++)

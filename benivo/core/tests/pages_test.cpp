@@ -29,8 +29,43 @@ constexpr const char* kServerMessage = "byId('servermessage').textContent";
   "fakeSession['import-source-file'] = '/tmp/d.mdb'; fakeSession['import-source-type'] = '3';" \
   "fakeSession['import-source-table'] = 'Donors';"
 
+// The About box open as the dialog's page, opened without a caption.
+#define ABOUT_DIALOG \
+  "hostDialog.IsOpen = true; hostDialog.Page = 'About-Benivo.htm'; hostDialog.Title = '';" \
+  "location.pathname = '/opt/benivo/Cache/1033/provider/about-benivo.htm';"
+
 const std::vector<PageCase>& Cases() {
   static const std::vector<PageCase> cases = {
+      // ---- the keys and caption of a dialog page ----
+      {"Enter on the dialog's page presses its default button", "about-benivo.htm", ABOUT_DIALOG, "OnPageEnter();",
+       "click ok", {}},
+      {"Enter is a field's or a button's own while it has the keyboard", "about-benivo.htm", ABOUT_DIALOG,
+       "document.activeElement = { tagName: 'input' }; OnPageEnter();"
+       "document.activeElement = { tagName: 'BUTTON' }; OnPageEnter();", "", {}},
+      {"Enter presses no disabled button", "about-benivo.htm", ABOUT_DIALOG, "byId('ok').disabled = true; OnPageEnter();",
+       "", {}},
+      {"Escape closes a dialog page without a Cancel unanswered", "about-benivo.htm", ABOUT_DIALOG, "OnPageEscape();",
+       "dialog closed false", {}},
+      {"Escape presses the page's Cancel", "about-benivo.htm", ABOUT_DIALOG,
+       "makeElement({ tag: 'button', id: 'cancel' }); OnPageEscape();", "click cancel", {}},
+      {"Escape asks the page's own OnPageCancel first", "about-benivo.htm", ABOUT_DIALOG,
+       "makeElement({ tag: 'button', id: 'cancel' }); OnPageCancel = function () { rec('page cancel'); }; OnPageEscape();",
+       "page cancel", {}},
+      {"a page that is not the dialog's leaves Enter, Escape and the caption alone", "about-benivo.htm",
+       ABOUT_DIALOG "hostDialog.Page = 'dialog-rename-database.htm';",
+       "document.title = 'About Benivo'; OnPageEnter(); OnPageEscape(); OnPageInit();", "",
+       {{"external.Shell.Dialog.Title", ""}}},
+      {"a dialog page opened by an address with \\ is the dialog's page too", "about-benivo.htm",
+       ABOUT_DIALOG "hostDialog.Page = '..\\\\provider\\\\about-benivo.htm';",
+       "document.title = 'About Benivo'; OnPageInit(); OnPageEnter();", "click ok",
+       {{"external.Shell.Dialog.Title", "About Benivo"}}},
+      {"a dialog opened without a caption is named by its page", "about-benivo.htm", ABOUT_DIALOG,
+       "document.title = 'About Benivo'; OnPageInit();", "",
+       {{"external.Shell.Dialog.Title", "About Benivo"}, {"fakeClip['dialog-page-caption']", "About Benivo"}}},
+      {"the next page names the dialog anew, a caption given by others stays", "about-benivo.htm", ABOUT_DIALOG,
+       "document.title = 'First'; OnPageInit(); document.title = 'Second'; OnPageInit(); var named = external.Shell.Dialog.Title;"
+       "external.Shell.Dialog.Title = 'Given'; document.title = 'Third'; OnPageInit();", "",
+       {{"named", "Second"}, {"external.Shell.Dialog.Title", "Given"}}},
       // ---- the error windows and the signed-out page ----
       {"the error window shows the error and closes through the host", "window-user-error.htm", "", "closeWindow();",
        "error window closed", {{"document.getElementById('text').textContent", "The file is locked."}}},

@@ -90,6 +90,8 @@ class DialogTemplate : public com::Object {
   virtual com::Variant AfterOwnWindow();
   // Whether a required input that is missing keeps the page from opening (once reported).
   bool refuseMissingInput_ = false;
+  // The members in slot order; with `withIsChild` the core's variant's.
+  static com::DispatchTable BuildMembers(bool withIsChild);
 
  private:
   void StoreInput(com::Variant& var, com::Variant& varName, com::Variant& dlgVarName, com::Variant& required,

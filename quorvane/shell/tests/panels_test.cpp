@@ -149,6 +149,19 @@ TEST_F(PanelsTest, LoadWhileTheMainPageLoadsChangesNothingButTheModifiedState) {
   EXPECT_EQ(MainPanel()->WaitUntilInitialized(Variant(std::int64_t{0x80000000LL})).hr, com::E_INVALIDARG);
 }
 
+// While WaitUntilInitialized waits for the main page, the messages that arrive pass the shell's
+// pre-translation: an Enter that its control eats ends there, the eaten mark cleared.
+TEST_F(PanelsTest, WaitingForTheMainPagePreTranslatesTheMessagesThatArrive) {
+  OpenShellWithModules();
+  engine->RegisterPage("res://qvapui.dll/never", {.loadTurns = web::kLoadNever});
+  ASSERT_EQ(MainPanel()->Load("res://qvapui.dll/never").hr, com::S_OK);
+  EnterEater eater;
+  eater.PostEnter();
+  EXPECT_TRUE(com::Call(PanelObject(), "WaitUntilInitialized", 30).ToBool()) << "the waits ran out";
+  EXPECT_EQ(eater.enters, 1);
+  EXPECT_FALSE(Host().enterOrEscapeEaten) << "the pre-translation took the mark back";
+}
+
 TEST_F(PanelsTest, ALoadWhoseControlListCannotBeMadeFailsAndLeavesThePage) {
   OpenShellWithModules();
   const std::string before = Main().Url();

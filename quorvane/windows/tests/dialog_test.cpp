@@ -481,70 +481,92 @@ TEST_F(DialogTest, TheCloseBoxAsksThePageUnlessItIsStillLoading) {
   });
 }
 
-// Escape goes to the page's OnPageEscape; a page without one is cancelled as by the close box:
-// its OnPageCancel, else the dialog closes.
-TEST_F(DialogTest, EscapeCancelsADialogWhosePageDoesNotTakeIt) {
-  std::vector<std::string> calls;
-  auto record = [&](std::string name, bool close) {
-    return [&calls, name, close, this](web::PageCall&) {
-      calls.push_back(name);
-      if (close) com::Call(dlg, "Close");
+// Enter goes to the page's OnPageEnter and Escape to its OnPageEscape; a page without them
+// gets nothing from either key: no OnPageCancel, no close, the dialog stays as it was.
+TEST_F(DialogTest, EnterAndEscapeReachOnlyThePagesOwnFunctions) {
+  std::vector<std::string> said;
+  auto record = [&said](std::string name) {
+    return [&said, name](web::PageCall&) {
+      said.push_back(name);
       return Variant();
     };
   };
-  engine->RegisterPage(Page("takes-escape.htm"), {.functions = {{"OnPageEscape", record("escape", false)}}});
-  engine->RegisterPage(Page("cancels.htm"), {.functions = {{"OnPageCancel", record("cancel", true)}}});
-  engine->RegisterPage(Page("plain.htm"), {});
+  engine->RegisterPage(Page("takes-keys.htm"),
+                       {.functions = {{"OnPageEnter", record("enter")}, {"OnPageEscape", record("escape")}}});
+  engine->RegisterPage(Page("cancels.htm"), {.functions = {{"OnPageCancel", record("cancel")}}});
+  engine->RegisterPage(Page("plain.htm"), {.title = "Plain"});
   struct Case {
     const char* page;
-    std::vector<std::string> calls;
-    bool stillOpen;
-  } cases[] = {{"takes-escape.htm", {"escape"}, true}, {"cancels.htm", {"cancel"}, false}, {"plain.htm", {}, false}};
+    win::WPARAM key;
+    std::vector<std::string> heard;
+  } cases[] = {{"takes-keys.htm", win::VK_RETURN, {"enter"}}, {"takes-keys.htm", win::VK_ESCAPE, {"escape"}},
+               {"cancels.htm", win::VK_ESCAPE, {}},          {"cancels.htm", win::VK_RETURN, {}},
+               {"plain.htm", win::VK_ESCAPE, {}},            {"plain.htm", win::VK_RETURN, {}}};
   for (const Case& c : cases) {
-    calls.clear();
+    said.clear();
     bool open = false;
     Modal([&] {
-      // What the dialog's loop does with Escape from its page.
-      win::MSG escape{.hwnd = DialogPanel()->Window(), .message = win::WM_KEYDOWN, .wParam = win::VK_ESCAPE,
-                      .lParam = 1, .time = 0, .pt = {}};
-      win::SendMessage(GetDialogWindow(), win::WM_FORWARDMSG, 0, reinterpret_cast<win::LPARAM>(&escape));
-      for (int i = 0; i < 5 && com::Get(dlg, "IsOpen").ToBool(); ++i) Settle();
+      // What the dialog's loop does with the key from its page.
+      win::MSG key{.hwnd = DialogPanel()->Window(), .message = win::WM_KEYDOWN, .wParam = c.key, .lParam = 1,
+                   .time = 0, .pt = {}};
+      EXPECT_EQ(win::SendMessage(GetDialogWindow(), win::WM_FORWARDMSG, 0, reinterpret_cast<win::LPARAM>(&key)), 0)
+          << c.page << " " << c.key;
+      for (int i = 0; i < 5; ++i) Settle();
       open = com::Get(dlg, "IsOpen").ToBool();
       if (open) com::Call(dlg, "Close");
     }, c.page);
-    EXPECT_EQ(calls, c.calls) << c.page;
-    EXPECT_EQ(open, c.stillOpen) << c.page;
+    EXPECT_EQ(said, c.heard) << c.page << " " << c.key;
+    EXPECT_TRUE(open) << c.page << " " << c.key;
+  }
+}
+
+// The window shows when its page has loaded, however long that takes, and keeps the caption it
+// was given: an empty one stays empty whatever the page's title.
+TEST_F(DialogTest, TheWindowShowsOnceItsPageHasLoadedWithTheCaptionItWasGiven) {
+  engine->RegisterPage(Page("titled.htm"), {.title = "Titled Page"});
+  engine->RegisterPage(Page("titled-never.htm"), {.title = "Never There", .loadTurns = web::kLoadNever});
+  struct Case {
+    const char* page;
+    const char* title;
+    bool loads;
+  } cases[] = {{"titled.htm", "", true}, {"titled.htm", "Given", true}, {"titled-never.htm", "", false}};
+  for (const Case& c : cases) {
+    bool visible = true, busy = false;
+    std::string caption = "unread";
+    During(50, [&] {
+      win::Sleep(1000);
+      PumpPendingMessages();
+      busy = DialogPanel()->IsBusy();
+      visible = win::IsWindowVisible(GetDialogWindow());
+      caption = com::Get(dlg, "Title").ToString();
+      if (busy) D().CloseForShutdown();  // a page that never loads queues a Close for ever
+      else com::Call(dlg, "Close");
+      Settle();
+    });
+    EXPECT_EQ(Outcome([&] { com::Call(dlg, "Load", Page(c.page), c.title); }), com::S_OK) << c.page;
+    EXPECT_EQ(Outcome([&] { com::Call(dlg, "Close"); }), com::S_OK) << c.page;
+    EXPECT_EQ(busy, !c.loads) << c.page;
+    EXPECT_EQ(visible, c.loads) << c.page << ": shown while its page is still loading";
+    EXPECT_EQ(caption, c.title) << c.page;
   }
 }
 
 // While WaitUntilInitialized waits for a busy page, the messages that arrive pass the shell's
 // pre-translation: an Enter that its control eats ends there, the eaten mark cleared.
 TEST_F(DialogTest, WaitingForThePagePreTranslatesTheMessagesThatArrive) {
-  win::WNDCLASS wc;
-  wc.lpszClassName = "DialogTestEnterEater";
-  int enters = 0;
-  wc.lpfnWndProc = [&enters](win::HWND h, win::UINT m, win::WPARAM w, win::LPARAM l) -> win::LRESULT {
-    if (m == win::WM_KEYDOWN && w == win::VK_RETURN) {
-      ++enters;
-      Host().enterOrEscapeEaten = true;  // as EatEnterOrEscape does
-    }
-    return win::DefWindowProc(h, m, w, l);
-  };
-  win::RegisterClass(wc);
-  const win::HWND eater = win::CreateWindowEx(0, "DialogTestEnterEater", "", 0, 0, 0, 10, 10, win::NullWindow);
+  EnterEater eater;
   bool timedOut = false;
   Modal([&] {
     ASSERT_TRUE(DialogPanel()->IsBusy());
-    win::PostMessage(eater, win::WM_KEYDOWN, win::VK_RETURN, 0);
+    eater.PostEnter();
     timedOut = com::Call(dlg, "WaitUntilInitialized", 30).ToBool();
     D().CloseForShutdown();  // a page that never loads queues a Close for ever
     Settle();
   }, "never.htm");
   EXPECT_EQ(Outcome([&] { com::Call(dlg, "Close"); }), com::S_OK);
   EXPECT_TRUE(timedOut);
-  EXPECT_EQ(enters, 1);
+  EXPECT_EQ(eater.enters, 1);
   EXPECT_FALSE(Host().enterOrEscapeEaten) << "the pre-translation took the mark back";
-  win::DestroyWindow(eater);
 }
 
 TEST_F(DialogTest, ADialogWhosePageNeverLoadsOrWhoseOwnerGoesLeavesNothingBehind) {

@@ -151,6 +151,7 @@ const com::DispatchTable& Dialog::Table() const {
   static const auto table = com::DispatchTable::Build<Dialog>("QuorvaneDialog")
       .Get("ClipBoard", &Dialog::GetClipBoard)
       .Property("ReturnValue", &Dialog::ReturnValue, &Dialog::SetReturnValue)
+      .Property("Title", &Dialog::Title, &Dialog::SetTitle)
       .Method("GoNext", &Dialog::GoNext)
       .Method("Close", &Dialog::Close)
       .Done();

@@ -64,15 +64,18 @@ class ClipBoard : public com::Object {
   const com::DispatchTable& Table() const override;
 };
 
-// The application dialog: its clipboard, return value, GoNext and Close (recorded).
+// The application dialog: its clipboard, caption, return value, GoNext and Close (recorded).
 class Dialog : public com::Object {
  public:
   com::ComPtr<ClipBoard> clipboard = com::MakeObject<ClipBoard>();
+  std::string title;
   com::Variant returnValue = true;
   std::vector<std::string> calls;
   com::Variant GetClipBoard() const { return com::Variant(clipboard); }
   com::Variant ReturnValue() const { return returnValue; }
   void SetReturnValue(const com::Variant& v) { returnValue = v; }
+  std::string Title() const { return title; }
+  void SetTitle(const std::string& t) { title = t; }
   void GoNext(const std::string& url) { calls.push_back("GoNext(" + url + ")"); }
   void Close(const com::Variant&) { calls.push_back("Close()"); }
   const com::DispatchTable& Table() const override;

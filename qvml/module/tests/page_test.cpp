@@ -61,6 +61,7 @@ TEST_F(ManagerPage, InstallingFromTheTextBoxEnablesTheAddinAndDoneLoadsIt) {
   const std::string definition = ExampleAddin();
   Eval("OnLoad()");
   EXPECT_EQ(Eval("document.title").ToString(), "Modules");
+  EXPECT_EQ(app->shell->dialog->title, "Modules") << "the page names the dialog, opened without a caption";
   EXPECT_EQ(Eval("document.getElementById('direction1').textContent").ToString(),
             "Enter the filename or URL to a Module to install it.");
   EXPECT_EQ(Eval("RowCount()").ToInt32(), 0);
