@@ -54,14 +54,6 @@ inline com::DispatchTable MembersInOrder(std::string_view className, const com::
   return table.Finish();
 }
 
-// The table of class `C`, made once.
-template <class C>
-const com::DispatchTable& MembersLessOnce(std::string_view className, const com::DispatchTable& base,
-                                          std::initializer_list<std::string_view> left) {
-  static const com::DispatchTable table = MembersLess(className, base, left);
-  return table;
-}
-
 // The table of class `C` less some members, the rest in the given order, made once.
 template <class C>
 const com::DispatchTable& MembersLessInOrderOnce(std::string_view className, const com::DispatchTable& base,
