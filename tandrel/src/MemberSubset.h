@@ -54,11 +54,12 @@ inline com::DispatchTable MembersInOrder(std::string_view className, const com::
   return table.Finish();
 }
 
-// The table of class `C`, made once.
+// The table of class `C` less some members, the rest in the given order, made once.
 template <class C>
-const com::DispatchTable& MembersLessOnce(std::string_view className, const com::DispatchTable& base,
-                                          std::initializer_list<std::string_view> left) {
-  static const com::DispatchTable table = MembersLess(className, base, left);
+const com::DispatchTable& MembersLessInOrderOnce(std::string_view className, const com::DispatchTable& base,
+                                                 std::initializer_list<std::string_view> left,
+                                                 std::span<const std::string_view> order) {
+  static const com::DispatchTable table = MembersInOrder(className, MembersLess(className, base, left), order);
   return table;
 }
 

@@ -11,6 +11,7 @@
 #include "tandrel/Preferences.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/xmlBldr.h"
+#include "MemberSubset.h"
 
 namespace tandrel {
 
@@ -334,76 +335,96 @@ std::int32_t QBConnection::ConnectMember(const std::string& AppID, const std::st
   return Connect(AppID, AppName, OpenMode, CompanyPath.value_or(""));
 }
 
+namespace {
+// The interface's order, for late binders that cache member numbers.
+constexpr std::string_view kQBConnectionOrder[] = {
+    "UseRequestProcessor1", "MainForm", "RequestProcessorProgId", "DBLog", "DBLogDetail", "DBUseTxns",
+    "IsRemote", "UpdateDatabase", "Country", "IsAutomaticLogin", "QBFileMode", "TandrelVersion",
+    "RegisterEventGUID", "RegisterDataExtensionsGUID", "version", "DebugLogPath", "CompanyPath", "Company",
+    "qbxmlVersion", "ProductName", "QBMajorVersion", "QBMinorVersion", "ErrorMode", "LastOpenCompanyFile",
+    "IsUSProduct", "ConnectForSubscriptions", "ConnectForWeb", "Connect", "CloseConnectionDB", "ConnectForDB",
+    "MatchTypes", "Operators", "FieldNames", "ItemTypes", "AccountTypes", "Months", "ListTypes", "TxnTypes",
+    "DateMacros", "AvailableFields", "ReportGroups", "ReportDateMacros", "ReportColumnSortFields",
+    "EmployeeTypes", "GenderTypes", "EntityTypes", "DataExtensionDataTypes", "ObjectTypes",
+    "ReportAccountFilters", "AvailableReports", "CloseConnection", "DisplayQBForm", "DatabaseMode",
+    "adoConnection", "adoConnStr", "UIExtensionSubscriptions", "UISubscriptions", "DataEventSubscriptions",
+    "qbXMLVersionNumber", "AuthPreferences", "Connect2", "DBExcludeJobs", "ConnectForSubscriptions2",
+    "qbxmlVersionOverride"};
+}  // namespace
+
 const com::DispatchTable& QBConnection::Table() const {
   using Q = QBConnection;
-  static const auto table = com::DispatchTable::Build<Q>("QBConnection")
-                                .Property("UseRequestProcessor1", &Q::GetUseRequestProcessor1, &Q::PutUseRequestProcessor1)
-                                .Get("MainForm", &Q::GetMainForm)
-                                .PutRef("MainForm", &Q::PutMainForm)
-                                .Property("RequestProcessorProgId", &Q::GetRequestProcessorProgId,
-                                          &Q::PutRequestProcessorProgId)
-                                .Get("Country", &Q::Country)
-                                .Get("IsAutomaticLogin", &Q::IsAutomaticLogin)
-                                .Get("QBFileMode", &Q::QBFileMode)
-                                .Get("TandrelVersion", &Q::TandrelVersion)
-                                .Method("RegisterDataExtensionsGUID", &Q::RegisterDataExtensionsGUID)
-                                .Get("version", &Q::TandrelVersion)
-                                .Put("DebugLogPath", &Q::SetDebugLogPath)
-                                .Get("CompanyPath", &Q::CompanyPath)
-                                .Get("Company", &Q::GetCompany)
-                                .Get("qbxmlVersion", &Q::qbxmlVersion)
-                                .Get("ProductName", &Q::ProductName)
-                                .Get("QBMajorVersion", &Q::QBMajorVersion)
-                                .Get("QBMinorVersion", &Q::QBMinorVersion)
-                                .Get("IsUSProduct", &Q::IsUSProduct)
-                                .Method("ConnectForSubscriptions", &Q::ConnectForSubscriptions)
-                                .Method("ConnectForWeb", &Q::ConnectMember)
-                                .Method("Connect", &Q::ConnectMember)
-                                .Get("MatchTypes", &Q::MatchTypes)
-                                .Get("Operators", &Q::Operators)
-                                .Get("FieldNames", &Q::FieldNames)
-                                .Get("ItemTypes", &Q::ItemTypes)
-                                .Get("AccountTypes", &Q::AccountTypes)
-                                .Get("Months", &Q::Months)
-                                .Get("ListTypes", &Q::ListTypes)
-                                .Get("TxnTypes", &Q::TxnTypes)
-                                .Get("DateMacros", &Q::DateMacros)
-                                .Get("AvailableFields", &Q::AvailableFields)
-                                .Get("ReportGroups", &Q::ReportGroups)
-                                .Get("ReportDateMacros", &Q::ReportDateMacros)
-                                .Get("ReportColumnSortFields", &Q::ReportColumnSortFields)
-                                .Get("EmployeeTypes", &Q::EmployeeTypes)
-                                .Get("GenderTypes", &Q::GenderTypes)
-                                .Get("EntityTypes", &Q::EntityTypes)
-                                .Get("DataExtensionDataTypes", &Q::DataExtensionDataTypes)
-                                .Get("ObjectTypes", &Q::ObjectTypes)
-                                .Get("ReportAccountFilters", &Q::ReportAccountFilters)
-                                .Get("AvailableReports", &Q::AvailableReports)
-                                .Method("CloseConnection", &Q::CloseConnection)
-                                .Get("qbXMLVersionNumber", &Q::qbXMLVersionNumber)
-                                .Get("AuthPreferences", &Q::GetAuthPreferences)
-                                .Method("Connect2", &Q::Connect2)
-                                .Method("ConnectForSubscriptions2", &Q::ConnectForSubscriptions2)
-                                .Method("qbxmlVersionOverride", &Q::qbxmlVersionOverride)
-                                .Get("UIExtensionSubscriptions", &Q::UIExtensionSubscriptions)
-                                .Get("UISubscriptions", &Q::UISubscriptions)
-                                .Get("DataEventSubscriptions", &Q::DataEventSubscriptions)
-                                .Get("DBLog", &Q::DBLog)
-                                .Property("DBLogDetail", &Q::DBLogDetail, &Q::SetDBLogDetail)
-                                .Property("DBUseTxns", &Q::DBUseTxns, &Q::SetDBUseTxns)
-                                .Property("IsRemote", &Q::IsRemote, &Q::SetIsRemote)
-                                .Method("UpdateDatabase", &Q::UpdateDatabase)
-                                .Method("RegisterEventGUID", &Q::RegisterEventGUID)
-                                .Property("ErrorMode", &Q::ErrorMode, &Q::SetErrorMode)
-                                .Get("LastOpenCompanyFile", &Q::LastOpenCompanyFile)
-                                .Method("CloseConnectionDB", &Q::CloseConnectionDB)
-                                .Method("ConnectForDB", &Q::ConnectForDBMember)
-                                .Method("DisplayQBForm", &Q::DisplayQBFormMember)
-                                .Property("DatabaseMode", &Q::DatabaseMode, &Q::SetDatabaseMode)
-                                .Property("adoConnStr", &Q::adoConnStr, &Q::SetAdoConnStr)
-                                .Property("adoConnection", &Q::adoConnection, &Q::SetAdoConnection)
-                                .Property("DBExcludeJobs", &Q::DBExcludeJobs, &Q::SetDBExcludeJobs)
-                                .Done();
+  static const auto table = MembersInOrder(
+      "QBConnection",
+      com::DispatchTable::Build<Q>("QBConnection")
+          .Property("UseRequestProcessor1", &Q::GetUseRequestProcessor1, &Q::PutUseRequestProcessor1)
+          .Get("MainForm", &Q::GetMainForm)
+          .PutRef("MainForm", &Q::PutMainForm)
+          .Property("RequestProcessorProgId", &Q::GetRequestProcessorProgId,
+          &Q::PutRequestProcessorProgId)
+          .Get("Country", &Q::Country)
+          .Get("IsAutomaticLogin", &Q::IsAutomaticLogin)
+          .Get("QBFileMode", &Q::QBFileMode)
+          .Get("TandrelVersion", &Q::TandrelVersion)
+          .Method("RegisterDataExtensionsGUID", &Q::RegisterDataExtensionsGUID)
+          .Get("version", &Q::TandrelVersion)
+          .Put("DebugLogPath", &Q::SetDebugLogPath)
+          .Get("CompanyPath", &Q::CompanyPath)
+          .Get("Company", &Q::GetCompany)
+          .Get("qbxmlVersion", &Q::qbxmlVersion)
+          .Get("ProductName", &Q::ProductName)
+          .Get("QBMajorVersion", &Q::QBMajorVersion)
+          .Get("QBMinorVersion", &Q::QBMinorVersion)
+          .Get("IsUSProduct", &Q::IsUSProduct)
+          .Method("ConnectForSubscriptions", &Q::ConnectForSubscriptions)
+          .Method("ConnectForWeb", &Q::ConnectMember)
+          .Method("Connect", &Q::ConnectMember)
+          .Get("MatchTypes", &Q::MatchTypes)
+          .Get("Operators", &Q::Operators)
+          .Get("FieldNames", &Q::FieldNames)
+          .Get("ItemTypes", &Q::ItemTypes)
+          .Get("AccountTypes", &Q::AccountTypes)
+          .Get("Months", &Q::Months)
+          .Get("ListTypes", &Q::ListTypes)
+          .Get("TxnTypes", &Q::TxnTypes)
+          .Get("DateMacros", &Q::DateMacros)
+          .Get("AvailableFields", &Q::AvailableFields)
+          .Get("ReportGroups", &Q::ReportGroups)
+          .Get("ReportDateMacros", &Q::ReportDateMacros)
+          .Get("ReportColumnSortFields", &Q::ReportColumnSortFields)
+          .Get("EmployeeTypes", &Q::EmployeeTypes)
+          .Get("GenderTypes", &Q::GenderTypes)
+          .Get("EntityTypes", &Q::EntityTypes)
+          .Get("DataExtensionDataTypes", &Q::DataExtensionDataTypes)
+          .Get("ObjectTypes", &Q::ObjectTypes)
+          .Get("ReportAccountFilters", &Q::ReportAccountFilters)
+          .Get("AvailableReports", &Q::AvailableReports)
+          .Method("CloseConnection", &Q::CloseConnection)
+          .Get("qbXMLVersionNumber", &Q::qbXMLVersionNumber)
+          .Get("AuthPreferences", &Q::GetAuthPreferences)
+          .Method("Connect2", &Q::Connect2)
+          .Method("ConnectForSubscriptions2", &Q::ConnectForSubscriptions2)
+          .Method("qbxmlVersionOverride", &Q::qbxmlVersionOverride)
+          .Get("UIExtensionSubscriptions", &Q::UIExtensionSubscriptions)
+          .Get("UISubscriptions", &Q::UISubscriptions)
+          .Get("DataEventSubscriptions", &Q::DataEventSubscriptions)
+          .Get("DBLog", &Q::DBLog)
+          .Property("DBLogDetail", &Q::DBLogDetail, &Q::SetDBLogDetail)
+          .Property("DBUseTxns", &Q::DBUseTxns, &Q::SetDBUseTxns)
+          .Property("IsRemote", &Q::IsRemote, &Q::SetIsRemote)
+          .Method("UpdateDatabase", &Q::UpdateDatabase)
+          .Method("RegisterEventGUID", &Q::RegisterEventGUID)
+          .Property("ErrorMode", &Q::ErrorMode, &Q::SetErrorMode)
+          .Get("LastOpenCompanyFile", &Q::LastOpenCompanyFile)
+          .Method("CloseConnectionDB", &Q::CloseConnectionDB)
+          .Method("ConnectForDB", &Q::ConnectForDBMember)
+          .Method("DisplayQBForm", &Q::DisplayQBFormMember)
+          .Property("DatabaseMode", &Q::DatabaseMode, &Q::SetDatabaseMode)
+          .Property("adoConnStr", &Q::adoConnStr, &Q::SetAdoConnStr)
+          .Property("adoConnection", &Q::adoConnection, &Q::SetAdoConnection)
+          .Property("DBExcludeJobs", &Q::DBExcludeJobs, &Q::SetDBExcludeJobs)
+          .Done(),
+      kQBConnectionOrder);
   return table;
 }
 

@@ -6,6 +6,7 @@
 #include "com/strings.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/modSystem.h"
+#include "MemberSubset.h"
 
 namespace tandrel {
 
@@ -93,21 +94,31 @@ com::HRESULT TandrelGlobals::InvokeDynamic(com::DISPID id, com::WORD flags, std:
 
 com::Variant TandrelGlobals::GetDataPath() const { return com::Variant(CommonAppDataFolder()); }
 
+namespace {
+// The interface's order, for late binders that cache member numbers.
+constexpr std::string_view kTandrelGlobalsOrder[] = {
+    "EStr", "eVal", "qbNullDate", "QBEnumerations", "QBConnection", "QBConnect", "Company",
+    "UIExtensionSubscriptions", "UISubscriptions", "EXMLStr", "GetDataPath"};
+}  // namespace
+
 const com::DispatchTable& TandrelGlobals::Table() const {
   using G = TandrelGlobals;
-  static const auto table = com::DispatchTable::Build<G>("TandrelGlobals")
-                                .Method("EStr", &G::EStr)
-                                .Method("eVal", &G::eVal)
-                                .Get("qbNullDate", &G::qbNullDate)
-                                .Get("QBEnumerations", &G::QBEnumerations)
-                                .Get("QBConnection", &G::GetQBConnection)
-                                .Method("QBConnect", &G::QBConnect)
-                                .Get("Company", &G::GetCompany)
-                                .Method("EXMLStr", &G::EXMLStr)
-                                .Get("GetDataPath", &G::GetDataPath)
-                                .Get("UIExtensionSubscriptions", &G::UIExtensionSubscriptions)
-                                .Get("UISubscriptions", &G::UISubscriptions)
-                                .Done();
+  static const auto table = MembersInOrder(
+      "TandrelGlobals",
+      com::DispatchTable::Build<G>("TandrelGlobals")
+          .Method("EStr", &G::EStr)
+          .Method("eVal", &G::eVal)
+          .Get("qbNullDate", &G::qbNullDate)
+          .Get("QBEnumerations", &G::QBEnumerations)
+          .Get("QBConnection", &G::GetQBConnection)
+          .Method("QBConnect", &G::QBConnect)
+          .Get("Company", &G::GetCompany)
+          .Method("EXMLStr", &G::EXMLStr)
+          .Get("GetDataPath", &G::GetDataPath)
+          .Get("UIExtensionSubscriptions", &G::UIExtensionSubscriptions)
+          .Get("UISubscriptions", &G::UISubscriptions)
+          .Done(),
+      kTandrelGlobalsOrder);
   return table;
 }
 

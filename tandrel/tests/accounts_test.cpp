@@ -3,14 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "com/dispatch.h"
 #include "com/late.h"
 #include "fake_processor.h"
+#include "member_names.h"
 #include "tandrel/Company.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/accounts/Accounts.h"
+#include "tandrel/accounts/Terms.h"
+#include "tandrel/payroll/PayrollItemNonWages.h"
+#include "tandrel/payroll/PayrollItemWages.h"
+#include "tandrel/pricing/CurrencyTypes.h"
+#include "tandrel/pricing/PriceLevels.h"
+#include "tandrel/taxes/SalesTaxCodes.h"
+#include "tandrel/taxes/TaxCodes.h"
 #include "tandrel/xmlBldr.h"
 #include "test_list.h"
 
@@ -54,6 +63,75 @@ class AccountsTest : public ::testing::Test {
   com::ComPtr<Company> company = com::MakeObject<Company>();
   Accounts* accounts = nullptr;
 };
+
+
+// Late binders that cache member numbers rely on each interface's order.
+TEST(ListInterfaces, ListTheirMembersInSlotOrder) {
+  const std::vector<std::pair<com::ComPtr<com::Object>, std::string>> cases = {
+      {com::MakeObject<Account>(),
+       "CurrencyType CDNTaxCode ApplicationFields SaveDataExtensions ObjectState UserData ListID Name "
+       "NameWithNumber CollectionKey Errors IsActive TimeCreated TimeModified EditSequence Parent Children "
+       "FullName FullNameWithNumber Sublevel AccountType Number LastCheckNumber BankNumber Description "
+       "Balance TotalBalance OpeningBalance OpeningBalanceDate CashFlowClassification SpecialAccountType "
+       "TaxLineId TaxLineName RollUpBalances Validate"},
+      {com::MakeObject<Accounts>(),
+       "IncludeDataExtensions Errors ItemExists Item Count _NewEnum Remove Clear Add Delete GetAll GetActive "
+       "GetByFullName GetByListID GetByNameRange GetByNameMatch GetByAccountType GetByDateSpan Commit2 "
+       "Commit Validate"},
+      {com::MakeObject<StandardTerm>(),
+       "ObjectState ListID Name CollectionKey Errors UserData IsActive TimeCreated TimeModified "
+       "EditSequence FullName DueDays DiscountDays DiscountPercent CalculateDueDate Validate"},
+      {com::MakeObject<DateDrivenTerm>(),
+       "ObjectState CalculateDueDate Name CollectionKey Errors UserData IsActive TimeCreated TimeModified "
+       "EditSequence FullName DayOfMonthDue DueNextMonthDays DiscountDayOfMonth DiscountPercent Validate"},
+      {com::MakeObject<Terms>(),
+       "Errors ItemExists Item Clear Count _NewEnum Remove CastObject AddStandard AddDateDriven Delete "
+       "GetByFullName GetByListID GetAll GetActive GetByNameRange GetByNameMatch GetByDateSpan Commit2 "
+       "Commit Validate"},
+      {com::MakeObject<SalesTaxCode>(),
+       "ObjectState IsTaxable IsActive Errors UserData ListID TimeCreated TimeModified EditSequence Name "
+       "Description CollectionKey FullName Validate"},
+      {com::MakeObject<SalesTaxCodes>(),
+       "Item Add Delete Errors ItemExists Count _NewEnum Remove Clear GetAll GetActive GetByFullName "
+       "GetByListID GetByNameRange GetByNameMatch GetByDateSpan Commit2 Commit Validate"},
+      {com::MakeObject<TaxCode>(),
+       "ObjectState IsActive Errors UserData ListID TimeCreated TimeModified EditSequence Name "
+       "CollectionKey FullName Description Tax1Rate Tax2Rate Tax1Exempt Tax2Exempt IsPiggybackRate "
+       "IsECVatCode Validate"},
+      {com::MakeObject<TaxCodes>(),
+       "Item Delete Errors ItemExists Count _NewEnum Remove Clear GetAll GetByFullName"},
+      {com::MakeObject<CurrencyType>(),
+       "ObjectState IsActive Errors UserData ListID TimeCreated TimeModified Name CollectionKey FullName "
+       "ExchangeRate Symbol Code IsEmu Country EMURate CurrencyHotKey SymbolPos DecimalSep DecimalPlaces "
+       "ThousandSep Validate"},
+      {com::MakeObject<CurrencyTypes>(),
+       "Item Add Delete Errors ItemExists Count NewEnum Remove Clear GetAll GetActive GetByFullName "
+       "GetByListID GetByNameRange GetByNameMatch GetByDateSpan Commit2 Commit Validate"},
+      {com::MakeObject<PriceLevel>(),
+       "ObjectState UserData ListID Name CollectionKey Errors IsActive TimeCreated TimeModified "
+       "EditSequence FullName Sublevel PriceLevelType PriceLevelFixedPercentage PriceLevelsPerItem Validate"},
+      {com::MakeObject<PriceLevels>(),
+       "Item Errors ItemExists Count _NewEnum Remove Clear GetAll GetActive GetByFullName GetByListID "
+       "GetByNameRange GetByNameMatch GetByDateSpan"},
+      {com::MakeObject<levelPerItem>(),
+       "ObjectState UserData ItemRef Item CustomPrice CustomPriceIsPercent"},
+      {com::MakeObject<levelsPerItem>(),
+       "ItemExists Item Count _NewEnum Remove"},
+      {com::MakeObject<PayrollItemWage>(),
+       "ObjectState ListID Name CollectionKey Errors UserData IsActive TimeCreated TimeModified FullName "
+       "WageType ExpenseAccount Validate"},
+      {com::MakeObject<PayrollItemWages>(),
+       "Errors ItemExists Item Count _NewEnum Remove Clear Add GetAll GetActive GetByFullName GetByListID "
+       "GetByNameRange GetByNameMatch GetByDateSpan Commit2 Commit Validate"},
+      {com::MakeObject<PayrollItemNonWage>(),
+       "ObjectState ListID Name CollectionKey Errors UserData IsActive TimeCreated TimeModified "
+       "EditSequence FullName NonWageType ExpenseAccount LiabilityAccount Validate"},
+      {com::MakeObject<PayrollItemNonWages>(),
+       "Errors ItemExists Item Count NewEnum Remove Clear GetAll GetActive GetByFullName GetByListID "
+       "GetByNameRange GetByNameMatch GetByDateSpan"},
+  };
+  for (const auto& [object, order] : cases) testing::ExpectSlotOrder(object->Table(), order);
+}
 
 TEST_F(AccountsTest, ValidateChecksEveryLimitAtItsEdge) {
   struct Case {

@@ -17,9 +17,12 @@
 #include "tandrel/LibraryState.h"
 #include "tandrel/names/CreditCard.h"
 #include "tandrel/names/Customers.h"
+#include "tandrel/names/EmployeePayroll.h"
+#include "tandrel/names/Entities.h"
 #include "tandrel/names/Employees.h"
 #include "tandrel/names/OtherNames.h"
 #include "tandrel/names/Vendors.h"
+#include "tandrel/qcTimeInterval.h"
 #include "tandrel/xmlBldr.h"
 #include "test_list.h"
 
@@ -68,6 +71,29 @@ class CustomersTest : public ::testing::Test {
 };
 
 // Late binders that cache member numbers rely on each interface's order.
+
+// The customer and entity lists and the employee's payroll parts, in their interfaces' order.
+TEST(NameCollections, ListTheirMembersInSlotOrder) {
+  const std::vector<std::pair<com::ComPtr<com::Object>, std::string>> cases = {
+      {com::MakeObject<Customers>(),
+       "Fields CustomFieldNames IncludeDataExtensions Errors ItemExists Item Count _NewEnum Remove Clear "
+       "AddExisting Add Delete Rename GetCount GetFirst GetNext GetAll GetActive GetByFullName GetByListID "
+       "GetByListIDs GetByFullNames GetByNameRange GetByNameMatch GetByDateSpan Commit2 Commit Validate"},
+      {com::MakeObject<Entities>(),
+       "Errors ItemExists Item Clear Count _NewEnum Remove Delete GetByFullName GetByFullNames GetByListID "
+       "GetByListIDs GetAll GetActive GetByNameRange GetByNameMatch GetByDateSpan Commit2 Commit Validate"},
+      {com::MakeObject<empAccruedTime>(),
+       "ObjectState TimeAvailable TimeAccrued MaximumTime AccrualPeriod AccraulPeriod ResetEachYear"},
+      {com::MakeObject<qcTimeInterval>(),
+       "ObjectState Hours Minutes Seconds IsZero FromString ToQBString"},
+      {com::MakeObject<empEarningsType>(),
+       "ObjectState WageItem Rate RateIsPercent"},
+      {com::MakeObject<empEarningsTypes>(),
+       "ObjectState Add ItemExists Item Count _NewEnum Clear Remove"},
+  };
+  for (const auto& [object, order] : cases) testing::ExpectSlotOrder(object->Table(), order);
+}
+
 TEST(NameInterfaces, ListTheirMembersInSlotOrder) {
   const std::vector<std::pair<com::ComPtr<com::Object>, std::string>> cases = {
       {com::MakeObject<Customer>(),

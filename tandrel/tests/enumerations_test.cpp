@@ -6,6 +6,7 @@
 
 #include "com/error.h"
 #include "com/late.h"
+#include "member_names.h"
 #include "tandrel/EnumerationConstants.h"
 #include "tandrel/EnumerationType.h"
 #include "tandrel/Enumerations.h"
@@ -339,6 +340,10 @@ TEST_F(Enumerations, ReportDescriptorsStandAtTheirCodes) {
   for (std::int32_t i = 1; i <= 89; ++i)
     withTxns += dynamic_cast<rptDescriptor&>(*reports.Item(static_cast<std::size_t>(i))).HasTxns();
   EXPECT_EQ(withTxns, 40);
+  // A descriptor answers its own interface first, in its order, then the enumeration value's.
+  testing::ExpectSlotOrder(reports.Item(std::size_t{1})->Table(),
+                           "HasTxns NeedEntity NeedAccount NoDateAllowed NoCalendarAllowed ReportType Code "
+                           "ReportGroup Description XMLTag CollectionKey");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);
     auto& d = dynamic_cast<rptDescriptor&>(*reports.ItemByCode(static_cast<std::int16_t>(c.code)));

@@ -12,6 +12,7 @@
 #include "tandrel/base/txnItemLine.h"
 #include "com/late.h"
 #include "tandrel/items/ItemAssembly.h"
+#include "tandrel/items/ItemBlocks.h"
 #include "tandrel/items/ItemDiscount.h"
 #include "tandrel/items/ItemFixedAsset.h"
 #include "tandrel/items/ItemInventory.h"
@@ -39,6 +40,70 @@ using testing::Read;
 using testing::Rs;
 
 class ItemKindsTest : public testing::CannedCompanyTest {};
+
+// Late binders that cache member numbers rely on each interface's order.
+TEST(ItemInterfaces, ListTheirMembersInSlotOrder) {
+  const std::string blockKind =
+      "TaxCodeForSale TaxCodeForPurchase CustomFields ApplicationFields SaveDataExtensions ObjectState ItemType "
+      "ListID Name CollectionKey Errors UserData IsActive TimeCreated TimeModified EditSequence SalesTaxCode "
+      "Parent Children FullName Sublevel HasSalesAndPurchase SalesOrPurchase SalesAndPurchase Validate";
+  const std::string stock =
+      "TaxCodeForSale TaxCodeForPurchase CustomFields ApplicationFields SaveDataExtensions ObjectState ItemType "
+      "ListID Name CollectionKey Errors UserData IsActive TimeCreated TimeModified EditSequence Parent Children "
+      "FullName Sublevel SalesTaxCode IncomeAccount COGSAccount AssetAccount Vendor SalesDescription SalesPrice "
+      "PurchaseDescription PurchaseCost ";
+  const std::vector<std::pair<com::ComPtr<com::Object>, std::string>> cases = {
+      {com::MakeObject<ItemService>(), blockKind},
+      {com::MakeObject<ItemNonInventory>(), blockKind},
+      {com::MakeObject<ItemOtherCharge>(), blockKind},
+      {com::MakeObject<ItemInventory>(),
+       stock + "ReOrderPoint QuantityOnHand QuantityOnSalesOrder AverageCost QuantityOnOrder Validate"},
+      {com::MakeObject<ItemAssembly>(),
+       stock + "QuantityOnHand QuantityOnSalesOrder AverageCost QuantityOnOrder BuildPoint Components Validate"},
+      {com::MakeObject<ItemFixedAsset>(),
+       "CustomFields ApplicationFields SaveDataExtensions ObjectState ItemType ListID Name CollectionKey Errors "
+       "UserData IsActive TimeCreated TimeModified EditSequence Parent Children FullName Sublevel AssetAccount "
+       "AcquiredAsNew PurchaseDesc PurchaseDate PurchaseCost VendorOrPayeeName SalesDesc SalesDate SalesPrice "
+       "SalesExpense AssetDesc Location PONumber SerialNumber WarrantyExpDate Notes AssetNumber CostBasis "
+       "YearEndAccumulatedDepreciation YearEndBookValue Validate"},
+      {com::MakeObject<ItemGroup>(),
+       "CustomFields ApplicationFields SaveDataExtensions ObjectState ItemType ListID Name CollectionKey Errors "
+       "UserData FullName IsActive TimeCreated TimeModified EditSequence PrintItemsInGroup GroupLines "
+       "Description Validate"},
+      {com::MakeObject<ItemSubtotal>(),
+       "CustomFields ApplicationFields SaveDataExtensions ObjectState ItemType ListID Name CollectionKey Errors "
+       "UserData FullName IsActive TimeCreated TimeModified EditSequence Description Validate"},
+      {com::MakeObject<ItemSalesTax>(),
+       "CustomFields ApplicationFields SaveDataExtensions ObjectState ItemType ListID Name CollectionKey Errors "
+       "UserData IsActive TimeCreated TimeModified EditSequence FullName Description TaxRate Vendor Validate"},
+      {com::MakeObject<ItemSalesTaxGroup>(),
+       "CustomFields ApplicationFields SaveDataExtensions ObjectState ItemType ListID Name CollectionKey Errors "
+       "UserData FullName IsActive TimeCreated TimeModified EditSequence TaxRate GroupLines Description "
+       "CalculateTax Validate"},
+      {com::MakeObject<ItemDiscount>(),
+       "TaxCode CustomFields ApplicationFields SaveDataExtensions ObjectState ItemType ListID Name CollectionKey "
+       "Errors UserData IsActive TimeCreated TimeModified EditSequence Account SalesTaxCode Parent Children "
+       "FullName Sublevel Description Amount AmountIsPercent Validate"},
+      {com::MakeObject<ItemPayment>(),
+       "CustomFields ApplicationFields SaveDataExtensions ObjectState ItemType ListID Name CollectionKey Errors "
+       "UserData FullName IsActive TimeCreated TimeModified EditSequence DepositToAccount PaymentMethod "
+       "Description Validate"},
+      {com::MakeObject<itemSalesOrPurchase>(), "ObjectState Errors UserData Account Description Amount AmountIsPercent"},
+      {com::MakeObject<itemSalesAndPurchase>(),
+       "ObjectState Errors UserData IncomeAccount ExpenseAccount Vendor SalesDescription SalesPrice "
+       "PurchaseDescription PurchaseCost Validate"},
+      {com::MakeObject<itemGroupLine>(), "ObjectState Errors UserData Quantity ItemRef Item"},
+      {com::MakeObject<itemGroupLines>(), "Add ItemExists Item Count NewEnum Validate Remove"},
+      {com::MakeObject<Items>(),
+       "CustomFieldNames IncludeDataExtensions ScriptCastObject CastObject Errors ItemExists Item Clear Count "
+       "NewEnum Rename Remove AddExisting AddDiscount AddGroup AddInventory AddAssembly "
+       "AddNonInventoryWithSalesOrPurchase AddNonInventoryWithSalesAndPurchase AddOtherChargeWithSalesOrPurchase "
+       "AddOtherChargeWithSalesAndPurchase AddServiceWithSalesOrPurchase AddServiceWithSalesAndPurchase "
+       "AddPayment AddSalesTax AddSalesTaxGroup AddSubTotal AddFixedAsset Delete GetAll GetActive GetByFullName "
+       "GetByListID GetByListIDs GetByNameRange GetByNameMatch GetByDateSpan Commit2 Commit Validate"},
+  };
+  for (const auto& [object, order] : cases) testing::ExpectSlotOrder(object->Table(), order);
+}
 
 // The name is the default member of the inventory, group, subtotal, sales-tax, discount and
 // payment kinds; an assembly's is an ordinary member.

@@ -65,8 +65,6 @@ class PaymentsTest : public testing::CannedCompanyTest {
   ReceivePayments* payments = nullptr;
 };
 
-// A deposit's lines by member name: a line put before another, the amount as display text, the
-// transaction type, user data and a line read from a reply, which the collection then keeps.
 // Late binders that cache member numbers rely on each interface's order.
 TEST(PaymentInterfaces, ListTheirMembersInSlotOrder) {
   const std::vector<std::pair<com::ComPtr<com::Object>, std::string>> cases = {
@@ -115,10 +113,18 @@ TEST(PaymentInterfaces, ListTheirMembersInSlotOrder) {
        "IncludeDataExtensions Errors ItemExists Item Count NewEnum Remove Clear GetByDateMacro GetByDateSpan "
        "GetByEntity GetByAccount GetByRefNumber GetByRefNumberMatch GetAll GetByTxnID GetBySingleEntity "
        "GetBySingleAccount Validate"},
+      {com::MakeObject<DepositLine>(),
+       "UserData Errors TxnType TxnId TxnLineId Entity Account Memo CheckNumber PaymentMethod Class Amount "
+       "AmountAsString FromDom"},
+      {com::MakeObject<DepositLines>(), "ObjectState Errors Add ItemExists Item Clear Count NewEnum Total Remove"},
+      {com::MakeObject<salesTaxCheckLine>(), "UserData Errors TxnLineId SalesTaxItem Amount FromDom"},
+      {com::MakeObject<salesTaxCheckLines>(), "ObjectState Errors ItemExists Item Count NewEnum Clear Remove"},
   };
   for (const auto& [object, order] : cases) testing::ExpectSlotOrder(object->Table(), order);
 }
 
+// A deposit's lines by member name: a line put before another, the amount as display text, the
+// transaction type, user data and a line read from a reply, which the collection then keeps.
 TEST_F(PaymentsTest, DepositLinesAnswerTheirMembersByName) {
   auto lines = com::MakeObject<DepositLines>();
   com::ComPtr<com::IDispatch> late(lines.get());

@@ -101,6 +101,66 @@ class PurchasingTest : public testing::CannedCompanyTest {
   Bills* bills = nullptr;
 };
 
+
+// Late binders that cache member numbers rely on each interface's order.
+TEST(PurchaseInterfaces, ListTheirMembersInSlotOrder) {
+  const std::vector<std::pair<com::ComPtr<com::Object>, std::string>> cases = {
+      {com::MakeObject<Bill>(),
+       "AmountIncludesVAT ExchangeRate Tax1TotalTotal Tax2TotalTotal ApplicationFields SaveDataExtensions "
+       "CollectionKey ObjectState ObjectType Errors UserData TxnId TimeCreated TimeModified EditSequence TxnDate "
+       "ItemLines ExpenseLines APAccount IsPaid Vendor VendorObject DueDate AmountDue RefNumber Terms Memo "
+       "OpenAmount DiscountDate DiscountAmount LinkedTxns Validate"},
+      {com::MakeObject<Bills>(),
+       "IncludeDataExtensions Errors ItemExists Item Count NewEnum Remove Clear Add Delete Void IncludeLinkedTxns "
+       "GetByDateMacro GetByDateSpan GetByEntity GetByAccount GetByRefNumber GetByRefNumberMatch GetAll GetByTxnID "
+       "GetMultiple GetBySingleEntity GetBySingleAccount Commit2 Commit Validate"},
+      {com::MakeObject<PurchaseOrder>(),
+       "IsToBeEmailed Other1 Other2 AmountIncludesVAT ExchangeRate Tax1TotalTotal Tax2TotalTotal Template "
+       "LinkedTxns CustomFields ApplicationFields SaveDataExtensions CollectionKey ObjectState ObjectType Errors "
+       "UserData TxnId TimeCreated TimeModified EditSequence TxnDate ItemLines RefNumber DueDate ExpectedDate FOB "
+       "TotalAmount VendorMessage IsToBePrinted Memo VendorAddress ShipTo Vendor Class Terms ShipToEntity "
+       "ShipMethod IsManuallyClosed IsFullyReceived Validate CommitCustomFields"},
+      {com::MakeObject<PurchaseOrders>(),
+       "AutoGeneratePONumbers IncludeDataExtensions IncludeLinkedTxns Errors ItemExists Item Count NewEnum Remove "
+       "Clear Add Delete GetByDateMacro GetByDateSpan GetByEntity GetByAccount GetByRefNumber GetByRefNumberMatch "
+       "GetAll GetMultiple GetByTxnID GetBySingleEntity GetBySingleAccount Commit2 Commit Validate"},
+      {com::MakeObject<VendorCredit>(),
+       "AmountIncludesVAT ExchangeRate Tax1TotalTotal Tax2TotalTotal ApplicationFields SaveDataExtensions "
+       "CollectionKey ObjectState ObjectType Errors UserData TxnId TimeCreated TimeModified EditSequence TxnDate "
+       "ItemLines ExpenseLines APAccount Vendor Amount RefNumber Memo OpenAmount LinkedTxns Validate"},
+      {com::MakeObject<VendorCredits>(),
+       "IncludeDataExtensions IncludeLinkedTxns Errors ItemExists Item Count NewEnum Remove Clear Add Delete Void "
+       "GetByDateMacro GetByDateSpan GetByEntity GetByAccount GetByRefNumber GetByRefNumberMatch GetAll GetByTxnID "
+       "GetBySingleEntity GetBySingleAccount Commit2 Commit Validate"},
+      {com::MakeObject<ItemReceipt>(),
+       "ApplicationFields SaveDataExtensions CollectionKey ObjectState ObjectType UserData Errors TxnId "
+       "TimeCreated TimeModified EditSequence TxnDate ItemLines ExpenseLines APAccount Vendor VendorObject "
+       "RefNumber Memo LinkedTxns Validate"},
+      {com::MakeObject<ItemReceipts>(),
+       "IncludeDataExtensions Errors ItemExists Item Count NewEnum Remove Clear Add Delete Void IncludeLinkedTxns "
+       "GetByDateMacro GetByDateSpan GetByEntity GetByAccount GetByRefNumber GetByRefNumberMatch GetAll GetByTxnID "
+       "GetBySingleEntity GetBySingleAccount Commit Validate"},
+      {com::MakeObject<InventoryAdjustment>(),
+       "ApplicationFields SaveDataExtensions CollectionKey ObjectState ObjectType Errors UserData TxnId "
+       "TimeCreated TimeModified EditSequence TxnDate TxnNumber Customer RefNumber Account Class Memo Lines "
+       "Validate"},
+      {com::MakeObject<invAdjLine>(), "UserData Errors TxnLineId Item QuantityDifference ValueDifference FromDom"},
+      {com::MakeObject<invAdjLines>(), "ObjectState Errors Add ItemExists Item Count NewEnum Clear Remove"},
+      {com::MakeObject<InventoryAdjustments>(),
+       "IncludeDataExtensions Errors ItemExists Item Count NewEnum Remove Clear Add Delete GetByDateMacro "
+       "GetByDateSpan GetByEntity GetByAccount GetAll GetMultiple GetByTxnID GetBySingleEntity GetBySingleAccount "
+       "Commit2 Commit Validate"},
+      {com::MakeObject<AssemblyBuild>(),
+       "CollectionKey ObjectState ObjectType Errors UserData TxnId EditSequence TimeCreated TimeModified TxnDate "
+       "Item RefNumber Memo IsPending QuantityToBuild QuantityCanBuild QuantityOnHand QuantityOnSalesOrder "
+       "Validate"},
+      {com::MakeObject<AssemblyBuilds>(),
+       "Errors ItemExists Item Count NewEnum Remove Clear Add Delete GetByDateMacro GetByDateSpan GetAll "
+       "GetByTxnID Commit2 Commit Validate"},
+  };
+  for (const auto& [object, order] : cases) testing::ExpectSlotOrder(object->Table(), order);
+}
+
 TEST_F(PurchasingTest, EachKindGuardsASavedTransactionByItsOwnRule) {
   using Change = std::function<void(PurchaseTxn&)>;
   const Change memo = [](PurchaseTxn& t) { t.SetText<F::Memo, Guard::Restricted>("Changed"); };

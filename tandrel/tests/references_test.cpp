@@ -3,8 +3,24 @@
 // check, the transaction object types, and the company's collections and `Lists`.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "com/late.h"
 #include "fake_processor.h"
+#include "member_names.h"
+#include "tandrel/Address.h"
+#include "tandrel/DataExtensionDefinitions.h"
+#include "tandrel/DataExtensions.h"
+#include "tandrel/DeletedItems.h"
+#include "tandrel/EntryQueries.h"
+#include "tandrel/base/txnAppliedTo.h"
+#include "tandrel/base/txnDetailLine.h"
+#include "tandrel/base/txnExpenseLine.h"
+#include "tandrel/base/txnItemLine.h"
+#include "tandrel/base/txnLinkedTransaction.h"
+#include "tandrel/qcListObjectRef.h"
 #include "tandrel/Company.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/modQBObjLib.h"
@@ -53,6 +69,67 @@ class References : public ::testing::Test {
   com::ComPtr<FakeProcessor> processor = com::MakeObject<FakeProcessor>();
   com::ComPtr<Company> company = com::MakeObject<Company>();
 };
+
+
+// Late binders that cache member numbers rely on each interface's order.
+TEST(BaseInterfaces, ListTheirMembersInSlotOrder) {
+  const std::vector<std::pair<com::ComPtr<com::Object>, std::string>> cases = {
+      {com::MakeObject<qcListObjectRef>(),
+       "ListID List FullName Object UserData"},
+      {com::MakeObject<qcListObjectRefs>(),
+       "Add ItemExists Item Clear Object Count _NewEnum Remove"},
+      {com::MakeObject<ListEntries>(),
+       "IncludeCustomFields ListType Count GetNext GetFirst GetByActiveStatus"},
+      {com::MakeObject<TxnEntries>(),
+       "TxnType Count GetAll"},
+      {com::MakeObject<txnItemLine>(),
+       "TaxCode CustomFields LinkedTxnId LinkedTxnLineId Other1 Other2 BillableStatus TxnLineId UserData "
+       "ObjectState ItemObject Errors IsGroup CostIsPercent Amount Description Quantity Cost Class Customer "
+       "Item ServiceDate ReceivedQuantity SalesTaxCode MarkupIsPercent Markup PrintItemsInGroup GroupLines "
+       "IsTaxable Invoiced IsManuallyClosed IsGroupMemberLine FieldCanBeUpdated FieldDisplayString "
+       "FieldUpdate Refresh OverrideAccount"},
+      {com::MakeObject<txnItemLines>(),
+       "ObjectState Errors Total TaxableTotal Add ItemExists Item Count _NewEnum Clear Remove"},
+      {com::MakeObject<txnExpenseLine>(),
+       "TaxCode TxnLineId BillableStatus UserData ObjectState Errors Account Customer Class Amount "
+       "AmountAsString Memo FromDom"},
+      {com::MakeObject<txnExpenseLines>(),
+       "ObjectState Errors Add ItemExists Item Clear Count _NewEnum Total Remove"},
+      {com::MakeObject<txnAppliedTo>(),
+       "UserData Errors TxnId TxnType TxnDate RefNumber BalanceRemaining DiscountAmount DiscountAccount "
+       "Amount Credits FromDom"},
+      {com::MakeObject<txnAppliedTos>(),
+       "ObjectState Errors Add ItemExists Item Count _NewEnum Clear TotalDiscounts TotalCredits Total Remove"},
+      {com::MakeObject<Address>(),
+       "ObjectState Errors UserData IsEmpty Line1 Line2 Line3 Line4 Line5 Note City State PostalCode "
+       "Country Validate CopyAddress"},
+      {com::MakeObject<txnDetailLine>(),
+       "UserData Errors CreditTxnID Amount AsCredit"},
+      {com::MakeObject<txnDetailLines>(),
+       "ObjectState Errors AddCredit ItemExists Item Count _NewEnum Clear Remove"},
+      {com::MakeObject<txnLinkedTransaction>(),
+       "IsQuantityLink UserData ObjectState Errors TxnId TxnLineId TxnType TxnDate RefNumber Amount"},
+      {com::MakeObject<txnLinkedTransactions>(),
+       "ObjectState Errors ItemExists Item Count _NewEnum Clear Add Remove"},
+      {com::MakeObject<DataExtensionDefinition>(),
+       "ObjectState CollectionKey Errors OwnerId Name DataType AssignedTos Validate"},
+      {com::MakeObject<dataExtAssignedTos>(),
+       "ObjectState Clear Add Item Count Remove"},
+      {com::MakeObject<DataExtensionDefinitions>(),
+       "Errors ItemExists Item Count _NewEnum Remove Clear Rename Add Delete GetBy GetByOwner "
+       "GetByAssignedToObject GetAll Commit2 Commit SaveToXml LoadFromXml Validate"},
+      {com::MakeObject<DataExtension>(),
+       "TxnLineId UserData ObjectState Errors ListOrTxnId Name DataType ValueAsString Value FromDom"},
+      {com::MakeObject<DataExtensions>(),
+       "OwnerType ListOrTxnId OwnerId ObjectState Errors Add ItemExists Item Clear Count _NewEnum Commit "
+       "Validate GetAll"},
+      {com::MakeObject<DeletedItems>(),
+       "Errors ItemExists Item Count _NewEnum Clear GetByDateSpan GetAll"},
+      {com::MakeObject<DeletedItem>(),
+       "DeletedObjectType ListOrTxnId TimeCreated TimeDeleted FullNameOrRefNumber"},
+  };
+  for (const auto& [object, order] : cases) testing::ExpectSlotOrder(object->Table(), order);
+}
 
 TEST_F(References, ResolvingAsksThePackageOnlyForWhatIsNotLoaded) {
   LoadYouth();

@@ -2,10 +2,17 @@
 // a saved query read back, and the two indentation passes over tables of rows.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "com/enum.h"
 #include "com/error.h"
 #include "com/late.h"
+#include "member_names.h"
 #include "tandrel/LibraryState.h"
+#include "tandrel/export/DBInterface.h"
+#include "tandrel/reports/ReportResults.h"
 #include "tandrel/reports/Report.h"
 #include "xml/document.h"
 
@@ -21,6 +28,50 @@ class ReportRequest : public ::testing::Test {
   }
   void TearDown() override { ResetLibraryState(); }
 };
+
+
+// Late binders that cache member numbers rely on each interface's order.
+TEST(ReportInterfaces, ListTheirMembersInSlotOrder) {
+  const std::vector<std::pair<com::ComPtr<com::Object>, std::string>> cases = {
+      {com::MakeObject<Report>(),
+       "Title Subtitle MaxRows MaxColumns ColumnTitleRows ColumnHeaders ReportRows DisplayReport "
+       "BudgetFiscalYear BudgetCriterion BudgetSummarizeColumnsBy BudgetSummarizeRowsBy BaseReport "
+       "StartDate EndDate Filters SummarizeRowsBy InUseAccountsOnly BalanceAsOfReportEndDate "
+       "SummarizeColumnsBy IncludeSubColumns ReportCalendar ReturnRows ReturnColumns UserData "
+       "DetailLevelFilter PostingStatusFilter Basis DateMacro SaveToXml Refresh2 Refresh FromDom "
+       "FromDomString LoadFromXml"},
+      {com::MakeObject<rptColumnHeaders>(),
+       "UserSet Clear Add Item Count _NewEnum AddObject Remove"},
+      {com::MakeObject<rptColumnHeader>(),
+       "ID DataType TitleRow Title Field TitleLines TitleText"},
+      {com::MakeObject<rptRows>(),
+       "Clear Add AddWithKey Item Count _NewEnum AddObject Remove"},
+      {com::MakeObject<rptRow>(),
+       "RowType RowNumber Text Name RowDataType RowDataValue CollectionIndex IndentLevel UserData FullName "
+       "Columns"},
+      {com::MakeObject<rptColumns>(),
+       "Clear Add Item Count _NewEnum AddObject Remove"},
+      {com::MakeObject<rptColumn>(),
+       "ID Text DataType"},
+      {com::MakeObject<rptFilters>(),
+       "AccountFilter EntityFilter ItemFilter TxnTypes ClassFilter Clear"},
+      {com::MakeObject<rptAccountFilter>(),
+       "TypeFilter ListIds FullNames WithChildren FromDom"},
+      {com::MakeObject<rptItemFilter>(),
+       "TypeFilter ListIds FullNames WithChildren FromDom"},
+      {com::MakeObject<rptEntityFilter>(),
+       "TypeFilter ListIds FullNames WithChildren FromDom"},
+      {com::MakeObject<qcIdList>(),
+       "Clear Add Item Count Remove"},
+      {com::MakeObject<rptTxnTypeFilter>(),
+       "Clear Add Item Count Remove FromDom"},
+      {com::MakeObject<rptClassFilter>(),
+       "ListIds FullNames WithChildren FromDom"},
+      {com::MakeObject<DBInterface>(),
+       "DynUpdateInit DynProcessUpdates DatabaseRecursiveUpdates"},
+  };
+  for (const auto& [object, order] : cases) testing::ExpectSlotOrder(object->Table(), order);
+}
 
 TEST_F(ReportRequest, QueryTextsOfTheFamilies) {
   struct Case {

@@ -109,6 +109,72 @@ class SalesTest : public testing::CannedCompanyTest {
   Invoices* invoices = nullptr;
 };
 
+
+// Late binders that cache member numbers rely on each interface's order.
+TEST(SalesInterfaces, ListTheirMembersInSlotOrder) {
+  const std::vector<std::pair<com::ComPtr<com::Object>, std::string>> cases = {
+      {com::MakeObject<Invoice>(),
+       "IsToBeEmailed Other AmountIncludesVAT ExchangeRate Tax1TotalTotal Tax2TotalTotal Template "
+       "CustomFields ApplicationFields CommitCustomFields SaveDataExtensions CollectionKey ObjectState "
+       "ObjectType Errors UserData TxnId TimeCreated TimeModified EditSequence TxnDate ItemLines RefNumber "
+       "FOB Memo Class Terms BillTo ShipTo IsPending IsPaid IsFinanceCharge IsToBePrinted ShipMethod "
+       "Customer ARAccount SalesRep SalesTaxItem CustomerMessage SalesTaxCode CDNCustomerTaxCode PONumber "
+       "DueDate ShipDate Subtotal SalesTaxPercentage SalesTaxTotal AppliedAmount BalanceRemaining "
+       "SuggestedDiscountAmount SuggestedDiscountDate LinkedTxns Validate SaveAsqBill"},
+      {com::MakeObject<SalesReceipt>(),
+       "IsToBeEmailed Other AmountIncludesVAT ExchangeRate Tax1TotalTotal Tax2TotalTotal Template "
+       "CustomFields CommitCustomFields ApplicationFields SaveDataExtensions CollectionKey ObjectState "
+       "ObjectType Errors UserData TxnId TimeCreated TimeModified EditSequence TxnDate ItemLines RefNumber "
+       "FOB Memo Class BillTo ShipTo IsPending CheckNumber PaymentMethod IsToBePrinted ShipMethod Customer "
+       "SalesRep SalesTaxItem CustomerMessage SalesTaxCode CDNCustomerTaxCode DueDate ShipDate Subtotal "
+       "SalesTaxPercentage SalesTaxTotal Total DepositToAccount Validate"},
+      {com::MakeObject<CreditMemo>(),
+       "IsToBeEmailed Other Template CustomFields ApplicationFields SaveDataExtensions CollectionKey "
+       "ObjectState ObjectType Errors UserData TxnId TimeCreated TimeModified EditSequence TxnDate "
+       "ItemLines RefNumber FOB Memo Class Terms BillTo ShipTo IsPending IsToBePrinted ShipMethod Customer "
+       "ARAccount SalesRep SalesTaxItem CustomerMessage SalesTaxCode CDNCustomerTaxCode PONumber DueDate "
+       "ShipDate Subtotal SalesTaxPercentage SalesTaxTotal Total LinkedTxns CreditRemaining Validate "
+       "ExchangeRate Tax1TotalTotal Tax2TotalTotal CommitCustomFields"},
+      {com::MakeObject<Estimate>(),
+       "IsToBeEmailed Other ExchangeRate Tax1TotalTotal Tax2TotalTotal Template CustomFields "
+       "ApplicationFields CommitCustomFields SaveDataExtensions CollectionKey ObjectState ObjectType Errors "
+       "UserData TxnId TimeCreated TimeModified EditSequence TxnDate ItemLines RefNumber FOB Memo Class "
+       "Terms BillTo IsToBePrinted Customer SalesRep SalesTaxItem CustomerMessage SalesTaxCode "
+       "CDNCustomerTaxCode PONumber DueDate Subtotal SalesTaxPercentage SalesTaxTotal Total IsActive "
+       "LinkedTxns Validate"},
+      {com::MakeObject<SalesOrder>(),
+       "IsToBeEmailed Other Template CustomFields ApplicationFields SaveDataExtensions CollectionKey "
+       "ObjectState ObjectType Errors UserData TxnId TimeCreated TimeModified EditSequence TxnDate "
+       "ItemLines RefNumber FOB Memo Class Terms BillTo ShipTo IsFullyInvoiced IsManuallyClosed "
+       "IsFinanceCharge IsToBePrinted ShipMethod Customer SalesRep SalesTaxItem CustomerMessage "
+       "SalesTaxCode CDNCustomerTaxCode PONumber DueDate ShipDate Subtotal SalesTaxPercentage SalesTaxTotal "
+       "LinkedTxns TotalAmount Validate CommitCustomFields"},
+      {com::MakeObject<Invoices>(),
+       "AutoGenerateInvoiceNumbers IncludeDataExtensions Errors ItemExists Item Count NewEnum Remove Clear "
+       "Add Delete Void IncludeLinkedTxns GetByDateMacro GetByDateSpan GetByEntityV GetByEntity "
+       "GetByAccount GetByRefNumber GetByRefNumberMatch GetAll GetMultiple GetByTxnID GetBySingleEntity "
+       "GetBySingleAccount GetMe Commit2 Commit Validate"},
+      {com::MakeObject<SalesReceipts>(),
+       "IncludeDataExtensions Errors ItemExists Item Count NewEnum Remove Clear Add Delete Void "
+       "GetByDateMacro GetByDateSpan GetByEntity GetByAccount GetByRefNumber GetByRefNumberMatch GetAll "
+       "GetMultiple GetByTxnID GetBySingleEntity GetBySingleAccount Commit2 Commit Validate"},
+      {com::MakeObject<CreditMemos>(),
+       "IncludeDataExtensions Errors ItemExists Item Count NewEnum Remove Clear Add Delete Void "
+       "IncludeLinkedTxns GetByDateMacro GetByDateSpan GetByEntity GetByAccount GetByRefNumber "
+       "GetByRefNumberMatch GetAll GetByTxnID GetBySingleEntity GetBySingleAccount Commit2 Commit Validate"},
+      {com::MakeObject<Estimates>(),
+       "IncludeDataExtensions Errors ItemExists Item Count NewEnum Remove Clear Add Delete "
+       "IncludeLinkedTxns GetByDateMacro GetByDateSpan GetByEntity GetByAccount GetByRefNumber "
+       "GetByRefNumberMatch GetAll GetByTxnID GetBySingleEntity GetBySingleAccount Commit2 Commit Validate"},
+      {com::MakeObject<SalesOrders>(),
+       "AutoGenerateSONumbers IncludeDataExtensions Errors ItemExists Item Count NewEnum Remove Clear Add "
+       "Delete Void IncludeLinkedTxns GetByDateMacro GetByDateSpan GetByEntityV GetByEntity GetByAccount "
+       "GetByRefNumber GetByRefNumberMatch GetAll GetMultiple GetByTxnID GetBySingleEntity "
+       "GetBySingleAccount Commit2 Commit Validate"},
+  };
+  for (const auto& [object, order] : cases) testing::ExpectSlotOrder(object->Table(), order);
+}
+
 TEST_F(SalesTest, ASavedTransactionTakesARestrictedChangeOnlyFromItsKindsVersion) {
   struct Case {
     const char* kind;

@@ -5,8 +5,24 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "fake_processor.h"
+#include "member_names.h"
+#include "tandrel/AuthPreferences.h"
+#include "tandrel/Company.h"
+#include "tandrel/DataEventSubscriptions.h"
+#include "tandrel/Enumerations.h"
+#include "tandrel/Lists.h"
+#include "tandrel/Preferences.h"
+#include "tandrel/TandrelGlobals.h"
+#include "tandrel/UIExtensionSubscriptions.h"
+#include "tandrel/UISubscriptions.h"
+#include "tandrel/qbEvent.h"
+#include "tandrel/qcErrors.h"
+#include "tandrel/xmlBldr.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/LogFile.h"
 #include "tandrel/QBConnection.h"
@@ -25,6 +41,103 @@ std::string Read(const std::filesystem::path& path) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+
+// Late binders that cache member numbers rely on each interface's order.
+TEST(SessionInterfaces, ListTheirMembersInSlotOrder) {
+  const std::vector<std::pair<com::ComPtr<com::Object>, std::string>> cases = {
+      {com::MakeObject<QBConnection>(),
+       "UseRequestProcessor1 MainForm RequestProcessorProgId DBLog DBLogDetail DBUseTxns IsRemote "
+       "UpdateDatabase Country IsAutomaticLogin QBFileMode TandrelVersion RegisterEventGUID "
+       "RegisterDataExtensionsGUID version DebugLogPath CompanyPath Company qbxmlVersion ProductName "
+       "QBMajorVersion QBMinorVersion ErrorMode LastOpenCompanyFile IsUSProduct ConnectForSubscriptions "
+       "ConnectForWeb Connect CloseConnectionDB ConnectForDB MatchTypes Operators FieldNames ItemTypes "
+       "AccountTypes Months ListTypes TxnTypes DateMacros AvailableFields ReportGroups ReportDateMacros "
+       "ReportColumnSortFields EmployeeTypes GenderTypes EntityTypes DataExtensionDataTypes ObjectTypes "
+       "ReportAccountFilters AvailableReports CloseConnection DisplayQBForm DatabaseMode adoConnection "
+       "adoConnStr UIExtensionSubscriptions UISubscriptions DataEventSubscriptions qbXMLVersionNumber "
+       "AuthPreferences Connect2 DBExcludeJobs ConnectForSubscriptions2 qbxmlVersionOverride"},
+      {com::MakeObject<AuthPreferences>(),
+       "GetPersonalDataPref PutPersonalDataPref GetUnattendedModePref PutUnattendedModePref GetIsReadOnly "
+       "PutIsReadOnly PutAuthFlags GetAuthFlags WasAuthPreferencesObeyed"},
+      {com::MakeObject<TandrelGlobals>(),
+       "EStr eVal qbNullDate QBEnumerations QBConnection QBConnect Company UIExtensionSubscriptions "
+       "UISubscriptions EXMLStr GetDataPath"},
+      {com::MakeObject<Preferences>(),
+       "IsAutomaticLoginAllowed AutomaticLoginUserName IsSensitiveDataAccessAllowed ObjectState UserData "
+       "IsUsingAccountNumbers IsRequiringAccounts IsUsingClassTracking IsUsingAuditTrail "
+       "IsAssigningJournalNumbers ClosingDate AnnualInterestRate MinimumFinanceCharge GracePeriod "
+       "FinanceChargeAccount IsAssessingForOverdueCharges CalculateChargesFrom IsMarkedToBePrinted "
+       "IsUsingEstimates IsUsingProgressInvoicing IsPrintingItemsWithZeroAmounts IsUsingInventory "
+       "DaysBillsAreDue IsAutomaticallyUsingDiscounts DefaultDiscountAccount AgingReportBasis "
+       "SummaryReportBasis DefaultShipMethod DefaultFOB DefaultMarkup IsTrackingReimbursedExpensesAsIncome "
+       "IsAutoApplyingPayments DefaultItemSalesTax PaySalesTax DefaultTaxableSalesTaxCode "
+       "DefaultNonTaxableSalesTaxCode FirstDayOfWeek TimeTrackingEnabled HomeCurrency"},
+      {com::MakeObject<LogFile>(),
+       "MaxKB Source LogPath Clear LogEntry"},
+      {com::MakeObject<DataEventSubcription>(),
+       "SubscriberId AppName CLSID ProgId DeliveryAlways TrackLostEvents CollectionKey EventDescriptors "
+       "ObjectState Validate"},
+      {com::MakeObject<dataEventDescriptors>(),
+       "ObjectState _NewEnum Clear Add Item Count Remove"},
+      {com::MakeObject<DataEventSubcriptions>(),
+       "Errors ItemExists Item Count NewEnum Remove Clear Add Delete GetAll Commit2 Commit Validate"},
+      {com::MakeObject<UISubscription>(),
+       "SubscriberId AppName CLSID ProgId DeliveryAlways CompanyFileOpenEvent CompanyFileCloseEvent "
+       "CollectionKey ObjectState Validate"},
+      {com::MakeObject<UISubscriptions>(),
+       "Errors ItemExists Item Count NewEnum Remove Clear Add Delete GetAll Commit2 Commit Validate"},
+      {com::MakeObject<UIExtensionSubscription>(),
+       "AppName CLSID ProgId AddToMenu DisplayConditions MenuItems CollectionKey SubscriberId ObjectState "
+       "Validate"},
+      {com::MakeObject<mnuDisplayCondition>(),
+       "VisibleIfs VisibleIfNots EnabledIfs EnabledIfNots ToXML"},
+      {com::MakeObject<mnuConditions>(),
+       "ObjectState Clear Add Item Count Remove"},
+      {com::MakeObject<mnuItems>(),
+       "ObjectState Clear Add Item Count Remove ToXML"},
+      {com::MakeObject<UIExtensionSubscriptions>(),
+       "Errors ItemExists Item Count NewEnum Remove Clear Add Delete GetAll Commit2 Commit Validate"},
+      {com::MakeObject<qbEvent>(),
+       "EventType CompanyPath ProductName MajorVersion MinorVersion CompanyfileOpened AutomaticLogin "
+       "NewCompany DataEventRecoveryTime LastRestoreTime LastCondenseTime ListID AfterMergeListID TxnId "
+       "RefNumber qbListEventOp qbTxnEventOp EventTag ParseXML"},
+      {com::MakeObject<Company>(),
+       "CompanyApplicationFields ObjectType SaveApplicationFields IsSampleCompany DefaultARAccount "
+       "DefaultAPAccount DefaultBankAccount FirstMonthIncomeTaxYear FirstMonthFiscalYear Name LegalName "
+       "Address AddressForCustomers LegalAddress Phone Fax Email EmailForCustomers WebSite qbEnumTaxForm "
+       "CompanyType EIN Preferences Lists Errors SalesOrders Customers Accounts Classes SalesTaxCodes Items "
+       "PaymentMethods CustomerTypes JournalEntries Vendors OtherNames Bills Terms Employees Checks "
+       "SalesReps PurchaseOrders CustomerMessages ToDoList VendorCredits CreditCardCharges "
+       "CreditCardCredits Invoices TimeTrackings ShipMethods JobTypes VendorTypes SalesReceipts CreditMemos "
+       "Estimates Entities PayrollItemWages ReceivePayments BillPayments UndepositedFunds Deposits "
+       "CustomFields ApplicationFields StatementCharges InventoryAdjustments SalesTaxPaymentChecks "
+       "Templates ItemReceipts PayrollItemNonWages TaxCodes PriceLevels Commit ValidateAll XMLVendorQueryRs "
+       "SetClearedStatus LastCondenseTime LastRestoreTime Refresh AssemblyBuilds"},
+      {com::MakeObject<xmlBldr>(),
+       "InsertRawXML ErrNumber ErrMsg GetXML Clear CreateRptTop CreateTop CreateElement2 CreateElement "
+       "CreateDateElement CreateBlankTag OpenAggregate OpenAggregateOnly EndAggregate EnterValueOnly "
+       "QueryFullTableExecute QuerySingleExecute InsertAccountFilter InsertEntityFilter InsertDateFilter "
+       "InsertQueryRs InsertAddRq InsertModRq NewClearSubscriptions NewClear IOClear ReadXml SaveToFile "
+       "XMLInsertBegin XMLInsertFinish SendToQB NewSendRequest NewSendSubscriptionRequest AddDataExtTag "
+       "XMLQuerySingleExecute XMLSendToQB"},
+      {com::MakeObject<qcError>(),
+       "Key Number Field Description CollectionKey"},
+      {com::MakeObject<qcErrors>(),
+       "Clear Add Item Count _NewEnum AddObject Remove"},
+      {com::MakeObject<qcEventSink>(),
+       "Raise Disabled"},
+      {com::MakeObject<qcEnumValue>(),
+       "XMLTag Code Description CollectionKey"},
+      {com::MakeObject<QCEnum>(),
+       "AddObject Add ItemExists Item ItemByCode _NewEnum Count"},
+      {com::MakeObject<Enumerations>(),
+       "AddObject Item Count _NewEnum"},
+      {com::MakeObject<Lists>(),
+       "AddObject Item Count _NewEnum"},
+  };
+  for (const auto& [object, order] : cases) testing::ExpectSlotOrder(object->Table(), order);
 }
 
 TEST(Forms, TheRequestFollowsTheObjectTypesFamily) {

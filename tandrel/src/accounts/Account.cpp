@@ -13,6 +13,7 @@
 #include "tandrel/Preferences.h"
 #include "tandrel/modQBObjLib.h"
 #include "tandrel/xmlBldr.h"
+#include "MemberSubset.h"
 
 namespace tandrel {
 
@@ -223,9 +224,21 @@ std::int32_t Account::XMLModify(xmlBldr&) { Refuse("XMLModify not supported"); }
 
 // ---- automation ----
 
+namespace {
+// The interface's order, for late binders that cache member numbers.
+constexpr std::string_view kAccountOrder[] = {
+    "CurrencyType", "CDNTaxCode", "ApplicationFields", "SaveDataExtensions", "ObjectState", "UserData",
+    "ListID", "Name", "NameWithNumber", "CollectionKey", "Errors", "IsActive", "TimeCreated", "TimeModified",
+    "EditSequence", "Parent", "Children", "FullName", "FullNameWithNumber", "Sublevel", "AccountType",
+    "Number", "LastCheckNumber", "BankNumber", "Description", "Balance", "TotalBalance", "OpeningBalance",
+    "OpeningBalanceDate", "CashFlowClassification", "SpecialAccountType", "TaxLineId", "TaxLineName",
+    "RollUpBalances", "Validate"};
+}  // namespace
+
 const com::DispatchTable& Account::Table() const {
   using A = Account;
-  static const auto table =
+  static const auto table = MembersInOrder(
+      "Account",
       com::DispatchTable::Build<A>("Account")
           .Get("CurrencyType", &A::CurrencyType)
           .Get("CDNTaxCode", &A::CDNTaxCode)
@@ -250,7 +263,8 @@ const com::DispatchTable& Account::Table() const {
           .Get("TaxLineName", &A::TaxLineName)
           .Get("RollUpBalances", &A::RollUpBalances)
           .Inherit(qcListObject::Members())
-          .Done();
+          .Done(),
+      kAccountOrder);
   return table;
 }
 

@@ -7,6 +7,7 @@
 #include "tandrel/Gates.h"
 #include "tandrel/modQBObjLib.h"
 #include "tandrel/xmlBldr.h"
+#include "MemberSubset.h"
 
 namespace tandrel {
 
@@ -104,18 +105,28 @@ std::int32_t Accounts::GetByAccountType(std::int32_t AccountType, std::int32_t M
       sMDBPath);
 }
 
+namespace {
+// The interface's order, for late binders that cache member numbers.
+constexpr std::string_view kAccountsOrder[] = {
+    "IncludeDataExtensions", "Errors", "ItemExists", "Item", "Count", "_NewEnum", "Remove", "Clear", "Add",
+    "Delete", "GetAll", "GetActive", "GetByFullName", "GetByListID", "GetByNameRange", "GetByNameMatch",
+    "GetByAccountType", "GetByDateSpan", "Commit2", "Commit", "Validate"};
+}  // namespace
+
 const com::DispatchTable& Accounts::Table() const {
   using A = Accounts;
-  static const auto table =
+  static const auto table = MembersInOrder(
+      "Accounts",
       com::DispatchTable::Build<A>("Accounts")
           .Property("IncludeDataExtensions", &A::IncludeDataExtensions, &A::SetIncludeDataExtensions)
           .Get("ItemExists", static_cast<bool (A::*)(const com::Variant&) const>(&A::ItemExists))
           .Method("Item", static_cast<com::ComPtr<Account> (A::*)(const com::Variant&) const>(&A::Item),
-                  com::DISPID_VALUE)
+          com::DISPID_VALUE)
           .Method("Add", &A::AddMember)
           .Method("GetByAccountType", &A::GetByAccountTypeMember)
           .Inherit(qcList::ListMembers())
-          .Done();
+          .Done(),
+      kAccountsOrder);
   return table;
 }
 

@@ -9,6 +9,7 @@
 #include "tandrel/Errors.h"
 #include "tandrel/accounts/Terms.h"
 #include "tandrel/xmlBldr.h"
+#include "MemberSubset.h"
 
 namespace tandrel {
 
@@ -115,13 +116,24 @@ std::int32_t StandardTerm::XMLQueryRs(xmlBldr& b) {
   return 0;
 }
 
+namespace {
+// The interface's order, for late binders that cache member numbers.
+constexpr std::string_view kStandardTermOrder[] = {
+    "ObjectState", "ListID", "Name", "CollectionKey", "Errors", "UserData", "IsActive", "TimeCreated",
+    "TimeModified", "EditSequence", "FullName", "DueDays", "DiscountDays", "DiscountPercent",
+    "CalculateDueDate", "Validate"};
+}  // namespace
+
 const com::DispatchTable& StandardTerm::Table() const {
   using T = StandardTerm;
-  static const auto table = com::DispatchTable::Build<T>("StandardTerm")
-                                .Property("DueDays", &T::DueDays, &T::SetDueDays)
-                                .Property("DiscountDays", &T::DiscountDays, &T::SetDiscountDays)
-                                .Inherit(SharedMembers())
-                                .Done();
+  static const auto table = MembersInOrder(
+      "StandardTerm",
+      com::DispatchTable::Build<T>("StandardTerm")
+          .Property("DueDays", &T::DueDays, &T::SetDueDays)
+          .Property("DiscountDays", &T::DiscountDays, &T::SetDiscountDays)
+          .Inherit(SharedMembers())
+          .Done(),
+      kStandardTermOrder);
   return table;
 }
 
@@ -186,14 +198,25 @@ std::int32_t DateDrivenTerm::XMLQueryRs(xmlBldr& b) {
   return 0;
 }
 
+namespace {
+// The interface's order, for late binders that cache member numbers.
+constexpr std::string_view kDateDrivenTermOrder[] = {
+    "ObjectState", "CalculateDueDate", "Name", "CollectionKey", "Errors", "UserData", "IsActive",
+    "TimeCreated", "TimeModified", "EditSequence", "FullName", "DayOfMonthDue", "DueNextMonthDays",
+    "DiscountDayOfMonth", "DiscountPercent", "Validate"};
+}  // namespace
+
 const com::DispatchTable& DateDrivenTerm::Table() const {
   using T = DateDrivenTerm;
-  static const auto table = com::DispatchTable::Build<T>("DateDrivenTerm")
-                                .Property("DayOfMonthDue", &T::DayOfMonthDue, &T::SetDayOfMonthDue)
-                                .Property("DueNextMonthDays", &T::DueNextMonthDays, &T::SetDueNextMonthDays)
-                                .Property("DiscountDayOfMonth", &T::DiscountDayOfMonth, &T::SetDiscountDayOfMonth)
-                                .Inherit(SharedMembers())
-                                .Done();
+  static const auto table = MembersInOrder(
+      "DateDrivenTerm",
+      com::DispatchTable::Build<T>("DateDrivenTerm")
+          .Property("DayOfMonthDue", &T::DayOfMonthDue, &T::SetDayOfMonthDue)
+          .Property("DueNextMonthDays", &T::DueNextMonthDays, &T::SetDueNextMonthDays)
+          .Property("DiscountDayOfMonth", &T::DiscountDayOfMonth, &T::SetDiscountDayOfMonth)
+          .Inherit(SharedMembers())
+          .Done(),
+      kDateDrivenTermOrder);
   return table;
 }
 

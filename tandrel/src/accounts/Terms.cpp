@@ -3,6 +3,7 @@
 #include "com/error.h"
 #include "tandrel/Errors.h"
 #include "tandrel/accounts/Terms.h"
+#include "MemberSubset.h"
 
 namespace tandrel {
 
@@ -132,24 +133,35 @@ com::ComPtr<DateDrivenTerm> Terms::AddDateDrivenMember(std::optional<std::string
                        percent.value_or(com::Currency{}), next.value_or(0));
 }
 
+namespace {
+// The interface's order, for late binders that cache member numbers.
+constexpr std::string_view kTermsOrder[] = {
+    "Errors", "ItemExists", "Item", "Clear", "Count", "_NewEnum", "Remove", "CastObject", "AddStandard",
+    "AddDateDriven", "Delete", "GetByFullName", "GetByListID", "GetAll", "GetActive", "GetByNameRange",
+    "GetByNameMatch", "GetByDateSpan", "Commit2", "Commit", "Validate"};
+}  // namespace
+
 const com::DispatchTable& Terms::Table() const {
   using C = Terms;
-  static const auto table = com::DispatchTable::Build<C>("Terms")
-                                .Method("CastObject", &C::CastObject)
-                                .Method("AddStandard", &C::AddStandardMember)
-                                .Method("AddDateDriven", &C::AddDateDrivenMember)
-                                .Method("Delete", &C::DeleteMember)
-                                .Method("GetByFullName", &C::GetByFullNameMember)
-                                .Method("GetByListID", &C::GetByListIDMember)
-                                .Method("GetAll", &C::GetAllMember)
-                                .Method("GetActive", &C::GetActiveMember)
-                                .Method("GetByNameRange", &C::NameRangeMember)
-                                .Method("GetByNameMatch", &C::NameMatchMember)
-                                .Method("GetByDateSpan", &C::DateSpanMember)
-                                .Method("Commit2", &C::Commit2)
-                                .Method("Commit", &C::CommitOptionalMember)
-                                .Inherit(qcList::Members())
-                                .Done();
+  static const auto table = MembersInOrder(
+      "Terms",
+      com::DispatchTable::Build<C>("Terms")
+          .Method("CastObject", &C::CastObject)
+          .Method("AddStandard", &C::AddStandardMember)
+          .Method("AddDateDriven", &C::AddDateDrivenMember)
+          .Method("Delete", &C::DeleteMember)
+          .Method("GetByFullName", &C::GetByFullNameMember)
+          .Method("GetByListID", &C::GetByListIDMember)
+          .Method("GetAll", &C::GetAllMember)
+          .Method("GetActive", &C::GetActiveMember)
+          .Method("GetByNameRange", &C::NameRangeMember)
+          .Method("GetByNameMatch", &C::NameMatchMember)
+          .Method("GetByDateSpan", &C::DateSpanMember)
+          .Method("Commit2", &C::Commit2)
+          .Method("Commit", &C::CommitOptionalMember)
+          .Inherit(qcList::Members())
+          .Done(),
+      kTermsOrder);
   return table;
 }
 

@@ -5,6 +5,8 @@
 #include "tandrel/Gates.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/xmlBldr.h"
+#include "MemberSubset.h"
+#include "items/ItemOrders.h"
 
 namespace tandrel {
 
@@ -79,11 +81,14 @@ void ItemAssembly::WriteModTail(xmlBldr& b) const {
 
 const com::DispatchTable& ItemAssembly::Table() const {
   using S = ItemAssembly;
-  static const auto table = com::DispatchTable::Build<S>("ItemAssembly")
-                                .Property("BuildPoint", &S::BuildPoint, &S::SetBuildPoint)
-                                .Get("Components", &S::Components)
-                                .Inherit(Members())
-                                .Done();
+  static const auto table = MembersInOrder(
+      "ItemAssembly",
+      com::DispatchTable::Build<S>("ItemAssembly")
+          .Property("BuildPoint", &S::BuildPoint, &S::SetBuildPoint)
+          .Get("Components", &S::Components)
+          .Inherit(Members())
+          .Done(),
+      item_orders::kAssembly);
   return table;
 }
 

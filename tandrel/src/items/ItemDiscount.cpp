@@ -7,6 +7,8 @@
 #include "tandrel/LibraryState.h"
 #include "tandrel/modQBObjLib.h"
 #include "tandrel/xmlBldr.h"
+#include "MemberSubset.h"
+#include "items/ItemOrders.h"
 
 namespace tandrel {
 
@@ -114,16 +116,19 @@ std::int32_t ItemDiscount::XMLQueryRs(xmlBldr& b) {
 
 const com::DispatchTable& ItemDiscount::Table() const {
   using S = ItemDiscount;
-  static const auto table = com::DispatchTable::Build<S>("ItemDiscount")
-                                .Get("Name", &S::Name, com::DISPID_VALUE)  // the default member
-                                .Get("TaxCode", &S::TaxCode)
-                                .Property("Description", &S::Description, &S::SetDescription)
-                                .Property("Amount", &S::Amount, &S::SetAmount)
-                                .Property("AmountIsPercent", &S::AmountIsPercent, &S::SetAmountIsPercent)
-                                .Property("Account", &S::Account, &S::SetAccount)
-                                .Property("SalesTaxCode", &S::SalesTaxCode, &S::SetSalesTaxCode)
-                                .Inherit(TreeMembers())
-                                .Done();
+  static const auto table = MembersInOrder(
+      "ItemDiscount",
+      com::DispatchTable::Build<S>("ItemDiscount")
+          .Get("Name", &S::Name, com::DISPID_VALUE)  // the default member
+          .Get("TaxCode", &S::TaxCode)
+          .Property("Description", &S::Description, &S::SetDescription)
+          .Property("Amount", &S::Amount, &S::SetAmount)
+          .Property("AmountIsPercent", &S::AmountIsPercent, &S::SetAmountIsPercent)
+          .Property("Account", &S::Account, &S::SetAccount)
+          .Property("SalesTaxCode", &S::SalesTaxCode, &S::SetSalesTaxCode)
+          .Inherit(TreeMembers())
+          .Done(),
+      item_orders::kDiscount);
   return table;
 }
 

@@ -6,6 +6,8 @@
 #include "tandrel/LibraryState.h"
 #include "tandrel/modQBObjLib.h"
 #include "tandrel/xmlBldr.h"
+#include "MemberSubset.h"
+#include "items/ItemOrders.h"
 
 namespace tandrel {
 
@@ -156,7 +158,8 @@ std::int32_t ItemFixedAsset::XMLModify(xmlBldr& b) {
 
 const com::DispatchTable& ItemFixedAsset::Table() const {
   using S = ItemFixedAsset;
-  static const auto table =
+  static const auto table = MembersInOrder(
+      "ItemFixedAsset",
       com::DispatchTable::Build<S>("ItemFixedAsset")
           .Property("IsActive", &S::IsActive, &S::SetIsActive)
           .Property("AssetAccount", &S::AssetAccount, &S::SetAssetAccount)
@@ -178,10 +181,11 @@ const com::DispatchTable& ItemFixedAsset::Table() const {
           .Property("AssetNumber", &S::AssetNumber, &S::SetAssetNumber)
           .Property("CostBasis", &S::CostBasis, &S::SetCostBasis)
           .Property("YearEndAccumulatedDepreciation", &S::YearEndAccumulatedDepreciation,
-                    &S::SetYearEndAccumulatedDepreciation)
+          &S::SetYearEndAccumulatedDepreciation)
           .Property("YearEndBookValue", &S::YearEndBookValue, &S::SetYearEndBookValue)
           .Inherit(TreeMembers())
-          .Done();
+          .Done(),
+      item_orders::kFixedAsset);
   return table;
 }
 

@@ -6,6 +6,8 @@
 #include "tandrel/Errors.h"
 #include "tandrel/modQBObjLib.h"
 #include "tandrel/xmlBldr.h"
+#include "MemberSubset.h"
+#include "items/ItemOrders.h"
 
 namespace tandrel {
 
@@ -101,13 +103,16 @@ std::int32_t ItemGroup::XMLQueryRs(xmlBldr& b) {
 
 const com::DispatchTable& ItemGroup::Table() const {
   using S = ItemGroup;
-  static const auto table = com::DispatchTable::Build<S>("ItemGroup")
-                                .Get("Name", &S::Name, com::DISPID_VALUE)  // the default member
-                                .Property("PrintItemsInGroup", &S::PrintItemsInGroup, &S::SetPrintItemsInGroup)
-                                .Get("GroupLines", &S::GroupLines)
-                                .Property("Description", &S::Description, &S::SetDescription)
-                                .Inherit(Members())
-                                .Done();
+  static const auto table = MembersInOrder(
+      "ItemGroup",
+      com::DispatchTable::Build<S>("ItemGroup")
+          .Get("Name", &S::Name, com::DISPID_VALUE)  // the default member
+          .Property("PrintItemsInGroup", &S::PrintItemsInGroup, &S::SetPrintItemsInGroup)
+          .Get("GroupLines", &S::GroupLines)
+          .Property("Description", &S::Description, &S::SetDescription)
+          .Inherit(Members())
+          .Done(),
+      item_orders::kGroup);
   return table;
 }
 

@@ -3,6 +3,8 @@
 #include "com/dispatch.h"
 #include "tandrel/Conversions.h"
 #include "tandrel/xmlBldr.h"
+#include "MemberSubset.h"
+#include "items/ItemOrders.h"
 
 namespace tandrel {
 
@@ -37,11 +39,14 @@ void ItemInventory::WriteRetPoint(xmlBldr& b) const { b.CreateElement("ReorderPo
 
 const com::DispatchTable& ItemInventory::Table() const {
   using S = ItemInventory;
-  static const auto table = com::DispatchTable::Build<S>("ItemInventory")
-                                .Get("Name", &S::Name, com::DISPID_VALUE)  // the default member
-                                .Property("ReOrderPoint", &S::ReOrderPoint, &S::SetReOrderPoint)
-                                .Inherit(Members())
-                                .Done();
+  static const auto table = MembersInOrder(
+      "ItemInventory",
+      com::DispatchTable::Build<S>("ItemInventory")
+          .Get("Name", &S::Name, com::DISPID_VALUE)  // the default member
+          .Property("ReOrderPoint", &S::ReOrderPoint, &S::SetReOrderPoint)
+          .Inherit(Members())
+          .Done(),
+      item_orders::kInventory);
   return table;
 }
 

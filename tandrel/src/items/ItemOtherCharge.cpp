@@ -1,6 +1,8 @@
 #include "tandrel/items/ItemOtherCharge.h"
 
 #include "com/dispatch.h"
+#include "MemberSubset.h"
+#include "items/ItemOrders.h"
 
 namespace tandrel {
 
@@ -11,10 +13,13 @@ void ItemOtherCharge::WriteModTaxCodes(xmlBldr& b) const {
 
 const com::DispatchTable& ItemOtherCharge::Table() const {
   using O = ItemOtherCharge;
-  static const auto table = com::DispatchTable::Build<O>("ItemOtherCharge")
-                                .Property("HasSalesAndPurchase", &O::HasSalesAndPurchase, &O::SetHasSalesAndPurchaseGuarded)
-                                .Inherit(Members())
-                                .Done();
+  static const auto table = MembersInOrder(
+      "ItemOtherCharge",
+      com::DispatchTable::Build<O>("ItemOtherCharge")
+          .Property("HasSalesAndPurchase", &O::HasSalesAndPurchase, &O::SetHasSalesAndPurchaseGuarded)
+          .Inherit(Members())
+          .Done(),
+      item_orders::kBlockKind);
   return table;
 }
 

@@ -5,6 +5,8 @@
 #include "tandrel/Conversions.h"
 #include "tandrel/modQBObjLib.h"
 #include "tandrel/xmlBldr.h"
+#include "MemberSubset.h"
+#include "items/ItemOrders.h"
 
 namespace tandrel {
 
@@ -84,13 +86,16 @@ std::int32_t ItemPayment::XMLQueryRs(xmlBldr& b) {
 
 const com::DispatchTable& ItemPayment::Table() const {
   using S = ItemPayment;
-  static const auto table = com::DispatchTable::Build<S>("ItemPayment")
-                                .Get("Name", &S::Name, com::DISPID_VALUE)  // the default member
-                                .Property("Description", &S::Description, &S::SetDescription)
-                                .Property("DepositToAccount", &S::DepositToAccount, &S::SetDepositToAccount)
-                                .Property("PaymentMethod", &S::PaymentMethod, &S::SetPaymentMethod)
-                                .Inherit(Members())
-                                .Done();
+  static const auto table = MembersInOrder(
+      "ItemPayment",
+      com::DispatchTable::Build<S>("ItemPayment")
+          .Get("Name", &S::Name, com::DISPID_VALUE)  // the default member
+          .Property("Description", &S::Description, &S::SetDescription)
+          .Property("DepositToAccount", &S::DepositToAccount, &S::SetDepositToAccount)
+          .Property("PaymentMethod", &S::PaymentMethod, &S::SetPaymentMethod)
+          .Inherit(Members())
+          .Done(),
+      item_orders::kPayment);
   return table;
 }
 

@@ -7,6 +7,8 @@
 #include "tandrel/Gates.h"
 #include "tandrel/modQBObjLib.h"
 #include "tandrel/xmlBldr.h"
+#include "MemberSubset.h"
+#include "items/ItemOrders.h"
 
 namespace tandrel {
 
@@ -94,14 +96,17 @@ std::int32_t ItemSalesTax::XMLQueryRs(xmlBldr& b) {
 
 const com::DispatchTable& ItemSalesTax::Table() const {
   using S = ItemSalesTax;
-  static const auto table = com::DispatchTable::Build<S>("ItemSalesTax")
-                                .Get("Name", &S::Name, com::DISPID_VALUE)  // the default member
-                                .Property("Description", &S::Description, &S::SetDescription)
-                                .Property("TaxRate", &S::TaxRate, &S::SetTaxRate)
-                                .Property("Vendor", &S::Vendor, &S::SetVendor)
-                                .Method("Validate", &S::ValidateItem)
-                                .Inherit(Members())
-                                .Done();
+  static const auto table = MembersInOrder(
+      "ItemSalesTax",
+      com::DispatchTable::Build<S>("ItemSalesTax")
+          .Get("Name", &S::Name, com::DISPID_VALUE)  // the default member
+          .Property("Description", &S::Description, &S::SetDescription)
+          .Property("TaxRate", &S::TaxRate, &S::SetTaxRate)
+          .Property("Vendor", &S::Vendor, &S::SetVendor)
+          .Method("Validate", &S::ValidateItem)
+          .Inherit(Members())
+          .Done(),
+      item_orders::kSalesTax);
   return table;
 }
 

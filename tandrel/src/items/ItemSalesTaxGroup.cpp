@@ -8,6 +8,8 @@
 #include "tandrel/items/ItemSalesTax.h"
 #include "tandrel/modQBObjLib.h"
 #include "tandrel/xmlBldr.h"
+#include "MemberSubset.h"
+#include "items/ItemOrders.h"
 
 namespace tandrel {
 
@@ -134,14 +136,17 @@ std::int32_t ItemSalesTaxGroup::XMLQueryRs(xmlBldr& b) {
 
 const com::DispatchTable& ItemSalesTaxGroup::Table() const {
   using S = ItemSalesTaxGroup;
-  static const auto table = com::DispatchTable::Build<S>("ItemSalesTaxGroup")
-                                .Get("Name", &S::Name, com::DISPID_VALUE)  // the default member
-                                .Property("Description", &S::Description, &S::SetDescription)
-                                .Property("GroupLines", &S::GroupLines, &S::SetGroupLinesMember)
-                                .Get("TaxRate", &S::TaxRate)
-                                .Method("CalculateTax", &S::CalculateMemberTaxes)
-                                .Inherit(Members())
-                                .Done();
+  static const auto table = MembersInOrder(
+      "ItemSalesTaxGroup",
+      com::DispatchTable::Build<S>("ItemSalesTaxGroup")
+          .Get("Name", &S::Name, com::DISPID_VALUE)  // the default member
+          .Property("Description", &S::Description, &S::SetDescription)
+          .Property("GroupLines", &S::GroupLines, &S::SetGroupLinesMember)
+          .Get("TaxRate", &S::TaxRate)
+          .Method("CalculateTax", &S::CalculateMemberTaxes)
+          .Inherit(Members())
+          .Done(),
+      item_orders::kSalesTaxGroup);
   return table;
 }
 

@@ -4,6 +4,8 @@
 #include "com/strings.h"
 #include "tandrel/Conversions.h"
 #include "tandrel/xmlBldr.h"
+#include "MemberSubset.h"
+#include "items/ItemOrders.h"
 
 namespace tandrel {
 
@@ -61,11 +63,14 @@ std::int32_t ItemSubtotal::XMLQueryRs(xmlBldr& b) {
 
 const com::DispatchTable& ItemSubtotal::Table() const {
   using S = ItemSubtotal;
-  static const auto table = com::DispatchTable::Build<S>("ItemSubtotal")
-                                .Get("Name", &S::Name, com::DISPID_VALUE)  // the default member
-                                .Property("Description", &S::Description, &S::SetDescription)
-                                .Inherit(Members())
-                                .Done();
+  static const auto table = MembersInOrder(
+      "ItemSubtotal",
+      com::DispatchTable::Build<S>("ItemSubtotal")
+          .Get("Name", &S::Name, com::DISPID_VALUE)  // the default member
+          .Property("Description", &S::Description, &S::SetDescription)
+          .Inherit(Members())
+          .Done(),
+      item_orders::kSubtotal);
   return table;
 }
 

@@ -9,6 +9,7 @@
 #include "tandrel/LibraryState.h"
 #include "tandrel/xmlBldr.h"
 #include "xml/node.h"
+#include "MemberSubset.h"
 
 namespace tandrel {
 
@@ -209,9 +210,19 @@ std::int32_t Customers::AddExistingMember(const com::Variant& oNew) {
   return AddExisting(com::ComPtr<Customer>(customer));
 }
 
+namespace {
+// The interface's order, for late binders that cache member numbers.
+constexpr std::string_view kCustomersOrder[] = {
+    "Fields", "CustomFieldNames", "IncludeDataExtensions", "Errors", "ItemExists", "Item", "Count",
+    "_NewEnum", "Remove", "Clear", "AddExisting", "Add", "Delete", "Rename", "GetCount", "GetFirst",
+    "GetNext", "GetAll", "GetActive", "GetByFullName", "GetByListID", "GetByListIDs", "GetByFullNames",
+    "GetByNameRange", "GetByNameMatch", "GetByDateSpan", "Commit2", "Commit", "Validate"};
+}  // namespace
+
 const com::DispatchTable& Customers::Table() const {
   using C = Customers;
-  static const auto table =
+  static const auto table = MembersInOrder(
+      "Customers",
       com::DispatchTable::Build<C>("Customers")
           .Property("Fields", &C::Fields, &C::SetFields)
           .Property("IncludeDataExtensions", &C::IncludeDataExtensions, &C::SetIncludeDataExtensions)
@@ -226,7 +237,8 @@ const com::DispatchTable& Customers::Table() const {
           .Method("GetByListIDs", &C::ListIDsForm)
           .Method("GetByFullNames", &C::FullNamesForm)
           .Inherit(BalanceMembers())
-          .Done();
+          .Done(),
+      kCustomersOrder);
   return table;
 }
 

@@ -9,6 +9,7 @@
 #include "tandrel/names/Employees.h"
 #include "tandrel/names/OtherNames.h"
 #include "tandrel/names/Vendors.h"
+#include "MemberSubset.h"
 
 namespace tandrel {
 
@@ -56,14 +57,25 @@ std::int32_t Entities::Delete(const std::string& ListID, std::int32_t EntityType
   com::Raise(kErrInvalidEnumValue, "Tandrel", "An invalid enumeration value was supplied.");
 }
 
+namespace {
+// The interface's order, for late binders that cache member numbers.
+constexpr std::string_view kEntitiesOrder[] = {
+    "Errors", "ItemExists", "Item", "Clear", "Count", "_NewEnum", "Remove", "Delete", "GetByFullName",
+    "GetByFullNames", "GetByListID", "GetByListIDs", "GetAll", "GetActive", "GetByNameRange",
+    "GetByNameMatch", "GetByDateSpan", "Commit2", "Commit", "Validate"};
+}  // namespace
+
 const com::DispatchTable& Entities::Table() const {
   using E = Entities;
-  static const auto table = com::DispatchTable::Build<E>("Entities")
-                                .Method("Delete", &E::DeleteMember)
-                                .Method("GetByListIDs", &E::ListIDsForm)
-                                .Method("GetByFullNames", &E::FullNamesForm)
-                                .Inherit(qcList::ListMembers())
-                                .Done();
+  static const auto table = MembersInOrder(
+      "Entities",
+      com::DispatchTable::Build<E>("Entities")
+          .Method("Delete", &E::DeleteMember)
+          .Method("GetByListIDs", &E::ListIDsForm)
+          .Method("GetByFullNames", &E::FullNamesForm)
+          .Inherit(qcList::ListMembers())
+          .Done(),
+      kEntitiesOrder);
   return table;
 }
 

@@ -6,6 +6,7 @@
 #include "tandrel/LibraryState.h"
 #include "tandrel/payroll/PayrollItemNonWages.h"
 #include "tandrel/xmlBldr.h"
+#include "MemberSubset.h"
 
 namespace tandrel {
 
@@ -37,31 +38,52 @@ std::int32_t PayrollItemNonWage::XMLModify(xmlBldr&) {
   RaiseLibraryError("PayrollItemNonWage", "XMLModify not allowed");
 }
 
+namespace {
+// The interface's order, for late binders that cache member numbers.
+constexpr std::string_view kPayrollItemNonWageOrder[] = {
+    "ObjectState", "ListID", "Name", "CollectionKey", "Errors", "UserData", "IsActive", "TimeCreated",
+    "TimeModified", "EditSequence", "FullName", "NonWageType", "ExpenseAccount", "LiabilityAccount",
+    "Validate"};
+}  // namespace
+
 const com::DispatchTable& PayrollItemNonWage::Table() const {
   using P = PayrollItemNonWage;
-  static const auto table = com::DispatchTable::Build<P>("PayrollItemNonWage")
-                                .Get("Name", &P::Name)  // no default member
-                                .Get("NonWageType", &P::NonWageType)
-                                .Get("ExpenseAccount", &P::ExpenseAccount)
-                                .Get("LiabilityAccount", &P::LiabilityAccount)
-                                .Inherit(FlatMembers())
-                                .Done();
+  static const auto table = MembersInOrder(
+      "PayrollItemNonWage",
+      com::DispatchTable::Build<P>("PayrollItemNonWage")
+          .Get("Name", &P::Name)  // no default member
+          .Get("NonWageType", &P::NonWageType)
+          .Get("ExpenseAccount", &P::ExpenseAccount)
+          .Get("LiabilityAccount", &P::LiabilityAccount)
+          .Inherit(FlatMembers())
+          .Done(),
+      kPayrollItemNonWageOrder);
   return table;
 }
 
 // Read-only: a commit has nothing to send.
+namespace {
+// The interface's order, for late binders that cache member numbers.
+constexpr std::string_view kPayrollItemNonWagesOrder[] = {
+    "Errors", "ItemExists", "Item", "Count", "NewEnum", "Remove", "Clear", "GetAll", "GetActive",
+    "GetByFullName", "GetByListID", "GetByNameRange", "GetByNameMatch", "GetByDateSpan"};
+}  // namespace
+
 const com::DispatchTable& PayrollItemNonWages::Table() const {
   using C = PayrollItemNonWages;
-  static const auto table = com::DispatchTable::Build<C>("PayrollItemNonWages")
-                                .Method("Item", &C::ItemMember)
-                                .Get("NewEnum", &C::NewEnum)
-                                .Get("_NewEnum", &C::NewEnum)
-                                .Method("Commit", static_cast<std::int32_t (C::*)()>(&C::Commit))
-                                .Method("GetByNameRange", &C::GetByNameRangeMember)
-                                .Method("GetByNameMatch", &C::GetByNameMatchMember)
-                                .Method("GetByDateSpan", &C::GetByDateSpanMember)
-                                .Inherit(qcList::Members())
-                                .Done();
+  static const auto table = MembersInOrder(
+      "PayrollItemNonWages",
+      com::DispatchTable::Build<C>("PayrollItemNonWages")
+          .Method("Item", &C::ItemMember)
+          .Get("NewEnum", &C::NewEnum)
+          .Get("_NewEnum", &C::NewEnum)
+          .Method("Commit", static_cast<std::int32_t (C::*)()>(&C::Commit))
+          .Method("GetByNameRange", &C::GetByNameRangeMember)
+          .Method("GetByNameMatch", &C::GetByNameMatchMember)
+          .Method("GetByDateSpan", &C::GetByDateSpanMember)
+          .Inherit(qcList::Members())
+          .Done(),
+      kPayrollItemNonWagesOrder);
   return table;
 }
 

@@ -9,6 +9,7 @@
 #include "tandrel/modQBObjLib.h"
 #include "tandrel/payroll/PayrollItemWages.h"
 #include "tandrel/xmlBldr.h"
+#include "MemberSubset.h"
 
 namespace tandrel {
 
@@ -77,13 +78,23 @@ std::int32_t PayrollItemWage::XMLQueryRs(xmlBldr& b) {
 
 std::int32_t PayrollItemWage::XMLModify(xmlBldr&) { RaiseLibraryError("PayrollItemWage", "XMLModify not allowed"); }
 
+namespace {
+// The interface's order, for late binders that cache member numbers.
+constexpr std::string_view kPayrollItemWageOrder[] = {
+    "ObjectState", "ListID", "Name", "CollectionKey", "Errors", "UserData", "IsActive", "TimeCreated",
+    "TimeModified", "FullName", "WageType", "ExpenseAccount", "Validate"};
+}  // namespace
+
 const com::DispatchTable& PayrollItemWage::Table() const {
   using P = PayrollItemWage;
-  static const auto table = com::DispatchTable::Build<P>("PayrollItemWage")
-                                .Property("WageType", &P::WageType, &P::SetWageType)
-                                .Property("ExpenseAccount", &P::ExpenseAccount, &P::SetExpenseAccount)
-                                .Inherit(FlatMembers())
-                                .Done();
+  static const auto table = MembersInOrder(
+      "PayrollItemWage",
+      com::DispatchTable::Build<P>("PayrollItemWage")
+          .Property("WageType", &P::WageType, &P::SetWageType)
+          .Property("ExpenseAccount", &P::ExpenseAccount, &P::SetExpenseAccount)
+          .Inherit(FlatMembers())
+          .Done(),
+      kPayrollItemWageOrder);
   return table;
 }
 
@@ -97,17 +108,28 @@ com::ComPtr<PayrollItemWage> PayrollItemWages::Add(const std::string& Name, cons
   return item;
 }
 
+namespace {
+// The interface's order, for late binders that cache member numbers.
+constexpr std::string_view kPayrollItemWagesOrder[] = {
+    "Errors", "ItemExists", "Item", "Count", "_NewEnum", "Remove", "Clear", "Add", "GetAll", "GetActive",
+    "GetByFullName", "GetByListID", "GetByNameRange", "GetByNameMatch", "GetByDateSpan", "Commit2", "Commit",
+    "Validate"};
+}  // namespace
+
 const com::DispatchTable& PayrollItemWages::Table() const {
   using C = PayrollItemWages;
-  static const auto table = com::DispatchTable::Build<C>("PayrollItemWages")
-                                .Method("Add", &C::AddMember)
-                                .Method("GetByNameRange", &C::GetByNameRangeMember)
-                                .Method("GetByNameMatch", &C::GetByNameMatchMember)
-                                .Method("GetByDateSpan", &C::GetByDateSpanMember)
-                                .Method("Commit2", &C::Commit2)
-                                .Method("Commit", &C::CommitOptionalMember)
-                                .Inherit(qcList::Members())
-                                .Done();
+  static const auto table = MembersInOrder(
+      "PayrollItemWages",
+      com::DispatchTable::Build<C>("PayrollItemWages")
+          .Method("Add", &C::AddMember)
+          .Method("GetByNameRange", &C::GetByNameRangeMember)
+          .Method("GetByNameMatch", &C::GetByNameMatchMember)
+          .Method("GetByDateSpan", &C::GetByDateSpanMember)
+          .Method("Commit2", &C::Commit2)
+          .Method("Commit", &C::CommitOptionalMember)
+          .Inherit(qcList::Members())
+          .Done(),
+      kPayrollItemWagesOrder);
   return table;
 }
 

@@ -4,6 +4,7 @@
 #include "tandrel/Errors.h"
 #include "tandrel/pricing/CurrencyTypes.h"
 #include "tandrel/xmlBldr.h"
+#include "MemberSubset.h"
 
 namespace tandrel {
 
@@ -49,24 +50,35 @@ std::int32_t CurrencyType::XMLQueryRs(xmlBldr& b) {
 
 std::int32_t CurrencyType::XMLModify(xmlBldr&) { RaiseLibraryError("Currency", "XMLModify not supported"); }
 
+namespace {
+// The interface's order, for late binders that cache member numbers.
+constexpr std::string_view kCurrencyTypeOrder[] = {
+    "ObjectState", "IsActive", "Errors", "UserData", "ListID", "TimeCreated", "TimeModified", "Name",
+    "CollectionKey", "FullName", "ExchangeRate", "Symbol", "Code", "IsEmu", "Country", "EMURate",
+    "CurrencyHotKey", "SymbolPos", "DecimalSep", "DecimalPlaces", "ThousandSep", "Validate"};
+}  // namespace
+
 const com::DispatchTable& CurrencyType::Table() const {
   using C = CurrencyType;
-  static const auto table = com::DispatchTable::Build<C>("CurrencyType")
-                                .Get("TimeCreated", &C::TimeCreatedText)
-                                .Get("TimeModified", &C::TimeModifiedText)
-                                .Get("ExchangeRate", &C::ExchangeRate)
-                                .Get("EMURate", &C::EMURate)
-                                .Get("Symbol", &C::Symbol)
-                                .Get("Code", &C::Code)
-                                .Get("IsEmu", &C::IsEmu)
-                                .Get("Country", &C::Country)
-                                .Get("CurrencyHotKey", &C::CurrencyHotKey)
-                                .Get("SymbolPos", &C::SymbolPos)
-                                .Get("DecimalPlaces", &C::DecimalPlaces)
-                                .Get("DecimalSep", &C::DecimalSep)
-                                .Get("ThousandSep", &C::ThousandSep)
-                                .Inherit(FlatMembers())
-                                .Done();
+  static const auto table = MembersInOrder(
+      "CurrencyType",
+      com::DispatchTable::Build<C>("CurrencyType")
+          .Get("TimeCreated", &C::TimeCreatedText)
+          .Get("TimeModified", &C::TimeModifiedText)
+          .Get("ExchangeRate", &C::ExchangeRate)
+          .Get("EMURate", &C::EMURate)
+          .Get("Symbol", &C::Symbol)
+          .Get("Code", &C::Code)
+          .Get("IsEmu", &C::IsEmu)
+          .Get("Country", &C::Country)
+          .Get("CurrencyHotKey", &C::CurrencyHotKey)
+          .Get("SymbolPos", &C::SymbolPos)
+          .Get("DecimalPlaces", &C::DecimalPlaces)
+          .Get("DecimalSep", &C::DecimalSep)
+          .Get("ThousandSep", &C::ThousandSep)
+          .Inherit(FlatMembers())
+          .Done(),
+      kCurrencyTypeOrder);
   return table;
 }
 
@@ -80,15 +92,26 @@ com::ComPtr<CurrencyType> CurrencyTypes::Add(const std::string& Name, bool IsAct
 }
 
 // `Item` and the enumerator under ordinary numbers: this list has no default member.
+namespace {
+// The interface's order, for late binders that cache member numbers.
+constexpr std::string_view kCurrencyTypesOrder[] = {
+    "Item", "Add", "Delete", "Errors", "ItemExists", "Count", "NewEnum", "Remove", "Clear", "GetAll",
+    "GetActive", "GetByFullName", "GetByListID", "GetByNameRange", "GetByNameMatch", "GetByDateSpan",
+    "Commit2", "Commit", "Validate"};
+}  // namespace
+
 const com::DispatchTable& CurrencyTypes::Table() const {
   using C = CurrencyTypes;
-  static const auto table = com::DispatchTable::Build<C>("CurrencyTypes")
-                                .Method("Item", &C::ItemMember)
-                                .Get("NewEnum", &C::NewEnum)
-                                .Get("_NewEnum", &C::NewEnum)
-                                .Method("Add", &C::AddMember)
-                                .Inherit(qcList::ListMembers())
-                                .Done();
+  static const auto table = MembersInOrder(
+      "CurrencyTypes",
+      com::DispatchTable::Build<C>("CurrencyTypes")
+          .Method("Item", &C::ItemMember)
+          .Get("NewEnum", &C::NewEnum)
+          .Get("_NewEnum", &C::NewEnum)
+          .Method("Add", &C::AddMember)
+          .Inherit(qcList::ListMembers())
+          .Done(),
+      kCurrencyTypesOrder);
   return table;
 }
 

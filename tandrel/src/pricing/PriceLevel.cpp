@@ -4,6 +4,7 @@
 #include "tandrel/Errors.h"
 #include "tandrel/pricing/PriceLevels.h"
 #include "tandrel/xmlBldr.h"
+#include "MemberSubset.h"
 
 namespace tandrel {
 
@@ -27,16 +28,25 @@ void levelPerItem::FromDom(const xml::Node& node) {
   }
 }
 
+namespace {
+// The interface's order, for late binders that cache member numbers.
+constexpr std::string_view klevelPerItemOrder[] = {
+    "ObjectState", "UserData", "ItemRef", "Item", "CustomPrice", "CustomPriceIsPercent"};
+}  // namespace
+
 const com::DispatchTable& levelPerItem::Table() const {
   using L = levelPerItem;
-  static const auto table = com::DispatchTable::Build<L>("levelPerItem")
-                                .Get("ObjectState", &L::ObjectState)
-                                .Property("UserData", &L::UserData, &L::SetUserData)
-                                .Get("ItemRef", &L::ItemRef)
-                                .Get("Item", &L::Item)
-                                .Get("CustomPrice", &L::CustomPrice)
-                                .Get("CustomPriceIsPercent", &L::CustomPriceIsPercent)
-                                .Done();
+  static const auto table = MembersInOrder(
+      "levelPerItem",
+      com::DispatchTable::Build<L>("levelPerItem")
+          .Get("ObjectState", &L::ObjectState)
+          .Property("UserData", &L::UserData, &L::SetUserData)
+          .Get("ItemRef", &L::ItemRef)
+          .Get("Item", &L::Item)
+          .Get("CustomPrice", &L::CustomPrice)
+          .Get("CustomPriceIsPercent", &L::CustomPriceIsPercent)
+          .Done(),
+      klevelPerItemOrder);
   return table;
 }
 
@@ -62,15 +72,24 @@ com::ComPtr<levelPerItem> levelsPerItem::ItemAt(const com::Variant& vntIndexKey)
   return com::ComPtr<levelPerItem>(dynamic_cast<levelPerItem*>(Lookup(vntIndexKey).ToDispatch().get()));
 }
 
+namespace {
+// The interface's order, for late binders that cache member numbers.
+constexpr std::string_view klevelsPerItemOrder[] = {
+    "ItemExists", "Item", "Count", "_NewEnum", "Remove"};
+}  // namespace
+
 const com::DispatchTable& levelsPerItem::Table() const {
   using L = levelsPerItem;
-  static const auto table = com::DispatchTable::Build<L>("levelsPerItem")
-                                .Get("ItemExists", &L::ItemExists)
-                                .Method("Item", &L::ItemAt, com::DISPID_VALUE)
-                                .Get("Count", &L::CountMember)
-                                .NewEnum(&L::NewEnumMember)
-                                .Method("Remove", &L::RemoveMember)
-                                .Done();
+  static const auto table = MembersInOrder(
+      "levelsPerItem",
+      com::DispatchTable::Build<L>("levelsPerItem")
+          .Get("ItemExists", &L::ItemExists)
+          .Method("Item", &L::ItemAt, com::DISPID_VALUE)
+          .Get("Count", &L::CountMember)
+          .NewEnum(&L::NewEnumMember)
+          .Method("Remove", &L::RemoveMember)
+          .Done(),
+      klevelsPerItemOrder);
   return table;
 }
 
@@ -113,26 +132,47 @@ std::int32_t PriceLevel::XMLQueryRs(xmlBldr& b) {
 
 std::int32_t PriceLevel::XMLModify(xmlBldr&) { RaiseLibraryError("PriceLevel", "XMLModify not allowed"); }
 
+namespace {
+// The interface's order, for late binders that cache member numbers.
+constexpr std::string_view kPriceLevelOrder[] = {
+    "ObjectState", "UserData", "ListID", "Name", "CollectionKey", "Errors", "IsActive", "TimeCreated",
+    "TimeModified", "EditSequence", "FullName", "Sublevel", "PriceLevelType", "PriceLevelFixedPercentage",
+    "PriceLevelsPerItem", "Validate"};
+}  // namespace
+
 const com::DispatchTable& PriceLevel::Table() const {
   using P = PriceLevel;
-  static const auto table = com::DispatchTable::Build<P>("PriceLevel")
-                                .Get("PriceLevelType", &P::PriceLevelType)
-                                .Get("PriceLevelFixedPercentage", &P::PriceLevelFixedPercentage)
-                                .Get("PriceLevelsPerItem", &P::PriceLevelsPerItem)
-                                .Inherit(FlatMembers())
-                                .Done();
+  static const auto table = MembersInOrder(
+      "PriceLevel",
+      com::DispatchTable::Build<P>("PriceLevel")
+          .Get("PriceLevelType", &P::PriceLevelType)
+          .Get("PriceLevelFixedPercentage", &P::PriceLevelFixedPercentage)
+          .Get("PriceLevelsPerItem", &P::PriceLevelsPerItem)
+          .Inherit(FlatMembers())
+          .Done(),
+      kPriceLevelOrder);
   return table;
 }
 
 // Queries only: the list has no add, delete or commit of its own.
+namespace {
+// The interface's order, for late binders that cache member numbers.
+constexpr std::string_view kPriceLevelsOrder[] = {
+    "Item", "Errors", "ItemExists", "Count", "_NewEnum", "Remove", "Clear", "GetAll", "GetActive",
+    "GetByFullName", "GetByListID", "GetByNameRange", "GetByNameMatch", "GetByDateSpan"};
+}  // namespace
+
 const com::DispatchTable& PriceLevels::Table() const {
   using C = PriceLevels;
-  static const auto table = com::DispatchTable::Build<C>("PriceLevels")
-                                .Method("GetByNameRange", &C::GetByNameRangeMember)
-                                .Method("GetByNameMatch", &C::GetByNameMatchMember)
-                                .Method("GetByDateSpan", &C::GetByDateSpanMember)
-                                .Inherit(qcList::Members())
-                                .Done();
+  static const auto table = MembersInOrder(
+      "PriceLevels",
+      com::DispatchTable::Build<C>("PriceLevels")
+          .Method("GetByNameRange", &C::GetByNameRangeMember)
+          .Method("GetByNameMatch", &C::GetByNameMatchMember)
+          .Method("GetByDateSpan", &C::GetByDateSpanMember)
+          .Inherit(qcList::Members())
+          .Done(),
+      kPriceLevelsOrder);
   return table;
 }
 

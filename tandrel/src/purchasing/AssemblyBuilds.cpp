@@ -5,6 +5,7 @@
 #include "com/error.h"
 #include "tandrel/Errors.h"
 #include "tandrel/items/qcItem.h"
+#include "MemberSubset.h"
 
 namespace tandrel {
 
@@ -30,6 +31,14 @@ const TxnDescriptor& BuildRow() {
   return row;
 }
 const TxnListRules kBuildRules{.dateQueriesTakeEntity = false, .linkedOption = false, .paidStatus = false};
+// The orders of the interfaces, for late binders that cache member numbers.
+constexpr std::string_view kAssemblyBuildOrder[] = {
+    "CollectionKey", "ObjectState", "ObjectType", "Errors", "UserData", "TxnId", "EditSequence",
+    "TimeCreated", "TimeModified", "TxnDate", "Item", "RefNumber", "Memo", "IsPending", "QuantityToBuild",
+    "QuantityCanBuild", "QuantityOnHand", "QuantityOnSalesOrder", "Validate"};
+constexpr std::string_view kAssemblyBuildsOrder[] = {
+    "Errors", "ItemExists", "Item", "Count", "NewEnum", "Remove", "Clear", "Add", "Delete", "GetByDateMacro",
+    "GetByDateSpan", "GetAll", "GetByTxnID", "Commit2", "Commit", "Validate"};
 }  // namespace
 
 AssemblyBuild::AssemblyBuild() : DescribedTxn(BuildRow()) {
@@ -60,7 +69,8 @@ std::int32_t AssemblyBuild::XMLModify(xmlBldr&) { RaiseLibraryError("BuildAssemb
 
 const com::DispatchTable& AssemblyBuild::Table() const {
   using T = AssemblyBuild;
-  static const auto table =
+  static const auto table = MembersInOrder(
+      "AssemblyBuild",
       com::DispatchTable::Build<T>("AssemblyBuild")
           .Property("TxnDate", &T::TxnDate, &T::SetTxnDate)
           .Property("Item", &T::Item, &T::SetItem)
@@ -68,13 +78,14 @@ const com::DispatchTable& AssemblyBuild::Table() const {
           .Property("Memo", &T::Text<F::Memo>, &T::SetText<F::Memo, Guard::Plain>)
           .Get("IsPending", &T::Flag<F::IsPending>)
           .Property("QuantityToBuild", &T::QuantityOf<F::QuantityToBuild>,
-                    &T::SetQuantityOf<F::QuantityToBuild, Guard::Plain>)
+          &T::SetQuantityOf<F::QuantityToBuild, Guard::Plain>)
           .Get("QuantityCanBuild", &T::QuantityOf<F::QuantityCanBuild>)
           .Get("QuantityOnHand", &T::QuantityOf<F::QuantityOnHand>)
           .Get("QuantityOnSalesOrder", &T::QuantityOf<F::QuantityOnSalesOrder>)
           .Method("Validate", &T::Validate)
           .Inherit(DescribedTxn::Members())
-          .Done();
+          .Done(),
+      kAssemblyBuildOrder);
   return table;
 }
 
@@ -98,12 +109,15 @@ const com::DispatchTable& AssemblyBuilds::Table() const {
   using L = AssemblyBuilds;
   // `Item` and `NewEnum` are ordinary members here: no default member, and the enumerator is
   // called by name.
-  static const auto table = com::DispatchTable::Build<L>("AssemblyBuilds")
-                                .Method("Item", &L::Item)
-                                .Get("NewEnum", &L::NewEnum)
-                                .Method("Add", &L::AddMember)
-                                .Inherit(DescribedTxnList::Members())
-                                .Done();
+  static const auto table = MembersInOrder(
+      "AssemblyBuilds",
+      com::DispatchTable::Build<L>("AssemblyBuilds")
+          .Method("Item", &L::Item)
+          .Get("NewEnum", &L::NewEnum)
+          .Method("Add", &L::AddMember)
+          .Inherit(DescribedTxnList::Members())
+          .Done(),
+      kAssemblyBuildsOrder);
   return table;
 }
 

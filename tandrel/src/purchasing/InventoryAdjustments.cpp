@@ -69,6 +69,15 @@ const TxnDescriptor& AdjustmentRow() {
   return row;
 }
 const TxnListRules kAdjustmentRules{.dateQueriesTakeEntity = false, .linkedOption = false, .paidStatus = false};
+// The orders of the interfaces, for late binders that cache member numbers.
+constexpr std::string_view kInventoryAdjustmentOrder[] = {
+    "ApplicationFields", "SaveDataExtensions", "CollectionKey", "ObjectState", "ObjectType", "Errors",
+    "UserData", "TxnId", "TimeCreated", "TimeModified", "EditSequence", "TxnDate", "TxnNumber", "Customer",
+    "RefNumber", "Account", "Class", "Memo", "Lines", "Validate"};
+constexpr std::string_view kInventoryAdjustmentsOrder[] = {
+    "IncludeDataExtensions", "Errors", "ItemExists", "Item", "Count", "NewEnum", "Remove", "Clear", "Add",
+    "Delete", "GetByDateMacro", "GetByDateSpan", "GetByEntity", "GetByAccount", "GetAll", "GetMultiple",
+    "GetByTxnID", "GetBySingleEntity", "GetBySingleAccount", "Commit2", "Commit", "Validate"};
 }  // namespace
 
 // ---- the lines ----
@@ -277,19 +286,22 @@ bool InventoryAdjustment::ReadField(const std::string& name, const xml::Node& fi
 
 const com::DispatchTable& InventoryAdjustment::Table() const {
   using T = InventoryAdjustment;
-  static const auto table = com::DispatchTable::Build<T>("InventoryAdjustment")
-                                .Property("TxnDate", &T::TxnDate, &T::SetTxnDate)
-                                .Property("TxnNumber", &T::TxnNumber, &T::SetTxnNumberValue)
-                                .Property("Customer", &T::RefName<F::Customer>, &T::SetCustomer)
-                                .Property("RefNumber", &T::Text<F::RefNumber>, &T::SetText<F::RefNumber, Guard::Restricted>)
-                                .Property("Account", &T::RefName<F::Account>, &T::SetAccount)
-                                .Property("Class", &T::RefName<F::Class>, &T::SetClass)
-                                .Property("Memo", &T::Text<F::Memo>, &T::SetText<F::Memo, Guard::None>)
-                                .Get("Lines", &T::Lines)
-                                .Method("Validate", &T::Validate)
-                                .Method("SaveDataExtensions", &T::SaveDataExtensions)
-                                .Inherit(DescribedTxn::Members())
-                                .Done();
+  static const auto table = MembersInOrder(
+      "InventoryAdjustment",
+      com::DispatchTable::Build<T>("InventoryAdjustment")
+          .Property("TxnDate", &T::TxnDate, &T::SetTxnDate)
+          .Property("TxnNumber", &T::TxnNumber, &T::SetTxnNumberValue)
+          .Property("Customer", &T::RefName<F::Customer>, &T::SetCustomer)
+          .Property("RefNumber", &T::Text<F::RefNumber>, &T::SetText<F::RefNumber, Guard::Restricted>)
+          .Property("Account", &T::RefName<F::Account>, &T::SetAccount)
+          .Property("Class", &T::RefName<F::Class>, &T::SetClass)
+          .Property("Memo", &T::Text<F::Memo>, &T::SetText<F::Memo, Guard::None>)
+          .Get("Lines", &T::Lines)
+          .Method("Validate", &T::Validate)
+          .Method("SaveDataExtensions", &T::SaveDataExtensions)
+          .Inherit(DescribedTxn::Members())
+          .Done(),
+      kInventoryAdjustmentOrder);
   return table;
 }
 
@@ -356,18 +368,21 @@ std::int32_t InventoryAdjustments::GetAllInOrder(std::optional<std::int32_t> max
 
 const com::DispatchTable& InventoryAdjustments::Table() const {
   using L = InventoryAdjustments;
-  static const auto table = com::DispatchTable::Build<L>("InventoryAdjustments")
-                                .Method("Add", &L::AddMember)
-                                .Method("GetByDateMacro", &L::GetByDateMacroInOrder)
-                                .Method("GetByDateSpan", &L::GetByDateSpanInOrder)
-                                .Method("GetByEntity", &L::GetByEntityInOrder)
-                                .Method("GetByAccount", &L::GetByAccountInOrder)
-                                .Method("GetAll", &L::GetAllInOrder)
-                                .Inherit(MembersLess("InventoryAdjustments", DescribedTxnList::Members(),
-                                                     {"AutoGenerateInvoiceNumbers", "AutoGenerateSONumbers",
-                                                      "AutoGeneratePONumbers", "IncludeLinkedTxns", "GetByEntityV",
-                                                      "GetByRefNumber", "GetByRefNumberMatch", "Void", "CommitAll", "GetByAccountAndEntity"}))
-                                .Done();
+  static const auto table = MembersInOrder(
+      "InventoryAdjustments",
+      com::DispatchTable::Build<L>("InventoryAdjustments")
+          .Method("Add", &L::AddMember)
+          .Method("GetByDateMacro", &L::GetByDateMacroInOrder)
+          .Method("GetByDateSpan", &L::GetByDateSpanInOrder)
+          .Method("GetByEntity", &L::GetByEntityInOrder)
+          .Method("GetByAccount", &L::GetByAccountInOrder)
+          .Method("GetAll", &L::GetAllInOrder)
+          .Inherit(MembersLess("InventoryAdjustments", DescribedTxnList::Members(),
+          {"AutoGenerateInvoiceNumbers", "AutoGenerateSONumbers",
+          "AutoGeneratePONumbers", "IncludeLinkedTxns", "GetByEntityV",
+          "GetByRefNumber", "GetByRefNumberMatch", "Void", "CommitAll", "GetByAccountAndEntity"}))
+          .Done(),
+      kInventoryAdjustmentsOrder);
   return table;
 }
 

@@ -3,6 +3,7 @@
 #include "tandrel/purchasing/PurchaseKinds.h"
 
 #include "com/dispatch.h"
+#include "MemberSubset.h"
 
 namespace tandrel {
 
@@ -84,6 +85,30 @@ template <class T, class B>
 B& Payables(B& b) {
   return b.Get("ExpenseLines", &T::ExpenseLines).Property("APAccount", &T::APAccount, &T::SetAPAccount);
 }
+// The orders of the kinds' interfaces, for late binders that cache member numbers.
+constexpr std::string_view kBillOrder[] = {
+    "AmountIncludesVAT", "ExchangeRate", "Tax1TotalTotal", "Tax2TotalTotal", "ApplicationFields",
+    "SaveDataExtensions", "CollectionKey", "ObjectState", "ObjectType", "Errors", "UserData", "TxnId",
+    "TimeCreated", "TimeModified", "EditSequence", "TxnDate", "ItemLines", "ExpenseLines", "APAccount",
+    "IsPaid", "Vendor", "VendorObject", "DueDate", "AmountDue", "RefNumber", "Terms", "Memo", "OpenAmount",
+    "DiscountDate", "DiscountAmount", "LinkedTxns", "Validate"};
+constexpr std::string_view kPurchaseOrderOrder[] = {
+    "IsToBeEmailed", "Other1", "Other2", "AmountIncludesVAT", "ExchangeRate", "Tax1TotalTotal",
+    "Tax2TotalTotal", "Template", "LinkedTxns", "CustomFields", "ApplicationFields", "SaveDataExtensions",
+    "CollectionKey", "ObjectState", "ObjectType", "Errors", "UserData", "TxnId", "TimeCreated",
+    "TimeModified", "EditSequence", "TxnDate", "ItemLines", "RefNumber", "DueDate", "ExpectedDate", "FOB",
+    "TotalAmount", "VendorMessage", "IsToBePrinted", "Memo", "VendorAddress", "ShipTo", "Vendor", "Class",
+    "Terms", "ShipToEntity", "ShipMethod", "IsManuallyClosed", "IsFullyReceived", "Validate",
+    "CommitCustomFields"};
+constexpr std::string_view kVendorCreditOrder[] = {
+    "AmountIncludesVAT", "ExchangeRate", "Tax1TotalTotal", "Tax2TotalTotal", "ApplicationFields",
+    "SaveDataExtensions", "CollectionKey", "ObjectState", "ObjectType", "Errors", "UserData", "TxnId",
+    "TimeCreated", "TimeModified", "EditSequence", "TxnDate", "ItemLines", "ExpenseLines", "APAccount",
+    "Vendor", "Amount", "RefNumber", "Memo", "OpenAmount", "LinkedTxns", "Validate"};
+constexpr std::string_view kItemReceiptOrder[] = {
+    "ApplicationFields", "SaveDataExtensions", "CollectionKey", "ObjectState", "ObjectType", "UserData",
+    "Errors", "TxnId", "TimeCreated", "TimeModified", "EditSequence", "TxnDate", "ItemLines", "ExpenseLines",
+    "APAccount", "Vendor", "VendorObject", "RefNumber", "Memo", "LinkedTxns", "Validate"};
 }  // namespace
 
 const PurchaseKind& PurchaseKindOf(PurchaseKindId id) { return Rows()[static_cast<std::size_t>(id)]; }
@@ -110,7 +135,7 @@ const com::DispatchTable& Bill::Table() const {
         .Get("DiscountDate", &T::DiscountDate)
         .Get("DiscountAmount", &T::DiscountAmount)
         .Inherit(PurchaseTxn::Members());
-    return b.Done();
+    return MembersInOrder("Bill", b.Done(), kBillOrder);
   }();
   return table;
 }
@@ -143,7 +168,7 @@ const com::DispatchTable& PurchaseOrder::Table() const {
         .Method("CommitCustomFields", &T::CommitCustomFields)
         .Get("CustomFields", &T::CustomFields)
         .Inherit(PurchaseTxn::Members());
-    return b.Done();
+    return MembersInOrder("PurchaseOrder", b.Done(), kPurchaseOrderOrder);
   }();
   return table;
 }
@@ -159,7 +184,7 @@ const com::DispatchTable& VendorCredit::Table() const {
     b.Get("Amount", &T::AmountOf<F::CreditAmount>)
         .Get("OpenAmount", &T::AmountOf<F::OpenAmount>)
         .Inherit(PurchaseTxn::Members());
-    return b.Done();
+    return MembersInOrder("VendorCredit", b.Done(), kVendorCreditOrder);
   }();
   return table;
 }
@@ -173,7 +198,7 @@ const com::DispatchTable& ItemReceipt::Table() const {
     VendorSide<T>(b, G::Plain);
     Payables<T>(b);
     b.Get("TotalAmount", &T::AmountOf<F::Total>).Get("VendorObject", &T::VendorObject).Inherit(PurchaseTxn::Members());
-    return b.Done();
+    return MembersInOrder("ItemReceipt", b.Done(), kItemReceiptOrder);
   }();
   return table;
 }

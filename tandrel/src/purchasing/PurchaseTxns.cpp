@@ -30,6 +30,27 @@ constexpr const char* kAddParameters[] = {
     "Vendor TxnDate RefNumber Memo",
 };
 
+// The orders of the collections' interfaces, for late binders that cache member numbers.
+constexpr std::string_view kBillsOrder[] = {
+    "IncludeDataExtensions", "Errors", "ItemExists", "Item", "Count", "NewEnum", "Remove", "Clear", "Add",
+    "Delete", "Void", "IncludeLinkedTxns", "GetByDateMacro", "GetByDateSpan", "GetByEntity", "GetByAccount",
+    "GetByRefNumber", "GetByRefNumberMatch", "GetAll", "GetByTxnID", "GetMultiple", "GetBySingleEntity",
+    "GetBySingleAccount", "Commit2", "Commit", "Validate"};
+constexpr std::string_view kPurchaseOrdersOrder[] = {
+    "AutoGeneratePONumbers", "IncludeDataExtensions", "IncludeLinkedTxns", "Errors", "ItemExists", "Item",
+    "Count", "NewEnum", "Remove", "Clear", "Add", "Delete", "GetByDateMacro", "GetByDateSpan", "GetByEntity",
+    "GetByAccount", "GetByRefNumber", "GetByRefNumberMatch", "GetAll", "GetMultiple", "GetByTxnID",
+    "GetBySingleEntity", "GetBySingleAccount", "Commit2", "Commit", "Validate"};
+constexpr std::string_view kVendorCreditsOrder[] = {
+    "IncludeDataExtensions", "IncludeLinkedTxns", "Errors", "ItemExists", "Item", "Count", "NewEnum",
+    "Remove", "Clear", "Add", "Delete", "Void", "GetByDateMacro", "GetByDateSpan", "GetByEntity",
+    "GetByAccount", "GetByRefNumber", "GetByRefNumberMatch", "GetAll", "GetByTxnID", "GetBySingleEntity",
+    "GetBySingleAccount", "Commit2", "Commit", "Validate"};
+constexpr std::string_view kItemReceiptsOrder[] = {
+    "IncludeDataExtensions", "Errors", "ItemExists", "Item", "Count", "NewEnum", "Remove", "Clear", "Add",
+    "Delete", "Void", "IncludeLinkedTxns", "GetByDateMacro", "GetByDateSpan", "GetByEntity", "GetByAccount",
+    "GetByRefNumber", "GetByRefNumberMatch", "GetAll", "GetByTxnID", "GetBySingleEntity",
+    "GetBySingleAccount", "Commit", "Validate"};
 }  // namespace
 
 PurchaseTxnList::PurchaseTxnList(PurchaseKindId id)
@@ -133,15 +154,21 @@ com::ComPtr<qcTxnObject> PurchaseTxnList::AddV(V a1, V a2, V a3, V a4, V a5, V a
 
 // Each kind's collection answers the shared members less those it has not.
 const com::DispatchTable& Bills::Table() const {
-  return MembersLessOnce<Bills>("Bills", Members(), {"AutoGenerateInvoiceNumbers", "AutoGenerateSONumbers", "AutoGeneratePONumbers", "GetByEntityV", "CommitAll", "GetByAccountAndEntity"});
+  return MembersLessInOrderOnce<Bills>("Bills", Members(), {"AutoGenerateInvoiceNumbers", "AutoGenerateSONumbers", "AutoGeneratePONumbers", "GetByEntityV", "CommitAll", "GetByAccountAndEntity"},
+                                         kBillsOrder);
 }
 const com::DispatchTable& PurchaseOrders::Table() const {
-  return MembersLessOnce<PurchaseOrders>("PurchaseOrders", Members(), {"AutoGenerateInvoiceNumbers", "AutoGenerateSONumbers", "GetByEntityV", "Void", "CommitAll", "GetByAccountAndEntity"});
+  return MembersLessInOrderOnce<PurchaseOrders>("PurchaseOrders", Members(), {"AutoGenerateInvoiceNumbers", "AutoGenerateSONumbers", "GetByEntityV", "Void", "CommitAll", "GetByAccountAndEntity"},
+                                         kPurchaseOrdersOrder);
 }
-const com::DispatchTable& VendorCredits::Table() const { return Members(); }
+const com::DispatchTable& VendorCredits::Table() const {
+  static const auto table = MembersInOrder(Members().ClassName(), Members(), kVendorCreditsOrder);
+  return table;
+}
 const com::DispatchTable& ItemReceipts::Table() const {
-  return MembersLessOnce<ItemReceipts>("ItemReceipts", Members(), {"AutoGenerateInvoiceNumbers", "AutoGenerateSONumbers", "AutoGeneratePONumbers", "GetByEntityV",
-                                                                   "GetMultiple", "Commit2", "CommitAll", "GetByAccountAndEntity"});
+  return MembersLessInOrderOnce<ItemReceipts>("ItemReceipts", Members(), {"AutoGenerateInvoiceNumbers", "AutoGenerateSONumbers", "AutoGeneratePONumbers", "GetByEntityV",
+                                                                   "GetMultiple", "Commit2", "CommitAll", "GetByAccountAndEntity"},
+                                         kItemReceiptsOrder);
 }
 
 const com::DispatchTable& PurchaseTxnList::Members() {

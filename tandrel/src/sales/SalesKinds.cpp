@@ -3,6 +3,7 @@
 #include "tandrel/sales/SalesKinds.h"
 
 #include "com/dispatch.h"
+#include "MemberSubset.h"
 #include "tandrel/Company.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/accounts/Terms.h"
@@ -148,6 +149,49 @@ B& Order(B& b) {
       .Property("Terms", &T::template RefName<F::Terms>, &T::SetTerms)
       .Get("LinkedTxns", &T::LinkedTxns);
 }
+// The orders of the kinds' interfaces, for late binders that cache member numbers.
+constexpr std::string_view kInvoiceOrder[] = {
+    "IsToBeEmailed", "Other", "AmountIncludesVAT", "ExchangeRate", "Tax1TotalTotal", "Tax2TotalTotal",
+    "Template", "CustomFields", "ApplicationFields", "CommitCustomFields", "SaveDataExtensions",
+    "CollectionKey", "ObjectState", "ObjectType", "Errors", "UserData", "TxnId", "TimeCreated",
+    "TimeModified", "EditSequence", "TxnDate", "ItemLines", "RefNumber", "FOB", "Memo", "Class", "Terms",
+    "BillTo", "ShipTo", "IsPending", "IsPaid", "IsFinanceCharge", "IsToBePrinted", "ShipMethod", "Customer",
+    "ARAccount", "SalesRep", "SalesTaxItem", "CustomerMessage", "SalesTaxCode", "CDNCustomerTaxCode",
+    "PONumber", "DueDate", "ShipDate", "Subtotal", "SalesTaxPercentage", "SalesTaxTotal", "AppliedAmount",
+    "BalanceRemaining", "SuggestedDiscountAmount", "SuggestedDiscountDate", "LinkedTxns", "Validate",
+    "SaveAsqBill"};
+constexpr std::string_view kSalesReceiptOrder[] = {
+    "IsToBeEmailed", "Other", "AmountIncludesVAT", "ExchangeRate", "Tax1TotalTotal", "Tax2TotalTotal",
+    "Template", "CustomFields", "CommitCustomFields", "ApplicationFields", "SaveDataExtensions",
+    "CollectionKey", "ObjectState", "ObjectType", "Errors", "UserData", "TxnId", "TimeCreated",
+    "TimeModified", "EditSequence", "TxnDate", "ItemLines", "RefNumber", "FOB", "Memo", "Class", "BillTo",
+    "ShipTo", "IsPending", "CheckNumber", "PaymentMethod", "IsToBePrinted", "ShipMethod", "Customer",
+    "SalesRep", "SalesTaxItem", "CustomerMessage", "SalesTaxCode", "CDNCustomerTaxCode", "DueDate",
+    "ShipDate", "Subtotal", "SalesTaxPercentage", "SalesTaxTotal", "Total", "DepositToAccount", "Validate"};
+constexpr std::string_view kCreditMemoOrder[] = {
+    "IsToBeEmailed", "Other", "Template", "CustomFields", "ApplicationFields", "SaveDataExtensions",
+    "CollectionKey", "ObjectState", "ObjectType", "Errors", "UserData", "TxnId", "TimeCreated",
+    "TimeModified", "EditSequence", "TxnDate", "ItemLines", "RefNumber", "FOB", "Memo", "Class", "Terms",
+    "BillTo", "ShipTo", "IsPending", "IsToBePrinted", "ShipMethod", "Customer", "ARAccount", "SalesRep",
+    "SalesTaxItem", "CustomerMessage", "SalesTaxCode", "CDNCustomerTaxCode", "PONumber", "DueDate",
+    "ShipDate", "Subtotal", "SalesTaxPercentage", "SalesTaxTotal", "Total", "LinkedTxns", "CreditRemaining",
+    "Validate", "ExchangeRate", "Tax1TotalTotal", "Tax2TotalTotal", "CommitCustomFields"};
+constexpr std::string_view kEstimateOrder[] = {
+    "IsToBeEmailed", "Other", "ExchangeRate", "Tax1TotalTotal", "Tax2TotalTotal", "Template", "CustomFields",
+    "ApplicationFields", "CommitCustomFields", "SaveDataExtensions", "CollectionKey", "ObjectState",
+    "ObjectType", "Errors", "UserData", "TxnId", "TimeCreated", "TimeModified", "EditSequence", "TxnDate",
+    "ItemLines", "RefNumber", "FOB", "Memo", "Class", "Terms", "BillTo", "IsToBePrinted", "Customer",
+    "SalesRep", "SalesTaxItem", "CustomerMessage", "SalesTaxCode", "CDNCustomerTaxCode", "PONumber",
+    "DueDate", "Subtotal", "SalesTaxPercentage", "SalesTaxTotal", "Total", "IsActive", "LinkedTxns",
+    "Validate"};
+constexpr std::string_view kSalesOrderOrder[] = {
+    "IsToBeEmailed", "Other", "Template", "CustomFields", "ApplicationFields", "SaveDataExtensions",
+    "CollectionKey", "ObjectState", "ObjectType", "Errors", "UserData", "TxnId", "TimeCreated",
+    "TimeModified", "EditSequence", "TxnDate", "ItemLines", "RefNumber", "FOB", "Memo", "Class", "Terms",
+    "BillTo", "ShipTo", "IsFullyInvoiced", "IsManuallyClosed", "IsFinanceCharge", "IsToBePrinted",
+    "ShipMethod", "Customer", "SalesRep", "SalesTaxItem", "CustomerMessage", "SalesTaxCode",
+    "CDNCustomerTaxCode", "PONumber", "DueDate", "ShipDate", "Subtotal", "SalesTaxPercentage",
+    "SalesTaxTotal", "LinkedTxns", "TotalAmount", "Validate", "CommitCustomFields"};
 }  // namespace
 
 const SalesKind& SalesKindOf(SalesKindId id) { return Rows()[static_cast<std::size_t>(id)]; }
@@ -192,7 +236,7 @@ const com::DispatchTable& Invoice::Table() const {
         .Get("SuggestedDiscountDate", &T::DateOf<F::SuggestedDiscountDate>)
         .Method("SaveAsqBill", &T::SaveAsqBill)
         .Inherit(SalesTxn::Members());
-    return b.Done();
+    return MembersInOrder("Invoice", b.Done(), kInvoiceOrder);
   }();
   return table;
 }
@@ -213,7 +257,7 @@ const com::DispatchTable& SalesReceipt::Table() const {
         .Get("Total", &T::AmountOf<F::Total>)
         .Property("DepositToAccount", &T::RefName<F::DepositToAccount>, &T::SetRefName<F::DepositToAccount, G::None>)
         .Inherit(SalesTxn::Members());
-    return b.Done();
+    return MembersInOrder("SalesReceipt", b.Done(), kSalesReceiptOrder);
   }();
   return table;
 }
@@ -233,7 +277,7 @@ const com::DispatchTable& CreditMemo::Table() const {
         .Get("Total", &T::AmountOf<F::Total>)
         .Get("CreditRemaining", &T::AmountOf<F::CreditRemaining>)
         .Inherit(SalesTxn::Members());
-    return b.Done();
+    return MembersInOrder("CreditMemo", b.Done(), kCreditMemoOrder);
   }();
   return table;
 }
@@ -250,7 +294,7 @@ const com::DispatchTable& Estimate::Table() const {
         .Property("IsActive", &T::Flag<F::IsActive>, &T::SetFlag<F::IsActive, G::Restricted>)
         .Get("Total", &T::AmountOf<F::Total>)
         .Inherit(SalesTxn::Members());
-    return b.Done();
+    return MembersInOrder("Estimate", b.Done(), kEstimateOrder);
   }();
   return table;
 }
@@ -270,7 +314,7 @@ const com::DispatchTable& SalesOrder::Table() const {
         .Get("IsFinanceCharge", &T::Flag<F::IsFinanceCharge>)
         .Get("TotalAmount", &T::AmountOf<F::Total>)
         .Inherit(SalesTxn::Members());
-    return b.Done();
+    return MembersInOrder("SalesOrder", b.Done(), kSalesOrderOrder);
   }();
   return table;
 }

@@ -57,6 +57,33 @@ constexpr const char* kAddParameters[] = {
 };
 
 
+// The orders of the collections' interfaces, for late binders that cache member numbers.
+constexpr std::string_view kInvoicesOrder[] = {
+    "AutoGenerateInvoiceNumbers", "IncludeDataExtensions", "Errors", "ItemExists", "Item", "Count", "NewEnum",
+    "Remove", "Clear", "Add", "Delete", "Void", "IncludeLinkedTxns", "GetByDateMacro", "GetByDateSpan",
+    "GetByEntityV", "GetByEntity", "GetByAccount", "GetByRefNumber", "GetByRefNumberMatch", "GetAll",
+    "GetMultiple", "GetByTxnID", "GetBySingleEntity", "GetBySingleAccount", "GetMe", "Commit2", "Commit",
+    "Validate"};
+constexpr std::string_view kSalesReceiptsOrder[] = {
+    "IncludeDataExtensions", "Errors", "ItemExists", "Item", "Count", "NewEnum", "Remove", "Clear", "Add",
+    "Delete", "Void", "GetByDateMacro", "GetByDateSpan", "GetByEntity", "GetByAccount", "GetByRefNumber",
+    "GetByRefNumberMatch", "GetAll", "GetMultiple", "GetByTxnID", "GetBySingleEntity", "GetBySingleAccount",
+    "Commit2", "Commit", "Validate"};
+constexpr std::string_view kCreditMemosOrder[] = {
+    "IncludeDataExtensions", "Errors", "ItemExists", "Item", "Count", "NewEnum", "Remove", "Clear", "Add",
+    "Delete", "Void", "IncludeLinkedTxns", "GetByDateMacro", "GetByDateSpan", "GetByEntity", "GetByAccount",
+    "GetByRefNumber", "GetByRefNumberMatch", "GetAll", "GetByTxnID", "GetBySingleEntity",
+    "GetBySingleAccount", "Commit2", "Commit", "Validate"};
+constexpr std::string_view kEstimatesOrder[] = {
+    "IncludeDataExtensions", "Errors", "ItemExists", "Item", "Count", "NewEnum", "Remove", "Clear", "Add",
+    "Delete", "IncludeLinkedTxns", "GetByDateMacro", "GetByDateSpan", "GetByEntity", "GetByAccount",
+    "GetByRefNumber", "GetByRefNumberMatch", "GetAll", "GetByTxnID", "GetBySingleEntity",
+    "GetBySingleAccount", "Commit2", "Commit", "Validate"};
+constexpr std::string_view kSalesOrdersOrder[] = {
+    "AutoGenerateSONumbers", "IncludeDataExtensions", "Errors", "ItemExists", "Item", "Count", "NewEnum",
+    "Remove", "Clear", "Add", "Delete", "Void", "IncludeLinkedTxns", "GetByDateMacro", "GetByDateSpan",
+    "GetByEntityV", "GetByEntity", "GetByAccount", "GetByRefNumber", "GetByRefNumberMatch", "GetAll",
+    "GetMultiple", "GetByTxnID", "GetBySingleEntity", "GetBySingleAccount", "Commit2", "Commit", "Validate"};
 }  // namespace
 
 SalesTxnList::SalesTxnList(SalesKindId id)
@@ -206,23 +233,28 @@ const com::DispatchTable& SalesTxnList::Members() {
 // Each kind's collection answers the shared members less those it has not: the other kinds'
 // numbering options, and the queries and verbs its kind lacks.
 const com::DispatchTable& Invoices::Table() const {
-  return MembersLessOnce<Invoices>("Invoices", Members(), {"AutoGenerateSONumbers", "AutoGeneratePONumbers", "CommitAll", "GetByAccountAndEntity"});
+  return MembersLessInOrderOnce<Invoices>("Invoices", Members(), {"AutoGenerateSONumbers", "AutoGeneratePONumbers", "CommitAll", "GetByAccountAndEntity"},
+                                 kInvoicesOrder);
 }
 const com::DispatchTable& SalesReceipts::Table() const {
-  return MembersLessOnce<SalesReceipts>("SalesReceipts", Members(), {"AutoGenerateInvoiceNumbers", "AutoGenerateSONumbers", "AutoGeneratePONumbers",
-                                   "IncludeLinkedTxns", "GetByEntityV", "GetMe", "CommitAll", "GetByAccountAndEntity"});
+  return MembersLessInOrderOnce<SalesReceipts>("SalesReceipts", Members(), {"AutoGenerateInvoiceNumbers", "AutoGenerateSONumbers", "AutoGeneratePONumbers",
+                                   "IncludeLinkedTxns", "GetByEntityV", "GetMe", "CommitAll", "GetByAccountAndEntity"},
+                                 kSalesReceiptsOrder);
 }
 const com::DispatchTable& CreditMemos::Table() const {
-  return MembersLessOnce<CreditMemos>("CreditMemos", Members(), {"AutoGenerateInvoiceNumbers", "AutoGenerateSONumbers", "AutoGeneratePONumbers",
-                                 "GetByEntityV", "GetMultiple", "GetMe", "CommitAll", "GetByAccountAndEntity"});
+  return MembersLessInOrderOnce<CreditMemos>("CreditMemos", Members(), {"AutoGenerateInvoiceNumbers", "AutoGenerateSONumbers", "AutoGeneratePONumbers",
+                                 "GetByEntityV", "GetMultiple", "GetMe", "CommitAll", "GetByAccountAndEntity"},
+                                 kCreditMemosOrder);
 }
 const com::DispatchTable& Estimates::Table() const {
-  return MembersLessOnce<Estimates>("Estimates", Members(), {"AutoGenerateInvoiceNumbers", "AutoGenerateSONumbers", "AutoGeneratePONumbers", "Void",
-                               "GetByEntityV", "GetMultiple", "GetMe", "CommitAll", "GetByAccountAndEntity"});
+  return MembersLessInOrderOnce<Estimates>("Estimates", Members(), {"AutoGenerateInvoiceNumbers", "AutoGenerateSONumbers", "AutoGeneratePONumbers", "Void",
+                               "GetByEntityV", "GetMultiple", "GetMe", "CommitAll", "GetByAccountAndEntity"},
+                                 kEstimatesOrder);
 }
 const com::DispatchTable& SalesOrders::Table() const {
-  return MembersLessOnce<SalesOrders>("SalesOrders", Members(),
-      {"AutoGenerateInvoiceNumbers", "AutoGeneratePONumbers", "GetMe", "CommitAll", "GetByAccountAndEntity"});
+  return MembersLessInOrderOnce<SalesOrders>("SalesOrders", Members(),
+      {"AutoGenerateInvoiceNumbers", "AutoGeneratePONumbers", "GetMe", "CommitAll", "GetByAccountAndEntity"},
+                                 kSalesOrdersOrder);
 }
 
 }  // namespace tandrel

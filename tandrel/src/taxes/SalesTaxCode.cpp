@@ -4,6 +4,7 @@
 #include "tandrel/Errors.h"
 #include "tandrel/taxes/SalesTaxCodes.h"
 #include "tandrel/xmlBldr.h"
+#include "MemberSubset.h"
 
 namespace tandrel {
 
@@ -45,15 +46,25 @@ std::int32_t SalesTaxCode::XMLQueryRs(xmlBldr& b) {
 
 std::int32_t SalesTaxCode::XMLModify(xmlBldr&) { RaiseLibraryError("SalesTaxCode", "XMLModify not supported"); }
 
+namespace {
+// The interface's order, for late binders that cache member numbers.
+constexpr std::string_view kSalesTaxCodeOrder[] = {
+    "ObjectState", "IsTaxable", "IsActive", "Errors", "UserData", "ListID", "TimeCreated", "TimeModified",
+    "EditSequence", "Name", "Description", "CollectionKey", "FullName", "Validate"};
+}  // namespace
+
 const com::DispatchTable& SalesTaxCode::Table() const {
   using S = SalesTaxCode;
-  static const auto table = com::DispatchTable::Build<S>("SalesTaxCode")
-                                .Get("IsTaxable", &S::IsTaxable)
-                                .Get("TimeCreated", &S::TimeCreatedText)
-                                .Get("TimeModified", &S::TimeModifiedText)
-                                .Get("Description", &S::Description)
-                                .Inherit(FlatMembers())
-                                .Done();
+  static const auto table = MembersInOrder(
+      "SalesTaxCode",
+      com::DispatchTable::Build<S>("SalesTaxCode")
+          .Get("IsTaxable", &S::IsTaxable)
+          .Get("TimeCreated", &S::TimeCreatedText)
+          .Get("TimeModified", &S::TimeModifiedText)
+          .Get("Description", &S::Description)
+          .Inherit(FlatMembers())
+          .Done(),
+      kSalesTaxCodeOrder);
   return table;
 }
 
@@ -69,12 +80,23 @@ com::ComPtr<SalesTaxCode> SalesTaxCodes::Add(const std::string& Name, const std:
   return code;
 }
 
+namespace {
+// The interface's order, for late binders that cache member numbers.
+constexpr std::string_view kSalesTaxCodesOrder[] = {
+    "Item", "Add", "Delete", "Errors", "ItemExists", "Count", "_NewEnum", "Remove", "Clear", "GetAll",
+    "GetActive", "GetByFullName", "GetByListID", "GetByNameRange", "GetByNameMatch", "GetByDateSpan",
+    "Commit2", "Commit", "Validate"};
+}  // namespace
+
 const com::DispatchTable& SalesTaxCodes::Table() const {
   using C = SalesTaxCodes;
-  static const auto table = com::DispatchTable::Build<C>("SalesTaxCodes")
-                                .Method("Add", &C::AddMember)
-                                .Inherit(qcList::ListMembers())
-                                .Done();
+  static const auto table = MembersInOrder(
+      "SalesTaxCodes",
+      com::DispatchTable::Build<C>("SalesTaxCodes")
+          .Method("Add", &C::AddMember)
+          .Inherit(qcList::ListMembers())
+          .Done(),
+      kSalesTaxCodesOrder);
   return table;
 }
 

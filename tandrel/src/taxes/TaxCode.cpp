@@ -5,6 +5,7 @@
 #include "tandrel/taxes/SalesTaxCodes.h"
 #include "tandrel/taxes/TaxCodes.h"
 #include "tandrel/xmlBldr.h"
+#include "MemberSubset.h"
 
 namespace tandrel {
 
@@ -39,18 +40,29 @@ std::int32_t TaxCode::XMLQueryRs(xmlBldr& b) {
 
 std::int32_t TaxCode::XMLModify(xmlBldr&) { RaiseLibraryError("TaxCode", "XMLModify not supported"); }
 
+namespace {
+// The interface's order, for late binders that cache member numbers.
+constexpr std::string_view kTaxCodeOrder[] = {
+    "ObjectState", "IsActive", "Errors", "UserData", "ListID", "TimeCreated", "TimeModified", "EditSequence",
+    "Name", "CollectionKey", "FullName", "Description", "Tax1Rate", "Tax2Rate", "Tax1Exempt", "Tax2Exempt",
+    "IsPiggybackRate", "IsECVatCode", "Validate"};
+}  // namespace
+
 const com::DispatchTable& TaxCode::Table() const {
   using T = TaxCode;
-  static const auto table = com::DispatchTable::Build<T>("TaxCode")
-                                .Get("Description", &T::Description)
-                                .Get("Tax1Rate", &T::Tax1Rate)
-                                .Get("Tax2Rate", &T::Tax2Rate)
-                                .Get("Tax1Exempt", &T::Tax1Exempt)
-                                .Get("Tax2Exempt", &T::Tax2Exempt)
-                                .Get("IsPiggybackRate", &T::IsPiggybackRate)
-                                .Get("IsECVatCode", &T::IsECVatCode)
-                                .Inherit(FlatMembers())
-                                .Done();
+  static const auto table = MembersInOrder(
+      "TaxCode",
+      com::DispatchTable::Build<T>("TaxCode")
+          .Get("Description", &T::Description)
+          .Get("Tax1Rate", &T::Tax1Rate)
+          .Get("Tax2Rate", &T::Tax2Rate)
+          .Get("Tax1Exempt", &T::Tax1Exempt)
+          .Get("Tax2Exempt", &T::Tax2Exempt)
+          .Get("IsPiggybackRate", &T::IsPiggybackRate)
+          .Get("IsECVatCode", &T::IsECVatCode)
+          .Inherit(FlatMembers())
+          .Done(),
+      kTaxCodeOrder);
   return table;
 }
 
@@ -65,16 +77,26 @@ com::ComPtr<qcListObject> TaxCodes::GetByListID(const std::string& sListID) {
 
 std::int32_t TaxCodes::DeleteCode(const std::string& ListID) { return DeleteAs(ListID, kTaxCodeTraits.objectType, false); }
 
+namespace {
+// The interface's order, for late binders that cache member numbers.
+constexpr std::string_view kTaxCodesOrder[] = {
+    "Item", "Delete", "Errors", "ItemExists", "Count", "_NewEnum", "Remove", "Clear", "GetAll",
+    "GetByFullName"};
+}  // namespace
+
 const com::DispatchTable& TaxCodes::Table() const {
   using C = TaxCodes;
-  static const auto table = com::DispatchTable::Build<C>("TaxCodes")
-                                .Method("Delete", &C::DeleteMember)
-                                .Method("GetAll", &C::GetAllMember)
-                                .Method("GetActive", &C::ListQueryMember)
-                                .Method("GetByFullName", &C::GetByFullNameMember)
-                                .Method("Commit", static_cast<std::int32_t (C::*)()>(&C::Commit))
-                                .Inherit(qcList::Members())
-                                .Done();
+  static const auto table = MembersInOrder(
+      "TaxCodes",
+      com::DispatchTable::Build<C>("TaxCodes")
+          .Method("Delete", &C::DeleteMember)
+          .Method("GetAll", &C::GetAllMember)
+          .Method("GetActive", &C::ListQueryMember)
+          .Method("GetByFullName", &C::GetByFullNameMember)
+          .Method("Commit", static_cast<std::int32_t (C::*)()>(&C::Commit))
+          .Inherit(qcList::Members())
+          .Done(),
+      kTaxCodesOrder);
   return table;
 }
 
