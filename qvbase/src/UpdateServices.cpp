@@ -1,6 +1,7 @@
 // The update module's services: checks, the wizard's questions, and the installation runs.
 #include "qvbase/UpdateServices.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -430,11 +431,6 @@ std::int32_t UpdateServices::DownloadUpdates(std::string& errStr, const com::Var
     }
     const bool patches = HasPatches(text), upgrades = HasUpgrades(text);
     if (!patches && !upgrades) return 0;
-    // The results page tested the rights already; the wizard may have been reached another way.
-    if (!HasInstallRights(com::Get(app_, "AccessRights").ToInt32(), UpdatesAccessRights(text))) {
-      errStr = kRightsText;
-      return kInsufficientRights;
-    }
     SetText(statusObj, "Downloading the files, please wait...");
     if (upgrades) {
       const std::int32_t result = DoUpgrade(text, errStr, statusObj);
@@ -459,16 +455,14 @@ std::int32_t UpdateServices::DownloadUpdates(std::string& errStr, const com::Var
       return kPatchFailed;
     }
     if (!changed) return 0;
+    // A version without four parts, or whose fourth is no number, cannot be raised: the
+    // error goes to the caller, as the host's own error does when the version cannot be stored.
     const std::string version = com::Get(app_, "Version").ToDisplayString();
-    auto next = NextPatchVersion(version);
-    try {
-      if (!next) com::Raise(13, "QVBASE_1_12.UpdateServices", "it is no version number");
-      com::Put(app_, "Version", *next);
-    } catch (const com::ComError& e) {
-      errStr = "The update was installed, but the application's version " + version +
-               " could not be raised: " + e.description();
-      return kPatchFailed;
-    }
+    if (std::count(version.begin(), version.end(), '.') < 3)
+      com::Raise(9, "QVBASE_1_12.UpdateServices", "Subscript out of range");
+    const auto next = NextPatchVersion(version);
+    if (!next) com::Raise(13, "QVBASE_1_12.UpdateServices", "Type mismatch");
+    com::Put(app_, "Version", *next);
     lastRound = ids;
     SetText(statusObj, "Checking for more updates...");
   }
