@@ -15,6 +15,7 @@
 #include "files/path.h"
 #include "qvbase/Procedures.h"
 #include "script/ScriptControl.h"
+#include "win/errors.h"
 #include "win/path.h"
 #include "xml/document.h"
 #include "xml/node.h"
@@ -253,8 +254,13 @@ void UpdateServices::SetLocalSetVersion(const std::string& id, std::int64_t vers
 
 void UpdateServices::ResetContentRegistry() {
   registry_ = nullptr;
-  std::error_code ignored;
-  std::filesystem::remove(files::NativePath(ClassFile("content.xml")), ignored);
+  // A registry that stays would keep every set from being installed again: the caller hears.
+  std::error_code ec;
+  std::filesystem::remove(files::NativePath(ClassFile("content.xml")), ec);
+  if (ec) {
+    const win::DWORD code = win::ErrorFromErrno(ec.value());
+    com::Raise(static_cast<std::int32_t>(0x80070000u | code), "QVBASE_1_12.UpdateServices", win::SystemErrorText(code));
+  }
 }
 
 std::int32_t UpdateServices::Complete(Run& run, std::int32_t result, const std::string& errStr) {

@@ -76,8 +76,21 @@ TEST_F(UpdateInstall, ContentSetsFollowTheRegistry) {
   const std::string registry = ReadFile(host.classDir / "content.xml");
   EXPECT_NE(registry.find("id=\"always\" version=\"0\""), std::string::npos) << registry;
 
+  if (::geteuid() != 0) {  // a folder's mode does not stop the superuser
+    // A registry that cannot be deleted is the reset's error, not a reset that did nothing.
+    ::chmod(host.classDir.c_str(), 0555);
+    try {
+      services->ResetContentRegistry();
+      ADD_FAILURE() << "no error";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(static_cast<std::uint32_t>(e.number()), 0x80070005u);
+      EXPECT_EQ(e.description(), "Access is denied.");
+    }
+    ::chmod(host.classDir.c_str(), 0755);
+  }
   services->ResetContentRegistry();
   EXPECT_FALSE(std::filesystem::exists(host.classDir / "content.xml"));
+  services->ResetContentRegistry();  // none to delete: no error
   EXPECT_EQ(services->DownloadContent(err, com::Variant()), 0) << err;
   EXPECT_EQ(ReadFile(host.appDir / "Data" / "c.txt"), "current");
 
