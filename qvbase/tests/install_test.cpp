@@ -63,6 +63,21 @@ class UpdateInstall : public ::testing::Test {
   com::ComPtr<UpdateServices> services = com::MakeObject<UpdateServices>();
 };
 
+// A registry that cannot be deleted (here a folder in its place, which no user may remove
+// while it holds a file) is the reset's error, not a reset that did nothing.
+TEST_F(UpdateInstall, ARegistryThatCannotBeDeletedIsTheResetsError) {
+  std::filesystem::create_directories(host.classDir / "content.xml");
+  WriteFile(host.classDir / "content.xml" / "kept", "x");
+  try {
+    services->ResetContentRegistry();
+    ADD_FAILURE() << "no error";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(static_cast<std::uint32_t>(e.number()), 0x80070091u);
+    EXPECT_EQ(e.description(), "The directory is not empty.");
+  }
+  EXPECT_TRUE(std::filesystem::exists(host.classDir / "content.xml" / "kept"));
+}
+
 TEST_F(UpdateInstall, ContentSetsFollowTheRegistry) {
   const std::string sets = "<set id='current' version='3' base='" + Base() + "'>" +
                            Serve("c.txt", "current", "Data\\c.txt") + "</set><set id='always' base='" + Base() +
@@ -76,18 +91,6 @@ TEST_F(UpdateInstall, ContentSetsFollowTheRegistry) {
   const std::string registry = ReadFile(host.classDir / "content.xml");
   EXPECT_NE(registry.find("id=\"always\" version=\"0\""), std::string::npos) << registry;
 
-  if (::geteuid() != 0) {  // a folder's mode does not stop the superuser
-    // A registry that cannot be deleted is the reset's error, not a reset that did nothing.
-    ::chmod(host.classDir.c_str(), 0555);
-    try {
-      services->ResetContentRegistry();
-      ADD_FAILURE() << "no error";
-    } catch (const com::ComError& e) {
-      EXPECT_EQ(static_cast<std::uint32_t>(e.number()), 0x80070005u);
-      EXPECT_EQ(e.description(), "Access is denied.");
-    }
-    ::chmod(host.classDir.c_str(), 0755);
-  }
   services->ResetContentRegistry();
   EXPECT_FALSE(std::filesystem::exists(host.classDir / "content.xml"));
   services->ResetContentRegistry();  // none to delete: no error
