@@ -138,7 +138,7 @@ std::optional<std::string> NextPatchVersion(const std::string& version) {
     if (dot == std::string::npos) break;
     start = dot + 1;
   }
-  while (parts.size() < 4) parts.push_back("0");
+  if (parts.size() < 4) return std::nullopt;
   auto fourth = WholeNumber(parts[3]);
   if (!fourth || *fourth < 0) return std::nullopt;
   std::string next = std::to_string(*fourth + 1);

@@ -100,7 +100,7 @@ TEST(UpdateManifest, RightsTest) {
 TEST(UpdateManifest, VersionAfterAPatch) {
   const std::pair<const char*, const char*> cases[] = {
       {"1.12.0.7", "1.12.0.08"}, {"1.12.0.09", "1.12.0.10"}, {"1.12.0.99", "1.12.0.100"},
-      {"1.12.0", "1.12.0.01"},   {"2", "2.0.0.01"},
+      {"1.12.0", "?"},           {"2", "?"},  // fewer than four parts: none to raise
   };
   for (const auto& [before, after] : cases) EXPECT_EQ(NextPatchVersion(before).value_or("?"), after) << before;
   EXPECT_FALSE(NextPatchVersion("1.12.0.beta"));

@@ -47,7 +47,7 @@ std::int32_t DownloadSize(const std::string& manifest, const std::string& kind);
 bool HasInstallRights(std::int32_t userRights, std::int32_t needed);
 
 // The version after one installed patch: the fourth part plus one, written with two digits
-// at least; a version of fewer parts is padded with "0" first. Nothing when a part is no number.
+// at least. Nothing for a version of fewer than four parts or whose fourth is no number.
 std::optional<std::string> NextPatchVersion(const std::string& version);
 
 // The target of an entry in the application folder, or nothing (with the reason) when
