@@ -9,7 +9,8 @@
 namespace qvhlpmod {
 namespace {
 
-bool IsBlank(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
+// Only blanks count as no search text: a tab or a line end is searched like any other text.
+bool IsBlank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
 
 }  // namespace
 

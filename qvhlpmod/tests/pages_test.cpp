@@ -80,6 +80,18 @@ struct NoSearchHost : FakeHost {
   }
 };
 
+TEST_F(HelpPagesTest, OnlyBlanksAreNoSearchText) {
+  struct Case {
+    const char* query;
+    bool searched;
+  } cases[] = {{"", false}, {"   ", false}, {"\t", true}, {" \r\n ", true}};
+  for (const Case& c : cases) {
+    const std::string page = Page("/search", {{"query", c.query}});
+    EXPECT_EQ(page.find("No help found. Please rephrase your question.") != std::string::npos, c.searched) << c.query;
+    EXPECT_EQ(page.substr(page.size() - PageFooter().size()), PageFooter()) << c.query;
+  }
+}
+
 TEST(HelpSearchFailure, ASearchTheServiceRefusesIsTheNavigationsError) {
   for (const char* path : {"/search", "/contents", "/donor/donor-overview"}) {
     SCOPED_TRACE(path);
