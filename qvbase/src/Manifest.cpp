@@ -107,13 +107,16 @@ std::int32_t UpdatesAccessRights(const std::string& manifest) {
   return rights;
 }
 
-std::int64_t DownloadSize(const std::string& manifest, const std::string& kind) {
+std::int32_t DownloadSize(const std::string& manifest, const std::string& kind) {
   auto m = Manifest::Parse(manifest);
   if (!m) return 0;
   std::int64_t total = 0;
   for (const auto& set : m->Sets(kind))
-    for (const auto& entry : set.entries) total += entry.bytes;
-  return total;
+    for (const auto& entry : set.entries) {
+      total += entry.bytes;
+      if (entry.bytes > INT32_MAX || total > INT32_MAX) com::Raise(6, "QVBASE_1_12.UpdateServices", "Overflow");
+    }
+  return static_cast<std::int32_t>(total);
 }
 
 bool HasInstallRights(std::int32_t user, std::int32_t needed) {
@@ -135,7 +138,7 @@ std::optional<std::string> NextPatchVersion(const std::string& version) {
     if (dot == std::string::npos) break;
     start = dot + 1;
   }
-  while (parts.size() < 4) parts.push_back("0");
+  if (parts.size() < 4) return std::nullopt;
   auto fourth = WholeNumber(parts[3]);
   if (!fourth || *fourth < 0) return std::nullopt;
   std::string next = std::to_string(*fourth + 1);

@@ -1,6 +1,7 @@
 // The update module's services: checks, the wizard's questions, and the installation runs.
 #include "qvbase/UpdateServices.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "files/path.h"
 #include "qvbase/Procedures.h"
 #include "script/ScriptControl.h"
+#include "win/errors.h"
 #include "win/path.h"
 #include "xml/document.h"
 #include "xml/node.h"
@@ -252,8 +254,13 @@ void UpdateServices::SetLocalSetVersion(const std::string& id, std::int64_t vers
 
 void UpdateServices::ResetContentRegistry() {
   registry_ = nullptr;
-  std::error_code ignored;
-  std::filesystem::remove(files::NativePath(ClassFile("content.xml")), ignored);
+  // A registry that stays would keep every set from being installed again: the caller hears.
+  std::error_code ec;
+  std::filesystem::remove(files::NativePath(ClassFile("content.xml")), ec);
+  if (ec) {
+    const win::DWORD code = win::ErrorFromErrno(ec.value());
+    com::Raise(static_cast<std::int32_t>(0x80070000u | code), "QVBASE_1_12.UpdateServices", win::SystemErrorText(code));
+  }
 }
 
 std::int32_t UpdateServices::Complete(Run& run, std::int32_t result, const std::string& errStr) {
@@ -430,11 +437,6 @@ std::int32_t UpdateServices::DownloadUpdates(std::string& errStr, const com::Var
     }
     const bool patches = HasPatches(text), upgrades = HasUpgrades(text);
     if (!patches && !upgrades) return 0;
-    // The results page tested the rights already; the wizard may have been reached another way.
-    if (!HasInstallRights(com::Get(app_, "AccessRights").ToInt32(), UpdatesAccessRights(text))) {
-      errStr = kRightsText;
-      return kInsufficientRights;
-    }
     SetText(statusObj, "Downloading the files, please wait...");
     if (upgrades) {
       const std::int32_t result = DoUpgrade(text, errStr, statusObj);
@@ -459,16 +461,14 @@ std::int32_t UpdateServices::DownloadUpdates(std::string& errStr, const com::Var
       return kPatchFailed;
     }
     if (!changed) return 0;
+    // A version without four parts, or whose fourth is no number, cannot be raised: the
+    // error goes to the caller, as the host's own error does when the version cannot be stored.
     const std::string version = com::Get(app_, "Version").ToDisplayString();
-    auto next = NextPatchVersion(version);
-    try {
-      if (!next) com::Raise(13, "QVBASE_1_12.UpdateServices", "it is no version number");
-      com::Put(app_, "Version", *next);
-    } catch (const com::ComError& e) {
-      errStr = "The update was installed, but the application's version " + version +
-               " could not be raised: " + e.description();
-      return kPatchFailed;
-    }
+    if (std::count(version.begin(), version.end(), '.') < 3)
+      com::Raise(9, "QVBASE_1_12.UpdateServices", "Subscript out of range");
+    const auto next = NextPatchVersion(version);
+    if (!next) com::Raise(13, "QVBASE_1_12.UpdateServices", "Type mismatch");
+    com::Put(app_, "Version", *next);
     lastRound = ids;
     SetText(statusObj, "Checking for more updates...");
   }

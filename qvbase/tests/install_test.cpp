@@ -63,6 +63,21 @@ class UpdateInstall : public ::testing::Test {
   com::ComPtr<UpdateServices> services = com::MakeObject<UpdateServices>();
 };
 
+// A registry that cannot be deleted (here a folder in its place, which no user may remove
+// while it holds a file) is the reset's error, not a reset that did nothing.
+TEST_F(UpdateInstall, ARegistryThatCannotBeDeletedIsTheResetsError) {
+  std::filesystem::create_directories(host.classDir / "content.xml");
+  WriteFile(host.classDir / "content.xml" / "kept", "x");
+  try {
+    services->ResetContentRegistry();
+    ADD_FAILURE() << "no error";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(static_cast<std::uint32_t>(e.number()), 0x80070091u);
+    EXPECT_EQ(e.description(), "The directory is not empty.");
+  }
+  EXPECT_TRUE(std::filesystem::exists(host.classDir / "content.xml" / "kept"));
+}
+
 TEST_F(UpdateInstall, ContentSetsFollowTheRegistry) {
   const std::string sets = "<set id='current' version='3' base='" + Base() + "'>" +
                            Serve("c.txt", "current", "Data\\c.txt") + "</set><set id='always' base='" + Base() +
@@ -78,6 +93,7 @@ TEST_F(UpdateInstall, ContentSetsFollowTheRegistry) {
 
   services->ResetContentRegistry();
   EXPECT_FALSE(std::filesystem::exists(host.classDir / "content.xml"));
+  services->ResetContentRegistry();  // none to delete: no error
   EXPECT_EQ(services->DownloadContent(err, com::Variant()), 0) << err;
   EXPECT_EQ(ReadFile(host.appDir / "Data" / "c.txt"), "current");
 
@@ -226,18 +242,8 @@ TEST_F(UpdateRounds, StopsWithAnError) {
   const Case cases[] = {
       {"the same sets again", [&] { rounds = {one, one}; }, kPatchFailed,
        "Failed downloading updates. The update service offered the same patches again after they were installed."},
-      {"too few rights", [&] { rounds = {Patch("<set id='p' access='8'/>")}; host.app->Set("AccessRights", com::Variant(std::int32_t{1})); },
-       kInsufficientRights, kRightsText},
       {"cancelled", [&] { rounds = {one}; cancel = true; }, -1000,
        "Could not update cache for file '" + Base() + "/one.txt': Operation cancelled by user."},
-      {"a version that cannot be written",
-       [&] {
-         rounds = {one};
-         host.app->On("put:Version", [](std::span<com::Variant>) -> com::Variant {
-           throw com::ComError::FromNumber(70, "App", "Permission denied");
-         });
-       },
-       kPatchFailed, "The update was installed, but the application's version 1.12.0.7 could not be raised: Permission denied"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -249,6 +255,54 @@ TEST_F(UpdateRounds, StopsWithAnError) {
     std::string err;
     EXPECT_EQ(services->DownloadUpdates(err, testing_support::V(status)), c.code);
     EXPECT_EQ(err, c.text);
+  }
+}
+
+// The rights are the results page's test: the download step installs what it is offered.
+TEST_F(UpdateRounds, TheDownloadStepDoesNotTestTheRights) {
+  rounds = {Patch("<set id='p' base='" + Base() + "'>" + Serve("one.txt", "1", "one.txt") + "</set>")};
+  host.app->Set("AccessRights", com::Variant(std::int32_t{1}));
+  host.app->Set("Version", com::Variant(std::string("1.12.0.7")));
+  std::string err = "kept";
+  EXPECT_EQ(services->DownloadUpdates(err, testing_support::V(status)), 0);
+  EXPECT_EQ(ReadFile(host.appDir / "one.txt"), "1");
+  EXPECT_EQ(host.app->Stored("Version").ToDisplayString(), "1.12.0.08");
+}
+
+// A version that cannot be raised or stored ends the step with that error, after the patch
+// was installed and logged.
+TEST_F(UpdateRounds, AVersionThatCannotBeRaisedIsTheStepsError) {
+  const std::string one = Patch("<set id='p1' base='" + Base() + "'>" + Serve("one.txt", "1", "one.txt") + "</set>");
+  struct Case {
+    const char* version;
+    bool storeFails;
+    std::int32_t number;
+    const char* description;
+  } cases[] = {
+      {"1.12.0.7", true, 70, "Permission denied"},
+      {"1.12.0", false, 9, "Subscript out of range"},
+      {"1.12.0.beta", false, 13, "Type mismatch"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    round = 0;
+    rounds = {one};
+    host.app->Set("AccessRights", com::Variant(std::int32_t{8}));
+    host.app->Set("Version", com::Variant(std::string(c.version)));
+    if (c.storeFails)
+      host.app->On("put:Version", [](std::span<com::Variant>) -> com::Variant {
+        throw com::ComError::FromNumber(70, "App", "Permission denied");
+      });
+    std::string err;
+    try {
+      services->DownloadUpdates(err, testing_support::V(status));
+      ADD_FAILURE() << "no error";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), c.number);
+      EXPECT_EQ(e.description(), c.description);
+    }
+    EXPECT_EQ(ReadFile(host.appDir / "one.txt"), "1");
+    EXPECT_EQ(LogOf("result").back(), "Patch 0");
   }
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "com/error.h"
 #include "qvbase/Manifest.h"
 #include "testing/temp_dir.h"
 
@@ -51,7 +52,7 @@ TEST(UpdateManifest, AnswersTheWizardsQuestions) {
     std::int64_t patchBytes;
   };
   const Case cases[] = {
-      {kManifest, true, true, 5, 3000000012LL},  // access 1 | "x" (0) | 4; sizes past 32 bits
+      {kManifest, true, true, 5, -1},  // access 1 | "x" (0) | 4; a size past 32 bits overflows
       {"<manifest><updates><patch></patch></updates></manifest>", false, false, 0, 0},
       {"<manifest><updates><patch><set id='a'/></patch></updates></manifest>", true, false, 0, 0},
       {"<manifest><updates><upgrade><note/></upgrade></updates></manifest>", false, true, 0, 0},
@@ -63,8 +64,24 @@ TEST(UpdateManifest, AnswersTheWizardsQuestions) {
     EXPECT_EQ(HasPatches(c.text), c.patches);
     EXPECT_EQ(HasUpgrades(c.text), c.upgrades);
     EXPECT_EQ(UpdatesAccessRights(c.text), c.rights);
-    EXPECT_EQ(DownloadSize(c.text, "Patch"), c.patchBytes);
+    if (c.patchBytes < 0) {
+      try {
+        DownloadSize(c.text, "Patch");
+        ADD_FAILURE() << "no overflow";
+      } catch (const com::ComError& e) {
+        EXPECT_EQ(e.number(), 6);
+      }
+    } else {
+      EXPECT_EQ(DownloadSize(c.text, "Patch"), c.patchBytes);
+    }
   }
+  // Sums below 2^31 are answered whole; the one past it overflows.
+  const std::string two = "<manifest><updates><patch><set id='a'><entry bytes='2147483000'/><entry bytes='647'/>"
+                          "<entry bytes='x'/></set></patch></updates></manifest>";
+  EXPECT_EQ(DownloadSize(two, "patch"), 2147483647);
+  EXPECT_THROW(DownloadSize("<manifest><updates><patch><set id='a'><entry bytes='2147483647'/><entry bytes='1'/>"
+                            "</set></patch></updates></manifest>", "patch"),
+               com::ComError);
 }
 
 TEST(UpdateManifest, RightsTest) {
@@ -83,7 +100,7 @@ TEST(UpdateManifest, RightsTest) {
 TEST(UpdateManifest, VersionAfterAPatch) {
   const std::pair<const char*, const char*> cases[] = {
       {"1.12.0.7", "1.12.0.08"}, {"1.12.0.09", "1.12.0.10"}, {"1.12.0.99", "1.12.0.100"},
-      {"1.12.0", "1.12.0.01"},   {"2", "2.0.0.01"},
+      {"1.12.0", "?"},           {"2", "?"},  // fewer than four parts: none to raise
   };
   for (const auto& [before, after] : cases) EXPECT_EQ(NextPatchVersion(before).value_or("?"), after) << before;
   EXPECT_FALSE(NextPatchVersion("1.12.0.beta"));

@@ -31,11 +31,13 @@ window.addEventListener = function () {};
 function setInterval() { return 1; }
 function clearInterval() { }
 function Ref(v) { this.value = v; }
-var __svc = { rights: 0, link: '', shutdown: false, problem: '', result: 0, err: '' };
+var __svc = { rights: 0, link: '', shutdown: false, problem: '', result: 0, err: '', raise: '', resetRaise: '' };
+var __boxes = [];
 window.external = {
   AccessRights: 1,
   Shell: { DoEvents: function () {}, Trace: function (c, m) { __traces.push(c + ' ' + m); },
            ErrorUnexpected: function (m) { __errors.push(m); },
+           MsgBox: function (text, title) { __boxes.push(title + ': ' + text); },
            Dialog: { ClipBoard: { 'get:Value': function (n) { return __clip[n]; }, 'put:Value': function (n, v) { __clip[n] = v; } },
                      set NextPage(v) { __next = v; }, get NextPage() { return __next; }, CanGoBack: true,
                      set ReturnValue(v) { __answer = v; }, Close: function () { __closed++; }, GoNext: function () {},
@@ -45,7 +47,9 @@ window.external = {
     get UpdateInfoLink() { return __svc.link; },
     DoUpdatesRequireShutdown: function () { return __svc.shutdown; },
     get ServiceProblem() { return __svc.problem; },
-    DownloadUpdates: function (err, status) { err.value = __svc.err; return __svc.result; } } }
+    DownloadUpdates: function (err, status) { if (__svc.raise) throw new Error(__svc.raise); err.value = __svc.err; return __svc.result; },
+    ResetContentRegistry: function () { if (__svc.resetRaise) throw new Error(__svc.resetRaise); },
+    DownloadContent: function (err, status) { err.value = __svc.err; return __svc.result; } } }
 };
 )JS";
 
@@ -135,6 +139,8 @@ TEST_F(UpdatePages, TheDownloadPageShowsProgressAndCancels) {
       {"__svc.result = -1000;", "Cancelling the download...", "", "true"},
       {"__svc.result = 0;", "Download completing...", "", "true"},
       {"__svc.result = 7; __svc.err = 'Could not update cache';", "Preparing for the download...", "Could not update cache", "open"},
+      // The step's own error (a version that cannot be raised) is shown as a failure is.
+      {"__svc.raise = 'Subscript out of range';", "Preparing for the download...", "Subscript out of range", "open"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arrange);
@@ -144,6 +150,26 @@ TEST_F(UpdatePages, TheDownloadPageShowsProgressAndCancels) {
     EXPECT_EQ(Js(*run, "__errors.join('|')"), c.errors);
     EXPECT_EQ(Js(*run, "String(__answer)"), c.answer);
     EXPECT_EQ(Js(*run, "__closed"), "1");
+  }
+}
+
+TEST_F(UpdatePages, ResetSaysWhetherTheContentCameAgain) {
+  struct Case {
+    const char* arrange;
+    const char* box;
+  } cases[] = {
+      {"", "Content Updates Reset: The latest content updates were downloaded successfully."},
+      {"__svc.result = 7; __svc.err = 'Could not update cache';",
+       "Reset Failed: Resetting your content updates failed: Could not update cache."},
+      {"__svc.resetRaise = 'The directory is not empty.';",
+       "Reset Failed: Resetting your content updates failed: The directory is not empty."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arrange);
+    auto page = Load("updateproperties.htm", c.arrange);
+    page->ExecuteStatement("ResetBtn_Click()");
+    EXPECT_EQ(Js(*page, "__boxes.join('|')"), c.box);
+    EXPECT_EQ(Text(*page, "status"), "");
   }
 }
 

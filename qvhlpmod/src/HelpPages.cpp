@@ -9,7 +9,8 @@
 namespace qvhlpmod {
 namespace {
 
-bool IsBlank(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
+// Only blanks count as no search text: a tab or a line end is searched like any other text.
+bool IsBlank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
 
 }  // namespace
 
@@ -35,14 +36,10 @@ void HelpPages::EnsureIndex(const std::string& title) {
   host_.DoEvents();
 }
 
+// A search the service refuses is the navigation's error, not an empty answer.
 std::vector<SearchHit> HelpPages::Search(const std::string& query) {
-  try {
-    const com::Variant search = host_.CreateObject("QVHELP.Search");
-    return ReadHits(com::Call(search, "Execute", services_.Index().Database(), query).ToDisplayString());
-  } catch (const com::ComError& e) {
-    host_.Trace("Help search failed: " + query + ": " + e.description());
-    return {};
-  }
+  const com::Variant search = host_.CreateObject("QVHELP.Search");
+  return ReadHits(com::Call(search, "Execute", services_.Index().Database(), query).ToDisplayString());
 }
 
 std::string HelpPages::ReadDocument(const std::string& key) {

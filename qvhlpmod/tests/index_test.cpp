@@ -34,9 +34,10 @@ class HelpIndexTest : public ::testing::Test {
 TEST_F(HelpIndexTest, WithoutAHelpFolderNothingIsOutdatedOrIndexed) {
   fs::remove_all(host->HelpDir());
   EXPECT_FALSE(Services().IsIndexOutdated());
-  EXPECT_NE(Search("donor").find("No help found."), std::string::npos);
+  // No help installed: the search service has no database to search, and says so.
+  EXPECT_THROW(Search("donor"), com::ComError);
   EXPECT_EQ(host->created["QVHELP.Index"], 0);
-  EXPECT_EQ(host->shown.size(), 1u);
+  EXPECT_TRUE(host->shown.empty());
 }
 
 TEST_F(HelpIndexTest, MissingAndStaleIndexesAreOutdatedAReadyOneIsNot) {
@@ -123,12 +124,12 @@ TEST_F(HelpIndexTest, AFailedBuildIsTracedAndTriedAgainOnTheNextPage) {
   // A folder where the database's information goes: the build cannot write it.
   fs::create_directories(host->HelpDir() / "qvp.dbi");
   std::ofstream(host->HelpDir() / "qvp.dbi" / "x") << "x";
-  Search("donor");
+  EXPECT_THROW(Search("donor"), com::ComError);  // the index that is not there cannot be searched
   EXPECT_FALSE(fs::exists(host->HelpDir() / "INDEXED"));
   ASSERT_FALSE(host->traces.empty());
   EXPECT_EQ(host->traces.front().rfind("Help index not built: ", 0), 0u) << host->traces.front();
   EXPECT_EQ(host->redrawing.back(), true);
-  Search("donor");
+  EXPECT_THROW(Search("donor"), com::ComError);
   EXPECT_EQ(host->created["QVHELP.Index"], 2);
 }
 

@@ -69,7 +69,45 @@ TEST_F(HelpPagesTest, HostileSearchesAnswerHitsOrNoHelpFoundNeverAnError) {
         << query;
     EXPECT_EQ(page.substr(page.size() - PageFooter().size()), PageFooter()) << query;
   }
-  for (const std::string& line : host->traces) EXPECT_EQ(line.find("Help search failed"), std::string::npos) << line;
+}
+
+// A host whose search service cannot be had: a page that searches ends its navigation with
+// that error and shows no "No help found." in its place.
+struct NoSearchHost : FakeHost {
+  com::Variant CreateObject(const std::string& progId) override {
+    if (progId == "QVHELP.Search") com::Raise(429, "App", "ActiveX component can't create object");
+    return FakeHost::CreateObject(progId);
+  }
+};
+
+TEST_F(HelpPagesTest, OnlyBlanksAreNoSearchText) {
+  struct Case {
+    const char* query;
+    bool searched;
+  } cases[] = {{"", false}, {"   ", false}, {"\t", true}, {" \r\n ", true}};
+  for (const Case& c : cases) {
+    const std::string page = Page("/search", {{"query", c.query}});
+    EXPECT_EQ(page.find("No help found. Please rephrase your question.") != std::string::npos, c.searched) << c.query;
+    EXPECT_EQ(page.substr(page.size() - PageFooter().size()), PageFooter()) << c.query;
+  }
+}
+
+TEST(HelpSearchFailure, ASearchTheServiceRefusesIsTheNavigationsError) {
+  for (const char* path : {"/search", "/contents", "/donor/donor-overview"}) {
+    SCOPED_TRACE(path);
+    auto host = std::make_shared<NoSearchHost>();
+    host->Write("donor.qvc", kDonorHelp);
+    auto module = com::MakeObject<HelpModuleStub>();
+    module->Attach(host);
+    host->query = {{"query", "donor"}};
+    bool saveTask = true;
+    EXPECT_TRUE(com::Failed(module->Navigate(path, saveTask)));
+    for (const std::string& page : host->shown) {
+      EXPECT_EQ(page.find("No help found."), std::string::npos);
+      EXPECT_EQ(page.find("No table of contents found."), std::string::npos);
+      EXPECT_EQ(page.find("Document was not found."), std::string::npos);
+    }
+  }
 }
 
 TEST_F(HelpPagesTest, EveryTextPutIntoThePaneIsEscaped) {

@@ -41,12 +41,13 @@ bool HasUpgrades(const std::string& manifest);
 // The rights the offered patches and upgrades need, or-ed; 0 for no or an unreadable manifest.
 std::int32_t UpdatesAccessRights(const std::string& manifest);
 // The bytes of every entry of the kind's sets ("patch", "upgrade"); 0 when it does not parse.
-std::int64_t DownloadSize(const std::string& manifest, const std::string& kind);
+// A total past 32 bits raises Overflow (6).
+std::int32_t DownloadSize(const std::string& manifest, const std::string& kind);
 // Whether a user with `userRights` may install updates that need `needed`.
 bool HasInstallRights(std::int32_t userRights, std::int32_t needed);
 
 // The version after one installed patch: the fourth part plus one, written with two digits
-// at least; a version of fewer parts is padded with "0" first. Nothing when a part is no number.
+// at least. Nothing for a version of fewer than four parts or whose fourth is no number.
 std::optional<std::string> NextPatchVersion(const std::string& version);
 
 // The target of an entry in the application folder, or nothing (with the reason) when

@@ -21,8 +21,6 @@ namespace qvbase {
 // download's codes.
 constexpr std::int32_t kPatchFailed = 2;
 constexpr std::int32_t kVerificationFailed = 14;
-constexpr std::int32_t kInsufficientRights = 15;
-constexpr const char* kRightsText = "You do not have sufficient privileges to install this update.";
 
 class UpdateServices : public ServicesBase {
  public:
