@@ -489,8 +489,9 @@ void TDrainBaseDisplay::HintOrTip(const com::Variant& attrs, const com::Variant&
   CurrentPage(tip ? "CTIP" : "CHINT");
   std::string name = Vec(attrs).Str(0);
   Vec d(data);
-  if (d.size() == 0) return;
-  for (std::size_t j = 0; j <= (d.size() - 1) / 3; ++j) {
+  // Triples run up to the upper bound divided by 3, toward zero: an empty vector reads one.
+  const std::size_t last = d.size() == 0 ? 0 : (d.size() - 1) / 3;
+  for (std::size_t j = 0; j <= last; ++j) {
     std::int32_t k1 = d.Int(3 * j), k2 = d.Int(3 * j + 1);
     std::string text = d.Str(3 * j + 2);
     if (THitTestObject* obj = FindHitObject(name, k1, k2)) (tip ? obj->tip : obj->hint) = std::move(text);
