@@ -45,6 +45,9 @@ TEST(MeasureStringTest, UnescapingResolvesEntitiesAndReferences) {
       {"a&#;b", "a&#;b"},
       {"a&#x;b", "a&#x;b"},
       {"&#x10041;", "A"},  // the low 16 bits
+      {"a&#2147483648;b", "a&#2147483648;b"},  // no 32-bit number: left as it was
+      {"a&#x100000041;b", "a&#x100000041;b"},
+      {"&#x000000041;", "A"},
       {"&amp;#65;", "&#65;"},
       {"x&", "x&"},
       {"&AMP;", "&AMP;"},
