@@ -100,13 +100,17 @@ TDrainBaseDisplay::~TDrainBaseDisplay() { canvas_.reset(); }
 
 void TDrainBaseDisplay::Interpret(const com::Variant& dwi) {
   const com::Variant& d = dwi.Deref();
-  if (!d.IsArray() || d.RawArray()->dims() != 2 || d.RawArray()->elementType() != com::VT_VARIANT)
-    throw DrainError("Invalid DWI");
+  if (!d.IsArray() || d.RawArray()->dims() != 2) throw DrainError("Invalid DWI");
   const com::SafeArray& a = *d.RawArray();
   const com::ArrayBound rows = a.bound(0), cols = a.bound(1);
+  // A typed list (texts, numbers) holds no vectors: its elements are read out one by one,
+  // each column into a place of its own.
+  const bool variants = a.elementType() == com::VT_VARIANT;
+  com::Variant readOut[3];
   // Columns are read by the fixed indexes 0, 1 and 2.
   auto at = [&](std::uint32_t r, std::int32_t c) -> const com::Variant& {
     if (c < cols.lower || c > cols.upper()) com::Raise(9);
+    if (!variants) return readOut[c] = a.Get({rows.lower + static_cast<std::int32_t>(r), c});
     return a.items()[r + static_cast<std::size_t>(c - cols.lower) * rows.count];
   };
   for (std::uint32_t r = 0; r < rows.count; ++r) {
