@@ -128,6 +128,21 @@ TEST(ConnectClasses, TheServerAndTheRequestObjectAreMadeByProgId) {
   EXPECT_FALSE(com::Succeeded(registry.CreateInstance("Connect.Context", context)));
 }
 
+TEST_F(ConnectTest, OnInitializeTakesOnlyTheHostApplication) {
+  auto server = com::MakeObject<Server>();
+  // A result is an object too, but no application.
+  for (com::Variant wrong : {com::Variant(), com::Variant("app"), com::Variant::Nothing(),
+                             com::Variant(com::MakeObject<Result>())}) {
+    try {
+      server->OnInitialize(wrong);
+      ADD_FAILURE() << "accepted";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 13);
+    }
+    EXPECT_EQ(GetApplication().get(), app_.get());
+  }
+}
+
 TEST_F(ConnectTest, ANewResultAndContextAreEmpty) {
   auto result = com::MakeObject<Result>();
   EXPECT_FALSE(result->Failed());
