@@ -12,12 +12,21 @@
 namespace plotara::server {
 namespace {
 
+// A date or time the system cannot format: the one failure that keeps a code of its own.
+class FormattingError : public com::ComError {
+ public:
+  using com::ComError::ComError;
+};
+
+// Any other failure, a conversion that cannot be made among them, is E_UNEXPECTED.
 template <class F>
 auto Guard(F&& body) -> decltype(body()) {
   try {
     return body();
+  } catch (const FormattingError&) {
+    throw;
   } catch (const com::ComError& e) {
-    throw com::ComError(e.hr() < 0 ? e.hr() : com::E_UNEXPECTED, kWinApiProgId, e.description());
+    throw com::ComError(com::E_UNEXPECTED, kWinApiProgId, e.description());
   } catch (const std::exception& e) {
     throw com::ComError(com::E_UNEXPECTED, kWinApiProgId, e.what());
   }
@@ -49,7 +58,7 @@ std::string Escaped(const std::string& text) { return com::Utf16ToUtf8(EscapeNon
   const char* why = code == static_cast<win::DWORD>(win::ERROR_INVALID_FLAGS) ? "the flags are not valid"
                     : code == static_cast<win::DWORD>(win::ERROR_INSUFFICIENT_BUFFER) ? "the result is longer than 254 characters"
                     : "the locale or the time is not valid";
-  throw com::ComError(com::E_INVALIDARG, kWinApiProgId, std::string(what) + " failed: " + why);
+  throw FormattingError(com::E_INVALIDARG, kWinApiProgId, std::string(what) + " failed: " + why);
 }
 
 }  // namespace

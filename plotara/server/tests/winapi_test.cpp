@@ -118,12 +118,22 @@ TEST_F(WinApiTest, DatesAndTimesComeBackWithReferencesForNonAscii) {
   // A lower bound other than 0 is read from.
   const Variant fromOne(com::SafeArray::FromVector({Variant(1999), Variant(12), Variant(0), Variant(31)}, 1));
   EXPECT_EQ(com::Call(api, "GetDateFormat", 0x0409, 0, fromOne, "yyyy-MM-dd").RawString(), "1999-12-31");
-  // A locale the system does not know fails with the object's source.
+  // A locale the system does not know fails with the object's source; a time element that
+  // is no number is a conversion that cannot be made, E_UNEXPECTED.
   try {
     com::Call(api, "GetDateFormat", 0x7777, 0, march, "d");
     ADD_FAILURE();
   } catch (const com::ComError& e) {
     EXPECT_EQ(e.source(), "plotara.WinAPI");
+    EXPECT_EQ(e.hr(), com::E_INVALIDARG);
+  }
+  const Variant notANumber(com::SafeArray::FromVector({Variant("year"), Variant(3)}));
+  try {
+    com::Call(api, "GetDateFormat", 0x0409, 0, notANumber, "yyyy");
+    ADD_FAILURE();
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.source(), "plotara.WinAPI");
+    EXPECT_EQ(e.hr(), com::E_UNEXPECTED);
   }
 }
 
