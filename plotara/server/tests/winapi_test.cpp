@@ -120,20 +120,20 @@ TEST_F(WinApiTest, DatesAndTimesComeBackWithReferencesForNonAscii) {
   EXPECT_EQ(com::Call(api, "GetDateFormat", 0x0409, 0, fromOne, "yyyy-MM-dd").RawString(), "1999-12-31");
   // A locale the system does not know fails with the object's source; a time element that
   // is no number is a conversion that cannot be made, E_UNEXPECTED.
-  try {
-    com::Call(api, "GetDateFormat", 0x7777, 0, march, "d");
-    ADD_FAILURE();
-  } catch (const com::ComError& e) {
-    EXPECT_EQ(e.source(), "plotara.WinAPI");
-    EXPECT_EQ(e.hr(), com::E_INVALIDARG);
-  }
   const Variant notANumber(com::SafeArray::FromVector({Variant("year"), Variant(3)}));
-  try {
-    com::Call(api, "GetDateFormat", 0x0409, 0, notANumber, "yyyy");
-    ADD_FAILURE();
-  } catch (const com::ComError& e) {
-    EXPECT_EQ(e.source(), "plotara.WinAPI");
-    EXPECT_EQ(e.hr(), com::E_UNEXPECTED);
+  const struct {
+    std::int32_t locale;
+    Variant time;
+    com::HRESULT hr;
+  } failures[] = {{0x7777, march, com::E_INVALIDARG}, {0x0409, notANumber, com::E_UNEXPECTED}};
+  for (const auto& f : failures) {
+    try {
+      com::Call(api, "GetDateFormat", f.locale, 0, f.time, "d");
+      ADD_FAILURE() << f.locale;
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.source(), "plotara.WinAPI");
+      EXPECT_EQ(e.hr(), f.hr) << f.locale;
+    }
   }
 }
 
