@@ -32,16 +32,18 @@ auto Guard(F&& body) -> decltype(body()) {
   }
 }
 
-// A time from an array's elements in the order of the system time's fields; anything else
-// is no time (the current one). Fields the array does not give: month and day 1, the rest 0.
+// A time from an array's elements in the order of the system time's fields, an empty array
+// included; anything else is no time (the current one). Fields the array does not give:
+// month and day 1, the rest 0.
 std::optional<win::SYSTEMTIME> TimeOf(const com::Variant& value) {
   const com::Variant& d = value.Deref();
-  if (!d.IsArray() || d.RawArray()->dims() == 0 || d.RawArray()->bound(0).count == 0) return std::nullopt;
+  if (!d.IsArray()) return std::nullopt;
   const com::SafeArray& a = *d.RawArray();
   win::SYSTEMTIME t;
   t.wMonth = 1;
   t.wDay = 1;
   std::uint16_t* fields[] = {&t.wYear, &t.wMonth, &t.wDayOfWeek, &t.wDay, &t.wHour, &t.wMinute, &t.wSecond, &t.wMilliseconds};
+  if (a.dims() == 0) return t;
   const std::int32_t lower = a.bound(0).lower;
   const std::uint32_t n = std::min<std::uint32_t>(a.bound(0).count, 8);
   for (std::uint32_t i = 0; i < n; ++i) {
