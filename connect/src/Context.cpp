@@ -183,8 +183,11 @@ const com::DispatchTable& Server::Table() const {
 }
 
 void Server::OnInitialize(com::Variant& application) {
+  // The host application is known by the Utils it offers; any other object is the wrong type.
   if (!application.IsObject() || application.IsNothing()) com::RaiseTypeMismatch("Connect.Server");
-  SetApplication(application.ToDispatch());
+  auto app = application.ToDispatch();
+  if (!com::HasMember(app.get(), "Utils")) com::RaiseTypeMismatch("Connect.Server");
+  SetApplication(std::move(app));
 }
 
 com::Variant Server::NewContext() const { return com::Variant(com::MakeObject<Context>()); }

@@ -9,8 +9,8 @@ namespace connect {
 namespace {
 
 constexpr const char* kXPathSource = "Connect.ResultValue.XPath";
-// The response's status after an answer, and after an answer that was no XML-RPC.
-constexpr std::int32_t kAnswered = 3, kNotXmlRpc = 5;
+// The response's status after an answer; every other status is read as a fault.
+constexpr std::int32_t kAnswered = 3;
 
 bool Given(const com::Variant& v) { return !v.IsMissing(); }
 
@@ -104,7 +104,6 @@ void Result::SetValue(const std::string& raw) {
 void Result::SetResponse(const com::Variant& response) {
   Clear();
   const std::int32_t status = com::Get(response, "Status").ToInt32();
-  if (status == kNotXmlRpc) return SetXmlParseError(com::Get(response, "ParseError"), "ConnectService.Invoke");
   if (status != kAnswered) {
     const com::Variant fault = com::Get(response, "Fault");
     errorCode_ = com::Get(fault, "faultCode").ToDisplayString();

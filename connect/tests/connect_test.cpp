@@ -128,6 +128,21 @@ TEST(ConnectClasses, TheServerAndTheRequestObjectAreMadeByProgId) {
   EXPECT_FALSE(com::Succeeded(registry.CreateInstance("Connect.Context", context)));
 }
 
+TEST_F(ConnectTest, OnInitializeTakesOnlyTheHostApplication) {
+  auto server = com::MakeObject<Server>();
+  // A result is an object too, but no application.
+  for (com::Variant wrong : {com::Variant(), com::Variant("app"), com::Variant::Nothing(),
+                             com::Variant(com::MakeObject<Result>())}) {
+    try {
+      server->OnInitialize(wrong);
+      ADD_FAILURE() << "accepted";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 13);
+    }
+    EXPECT_EQ(GetApplication().get(), app_.get());
+  }
+}
+
 TEST_F(ConnectTest, ANewResultAndContextAreEmpty) {
   auto result = com::MakeObject<Result>();
   EXPECT_FALSE(result->Failed());
@@ -311,9 +326,13 @@ TEST_F(ConnectTest, AnswersThatFailTheConvention) {
     EXPECT_EQ(result->Value()->Raw(), "") << c.method;
   }
   SetScenario("", "invalid");
+  // An answer that is no XML-RPC is not the answer status: it reads as a fault, whose code
+  // the request object leaves at 0 and whose text it leaves empty.
   auto invalid = CallOwn("Echo");
-  EXPECT_TRUE(invalid->ErrorCode().starts_with("XmlParseError.")) << invalid->ErrorCode();
-  EXPECT_FALSE(invalid->ErrorMessage().empty());
+  EXPECT_TRUE(invalid->Failed());
+  EXPECT_EQ(invalid->ErrorCode(), "0");
+  EXPECT_EQ(invalid->ErrorMessage(), "");
+  EXPECT_EQ(invalid->Service(), "");
   SetScenario("", "cut");
   auto cut = CallOwn("Echo");
   EXPECT_EQ(cut->ErrorCode(), "RuntimeError." + std::to_string(static_cast<std::int32_t>(0x80070000u + 12030u)));

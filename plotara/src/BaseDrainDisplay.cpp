@@ -100,13 +100,17 @@ TDrainBaseDisplay::~TDrainBaseDisplay() { canvas_.reset(); }
 
 void TDrainBaseDisplay::Interpret(const com::Variant& dwi) {
   const com::Variant& d = dwi.Deref();
-  if (!d.IsArray() || d.RawArray()->dims() != 2 || d.RawArray()->elementType() != com::VT_VARIANT)
-    throw DrainError("Invalid DWI");
+  if (!d.IsArray() || d.RawArray()->dims() != 2) throw DrainError("Invalid DWI");
   const com::SafeArray& a = *d.RawArray();
   const com::ArrayBound rows = a.bound(0), cols = a.bound(1);
+  // A typed list (texts, numbers) holds no vectors: its elements are read out one by one,
+  // each column into a place of its own.
+  const bool variants = a.elementType() == com::VT_VARIANT;
+  com::Variant readOut[3];
   // Columns are read by the fixed indexes 0, 1 and 2.
   auto at = [&](std::uint32_t r, std::int32_t c) -> const com::Variant& {
     if (c < cols.lower || c > cols.upper()) com::Raise(9);
+    if (!variants) return readOut[c] = a.Get({rows.lower + static_cast<std::int32_t>(r), c});
     return a.items()[r + static_cast<std::size_t>(c - cols.lower) * rows.count];
   };
   for (std::uint32_t r = 0; r < rows.count; ++r) {
@@ -489,8 +493,9 @@ void TDrainBaseDisplay::HintOrTip(const com::Variant& attrs, const com::Variant&
   CurrentPage(tip ? "CTIP" : "CHINT");
   std::string name = Vec(attrs).Str(0);
   Vec d(data);
-  if (d.size() == 0) return;
-  for (std::size_t j = 0; j <= (d.size() - 1) / 3; ++j) {
+  // Triples run up to the upper bound divided by 3, toward zero: an empty vector reads one.
+  const std::size_t last = d.size() == 0 ? 0 : (d.size() - 1) / 3;
+  for (std::size_t j = 0; j <= last; ++j) {
     std::int32_t k1 = d.Int(3 * j), k2 = d.Int(3 * j + 1);
     std::string text = d.Str(3 * j + 2);
     if (THitTestObject* obj = FindHitObject(name, k1, k2)) (tip ? obj->tip : obj->hint) = std::move(text);

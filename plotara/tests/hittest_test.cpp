@@ -82,11 +82,16 @@ TEST(HitObjects, TipsAndHintsFindTheLastObjectWithNameAndKeys) {
 }
 
 TEST(HitObjects, TriplesThatAreNotWholeRaiseTheIndexError) {
-  TDrainBaseDisplay d;
-  EXPECT_THROW(d.Interpret(OnePage(100, 100, [](Dwi& l) {
-                 l.Row("CTIP", Vector({"x"}), Vector({1.0, 2.0, "a", 4.0}));
-               })),
-               com::ComError);
+  // An empty vector still reads its first triple.
+  const std::vector<std::vector<Variant>> cases = {{1.0, 2.0, "a", 4.0}, {}, {1.0, 2.0}};
+  for (const char* op : {"CTIP", "CHINT"}) {
+    for (const auto& data : cases) {
+      TDrainBaseDisplay d;
+      EXPECT_THROW(d.Interpret(OnePage(100, 100, [&](Dwi& l) { l.Row(op, Vector({"x"}), Vector(data)); })),
+                   com::ComError)
+          << op << " with " << data.size() << " values";
+    }
+  }
 }
 
 TEST(Conversions, DeviceAndPageAreEachOthersInverse) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "com/error.h"
+#include "com/safearray.h"
 #include "drain_support.h"
 
 namespace {
@@ -26,6 +27,33 @@ TEST(Interpret, AListThatIsNotATwoDimensionalArrayIsRefused) {
     }
   }
   EXPECT_TRUE(d.pages().empty());
+}
+
+TEST(Interpret, AListOfTextsRunsTheRowsThatReadNoVectors) {
+  // Rows of a typed list: the opcode, then two columns that these opcodes do not read.
+  struct Case {
+    std::vector<const char*> opcodes;
+    std::size_t pages;
+    bool fails;
+  };
+  const Case cases[] = {
+      {{"drawbegin", "INITPAGE", "nothing", "DrawEnd"}, 1, false},
+      {{"DRAWBEGIN", "INITPAGE", "INITPAGE"}, 2, false},
+      {{"DRAWBEGIN", "INITPAGE", "BBX"}, 1, true},  // BBX reads a data vector
+  };
+  for (const Case& c : cases) {
+    com::SafeArray list(com::VT_BSTR, {{0, static_cast<std::uint32_t>(c.opcodes.size())}, {0, 3}});
+    for (std::size_t r = 0; r < c.opcodes.size(); ++r) {
+      const std::int32_t row = static_cast<std::int32_t>(r);
+      list.Put({row, 0}, Variant(c.opcodes[r]));
+      list.Put({row, 1}, Variant(""));
+      list.Put({row, 2}, Variant(""));
+    }
+    TDrainBaseDisplay d;
+    if (c.fails) EXPECT_THROW(d.Interpret(Variant(std::move(list))), com::ComError) << c.opcodes.back();
+    else d.Interpret(Variant(std::move(list)));
+    EXPECT_EQ(d.pages().size(), c.pages) << c.opcodes.back();
+  }
 }
 
 TEST(Interpret, APageIsWhiteAndMeasuresItsBoundingBox) {

@@ -1,9 +1,9 @@
 #include "server/ServerClasses.h"
 
 #include <atomic>
-#include <iostream>
 
 #include "win/registry.h"
+#include "win/ui.h"
 
 #include "server/engine.h"
 #include "server/winapi.h"
@@ -87,7 +87,7 @@ void RegisterChartServerClasses(com::ClassRegistry& registry) {
     } catch (const std::exception& e) {
       const auto* com = dynamic_cast<const com::ComError*>(&e);
       const std::string text = CreationFailureText(com ? com->description() : e.what());
-      std::cerr << kEngineProgId << ": " << text << "\n";
+      win::MessageBox(win::NullWindow, text, "ZUD Error", win::MB_OK | win::MB_ICONHAND | win::MB_SETFOREGROUND);
       throw com::ComError(com::E_UNEXPECTED, kEngineProgId, text);
     }
     return com::ComPtr<com::IUnknown>(static_cast<com::IDispatch*>(chart.get()));

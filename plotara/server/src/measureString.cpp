@@ -56,11 +56,15 @@ std::u16string UnescapeEntities(std::u16string_view text) {
       int base = 10;
       if (p < stop && (s[p] == u'x' || s[p] == u'X')) { base = 16; ++p; }
       bool ok = p < stop;
-      std::uint32_t value = 0;
+      // The number must fit a 32-bit integer: a decimal one its positive range, a hexadecimal
+      // one its 32 bits.
+      const std::uint64_t limit = base == 16 ? 0xFFFFFFFFull : 0x7FFFFFFFull;
+      std::uint64_t value = 0;
       for (std::size_t k = p; k < stop && ok; ++k) {
         const int d = DigitValue(s[k], base);
         if (d < 0) ok = false;
-        else value = value * static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(d);
+        else value = value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(d);
+        if (value > limit) ok = false;
       }
       if (ok) {
         out += static_cast<char16_t>(value & 0xFFFF);

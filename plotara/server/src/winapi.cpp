@@ -12,27 +12,38 @@
 namespace plotara::server {
 namespace {
 
+// A date or time the system cannot format: the one failure that keeps a code of its own.
+class FormattingError : public com::ComError {
+ public:
+  using com::ComError::ComError;
+};
+
+// Any other failure, a conversion that cannot be made among them, is E_UNEXPECTED.
 template <class F>
 auto Guard(F&& body) -> decltype(body()) {
   try {
     return body();
+  } catch (const FormattingError&) {
+    throw;
   } catch (const com::ComError& e) {
-    throw com::ComError(e.hr() < 0 ? e.hr() : com::E_UNEXPECTED, kWinApiProgId, e.description());
+    throw com::ComError(com::E_UNEXPECTED, kWinApiProgId, e.description());
   } catch (const std::exception& e) {
     throw com::ComError(com::E_UNEXPECTED, kWinApiProgId, e.what());
   }
 }
 
-// A time from an array's elements in the order of the system time's fields; anything else
-// is no time (the current one). Fields the array does not give: month and day 1, the rest 0.
+// A time from an array's elements in the order of the system time's fields, an empty array
+// included; anything else is no time (the current one). Fields the array does not give:
+// month and day 1, the rest 0.
 std::optional<win::SYSTEMTIME> TimeOf(const com::Variant& value) {
   const com::Variant& d = value.Deref();
-  if (!d.IsArray() || d.RawArray()->dims() == 0 || d.RawArray()->bound(0).count == 0) return std::nullopt;
+  if (!d.IsArray()) return std::nullopt;
   const com::SafeArray& a = *d.RawArray();
   win::SYSTEMTIME t;
   t.wMonth = 1;
   t.wDay = 1;
   std::uint16_t* fields[] = {&t.wYear, &t.wMonth, &t.wDayOfWeek, &t.wDay, &t.wHour, &t.wMinute, &t.wSecond, &t.wMilliseconds};
+  if (a.dims() == 0) return t;
   const std::int32_t lower = a.bound(0).lower;
   const std::uint32_t n = std::min<std::uint32_t>(a.bound(0).count, 8);
   for (std::uint32_t i = 0; i < n; ++i) {
@@ -49,7 +60,7 @@ std::string Escaped(const std::string& text) { return com::Utf16ToUtf8(EscapeNon
   const char* why = code == static_cast<win::DWORD>(win::ERROR_INVALID_FLAGS) ? "the flags are not valid"
                     : code == static_cast<win::DWORD>(win::ERROR_INSUFFICIENT_BUFFER) ? "the result is longer than 254 characters"
                     : "the locale or the time is not valid";
-  throw com::ComError(com::E_INVALIDARG, kWinApiProgId, std::string(what) + " failed: " + why);
+  throw FormattingError(com::E_INVALIDARG, kWinApiProgId, std::string(what) + " failed: " + why);
 }
 
 }  // namespace

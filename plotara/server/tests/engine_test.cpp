@@ -1,6 +1,8 @@
 // The chart object's life, the workspace calls' failures and the two value rules.
 #include "server/ArgumentShapes.h"
 #include "server_fixture.h"
+#include "win/desktop.h"
+#include "win/inprocess.h"
 
 namespace plotara::server::test {
 namespace {
@@ -41,9 +43,16 @@ TEST_F(ServerTest, AFailedCreationAnswersEUnexpectedWithTheMessageAndStartsNothi
     if (c.failing) engine->Fail(c.failing, com::E_FAIL, c.message.substr(0, c.message.size() - 1));
     SetServerFolderForTesting(empty.path().string() + "/");
     com::ClearErrorInfo();
+    win::Desktop desktop;
     com::ComPtr<com::IUnknown> made;
     EXPECT_EQ(com::ClassRegistry::Instance().CreateInstance(kEngineProgId, made), com::E_UNEXPECTED);
     EXPECT_FALSE(made);
+    // The failure is shown in a stop box before the creator hears of it.
+    const auto& boxes = desktop.InProcess()->messageBoxes;
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, c.message);
+    EXPECT_EQ(boxes[0].caption, "ZUD Error");
+    EXPECT_EQ(boxes[0].type, win::MB_OK | win::MB_ICONHAND | win::MB_SETFOREGROUND);
     auto info = com::TakeErrorInfo();
     ASSERT_TRUE(info);
     EXPECT_EQ(info->description, c.message);

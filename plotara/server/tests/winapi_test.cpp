@@ -45,6 +45,9 @@ TEST(MeasureStringTest, UnescapingResolvesEntitiesAndReferences) {
       {"a&#;b", "a&#;b"},
       {"a&#x;b", "a&#x;b"},
       {"&#x10041;", "A"},  // the low 16 bits
+      {"a&#2147483648;b", "a&#2147483648;b"},  // no 32-bit number: left as it was
+      {"a&#x100000041;b", "a&#x100000041;b"},
+      {"&#x000000041;", "A"},
       {"&amp;#65;", "&#65;"},
       {"x&", "x&"},
       {"&AMP;", "&AMP;"},
@@ -115,12 +118,25 @@ TEST_F(WinApiTest, DatesAndTimesComeBackWithReferencesForNonAscii) {
   // A lower bound other than 0 is read from.
   const Variant fromOne(com::SafeArray::FromVector({Variant(1999), Variant(12), Variant(0), Variant(31)}, 1));
   EXPECT_EQ(com::Call(api, "GetDateFormat", 0x0409, 0, fromOne, "yyyy-MM-dd").RawString(), "1999-12-31");
-  // A locale the system does not know fails with the object's source.
-  try {
-    com::Call(api, "GetDateFormat", 0x7777, 0, march, "d");
-    ADD_FAILURE();
-  } catch (const com::ComError& e) {
-    EXPECT_EQ(e.source(), "plotara.WinAPI");
+  // A locale the system does not know fails with the object's source, and so does an empty
+  // array: it is a time, of year 0. A time element that is no number is a conversion that
+  // cannot be made, E_UNEXPECTED.
+  const Variant notANumber(com::SafeArray::FromVector({Variant("year"), Variant(3)}));
+  const struct {
+    std::int32_t locale;
+    Variant time;
+    com::HRESULT hr;
+  } failures[] = {{0x7777, march, com::E_INVALIDARG},
+                  {0x0409, Variant(com::SafeArray(com::VT_VARIANT, {{0, 0}})), com::E_INVALIDARG},  // year 0
+                  {0x0409, notANumber, com::E_UNEXPECTED}};
+  for (const auto& f : failures) {
+    try {
+      com::Call(api, "GetDateFormat", f.locale, 0, f.time, "d");
+      ADD_FAILURE() << f.locale;
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.source(), "plotara.WinAPI");
+      EXPECT_EQ(e.hr(), f.hr) << f.locale;
+    }
   }
 }
 
