@@ -56,8 +56,10 @@ bool Module::RunNavigate(const std::string& url) {
   // Any other page of the module's own folder, under the donor title bar; no other path.
   const std::string name = url.empty() || url[0] != '/' ? std::string() : url.substr(1);
   if (!modkit::IsModulePageName(name)) RefusePath(url);
-  // The panel keeps the path's leading slash.
-  LoadRoutePages(context, kTitleDonor, 30, url + ".htm", "");
+  // The panel by its plain name: the host joins it to the module's folder with a separator, and a
+  // second one would put the page's relative links (its scripts and styles) under a folder that
+  // is not there.
+  LoadRoutePages(context, kTitleDonor, 30, name + ".htm", "");
   return true;
 }
 

@@ -42,9 +42,9 @@ TEST_F(Routes, LoadTheirBarsAndPanelsAndTheEditPageDropsTheTask) {
        {"Context.loadtitlebar(1, titlebar-standard-setup.htm, 30)", "Context.loadpanel(1, manage-data-field-grantwriter.htm)",
         "Context.loadnavbar(1, edit-navbar.htm)"},
        true},
-      // Not the details route (case counts): the path itself and ".htm", its slash kept.
-      {"/Grant-Details", {"Context.loadtitlebar(1, titlebar-standard-donor.htm, 30)", "Context.loadpanel(1, /Grant-Details.htm)"}, true},
-      {"/grants-list", {"Context.loadtitlebar(1, titlebar-standard-donor.htm, 30)", "Context.loadpanel(1, /grants-list.htm)"}, true},
+      // Not the details route (case counts): a page of the module's folder by its name and ".htm".
+      {"/Grant-Details", {"Context.loadtitlebar(1, titlebar-standard-donor.htm, 30)", "Context.loadpanel(1, Grant-Details.htm)"}, true},
+      {"/grants-list", {"Context.loadtitlebar(1, titlebar-standard-donor.htm, 30)", "Context.loadpanel(1, grants-list.htm)"}, true},
   };
   // The routes check no right: a user without the page's right gets the same pages (the pages
   // tell it), and nobody is told anything by the route.
