@@ -169,13 +169,14 @@ void EditGrantStatusDialog::OnHandleInputValues() {
 
 void EditGrantStatusDialog::OnHandleReturnValue(Variant& returnValue) {
   if (!modkit::IsTrueReturn(returnValue)) return;
-  const auto blank = [](const Variant& v) { return v.IsEmpty() || v.IsNull() || (v.IsString() && v.ToString().empty()); };
+  // A key the page did not write reads as Empty: empty text, False or 0. Anything else is
+  // converted, and a value that does not convert (an empty text for the flag or the type) raises.
   const Variant value = Output("value"), description = Output("description"), visible = Output("visible"),
                 type = Output("statustype");
-  value_ = blank(value) ? std::string() : value.ToDisplayString();
-  description_ = blank(description) ? std::string() : description.ToDisplayString();
-  visible_ = !blank(visible) && visible.ToBool();
-  statusType_ = blank(type) ? 0 : type.ToInt32();
+  value_ = value.IsEmpty() ? std::string() : value.ToDisplayString();
+  description_ = description.IsEmpty() ? std::string() : description.ToDisplayString();
+  visible_ = !visible.IsEmpty() && visible.ToBool();
+  statusType_ = type.IsEmpty() ? 0 : type.ToInt32();
 }
 
 const com::DispatchTable& EditGrantStatusDialog::Table() const {

@@ -105,6 +105,46 @@ TEST_F(GrantDialogsTest, EveryControllerOpensItsPageWithItsInputsAndReadsItsAnsw
   }
 }
 
+// The status dialog's answers as the page left them: a page that wrote only the value of an entry
+// handed over empty gives empty text, False and 0; a flag or a type written as empty text does
+// not convert and raises; what the dialog does not read back stays as the opener set it.
+TEST_F(GrantDialogsTest, TheStatusDialogReadsItsAnswersAsThePageWroteThem) {
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, Variant>> answers;
+    bool raises;
+    const char* value;
+    const char* description;
+    bool visible;
+    std::int32_t type;
+  } cases[] = {
+      {"only the value", {{"value", Variant("Sent")}}, false, "Sent", "", false, 0},
+      {"every answer", {{"value", Variant("Sent")}, {"description", Variant("d")}, {"visible", Variant(true)}, {"statustype", Variant("4")}},
+       false, "Sent", "d", true, 4},
+      {"an empty type", {{"value", Variant("Sent")}, {"statustype", Variant("")}}, true, "", "", false, 0},
+      {"an empty flag", {{"value", Variant("Sent")}, {"visible", Variant("")}}, true, "", "", false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    context->Clear();
+    Page(c.answers, true);
+    const Variant d = New("editgrantstatus");
+    com::Put(d, "Protected", true);
+    com::Put(d, "EditId", 5);
+    if (c.raises) {
+      EXPECT_THROW(com::Call(d, "Create"), com::ComError);
+      continue;
+    }
+    com::Call(d, "Create");
+    EXPECT_EQ(com::Get(d, "Value").ToString(), c.value);
+    EXPECT_EQ(com::Get(d, "Description").ToString(), c.description);
+    EXPECT_EQ(com::Get(d, "Visible").ToBool(), c.visible);
+    EXPECT_EQ(com::Get(d, "StatusType").ToInt32(), c.type);
+    EXPECT_TRUE(com::Get(d, "Protected").ToBool());
+    EXPECT_EQ(com::Get(d, "EditId").ToInt32(), 5);
+  }
+}
+
 TEST_F(GrantDialogsTest, ACancelledPageKeepsTheValuesAndAMissingGrantIsRefused) {
   Page({{"grantid", Variant("7")}, {"statustype", Variant("5")}}, false);
   const Variant select = New("selectgrant");
