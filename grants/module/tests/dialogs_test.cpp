@@ -145,6 +145,53 @@ TEST_F(GrantDialogsTest, TheStatusDialogReadsItsAnswersAsThePageWroteThem) {
   }
 }
 
+// The select page's "grantid" converts to a whole number: unwritten it is 0, and one that does not
+// convert (an empty text included) fails the closing of the dialog.
+TEST_F(GrantDialogsTest, TheSelectedGrantConvertsOrTheCloseFails) {
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, Variant>> answers;
+    bool raises;
+    std::int32_t grant;
+  } cases[] = {
+      {"unwritten", {}, false, 0},
+      {"a number as text", {{"grantid", Variant("7")}}, false, 7},
+      {"a number", {{"grantid", Variant(std::int32_t{12})}}, false, 12},
+      {"an empty text", {{"grantid", Variant("")}}, true, 0},
+      {"no number", {{"grantid", Variant("seven")}}, true, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    context->Clear();
+    Page(c.answers, true);
+    const Variant d = New("selectgrant");
+    com::Put(d, "DonorId", 3);
+    if (c.raises) {
+      EXPECT_THROW(com::Call(d, "Create"), com::ComError);
+      continue;
+    }
+    com::Call(d, "Create");
+    EXPECT_EQ(com::Get(d, "GrantId").ToInt32(), c.grant);
+  }
+}
+
+// Every controller's title and heading (and the status dialog's action) take an object as well as
+// a value, handed to the page as they are.
+TEST_F(GrantDialogsTest, TheTextsTakeAnObjectByReference) {
+  const Variant object(com::MakeObject<cGrant>().get());
+  for (const char* key : {"addgrant", "deletegrant", "selectgrant", "findgrant", "customizegrantdetails", "editgrantstatus"}) {
+    SCOPED_TRACE(key);
+    const Variant d = New(key);
+    for (const char* name : {"Title", "Heading"}) {
+      com::PutRef(d, name, object);
+      EXPECT_EQ(com::Get(d, name).RawDispatch(), object.RawDispatch()) << name;
+    }
+  }
+  const Variant status = New("editgrantstatus");
+  com::PutRef(status, "Action", object);
+  EXPECT_EQ(com::Get(status, "Action").RawDispatch(), object.RawDispatch());
+}
+
 TEST_F(GrantDialogsTest, ACancelledPageKeepsTheValuesAndAMissingGrantIsRefused) {
   Page({{"grantid", Variant("7")}, {"statustype", Variant("5")}}, false);
   const Variant select = New("selectgrant");
