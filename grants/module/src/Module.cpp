@@ -72,10 +72,7 @@ void Module::OnEvent(const std::string& key) {
   else if (key == "reports-chooser-dialog") AddChooserReports();
   else if (key == "mailing-fields") LoadMailingFields();
   else if (key == "mailing-data") LoadMailingData();
-  else if (key == "widgets-load") LoadWidgets(false);
-  else if (key == "widgets-content") LoadWidgets(true);
-  else if (key == "widgets-options") HandleWidgetOptions(false);
-  else if (key == "widgets-options-action") HandleWidgetOptions(true);
+  else AnswerWidgetEvent(key, {&kRecentGrants, 1});
 }
 
 void Module::ModifySmartListTypes() {
@@ -90,27 +87,6 @@ void Module::AddSmartListColumns() {
   const std::string listType = modkit::Text(com::Get(data, "ListType"));
   for (const auto& [type, name] : kFiles)
     if (listType == type) events::kit::LoadColumnFile(GrantsFolder() + "/" + name, ModuleName(), com::Get(data, "Columns"));
-}
-
-void Module::LoadWidgets(bool content) {
-  if (!content) {
-    const com::Variant widgets = com::Get(modkit::Sdk(), "Widgets");
-    const com::Variant widget = NewWidget(widgets, kRecentGrants);
-    com::Call(com::Get(widgets, "Widgets"), "Add", widget, com::Get(widget, "Key"));
-    return;
-  }
-  // Another module's widget is left alone.
-  const com::Variant data = modkit::EventData();
-  com::Variant key(modkit::Text(com::Get(com::Get(data, "Widget"), "Key")));
-  if (key.ToString() != kRecentGrants.key) return;
-  com::Variant location(modkit::Text(com::Get(data, "LocationKey")));
-  com::Call(WidgetPage(kRecentGrants.element), "Init", com::Ref(key), com::Ref(location));
-}
-
-void Module::HandleWidgetOptions(bool action) {
-  const com::Variant data = modkit::EventData();
-  if (modkit::Text(com::Get(com::Get(data, "Widget"), "Key")) != kRecentGrants.key) return;
-  WidgetHandlesOptions(kRecentGrants.element, action, data);
 }
 
 void Module::LoadSecurityZones() {

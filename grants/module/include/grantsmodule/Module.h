@@ -57,9 +57,6 @@ class Module : public modkit::UserModuleWith<Services> {
   // merge queries and field mappings.
   void LoadMailingFields();
   void LoadMailingData();
-  // The "Recent Grants" box of the start page: offered (`content` false), or its page filled.
-  void LoadWidgets(bool content);
-  void HandleWidgetOptions(bool action);
 
  protected:
   void OnInitialize() override;
