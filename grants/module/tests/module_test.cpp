@@ -68,6 +68,13 @@ TEST_F(Routes, LoadTheirBarsAndPanelsAndTheEditPageDropsTheTask) {
 
 TEST_F(ModuleFixture, ServicesAndDialogsAreKeptAndMadeByKey) {
   Start();
+  std::string name;
+  ASSERT_EQ(module->Load(name), com::S_OK);
+  EXPECT_EQ(name, "grants") << "a second Load names the module again";
+  com::ComPtr<com::IDispatch> first, second;
+  ASSERT_EQ(module->Services(first), com::S_OK);
+  ASSERT_EQ(module->Services(second), com::S_OK);
+  EXPECT_EQ(first.get(), second.get());
   auto services = module->GetServices();
   EXPECT_EQ(services->GrantsManage().RawDispatch(), services->GrantsManage().RawDispatch());
   EXPECT_EQ(services->Workflow().RawDispatch(), services->Workflow().RawDispatch());
