@@ -12,6 +12,7 @@ function readList() {
 function initList(key) {
   listKey = key;
   try {
+    if (!pageAllowed('settings/customize', ['add', 'update', 'remove'])) return;
     if (!isDonorList()) {
       var type = byId('itemtype');
       statusTypes.forEach(function (t) { var o = document.createElement('option'); o.value = t[0]; o.textContent = t[1]; type.appendChild(o); });

@@ -7,6 +7,14 @@ function grantsModule() { return app().Modules.grants; }
 function grantsManage() { return grantsModule().GrantsManage; }
 function grantLists() { return grantsModule().ListManage; }
 function grantVerbs() { return grantsModule().Workflow.Grants; }
+// Whether the signed-in user holds the right the page needs; a user without it is told on the
+// page, and the page's own controls (by id) are disabled.
+function pageAllowed(operation, controls) {
+  if (app().Security.IsAllowed(operation) === true) return true;
+  showError('Based on your current security settings, you are not authorized to open this page.  Contact your database administrator');
+  (controls || []).forEach(function (id) { byId(id).disabled = true; });
+  return false;
+}
 
 // A donor's name, '' when there is none.
 function donorName(id) {

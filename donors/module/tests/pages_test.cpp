@@ -842,6 +842,25 @@ TEST(DonorPages, TheDonorsGivingIsToldInMoney) {
   }
 }
 
+// The details page of donor 7 over the edit page's stand-ins: `record` sets the donor's own
+// members, the donor has no mailing lists and no relationships, `loaded` is the script that
+// answers whether module `m` is loaded, and the modules the page asks about are kept in `__asked`
+// and its traces in `__traced`; the page is loaded.
+com::ComPtr<script::ScriptControl> DonorDetailsWithModules(const std::string& record, const std::string& loaded) {
+  auto details = LoadPage("details-donor.htm");
+  details->ExecuteStatement(kEditPage);
+  details->ExecuteStatement("__query = { id: '7' }; __record.id = 7;" + record +
+                            "__donor.ListManage = { GetDonorMailingLists: function () { return __list([]); } };"
+                            "__donor.Relationship = { GetRelationships: function () { return __list([]); } };"
+                            "var __modules = window.external.Modules, __asked = [], __traced = [];"
+                            "window.external.Shell.Trace = function (k, t) { __traced.push(t); };"
+                            "window.external.Modules = new Proxy({}, { get: function (t, n) {"
+                            "  return n !== 'IsModuleLoaded' ? __modules[n] : function (m) { __asked.push(m); return " +
+                            loaded + "; }; } });");
+  RunOnload(*details, "details-donor.htm");
+  return details;
+}
+
 // With the memberships module loaded the details page shows the donor's memberships: the figures
 // of the donor's extension and its dates, each membership (its text as it is, never markup) a
 // link to its page, and the way to the memberships page. Without the module there is no section;
@@ -871,20 +890,12 @@ TEST(DonorPages, TheDonorsMembershipsAreShownWhenTheModuleIsLoaded) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    auto details = LoadPage("details-donor.htm");
-    details->ExecuteStatement(kEditPage);
-    details->ExecuteStatement(std::string("__query = { id: '7' }; __record.id = 7; __record.Display = 'Lee, Ann';"
-                                          "__record.MemberSince = new Date(2027, 0, 1); __record.RenewalDate = new Date(2028, 11, 31);"
-                                          "__record.Memberships = __list(") + c.memberships + ");"
-                              "__record.Extended = { DonationStats: { NumReceivedDonations: 0 }, MembershipStats: " + c.stats + " };"
-                              "__donor.ListManage = { GetDonorMailingLists: function () { return __list([]); } };"
-                              "__donor.Relationship = { GetRelationships: function () { return __list([]); } };"
-                              "var __modules = window.external.Modules, __asked = [];"
-                              "window.external.Modules = new Proxy({}, { get: function (t, n) {"
-                              "  return n !== 'IsModuleLoaded' ? __modules[n] : function (m) { __asked.push(m); return " +
-                              (c.loaded ? "true" : "false") + "; }; } });");
-    RunOnload(*details, "details-donor.htm");
-    EXPECT_EQ(Js(*details, "__asked.join()"), "memberships");
+    auto details = DonorDetailsWithModules(std::string("__record.Display = 'Lee, Ann';"
+                                                       "__record.MemberSince = new Date(2027, 0, 1); __record.RenewalDate = new Date(2028, 11, 31);"
+                                                       "__record.Memberships = __list(") + c.memberships + ");"
+                                           "__record.Extended = { DonationStats: { NumReceivedDonations: 0 }, MembershipStats: " + c.stats + " };",
+                                           c.loaded ? "true" : "false");
+    EXPECT_EQ(Js(*details, "__asked.join()"), "memberships,grants") << "each module the page has a section of";
     // The section is hidden in the page's markup until the module is found loaded.
     EXPECT_EQ(Js(*details, "String(byId('membershipsection').style.display === 'block')"), c.loaded ? "true" : "false");
     EXPECT_EQ(Js(*details, "byId('message').textContent"), "") << "the rest of the page is shown";
@@ -899,6 +910,68 @@ TEST(DonorPages, TheDonorsMembershipsAreShownWhenTheModuleIsLoaded) {
       details->ExecuteStatement("byId('memberships').children[0].children[0].onclick(); openMemberships();");
       EXPECT_EQ(Js(*details, "__navigated.join()"),
                 "quorvane://memberships/membership-details?id=4,quorvane://memberships/manage-memberships-process");
+    }
+  }
+}
+
+// With the grants module loaded the details page shows the donor's grant figures from its
+// "GrantStats" extension, for a funder or a donor who has grants (an undated award by its amount,
+// none as "None"), and for everyone the way to the grants' page. Without the module there is no
+// section; figures that cannot be read are said in the section, the rest of the page shown.
+TEST(DonorPages, TheDonorsGrantFiguresAreShownWhenTheModuleIsLoaded) {
+  const char* kTwoAwards =
+      "{ NumberGrants: 3, NumberSubmitted: 2, NumberApproved: 2, NumberDeclined: 1, NumberAwarded: 2, TotalRequested: 12500,"
+      " TotalAwarded: 7500, TotalReceived: 4000.5, AverageAward: 3750, FirstAwardDate: new Date(2023, 0, 1),"
+      " FirstAwardAmount: 2500, LastAwardDate: new Date(2023, 11, 31), LastAwardAmount: 5000 }";
+  const char* kNone =
+      "{ NumberGrants: 0, NumberSubmitted: 0, NumberApproved: 0, NumberDeclined: 0, NumberAwarded: 0, TotalRequested: 0,"
+      " TotalAwarded: 0, TotalReceived: 0, AverageAward: 0, FirstAwardDate: new Date(1899, 11, 30), FirstAwardAmount: 0,"
+      " LastAwardDate: new Date(1899, 11, 30), LastAwardAmount: 0 }";
+  const char* kUndated =
+      "{ NumberGrants: 1, NumberSubmitted: 1, NumberApproved: 1, NumberDeclined: 0, NumberAwarded: 1, TotalRequested: 900,"
+      " TotalAwarded: 900, TotalReceived: 0, AverageAward: 900, FirstAwardDate: new Date(1899, 11, 30), FirstAwardAmount: 900,"
+      " LastAwardDate: new Date(1899, 11, 30), LastAwardAmount: 900 }";
+  const struct {
+    const char* what;
+    bool loaded, funder;
+    const char* stats;
+    const char* said;  // the line above the figures
+    const char* rows;  // the figures as traced
+  } cases[] = {
+      {"not loaded", false, true, kTwoAwards, "", ""},
+      {"a funder with two awards", true, true, kTwoAwards, "",
+       "Grants 3; Submitted 2; Approved 2; Declined 1; Awarded 2; Total requested $12,500.00; Total awarded $7,500.00; "
+       "Total received $4,000.50; Average award $3,750.00; First award $2,500.00 on 1/1/2023; Last award $5,000.00 on "
+       "12/31/2023"},
+      {"a funder with no grant yet", true, true, kNone, "",
+       "Grants 0; Submitted 0; Approved 0; Declined 0; Awarded 0; Total requested $0.00; Total awarded $0.00; Total "
+       "received $0.00; Average award $0.00; First award None; Last award None"},
+      {"no longer a funder, an undated award", true, false, kUndated, "",
+       "Grants 1; Submitted 1; Approved 1; Declined 0; Awarded 1; Total requested $900.00; Total awarded $900.00; Total "
+       "received $0.00; Average award $900.00; First award $900.00; Last award $900.00"},
+      {"no funder and no grant", true, false, kNone, "No grants.", ""},
+      {"unreadable", true, true, "null", "The grant figures could not be read: ", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto details = DonorDetailsWithModules(std::string("__record.Display = 'Arts Council'; __record.GrantFunder = ") +
+                                               (c.funder ? "true" : "false") + ";"
+                                               "__record.Extended = { DonationStats: { NumReceivedDonations: 0 }, GrantStats: " +
+                                               c.stats + " };",
+                                           c.loaded ? "m === 'grants'" : "false");
+    EXPECT_NE(Js(*details, "__asked.join()").find("grants"), std::string::npos);
+    EXPECT_EQ(Js(*details, "String(byId('grantsection').style.display === 'block')"), c.loaded ? "true" : "false");
+    EXPECT_EQ(Js(*details, "byId('message').textContent"), "") << "the rest of the page is shown";
+    EXPECT_EQ(Js(*details, "byId('grantfigures').textContent").rfind(c.said, 0), 0u) << Js(*details, "byId('grantfigures').textContent");
+    const std::string rows = Js(*details, "(function () { var k = byId('grantrows').children, out = [];"
+                                          "  for (var i = 0; i + 1 < k.length; i += 2) out.push(k[i].textContent + ' ' + k[i + 1].textContent);"
+                                          "  return out.join('; '); })()");
+    EXPECT_EQ(rows, c.rows);
+    EXPECT_EQ(Js(*details, "__traced.filter(function (t) { return t.indexOf('Donor grant figures: ') === 0; }).join('|')"),
+              *c.rows ? std::string("Donor grant figures: ") + c.rows : "");
+    if (c.loaded) {
+      details->ExecuteStatement("openGrants();");
+      EXPECT_EQ(Js(*details, "__navigated.join()"), "quorvane://grants/grants-view");
     }
   }
 }

@@ -183,6 +183,9 @@ Variant GrantsManage::GetGrantsBySearch(const Variant& SearchClass) {
     for (const auto& r : rows) {
       auto* g = static_cast<cGrant*>(r.get());
       if (!wanted.empty() && std::to_string(g->State()) != wanted) continue;
+      // Its fields were written as a caller writes them: a grant read here counts as changed, so
+      // saving it writes its row (and its update stamp) even when nothing else was touched.
+      g->SetIsDirty(Variant(true));
       Variant key(std::to_string(g->Int("Id")));
       grants->Add(Variant(r.get()), key);
     }

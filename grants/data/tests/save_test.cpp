@@ -119,6 +119,22 @@ TEST_F(SaveTest, InsertThenEditWriteTheRowAndTheirHistory) {
   EXPECT_EQ(history[1], (std::vector<std::string>{"2", "9", "2", "15", "Edited grant \"O'Hara mural\" | " + entities}));
 }
 
+// A grant read back counts as changed: saving it untouched writes its row with its update stamp
+// and an "Edited" history entry.
+TEST_F(SaveTest, AGrantReadBackIsWrittenWhenSavedUntouched) {
+  Variant g = Valid(true);
+  ASSERT_TRUE(manage->UpdateGrant(g, Variant(true), Variant(false)));
+  const std::string id = std::to_string(G(g).Int("Id"));
+  Sql("UPDATE donor_grants SET LastUpdateUser = 0 WHERE Id = " + id);
+  Variant read = manage->GetGrant(Variant(G(g).Int("Id")));
+  ASSERT_TRUE(read.IsObject());
+  EXPECT_FALSE(G(read).IsNew());
+  EXPECT_TRUE(G(read).IsDirty());
+  ASSERT_TRUE(manage->UpdateGrant(read, Variant(false), Variant(false)));
+  EXPECT_EQ(Text("SELECT LastUpdateUser FROM donor_grants WHERE Id = " + id), "7");
+  EXPECT_EQ(Text("SELECT COUNT(*) FROM history WHERE [Action] = 2"), "1");
+}
+
 TEST_F(SaveTest, RefusalsChangeNothing) {
   refused.insert("grants/edit");
   Variant g = Valid(true);

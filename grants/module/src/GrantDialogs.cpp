@@ -11,6 +11,11 @@ namespace grants::module {
 
 using com::Variant;
 
+namespace {
+// The page's answer under `key` as the dialog's clipboard holds it, Empty when nothing is there.
+Variant Clip(const char* key) { return com::Call(com::Get(com::Get(modkit::Shell(), "Dialog"), "ClipBoard"), "Value", key); }
+}  // namespace
+
 void GrantDialog::TitleInputs() {
   Input(texts_[kTitle], "Title", "title");
   Input(texts_[kHeading], "Heading", "heading");
@@ -21,8 +26,11 @@ template <class D>
 com::DispatchTable::Builder<D> GrantDialog::Titled(const char* name) {
   auto table = com::DispatchTable::Build<D>(name);
   table.Property("Title", &D::template GetText<kTitle>, &D::template SetText<kTitle>)
+      .PutRef("Title", &D::template SetText<kTitle>)
       .Property("Heading", &D::template GetText<kHeading>, &D::template SetText<kHeading>)
+      .PutRef("Heading", &D::template SetText<kHeading>)
       .Property("Description", &D::template GetText<kDescription>, &D::template SetText<kDescription>)
+      .PutRef("Description", &D::template SetText<kDescription>)
       .Method("Create", &D::Create)
       .Method("Load", &D::Load);
   return table;
@@ -67,8 +75,9 @@ void SelectGrantDialog::OnHandleInputValues() {
 
 void SelectGrantDialog::OnHandleReturnValue(Variant& returnValue) {
   if (!modkit::IsTrueReturn(returnValue)) return;
-  const Variant id = Output("grantid");
-  grantId_ = id.IsEmpty() || (id.IsString() && id.ToString().empty()) ? 0 : id.ToInt32();
+  // Unwritten, the id is 0; anything else converts or raises (an empty text included).
+  const Variant id = Clip("grantid");
+  grantId_ = id.IsEmpty() ? 0 : id.ToInt32();
 }
 
 // The select page stays open after any child page (a grant added from within it).
@@ -90,21 +99,14 @@ void FindGrantDialog::OnHandleInputValues() {
   template_->SetContentFile("dialog-grant-find.htm");
 }
 
-namespace {
-// The page's "grantid" as it wrote it, Empty when it wrote none.
-Variant PageGrantId() {
-  return com::Call(com::Get(com::Get(modkit::Shell(), "Dialog"), "ClipBoard"), "Value", "grantid");
-}
-}  // namespace
-
 void FindGrantDialog::OnHandleReturnValue(Variant& returnValue) {
-  if (modkit::IsTrueReturn(returnValue)) grantId_ = PageGrantId();
+  if (modkit::IsTrueReturn(returnValue)) grantId_ = Clip("grantid");
 }
 
 void FindGrantDialog::OnDialogChildComplete(Variant&, const Variant& cookie, Variant& allowClose) {
   const Variant& c = cookie.Deref();
   if (!c.IsString() || c.ToString().empty()) return;
-  grantId_ = PageGrantId();
+  grantId_ = Clip("grantid");
   const Variant dialog = com::Get(modkit::Shell(), "Dialog");
   const bool next = nextPage_.IsString() && !nextPage_.ToString().empty();
   if (next && modkit::IsTrueReturn(com::Get(dialog, "ReturnValue"))) {
@@ -137,7 +139,9 @@ const com::DispatchTable& CustomizeGrantDetailDialog::Table() const {
   using D = CustomizeGrantDetailDialog;
   static const auto t = com::DispatchTable::Build<D>("CustomizeGrantDetailDialog")
                             .Property("Title", &D::template GetText<kTitle>, &D::template SetText<kTitle>)
+                            .PutRef("Title", &D::template SetText<kTitle>)
                             .Property("Heading", &D::template GetText<kHeading>, &D::template SetText<kHeading>)
+                            .PutRef("Heading", &D::template SetText<kHeading>)
                             .Get("Settings", &D::GetSettings)
                             .PutRef("Settings", &D::SetSettings)
                             .Method("Create", &D::Create)
@@ -169,21 +173,25 @@ void EditGrantStatusDialog::OnHandleInputValues() {
 
 void EditGrantStatusDialog::OnHandleReturnValue(Variant& returnValue) {
   if (!modkit::IsTrueReturn(returnValue)) return;
-  const auto blank = [](const Variant& v) { return v.IsEmpty() || v.IsNull() || (v.IsString() && v.ToString().empty()); };
-  const Variant value = Output("value"), description = Output("description"), visible = Output("visible"),
-                type = Output("statustype");
-  value_ = blank(value) ? std::string() : value.ToDisplayString();
-  description_ = blank(description) ? std::string() : description.ToDisplayString();
-  visible_ = !blank(visible) && visible.ToBool();
-  statusType_ = blank(type) ? 0 : type.ToInt32();
+  // A key the page did not write reads as Empty: empty text, False or 0. Anything else is
+  // converted, and a value that does not convert (an empty text for the flag or the type) raises.
+  const Variant value = Clip("value"), description = Clip("description"), visible = Clip("visible"),
+                type = Clip("statustype");
+  value_ = value.IsEmpty() ? std::string() : value.ToDisplayString();
+  description_ = description.IsEmpty() ? std::string() : description.ToDisplayString();
+  visible_ = !visible.IsEmpty() && visible.ToBool();
+  statusType_ = type.IsEmpty() ? 0 : type.ToInt32();
 }
 
 const com::DispatchTable& EditGrantStatusDialog::Table() const {
   using D = EditGrantStatusDialog;
   static const auto t = com::DispatchTable::Build<D>("EditGrantStatusDialog")
                             .Property("Title", &D::template GetText<kTitle>, &D::template SetText<kTitle>)
+                            .PutRef("Title", &D::template SetText<kTitle>)
                             .Property("Heading", &D::template GetText<kHeading>, &D::template SetText<kHeading>)
+                            .PutRef("Heading", &D::template SetText<kHeading>)
                             .Property("Action", &D::GetAction, &D::SetAction)
+                            .PutRef("Action", &D::SetAction)
                             .Property("Value", &D::GetValue, &D::SetValue)
                             .Property("Description", &D::GetDescriptionText, &D::SetDescriptionText)
                             .Property("Visible", &D::GetVisible, &D::SetVisible)

@@ -1,5 +1,5 @@
-// The grants module's entry (see grantsmodule/Module.h): the Grants button, the route table and
-// the host events it answers.
+// The grants module's entry (see grantsmodule/Module.h): the route table and the host events it
+// answers.
 #include "grantsmodule/Module.h"
 
 #include <string_view>
@@ -17,22 +17,18 @@ namespace {
 
 constexpr std::string_view kTitleDonor = "titlebar-standard-donor.htm", kTitleSetup = "titlebar-standard-setup.htm";
 
-// A route with its pages and the right whose task it is (the zones below name the same pages).
+// A route with its pages and whether the shell keeps its task.
 struct Route {
   std::string_view path, titlebar, panel, navbar;
   bool saveTask;
-  const char* right;
 };
 
-constexpr const char* kEdit = "grants/edit";
-constexpr const char* kCustomize = "settings/customize";
-
 constexpr Route kRoutes[] = {
-    {"/grant-details", kTitleDonor, "grant-details.htm", "browse-navbar.htm", true, nullptr},
-    {"/grant-fulledit", kTitleDonor, "grant-fulledit.htm", "edit-navbar.htm", false, kEdit},
-    {"/manage-data-field-grantstatus", kTitleSetup, "manage-data-field-grantstatus.htm", "edit-navbar.htm", true, kCustomize},
-    {"/manage-data-field-grantmanager", kTitleSetup, "manage-data-field-grantmanager.htm", "edit-navbar.htm", true, kCustomize},
-    {"/manage-data-field-grantwriter", kTitleSetup, "manage-data-field-grantwriter.htm", "edit-navbar.htm", true, kCustomize},
+    {"/grant-details", kTitleDonor, "grant-details.htm", "browse-navbar.htm", true},
+    {"/grant-fulledit", kTitleDonor, "grant-fulledit.htm", "edit-navbar.htm", false},
+    {"/manage-data-field-grantstatus", kTitleSetup, "manage-data-field-grantstatus.htm", "edit-navbar.htm", true},
+    {"/manage-data-field-grantmanager", kTitleSetup, "manage-data-field-grantmanager.htm", "edit-navbar.htm", true},
+    {"/manage-data-field-grantwriter", kTitleSetup, "manage-data-field-grantwriter.htm", "edit-navbar.htm", true},
 };
 
 constexpr std::int32_t roleUser = 2, roleAdministrator = 4;
@@ -47,23 +43,22 @@ Module::Module() : modkit::UserModuleWith<grants::module::Services>("grants", "G
 void Module::OnInitialize() {
   // The kit's procedures (the document, locks, literals) reach the host through its reference.
   events::kit::OnInitialize(modkit::App(), false);
-  // The last button, after Settings (700): a narrow window puts the last buttons under More, and
-  // the older modules' buttons keep their places.
-  button_ = AddToolbarButton("Grants", "grants", "quorvane://grants/grants-view", 710);
 }
 
 bool Module::RunNavigate(const std::string& url) {
   const com::Variant context = Context();
   for (const Route& r : kRoutes)
     if (url == r.path) {  // exactly, with case
-      // The page's task is the right's: a user without it is told and the page is not opened.
-      if (r.right && !RouteAllowed({r.right})) return false;
+      // No right is checked here: the pages and the workflow verbs check their own.
       LoadRoutePages(context, r.titlebar, 30, r.panel, r.navbar);
       return r.saveTask;
     }
   // Any other page of the module's own folder, under the donor title bar; no other path.
   const std::string name = url.empty() || url[0] != '/' ? std::string() : url.substr(1);
   if (!modkit::IsModulePageName(name)) RefusePath(url);
+  // The panel by its plain name: the host joins it to the module's folder with a separator, and a
+  // second one would put the page's relative links (its scripts and styles) under a folder that
+  // is not there.
   LoadRoutePages(context, kTitleDonor, 30, name + ".htm", "");
   return true;
 }
@@ -77,11 +72,7 @@ void Module::OnEvent(const std::string& key) {
   else if (key == "reports-chooser-dialog") AddChooserReports();
   else if (key == "mailing-fields") LoadMailingFields();
   else if (key == "mailing-data") LoadMailingData();
-  else if (key == "widgets-load") LoadWidgets(false);
-  else if (key == "widgets-content") LoadWidgets(true);
-  else if (key == "widgets-options") HandleWidgetOptions(false);
-  else if (key == "widgets-options-action") HandleWidgetOptions(true);
-  else if (key == "donor-detailspage-tabinit" && modkit::Text(modkit::EventData()) == "detail") AddDonorGrantsSection();
+  else AnswerWidgetEvent(key, {&kRecentGrants, 1});
 }
 
 void Module::ModifySmartListTypes() {
@@ -96,27 +87,6 @@ void Module::AddSmartListColumns() {
   const std::string listType = modkit::Text(com::Get(data, "ListType"));
   for (const auto& [type, name] : kFiles)
     if (listType == type) events::kit::LoadColumnFile(GrantsFolder() + "/" + name, ModuleName(), com::Get(data, "Columns"));
-}
-
-void Module::LoadWidgets(bool content) {
-  if (!content) {
-    const com::Variant widgets = com::Get(modkit::Sdk(), "Widgets");
-    const com::Variant widget = NewWidget(widgets, kRecentGrants);
-    com::Call(com::Get(widgets, "Widgets"), "Add", widget, com::Get(widget, "Key"));
-    return;
-  }
-  // Another module's widget is left alone.
-  const com::Variant data = modkit::EventData();
-  com::Variant key(modkit::Text(com::Get(com::Get(data, "Widget"), "Key")));
-  if (key.ToString() != kRecentGrants.key) return;
-  com::Variant location(modkit::Text(com::Get(data, "LocationKey")));
-  com::Call(WidgetPage(kRecentGrants.element), "Init", com::Ref(key), com::Ref(location));
-}
-
-void Module::HandleWidgetOptions(bool action) {
-  const com::Variant data = modkit::EventData();
-  if (modkit::Text(com::Get(com::Get(data, "Widget"), "Key")) != kRecentGrants.key) return;
-  WidgetHandlesOptions(kRecentGrants.element, action, data);
 }
 
 void Module::LoadSecurityZones() {

@@ -1,5 +1,6 @@
-// The real program on the desktop under a private Xvfb, on the grants road: the Grants button,
-// the grant list, "Add a grant..." (the funder found by name, the new grant named with a due
+// The real program on the desktop under a private Xvfb, on the grants road: a donor's page (the
+// Donors button, the donor list; the grants module adds no button) and its "Grants…" to the grant
+// list, "Add a grant..." (the funder found by name, the new grant named with a due
 // date that is no day refused with its message, then saved), the grant's page, a task (a due day
 // that is no day refused first) and a note added to it, the award recorded as a received gift (an
 // amount that is no amount refused first), the grant's and the funder's figures with it, then the
@@ -26,13 +27,22 @@ namespace {
 using namespace std::chrono_literals;
 using namespace testing_support::desktop;
 
-// The Donors and Grants buttons' discs, the pages' green buttons (the list's Add, a donor's
-// Reports…), a donor's and a grant's link, the pages' messages and the dialogs' OK buttons.
-constexpr std::uint32_t kDonorsButton = 0xD9A441, kGrantsButton = 0x8A4F9E, kGo = 0x1f7a4d, kDonorLink = 0x6b2d8f,
+// The Donors button's disc, the pages' green buttons (the list's Add, a donor's Reports…), a
+// donor's and a grant's link (a donor page's "Grants…" too), the pages' messages and the dialogs'
+// OK buttons.
+constexpr std::uint32_t kDonorsButton = 0xD9A441, kGo = 0x1f7a4d, kDonorLink = 0x6b2d8f,
                         kGrantLink = 0x7a3f8e, kMessage = 0xa02020, kPrimary = 0x2a4d9b;
 
 class GrantsRoad : public ProgramRoad {
  protected:
+  // The grant list as a user reaches it: the Donors button, the donor list, its first donor's
+  // page (the `visit`-th) and the page's "Grants…", the list's load after `listed` loads.
+  void ThroughTheDonorsPage(int visit, int listed) {
+    const std::string n = std::to_string(visit);
+    ASSERT_NO_FATAL_FAILURE(OpenFirstRecord(*button, "donor", kPrimary, kDonorLink, "grants-00-donors-" + n + ".png", visit));
+    Keep(shell, "grants-00-donor-" + n + ".png");
+    ASSERT_NO_FATAL_FAILURE(FollowLink(kGrantLink, 0, "grants-view.htm", listed + 1));
+  }
   // Focus on the page's heading (the page scrolled to its top), then `tabs` presses of Tab: the
   // page's fields in their order.
   void FocusField(int tabs) {
@@ -49,8 +59,7 @@ class GrantsRoad : public ProgramRoad {
 
 TEST_F(GrantsRoad, AFunderAGrantItsTaskAndNoteTheAwardAsAGiftAndTheFiguresWithIt) {
   // The funder, a grant type to choose, and the placeholder type hidden so the type is chosen.
-  // The road starts from the Donors button (the first module's, shown at any width); Grants
-  // comes after the other modules' buttons, under More in a window as wide as the test's screen.
+  // The road starts from the Donors button (the first module's, shown at any width).
   StartRoad(kDonorsButton,
             {"INSERT INTO donor_donors (display, CompanyName, deleted, entitytype, profile) VALUES ('Arts Council', "
              "'Arts Council', 0, 1, 0)",
@@ -58,15 +67,18 @@ TEST_F(GrantsRoad, AFunderAGrantItsTaskAndNoteTheAwardAsAGiftAndTheFiguresWithIt
              "('Capital', '', 1, 0, -1)",
              "UPDATE donor_list_grant_types SET [Visible] = 0 WHERE Id = 1"},
             "240", std::string(BENIVO_ARTEFACTS) + "/grants-start-without-button.png");
-  // The whole window on the test's screen (1024 x 768), where every click lands; the toolbar puts
-  // the last buttons, Grants among them, under More.
+  // The whole window on the test's screen (1024 x 768), where every click lands.
   XMoveResizeWindow(X(), shell, 0, 0, 1020, 740);
   XFlush(X());
   std::this_thread::sleep_for(3s);
   Keep(shell, "grants-01-start.png");
+  // The toolbar as laid out for this width: the Donors button on it, and no Grants button.
+  EXPECT_TRUE(program->WaitFor("Toolbar layout (", 10s)) << "the toolbar's layout was not traced";
+  const ToolbarLayout toolbar = LastToolbarLayout(program->Stderr());
+  EXPECT_TRUE(toolbar.Names("Donors")) << program->Stderr();
+  EXPECT_FALSE(toolbar.Names("Grants")) << "the module adds no toolbar button";
 
-  ASSERT_NO_FATAL_FAILURE(PressToolbarButton("Grants", std::string(BENIVO_ARTEFACTS) + "/grants-no-button.png"));
-  ASSERT_NO_FATAL_FAILURE(WaitForPage("grants-view.htm"));
+  ASSERT_NO_FATAL_FAILURE(ThroughTheDonorsPage(1, 0));
   Keep(shell, "grants-02-list-empty.png");
   const auto add = WaitForColour(shell, kGo, 5s, 20, kBelowBars);
   ASSERT_TRUE(add) << "the list has no Add button\n" << program->Stderr();
@@ -192,8 +204,7 @@ TEST_F(GrantsRoad, AFunderAGrantItsTaskAndNoteTheAwardAsAGiftAndTheFiguresWithIt
   // The grant's page again from the list, its "Reports…" (the fourth button): the chooser's
   // reports for one grant, and "Grant Summary" run for this grant alone.
   const int listed = Loads(program->Stderr(), "grants-view.htm"), shown = Loads(program->Stderr(), "grant-details.htm");
-  ASSERT_NO_FATAL_FAILURE(PressToolbarButton("Grants", std::string(BENIVO_ARTEFACTS) + "/grants-15-no-button.png"));
-  ASSERT_NO_FATAL_FAILURE(WaitForPage("grants-view.htm", listed + 1));
+  ASSERT_NO_FATAL_FAILURE(ThroughTheDonorsPage(2, listed));
   const auto again = WaitForColour(shell, kGrantLink, 10s, 8, kBelowBars);
   ASSERT_TRUE(again) << "the list does not show the grant\n" << program->Stderr();
   Click(shell, OnLink(*again));

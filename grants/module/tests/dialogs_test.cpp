@@ -105,6 +105,93 @@ TEST_F(GrantDialogsTest, EveryControllerOpensItsPageWithItsInputsAndReadsItsAnsw
   }
 }
 
+// The status dialog's answers as the page left them: a page that wrote only the value of an entry
+// handed over empty gives empty text, False and 0; a flag or a type written as empty text does
+// not convert and raises; what the dialog does not read back stays as the opener set it.
+TEST_F(GrantDialogsTest, TheStatusDialogReadsItsAnswersAsThePageWroteThem) {
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, Variant>> answers;
+    bool raises;
+    const char* value;
+    const char* description;
+    bool visible;
+    std::int32_t type;
+  } cases[] = {
+      {"only the value", {{"value", Variant("Sent")}}, false, "Sent", "", false, 0},
+      {"every answer", {{"value", Variant("Sent")}, {"description", Variant("d")}, {"visible", Variant(true)}, {"statustype", Variant("4")}},
+       false, "Sent", "d", true, 4},
+      {"an empty type", {{"value", Variant("Sent")}, {"statustype", Variant("")}}, true, "", "", false, 0},
+      {"an empty flag", {{"value", Variant("Sent")}, {"visible", Variant("")}}, true, "", "", false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    context->Clear();
+    Page(c.answers, true);
+    const Variant d = New("editgrantstatus");
+    com::Put(d, "Protected", true);
+    com::Put(d, "EditId", 5);
+    if (c.raises) {
+      EXPECT_THROW(com::Call(d, "Create"), com::ComError);
+      continue;
+    }
+    com::Call(d, "Create");
+    EXPECT_EQ(com::Get(d, "Value").ToString(), c.value);
+    EXPECT_EQ(com::Get(d, "Description").ToString(), c.description);
+    EXPECT_EQ(com::Get(d, "Visible").ToBool(), c.visible);
+    EXPECT_EQ(com::Get(d, "StatusType").ToInt32(), c.type);
+    EXPECT_TRUE(com::Get(d, "Protected").ToBool());
+    EXPECT_EQ(com::Get(d, "EditId").ToInt32(), 5);
+  }
+}
+
+// The select page's "grantid" converts to a whole number: unwritten it is 0, and one that does not
+// convert (an empty text included) fails the closing of the dialog.
+TEST_F(GrantDialogsTest, TheSelectedGrantConvertsOrTheCloseFails) {
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, Variant>> answers;
+    bool raises;
+    std::int32_t grant;
+  } cases[] = {
+      {"unwritten", {}, false, 0},
+      {"a number as text", {{"grantid", Variant("7")}}, false, 7},
+      {"a number", {{"grantid", Variant(std::int32_t{12})}}, false, 12},
+      {"an empty text", {{"grantid", Variant("")}}, true, 0},
+      {"no number", {{"grantid", Variant("seven")}}, true, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    context->Clear();
+    Page(c.answers, true);
+    const Variant d = New("selectgrant");
+    com::Put(d, "DonorId", 3);
+    if (c.raises) {
+      EXPECT_THROW(com::Call(d, "Create"), com::ComError);
+      continue;
+    }
+    com::Call(d, "Create");
+    EXPECT_EQ(com::Get(d, "GrantId").ToInt32(), c.grant);
+  }
+}
+
+// Every controller's title and heading (and the status dialog's action) take an object as well as
+// a value, handed to the page as they are.
+TEST_F(GrantDialogsTest, TheTextsTakeAnObjectByReference) {
+  const Variant object(com::MakeObject<cGrant>().get());
+  for (const char* key : {"addgrant", "deletegrant", "selectgrant", "findgrant", "customizegrantdetails", "editgrantstatus"}) {
+    SCOPED_TRACE(key);
+    const Variant d = New(key);
+    for (const char* name : {"Title", "Heading"}) {
+      com::PutRef(d, name, object);
+      EXPECT_EQ(com::Get(d, name).RawDispatch(), object.RawDispatch()) << name;
+    }
+  }
+  const Variant status = New("editgrantstatus");
+  com::PutRef(status, "Action", object);
+  EXPECT_EQ(com::Get(status, "Action").RawDispatch(), object.RawDispatch());
+}
+
 TEST_F(GrantDialogsTest, ACancelledPageKeepsTheValuesAndAMissingGrantIsRefused) {
   Page({{"grantid", Variant("7")}, {"statustype", Variant("5")}}, false);
   const Variant select = New("selectgrant");

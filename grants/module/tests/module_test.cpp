@@ -1,4 +1,4 @@
-// The grants module as the host meets it: its name, button, routes with their rights, services,
+// The grants module as the host meets it: its name, routes (no toolbar button), services,
 // dialog factory, security zones and workflow verbs, over the scriptable host double.
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ namespace {
 class Routes : public testing_support::RoutesOf<ModuleFixture> {};
 
 TEST_F(Routes, LoadTheirBarsAndPanelsAndTheEditPageDropsTheTask) {
-  EXPECT_EQ(buttonTitle, "Grants");
+  EXPECT_EQ(buttonTitle, "") << "the module puts nothing on the toolbar";
   const testing_support::RouteCase cases[] = {
       {"/grant-details",
        {"Context.loadtitlebar(1, titlebar-standard-donor.htm, 30)", "Context.loadpanel(1, grant-details.htm)",
@@ -42,26 +42,39 @@ TEST_F(Routes, LoadTheirBarsAndPanelsAndTheEditPageDropsTheTask) {
        {"Context.loadtitlebar(1, titlebar-standard-setup.htm, 30)", "Context.loadpanel(1, manage-data-field-grantwriter.htm)",
         "Context.loadnavbar(1, edit-navbar.htm)"},
        true},
-      // Not the details route (case counts): a page of the module's folder by its name.
+      // Not the details route (case counts): a page of the module's folder by its name and ".htm".
       {"/Grant-Details", {"Context.loadtitlebar(1, titlebar-standard-donor.htm, 30)", "Context.loadpanel(1, Grant-Details.htm)"}, true},
+      {"/grants-list", {"Context.loadtitlebar(1, titlebar-standard-donor.htm, 30)", "Context.loadpanel(1, grants-list.htm)"}, true},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(Go(c.url), c.saveTask) << c.url;
-    std::vector<std::string> loads;
-    for (const auto& line : context->Log())
-      if (line.find(".load") != std::string::npos) loads.push_back(line.substr(0, line.find(')') + 1));
-    EXPECT_EQ(loads, c.loads) << c.url;
+  // The routes check no right: a user without the page's right gets the same pages (the pages
+  // tell it), and nobody is told anything by the route.
+  for (bool withoutRights : {false, true}) {
+    if (withoutRights) denied = {"grants/edit", "settings/customize"};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.url) + (withoutRights ? " without rights" : ""));
+      app->Log().clear();
+      EXPECT_EQ(Go(c.url), c.saveTask);
+      std::vector<std::string> loads;
+      for (const auto& line : context->Log())
+        if (line.find(".load") != std::string::npos) loads.push_back(line.substr(0, line.find(')') + 1));
+      EXPECT_EQ(loads, c.loads);
+      for (const auto& line : app->Log()) EXPECT_EQ(line.find("msgbox"), std::string::npos) << line;
+    }
   }
-  // A path that could leave the folder is refused; a page whose right the user lacks is not opened.
+  // A path that could leave the folder is refused.
   Go("/../secret");
   EXPECT_NE(last, com::S_OK);
-  denied.insert("grants/edit");
-  EXPECT_FALSE(Go("/grant-fulledit"));
-  EXPECT_TRUE(context->Log().empty());
 }
 
 TEST_F(ModuleFixture, ServicesAndDialogsAreKeptAndMadeByKey) {
   Start();
+  std::string name;
+  ASSERT_EQ(module->Load(name), com::S_OK);
+  EXPECT_EQ(name, "grants") << "a second Load names the module again";
+  com::ComPtr<com::IDispatch> first, second;
+  ASSERT_EQ(module->Services(first), com::S_OK);
+  ASSERT_EQ(module->Services(second), com::S_OK);
+  EXPECT_EQ(first.get(), second.get());
   auto services = module->GetServices();
   EXPECT_EQ(services->GrantsManage().RawDispatch(), services->GrantsManage().RawDispatch());
   EXPECT_EQ(services->Workflow().RawDispatch(), services->Workflow().RawDispatch());
@@ -207,85 +220,40 @@ TEST_F(ModuleFixture, EachListTypeTakesTheGrantColumnsOfItsFileAndABrokenFileIsT
   std::filesystem::remove_all(folder);
 }
 
-// The donor page's "Grants" section: the figures of the donor's "GrantStats" extension for a
-// funder or a donor with grants, none for anyone else, and only on the detail tab.
-TEST_F(ModuleFixture, TheDonorPageShowsAFundersGrantFiguresAndNothingForOthers) {
+// The donors' page shows a donor's grant figures itself (through the donor's extension); the
+// module adds nothing to it, and no broadcast, other command or unlisted event reaches it.
+TEST_F(ModuleFixture, TheDonorsPageTheBroadcastsAndOtherCommandsAreLeftAlone) {
   Start();
   auto page = app->Child("Modules")->Child("Benivo")->Child("Donors")->Child("DetailsPage");
-  std::vector<com::ComPtr<Fake>> sections;
-  std::vector<std::string> rows;
+  int sections = 0;
   page->On("GetNewSection", [&sections](std::span<Variant>) {
-    sections.push_back(com::MakeObject<Fake>("Section"));
-    return V(sections.back());
+    ++sections;
+    return V(com::MakeObject<Fake>("Section"));
   });
-  page->On("GetNewSectionRow", [&rows](std::span<Variant>) {
-    auto row = com::MakeObject<Fake>("Row");
-    row->On("put:Value", [&rows, r = row.get()](std::span<Variant> v) {
-      rows.push_back(r->Stored("Name").ToString() + ": " + v.back().Deref().ToString());
-      return Variant();
-    });
-    return V(row);
-  });
-  std::vector<std::string> tabs;
-  page->Child("Tabs")->On("Item", [&tabs, page](std::span<Variant> a) {
-    tabs.push_back(a[0].Deref().ToString());
-    return V(page->Child("DetailTab"));
-  });
-  auto stats = page->Child("Donor")->Child("Extended")->Child("GrantStats");
-  const auto money = [](double amount) { return Variant(com::Currency{static_cast<std::int64_t>(amount * 10000)}); };
-  struct Case {
-    const char* what;
-    bool funder;
-    std::int32_t grants, awarded;
-    double requested, award, received, average, firstDay, firstAmount, lastDay, lastAmount;
-    std::vector<std::string> rows;  // empty: no section
+  auto event = app->Child("Modules")->Child("Loader")->Child("CurrentEvent");
+  const struct {
+    const char* command;
+    const char* eventKey;  // the current event's key
   } cases[] = {
-      {"a funder with two awards", true, 3, 2, 12500, 7500, 4000.5, 3750, 44927, 2500, 45291, 5000,
-       {"Grants: 3", "Submitted: 2", "Approved: 2", "Declined: 1", "Awarded: 2", "Total requested: $12,500.00",
-        "Total awarded: $7,500.00", "Total received: $4,000.50", "Average award: $3,750.00",
-        "First award: $2,500.00 on 1/1/2023", "Last award: $5,000.00 on 12/31/2023"}},
-      {"a funder with no grant yet", true, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-       {"Grants: 0", "Submitted: 0", "Approved: 0", "Declined: 0", "Awarded: 0", "Total requested: $0.00",
-        "Total awarded: $0.00", "Total received: $0.00", "Average award: $0.00", "First award: None", "Last award: None"}},
-      {"a donor no longer a funder, with an undated award", false, 1, 1, 900, 900, 0, 900, 0, 900, 0, 900,
-       {"Grants: 1", "Submitted: 2", "Approved: 2", "Declined: 1", "Awarded: 1", "Total requested: $900.00",
-        "Total awarded: $900.00", "Total received: $0.00", "Average award: $900.00", "First award: $900.00",
-        "Last award: $900.00"}},
-      {"a donor who is no funder and has no grant", false, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, {}},
+      {"/qvml-event ", "security-zones-load"}, {"pageload", "security-zones-load"},
+      {"theme-changed", nullptr},              {"/QVML-EVENT", "security-zones-load"},
+      {"/qvml-event", "donor-detailspage-tabinit"}, {"/qvml-event", "application-signin"},
+      {"/qvml-event", "smartlist-loadtypes"},  {"/qvml-event", "application-modules-initialized"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    sections.clear();
-    rows.clear();
-    page->Child("Donor")->Value("GrantFunder", Variant(c.funder));
-    stats->Value("NumberGrants", Variant(c.grants));
-    stats->Value("NumberSubmitted", Variant(c.grants ? 2 : 0));
-    stats->Value("NumberApproved", Variant(c.grants ? 2 : 0));
-    stats->Value("NumberDeclined", Variant(c.grants ? 1 : 0));
-    stats->Value("NumberAwarded", Variant(c.awarded));
-    stats->Value("TotalRequested", money(c.requested));
-    stats->Value("TotalAwarded", money(c.award));
-    stats->Value("TotalReceived", money(c.received));
-    stats->Value("AverageAward", money(c.average));
-    stats->Value("FirstAwardDate", Variant(com::Date{c.firstDay}));
-    stats->Value("FirstAwardAmount", money(c.firstAmount));
-    stats->Value("LastAwardDate", Variant(com::Date{c.lastDay}));
-    stats->Value("LastAwardAmount", money(c.lastAmount));
-    auto event = app->Child("Modules")->Child("Loader")->Child("CurrentEvent");
-    event->Value("Key", Variant("donor-detailspage-tabinit"));
-    event->Value("Data", Variant("relationship"));
-    ASSERT_EQ(module->Execute("/qvml-event", nullptr), com::S_OK);
-    EXPECT_TRUE(sections.empty()) << "only the detail tab";
+    SCOPED_TRACE(std::string(c.command) + " " + (c.eventKey ? c.eventKey : ""));
+    event->Value("Key", Variant(c.eventKey ? c.eventKey : ""));
     event->Value("Data", Variant("detail"));
-    ASSERT_EQ(module->Execute("/qvml-event", nullptr), com::S_OK);
-    if (c.rows.empty()) {
-      EXPECT_TRUE(sections.empty());
-      continue;
+    app->Log().clear();
+    ASSERT_EQ(module->Execute(c.command, nullptr), com::S_OK);
+    EXPECT_EQ(sections, 0);
+    EXPECT_EQ(buttonTitle, "");
+    for (const std::string& call : app->Log()) {
+      EXPECT_EQ(call.find("toolbar"), std::string::npos) << call;
+      EXPECT_EQ(call.find("detailspage"), std::string::npos) << call;
+      EXPECT_EQ(call.find("zones"), std::string::npos) << call;
     }
-    ASSERT_EQ(sections.size(), 1u);
-    EXPECT_EQ(sections[0]->Stored("Title").ToString(), "Grants");
-    EXPECT_EQ(tabs.back(), "detail");
-    EXPECT_EQ(rows, c.rows);
+    EXPECT_TRUE(context->Log().empty()) << "no page or picture asked of the context";
   }
 }
 

@@ -18,6 +18,7 @@ std::string ScriptsOf(const std::string& page) {
   return testing_support::PageScripts(
       std::filesystem::path(BV_GRANTS_PAGES) / page,
       {{"../provider/provider.js", std::filesystem::path(BV_CORE_PAGES_DIR) / "provider.js"},
+       {"../provider/rows.js", std::filesystem::path(BV_CORE_PAGES_DIR) / "rows.js"},
        {"../donation/donation.js", std::filesystem::path(BV_DONATION_PAGES_DIR) / "donation.js"}});
 }
 
@@ -27,7 +28,7 @@ std::string ScriptsOf(const std::string& page) {
 // lists it, a note dated by its `CreatedTime`.
 const char* kHarness = R"JS(
 var window = this;
-var __els = {}, __actions = [], __gifts = [];
+var __els = {}, __actions = [], __gifts = [], __denied = [], __asked = [];
 var __grant = { Id: 7, Name: 'Mural project', FKDonorId: 3, awardedAmount: 5000, receivedAmount: 0, donationRecordSet: null };
 function El(id) { this.id = id; this.value = ''; this.textContent = ''; this.children = []; this.style = {}; this.disabled = false; }
 Object.defineProperty(El.prototype, 'innerHTML', { get: function () { return ''; }, set: function () { this.children = []; } });
@@ -58,6 +59,7 @@ window.external = {
         }));
       } } },
   Shell: { QueryString: { Item: function (n) { return n === 'id' ? '7' : ''; } } },
+  Security: { IsAllowed: function (op) { __asked.push(op); return __denied.indexOf(op) < 0; } },
   Session: { Value: function () { return ''; } } };
 )JS";
 
@@ -101,6 +103,40 @@ TEST_F(GrantPage, ANoteIsDatedWhenItIsWrittenAndListedWithItsDay) {
   EXPECT_EQ(cell(1), "Called the program officer");
   EXPECT_EQ(cell(2), Js(*page, "shortDate(new Date())"));
   EXPECT_NE(cell(2), "");
+}
+
+// The edit page and the list pages check their own right (the module's routes check none): a user
+// without it is told on the page, its controls are disabled and nothing is read; with it the page
+// reads its grant or list.
+TEST_F(GrantPage, TheEditAndListPagesCheckTheirOwnRight) {
+  const struct {
+    const char* page;
+    const char* init;
+    const char* right;
+    const char* controls;  // the controls disabled without the right, by id
+  } cases[] = {
+      {"grant-fulledit.htm", "init()", "grants/edit", "save"},
+      {"manage-data-field-grantstatus.htm", "initList('grantstatus')", "settings/customize", "add,update,remove"},
+      {"manage-data-field-grantwriter.htm", "initList('grantwriter')", "settings/customize", "add,update,remove"},
+  };
+  const std::string refused = "Based on your current security settings, you are not authorized to open this page.";
+  for (const auto& c : cases)
+    for (bool allowed : {true, false}) {
+      SCOPED_TRACE(std::string(c.page) + (allowed ? " allowed" : " refused"));
+      auto page = Run(kHarness, ScriptsOf(c.page));
+      page->Eval(std::string("var __read = 0; __grant.IsNew = false;"
+                             "window.external.Modules.grants.GrantsManage.GetNewGrant = function () { __read++; return __grant; };"
+                             "window.external.Modules.grants.ListManage.GetGrantStatuses = function () { __read++; return List([]); };"
+                             "window.external.Modules.grants.ListManage.GetFieldDonors = function () { __read++; return List([]); };"
+                             "__denied = ") + (allowed ? "[]" : std::string("['") + c.right + "']") + "; " + c.init);
+      EXPECT_EQ(Js(*page, "__asked[0]"), c.right);
+      const std::string message = Js(*page, "byId('message').textContent");
+      EXPECT_EQ(message.rfind(refused, 0) == 0, !allowed) << message;
+      EXPECT_EQ(Js(*page, "String(__read > 0)"), allowed ? "true" : "false");
+      if (!allowed)
+        EXPECT_EQ(Js(*page, "'" + std::string(c.controls) + "'.split(',').every(function (id) { return byId(id).disabled === true; })"),
+                  "True");
+    }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
-// The grants module's entry ("GrantsModule.Module", module name "grants"): the Grants button,
-// the route table of its pages, the services object (App.Modules.grants) and the host events it
-// answers (its security zone and the shared settings operation, the donors' and donations'
-// smart-list criteria and columns, its report category and the chooser's reports, the mailings'
-// merge fields and data, the "Recent Grants" widget, the funder's grant figures on a donor's page).
+// The grants module's entry ("GrantsModule.Module", module name "grants"): the route table of its
+// pages, the services object (App.Modules.grants) and the host events it answers (its security
+// zone and the shared settings operation, the donors' and donations' smart-list criteria and
+// columns, its report category and the chooser's reports, the mailings' merge fields and data,
+// the "Recent Grants" widget). It adds no toolbar button and answers no broadcast: users reach its
+// pages from a donor's page (its grants figures and "Grants…"), the start page's widget and the
+// pages' own links.
 #pragma once
 
 #include <string>
@@ -34,10 +36,6 @@ struct ChooserReport {
 // list, the grant set for one grant ("grants"); nothing for anything else.
 std::vector<ChooserReport> ChooserReports(std::string_view entityType, bool smartList);
 
-// The "Grants" section of the donor's page model (the detail tab): the donor's grant figures from
-// its "GrantStats" extension, for a funder or a donor who has grants; no section for anyone else.
-void AddDonorGrantsSection();
-
 class Module : public modkit::UserModuleWith<Services> {
  public:
   Module();
@@ -59,16 +57,10 @@ class Module : public modkit::UserModuleWith<Services> {
   // merge queries and field mappings.
   void LoadMailingFields();
   void LoadMailingData();
-  // The "Recent Grants" box of the start page: offered (`content` false), or its page filled.
-  void LoadWidgets(bool content);
-  void HandleWidgetOptions(bool action);
 
  protected:
   void OnInitialize() override;
   void OnEvent(const std::string& key) override;
-
- private:
-  com::ComPtr<com::IDispatch> button_;
 };
 
 }  // namespace grants::module
