@@ -58,8 +58,6 @@ std::vector<std::string> AttributeDeleteStatements(std::string_view entityType, 
 }
 
 void ClearOrphanedReferences() {
-  // The rows are the events'; a user who may not edit events leaves them to one who may.
-  if (!modkit::IsAllowed("events/edit")) return;
   const com::Variant document = com::Get(modkit::App(), "Document");
   const std::vector<std::string> statements = OrphanedReferenceStatements(benivo::modCommon::IsSqlServerDocument());
   benivo::InDocumentTransaction(document, [&] {

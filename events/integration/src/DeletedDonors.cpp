@@ -5,6 +5,7 @@
 
 #include "ado/row_reader.h"
 #include "com/late.h"
+#include "kit/Common.h"
 #include "kit/Dialogs.h"
 #include "kit/Interactions.h"
 #include "modkit/HostLink.h"
@@ -68,7 +69,6 @@ DeletionMarks ReadDeletionMarks(const com::Variant& document) {
 }
 
 void RemoveDeletedDonors(bool showProgress) {
-  if (!modkit::IsAllowed("events/edit")) return;
   const com::Variant document = com::Get(modkit::App(), "Document");
   // Nothing to do when no donor was deleted since the last clean-up: the donors' deletion writes
   // a new marker in its own transaction, and the clean-up keeps the marker it last handled. The
@@ -100,7 +100,6 @@ void RemoveDeletedDonors(bool showProgress) {
     recordSeen();
     return;
   }
-  const std::vector<std::string> statements = DeletedDonorStatements(ids);
   std::optional<kit::ProgressWindow> progress;
   if (showProgress || ids.size() >= kProgressFrom)
     progress.emplace(com::Variant("Events Update"), com::Variant("Events Update"),
@@ -108,11 +107,25 @@ void RemoveDeletedDonors(bool showProgress) {
                                   "probably only take a few minutes."));
   constexpr const char* kProgressText = "Performing Events Update...";
   if (progress) progress->Report(-1, 0, kProgressText);  // busy while the set-wide statements run
+  const std::int32_t count = static_cast<std::int32_t>(ids.size());
+  if (!modkit::IsAllowed("events/edit")) {
+    // Each donor goes through the events manager's own removal, which tells this user of every
+    // participation and reservation that stays for want of the right; the search is not
+    // recorded, so the next sign-in finds them again.
+    const com::Variant manage = com::Get(kit::GetEventsServices(), "EventsManage");
+    std::int32_t counter = 0;
+    for (std::int32_t id : ids) {
+      com::Call(manage, "DeleteDonorFromEvents", id);
+      if (progress) progress->Report(++counter, count, kProgressText);
+    }
+    if (progress) progress->Report(100, 100, kProgressText);
+    return;
+  }
+  const std::vector<std::string> statements = DeletedDonorStatements(ids);
   benivo::InDocumentTransaction(document, [&] {
     for (const std::string& s : statements) com::Call(document, "Execute", s);
     // The notes are the actions module's: its assignments of the group "Event" for each donor.
     // The window counts the donors, one step each.
-    const std::int32_t count = static_cast<std::int32_t>(ids.size());
     std::int32_t counter = 0;
     for (std::int32_t id : ids) {
       kit::DeleteAssignments(com::Variant("Event"), com::Variant::Missing(), com::Variant(id));

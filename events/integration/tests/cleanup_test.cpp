@@ -2,7 +2,7 @@
 // brought in at sign-in and the clean-ups after it; the events data of deleted and missing donors
 // removed set by set (the reservations' gifts kept, no longer linked; their notes through the
 // actions module), references to deleted codes reset while NULL and 0 stay, a code that still
-// exists reset by nobody, and a user without events/edit changing nothing and told nothing.
+// exists reset by nobody, and a user without events/edit losing only what the removal may take.
 #include <gtest/gtest.h>
 
 #include "com/collection.h"
@@ -199,10 +199,7 @@ TEST_F(Cleanup, OrphanedNullAndZeroReferencesAreResetAndLiveCodesStay) {
     Sql("INSERT INTO events_event_tasks (FKEventId, FKAssignedToId) VALUES (" + ids.back() + ", " + value(r.fund == std::string("F") ? "NULL" : r.fund) + ")");
   }
   refused = {"events/edit"};
-  ClearOrphanedReferences();
-  EXPECT_EQ(Text("SELECT FKFundId FROM events_event_info WHERE Id = " + ids[1]), "8888") << "a user without the right changes nothing";
-  refused.clear();
-  ClearOrphanedReferences();
+  ClearOrphanedReferences();  // whoever signs in
   for (std::size_t i = 0; i < ids.size(); ++i) {
     const Row& r = rows[i];
     for (const char* table : {"events_event_info", "events_event_activities"}) {
@@ -279,16 +276,29 @@ TEST_F(CleanupOnANewDatabase, SignInBringsTheSchemaInThenCleansUp) {
   EXPECT_TRUE(NothingSaid()) << ::testing::PrintToString(unexpected);
 }
 
-TEST_F(Cleanup, AUserWithoutTheRightToEditEventsChangesNothingAndIsToldNothing) {
+// Without events/edit the removal goes through the events manager donor by donor: the
+// coordinator entry and the notes go, the participation and the reservation stay and the user is
+// told of each; the code references are repaired all the same.
+TEST_F(Cleanup, AUserWithoutTheRightToEditEventsLosesOnlyWhatTheRemovalMayTakeAndIsTold) {
   const std::int32_t gone = InsertDonor("Gone");
   Sql("UPDATE donor_donors SET deleted = 1 WHERE id = " + std::to_string(gone));
-  Participate(Event("Gala", ", FKCampaignId", ", 7777"), gone);
+  const std::string gala = Event("Gala", ", FKCampaignId", ", 7777");
+  Participate(gala, gone);
+  Reserve(gala, gone);
+  Sql("INSERT INTO events_list_eventcoordinators (FKDonorId) VALUES (" + std::to_string(gone) + ")");
   refused = {"events/edit"};
   SignIn();
   EXPECT_EQ(Count("events_event_participants"), "1");
-  EXPECT_EQ(Text("SELECT FKCampaignId FROM events_event_info"), "7777");
-  EXPECT_TRUE(notesAskedFor.empty());
-  EXPECT_TRUE(NothingSaid()) << ::testing::PrintToString(unexpected) << ::testing::PrintToString(userErrors);
+  EXPECT_EQ(Count("events_event_reservations"), "1");
+  EXPECT_EQ(Count("events_list_eventcoordinators"), "0");
+  EXPECT_EQ(notesAskedFor, std::vector<std::int32_t>{gone});
+  EXPECT_EQ(Text("SELECT FKCampaignId FROM events_event_info"), "1");
+  EXPECT_EQ(boxes.size() + userErrors.size() + unexpected.size(), 2u)
+      << ::testing::PrintToString(boxes) << ::testing::PrintToString(userErrors) << ::testing::PrintToString(unexpected);
+  refused.clear();
+  SignIn();  // not recorded as done: the next user who may edit events finds the donor again
+  EXPECT_EQ(Count("events_event_participants"), "0");
+  EXPECT_EQ(Count("events_event_reservations"), "0");
 }
 
 TEST_F(Cleanup, ANewerDatabaseIsToldAndTheCleanUpsStillRun) {

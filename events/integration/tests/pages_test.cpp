@@ -188,5 +188,40 @@ TEST_F(EventPages, HowManyIsLimitedByWhatTheActivityHasLeft) {
   }
 }
 
+// The details page opens its reservation list filtered on the donor the verbs stored: the text
+// after the first "~" of a "name" filter, taken as it stands, so a name holding "~" or "%" finds
+// its own reservations; a filter of another kind or none leaves the list whole.
+TEST_F(EventPages, TheReservationListOpensOnTheDonorItWasFilteredOn) {
+  const struct {
+    const char* stored;  // the event's "reservation-list-filter-5" preference
+    const char* filter;  // what the filter box then holds
+    const char* donors;  // the reservations listed
+  } cases[] = {
+      {"name~Ann ~ 100% & Co", "Ann ~ 100% & Co", "Ann ~ 100% & Co"},
+      {"name~bob", "bob", "Bob"},
+      {"date~x", "", "Ann ~ 100% & Co,Bob"},
+      {"", "", "Ann ~ 100% & Co,Bob"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    auto page = Run(kHarness, ScriptsOf("event-details.htm"));
+    page->Eval(std::string("var __stored = '") + c.stored + "', __asked = '', __listed = [];"
+               "window.external.Document = { Preferences: function (category, name) {"
+               "  __asked = category + '/' + name; return __stored; } };"
+               "var __rows = [[1, 'Ann ~ 100% & Co'], [2, 'Bob']], __at = 0;"
+               "__services.EventsManage.GetEventReservationAndActivitiesRecordSet = function () {"
+               "  __at = 0; return { get EOF() { return __at >= __rows.length; }, MoveNext: function () { __at++; },"
+               "    Close: function () {}, Fields: function (n) { var r = __rows[__at];"
+               "      return { Value: n === 'ReservationId' ? r[0] : n === 'DonorName' ? r[1]"
+               "                    : n === 'ReservationActivityId' ? null : 0 }; } }; };"
+               "eventId = 5; ev = { NumberReservations: 2 };"
+               "table = function (id, rows) { __listed = rows.map(function (r) { return r.donor; }); };"
+               "more = function () {}; showReservations();");
+    EXPECT_EQ(Js(*page, "__asked"), "events/reservation-list-filter-5");
+    EXPECT_EQ(Js(*page, "byId('filter').value"), c.filter);
+    EXPECT_EQ(Js(*page, "__listed.join(',')"), c.donors);
+  }
+}
+
 }  // namespace
 }  // namespace events::integration

@@ -47,17 +47,7 @@ const com::DispatchTable& KeyedCollection::MembersOf(unsigned members, const std
   auto found = tables.find({members, className});
   if (found != tables.end()) return found->second;
   auto b = com::DispatchTable::Build<C>(className);
-  b.Method("Add", &C::Add).Get("Item", &C::Item, com::DISPID_VALUE).Get("ItemByKey", &C::ItemByKey);
-  if (members & kSortedItemsMember) b.Get("SortedItems", &C::SortedItems);
-  b.Get("Count", &C::Count)
-      .Method("Remove", &C::Remove)
-      .Method("RemoveByKey", &C::RemoveByKey)
-      .Method("RemoveAll", &C::RemoveAll)
-      .NewEnum(&C::NewEnum)
-      .Get("DeletedItems", &C::DeletedItems);
-  if (members & kItemsMember) b.Get("Items", &C::Items);
-  if (members & kOrderMembers) b.Method("Move", &C::Move).Method("MoveByKey", &C::MoveByKey).Method("Sort", &C::Sort);
-  if (members & kToStringMember) b.Method("ToString", &C::ToString);
+  AddMembers(b, members, [](auto&) {});
   return tables.emplace(std::pair{members, className}, b.Done()).first->second;
 }
 

@@ -59,11 +59,19 @@ LookupRecord::LookupRecord(LookupKind kind) : FieldRecord(Info(kind).record, Inf
 
 std::string LookupRecord::SortOrder() const { return kit::SortOrderText(Int("Order")); }
 
+// SortOrder follows Order (an invitation group's IsSelected comes after it).
 const com::DispatchTable& LookupRecord::Table() const {
-  static const auto withSortOrder =
-      com::DispatchTable::Build<LookupRecord>("LookupRecord").Get("SortOrder", &LookupRecord::SortOrder).Done();
-  static const auto plain = com::DispatchTable::Build<LookupRecord>("cAttributeValue").Done();
-  return kind_ == LookupKind::AttributeValue ? plain : withSortOrder;
+  static const auto tables = [] {
+    std::array<com::DispatchTable, 6> t;
+    for (std::size_t k = 0; k < t.size(); ++k) {
+      auto b = com::DispatchTable::Build<LookupRecord>(Info(static_cast<LookupKind>(k)).record);
+      if (static_cast<LookupKind>(k) != LookupKind::AttributeValue)
+        b.Get("SortOrder", &LookupRecord::SortOrder, SlotAfter(Info(static_cast<LookupKind>(k)).fields, "Order", 1));
+      t[k] = b.Done();
+    }
+    return t;
+  }();
+  return tables[static_cast<std::size_t>(kind_)];
 }
 
 LookupList::LookupList(LookupKind kind) : KeyedCollection(Info(kind).list, Info(kind).textProperty), kind_(kind) {}

@@ -144,10 +144,12 @@ com::Currency cEventExpenses::Total() const {
 }
 
 const com::DispatchTable& cEventExpenses::Table() const {
-  static const auto t = com::DispatchTable::Build<cEventExpenses>("cEventExpenses")
-                            .Inherit(Members())
-                            .Get("Total", &cEventExpenses::Total)
-                            .Done();
+  // Total stands between the enumerator and DeletedItems.
+  static const auto t = [] {
+    auto b = com::DispatchTable::Build<cEventExpenses>("cEventExpenses");
+    AddMembers(b, kit::kAllMembers, [](auto& own) { own.Get("Total", &cEventExpenses::Total); });
+    return b.Done();
+  }();
   return t;
 }
 
@@ -224,13 +226,14 @@ std::string cEventActivityReservationField::Fingerprint() {
 
 const com::DispatchTable& cEventActivityReservationField::Table() const {
   using F = cEventActivityReservationField;
+  // The field's own members follow its stored values.
+  const auto After = [](int place) { return SlotAfter(kFieldFields, "DefaultValue", place); };
   static const auto t = com::DispatchTable::Build<F>("cEventActivityReservationField")
-                            .Get("ListItems", &F::ListItems)
-                            .Put("ListItems", &F::SetListItems)
-                            .PutRef("ListItems", &F::SetListItems)
-                            .Method("AddListItem", &F::AddListItem)
-                            .Get("FieldTypeString", &F::FieldTypeString)
-                            .Method("CopyFrom", &F::CopyFrom)
+                            .Property("ListItems", &F::ListItems, &F::SetListItems, After(1))
+                            .PutRef("ListItems", &F::SetListItems, After(1))
+                            .Method("AddListItem", &F::AddListItem, After(2))
+                            .Get("FieldTypeString", &F::FieldTypeString, After(3))
+                            .Method("CopyFrom", &F::CopyFrom, After(4))
                             .Done();
   return t;
 }
@@ -293,15 +296,17 @@ Variant cEventActivity::Reservations() {
 
 const com::DispatchTable& cEventActivity::Table() const {
   using A = cEventActivity;
+  // QuantityInUse follows QuantityAvailable; the fields and the reservations follow the appeal.
+  const auto After = [](const char* field, int place) { return SlotAfter(kActivityFields, field, place); };
   static const auto t = com::DispatchTable::Build<A>("cEventActivity")
                             .Inherit(StateMembers())
-                            .Get("QuantityInUse", &A::QuantityInUse)
-                            .Get("ReservationFields", &A::ReservationFields)
-                            .Put("ReservationFields", &A::SetReservationFields)
-                            .PutRef("ReservationFields", &A::SetReservationFields)
-                            .Get("ReservationFieldSummary", &A::ReservationFieldSummary)
-                            .Get("ReservationsLoaded", &A::ReservationsLoaded)
-                            .Get("Reservations", &A::Reservations)
+                            .Get("QuantityInUse", &A::QuantityInUse, After("QuantityAvailable", 1))
+                            .Property("ReservationFields", &A::ReservationFields, &A::SetReservationFields,
+                                      After("FKAppealId", 1))
+                            .PutRef("ReservationFields", &A::SetReservationFields, After("FKAppealId", 1))
+                            .Get("ReservationFieldSummary", &A::ReservationFieldSummary, After("FKAppealId", 2))
+                            .Get("ReservationsLoaded", &A::ReservationsLoaded, After("FKAppealId", 3))
+                            .Get("Reservations", &A::Reservations, After("FKAppealId", 4))
                             .Done();
   return t;
 }
@@ -355,14 +360,16 @@ Variant cEventReservation::TotalPaid() { return com::VarAdd(Field("AmountPaid"),
 
 const com::DispatchTable& cEventReservation::Table() const {
   using R = cEventReservation;
+  // The activities and payments follow the amount paid directly.
+  const auto After = [](int place) { return SlotAfter(kReservationFields, "AmountPaid", place); };
   static const auto t = com::DispatchTable::Build<R>("cEventReservation")
                             .Inherit(StateMembers())
-                            .Get("ActivitiesLoaded", &R::ActivitiesLoaded)
-                            .Get("Activities", &R::Activities)
-                            .Method("ResetPayments", &R::ResetPayments)
-                            .Get("Payments", &R::Payments)
-                            .Get("DonationPaymentsAmount", &R::DonationPaymentsAmount)
-                            .Get("TotalPaid", &R::TotalPaid)
+                            .Get("ActivitiesLoaded", &R::ActivitiesLoaded, After(1))
+                            .Get("Activities", &R::Activities, After(2))
+                            .Method("ResetPayments", &R::ResetPayments, After(3))
+                            .Get("Payments", &R::Payments, After(4))
+                            .Get("DonationPaymentsAmount", &R::DonationPaymentsAmount, After(5))
+                            .Get("TotalPaid", &R::TotalPaid, After(6))
                             .Done();
   return t;
 }
@@ -488,13 +495,15 @@ void cEventReservationActivity::CopyFrom(const Variant& Master) {
 
 const com::DispatchTable& cEventReservationActivity::Table() const {
   using L = cEventReservationActivity;
+  // The answers follow the quantity; the sponsorship and CopyFrom close the interface.
+  const auto After = [](const char* field, int place) { return SlotAfter(kLineFields, field, place); };
   static const auto t = com::DispatchTable::Build<L>("cEventReservationActivity")
                             .Inherit(StateMembers())
-                            .Get("ReservationFieldValues", &L::ReservationFieldValues)
-                            .Put("ReservationFieldValues", &L::SetReservationFieldValues)
-                            .PutRef("ReservationFieldValues", &L::SetReservationFieldValues)
-                            .Property("Sponsorship", &L::GetSponsorship, &L::SetSponsorship)
-                            .Method("CopyFrom", &L::CopyFrom)
+                            .Property("ReservationFieldValues", &L::ReservationFieldValues,
+                                      &L::SetReservationFieldValues, After("Quantity", 1))
+                            .PutRef("ReservationFieldValues", &L::SetReservationFieldValues, After("Quantity", 1))
+                            .Property("Sponsorship", &L::GetSponsorship, &L::SetSponsorship, After("LastUpdateDate", 1))
+                            .Method("CopyFrom", &L::CopyFrom, After("LastUpdateDate", 2))
                             .Done();
   return t;
 }
@@ -582,12 +591,14 @@ void cEventParticipant::AddInvitationGroup(const Variant& InvitationGroupId, con
 
 const com::DispatchTable& cEventParticipant::Table() const {
   using P = cEventParticipant;
+  // StatusText follows Status, the groups follow Attended, AddInvitationGroup closes the interface.
+  const auto After = [](const char* field, int place) { return SlotAfter(kParticipantFields, field, place); };
   static const auto t = com::DispatchTable::Build<P>("cEventParticipant")
                             .Inherit(StateMembers())
-                            .Get("StatusText", &P::StatusText)
-                            .Get("InvitationGroupsLoaded", &P::InvitationGroupsLoaded)
-                            .Get("InvitationGroups", &P::InvitationGroups)
-                            .Method("AddInvitationGroup", &P::AddInvitationGroup)
+                            .Get("StatusText", &P::StatusText, After("Status", 1))
+                            .Get("InvitationGroupsLoaded", &P::InvitationGroupsLoaded, After("Attended", 1))
+                            .Get("InvitationGroups", &P::InvitationGroups, After("Attended", 2))
+                            .Method("AddInvitationGroup", &P::AddInvitationGroup, After("LastUpdateDate", 1))
                             .Done();
   return t;
 }

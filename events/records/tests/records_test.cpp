@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 
 #include "com/late.h"
 #include "kit/Common.h"
@@ -345,6 +346,78 @@ TEST_F(Records, ParticipantsCountAndKeepTheirGroups) {
   com::Get(stored, "InvitationGroups");
   com::Get(stored, "InvitationGroups");
   EXPECT_EQ(loads, 2);
+}
+
+// The collections' interfaces in slot order: an expense list's Total sits between the
+// enumerator and DeletedItems, the other lists' own members follow ToString.
+TEST(RecordInterfaces, CollectionsListTheirMembersInSlotOrder) {
+  const std::string common = "Add Item ItemByKey SortedItems Count Remove RemoveByKey RemoveAll _NewEnum";
+  const std::string tail = "DeletedItems Items Move MoveByKey Sort ToString";
+  const std::vector<std::pair<com::ComPtr<com::Object>, std::string>> cases = {
+      {com::MakeObject<cEventExpenses>(), common + " Total " + tail},
+      {com::MakeObject<cEventTasks>(), common + " " + tail},
+      {com::MakeObject<cEventParticipants>(),
+       common + " " + tail + " TotalAttended TotalInvited TotalDeclined TotalAccepted"},
+  };
+  for (const auto& [object, order] : cases) {
+    std::vector<std::string> names;
+    for (const com::Member& m : object->Table().members()) names.push_back(m.name);
+    std::string joined;
+    for (const std::string& n : names) joined += (joined.empty() ? "" : " ") + n;
+    EXPECT_EQ(joined, order) << object->Table().ClassName();
+    for (std::size_t i = 0, next = 1; i < names.size(); ++i) {
+      const com::DISPID id = object->Table().members()[i].id;
+      if (id <= 0) continue;
+      EXPECT_EQ(id, static_cast<com::DISPID>(next)) << names[i];
+      next = id + 1;
+    }
+  }
+}
+
+// The records' interfaces number their members in the interfaces' order: fields and the
+// classes' own members interleaved as each interface lists them.
+TEST(RecordInterfaces, RecordsNumberTheirMembersInTheInterfacesOrder) {
+  const std::string audit = " CreateUser CreateDate LastUpdateUser LastUpdateDate";
+  const std::string lookup = " Visible Order SortOrder";
+  const std::vector<std::pair<Variant, std::string>> cases = {
+      {NewLookup(LookupKind::Category), "ObjectType Id Name Description" + lookup},
+      {NewLookup(LookupKind::Location),
+       "ObjectType Id Name Description ContactName Address Phone Fax Email Notes" + lookup},
+      {NewLookup(LookupKind::Coordinator), "ObjectType Id FKdonorId Display Description" + lookup},
+      {NewLookup(LookupKind::InvitationGroup),
+       "ObjectType Id FKEventId FKdonorId Name Description" + lookup + " IsSelected"},
+      {NewLookup(LookupKind::AttributeValue), "ObjectType Id Name Description Visible Order"},
+      {New<cEventExpense>(), "IsNew IsDirty Id FKEventId ExpenseDate Description Amount" + audit},
+      {New<cEventActivity>(),
+       "IsNew IsDirty Id FKEventId Name Description ListPrice Cost QuantityAvailable QuantityInUse Sponsorship "
+       "QuantityType FKFundId FKCampaignId FKAppealId ReservationFields ReservationFieldSummary ReservationsLoaded "
+       "Reservations" + audit},
+      {New<cEventActivityReservationField>(),
+       "FieldType Name Description DefaultValue ListItems AddListItem FieldTypeString CopyFrom"},
+      {New<cEventActivityReservationItem>(), "Name Visible"},
+      {New<cEventReservationActivityField>(), "FieldType Name Value"},
+      {New<cEventReservation>(),
+       "IsNew IsDirty Id FKEventId EventName EventFKStatusId FKdonorId ReservationDate Description AmountPaid "
+       "ActivitiesLoaded Activities ResetPayments Payments DonationPaymentsAmount TotalPaid" + audit},
+      {New<cEventReservationActivity>(),
+       "IsNew IsDirty Id FKReservationId FKdonorId DonorName DonorExists FKActivityId ActivityName Price Quantity "
+       "ReservationFieldValues Notes" + audit + " Sponsorship CopyFrom"},
+      {New<cEventParticipant>(),
+       "IsNew IsDirty Id FKEventId FKdonorId Status StatusText Notes Attended InvitationGroupsLoaded "
+       "InvitationGroups InvitationGroupsString ParticipantName IsSelected" + audit + " AddInvitationGroup"},
+      {New<cEventParticipantGroup>(), "ObjectType Id FKEventId FKdonorId FKInvitationGroupId Name"},
+      {New<cEventTask>(), "IsNew IsDirty Id FKEventId Name Notes DueDateTime Completed FKAssignedToId" + audit},
+  };
+  for (const auto& [object, order] : cases) {
+    std::istringstream names(order);
+    std::string previous;
+    com::DISPID last = -1;
+    for (std::string name; names >> name; previous = name) {
+      const com::DISPID id = com::DispIdOf(object.RawDispatch(), name);
+      EXPECT_GT(id, last) << Rec(object).ErrorSource() << ": " << name << " should follow " << previous;
+      last = id;
+    }
+  }
 }
 
 }  // namespace

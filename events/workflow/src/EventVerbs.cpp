@@ -9,28 +9,6 @@ namespace events::workflow {
 
 using namespace frame;
 
-std::string ReservationListFilter(const std::string& kind, const std::string& value) {
-  std::string escaped;
-  for (const char c : value) {
-    if (c == '%') escaped += "%25";
-    else if (c == '~') escaped += "%7E";
-    else escaped += c;
-  }
-  return kind + "~" + escaped;
-}
-
-std::string ReservationListFilterValue(const std::string& filter, const std::string& kind) {
-  const std::size_t tilde = filter.find('~');
-  if (tilde == std::string::npos || filter.compare(0, tilde, kind) != 0) return {};
-  std::string value;
-  for (std::size_t i = tilde + 1; i < filter.size();) {
-    if (filter.compare(i, 3, "%25") == 0) value += '%', i += 3;
-    else if (filter.compare(i, 3, "%7E") == 0 || filter.compare(i, 3, "%7e") == 0) value += '~', i += 3;
-    else value += filter[i++];
-  }
-  return value;
-}
-
 void WorkflowEvents::ManageEvents() { Navigate("quorvane://events/events-view", true); }
 
 void WorkflowEvents::CreateEvent(Variant& oEvent, const Variant& InDialog) {
@@ -69,14 +47,7 @@ void WorkflowEvents::ViewEvent(const Variant& EventId, const Variant& TabName, c
   const std::string tab = benivo::TrimBlanks(Text(TabName));
   if (!tab.empty()) {
     SetSession("tabname", Variant(tab));
-    if (tab == "events_reservations" && Whole(DonorId) != 0) {
-      const Variant donor = com::Call(com::Get(DonorModule(), "DonorManage"), "GetSmallDonor", Whole(DonorId));
-      if (donor.IsObject() && !donor.IsNothing()) {
-        SetPreference("reservation-list-filter-" + id,
-                      ReservationListFilter("name", benivo::TrimBlanks(Text(com::Get(donor, "Display")))));
-        SetPreference("reservation-list-sortby-" + id, "date");
-      }
-    }
+    if (tab == "events_reservations" && Whole(DonorId) != 0) FilterReservationsOnDonor(Whole(EventId), Whole(DonorId));
   }
   Navigate("quorvane://events/event-details?id=" + id, true);
 }

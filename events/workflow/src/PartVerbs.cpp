@@ -10,12 +10,17 @@ using namespace frame;
 
 namespace {
 
-// The record dialog ("editeventexpense" or "editeventtask") on `record`; true when completed.
-bool EditInDialog(const char* key, const char* property, const char* action, const Variant& record) {
+// The record dialog ("editeventexpense" or "editeventtask") for `action`, its record not yet set.
+Variant RecordDialog(const char* key, const char* action) {
   Variant dialog = Dialog(key);
   com::Put(dialog, "Title", std::string());
   com::Put(dialog, "Heading", std::string());
   com::Put(dialog, "Action", std::string(action));
+  return dialog;
+}
+
+// The dialog shown on `record`; true when completed.
+bool Completes(const Variant& dialog, const char* property, const Variant& record) {
   com::PutRef(dialog, property, record);
   return Completed(com::Call(dialog, "Create"));
 }
@@ -33,7 +38,7 @@ void EditStored(const Variant& eventId, const Variant& id, const char* check, co
     if (shown) ForceUpdate();
     return;
   }
-  if (!EditInDialog(key, property, "edit", record)) return;
+  if (!Completes(RecordDialog(key, "edit"), property, record)) return;
   Save(update, record);
   ForceUpdate();
 }
@@ -56,8 +61,9 @@ void DeleteStored(const Variant& eventId, const Variant& id, const char* check, 
 
 void WorkflowEvents::AddEventExpense(const Variant& EventId, Variant& ForceUpdate) {
   ForceUpdate.Deref() = Variant(false);
+  const Variant dialog = RecordDialog("editeventexpense", "add");
   const Variant expense = com::Call(Manage(), "GetNewEventExpense", Whole(EventId));
-  if (!EditInDialog("editeventexpense", "EventExpense", "add", expense)) return;
+  if (!Completes(dialog, "EventExpense", expense)) return;
   Save("UpdateEventExpense", expense);
   ForceUpdate.Deref() = Variant(true);
 }
@@ -81,8 +87,9 @@ void WorkflowEvents::AddEventTask(const Variant& EventId, Variant& ForceUpdate) 
     if (!chosen) return;
     eventId = *chosen;
   }
+  const Variant dialog = RecordDialog("editeventtask", "add");
   const Variant task = com::Call(Manage(), "GetNewEventTask", Whole(eventId));
-  if (!EditInDialog("editeventtask", "EventTask", "add", task)) return;
+  if (!Completes(dialog, "EventTask", task)) return;
   Save("UpdateEventTask", task);
   if (found) frame::ForceUpdate();
   else ForceUpdate.Deref() = Variant(true);

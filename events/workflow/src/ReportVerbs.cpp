@@ -113,7 +113,6 @@ const com::DispatchTable& WorkflowEvents::Table() const {
                                 .Method("ShowActivitySummaryReport", &W::ShowActivitySummaryReport)
                                 .Method("ShowSummaryReport", &W::ShowSummaryReport)
                                 .Method("SendEventMailing", &W::SendEventMailing)
-                                .Method("ReservationListDonorFilter", &W::ReservationListDonorFilter)
                                 .Done();
   return table;
 }

@@ -26,16 +26,6 @@ bool HasActivities(std::int32_t eventId) {
   return false;
 }
 
-// The reservation list of the event opens on the donor's reservations, newest first.
-void FilterReservationsOnDonor(std::int32_t eventId, std::int32_t donorId) {
-  const Variant donor = com::Call(com::Get(DonorModule(), "DonorManage"), "GetSmallDonor", donorId);
-  if (!donor.IsObject() || donor.IsNothing()) return;
-  const std::string id = std::to_string(eventId);
-  SetPreference("reservation-list-filter-" + id,
-                ReservationListFilter("name", benivo::TrimBlanks(Text(com::Get(donor, "Display")))));
-  SetPreference("reservation-list-sortby-" + id, "date");
-}
-
 // Today's date, the time cut off.
 Variant Today() {
   const double days = kit::Now().days;
@@ -249,10 +239,6 @@ void WorkflowEvents::EditEventReservationActivity(const Variant& EventReservatio
     return;
   PageModified();
   ForceUpdate();
-}
-
-std::string WorkflowEvents::ReservationListDonorFilter(const Variant& EventId) {
-  return ReservationListFilterValue(Text(Preference("reservation-list-filter-" + std::to_string(Whole(EventId)))), "name");
 }
 
 }  // namespace events::workflow

@@ -42,8 +42,13 @@ void SetSession(const std::string& name, const Variant& value) {
 void SetPreference(const std::string& name, const std::string& value) {
   com::Put(kit::Document(), "Preferences", std::string("events"), name, value);
 }
-Variant Preference(const std::string& name) {
-  return com::Get(kit::Document(), "Preferences", std::string("events"), name);
+void FilterReservationsOnDonor(std::int32_t eventId, std::int32_t donorId) {
+  const Variant donor =
+      com::Call(com::Get(DonorModule(), "DonorManage"), "GetSmallDonor", donorId);
+  if (!donor.IsObject() || donor.IsNothing()) return;
+  const std::string id = std::to_string(eventId);
+  SetPreference("reservation-list-filter-" + id, "name~" + benivo::TrimBlanks(Text(com::Get(donor, "Display"))));
+  SetPreference("reservation-list-sortby-" + id, "date");
 }
 void ForceUpdate() { kit::RefreshPages(); }
 bool Completed(const Variant& answer) { return modkit::IsTrueReturn(answer); }

@@ -35,7 +35,9 @@ void MsgBox(const std::string& message, const std::string& title);
 std::int32_t MsgPrompt(const std::string& message, const std::string& title);
 void SetSession(const std::string& name, const Variant& value);  // objects by reference
 void SetPreference(const std::string& name, const std::string& value);  // category "events"
-Variant Preference(const std::string& name);
+// The reservation list of the event opens filtered on the donor's name ("name~" and the donor's
+// display name, trimmed), sorted by date; nothing is written for a donor that is gone.
+void FilterReservationsOnDonor(std::int32_t eventId, std::int32_t donorId);
 void ForceUpdate();
 bool Completed(const Variant& dialogAnswer);  // the dialog's Create() answered True
 

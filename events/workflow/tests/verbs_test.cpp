@@ -182,7 +182,7 @@ TEST_F(Verbs, TheRefreshDoesNotWaitOnTheManagersAnswer) {
   EXPECT_TRUE(manage->CallsOf("DeleteEventExpense").empty());
 }
 
-TEST_F(Verbs, ValuesInAddressesAreEncodedAndTheFilterKeepsItsTilde) {
+TEST_F(Verbs, ValuesInAddressesAreEncodedAndTheFilterHoldsTheDonorsName) {
   Variant type{std::string("a&b c")};
   com::Call(Verbs_(), "EditEvent", 5, Variant::ByRef(type));
   auto activities = com::MakeObject<Fake>("Activities");
@@ -195,7 +195,7 @@ TEST_F(Verbs, ValuesInAddressesAreEncodedAndTheFilterKeepsItsTilde) {
             (std::vector<std::string>{"App.shell.navigate(quorvane://events/event-fulledit?id=5&action=edit&actiontype=a%26b%20c)",
                                       "App.shell.navigate(quorvane://events/eventreservation-fulledit?action=new&eventid=5&tabname=tab%26x%3D1)",
                                       "App.shell.navigate(quorvane://events/eventactivity-fulledit?action=new&persist=eventactivity&tabname=a%26b)"}));
-  // The donor's name goes into the reservation list's filter with its own "~" escaped.
+  // The donor's name goes into the reservation list's filter as it is, trimmed.
   auto donor = com::MakeObject<Fake>("Donor");
   donor->Set("Display", Variant("  Ann ~ 100% & Co "));
   app->Child("Modules")->Child("donor")->Child("DonorManage")->On("GetSmallDonor", [&](std::span<Variant>) {
@@ -203,10 +203,8 @@ TEST_F(Verbs, ValuesInAddressesAreEncodedAndTheFilterKeepsItsTilde) {
   });
   com::Call(Verbs_(), "ViewEvent", 5, std::string(" events_reservations "), 42);
   EXPECT_EQ(Log("App.document.preferences="),
-            (std::vector<std::string>{"App.document.preferences=events, reservation-list-filter-5, name~Ann %7E 100%25 & Co",
+            (std::vector<std::string>{"App.document.preferences=events, reservation-list-filter-5, name~Ann ~ 100% & Co",
                                       "App.document.preferences=events, reservation-list-sortby-5, date"}));
-  EXPECT_EQ(ReservationListFilterValue(ReservationListFilter("name", "a~b%7E"), "name"), "a~b%7E");
-  EXPECT_EQ(ReservationListFilterValue("date~x", "name"), "");
   EXPECT_EQ(app->Child("Session")->Calls("App.session.value=tabname"),
             (std::vector<std::string>{"App.session.value=tabname, events_reservations"}));
   EXPECT_EQ(Log("App.shell.navigate").back(), "App.shell.navigate(quorvane://events/event-details?id=5, True)");
@@ -374,6 +372,27 @@ TEST_F(ReservationFields, ARenameIsReKeyedUnlessTheNameIsTakenOrTheActivityIsInU
     if (c.inUse && c.messages) EXPECT_NE(boxes[0].find("no longer valid.  Click OK to continue."), std::string::npos);
     TearDown();
   }
+}
+
+// The verbs are the interface's members, in its order, and nothing else.
+TEST(VerbInterface, TheVerbsAreTheMembersInTheirOrder) {
+  const std::string expected =
+       "ManageEvents CreateEvent EditEvent ViewEvent CopyEvent AddEvent DeleteEvent FindEvent AddEventExpense "
+       "EditEventExpense DeleteEventExpense AddEventParticipants AddEventParticipant AddEventReservation "
+       "CreateEventReservation EditEventReservation DeleteEventReservation EditEventReservationPayments "
+       "ViewEventReservationPayments EditEventParticipant DeleteEventParticipant "
+       "AddEventParticipantReservation ViewEventParticipantDonor EditEventParticipants "
+       "DeleteEventParticipants AddEventActivity EditEventActivity DeleteEventActivity CopyEventActivity "
+       "AddEventActivityReservationField EditEventActivityReservationField "
+       "DeleteEventActivityReservationField EditEventActivityReservationFieldItems "
+       "AddEventReservationActivity DeleteEventReservationActivity EditEventReservationActivity AddEventTask "
+       "EditEventTask DeleteEventTask CompleteEventTask ShowParticipantReport ShowReservationByActivityReport "
+       "ShowReservationReport ShowActivityReservationReport ShowActivitySummaryReport ShowSummaryReport "
+       "SendEventMailing";
+  std::string names;
+  for (const com::Member& m : com::MakeObject<WorkflowEvents>()->Table().members())
+    names += (names.empty() ? "" : " ") + m.name;
+  EXPECT_EQ(names, expected);
 }
 
 }  // namespace

@@ -28,8 +28,7 @@ std::vector<std::string> OrphanedReferenceStatements(bool sqlServer);
 // table that is no code the events refer to.
 std::vector<std::string> AttributeDeleteStatements(std::string_view entityType, std::int32_t id);
 
-// Runs the sign-in repair in one document transaction, for a user who holds events/edit (for
-// anybody else it does nothing and says nothing).
+// Runs the sign-in repair in one document transaction, whoever signs in.
 void ClearOrphanedReferences();
 
 }  // namespace events::integration

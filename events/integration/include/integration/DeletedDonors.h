@@ -5,8 +5,10 @@
 //
 // The donors are found by one query and removed by statements over the whole set, in one
 // document transaction, and only when a donor was deleted since the last clean-up (one read of
-// two settings rows tells). Only a user who holds events/edit, the right these deletes need, runs
-// it; for anybody else it does nothing and says nothing. A NULL or 0 donor reference is no
+// two settings rows tells). For a user without events/edit each donor goes through the events
+// manager's DeleteDonorFromEvents instead: the coordinator entries and the notes go, each
+// participation and reservation stays and the user is told of it, and the search is not
+// recorded as done. A NULL or 0 donor reference is no
 // donor and is left alone. From 1000 donors on (or when asked) a progress window shows the
 // steps; it closes on every way out.
 #pragma once

@@ -48,7 +48,7 @@ com::Variant LoadTemplateFieldFile(const std::string& path);
 // sets both to 1 when they do not name a day of this year (29 February only in a leap year).
 com::Date GetFiscalYearStart(com::Variant& month, com::Variant& day);
 // The four fiscal-year macros, in any letter case, replaced by date literals of the current and
-// previous fiscal years; nothing else in the text changes (string literals keep their case).
+// previous fiscal years; the text comes back wholly in lower case, string literals included.
 std::string ReplaceFiscalYearMacros(std::string_view text, com::Variant month, com::Variant day);
 
 }  // namespace events::kit

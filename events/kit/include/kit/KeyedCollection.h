@@ -77,6 +77,8 @@ class KeyedCollection : public com::Object {
 
   // The members above, for the tables of the collections (Inherit); `MembersOf` those every
   // collection has and the optional ones of `members`.
+  template <class C, class Between>
+  static void AddMembers(com::DispatchTable::Builder<C>& b, unsigned members, Between&& afterEnum);
   static const com::DispatchTable& Members();
   static const com::DispatchTable& MembersOf(unsigned members, const std::string& className = "KeyedCollection");
   std::string_view ErrorSource() const override { return className_; }
@@ -86,6 +88,25 @@ class KeyedCollection : public com::Object {
   bool numericSort_;
   com::ComPtr<benivo::CollectionTemplate> items_;
 };
+
+// The collection's members in their order into the table of `C`; `afterEnum` adds a class's own
+// members between the enumerator and DeletedItems (the others follow ToString).
+template <class C, class Between>
+void KeyedCollection::AddMembers(com::DispatchTable::Builder<C>& b, unsigned members, Between&& afterEnum) {
+  using K = KeyedCollection;
+  b.Method("Add", &K::Add).Get("Item", &K::Item, com::DISPID_VALUE).Get("ItemByKey", &K::ItemByKey);
+  if (members & kSortedItemsMember) b.Get("SortedItems", &K::SortedItems);
+  b.Get("Count", &K::Count)
+      .Method("Remove", &K::Remove)
+      .Method("RemoveByKey", &K::RemoveByKey)
+      .Method("RemoveAll", &K::RemoveAll)
+      .NewEnum(&K::NewEnum);
+  afterEnum(b);
+  b.Get("DeletedItems", &K::DeletedItems);
+  if (members & kItemsMember) b.Get("Items", &K::Items);
+  if (members & kOrderMembers) b.Method("Move", &K::Move).Method("MoveByKey", &K::MoveByKey).Method("Sort", &K::Sort);
+  if (members & kToStringMember) b.Method("ToString", &K::ToString);
+}
 
 // The member table of a collection class `C` with nothing of its own.
 template <class C>

@@ -5,8 +5,7 @@
 // a verb that may change an event holds the event's record lock ("event", its id) while it
 // decides, and stops when another user holds it (the document has told the user who).
 //
-// Values appended to addresses are percent-encoded; the reservation list's filter names its kind
-// and its value with "~" between, the value's own "~" escaped by `ReservationListFilter`.
+// Values appended to addresses are percent-encoded.
 #pragma once
 
 #include <cstdint>
@@ -17,11 +16,6 @@
 #include "com/variant.h"
 
 namespace events::workflow {
-
-// The text of the reservation list's filter ("name~<value>", the value's "%" and "~" written
-// %25 and %7E), and the value of such a text ("" when it is of another kind).
-std::string ReservationListFilter(const std::string& kind, const std::string& value);
-std::string ReservationListFilterValue(const std::string& filter, const std::string& kind);
 
 class WorkflowEvents : public com::Object {
  public:
@@ -68,8 +62,6 @@ class WorkflowEvents : public com::Object {
   void AddEventReservationActivity(const Variant& EventReservation);
   void DeleteEventReservationActivity(const Variant& EventReservationActivityId, const Variant& EventReservation);
   void EditEventReservationActivity(const Variant& EventReservationActivity, const Variant& EventReservation);
-  // The donor name the reservation list of `EventId` is filtered on ("" for none).
-  std::string ReservationListDonorFilter(const Variant& EventId);
 
   // ---- activities and their reservation fields ----
   void AddEventActivity(const Variant& EventId, const Variant& TabName);
