@@ -129,6 +129,10 @@ TEST_F(Fixture, RefusedAdministrationLeavesTheDatabaseUnchanged) { \
     EXPECT_EQ(app->shell->reports.back().code, 1717); \
   } \
   EXPECT_EQ(security->SetSecurityModel(1, com::Missing(), com::Missing(), com::Missing()).ToInt32(), 4); \
+  /* differing passwords are told before the right is asked */ \
+  com::Variant other("y"); \
+  EXPECT_TRUE(RaisesComError([&] { security->AddUserWithPassword(com::Variant("Mallory"), pw, other); })); \
+  EXPECT_EQ(app->shell->reports.back().message, "The passwords you entered did not match. Please correct them and try again."); \
   EXPECT_EQ(Snapshot(), before); \
   EXPECT_EQ(security->GetUsers()->Count(), 3); \
   /* one's own name may change */ \
