@@ -583,10 +583,10 @@ com::ComPtr<User> SecurityProvider::AddUser(const com::Variant& name) {
 
 com::ComPtr<User> SecurityProvider::AddUserWithPassword(const com::Variant& name, const com::Variant& newPw,
                                                         const com::Variant& confirmedPw) {
-  AssertSession();
-  if (!currentUser_ || currentUser_->Role() != roleAdministrator) AccessDenied();
   if (Text(newPw) != Text(confirmedPw))
     UserError("The passwords you entered did not match. Please correct them and try again.");
+  AssertSession();
+  if (!currentUser_ || currentUser_->Role() != roleAdministrator) AccessDenied();
   if (Text(newPw).empty()) UserError("A password is required for a new user. Please enter one and try again.");
   return AddUserWith(name, roleUser, Text(newPw), Text(confirmedPw));
 }

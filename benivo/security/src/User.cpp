@@ -128,10 +128,8 @@ void User::SetName(const std::string& name) {
     Unexpected(e.description(), e.number() ? e.number() : 1717);
   }
   name_ = name;
-  if (current && current->id() == id_) {
-    current->name_ = name;  // the session's own record of the user, when it is another object
-    SignedInUserChanged();
-  }
+  if (current && current->id() == id_) current->name_ = name;  // the session's own record, when another object
+  SignedInUserChanged();
 }
 
 void User::SetActive(std::int32_t active) {

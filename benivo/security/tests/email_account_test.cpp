@@ -126,7 +126,7 @@ TEST_F(EmailAccountTest, ThePasswordIsStoredProtectedAndNeverReadBack) {
   const std::string sealed = Stored("email-config-password");
   EXPECT_EQ(sealed.rfind("bvsec1:", 0), 0u);
   EXPECT_EQ(Rows("SELECT * FROM INTERNAL_users_data").find("mail-secret"), std::string::npos);
-  // What a page can reach: the view has no password member; the Part's reader gives none.
+  // What a page can reach: the view has no password member; GetEmailPreferences gives none.
   EXPECT_TRUE(Account("HasPassword").ToBool());
   EXPECT_EQ(Account("Summary").ToString(),
             "smtp.example.org, port 587, STARTTLS, login bea; sender office@example.org");
@@ -165,8 +165,8 @@ TEST_F(EmailAccountTest, ThePasswordIsStoredProtectedAndNeverReadBack) {
   EXPECT_FALSE(security::SignedInMailAccount());
 }
 
-// The preferences are the signed-in user's own: on another user's object the Part's reader and
-// writer are refused, and the signed-in user's settings stay as they were.
+// The preferences are the signed-in user's own: on another user's object GetEmailPreferences and
+// SetEmailPreferences are refused, and the signed-in user's settings stay as they were.
 TEST_F(EmailAccountTest, AnotherUsersPreferencesAreRefusedAndTheOwnStayUntouched) {
   SignIn("usersandroles", "Bea", "pw-bea");
   ASSERT_EQ(Save(bea, GoodForm()), "");

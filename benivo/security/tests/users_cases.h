@@ -73,13 +73,13 @@ TEST_F(Fixture, RenameRules) { \
     EXPECT_EQ(U(cal)->Name(), "Cal"); \
   } \
   EXPECT_EQ(Snapshot(), before); \
-  int renamedSelf = 0; \
-  SetSignedInUserChangedListener([&] { ++renamedSelf; }); \
+  int captions = 0; /* every stored rename refreshes the caption */ \
+  SetSignedInUserChangedListener([&] { ++captions; }); \
   U(cal)->SetName(std::string(50, 'n')); \
   U(cal)->SetName("Carla O'Neil"); \
-  EXPECT_EQ(renamedSelf, 0); \
+  EXPECT_EQ(captions, 2); \
   U(bea)->SetName("Beatrix"); /* the signed-in user: the session's user shows the new name */ \
-  EXPECT_EQ(renamedSelf, 1); \
+  EXPECT_EQ(captions, 3); \
   EXPECT_EQ(security->GetCurrentUser()->Name(), "Beatrix"); \
   SetSignedInUserChangedListener(nullptr); \
   EXPECT_EQ(Scalar("SELECT fullName FROM INTERNAL_users WHERE userId = " + std::to_string(cal)).ToDisplayString(), \
@@ -129,6 +129,10 @@ TEST_F(Fixture, RefusedAdministrationLeavesTheDatabaseUnchanged) { \
     EXPECT_EQ(app->shell->reports.back().code, 1717); \
   } \
   EXPECT_EQ(security->SetSecurityModel(1, com::Missing(), com::Missing(), com::Missing()).ToInt32(), 4); \
+  /* differing passwords are told before the right is asked */ \
+  com::Variant other("y"); \
+  EXPECT_TRUE(RaisesComError([&] { security->AddUserWithPassword(com::Variant("Mallory"), pw, other); })); \
+  EXPECT_EQ(app->shell->reports.back().message, "The passwords you entered did not match. Please correct them and try again."); \
   EXPECT_EQ(Snapshot(), before); \
   EXPECT_EQ(security->GetUsers()->Count(), 3); \
   /* one's own name may change */ \

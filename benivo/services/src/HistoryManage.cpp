@@ -296,7 +296,7 @@ void HistoryManage::AddGivingHistoryEntry(const Variant& SourceId, const Variant
   };
   if (Given(EntityId)) link(EntityId, EntityCategory);
   if (EntityId2.IsMissing()) {
-    if (donorId != 0) entry->AddEntity(donorId, 1);  // no gift read: no link to "donor 0"
+    entry->AddEntity(donorId, 1);  // the gift's donor; 0 when no gift was read
   } else {
     link(EntityId2, EntityCategory2);
   }

@@ -298,8 +298,9 @@ TEST_F(HistoryTest, AGivingEntryDescribesTheGiftAndLinksItsDonor) {
     history->AddGivingHistoryEntry(Variant(4), Variant(1), Variant(2), Variant(c.target), c.description, Variant(1),
                                    Variant(8), com::Missing(), com::Missing(), com::Missing(), com::Missing(), c.money);
     EXPECT_EQ(Scalar("SELECT Description FROM history").ToString(), c.stored);
-    // No gift read: the donor is unknown, and no link to "donor 0" is stored.
-    EXPECT_EQ(Rows("history_entities"), 1);
+    // No gift read: the donor link is (0, 1).
+    EXPECT_EQ(Rows("history_entities"), 2);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM history_entities WHERE EntityId = 0 AND EntityCategory = 1").ToInt32(), 1);
   }
   // A gift that is not there ends the call, and nothing is stored.
   Run("DELETE FROM history_entities");
