@@ -278,6 +278,17 @@ TEST_F(Schema31SqlTest, TheRowSourcesGiveTheFilesRows) {
   EXPECT_EQ(Rows(names.query), names.rows);
 }
 
+// The gift list's rows for gifts written as the pages write them are those worked out from the
+// records, as on a file.
+TEST_F(Schema31SqlTest, TheGiftListOfGiftsAsThePagesWriteThem) {
+  ASSERT_TRUE(UpgradeToSchema31("30"));
+  const auto check = SeedGiftsAsThePagesDo(
+      [this](const std::string& sql) { Exec(sql); }, [this](const std::string& sql) { return Rows(sql); },
+      [](const std::string& date) { return "'" + date + "'"; }, "1", [](const std::string& column) { return column; });
+  EXPECT_EQ(Rows(check.query), check.rows);
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM vw_donor_gift_list_query"), std::vector<std::string>{std::to_string(check.rows.size())});
+}
+
 // The gift list has a row for each gift of the payment summary that has a donor, with the
 // summary's figures: a payment of a type outside the type list left out of the figures, a gift
 // with no listed payment or no donor left out of the list and of its count.

@@ -263,6 +263,20 @@ TEST_F(Schema31Test, TheRowSourcesOnOneSetOfRecords) {
   EXPECT_EQ(Rows(names.query), names.rows);
 }
 
+// The gift list's rows for gifts written as the pages write them are those worked out from the
+// records, in the file's own order: the newest gift first, of two made alike the higher key.
+TEST_F(Schema31Test, TheGiftListOfGiftsAsThePagesWriteThem) {
+  BringTo30();
+  ASSERT_TRUE(Run());
+  const auto check = SeedGiftsAsThePagesDo(
+      [this](const std::string& sql) { Exec(sql); }, [this](const std::string& sql) { return Rows(sql); },
+      [](const std::string& date) { return "#" + date + "#"; }, "-1",
+      [](const std::string& column) { return "IIf(IsNull(" + column + "),Null,CDbl(" + column + "))"; });
+  EXPECT_EQ(Rows(check.query), check.rows);
+  EXPECT_EQ(Rows("SELECT giftId FROM vw_donor_gift_list_query"), check.newestFirst);
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM vw_donor_gift_list_query"), std::vector<std::string>{std::to_string(check.rows.size())});
+}
+
 // The donor summary the step writes on a file reads each donor's rows by key and gives the rows
 // the summary over the gift list and the last-payment and top-gift queries gives (but for a
 // second row that summary gives a donor with a dated payment of no amount): ties to the
