@@ -196,8 +196,10 @@ TEST_F(Schema31SqlTest, TheServerStatements) {
             "donor_list_assignedto INNER JOIN INTERNAL_Users ON donor_list_assignedto.FKuserId = INTERNAL_Users.userId "
             "WHERE donor_list_assignedto.[default]=1 AND FKuserId<>0 AND NOT FKuserId IS NULL");
   const auto sources = GiftRowSources(true);
-  EXPECT_EQ(sources[0].create.rfind("CREATE VIEW vw_varedidadid_donation_information AS SELECT ISNULL", 0), std::string::npos);
-  EXPECT_EQ(sources[0].create.rfind("CREATE VIEW vw_varedidadid_donation_information AS SELECT IsNull(varedidadid_teams.value,'')", 0), 0u);
+  EXPECT_EQ(sources[0].create.rfind("CREATE VIEW vw_varedidadid_donation_information AS SELECT ISNULL(varedidadid_teams.value, "
+                                    "'') AS VaredIdadidTeam, ISNULL(varedidadid_events.value, '') AS VaredIdadidEvent, ",
+                                    0),
+            0u);
   EXPECT_EQ(sources[5].create.rfind("CREATE VIEW dbo.vw_donor_gift_payments_query AS SELECT TOP (100) PERCENT CASE", 0), 0u);
 }
 
