@@ -434,6 +434,43 @@ TEST_F(Schema31Test, AFailureAt812AndTheRunAfterIt) {
   EXPECT_EQ(Columns("SELECT FKRecurringProfileId FROM vw_donor_gift_payment_query"), "FKRecurringProfileId");
 }
 
+// A drop that fails for another reason than a missing object is passed over; the creation after
+// it then fails and ends the step, what came before it done: a stored query where a table of 806
+// goes, a table where the gift list of 810 goes.
+TEST_F(Schema31Test, ADropThatFailsOtherwiseIsPassedOverAndTheCreationEndsTheStep) {
+  struct Case {
+    std::vector<const char*> inTheWay;
+    const char* error;   // the creation's, not the drop's ("use DROP VIEW", "use DROP TABLE")
+    const char* made;    // made before the failure
+    const char* missing; // not reached
+  };
+  const Case cases[] = {
+      {{"CREATE PROCEDURE varedidadid_teams AS SELECT id FROM donor_donors"}, "view varedidadid_teams already exists",
+       "varedidadid_events_participants", "varedidadid_teams_members"},
+      {{"DROP VIEW vw_donor_gift_list_query", "CREATE TABLE vw_donor_gift_list_query (id LONG)"},
+       "table vw_donor_gift_list_query already exists",
+       "vw_donor_gift_payments_query", "donor_gift_list_updateable_query"},
+  };
+  for (const auto& c : cases) {
+    if (&c != cases) {  // a new file for each
+      TearDown();
+      SetUp();
+    }
+    BringTo30();
+    for (const char* sql : c.inTheWay) Exec(sql);
+    try {
+      Run();
+      ADD_FAILURE() << "the step went on past " << c.inTheWay.back();
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(com::ErrorNumberFromHResult(e.hr()), 1717);
+    }
+    EXPECT_EQ(Reports(), std::vector<std::string>{std::string("The database upgrade from 30 to 31 experienced an error (") +
+                                                  c.error + ")"});
+    EXPECT_TRUE(HasTable(c.made)) << c.made;
+    EXPECT_FALSE(HasTable(c.missing)) << c.missing;
+  }
+}
+
 // Every procedure the step installs on a server is in the schema file the program ships.
 TEST_F(Schema31Test, TheSchemaFileHoldsEveryProcedureTheStepInstalls) {
   auto schema = com::MakeObject<xml::Document>();
