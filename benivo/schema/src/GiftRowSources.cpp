@@ -10,6 +10,7 @@
 
 #include <initializer_list>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -225,7 +226,8 @@ std::vector<Join> Concat(std::vector<Join> a, const std::vector<Join>& b) {
 }
 
 // A gift's figures over its payments of a listed type (`p`, `subtype` and `type` name the
-// payments and their two type lists): the aggregates the payment summary groups. A gift is open while its expected sum is above its actual
+// payments and their two type lists): the aggregates the payment summary groups and the gift
+// list's file form reads gift by gift. A gift is open while its expected sum is above its actual
 // sum, on both engines (an overpaid gift is not open).
 class PaymentFigures {
  public:
@@ -250,8 +252,33 @@ class PaymentFigures {
             {"startDate", "Min(" + p_ + ".actualDate)"},
             {"endDate", "Max(" + p_ + ".actualDate)"}};
   }
-  // The test that a subtype's type is in the type list, and the listed subtypes' keys (each
-  // list gathered once per statement).
+  std::string Of(const std::string& name) const {
+    for (const auto& [column, expression] : Columns())
+      if (column == name) return expression;
+    return {};
+  }
+  // The place of figure `name` among Columns(): a file packs them in that order.
+  std::size_t Position(const std::string& name) const {
+    const auto columns = Columns();
+    for (std::size_t k = 0; k < columns.size(); ++k)
+      if (columns[k].first == name) return k;
+    throw std::logic_error("no payment figure named " + name);
+  }
+  // Whether gift `gift` has a payment of a listed type: the listed subtypes are gathered once per
+  // statement and each payment's type is tested against them, where a join with the type lists
+  // would look both up for every payment.
+  std::string HasListed(const ViewSql& v, const std::string& gift) const {
+    return "EXISTS (SELECT 1 FROM " + Source(v, "donor_gifts_payments", p_) + " WHERE " + p_ + ".giftId = " + gift +
+           " AND " + p_ + ".paymentType IN " + ListedSubtypes(v) + ")";
+  }
+  // The payments with their subtypes (`WithSubtypes`) and the test that a subtype's type is in
+  // the type list (`TypeListed`, the list gathered once per statement): the payments of a listed
+  // type, with one look-up per payment where the join with both lists makes two.
+  std::string WithSubtypes(const ViewSql& v) const {
+    FromClause from(v, Source(v, "donor_gifts_payments", p_));
+    from.Inner(Source(v, "donor_list_gifts_payment_subtype", subtype_), p_ + ".paymentType = " + subtype_ + ".id");
+    return from.Text();
+  }
   std::string TypeListed(const ViewSql& v) const {
     return subtype_ + ".type IN (SELECT " + type_ + ".id FROM " + Source(v, "donor_list_gifts_payment_type", type_) + ")";
   }
@@ -259,6 +286,13 @@ class PaymentFigures {
     FromClause types(v, Source(v, "donor_list_gifts_payment_subtype", subtype_));
     types.Inner(Source(v, "donor_list_gifts_payment_type", type_), subtype_ + ".type = " + type_ + ".id");
     return "(SELECT " + subtype_ + ".id FROM " + types.Text() + ")";
+  }
+  // The payments with their types, joined left to right.
+  std::string Listed(const ViewSql& v) const {
+    FromClause from(v, Source(v, "donor_gifts_payments", p_));
+    from.Inner(Source(v, "donor_list_gifts_payment_subtype", subtype_), p_ + ".paymentType = " + subtype_ + ".id")
+        .Inner(Source(v, "donor_list_gifts_payment_type", type_), subtype_ + ".type = " + type_ + ".id");
+    return from.Text();
   }
 
  private:
@@ -270,9 +304,13 @@ class PaymentFigures {
   std::string p_, subtype_, type_;
 };
 
-// The expected date or amount of a gift's earliest unpaid payment (ties to the lower key).
-std::string NextUnpaid(bool server, const std::string& column, const std::string& gift) {
-  const std::string unpaid = server ? "IsDate(dgp1.actualDate) = 0" : "Not IsDate(dgp1.actualDate)";
+// The expected date or amount of a gift's earliest unpaid payment (ties to the lower key). With
+// `nullTest` an unpaid payment is one without an actual date (what IsDate tests of a date column),
+// tested with no call of a support function.
+std::string NextUnpaid(bool server, const std::string& column, const std::string& gift, bool nullTest = false) {
+  const std::string unpaid = nullTest ? "dgp1.actualDate IS NULL"
+                             : server ? "IsDate(dgp1.actualDate) = 0"
+                                      : "Not IsDate(dgp1.actualDate)";
   return "(SELECT TOP 1 dgp1." + column + " FROM " + ViewSql{server}.T("donor_gifts_payments") +
          " AS dgp1 WHERE dgp1.giftId = " + gift + " AND " + unpaid + " ORDER BY dgp1.expectedDate, dgp1.id)";
 }
@@ -486,72 +524,125 @@ RowSource GiftPaymentsQuery(bool server) {
                       : std::string(" WHERE (((donor_gifts.deleted)=False))") + kJetPaymentsByGift)};
 }
 
-// 7: every gift from the payment summary (so with a payment of a listed type), with its donor,
-// figures, names and lists.
+// 7: every gift with a payment of a listed type, with its payment figures, names and lists. On
+// both engines each gift reads its own figures through sub-selects of its payments (the
+// payments' gift index; on a file one sub-select for all of them, held for the row's other
+// figures) rather than joining the grouped payment summary, which is made whole
+// before the newest 100 are taken or the rows counted, and every name and list by key (each
+// table on its key, so no row is added; a view on the right of a join is made whole first too):
+// a server computes the sub-selects only for the rows a list returns (after its sort and limit)
+// and a count reads none of them. The query has no order of its own: a file engine then reads
+// only the rows a list asks for (the newest 100 through the gifts' created index, one gift by its
+// key), and as it keeps every left join of a view it counts, a count reads the gifts and their
+// donors only.
 RowSource GiftListQuery(bool server) {
   SourceText t(server, true);
   t.Spell({{"dateEntered", "dateentered"},
            {"lastAction", "lastaction"},
            {"lastActionBy", "lastactionby"},
            {"dateLastAction", "datelastaction"}});
-  const std::string summary = "vw_donor_gift_payment_summary_query";
-  // The summary's figures; the file's text names some of them again under their own name.
-  const auto figures = [&](std::initializer_list<const char*> columns, bool aliased) {
-    for (const char* c : columns) t.Col(summary, c, aliased && !server ? c : "");
+  const ViewSql v{server};
+  const PaymentFigures figures(server, "lp", "ls", "lt");
+  const std::string gift = v.T("donor_gifts") + ".id";
+  const std::string listed = " FROM " + figures.Listed(v) + " WHERE lp.giftId = " + gift;
+  // A column of the row one of the gift's keys names (Null where none does), read by that key; a
+  // text shown empty where there is none is written `x IS NULL` on a file, as the file's
+  // translator takes no sub-select inside IsNull().
+  const auto byKey = [&](const std::string& table, const std::string& column, const std::string& key,
+                         const std::string& as) {
+    const std::string x = "(SELECT k." + column + " FROM " + v.T(table) + " AS k WHERE k." + key + ")";
+    return t.Expr(x, x, as.empty() ? column : as);
   };
-  t.Anonymous("donor_gifts", "donor_donors.display", "donor_donors.display", "AnonymousDisplay").MatchedAnonymous();
+  const auto emptyIfNone = [&](const std::string& x) {
+    return server ? "IsNull(" + x + ",'')" : "IIf(" + x + " IS NULL,''," + x + ")";
+  };
+  // A column of the payment the gift matches: of that payment's gift (mg.) or of its donor (md.,
+  // among the donors the simple donor list has: on a file every donor).
+  const auto matched = [&](const std::string& column) {
+    const bool donor = column.rfind("md.", 0) == 0;
+    FromClause from(v, v.T("donor_gifts_payments") + " AS mp");
+    from.Inner(v.T("donor_gifts") + " AS mg", "mp.giftId = mg.id");
+    if (donor) from.Inner((server ? v.T("vw_donor_list_query_simple") : "donor_donors") + " AS md", "mg.donorId = md.id");
+    return "(SELECT " + column + " FROM " + from.Text() + " WHERE mp.id = " + v.T("donor_gifts") + ".FKMatch)";
+  };
+  // On a file every figure of a gift is read by one sub-select of its listed payments, packed
+  // and held for the row's other figures.
+  std::string packed;
+  for (const auto& [column, expression] : figures.Columns()) packed += (packed.empty() ? "" : ", ") + expression;
+  packed = HeldForRow("gift figures", gift, "(SELECT bv_pack(" + packed + ")" + listed + ")");
+  const auto figure = [&](const std::string& column) {
+    if (column == "nextPaymentDue") return NextUnpaid(server, "expectedDate", gift, server);
+    if (column == "nextPaymentAmount") return NextUnpaid(server, "expectedAmount", gift, server);
+    if (!server) return "bv_item(" + packed + ", " + std::to_string(figures.Position(column)) + ")";
+    // The payment's type is read only for the primary type; the other figures test it.
+    if (column == "primaryType") return "(SELECT " + figures.Of(column) + listed + ")";
+    // On a server a figure of the payments alone tests each payment's type against the listed
+    // subtypes (gathered once per statement) without a join.
+    if (server && column != "subType")
+      return "(SELECT " + figures.Of(column) + " FROM " + v.T("donor_gifts_payments") + " AS lp WHERE lp.giftId = " + gift +
+             " AND lp.paymentType IN " + figures.ListedSubtypes(v) + ")";
+    return "(SELECT " + figures.Of(column) + " FROM " + figures.WithSubtypes(v) + " WHERE lp.giftId = " + gift + " AND " +
+           figures.TypeListed(v) + ")";
+  };
+  auto fromSummary = [&](std::initializer_list<const char*> columns) {
+    for (const char* c : columns) t.Expr(figure(c), figure(c), c);
+  };
+  t.Anonymous("donor_gifts", "donor_donors.display", "donor_donors.display", "AnonymousDisplay");
+  t.Expr("CASE WHEN " + matched("mg.anonymous") + " = 1 THEN 'Anonymous' ELSE " + emptyIfNone(matched("md.display")) + " END",
+         "IIf(" + matched("mg.anonymous") + ",'Anonymous'," + emptyIfNone(matched("md.display")) + ")",
+         "MatchedAnonymousDisplay");
   t.Col("donor_gifts", "created", "createDate").Col("donor_gifts", "id").Col("donor_gifts", "id", "giftId");
   t.Col("donor_gifts", "FKcreditId").Col("donor_donors", "display", "donorName");
   t.Col("donor_donors", "friendlyDisplay", "donorFriendlyName");
-  t.Expr("CASE WHEN donor_gifts.pledge = 1 THEN CASE WHEN [openPledge] = 1 THEN 'Unfulfilled Pledge' ELSE 'Fulfilled "
-         "Pledge' END ELSE 'Gift' END",
-         "IIf(donor_gifts.pledge=True,IIf([openPledge]=1,'Unfulfilled Pledge','Fulfilled Pledge'),'Gift')", "giftType");
+  t.Expr("CASE WHEN @donor_gifts.pledge = 1 THEN CASE WHEN " + figure("openPledge") +
+             " = 1 THEN 'Unfulfilled Pledge' ELSE 'Fulfilled Pledge' END ELSE 'Gift' END",
+         "IIf(donor_gifts.pledge=True,IIf(" + figure("openPledge") + "=1,'Unfulfilled Pledge','Fulfilled Pledge'),'Gift')",
+         "giftType");
   t.Col("donor_gifts", "pledge");
-  figures({"openPledge"}, false);
-  figures({"expectedAmount", "actualAmount", "receiptedAmount"}, true);
-  figures({"outstandingAmount", "primaryType", "subType"}, false);
-  figures({"expectedPayments", "actualPayments", "outstandingPayments"}, true);
+  fromSummary({"openPledge"});
+  fromSummary({"expectedAmount", "actualAmount", "receiptedAmount"});
+  fromSummary({"outstandingAmount", "primaryType", "subType"});
+  fromSummary({"expectedPayments", "actualPayments", "outstandingPayments"});
   t.Col("donor_gifts", "donorId");
-  figures({"startDate", "endDate"}, true);
+  fromSummary({"startDate", "endDate"});
   t.Cols("donor_gifts", {"solicitor", "FKsource", "FKfund", "FKcampaign", "anonymous", "closed", "notes", "directed",
                          "directedPurpose", "acknowledged", "howAcknowledged", "acknowledgedDate",
                          "acknowledgedMailingList", "receiptPayments"});
-  t.Col("donor_funds", "value", "fund").Col("donor_campaigns", "value", "campaign");
-  t.Col("donor_list_honorariums", "value", "honorarium").Col("donor_list_receiptgroups", "Value", "receiptgroup");
+  byKey("donor_funds", "value", "id = donor_gifts.FKfund", "fund");
+  byKey("donor_campaigns", "value", "id = donor_gifts.FKcampaign", "campaign");
+  byKey("donor_list_honorariums", "value", "id = donor_gifts.FKhonorarium", "honorarium");
+  byKey("donor_list_receiptgroups", "Value", "Id = donor_gifts.FKdefaultReceiptGroup", "receiptgroup");
   t.Cols("donor_gifts", {"deleted", "FKMatch"});
-  figures({"nextPaymentDue", "nextPaymentAmount"}, true);
+  fromSummary({"nextPaymentDue", "nextPaymentAmount"});
   t.Col("donor_gifts", "FKhonorarium");
   t.Cols("donor_donors", kDonorNames).Col("donor_donors", "description", "donorDescription");
   t.Cols("donor_donors", kDonorContact + std::vector<std::string>{"FKdonortype"});
   t.Col("donor_donors", "FKsource", "donorFKSource").Col("donor_donors", "FKstatus");
   t.Cols("donor_gifts", GiftCustomFields());
-  t.Col("MatchedDonor", "id", "MatchedDonorId").EmptyIfNull("MatchedDonor", "display", "MatchedDonor");
+  t.Expr(matched("md.id"), matched("md.id"), "MatchedDonorId");
+  t.Expr(emptyIfNone(matched("md.display")), emptyIfNone(matched("md.display")), "MatchedDonor");
   t.Cols("donor_gifts", {"createdBy", "dateEntered", "lastAction", "lastActionBy", "dateLastAction"});
-  t.Col("donor_ext_aggregates", "GroupNameString");
+  const std::string ofDonor = "FKDonorId = donor_gifts.donorId";
+  byKey("donor_ext_aggregates", "GroupNameString", ofDonor, "");
   t.Col("donor_donors", "assignedTo").Col("donor_gifts", "FKMembershipId");
-  t.Expr("IsNull(@vw_donor_memberships.membershipDisplay,'')",
-         "IIf(IsNull(vw_donor_memberships.MembershipId),'',vw_donor_memberships.MembershipDisplay)",
+  const auto membership = [&](const char* column) {
+    return "(SELECT m." + std::string(column) + " FROM " + v.T("vw_donor_memberships") +
+           " AS m WHERE m.MembershipId = donor_gifts.FKMembershipId)";
+  };
+  t.Expr(emptyIfNone(membership("MembershipDisplay")),
+         "IIf(" + membership("MembershipId") + " IS NULL,''," + membership("MembershipDisplay") + ")",
          server ? "membershipDisplay" : "MembershipDisplay");
-  t.Col("donor_gifts", "FKGrantId").EmptyIfNull("donor_grants", "Name", "grantName");
+  t.Col("donor_gifts", "FKGrantId");
+  const std::string grant = "(SELECT k.Name FROM " + v.T("donor_grants") + " AS k WHERE k.Id = donor_gifts.FKGrantId)";
+  t.Expr(emptyIfNone(grant), emptyIfNone(grant), "grantName");
   t.Cols("donor_gifts", {"FKEventId", "FKReservationId", "OriginalPledgeAmount"});
-  t.Col("donor_ext_aggregates", "MailingListNameString");
-  const auto matched = Matching();
-  const std::vector<Join> joins = Concat(
-      {{false, "@donor_campaigns", "@donor_gifts.FKcampaign = @donor_campaigns.id"},
-       {false, "@donor_funds", "@donor_gifts.FKfund = @donor_funds.id"},
-       {false, "@donor_list_honorariums", "@donor_gifts.FKhonorarium = @donor_list_honorariums.id"},
-       {false, "@donor_list_receiptgroups", "@donor_gifts.FKdefaultReceiptGroup = @donor_list_receiptgroups.Id"}},
-      Concat(std::vector<Join>(matched.begin() + 2, matched.end()), {Aggregates("donor_donors"), kGrant, kMembership}));
-  // On a file the gift and its donor join the summary one after the other, as in the histories.
-  const std::vector<Join> lead = {{true, "donor_gifts", summary + ".giftId = donor_gifts.id"},
-                                  {true, "donor_donors", "donor_gifts.donorId = donor_donors.id"}};
+  byKey("donor_ext_aggregates", "MailingListNameString", ofDonor, "");
+  const std::vector<Join> lead = {{true, "donor_donors", "donor_gifts.donorId = donor_donors.id"}};
   return {"vw_donor_gift_list_query",
           Head(t, "vw_donor_gift_list_query") + t.List() + " FROM " +
-              From(t,
-                   "@" + summary + " INNER JOIN @donor_gifts INNER JOIN @donor_donors ON @donor_gifts.donorId = "
-                   "@donor_donors.id ON @" + summary + ".giftId = @donor_gifts.id",
-                   summary, lead, joins) +
-              (server ? "" : kJetNewestGiftFirst)};
+              From(t, "@donor_gifts INNER JOIN @donor_donors ON @donor_gifts.donorId = @donor_donors.id", "donor_gifts",
+                   lead, {}) +
+              " WHERE " + (server ? "EXISTS (SELECT 1" + listed + ")" : figures.HasListed(v, gift)) + v.End()};
 }
 
 std::string ListedPaymentSubtypes() { return PaymentFigures(false, "lp", "ls", "lt").ListedSubtypes(ViewSql{false}); }

@@ -39,14 +39,15 @@ TEST(RowSourcesTest, ANewDatabaseMakesTheGiftRowSourcesAfterTheDonorListTheyRead
       EXPECT_EQ(sources[i].create.rfind(c.head + sources[i].name + " AS SELECT ", 0), 0u) << sources[i].name;
     EXPECT_TRUE(Has(sources[2].create, c.donorList)) << c.server;
     // The payment rows and the gift list take a missing name as the empty text in their
-    // engine's idiom; the gift list joins the summary made just before it, gift by gift.
+    // engine's idiom (a file's gift list reads its names by key, a sub-select tested `IS NULL`);
+    // on both engines the gift list reads each gift's figures from its own payments, not the
+    // summary made just before it.
     for (std::size_t i : {1, 2, 3, 4, 6}) {
-      EXPECT_EQ(Has(sources[i].create, "IIf(IsNull("), !c.server) << sources[i].name;
+      EXPECT_EQ(Has(sources[i].create, i == 6 && !c.server ? " IS NULL,''," : "IIf(IsNull("), !c.server) << sources[i].name;
       EXPECT_EQ(Has(sources[i].create, "IsNull(") && !Has(sources[i].create, "IIf("), c.server) << sources[i].name;
     }
-    const std::string dbo = c.server ? "dbo." : "";
-    EXPECT_TRUE(Has(sources[6].create, " ON " + dbo + "vw_donor_gift_payment_summary_query.giftId = " + dbo +
-                                           "donor_gifts.id"))
+    EXPECT_FALSE(Has(sources[6].create, "vw_donor_gift_payment_summary_query")) << c.server;
+    EXPECT_TRUE(Has(sources[6].create, std::string(" WHERE lp.giftId = ") + (c.server ? "dbo." : "") + "donor_gifts.id"))
         << c.server;
   }
   // The summaries are one text for both engines; the gift row sources are the step to 31's.

@@ -291,9 +291,10 @@ TEST_F(Schema31SqlTest, TheGiftListOfGiftsAsThePagesWriteThem) {
   EXPECT_EQ(Rows("SELECT COUNT(*) FROM vw_donor_gift_list_query"), std::vector<std::string>{std::to_string(check.rows.size())});
 }
 
-// The gift list has a row for each gift of the payment summary that has a donor, with the
-// summary's figures: a payment of a type outside the type list left out of the figures, a gift
-// with no listed payment or no donor left out of the list and of its count.
+// The gift list reads each gift's figures from its own payments: the same rows and figures as the
+// payment summary joined with the gifts and their donors gives, a payment of a type outside the
+// type list left out of the figures, a gift with no listed payment or no donor left out of the
+// list and of its count.
 TEST_F(Schema31SqlTest, TheGiftListsFiguresAreThePaymentSummarysGiftByGift) {
   ASSERT_TRUE(UpgradeToSchema31("30"));
   SeedGiftRows([this](const std::string& sql) { Exec(sql); }, "CONVERT(DATETIME,CONVERT(INT,CONVERT(FLOAT,GetDate())))",

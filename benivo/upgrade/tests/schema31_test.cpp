@@ -273,7 +273,9 @@ TEST_F(Schema31Test, TheGiftListOfGiftsAsThePagesWriteThem) {
       [](const std::string& date) { return "#" + date + "#"; }, "-1",
       [](const std::string& column) { return "IIf(IsNull(" + column + "),Null,CDbl(" + column + "))"; });
   EXPECT_EQ(Rows(check.query), check.rows);
-  EXPECT_EQ(Rows("SELECT giftId FROM vw_donor_gift_list_query"), check.newestFirst);
+  // The list has no order of its own (a count and the donor summary read through it); a list
+  // asks for the newest first.
+  EXPECT_EQ(Rows("SELECT giftId FROM vw_donor_gift_list_query ORDER BY createDate DESC, id DESC"), check.newestFirst);
   EXPECT_EQ(Rows("SELECT COUNT(*) FROM vw_donor_gift_list_query"), std::vector<std::string>{std::to_string(check.rows.size())});
 }
 
