@@ -80,11 +80,12 @@ class SourceText {
     items_.push_back((server_ ? "IsNull(" + x + ",'')" : "IIf(IsNull(" + x + "),''," + x + ")") + " AS " + as);
     return *this;
   }
-  // "Anonymous" for an anonymous gift, else the display.
+  // "Anonymous" for an anonymous gift, else the display: the server's text names both without
+  // the schema prefix.
   SourceText& Anonymous(const std::string& gift, const std::string& serverDisplay, const std::string& jetDisplay,
                   const std::string& as) {
-    const std::string g = Ref(gift, "anonymous");
-    items_.push_back((server_ ? "CASE WHEN " + g + " = 1 THEN 'Anonymous' ELSE " + P(serverDisplay) + " END"
+    const std::string g = gift + ".anonymous";
+    items_.push_back((server_ ? "CASE WHEN " + g + " = 1 THEN 'Anonymous' ELSE " + serverDisplay + " END"
                               : "IIf(" + g + ",'Anonymous'," + jetDisplay + ")") +
                      " AS " + as);
     return *this;
@@ -208,13 +209,15 @@ void DonorAndGiftTail(SourceText& t, const std::string& donors, bool withDonorTy
                                                   : std::vector<std::string>{"FundraiserId", "VaredIdadidFundraiserId"});
 }
 
+// The online fundraising names, which the server's text spells ISNULL(x, '').
 void IntegrationNames(SourceText& t) {
-  t.EmptyIfNull("vw_varedidadid_donation_information", "VaredIdadidTeam", "VaredIdadidTeamName")
-      .EmptyIfNull("vw_varedidadid_donation_information", "VaredIdadidEvent", "VaredIdadidEventName")
-      .EmptyIfNull("vw_varedidadid_donation_information", "VaredIdadidFundraiser", "VaredIdadidFundraiserName");
+  for (const char* name : {"VaredIdadidTeam", "VaredIdadidEvent", "VaredIdadidFundraiser"}) {
+    const std::string x = t.Ref("vw_varedidadid_donation_information", name);
+    t.Expr("ISNULL(" + x + ", '')", "IIf(IsNull(" + x + "),''," + x + ")", std::string(name) + "Name");
+  }
 }
 
-const char* const kPledgePayment = "CASE WHEN @donor_gifts.pledge = 1 THEN 'Pledge Payment' ELSE 'Gift' END";
+const char* const kPledgePayment = "CASE WHEN donor_gifts.pledge = 1 THEN 'Pledge Payment' ELSE 'Gift' END";
 const char* const kJetPledgePayment = "IIf([donor_gifts.pledge],'Pledge Payment','Gift')";
 
 std::vector<Join> Concat(std::vector<Join> a, const std::vector<Join>& b) {
@@ -387,7 +390,7 @@ RowSource DonationHistory(bool server) {
   // The file's text names these as the programs reading it do; on a server the payment links
   // end with the fundraiser's id at the service, on a file with the one in the database.
   t.Spell({{"FKreceiptGroup", "FKReceiptGroup"}, {"city", "City"}, {"state", "State"}, {"zip", "Zip"}});
-  t.Anonymous("donor_gifts", "@vw_donor_list_query_simple.display", "vw_donor_list_query_simple.display", "AnonymousDisplay")
+  t.Anonymous("donor_gifts", "vw_donor_list_query_simple.display", "vw_donor_list_query_simple.display", "AnonymousDisplay")
       .MatchedAnonymous()
       .MatchingAnonymous();
   t.Col("donor_gifts", "created", "createDate").Col("donor_gifts", "id");
@@ -427,7 +430,7 @@ RowSource DonationHistory(bool server) {
 RowSource TransactionHistory(bool server) {
   SourceText t(server, true);
   t.Spell({{"FKreceiptGroup", "FKReceiptGroup"}, {"FKdonortype", "FKDonorType"}});
-  t.Anonymous("donor_gifts", "@donor_donors.display", "donor_donors.display", "AnonymousDisplay")
+  t.Anonymous("donor_gifts", "donor_donors.display", "donor_donors.display", "AnonymousDisplay")
       .MatchedAnonymous()
       .MatchingAnonymous();
   t.Col("donor_gifts", "created", "createDate").Col("donor_gifts", "id");
@@ -436,7 +439,7 @@ RowSource TransactionHistory(bool server) {
   t.Col("donor_donors", "display", "donorName").Col("donor_donors", "friendlyDisplay", "donorFriendlyName");
   t.Cols("donor_gifts_payments", {"expectedDate", "actualDate"});
   t.Col("donor_gifts_payments_transactions", "amount", "expectedAmount");
-  t.Expr("CASE WHEN IsDate(@donor_gifts_payments.actualDate) = 1 THEN @donor_gifts_payments_transactions.amount ELSE 0 END",
+  t.Expr("CASE WHEN IsDate(donor_gifts_payments.actualDate) = 1 THEN donor_gifts_payments_transactions.amount ELSE 0 END",
          "IIf(donor_gifts_payments.actualDate,donor_gifts_payments_transactions.amount,0)", "actualAmount");
   t.Cols("donor_gifts", {"pledge", "donorId", "solicitor", "FKsource"}).Col("donor_gifts_payments_transactions", "FKFund");
   t.Cols("donor_gifts", {"FKcampaign", "anonymous", "closed", "notes", "directed", "directedPurpose"});
@@ -584,7 +587,7 @@ RowSource GiftListQuery(bool server) {
   auto fromSummary = [&](std::initializer_list<const char*> columns) {
     for (const char* c : columns) t.Expr(figure(c), figure(c), c);
   };
-  t.Anonymous("donor_gifts", "@donor_donors.display", "donor_donors.display", "AnonymousDisplay");
+  t.Anonymous("donor_gifts", "donor_donors.display", "donor_donors.display", "AnonymousDisplay");
   t.Expr("CASE WHEN " + matched("mg.anonymous") + " = 1 THEN 'Anonymous' ELSE " + emptyIfNone(matched("md.display")) + " END",
          "IIf(" + matched("mg.anonymous") + ",'Anonymous'," + emptyIfNone(matched("md.display")) + ")",
          "MatchedAnonymousDisplay");

@@ -9,7 +9,7 @@ namespace benivo::schema {
 RowSource IntegrationInformation(bool server) {
   const ViewSql sql{server};
   const auto empty = [&](const std::string& x, const char* as) {
-    return (server ? "IsNull(" + x + ",'')" : "IIf(IsNull(" + x + "),''," + x + ")") + " AS " + as;
+    return (server ? "ISNULL(" + x + ", '')" : "IIf(IsNull(" + x + "),''," + x + ")") + " AS " + as;
   };
   // The one row source whose file text keeps "LEFT OUTER JOIN".
   FromClause from(sql, "donor_gifts_payments");

@@ -51,7 +51,7 @@ std::vector<RowSource> NewDatabaseRowSources(bool server) {
 
 void InstallRowSources(const std::vector<RowSource>& sources, const Target& target) {
   for (const auto& source : sources) {
-    target.TryExecute("DROP VIEW " + source.name);
+    target.ExecuteIgnoringErrors("DROP VIEW " + source.name);
     target.Execute(source.create);
   }
 }

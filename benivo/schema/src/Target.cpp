@@ -24,6 +24,13 @@ bool Target::TryExecute(const std::string& sql) const {
   }
 }
 
+void Target::ExecuteIgnoringErrors(const std::string& sql) const {
+  try {
+    Execute(sql);
+  } catch (const std::exception&) {
+  }
+}
+
 std::string Text(const std::string& text) { return modCommon::ExactTextLiteral(text); }
 
 // A file stores a set yes/no as -1, the server as 1.

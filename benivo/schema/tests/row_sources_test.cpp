@@ -64,22 +64,26 @@ TEST(RowSourcesTest, ANewDatabaseMakesTheGiftRowSourcesAfterTheDonorListTheyRead
   }
 }
 
-// Each is dropped, a missing one being no failure, then made; any other failure on the drop stops
-// the install before the source is made again.
-TEST(RowSourcesTest, InstallingDropsThenMakesEachToleratingOnlyNotFound) {
+// Each is dropped, a failed drop (a missing source or any other failure) passed over, then made;
+// a failed creation stops the install.
+TEST(RowSourcesTest, InstallingDropsThenMakesEachPassingOverAFailedDrop) {
   const std::vector<RowSource> sources = {{"a", "CREATE VIEW a AS SELECT 1"}, {"b", "CREATE VIEW b AS SELECT 2"}};
   std::vector<std::string> ran;
-  auto failing = [&](com::HRESULT hr) {
-    return Target{false, Catalogue::New, [&ran, hr](const std::string& sql) {
-                    if (sql.rfind("DROP ", 0) == 0 && sql.back() == 'b') throw com::ComError(hr, "test", "no");
+  // Fails the statements beginning with `failing` for source b.
+  auto target = [&](const std::string& failing, com::HRESULT hr) {
+    return Target{false, Catalogue::New, [&ran, failing, hr](const std::string& sql) {
+                    if (sql.rfind(failing, 0) == 0 && sql.find(" b") != std::string::npos) throw com::ComError(hr, "test", "no");
                     ran.push_back(sql);
                   }};
   };
-  InstallRowSources(sources, failing(ado::DB_E_NOTABLE));
-  EXPECT_EQ(ran, (std::vector<std::string>{"DROP VIEW a", "CREATE VIEW a AS SELECT 1", "CREATE VIEW b AS SELECT 2"}));
+  for (com::HRESULT hr : {ado::DB_E_NOTABLE, com::MakeHResult(0x80004005)}) {
+    ran.clear();
+    InstallRowSources(sources, target("DROP ", hr));
+    EXPECT_EQ(ran, (std::vector<std::string>{"DROP VIEW a", "CREATE VIEW a AS SELECT 1", "CREATE VIEW b AS SELECT 2"})) << hr;
+  }
   ran.clear();
-  EXPECT_THROW(InstallRowSources(sources, failing(com::MakeHResult(0x80004005))), com::ComError);
-  EXPECT_EQ(ran, (std::vector<std::string>{"DROP VIEW a", "CREATE VIEW a AS SELECT 1"}));
+  EXPECT_THROW(InstallRowSources(sources, target("CREATE ", com::MakeHResult(0x80004005))), com::ComError);
+  EXPECT_EQ(ran, (std::vector<std::string>{"DROP VIEW a", "CREATE VIEW a AS SELECT 1", "DROP VIEW b"}));
 }
 
 }  // namespace

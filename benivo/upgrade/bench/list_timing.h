@@ -79,6 +79,20 @@ inline std::vector<ListTiming> ListTimings(bool server, bool paymentQueries) {
     out.push_back({"donor list first 100", top + columns + " FROM vw_donor_list_query ORDER BY display, id",
                    {firstDonors(false), firstDonors(true)}});
     out.push_back({"donor list count", "SELECT COUNT(*) FROM vw_donor_list_query", "SELECT COUNT(*) FROM donor_donors"});
+    // The donors' average gift, which the donor summary takes over the gift list: the sum of
+    // the donor's listed payments over the count of its gifts that have one.
+    const std::string listedPaid = "((donor_gifts AS g INNER JOIN donor_gifts_payments AS p ON g.id = p.giftId) INNER "
+                                   "JOIN donor_list_gifts_payment_subtype AS s ON p.paymentType = s.id) INNER JOIN "
+                                   "donor_list_gifts_payment_type AS t ON s.type = t.id WHERE g.donorId = d.id AND "
+                                   "g.deleted = 0";
+    out.push_back({"donor list average first 100",
+                   top + "id, display, averageGiftAmount FROM vw_donor_list_query ORDER BY display, id",
+                   "SELECT d.id, d.display, (SELECT Sum(p.actualAmount) FROM " + listedPaid +
+                       ") / (SELECT Count(*) FROM donor_gifts AS g WHERE g.donorId = d.id AND g.deleted = 0 AND "
+                       "EXISTS (SELECT 1 FROM (donor_gifts_payments AS p INNER JOIN donor_list_gifts_payment_subtype "
+                       "AS s ON p.paymentType = s.id) INNER JOIN donor_list_gifts_payment_type AS t ON s.type = t.id "
+                       "WHERE p.giftId = g.id)) AS averageGiftAmount FROM (SELECT TOP 100 id, display FROM "
+                       "donor_donors ORDER BY display, id) AS d ORDER BY d.display, d.id"});
   }
 
   // The gift list: a gift with at least one payment of a listed type, its payments' figures.

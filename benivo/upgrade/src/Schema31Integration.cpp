@@ -2,8 +2,8 @@
 // fundraising service — its events and teams as code lists with their registrations, the
 // events' participants, the teams' members, the service's contacts (the tables a new database
 // makes too, `schema/IntegrationSchema.h`), and six columns tying a payment to the service. Each
-// table is dropped (a missing one is no failure) and made anew, so a sub-step can run again; its
-// rows are gone then.
+// table is dropped (any failure passed over: where the table still stands, its creation fails)
+// and made anew, so a sub-step can run again; its rows are gone then.
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,7 +68,7 @@ void AddIntegrationTables(SchemaStep& s) {
   std::int16_t gate = 4;
   for (const auto& table : IntegrationTables(modCommon::IsSqlServerDocument())) {
     if (!s.Gate(gate++)) continue;
-    TryExecute("DROP TABLE " + table.table);
+    ExecuteIgnoringErrors("DROP TABLE " + table.table);
     for (const auto& sql : table.statements) Execute(sql);
   }
   if (!s.Gate(9)) return;

@@ -58,6 +58,10 @@ bool TryExecute(const std::string& sql) {
   return schema::Target{false, schema::Catalogue::Upgraded, [](const std::string& s) { Execute(s); }}.TryExecute(sql);
 }
 
+void ExecuteIgnoringErrors(const std::string& sql) {
+  schema::Target{false, schema::Catalogue::Upgraded, [](const std::string& s) { Execute(s); }}.ExecuteIgnoringErrors(sql);
+}
+
 Variant GetDataSet(const std::string& sql) { return GetDataSet(sql, -1, -1); }
 
 Variant GetDataSet(const std::string& sql, std::int32_t cursorType, std::int32_t lockType) {

@@ -196,8 +196,10 @@ TEST_F(Schema31SqlTest, TheServerStatements) {
             "donor_list_assignedto INNER JOIN INTERNAL_Users ON donor_list_assignedto.FKuserId = INTERNAL_Users.userId "
             "WHERE donor_list_assignedto.[default]=1 AND FKuserId<>0 AND NOT FKuserId IS NULL");
   const auto sources = GiftRowSources(true);
-  EXPECT_EQ(sources[0].create.rfind("CREATE VIEW vw_varedidadid_donation_information AS SELECT ISNULL", 0), std::string::npos);
-  EXPECT_EQ(sources[0].create.rfind("CREATE VIEW vw_varedidadid_donation_information AS SELECT IsNull(varedidadid_teams.value,'')", 0), 0u);
+  EXPECT_EQ(sources[0].create.rfind("CREATE VIEW vw_varedidadid_donation_information AS SELECT ISNULL(varedidadid_teams.value, "
+                                    "'') AS VaredIdadidTeam, ISNULL(varedidadid_events.value, '') AS VaredIdadidEvent, ",
+                                    0),
+            0u);
   EXPECT_EQ(sources[5].create.rfind("CREATE VIEW dbo.vw_donor_gift_payments_query AS SELECT TOP (100) PERCENT CASE", 0), 0u);
 }
 
@@ -276,6 +278,17 @@ TEST_F(Schema31SqlTest, TheRowSourcesGiveTheFilesRows) {
   SeedGiftListNames([this](const std::string& sql) { Exec(sql); });
   const auto names = GiftListNamesExpected();
   EXPECT_EQ(Rows(names.query), names.rows);
+}
+
+// The gift list's rows for gifts written as the pages write them are those worked out from the
+// records, as on a file.
+TEST_F(Schema31SqlTest, TheGiftListOfGiftsAsThePagesWriteThem) {
+  ASSERT_TRUE(UpgradeToSchema31("30"));
+  const auto check = SeedGiftsAsThePagesDo(
+      [this](const std::string& sql) { Exec(sql); }, [this](const std::string& sql) { return Rows(sql); },
+      [](const std::string& date) { return "'" + date + "'"; }, "1", [](const std::string& column) { return column; });
+  EXPECT_EQ(Rows(check.query), check.rows);
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM vw_donor_gift_list_query"), std::vector<std::string>{std::to_string(check.rows.size())});
 }
 
 // The gift list reads each gift's figures from its own payments: the same rows and figures as the

@@ -263,6 +263,22 @@ TEST_F(Schema31Test, TheRowSourcesOnOneSetOfRecords) {
   EXPECT_EQ(Rows(names.query), names.rows);
 }
 
+// The gift list's rows for gifts written as the pages write them are those worked out from the
+// records, in the file's own order: the newest gift first, of two made alike the higher key.
+TEST_F(Schema31Test, TheGiftListOfGiftsAsThePagesWriteThem) {
+  BringTo30();
+  ASSERT_TRUE(Run());
+  const auto check = SeedGiftsAsThePagesDo(
+      [this](const std::string& sql) { Exec(sql); }, [this](const std::string& sql) { return Rows(sql); },
+      [](const std::string& date) { return "#" + date + "#"; }, "-1",
+      [](const std::string& column) { return "IIf(IsNull(" + column + "),Null,CDbl(" + column + "))"; });
+  EXPECT_EQ(Rows(check.query), check.rows);
+  // The list has no order of its own (a count and the donor summary read through it); a list
+  // asks for the newest first.
+  EXPECT_EQ(Rows("SELECT giftId FROM vw_donor_gift_list_query ORDER BY createDate DESC, id DESC"), check.newestFirst);
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM vw_donor_gift_list_query"), std::vector<std::string>{std::to_string(check.rows.size())});
+}
+
 // The donor summary the step writes on a file reads each donor's rows by key and gives the rows
 // the summary over the gift list and the last-payment and top-gift queries gives (but for a
 // second row that summary gives a donor with a dated payment of no amount): ties to the
@@ -418,6 +434,43 @@ TEST_F(Schema31Test, AFailureAt812AndTheRunAfterIt) {
   ASSERT_TRUE(Run());
   EXPECT_EQ(Reports(), (std::vector<std::string>{"The database was compacted."}));
   EXPECT_EQ(Columns("SELECT FKRecurringProfileId FROM vw_donor_gift_payment_query"), "FKRecurringProfileId");
+}
+
+// A drop that fails for another reason than a missing object is passed over; the creation after
+// it then fails and ends the step, what came before it done: a stored query where a table of 806
+// goes, a table where the gift list of 810 goes.
+TEST_F(Schema31Test, ADropThatFailsOtherwiseIsPassedOverAndTheCreationEndsTheStep) {
+  struct Case {
+    std::vector<const char*> inTheWay;
+    const char* error;   // the creation's, not the drop's ("use DROP VIEW", "use DROP TABLE")
+    const char* made;    // made before the failure
+    const char* missing; // not reached
+  };
+  const Case cases[] = {
+      {{"CREATE PROCEDURE varedidadid_teams AS SELECT id FROM donor_donors"}, "view varedidadid_teams already exists",
+       "varedidadid_events_participants", "varedidadid_teams_members"},
+      {{"DROP VIEW vw_donor_gift_list_query", "CREATE TABLE vw_donor_gift_list_query (id LONG)"},
+       "table vw_donor_gift_list_query already exists",
+       "vw_donor_gift_payments_query", "donor_gift_list_updateable_query"},
+  };
+  for (const auto& c : cases) {
+    if (&c != cases) {  // a new file for each
+      TearDown();
+      SetUp();
+    }
+    BringTo30();
+    for (const char* sql : c.inTheWay) Exec(sql);
+    try {
+      Run();
+      ADD_FAILURE() << "the step went on past " << c.inTheWay.back();
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(com::ErrorNumberFromHResult(e.hr()), 1717);
+    }
+    EXPECT_EQ(Reports(), std::vector<std::string>{std::string("The database upgrade from 30 to 31 experienced an error (") +
+                                                  c.error + ")"});
+    EXPECT_TRUE(HasTable(c.made)) << c.made;
+    EXPECT_FALSE(HasTable(c.missing)) << c.missing;
+  }
 }
 
 // Every procedure the step installs on a server is in the schema file the program ships.

@@ -54,7 +54,8 @@ std::vector<RowSource> SummaryRowSources();
 // list, the single payment, the two histories, the gift payments, the payment summary and the
 // gift list, then the three summaries.
 std::vector<RowSource> NewDatabaseRowSources(bool server);
-// Each of `sources` dropped (only "not found" tolerated) and made, in order.
+// Each of `sources` dropped (any failure passed over: where it still stands, its creation fails)
+// and made, in order.
 void InstallRowSources(const std::vector<RowSource>& sources, const Target& target);
 void InstallNewDatabaseRowSources(const Target& target);
 

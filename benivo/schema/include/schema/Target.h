@@ -24,6 +24,9 @@ struct Target {
   // Runs a statement whose only tolerated failure is the provider's "not found" (dropping what
   // is not there); answers whether it ran.
   bool TryExecute(const std::string& sql) const;
+  // Runs a statement whose every failure is passed over (a drop the creation after it answers
+  // for: where the drop failed, the creation fails).
+  void ExecuteIgnoringErrors(const std::string& sql) const;
   void ExecuteAll(const std::vector<std::string>& statements) const {
     for (const auto& statement : statements) Execute(statement);
   }

@@ -38,6 +38,9 @@ com::Variant ExecuteRows(const std::string& sql);
 // a table, view, query, index or column that is not there). Any other failure goes to the
 // caller. Answers whether the statement ran.
 bool TryExecute(const std::string& sql);
+// Runs one statement whose every failure is passed over (a drop that the statement after it
+// answers for: where the drop failed, the creation after it fails).
+void ExecuteIgnoringErrors(const std::string& sql);
 // Whether `error` is the provider's "not found" kind.
 bool IsNotFound(const std::exception& error);
 // Opens a query with the provider's default cursor and lock types.
