@@ -128,13 +128,17 @@ class FieldHandlerTest : public HandlerTest {
                "INSERT INTO donor_list_membership_levels VALUES (1, 1, 4)",
                "INSERT INTO donor_list_membership_levels VALUES (2, 2, 2)",
                "INSERT INTO donor_list_membership_levels VALUES (3, 1, 5)",
-               "INSERT INTO donor_list_membership_levels VALUES (4, 1, 3)"});
+               "INSERT INTO donor_list_membership_levels VALUES (4, 1, 3)",
+               "INSERT INTO donor_list_membership_levels VALUES (5, 400000000, 2)",
+               "INSERT INTO donor_list_membership_levels VALUES (6, 9000, 4)"});
     levels->Reset();
     levels->Add(1, "Gold", "7", "", "Gold");
     levels->Add(2, "Two", "8", "", "Two");
     levels->Add(3, "Life", "9", "", "Life");
     levels->Add(4, "Month", "9", "", "Month");
     levels->Add(99, "None", "9", "", "None");
+    levels->Add(5, "Weeks", "9", "", "Weeks");
+    levels->Add(6, "Ages", "9", "", "Ages");
     app->session->PutValue("import-membershiplevelhandler", Variant(static_cast<com::IDispatch*>(levels.get())));
     benivo::modQuorvane::SetApplication(com::ComPtr<com::IDispatch>(app.get()));
     benivo::clock::SetNowForTesting(45000.25);
@@ -318,6 +322,11 @@ TEST_F(FieldHandlerTest, MembershipProgramsAndExpiryDates) {
   Exec(in, {"UPDATE Donors SET Lvl = 'Month' WHERE ID = 2"});
   EXPECT_EQ(Shown(Of("NOTHING::MEMBERSHIPEXPIRE::START#LVL", 2)), date(2024, 2, 28));
   EXPECT_TRUE(Of("NOTHING::MEMBERSHIPEXPIRE::START", 2).IsEmpty());  // no "#"
+  // Weeks beyond the 32-bit range and a length past the calendar fail the field, default or not.
+  for (const char* level : {"Weeks", "Ages"}) {
+    Exec(in, {("UPDATE Donors SET Lvl = '" + std::string(level) + "' WHERE ID = 2").c_str()});
+    EXPECT_TRUE(Of("NOTHING::MEMBERSHIPEXPIRE::START#LVL", 2, "d").IsEmpty()) << level;
+  }
 }
 
 TEST_F(FieldHandlerTest, HouseholdCommandsUseTheSourceOrTheRecordsNames) {
