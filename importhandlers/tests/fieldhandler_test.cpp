@@ -7,6 +7,7 @@
 #include "com/convert.h"
 #include "handler_fixture.h"
 #include "host/Application.h"
+#include "importhandlers/DonorInfoHandler.h"
 #include "importhandlers/FieldHandler.h"
 #include "importhandlers/MembershipHandler.h"
 #include "importhandlers/RecurringHandler.h"
@@ -228,6 +229,37 @@ TEST_F(FieldHandlerTest, NamePartsParseEachNameOnce) {
   // A parse the engine refuses fails the field (Empty), it does not give blank parts.
   Exec(in, {"UPDATE Donors SET Nm = 'Bad ! Name' WHERE ID = 1"});
   EXPECT_TRUE(Of("NM::PARSE::first::S", 1, "d").IsEmpty());
+}
+
+// The donor-information handler reads its name elements the same way: one parse a name, the
+// cache found in any letter case and for any style, static texts as written.
+TEST_F(FieldHandlerTest, DonorInfoElementsShareTheOneNameParse) {
+  auto donorInfo = com::MakeObject<cDonorInfoHandler>();
+  Variant node;
+  donorInfo->Init(node, 3);
+  // The first-name line of a single donor is element 5 as it resolves.
+  auto firstLine = [&](const std::string& element) {
+    std::string text = "CUSTOM::donor::X::?IGNORE?::?IGNORE?::" + element;
+    for (int i = 6; i <= 15; ++i) text += "::?IGNORE?";
+    return Shown(donorInfo->GetValue(Context(out), SourceOn(1), text + "::FIRSTNAME::1::0::0", 6, 0, "donor", "X", "", 0,
+                                     Variant("d")));
+  };
+  FakeParser::parses = 0;
+  const std::pair<const char*, const char*> cases[] = {
+      {"NM;;PARSE;;first;;S", "John"},     {"NM;;PARSE;;last;;S", "Smith"},  // the blanks around it removed
+      {"NM;;PARSE;;middle;;S", "Q."},      {"NM;;PARSE;;GENDER;;S", "Male"},  // the parser's code "m"
+      {"NM;;PARSE;;nickname;;S", "d"},     {"|STATIC|Friend", "Friend"},
+      {"Dear |STATIC|Friend", "Dear Friend"}, {"Nothing", "d"},             // a Null column reads as ""
+      {"|static|Friend", "<empty>"},       // a column name, and no such column
+  };
+  for (const auto& [element, expected] : cases) EXPECT_EQ(firstLine(element), expected) << element;
+  EXPECT_EQ(FakeParser::parses, 1);
+  Exec(in, {"UPDATE Donors SET Nm = 'JOHN Q. SMITH' WHERE ID = 1"});
+  EXPECT_EQ(firstLine("NM;;PARSE;;first;;OTHER"), "John");  // the earlier parse
+  EXPECT_EQ(FakeParser::parses, 1);
+  Exec(in, {"UPDATE Donors SET Nm = 'Ann Lee' WHERE ID = 1"});
+  EXPECT_EQ(firstLine("NM;;PARSE;;gender;;S"), "d");  // a code other than M, F or U
+  EXPECT_EQ(FakeParser::parses, 2);
 }
 
 TEST_F(FieldHandlerTest, FundsAreFoundOrCreatedWithFundOnesAccounts) {
