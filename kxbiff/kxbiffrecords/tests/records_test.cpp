@@ -130,6 +130,9 @@ TEST(Records, TheWriterWritesItsValueFormsLittleEndian) {
   EXPECT_EQ(w.Stream()[14], 0x00);
   EXPECT_THROW(w.SetPosition(-1), BiffError);
   EXPECT_EQ(w.Position(), 14u);
+  w.SetStream(Bytes(20, 0xAA));
+  w.WriteByte(1);
+  EXPECT_EQ(Hex(w.Stream()).substr(39), "AA 01 AA AA AA AA AA");  // byte 14 of the new content
 }
 
 TEST(Records, ThePasswordVerifierIsTheFormats) {

@@ -39,6 +39,8 @@ class BinaryWriter {
   void SetPosition(std::int64_t p);
   std::size_t Length() const noexcept { return data_.size(); }
   const Bytes& Stream() const noexcept { return data_; }
+  // The content replaced by a copy of `bytes`; the position stays where it was.
+  void SetStream(const Bytes& bytes) { data_ = bytes; }
   Bytes Take() { pos_ = 0; return std::move(data_); }
   void Clear() noexcept { data_.clear(); pos_ = 0; }
   void Reserve(std::size_t n) { data_.reserve(n); }
