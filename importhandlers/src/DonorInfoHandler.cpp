@@ -137,6 +137,7 @@ com::Variant cDonorInfoHandler::Compute(const com::Variant& source, const std::v
     if (blank(n.last2) && !blank(n.last)) n.last2 = n.last;
     const std::int16_t profile =
         StoredProfile(source, spouse ? "affiliatedonor_spouse_persist_profile" : "donor_donors_persist_profile");
+    com::Variant(parts[17]).ToInt16();  // the composers take the format as 16 bits: a wider one fails
     switch (which) {
       case 0: return com::Variant(ComposeFormalSalutation(profile, n));
       case 1: return com::Variant(ComposeInformalSalutation(profile, n));

@@ -72,11 +72,12 @@ com::Variant LevelEntry(const com::Variant& level) {
 }
 
 // `date` plus `months`, the day kept where the month has it, else the month's last day.
-double AddMonths(double date, int months) {
+double AddMonths(double date, std::int64_t months) {
   com::DateParts p = com::PartsFromDate(date);
-  int total = p.year * 12 + (p.month - 1) + months;
-  p.year = total / 12;
-  p.month = total % 12 + 1;
+  const std::int64_t total = std::int64_t{p.year} * 12 + (p.month - 1) + months;
+  if (total < 100 * 12 || total >= 10000 * 12) com::Raise(5, "BVHandler.cFieldHandler", "Date out of range");
+  p.year = static_cast<int>(total / 12);
+  p.month = static_cast<int>(total % 12 + 1);
   static constexpr std::array<int, 12> kDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   int last = kDays[p.month - 1];
   if (p.month == 2 && (p.year % 4 == 0 && (p.year % 100 != 0 || p.year % 400 == 0))) last = 29;
@@ -459,12 +460,17 @@ com::Variant cFieldHandler::MembershipExpiry(const com::Variant& context, const 
   if (!date) com::Raise(13, std::string(ErrorSource()), "Type mismatch");
   const double day = std::floor(date->days);
   double end = 0;
+  const std::int64_t weeks = static_cast<std::int64_t>(units) * 7;
+  const std::int64_t years = static_cast<std::int64_t>(units) * 12;
+  if (duration == 2 && (weeks > INT32_MAX || weeks < INT32_MIN)) com::Raise(6, std::string(ErrorSource()), "Overflow");
   switch (duration) {
     case 1: end = day + units; break;
-    case 2: end = day + static_cast<double>(static_cast<std::int64_t>(units) * 7); break;
+    case 2: end = day + static_cast<double>(weeks); break;
     case 3: end = AddMonths(day, units); break;
-    default: end = AddMonths(day, units * 12); break;
+    default: end = AddMonths(day, years); break;
   }
+  // A length that ends beyond the calendar (1 January 100 to 31 December 9999) is no date.
+  if (end < -657434 || end > 2958465) com::Raise(5, std::string(ErrorSource()), "Date out of range");
   return com::Variant(com::Date{end - 1});
 }
 

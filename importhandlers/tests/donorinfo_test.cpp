@@ -177,8 +177,12 @@ TEST_F(DonorInfoTest, SalutationsAndAddresseesFollowTheStoredProfile) {
   for (const auto& c : cases)
     EXPECT_EQ(Of(Text(c.row, c.key, 1, 0, 0), "", Variant(c.profile)).ToDisplayString(), c.expected)
         << c.key << " " << c.expected;
-  // A record without a stored profile gives Empty even with a default.
+  // A record without a stored profile gives Empty even with a default, and so does a format
+  // beyond 16 bits.
   EXPECT_TRUE(Of(Text(individual, "SALUTATIONFORMAL", 1, 0, 0), "Friend").IsEmpty());
+  EXPECT_TRUE(Of(Text(individual, "ADDRESSEEFORMAL", 70000, 0, 0), "Friend", Variant(std::int16_t{0})).IsEmpty());
+  EXPECT_EQ(Of(Text(individual, "ADDRESSEEFORMAL", 32767, 0, 0), "Friend", Variant(std::int16_t{0})).ToDisplayString(),
+            "Mr. John Smith Jr.");
 }
 
 TEST_F(DonorInfoTest, OrganisationAddresseesFollowTheSettings) {

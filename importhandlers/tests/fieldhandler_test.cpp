@@ -7,6 +7,7 @@
 #include "com/convert.h"
 #include "handler_fixture.h"
 #include "host/Application.h"
+#include "importhandlers/DonorInfoHandler.h"
 #include "importhandlers/FieldHandler.h"
 #include "importhandlers/MembershipHandler.h"
 #include "importhandlers/RecurringHandler.h"
@@ -128,13 +129,17 @@ class FieldHandlerTest : public HandlerTest {
                "INSERT INTO donor_list_membership_levels VALUES (1, 1, 4)",
                "INSERT INTO donor_list_membership_levels VALUES (2, 2, 2)",
                "INSERT INTO donor_list_membership_levels VALUES (3, 1, 5)",
-               "INSERT INTO donor_list_membership_levels VALUES (4, 1, 3)"});
+               "INSERT INTO donor_list_membership_levels VALUES (4, 1, 3)",
+               "INSERT INTO donor_list_membership_levels VALUES (5, 400000000, 2)",
+               "INSERT INTO donor_list_membership_levels VALUES (6, 9000, 4)"});
     levels->Reset();
     levels->Add(1, "Gold", "7", "", "Gold");
     levels->Add(2, "Two", "8", "", "Two");
     levels->Add(3, "Life", "9", "", "Life");
     levels->Add(4, "Month", "9", "", "Month");
     levels->Add(99, "None", "9", "", "None");
+    levels->Add(5, "Weeks", "9", "", "Weeks");
+    levels->Add(6, "Ages", "9", "", "Ages");
     app->session->PutValue("import-membershiplevelhandler", Variant(static_cast<com::IDispatch*>(levels.get())));
     benivo::modQuorvane::SetApplication(com::ComPtr<com::IDispatch>(app.get()));
     benivo::clock::SetNowForTesting(45000.25);
@@ -224,6 +229,37 @@ TEST_F(FieldHandlerTest, NamePartsParseEachNameOnce) {
   // A parse the engine refuses fails the field (Empty), it does not give blank parts.
   Exec(in, {"UPDATE Donors SET Nm = 'Bad ! Name' WHERE ID = 1"});
   EXPECT_TRUE(Of("NM::PARSE::first::S", 1, "d").IsEmpty());
+}
+
+// The donor-information handler reads its name elements the same way: one parse a name, the
+// cache found in any letter case and for any style, static texts as written.
+TEST_F(FieldHandlerTest, DonorInfoElementsShareTheOneNameParse) {
+  auto donorInfo = com::MakeObject<cDonorInfoHandler>();
+  Variant node;
+  donorInfo->Init(node, 3);
+  // The first-name line of a single donor is element 5 as it resolves.
+  auto firstLine = [&](const std::string& element) {
+    std::string text = "CUSTOM::donor::X::?IGNORE?::?IGNORE?::" + element;
+    for (int i = 6; i <= 15; ++i) text += "::?IGNORE?";
+    return Shown(donorInfo->GetValue(Context(out), SourceOn(1), text + "::FIRSTNAME::1::0::0", 6, 0, "donor", "X", "", 0,
+                                     Variant("d")));
+  };
+  FakeParser::parses = 0;
+  const std::pair<const char*, const char*> cases[] = {
+      {"NM;;PARSE;;first;;S", "John"},     {"NM;;PARSE;;last;;S", "Smith"},  // the blanks around it removed
+      {"NM;;PARSE;;middle;;S", "Q."},      {"NM;;PARSE;;GENDER;;S", "Male"},  // the parser's code "m"
+      {"NM;;PARSE;;nickname;;S", "d"},     {"|STATIC|Friend", "Friend"},
+      {"Dear |STATIC|Friend", "Dear Friend"}, {"Nothing", "d"},             // a Null column reads as ""
+      {"|static|Friend", "<empty>"},       // a column name, and no such column
+  };
+  for (const auto& [element, expected] : cases) EXPECT_EQ(firstLine(element), expected) << element;
+  EXPECT_EQ(FakeParser::parses, 1);
+  Exec(in, {"UPDATE Donors SET Nm = 'JOHN Q. SMITH' WHERE ID = 1"});
+  EXPECT_EQ(firstLine("NM;;PARSE;;first;;OTHER"), "John");  // the earlier parse
+  EXPECT_EQ(FakeParser::parses, 1);
+  Exec(in, {"UPDATE Donors SET Nm = 'Ann Lee' WHERE ID = 1"});
+  EXPECT_EQ(firstLine("NM;;PARSE;;gender;;S"), "d");  // a code other than M, F or U
+  EXPECT_EQ(FakeParser::parses, 2);
 }
 
 TEST_F(FieldHandlerTest, FundsAreFoundOrCreatedWithFundOnesAccounts) {
@@ -318,6 +354,11 @@ TEST_F(FieldHandlerTest, MembershipProgramsAndExpiryDates) {
   Exec(in, {"UPDATE Donors SET Lvl = 'Month' WHERE ID = 2"});
   EXPECT_EQ(Shown(Of("NOTHING::MEMBERSHIPEXPIRE::START#LVL", 2)), date(2024, 2, 28));
   EXPECT_TRUE(Of("NOTHING::MEMBERSHIPEXPIRE::START", 2).IsEmpty());  // no "#"
+  // Weeks beyond the 32-bit range and a length past the calendar fail the field, default or not.
+  for (const char* level : {"Weeks", "Ages"}) {
+    Exec(in, {("UPDATE Donors SET Lvl = '" + std::string(level) + "' WHERE ID = 2").c_str()});
+    EXPECT_TRUE(Of("NOTHING::MEMBERSHIPEXPIRE::START#LVL", 2, "d").IsEmpty()) << level;
+  }
 }
 
 TEST_F(FieldHandlerTest, HouseholdCommandsUseTheSourceOrTheRecordsNames) {

@@ -13,6 +13,13 @@ void BinaryWriter::SetPosition(std::int64_t p) {
   if (pos_ > data_.size()) data_.resize(pos_);
 }
 
+void BinaryWriter::WriteString(std::string_view utf8) {
+  const std::string bytes = com::Utf8ToCp1252(utf8);
+  if (bytes.size() > 32767) throw BiffError(kErrOverflow, "Overflow");
+  U16(static_cast<std::uint16_t>(bytes.size()));
+  WriteBytes(bytes.data(), bytes.size());
+}
+
 void BinaryWriter::Header(std::uint16_t sid, std::size_t bodyLength) {
   if (bodyLength > 8224) throw BiffError(kErrOverflow, "A record of " + std::to_string(bodyLength) + " bytes is longer than the format allows");
   U16(sid);

@@ -102,6 +102,39 @@ TEST(Records, RowOptionsAreAssignedFromTheFieldsAndCarryTheColumnRange) {
   EXPECT_EQ(Hex(r.Serialize()), "08 02 10 00 00 00 00 00 03 00 00 80 00 00 00 00 80 01 15 00");
 }
 
+TEST(Records, TheWriterWritesItsValueFormsLittleEndian) {
+  const std::pair<std::string, std::string> cases[] = {
+      {Written([](BinaryWriter& w) { w.WriteString("abc"); }), "03 00 61 62 63"},
+      {Written([](BinaryWriter& w) { w.WriteString(""); }), "00 00"},
+      {Written([](BinaryWriter& w) { w.WriteString("\xC3\xA9"); }), "01 00 E9"},  // one byte a character
+      {Written([](BinaryWriter& w) { w.WriteBool(true); w.WriteBool(false); }), "FF FF 00 00"},
+      {Written([](BinaryWriter& w) { w.WriteByte(7); w.WriteInt(-2); }), "07 FE FF"},
+      {Written([](BinaryWriter& w) { w.WriteLong(0x01020304); }), "04 03 02 01"},
+      {Written([](BinaryWriter& w) { w.WriteSingle(1.0f); }), "00 00 80 3F"},
+      {Written([](BinaryWriter& w) { w.WriteDouble(1.0); }), "00 00 00 00 00 00 F0 3F"},
+      {Written([](BinaryWriter& w) { w.WriteDate(2.0); }), "00 00 00 00 00 00 00 40"},
+      {Written([](BinaryWriter& w) { w.SetInitialSize(3); w.WriteByte(1); }), "01 00 00"},
+  };
+  for (const auto& [written, expected] : cases) EXPECT_EQ(written, expected);
+  BinaryWriter w;
+  EXPECT_THROW(w.WriteString(std::string(32768, 'x')), BiffError);
+  EXPECT_EQ(w.Length(), 0u);  // nothing written for a refused text
+  // Moving back overwrites in place; the content keeps its length.
+  const std::uint8_t hundred[100] = {};
+  w.WriteBytes(hundred, 100);
+  w.SetPosition(10);
+  w.WriteLong(-1);
+  EXPECT_EQ(w.Length(), 100u);
+  EXPECT_EQ(w.Position(), 14u);
+  EXPECT_EQ(w.Stream()[13], 0xFF);
+  EXPECT_EQ(w.Stream()[14], 0x00);
+  EXPECT_THROW(w.SetPosition(-1), BiffError);
+  EXPECT_EQ(w.Position(), 14u);
+  w.SetStream(Bytes(20, 0xAA));
+  w.WriteByte(1);
+  EXPECT_EQ(Hex(w.Stream()).substr(39), "AA 01 AA AA AA AA AA");  // byte 14 of the new content
+}
+
 TEST(Records, ThePasswordVerifierIsTheFormats) {
   EXPECT_EQ(PasswordVerifier("abcdefghij"), 0xFEF1);  // the format's published example
   EXPECT_EQ(PasswordVerifier(""), 0xCE4B);

@@ -39,6 +39,8 @@ class BinaryWriter {
   void SetPosition(std::int64_t p);
   std::size_t Length() const noexcept { return data_.size(); }
   const Bytes& Stream() const noexcept { return data_; }
+  // The content replaced by a copy of `bytes`; the position stays where it was.
+  void SetStream(const Bytes& bytes) { data_ = bytes; }
   Bytes Take() { pos_ = 0; return std::move(data_); }
   void Clear() noexcept { data_.clear(); pos_ = 0; }
   void Reserve(std::size_t n) { data_.reserve(n); }
@@ -71,6 +73,26 @@ class BinaryWriter {
     U32(static_cast<std::uint32_t>(u));
     U32(static_cast<std::uint32_t>(u >> 32));
   }
+  // The value forms: a Boolean as 16 bits (0xFFFF for true), a date as its day count in 64
+  // bits, a text as a 16-bit character count and then one Windows-1252 byte a character (the
+  // code page the writer takes for ANSI); a text of more than 32,767 characters fails.
+  void SetInitialSize(std::int32_t numBytes) {
+    data_.assign(static_cast<std::size_t>(std::max(numBytes, 0)), 0);
+    pos_ = 0;
+  }
+  void WriteByte(std::uint8_t v) { U8(v); }
+  void WriteBool(bool v) { U16(v ? 0xFFFF : 0); }
+  void WriteInt(std::int16_t v) { U16(static_cast<std::uint16_t>(v)); }
+  void WriteLong(std::int32_t v) { U32(static_cast<std::uint32_t>(v)); }
+  void WriteSingle(float v) {
+    std::uint32_t u;
+    std::memcpy(&u, &v, 4);
+    U32(u);
+  }
+  void WriteDouble(double v) { F64(v); }
+  void WriteDate(double days) { F64(days); }
+  void WriteString(std::string_view utf8);
+
   // A record header: number and body length; a body above the format's 8,224 bytes fails.
   void Header(std::uint16_t sid, std::size_t bodyLength);
 
