@@ -77,6 +77,7 @@ std::int32_t FinishCommit(xmlBldr& builder, bool sent, const std::vector<com::Co
     try {
       reply = options.subscription ? builder.NewSendSubscriptionRequest() : builder.NewSendRequest();
     } catch (const com::ComError&) {
+      if (options.transportRaises) throw;
       // The builder keeps the failure's number and message.
     }
     if (reply) {

@@ -297,7 +297,16 @@ com::ComPtr<AuthPreferences> QBConnection::GetAuthPreferences() {
 }
 
 void QBConnection::CloseConnection() {
-  EndOpenSession();
+  // Closing ends the session, not the company: its last state stays readable.
+  auto& session = State().session;
+  auto company = session.company;
+  try {
+    EndOpenSession();
+  } catch (...) {
+    session.company = company;
+    throw;
+  }
+  session.company = company;
   companyPath_.clear();
   State().session.companyPath.clear();
   events_.Fire("ConnectionClosed");

@@ -4,6 +4,7 @@
 #include "com/error.h"
 #include "com/late.h"
 #include "com/strings.h"
+#include "tandrel/Errors.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/modSystem.h"
 #include "MemberSubset.h"
@@ -51,6 +52,11 @@ std::int32_t TandrelGlobals::QBConnect(const std::string& AppID, const std::stri
   return GetQBConnection()->Connect(AppID, AppName, ConnectionType, QBWFilePath.value_or(""));
 }
 
+void TandrelGlobals::RequireSession() {
+  if (State().session.ticket.empty())
+    com::Raise(kErrSessionRequired, "Tandrel", "QBConnect has not been called, or it failed");
+}
+
 com::ComPtr<Company> TandrelGlobals::GetCompany() const {
   RequireSession();
   return dynamic_cast<Company*>(State().session.company.get());
@@ -83,6 +89,7 @@ com::HRESULT TandrelGlobals::InvokeDynamic(com::DISPID id, com::WORD flags, std:
     return com::DISP_E_MEMBERNOTFOUND;
   try {
     auto company = GetCompany();
+    if (!company) com::Raise(91, "Tandrel", "Object variable or With block variable not set");
     com::Variant value = com::Get(company, rows[static_cast<std::size_t>(id - kCollectionIds)].property);
     if (result) *result = std::move(value);
     return com::S_OK;

@@ -53,7 +53,6 @@ class Connection : public ::testing::Test {
     const auto& s = State().session;
     EXPECT_FALSE(s.processor);
     EXPECT_EQ(s.ticket, "");
-    EXPECT_FALSE(s.company);
     try {
       RequireSession();
       ADD_FAILURE() << "a session is still required";
@@ -170,6 +169,7 @@ TEST_F(Connection, EachRefusalLeavesNoSession) {
     EXPECT_EQ(ConnectError(), c.expected) << std::hex << ConnectError();
     EXPECT_EQ(lastSource, c.source);
     ExpectNoSession();
+    EXPECT_FALSE(State().session.company);  // a connect that fails builds none
     EXPECT_EQ(connection->CompanyPath(), "");
   }
 }
@@ -180,6 +180,7 @@ TEST_F(Connection, AProcessorThatCannotBeCreatedMeansNotInstalled) {
   EXPECT_EQ(lastSource, "tandrel");
   EXPECT_EQ(lastDescription, "QuickBooks is not installed.");
   ExpectNoSession();
+  EXPECT_FALSE(State().session.company);  // a connect that fails builds none
 }
 
 TEST_F(Connection, TheEditionComesFromTheVersionText) {
@@ -217,6 +218,24 @@ TEST_F(Connection, ACompanyQueryThatFailsLeavesNoCompanyButTheConnect) {
   EXPECT_THROW(RequireSession(), com::ComError);  // a session without a company is no session
 }
 
+// The global guard tests the ticket only: a session whose company query failed passes it, has
+// no company, and its collections fail as an unset object would.
+TEST_F(Connection, TheGlobalGuardPassesASessionWithoutACompany) {
+  peer->Control({"status", "CompanyQueryRq", "3100", "refused"});
+  auto globals = com::MakeObject<TandrelGlobals>();
+  ASSERT_EQ(globals->QBConnect("Benivo", "Benivo", qbOpenModeDontCare, std::nullopt), 0);
+  EXPECT_NO_THROW(TandrelGlobals::RequireSession());
+  EXPECT_FALSE(globals->GetCompany());
+  try {
+    com::Get(globals, "Customers");
+    ADD_FAILURE() << "a collection of no company";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 91);
+  }
+  globals->GetQBConnection()->CloseConnection();
+  EXPECT_THROW(TandrelGlobals::RequireSession(), com::ComError);
+}
+
 TEST_F(Connection, TheGlobalObjectConnectsAndGuardsTheCompany) {
   auto globals = com::MakeObject<TandrelGlobals>();
   EXPECT_THROW(globals->GetCompany(), com::ComError);
@@ -224,8 +243,10 @@ TEST_F(Connection, TheGlobalObjectConnectsAndGuardsTheCompany) {
   ASSERT_TRUE(globals->GetCompany());
   EXPECT_EQ(globals->GetCompany().get(), globals->GetQBConnection()->GetCompany().get());
   EXPECT_EQ(globals->GetQBConnection().get(), globals->GetQBConnection().get());
+  auto company = globals->GetCompany();
   globals->GetQBConnection()->CloseConnection();
   EXPECT_THROW(globals->GetCompany(), com::ComError);
+  EXPECT_EQ(globals->GetQBConnection()->GetCompany().get(), company.get());  // the last company stays
   EXPECT_EQ(globals->qbNullDate().days, 0);
 }
 

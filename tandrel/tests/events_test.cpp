@@ -1,6 +1,8 @@
 // Data event subscriptions' requests over a canned processor, and incoming event messages.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "fake_processor.h"
 #include "tandrel/DataEventSubscriptions.h"
 #include "tandrel/LibraryState.h"
@@ -107,6 +109,44 @@ TEST(UIEvents, FailuresOtherThanANameInUseRaiseAfterEveryResponse) {
             std::string::npos);
   EXPECT_EQ(opening->ObjectState(), qoObjectStateNew);  // refused
   EXPECT_EQ(third->ObjectState(), qoObjectStateNew);    // a name in use
+  ResetLibraryState();
+}
+
+// A subscription message that cannot be sent reaches the caller as the builder raised it, with
+// the error mode off as well; the subscription stays New for the next commit.
+TEST(Subscriptions, AMessageThatCannotBeSentRaisesTheBuildersError) {
+  ResetLibraryState();  // no session: nothing to send through
+  State().session.errorMode = false;
+  auto data = com::MakeObject<DataEventSubcriptions>();
+  data->SetIsMaster(true);
+  auto dataOne = data->Add("Benivo");
+  dataOne->EventDescriptors()->Add(14, true, false, false, false);
+  UISubscriptions ui;
+  auto uiOne = ui.Add("Benivo", "Benivo.FileEvents");
+  UIExtensionSubscriptions menus;
+  auto menuOne = menus.Add("Benivo", 3, "Benivo.Menu");
+  menuOne->MenuItems()->Add()->Text = "Donors";
+  struct Case {
+    const char* name;
+    std::function<void()> commit;
+    std::function<std::int32_t()> state;
+  };
+  const Case cases[] = {
+      {"data events", [&] { data->Commit(); }, [&] { return dataOne->ObjectState(); }},
+      {"UI events", [&] { ui.Commit(); }, [&] { return uiOne->ObjectState(); }},
+      {"menu extensions", [&] { menus.Commit(); }, [&] { return menuOne->ObjectState(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      c.commit();
+      ADD_FAILURE() << "a message that was not sent raised nothing";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(static_cast<std::uint32_t>(e.number()), 0x800403E8u);
+      EXPECT_EQ(e.source(), "XMLBldr");
+    }
+    EXPECT_EQ(c.state(), qoObjectStateNew);
+  }
   ResetLibraryState();
 }
 

@@ -14,6 +14,9 @@ struct CommitOptions {
   bool cutAtMessageMarker = false;
   // Sent in the subscription message set.
   bool subscription = false;
+  // A message that could not be sent raises the builder's error to the caller, whatever the
+  // error mode, instead of refusing each request.
+  bool transportRaises = false;
   // The detail of a failure goes to the collection's errors too, not to the object's.
   bool detailOnCollection = false;
   // A failure is recorded without a field or detail.

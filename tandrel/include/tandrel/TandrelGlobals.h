@@ -27,7 +27,10 @@ class TandrelGlobals : public com::Object {
   com::ComPtr<tandrel::QBConnection> GetQBConnection() const;
   std::int32_t QBConnect(const std::string& AppID, const std::string& AppName, std::int32_t ConnectionType,
                          std::optional<std::string> QBWFilePath);
+  // The session's company (none when its query failed), once a session has begun.
   com::ComPtr<tandrel::Company> GetCompany() const;
+  // Raises 0x800403E8 when no session has begun; the ticket is all it tests.
+  static void RequireSession();
   com::Variant GetDataPath() const;
   // The global connection's UI event subscriptions.
   com::ComPtr<tandrel::UISubscriptions> UISubscriptions() const { return GetQBConnection()->UISubscriptions(); }
