@@ -30,8 +30,10 @@ class EntriesAgainstThePackage : public AgainstThePackage<> {
   void SetUp() override {
     AgainstThePackage::SetUp();
     auto* customers = dynamic_cast<Customers*>(company->Collection("Customers").get());
-    customers->Add("Smith & Sons")->SetText(Customer::kPhone, "555-0101");
-    customers->Add("Bo Jones");
+    auto smith = customers->Add("Smith & Sons");
+    smith->SetText(Customer::kPhone, "555-0101");
+    smith->BillTo()->SetLine1("1 Main St");
+    customers->Add("Bo Jones")->BillTo()->SetLine1("5 Oak & Elm");
     ASSERT_EQ(customers->Commit(), 0);
     auto* items = dynamic_cast<Items*>(company->Collection("Items").get());
     items->AddServiceWithSalesOrPurchase("Labor", "", "Staff time", 45, "Program Expenses");
@@ -48,6 +50,11 @@ TEST_F(EntriesAgainstThePackage, TheChosenFieldsOfEveryRecordAsATable) {
   const Case cases[] = {
       {5, {qoFldFullName}, {{"Bo Jones"}, {"Smith & Sons"}}},
       {5, {qoFldFullName, 105}, {{"Bo Jones", ""}, {"Smith & Sons", "555-0101"}}},
+      // The address as its markup; one that holds a reference as its text.
+      {5,
+       {qoFldFullName, 120},
+       {{"Bo Jones", "5 Oak & Elm"},
+        {"Smith & Sons", "<Addr1>1 Main St</Addr1><Addr2/><Addr3/><Addr4/><Addr5/><City/><State/><PostalCode/><Country/>"}}},
       {4, {qoFldFullName, qoFldItemType, qoFldItemSalesDesc, qoFldItemPrice}, {{"Labor", "Service", "Staff time", "45.00"}}},
   };
   for (const Case& c : cases) {
