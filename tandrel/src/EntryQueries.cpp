@@ -4,6 +4,7 @@
 #include <map>
 
 #include "com/error.h"
+#include "com/safearray.h"
 #include "tandrel/Company.h"
 #include "tandrel/Conversions.h"
 #include "tandrel/DataExtensionDefinitions.h"
@@ -58,6 +59,35 @@ std::string InnerMarkup(const xml::Node& n) {
 }
 
 }  // namespace
+
+com::Variant EntryTable::FieldsMember() const {
+  std::vector<com::Variant> codes(fields_.begin(), fields_.end());
+  return com::Variant(com::SafeArray::FromVector(std::move(codes), 1));
+}
+
+void EntryTable::SetFieldsMember(const com::Variant& codes) {
+  const com::SafeArray* array = codes.IsArray() ? codes.RawArray() : nullptr;
+  if (!array) com::RaiseTypeMismatch("Fields");
+  std::vector<std::int32_t> copied;
+  for (const auto& code : array->items()) copied.push_back(code.ToInt32());
+  fields_ = std::move(copied);
+}
+
+com::Variant EntryTable::FieldValueStrings() const {
+  if (!allocated_) return {};
+  com::SafeArray cells(com::VT_BSTR, {{1, static_cast<std::uint32_t>(columns_)}, {1, static_cast<std::uint32_t>(rows_.size())}});
+  for (std::size_t r = 0; r < rows_.size(); ++r)
+    for (std::size_t c = 0; c < columns_ && c < rows_[r].size(); ++c)
+      cells.Put({static_cast<std::int32_t>(c + 1), static_cast<std::int32_t>(r + 1)}, com::Variant(rows_[r][c]));
+  return com::Variant(std::move(cells));
+}
+
+void EntryTable::SetRows(std::vector<std::vector<std::string>> rows) {
+  rows_ = std::move(rows);
+  columns_ = fields_.size();
+  count_ = static_cast<std::int32_t>(rows_.size());
+  allocated_ = true;
+}
 
 std::string RetElementOf(std::int32_t code) {
   if (IsCustom(code)) return "DataExtRet";
@@ -123,12 +153,14 @@ std::int32_t ListEntries::GetByActiveStatus(std::int32_t ActiveStatus, std::int3
     b.EndAggregate(name);
     reply = b.NewSendRequest();
   }
-  rows_.clear();
-  if (auto response = FirstResponse(reply)) ReadTable(*response);
+  std::vector<std::vector<std::string>> rows;
+  if (auto response = FirstResponse(reply)) rows = ReadTable(*response);
+  SetRows(std::move(rows));
   return 0;
 }
 
-void ListEntries::ReadTable(const xml::Node& response) {
+std::vector<std::vector<std::string>> ListEntries::ReadTable(const xml::Node& response) const {
+  std::vector<std::vector<std::string>> rows;
   const bool mixed = listType_ == kItemsList || listType_ == kEntityList;
   auto firstRecord = FirstElement(response);
   const std::string recordName = firstRecord ? firstRecord->baseName() : "";
@@ -180,13 +212,18 @@ void ListEntries::ReadTable(const xml::Node& response) {
         auto it = FieldElements().find(code);
         if (it == FieldElements().end() || it->second != name) continue;
         if (code == qoFldCustType || code == qoFldCustTerms || code == qoFldCustSalesRep) row[f] = ChildText(*c, "FullName");
-        else if (code == qoFldCustBillToAddress) row[f] = InnerMarkup(*c);
+        else if (code == qoFldCustBillToAddress) {
+          // Stored un-escaped as every cell: markup that holds a reference gives its text.
+          const std::string markup = InnerMarkup(*c);
+          row[f] = markup.find('&') == std::string::npos ? markup : c->text();
+        }
         else row[f] = c->text();
         break;
       }
     }
-    rows_.push_back(std::move(row));
+    rows.push_back(std::move(row));
   }
+  return rows;
 }
 
 com::ComPtr<qcListObject> ListEntries::GetFirst(std::int32_t MaxReturned) {
@@ -196,6 +233,7 @@ com::ComPtr<qcListObject> ListEntries::GetFirst(std::int32_t MaxReturned) {
   if (auto response = FirstResponse(iteratorReply_))
     for (auto r = response->firstChild(); r; r = r->nextSibling())
       if (r->Type() == xml::NodeType::Element) iteratorRecords_.push_back(r);
+  count_ = static_cast<std::int32_t>(iteratorRecords_.size());
   cursor_ = 0;
   return GetNext();
 }
@@ -227,7 +265,7 @@ std::int32_t TxnEntries::GetAll(std::int32_t MaxReturned) {
     }
   b.EndAggregate(name);
   auto reply = b.NewSendRequest();
-  rows_.clear();
+  std::vector<std::vector<std::string>> rows;
   auto response = FirstResponse(reply);
   for (auto r = response ? response->firstChild() : nullptr; r; r = r->nextSibling()) {
     if (r->Type() != xml::NodeType::Element) continue;
@@ -236,8 +274,9 @@ std::int32_t TxnEntries::GetAll(std::int32_t MaxReturned) {
       auto it = FieldElements().find(fields_[f]);
       if (it != FieldElements().end()) row[f] = ChildText(*r, it->second);
     }
-    rows_.push_back(std::move(row));
+    rows.push_back(std::move(row));
   }
+  SetRows(std::move(rows));
   return 0;
 }
 
@@ -246,7 +285,9 @@ const com::DispatchTable& ListEntries::Table() const {
   static const auto table = com::DispatchTable::Build<L>("ListEntries")
                                 .Property("IncludeCustomFields", &L::IncludeCustomFields, &L::SetIncludeCustomFields)
                                 .Property("ListType", &L::ListType, &L::SetListType)
+                                .Property("Fields", &L::FieldsMember, &L::SetFieldsMember)
                                 .Get("Count", &L::Count)
+                                .Get("FieldValueStrings", &L::FieldValueStrings)
                                 .Method("GetNext", &L::GetNext)
                                 .Method("GetFirst", &L::GetFirst)
                                 .Method("GetByActiveStatus", &L::GetByActiveStatus)
@@ -258,7 +299,9 @@ const com::DispatchTable& TxnEntries::Table() const {
   using T = TxnEntries;
   static const auto table = com::DispatchTable::Build<T>("TxnEntries")
                                 .Property("TxnType", &T::TxnType, &T::SetTxnType)
+                                .Property("Fields", &T::FieldsMember, &T::SetFieldsMember)
                                 .Get("Count", &T::Count)
+                                .Get("FieldValueStrings", &T::FieldValueStrings)
                                 .Method("GetAll", &T::GetAll)
                                 .Done();
   return table;

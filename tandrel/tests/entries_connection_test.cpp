@@ -10,6 +10,7 @@
 #include "com/enum.h"
 #include "com/error.h"
 #include "com/late.h"
+#include "com/safearray.h"
 #include "tandrel/Company.h"
 #include "tandrel/DeletedItems.h"
 #include "tandrel/EntryQueries.h"
@@ -29,8 +30,10 @@ class EntriesAgainstThePackage : public AgainstThePackage<> {
   void SetUp() override {
     AgainstThePackage::SetUp();
     auto* customers = dynamic_cast<Customers*>(company->Collection("Customers").get());
-    customers->Add("Smith & Sons")->SetText(Customer::kPhone, "555-0101");
-    customers->Add("Bo Jones");
+    auto smith = customers->Add("Smith & Sons");
+    smith->SetText(Customer::kPhone, "555-0101");
+    smith->BillTo()->SetLine1("1 Main St");
+    customers->Add("Bo Jones")->BillTo()->SetLine1("5 Oak & Elm");
     ASSERT_EQ(customers->Commit(), 0);
     auto* items = dynamic_cast<Items*>(company->Collection("Items").get());
     items->AddServiceWithSalesOrPurchase("Labor", "", "Staff time", 45, "Program Expenses");
@@ -47,6 +50,11 @@ TEST_F(EntriesAgainstThePackage, TheChosenFieldsOfEveryRecordAsATable) {
   const Case cases[] = {
       {5, {qoFldFullName}, {{"Bo Jones"}, {"Smith & Sons"}}},
       {5, {qoFldFullName, 105}, {{"Bo Jones", ""}, {"Smith & Sons", "555-0101"}}},
+      // The address as its markup; one that holds a reference as its text.
+      {5,
+       {qoFldFullName, 120},
+       {{"Bo Jones", "5 Oak & Elm"},
+        {"Smith & Sons", "<Addr1>1 Main St</Addr1><Addr2/><Addr3/><Addr4/><Addr5/><City/><State/><PostalCode/><Country/>"}}},
       {4, {qoFldFullName, qoFldItemType, qoFldItemSalesDesc, qoFldItemPrice}, {{"Labor", "Service", "Staff time", "45.00"}}},
   };
   for (const Case& c : cases) {
@@ -70,6 +78,49 @@ TEST_F(EntriesAgainstThePackage, TheIteratorReadsEachRecordAsACustomer) {
   EXPECT_EQ(first->Name(), "Bo Jones");
   ASSERT_TRUE(entries->GetNext());
   EXPECT_FALSE(entries->GetNext());
+}
+
+// The columns go in and the cells come out as arrays from 1; the iterator's query counts its
+// records and leaves the table as it was.
+TEST_F(EntriesAgainstThePackage, FieldsAndCellsAsArraysAndTheIteratorCountsItsRecords) {
+  auto entries = com::MakeObject<ListEntries>();
+  entries->SetListType(5);
+  EXPECT_TRUE(entries->FieldValueStrings().IsEmpty());
+  entries->SetFieldsMember(com::Variant(com::SafeArray::FromVector({com::Variant(qoFldFullName), com::Variant(105)}, 1)));
+  EXPECT_EQ(entries->Fields(), (std::vector<std::int32_t>{qoFldFullName, 105}));
+  const com::Variant codes = entries->FieldsMember();
+  ASSERT_TRUE(codes.IsArray());
+  EXPECT_EQ(codes.RawArray()->LBound(), 1);
+  EXPECT_EQ(codes.RawArray()->Get({2}).ToInt32(), 105);
+
+  ASSERT_EQ(entries->GetByActiveStatus(1), 0);
+  const com::Variant cells = entries->FieldValueStrings();
+  ASSERT_TRUE(cells.IsArray());
+  const com::SafeArray& table = *cells.RawArray();
+  ASSERT_EQ(table.dims(), 2u);
+  EXPECT_EQ(table.LBound(1), 1);
+  EXPECT_EQ(table.UBound(1), 2);
+  EXPECT_EQ(table.LBound(2), 1);
+  EXPECT_EQ(table.UBound(2), 2);
+  EXPECT_EQ(table.Get({1, 2}).ToString(), "Smith & Sons");
+  EXPECT_EQ(table.Get({2, 2}).ToString(), "555-0101");
+  EXPECT_EQ(table.Get({2, 1}).ToString(), "");
+
+  entries->SetListType(4);  // one item
+  ASSERT_TRUE(entries->GetFirst());
+  EXPECT_EQ(entries->Count(), 1);
+  EXPECT_EQ(entries->FieldValueStrings().RawArray()->UBound(2), 2);
+  EXPECT_FALSE(entries->GetNext());
+
+  // A reply without records: no record row, Count 0.
+  auto bills = com::MakeObject<TxnEntries>();
+  bills->SetTxnType(2);
+  ASSERT_EQ(bills->GetAll(), 0);
+  EXPECT_EQ(bills->Count(), 0);
+  const com::Variant none = bills->FieldValueStrings();
+  ASSERT_TRUE(none.IsArray());
+  EXPECT_EQ(none.RawArray()->UBound(1), 1);
+  EXPECT_EQ(none.RawArray()->UBound(2), 0);
 }
 
 TEST_F(EntriesAgainstThePackage, TypesNotSetOrNotSupportedAreRefused) {

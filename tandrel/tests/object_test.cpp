@@ -225,9 +225,9 @@ TEST_F(ObjectBase, QueriesLoadCleanElementsAndLinkChildren) {
   EXPECT_NE(processor->sent.back().find("<FullName>Nobody</FullName>"), std::string::npos);
   EXPECT_EQ(list->Errors()->Count(), 0);
 
-  // A failed query records one error and keeps what the list held.
+  // A full query empties the list first: a failed one records one error and leaves it empty.
   processor->fail = true;
-  EXPECT_EQ(list->GetActive(), 2);
+  EXPECT_EQ(list->GetActive(), 0);
   ASSERT_EQ(list->Errors()->Count(), 1);
   EXPECT_EQ(static_cast<std::uint32_t>(list->Errors()->Item(com::Variant(1))->Number()), 0x80040401u);
 }

@@ -79,9 +79,9 @@ TEST(BaseInterfaces, ListTheirMembersInSlotOrder) {
       {com::MakeObject<qcListObjectRefs>(),
        "Add ItemExists Item Clear Object Count _NewEnum Remove"},
       {com::MakeObject<ListEntries>(),
-       "IncludeCustomFields ListType Count GetNext GetFirst GetByActiveStatus"},
+       "IncludeCustomFields ListType Fields Count FieldValueStrings GetNext GetFirst GetByActiveStatus"},
       {com::MakeObject<TxnEntries>(),
-       "TxnType Count GetAll"},
+       "TxnType Fields Count FieldValueStrings GetAll"},
       {com::MakeObject<txnItemLine>(),
        "TaxCode CustomFields LinkedTxnId LinkedTxnLineId Other1 Other2 BillableStatus TxnLineId UserData "
        "ObjectState ItemObject Errors IsGroup CostIsPercent Amount Description Quantity Cost Class Customer "

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "com/object.h"
+#include "com/variant.h"
 #include "tandrel/EnumerationConstants.h"
 #include "tandrel/names/Customer.h"
 
@@ -26,26 +27,41 @@ inline constexpr std::int32_t kErrListTypeNotSet = static_cast<std::int32_t>(0x8
 inline constexpr std::int32_t kErrTxnTypeNotSet = static_cast<std::int32_t>(0x800407F2u);
 inline constexpr std::int32_t kErrNotSupported = static_cast<std::int32_t>(0x80040B5Eu);
 
-// The table both queries fill: Cell(column, record), both from 1.
+// The table both queries fill: Cell(column, record), both from 1, and the wanted columns.
 class EntryTable {
  public:
-  std::int32_t Count() const { return static_cast<std::int32_t>(rows_.size()); }
+  explicit EntryTable(std::int32_t defaultField) : fields_{defaultField} {}
+  // Records found by the last query (the iterator's query counts its records too).
+  std::int32_t Count() const { return count_; }
   const std::string& Cell(std::int32_t column, std::int32_t record) const {
     return rows_.at(static_cast<std::size_t>(record - 1)).at(static_cast<std::size_t>(column - 1));
   }
+  std::vector<std::int32_t> Fields() const { return fields_; }
+  void SetFields(const std::vector<std::int32_t>& v) { fields_ = v; }
+  // The field codes as an array from 1, and a caller's array copied in.
+  com::Variant FieldsMember() const;
+  void SetFieldsMember(const com::Variant& codes);
+  // The cells as an array (column 1 to the number of fields, record 1 to `Count`); Empty
+  // before the first query.
+  com::Variant FieldValueStrings() const;
 
  protected:
+  // A new table of these rows replaces the last one.
+  void SetRows(std::vector<std::vector<std::string>> rows);
   std::vector<std::vector<std::string>> rows_;
+  std::vector<std::int32_t> fields_;
+  std::size_t columns_ = 0;
+  std::int32_t count_ = 0;
+  bool allocated_ = false;
 };
 
 class ListEntries : public com::Object, public EntryTable {
  public:
+  ListEntries() : EntryTable(qoFldFullName) {}
   bool IncludeCustomFields() const { return includeCustomFields_; }
   void SetIncludeCustomFields(bool v) { includeCustomFields_ = v; }
   std::int32_t ListType() const { return listType_; }
   void SetListType(std::int32_t v) { listType_ = v; }
-  std::vector<std::int32_t> Fields() const { return fields_; }
-  void SetFields(const std::vector<std::int32_t>& v) { fields_ = v; }
   std::int32_t GetByActiveStatus(std::int32_t ActiveStatus, std::int32_t MaxReturned = 0);
   // The iterator: every record read as a customer element.
   com::ComPtr<qcListObject> GetFirst(std::int32_t MaxReturned = 0);
@@ -57,10 +73,9 @@ class ListEntries : public com::Object, public EntryTable {
  private:
   std::string Key() const;
   void CollectCustomFieldNames();
-  void ReadTable(const xml::Node& response);
+  std::vector<std::vector<std::string>> ReadTable(const xml::Node& response) const;
   bool includeCustomFields_ = false;
   std::int32_t listType_ = 0;
-  std::vector<std::int32_t> fields_{qoFldFullName};
   std::vector<std::string> customNames_;
   com::ComPtr<xml::Document> iteratorReply_;
   std::vector<com::ComPtr<xml::Node>> iteratorRecords_;
@@ -69,11 +84,10 @@ class ListEntries : public com::Object, public EntryTable {
 
 class TxnEntries : public com::Object, public EntryTable {
  public:
+  TxnEntries() : EntryTable(qoFldTxnId) {}
   std::int32_t TxnType() const { return txnType_; }
   // Bills (2) and invoices (13) only; anything else raises and keeps the old value.
   void SetTxnType(std::int32_t v);
-  std::vector<std::int32_t> Fields() const { return fields_; }
-  void SetFields(const std::vector<std::int32_t>& v) { fields_ = v; }
   std::int32_t GetAll(std::int32_t MaxReturned = 0);
 
   const com::DispatchTable& Table() const override;
@@ -81,7 +95,6 @@ class TxnEntries : public com::Object, public EntryTable {
 
  private:
   std::int32_t txnType_ = 0;
-  std::vector<std::int32_t> fields_{qoFldTxnId};
 };
 
 }  // namespace tandrel

@@ -160,8 +160,8 @@ class qcList : public com::Object {
   // lists accept it and send none).
   virtual bool SendsMaxReturned() const { return true; }
   // Whether `GetAll` and `GetActive` empty the list before they send, so that a refused query
-  // or an export leaves it empty (by default a refusal keeps what the list held).
-  virtual bool EmptiedByFullQueries() const { return false; }
+  // or an export leaves it empty.
+  virtual bool EmptiedByFullQueries() const { return true; }
   // Whether the list's query takes `ActiveStatus` (the templates' takes no filter at all).
   virtual bool SendsActiveStatus() const { return true; }
   // Whether the list's full queries and name lookups ask for the custom fields.

@@ -197,15 +197,8 @@ com::ComPtr<txnAppliedTo> txnAppliedTos::Add(const std::string& TxnId, com::Curr
   line->SetAmount(PaymentAmount);
   line->SetDiscountAmount(DiscountAmount);
   line->SetDiscountAccount(DiscountAccount);
-  if (!line->Validate()) {
-    // The caller sees why through the collection, as the line is not kept.
-    auto errors = line->Errors();
-    for (std::int32_t i = 1; i <= errors->Count(); ++i) {
-      auto e = errors->Item(com::Variant(i));
-      errors_->Add(e->Number(), e->Field(), e->Description());
-    }
-    return {};
-  }
+  // A line that fails its check is not kept; its reasons stay on the line.
+  if (!line->Validate()) return {};
   lines_.push_back(line);
   line->SetEventSink(sink_);
   if (sink_) sink_->Notify(qoEventAmountChange);
