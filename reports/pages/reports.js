@@ -144,10 +144,10 @@ function findReport(key) {
 }
 // `scope`: the records the report is limited to ({type, list, caption}), as the chooser gave them.
 function reportUrl(key, path, settingsKey, sourceValue, scope) {
-  var part = function (name, value) { return value ? '&' + name + '=' + encodeURIComponent(value) : ''; };
+  var part = function (name, value) { return value ? '&' + name + '=' + queryText(value) : ''; };
   scope = scope || {};
-  return 'quorvane://reports/report-show?report-name=' + encodeURIComponent(key) + '&report-path=' +
-         encodeURIComponent(path) + part('settings-key', settingsKey) + part('sourcevalue', sourceValue) +
+  return 'quorvane://reports/report-show?report-name=' + queryText(key) + '&report-path=' +
+         queryText(path) + part('settings-key', settingsKey) + part('sourcevalue', sourceValue) +
          part('sourcetype', scope.type) + part('sourcelist', scope.list) + part('caption2', scope.caption);
 }
 // A link that opens a report, or a greyed name when its definition does not come with the program.

@@ -371,6 +371,10 @@ var __answer = {};
       {"{ value: true, key: 'donor-list' }", false, "x&sourcelist=1", 3, "", page + "false|x&sourcelist=1|3|",
        "quorvane://reports/report-show?report-name=donor-list&report-path=%5Bmodule%5D%2Fdonor-list.rpt"
        "&sourcetype=x%26sourcelist%3D1&sourcevalue=3"},
+      // The shell reads each "%xx" as one character: "ø" goes as its own code, not as UTF-8.
+      {"{ value: true, key: 'donor-list' }", false, "donors", 7, "Brønn, Ilse", page + "false|donors|7|Brønn, Ilse",
+       "quorvane://reports/report-show?report-name=donor-list&report-path=%5Bmodule%5D%2Fdonor-list.rpt"
+       "&sourcetype=donors&sourcevalue=7&caption2=Br%F8nn%2C%20Ilse"},
       {"{ value: false, key: 'donor-list' }", false, "donors", 12, "Ada", page + "false|donors|12|Ada", ""},
       {"{ value: true, key: '' }", false, "donors", 12, "Ada", page + "false|donors|12|Ada", ""},
   };

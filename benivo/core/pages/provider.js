@@ -83,6 +83,15 @@ function queryValue(name) {
     return '';
   }
 }
+// A value for the program's own addresses: the shell reads each "%xx" of a query as one
+// character (UTF-8 escapes would bring "ø" back as "Ã¸"), so a character up to U+00FF is
+// escaped as its own code and ASCII as usual.
+function queryText(value) {
+  return String(value).replace(/[\x00-\xff]/g, function (c) {
+    var code = c.charCodeAt(0);
+    return code < 0x80 ? encodeURIComponent(c) : '%' + code.toString(16).toUpperCase();
+  });
+}
 // The task's query value `name` as a whole number above 0, or 0.
 function queryId(name) {
   var v = queryValue(name);
@@ -119,11 +128,11 @@ function installedPage(folder, page) {
 // The address of report `key` (definition `path`) limited to one record of `type` or to the
 // records of smart list `id`, every value escaped so that none can add a parameter.
 function chosenReportUrl(key, path, isList, type, id, caption) {
-  var url = 'quorvane://reports/report-show?report-name=' + encodeURIComponent(key) + '&report-path=' +
-            encodeURIComponent(path);
+  var url = 'quorvane://reports/report-show?report-name=' + queryText(key) + '&report-path=' +
+            queryText(path);
   if (isList) url += '&sourcelist=' + (Number(id) || 0);
-  else url += '&sourcetype=' + encodeURIComponent(String(type)) + '&sourcevalue=' + (Number(id) || 0);
-  if (caption) url += '&caption2=' + encodeURIComponent(caption);
+  else url += '&sourcetype=' + queryText(String(type)) + '&sourcevalue=' + (Number(id) || 0);
+  if (caption) url += '&caption2=' + queryText(caption);
   return url;
 }
 function hostDialog() { return window.external.Shell.Dialog; }

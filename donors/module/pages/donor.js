@@ -6,6 +6,15 @@ function donorServices() { return app().Modules.donor; }
 function go(url) {
   try { app().Shell.Navigate(url); } catch (e) { showError(e); }
 }
+// A value for the program's own addresses: the shell reads each "%xx" of a query as one
+// character (UTF-8 escapes would bring "ø" back as "Ã¸"), so a character up to U+00FF is
+// escaped as its own code and ASCII as usual.
+function queryText(value) {
+  return String(value).replace(/[\x00-\xff]/g, function (c) {
+    var code = c.charCodeAt(0);
+    return code < 0x80 ? encodeURIComponent(c) : '%' + code.toString(16).toUpperCase();
+  });
+}
 // The first value of the task's query item `name`, or ''.
 function queryValue(name) {
   try {

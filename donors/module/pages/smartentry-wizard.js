@@ -10,7 +10,7 @@ function wizardState() {
   return s;
 }
 function wizardGo(step, state) {
-  go('quorvane://donor/manage-smartentry-wizard-' + step + '?design=' + encodeURIComponent(JSON.stringify(state)));
+  go('quorvane://donor/manage-smartentry-wizard-' + step + '?design=' + queryText(JSON.stringify(state)));
 }
 // The dictionary's fields as [{id, caption, control}]; the older ids that stand for a standard
 // one only with `withOld` (a new design is offered the standard ids alone).
