@@ -150,7 +150,8 @@ TEST_F(DefinitionFiles, TheRegistryFindsAndRemovesKeysWithoutRegardToCase) {
 }
 
 TEST_F(DefinitionFiles, TheStartUpScanLoadsEnabledAddinsAndStopsAtOneTheHostCannotCreate) {
-  Reference("1.module", "<qvml id='alpha' enabled='true' url='/x'/>");
+  // The scan does not read the restricted-install flag: a malformed one leaves the add-in loadable.
+  Reference("1.module", "<qvml id='alpha' enabled='true' url='/x'><restrictedinstall>maybe</restrictedinstall></qvml>");
   Reference("2.module", "<qvml id='beta' url='/x'/>");
   Reference("3.module", "<qvml id='gamma' enabled='false' url='/x'/>");
   Reference("4.module", "not xml");
