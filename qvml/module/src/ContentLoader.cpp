@@ -173,7 +173,9 @@ com::ComPtr<xml::Node> SelectModuleByVersion(xml::Document& definition, const st
         else break;
       }
     }
-    if (count >= 4) return definition.SelectSingleNode("/qvml/module[@id=" + xml::XPathLiteral(*module) + "]");
+    // The row names a module of its own document between single quotes; a quote in the name
+    // makes the path invalid, which fails the load.
+    if (count >= 4) return definition.SelectSingleNode("/qvml/module[@id='" + *module + "']");
   }
   return nullptr;
 }

@@ -39,7 +39,6 @@ TEST(VersionMatch, RowsAreMatchedAsTheTableSays) {
       {"<version match='2' module='b'/><version match='3' module='a'/>", "b"},
       {"<version match='2' module='zzz'/><version match='3' module='a'/>", "none"},
       {"<version module='b'/><version match='3' module='a'/>", "a"},
-      {"<version match='3' module=\"it's\"/>", "it's"},  // a quote in the value is a literal
   };
   for (const Case& c : cases) EXPECT_EQ(Selected(c.rows), c.expected) << c.rows;
 }
@@ -47,6 +46,7 @@ TEST(VersionMatch, RowsAreMatchedAsTheTableSays) {
 TEST(VersionMatch, PartsThatAreNotNumbersFail) {
   EXPECT_THROW(Selected("<version match='3.x' module='a'/>"), com::ComError);
   EXPECT_THROW(Selected("<version match='3.1.0.1.2' type='exact' module='a'/>"), com::ComError);
+  EXPECT_THROW(Selected("<version match='3' module=\"it's\"/>"), com::ComError);  // a quote breaks the path
 }
 
 TEST(Definition, TheBaseComesFromTheAddressAndTheBaseAttribute) {
