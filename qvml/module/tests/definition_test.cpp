@@ -5,6 +5,7 @@
 
 #include "TestEnv.h"
 #include "com/error.h"
+#include "com/late.h"
 #include "qvml/ContentLoader.h"
 #include "qvml/Loader.h"
 #include "qvml/MenuScripts.h"
@@ -145,6 +146,10 @@ TEST_F(DefinitionFiles, TheRegistryFindsAndRemovesKeysWithoutRegardToCase) {
   auto defs = com::MakeObject<qvml::ModuleDefs>();
   EXPECT_EQ(defs->Count(), 0);
   EXPECT_THROW(defs->Item("nope"), com::ComError);
+  // The enumerator is the member NewEnum, and the collection has no default member.
+  EXPECT_EQ(com::DispIdOf(defs.get(), "NewEnum"), com::DISPID_NEWENUM);
+  EXPECT_NE(com::DispIdOf(defs.get(), "Item"), com::DISPID_VALUE);
+  EXPECT_THROW(com::CallId(com::Variant(defs.get()), com::DISPID_VALUE, 1), com::ComError);
   qvml::Tracing::TraceModule("events", "x");
   EXPECT_EQ(app->shell->TraceLines("LOADER:EVENTS"), std::vector<std::string>{"x"});
 }
