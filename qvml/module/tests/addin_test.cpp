@@ -74,7 +74,7 @@ TEST_F(Addin, InitializingBindsTheDefinitionOfTheRunningVersion) {
   EXPECT_TRUE(def->initialized);
   EXPECT_EQ(*def->dom->Attribute("id"), "main");
   EXPECT_EQ(def->base, base);
-  EXPECT_EQ(def->notFoundPage, base + "404.htm");
+  EXPECT_EQ(def->notFoundPage, base + "/404.htm");  // the base keeps its own trailing separator
   EXPECT_TRUE(module->GetService().loaded);
   EXPECT_EQ(module->GetService().authkey, "auth");
   EXPECT_EQ(entry->context->uiKey, "");
