@@ -31,7 +31,15 @@ std::string ExistingUIFile(ModuleDef& def, const std::string& address) {
 }
 
 const com::DispatchTable& ProcessorCache::Table() const {
-  static const auto table = com::DispatchTable::Build<ProcessorCache>("ProcessorCache").Done();
+  static const auto table = com::DispatchTable::Build<ProcessorCache>("ProcessorCache")
+      .Property("Key", &ProcessorCache::GetKey, &ProcessorCache::SetKey)
+      .Property("Page", &ProcessorCache::GetPage, &ProcessorCache::SetPage)
+      .Property("Titlebar", &ProcessorCache::GetTitlebar, &ProcessorCache::SetTitlebar)
+      .Property("Navbar", &ProcessorCache::GetNavbar, &ProcessorCache::SetNavbar)
+      .Property("Title", &ProcessorCache::GetTitle, &ProcessorCache::SetTitle)
+      .Property("Height", &ProcessorCache::GetHeight, &ProcessorCache::SetHeight)
+      .Property("Width", &ProcessorCache::GetWidth, &ProcessorCache::SetWidth)
+      .Done();
   return table;
 }
 

@@ -252,6 +252,16 @@ TEST(ModuleLibrary, RegistersTheEngineWhenLoaded) {
     if (module) static_cast<quorvane::IQuorvaneUserModule*>(module)->Release();
   }
   EXPECT_TRUE(registry.CreateObject("QVML_1_12.ModuleDefs"));
+  // A remembered page is a record: its members in slot order, empty texts and zeros at creation.
+  const com::Variant cache(registry.CreateObject("QVML_1_12.ProcessorCache"));
+  const char* members[] = {"Key", "Page", "Titlebar", "Navbar", "Title", "Height", "Width"};
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(com::DispIdOf(cache.ToDispatch().get(), members[i]), i + 1) << members[i];
+  EXPECT_EQ(com::Get(cache, "Page").ToString(), "");
+  EXPECT_EQ(com::Get(cache, "Width").ToInt32(), 0);
+  com::Put(cache, "Height", std::int16_t{40});
+  com::Put(cache, "Title", "Home");
+  EXPECT_EQ(com::Get(cache, "Height").ToInt32(), 40);
+  EXPECT_EQ(com::Get(cache, "Title").ToString(), "Home");
 }
 
 }  // namespace

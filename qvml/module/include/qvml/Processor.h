@@ -24,6 +24,22 @@ class ProcessorCache : public com::Object {
   std::string key, page, titlebar, navbar, title;
   std::int16_t height = 0, width = 0;
   const com::DispatchTable& Table() const override;
+
+#define QVML_CACHE_TEXT(Name, field) \
+  std::string Get##Name() const { return field; } \
+  void Set##Name(const std::string& v) { field = v; }
+#define QVML_CACHE_NUMBER(Name, field) \
+  std::int16_t Get##Name() const { return field; } \
+  void Set##Name(std::int16_t v) { field = v; }
+  QVML_CACHE_TEXT(Key, key)
+  QVML_CACHE_TEXT(Page, page)
+  QVML_CACHE_TEXT(Titlebar, titlebar)
+  QVML_CACHE_TEXT(Navbar, navbar)
+  QVML_CACHE_TEXT(Title, title)
+  QVML_CACHE_NUMBER(Height, height)
+  QVML_CACHE_NUMBER(Width, width)
+#undef QVML_CACHE_TEXT
+#undef QVML_CACHE_NUMBER
 };
 
 class Processor : public com::Object {
