@@ -257,15 +257,20 @@ TEST_F(Addin, DialogsResolveUnderTheBaseAndAskForRights) {
 TEST_F(Addin, ObjectsAreRememberedByKeyUnlessTheDefinitionSaysOtherwise) {
   qvml::Service& service = module->GetService();
   auto made = [&](const char* key) { return com::Call(service.Object(key), "Made").ToDouble(); };
-  EXPECT_EQ(com::DispatchOf(service.Object("handler")), com::DispatchOf(service.Object("HANDLER")));
+  EXPECT_EQ(com::DispatchOf(service.Object("handler")), com::DispatchOf(service.Object("handler")));
   EXPECT_EQ(made("kept"), made("kept"));
   EXPECT_NE(made("fresh"), made("fresh"));
-  try {
-    service.Object("nokey");
-    FAIL();
-  } catch (const com::ComError& e) {
-    EXPECT_EQ(e.source(), "Objects");
-    EXPECT_EQ(e.description().rfind("Error calling object:nokey [", 0), 0u);
+  // The definition's element is looked up by its id as written: another case, an unknown key
+  // and a key with a quote all fail as a missing element.
+  for (const char* key : {"nokey", "HANDLER", "it's"}) {
+    try {
+      service.Object(key);
+      ADD_FAILURE() << key;
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.source(), "Objects") << key;
+      EXPECT_EQ(e.description().rfind(std::string("Error calling object:") + key + " [", 0), 0u) << e.description();
+      if (std::string(key) != "it's") EXPECT_EQ(e.number(), 91) << key;
+    }
   }
   EXPECT_FALSE(service.Object("bad").IsEmpty());  // still answered
   const auto reports = UserReports();
