@@ -8,6 +8,7 @@
 #include "com/late.h"
 #include "qvml/Loader.h"
 #include "qvml/Module.h"
+#include "qvml/Processor.h"
 #include "xml/document.h"
 #include "xml/node_list.h"
 
@@ -233,6 +234,29 @@ TEST_F(Addin, WindowsHelpAndTheCatchAll) {
   EXPECT_EQ(app->shell->boxes, std::vector<std::string>{"execute pageload"});
   EXPECT_EQ(qvml::Module::WindowStyle(std::nullopt), 0x00CF0000);
   EXPECT_EQ(qvml::Module::WindowStyle("  "), 0x00CF0000);
+}
+
+TEST_F(Addin, TheProcessorsAnswerScriptsByName) {
+  const com::Variant pages(com::MakeObject<qvml::Processor>().get());
+  const com::Variant windows(com::MakeObject<qvml::WindowProcessor>().get());
+  const com::Variant definition(def.get()), application(app.get());
+  com::Variant err{std::string()};
+  // Omitted bars and cache: only the page, remembered.
+  EXPECT_EQ(com::Call(pages, "ProcessURL", "home", "home.htm", definition, application, com::Ref(err)).ToInt32(), 0);
+  EXPECT_EQ(Shown(), std::vector<std::string>{"LoadPanel file://" + base + "home.htm"});
+  EXPECT_EQ(com::Call(pages, "ProcessURL", "gone", "gone.htm", definition, application, com::Ref(err)).ToInt32(), 1);
+  EXPECT_EQ(err.ToString(), "Url does not exist");
+  // A Null title bar is the conversion's error.
+  EXPECT_THROW(com::Call(pages, "ProcessURL", "other", "home.htm", definition, application, com::Ref(err),
+                         com::Variant::Null()),
+               com::ComError);
+  Shown().clear();
+  EXPECT_EQ(com::Call(windows, "ProcessURL", "window.htm", definition, application, com::Ref(err),
+                      com::Variant::Nothing()).ToInt32(), 0);
+  EXPECT_EQ(Shown(), std::vector<std::string>{"LoadWindow file://" + base + "window.htm * " + std::to_string(0x00CF0000)});
+  EXPECT_THROW(com::Call(windows, "ProcessURL", "window.htm", application, application, com::Ref(err),
+                         com::Variant::Nothing()),
+               com::ComError);  // the definition must be one
 }
 
 TEST_F(Addin, DialogsResolveUnderTheBaseAndAskForRights) {
