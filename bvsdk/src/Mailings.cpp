@@ -94,8 +94,7 @@ const com::DispatchTable& MailingInfo::Table() const {
                                 .Method("Remove", &MailingInfo::Remove)
                                 .Method("RemoveAll", &MailingInfo::RemoveAll)
                                 .Method("Reset", &MailingInfo::Reset)
-                                .NewEnum(&MailingInfo::NewEnum)
-                                .Get("NewEnum", &MailingInfo::NewEnum)
+                                .Get("NewEnum", &MailingInfo::NewEnum, com::DISPID_NEWENUM)
                                 .Done();
   return table;
 }

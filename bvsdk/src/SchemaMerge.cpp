@@ -64,8 +64,11 @@ std::string AttributePredicate(const com::Variant& element) {
   for (const com::Variant& a : attributes) {
     out += out.empty() ? "[@" : " and @";
     out += com::Get(a, "nodeName").ToString();
-    out += " = ";
-    out += xml::XPathLiteral(com::Get(a, "nodeValue").ToString());
+    // The value goes between single quotes as it is: one holding a quote makes the path
+    // invalid, and the merge fails there.
+    out += " = '";
+    out += com::Get(a, "nodeValue").ToString();
+    out += "'";
   }
   return out + "]";
 }

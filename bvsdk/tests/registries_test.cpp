@@ -226,6 +226,9 @@ TEST_F(SdkTest, MailingRegistrations) {
   const com::Variant query = com::Get(com::Items(info).at(0), "SelectString");
   EXPECT_EQ(query.ToString(), "g.total, g.last");
   EXPECT_EQ(com::Get(com::Items(info).at(0), "MailingTypes").ToString(), "3");
+  // The queries are enumerated through the member NewEnum alone.
+  EXPECT_EQ(com::DispIdOf(info.RawDispatch(), "NewEnum"), com::DISPID_NEWENUM);
+  EXPECT_THROW(com::DispIdOf(info.RawDispatch(), "_NewEnum"), com::ComError);
 
   com::Call(info, "AddFieldMapping", "total", "g.total", true);
   const com::Variant fields = com::Get(info, "FieldMappings");

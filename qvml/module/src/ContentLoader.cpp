@@ -96,7 +96,7 @@ bool DefinitionBool(const std::string& text) {
   return com::Variant(Trim(text)).ToDouble() != 0;  // a number; anything else is a type mismatch
 }
 
-std::optional<ModuleInfo> ReadModuleInfo(const std::string& file) {
+std::optional<ModuleInfo> ReadModuleInfo(const std::string& file, bool withRestricted) {
   auto doc = com::MakeObject<xml::Document>();
   doc->put_async(false);
   if (!doc->Load(file)) return std::nullopt;
@@ -113,6 +113,7 @@ std::optional<ModuleInfo> ReadModuleInfo(const std::string& file) {
   info.description = TextAt(*doc, "/qvml/description").value_or("");
   info.publisher = TextAt(*doc, "/qvml/publisher").value_or("");
   info.website = TextAt(*doc, "/qvml/website").value_or("");
+  if (!withRestricted) return info;
   if (auto restricted = TextAt(*doc, "/qvml/restrictedinstall")) info.restrictedInstall = DefinitionBool(*restricted);
   return info;
 }
@@ -172,7 +173,9 @@ com::ComPtr<xml::Node> SelectModuleByVersion(xml::Document& definition, const st
         else break;
       }
     }
-    if (count >= 4) return definition.SelectSingleNode("/qvml/module[@id=" + xml::XPathLiteral(*module) + "]");
+    // The row names a module of its own document between single quotes; a quote in the name
+    // makes the path invalid, which fails the load.
+    if (count >= 4) return definition.SelectSingleNode("/qvml/module[@id='" + *module + "']");
   }
   return nullptr;
 }

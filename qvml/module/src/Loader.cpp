@@ -62,7 +62,7 @@ void Loader::Start(com::IDispatch* context) {
     const std::string entry = files::FileName(file);
     std::optional<ModuleInfo> info;
     try {
-      info = ReadModuleInfo(file);
+      info = ReadModuleInfo(file, false);
     } catch (const com::ComError&) {
     }
     if (!info) {

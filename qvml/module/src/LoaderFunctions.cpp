@@ -175,12 +175,8 @@ bool LoaderFunctions::GetModuleInfo(const com::Variant& moduleFile, com::Variant
 bool LoaderFunctions::GetModuleFile(const com::Variant& moduleId, com::Variant& moduleFile) {
   const std::string id = moduleId.ToString();
   for (const std::string& file : ReferenceFiles()) {
-    std::optional<ModuleInfo> info;
-    try {
-      info = ReadModuleInfo(file);
-    } catch (const com::ComError&) {
-      continue;  // a reference file with a malformed flag names no add-in
-    }
+    // Only the key is read: a malformed restricted-install flag does not hide the file.
+    std::optional<ModuleInfo> info = ReadModuleInfo(file, false);
     if (info && com::EqualsNoCase(info->id, id)) {
       moduleFile = file;
       return true;

@@ -80,7 +80,7 @@ void Module::DoInitialize(com::IDispatch* context) {
   def->initialized = true;
   com::Put(context, "UIKey", "");
   com::Put(context, "UIDebugMode", true);
-  const std::string notFound = def->base.empty() || def->base.back() == '/' ? "404.htm" : "/404.htm";
+  const std::string notFound = "/404.htm";  // after the base as it is, whatever it ends with
   if (com::AsciiLower(def->base).rfind("http://", 0) == 0) {
     if (IsSafeId(def->key)) {
       def->notFoundPage = TempFiles::GetTempFolder() + def->key + "-cache-404.htm";

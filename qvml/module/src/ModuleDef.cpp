@@ -50,9 +50,9 @@ ModuleDef* ModuleDefs::At(std::size_t position) const {
 
 const com::DispatchTable& ModuleDefs::Table() const {
   static const auto table = com::DispatchTable::Build<ModuleDefs>("ModuleDefs")
-      .Get("Item", &ModuleDefs::Item, com::DISPID_VALUE)
+      .Get("Item", &ModuleDefs::Item)
       .Get("Count", &ModuleDefs::Count)
-      .NewEnum(&ModuleDefs::NewEnum)
+      .Get("NewEnum", &ModuleDefs::NewEnum, com::DISPID_NEWENUM)
       .Done();
   return table;
 }

@@ -31,7 +31,15 @@ std::string ExistingUIFile(ModuleDef& def, const std::string& address) {
 }
 
 const com::DispatchTable& ProcessorCache::Table() const {
-  static const auto table = com::DispatchTable::Build<ProcessorCache>("ProcessorCache").Done();
+  static const auto table = com::DispatchTable::Build<ProcessorCache>("ProcessorCache")
+      .Property("Key", &ProcessorCache::GetKey, &ProcessorCache::SetKey)
+      .Property("Page", &ProcessorCache::GetPage, &ProcessorCache::SetPage)
+      .Property("Titlebar", &ProcessorCache::GetTitlebar, &ProcessorCache::SetTitlebar)
+      .Property("Navbar", &ProcessorCache::GetNavbar, &ProcessorCache::SetNavbar)
+      .Property("Title", &ProcessorCache::GetTitle, &ProcessorCache::SetTitle)
+      .Property("Height", &ProcessorCache::GetHeight, &ProcessorCache::SetHeight)
+      .Property("Width", &ProcessorCache::GetWidth, &ProcessorCache::SetWidth)
+      .Done();
   return table;
 }
 
@@ -91,8 +99,38 @@ std::int16_t Processor::ProcessURL(const std::string& id, const std::string& url
   return 0;
 }
 
+namespace {
+
+// The add-in definition a script hands over; anything else is a type mismatch.
+ModuleDef& DefinitionOf(const com::Variant& moddef) {
+  auto* def = dynamic_cast<ModuleDef*>(com::DispatchOf(moddef.Deref()));
+  if (!def) com::RaiseTypeMismatch("QVML_1_12.Processor");
+  return *def;
+}
+
+bool Omitted(const com::Variant& v) { return v.Deref().IsMissing(); }
+
+}  // namespace
+
+com::Variant Processor::ProcessURLMember(const std::string& id, const std::string& url, com::Variant& moddef,
+                                         com::Variant&, com::Variant& errStr, const com::Variant& titlebar,
+                                         const com::Variant& titlebarHeight, const com::Variant& navbar,
+                                         const com::Variant& cache) {
+  ModuleDef& def = DefinitionOf(moddef);
+  // A Null bar is the conversion's error, before anything is fetched or shown.
+  const std::string bar = Omitted(titlebar) ? std::string() : titlebar.Deref().ToString();
+  const std::string nav = Omitted(navbar) ? std::string() : navbar.Deref().ToString();
+  const std::int16_t height = Omitted(titlebarHeight) ? std::int16_t{56} : titlebarHeight.Deref().ToInt16();
+  const bool remember = Omitted(cache) ? true : cache.Deref().ToBool();
+  std::string err = errStr.Deref().IsMissing() ? std::string() : errStr.Deref().ToString();
+  const std::int16_t result = ProcessURL(id, url, def, err, bar, height, nav, remember);
+  errStr = err;
+  return com::Variant(result);
+}
+
 const com::DispatchTable& Processor::Table() const {
-  static const auto table = com::DispatchTable::Build<Processor>("Processor").Done();
+  static const auto table =
+      com::DispatchTable::Build<Processor>("Processor").Method("ProcessURL", &Processor::ProcessURLMember).Done();
   return table;
 }
 
@@ -125,8 +163,24 @@ std::int16_t WindowProcessor::ProcessURL(const std::string& url, ModuleDef& def,
   return 0;
 }
 
+com::Variant WindowProcessor::ProcessURLMember(const std::string& url, com::Variant& moddef, com::Variant&,
+                                               com::Variant& errStr, com::Variant& queryString,
+                                               com::Variant& windowClass, const com::Variant& windowStyle) {
+  ModuleDef& def = DefinitionOf(moddef);
+  const std::string cls = Omitted(windowClass) ? std::string("*") : windowClass.Deref().ToString();
+  const std::int32_t style = Omitted(windowStyle) ? kDefaultWindowStyle : windowStyle.Deref().ToInt32();
+  std::string err = errStr.Deref().IsMissing() ? std::string() : errStr.Deref().ToString();
+  const com::Variant& query = queryString.Deref();
+  const std::int16_t result =
+      ProcessURL(url, def, err, query.IsObject() ? query.ToDispatch().get() : nullptr, cls, style);
+  errStr = err;
+  return com::Variant(result);
+}
+
 const com::DispatchTable& WindowProcessor::Table() const {
-  static const auto table = com::DispatchTable::Build<WindowProcessor>("WindowProcessor").Done();
+  static const auto table = com::DispatchTable::Build<WindowProcessor>("WindowProcessor")
+                                .Method("ProcessURL", &WindowProcessor::ProcessURLMember)
+                                .Done();
   return table;
 }
 

@@ -124,17 +124,12 @@ com::Variant Service::ObjectUntrapped(const std::string& objectKey, bool& trappe
   com::ComPtr<ModuleDef> def = Globals::GetModuleDef(key);
   if (!def->initialized) return com::Variant();
   const com::Variant* found = objects_->Find(objectKey);
-  // Keys are compared without regard to case, in the definition as in the collection.
-  com::ComPtr<xml::Node> element;
-  for (const auto& candidate : def->dom->SelectNodes("./objects/object")->Nodes()) {
-    if (auto id = candidate->Attribute("id"); id && com::EqualsNoCase(*id, objectKey)) {
-      element = candidate;
-      break;
-    }
-  }
+  // The collection ignores case; the definition's element is found by its id as written.
+  com::ComPtr<xml::Node> element = def->dom->SelectSingleNode("./objects/object[@id='" + objectKey + "']");
   if (!element) {
     HostShell::ErrorSystem("Object key was not found in the module file.");
-    com::Raise(5, "Objects", "Object key was not found in the module file.");
+    // When the report returns, reading the missing element is what fails.
+    com::Raise(91, "Objects", "Object variable or With block variable not set");
   }
   std::string url = element->Attribute("url").value_or("");
   const std::string type = element->Attribute("type").value_or("vbscript");

@@ -1,6 +1,6 @@
 // Downloads over the network layer with the proxy the user configured in the host. Every
 // handle and stream is owned by an object that closes it on every way out; a transfer that
-// breaks off or answers anything but 200 is a failure, and its partial file is removed.
+// breaks off or answers 300 or above is a failure, and its partial file is removed.
 #include "qvml/WebPages.h"
 
 #include <array>

@@ -8,6 +8,7 @@
 #include "com/late.h"
 #include "qvml/Loader.h"
 #include "qvml/Module.h"
+#include "qvml/Processor.h"
 #include "xml/document.h"
 #include "xml/node_list.h"
 
@@ -74,7 +75,7 @@ TEST_F(Addin, InitializingBindsTheDefinitionOfTheRunningVersion) {
   EXPECT_TRUE(def->initialized);
   EXPECT_EQ(*def->dom->Attribute("id"), "main");
   EXPECT_EQ(def->base, base);
-  EXPECT_EQ(def->notFoundPage, base + "404.htm");
+  EXPECT_EQ(def->notFoundPage, base + "/404.htm");  // the base keeps its own trailing separator
   EXPECT_TRUE(module->GetService().loaded);
   EXPECT_EQ(module->GetService().authkey, "auth");
   EXPECT_EQ(entry->context->uiKey, "");
@@ -235,6 +236,29 @@ TEST_F(Addin, WindowsHelpAndTheCatchAll) {
   EXPECT_EQ(qvml::Module::WindowStyle("  "), 0x00CF0000);
 }
 
+TEST_F(Addin, TheProcessorsAnswerScriptsByName) {
+  const com::Variant pages(com::MakeObject<qvml::Processor>().get());
+  const com::Variant windows(com::MakeObject<qvml::WindowProcessor>().get());
+  const com::Variant definition(def.get()), application(app.get());
+  com::Variant err{std::string()};
+  // Omitted bars and cache: only the page, remembered.
+  EXPECT_EQ(com::Call(pages, "ProcessURL", "home", "home.htm", definition, application, com::Ref(err)).ToInt32(), 0);
+  EXPECT_EQ(Shown(), std::vector<std::string>{"LoadPanel file://" + base + "home.htm"});
+  EXPECT_EQ(com::Call(pages, "ProcessURL", "gone", "gone.htm", definition, application, com::Ref(err)).ToInt32(), 1);
+  EXPECT_EQ(err.ToString(), "Url does not exist");
+  // A Null title bar is the conversion's error.
+  EXPECT_THROW(com::Call(pages, "ProcessURL", "other", "home.htm", definition, application, com::Ref(err),
+                         com::Variant::Null()),
+               com::ComError);
+  Shown().clear();
+  EXPECT_EQ(com::Call(windows, "ProcessURL", "window.htm", definition, application, com::Ref(err),
+                      com::Variant::Nothing()).ToInt32(), 0);
+  EXPECT_EQ(Shown(), std::vector<std::string>{"LoadWindow file://" + base + "window.htm * " + std::to_string(0x00CF0000)});
+  EXPECT_THROW(com::Call(windows, "ProcessURL", "window.htm", application, application, com::Ref(err),
+                         com::Variant::Nothing()),
+               com::ComError);  // the definition must be one
+}
+
 TEST_F(Addin, DialogsResolveUnderTheBaseAndAskForRights) {
   qvml::Service& service = module->GetService();
   com::Variant err, title("Hello"), height = com::Variant::Missing(), width = com::Variant::Missing();
@@ -257,15 +281,20 @@ TEST_F(Addin, DialogsResolveUnderTheBaseAndAskForRights) {
 TEST_F(Addin, ObjectsAreRememberedByKeyUnlessTheDefinitionSaysOtherwise) {
   qvml::Service& service = module->GetService();
   auto made = [&](const char* key) { return com::Call(service.Object(key), "Made").ToDouble(); };
-  EXPECT_EQ(com::DispatchOf(service.Object("handler")), com::DispatchOf(service.Object("HANDLER")));
+  EXPECT_EQ(com::DispatchOf(service.Object("handler")), com::DispatchOf(service.Object("handler")));
   EXPECT_EQ(made("kept"), made("kept"));
   EXPECT_NE(made("fresh"), made("fresh"));
-  try {
-    service.Object("nokey");
-    FAIL();
-  } catch (const com::ComError& e) {
-    EXPECT_EQ(e.source(), "Objects");
-    EXPECT_EQ(e.description().rfind("Error calling object:nokey [", 0), 0u);
+  // The definition's element is looked up by its id as written: another case, an unknown key
+  // and a key with a quote all fail as a missing element.
+  for (const char* key : {"nokey", "HANDLER", "it's"}) {
+    try {
+      service.Object(key);
+      ADD_FAILURE() << key;
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.source(), "Objects") << key;
+      EXPECT_EQ(e.description().rfind(std::string("Error calling object:") + key + " [", 0), 0u) << e.description();
+      if (std::string(key) != "it's") EXPECT_EQ(e.number(), 91) << key;
+    }
   }
   EXPECT_FALSE(service.Object("bad").IsEmpty());  // still answered
   const auto reports = UserReports();

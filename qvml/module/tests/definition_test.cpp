@@ -5,6 +5,7 @@
 
 #include "TestEnv.h"
 #include "com/error.h"
+#include "com/late.h"
 #include "qvml/ContentLoader.h"
 #include "qvml/Loader.h"
 #include "qvml/MenuScripts.h"
@@ -39,7 +40,6 @@ TEST(VersionMatch, RowsAreMatchedAsTheTableSays) {
       {"<version match='2' module='b'/><version match='3' module='a'/>", "b"},
       {"<version match='2' module='zzz'/><version match='3' module='a'/>", "none"},
       {"<version module='b'/><version match='3' module='a'/>", "a"},
-      {"<version match='3' module=\"it's\"/>", "it's"},  // a quote in the value is a literal
   };
   for (const Case& c : cases) EXPECT_EQ(Selected(c.rows), c.expected) << c.rows;
 }
@@ -47,6 +47,7 @@ TEST(VersionMatch, RowsAreMatchedAsTheTableSays) {
 TEST(VersionMatch, PartsThatAreNotNumbersFail) {
   EXPECT_THROW(Selected("<version match='3.x' module='a'/>"), com::ComError);
   EXPECT_THROW(Selected("<version match='3.1.0.1.2' type='exact' module='a'/>"), com::ComError);
+  EXPECT_THROW(Selected("<version match='3' module=\"it's\"/>"), com::ComError);  // a quote breaks the path
 }
 
 TEST(Definition, TheBaseComesFromTheAddressAndTheBaseAttribute) {
@@ -145,12 +146,17 @@ TEST_F(DefinitionFiles, TheRegistryFindsAndRemovesKeysWithoutRegardToCase) {
   auto defs = com::MakeObject<qvml::ModuleDefs>();
   EXPECT_EQ(defs->Count(), 0);
   EXPECT_THROW(defs->Item("nope"), com::ComError);
+  // The enumerator is the member NewEnum, and the collection has no default member.
+  EXPECT_EQ(com::DispIdOf(defs.get(), "NewEnum"), com::DISPID_NEWENUM);
+  EXPECT_NE(com::DispIdOf(defs.get(), "Item"), com::DISPID_VALUE);
+  EXPECT_THROW(com::CallId(com::Variant(defs.get()), com::DISPID_VALUE, 1), com::ComError);
   qvml::Tracing::TraceModule("events", "x");
   EXPECT_EQ(app->shell->TraceLines("LOADER:EVENTS"), std::vector<std::string>{"x"});
 }
 
 TEST_F(DefinitionFiles, TheStartUpScanLoadsEnabledAddinsAndStopsAtOneTheHostCannotCreate) {
-  Reference("1.module", "<qvml id='alpha' enabled='true' url='/x'/>");
+  // The scan does not read the restricted-install flag: a malformed one leaves the add-in loadable.
+  Reference("1.module", "<qvml id='alpha' enabled='true' url='/x'><restrictedinstall>maybe</restrictedinstall></qvml>");
   Reference("2.module", "<qvml id='beta' url='/x'/>");
   Reference("3.module", "<qvml id='gamma' enabled='false' url='/x'/>");
   Reference("4.module", "not xml");
@@ -246,6 +252,16 @@ TEST(ModuleLibrary, RegistersTheEngineWhenLoaded) {
     if (module) static_cast<quorvane::IQuorvaneUserModule*>(module)->Release();
   }
   EXPECT_TRUE(registry.CreateObject("QVML_1_12.ModuleDefs"));
+  // A remembered page is a record: its members in slot order, empty texts and zeros at creation.
+  const com::Variant cache(registry.CreateObject("QVML_1_12.ProcessorCache"));
+  const char* members[] = {"Key", "Page", "Titlebar", "Navbar", "Title", "Height", "Width"};
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(com::DispIdOf(cache.ToDispatch().get(), members[i]), i + 1) << members[i];
+  EXPECT_EQ(com::Get(cache, "Page").ToString(), "");
+  EXPECT_EQ(com::Get(cache, "Width").ToInt32(), 0);
+  com::Put(cache, "Height", std::int16_t{40});
+  com::Put(cache, "Title", "Home");
+  EXPECT_EQ(com::Get(cache, "Height").ToInt32(), 40);
+  EXPECT_EQ(com::Get(cache, "Title").ToString(), "Home");
 }
 
 }  // namespace

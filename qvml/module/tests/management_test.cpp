@@ -176,6 +176,14 @@ TEST_F(Management, UnknownKeysAreReportedInAMessageBox) {
                                                          "Module is not installed or is invalid: ghost"}));
 }
 
+TEST_F(Management, AReferenceFileIsFoundByItsKeyWhateverItsRestrictedFlag) {
+  Reference("{M}.module", "<qvml id='maybe' url='/x'><restrictedinstall>maybe</restrictedinstall></qvml>");
+  com::Variant file;
+  ASSERT_TRUE(F().GetModuleFile("MAYBE", file));
+  EXPECT_EQ(std::filesystem::path(file.ToString()).filename().string(), "{M}.module");
+  EXPECT_FALSE(F().GetModuleFile("other", file));
+}
+
 TEST_F(Management, TheInstalledListReadsEachFullDefinition) {
   ASSERT_EQ(Install(ExampleAddin()), 0);
   Reference("{B}.module", "<qvml id='remote' url='https://unreachable.invalid/r.module'><title>Far</title></qvml>");

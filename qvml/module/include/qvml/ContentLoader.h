@@ -35,8 +35,9 @@ struct ModuleInfo {
 // A new, uninitialised definition record for the reference file `file` that says `info`.
 com::ComPtr<ModuleDef> NewModuleDef(const std::string& file, const ModuleInfo& info);
 
-// Reads a reference file; nullopt when it cannot be read or its root has no id.
-std::optional<ModuleInfo> ReadModuleInfo(const std::string& file);
+// Reads a reference file; nullopt when it cannot be read or its root has no id. Without
+// withRestricted the restricted-install flag is not read, so a malformed one does no harm.
+std::optional<ModuleInfo> ReadModuleInfo(const std::string& file, bool withRestricted = true);
 
 // The Boolean of a definition text: "true"/"false" in any case or a number; anything else
 // fails with the type-mismatch error.

@@ -24,6 +24,22 @@ class ProcessorCache : public com::Object {
   std::string key, page, titlebar, navbar, title;
   std::int16_t height = 0, width = 0;
   const com::DispatchTable& Table() const override;
+
+#define QVML_CACHE_TEXT(Name, field) \
+  std::string Get##Name() const { return field; } \
+  void Set##Name(const std::string& v) { field = v; }
+#define QVML_CACHE_NUMBER(Name, field) \
+  std::int16_t Get##Name() const { return field; } \
+  void Set##Name(std::int16_t v) { field = v; }
+  QVML_CACHE_TEXT(Key, key)
+  QVML_CACHE_TEXT(Page, page)
+  QVML_CACHE_TEXT(Titlebar, titlebar)
+  QVML_CACHE_TEXT(Navbar, navbar)
+  QVML_CACHE_TEXT(Title, title)
+  QVML_CACHE_NUMBER(Height, height)
+  QVML_CACHE_NUMBER(Width, width)
+#undef QVML_CACHE_TEXT
+#undef QVML_CACHE_NUMBER
 };
 
 class Processor : public com::Object {
@@ -32,6 +48,11 @@ class Processor : public com::Object {
   std::int16_t ProcessURL(const std::string& id, const std::string& url, ModuleDef& def, std::string& errStr,
                           const std::string& titlebar = {}, std::int16_t titlebarHeight = 56,
                           const std::string& navbar = {}, bool cache = true);
+  // ProcessURL as scripts call it: the definition as an object, the application object (the
+  // engine's own is used), the error text by reference and the optional bars, height and cache.
+  com::Variant ProcessURLMember(const std::string& id, const std::string& url, com::Variant& moddef, com::Variant& app,
+                                com::Variant& errStr, const com::Variant& titlebar, const com::Variant& titlebarHeight,
+                                const com::Variant& navbar, const com::Variant& cache);
   std::size_t CacheSize() const { return cache_.size(); }
   const com::DispatchTable& Table() const override;
 
@@ -43,6 +64,8 @@ class WindowProcessor : public com::Object {
  public:
   std::int16_t ProcessURL(const std::string& url, ModuleDef& def, std::string& errStr, com::IDispatch* queryString,
                           const std::string& windowClass = "*", std::int32_t windowStyle = kDefaultWindowStyle);
+  com::Variant ProcessURLMember(const std::string& url, com::Variant& moddef, com::Variant& app, com::Variant& errStr,
+                                com::Variant& queryString, com::Variant& windowClass, const com::Variant& windowStyle);
   const com::DispatchTable& Table() const override;
 };
 
