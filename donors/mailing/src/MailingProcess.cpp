@@ -368,7 +368,6 @@ class ProcessMembers : public MailingProcess {
   std::int32_t GetConsolidation() const { return consolidation; }
   void SetConsolidation(std::int32_t v) { consolidation = v; }
   Variant SchemeCS() { return LabellingList(0); }
-  bool ReceiptMailing() const { return IsReceiptMailing(*this); }
   Variant L002A() { return LabellingList(1); }
   Variant L002B2() { return LabellingList(2); }
   Variant L002C() { return LabellingList(3); }
@@ -401,7 +400,6 @@ const com::DispatchTable& MailingProcess::Table() const {
                             .Property("ActiveCount", &P::GetActive, &P::SetActive)
                             .Property("OutputCount", &P::GetOutput, &P::SetOutput)
                             .Get("Prepared", &P::Prepared)
-                            .Get("IsReceiptMailing", &P::ReceiptMailing)
                             .Method("MergeText", &P::MergeText)
                             .Property("PopulateMailingInfo", &P::GetPopulate, &P::SetPopulate)
                             .Property("SortKey", &P::GetSortKey, &P::SetSortKey)
