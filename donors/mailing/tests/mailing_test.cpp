@@ -987,6 +987,8 @@ TEST_F(MailingProcessTest, ValidationRanksAndFlags) {
       {"acknowledged donation", 0, 2, 0,
        {{"donotmail", "1"}, {"acknowledged", "True"}, {"address", "1"}, {"city", "X"}, {"zip", "1"}}, true, "10",
        {"mailing-data-acknowledged"}, true},
+      {"e-mail, switched off before the later checks", 4, 2, 0, {{"FKStatus", "10"}, {"acknowledged", "True"}}, true, "14",
+       {"mailing-data-invalidemailaddress"}, false},
   };
   const char* const all[] = {"mailing-data-acknowledged", "mailing-data-invalidaddress", "mailing-data-donotmail",
                              "mailing-data-donotemail", "mailing-data-donotsolicit", "mailing-data-invalidemailaddress",
@@ -1011,20 +1013,23 @@ TEST_F(MailingProcessTest, ValidationRanksAndFlags) {
     EXPECT_EQ(item->Active(), c.stillActive);
     EXPECT_EQ(job->activeCount, c.stillActive ? 1 : 0);
     // An invalid e-mail address leaves the job to be prepared again.
-    EXPECT_EQ(job->Prepared(), std::string(c.rank) != "6");
+    EXPECT_EQ(job->Prepared(), !(c.output == 4 && (std::stoi(c.rank) & 7) == 6));
   }
 }
 
 TEST_F(MailingProcessTest, ASecondValidationCountsOnlyTheRecipientsItSwitchesOff) {
   auto job = com::MakeObject<MailingProcess>();
   job->outputType = 4;
-  Add(*job, Recipient({{"emailout", "bad"}, {"FKStatus", "10"}}), 1);
-  Add(*job, Recipient({{"emailout", "a@b.org"}}), 2);
+  Add(*job, Recipient({{"emailout", "bad"}}), 1);
+  Add(*job, Recipient({{"emailout", "a@b.org"}, {"FKStatus", "10"}}), 2);
   job->activeCount = 2;
   job->Validate();
   EXPECT_EQ(job->activeCount, 1);
+  EXPECT_EQ(job->GetSettings(Variant("mailing-data-deceased")).ToString(), "True");
+  // The deceased recipient is taken off by the user; the flag stays from the first run.
+  job->ActivateItem(Variant(2), Variant(false));
   job->Validate();
-  EXPECT_EQ(job->activeCount, 1);
+  EXPECT_EQ(job->activeCount, 0);
   EXPECT_EQ(job->GetSettings(Variant("mailing-data-deceased")).ToString(), "True");
   auto empty = com::MakeObject<MailingProcess>();
   // The count is lowered by the recipients switched off, never recounted.
