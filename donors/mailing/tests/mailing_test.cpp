@@ -601,6 +601,49 @@ TEST_F(MailingDialogsTest, OnlyTheDonorsListsDialogTakesADonor) {
   }
 }
 
+// The one-list dialog keeps the content type as text, the donor's lists as a number; each
+// interface answers in its own slot order (the public fields first, then Create and Load).
+TEST_F(MailingDialogsTest, TheListDialogsKeepTheirTypesAndSlotOrder) {
+  Variant one(com::CreateObject("Donors.SelectListDialog")), several(com::CreateObject("Donors.SelectListsDialog"));
+  EXPECT_TRUE(com::Get(one, "ListContentType").IsString());
+  EXPECT_TRUE(com::Get(several, "ListContentType").IsNumber());
+  com::Put(one, "ListContentType", 2);
+  com::Put(several, "ListContentType", std::string("4"));
+  com::Put(one, "ListName", 12);
+  EXPECT_TRUE(com::Get(one, "ListContentType").IsString());
+  EXPECT_EQ(com::Get(one, "ListContentType").ToString(), "2");
+  EXPECT_TRUE(com::Get(several, "ListContentType").IsNumber());
+  EXPECT_EQ(com::Get(several, "ListContentType").ToInt32(), 4);
+  EXPECT_TRUE(com::Get(one, "ListName").IsString());
+  EXPECT_EQ(com::Get(one, "ListName").ToString(), "12");
+  EXPECT_THROW(com::Put(several, "ListContentType", std::string("donors")), com::ComError);
+
+  const struct {
+    const char* progId;
+    std::vector<const char*> slots;
+  } cases[] = {
+      {"Donors.SelectListDialog", {"Title", "Heading", "Create", "Load", "ListId", "ListType", "ListContentType", "ListName"}},
+      {"Donors.SelectListsDialog", {"Create", "Load", "ListId", "ListName", "DonorId"}},
+      {"Donors.MailingConversionDialog", {"Heading", "Create", "Load", "MailingContentType", "SmartListType"}},
+      {"Donors.MailingSaveDialog", {"Title", "Heading", "Tray", "Create", "Load"}},
+      {"Donors.MailingTemplateDialog", {"TemplateText", "Create", "Load"}},
+      {"Donors.EmailInfoDialog", {"Heading", "Create", "Load", "FromAddress", "ToAddress", "Subject", "ShowTo"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.progId);
+    Variant controller(com::CreateObject(c.progId));
+    auto* object = dynamic_cast<com::Object*>(controller.RawDispatch());
+    ASSERT_NE(object, nullptr);
+    std::vector<com::DISPID> ids;
+    for (const char* name : c.slots) {
+      com::DISPID id = 0;
+      ASSERT_EQ(object->Table().IdOfName(name, id), com::S_OK) << name;
+      ids.push_back(id);
+    }
+    EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
+  }
+}
+
 TEST_F(MailingDialogsTest, TheMailingListDialogNeedsTheListRight) {
   app->security->allowAll = false;
   Variant controller(com::CreateObject("Donors.EditMailingListDialog"));
