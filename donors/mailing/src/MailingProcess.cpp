@@ -266,15 +266,18 @@ void MailingProcess::Validate() {
     items.push_back(item);
   });
   for (benivo::ListItem* item : items) {
+    // A run stopped by a value that is not a number leaves the rank of the item it stopped at at 0.
+    item->SetInfo(Variant("rank"), Variant("0"));
     std::int32_t rank = 0;
-    const bool active = item->Active();
+    // A recipient switched off for its e-mail address raises no flag after that.
+    auto active = [item] { return item->Active(); };
     if (email) {
       const std::int32_t preference = Code(*item, "donotemail");
       rank = PreferenceRank(preference);
-      if (preference == 2 && active) Setting("mailing-data-donotemail", true);
-      if (Code(*item, "donotSolicit") == 2 && active) Setting("mailing-data-donotsolicit", true);
+      if (preference == 2 && active()) Setting("mailing-data-donotemail", true);
+      if (Code(*item, "donotSolicit") == 2 && active()) Setting("mailing-data-donotsolicit", true);
       if (!donors::module::modCommon::IsValidEmailAddress(Variant(Info(*item, "emailout")), Variant(";"))) {
-        if (active) {
+        if (active()) {
           Setting("mailing-data-invalidemailaddress", true);
           item->SetActive(false);
           ++switchedOff;
@@ -282,29 +285,29 @@ void MailingProcess::Validate() {
         Reset();
         rank = 6;
       }
-      if (Code(*item, "FKStatus") == 10 && active) Setting("mailing-data-deceased", true);
+      if (Code(*item, "FKStatus") == 10 && active()) Setting("mailing-data-deceased", true);
     } else {
       const std::int32_t preference = Code(*item, "donotmail");
       rank = PreferenceRank(preference);
-      if (Code(*item, "donotSolicit") == 2 && active) Setting("mailing-data-donotsolicit", true);
+      if (Code(*item, "donotSolicit") == 2 && active()) Setting("mailing-data-donotsolicit", true);
       const std::string address = benivo::TrimBlanks(Info(*item, "address")), city = benivo::TrimBlanks(Info(*item, "city")),
                         state = benivo::TrimBlanks(Info(*item, "state"));
       const std::string zip = QualifiedZip(benivo::TrimBlanks(Info(*item, "zip")), discountType);
       if (state.empty() && (discountType == 1 || discountType == 2)) {
-        if (active) Setting("mailing-data-invalidaddress", true);
+        if (active()) Setting("mailing-data-invalidaddress", true);
         rank |= 6;
       }
-      if (preference == 2 && active) Setting("mailing-data-donotmail", true);
+      if (preference == 2 && active()) Setting("mailing-data-donotmail", true);
       if (address.empty() || city.empty() || zip.empty()) {
-        if (active) Setting("mailing-data-invalidaddress", true);
+        if (active()) Setting("mailing-data-invalidaddress", true);
         rank |= 6;
       }
-      if (Code(*item, "FKStatus") == 10 && active) Setting("mailing-data-deceased", true);
+      if (Code(*item, "FKStatus") == 10 && active()) Setting("mailing-data-deceased", true);
     }
     if (acknowledgeable) {
       const std::string acknowledged = benivo::TrimBlanks(Info(*item, "acknowledged"));
       if (!acknowledged.empty() && Variant(acknowledged).ToBool()) {
-        if (active) Setting("mailing-data-acknowledged", true);
+        if (active()) Setting("mailing-data-acknowledged", true);
         rank |= 8;
       }
     }
@@ -368,7 +371,6 @@ class ProcessMembers : public MailingProcess {
   std::int32_t GetConsolidation() const { return consolidation; }
   void SetConsolidation(std::int32_t v) { consolidation = v; }
   Variant SchemeCS() { return LabellingList(0); }
-  bool ReceiptMailing() const { return IsReceiptMailing(*this); }
   Variant L002A() { return LabellingList(1); }
   Variant L002B2() { return LabellingList(2); }
   Variant L002C() { return LabellingList(3); }
@@ -401,7 +403,6 @@ const com::DispatchTable& MailingProcess::Table() const {
                             .Property("ActiveCount", &P::GetActive, &P::SetActive)
                             .Property("OutputCount", &P::GetOutput, &P::SetOutput)
                             .Get("Prepared", &P::Prepared)
-                            .Get("IsReceiptMailing", &P::ReceiptMailing)
                             .Method("MergeText", &P::MergeText)
                             .Property("PopulateMailingInfo", &P::GetPopulate, &P::SetPopulate)
                             .Property("SortKey", &P::GetSortKey, &P::SetSortKey)

@@ -601,6 +601,49 @@ TEST_F(MailingDialogsTest, OnlyTheDonorsListsDialogTakesADonor) {
   }
 }
 
+// The one-list dialog keeps the content type as text, the donor's lists as a number; each
+// interface answers in its own slot order (the public fields first, then Create and Load).
+TEST_F(MailingDialogsTest, TheListDialogsKeepTheirTypesAndSlotOrder) {
+  Variant one(com::CreateObject("Donors.SelectListDialog")), several(com::CreateObject("Donors.SelectListsDialog"));
+  EXPECT_TRUE(com::Get(one, "ListContentType").IsString());
+  EXPECT_TRUE(com::Get(several, "ListContentType").IsNumber());
+  com::Put(one, "ListContentType", 2);
+  com::Put(several, "ListContentType", std::string("4"));
+  com::Put(one, "ListName", 12);
+  EXPECT_TRUE(com::Get(one, "ListContentType").IsString());
+  EXPECT_EQ(com::Get(one, "ListContentType").ToString(), "2");
+  EXPECT_TRUE(com::Get(several, "ListContentType").IsNumber());
+  EXPECT_EQ(com::Get(several, "ListContentType").ToInt32(), 4);
+  EXPECT_TRUE(com::Get(one, "ListName").IsString());
+  EXPECT_EQ(com::Get(one, "ListName").ToString(), "12");
+  EXPECT_THROW(com::Put(several, "ListContentType", std::string("donors")), com::ComError);
+
+  const struct {
+    const char* progId;
+    std::vector<const char*> slots;
+  } cases[] = {
+      {"Donors.SelectListDialog", {"Title", "Heading", "Create", "Load", "ListId", "ListType", "ListContentType", "ListName"}},
+      {"Donors.SelectListsDialog", {"Create", "Load", "ListId", "ListName", "DonorId"}},
+      {"Donors.MailingConversionDialog", {"Heading", "Create", "Load", "MailingContentType", "SmartListType"}},
+      {"Donors.MailingSaveDialog", {"Title", "Heading", "Tray", "Create", "Load"}},
+      {"Donors.MailingTemplateDialog", {"TemplateText", "Create", "Load"}},
+      {"Donors.EmailInfoDialog", {"Heading", "Create", "Load", "FromAddress", "ToAddress", "Subject", "ShowTo"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.progId);
+    Variant controller(com::CreateObject(c.progId));
+    auto* object = dynamic_cast<com::Object*>(controller.RawDispatch());
+    ASSERT_NE(object, nullptr);
+    std::vector<com::DISPID> ids;
+    for (const char* name : c.slots) {
+      com::DISPID id = 0;
+      ASSERT_EQ(object->Table().IdOfName(name, id), com::S_OK) << name;
+      ids.push_back(id);
+    }
+    EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
+  }
+}
+
 TEST_F(MailingDialogsTest, TheMailingListDialogNeedsTheListRight) {
   app->security->allowAll = false;
   Variant controller(com::CreateObject("Donors.EditMailingListDialog"));
@@ -987,6 +1030,8 @@ TEST_F(MailingProcessTest, ValidationRanksAndFlags) {
       {"acknowledged donation", 0, 2, 0,
        {{"donotmail", "1"}, {"acknowledged", "True"}, {"address", "1"}, {"city", "X"}, {"zip", "1"}}, true, "10",
        {"mailing-data-acknowledged"}, true},
+      {"e-mail, switched off before the later checks", 4, 2, 0, {{"FKStatus", "10"}, {"acknowledged", "True"}}, true, "14",
+       {"mailing-data-invalidemailaddress"}, false},
   };
   const char* const all[] = {"mailing-data-acknowledged", "mailing-data-invalidaddress", "mailing-data-donotmail",
                              "mailing-data-donotemail", "mailing-data-donotsolicit", "mailing-data-invalidemailaddress",
@@ -1011,20 +1056,23 @@ TEST_F(MailingProcessTest, ValidationRanksAndFlags) {
     EXPECT_EQ(item->Active(), c.stillActive);
     EXPECT_EQ(job->activeCount, c.stillActive ? 1 : 0);
     // An invalid e-mail address leaves the job to be prepared again.
-    EXPECT_EQ(job->Prepared(), std::string(c.rank) != "6");
+    EXPECT_EQ(job->Prepared(), !(c.output == 4 && (std::stoi(c.rank) & 7) == 6));
   }
 }
 
 TEST_F(MailingProcessTest, ASecondValidationCountsOnlyTheRecipientsItSwitchesOff) {
   auto job = com::MakeObject<MailingProcess>();
   job->outputType = 4;
-  Add(*job, Recipient({{"emailout", "bad"}, {"FKStatus", "10"}}), 1);
-  Add(*job, Recipient({{"emailout", "a@b.org"}}), 2);
+  Add(*job, Recipient({{"emailout", "bad"}}), 1);
+  Add(*job, Recipient({{"emailout", "a@b.org"}, {"FKStatus", "10"}}), 2);
   job->activeCount = 2;
   job->Validate();
   EXPECT_EQ(job->activeCount, 1);
+  EXPECT_EQ(job->GetSettings(Variant("mailing-data-deceased")).ToString(), "True");
+  // The deceased recipient is taken off by the user; the flag stays from the first run.
+  job->ActivateItem(Variant(2), Variant(false));
   job->Validate();
-  EXPECT_EQ(job->activeCount, 1);
+  EXPECT_EQ(job->activeCount, 0);
   EXPECT_EQ(job->GetSettings(Variant("mailing-data-deceased")).ToString(), "True");
   auto empty = com::MakeObject<MailingProcess>();
   // The count is lowered by the recipients switched off, never recounted.

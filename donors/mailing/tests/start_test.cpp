@@ -456,7 +456,7 @@ TEST_F(StartTest, AFinishedReceiptMailingReceiptsItsDonationsOnce) {
   ASSERT_EQ(waiting(), 3);
   MailingProcess* job = start();
   ASSERT_NE(job, nullptr) << LastBox();
-  EXPECT_TRUE(com::Get(Variant(job), "IsReceiptMailing").ToBool());
+  EXPECT_TRUE(IsReceiptMailing(*job));
   // Bo's donation is switched off: it is not mailed, so it stays waiting.
   job->ActivateItem(Variant(std::to_string(p3)), Variant(false));
 

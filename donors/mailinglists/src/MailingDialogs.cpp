@@ -24,7 +24,7 @@ using R = DialogValue::Role;
 const std::vector<DialogDescription>& MailingDialogDescriptions() {
   static const std::vector<DialogDescription> all = {
       {"MailingTemplateDialog", "mailingtemplate", "dialog-mailing-template.htm", 550, 468, false, true, false,
-       {{"TemplateText", "template-text", T::Variant, true, false, A::ReadWrite, R::Plain, true}}},
+       {{"TemplateText", "template-text", T::Variant, true, false, A::ReadWrite, R::Plain, true, true}}},
       {"MailingLabelDialog", "mailinglabels", "dialog-mailing-labels.htm", 550, 468, false, true, false, {}},
       {"MailingLabelOptDialog", "mailinglabeloptions", "dialog-mailing-label-options.htm", 650, 560, true, false, false, {}},
       {"SelectTemplateDialog", "selecttemplate", "mailing-dialog-select-template.htm", 550, 468, true, false, true,
@@ -40,7 +40,7 @@ const std::vector<DialogDescription>& MailingDialogDescriptions() {
         {"Subject", "subject", T::Text},
         {"ShowTo", "showTo", T::Boolean, true, false, A::WriteOnly}}},
       {"MailingSaveDialog", "savemailing", "dialog-save-mailing.htm", 450, 340, true, false, false,
-       {{"Tray", "tray", T::Text, true, false}}},
+       {{"Tray", "tray", T::Text, true, false, A::ReadWrite, R::Plain, false, true}}},
       // The e-mail service's dialogs: the objects they show go by reference, and the page
       // changes them for the caller.
       {"EmailServiceFieldsDialog", "emailservicefields", "dialog-emailservice-custom-fields.htm", 550, 468, true, false,
@@ -115,9 +115,10 @@ void AddValue(Builder& b, const DialogValue& v) {
   }
 }
 
+// The values that are public fields, or the others.
 template <std::size_t... I>
-void AddValues(Builder& b, const std::vector<DialogValue>& values, std::index_sequence<I...>) {
-  ((I < values.size() ? AddValue<I>(b, values[I]) : void()), ...);
+void AddValues(Builder& b, const std::vector<DialogValue>& values, bool fields, std::index_sequence<I...>) {
+  ((I < values.size() && values[I].field == fields ? AddValue<I>(b, values[I]) : void()), ...);
 }
 
 // What a value starts as: 0, False or the empty text of its type; a variant starts empty.
@@ -242,9 +243,10 @@ const com::DispatchTable& MailingValuesDialog::Table() const {
   if (it != tables.end()) return it->second;
   Builder b = com::DispatchTable::Build<MailingValuesDialog>(description_->className);
   if (description_->titled) b.Inherit(ContactDialog::TextMembers());
+  AddValues(b, description_->values, true, std::make_index_sequence<kMaxValues>());
   b.Method("Create", &MailingValuesDialog::Create);
   b.Method("Load", &MailingValuesDialog::Load);
-  AddValues(b, description_->values, std::make_index_sequence<kMaxValues>());
+  AddValues(b, description_->values, false, std::make_index_sequence<kMaxValues>());
   return tables.emplace(description_, b.Done()).first->second;
 }
 

@@ -43,9 +43,11 @@ class SelectMembers : public SelectListDialog {
   std::int32_t GetListType() const { return listType; }
   void SetListType(std::int32_t v) { listType = v; }
   Variant GetListContentType() const { return listContentType; }
-  void SetListContentType(const Variant& v) { listContentType = v.Deref(); }
+  void SetListContentType(const Variant& v) {
+    listContentType = several_ ? Variant(v.Deref().ToInt32()) : Variant(v.Deref().ToDisplayString());
+  }
   Variant GetListName() const { return listName; }
-  void SetListName(const Variant& v) { listName = v.Deref(); }
+  void SetListName(const Variant& v) { listName = Variant(v.Deref().ToDisplayString()); }
   void SetDonorId(std::int32_t v) { donorId = v; }
 };
 
@@ -129,12 +131,14 @@ const com::DispatchTable& SelectListDialog::Table() const {
   auto build = [](bool several) {
     auto b = com::DispatchTable::Build<D>(several ? "SelectListsDialog" : "SelectListDialog");
     b.Inherit(ContactDialog::TextMembers())
+        .Method("Create", &D::Create)
+        .Method("Load", &D::Load)
         .Get("ListId", &D::GetListId)
         .Property("ListType", &D::GetListType, &D::SetListType)
         .Property("ListContentType", &D::GetListContentType, &D::SetListContentType)
         .Property("ListName", &D::GetListName, &D::SetListName);
     if (several) b.Put("DonorId", &D::SetDonorId);
-    return b.Method("Create", &D::Create).Method("Load", &D::Load).Done();
+    return b.Done();
   };
   static const auto one = build(false), lists = build(true);
   return several_ ? lists : one;
@@ -146,10 +150,7 @@ void SelectListDialog::OnHandleInputValues() {
   Input(title_, "Title", "title");
   Input(heading_, "Heading", "heading");
   Input(Variant(listType), "ListType", "listtype");
-  // The donor's lists page takes the content type as a number, the one-list page as text.
-  const std::string type = TextOf(listContentType);
-  Input(several_ ? Variant(type.empty() ? 0 : Variant(type).ToInt32()) : listContentType, "ListContentType",
-        "listcontenttype");
+  Input(listContentType, "ListContentType", "listcontenttype");
   Input(listName, "ListName", "listname");
   if (several_) Input(Variant(donorId), "DonorId", "donorid");
   template_->SetContentFile(several_ ? "dialog-select-lists.htm" : "dialog-select-list.htm");
@@ -209,10 +210,10 @@ const com::DispatchTable& MailingConversionDialog::Table() const {
   using D = ConversionMembers;
   static const auto t = com::DispatchTable::Build<D>("MailingConversionDialog")
                             .Inherit(ContactDialog::TextMembers())
-                            .Property("MailingContentType", &D::GetMailingContentType, &D::SetMailingContentType)
-                            .Property("SmartListType", &D::GetSmartListType, &D::SetSmartListType)
                             .Method("Create", &D::Create)
                             .Method("Load", &D::Load)
+                            .Property("MailingContentType", &D::GetMailingContentType, &D::SetMailingContentType)
+                            .Property("SmartListType", &D::GetSmartListType, &D::SetSmartListType)
                             .Done();
   return t;
 }

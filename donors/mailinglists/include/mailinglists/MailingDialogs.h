@@ -38,6 +38,7 @@ struct DialogValue {
   Access access = Access::ReadWrite;
   Role role = Role::Plain;
   bool required = false;  // the dialog is not made without it
+  bool field = false;     // a public field, answered before Create and Load
 };
 
 struct DialogDescription {

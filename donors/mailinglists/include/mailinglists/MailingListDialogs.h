@@ -31,16 +31,18 @@ class EditMailingListDialog : public contact::ContactDialog {
 // "selectlist" and "selectlists": the same values, the second with the donor and no list read back.
 class SelectListDialog : public contact::ContactDialog {
  public:
-  explicit SelectListDialog(bool several = false) : several_(several) {}
+  // The one-list dialog keeps the content type as text, the donor's lists as a number.
+  explicit SelectListDialog(bool several = false)
+      : listContentType(several ? com::Variant(std::int32_t{0}) : com::Variant(std::string())), several_(several) {}
   std::int32_t listId = 0, listType = 0, donorId = 0;
-  com::Variant listContentType = com::Variant(std::string()), listName = com::Variant(std::string());
+  com::Variant listContentType, listName = com::Variant(std::string());
   // The one-list page is 600 wide and 460 high; the donor's lists take the template's default.
   com::Variant Create();
   const com::DispatchTable& Table() const override;
   void OnHandleInputValues() override;
   void OnHandleReturnValue(com::Variant& returnValue) override;
 
- private:
+ protected:
   bool several_;
 };
 
