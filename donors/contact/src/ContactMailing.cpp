@@ -153,41 +153,49 @@ Variant ContactManage::SeasonalAddressRangeIsValid(const Variant& parmAddresses,
                                                    const Variant& parmAddressId, const Variant& parmBegMonth,
                                                    const Variant& parmBegDay, const Variant& parmEndMonth,
                                                    const Variant& parmEndDay) {
-  const int year = TodayParts().year;
-  auto fail = [] {
-    // The season could not be checked, so it is not accepted.
-    ReportUser("Error Validating Seasonal Time Period", 1717);
-    return Variant(false);
-  };
   try {
-    auto fresh = SeasonRange(year, parmBegMonth, parmBegDay, parmEndMonth, parmEndDay);
-    if (!fresh) return fail();
-    const bool addAll = parmAction.Deref().IsString() && parmAction.Deref().RawString() == "add";
-    const std::string skipId = parmAddressId.Deref().ToDisplayString();
-    bool valid = true, broken = false;
-    com::ForEach(parmAddresses.Deref(), [&](const Variant& address) {
-      if (!addAll && com::Get(address, "id").ToDisplayString() == skipId) return true;
-      if (!com::Get(address, "Seasonal").ToBool()) return true;
-      for (int y : {year, year - 1, year + 1}) {
-        auto other = SeasonRange(y, com::Get(address, "BegMonth"), com::Get(address, "BegDay"),
-                                 com::Get(address, "EndMonth"), com::Get(address, "EndDay"));
-        if (!other) {
-          broken = true;
-          return false;
-        }
-        if (Overlap(*fresh, *other)) {
-          valid = false;
-          return false;
-        }
-      }
-      return true;
-    });
-    if (broken) return fail();
-    return Variant(valid);
+    // A season that could not be checked is not accepted.
+    return Variant(SeasonFits(parmAddresses, parmAction, parmAddressId, parmBegMonth, parmBegDay, parmEndMonth, parmEndDay)
+                       .value_or(false));
   } catch (const com::ComError& e) {
     ReportUnexpected(SourceMessage("SeasonalAddressRangeIsValid", e));
     return Variant(false);
   }
+}
+
+std::optional<bool> ContactManage::SeasonFits(const Variant& parmAddresses, const Variant& parmAction,
+                                              const Variant& parmAddressId, const Variant& parmBegMonth,
+                                              const Variant& parmBegDay, const Variant& parmEndMonth,
+                                              const Variant& parmEndDay) {
+  const int year = TodayParts().year;
+  auto fail = []() -> std::optional<bool> {
+    ReportUser("Error Validating Seasonal Time Period", 1717);
+    return std::nullopt;
+  };
+  auto fresh = SeasonRange(year, parmBegMonth, parmBegDay, parmEndMonth, parmEndDay);
+  if (!fresh) return fail();
+  const bool addAll = parmAction.Deref().IsString() && parmAction.Deref().RawString() == "add";
+  const std::string skipId = parmAddressId.Deref().ToDisplayString();
+  bool valid = true, broken = false;
+  com::ForEach(parmAddresses.Deref(), [&](const Variant& address) {
+    if (!addAll && com::Get(address, "id").ToDisplayString() == skipId) return true;
+    if (!com::Get(address, "Seasonal").ToBool()) return true;
+    for (int y : {year, year - 1, year + 1}) {
+      auto other = SeasonRange(y, com::Get(address, "BegMonth"), com::Get(address, "BegDay"),
+                               com::Get(address, "EndMonth"), com::Get(address, "EndDay"));
+      if (!other) {
+        broken = true;
+        return false;
+      }
+      if (Overlap(*fresh, *other)) {
+        valid = false;
+        return false;
+      }
+    }
+    return true;
+  });
+  if (broken) return fail();
+  return valid;
 }
 
 Variant ContactManage::CalculateMailingAddress(const Variant& Donor) {

@@ -338,6 +338,22 @@ TEST_F(MailingTest, TheMergeCopyMovesRecordsOntoTheSurvivor) {
 
 // Every address, e-mail address and phone number of the merged donor is copied, also one the
 // survivor holds already in other writing; a link of the merged donor goes to its copy.
+TEST_F(MailingTest, TheMergeCopyKeepsASeasonItCannotCheck) {
+  const std::int32_t merged = InsertDonor(), survivor = InsertDonor();
+  InsertAddress(merged, "Leap", "Seasonal, BegMonth, BegDay, EndMonth, EndDay|-1, 2, 29, 3, 31");
+  InsertAddress(survivor, "Spring", "Seasonal, BegMonth, BegDay, EndMonth, EndDay|-1, 3, 1, 3, 31");
+  Variant m = Donor(merged), s = Donor(survivor);
+  manage->CopyDonorContactInformation(m, s);
+  Variant copy = com::Call(com::Get(s, "Addresses"), "ItemByKey", -1);
+  EXPECT_TRUE(com::Get(copy, "Seasonal").ToBool());
+  EXPECT_EQ(com::Get(copy, "BegMonth").ToInt32(), 2);
+  EXPECT_EQ(com::Get(copy, "BegDay").ToInt32(), 29);
+  EXPECT_EQ(Reports(), std::vector<std::string>{"Error Validating Seasonal Time Period"});
+  // Asked directly, a season that cannot be checked is refused.
+  EXPECT_FALSE(manage->SeasonalAddressRangeIsValid(com::Get(s, "Addresses"), Variant("add"), Variant(0), Variant(2),
+                                                   Variant(29), Variant(3), Variant(31)).ToBool());
+}
+
 TEST_F(MailingTest, TheMergeCopyTakesEveryItemEvenOneTheSurvivorHoldsAlready) {
   const std::int32_t merged = InsertDonor(), survivor = InsertDonor();
   InsertAddress(survivor, "Home", "address1, city, zip|'12 Müllerstraße', 'Köln', '50667'");
