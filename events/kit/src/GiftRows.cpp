@@ -3,9 +3,9 @@
 
 namespace events::kit {
 
-std::string GiftPaymentRowsSql(std::string_view linkColumn, std::int32_t id, bool sqlServer) {
+std::string GiftPaymentRowsSql(std::string_view linkColumn, std::int32_t id, bool sqlServer, bool donorName) {
   const std::string yes = sqlServer ? "1" : "-1";  // the true literal of the dialect
-  return "SELECT donor_gifts.*, donor_gifts_payments.*, dd.Display As DonorName, " +
+  return "SELECT donor_gifts.*, donor_gifts_payments.*, " + std::string(donorName ? "dd.Display As DonorName, " : "") +
          (sqlServer ? "CASE WHEN NOT IsDate(donor_gifts_payments.actualDate)=0 THEN " + yes +
                           " ELSE 0 END As PaymentReceived, "
                     : "IIf(IsDate(donor_gifts_payments.actualDate)," + yes + ",0) As PaymentReceived, ") +
@@ -17,8 +17,9 @@ std::string GiftPaymentRowsSql(std::string_view linkColumn, std::int32_t id, boo
          "'gift' As listtype, donor_gifts_payments.actualAmount As creditamount, donor_gifts_payments.id As "
          "creditPaymentId, "
          "donor_gifts.donorId As creditDonorId "
-         "FROM (((((((((((donor_gifts INNER JOIN donor_gifts_payments ON donor_gifts.id = donor_gifts_payments.giftId) "
-         "LEFT JOIN donor_donors dd ON donor_gifts.donorId = dd.id) "
+         "FROM " + std::string(donorName ? "(" : "") +
+         "((((((((((donor_gifts INNER JOIN donor_gifts_payments ON donor_gifts.id = donor_gifts_payments.giftId) " +
+         std::string(donorName ? "LEFT JOIN donor_donors dd ON donor_gifts.donorId = dd.id) " : "") +
          "LEFT JOIN donor_funds dfp ON donor_gifts_payments.FKFund = dfp.id) "
          "LEFT JOIN donor_funds dfg ON donor_gifts.FKFund = dfg.id) "
          "LEFT JOIN donor_campaigns ON donor_gifts.FKCampaign = donor_campaigns.id) "

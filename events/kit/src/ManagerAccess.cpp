@@ -2,7 +2,9 @@
 #include "kit/ManagerAccess.h"
 
 #include "ado/row_reader.h"
+#include "com/enum.h"
 #include "com/error.h"
+#include "modkit/HostLink.h"
 
 namespace events::kit::access {
 
@@ -10,6 +12,15 @@ com::Variant Scalar(const std::string& statement) {
   ado::RowReader rows(DataSet(statement));
   if (rows.AtEnd()) return {};
   return rows.Value(std::size_t{0});
+}
+
+bool CodeListContains(const std::string& key, std::int32_t id) {
+  const com::Variant codes = com::Get(com::Get(modkit::Modules(), "Provider"), "Codes");
+  bool found = false;
+  com::ForEach(com::Call(codes, "GetList", key, true), [&](const com::Variant& item) {
+    if (!found && com::Get(item, "Id").ToInt32() == id) found = true;
+  });
+  return found;
 }
 
 void StopReported(const char* source, std::int32_t number, const std::string& description) {

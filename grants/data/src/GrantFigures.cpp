@@ -52,7 +52,7 @@ Variant cGrant::DonationRecordSet() {
   Variant recordSet = Variant::Nothing();
   if (const std::int32_t id = Int("Id"); id > 0) {
     const Variant rs = com::Call(kit::Document(), "GetDataSet",
-                                 kit::GiftPaymentRowsSql("FKGrantId", id, benivo::modCommon::IsSqlServerDocument()));
+                                 kit::GiftPaymentRowsSql("FKGrantId", id, benivo::modCommon::IsSqlServerDocument(), false));
     ado::RowReader rows(rs, false);
     if (rows.HasRecordset() && !rows.AtEnd()) {
       com::Call(rs, "MoveFirst");

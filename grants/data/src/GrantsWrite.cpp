@@ -10,6 +10,7 @@
 #include "grantsdata/ListManage.h"
 #include "kit/Common.h"
 #include "kit/DataAccess.h"
+#include "kit/ManagerAccess.h"
 #include "modkit/HostLink.h"
 #include "procedures/common.h"
 #include "procedures/document_transaction.h"
@@ -41,22 +42,12 @@ bool ZeroDate(const Variant& v) { return static_cast<std::int64_t>(v.ToDate().da
 
 std::string Lit(const Variant& v, std::int32_t kind) { return kit::VToSQL(v, kind); }
 
-// Whether `id` is an item of the code list `key` (hidden items too).
-bool InCodeList(const std::string& key, std::int32_t id) {
-  const Variant codes = com::Get(com::Get(modkit::Modules(), "Provider"), "Codes");
-  bool found = false;
-  com::ForEach(com::Call(codes, "GetList", key, true), [&](const Variant& item) {
-    if (!found && com::Get(item, "Id").ToInt32() == id) found = true;
-  });
-  return found;
-}
-
 bool IsValidListValue(const std::string& key, std::int32_t id) {
   if (key == "grantmanager" || key == "grantwriter") {
     const Variant item = ListManage::FieldDonor(id, key);
     return item.IsObject() && !item.IsNothing();
   }
-  return InCodeList(key, id);
+  return events::kit::access::CodeListContains(key, id);
 }
 
 // The history entry of an insert (1), edit (2) or delete (3) of `g`: what the caller put into the

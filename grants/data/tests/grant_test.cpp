@@ -2,6 +2,9 @@
 // back end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "ado/row_reader.h"
 #include "grants_fixture.h"
 #include "grantsdata/DonorGrantStats.h"
 
@@ -61,6 +64,26 @@ TEST_F(GrantTest, GiftFiguresBreakTiesByPaymentIdAndLeaveDeletedGiftsOut) {
   const Variant rs = g->GiftFigure<cGrant::kRecordSet>();
   ASSERT_TRUE(rs.IsObject());
   EXPECT_FALSE(com::Get(rs, "EOF").ToBool());  // left on its first row
+  // The rows the page lists: the live gifts' payments, as a hand-written join finds them, with
+  // the list's columns and no others (payments due the same day come in either order).
+  ado::RowReader rows(rs, false);
+  std::vector<std::string> listed;
+  for (; !rows.AtEnd(); rows.MoveNext())
+    listed.push_back(rows.Value("paymentId").ToDisplayString() + ":" + rows.Value("creditamount").ToDisplayString() + ":" +
+                     (rows.Value("PaymentReceived").ToDouble() != 0 ? "in" : "due"));
+  const auto hand = Rows("SELECT p.id, p.actualAmount FROM donor_gifts g INNER JOIN donor_gifts_payments p ON g.id = p.giftId "
+                         "WHERE g.FKGrantId = " + std::to_string(grant) + " AND g.deleted = 0 "
+                         "ORDER BY g.created DESC, g.id DESC, p.expectedDate DESC");
+  std::vector<std::string> expected;
+  for (const auto& row : hand)
+    expected.push_back(row[0] + ":" + (row[1] == "NULL" ? "" : row[1]) + ":" + (row[1] == "NULL" ? "due" : "in"));
+  std::sort(listed.begin(), listed.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(listed, expected);
+  EXPECT_EQ(listed.size(), 5u);
+  for (const char* column : {"GiftFund", "PaymentFund", "Campaign", "Appeal", "MatchingDonorId", "MatchedDonor", "listtype", "creditPaymentId", "creditDonorId"})
+    EXPECT_NO_THROW(rows.Column(column)) << column;
+  EXPECT_ANY_THROW(rows.Column("DonorName"));
   // A new grant has no gifts and asks nothing.
   auto fresh = com::MakeObject<cGrant>();
   EXPECT_FALSE(fresh->GiftFigure<cGrant::kHasDonations>().ToBool());

@@ -123,14 +123,24 @@ bool Edit(cMembership& m, std::string& description) {
 
 bool EmptyDate(com::Date d) { return std::trunc(d.days) == 0; }
 
+// A check's report; whatever the host raises from it goes to the caller as it is.
+void Tell(const std::string& message, std::int32_t code, bool stop) {
+  try {
+    ReportUser(message, code, stop);
+  } catch (const Reported&) {
+    throw;
+  } catch (const com::ComError& e) {
+    throw Reported(e);
+  }
+}
 // A check that fails without stop: told to the user, validation answers False.
 bool Refused(const std::string& message, std::int32_t code) {
-  ReportUser(message, code, false);
+  Tell(message, code, false);
   return false;
 }
 // A check that fails with stop: told to the user and raised to the caller.
 [[noreturn]] void Stopped(const std::string& message, std::int32_t code) {
-  ReportUser(message, code, true);
+  Tell(message, code, true);
   StopReported(code, message);
 }
 
@@ -180,6 +190,9 @@ void DeleteMembershipDonations(std::int32_t id) {
   }
 }
 
+// The eleven checks of a membership, in order; the first that fails is told and ends them.
+bool Checks(cMembership& m);
+
 }  // namespace
 
 bool MembershipsManage::ValidateMembership(Variant& MembershipObject) {
@@ -193,6 +206,22 @@ bool MembershipsManage::ValidateMembership(Variant& MembershipObject) {
     com::RaiseTypeMismatch("MembershipsManage");
   }
   cMembership& m = *found;
+  // A check that cannot be made (a record that cannot be read) is told under the check's own
+  // name; the checks' reports reach the caller as they are.
+  try {
+    return Checks(m);
+  } catch (const Reported&) {
+    throw;
+  } catch (const com::ComError& e) {
+    const std::string told = "MembershipsManage:ValidateMembership:" + e.description();
+    ReportUnexpected(told, 1717);
+    com::Raise(1717, "MembershipsManage", told);
+  }
+}
+
+namespace {
+
+bool Checks(cMembership& m) {
   if (m.Int("FKDonorId") < 1) Stopped("The membership donor is required.", 1500);
   if (m.Int("FKMembershipProgram") < 1) Stopped("The membership program is required.", 1502);
   if (m.Int("FKMembershipLevel") < 1) Stopped("The membership level is required.", 1502);
@@ -211,8 +240,8 @@ bool MembershipsManage::ValidateMembership(Variant& MembershipObject) {
   const std::int32_t type = m.Int("MembershipType");
   if (type < 0 || type > 4) return Refused("The selected membership type no longer exists." + kGone, 1506);
   const std::int32_t status = m.FKMembershipStatus();
-  // The status list, hidden statuses included.
-  if (status != 0 && Scalar("SELECT COUNT(*) FROM donor_list_membership_statuses WHERE Id = " + Num(status)).ToInt32() == 0)
+  // The status code list, hidden statuses included.
+  if (status != 0 && !CodeListContains("membershipstatus", status))
     return Refused("The selected membership status no longer exists." + kGone, 1508);
   if (EmptyDate(m.When("InactiveDate")) && m.StatusType() == 3)
     return Refused("The inactive date is required if the membership status type indicates the membership has been "
@@ -220,6 +249,8 @@ bool MembershipsManage::ValidateMembership(Variant& MembershipObject) {
                    1517);
   return true;
 }
+
+}  // namespace
 
 bool MembershipsManage::UpdateMembership(const Variant& MembershipObject, const Variant& Validate,
                                          const Variant& ForceUpdate) {

@@ -1,6 +1,8 @@
 // The memberships data's tests' host (see memberships_fixture.h).
 #include "memberships_fixture.h"
 
+#include "com/collection.h"
+#include "com/error.h"
 #include "com/late.h"
 #include "procedures/clock.h"
 #include "procedures/common.h"
@@ -42,6 +44,18 @@ void MembershipsDb::SetUp() {
     Sql("UPDATE donor_donors SET memberSince = " + Date(donor->Stored("MemberSince").ToDate().days) +
         " WHERE id = " + std::to_string(donor->Stored("Id").ToInt32()));
     return Variant(true);
+  });
+  // The core's code list of the statuses: every stored status, hidden ones too when asked.
+  app->Child("Modules")->Child("Provider")->Child("Codes")->On("GetList", [this](std::span<Variant> a) {
+    auto list = com::MakeObject<com::Collection>();
+    if (a[0].Deref().ToString() != "membershipstatus") com::Raise(9, "GetList", "List key was not found.");
+    const bool hidden = a.size() > 1 && a[1].Deref().ToBool();
+    for (const auto& row : Rows(std::string("SELECT Id FROM donor_list_membership_statuses") + (hidden ? "" : " WHERE [Visible] <> 0"))) {
+      auto item = com::MakeObject<Fake>("Code");
+      item->Set("Id", Variant(std::stoi(row[0])));
+      list->Add(Variant(item.get()));
+    }
+    return Variant(list.get());
   });
   auto historyManage = app->Child("Modules")->Child("Provider")->Child("History");
   historyManage->On("GetNewHistoryEntry", [](std::span<Variant>) {

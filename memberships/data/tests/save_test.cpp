@@ -91,6 +91,37 @@ TEST_F(SaveTest, ValidationRunsTheElevenChecksInOrder) {
   EXPECT_EQ(Count("donor_memberships"), "0");
 }
 
+// A check that cannot be made is told under the check's name with 1717 and raised; what the
+// host raises from a check's own report reaches the caller unchanged.
+TEST_F(SaveTest, ACheckThatCannotBeMadeIsReportedUnderTheCheck) {
+  const struct {
+    const char* name;
+    std::function<void()> breakIt;
+    std::string unexpectedText;  // "" for a report the caller gets as it is
+    std::int32_t number;
+  } cases[] = {  // each break stays, so each case fails before the checks broken earlier
+      {"status list unreadable", [this] { app->Child("Modules")->Child("Provider")->Child("Codes")->On("GetList", [](std::span<Variant>) -> Variant { com::Raise(9, "GetList", "List key 'membershipstatus' was not found."); }); }, "MembershipsManage:ValidateMembership:List key 'membershipstatus' was not found.", 1717},
+      {"donor unreadable", [this] { app->Child("Modules")->Child("Donor")->Child("DonorManage")->On("GetSmallDonor", [](std::span<Variant>) -> Variant { com::Raise(3021, "Donors", "No current record."); }); }, "MembershipsManage:ValidateMembership:No current record.", 1717},
+      {"host raises the stop", [this] { app->Child("Shell")->On("ErrorUser", [](std::span<Variant> a) -> Variant { if (a.size() > 2 && a[2].Deref().ToBool()) com::Raise(1500, "Shell", a[0].Deref().ToString()); return Variant(); }); }, "", 1500},
+  };
+  for (const auto& c : cases) {
+    auto m = Valid();
+    if (std::string(c.name) == "host raises the stop") m->Put("FKDonorId", Variant(std::int32_t{0}));
+    c.breakIt();
+    unexpected.clear();
+    Variant v(m.get());
+    try {
+      manage->ValidateMembership(v);
+      ADD_FAILURE() << c.name << " did not raise";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), c.number) << c.name;
+      if (!c.unexpectedText.empty()) EXPECT_EQ(e.description(), c.unexpectedText) << c.name;
+    }
+    EXPECT_EQ(unexpected, c.unexpectedText.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.unexpectedText})
+        << c.name;
+  }
+}
+
 // Without a membership the check and the save report it, then report that failure under their
 // own name, which is what the caller gets.
 TEST_F(SaveTest, NoMembershipIsReportedTwiceAndRaised) {

@@ -11,7 +11,8 @@
 namespace events::kit {
 
 // `linkColumn` is the gift's column that names the record ("FKEventId", "FKGrantId"), a name of
-// the caller's own; deleted gifts are left out.
-std::string GiftPaymentRowsSql(std::string_view linkColumn, std::int32_t id, bool sqlServer);
+// the caller's own; deleted gifts are left out. Without `donorName` the rows carry no DonorName
+// column (a grant's rows: its funder is the donor of every gift).
+std::string GiftPaymentRowsSql(std::string_view linkColumn, std::int32_t id, bool sqlServer, bool donorName = true);
 
 }  // namespace events::kit

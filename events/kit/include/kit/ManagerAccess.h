@@ -43,6 +43,9 @@ inline void Execute(const std::string& statement) { com::Call(Document(), "Execu
 inline com::Variant DataSet(const std::string& statement) { return com::Call(Document(), "GetDataSet", statement); }
 // The first column of the first row of `statement` (Empty when there is none).
 com::Variant Scalar(const std::string& statement);
+// Whether the core's code list `key`, hidden items included, holds an item with the Id `id`
+// (App.Modules.Provider.Codes).
+bool CodeListContains(const std::string& key, std::int32_t id);
 
 // Whether an optional argument was passed with a value (neither missing nor Empty).
 inline bool Given(const com::Variant& v) { return !v.Deref().IsMissing() && !v.Deref().IsEmpty(); }
