@@ -7,6 +7,9 @@
 #include "tandrel/names/Entities.h"
 #include "tandrel/sales/SalesKinds.h"
 #include "tandrel/xmlBldr.h"
+#include "win/desktop.h"
+#include "win/inprocess.h"
+#include "win/ui.h"
 
 namespace tandrel::exporttest {
 namespace {
@@ -140,29 +143,29 @@ TEST_P(ExportAgainstThePackage, NamesAskedByKeysGoToTheDatabase) {
   EXPECT_EQ(Rows("SELECT FullName, TableName FROM entity"), "Donor 1001|customer;");
 }
 
-// No usable caller's connection, and a file that is not there, are raised.
-TEST(ExportTargets, ATargetThatCannotBeOpenedIsRaised) {
+// A file that is not there is raised under the caller's table name; "ADOCON" without a
+// connection tells the user and writes nothing.
+TEST(ExportTargets, ATargetThatCannotBeOpened) {
   ResetLibraryState();
   auto doc = com::MakeObject<xml::Document>();
   ASSERT_TRUE(doc->LoadXml("<QBXML><QBXMLMsgsRs><AccountQueryRs statusCode=\"0\"/></QBXMLMsgsRs></QBXML>"));
-  struct Case {
-    std::string target;
-    std::int32_t number;
-    std::string description;
-  };
-  for (const Case& c : {Case{"ADOCON", exportdb::kErrNoDatabaseConnection, "Unable to open database connection.:   in table account"},
-                        Case{"/nonexistent/export.mdb", exportdb::kErrDatabaseFileMissing,
-                             "Could not find the database file specified. Make sure you typed the path and filename "
-                             "correctly.:   in table account"}}) {
-    SCOPED_TRACE(c.target);
-    try {
-      exportdb::ExportFirstResponse(*doc, c.target, "Account");
-      ADD_FAILURE() << "no error";
-    } catch (const com::ComError& e) {
-      EXPECT_EQ(e.number(), c.number);
-      EXPECT_EQ(e.description(), c.description);
-    }
+  try {
+    exportdb::ExportFirstResponse(*doc, "/nonexistent/export.mdb", "Account");
+    ADD_FAILURE() << "no error";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), exportdb::kErrDatabaseFileMissing);
+    EXPECT_EQ(e.source(), "Account");
+    EXPECT_EQ(e.description(),
+              "Could not find the database file specified. Make sure you typed the path and filename correctly.:   in table Account");
   }
+  auto& ui = *win::Desktop::Current().InProcess();
+  ui.messageBoxes.clear();
+  EXPECT_NO_THROW(exportdb::ExportFirstResponse(*doc, "ADOCON", "Account"));
+  ASSERT_EQ(ui.messageBoxes.size(), 1u);
+  EXPECT_EQ(ui.messageBoxes[0].text,
+            "Not a valid connection.If you are trying to populate SQL Server database, then please set the \n"
+            "ADOConnection property of the Connection object to your SQL database connection and then try again.");
+  EXPECT_EQ(ui.messageBoxes[0].type, win::MB_OK | win::MB_ICONERROR);
   ResetLibraryState();
 }
 

@@ -117,6 +117,7 @@ class Run {
   bool update = false;          // the update path (records replace their rows)
   bool mixed = false;           // a record of the items, terms or entity answer
   bool inTransaction = false;
+  bool opened = false;          // the target is open: from here on the table name is lower case
   std::set<std::string> emptied;  // tables emptied in this run (lower case)
   std::string procedure = "GenMakeDBRecs";
   std::string lastNameOrRef, element, elementText, key;

@@ -10,6 +10,7 @@
 #include "tandrel/LibraryState.h"
 #include "tandrel/QBConnection.h"
 #include "tandrel/export/modAccess.h"
+#include "win/ui.h"
 #include "xml/node.h"
 
 namespace tandrel::exportdb {
@@ -22,14 +23,13 @@ std::string QuotedValue(const std::string& v) {
   return out + "\"";
 }
 
-void OpenTarget(Run& run, const std::string& table) {
+// False when there is no connection to export through: the user is told and nothing is written.
+bool OpenTarget(Run& run, const std::string& table) {
   auto& session = State().session;
   if (run.target == "ADOCON") {
-    if (session.adoConnection) {
-      auto* typed = ado::AsConnection(session.adoConnection.get());
-      if (!typed || typed->State() == 0)
-        com::Raise(kErrNoDatabaseConnection, "Tandrel", "Unable to open database connection.");
-      run.connection = com::ComPtr<ado::Connection>(typed);
+    auto* typed = session.adoConnection ? ado::AsConnection(session.adoConnection.get()) : nullptr;
+    if (typed && !typed->ConnectionString().empty()) {
+      run.connection = com::ComPtr<ado::Connection>(typed);  // used as the caller left it
     } else if (!session.adoConnStr.empty()) {
       run.connection = com::MakeObject<ado::Connection>();
       try {
@@ -39,11 +39,14 @@ void OpenTarget(Run& run, const std::string& table) {
       if (run.connection->State() == 0)
         com::Raise(kErrNoDatabaseConnection, "Tandrel", "Unable to open database connection.");
     } else {
-      // No usable connection: raised, where a message box used to answer.
-      com::Raise(kErrNoDatabaseConnection, "Tandrel", "Unable to open database connection.");
+      win::MessageBox(win::NullWindow,
+                      "Not a valid connection.If you are trying to populate SQL Server database, then please set the \n"
+                      "ADOConnection property of the Connection object to your SQL database connection and then try again.",
+                      "", win::MB_OK | win::MB_ICONERROR);
+      return false;
     }
     run.dialect = ExportDialect::ForConnectionString(run.connection->ConnectionString());
-    return;
+    return true;
   }
   std::error_code ec;
   if (!std::filesystem::is_regular_file(run.target, ec))
@@ -53,6 +56,7 @@ void OpenTarget(Run& run, const std::string& table) {
   run.connection->Open(com::Variant("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + QuotedValue(run.target)),
                        com::Variant(""), com::Variant(""), com::Missing());
   run.dialect = ExportDialect{Target::JetFile};
+  return true;
 }
 
 QBConnection* GlobalConnection() {
@@ -202,7 +206,8 @@ void GenMakeDBRecs(const xml::Node& response, const std::string& target, const s
   std::string kindTable;
   const std::int32_t mode = State().session.databaseMode;
   try {
-    OpenTarget(run, tableName);
+    if (!OpenTarget(run, tableName)) return;
+    run.opened = true;
     if (VersionAtLeast(20000)) LoadCustomFieldNames();
     if (mode == qoDBUpdate || mode == qoDBReSynch) {
       run.update = true;
@@ -227,7 +232,7 @@ void GenMakeDBRecs(const xml::Node& response, const std::string& target, const s
       com::Raise(number, e.source(), e.description() + "\n(Please reconnect to your database server and try again.)");
     if (number == kErrExportCancelled) throw;
     com::Raise(number, e.source(),
-               e.description() + ": " + kindTable + " " + run.element + " in table " + TableFor(tableName));
+               e.description() + ": " + kindTable + " " + run.element + " in table " + (run.opened ? TableFor(tableName) : tableName));
   }
 }
 
