@@ -202,17 +202,24 @@ TEST_F(SalesTest, ASavedTransactionTakesARestrictedChangeOnlyFromItsKindsVersion
     EXPECT_EQ(txn->Text<F::Memo>(), c.takesMemo ? "Changed" : "");
     EXPECT_EQ(txn->ObjectState(), c.takesMemo ? qoObjectStateDirty : qoObjectStateClean);
   }
-  // A plain-guard field changes a saved invoice at any version; a sales receipt, which is
-  // never modified, refuses it too.
+  // A plain-guard field changes a saved invoice at any version, and a saved sales receipt too
+  // (which its commit then refuses); a failed version check leaves the receipt Clean.
   SetVersion(20000);
   auto invoice = Saved<Invoice>("Invoice");
-  invoice->SetFlag<F::AmountIncludesVAT, Guard::Plain>(true);
+  com::Put(com::ComPtr<com::IDispatch>(invoice), "AmountIncludesVAT", true);
   EXPECT_EQ(invoice->ObjectState(), qoObjectStateDirty);
+  auto early = Saved<SalesReceipt>("SalesReceipt");
+  EXPECT_EQ(ErrorOf([&] { com::Put(com::ComPtr<com::IDispatch>(early), "Other", std::string("x")); }), 0x800403EDu);
+  EXPECT_EQ(early->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(ErrorOf([&] { com::Put(com::ComPtr<com::IDispatch>(early), "Memo", std::string("x")); }), 0x800403EAu);
   SetVersion(60000);
   auto receipt = Saved<SalesReceipt>("SalesReceipt");
-  EXPECT_EQ(ErrorOf([&] { receipt->SetOther("x"); }), 0x800403EAu);
-  receipt->SetRefName<F::DepositToAccount, Guard::None>("Checking");  // no guard at all
+  com::Put(com::ComPtr<com::IDispatch>(receipt), "DepositToAccount", std::string("Checking"));  // no guard at all
   EXPECT_EQ(receipt->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(receipt->RefName<F::DepositToAccount>(), "Checking");
+  com::Put(com::ComPtr<com::IDispatch>(receipt), "Other", std::string("x"));
+  EXPECT_EQ(receipt->Text<F::Other>(), "x");
+  EXPECT_EQ(receipt->ObjectState(), qoObjectStateDirty);
   // The version gates hold on a New transaction too.
   SetVersion(50000);
   auto fresh = invoices->Add();
