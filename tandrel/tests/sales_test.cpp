@@ -719,6 +719,39 @@ TEST_F(SalesTest, ARefusedQueryIsRecordedAndARefusedListKeepsWhatWasThere) {
   EXPECT_EQ(invoices->Errors()->Count(), 1);
 }
 
+TEST_F(SalesTest, TheLoaderKeysByTheKindsRuleAndAccountsWithChildrenTakeOneName) {
+  struct Case {
+    const char* collection;
+    const char* rs;
+    const char* ret;
+    bool keyed;
+  };
+  const Case cases[] = {{"Invoices", "InvoiceQueryRs", "InvoiceRet", true},
+                        {"SalesReceipts", "SalesReceiptQueryRs", "SalesReceiptRet", false},
+                        {"CreditMemos", "CreditMemoQueryRs", "CreditMemoRet", true},
+                        {"Estimates", "EstimateQueryRs", "EstimateRet", false},
+                        {"SalesOrders", "SalesOrderQueryRs", "SalesOrderRet", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.collection);
+    auto* list = dynamic_cast<SalesTxnList*>(company->Collection(c.collection).get());
+    ASSERT_TRUE(list);
+    const std::string ret = c.ret;
+    processor->replies = {Rs(c.rs, "<" + ret + "><TxnID>K1</TxnID></" + ret + "><" + ret + "><TxnID>K2</TxnID></" + ret + ">")};
+    ASSERT_EQ(list->GetAll(false), 2);
+    EXPECT_EQ(list->ItemExists(com::Variant(std::string("K1"))), c.keyed);
+    EXPECT_EQ(list->Item(com::Variant(1))->TxnId(), "K1");
+  }
+  // Two accounts with their children cannot be asked for at once: refused, named by the kind.
+  processor->sent.clear();
+  EXPECT_EQ(static_cast<std::uint32_t>(invoices->GetByAccount({"AR", "Dues"}, true)), 0x80040640u);
+  EXPECT_TRUE(processor->sent.empty());
+  ASSERT_GE(invoices->Errors()->Count(), 1);
+  EXPECT_EQ(invoices->Errors()->Item(com::Variant(invoices->Errors()->Count()))->Field(), "Invoice");
+  processor->replies = {NoMatch("InvoiceQueryRs")};
+  EXPECT_EQ(invoices->GetByAccount({"AR"}, true), 0);
+  EXPECT_EQ(Sent(processor->sent.back(), "AccountFilter"), "<FullNameWithChildren>AR</FullNameWithChildren>");
+}
+
 TEST_F(SalesTest, AddWritesEveryArgumentOfItsKindOmittedOnesAsEmpty) {
   struct Case {
     const char* collection;
