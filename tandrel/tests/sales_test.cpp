@@ -752,6 +752,49 @@ TEST_F(SalesTest, TheLoaderKeysByTheKindsRuleAndAccountsWithChildrenTakeOneName)
   EXPECT_EQ(Sent(processor->sent.back(), "AccountFilter"), "<FullNameWithChildren>AR</FullNameWithChildren>");
 }
 
+TEST_F(SalesTest, ADeleteOrVoidRemovesTheFirstMatchOnlyWhenThePackageAccepts) {
+  struct Case {
+    bool isVoid;
+    int status;
+    bool remove;
+    std::uint32_t raised;
+    int countAfter;
+  };
+  const Case cases[] = {{false, 0, true, 0, 2},          {false, 1, true, 0, 2},
+                        {false, 0, false, 0, 3},         {false, 3120, true, 0x80040402u, 3},
+                        {true, 0, true, 0, 2},           {true, 3120, true, 0x80040403u, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.isVoid ? "Void" : "Delete") + " status " + std::to_string(c.status));
+    auto* list = dynamic_cast<SalesTxnList*>(company->Collection("SalesReceipts").get());
+    // Receipts are held without keys, so two members may share a TxnID.
+    processor->replies = {Rs("SalesReceiptQueryRs", "<SalesReceiptRet><TxnID>D1</TxnID><Memo>first</Memo></SalesReceiptRet>"
+                                                    "<SalesReceiptRet><TxnID>D1</TxnID><Memo>second</Memo></SalesReceiptRet>"
+                                                    "<SalesReceiptRet><TxnID>D2</TxnID></SalesReceiptRet>")};
+    ASSERT_EQ(list->GetAll(false), 3);
+    const char* rs = c.isVoid ? "TxnVoidRs" : "TxnDelRs";
+    processor->replies = {Reply(std::string("<") + rs + " requestID=\"1\" statusCode=\"" + std::to_string(c.status) +
+                                "\" statusSeverity=\"" + (c.status > 1 ? "Error" : "Info") +
+                                "\" statusMessage=\"Refused here\"/>")};
+    std::string source, description;
+    std::uint32_t raised = 0;
+    try {
+      c.isVoid ? list->Void("D1", c.remove) : list->Delete("D1", c.remove);
+    } catch (const com::ComError& e) {
+      raised = static_cast<std::uint32_t>(e.number());
+      source = e.source();
+      description = e.description();
+    }
+    EXPECT_EQ(raised, c.raised);
+    EXPECT_EQ(source, c.raised ? "SalesReceipt" : "");
+    if (c.raised) EXPECT_NE(description.find("Refused here"), std::string::npos) << description;
+    ASSERT_EQ(list->Count(), c.countAfter);
+    if (c.countAfter == 2) {
+      EXPECT_EQ(list->Item(com::Variant(1))->TxnId(), "D1");
+      EXPECT_EQ(dynamic_cast<SalesTxn*>(list->Item(com::Variant(1)).get())->Text<F::Memo>(), "second");
+    }
+  }
+}
+
 TEST_F(SalesTest, AddWritesEveryArgumentOfItsKindOmittedOnesAsEmpty) {
   struct Case {
     const char* collection;
