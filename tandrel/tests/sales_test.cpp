@@ -513,6 +513,19 @@ TEST_F(SalesTest, ReadingTakesEachKindsElementsAndBooleanForms) {
     EXPECT_EQ(invoice->Flag<F::IsPending>(), c.value) << c.text;
   }
   EXPECT_EQ(ErrorOf([&] { Saved<Invoice>("Invoice", "<IsPending>yes</IsPending>"); }), 13u);
+  // A reading keeps what its element does not hold, and leaves a Dirty or New element Clean.
+  SetVersion(21000);
+  auto changed = Saved<Invoice>("Invoice");
+  changed->SetText<F::Memo, Guard::Restricted>("Mine");
+  ASSERT_EQ(changed->ObjectState(), qoObjectStateDirty);
+  for (auto target : {changed, com::MakeObject<Invoice>()}) {
+    xml::Document doc;
+    doc.LoadXml("<InvoiceRet><TxnID>X2</TxnID><EditSequence>8</EditSequence></InvoiceRet>");
+    target->FromDom(*doc.documentElement());
+    EXPECT_EQ(target->ObjectState(), qoObjectStateClean);
+    EXPECT_EQ(target->TxnId(), "X2");
+  }
+  EXPECT_EQ(changed->Text<F::Memo>(), "Mine");
   // Only the local name counts, letter case included; a later address element fills in what it holds.
   auto read = Saved<Invoice>("Invoice",
                              "<invoiceLineRet><TxnLineID>L0</TxnLineID></invoiceLineRet><q:InvoiceLineRet xmlns:q=\"urn:q\">"
