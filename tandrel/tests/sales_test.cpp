@@ -202,17 +202,24 @@ TEST_F(SalesTest, ASavedTransactionTakesARestrictedChangeOnlyFromItsKindsVersion
     EXPECT_EQ(txn->Text<F::Memo>(), c.takesMemo ? "Changed" : "");
     EXPECT_EQ(txn->ObjectState(), c.takesMemo ? qoObjectStateDirty : qoObjectStateClean);
   }
-  // A plain-guard field changes a saved invoice at any version; a sales receipt, which is
-  // never modified, refuses it too.
+  // A plain-guard field changes a saved invoice at any version, and a saved sales receipt too
+  // (which its commit then refuses); a failed version check leaves the receipt Clean.
   SetVersion(20000);
   auto invoice = Saved<Invoice>("Invoice");
-  invoice->SetFlag<F::AmountIncludesVAT, Guard::Plain>(true);
+  com::Put(com::ComPtr<com::IDispatch>(invoice), "AmountIncludesVAT", true);
   EXPECT_EQ(invoice->ObjectState(), qoObjectStateDirty);
+  auto early = Saved<SalesReceipt>("SalesReceipt");
+  EXPECT_EQ(ErrorOf([&] { com::Put(com::ComPtr<com::IDispatch>(early), "Other", std::string("x")); }), 0x800403EDu);
+  EXPECT_EQ(early->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(ErrorOf([&] { com::Put(com::ComPtr<com::IDispatch>(early), "Memo", std::string("x")); }), 0x800403EAu);
   SetVersion(60000);
   auto receipt = Saved<SalesReceipt>("SalesReceipt");
-  EXPECT_EQ(ErrorOf([&] { receipt->SetOther("x"); }), 0x800403EAu);
-  receipt->SetRefName<F::DepositToAccount, Guard::None>("Checking");  // no guard at all
+  com::Put(com::ComPtr<com::IDispatch>(receipt), "DepositToAccount", std::string("Checking"));  // no guard at all
   EXPECT_EQ(receipt->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(receipt->RefName<F::DepositToAccount>(), "Checking");
+  com::Put(com::ComPtr<com::IDispatch>(receipt), "Other", std::string("x"));
+  EXPECT_EQ(receipt->Text<F::Other>(), "x");
+  EXPECT_EQ(receipt->ObjectState(), qoObjectStateDirty);
   // The version gates hold on a New transaction too.
   SetVersion(50000);
   auto fresh = invoices->Add();
@@ -506,6 +513,19 @@ TEST_F(SalesTest, ReadingTakesEachKindsElementsAndBooleanForms) {
     EXPECT_EQ(invoice->Flag<F::IsPending>(), c.value) << c.text;
   }
   EXPECT_EQ(ErrorOf([&] { Saved<Invoice>("Invoice", "<IsPending>yes</IsPending>"); }), 13u);
+  // A reading keeps what its element does not hold, and leaves a Dirty or New element Clean.
+  SetVersion(21000);
+  auto changed = Saved<Invoice>("Invoice");
+  changed->SetText<F::Memo, Guard::Restricted>("Mine");
+  ASSERT_EQ(changed->ObjectState(), qoObjectStateDirty);
+  for (auto target : {changed, com::MakeObject<Invoice>()}) {
+    xml::Document doc;
+    doc.LoadXml("<InvoiceRet><TxnID>X2</TxnID><EditSequence>8</EditSequence></InvoiceRet>");
+    target->FromDom(*doc.documentElement());
+    EXPECT_EQ(target->ObjectState(), qoObjectStateClean);
+    EXPECT_EQ(target->TxnId(), "X2");
+  }
+  EXPECT_EQ(changed->Text<F::Memo>(), "Mine");
   // Only the local name counts, letter case included; a later address element fills in what it holds.
   auto read = Saved<Invoice>("Invoice",
                              "<invoiceLineRet><TxnLineID>L0</TxnLineID></invoiceLineRet><q:InvoiceLineRet xmlns:q=\"urn:q\">"
@@ -710,6 +730,82 @@ TEST_F(SalesTest, ARefusedQueryIsRecordedAndARefusedListKeepsWhatWasThere) {
   EXPECT_EQ(static_cast<std::uint32_t>(com::Call(late, "GetByEntity", com::Variant(), false).ToInt32()), 0x800403FBu);
   EXPECT_EQ(invoices->Count(), 0);
   EXPECT_EQ(invoices->Errors()->Count(), 1);
+}
+
+TEST_F(SalesTest, TheLoaderKeysByTheKindsRuleAndAccountsWithChildrenTakeOneName) {
+  struct Case {
+    const char* collection;
+    const char* rs;
+    const char* ret;
+    bool keyed;
+  };
+  const Case cases[] = {{"Invoices", "InvoiceQueryRs", "InvoiceRet", true},
+                        {"SalesReceipts", "SalesReceiptQueryRs", "SalesReceiptRet", false},
+                        {"CreditMemos", "CreditMemoQueryRs", "CreditMemoRet", true},
+                        {"Estimates", "EstimateQueryRs", "EstimateRet", false},
+                        {"SalesOrders", "SalesOrderQueryRs", "SalesOrderRet", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.collection);
+    auto* list = dynamic_cast<SalesTxnList*>(company->Collection(c.collection).get());
+    ASSERT_TRUE(list);
+    const std::string ret = c.ret;
+    processor->replies = {Rs(c.rs, "<" + ret + "><TxnID>K1</TxnID></" + ret + "><" + ret + "><TxnID>K2</TxnID></" + ret + ">")};
+    ASSERT_EQ(list->GetAll(false), 2);
+    EXPECT_EQ(list->ItemExists(com::Variant(std::string("K1"))), c.keyed);
+    EXPECT_EQ(list->Item(com::Variant(1))->TxnId(), "K1");
+  }
+  // Two accounts with their children cannot be asked for at once: refused, named by the kind.
+  processor->sent.clear();
+  EXPECT_EQ(static_cast<std::uint32_t>(invoices->GetByAccount({"AR", "Dues"}, true)), 0x80040640u);
+  EXPECT_TRUE(processor->sent.empty());
+  ASSERT_GE(invoices->Errors()->Count(), 1);
+  EXPECT_EQ(invoices->Errors()->Item(com::Variant(invoices->Errors()->Count()))->Field(), "Invoice");
+  processor->replies = {NoMatch("InvoiceQueryRs")};
+  EXPECT_EQ(invoices->GetByAccount({"AR"}, true), 0);
+  EXPECT_EQ(Sent(processor->sent.back(), "AccountFilter"), "<FullNameWithChildren>AR</FullNameWithChildren>");
+}
+
+TEST_F(SalesTest, ADeleteOrVoidRemovesTheFirstMatchOnlyWhenThePackageAccepts) {
+  struct Case {
+    bool isVoid;
+    int status;
+    bool remove;
+    std::uint32_t raised;
+    int countAfter;
+  };
+  const Case cases[] = {{false, 0, true, 0, 2},          {false, 1, true, 0, 2},
+                        {false, 0, false, 0, 3},         {false, 3120, true, 0x80040402u, 3},
+                        {true, 0, true, 0, 2},           {true, 3120, true, 0x80040403u, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.isVoid ? "Void" : "Delete") + " status " + std::to_string(c.status));
+    auto* list = dynamic_cast<SalesTxnList*>(company->Collection("SalesReceipts").get());
+    // Receipts are held without keys, so two members may share a TxnID.
+    processor->replies = {Rs("SalesReceiptQueryRs", "<SalesReceiptRet><TxnID>D1</TxnID><Memo>first</Memo></SalesReceiptRet>"
+                                                    "<SalesReceiptRet><TxnID>D1</TxnID><Memo>second</Memo></SalesReceiptRet>"
+                                                    "<SalesReceiptRet><TxnID>D2</TxnID></SalesReceiptRet>")};
+    ASSERT_EQ(list->GetAll(false), 3);
+    const char* rs = c.isVoid ? "TxnVoidRs" : "TxnDelRs";
+    processor->replies = {Reply(std::string("<") + rs + " requestID=\"1\" statusCode=\"" + std::to_string(c.status) +
+                                "\" statusSeverity=\"" + (c.status > 1 ? "Error" : "Info") +
+                                "\" statusMessage=\"Refused here\"/>")};
+    std::string source, description;
+    std::uint32_t raised = 0;
+    try {
+      c.isVoid ? list->Void("D1", c.remove) : list->Delete("D1", c.remove);
+    } catch (const com::ComError& e) {
+      raised = static_cast<std::uint32_t>(e.number());
+      source = e.source();
+      description = e.description();
+    }
+    EXPECT_EQ(raised, c.raised);
+    EXPECT_EQ(source, c.raised ? "SalesReceipt" : "");
+    if (c.raised) EXPECT_NE(description.find("Refused here"), std::string::npos) << description;
+    ASSERT_EQ(list->Count(), c.countAfter);
+    if (c.countAfter == 2) {
+      EXPECT_EQ(list->Item(com::Variant(1))->TxnId(), "D1");
+      EXPECT_EQ(dynamic_cast<SalesTxn*>(list->Item(com::Variant(1)).get())->Text<F::Memo>(), "second");
+    }
+  }
 }
 
 TEST_F(SalesTest, AddWritesEveryArgumentOfItsKindOmittedOnesAsEmpty) {

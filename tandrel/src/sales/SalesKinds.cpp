@@ -110,8 +110,10 @@ B& Number(B& b) {
 // The members every kind answers, ahead of the shared ones.
 template <class T, class B>
 B& Shared(B& b) {
-  return b.Property("IsToBeEmailed", &T::template Flag<F::IsToBeEmailed>, &T::SetIsToBeEmailed)
-      .Property("Other", &T::template Text<F::Other>, &T::SetOther)
+  return b.Property("IsToBeEmailed", &T::template Flag<F::IsToBeEmailed>,
+                    &T::template PlainWrite<&DescribedTxn::SetIsToBeEmailed, bool>)
+      .Property("Other", &T::template Text<F::Other>,
+                &T::template PlainWrite<&DescribedTxn::SetOther, const std::string&>)
       .Property("TxnDate", &T::TxnDate, &T::SetTxnDateGuarded)
       .Property("FOB", &T::template Text<F::FOB>, &T::template SetText<F::FOB, G::Restricted>)
       .Property("Memo", &T::template Text<F::Memo>, &T::template SetText<F::Memo, G::Restricted>)
@@ -134,8 +136,10 @@ B& Shared(B& b) {
 template <class T, class B>
 B& NonUSTotals(B& b) {
   return b.Get("ExchangeRate", &T::ExchangeRate)
-      .Property("Tax1TotalTotal", &T::Tax1TotalTotal, &T::SetTax1TotalTotal)
-      .Property("Tax2TotalTotal", &T::Tax2TotalTotal, &T::SetTax2TotalTotal);
+      .Property("Tax1TotalTotal", &T::Tax1TotalTotal,
+                &T::template PlainWrite<&DescribedTxn::SetTax1TotalTotal, com::Currency>)
+      .Property("Tax2TotalTotal", &T::Tax2TotalTotal,
+                &T::template PlainWrite<&DescribedTxn::SetTax2TotalTotal, com::Currency>);
 }
 template <class T, class B>
 B& Shipping(B& b) {
@@ -224,7 +228,8 @@ const com::DispatchTable& Invoice::Table() const {
     NonUSTotals<T>(b);
     Shipping<T>(b);
     Order<T>(b);
-    b.Property("AmountIncludesVAT", &T::Flag<F::AmountIncludesVAT>, &T::SetFlag<F::AmountIncludesVAT, G::Plain>)
+    b.Property("AmountIncludesVAT", &T::Flag<F::AmountIncludesVAT>,
+                  &T::PlainWrite<&DescribedTxn::SetFlag<F::AmountIncludesVAT, G::Plain>, bool>)
         .Property("Template", &T::RefName<F::Template>, &T::SetRefName<F::Template, G::Restricted>)
         .Property("IsPending", &T::Flag<F::IsPending>, &T::SetFlag<F::IsPending, G::Restricted>)
         .Get("IsPaid", &T::IsPaid)
@@ -249,7 +254,8 @@ const com::DispatchTable& SalesReceipt::Table() const {
     Shared<T>(b);
     NonUSTotals<T>(b);
     Shipping<T>(b);
-    b.Property("AmountIncludesVAT", &T::Flag<F::AmountIncludesVAT>, &T::SetFlag<F::AmountIncludesVAT, G::Plain>)
+    b.Property("AmountIncludesVAT", &T::Flag<F::AmountIncludesVAT>,
+                  &T::PlainWrite<&DescribedTxn::SetFlag<F::AmountIncludesVAT, G::Plain>, bool>)
         .Property("Template", &T::RefName<F::Template>, &T::SetRefName<F::Template, G::Restricted>)
         .Property("IsPending", &T::Flag<F::IsPending>, &T::SetFlag<F::IsPending, G::Restricted>)
         .Property("CheckNumber", &T::Text<F::CheckNumber>, &T::SetText<F::CheckNumber, G::Restricted>)

@@ -74,6 +74,22 @@ class SalesTxn : public DescribedTxn {
   void SetTxnDateGuarded(com::Date d);
   // From qbXML 2.0.
   bool IsPaid() const;
+  // A write under the plain guard. A kind without a modify request takes it on a saved element
+  // too and marks the element Dirty, whose commit then refuses it; the write's own checks still
+  // come first and, when one raises, leave the state as it was.
+  template <auto Write, class V>
+  void PlainWrite(V v) {
+    const std::int32_t saved = ObjectState();
+    if (saved == qoObjectStateNew || Descriptor().modifiable) return (this->*Write)(v);
+    SetObjectState(qoObjectStateNew);
+    try {
+      (this->*Write)(v);
+    } catch (...) {
+      SetObjectState(saved);
+      throw;
+    }
+    SetObjectState(qoObjectStateDirty);
+  }
 
   // The computed state: a Clean element of a kind whose state follows its parts reads Dirty
   // when an address or its lines changed.
