@@ -81,7 +81,7 @@ TEST_F(ModulePg, RefreshesAnImportWithoutTheBatchTable) {
   const auto report = services->RunPostImportRefresh(std::nullopt, std::nullopt, false);
   benivo::clock::SetNowForTesting(std::nullopt);
   EXPECT_EQ(Scalar("SELECT entitytype FROM donor_donors WHERE id = " + std::to_string(giver)).ToInt32(), 0);
-  EXPECT_EQ(report.giftsRemoved, 1);
+  EXPECT_EQ(report.donorsRefreshed, 0);
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_gifts WHERE Id = " + std::to_string(orphan)).ToInt32(), 0);
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_gifts WHERE directed = 1").ToInt32(), 1);
   filed[0] = filed[1] = nullptr;
