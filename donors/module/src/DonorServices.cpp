@@ -94,7 +94,8 @@ com::Variant DonorServices::GetDonors(const std::string& filter, const com::Vari
   com::Put(list, "BaseQuery", std::string("SELECT id as donorId, display FROM donor_donors"));
   com::Put(list, "baseFilter", "(" + filter + ")");
   const bool withDeleted = !includeDeleted.IsMissing() && includeDeleted.ToBool();
-  if (!withDeleted) com::Call(list, "appendfilter", std::string("deleted <> true"));
+  // SQL Server has no true literal: there the test compares with the bit's 1.
+  if (!withDeleted) com::Call(list, "appendfilter", std::string(host::IsSqlServer() ? "deleted <> 1" : "deleted <> true"));
   return list;
 }
 
