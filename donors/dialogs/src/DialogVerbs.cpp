@@ -7,6 +7,7 @@
 #include "DialogHost.h"
 #include "com/error.h"
 #include "com/late.h"
+#include "com/registry.h"
 #include "dialogs/Controllers.h"
 #include "dialogs/Dialogs.h"
 
@@ -363,8 +364,10 @@ Variant Dialogs::CustomizeListFavorites(const Variant& listName, Variant& conten
 
 // ---- mailings for one donor ----
 
+// A manager of its own for this one start: the started mailing lives in the session, not in
+// the manager, so both go when the call ends.
 Variant Dialogs::StartMailingForDonor(Variant& donorId, Variant&) {
-  Variant manager = com::Get(com::Get(com::Get(dialoghost::App(), "Modules"), "Donor"), "MailingManage");
+  Variant manager(com::CreateObject("Donors.MailingManage"));
   com::Call(manager, "StartMailingProcess", std::int32_t{1}, std::int32_t{3}, donorId.Deref());
   return Variant();
 }

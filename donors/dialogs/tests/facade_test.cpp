@@ -387,7 +387,7 @@ TEST_F(FacadeTest, AnAssociatedIndividualIsPickedThroughTheFindDialog) {
 // The mailing manager of the donors module, as far as the verb uses it.
 class FakeMailingManage : public com::Object {
  public:
-  std::vector<std::string> calls;
+  static inline std::vector<std::string> calls;
   Variant StartMailingProcess(const Variant& function, const Variant& source, const Variant& sourceId,
                               const Variant& more) {
     calls.push_back(function.ToDisplayString() + "|" + source.ToDisplayString() + "|" + sourceId.ToDisplayString() +
@@ -402,14 +402,18 @@ class FakeMailingManage : public com::Object {
   }
 };
 
-TEST_F(FacadeTest, AMailingForOneDonorStartsTheMailingProcessAndAnswersNothing) {
-  auto mailing = com::MakeObject<FakeMailingManage>();
-  auto donorServices = com::MakeObject<Bag>();
-  donorServices->Field("MailingManage") = Variant(mailing);
-  host.app->modules->Register("Donor", donorServices);
+TEST_F(FacadeTest, AMailingForOneDonorStartsTheMailingProcessOnANewManagerAndAnswersNothing) {
+  static int made = 0;
+  FakeMailingManage::calls.clear();
+  com::ClassRegistry::Instance().Register("Donors.MailingManage.1", com::MakeGuid("7E2A9C40-15D3-4B6E-8F0A-2C4D6E8F1F03"), [] {
+    ++made;
+    return com::ComPtr<com::IUnknown>(static_cast<com::IDispatch*>(com::MakeObject<FakeMailingManage>().get()));
+  });
   Variant id(70), type(2);
   EXPECT_TRUE(com::Call(Facade(), "StartMailingForDonor", com::Ref(id), com::Ref(type)).IsEmpty());
-  EXPECT_EQ(mailing->calls, (std::vector<std::string>{"1|3|70|-"}));
+  EXPECT_TRUE(com::Call(Facade(), "StartMailingForDonor", com::Ref(id), com::Ref(type)).IsEmpty());
+  EXPECT_EQ(made, 2) << "each start makes a manager of its own";
+  EXPECT_EQ(FakeMailingManage::calls, (std::vector<std::string>{"1|3|70|-", "1|3|70|-"}));
 }
 
 // The select-lists controller belongs to the mailing part; a stand-in records what it was told.

@@ -32,7 +32,7 @@ std::vector<DonorRoute> BuildRoutes() {
       {"titlebar-overview-mailing.htm", 61, "", true, {"/mailing-center"}},
       {kTitleMailing, 30, kNavbarNext, true,
        {"/mailing-template-editor", "/mailing-edit-templates", "/mailing-edit-recipients", "/mailing-edit", "/mailing-history", "/manage-mailing-templates", "/mailing-produce", "/mailing-finish",
-        "/manage-mailing-list", "/manage-mailing-receipts"}},
+        "/manage-mailing-list"}},
       {kTitleMailing, 30, kNavbarNext, false,
        {"/mailing-list-edit", "/manage-mailing-template-edit", "/mailing-select-template"}},
       {kTitleMailing, 30, "wizard-navbar.htm", false, {"/mailing-preview"}},

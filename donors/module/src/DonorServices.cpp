@@ -47,13 +47,6 @@ std::string Bool(bool v) { return VToSQL(com::Variant(v), benivo::icBOOLEAN); }
 
 void Execute(const std::string& sql) { com::Call(com::Get(host::App(), "Document"), "Execute", sql); }
 
-std::int32_t Count(const std::string& sql) {
-  const com::Variant rs = com::Call(com::Get(host::App(), "Document"), "GetDataSet", sql);
-  const std::int32_t n = com::Get(com::Call(com::Get(rs, "Fields"), "Item", std::int32_t{0}), "Value").ToInt32();
-  com::Call(rs, "Close");
-  return n;
-}
-
 std::optional<double> DateArg(const com::Variant& v) {
   const com::Variant& d = v.Deref();
   if (d.IsMissing() || d.IsEmpty() || d.IsNull()) return std::nullopt;
@@ -101,7 +94,8 @@ com::Variant DonorServices::GetDonors(const std::string& filter, const com::Vari
   com::Put(list, "BaseQuery", std::string("SELECT id as donorId, display FROM donor_donors"));
   com::Put(list, "baseFilter", "(" + filter + ")");
   const bool withDeleted = !includeDeleted.IsMissing() && includeDeleted.ToBool();
-  if (!withDeleted) com::Call(list, "appendfilter", std::string("deleted = 0"));
+  // SQL Server has no true literal: there the test compares with the bit's 1.
+  if (!withDeleted) com::Call(list, "appendfilter", std::string(host::IsSqlServer() ? "deleted <> 1" : "deleted <> true"));
   return list;
 }
 
@@ -186,21 +180,9 @@ ImportRefreshReport DonorServices::RunPostImportRefresh(std::optional<double> st
   }
   com::Call(document, "Reload");
 
-  // Only the gifts this import entered without a payment go, and the user is told how many;
-  // a gift outside the window whose payment is missing is left for the user to mend.
-  const std::string window = "donor_gifts.dateEntered >= " + DateLiteral(start) + " AND donor_gifts.dateEntered <= " +
-                             DateLiteral(end);
-  const std::string orphans =
-      "SELECT donor_gifts.Id FROM donor_gifts LEFT JOIN donor_gifts_payments ON donor_gifts.id = "
-      "donor_gifts_payments.giftId WHERE (((donor_gifts_payments.id) Is Null)) AND " + window;
-  report.giftsRemoved = Count("SELECT COUNT(*) FROM (" + orphans + ") AS orphans");
-  if (report.giftsRemoved > 0) {
-    Execute("DELETE FROM donor_gifts WHERE donor_gifts.Id IN  (" + orphans + ")");
-    com::Call(host::Shell(), "MsgBox",
-              "The import refresh removed " + std::to_string(report.giftsRemoved) +
-                  (report.giftsRemoved == 1 ? " imported gift that has" : " imported gifts that have") + " no payment.",
-              std::string("Import Refresh"));
-  }
+  // Every gift without a payment row goes, whatever its entry date.
+  Execute("DELETE FROM donor_gifts WHERE donor_gifts.Id IN  (SELECT donor_gifts.Id FROM donor_gifts LEFT JOIN "
+          "donor_gifts_payments ON donor_gifts.id = donor_gifts_payments.giftId WHERE (((donor_gifts_payments.id) Is Null)))");
 
   std::string directed = sqlServer ? "CASE WHEN CONVERT(Nvarchar(Max),DirectedPurpose) <> '' THEN " + Bool(true) +
                                          " ELSE " + Bool(false) + " END"
@@ -224,11 +206,8 @@ ImportRefreshReport DonorServices::RunPostImportRefresh(std::optional<double> st
   bool created = false;
   if (batch) {
     const std::string userId = host::Text(com::Get(com::Get(com::Get(host::App(), "Security"), "CurrentUser"), "id"));
-    std::string guid = host::Text(com::Call(com::Get(com::Get(host::App(), "Provider"), "Utils"), "GetGUID"));
-    std::string clean;
-    for (char c : guid)
-      if (std::isalnum(static_cast<unsigned char>(c))) clean += c;
-    table = "[tempimportRefresh" + userId + clean + "]";
+    const std::string guid = host::Text(com::Call(com::Get(com::Get(host::App(), "Provider"), "Utils"), "GetGUID"));
+    table = "[tempimportRefresh" + userId + guid + "]";
     try {
       Execute("DROP table " + table);
     } catch (const com::ComError&) {

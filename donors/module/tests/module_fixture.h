@@ -25,6 +25,7 @@ class ModuleFixture : public ::testing::Test {
     });
     app->Child("Provider")->On("GetDocumentType", [this](std::span<com::Variant>) { return com::Variant(docType); });
     app->Child("Preferences")->On("Value", [this](std::span<com::Variant>) { return preference; });
+    app->Child("Document")->On("Preferences", [this](std::span<com::Variant>) { return userPreference; });
     app->Child("Shell")->Child("Toolbar")->On("NewButton", [this](std::span<com::Variant> a) {
       auto button = com::MakeObject<Fake>("Button");
       buttons.push_back(button);
@@ -57,7 +58,8 @@ class ModuleFixture : public ::testing::Test {
   std::vector<std::string> buttonTitles;
   std::set<std::string> denied;
   std::int32_t docType = 0;
-  com::Variant preference;
+  com::Variant preference;      // App.Preferences.Value
+  com::Variant userPreference;  // App.Document.Preferences
 };
 
 }  // namespace donors::module::testing

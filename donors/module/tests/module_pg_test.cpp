@@ -68,23 +68,39 @@ TEST_F(ModulePg, RefreshesAnImportWithoutTheBatchTable) {
   auto found = com::MakeObject<com::Collection>();
   manage->On("GetDonorsBySearch", [&](std::span<com::Variant>) { return com::Variant(static_cast<com::IDispatch*>(found.get())); });
   auto contact = com::MakeObject<Fake>("ContactManage");
-  static com::ComPtr<Fake> filed[2];
+  auto groups = com::MakeObject<Fake>("GroupManage");
+  auto lists = com::MakeObject<Fake>("ListManage");
+  static com::ComPtr<Fake> filed[4];
   filed[0] = manage;
   filed[1] = contact;
+  filed[2] = groups;
+  filed[3] = lists;
   com::ClassRegistry::Instance().Register("Donors.DonorManage", com::MakeGuid("7A000000-0000-4000-8000-000000000011"),
                                           [] { return com::ComPtr<com::IUnknown>(static_cast<com::IDispatch*>(filed[0].get())); });
   com::ClassRegistry::Instance().Register("Donors.ContactManage", com::MakeGuid("7A000000-0000-4000-8000-000000000012"),
                                           [] { return com::ComPtr<com::IUnknown>(static_cast<com::IDispatch*>(filed[1].get())); });
+  com::ClassRegistry::Instance().Register("Donors.GroupManage", com::MakeGuid("7A000000-0000-4000-8000-000000000013"),
+                                          [] { return com::ComPtr<com::IUnknown>(static_cast<com::IDispatch*>(filed[2].get())); });
+  com::ClassRegistry::Instance().Register("Donors.ListManage", com::MakeGuid("7A000000-0000-4000-8000-000000000014"),
+                                          [] { return com::ComPtr<com::IUnknown>(static_cast<com::IDispatch*>(filed[3].get())); });
+  // One imported donor: without the aggregate refresh it gets the per-donor updates, as on Jet.
+  auto imported = com::MakeObject<Fake>("Donor");
+  imported->Value("id", com::Variant(std::int32_t{100}));
+  for (const char* name : {"FName", "LName", "CompanyName"}) imported->Value(name, com::Variant(""));
+  for (const char* name : {"FKGrantFunderType", "FKGrantRating"}) imported->Value(name, com::Variant(std::int32_t{2}));
+  found->Add(V(imported));
   const auto giver = Donor("Giver", ", entitytype", ", 1");
   Pay(Gift(giver, 45000, "Roof"), 10, 45000);
   const auto orphan = Gift(giver, 45000, "");
   const auto report = services->RunPostImportRefresh(std::nullopt, std::nullopt, false);
   benivo::clock::SetNowForTesting(std::nullopt);
   EXPECT_EQ(Scalar("SELECT entitytype FROM donor_donors WHERE id = " + std::to_string(giver)).ToInt32(), 0);
-  EXPECT_EQ(report.giftsRemoved, 1);
+  EXPECT_EQ(report.donorsRefreshed, 1);
+  EXPECT_EQ(groups->Calls("GroupManage.updatedonorgroupsaggregates").size(), 1u);
+  EXPECT_EQ(lists->Calls("ListManage.updatedonormailinglistsaggregates(100)").size(), 1u);
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_gifts WHERE Id = " + std::to_string(orphan)).ToInt32(), 0);
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_gifts WHERE directed = 1").ToInt32(), 1);
-  filed[0] = filed[1] = nullptr;
+  for (auto& f : filed) f = nullptr;
 }
 
 TEST_F(ModulePg, ListsTheLiveDonors) {

@@ -61,11 +61,22 @@ TEST_F(ModuleEntry, PointsTheDonorsButtonByPreferenceAndReloadsImagesOnThemeChan
   auto event = app->Child("Modules")->Child("Loader")->Child("CurrentEvent");
   event->Value("Key", com::Variant("Application-SignIn"));
   app->Child("Document")->Value("Setting", com::Variant("no"));
-  preference = com::Variant(true);
+  // The user's preference of the document, never set, then set.
+  ASSERT_EQ(module->Execute("/qvml-event", nullptr), com::S_OK);
+  EXPECT_EQ(buttons[0]->Stored("Action").ToString(), "quorvane://donor/donor-overview");
+  EXPECT_EQ(app->Calls("App.document.preferences(donor, skip-donor-overview-page)").size(), 1u);
+  userPreference = com::Variant(true);
   ASSERT_EQ(module->Execute("/qvml-event", nullptr), com::S_OK);
   EXPECT_EQ(buttons[0]->Stored("Action").ToString(), "quorvane://donor/donor-view");
   EXPECT_TRUE(app->Calls("App.modules.donor").empty()) << "the seasonal update is switched off";
-  EXPECT_EQ(app->Calls("App.shell.toolbar.update").size(), 1u);
+  EXPECT_EQ(app->Calls("App.shell.toolbar.update").size(), 2u);
+  // A value that is no Boolean ends the handling before the toolbar is updated.
+  userPreference = com::Variant("sometimes");
+  EXPECT_TRUE(com::Failed(module->Execute("/qvml-event", nullptr)));
+  EXPECT_EQ(buttons[0]->Stored("Action").ToString(), "quorvane://donor/donor-view");
+  EXPECT_EQ(app->Calls("App.shell.toolbar.update").size(), 2u);
+  userPreference = com::Variant(true);
+  app->Log().clear();
   // With the setting empty the seasonal update runs first; its failure ends the sign-in handling.
   app->Child("Document")->Value("Setting", com::Variant(""));
   bool fail = false;
@@ -77,11 +88,11 @@ TEST_F(ModuleEntry, PointsTheDonorsButtonByPreferenceAndReloadsImagesOnThemeChan
   });
   ASSERT_EQ(module->Execute("/qvml-event", nullptr), com::S_OK);
   EXPECT_EQ(updates, 1);
-  EXPECT_EQ(app->Calls("App.shell.toolbar.update").size(), 2u);
+  EXPECT_EQ(app->Calls("App.shell.toolbar.update").size(), 1u);
   fail = true;
   EXPECT_TRUE(com::Failed(module->Execute("/qvml-event", nullptr)));
   EXPECT_EQ(updates, 2);
-  EXPECT_EQ(app->Calls("App.shell.toolbar.update").size(), 2u);
+  EXPECT_EQ(app->Calls("App.shell.toolbar.update").size(), 1u);
   EXPECT_TRUE(app->Calls("App.shell.errorunexpected").empty());
 
   context->On("GetUIFile", [](std::span<com::Variant> a) { return com::Variant("dark/" + a[1].Deref().ToString()); });

@@ -353,9 +353,10 @@ TEST(DonorPages, TheSettingsSectionsListRoutesAndMarkTheOnesNotAvailable) {
         EXPECT_EQ(Js(*page, "sectionPages[" + std::to_string(i) + "][2]"), "True") << route;
         continue;
       }
+      // A page without a row of its own opens by its name: it must be installed.
       const DonorRoute* r = FindDonorRoute("/" + route);
-      ASSERT_NE(r, nullptr) << route;
-      const std::string file = PanelFile(*r);
+      const std::string file = r ? PanelFile(*r) : route + ".htm";
+      if (!r) EXPECT_TRUE(std::filesystem::is_regular_file(kInstalled / file)) << route;
       EXPECT_EQ(Js(*page, "sectionPages[" + std::to_string(i) + "][2]"), IsNotAvailablePage(file) ? "False" : "True")
           << route;
     }

@@ -15,7 +15,7 @@ namespace {
 
 TEST(DonorRouteTable, HoldsEveryPathOnceAndKeepsTheTaskOfAllButThirtyFive) {
   const auto& routes = DonorRoutes();
-  EXPECT_EQ(routes.size(), 112u);
+  EXPECT_EQ(routes.size(), 111u);
   std::set<std::string_view> paths;
   int notSaved = 0;
   for (const auto& r : routes) {
@@ -109,6 +109,9 @@ TEST_F(Routes, LoadTheirBarsAndPanels) {
       // Letter case makes another path: the fallback opens the page of that name.
       {"/Details-Donor", {"Context.loadpanel(1, Details-Donor.htm, True)", "Context.loadnavbar(1, )"}, true},
       {"/fulledit-individual", {"Context.loadpanel(1, fulledit-individual.htm, True)", "Context.loadnavbar(1, )"}, true},
+      // A page of the module that has no row of its own opens by its name alone.
+      {"/manage-mailing-receipts", {"Context.loadpanel(1, manage-mailing-receipts.htm, True)", "Context.loadnavbar(1, )"},
+       true},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Go(c.url), c.saveTask) << c.url;

@@ -81,7 +81,7 @@ class ImportRefresh : public DbFixture {
   std::vector<com::ComPtr<Fake>> imported;
 };
 
-TEST_F(ImportRefresh, MendsTheImportedDataOfItsWindowOnly) {
+TEST_F(ImportRefresh, MendsTheImportedDataAndRemovesEveryGiftWithoutAPayment) {
   const auto giver = Donor("Giver", ", entitytype", ", 1"), credited = Donor("Credited", ", entitytype", ", 1");
   const auto recurring = Donor("Recurring", ", entitytype", ", 1"), lapsed = Donor("Lapsed", ", entitytype", ", 1");
   const auto plain = Donor("Plain", ", entitytype", ", 1");
@@ -104,9 +104,9 @@ TEST_F(ImportRefresh, MendsTheImportedDataOfItsWindowOnly) {
   EXPECT_EQ(EntityType(credited), 0);
   EXPECT_EQ(EntityType(recurring), 0);
   EXPECT_EQ(EntityType(lapsed), 1) << "a contact whose only gift is deleted stays a contact";
-  EXPECT_EQ(report.giftsRemoved, 1);
   EXPECT_FALSE(Exists(orphanInWindow));
-  EXPECT_TRUE(Exists(orphanBefore)) << "a gift outside the import window is not the import's";
+  EXPECT_FALSE(Exists(orphanBefore)) << "a gift without a payment goes whatever its entry date";
+  EXPECT_TRUE(Exists(kept));
   EXPECT_FALSE(Directed(kept));
   EXPECT_TRUE(Directed(roof));
   EXPECT_FALSE(Directed(old)) << "outside the window the flag stays";
@@ -132,7 +132,7 @@ TEST_F(ImportRefresh, NeedsTheDataManagementRight) {
   app->security->allowAll = false;
   app->security->allowed = {"donors/edit"};
   const auto report = services->RunPostImportRefresh(std::nullopt, std::nullopt, true);
-  EXPECT_EQ(report.giftsRemoved, 0);
+  EXPECT_EQ(report.donorsRefreshed, 0);
   EXPECT_TRUE(Exists(orphan));
   EXPECT_TRUE(managers.contact->Log().empty());
 }

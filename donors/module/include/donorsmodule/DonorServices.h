@@ -15,9 +15,8 @@
 
 namespace donors::module {
 
-// What the post-import refresh did: the gifts without payments it removed.
+// What the post-import refresh did: the imported donors it saved again.
 struct ImportRefreshReport {
-  std::int32_t giftsRemoved = 0;
   std::int32_t donorsRefreshed = 0;
 };
 
