@@ -4,6 +4,7 @@
 // connected, and that the child's row is taken over once the child has died.
 #include <gtest/gtest.h>
 
+#include "com/late.h"
 #include "datastore/DataStoreJet.h"
 #include "lock_holder.h"
 #include "store_fixture.h"
@@ -88,11 +89,42 @@ TEST_F(LockTest, DatabaseLockRefusedWhileAnybodyElseIsConnected) {
       ASSERT_EQ(lock->ConnectedUserRoster()->Count(), 1);
       EXPECT_EQ(lock->ConnectedUserRoster()->Item(1).ToString(), *computer ? computer : RecordLockJet::OwnComputerName());
       EXPECT_EQ(LockRows(), 1);  // only the child's record lock; no database row was written
+      com::Variant count, users("as passed");
+      EXPECT_TRUE(com::Call(lock, "UsersConnected", com::Ref(count), com::Ref(users)).ToBool());
+      EXPECT_EQ(count.ToInt32(), 1);
+      EXPECT_EQ(users.ToString(), "as passed");
     }
     auto lock = store->GetNewRecordLock();
     lock->GetDBLock();
     EXPECT_TRUE(lock->Locked());
+    com::Variant count(5), users;
+    EXPECT_FALSE(com::Call(lock, "UsersConnected", com::Ref(count), com::Ref(users)).ToBool());
+    EXPECT_EQ(count.ToInt32(), 0);
   }
+}
+
+// Nobody signed in: the database row names user 0.
+TEST_F(LockTest, DatabaseLockWithNobodySignedInNamesUserZero) {
+  app->security->signedIn = false;
+  auto lock = store->GetNewRecordLock();
+  lock->GetDBLock();
+  ASSERT_TRUE(lock->Locked());
+  auto rs = store->Query("SELECT [user], [record] FROM INTERNAL_locks WHERE [key]='database'");
+  ASSERT_FALSE(rs->EOF_());
+  EXPECT_EQ(rs->Value(0).ToInt32(), 0);
+  EXPECT_EQ(rs->Value(1).ToInt32(), 1);
+  rs->Close();
+}
+
+// Released after its user signed out: no session, nothing deleted.
+TEST_F(LockTest, ReleasingWithoutASessionDeletesNothing) {
+  auto lock = store->GetNewRecordLock();
+  lock->GetLock("donor", 2);
+  ASSERT_TRUE(lock->Locked());
+  app->security->signedIn = false;
+  app->security->hasSession = false;
+  lock = nullptr;
+  EXPECT_EQ(LockRows(), 1);
 }
 
 TEST_F(LockTest, SameProgramTwiceSharesTheRowOnlyTheFirstOwnsIt) {
@@ -121,10 +153,10 @@ TEST_F(LockTest, AnotherUserOfThisProgramDoesNotShareTheLock) {
   EXPECT_EQ(second->LockInfo()->UserId(), 7);
 }
 
-TEST_F(LockTest, InsertFailingForAnotherReasonRaisesAndLeavesUnlocked) {
+TEST_F(LockTest, InsertFailingForAnotherReasonLeavesUnlockedSilently) {
   store->Execute("DROP TABLE INTERNAL_locks");
   auto lock = store->GetNewRecordLock();
-  EXPECT_THROW(lock->GetLock("donor", 1), com::ComError);
+  EXPECT_NO_THROW(lock->GetLock("donor", 1));
   EXPECT_FALSE(lock->Locked());
 }
 
@@ -157,7 +189,7 @@ TEST_F(LockTest, DeleteAllLocksBySelection) {
 }
 
 // Six programs contend for one record lock, replacing stale rows as they go (lock_holder.h):
-// one holder at a time, and a lost race answers "locked", never a duplicate-key error.
+// one holder at a time, and a lost race to a stale row raises only the duplicate-key error.
 TEST_F(LockTest, ContendedLocksAreHeldByOneTakerAtATime) {
   store->Execute("CREATE TABLE tally (id LONG PRIMARY KEY, n LONG)");
   store->Execute("INSERT INTO tally (id, n) VALUES (1, 0)");
