@@ -4,6 +4,9 @@
 // connected, and that the child's row is taken over once the child has died.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <unistd.h>
+
 #include "com/late.h"
 #include "datastore/DataStoreJet.h"
 #include "lock_holder.h"
@@ -140,6 +143,29 @@ TEST_F(LockTest, SameProgramTwiceSharesTheRowOnlyTheFirstOwnsIt) {
   EXPECT_EQ(LockRows(), 1);  // the second left the row alone
   first = nullptr;
   EXPECT_EQ(LockRows(), 0);
+}
+
+// Rows as other versions or hands leave them: this program's own row is recognised whatever
+// the case and surrounding blanks of its computer name; a row without time or computer is read
+// as the zero date and empty text and, no computer having it open, is taken over.
+TEST_F(LockTest, HolderRowsAreReadWithoutRegardToCaseBlanksOrMissingValues) {
+  std::string lower = RecordLockJet::OwnComputerName();
+  for (auto& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  store->Execute("INSERT INTO INTERNAL_locks ([key],[record],[user],computername,[process]) VALUES ('donor',4,7,'  " +
+                 lower + " '," + std::to_string(::getpid()) + ")");
+  auto own = store->GetNewRecordLock();
+  own->GetLock("donor", 4);
+  EXPECT_TRUE(own->Locked());
+  EXPECT_FALSE(own->OwnsRow());
+
+  store->Execute("INSERT INTO INTERNAL_locks ([key],[record],[user]) VALUES ('donor',6,8)");
+  auto taken = store->GetNewRecordLock();
+  taken->GetLock("donor", 6);
+  EXPECT_TRUE(taken->Locked());
+  EXPECT_EQ(taken->LockInfo()->UserId(), 8);
+  EXPECT_EQ(taken->LockInfo()->Timestamp().days, 0);
+  EXPECT_EQ(taken->LockInfo()->ComputerName(), "");
+  EXPECT_EQ(LockRows(), 2);
 }
 
 TEST_F(LockTest, AnotherUserOfThisProgramDoesNotShareTheLock) {
