@@ -142,8 +142,10 @@ void RecordLock::TakeRow(const std::string& insert) {
   info_->computerName = holder->computerName;
   info_->processId = holder->processId;
   info_->locked = false;
+  // This program's own row, or one of this computer that names no program: held here.
   bool sameComputer = com::NoCaseEqual{}(datastore::Trim(holder->computerName), OwnComputerName());
-  if (sameComputer && holder->processId == OwnProcessId() && holder->userId == datastore::CurrentUserIdOr(0)) {
+  bool ownProgram = holder->processId == OwnProcessId() && holder->userId == datastore::CurrentUserIdOr(0);
+  if (sameComputer && (holder->processId == 0 || ownProgram)) {
     locked_ = true;
     ownsRow_ = false;
     return;

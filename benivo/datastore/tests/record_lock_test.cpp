@@ -145,18 +145,22 @@ TEST_F(LockTest, SameProgramTwiceSharesTheRowOnlyTheFirstOwnsIt) {
   EXPECT_EQ(LockRows(), 0);
 }
 
-// Rows as other versions or hands leave them: this program's own row is recognised whatever
-// the case and surrounding blanks of its computer name; a row without time or computer is read
-// as the zero date and empty text and, no computer having it open, is taken over.
+// Rows as other versions or hands leave them: this program's own row, and a row of this
+// computer that names no program, count as held here whatever the case and surrounding blanks
+// of the computer name; a row without time or computer is read as the zero date and empty text
+// and, no computer having it open, is taken over.
 TEST_F(LockTest, HolderRowsAreReadWithoutRegardToCaseBlanksOrMissingValues) {
   std::string lower = RecordLockJet::OwnComputerName();
   for (auto& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   store->Execute("INSERT INTO INTERNAL_locks ([key],[record],[user],computername,[process]) VALUES ('donor',4,7,'  " +
                  lower + " '," + std::to_string(::getpid()) + ")");
-  auto own = store->GetNewRecordLock();
-  own->GetLock("donor", 4);
-  EXPECT_TRUE(own->Locked());
-  EXPECT_FALSE(own->OwnsRow());
+  store->Execute("INSERT INTO INTERNAL_locks ([key],[record],[user],computername) VALUES ('donor',5,8,'" + lower + "')");
+  for (int record : {4, 5}) {  // this program's row; a row of this computer naming no program
+    auto own = store->GetNewRecordLock();
+    own->GetLock("donor", record);
+    EXPECT_TRUE(own->Locked()) << record;
+    EXPECT_FALSE(own->OwnsRow()) << record;
+  }
 
   store->Execute("INSERT INTO INTERNAL_locks ([key],[record],[user]) VALUES ('donor',6,8)");
   auto taken = store->GetNewRecordLock();
@@ -165,7 +169,7 @@ TEST_F(LockTest, HolderRowsAreReadWithoutRegardToCaseBlanksOrMissingValues) {
   EXPECT_EQ(taken->LockInfo()->UserId(), 8);
   EXPECT_EQ(taken->LockInfo()->Timestamp().days, 0);
   EXPECT_EQ(taken->LockInfo()->ComputerName(), "");
-  EXPECT_EQ(LockRows(), 2);
+  EXPECT_EQ(LockRows(), 3);
 }
 
 TEST_F(LockTest, AnotherUserOfThisProgramDoesNotShareTheLock) {
