@@ -72,6 +72,10 @@ TEST_F(LockTest, HeldWhileHolderLivesTakenOverAfterItDies) {
       EXPECT_TRUE(lock->Locked());
       EXPECT_TRUE(lock->OwnsRow());
       EXPECT_EQ(LockRows(), 1);
+      auto rs = store->Query("SELECT [user], computername FROM INTERNAL_locks");  // the new row is ours
+      EXPECT_EQ(rs->Value(0).ToInt32(), 7);
+      EXPECT_EQ(rs->Value(1).ToString(), RecordLockJet::OwnComputerName());
+      rs->Close();
     }
     EXPECT_EQ(LockRows(), 0);  // released with the object
   }
