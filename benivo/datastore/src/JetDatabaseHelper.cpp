@@ -39,6 +39,10 @@ com::ComPtr<com::Collection> JetDatabaseHelper::GetConnectedUserRoster(const com
   return out;
 }
 
+bool JetDatabaseHelper::IsUserConnected(const com::ComPtr<ado::Connection>& connection, const std::string& computer) {
+  return com::Call(helper_, "IsUserConnected", Of(connection), computer).ToBool();
+}
+
 bool JetDatabaseHelper::IsConnectionOpen(const com::ComPtr<ado::Connection>& connection, const std::string& computer,
                                          std::int32_t processId) {
   return com::Call(helper_, "IsConnectionOpen", Of(connection), computer, processId).ToBool();

@@ -134,9 +134,10 @@ void ConvertBlobFiles(const PreferenceConversion::Target& t, const std::string& 
 
 void PreferenceConversion::Convert(const Target& t) {
   Trace("Starting...");
+  // The empty document is stored first; a failure from here on resets the user's row, so the
+  // next access converts again.
+  t.preferences.Write(t.rows, false);
   std::int32_t userId = datastore::CurrentUserId();
-  // The user's row stays blank until a document holding the first stage is stored, so a
-  // conversion that fails before then runs again at the next access.
   ConvertUserRows(t, userId);
   if (IdentityMarked()) return;
   std::string folder =

@@ -1,7 +1,6 @@
 // The shared lock protocol (see RecordLock.h).
 #include "datastore/RecordLock.h"
 
-#include "ado/access_database.h"
 #include "ado/constants.h"
 #include "ado/recordset.h"
 #include "com/error.h"
@@ -10,6 +9,7 @@
 #include "trim.h"
 #include "procedures/clock.h"
 #include "procedures/common.h"
+#include "procedures/win_functions.h"
 #include "win/system.h"
 
 namespace benivo {
@@ -58,21 +58,20 @@ RecordLock::RecordLock(ConnectionSource connection)
       info_(com::MakeObject<RecordLockInfo>()) {}
 
 RecordLock::~RecordLock() {
-  if (locked_ && ownsRow_) {
-    try {
-      // Only this lock's own row: had it been taken over meanwhile, the row is someone else's.
-      RecordLockInfo self;
-      self.computerName = OwnComputerName();
-      self.userId = insertedUser_;
-      self.processId = OwnProcessId();
-      if (datastore::HasSession()) Run("DELETE FROM INTERNAL_locks WHERE " + HolderFilter(key_, index_, self));
-    } catch (...) {
-      // a destructor reports nothing; the row is stale now and the next taker removes it
-    }
+  if (!locked_ || !ownsRow_) return;
+  try {
+    // Only this lock's own row: had it been taken over meanwhile, the row is someone else's.
+    RecordLockInfo self;
+    self.computerName = OwnComputerName();
+    self.userId = insertedUser_;
+    self.processId = OwnProcessId();
+    DeleteWhere(HolderFilter(key_, index_, self));
+  } catch (...) {
+    // a destructor reports nothing; the row is stale now and the next taker removes it
   }
 }
 
-std::string RecordLock::OwnComputerName() { return datastore::Trim(ado::ComputerInfo().Name()); }
+std::string RecordLock::OwnComputerName() { return datastore::Trim(modWinFunctions::GetComputerName()); }
 
 com::ComPtr<ado::Connection> RecordLock::Connection() const {
   auto c = connection_();
@@ -123,68 +122,39 @@ void RecordLock::GetDBLock() {
   TakeRow(insert);
 }
 
-// Taking a lock races with every other taker: a holder's row can vanish or change between any
-// two statements here. So a failed insert is retried a few times while the row keeps
-// vanishing, a stale row is removed only by its exact holder (computer, user and process) and
-// only the taker whose delete removed it inserts, in one transaction; whoever loses any of
-// these races answers "locked" with the holder it saw, never a duplicate-key error.
+// The unique key over key and record decides between takers: of two inserting the same lock
+// exactly one succeeds. Two that find the same stale row both remove it (by its exact holder,
+// so a row placed since stays) and insert again; the one whose second insert fails gets that
+// error.
 void RecordLock::TakeRow(const std::string& insert) {
-  constexpr int kAttempts = 4;
-  for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    if (TryInsert(insert)) return;
-    auto holder = ReadLockRow();
-    if (!holder->locked) continue;  // released between the insert and the read: try again
-    info_->timestamp = holder->timestamp;
-    info_->userId = holder->userId;
-    info_->computerName = holder->computerName;
-    info_->processId = holder->processId;
-    info_->locked = false;
-    bool sameComputer = com::NoCaseEqual{}(datastore::Trim(holder->computerName), OwnComputerName());
-    if (sameComputer && holder->processId == OwnProcessId() && holder->userId == datastore::CurrentUserIdOr(0)) {
-      locked_ = true;
-      ownsRow_ = false;
-      return;
-    }
-    if (HolderAlive(*holder)) return;
-    // When another taker removed or replaced the stale row first, whoever holds it now is live.
-    TakeStaleRow(*holder, insert);
-    return;
-  }
-}
-
-bool RecordLock::TryInsert(const std::string& insert) {
   try {
     Run(insert);
+    locked_ = true;
+    ownsRow_ = true;
+    return;
   } catch (const com::ComError& e) {
-    if (!modCommon::IsDuplicateKeyError(e.number(), Variant(false))) throw;
-    return false;
+    // Any other failure (no lock table, a lost connection) leaves the lock untaken, silently.
+    if (!modCommon::IsDuplicateKeyError(e.number(), Variant(false))) return;
   }
+  auto holder = ReadLockRow();
+  info_->timestamp = holder->timestamp;
+  info_->userId = holder->userId;
+  info_->computerName = holder->computerName;
+  info_->processId = holder->processId;
+  info_->locked = false;
+  // This program's own row, or one of this computer that names no program: held here.
+  bool sameComputer = com::NoCaseEqual{}(datastore::Trim(holder->computerName), OwnComputerName());
+  bool ownProgram = holder->processId == OwnProcessId() && holder->userId == datastore::CurrentUserIdOr(0);
+  if (sameComputer && (holder->processId == 0 || ownProgram)) {
+    locked_ = true;
+    ownsRow_ = false;
+    return;
+  }
+  if (HolderAlive(*holder)) return;
+  DeleteWhere(HolderFilter(key_, index_, *holder));
+  Run(insert);
   locked_ = true;
   ownsRow_ = true;
-  return true;
-}
-
-bool RecordLock::TakeStaleRow(const RecordLockInfo& stale, const std::string& insert) {
-  auto c = Connection();
-  // Inside a caller's transaction this is a nested level of it.
-  c->BeginTrans();
-  try {
-    Variant affected;
-    c->Execute("DELETE FROM INTERNAL_locks WHERE " + HolderFilter(key_, index_, stale), affected,
-               Variant(ado::adExecuteNoRecords));
-    bool removed = !affected.IsEmpty() && !affected.IsNull() && affected.ToInt32() == 1;
-    if (removed && TryInsert(insert)) {
-      c->CommitTrans();
-      return true;
-    }
-    c->RollbackTrans();
-  } catch (...) {
-    locked_ = false;  // an insert that is rolled back holds nothing
-    try { c->RollbackTrans(); } catch (const com::ComError&) {}
-    throw;
-  }
-  locked_ = false;
-  return false;
 }
 
 com::ComPtr<RecordLockInfo> RecordLock::ReadLockRow() const {
@@ -204,7 +174,6 @@ com::ComPtr<RecordLockInfo> RecordLock::ReadLockRow() const {
     info->computerName = computer.IsNull() ? std::string() : computer.ToString();
     Variant process = field("process");
     info->processId = process.IsNull() ? 0 : process.ToInt32();
-    info->locked = true;  // a row was there (the caller resets it before answering)
   }
   rs->Close();
   return info;
@@ -217,6 +186,13 @@ bool RecordLock::HolderAlive(const RecordLockInfo& holder) {
   if (com::NoCaseEqual{}(datastore::Trim(holder.computerName), OwnComputerName()) && holder.processId != 0)
     return ProcessAlive(holder.processId);
   return ComputerConnected(holder.computerName);
+}
+
+bool RecordLock::UsersConnectedByRef(Variant& userCount, Variant& /*users*/) {
+  std::int32_t count = 0;
+  bool connected = UsersConnected(count);
+  userCount = Variant(count);
+  return connected;
 }
 
 bool RecordLock::UsersConnected(std::int32_t& userCount) {
@@ -235,13 +211,22 @@ void RecordLock::DeleteAllLocks(std::int32_t userId, const std::string& computer
 
 void RecordLock::DeleteLocks(const std::string& key, std::int32_t index, std::int32_t userId,
                              const std::string& computerName) {
+  std::string where = "1=1";
   try {
-    std::string sql = "DELETE FROM INTERNAL_locks WHERE 1=1";
-    if (!key.empty()) sql += " AND " + KeyFilter(key, index);
+    if (!key.empty()) where += " AND " + KeyFilter(key, index);
     if (userId == -1) userId = datastore::CurrentUserId();
-    if (userId != 0) sql += " AND [user]=" + std::to_string(userId);
-    if (!computerName.empty()) sql += " AND [computerName]=" + modCommon::VToSQL(Variant(computerName), icSTRING);
-    if (datastore::HasSession()) Run(sql);
+    if (userId != 0) where += " AND [user]=" + std::to_string(userId);
+    if (!computerName.empty()) where += " AND [computerName]=" + modCommon::VToSQL(Variant(computerName), icSTRING);
+  } catch (const com::ComError&) {
+    locked_ = true;
+    return;
+  }
+  DeleteWhere(where);
+}
+
+void RecordLock::DeleteWhere(const std::string& where) {
+  try {
+    if (datastore::HasSession()) Run("DELETE FROM INTERNAL_locks WHERE " + where);
     locked_ = false;
   } catch (const com::ComError&) {
     locked_ = true;

@@ -10,7 +10,7 @@ RecordLockJet::RecordLockJet(com::ComPtr<ConnectionManagerJet> manager)
     : RecordLock([manager] { return manager->GetConnection(); }) {}
 
 bool RecordLockJet::ComputerConnected(const std::string& computer) {
-  return helper_.IsConnectionOpen(Connection(), computer, 0);
+  return helper_.IsUserConnected(Connection(), computer);
 }
 
 bool RecordLockJet::HolderAlive(const RecordLockInfo& holder) {

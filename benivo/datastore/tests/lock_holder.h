@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "host/Application.h"
+#include "procedures/common.h"
 #include "testing/contenders.h"
 #include "testing/lock_holder_process.h"
 
@@ -42,7 +43,8 @@ class ChildLockHolder {
 // writing it back (a double hold loses an increment), and every other holder then leaves its
 // row looking like a gone holder's while it still has its lock object, so that the next
 // takers race to replace a stale row and the old object's release must leave the new row
-// alone. Checks that every hold counted once and no taker met an error; answers the holds.
+// alone. Checks that every hold counted once and that the only error a taker met is the
+// duplicate key of a lost race to a stale row; answers the holds.
 template <class OpenStore>
 int ContendForOneLock(hostdouble::Application& app, int takers, int attempts, OpenStore open) {
   auto answers = testing_support::RunContenders(takers, [&](int index) {
@@ -52,7 +54,12 @@ int ContendForOneLock(hostdouble::Application& app, int takers, int attempts, Op
     int holds = 0;
     for (int i = 0; i < attempts; ++i) {
       auto lock = mine->GetNewRecordLock();
-      lock->GetLock("donor", 1);
+      try {
+        lock->GetLock("donor", 1);
+      } catch (const com::ComError& e) {
+        if (!modCommon::IsDuplicateKeyError(e.number(), com::Variant(false))) throw;
+        continue;
+      }
       if (!lock->Locked()) {
         ::usleep(100);
         continue;

@@ -753,12 +753,20 @@ TEST_F(ConversionTest, AUserWithADocumentConvertsNothingButTheIdentityIsMarked) 
 }
 
 TEST_F(ConversionTest, AnAbandonedConversionLosesNothingAndRunsAgain) {
-  // The store fails once the old rows have been read, before the document holding them is stored.
-  app->shell->onDoEvents = [this] {
-    if (!app->shell->traces.empty() && app->shell->traces.back().message == "userdata, LastView")
+  // The store fails once the old rows have been read, before the document holding them is
+  // stored; the empty document was stored before the rows were read.
+  std::string storedFirst;
+  app->shell->onDoEvents = [this, &storedFirst] {
+    if (!app->shell->traces.empty() && app->shell->traces.back().message == "userdata, LastView") {
+      app->shell->onDoEvents = nullptr;
+      auto rows = com::Call(doc, "GetDataSet", "SELECT [value] FROM INTERNAL_users_data WHERE userId=7 AND [key]='preferences'");
+      storedFirst = com::Get(rows, "EOF").ToBool() ? "no row" : com::Get(rows, "Fields", 0).ToDisplayString();
       throw com::ComError(com::E_FAIL, "Test", "disk unplugged");
+    }
   };
   EXPECT_THROW(Pref("userdata", "lastview"), com::ComError);
+  EXPECT_NE(storedFirst, "no row");
+  EXPECT_NE(storedFirst, "");
   EXPECT_EQ(LastError(), "There was an error converting settings, aborted: disk unplugged");
   app->shell->onDoEvents = nullptr;
   EXPECT_TRUE(Host("identity-conversion", "datetime").IsEmpty());

@@ -4,6 +4,10 @@
 // connected, and that the child's row is taken over once the child has died.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <unistd.h>
+
+#include "com/late.h"
 #include "datastore/DataStoreJet.h"
 #include "lock_holder.h"
 #include "store_fixture.h"
@@ -68,6 +72,10 @@ TEST_F(LockTest, HeldWhileHolderLivesTakenOverAfterItDies) {
       EXPECT_TRUE(lock->Locked());
       EXPECT_TRUE(lock->OwnsRow());
       EXPECT_EQ(LockRows(), 1);
+      auto rs = store->Query("SELECT [user], computername FROM INTERNAL_locks");  // the new row is ours
+      EXPECT_EQ(rs->Value(0).ToInt32(), 7);
+      EXPECT_EQ(rs->Value(1).ToString(), RecordLockJet::OwnComputerName());
+      rs->Close();
     }
     EXPECT_EQ(LockRows(), 0);  // released with the object
   }
@@ -88,11 +96,42 @@ TEST_F(LockTest, DatabaseLockRefusedWhileAnybodyElseIsConnected) {
       ASSERT_EQ(lock->ConnectedUserRoster()->Count(), 1);
       EXPECT_EQ(lock->ConnectedUserRoster()->Item(1).ToString(), *computer ? computer : RecordLockJet::OwnComputerName());
       EXPECT_EQ(LockRows(), 1);  // only the child's record lock; no database row was written
+      com::Variant count, users("as passed");
+      EXPECT_TRUE(com::Call(lock, "UsersConnected", com::Ref(count), com::Ref(users)).ToBool());
+      EXPECT_EQ(count.ToInt32(), 1);
+      EXPECT_EQ(users.ToString(), "as passed");
     }
     auto lock = store->GetNewRecordLock();
     lock->GetDBLock();
     EXPECT_TRUE(lock->Locked());
+    com::Variant count(5), users;
+    EXPECT_FALSE(com::Call(lock, "UsersConnected", com::Ref(count), com::Ref(users)).ToBool());
+    EXPECT_EQ(count.ToInt32(), 0);
   }
+}
+
+// Nobody signed in: the database row names user 0.
+TEST_F(LockTest, DatabaseLockWithNobodySignedInNamesUserZero) {
+  app->security->signedIn = false;
+  auto lock = store->GetNewRecordLock();
+  lock->GetDBLock();
+  ASSERT_TRUE(lock->Locked());
+  auto rs = store->Query("SELECT [user], [record] FROM INTERNAL_locks WHERE [key]='database'");
+  ASSERT_FALSE(rs->EOF_());
+  EXPECT_EQ(rs->Value(0).ToInt32(), 0);
+  EXPECT_EQ(rs->Value(1).ToInt32(), 1);
+  rs->Close();
+}
+
+// Released after its user signed out: no session, nothing deleted.
+TEST_F(LockTest, ReleasingWithoutASessionDeletesNothing) {
+  auto lock = store->GetNewRecordLock();
+  lock->GetLock("donor", 2);
+  ASSERT_TRUE(lock->Locked());
+  app->security->signedIn = false;
+  app->security->hasSession = false;
+  lock = nullptr;
+  EXPECT_EQ(LockRows(), 1);
 }
 
 TEST_F(LockTest, SameProgramTwiceSharesTheRowOnlyTheFirstOwnsIt) {
@@ -110,6 +149,33 @@ TEST_F(LockTest, SameProgramTwiceSharesTheRowOnlyTheFirstOwnsIt) {
   EXPECT_EQ(LockRows(), 0);
 }
 
+// Rows as other versions or hands leave them: this program's own row, and a row of this
+// computer that names no program, count as held here whatever the case and surrounding blanks
+// of the computer name; a row without time or computer is read as the zero date and empty text
+// and, no computer having it open, is taken over.
+TEST_F(LockTest, HolderRowsAreReadWithoutRegardToCaseBlanksOrMissingValues) {
+  std::string lower = RecordLockJet::OwnComputerName();
+  for (auto& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  store->Execute("INSERT INTO INTERNAL_locks ([key],[record],[user],computername,[process]) VALUES ('donor',4,7,'  " +
+                 lower + " '," + std::to_string(::getpid()) + ")");
+  store->Execute("INSERT INTO INTERNAL_locks ([key],[record],[user],computername) VALUES ('donor',5,8,'" + lower + "')");
+  for (int record : {4, 5}) {  // this program's row; a row of this computer naming no program
+    auto own = store->GetNewRecordLock();
+    own->GetLock("donor", record);
+    EXPECT_TRUE(own->Locked()) << record;
+    EXPECT_FALSE(own->OwnsRow()) << record;
+  }
+
+  store->Execute("INSERT INTO INTERNAL_locks ([key],[record],[user]) VALUES ('donor',6,8)");
+  auto taken = store->GetNewRecordLock();
+  taken->GetLock("donor", 6);
+  EXPECT_TRUE(taken->Locked());
+  EXPECT_EQ(taken->LockInfo()->UserId(), 8);
+  EXPECT_EQ(taken->LockInfo()->Timestamp().days, 0);
+  EXPECT_EQ(taken->LockInfo()->ComputerName(), "");
+  EXPECT_EQ(LockRows(), 3);
+}
+
 TEST_F(LockTest, AnotherUserOfThisProgramDoesNotShareTheLock) {
   auto first = store->GetNewRecordLock();
   first->GetLock("donor", 3);
@@ -121,10 +187,10 @@ TEST_F(LockTest, AnotherUserOfThisProgramDoesNotShareTheLock) {
   EXPECT_EQ(second->LockInfo()->UserId(), 7);
 }
 
-TEST_F(LockTest, InsertFailingForAnotherReasonRaisesAndLeavesUnlocked) {
+TEST_F(LockTest, InsertFailingForAnotherReasonLeavesUnlockedSilently) {
   store->Execute("DROP TABLE INTERNAL_locks");
   auto lock = store->GetNewRecordLock();
-  EXPECT_THROW(lock->GetLock("donor", 1), com::ComError);
+  EXPECT_NO_THROW(lock->GetLock("donor", 1));
   EXPECT_FALSE(lock->Locked());
 }
 
@@ -157,7 +223,7 @@ TEST_F(LockTest, DeleteAllLocksBySelection) {
 }
 
 // Six programs contend for one record lock, replacing stale rows as they go (lock_holder.h):
-// one holder at a time, and a lost race answers "locked", never a duplicate-key error.
+// one holder at a time, and a lost race to a stale row raises only the duplicate-key error.
 TEST_F(LockTest, ContendedLocksAreHeldByOneTakerAtATime) {
   store->Execute("CREATE TABLE tally (id LONG PRIMARY KEY, n LONG)");
   store->Execute("INSERT INTO tally (id, n) VALUES (1, 0)");

@@ -27,6 +27,8 @@ class JetDatabaseHelper {
   // Their names, one entry per computer.
   com::ComPtr<com::Collection> GetConnectedUserRoster(const com::ComPtr<ado::Connection>& connection,
                                                       const std::string& ownComputer);
+  // Whether `computer` has the connection's file open.
+  bool IsUserConnected(const com::ComPtr<ado::Connection>& connection, const std::string& computer);
   // Whether a connection other than this one is open from `computer` by process `processId`
   // (any process of it for 0).
   bool IsConnectionOpen(const com::ComPtr<ado::Connection>& connection, const std::string& computer,

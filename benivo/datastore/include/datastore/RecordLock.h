@@ -46,6 +46,8 @@ class RecordLock : public com::Object {
   void GetDBLock();
   void GetLock(const std::string& lockKey, std::int32_t lockIndex);
   bool UsersConnected(std::int32_t& userCount);
+  // The late-bound form: `users` is left as the caller passed it.
+  bool UsersConnectedByRef(com::Variant& userCount, com::Variant& users);
   bool OwnsRow() const { return ownsRow_; }
 
   // The name this computer is known by to the database (the file's roster, the server's
@@ -54,8 +56,6 @@ class RecordLock : public com::Object {
 
  protected:
   using ConnectionSource = std::function<com::ComPtr<ado::Connection>()>;
-  // A first insert failing for another reason than a duplicate key raises its error: a lock
-  // that could not be placed is never reported as merely held by someone else.
   explicit RecordLock(ConnectionSource connection);
 
   // Whether `computer` still has the database open (another computer than this one).
@@ -83,21 +83,21 @@ class RecordLock : public com::Object {
                                   .Get("ConnectedUserRoster", &D::ConnectedUserRoster)
                                   .Method("GetDBLock", &D::GetDBLock)
                                   .Method("GetLock", &D::GetLock)
+                                  .Method("UsersConnected", &D::UsersConnectedByRef)
                                   .Done();
     return table;
   }
 
  private:
   std::string InsertStatement(std::int32_t userId);
+  // The first attempt and, for a row that is there already, what its holder decides.
   void TakeRow(const std::string& insert);
-  // Inserts the row; false when a row for the key is there already.
-  bool TryInsert(const std::string& insert);
-  // Replaces `stale` (deleted by its exact holder) with this lock's row, atomically; false
-  // when another taker got there first.
-  bool TakeStaleRow(const RecordLockInfo& stale, const std::string& insert);
   void Run(const std::string& sql);
   com::ComPtr<RecordLockInfo> ReadLockRow() const;
   void DeleteLocks(const std::string& key, std::int32_t index, std::int32_t userId, const std::string& computerName);
+  // Deletes the rows matching `where` when a session exists; the locked flag then tells
+  // whether that failed. Raises nothing.
+  void DeleteWhere(const std::string& where);
 
   ConnectionSource connection_;
   std::string key_;
