@@ -206,8 +206,10 @@ TEST_F(FlatListsTest, CurrenciesTaxCodesAndNonWageItemsAreRead) {
   auto g = dynamic_cast<TaxCode*>(taxCodes->Item(com::Variant("G")).get());
   EXPECT_FLOAT_EQ(g->Tax1Rate(), 5.0f);
   EXPECT_TRUE(g->Tax2Exempt());
+  EXPECT_EQ(taxCodes->ListType(), 54);
+  // No code is found by ListID, not even one the list holds, and nothing is asked.
   const auto sent = processor->sent.size();
-  EXPECT_FALSE(taxCodes->GetByListID("8-9"));
+  for (const char* id : {"8-9", "8-5"}) EXPECT_FALSE(taxCodes->GetByListID(id)) << id;
   EXPECT_EQ(processor->sent.size(), sent);
   EXPECT_TRUE(taxCodes->Validate());
   processor->replies.push_back(Reply("<ListDelRs requestID=\"1\" statusCode=\"0\"/>"));
