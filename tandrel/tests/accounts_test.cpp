@@ -229,8 +229,10 @@ TEST_F(AccountsTest, ReadingAnAnswerAndTheAddOnlyGuard) {
 
   // A second answer overwrites what it carries and keeps the rest.
   xml::Document doc;
-  doc.LoadXml("<AccountRet><AccountType>NonPosting</AccountType><Desc>Main</Desc></AccountRet>");
+  account->SetIsActive(false);
+  doc.LoadXml("<AccountRet><AccountType>NonPosting</AccountType><Desc>Main</Desc><IsActive>True</IsActive></AccountRet>");
   account->FromDom(*doc.documentElement());
+  EXPECT_TRUE(account->IsActive());  // letter case aside
   EXPECT_EQ(account->AccountType(), 16);
   EXPECT_EQ(account->Number(), "1010");
   EXPECT_EQ(account->Description(), "Main");
@@ -248,6 +250,10 @@ TEST_F(AccountsTest, ValidateComparesTheParentsType) {
   auto child = accounts->Add(7, "Fees", "Checking");
   EXPECT_FALSE(child->Validate());
   EXPECT_EQ(ErrorNumbers(*child), std::vector<std::uint32_t>{0x80040517u});
+  // The parent's check stands between the name's and the number's.
+  auto wide = accounts->Add(7, std::string(32, 'w'), "Checking", "", "", true, "12345678");
+  EXPECT_FALSE(wide->Validate());
+  EXPECT_EQ(ErrorNumbers(*wide), (std::vector<std::uint32_t>{0x800403F5u, 0x80040517u, 0x80040514u}));
 }
 
 TEST_F(AccountsTest, KeysByNameByNumberAndByBoth) {
