@@ -180,6 +180,12 @@ TEST_F(TermsTest, TheListAsksByKindAndCommitsBothKindsInOneMessage) {
   EXPECT_EQ(ErrorOf([&] { terms->Delete("1-1", qbTerms); }), 0x8004076Cu);
   EXPECT_EQ(processor->sent.size(), sent);
   EXPECT_EQ(terms->CurrentKind(), qbStandardTerms);
+  // A filtered query clears the errors of the last one before it checks the kind.
+  processor->replies.push_back(Reply("<StandardTermsQueryRs requestID=\"1\" statusCode=\"3000\" statusMessage=\"busy\"/>"));
+  terms->GetByNameRangeOf("A", "M", qbStandardTerms);
+  ASSERT_EQ(terms->Errors()->Count(), 1);
+  EXPECT_EQ(ErrorOf([&] { terms->GetByNameMatchOf("N", 1, 3); }), 0x800403EBu);
+  EXPECT_EQ(terms->Errors()->Count(), 0);
 
   // One key space for both kinds; the commit numbers each request by position.
   terms->Clear();

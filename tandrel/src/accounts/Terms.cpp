@@ -88,12 +88,14 @@ std::int32_t Terms::GetActiveOf(std::int32_t TermsType, std::int32_t, const std:
 
 std::int32_t Terms::GetByNameRangeOf(const std::string& FromName, const std::string& ToName, std::int32_t TermsType,
                                      std::int32_t MaxReturned, const std::string& sMDBPath) {
+  Errors()->Clear();
   SelectKind(TermsType);
   return GetByNameRange(FromName, ToName, MaxReturned, sMDBPath);
 }
 
 std::int32_t Terms::GetByNameMatchOf(const std::string& MatchString, std::int32_t MatchType, std::int32_t TermsType,
                                      std::int32_t MaxReturned, const std::string& sMDBPath) {
+  Errors()->Clear();
   SelectKind(TermsType);
   return GetByNameMatch(MatchString, MatchType, MaxReturned, sMDBPath);
 }
