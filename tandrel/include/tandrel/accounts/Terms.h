@@ -138,7 +138,7 @@ class Terms : public qcList {
   std::string QueryName() const override;
   // The current kind's table; the date span's answers go to "Terms".
   std::string ExportTableName() const override;
-  // The date span asks for both kinds, active or not, with no status of its own.
+  // The date span asks for both kinds with the dates alone, no status of its own.
   bool DateSpanIsBare() const override { return true; }
   CommitOptions CommitSettings() const override { return {.cutAtMessageMarker = true}; }
 
