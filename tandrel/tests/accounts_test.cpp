@@ -229,8 +229,10 @@ TEST_F(AccountsTest, ReadingAnAnswerAndTheAddOnlyGuard) {
 
   // A second answer overwrites what it carries and keeps the rest.
   xml::Document doc;
-  doc.LoadXml("<AccountRet><AccountType>NonPosting</AccountType><Desc>Main</Desc></AccountRet>");
+  account->SetIsActive(false);
+  doc.LoadXml("<AccountRet><AccountType>NonPosting</AccountType><Desc>Main</Desc><IsActive>True</IsActive></AccountRet>");
   account->FromDom(*doc.documentElement());
+  EXPECT_TRUE(account->IsActive());  // letter case aside
   EXPECT_EQ(account->AccountType(), 16);
   EXPECT_EQ(account->Number(), "1010");
   EXPECT_EQ(account->Description(), "Main");
@@ -248,6 +250,10 @@ TEST_F(AccountsTest, ValidateComparesTheParentsType) {
   auto child = accounts->Add(7, "Fees", "Checking");
   EXPECT_FALSE(child->Validate());
   EXPECT_EQ(ErrorNumbers(*child), std::vector<std::uint32_t>{0x80040517u});
+  // The parent's check stands between the name's and the number's.
+  auto wide = accounts->Add(7, std::string(32, 'w'), "Checking", "", "", true, "12345678");
+  EXPECT_FALSE(wide->Validate());
+  EXPECT_EQ(ErrorNumbers(*wide), (std::vector<std::uint32_t>{0x800403F5u, 0x80040517u, 0x80040514u}));
 }
 
 TEST_F(AccountsTest, KeysByNameByNumberAndByBoth) {
@@ -281,6 +287,49 @@ TEST_F(AccountsTest, KeysByNameByNumberAndByBoth) {
   processor->replies.push_back(Reply("<AccountQueryRs requestID=\"1\" statusCode=\"1\" statusMessage=\"none\"/>"));
   EXPECT_FALSE(accounts->GetByFullName("1020"));
   EXPECT_EQ(processor->sent.size(), 2u);
+}
+
+// A query the package refuses records its status once and keeps the accounts held; one that
+// finds nothing empties the list.
+TEST_F(AccountsTest, ARefusedQueryKeepsTheAccountsHeld) {
+  struct Case {
+    const char* name;
+    std::function<std::int32_t()> query;
+  };
+  const std::vector<Case> cases = {
+      {"GetAll", [&] { return accounts->GetAll(); }},
+      {"GetActive", [&] { return accounts->GetActive(); }},
+      {"GetByNameRange", [&] { return accounts->GetByNameRange("A", "Z"); }},
+      {"GetByAccountType", [&] { return accounts->GetByAccountType(1); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    processor->replies.push_back(Reply("<AccountQueryRs requestID=\"1\" statusCode=\"0\">" +
+                                       AccountRet("80000001-1", "Checking") + AccountRet("80000002-1", "Savings") +
+                                       "</AccountQueryRs>"));
+    ASSERT_EQ(accounts->GetAll(), 2);
+    processor->replies.push_back(Reply("<AccountQueryRs requestID=\"1\" statusCode=\"3250\" "
+                                       "statusSeverity=\"Error\" statusMessage=\"not enabled\"/>"));
+    EXPECT_EQ(c.query(), 2);
+    ASSERT_EQ(accounts->Errors()->Count(), 1);
+    EXPECT_EQ(accounts->Errors()->Item(com::Variant(1))->Number(), 3250);
+    EXPECT_TRUE(accounts->ItemExists(com::Variant("Savings")));
+
+    processor->replies.push_back(Reply("<AccountQueryRs requestID=\"1\" statusCode=\"1\" statusMessage=\"none\"/>"));
+    EXPECT_EQ(c.query(), 0);
+    EXPECT_EQ(accounts->Errors()->Count(), 0);
+  }
+}
+
+// An answer that names one account twice loads the first of that name and no error.
+TEST_F(AccountsTest, AnAnswerRepeatingAFullNameKeepsTheFirst) {
+  processor->replies.push_back(Reply("<AccountQueryRs requestID=\"1\" statusCode=\"0\">" +
+                                     AccountRet("80000001-1", "Checking") + AccountRet("80000003-1", "checking") +
+                                     AccountRet("80000002-1", "Savings") + "</AccountQueryRs>"));
+  ASSERT_EQ(accounts->GetAll(), 2);
+  EXPECT_EQ(accounts->Item(com::Variant("Checking"))->ListID(), "80000001-1");
+  EXPECT_EQ(accounts->Item(com::Variant(2))->Name(), "Savings");
+  EXPECT_EQ(accounts->Errors()->Count(), 0);
 }
 
 TEST_F(AccountsTest, QueryTexts) {
@@ -321,11 +370,18 @@ TEST_F(AccountsTest, CommitAppliesEachAnswerAndRecordsANameInUse) {
   State().session.errorMode = false;
   accounts->Add(3, "Checking");
   accounts->Add(3, "Savings");
+  auto petty = accounts->Add(3, "Petty Cash");
   processor->replies.push_back(
       Reply("<AccountAddRs requestID=\"2\" statusCode=\"3100\" statusSeverity=\"Error\" statusMessage=\"in use\"/>"
-            "<AccountAddRs requestID=\"1\" statusCode=\"0\">" + AccountRet("80000001-1", "Checking") + "</AccountAddRs>"));
+            "<AccountAddRs requestID=\"1\" statusCode=\"0\">" + AccountRet("80000001-1", "Checking") + "</AccountAddRs>"
+            "<AccountAddRs requestID=\"3\" statusCode=\"3170\" statusSeverity=\"Error\" statusMessage=\"locked\"/>"));
   com::IDispatch* late = accounts;
-  EXPECT_EQ(com::Call(late, "Commit").ToInt32(), 1);
+  EXPECT_EQ(com::Call(late, "Commit").ToInt32(), 2);
+  // Any other refusal names the package's answer in the account's errors.
+  ASSERT_EQ(ErrorNumbers(*petty), std::vector<std::uint32_t>{0x800403E9u});
+  EXPECT_EQ(petty->Errors()->Item(com::Variant(1))->Field(), "QuickBooks response: ");
+  EXPECT_EQ(petty->Errors()->Item(com::Variant(1))->Description(), "locked");
+  accounts->Remove(com::Variant("Petty Cash"));
   EXPECT_NE(processor->sent.back().find("<AccountAddRq requestID = \"2\">"), std::string::npos);
   auto checking = accounts->Item(com::Variant("Checking"));
   // `Item` is the default member of the list, `Name` of the account.

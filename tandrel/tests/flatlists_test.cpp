@@ -162,6 +162,34 @@ TEST_F(FlatListsTest, PriceLevelsKeepTheCustomPricesOfTheirLastReading) {
   EXPECT_EQ(ErrorOf([&] { levels->Commit(); }), 0x800403FDu);
 }
 
+// The date span of these lists names the dates alone: no status, no owner IDs.
+TEST_F(FlatListsTest, DateSpansCarryTheDatesAlone) {
+  State().session.qbxmlVersion = "13.0";  // a version whose schema holds every one of these lists
+  State().session.versionNumber = 130000;
+  struct Case {
+    com::ComPtr<qcList> list;
+    const char* request;
+  };
+  const std::vector<Case> cases = {
+      {com::MakeObject<CurrencyTypes>(), "Currency"},
+      {com::MakeObject<SalesTaxCodes>(), "SalesTaxCode"},
+      {com::MakeObject<PriceLevels>(), "PriceLevel"},
+      {com::MakeObject<PayrollItemWages>(), "PayrollItemWage"},
+      {com::MakeObject<PayrollItemNonWages>(), "PayrollItemNonWage"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.request);
+    qcList* list = c.list.get();
+    processor->replies.push_back(Reply(std::string("<") + c.request + "QueryRs requestID=\"1\" statusCode=\"1\"/>"));
+    EXPECT_EQ(list->GetByDateSpan(com::Date{46000}, com::Date{46001.5}, 7), 0);
+    EXPECT_NE(processor->sent.back().find(std::string("<") + c.request + "QueryRq><MaxReturned>7</MaxReturned>"
+                                          "<FromModifiedDate>2025-12-09T00:00:00</FromModifiedDate><ToModifiedDate>"
+                                          "2025-12-10T12:00:00</ToModifiedDate></" + c.request + "QueryRq>"),
+              std::string::npos)
+        << processor->sent.back();
+  }
+}
+
 TEST_F(FlatListsTest, CurrenciesTaxCodesAndNonWageItemsAreRead) {
   auto currency = Loaded<CurrencyType>(
       "<CurrencyRet><ListID>8-1</ListID><Name>Euro</Name><IsActive>1</IsActive><ExchangeRate>1.25</ExchangeRate>"
@@ -206,8 +234,10 @@ TEST_F(FlatListsTest, CurrenciesTaxCodesAndNonWageItemsAreRead) {
   auto g = dynamic_cast<TaxCode*>(taxCodes->Item(com::Variant("G")).get());
   EXPECT_FLOAT_EQ(g->Tax1Rate(), 5.0f);
   EXPECT_TRUE(g->Tax2Exempt());
+  EXPECT_EQ(taxCodes->ListType(), 54);
+  // No code is found by ListID, not even one the list holds, and nothing is asked.
   const auto sent = processor->sent.size();
-  EXPECT_FALSE(taxCodes->GetByListID("8-9"));
+  for (const char* id : {"8-9", "8-5"}) EXPECT_FALSE(taxCodes->GetByListID(id)) << id;
   EXPECT_EQ(processor->sent.size(), sent);
   EXPECT_TRUE(taxCodes->Validate());
   processor->replies.push_back(Reply("<ListDelRs requestID=\"1\" statusCode=\"0\"/>"));

@@ -2,10 +2,13 @@
 // bodies as golden texts, the add-only setters, and the terms list's requests by kind.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "com/convert.h"
+#include "com/late.h"
 #include "fake_processor.h"
 #include "tandrel/Company.h"
 #include "tandrel/LibraryState.h"
@@ -157,7 +160,7 @@ TEST_F(TermsTest, TheListAsksByKindAndCommitsBothKindsInOneMessage) {
       {[&] { terms->GetActiveOf(qbDateDrivenTerms, 50); }, "<DateDrivenTermsQueryRq requestID = \"1\"><ActiveStatus>ActiveOnly<"},
       {[&] { terms->GetByNameRangeOf("A", "M", qbStandardTerms, 25); },
        "<StandardTermsQueryRq><MaxReturned>25</MaxReturned><NameRangeFilter>"},
-      {[&] { terms->GetByDateSpanOf(Day(2024, 1, 1), Day(2024, 2, 1)); }, "<TermsQueryRq><ActiveStatus>All</ActiveStatus><FromModifiedDate>"},
+      {[&] { terms->GetByDateSpanOf(Day(2024, 1, 1), Day(2024, 2, 1)); }, "<TermsQueryRq><FromModifiedDate>"},
       {[&] { terms->GetByFullName("Net 60"); }, "<TermsQueryRq requestID = \"1\"><FullName>Net 60</FullName>"},
   };
   for (const Case& c : cases) {
@@ -171,10 +174,18 @@ TEST_F(TermsTest, TheListAsksByKindAndCommitsBothKindsInOneMessage) {
   // A look-up leaves the kind the last list query chose.
   EXPECT_EQ(terms->CurrentKind(), qbStandardTerms);
   const auto sent = processor->sent.size();
+  ASSERT_GT(terms->Count(), 0);
   EXPECT_EQ(ErrorOf([&] { terms->GetAllOf(5); }), 0x800403EBu);
+  EXPECT_EQ(terms->Count(), 0);  // emptied before the kind was checked
   EXPECT_EQ(ErrorOf([&] { terms->Delete("1-1", qbTerms); }), 0x8004076Cu);
   EXPECT_EQ(processor->sent.size(), sent);
   EXPECT_EQ(terms->CurrentKind(), qbStandardTerms);
+  // A filtered query clears the errors of the last one before it checks the kind.
+  processor->replies.push_back(Reply("<StandardTermsQueryRs requestID=\"1\" statusCode=\"3000\" statusMessage=\"busy\"/>"));
+  terms->GetByNameRangeOf("A", "M", qbStandardTerms);
+  ASSERT_EQ(terms->Errors()->Count(), 1);
+  EXPECT_EQ(ErrorOf([&] { terms->GetByNameMatchOf("N", 1, 3); }), 0x800403EBu);
+  EXPECT_EQ(terms->Errors()->Count(), 0);
 
   // One key space for both kinds; the commit numbers each request by position.
   terms->Clear();
@@ -203,6 +214,54 @@ TEST_F(TermsTest, TheListAsksByKindAndCommitsBothKindsInOneMessage) {
   auto own = com::MakeObject<Terms>();
   EXPECT_EQ(ErrorOf([&] { own->AddStandard("Net 5"); }), 0x800403FDu);
   EXPECT_EQ(own->Count(), 0);
+}
+
+// A look-up given a database path hands the answer to the export under the current kind's
+// table ("Terms" until a typed call chose one) and loads nothing; the date span's answer goes
+// to "Terms" whatever the kind. The missing database names the table in its error.
+TEST_F(TermsTest, AnAnswerForADatabaseGoesToTheTableOfTheKind) {
+  const std::string answer = Reply("<TermsQueryRs requestID=\"1\" statusCode=\"0\"><StandardTermsRet><ListID>4-1"
+                                   "</ListID><Name>Net 60</Name></StandardTermsRet></TermsQueryRs>");
+  const com::Variant path("/tmp/no-such-dir/terms.mdb");
+  struct Case {
+    const char* name;
+    std::function<void()> before;
+    std::function<void()> query;
+    const char* sent;
+    const char* table;
+  };
+  com::ComPtr<com::IDispatch> late(terms);
+  const std::vector<Case> cases = {
+      {"by name", [] {}, [&] { com::Call(late, "GetByFullName", com::Variant("Net 60"), path); },
+       "<TermsQueryRq requestID = \"1\"><FullName>", "in table Terms"},
+      {"by ListID", [] {}, [&] { com::Call(late, "GetByListID", com::Variant("4-1"), path); },
+       "<TermsQueryRq requestID = \"1\"><ListID>", "in table Terms"},
+      {"by name after a standard term was added", [&] { terms->AddStandard("Net 5"); },
+       [&] { com::Call(late, "GetByFullName", com::Variant("Net 60"), path); },
+       "<TermsQueryRq requestID = \"1\"><FullName>", "in table StandardTerms"},
+      {"date span of a typed kind", [] {},
+       [&] {
+         com::Call(late, "GetByDateSpan", com::Variant(Day(2024, 1, 1)), com::Variant(Day(2024, 2, 1)), com::Variant(0),
+                   path, com::Variant(qbDateDrivenTerms));
+       },
+       "<TermsQueryRq><FromModifiedDate>", "in table Terms"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.before();
+    const auto count = terms->Count();
+    processor->replies.push_back(answer);
+    std::string raised;
+    try {
+      c.query();
+    } catch (const com::ComError& e) {
+      raised = e.description();
+    }
+    EXPECT_NE(processor->sent.back().find(c.sent), std::string::npos) << processor->sent.back();
+    ASSERT_GE(raised.size(), std::strlen(c.table));
+    EXPECT_EQ(raised.substr(raised.size() - std::strlen(c.table)), c.table) << raised;
+    EXPECT_EQ(terms->Count(), count);
+  }
 }
 
 }  // namespace

@@ -134,7 +134,7 @@ bool Account::ReadField(const std::string& name, const xml::Node& field) {
   else if (name == "Balance") balance_ = XmlToCurrency(text);
   else if (name == "BankNumber") bankNumber_ = text;
   else if (name == "Desc") description_ = text;
-  else if (name == "IsActive") isActive_ = text == "true" || text == "1";
+  else if (name == "IsActive") isActive_ = XmlToBool(text);
   else if (name == "LastCheckNumber") lastCheckNumber_ = text;
   else if (name == "OpenBalance") openingBalance_ = XmlToCurrency(text);
   else if (name == "OpenBalanceDate") openingBalanceDate_ = XmlToDate(text);
@@ -165,6 +165,7 @@ bool Account::ReadField(const std::string& name, const xml::Node& field) {
 
 void Account::CheckFields() {
   CheckName(31);
+  CheckParentInPlace();
   auto& errors = *Errors();
   if (com::Utf16Length(number_) > 7)
     errors.Add(kErrNumberLength, "Number", "Account number cannot exceed 7 characters");

@@ -27,6 +27,8 @@ void Terms::SelectKind(std::int32_t kind) {
 
 std::string Terms::QueryName() const { return std::string(KindName(both_ ? qbTerms : kind_)) + "QueryRq"; }
 
+std::string Terms::ExportTableName() const { return KindName(span_ ? qbTerms : kind_); }
+
 com::ComPtr<qcListObject> Terms::NewElement() const { return com::MakeObject<StandardTerm>(); }
 
 com::ComPtr<qcListObject> Terms::NewElementFor(const xml::Node& record) {
@@ -69,24 +71,31 @@ com::ComPtr<DateDrivenTerm> Terms::AddDateDriven(const std::string& Name, std::i
 }
 
 // The kind's own queries pass no `MaxReturned`: it is accepted and not sent.
+// Both empty the list before the kind is checked, so a bad kind leaves it empty.
 std::int32_t Terms::GetAllOf(std::int32_t TermsType, std::int32_t, const std::string& sMDBPath) {
+  Clear();
+  Errors()->Clear();
   SelectKind(TermsType);
   return qcList::GetAll(0, sMDBPath);
 }
 
 std::int32_t Terms::GetActiveOf(std::int32_t TermsType, std::int32_t, const std::string& sMDBPath) {
+  Clear();
+  Errors()->Clear();
   SelectKind(TermsType);
   return qcList::GetActive(0, sMDBPath);
 }
 
 std::int32_t Terms::GetByNameRangeOf(const std::string& FromName, const std::string& ToName, std::int32_t TermsType,
                                      std::int32_t MaxReturned, const std::string& sMDBPath) {
+  Errors()->Clear();
   SelectKind(TermsType);
   return GetByNameRange(FromName, ToName, MaxReturned, sMDBPath);
 }
 
 std::int32_t Terms::GetByNameMatchOf(const std::string& MatchString, std::int32_t MatchType, std::int32_t TermsType,
                                      std::int32_t MaxReturned, const std::string& sMDBPath) {
+  Errors()->Clear();
   SelectKind(TermsType);
   return GetByNameMatch(MatchString, MatchType, MaxReturned, sMDBPath);
 }
@@ -101,7 +110,7 @@ com::ComPtr<qcListObject> Terms::GetByListID(const std::string& sListID) {
 
 std::int32_t Terms::GetByDateSpanOf(com::Date FromDate, com::Date ToDate, std::int32_t MaxReturned,
                                     const std::string& sMDBPath) {
-  return BothKinds([&] { return GetByDateSpan(FromDate, ToDate, MaxReturned, sMDBPath); });
+  return BothKinds([&] { return GetByDateSpan(FromDate, ToDate, MaxReturned, sMDBPath); }, true);
 }
 
 std::int32_t Terms::Delete(const std::string& ListID, std::int32_t TermType, bool bRemove) {

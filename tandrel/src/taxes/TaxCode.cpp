@@ -71,9 +71,7 @@ std::int32_t TaxCodes::LoadAll(const std::string& sMDBPath) {
   return QueryWholeList(sMDBPath);
 }
 
-com::ComPtr<qcListObject> TaxCodes::GetByListID(const std::string& sListID) {
-  return sListID.empty() ? nullptr : HeldByListID(sListID);
-}
+com::ComPtr<qcListObject> TaxCodes::GetByListID(const std::string&) { return nullptr; }
 
 std::int32_t TaxCodes::DeleteCode(const std::string& ListID) { return DeleteAs(ListID, kTaxCodeTraits.objectType, false); }
 

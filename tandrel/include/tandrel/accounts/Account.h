@@ -68,6 +68,8 @@ class Account : public qcListObject {
  protected:
   bool ReadField(const std::string& name, const xml::Node& field) override;
   void CheckFields() override;
+  // The parent is checked between the name and the number.
+  bool ChecksParentInPlace() const override { return true; }
   void CheckParent(const qcListObject& parent) override;
 
  private:

@@ -37,6 +37,11 @@ class Accounts : public ListCollection<Account> {
 
  protected:
   bool IncludesDataExtensions() const override { return includeDataExtensions_; }
+  // A refused full query, or one whose answer goes to a database, keeps the accounts held.
+  bool EmptiedByFullQueries() const override { return false; }
+  // An answer that names an account twice keeps the first of that name.
+  bool DropsRepeatedKeys() const override { return true; }
+  CommitOptions CommitSettings() const override { return {.packageField = "QuickBooks response: "}; }
 
  private:
   com::ComPtr<Account> AddMember(const com::Variant& type, const com::Variant& name, const com::Variant& parent,

@@ -136,19 +136,28 @@ class Terms : public qcList {
   com::ComPtr<qcListObject> NewElement() const override;
   com::ComPtr<qcListObject> NewElementFor(const xml::Node& record) override;
   std::string QueryName() const override;
+  // The current kind's table; the date span's answers go to "Terms".
+  std::string ExportTableName() const override;
+  // The date span asks for both kinds with the dates alone, no status of its own.
+  bool DateSpanIsBare() const override { return true; }
   CommitOptions CommitSettings() const override { return {.cutAtMessageMarker = true}; }
 
  private:
   void SelectKind(std::int32_t kind);
+  // Runs `f` asking for both kinds; `span`: the date span, whose answers export as "Terms".
   template <class F>
-  auto BothKinds(F f) {
-    const bool was = both_;
-    both_ = true;
+  auto BothKinds(F f, bool span = false) {
     struct Restore {
-      bool& flag;
-      bool was;
-      ~Restore() { flag = was; }
-    } restore{both_, was};
+      bool& both;
+      bool& span;
+      bool wasBoth, wasSpan;
+      ~Restore() {
+        both = wasBoth;
+        span = wasSpan;
+      }
+    } restore{both_, span_, both_, span_};
+    both_ = true;
+    span_ = span;
     return f();
   }
   // Dispatch forms.
@@ -178,11 +187,11 @@ class Terms : public qcList {
                               std::optional<std::string> path, std::optional<std::int32_t>) {
     return GetByDateSpanOf(from, to, max.value_or(0), path.value_or(""));
   }
-  com::ComPtr<qcListObject> GetByFullNameMember(const std::string& name, std::optional<std::string>) {
-    return GetByFullName(name);
+  com::ComPtr<qcListObject> GetByFullNameMember(const std::string& name, std::optional<std::string> path) {
+    return BothKinds([&] { return FullNameForm(name, path); });
   }
-  com::ComPtr<qcListObject> GetByListIDMember(const std::string& id, std::optional<std::string>) {
-    return GetByListID(id);
+  com::ComPtr<qcListObject> GetByListIDMember(const std::string& id, std::optional<std::string> path) {
+    return BothKinds([&] { return ListIDForm(id, path); });
   }
   std::int32_t DeleteMember(const std::string& id, std::int32_t type, std::optional<bool> remove) {
     return Delete(id, type, remove.value_or(true));
@@ -190,6 +199,7 @@ class Terms : public qcList {
 
   std::int32_t kind_ = qbTerms;
   bool both_ = false;  // a look-up or date span in progress: TermsQueryRq whatever the kind
+  bool span_ = false;  // a date span in progress
 };
 
 }  // namespace tandrel

@@ -46,6 +46,8 @@ class PayrollItemNonWages : public ListCollection<PayrollItemNonWage> {
 
  protected:
   bool SendsMaxReturned() const override { return false; }
+  // The date span carries the dates alone, so the package answers with active records.
+  bool DateSpanIsBare() const override { return true; }
 
  private:
   com::ComPtr<qcListObject> ItemMember(const com::Variant& key) const { return Item(key); }

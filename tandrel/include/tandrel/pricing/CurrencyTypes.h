@@ -56,6 +56,8 @@ class CurrencyTypes : public ListCollection<CurrencyType> {
 
  protected:
   bool SendsMaxReturned() const override { return false; }
+  // The date span carries the dates alone, so the package answers with active records.
+  bool DateSpanIsBare() const override { return true; }
   CommitOptions CommitSettings() const override { return {.cutAtMessageMarker = true}; }
 
  private:

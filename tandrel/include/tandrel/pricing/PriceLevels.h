@@ -80,6 +80,8 @@ class PriceLevels : public ListCollection<PriceLevel> {
 
  protected:
   bool SendsMaxReturned() const override { return false; }
+  // The date span carries the dates alone, so the package answers with active records.
+  bool DateSpanIsBare() const override { return true; }
 };
 
 }  // namespace tandrel

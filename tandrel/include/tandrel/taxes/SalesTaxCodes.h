@@ -52,6 +52,8 @@ class SalesTaxCodes : public ListCollection<SalesTaxCode> {
 
  protected:
   bool SendsMaxReturned() const override { return false; }
+  // The date span carries the dates alone, so the package answers with active records.
+  bool DateSpanIsBare() const override { return true; }
   CommitOptions CommitSettings() const override { return {.cutAtMessageMarker = true}; }
 
  private:

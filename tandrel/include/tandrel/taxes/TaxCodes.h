@@ -1,6 +1,6 @@
 // The tax codes of the editions outside the US: read whole, never added or changed here. A
-// code is checked by the sales-tax codes' rules; the list is not the company's master and its
-// look-ups by ListID answer only from what it holds.
+// code is checked by the sales-tax codes' rules; the list is not the company's master and it
+// finds no code by ListID, not even one it holds.
 #pragma once
 
 #include <optional>
@@ -11,7 +11,7 @@
 
 namespace tandrel {
 
-inline constexpr ListTraits kTaxCodeTraits{"TaxCode", 0, 54, false, false};
+inline constexpr ListTraits kTaxCodeTraits{"TaxCode", 54, 54, false, false};
 
 class TaxCode : public FlatListElement {
  public:
@@ -46,7 +46,7 @@ class TaxCodes : public ListCollection<TaxCode> {
 
   // Every code, with one unfiltered query.
   std::int32_t LoadAll(const std::string& sMDBPath = {});
-  // Answered from what the list holds; never asked of the package.
+  // Null for every ListID; nothing is sent.
   com::ComPtr<qcListObject> GetByListID(const std::string& sListID) override;
   // Sends the delete; what the list holds does not change.
   std::int32_t DeleteCode(const std::string& ListID);
