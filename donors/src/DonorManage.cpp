@@ -160,30 +160,52 @@ com::ComPtr<Donor> DonorManage::LoadDonor(std::int32_t id, bool withPicture) {
 }
 
 std::vector<com::ComPtr<Donor>> DonorManage::LoadDonors(const std::vector<std::int32_t>& ids) {
+  // Each donor fails on its own, as a load of that donor alone would: the failure is reported
+  // under GetDonor and the donor is left out; the others are loaded.
   constexpr std::size_t kChunk = 500;
   std::unordered_map<std::int32_t, com::ComPtr<Donor>> byId;
   auto document = host::Document();
   const Donor::Extensions extensions = ids.empty() ? Donor::Extensions() : Donor::RegisteredExtensions();
   for (std::size_t start = 0; start < ids.size(); start += kChunk) {
+    const std::size_t end = std::min(ids.size(), start + kChunk);
     std::string list;
-    for (std::size_t i = start; i < std::min(ids.size(), start + kChunk); ++i)
+    for (std::size_t i = start; i < end; ++i)
       list += (list.empty() ? "" : ", ") + benivo::modCommon::VToSQL(com::Variant(ids[i]), benivo::icNUMBER);
-    ado::RowReader rows(com::Call(document, "GetDataSet", std::string(kLoadStatement) + " WHERE donor_donors.id IN (" + list + ")"));
-    if (rows.AtEnd()) continue;
-    const auto columns = LoadColumns(rows);
-    for (; !rows.AtEnd(); rows.MoveNext()) {
-      com::ComPtr<Donor> donor = FillFromRow(rows, columns, extensions);
-      Settle(*donor, false);
-      donor->SetIsNew(false);
-      donor->SetIsDirty(false);
-      byId[donor->Id()] = donor;
+    std::vector<com::ComError> failures;  // reported after the chunk, so that a failing report ends the list
+    try {
+      ado::RowReader rows(com::Call(document, "GetDataSet", std::string(kLoadStatement) + " WHERE donor_donors.id IN (" + list + ")"));
+      if (rows.AtEnd()) continue;
+      const auto columns = LoadColumns(rows);
+      for (; !rows.AtEnd(); rows.MoveNext()) {
+        const std::int32_t id = rows.Value(columns[0]).ToInt32();
+        try {
+          com::ComPtr<Donor> donor = FillFromRow(rows, columns, extensions);
+          Settle(*donor, false);
+          donor->SetIsNew(false);
+          donor->SetIsDirty(false);
+          byId[id] = donor;
+        } catch (const com::ComError& e) {
+          failures.push_back(e);
+          byId[id] = nullptr;
+        }
+      }
+    } catch (const com::ComError& e) {
+      // The chunk's statement or its columns failed: so would the load of each of its donors.
+      for (std::size_t i = start; i < end; ++i)
+        if (!byId.contains(ids[i])) failures.push_back(e);
     }
+    for (const auto& e : failures) host::ReportManageError("GetDonor", e);
   }
   std::vector<com::ComPtr<Donor>> out;
   for (std::int32_t id : ids) {
     auto it = byId.find(id);
-    if (it == byId.end()) continue;
-    FireChange(*it->second);
+    if (it == byId.end() || !it->second) continue;
+    try {
+      FireChange(*it->second);
+    } catch (const com::ComError& e) {
+      host::ReportManageError("GetDonor", e);
+      continue;
+    }
     out.push_back(it->second);
   }
   return out;
