@@ -62,7 +62,7 @@ com::Variant DonorManage::GetNewDonor() {
     for (;;) {
       std::size_t bar = groups.find('|', start);
       std::string piece = groups.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
-      if (piece.find_first_not_of(" \t") != std::string::npos) donor->AddToGroup(com::Variant(piece));
+      if (piece.find_first_not_of(' ') != std::string::npos) donor->AddToGroup(com::Variant(piece));
       if (bar == std::string::npos) break;
       start = bar + 1;
     }
@@ -242,30 +242,30 @@ const com::DispatchTable& DonorManage::Table() const {
                                 .Method("GetSmallDonor", &DonorManage::GetSmallDonor)
                                 .Method("GetDonor", &DonorManage::GetDonor)
                                 .Method("GetDonorNameForAccountingID", &DonorManage::GetDonorNameForAccountingID)
-                                .Method("UpdateDonor", &DonorManage::UpdateDonor)
-                                .Method("DeleteDonor", &DonorManage::DeleteDonor)
                                 .Method("ConvertContactToDonor", &DonorManage::ConvertContactToDonor)
+                                .Method("AddGenericDonorHistoryEntry", &DonorManage::AddGenericDonorHistoryEntry)
                                 .Method("ConvertDonorToContact", &DonorManage::ConvertDonorToContact)
                                 .Method("ChangeDonorProfile", &DonorManage::ChangeDonorProfile)
-                                .Method("AddGenericDonorHistoryEntry", &DonorManage::AddGenericDonorHistoryEntry)
+                                .Method("UpdateDonor", &DonorManage::UpdateDonor)
+                                .Method("DeleteDonor", &DonorManage::DeleteDonor)
                                 .Method("UpdateDonorAccountingId", &DonorManage::UpdateDonorAccountingId)
-                                .Method("ResetDonorsQBMapping", &DonorManage::ResetDonorsQBMapping)
+                                .Method("GetDonorInfo", &DonorManage::GetDonorInfo)
                                 .Method("CreateDonorSummarySections", &DonorManage::CreateDonorSummarySections)
                                 .Method("CreateDonorSummary", &DonorManage::CreateDonorSummary)
                                 .Method("ResetDonorSummary", &DonorManage::ResetDonorSummary)
-                                .Method("DonorHasAlertNotes", &DonorManage::DonorHasAlertNotes)
-                                .Method("GetDisplayName", &DonorManage::GetDisplayName)
-                                .Method("GetFormalSalutation", &DonorManage::GetFormalSalutation)
-                                .Method("GetInformalSalutation", &DonorManage::GetInformalSalutation)
-                                .Method("GetFormalAddressee", &DonorManage::GetFormalAddressee)
-                                .Method("GetInformalAddressee", &DonorManage::GetInformalAddressee)
-                                .Method("GetDonorInfo", &DonorManage::GetDonorInfo)
+                                .Method("ResetDonorsQBMapping", &DonorManage::ResetDonorsQBMapping)
                                 .Method("MergeDonors", &DonorManage::MergeDonors)
+                                .Method("DonorHasAlertNotes", &DonorManage::DonorHasAlertNotes)
                                 .Method("GetSmartEntryDefinitions", &DonorManage::GetSmartEntryDefinitions)
                                 .Method("GetSmartEntryDefinition", &DonorManage::GetSmartEntryDefinition)
                                 .Method("InsertSmartEntryDefinition", &DonorManage::InsertSmartEntryDefinition)
                                 .Method("UpdateSmartEntryDefinition", &DonorManage::UpdateSmartEntryDefinition)
                                 .Method("DeleteSmartEntryDefinition", &DonorManage::DeleteSmartEntryDefinition)
+                                .Method("GetDisplayName", &DonorManage::GetDisplayName)
+                                .Method("GetFormalSalutation", &DonorManage::GetFormalSalutation)
+                                .Method("GetInformalSalutation", &DonorManage::GetInformalSalutation)
+                                .Method("GetFormalAddressee", &DonorManage::GetFormalAddressee)
+                                .Method("GetInformalAddressee", &DonorManage::GetInformalAddressee)
                                 .Done();
   return table;
 }
