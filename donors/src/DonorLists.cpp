@@ -262,11 +262,11 @@ com::Variant DonorManage::GetDonorDupes(std::int16_t profileType, const std::str
     for (; !rows.AtEnd(); rows.MoveNext()) {
       auto donor = Donor::Create(extensions);
       donor->SetField(Ids().id, rows.Value("id"));
-      // A Null profile or entity type keeps the default rather than failing the whole list.
-      CopyColumns(rows, *donor, {{"profile", "Profile"}});
+      donor->SetField(Ids().Profile, rows.Value("profile"));
       if (individual) {
+        donor->SetField(Ids().EntityType, rows.Value("entitytype"));
         CopyColumns(rows, *donor,
-                    {{"entitytype", "EntityType"}, {"display", "Display"}, {"citystate", "CityState"}, {"FKstatus", "FKstatus"},
+                    {{"display", "Display"}, {"citystate", "CityState"}, {"FKstatus", "FKstatus"},
                      {"Deleted", "Deleted"}, {"fName", "FName"}, {"lName", "LName"}, {"gender", "Gender"},
                      {"maritalstatus", "MaritalStatus"}});
       } else {

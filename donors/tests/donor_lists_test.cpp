@@ -33,6 +33,7 @@ class DonorListsTest : public HostFixture {
     more["lName"] = quoted(last);
     more["[display]"] = quoted(display);
     if (!more.count("[profile]")) more["[profile]"] = "0";
+    if (!more.count("[entitytype]")) more["[entitytype]"] = "0";  // the save writes both
     if (!more.count("FKstatus")) more["FKstatus"] = "1";
     if (!more.count("[deleted]")) more["[deleted]"] = "False";
     return InsertDonor(more);
@@ -245,6 +246,24 @@ TEST_F(DonorListsTest, DuplicateRulesMatchEveryCriterionAsAPattern) {
   EXPECT_FALSE(first->IsDirty());
   EXPECT_TRUE(first->IsPartial());
   EXPECT_TRUE(app->shell->errors.empty()) << LastError();
+}
+
+TEST_F(DonorListsTest, ADuplicateWithoutProfileOrEntityTypeFailsTheSearch) {
+  struct Case {
+    const char* column;
+    std::int16_t profile;
+    const char* name;
+  };
+  for (const Case& c : {Case{"[profile]", 0, "Nul"}, Case{"[entitytype]", 0, "Nem"}, Case{"[profile]", 1, "Nul"}}) {
+    SCOPED_TRACE(c.column);
+    Sql("DELETE FROM donor_donors");
+    Person(c.name, "Smith", c.name, {{c.column, "NULL"}, {"CompanyName", std::string("'") + c.name + "'"}});
+    app->shell->errors.clear();
+    EXPECT_TRUE(manage->GetDonorDupes(c.profile, c.name, Variant("Smith"), Variant(c.name), com::Missing()).IsEmpty());
+    EXPECT_EQ(LastError(), "DonorManage:GetDonorDupes:Invalid use of Null");
+    EXPECT_THROW(manage->GetDonorDupesCount(c.profile, c.name, Variant("Smith"), Variant(c.name), com::Missing()),
+                 com::ComError);
+  }
 }
 
 TEST_F(DonorListsTest, AccountingIdsGiveBothNameForms) {
