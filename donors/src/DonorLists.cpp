@@ -70,9 +70,8 @@ com::Variant DonorManage::GetSmallDonor(std::int32_t id) {
     if (rows.AtEnd()) return com::Variant::Nothing();
     auto donor = Donor::Create();
     donor->SetField(Ids().id, rows.Value("id"));
-    donor->SetField(Ids().Profile, rows.Value("profile"));
     CopyColumns(rows, *donor,
-                {{"entitytype", "EntityType"}, {"display", "Display"}, {"FKmailing", "FKmailing"},
+                {{"profile", "Profile"}, {"entitytype", "EntityType"}, {"display", "Display"}, {"FKmailing", "FKmailing"},
                  {"FKphone", "FKphone"}, {"FKemail", "FKemail"}, {"JobTitle", "JobTitle"}, {"lname", "LName"},
                  {"fname", "FName"}});
     MakeLight(*donor);

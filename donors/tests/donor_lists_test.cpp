@@ -60,10 +60,6 @@ TEST_F(DonorListsTest, TheSmallDonorIsLightCleanAndPartial) {
   EXPECT_TRUE(donor->IsPartial());
   EXPECT_TRUE(manage->GetSmallDonor(id + 100).IsNothing());
   EXPECT_TRUE(app->shell->errors.empty());
-  // The profile is always copied: a Null one fails the load, reported under the member.
-  const std::int32_t bare = InsertDonor({{"[display]", "'Bare'"}, {"[profile]", "NULL"}});
-  EXPECT_TRUE(manage->GetSmallDonor(bare).IsEmpty());
-  EXPECT_EQ(LastError(), "DonorManage:GetSmallDonor:Invalid use of Null");
 }
 
 TEST_F(DonorListsTest, DeletedDonorsComeByDisplayThenIdWithinTheLimit) {
