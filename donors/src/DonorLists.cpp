@@ -1,7 +1,9 @@
 // The donor manager's lists and searches: the small donor, the deleted donors, all donors, the
 // search by criteria through the host's item list, the duplicate search and the display names
-// of an accounting id. Light records (every list but the full loads) are marked partial and
-// handed out clean, so that no save can write their missing columns over the stored row.
+// of an accounting id. Light records (every list but the full loads) are marked partial, so that
+// no save can write their missing columns over the stored row. The small donor and the
+// duplicates are handed out clean; the deleted donors and the light search keep the changed mark
+// their setters left.
 #include "Host.h"
 #include "ado/row_reader.h"
 #include "com/error.h"
@@ -111,7 +113,7 @@ com::Variant DonorManage::GetDeletedDonors(const com::Variant& maximumRows) {
       }
       if (com::Variant v = rows.Value(c[8]); !v.IsNull()) donor->SetEmailServiceDateLastUpdate(v);
       if (com::Variant v = rows.Value(c[9]); !v.IsNull()) donor->SetMailingListDateLastUpdate(v);
-      MakeLight(*donor);
+      donor->SetPartial(true);
       list->AddUnderId(AsVariant(donor), donor->Id());
     }
     rows.Close();
@@ -146,20 +148,16 @@ com::Variant DonorManage::GetDonorsBySearch(const com::Variant& searchClass, con
   try {
     const bool full = fillDonor.IsMissing() ? true : fillDonor.ToBool();
     const com::Variant& given = searchClass.Deref();
-    if (!given.IsObject() || given.IsNothing()) {
+    if (!given.IsObject()) com::RaiseObjectRequired("DonorManage");
+    if (given.IsNothing()) {
       host::ErrorUnexpected("The GetDonorsBySearch method requires a valid search class", com::Missing());
       return com::Variant::Nothing();
     }
     auto* criteria = dynamic_cast<DonorCriteria*>(given.RawDispatch());
-    if (!criteria) com::Raise(13, "DonorManage", "Type mismatch");
+    if (!criteria) com::RaiseTypeMismatch("DonorManage");
 
     com::Variant list = com::Get(com::Get(host::App(), "Utils"), "NewItemList");
-    const std::int32_t max = criteria->MaxResults.IsEmpty() ? 0 : criteria->MaxResults.ToInt32();
-    // An item list without a row limit of its own gets the limit in its base statement.
-    const bool ownLimit = com::HasMember(list, "RecordLimit");
-    com::Put(list, "BaseQuery",
-             std::string(max > 0 && !ownLimit ? "SELECT TOP " + std::to_string(max) + " id, display FROM donor_donors"
-                                              : "SELECT id, display FROM donor_donors"));
+    com::Put(list, "BaseQuery", "SELECT id, display FROM donor_donors");
     const std::string search = Text(criteria->SearchString);
     if (!benivo::TrimBlanks(search).empty()) {
       std::string pattern = search;
@@ -169,7 +167,8 @@ com::Variant DonorManage::GetDonorsBySearch(const com::Variant& searchClass, con
     }
     if (!benivo::TrimBlanks(criteria->CompanyName).empty())
       com::Call(list, "appendfilter", "companyname LIKE " + VToSQL(com::Variant(criteria->CompanyName), benivo::icSTRING));
-    if (max > 0 && ownLimit) com::Put(list, "RecordLimit", max);
+    if (const std::int32_t max = criteria->MaxResults.IsEmpty() ? 0 : criteria->MaxResults.ToInt32(); max > 0)
+      com::Put(list, "RecordLimit", max);
     // The two fragments are the calling module's own SQL (see DonorCriteria.h), used as given.
     if (const std::string where = Text(criteria->CustomWhere); !benivo::TrimBlanks(where).empty()) com::Put(list, "baseFilter", where);
     if (const std::string order = Text(criteria->CustomOrderBy); !benivo::TrimBlanks(order).empty()) com::Put(list, "BaseSort", order);
@@ -188,7 +187,7 @@ com::Variant DonorManage::GetDonorsBySearch(const com::Variant& searchClass, con
           auto donor = Donor::Create(extensions);
           donor->SetField(Ids().id, com::Variant(id));
           donor->SetField(Ids().Display, rows.Value(displayColumn));
-          MakeLight(*donor);
+          donor->SetPartial(true);
           result->AddUnderId(AsVariant(donor), id);
         }
       }
@@ -262,11 +261,11 @@ com::Variant DonorManage::GetDonorDupes(std::int16_t profileType, const std::str
     for (; !rows.AtEnd(); rows.MoveNext()) {
       auto donor = Donor::Create(extensions);
       donor->SetField(Ids().id, rows.Value("id"));
-      // A Null profile or entity type keeps the default rather than failing the whole list.
-      CopyColumns(rows, *donor, {{"profile", "Profile"}});
+      donor->SetField(Ids().Profile, rows.Value("profile"));
       if (individual) {
+        donor->SetField(Ids().EntityType, rows.Value("entitytype"));
         CopyColumns(rows, *donor,
-                    {{"entitytype", "EntityType"}, {"display", "Display"}, {"citystate", "CityState"}, {"FKstatus", "FKstatus"},
+                    {{"display", "Display"}, {"citystate", "CityState"}, {"FKstatus", "FKstatus"},
                      {"Deleted", "Deleted"}, {"fName", "FName"}, {"lName", "LName"}, {"gender", "Gender"},
                      {"maritalstatus", "MaritalStatus"}});
       } else {

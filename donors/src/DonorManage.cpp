@@ -62,7 +62,7 @@ com::Variant DonorManage::GetNewDonor() {
     for (;;) {
       std::size_t bar = groups.find('|', start);
       std::string piece = groups.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
-      if (piece.find_first_not_of(" \t") != std::string::npos) donor->AddToGroup(com::Variant(piece));
+      if (piece.find_first_not_of(' ') != std::string::npos) donor->AddToGroup(com::Variant(piece));
       if (bar == std::string::npos) break;
       start = bar + 1;
     }
@@ -160,30 +160,52 @@ com::ComPtr<Donor> DonorManage::LoadDonor(std::int32_t id, bool withPicture) {
 }
 
 std::vector<com::ComPtr<Donor>> DonorManage::LoadDonors(const std::vector<std::int32_t>& ids) {
+  // Each donor fails on its own, as a load of that donor alone would: the failure is reported
+  // under GetDonor and the donor is left out; the others are loaded.
   constexpr std::size_t kChunk = 500;
   std::unordered_map<std::int32_t, com::ComPtr<Donor>> byId;
   auto document = host::Document();
   const Donor::Extensions extensions = ids.empty() ? Donor::Extensions() : Donor::RegisteredExtensions();
   for (std::size_t start = 0; start < ids.size(); start += kChunk) {
+    const std::size_t end = std::min(ids.size(), start + kChunk);
     std::string list;
-    for (std::size_t i = start; i < std::min(ids.size(), start + kChunk); ++i)
+    for (std::size_t i = start; i < end; ++i)
       list += (list.empty() ? "" : ", ") + benivo::modCommon::VToSQL(com::Variant(ids[i]), benivo::icNUMBER);
-    ado::RowReader rows(com::Call(document, "GetDataSet", std::string(kLoadStatement) + " WHERE donor_donors.id IN (" + list + ")"));
-    if (rows.AtEnd()) continue;
-    const auto columns = LoadColumns(rows);
-    for (; !rows.AtEnd(); rows.MoveNext()) {
-      com::ComPtr<Donor> donor = FillFromRow(rows, columns, extensions);
-      Settle(*donor, false);
-      donor->SetIsNew(false);
-      donor->SetIsDirty(false);
-      byId[donor->Id()] = donor;
+    std::vector<com::ComError> failures;  // reported after the chunk, so that a failing report ends the list
+    try {
+      ado::RowReader rows(com::Call(document, "GetDataSet", std::string(kLoadStatement) + " WHERE donor_donors.id IN (" + list + ")"));
+      if (rows.AtEnd()) continue;
+      const auto columns = LoadColumns(rows);
+      for (; !rows.AtEnd(); rows.MoveNext()) {
+        const std::int32_t id = rows.Value(columns[0]).ToInt32();
+        try {
+          com::ComPtr<Donor> donor = FillFromRow(rows, columns, extensions);
+          Settle(*donor, false);
+          donor->SetIsNew(false);
+          donor->SetIsDirty(false);
+          byId[id] = donor;
+        } catch (const com::ComError& e) {
+          failures.push_back(e);
+          byId[id] = nullptr;
+        }
+      }
+    } catch (const com::ComError& e) {
+      // The chunk's statement or its columns failed: so would the load of each of its donors.
+      for (std::size_t i = start; i < end; ++i)
+        if (!byId.contains(ids[i])) failures.push_back(e);
     }
+    for (const auto& e : failures) host::ReportManageError("GetDonor", e);
   }
   std::vector<com::ComPtr<Donor>> out;
   for (std::int32_t id : ids) {
     auto it = byId.find(id);
-    if (it == byId.end()) continue;
-    FireChange(*it->second);
+    if (it == byId.end() || !it->second) continue;
+    try {
+      FireChange(*it->second);
+    } catch (const com::ComError& e) {
+      host::ReportManageError("GetDonor", e);
+      continue;
+    }
     out.push_back(it->second);
   }
   return out;
@@ -220,30 +242,30 @@ const com::DispatchTable& DonorManage::Table() const {
                                 .Method("GetSmallDonor", &DonorManage::GetSmallDonor)
                                 .Method("GetDonor", &DonorManage::GetDonor)
                                 .Method("GetDonorNameForAccountingID", &DonorManage::GetDonorNameForAccountingID)
-                                .Method("UpdateDonor", &DonorManage::UpdateDonor)
-                                .Method("DeleteDonor", &DonorManage::DeleteDonor)
                                 .Method("ConvertContactToDonor", &DonorManage::ConvertContactToDonor)
+                                .Method("AddGenericDonorHistoryEntry", &DonorManage::AddGenericDonorHistoryEntry)
                                 .Method("ConvertDonorToContact", &DonorManage::ConvertDonorToContact)
                                 .Method("ChangeDonorProfile", &DonorManage::ChangeDonorProfile)
-                                .Method("AddGenericDonorHistoryEntry", &DonorManage::AddGenericDonorHistoryEntry)
+                                .Method("UpdateDonor", &DonorManage::UpdateDonor)
+                                .Method("DeleteDonor", &DonorManage::DeleteDonor)
                                 .Method("UpdateDonorAccountingId", &DonorManage::UpdateDonorAccountingId)
-                                .Method("ResetDonorsQBMapping", &DonorManage::ResetDonorsQBMapping)
+                                .Method("GetDonorInfo", &DonorManage::GetDonorInfo)
                                 .Method("CreateDonorSummarySections", &DonorManage::CreateDonorSummarySections)
                                 .Method("CreateDonorSummary", &DonorManage::CreateDonorSummary)
                                 .Method("ResetDonorSummary", &DonorManage::ResetDonorSummary)
-                                .Method("DonorHasAlertNotes", &DonorManage::DonorHasAlertNotes)
-                                .Method("GetDisplayName", &DonorManage::GetDisplayName)
-                                .Method("GetFormalSalutation", &DonorManage::GetFormalSalutation)
-                                .Method("GetInformalSalutation", &DonorManage::GetInformalSalutation)
-                                .Method("GetFormalAddressee", &DonorManage::GetFormalAddressee)
-                                .Method("GetInformalAddressee", &DonorManage::GetInformalAddressee)
-                                .Method("GetDonorInfo", &DonorManage::GetDonorInfo)
+                                .Method("ResetDonorsQBMapping", &DonorManage::ResetDonorsQBMapping)
                                 .Method("MergeDonors", &DonorManage::MergeDonors)
+                                .Method("DonorHasAlertNotes", &DonorManage::DonorHasAlertNotes)
                                 .Method("GetSmartEntryDefinitions", &DonorManage::GetSmartEntryDefinitions)
                                 .Method("GetSmartEntryDefinition", &DonorManage::GetSmartEntryDefinition)
                                 .Method("InsertSmartEntryDefinition", &DonorManage::InsertSmartEntryDefinition)
                                 .Method("UpdateSmartEntryDefinition", &DonorManage::UpdateSmartEntryDefinition)
                                 .Method("DeleteSmartEntryDefinition", &DonorManage::DeleteSmartEntryDefinition)
+                                .Method("GetDisplayName", &DonorManage::GetDisplayName)
+                                .Method("GetFormalSalutation", &DonorManage::GetFormalSalutation)
+                                .Method("GetInformalSalutation", &DonorManage::GetInformalSalutation)
+                                .Method("GetFormalAddressee", &DonorManage::GetFormalAddressee)
+                                .Method("GetInformalAddressee", &DonorManage::GetInformalAddressee)
                                 .Done();
   return table;
 }

@@ -3,6 +3,7 @@
 // and the new donor with the organisation's defaults.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "com/enum.h"
@@ -32,6 +33,7 @@ class DonorListsTest : public HostFixture {
     more["lName"] = quoted(last);
     more["[display]"] = quoted(display);
     if (!more.count("[profile]")) more["[profile]"] = "0";
+    if (!more.count("[entitytype]")) more["[entitytype]"] = "0";  // the save writes both
     if (!more.count("FKstatus")) more["FKstatus"] = "1";
     if (!more.count("[deleted]")) more["[deleted]"] = "False";
     return InsertDonor(more);
@@ -67,7 +69,11 @@ TEST_F(DonorListsTest, DeletedDonorsComeByDisplayThenIdWithinTheLimit) {
   EXPECT_EQ(Displays(manage->GetDeletedDonors(com::Missing())), (std::vector<std::string>{"Ann", "Ann", "Bob", "Cy"}));
   Variant two = manage->GetDeletedDonors(Variant(2));
   EXPECT_EQ(Displays(two), (std::vector<std::string>{"Ann", "Ann"}));
-  EXPECT_FALSE(com::Get(com::Get(two, "Item", 1), "IsDirty").ToBool());
+  // The setters' changed mark stays; the record is still only part of the donor.
+  auto first = AsDonor(com::Get(two, "Item", 1));
+  EXPECT_TRUE(first->IsDirty());
+  EXPECT_FALSE(first->IsNew());
+  EXPECT_TRUE(first->IsPartial());
 }
 
 TEST_F(DonorListsTest, GetDonorsLeavesDeletedOutUnlessAskedAndReportsNothing) {
@@ -122,7 +128,32 @@ TEST_F(DonorListsTest, TheSearchFillsFullOrLightRecords) {
   EXPECT_EQ(com::Get(lightDonor, "City").ToString(), "");
   EXPECT_EQ(com::Get(lightDonor, "Display").ToString(), "Ann");
   EXPECT_TRUE(lightDonor->IsPartial());
-  EXPECT_FALSE(lightDonor->IsDirty());
+  EXPECT_TRUE(lightDonor->IsDirty());  // its two setters marked it; nothing clears the mark
+  EXPECT_FALSE(lightDonor->IsNew());
+  EXPECT_FALSE(AsDonor(com::Get(full, "ItemByKey", id))->IsDirty());
+}
+
+TEST_F(DonorListsTest, AWholeDonorThatFailsToLoadIsReportedAndLeftOutOfTheList) {
+  Person("Ann", "Lee", "Ann");
+  Person("Bob", "Ray", "Bob");
+  app->sdk->donors->Register("Stats", "DonorTest.Failing");
+  struct Case {
+    const char* name;
+    std::function<Variant()> list;
+  };
+  Variant missing = com::Missing();
+  const Case cases[] = {{"all donors", [&] { return manage->GetDonors(missing); }},
+                        {"a full search", [&] { return Search(Criteria()); }}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    app->shell->errors.clear();
+    Variant list = c.list();
+    ASSERT_TRUE(list.IsObject()) << LastError();
+    EXPECT_EQ(com::Get(list, "Count").ToInt32(), 0);
+    ASSERT_EQ(app->shell->errors.size(), 2u);  // one report for each donor, as its own load gives
+    for (const auto& e : app->shell->errors)
+      EXPECT_EQ(e.message.rfind("DonorManage:GetDonor:Failed calling 'OnChange()'", 0), 0u) << e.message;
+  }
 }
 
 TEST_F(DonorListsTest, EveryDonorOfAListCarriesTheRegisteredExtensions) {
@@ -148,6 +179,13 @@ TEST_F(DonorListsTest, ASearchWithoutCriteriaOrWithBadOnesIsReported) {
   EXPECT_TRUE(manage->GetDonorsBySearch(Variant::Nothing(), com::Missing()).IsNothing());
   EXPECT_EQ(LastError(), "The GetDonorsBySearch method requires a valid search class");
   EXPECT_EQ(app->shell->errors.back().code, -1);
+  // Anything else that is no search description fails the search.
+  for (const Variant& other : {Variant(), Variant("criteria"), manage->GetNewDonor()}) {
+    EXPECT_TRUE(manage->GetDonorsBySearch(other, com::Missing()).IsEmpty());
+    EXPECT_EQ(LastError(), std::string("GetDonorsBySearch could not be executed err=") +
+                               (other.IsObject() ? "Type mismatch" : "Object required") + ")");
+    EXPECT_EQ(app->shell->errors.back().code, 1717);
+  }
   auto criteria = Criteria();
   criteria->CustomWhere = Variant("no_such_column = 1");
   EXPECT_TRUE(Search(criteria).IsEmpty());
@@ -204,6 +242,24 @@ TEST_F(DonorListsTest, DuplicateRulesMatchEveryCriterionAsAPattern) {
   EXPECT_FALSE(first->IsDirty());
   EXPECT_TRUE(first->IsPartial());
   EXPECT_TRUE(app->shell->errors.empty()) << LastError();
+}
+
+TEST_F(DonorListsTest, ADuplicateWithoutProfileOrEntityTypeFailsTheSearch) {
+  struct Case {
+    const char* column;
+    std::int16_t profile;
+    const char* name;
+  };
+  for (const Case& c : {Case{"[profile]", 0, "Nul"}, Case{"[entitytype]", 0, "Nem"}, Case{"[profile]", 1, "Nul"}}) {
+    SCOPED_TRACE(c.column);
+    Sql("DELETE FROM donor_donors");
+    Person(c.name, "Smith", c.name, {{c.column, "NULL"}, {"CompanyName", std::string("'") + c.name + "'"}});
+    app->shell->errors.clear();
+    EXPECT_TRUE(manage->GetDonorDupes(c.profile, c.name, Variant("Smith"), Variant(c.name), com::Missing()).IsEmpty());
+    EXPECT_EQ(LastError(), "DonorManage:GetDonorDupes:Invalid use of Null");
+    EXPECT_THROW(manage->GetDonorDupesCount(c.profile, c.name, Variant("Smith"), Variant(c.name), com::Missing()),
+                 com::ComError);
+  }
 }
 
 TEST_F(DonorListsTest, AccountingIdsGiveBothNameForms) {

@@ -71,7 +71,7 @@ TEST_F(DonorPgTest, LongNameTextsAreKeptWhole) { ExpectLongNameTextsKeptWhole();
 TEST_F(DonorPgTest, SearchesAndDuplicatesIgnoreLetterCase) {
   Sql("INSERT INTO donor_list_status ([value]) VALUES ('Active')");
   InsertDonor({{"fName", "'John'"}, {"lName", "'O''Brien'"}, {"display", "'O''Brien, John'"}, {"FKstatus", "1"},
-               {"deleted", "0"}, {"CompanyName", "'Acme'"}});
+               {"deleted", "0"}, {"CompanyName", "'Acme'"}, {"profile", "0"}, {"entitytype", "0"}});
   InsertDonor({{"fName", "'Ann'"}, {"lName", "'Lee'"}, {"display", "'Lee, Ann'"}, {"FKstatus", "1"}, {"deleted", "1"}});
   EXPECT_EQ(Displays(manage->GetDonorDupes(0, "john", Variant("o'brien"), Variant("no such name"), com::Missing())),
             std::vector<std::string>{"O'Brien, John"});
@@ -84,7 +84,8 @@ TEST_F(DonorPgTest, SearchesAndDuplicatesIgnoreLetterCase) {
   Variant missing = com::Missing();
   EXPECT_EQ(Displays(manage->GetDonors(missing)), std::vector<std::string>{"O'Brien, John"});
   // A donor with no status chosen, found with its accents in any case of the other letters.
-  InsertDonor({{"fName", "'Łukasz'"}, {"lName", "'Müller'"}, {"display", "'Müller, Łukasz'"}, {"deleted", "0"}});
+  InsertDonor({{"fName", "'Łukasz'"}, {"lName", "'Müller'"}, {"display", "'Müller, Łukasz'"}, {"deleted", "0"},
+               {"profile", "0"}, {"entitytype", "0"}});
   for (const auto& [first, last] : {std::pair{"Łukasz", "Müller"}, std::pair{"ŁUKASZ", "MüLLER"}, std::pair{"Łuk", "mül"}})
     EXPECT_EQ(Displays(manage->GetDonorDupes(0, first, Variant(last), Variant("no such name"), com::Missing())),
               std::vector<std::string>{"Müller, Łukasz"})

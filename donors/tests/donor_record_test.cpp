@@ -138,6 +138,15 @@ TEST_F(DonorRecordTest, NameSettersKeepTheSoundAlikeKeyOfTheLatestName) {
   EXPECT_EQ(d->LNameSoundex(), donormodules::TestSoundex("Tymczak", 8));
   EXPECT_EQ(d->CompanyNameSoundex(), donormodules::TestSoundex("Pfister", 8));
   EXPECT_EQ(d->FNameSoundex().size(), 8u);
+  // When the key cannot be made, the name is stored, the key and the changed mark stay.
+  d->SetIsDirty(false);
+  auto provider = app->provider;
+  app->provider = nullptr;
+  EXPECT_THROW(com::Put(d, "FName", "Robert"), com::ComError);
+  app->provider = provider;
+  EXPECT_EQ(com::Get(d, "FName").ToString(), "Robert");
+  EXPECT_EQ(d->FNameSoundex(), donormodules::TestSoundex("Ashcraft", 8));
+  EXPECT_FALSE(d->IsDirty());
 }
 
 TEST_F(DonorRecordTest, TheHistoryEntryIsMadeOnceOnFirstRead) {
@@ -145,6 +154,14 @@ TEST_F(DonorRecordTest, TheHistoryEntryIsMadeOnceOnFirstRead) {
   Variant first = com::Get(d, "HistoryEntry"), second = com::Get(d, "HistoryEntry");
   EXPECT_EQ(first.RawDispatch(), second.RawDispatch());
   EXPECT_EQ(app->services->history->made, 1);
+  // Without the history manager the read fails and holds nothing: the next read asks again.
+  auto later = NewDonor();
+  auto history = app->services->history;
+  app->services->history = nullptr;
+  EXPECT_THROW(com::Get(later, "HistoryEntry"), com::ComError);
+  app->services->history = history;
+  EXPECT_TRUE(com::Get(later, "HistoryEntry").IsObject());
+  EXPECT_EQ(app->services->history->made, 2);
 }
 
 TEST_F(DonorRecordTest, PictureBytesAreCopiesAndANullFieldKeepsThem) {
@@ -169,6 +186,16 @@ TEST_F(DonorRecordTest, PictureBytesAreCopiesAndANullFieldKeepsThem) {
   d->SetPictureFromField(Variant(field));
   EXPECT_EQ(d->PictureBytes().size(), 3u);
   EXPECT_TRUE(d->IsDirty());
+  // An object without a value fails as a missing member and changes nothing.
+  d->SetIsDirty(false);
+  try {
+    d->SetPictureFromField(Variant(static_cast<com::IDispatch*>(NewDonor().get())));
+    ADD_FAILURE() << "an object without a value was taken";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 438);
+  }
+  EXPECT_EQ(d->PictureBytes().size(), 3u);
+  EXPECT_FALSE(d->IsDirty());
 }
 
 TEST_F(DonorRecordTest, ExtensionsAreAttachedAndReachedThroughTheClassExtender) {

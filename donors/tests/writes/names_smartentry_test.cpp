@@ -117,6 +117,17 @@ TEST(NamesTest, Addressees) {
       {1, kJohn, "1", "Mr. John Smith", "Mr. John Smith"},
       {1, With(kJohn, &NameParts::last, ""), "1", "Shown", "Shown"},
       {2, kJohn, "1", "", ""},
+      // A household without the second first name is addressed as the individual.
+      {3, With(kJohn, &NameParts::spouseFirst, ""), "1", "Mr. John Smith Jr.", "John Smith"},
+      {3, With(With(kJohn, &NameParts::spouseLast, ""), &NameParts::prefix, ""), "1", "John Smith", "John Smith"},
+      // Prefix and suffix alone: the informal form uses the prefix only with a suffix.
+      {0, NameParts{"Mr.", "", "", "", "Jr.", "", "", "", "", "", ""}, "1", "Mr.   Jr.", "Mr.  "},
+      {1, acme, "6", "Acme Widgets\r\nATTN Mr. John Smith", "Acme Widgets\r\nATTN John Smith"},
+      {1, NameParts{"Mr.", "", "", "Smith", "", "Acme Widgets", "", "", "", "", ""}, "3", "Acme Widgets\r\nMr. Smith",
+       "Acme Widgets\r\nMr. Smith"},
+      // Parts come back in the case they were given.
+      {1, NameParts{"", "jOHN", "", "smith", "", "acme wIDGETS", "", "", "", "", ""}, "4", "jOHN smith\r\nacme wIDGETS",
+       "jOHN smith\r\nacme wIDGETS"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.formal);
