@@ -275,6 +275,76 @@ TEST_P(ExportAgainstThePackage, SendOutputToDBCountsAcrossReplies) {
   EXPECT_EQ(CountOf("customer"), 20);
 }
 
+// A reply the caller holds, exported through SendOutputToDB in append mode.
+inline void SendReply(const std::string& response, const std::string& path, const std::string& table,
+                      bool& cancelled) {
+  auto doc = com::MakeObject<xml::Document>();
+  ASSERT_TRUE(doc->LoadXml("<QBXML><QBXMLMsgsRs>" + response + "</QBXMLMsgsRs></QBXML>"));
+  auto db = com::MakeObject<DBInterface>();
+  db->SendOutputToDB(com::Variant(doc), path, table, 0, 0, cancelled);
+}
+
+// The items answer writes the general table's history entry when its first record is met, each
+// kind's when the next kind starts or the answer ends; an answer without records still records
+// the general table, and one cancelled before its first record records nothing.
+TEST_P(ExportAgainstThePackage, AMixedAnswerRecordsHistoryFromItsFirstRecord) {
+  const std::string service = "<ItemServiceRet><ListID>1-1</ListID><Name>Labor</Name><FullName>Labor</FullName></ItemServiceRet>";
+  const std::string stock = "<ItemInventoryRet><ListID>2-1</ListID><Name>Mugs</Name><FullName>Mugs</FullName></ItemInventoryRet>";
+  struct Case {
+    const char* what;
+    std::string records;
+    bool cancel;
+    const char* history;
+    std::int32_t rows;
+  };
+  const Case cases[] = {
+      {"no records", "", false, "items;", 0},
+      {"two kinds", service + stock, false, "iteminventory;items;itemservice;", 2},
+      {"cancelled before the first", service + stock, true, "", 0},
+  };
+  Mode(qoDBappend);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    com::Variant n;
+    for (const char* table : {"history", "items", "itemservice", "iteminventory"})
+      target->Reader().Execute(std::string("DELETE FROM ") + table, n, com::Missing());
+    State().session.recordProcessed = [&](std::int32_t, std::int32_t, bool& cancel) { cancel = c.cancel; };
+    bool cancelled = false;
+    SendReply("<ItemQueryRs statusCode=\"0\">" + c.records + "</ItemQueryRs>", target->Path(), "Items", cancelled);
+    EXPECT_EQ(cancelled, c.cancel);
+    EXPECT_EQ(Rows("SELECT TableName FROM history ORDER BY TableName"), c.history);
+    EXPECT_EQ(CountOf("items"), c.rows);
+  }
+}
+
+// A record's own reference keeps at most 255 characters of its full name; in the items, terms
+// and entity answers the name's words are joined with single blanks and the texts are kept as
+// they came, while a record of one kind is trimmed.
+TEST_P(ExportAgainstThePackage, ReferenceNamesAndTextsOfEachPath) {
+  const std::string longName(300, 'N');
+  struct Case {
+    const char* what;
+    std::string response, table, query, rows;
+  };
+  const Case cases[] = {
+      {"one kind", "<CustomerQueryRs statusCode=\"0\"><CustomerRet><ListID>5-1</ListID><Name> Ann  </Name>"
+                   "<FullName> Ann  </FullName><ParentRef><ListID>4-1</ListID><FullName>" + longName +
+                   "</FullName></ParentRef></CustomerRet></CustomerQueryRs>",
+       "Customer", "SELECT Name, ParentRef_FullName FROM customer", "Ann|" + longName.substr(0, 255) + ";"},
+      {"mixed kinds", "<ItemQueryRs statusCode=\"0\"><ItemServiceRet><ListID>1-1</ListID><Name> Labor</Name>"
+                      "<FullName> Labor</FullName><ParentRef><ListID>3-1</ListID><FullName>Staff   time</FullName>"
+                      "</ParentRef></ItemServiceRet></ItemQueryRs>",
+       "Items", "SELECT Name, ParentRef_FullName FROM itemservice", " Labor|Staff time;"},
+  };
+  Mode(qoDBOverwrite);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    bool cancelled = false;
+    SendReply(c.response, target->Path(), c.table, cancelled);
+    EXPECT_EQ(Rows(c.query), c.rows);
+  }
+}
+
 // The company's custom fields of customers go to the columns of their places among the
 // customers' field names; "Other" has a column of its own.
 TEST_P(ExportAgainstThePackage, CustomFieldsGoToTheirColumns) {

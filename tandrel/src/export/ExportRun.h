@@ -146,7 +146,9 @@ class Run {
   void WriteDetailRow(const xml::Node& aggregate, const std::string& baseName, const std::string& key);
   void WriteMemberLine(const xml::Node& line, const std::string& table, const std::string& key,
                        const std::string& groupKey);
-  void WriteRefColumns(const xml::Node& ref, TableWriter& table, TableWriter::Row& row, const std::string& name);
+  // `ofRecord`: the reference is the record's own (its full name is cut to 255 characters).
+  void WriteRefColumns(const xml::Node& ref, TableWriter& table, TableWriter::Row& row, const std::string& name,
+                       bool ofRecord = false);
   void WriteAddressColumns(const xml::Node& address, TableWriter& table, TableWriter::Row& row,
                            const std::string& name);
   void WriteCustomField(const xml::Node& dataExt, TableWriter& table, TableWriter::Row& row, CustomFieldRule rule);
@@ -165,6 +167,8 @@ class Run {
 };
 
 std::string AsciiUpper(std::string_view s);
+// The first `chars` characters of UTF-8 text.
+std::string CutChars(const std::string& text, std::size_t chars);
 
 // The collectors of the recursive update (they act only in the update mode with recursive
 // updates on, and not while the fetch pass runs).

@@ -90,11 +90,31 @@ std::string CleanExportText(std::string& text) {
   return out;
 }
 
-void Run::WriteRefColumns(const xml::Node& ref, TableWriter& table, TableWriter::Row& row, const std::string& name) {
+// A reference's full name is at most 255 characters; in the items, terms and entity answers its
+// words are joined with single blanks.
+static std::string RefFullName(const std::string& text, bool joinWords) {
+  std::string name;
+  if (!joinWords) {
+    name = text;
+  } else {
+    for (std::size_t i = 0; i < text.size();) {
+      const auto b = text.find_first_not_of(' ', i);
+      if (b == std::string::npos) break;
+      const auto e = std::min(text.find(' ', b), text.size());
+      name += (name.empty() ? "" : " ") + text.substr(b, e - b);
+      i = e;
+    }
+  }
+  return CutChars(name, 255);
+}
+
+void Run::WriteRefColumns(const xml::Node& ref, TableWriter& table, TableWriter::Row& row, const std::string& name,
+                          bool ofRecord) {
   ForElements(ref, [&](const xml::Node& c) {
     const std::string child = c.baseName();
     if (EndsWith(child, "ID")) SetColumn(table, row, name + "_ListID", OwnText(c), false);
-    else if (EndsWith(child, "FullName")) SetColumn(table, row, name + "_FullName", OwnText(c), false);
+    else if (EndsWith(child, "FullName"))
+      SetColumn(table, row, name + "_FullName", ofRecord ? RefFullName(OwnText(c), mixed) : OwnText(c), false);
   });
 }
 
@@ -228,7 +248,8 @@ void Run::WriteRecord(const xml::Node& record, TableWriter& table, TableWriter::
         if (g->Type() == xml::NodeType::Element) return true;
       return false;
     }();
-    const std::string text = hasChildren ? std::string() : OwnText(*c);
+    // A record of the items, terms or entity answer keeps its texts as they came.
+    const std::string text = hasChildren ? std::string() : mixed ? c->text() : OwnText(*c);
     elementText = text;
     if (name == "ListID" || name == "TxnID" || name == "TxnLineID") {
       if (key.empty()) {
@@ -275,7 +296,7 @@ void Run::WriteRecord(const xml::Node& record, TableWriter& table, TableWriter::
         WriteRefColumns(*c, w, detail, name);
         w.Insert(detail);
       } else {
-        WriteRefColumns(*c, table, row, name);
+        WriteRefColumns(*c, table, row, name, true);
       }
       CollectListReference(kind, name, *c);
     } else if (EndsWithNoCase(name, "ADDRESSBLOCK") || name == "CreditCardTxnInfo") {
