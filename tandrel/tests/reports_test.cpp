@@ -220,6 +220,47 @@ TEST_F(ReportRequest, ASavedQueryReadsBack) {
   EXPECT_EQ(loaded->SaveToXml(), text);
 }
 
+// A saved query that begins with a declaration reads nothing; one that does not parse fails.
+// Either way the filters were emptied first.
+TEST_F(ReportRequest, LoadFromXmlEmptiesTheFiltersFirst) {
+  struct Case {
+    const char* text;
+    std::int32_t number;  // 0: no error
+  };
+  for (const Case& c : {Case{"<?xml version=\"1.0\"?><GeneralDetailReportQueryRq><GeneralDetailReportType>"
+                             "TxnListByDate</GeneralDetailReportType></GeneralDetailReportQueryRq>",
+                             0},
+                        Case{"<GeneralDetailReportQueryRq>", 91}}) {
+    SCOPED_TRACE(c.text);
+    auto r = com::MakeObject<Report>();
+    r->BaseReport = 38;
+    r->Filters()->ClassFilter()->FullNames()->Add("Unrestricted");
+    std::int32_t number = 0;
+    try {
+      r->LoadFromXml(c.text);
+    } catch (const com::ComError& e) {
+      number = e.number();
+    }
+    EXPECT_EQ(number, c.number);
+    EXPECT_EQ(r->BaseReport, 38);
+    EXPECT_EQ(r->Filters()->ClassFilter()->FullNames()->Count(), 0);
+  }
+}
+
+// A count or a column number that is no number fails the reading; what came before it stays.
+TEST_F(ReportRequest, AnAnswerWithANumberThatIsNoneFails) {
+  for (const char* answer :
+       {"<R><ReportRet><ReportTitle>Profit</ReportTitle><NumRows>many</NumRows></ReportRet></R>",
+        "<R><ReportRet><ReportTitle>Profit</ReportTitle><ColDesc colID=\"x\"/></ReportRet></R>"}) {
+    SCOPED_TRACE(answer);
+    xml::Document doc;
+    ASSERT_TRUE(doc.LoadXml(answer));
+    auto r = com::MakeObject<Report>();
+    EXPECT_THROW(r->FromDom(*doc.documentElement()), com::ComError);
+    EXPECT_EQ(r->Title, "Profit");
+  }
+}
+
 // A report set up and read back by member name: its query text is the one the same settings
 // give directly, a saved query reads back through FromDomString, and wrong values are refused.
 TEST_F(ReportRequest, TheReportAnswersByMemberName) {

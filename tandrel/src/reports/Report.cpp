@@ -332,9 +332,9 @@ void Report::FromDom(const xml::Node& obj) {
     if (name == "ReportTitle") Title = text;
     else if (name == "ReportSubtitle") Subtitle = text;
     else if (name == "ReportBasis") SetBasis(text);
-    else if (name == "NumRows") MaxRows = std::stoi(text);
-    else if (name == "NumColumns") MaxColumns = std::stoi(text);
-    else if (name == "NumColTitleRows") ColumnTitleRows = std::stoi(text);
+    else if (name == "NumRows") MaxRows = com::Variant(text).ToInt32();
+    else if (name == "NumColumns") MaxColumns = com::Variant(text).ToInt32();
+    else if (name == "NumColTitleRows") ColumnTitleRows = com::Variant(text).ToInt32();
     else if (name == "ColDesc") ColumnHeaders()->AddHeader(0)->LoadFromDom(*c);
     else if (name == "ReportData") {
       for (auto r = c->firstChild(); r; r = r->nextSibling()) {
@@ -383,8 +383,14 @@ com::Variant Report::LoadFromXml(const std::string& XMLString) {
   auto doc = com::MakeObject<xml::Document>();
   doc->LoadXml(XMLString);
   Filters()->Clear();
+  // A text that did not parse leaves no first node to read. A declaration is the document's
+  // first node (the parser keeps it apart from the nodes), and it has no children.
   auto first = doc->firstChild();
-  if (first && first->hasChildNodes()) FromDomString(*first);
+  if (!first) com::Raise(91, "Report", "Object variable or With block variable not set");
+  const auto start = XMLString.find_first_not_of(" \t\r\n");
+  const bool declared = start != std::string::npos && XMLString.compare(start, 5, "<?xml") == 0 &&
+                        start + 5 < XMLString.size() && std::string_view(" \t\r\n?").find(XMLString[start + 5]) != std::string_view::npos;
+  if (!declared && first->hasChildNodes()) FromDomString(*first);
   return {};
 }
 

@@ -32,11 +32,8 @@ void ForAttributes(const xml::Node& n, F&& f) {
   }
 }
 
-std::int32_t ToInt(const std::string& t) {
-  std::size_t used = 0;
-  const long v = std::stol(t, &used);
-  return static_cast<std::int32_t>(v);
-}
+// A number of the answer; a text that is none fails as a type mismatch.
+std::int32_t ToInt(const std::string& t) { return com::Variant(t).ToInt32(); }
 
 }  // namespace
 
