@@ -345,6 +345,45 @@ TEST_P(ExportAgainstThePackage, ReferenceNamesAndTextsOfEachPath) {
   }
 }
 
+// An element the table has no column for is logged by the writer it reached: a detail row's
+// under "DoLineItemUpdate" and its table's base name (the row is still written), an element
+// with children that is no aggregate under the export and the record's table.
+TEST_P(ExportAgainstThePackage, ElementsWithoutAColumnAreLoggedByTheirWriter) {
+  struct Case {
+    const char* what;
+    std::string response;
+    const char* table;  // the caller's
+    const char* query;
+    const char* rows;
+    const char* line;  // the log line's end
+  };
+  const Case cases[] = {
+      {"detail row",
+       "<InvoiceQueryRs statusCode=\"0\"><InvoiceRet><TxnID>7-1</TxnID><RefNumber>A-1</RefNumber><InvoiceLineRet>"
+       "<TxnLineID>8-1</TxnLineID><Shade>red</Shade><Rate>25</Rate></InvoiceLineRet></InvoiceRet></InvoiceQueryRs>",
+       "Invoice", "SELECT IDKey, TxnLineID, Rate FROM invoicelinedetail", "7-1|8-1|25;",
+       "(DoLineItemUpdate Shade in table InvoiceLine Shade 7-1)"},
+      {"element with children",
+       "<CustomerQueryRs statusCode=\"0\"><CustomerRet><ListID>5-1</ListID><Name>Ann</Name><FullName>Ann</FullName>"
+       "<EmergencyContacts><PrimaryContact><ContactName>Bo</ContactName></PrimaryContact></EmergencyContacts>"
+       "</CustomerRet></CustomerQueryRs>",
+       "Customer", "SELECT ListID, Name FROM customer", "5-1|Ann;",
+       "(GenMakeDBRecs: Ann EmergencyContacts in table customer EmergencyContacts 5-1)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    bool cancelled = false;
+    SendReply(c.response, target->Path(), c.table, cancelled);
+    EXPECT_EQ(Rows(c.query), c.rows);
+    std::ifstream in(log->LogPath());
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find(std::string("ERROR: Item cannot be found in the collection corresponding to the requested "
+                                    "name or ordinal.") + c.line),
+              std::string::npos)
+        << text;
+  }
+}
+
 // The company's custom fields of customers go to the columns of their places among the
 // customers' field names; "Other" has a column of its own.
 TEST_P(ExportAgainstThePackage, CustomFieldsGoToTheirColumns) {

@@ -42,7 +42,8 @@ void LogExportError(std::int32_t number, const std::string& description, const s
 
 void Run::LogError(std::int32_t number, const std::string& description, const std::string& column) {
   LogExportError(number, description, procedure == "GenMakeDBRecs" ? "GenMakeDBRecs: " + lastNameOrRef : procedure,
-                 currentTableName, element, column.empty() ? elementText : column, key);
+                 detailTable.empty() ? currentTableName : detailTable, element, column.empty() ? elementText : column,
+                 key);
 }
 
 namespace {

@@ -120,6 +120,7 @@ class Run {
   bool opened = false;          // the target is open: from here on the table name is lower case
   std::set<std::string> emptied;  // tables emptied in this run (lower case)
   std::string procedure = "GenMakeDBRecs";
+  std::string detailTable;  // while a record's detail rows are written: their table's base name
   std::string lastNameOrRef, element, elementText, key;
   std::vector<std::string> aggregatesOfRecord;  // the update path clears each aggregate once per record
 
@@ -143,7 +144,10 @@ class Run {
   // Writes the children of `record` into `row` of `table` and its detail rows (`kind` is the
   // record's table, lower case).
   void WriteRecord(const xml::Node& record, TableWriter& table, TableWriter::Row& row, const std::string& kind);
+  // One detail row of an aggregate; outside the mixed answers its failures are logged under
+  // "DoLineItemUpdate" and the detail table's base name.
   void WriteDetailRow(const xml::Node& aggregate, const std::string& baseName, const std::string& key);
+  void WriteDetailRowOf(const xml::Node& aggregate, const std::string& baseName, const std::string& key);
   void WriteMemberLine(const xml::Node& line, const std::string& table, const std::string& key,
                        const std::string& groupKey);
   // `ofRecord`: the reference is the record's own (its full name is cut to 255 characters).

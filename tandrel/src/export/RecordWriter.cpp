@@ -3,6 +3,7 @@
 
 #include "ExportRun.h"
 #include "ado/constants.h"
+#include "com/error.h"
 #include "com/strings.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/export/modAccess.h"
@@ -32,6 +33,23 @@ template <class F>
 void ForElements(const xml::Node& parent, F&& f) {
   for (auto c = parent.firstChild(); c; c = c->nextSibling())
     if (c->Type() == xml::NodeType::Element) f(*c);
+}
+
+// The text of an element with children: its descendants' texts, one blank between two.
+void JoinTexts(const xml::Node& n, std::string& out) {
+  bool hasElements = false;
+  ForElements(n, [&](const xml::Node& c) {
+    hasElements = true;
+    JoinTexts(c, out);
+  });
+  if (hasElements) return;
+  const std::string text = OwnText(n);
+  if (!text.empty()) out += (out.empty() ? "" : " ") + text;
+}
+std::string JoinedText(const xml::Node& n) {
+  std::string out;
+  JoinTexts(n, out);
+  return out;
 }
 
 std::string ChildText(const xml::Node& parent, std::string_view name) {
@@ -187,6 +205,28 @@ void Run::WriteMemberLine(const xml::Node& line, const std::string& tableName, c
 }
 
 void Run::WriteDetailRow(const xml::Node& aggregate, const std::string& base, const std::string& recordKey) {
+  if (mixed) return WriteDetailRowOf(aggregate, base, recordKey);
+  struct Label {
+    Run& run;
+    std::string procedure;
+    Label(Run& r, const std::string& table) : run(r), procedure(r.procedure) {
+      run.procedure = "DoLineItemUpdate";
+      run.detailTable = table;
+    }
+    ~Label() {
+      run.procedure = procedure;
+      run.detailTable.clear();
+    }
+  } label(*this, base);
+  try {
+    WriteDetailRowOf(aggregate, base, recordKey);
+  } catch (const com::ComError& e) {
+    LogError(e.number(), e.description(), element);
+    throw;
+  }
+}
+
+void Run::WriteDetailRowOf(const xml::Node& aggregate, const std::string& base, const std::string& recordKey) {
   const bool group = IsGroupTable(base);
   auto& w = Writer(base + "detail");
   auto row = w.NewRow();
@@ -308,8 +348,8 @@ void Run::WriteRecord(const xml::Node& record, TableWriter& table, TableWriter::
         const std::string t = OwnText(p);
         SetColumn(table, row, p.baseName(), p.baseName() == "CreditCardNumber" ? Masked(t) : t);
       });
-    } else if (!hasChildren) {
-      SetColumn(table, row, name, text);
+    } else {
+      SetColumn(table, row, name, hasChildren ? JoinedText(*c) : text);
     }
   }
   FillUnsetLongTexts(table, row);
