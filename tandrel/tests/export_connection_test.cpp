@@ -3,6 +3,8 @@
 #include "com/dispatch.h"
 #include "com/late.h"
 #include "export_cases.h"
+#include "fake_processor.h"
+#include "test_list.h"
 #include "tandrel/TandrelGlobals.h"
 #include "tandrel/names/Entities.h"
 #include "tandrel/sales/SalesKinds.h"
@@ -141,6 +143,56 @@ TEST_P(ExportAgainstThePackage, NamesAskedByKeysGoToTheDatabase) {
   EXPECT_EQ(names.GetByListIDs({first}, target->Path()), 0);
   EXPECT_EQ(names.Count(), 0);
   EXPECT_EQ(Rows("SELECT FullName, TableName FROM entity"), "Donor 1001|customer;");
+}
+
+// The fetch pass asks for the sales and purchase orders that exported records link to with
+// their lines, their links and their custom fields (purchase orders' links from 3.0 on).
+TEST_P(ExportAgainstThePackage, TheFetchPassAsksForLinkedOrdersWithTheirLinks) {
+  const std::string invoice =
+      "<InvoiceQueryRs statusCode=\"0\"><InvoiceRet><TxnID>7-1</TxnID><RefNumber>A-1</RefNumber><LinkedTxn>"
+      "<TxnID>SO-1</TxnID><TxnType>SalesOrder</TxnType></LinkedTxn></InvoiceRet></InvoiceQueryRs>";
+  const std::string bill =
+      "<BillQueryRs statusCode=\"0\"><BillRet><TxnID>8-1</TxnID><RefNumber>B-1</RefNumber><LinkedTxn>"
+      "<TxnID>PO-1</TxnID><TxnType>PurchaseOrder</TxnType></LinkedTxn></BillRet></BillQueryRs>";
+  bool cancelled = false;
+  Mode(qoDBappend);
+  SendReply(invoice, target->Path(), "Invoice", cancelled);
+  SendReply(bill, target->Path(), "Bill", cancelled);
+  struct Case {
+    std::int32_t version;
+    const char* orders;
+  };
+  for (const Case& c :
+       {Case{30000,
+             "<SalesOrderQueryRq><TxnID>SO-1</TxnID><IncludeLineItems>true</IncludeLineItems><IncludeLinkedTxns>true"
+             "</IncludeLinkedTxns><OwnerID>0</OwnerID></SalesOrderQueryRq>|<PurchaseOrderQueryRq><TxnID>PO-1</TxnID>"
+             "<IncludeLineItems>true</IncludeLineItems><IncludeLinkedTxns>true</IncludeLinkedTxns><OwnerID>0</OwnerID>"
+             "</PurchaseOrderQueryRq>|"},
+        Case{20100,
+             "<SalesOrderQueryRq><TxnID>SO-1</TxnID><IncludeLineItems>true</IncludeLineItems><IncludeLinkedTxns>true"
+             "</IncludeLinkedTxns><OwnerID>0</OwnerID></SalesOrderQueryRq>|<PurchaseOrderQueryRq><TxnID>PO-1</TxnID>"
+             "<IncludeLineItems>true</IncludeLineItems><OwnerID>0</OwnerID></PurchaseOrderQueryRq>|"}}) {
+    SCOPED_TRACE(c.version);
+    auto fake = com::MakeObject<testing::FakeProcessor>();
+    State().session.processor = fake;
+    State().session.versionNumber = c.version;
+    Mode(qoDBUpdate);
+    auto db = com::MakeObject<DBInterface>();
+    db->SetDatabaseRecursiveUpdates(true);
+    db->DynUpdateInit();
+    SendReply(invoice, target->Path(), "Invoice", cancelled);
+    SendReply(bill, target->Path(), "Bill", cancelled);
+    fake->sent.clear();
+    for (int i = 0; i < 8; ++i)
+      fake->replies.push_back(testing::Reply("<SalesOrderQueryRs statusCode=\"1\" statusSeverity=\"Info\" statusMessage=\"none\"/>"));
+    db->DynProcessUpdates();
+    std::string orders;
+    for (const auto& sent : fake->sent) {
+      const std::string body = testing::MessageBody(sent);
+      if (body.find("OrderQueryRq") != std::string::npos) orders += body + "|";
+    }
+    EXPECT_EQ(orders, c.orders);
+  }
 }
 
 // A file that is not there is raised under the caller's table name; "ADOCON" without a
