@@ -122,7 +122,7 @@ class Run {
   std::string procedure = "GenMakeDBRecs";
   std::string detailTable;  // while a record's detail rows are written: their table's base name
   std::string lastNameOrRef, element, elementText, key;
-  std::vector<std::string> aggregatesOfRecord;  // the update path clears each aggregate once per record
+  std::vector<std::string> aggregatesOfRecord;  // the detail tables the update path cleared for the record
 
   TableWriter& Writer(const std::string& table);
   // Sends every queued row (before any other statement, and before a commit).

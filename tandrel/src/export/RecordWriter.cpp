@@ -1,4 +1,5 @@
 // How a record's elements become columns of its row and rows of its detail tables.
+#include <algorithm>
 #include <string_view>
 
 #include "ExportRun.h"
@@ -195,8 +196,7 @@ void Run::WriteMemberLine(const xml::Node& line, const std::string& tableName, c
     if (name == "DataExtRet") {
       if (VersionAtLeast(20000)) WriteCustomField(c, w, row, CustomFieldRule::Item);
     } else if (EndsWith(name, "Ref")) {
-      WriteRefColumns(c, w, row, name);
-      CollectListReference(com::AsciiLower(tableName), name, c);
+      WriteRefColumns(c, w, row, name);  // a member line's references are not fetched
     } else {
       SetColumn(w, row, name, OwnText(c));
     }
@@ -312,17 +312,18 @@ void Run::WriteRecord(const xml::Node& record, TableWriter& table, TableWriter::
       if (base == "DataExt" && VersionAtLeast(20000))
         WriteCustomField(*c, table, row, mixed ? CustomFieldRule::Item : CustomFieldRule::ByExportTable);
       if (update) {
-        // The record's earlier detail rows of this aggregate go before its first new one.
-        bool first = true;
-        for (const auto& a : aggregatesOfRecord) first = first && a != base;
-        if (first) {
-          aggregatesOfRecord.push_back(base);
-          const std::string detail = com::AsciiLower(base) + "detail";
-          Execute(dialect.DeleteFrom(detail) + " WHERE " + dialect.Quote("IDKey") + " = ?", {com::Variant(key)});
-          if (EndsWith(detail, "linegroupdetail") && detail.size() > 15)
-            Execute(dialect.DeleteFrom(detail.substr(0, detail.size() - 15) + "linedetail") + " WHERE " +
-                        dialect.Quote("IDKey") + " = ?",
-                    {com::Variant(key)});
+        // The record's earlier rows of each detail table go before its first new one there; a
+        // group's aggregate also clears its member lines' table, each table once per record, so
+        // that neither the lines written before a group nor a group's members written before
+        // a line are lost.
+        const std::string detail = com::AsciiLower(base) + "detail";
+        std::vector<std::string> tables{detail};
+        if (EndsWith(detail, "linegroupdetail") && detail.size() > 15)
+          tables.push_back(detail.substr(0, detail.size() - 15) + "linedetail");
+        for (const auto& t : tables) {
+          if (std::find(aggregatesOfRecord.begin(), aggregatesOfRecord.end(), t) != aggregatesOfRecord.end()) continue;
+          aggregatesOfRecord.push_back(t);
+          Execute(dialect.DeleteFrom(t) + " WHERE " + dialect.Quote("IDKey") + " = ?", {com::Variant(key)});
         }
       } else {
         EmptyDetailTableOnce(base + "detail", kind);
