@@ -10,6 +10,7 @@
 #include "com/error.h"
 #include "com/late.h"
 #include "member_names.h"
+#include "tandrel/Errors.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/export/DBInterface.h"
 #include "tandrel/reports/ReportResults.h"
@@ -218,6 +219,28 @@ TEST_F(ReportRequest, ASavedQueryReadsBack) {
   EXPECT_TRUE(loaded->InUseAccountsOnly);
   EXPECT_EQ(loaded->Basis(), "Accrual");
   EXPECT_EQ(loaded->SaveToXml(), text);
+}
+
+// A query text is written whatever the session's version (it is also a saved definition); only
+// sending it needs qbXML 2.0, and 3.0 for budget and payroll reports.
+TEST_F(ReportRequest, OnlySendingNeedsTheVersionOfTheReport) {
+  struct Case {
+    std::int32_t report;
+    std::int64_t version;
+  };
+  for (const Case& c : {Case{38, 0}, Case{38, 10000}, Case{73, 20000}, Case{83, 21000}}) {
+    SCOPED_TRACE(c.report);
+    State().session.versionNumber = c.version;
+    auto r = com::MakeObject<Report>();
+    r->BaseReport = c.report;
+    EXPECT_NE(r->SaveToXml().find("ReportQueryRq>"), std::string::npos);
+    try {
+      r->Refresh();
+      ADD_FAILURE() << "sent";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), kErrVersion);
+    }
+  }
 }
 
 // A saved query that begins with a declaration reads nothing; one that does not parse fails.

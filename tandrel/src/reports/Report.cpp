@@ -212,8 +212,6 @@ std::string Report::SaveToXml() {
   if (BaseReport == 0) com::Raise(kErrInvalidBaseReport, "tandrel:Report", "Invalid BaseReport property.");
   auto d = Descriptor(BaseReport);
   const std::int32_t family = d->ReportType();
-  // Reports came with qbXML 2.0; budget and payroll reports with 3.0.
-  RequireVersion(family == kBudget || family == kPayrollDetail || family == kPayrollSummary ? 30000 : 20000);
   const std::string rq = std::string(Prefix(family)) + "ReportQueryRq";
   Text t;
   t.Open(rq);
@@ -290,7 +288,11 @@ std::string Report::SaveToXml() {
 std::int32_t Report::RunReportQuery(std::string* replyText) {
   for (int attempt = 1;; ++attempt) {
     builder_.NewClear();
-    builder_.InsertRawXML(SaveToXml());
+    const std::string query = SaveToXml();
+    // The package answers report queries from qbXML 2.0 on, budget and payroll reports from 3.0.
+    const std::int32_t family = Descriptor(BaseReport)->ReportType();
+    RequireVersion(family == kBudget || family == kPayrollDetail || family == kPayrollSummary ? 30000 : 20000);
+    builder_.InsertRawXML(query);
     auto reply = builder_.NewSendRequest();
     if (replyText) *replyText = reply ? reply->xml() : std::string();
     if (DisplayReport) return 0;
