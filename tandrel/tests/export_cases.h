@@ -319,12 +319,14 @@ TEST_P(ExportAgainstThePackage, AMixedAnswerRecordsHistoryFromItsFirstRecord) {
 
 // A record's own reference keeps at most 255 characters of its full name; in the items, terms
 // and entity answers the name's words are joined with single blanks and the texts are kept as
-// they came, while a record of one kind is trimmed.
+// they came, as they are in the update path, while a record of one kind is trimmed in an
+// overwrite or append.
 TEST_P(ExportAgainstThePackage, ReferenceNamesAndTextsOfEachPath) {
   const std::string longName(300, 'N');
   struct Case {
     const char* what;
     std::string response, table, query, rows;
+    std::int32_t mode = qoDBOverwrite;
   };
   const Case cases[] = {
       {"one kind", "<CustomerQueryRs statusCode=\"0\"><CustomerRet><ListID>5-1</ListID><Name> Ann  </Name>"
@@ -335,10 +337,13 @@ TEST_P(ExportAgainstThePackage, ReferenceNamesAndTextsOfEachPath) {
                       "<FullName> Labor</FullName><ParentRef><ListID>3-1</ListID><FullName>Staff   time</FullName>"
                       "</ParentRef></ItemServiceRet></ItemQueryRs>",
        "Items", "SELECT Name, ParentRef_FullName FROM itemservice", " Labor|Staff time;"},
+      {"update", "<CustomerQueryRs statusCode=\"0\"><CustomerRet><ListID>6-1</ListID><Name> Bea</Name>"
+                 "<FullName> Bea</FullName></CustomerRet></CustomerQueryRs>",
+       "Customer", "SELECT Name FROM customer WHERE ListID = '6-1'", " Bea;", qoDBUpdate},
   };
-  Mode(qoDBOverwrite);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    Mode(c.mode);
     bool cancelled = false;
     SendReply(c.response, target->Path(), c.table, cancelled);
     EXPECT_EQ(Rows(c.query), c.rows);

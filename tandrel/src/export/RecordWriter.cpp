@@ -109,8 +109,8 @@ std::string CleanExportText(std::string& text) {
   return out;
 }
 
-// A reference's full name is at most 255 characters; in the items, terms and entity answers its
-// words are joined with single blanks.
+// A reference's full name is at most 255 characters; in an overwrite or append of the items,
+// terms and entity answers its words are joined with single blanks.
 static std::string RefFullName(const std::string& text, bool joinWords) {
   std::string name;
   if (!joinWords) {
@@ -133,7 +133,8 @@ void Run::WriteRefColumns(const xml::Node& ref, TableWriter& table, TableWriter:
     const std::string child = c.baseName();
     if (EndsWith(child, "ID")) SetColumn(table, row, name + "_ListID", OwnText(c), false);
     else if (EndsWith(child, "FullName"))
-      SetColumn(table, row, name + "_FullName", ofRecord ? RefFullName(OwnText(c), mixed) : OwnText(c), false);
+      SetColumn(table, row, name + "_FullName", ofRecord ? RefFullName(OwnText(c), mixed && !update) : OwnText(c),
+                false);
   });
 }
 
@@ -288,8 +289,8 @@ void Run::WriteRecord(const xml::Node& record, TableWriter& table, TableWriter::
         if (g->Type() == xml::NodeType::Element) return true;
       return false;
     }();
-    // A record of the items, terms or entity answer keeps its texts as they came.
-    const std::string text = hasChildren ? std::string() : mixed ? c->text() : OwnText(*c);
+    // Only a single-kind record of an overwrite or append trims its texts.
+    const std::string text = hasChildren ? std::string() : mixed || update ? c->text() : OwnText(*c);
     elementText = text;
     if (name == "ListID" || name == "TxnID" || name == "TxnLineID") {
       if (key.empty()) {
