@@ -229,7 +229,7 @@ TEST_P(ExportAgainstThePackage, AnElementWithoutAColumnIsLoggedAndSkipped) {
   std::ifstream in(log->LogPath());
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("ERROR: Item cannot be found in the collection corresponding to the requested name or "
-                      "ordinal.(GenMakeDBRecs: Ann Smith Phone in table customer Phone "),
+                      "ordinal.(GenMakeDBRecs: Ann Smith Phone in table customer 555-0101 "),
             std::string::npos)
       << text;
 }
@@ -351,8 +351,9 @@ TEST_P(ExportAgainstThePackage, ReferenceNamesAndTextsOfEachPath) {
 }
 
 // An element the table has no column for is logged by the writer it reached: a detail row's
-// under "DoLineItemUpdate" and its table's base name (the row is still written), an element
-// with children that is no aggregate under the export and the record's table.
+// under "DoLineItemUpdate" with its table's base name and the column (the row is still
+// written); a record's element, also one with children that is no aggregate, under the export
+// or the update path's writer with the record's table and the element's text.
 TEST_P(ExportAgainstThePackage, ElementsWithoutAColumnAreLoggedByTheirWriter) {
   struct Case {
     const char* what;
@@ -361,6 +362,7 @@ TEST_P(ExportAgainstThePackage, ElementsWithoutAColumnAreLoggedByTheirWriter) {
     const char* query;
     const char* rows;
     const char* line;  // the log line's end
+    std::int32_t mode = qoDBOverwrite;
   };
   const Case cases[] = {
       {"detail row",
@@ -373,10 +375,16 @@ TEST_P(ExportAgainstThePackage, ElementsWithoutAColumnAreLoggedByTheirWriter) {
        "<EmergencyContacts><PrimaryContact><ContactName>Bo</ContactName></PrimaryContact></EmergencyContacts>"
        "</CustomerRet></CustomerQueryRs>",
        "Customer", "SELECT ListID, Name FROM customer", "5-1|Ann;",
-       "(GenMakeDBRecs: Ann EmergencyContacts in table customer EmergencyContacts 5-1)"},
+       "(GenMakeDBRecs: Ann EmergencyContacts in table customer Bo 5-1)"},
+      {"update",
+       "<CustomerQueryRs statusCode=\"0\"><CustomerRet><ListID>5-1</ListID><Name>Ann</Name><FullName>Ann</FullName>"
+       "<Shade>red</Shade></CustomerRet></CustomerQueryRs>",
+       "Customer", "SELECT ListID, Name FROM customer", "5-1|Ann;", "(UpdateEntryDB Shade in table customer red 5-1)",
+       qoDBUpdate},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    Mode(c.mode);
     bool cancelled = false;
     SendReply(c.response, target->Path(), c.table, cancelled);
     EXPECT_EQ(Rows(c.query), c.rows);

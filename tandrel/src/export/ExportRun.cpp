@@ -41,9 +41,11 @@ void LogExportError(std::int32_t number, const std::string& description, const s
 }
 
 void Run::LogError(std::int32_t number, const std::string& description, const std::string& column) {
+  // A detail row's line names the column it was writing; the record writers' lines name the
+  // element's text.
   LogExportError(number, description, procedure == "GenMakeDBRecs" ? "GenMakeDBRecs: " + lastNameOrRef : procedure,
-                 detailTable.empty() ? currentTableName : detailTable, element, column.empty() ? elementText : column,
-                 key);
+                 detailTable.empty() ? currentTableName : detailTable, element,
+                 detailTable.empty() || column.empty() ? elementText : column, key);
 }
 
 namespace {

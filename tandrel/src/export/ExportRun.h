@@ -144,8 +144,8 @@ class Run {
   // Writes the children of `record` into `row` of `table` and its detail rows (`kind` is the
   // record's table, lower case).
   void WriteRecord(const xml::Node& record, TableWriter& table, TableWriter::Row& row, const std::string& kind);
-  // One detail row of an aggregate; outside the mixed answers its failures are logged under
-  // "DoLineItemUpdate" and the detail table's base name.
+  // One detail row of an aggregate; but in an overwrite or append of the mixed answers its
+  // failures are logged under "DoLineItemUpdate" and the detail table's base name.
   void WriteDetailRow(const xml::Node& aggregate, const std::string& baseName, const std::string& key);
   void WriteDetailRowOf(const xml::Node& aggregate, const std::string& baseName, const std::string& key);
   void WriteMemberLine(const xml::Node& line, const std::string& table, const std::string& key,

@@ -206,7 +206,7 @@ void Run::WriteMemberLine(const xml::Node& line, const std::string& tableName, c
 }
 
 void Run::WriteDetailRow(const xml::Node& aggregate, const std::string& base, const std::string& recordKey) {
-  if (mixed) return WriteDetailRowOf(aggregate, base, recordKey);
+  if (mixed && !update) return WriteDetailRowOf(aggregate, base, recordKey);
   struct Label {
     Run& run;
     std::string procedure;
@@ -291,7 +291,7 @@ void Run::WriteRecord(const xml::Node& record, TableWriter& table, TableWriter::
     }();
     // Only a single-kind record of an overwrite or append trims its texts.
     const std::string text = hasChildren ? std::string() : mixed || update ? c->text() : OwnText(*c);
-    elementText = text;
+    elementText = hasChildren ? JoinedText(*c) : text;
     if (name == "ListID" || name == "TxnID" || name == "TxnLineID") {
       if (key.empty()) {
         key = text;

@@ -60,6 +60,12 @@ void ReplaceRecord(Run& run, const xml::Node& record, const std::string& kind) {
   run.Execute(run.dialect.DeleteFrom(kind) + " WHERE " + run.dialect.Quote(first) + " = ?", {com::Variant(key)});
   auto& w = run.Writer(kind);
   auto row = w.NewRow();
+  struct Label {
+    Run& run;
+    std::string procedure;
+    ~Label() { run.procedure = procedure; }
+  } label{run, run.procedure};
+  run.procedure = "UpdateEntryDB";
   run.WriteRecord(record, w, row, kind);
   w.Insert(row);
 }
