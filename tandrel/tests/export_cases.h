@@ -397,6 +397,38 @@ TEST_P(ExportAgainstThePackage, ElementsWithoutAColumnAreLoggedByTheirWriter) {
   }
 }
 
+// A record the update path cannot write (here an aggregate without a detail table) fails the
+// export: each writer it passed logs the failure and raises it again with what it names (the
+// element, then the error's number and the record's first element, then the table), and the
+// table keeps its rows.
+TEST_P(ExportAgainstThePackage, AFailingRecordInTheUpdatePathNamesWhereItFailed) {
+  const auto reply = [](const std::string& extra) {
+    return "<CustomerQueryRs statusCode=\"0\"><CustomerRet><ListID>5-1</ListID><Name>Ann</Name>"
+           "<FullName>Ann</FullName>" + extra + "</CustomerRet></CustomerQueryRs>";
+  };
+  bool cancelled = false;
+  Mode(qoDBappend);
+  SendReply(reply(""), target->Path(), "Customer", cancelled);
+  Mode(qoDBUpdate);
+  try {
+    SendReply(reply("<ShadeRet><Tone>red</Tone></ShadeRet>"), target->Path(), "Customer", cancelled);
+    ADD_FAILURE() << "no error";
+  } catch (const com::ComError& e) {
+    const std::string tail =
+        " ShadeRet err#:" + std::to_string(e.number()) + " field:ListID:  ShadeRet in table customer";
+    ASSERT_GT(e.description().size(), tail.size());
+    EXPECT_EQ(e.description().substr(e.description().size() - tail.size()), tail) << e.description();
+  }
+  EXPECT_EQ(Rows("SELECT ListID, Name FROM customer"), "5-1|Ann;");
+  std::ifstream in(log->LogPath());
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string labels;
+  for (const char* label : {"(UpdateEntryDB ShadeRet in table customer ", "(RefreshDatabase ListID in table customer ",
+                            "(GenMakeDBRecs: Ann ShadeRet in table customer "})
+    labels += text.find(label) != std::string::npos ? "x" : "-";
+  EXPECT_EQ(labels, "xxx") << text;
+}
+
 // The company's custom fields of customers go to the columns of their places among the
 // customers' field names; "Other" has a column of its own.
 TEST_P(ExportAgainstThePackage, CustomFieldsGoToTheirColumns) {
