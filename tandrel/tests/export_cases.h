@@ -429,6 +429,33 @@ TEST_P(ExportAgainstThePackage, AFailingRecordInTheUpdatePathNamesWhereItFailed)
   EXPECT_EQ(labels, "xxx") << text;
 }
 
+// A cancelled export lets go of the caller's own connection (a caller exporting through
+// "ADOCON" again sets it first); one that runs to its end keeps it.
+TEST_P(ExportAgainstThePackage, ACancelLetsGoOfTheCallersConnection) {
+  struct Case {
+    const char* what;
+    std::int32_t mode;
+    bool cancel, kept;
+  };
+  for (const Case& c : {Case{"to the end", qoDBappend, false, true}, Case{"append", qoDBappend, true, false},
+                        Case{"overwrite", qoDBOverwrite, true, false}}) {
+    SCOPED_TRACE(c.what);
+    State().session.adoConnection = com::MakeObject<ado::Connection>();
+    State().session.recordProcessed = [&](std::int32_t, std::int32_t, bool& cancel) { cancel = c.cancel; };
+    Mode(c.mode);
+    bool cancelled = false;
+    try {
+      SendReply("<CustomerQueryRs statusCode=\"0\"><CustomerRet><ListID>5-1</ListID><Name>Ann</Name></CustomerRet>"
+                "</CustomerQueryRs>",
+                target->Path(), "Customer", cancelled);
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), exportdb::kErrExportCancelled);
+    }
+    EXPECT_EQ(State().session.adoConnection != nullptr, c.kept);
+  }
+  State().session.adoConnection = nullptr;
+}
+
 // The company's custom fields of customers go to the columns of their places among the
 // customers' field names; "Other" has a column of its own.
 TEST_P(ExportAgainstThePackage, CustomFieldsGoToTheirColumns) {

@@ -130,6 +130,7 @@ void OverwriteOrAppend(Run& run, const xml::Node& response, const std::string& t
     YieldByTime();
     if (i % 10 == 0 && RaiseProgress(i, n)) m.exportCancelled = true;
     if (m.exportCancelled) {
+      State().session.adoConnection = nullptr;  // a cancel lets go of the caller's connection too
       if (run.overwrite) {
         EndExportTxn(run, false);
         com::Raise(kErrExportCancelled, "Tandrel", "Operation was cancelled.");
