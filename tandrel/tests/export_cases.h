@@ -6,6 +6,7 @@
 
 #include "export_fixture.h"
 #include "tandrel/DataExtensions.h"
+#include "com/late.h"
 #include "tandrel/banking/BankingTxns.h"
 #include "xml/document.h"
 
@@ -273,6 +274,21 @@ TEST_P(ExportAgainstThePackage, SendOutputToDBCountsAcrossReplies) {
   EXPECT_EQ(seen, (std::vector<std::string>{"101/250", "111/250", "121/250"}));
   EXPECT_TRUE(cancelled);
   EXPECT_EQ(CountOf("customer"), 20);
+}
+
+// A script reaches SendOutputToDB by name and gets the cancel back in its variable.
+TEST_P(ExportAgainstThePackage, SendOutputToDBAnswersByName) {
+  auto doc = com::MakeObject<xml::Document>();
+  ASSERT_TRUE(doc->LoadXml("<QBXML><QBXMLMsgsRs><CustomerQueryRs statusCode=\"0\"><CustomerRet><ListID>5-1</ListID>"
+                           "<Name>Ann</Name></CustomerRet></CustomerQueryRs></QBXMLMsgsRs></QBXML>"));
+  State().session.recordProcessed = [](std::int32_t, std::int32_t, bool& cancel) { cancel = true; };
+  Mode(qoDBappend);
+  com::Variant cancelled(false);
+  com::Call(com::ComPtr<com::IDispatch>(com::MakeObject<DBInterface>().get()), "SendOutputToDB", com::Variant(doc),
+            com::Variant(target->Path()), com::Variant("Customer"), com::Variant(1), com::Variant(0),
+            com::Ref(cancelled));
+  EXPECT_TRUE(cancelled.ToBool());
+  EXPECT_EQ(CountOf("customer"), 0);
 }
 
 // A reply the caller holds, exported through SendOutputToDB in append mode.

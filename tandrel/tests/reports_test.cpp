@@ -69,7 +69,7 @@ TEST(ReportInterfaces, ListTheirMembersInSlotOrder) {
       {com::MakeObject<rptClassFilter>(),
        "ListIds FullNames WithChildren FromDom"},
       {com::MakeObject<DBInterface>(),
-       "DynUpdateInit DynProcessUpdates DatabaseRecursiveUpdates"},
+       "DynUpdateInit DynProcessUpdates DatabaseRecursiveUpdates SendOutputToDB"},
   };
   for (const auto& [object, order] : cases) testing::ExpectSlotOrder(object->Table(), order);
 }

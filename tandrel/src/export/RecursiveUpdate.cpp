@@ -209,6 +209,7 @@ const com::DispatchTable& DBInterface::Table() const {
                                 .Method("DynProcessUpdates", &D::DynProcessUpdates)
                                 .Property("DatabaseRecursiveUpdates", &D::DatabaseRecursiveUpdates,
                                           &D::SetDatabaseRecursiveUpdates)
+                                .Method("SendOutputToDB", &D::SendOutputToDB)
                                 .Done();
   return table;
 }
