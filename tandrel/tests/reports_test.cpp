@@ -436,6 +436,41 @@ TEST_F(ReportRequest, TheFiltersAnswerByMemberName) {
   EXPECT_EQ(com::Get(accounts, "TypeFilter").ToInt32(), 0);
 }
 
+// A key none was added with is the collections' not-found error (5), and so is a position
+// outside the transaction types or the ids, or any text for the types (added without keys).
+TEST_F(ReportRequest, MissingEntriesAreNotFound) {
+  auto types = com::MakeObject<rptTxnTypeFilter>();
+  types->Add(10);
+  auto ids = com::MakeObject<qcIdList>();
+  ids->Add("80000001-1");
+  auto rows = com::MakeObject<rptRows>();
+  rows->AddWithKey("mine");
+  struct Case {
+    const char* what;
+    std::function<void()> look;
+  };
+  const Case cases[] = {
+      {"type by text", [&] { types->Item(com::Variant("1")); }},
+      {"type past the end", [&] { types->Item(com::Variant(2)); }},
+      {"type removed by text", [&] { types->Remove(com::Variant("1")); }},
+      {"id by another text", [&] { ids->Item(com::Variant("80000002-1")); }},
+      {"id at 0", [&] { ids->Item(com::Variant(0)); }},
+      {"row by another key", [&] { rows->Item(com::Variant("yours")); }},
+      {"row removed by another key", [&] { rows->Remove(com::Variant("yours")); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      c.look();
+      ADD_FAILURE() << "found";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 5);
+    }
+  }
+  EXPECT_EQ(types->Count(), 1);
+  EXPECT_EQ(rows->Count(), 1);
+}
+
 // Rows as "kind:first column text" (or the row data value for list-style reports); the
 // expected levels and full names.
 struct RowCase {
