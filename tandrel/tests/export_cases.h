@@ -6,6 +6,7 @@
 
 #include "export_fixture.h"
 #include "tandrel/DataExtensions.h"
+#include "com/late.h"
 #include "tandrel/banking/BankingTxns.h"
 #include "xml/document.h"
 
@@ -229,7 +230,7 @@ TEST_P(ExportAgainstThePackage, AnElementWithoutAColumnIsLoggedAndSkipped) {
   std::ifstream in(log->LogPath());
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("ERROR: Item cannot be found in the collection corresponding to the requested name or "
-                      "ordinal.(GenMakeDBRecs: Ann Smith Phone in table customer Phone "),
+                      "ordinal.(GenMakeDBRecs: Ann Smith Phone in table customer 555-0101 "),
             std::string::npos)
       << text;
 }
@@ -273,6 +274,202 @@ TEST_P(ExportAgainstThePackage, SendOutputToDBCountsAcrossReplies) {
   EXPECT_EQ(seen, (std::vector<std::string>{"101/250", "111/250", "121/250"}));
   EXPECT_TRUE(cancelled);
   EXPECT_EQ(CountOf("customer"), 20);
+}
+
+// A script reaches SendOutputToDB by name and gets the cancel back in its variable.
+TEST_P(ExportAgainstThePackage, SendOutputToDBAnswersByName) {
+  auto doc = com::MakeObject<xml::Document>();
+  ASSERT_TRUE(doc->LoadXml("<QBXML><QBXMLMsgsRs><CustomerQueryRs statusCode=\"0\"><CustomerRet><ListID>5-1</ListID>"
+                           "<Name>Ann</Name></CustomerRet></CustomerQueryRs></QBXMLMsgsRs></QBXML>"));
+  State().session.recordProcessed = [](std::int32_t, std::int32_t, bool& cancel) { cancel = true; };
+  Mode(qoDBappend);
+  com::Variant cancelled(false);
+  com::Call(com::ComPtr<com::IDispatch>(com::MakeObject<DBInterface>().get()), "SendOutputToDB", com::Variant(doc),
+            com::Variant(target->Path()), com::Variant("Customer"), com::Variant(1), com::Variant(0),
+            com::Ref(cancelled));
+  EXPECT_TRUE(cancelled.ToBool());
+  EXPECT_EQ(CountOf("customer"), 0);
+}
+
+// A reply the caller holds, exported through SendOutputToDB in append mode.
+inline void SendReply(const std::string& response, const std::string& path, const std::string& table,
+                      bool& cancelled) {
+  auto doc = com::MakeObject<xml::Document>();
+  ASSERT_TRUE(doc->LoadXml("<QBXML><QBXMLMsgsRs>" + response + "</QBXMLMsgsRs></QBXML>"));
+  auto db = com::MakeObject<DBInterface>();
+  db->SendOutputToDB(com::Variant(doc), path, table, 0, 0, cancelled);
+}
+
+// The items answer writes the general table's history entry when its first record is met, each
+// kind's when the next kind starts or the answer ends; an answer without records still records
+// the general table, and one cancelled before its first record records nothing.
+TEST_P(ExportAgainstThePackage, AMixedAnswerRecordsHistoryFromItsFirstRecord) {
+  const std::string service = "<ItemServiceRet><ListID>1-1</ListID><Name>Labor</Name><FullName>Labor</FullName></ItemServiceRet>";
+  const std::string stock = "<ItemInventoryRet><ListID>2-1</ListID><Name>Mugs</Name><FullName>Mugs</FullName></ItemInventoryRet>";
+  struct Case {
+    const char* what;
+    std::string records;
+    bool cancel;
+    const char* history;
+    std::int32_t rows;
+  };
+  const Case cases[] = {
+      {"no records", "", false, "items;", 0},
+      {"two kinds", service + stock, false, "iteminventory;items;itemservice;", 2},
+      {"cancelled before the first", service + stock, true, "", 0},
+  };
+  Mode(qoDBappend);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    com::Variant n;
+    for (const char* table : {"history", "items", "itemservice", "iteminventory"})
+      target->Reader().Execute(std::string("DELETE FROM ") + table, n, com::Missing());
+    State().session.recordProcessed = [&](std::int32_t, std::int32_t, bool& cancel) { cancel = c.cancel; };
+    bool cancelled = false;
+    SendReply("<ItemQueryRs statusCode=\"0\">" + c.records + "</ItemQueryRs>", target->Path(), "Items", cancelled);
+    EXPECT_EQ(cancelled, c.cancel);
+    EXPECT_EQ(Rows("SELECT TableName FROM history ORDER BY TableName"), c.history);
+    EXPECT_EQ(CountOf("items"), c.rows);
+  }
+}
+
+// A record's own reference keeps at most 255 characters of its full name; in the items, terms
+// and entity answers the name's words are joined with single blanks and the texts are kept as
+// they came, as they are in the update path, while a record of one kind is trimmed in an
+// overwrite or append.
+TEST_P(ExportAgainstThePackage, ReferenceNamesAndTextsOfEachPath) {
+  const std::string longName(300, 'N');
+  struct Case {
+    const char* what;
+    std::string response, table, query, rows;
+    std::int32_t mode = qoDBOverwrite;
+  };
+  const Case cases[] = {
+      {"one kind", "<CustomerQueryRs statusCode=\"0\"><CustomerRet><ListID>5-1</ListID><Name> Ann  </Name>"
+                   "<FullName> Ann  </FullName><ParentRef><ListID>4-1</ListID><FullName>" + longName +
+                   "</FullName></ParentRef></CustomerRet></CustomerQueryRs>",
+       "Customer", "SELECT Name, ParentRef_FullName FROM customer", "Ann|" + longName.substr(0, 255) + ";"},
+      {"mixed kinds", "<ItemQueryRs statusCode=\"0\"><ItemServiceRet><ListID>1-1</ListID><Name> Labor</Name>"
+                      "<FullName> Labor</FullName><ParentRef><ListID>3-1</ListID><FullName>Staff   time</FullName>"
+                      "</ParentRef></ItemServiceRet></ItemQueryRs>",
+       "Items", "SELECT Name, ParentRef_FullName FROM itemservice", " Labor|Staff time;"},
+      {"update", "<CustomerQueryRs statusCode=\"0\"><CustomerRet><ListID>6-1</ListID><Name> Bea</Name>"
+                 "<FullName> Bea</FullName></CustomerRet></CustomerQueryRs>",
+       "Customer", "SELECT Name FROM customer WHERE ListID = '6-1'", " Bea;", qoDBUpdate},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Mode(c.mode);
+    bool cancelled = false;
+    SendReply(c.response, target->Path(), c.table, cancelled);
+    EXPECT_EQ(Rows(c.query), c.rows);
+  }
+}
+
+// An element the table has no column for is logged by the writer it reached: a detail row's
+// under "DoLineItemUpdate" with its table's base name and the column (the row is still
+// written); a record's element, also one with children that is no aggregate, under the export
+// or the update path's writer with the record's table and the element's text.
+TEST_P(ExportAgainstThePackage, ElementsWithoutAColumnAreLoggedByTheirWriter) {
+  struct Case {
+    const char* what;
+    std::string response;
+    const char* table;  // the caller's
+    const char* query;
+    const char* rows;
+    const char* line;  // the log line's end
+    std::int32_t mode = qoDBOverwrite;
+  };
+  const Case cases[] = {
+      {"detail row",
+       "<InvoiceQueryRs statusCode=\"0\"><InvoiceRet><TxnID>7-1</TxnID><RefNumber>A-1</RefNumber><InvoiceLineRet>"
+       "<TxnLineID>8-1</TxnLineID><Shade>red</Shade><Rate>25</Rate></InvoiceLineRet></InvoiceRet></InvoiceQueryRs>",
+       "Invoice", "SELECT IDKey, TxnLineID, Rate FROM invoicelinedetail", "7-1|8-1|25;",
+       "(DoLineItemUpdate Shade in table InvoiceLine Shade 7-1)"},
+      {"element with children",
+       "<CustomerQueryRs statusCode=\"0\"><CustomerRet><ListID>5-1</ListID><Name>Ann</Name><FullName>Ann</FullName>"
+       "<EmergencyContacts><PrimaryContact><ContactName>Bo</ContactName></PrimaryContact></EmergencyContacts>"
+       "</CustomerRet></CustomerQueryRs>",
+       "Customer", "SELECT ListID, Name FROM customer", "5-1|Ann;",
+       "(GenMakeDBRecs: Ann EmergencyContacts in table customer Bo 5-1)"},
+      {"update",
+       "<CustomerQueryRs statusCode=\"0\"><CustomerRet><ListID>5-1</ListID><Name>Ann</Name><FullName>Ann</FullName>"
+       "<Shade>red</Shade></CustomerRet></CustomerQueryRs>",
+       "Customer", "SELECT ListID, Name FROM customer", "5-1|Ann;", "(UpdateEntryDB Shade in table customer red 5-1)",
+       qoDBUpdate},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Mode(c.mode);
+    bool cancelled = false;
+    SendReply(c.response, target->Path(), c.table, cancelled);
+    EXPECT_EQ(Rows(c.query), c.rows);
+    std::ifstream in(log->LogPath());
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find(std::string("ERROR: Item cannot be found in the collection corresponding to the requested "
+                                    "name or ordinal.") + c.line),
+              std::string::npos)
+        << text;
+  }
+}
+
+// A record the update path cannot write (here an aggregate without a detail table) fails the
+// export: each writer it passed logs the failure and raises it again with what it names (the
+// element, then the error's number and the record's first element, then the table), and the
+// table keeps its rows.
+TEST_P(ExportAgainstThePackage, AFailingRecordInTheUpdatePathNamesWhereItFailed) {
+  const auto reply = [](const std::string& extra) {
+    return "<CustomerQueryRs statusCode=\"0\"><CustomerRet><ListID>5-1</ListID><Name>Ann</Name>"
+           "<FullName>Ann</FullName>" + extra + "</CustomerRet></CustomerQueryRs>";
+  };
+  bool cancelled = false;
+  Mode(qoDBappend);
+  SendReply(reply(""), target->Path(), "Customer", cancelled);
+  Mode(qoDBUpdate);
+  try {
+    SendReply(reply("<ShadeRet><Tone>red</Tone></ShadeRet>"), target->Path(), "Customer", cancelled);
+    ADD_FAILURE() << "no error";
+  } catch (const com::ComError& e) {
+    const std::string tail =
+        " ShadeRet err#:" + std::to_string(e.number()) + " field:ListID:  ShadeRet in table customer";
+    ASSERT_GT(e.description().size(), tail.size());
+    EXPECT_EQ(e.description().substr(e.description().size() - tail.size()), tail) << e.description();
+  }
+  EXPECT_EQ(Rows("SELECT ListID, Name FROM customer"), "5-1|Ann;");
+  std::ifstream in(log->LogPath());
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string labels;
+  for (const char* label : {"(UpdateEntryDB ShadeRet in table customer ", "(RefreshDatabase ListID in table customer ",
+                            "(GenMakeDBRecs: Ann ShadeRet in table customer "})
+    labels += text.find(label) != std::string::npos ? "x" : "-";
+  EXPECT_EQ(labels, "xxx") << text;
+}
+
+// A cancelled export lets go of the caller's own connection (a caller exporting through
+// "ADOCON" again sets it first); one that runs to its end keeps it.
+TEST_P(ExportAgainstThePackage, ACancelLetsGoOfTheCallersConnection) {
+  struct Case {
+    const char* what;
+    std::int32_t mode;
+    bool cancel, kept;
+  };
+  for (const Case& c : {Case{"to the end", qoDBappend, false, true}, Case{"append", qoDBappend, true, false},
+                        Case{"overwrite", qoDBOverwrite, true, false}}) {
+    SCOPED_TRACE(c.what);
+    State().session.adoConnection = com::MakeObject<ado::Connection>();
+    State().session.recordProcessed = [&](std::int32_t, std::int32_t, bool& cancel) { cancel = c.cancel; };
+    Mode(c.mode);
+    bool cancelled = false;
+    try {
+      SendReply("<CustomerQueryRs statusCode=\"0\"><CustomerRet><ListID>5-1</ListID><Name>Ann</Name></CustomerRet>"
+                "</CustomerQueryRs>",
+                target->Path(), "Customer", cancelled);
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), exportdb::kErrExportCancelled);
+    }
+    EXPECT_EQ(State().session.adoConnection != nullptr, c.kept);
+  }
+  State().session.adoConnection = nullptr;
 }
 
 // The company's custom fields of customers go to the columns of their places among the

@@ -3,6 +3,8 @@
 #include "com/dispatch.h"
 #include "com/late.h"
 #include "export_cases.h"
+#include "fake_processor.h"
+#include "test_list.h"
 #include "tandrel/TandrelGlobals.h"
 #include "tandrel/names/Entities.h"
 #include "tandrel/sales/SalesKinds.h"
@@ -141,6 +143,83 @@ TEST_P(ExportAgainstThePackage, NamesAskedByKeysGoToTheDatabase) {
   EXPECT_EQ(names.GetByListIDs({first}, target->Path()), 0);
   EXPECT_EQ(names.Count(), 0);
   EXPECT_EQ(Rows("SELECT FullName, TableName FROM entity"), "Donor 1001|customer;");
+}
+
+// The requests of the fetch pass after the replies (response, table) were exported twice:
+// appended, then in the update mode with recursive updates on. The package answers none.
+std::vector<std::string> FetchRequests(const std::vector<std::pair<std::string, std::string>>& replies,
+                                       const std::string& path, std::int32_t version) {
+  bool cancelled = false;
+  State().session.databaseMode = qoDBappend;
+  for (const auto& [response, table] : replies) SendReply(response, path, table, cancelled);
+  auto fake = com::MakeObject<testing::FakeProcessor>();
+  State().session.processor = fake;
+  State().session.versionNumber = version;
+  State().session.databaseMode = qoDBUpdate;
+  auto db = com::MakeObject<DBInterface>();
+  db->SetDatabaseRecursiveUpdates(true);
+  db->DynUpdateInit();
+  for (const auto& [response, table] : replies) SendReply(response, path, table, cancelled);
+  fake->sent.clear();
+  for (int i = 0; i < 8; ++i)
+    fake->replies.push_back(testing::Reply("<ItemQueryRs statusCode=\"1\" statusSeverity=\"Info\" statusMessage=\"none\"/>"));
+  db->DynProcessUpdates();
+  std::vector<std::string> out;
+  for (const auto& sent : fake->sent)
+    if (const std::string body = testing::MessageBody(sent); body.find("Deleted") == std::string::npos) out.push_back(body);
+  return out;
+}
+
+// The fetch pass asks for the sales and purchase orders that exported records link to with
+// their lines, their links and their custom fields (purchase orders' links from 3.0 on).
+TEST_P(ExportAgainstThePackage, TheFetchPassAsksForLinkedOrdersWithTheirLinks) {
+  const std::vector<std::pair<std::string, std::string>> replies = {
+      {"<InvoiceQueryRs statusCode=\"0\"><InvoiceRet><TxnID>7-1</TxnID><RefNumber>A-1</RefNumber><LinkedTxn>"
+       "<TxnID>SO-1</TxnID><TxnType>SalesOrder</TxnType></LinkedTxn></InvoiceRet></InvoiceQueryRs>",
+       "Invoice"},
+      {"<BillQueryRs statusCode=\"0\"><BillRet><TxnID>8-1</TxnID><RefNumber>B-1</RefNumber><LinkedTxn>"
+       "<TxnID>PO-1</TxnID><TxnType>PurchaseOrder</TxnType></LinkedTxn></BillRet></BillQueryRs>",
+       "Bill"}};
+  const std::string salesOrder =
+      "<SalesOrderQueryRq><TxnID>SO-1</TxnID><IncludeLineItems>true</IncludeLineItems><IncludeLinkedTxns>true"
+      "</IncludeLinkedTxns><OwnerID>0</OwnerID></SalesOrderQueryRq>";
+  struct Case {
+    std::int32_t version;
+    std::string purchaseOrder;
+  };
+  for (const Case& c :
+       {Case{30000, "<PurchaseOrderQueryRq><TxnID>PO-1</TxnID><IncludeLineItems>true</IncludeLineItems>"
+                    "<IncludeLinkedTxns>true</IncludeLinkedTxns><OwnerID>0</OwnerID></PurchaseOrderQueryRq>"},
+        Case{20100, "<PurchaseOrderQueryRq><TxnID>PO-1</TxnID><IncludeLineItems>true</IncludeLineItems>"
+                    "<OwnerID>0</OwnerID></PurchaseOrderQueryRq>"}}) {
+    SCOPED_TRACE(c.version);
+    EXPECT_EQ(FetchRequests(replies, target->Path(), c.version), (std::vector<std::string>{salesOrder, c.purchaseOrder}));
+  }
+}
+
+// An invoice written again keeps both its line and its group's member line, whichever comes
+// first; the items of its lines are fetched, those of its groups' member lines are not.
+TEST_P(ExportAgainstThePackage, AnUpdatedInvoiceKeepsItsLinesAndFetchesOnlyTheirItems) {
+  const std::string line =
+      "<InvoiceLineRet><TxnLineID>1-1</TxnLineID><ItemRef><ListID>I-1</ListID><FullName>Dues</FullName></ItemRef>"
+      "</InvoiceLineRet>";
+  const std::string group =
+      "<InvoiceLineGroupRet><TxnLineID>2-1</TxnLineID><ItemGroupRef><ListID>G-1</ListID><FullName>Kit</FullName>"
+      "</ItemGroupRef><InvoiceLineRet><TxnLineID>3-1</TxnLineID><ItemRef><ListID>I-9</ListID><FullName>Mug</FullName>"
+      "</ItemRef></InvoiceLineRet></InvoiceLineGroupRet>";
+  for (const auto& [id, lines] : {std::pair{"7-1", line + group}, {"7-2", group + line}}) {
+    SCOPED_TRACE(id);
+    const auto sent = FetchRequests({{std::string("<InvoiceQueryRs statusCode=\"0\"><InvoiceRet><TxnID>") + id +
+                                          "</TxnID><RefNumber>A-1</RefNumber>" + lines + "</InvoiceRet></InvoiceQueryRs>",
+                                      "Invoice"}},
+                                    target->Path(), 30000);
+    EXPECT_EQ(sent, (std::vector<std::string>{"<ItemQueryRq><ListID>I-1</ListID><OwnerID>0</OwnerID></ItemQueryRq>"}));
+    EXPECT_EQ(Rows("SELECT GroupIDKey, ItemRef_ListID FROM invoicelinedetail WHERE IDKey = '" + std::string(id) +
+                   "' ORDER BY TxnLineID"),
+              "NULL|I-1;2-1|I-9;");
+    EXPECT_EQ(Rows("SELECT ItemGroupRef_ListID FROM invoicelinegroupdetail WHERE IDKey = '" + std::string(id) + "'"),
+              "G-1;");
+  }
 }
 
 // A file that is not there is raised under the caller's table name; "ADOCON" without a

@@ -10,6 +10,7 @@
 #include "com/error.h"
 #include "com/late.h"
 #include "member_names.h"
+#include "tandrel/Errors.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/export/DBInterface.h"
 #include "tandrel/reports/ReportResults.h"
@@ -68,7 +69,7 @@ TEST(ReportInterfaces, ListTheirMembersInSlotOrder) {
       {com::MakeObject<rptClassFilter>(),
        "ListIds FullNames WithChildren FromDom"},
       {com::MakeObject<DBInterface>(),
-       "DynUpdateInit DynProcessUpdates DatabaseRecursiveUpdates"},
+       "DynUpdateInit DynProcessUpdates DatabaseRecursiveUpdates SendOutputToDB"},
   };
   for (const auto& [object, order] : cases) testing::ExpectSlotOrder(object->Table(), order);
 }
@@ -218,6 +219,69 @@ TEST_F(ReportRequest, ASavedQueryReadsBack) {
   EXPECT_TRUE(loaded->InUseAccountsOnly);
   EXPECT_EQ(loaded->Basis(), "Accrual");
   EXPECT_EQ(loaded->SaveToXml(), text);
+}
+
+// A query text is written whatever the session's version (it is also a saved definition); only
+// sending it needs qbXML 2.0, and 3.0 for budget and payroll reports.
+TEST_F(ReportRequest, OnlySendingNeedsTheVersionOfTheReport) {
+  struct Case {
+    std::int32_t report;
+    std::int64_t version;
+  };
+  for (const Case& c : {Case{38, 0}, Case{38, 10000}, Case{73, 20000}, Case{83, 21000}}) {
+    SCOPED_TRACE(c.report);
+    State().session.versionNumber = c.version;
+    auto r = com::MakeObject<Report>();
+    r->BaseReport = c.report;
+    EXPECT_NE(r->SaveToXml().find("ReportQueryRq>"), std::string::npos);
+    try {
+      r->Refresh();
+      ADD_FAILURE() << "sent";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), kErrVersion);
+    }
+  }
+}
+
+// A saved query that begins with a declaration reads nothing; one that does not parse fails.
+// Either way the filters were emptied first.
+TEST_F(ReportRequest, LoadFromXmlEmptiesTheFiltersFirst) {
+  struct Case {
+    const char* text;
+    std::int32_t number;  // 0: no error
+  };
+  for (const Case& c : {Case{"<?xml version=\"1.0\"?><GeneralDetailReportQueryRq><GeneralDetailReportType>"
+                             "TxnListByDate</GeneralDetailReportType></GeneralDetailReportQueryRq>",
+                             0},
+                        Case{"<GeneralDetailReportQueryRq>", 91}}) {
+    SCOPED_TRACE(c.text);
+    auto r = com::MakeObject<Report>();
+    r->BaseReport = 38;
+    r->Filters()->ClassFilter()->FullNames()->Add("Unrestricted");
+    std::int32_t number = 0;
+    try {
+      r->LoadFromXml(c.text);
+    } catch (const com::ComError& e) {
+      number = e.number();
+    }
+    EXPECT_EQ(number, c.number);
+    EXPECT_EQ(r->BaseReport, 38);
+    EXPECT_EQ(r->Filters()->ClassFilter()->FullNames()->Count(), 0);
+  }
+}
+
+// A count or a column number that is no number fails the reading; what came before it stays.
+TEST_F(ReportRequest, AnAnswerWithANumberThatIsNoneFails) {
+  for (const char* answer :
+       {"<R><ReportRet><ReportTitle>Profit</ReportTitle><NumRows>many</NumRows></ReportRet></R>",
+        "<R><ReportRet><ReportTitle>Profit</ReportTitle><ColDesc colID=\"x\"/></ReportRet></R>"}) {
+    SCOPED_TRACE(answer);
+    xml::Document doc;
+    ASSERT_TRUE(doc.LoadXml(answer));
+    auto r = com::MakeObject<Report>();
+    EXPECT_THROW(r->FromDom(*doc.documentElement()), com::ComError);
+    EXPECT_EQ(r->Title, "Profit");
+  }
 }
 
 // A report set up and read back by member name: its query text is the one the same settings
@@ -370,6 +434,41 @@ TEST_F(ReportRequest, TheFiltersAnswerByMemberName) {
             static_cast<com::IDispatch*>(own->FullNames().get()));
   EXPECT_EQ(own->FullNames()->Count(), 0);
   EXPECT_EQ(com::Get(accounts, "TypeFilter").ToInt32(), 0);
+}
+
+// A key none was added with is the collections' not-found error (5), and so is a position
+// outside the transaction types or the ids, or any text for the types (added without keys).
+TEST_F(ReportRequest, MissingEntriesAreNotFound) {
+  auto types = com::MakeObject<rptTxnTypeFilter>();
+  types->Add(10);
+  auto ids = com::MakeObject<qcIdList>();
+  ids->Add("80000001-1");
+  auto rows = com::MakeObject<rptRows>();
+  rows->AddWithKey("mine");
+  struct Case {
+    const char* what;
+    std::function<void()> look;
+  };
+  const Case cases[] = {
+      {"type by text", [&] { types->Item(com::Variant("1")); }},
+      {"type past the end", [&] { types->Item(com::Variant(2)); }},
+      {"type removed by text", [&] { types->Remove(com::Variant("1")); }},
+      {"id by another text", [&] { ids->Item(com::Variant("80000002-1")); }},
+      {"id at 0", [&] { ids->Item(com::Variant(0)); }},
+      {"row by another key", [&] { rows->Item(com::Variant("yours")); }},
+      {"row removed by another key", [&] { rows->Remove(com::Variant("yours")); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      c.look();
+      ADD_FAILURE() << "found";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 5);
+    }
+  }
+  EXPECT_EQ(types->Count(), 1);
+  EXPECT_EQ(rows->Count(), 1);
 }
 
 // Rows as "kind:first column text" (or the row data value for list-style reports); the

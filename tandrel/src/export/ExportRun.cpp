@@ -41,8 +41,11 @@ void LogExportError(std::int32_t number, const std::string& description, const s
 }
 
 void Run::LogError(std::int32_t number, const std::string& description, const std::string& column) {
+  // A detail row's line names the column it was writing; the record writers' lines name the
+  // element's text.
   LogExportError(number, description, procedure == "GenMakeDBRecs" ? "GenMakeDBRecs: " + lastNameOrRef : procedure,
-                 currentTableName, element, column.empty() ? elementText : column, key);
+                 detailTable.empty() ? currentTableName : detailTable, element,
+                 detailTable.empty() || column.empty() ? elementText : column, key);
 }
 
 namespace {
@@ -71,17 +74,6 @@ bool IsWholeType(std::int32_t t) {
          t == ado::adUnsignedTinyInt;
 }
 
-// The first `chars` characters of UTF-8 text.
-std::string CutChars(const std::string& text, std::size_t chars) {
-  std::size_t n = 0, i = 0;
-  while (i < text.size() && n < chars) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    i += c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    ++n;
-  }
-  return text.substr(0, std::min(i, text.size()));
-}
-
 std::size_t CharCount(const std::string& text) {
   std::size_t n = 0;
   for (unsigned char c : text)
@@ -94,6 +86,16 @@ bool EndsWith(std::string_view s, std::string_view tail) {
 }
 
 }  // namespace
+
+std::string CutChars(const std::string& text, std::size_t chars) {
+  std::size_t n = 0, i = 0;
+  while (i < text.size() && n < chars) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    i += c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    ++n;
+  }
+  return text.substr(0, std::min(i, text.size()));
+}
 
 std::string AsciiUpper(std::string_view s) {
   std::string out(s);

@@ -120,8 +120,9 @@ class Run {
   bool opened = false;          // the target is open: from here on the table name is lower case
   std::set<std::string> emptied;  // tables emptied in this run (lower case)
   std::string procedure = "GenMakeDBRecs";
+  std::string detailTable;  // while a record's detail rows are written: their table's base name
   std::string lastNameOrRef, element, elementText, key;
-  std::vector<std::string> aggregatesOfRecord;  // the update path clears each aggregate once per record
+  std::vector<std::string> aggregatesOfRecord;  // the detail tables the update path cleared for the record
 
   TableWriter& Writer(const std::string& table);
   // Sends every queued row (before any other statement, and before a commit).
@@ -143,10 +144,15 @@ class Run {
   // Writes the children of `record` into `row` of `table` and its detail rows (`kind` is the
   // record's table, lower case).
   void WriteRecord(const xml::Node& record, TableWriter& table, TableWriter::Row& row, const std::string& kind);
+  // One detail row of an aggregate; but in an overwrite or append of the mixed answers its
+  // failures are logged under "DoLineItemUpdate" and the detail table's base name.
   void WriteDetailRow(const xml::Node& aggregate, const std::string& baseName, const std::string& key);
+  void WriteDetailRowOf(const xml::Node& aggregate, const std::string& baseName, const std::string& key);
   void WriteMemberLine(const xml::Node& line, const std::string& table, const std::string& key,
                        const std::string& groupKey);
-  void WriteRefColumns(const xml::Node& ref, TableWriter& table, TableWriter::Row& row, const std::string& name);
+  // `ofRecord`: the reference is the record's own (its full name is cut to 255 characters).
+  void WriteRefColumns(const xml::Node& ref, TableWriter& table, TableWriter::Row& row, const std::string& name,
+                       bool ofRecord = false);
   void WriteAddressColumns(const xml::Node& address, TableWriter& table, TableWriter::Row& row,
                            const std::string& name);
   void WriteCustomField(const xml::Node& dataExt, TableWriter& table, TableWriter::Row& row, CustomFieldRule rule);
@@ -165,6 +171,8 @@ class Run {
 };
 
 std::string AsciiUpper(std::string_view s);
+// The first `chars` characters of UTF-8 text.
+std::string CutChars(const std::string& text, std::size_t chars);
 
 // The collectors of the recursive update (they act only in the update mode with recursive
 // updates on, and not while the fetch pass runs).

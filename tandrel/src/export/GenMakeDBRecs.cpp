@@ -126,11 +126,11 @@ void OverwriteOrAppend(Run& run, const xml::Node& response, const std::string& t
     if (r->Type() == xml::NodeType::Element) hold.push_back(r);
   const auto n = static_cast<std::int32_t>(hold.size());
   std::string kind;  // the mixed answer's current record kind
-  if (mixed) WriteHistory(run, lower);
   for (std::int32_t i = 0; i < n; ++i) {
     YieldByTime();
     if (i % 10 == 0 && RaiseProgress(i, n)) m.exportCancelled = true;
     if (m.exportCancelled) {
+      State().session.adoConnection = nullptr;  // a cancel lets go of the caller's connection too
       if (run.overwrite) {
         EndExportTxn(run, false);
         com::Raise(kErrExportCancelled, "Tandrel", "Operation was cancelled.");
@@ -146,6 +146,7 @@ void OverwriteOrAppend(Run& run, const xml::Node& response, const std::string& t
       main.Insert(row);
       continue;
     }
+    if (i == 0) WriteHistory(run, lower);  // the general table's entry, once the first record is met
     std::string recordKind = record.baseName();
     if (recordKind.size() > 3 && recordKind.substr(recordKind.size() - 3) == "Ret") recordKind.resize(recordKind.size() - 3);
     recordKind = com::AsciiLower(recordKind);
@@ -177,8 +178,7 @@ void OverwriteOrAppend(Run& run, const xml::Node& response, const std::string& t
     main.Insert(general);
     run.currentTableName = lower;
   }
-  if (!mixed) WriteHistory(run, lower);
-  else if (!kind.empty()) WriteHistory(run, kind);
+  WriteHistory(run, kind.empty() ? lower : kind);
   EndExportTxn(run, true);
 }
 

@@ -1,8 +1,10 @@
 // How a record's elements become columns of its row and rows of its detail tables.
+#include <algorithm>
 #include <string_view>
 
 #include "ExportRun.h"
 #include "ado/constants.h"
+#include "com/error.h"
 #include "com/strings.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/export/modAccess.h"
@@ -32,6 +34,23 @@ template <class F>
 void ForElements(const xml::Node& parent, F&& f) {
   for (auto c = parent.firstChild(); c; c = c->nextSibling())
     if (c->Type() == xml::NodeType::Element) f(*c);
+}
+
+// The text of an element with children: its descendants' texts, one blank between two.
+void JoinTexts(const xml::Node& n, std::string& out) {
+  bool hasElements = false;
+  ForElements(n, [&](const xml::Node& c) {
+    hasElements = true;
+    JoinTexts(c, out);
+  });
+  if (hasElements) return;
+  const std::string text = OwnText(n);
+  if (!text.empty()) out += (out.empty() ? "" : " ") + text;
+}
+std::string JoinedText(const xml::Node& n) {
+  std::string out;
+  JoinTexts(n, out);
+  return out;
 }
 
 std::string ChildText(const xml::Node& parent, std::string_view name) {
@@ -90,11 +109,32 @@ std::string CleanExportText(std::string& text) {
   return out;
 }
 
-void Run::WriteRefColumns(const xml::Node& ref, TableWriter& table, TableWriter::Row& row, const std::string& name) {
+// A reference's full name is at most 255 characters; in an overwrite or append of the items,
+// terms and entity answers its words are joined with single blanks.
+static std::string RefFullName(const std::string& text, bool joinWords) {
+  std::string name;
+  if (!joinWords) {
+    name = text;
+  } else {
+    for (std::size_t i = 0; i < text.size();) {
+      const auto b = text.find_first_not_of(' ', i);
+      if (b == std::string::npos) break;
+      const auto e = std::min(text.find(' ', b), text.size());
+      name += (name.empty() ? "" : " ") + text.substr(b, e - b);
+      i = e;
+    }
+  }
+  return CutChars(name, 255);
+}
+
+void Run::WriteRefColumns(const xml::Node& ref, TableWriter& table, TableWriter::Row& row, const std::string& name,
+                          bool ofRecord) {
   ForElements(ref, [&](const xml::Node& c) {
     const std::string child = c.baseName();
     if (EndsWith(child, "ID")) SetColumn(table, row, name + "_ListID", OwnText(c), false);
-    else if (EndsWith(child, "FullName")) SetColumn(table, row, name + "_FullName", OwnText(c), false);
+    else if (EndsWith(child, "FullName"))
+      SetColumn(table, row, name + "_FullName", ofRecord ? RefFullName(OwnText(c), mixed && !update) : OwnText(c),
+                false);
   });
 }
 
@@ -157,8 +197,7 @@ void Run::WriteMemberLine(const xml::Node& line, const std::string& tableName, c
     if (name == "DataExtRet") {
       if (VersionAtLeast(20000)) WriteCustomField(c, w, row, CustomFieldRule::Item);
     } else if (EndsWith(name, "Ref")) {
-      WriteRefColumns(c, w, row, name);
-      CollectListReference(com::AsciiLower(tableName), name, c);
+      WriteRefColumns(c, w, row, name);  // a member line's references are not fetched
     } else {
       SetColumn(w, row, name, OwnText(c));
     }
@@ -167,6 +206,28 @@ void Run::WriteMemberLine(const xml::Node& line, const std::string& tableName, c
 }
 
 void Run::WriteDetailRow(const xml::Node& aggregate, const std::string& base, const std::string& recordKey) {
+  if (mixed && !update) return WriteDetailRowOf(aggregate, base, recordKey);
+  struct Label {
+    Run& run;
+    std::string procedure;
+    Label(Run& r, const std::string& table) : run(r), procedure(r.procedure) {
+      run.procedure = "DoLineItemUpdate";
+      run.detailTable = table;
+    }
+    ~Label() {
+      run.procedure = procedure;
+      run.detailTable.clear();
+    }
+  } label(*this, base);
+  try {
+    WriteDetailRowOf(aggregate, base, recordKey);
+  } catch (const com::ComError& e) {
+    LogError(e.number(), e.description(), element);
+    throw;
+  }
+}
+
+void Run::WriteDetailRowOf(const xml::Node& aggregate, const std::string& base, const std::string& recordKey) {
   const bool group = IsGroupTable(base);
   auto& w = Writer(base + "detail");
   auto row = w.NewRow();
@@ -228,8 +289,9 @@ void Run::WriteRecord(const xml::Node& record, TableWriter& table, TableWriter::
         if (g->Type() == xml::NodeType::Element) return true;
       return false;
     }();
-    const std::string text = hasChildren ? std::string() : OwnText(*c);
-    elementText = text;
+    // Only a single-kind record of an overwrite or append trims its texts.
+    const std::string text = hasChildren ? std::string() : mixed || update ? c->text() : OwnText(*c);
+    elementText = hasChildren ? JoinedText(*c) : text;
     if (name == "ListID" || name == "TxnID" || name == "TxnLineID") {
       if (key.empty()) {
         key = text;
@@ -251,17 +313,18 @@ void Run::WriteRecord(const xml::Node& record, TableWriter& table, TableWriter::
       if (base == "DataExt" && VersionAtLeast(20000))
         WriteCustomField(*c, table, row, mixed ? CustomFieldRule::Item : CustomFieldRule::ByExportTable);
       if (update) {
-        // The record's earlier detail rows of this aggregate go before its first new one.
-        bool first = true;
-        for (const auto& a : aggregatesOfRecord) first = first && a != base;
-        if (first) {
-          aggregatesOfRecord.push_back(base);
-          const std::string detail = com::AsciiLower(base) + "detail";
-          Execute(dialect.DeleteFrom(detail) + " WHERE " + dialect.Quote("IDKey") + " = ?", {com::Variant(key)});
-          if (EndsWith(detail, "linegroupdetail") && detail.size() > 15)
-            Execute(dialect.DeleteFrom(detail.substr(0, detail.size() - 15) + "linedetail") + " WHERE " +
-                        dialect.Quote("IDKey") + " = ?",
-                    {com::Variant(key)});
+        // The record's earlier rows of each detail table go before its first new one there; a
+        // group's aggregate also clears its member lines' table, each table once per record, so
+        // that neither the lines written before a group nor a group's members written before
+        // a line are lost.
+        const std::string detail = com::AsciiLower(base) + "detail";
+        std::vector<std::string> tables{detail};
+        if (EndsWith(detail, "linegroupdetail") && detail.size() > 15)
+          tables.push_back(detail.substr(0, detail.size() - 15) + "linedetail");
+        for (const auto& t : tables) {
+          if (std::find(aggregatesOfRecord.begin(), aggregatesOfRecord.end(), t) != aggregatesOfRecord.end()) continue;
+          aggregatesOfRecord.push_back(t);
+          Execute(dialect.DeleteFrom(t) + " WHERE " + dialect.Quote("IDKey") + " = ?", {com::Variant(key)});
         }
       } else {
         EmptyDetailTableOnce(base + "detail", kind);
@@ -275,7 +338,7 @@ void Run::WriteRecord(const xml::Node& record, TableWriter& table, TableWriter::
         WriteRefColumns(*c, w, detail, name);
         w.Insert(detail);
       } else {
-        WriteRefColumns(*c, table, row, name);
+        WriteRefColumns(*c, table, row, name, true);
       }
       CollectListReference(kind, name, *c);
     } else if (EndsWithNoCase(name, "ADDRESSBLOCK") || name == "CreditCardTxnInfo") {
@@ -287,8 +350,8 @@ void Run::WriteRecord(const xml::Node& record, TableWriter& table, TableWriter::
         const std::string t = OwnText(p);
         SetColumn(table, row, p.baseName(), p.baseName() == "CreditCardNumber" ? Masked(t) : t);
       });
-    } else if (!hasChildren) {
-      SetColumn(table, row, name, text);
+    } else {
+      SetColumn(table, row, name, hasChildren ? JoinedText(*c) : text);
     }
   }
   FillUnsetLongTexts(table, row);

@@ -172,19 +172,17 @@ void DBInterface::DynProcessUpdates() {
     KeySet* set;
     const char* rq;
     const char* table;
-    bool linked;
+    std::int32_t linkedFrom;  // the version whose query has IncludeLinkedTxns
   };
-  for (const Txns& t : {Txns{&m.invoices, "InvoiceQueryRq", "Invoice", true}, Txns{&m.bills, "BillQueryRq", "Bill", true},
-                        Txns{&m.salesOrders, "SalesOrderQueryRq", "SalesOrder", false},
-                        Txns{&m.purchaseOrders, "PurchaseOrderQueryRq", "PurchaseOrder", false}}) {
+  for (const Txns& t : {Txns{&m.invoices, "InvoiceQueryRq", "Invoice", 0}, Txns{&m.bills, "BillQueryRq", "Bill", 0},
+                        Txns{&m.salesOrders, "SalesOrderQueryRq", "SalesOrder", 0},
+                        Txns{&m.purchaseOrders, "PurchaseOrderQueryRq", "PurchaseOrder", 30000}}) {
     if (t.set->empty()) continue;
     FetchAndExport(t.rq, [&](xmlBldr& q) {
       Ids(q, "TxnID", t.set->order);
       q.CreateElement("IncludeLineItems", "true");
-      if (t.linked) {
-        q.CreateElement("IncludeLinkedTxns", "true");
-        q.CreateElement("OwnerID", "0", 20000);  // custom fields from 2.0
-      }
+      q.CreateElement("IncludeLinkedTxns", "true", t.linkedFrom);
+      q.CreateElement("OwnerID", "0", 20000);  // custom fields from 2.0
     }, t.table);
   }
 }
@@ -211,6 +209,7 @@ const com::DispatchTable& DBInterface::Table() const {
                                 .Method("DynProcessUpdates", &D::DynProcessUpdates)
                                 .Property("DatabaseRecursiveUpdates", &D::DatabaseRecursiveUpdates,
                                           &D::SetDatabaseRecursiveUpdates)
+                                .Method("SendOutputToDB", &D::SendOutputToDB)
                                 .Done();
   return table;
 }

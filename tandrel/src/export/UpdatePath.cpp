@@ -60,7 +60,19 @@ void ReplaceRecord(Run& run, const xml::Node& record, const std::string& kind) {
   run.Execute(run.dialect.DeleteFrom(kind) + " WHERE " + run.dialect.Quote(first) + " = ?", {com::Variant(key)});
   auto& w = run.Writer(kind);
   auto row = w.NewRow();
-  run.WriteRecord(record, w, row, kind);
+  struct Label {
+    Run& run;
+    std::string procedure;
+    ~Label() { run.procedure = procedure; }
+  } label{run, run.procedure};
+  run.procedure = "UpdateEntryDB";
+  try {
+    run.WriteRecord(record, w, row, kind);
+  } catch (const com::ComError& e) {
+    // The record writer logs a failure and raises it again naming its element.
+    run.LogError(e.number(), e.description());
+    com::Raise(e.number(), e.source(), e.description() + " " + run.element);
+  }
   w.Insert(row);
 }
 
@@ -204,7 +216,20 @@ void UpdatePath(Run& run, const xml::Node& response, const std::string& tableNam
         cancelled = true;
         break;
       }
-      ReplaceRecord(run, *records[static_cast<std::size_t>(i)], lower);
+      const xml::Node& record = *records[static_cast<std::size_t>(i)];
+      try {
+        ReplaceRecord(run, record, lower);
+      } catch (const com::ComError& e) {
+        // The table's update logs a failure under its own label and raises it again with its
+        // number and the record's first element.
+        const std::string first = FirstChildName(record, nullptr);
+        const std::string element = run.element;
+        run.element = first;
+        run.LogError(e.number(), e.description());
+        run.element = element;
+        com::Raise(e.number(), e.source(),
+                   e.description() + " err#:" + std::to_string(e.number()) + " field:" + first);
+      }
     }
     if (cancelled || m.fetchingReferences) {
       EndExportTxn(run, true);

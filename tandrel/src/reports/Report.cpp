@@ -212,8 +212,6 @@ std::string Report::SaveToXml() {
   if (BaseReport == 0) com::Raise(kErrInvalidBaseReport, "tandrel:Report", "Invalid BaseReport property.");
   auto d = Descriptor(BaseReport);
   const std::int32_t family = d->ReportType();
-  // Reports came with qbXML 2.0; budget and payroll reports with 3.0.
-  RequireVersion(family == kBudget || family == kPayrollDetail || family == kPayrollSummary ? 30000 : 20000);
   const std::string rq = std::string(Prefix(family)) + "ReportQueryRq";
   Text t;
   t.Open(rq);
@@ -290,7 +288,11 @@ std::string Report::SaveToXml() {
 std::int32_t Report::RunReportQuery(std::string* replyText) {
   for (int attempt = 1;; ++attempt) {
     builder_.NewClear();
-    builder_.InsertRawXML(SaveToXml());
+    const std::string query = SaveToXml();
+    // The package answers report queries from qbXML 2.0 on, budget and payroll reports from 3.0.
+    const std::int32_t family = Descriptor(BaseReport)->ReportType();
+    RequireVersion(family == kBudget || family == kPayrollDetail || family == kPayrollSummary ? 30000 : 20000);
+    builder_.InsertRawXML(query);
     auto reply = builder_.NewSendRequest();
     if (replyText) *replyText = reply ? reply->xml() : std::string();
     if (DisplayReport) return 0;
@@ -332,9 +334,9 @@ void Report::FromDom(const xml::Node& obj) {
     if (name == "ReportTitle") Title = text;
     else if (name == "ReportSubtitle") Subtitle = text;
     else if (name == "ReportBasis") SetBasis(text);
-    else if (name == "NumRows") MaxRows = std::stoi(text);
-    else if (name == "NumColumns") MaxColumns = std::stoi(text);
-    else if (name == "NumColTitleRows") ColumnTitleRows = std::stoi(text);
+    else if (name == "NumRows") MaxRows = com::Variant(text).ToInt32();
+    else if (name == "NumColumns") MaxColumns = com::Variant(text).ToInt32();
+    else if (name == "NumColTitleRows") ColumnTitleRows = com::Variant(text).ToInt32();
     else if (name == "ColDesc") ColumnHeaders()->AddHeader(0)->LoadFromDom(*c);
     else if (name == "ReportData") {
       for (auto r = c->firstChild(); r; r = r->nextSibling()) {
@@ -383,8 +385,14 @@ com::Variant Report::LoadFromXml(const std::string& XMLString) {
   auto doc = com::MakeObject<xml::Document>();
   doc->LoadXml(XMLString);
   Filters()->Clear();
+  // A text that did not parse leaves no first node to read. A declaration is the document's
+  // first node (the parser keeps it apart from the nodes), and it has no children.
   auto first = doc->firstChild();
-  if (first && first->hasChildNodes()) FromDomString(*first);
+  if (!first) com::Raise(91, "Report", "Object variable or With block variable not set");
+  const auto start = XMLString.find_first_not_of(" \t\r\n");
+  const bool declared = start != std::string::npos && XMLString.compare(start, 5, "<?xml") == 0 &&
+                        start + 5 < XMLString.size() && std::string_view(" \t\r\n?").find(XMLString[start + 5]) != std::string_view::npos;
+  if (!declared && first->hasChildNodes()) FromDomString(*first);
   return {};
 }
 

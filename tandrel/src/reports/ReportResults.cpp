@@ -32,11 +32,8 @@ void ForAttributes(const xml::Node& n, F&& f) {
   }
 }
 
-std::int32_t ToInt(const std::string& t) {
-  std::size_t used = 0;
-  const long v = std::stol(t, &used);
-  return static_cast<std::int32_t>(v);
-}
+// A number of the answer; a text that is none fails as a type mismatch.
+std::int32_t ToInt(const std::string& t) { return com::Variant(t).ToInt32(); }
 
 }  // namespace
 
@@ -151,15 +148,16 @@ const com::DispatchTable& rptClassFilter::Table() const {
   return t;
 }
 
-std::int32_t rptTxnTypeFilter::Item(const com::Variant& key) const {
+// The types are added without keys: a text finds none.
+std::size_t rptTxnTypeFilter::IndexOf(const com::Variant& key) const {
+  if (key.vt() == com::VT_BSTR) NotFound("rptTxnTypeFilter");
   const std::int32_t p = key.ToInt32();
   if (p < 1 || p > Count()) NotFound("rptTxnTypeFilter");
-  return types_[static_cast<std::size_t>(p - 1)];
+  return static_cast<std::size_t>(p - 1);
 }
+std::int32_t rptTxnTypeFilter::Item(const com::Variant& key) const { return types_[IndexOf(key)]; }
 void rptTxnTypeFilter::Remove(const com::Variant& key) {
-  const std::int32_t p = key.ToInt32();
-  if (p < 1 || p > Count()) NotFound("rptTxnTypeFilter");
-  types_.erase(types_.begin() + (p - 1));
+  types_.erase(types_.begin() + static_cast<std::ptrdiff_t>(IndexOf(key)));
 }
 void rptTxnTypeFilter::FromDom(const xml::Node& obj) {
   ForElements(obj, [&](const xml::Node& c) {

@@ -120,6 +120,7 @@ class rptTxnTypeFilter : public com::Object {
 
  private:
   com::Variant FromDomMember(const com::Variant& obj);
+  std::size_t IndexOf(const com::Variant& key) const;
   std::vector<std::int32_t> types_;
 };
 
