@@ -508,8 +508,15 @@ TEST_F(DonorPgTest, EachChangesUpdateLeavesWhatTheRefreshWrites) {
         "INSERT INTO donor_gifts_payments (giftid, expecteddate, actualdate, expectedamount, actualamount) SELECT MAX(id), "
         "localtimestamp, localtimestamp, 15, 15 FROM donor_gifts"},
        {ann}},
+      {"a pledge added with two instalments to come",
+       {"INSERT INTO donor_gifts (donorid, pledge, acknowledged, fkmatch) VALUES (" + c + ", 1, 0, 0)",
+        "INSERT INTO donor_gifts_payments (giftid, expecteddate, actualdate, expectedamount, actualamount) SELECT (SELECT MAX(id) "
+        "FROM donor_gifts), localtimestamp + interval '1 month' * k, NULL, 40, 0 FROM generate_series(1, 2) k"},
+       {cy}},
       {"a pledge's payment received",
-       {"UPDATE donor_gifts_payments SET actualdate = localtimestamp, actualamount = 50 WHERE actualdate IS NULL"}, {ann}},
+       {"UPDATE donor_gifts_payments SET actualdate = localtimestamp, actualamount = 50 WHERE actualdate IS NULL AND giftid = " +
+        giftOf + a + ") + 2"},
+       {ann}},
       {"a credited payment's amount and date changed",
        {"UPDATE donor_gifts_payments SET actualamount = 120, expectedamount = 120, actualdate = localtimestamp WHERE id = " +
         annsPayment},
@@ -520,6 +527,10 @@ TEST_F(DonorPgTest, EachChangesUpdateLeavesWhatTheRefreshWrites) {
       {"a credited payment deleted with its credits",
        {"DELETE FROM donor_gifts_payments_credits WHERE fkpayment = " + annsPayment,
         "DELETE FROM donor_gifts_payments WHERE id = " + annsPayment},
+       {ann}},
+      {"a gift removed with its payments",
+       {"DELETE FROM donor_gifts_payments WHERE giftid = " + giftOf + a + ")",
+        "DELETE FROM donor_gifts WHERE id = " + giftOf + a + ")"},
        {ann}},
   };
   Variant show(false);
