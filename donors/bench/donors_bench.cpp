@@ -5,7 +5,8 @@
 // on the engine, and the aggregates refresh against its plain form, in the same run, and prints
 // the times and ratios. --load-only times the load alone and --search-only
 // the light prefix search alone (for profiling), --refresh-only the
-// refresh alone (after the server's one-donor updates; --update-only those alone), --refresh-steps each statement of the Jet refresh alone, --one-connection the
+// refresh alone (after the server's one-donor updates; --update-only those alone),
+// --refresh-steps each statement of the Jet refresh alone, --one-connection the
 // refresh without the database lock (a Jet refresh on one connection); --keep keeps the
 // generated databases, --jet-file=PATH uses a copy of a kept Jet file instead of generating one,
 // --hold waits after generating the PostgreSQL database (for psql on the test server) until a
