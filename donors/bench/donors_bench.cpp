@@ -5,7 +5,8 @@
 // on the engine, and the aggregates refresh against its plain form, in the same run, and prints
 // the times and ratios. --load-only times the load alone and --search-only
 // the light prefix search alone (for profiling), --refresh-only the
-// refresh alone, --refresh-steps each statement of the Jet refresh alone, --one-connection the
+// refresh alone (after the server's one-donor updates; --update-only those alone),
+// --refresh-steps each statement of the Jet refresh alone, --one-connection the
 // refresh without the database lock (a Jet refresh on one connection); --keep keeps the
 // generated databases, --jet-file=PATH uses a copy of a kept Jet file instead of generating one,
 // --hold waits after generating the PostgreSQL database (for psql on the test server) until a
@@ -104,6 +105,7 @@ bool loadOnly = false;  // --load-only: the donor load alone (for profiling)
 bool searchOnly = false;  // --search-only: the light prefix search alone (for profiling)
 bool keep = false;      // --keep: the generated databases stay (their folder is printed)
 bool refreshOnly = false;  // --refresh-only: the aggregates refresh alone
+bool updateOnly = false;  // --update-only: the server's one-donor updates alone
 bool refreshSteps = false;  // --refresh-steps: each statement of the Jet refresh timed on its own
 bool oneConnection = false;  // --one-connection: the refresh without the database lock (one Jet connection)
 bool holdPg = false;         // --hold: after generating, wait for a line on stdin (the server stays up for psql)
@@ -248,6 +250,51 @@ void RunEngine(const std::string& name, donors::bench::Size size, const std::fil
     Report(name, "search string 'Kab' (anywhere), first 50, light", contains, containsRaw);
   }
 
+  if (pg) {
+    // A change's own update on the server: a giver whose payments credit other donors, whose
+    // giving the update rewrites too, against by hand the one statement that reads the same
+    // donors' rows from the row function (the least any update of them reads); the two sides
+    // alternate and the medians of seven rounds are compared.
+    std::vector<std::int32_t> givers;
+    std::size_t credited = 0;
+    for (const auto& row : client->Rows(
+             "SELECT g.donorid, COUNT(DISTINCT c.creditdonorid) FROM donor_gifts_payments_credits c JOIN "
+             "donor_gifts_payments p ON p.id = c.fkpayment JOIN donor_gifts g ON g.id = p.giftid WHERE c.creditdonorid > 0 "
+             "GROUP BY g.donorid ORDER BY g.donorid LIMIT 20")) {
+      givers.push_back(std::stoi(row[0]));
+      credited += std::stoul(row[1]);
+    }
+    if (!givers.empty()) {
+      auto ours = [&] {
+        for (auto id : givers) manage->UpdateDonorAggregates(id, Variant(false), com::Missing(), com::Missing());
+      };
+      auto hand = [&] {
+        for (auto id : givers) {
+          const std::string d = std::to_string(id);
+          engine.query("SELECT n.* FROM (SELECT " + d + " id UNION SELECT c.creditdonorid FROM donor_gifts g JOIN "
+                       "donor_gifts_payments p ON p.giftid = g.id JOIN donor_gifts_payments_credits c ON c.fkpayment = p.id "
+                       "WHERE g.donorid = " + d + " AND c.creditdonorid > 0) t CROSS JOIN LATERAL sp_donor_aggregate_rows(t.id, "
+                       "t.id + 1, date_trunc('year', localtimestamp), date_trunc('year', localtimestamp) - interval '1 year', "
+                       "true) n");
+        }
+      };
+      std::vector<double> a, b;
+      for (int round = 0; round < 7; ++round) {
+        a.push_back(Millis(ours) / givers.size());
+        b.push_back(Millis(hand) / givers.size());
+      }
+      std::sort(a.begin(), a.end());
+      std::sort(b.begin(), b.end());
+      char what[64];
+      std::snprintf(what, sizeof what, "UpdateDonorAggregates, giver + %.1f credited (mean of %zu)",
+                    static_cast<double>(credited) / givers.size(), givers.size());
+      Report(name, what, a[3], b[3]);
+      if (a[3] > 1.5 * b[3]) std::printf("pg   the update misses its bound of 1.5x the rows read by hand\n");
+      if (!app->shell->errors.empty()) throw std::runtime_error("the update failed: " + app->shell->errors.back().message);
+    }
+    if (updateOnly) return;
+  }
+
   // The aggregates refresh against its plain form (the reference statements: the donor index
   // and an ordered subquery per donor for each of the first and last amounts) in the same run,
   // through the same connection: on an empty table, and again with nothing changed since.
@@ -305,6 +352,7 @@ int main(int argc, char** argv) {
     if (a == "--search-only") searchOnly = true;
     if (a == "--keep") keep = true;
     if (a == "--refresh-only") refreshOnly = true;
+    if (a == "--update-only") refreshOnly = updateOnly = true;
     if (a == "--refresh-steps") refreshOnly = refreshSteps = true;
     if (a.rfind("--jet-file=", 0) == 0) jetFile = a.substr(11);
     if (a == "--one-connection") oneConnection = true;

@@ -466,6 +466,92 @@ TEST_F(DonorPgTest, TheProceduresCountTheMoneyReceivedInTheGiftsPayments) {
   EXPECT_EQ(Value(ann, "FirstDonationAmount").ToDisplayString(), "60");
 }
 
+// Each change as the records make it, then the update of the donors its caller names (the
+// gift's donor, a credit's old and new donor): every stored row is what a full refresh then
+// writes. Ann's payment credits Bob, Bob's credits Cy; Ann also has a pledge of two payments.
+// A credited donor's figures follow the payment they come from, named or not.
+TEST_F(DonorPgTest, EachChangesUpdateLeavesWhatTheRefreshWrites) {
+  const std::int32_t ann = InsertDonor({{"display", "'Ann'"}}), bob = InsertDonor({{"display", "'Bob'"}}),
+                     cy = InsertDonor({{"display", "'Cy'"}});
+  testing_support::PgClient client(benivo::ConnectionManagerSQL::GetFixedName(DisplayName()));
+  client.Exec("SET search_path = dbo, public, tsql");
+  const std::string a = std::to_string(ann), b = std::to_string(bob), c = std::to_string(cy);
+  const std::string giftOf = "(SELECT MIN(id) FROM donor_gifts WHERE donorid = ";
+  for (const std::string& sql : std::vector<std::string>{
+           "INSERT INTO donor_gifts (donorid, pledge, acknowledged, fkmatch) VALUES (" + a + ", 0, 1, 0), (" + b +
+               ", 0, 0, 0), (" + a + ", 1, 1, 0)",
+           "INSERT INTO donor_gifts_payments (giftid, expecteddate, actualdate, expectedamount, actualamount) VALUES (" +
+               giftOf + a + "), '2023-02-01', '2023-02-01', 100, 100), (" + giftOf + b +
+               "), localtimestamp, localtimestamp, 60, 60), (" + giftOf + a + ") + 2, '2023-05-01', '2023-05-01', 50, 50), (" +
+               giftOf + a + ") + 2, localtimestamp + interval '1 month', NULL, 50, 0)",
+           "INSERT INTO donor_gifts_payments_credits (fkpayment, creditdonorid, creditamount, "
+           "excludefromdonationdonoroverallgiving) SELECT p.id, " + b + ", 30, 1 FROM donor_gifts_payments p WHERE "
+           "p.actualamount = 100 UNION ALL SELECT p.id, " + c + ", 20, 0 FROM donor_gifts_payments p WHERE p.actualamount = 60"})
+    ASSERT_EQ(client.Exec(sql), "") << sql;
+  auto rows = [&] {
+    std::vector<std::string> out;
+    for (const auto& row : client.Rows("SELECT * FROM donor_ext_aggregates ORDER BY fkdonorid")) {
+      std::string line;
+      for (const auto& v : row) line += v + " | ";
+      out.push_back(line);
+    }
+    return out;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::string> change;
+    std::vector<std::int32_t> updated;  // the donors the change's caller updates
+  };
+  const std::string annsPayment = "(SELECT MIN(id) FROM donor_gifts_payments)";  // credits Bob, later Cy
+  const std::vector<Case> cases = {
+      {"a gift added with its payment",
+       {"INSERT INTO donor_gifts (donorid, pledge, acknowledged, fkmatch) VALUES (" + a + ", 0, 0, 0)",
+        "INSERT INTO donor_gifts_payments (giftid, expecteddate, actualdate, expectedamount, actualamount) SELECT MAX(id), "
+        "localtimestamp, localtimestamp, 15, 15 FROM donor_gifts"},
+       {ann}},
+      {"a pledge added with two instalments to come",
+       {"INSERT INTO donor_gifts (donorid, pledge, acknowledged, fkmatch) VALUES (" + c + ", 1, 0, 0)",
+        "INSERT INTO donor_gifts_payments (giftid, expecteddate, actualdate, expectedamount, actualamount) SELECT (SELECT MAX(id) "
+        "FROM donor_gifts), localtimestamp + interval '1 month' * k, NULL, 40, 0 FROM generate_series(1, 2) k"},
+       {cy}},
+      {"a pledge's payment received",
+       {"UPDATE donor_gifts_payments SET actualdate = localtimestamp, actualamount = 50 WHERE actualdate IS NULL AND giftid = " +
+        giftOf + a + ") + 2"},
+       {ann}},
+      {"a credited payment's amount and date changed",
+       {"UPDATE donor_gifts_payments SET actualamount = 120, expectedamount = 120, actualdate = localtimestamp WHERE id = " +
+        annsPayment},
+       {ann}},
+      {"a credit moved to another donor",
+       {"UPDATE donor_gifts_payments_credits SET creditdonorid = " + c + " WHERE creditdonorid = " + b}, {bob, cy}},
+      {"a credited gift marked deleted", {"UPDATE donor_gifts SET deleted = 1 WHERE id = " + giftOf + b + ")"}, {bob}},
+      {"a credited payment deleted with its credits",
+       {"DELETE FROM donor_gifts_payments_credits WHERE fkpayment = " + annsPayment,
+        "DELETE FROM donor_gifts_payments WHERE id = " + annsPayment},
+       {ann}},
+      {"a gift removed with its payments",
+       {"DELETE FROM donor_gifts_payments WHERE giftid = " + giftOf + a + ")",
+        "DELETE FROM donor_gifts WHERE id = " + giftOf + a + ")"},
+       {ann}},
+  };
+  Variant show(false);
+  ASSERT_TRUE(manage->RefreshDonorAggregates(show, Variant(false)).ToBool()) << LastError();
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    ASSERT_EQ(client.Exec("BEGIN"), "");
+    for (const auto& sql : k.change) ASSERT_EQ(client.Exec(sql), "") << sql;
+    for (const std::int32_t donor : k.updated) {
+      const auto result = client.Rows("SELECT sp_update_donor_aggregates(" + std::to_string(donor) + ", 'N', 'Y', 'N')");
+      ASSERT_EQ(result.size(), 1u);
+    }
+    ASSERT_EQ(client.Exec("COMMIT"), "");
+    const auto updated = rows();
+    ASSERT_TRUE(manage->RefreshDonorAggregates(show, Variant(false)).ToBool()) << LastError();
+    EXPECT_EQ(updated, rows());
+  }
+  EXPECT_TRUE(app->shell->errors.empty()) << LastError();
+}
+
 TEST_F(DonorPgTest, ARefusedLockAsksTheUserAndGivingUpChangesNothing) {
   auto other = OpenDocument();  // another session has the database
   other->Execute("SELECT COUNT(*) FROM donor_donors");

@@ -71,6 +71,9 @@ void AddPledgeAggregates() {
   }
   for (const auto& sql : schema::PledgeAggregateStatements()) Execute(sql);
   for (const auto& id : AggregateProcedureIds()) InstallSqlProcedure(id, "");
+  // A deleted soft credit takes its donor's figures with it in the same statement: the
+  // update of a payment's own donor no longer reaches the donor it credited.
+  for (const char* id : {"bv_credit_donors_follow_function", "bv_credit_donors_follow_trigger"}) InstallSqlProcedure(id, "");
 }
 
 void AddRecurringProfileColumns() {
