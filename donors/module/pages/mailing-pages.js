@@ -52,12 +52,53 @@ function mergeValue(item, key) {
   if (value.indexOf('<table>') === 0) return lookupTableText(value);
   return mergeText(key, value).replace(/\{linebreak\}/g, '\n');
 }
-// A merge value in the form a letter shows it (money in the currency form, dates in the short
-// date form), as the running mailing gives it; without a mailing, as stored.
+// The merge keys whose values a letter shows as money or as a day (matched without regard to
+// case), and the fields of a payment table's row that hold money and days (counted from 1).
+var kMergeForms = (function () {
+  var forms = {};
+  ['firstPaymentAmountAll', 'lastPaymentAmountAll', 'DonationTotalSum', 'DonationLastYearSum', 'DonationCurrYearSum',
+   'DonationLastFiscalYearSum', 'DonationCurrFiscalYearSum', 'DonationTotalAvg', 'DonationTotalMax',
+   'DonationLastYearAvg', 'DonationLastYearMax', 'DonationCurrYearAvg', 'DonationCurrYearMax',
+   'DonationLastFiscalYearAvg', 'DonationLastFiscalYearMax', 'DonationCurrFiscalYearAvg', 'DonationCurrFiscalYearMax',
+   'donorOverdueAmount', 'firstSoftCreditAmountAll', 'lastSoftCreditAmountAll', 'SoftCreditTotalSum',
+   'SoftCreditTotalAvg', 'SoftCreditTotalMax', 'firstOverallAmountAll', 'lastOverallAmountAll', 'OverallTotalSum',
+   'OverallTotalAvg', 'OverallTotalMax', 'ExpectedAmount', 'actualAmount', 'receiptedAmount', 'nonreceiptedAmount',
+   'DonationTotal', 'DonationReceiptedTotal', 'DonationNonReceiptedTotal', 'SoftCreditAmount', 'SoftCreditTotal',
+   'PledgeActual', 'PledgeTotal', 'PledgeBalance', 'nextPaymentAmount'].forEach(function (k) { forms[k.toLowerCase()] = 'money'; });
+  ['firstPaymentDateAll', 'lastPaymentDateAll', 'firstSoftCreditDateAll', 'lastSoftCreditDateAll',
+   'firstOverallDateAll', 'lastOverallDateAll', 'membersince', 'renewaldate', 'DonationCreateDate', 'ExpectedDate',
+   'actualDate', 'CheckDate', 'receiptdate', 'acknowledgeddate', 'pledgeacknowledgeddate',
+   'SoftCreditAcknowledgedDate', 'nextPaymentDue', 'dateEntered', 'dateLastAction'].forEach(function (k) { forms[k.toLowerCase()] = 'day'; });
+  return forms;
+})();
+var kPaymentFieldForms = { 3: 'money', 7: 'money', 9: 'money', 13: 'money', 28: 'money', 2: 'day', 8: 'day', 18: 'day', 23: 'day' };
+// A merge value in the form a letter shows it: money in the regional currency form, a day in
+// the short date form without its time of day ("PaymentTable:<n>" for a payment row's field
+// `n`). The items keep the plain stored values; an empty value, any other key and a value
+// that does not read as its kind are shown as stored.
 function mergeText(key, value) {
-  if (!value) return value;
-  var j = mailingJob();
-  return j ? text(j.MergeText(key, value)) : value;
+  if (!text(value).trim()) return value;
+  var k = text(key).toLowerCase(), field = /^paymenttable:(\d+)$/.exec(k);
+  var form = field ? kPaymentFieldForms[Number(field[1])] : kMergeForms[k];
+  if (form === 'money') {
+    var plain = plainAmount(value);
+    return plain ? moneyText(plain) : value;
+  }
+  if (form === 'day') {
+    var day = storedDay(value);
+    return day ? dayText(day) : value;
+  }
+  return value;
+}
+// The day of a stored date ("2/29/2024", "29/02/2024 09:30:00") read in the regional order of
+// its parts, or null when it names no day.
+function storedDay(value) {
+  var m = /^(\d{1,4})\D(\d{1,4})\D(\d{1,4})(\s|$)/.exec(text(value).trim());
+  if (!m) return null;
+  var order = dayForm().order, part = {};
+  for (var i = 0; i < 3; i++) part[order.charAt(i)] = Number(m[i + 1]);
+  var d = new Date(part.Y, part.M - 1, part.D);
+  return d.getFullYear() === part.Y && d.getMonth() === part.M - 1 && d.getDate() === part.D ? d : null;
 }
 // The rows of a payment table (`key` of the item) as lists of their fields.
 function tableRows(item, key) {
