@@ -41,7 +41,7 @@ inline const std::string kGroupIds = "SELECT dg.FKdonorId, group_concat('~' & dg
 inline const std::string kMailing = "SELECT m.FKContentId, group_concat('~' & m.FKListId & '~', '') AS Ids, "
                                     "group_concat(m.[value], ', ') AS Names FROM (SELECT x.FKContentId, x.FKListId, ll.[value] "
                                     "FROM donor_mailing_lists AS x INNER JOIN donor_list_mailinglists AS ll ON ll.id = x.FKListId "
-                                    "WHERE ll.contentType IN (-1, 0) AND ll.visible = True AND x.ListGuid = '' "
+                                    "WHERE ll.contentType = -1 AND ll.visible = True AND x.ListGuid = '' "
                                     "ORDER BY x.FKContentId, ll.[order], ll.id) AS m";
 
 inline std::vector<std::string> JetRefresh() {
