@@ -285,7 +285,8 @@ function postalBarcodes() {
 function counted(n, one, many) { return n + ' ' + (n === 1 ? one : many); }
 // The recipients in presort order: each filed into the tray of the labelling lists that takes
 // its ZIP Code, the trays ordered by level and ZIP and numbered. Answers { items, trays,
-// leftOut } — leftOut names the recipients no tray took, which still print, last.
+// leftOut } — leftOut names the recipients no tray took, or that the sorts left out of their
+// trays (a tray of no known level, a letter of no group), which still print, last.
 function presorted(j, items) {
   var scheme = app().CreateObject('Donors.PresortScheme');
   ['SchemeCS', 'L002A', 'L002B2', 'L002C', 'L801B', 'L011A'].forEach(function (name) {
@@ -301,17 +302,22 @@ function presorted(j, items) {
     letter['put:Info']('recipientzip', text(item.Info('zip')).replace(/[^0-9]/g, ''));
     if (!scheme.FileLetter(trays, letter)) leftOut.push(item);
   });
-  var before = trays.LetterKeys();
   trays.SortByTrayLevel();
   trays.SortTrayContents();
   trays.NumberTrays();
-  var lost = trays.LettersLeftOut(before), ordered = [];
+  var ordered = [], sorted = {};
   for (var t = 1; t <= trays.Count; t++) {
     var letters = trays.Item(t).Letters;
-    for (var i = 1; i <= letters.Count; i++) ordered.push(byKey[text(letters.Item(i).Info('key'))]);
+    for (var i = 1; i <= letters.Count; i++) {
+      var key = text(letters.Item(i).Info('key'));
+      sorted[key] = true;
+      ordered.push(byKey[key]);
+    }
   }
-  for (var k = 0; lost && k < lost.length; k++) leftOut.push(byKey[text(lost[k])]);
-  return { items: ordered.concat(leftOut.filter(function (x) { return ordered.indexOf(x) < 0; })), trays: trays.Count, leftOut: leftOut };
+  items.forEach(function (item) {
+    if (!sorted['R' + text(item.FKEntityId)] && leftOut.indexOf(item) < 0) leftOut.push(item);
+  });
+  return { items: ordered.concat(leftOut), trays: trays.Count, leftOut: leftOut };
 }
 function escapeHtml(s) {
   return text(s).replace(/[&<>"']/g, function (c) { return { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#39;' }[c]; });

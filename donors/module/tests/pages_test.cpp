@@ -1457,6 +1457,59 @@ TEST(DonorPages, ALettersMoneyAndDaysShowInTheRegionalForms) {
             "Amount $1,000.00 \u00b7 Fund Building \u00b7 Date 3/5/2024");
 }
 
+// The labels in presort order: the recipients of the sorted trays in tray order, then those no
+// tray took and those the sorts left out (here a tray of a level the trays do not know), named
+// in the answer and still printed.
+TEST(DonorPages, PresortedLabelsNameTheRecipientsNoSortedTrayHolds) {
+  auto page = LoadPage("mailing-labels.htm");
+  page->ExecuteStatement(kMailingHost);
+  page->ExecuteStatement(R"JS(
+var __levels = { '553': '3DG', '100': '5DG', '999': 'SCF' }, __rank = ['5DG', '3DG'];
+function __letter() {
+  var info = {};
+  return { 'put:Info': function (k, v) { info[k] = v; }, Info: function (k) { return info[k]; } };
+}
+function __trays() {
+  var list = [];
+  return {
+    get Count() { return list.length; },
+    Item: function (i) { return list[i - 1]; },
+    RemoveAll: function () { list = []; },
+    tray: function (key) {
+      for (var i = 0; i < list.length; i++) if (list[i].key === key) return list[i];
+      var letters = [], t = { key: key, level: __levels[key], Letters: { get Count() { return letters.length; },
+                                                                        Item: function (i) { return letters[i - 1]; } } };
+      t.add = function (l) { letters.push(l); };
+      list.push(t);
+      return t;
+    },
+    SortByTrayLevel: function () {
+      list = list.filter(function (t) { return __rank.indexOf(t.level) >= 0; })
+                 .sort(function (a, b) { return __rank.indexOf(a.level) - __rank.indexOf(b.level); });
+    },
+    SortTrayContents: function () {}, NumberTrays: function () {}
+  };
+}
+var __job = { Trays: __trays(), GetNewTrayItem: __letter };
+window.external.CreateObject = function () {
+  return { Load: function () {}, FileLetter: function (trays, letter) {
+    var zip = letter.Info('recipientzip').substring(0, 3);
+    if (!__levels[zip]) return false;
+    trays.tray(zip).add(letter);
+    return true; } };
+};
+function __item(id, name, zip) {
+  return { FKEntityId: id, Info: function (k) { return k === 'zip' ? zip : k === 'display' ? name : ''; } };
+}
+var __p = presorted(__job, [__item(1, 'Ada', '55301'), __item(2, 'Bo', '10001'), __item(3, 'Cy', '00000'),
+                            __item(4, 'Di', '99950-1234')]);
+function __names(items) { return items.map(function (i) { return i.Info('display'); }).join(','); }
+)JS");
+  EXPECT_EQ(Js(*page, "__names(__p.items)"), "Bo,Ada,Cy,Di");
+  EXPECT_EQ(Js(*page, "__names(__p.leftOut)"), "Cy,Di");
+  EXPECT_EQ(Js(*page, "__p.trays"), "2");
+}
+
 // Envelopes take the organization's saved address for their return address until the mailing
 // is given one of its own.
 TEST(DonorPages, TheEnvelopesReturnAddressIsTheOrganizationsUntilTheMailingHasItsOwn) {
