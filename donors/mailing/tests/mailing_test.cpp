@@ -416,8 +416,51 @@ TEST_F(MailingTest, AServiceListIsNamedWithItsServiceOnlyWhileTheIntegrationIsAc
   doc->SetSetting("email_service_name", Variant("ConstantContact"));
   EXPECT_EQ(com::Get(lists->GetMailingList(id, Variant()), "NameWithEmailService").ToString(),
             "Newsletter (Constant Contact)");
-  // The account's password is no member a page can read.
-  EXPECT_THROW(com::Get(Variant(app->services->email), "Password"), com::ComError);
+  EXPECT_TRUE(Reports().empty());
+}
+
+// The service follows the active integration, else the session's pick (without regard to case),
+// and is made again only when the wanted service changes; its members answer for it, the
+// account's password to the caller who asks. MailChimp has no account and no key.
+TEST_F(MailingTest, TheServiceFollowsTheIntegrationOrThePick) {
+  app->provider->emailServiceUser = "office@example.org";
+  app->provider->emailServicePassword = "s3cret";
+  const struct {
+    const char* setting;
+    const char* picked;
+    const char* classType;
+    const char* description;
+    const char* user;
+    const char* password;
+  } cases[] = {{"constantcontact", "MailChimp", "ConstantContact", "Constant Contact", "office@example.org", "s3cret"},
+               {"", "MailChimp", "MailChimp", "MailChimp", "", ""},
+               {"", "CONSTANTCONTACT", "ConstantContact", "Constant Contact", "office@example.org", "s3cret"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.setting) + "/" + c.picked);
+    doc->SetSetting("email_service_name", Variant(std::string(c.setting)));
+    app->session->values["selected-emailservice-provider-key"] = Variant(c.picked);
+    auto manage = com::MakeObject<mailinglists::EmailServiceManage>();
+    const Variant m(manage);
+    EXPECT_EQ(com::Get(m, "IsIntegrationActive").ToBool(), *c.setting != 0);
+    EXPECT_EQ(com::Get(m, "ClassType").ToString(), c.classType);
+    EXPECT_EQ(com::Get(m, "Description").ToString(), c.description);
+    EXPECT_EQ(com::Get(m, "UserName").ToString(), c.user);
+    EXPECT_EQ(com::Get(m, "Password").ToString(), c.password);
+  }
+  auto manage = com::MakeObject<mailinglists::EmailServiceManage>();
+  const Variant m(manage);
+  app->session->values["selected-emailservice-provider-key"] = Variant("Other");
+  EXPECT_THROW(com::Get(m, "ClassType"), com::ComError);  // no service of that name
+  app->session->values["selected-emailservice-provider-key"] = Variant("MailChimp");
+  EXPECT_THROW(com::Call(m, "GetApiKey"), com::ComError);
+  const Variant chimp(com::CreateObject("Donors.MailChimpManage"));
+  EXPECT_THROW(com::Call(chimp, "GetApiKey"), com::ComError);
+  // A service object written by the caller keeps both of its account's fields.
+  const Variant contact(com::CreateObject("Donors.ConstantContactManage"));
+  com::Put(contact, "UserName", std::string("gala@example.org"));
+  EXPECT_EQ(com::Get(contact, "Password").ToString(), "s3cret");
+  com::Put(contact, "Password", std::string("n3w"));
+  EXPECT_EQ(com::Get(contact, "UserName").ToString() + " " + com::Get(contact, "Password").ToString(), "gala@example.org n3w");
   EXPECT_TRUE(Reports().empty());
 }
 
