@@ -51,7 +51,7 @@ std::string GiftSummary(const std::string& where) {
 
 // A donor's groups and saved donor lists as the group and list managers write them: the ids as
 // "~1~~2~" (the smart lists' criteria look for "~<id>~"), in the order of the code list, the
-// names joined by ", ". The lists are the visible donor lists the donor is a member of (a
+// names joined by ", " (a list's names within the width of their column, see CapListNames). The lists are the visible donor lists the donor is a member of (a
 // mailing run's rows are not memberships). The rows are ordered before they are joined; `where`
 // ("" for all) picks the member rows, by their donor column `x.<donor>`.
 std::string GroupIds(const std::string& where = "") {
@@ -60,12 +60,33 @@ std::string GroupIds(const std::string& where = "") {
          "FROM donor_donorgroups AS x INNER JOIN donor_list_group AS lg ON lg.id = x.FKGroupId" +
          (where.empty() ? "" : " WHERE " + where) + " ORDER BY x.FKdonorId, lg.[order], lg.id) AS dg";
 }
+// The member rows `x` of the visible donor lists `l`.
+std::string ListMember(const std::string& l, const std::string& x) {
+  return l + ".contentType = -1 AND " + l + ".visible = True AND " + x + ".ListGuid = ''";
+}
 std::string Mailing(const std::string& where = "") {
   return "SELECT m.FKContentId, group_concat('~' & m.FKListId & '~', '') AS Ids, "
          "group_concat(m.[value], ', ') AS Names FROM (SELECT x.FKContentId, x.FKListId, ll.[value] "
          "FROM donor_mailing_lists AS x INNER JOIN donor_list_mailinglists AS ll ON ll.id = x.FKListId "
-         "WHERE ll.contentType IN (-1, 0) AND ll.visible = True AND x.ListGuid = ''" +
-         (where.empty() ? "" : " AND " + where) + " ORDER BY x.FKContentId, ll.[order], ll.id) AS m";
+         "WHERE " + ListMember("ll", "x") + (where.empty() ? "" : " AND " + where) + " ORDER BY x.FKContentId, ll.[order], ll.id) AS m";
+}
+
+// The list names of the rows of `table` whose joined names run past the 255 characters of the
+// names text, made again as the list manager makes them: in list order, a name that does not
+// fit is left out and a later, shorter one may still go in (the first list's name never has a
+// separator before it). Each such donor's lists are numbered and folded one by one; the rows
+// within the width keep the joined names. `where` adds a condition on the rows `t`.
+std::string CapListNames(const std::string& table, const std::string& where = "") {
+  const std::string lists = " FROM donor_mailing_lists AS x INNER JOIN donor_list_mailinglists AS ll ON ll.id = x.FKListId WHERE " +
+                            ListMember("ll", "x");
+  const std::string place = "(SELECT Count(*) FROM donor_mailing_lists AS y INNER JOIN donor_list_mailinglists AS k ON "
+                            "k.id = y.FKListId WHERE y.FKContentId = x.FKContentId AND " + ListMember("k", "y") +
+                            " AND (k.[order] < ll.[order] OR (k.[order] = ll.[order] AND k.id <= ll.id)))";
+  const std::string piece = "IIf(o.n = 1, o.v, ', ' & o.v)";
+  return "UPDATE " + table + " AS t SET MailingListNameString = (WITH RECURSIVE o(v, n) AS (SELECT ll.[value], " + place +
+         lists + " AND x.FKContentId = t.FKDonorId), c(n, names) AS (SELECT 0, '' UNION ALL SELECT o.n, IIf(Len(c.names) + Len(" +
+         piece + ") <= 255, c.names & " + piece + ", c.names) FROM c INNER JOIN o ON o.n = c.n + 1) "
+         "SELECT names FROM c WHERE n = (SELECT Max(n) FROM c)) WHERE Len(t.MailingListNameString) > 255" + where;
 }
 
 // The condition that `column` lies in [from, to), or "" for every donor.
@@ -154,7 +175,7 @@ std::vector<std::string> JetRefresh() {
   const std::string work = "temp.donor_aggregates_refresh";
   std::string select = RowsSelect({});
   select.insert(select.find(" FROM (donor_donors"), " INTO " + work);
-  std::vector<std::string> out = {GiftSummary(""), select, kJetDeleteGone};
+  std::vector<std::string> out = {GiftSummary(""), select, CapListNames(work), kJetDeleteGone};
   out.push_back(JetUpdateRows(work, true));
   out.push_back(JetInsertRows(work, true));
   out.push_back("DROP TABLE " + work);
@@ -168,7 +189,7 @@ std::vector<std::string> JetDifferingRows(const DonorRange& range, const std::st
                                           const std::string& added) {
   std::string select = RowsSelect(range);
   select.insert(select.find(" FROM (donor_donors"), " INTO " + made);
-  return {select,
+  return {select, CapListNames(made),
           "SELECT n.* INTO " + changed + " FROM " + made +
               " AS n INNER JOIN donor_ext_aggregates AS a ON a.FKDonorId = n.FKDonorId WHERE " + Texts().differs,
           "SELECT n.* INTO " + added + " FROM " + made +
@@ -222,10 +243,12 @@ std::vector<std::string> JetUpdate(std::int32_t donorId, bool group, bool giving
     out.push_back("UPDATE donor_ext_aggregates SET FKGroupIdString = (SELECT Nz(Max(q.Ids), '') FROM (" + GroupIds() +
                   " WHERE dg.FKdonorId = " + id + " GROUP BY dg.FKdonorId) AS q), GroupNameString = (SELECT Nz(Max(q.Names), '') FROM (" +
                   GroupIds() + " WHERE dg.FKdonorId = " + id + " GROUP BY dg.FKdonorId) AS q)" + where);
-  if (mailingLists)
+  if (mailingLists) {
     out.push_back("UPDATE donor_ext_aggregates SET FKMailingListIdString = (SELECT Nz(Max(q.Ids), '') FROM (" + Mailing() +
                   " WHERE m.FKContentId = " + id + " GROUP BY m.FKContentId) AS q), MailingListNameString = (SELECT Nz(Max(q.Names), '') FROM (" +
                   Mailing() + " WHERE m.FKContentId = " + id + " GROUP BY m.FKContentId) AS q)" + where);
+    out.push_back(CapListNames("donor_ext_aggregates", " AND t.FKDonorId = " + id));
+  }
   return out;
 }
 

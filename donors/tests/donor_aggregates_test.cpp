@@ -90,7 +90,7 @@ TEST_F(DonorAggregatesTest, TheRefreshFollowsGiftsAddedAndRemoved) {
       {"TotalDonations", "175", "0"},       {"NumberDonations", "3", "0"},   {"LargestDonation", "100", "0"},
       {"FirstDonationAmount", "100", "0"},  {"LastDonationAmount", "25", "0"}, {"CYearTotalDonations", "25", "0"},
       {"CYearNumberDonations", "1", "0"},   {"HasUnacknowledgedDonations", "True", "False"},
-      {"GroupNameString", "Board", ""},     {"FKGroupIdString", "~1~", ""},    {"MailingListNameString", "", "News"},
+      {"GroupNameString", "Board", ""},     {"FKGroupIdString", "~1~", ""},    {"MailingListNameString", "", ""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Value(ann, c.column).ToDisplayString(), c.ann) << c.column;
@@ -298,7 +298,48 @@ TEST_F(DonorAggregatesTest, TheIdTextsAreTheManagersForm) {
   EXPECT_TRUE(app->shell->errors.empty()) << LastError();
 }
 
-TEST_F(DonorAggregatesTest, LongNameTextsAreKeptWhole) { ExpectLongNameTextsKeptWhole(); }
+// The list names fit the 255 characters of their column, as the list manager writes them: a
+// name that does not fit is left out and a later, shorter one still goes in, while every id is
+// kept; the refresh and the update of one donor give the same texts, and names within the
+// width are joined whole.
+TEST_F(DonorAggregatesTest, TheListNamesKeepToTheirColumnsWidth) {
+  const auto list = [&](const std::string& name, int order) {
+    Sql("INSERT INTO donor_list_mailinglists ([value], contentType, [order], visible) VALUES ('" + name + "', -1, " +
+        std::to_string(order) + ", True)");
+    const std::int32_t id = Scalar("SELECT Max(id) FROM donor_list_mailinglists").ToInt32();
+    return id;
+  };
+  const auto member = [&](std::int32_t donor, std::int32_t listId) {
+    Sql("INSERT INTO donor_mailing_lists (FKListId, FKContentId, ListGuid) VALUES (" + std::to_string(listId) + ", " +
+        std::to_string(donor) + ", '')");
+  };
+  const std::string l200(200, 'L'), m100(100, 'M'), n250(250, 'N');
+  const std::int32_t a = list(l200, 1), b = list(m100, 2), c = list("Short", 3), d = list("Board", 4), e = list(n250, 5);
+  for (std::int32_t l : {a, b, c}) member(ann, l);
+  for (std::int32_t l : {d, e}) member(bob, l);
+  const std::string annIds = "~" + std::to_string(a) + "~~" + std::to_string(b) + "~~" + std::to_string(c) + "~";
+  const std::string bobIds = "~" + std::to_string(d) + "~~" + std::to_string(e) + "~";
+  const struct {
+    std::int32_t donor;
+    std::string ids, names;
+  } cases[] = {{ann, annIds, l200 + ", Short"}, {bob, bobIds, "Board"}};
+  ASSERT_TRUE(Refresh()) << LastError();
+  for (const auto& k : cases) {
+    EXPECT_EQ(Value(k.donor, "FKMailingListIdString").ToDisplayString(), k.ids) << "refresh";
+    EXPECT_EQ(Value(k.donor, "MailingListNameString").ToDisplayString(), k.names) << "refresh";
+  }
+  ASSERT_TRUE(Refresh()) << LastError();  // a second refresh finds nothing to change
+  EXPECT_EQ(Value(ann, "MailingListNameString").ToDisplayString(), l200 + ", Short");
+  Sql("UPDATE donor_ext_aggregates SET FKMailingListIdString = '', MailingListNameString = ''");
+  for (const auto& k : cases) {
+    manage->UpdateDonorAggregates(k.donor, Variant(false), Variant(false), Variant(true));
+    EXPECT_EQ(Value(k.donor, "FKMailingListIdString").ToDisplayString(), k.ids) << "update";
+    EXPECT_EQ(Value(k.donor, "MailingListNameString").ToDisplayString(), k.names) << "update";
+  }
+  EXPECT_TRUE(app->shell->errors.empty()) << LastError();
+}
+
+TEST_F(DonorAggregatesTest, LongGroupNamesAreKeptWholeAndListNamesKeepToTheirWidth) { ExpectLongNameTextsKeptWhole(); }
 
 TEST_F(DonorAggregatesTest, TheProgressDialogOpensAndClosesOnEveryWayOut) {
   Variant show(true);

@@ -66,7 +66,7 @@ class DonorPgTest : public HostFixture {
 
 TEST_F(DonorPgTest, EveryColumnReachesItsMemberAndGoesBackUnchanged) { ExpectRoundTrip(); }
 
-TEST_F(DonorPgTest, LongNameTextsAreKeptWhole) { ExpectLongNameTextsKeptWhole(); }
+TEST_F(DonorPgTest, LongGroupNamesAreKeptWholeAndListNamesKeepToTheirWidth) { ExpectLongNameTextsKeptWhole(); }
 
 TEST_F(DonorPgTest, SearchesAndDuplicatesIgnoreLetterCase) {
   Sql("INSERT INTO donor_list_status ([value]) VALUES ('Active')");

@@ -107,10 +107,11 @@ class HostFixture : public ::testing::Test {
     columns["AccountingId"] = "'QB-7'";
     return InsertDonor(columns);
   }
-  // The names of a donor's groups and lists, more than 255 characters together, are kept whole
-  // by the refresh of every donor and by the update of one: the columns hold texts of any
-  // length on both back ends (a memo on the embedded database, nvarchar(max) on the server), so
-  // nothing cuts them on the way.
+  // The names of a donor's groups, more than 255 characters together, are kept whole by the
+  // refresh of every donor and by the update of one: the columns hold texts of any length on
+  // both back ends (a memo on the embedded database, nvarchar(max) on the server), so nothing
+  // cuts them on the way. The list names keep to 255 characters as the list manager writes
+  // them: of twelve names of 25 characters the first nine fit, the others are left out.
   void ExpectLongNameTextsKeptWhole() {
     const std::int32_t donor = InsertDonor({{"[display]", "'Long Names'"}});
     const std::string id = std::to_string(donor);
@@ -124,9 +125,10 @@ class HostFixture : public ::testing::Test {
       Sql("INSERT INTO donor_mailing_lists (FKListId, FKContentId, ListGuid) SELECT Max(id), " + id +
           ", '' FROM donor_list_mailinglists");
       groups += (groups.empty() ? "Group " : ", Group ") + letters;
-      lists += (lists.empty() ? "List " : ", List ") + letters;
+      if (i < 9) lists += (lists.empty() ? "List " : ", List ") + letters;
     }
-    ASSERT_GT(lists.size(), 255u);
+    ASSERT_GT(groups.size(), 255u);
+    ASSERT_EQ(lists.size(), 241u);
     const auto value = [&](const char* column) {
       return Scalar(std::string("SELECT ") + column + " FROM donor_ext_aggregates WHERE FKDonorId = " + id).ToDisplayString();
     };

@@ -142,19 +142,6 @@ void MailingProcess::SetSettings(const Variant& vKey, const Variant& value) {
   isDirty = true;
 }
 
-namespace {
-MailingProcess::MergeTextForm& MergeTextHook() {
-  static MailingProcess::MergeTextForm form;
-  return form;
-}
-}  // namespace
-
-void MailingProcess::SetMergeText(MergeTextForm form) { MergeTextHook() = std::move(form); }
-
-std::string MailingProcess::MergeText(const std::string& key, const std::string& value) const {
-  return MergeTextHook() ? MergeTextHook()(key, value) : value;
-}
-
 Variant MailingProcess::Items() {
   if (items_.IsEmpty()) items_ = Variant(com::MakeObject<benivo::ListItems>());
   return items_;
@@ -403,7 +390,6 @@ const com::DispatchTable& MailingProcess::Table() const {
                             .Property("ActiveCount", &P::GetActive, &P::SetActive)
                             .Property("OutputCount", &P::GetOutput, &P::SetOutput)
                             .Get("Prepared", &P::Prepared)
-                            .Method("MergeText", &P::MergeText)
                             .Property("PopulateMailingInfo", &P::GetPopulate, &P::SetPopulate)
                             .Property("SortKey", &P::GetSortKey, &P::SetSortKey)
                             .Property("Consolidation", &P::GetConsolidation, &P::SetConsolidation)

@@ -282,22 +282,46 @@ TEST_F(MailingTest, DeletingAListTakesItsMembersAndTheAggregateTextsInOneTransac
             std::vector<std::string>{"Deleted mailing list \"Board\""});
 }
 
-TEST_F(MailingTest, AggregateTextsKeepVisibleDonorListsWithEveryNameWhole) {
-  const std::int32_t donor = InsertDonor({{"display", "'Ada Byron'"}});
-  const std::string longName(200, 'L');
-  const std::int32_t a = NewList(longName, 1), b = NewList(std::string(100, 'M'), 2), c = NewList("Short", 3);
-  const std::int32_t hidden = NewList("Hidden", 4, -1, false), gifts = NewList("Gifts", 5, 2);
-  for (std::int32_t l : {a, b, c, hidden}) ASSERT_TRUE(Add(donor, l));
-  Sql("INSERT INTO donor_mailing_lists (FKListId, FKContentId, ListGuid) VALUES (" + std::to_string(gifts) + ", " +
-      std::to_string(donor) + ", '')");
-  ASSERT_TRUE(lists->UpdateDonorMailingListsAggregates(donor));
-  ASSERT_TRUE(lists->UpdateDonorMailingListsAggregates(donor));
-  EXPECT_EQ(Count("donor_ext_aggregates WHERE FKDonorId = " + std::to_string(donor)), "1");
-  EXPECT_EQ(Scalar("SELECT FKMailingListIdString FROM donor_ext_aggregates").ToString(),
-            "~" + std::to_string(a) + "~~" + std::to_string(b) + "~~" + std::to_string(c) + "~");
-  EXPECT_EQ(Scalar("SELECT MailingListNameString FROM donor_ext_aggregates").ToString(),
-            longName + ", " + std::string(100, 'M') + ", Short");  // 309 characters, none cut
-  EXPECT_EQ(com::Get(lists->GetDonorMailingLists(Variant(donor)), "Count").ToInt32(), 3);
+// A donor's aggregate row holds every visible donor list it is on: all the ids, and the names as
+// far as they fit in 255 characters (a name that does not fit is left out, a later shorter one
+// still goes in). Hidden lists, lists of other kinds (content types 0 and 2) and a run's rows
+// are left out; a second refresh leaves the one row as it was.
+TEST_F(MailingTest, AggregateTextsKeepVisibleDonorListsWithinTheNamesWidth) {
+  const std::string l200(200, 'L'), m100(100, 'M'), n255(255, 'N');
+  const struct {
+    std::vector<std::string> names;
+    std::string shown;
+  } cases[] = {{{"Board", "Spring Gala"}, "Board, Spring Gala"},
+               {{l200, m100, "Short"}, l200 + ", Short"},
+               {{n255, "A"}, n255},
+               {{}, ""}};
+  std::int32_t order = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    const std::int32_t donor = InsertDonor({{"display", "'Ada Byron'"}});
+    std::string ids;
+    for (const std::string& name : c.names) {
+      const std::int32_t list = NewList(name, ++order);
+      ASSERT_TRUE(Add(donor, list));
+      ids += "~" + std::to_string(list) + "~";
+    }
+    const std::int32_t hidden = NewList("Hidden " + std::to_string(order), ++order, -1, false);
+    const std::int32_t other = NewList("Other " + std::to_string(order), ++order, 0);
+    const std::int32_t gifts = NewList("Gifts " + std::to_string(order), ++order, 2);
+    ASSERT_TRUE(Add(donor, hidden));
+    for (std::int32_t l : {other, gifts})
+      Sql("INSERT INTO donor_mailing_lists (FKListId, FKContentId, ListGuid) VALUES (" + std::to_string(l) + ", " +
+          std::to_string(donor) + ", '')");
+    if (!c.names.empty()) ASSERT_TRUE(Add(donor, NewList("Run " + std::to_string(order), ++order), "RUN-GUID"));
+    ASSERT_TRUE(lists->UpdateDonorMailingListsAggregates(donor));
+    ASSERT_TRUE(lists->UpdateDonorMailingListsAggregates(donor));
+    const std::string row = " FROM donor_ext_aggregates WHERE FKDonorId = " + std::to_string(donor);
+    EXPECT_EQ(Count("donor_ext_aggregates WHERE FKDonorId = " + std::to_string(donor)), "1");
+    EXPECT_EQ(Scalar("SELECT FKMailingListIdString" + row).ToString(), ids);
+    EXPECT_EQ(Scalar("SELECT MailingListNameString" + row).ToString(), c.shown);
+    EXPECT_EQ(com::Get(lists->GetDonorMailingLists(Variant(donor)), "Count").ToInt32(),
+              static_cast<std::int32_t>(c.names.size()));
+  }
   EXPECT_EQ(com::Get(lists->GetDonorMailingLists(Variant(99999)), "Count").ToInt32(), 0);
 }
 
@@ -392,8 +416,51 @@ TEST_F(MailingTest, AServiceListIsNamedWithItsServiceOnlyWhileTheIntegrationIsAc
   doc->SetSetting("email_service_name", Variant("ConstantContact"));
   EXPECT_EQ(com::Get(lists->GetMailingList(id, Variant()), "NameWithEmailService").ToString(),
             "Newsletter (Constant Contact)");
-  // The account's password is no member a page can read.
-  EXPECT_THROW(com::Get(Variant(app->services->email), "Password"), com::ComError);
+  EXPECT_TRUE(Reports().empty());
+}
+
+// The service follows the active integration, else the session's pick (without regard to case),
+// and is made again only when the wanted service changes; its members answer for it, the
+// account's password to the caller who asks. MailChimp has no account and no key.
+TEST_F(MailingTest, TheServiceFollowsTheIntegrationOrThePick) {
+  app->provider->emailServiceUser = "office@example.org";
+  app->provider->emailServicePassword = "s3cret";
+  const struct {
+    const char* setting;
+    const char* picked;
+    const char* classType;
+    const char* description;
+    const char* user;
+    const char* password;
+  } cases[] = {{"constantcontact", "MailChimp", "ConstantContact", "Constant Contact", "office@example.org", "s3cret"},
+               {"", "MailChimp", "MailChimp", "MailChimp", "", ""},
+               {"", "CONSTANTCONTACT", "ConstantContact", "Constant Contact", "office@example.org", "s3cret"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.setting) + "/" + c.picked);
+    doc->SetSetting("email_service_name", Variant(std::string(c.setting)));
+    app->session->values["selected-emailservice-provider-key"] = Variant(c.picked);
+    auto manage = com::MakeObject<mailinglists::EmailServiceManage>();
+    const Variant m(manage);
+    EXPECT_EQ(com::Get(m, "IsIntegrationActive").ToBool(), *c.setting != 0);
+    EXPECT_EQ(com::Get(m, "ClassType").ToString(), c.classType);
+    EXPECT_EQ(com::Get(m, "Description").ToString(), c.description);
+    EXPECT_EQ(com::Get(m, "UserName").ToString(), c.user);
+    EXPECT_EQ(com::Get(m, "Password").ToString(), c.password);
+  }
+  auto manage = com::MakeObject<mailinglists::EmailServiceManage>();
+  const Variant m(manage);
+  app->session->values["selected-emailservice-provider-key"] = Variant("Other");
+  EXPECT_THROW(com::Get(m, "ClassType"), com::ComError);  // no service of that name
+  app->session->values["selected-emailservice-provider-key"] = Variant("MailChimp");
+  EXPECT_THROW(com::Call(m, "GetApiKey"), com::ComError);
+  const Variant chimp(com::CreateObject("Donors.MailChimpManage"));
+  EXPECT_THROW(com::Call(chimp, "GetApiKey"), com::ComError);
+  // A service object written by the caller keeps both of its account's fields.
+  const Variant contact(com::CreateObject("Donors.ConstantContactManage"));
+  com::Put(contact, "UserName", std::string("gala@example.org"));
+  EXPECT_EQ(com::Get(contact, "Password").ToString(), "s3cret");
+  com::Put(contact, "Password", std::string("n3w"));
+  EXPECT_EQ(com::Get(contact, "UserName").ToString() + " " + com::Get(contact, "Password").ToString(), "gala@example.org n3w");
   EXPECT_TRUE(Reports().empty());
 }
 

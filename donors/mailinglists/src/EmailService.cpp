@@ -41,6 +41,24 @@ std::string EmailServiceAccount::Password() {
   return password_;
 }
 
+void EmailServiceAccount::SettleAccount() {
+  try {
+    ReadAccount();
+  } catch (const com::ComError&) {
+    accountRead_ = true;
+  }
+}
+
+void EmailServiceAccount::SetUserName(const std::string& v) {
+  SettleAccount();
+  userName_ = v;
+}
+
+void EmailServiceAccount::SetPassword(const std::string& v) {
+  SettleAccount();
+  password_ = v;
+}
+
 namespace {
 
 // A value of the program folder's benivo.ini, [EmailService].
@@ -75,13 +93,17 @@ Variant EmailServiceAccount::GetApiKey() {
 
 const com::DispatchTable& EmailServiceAccount::Table() const {
   using A = EmailServiceAccount;
-  static const auto t = com::DispatchTable::Build<A>("EmailServiceAccount")
-                            .Property("ClassType", &A::GetClassType, &A::SetClassType)
-                            .Property("Description", &A::GetDescription, &A::SetDescription)
-                            .Property("UserName", &A::GetUserName, &A::SetUserName)
-                            .Method("GetApiKey", &A::GetApiKey)
-                            .Done();
-  return t;
+  const auto fields = [](const char* name) {
+    auto b = com::DispatchTable::Build<A>(name);
+    b.Property("UserName", &A::GetUserName, &A::SetUserName)
+        .Property("Password", &A::Password, &A::SetPassword)
+        .Property("Description", &A::GetDescription, &A::SetDescription)
+        .Property("ClassType", &A::GetClassType, &A::SetClassType);
+    return b;
+  };
+  static const auto constantContact = fields("ConstantContactManage").Method("GetApiKey", &A::GetApiKey).Done();
+  static const auto mailChimp = fields("MailChimpManage").Done();
+  return constantContact_ ? constantContact : mailChimp;
 }
 
 Variant EmailServiceManage::IsIntegrationActive() {
@@ -181,6 +203,7 @@ const com::DispatchTable& EmailServiceManage::Table() const {
   static const auto t = com::DispatchTable::Build<M>("EmailServiceManage")
                             .Get("IsIntegrationActive", &M::IsIntegrationActive)
                             .Get("UserName", &M::UserName)
+                            .Get("Password", &M::Password)
                             .Get("Description", &M::Description)
                             .Get("ClassType", &M::ClassType)
                             .Method("GetApiKey", &M::GetApiKey)

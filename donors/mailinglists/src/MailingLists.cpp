@@ -12,7 +12,6 @@
 #include "com/late.h"
 #include "com/safearray.h"
 #include "com/strings.h"
-#include "contact/Groups.h"
 #include "procedures/common.h"
 #include "procedures/text.h"
 
@@ -481,12 +480,34 @@ void ListManage::WriteDonorsMailingListsAggregates(const Variant& DonorIds) {
   host::InTransaction([&] { WriteAggregates(donors); });
 }
 
+namespace {
+
+// The width of the names text of a donor's aggregate row.
+constexpr std::size_t kListNamesWidth = 255;
+
+// The ids of a donor's lists, each as "~<id>~", and their names joined by ", " as far as they
+// fit the names text: a name that does not fit is left out and a later, shorter one may still
+// go in; the first list's name has no separator before it whether or not it went in.
+std::pair<std::string, std::string> ListTexts(const std::vector<std::pair<std::int32_t, std::string>>& lists) {
+  std::string ids, names;
+  bool first = true;
+  for (const auto& [id, name] : lists) {
+    ids += "~" + std::to_string(id) + "~";
+    const std::string piece = first ? name : ", " + name;
+    first = false;
+    if (com::Utf16Length(names) + com::Utf16Length(piece) <= kListNamesWidth) names += piece;
+  }
+  return {ids, names};
+}
+
+}  // namespace
+
 std::pair<std::string, std::string> ListManage::AggregateTexts(const Variant& lists) {
   std::vector<std::pair<std::int32_t, std::string>> items;
   com::ForEach(lists, [&](const Variant& l) {
     items.emplace_back(com::Get(l, "id").ToInt32(), com::Get(l, "Name").ToString());
   });
-  return contact::AggregateTexts(items);
+  return ListTexts(items);
 }
 
 void ListManage::WriteAggregates(const std::vector<std::int32_t>& donorIds) {
@@ -502,14 +523,14 @@ void ListManage::WriteAggregates(const std::vector<std::int32_t>& donorIds) {
     for (std::size_t i = at; i < end; ++i) byDonor[donorIds[i]];
     host::ForEachRow(
         "SELECT dm.FKContentId, l.id, l.[value] FROM donor_list_mailinglists l INNER JOIN donor_mailing_lists dm ON "
-        "l.id = dm.FKListId WHERE l.contentType IN (-1, 0) AND dm.ListGuid = '' AND l.visible = " + host::Bool(Variant(true)) +
+        "l.id = dm.FKListId WHERE l.contentType = -1 AND dm.ListGuid = '' AND l.visible = " + host::Bool(Variant(true)) +
             " AND dm.FKContentId IN (" + in + ") ORDER BY dm.FKContentId, l.[order], l.id",
         [&](ado::RowReader& rows) {
           byDonor[rows.Value(std::int32_t{0}).ToInt32()].emplace_back(rows.Value(std::int32_t{1}).ToInt32(),
                                                                        rows.Value(std::int32_t{2}).ToString());
         });
     for (const auto& [donor, lists] : byDonor) {
-      const auto [ids, names] = contact::AggregateTexts(lists);
+      const auto [ids, names] = ListTexts(lists);
       host::Execute("UPDATE donor_ext_aggregates SET FKMailingListIdString= " + host::Text(Variant(ids)) +
                     ", MailingListNameString= " + host::Text(Variant(names)) + " WHERE FKDonorId = " + host::Id(donor));
     }

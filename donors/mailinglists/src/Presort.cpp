@@ -2,7 +2,6 @@
 #include "mailinglists/Presort.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "ContactHost.h"
 #include "com/enum.h"
@@ -366,44 +365,6 @@ void MailingProcessTrays::NumberTrays() {
   }
 }
 
-std::vector<std::string> MailingProcessTrays::AllLetterKeys() const {
-  std::vector<std::string> keys;
-  for (const Variant& tray : items_->Items()) {
-    const Variant letters = AsTray(tray) ? Variant(AsTray(tray)->Letters()) : com::Get(tray, "Letters");
-    com::ForEach(letters, [&](const Variant& letter) { keys.push_back(InfoOf(letter, "key")); });
-  }
-  return keys;
-}
-
-std::vector<std::string> MailingProcessTrays::LeftOut(const std::vector<std::string>& before) const {
-  const std::vector<std::string> now = AllLetterKeys();
-  const std::unordered_set<std::string, com::NoCaseHash, com::NoCaseEqual> present(now.begin(), now.end());
-  std::vector<std::string> missing;
-  for (const std::string& key : before)
-    if (!present.count(key)) missing.push_back(key);
-  return missing;
-}
-
-namespace {
-Variant KeysArray(const std::vector<std::string>& keys) {
-  std::vector<Variant> items(keys.begin(), keys.end());
-  return Variant(com::SafeArray::FromVector(std::move(items)));
-}
-}  // namespace
-
-Variant MailingProcessTrays::LetterKeys() const { return KeysArray(AllLetterKeys()); }
-
-Variant MailingProcessTrays::LettersLeftOut(const Variant& before) const {
-  std::vector<std::string> keys;
-  const Variant& d = before.Deref();
-  if (d.IsArray()) {
-    for (const Variant& key : d.RawArray()->items()) keys.push_back(Text(key));
-  } else if (Given(d)) {
-    com::RaiseTypeMismatch(std::string(ErrorSource()));
-  }
-  return KeysArray(LeftOut(keys));
-}
-
 std::vector<std::string> MailingProcessTrays::Keys() const {
   std::vector<std::string> keys;
   for (const Variant& tray : items_->Items()) keys.push_back(TrayText(tray, "Key"));
@@ -420,8 +381,6 @@ const com::DispatchTable& MailingProcessTrays::Table() const {
         .Method("SortByTrayLevel", &T::SortByTrayLevel)
         .Method("SortTrayContents", &T::SortTrayContents)
         .Method("NumberTrays", &T::NumberTrays)
-        .Method("LetterKeys", &T::LetterKeys)
-        .Method("LettersLeftOut", &T::LettersLeftOut)
         .Done();
   }();
   return t;

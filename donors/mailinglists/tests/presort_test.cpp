@@ -202,19 +202,20 @@ TEST_F(PresortTest, AddPlacesTraysAndKeepsTheSortedItems) {
   EXPECT_EQ(trays->DeletedItems()->Count(), 3u);
 }
 
-TEST_F(PresortTest, LettersLeftOutBySortingAreNamed) {
+// The sorts leave out a tray of no known level with its letters, and a letter of no group; the
+// collection offers nothing beyond its own members (the pages compare what they filed).
+TEST_F(PresortTest, SortingLeavesOutTheTraysOfNoLevelAndTheLettersOfNoGroup) {
   auto trays = com::MakeObject<MailingProcessTrays>();
   const Variant kept = AddTray(*trays, "k", "5DG", "1"), odd = AddTray(*trays, "o", "SCF", "1");
   com::Call(kept, "AddLetter", NewLetter({"grouped", "A", "1"}), std::string("grouped"));
   com::Call(kept, "AddLetter", NewLetter({"ungrouped", "", "1"}), std::string("ungrouped"));
   com::Call(odd, "AddLetter", NewLetter({"in-odd-tray", "A", "1"}), std::string("in-odd-tray"));
-  const Variant before = com::Call(Variant(trays), "LetterKeys");
   com::Call(Variant(trays), "SortByTrayLevel");
   com::Call(Variant(trays), "SortTrayContents");
-  const Variant left = com::Call(Variant(trays), "LettersLeftOut", before);
-  std::vector<std::string> names;
-  for (const Variant& v : left.RawArray()->items()) names.push_back(v.ToString());
-  EXPECT_EQ(names, (std::vector<std::string>{"ungrouped", "in-odd-tray"}));
+  EXPECT_EQ(trays->Keys(), std::vector<std::string>{"k"});
+  EXPECT_EQ(LetterKeys(com::Get(kept, "Letters")), std::vector<std::string>{"grouped"});
+  for (const char* extra : {"LetterKeys", "LettersLeftOut"})
+    EXPECT_THROW(com::Call(Variant(trays), extra), com::ComError) << extra;
 }
 
 // ---- the labelling lists ----
@@ -254,7 +255,9 @@ TEST_F(PresortTest, TheInstalledListsFileLettersIntoTraysOfTheirLevel) {
   // A second letter for the same destination shares the tray.
   com::Call(Variant(scheme), "FileLetter", Variant(trays), NewLetter({"again", "G", "06010"}));
   EXPECT_EQ(trays->Count(), 6);
-  EXPECT_EQ(trays->AllLetterKeys().size(), 7u);
+  std::size_t letters = 0;
+  com::ForEach(Variant(trays), [&](const Variant& tray) { letters += LetterKeys(com::Get(tray, "Letters")).size(); });
+  EXPECT_EQ(letters, 7u);
 }
 
 TEST_F(PresortTest, AListWithoutAKnownLevelIsRefusedInWords) {

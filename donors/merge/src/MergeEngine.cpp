@@ -331,7 +331,6 @@ void PrepareMailing(mailing::MailingProcess& job, const Statements& statements) 
 void InstallMergePreparers() {
   mailing::MailingProcess::SetPreparer(false, [](mailing::MailingProcess& job) { PrepareMailing(job, JetStatements()); });
   mailing::MailingProcess::SetPreparer(true, [](mailing::MailingProcess& job) { PrepareMailing(job, ServerStatements()); });
-  InstallMergeText();
 }
 
 }  // namespace donors::merge

@@ -462,52 +462,6 @@ TEST_F(MergeTest, AmountsFundsAndDatesOfAGiftReachItsItem) {
   EXPECT_EQ(job->outputCount, 4);
 }
 
-// A letter shows money in the regional currency form and dates in the short date form, by the
-// key's kind (a payment table's fields by their place in the row); counts, ids and texts, an
-// empty value and a value that does not read as its kind stay as stored.
-TEST_F(MergeTest, MoneyAndDatesMergeInTheirRegionalForms) {
-  auto job = Job(2, 0, {payment});
-  job->Prepare(Variant(false));
-  ASSERT_TRUE(job->Prepared());
-  const struct {
-    const char* key;
-    const char* value;
-    const char* shown;
-  } cases[] = {{"lastPaymentAmountAll", "250", "$250.00"},
-               {"DonationTotalSum", "75.5", "$75.50"},
-               {"actualAmount", "1000", "$1,000.00"},
-               {"RECEIPTEDAMOUNT", "160", "$160.00"},
-               {"donorOverdueAmount", "-12.5", "($12.50)"},
-               {"actualDate", "2/29/2024", "2/29/2024"},
-               {"lastPaymentDateAll", "2/29/2024 9:30:00 AM", "2/29/2024"},
-               {"PaymentTable:3", "75.5", "$75.50"},
-               {"PaymentTable:9", "160", "$160.00"},
-               {"PaymentTable:2", "2/29/2024 9:30:00 AM", "2/29/2024"},
-               {"PaymentTable:4", "1000", "1000"},
-               {"DonationTotalCount", "1000", "1000"},
-               {"donorid", "250", "250"},
-               {"DonationFund", "2/29/2024", "2/29/2024"},
-               {"actualAmount", "", ""},
-               {"actualAmount", "n/a", "n/a"},
-               {"actualDate", "2/30/2024", "2/30/2024"}};
-  for (const auto& c : cases) {
-    const std::string shown = com::Call(Variant(job), "MergeText", std::string(c.key), std::string(c.value)).ToString();
-    EXPECT_EQ(shown, c.shown) << c.key << " " << c.value;
-  }
-  // The prepared gift of 100, 75 of it receipted, as its letter shows it.
-  benivo::ListItem& p = Item(*job, payment);
-  EXPECT_EQ(job->MergeText("actualAmount", p.Info(Variant("actualAmount"))), "$100.00");
-  EXPECT_EQ(job->MergeText("receiptedAmount", p.Info(Variant("receiptedAmount"))), "$75.00");
-  // Another region's forms: the amount as it writes numbers, its symbol, its date order.
-  com::RegionalSettings euro;
-  euro.decimalSeparator = euro.currencyDecimalSeparator = ",";
-  euro.thousandsSeparator = euro.currencyThousandsSeparator = ".";
-  euro.currencySymbol = "\u20ac", euro.currencyPattern = 3, euro.dateOrder = "DMY";
-  com::ScopedRegional scope(euro);
-  EXPECT_EQ(job->MergeText("actualAmount", "1000,5"), "1.000,50 \u20ac");
-  EXPECT_EQ(job->MergeText("actualDate", "29/2/2024"), "29/02/2024");
-}
-
 TEST_F(MergeTest, APledgeWithAnUnpaidInstallmentStaysUnfulfilled) {
   Sql("UPDATE donor_gifts_payments SET expectedAmount = 100 WHERE Id = " + std::to_string(installments[2]));
   auto job = Job(4, 0, {pledge});

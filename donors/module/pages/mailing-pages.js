@@ -52,12 +52,53 @@ function mergeValue(item, key) {
   if (value.indexOf('<table>') === 0) return lookupTableText(value);
   return mergeText(key, value).replace(/\{linebreak\}/g, '\n');
 }
-// A merge value in the form a letter shows it (money in the currency form, dates in the short
-// date form), as the running mailing gives it; without a mailing, as stored.
+// The merge keys whose values a letter shows as money or as a day (matched without regard to
+// case), and the fields of a payment table's row that hold money and days (counted from 1).
+var kMergeForms = (function () {
+  var forms = {};
+  ['firstPaymentAmountAll', 'lastPaymentAmountAll', 'DonationTotalSum', 'DonationLastYearSum', 'DonationCurrYearSum',
+   'DonationLastFiscalYearSum', 'DonationCurrFiscalYearSum', 'DonationTotalAvg', 'DonationTotalMax',
+   'DonationLastYearAvg', 'DonationLastYearMax', 'DonationCurrYearAvg', 'DonationCurrYearMax',
+   'DonationLastFiscalYearAvg', 'DonationLastFiscalYearMax', 'DonationCurrFiscalYearAvg', 'DonationCurrFiscalYearMax',
+   'donorOverdueAmount', 'firstSoftCreditAmountAll', 'lastSoftCreditAmountAll', 'SoftCreditTotalSum',
+   'SoftCreditTotalAvg', 'SoftCreditTotalMax', 'firstOverallAmountAll', 'lastOverallAmountAll', 'OverallTotalSum',
+   'OverallTotalAvg', 'OverallTotalMax', 'ExpectedAmount', 'actualAmount', 'receiptedAmount', 'nonreceiptedAmount',
+   'DonationTotal', 'DonationReceiptedTotal', 'DonationNonReceiptedTotal', 'SoftCreditAmount', 'SoftCreditTotal',
+   'PledgeActual', 'PledgeTotal', 'PledgeBalance', 'nextPaymentAmount'].forEach(function (k) { forms[k.toLowerCase()] = 'money'; });
+  ['firstPaymentDateAll', 'lastPaymentDateAll', 'firstSoftCreditDateAll', 'lastSoftCreditDateAll',
+   'firstOverallDateAll', 'lastOverallDateAll', 'membersince', 'renewaldate', 'DonationCreateDate', 'ExpectedDate',
+   'actualDate', 'CheckDate', 'receiptdate', 'acknowledgeddate', 'pledgeacknowledgeddate',
+   'SoftCreditAcknowledgedDate', 'nextPaymentDue', 'dateEntered', 'dateLastAction'].forEach(function (k) { forms[k.toLowerCase()] = 'day'; });
+  return forms;
+})();
+var kPaymentFieldForms = { 3: 'money', 7: 'money', 9: 'money', 13: 'money', 28: 'money', 2: 'day', 8: 'day', 18: 'day', 23: 'day' };
+// A merge value in the form a letter shows it: money in the regional currency form, a day in
+// the short date form without its time of day ("PaymentTable:<n>" for a payment row's field
+// `n`). The items keep the plain stored values; an empty value, any other key and a value
+// that does not read as its kind are shown as stored.
 function mergeText(key, value) {
-  if (!value) return value;
-  var j = mailingJob();
-  return j ? text(j.MergeText(key, value)) : value;
+  if (!text(value).trim()) return value;
+  var k = text(key).toLowerCase(), field = /^paymenttable:(\d+)$/.exec(k);
+  var form = field ? kPaymentFieldForms[Number(field[1])] : kMergeForms[k];
+  if (form === 'money') {
+    var plain = plainAmount(value);
+    return plain ? moneyText(plain) : value;
+  }
+  if (form === 'day') {
+    var day = storedDay(value);
+    return day ? dayText(day) : value;
+  }
+  return value;
+}
+// The day of a stored date ("2/29/2024", "29/02/2024 09:30:00") read in the regional order of
+// its parts, or null when it names no day.
+function storedDay(value) {
+  var m = /^(\d{1,4})\D(\d{1,4})\D(\d{1,4})(\s|$)/.exec(text(value).trim());
+  if (!m) return null;
+  var order = dayForm().order, part = {};
+  for (var i = 0; i < 3; i++) part[order.charAt(i)] = Number(m[i + 1]);
+  var d = new Date(part.Y, part.M - 1, part.D);
+  return d.getFullYear() === part.Y && d.getMonth() === part.M - 1 && d.getDate() === part.D ? d : null;
 }
 // The rows of a payment table (`key` of the item) as lists of their fields.
 function tableRows(item, key) {
@@ -244,7 +285,8 @@ function postalBarcodes() {
 function counted(n, one, many) { return n + ' ' + (n === 1 ? one : many); }
 // The recipients in presort order: each filed into the tray of the labelling lists that takes
 // its ZIP Code, the trays ordered by level and ZIP and numbered. Answers { items, trays,
-// leftOut } — leftOut names the recipients no tray took, which still print, last.
+// leftOut } — leftOut names the recipients no tray took, or that the sorts left out of their
+// trays (a tray of no known level, a letter of no group), which still print, last.
 function presorted(j, items) {
   var scheme = app().CreateObject('Donors.PresortScheme');
   ['SchemeCS', 'L002A', 'L002B2', 'L002C', 'L801B', 'L011A'].forEach(function (name) {
@@ -260,17 +302,22 @@ function presorted(j, items) {
     letter['put:Info']('recipientzip', text(item.Info('zip')).replace(/[^0-9]/g, ''));
     if (!scheme.FileLetter(trays, letter)) leftOut.push(item);
   });
-  var before = trays.LetterKeys();
   trays.SortByTrayLevel();
   trays.SortTrayContents();
   trays.NumberTrays();
-  var lost = trays.LettersLeftOut(before), ordered = [];
+  var ordered = [], sorted = {};
   for (var t = 1; t <= trays.Count; t++) {
     var letters = trays.Item(t).Letters;
-    for (var i = 1; i <= letters.Count; i++) ordered.push(byKey[text(letters.Item(i).Info('key'))]);
+    for (var i = 1; i <= letters.Count; i++) {
+      var key = text(letters.Item(i).Info('key'));
+      sorted[key] = true;
+      ordered.push(byKey[key]);
+    }
   }
-  for (var k = 0; lost && k < lost.length; k++) leftOut.push(byKey[text(lost[k])]);
-  return { items: ordered.concat(leftOut.filter(function (x) { return ordered.indexOf(x) < 0; })), trays: trays.Count, leftOut: leftOut };
+  items.forEach(function (item) {
+    if (!sorted['R' + text(item.FKEntityId)] && leftOut.indexOf(item) < 0) leftOut.push(item);
+  });
+  return { items: ordered.concat(leftOut), trays: trays.Count, leftOut: leftOut };
 }
 function escapeHtml(s) {
   return text(s).replace(/[&<>"']/g, function (c) { return { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#39;' }[c]; });

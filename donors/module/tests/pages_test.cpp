@@ -1410,6 +1410,107 @@ TEST(DonorPages, TheMailingPagesLetTheMailingGoWhenTheShellLeavesThem) {
   }
 }
 
+// A letter shows money in the regional currency form and days in the short date form, by the
+// key's kind (a payment table's fields by their place in the row); counts, ids and texts, an
+// empty value and a value that does not read as its kind stay as stored. The recipients page
+// shows a prepared item's first values in the same forms.
+TEST(DonorPages, ALettersMoneyAndDaysShowInTheRegionalForms) {
+  const struct {
+    const char* key;
+    const char* value;
+    const char* shown;
+  } cases[] = {{"lastPaymentAmountAll", "250", "$250.00"},
+               {"DonationTotalSum", "75.5", "$75.50"},
+               {"actualAmount", "1000", "$1,000.00"},
+               {"RECEIPTEDAMOUNT", "160", "$160.00"},
+               {"donorOverdueAmount", "-12.5", "-$12.50"},
+               {"actualDate", "2/29/2024", "2/29/2024"},
+               {"lastPaymentDateAll", "2/29/2024 9:30:00 AM", "2/29/2024"},
+               {"PaymentTable:3", "75.5", "$75.50"},
+               {"PaymentTable:9", "160", "$160.00"},
+               {"PaymentTable:2", "2/29/2024 9:30:00 AM", "2/29/2024"},
+               {"PaymentTable:4", "1000", "1000"},
+               {"DonationTotalCount", "1000", "1000"},
+               {"donorid", "250", "250"},
+               {"DonationFund", "2/29/2024", "2/29/2024"},
+               {"actualAmount", "", ""},
+               {"actualAmount", "n/a", "n/a"},
+               {"actualDate", "2/30/2024", "2/30/2024"}};
+  auto page = LoadPage("mailing-preview.htm");
+  page->ExecuteStatement(kMailingHost);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + c.value);
+    EXPECT_EQ(Js(*page, std::string("mergeText('") + c.key + "', '" + c.value + "')"), c.shown);
+  }
+  // Another region's forms, as the program gives them: its symbol, its marks, its day order.
+  page->ExecuteStatement(
+      "window.external.Provider = { Utils: { FormatDate: function (v, p) {"
+      "  return p === 'Currency' ? '1.234.567,89 \u20ac' : '22.11.2033'; } } }; moneyForm_ = dayForm_ = null;");
+  EXPECT_EQ(Js(*page, "mergeText('actualAmount', '1000,5')"), "1.000,50 \u20ac");
+  EXPECT_EQ(Js(*page, "mergeText('actualDate', '29.2.2024')"), "29.02.2024");
+
+  auto recipients = LoadPage("mailing-edit-recipients.htm");
+  recipients->ExecuteStatement(kMailingHost);
+  recipients->ExecuteStatement(
+      "var __info = { actualamount: '1000', donationfund: 'Building', actualdate: '3/5/2024 9:30:00 AM', donationcampaign: '' };"
+      "var __item = { Info: function (k) { return __info[String(k).toLowerCase()]; } };");
+  EXPECT_EQ(Js(*recipients, "mergeValues(__item, { ContentType: 2, Consolidation: 0 })"),
+            "Amount $1,000.00 \u00b7 Fund Building \u00b7 Date 3/5/2024");
+}
+
+// The labels in presort order: the recipients of the sorted trays in tray order, then those no
+// tray took and those the sorts left out (here a tray of a level the trays do not know), named
+// in the answer and still printed.
+TEST(DonorPages, PresortedLabelsNameTheRecipientsNoSortedTrayHolds) {
+  auto page = LoadPage("mailing-labels.htm");
+  page->ExecuteStatement(kMailingHost);
+  page->ExecuteStatement(R"JS(
+var __levels = { '553': '3DG', '100': '5DG', '999': 'SCF' }, __rank = ['5DG', '3DG'];
+function __letter() {
+  var info = {};
+  return { 'put:Info': function (k, v) { info[k] = v; }, Info: function (k) { return info[k]; } };
+}
+function __trays() {
+  var list = [];
+  return {
+    get Count() { return list.length; },
+    Item: function (i) { return list[i - 1]; },
+    RemoveAll: function () { list = []; },
+    tray: function (key) {
+      for (var i = 0; i < list.length; i++) if (list[i].key === key) return list[i];
+      var letters = [], t = { key: key, level: __levels[key], Letters: { get Count() { return letters.length; },
+                                                                        Item: function (i) { return letters[i - 1]; } } };
+      t.add = function (l) { letters.push(l); };
+      list.push(t);
+      return t;
+    },
+    SortByTrayLevel: function () {
+      list = list.filter(function (t) { return __rank.indexOf(t.level) >= 0; })
+                 .sort(function (a, b) { return __rank.indexOf(a.level) - __rank.indexOf(b.level); });
+    },
+    SortTrayContents: function () {}, NumberTrays: function () {}
+  };
+}
+var __job = { Trays: __trays(), GetNewTrayItem: __letter };
+window.external.CreateObject = function () {
+  return { Load: function () {}, FileLetter: function (trays, letter) {
+    var zip = letter.Info('recipientzip').substring(0, 3);
+    if (!__levels[zip]) return false;
+    trays.tray(zip).add(letter);
+    return true; } };
+};
+function __item(id, name, zip) {
+  return { FKEntityId: id, Info: function (k) { return k === 'zip' ? zip : k === 'display' ? name : ''; } };
+}
+var __p = presorted(__job, [__item(1, 'Ada', '55301'), __item(2, 'Bo', '10001'), __item(3, 'Cy', '00000'),
+                            __item(4, 'Di', '99950-1234')]);
+function __names(items) { return items.map(function (i) { return i.Info('display'); }).join(','); }
+)JS");
+  EXPECT_EQ(Js(*page, "__names(__p.items)"), "Bo,Ada,Cy,Di");
+  EXPECT_EQ(Js(*page, "__names(__p.leftOut)"), "Cy,Di");
+  EXPECT_EQ(Js(*page, "__p.trays"), "2");
+}
+
 // Envelopes take the organization's saved address for their return address until the mailing
 // is given one of its own.
 TEST(DonorPages, TheEnvelopesReturnAddressIsTheOrganizationsUntilTheMailingHasItsOwn) {

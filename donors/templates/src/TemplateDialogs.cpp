@@ -15,6 +15,14 @@ namespace {
 std::int32_t Long(const Variant& v) { return v.ToInt32(); }
 std::string Text(const Variant& v) { return v.IsEmpty() || v.IsNull() ? std::string() : v.ToDisplayString(); }
 
+// Whether the page confirmed: its return value is True (a Boolean true, or a number equal to
+// -1); any other value, 1 or the text "true" among them, is no confirmation.
+bool Confirmed(const Variant& returnValue) {
+  const Variant& v = returnValue.Deref();
+  if (v.IsBool()) return v.RawBool();
+  return v.IsNumber() && v.ToDouble() == -1;
+}
+
 template <auto Field>
 struct Access;
 template <class C, class T, T C::*Field>
@@ -31,6 +39,13 @@ class Members : public C {
   template <auto Field>
   void SetValue(typename Access<Field>::Type v) { this->*Field = v; }
 };
+
+// The page's output `name` as the dialog template gives it: the empty text when the page left
+// none.
+Variant PageOutput(modkit::CoreDialogTemplate& dialog, const char* name) {
+  Variant dlgVarName(name), fallback("");
+  return dialog.GetOutputValue(dlgVarName, fallback);
+}
 
 }  // namespace
 
@@ -65,10 +80,10 @@ void AddMailingTemplateDialog::OnHandleInputValues() {
 }
 
 void AddMailingTemplateDialog::OnHandleReturnValue(Variant& returnValue) {
-  if (!IsTrue(returnValue)) return;
-  contentType = Long(Clipped("contenttype"));
-  templateName = Text(Clipped("templatename"));
-  fkCategory = Long(Clipped("fkcategory"));
+  if (!Confirmed(returnValue)) return;
+  contentType = Long(PageOutput(*template_, "contenttype"));
+  templateName = Text(PageOutput(*template_, "templatename"));
+  fkCategory = Long(PageOutput(*template_, "fkcategory"));
 }
 
 // ---- saving a template ----
@@ -98,11 +113,11 @@ void SaveTemplateDialog::OnHandleInputValues() {
 }
 
 void SaveTemplateDialog::OnHandleReturnValue(Variant& returnValue) {
-  if (!IsTrue(returnValue)) return;
-  templateId = Long(Clipped("templateid"));
-  fkCategory = Long(Clipped("fkcategory"));
-  templateName = Text(Clipped("templatename"));
-  saveAction = Long(Clipped("saveaction"));
+  if (!Confirmed(returnValue)) return;
+  templateId = Long(PageOutput(*template_, "templateid"));
+  fkCategory = Long(PageOutput(*template_, "fkcategory"));
+  templateName = Text(PageOutput(*template_, "templatename"));
+  saveAction = Long(PageOutput(*template_, "saveaction"));
 }
 
 // ---- a letter's page layout ----
@@ -151,18 +166,18 @@ void MailingTempLayoutDialog::OnHandleInputValues() {
 }
 
 void MailingTempLayoutDialog::OnHandleReturnValue(Variant& returnValue) {
-  if (!IsTrue(returnValue)) return;
-  size = Clipped("size").ToInt16();
-  sizeHeight = Clipped("sizeheight").ToDouble();
-  sizeWidth = Clipped("sizewidth").ToDouble();
-  orientation = Clipped("orientation").ToInt16();
-  marginTop = Clipped("margintop").ToDouble();
-  marginBottom = Clipped("marginbottom").ToDouble();
-  marginLeft = Clipped("marginleft").ToDouble();
-  marginRight = Clipped("marginright").ToDouble();
-  header = Clipped("header").ToDouble();
-  footer = Clipped("footer").ToDouble();
-  allSections = Clipped("allsections").ToBool();
+  if (!Confirmed(returnValue)) return;
+  size = PageOutput(*template_, "size").ToInt16();
+  sizeHeight = PageOutput(*template_, "sizeheight").ToDouble();
+  sizeWidth = PageOutput(*template_, "sizewidth").ToDouble();
+  orientation = PageOutput(*template_, "orientation").ToInt16();
+  marginTop = PageOutput(*template_, "margintop").ToDouble();
+  marginBottom = PageOutput(*template_, "marginbottom").ToDouble();
+  marginLeft = PageOutput(*template_, "marginleft").ToDouble();
+  marginRight = PageOutput(*template_, "marginright").ToDouble();
+  header = PageOutput(*template_, "header").ToDouble();
+  footer = PageOutput(*template_, "footer").ToDouble();
+  allSections = PageOutput(*template_, "allsections").ToBool();
 }
 
 #undef BV_DIALOG_PROPERTY

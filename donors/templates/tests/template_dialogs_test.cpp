@@ -63,6 +63,36 @@ TEST_F(TemplateDialogsTest, ALayoutValueThePageLeftOutFailsAsATypeMismatch) {
   EXPECT_THROW(com::Call(controller, "Create"), com::ComError);
 }
 
+// Only True confirms: a Boolean true or the number -1. Any other answer, 1 and the text "true"
+// among them, leaves every property as the caller set it.
+TEST_F(TemplateDialogsTest, OnlyATrueAnswerReadsThePageBack) {
+  const std::pair<Variant, bool> answers[] = {{Variant(true), true},   {Variant(-1), true},     {Variant(false), false},
+                                              {Variant(0), false},     {Variant(1), false},     {Variant("true"), false},
+                                              {Variant(), false}};
+  for (const auto& [answer, confirms] : answers) {
+    SCOPED_TRACE(answer.ToDisplayString());
+    Variant controller(com::CreateObject("Donors.AddMailingTemplateDialog"));
+    com::Put(controller, "TemplateName", Variant("Spring"));
+    Page(answer, {{"templatename", Variant("Autumn")}, {"fkcategory", Variant(2)}, {"contenttype", Variant(4)}});
+    com::Call(controller, "Create");
+    EXPECT_EQ(com::Get(controller, "TemplateName").ToString(), confirms ? "Autumn" : "Spring");
+    EXPECT_EQ(com::Get(controller, "FKCategory").ToInt32(), confirms ? 2 : 0);
+  }
+}
+
+// A number the page did not write comes back as the empty text and fails as a type mismatch;
+// the values read before it keep what the page gave.
+TEST_F(TemplateDialogsTest, ANumberThePageDidNotWriteFailsAfterTheValuesBeforeIt) {
+  Variant controller(com::CreateObject("Donors.SaveTemplateDialog"));
+  com::Put(controller, "TemplateId", Variant(7));
+  Page(Variant(true), {{"templateid", Variant(9)}, {"fkcategory", Variant(3)}, {"templatename", Variant("Spring 2")}});
+  EXPECT_THROW(com::Call(controller, "Create"), com::ComError);
+  EXPECT_EQ(com::Get(controller, "TemplateId").ToInt32(), 9);
+  EXPECT_EQ(com::Get(controller, "FKCategory").ToInt32(), 3);
+  EXPECT_EQ(com::Get(controller, "TemplateName").ToString(), "Spring 2");
+  EXPECT_EQ(com::Get(controller, "SaveAction").ToInt32(), 0);
+}
+
 TEST_F(TemplateDialogsTest, SavingALetterNeedsTheLibraryRight) {
   app->security->allowAll = false;
   Variant controller(com::CreateObject("Donors.SaveTemplateDialog"));

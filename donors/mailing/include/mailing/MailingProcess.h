@@ -72,11 +72,6 @@ class MailingProcess : public com::Object {
   // that the preparation is not there.
   using Preparer = std::function<void(MailingProcess&)>;
   static void SetPreparer(bool sqlServer, Preparer preparer);
-  // The text a letter shows for a merge value (money and dates in the regional forms), installed
-  // by the preparation with the vocabulary; until one is installed, the value as stored.
-  using MergeTextForm = std::function<std::string(const std::string& key, const std::string& value)>;
-  static void SetMergeText(MergeTextForm form);
-  std::string MergeText(const std::string& key, const std::string& value) const;
 
   com::Variant GetSettings(const com::Variant& vKey) const;
   void SetSettings(const com::Variant& vKey, const com::Variant& value);

@@ -5,7 +5,8 @@
 //
 // The account is read from the core's protected store (administrator only) when it is first
 // asked for, not when the service object is made, so reading the service's name needs no right.
-// The password stays in C++: it is never a member a page can read and is never traced.
+// The password goes only to the caller that asks for it (`Password`) and is never traced; the
+// pages' requests to the service (`Request`) carry the account themselves.
 #pragma once
 
 #include <string>
@@ -16,7 +17,8 @@
 
 namespace donors::mailinglists {
 
-// One service: Constant Contact (with the API key) or MailChimp.
+// One service: Constant Contact ("Donors.ConstantContactManage", with the API key) or MailChimp
+// ("Donors.MailChimpManage", without it).
 class EmailServiceAccount : public com::Object {
  public:
   explicit EmailServiceAccount(bool constantContact = true);
@@ -27,18 +29,22 @@ class EmailServiceAccount : public com::Object {
   std::string GetDescription() const { return description; }
   void SetDescription(const std::string& v) { description = v; }
   std::string GetUserName();
-  void SetUserName(const std::string& v) { userName_ = v, accountRead_ = true; }
-  // The account's password, for the module's own code only.
+  void SetUserName(const std::string& v);
+  // The account's password.
   std::string Password();
+  void SetPassword(const std::string& v);
   // The installation's key for the service: [EmailService] ConstantContactApiKey of benivo.ini in
   // the program folder.
   com::Variant GetApiKey();
 
   const com::DispatchTable& Table() const override;
-  std::string_view ErrorSource() const override { return "EmailServiceAccount"; }
+  std::string_view ErrorSource() const override { return constantContact_ ? "ConstantContactManage" : "MailChimpManage"; }
 
  private:
   void ReadAccount();
+  // Reads the account before one of its fields is written, so the other is not lost; a store
+  // that refuses the account leaves it empty.
+  void SettleAccount();
   bool constantContact_;
   bool accountRead_ = false;
   std::string userName_, password_;
@@ -51,8 +57,7 @@ class EmailServiceManage : public com::Object {
   com::Variant Description() { return com::Variant(Current().description); }
   com::Variant ClassType() { return com::Variant(Current().classType); }
   com::Variant GetApiKey();
-  // The current service's password, for the module's own code only.
-  std::string Password() { return Current().Password(); }
+  com::Variant Password() { return com::Variant(Current().Password()); }
   // One request of the pages to the current service: `Method` (GET, POST, PUT, PATCH or
   // DELETE) on `Path` under the service's address, with `Body` (JSON) when given. The account
   // and the key are added here, so a page never holds them, and go only to the service's own

@@ -128,7 +128,7 @@ class ListManage : public com::Object {
   std::string_view ErrorSource() const override { return "ListManage"; }
 
   // The two aggregate texts of a donor's lists in order: "~12~~15~" and the names joined by
-  // ", ", every name whole.
+  // ", " within 255 characters (a name that does not fit is left out).
   static std::pair<std::string, std::string> AggregateTexts(const com::Variant& lists);
   // Writes the donors' aggregate texts (one read of their memberships, one statement per
   // donor); the caller holds the transaction.

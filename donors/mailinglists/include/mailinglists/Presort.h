@@ -14,9 +14,8 @@
 // - `SortByTrayLevel` orders the trays by `DestinationLineZip` (ordinal text, stable) and then
 //   by level: "5DGS", "5DG", "3DGS", "3DG", "AADC", "MAAD". A tray of any other level leaves
 //   the collection (it is not put among the deleted items). `NumberTrays` numbers the current
-//   order 1, 2, 3 ….
-// - Because both sorts can leave letters out, the pages take `LetterKeys` before sorting and
-//   ask `LettersLeftOut` afterwards, and name every letter it answers to the user.
+//   order 1, 2, 3 …. Because both sorts can leave letters out, the pages compare the letters
+//   they filed with those the sorted trays hold, and name every letter left out to the user.
 //
 // All sorts are stable O(n log n) with the same comparisons as an ordered re-insertion.
 #pragma once
@@ -110,13 +109,6 @@ class MailingProcessTrays : public com::Object {
   void SortByTrayLevel();
   void SortTrayContents();
   void NumberTrays();
-
-  // The keys of every letter in every tray, in tray order (a snapshot for LettersLeftOut).
-  com::Variant LetterKeys() const;
-  // The keys of `before` (an array from LetterKeys) that no tray holds any longer, in order.
-  com::Variant LettersLeftOut(const com::Variant& before) const;
-  std::vector<std::string> AllLetterKeys() const;
-  std::vector<std::string> LeftOut(const std::vector<std::string>& before) const;
 
   // The trays' keys in order.
   std::vector<std::string> Keys() const;

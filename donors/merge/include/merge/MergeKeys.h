@@ -46,17 +46,4 @@ const std::vector<MergeKey>& MergeKeys();
 // it is written after the rows, for the items whose gift pays a pledge).
 std::vector<const MergeKey*> KeysOf(Kind kind);
 
-// How a key's value merges into a letter: money in the regional currency form, a date in the
-// short date form, anything else as stored. The stored values stay plain (numbers without
-// currency sign or grouping, dates with their time of day) for the pages that compute with them.
-enum class Form : std::uint8_t { Text, Money, Date };
-// The form of a key (without regard to case), or of the field `field` (counted from 1) of a
-// payment table's row when `key` is "PaymentTable:<field>".
-Form FormOf(std::string_view key);
-// The text a letter shows for `value` stored under `key`: an empty value stays empty, and a
-// value that does not read as its form's kind is shown as stored.
-std::string MergeText(std::string_view key, const std::string& value);
-// Installs MergeText as the mailing job's merge text (MailingProcess.MergeText).
-void InstallMergeText();
-
 }  // namespace donors::merge
