@@ -91,7 +91,23 @@ bool IsWebAddress(const std::string& url) {
   return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
 }
 
-ProviderModule::ProviderModule() : modkit::UserModule("provider", "Benivo.ProviderModule", "provider module") {}
+namespace {
+const ProviderModule*& ShellResetOwner() {
+  static const ProviderModule* owner = nullptr;
+  return owner;
+}
+}  // namespace
+
+ProviderModule::ProviderModule() : modkit::UserModule("provider", "Benivo.ProviderModule", "provider module") {
+  ShellResetOwner() = this;
+  SetPreSigninShellReset([this] { loginFrame_ = false; });
+}
+
+ProviderModule::~ProviderModule() {
+  if (ShellResetOwner() != this) return;
+  ShellResetOwner() = nullptr;
+  SetPreSigninShellReset(nullptr);
+}
 
 const com::DispatchTable& ProviderModule::Table() const {
   static const auto table = com::DispatchTable::Build<ProviderModule>("ProviderModule")

@@ -409,6 +409,15 @@ void SecurityProvider::SigninToNewDatabase(const std::string& path) {
 
 // ---- sign-out ----
 
+namespace {
+std::function<void()>& PreSigninShellReset() {
+  static std::function<void()> reset;
+  return reset;
+}
+}  // namespace
+
+void SetPreSigninShellReset(std::function<void()> reset) { PreSigninShellReset() = std::move(reset); }
+
 void SecurityProvider::SignOut() {
   if (!GetSignedIn()) Unexpected("You are not signed in.");
   auto app = RequireApplication();
@@ -427,9 +436,14 @@ void SecurityProvider::SignOut() {
     }
     // The shell's own clean-up: the sign-out below must happen even where one of these has
     // nothing to act on (a shell already closing).
+    bool open = false;
     try {
-      const bool open = com::Get(shell, "IsOpen").ToBool();
+      open = com::Get(shell, "IsOpen").ToBool();
       if (open) com::Call(com::Get(shell, "History"), "Clear");
+    } catch (const com::ComError&) {
+    }
+    if (PreSigninShellReset()) PreSigninShellReset()();
+    try {
       if (open) com::Call(shell, "Navigate", std::string("quorvane://provider/signout"), true);
     } catch (const com::ComError&) {
     }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "com/collection.h"
@@ -17,6 +18,11 @@
 namespace benivo {
 
 class DocumentProvider;
+
+// The provider module's flag that its shell before sign-in is set up: a sign-out (of a database
+// not just created) clears it between clearing the history and leaving for the signed-out page,
+// so that the next pre-sign-in sets the shell up again. One hook, replaced by the next.
+void SetPreSigninShellReset(std::function<void()> reset);
 
 class SecurityProvider : public com::Object, public quorvane::IQuorvaneSecurityProvider {
  public:
