@@ -101,8 +101,6 @@ const com::DispatchTable& SecurityProvider::Table() const {
       .Method("AddUser", &SecurityProvider::AddUser)
       .Method("AddUserWithPassword", &SecurityProvider::AddUserWithPassword)
       .Method("DeleteUser", &SecurityProvider::DeleteUser)
-      .Method("AddUserInRole", &SecurityProvider::AddUserInRole)
-      .Method("UserRows", &SecurityProvider::UserRows)
       .Method("OperationRights", &SecurityProvider::OperationRights)
       .Get("Zones", &SecurityProvider::GetZones)
       .Method("RefreshAllowedTasks", &SecurityProvider::RefreshAllowedTasks)
@@ -605,19 +603,6 @@ com::ComPtr<User> SecurityProvider::AddUserWithPassword(const com::Variant& name
   return AddUserWith(name, roleUser, Text(newPw), Text(confirmedPw));
 }
 
-com::ComPtr<User> SecurityProvider::AddUserInRole(const com::Variant& name, std::int32_t role, const com::Variant& newPw,
-                                                  const com::Variant& confirmedPw) {
-  AssertSession();
-  if (!currentUser_ || currentUser_->Role() != roleAdministrator) AccessDenied();
-  if (role < roleCustom || role > roleAdministrator) Unexpected("Invalid value specified for Role");
-  if (Text(newPw) != Text(confirmedPw))
-    UserError("The passwords you entered did not match. Please correct them and try again.");
-  const bool passwords = model_ == securityUsers || model_ == securityUsersAndRoles;
-  if (passwords && Text(newPw).empty())
-    UserError("A password is required for a new user. Please enter one and try again.");
-  return AddUserWith(name, role, Text(newPw), Text(confirmedPw));
-}
-
 com::ComPtr<User> SecurityProvider::AddUserWith(const com::Variant& name, std::int32_t role, const std::string& newPw,
                                                 const std::string& confirmedPw) {
   com::ComPtr<User> user;
@@ -636,23 +621,6 @@ com::ComPtr<User> SecurityProvider::AddUserWith(const com::Variant& name, std::i
     throw;
   }
   return user;
-}
-
-com::Variant SecurityProvider::UserRows() {
-  AssertSession();
-  auto rs = DataSet("SELECT userId, fullName, roleId, active, lastSignin, password FROM INTERNAL_users "
-                    "WHERE deleted = 0 ORDER BY fullName, userId");
-  std::vector<com::Variant> rows;
-  for (; rs && !rs->EOF_(); rs->MoveNext()) {
-    const com::Variant last = Column(*rs, "lastSignin"), stored = Column(*rs, "password");
-    rows.emplace_back(com::SafeArray::FromVector({
-        com::Variant(Column(*rs, "userId").ToInt32()), com::Variant(Text(Column(*rs, "fullName"))),
-        com::Variant(Column(*rs, "roleId").ToInt32()),
-        com::Variant(std::int32_t{Column(*rs, "active").ToBool() ? -1 : 0}), last.IsNull() ? com::Variant() : last,
-        com::Variant(!stored.IsNull() && !Trimmed(Text(stored)).empty())}));
-  }
-  if (rs) rs->Close();
-  return com::Variant(com::SafeArray::FromVector(std::move(rows)));
 }
 
 com::Variant SecurityProvider::OperationRights(std::int32_t forRole, const com::Variant& userIdArg) {

@@ -108,17 +108,37 @@ TEST_F(SecurityPages, AnAdministratorAddsAUserWithARoleAndAPassword) {
   const std::string id = Scalar("SELECT userId FROM INTERNAL_users WHERE fullName = 'Bea'").ToDisplayString();
   EXPECT_EQ(Js(*page, "__navigated.join()"), "quorvane://donor/manage-user?id=" + id);
 
-  // The list shows the new user in one read, and the user's page its role.
+  // The list shows the new user, the roles page counts the users of each role, and the user's
+  // page shows its role.
   auto list = Open("donor", "manage-users.htm");
   EXPECT_EQ(Message(*list), "");
   EXPECT_EQ(Js(*list, "document.getElementById('rows').children.map(function (r) {"
                       "  return r.children.slice(0, 5).map(function (c) { return c.children.length ? c.children[0].textContent : c.textContent; }).join('|'); }).join(';')"),
             "Ada|Administrator|Active|Set|" + Js(*list, "dateText(security().CurrentUser.LastSignin)") +
                 ";Bea|Manager|Active|Set|Never");
+  auto roles = Open("donor", "manage-roles.htm");
+  EXPECT_EQ(Message(*roles), "");
+  EXPECT_EQ(Js(*roles, "document.getElementById('rows').children.map(function (r) {"
+                       "  return r.children[2].textContent; }).join()"),
+            "1,1,0,0");
   auto user = Open("donor", "manage-user.htm", "id: '" + id + "'");
   EXPECT_EQ(Js(*user, "document.getElementById('heading').textContent"), "User: Bea");
   EXPECT_EQ(Js(*user, "document.getElementById('role').children.filter(function (o) { return o.selected; })[0].textContent"),
             "Manager");
+}
+
+// Where the database asks for no passwords, a user added without one still gets the role chosen.
+TEST_F(SecurityPages, AUserAddedWithoutAPasswordGetsTheRoleChosen) {
+  SetModel("protected");
+  Sql("UPDATE INTERNAL_users SET roleId = 4 WHERE userId = 1");
+  ASSERT_TRUE(SignInAs("Ada"));
+  auto page = Open("donor", "manage-user.htm");
+  Fill(*page, {{"newname", "Cy"}, {"newpw", ""}, {"newconfirm", ""}});
+  page->ExecuteStatement("document.getElementById('newrole').value = '1'; addUser();");
+  EXPECT_EQ(Message(*page), "");
+  EXPECT_EQ(Rows("SELECT fullName, roleId, [password] FROM INTERNAL_users WHERE userId <> 1"), "Cy|1||\n");
+  const std::string id = Scalar("SELECT userId FROM INTERNAL_users WHERE fullName = 'Cy'").ToDisplayString();
+  EXPECT_EQ(Js(*page, "__navigated.join()"), "quorvane://donor/manage-user?id=" + id);
 }
 
 TEST_F(SecurityPages, MyPasswordIsNotChangedWithAWrongCurrentPassword) {
