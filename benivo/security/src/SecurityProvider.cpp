@@ -105,7 +105,6 @@ const com::DispatchTable& SecurityProvider::Table() const {
       .Get("Zones", &SecurityProvider::GetZones)
       .Method("RefreshAllowedTasks", &SecurityProvider::RefreshAllowedTasks)
       .Get("HasSession", &SecurityProvider::HasSession)
-      .Get("DatabaseSecurityModel", &SecurityProvider::DatabaseSecurityModel)
       .Done();
   return table;
 }
