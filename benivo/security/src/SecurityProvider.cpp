@@ -101,7 +101,6 @@ const com::DispatchTable& SecurityProvider::Table() const {
       .Method("AddUser", &SecurityProvider::AddUser)
       .Method("AddUserWithPassword", &SecurityProvider::AddUserWithPassword)
       .Method("DeleteUser", &SecurityProvider::DeleteUser)
-      .Method("OperationRights", &SecurityProvider::OperationRights)
       .Get("Zones", &SecurityProvider::GetZones)
       .Method("RefreshAllowedTasks", &SecurityProvider::RefreshAllowedTasks)
       .Get("HasSession", &SecurityProvider::HasSession)
@@ -620,43 +619,6 @@ com::ComPtr<User> SecurityProvider::AddUserWith(const com::Variant& name, std::i
     throw;
   }
   return user;
-}
-
-com::Variant SecurityProvider::OperationRights(std::int32_t forRole, const com::Variant& userIdArg) {
-  AssertSession();
-  if (!currentUser_) AccessDenied();
-  if (forRole != roleCustom && (forRole < roleGuest || forRole > roleAdministrator))
-    Unexpected("Invalid value specified for Role");
-  const std::int32_t given = userIdArg.IsMissing() || userIdArg.IsEmpty() ? 0 : userIdArg.ToInt32();
-  const com::Variant userId(given ? given : currentUser_->id());
-  const auto own = modSecurityHelper::BuildAllowedTasks(securityUsersAndRoles, forRole, userId, com::Variant(false));
-  const auto counted = modSecurityHelper::BuildAllowedTasks(securityUsersAndRoles, forRole, userId, com::Variant(true));
-  // The zones and their operations in their stored order (the order text, as the sort compares it).
-  auto byOrder = [](const auto& a, const auto& b) { return a->Order() < b->Order(); };
-  auto zones = modSecurityHelper::GetZones()->All();
-  std::stable_sort(zones.begin(), zones.end(), byOrder);
-  std::vector<com::Variant> rows;
-  for (const auto& zone : zones) {
-    auto operations = zone->Operations()->All();
-    std::stable_sort(operations.begin(), operations.end(), byOrder);
-    for (const auto& operation : operations) {
-      const std::string key = modSecurityHelper::OperationTaskKey(operation->ZoneKey(), operation->Key());
-      std::string needs;
-      for (const auto& dependency : operation->DependencyKeys()) {
-        const auto slash = dependency.find('/');
-        auto needed = modSecurityHelper::GetZones()->Lookup(dependency.substr(0, slash));
-        auto neededOperation =
-            needed ? needed->Operations()->Lookup(dependency.substr(slash + 1)) : com::ComPtr<ZoneOperation>();
-        needs += (needs.empty() ? "" : ", ") +
-                 (neededOperation ? neededOperation->Name().ToDisplayString() : dependency);
-      }
-      rows.emplace_back(com::SafeArray::FromVector(
-          {com::Variant(zone->Key()), com::Variant(zone->Name()), com::Variant(operation->Key()), operation->Name(),
-           com::Variant(operation->ReadOnly()), com::Variant(!own->Exists(key)), com::Variant(!counted->Exists(key)),
-           com::Variant(needs)}));
-    }
-  }
-  return com::Variant(com::SafeArray::FromVector(std::move(rows)));
 }
 
 void SecurityProvider::DeleteUser(const com::Variant& userId) {

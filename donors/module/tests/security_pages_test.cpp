@@ -219,7 +219,8 @@ TEST_F(SecurityPages, PasswordsTurnedOnThenTheSignInPageRefusesAWrongPasswordAnd
   EXPECT_EQ(Js(*signin, "__navigated.join()"), "quorvane://provider/signin");
 }
 
-TEST_F(SecurityPages, ARolesRightIsRefusedOnItsPageAndWhatNeedsItWithIt) {
+// The donors' area with three operations: deleting needs editing, and the security one is fixed.
+void DeclareDonorOperations() {
   auto zones = benivo::modSecurityHelper::GetZones();
   auto donors = zones->Add(com::Variant("Donors"), com::Variant("donors"), com::Variant(10));
   donors->Operations()->Add(com::Variant("Add and edit donors"), com::Variant("edit"), com::Variant(2), com::Missing(),
@@ -229,6 +230,35 @@ TEST_F(SecurityPages, ARolesRightIsRefusedOnItsPageAndWhatNeedsItWithIt) {
       ->AddDependency(com::Variant("donors"), com::Variant("edit"));
   donors->Operations()->Add(com::Variant("Security"), com::Variant("security"), com::Variant(4), com::Variant(true),
                             com::Missing());
+}
+
+// The rights of a user with the custom role: one refused by the user's own row takes with it
+// what needs it.
+TEST_F(SecurityPages, ACustomUsersRightIsRefusedOnTheUsersPageAndWhatNeedsItWithIt) {
+  DeclareDonorOperations();
+  SetModel("usersandroles");
+  Sql("UPDATE INTERNAL_users SET roleId = 4, active = -1, [password] = '" + crypto::HashPassword("ada-pw") +
+      "' WHERE userId = 1");
+  const std::int32_t cy = AddUserRow({"Cy", -1, true, crypto::HashPassword("cy-pw")});
+  ASSERT_TRUE(SignInAs("Ada", com::Variant(std::string("ada-pw"))));
+  auto page = Open("donor", "manage-user.htm", "id: '" + std::to_string(cy) + "'");
+  const std::string rows =
+      "document.getElementById('rights').children.map(function (r) { var c = r.children;"
+      "  return [c[0].textContent, c[1].textContent, c[2].children[0].checked, c[3].textContent].join('|'); }).join(';')";
+  EXPECT_EQ(Js(*page, rows), "Donors|Add and edit donors|true|Allowed;Donors|Delete donors|true|Allowed;"
+                             "Donors|Security|false|Refused");
+  page->ExecuteStatement("var box = document.getElementById('rights').children[0].children[2].children[0];"
+                         "box.checked = false; box.onchange();");
+  EXPECT_EQ(Message(*page), "");
+  EXPECT_EQ(Done(*page), "Add and edit donors is now refused.");
+  EXPECT_EQ(Rows("SELECT mapUserId, mapZoneKey, mapOperationKey FROM INTERNAL_usermap"),
+            std::to_string(cy) + "|donors|edit|\n");
+  EXPECT_EQ(Js(*page, rows), "Donors|Add and edit donors|false|Refused;Donors|Delete donors|true|Refused: needs Add and "
+                             "edit donors;Donors|Security|false|Refused");
+}
+
+TEST_F(SecurityPages, ARolesRightIsRefusedOnItsPageAndWhatNeedsItWithIt) {
+  DeclareDonorOperations();
   SetModel("usersandroles");
   Sql("UPDATE INTERNAL_users SET roleId = 4, active = -1, [password] = '" + crypto::HashPassword("ada-pw") +
       "' WHERE userId = 1");

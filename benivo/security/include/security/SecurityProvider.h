@@ -70,11 +70,6 @@ class SecurityProvider : public com::Object, public quorvane::IQuorvaneSecurityP
   com::ComPtr<User> AddUserWithPassword(const com::Variant& name, const com::Variant& newPw,
                                         const com::Variant& confirmedPw);
   void DeleteUser(const com::Variant& userId);
-  // For the user administration pages: what the role `forRole` (1 to 4, or -1 for the custom user `userId`) may do under the users
-  // and roles model: per operation of every zone, in the zones' and operations' order, an array
-  // of [zone key, zone name, operation key, operation name, read-only, allowed by its own
-  // right, allowed once its dependencies are counted, the names of the operations it needs].
-  com::Variant OperationRights(std::int32_t forRole, const com::Variant& userId);
   com::Variant GetZones();
   void RefreshAllowedTasks();
 
