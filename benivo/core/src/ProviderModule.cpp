@@ -36,6 +36,8 @@ namespace {
 using modkit::kUiUrl;
 // The toolbar without the modules' buttons, while nobody is signed in.
 constexpr const char* kEmptyToolbar = "res://qvapui.dll/toolbar-empty";
+// The session value that tells the sign-in page whether to ask for a password ("yes" or "no").
+constexpr const char* kSigninAsksPassword = "signin-asks-password";
 
 void SetHelpKey(std::string_view key) {
   com::Put(com::Get(com::Get(core::Shell(), "History"), "CurrentTask"), "HelpKey", std::string(key));
@@ -91,7 +93,23 @@ bool IsWebAddress(const std::string& url) {
   return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
 }
 
-ProviderModule::ProviderModule() : modkit::UserModule("provider", "Benivo.ProviderModule", "provider module") {}
+namespace {
+const ProviderModule*& ShellResetOwner() {
+  static const ProviderModule* owner = nullptr;
+  return owner;
+}
+}  // namespace
+
+ProviderModule::ProviderModule() : modkit::UserModule("provider", "Benivo.ProviderModule", "provider module") {
+  ShellResetOwner() = this;
+  SetPreSigninShellReset([this] { loginFrame_ = false; });
+}
+
+ProviderModule::~ProviderModule() {
+  if (ShellResetOwner() != this) return;
+  ShellResetOwner() = nullptr;
+  SetPreSigninShellReset(nullptr);
+}
 
 const com::DispatchTable& ProviderModule::Table() const {
   static const auto table = com::DispatchTable::Build<ProviderModule>("ProviderModule")
@@ -261,12 +279,20 @@ void ProviderModule::PreSignin(bool& saveTask) {
   // A database without passwords lets its user straight in, through the same sign-in as any
   // other; one whose accounts need a password is not tried without it (the sign-in would only
   // say so in a box) and shows the sign-in page, which asks for it.
-  bool needsPassword = false;
+  // The sign-in page asks for the password unless the database is known to ask for none.
+  bool needsPassword = false, modelRead = false;
   try {
     const std::int32_t model = provider->Security()->DatabaseSecurityModel();
     needsPassword = model == 2 || model == 4;
+    modelRead = true;
   } catch (const com::ComError& e) {
     core::Trace("PROVIDER", "The database's security model could not be read: " + e.description());
+  }
+  try {
+    com::Put(core::AppMember("Session"), "Value", std::string(kSigninAsksPassword),
+             std::string(needsPassword || !modelRead ? "yes" : "no"));
+  } catch (const com::ComError&) {
+    // No session to keep it in: the page asks for the password.
   }
   if (needsPassword) {
     core::Trace("PROVIDER", "The database asks for a password: " + where);

@@ -86,6 +86,13 @@ const std::vector<PageCase>& Cases() {
       // Signed in with the password, the page goes the sign-in's way again, which enters the program.
       {"the sign-in page signs in and enters the program", "signin-simple.htm", "",
        "byId('password').value = 'secret'; signIn();", "signin\nnavigate quorvane://provider/signin", {}},
+      // Whether to ask for the password is what the pre-sign-in left in the session.
+      {"the sign-in page of a database without passwords signs in without one", "signin-simple.htm",
+       "fakeSession['signin-asks-password'] = 'no';", "signIn();", "signin\nnavigate quorvane://provider/signin",
+       {{"byId('passwordbox').style.display", "none"}, {"byId('asks').textContent", "This database does not ask for passwords."}}},
+      {"the sign-in page of a database with passwords wants one", "signin-simple.htm",
+       "fakeSession['signin-asks-password'] = 'yes';", "signIn();", "",
+       {{"byId('passwordbox').style.display", "block"}, {kMessage, "Type your password."}}},
       // ---- the new-database wizard ----
       {"wizard creates the database and signs its user in", "wizard-new-database.htm", "",
        "byId('name').value = ' Friends of the Park '; byId('user').value = 'Ada'; create();",

@@ -101,13 +101,9 @@ const com::DispatchTable& SecurityProvider::Table() const {
       .Method("AddUser", &SecurityProvider::AddUser)
       .Method("AddUserWithPassword", &SecurityProvider::AddUserWithPassword)
       .Method("DeleteUser", &SecurityProvider::DeleteUser)
-      .Method("AddUserInRole", &SecurityProvider::AddUserInRole)
-      .Method("UserRows", &SecurityProvider::UserRows)
-      .Method("OperationRights", &SecurityProvider::OperationRights)
       .Get("Zones", &SecurityProvider::GetZones)
       .Method("RefreshAllowedTasks", &SecurityProvider::RefreshAllowedTasks)
       .Get("HasSession", &SecurityProvider::HasSession)
-      .Get("DatabaseSecurityModel", &SecurityProvider::DatabaseSecurityModel)
       .Done();
   return table;
 }
@@ -409,6 +405,15 @@ void SecurityProvider::SigninToNewDatabase(const std::string& path) {
 
 // ---- sign-out ----
 
+namespace {
+std::function<void()>& PreSigninShellReset() {
+  static std::function<void()> reset;
+  return reset;
+}
+}  // namespace
+
+void SetPreSigninShellReset(std::function<void()> reset) { PreSigninShellReset() = std::move(reset); }
+
 void SecurityProvider::SignOut() {
   if (!GetSignedIn()) Unexpected("You are not signed in.");
   auto app = RequireApplication();
@@ -427,9 +432,14 @@ void SecurityProvider::SignOut() {
     }
     // The shell's own clean-up: the sign-out below must happen even where one of these has
     // nothing to act on (a shell already closing).
+    bool open = false;
     try {
-      const bool open = com::Get(shell, "IsOpen").ToBool();
+      open = com::Get(shell, "IsOpen").ToBool();
       if (open) com::Call(com::Get(shell, "History"), "Clear");
+    } catch (const com::ComError&) {
+    }
+    if (PreSigninShellReset()) PreSigninShellReset()();
+    try {
       if (open) com::Call(shell, "Navigate", std::string("quorvane://provider/signout"), true);
     } catch (const com::ComError&) {
     }
@@ -591,19 +601,6 @@ com::ComPtr<User> SecurityProvider::AddUserWithPassword(const com::Variant& name
   return AddUserWith(name, roleUser, Text(newPw), Text(confirmedPw));
 }
 
-com::ComPtr<User> SecurityProvider::AddUserInRole(const com::Variant& name, std::int32_t role, const com::Variant& newPw,
-                                                  const com::Variant& confirmedPw) {
-  AssertSession();
-  if (!currentUser_ || currentUser_->Role() != roleAdministrator) AccessDenied();
-  if (role < roleCustom || role > roleAdministrator) Unexpected("Invalid value specified for Role");
-  if (Text(newPw) != Text(confirmedPw))
-    UserError("The passwords you entered did not match. Please correct them and try again.");
-  const bool passwords = model_ == securityUsers || model_ == securityUsersAndRoles;
-  if (passwords && Text(newPw).empty())
-    UserError("A password is required for a new user. Please enter one and try again.");
-  return AddUserWith(name, role, Text(newPw), Text(confirmedPw));
-}
-
 com::ComPtr<User> SecurityProvider::AddUserWith(const com::Variant& name, std::int32_t role, const std::string& newPw,
                                                 const std::string& confirmedPw) {
   com::ComPtr<User> user;
@@ -622,60 +619,6 @@ com::ComPtr<User> SecurityProvider::AddUserWith(const com::Variant& name, std::i
     throw;
   }
   return user;
-}
-
-com::Variant SecurityProvider::UserRows() {
-  AssertSession();
-  auto rs = DataSet("SELECT userId, fullName, roleId, active, lastSignin, password FROM INTERNAL_users "
-                    "WHERE deleted = 0 ORDER BY fullName, userId");
-  std::vector<com::Variant> rows;
-  for (; rs && !rs->EOF_(); rs->MoveNext()) {
-    const com::Variant last = Column(*rs, "lastSignin"), stored = Column(*rs, "password");
-    rows.emplace_back(com::SafeArray::FromVector({
-        com::Variant(Column(*rs, "userId").ToInt32()), com::Variant(Text(Column(*rs, "fullName"))),
-        com::Variant(Column(*rs, "roleId").ToInt32()),
-        com::Variant(std::int32_t{Column(*rs, "active").ToBool() ? -1 : 0}), last.IsNull() ? com::Variant() : last,
-        com::Variant(!stored.IsNull() && !Trimmed(Text(stored)).empty())}));
-  }
-  if (rs) rs->Close();
-  return com::Variant(com::SafeArray::FromVector(std::move(rows)));
-}
-
-com::Variant SecurityProvider::OperationRights(std::int32_t forRole, const com::Variant& userIdArg) {
-  AssertSession();
-  if (!currentUser_) AccessDenied();
-  if (forRole != roleCustom && (forRole < roleGuest || forRole > roleAdministrator))
-    Unexpected("Invalid value specified for Role");
-  const std::int32_t given = userIdArg.IsMissing() || userIdArg.IsEmpty() ? 0 : userIdArg.ToInt32();
-  const com::Variant userId(given ? given : currentUser_->id());
-  const auto own = modSecurityHelper::BuildAllowedTasks(securityUsersAndRoles, forRole, userId, com::Variant(false));
-  const auto counted = modSecurityHelper::BuildAllowedTasks(securityUsersAndRoles, forRole, userId, com::Variant(true));
-  // The zones and their operations in their stored order (the order text, as the sort compares it).
-  auto byOrder = [](const auto& a, const auto& b) { return a->Order() < b->Order(); };
-  auto zones = modSecurityHelper::GetZones()->All();
-  std::stable_sort(zones.begin(), zones.end(), byOrder);
-  std::vector<com::Variant> rows;
-  for (const auto& zone : zones) {
-    auto operations = zone->Operations()->All();
-    std::stable_sort(operations.begin(), operations.end(), byOrder);
-    for (const auto& operation : operations) {
-      const std::string key = modSecurityHelper::OperationTaskKey(operation->ZoneKey(), operation->Key());
-      std::string needs;
-      for (const auto& dependency : operation->DependencyKeys()) {
-        const auto slash = dependency.find('/');
-        auto needed = modSecurityHelper::GetZones()->Lookup(dependency.substr(0, slash));
-        auto neededOperation =
-            needed ? needed->Operations()->Lookup(dependency.substr(slash + 1)) : com::ComPtr<ZoneOperation>();
-        needs += (needs.empty() ? "" : ", ") +
-                 (neededOperation ? neededOperation->Name().ToDisplayString() : dependency);
-      }
-      rows.emplace_back(com::SafeArray::FromVector(
-          {com::Variant(zone->Key()), com::Variant(zone->Name()), com::Variant(operation->Key()), operation->Name(),
-           com::Variant(operation->ReadOnly()), com::Variant(!own->Exists(key)), com::Variant(!counted->Exists(key)),
-           com::Variant(needs)}));
-    }
-  }
-  return com::Variant(com::SafeArray::FromVector(std::move(rows)));
 }
 
 void SecurityProvider::DeleteUser(const com::Variant& userId) {

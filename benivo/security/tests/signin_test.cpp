@@ -32,9 +32,13 @@ TEST_F(JetSignin, TheFirstUserOfANewDatabase) {
   EXPECT_TRUE(security->GetIsAllowed("settings/security"));
   EXPECT_THROW(security->SigninToNewDatabase(path), com::ComError);
   EXPECT_EQ(app->shell->reports.back().message, "You are already signed in.");
-  // no announcement either way for a database being created
+  // no announcement either way for a database being created, and the shell is left alone
+  int shellResets = 0;
+  SetPreSigninShellReset([&] { ++shellResets; });
   security->SignOut();
+  SetPreSigninShellReset(nullptr);
   EXPECT_TRUE(loader->fired.empty());
+  EXPECT_EQ(shellResets, 0);
   EXPECT_FALSE(security->GetSignedIn());
 }
 
@@ -54,6 +58,40 @@ TEST_F(JetSignin, SignOutWaitsForThePageToBeReady) {
   EXPECT_FALSE(security->GetSignedIn());
   EXPECT_EQ(captionUpdates, 1);
   SetSignedInUserChangedListener(nullptr);
+}
+
+// The provider module's shell before sign-in is reset by a sign-out that goes ahead, after the
+// history is cleared and before the signed-out page is opened; a page still loading leaves the
+// user signed in and the shell as it was.
+TEST_F(JetSignin, SignOutResetsTheShellBeforeSignIn) {
+  struct Case {
+    const char* what;
+    bool pageReady, reset;
+  } cases[] = {{"signed out", true, true}, {"page still loading", false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    int resets = 0, clearsBefore = -1;
+    std::size_t navigationsBefore = 99;
+    SetPreSigninShellReset([&] {
+      ++resets;
+      clearsBefore = app->shell->history->clears;
+      navigationsBefore = app->shell->navigations.size();
+    });
+    ASSERT_TRUE(SignInAs("Ada"));
+    app->shell->page->initialized = c.pageReady;
+    app->shell->history->clears = 0;
+    app->shell->navigations.clear();
+    security->SignOut();
+    EXPECT_EQ(resets, c.reset ? 1 : 0);
+    if (c.reset) {
+      EXPECT_EQ(clearsBefore, 1);
+      EXPECT_EQ(navigationsBefore, 0u);
+      EXPECT_EQ(app->shell->navigations, std::vector<std::string>{"quorvane://provider/signout"});
+    }
+    app->shell->page->initialized = true;
+    if (security->GetSignedIn()) security->SignOut();
+  }
+  SetPreSigninShellReset(nullptr);
 }
 
 TEST_F(JetSignin, SigningInTwiceIsMisuse) {

@@ -310,26 +310,6 @@ void CustomFields::SetCustomFields(const Variant& DonorType, Variant& ret) {
   }
 }
 
-bool CustomFields::MoveField(const Variant& CustomType, const Variant& FieldId, const Variant& Offset) {
-  const std::int32_t type = CustomType.ToInt32();
-  const CustomTables* t = type == -1 ? &kDonorTables : type == 2 ? &kGiftTables : nullptr;
-  if (!t) com::Raise(5, "CustomFields.MoveField", "The custom type " + CustomType.ToString() + " names no table.");
-  if (!services::IsAllowed("settings/customize")) {
-    services::ErrorUser("Based on your current security settings, you are not authorized to change the custom fields.  "
-                        "Contact your database administrator", 1723, false);
-    return false;
-  }
-  const std::int32_t id = FieldId.ToInt32();
-  auto rs = services::OpenRows(std::string("SELECT FKCategory FROM ") + t->definitions +
-                               " WHERE NOT [Visible] = 0 AND Id = " + std::to_string(id));
-  const bool found = !rs->EOF_();
-  const std::int32_t category = found && !rs->Value(0).IsNull() ? rs->Value(0).ToInt32() : 0;
-  rs->Close();
-  if (!found) return false;
-  return services::MoveInOrder(t->definitions, "NOT [Visible] = 0 AND FKCategory = " + std::to_string(category), id,
-                               Offset.IsMissing() ? 0 : Offset.ToInt32());
-}
-
 // ---- the field dialogs ----
 
 Variant CustomFields::DeleteField(const Variant& CustomType) {
@@ -356,7 +336,6 @@ const com::DispatchTable& CustomFields::Table() const {
                                 .Method("GetCustomFieldValues", &C::GetCustomFieldValues)
                                 .Method("SetCustomFields", &C::SetCustomFields)
                                 .Method("GetNewFieldDefinition", &C::GetNewFieldDefinition)
-                                .Method("MoveField", &C::MoveField)
                                 .Done();
   return table;
 }

@@ -60,6 +60,42 @@ function refuse(message, focusId) {
   showError({ message: message });
   if (focusId) byId(focusId).focus();
 }
+// What the role `role` (1 to 4, or -1 for the custom user `userId`) may do, per operation of
+// every area in the areas' and operations' order: { zoneKey, zoneName, key, name, readOnly, own
+// (allowed by its own right), allowed (and by every operation it needs, and theirs), needs (the
+// names of the operations it needs) }.
+function operationRights(role, userId) {
+  function inOrder(list) {
+    return itemsOf(list).map(function (item, i) { return { item: item, order: String(item.Order), i: i }; })
+        .sort(function (a, b) { return a.order < b.order ? -1 : a.order > b.order ? 1 : a.i - b.i; })
+        .map(function (e) { return e.item; });
+  }
+  var rows = [], byKey = {};
+  inOrder(security().Zones).forEach(function (zone) {
+    inOrder(zone.Operations).forEach(function (op) {
+      var r = { zoneKey: text(zone.Key), zoneName: text(zone.Name), key: text(op.Key), name: text(op.Name),
+                readOnly: !!op.ReadOnly, own: !!op.IsAllowedForRole(role, userId, false), op: op };
+      r.needed = itemsOf(op.Dependencies);
+      r.needs = r.needed.map(function (d) { return text(d.Name); }).join(', ');
+      byKey[r.zoneKey + '/' + r.key] = r;
+      rows.push(r);
+    });
+  });
+  // Refused as well is what needs a refused operation, until nothing more is refused.
+  rows.forEach(function (r) { r.allowed = r.own; });
+  for (var changed = true; changed;) {
+    changed = false;
+    rows.forEach(function (r) {
+      if (!r.allowed) return;
+      var refused = r.needed.some(function (d) {
+        var needed = byKey[text(d.ZoneKey) + '/' + text(d.Key)];
+        return needed && !needed.allowed;
+      });
+      if (refused) { r.allowed = false; changed = true; }
+    });
+  }
+  return rows;
+}
 // Runs one of the page's actions: the messages of the last one cleared, a failure told in the
 // message line (the program's own stop passes on after that).
 function act(action) {

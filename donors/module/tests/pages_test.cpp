@@ -683,6 +683,51 @@ TEST(DonorPages, TheOrganizationGroupsPageEditsItsListOrSaysTheDatabaseHasNone) 
   }
 }
 
+// The order of the fields moves a field among the visible fields of its category: they are
+// numbered 1, 2, … afresh and only a field whose number changes is stored, without the
+// renumbering a hidden slot gets; a field of another category keeps its place. Without the right
+// to customize the user is told and nothing is stored.
+TEST(DonorPages, TheOrderOfTheFieldsMovesAFieldWithinItsCategory) {
+  const struct {
+    const char* what;
+    const char* type;    // the page's ?type=
+    const char* orders;  // the stored orders of fields 3, 7 and 9 (category 1)
+    int id, offset;
+    bool allowed;
+    const char* stored;  // id:order:type:reorder of each definition stored, in turn
+  } cases[] = {
+      {"down", "-1", "1,2,3", 3, 1, true, "7:1:-1:false|3:2:-1:false"},
+      {"the first one up", "-1", "1,2,3", 3, -1, true, ""},
+      {"the last one down", "-1", "1,2,3", 9, 1, true, ""},
+      {"orders with gaps", "2", "2,5,9", 9, -1, true, "3:1:2:false|9:2:2:false|7:3:2:false"},
+      {"no right to customize", "-1", "1,2,3", 3, 1, false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto page = LoadPage("fields-manage-position.htm");
+    page->ExecuteStatement(std::string("__query = { type: '") + c.type + "' };" +
+        "var __stored = [], __told = [], __orders = [" + c.orders + "];"
+        "var __defs = [[3, 1], [7, 1], [9, 1], [4, 2]].map(function (p, i) {"
+        "  return { id: p[0], FKCategory: p[1], Caption: 'F' + p[0], FieldType: 1, Visible: true,"
+        "           Order: i < 3 ? __orders[i] : 1,"
+        "           Update: function (t, r) { __stored.push(this.id + ':' + this.Order + ':' + t + ':' + r); } }; });"
+        "function __defined() { return __list(__defs.slice().sort(function (a, b) {"
+        "  return a.FKCategory - b.FKCategory || a.Order - b.Order; })); }"
+        "__provider = { CustomFields: { Definitions: __defined, Definitions2: __defined } };"
+        "window.external.Security = { IsAllowed: function (op) { return op === 'settings/customize' && " +
+        (c.allowed ? "true" : "false") + "; } };"
+        "window.external.Shell.ErrorUser = function (m, n) { __told.push(n + ':' + m); };");
+    RunOnload(*page, "fields-manage-position.htm");
+    page->ExecuteStatement("move(__defs.filter(function (d) { return d.id === " + std::to_string(c.id) + "; })[0], " +
+                           std::to_string(c.offset) + ");");
+    EXPECT_EQ(Js(*page, "byId('message').textContent"), "");
+    EXPECT_EQ(Js(*page, "__stored.join('|')"), c.stored);
+    EXPECT_EQ(Js(*page, "__told.join('|')"),
+              c.allowed ? "" : "1723:Based on your current security settings, you are not authorized to change the "
+                               "custom fields.  Contact your database administrator");
+  }
+}
+
 // The mailing lists' page adds the donors of one of the user's SmartLists through the dialog that
 // does it: no SmartList chosen is told and opens nothing; the chosen one's id and type go to the
 // dialog, and the lists are counted again once it added donors. Without SmartLists the form is

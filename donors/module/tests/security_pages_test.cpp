@@ -108,17 +108,37 @@ TEST_F(SecurityPages, AnAdministratorAddsAUserWithARoleAndAPassword) {
   const std::string id = Scalar("SELECT userId FROM INTERNAL_users WHERE fullName = 'Bea'").ToDisplayString();
   EXPECT_EQ(Js(*page, "__navigated.join()"), "quorvane://donor/manage-user?id=" + id);
 
-  // The list shows the new user in one read, and the user's page its role.
+  // The list shows the new user, the roles page counts the users of each role, and the user's
+  // page shows its role.
   auto list = Open("donor", "manage-users.htm");
   EXPECT_EQ(Message(*list), "");
   EXPECT_EQ(Js(*list, "document.getElementById('rows').children.map(function (r) {"
                       "  return r.children.slice(0, 5).map(function (c) { return c.children.length ? c.children[0].textContent : c.textContent; }).join('|'); }).join(';')"),
             "Ada|Administrator|Active|Set|" + Js(*list, "dateText(security().CurrentUser.LastSignin)") +
                 ";Bea|Manager|Active|Set|Never");
+  auto roles = Open("donor", "manage-roles.htm");
+  EXPECT_EQ(Message(*roles), "");
+  EXPECT_EQ(Js(*roles, "document.getElementById('rows').children.map(function (r) {"
+                       "  return r.children[2].textContent; }).join()"),
+            "1,1,0,0");
   auto user = Open("donor", "manage-user.htm", "id: '" + id + "'");
   EXPECT_EQ(Js(*user, "document.getElementById('heading').textContent"), "User: Bea");
   EXPECT_EQ(Js(*user, "document.getElementById('role').children.filter(function (o) { return o.selected; })[0].textContent"),
             "Manager");
+}
+
+// Where the database asks for no passwords, a user added without one still gets the role chosen.
+TEST_F(SecurityPages, AUserAddedWithoutAPasswordGetsTheRoleChosen) {
+  SetModel("protected");
+  Sql("UPDATE INTERNAL_users SET roleId = 4 WHERE userId = 1");
+  ASSERT_TRUE(SignInAs("Ada"));
+  auto page = Open("donor", "manage-user.htm");
+  Fill(*page, {{"newname", "Cy"}, {"newpw", ""}, {"newconfirm", ""}});
+  page->ExecuteStatement("document.getElementById('newrole').value = '1'; addUser();");
+  EXPECT_EQ(Message(*page), "");
+  EXPECT_EQ(Rows("SELECT fullName, roleId, [password] FROM INTERNAL_users WHERE userId <> 1"), "Cy|1||\n");
+  const std::string id = Scalar("SELECT userId FROM INTERNAL_users WHERE fullName = 'Cy'").ToDisplayString();
+  EXPECT_EQ(Js(*page, "__navigated.join()"), "quorvane://donor/manage-user?id=" + id);
 }
 
 TEST_F(SecurityPages, MyPasswordIsNotChangedWithAWrongCurrentPassword) {
@@ -199,7 +219,8 @@ TEST_F(SecurityPages, PasswordsTurnedOnThenTheSignInPageRefusesAWrongPasswordAnd
   EXPECT_EQ(Js(*signin, "__navigated.join()"), "quorvane://provider/signin");
 }
 
-TEST_F(SecurityPages, ARolesRightIsRefusedOnItsPageAndWhatNeedsItWithIt) {
+// The donors' area with three operations: deleting needs editing, and the security one is fixed.
+void DeclareDonorOperations() {
   auto zones = benivo::modSecurityHelper::GetZones();
   auto donors = zones->Add(com::Variant("Donors"), com::Variant("donors"), com::Variant(10));
   donors->Operations()->Add(com::Variant("Add and edit donors"), com::Variant("edit"), com::Variant(2), com::Missing(),
@@ -209,6 +230,35 @@ TEST_F(SecurityPages, ARolesRightIsRefusedOnItsPageAndWhatNeedsItWithIt) {
       ->AddDependency(com::Variant("donors"), com::Variant("edit"));
   donors->Operations()->Add(com::Variant("Security"), com::Variant("security"), com::Variant(4), com::Variant(true),
                             com::Missing());
+}
+
+// The rights of a user with the custom role: one refused by the user's own row takes with it
+// what needs it.
+TEST_F(SecurityPages, ACustomUsersRightIsRefusedOnTheUsersPageAndWhatNeedsItWithIt) {
+  DeclareDonorOperations();
+  SetModel("usersandroles");
+  Sql("UPDATE INTERNAL_users SET roleId = 4, active = -1, [password] = '" + crypto::HashPassword("ada-pw") +
+      "' WHERE userId = 1");
+  const std::int32_t cy = AddUserRow({"Cy", -1, true, crypto::HashPassword("cy-pw")});
+  ASSERT_TRUE(SignInAs("Ada", com::Variant(std::string("ada-pw"))));
+  auto page = Open("donor", "manage-user.htm", "id: '" + std::to_string(cy) + "'");
+  const std::string rows =
+      "document.getElementById('rights').children.map(function (r) { var c = r.children;"
+      "  return [c[0].textContent, c[1].textContent, c[2].children[0].checked, c[3].textContent].join('|'); }).join(';')";
+  EXPECT_EQ(Js(*page, rows), "Donors|Add and edit donors|true|Allowed;Donors|Delete donors|true|Allowed;"
+                             "Donors|Security|false|Refused");
+  page->ExecuteStatement("var box = document.getElementById('rights').children[0].children[2].children[0];"
+                         "box.checked = false; box.onchange();");
+  EXPECT_EQ(Message(*page), "");
+  EXPECT_EQ(Done(*page), "Add and edit donors is now refused.");
+  EXPECT_EQ(Rows("SELECT mapUserId, mapZoneKey, mapOperationKey FROM INTERNAL_usermap"),
+            std::to_string(cy) + "|donors|edit|\n");
+  EXPECT_EQ(Js(*page, rows), "Donors|Add and edit donors|false|Refused;Donors|Delete donors|true|Refused: needs Add and "
+                             "edit donors;Donors|Security|false|Refused");
+}
+
+TEST_F(SecurityPages, ARolesRightIsRefusedOnItsPageAndWhatNeedsItWithIt) {
+  DeclareDonorOperations();
   SetModel("usersandroles");
   Sql("UPDATE INTERNAL_users SET roleId = 4, active = -1, [password] = '" + crypto::HashPassword("ada-pw") +
       "' WHERE userId = 1");

@@ -23,7 +23,9 @@ void SetSecurityZonesLoader(std::function<void()> load);
 
 class ProviderModule : public modkit::UserModule {
  public:
+  // The module is the one whose pre-sign-in shell a sign-out resets (the last one made).
   ProviderModule();
+  ~ProviderModule() override;
   const com::DispatchTable& Table() const override;
 
   com::HRESULT Services(com::ComPtr<com::IDispatch>& services) override;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "com/collection.h"
@@ -17,6 +18,11 @@
 namespace benivo {
 
 class DocumentProvider;
+
+// The provider module's flag that its shell before sign-in is set up: a sign-out (of a database
+// not just created) clears it between clearing the history and leaving for the signed-out page,
+// so that the next pre-sign-in sets the shell up again. One hook, replaced by the next.
+void SetPreSigninShellReset(std::function<void()> reset);
 
 class SecurityProvider : public com::Object, public quorvane::IQuorvaneSecurityProvider {
  public:
@@ -64,19 +70,6 @@ class SecurityProvider : public com::Object, public quorvane::IQuorvaneSecurityP
   com::ComPtr<User> AddUserWithPassword(const com::Variant& name, const com::Variant& newPw,
                                         const com::Variant& confirmedPw);
   void DeleteUser(const com::Variant& userId);
-  // The user administration pages' members. AddUserInRole adds a user with a role and, where
-  // given (required under the models with passwords), a password that also activates the user,
-  // all in one transaction; the same refusals as AddUserWithPassword and Role.
-  com::ComPtr<User> AddUserInRole(const com::Variant& name, std::int32_t role, const com::Variant& newPw,
-                                  const com::Variant& confirmedPw);
-  // Every undeleted user in one statement, by name: an array of [id, name, role, active (-1 or
-  // 0), last sign-in (a date, or Empty), has a password]. The password itself never leaves.
-  com::Variant UserRows();
-  // What the role `forRole` (1 to 4, or -1 for the custom user `userId`) may do under the users
-  // and roles model: per operation of every zone, in the zones' and operations' order, an array
-  // of [zone key, zone name, operation key, operation name, read-only, allowed by its own
-  // right, allowed once its dependencies are counted, the names of the operations it needs].
-  com::Variant OperationRights(std::int32_t forRole, const com::Variant& userId);
   com::Variant GetZones();
   void RefreshAllowedTasks();
 

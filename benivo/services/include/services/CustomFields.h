@@ -70,10 +70,6 @@ class CustomFields : public com::Object {
   void GetCustomFieldValues(const com::Variant& DonorType, com::Variant& oObject);
   void SetCustomFields(const com::Variant& DonorType, com::Variant& ret);
   com::ComPtr<FieldDefinition> GetNewFieldDefinition() { return com::MakeObject<FieldDefinition>(); }
-  // Moves a visible field `Offset` places (-1 up, 1 down) among the visible fields of its
-  // category, which are numbered 1, 2, … afresh in one transaction. False after telling the user
-  // (no right "settings/customize") or when the field is not a visible one.
-  bool MoveField(const com::Variant& CustomType, const com::Variant& FieldId, const com::Variant& Offset);
 
   // Whether a WhereClause passes the rule above.
   static bool IsAcceptedCondition(const std::string& condition);
