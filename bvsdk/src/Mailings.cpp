@@ -22,16 +22,16 @@ com::Variant TypesOf(const com::Variant& mailingTypes) {
 }  // namespace
 
 MailingQuery::MailingQuery() : Record(kQueryFields) {}
-const com::DispatchTable& MailingQuery::Table() const { return host::PlainTable<MailingQuery>("MailingQuery"); }
+const com::DispatchTable& MailingQuery::Table() const { return PlainSlots<MailingQuery>("MailingQuery", kQueryFields); }
 
 MailingFieldRecord::MailingFieldRecord() : Record(kFieldFields) {}
-const com::DispatchTable& MailingFieldRecord::Table() const { return host::PlainTable<MailingFieldRecord>("MailingField"); }
+const com::DispatchTable& MailingFieldRecord::Table() const { return PlainSlots<MailingFieldRecord>("MailingField", kFieldFields); }
 
 MailingFields::MailingFields() : Record(kDomsFields) {}
 void MailingFields::Init() { host::RemoveEach(com::Variant(Object("Doms"))); }
 const com::DispatchTable& MailingFields::Table() const {
   static const auto table =
-      com::DispatchTable::Build<MailingFields>("MailingFields").Method("Init", &MailingFields::Init).Done();
+      Slots(kDomsFields, com::DispatchTable::Build<MailingFields>("MailingFields").Method("Init", &MailingFields::Init).Done());
   return table;
 }
 
@@ -101,10 +101,10 @@ const com::DispatchTable& MailingInfo::Table() const {
 
 Mailings::Mailings() : Record(kMailingsFields) {}
 const com::DispatchTable& Mailings::Table() const {
-  static const auto table = com::DispatchTable::Build<Mailings>("Mailings")
+  static const auto table = Slots(kMailingsFields, com::DispatchTable::Build<Mailings>("Mailings")
                                 .Method("FieldSchema", &Record::Made<"FieldSchema">)
                                 .Method("Info", &Record::Made<"Info">)
-                                .Done();
+                                .Done());
   return table;
 }
 

@@ -38,9 +38,9 @@ void Benivo::OnInitialize(com::Variant& application, com::Variant& context) {
 }
 
 const com::DispatchTable& Benivo::Table() const {
-  static const auto table = com::DispatchTable::Build<Benivo>("Benivo")
+  static const auto table = Slots(kRootFields, com::DispatchTable::Build<Benivo>("Benivo")
                                 .Method("OnInitialize", &Benivo::OnInitialize)
-                                .Done();
+                                .Done());
   return table;
 }
 

@@ -47,11 +47,11 @@ std::string ChildText(const com::Variant& node, const char* child) {
 }  // namespace
 
 ReportsCategory::ReportsCategory() : Record(kCategoryFields) {}
-const com::DispatchTable& ReportsCategory::Table() const { return host::PlainTable<ReportsCategory>("ReportsCategory"); }
+const com::DispatchTable& ReportsCategory::Table() const { return PlainSlots<ReportsCategory>("ReportsCategory", kCategoryFields); }
 
 ReportsCategoryReport::ReportsCategoryReport() : Record(kReportFields) {}
 const com::DispatchTable& ReportsCategoryReport::Table() const {
-  return host::PlainTable<ReportsCategoryReport>("ReportsCategoryReport");
+  return PlainSlots<ReportsCategoryReport>("ReportsCategoryReport", kReportFields);
 }
 
 Reports::Reports() : Record(kReportsFields) {}
@@ -115,14 +115,14 @@ void Reports::LoadReportsFromXml(const std::string& xmlFile, bool doCategories) 
 }
 
 const com::DispatchTable& Reports::Table() const {
-  static const auto table = com::DispatchTable::Build<Reports>("Reports")
+  static const auto table = Slots(kReportsFields, com::DispatchTable::Build<Reports>("Reports")
                                 .Method("Categories", &Record::Made<"Categories">)
                                 .Method("GetNewCategory", &Reports::GetNewCategory)
                                 .Method("GetNewReport", &Reports::GetNewReport)
                                 .Method("GetReportTaskString", &Reports::GetReportTaskString)
                                 .Method("GetNewChooserDialogEventData", &Reports::GetNewChooserDialogEventData)
                                 .Method("LoadReportsFromXml", &Reports::LoadReportsFromXml)
-                                .Done();
+                                .Done());
   return table;
 }
 
