@@ -15,14 +15,21 @@ constexpr Field kTabFields[] = {Text("Title"), Text("Key"), Lazy("Sections", Mak
                                 Text("Operation")};
 constexpr Field kSectionFields[] = {Text("Title"), Text("Key"), Lazy("Rows", MakePlainCollection, false), Text("Link")};
 constexpr Field kRowFields[] = {Text("Id"), Text("Name"), Text("Value"), Text("HtmlContent"), Bool("HalfWidth")};
-constexpr Field kPageFields[] = {Lazy("Tabs", MakeSecureCollection)};
+constexpr Field kPageFields[] = {Member("GetNewTab"), Member("GetNewSection"), Member("GetNewSectionRow"),
+                                 Member("Init"),      Member("Donor"),         Member("DetailObject"),
+                                 Lazy("Tabs", MakeSecureCollection)};
 constexpr Field kExtensionFields[] = {Text("ClassName"), Text("ProgId")};
 
 com::ComPtr<com::IDispatch> MakePage() { return com::MakeObject<DetailsPage>(); }
-constexpr Field kDonorsFields[] = {Lazy("DetailsPage", MakePage), Lazy("Links", MakeSecureCollection),
-                                   Lazy("DonorExtensions", MakePlainCollection), Lazy("DetailsDonationPage", MakePage)};
-constexpr Field kDonationsFields[] = {Lazy("Links", MakeSecureCollection), Lazy("DetailsPage", MakePage),
-                                      Lazy("PledgeDetailsPage", MakePage)};
+constexpr Field kDonorsFields[] = {Lazy("DetailsPage", MakePage),
+                                   Member("GetNewLink"),
+                                   Lazy("Links", MakeSecureCollection),
+                                   Member("GetNewExtension"),
+                                   Lazy("DonorExtensions", MakePlainCollection),
+                                   Member("GetNewDonorDeleteEventData"),
+                                   Lazy("DetailsDonationPage", MakePage)};
+constexpr Field kDonationsFields[] = {Member("GetNewLink"), Lazy("Links", MakeSecureCollection),
+                                      Lazy("DetailsPage", MakePage), Lazy("PledgeDetailsPage", MakePage)};
 constexpr Field kRecurringFields[] = {Lazy("DetailsPage", MakePage)};
 }  // namespace
 

@@ -22,7 +22,7 @@ constexpr Field kDelete[] = {Long("EntityId"),
 constexpr Field kOptions[] = {Value("Widget"), Value("OptionsMenu"), Value("LocationKey")};
 constexpr Field kOptionsAction[] = {Value("Widget"), Value("OptionsMenu"), Value("ActionId"), Value("LocationKey")};
 constexpr Field kDeferred[] = {Value("Widget"), Value("ContentElement"), Value("LocationKey")};
-constexpr Field kSchema[] = {Lazy("Doms", MakePlainCollection), Text("ModuleId"), Text("ModuleDisplay")};
+constexpr Field kSchema[] = {Member("Init"), Lazy("Doms", MakePlainCollection), Text("ModuleId"), Text("ModuleDisplay")};
 }  // namespace
 
 SmartListColumnsEventdata::SmartListColumnsEventdata() : Record(kColumns) {}

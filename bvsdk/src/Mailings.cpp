@@ -9,7 +9,7 @@ namespace {
 constexpr Field kQueryFields[] = {Text("Id"), Text("Join"), Text("SelectString"), Text("MailingTypes")};
 constexpr Field kFieldFields[] = {Text("Id"),         Long("FieldType"),     Text("DataField"),
                                   Text("DataFormat"), BoolText("FormatCurrency"), Text("MailingTypes")};
-constexpr Field kDomsFields[] = {Lazy("Doms", MakePlainCollection)};
+constexpr Field kDomsFields[] = {Member("Init"), Lazy("Doms", MakePlainCollection)};
 
 com::ComPtr<com::IDispatch> MakeMailingFields() { return com::MakeObject<MailingFields>(); }
 com::ComPtr<com::IDispatch> MakeMailingInfo() { return com::MakeObject<MailingInfo>(); }

@@ -17,7 +17,8 @@ template <class T>
 com::ComPtr<com::IDispatch> Make() {
   return com::MakeObject<T>();
 }
-constexpr Field kRootFields[] = {Lazy("Donors", Make<Donors>),
+constexpr Field kRootFields[] = {Member("OnInitialize"),
+                                 Lazy("Donors", Make<Donors>),
                                  Lazy("Donations", Make<Donations>),
                                  Lazy("Reports", Make<Reports>),
                                  Lazy("Sievra", Make<Sievra>),

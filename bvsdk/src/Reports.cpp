@@ -12,7 +12,9 @@ constexpr Field kCategoryFields[] = {Text("Key"), Text("Name"), Text("Descriptio
                                      Lazy("Reports", MakeSecureCollection, false)};
 constexpr Field kReportFields[] = {Text("Key"),    Text("Name"),   Text("Description"), Text("Path"),
                                    Text("Language", "vbscript"), Text("Script"), Text("IconImage"), Text("Operation")};
-constexpr Field kReportsFields[] = {Lazy("Categories", MakePlainCollection)};
+constexpr Field kReportsFields[] = {Member("GetNewCategory"),      Member("GetNewReport"),
+                                    Lazy("Categories", MakePlainCollection), Member("GetReportTaskString"),
+                                    Member("GetNewChooserDialogEventData"),  Member("LoadReportsFromXml")};
 
 std::string TextOf(const com::Variant& v) {
   const com::Variant& value = v.Deref();

@@ -16,6 +16,10 @@ constexpr Field kTypeFields[] = {Text("Key"),
                                  Text("DefaultParamsXML"),
                                  Text("RecordXMLPath"),
                                  Lazy("DefaultSelectFields", MakePlainCollection),
+                                 Member("Schema"),
+                                 Member("SchemaPath"),
+                                 Member("AppendSchema"),
+                                 Member("HasSchema"),
                                  Text("RecordIdField"),
                                  Text("EntityDisplay"),
                                  Text("EntityDisplayPlural"),
@@ -29,8 +33,16 @@ constexpr Field kColumnFields[] = {Text("ModuleId"),   Text("Key"),          Tex
 constexpr Field kOptionFields[] = {Text("Key"),  Text("Name"),     Text("DescriptionSelectSmartList"),
                                    Text("DescriptionWithSmartList"), Text("SmartListType"), Text("Path"),
                                    Text("Language", "vbscript"),     Text("Operation")};
-constexpr Field kUpdateFields[] = {Lazy("Options", MakeSecureCollection)};
-constexpr Field kSievraFields[] = {Lazy("Types", MakeSecureCollection), Lazy("Links", MakeSecureCollection)};
+constexpr Field kUpdateFields[] = {Member("GetNewSmartListUpdateOption"), Lazy("Options", MakeSecureCollection)};
+constexpr Field kSievraFields[] = {Lazy("Types", MakeSecureCollection),
+                                   Member("GetNewSmartListType"),
+                                   Member("GetNewColumn"),
+                                   Member("GetNewLink"),
+                                   Lazy("Links", MakeSecureCollection),
+                                   Member("GetNewTab"),
+                                   Member("GetNewColumnsEventData"),
+                                   Member("GetNewSmartListViewEventData"),
+                                   Member("GetNewSmartListTabEventData")};
 }  // namespace
 
 // ---- SmartListType ----

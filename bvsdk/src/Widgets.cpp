@@ -16,13 +16,15 @@ constexpr Field kWidgetFields[] = {Text("Key"),
                                    Long("Height"),
                                    Long("Style", styleTitle + styleAutoHeight + styleBorder),
                                    Text("Operation")};
-constexpr Field kWidgetsFields[] = {Lazy("Widgets", MakeSecureCollection)};
+constexpr Field kWidgetsFields[] = {Member("GetNewWidget"), Lazy("Widgets", MakeSecureCollection),
+                                    Member("GetNewWidgetOptionsActionEventData"), Member("GetNewWidgetOptionsEventData"),
+                                    Member("GetNewWidgetDeferredEventData")};
 constexpr Field kReminderFields[] = {Bool("Important"), Text("Html"), Text("Link"), Text("Script"),
                                      Text("Language", "vbscript")};
-constexpr Field kHomePageFields[] = {Lazy("Reminders", MakePlainCollection)};
+constexpr Field kHomePageFields[] = {Member("GetNewReminder"), Lazy("Reminders", MakePlainCollection)};
 constexpr Field kCategoryFields[] = {Text("Key"),    Text("Title"),  Text("Description"),
                                      Text("Language", "vbscript"), Text("Script"), Text("Operation")};
-constexpr Field kSettingsFields[] = {Lazy("Categories", MakeSecureCollection)};
+constexpr Field kSettingsFields[] = {Member("GetNewCategory"), Lazy("Categories", MakeSecureCollection)};
 }  // namespace
 
 Widget::Widget() : Record(kWidgetFields) {}
