@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <stdexcept>
 
 #include "bvsdk/SecureCollection.h"
 #include "com/collection.h"
@@ -106,8 +105,7 @@ com::DispatchTable Record::Slots(std::span<const Field> fields, const com::Dispa
       addOwn(*it);
       continue;
     }
-    if (f.kind == FieldKind::Member)
-      throw std::logic_error(own.ClassName() + " has no member " + std::string(f.name));
+    if (f.kind == FieldKind::Member) continue;  // a class made from another may leave a member out
     table.Add(f.name, com::kAutoDispId, &com::Member::get, &GetField, &i, sizeof i, 0);
     if (!f.readOnly) table.Add(f.name, com::kAutoDispId, &com::Member::put, &PutField, &i, sizeof i, 1);
   }

@@ -65,7 +65,8 @@ class Record : public com::Object {
  public:
   // The class's table: the fields and the members of `own` in the fields' slot order, then the
   // own members the list does not place; numbered by place, but for the default member and the
-  // enumerator. Make it once per class, from the class's one field list.
+  // enumerator. Make it once per class, from the class's one field list; a place whose member
+  // `own` does not have is left out.
   static com::DispatchTable Slots(std::span<const Field> fields, const com::DispatchTable& own);
   // (A list of `Member` places alone orders any class's table.)
 
@@ -86,6 +87,8 @@ class Record : public com::Object {
 
  protected:
   explicit Record(std::span<const Field> fields);
+  // The field list the record was made with: for the table of a class made from another.
+  std::span<const Field> Fields() const { return fields_; }
 
   // The table of a class without members of its own.
   template <class C>
