@@ -41,6 +41,7 @@ com::ComPtr<T> MailingInfo::FindOrAdd(com::Collection& items, const std::string&
     // Callers may put entries of their own into the collections; only ours are updated.
     auto* entry = dynamic_cast<T*>(found->RawDispatch());
     if (!entry) com::RaiseTypeMismatch("MailingInfo");
+    entry->Set("Id", com::Variant(id));  // the id as given this time, also when its case differs
     return com::ComPtr<T>(entry);
   }
   auto entry = com::MakeObject<T>();
