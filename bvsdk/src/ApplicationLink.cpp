@@ -11,6 +11,6 @@ constexpr Field kFields[] = {Text("Key"),    Text("Title"),  Text("Description")
 }  // namespace
 
 ApplicationLink::ApplicationLink() : Record(kFields) {}
-const com::DispatchTable& ApplicationLink::Table() const { return host::PlainTable<ApplicationLink>("ApplicationLink"); }
+const com::DispatchTable& ApplicationLink::Table() const { return PlainSlots<ApplicationLink>("ApplicationLink", kFields); }
 
 }  // namespace bvsdk

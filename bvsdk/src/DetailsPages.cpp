@@ -15,26 +15,33 @@ constexpr Field kTabFields[] = {Text("Title"), Text("Key"), Lazy("Sections", Mak
                                 Text("Operation")};
 constexpr Field kSectionFields[] = {Text("Title"), Text("Key"), Lazy("Rows", MakePlainCollection, false), Text("Link")};
 constexpr Field kRowFields[] = {Text("Id"), Text("Name"), Text("Value"), Text("HtmlContent"), Bool("HalfWidth")};
-constexpr Field kPageFields[] = {Lazy("Tabs", MakeSecureCollection)};
+constexpr Field kPageFields[] = {Member("GetNewTab"), Member("GetNewSection"), Member("GetNewSectionRow"),
+                                 Member("Init"),      Member("Donor"),         Member("DetailObject"),
+                                 Lazy("Tabs", MakeSecureCollection)};
 constexpr Field kExtensionFields[] = {Text("ClassName"), Text("ProgId")};
 
 com::ComPtr<com::IDispatch> MakePage() { return com::MakeObject<DetailsPage>(); }
-constexpr Field kDonorsFields[] = {Lazy("DetailsPage", MakePage), Lazy("Links", MakeSecureCollection),
-                                   Lazy("DonorExtensions", MakePlainCollection), Lazy("DetailsDonationPage", MakePage)};
-constexpr Field kDonationsFields[] = {Lazy("Links", MakeSecureCollection), Lazy("DetailsPage", MakePage),
-                                      Lazy("PledgeDetailsPage", MakePage)};
+constexpr Field kDonorsFields[] = {Lazy("DetailsPage", MakePage),
+                                   Member("GetNewLink"),
+                                   Lazy("Links", MakeSecureCollection),
+                                   Member("GetNewExtension"),
+                                   Lazy("DonorExtensions", MakePlainCollection),
+                                   Member("GetNewDonorDeleteEventData"),
+                                   Lazy("DetailsDonationPage", MakePage)};
+constexpr Field kDonationsFields[] = {Member("GetNewLink"), Lazy("Links", MakeSecureCollection),
+                                      Lazy("DetailsPage", MakePage), Lazy("PledgeDetailsPage", MakePage)};
 constexpr Field kRecurringFields[] = {Lazy("DetailsPage", MakePage)};
 }  // namespace
 
 DetailsPageTab::DetailsPageTab() : Record(kTabFields) {}
-const com::DispatchTable& DetailsPageTab::Table() const { return host::PlainTable<DetailsPageTab>("DetailsPageTab"); }
+const com::DispatchTable& DetailsPageTab::Table() const { return PlainSlots<DetailsPageTab>("DetailsPageTab", kTabFields); }
 DetailsPageSection::DetailsPageSection() : Record(kSectionFields) {}
 const com::DispatchTable& DetailsPageSection::Table() const {
-  return host::PlainTable<DetailsPageSection>("DetailsPageSection");
+  return PlainSlots<DetailsPageSection>("DetailsPageSection", kSectionFields);
 }
 DetailsPageSectionRow::DetailsPageSectionRow() : Record(kRowFields) {}
 const com::DispatchTable& DetailsPageSectionRow::Table() const {
-  return host::PlainTable<DetailsPageSectionRow>("DetailsPageSectionRow");
+  return PlainSlots<DetailsPageSectionRow>("DetailsPageSectionRow", kRowFields);
 }
 
 DetailsPage::DetailsPage() : Record(kPageFields) {}
@@ -47,19 +54,19 @@ void DetailsPage::Init(com::Variant& detailObject) {
 }
 com::Variant DetailsPage::DetailObject() const { return detail_.IsEmpty() ? com::Variant::Nothing() : detail_; }
 const com::DispatchTable& DetailsPage::Table() const {
-  static const auto table = com::DispatchTable::Build<DetailsPage>("DetailsPage")
+  static const auto table = Slots(kPageFields, com::DispatchTable::Build<DetailsPage>("DetailsPage")
                                 .Method("GetNewTab", &DetailsPage::GetNewTab)
                                 .Method("GetNewSection", &DetailsPage::GetNewSection)
                                 .Method("GetNewSectionRow", &DetailsPage::GetNewSectionRow)
                                 .Method("Init", &DetailsPage::Init)
                                 .Get("Donor", &DetailsPage::DetailObject)
                                 .Get("DetailObject", &DetailsPage::DetailObject)
-                                .Done();
+                                .Done());
   return table;
 }
 
 ClassExtension::ClassExtension() : Record(kExtensionFields) {}
-const com::DispatchTable& ClassExtension::Table() const { return host::PlainTable<ClassExtension>("ClassExtension"); }
+const com::DispatchTable& ClassExtension::Table() const { return PlainSlots<ClassExtension>("ClassExtension", kExtensionFields); }
 
 // ---- Donors ----
 
@@ -111,7 +118,7 @@ void Donors::ResetSummary() {
 }
 
 const com::DispatchTable& Donors::Table() const {
-  static const auto table = com::DispatchTable::Build<Donors>("Donors")
+  static const auto table = Slots(kDonorsFields, com::DispatchTable::Build<Donors>("Donors")
                                 .Method("DetailsPage", &Record::Made<"DetailsPage">)
                                 .Method("Links", &Record::Made<"Links">)
                                 .Method("DonorExtensions", &Record::Made<"DonorExtensions">)
@@ -122,7 +129,7 @@ const com::DispatchTable& Donors::Table() const {
                                 .Method("AddDonorSection", &Donors::AddDonorSection)
                                 .Method("SetDonorSection", &Donors::SetDonorSection)
                                 .Method("ResetSummary", &Donors::ResetSummary)
-                                .Done();
+                                .Done());
   return table;
 }
 
@@ -131,20 +138,20 @@ const com::DispatchTable& Donors::Table() const {
 Donations::Donations() : Record(kDonationsFields) {}
 com::ComPtr<com::IDispatch> Donations::GetNewLink() { return com::MakeObject<ApplicationLink>(); }
 const com::DispatchTable& Donations::Table() const {
-  static const auto table = com::DispatchTable::Build<Donations>("Donations")
+  static const auto table = Slots(kDonationsFields, com::DispatchTable::Build<Donations>("Donations")
                                 .Method("Links", &Record::Made<"Links">)
                                 .Method("DetailsPage", &Record::Made<"DetailsPage">)
                                 .Method("PledgeDetailsPage", &Record::Made<"PledgeDetailsPage">)
                                 .Method("GetNewLink", &Donations::GetNewLink)
-                                .Done();
+                                .Done());
   return table;
 }
 
 RecurringProfiles::RecurringProfiles() : Record(kRecurringFields) {}
 const com::DispatchTable& RecurringProfiles::Table() const {
-  static const auto table = com::DispatchTable::Build<RecurringProfiles>("RecurringProfiles")
+  static const auto table = Slots(kRecurringFields, com::DispatchTable::Build<RecurringProfiles>("RecurringProfiles")
                                 .Method("DetailsPage", &Record::Made<"DetailsPage">)
-                                .Done();
+                                .Done());
   return table;
 }
 

@@ -22,27 +22,27 @@ constexpr Field kDelete[] = {Long("EntityId"),
 constexpr Field kOptions[] = {Value("Widget"), Value("OptionsMenu"), Value("LocationKey")};
 constexpr Field kOptionsAction[] = {Value("Widget"), Value("OptionsMenu"), Value("ActionId"), Value("LocationKey")};
 constexpr Field kDeferred[] = {Value("Widget"), Value("ContentElement"), Value("LocationKey")};
-constexpr Field kSchema[] = {Lazy("Doms", MakePlainCollection), Text("ModuleId"), Text("ModuleDisplay")};
+constexpr Field kSchema[] = {Member("Init"), Lazy("Doms", MakePlainCollection), Text("ModuleId"), Text("ModuleDisplay")};
 }  // namespace
 
 SmartListColumnsEventdata::SmartListColumnsEventdata() : Record(kColumns) {}
 const com::DispatchTable& SmartListColumnsEventdata::Table() const {
-  return host::PlainTable<SmartListColumnsEventdata>("SmartListColumnsEventdata");
+  return PlainSlots<SmartListColumnsEventdata>("SmartListColumnsEventdata", kColumns);
 }
 
 SmartListViewEventData::SmartListViewEventData() : Record(kView) {}
 const com::DispatchTable& SmartListViewEventData::Table() const {
-  return host::PlainTable<SmartListViewEventData>("SmartListViewEventData");
+  return PlainSlots<SmartListViewEventData>("SmartListViewEventData", kView);
 }
 
 SmartListTabEventData::SmartListTabEventData() : Record(kTab) {}
 const com::DispatchTable& SmartListTabEventData::Table() const {
-  return host::PlainTable<SmartListTabEventData>("SmartListTabEventData");
+  return PlainSlots<SmartListTabEventData>("SmartListTabEventData", kTab);
 }
 
 ReportsChooserDialogEventData::ReportsChooserDialogEventData() : Record(kChooser) {}
 const com::DispatchTable& ReportsChooserDialogEventData::Table() const {
-  return host::PlainTable<ReportsChooserDialogEventData>("ReportsChooserDialogEventData");
+  return PlainSlots<ReportsChooserDialogEventData>("ReportsChooserDialogEventData", kChooser);
 }
 
 DonorDeleteEventData::DonorDeleteEventData() : Record(kDelete) {}
@@ -58,31 +58,31 @@ void DonorDeleteEventData::AddConfirmationMessage(const com::Variant& message) {
   AddNumbered("ConfirmationMessages", message);
 }
 const com::DispatchTable& DonorDeleteEventData::Table() const {
-  static const auto table = com::DispatchTable::Build<DonorDeleteEventData>("DonorDeleteEventData")
+  static const auto table = Slots(kDelete, com::DispatchTable::Build<DonorDeleteEventData>("DonorDeleteEventData")
                                 .Method("AddValidationError", &DonorDeleteEventData::AddValidationError)
                                 .Method("AddConfirmationMessage", &DonorDeleteEventData::AddConfirmationMessage)
-                                .Done();
+                                .Done());
   return table;
 }
 
 WidgetOptionsEventData::WidgetOptionsEventData() : Record(kOptions) {}
 const com::DispatchTable& WidgetOptionsEventData::Table() const {
-  return host::PlainTable<WidgetOptionsEventData>("WidgetOptionsEventData");
+  return PlainSlots<WidgetOptionsEventData>("WidgetOptionsEventData", kOptions);
 }
 WidgetOptionsActionEventData::WidgetOptionsActionEventData() : Record(kOptionsAction) {}
 const com::DispatchTable& WidgetOptionsActionEventData::Table() const {
-  return host::PlainTable<WidgetOptionsActionEventData>("WidgetOptionsActionEventData");
+  return PlainSlots<WidgetOptionsActionEventData>("WidgetOptionsActionEventData", kOptionsAction);
 }
 WidgetDeferredEventData::WidgetDeferredEventData() : Record(kDeferred) {}
 const com::DispatchTable& WidgetDeferredEventData::Table() const {
-  return host::PlainTable<WidgetDeferredEventData>("WidgetDeferredEventData");
+  return PlainSlots<WidgetDeferredEventData>("WidgetDeferredEventData", kDeferred);
 }
 
 SmartListSchema::SmartListSchema() : Record(kSchema) {}
 void SmartListSchema::Init() { host::RemoveEach(com::Variant(Object("Doms"))); }
 const com::DispatchTable& SmartListSchema::Table() const {
   static const auto table =
-      com::DispatchTable::Build<SmartListSchema>("SmartListSchema").Method("Init", &SmartListSchema::Init).Done();
+      Slots(kSchema, com::DispatchTable::Build<SmartListSchema>("SmartListSchema").Method("Init", &SmartListSchema::Init).Done());
   return table;
 }
 

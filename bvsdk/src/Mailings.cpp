@@ -9,7 +9,7 @@ namespace {
 constexpr Field kQueryFields[] = {Text("Id"), Text("Join"), Text("SelectString"), Text("MailingTypes")};
 constexpr Field kFieldFields[] = {Text("Id"),         Long("FieldType"),     Text("DataField"),
                                   Text("DataFormat"), BoolText("FormatCurrency"), Text("MailingTypes")};
-constexpr Field kDomsFields[] = {Lazy("Doms", MakePlainCollection)};
+constexpr Field kDomsFields[] = {Member("Init"), Lazy("Doms", MakePlainCollection)};
 
 com::ComPtr<com::IDispatch> MakeMailingFields() { return com::MakeObject<MailingFields>(); }
 com::ComPtr<com::IDispatch> MakeMailingInfo() { return com::MakeObject<MailingInfo>(); }
@@ -22,16 +22,16 @@ com::Variant TypesOf(const com::Variant& mailingTypes) {
 }  // namespace
 
 MailingQuery::MailingQuery() : Record(kQueryFields) {}
-const com::DispatchTable& MailingQuery::Table() const { return host::PlainTable<MailingQuery>("MailingQuery"); }
+const com::DispatchTable& MailingQuery::Table() const { return PlainSlots<MailingQuery>("MailingQuery", kQueryFields); }
 
 MailingFieldRecord::MailingFieldRecord() : Record(kFieldFields) {}
-const com::DispatchTable& MailingFieldRecord::Table() const { return host::PlainTable<MailingFieldRecord>("MailingField"); }
+const com::DispatchTable& MailingFieldRecord::Table() const { return PlainSlots<MailingFieldRecord>("MailingField", kFieldFields); }
 
 MailingFields::MailingFields() : Record(kDomsFields) {}
 void MailingFields::Init() { host::RemoveEach(com::Variant(Object("Doms"))); }
 const com::DispatchTable& MailingFields::Table() const {
   static const auto table =
-      com::DispatchTable::Build<MailingFields>("MailingFields").Method("Init", &MailingFields::Init).Done();
+      Slots(kDomsFields, com::DispatchTable::Build<MailingFields>("MailingFields").Method("Init", &MailingFields::Init).Done());
   return table;
 }
 
@@ -41,6 +41,7 @@ com::ComPtr<T> MailingInfo::FindOrAdd(com::Collection& items, const std::string&
     // Callers may put entries of their own into the collections; only ours are updated.
     auto* entry = dynamic_cast<T*>(found->RawDispatch());
     if (!entry) com::RaiseTypeMismatch("MailingInfo");
+    entry->Set("Id", com::Variant(id));  // the id as given this time, also when its case differs
     return com::ComPtr<T>(entry);
   }
   auto entry = com::MakeObject<T>();
@@ -101,10 +102,10 @@ const com::DispatchTable& MailingInfo::Table() const {
 
 Mailings::Mailings() : Record(kMailingsFields) {}
 const com::DispatchTable& Mailings::Table() const {
-  static const auto table = com::DispatchTable::Build<Mailings>("Mailings")
+  static const auto table = Slots(kMailingsFields, com::DispatchTable::Build<Mailings>("Mailings")
                                 .Method("FieldSchema", &Record::Made<"FieldSchema">)
                                 .Method("Info", &Record::Made<"Info">)
-                                .Done();
+                                .Done());
   return table;
 }
 

@@ -17,7 +17,8 @@ template <class T>
 com::ComPtr<com::IDispatch> Make() {
   return com::MakeObject<T>();
 }
-constexpr Field kRootFields[] = {Lazy("Donors", Make<Donors>),
+constexpr Field kRootFields[] = {Member("OnInitialize"),
+                                 Lazy("Donors", Make<Donors>),
                                  Lazy("Donations", Make<Donations>),
                                  Lazy("Reports", Make<Reports>),
                                  Lazy("Sievra", Make<Sievra>),
@@ -38,9 +39,9 @@ void Benivo::OnInitialize(com::Variant& application, com::Variant& context) {
 }
 
 const com::DispatchTable& Benivo::Table() const {
-  static const auto table = com::DispatchTable::Build<Benivo>("Benivo")
+  static const auto table = Slots(kRootFields, com::DispatchTable::Build<Benivo>("Benivo")
                                 .Method("OnInitialize", &Benivo::OnInitialize)
-                                .Done();
+                                .Done());
   return table;
 }
 

@@ -1,6 +1,9 @@
 // Serving a record's listed properties by name, with the conversions of their kinds.
 #include "bvsdk/Record.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "bvsdk/SecureCollection.h"
 #include "com/collection.h"
 #include "com/error.h"
@@ -21,14 +24,15 @@ Record::Record(std::span<const Field> fields) : fields_(fields) {
       case FieldKind::Long: values_.emplace_back(static_cast<std::int32_t>(f.number)); break;
       case FieldKind::Integer: values_.emplace_back(static_cast<std::int16_t>(f.number)); break;
       case FieldKind::Value:
-      case FieldKind::Lazy: values_.emplace_back(); break;
+      case FieldKind::Lazy:
+      case FieldKind::Member: values_.emplace_back(); break;
     }
   }
 }
 
 std::size_t Record::IndexOf(std::string_view name) const {
   for (std::size_t i = 0; i < fields_.size(); ++i)
-    if (com::EqualsNoCase(fields_[i].name, name)) return i;
+    if (fields_[i].kind != FieldKind::Member && com::EqualsNoCase(fields_[i].name, name)) return i;
   com::Raise(438, std::string(ErrorSource()), "Object doesn't support this property or method");
 }
 
@@ -60,38 +64,54 @@ void Record::Write(std::size_t index, const com::Variant& given) {
       if (!value.IsObject()) com::RaiseObjectRequired(std::string(ErrorSource()));
       v = value;
       break;
+    case FieldKind::Member: break;
   }
 }
 
-com::HRESULT Record::ResolveName(std::string_view name, com::DISPID& id) {
-  for (std::size_t i = 0; i < fields_.size(); ++i)
-    if (com::EqualsNoCase(fields_[i].name, name)) {
-      id = kFirstFieldId + static_cast<com::DISPID>(i);
-      return com::S_OK;
-    }
-  return com::DISP_E_UNKNOWNNAME;
-}
-
-com::HRESULT Record::InvokeDynamic(com::DISPID id, com::WORD flags, std::span<com::Variant> args,
-                                   com::Variant* result, com::ExcepInfo* excep) {
-  if (id < kFirstFieldId || static_cast<std::size_t>(id - kFirstFieldId) >= fields_.size())
-    return com::DISP_E_MEMBERNOTFOUND;
-  const auto index = static_cast<std::size_t>(id - kFirstFieldId);
-  if (flags & (com::DISPATCH_PROPERTYPUT | com::DISPATCH_PROPERTYPUTREF)) {
-    if (fields_[index].readOnly) return com::DISP_E_MEMBERNOTFOUND;
-    if (args.size() != 1) return com::DISP_E_BADPARAMCOUNT;
-    Write(index, args[0]);
-    return com::S_OK;
-  }
-  com::Variant value = Read(index);
-  if (!args.empty()) {
-    // Types("donors"): the arguments go to the default member of what the property holds.
-    com::IDispatch* inner = value.RawDispatch();
-    if (!inner) return com::DISP_E_BADPARAMCOUNT;
-    return inner->Invoke(com::DISPID_VALUE, com::DISPATCH_PROPERTYGET | com::DISPATCH_METHOD, args, result, excep);
-  }
+com::HRESULT Record::GetField(com::Object* self, const void* index, std::span<com::Variant>, com::Variant* result) {
+  std::size_t i;
+  std::memcpy(&i, index, sizeof i);
+  com::Variant value = static_cast<Record*>(self)->Read(i);
   if (result) *result = std::move(value);
   return com::S_OK;
+}
+
+com::HRESULT Record::PutField(com::Object* self, const void* index, std::span<com::Variant> args, com::Variant*) {
+  if (args.size() != 1) return com::DISP_E_BADPARAMCOUNT;
+  std::size_t i;
+  std::memcpy(&i, index, sizeof i);
+  static_cast<Record*>(self)->Write(i, args[0]);
+  return com::S_OK;
+}
+
+com::DispatchTable Record::Slots(std::span<const Field> fields, const com::DispatchTable& own) {
+  com::TableAssembler table(own.ClassName());
+  const auto ownNamed = [&](std::string_view name) {
+    return std::find_if(own.members().begin(), own.members().end(),
+                        [&](const com::Member& m) { return com::EqualsNoCase(m.name, name); });
+  };
+  const auto addOwn = [&](const com::Member& m) {
+    const com::DISPID id = m.id <= 0 ? m.id : com::kAutoDispId;
+    for (auto slot : {&com::Member::method, &com::Member::get, &com::Member::put, &com::Member::putref}) {
+      const com::Member::Entry& e = m.*slot;
+      if (e.thunk) table.Add(m.name, id, slot, e.thunk, &e.fn, sizeof e.fn, static_cast<std::size_t>(e.arity));
+    }
+  };
+  std::vector<bool> placed(own.members().size());
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const Field& f = fields[i];
+    if (auto it = ownNamed(f.name); it != own.members().end()) {
+      placed[static_cast<std::size_t>(it - own.members().begin())] = true;
+      addOwn(*it);
+      continue;
+    }
+    if (f.kind == FieldKind::Member) continue;  // a class made from another may leave a member out
+    table.Add(f.name, com::kAutoDispId, &com::Member::get, &GetField, &i, sizeof i, 0);
+    if (!f.readOnly) table.Add(f.name, com::kAutoDispId, &com::Member::put, &PutField, &i, sizeof i, 1);
+  }
+  for (std::size_t k = 0; k < own.members().size(); ++k)
+    if (!placed[k]) addOwn(own.members()[k]);
+  return table.Finish();
 }
 
 }  // namespace bvsdk

@@ -12,7 +12,9 @@ constexpr Field kCategoryFields[] = {Text("Key"), Text("Name"), Text("Descriptio
                                      Lazy("Reports", MakeSecureCollection, false)};
 constexpr Field kReportFields[] = {Text("Key"),    Text("Name"),   Text("Description"), Text("Path"),
                                    Text("Language", "vbscript"), Text("Script"), Text("IconImage"), Text("Operation")};
-constexpr Field kReportsFields[] = {Lazy("Categories", MakePlainCollection)};
+constexpr Field kReportsFields[] = {Member("GetNewCategory"),      Member("GetNewReport"),
+                                    Lazy("Categories", MakePlainCollection), Member("GetReportTaskString"),
+                                    Member("GetNewChooserDialogEventData"),  Member("LoadReportsFromXml")};
 
 std::string TextOf(const com::Variant& v) {
   const com::Variant& value = v.Deref();
@@ -47,11 +49,11 @@ std::string ChildText(const com::Variant& node, const char* child) {
 }  // namespace
 
 ReportsCategory::ReportsCategory() : Record(kCategoryFields) {}
-const com::DispatchTable& ReportsCategory::Table() const { return host::PlainTable<ReportsCategory>("ReportsCategory"); }
+const com::DispatchTable& ReportsCategory::Table() const { return PlainSlots<ReportsCategory>("ReportsCategory", kCategoryFields); }
 
 ReportsCategoryReport::ReportsCategoryReport() : Record(kReportFields) {}
 const com::DispatchTable& ReportsCategoryReport::Table() const {
-  return host::PlainTable<ReportsCategoryReport>("ReportsCategoryReport");
+  return PlainSlots<ReportsCategoryReport>("ReportsCategoryReport", kReportFields);
 }
 
 Reports::Reports() : Record(kReportsFields) {}
@@ -115,14 +117,14 @@ void Reports::LoadReportsFromXml(const std::string& xmlFile, bool doCategories) 
 }
 
 const com::DispatchTable& Reports::Table() const {
-  static const auto table = com::DispatchTable::Build<Reports>("Reports")
+  static const auto table = Slots(kReportsFields, com::DispatchTable::Build<Reports>("Reports")
                                 .Method("Categories", &Record::Made<"Categories">)
                                 .Method("GetNewCategory", &Reports::GetNewCategory)
                                 .Method("GetNewReport", &Reports::GetNewReport)
                                 .Method("GetReportTaskString", &Reports::GetReportTaskString)
                                 .Method("GetNewChooserDialogEventData", &Reports::GetNewChooserDialogEventData)
                                 .Method("LoadReportsFromXml", &Reports::LoadReportsFromXml)
-                                .Done();
+                                .Done());
   return table;
 }
 

@@ -1,7 +1,14 @@
 // The SDK's secure collection: the module kit's class with ItemByKey.
 #include "bvsdk/SecureCollection.h"
 
+#include "bvsdk/Record.h"
+
 namespace bvsdk {
+
+namespace {
+constexpr Field kSlots[] = {Member("Add"),       Member("Count"),  Member("Item"),
+                            Member("ItemByKey"), Member("Remove"), Member("NewEnum")};
+}  // namespace
 
 com::Variant SecureCollection::ItemByKey(const com::Variant& key) const {
   try {
@@ -13,10 +20,10 @@ com::Variant SecureCollection::ItemByKey(const com::Variant& key) const {
 }
 
 const com::DispatchTable& SecureCollection::Table() const {
-  static const auto table = com::DispatchTable::Build<SecureCollection>("SecureCollection")
-                                .Inherit(modkit::SecureCollection::Members())
-                                .Method("ItemByKey", &SecureCollection::ItemByKey)
-                                .Done();
+  static const auto table = Record::Slots(kSlots, com::DispatchTable::Build<SecureCollection>("SecureCollection")
+                                                     .Inherit(modkit::SecureCollection::Members())
+                                                     .Method("ItemByKey", &SecureCollection::ItemByKey)
+                                                     .Done());
   return table;
 }
 

@@ -16,6 +16,10 @@ constexpr Field kTypeFields[] = {Text("Key"),
                                  Text("DefaultParamsXML"),
                                  Text("RecordXMLPath"),
                                  Lazy("DefaultSelectFields", MakePlainCollection),
+                                 Member("Schema"),
+                                 Member("SchemaPath"),
+                                 Member("AppendSchema"),
+                                 Member("HasSchema"),
                                  Text("RecordIdField"),
                                  Text("EntityDisplay"),
                                  Text("EntityDisplayPlural"),
@@ -29,8 +33,16 @@ constexpr Field kColumnFields[] = {Text("ModuleId"),   Text("Key"),          Tex
 constexpr Field kOptionFields[] = {Text("Key"),  Text("Name"),     Text("DescriptionSelectSmartList"),
                                    Text("DescriptionWithSmartList"), Text("SmartListType"), Text("Path"),
                                    Text("Language", "vbscript"),     Text("Operation")};
-constexpr Field kUpdateFields[] = {Lazy("Options", MakeSecureCollection)};
-constexpr Field kSievraFields[] = {Lazy("Types", MakeSecureCollection), Lazy("Links", MakeSecureCollection)};
+constexpr Field kUpdateFields[] = {Member("GetNewSmartListUpdateOption"), Lazy("Options", MakeSecureCollection)};
+constexpr Field kSievraFields[] = {Lazy("Types", MakeSecureCollection),
+                                   Member("GetNewSmartListType"),
+                                   Member("GetNewColumn"),
+                                   Member("GetNewLink"),
+                                   Lazy("Links", MakeSecureCollection),
+                                   Member("GetNewTab"),
+                                   Member("GetNewColumnsEventData"),
+                                   Member("GetNewSmartListViewEventData"),
+                                   Member("GetNewSmartListTabEventData")};
 }  // namespace
 
 // ---- SmartListType ----
@@ -69,19 +81,19 @@ void SmartListType::AppendSchema(const com::Variant& file, const com::Variant& m
 }
 
 const com::DispatchTable& SmartListType::Table() const {
-  static const auto table = com::DispatchTable::Build<SmartListType>("SmartListType")
+  static const auto table = Slots(kTypeFields, com::DispatchTable::Build<SmartListType>("SmartListType")
                                 .Get("Schema", &SmartListType::Schema)
                                 .Property("SchemaPath", &SmartListType::SchemaPath, &SmartListType::SetSchemaPath)
                                 .Method("AppendSchema", &SmartListType::AppendSchema)
                                 .Get("HasSchema", &SmartListType::HasSchema)
-                                .Done();
+                                .Done());
   return table;
 }
 
 // ---- tabs, columns, update options ----
 
 SmartListTypeTab::SmartListTypeTab() : Record(kTabFields) {}
-const com::DispatchTable& SmartListTypeTab::Table() const { return host::PlainTable<SmartListTypeTab>("SmartListTypeTab"); }
+const com::DispatchTable& SmartListTypeTab::Table() const { return PlainSlots<SmartListTypeTab>("SmartListTypeTab", kTabFields); }
 
 SmartListColumn::SmartListColumn() : Record(kColumnFields) {}
 com::Variant SmartListColumn::IsAllowed() {
@@ -91,13 +103,13 @@ com::Variant SmartListColumn::IsAllowed() {
 }
 const com::DispatchTable& SmartListColumn::Table() const {
   static const auto table =
-      com::DispatchTable::Build<SmartListColumn>("SmartListColumn").Method("IsAllowed", &SmartListColumn::IsAllowed).Done();
+      Slots(kColumnFields, com::DispatchTable::Build<SmartListColumn>("SmartListColumn").Method("IsAllowed", &SmartListColumn::IsAllowed).Done());
   return table;
 }
 
 SmartListUpdateOption::SmartListUpdateOption() : Record(kOptionFields) {}
 const com::DispatchTable& SmartListUpdateOption::Table() const {
-  return host::PlainTable<SmartListUpdateOption>("SmartListUpdateOption");
+  return PlainSlots<SmartListUpdateOption>("SmartListUpdateOption", kOptionFields);
 }
 
 SmartListUpdate::SmartListUpdate() : Record(kUpdateFields) {}
@@ -105,10 +117,10 @@ com::ComPtr<SmartListUpdateOption> SmartListUpdate::GetNewSmartListUpdateOption(
   return com::MakeObject<SmartListUpdateOption>();
 }
 const com::DispatchTable& SmartListUpdate::Table() const {
-  static const auto table = com::DispatchTable::Build<SmartListUpdate>("SmartListUpdate")
+  static const auto table = Slots(kUpdateFields, com::DispatchTable::Build<SmartListUpdate>("SmartListUpdate")
                                 .Method("Options", &Record::Made<"Options">)
                                 .Method("GetNewSmartListUpdateOption", &SmartListUpdate::GetNewSmartListUpdateOption)
-                                .Done();
+                                .Done());
   return table;
 }
 
@@ -145,7 +157,7 @@ void Sievra::LoadTypes() {
 void Sievra::ClearTypes() { host::RemoveEach(com::Variant(Object("Types"))); }
 
 const com::DispatchTable& Sievra::Table() const {
-  static const auto table = com::DispatchTable::Build<Sievra>("Sievra")
+  static const auto table = Slots(kSievraFields, com::DispatchTable::Build<Sievra>("Sievra")
                                 .Method("Links", &Record::Made<"Links">)
                                 .Method("GetNewSmartListType", &Sievra::GetNewSmartListType)
                                 .Method("GetNewColumn", &Sievra::GetNewColumn)
@@ -154,7 +166,7 @@ const com::DispatchTable& Sievra::Table() const {
                                 .Method("GetNewColumnsEventData", &Sievra::GetNewColumnsEventData)
                                 .Method("GetNewSmartListViewEventData", &Sievra::GetNewSmartListViewEventData)
                                 .Method("GetNewSmartListTabEventData", &Sievra::GetNewSmartListTabEventData)
-                                .Done();
+                                .Done());
   return table;
 }
 

@@ -16,17 +16,19 @@ constexpr Field kWidgetFields[] = {Text("Key"),
                                    Long("Height"),
                                    Long("Style", styleTitle + styleAutoHeight + styleBorder),
                                    Text("Operation")};
-constexpr Field kWidgetsFields[] = {Lazy("Widgets", MakeSecureCollection)};
+constexpr Field kWidgetsFields[] = {Member("GetNewWidget"), Lazy("Widgets", MakeSecureCollection),
+                                    Member("GetNewWidgetOptionsActionEventData"), Member("GetNewWidgetOptionsEventData"),
+                                    Member("GetNewWidgetDeferredEventData")};
 constexpr Field kReminderFields[] = {Bool("Important"), Text("Html"), Text("Link"), Text("Script"),
                                      Text("Language", "vbscript")};
-constexpr Field kHomePageFields[] = {Lazy("Reminders", MakePlainCollection)};
+constexpr Field kHomePageFields[] = {Member("GetNewReminder"), Lazy("Reminders", MakePlainCollection)};
 constexpr Field kCategoryFields[] = {Text("Key"),    Text("Title"),  Text("Description"),
                                      Text("Language", "vbscript"), Text("Script"), Text("Operation")};
-constexpr Field kSettingsFields[] = {Lazy("Categories", MakeSecureCollection)};
+constexpr Field kSettingsFields[] = {Member("GetNewCategory"), Lazy("Categories", MakeSecureCollection)};
 }  // namespace
 
 Widget::Widget() : Record(kWidgetFields) {}
-const com::DispatchTable& Widget::Table() const { return host::PlainTable<Widget>("Widget"); }
+const com::DispatchTable& Widget::Table() const { return PlainSlots<Widget>("Widget", kWidgetFields); }
 
 Widgets::Widgets() : Record(kWidgetsFields) {}
 
@@ -57,36 +59,36 @@ void Widgets::LoadDefaultWidgets() {
 void Widgets::ClearWidgets() { host::RemoveEach(com::Variant(Object("Widgets"))); }
 
 const com::DispatchTable& Widgets::Table() const {
-  static const auto table = com::DispatchTable::Build<Widgets>("Widgets")
+  static const auto table = Slots(kWidgetsFields, com::DispatchTable::Build<Widgets>("Widgets")
           .Method("GetNewWidget", &Widgets::GetNewWidget)
           .Method("GetNewWidgetOptionsActionEventData", &Widgets::GetNewWidgetOptionsActionEventData)
           .Method("GetNewWidgetOptionsEventData", &Widgets::GetNewWidgetOptionsEventData)
           .Method("GetNewWidgetDeferredEventData", &Widgets::GetNewWidgetDeferredEventData)
-          .Done();
+          .Done());
   return table;
 }
 
 HomePageReminder::HomePageReminder() : Record(kReminderFields) {}
-const com::DispatchTable& HomePageReminder::Table() const { return host::PlainTable<HomePageReminder>("HomePageReminder"); }
+const com::DispatchTable& HomePageReminder::Table() const { return PlainSlots<HomePageReminder>("HomePageReminder", kReminderFields); }
 
 HomePage::HomePage() : Record(kHomePageFields) {}
 com::ComPtr<HomePageReminder> HomePage::GetNewReminder() { return com::MakeObject<HomePageReminder>(); }
 const com::DispatchTable& HomePage::Table() const {
   static const auto table =
-      com::DispatchTable::Build<HomePage>("HomePage").Method("GetNewReminder", &HomePage::GetNewReminder).Done();
+      Slots(kHomePageFields, com::DispatchTable::Build<HomePage>("HomePage").Method("GetNewReminder", &HomePage::GetNewReminder).Done());
   return table;
 }
 
 SettingsCategory::SettingsCategory() : Record(kCategoryFields) {}
-const com::DispatchTable& SettingsCategory::Table() const { return host::PlainTable<SettingsCategory>("SettingsCategory"); }
+const com::DispatchTable& SettingsCategory::Table() const { return PlainSlots<SettingsCategory>("SettingsCategory", kCategoryFields); }
 
 Settings::Settings() : Record(kSettingsFields) {}
 com::ComPtr<SettingsCategory> Settings::GetNewCategory() { return com::MakeObject<SettingsCategory>(); }
 const com::DispatchTable& Settings::Table() const {
-  static const auto table = com::DispatchTable::Build<Settings>("Settings")
+  static const auto table = Slots(kSettingsFields, com::DispatchTable::Build<Settings>("Settings")
                                 .Method("Categories", &Record::Made<"Categories">)
                                 .Method("GetNewCategory", &Settings::GetNewCategory)
-                                .Done();
+                                .Done());
   return table;
 }
 

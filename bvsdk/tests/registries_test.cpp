@@ -226,6 +226,10 @@ TEST_F(SdkTest, MailingRegistrations) {
   const com::Variant query = com::Get(com::Items(info).at(0), "SelectString");
   EXPECT_EQ(query.ToString(), "g.total, g.last");
   EXPECT_EQ(com::Get(com::Items(info).at(0), "MailingTypes").ToString(), "3");
+  // The same id in other letters replaces the entry and takes the id as now given.
+  com::Call(info, "AddQuery", "GIFTS", "g.total", "LEFT JOIN g");
+  EXPECT_EQ(com::Get(info, "QueryCount").ToInt32(), 1);
+  EXPECT_EQ(com::Get(com::Items(info).at(0), "Id").ToString(), "GIFTS");
   // The queries are enumerated through the member NewEnum alone.
   EXPECT_EQ(com::DispIdOf(info.RawDispatch(), "NewEnum"), com::DISPID_NEWENUM);
   EXPECT_THROW(com::DispIdOf(info.RawDispatch(), "_NewEnum"), com::ComError);
@@ -236,8 +240,9 @@ TEST_F(SdkTest, MailingRegistrations) {
   EXPECT_EQ(com::Get(total, "FormatCurrency").ToString(), "True");
   EXPECT_EQ(com::Get(total, "FieldType").ToInt32(), 1);
   EXPECT_EQ(com::Get(total, "MailingTypes").ToString(), "-1");
-  com::Call(info, "AddFieldLookup", "total", "gifts", "<format/>");
+  com::Call(info, "AddFieldLookup", "Total", "gifts", "<format/>");
   EXPECT_EQ(com::Get(fields, "Count").ToInt32(), 1);
+  EXPECT_EQ(com::Get(total, "Id").ToString(), "Total");
   EXPECT_EQ(com::Get(total, "FieldType").ToInt32(), 2);
   EXPECT_EQ(com::Get(total, "FormatCurrency").ToString(), "True");
   EXPECT_EQ(NumberOf([&] { com::Put(total, "FormatCurrency", "maybe"); }), 13);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "com/dispatch.h"
+#include "testing/slot_order.h"
 
 namespace tandrel::testing {
 
@@ -34,23 +35,6 @@ inline std::set<std::string> Column(const std::vector<std::pair<const char*, con
   return names;
 }
 
-// The table starts with the blank-separated names of `order`, in that order, numbered 1, 2, …
-// by their place (the default member and the enumerator keep their own numbers).
-inline void ExpectSlotOrder(const com::DispatchTable& table, const std::string& order) {
-  std::istringstream in(order);
-  std::vector<std::string> expected;
-  for (std::string name; in >> name;) expected.push_back(name);
-  ASSERT_GE(table.members().size(), expected.size()) << table.ClassName();
-  std::vector<std::string> names;
-  com::DISPID next = 1;
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    const com::Member& m = table.members()[i];
-    names.push_back(m.name);
-    if (m.id <= 0) continue;
-    EXPECT_EQ(m.id, next) << table.ClassName() << "." << m.name;
-    next = m.id + 1;
-  }
-  EXPECT_EQ(names, expected) << table.ClassName();
-}
+using testing_support::ExpectSlotOrder;
 
 }  // namespace tandrel::testing

@@ -4,7 +4,9 @@
 // Invalid use of Null), Boolean and number properties convert with the automation rules,
 // value properties keep what they are given (by value or by reference), and lazy properties
 // hold an object made on the first read (a collection), which a caller may also replace by
-// reference. A class's own methods sit in its member table beside the properties.
+// reference. A class's own methods and properties sit in one member table with the fields,
+// numbered 1, 2, … in the slot order the class's field list gives (`Member` marks the place of
+// one of the class's own members; an own member named like a field takes that field's place).
 #pragma once
 
 #include <cstdint>
@@ -17,7 +19,7 @@
 
 namespace bvsdk {
 
-enum class FieldKind { Text, Bool, Long, Integer, Value, Lazy, BoolText };
+enum class FieldKind { Text, Bool, Long, Integer, Value, Lazy, BoolText, Member };
 
 struct Field {
   std::string_view name;
@@ -39,6 +41,8 @@ constexpr Field BoolText(std::string_view name) { return {name, FieldKind::BoolT
 constexpr Field Lazy(std::string_view name, com::ComPtr<com::IDispatch> (*make)(), bool readOnly = true) {
   return {name, FieldKind::Lazy, {}, 0, readOnly, make};
 }
+// The place of a member of the class's own table (a method or a property with its own code).
+constexpr Field Member(std::string_view name) { return {name, FieldKind::Member}; }
 constexpr Field ReadOnly(Field f) {
   f.readOnly = true;
   return f;
@@ -59,6 +63,13 @@ struct MemberName {
 
 class Record : public com::Object {
  public:
+  // The class's table: the fields and the members of `own` in the fields' slot order, then the
+  // own members the list does not place; numbered by place, but for the default member and the
+  // enumerator. Make it once per class, from the class's one field list; a place whose member
+  // `own` does not have is left out.
+  static com::DispatchTable Slots(std::span<const Field> fields, const com::DispatchTable& own);
+  // (A list of `Member` places alone orders any class's table.)
+
   // A lazy field served as a method: for the members written as calls ("Links()"), which
   // pages call rather than read. In a table: .Method("Links", &Record::Made<"Links">).
   template <MemberName N>
@@ -76,13 +87,21 @@ class Record : public com::Object {
 
  protected:
   explicit Record(std::span<const Field> fields);
+  // The field list the record was made with: for the table of a class made from another.
+  std::span<const Field> Fields() const { return fields_; }
 
-  com::HRESULT ResolveName(std::string_view name, com::DISPID& id) override;
-  com::HRESULT InvokeDynamic(com::DISPID id, com::WORD flags, std::span<com::Variant> args, com::Variant* result,
-                             com::ExcepInfo* excep) override;
+  // The table of a class without members of its own.
+  template <class C>
+  static const com::DispatchTable& PlainSlots(std::string_view className, std::span<const Field> fields) {
+    static const auto table = Slots(fields, com::DispatchTable::Build<C>(className).Done());
+    return table;
+  }
 
  private:
-  static constexpr com::DISPID kFirstFieldId = 1000;
+  static com::HRESULT GetField(com::Object* self, const void* index, std::span<com::Variant> args,
+                               com::Variant* result);
+  static com::HRESULT PutField(com::Object* self, const void* index, std::span<com::Variant> args,
+                               com::Variant* result);
   std::size_t IndexOf(std::string_view name) const;
   com::Variant Read(std::size_t index);
   void Write(std::size_t index, const com::Variant& value);

@@ -31,7 +31,7 @@ EntityKeyLock::EntityKeyLock() : Record(kLockFields) {}
 
 const com::DispatchTable& EntityKeyLock::Table() const {
   static const auto table =
-      com::DispatchTable::Build<EntityKeyLock>("EntityKeyLock").Method("Init", &EntityKeyLock::Init).Done();
+      Slots(kLockFields, com::DispatchTable::Build<EntityKeyLock>("EntityKeyLock").Method("Init", &EntityKeyLock::Init).Done());
   return table;
 }
 

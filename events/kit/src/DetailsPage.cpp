@@ -9,13 +9,13 @@ namespace events::kit {
 const com::DispatchTable& DetailsPage::Table() const {
   // The SDK page's members, with the record shown read as EventObject only: the donor page's
   // names for it (Donor, DetailObject) are not members of an event's page.
-  static const auto table = com::DispatchTable::Build<DetailsPage>("DetailsPage")
+  static const auto table = Slots(Fields(), com::DispatchTable::Build<DetailsPage>("DetailsPage")
                                 .Method("GetNewTab", &DetailsPage::GetNewTab)
                                 .Method("GetNewSection", &DetailsPage::GetNewSection)
                                 .Method("GetNewSectionRow", &DetailsPage::GetNewSectionRow)
                                 .Method("Init", &DetailsPage::Init)
                                 .Get("EventObject", &DetailsPage::EventObject)
-                                .Done();
+                                .Done());
   return table;
 }
 

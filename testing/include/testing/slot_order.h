@@ -1,0 +1,33 @@
+// The slot order of a class's member table, as a late binder that caches member numbers sees it.
+#pragma once
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "com/dispatch.h"
+
+namespace testing_support {
+
+// The table starts with the blank-separated names of `order`, in that order, numbered 1, 2, …
+// by their place (the default member and the enumerator keep their own numbers).
+inline void ExpectSlotOrder(const com::DispatchTable& table, const std::string& order) {
+  std::istringstream in(order);
+  std::vector<std::string> expected;
+  for (std::string name; in >> name;) expected.push_back(name);
+  ASSERT_GE(table.members().size(), expected.size()) << table.ClassName();
+  std::vector<std::string> names;
+  com::DISPID next = 1;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const com::Member& m = table.members()[i];
+    names.push_back(m.name);
+    if (m.id <= 0) continue;
+    EXPECT_EQ(m.id, next) << table.ClassName() << "." << m.name;
+    next = m.id + 1;
+  }
+  EXPECT_EQ(names, expected) << table.ClassName();
+}
+
+}  // namespace testing_support
