@@ -10,11 +10,13 @@
 #include <optional>
 
 #include "ContactHost.h"
+#include "ado/access_database.h"
 #include "ado/row_reader.h"
 #include "com/convert.h"
 #include "com/enum.h"
 #include "com/error.h"
 #include "com/late.h"
+#include "com/strings.h"
 #include "contact/ContactManage.h"
 #include "procedures/accessors.h"
 #include "procedures/clock.h"
@@ -49,6 +51,17 @@ int DaysInMonth(int year, int month) {
   static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
   return month == 2 && leap ? 29 : days[month - 1];
+}
+
+// A sign-in that upgrades the database holds the whole-database lock until it ends, and it took
+// it before anybody was signed in: while the modules hear of that sign-in, the row names this
+// computer and no user. That lock is this program's own, so the run goes on under it rather
+// than asking everybody, itself included, to leave.
+bool HeldByThisSignin(const Variant& lock) {
+  const Variant info = com::Get(lock, "LockInfo");
+  if (!info.IsObject() || info.IsNothing() || com::Get(info, "UserId").ToInt32() != 0) return false;
+  const std::string holder = benivo::TrimBlanks(com::Get(info, "ComputerName").ToDisplayString());
+  return !holder.empty() && com::NoCaseEqual{}(holder, benivo::TrimBlanks(ado::ComputerInfo().Name()));
 }
 
 com::DateParts TodayParts() { return com::PartsFromDate(benivo::clock::Today()); }
@@ -279,7 +292,7 @@ void ContactManage::UpdateDonorsMailingAddress(const Variant& AutomaticUpdate, c
           "All users must exit Benivo in order to update the Seasonal Addresses.<br><br>The following computers "
           "are still using Benivo:<br><br><<LOCKDBUSERS>>");
       lock = com::Call(document, "GetDatabaseLock", com::Ref(message), false);
-      if (com::Get(lock, "Locked").ToBool()) break;
+      if (com::Get(lock, "Locked").ToBool() || HeldByThisSignin(lock)) break;
       lock = Variant();
       com::Put(com::Get(dialog, "ClipBoard"), "Value", "errorMessage", message);
       com::Put(dialog, "WaitForClose", true);

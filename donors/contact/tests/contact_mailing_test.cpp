@@ -308,6 +308,36 @@ TEST_F(MailingTest, EveryRunWaitsForTheDatabaseLockAndGivingUpWritesNothing) {
   EXPECT_TRUE(Reports().empty()) << Reports().front();
 }
 
+// A sign-in that upgraded the database still holds the whole-database lock it took before
+// anybody was signed in when the daily run starts: the run goes on under it and leaves it held.
+TEST_F(MailingTest, TheDailyRunAtASignInThatUpgradedGoesOnUnderThatSignInsLock) {
+  const std::int32_t donor = InsertDonor();
+  const std::int32_t winter = InsertAddress(donor, "Winter", "Seasonal, BegMonth, BegDay, EndMonth, EndDay|-1, 11, 1, 3, 31");
+  Today(2024, 12, 1);
+  app->security->signedIn = false;
+  Variant message("<<LOCKDBUSERS>>");
+  Variant signinLock(app->document->real->GetDatabaseLock(message, Variant(false)));
+  ASSERT_TRUE(com::Get(signinLock, "Locked").ToBool());
+  app->security->signedIn = true;
+  manage->UpdateDonorsMailingAddress(com::Missing(), com::Missing(), com::Missing(), com::Missing(), com::Missing());
+  EXPECT_TRUE(context->loads.empty());  // no lock dialog
+  EXPECT_EQ(Scalar("SELECT FKMailing FROM donor_donors WHERE id = " + std::to_string(donor)).ToInt32(), winter);
+  EXPECT_EQ(Scalar("SELECT settingValue FROM INTERNAL_settings WHERE settingName = 'SeasonalAddressLastUpdate'").ToString(),
+            "12/1/2024");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM INTERNAL_locks WHERE [key] = 'database'").ToInt32(), 1);  // still the sign-in's
+  EXPECT_TRUE(Boxes().empty()) << Boxes().front();
+  EXPECT_TRUE(Reports().empty()) << Reports().front();
+  // A lock another computer's user holds still stops the run.
+  signinLock = Variant();
+  Sql("DELETE FROM INTERNAL_settings WHERE settingName = 'SeasonalAddressLastUpdate'");
+  app->document->otherComputers = "PC-2";
+  context->page = [&] { app->dialog->returnValue = Variant(false); };
+  manage->UpdateDonorsMailingAddress(com::Missing(), com::Missing(), com::Missing(), com::Missing(), com::Missing());
+  ASSERT_EQ(context->loads.size(), 1u);
+  EXPECT_EQ(context->loads[0].file, "dialog-update-mailing-addresses-error.htm");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM INTERNAL_settings WHERE settingName = 'SeasonalAddressLastUpdate'").ToInt32(), 0);
+}
+
 TEST_F(MailingTest, TheMergeCopyMovesRecordsOntoTheSurvivor) {
   const std::int32_t merged = InsertDonor(), survivor = InsertDonor();
   InsertAddress(merged, "One");
