@@ -122,43 +122,29 @@ TEST_F(ContactManageTest, WritersStoreTheRecordsLiteralsAndAnswerTheNewId) {
   EXPECT_FALSE(manage->DeleteEmail(Variant::Nothing(), com::Missing(), com::Missing()).ToBool());
 }
 
-// An address abroad carries its region in words: the write points its state at the state
-// list's entry of that name, adding a hidden one once, and the list's home states stay as
-// they were.
-TEST_F(ContactManageTest, AnAddressAbroadKeepsItsRegion) {
+// An address names its state only as an entry of the state list: it has no member for a region
+// in words, and the writers store the state it holds and add nothing to the list.
+TEST_F(ContactManageTest, AnAddressAbroadNamesItsStateByTheListsEntry) {
   StartCodes();
   const std::int32_t uk = Scalar("SELECT id FROM donor_list_countries WHERE [value] = 'United Kingdom'").ToInt32();
   ASSERT_GT(uk, 2);
-  const Variant shownStates = Scalar("SELECT COUNT(*) FROM donor_list_states WHERE NOT visible = 0");
+  const Variant states = Scalar("SELECT COUNT(*) FROM donor_list_states");
+  const std::int32_t maine = Scalar("SELECT MIN(id) FROM donor_list_states WHERE id > 1 AND NOT [value] = ''").ToInt32();
+  ASSERT_GT(maine, 1);
+  const std::string maineText = Scalar("SELECT [value] FROM donor_list_states WHERE id = " + std::to_string(maine)).ToString();
   auto a = com::MakeObject<Address>();
   a->displayName = "Home", a->street1 = "10 Downing Street", a->city = "London", a->zip = "SW1A 2AA", a->country = uk;
-  com::Put(Variant(a), "Region", "Greater London");
-  // Before the write the summary shows the region as typed.
-  EXPECT_EQ(a->HtmlSummary(), "10 Downing Street<br>London, Greater London SW1A 2AA United&nbsp;Kingdom");
+  EXPECT_THROW(com::Get(Variant(a), "Region"), com::ComError);
+  EXPECT_THROW(com::Put(Variant(a), "Region", "Greater London"), com::ComError);
+  EXPECT_EQ(a->HtmlSummary(), "10 Downing Street<br>London SW1A 2AA United&nbsp;Kingdom");
   const std::int32_t home = manage->InsertAddress(Variant(a));
-  const std::string region = "SELECT s.[value] FROM donor_contactInfo_addresses AS a INNER JOIN "
-                             "donor_list_states AS s ON s.id = a.FKstate WHERE a.id = ";
-  EXPECT_EQ(Column(region + std::to_string(home)), (std::vector<std::string>{"Greater London"}));
-  EXPECT_EQ(com::Get(Variant(a), "Region").ToString(), "");
-  EXPECT_EQ(a->state, Scalar("SELECT FKstate FROM donor_contactInfo_addresses WHERE id = " + std::to_string(home)).ToInt32());
-  EXPECT_EQ(a->HtmlSummary(), "10 Downing Street<br>London, Greater London SW1A 2AA United&nbsp;Kingdom");
-
-  // The same region again, in other letters and blanks, is the same entry; another one a new entry.
-  auto b = com::MakeObject<Address>();
-  b->displayName = "Work", b->country = uk;
-  com::Put(Variant(b), "Region", "  GREATER LONDON ");
-  const std::int32_t work = manage->InsertAddress(Variant(b));
-  EXPECT_EQ(b->state, a->state);
-  b->id = work;
-  com::Put(Variant(b), "Region", "Kent");
-  EXPECT_TRUE(manage->UpdateAddress(Variant(b)));
-  EXPECT_EQ(Column(region + std::to_string(work)), (std::vector<std::string>{"Kent"}));
-  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_list_states WHERE [value] IN ('Greater London', 'Kent')").ToInt32(), 2);
-  // No region leaves the state as it is; the regions are hidden, so the home states shown are
-  // the same.
-  EXPECT_TRUE(manage->UpdateAddress(Variant(b)));
-  EXPECT_EQ(Column(region + std::to_string(work)), (std::vector<std::string>{"Kent"}));
-  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_list_states WHERE NOT visible = 0").ToInt32(), shownStates.ToInt32());
+  const std::string stored = "SELECT FKstate FROM donor_contactInfo_addresses WHERE id = ";
+  EXPECT_EQ(Scalar(stored + std::to_string(home)).ToInt32(), 0);
+  a->id = home, a->state = maine;
+  EXPECT_TRUE(manage->UpdateAddress(Variant(a)));
+  EXPECT_EQ(Scalar(stored + std::to_string(home)).ToInt32(), maine);
+  EXPECT_EQ(a->HtmlSummary(), "10 Downing Street<br>London, " + maineText + " SW1A 2AA United&nbsp;Kingdom");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_list_states").ToInt32(), states.ToInt32());
 }
 
 TEST_F(ContactManageTest, DeletingClearsWhatPointsAtTheRow) {
