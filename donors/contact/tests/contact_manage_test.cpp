@@ -116,10 +116,15 @@ TEST_F(ContactManageTest, WritersStoreTheRecordsLiteralsAndAnswerTheNewId) {
   p->displayName = "Home", p->number = "555";
   const std::int32_t phone = manage->InsertPhone(Variant(p));
   EXPECT_EQ(Scalar("SELECT FKdonorId FROM donor_contactInfo_phones WHERE id = " + std::to_string(phone)).ToInt32(), 0);
-  // Nothing given: nothing done.
+  // Nothing given: no statement runs; an insert answers 0, an update false and a delete true.
+  const std::size_t ran = app->document->statements.size();
   EXPECT_EQ(manage->InsertEmail(Variant::Nothing()), 0);
   EXPECT_FALSE(manage->UpdateEmail(Variant::Nothing()));
-  EXPECT_FALSE(manage->DeleteEmail(Variant::Nothing(), com::Missing(), com::Missing()).ToBool());
+  for (const char* member : {"DeleteAddress", "DeletePhone", "DeleteEmail"}) {
+    SCOPED_TRACE(member);
+    EXPECT_TRUE(com::Call(Variant(manage), member, Variant::Nothing(), com::Missing(), Variant(true)).ToBool());
+  }
+  EXPECT_EQ(app->document->statements.size(), ran);
 }
 
 // An address names its state only as an entry of the state list: it has no member for a region
@@ -175,19 +180,27 @@ TEST_F(ContactManageTest, DeletingClearsWhatPointsAtTheRow) {
   EXPECT_TRUE(Reports().empty());
 }
 
-TEST_F(ContactManageTest, WritersNeedTheEditRightAndRaiseTheirFailures) {
+// The writers ask for no right (the donor save asks for its own); a failing statement reaches
+// the caller (a donor save rolls back on it) with the member's text.
+TEST_F(ContactManageTest, WritersAskForNoRightAndRaiseTheirFailures) {
   app->security->allowAll = false;
+  const std::int32_t donor = InsertDonor();
+  const std::int32_t address = InsertAddress(donor, "Home");
+  Sql("UPDATE donor_donors SET FKPrimary = " + std::to_string(address) + ", FKMailing = " + std::to_string(address));
   auto e = com::MakeObject<EmailAddress>();
   e->address = "a@x";
-  EXPECT_EQ(manage->InsertEmail(Variant(e)), 0);
-  EXPECT_FALSE(manage->RemoveAddressAsPrimary(3).ToBool());
-  EXPECT_EQ(Boxes().size(), 2u);
-  EXPECT_EQ(Boxes()[0],
-            "Not Authorized To Update Donor: Based on your current security settings, you are not authorized to add an "
-            "e-mail address.  Contact your database administrator");
+  const std::int32_t email = manage->InsertEmail(Variant(e));
+  EXPECT_GT(email, 0);
+  e->id = email, e->address = "b@x";
+  EXPECT_TRUE(manage->UpdateEmail(Variant(e)));
+  EXPECT_EQ(Scalar("SELECT [value] FROM donor_contactInfo_emails WHERE id = " + std::to_string(email)).ToString(), "b@x");
+  EXPECT_TRUE(manage->RemoveAddressAsPrimary(address).ToBool());
+  EXPECT_EQ(Scalar("SELECT FKPrimary FROM donor_donors WHERE id = " + std::to_string(donor)).ToInt32(), 0);
+  EXPECT_EQ(Scalar("SELECT FKMailing FROM donor_donors WHERE id = " + std::to_string(donor)).ToInt32(), address);
+  EXPECT_TRUE(manage->DeleteEmail(Variant(e), com::Missing(), com::Missing()).ToBool());
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_contactInfo_emails").ToInt32(), 0);
-  // A failing statement reaches the caller (a donor save rolls back on it) with the member's text.
-  app->security->allowAll = true;
+  EXPECT_TRUE(app->security->asked.empty()) << *app->security->asked.begin();
+  EXPECT_TRUE(Boxes().empty()) << Boxes().front();
   Sql("DROP TABLE donor_contactInfo_emails");
   try {
     manage->InsertEmail(Variant(e));
