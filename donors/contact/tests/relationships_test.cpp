@@ -144,14 +144,25 @@ TEST_F(RelationshipTest, RolesListByTypeAndADeleteInUseAsksFirst) {
   Variant fresh = roles->GetNewAttribute(Variant("Role"));
   EXPECT_TRUE(com::Get(fresh, "Visible").ToBool());
   EXPECT_TRUE(com::Get(fresh, "IsDirty").ToBool());
-  // A new role saved with its list is stored once.
+  // A new role saved with its list takes its id and stays new, with no right asked for: saving
+  // the list again inserts it again, which its unique name refuses with the error report.
+  app->security->allowAll = false;
   com::Put(fresh, "Name", " Mentor");
   com::Put(fresh, "roletype", 0);
   Variant key(0);
   com::Call(family, "Add", fresh, com::Ref(key));
   EXPECT_TRUE(roles->UpdateRoles(family));
-  EXPECT_TRUE(roles->UpdateRoles(family));
   EXPECT_EQ(Column("SELECT [value] FROM donor_list_roles WHERE [type] = 0"), std::vector<std::string>{"Mentor"});
+  EXPECT_EQ(com::Get(fresh, "id").ToInt32(), Scalar("SELECT id FROM donor_list_roles WHERE [value] = 'Mentor'").ToInt32());
+  EXPECT_TRUE(com::Get(fresh, "IsNew").ToBool());
+  EXPECT_TRUE(com::Get(fresh, "IsDirty").ToBool());
+  EXPECT_TRUE(Reports().empty()) << Reports().front();
+  EXPECT_TRUE(roles->UpdateRoles(family));
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_EQ(Reports()[0].rfind("Error Source::InsertRole::", 0), 0u) << Reports()[0];
+  EXPECT_EQ(Column("SELECT [value] FROM donor_list_roles WHERE [type] = 0"), std::vector<std::string>{"Mentor"});
+  EXPECT_TRUE(Boxes().empty()) << Boxes().front();
+  app->security->allowAll = true;
   // A role in use goes with both rows of every relationship that uses it, without a question.
   manage->InsertRelationship(Variant(New(ann, acme, employee, employer)), com::Missing());
   EXPECT_EQ(Rows().size(), 2u);
@@ -163,20 +174,27 @@ TEST_F(RelationshipTest, RolesListByTypeAndADeleteInUseAsksFirst) {
   EXPECT_TRUE(Scalar("SELECT COUNT(*) FROM donor_list_roles WHERE id = " + std::to_string(employee)).ToInt32() == 0);
 }
 
-TEST_F(RelationshipTest, ARoleListSaveTellsWhetherEveryWriteWorked) {
+TEST_F(RelationshipTest, ARoleListSaveAnswersTrueAndEachWriteTellsItsOwnFailure) {
   auto roles = com::MakeObject<AttributeManage>();
   Sql("UPDATE donor_list_roles SET visible = 0 WHERE [value] = 'Child'");
   Variant visible = roles->GetRoles(Variant(true), Variant(3)), all = roles->GetRoles(com::Missing(), Variant(3));
   EXPECT_EQ(com::Get(visible, "Count").ToInt32() + 1, com::Get(all, "Count").ToInt32());
-  // A second role of the same type and name breaks the unique index: reported, and the save says so.
+  // The text of the visible roles leaves the hidden one out; an empty list gives empty text.
+  EXPECT_EQ(com::Call(all, "ToString").ToString(), "Parents, Household, Partner, Household Member");
+  EXPECT_EQ(com::Call(Variant(NewRelationshipRoles()), "ToString").ToString(), "");
+  // A second role of the same type and name breaks the unique index: reported, and still the
+  // save answers True; a removed role stays among the deleted items after the save.
   Variant twin = roles->GetNewAttribute(Variant("role"));
   com::Put(twin, "Name", "Parents");
   com::Put(twin, "roletype", 3);
   Variant key(0);
   com::Call(all, "Add", twin, com::Ref(key));
-  EXPECT_FALSE(roles->UpdateRoles(all));
+  com::Call(all, "Remove", 5);  // Household Member
+  EXPECT_TRUE(roles->UpdateRoles(all));
   ASSERT_EQ(Reports().size(), 1u);
   EXPECT_EQ(Reports()[0].rfind("Error Source::InsertRole::", 0), 0u) << Reports()[0];
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_list_roles WHERE [value] = 'Household Member'").ToInt32(), 0);
+  EXPECT_EQ(com::Get(com::Get(all, "DeletedItems"), "Count").ToInt32(), 1);
   // A role added and removed before it was stored has nothing to delete.
   Variant fresh = roles->GetNewAttribute(Variant("role"));
   Variant freshKey(0);
@@ -185,6 +203,30 @@ TEST_F(RelationshipTest, ARoleListSaveTellsWhetherEveryWriteWorked) {
   EXPECT_EQ(com::Get(com::Get(visible, "DeletedItems"), "Count").ToInt32(), 0);
   EXPECT_FALSE(com::Call(visible, "Contains", freshKey).ToBool());
   EXPECT_TRUE(com::Call(visible, "ItemByKey", 12345).IsEmpty());
+}
+
+// Each keyed list answers its own members: relationships have no Contains and no ToString, and
+// none of the three names its class.
+TEST_F(RelationshipTest, EachKeyedListAnswersItsOwnMembers) {
+  const struct {
+    const char* list;
+    com::ComPtr<EntityList> made;
+    bool contains, toString;
+  } cases[] = {
+      {"Relationships", NewRelationships(), false, false},
+      {"RelationshipRoles", NewRelationshipRoles(), true, true},
+      {"Groups", NewGroups(), true, true},
+  };
+  auto answers = [](const Variant& list, const char* member) { return com::HasMember(list, member); };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.list);
+    const Variant list(c.made);
+    EXPECT_EQ(answers(list, "Contains"), c.contains);
+    EXPECT_EQ(answers(list, "ToString"), c.toString);
+    EXPECT_FALSE(answers(list, "ObjectType"));
+    EXPECT_TRUE(answers(list, "DeletedItems"));
+    EXPECT_TRUE(answers(list, "Count"));
+  }
 }
 
 TEST_F(RelationshipTest, GroupsMembershipsAndTheirAggregates) {
