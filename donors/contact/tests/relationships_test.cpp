@@ -84,6 +84,28 @@ TEST_F(RelationshipTest, AnUpdateRewritesBothRowsAndRepairsAMissingMirror) {
   com::Put(loaded, "DonorRoleId", employer);
   com::Put(loaded, "RelDonorRoleId", employee);
   EXPECT_FALSE(manage->UpdateRelationship(loaded));
+  // An update keeps the flags as they were; one whose row is gone writes nothing and succeeds.
+  EXPECT_TRUE(com::Get(loaded, "IsDirty").ToBool());
+  const auto before = Rows();
+  com::Put(loaded, "id", 99999);
+  EXPECT_TRUE(manage->UpdateRelationship(loaded));
+  EXPECT_EQ(Rows(), before);
+}
+
+// A row whose role is gone stays in the donor's list as a blank relationship under its row id,
+// as loading it by id answers.
+TEST_F(RelationshipTest, ARowWhoseRoleIsGoneListsAsABlankRelationship) {
+  auto rel = New(ann, acme, employee, employer);
+  manage->InsertRelationship(Variant(rel), com::Missing());
+  const std::int32_t row = rel->id;
+  Sql("DELETE FROM donor_list_roles WHERE id = " + std::to_string(employer));
+  Variant list = manage->GetRelationships(ann);
+  ASSERT_EQ(com::Get(list, "Count").ToInt32(), 1);
+  Variant blank = com::Call(list, "ItemByKey", std::to_string(row));
+  EXPECT_EQ(com::Get(blank, "id").ToInt32(), 0);
+  EXPECT_EQ(com::Get(blank, "RelDonorId").ToInt32(), 0);
+  EXPECT_FALSE(com::Get(blank, "IsNew").ToBool());
+  EXPECT_EQ(com::Get(manage->GetRelationship(Variant(row)), "id").ToInt32(), 0);
 }
 
 TEST_F(RelationshipTest, DeletingRemovesThePairAndTheDonorsRowsOnEitherSide) {
@@ -91,18 +113,25 @@ TEST_F(RelationshipTest, DeletingRemovesThePairAndTheDonorsRowsOnEitherSide) {
   manage->InsertRelationship(Variant(rel), com::Missing());
   EXPECT_TRUE(manage->DeleteRelationship(Variant(rel)));
   EXPECT_TRUE(Rows().empty());
-  EXPECT_FALSE(manage->DeleteRelationship(Variant(rel)));  // nothing left to remove
+  EXPECT_TRUE(manage->DeleteRelationship(Variant(rel)));  // nothing left to remove: still True
   // A donor's own row without its mirror goes too when the donor's relationships are removed.
   const std::int32_t bob = InsertDonor();
   manage->InsertRelationship(Variant(New(ann, bob, employee, employer)), com::Missing());
   manage->InsertRelationship(Variant(New(acme, ann, employer, employee)), com::Missing());
   Sql("DELETE FROM donor_donor_relationships WHERE FKDonorId = " + std::to_string(bob));
-  // Part of a donor delete: the delete right serves, the edit right is not asked.
+  // Without the edit right each relationship another donor holds about Ann is refused with its
+  // own box, nothing goes, and the answer is True.
   app->security->allowAll = false;
   app->security->allowed.insert("donors/delete");
   EXPECT_TRUE(manage->DeleteDonorRelationships(Variant(ann)));
+  EXPECT_EQ(Rows().size(), 3u);
+  EXPECT_EQ(Boxes(), std::vector<std::string>(1, "Not Authorized To Delete Relationship: Based on your current security "
+                                                 "settings, you are not authorized to delete a relationship.  Contact "
+                                                 "your database administrator"));
+  app->security->allowed.insert("donors/edit");
+  EXPECT_TRUE(manage->DeleteDonorRelationships(Variant(ann)));
   EXPECT_TRUE(Rows().empty());
-  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(Boxes().size(), 1u);
   EXPECT_FALSE(manage->DeleteDonorRelationships(Variant(" ")));
   EXPECT_EQ(app->shell->errors.back().code, 1720);
 }
@@ -121,8 +150,10 @@ TEST_F(RelationshipTest, ARelationshipListIsSavedOnceAndItsDeletionsGo) {
   com::Call(loaded, "RemoveAll");
   EXPECT_TRUE(manage->UpdateRelationships(loaded));
   EXPECT_TRUE(Rows().empty());
-  EXPECT_EQ(com::Get(com::Get(loaded, "DeletedItems"), "Count").ToInt32(), 0);
-  EXPECT_EQ(app->document->forceUpdates, 3);
+  // The deleted items stay; saving again finds no rows and still succeeds.
+  EXPECT_EQ(com::Get(com::Get(loaded, "DeletedItems"), "Count").ToInt32(), 2);
+  EXPECT_TRUE(manage->UpdateRelationships(loaded));
+  EXPECT_EQ(app->document->forceUpdates, 4);
   // Without the edit right nothing is written.
   app->security->allowAll = false;
   EXPECT_FALSE(manage->InsertRelationship(Variant(New(ann, acme, employee, employer)), com::Missing()));
