@@ -68,9 +68,6 @@ bool IsDuplicate(const com::ComError& e) {
   return benivo::modCommon::IsDuplicateKeyError(static_cast<std::int32_t>(e.hr()), Variant(false));
 }
 
-bool MayCustomize() { return CheckRight("settings/customize", "change the donor groups", "Change Donor Groups"); }
-bool MayEdit() { return CheckRight("donors/edit", "change a donor's groups", "Update Donor"); }
-
 std::vector<std::int32_t> Members(std::int32_t groupId) {
   std::vector<std::int32_t> out;
   ForEachRow("SELECT FKDonorId FROM donor_donorgroups WHERE FKGroupId = " + Id(groupId),
@@ -98,23 +95,36 @@ std::pair<std::string, std::string> AggregateTexts(const std::vector<std::pair<s
   return {ids, names};
 }
 
+// The id text holds every group; the name text only the pieces that keep it below 256
+// characters (", " before every name after the first), so a long name is skipped and a later,
+// shorter one can still follow.
 std::pair<std::string, std::string> GroupManage::AggregateTexts(const Variant& groups) {
-  std::vector<std::pair<std::int32_t, std::string>> items;
+  std::string ids, names;
+  bool first = true;
   com::ForEach(groups, [&](const Variant& g) {
-    items.emplace_back(com::Get(g, "id").ToInt32(), com::Get(g, "Name").ToString());
+    ids += "~" + std::to_string(com::Get(g, "id").ToInt32()) + "~";
+    const std::string piece = (first ? "" : ", ") + com::Get(g, "Name").ToString();
+    first = false;
+    if (names.size() + piece.size() < 256) names += piece;
   });
-  return contact::AggregateTexts(items);
+  return {ids, names};
 }
 
-void GroupManage::WriteAggregates(std::int32_t donorId, const Variant& groups) {
+void GroupManage::WriteAggregates(std::int32_t donorId, const Variant& groups, bool tellRefusedInsert) {
   const auto [ids, names] = AggregateTexts(groups);
   const std::string donor = Id(donorId);
-  if (Scalar("SELECT COUNT(*) FROM donor_ext_aggregates WHERE FKDonorId = " + donor).ToInt32() > 0)
+  if (Scalar("SELECT COUNT(*) FROM donor_ext_aggregates WHERE FKDonorId = " + donor).ToInt32() > 0) {
     Execute("UPDATE donor_ext_aggregates SET FKGroupIdString= " + Text(Variant(ids)) + ", GroupNameString= " +
             Text(Variant(names)) + " WHERE FKDonorId = " + donor);
-  else
+    return;
+  }
+  try {
     Execute("INSERT INTO donor_ext_aggregates (FKDonorId, FKGroupIdString, GroupNameString) VALUES (" + donor + ", " +
             Text(Variant(ids)) + ", " + Text(Variant(names)) + ")");
+  } catch (const com::ComError& e) {
+    if (!tellRefusedInsert) throw;
+    ReportUnexpected(e.description());  // told in the database's words; the caller goes on
+  }
 }
 
 Variant GroupManage::GetGroups(const Variant& DonorId) {
@@ -167,7 +177,7 @@ Variant GroupManage::GetNewGroup() {
 
 Variant GroupManage::InsertGroup(const Variant& oGroup, const Variant& HandleDuplicate, const Variant& DuplicateMessage) {
   Group* g = AsGroup(oGroup);
-  if (!g || !MayCustomize()) return Variant();
+  if (!g) return Variant();
   try {
     std::int32_t id = 0;
     InTransaction([&] {
@@ -177,9 +187,7 @@ Variant GroupManage::InsertGroup(const Variant& oGroup, const Variant& HandleDup
               ", " + Num(Variant(g->order)) + ", " + Bool(Variant(g->visible)) + ")");
       id = NewIdentity();
     });
-    g->id = id;
-    g->isNew = false;
-    g->isDirty = false;
+    // The group keeps its id and its new mark: a caller that goes on using it stores the id.
     return Variant(id);
   } catch (const com::ComError& e) {
     if (IsDuplicate(e) && Flag(HandleDuplicate, false))
@@ -193,7 +201,7 @@ Variant GroupManage::InsertGroup(const Variant& oGroup, const Variant& HandleDup
 bool GroupManage::UpdateGroup(const Variant& oGroup, const Variant& HandleDuplicate, const Variant& DuplicateMessage,
                               const Variant& UpdateAggregates) {
   Group* g = AsGroup(oGroup);
-  if (!g || !MayCustomize()) return false;
+  if (!g) return false;
   try {
     InTransaction([&] {
       Variant stored = GetGroup(g->id, Variant(false));
@@ -204,7 +212,6 @@ bool GroupManage::UpdateGroup(const Variant& oGroup, const Variant& HandleDuplic
       if (Flag(UpdateAggregates, true) && renamed)
         for (std::int32_t donor : Members(g->id)) WriteAggregates(donor, GetGroups(Variant(donor)));
     });
-    g->isDirty = false;
     return true;
   } catch (const com::ComError& e) {
     if (IsDuplicate(e) && Flag(HandleDuplicate, false))
@@ -218,7 +225,6 @@ bool GroupManage::UpdateGroup(const Variant& oGroup, const Variant& HandleDuplic
 bool GroupManage::DeleteGroup(const Variant& oGroup, const Variant& UpdateAggregates) {
   Group* g = AsGroup(oGroup);
   if (!g) return true;
-  if (!MayCustomize()) return false;
   try {
     InTransaction([&] {
       const std::vector<std::int32_t> members = Members(g->id);
@@ -237,7 +243,7 @@ bool GroupManage::DeleteGroup(const Variant& oGroup, const Variant& UpdateAggreg
 Variant GroupManage::InsertDonorGroup(const Variant& oGroup, const Variant& DonorId, const Variant& DisplayDuplicateError,
                                       const Variant& UpdateAggregates) {
   Group* g = AsGroup(oGroup);
-  if (!g || !MayEdit()) return Variant();
+  if (!g) return Variant();
   const std::int32_t donor = DonorId.Deref().ToInt32();
   try {
     std::int32_t id = 0;
@@ -256,7 +262,6 @@ Variant GroupManage::InsertDonorGroup(const Variant& oGroup, const Variant& Dono
 bool GroupManage::DeleteDonorGroup(const Variant& oGroup, std::int32_t DonorId, const Variant& UpdateAggregates) {
   Group* g = AsGroup(oGroup);
   if (!g) return true;
-  if (!MayEdit()) return false;
   try {
     InTransaction([&] {
       Execute("DELETE FROM donor_donorgroups WHERE FKGroupId = " + Id(g->id) + " AND FKDonorId = " + Id(DonorId));
@@ -270,7 +275,7 @@ bool GroupManage::DeleteDonorGroup(const Variant& oGroup, std::int32_t DonorId, 
 }
 
 bool GroupManage::DeleteDonorGroups(std::int32_t DonorId, const Variant& UpdateAggregates) {
-  if (DonorId == 0 || !MayEdit()) return false;
+  if (DonorId == 0) return false;
   try {
     InTransaction([&] {
       Execute("DELETE FROM donor_donorgroups WHERE FKDonorId = " + Id(DonorId));
@@ -287,15 +292,9 @@ bool GroupManage::UpdateGroups(const Variant& oGroups, const Variant& HandleDupl
                                const Variant& UpdateAggregates) {
   auto* list = dynamic_cast<EntityList*>(oGroups.Deref().RawDispatch());
   if (!list) com::RaiseTypeMismatch("GroupManage.UpdateGroups");
+  // The deleted items stay, and inserted groups stay marked new: the list is not reloaded.
   bool result = true;
-  std::vector<Variant> kept;
-  for (const Variant& item : list->Deleted().Items()) {
-    if (DeleteGroup(item, UpdateAggregates)) continue;
-    result = false;
-    kept.push_back(item);
-  }
-  list->Deleted().Clear();
-  for (const Variant& item : kept) list->Deleted().Add(item);
+  for (const Variant& item : list->Deleted().Items()) result = DeleteGroup(item, UpdateAggregates) && result;
   for (const Variant& item : list->Items().Items()) {
     Group& g = RequireGroup(item);
     if (g.isNew) {
@@ -310,7 +309,6 @@ bool GroupManage::UpdateGroups(const Variant& oGroups, const Variant& HandleDupl
 }
 
 bool GroupManage::UpdateDonorGroups(const Variant& oGroups, std::int32_t DonorId) {
-  if (!MayEdit()) return false;
   try {
     std::set<std::int32_t> wanted;
     com::ForEach(oGroups.Deref(), [&](const Variant& g) { wanted.insert(com::Get(g, "id").ToInt32()); });
@@ -336,7 +334,7 @@ bool GroupManage::UpdateDonorGroups(const Variant& oGroups, std::int32_t DonorId
 bool GroupManage::UpdateDonorGroupsAggregates(std::int32_t DonorId, const Variant& Groups) {
   try {
     const Variant groups = Groups.IsMissing() || Groups.Deref().IsEmpty() ? GetGroups(Variant(DonorId)) : Groups.Deref();
-    InTransaction([&] { WriteAggregates(DonorId, groups); });
+    WriteAggregates(DonorId, groups, true);
     return true;
   } catch (const com::ComError& e) {
     ReportUnexpected(SourceMessage("UpdateDonorGroupsAggregates", e));

@@ -272,12 +272,24 @@ TEST_F(RelationshipTest, GroupsMembershipsAndTheirAggregates) {
     com::Call(list, "Add", Variant(g), com::Ref(key));
     made.push_back(g);
   }
+  app->security->allowAll = false;  // the manager asks for no right
   EXPECT_TRUE(groups->UpdateGroups(list, com::Missing(), com::Missing(), com::Missing()));
-  EXPECT_TRUE(groups->UpdateGroups(list, com::Missing(), com::Missing(), com::Missing()));  // stored once
   EXPECT_EQ(Column("SELECT [value] & ':' & [order] FROM donor_list_group ORDER BY id"),
             (std::vector<std::string>{"A:1", "B:2", "C:3"}));
+  EXPECT_TRUE(Boxes().empty()) << Boxes().front();
+  EXPECT_TRUE(app->security->asked.empty()) << *app->security->asked.begin();
+  // The list is not reloaded: the groups stay new, without their ids, and saving it again
+  // inserts them again, which the unique names refuse.
+  EXPECT_TRUE(made[0]->isNew);
+  EXPECT_EQ(made[0]->id, 0);
+  EXPECT_FALSE(groups->UpdateGroups(list, com::Missing(), com::Missing(), com::Missing()));
+  EXPECT_EQ(Reports().size(), 3u);
+  EXPECT_EQ(Reports()[0].rfind("Error Source::InsertGroup::", 0), 0u) << Reports()[0];
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_list_group").ToInt32(), 3);
+  app->security->allowAll = true;
   EXPECT_EQ(com::Call(list, "ToString", com::Missing()).ToString(), "A, C");
   EXPECT_EQ(com::Call(list, "ToString", true).ToString(), "A, B, C");
+  for (auto& g : made) g->id = Scalar("SELECT id FROM donor_list_group WHERE [value] = '" + g->name + "'").ToInt32();
   // Memberships: replaced with the difference only, aggregates follow.
   Variant mine = groups->GetGroups(com::Missing());
   EXPECT_TRUE(groups->UpdateDonorGroups(mine, ann));
@@ -304,21 +316,42 @@ TEST_F(RelationshipTest, GroupsMembershipsAndTheirAggregates) {
   EXPECT_FALSE(groups->DeleteDonorGroups(0, com::Missing()));
 }
 
-TEST(GroupAggregateTexts, EveryNameWholePastTheOldColumnWidth) {
-  auto list = NewGroups();
-  std::string expected;
+// The id text holds every group; the names only whole ones that keep the text below 256
+// characters, so a name that does not fit is skipped and a later, shorter one still follows.
+TEST(GroupAggregateTexts, WholeNamesWithinTheColumnsWidth) {
+  auto groupsOf = [](const std::vector<std::string>& names) {
+    auto list = NewGroups();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      auto g = com::MakeObject<Group>();
+      g->id = static_cast<std::int32_t>(i + 1), g->name = names[i];
+      Variant key(g->id);
+      list->Add(Variant(g), key);
+    }
+    return Variant(list);
+  };
+  std::vector<std::string> thirty;
+  std::string eleven;
   for (int i = 1; i <= 30; ++i) {
-    auto g = com::MakeObject<Group>();
-    g->id = i, g->name = std::string(20, static_cast<char>('a' + i % 26));
-    expected += (i > 1 ? ", " : "") + g->name;
-    Variant key(i);
-    list->Add(Variant(g), key);
+    thirty.push_back(std::string(20, static_cast<char>('a' + i % 26)));
+    if (i <= 11) eleven += (i > 1 ? ", " : "") + thirty.back();
   }
-  const auto [ids, names] = GroupManage::AggregateTexts(Variant(list));
+  const auto [ids, names] = GroupManage::AggregateTexts(groupsOf(thirty));
   EXPECT_EQ(ids.substr(0, 6), "~1~~2~");
-  EXPECT_EQ(ids.size(), 9 * 3u + 21 * 4u);
-  EXPECT_EQ(names, expected);  // all thirty names in order, 658 characters: the column is a memo
-  EXPECT_EQ(GroupManage::AggregateTexts(Variant(NewGroups())), (std::pair<std::string, std::string>{"", ""}));
+  EXPECT_EQ(ids.size(), 9 * 3u + 21 * 4u);  // all thirty ids
+  EXPECT_EQ(names, eleven);                 // eleven whole names, 240 characters
+  const struct {
+    std::vector<std::string> names;
+    std::string text;
+  } cases[] = {
+      {{std::string(250, 'L'), "Short", "Tiny"}, std::string(250, 'L')},
+      {{std::string(240, 'L'), std::string(20, 'M'), "Tiny"}, std::string(240, 'L') + ", Tiny"},
+      {{std::string(256, 'L'), "Short"}, ", Short"},
+      {{}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.names.size());
+    EXPECT_EQ(GroupManage::AggregateTexts(groupsOf(c.names)).second, c.text);
+  }
 }
 
 }  // namespace

@@ -6,10 +6,9 @@
 //
 // The keyed list EntityList holds a donor's Relationships, the RelationshipRoles and the Groups:
 // items under "FK=<n>" (new items take -1, -2, … from Add with key 0), and the items removed
-// since loading, for the save to delete. The relationship and group savers mark what they
-// stored clean (IsNew and IsDirty false, the new id kept) and empty the deleted items, so saving
-// such a list twice writes nothing twice; the role savers leave flags and deleted items as they
-// were.
+// since loading, for the save to delete. The relationship insert marks what it stored (IsNew and
+// IsDirty false, the new id kept), so saving a donor's list twice inserts nothing twice; role
+// and group savers leave the new marks, and no list save empties its deleted items.
 #pragma once
 
 #include <cstdint>
