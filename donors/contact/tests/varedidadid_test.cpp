@@ -26,6 +26,7 @@ class VaredIdadidTest : public ContactFixture {
 };
 
 TEST_F(VaredIdadidTest, ListsSavesAndDeletes) {
+  app->security->allowAll = false;  // the savers ask for no right
   Variant list = events->GetList(com::Missing(), com::Missing());
   std::vector<Variant> keys;
   for (auto [name, visible, source] : {std::tuple{"Walk", true, "ta"}, std::tuple{"Run", false, "ta"},
@@ -50,6 +51,8 @@ TEST_F(VaredIdadidTest, ListsSavesAndDeletes) {
   EXPECT_EQ(com::Get(com::Get(list, "DeletedItems"), "Count").ToInt32(), 1);
   EXPECT_EQ(Column("SELECT [value] FROM varedidadid_events ORDER BY id"), (std::vector<std::string>{"Walk", "Run"}));
   EXPECT_TRUE(Reports().empty());
+  EXPECT_TRUE(Boxes().empty()) << Boxes().front();
+  EXPECT_TRUE(app->security->asked.empty()) << *app->security->asked.begin();
   EXPECT_EQ(Names(events->GetList(com::Missing(), com::Missing())), (std::vector<std::string>{"Walk"}));
   EXPECT_EQ(Names(events->GetList(Variant("ta"), Variant(true))), (std::vector<std::string>{"Walk", "Run"}));
   const std::int32_t walk = Scalar("SELECT id FROM varedidadid_events WHERE [value] = 'Walk'").ToInt32();
@@ -104,6 +107,22 @@ TEST_F(VaredIdadidTest, ADonorsTeamsByEventAndTheSortKeys) {
   com::Put(list, "Direction", 1);
   EXPECT_EQ(com::Get(blue, "SortValue").ToString(), "1Blue");
   EXPECT_EQ(com::Get(red, "SortValue").ToString(), "0Red");
+  // The member row's captain flag makes no team dirty; deleting a team, with no right asked for,
+  // takes its members and leaves the payments that name it.
+  app->security->allowAll = false;
+  Variant mine = teams->GetDonorList(Variant(ann), Variant(5), com::Missing(), com::Missing());
+  Variant captain = com::Call(mine, "Item", 1);
+  EXPECT_TRUE(com::Get(captain, "IsCaptain").ToBool());
+  EXPECT_FALSE(com::Get(captain, "IsDirty").ToBool());
+  com::Put(captain, "IsCaptain", false);
+  EXPECT_FALSE(com::Get(captain, "IsDirty").ToBool());
+  Sql("INSERT INTO donor_gifts_payments (giftid, VaredIdadidTeamId) VALUES (1, " + com::Get(captain, "id").ToDisplayString() + ")");
+  EXPECT_TRUE(teams->Delete(captain));
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM varedidadid_teams_members WHERE FKTeamId = " + com::Get(captain, "id").ToDisplayString())
+                .ToInt32(), 0);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_gifts_payments WHERE VaredIdadidTeamId = " +
+                   com::Get(captain, "id").ToDisplayString()).ToInt32(), 1);
+  EXPECT_TRUE(Boxes().empty()) << Boxes().front();
   // The items hold their list weakly: the list goes when the caller lets it go.
   com::WeakRef<com::Object> weak(dynamic_cast<com::Object*>(list.RawDispatch()));
   list = Variant();
