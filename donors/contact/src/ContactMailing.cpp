@@ -4,7 +4,8 @@
 //
 // The run over every donor holds the whole-database lock unless told not to, the daily run at
 // sign-in too: it waits until the other computers have left. Any error ends the run unstamped,
-// so the next sign-in tries again; a progress dialog that was open then stays open.
+// so the next sign-in tries again; a progress dialog that was open then stays open; at sign-in
+// the error is told in a box and the user is signed out.
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -345,11 +346,17 @@ void ContactManage::UpdateDonorsMailingAddress(const Variant& AutomaticUpdate, c
   } catch (const com::ComError& e) {
     lock = Variant();
     const std::string message = SourceMessage("UpdateDonorsMailingAddress", e);
-    // At sign-in the message is told in a box.
-    if (duringSignin)
+    // At sign-in the message is told in a box and the user is signed out again.
+    if (duringSignin) {
       MsgBox(message, kTitle);
-    else
+      try {
+        com::Call(com::Get(App(), "Security"), "Signout");
+      } catch (const com::ComError& failed) {
+        ReportUnexpected(SourceMessage("UpdateDonorsMailingAddress", failed));
+      }
+    } else {
       ReportUnexpected(message);
+    }
   }
 }
 

@@ -264,9 +264,12 @@ TEST_F(MailingTest, AFailingDonorEndsTheRunUnstamped) {
   struct Case {
     bool duringSignin;
     std::size_t boxes, reports;
+    int signouts;
   };
-  for (const Case& c : {Case{true, 1, 0}, Case{false, 0, 1}}) {
+  for (const Case& c : {Case{true, 1, 0, 1}, Case{false, 0, 1, 0}}) {
     SCOPED_TRACE(c.duringSignin);
+    app->security->signedIn = true;
+    const int signouts = app->security->signouts;
     const std::size_t boxes = Boxes().size(), reports = Reports().size(), closes = static_cast<std::size_t>(app->dialog->closes);
     manage->UpdateDonorsMailingAddress(Variant(true), Variant(true), Variant(true), Variant(true), Variant(c.duringSignin));
     ASSERT_EQ(Boxes().size() - boxes, c.boxes);
@@ -277,6 +280,7 @@ TEST_F(MailingTest, AFailingDonorEndsTheRunUnstamped) {
     EXPECT_EQ(static_cast<std::size_t>(app->dialog->closes), closes);  // the progress dialog stays open
     EXPECT_NE(app->dialog->document->script->progress.back(), "100/100/Performing Seasonal Address Update...");
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM INTERNAL_settings WHERE settingName = 'SeasonalAddressLastUpdate'").ToInt32(), 0);
+    EXPECT_EQ(app->security->signouts - signouts, c.signouts);  // signed out at sign-in only
   }
 }
 

@@ -43,6 +43,13 @@ const com::DispatchTable& HostDialog::Table() const {
                             .Done();
   return t;
 }
+const com::DispatchTable& HostSecurity::Table() const {
+  static const auto t = com::DispatchTable::Build<HostSecurity>("QuorvaneSecurity")
+                            .Inherit(hostdouble::Security::Table())
+                            .Method("Signout", &HostSecurity::Signout)
+                            .Done();
+  return t;
+}
 void HostDocument::Check(const std::string& sql) {
   statements.push_back(sql);
   if (failOn.empty() || sql.find(failOn) == std::string::npos) return;
