@@ -67,8 +67,8 @@ Variant AttributeManage::GetRoles(const Variant& Visible, const Variant& roletyp
     std::string sql = "SELECT * FROM donor_list_roles";
     std::string where;
     if (!roletype.IsMissing() && !roletype.Deref().IsEmpty()) where = "[type] = " + Id(roletype.Deref().ToInt32());
-    // Asked for visible roles only, the list leaves the hidden ones out; omitted, it holds all.
-    if (!Visible.IsMissing() && !Visible.Deref().IsEmpty() && Visible.Deref().ToBool())
+    // Visible roles only unless asked for all (Visible False); omitted, Visible is True.
+    if (Visible.IsMissing() || Visible.Deref().IsEmpty() || Visible.Deref().ToBool())
       where += (where.empty() ? "" : " AND ") + std::string("visible <> 0");
     if (!where.empty()) sql += " WHERE " + where;
     auto list = NewRelationshipRoles();

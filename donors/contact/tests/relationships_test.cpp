@@ -208,8 +208,10 @@ TEST_F(RelationshipTest, RolesListByTypeAndADeleteInUseAsksFirst) {
 TEST_F(RelationshipTest, ARoleListSaveAnswersTrueAndEachWriteTellsItsOwnFailure) {
   auto roles = com::MakeObject<AttributeManage>();
   Sql("UPDATE donor_list_roles SET visible = 0 WHERE [value] = 'Child'");
-  Variant visible = roles->GetRoles(Variant(true), Variant(3)), all = roles->GetRoles(com::Missing(), Variant(3));
+  Variant visible = roles->GetRoles(Variant(true), Variant(3)), all = roles->GetRoles(Variant(false), Variant(3));
   EXPECT_EQ(com::Get(visible, "Count").ToInt32() + 1, com::Get(all, "Count").ToInt32());
+  // Visible is True when omitted: the hidden role stays out.
+  EXPECT_EQ(com::Get(roles->GetRoles(com::Missing(), Variant(3)), "Count").ToInt32(), com::Get(visible, "Count").ToInt32());
   // The text of the visible roles leaves the hidden one out; an empty list gives empty text.
   EXPECT_EQ(com::Call(all, "ToString").ToString(), "Parents, Household, Partner, Household Member");
   EXPECT_EQ(com::Call(Variant(NewRelationshipRoles()), "ToString").ToString(), "");
