@@ -1,5 +1,5 @@
 // The relationship roles (see Relationships.h): read in list order in one statement, written
-// role by role with no right asked for. A stored role keeps its new mark (saving its list again
+// role by role under "settings/customize". A stored role keeps its new mark (saving its list again
 // inserts it again, which the unique name refuses); a role is deleted together with the
 // relationships that use it, in one transaction.
 #include "ContactHost.h"
@@ -52,6 +52,8 @@ RelationshipRole& AsRole(const Variant& v) {
   return *r;
 }
 
+bool MayCustomize() { return CheckRight("settings/customize", "change the relationship roles", "Change Relationship Roles"); }
+
 }  // namespace
 
 Variant AttributeManage::GetNewAttribute(const Variant& vKey) {
@@ -101,6 +103,7 @@ Variant AttributeManage::GetRole(std::int32_t id, const Variant& SetNew) {
 }
 
 bool AttributeManage::InsertRole(const Variant& vRole) {
+  if (!MayCustomize()) return false;
   RelationshipRole& r = AsRole(vRole);
   try {
     std::int32_t id = 0;
@@ -119,6 +122,7 @@ bool AttributeManage::InsertRole(const Variant& vRole) {
 }
 
 bool AttributeManage::UpdateRole(const Variant& vRole) {
+  if (!MayCustomize()) return false;
   RelationshipRole& r = AsRole(vRole);
   try {
     Execute("UPDATE donor_list_roles SET [value] = " + Text(Variant(r.name)) + ", [description] = " +
@@ -132,6 +136,7 @@ bool AttributeManage::UpdateRole(const Variant& vRole) {
 }
 
 bool AttributeManage::DeleteRole(const Variant& vRole) {
+  if (!MayCustomize()) return false;
   RelationshipRole& r = AsRole(vRole);
   try {
     const std::string id = Num(Variant(r.id));
@@ -151,6 +156,7 @@ bool AttributeManage::DeleteRole(const Variant& vRole) {
 bool AttributeManage::UpdateRoles(const Variant& vRoles) {
   auto* list = dynamic_cast<EntityList*>(vRoles.Deref().RawDispatch());
   if (!list) com::RaiseTypeMismatch("AttributeManage.UpdateRoles");
+  if (!MayCustomize()) return false;
   // Each write tells its own failure; the answers are not looked at, and the flags and the
   // deleted items stay as they are.
   for (const Variant& item : list->Deleted().Items()) DeleteRole(item);

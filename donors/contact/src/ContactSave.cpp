@@ -1,8 +1,7 @@
 // ContactManage's writers for single records: insert (answering the new row id), update by id,
 // delete with the links that point at the row, and clearing a donor's first link to a record.
-// They check no right (the donor save that calls them checks its own); a failing statement
-// raises (after rolling back what the member began), so the donor save never stores 0 or a
-// half-done change as if it had worked.
+// They need "donors/edit"; a failing statement raises (after rolling back what the member began),
+// so the donor save that calls them never stores 0 or a half-done change as if it had worked.
 #include "ContactHost.h"
 #include "com/error.h"
 #include "com/late.h"
@@ -84,10 +83,12 @@ bool UpdateRow(const char* member, const std::string& sql) {
   }
 }
 
+bool MayEdit(const char* what) { return CheckRight("donors/edit", what, "Update Donor"); }
+
 }  // namespace
 
 std::int32_t ContactManage::InsertAddress(const Variant& oAddress) {
-  if (!Given(oAddress)) return 0;
+  if (!Given(oAddress) || !MayEdit("add an address")) return 0;
   const Address& a = As<Address>(oAddress);
   return InsertRow("InsertAddress",
                    "INSERT INTO donor_contactInfo_addresses (FKdonorId, name, address1, address2, city, FKstate, zip, "
@@ -97,21 +98,21 @@ std::int32_t ContactManage::InsertAddress(const Variant& oAddress) {
 }
 
 std::int32_t ContactManage::InsertPhone(const Variant& oPhone) {
-  if (!Given(oPhone)) return 0;
+  if (!Given(oPhone) || !MayEdit("add a phone number")) return 0;
   const PhoneNumber& p = As<PhoneNumber>(oPhone);
   return InsertRow("InsertPhone", "INSERT INTO donor_contactInfo_Phones (FKdonorId, [name], [value], [order] ) VALUES (" +
                                       ValueRecordLiterals(p, p.number) + ")");
 }
 
 std::int32_t ContactManage::InsertEmail(const Variant& oEmail) {
-  if (!Given(oEmail)) return 0;
+  if (!Given(oEmail) || !MayEdit("add an e-mail address")) return 0;
   const EmailAddress& e = As<EmailAddress>(oEmail);
   return InsertRow("InsertEmail", "INSERT INTO donor_contactInfo_Emails (FKdonorId, [name], [value], [order] ) VALUES (" +
                                       ValueRecordLiterals(e, e.address) + ")");
 }
 
 bool ContactManage::UpdateAddress(const Variant& oAddress) {
-  if (!Given(oAddress)) return false;
+  if (!Given(oAddress) || !MayEdit("update an address")) return false;
   const Address& a = As<Address>(oAddress);
   return UpdateRow("UpdateAddress", "UPDATE donor_ContactInfo_addresses SET " + AddressAssignments(a) +
                                         " WHERE donor_ContactInfo_addresses.id = " + Id(a.id));
@@ -127,13 +128,13 @@ std::string ValueRecordUpdate(const char* table, const T& r, const std::string& 
 }  // namespace
 
 bool ContactManage::UpdatePhone(const Variant& oPhone) {
-  if (!Given(oPhone)) return false;
+  if (!Given(oPhone) || !MayEdit("update a phone number")) return false;
   const PhoneNumber& p = As<PhoneNumber>(oPhone);
   return UpdateRow("UpdatePhone", ValueRecordUpdate("phones", p, p.number));
 }
 
 bool ContactManage::UpdateEmail(const Variant& oEmail) {
-  if (!Given(oEmail)) return false;
+  if (!Given(oEmail) || !MayEdit("update an e-mail address")) return false;
   const EmailAddress& e = As<EmailAddress>(oEmail);
   return UpdateRow("UpdateEmail", ValueRecordUpdate("emails", e, e.address));
 }
@@ -144,11 +145,12 @@ enum Kind { kAddress = 0, kPhone = 1, kEmail = 2 };
 struct KindText {
   const char* table;
   std::vector<const char*> links;
+  const char* what;
 };
 const KindText kKinds[] = {
-    {"addresses", {"FKprimary", "FKmailing", "FKaddress2", "FKaddress3"}},
-    {"phones", {"FKphone", "FKphone2", "FKphone3"}},
-    {"emails", {"FKemail", "FKemail2", "FKemail3"}},
+    {"addresses", {"FKprimary", "FKmailing", "FKaddress2", "FKaddress3"}, "delete an address"},
+    {"phones", {"FKphone", "FKphone2", "FKphone3"}, "delete a phone number"},
+    {"emails", {"FKemail", "FKemail2", "FKemail3"}, "delete an e-mail address"},
 };
 
 }  // namespace
@@ -158,6 +160,7 @@ bool ContactManage::DeleteItem(const Variant& item, const Variant& donor, const 
   // Nothing to delete: no statement runs, and the answer is true.
   if (!Given(item)) return true;
   const KindText& k = kKinds[kind];
+  if (!MayEdit(k.what)) return false;
   auto& record = As<ContactRecord>(item);
   const bool refresh = !updateDonor.IsMissing() && !updateDonor.IsEmpty() && updateDonor.ToBool();
   const std::string id = Id(record.id);
@@ -197,14 +200,17 @@ Variant ContactManage::DeleteEmail(const Variant& vEmail, const Variant& Donor, 
 }
 
 Variant ContactManage::RemoveAddressAsPrimary(std::int32_t AddressId) {
+  if (!MayEdit("update a donor")) return Variant(false);
   Execute("UPDATE donor_donors SET FKPrimary = 0 WHERE FKPrimary = " + Num(Variant(AddressId)));
   return Variant(true);
 }
 Variant ContactManage::RemoveEmailAsPrimary(std::int32_t EmailId) {
+  if (!MayEdit("update a donor")) return Variant(false);
   Execute("UPDATE donor_donors SET FKEmail = 0 WHERE FKEmail = " + Num(Variant(EmailId)));
   return Variant(true);
 }
 Variant ContactManage::RemovePhoneAsPrimary(std::int32_t PhoneId) {
+  if (!MayEdit("update a donor")) return Variant(false);
   Execute("UPDATE donor_donors SET FKPhone = 0 WHERE FKPhone = " + Num(Variant(PhoneId)));
   return Variant(true);
 }

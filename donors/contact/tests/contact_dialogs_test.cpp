@@ -75,31 +75,25 @@ TEST_F(DialogsTest, EachControllerOpensItsPageWithItsClipboardValues) {
 
 TEST_F(DialogsTest, RelationshipAndHouseholdDialogsNeedTheEditRight) {
   app->security->allowAll = false;
-  for (const char* key : {"addrelationship", "editrelationship", "addhouseholdmembers"}) {
+  for (const char* key : {"addrelationship", "editrelationship", "addhouseholdmember", "edithouseholdmember",
+                          "addhouseholdmembers"}) {
     SCOPED_TRACE(key);
     EXPECT_FALSE(com::Call(Make(key), "Create").ToBool());
     EXPECT_FALSE(com::Call(Make(key), "Load", com::Missing()).ToBool());
   }
   EXPECT_TRUE(context->loads.empty());
-  EXPECT_EQ(Boxes().size(), 6u);
+  EXPECT_EQ(Boxes().size(), 10u);
   EXPECT_EQ(Boxes()[0],
             "Not Authorized To Add Relationship: Based on your current security settings, you are not authorized to add "
             "a relationship.  Contact your database administrator");
-  EXPECT_EQ(Boxes()[2],
-            "Not Authorized To Edit Relationship: Based on your current security settings, you are not authorized to edit "
-            "a relationship.  Contact your database administrator");
-  EXPECT_EQ(Boxes()[4],
+  EXPECT_EQ(Boxes()[8],
             "Not Authorized To Add Household Members: Based on your current security settings, you are not authorized "
             "to add household members.  Contact your database administrator");
-  // The others open without it, the single household-member dialogs among them.
+  // The others open without it.
   Page(Variant(false));
-  for (const char* key : {"editrelationshiprole", "copycontactinfo", "addhouseholdmember", "edithouseholdmember"}) {
-    SCOPED_TRACE(key);
-    com::Call(Make(key), "Create");
-  }
-  EXPECT_EQ(context->loads.size(), 4u);
-  EXPECT_EQ(context->loads[2].file, "dialog-householdmember-details.htm");
-  EXPECT_EQ(Boxes().size(), 6u);
+  com::Call(Make("editrelationshiprole"), "Create");
+  com::Call(Make("copycontactinfo"), "Create");
+  EXPECT_EQ(context->loads.size(), 2u);
 }
 
 TEST_F(DialogsTest, OutputsComeBackOnlyWhenThePageConfirms) {

@@ -180,27 +180,62 @@ TEST_F(ContactManageTest, DeletingClearsWhatPointsAtTheRow) {
   EXPECT_TRUE(Reports().empty());
 }
 
-// The writers ask for no right (the donor save asks for its own); a failing statement reaches
-// the caller (a donor save rolls back on it) with the member's text.
-TEST_F(ContactManageTest, WritersAskForNoRightAndRaiseTheirFailures) {
-  app->security->allowAll = false;
+// Without "donors/edit" each writer refuses with its own box and answers 0 or false; no statement
+// runs and nothing is written. A failing statement reaches the caller (a donor save rolls back
+// on it) with the member's text.
+TEST_F(ContactManageTest, WritersNeedTheEditRightAndRaiseTheirFailures) {
   const std::int32_t donor = InsertDonor();
   const std::int32_t address = InsertAddress(donor, "Home");
-  Sql("UPDATE donor_donors SET FKPrimary = " + std::to_string(address) + ", FKMailing = " + std::to_string(address));
+  Sql("UPDATE donor_donors SET FKPrimary = " + std::to_string(address));
+  auto a = com::MakeObject<Address>();
+  a->id = address, a->donorId = donor, a->displayName = "Moved";
+  auto p = com::MakeObject<PhoneNumber>();
+  p->id = 1, p->donorId = donor, p->number = "555";
   auto e = com::MakeObject<EmailAddress>();
-  e->address = "a@x";
-  const std::int32_t email = manage->InsertEmail(Variant(e));
-  EXPECT_GT(email, 0);
-  e->id = email, e->address = "b@x";
-  EXPECT_TRUE(manage->UpdateEmail(Variant(e)));
-  EXPECT_EQ(Scalar("SELECT [value] FROM donor_contactInfo_emails WHERE id = " + std::to_string(email)).ToString(), "b@x");
-  EXPECT_TRUE(manage->RemoveAddressAsPrimary(address).ToBool());
-  EXPECT_EQ(Scalar("SELECT FKPrimary FROM donor_donors WHERE id = " + std::to_string(donor)).ToInt32(), 0);
-  EXPECT_EQ(Scalar("SELECT FKMailing FROM donor_donors WHERE id = " + std::to_string(donor)).ToInt32(), address);
-  EXPECT_TRUE(manage->DeleteEmail(Variant(e), com::Missing(), com::Missing()).ToBool());
-  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_contactInfo_emails").ToInt32(), 0);
-  EXPECT_TRUE(app->security->asked.empty()) << *app->security->asked.begin();
-  EXPECT_TRUE(Boxes().empty()) << Boxes().front();
+  e->id = 1, e->donorId = donor, e->address = "a@x";
+  app->security->allowAll = false;
+  struct Case {
+    const char* member;
+    Variant arg;
+    Variant refused;
+    const char* what;
+  };
+  const Case cases[] = {
+      {"InsertAddress", Variant(a), Variant(std::int32_t{0}), "add an address"},
+      {"InsertPhone", Variant(p), Variant(std::int32_t{0}), "add a phone number"},
+      {"InsertEmail", Variant(e), Variant(std::int32_t{0}), "add an e-mail address"},
+      {"UpdateAddress", Variant(a), Variant(false), "update an address"},
+      {"UpdatePhone", Variant(p), Variant(false), "update a phone number"},
+      {"UpdateEmail", Variant(e), Variant(false), "update an e-mail address"},
+      {"DeleteAddress", Variant(a), Variant(false), "delete an address"},
+      {"DeletePhone", Variant(p), Variant(false), "delete a phone number"},
+      {"DeleteEmail", Variant(e), Variant(false), "delete an e-mail address"},
+      {"RemoveAddressAsPrimary", Variant(address), Variant(false), "update a donor"},
+      {"RemovePhoneAsPrimary", Variant(std::int32_t{1}), Variant(false), "update a donor"},
+      {"RemoveEmailAsPrimary", Variant(std::int32_t{1}), Variant(false), "update a donor"},
+  };
+  const std::size_t ran = app->document->statements.size();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.member);
+    const std::size_t boxes = Boxes().size();
+    const bool isDelete = std::string(c.member).rfind("Delete", 0) == 0;
+    const Variant answer = isDelete ? com::Call(Variant(manage), c.member, c.arg, com::Missing(), Variant(true))
+                                    : com::Call(Variant(manage), c.member, c.arg);
+    EXPECT_EQ(answer.ToString(), c.refused.ToString());
+    ASSERT_EQ(Boxes().size(), boxes + 1);
+    EXPECT_EQ(Boxes().back(), std::string("Not Authorized To Update Donor: Based on your current security settings, "
+                                          "you are not authorized to ") +
+                                  c.what + ".  Contact your database administrator");
+  }
+  EXPECT_EQ(app->document->statements.size(), ran);
+  EXPECT_EQ(Scalar("SELECT name FROM donor_contactInfo_addresses WHERE id = " + std::to_string(address)).ToString(),
+            "Home");
+  EXPECT_EQ(Scalar("SELECT FKPrimary FROM donor_donors WHERE id = " + std::to_string(donor)).ToInt32(), address);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_contactInfo_phones").ToInt32() +
+                Scalar("SELECT COUNT(*) FROM donor_contactInfo_emails").ToInt32(),
+            0);
+
+  app->security->allowAll = true;
   Sql("DROP TABLE donor_contactInfo_emails");
   try {
     manage->InsertEmail(Variant(e));

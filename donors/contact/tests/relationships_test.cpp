@@ -2,6 +2,8 @@
 // duplicates, updates that repair a lost mirror, deletion of one pair and of all a donor's
 // rows, the role list with its guarded delete, the group list, memberships and aggregates, and
 // saves that write nothing twice.
+#include <functional>
+
 #include "com/enum.h"
 #include "com/error.h"
 #include "contact/Groups.h"
@@ -175,9 +177,8 @@ TEST_F(RelationshipTest, RolesListByTypeAndADeleteInUseAsksFirst) {
   Variant fresh = roles->GetNewAttribute(Variant("Role"));
   EXPECT_TRUE(com::Get(fresh, "Visible").ToBool());
   EXPECT_TRUE(com::Get(fresh, "IsDirty").ToBool());
-  // A new role saved with its list takes its id and stays new, with no right asked for: saving
-  // the list again inserts it again, which its unique name refuses with the error report.
-  app->security->allowAll = false;
+  // A new role saved with its list takes its id and stays new: saving the list again inserts it
+  // again, which its unique name refuses with the error report.
   com::Put(fresh, "Name", " Mentor");
   com::Put(fresh, "roletype", 0);
   Variant key(0);
@@ -193,7 +194,6 @@ TEST_F(RelationshipTest, RolesListByTypeAndADeleteInUseAsksFirst) {
   EXPECT_EQ(Reports()[0].rfind("Error Source::InsertRole::", 0), 0u) << Reports()[0];
   EXPECT_EQ(Column("SELECT [value] FROM donor_list_roles WHERE [type] = 0"), std::vector<std::string>{"Mentor"});
   EXPECT_TRUE(Boxes().empty()) << Boxes().front();
-  app->security->allowAll = true;
   // A role in use goes with both rows of every relationship that uses it, without a question.
   manage->InsertRelationship(Variant(New(ann, acme, employee, employer)), com::Missing());
   EXPECT_EQ(Rows().size(), 2u);
@@ -274,12 +274,10 @@ TEST_F(RelationshipTest, GroupsMembershipsAndTheirAggregates) {
     com::Call(list, "Add", Variant(g), com::Ref(key));
     made.push_back(g);
   }
-  app->security->allowAll = false;  // the manager asks for no right
   EXPECT_TRUE(groups->UpdateGroups(list, com::Missing(), com::Missing(), com::Missing()));
   EXPECT_EQ(Column("SELECT [value] & ':' & [order] FROM donor_list_group ORDER BY id"),
             (std::vector<std::string>{"A:1", "B:2", "C:3"}));
   EXPECT_TRUE(Boxes().empty()) << Boxes().front();
-  EXPECT_TRUE(app->security->asked.empty()) << *app->security->asked.begin();
   // The list is not reloaded: the groups stay new, without their ids, and saving it again
   // inserts them again, which the unique names refuse.
   EXPECT_TRUE(made[0]->isNew);
@@ -288,7 +286,6 @@ TEST_F(RelationshipTest, GroupsMembershipsAndTheirAggregates) {
   EXPECT_EQ(Reports().size(), 3u);
   EXPECT_EQ(Reports()[0].rfind("Error Source::InsertGroup::", 0), 0u) << Reports()[0];
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_list_group").ToInt32(), 3);
-  app->security->allowAll = true;
   EXPECT_EQ(com::Call(list, "ToString", com::Missing()).ToString(), "A, C");
   EXPECT_EQ(com::Call(list, "ToString", true).ToString(), "A, B, C");
   for (auto& g : made) g->id = Scalar("SELECT id FROM donor_list_group WHERE [value] = '" + g->name + "'").ToInt32();
@@ -316,6 +313,70 @@ TEST_F(RelationshipTest, GroupsMembershipsAndTheirAggregates) {
             "Duplicate Group: The group name 'Board' already exists and was not updated.\r\nIt may be hidden or have been "
             "added by someone else.");
   EXPECT_FALSE(groups->DeleteDonorGroups(0, com::Missing()));
+}
+
+// Without their rights the role and group writers refuse, each with its own box, and write
+// nothing: the role list and group list need "settings/customize", memberships "donors/edit".
+TEST_F(RelationshipTest, RoleAndGroupWritersRefuseWithoutTheirRights) {
+  auto roles = com::MakeObject<AttributeManage>();
+  auto groups = com::MakeObject<GroupManage>();
+  Sql("INSERT INTO donor_list_group ([value], [order], [visible]) VALUES ('Board', 1, -1)");
+  const std::int32_t board = Scalar("SELECT MAX(id) FROM donor_list_group").ToInt32();
+  Sql("INSERT INTO donor_donorgroups (FKGroupId, FKDonorId) VALUES (" + std::to_string(board) + ", " +
+      std::to_string(ann) + ")");
+  const Variant role = roles->GetRole(employee, com::Missing());
+  com::Put(role, "Name", "Boss");
+  const Variant roleList = roles->GetRoles(com::Missing(), Variant(1));
+  const Variant group = groups->GetGroup(board, com::Missing());
+  com::Put(group, "Name", "Trustees");
+  const Variant fresh = groups->GetNewGroup();
+  com::Put(fresh, "Name", "Gala");
+  const Variant mine = groups->GetGroups(com::Missing());
+  const auto stored = [&] {
+    std::vector<std::string> rows = Column("SELECT [value] FROM donor_list_roles ORDER BY id");
+    for (const std::string& sql : {std::string("SELECT [value] FROM donor_list_group ORDER BY id"),
+                                   std::string("SELECT FKGroupId & ',' & FKDonorId FROM donor_donorgroups")})
+      for (std::string& row : Column(sql)) rows.push_back(std::move(row));
+    return rows;
+  };
+  const std::vector<std::string> before = stored();
+  app->security->allowAll = false;
+  const Variant R(roles), G(groups), none = com::Missing();
+  const std::string roleBox = "Change Relationship Roles: Based on your current security settings, you are not "
+                              "authorized to change the relationship roles.";
+  const std::string listBox = "Change Donor Groups: Based on your current security settings, you are not authorized "
+                              "to change the donor groups.";
+  const std::string memberBox = "Update Donor: Based on your current security settings, you are not authorized to "
+                                "change a donor's groups.";
+  const struct {
+    const char* member;
+    std::function<Variant()> call;
+    std::string refused, box;
+  } cases[] = {
+      {"InsertRole", [&] { return com::Call(R, "InsertRole", role); }, "False", roleBox},
+      {"UpdateRole", [&] { return com::Call(R, "UpdateRole", role); }, "False", roleBox},
+      {"DeleteRole", [&] { return com::Call(R, "DeleteRole", role); }, "False", roleBox},
+      {"UpdateRoles", [&] { return com::Call(R, "UpdateRoles", roleList); }, "False", roleBox},
+      {"InsertGroup", [&] { return com::Call(G, "InsertGroup", fresh, none, none); }, "", listBox},
+      {"UpdateGroup", [&] { return com::Call(G, "UpdateGroup", group, none, none, none); }, "False", listBox},
+      {"DeleteGroup", [&] { return com::Call(G, "DeleteGroup", group, none); }, "False", listBox},
+      {"InsertDonorGroup", [&] { return com::Call(G, "InsertDonorGroup", group, ann, none, none); }, "", memberBox},
+      {"DeleteDonorGroup", [&] { return com::Call(G, "DeleteDonorGroup", group, ann, none); }, "False", memberBox},
+      {"DeleteDonorGroups", [&] { return com::Call(G, "DeleteDonorGroups", ann, none); }, "False", memberBox},
+      {"UpdateDonorGroups", [&] { return com::Call(G, "UpdateDonorGroups", Variant(NewGroups()), ann); }, "False",
+       memberBox},
+  };
+  const std::size_t ran = app->document->statements.size();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.member);
+    const std::size_t boxes = Boxes().size();
+    EXPECT_EQ(c.call().ToString(), c.refused);
+    ASSERT_EQ(Boxes().size(), boxes + 1);
+    EXPECT_EQ(Boxes().back(), "Not Authorized To " + c.box + "  Contact your database administrator");
+  }
+  EXPECT_EQ(app->document->statements.size(), ran);
+  app->security->allowAll = true;
+  EXPECT_EQ(stored(), before);
 }
 
 // The id text holds every group; the names only whole ones that keep the text below 256

@@ -26,7 +26,6 @@ class VaredIdadidTest : public ContactFixture {
 };
 
 TEST_F(VaredIdadidTest, ListsSavesAndDeletes) {
-  app->security->allowAll = false;  // the savers ask for no right
   Variant list = events->GetList(com::Missing(), com::Missing());
   std::vector<Variant> keys;
   for (auto [name, visible, source] : {std::tuple{"Walk", true, "ta"}, std::tuple{"Run", false, "ta"},
@@ -52,7 +51,6 @@ TEST_F(VaredIdadidTest, ListsSavesAndDeletes) {
   EXPECT_EQ(Column("SELECT [value] FROM varedidadid_events ORDER BY id"), (std::vector<std::string>{"Walk", "Run"}));
   EXPECT_TRUE(Reports().empty());
   EXPECT_TRUE(Boxes().empty()) << Boxes().front();
-  EXPECT_TRUE(app->security->asked.empty()) << *app->security->asked.begin();
   EXPECT_EQ(Names(events->GetList(com::Missing(), com::Missing())), (std::vector<std::string>{"Walk"}));
   EXPECT_EQ(Names(events->GetList(Variant("ta"), Variant(true))), (std::vector<std::string>{"Walk", "Run"}));
   const std::int32_t walk = Scalar("SELECT id FROM varedidadid_events WHERE [value] = 'Walk'").ToInt32();
@@ -107,9 +105,8 @@ TEST_F(VaredIdadidTest, ADonorsTeamsByEventAndTheSortKeys) {
   com::Put(list, "Direction", 1);
   EXPECT_EQ(com::Get(blue, "SortValue").ToString(), "1Blue");
   EXPECT_EQ(com::Get(red, "SortValue").ToString(), "0Red");
-  // The member row's captain flag makes no team dirty; deleting a team, with no right asked for,
-  // takes its members and leaves the payments that name it.
-  app->security->allowAll = false;
+  // The member row's captain flag makes no team dirty; deleting a team takes its members and
+  // leaves the payments that name it.
   Variant mine = teams->GetDonorList(Variant(ann), Variant(5), com::Missing(), com::Missing());
   Variant captain = com::Call(mine, "Item", 1);
   EXPECT_TRUE(com::Get(captain, "IsCaptain").ToBool());
@@ -145,6 +142,37 @@ TEST_F(VaredIdadidTest, TheEventLinkReachesEveryGiftOfTheEvent) {
   events->UpdateVaredIdadidEventDonations(e);
   EXPECT_EQ(Column("SELECT FKEventId FROM donor_gifts ORDER BY Id"), (std::vector<std::string>{"0", "0", "55"}));
   EXPECT_TRUE(Reports().empty());
+}
+
+// Without "settings/customize" saving or deleting an event or a team refuses with one box each
+// and writes nothing.
+TEST_F(VaredIdadidTest, SavesAndDeletesRefuseWithoutTheCustomizeRight) {
+  const struct {
+    const char* kind;
+    com::ComPtr<VaredIdadidManage> manage;
+    const char* table;
+  } cases[] = {{"events", events, "varedidadid_events"}, {"teams", teams, "varedidadid_teams"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    Variant stored = c.manage->GetNew();
+    com::Put(stored, "Name", "Walk");
+    ASSERT_TRUE(c.manage->Update(stored));
+    com::Put(stored, "Name", "Run");
+    Variant fresh = c.manage->GetNew();
+    com::Put(fresh, "Name", "Ride");
+    app->security->allowAll = false;
+    const std::size_t ran = app->document->statements.size(), boxes = Boxes().size();
+    EXPECT_FALSE(c.manage->Update(fresh));
+    EXPECT_FALSE(c.manage->Update(stored));
+    EXPECT_FALSE(c.manage->Delete(stored));
+    EXPECT_EQ(app->document->statements.size(), ran);
+    app->security->allowAll = true;
+    ASSERT_EQ(Boxes().size(), boxes + 3);
+    EXPECT_EQ(Boxes().back(),
+              "Not Authorized To Change Fundraising Lists: Based on your current security settings, you are not "
+              "authorized to change the fundraising lists.  Contact your database administrator");
+    EXPECT_EQ(Column(std::string("SELECT [value] FROM ") + c.table), std::vector<std::string>{"Walk"});
+  }
 }
 
 }  // namespace

@@ -5,9 +5,8 @@
 // names, the controller reads the page's outputs back when the page closes with True, and
 // child pages opened from the page report back through OnDialogChildComplete.
 //
-// Controllers read and write no rows; the caller saves what the page edited. The relationship
-// dialogs and the one that adds several household members need "donors/edit" before they open
-// anything; the single household-member dialogs open without it.
+// Controllers read and write no rows; the caller saves what the page edited. The ones that edit
+// relationships or household members need "donors/edit" before they open anything.
 #pragma once
 
 #include <optional>
@@ -99,6 +98,11 @@ class AddHouseholdMemberDialog : public ContactDialog {
   const com::DispatchTable& Table() const override;
   void OnHandleInputValues() override;
   void OnHandleReturnValue(com::Variant& returnValue) override;
+
+ protected:
+  std::optional<Right> NeededRight() const override {
+    return Right{"donors/edit", "add a household member", "Add Household Member"};
+  }
 };
 
 class EditHouseholdMemberDialog : public ContactDialog {
@@ -107,6 +111,11 @@ class EditHouseholdMemberDialog : public ContactDialog {
   const com::DispatchTable& Table() const override;
   void OnHandleInputValues() override;
   void OnHandleReturnValue(com::Variant& returnValue) override;
+
+ protected:
+  std::optional<Right> NeededRight() const override {
+    return Right{"donors/edit", "edit a household member", "Edit Household Member"};
+  }
 };
 
 class AddHouseholdMembersDialog : public ContactDialog {

@@ -3,8 +3,9 @@
 // donor's aggregate row (donor_ext_aggregates: "~id~" for each group, and the names joined by
 // ", " within 255 characters) that lists and searches read.
 //
-// The manager asks for no right (its callers do). A stored group keeps its new mark and id and
-// an updated one its dirty mark; a list save keeps its deleted items. A donor's memberships are
+// Editing the group list needs "settings/customize", memberships "donors/edit". A stored group
+// keeps its new mark and id and an updated one its dirty mark; a list save keeps its deleted
+// items. A donor's memberships are
 // replaced in one transaction that writes only the difference, and a failure raises, so a donor
 // save never loses its groups half-way.
 #pragma once
