@@ -1,5 +1,7 @@
-// The relationship roles (see Relationships.h): read in list order, written in one transaction
-// per list, and deleted only after the user agrees when relationships use the role.
+// The relationship roles (see Relationships.h): read in list order in one statement, written
+// role by role under "settings/customize". A stored role keeps its new mark (saving its list again
+// inserts it again, which the unique name refuses); a role is deleted together with the
+// relationships that use it, in one transaction.
 #include "ContactHost.h"
 #include "ado/row_reader.h"
 #include "com/error.h"
@@ -67,8 +69,8 @@ Variant AttributeManage::GetRoles(const Variant& Visible, const Variant& roletyp
     std::string sql = "SELECT * FROM donor_list_roles";
     std::string where;
     if (!roletype.IsMissing() && !roletype.Deref().IsEmpty()) where = "[type] = " + Id(roletype.Deref().ToInt32());
-    // Asked for visible roles only, the list leaves the hidden ones out; omitted, it holds all.
-    if (!Visible.IsMissing() && !Visible.Deref().IsEmpty() && Visible.Deref().ToBool())
+    // Visible roles only unless asked for all (Visible False); omitted, Visible is True.
+    if (Visible.IsMissing() || Visible.Deref().IsEmpty() || Visible.Deref().ToBool())
       where += (where.empty() ? "" : " AND ") + std::string("visible <> 0");
     if (!where.empty()) sql += " WHERE " + where;
     auto list = NewRelationshipRoles();
@@ -104,14 +106,14 @@ bool AttributeManage::InsertRole(const Variant& vRole) {
   if (!MayCustomize()) return false;
   RelationshipRole& r = AsRole(vRole);
   try {
+    std::int32_t id = 0;
     InTransaction([&] {
       Execute("INSERT INTO donor_list_roles ([value], [description], [order], [type], visible) VALUES (" +
               Text(Variant(r.name)) + ", " + Text(Variant(r.description)) + ", " + Num(Variant(r.order)) + ", " +
               Num(Variant(r.roletype)) + ", " + Bool(Variant(r.visible)) + ")");
-      r.id = NewIdentity();
+      id = NewIdentity();
     });
-    r.isNew = false;
-    r.isDirty = false;
+    r.SetId(Variant(id));  // which marks it dirty; it stays new
     return true;
   } catch (const com::ComError& e) {
     ReportUnexpected(SourceMessage("InsertRole", e));
@@ -126,7 +128,6 @@ bool AttributeManage::UpdateRole(const Variant& vRole) {
     Execute("UPDATE donor_list_roles SET [value] = " + Text(Variant(r.name)) + ", [description] = " +
             Text(Variant(r.description)) + ", [order] = " + Num(Variant(r.order)) + ", [type] = " +
             Num(Variant(r.roletype)) + ", visible = " + Bool(Variant(r.visible)) + " WHERE id = " + Num(Variant(r.id)));
-    r.isDirty = false;
     return true;
   } catch (const com::ComError& e) {
     ReportUnexpected(SourceMessage("UpdateRole", e));
@@ -156,25 +157,18 @@ bool AttributeManage::UpdateRoles(const Variant& vRoles) {
   auto* list = dynamic_cast<EntityList*>(vRoles.Deref().RawDispatch());
   if (!list) com::RaiseTypeMismatch("AttributeManage.UpdateRoles");
   if (!MayCustomize()) return false;
-  bool result = true;
-  std::vector<Variant> kept;
-  for (const Variant& item : list->Deleted().Items()) {
-    if (DeleteRole(item))
-      continue;
-    result = false;
-    kept.push_back(item);  // still to delete
-  }
-  list->Deleted().Clear();
-  for (const Variant& item : kept) list->Deleted().Add(item);
+  // Each write tells its own failure; the answers are not looked at, and the flags and the
+  // deleted items stay as they are.
+  for (const Variant& item : list->Deleted().Items()) DeleteRole(item);
   for (const Variant& item : list->Items().Items()) {
     RelationshipRole& r = AsRole(item);
     if (r.isNew)
-      result = InsertRole(item) && result;
+      InsertRole(item);
     else if (r.isDirty)
-      result = UpdateRole(item) && result;
+      UpdateRole(item);
   }
   com::Call(Document(), "ForceUpdate");
-  return result;
+  return true;
 }
 
 const com::DispatchTable& AttributeManage::Table() const {

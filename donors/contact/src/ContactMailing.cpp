@@ -2,20 +2,22 @@
 // today, whether an address is in season, whether a new season overlaps the donor's others, the
 // address a donor is mailed at, storing it, and the run over every donor with a seasonal address.
 //
-// The daily run at sign-in takes no whole-database lock: it writes each donor's mailing link
-// and stored columns in a short transaction of its own, so colleagues who are signed in neither
-// block it nor see a dialog. A donor that fails is skipped and reported once at the end; the run
-// never signs the user out, and its progress dialog closes on every way out.
+// The run over every donor holds the whole-database lock unless told not to, the daily run at
+// sign-in too: it waits until the other computers have left. Any error ends the run unstamped,
+// so the next sign-in tries again; a progress dialog that was open then stays open; at sign-in
+// the error is told in a box and the user is signed out.
 #include <cmath>
 #include <cstdlib>
 #include <optional>
 
 #include "ContactHost.h"
+#include "ado/access_database.h"
 #include "ado/row_reader.h"
 #include "com/convert.h"
 #include "com/enum.h"
 #include "com/error.h"
 #include "com/late.h"
+#include "com/strings.h"
 #include "contact/ContactManage.h"
 #include "procedures/accessors.h"
 #include "procedures/clock.h"
@@ -50,6 +52,17 @@ int DaysInMonth(int year, int month) {
   static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
   return month == 2 && leap ? 29 : days[month - 1];
+}
+
+// A sign-in that upgrades the database holds the whole-database lock until it ends, and it took
+// it before anybody was signed in: while the modules hear of that sign-in, the row names this
+// computer and no user. That lock is this program's own, so the run goes on under it rather
+// than asking everybody, itself included, to leave.
+bool HeldByThisSignin(const Variant& lock) {
+  const Variant info = com::Get(lock, "LockInfo");
+  if (!info.IsObject() || info.IsNothing() || com::Get(info, "UserId").ToInt32() != 0) return false;
+  const std::string holder = benivo::TrimBlanks(com::Get(info, "ComputerName").ToDisplayString());
+  return !holder.empty() && com::NoCaseEqual{}(holder, benivo::TrimBlanks(ado::ComputerInfo().Name()));
 }
 
 com::DateParts TodayParts() { return com::PartsFromDate(benivo::clock::Today()); }
@@ -154,41 +167,49 @@ Variant ContactManage::SeasonalAddressRangeIsValid(const Variant& parmAddresses,
                                                    const Variant& parmAddressId, const Variant& parmBegMonth,
                                                    const Variant& parmBegDay, const Variant& parmEndMonth,
                                                    const Variant& parmEndDay) {
-  const int year = TodayParts().year;
-  auto fail = [] {
-    // The season could not be checked, so it is not accepted.
-    ReportUser("Error Validating Seasonal Time Period", 1717);
-    return Variant(false);
-  };
   try {
-    auto fresh = SeasonRange(year, parmBegMonth, parmBegDay, parmEndMonth, parmEndDay);
-    if (!fresh) return fail();
-    const bool addAll = parmAction.Deref().IsString() && parmAction.Deref().RawString() == "add";
-    const std::string skipId = parmAddressId.Deref().ToDisplayString();
-    bool valid = true, broken = false;
-    com::ForEach(parmAddresses.Deref(), [&](const Variant& address) {
-      if (!addAll && com::Get(address, "id").ToDisplayString() == skipId) return true;
-      if (!com::Get(address, "Seasonal").ToBool()) return true;
-      for (int y : {year, year - 1, year + 1}) {
-        auto other = SeasonRange(y, com::Get(address, "BegMonth"), com::Get(address, "BegDay"),
-                                 com::Get(address, "EndMonth"), com::Get(address, "EndDay"));
-        if (!other) {
-          broken = true;
-          return false;
-        }
-        if (Overlap(*fresh, *other)) {
-          valid = false;
-          return false;
-        }
-      }
-      return true;
-    });
-    if (broken) return fail();
-    return Variant(valid);
+    // A season that could not be checked is not accepted.
+    return Variant(SeasonFits(parmAddresses, parmAction, parmAddressId, parmBegMonth, parmBegDay, parmEndMonth, parmEndDay)
+                       .value_or(false));
   } catch (const com::ComError& e) {
     ReportUnexpected(SourceMessage("SeasonalAddressRangeIsValid", e));
     return Variant(false);
   }
+}
+
+std::optional<bool> ContactManage::SeasonFits(const Variant& parmAddresses, const Variant& parmAction,
+                                              const Variant& parmAddressId, const Variant& parmBegMonth,
+                                              const Variant& parmBegDay, const Variant& parmEndMonth,
+                                              const Variant& parmEndDay) {
+  const int year = TodayParts().year;
+  auto fail = []() -> std::optional<bool> {
+    ReportUser("Error Validating Seasonal Time Period", 1717);
+    return std::nullopt;
+  };
+  auto fresh = SeasonRange(year, parmBegMonth, parmBegDay, parmEndMonth, parmEndDay);
+  if (!fresh) return fail();
+  const bool addAll = parmAction.Deref().IsString() && parmAction.Deref().RawString() == "add";
+  const std::string skipId = parmAddressId.Deref().ToDisplayString();
+  bool valid = true, broken = false;
+  com::ForEach(parmAddresses.Deref(), [&](const Variant& address) {
+    if (!addAll && com::Get(address, "id").ToDisplayString() == skipId) return true;
+    if (!com::Get(address, "Seasonal").ToBool()) return true;
+    for (int y : {year, year - 1, year + 1}) {
+      auto other = SeasonRange(y, com::Get(address, "BegMonth"), com::Get(address, "BegDay"),
+                               com::Get(address, "EndMonth"), com::Get(address, "EndDay"));
+      if (!other) {
+        broken = true;
+        return false;
+      }
+      if (Overlap(*fresh, *other)) {
+        valid = false;
+        return false;
+      }
+    }
+    return true;
+  });
+  if (broken) return fail();
+  return valid;
 }
 
 Variant ContactManage::CalculateMailingAddress(const Variant& Donor) {
@@ -253,23 +274,13 @@ void ContactManage::UpdateDonorsMailingAddress(const Variant& AutomaticUpdate, c
   static const char* kProgress = "Performing Seasonal Address Update...";
   const bool automatic = Flag(AutomaticUpdate, true), seasonalOnly = Flag(SeasonalOnly, true);
   const bool showProgress = Flag(ShowProgress, false), duringSignin = Flag(DuringSignin, true);
-  // The daily run writes donor by donor and needs no lock; a run the user asks for may take it.
-  const bool lockDatabase = !automatic && Flag(LockDatabase, true);
+  const bool lockDatabase = Flag(LockDatabase, true);
   // A run the user asks for rewrites every selected donor: it needs the database right.
   if (!automatic && !CheckRight("settings/database", "update the seasonal addresses", "Update Seasonal Addresses"))
     return;
 
   Variant lock, dialog, script;
   bool progressOpen = false;
-  auto closeProgress = [&] {
-    if (!progressOpen) return;
-    progressOpen = false;
-    try {
-      com::Call(dialog, "Close");
-    } catch (const com::ComError&) {
-      // The dialog was closed by the user already; nothing is left to close.
-    }
-  };
   try {
     const std::string today = TodayText();
     const Variant document = Document();
@@ -282,7 +293,7 @@ void ContactManage::UpdateDonorsMailingAddress(const Variant& AutomaticUpdate, c
           "All users must exit Benivo in order to update the Seasonal Addresses.<br><br>The following computers "
           "are still using Benivo:<br><br><<LOCKDBUSERS>>");
       lock = com::Call(document, "GetDatabaseLock", com::Ref(message), false);
-      if (com::Get(lock, "Locked").ToBool()) break;
+      if (com::Get(lock, "Locked").ToBool() || HeldByThisSignin(lock)) break;
       lock = Variant();
       com::Put(com::Get(dialog, "ClipBoard"), "Value", "errorMessage", message);
       com::Put(dialog, "WaitForClose", true);
@@ -299,8 +310,6 @@ void ContactManage::UpdateDonorsMailingAddress(const Variant& AutomaticUpdate, c
                                                   "(donor_contactInfo_addresses.Seasonal <> 0) GROUP BY donor_donors.Id"
                                                 : "SELECT donor_donors.Id FROM donor_donors "));
     const std::int32_t count = rows.AtEnd() ? 0 : com::Get(rows.recordset(), "RecordCount").ToInt32();
-    std::int32_t failed = 0;
-    std::string firstFailure;
     if (count < 1) {
       if (!automatic) MsgBox("There are no donors with seasonal addresses.", kTitle);
     } else {
@@ -318,12 +327,7 @@ void ContactManage::UpdateDonorsMailingAddress(const Variant& AutomaticUpdate, c
       std::int32_t done = 0;
       while (!rows.AtEnd()) {
         const std::int32_t id = rows.Value("id").ToInt32();
-        try {
-          com::Call(contacts, "UpdateDonorMailingAddressById", id, true, automatic);
-        } catch (const com::ComError& e) {
-          // One donor's trouble does not stop the others; it is told once the run is over.
-          if (failed++ == 0) firstFailure = e.description();
-        }
+        com::Call(contacts, "UpdateDonorMailingAddressById", id, true, automatic);
         if (progressOpen) {
           com::Call(script, "SetProgress", ++done, count, kProgress);
           DoEvents();
@@ -334,23 +338,25 @@ void ContactManage::UpdateDonorsMailingAddress(const Variant& AutomaticUpdate, c
       if (progressOpen) {
         com::Call(script, "SetProgress", std::int32_t{100}, std::int32_t{100}, kProgress);
         DoEvents();
-        closeProgress();
+        com::Call(dialog, "Close");
       }
     }
     com::Put(document, "Setting", "SeasonalAddressLastUpdate", today);
     lock = Variant();
-    if (failed)
-      ReportUnexpected("Error Source::UpdateDonorsMailingAddress::" + std::to_string(failed) +
-                       " donor(s) could not be updated. " + firstFailure);
   } catch (const com::ComError& e) {
-    closeProgress();
     lock = Variant();
     const std::string message = SourceMessage("UpdateDonorsMailingAddress", e);
-    // A maintenance step never signs the user out; at sign-in the message is told in a box.
-    if (duringSignin)
+    // At sign-in the message is told in a box and the user is signed out again.
+    if (duringSignin) {
       MsgBox(message, kTitle);
-    else
+      try {
+        com::Call(com::Get(App(), "Security"), "Signout");
+      } catch (const com::ComError& failed) {
+        ReportUnexpected(SourceMessage("UpdateDonorsMailingAddress", failed));
+      }
+    } else {
       ReportUnexpected(message);
+    }
   }
 }
 

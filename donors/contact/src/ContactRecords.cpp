@@ -55,7 +55,6 @@ const com::DispatchTable& Address::Table() const {
                             .Property("Street2", &A::GetStreet2, &A::SetStreet2)
                             .Property("City", &A::GetCity, &A::SetCity)
                             .Property("State", &A::GetState, &A::SetState)
-                            .Property("Region", &A::GetRegion, &A::SetRegion)
                             .Property("Zip", &A::GetZip, &A::SetZip)
                             .Property("DeliveryPoint", &A::GetDeliveryPoint, &A::SetDeliveryPoint)
                             .Property("Country", &A::GetCountry, &A::SetCountry)
@@ -84,11 +83,9 @@ std::string Address::HtmlSummary() const {
   std::string first;
   // A second line always makes the street text non-blank: it starts with "<br>".
   if (street1.find_first_not_of(' ') != std::string::npos || !street2.empty()) first = streets + "<br>";
-  // The threshold is 1: the state list keeps id 1 for "no state". A region typed for the next
-  // write stands in its place.
-  const std::string separator = (state > 1 || !region.empty()) && !city.empty() ? ", " : "";
-  const std::string stateText = HtmlEscape(
-      region.empty() ? benivo::modModule::GetCodeValue(Variant("state"), Variant(state)).ToDisplayString() : region);
+  // The threshold is 1: the state list keeps id 1 for "no state".
+  const std::string separator = (state > 1 && !city.empty()) ? ", " : "";
+  const std::string stateText = HtmlEscape(benivo::modModule::GetCodeValue(Variant("state"), Variant(state)).ToDisplayString());
   std::string countryText = HtmlEscape(benivo::modModule::GetCodeValue(Variant("country"), Variant(country)).ToDisplayString());
   std::string spaced;
   for (char c : countryText) spaced += (c == ' ') ? std::string("&nbsp;") : std::string(1, c);
@@ -122,7 +119,6 @@ void Address::CopyFrom(const Variant& master) {
   SetStreet2(Variant(m.street2));
   SetCity(Variant(m.city));
   SetState(Variant(m.state));
-  SetRegion(Variant(m.region));
   SetZip(Variant(m.zip));
   SetCountry(Variant(m.country));
   SetDeliveryPoint(Variant(m.deliveryPoint));

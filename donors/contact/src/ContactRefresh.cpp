@@ -146,10 +146,11 @@ void ContactManage::CopyDonorContactInformation(const Variant& MergedDonor, cons
         Variant copy = GetNewContact(kind.type);
         com::Call(copy, "CopyFrom", old);
         if (std::string(kind.type) == "address" && com::Get(copy, "Seasonal").ToBool()) {
-          Variant fits = SeasonalAddressRangeIsValid(target, Variant("add"), Variant(0), com::Get(copy, "BegMonth"),
-                                                     com::Get(copy, "BegDay"), com::Get(copy, "EndMonth"),
-                                                     com::Get(copy, "EndDay"));
-          if (!fits.ToBool()) {
+          // A season that could not be checked (the user has been told) is copied as it is.
+          const bool fits = SeasonFits(target, Variant("add"), Variant(0), com::Get(copy, "BegMonth"), com::Get(copy, "BegDay"),
+                                       com::Get(copy, "EndMonth"), com::Get(copy, "EndDay"))
+                                .value_or(true);
+          if (!fits) {
             com::Put(copy, "Seasonal", false);
             for (const char* m : {"BegMonth", "BegDay", "EndMonth", "EndDay"}) com::Put(copy, m, std::int16_t{0});
           }

@@ -85,61 +85,16 @@ bool UpdateRow(const char* member, const std::string& sql) {
 
 bool MayEdit(const char* what) { return CheckRight("donors/edit", what, "Update Donor"); }
 
-// A region the address names in words becomes its state: the state list's entry of that name
-// (case and surrounding blanks aside), else a new hidden entry, which keeps the drop-down of the
-// United States' states to them while the address shows its region (the address page keeps it
-// to the 100 characters the list holds).
-void SettleRegion(Address& a) {
-  std::string region = a.region;
-  region.erase(0, region.find_first_not_of(" \t"));
-  region.erase(region.find_last_not_of(" \t") + 1);
-  if (region.empty()) return;
-  const Variant found =
-      Scalar("SELECT MIN(id) FROM donor_list_states WHERE UPPER([value]) = UPPER(" + Text(Variant(region)) + ")");
-  if (!found.IsNull() && !found.IsEmpty()) {
-    a.state = found.ToInt32();
-  } else {
-    Execute("INSERT INTO donor_list_states ([value], [description], [order], [default], [visible]) VALUES (" +
-            Text(Variant(region)) + ", '', 0, " + Bool(Variant(false)) + ", " + Bool(Variant(false)) + ")");
-    a.state = NewIdentity();
-  }
-}
-
-// The address's write with its region settled first, in one transaction (the write raises
-// its own failures). The region is done with once that commits; a failure leaves the address
-// as it came, its region still to settle.
-template <class Write>
-auto WithRegion(const char* member, Address& a, Write write) {
-  const std::int32_t state = a.state;
-  try {
-    Transaction t;
-    try {
-      SettleRegion(a);
-    } catch (const com::ComError& e) {
-      RaiseFrom(member, e);
-    }
-    auto result = write();
-    t.Commit();
-    a.region.clear();
-    return result;
-  } catch (...) {
-    a.state = state;
-    throw;
-  }
-}
-
 }  // namespace
 
 std::int32_t ContactManage::InsertAddress(const Variant& oAddress) {
   if (!Given(oAddress) || !MayEdit("add an address")) return 0;
-  Address& a = As<Address>(oAddress);
-  return WithRegion("InsertAddress", a, [&] {
-    return InsertRow("InsertAddress",
-                     "INSERT INTO donor_contactInfo_addresses (FKdonorId, name, address1, address2, city, FKstate, zip, "
-                     "deliverypoint, FKcountry, seasonal, begMonth, begDay, endMonth, endDay, phoneNumber, faxNumber, "
-                     "latitude, longitude,[order]) VALUES (" +
-                         AddressValues(a) + ")");
-  });
+  const Address& a = As<Address>(oAddress);
+  return InsertRow("InsertAddress",
+                   "INSERT INTO donor_contactInfo_addresses (FKdonorId, name, address1, address2, city, FKstate, zip, "
+                   "deliverypoint, FKcountry, seasonal, begMonth, begDay, endMonth, endDay, phoneNumber, faxNumber, "
+                   "latitude, longitude,[order]) VALUES (" +
+                       AddressValues(a) + ")");
 }
 
 std::int32_t ContactManage::InsertPhone(const Variant& oPhone) {
@@ -158,11 +113,9 @@ std::int32_t ContactManage::InsertEmail(const Variant& oEmail) {
 
 bool ContactManage::UpdateAddress(const Variant& oAddress) {
   if (!Given(oAddress) || !MayEdit("update an address")) return false;
-  Address& a = As<Address>(oAddress);
-  return WithRegion("UpdateAddress", a, [&] {
-    return UpdateRow("UpdateAddress", "UPDATE donor_ContactInfo_addresses SET " + AddressAssignments(a) +
-                                          " WHERE donor_ContactInfo_addresses.id = " + Id(a.id));
-  });
+  const Address& a = As<Address>(oAddress);
+  return UpdateRow("UpdateAddress", "UPDATE donor_ContactInfo_addresses SET " + AddressAssignments(a) +
+                                        " WHERE donor_ContactInfo_addresses.id = " + Id(a.id));
 }
 
 namespace {
@@ -204,8 +157,8 @@ const KindText kKinds[] = {
 
 bool ContactManage::DeleteItem(const Variant& item, const Variant& donor, const Variant& updateDonor, int kind,
                                const char* member) {
-  // Nothing to delete is no success.
-  if (!Given(item)) return false;
+  // Nothing to delete: no statement runs, and the answer is true.
+  if (!Given(item)) return true;
   const KindText& k = kKinds[kind];
   if (!MayEdit(k.what)) return false;
   auto& record = As<ContactRecord>(item);

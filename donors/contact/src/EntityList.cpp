@@ -66,32 +66,49 @@ std::string EntityList::ToString(const Variant& showhidden) const {
   return benivo::TrimBlanks(out);
 }
 
+std::string EntityList::RoleText() const {
+  std::string out;
+  for (const Variant& item : items_->Items())
+    if (com::Get(item, "Visible").ToBool()) out += com::Get(item, "Name").ToString() + ", ";
+  const std::string trimmed = benivo::TrimBlanks(out);
+  if (Count() > 0 && !trimmed.empty() && trimmed.back() == ',') return trimmed.substr(0, trimmed.size() - 1);
+  return out;
+}
+
 const com::DispatchTable& EntityList::Table() const {
   using L = EntityList;
-  static const auto t = com::DispatchTable::Build<L>("EntityList")
-                            .Method("Add", &L::Add)
-                            .Method("Remove", &L::Remove)
-                            .Method("RemoveByKey", &L::RemoveByKey)
-                            .Method("Item", &L::Item, com::DISPID_VALUE)
-                            .Method("ItemByKey", &L::ItemByKey)
-                            .Get("Count", &L::Count)
-                            .NewEnum(&L::NewEnum)
-                            .Get("NewEnum", &L::NewEnum)
-                            .Method("RemoveAll", &L::RemoveAll)
-                            .Method("Contains", &L::Contains)
-                            .Get("DeletedItems", &L::DeletedItems)
-                            .Method("ToString", &L::ToString)
-                            .Get("ObjectType", &L::ObjectType)
-                            .Done();
-  return t;
+  using M = Members;
+  // The members every list has, in interface order up to RemoveAll; then each list's own.
+  auto build = [](const char* name, M members) {
+    auto b = com::DispatchTable::Build<L>(name);
+    b.Method("Add", &L::Add)
+        .Method("Remove", &L::Remove)
+        .Method("RemoveByKey", &L::RemoveByKey)
+        .Method("Item", &L::Item, com::DISPID_VALUE)
+        .Method("ItemByKey", &L::ItemByKey)
+        .Get("Count", &L::Count)
+        .NewEnum(&L::NewEnum)
+        .Get("NewEnum", &L::NewEnum)
+        .Method("RemoveAll", &L::RemoveAll);
+    if (members != M::Relationships) b.Method("Contains", &L::Contains);
+    b.Get("DeletedItems", &L::DeletedItems);
+    if (members == M::Roles) b.Method("ToString", &L::RoleText);
+    if (members == M::Groups) b.Method("ToString", &L::ToString);
+    return b.Done();
+  };
+  static const auto relationships = build("Relationships", M::Relationships), roles = build("RelationshipRoles", M::Roles),
+                    groups = build("Groups", M::Groups);
+  return kind_.members == M::Roles ? roles : kind_.members == M::Groups ? groups : relationships;
 }
 
 com::ComPtr<EntityList> NewRelationships() {
-  return com::MakeObject<EntityList>(EntityList::Kind{"Relationships", false, false});
+  return com::MakeObject<EntityList>(EntityList::Kind{"Relationships", false, false, EntityList::Members::Relationships});
 }
 com::ComPtr<EntityList> NewRelationshipRoles() {
-  return com::MakeObject<EntityList>(EntityList::Kind{"RelationshipRoles", true, true});
+  return com::MakeObject<EntityList>(EntityList::Kind{"RelationshipRoles", true, true, EntityList::Members::Roles});
 }
-com::ComPtr<EntityList> NewGroups() { return com::MakeObject<EntityList>(EntityList::Kind{"Groups", true, true}); }
+com::ComPtr<EntityList> NewGroups() {
+  return com::MakeObject<EntityList>(EntityList::Kind{"Groups", true, true, EntityList::Members::Groups});
+}
 
 }  // namespace donors::contact

@@ -98,23 +98,36 @@ std::pair<std::string, std::string> AggregateTexts(const std::vector<std::pair<s
   return {ids, names};
 }
 
+// The id text holds every group; the name text only the pieces that keep it below 256
+// characters (", " before every name after the first), so a long name is skipped and a later,
+// shorter one can still follow.
 std::pair<std::string, std::string> GroupManage::AggregateTexts(const Variant& groups) {
-  std::vector<std::pair<std::int32_t, std::string>> items;
+  std::string ids, names;
+  bool first = true;
   com::ForEach(groups, [&](const Variant& g) {
-    items.emplace_back(com::Get(g, "id").ToInt32(), com::Get(g, "Name").ToString());
+    ids += "~" + std::to_string(com::Get(g, "id").ToInt32()) + "~";
+    const std::string piece = (first ? "" : ", ") + com::Get(g, "Name").ToString();
+    first = false;
+    if (names.size() + piece.size() < 256) names += piece;
   });
-  return contact::AggregateTexts(items);
+  return {ids, names};
 }
 
-void GroupManage::WriteAggregates(std::int32_t donorId, const Variant& groups) {
+void GroupManage::WriteAggregates(std::int32_t donorId, const Variant& groups, bool tellRefusedInsert) {
   const auto [ids, names] = AggregateTexts(groups);
   const std::string donor = Id(donorId);
-  if (Scalar("SELECT COUNT(*) FROM donor_ext_aggregates WHERE FKDonorId = " + donor).ToInt32() > 0)
+  if (Scalar("SELECT COUNT(*) FROM donor_ext_aggregates WHERE FKDonorId = " + donor).ToInt32() > 0) {
     Execute("UPDATE donor_ext_aggregates SET FKGroupIdString= " + Text(Variant(ids)) + ", GroupNameString= " +
             Text(Variant(names)) + " WHERE FKDonorId = " + donor);
-  else
+    return;
+  }
+  try {
     Execute("INSERT INTO donor_ext_aggregates (FKDonorId, FKGroupIdString, GroupNameString) VALUES (" + donor + ", " +
             Text(Variant(ids)) + ", " + Text(Variant(names)) + ")");
+  } catch (const com::ComError& e) {
+    if (!tellRefusedInsert) throw;
+    ReportUnexpected(e.description());  // told in the database's words; the caller goes on
+  }
 }
 
 Variant GroupManage::GetGroups(const Variant& DonorId) {
@@ -177,9 +190,7 @@ Variant GroupManage::InsertGroup(const Variant& oGroup, const Variant& HandleDup
               ", " + Num(Variant(g->order)) + ", " + Bool(Variant(g->visible)) + ")");
       id = NewIdentity();
     });
-    g->id = id;
-    g->isNew = false;
-    g->isDirty = false;
+    // The group keeps its id and its new mark: a caller that goes on using it stores the id.
     return Variant(id);
   } catch (const com::ComError& e) {
     if (IsDuplicate(e) && Flag(HandleDuplicate, false))
@@ -204,7 +215,6 @@ bool GroupManage::UpdateGroup(const Variant& oGroup, const Variant& HandleDuplic
       if (Flag(UpdateAggregates, true) && renamed)
         for (std::int32_t donor : Members(g->id)) WriteAggregates(donor, GetGroups(Variant(donor)));
     });
-    g->isDirty = false;
     return true;
   } catch (const com::ComError& e) {
     if (IsDuplicate(e) && Flag(HandleDuplicate, false))
@@ -287,15 +297,9 @@ bool GroupManage::UpdateGroups(const Variant& oGroups, const Variant& HandleDupl
                                const Variant& UpdateAggregates) {
   auto* list = dynamic_cast<EntityList*>(oGroups.Deref().RawDispatch());
   if (!list) com::RaiseTypeMismatch("GroupManage.UpdateGroups");
+  // The deleted items stay, and inserted groups stay marked new: the list is not reloaded.
   bool result = true;
-  std::vector<Variant> kept;
-  for (const Variant& item : list->Deleted().Items()) {
-    if (DeleteGroup(item, UpdateAggregates)) continue;
-    result = false;
-    kept.push_back(item);
-  }
-  list->Deleted().Clear();
-  for (const Variant& item : kept) list->Deleted().Add(item);
+  for (const Variant& item : list->Deleted().Items()) result = DeleteGroup(item, UpdateAggregates) && result;
   for (const Variant& item : list->Items().Items()) {
     Group& g = RequireGroup(item);
     if (g.isNew) {
@@ -336,7 +340,7 @@ bool GroupManage::UpdateDonorGroups(const Variant& oGroups, std::int32_t DonorId
 bool GroupManage::UpdateDonorGroupsAggregates(std::int32_t DonorId, const Variant& Groups) {
   try {
     const Variant groups = Groups.IsMissing() || Groups.Deref().IsEmpty() ? GetGroups(Variant(DonorId)) : Groups.Deref();
-    InTransaction([&] { WriteAggregates(DonorId, groups); });
+    WriteAggregates(DonorId, groups, true);
     return true;
   } catch (const com::ComError& e) {
     ReportUnexpected(SourceMessage("UpdateDonorGroupsAggregates", e));

@@ -31,7 +31,7 @@ void RegisterContactClasses(com::ClassRegistry& registry) {
   RegisterMade(registry, "Donors.RelationshipRoles.1", com::MakeGuid("6E2A4C30-1B7D-4E5A-8C13-3A0F5B2D7E07"), &NewRelationshipRoles);
   // A keyed list for pages (the role page's attached donors).
   RegisterMade(registry, "Donors.KeyedList.1", com::MakeGuid("6E2A4C30-1B7D-4E5A-8C13-3A0F5B2D7E1B"),
-               [] { return com::MakeObject<EntityList>(EntityList::Kind{"KeyedList", false, true}); });
+               [] { return com::MakeObject<EntityList>(EntityList::Kind{"KeyedList", false, true, EntityList::Members::Groups}); });
   registry.RegisterClass<HouseholdFinder>("Donors.HouseholdFinder.1",
                                           com::MakeGuid("6E2A4C30-1B7D-4E5A-8C13-3A0F5B2D7E1C"));
   RegisterMade(registry, "Donors.Addresses.1", com::MakeGuid("6E2A4C30-1B7D-4E5A-8C13-3A0F5B2D7E08"), &NewAddresses);

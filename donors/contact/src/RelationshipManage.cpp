@@ -1,6 +1,8 @@
 // Relationships stored as mirrored row pairs (see Relationships.h). Each write of a pair is one
 // transaction; a pair whose mirror is missing is repaired by the next update; removing a donor's
-// relationships takes every row that names the donor, on either side.
+// relationships takes every row that names the donor, on either side. A stored relationship is
+// marked stored (its id kept, not new, not dirty), so a later save of the same list never asks
+// to insert it again; an update or a delete that finds no row has nothing to do and succeeds.
 #include "ContactHost.h"
 #include "ado/row_reader.h"
 #include "com/error.h"
@@ -41,14 +43,17 @@ const com::DispatchTable& Relationship::Table() const {
 namespace {
 
 // The rows with the two roles' names and types and the related donor's display and profile.
-std::string RelationshipQuery(const std::string& where) {
+// With `anyRoles` a row whose role is gone comes too, its role ids read back as Null (RelRoleId,
+// OwnRoleId): the donor's list holds it as a blank relationship, as loading it by id answers.
+std::string RelationshipQuery(const std::string& where, bool anyRoles = false) {
+  const std::string join = anyRoles ? " LEFT JOIN " : " INNER JOIN ";
   return "SELECT DDR.Id, DDR.FKRelatedToId AS RelDonorId, DDR.Notes, DDR.DonorRoleId, DDR.FKDonorId AS DonorId, "
          "DDR.DonorRelatedToRoleId AS RelDonorRoleId, RelRole.[Value] AS RelDonorRole, RelRole.[Type] AS "
          "RelDonorRoleType, OwnRole.[Value] AS DonorRole, OwnRole.[Type] AS DonorRoleType, Rel.Display AS "
-         "RelDonorName, Rel.Profile AS RelDonorType FROM ((donor_donor_relationships DDR INNER JOIN donor_list_roles "
-         "RelRole ON DDR.DonorRelatedToRoleId = RelRole.Id) INNER JOIN donor_list_roles OwnRole ON DDR.DonorRoleId = "
-         "OwnRole.Id) INNER JOIN donor_donors Rel ON DDR.FKRelatedToId = Rel.Id WHERE " +
-         where;
+         "RelDonorName, Rel.Profile AS RelDonorType, RelRole.Id AS RelRoleId, OwnRole.Id AS OwnRoleId FROM "
+         "((donor_donor_relationships DDR" + join + "donor_list_roles RelRole ON DDR.DonorRelatedToRoleId = RelRole.Id)" +
+         join + "donor_list_roles OwnRole ON DDR.DonorRoleId = OwnRole.Id) INNER JOIN donor_donors Rel ON "
+         "DDR.FKRelatedToId = Rel.Id WHERE " + where;
 }
 
 com::ComPtr<Relationship> ReadRelationship(ado::RowReader& rows) {
@@ -141,10 +146,11 @@ Variant RelationshipManage::GetRelationship(const Variant& RelationshipId) {
 Variant RelationshipManage::GetRelationships(std::int32_t id) {
   try {
     auto list = NewRelationships();
-    ForEachRow(RelationshipQuery("DDR.FKDonorId = " + Id(id) + " AND Rel.Deleted = 0"), [&](ado::RowReader& rows) {
-      auto r = ReadRelationship(rows);
-      Variant key(r->id);
-      list->Add(Variant(r), key);
+    const std::string where = "DDR.FKDonorId = " + Id(id) + " AND Rel.Deleted = 0";
+    ForEachRow(RelationshipQuery(where, true), [&](ado::RowReader& rows) {
+      Variant key(rows.Value("Id").ToInt32());
+      const bool rolesFound = !rows.Value("RelRoleId").IsNull() && !rows.Value("OwnRoleId").IsNull();
+      list->Add(Variant(rolesFound ? ReadRelationship(rows) : com::MakeObject<Relationship>()), key);
     });
     return Variant(list);
   } catch (const com::ComError& e) {
@@ -198,7 +204,7 @@ bool RelationshipManage::Update(Relationship& r) {
     return false;
   }
   const StoredRow row = LoadRow(r.id);
-  if (!row.found) return false;  // nothing stored to update
+  if (!row.found) return true;  // nothing stored to rewrite
   const std::int32_t mirror =
       GetRelationshipId(Variant(row.related), Variant(row.donor), Variant(row.relatedRole), Variant(row.role));
   Variant other = Scalar("SELECT id FROM donor_donor_relationships WHERE FKDonorId = " + Id(row.donor) +
@@ -216,7 +222,6 @@ bool RelationshipManage::Update(Relationship& r) {
     else  // a pair that lost its mirror gets it back
       InsertRow(row.related, row.donor, r.relDonorRoleId, r.donorRoleId, notes);
   });
-  r.isDirty = false;
   return true;
 }
 
@@ -227,7 +232,7 @@ bool RelationshipManage::Delete(Relationship& r) {
     return false;
   }
   const StoredRow row = LoadRow(r.id);
-  if (!row.found) return false;  // nothing was removed
+  if (!row.found) return true;  // nothing left to remove
   InTransaction([&] {
     DeleteRows(row.donor, row.related, row.role, row.relatedRole);
     DeleteRows(row.related, row.donor, row.relatedRole, row.role);
@@ -265,7 +270,6 @@ bool RelationshipManage::UpdateRelationships(const Variant& oRelationships) {
       if (!r.isNew) result = Delete(r) && result;
     }
   });
-  if (result) list->Deleted().Clear();
   com::Call(Document(), "ForceUpdate");
   return result;
 }
@@ -276,9 +280,15 @@ bool RelationshipManage::DeleteDonorRelationships(const Variant& DonorId) {
     ReportUser("There was not enough information provided to remove the relationships for this donor.", 1720);
     return false;
   }
-  // Part of removing a donor: the delete right, not the edit right, and no box per relationship.
-  if (!CheckRight("donors/delete", "delete a donor", "Delete Donor")) return false;
   const std::string donor = Num(id);
+  // Each relationship another donor holds about this one is a delete that needs the edit right:
+  // without it, each is refused with its own box and nothing goes.
+  if (!IsAllowed("donors/edit")) {
+    const std::int32_t held = Scalar("SELECT COUNT(*) FROM donor_donor_relationships WHERE FKRelatedToId = " + donor).ToInt32();
+    for (std::int32_t i = 0; i < held; ++i) CheckRight("donors/edit", "delete a relationship", "Delete Relationship");
+    return true;
+  }
+  // One statement for every row naming the donor, its own rows without a mirror too.
   Execute("DELETE FROM donor_donor_relationships WHERE FKDonorId = " + donor + " OR FKRelatedToId = " + donor);
   return true;
 }

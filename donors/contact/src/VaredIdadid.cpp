@@ -230,7 +230,8 @@ bool VaredIdadidManage::Update(const Variant& v) {
                 values[6] + ")");
         id = NewIdentity();
       });
-      // Stored: a second save must not insert the row again.
+      // Stored: no unique index guards the table, so a second save of a record still marked new
+      // would store a second copy of it.
       item.id = id;
       item.isNew = false;
     } else {

@@ -1,6 +1,6 @@
 // Seasons and the mailing address: month-day checks, seasons across the year end as a table of
 // days, overlaps, which address a donor is mailed at, the stored contact columns with their
-// barcodes, the daily run (no database lock, stamped once a day) and the merge copy.
+// barcodes, the daily run (under the database lock, stamped once a day) and the merge copy.
 #include "com/convert.h"
 #include "com/enum.h"
 #include "com/error.h"
@@ -215,7 +215,7 @@ TEST_F(MailingTest, AfterAnImportOnlyTheImportedDonorsOfTheWindowAreRefreshed) {
   EXPECT_TRUE(Reports().empty()) << Reports().front();
 }
 
-TEST_F(MailingTest, TheDailyRunTakesNoLockAndRunsOnceADay) {
+TEST_F(MailingTest, TheDailyRunRunsOnceADay) {
   const std::int32_t donor = InsertDonor();
   const std::int32_t winter = InsertAddress(donor, "Winter", "Seasonal, BegMonth, BegDay, EndMonth, EndDay|-1, 11, 1, 3, 31");
   Today(2024, 12, 1);
@@ -223,7 +223,7 @@ TEST_F(MailingTest, TheDailyRunTakesNoLockAndRunsOnceADay) {
   EXPECT_EQ(Scalar("SELECT FKMailing FROM donor_donors WHERE id = " + std::to_string(donor)).ToInt32(), winter);
   EXPECT_EQ(Scalar("SELECT settingValue FROM INTERNAL_settings WHERE settingName = 'SeasonalAddressLastUpdate'").ToString(),
             "12/1/2024");
-  EXPECT_TRUE(context->loads.empty());  // no lock dialog, no progress for one donor
+  EXPECT_TRUE(context->loads.empty());  // the lock was free, no progress for one donor
   // The same day again: nothing runs.
   Sql("UPDATE donor_donors SET FKMailing = 0");
   manage->UpdateDonorsMailingAddress(com::Missing(), com::Missing(), com::Missing(), com::Missing(), com::Missing());
@@ -253,7 +253,7 @@ class FailingDonors : public com::Object {
   }
 };
 
-TEST_F(MailingTest, AFailingDonorIsSkippedAndTheRunNeverSignsOut) {
+TEST_F(MailingTest, AFailingDonorEndsTheRunUnstamped) {
   const std::int32_t bad = InsertDonor(), good = InsertDonor();
   InsertAddress(bad, "Winter", "Seasonal, BegMonth, BegDay, EndMonth, EndDay|-1, 11, 1, 3, 31");
   InsertAddress(good, "Winter", "Seasonal, BegMonth, BegDay, EndMonth, EndDay|-1, 11, 1, 3, 31");
@@ -261,22 +261,30 @@ TEST_F(MailingTest, AFailingDonorIsSkippedAndTheRunNeverSignsOut) {
   failing->bad = bad;
   app->services->donors = failing;
   Today(2024, 12, 1);
-  manage->UpdateDonorsMailingAddress(Variant(true), Variant(true), Variant(true), Variant(true), Variant(true));
-  EXPECT_EQ(context->loads.size(), 1u);  // the progress page, no lock dialog
-  EXPECT_EQ(app->dialog->closes, 1);
-  const auto& progress = app->dialog->document->script->progress;
-  EXPECT_EQ(progress, (std::vector<std::string>{"-1/0/Performing Seasonal Address Update...",
-                                                "1/2/Performing Seasonal Address Update...",
-                                                "2/2/Performing Seasonal Address Update...",
-                                                "100/100/Performing Seasonal Address Update..."}));
-  EXPECT_GT(Scalar("SELECT FKMailing FROM donor_donors WHERE id = " + std::to_string(good)).ToInt32(), 0);
-  EXPECT_EQ(Reports().size(), 1u);
-  EXPECT_NE(Reports()[0].find("1 donor(s) could not be updated"), std::string::npos) << Reports()[0];
-  EXPECT_TRUE(Boxes().empty());
-  EXPECT_FALSE(Scalar("SELECT settingValue FROM INTERNAL_settings WHERE settingName = 'SeasonalAddressLastUpdate'").IsEmpty());
+  struct Case {
+    bool duringSignin;
+    std::size_t boxes, reports;
+    int signouts;
+  };
+  for (const Case& c : {Case{true, 1, 0, 1}, Case{false, 0, 1, 0}}) {
+    SCOPED_TRACE(c.duringSignin);
+    app->security->signedIn = true;
+    const int signouts = app->security->signouts;
+    const std::size_t boxes = Boxes().size(), reports = Reports().size(), closes = static_cast<std::size_t>(app->dialog->closes);
+    manage->UpdateDonorsMailingAddress(Variant(true), Variant(true), Variant(true), Variant(true), Variant(c.duringSignin));
+    ASSERT_EQ(Boxes().size() - boxes, c.boxes);
+    ASSERT_EQ(Reports().size() - reports, c.reports);
+    const std::string told = c.boxes ? Boxes().back() : Reports().back();
+    EXPECT_NE(told.find("Error Source::UpdateDonorsMailingAddress::"), std::string::npos) << told;
+    EXPECT_NE(told.find("The donor row is damaged."), std::string::npos) << told;
+    EXPECT_EQ(static_cast<std::size_t>(app->dialog->closes), closes);  // the progress dialog stays open
+    EXPECT_NE(app->dialog->document->script->progress.back(), "100/100/Performing Seasonal Address Update...");
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM INTERNAL_settings WHERE settingName = 'SeasonalAddressLastUpdate'").ToInt32(), 0);
+    EXPECT_EQ(app->security->signouts - signouts, c.signouts);  // signed out at sign-in only
+  }
 }
 
-TEST_F(MailingTest, AManualRunWaitsForTheDatabaseLockAndGivingUpWritesNothing) {
+TEST_F(MailingTest, EveryRunWaitsForTheDatabaseLockAndGivingUpWritesNothing) {
   const std::int32_t donor = InsertDonor();
   InsertAddress(donor, "Winter", "Seasonal, BegMonth, BegDay, EndMonth, EndDay|-1, 1, 1, 12, 31");
   app->document->otherComputers = "PC-2";  // another user has the database open
@@ -296,7 +304,42 @@ TEST_F(MailingTest, AManualRunWaitsForTheDatabaseLockAndGivingUpWritesNothing) {
   EXPECT_NE(message.find("PC-2"), std::string::npos) << message;
   EXPECT_TRUE(Scalar("SELECT FKMailing FROM donor_donors WHERE id = " + std::to_string(donor)).IsNull());  // not written
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM INTERNAL_settings WHERE settingName = 'SeasonalAddressLastUpdate'").ToInt32(), 0);
+  // The daily run at sign-in asks for the lock the same way; giving up leaves the day unstamped.
+  manage->UpdateDonorsMailingAddress(com::Missing(), com::Missing(), com::Missing(), com::Missing(), Variant(false));
+  ASSERT_EQ(context->loads.size(), 3u);
+  EXPECT_EQ(context->loads[2].file, "dialog-update-mailing-addresses-error.htm");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM INTERNAL_settings WHERE settingName = 'SeasonalAddressLastUpdate'").ToInt32(), 0);
   EXPECT_TRUE(Reports().empty()) << Reports().front();
+}
+
+// A sign-in that upgraded the database still holds the whole-database lock it took before
+// anybody was signed in when the daily run starts: the run goes on under it and leaves it held.
+TEST_F(MailingTest, TheDailyRunAtASignInThatUpgradedGoesOnUnderThatSignInsLock) {
+  const std::int32_t donor = InsertDonor();
+  const std::int32_t winter = InsertAddress(donor, "Winter", "Seasonal, BegMonth, BegDay, EndMonth, EndDay|-1, 11, 1, 3, 31");
+  Today(2024, 12, 1);
+  app->security->signedIn = false;
+  Variant message("<<LOCKDBUSERS>>");
+  Variant signinLock(app->document->real->GetDatabaseLock(message, Variant(false)));
+  ASSERT_TRUE(com::Get(signinLock, "Locked").ToBool());
+  app->security->signedIn = true;
+  manage->UpdateDonorsMailingAddress(com::Missing(), com::Missing(), com::Missing(), com::Missing(), com::Missing());
+  EXPECT_TRUE(context->loads.empty());  // no lock dialog
+  EXPECT_EQ(Scalar("SELECT FKMailing FROM donor_donors WHERE id = " + std::to_string(donor)).ToInt32(), winter);
+  EXPECT_EQ(Scalar("SELECT settingValue FROM INTERNAL_settings WHERE settingName = 'SeasonalAddressLastUpdate'").ToString(),
+            "12/1/2024");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM INTERNAL_locks WHERE [key] = 'database'").ToInt32(), 1);  // still the sign-in's
+  EXPECT_TRUE(Boxes().empty()) << Boxes().front();
+  EXPECT_TRUE(Reports().empty()) << Reports().front();
+  // A lock another computer's user holds still stops the run.
+  signinLock = Variant();
+  Sql("DELETE FROM INTERNAL_settings WHERE settingName = 'SeasonalAddressLastUpdate'");
+  app->document->otherComputers = "PC-2";
+  context->page = [&] { app->dialog->returnValue = Variant(false); };
+  manage->UpdateDonorsMailingAddress(com::Missing(), com::Missing(), com::Missing(), com::Missing(), com::Missing());
+  ASSERT_EQ(context->loads.size(), 1u);
+  EXPECT_EQ(context->loads[0].file, "dialog-update-mailing-addresses-error.htm");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM INTERNAL_settings WHERE settingName = 'SeasonalAddressLastUpdate'").ToInt32(), 0);
 }
 
 TEST_F(MailingTest, TheMergeCopyMovesRecordsOntoTheSurvivor) {
@@ -329,6 +372,22 @@ TEST_F(MailingTest, TheMergeCopyMovesRecordsOntoTheSurvivor) {
 
 // Every address, e-mail address and phone number of the merged donor is copied, also one the
 // survivor holds already in other writing; a link of the merged donor goes to its copy.
+TEST_F(MailingTest, TheMergeCopyKeepsASeasonItCannotCheck) {
+  const std::int32_t merged = InsertDonor(), survivor = InsertDonor();
+  InsertAddress(merged, "Leap", "Seasonal, BegMonth, BegDay, EndMonth, EndDay|-1, 2, 29, 3, 31");
+  InsertAddress(survivor, "Spring", "Seasonal, BegMonth, BegDay, EndMonth, EndDay|-1, 3, 1, 3, 31");
+  Variant m = Donor(merged), s = Donor(survivor);
+  manage->CopyDonorContactInformation(m, s);
+  Variant copy = com::Call(com::Get(s, "Addresses"), "ItemByKey", -1);
+  EXPECT_TRUE(com::Get(copy, "Seasonal").ToBool());
+  EXPECT_EQ(com::Get(copy, "BegMonth").ToInt32(), 2);
+  EXPECT_EQ(com::Get(copy, "BegDay").ToInt32(), 29);
+  EXPECT_EQ(Reports(), std::vector<std::string>{"Error Validating Seasonal Time Period"});
+  // Asked directly, a season that cannot be checked is refused.
+  EXPECT_FALSE(manage->SeasonalAddressRangeIsValid(com::Get(s, "Addresses"), Variant("add"), Variant(0), Variant(2),
+                                                   Variant(29), Variant(3), Variant(31)).ToBool());
+}
+
 TEST_F(MailingTest, TheMergeCopyTakesEveryItemEvenOneTheSurvivorHoldsAlready) {
   const std::int32_t merged = InsertDonor(), survivor = InsertDonor();
   InsertAddress(survivor, "Home", "address1, city, zip|'12 Müllerstraße', 'Köln', '50667'");

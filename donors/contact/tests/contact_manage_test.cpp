@@ -116,49 +116,40 @@ TEST_F(ContactManageTest, WritersStoreTheRecordsLiteralsAndAnswerTheNewId) {
   p->displayName = "Home", p->number = "555";
   const std::int32_t phone = manage->InsertPhone(Variant(p));
   EXPECT_EQ(Scalar("SELECT FKdonorId FROM donor_contactInfo_phones WHERE id = " + std::to_string(phone)).ToInt32(), 0);
-  // Nothing given: nothing done.
+  // Nothing given: no statement runs; an insert answers 0, an update false and a delete true.
+  const std::size_t ran = app->document->statements.size();
   EXPECT_EQ(manage->InsertEmail(Variant::Nothing()), 0);
   EXPECT_FALSE(manage->UpdateEmail(Variant::Nothing()));
-  EXPECT_FALSE(manage->DeleteEmail(Variant::Nothing(), com::Missing(), com::Missing()).ToBool());
+  for (const char* member : {"DeleteAddress", "DeletePhone", "DeleteEmail"}) {
+    SCOPED_TRACE(member);
+    EXPECT_TRUE(com::Call(Variant(manage), member, Variant::Nothing(), com::Missing(), Variant(true)).ToBool());
+  }
+  EXPECT_EQ(app->document->statements.size(), ran);
 }
 
-// An address abroad carries its region in words: the write points its state at the state
-// list's entry of that name, adding a hidden one once, and the list's home states stay as
-// they were.
-TEST_F(ContactManageTest, AnAddressAbroadKeepsItsRegion) {
+// An address names its state only as an entry of the state list: it has no member for a region
+// in words, and the writers store the state it holds and add nothing to the list.
+TEST_F(ContactManageTest, AnAddressAbroadNamesItsStateByTheListsEntry) {
   StartCodes();
   const std::int32_t uk = Scalar("SELECT id FROM donor_list_countries WHERE [value] = 'United Kingdom'").ToInt32();
   ASSERT_GT(uk, 2);
-  const Variant shownStates = Scalar("SELECT COUNT(*) FROM donor_list_states WHERE NOT visible = 0");
+  const Variant states = Scalar("SELECT COUNT(*) FROM donor_list_states");
+  const std::int32_t maine = Scalar("SELECT MIN(id) FROM donor_list_states WHERE id > 1 AND NOT [value] = ''").ToInt32();
+  ASSERT_GT(maine, 1);
+  const std::string maineText = Scalar("SELECT [value] FROM donor_list_states WHERE id = " + std::to_string(maine)).ToString();
   auto a = com::MakeObject<Address>();
   a->displayName = "Home", a->street1 = "10 Downing Street", a->city = "London", a->zip = "SW1A 2AA", a->country = uk;
-  com::Put(Variant(a), "Region", "Greater London");
-  // Before the write the summary shows the region as typed.
-  EXPECT_EQ(a->HtmlSummary(), "10 Downing Street<br>London, Greater London SW1A 2AA United&nbsp;Kingdom");
+  EXPECT_THROW(com::Get(Variant(a), "Region"), com::ComError);
+  EXPECT_THROW(com::Put(Variant(a), "Region", "Greater London"), com::ComError);
+  EXPECT_EQ(a->HtmlSummary(), "10 Downing Street<br>London SW1A 2AA United&nbsp;Kingdom");
   const std::int32_t home = manage->InsertAddress(Variant(a));
-  const std::string region = "SELECT s.[value] FROM donor_contactInfo_addresses AS a INNER JOIN "
-                             "donor_list_states AS s ON s.id = a.FKstate WHERE a.id = ";
-  EXPECT_EQ(Column(region + std::to_string(home)), (std::vector<std::string>{"Greater London"}));
-  EXPECT_EQ(com::Get(Variant(a), "Region").ToString(), "");
-  EXPECT_EQ(a->state, Scalar("SELECT FKstate FROM donor_contactInfo_addresses WHERE id = " + std::to_string(home)).ToInt32());
-  EXPECT_EQ(a->HtmlSummary(), "10 Downing Street<br>London, Greater London SW1A 2AA United&nbsp;Kingdom");
-
-  // The same region again, in other letters and blanks, is the same entry; another one a new entry.
-  auto b = com::MakeObject<Address>();
-  b->displayName = "Work", b->country = uk;
-  com::Put(Variant(b), "Region", "  GREATER LONDON ");
-  const std::int32_t work = manage->InsertAddress(Variant(b));
-  EXPECT_EQ(b->state, a->state);
-  b->id = work;
-  com::Put(Variant(b), "Region", "Kent");
-  EXPECT_TRUE(manage->UpdateAddress(Variant(b)));
-  EXPECT_EQ(Column(region + std::to_string(work)), (std::vector<std::string>{"Kent"}));
-  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_list_states WHERE [value] IN ('Greater London', 'Kent')").ToInt32(), 2);
-  // No region leaves the state as it is; the regions are hidden, so the home states shown are
-  // the same.
-  EXPECT_TRUE(manage->UpdateAddress(Variant(b)));
-  EXPECT_EQ(Column(region + std::to_string(work)), (std::vector<std::string>{"Kent"}));
-  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_list_states WHERE NOT visible = 0").ToInt32(), shownStates.ToInt32());
+  const std::string stored = "SELECT FKstate FROM donor_contactInfo_addresses WHERE id = ";
+  EXPECT_EQ(Scalar(stored + std::to_string(home)).ToInt32(), 0);
+  a->id = home, a->state = maine;
+  EXPECT_TRUE(manage->UpdateAddress(Variant(a)));
+  EXPECT_EQ(Scalar(stored + std::to_string(home)).ToInt32(), maine);
+  EXPECT_EQ(a->HtmlSummary(), "10 Downing Street<br>London, " + maineText + " SW1A 2AA United&nbsp;Kingdom");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_list_states").ToInt32(), states.ToInt32());
 }
 
 TEST_F(ContactManageTest, DeletingClearsWhatPointsAtTheRow) {
@@ -189,18 +180,61 @@ TEST_F(ContactManageTest, DeletingClearsWhatPointsAtTheRow) {
   EXPECT_TRUE(Reports().empty());
 }
 
+// Without "donors/edit" each writer refuses with its own box and answers 0 or false; no statement
+// runs and nothing is written. A failing statement reaches the caller (a donor save rolls back
+// on it) with the member's text.
 TEST_F(ContactManageTest, WritersNeedTheEditRightAndRaiseTheirFailures) {
-  app->security->allowAll = false;
+  const std::int32_t donor = InsertDonor();
+  const std::int32_t address = InsertAddress(donor, "Home");
+  Sql("UPDATE donor_donors SET FKPrimary = " + std::to_string(address));
+  auto a = com::MakeObject<Address>();
+  a->id = address, a->donorId = donor, a->displayName = "Moved";
+  auto p = com::MakeObject<PhoneNumber>();
+  p->id = 1, p->donorId = donor, p->number = "555";
   auto e = com::MakeObject<EmailAddress>();
-  e->address = "a@x";
-  EXPECT_EQ(manage->InsertEmail(Variant(e)), 0);
-  EXPECT_FALSE(manage->RemoveAddressAsPrimary(3).ToBool());
-  EXPECT_EQ(Boxes().size(), 2u);
-  EXPECT_EQ(Boxes()[0],
-            "Not Authorized To Update Donor: Based on your current security settings, you are not authorized to add an "
-            "e-mail address.  Contact your database administrator");
-  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_contactInfo_emails").ToInt32(), 0);
-  // A failing statement reaches the caller (a donor save rolls back on it) with the member's text.
+  e->id = 1, e->donorId = donor, e->address = "a@x";
+  app->security->allowAll = false;
+  struct Case {
+    const char* member;
+    Variant arg;
+    Variant refused;
+    const char* what;
+  };
+  const Case cases[] = {
+      {"InsertAddress", Variant(a), Variant(std::int32_t{0}), "add an address"},
+      {"InsertPhone", Variant(p), Variant(std::int32_t{0}), "add a phone number"},
+      {"InsertEmail", Variant(e), Variant(std::int32_t{0}), "add an e-mail address"},
+      {"UpdateAddress", Variant(a), Variant(false), "update an address"},
+      {"UpdatePhone", Variant(p), Variant(false), "update a phone number"},
+      {"UpdateEmail", Variant(e), Variant(false), "update an e-mail address"},
+      {"DeleteAddress", Variant(a), Variant(false), "delete an address"},
+      {"DeletePhone", Variant(p), Variant(false), "delete a phone number"},
+      {"DeleteEmail", Variant(e), Variant(false), "delete an e-mail address"},
+      {"RemoveAddressAsPrimary", Variant(address), Variant(false), "update a donor"},
+      {"RemovePhoneAsPrimary", Variant(std::int32_t{1}), Variant(false), "update a donor"},
+      {"RemoveEmailAsPrimary", Variant(std::int32_t{1}), Variant(false), "update a donor"},
+  };
+  const std::size_t ran = app->document->statements.size();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.member);
+    const std::size_t boxes = Boxes().size();
+    const bool isDelete = std::string(c.member).rfind("Delete", 0) == 0;
+    const Variant answer = isDelete ? com::Call(Variant(manage), c.member, c.arg, com::Missing(), Variant(true))
+                                    : com::Call(Variant(manage), c.member, c.arg);
+    EXPECT_EQ(answer.ToString(), c.refused.ToString());
+    ASSERT_EQ(Boxes().size(), boxes + 1);
+    EXPECT_EQ(Boxes().back(), std::string("Not Authorized To Update Donor: Based on your current security settings, "
+                                          "you are not authorized to ") +
+                                  c.what + ".  Contact your database administrator");
+  }
+  EXPECT_EQ(app->document->statements.size(), ran);
+  EXPECT_EQ(Scalar("SELECT name FROM donor_contactInfo_addresses WHERE id = " + std::to_string(address)).ToString(),
+            "Home");
+  EXPECT_EQ(Scalar("SELECT FKPrimary FROM donor_donors WHERE id = " + std::to_string(donor)).ToInt32(), address);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_contactInfo_phones").ToInt32() +
+                Scalar("SELECT COUNT(*) FROM donor_contactInfo_emails").ToInt32(),
+            0);
+
   app->security->allowAll = true;
   Sql("DROP TABLE donor_contactInfo_emails");
   try {

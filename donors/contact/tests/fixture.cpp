@@ -43,6 +43,13 @@ const com::DispatchTable& HostDialog::Table() const {
                             .Done();
   return t;
 }
+const com::DispatchTable& HostSecurity::Table() const {
+  static const auto t = com::DispatchTable::Build<HostSecurity>("QuorvaneSecurity")
+                            .Inherit(hostdouble::Security::Table())
+                            .Method("Signout", &HostSecurity::Signout)
+                            .Done();
+  return t;
+}
 void HostDocument::Check(const std::string& sql) {
   statements.push_back(sql);
   if (failOn.empty() || sql.find(failOn) == std::string::npos) return;
@@ -57,11 +64,30 @@ Variant HostDocument::Execute(const std::string& sql) {
   return Variant(real->Execute(sql));
 }
 namespace {
+// The holder a refused lock names: a user on the first of the other computers.
+class RefusedLockInfo : public com::Object {
+ public:
+  std::string computer;
+  std::int32_t UserId() const { return 2; }
+  std::string ComputerName() const { return computer; }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<RefusedLockInfo>("LockInfo")
+                              .Get("UserId", &RefusedLockInfo::UserId)
+                              .Get("ComputerName", &RefusedLockInfo::ComputerName)
+                              .Done();
+    return t;
+  }
+};
 class RefusedLock : public com::Object {
  public:
+  com::ComPtr<RefusedLockInfo> info = com::MakeObject<RefusedLockInfo>();
   bool Locked() const { return false; }
+  com::ComPtr<RefusedLockInfo> LockInfo() const { return info; }
   const com::DispatchTable& Table() const override {
-    static const auto t = com::DispatchTable::Build<RefusedLock>("Lock").Get("Locked", &RefusedLock::Locked).Done();
+    static const auto t = com::DispatchTable::Build<RefusedLock>("Lock")
+                              .Get("Locked", &RefusedLock::Locked)
+                              .Get("LockInfo", &RefusedLock::LockInfo)
+                              .Done();
     return t;
   }
 };
@@ -73,7 +99,9 @@ com::ComPtr<com::IDispatch> HostDocument::GetDatabaseLock(Variant& message, cons
   const auto at = text.find("<<LOCKDBUSERS>>");
   if (at != std::string::npos) text.replace(at, 15, otherComputers);
   message = Variant(text);
-  return com::MakeObject<RefusedLock>();
+  auto lock = com::MakeObject<RefusedLock>();
+  lock->info->computer = otherComputers.substr(0, otherComputers.find(','));
+  return lock;
 }
 
 const com::DispatchTable& HostDocument::Table() const {

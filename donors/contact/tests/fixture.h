@@ -155,12 +155,20 @@ class Sdk : public com::Object {
   const com::DispatchTable& Table() const override;
 };
 
+// App.Security with Signout, counted.
+class HostSecurity : public hostdouble::Security {
+ public:
+  int signouts = 0;
+  void Signout() { ++signouts, signedIn = false; }
+  const com::DispatchTable& Table() const override;
+};
+
 class App : public com::Object {
  public:
   App();
   com::ComPtr<hostdouble::Shell> shell = com::MakeObject<hostdouble::Shell>();
   com::ComPtr<HostDialog> dialog = com::MakeObject<HostDialog>();
-  com::ComPtr<hostdouble::Security> security = com::MakeObject<hostdouble::Security>();
+  com::ComPtr<HostSecurity> security = com::MakeObject<HostSecurity>();
   com::ComPtr<hostdouble::Modules> modules = com::MakeObject<hostdouble::Modules>();
   com::ComPtr<hostdouble::Session> session = com::MakeObject<hostdouble::Session>();
   com::ComPtr<hostdouble::Preferences> preferences = com::MakeObject<hostdouble::Preferences>();
@@ -172,7 +180,7 @@ class App : public com::Object {
   com::ComPtr<Sdk> sdk = com::MakeObject<Sdk>();
 
   com::ComPtr<hostdouble::Shell> GetShell() const { return shell; }
-  com::ComPtr<hostdouble::Security> GetSecurity() const { return security; }
+  com::ComPtr<HostSecurity> GetSecurity() const { return security; }
   com::ComPtr<hostdouble::Modules> GetModules() const { return modules; }
   com::ComPtr<hostdouble::Session> GetSession() const { return session; }
   com::ComPtr<hostdouble::Preferences> GetPreferences() const { return preferences; }

@@ -2,6 +2,8 @@
 // duplicates, updates that repair a lost mirror, deletion of one pair and of all a donor's
 // rows, the role list with its guarded delete, the group list, memberships and aggregates, and
 // saves that write nothing twice.
+#include <functional>
+
 #include "com/enum.h"
 #include "com/error.h"
 #include "contact/Groups.h"
@@ -84,6 +86,28 @@ TEST_F(RelationshipTest, AnUpdateRewritesBothRowsAndRepairsAMissingMirror) {
   com::Put(loaded, "DonorRoleId", employer);
   com::Put(loaded, "RelDonorRoleId", employee);
   EXPECT_FALSE(manage->UpdateRelationship(loaded));
+  // An update keeps the flags as they were; one whose row is gone writes nothing and succeeds.
+  EXPECT_TRUE(com::Get(loaded, "IsDirty").ToBool());
+  const auto before = Rows();
+  com::Put(loaded, "id", 99999);
+  EXPECT_TRUE(manage->UpdateRelationship(loaded));
+  EXPECT_EQ(Rows(), before);
+}
+
+// A row whose role is gone stays in the donor's list as a blank relationship under its row id,
+// as loading it by id answers.
+TEST_F(RelationshipTest, ARowWhoseRoleIsGoneListsAsABlankRelationship) {
+  auto rel = New(ann, acme, employee, employer);
+  manage->InsertRelationship(Variant(rel), com::Missing());
+  const std::int32_t row = rel->id;
+  Sql("DELETE FROM donor_list_roles WHERE id = " + std::to_string(employer));
+  Variant list = manage->GetRelationships(ann);
+  ASSERT_EQ(com::Get(list, "Count").ToInt32(), 1);
+  Variant blank = com::Call(list, "ItemByKey", std::to_string(row));
+  EXPECT_EQ(com::Get(blank, "id").ToInt32(), 0);
+  EXPECT_EQ(com::Get(blank, "RelDonorId").ToInt32(), 0);
+  EXPECT_FALSE(com::Get(blank, "IsNew").ToBool());
+  EXPECT_EQ(com::Get(manage->GetRelationship(Variant(row)), "id").ToInt32(), 0);
 }
 
 TEST_F(RelationshipTest, DeletingRemovesThePairAndTheDonorsRowsOnEitherSide) {
@@ -91,18 +115,25 @@ TEST_F(RelationshipTest, DeletingRemovesThePairAndTheDonorsRowsOnEitherSide) {
   manage->InsertRelationship(Variant(rel), com::Missing());
   EXPECT_TRUE(manage->DeleteRelationship(Variant(rel)));
   EXPECT_TRUE(Rows().empty());
-  EXPECT_FALSE(manage->DeleteRelationship(Variant(rel)));  // nothing left to remove
+  EXPECT_TRUE(manage->DeleteRelationship(Variant(rel)));  // nothing left to remove: still True
   // A donor's own row without its mirror goes too when the donor's relationships are removed.
   const std::int32_t bob = InsertDonor();
   manage->InsertRelationship(Variant(New(ann, bob, employee, employer)), com::Missing());
   manage->InsertRelationship(Variant(New(acme, ann, employer, employee)), com::Missing());
   Sql("DELETE FROM donor_donor_relationships WHERE FKDonorId = " + std::to_string(bob));
-  // Part of a donor delete: the delete right serves, the edit right is not asked.
+  // Without the edit right each relationship another donor holds about Ann is refused with its
+  // own box, nothing goes, and the answer is True.
   app->security->allowAll = false;
   app->security->allowed.insert("donors/delete");
   EXPECT_TRUE(manage->DeleteDonorRelationships(Variant(ann)));
+  EXPECT_EQ(Rows().size(), 3u);
+  EXPECT_EQ(Boxes(), std::vector<std::string>(1, "Not Authorized To Delete Relationship: Based on your current security "
+                                                 "settings, you are not authorized to delete a relationship.  Contact "
+                                                 "your database administrator"));
+  app->security->allowed.insert("donors/edit");
+  EXPECT_TRUE(manage->DeleteDonorRelationships(Variant(ann)));
   EXPECT_TRUE(Rows().empty());
-  EXPECT_TRUE(Boxes().empty());
+  EXPECT_EQ(Boxes().size(), 1u);
   EXPECT_FALSE(manage->DeleteDonorRelationships(Variant(" ")));
   EXPECT_EQ(app->shell->errors.back().code, 1720);
 }
@@ -121,8 +152,10 @@ TEST_F(RelationshipTest, ARelationshipListIsSavedOnceAndItsDeletionsGo) {
   com::Call(loaded, "RemoveAll");
   EXPECT_TRUE(manage->UpdateRelationships(loaded));
   EXPECT_TRUE(Rows().empty());
-  EXPECT_EQ(com::Get(com::Get(loaded, "DeletedItems"), "Count").ToInt32(), 0);
-  EXPECT_EQ(app->document->forceUpdates, 3);
+  // The deleted items stay; saving again finds no rows and still succeeds.
+  EXPECT_EQ(com::Get(com::Get(loaded, "DeletedItems"), "Count").ToInt32(), 2);
+  EXPECT_TRUE(manage->UpdateRelationships(loaded));
+  EXPECT_EQ(app->document->forceUpdates, 4);
   // Without the edit right nothing is written.
   app->security->allowAll = false;
   EXPECT_FALSE(manage->InsertRelationship(Variant(New(ann, acme, employee, employer)), com::Missing()));
@@ -144,14 +177,23 @@ TEST_F(RelationshipTest, RolesListByTypeAndADeleteInUseAsksFirst) {
   Variant fresh = roles->GetNewAttribute(Variant("Role"));
   EXPECT_TRUE(com::Get(fresh, "Visible").ToBool());
   EXPECT_TRUE(com::Get(fresh, "IsDirty").ToBool());
-  // A new role saved with its list is stored once.
+  // A new role saved with its list takes its id and stays new: saving the list again inserts it
+  // again, which its unique name refuses with the error report.
   com::Put(fresh, "Name", " Mentor");
   com::Put(fresh, "roletype", 0);
   Variant key(0);
   com::Call(family, "Add", fresh, com::Ref(key));
   EXPECT_TRUE(roles->UpdateRoles(family));
-  EXPECT_TRUE(roles->UpdateRoles(family));
   EXPECT_EQ(Column("SELECT [value] FROM donor_list_roles WHERE [type] = 0"), std::vector<std::string>{"Mentor"});
+  EXPECT_EQ(com::Get(fresh, "id").ToInt32(), Scalar("SELECT id FROM donor_list_roles WHERE [value] = 'Mentor'").ToInt32());
+  EXPECT_TRUE(com::Get(fresh, "IsNew").ToBool());
+  EXPECT_TRUE(com::Get(fresh, "IsDirty").ToBool());
+  EXPECT_TRUE(Reports().empty()) << Reports().front();
+  EXPECT_TRUE(roles->UpdateRoles(family));
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_EQ(Reports()[0].rfind("Error Source::InsertRole::", 0), 0u) << Reports()[0];
+  EXPECT_EQ(Column("SELECT [value] FROM donor_list_roles WHERE [type] = 0"), std::vector<std::string>{"Mentor"});
+  EXPECT_TRUE(Boxes().empty()) << Boxes().front();
   // A role in use goes with both rows of every relationship that uses it, without a question.
   manage->InsertRelationship(Variant(New(ann, acme, employee, employer)), com::Missing());
   EXPECT_EQ(Rows().size(), 2u);
@@ -163,20 +205,29 @@ TEST_F(RelationshipTest, RolesListByTypeAndADeleteInUseAsksFirst) {
   EXPECT_TRUE(Scalar("SELECT COUNT(*) FROM donor_list_roles WHERE id = " + std::to_string(employee)).ToInt32() == 0);
 }
 
-TEST_F(RelationshipTest, ARoleListSaveTellsWhetherEveryWriteWorked) {
+TEST_F(RelationshipTest, ARoleListSaveAnswersTrueAndEachWriteTellsItsOwnFailure) {
   auto roles = com::MakeObject<AttributeManage>();
   Sql("UPDATE donor_list_roles SET visible = 0 WHERE [value] = 'Child'");
-  Variant visible = roles->GetRoles(Variant(true), Variant(3)), all = roles->GetRoles(com::Missing(), Variant(3));
+  Variant visible = roles->GetRoles(Variant(true), Variant(3)), all = roles->GetRoles(Variant(false), Variant(3));
   EXPECT_EQ(com::Get(visible, "Count").ToInt32() + 1, com::Get(all, "Count").ToInt32());
-  // A second role of the same type and name breaks the unique index: reported, and the save says so.
+  // Visible is True when omitted: the hidden role stays out.
+  EXPECT_EQ(com::Get(roles->GetRoles(com::Missing(), Variant(3)), "Count").ToInt32(), com::Get(visible, "Count").ToInt32());
+  // The text of the visible roles leaves the hidden one out; an empty list gives empty text.
+  EXPECT_EQ(com::Call(all, "ToString").ToString(), "Parents, Household, Partner, Household Member");
+  EXPECT_EQ(com::Call(Variant(NewRelationshipRoles()), "ToString").ToString(), "");
+  // A second role of the same type and name breaks the unique index: reported, and still the
+  // save answers True; a removed role stays among the deleted items after the save.
   Variant twin = roles->GetNewAttribute(Variant("role"));
   com::Put(twin, "Name", "Parents");
   com::Put(twin, "roletype", 3);
   Variant key(0);
   com::Call(all, "Add", twin, com::Ref(key));
-  EXPECT_FALSE(roles->UpdateRoles(all));
+  com::Call(all, "Remove", 5);  // Household Member
+  EXPECT_TRUE(roles->UpdateRoles(all));
   ASSERT_EQ(Reports().size(), 1u);
   EXPECT_EQ(Reports()[0].rfind("Error Source::InsertRole::", 0), 0u) << Reports()[0];
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_list_roles WHERE [value] = 'Household Member'").ToInt32(), 0);
+  EXPECT_EQ(com::Get(com::Get(all, "DeletedItems"), "Count").ToInt32(), 1);
   // A role added and removed before it was stored has nothing to delete.
   Variant fresh = roles->GetNewAttribute(Variant("role"));
   Variant freshKey(0);
@@ -185,6 +236,30 @@ TEST_F(RelationshipTest, ARoleListSaveTellsWhetherEveryWriteWorked) {
   EXPECT_EQ(com::Get(com::Get(visible, "DeletedItems"), "Count").ToInt32(), 0);
   EXPECT_FALSE(com::Call(visible, "Contains", freshKey).ToBool());
   EXPECT_TRUE(com::Call(visible, "ItemByKey", 12345).IsEmpty());
+}
+
+// Each keyed list answers its own members: relationships have no Contains and no ToString, and
+// none of the three names its class.
+TEST_F(RelationshipTest, EachKeyedListAnswersItsOwnMembers) {
+  const struct {
+    const char* list;
+    com::ComPtr<EntityList> made;
+    bool contains, toString;
+  } cases[] = {
+      {"Relationships", NewRelationships(), false, false},
+      {"RelationshipRoles", NewRelationshipRoles(), true, true},
+      {"Groups", NewGroups(), true, true},
+  };
+  auto answers = [](const Variant& list, const char* member) { return com::HasMember(list, member); };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.list);
+    const Variant list(c.made);
+    EXPECT_EQ(answers(list, "Contains"), c.contains);
+    EXPECT_EQ(answers(list, "ToString"), c.toString);
+    EXPECT_FALSE(answers(list, "ObjectType"));
+    EXPECT_TRUE(answers(list, "DeletedItems"));
+    EXPECT_TRUE(answers(list, "Count"));
+  }
 }
 
 TEST_F(RelationshipTest, GroupsMembershipsAndTheirAggregates) {
@@ -200,11 +275,20 @@ TEST_F(RelationshipTest, GroupsMembershipsAndTheirAggregates) {
     made.push_back(g);
   }
   EXPECT_TRUE(groups->UpdateGroups(list, com::Missing(), com::Missing(), com::Missing()));
-  EXPECT_TRUE(groups->UpdateGroups(list, com::Missing(), com::Missing(), com::Missing()));  // stored once
   EXPECT_EQ(Column("SELECT [value] & ':' & [order] FROM donor_list_group ORDER BY id"),
             (std::vector<std::string>{"A:1", "B:2", "C:3"}));
+  EXPECT_TRUE(Boxes().empty()) << Boxes().front();
+  // The list is not reloaded: the groups stay new, without their ids, and saving it again
+  // inserts them again, which the unique names refuse.
+  EXPECT_TRUE(made[0]->isNew);
+  EXPECT_EQ(made[0]->id, 0);
+  EXPECT_FALSE(groups->UpdateGroups(list, com::Missing(), com::Missing(), com::Missing()));
+  EXPECT_EQ(Reports().size(), 3u);
+  EXPECT_EQ(Reports()[0].rfind("Error Source::InsertGroup::", 0), 0u) << Reports()[0];
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_list_group").ToInt32(), 3);
   EXPECT_EQ(com::Call(list, "ToString", com::Missing()).ToString(), "A, C");
   EXPECT_EQ(com::Call(list, "ToString", true).ToString(), "A, B, C");
+  for (auto& g : made) g->id = Scalar("SELECT id FROM donor_list_group WHERE [value] = '" + g->name + "'").ToInt32();
   // Memberships: replaced with the difference only, aggregates follow.
   Variant mine = groups->GetGroups(com::Missing());
   EXPECT_TRUE(groups->UpdateDonorGroups(mine, ann));
@@ -231,21 +315,106 @@ TEST_F(RelationshipTest, GroupsMembershipsAndTheirAggregates) {
   EXPECT_FALSE(groups->DeleteDonorGroups(0, com::Missing()));
 }
 
-TEST(GroupAggregateTexts, EveryNameWholePastTheOldColumnWidth) {
-  auto list = NewGroups();
-  std::string expected;
-  for (int i = 1; i <= 30; ++i) {
-    auto g = com::MakeObject<Group>();
-    g->id = i, g->name = std::string(20, static_cast<char>('a' + i % 26));
-    expected += (i > 1 ? ", " : "") + g->name;
-    Variant key(i);
-    list->Add(Variant(g), key);
+// Without their rights the role and group writers refuse, each with its own box, and write
+// nothing: the role list and group list need "settings/customize", memberships "donors/edit".
+TEST_F(RelationshipTest, RoleAndGroupWritersRefuseWithoutTheirRights) {
+  auto roles = com::MakeObject<AttributeManage>();
+  auto groups = com::MakeObject<GroupManage>();
+  Sql("INSERT INTO donor_list_group ([value], [order], [visible]) VALUES ('Board', 1, -1)");
+  const std::int32_t board = Scalar("SELECT MAX(id) FROM donor_list_group").ToInt32();
+  Sql("INSERT INTO donor_donorgroups (FKGroupId, FKDonorId) VALUES (" + std::to_string(board) + ", " +
+      std::to_string(ann) + ")");
+  const Variant role = roles->GetRole(employee, com::Missing());
+  com::Put(role, "Name", "Boss");
+  const Variant roleList = roles->GetRoles(com::Missing(), Variant(1));
+  const Variant group = groups->GetGroup(board, com::Missing());
+  com::Put(group, "Name", "Trustees");
+  const Variant fresh = groups->GetNewGroup();
+  com::Put(fresh, "Name", "Gala");
+  const Variant mine = groups->GetGroups(com::Missing());
+  const auto stored = [&] {
+    std::vector<std::string> rows = Column("SELECT [value] FROM donor_list_roles ORDER BY id");
+    for (const std::string& sql : {std::string("SELECT [value] FROM donor_list_group ORDER BY id"),
+                                   std::string("SELECT FKGroupId & ',' & FKDonorId FROM donor_donorgroups")})
+      for (std::string& row : Column(sql)) rows.push_back(std::move(row));
+    return rows;
+  };
+  const std::vector<std::string> before = stored();
+  app->security->allowAll = false;
+  const Variant R(roles), G(groups), none = com::Missing();
+  const std::string roleBox = "Change Relationship Roles: Based on your current security settings, you are not "
+                              "authorized to change the relationship roles.";
+  const std::string listBox = "Change Donor Groups: Based on your current security settings, you are not authorized "
+                              "to change the donor groups.";
+  const std::string memberBox = "Update Donor: Based on your current security settings, you are not authorized to "
+                                "change a donor's groups.";
+  const struct {
+    const char* member;
+    std::function<Variant()> call;
+    std::string refused, box;
+  } cases[] = {
+      {"InsertRole", [&] { return com::Call(R, "InsertRole", role); }, "False", roleBox},
+      {"UpdateRole", [&] { return com::Call(R, "UpdateRole", role); }, "False", roleBox},
+      {"DeleteRole", [&] { return com::Call(R, "DeleteRole", role); }, "False", roleBox},
+      {"UpdateRoles", [&] { return com::Call(R, "UpdateRoles", roleList); }, "False", roleBox},
+      {"InsertGroup", [&] { return com::Call(G, "InsertGroup", fresh, none, none); }, "", listBox},
+      {"UpdateGroup", [&] { return com::Call(G, "UpdateGroup", group, none, none, none); }, "False", listBox},
+      {"DeleteGroup", [&] { return com::Call(G, "DeleteGroup", group, none); }, "False", listBox},
+      {"InsertDonorGroup", [&] { return com::Call(G, "InsertDonorGroup", group, ann, none, none); }, "", memberBox},
+      {"DeleteDonorGroup", [&] { return com::Call(G, "DeleteDonorGroup", group, ann, none); }, "False", memberBox},
+      {"DeleteDonorGroups", [&] { return com::Call(G, "DeleteDonorGroups", ann, none); }, "False", memberBox},
+      {"UpdateDonorGroups", [&] { return com::Call(G, "UpdateDonorGroups", Variant(NewGroups()), ann); }, "False",
+       memberBox},
+  };
+  const std::size_t ran = app->document->statements.size();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.member);
+    const std::size_t boxes = Boxes().size();
+    EXPECT_EQ(c.call().ToString(), c.refused);
+    ASSERT_EQ(Boxes().size(), boxes + 1);
+    EXPECT_EQ(Boxes().back(), "Not Authorized To " + c.box + "  Contact your database administrator");
   }
-  const auto [ids, names] = GroupManage::AggregateTexts(Variant(list));
+  EXPECT_EQ(app->document->statements.size(), ran);
+  app->security->allowAll = true;
+  EXPECT_EQ(stored(), before);
+}
+
+// The id text holds every group; the names only whole ones that keep the text below 256
+// characters, so a name that does not fit is skipped and a later, shorter one still follows.
+TEST(GroupAggregateTexts, WholeNamesWithinTheColumnsWidth) {
+  auto groupsOf = [](const std::vector<std::string>& names) {
+    auto list = NewGroups();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      auto g = com::MakeObject<Group>();
+      g->id = static_cast<std::int32_t>(i + 1), g->name = names[i];
+      Variant key(g->id);
+      list->Add(Variant(g), key);
+    }
+    return Variant(list);
+  };
+  std::vector<std::string> thirty;
+  std::string eleven;
+  for (int i = 1; i <= 30; ++i) {
+    thirty.push_back(std::string(20, static_cast<char>('a' + i % 26)));
+    if (i <= 11) eleven += (i > 1 ? ", " : "") + thirty.back();
+  }
+  const auto [ids, names] = GroupManage::AggregateTexts(groupsOf(thirty));
   EXPECT_EQ(ids.substr(0, 6), "~1~~2~");
-  EXPECT_EQ(ids.size(), 9 * 3u + 21 * 4u);
-  EXPECT_EQ(names, expected);  // all thirty names in order, 658 characters: the column is a memo
-  EXPECT_EQ(GroupManage::AggregateTexts(Variant(NewGroups())), (std::pair<std::string, std::string>{"", ""}));
+  EXPECT_EQ(ids.size(), 9 * 3u + 21 * 4u);  // all thirty ids
+  EXPECT_EQ(names, eleven);                 // eleven whole names, 240 characters
+  const struct {
+    std::vector<std::string> names;
+    std::string text;
+  } cases[] = {
+      {{std::string(250, 'L'), "Short", "Tiny"}, std::string(250, 'L')},
+      {{std::string(240, 'L'), std::string(20, 'M'), "Tiny"}, std::string(240, 'L') + ", Tiny"},
+      {{std::string(256, 'L'), "Short"}, ", Short"},
+      {{}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.names.size());
+    EXPECT_EQ(GroupManage::AggregateTexts(groupsOf(c.names)).second, c.text);
+  }
 }
 
 }  // namespace

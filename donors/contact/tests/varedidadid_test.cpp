@@ -50,6 +50,7 @@ TEST_F(VaredIdadidTest, ListsSavesAndDeletes) {
   EXPECT_EQ(com::Get(com::Get(list, "DeletedItems"), "Count").ToInt32(), 1);
   EXPECT_EQ(Column("SELECT [value] FROM varedidadid_events ORDER BY id"), (std::vector<std::string>{"Walk", "Run"}));
   EXPECT_TRUE(Reports().empty());
+  EXPECT_TRUE(Boxes().empty()) << Boxes().front();
   EXPECT_EQ(Names(events->GetList(com::Missing(), com::Missing())), (std::vector<std::string>{"Walk"}));
   EXPECT_EQ(Names(events->GetList(Variant("ta"), Variant(true))), (std::vector<std::string>{"Walk", "Run"}));
   const std::int32_t walk = Scalar("SELECT id FROM varedidadid_events WHERE [value] = 'Walk'").ToInt32();
@@ -104,6 +105,21 @@ TEST_F(VaredIdadidTest, ADonorsTeamsByEventAndTheSortKeys) {
   com::Put(list, "Direction", 1);
   EXPECT_EQ(com::Get(blue, "SortValue").ToString(), "1Blue");
   EXPECT_EQ(com::Get(red, "SortValue").ToString(), "0Red");
+  // The member row's captain flag makes no team dirty; deleting a team takes its members and
+  // leaves the payments that name it.
+  Variant mine = teams->GetDonorList(Variant(ann), Variant(5), com::Missing(), com::Missing());
+  Variant captain = com::Call(mine, "Item", 1);
+  EXPECT_TRUE(com::Get(captain, "IsCaptain").ToBool());
+  EXPECT_FALSE(com::Get(captain, "IsDirty").ToBool());
+  com::Put(captain, "IsCaptain", false);
+  EXPECT_FALSE(com::Get(captain, "IsDirty").ToBool());
+  Sql("INSERT INTO donor_gifts_payments (giftid, VaredIdadidTeamId) VALUES (1, " + com::Get(captain, "id").ToDisplayString() + ")");
+  EXPECT_TRUE(teams->Delete(captain));
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM varedidadid_teams_members WHERE FKTeamId = " + com::Get(captain, "id").ToDisplayString())
+                .ToInt32(), 0);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_gifts_payments WHERE VaredIdadidTeamId = " +
+                   com::Get(captain, "id").ToDisplayString()).ToInt32(), 1);
+  EXPECT_TRUE(Boxes().empty()) << Boxes().front();
   // The items hold their list weakly: the list goes when the caller lets it go.
   com::WeakRef<com::Object> weak(dynamic_cast<com::Object*>(list.RawDispatch()));
   list = Variant();
@@ -126,6 +142,37 @@ TEST_F(VaredIdadidTest, TheEventLinkReachesEveryGiftOfTheEvent) {
   events->UpdateVaredIdadidEventDonations(e);
   EXPECT_EQ(Column("SELECT FKEventId FROM donor_gifts ORDER BY Id"), (std::vector<std::string>{"0", "0", "55"}));
   EXPECT_TRUE(Reports().empty());
+}
+
+// Without "settings/customize" saving or deleting an event or a team refuses with one box each
+// and writes nothing.
+TEST_F(VaredIdadidTest, SavesAndDeletesRefuseWithoutTheCustomizeRight) {
+  const struct {
+    const char* kind;
+    com::ComPtr<VaredIdadidManage> manage;
+    const char* table;
+  } cases[] = {{"events", events, "varedidadid_events"}, {"teams", teams, "varedidadid_teams"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    Variant stored = c.manage->GetNew();
+    com::Put(stored, "Name", "Walk");
+    ASSERT_TRUE(c.manage->Update(stored));
+    com::Put(stored, "Name", "Run");
+    Variant fresh = c.manage->GetNew();
+    com::Put(fresh, "Name", "Ride");
+    app->security->allowAll = false;
+    const std::size_t ran = app->document->statements.size(), boxes = Boxes().size();
+    EXPECT_FALSE(c.manage->Update(fresh));
+    EXPECT_FALSE(c.manage->Update(stored));
+    EXPECT_FALSE(c.manage->Delete(stored));
+    EXPECT_EQ(app->document->statements.size(), ran);
+    app->security->allowAll = true;
+    ASSERT_EQ(Boxes().size(), boxes + 3);
+    EXPECT_EQ(Boxes().back(),
+              "Not Authorized To Change Fundraising Lists: Based on your current security settings, you are not "
+              "authorized to change the fundraising lists.  Contact your database administrator");
+    EXPECT_EQ(Column(std::string("SELECT [value] FROM ") + c.table), std::vector<std::string>{"Walk"});
+  }
 }
 
 }  // namespace

@@ -34,21 +34,10 @@ function startPage(draw, init) {
 // holds), `c.lists` its members chosen from a code list (a list's fourth item names the setting
 // a new record's choice starts from), `c.rows` the controls that share a line, `c.check` the
 // test of the values (for the records that have a Validate, the same rules and words: told on
-// the page, since the program's message box comes up behind a dialog). `c.region` (addresses)
-// names the list member of the home country's states, the country member, the home country
-// and the caption of the region typed in words for an address abroad.
+// the page, since the program's message box comes up behind a dialog), and `c.country`
+// (addresses) the list member whose chosen country the test hears.
 function contactPage(c) {
-  var record = null, lists = c.lists || [], region = c.region;
-  // Whether the chosen country keeps its states in the list (no country counts as home).
-  function atHome() {
-    var select = byId(region.country), option = select.options[select.selectedIndex];
-    return !option || option.value === '0' || option.textContent === region.home;
-  }
-  function showRegion() {
-    var home = atHome();
-    byId(region.list + '-home').style.display = home ? '' : 'none';
-    byId(region.list + '-abroad').style.display = home ? 'none' : '';
-  }
+  var record = null, lists = c.lists || [];
   function sizes() {
     var found = {};
     // A database that cannot say leaves the fields unbounded; the donor's save still checks.
@@ -76,11 +65,10 @@ function contactPage(c) {
   }
   function fill(select, key, chosen, starts) {
     var codes = window.external.Modules.Provider.Codes(key, true), options = ['<option value="0">(none)</option>'];
-    // The regions of addresses abroad are hidden entries of the states' list: not offered.
-    var homeStates = region && key === lists.filter(function (l) { return l[0] === region.list; })[0][2];
+    // Hidden entries of the states' list are not offered; an address that holds one keeps it.
     for (var i = 1; i <= codes.Count; i++) {
       var entry = codes.Item(i);
-      if (homeStates && !entry.Visible && Number(entry.id) !== Number(chosen)) continue;
+      if (key === 'state' && !entry.Visible && Number(entry.id) !== Number(chosen)) continue;
       if (text(entry.Value)) options.push('<option value="' + Number(entry.id) + '">' + escapeHtml(entry.Value) + '</option>');
     }
     select.innerHTML = options.join('');
@@ -93,10 +81,6 @@ function contactPage(c) {
     c.fields.forEach(function (f) { html[f[0]] = textField(f[0], f[1], 100000); order.push(f[0]); });
     lists.forEach(function (l) {
       html[l[0]] = '<label for="' + l[0] + '">' + escapeHtml(l[1]) + '</label><select id="' + l[0] + '"></select>';
-      if (region && l[0] === region.list) {
-        html[l[0]] = '<div id="' + l[0] + '-home">' + html[l[0]] + '</div><div id="' + l[0] + '-abroad">' +
-                     textField(region.field, region.label, 100) + '</div>';
-      }
       order.push(l[0]);
     });
     // Controls that `c.rows` groups stand side by side, where the first of them comes.
@@ -116,14 +100,6 @@ function contactPage(c) {
       byId(f[0]).value = record ? text(record[f[0]]) : f[0] === 'DisplayName' ? (Number(clipValue('type')) === 1 ? 'Work' : 'Home') : '';
     });
     lists.forEach(function (l) { fill(byId(l[0]), l[2], record ? record[l[0]] : null, l[3]); });
-    if (region) {
-      // An address abroad shows its region in words: its state entry's text.
-      var select = byId(region.list);
-      byId(region.field).value = !record || atHome() ? '' : text(record[region.field]) ||
-                                 (select.selectedIndex > 0 ? select.options[select.selectedIndex].textContent : '');
-      byId(region.country).onchange = showRegion;
-      showRegion();
-    }
     keys(window.ok);
     byId(c.fields[1][0]).focus();
   });
@@ -137,19 +113,13 @@ function contactPage(c) {
                  ' characters, and at most ' + size[long[0]] + ' can be stored.  Shorten it, then try again.');
     }
     // The check hears the chosen country's name (an address's postal code follows its country).
-    var country = region ? byId(region.country) : null;
+    var country = c.country ? byId(c.country) : null;
     var message = c.check(value, country && country.selectedIndex > 0 ? country.options[country.selectedIndex].textContent : '');
     if (message) return say(message);
     byId('message').style.display = 'none';
     var item = record || donorModule().ContactManage.GetNewContact(c.kind), names = [];
     c.fields.forEach(function (f) { names.push([f[0], value(f[0])]); });
     lists.forEach(function (l) { names.push([l[0], Number(byId(l[0]).value) || 0]); });
-    if (region) {
-      // Abroad, the region in words becomes the address's state when it is saved; none clears it.
-      var typed = atHome() ? '' : value(region.field);
-      if (!atHome() && !typed) names.forEach(function (n) { if (n[0] === region.list) n[1] = 0; });
-      names.push([region.field, typed]);
-    }
     names.forEach(function (n) { item[n[0]] = n[1]; });
     if (record) return closeDialog(true);
     var donor = clipValue('DonorObject');

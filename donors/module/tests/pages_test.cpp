@@ -1252,22 +1252,25 @@ TEST(DonorPages, TheGroupAndRolePagesAddANamedItemAndRefuseAnEmptyName) {
     const char* file;
     const char* manager;  // the stand-in manager's members
     const char* refused;
+    const char* listedWith;  // the argument the list was read with: the role page lists hidden roles too
   } cases[] = {
       {"manage-data-field-group.htm",
-       "{ GroupManage: { GetGroups: function () { return __list(__items); }, GroupDonorCount: function () { return 0; },"
+       "{ GroupManage: { GetGroups: function (v) { __listedWith = String(v); return __list(__items); },"
+       "  GroupDonorCount: function () { return 0; },"
        "  GetNewGroup: function () { return {}; }, InsertGroup: function (g) { __items.push(g); return true; } } }",
-       "Type the name of the new group."},
+       "Type the name of the new group.", "undefined"},
       {"manage-data-field-role.htm",
-       "{ AttributeManage: { GetRoles: function () { return __list(__items); },"
+       "{ AttributeManage: { GetRoles: function (v) { __listedWith = String(v); return __list(__items); },"
        "  GetNewAttribute: function (k) { return { kind: k }; }, InsertRole: function (r) { __items.push(r); return true; } } }",
-       "Type the name of the new role."},
+       "Type the name of the new role.", "false"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     auto page = LoadPage(c.file);
-    page->ExecuteStatement(std::string("var __items = []; __donor = ") + c.manager + ";");
+    page->ExecuteStatement(std::string("var __items = [], __listedWith = ''; __donor = ") + c.manager + ";");
     RunOnload(*page, c.file);
     EXPECT_EQ(Js(*page, "document.getElementById('empty').style.display"), "block");
+    EXPECT_EQ(Js(*page, "__listedWith"), c.listedWith);
     page->ExecuteStatement("document.getElementById('name').value = '   '; add();");
     EXPECT_EQ(Js(*page, "document.getElementById('message').textContent"), c.refused);
     EXPECT_EQ(Js(*page, "__items.length"), "0");

@@ -3,10 +3,10 @@
 // "FK=<n>"), the items removed since it was filled (for the save to delete) and a sorted array
 // (slot 0 always empty) that callers read and re-sort by any property of the records.
 //
-// New records get temporary keys from Add(record, 0): -1, -2, … The key is also the record's
-// temporary id, so the save can point the donor's links at the new rows, and a temporary key is
-// never handed out twice in a collection's life, so a link that still holds one never names a
-// different record. Removal from the sorted array goes by the record itself, not by id.
+// New records get temporary keys from Add(record, 0): the first of -1, -2, … that no item holds,
+// written back into the caller's key; the record itself is left as it is (a caller that wants the
+// key as the record's temporary id writes it there). Removal from the sorted array goes by the
+// record itself, not by id, so two unsaved records that both still carry id 0 keep their places.
 #pragma once
 
 #include <cstdint>

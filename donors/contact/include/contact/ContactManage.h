@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "com/dispatch.h"
@@ -86,6 +87,11 @@ class ContactManage : public com::Object {
   static std::string DeliveryPointBarcode(const std::string& zip, const std::string& deliveryPoint);
 
  private:
+  // Whether a new season overlaps none of the others; nullopt when a season could not be checked
+  // (the user has been told).
+  std::optional<bool> SeasonFits(const com::Variant& addresses, const com::Variant& action, const com::Variant& addressId,
+                                 const com::Variant& begMonth, const com::Variant& begDay, const com::Variant& endMonth,
+                                 const com::Variant& endDay);
   void RefreshSet(int set, std::int32_t donorId);
   void WriteBarcode(int set, std::int32_t donorId, const com::Variant& donor);
   bool DeleteItem(const com::Variant& item, const com::Variant& donor, const com::Variant& updateDonor, int kind,

@@ -57,9 +57,6 @@ class ContactRecord : public com::Object {
 class Address : public ContactRecord {
  public:
   std::string street1, street2, city, zip, deliveryPoint;
-  // A region named in words (a county, province or state outside the United States), waiting
-  // for the write: it then becomes `state`, the state list's entry of that name. Never loaded.
-  std::string region;
   std::int32_t state = 0, country = 0, phone = 0, fax = 0;
   bool seasonal = false;
   std::int16_t begMonth = 0, begDay = 0, endMonth = 0, endDay = 0;
@@ -73,8 +70,6 @@ class Address : public ContactRecord {
   void SetCity(const com::Variant& v) { city = v.ToString(), isDirty = true; }
   std::int32_t GetState() const { return state; }
   void SetState(const com::Variant& v) { state = v.ToInt32(), isDirty = true; }
-  std::string GetRegion() const { return region; }
-  void SetRegion(const com::Variant& v) { region = v.ToString(), isDirty = true; }
   std::string GetZip() const { return zip; }
   void SetZip(const com::Variant& v) { zip = v.ToString(), isDirty = true; }
   std::string GetDeliveryPoint() const { return deliveryPoint; }

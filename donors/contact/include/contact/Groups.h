@@ -3,9 +3,11 @@
 // donor's aggregate row (donor_ext_aggregates: "~id~" for each group, and the names joined by
 // ", " within 255 characters) that lists and searches read.
 //
-// Editing the group list needs "settings/customize", memberships "donors/edit". A donor's
-// memberships are replaced in one transaction that writes only the difference, and a failure
-// raises, so a donor save never loses its groups half-way.
+// Editing the group list needs "settings/customize", memberships "donors/edit". A stored group
+// keeps its new mark and id and an updated one its dirty mark; a list save keeps its deleted
+// items. A donor's memberships are
+// replaced in one transaction that writes only the difference, and a failure raises, so a donor
+// save never loses its groups half-way.
 #pragma once
 
 #include <cstdint>
@@ -84,7 +86,9 @@ class GroupManage : public com::Object {
   static std::pair<std::string, std::string> AggregateTexts(const com::Variant& groups);
 
  private:
-  void WriteAggregates(std::int32_t donorId, const com::Variant& groups);
+  // The donor's aggregate row updated, or made when missing. A refused new row raises, or with
+  // `tellRefusedInsert` is told and passed over.
+  void WriteAggregates(std::int32_t donorId, const com::Variant& groups, bool tellRefusedInsert = false);
 };
 
 }  // namespace donors::contact

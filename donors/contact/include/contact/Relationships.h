@@ -6,9 +6,9 @@
 //
 // The keyed list EntityList holds a donor's Relationships, the RelationshipRoles and the Groups:
 // items under "FK=<n>" (new items take -1, -2, … from Add with key 0), and the items removed
-// since loading, for the save to delete. The savers mark what they stored clean (IsNew and
-// IsDirty false, the new id kept) and empty the deleted items, so saving a list twice writes
-// nothing twice.
+// since loading, for the save to delete. The relationship insert marks what it stored (IsNew and
+// IsDirty false, the new id kept), so saving a donor's list twice inserts nothing twice; role
+// and group savers leave the new marks, and no list save empties its deleted items.
 #pragma once
 
 #include <cstdint>
@@ -22,10 +22,14 @@ namespace donors::contact {
 
 class EntityList : public com::Object {
  public:
+  // Which list it is: the members each offers differ (relationships have no `Contains` and no
+  // `ToString`; the roles' `ToString` takes no argument).
+  enum class Members { Relationships, Roles, Groups };
   struct Kind {
     const char* className;
     bool keepNewOutOfDeleted;  // roles and groups: a never-stored item is simply dropped
     bool itemByKeyEmpty;       // roles and groups: a missing key answers Empty
+    Members members;
   };
   explicit EntityList(const Kind& kind) : kind_(kind) {}
 
@@ -41,7 +45,9 @@ class EntityList : public com::Object {
   com::ComPtr<com::Collection> DeletedItems() const { return deleted_; }
   // The names of the visible items (all with `showhidden`), joined by ", ".
   std::string ToString(const com::Variant& showhidden) const;
-  std::string ObjectType() const { return kind_.className; }
+  // The roles' text: each visible name followed by ", ", the whole trimmed and its last comma
+  // dropped.
+  std::string RoleText() const;
 
   com::Collection& Items() { return *items_; }
   com::Collection& Deleted() { return *deleted_; }
@@ -148,9 +154,9 @@ class RelationshipRole : public com::Object {
   std::string_view ErrorSource() const override { return "RelationshipRole"; }
 };
 
-// The attribute manager of the donors module: the relationship roles. Editing the list needs
-// "settings/customize"; deleting a role that relationships use asks first, saying how many, and
-// then removes the role and those relationships in one transaction.
+// The attribute manager of the donors module: the relationship roles. Editing them needs
+// "settings/customize"; deleting a role removes it and the relationships that use it in one
+// transaction.
 class AttributeManage : public com::Object {
  public:
   com::Variant GetNewAttribute(const com::Variant& vKey);
