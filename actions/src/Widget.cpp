@@ -239,9 +239,8 @@ bool ShowDialog(const char* page, const char* title) {
   com::Call(host::Context(), "LoadDialog", std::int32_t{host::kUiModule}, std::string(page), std::string(title),
             std::int32_t{550}, std::int32_t{468});
   com::Variant dialog = com::Get(host::Shell(), "Dialog");
-  const com::Variant answer = com::Get(dialog, "ReturnValue");
   com::Call(dialog, "ClearClipboard");
-  return answer.ToBool();  // Empty (closed without an answer) is False
+  return com::Get(dialog, "ReturnValue").ToBool();  // Empty (closed without an answer) is False
 }
 
 }  // namespace

@@ -305,10 +305,13 @@ TEST_F(WidgetTest, TheNewDialogsOpenWithTheCallersClipboardAndClearIt) {
     SCOPED_TRACE(c.member);
     com::Put(V(clipboard), "Value", "donorId", com::Variant(std::int32_t{42}));
     dialog->Set("ReturnValue", com::Variant(c.answer));
+    dialog->calls.clear();
     EXPECT_EQ(com::Call(dialogs, c.member).ToBool(), c.answer);
     EXPECT_EQ(context->CallsOf("LoadDialog").back(), c.loaded);
     EXPECT_EQ(seen, "42");
     EXPECT_TRUE(clipboard->Stored("Value").IsEmpty());
+    // The clipboard is cleared first, then the answer read.
+    EXPECT_EQ(dialog->calls, (std::vector<std::string>{"ClearClipboard()", "ReturnValue()"}));
   }
   EXPECT_THROW(com::Call(dialogs, "NewNoteDialog"), com::ComError);
   EXPECT_THROW(com::Call(dialogs, "NewTaskDialog", std::int32_t{42}), com::ComError);
