@@ -144,14 +144,17 @@ com::ComPtr<ActionRecord> Service::LoadAction(std::int32_t actionId, const com::
   r->isAlert = first.isAlert;
   r->grantId = first.grantId;
   r->paymentId = first.paymentId;
+  // Each assignee comes from the services object as other modules reach it.
+  const com::Variant services = host::Services();
   for (const auto& a : all) {
-    auto assignee = com::MakeObject<Assignee>();
-    assignee->SetEntityId(com::Variant(a->entityId));
+    const com::Variant made = com::Call(services, "NewAssignee", a->entityId);
+    auto* assignee = dynamic_cast<Assignee*>(made.Deref().RawDispatch());
+    if (!assignee) com::RaiseTypeMismatch("Service.GetActionFromActionId");
     assignee->id = com::Variant(a->assignmentId);
     assignee->isUser = a->isUser;
     assignee->reminder = a->reminder;
     assignee->isNew = false;
-    r->assignees->Add(com::Variant(static_cast<com::IDispatch*>(assignee.get())));
+    r->assignees->Add(made);
   }
   return r;
 }

@@ -78,10 +78,9 @@ std::string OpenTasksWidget::GetInitialContent() {
          "</div>";
 }
 
-std::string OpenTasksWidget::TasksTable(const com::Variant& rs, double now) {
+std::string OpenTasksWidget::TasksTable(const com::Variant& rs, double now, bool grants) {
   if (!util_) util_ = com::MakeObject<DateTimeUtil>();
   const double today = DayOf(now);
-  const bool grants = host::IsModuleLoaded("grants");
   std::string html = "<table cellpadding=1 cellspacing=0 border=0><tr height='8'><td colspan=3></td></tr>";
   double previous = -1e18;
   bool any = false;
@@ -123,14 +122,19 @@ std::string OpenTasksWidget::TasksTable(const com::Variant& rs, double now) {
 }
 
 std::string OpenTasksWidget::GetTasksHtml(const std::string& locationKey) {
+  // The grants module, the stored view and the document type are asked in this order, before
+  // the title is set.
+  queries::Dialect dialect;
+  dialect.grantsLoaded = host::IsModuleLoaded("grants");
   const std::int32_t view = StoredView(locationKey, 100);
+  dialect.sqlServer = host::SqlServer();
   const double now = host::Now();
   // A view of no other number builds no statement: the data layer refuses the empty one.
-  if (view < 100 || view > 103) return TasksTable(host::DataSet(""), now);
+  if (view < 100 || view > 103) return TasksTable(host::DataSet(""), now, dialect.grantsLoaded);
   com::Call(com::Get(com::Get(com::Get(host::Shell(), "Page"), "Document"), "Script"), "SetWidgetTitle",
             std::string(ViewCaption(view)), std::string(kKey));
-  return TasksTable(host::DataSet(queries::WidgetSql(view, host::CurrentUserId(), now, queries::CurrentDialect())),
-                    now);
+  return TasksTable(host::DataSet(queries::WidgetSql(view, host::CurrentUserId(), now, dialect)), now,
+                    dialect.grantsLoaded);
 }
 
 void OpenTasksWidget::Load(bool setContent) {
@@ -239,9 +243,8 @@ bool ShowDialog(const char* page, const char* title) {
   com::Call(host::Context(), "LoadDialog", std::int32_t{host::kUiModule}, std::string(page), std::string(title),
             std::int32_t{550}, std::int32_t{468});
   com::Variant dialog = com::Get(host::Shell(), "Dialog");
-  const com::Variant answer = com::Get(dialog, "ReturnValue");
   com::Call(dialog, "ClearClipboard");
-  return answer.ToBool();  // Empty (closed without an answer) is False
+  return com::Get(dialog, "ReturnValue").ToBool();  // Empty (closed without an answer) is False
 }
 
 }  // namespace

@@ -336,8 +336,12 @@ TEST_F(StateTest, AnActionLoadsWithItsStoredAssignees) {
   const auto donor = InsertDonor("Cy Dee");
   const auto id = SaveTask("Lunch", donor);
   com::Variant type;
+  auto modules = app->Child("Modules");
+  modules->calls.clear();
   com::Variant task = com::Call(S(), "GetActionFromActionId", id, com::Ref(type));
   EXPECT_EQ(type.ToInt32(), 2);
+  // The assignees are made by the services object that the module registry names.
+  EXPECT_FALSE(modules->CallsOf("Actions").empty());
   com::Variant assignees = com::Get(task, "Assignees");
   ASSERT_EQ(com::Get(assignees, "count").ToInt32(), 2);
   com::Variant first = com::Get(assignees, "Item", std::int32_t{1});

@@ -133,6 +133,22 @@ TEST_F(WidgetTest, GrantTasksShowOnlyWithTheGrantsModule) {
   EXPECT_NE(html.find("ViewGrant(5);\">Grant - Arts &amp; &lt;Crafts&gt;</a><br>"), std::string::npos) << html;
 }
 
+// The list asks whether the grants module is loaded, then the document's type, and only then
+// sets the box's title; the grants answer serves both the statement and the rows.
+TEST_F(WidgetTest, TheListAsksForGrantsAndTheDocumentTypeBeforeItSetsTheTitle) {
+  Task("Call Ann", kToday + 0.6, donor);
+  app->Log().clear();
+  ASSERT_NE(Html().find("Call Ann"), std::string::npos);
+  std::vector<std::string> asked;
+  // Up to the title; the statement's literals ask the document type again after it.
+  for (const auto& line : app->Log()) {
+    for (const char* member : {"ismoduleloaded", "getdocumenttype", "setwidgettitle"})
+      if (line.find(std::string(".") + member + "(") != std::string::npos) asked.push_back(member);
+    if (!asked.empty() && asked.back() == "setwidgettitle") break;
+  }
+  EXPECT_EQ(asked, (std::vector<std::string>{"ismoduleloaded", "getdocumenttype", "setwidgettitle"}));
+}
+
 TEST_F(WidgetTest, TheOptionsMenuMarksTheStoredViewOfItsLocation) {
   auto menu = com::MakeObject<Fake>("Menu");
   data->Set("OptionsMenu", V(menu));
@@ -305,10 +321,13 @@ TEST_F(WidgetTest, TheNewDialogsOpenWithTheCallersClipboardAndClearIt) {
     SCOPED_TRACE(c.member);
     com::Put(V(clipboard), "Value", "donorId", com::Variant(std::int32_t{42}));
     dialog->Set("ReturnValue", com::Variant(c.answer));
+    dialog->calls.clear();
     EXPECT_EQ(com::Call(dialogs, c.member).ToBool(), c.answer);
     EXPECT_EQ(context->CallsOf("LoadDialog").back(), c.loaded);
     EXPECT_EQ(seen, "42");
     EXPECT_TRUE(clipboard->Stored("Value").IsEmpty());
+    // The clipboard is cleared first, then the answer read.
+    EXPECT_EQ(dialog->calls, (std::vector<std::string>{"ClearClipboard()", "ReturnValue()"}));
   }
   EXPECT_THROW(com::Call(dialogs, "NewNoteDialog"), com::ComError);
   EXPECT_THROW(com::Call(dialogs, "NewTaskDialog", std::int32_t{42}), com::ComError);

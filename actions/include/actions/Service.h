@@ -39,7 +39,7 @@ class OpenTasksWidget : public com::Object {
   static std::int32_t StoredView(const std::string& locationKey, std::int32_t none = 0);
   static const char* ViewCaption(std::int32_t view);
   // The rows of the list as HTML (the query's rows), against `today` (an OLE day).
-  std::string TasksTable(const com::Variant& rs, double now);
+  std::string TasksTable(const com::Variant& rs, double now, bool grants);
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "OpenTasksWidget"; }
