@@ -135,7 +135,7 @@ const com::DispatchTable& Processor::Table() const {
 }
 
 std::int16_t WindowProcessor::ProcessURL(const std::string& url, ModuleDef& def, std::string& errStr,
-                                         com::IDispatch* queryString, const std::string& windowClass,
+                                         com::IDispatch* queryString, const com::Variant& windowClass,
                                          std::int32_t windowStyle) {
   std::string address = IsRelative(url) ? def.base + url : url;
   if (IsRemoteUrl(address)) {
@@ -143,11 +143,13 @@ std::int16_t WindowProcessor::ProcessURL(const std::string& url, ModuleDef& def,
       errStr = "This page requires you to be online";
       return 1;
     }
-    if (!IsSafeId(def.key) || (windowClass != "*" && !IsSafeId(windowClass))) {
+    // A Null class joins the file name as nothing.
+    const std::string name = windowClass.IsNull() ? std::string() : windowClass.ToString();
+    if (!IsSafeId(def.key) || (!name.empty() && !IsSafeId(name))) {
       errStr = "The window id is not valid";
       return 1;
     }
-    const std::string local = TempFiles::GetTempFolder() + def.key + "-window-" + windowClass + "-cache.htm";
+    const std::string local = TempFiles::GetTempFolder() + def.key + "-window-" + name + "-cache.htm";
     if (WebPages::DownloadFile(address, local, errStr, QueryText(queryString)) != 0) return 1;
     address = local;
   } else {
@@ -157,7 +159,7 @@ std::int16_t WindowProcessor::ProcessURL(const std::string& url, ModuleDef& def,
       return 1;
     }
   }
-  com::Call(def.ctxt, "LoadWindow", uiURL, address, windowClass,
+  com::Call(def.ctxt, "LoadWindow", uiURL, address, windowClass.ToString(),
             queryString ? com::Variant(queryString) : com::Variant::Nothing(), "", std::int16_t{0}, std::int16_t{0},
             windowStyle);
   return 0;
@@ -167,7 +169,7 @@ com::Variant WindowProcessor::ProcessURLMember(const std::string& url, com::Vari
                                                com::Variant& errStr, com::Variant& queryString,
                                                com::Variant& windowClass, const com::Variant& windowStyle) {
   ModuleDef& def = DefinitionOf(moddef);
-  const std::string cls = Omitted(windowClass) ? std::string("*") : windowClass.Deref().ToString();
+  const com::Variant cls = Omitted(windowClass) ? com::Variant("*") : windowClass.Deref();
   const std::int32_t style = Omitted(windowStyle) ? kDefaultWindowStyle : windowStyle.Deref().ToInt32();
   std::string err = errStr.Deref().IsMissing() ? std::string() : errStr.Deref().ToString();
   const com::Variant& query = queryString.Deref();

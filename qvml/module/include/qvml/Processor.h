@@ -62,8 +62,11 @@ class Processor : public com::Object {
 
 class WindowProcessor : public com::Object {
  public:
+  // The class is kept as given: a Null one names no file, and fails only when the window is
+  // asked for by it, after a remote page was fetched.
   std::int16_t ProcessURL(const std::string& url, ModuleDef& def, std::string& errStr, com::IDispatch* queryString,
-                          const std::string& windowClass = "*", std::int32_t windowStyle = kDefaultWindowStyle);
+                          const com::Variant& windowClass = com::Variant("*"),
+                          std::int32_t windowStyle = kDefaultWindowStyle);
   com::Variant ProcessURLMember(const std::string& url, com::Variant& moddef, com::Variant& app, com::Variant& errStr,
                                 com::Variant& queryString, com::Variant& windowClass, const com::Variant& windowStyle);
   const com::DispatchTable& Table() const override;
