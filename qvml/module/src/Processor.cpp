@@ -44,20 +44,22 @@ const com::DispatchTable& ProcessorCache::Table() const {
 }
 
 std::int16_t Processor::ProcessURL(const std::string& id, const std::string& url, ModuleDef& def, std::string& errStr,
-                                   const std::string& titlebar, std::int16_t titlebarHeight, const std::string& navbar,
-                                   bool cache) {
+                                   const com::Variant& titlebar, std::int16_t titlebarHeight,
+                                   const com::Variant& navbar, bool cache) {
   const std::string key = com::AsciiLower(id);
   com::ComPtr<ProcessorCache> entry;
   if (auto found = cache_.find(key); found != cache_.end() && cache) entry = found->second;
   if (!entry) {
+    // A Null bar is the conversion's error, before anything is fetched or shown.
+    const std::string bar = titlebar.ToString(), nav = navbar.ToString();
     if (!IsSafeId(key) || !IsSafeId(def.key)) {
       errStr = "The page id is not valid";
       return 1;
     }
     entry = com::MakeObject<ProcessorCache>();
     entry->page = url;
-    entry->titlebar = titlebar;
-    entry->navbar = navbar;
+    entry->titlebar = bar;
+    entry->navbar = nav;
     entry->key = key;
     if (IsRelative(entry->page)) {
       entry->page = def.base + entry->page;
@@ -117,9 +119,8 @@ com::Variant Processor::ProcessURLMember(const std::string& id, const std::strin
                                          const com::Variant& titlebarHeight, const com::Variant& navbar,
                                          const com::Variant& cache) {
   ModuleDef& def = DefinitionOf(moddef);
-  // A Null bar is the conversion's error, before anything is fetched or shown.
-  const std::string bar = Omitted(titlebar) ? std::string() : titlebar.Deref().ToString();
-  const std::string nav = Omitted(navbar) ? std::string() : navbar.Deref().ToString();
+  const com::Variant bar = Omitted(titlebar) ? com::Variant(std::string()) : titlebar.Deref();
+  const com::Variant nav = Omitted(navbar) ? com::Variant(std::string()) : navbar.Deref();
   const std::int16_t height = Omitted(titlebarHeight) ? std::int16_t{56} : titlebarHeight.Deref().ToInt16();
   const bool remember = Omitted(cache) ? true : cache.Deref().ToBool();
   std::string err = errStr.Deref().IsMissing() ? std::string() : errStr.Deref().ToString();
