@@ -51,6 +51,8 @@ class WidgetPanel::Handler final : public web::UIHandlerDefaults {
     result = com::S_FALSE;
     return com::S_OK;
   }
+  // Addresses are loaded as they are given.
+  com::HRESULT TranslateUrl(std::uint32_t, std::string_view, std::string&) override { return com::E_NOTIMPL; }
   com::HRESULT GetExternal(com::ComPtr<com::IDispatch>& out) override {
     out = nullptr;
     com::ComPtr<WidgetPanel> panel = panel_.Lock();
@@ -116,6 +118,8 @@ class WidgetPanel::InlineSink final : public com::Object {
 WidgetPanel::WidgetPanel() = default;
 
 WidgetPanel::~WidgetPanel() { DestroyBrowser(); }
+
+web::IDocHostUIHandlerDispatch* WidgetPanel::UIHandler() const { return handler_.get(); }
 
 com::ComPtr<com::IDispatch> WidgetPanel::ExternalHandler() const {
   com::ComPtr<com::Object> o = external_.Lock();

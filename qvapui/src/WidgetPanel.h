@@ -45,6 +45,8 @@ class WidgetPanel final : public web::PageControl {
   const com::ComPtr<web::IWebBrowser2>& Browser() const { return browser_; }
   win::HWND PanelWindow() const { return window_; }
   com::ComPtr<com::IDispatch> ExternalHandler() const;
+  // The answers the panel gives its browser's host questions; null without a browser.
+  web::IDocHostUIHandlerDispatch* UIHandler() const;
   // The control the content names, once made; null for a page's content.
   const com::ComPtr<web::PageControl>& Control() const { return control_; }
   static constexpr const char* kControlPage = "res://qvapui.dll/widget-control";

@@ -2,6 +2,8 @@
 // stock properties, the placeholder, and the widget page's height and window.external.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "Listview.h"
 #include "Pages.h"
 #include "StockObjects.h"
@@ -266,6 +268,69 @@ TEST_F(WidgetPanelTest, TheWidgetPageReportsItsHeightAndSeesTheHandler) {
   site.Unload();
   EXPECT_FALSE(panel.Browser());
   EXPECT_EQ(com::Get(wp, "ContentHeight").ToInt32(), 50);
+}
+
+// The browser's host questions: no menu, an inset's flags, keys to the browser, the handler
+// as window.external, and the host's default for everything else (the code passed in stays).
+TEST_F(WidgetPanelTest, TheBrowsersHostQuestionsGetTheInsetsAnswers) {
+  engine.RegisterPage("res://widgets.dll/plain", {});
+  auto wp = com::ClassRegistry::Instance().CreateObject("QUORVANE.WidgetPanel.1");
+  auto& panel = *static_cast<WidgetPanel*>(wp.get());
+  web::FakeControlSite site;
+  site.rect = {120, 140, 420, 240};
+  site.Load(panel, "W1");
+  EXPECT_FALSE(panel.UIHandler());
+  com::Put(wp, "Content", "res://widgets.dll/plain");
+  engine.Turn(2);
+  web::IDocHostUIHandlerDispatch* ui = panel.UIHandler();
+  ASSERT_TRUE(ui);
+  constexpr com::HRESULT kPassed = 0x12345;  // what the browser put in a returned code
+  struct Case {
+    const char* member;
+    std::function<com::HRESULT(com::HRESULT&)> ask;
+    com::HRESULT answer, code;
+  };
+  std::string text;
+  com::ComPtr<com::IUnknown> unknown;
+  const Case cases[] = {
+      {"ShowContextMenu", [&](com::HRESULT& c) { return ui->ShowContextMenu(0, 5, 5, nullptr, nullptr, c); },
+       com::S_OK, com::S_OK},
+      {"ShowUI", [&](com::HRESULT& c) { return ui->ShowUI(0, nullptr, nullptr, nullptr, nullptr, c); },
+       com::E_NOTIMPL, kPassed},
+      {"TranslateAccelerator", [&](com::HRESULT& c) { return ui->TranslateAccelerator(win::MSG{}, "", 0, c); },
+       com::S_OK, com::S_FALSE},
+      {"HideUI", [&](com::HRESULT&) { return ui->HideUI(); }, com::E_NOTIMPL, kPassed},
+      {"UpdateUI", [&](com::HRESULT&) { return ui->UpdateUI(); }, com::E_NOTIMPL, kPassed},
+      {"EnableModeless", [&](com::HRESULT&) { return ui->EnableModeless(true); }, com::E_NOTIMPL, kPassed},
+      {"OnDocWindowActivate", [&](com::HRESULT&) { return ui->OnDocWindowActivate(true); }, com::E_NOTIMPL, kPassed},
+      {"OnFrameWindowActivate", [&](com::HRESULT&) { return ui->OnFrameWindowActivate(true); }, com::E_NOTIMPL,
+       kPassed},
+      {"ResizeBorder", [&](com::HRESULT&) { return ui->ResizeBorder(win::RECT{}, nullptr, false); }, com::E_NOTIMPL,
+       kPassed},
+      {"GetOptionKeyPath", [&](com::HRESULT&) { return ui->GetOptionKeyPath(text, 0); }, com::E_NOTIMPL, kPassed},
+      {"GetDropTarget", [&](com::HRESULT&) { return ui->GetDropTarget(nullptr, unknown); }, com::E_NOTIMPL, kPassed},
+      {"TranslateUrl", [&](com::HRESULT&) { return ui->TranslateUrl(0, "res://widgets.dll/plain", text); },
+       com::E_NOTIMPL, kPassed},
+      {"FilterDataObject", [&](com::HRESULT&) { return ui->FilterDataObject(nullptr, unknown); }, com::E_NOTIMPL,
+       kPassed},
+  };
+  for (const Case& c : cases) {
+    com::HRESULT code = kPassed;
+    EXPECT_EQ(c.ask(code), c.answer) << c.member;
+    EXPECT_EQ(code, c.code) << c.member;
+  }
+  std::uint32_t flags = 0, doubleClick = 7;
+  EXPECT_EQ(ui->GetHostInfo(flags, doubleClick), com::S_OK);
+  EXPECT_EQ(flags, 0x8Du);
+  EXPECT_EQ(doubleClick, 7u);  // left as passed in
+  com::ComPtr<com::IDispatch> external;
+  EXPECT_EQ(ui->GetExternal(external), com::E_NOTIMPL);
+  EXPECT_FALSE(external);
+  com::ComPtr<Handler> handler = com::MakeObject<Handler>();
+  com::PutRef(wp, "ExternalHandler", handler);
+  EXPECT_EQ(ui->GetExternal(external), com::S_OK);
+  EXPECT_EQ(external.get(), static_cast<com::IDispatch*>(handler.get()));
+  site.Unload();
 }
 
 TEST_F(WidgetPanelTest, AHandlerItsOwnerLetGoIsNoLongerTheWidgetsExternal) {

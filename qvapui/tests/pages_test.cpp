@@ -322,6 +322,16 @@ TEST(TaskMenuScript, EscapesWritesAndRendersTheMenu) {
        "[r.items, r.html.indexOf('id=\"menuitem0\" itemid=\"\" btnenabled=\"false\"') >= 0,"
        " r.html.indexOf('onclick', r.html.indexOf('menuitem0')) > r.html.indexOf('menuitem1')].join()",
        "3,true,true"},
+      {"a drop-down item's key press lets the collapse go as leaving it does", "",
+       "var html = qvml__RenderTaskMenu('<taskmenu offset=\"0\"><item type=\"menu\" title=\"M\" menu=\"0\"/>"
+       "</taskmenu>', function () { return true; }).html;"
+       "String(html.indexOf('onkeydown=\"DropdownKeyClick(this, event); MouseOut(this, false)\"') >= 0)",
+       "true"},
+      {"the header goes back to its class, saved style and empty picture", "",
+       "elements = [El('td', { id: 'taskmenutop', className: 'x', innerHTML: 'Donors' })];"
+       "qvml__HeaderSavedStyle = 'color: red'; activeSectionIndex = 3; ResetHeader(); var top = elements[0];"
+       "[top.className, top.style.cssText, top.innerHTML, activeSectionIndex === ''].join(' | ')",
+       "taskmenu-top | color: red | <img src='' height=0 width=1> | true"},
       {"NONE renders an empty menu", "host.Shell.Taskmenu = { Xml: '' }; host.Execute = rec('Execute');"
        "host.Security = { IsAllowed: function () { return true; } };"
        "elements = [El('div', { id: 'taskmenumiddle', innerHTML: 'old' })];",
@@ -370,6 +380,7 @@ constexpr const char* kSections =
     "          e('section_h' + n).className].join(' '); }";
 
 TEST(TaskMenuScript, SectionsSlideOpenAndClosed) {
+  const std::string withAlerts = std::string(kSections) + "var alerts = []; var alert = function (t) { alerts.push(t); };";
   const PageCase cases[] = {
       {"a section slides open 15 pixels a step, cut at its content's height", kSections,
        "expandSection(1); [steps.join(','), state(1, row1), slideInProgress].join(' | ')",
@@ -384,6 +395,10 @@ TEST(TaskMenuScript, SectionsSlideOpenAndClosed) {
       {"the active section again changes nothing", kSections,
        "expandSection(1); steps = []; expandSection(1); [steps.length, state(1, row1)].join(' | ')",
        "0 | 40px 0px  taskmenu-heading-expanded"},
+      {"a step that fails tells its section and way and ends the opening", withAlerts.c_str(),
+       "slideInProgress = true; qvml__Sliding[7] = 1; slideContent(7, 1);"
+       "[alerts.join(), slideInProgress, 7 in qvml__Sliding].join(' | ')",
+       "error: 7,1 | false | false"},
   };
   RunAll(cases, {"inc.js", "taskmenu-script.js"});
 }

@@ -181,7 +181,8 @@ function qvml__RenderItem(el, state, inSection, expanded) {
   if (type === "menu") {
     row = '<td colspan="2"><table height="18" width="100%" class="taskmenu-itemNormal' + sx + '"' + common +
           ' tabindex="' + n + '" btnenabled="true" menu="' + (parseInt(el.attrs.menu, 10) || 0) +
-          '" onclick="DropdownMouseClick(this)" onkeydown="DropdownKeyClick(this, event)"' + handlers +
+          '" onclick="DropdownMouseClick(this)" onkeydown="DropdownKeyClick(this, event); MouseOut(this, ' + expanded + ')"' +
+          handlers +
           '><tr><td>' + title + '</td><td align="right"><img src="res://qvapui.dll/GIF/MENUARROW" alt=""></td></tr></table></td>';
   } else if (el.attrs.selected === "true") {
     row = '<td colspan="2" height="18" class="taskmenu-itemSelect' + sx + '"' + common + ' btnenabled="false">' + title + "</td>";
@@ -436,6 +437,7 @@ function slideContent(n, direction) {
     else slideInProgress = false;
     delete qvml__Sliding[n];
   } catch (e) {
+    try { alert("error: " + n + "," + direction); } catch (x) { }
     if (direction > 0) slideInProgress = false;
     delete qvml__Sliding[n];
   }
@@ -480,7 +482,7 @@ function ResetHeader() {
   if (top && !qvml__HeaderStyleSet) {
     top.className = "taskmenu-top";
     top.style.cssText = qvml__HeaderSavedStyle;
-    top.innerHTML = "<img src='' height=0 width=1 alt=''>";
+    top.innerHTML = "<img src='' height=0 width=1>";
   }
   activeSectionIndex = "";
 }

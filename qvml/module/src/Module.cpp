@@ -131,7 +131,7 @@ bool Module::DoNavigate(const std::string& url) {
   }
   if (!processor_) processor_ = com::MakeObject<Processor>();
   std::string err;
-  if (processor_->ProcessURL(id, address, *def, err, titlebar, height, navbar, cache) != 0)
+  if (processor_->ProcessURL(id, address, *def, err, com::Variant(titlebar), height, com::Variant(navbar), cache) != 0)
     service.ShowWarning(*def, "Navigate failed," + err + ".");
   return keep;
 }

@@ -248,7 +248,7 @@ void Module::OpenWindow(ModuleDef& def, const std::string& command, com::IDispat
   }
   if (!windowProcessor_) windowProcessor_ = com::MakeObject<WindowProcessor>();
   std::string err;
-  if (windowProcessor_->ProcessURL(address, def, err, queryString, windowClass, style) != 0)
+  if (windowProcessor_->ProcessURL(address, def, err, queryString, com::Variant(windowClass), style) != 0)
     GetService().ShowWarning(def, "LoadWindow failed," + err + ".");
 }
 

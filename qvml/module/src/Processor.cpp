@@ -44,20 +44,22 @@ const com::DispatchTable& ProcessorCache::Table() const {
 }
 
 std::int16_t Processor::ProcessURL(const std::string& id, const std::string& url, ModuleDef& def, std::string& errStr,
-                                   const std::string& titlebar, std::int16_t titlebarHeight, const std::string& navbar,
-                                   bool cache) {
+                                   const com::Variant& titlebar, std::int16_t titlebarHeight,
+                                   const com::Variant& navbar, bool cache) {
   const std::string key = com::AsciiLower(id);
   com::ComPtr<ProcessorCache> entry;
   if (auto found = cache_.find(key); found != cache_.end() && cache) entry = found->second;
   if (!entry) {
+    // A Null bar is the conversion's error, before anything is fetched or shown.
+    const std::string bar = titlebar.ToString(), nav = navbar.ToString();
     if (!IsSafeId(key) || !IsSafeId(def.key)) {
       errStr = "The page id is not valid";
       return 1;
     }
     entry = com::MakeObject<ProcessorCache>();
     entry->page = url;
-    entry->titlebar = titlebar;
-    entry->navbar = navbar;
+    entry->titlebar = bar;
+    entry->navbar = nav;
     entry->key = key;
     if (IsRelative(entry->page)) {
       entry->page = def.base + entry->page;
@@ -117,9 +119,8 @@ com::Variant Processor::ProcessURLMember(const std::string& id, const std::strin
                                          const com::Variant& titlebarHeight, const com::Variant& navbar,
                                          const com::Variant& cache) {
   ModuleDef& def = DefinitionOf(moddef);
-  // A Null bar is the conversion's error, before anything is fetched or shown.
-  const std::string bar = Omitted(titlebar) ? std::string() : titlebar.Deref().ToString();
-  const std::string nav = Omitted(navbar) ? std::string() : navbar.Deref().ToString();
+  const com::Variant bar = Omitted(titlebar) ? com::Variant(std::string()) : titlebar.Deref();
+  const com::Variant nav = Omitted(navbar) ? com::Variant(std::string()) : navbar.Deref();
   const std::int16_t height = Omitted(titlebarHeight) ? std::int16_t{56} : titlebarHeight.Deref().ToInt16();
   const bool remember = Omitted(cache) ? true : cache.Deref().ToBool();
   std::string err = errStr.Deref().IsMissing() ? std::string() : errStr.Deref().ToString();
@@ -135,7 +136,7 @@ const com::DispatchTable& Processor::Table() const {
 }
 
 std::int16_t WindowProcessor::ProcessURL(const std::string& url, ModuleDef& def, std::string& errStr,
-                                         com::IDispatch* queryString, const std::string& windowClass,
+                                         com::IDispatch* queryString, const com::Variant& windowClass,
                                          std::int32_t windowStyle) {
   std::string address = IsRelative(url) ? def.base + url : url;
   if (IsRemoteUrl(address)) {
@@ -143,11 +144,13 @@ std::int16_t WindowProcessor::ProcessURL(const std::string& url, ModuleDef& def,
       errStr = "This page requires you to be online";
       return 1;
     }
-    if (!IsSafeId(def.key) || (windowClass != "*" && !IsSafeId(windowClass))) {
+    // A Null class joins the file name as nothing.
+    const std::string name = windowClass.IsNull() ? std::string() : windowClass.ToString();
+    if (!IsSafeId(def.key) || (!name.empty() && !IsSafeId(name))) {
       errStr = "The window id is not valid";
       return 1;
     }
-    const std::string local = TempFiles::GetTempFolder() + def.key + "-window-" + windowClass + "-cache.htm";
+    const std::string local = TempFiles::GetTempFolder() + def.key + "-window-" + name + "-cache.htm";
     if (WebPages::DownloadFile(address, local, errStr, QueryText(queryString)) != 0) return 1;
     address = local;
   } else {
@@ -157,7 +160,7 @@ std::int16_t WindowProcessor::ProcessURL(const std::string& url, ModuleDef& def,
       return 1;
     }
   }
-  com::Call(def.ctxt, "LoadWindow", uiURL, address, windowClass,
+  com::Call(def.ctxt, "LoadWindow", uiURL, address, windowClass.ToString(),
             queryString ? com::Variant(queryString) : com::Variant::Nothing(), "", std::int16_t{0}, std::int16_t{0},
             windowStyle);
   return 0;
@@ -167,7 +170,7 @@ com::Variant WindowProcessor::ProcessURLMember(const std::string& url, com::Vari
                                                com::Variant& errStr, com::Variant& queryString,
                                                com::Variant& windowClass, const com::Variant& windowStyle) {
   ModuleDef& def = DefinitionOf(moddef);
-  const std::string cls = Omitted(windowClass) ? std::string("*") : windowClass.Deref().ToString();
+  const com::Variant cls = Omitted(windowClass) ? com::Variant("*") : windowClass.Deref();
   const std::int32_t style = Omitted(windowStyle) ? kDefaultWindowStyle : windowStyle.Deref().ToInt32();
   std::string err = errStr.Deref().IsMissing() ? std::string() : errStr.Deref().ToString();
   const com::Variant& query = queryString.Deref();

@@ -246,10 +246,24 @@ TEST_F(Addin, TheProcessorsAnswerScriptsByName) {
   EXPECT_EQ(Shown(), std::vector<std::string>{"LoadPanel file://" + base + "home.htm"});
   EXPECT_EQ(com::Call(pages, "ProcessURL", "gone", "gone.htm", definition, application, com::Ref(err)).ToInt32(), 1);
   EXPECT_EQ(err.ToString(), "Url does not exist");
-  // A Null title bar is the conversion's error.
-  EXPECT_THROW(com::Call(pages, "ProcessURL", "other", "home.htm", definition, application, com::Ref(err),
-                         com::Variant::Null()),
-               com::ComError);
+  // A Null bar is the conversion's error when the page is built, before anything is shown; a
+  // remembered page is shown as it was remembered.
+  Shown().clear();
+  for (int bar : {0, 1}) {
+    com::Variant args[] = {com::Variant("other"), com::Variant("home.htm"), definition, application, com::Ref(err),
+                           bar == 0 ? com::Variant::Null() : com::Variant(""), com::Variant::Missing(),
+                           bar == 1 ? com::Variant::Null() : com::Variant("")};
+    try {
+      com::InvokeByName(com::DispatchOf(pages), "ProcessURL", com::DISPATCH_METHOD, args);
+      ADD_FAILURE() << "a Null bar was taken as text: " << bar;
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 94) << bar;  // invalid use of Null
+    }
+  }
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_EQ(com::Call(pages, "ProcessURL", "HOME", "other.htm", definition, application, com::Ref(err),
+                      com::Variant::Null(), com::Variant::Missing(), com::Variant::Null()).ToInt32(), 0);
+  EXPECT_EQ(Shown(), std::vector<std::string>{"LoadPanel file://" + base + "home.htm"});
   Shown().clear();
   EXPECT_EQ(com::Call(windows, "ProcessURL", "window.htm", definition, application, com::Ref(err),
                       com::Variant::Nothing()).ToInt32(), 0);

@@ -208,5 +208,56 @@ TEST_F(Downloads, ARemoteAddinsPagesAreFetchedOnceAndShownFromTheTemporaryFolder
   EXPECT_EQ(err, "This page requires you to be online");
 }
 
+TEST_F(Downloads, ARemoteWindowIsFetchedUnderItsClassAndANullClassFailsOnlyWhenTheWindowIsAskedFor) {
+  server.On("/addins/example/window.htm", Answer(200, "OK", "<p>window</p>"));
+  auto def = com::MakeObject<qvml::ModuleDef>();
+  def->key = "example";
+  def->base = server.Url("/addins/example/");
+  auto context = com::MakeObject<fake::Context>();
+  def->ctxt = context.get();
+  auto query = com::MakeObject<fake::QueryString>();
+  query->params = {{"a", "1"}, {"b", "2"}};
+  const std::string folder = qvml::TempFiles::GetTempFolder();
+  struct Case {
+    com::Variant windowClass;
+    std::string file;   // where the page is fetched to
+    bool opened;        // whether the window is asked for
+  };
+  const Case cases[] = {
+      {com::Variant("examplewin"), "example-window-examplewin-cache.htm", true},
+      {com::Variant::Missing(), "example-window-*-cache.htm", true},
+      // A Null class is fetched under no name, then cannot name the window.
+      {com::Variant::Null(), "example-window--cache.htm", false},
+  };
+  const com::Variant processor(com::MakeObject<qvml::WindowProcessor>().get());
+  const com::Variant definition(def.get()), application(app.get()), queryString(query.get());
+  for (const Case& c : cases) {
+    std::filesystem::remove(folder + c.file);
+    context->shown.clear();
+    const std::size_t requests = server.Requests().size();
+    com::Variant err{std::string()}, cls = c.windowClass;
+    com::Variant args[] = {com::Variant("window.htm"), definition, application, com::Ref(err), queryString,
+                           com::Ref(cls)};
+    if (c.opened) {
+      EXPECT_EQ(com::InvokeByName(com::DispatchOf(processor), "ProcessURL", com::DISPATCH_METHOD, args).ToInt32(), 0)
+          << c.file << ": " << err.ToString();
+      const std::string id = c.windowClass.IsMissing() ? "*" : c.windowClass.ToString();
+      EXPECT_EQ(context->shown, std::vector<std::string>{"LoadWindow " + folder + c.file + " " + id + " " +
+                                                         std::to_string(qvml::kDefaultWindowStyle)});
+    } else {
+      try {
+        com::InvokeByName(com::DispatchOf(processor), "ProcessURL", com::DISPATCH_METHOD, args);
+        ADD_FAILURE() << "a Null class opened a window";
+      } catch (const com::ComError& e) {
+        EXPECT_EQ(e.number(), 94);  // invalid use of Null
+      }
+      EXPECT_TRUE(context->shown.empty());
+    }
+    EXPECT_EQ(ReadAll(folder + c.file), "<p>window</p>") << c.file;
+    ASSERT_EQ(server.Requests().size(), requests + 1) << c.file;
+    EXPECT_EQ(server.Requests().back().path, "/addins/example/window.htm?a=1&b=2&");
+  }
+}
+
 }  // namespace
 }  // namespace qvmltest

@@ -45,9 +45,11 @@ class ProcessorCache : public com::Object {
 class Processor : public com::Object {
  public:
   // 0 when the page was shown; 1 with `errStr` when it was not.
+  // The bars are read as text only when the page is built afresh: a remembered page shows
+  // whatever they hold.
   std::int16_t ProcessURL(const std::string& id, const std::string& url, ModuleDef& def, std::string& errStr,
-                          const std::string& titlebar = {}, std::int16_t titlebarHeight = 56,
-                          const std::string& navbar = {}, bool cache = true);
+                          const com::Variant& titlebar = com::Variant(std::string()), std::int16_t titlebarHeight = 56,
+                          const com::Variant& navbar = com::Variant(std::string()), bool cache = true);
   // ProcessURL as scripts call it: the definition as an object, the application object (the
   // engine's own is used), the error text by reference and the optional bars, height and cache.
   com::Variant ProcessURLMember(const std::string& id, const std::string& url, com::Variant& moddef, com::Variant& app,
@@ -62,8 +64,11 @@ class Processor : public com::Object {
 
 class WindowProcessor : public com::Object {
  public:
+  // The class is kept as given: a Null one names no file, and fails only when the window is
+  // asked for by it, after a remote page was fetched.
   std::int16_t ProcessURL(const std::string& url, ModuleDef& def, std::string& errStr, com::IDispatch* queryString,
-                          const std::string& windowClass = "*", std::int32_t windowStyle = kDefaultWindowStyle);
+                          const com::Variant& windowClass = com::Variant("*"),
+                          std::int32_t windowStyle = kDefaultWindowStyle);
   com::Variant ProcessURLMember(const std::string& url, com::Variant& moddef, com::Variant& app, com::Variant& errStr,
                                 com::Variant& queryString, com::Variant& windowClass, const com::Variant& windowStyle);
   const com::DispatchTable& Table() const override;
