@@ -618,5 +618,66 @@ TEST(ItemMembers, TheCollectionsAnswerTheirOwnMembers) {
   }
 }
 
+// A group's members: made New by Add and by the reader, fixed once saved, written in the
+// group's or the assembly's form with only what they hold.
+TEST(ItemGroupMembers, AreMadeWrittenReadAndGuardedAsMembers) {
+  itemGroupLines lines;
+  auto widget = lines.Add(2, "Widget");
+  EXPECT_EQ(lines.Count(), 1);
+  EXPECT_FLOAT_EQ(widget->Quantity(), 2);
+  EXPECT_EQ(widget->Item(), "Widget");
+  EXPECT_EQ(widget->ObjectState(), qoObjectStateNew);
+  EXPECT_TRUE(lines.ItemExists(com::Variant(1)));
+  EXPECT_FALSE(lines.ItemExists(com::Variant(2)));
+  EXPECT_NE(ErrorOf([&] { lines.Item(com::Variant(2)); }), 0u);
+
+  struct Case {
+    float quantity;
+    const char* item;
+    std::int32_t type;
+    const char* written;
+  };
+  const std::vector<Case> cases = {
+      {2, "Widget", 6,
+       "<ItemGroupLine><ItemRef><FullName>Widget</FullName></ItemRef><Quantity>0000002.00000</Quantity></ItemGroupLine>"},
+      {2, "Widget", 11,
+       "<ItemInventoryAssemblyLine><ItemInventoryRef><FullName>Widget</FullName></ItemInventoryRef><Quantity>"
+       "0000002.00000</Quantity></ItemInventoryAssemblyLine>"},
+      {0, "Widget", 6, "<ItemGroupLine><ItemRef><FullName>Widget</FullName></ItemRef></ItemGroupLine>"},
+      {2, "", 6, "<ItemGroupLine><Quantity>0000002.00000</Quantity></ItemGroupLine>"},
+  };
+  for (const auto& c : cases) {
+    auto line = com::MakeObject<itemGroupLine>();
+    line->SetQuantity(c.quantity);
+    line->SetItem(c.item);
+    xmlBldr b;
+    itemGroupLines::WriteLine(*line, b, c.type);
+    EXPECT_EQ(b.GetXML().ToString(), c.written) << c.item << c.quantity << c.type;
+  }
+
+  xml::Document doc;
+  doc.LoadXml("<ItemGroupLine><ItemRef><ListID>L1</ListID><FullName>Widget</FullName></ItemRef><Other>9</Other>"
+              "<Quantity>3</Quantity></ItemGroupLine>");
+  auto read = itemGroupLines::ReadLine(*doc.documentElement());
+  EXPECT_EQ(read->ItemRef()->ListID(), "L1");
+  EXPECT_EQ(read->Item(), "Widget");
+  EXPECT_FLOAT_EQ(read->Quantity(), 3);
+  EXPECT_EQ(read->ObjectState(), qoObjectStateNew);
+  EXPECT_EQ(lines.Append(read), 2);
+
+  // A saved member keeps its item and quantity; setting the item keeps its ListID.
+  read->SetItem("Gadget");
+  EXPECT_EQ(read->ItemRef()->ListID(), "L1");
+  read->SetObjectState(qoObjectStateClean);
+  EXPECT_EQ(ErrorOf([&] { read->SetQuantity(5); }), 0x800403EAu);
+  EXPECT_EQ(ErrorOf([&] { read->SetItem("Other"); }), 0x800403EAu);
+  EXPECT_FLOAT_EQ(read->Quantity(), 3);
+  EXPECT_EQ(read->Item(), "Gadget");
+
+  read->Errors()->Add(1, "Item", "x");
+  EXPECT_TRUE(lines.Validate(*read));
+  EXPECT_EQ(read->Errors()->Count(), 0);
+}
+
 }  // namespace
 }  // namespace tandrel
