@@ -175,26 +175,40 @@ TEST_F(ItemKindsTest, AddOnlyKindsRefuseChangesOnceSaved) {
   auto discount = Read<ItemDiscount>("<ItemDiscountRet><ListID>D1</ListID><Name>Early</Name><DiscountRate>5"
                                      "</DiscountRate></ItemDiscountRet>");
   auto payment = Read<ItemPayment>("<ItemPaymentRet><ListID>P1</ListID><Name>Cash</Name></ItemPaymentRet>");
+  // The references refuse; the description, amount and flag change here and leave it Clean.
   struct Case {
     const char* what;
     std::function<void()> change;
+    std::uint32_t raised;
   };
   const Case cases[] = {
-      {"a discount's description", [&] { discount->SetDescription("x"); }},
-      {"a discount's amount", [&] { discount->SetAmount(com::Currency{10000}); }},
-      {"a discount's percent flag", [&] { discount->SetAmountIsPercent(true); }},
-      {"a discount's account", [&] { discount->SetAccount("Fees"); }},
-      {"a payment's description", [&] { payment->SetDescription("x"); }},
-      {"a payment's deposit account", [&] { payment->SetDepositToAccount("Checking"); }},
+      {"a discount's description", [&] { discount->SetDescription("x"); }, 0},
+      {"a discount's amount", [&] { discount->SetAmount(com::Currency{100000}); }, 0},
+      {"a discount's percent flag", [&] { discount->SetAmountIsPercent(true); }, 0},
+      {"a discount's account", [&] { discount->SetAccount("Fees"); }, 0x800403EAu},
+      {"a discount's sales tax code", [&] { discount->SetSalesTaxCode("Tax"); }, 0x800403EAu},
+      {"a payment's description", [&] { payment->SetDescription("x"); }, 0},
+      {"a payment's deposit account", [&] { payment->SetDepositToAccount("Checking"); }, 0x800403EAu},
+      {"a payment's method", [&] { payment->SetPaymentMethod("Cash"); }, 0x800403EAu},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(ErrorOf(c.change), 0x800403EAu);
+    EXPECT_EQ(ErrorOf(c.change), c.raised);
   }
   EXPECT_EQ(discount->ObjectState(), qoObjectStateClean);
-  EXPECT_FALSE(discount->AmountIsPercent());
+  EXPECT_EQ(payment->ObjectState(), qoObjectStateClean);
+  EXPECT_TRUE(discount->AmountIsPercent());
+  EXPECT_EQ(discount->Amount().scaled, 100000);
+  EXPECT_EQ(discount->Description(), "x");
+  EXPECT_EQ(discount->Account(), "");
+  EXPECT_EQ(payment->Description(), "x");
   EXPECT_EQ(ErrorOf([&] { Form(*discount, 1); }), 0x800403EBu);
   EXPECT_EQ(ErrorOf([&] { Form(*payment, 1); }), 0x800403EBu);
+
+  // A rate is read as currency, to four decimals, before it is kept in single precision.
+  auto fine = Read<ItemDiscount>("<ItemDiscountRet><Name>Fine</Name><DiscountRate>1.23456</DiscountRate>"
+                                 "</ItemDiscountRet>");
+  EXPECT_FLOAT_EQ(fine->SalesCost(), 1.2346f);
 }
 
 TEST_F(ItemKindsTest, TheFormsOfDiscountsSubtotalsAndPayments) {

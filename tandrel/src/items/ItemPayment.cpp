@@ -24,10 +24,7 @@ void ItemPayment::RefuseSaved() const {
   if (state_ != qoObjectStateNew) com::Raise(kErrFieldNotModifiable, "ItemPayment", "Field cannot be modified");
 }
 
-void ItemPayment::SetDescription(const std::string& value) {
-  RefuseSaved();
-  description_ = value;
-}
+void ItemPayment::SetDescription(const std::string& value) { description_ = value; }
 
 void ItemPayment::SetDepositToAccount(const std::string& name) {
   RefuseSaved();

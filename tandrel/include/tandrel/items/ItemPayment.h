@@ -1,5 +1,6 @@
 // `ItemPayment`: a payment received on a sales form, with the account it is deposited to and
-// its payment method. It is only ever added: once the package holds it every setter refuses.
+// its payment method. It is only ever added: once the package holds it its account and method
+// refuse a change; its description changes here alone, leaving it as it is.
 #pragma once
 
 #include "tandrel/items/qcItem.h"
