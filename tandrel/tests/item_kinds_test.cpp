@@ -383,6 +383,10 @@ TEST_F(LinesWithKindsTest, ATaxGroupSumsItsMembersAndNamesAMissingOne) {
   EXPECT_EQ(combined->CalculateMemberTaxes(com::Currency{106}).scaled, 10);
   EXPECT_TRUE(combined->ContainsTax("County"));
   EXPECT_FALSE(combined->ContainsTax("city"));
+  // A saved group takes a new description without a guard and stays Clean.
+  combined->SetDescription("Both taxes");
+  EXPECT_EQ(combined->Description(), "Both taxes");
+  EXPECT_EQ(combined->ObjectState(), qoObjectStateClean);
   auto loose = com::MakeObject<ItemSalesTaxGroup>();
   loose->SetName("Loose");
   loose->GroupLines()->Add(1, "State");
