@@ -671,31 +671,36 @@ TEST_F(ItemsTest, WithDataExtensionsEveryQueryEndsWithTheCustomFieldOwner) {
   }
 }
 
-// A non-inventory item and an other charge take a parent of their own kind only.
+// Each block kind takes a parent of its own kind only.
 TEST_F(ItemsTest, ABlockItemsParentMustBeAnItemOfItsOwnKind) {
   processor->replies = {ItemsReply("ItemQueryRs", Named("ItemServiceRet", "I1", "Labor") +
                                                       Named("ItemNonInventoryRet", "I2", "Paper") +
-                                                      Named("ItemOtherChargeRet", "I3", "Freight"))};
-  ASSERT_EQ(items->GetAll(), 3);
+                                                      Named("ItemOtherChargeRet", "I3", "Freight") +
+                                                      Named("ItemInventoryRet", "I4", "Widget"))};
+  ASSERT_EQ(items->GetAll(), 4);
+  enum Kind { kService, kNonInventory, kCharge };
   struct Case {
-    bool charge;
+    Kind kind;
     const char* parent;
     std::vector<std::uint32_t> errors;
   };
   const std::vector<Case> cases = {
-      {false, "Labor", {0x80040450u}}, {false, "Freight", {0x80040450u}}, {false, "Nowhere", {0x800403F2u}},
-      {false, "Paper", {}},            {true, "Paper", {0x80040450u}},    {true, "Nowhere", {0x800403F2u}},
-      {true, "Freight", {}},
+      {kService, "Widget", {0x80040450u}},       {kService, "Labor", {}},
+      {kNonInventory, "Labor", {0x80040450u}},   {kNonInventory, "Freight", {0x80040450u}},
+      {kNonInventory, "Nowhere", {0x800403F2u}}, {kNonInventory, "Paper", {}},
+      {kCharge, "Paper", {0x80040450u}},         {kCharge, "Nowhere", {0x800403F2u}},
+      {kCharge, "Freight", {}},
   };
   for (const auto& c : cases) {
     com::ComPtr<BlockItem> item;
-    if (c.charge) item = com::MakeObject<ItemOtherCharge>();
+    if (c.kind == kService) item = com::MakeObject<ItemService>();
+    else if (c.kind == kCharge) item = com::MakeObject<ItemOtherCharge>();
     else item = com::MakeObject<ItemNonInventory>();
     item->SetName("Sub");
     item->SetParent(c.parent);
     item->SalesOrPurchase()->SetAccount("Fees");
-    EXPECT_EQ(item->Validate(), c.errors.empty()) << c.charge << c.parent;
-    EXPECT_EQ(Numbers(*item->Errors()), c.errors) << c.charge << c.parent;
+    EXPECT_EQ(item->Validate(), c.errors.empty()) << c.kind << c.parent;
+    EXPECT_EQ(Numbers(*item->Errors()), c.errors) << c.kind << c.parent;
   }
 }
 
