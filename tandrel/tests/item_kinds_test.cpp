@@ -263,6 +263,12 @@ TEST_F(ItemKindsTest, TheFormsOfDiscountsSubtotalsAndPayments) {
   EXPECT_EQ(Form(*payment, 0),
             "<Name>Cash</Name><IsActive>true</IsActive><ItemDesc></ItemDesc><DepositToAccountRef><ListID>A1</ListID>"
             "</DepositToAccountRef><PaymentMethodRef><FullName>Cash</FullName></PaymentMethodRef>");
+  // The answer form names both by full name.
+  EXPECT_EQ(Form(*payment, 2),
+            "<ListID>P1</ListID><TimeCreated>None</TimeCreated><TimeModified>None</TimeModified><EditSequence>"
+            "</EditSequence><Name>Cash</Name><IsActive>true</IsActive><ItemDesc></ItemDesc><DepositToAccountRef>"
+            "<FullName>Checking</FullName></DepositToAccountRef><PaymentMethodRef><FullName>Cash</FullName>"
+            "</PaymentMethodRef>");
 }
 
 class LinesWithKindsTest : public testing::CannedCompanyTest {

@@ -52,9 +52,11 @@ void ItemPayment::CheckFields() {
   if (!method_->Empty()) RefExists(*method_);
 }
 
-void ItemPayment::WriteRefs(xmlBldr& b) const {
-  // The deposit account by ListID first, the method by full name first.
-  if (!depositTo_->Empty()) {
+void ItemPayment::WriteRefs(xmlBldr& b, bool depositByListID) const {
+  // The Add form names the deposit account by ListID first; the answer form by full name.
+  if (!depositByListID) {
+    AddRefElement(*depositTo_, b, "DepositToAccountRef", false, 0);
+  } else if (!depositTo_->Empty()) {
     std::string tag = "DepositToAccountRef";
     depositTo_->XMLInsert(b, tag);
   }
@@ -65,7 +67,7 @@ std::int32_t ItemPayment::XMLInsert(xmlBldr& b) {
   b.CreateElement("Name", Name());
   b.CreateElement("IsActive", IsActive() ? "true" : "false");
   b.CreateElement("ItemDesc", description_);
-  WriteRefs(b);
+  WriteRefs(b, true);
   return 0;
 }
 
@@ -76,7 +78,7 @@ std::int32_t ItemPayment::XMLQueryRs(xmlBldr& b) {
   b.CreateElement("Name", Name());
   b.CreateElement("IsActive", IsActive() ? "true" : "false");
   b.CreateElement("ItemDesc", description_);
-  WriteRefs(b);
+  WriteRefs(b, false);
   qcItem::WriteUserData(b);
   return 0;
 }

@@ -40,7 +40,7 @@ class ItemPayment : public qcItem {
 
  private:
   void RefuseSaved() const;
-  void WriteRefs(xmlBldr& b) const;
+  void WriteRefs(xmlBldr& b, bool depositByListID) const;
   std::string description_;
   com::ComPtr<qcListObjectRef> depositTo_, method_;
 };
