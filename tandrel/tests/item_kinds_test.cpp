@@ -175,26 +175,40 @@ TEST_F(ItemKindsTest, AddOnlyKindsRefuseChangesOnceSaved) {
   auto discount = Read<ItemDiscount>("<ItemDiscountRet><ListID>D1</ListID><Name>Early</Name><DiscountRate>5"
                                      "</DiscountRate></ItemDiscountRet>");
   auto payment = Read<ItemPayment>("<ItemPaymentRet><ListID>P1</ListID><Name>Cash</Name></ItemPaymentRet>");
+  // The references refuse; the description, amount and flag change here and leave it Clean.
   struct Case {
     const char* what;
     std::function<void()> change;
+    std::uint32_t raised;
   };
   const Case cases[] = {
-      {"a discount's description", [&] { discount->SetDescription("x"); }},
-      {"a discount's amount", [&] { discount->SetAmount(com::Currency{10000}); }},
-      {"a discount's percent flag", [&] { discount->SetAmountIsPercent(true); }},
-      {"a discount's account", [&] { discount->SetAccount("Fees"); }},
-      {"a payment's description", [&] { payment->SetDescription("x"); }},
-      {"a payment's deposit account", [&] { payment->SetDepositToAccount("Checking"); }},
+      {"a discount's description", [&] { discount->SetDescription("x"); }, 0},
+      {"a discount's amount", [&] { discount->SetAmount(com::Currency{100000}); }, 0},
+      {"a discount's percent flag", [&] { discount->SetAmountIsPercent(true); }, 0},
+      {"a discount's account", [&] { discount->SetAccount("Fees"); }, 0x800403EAu},
+      {"a discount's sales tax code", [&] { discount->SetSalesTaxCode("Tax"); }, 0x800403EAu},
+      {"a payment's description", [&] { payment->SetDescription("x"); }, 0},
+      {"a payment's deposit account", [&] { payment->SetDepositToAccount("Checking"); }, 0x800403EAu},
+      {"a payment's method", [&] { payment->SetPaymentMethod("Cash"); }, 0x800403EAu},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(ErrorOf(c.change), 0x800403EAu);
+    EXPECT_EQ(ErrorOf(c.change), c.raised);
   }
   EXPECT_EQ(discount->ObjectState(), qoObjectStateClean);
-  EXPECT_FALSE(discount->AmountIsPercent());
+  EXPECT_EQ(payment->ObjectState(), qoObjectStateClean);
+  EXPECT_TRUE(discount->AmountIsPercent());
+  EXPECT_EQ(discount->Amount().scaled, 100000);
+  EXPECT_EQ(discount->Description(), "x");
+  EXPECT_EQ(discount->Account(), "");
+  EXPECT_EQ(payment->Description(), "x");
   EXPECT_EQ(ErrorOf([&] { Form(*discount, 1); }), 0x800403EBu);
   EXPECT_EQ(ErrorOf([&] { Form(*payment, 1); }), 0x800403EBu);
+
+  // A rate is read as currency, to four decimals, before it is kept in single precision.
+  auto fine = Read<ItemDiscount>("<ItemDiscountRet><Name>Fine</Name><DiscountRate>1.23456</DiscountRate>"
+                                 "</ItemDiscountRet>");
+  EXPECT_FLOAT_EQ(fine->SalesCost(), 1.2346f);
 }
 
 TEST_F(ItemKindsTest, TheFormsOfDiscountsSubtotalsAndPayments) {
@@ -249,6 +263,12 @@ TEST_F(ItemKindsTest, TheFormsOfDiscountsSubtotalsAndPayments) {
   EXPECT_EQ(Form(*payment, 0),
             "<Name>Cash</Name><IsActive>true</IsActive><ItemDesc></ItemDesc><DepositToAccountRef><ListID>A1</ListID>"
             "</DepositToAccountRef><PaymentMethodRef><FullName>Cash</FullName></PaymentMethodRef>");
+  // The answer form names both by full name.
+  EXPECT_EQ(Form(*payment, 2),
+            "<ListID>P1</ListID><TimeCreated>None</TimeCreated><TimeModified>None</TimeModified><EditSequence>"
+            "</EditSequence><Name>Cash</Name><IsActive>true</IsActive><ItemDesc></ItemDesc><DepositToAccountRef>"
+            "<FullName>Checking</FullName></DepositToAccountRef><PaymentMethodRef><FullName>Cash</FullName>"
+            "</PaymentMethodRef>");
 }
 
 class LinesWithKindsTest : public testing::CannedCompanyTest {
@@ -369,6 +389,10 @@ TEST_F(LinesWithKindsTest, ATaxGroupSumsItsMembersAndNamesAMissingOne) {
   EXPECT_EQ(combined->CalculateMemberTaxes(com::Currency{106}).scaled, 10);
   EXPECT_TRUE(combined->ContainsTax("County"));
   EXPECT_FALSE(combined->ContainsTax("city"));
+  // A saved group takes a new description without a guard and stays Clean.
+  combined->SetDescription("Both taxes");
+  EXPECT_EQ(combined->Description(), "Both taxes");
+  EXPECT_EQ(combined->ObjectState(), qoObjectStateClean);
   auto loose = com::MakeObject<ItemSalesTaxGroup>();
   loose->SetName("Loose");
   loose->GroupLines()->Add(1, "State");
@@ -616,6 +640,67 @@ TEST(ItemMembers, TheCollectionsAnswerTheirOwnMembers) {
   for (const Case& c : cases) {
     ExpectOnly(c.object->Table(), c.members, c.what);
   }
+}
+
+// A group's members: made New by Add and by the reader, fixed once saved, written in the
+// group's or the assembly's form with only what they hold.
+TEST(ItemGroupMembers, AreMadeWrittenReadAndGuardedAsMembers) {
+  itemGroupLines lines;
+  auto widget = lines.Add(2, "Widget");
+  EXPECT_EQ(lines.Count(), 1);
+  EXPECT_FLOAT_EQ(widget->Quantity(), 2);
+  EXPECT_EQ(widget->Item(), "Widget");
+  EXPECT_EQ(widget->ObjectState(), qoObjectStateNew);
+  EXPECT_TRUE(lines.ItemExists(com::Variant(1)));
+  EXPECT_FALSE(lines.ItemExists(com::Variant(2)));
+  EXPECT_NE(ErrorOf([&] { lines.Item(com::Variant(2)); }), 0u);
+
+  struct Case {
+    float quantity;
+    const char* item;
+    std::int32_t type;
+    const char* written;
+  };
+  const std::vector<Case> cases = {
+      {2, "Widget", 6,
+       "<ItemGroupLine><ItemRef><FullName>Widget</FullName></ItemRef><Quantity>0000002.00000</Quantity></ItemGroupLine>"},
+      {2, "Widget", 11,
+       "<ItemInventoryAssemblyLine><ItemInventoryRef><FullName>Widget</FullName></ItemInventoryRef><Quantity>"
+       "0000002.00000</Quantity></ItemInventoryAssemblyLine>"},
+      {0, "Widget", 6, "<ItemGroupLine><ItemRef><FullName>Widget</FullName></ItemRef></ItemGroupLine>"},
+      {2, "", 6, "<ItemGroupLine><Quantity>0000002.00000</Quantity></ItemGroupLine>"},
+  };
+  for (const auto& c : cases) {
+    auto line = com::MakeObject<itemGroupLine>();
+    line->SetQuantity(c.quantity);
+    line->SetItem(c.item);
+    xmlBldr b;
+    itemGroupLines::WriteLine(*line, b, c.type);
+    EXPECT_EQ(b.GetXML().ToString(), c.written) << c.item << c.quantity << c.type;
+  }
+
+  xml::Document doc;
+  doc.LoadXml("<ItemGroupLine><ItemRef><ListID>L1</ListID><FullName>Widget</FullName></ItemRef><Other>9</Other>"
+              "<Quantity>3</Quantity></ItemGroupLine>");
+  auto read = itemGroupLines::ReadLine(*doc.documentElement());
+  EXPECT_EQ(read->ItemRef()->ListID(), "L1");
+  EXPECT_EQ(read->Item(), "Widget");
+  EXPECT_FLOAT_EQ(read->Quantity(), 3);
+  EXPECT_EQ(read->ObjectState(), qoObjectStateNew);
+  EXPECT_EQ(lines.Append(read), 2);
+
+  // A saved member keeps its item and quantity; setting the item keeps its ListID.
+  read->SetItem("Gadget");
+  EXPECT_EQ(read->ItemRef()->ListID(), "L1");
+  read->SetObjectState(qoObjectStateClean);
+  EXPECT_EQ(ErrorOf([&] { read->SetQuantity(5); }), 0x800403EAu);
+  EXPECT_EQ(ErrorOf([&] { read->SetItem("Other"); }), 0x800403EAu);
+  EXPECT_FLOAT_EQ(read->Quantity(), 3);
+  EXPECT_EQ(read->Item(), "Gadget");
+
+  read->Errors()->Add(1, "Item", "x");
+  EXPECT_TRUE(lines.Validate(*read));
+  EXPECT_EQ(read->Errors()->Count(), 0);
 }
 
 }  // namespace

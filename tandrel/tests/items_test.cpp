@@ -59,6 +59,15 @@ class ServiceItemTest : public ::testing::Test {
     item->FromDom(*doc.documentElement());
     return item;
   }
+  // The service record of kServiceRet read into another block kind, as its own record.
+  static void ReadAs(BlockItem& item, const char* kind) {
+    std::string ret = kServiceRet;
+    ret.replace(ret.find("ItemServiceRet"), 14, kind);
+    ret.replace(ret.rfind("ItemServiceRet"), 14, kind);
+    xml::Document doc;
+    doc.LoadXml(ret);
+    item.FromDom(*doc.documentElement());
+  }
   static std::string Form(BlockItem& item, int which) {
     xmlBldr b;
     which == 0 ? item.XMLInsert(b) : which == 1 ? item.XMLModify(b) : item.XMLQueryRs(b);
@@ -310,6 +319,71 @@ TEST_F(ServiceItemTest, OtherChargesChooseTheirBlockAndNameTheirTaxCodesTheirOwn
   fresh->FromDom(*doc.documentElement());
   fresh->SetSalesTaxCode("Tax");  // guarded, unlike a service's
   EXPECT_EQ(fresh->ObjectState(), qoObjectStateDirty);
+}
+
+// Which tax codes each form carries: the two kinds and the two editions differ, and a sales
+// tax code known by ListID and name goes by name except in the other charge's Mod form.
+TEST_F(ServiceItemTest, EachFormCarriesTheTaxCodesOfItsKindAndEdition) {
+  struct Case {
+    bool charge;
+    bool us;
+    int form;  // 0 Add, 1 Mod, 2 answer
+    const char* carries;
+    const char* lacks;
+  };
+  const char* byName = "<SalesTaxCodeRef><FullName>Non</FullName></SalesTaxCodeRef>";
+  const char* byId = "<SalesTaxCodeRef><ListID>S1</ListID></SalesTaxCodeRef>";
+  const char* abroad =
+      "<TaxCodeForPurchaseRef><FullName>P</FullName></TaxCodeForPurchaseRef><TaxCodeForSaleRef><FullName>S</FullName>"
+      "</TaxCodeForSaleRef>";
+  const std::vector<Case> cases = {
+      {false, true, 0, byName, "TaxCodeFor"},  {false, true, 1, byName, "TaxCodeFor"},
+      {false, true, 2, byName, "TaxCodeFor"},  {false, false, 0, abroad, "SalesTaxCodeRef"},
+      {false, false, 1, abroad, "SalesTaxCodeRef"}, {false, false, 2, byName, "TaxCodeFor"},
+      {true, true, 0, byName, "TaxCodeFor"},   {true, true, 1, byId, "TaxCodeFor"},
+      {true, true, 2, byName, "TaxCodeFor"},   {true, false, 0, abroad, "SalesTaxCodeRef"},
+      {true, false, 2, abroad, "SalesTaxCodeRef"},
+  };
+  State().session.versionNumber = 30000;
+  for (const auto& c : cases) {
+    State().session.isUSProduct = c.us;
+    const char* kind = c.charge ? "ItemOtherChargeRet" : "ItemNonInventoryRet";
+    com::ComPtr<BlockItem> item;
+    if (c.charge) item = com::MakeObject<ItemOtherCharge>();
+    else item = com::MakeObject<ItemNonInventory>();
+    ReadAs(*item, kind);
+    if (!c.us) {
+      item->SetTaxCodeForSale("S");
+      item->SetTaxCodeForPurchase("P");
+    }
+    const std::string form = Form(*item, c.form);
+    const std::string what = std::string(kind) + (c.us ? " US " : " abroad ") + std::to_string(c.form) + ": " + form;
+    EXPECT_NE(form.find(c.carries), std::string::npos) << what;
+    EXPECT_EQ(form.find(c.lacks), std::string::npos) << what;
+  }
+}
+
+// An other charge's block switch always brings a fresh block; on a New item nothing but the
+// value and the block changes.
+TEST_F(ServiceItemTest, AnOtherChargesBlockSwitchAlwaysBringsAnEmptyBlock) {
+  auto saved = com::MakeObject<ItemOtherCharge>();
+  ReadAs(*saved, "ItemOtherChargeRet");
+  ASSERT_EQ(saved->SalesOrPurchase()->Description(), "Consulting");
+  saved->SetHasSalesAndPurchaseGuarded(false);  // the value it has
+  EXPECT_EQ(saved->SalesOrPurchase()->Description(), "");
+  EXPECT_FALSE(saved->SalesAndPurchase());
+  EXPECT_EQ(saved->ObjectState(), qoObjectStateDirty);
+
+  auto fresh = com::MakeObject<ItemOtherCharge>();
+  State().session.versionNumber = 10000;
+  fresh->SetIsActive(false);
+  fresh->SetSalesTaxCode("Tax");
+  fresh->SetHasSalesAndPurchaseGuarded(true);
+  EXPECT_EQ(fresh->ObjectState(), qoObjectStateNew);
+  EXPECT_TRUE(fresh->SalesAndPurchase());
+  EXPECT_FALSE(fresh->SalesOrPurchase());
+  EXPECT_EQ(ErrorOf([&] { Form(*fresh, 1); }), 0x800403EDu);
+  EXPECT_EQ(ErrorOf([&] { Form(*fresh, 0); }), 0u);
 }
 
 std::string ItemsReply(const std::string& rs, const std::string& records) {
@@ -594,6 +668,39 @@ TEST_F(ItemsTest, WithDataExtensionsEveryQueryEndsWithTheCustomFieldOwner) {
     query();
     const std::string sent = LastQuery();
     EXPECT_NE(sent.find("<OwnerID>0</OwnerID></Item"), std::string::npos) << what << ": " << sent;
+  }
+}
+
+// Each block kind takes a parent of its own kind only.
+TEST_F(ItemsTest, ABlockItemsParentMustBeAnItemOfItsOwnKind) {
+  processor->replies = {ItemsReply("ItemQueryRs", Named("ItemServiceRet", "I1", "Labor") +
+                                                      Named("ItemNonInventoryRet", "I2", "Paper") +
+                                                      Named("ItemOtherChargeRet", "I3", "Freight") +
+                                                      Named("ItemInventoryRet", "I4", "Widget"))};
+  ASSERT_EQ(items->GetAll(), 4);
+  enum Kind { kService, kNonInventory, kCharge };
+  struct Case {
+    Kind kind;
+    const char* parent;
+    std::vector<std::uint32_t> errors;
+  };
+  const std::vector<Case> cases = {
+      {kService, "Widget", {0x80040450u}},       {kService, "Labor", {}},
+      {kNonInventory, "Labor", {0x80040450u}},   {kNonInventory, "Freight", {0x80040450u}},
+      {kNonInventory, "Nowhere", {0x800403F2u}}, {kNonInventory, "Paper", {}},
+      {kCharge, "Paper", {0x80040450u}},         {kCharge, "Nowhere", {0x800403F2u}},
+      {kCharge, "Freight", {}},
+  };
+  for (const auto& c : cases) {
+    com::ComPtr<BlockItem> item;
+    if (c.kind == kService) item = com::MakeObject<ItemService>();
+    else if (c.kind == kCharge) item = com::MakeObject<ItemOtherCharge>();
+    else item = com::MakeObject<ItemNonInventory>();
+    item->SetName("Sub");
+    item->SetParent(c.parent);
+    item->SalesOrPurchase()->SetAccount("Fees");
+    EXPECT_EQ(item->Validate(), c.errors.empty()) << c.kind << c.parent;
+    EXPECT_EQ(Numbers(*item->Errors()), c.errors) << c.kind << c.parent;
   }
 }
 

@@ -184,6 +184,20 @@ TEST_F(StockItemsTest, AnAssemblysGuardsAndComponents) {
   kit->FromDom(*doc.documentElement());
   EXPECT_EQ(kit->Components()->Count(), 2);
   EXPECT_EQ(kit->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(kit->CommitState(), qoObjectStateClean);
+  // Lines read from the reply are New, as every member line is, and take a new quantity;
+  // a changed or dropped component leaves the assembly Clean, yet one to send.
+  auto books = kit->Components()->Item(com::Variant(1));
+  EXPECT_EQ(books->ObjectState(), qoObjectStateNew);
+  EXPECT_EQ(ErrorOf([&] { books->SetQuantity(4); }), 0u);
+  EXPECT_FLOAT_EQ(books->Quantity(), 4);
+  EXPECT_EQ(kit->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(kit->CommitState(), qoObjectStateDirty);
+  books->SetQuantity(2);
+  EXPECT_EQ(kit->CommitState(), qoObjectStateClean);
+  kit->Components()->Remove(com::Variant(2));
+  EXPECT_EQ(kit->CommitState(), qoObjectStateDirty);
+  kit->FromDom(*doc.documentElement());
   const std::string ret = Form(*kit, 2);
   EXPECT_EQ(ret.find("BuildPoint"), std::string::npos);
   EXPECT_EQ(ret.find("AssemblyLine"), std::string::npos);

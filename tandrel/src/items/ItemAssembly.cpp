@@ -31,8 +31,13 @@ bool ItemAssembly::ModWritesIncomeAccount() const { return VersionAtLeast(130000
 std::int32_t ItemAssembly::CommitState() const {
   if (state_ != qoObjectStateClean || !VersionAtLeast(20000)) return state_;
   if (buildPointChanged_) return qoObjectStateDirty;
-  for (const auto& line : components_->Lines())
-    if (line->ObjectState() == qoObjectStateNew) return qoObjectStateDirty;
+  const auto& lines = components_->Lines();
+  if (lines.size() != readLines_.size()) return qoObjectStateDirty;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const ReadComponent& read = readLines_[i];
+    if (lines[i] != read.line || lines[i]->Quantity() != read.quantity || lines[i]->Item() != read.item)
+      return qoObjectStateDirty;
+  }
   return state_;
 }
 
@@ -44,6 +49,7 @@ std::vector<ItemGroupMember> ItemAssembly::GroupMembers() const {
 
 void ItemAssembly::FromDom(const xml::Node& obj) {
   components_->Clear();
+  readLines_.clear();
   buildPointChanged_ = false;
   InventoryItem::FromDom(obj);
 }
@@ -54,7 +60,7 @@ bool ItemAssembly::ReadField(const std::string& name, const xml::Node& field) {
     buildPoint_ = static_cast<float>(CurrencyToDouble(XmlToCurrency(text)));
   } else if (name == "ItemInventoryAssemblyLine") {
     auto line = itemGroupLines::ReadLine(field);
-    line->SetObjectState(qoObjectStateClean);
+    readLines_.push_back({line, line->Quantity(), line->Item()});
     components_->Append(line);
   } else if (name == "ReorderPoint") {
     // An assembly has a build point instead.

@@ -26,27 +26,18 @@ ItemDiscount::ItemDiscount() : account_(com::MakeObject<qcListObjectRef>()) {
   }
 }
 
-// An add-only kind: what the package holds stays as it is.
+// An add-only kind: its references stay as the package holds them.
 void ItemDiscount::RefuseSaved() const {
   if (state_ != qoObjectStateNew) com::Raise(kErrFieldNotModifiable, "ItemDiscount", "Field cannot be modified");
 }
 
-void ItemDiscount::SetDescription(const std::string& value) {
-  RefuseSaved();
-  description_ = value;
-}
+void ItemDiscount::SetDescription(const std::string& value) { description_ = value; }
 
 com::Currency ItemDiscount::Amount() const { return ToCurrency(static_cast<double>(amount_)); }
 
-void ItemDiscount::SetAmount(com::Currency value) {
-  RefuseSaved();
-  amount_ = static_cast<float>(CurrencyToDouble(value));
-}
+void ItemDiscount::SetAmount(com::Currency value) { amount_ = static_cast<float>(CurrencyToDouble(value)); }
 
-void ItemDiscount::SetAmountIsPercent(bool value) {
-  RefuseSaved();
-  amountIsPercent_ = value;
-}
+void ItemDiscount::SetAmountIsPercent(bool value) { amountIsPercent_ = value; }
 
 void ItemDiscount::SetAccount(const std::string& name) {
   RefuseSaved();
@@ -63,7 +54,8 @@ bool ItemDiscount::ReadField(const std::string& name, const xml::Node& field) {
   if (name == "ItemDesc") {
     description_ = text;
   } else if (name == "DiscountRate" || name == "DiscountRatePercent") {
-    amount_ = XmlToSingle(text);
+    // Read as currency (four decimals), then kept in single precision.
+    amount_ = static_cast<float>(CurrencyToDouble(XmlToCurrency(text)));
     amountIsPercent_ = name == "DiscountRatePercent";
   } else if (name == "AccountRef") {
     account_->FromDom(field);

@@ -24,10 +24,7 @@ void ItemPayment::RefuseSaved() const {
   if (state_ != qoObjectStateNew) com::Raise(kErrFieldNotModifiable, "ItemPayment", "Field cannot be modified");
 }
 
-void ItemPayment::SetDescription(const std::string& value) {
-  RefuseSaved();
-  description_ = value;
-}
+void ItemPayment::SetDescription(const std::string& value) { description_ = value; }
 
 void ItemPayment::SetDepositToAccount(const std::string& name) {
   RefuseSaved();
@@ -55,9 +52,11 @@ void ItemPayment::CheckFields() {
   if (!method_->Empty()) RefExists(*method_);
 }
 
-void ItemPayment::WriteRefs(xmlBldr& b) const {
-  // The deposit account by ListID first, the method by full name first.
-  if (!depositTo_->Empty()) {
+void ItemPayment::WriteRefs(xmlBldr& b, bool depositByListID) const {
+  // The Add form names the deposit account by ListID first; the answer form by full name.
+  if (!depositByListID) {
+    AddRefElement(*depositTo_, b, "DepositToAccountRef", false, 0);
+  } else if (!depositTo_->Empty()) {
     std::string tag = "DepositToAccountRef";
     depositTo_->XMLInsert(b, tag);
   }
@@ -68,7 +67,7 @@ std::int32_t ItemPayment::XMLInsert(xmlBldr& b) {
   b.CreateElement("Name", Name());
   b.CreateElement("IsActive", IsActive() ? "true" : "false");
   b.CreateElement("ItemDesc", description_);
-  WriteRefs(b);
+  WriteRefs(b, true);
   return 0;
 }
 
@@ -79,7 +78,7 @@ std::int32_t ItemPayment::XMLQueryRs(xmlBldr& b) {
   b.CreateElement("Name", Name());
   b.CreateElement("IsActive", IsActive() ? "true" : "false");
   b.CreateElement("ItemDesc", description_);
-  WriteRefs(b);
+  WriteRefs(b, false);
   qcItem::WriteUserData(b);
   return 0;
 }

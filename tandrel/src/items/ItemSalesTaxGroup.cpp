@@ -28,10 +28,7 @@ ItemSalesTax& MemberTax(const itemGroupLine& line, com::ComPtr<qcListObject>& ho
 
 ItemSalesTaxGroup::ItemSalesTaxGroup() : lines_(com::MakeObject<itemGroupLines>()) {}
 
-void ItemSalesTaxGroup::SetDescription(const std::string& value) {
-  if (state_ != qoObjectStateNew) com::Raise(kErrFieldNotModifiable, "ItemSalesTaxGroup", "Field cannot be modified");
-  description_ = value;
-}
+void ItemSalesTaxGroup::SetDescription(const std::string& value) { description_ = value; }
 
 com::ComPtr<itemGroupLines> ItemSalesTaxGroup::GroupLines() {
   if (!lines_) lines_ = com::MakeObject<itemGroupLines>();

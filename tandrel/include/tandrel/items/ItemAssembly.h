@@ -1,8 +1,10 @@
 // `ItemAssembly`: an inventory assembly, built from inventory items listed as its components
 // (item and quantity). Its common setters change a saved assembly from qbXML 2.0
 // (0x800403ED below it), the income account and the non-US tax codes from 4.0 (0x800403EA
-// below it). A changed build point or component list shows as Dirty, so a commit sends it.
+// below it). A changed build point or component list leaves it Clean, yet a commit sends it.
 #pragma once
+
+#include <vector>
 
 #include "tandrel/items/InventoryItem.h"
 #include "tandrel/items/itemGroupLine.h"
@@ -43,6 +45,14 @@ class ItemAssembly : public InventoryItem {
   void WriteComponents(xmlBldr& b) const;
   float buildPoint_ = 0;
   bool buildPointChanged_ = false;  // set on a saved assembly; a reply clears it
+  // The component lines the last reply gave, as it gave them (held, so that none is mistaken
+  // for a later one). Components that differ from these are ones to send.
+  struct ReadComponent {
+    com::ComPtr<itemGroupLine> line;
+    float quantity;
+    std::string item;
+  };
+  std::vector<ReadComponent> readLines_;
   com::ComPtr<itemGroupLines> components_;
 };
 

@@ -1,5 +1,6 @@
 // `ItemDiscount`: an amount or a percentage off a sales form, posted to an account. It is
-// only ever added: once the package holds it every setter refuses (0x800403EA).
+// only ever added: once the package holds it its account and sales tax code refuse a change
+// (0x800403EA); its description and amount change here alone, leaving it as it is.
 #pragma once
 
 #include "tandrel/items/qcItem.h"

@@ -1,5 +1,6 @@
 // `ItemPayment`: a payment received on a sales form, with the account it is deposited to and
-// its payment method. It is only ever added: once the package holds it every setter refuses.
+// its payment method. It is only ever added: once the package holds it its account and method
+// refuse a change; its description changes here alone, leaving it as it is.
 #pragma once
 
 #include "tandrel/items/qcItem.h"
@@ -39,7 +40,7 @@ class ItemPayment : public qcItem {
 
  private:
   void RefuseSaved() const;
-  void WriteRefs(xmlBldr& b) const;
+  void WriteRefs(xmlBldr& b, bool depositByListID) const;
   std::string description_;
   com::ComPtr<qcListObjectRef> depositTo_, method_;
 };

@@ -1,6 +1,6 @@
 // `ItemSalesTaxGroup`: sales-tax items charged together. Its rate is the sum of its members'
 // rates, asked of them each time; a member that names no tax item raises. It is only ever
-// added: once saved its description is fixed.
+// added: a saved group's description changes here alone and the group stays Clean.
 #pragma once
 
 #include "tandrel/items/itemGroupLine.h"

@@ -33,6 +33,7 @@ class itemGroupLine : public com::Object {
 
   // ---- library-internal ----
   void SetObjectState(std::int32_t state) { state_ = state; }
+  void SetErrors(const com::ComPtr<qcErrors>& errors) { errors_ = errors; }
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "itemGroupLine"; }
