@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "com/collection.h"
@@ -255,6 +256,28 @@ TEST_F(MailEditorTest, DeleteAndBackspaceTakeFieldsByTheLongNamedRule) {
     EXPECT_EQ(deleted, c.deleted);
     editor->SetFieldPrefix(Variant("<<"));
     editor->SetFieldSuffix(Variant(">>"));
+  }
+}
+
+// A letter typed with the caret at a field's first column lands behind the field, whether the
+// caret came there by a click or by an arrow key; the field stays whole.
+TEST_F(MailEditorTest, TypingAtAFieldsFirstColumnLandsBehindIt) {
+  struct Case {
+    const char* name;
+    std::function<void(MailEditor&)> arrive;
+  } cases[] = {
+      {"click", [](MailEditor& e) { e.PageClick(); }},
+      {"arrow key", [](MailEditor& e) { e.PageKeyUp(39, 0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Letter();
+    editor->Doc().SetCaret({0, 5});
+    c.arrive(*editor);
+    const auto [from, to] = editor->Doc().Selection();
+    editor->Edit("text", Variant("x"), from.line, from.column, to.line, to.column);
+    EXPECT_EQ(Line(0), "Dear <<First Name>>x <<Last Name>>,");
+    EXPECT_EQ(editor->Doc().Fields().size(), 4u);
   }
 }
 
