@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "com/collection.h"
@@ -218,17 +219,22 @@ TEST_F(MailEditorTest, DeleteAndBackspaceTakeFieldsByTheLongNamedRule) {
     const char* op;
     int anchorLine, anchorColumn, line, column;
     bool oneCharacterMarks;  // FieldPrefix "[" and FieldSuffix "]": names of 3 characters are long
+    bool city;               // a field named City (4 characters) put behind "Kent" first
     const char* deleted;     // the DeleteField raised, "" for none
     int changedLine;
     const char* after;
   } cases[] = {
-      {"delete on a long name", "delete", 0, 5, 0, 5, false, "FirstName", 0, "Dear  <<Last Name>>,"},
-      {"delete on a short name", "delete", 2, 0, 2, 0, false, "", 2, ""},
-      {"delete on it with one-character marks", "delete", 2, 0, 2, 0, true, "Org", 2, ""},
-      {"delete on a selected field", "delete", 0, 5, 0, 19, false, "", 0, "Dear  <<Last Name>>,"},
-      {"backspace behind a long name", "backspace", 0, 19, 0, 19, false, "FirstName", 0, "Dear  <<Last Name>>,"},
-      {"backspace behind a short name", "backspace", 2, 7, 2, 7, false, "Org", 2, ""},
-      {"backspace at a long name", "backspace", 0, 20, 0, 20, false, "", 0, "Dear <<First Name>><<Last Name>>,"},
+      {"delete on a long name", "delete", 0, 5, 0, 5, false, false, "FirstName", 0, "Dear  <<Last Name>>,"},
+      {"delete on a short name", "delete", 2, 0, 2, 0, false, false, "", 2, ""},
+      {"delete on it with one-character marks", "delete", 2, 0, 2, 0, true, false, "Org", 2, ""},
+      {"delete on a selected field", "delete", 0, 5, 0, 19, false, false, "", 0, "Dear  <<Last Name>>,"},
+      {"backspace behind a long name", "backspace", 0, 19, 0, 19, false, false, "FirstName", 0, "Dear  <<Last Name>>,"},
+      {"backspace behind a short name", "backspace", 2, 7, 2, 7, false, false, "Org", 2, ""},
+      {"backspace at a long name", "backspace", 0, 20, 0, 20, false, false, "", 0, "Dear <<First Name>><<Last Name>>,"},
+      {"backspace with no field behind", "backspace", 4, 2, 4, 2, false, false, "", 4, "Knt"},
+      {"delete with no field at the caret", "delete", 4, 0, 4, 0, false, false, "", 4, "ent"},
+      {"delete on a name of 4 characters", "delete", 4, 4, 4, 4, false, true, "", 4, "Kent"},
+      {"delete on City with one-character marks", "delete", 4, 4, 4, 4, true, true, "City", 4, "Kent"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -236,6 +242,10 @@ TEST_F(MailEditorTest, DeleteAndBackspaceTakeFieldsByTheLongNamedRule) {
     if (c.oneCharacterMarks) {
       editor->SetFieldPrefix(Variant("["));
       editor->SetFieldSuffix(Variant("]"));
+    }
+    if (c.city) {
+      editor->Doc().SetCaret({4, 4});
+      Field("City", "City");
     }
     site->events.clear();
     editor->Edit(c.op, Variant(), c.anchorLine, c.anchorColumn, c.line, c.column);
@@ -246,6 +256,28 @@ TEST_F(MailEditorTest, DeleteAndBackspaceTakeFieldsByTheLongNamedRule) {
     EXPECT_EQ(deleted, c.deleted);
     editor->SetFieldPrefix(Variant("<<"));
     editor->SetFieldSuffix(Variant(">>"));
+  }
+}
+
+// A letter typed with the caret at a field's first column lands behind the field, whether the
+// caret came there by a click or by an arrow key; the field stays whole.
+TEST_F(MailEditorTest, TypingAtAFieldsFirstColumnLandsBehindIt) {
+  struct Case {
+    const char* name;
+    std::function<void(MailEditor&)> arrive;
+  } cases[] = {
+      {"click", [](MailEditor& e) { e.PageClick(); }},
+      {"arrow key", [](MailEditor& e) { e.PageKeyUp(39, 0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Letter();
+    editor->Doc().SetCaret({0, 5});
+    c.arrive(*editor);
+    const auto [from, to] = editor->Doc().Selection();
+    editor->Edit("text", Variant("x"), from.line, from.column, to.line, to.column);
+    EXPECT_EQ(Line(0), "Dear <<First Name>>x <<Last Name>>,");
+    EXPECT_EQ(editor->Doc().Fields().size(), 4u);
   }
 }
 

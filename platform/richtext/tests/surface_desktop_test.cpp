@@ -177,6 +177,9 @@ TEST_F(SurfaceDesktopTest, TypingAroundAFieldKeepsItWhole) {
 // the lines), Ctrl+Home to its start, Home and End to the line's, a press right of a line's end
 // to that end. Each starts from the middle of the second line.
 TEST_F(SurfaceDesktopTest, CaretMovesLandWhereTheKeyOrPressPutsThem) {
+  // The presses below aim by the page's unzoomed measures: the page is shown at 100 %, whatever
+  // the test before left.
+  g_surface->SetZoom(100);
   const struct {
     const char* what;
     std::function<void()> move;
