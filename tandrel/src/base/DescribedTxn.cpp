@@ -294,9 +294,11 @@ const DescribedTxn::Value& DescribedTxn::SpareValue(TxnField f) const {
 }
 
 std::string DescribedTxn::CollectionKey() const {
-  if (!StoredKey().empty() || !descriptor_.keyedByTxnId) return StoredKey();
+  if (!StoredKey().empty() || !descriptor_.keyedByTxnId || !descriptor_.keyReadsTxnId) return StoredKey();
   return TxnId();
 }
+
+std::string DescribedTxn::LoadedKey() const { return descriptor_.keyedByTxnId ? TxnId() : CollectionKey(); }
 
 void DescribedTxn::Guarded(Guard g) {
   if (g == Guard::None || state_ == qoObjectStateNew) return;
