@@ -565,7 +565,7 @@ com::ComPtr<xml::Document> qcList::AskOne(const std::string& identifier, const s
   xmlBldr& b = Builder();
   // A lookup by ListID never asks for the custom fields.
   const bool dataExt = (identifier == "FullName" || FiltersAskDataExtensions()) && IncludesDataExtensions();
-  if (LookupsCarryRequestID())
+  if (LookupCarriesRequestID(identifier))
     return Answer(b, [&] { return b.QuerySingleExecute(QueryName(), value, identifier, 0, traits_.objectType, {}, dataExt); });
   const std::string name = QueryName();
   b.NewClear();

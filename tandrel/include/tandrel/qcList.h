@@ -179,6 +179,11 @@ class qcList : public com::Object {
   void WriteFilterDataExt(xmlBldr& b) const;
   // False where the lookups by full name and ListID are framed like the filtered queries, without a requestID.
   virtual bool LookupsCarryRequestID() const { return true; }
+  // The same for one lookup, by the element it looks up by ("FullName" or "ListID").
+  virtual bool LookupCarriesRequestID(const std::string& identifier) const {
+    (void)identifier;
+    return LookupsCarryRequestID();
+  }
   // Runs as a lookup by full name or ListID starts, once its argument is known not to be empty.
   virtual void StartLookup() {}
   // A query whose children `write` puts inside the list's query request: the store replaced by
