@@ -118,6 +118,7 @@ bool qcList::Validate() {
 
 bool qcList::AddRequest(const com::ComPtr<qcListObject>& o, xmlBldr& oXmlBldr, bool bAsQueryRs,
                         std::int32_t iRequestId) {
+  if (!WritesElementRequests()) return false;
   if (bAsQueryRs) {
     oXmlBldr.InsertQueryRs(*o, iRequestId);
     return true;
@@ -139,6 +140,7 @@ bool qcList::AddRequest(const com::ComPtr<qcListObject>& o, xmlBldr& oXmlBldr, b
 }
 
 bool qcList::AddRequests(xmlBldr& oXmlBldr, bool bAsQueryRs) {
+  if (!WritesElementRequests()) return false;
   const ReferenceMissScope misses;
   Errors()->Clear();
   pending_.clear();

@@ -240,6 +240,15 @@ TEST_F(FlatListsTest, CurrenciesTaxCodesAndNonWageItemsAreRead) {
   for (const char* id : {"8-9", "8-5"}) EXPECT_FALSE(taxCodes->GetByListID(id)) << id;
   EXPECT_EQ(processor->sent.size(), sent);
   EXPECT_TRUE(taxCodes->Validate());
+  // Nor does it write any request of a code, not even the answer form.
+  for (bool asQueryRs : {true, false}) {
+    xmlBldr b;
+    b.NewClear();
+    const std::string before = b.GetXML().ToString();
+    EXPECT_FALSE(taxCodes->AddRequests(b, asQueryRs));
+    EXPECT_FALSE(taxCodes->AddRequest(taxCodes->Item(com::Variant("G")), b, asQueryRs, 1));
+    EXPECT_EQ(b.GetXML().ToString(), before);
+  }
   processor->replies.push_back(Reply("<ListDelRs requestID=\"1\" statusCode=\"0\"/>"));
   taxCodes->DeleteCode("8-5");
   EXPECT_NE(processor->sent.back().find("<ListDelType>TaxCodes</ListDelType>"), std::string::npos);

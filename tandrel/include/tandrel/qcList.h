@@ -179,6 +179,9 @@ class qcList : public com::Object {
   void WriteFilterDataExt(xmlBldr& b) const;
   // False where the lookups by full name and ListID are framed like the filtered queries, without a requestID.
   virtual bool LookupsCarryRequestID() const { return true; }
+  // False where the list writes no request of its elements (`AddRequests` and `AddRequest`
+  // write nothing and answer false).
+  virtual bool WritesElementRequests() const { return true; }
   // The same for one lookup, by the element it looks up by ("FullName" or "ListID").
   virtual bool LookupCarriesRequestID(const std::string& identifier) const {
     (void)identifier;
