@@ -121,7 +121,7 @@ bool qcList::AddRequest(const com::ComPtr<qcListObject>& o, xmlBldr& oXmlBldr, b
   if (!WritesElementRequests()) return false;
   if (bAsQueryRs) {
     oXmlBldr.InsertQueryRs(*o, iRequestId);
-    return true;
+    return AnswerFormCounts();
   }
   switch (o->CommitState()) {
     case qoObjectStateNew:
@@ -131,7 +131,7 @@ bool qcList::AddRequest(const com::ComPtr<qcListObject>& o, xmlBldr& oXmlBldr, b
     case qoObjectStateClean:
       return false;
     case qoObjectStateDirty:
-      if (!traits_.modifiable) RaiseLibraryError(traits_.kind, "Modify not allowed");
+      if (!traits_.modifiable) RaiseLibraryError(traits_.kind, ModifyRefusal());
       oXmlBldr.InsertModRq(*o, iRequestId);
       return true;
     default:

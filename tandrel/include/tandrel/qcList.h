@@ -182,6 +182,10 @@ class qcList : public com::Object {
   // False where the list writes no request of its elements (`AddRequests` and `AddRequest`
   // write nothing and answer false).
   virtual bool WritesElementRequests() const { return true; }
+  // Whether an element written in the answer form counts as a request written.
+  virtual bool AnswerFormCounts() const { return true; }
+  // The refusal of a Dirty element where the list sends no modify request.
+  virtual const char* ModifyRefusal() const { return "Modify not allowed"; }
   // The same for one lookup, by the element it looks up by ("FullName" or "ListID").
   virtual bool LookupCarriesRequestID(const std::string& identifier) const {
     (void)identifier;
