@@ -453,11 +453,7 @@ void DescribedTxn::WriteToken(xmlBldr& b, const CompiledToken& t, bool isRet, bo
   if (t.since && session.versionNumber < t.since) return;
   if (t.modOnly && !isMod) return;
   if (t.usOnly && !session.isUSProduct) return;
-  if (t.whenDefaultTax) {
-    auto* company = dynamic_cast<Company*>(session.company.get());
-    auto prefs = company ? company->GetPreferences() : nullptr;
-    if (!prefs || prefs->Value("DefaultItemSalesTax").ToDisplayString().empty()) return;
-  }
+  if (t.whenDefaultTax && !DefaultItemSalesTaxSet()) return;
   switch (t.kind) {
     case K::Head:
       b.CreateElement("TxnID", TxnId());
