@@ -96,8 +96,7 @@ std::int32_t DeletedItems::GetByDateSpan(com::Date FromDate, com::Date ToDate, s
   if (ObjectType == 0 || !IsListType(ObjectType)) {
     b.OpenAggregateOnly("TxnDeletedQueryRq");
     if (ObjectType == 0) {
-      for (const char* t : kAllTxnTypes)
-        if (VersionAtLeast(TxnDelTypeVersion(t))) b.CreateElement("TxnDelType", t);
+      for (const char* t : kAllTxnTypes) b.CreateElement("TxnDelType", t);
     } else if (ObjectType == kBillPayment) {
       b.CreateElement("TxnDelType", "BillPaymentCheck");
       b.CreateElement("TxnDelType", "BillPaymentCreditCard");
@@ -140,7 +139,7 @@ const com::DispatchTable& DeletedItems::Table() const {
                                 .Method("ItemExists", &D::ItemExists)
                                 .Method("Item", &D::Item, com::DISPID_VALUE)
                                 .Get("Count", &D::Count)
-                                .NewEnum(&D::NewEnum)
+                                .Get("NewEnum", &D::NewEnum, com::DISPID_NEWENUM)
                                 .Method("Clear", &D::Clear)
                                 .Method("GetByDateSpan", &D::GetByDateSpan)
                                 .Method("GetAll", &D::GetAll)

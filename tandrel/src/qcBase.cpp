@@ -106,7 +106,7 @@ void qcListObject::FromDom(const xml::Node& obj) {
 }
 
 bool qcListObject::Validate() {
-  Errors()->Clear();
+  if (!ValidateKeepsErrors()) Errors()->Clear();
   if (state_ == qoObjectStateClean) return true;
   CheckFields();
   if (!ChecksParentInPlace()) CheckParentInPlace();

@@ -118,9 +118,10 @@ bool qcList::Validate() {
 
 bool qcList::AddRequest(const com::ComPtr<qcListObject>& o, xmlBldr& oXmlBldr, bool bAsQueryRs,
                         std::int32_t iRequestId) {
+  if (!WritesElementRequests()) return false;
   if (bAsQueryRs) {
     oXmlBldr.InsertQueryRs(*o, iRequestId);
-    return true;
+    return AnswerFormCounts();
   }
   switch (o->CommitState()) {
     case qoObjectStateNew:
@@ -130,7 +131,7 @@ bool qcList::AddRequest(const com::ComPtr<qcListObject>& o, xmlBldr& oXmlBldr, b
     case qoObjectStateClean:
       return false;
     case qoObjectStateDirty:
-      if (!traits_.modifiable) RaiseLibraryError(traits_.kind, "Modify not allowed");
+      if (!traits_.modifiable) RaiseLibraryError(traits_.kind, ModifyRefusal());
       oXmlBldr.InsertModRq(*o, iRequestId);
       return true;
     default:
@@ -139,6 +140,7 @@ bool qcList::AddRequest(const com::ComPtr<qcListObject>& o, xmlBldr& oXmlBldr, b
 }
 
 bool qcList::AddRequests(xmlBldr& oXmlBldr, bool bAsQueryRs) {
+  if (!WritesElementRequests()) return false;
   const ReferenceMissScope misses;
   Errors()->Clear();
   pending_.clear();
@@ -565,7 +567,7 @@ com::ComPtr<xml::Document> qcList::AskOne(const std::string& identifier, const s
   xmlBldr& b = Builder();
   // A lookup by ListID never asks for the custom fields.
   const bool dataExt = (identifier == "FullName" || FiltersAskDataExtensions()) && IncludesDataExtensions();
-  if (LookupsCarryRequestID())
+  if (LookupCarriesRequestID(identifier))
     return Answer(b, [&] { return b.QuerySingleExecute(QueryName(), value, identifier, 0, traits_.objectType, {}, dataExt); });
   const std::string name = QueryName();
   b.NewClear();

@@ -113,7 +113,11 @@ void qcTxnList::Clear() {
 }
 
 std::int32_t qcTxnList::AddLoaded(const com::ComPtr<qcTxnObject>& element) {
-  std::string key = traits_.keyed ? element->CollectionKey() : std::string();
+  return AddLoaded(element, element->CollectionKey());
+}
+
+std::int32_t qcTxnList::AddLoaded(const com::ComPtr<qcTxnObject>& element, std::string key) {
+  if (!traits_.keyed) key.clear();
   if (!key.empty() && !byKey_.emplace(key, elements_.size()).second) RaiseDuplicateKey();
   elements_.push_back(element);
   // A current index takes the element as it comes, so that adds between look-ups build nothing;
@@ -426,15 +430,16 @@ void qcTxnList::QueryMultiple(const std::vector<std::string>& ids, const std::fu
 void qcTxnList::LoadFromResponse(const xml::Node& response) {
   // The master keeps the work a commit has still to send: its New and Dirty members stay, in
   // their order and ahead of what was read, and a record of a Dirty member is not read over it.
-  std::vector<com::ComPtr<qcTxnObject>> pending;
+  // They keep the keys they were held under.
+  std::vector<std::pair<com::ComPtr<qcTxnObject>, std::string>> pending;
   if (isMaster_ && traits_.keepsPendingOnLoad)
-    for (const auto& element : elements_)
-      if (element->ObjectState() == qoObjectStateNew || element->ObjectState() == qoObjectStateDirty)
-        pending.push_back(element);
+    for (std::size_t i = 0; i < elements_.size(); ++i)
+      if (elements_[i]->ObjectState() == qoObjectStateNew || elements_[i]->ObjectState() == qoObjectStateDirty)
+        pending.emplace_back(elements_[i], keys_[i]);
   Clear();
   std::unordered_map<std::string, bool> held;
-  for (const auto& element : pending) {
-    AddLoaded(element);
+  for (auto& [element, key] : pending) {
+    AddLoaded(element, std::move(key));
     if (!element->TxnId().empty()) held.emplace(element->TxnId(), true);
   }
   for (auto record = response.firstChild(); record; record = record->nextSibling()) {
@@ -443,7 +448,7 @@ void qcTxnList::LoadFromResponse(const xml::Node& response) {
       if (auto id = ChildElement(*record, "TxnID"); id && held.count(id->text())) continue;
     auto element = NewElement();
     element->FromDom(*record);
-    AddLoaded(element);
+    AddLoaded(element, element->LoadedKey());
   }
 }
 

@@ -353,9 +353,11 @@ TEST_F(AccountsTest, QueryTexts) {
          accounts->GetAll();
        },
        "<AccountQueryRq requestID = \"1\"><ActiveStatus>All</ActiveStatus><OwnerID>0</OwnerID></AccountQueryRq>"},
-      // By ListID the custom fields are never asked for.
+      // By ListID the custom fields are never asked for; by full name they are, with no requestID.
       {[&] { accounts->GetByListID("80000009-1"); },
        "<AccountQueryRq requestID = \"1\"><ListID>80000009-1</ListID></AccountQueryRq>"},
+      {[&] { accounts->GetByFullName("Bank:Savings"); },
+       "<AccountQueryRq><FullName>Bank:Savings</FullName><OwnerID>0</OwnerID></AccountQueryRq>"},
   };
   for (const auto& c : cases) {
     processor->replies.push_back(Reply("<AccountQueryRs requestID=\"1\" statusCode=\"1\" statusMessage=\"none\"/>"));

@@ -80,8 +80,8 @@ TEST(NameCollections, ListTheirMembersInSlotOrder) {
        "AddExisting Add Delete Rename GetCount GetFirst GetNext GetAll GetActive GetByFullName GetByListID "
        "GetByListIDs GetByFullNames GetByNameRange GetByNameMatch GetByDateSpan Commit2 Commit Validate"},
       {com::MakeObject<Entities>(),
-       "Errors ItemExists Item Clear Count _NewEnum Remove Delete GetByFullName GetByFullNames GetByListID "
-       "GetByListIDs GetAll GetActive GetByNameRange GetByNameMatch GetByDateSpan Commit2 Commit Validate"},
+       "IncludeDataExtensions Errors ItemExists Item Clear Count NewEnum Remove Delete GetByFullName GetByFullNames "
+       "GetByListID GetByListIDs GetAll GetActive GetByNameRange GetByNameMatch GetByDateSpan Commit2 Commit Validate"},
       {com::MakeObject<empAccruedTime>(),
        "ObjectState TimeAvailable TimeAccrued MaximumTime AccrualPeriod AccraulPeriod ResetEachYear"},
       {com::MakeObject<qcTimeInterval>(),

@@ -103,11 +103,31 @@ TEST_F(FlatListsTest, WageItemsTakeAnExistingAccountAndReadTheirWageTypeByVersio
   EXPECT_EQ(ErrorOf([&] { read->SetWageType(1); }), 0x800403EAu);
   EXPECT_EQ(ErrorOf([&] { read->SetExpenseAccount("Payroll Expenses"); }), 0x800403EAu);
   EXPECT_EQ(read->WageType(), 7);
-  // A refusal kept from an earlier commit does not fail the item for ever.
+  // A refusal kept from an earlier commit fails the item from then on; nothing clears it.
   read->SetObjectState(qoObjectStateNew);
-  read->Errors()->Add(1, "", "refused before");
   EXPECT_TRUE(read->Validate());
-  EXPECT_EQ(read->Errors()->Count(), 0);
+  read->Errors()->Add(1, "", "refused before");
+  EXPECT_FALSE(read->Validate());
+  EXPECT_EQ(read->Errors()->Count(), 1);
+
+  // The answer form is written but counts as no request; a Dirty item is refused by name.
+  {
+    xmlBldr b;
+    b.NewClear();
+    EXPECT_FALSE(wages->AddRequest(item, b, true, 1));
+    const std::string text = b.GetXML().ToString();
+    EXPECT_NE(text.find("<PayrollItemWageQueryRs requestID = \"1\"><PayrollItemWageRet><ListID>"), std::string::npos)
+        << text;
+    item->SetObjectState(qoObjectStateDirty);
+    try {
+      wages->AddRequest(item, b, false, 2);
+      ADD_FAILURE() << "a Dirty item was written";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(static_cast<std::uint32_t>(e.number()), 0x800403EBu);
+      EXPECT_EQ(e.description(), "InsertModRq not allowed");
+    }
+    item->SetObjectState(qoObjectStateNew);
+  }
 
   struct Case {
     std::int64_t version;
@@ -240,6 +260,15 @@ TEST_F(FlatListsTest, CurrenciesTaxCodesAndNonWageItemsAreRead) {
   for (const char* id : {"8-9", "8-5"}) EXPECT_FALSE(taxCodes->GetByListID(id)) << id;
   EXPECT_EQ(processor->sent.size(), sent);
   EXPECT_TRUE(taxCodes->Validate());
+  // Nor does it write any request of a code, not even the answer form.
+  for (bool asQueryRs : {true, false}) {
+    xmlBldr b;
+    b.NewClear();
+    const std::string before = b.GetXML().ToString();
+    EXPECT_FALSE(taxCodes->AddRequests(b, asQueryRs));
+    EXPECT_FALSE(taxCodes->AddRequest(taxCodes->Item(com::Variant("G")), b, asQueryRs, 1));
+    EXPECT_EQ(b.GetXML().ToString(), before);
+  }
   processor->replies.push_back(Reply("<ListDelRs requestID=\"1\" statusCode=\"0\"/>"));
   taxCodes->DeleteCode("8-5");
   EXPECT_NE(processor->sent.back().find("<ListDelType>TaxCodes</ListDelType>"), std::string::npos);

@@ -13,6 +13,9 @@
 #include "tandrel/items/Items.h"
 #include "tandrel/taxes/SalesTaxCodes.h"
 #include "tandrel/xmlBldr.h"
+#include "xml/document.h"
+#include "tandrel/Preferences.h"
+#include "tandrel/Company.h"
 
 namespace tandrel {
 namespace {
@@ -401,12 +404,23 @@ TEST_F(ItemLinesTest, EachOwnerWritesItsOwnForm) {
        "</Desc><Quantity>-0000003.00000</Quantity><Rate>0000012.50000</Rate><Amount>-37.50</Amount><ServiceDate>"
        "2005-03-07</ServiceDate><Other1>x&lt;y</Other1><Other2></Other2></PurchaseOrderLineMod>"},
   };
+  // A sales line names its tax code only where the company names a default item sales tax.
+  const auto useDefaultTax = [&](const std::string& taxItem) {
+    xml::Document doc;
+    doc.LoadXml("<PreferencesRet><SalesTaxPreferences><DefaultItemSalesTaxRef><FullName>" + taxItem +
+                "</FullName></DefaultItemSalesTaxRef></SalesTaxPreferences></PreferencesRet>");
+    company->GetPreferences()->LoadFromDom(*doc.documentElement());
+  };
+  useDefaultTax("State");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     auto line = Lines(c.owner)->Add();
     c.fill(*line);
     EXPECT_EQ(Written(*line, c.isRet, c.isMod), c.expected);
   }
+  useDefaultTax("");
+  auto untaxed = Lines(qoOwnerInvoice)->Add("Consulting");
+  EXPECT_EQ(Written(*untaxed, false, false).find("SalesTaxCodeRef"), std::string::npos) << Written(*untaxed, false, false);
   // Below 6.0 the custom line fields are not written.
   State().session.versionNumber = 50000;
   auto old = Lines(qoOwnerPurchaseOrder)->Add("Hours");

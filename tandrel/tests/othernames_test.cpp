@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "canned_company.h"
+#include "com/late.h"
 #include "query_texts.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/names/Entities.h"
@@ -177,6 +178,41 @@ TEST_F(OtherNamesTest, TheCombinedNameListCommitsNothingAndRefusesChanges) {
   EXPECT_NE(processor->sent.back().find("<ListID>9-9</ListID></EntityQueryRq>"), std::string::npos)
       << processor->sent.back();
   EXPECT_EQ(processor->sent.back().find("ListDelRq"), std::string::npos);
+}
+
+// The entity query takes no owner IDs: with the custom fields asked for or not, no query of
+// the combined name list writes them.
+TEST_F(OtherNamesTest, TheCombinedNameListKeepsItsCustomFieldsOptionButNeverSendsIt) {
+  auto entities = com::MakeObject<Entities>();
+  com::ComPtr<com::IDispatch> late(entities.get());
+  EXPECT_FALSE(com::Get(late, "IncludeDataExtensions").ToBool());
+  struct Case {
+    const char* name;
+    std::function<void()> query;
+  };
+  const std::vector<Case> cases = {
+      {"by full name", [&] { com::Call(late, "GetByFullName", com::Variant("Lee")); }},
+      {"by ListID", [&] { com::Call(late, "GetByListID", com::Variant("8-1")); }},
+      {"by full names", [&] { entities->GetByFullNames({"Lee", "Kim"}); }},
+      {"by ListIDs", [&] { entities->GetByListIDs({"8-1"}); }},
+      {"all", [&] { com::Call(late, "GetAll"); }},
+      {"active", [&] { com::Call(late, "GetActive"); }},
+      {"name range", [&] { com::Call(late, "GetByNameRange", com::Variant("A"), com::Variant("M")); }},
+      {"name match", [&] { com::Call(late, "GetByNameMatch", com::Variant("Le"), com::Variant(std::int32_t{2})); }},
+  };
+  for (bool include : {false, true}) {
+    com::Put(late, "IncludeDataExtensions", com::Variant(include));
+    EXPECT_EQ(entities->IncludeDataExtensions(), include);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (include ? " with" : " without"));
+      processor->sent.clear();
+      processor->replies = {Reply("<EntityQueryRs requestID=\"1\" statusCode=\"1\" statusSeverity=\"Info\" "
+                                  "statusMessage=\"No match\"/>")};
+      c.query();
+      ASSERT_EQ(processor->sent.size(), 1u);
+      EXPECT_EQ(processor->sent[0].find("OwnerID"), std::string::npos) << processor->sent[0];
+    }
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // check, the transaction object types, and the company's collections and `Lists`.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -124,7 +125,7 @@ TEST(BaseInterfaces, ListTheirMembersInSlotOrder) {
        "OwnerType ListOrTxnId OwnerId ObjectState Errors Add ItemExists Item Clear Count _NewEnum Commit "
        "Validate GetAll"},
       {com::MakeObject<DeletedItems>(),
-       "Errors ItemExists Item Count _NewEnum Clear GetByDateSpan GetAll"},
+       "Errors ItemExists Item Count NewEnum Clear GetByDateSpan GetAll"},
       {com::MakeObject<DeletedItem>(),
        "DeletedObjectType ListOrTxnId TimeCreated TimeDeleted FullNameOrRefNumber"},
   };
@@ -325,6 +326,75 @@ TEST_F(References, ValidateAllNamesTheFailingListByItsKey) {
   EXPECT_FALSE(company->ValidateAll());
   ASSERT_EQ(company->Errors()->Count(), 1);
   EXPECT_EQ(company->Errors()->Item(com::Variant(1))->Field(), "Class");
+}
+
+// How many times `what` stands in `text`.
+int Occurrences(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
+
+TEST_F(References, DeletedItemsAskEachQueryForTheTypesOfItsSide) {
+  struct Case {
+    const char* name;
+    std::int32_t objectType;
+    double from;
+    int listTypes, txnTypes;  // -1: the query is not sent
+    const char* firstType;    // the first type element's text
+    int dateFilters;
+  };
+  const Case cases[] = {
+      {"everything", 0, 0, 28, 18, "<ListDelType>Account</ListDelType>", 0},
+      {"from a date", 0, 46021, 28, 18, "<ListDelType>Account</ListDelType>", 2},
+      {"a list type", qoObjectTypeCustomer, 0, 1, -1, "<ListDelType>Customer</ListDelType>", 0},
+      {"a transaction type", qoObjectTypeInvoice, 0, -1, 1, "<TxnDelType>Invoice</TxnDelType>", 0},
+      {"bill payments", qoObjectTypeBillPayment, 0, -1, 2, "<TxnDelType>BillPaymentCheck</TxnDelType>", 0},
+  };
+  auto deleted = com::MakeObject<DeletedItems>();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    processor->sent.clear();
+    processor->replies = {testing::Reply("")};
+    EXPECT_EQ(deleted->GetByDateSpan(com::Date{c.from}, com::Date{}, c.objectType), 0);
+    ASSERT_EQ(processor->sent.size(), 1u);
+    const std::string body = testing::MessageBody(processor->sent[0]);
+    EXPECT_EQ(Occurrences(body, "<ListDeletedQueryRq>"), c.listTypes < 0 ? 0 : 1);
+    EXPECT_EQ(Occurrences(body, "<TxnDeletedQueryRq>"), c.txnTypes < 0 ? 0 : 1);
+    EXPECT_EQ(Occurrences(body, "<ListDelType>"), std::max(c.listTypes, 0));
+    EXPECT_EQ(Occurrences(body, "<TxnDelType>"), std::max(c.txnTypes, 0));
+    EXPECT_EQ(body.find(c.firstType), std::min(body.find("<ListDelType>"), body.find("<TxnDelType>")));
+    EXPECT_EQ(Occurrences(body, "<FromDeletedDate>2025-12-30</FromDeletedDate>"), c.dateFilters);
+    EXPECT_EQ(Occurrences(body, "<DeletedDateRangeFilter>"), c.dateFilters);
+    EXPECT_EQ(Occurrences(body, "ToDeletedDate"), 0);
+  }
+}
+
+TEST_F(References, DeletedItemsTakeTheListRecordsBeforeTheTransactions) {
+  processor->replies = {testing::Reply(
+      "<ListDeletedQueryRs statusCode=\"0\"><ListDeletedRet><ListDelType>CustomerMsg</ListDelType>"
+      "<ListID>80000001-1</ListID><TimeCreated>2025-12-30T08:00:00</TimeCreated>"
+      "<TimeDeleted>2025-12-31T09:30:00</TimeDeleted><FullName>Thanks</FullName><Other>x</Other></ListDeletedRet>"
+      "</ListDeletedQueryRs><TxnDeletedQueryRs statusCode=\"0\"><TxnDeletedRet><TxnDelType>BillPaymentCreditCard"
+      "</TxnDelType><TxnID>T-9</TxnID><RefNumber>1007</RefNumber></TxnDeletedRet></TxnDeletedQueryRs>")};
+  auto deleted = com::MakeObject<DeletedItems>();
+  ASSERT_EQ(deleted->GetAll(), 2);
+  auto list = deleted->Item(com::Variant(1));
+  EXPECT_EQ(list->DeletedObjectType(), qoObjectTypeCustomerMessage);
+  EXPECT_EQ(list->ListOrTxnId(), "80000001-1");
+  EXPECT_EQ(list->FullNameOrRefNumber(), "Thanks");
+  EXPECT_NEAR(list->TimeCreated().days, 46021 + 8.0 / 24, 1e-6);
+  EXPECT_NEAR(list->TimeDeleted().days, 46022 + 9.5 / 24, 1e-6);
+  auto txn = deleted->Item(com::Variant(2));
+  EXPECT_EQ(txn->DeletedObjectType(), qoObjectTypeBillPayment);
+  EXPECT_EQ(txn->FullNameOrRefNumber(), "1007");
+  EXPECT_EQ(txn->TimeCreated().days, 0);
+  EXPECT_FALSE(deleted->ItemExists(com::Variant("T-9")));
+  // A failed query leaves nothing behind: an unknown type is refused before anything is sent.
+  processor->sent.clear();
+  EXPECT_EQ(ErrorOf([&] { deleted->GetAll(9999); }), 0x800403EFu);
+  EXPECT_TRUE(processor->sent.empty());
+  EXPECT_EQ(deleted->Count(), 0);
 }
 
 }  // namespace

@@ -738,12 +738,13 @@ TEST_F(SalesTest, TheLoaderKeysByTheKindsRuleAndAccountsWithChildrenTakeOneName)
     const char* rs;
     const char* ret;
     bool keyed;
+    const char* collectionKey;  // what a loaded transaction reads as its own key
   };
-  const Case cases[] = {{"Invoices", "InvoiceQueryRs", "InvoiceRet", true},
-                        {"SalesReceipts", "SalesReceiptQueryRs", "SalesReceiptRet", false},
-                        {"CreditMemos", "CreditMemoQueryRs", "CreditMemoRet", true},
-                        {"Estimates", "EstimateQueryRs", "EstimateRet", false},
-                        {"SalesOrders", "SalesOrderQueryRs", "SalesOrderRet", true}};
+  const Case cases[] = {{"Invoices", "InvoiceQueryRs", "InvoiceRet", true, ""},
+                        {"SalesReceipts", "SalesReceiptQueryRs", "SalesReceiptRet", false, ""},
+                        {"CreditMemos", "CreditMemoQueryRs", "CreditMemoRet", true, "K1"},
+                        {"Estimates", "EstimateQueryRs", "EstimateRet", false, ""},
+                        {"SalesOrders", "SalesOrderQueryRs", "SalesOrderRet", true, ""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.collection);
     auto* list = dynamic_cast<SalesTxnList*>(company->Collection(c.collection).get());
@@ -753,6 +754,13 @@ TEST_F(SalesTest, TheLoaderKeysByTheKindsRuleAndAccountsWithChildrenTakeOneName)
     ASSERT_EQ(list->GetAll(false), 2);
     EXPECT_EQ(list->ItemExists(com::Variant(std::string("K1"))), c.keyed);
     EXPECT_EQ(list->Item(com::Variant(1))->TxnId(), "K1");
+    EXPECT_EQ(list->Item(com::Variant(1))->CollectionKey(), c.collectionKey);
+    EXPECT_FALSE(list->ItemExists(com::Variant(std::string("K3"))));
+    // One read by its id is added under its collection key: only a credit memo has one.
+    list->Clear();
+    processor->replies = {Rs(c.rs, "<" + ret + "><TxnID>K5</TxnID></" + ret + ">")};
+    ASSERT_TRUE(list->GetByTxnID("K5", false));
+    EXPECT_EQ(list->ItemExists(com::Variant(std::string("K5"))), *c.collectionKey != '\0');
   }
   // Two accounts with their children cannot be asked for at once: refused, named by the kind.
   processor->sent.clear();

@@ -134,6 +134,8 @@ class qcListObject : public qcBase {
   }
   // The class's own checks; each failure adds one error and the checks go on.
   virtual void CheckFields() {}
+  // True where `Validate` keeps the errors an earlier commit left, so that they fail it.
+  virtual bool ValidateKeepsErrors() const { return false; }
   // In a hierarchy, what the class asks of the parent the check found.
   virtual void CheckParent(const qcListObject& parent) { (void)parent; }
   // True where the class runs the parent's check among its own (`CheckParentInPlace`); by

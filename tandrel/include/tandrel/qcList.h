@@ -179,6 +179,18 @@ class qcList : public com::Object {
   void WriteFilterDataExt(xmlBldr& b) const;
   // False where the lookups by full name and ListID are framed like the filtered queries, without a requestID.
   virtual bool LookupsCarryRequestID() const { return true; }
+  // False where the list writes no request of its elements (`AddRequests` and `AddRequest`
+  // write nothing and answer false).
+  virtual bool WritesElementRequests() const { return true; }
+  // Whether an element written in the answer form counts as a request written.
+  virtual bool AnswerFormCounts() const { return true; }
+  // The refusal of a Dirty element where the list sends no modify request.
+  virtual const char* ModifyRefusal() const { return "Modify not allowed"; }
+  // The same for one lookup, by the element it looks up by ("FullName" or "ListID").
+  virtual bool LookupCarriesRequestID(const std::string& identifier) const {
+    (void)identifier;
+    return LookupsCarryRequestID();
+  }
   // Runs as a lookup by full name or ListID starts, once its argument is known not to be empty.
   virtual void StartLookup() {}
   // A query whose children `write` puts inside the list's query request: the store replaced by

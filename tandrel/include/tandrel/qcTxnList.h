@@ -87,6 +87,7 @@ class qcTxnList : public com::Object {
   void SetIsMaster(bool value) { isMaster_ = value; }
   // Appends the element under its collection key; a key held raises 457 and adds nothing.
   std::int32_t AddLoaded(const com::ComPtr<qcTxnObject>& element);
+  std::int32_t AddLoaded(const com::ComPtr<qcTxnObject>& element, std::string key);
   // A new element for a collection's `Add`: master only, New, under the next pending key.
   void AddNew(const com::ComPtr<qcTxnObject>& element);
   bool HoldsTxnId(const std::string& TxnId) const { return FindTxnId(TxnId) != kNotHeld; }

@@ -51,6 +51,8 @@ class qcTxnObject : public qcBase {
   void SetUserData(const com::Variant& v) { userData_ = v; }
   // The stored key, or the TxnID while none is stored.
   std::string CollectionKey() const override { return key_.empty() ? txnId_ : key_; }
+  // The key a query's loader holds the element under (its collection key unless the kind says).
+  virtual std::string LoadedKey() const { return CollectionKey(); }
   // Created on first use; every read names the owner.
   com::ComPtr<DataExtensions> ApplicationFields();
   // Commits the application fields; true when that commit recorded any error.

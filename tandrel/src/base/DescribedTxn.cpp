@@ -294,9 +294,11 @@ const DescribedTxn::Value& DescribedTxn::SpareValue(TxnField f) const {
 }
 
 std::string DescribedTxn::CollectionKey() const {
-  if (!StoredKey().empty() || !descriptor_.keyedByTxnId) return StoredKey();
+  if (!StoredKey().empty() || !descriptor_.keyedByTxnId || !descriptor_.keyReadsTxnId) return StoredKey();
   return TxnId();
 }
+
+std::string DescribedTxn::LoadedKey() const { return descriptor_.keyedByTxnId ? TxnId() : CollectionKey(); }
 
 void DescribedTxn::Guarded(Guard g) {
   if (g == Guard::None || state_ == qoObjectStateNew) return;
@@ -451,11 +453,7 @@ void DescribedTxn::WriteToken(xmlBldr& b, const CompiledToken& t, bool isRet, bo
   if (t.since && session.versionNumber < t.since) return;
   if (t.modOnly && !isMod) return;
   if (t.usOnly && !session.isUSProduct) return;
-  if (t.whenDefaultTax) {
-    auto* company = dynamic_cast<Company*>(session.company.get());
-    auto prefs = company ? company->GetPreferences() : nullptr;
-    if (!prefs || prefs->Value("DefaultItemSalesTax").ToDisplayString().empty()) return;
-  }
+  if (t.whenDefaultTax && !DefaultItemSalesTaxSet()) return;
   switch (t.kind) {
     case K::Head:
       b.CreateElement("TxnID", TxnId());

@@ -10,6 +10,7 @@
 #include "com/error.h"
 #include "KeyedLookup.h"
 #include "tandrel/KeyedLines.h"
+#include "tandrel/Company.h"
 #include "tandrel/Conversions.h"
 #include "tandrel/EnumerationType.h"
 #include "tandrel/Errors.h"
@@ -17,6 +18,7 @@
 #include "tandrel/LibraryState.h"
 #include "tandrel/accounts/Account.h"
 #include "tandrel/items/qcItem.h"
+#include "tandrel/Preferences.h"
 #include "tandrel/modQBObjLib.h"
 #include "tandrel/names/Customer.h"
 #include "tandrel/taxes/SalesTaxCodes.h"
@@ -321,6 +323,12 @@ void txnItemLine::SetIsManuallyClosed(com::Currency value) {
   if (ownerType_ != qoOwnerSalesOrder) Fail(kErrNotForTxnType, "This property is not valid for current transaction type");
   MarkModified(true);
   isManuallyClosed_ = value.scaled != 0;
+}
+
+bool DefaultItemSalesTaxSet() {
+  auto* company = dynamic_cast<Company*>(State().session.company.get());
+  auto prefs = company ? company->GetPreferences() : nullptr;
+  return prefs && !prefs->Value("DefaultItemSalesTax").ToDisplayString().empty();
 }
 
 bool txnItemLine::IsGroupMemberLine() const {
@@ -817,9 +825,7 @@ void txnItemLine::WriteSalesForm(xmlBldr& b, bool isRet, bool group, std::int32_
     b.CreateElement("Amount", AmountToXml(amount_));
   }
   if (serviceDate_.days != 0) b.CreateElement("ServiceDate", DateToXml(serviceDate_));
-  // The company's preference for a default item tax code is not read by this library: a US
-  // line writes its code whenever it holds one.
-  if (us) AddRefElement(*salesTaxCode_, b, "SalesTaxCodeRef", false, 0);
+  if (us && DefaultItemSalesTaxSet()) AddRefElement(*salesTaxCode_, b, "SalesTaxCodeRef", false, 0);
   if (!us) AddRefElement(taxCode_, b, "TaxCodeRef", false, 0);
   if (overrideAccount_) AddRefElement(*overrideAccount_, b, "OverrideItemAccountRef", false, 0);
   if (ownerType_ == qoOwnerSalesOrder) b.CreateElement("IsManuallyClosed", BoolToXml(isManuallyClosed_));

@@ -45,6 +45,11 @@ com::ComPtr<qcListObject> Entities::NewElementFor(const xml::Node& record) {
   RaiseLibraryError("Entities", "Unknown Entity");
 }
 
+void Entities::SetIncludeDataExtensions(bool value) {
+  RequireDataExtensionsVersion();
+  includeDataExtensions_ = value;
+}
+
 std::string Entities::PartialAnswerText(std::int32_t status) const {
   if (status != 3260) return {};
   return "Insufficient permissions to fully perform requested operation. Only Customer and OtherNames returned.";
@@ -60,7 +65,7 @@ std::int32_t Entities::Delete(const std::string& ListID, std::int32_t EntityType
 namespace {
 // The interface's order, for late binders that cache member numbers.
 constexpr std::string_view kEntitiesOrder[] = {
-    "Errors", "ItemExists", "Item", "Clear", "Count", "_NewEnum", "Remove", "Delete", "GetByFullName",
+    "IncludeDataExtensions", "Errors", "ItemExists", "Item", "Clear", "Count", "NewEnum", "Remove", "Delete", "GetByFullName",
     "GetByFullNames", "GetByListID", "GetByListIDs", "GetAll", "GetActive", "GetByNameRange",
     "GetByNameMatch", "GetByDateSpan", "Commit2", "Commit", "Validate"};
 }  // namespace
@@ -70,10 +75,12 @@ const com::DispatchTable& Entities::Table() const {
   static const auto table = MembersInOrder(
       "Entities",
       com::DispatchTable::Build<E>("Entities")
+          .Property("IncludeDataExtensions", &E::IncludeDataExtensions, &E::SetIncludeDataExtensions)
           .Method("Delete", &E::DeleteMember)
           .Method("GetByListIDs", &E::ListIDsForm)
           .Method("GetByFullNames", &E::FullNamesForm)
-          .Inherit(qcList::ListMembers())
+          .Get("NewEnum", &E::NewEnum, com::DISPID_NEWENUM)
+          .Inherit(MembersLess("Entities", qcList::ListMembers(), {"_NewEnum"}))
           .Done(),
       kEntitiesOrder);
   return table;

@@ -37,7 +37,7 @@ const std::array<SalesKind, 5>& Rows() {
         "PONumber TermsRef DueDate SalesRepRef FOB ShipDate ShipMethodRef Subtotal ItemSalesTaxRef SalesTaxPercentage "
         "SalesTaxTotal AppliedAmount BalanceRemaining Memo CustomerMsgRef IsToBePrinted TaxCodeRef "
         "SuggestedDiscountAmount SuggestedDiscountDate Links Lines UserData",
-        "Links -CustomerTaxCodeRef", false, 20001, true, true},
+        "Links -CustomerTaxCodeRef", false, 20001, true, true, false, false},
        {.termsDates = true, .taxByEdition = true, .raisesNoQuantity = true, .headerTaxRaises = true,
         .checksARAccount = true, .linksCountAsLines = true, .currencyCheck = true,
         .usedLine = kUsedByDescription | kUsedByAmount, .stateFollowsParts = true, .defaultsFromPreferences = true,
@@ -85,7 +85,7 @@ const std::array<SalesKind, 5>& Rows() {
         "Head CustomerRef ClassRef TxnDate RefNumber BillAddress ShipAddress PONumber TermsRef DueDate SalesRepRef FOB "
         "ShipDate ShipMethodRef Subtotal ItemSalesTaxRef SalesTaxPercentage SalesTaxTotal IsManuallyClosed "
         "IsFullyInvoiced Memo CustomerMsgRef IsToBePrinted TaxCodeRef Links Lines UserData",
-        "Links -CustomerTaxCodeRef -IsFinanceCharge", true, 30000, true, true},
+        "Links -CustomerTaxCodeRef -IsFinanceCharge", true, 30000, true, true, false, false},
        {.usedLine = kUsedByItem | kUsedByDescription, .stateFollowsParts = true, .defaultsFromPreferences = true,
         .totalFollowsLines = true}},
   }};

@@ -39,6 +39,8 @@ class Accounts : public ListCollection<Account> {
   bool IncludesDataExtensions() const override { return includeDataExtensions_; }
   // A refused full query, or one whose answer goes to a database, keeps the accounts held.
   bool EmptiedByFullQueries() const override { return false; }
+  // Only the lookup by ListID is framed with a requestID.
+  bool LookupCarriesRequestID(const std::string& identifier) const override { return identifier == "ListID"; }
   // An answer that names an account twice keeps the first of that name.
   bool DropsRepeatedKeys() const override { return true; }
   CommitOptions CommitSettings() const override { return {.packageField = "QuickBooks response: "}; }

@@ -124,6 +124,8 @@ struct TxnDescriptor {
   // The vendor side's lines: expense lines beside the item lines, which read and write as
   // `ItemLine…` and `ItemGroupLine…` rather than under the kind's own name.
   bool vendorLines = false;
+  // The collection key reads the TxnID while none is stored (with `keyedByTxnId`).
+  bool keyReadsTxnId = true;
 };
 
 // A kind's token lists, compiled once.
@@ -236,6 +238,7 @@ class DescribedTxn : public qcTxnObject {
   com::ComPtr<DataExtensions> CustomFields();
   // The stored key; a kind held by TxnID answers its TxnID while none is stored.
   std::string CollectionKey() const override;
+  std::string LoadedKey() const override;
   bool CanWriteModify() const override { return descriptor_.modifiable; }
   void PrefetchForCommit(int stage) const override { PrefetchBody(stage); }
 

@@ -23,6 +23,9 @@ namespace tandrel {
 
 class qcItem;
 class txnItemLines;
+
+// Whether the session's company names a default item sales tax in its preferences.
+bool DefaultItemSalesTaxSet();
 class xmlBldr;
 struct SessionState;
 // The tags of an owner's line form and the session, which every line of one request shares.

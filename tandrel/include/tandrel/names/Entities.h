@@ -17,6 +17,10 @@ class Entities : public qcList {
  public:
   Entities() : qcList(kEntityTraits) {}
 
+  // Kept for the interface (from qbXML 2.0): the package's entity query takes no owner IDs, so
+  // no query of this list asks for custom fields.
+  bool IncludeDataExtensions() const { return includeDataExtensions_; }
+  void SetIncludeDataExtensions(bool value);
   // The entity type (1 customer, 2 employee, 3 other name, 4 vendor) of the element built last.
   std::int32_t LastEntityType() const { return lastEntityType_; }
   // `EntityType` says which list the ListID is in.
@@ -37,6 +41,7 @@ class Entities : public qcList {
     return Delete(id, type, remove.value_or(true));
   }
   std::int32_t lastEntityType_ = 0;
+  bool includeDataExtensions_ = false;
 };
 
 }  // namespace tandrel

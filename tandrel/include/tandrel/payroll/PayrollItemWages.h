@@ -33,6 +33,8 @@ class PayrollItemWage : public FlatListElement {
 
  protected:
   bool ReadField(const std::string& name, const xml::Node& field) override;
+  // No field is checked: an item fails only while a refused commit's errors stand.
+  bool ValidateKeepsErrors() const override { return true; }
 
  private:
   std::int32_t wageType_ = 0;
@@ -53,6 +55,8 @@ class PayrollItemWages : public ListCollection<PayrollItemWage> {
   // The date span carries the dates alone, so the package answers with active records.
   bool DateSpanIsBare() const override { return true; }
   CommitOptions CommitSettings() const override { return {.cutAtMessageMarker = true}; }
+  bool AnswerFormCounts() const override { return false; }
+  const char* ModifyRefusal() const override { return "InsertModRq not allowed"; }
 
  private:
   com::ComPtr<PayrollItemWage> AddMember(const std::string& name, const std::string& account,

@@ -58,6 +58,7 @@ class TaxCodes : public ListCollection<TaxCode> {
 
  protected:
   std::string QueryName() const override { return "TaxCodeQueryRq"; }
+  bool WritesElementRequests() const override { return false; }
 
  private:
   std::int32_t ListQueryMember(std::optional<std::int32_t>, std::optional<std::string> path) {
