@@ -121,8 +121,8 @@ bool HelpIndex::Update() {
     com::Call(host_->CreateObject("QVHELP.Index"), "Execute", folder + "\\qvp", folder + "\\*.qvc");
     WriteEmptyFile(fs, folder + "\\INDEXED");
     built = true;
-  } catch (const com::ComError& e) {
-    host_->Trace("Help index not built: " + e.description());
+  } catch (const com::ComError&) {
+    // Passed over: without the marker the help stays outdated and the next page builds again.
   }
   try {
     host_->AllowRedrawing(true);

@@ -30,9 +30,8 @@ void HelpServices::Attach(std::shared_ptr<HelpHost> host) {
 }
 
 void HelpServices::ExpandChildren(const com::Variant& row) {
-  const bool opened = qvhlpmod::ExpandChildren(*PageRow(row));
+  qvhlpmod::ExpandChildren(*PageRow(row));
   KeepContents();
-  host_->Trace(std::string("Help contents branch ") + (opened ? "opened" : "closed"));
 }
 
 void HelpServices::KeepContents() { host_->SetSessionValue("help-table-of-contents", host_->PaneHtml()); }

@@ -215,10 +215,12 @@ TEST_F(HelpRoad, SearchesOpensAHitExpandsTheContentsAndShowsTheDonorListsHelp) {
 
   // The first branch's arrow opens its topics below it.
   Click(shell, branch);
-  ASSERT_TRUE(Traced("Help contents branch opened")) << program->Stderr();
-  std::this_thread::sleep_for(800ms);
+  bool shown = false;
+  for (auto end = std::chrono::steady_clock::now() + 10s; !shown && std::chrono::steady_clock::now() < end;
+       std::this_thread::sleep_for(200ms))
+    shown = topics() > 100;
   Keep(shell, "road-branch-open");
-  EXPECT_GT(topics(), 100) << "no topics shown below the opened branch";
+  ASSERT_TRUE(shown) << "no topics shown below the opened branch\n" << program->Stderr();
 
   // A search typed in the pane's box: the hits, best first; the first opens.
   auto box = WaitForColour(shell, kField, 5s, 100, 300);

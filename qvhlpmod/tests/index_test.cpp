@@ -119,15 +119,14 @@ TEST_F(HelpIndexTest, AReadOnlyHelpFolderIsIndexedInTheMachinesFolder) {
   EXPECT_FALSE(Services().IsIndexOutdated());
 }
 
-TEST_F(HelpIndexTest, AFailedBuildIsTracedAndTriedAgainOnTheNextPage) {
+TEST_F(HelpIndexTest, AFailedBuildIsPassedOverAndTriedAgainOnTheNextPage) {
   host->Write("donor.qvc", kPage);
   // A folder where the database's information goes: the build cannot write it.
   fs::create_directories(host->HelpDir() / "qvp.dbi");
   std::ofstream(host->HelpDir() / "qvp.dbi" / "x") << "x";
   EXPECT_THROW(Search("donor"), com::ComError);  // the index that is not there cannot be searched
   EXPECT_FALSE(fs::exists(host->HelpDir() / "INDEXED"));
-  ASSERT_FALSE(host->traces.empty());
-  EXPECT_EQ(host->traces.front().rfind("Help index not built: ", 0), 0u) << host->traces.front();
+  EXPECT_TRUE(host->traces.empty()) << host->traces.front();  // nothing written of the failure
   EXPECT_EQ(host->redrawing.back(), true);
   EXPECT_THROW(Search("donor"), com::ComError);
   EXPECT_EQ(host->created["QVHELP.Index"], 2);

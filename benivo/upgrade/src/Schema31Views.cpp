@@ -1,6 +1,7 @@
 // The gift and donation row sources of schema 31 (810), made anew with the online fundraising
 // links, the fundraiser and the recurring profile of a payment; their texts are shared with new
 // databases (schema/GiftRowSources.h). On a file the payments' figure index comes first.
+#include "procedures/common.h"
 #include "schema/GiftRowSources.h"
 #include "upgrade/IndexHelpers.h"
 #include "upgrade/Schema31.h"
@@ -32,7 +33,13 @@ void ReplaceGiftRowSources(SchemaStep& s) {
   const schema::Target target = DocumentTarget();
   DropIndex(kGiftFigureIndex, kPayments);
   Execute(GiftFigureIndexStatement());
-  schema::InstallRowSources(GiftRowSources(target.server), target);
+  // Each of the seven is dropped (any failure passed over) and made in the dialect the provider
+  // names just before its creation.
+  const std::vector<RowSource> named = GiftRowSources(target.server);
+  for (std::size_t i = 0; i < named.size(); ++i) {
+    target.ExecuteIgnoringErrors("DROP VIEW " + named[i].name);
+    Execute(GiftRowSources(modCommon::IsSqlServerDocument())[i].create);
+  }
   // The file's donor summary reads the gift list's payments and the donors' last and top
   // payments by key from here on.
   if (!target.server) ReplaceStoredQuery("vw_donor_gift_summary_query", kSchema31);

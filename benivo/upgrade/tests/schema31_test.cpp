@@ -211,6 +211,34 @@ TEST_F(Schema31Test, TheStepTwiceOnAFile) {
   EXPECT_EQ(donors->calls, (std::vector<std::string>{"refresh False"}));
 }
 
+// The dialect is asked afresh before each of the seven is made, after its drop: each creation
+// follows one more reading of the document type than its drop did.
+TEST_F(Schema31Test, TheDialectIsAskedBeforeEachRowSourceIsMade) {
+  BringTo30();
+  OnlyGates({810});
+  auto recorder = com::MakeObject<RecordingDocument>(com::ComPtr<com::IDispatch>(doc), [this] {
+    return app->providerHandler->documentTypeReads;
+  });
+  modProvider::SetDocumentProvider(recorder);
+  const bool upgraded = Run();
+  modProvider::SetDocumentProvider(doc);
+  ASSERT_TRUE(upgraded);
+  // The reading count seen with the statement that begins with `start`, or -1.
+  const auto readsAt = [&](const std::string& start) {
+    for (const auto& line : recorder->lines) {
+      const std::size_t colon = line.find(": ");
+      if (line.compare(colon + 2, start.size(), start) == 0) return std::stoi(line.substr(0, colon));
+    }
+    return -1;
+  };
+  for (const auto& source : GiftRowSources(false)) {
+    const int dropped = readsAt("DROP VIEW " + source.name);
+    const int made = readsAt("CREATE PROCEDURE " + source.name + " AS ");
+    ASSERT_GE(dropped, 0) << source.name;
+    EXPECT_EQ(made, dropped + 1) << source.name;
+  }
+}
+
 // Every row source with its columns in order.
 TEST_F(Schema31Test, EveryRowSourceHasItsColumnsInOrder) {
   BringTo30();
