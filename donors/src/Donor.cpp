@@ -74,8 +74,12 @@ com::ComPtr<Donor> Donor::Create() { return Create(RegisteredExtensions()); }
 
 com::ComPtr<Donor> Donor::Create(const Extensions& extensions) {
   com::ComPtr<Donor> donor(new Donor());
-  donor->extender_ = com::CreateObject(kClassExtender);
-  com::Put(donor->extender_, "Parent", com::Variant(static_cast<com::IDispatch*>(donor.get())));
+  donor->historyRecord_ = true;
+  if (extensions.empty()) {
+    donor->extenderPending_ = true;
+    return donor;
+  }
+  donor->MakeExtender();
   for (const auto& [key, progId] : extensions) {
     try {
       com::Call(donor->extender_, "AddExtension", key, progId);
@@ -83,7 +87,6 @@ com::ComPtr<Donor> Donor::Create(const Extensions& extensions) {
       // An extension that cannot be created or initialised is left out; the donor is made without it.
     }
   }
-  donor->historyRecord_ = true;
   return donor;
 }
 
@@ -124,7 +127,19 @@ com::Variant Donor::HistoryEntry() {
   return historyEntry_;
 }
 
+void Donor::MakeExtender() const {
+  extenderPending_ = false;
+  extender_ = com::CreateObject(kClassExtender);
+  com::Put(extender_, "Parent", com::Variant(static_cast<com::IDispatch*>(const_cast<Donor*>(this))));
+}
+
+com::Variant Donor::Extended() const {
+  if (extenderPending_) MakeExtender();
+  return com::Variant(extender_);
+}
+
 void Donor::SetExtended(const com::Variant& extender) {
+  extenderPending_ = false;
   extender_ = extender.ToDispatch();
   MarkDirty();
 }

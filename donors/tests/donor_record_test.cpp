@@ -224,6 +224,20 @@ TEST_F(DonorRecordTest, WithoutRegistrationsTheRecordHasNoExtensions) {
   EXPECT_FALSE(com::HasMember(com::Get(d, "Extended"), "DonationStats"));
 }
 
+TEST_F(DonorRecordTest, WithoutRegistrationsTheExtenderIsOneObjectWhoseParentIsTheRecord) {
+  auto d = NewDonor();
+  Variant first = com::Get(d, "Extended");
+  ASSERT_TRUE(first.IsObject());
+  ASSERT_FALSE(first.IsNothing());
+  EXPECT_EQ(com::Get(d, "Extended").RawDispatch(), first.RawDispatch());
+  EXPECT_EQ(com::Get(first, "Parent").RawDispatch(), static_cast<com::IDispatch*>(d.get()));
+  EXPECT_FALSE(d->IsDirty());
+  // Replaced before it was ever read: the replacement is what the record hands out.
+  auto e = NewDonor();
+  com::PutRef(e, "Extended", Variant::Nothing());
+  EXPECT_TRUE(com::Get(e, "Extended").IsNothing());
+}
+
 TEST_F(DonorRecordTest, UnreachableRegistrationsFailTheCreation) {
   app->modules->Register("Benivo", nullptr);
   EXPECT_THROW(NewDonor(), com::ComError);

@@ -46,7 +46,7 @@ class Donor : public com::Object {
   bool HistoryRecord() const { return historyRecord_; }
   void SetHistoryRecord(bool v) { historyRecord_ = v; }
   com::Variant HistoryEntry();
-  com::Variant Extended() const { return com::Variant(extender_); }
+  com::Variant Extended() const;
   void SetExtended(const com::Variant& extender);
   std::int32_t Id() const { return Field(idIndex_).ToInt32(); }
 
@@ -136,7 +136,11 @@ class Donor : public com::Object {
   std::vector<com::Variant> fields_;  // every member's value, or empty while few are set:
   std::vector<std::pair<std::size_t, com::Variant>> few_;  // then only those, the rest the defaults
   std::size_t idIndex_ = 0;
-  com::ComPtr<com::IDispatch> extender_;
+  // Without class extensions to add, the extender is made when first asked for: a light record
+  // of a search or a list is mostly never asked.
+  mutable com::ComPtr<com::IDispatch> extender_;
+  mutable bool extenderPending_ = false;
+  void MakeExtender() const;
   com::Variant historyEntry_;
   bool isNew_ = false, isDirty_ = false, historyRecord_ = true, partial_ = false, hasStamp_ = false;
   double stamp_ = 0;
