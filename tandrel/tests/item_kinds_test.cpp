@@ -237,7 +237,16 @@ TEST_F(ItemKindsTest, TheFormsOfDiscountsSubtotalsAndPayments) {
   read->SetDescription("New");
   EXPECT_EQ(read->ObjectState(), qoObjectStateClean);
   EXPECT_EQ(read->CommitState(), qoObjectStateDirty);
-  EXPECT_EQ(Form(*read, 1), "<ListID>S1</ListID><EditSequence>2</EditSequence><Name>Sub</Name><ItemDesc>New</ItemDesc>");
+  EXPECT_EQ(Form(*read, 1), "<ListID>S1</ListID><EditSequence>2</EditSequence><ItemDesc>New</ItemDesc>");
+  // An empty description is left out of a modify; a new name goes, between the identity and it.
+  read->SetDescription("");
+  read->SetObjectState(qoObjectStateDirty);
+  EXPECT_EQ(Form(*read, 1), "<ListID>S1</ListID><EditSequence>2</EditSequence>");
+  read->SetName("Total");
+  read->SetDescription("New");
+  EXPECT_EQ(Form(*read, 1), "<ListID>S1</ListID><EditSequence>2</EditSequence><Name>Total</Name><ItemDesc>New</ItemDesc>");
+  EXPECT_TRUE(read->SupportsChildren());
+  EXPECT_FALSE(com::MakeObject<ItemGroup>()->SupportsChildren());
 
   struct NameCase {
     std::string name;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "canned_company.h"
+#include "com/late.h"
 #include "item_forms.h"
 #include "tandrel/accounts/Accounts.h"
 #include "tandrel/items/Items.h"
@@ -328,6 +329,31 @@ TEST_F(StockItemsTest, AFixedAssetsChecksAndGuards) {
   read->SetNotes("Dented");
   EXPECT_EQ(read->ObjectState(), qoObjectStateDirty);
   EXPECT_FALSE(read->Validate());  // a changed asset is checked again: it has no purchase date
+}
+
+// By automation the stock figures answer in single precision; a fixed asset answers that it
+// supports children yet stands in no tree.
+TEST_F(StockItemsTest, TheStockFiguresAnswerAsSinglesAndAFixedAssetStandsAlone) {
+  auto read = Read<ItemInventory>(
+      "<ItemInventoryRet><ListID>I9</ListID><Name>Atlas</Name><QuantityOnHand>12.5</QuantityOnHand>"
+      "<QuantityOnSalesOrder>3</QuantityOnSalesOrder><AverageCost>1.25</AverageCost></ItemInventoryRet>");
+  const com::Variant late(static_cast<com::IDispatch*>(read.get()));
+  const std::pair<const char*, double> figures[] = {
+      {"QuantityOnHand", 12.5}, {"QuantityOnSalesOrder", 3}, {"AverageCost", 1.25}};
+  for (const auto& [member, value] : figures) {
+    const com::Variant answer = com::Get(late, member);
+    EXPECT_EQ(answer.vt(), com::VT_R4) << member;
+    EXPECT_DOUBLE_EQ(answer.ToDouble(), value) << member;
+  }
+
+  auto asset = Read<ItemFixedAsset>(
+      "<ItemFixedAssetRet><ListID>F1</ListID><Name>Van</Name><FullName>Fleet:Van</FullName><Sublevel>1</Sublevel>"
+      "<ParentRef><FullName>Fleet</FullName></ParentRef></ItemFixedAssetRet>");
+  EXPECT_TRUE(asset->SupportsChildren());
+  EXPECT_EQ(asset->Parent(), "");
+  EXPECT_EQ(asset->Sublevel(), 0);
+  EXPECT_EQ(asset->FullName(), "Van");
+  EXPECT_EQ(asset->Children()->Count(), 0);
 }
 
 }  // namespace

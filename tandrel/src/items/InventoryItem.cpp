@@ -66,7 +66,9 @@ void InventoryItem::SetNonUSRef(com::ComPtr<qcListObjectRef>& ref, const std::st
 void InventoryItem::SetTaxCodeForSale(const std::string& name) { SetNonUSRef(taxCodeForSale_, name); }
 void InventoryItem::SetTaxCodeForPurchase(const std::string& name) { SetNonUSRef(taxCodeForPurchase_, name); }
 
-double InventoryItem::QuantityOnSalesOrder() const {
+double InventoryItem::QuantityOnSalesOrder() const { return QuantityOnSalesOrderSingle(); }
+
+float InventoryItem::QuantityOnSalesOrderSingle() const {
   RequireVersion(20000);
   return quantityOnSalesOrder_;
 }
@@ -179,8 +181,8 @@ const com::DispatchTable& InventoryItem::Members() {
                                 .Property("SalesPrice", &S::SalesPrice, &S::SetSalesPrice)
                                 .Property("PurchaseDescription", &S::PurchaseDescription, &S::SetPurchaseDescription)
                                 .Property("PurchaseCost", &S::PurchaseCost, &S::SetPurchaseCost)
-                                .Get("QuantityOnHand", &S::QuantityOnHand)
-                                .Get("QuantityOnSalesOrder", &S::QuantityOnSalesOrder)
+                                .Get("QuantityOnHand", &S::QuantityOnHandSingle)
+                                .Get("QuantityOnSalesOrder", &S::QuantityOnSalesOrderSingle)
                                 .Get("AverageCost", &S::AverageCost)
                                 .Get("QuantityOnOrder", &S::QuantityOnOrder)
                                 .Inherit(TreeMembers())

@@ -62,9 +62,7 @@ bool ItemAssembly::ReadField(const std::string& name, const xml::Node& field) {
     auto line = itemGroupLines::ReadLine(field);
     readLines_.push_back({line, line->Quantity(), line->Item()});
     components_->Append(line);
-  } else if (name == "ReorderPoint") {
-    // An assembly has a build point instead.
-  } else {
+  } else {  // a reorder point among them: an assembly has a build point instead
     return InventoryItem::ReadField(name, field);
   }
   return true;

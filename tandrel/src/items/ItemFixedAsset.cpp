@@ -96,7 +96,7 @@ bool ItemFixedAsset::ReadField(const std::string& name, const xml::Node& field) 
   else if (name == "YearEndAccumulatedDepreciation") yearEndDepreciation_ = XmlToCurrency(text);
   else if (name == "YearEndBookValue") yearEndBookValue_ = XmlToCurrency(text);
   else if (name == "AssetAccountRef") account_->FromDom(field);
-  else if (IsHierarchyField(name)) return true;  // an asset has none
+  else if (IsHierarchyField(name)) TraceUnknownField("ItemFixedAsset", "Unknown Field: " + name);  // it has none
   else return qcItem::ReadField(name, field);
   return true;
 }

@@ -21,6 +21,7 @@ std::int32_t ItemSubtotal::CommitState() const {
 void ItemSubtotal::FromDom(const xml::Node& obj) {
   descriptionChanged_ = false;
   qcItem::FromDom(obj);
+  readName_ = Name();
 }
 
 bool ItemSubtotal::ReadField(const std::string& name, const xml::Node& field) {
@@ -44,10 +45,11 @@ std::int32_t ItemSubtotal::XMLInsert(xmlBldr& b) {
   return 0;
 }
 
-// Any version; the name goes too, so that a rename reaches the package.
+// Any version. The name goes only when it is not the one last read, so that a rename
+// reaches the package.
 std::int32_t ItemSubtotal::XMLModify(xmlBldr& b) {
   WriteIdentity(b);
-  b.CreateElement("Name", Name());
+  if (Name() != readName_) b.CreateElement("Name", Name());
   if (!description_.empty()) b.CreateElement("ItemDesc", description_);
   return 0;
 }

@@ -43,6 +43,9 @@ class InventoryItem : public qcItem {
   double QuantityOnHand() const override { return quantityOnHand_; }
   // From qbXML 2.0 (0x800403ED below it).
   double QuantityOnSalesOrder() const override;
+  // The stock figures as automation answers them: in single precision, as they are kept.
+  float QuantityOnHandSingle() const { return quantityOnHand_; }
+  float QuantityOnSalesOrderSingle() const;
   float AverageCost() const { return averageCost_; }
   float QuantityOnOrder() const { return quantityOnOrder_; }
   com::Currency TotalValue() const { return totalValue_; }
@@ -60,6 +63,8 @@ class InventoryItem : public qcItem {
   static const com::DispatchTable& Members();
 
  protected:
+  // Fields of a reply that neither kind reads are traced under this name.
+  std::string ClassName() const override { return "ItemInventories"; }
   // The setters' groups, each guarded as the kind says before it stores.
   enum class Setter { Common, IncomeAccount, TaxCode };
   virtual void Guard(Setter which) = 0;

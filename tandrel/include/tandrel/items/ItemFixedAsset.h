@@ -1,6 +1,6 @@
 // `ItemFixedAsset`: an asset the company owns — how, when and for how much it was acquired,
 // where it is, its numbers, warranty, cost basis and year-end values, and once sold the sale.
-// It has no parent, sub-items or sales tax code. Its active flag and account change a saved
+// It has no parent, sub-items or sales tax code, though it answers that it supports children. Its active flag and account change a saved
 // asset from qbXML 2.0 (0x800403ED below it), every other field at any version; most
 // elements are written from qbXML 3.0. It has no answer form of its own.
 #pragma once
@@ -9,7 +9,7 @@
 
 namespace tandrel {
 
-inline constexpr ListTraits kItemFixedAssetTraits{"ItemFixedAsset", 4, 61, false, true};
+inline constexpr ListTraits kItemFixedAssetTraits{"ItemFixedAsset", 4, 61, true, true};
 
 class ItemFixedAsset : public qcItem {
  public:

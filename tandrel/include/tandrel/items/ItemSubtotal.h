@@ -1,12 +1,13 @@
 // `ItemSubtotal`: a line that sums the lines above it; it holds only a description, which a
-// saved subtotal takes as a change to send. It has no parent and no sales tax code.
+// saved subtotal takes as a change to send. It has no parent and no sales tax code, though it
+// answers that it supports children.
 #pragma once
 
 #include "tandrel/items/qcItem.h"
 
 namespace tandrel {
 
-inline constexpr ListTraits kItemSubtotalTraits{"ItemSubtotal", 4, 7, false, true};
+inline constexpr ListTraits kItemSubtotalTraits{"ItemSubtotal", 4, 7, true, true};
 
 class ItemSubtotal : public qcItem {
  public:
@@ -36,6 +37,7 @@ class ItemSubtotal : public qcItem {
  private:
   std::string description_;
   bool descriptionChanged_ = false;  // set on a saved subtotal; a reply clears it
+  std::string readName_;             // the name the last reply gave
 };
 
 }  // namespace tandrel
