@@ -96,11 +96,10 @@ TEST(PageLibrary, RoutesScriptErrors) {
        "function OnPageError() { lastError.Reported = true; }",
        "window_onerror('x', 'u', 1); calls.filter(function (c) { return c.indexOf('Trace') !== 0; }).join(' ')",
        "RecordError(x|1|u)"},
-      {"after OnShellStop errors go to the trace only", "",
+      {"after OnShellStop errors are swallowed, not even traced", "",
        "try { OnShellStop(); } catch (e) { window_onerror(e.message, 'u', 1); } window_onerror('later', 'u', 9);"
-       "[called('RecordError').length, called('MsgBox').length, queued.length,"
-       " called('Trace(2|Script error after stop: later').length].join()",
-       "0,0,0,1"},
+       "[called('RecordError').length, called('MsgBox').length, queued.length, called('Trace').length].join()",
+       "0,0,0,0"},
       {"OnShellError routes again after a stop", "",
        "try { OnShellStop(); } catch (e) { } OnShellError('again'); called('RecordError').join()",
        "RecordError(again|-1|res://qvapui.dll/page1)"},
@@ -118,8 +117,8 @@ TEST(PageLibrary, RoutesScriptErrors) {
        "window_onerror('x', 'u', 1); called('RecordError').length", "0"},
       {"a user error is shown but not queued", "lastError.Type = 0;",
        "window_onerror('x', 'u', 1); [called('MsgBox').length, queued.length].join()", "1,0"},
-      {"nothing is queued without the user's consent", "host.Messages.SendConsent = false;",
-       "window_onerror('x', 'u', 1); queued.length", "0"},
+      {"the page queues without asking for consent (the queue scrubs it)", "host.Messages.SendConsent = false;",
+       "window_onerror('x', 'u', 1); queued.length", "1"},
       {"nothing is queued from a build", "host.Flags = 'debug,build';",
        "window_onerror('x', 'u', 1); queued.length", "0"},
       {"the queued report", "lastError.Url = 'res://x/p?q=]]>';",
@@ -128,6 +127,12 @@ TEST(PageLibrary, RoutesScriptErrors) {
        " m.Body.indexOf('<call sequence=\"2\"><![CDATA[quorvane://task/2]]></call>') >= 0,"
        " m.Body.indexOf('<osname>Linux</osname>') >= 0].join()",
        "Error,boom,true,true,true"},
+      {"the queued report holds each query-string value by name",
+       "host.Shell.QueryString = { Names: ['id', 'q'], Item: function (n) { return n === 'id' ? '42' : 'a]]>b'; } };",
+       "window_onerror('x', 'u', 1); var b = queued[0].Body;"
+       "b.substring(b.indexOf('<querystring>'), b.indexOf('</querystring>') + 14)",
+       "<querystring><value name=\"id\"><![CDATA[42]]></value>\r\n"
+       "<value name=\"q\"><![CDATA[a]]]]><![CDATA[>b]]></value></querystring>"},
   };
   RunAll(cases);
 }
