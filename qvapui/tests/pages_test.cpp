@@ -250,6 +250,13 @@ TEST(ToolbarScript, OrdersFiltersAndFitsTheButtons) {
        "qvml__ToolbarLayout(1000.4, [{ title: 'Donors', number: 3 }, { title: 'Agenda', number: 4 }], 2, false,"
        " function (id) { return id; })",
        "Toolbar layout (1000 wide)|Donors=button3|Agenda=button4"},
+      // A focus outside the buttons never comes round again: the walk stops and says so.
+      {"a walk that cannot come round stops with its list", "",
+       "currentFocus = 50; var r = ShowCurrentFocus(1, false); var m = called('MsgBox');"
+       "[r, m.length, m[0].indexOf('MsgBox(check triggered: 0,1,2,0,1,2,') === 0, m[0].length > 120].join()",
+       "false,1,true,true"},
+      {"with no button enabled the walk ends back at the focus", "",
+       "currentFocus = 1; [ShowCurrentFocus(1, false), called('MsgBox').length].join()", "true,0"},
       // Ctrl+Tab and Ctrl+Shift+Tab hand the focus on to the main panel and the task menu.
       {"Ctrl+Tab and Ctrl+Shift+Tab are traced under TABS", "host.Shell.Panel = { Focus: function () { } };",
        "FormTabHandler({ keyCode: 9, ctrlKey: true, preventDefault: function () { } });"

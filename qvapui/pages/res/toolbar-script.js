@@ -315,15 +315,23 @@ function menuMore_Click(Id) {
   if (Id > 0) { var b = qvml__Tb("button" + Id); if (b) MouseClick(b); }
 }
 
+// Walks the buttons from the focused one; a walk that never comes back to it (the focus on a
+// number outside the buttons) is stopped once the list of numbers it visited passes 100
+// characters, and shown.
 function ShowCurrentFocus(Direction, TryCurrent) {
   var step = Direction < 0 ? -1 : 1, start = currentFocus, n = TryCurrent ? start : (start + step + index) % index;
-  for (var guard = 0; guard <= index; guard++) {
+  var visited = "";
+  for (;;) {
+    visited += (visited ? "," : "") + n;
+    if (visited.length > 100) {
+      try { window.external.Shell.MsgBox("check triggered: " + visited); } catch (e) { }
+      return false;
+    }
     var b = qvml__Tb(n === 0 ? "button0" : "button" + n);
     if (qvml__ButtonEnabled(b) && b.offsetWidth !== 0) { currentFocus = n; b.focus(); qvml__TbTrace("Focus on button " + n); return true; }
     n = (n + step + index) % index;
     if (n === start) return true;
   }
-  return false;
 }
 
 function HideCurrentFocus() { try { document.body.focus(); } catch (e) { } }
