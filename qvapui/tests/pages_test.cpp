@@ -79,7 +79,8 @@ TEST(PageLibrary, SetsUpThePageContext) {
        "String(qvml__bInSubPage && App === host)", "true"},
       {"subpage under an open dialog",
        "window.external = undefined; window.parent = { external: host }; host.Shell.Dialog.IsOpen = true;",
-       "[qvml__objPanel === host.Shell.Dialog, called('AddSubPage').length].join()", "true,0"},
+       "[qvml__objPanel === host.Shell.Dialog, called('AddSubPage').length, called('Trace(2|Found SubPage (count=0))').length].join()",
+       "true,1,1"},
   };
   RunAll(cases);
 }

@@ -102,15 +102,12 @@ function qvml__SetupSubpage() {
   qvml__bInSubPage = true;
   qvml__LoadStyleSheet("theme.css");
   qvml__SetShellVariables();
-  if (qvml__DialogIsOpen()) {
-    qvml__objPanel = App.Shell.Dialog;
-  } else {
-    qvml__objPanel = App.Shell.Page;
-    try {
-      var count = App.UIHandler.AddSubPage(document);
-      qvml__Trace(2, "Found SubPage (count=" + count + ")");
-    } catch (e) { }
-  }
+  qvml__objPanel = qvml__DialogIsOpen() ? App.Shell.Dialog : App.Shell.Page;
+  // The host keeps the main page's subpages and leaves them as they are while a dialog is open.
+  try {
+    App.UIHandler.AddSubPage(document);
+    qvml__Trace(2, "Found SubPage (count=" + App.Shell.Page.SubPages.Count + ")");
+  } catch (e) { }
   qvml__bCollectControls = true;
   return true;
 }
