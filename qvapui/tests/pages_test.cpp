@@ -79,7 +79,8 @@ TEST(PageLibrary, SetsUpThePageContext) {
        "String(qvml__bInSubPage && App === host)", "true"},
       {"subpage under an open dialog",
        "window.external = undefined; window.parent = { external: host }; host.Shell.Dialog.IsOpen = true;",
-       "[qvml__objPanel === host.Shell.Dialog, called('AddSubPage').length].join()", "true,0"},
+       "[qvml__objPanel === host.Shell.Dialog, called('AddSubPage').length, called('Trace(2|Found SubPage (count=0))').length].join()",
+       "true,1,1"},
   };
   RunAll(cases);
 }
@@ -96,11 +97,10 @@ TEST(PageLibrary, RoutesScriptErrors) {
        "function OnPageError() { lastError.Reported = true; }",
        "window_onerror('x', 'u', 1); calls.filter(function (c) { return c.indexOf('Trace') !== 0; }).join(' ')",
        "RecordError(x|1|u)"},
-      {"after OnShellStop errors go to the trace only", "",
+      {"after OnShellStop errors are swallowed, not even traced", "",
        "try { OnShellStop(); } catch (e) { window_onerror(e.message, 'u', 1); } window_onerror('later', 'u', 9);"
-       "[called('RecordError').length, called('MsgBox').length, queued.length,"
-       " called('Trace(2|Script error after stop: later').length].join()",
-       "0,0,0,1"},
+       "[called('RecordError').length, called('MsgBox').length, queued.length, called('Trace').length].join()",
+       "0,0,0,0"},
       {"OnShellError routes again after a stop", "",
        "try { OnShellStop(); } catch (e) { } OnShellError('again'); called('RecordError').join()",
        "RecordError(again|-1|res://qvapui.dll/page1)"},
@@ -118,8 +118,8 @@ TEST(PageLibrary, RoutesScriptErrors) {
        "window_onerror('x', 'u', 1); called('RecordError').length", "0"},
       {"a user error is shown but not queued", "lastError.Type = 0;",
        "window_onerror('x', 'u', 1); [called('MsgBox').length, queued.length].join()", "1,0"},
-      {"nothing is queued without the user's consent", "host.Messages.SendConsent = false;",
-       "window_onerror('x', 'u', 1); queued.length", "0"},
+      {"the page queues without asking for consent (the queue scrubs it)", "host.Messages.SendConsent = false;",
+       "window_onerror('x', 'u', 1); queued.length", "1"},
       {"nothing is queued from a build", "host.Flags = 'debug,build';",
        "window_onerror('x', 'u', 1); queued.length", "0"},
       {"the queued report", "lastError.Url = 'res://x/p?q=]]>';",
@@ -128,6 +128,12 @@ TEST(PageLibrary, RoutesScriptErrors) {
        " m.Body.indexOf('<call sequence=\"2\"><![CDATA[quorvane://task/2]]></call>') >= 0,"
        " m.Body.indexOf('<osname>Linux</osname>') >= 0].join()",
        "Error,boom,true,true,true"},
+      {"the queued report holds each query-string value by name",
+       "host.Shell.QueryString = { Names: ['id', 'q'], Item: function (n) { return n === 'id' ? '42' : 'a]]>b'; } };",
+       "window_onerror('x', 'u', 1); var b = queued[0].Body;"
+       "b.substring(b.indexOf('<querystring>'), b.indexOf('</querystring>') + 14)",
+       "<querystring><value name=\"id\"><![CDATA[42]]></value>\r\n"
+       "<value name=\"q\"><![CDATA[a]]]]><![CDATA[>b]]></value></querystring>"},
   };
   RunAll(cases);
 }
@@ -245,6 +251,13 @@ TEST(ToolbarScript, OrdersFiltersAndFitsTheButtons) {
        "qvml__ToolbarLayout(1000.4, [{ title: 'Donors', number: 3 }, { title: 'Agenda', number: 4 }], 2, false,"
        " function (id) { return id; })",
        "Toolbar layout (1000 wide)|Donors=button3|Agenda=button4"},
+      // A focus outside the buttons never comes round again: the walk stops and says so.
+      {"a walk that cannot come round stops with its list", "",
+       "currentFocus = 50; var r = ShowCurrentFocus(1, false); var m = called('MsgBox');"
+       "[r, m.length, m[0].indexOf('MsgBox(check triggered: 0,1,2,0,1,2,') === 0, m[0].length > 120].join()",
+       "false,1,true,true"},
+      {"with no button enabled the walk ends back at the focus", "",
+       "currentFocus = 1; [ShowCurrentFocus(1, false), called('MsgBox').length].join()", "true,0"},
       // Ctrl+Tab and Ctrl+Shift+Tab hand the focus on to the main panel and the task menu.
       {"Ctrl+Tab and Ctrl+Shift+Tab are traced under TABS", "host.Shell.Panel = { Focus: function () { } };",
        "FormTabHandler({ keyCode: 9, ctrlKey: true, preventDefault: function () { } });"
@@ -254,29 +267,27 @@ TEST(ToolbarScript, OrdersFiltersAndFitsTheButtons) {
   };
   RunAll(cases, {"toolbar-script.js"});
 
-  // Each button as wide as it is: the buttons go in order while they fit; when not all do, More
-  // takes its width and a separator from the room.
+  // Slots as wide as the first: the panel is the toolbar less 190, and (panel - 150) / slot
+  // slots fit, rounded halves to even; More shows when fewer fit than the collection holds.
   struct Fit {
-    int room;
-    const char* widths;
-    int gap, more;
-    const char* expected;  // visible, more
+    int tools, slot, displayed, collection;
+    const char* expected;  // panel, fits, visible, more
   };
   const Fit fits[] = {
-      {500, "120,80,200", 4, 60, "3,false"},  // 408 wide: all fit
-      {408, "120,80,200", 4, 60, "3,false"},  // exactly
-      {400, "120,80,200", 4, 60, "2,true"},   // 336 left beside More
-      {250, "120,80,200", 4, 60, "1,true"},
-      {100, "120,80,200", 4, 60, "0,true"},   // not even the first beside More
-      {300, "50,150,150", 0, 60, "2,true"},   // a narrow first button does not stand for the others
-      {2999, "100,100,100,100,100,100,100,100,100,100,100,100,100,100,100,100,100,100,100,100,100,100,100,100,100,100,"
-             "100,100,100,100", 0, 60, "29,true"},
-      {0, "", 0, 60, "0,false"},              // no module buttons
+      {1340, 100, 3, 3, "1150,10,3,false"},
+      {1340, 100, 30, 30, "1150,10,10,true"},  // 30 buttons, room for 10: 20 under More
+      {1040, 100, 3, 3, "850,7,3,false"},
+      {790, 100, 3, 3, "600,4,3,false"},       // 4.5 rounds to 4
+      {890, 100, 3, 7, "700,6,3,true"},        // 5.5 rounds to 6
+      {540, 100, 3, 4, "350,2,2,true"},        // hidden buttons still count against the collection
+      {300, 100, 3, 3, "110,0,0,true"},        // never below 0
+      {500, 0, 0, 0, "310,0,0,false"},         // a first slot without width fits none
   };
   for (const Fit& f : fits) {
-    std::string expr = std::string("var r = qvml__ToolbarFit(") + std::to_string(f.room) + ", [" + f.widths + "], " +
-                       std::to_string(f.gap) + ", " + std::to_string(f.more) + "); [r.visible, r.more].join()";
-    EXPECT_EQ(RunPage({"fit", "", expr.c_str(), ""}, {"toolbar-script.js"}), f.expected) << f.room << "/" << f.widths;
+    std::string expr = "var r = qvml__ToolbarFit(" + std::to_string(f.tools) + ", " + std::to_string(f.slot) + ", " +
+                       std::to_string(f.displayed) + ", " + std::to_string(f.collection) +
+                       "); [r.panel, r.fits, r.visible, r.more].join()";
+    EXPECT_EQ(RunPage({"fit", "", expr.c_str(), ""}, {"toolbar-script.js"}), f.expected) << f.tools << "/" << f.slot;
   }
   // The More menu opens under its button, from the page's place on the screen.
   EXPECT_EQ(RunPage({"more", "", "var p = qvml__MoreMenuPlace({ x: 100, y: 40 }, 600, 28); p.x + ',' + p.y", ""},

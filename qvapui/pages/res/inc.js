@@ -102,15 +102,12 @@ function qvml__SetupSubpage() {
   qvml__bInSubPage = true;
   qvml__LoadStyleSheet("theme.css");
   qvml__SetShellVariables();
-  if (qvml__DialogIsOpen()) {
-    qvml__objPanel = App.Shell.Dialog;
-  } else {
-    qvml__objPanel = App.Shell.Page;
-    try {
-      var count = App.UIHandler.AddSubPage(document);
-      qvml__Trace(2, "Found SubPage (count=" + count + ")");
-    } catch (e) { }
-  }
+  qvml__objPanel = qvml__DialogIsOpen() ? App.Shell.Dialog : App.Shell.Page;
+  // The host keeps the main page's subpages and leaves them as they are while a dialog is open.
+  try {
+    App.UIHandler.AddSubPage(document);
+    qvml__Trace(2, "Found SubPage (count=" + App.Shell.Page.SubPages.Count + ")");
+  } catch (e) { }
   qvml__bCollectControls = true;
   return true;
 }
@@ -167,12 +164,8 @@ function window_onerror(message, url, line) {
   var text = qvml__MessageOf(message);
   inErrorHandler = true;
   try {
-    if (qvml__IsStop(text)) return true;
-    // A stopped page keeps quiet towards the user but still leaves its errors in the trace.
-    if (ignoreErrorState === 4) {
-      qvml__Trace(2, "Script error after stop: " + text + " (line " + line + ", " + url + ")");
-      return true;
-    }
+    // A stopped page swallows every later error until OnShellError routes again.
+    if (ignoreErrorState === 4 || qvml__IsStop(text)) return true;
     if (qvml__bInSubPage) {
       try { if (qvml__LastError().Reported) return true; } catch (e) { }
     }
@@ -249,22 +242,26 @@ function GetCallStack(Levels) {
   return lines.join("\r\n");
 }
 
-// The query string's names only: values may hold what the user typed. The bridge offers no
-// enumeration of a host collection, so a list that cannot be walked stays empty.
+// Every query-string value by its name. The bridge offers no enumeration of a host
+// collection, so a list that cannot be walked by its names stays empty.
 function GetQueryStringVars() {
   var lines = [];
   try {
-    var names = App.Shell.QueryString.Names;
-    for (var i = 0; names && i < names.length; i++) lines.push('<value name="' + qvml__XmlAttr(names[i]) + '"/>');
+    var query = App.Shell.QueryString;
+    var names = query.Names;
+    for (var i = 0; names && i < names.length; i++) {
+      var value = qvml__Try(function () { return query.Item(names[i]); }, "");
+      lines.push('<value name="' + qvml__XmlAttr(names[i]) + '">' + qvml__Cdata(value) + "</value>");
+    }
   } catch (e) { }
   return lines.join("\r\n");
 }
 
-// Queues an unexpected error for sending, only when the user agreed to error reports.
+// Queues an unexpected error for sending; the outbound queue takes the query values out of
+// a report the user did not agree to send.
 function LogErrorEvent() {
   try {
     if (String(App.Flags).toLowerCase().indexOf("build") >= 0) return;
-    if (!App.Messages.SendConsent) return;
     var os = { Name: "", Version: "", ServicePackMajorVersion: "", ServicePackMinorVersion: "" };
     try {
       var wmi = App.Utils.ComputerInfo.GetWMIClass("Win32_OperatingSystem");

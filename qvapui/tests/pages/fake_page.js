@@ -61,7 +61,7 @@ var host = {
     ErrorUnexpected: rec("ErrorUnexpected"), DoEvents: rec("DoEvents")
   },
   UIHandler: { RecordError: rec("RecordError"), SignalProviderWithError: rec("SignalProviderWithError"),
-               AddSubPage: rec("AddSubPage", 1) },
+               AddSubPage: rec("AddSubPage", function () { if (!host.Shell.Dialog.IsOpen) host.Shell.Page.SubPages.Count++; }) },
   Messages: { SendConsent: true, NewMessage: function () { return {}; },
               OutBound: { Add: function (m) { queued.push(m); } } },
   Utils: { ComputerInfo: { GetWMIClass: function () { return { Name: "Linux", Version: "6.1" }; } } },

@@ -50,8 +50,16 @@ bool HasModuleDef(std::string_view key) { return Defs().Exists(key); }
 
 void ClearModuleDefs() { Defs().Clear(); }
 
+// Unlike the look-up, removal compares keys exactly: the first entry whose key is `key` as
+// written goes.
 void RemoveModuleDef(std::string_view key) {
-  if (Defs().Exists(key)) Defs().Remove(key);
+  com::Collection& defs = Defs();
+  for (std::size_t i = 1; i <= defs.Count(); ++i) {
+    if (static_cast<ModuleDef*>(com::DispatchOf(defs.Item(i)))->key == key) {
+      defs.Remove(i);
+      return;
+    }
+  }
 }
 
 std::size_t ModuleDefCount() { return Defs().Count(); }

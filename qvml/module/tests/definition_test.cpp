@@ -134,14 +134,16 @@ TEST_F(DefinitionFiles, TheEnabledAttributeIsTrueInAnyCaseOnly) {
   EXPECT_FALSE(qvml::ReadModuleInfo((dir.path() / "s.module").string()));
 }
 
-TEST_F(DefinitionFiles, TheRegistryFindsAndRemovesKeysWithoutRegardToCase) {
+TEST_F(DefinitionFiles, TheRegistryFindsKeysWithoutRegardToCaseAndRemovesThemExactly) {
   auto def = com::MakeObject<qvml::ModuleDef>();
   def->key = "Events";
   qvml::Globals::AddModuleDef(def);
   EXPECT_EQ(qvml::Globals::GetModuleDef("events").get(), def.get());
   EXPECT_THROW(qvml::Globals::AddModuleDef(def), com::ComError);
   EXPECT_THROW(qvml::Globals::GetModuleDef("other"), com::ComError);
-  qvml::Globals::RemoveModuleDef("EVENTS");
+  qvml::Globals::RemoveModuleDef("events");
+  EXPECT_TRUE(qvml::Globals::HasModuleDef("events")) << "removal compares the key exactly";
+  qvml::Globals::RemoveModuleDef("Events");
   EXPECT_FALSE(qvml::Globals::HasModuleDef("events"));
   auto defs = com::MakeObject<qvml::ModuleDefs>();
   EXPECT_EQ(defs->Count(), 0);

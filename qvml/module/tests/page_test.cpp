@@ -65,7 +65,7 @@ TEST_F(ManagerPage, InstallingFromTheTextBoxEnablesTheAddinAndDoneLoadsIt) {
   EXPECT_EQ(Eval("document.getElementById('direction1').textContent").ToString(),
             "Enter the filename or URL to a Module to install it.");
   EXPECT_EQ(Eval("RowCount()").ToInt32(), 0);
-  EXPECT_NE(Eval("Html('list')").ToString().find("No Modules are installed."), std::string::npos);
+  EXPECT_EQ(Eval("Html('list')").ToString(), "");
   EXPECT_TRUE(Eval("Disabled('install')").ToBool());
   EXPECT_TRUE(Eval("Disabled('done')").ToBool());
 
@@ -73,8 +73,7 @@ TEST_F(ManagerPage, InstallingFromTheTextBoxEnablesTheAddinAndDoneLoadsIt) {
   ASSERT_EQ(Eval("RowCount()").ToInt32(), 1);
   EXPECT_TRUE(Eval("RowEnabled(0)").ToBool());
   EXPECT_NE(Eval("Html('list')").ToString().find("Example &amp; &lt;b&gt;Co&lt;/b&gt; add-in"), std::string::npos);
-  EXPECT_EQ(Eval("Html('list')").ToString().find("are installed"), std::string::npos);
-  EXPECT_FALSE(Eval("Disabled('done')").ToBool());
+  EXPECT_TRUE(Eval("Disabled('done')").ToBool()) << "only a check box marks the dialog modified";
   EXPECT_FALSE(app->modules->IsModuleLoaded("example"));
 
   Eval("Select(0)");
@@ -97,13 +96,14 @@ TEST_F(ManagerPage, UncheckingAndDoneUnloadsAndUninstallAsksFirst) {
   Eval("Done()");
   EXPECT_FALSE(app->modules->IsModuleLoaded("example"));
 
-  Eval("OnLoad(); Select(0)");
+  Eval("Modified = false; OnLoad(); Select(0)");  // the dialog opened afresh
   app->shell->promptAnswer = 7;  // No
   Eval("Uninstall()");
   EXPECT_EQ(Eval("RowCount()").ToInt32(), 1);
   app->shell->promptAnswer = 6;
   Eval("Uninstall()");
   EXPECT_EQ(Eval("RowCount()").ToInt32(), 0);
+  EXPECT_TRUE(Eval("Disabled('done')").ToBool()) << "uninstalling does not mark the dialog modified";
   ASSERT_EQ(app->shell->prompts.size(), 2u);
   EXPECT_EQ(app->shell->prompts[0], "Are you sure you want to uninstall 'Example & <b>Co</b> add-in'?");
 }
