@@ -3,6 +3,7 @@
 #include <cctype>
 #include <vector>
 
+#include "com/strings.h"
 #include "procedures/text.h"
 
 namespace benivo {
@@ -10,8 +11,15 @@ namespace benivo {
 std::string CapitalizeFirstLetter(const com::Variant& word) {
   std::string w = ValueText(word);
   if (w.empty()) return w;
-  if (static_cast<unsigned char>(w[0]) < 0x80) w[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(w[0])));
-  return w;
+  const auto lead = static_cast<unsigned char>(w[0]);
+  if (lead < 0x80) {
+    w[0] = static_cast<char>(std::toupper(lead));
+    return w;
+  }
+  // The first letter is a whole UTF-8 sequence ("élodie" becomes "Élodie").
+  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  if (length > w.size()) return w;
+  return com::ToUpper(std::string_view(w).substr(0, length)) + w.substr(length);
 }
 
 std::string CapitalizeWords(const std::string& text) {

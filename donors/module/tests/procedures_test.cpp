@@ -15,6 +15,7 @@ TEST(CapitalizeWords, FollowsTheNameRules) {
       {"  john and mary smith ", "John and Mary Smith"}, {"JOHN AND MARY", "JOHN AND MARY"},
       {"o'neil", "O'neil"},   {"mACDONALD", "MACDONALD"}, {"o'brien", "O'brien"}, {"", ""}, {"   ", ""},
       {"a  b", "A  B"},       {"and", "And"},
+      {"élodie", "Élodie"},   {"ørsted and ådne", "Ørsted and Ådne"}, {"ßtraße", "ßtraße"},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(modCommon::CapitalizeWords(in), out) << in;
 }
