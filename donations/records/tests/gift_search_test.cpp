@@ -76,6 +76,25 @@ TEST_F(GiftSearchTest, StatementInBothDialects) {
   }
 }
 
+// Only a limit above 0, taken as a whole number, puts TOP into the statement.
+TEST_F(GiftSearchTest, OnlyAPositiveLimitAddsTop) {
+  struct Case {
+    com::Variant maxRows;
+    const char* start;
+  };
+  const Case cases[] = {
+      {com::Variant(25), "SELECT TOP 25 donor_gifts.Id"}, {com::Variant(3.5), "SELECT TOP 4 donor_gifts.Id"},
+      {com::Variant("12"), "SELECT TOP 12 donor_gifts.Id"}, {com::Variant(0), "SELECT  donor_gifts.Id"},
+      {com::Variant(-3), "SELECT  donor_gifts.Id"},      {com::Variant(), "SELECT  donor_gifts.Id"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    auto criteria = Criteria();
+    criteria->MaxRows = c.maxRows;
+    EXPECT_EQ(DonationManage::SearchStatement(*criteria, false).rfind(c.start, 0), 0u);
+  }
+}
+
 TEST_F(GiftSearchTest, FindsByDonorDateFundAndLimit) {
   const std::int32_t a = Stored(7, 10, 44986.75), b = Stored(9, 20, 44987), c = Stored(7, 30, 44988);
   auto mixed = NewGift({{7, 5}, {9, 5}});
