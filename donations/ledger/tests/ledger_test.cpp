@@ -235,6 +235,49 @@ TEST_F(LedgerTest, PostingRecordsTheBatchAndASecondPostOverwritesIt) {
   EXPECT_EQ(period.ToInt32(), 2);
 }
 
+// What a batch hands back, and what posting and removing a batch leave on the ledger rows: an
+// inactive row posts like an active one, and a removed batch stays named on the rows it posted.
+TEST_F(LedgerTest, BatchOptionsReadBackAndRemovingABatchLeavesItsRows) {
+  const std::int32_t payment = GiftWithPayment(12);
+  auto list = Book(payment, 12);
+  const std::int32_t row = AsTransaction(list->Item(1))->id();
+  Sql("UPDATE donor_gifts_payments_transactions SET [Active] = 0 WHERE id = " + std::to_string(row));
+  const com::Variant batch = manage->CreateTransactionBatch(com::Variant(com::Date{44197}), com::Variant(com::Date{44227}),
+                                                            com::Variant(1), com::Variant(7), com::Variant(3),
+                                                            com::Variant(4));
+  ASSERT_GT(batch.ToInt32(), 0);
+  Sql("UPDATE donor_transaction_batch SET SummaryPeriod = NULL");
+  struct Case {
+    const char* name;
+    com::Variant batchId;
+    std::int32_t cash, summary, period;
+  };
+  const Case cases[] = {
+      {"a period left NULL reads as 0", batch, 7, 3, 0},
+      {"a batch that does not exist changes nothing", com::Variant(batch.ToInt32() + 100), -1, -2, -3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    com::Variant cash(-1), summary(-2), period(-3), path("kept"), date("kept");
+    manage->GetTransactionBatchInfo(c.batchId, cash, summary, period, path, date);
+    EXPECT_EQ(cash.ToInt32(), c.cash);
+    EXPECT_EQ(summary.ToInt32(), c.summary);
+    EXPECT_EQ(period.ToInt32(), c.period);
+    if (c.cash < 0) {
+      EXPECT_EQ(path.ToString(), "kept");
+      EXPECT_EQ(date.ToString(), "kept");
+    }
+  }
+  com::Variant entry("QB-7");
+  EXPECT_TRUE(manage->PostTransaction(row, batch.ToInt32(), entry));
+  EXPECT_TRUE(Scalar("SELECT Posted FROM donor_gifts_payments_transactions WHERE id = " + std::to_string(row)).ToBool());
+  EXPECT_TRUE(manage->RemoveBatchId(batch.ToInt32()));
+  EXPECT_EQ(Count("donor_transaction_batch"), 0);
+  EXPECT_EQ(Scalar("SELECT postBatchId FROM donor_gifts_payments_transactions WHERE id = " + std::to_string(row)).ToInt32(),
+            batch.ToInt32());
+  EXPECT_TRUE(app->shell->errors.empty());
+}
+
 TEST_F(LedgerTest, ARowIsReadWithItsPaymentAndGift) {
   const std::int32_t payment = GiftWithPayment(33, true);
   auto list = Book(payment, 33);
