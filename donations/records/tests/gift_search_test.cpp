@@ -286,6 +286,19 @@ TEST_F(GiftSearchTest, CreditFilters) {
   EXPECT_EQ(com::Get(credit, "CreditDonorName").ToString(), "Ode, Bo");
   EXPECT_FALSE(com::Get(credit, "IsDirty").ToBool());
   EXPECT_TRUE(manage->GetPaymentCredit(999).IsNothing());
+  // A credit whose donor row is gone is not found; a NULL column leaves its member as a new
+  // credit has it.
+  Sql("INSERT INTO donor_gifts_payments_credits (FKPayment, CreditDonorId, CreditAmount) SELECT Id, 99999, 5 FROM "
+      "donor_gifts_payments WHERE GiftId = " + std::to_string(live));
+  EXPECT_TRUE(manage->GetPaymentCredit(Scalar("SELECT MAX(Id) FROM donor_gifts_payments_credits").ToInt32()).IsNothing());
+  Sql("INSERT INTO donor_gifts_payments_credits (FKPayment, CreditDonorId, CreditAmount, HowAcknowledged) SELECT Id, " +
+      std::to_string(other) + ", 5, NULL FROM donor_gifts_payments WHERE GiftId = " + std::to_string(live));
+  com::Variant nullFields = manage->GetPaymentCredit(Scalar("SELECT MAX(Id) FROM donor_gifts_payments_credits").ToInt32());
+  ASSERT_FALSE(nullFields.IsNothing());
+  com::Variant fresh = manage->GetNewPaymentCredit(com::Variant(0));
+  EXPECT_FALSE(com::Get(nullFields, "HowAcknowledged").IsNull());
+  EXPECT_EQ(com::Get(nullFields, "HowAcknowledged").ToString(), com::Get(fresh, "HowAcknowledged").ToString());
+  EXPECT_EQ(com::Get(nullFields, "CreditAmount").ToInt32(), 5);
 }
 
 TEST_F(GiftSearchTest, NewGiftTakesTheDefaultChain) {
