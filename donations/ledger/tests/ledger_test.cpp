@@ -235,6 +235,120 @@ TEST_F(LedgerTest, PostingRecordsTheBatchAndASecondPostOverwritesIt) {
   EXPECT_EQ(period.ToInt32(), 2);
 }
 
+// A new row takes accounts, class and fund only when both the fund and the donation type are
+// handed in; every new row is active, unposted, new and clean.
+TEST_F(LedgerTest, ANewRowTakesAccountsOnlyFromAFundAndAType) {
+  struct Case {
+    const char* name;
+    com::Variant fund, type;
+    bool accounts;
+  };
+  const Case cases[] = {
+      {"fund and type", com::Variant(std::int32_t{1}), com::Variant(std::int32_t{1}), true},
+      {"fund only", com::Variant(std::int32_t{1}), com::Missing(), false},
+      {"type only", com::Missing(), com::Variant(std::int32_t{1}), false},
+      {"neither", com::Missing(), com::Missing(), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto t = manage->GetNewTransaction(c.fund, c.type);
+    EXPECT_EQ(t->CreditAccount() != nullptr, c.accounts);
+    EXPECT_EQ(t->DebitAccount() != nullptr, c.accounts);
+    EXPECT_EQ(t->FundId(), c.accounts ? 1 : 0);
+    if (c.accounts) {
+      EXPECT_EQ(t->CreditAccount()->id(), 4);
+      EXPECT_EQ(t->DebitAccount()->id(), 1);
+    } else {
+      EXPECT_EQ(t->ClassId(), 0);
+    }
+    EXPECT_TRUE(t->Active());
+    EXPECT_FALSE(t->Posted());
+    EXPECT_TRUE(t->IsNew());
+    EXPECT_FALSE(t->IsDirty());
+  }
+}
+
+// Moving a payment's rows takes every row along, inactive and posted ones too; a sub-type
+// without a row has donation type 0.
+TEST_F(LedgerTest, MovingTakesEveryRowAndAnUnknownSubTypeIsZero) {
+  const std::int32_t from = GiftWithPayment(10), to = GiftWithPayment(10);
+  Book(from, 10);
+  Book(from, 5);
+  Sql("UPDATE donor_gifts_payments_transactions SET [Active] = 0, Posted = -1 WHERE FKPayment = " + std::to_string(from));
+  Book(from, 2);
+  EXPECT_TRUE(manage->MovePaymentTransactions(from, to));
+  EXPECT_EQ(Rows(from), 0);
+  EXPECT_EQ(Rows(to), 3);
+  EXPECT_EQ(manage->GetPaymentSubTypeType(99999).ToInt32(), 0);
+  EXPECT_EQ(manage->GetPaymentSubTypeType(99999).vt(), com::VT_I4);
+}
+
+// A payment id handed to the save goes only on the rows the save writes: new and changed ones.
+TEST_F(LedgerTest, ASaveStampsItsPaymentOnlyOnNewAndChangedRows) {
+  const std::int32_t first = GiftWithPayment(10), second = GiftWithPayment(10);
+  Book(first, 10);
+  Book(first, 4);
+  com::Variant onlyActive(true);
+  com::Variant stored = manage->GetTransactions(onlyActive, com::Variant(first), com::Missing());
+  auto* list = dynamic_cast<Transactions*>(stored.RawDispatch());
+  ASSERT_TRUE(list);
+  AsTransaction(list->Item(2))->SetAction("Pledge Payment");  // changed in place
+  auto added = manage->GetNewTransaction(com::Variant(std::int32_t{1}), com::Variant(std::int32_t{1}));
+  added->SetAmount(Cy(3));
+  added->SetAction("Gift");
+  com::Variant key(std::int32_t{0});
+  list->Add(com::Variant(added), key);
+  EXPECT_TRUE(manage->UpdateTransactions(stored, com::Variant(second)));
+  EXPECT_EQ(AsTransaction(list->Item(1))->PaymentId(), first);
+  EXPECT_EQ(AsTransaction(list->Item(2))->PaymentId(), second);
+  EXPECT_EQ(added->PaymentId(), second);
+  EXPECT_EQ(Count("donor_gifts_payments_transactions WHERE FKPayment = " + std::to_string(first) + " AND [Amount] = 10"), 1);
+  EXPECT_EQ(Count("donor_gifts_payments_transactions WHERE FKPayment = " + std::to_string(second) + " AND [Amount] = 3"), 1);
+}
+
+// What a batch hands back, and what posting and removing a batch leave on the ledger rows: an
+// inactive row posts like an active one, and a removed batch stays named on the rows it posted.
+TEST_F(LedgerTest, BatchOptionsReadBackAndRemovingABatchLeavesItsRows) {
+  const std::int32_t payment = GiftWithPayment(12);
+  auto list = Book(payment, 12);
+  const std::int32_t row = AsTransaction(list->Item(1))->id();
+  Sql("UPDATE donor_gifts_payments_transactions SET [Active] = 0 WHERE id = " + std::to_string(row));
+  const com::Variant batch = manage->CreateTransactionBatch(com::Variant(com::Date{44197}), com::Variant(com::Date{44227}),
+                                                            com::Variant(1), com::Variant(7), com::Variant(3),
+                                                            com::Variant(4));
+  ASSERT_GT(batch.ToInt32(), 0);
+  Sql("UPDATE donor_transaction_batch SET SummaryPeriod = NULL");
+  struct Case {
+    const char* name;
+    com::Variant batchId;
+    std::int32_t cash, summary, period;
+  };
+  const Case cases[] = {
+      {"a period left NULL reads as 0", batch, 7, 3, 0},
+      {"a batch that does not exist changes nothing", com::Variant(batch.ToInt32() + 100), -1, -2, -3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    com::Variant cash(-1), summary(-2), period(-3), path("kept"), date("kept");
+    manage->GetTransactionBatchInfo(c.batchId, cash, summary, period, path, date);
+    EXPECT_EQ(cash.ToInt32(), c.cash);
+    EXPECT_EQ(summary.ToInt32(), c.summary);
+    EXPECT_EQ(period.ToInt32(), c.period);
+    if (c.cash < 0) {
+      EXPECT_EQ(path.ToString(), "kept");
+      EXPECT_EQ(date.ToString(), "kept");
+    }
+  }
+  com::Variant entry("QB-7");
+  EXPECT_TRUE(manage->PostTransaction(row, batch.ToInt32(), entry));
+  EXPECT_TRUE(Scalar("SELECT Posted FROM donor_gifts_payments_transactions WHERE id = " + std::to_string(row)).ToBool());
+  EXPECT_TRUE(manage->RemoveBatchId(batch.ToInt32()));
+  EXPECT_EQ(Count("donor_transaction_batch"), 0);
+  EXPECT_EQ(Scalar("SELECT postBatchId FROM donor_gifts_payments_transactions WHERE id = " + std::to_string(row)).ToInt32(),
+            batch.ToInt32());
+  EXPECT_TRUE(app->shell->errors.empty());
+}
+
 TEST_F(LedgerTest, ARowIsReadWithItsPaymentAndGift) {
   const std::int32_t payment = GiftWithPayment(33, true);
   auto list = Book(payment, 33);

@@ -76,6 +76,25 @@ TEST_F(GiftSearchTest, StatementInBothDialects) {
   }
 }
 
+// Only a limit above 0, taken as a whole number, puts TOP into the statement.
+TEST_F(GiftSearchTest, OnlyAPositiveLimitAddsTop) {
+  struct Case {
+    com::Variant maxRows;
+    const char* start;
+  };
+  const Case cases[] = {
+      {com::Variant(25), "SELECT TOP 25 donor_gifts.Id"}, {com::Variant(3.5), "SELECT TOP 4 donor_gifts.Id"},
+      {com::Variant("12"), "SELECT TOP 12 donor_gifts.Id"}, {com::Variant(0), "SELECT  donor_gifts.Id"},
+      {com::Variant(-3), "SELECT  donor_gifts.Id"},      {com::Variant(), "SELECT  donor_gifts.Id"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    auto criteria = Criteria();
+    criteria->MaxRows = c.maxRows;
+    EXPECT_EQ(DonationManage::SearchStatement(*criteria, false).rfind(c.start, 0), 0u);
+  }
+}
+
 TEST_F(GiftSearchTest, FindsByDonorDateFundAndLimit) {
   const std::int32_t a = Stored(7, 10, 44986.75), b = Stored(9, 20, 44987), c = Stored(7, 30, 44988);
   auto mixed = NewGift({{7, 5}, {9, 5}});
@@ -267,6 +286,19 @@ TEST_F(GiftSearchTest, CreditFilters) {
   EXPECT_EQ(com::Get(credit, "CreditDonorName").ToString(), "Ode, Bo");
   EXPECT_FALSE(com::Get(credit, "IsDirty").ToBool());
   EXPECT_TRUE(manage->GetPaymentCredit(999).IsNothing());
+  // A credit whose donor row is gone is not found; a NULL column leaves its member as a new
+  // credit has it.
+  Sql("INSERT INTO donor_gifts_payments_credits (FKPayment, CreditDonorId, CreditAmount) SELECT Id, 99999, 5 FROM "
+      "donor_gifts_payments WHERE GiftId = " + std::to_string(live));
+  EXPECT_TRUE(manage->GetPaymentCredit(Scalar("SELECT MAX(Id) FROM donor_gifts_payments_credits").ToInt32()).IsNothing());
+  Sql("INSERT INTO donor_gifts_payments_credits (FKPayment, CreditDonorId, CreditAmount, HowAcknowledged) SELECT Id, " +
+      std::to_string(other) + ", 5, NULL FROM donor_gifts_payments WHERE GiftId = " + std::to_string(live));
+  com::Variant nullFields = manage->GetPaymentCredit(Scalar("SELECT MAX(Id) FROM donor_gifts_payments_credits").ToInt32());
+  ASSERT_FALSE(nullFields.IsNothing());
+  com::Variant fresh = manage->GetNewPaymentCredit(com::Variant(0));
+  EXPECT_FALSE(com::Get(nullFields, "HowAcknowledged").IsNull());
+  EXPECT_EQ(com::Get(nullFields, "HowAcknowledged").ToString(), com::Get(fresh, "HowAcknowledged").ToString());
+  EXPECT_EQ(com::Get(nullFields, "CreditAmount").ToInt32(), 5);
 }
 
 TEST_F(GiftSearchTest, NewGiftTakesTheDefaultChain) {
