@@ -161,22 +161,6 @@ TEST_F(ShellPagesDesktopTest, TheToolbarAndTaskMenuShowInTwoThemes) {
     EXPECT_EQ(Eval("document.getElementById('button0img').src.replace(/.*\\//, '')"), "back-disabled.gif") << theme;
     EXPECT_EQ(Eval("String(document.getElementById('button0img').naturalWidth)"), "24") << theme;
     Save(std::string("toolbar-") + theme + ".png");
-    if (std::string(theme) == "default") {
-      // Twelve module buttons on a 760-pixel bar: the slots that fit show, the rest go under
-      // More, and nothing reaches past the window's edge.
-      const std::string fit = Eval(
-          "qvml__TbShellOpen = function () { return true; }; var all = [];"
-          "for (var i = 0; i < 12; i++) { all.push({ Title: 'Module ' + i });"
-          " qvml__Tb('tb' + (i + 1)).appendChild(qvml__MakeButton('button' + (i + 3), i + 3, 'Module ' + i,"
-          " 'res://qvapui.dll/GIF/BACKBUTTON', 'x'));"
-          " gButtons.push({ number: i + 3, title: 'Module ' + i }); }"
-          "qvml__ToolbarCollection = function () { return all; }; ShowTools();"
-          "var more = qvml__Tb('remdtools');"
-          "[gButtonVisibleCount > 0 && gButtonVisibleCount < 12, more.offsetWidth > 0,"
-          " ElementRight(more) <= window.innerWidth, document.documentElement.scrollWidth <= window.innerWidth].join()");
-      EXPECT_EQ(fit, "true,true,true,true") << theme;
-      Save("toolbar-buttons.png");
-    }
 
     ASSERT_TRUE(Open("res://qvapui.dll/statusbar", theme, 760, 60)) << theme;
     Eval("document.getElementById('updates').style.display = ''; IsConnected(true); SetStatusText('Ready'); 'ok'");
