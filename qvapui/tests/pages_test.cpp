@@ -267,27 +267,29 @@ TEST(ToolbarScript, OrdersFiltersAndFitsTheButtons) {
   };
   RunAll(cases, {"toolbar-script.js"});
 
-  // Slots as wide as the first: the panel is the toolbar less 190, and (panel - 150) / slot
-  // slots fit, rounded halves to even; More shows when fewer fit than the collection holds.
+  // Each button as wide as it is: the buttons go in order while they fit; when not all do, More
+  // takes its width and a separator from the room.
   struct Fit {
-    int tools, slot, displayed, collection;
-    const char* expected;  // panel, fits, visible, more
+    int room;
+    const char* widths;
+    int gap, more;
+    const char* expected;  // visible, more
   };
   const Fit fits[] = {
-      {1340, 100, 3, 3, "1150,10,3,false"},
-      {1340, 100, 30, 30, "1150,10,10,true"},  // 30 buttons, room for 10: 20 under More
-      {1040, 100, 3, 3, "850,7,3,false"},
-      {790, 100, 3, 3, "600,4,3,false"},       // 4.5 rounds to 4
-      {890, 100, 3, 7, "700,6,3,true"},        // 5.5 rounds to 6
-      {540, 100, 3, 4, "350,2,2,true"},        // hidden buttons still count against the collection
-      {300, 100, 3, 3, "110,0,0,true"},        // never below 0
-      {500, 0, 0, 0, "310,0,0,false"},         // a first slot without width fits none
+      {500, "120,80,200", 4, 60, "3,false"},  // 408 wide: all fit
+      {408, "120,80,200", 4, 60, "3,false"},  // exactly
+      {400, "120,80,200", 4, 60, "2,true"},   // 336 left beside More
+      {250, "120,80,200", 4, 60, "1,true"},
+      {100, "120,80,200", 4, 60, "0,true"},   // not even the first beside More
+      {300, "50,150,150", 0, 60, "2,true"},   // a narrow first button does not stand for the others
+      {2999, "100,100,100,100,100,100,100,100,100,100,100,100,100,100,100,100,100,100,100,100,100,100,100,100,100,100,"
+             "100,100,100,100", 0, 60, "29,true"},
+      {0, "", 0, 60, "0,false"},              // no module buttons
   };
   for (const Fit& f : fits) {
-    std::string expr = "var r = qvml__ToolbarFit(" + std::to_string(f.tools) + ", " + std::to_string(f.slot) + ", " +
-                       std::to_string(f.displayed) + ", " + std::to_string(f.collection) +
-                       "); [r.panel, r.fits, r.visible, r.more].join()";
-    EXPECT_EQ(RunPage({"fit", "", expr.c_str(), ""}, {"toolbar-script.js"}), f.expected) << f.tools << "/" << f.slot;
+    std::string expr = std::string("var r = qvml__ToolbarFit(") + std::to_string(f.room) + ", [" + f.widths + "], " +
+                       std::to_string(f.gap) + ", " + std::to_string(f.more) + "); [r.visible, r.more].join()";
+    EXPECT_EQ(RunPage({"fit", "", expr.c_str(), ""}, {"toolbar-script.js"}), f.expected) << f.room << "/" << f.widths;
   }
   // The More menu opens under its button, from the page's place on the screen.
   EXPECT_EQ(RunPage({"more", "", "var p = qvml__MoreMenuPlace({ x: 100, y: 40 }, 600, 28); p.x + ',' + p.y", ""},

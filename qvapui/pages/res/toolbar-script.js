@@ -1,7 +1,6 @@
 // The toolbar page's script (res://qvapui.dll/toolbar-script), shared by TOOLBAR and
 // TOOLBAR-EMPTY: the module buttons in order, the rights filter, fitting the buttons into the
-// panel's width in slots as wide as the first, the More menu under its button and the keyboard.
-// The ordering and fitting functions are pure,
+// panel's width by each one's own width, the More menu under its button and the keyboard. The ordering and fitting functions are pure,
 // so they can be checked without a page.
 
 // Buttons from the collection in reverse order, sorted by Order ascending with -1 after every
@@ -23,23 +22,23 @@ function qvml__ShownToolbarButtons(ordered, securityModel, isAllowed) {
   });
 }
 
-// Rounds to the nearest whole number, halves to the even one.
-function qvml__RoundHalfEven(value) {
-  var floor = Math.floor(value), rest = value - floor;
-  if (rest > 0.5) return floor + 1;
-  if (rest < 0.5) return floor;
-  return floor % 2 === 0 ? floor : floor + 1;
-}
-
-// Fits the module buttons into the toolbar `toolsWidth` wide: the module panel is 190 less,
-// and of it, less 150, as many slots as wide as the first slot (`slotWidth`) fit, rounded to
-// the nearest, never below 0. Of the `displayed` buttons the first that many show; More shows
-// when fewer fit than the collection's `collectionCount` buttons. A first slot without width
-// fits none. Answers { panel, fits, visible, more }.
-function qvml__ToolbarFit(toolsWidth, slotWidth, displayed, collectionCount) {
-  var panel = toolsWidth - 190;
-  var fits = slotWidth > 0 ? Math.max(0, qvml__RoundHalfEven((panel - 150) / slotWidth)) : 0;
-  return { panel: panel, fits: fits, visible: Math.min(fits, displayed), more: fits < collectionCount };
+// How many module buttons fit side by side in `room` pixels, each as wide as it is
+// (`widths`, in order) with a separator of `gap` between two. When not all fit, More takes
+// `moreWidth` of the room (and a separator) and the buttons that still fit before it show.
+// Answers { visible, more }.
+function qvml__ToolbarFit(room, widths, gap, moreWidth) {
+  function count(space) {
+    var used = 0, n = 0;
+    for (; n < widths.length; n++) {
+      var next = used + (n > 0 ? gap : 0) + widths[n];
+      if (next > space) break;
+      used = next;
+    }
+    return n;
+  }
+  var all = count(room);
+  if (all === widths.length) return { visible: all, more: false };
+  return { visible: count(Math.max(0, room - moreWidth - gap)), more: true };
 }
 
 var index = 3, currentFocus = 0, gButtons = [], gInitialButtonVisibleCount = 0, gButtonVisibleCount = 0;
@@ -148,23 +147,37 @@ function qvml__MoreShown(fit, collectionCount, emptyToolbar) {
   return !emptyToolbar && fit.more && collectionCount > 0;
 }
 
+// The room the module buttons have: the page's width less the toolbar's borders and every
+// other cell of the buttons' row (Back, Forward, Home, More, Help and their separators), as wide
+// as they are with More showing.
+function qvml__ButtonRoom(panel) {
+  var used = 0, row = panel ? panel.parentNode : null;
+  if (row) for (var c = row.firstElementChild; c; c = c.nextElementSibling) if (c !== panel) used += c.offsetWidth;
+  ["toolbarBorderLeft", "toolbarBorderRight"].forEach(function (id) { var e = qvml__Tb(id); if (e) used += e.offsetWidth; });
+  var width = document.documentElement.clientWidth || window.innerWidth || 0;
+  return Math.max(0, width - used - 4);
+}
+
 function ShowTools() {
   var panel = qvml__Tb("toolspanel"), count = qvml__EmptyToolbar ? 0 : gButtons.length;
   var collectionCount = qvml__ToolbarCollection().length;
-  var tools = qvml__Tb("tools"), first = qvml__Tb("tb1");
-  // The first slot is measured shown: one hidden by a narrow window would fit none ever after.
-  qvml__Show("tb1", true);
-  var slotWidth = first ? first.offsetWidth : 0;
-  var fit = qvml__ToolbarFit(tools ? tools.offsetWidth : 0, slotWidth, count, collectionCount);
-  if (panel) panel.style.width = Math.max(0, fit.panel) + "px";
+  // Every button and More shown once, to take their real widths.
+  for (var i = 1; i <= 23; i++) { qvml__Show("tb" + i, i <= count); qvml__Show("tb" + i + "s", i < count); }
+  qvml__Show("remdtools", !qvml__EmptyToolbar && collectionCount > 0);
+  if (panel) panel.style.width = "";
+  var widths = [];
+  for (var w = 1; w <= count; w++) widths.push(qvml__Tb("tb" + w).offsetWidth);
+  var separator = qvml__Tb("tb1s"), gap = separator && count > 1 ? separator.offsetWidth : 0;
+  var moreButton = qvml__Tb("remdtools"), moreWidth = moreButton ? moreButton.offsetWidth : 0;
+  var room = qvml__ButtonRoom(panel);
+  var fit = qvml__ToolbarFit(room + moreWidth, widths, gap, moreWidth);
   gButtonVisibleCount = fit.visible;
   for (var i = 1; i <= 23; i++) {
     var visible = i <= gButtonVisibleCount;
     qvml__Show("tb" + i, visible);
     qvml__Show("tb" + i + "s", visible && i < gButtonVisibleCount);
-    var slot = qvml__Tb("tb" + i);
-    if (slot && slotWidth > 0) slot.style.width = slotWidth + "px";
   }
+  if (panel) panel.style.width = Math.max(0, room + (fit.more ? 0 : moreWidth)) + "px";
   var more = qvml__MoreShown(fit, collectionCount, qvml__EmptyToolbar);
   qvml__Show("remdtools", more);
   EnableButton(qvml__Tb("remdtools"), more);
