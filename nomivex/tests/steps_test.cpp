@@ -252,6 +252,48 @@ TEST(Gender, DeterminedBySuffixTitleAndNames) {
   EXPECT_EQ(senora.Gender[0], 'F');
 }
 
+// The gender step on parts placed directly: a list word matches only the whole field, and a
+// lookup that decides nothing leaves the search going on.
+TEST_F(Steps, GenderFromThePartsOfOnePerson) {
+  struct Row {
+    const char* prefix;
+    const char* first;
+    const char* middle;
+    const char* suffix;
+    char start;
+    char gender;
+  };
+  const Row rows[] = {
+      {"Mr.", "Xyz", "", "", 'U', 'U'},       // a title with a full stop is no list word
+      {"Mr Mrs", "Xyz", "", "", 'U', 'U'},    // nor are two titles
+      {"mrs", "Xyz", "", "", 'U', 'F'},
+      {"", "Paul", "", "jr.", 'U', 'M'},
+      {"Ms", "Paul", "", "Sr", 'U', 'M'},     // the suffix before the title
+      {"Mrs", "Kim", "", "", 'U', 'F'},       // the override U decides nothing
+      {"", "Kim", "Ann", "", 'U', 'F'},
+      {"", "-Ann", "", "", 'U', 'F'},
+      {"", "Xyz", "Abc Def Ghi Ann", "", 'U', 'U'},
+      {"", "Xyz", "Abc Def  Ann", "", 'U', 'U'},  // two blanks make an empty third piece
+      {"Mr", "Xyz", "", "", 'T', 'C'},        // a possible company skips suffix and title
+      {"Mr", "Xyz", "", "", 'C', 'M'},
+      {"", "Xyz", "", "", 'C', 'C'},
+  };
+  Engine& e = Scan("");
+  for (const Row& row : rows) {
+    engine::Name_Result& p = e.Name_Result_1;
+    std::memset(&p, ' ', sizeof p);
+    Put(p.Result_Prefix, 256, row.prefix);
+    Put(p.Result_First, 256, row.first);
+    Put(p.Result_Middle, 256, row.middle);
+    Put(p.Result_Suffix, 256, row.suffix);
+    Put(p.Result_Last, 256, "Smith");
+    p.Result_Gender[0] = static_cast<Byte>(row.start);
+    e.Determine_Gender(p);
+    EXPECT_EQ(Text(p.Result_Gender, 256), std::string(1, row.gender)) << row.prefix << "|" << row.first << "|" << row.middle;
+    EXPECT_EQ(Text(p.Result_Last, 256), row.gender == 'C' && row.start == 'T' ? "" : "Smith") << row.first;
+  }
+}
+
 TEST(Gender, APossibleCompanyBecomesOneWhenNoNameIsKnown) {
   test::Options company{.company = true};
   ParseRecord t = test::Parse("First Xyz", "FML", company);
