@@ -294,6 +294,80 @@ TEST_F(Steps, GenderFromThePartsOfOnePerson) {
   }
 }
 
+TEST_F(Steps, NameQualityOfBothPersons) {
+  struct Row {
+    const char* first;
+    const char* middle;
+    const char* last;
+    char gender;
+    char quality;
+  };
+  const Row rows[] = {
+      {"John", "", "Smith", 'M', 'H'},
+      {"J", "", "Smith", 'M', 'M'},
+      {"John", "", "S", 'M', 'L'},
+      {"", "", "Smith", 'M', 'L'},
+      {"Sean", "", "O'Brien-Smith", 'M', 'H'},
+      {"Jean", "", "D`Arcy", 'F', 'H'},
+      {"John", "", "Smith2", 'M', 'L'},
+      {"J.", "", "Smith", 'M', 'L'},
+      {"J", "Q.", "Smith", 'M', 'L'},
+      {"\xC9lise", "\xDF", "Smith", 'F', 'L'},  // the sharp s counts as another character here
+      {"", "", "", 'C', 'H'},                    // a company keeps its quality
+  };
+  Engine& e = Scan("");
+  for (const Row& row : rows) {
+    for (engine::Name_Result* p : {&e.Name_Result_1, &e.Name_Result_2}) {
+      std::memset(p, ' ', sizeof *p);
+      Put(p->Result_First, 256, row.first);
+      Put(p->Result_Middle, 256, row.middle);
+      Put(p->Result_Last, 256, row.last);
+      p->Result_Gender[0] = static_cast<Byte>(row.gender);
+      p->Result_Quality[0] = 'H';
+    }
+    e.Grade_Name_Quality();
+    EXPECT_EQ(Text(e.Name_Result_1.Result_Quality, 256), std::string(1, row.quality)) << row.first << " " << row.last;
+    EXPECT_EQ(Text(e.Name_Result_2.Result_Quality, 256), std::string(1, row.quality)) << row.first << " " << row.last;
+  }
+}
+
+// A lone joined word that begins with a particle used as a first name is taken apart again.
+TEST_F(Steps, AJoinedParticleWordIsTakenApart) {
+  struct Row {
+    const char* word;
+    const char* first;
+    const char* second;
+    const char* marks;  // joined and surname mark of word 1
+  };
+  const Row rows[] = {
+      {"Van Kessel", "Van", "Kessel", "NN"},
+      {"van kessel", "van", "kessel", "NN"},
+      {"Lo Cascio", "Lo", "Cascio", "NY"},
+      {"Van Der Linde", "Van", "Der Linde", "NN"},
+      {"De La Cruz", "De La Cruz", "", "YY"},
+      {"Vander Meer", "Vander Meer", "", "YY"},
+      {"Van", "Van", "", "YY"},
+  };
+  Engine& e = Scan("");
+  for (const Row& row : rows) {
+    std::memset(e.Word_Table, ' ', sizeof e.Word_Table);
+    Put(e.Word_Table[0], 256, row.word);
+    e.Word_Length[0] = static_cast<int>(std::strlen(row.word));
+    e.Word_Length[1] = 0;
+    e.Word_Count = 1;
+    e.Word_Particle[0] = 'Y';
+    e.Word_Surname[0] = 'Y';
+    e.Split_Particle_Word();
+    const bool split = *row.second != 0;
+    EXPECT_EQ(e.Word_Count, split ? 2 : 1) << row.word;
+    EXPECT_EQ(Text(e.Word_Table[0], 256), row.first) << row.word;
+    EXPECT_EQ(Text(e.Word_Table[1], 256), row.second) << row.word;
+    EXPECT_EQ(e.Word_Length[0], static_cast<int>(std::strlen(row.first))) << row.word;
+    EXPECT_EQ(e.Word_Length[1], static_cast<int>(std::strlen(row.second))) << row.word;
+    EXPECT_EQ(std::string({static_cast<char>(e.Word_Particle[0]), static_cast<char>(e.Word_Surname[0])}), row.marks) << row.word;
+  }
+}
+
 TEST(Gender, APossibleCompanyBecomesOneWhenNoNameIsKnown) {
   test::Options company{.company = true};
   ParseRecord t = test::Parse("First Xyz", "FML", company);
