@@ -578,6 +578,48 @@ TEST(Gender, AFirstNameIsLookedUpByItsFirst15Characters) {
 }
 
 // Middle names fill at most the 256 positions of their field; the rest is cut off.
+// The three assignments over one table of words ("" a blank entry; the stored length decides
+// where a final word goes): first | middle | last.
+TEST(Assignment, WordsPlacedFirstMiddleLast) {
+  struct Row {
+    std::vector<std::string> words;
+    const char* fml;
+    const char* fm;
+    const char* lfm;
+  };
+  const Row rows[] = {
+      {{"JOHN", "PAUL", "SMITH"}, "JOHN|PAUL|SMITH", "JOHN|PAUL SMITH|", "PAUL|SMITH|JOHN"},
+      {{"JOHN", "SMITH"}, "JOHN||SMITH", "JOHN|SMITH|", "SMITH||JOHN"},
+      {{"JOHN", "Q"}, "JOHN|Q|", "JOHN|Q|", "Q||JOHN"},
+      {{"JOHN", "A", "B"}, "JOHN|A B|", "JOHN|A B|", "A|B|JOHN"},
+      {{"JOHN", "A", "B", "SMITH"}, "JOHN|A B|SMITH", "JOHN|A B SMITH|", "A|B SMITH|JOHN"},
+      {{"JOHN", "", "PAUL", "SMITH"}, "JOHN| PAUL|SMITH", "JOHN| PAUL SMITH|", "|PAUL SMITH|JOHN"},
+      {{"JOHN", "VAN DER", "SMITH"}, "JOHN|VAN DER|SMITH", "JOHN|VAN DER SMITH|", "VAN DER|SMITH|JOHN"},
+      {{"JOHN"}, "JOHN||JOHN", "JOHN||", "||JOHN"},
+      {{"J"}, "J|J|", "J||", "||J"},
+  };
+  auto e = std::make_unique<Engine>();
+  for (const Row& row : rows) {
+    std::memset(e->Word_Table, ' ', sizeof e->Word_Table);
+    e->Word_Count = static_cast<std::int32_t>(row.words.size());
+    for (std::size_t i = 0; i < row.words.size(); ++i) {
+      Put(e->Word_Table[i], 256, row.words[i]);
+      e->Word_Length[i] = static_cast<std::int32_t>(row.words[i].size());
+    }
+    using Split = void (Engine::*)(engine::Name_Result&);
+    for (auto [split, expected] : {std::pair<Split, const char*>{&Engine::Split_FML_Person, row.fml},
+                                   {&Engine::Split_FM_Person, row.fm},
+                                   {&Engine::Split_LFM_Person, row.lfm}}) {
+      engine::Name_Result person;
+      std::memset(&person, ' ', sizeof person);
+      ((*e).*split)(person);
+      EXPECT_EQ(Text(person.Result_First, 256) + "|" + Text(person.Result_Middle, 256) + "|" + Text(person.Result_Last, 256),
+                expected)
+          << row.words[0] << " " << row.words.size();
+    }
+  }
+}
+
 TEST(Assignment, MiddleNamesAreCutAt256Characters) {
   auto e = std::make_unique<Engine>();
   const std::string words[] = {"JOHN", std::string(100, 'A'), std::string(100, 'B'), std::string(100, 'C'), "SMITH"};
