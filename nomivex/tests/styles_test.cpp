@@ -213,6 +213,9 @@ TEST(Styles, LFMAndFM) {
       {"Smith & Mary", "LFM&FM", "F=|L=Smith|F2=Mary|L2=Smith"},
       {"Smith, John", "LFM&FM", "F2=|L2=|G2=U"},
       {"Smith, John & Mary & Sue", "LFM&FM", "F2=Mary|L2=Smith"},
+      {"& Mary", "LFM&FM", "F=|L=|G=U|F2=Mary|L2="},
+      {"Ocean Bank & Mary Ann Smith", "LFM&FM", "C=Ocean Bank|G=C|F2=Mary|M2=Ann Smith|L2=", {.company = true}},
+      {"Smith, John & Acme Inc", "LFM&FM", "L=Smith|F=John|C2=Acme Inc|G2=C|Q2=H|F2=|L2=", {.company = true}},
   };
   Check(cases, std::size(cases));
 }
