@@ -536,6 +536,25 @@ namespace {
 
 // A record used for one name after another: every call starts from blank results, also one
 // that the style refuses.
+// The upper-case working copy changes letters through the alphabet pair only; the parts keep
+// the case of the name until the output-case step, and a name filling all 128 characters is
+// read whole.
+TEST(MainLine, WorkingCopiesOfTheName) {
+  auto e = test::LoadedEngine();
+  ParseRecord r = test::NewRecord("jos\xE9 mu\xF1oz \xDF\xFF\xF7", "FML");
+  e->Call(&r);
+  EXPECT_EQ(Text(e->Work_Name_Upper, 256), "JOS\xC9 MU\xD1OZ \xDF\xFF\xD7");
+  EXPECT_EQ(Text(e->Work_Name_Given, 256), "jos\xE9 mu\xF1oz \xDF\xFF\xF7");
+  EXPECT_EQ(Text(r.First, 128), "jos\xE9");
+  EXPECT_EQ(Text(r.Middle, 128), "mu\xF1oz");
+  const std::string full(128, 'q');
+  r = test::NewRecord(full, "FML");
+  e->Call(&r);
+  EXPECT_EQ(Text(e->Work_Name_Upper, 256), std::string(128, 'Q'));
+  EXPECT_TRUE(engine::All_Blank(e->Work_Name_Upper + 128, 128));
+  EXPECT_EQ(Text(r.First, 128), full);
+}
+
 TEST(MainLine, AReusedRecordHoldsNothingOfTheCallBefore) {
   ParseRecord r = test::Parse("Dr Bob Smith Jr & Mary Jones", "FML&FML", {.nicknames = true});
   ASSERT_EQ(Text(r.First, 128), "Bob");
