@@ -22,7 +22,7 @@
 //   Assign_First_Middle_Last), Split_FM_Person (Assign_First_Middle), Split_LFM_Person
 //   (Assign_LFM), Particle_To_First_Person (Particle_As_First_Name), Gender_Work
 //   (Pending_Gender_Code, gender-code), Name_Pieces (Part_Work_1..3, name-part-N),
-//   Compact_Name (Work_Name_Clean), the Style_* handlers (Parse_Style_* of the driver's table).
+//   Compact_Name (Work_Name_Clean).
 #pragma once
 
 #include <array>
@@ -197,15 +197,15 @@ struct Engine {
   void Parse_Style_FML_And_FM_Shared_Last();
   void Parse_Style_FML_And_FML();
   void Parse_Style_FM_Shared_Last_And_FML();
-  void Style_FM_And_FML();
-  void Style_LFM();
-  void Style_LFM_And_FM();
-  void Style_LFM_And_L_FM();
-  void Style_LFM_And_LFM();
-  void Style_Company();
-  void Style_Recursive();
-  void Style_Variable();
-  void Style_Split();
+  void Parse_Style_FM_And_FML();
+  void Parse_Style_LFM();
+  void Parse_Style_LFM_And_FM();
+  void Parse_Style_LFM_And_Shared_Last_FM();
+  void Parse_Style_LFM_And_LFM();
+  void Parse_Style_Company();
+  void Parse_Style_Recursive();
+  void Parse_Style_Variable();
+  void Parse_Style_Split();
 
  private:
   void Build_Keyword_Index();

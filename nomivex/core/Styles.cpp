@@ -272,7 +272,7 @@ void Engine::Parse_Style_FM_Shared_Last_And_FML() {
   Grade_Name_Quality();
 }
 
-void Engine::Style_FM_And_FML() {
+void Engine::Parse_Style_FM_And_FML() {
   Name_Result& p1 = Name_Result_1;
   Name_Result& p2 = Name_Result_2;
   if (Is_Company(p1)) {
@@ -292,7 +292,7 @@ void Engine::Style_FM_And_FML() {
 // ---------------------------------------------------------------------------------------------
 // Last-first-middle styles
 
-void Engine::Style_LFM() {
+void Engine::Parse_Style_LFM() {
   // Nothing is read after the first person, so passing over a company's text changes nothing.
   First_Person_LFM();
   Empty_Second_Person(Name_Result_2);
@@ -313,19 +313,19 @@ void Engine::First_Person_LFM() {
   Determine_Gender(p1);
 }
 
-void Engine::Style_LFM_And_FM() {
+void Engine::Parse_Style_LFM_And_FM() {
   First_Person_LFM();
   Second_Person_FM(Second_Order::Repeated_Last);
   Grade_Name_Quality();
 }
 
-void Engine::Style_LFM_And_L_FM() {
+void Engine::Parse_Style_LFM_And_Shared_Last_FM() {
   First_Person_LFM();
   Second_Person_FM(Second_Order::Initials);
   Grade_Name_Quality();
 }
 
-void Engine::Style_LFM_And_LFM() {
+void Engine::Parse_Style_LFM_And_LFM() {
   Name_Result* persons[2] = {&Name_Result_1, &Name_Result_2};
   for (int i = 0; i < 2; ++i) {
     Name_Result& p = *persons[i];
@@ -349,7 +349,7 @@ void Engine::Style_LFM_And_LFM() {
 // ---------------------------------------------------------------------------------------------
 // Styles that split no words
 
-void Engine::Style_Company() {
+void Engine::Parse_Style_Company() {
   Name_Result& p1 = Name_Result_1;
   if (Is_Code(p1.Result_Gender, 256, 'T')) {
     Set_Code(p1.Result_Gender, 256, 'C');
@@ -361,9 +361,9 @@ void Engine::Style_Company() {
   Set_Code(Name_Result_2.Result_Quality, 256, 'L');
 }
 
-void Engine::Style_Recursive() {}
+void Engine::Parse_Style_Recursive() {}
 
-void Engine::Style_Split() {
+void Engine::Parse_Style_Split() {
   Name_Result& p1 = Name_Result_1;
   Name_Result& p2 = Name_Result_2;
   std::memcpy(p1.Result_Name_Out, p1.Result_Company, 256);
@@ -443,7 +443,7 @@ void Engine::Variable_Person(Name_Result& person, const Byte* defaultOrder, bool
   Determine_Gender(person);
 }
 
-void Engine::Style_Variable() {
+void Engine::Parse_Style_Variable() {
   Variable_Person(Name_Result_1, Record->Variable_Default, false);
   Variable_Person(Name_Result_2, Record->Variable_Default2, true);
   Grade_Name_Quality();

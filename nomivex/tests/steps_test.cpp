@@ -252,6 +252,122 @@ TEST(Gender, DeterminedBySuffixTitleAndNames) {
   EXPECT_EQ(senora.Gender[0], 'F');
 }
 
+// The gender step on parts placed directly: a list word matches only the whole field, and a
+// lookup that decides nothing leaves the search going on.
+TEST_F(Steps, GenderFromThePartsOfOnePerson) {
+  struct Row {
+    const char* prefix;
+    const char* first;
+    const char* middle;
+    const char* suffix;
+    char start;
+    char gender;
+  };
+  const Row rows[] = {
+      {"Mr.", "Xyz", "", "", 'U', 'U'},       // a title with a full stop is no list word
+      {"Mr Mrs", "Xyz", "", "", 'U', 'U'},    // nor are two titles
+      {"mrs", "Xyz", "", "", 'U', 'F'},
+      {"", "Paul", "", "jr.", 'U', 'M'},
+      {"Ms", "Paul", "", "Sr", 'U', 'M'},     // the suffix before the title
+      {"Mrs", "Kim", "", "", 'U', 'F'},       // the override U decides nothing
+      {"", "Kim", "Ann", "", 'U', 'F'},
+      {"", "-Ann", "", "", 'U', 'F'},
+      {"", "Xyz", "Abc Def Ghi Ann", "", 'U', 'U'},
+      {"", "Xyz", "Abc Def  Ann", "", 'U', 'U'},  // two blanks make an empty third piece
+      {"Mr", "Xyz", "", "", 'T', 'C'},        // a possible company skips suffix and title
+      {"Mr", "Xyz", "", "", 'C', 'M'},
+      {"", "Xyz", "", "", 'C', 'C'},
+  };
+  Engine& e = Scan("");
+  for (const Row& row : rows) {
+    engine::Name_Result& p = e.Name_Result_1;
+    std::memset(&p, ' ', sizeof p);
+    Put(p.Result_Prefix, 256, row.prefix);
+    Put(p.Result_First, 256, row.first);
+    Put(p.Result_Middle, 256, row.middle);
+    Put(p.Result_Suffix, 256, row.suffix);
+    Put(p.Result_Last, 256, "Smith");
+    p.Result_Gender[0] = static_cast<Byte>(row.start);
+    e.Determine_Gender(p);
+    EXPECT_EQ(Text(p.Result_Gender, 256), std::string(1, row.gender)) << row.prefix << "|" << row.first << "|" << row.middle;
+    EXPECT_EQ(Text(p.Result_Last, 256), row.gender == 'C' && row.start == 'T' ? "" : "Smith") << row.first;
+  }
+}
+
+TEST_F(Steps, NameQualityOfBothPersons) {
+  struct Row {
+    const char* first;
+    const char* middle;
+    const char* last;
+    char gender;
+    char quality;
+  };
+  const Row rows[] = {
+      {"John", "", "Smith", 'M', 'H'},
+      {"J", "", "Smith", 'M', 'M'},
+      {"John", "", "S", 'M', 'L'},
+      {"", "", "Smith", 'M', 'L'},
+      {"Sean", "", "O'Brien-Smith", 'M', 'H'},
+      {"Jean", "", "D`Arcy", 'F', 'H'},
+      {"John", "", "Smith2", 'M', 'L'},
+      {"J.", "", "Smith", 'M', 'L'},
+      {"J", "Q.", "Smith", 'M', 'L'},
+      {"\xC9lise", "\xDF", "Smith", 'F', 'L'},  // the sharp s counts as another character here
+      {"", "", "", 'C', 'H'},                    // a company keeps its quality
+  };
+  Engine& e = Scan("");
+  for (const Row& row : rows) {
+    for (engine::Name_Result* p : {&e.Name_Result_1, &e.Name_Result_2}) {
+      std::memset(p, ' ', sizeof *p);
+      Put(p->Result_First, 256, row.first);
+      Put(p->Result_Middle, 256, row.middle);
+      Put(p->Result_Last, 256, row.last);
+      p->Result_Gender[0] = static_cast<Byte>(row.gender);
+      p->Result_Quality[0] = 'H';
+    }
+    e.Grade_Name_Quality();
+    EXPECT_EQ(Text(e.Name_Result_1.Result_Quality, 256), std::string(1, row.quality)) << row.first << " " << row.last;
+    EXPECT_EQ(Text(e.Name_Result_2.Result_Quality, 256), std::string(1, row.quality)) << row.first << " " << row.last;
+  }
+}
+
+// A lone joined word that begins with a particle used as a first name is taken apart again.
+TEST_F(Steps, AJoinedParticleWordIsTakenApart) {
+  struct Row {
+    const char* word;
+    const char* first;
+    const char* second;
+    const char* marks;  // joined and surname mark of word 1
+  };
+  const Row rows[] = {
+      {"Van Kessel", "Van", "Kessel", "NN"},
+      {"van kessel", "van", "kessel", "NN"},
+      {"Lo Cascio", "Lo", "Cascio", "NY"},
+      {"Van Der Linde", "Van", "Der Linde", "NN"},
+      {"De La Cruz", "De La Cruz", "", "YY"},
+      {"Vander Meer", "Vander Meer", "", "YY"},
+      {"Van", "Van", "", "YY"},
+  };
+  Engine& e = Scan("");
+  for (const Row& row : rows) {
+    std::memset(e.Word_Table, ' ', sizeof e.Word_Table);
+    Put(e.Word_Table[0], 256, row.word);
+    e.Word_Length[0] = static_cast<int>(std::strlen(row.word));
+    e.Word_Length[1] = 0;
+    e.Word_Count = 1;
+    e.Word_Particle[0] = 'Y';
+    e.Word_Surname[0] = 'Y';
+    e.Split_Particle_Word();
+    const bool split = *row.second != 0;
+    EXPECT_EQ(e.Word_Count, split ? 2 : 1) << row.word;
+    EXPECT_EQ(Text(e.Word_Table[0], 256), row.first) << row.word;
+    EXPECT_EQ(Text(e.Word_Table[1], 256), row.second) << row.word;
+    EXPECT_EQ(e.Word_Length[0], static_cast<int>(std::strlen(row.first))) << row.word;
+    EXPECT_EQ(e.Word_Length[1], static_cast<int>(std::strlen(row.second))) << row.word;
+    EXPECT_EQ(std::string({static_cast<char>(e.Word_Particle[0]), static_cast<char>(e.Word_Surname[0])}), row.marks) << row.word;
+  }
+}
+
 TEST(Gender, APossibleCompanyBecomesOneWhenNoNameIsKnown) {
   test::Options company{.company = true};
   ParseRecord t = test::Parse("First Xyz", "FML", company);
@@ -420,6 +536,25 @@ namespace {
 
 // A record used for one name after another: every call starts from blank results, also one
 // that the style refuses.
+// The upper-case working copy changes letters through the alphabet pair only; the parts keep
+// the case of the name until the output-case step, and a name filling all 128 characters is
+// read whole.
+TEST(MainLine, WorkingCopiesOfTheName) {
+  auto e = test::LoadedEngine();
+  ParseRecord r = test::NewRecord("jos\xE9 mu\xF1oz \xDF\xFF\xF7", "FML");
+  e->Call(&r);
+  EXPECT_EQ(Text(e->Work_Name_Upper, 256), "JOS\xC9 MU\xD1OZ \xDF\xFF\xD7");
+  EXPECT_EQ(Text(e->Work_Name_Given, 256), "jos\xE9 mu\xF1oz \xDF\xFF\xF7");
+  EXPECT_EQ(Text(r.First, 128), "jos\xE9");
+  EXPECT_EQ(Text(r.Middle, 128), "mu\xF1oz");
+  const std::string full(128, 'q');
+  r = test::NewRecord(full, "FML");
+  e->Call(&r);
+  EXPECT_EQ(Text(e->Work_Name_Upper, 256), std::string(128, 'Q'));
+  EXPECT_TRUE(engine::All_Blank(e->Work_Name_Upper + 128, 128));
+  EXPECT_EQ(Text(r.First, 128), full);
+}
+
 TEST(MainLine, AReusedRecordHoldsNothingOfTheCallBefore) {
   ParseRecord r = test::Parse("Dr Bob Smith Jr & Mary Jones", "FML&FML", {.nicknames = true});
   ASSERT_EQ(Text(r.First, 128), "Bob");
@@ -462,6 +597,48 @@ TEST(Gender, AFirstNameIsLookedUpByItsFirst15Characters) {
 }
 
 // Middle names fill at most the 256 positions of their field; the rest is cut off.
+// The three assignments over one table of words ("" a blank entry; the stored length decides
+// where a final word goes): first | middle | last.
+TEST(Assignment, WordsPlacedFirstMiddleLast) {
+  struct Row {
+    std::vector<std::string> words;
+    const char* fml;
+    const char* fm;
+    const char* lfm;
+  };
+  const Row rows[] = {
+      {{"JOHN", "PAUL", "SMITH"}, "JOHN|PAUL|SMITH", "JOHN|PAUL SMITH|", "PAUL|SMITH|JOHN"},
+      {{"JOHN", "SMITH"}, "JOHN||SMITH", "JOHN|SMITH|", "SMITH||JOHN"},
+      {{"JOHN", "Q"}, "JOHN|Q|", "JOHN|Q|", "Q||JOHN"},
+      {{"JOHN", "A", "B"}, "JOHN|A B|", "JOHN|A B|", "A|B|JOHN"},
+      {{"JOHN", "A", "B", "SMITH"}, "JOHN|A B|SMITH", "JOHN|A B SMITH|", "A|B SMITH|JOHN"},
+      {{"JOHN", "", "PAUL", "SMITH"}, "JOHN| PAUL|SMITH", "JOHN| PAUL SMITH|", "|PAUL SMITH|JOHN"},
+      {{"JOHN", "VAN DER", "SMITH"}, "JOHN|VAN DER|SMITH", "JOHN|VAN DER SMITH|", "VAN DER|SMITH|JOHN"},
+      {{"JOHN"}, "JOHN||JOHN", "JOHN||", "||JOHN"},
+      {{"J"}, "J|J|", "J||", "||J"},
+  };
+  auto e = std::make_unique<Engine>();
+  for (const Row& row : rows) {
+    std::memset(e->Word_Table, ' ', sizeof e->Word_Table);
+    e->Word_Count = static_cast<std::int32_t>(row.words.size());
+    for (std::size_t i = 0; i < row.words.size(); ++i) {
+      Put(e->Word_Table[i], 256, row.words[i]);
+      e->Word_Length[i] = static_cast<std::int32_t>(row.words[i].size());
+    }
+    using Split = void (Engine::*)(engine::Name_Result&);
+    for (auto [split, expected] : {std::pair<Split, const char*>{&Engine::Split_FML_Person, row.fml},
+                                   {&Engine::Split_FM_Person, row.fm},
+                                   {&Engine::Split_LFM_Person, row.lfm}}) {
+      engine::Name_Result person;
+      std::memset(&person, ' ', sizeof person);
+      ((*e).*split)(person);
+      EXPECT_EQ(Text(person.Result_First, 256) + "|" + Text(person.Result_Middle, 256) + "|" + Text(person.Result_Last, 256),
+                expected)
+          << row.words[0] << " " << row.words.size();
+    }
+  }
+}
+
 TEST(Assignment, MiddleNamesAreCutAt256Characters) {
   auto e = std::make_unique<Engine>();
   const std::string words[] = {"JOHN", std::string(100, 'A'), std::string(100, 'B'), std::string(100, 'C'), "SMITH"};

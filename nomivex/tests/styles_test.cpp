@@ -97,6 +97,13 @@ TEST(Styles, FMLAndFM) {
       {"Paul Berg Q & Anna", "FML&FM", "F=Paul|M=Berg Q|L=|Q=L|F2=Anna|L2=|Q2=L"},
       {"Van Holt & Anna", "FML&FM", "F=Van|L=Holt|F2=Anna|L2=Holt"},
       {"Paul Berg", "FML&FM", "F=Paul|L=Berg|F2=|G2=U|Q2=L"},
+      // A company on either side: its words are passed over, and nothing is compared with or
+      // shared from a company's blank last name.
+      {"Ocean Bank & Anna Maria Berg", "FML&FM", "C=Ocean Bank|G=C|F=|L=|F2=Anna|M2=Maria Berg|L2=", {.company = true}},
+      {"Paul Berg & Acme Inc", "FML&FM", "F=Paul|L=Berg|C2=Acme Inc|G2=C|Q2=H|F2=|M2=|L2=", {.company = true}},
+      // A possible company stays a person when one of its names is known, and shares its last name.
+      {"Thomas Trust & Anna", "FML&FM", "F=Thomas|L=Trust|G=M|F2=Anna|L2=Trust", {.company = true}},
+      {"Xyz Trust & Anna Berg", "FML&FM", "G=C|F=|L=|F2=Anna|M2=Berg|L2=", {.company = true}},
   };
   Check(cases, std::size(cases));
 }
@@ -206,6 +213,9 @@ TEST(Styles, LFMAndFM) {
       {"Smith & Mary", "LFM&FM", "F=|L=Smith|F2=Mary|L2=Smith"},
       {"Smith, John", "LFM&FM", "F2=|L2=|G2=U"},
       {"Smith, John & Mary & Sue", "LFM&FM", "F2=Mary|L2=Smith"},
+      {"& Mary", "LFM&FM", "F=|L=|G=U|F2=Mary|L2="},
+      {"Ocean Bank & Mary Ann Smith", "LFM&FM", "C=Ocean Bank|G=C|F2=Mary|M2=Ann Smith|L2=", {.company = true}},
+      {"Smith, John & Acme Inc", "LFM&FM", "L=Smith|F=John|C2=Acme Inc|G2=C|Q2=H|F2=|L2=", {.company = true}},
   };
   Check(cases, std::size(cases));
 }
