@@ -181,6 +181,40 @@ TEST_F(PartsTest, TasksFollowTheSamePattern) {
   EXPECT_EQ(unexpected.back(), "Could not delete event task because event task id is not valid (taskid=0)");
 }
 
+TEST_F(PartsTest, TaskValuesAsStoredAndTheRequestsThatFail) {
+  EXPECT_EQ(dynamic_cast<cEventTasks*>(manage->GetEventTasks(Variant(std::int32_t{0})).RawDispatch())->View().size(), 0u);
+  Variant v = manage->GetNewEventTask(Variant(events[0]));
+  auto* t = dynamic_cast<cEventTask*>(v.RawDispatch());
+  t->Put("Name", Variant(std::string("   ")));
+  t->Put("DueDateTime", Variant(com::Date{kMarch5}));
+  t->Put("Completed", Variant(true));
+  ASSERT_TRUE(manage->UpdateEventTask(v, com::Missing()));
+  const std::string id = std::to_string(t->Int("Id"));
+  EXPECT_EQ(Rows("SELECT Name, FKAssignedToId FROM events_event_tasks WHERE Id = " + id + " AND Completed = " + True()),
+            (std::vector<std::vector<std::string>>{{"", "NULL"}}));
+  const Variant back = manage->GetEventTask(Variant(t->Int("Id")));
+  EXPECT_EQ(com::Get(back, "FKAssignedToId").ToInt32(), 0);
+  EXPECT_FALSE(dynamic_cast<cEventTask*>(back.RawDispatch())->IsDirty());
+  // Unknown action, a task gone, an id no row has, an event gone.
+  Variant message, object;
+  Variant m = Variant::ByRef(message), o = Variant::ByRef(object);
+  EXPECT_FALSE(manage->IsValidEventTaskAction(Variant(std::int32_t{0}), Variant(std::int32_t{3}), m, o));
+  EXPECT_EQ(unexpected.back(), "A valid event task action must be provided.");
+  EXPECT_FALSE(manage->IsValidEventTaskAction(Variant(std::int32_t{9999}), Variant(std::int32_t{actionCompleteTask}), m, o));
+  EXPECT_EQ(message.ToString(),
+            "The event task no longer exists.</br></br>The request to Complete the event task is no longer valid.");
+  EXPECT_TRUE(manage->DeleteEventTask(Variant(events[0]), Variant(std::int32_t{9999})));
+  EXPECT_EQ(Text("SELECT COUNT(*) FROM events_event_tasks"), "1");
+  Sql("DELETE FROM events_event_info WHERE Id = " + std::to_string(events[1]));
+  Variant gone = manage->GetNewEventTask(Variant(events[1]));
+  com::Put(gone, "Name", Variant(std::string("Late")));
+  com::Put(gone, "DueDateTime", Variant(com::Date{kMarch5}));
+  userErrors.clear();
+  EXPECT_FALSE(manage->UpdateEventTask(gone, com::Missing()));
+  EXPECT_EQ(userErrors, std::vector<std::string>{"The event does not exist.  It may have been deleted by another user."});
+  EXPECT_EQ(Text("SELECT COUNT(*) FROM events_event_tasks"), "1");
+}
+
 TEST_F(PartsTest, TheUsersOpenTasksWithACheckedCondition) {
   Sql("INSERT INTO donor_list_assignedto ([value], FKuserid) VALUES ('Tasks of user 7', 7)");
   Sql("INSERT INTO donor_list_assignedto ([value], FKuserid) VALUES ('Tasks of user 8', 8)");
