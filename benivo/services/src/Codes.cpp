@@ -43,7 +43,6 @@ const com::DispatchTable& CodeList::Table() const {
                                 .Property("Table", &C::GetTable, &C::SetTable)
                                 .Get("Key", &C::GetKey)
                                 .Get("DisplayName", &C::GetDisplayName)
-                                .Get("Description", &C::GetDescription)
                                 .Get("ReadOnly", &C::GetReadOnly)
                                 .Done();
   return table;
@@ -74,13 +73,12 @@ void Codes::OnInitialize() {
   // keeps the older catalogue's "displayName".
   auto cDisplay = OptionalColumn(*rs, "display");
   if (!cDisplay) cDisplay = OptionalColumn(*rs, "displayName");
-  const auto cDescription = OptionalColumn(*rs, "description"), cReadOnly = OptionalColumn(*rs, "readonly");
+  const auto cReadOnly = OptionalColumn(*rs, "readonly");
   for (; !rs->EOF_(); rs->MoveNext()) {
     auto list = com::MakeObject<CodeList>();
     list->TableName = rs->Value(cTable).ToString();
     list->Key = rs->Value(cKey).ToString();
     list->DisplayName = TextAt(*rs, cDisplay);
-    list->Description = TextAt(*rs, cDescription);
     if (cReadOnly) list->ReadOnly = !rs->Value(*cReadOnly).IsNull() && rs->Value(*cReadOnly).ToBool();
     registry_->Add(Variant(list), list->Key);
   }

@@ -60,6 +60,8 @@ TEST_F(ListsTest, ListsAreReadByKeyWithHiddenRowsOnlyWhenAsked) {
   auto attributes = codes->GetListAttributes(Variant("PAYMENTTYPE"));
   EXPECT_EQ(com::Get(attributes, "Table").ToString(), "donor_list_paytype");
   EXPECT_TRUE(com::Get(attributes, "Reset").ToBool());
+  // A list carries its table and rows, not the registry's description.
+  EXPECT_THROW(com::Get(attributes, "Description"), com::ComError);
   // By the default member, as late-bound callers write Codes(key, True).
   EXPECT_EQ(com::Get(com::CallId(codes, com::DISPID_VALUE, "paymenttype", true), "Count").ToInt32(), 3);
 

@@ -5,6 +5,9 @@
 // and calls showCodeList(key) once the list is chosen.
 var codeList = { key: '', editing: 0, readOnly: false };
 function codes() { return app().Modules.Provider.Codes; }
+// Whether `x` is the code lists' refusal of a key the registry does not hold (error 9, as a
+// number or as its HRESULT).
+function isUnknownList(x) { return !!x && (Number(x.number) & 0xFFFF) === 9; }
 // The list's entries; an entry without a value is the list's empty choice, not one to keep.
 function codeEntries(key) {
   return itemsOf(codes().GetList(key, true)).filter(function (e) { return text(e.value).trim() !== ''; });

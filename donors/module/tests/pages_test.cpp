@@ -624,7 +624,7 @@ TEST(DonorPages, AnEntryTooLongForItsCodeListIsToldAndNotAdded) {
   page->ExecuteStatement(
       "var __added = [];"
       "__provider = { Codes: { GetLists: function () { return __list([{ Key: 'status', DisplayName: 'Donor Statuses' }]); },"
-      "  GetListAttributes: function () { return { Table: 'donor_list_status', ReadOnly: false, Description: '' }; },"
+      "  GetListAttributes: function () { return { Table: 'donor_list_status', ReadOnly: false }; },"
       "  GetList: function () { return __list([]); },"
       "  AddItem: function (k, v, d) { __added.push(k + ':' + v + ':' + d); return true; } } };"
       "window.external.Document = { GetDataSet: function () { return { Fields: function (n) {"
@@ -641,26 +641,28 @@ TEST(DonorPages, AnEntryTooLongForItsCodeListIsToldAndNotAdded) {
 
 // The organization groups' page edits the code list "orggroup" where the database defines it; a
 // database that does not (every one brought up to date) is told so and offered the groups, and
-// nothing is asked of a list it has not got.
+// nothing more is asked of a list it has not got.
 TEST(DonorPages, TheOrganizationGroupsPageEditsItsListOrSaysTheDatabaseHasNone) {
   const struct {
     const char* what;
-    const char* lists;     // the keys GetLists answers
+    const char* lists;     // the keys the registry holds
     const char* note;      // the no-list note's display
     const char* entries;   // the entries listed
     const char* asked;     // the keys asked of the lists
   } cases[] = {
       {"a database that defines it", "donortype,OrgGroup", "none", "Corporations|Foundations", "orggroup,orggroup"},
-      {"a database brought up to date", "donortype,group", "block", "", ""},
+      {"a database brought up to date", "donortype,group", "block", "", "orggroup"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     auto page = LoadPage("manage-data-field-orggroup.htm");
     page->ExecuteStatement(std::string("var __asked = [], __added = [];") +
-        "__provider = { Codes: { GetLists: function () { return __list('" + c.lists + "'.split(',').map(function (k) {"
-        "    return { Key: k, DisplayName: k }; })); },"
-        "  GetListAttributes: function (k) { __asked.push(k); return { Table: 'donor_list_orggroup', ReadOnly: false,"
-        "    Description: 'Groups of organizations' }; },"
+        "var __keys = '" + c.lists + "'.toLowerCase().split(',');"
+        "__provider = { Codes: {"
+        "  GetListAttributes: function (k) { __asked.push(k);"
+        "    if (__keys.indexOf(String(k).toLowerCase()) < 0) {"
+        "      var e = new Error(\"List key '\" + k + \"' was not found.\"); e.number = -2146828279; e.source = 'GetList'; throw e; }"
+        "    return { Table: 'donor_list_orggroup', ReadOnly: false }; },"
         "  GetList: function (k) { return __list([{ id: 1, value: '', Visible: true },"
         "    { id: 2, value: 'Corporations', Description: '', Visible: true },"
         "    { id: 3, value: 'Foundations', Description: '', Visible: false }]); },"
