@@ -66,33 +66,13 @@ function entryById(id) {
   for (var i = 0; i < all.length; i++) if (Number(all[i].id) === id) return all[i];
   return null;
 }
-// How many characters the list's table holds in its value and description (0: no bound known).
-function entrySizes(key) {
-  var sizes = { value: 0, description: 0 };
-  try {
-    var rs = app().Document.GetDataSet('SELECT * FROM ' + text(codes().GetListAttributes(key).Table) + ' WHERE 0 = 1');
-    sizes.value = Number(rs.Fields('value').DefinedSize) || 0;
-    sizes.description = Number(rs.Fields('description').DefinedSize) || 0;
-    rs.Close();
-  } catch (e) { if (e && e.name === 'QuorvaneStop') throw e; }
-  return sizes;
-}
 // Adds the entry the form describes, or saves the one being edited; the list's refusals (a
-// value it has already, no right) come back through the program's message to the page. A text
-// longer than the list holds is told, never cut.
+// value it has already, a text longer than its column holds, no right) come back through the
+// program's message to the page, and the form keeps what was typed.
 function saveEntry() {
   var value = byId('entryvalue').value.trim(), description = byId('entrydescription').value.trim();
   if (!value) { showError({ message: "Type the entry's value." }); byId('entryvalue').focus(); return; }
   try {
-    var sizes = entrySizes(codeList.key), long = [['entry', value, sizes.value, 'entryvalue'],
-                                                  ['description', description, sizes.description, 'entrydescription']]
-        .filter(function (t) { return t[2] && t[1].length > t[2]; })[0];
-    if (long) {
-      showError({ message: 'The ' + long[0] + ' is too long: it has ' + long[1].length + ' characters, and at most ' + long[2] +
-                           ' can be stored.  Shorten it, then try again.' });
-      byId(long[3]).focus();
-      return;
-    }
     hideMessage();
     var done;
     if (codeList.editing) {

@@ -618,7 +618,8 @@ TEST(DonorPages, TheMergeFieldPickerFindsAFieldByTheWordsOfItsCaption) {
   }
 }
 
-// A code list's entry longer than its table holds is told, never cut, and not added.
+// A code list's entry the list refuses (here: longer than its table holds) keeps what was typed
+// in the form; one it accepts is added and the form emptied. The page reads no table itself.
 TEST(DonorPages, AnEntryTooLongForItsCodeListIsToldAndNotAdded) {
   auto page = LoadPage("manage-data-field-basic.htm");
   page->ExecuteStatement(
@@ -626,17 +627,16 @@ TEST(DonorPages, AnEntryTooLongForItsCodeListIsToldAndNotAdded) {
       "__provider = { Codes: { GetLists: function () { return __list([{ Key: 'status', DisplayName: 'Donor Statuses' }]); },"
       "  GetListAttributes: function () { return { Table: 'donor_list_status', ReadOnly: false }; },"
       "  GetList: function () { return __list([]); },"
-      "  AddItem: function (k, v, d) { __added.push(k + ':' + v + ':' + d); return true; } } };"
-      "window.external.Document = { GetDataSet: function () { return { Fields: function (n) {"
-      "  return { DefinedSize: n === 'value' ? 100 : 255 }; }, Close: function () {} }; } };");
+      "  AddItem: function (k, v, d) { if (v.length > 100) return 0; __added.push(k + ':' + v + ':' + d); return 7; } } };"
+      "window.external.Document = { GetDataSet: function () { throw new Error('the page read a table'); } };");
   RunOnload(*page, "manage-data-field-basic.htm");
   page->ExecuteStatement("byId('entryvalue').value = new Array(102).join('s'); saveEntry();");
-  EXPECT_EQ(Js(*page, "document.getElementById('message').textContent"),
-            "The entry is too long: it has 101 characters, and at most 100 can be stored.  Shorten it, then try again.");
+  EXPECT_EQ(Js(*page, "document.getElementById('message').textContent"), "");
   EXPECT_EQ(Js(*page, "__added.length"), "0");
   EXPECT_EQ(Js(*page, "byId('entryvalue').value.length"), "101");
   page->ExecuteStatement("byId('entryvalue').value = 'Lapsed'; saveEntry();");
   EXPECT_EQ(Js(*page, "__added.join()"), "status:Lapsed:");
+  EXPECT_EQ(Js(*page, "byId('entryvalue').value"), "");
 }
 
 // The organization groups' page edits the code list "orggroup" where the database defines it; a
@@ -675,9 +675,7 @@ TEST(DonorPages, TheOrganizationGroupsPageEditsItsListOrSaysTheDatabaseHasNone) 
     EXPECT_EQ(Js(*page, "__asked.join()"), c.asked);
     if (*c.entries) {
       // No value: told, nothing added; a value: added to the list.
-      page->ExecuteStatement("window.external.Document = { GetDataSet: function () { return { Fields: function () {"
-                             "  return { DefinedSize: 50 }; }, Close: function () {} }; } };"
-                             "byId('entryvalue').value = '   '; saveEntry();");
+      page->ExecuteStatement("byId('entryvalue').value = '   '; saveEntry();");
       EXPECT_EQ(Js(*page, "byId('message').textContent"), "Type the entry's value.");
       page->ExecuteStatement("byId('entryvalue').value = 'Churches'; saveEntry();");
       EXPECT_EQ(Js(*page, "__added.join()"), "orggroup:Churches");
