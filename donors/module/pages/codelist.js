@@ -1,9 +1,10 @@
 // One code list's entries on a settings page, through the core's code lists
 // (App.Modules.Provider.Codes): the entries in their order with Up, Down, Edit and Hide or Show,
-// and the form that adds an entry or saves the one being edited. An entry is hidden rather than
-// deleted, since donors and gifts keep its id. The page gives the editor the element "codelist"
+// and the form that adds an entry or saves the one being edited; a list the program fills itself
+// refuses the writes with its own message. An entry is hidden rather than deleted, since donors
+// and gifts keep its id. The page gives the editor the element "codelist"
 // and calls showCodeList(key) once the list is chosen.
-var codeList = { key: '', editing: 0, readOnly: false };
+var codeList = { key: '', editing: 0 };
 function codes() { return app().Modules.Provider.Codes; }
 // Whether `x` is the code lists' refusal of a key the registry does not hold (error 9, as a
 // number or as its HRESULT).
@@ -27,23 +28,18 @@ function showCodeList(key) {
   if (key !== codeList.key) cancelEdit();
   codeList.key = key;
   try {
-    codeList.readOnly = !!codes().GetListAttributes(key).ReadOnly;
     var entries = codeEntries(key);
     fillRows('entries', entries, function (e) {
       var cells = [e.value, e.Description, e.Visible ? 'shown' : 'hidden'];
-      if (!codeList.readOnly) {
-        var tools = document.createElement('span');
-        tools.appendChild(button('Up', '', function () { moveEntry(e, -1); }));
-        tools.appendChild(button('Down', '', function () { moveEntry(e, 1); }));
-        tools.appendChild(button('Edit', 'pick', function () { editEntry(e); }));
-        tools.appendChild(button(e.Visible ? 'Hide' : 'Show', e.Visible ? 'drop' : '', function () { setShown(e, !e.Visible); }));
-        cells.push(tools);
-      }
+      var tools = document.createElement('span');
+      tools.appendChild(button('Up', '', function () { moveEntry(e, -1); }));
+      tools.appendChild(button('Down', '', function () { moveEntry(e, 1); }));
+      tools.appendChild(button('Edit', 'pick', function () { editEntry(e); }));
+      tools.appendChild(button(e.Visible ? 'Hide' : 'Show', e.Visible ? 'drop' : '', function () { setShown(e, !e.Visible); }));
+      cells.push(tools);
       return cells;
     });
     byId('noentries').style.display = entries.length ? 'none' : 'block';
-    var form = byId('entryform');
-    if (form) form.style.display = codeList.readOnly ? 'none' : 'block';
   } catch (e) { showError(e); }
 }
 function hideMessage() { byId('message').style.display = 'none'; }

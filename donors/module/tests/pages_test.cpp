@@ -650,7 +650,7 @@ TEST(DonorPages, TheOrganizationGroupsPageEditsItsListOrSaysTheDatabaseHasNone) 
     const char* entries;   // the entries listed
     const char* asked;     // the keys asked of the lists
   } cases[] = {
-      {"a database that defines it", "donortype,OrgGroup", "none", "Corporations|Foundations", "orggroup,orggroup"},
+      {"a database that defines it", "donortype,OrgGroup", "none", "Corporations|Foundations", "orggroup"},
       {"a database brought up to date", "donortype,group", "block", "", "orggroup"},
   };
   for (const auto& c : cases) {
