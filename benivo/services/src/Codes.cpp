@@ -43,7 +43,6 @@ const com::DispatchTable& CodeList::Table() const {
                                 .Property("Table", &C::GetTable, &C::SetTable)
                                 .Get("Key", &C::GetKey)
                                 .Get("DisplayName", &C::GetDisplayName)
-                                .Get("Description", &C::GetDescription)
                                 .Get("ReadOnly", &C::GetReadOnly)
                                 .Done();
   return table;
@@ -74,13 +73,12 @@ void Codes::OnInitialize() {
   // keeps the older catalogue's "displayName".
   auto cDisplay = OptionalColumn(*rs, "display");
   if (!cDisplay) cDisplay = OptionalColumn(*rs, "displayName");
-  const auto cDescription = OptionalColumn(*rs, "description"), cReadOnly = OptionalColumn(*rs, "readonly");
+  const auto cReadOnly = OptionalColumn(*rs, "readonly");
   for (; !rs->EOF_(); rs->MoveNext()) {
     auto list = com::MakeObject<CodeList>();
     list->TableName = rs->Value(cTable).ToString();
     list->Key = rs->Value(cKey).ToString();
     list->DisplayName = TextAt(*rs, cDisplay);
-    list->Description = TextAt(*rs, cDescription);
     if (cReadOnly) list->ReadOnly = !rs->Value(*cReadOnly).IsNull() && rs->Value(*cReadOnly).ToBool();
     registry_->Add(Variant(list), list->Key);
   }
@@ -178,6 +176,38 @@ std::string DescriptionText(const Variant& d) {
   return d.IsMissing() || d.IsNull() || d.IsEmpty() ? std::string() : services::Trimmed(d.ToString());
 }
 
+// Characters, not bytes, of a UTF-8 text.
+std::size_t Characters(const std::string& text) {
+  std::size_t n = 0;
+  for (const unsigned char c : text) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
+// Whether the value and the description fit the columns of `table`; a text longer than its
+// column holds is told, never cut.
+bool FitsColumns(const std::string& table, const std::string& value, const std::string& description) {
+  auto rs = services::OpenRows("SELECT [Value], [Description] FROM " + table + " WHERE 0 = 1");
+  auto fields = rs->GetFields();
+  const std::int32_t sizes[] = {fields->Item(Variant(0))->DefinedSize(), fields->Item(Variant(1))->DefinedSize()};
+  rs->Close();
+  const struct {
+    const char* what;
+    const std::string& text;
+    std::int32_t size;
+  } texts[] = {{"entry", value, sizes[0]}, {"description", description, sizes[1]}};
+  for (const auto& t : texts) {
+    const std::size_t n = Characters(t.text);
+    if (t.size > 0 && n > static_cast<std::size_t>(t.size)) {
+      services::ErrorUser(std::string("The ") + t.what + " is too long: it has " + std::to_string(n) +
+                              " characters, and at most " + std::to_string(t.size) +
+                              " can be stored.  Shorten it, then try again.",
+                          1723, false);
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 std::int32_t Codes::AddItem(const Variant& Key, const Variant& Value, const Variant& Description) {
@@ -185,7 +215,7 @@ std::int32_t Codes::AddItem(const Variant& Key, const Variant& Value, const Vari
   const std::string table = WritableTable(*list);
   if (table.empty()) return 0;
   const std::string value = CheckedValue(*list, table, Value, 0);
-  if (value.empty()) return 0;
+  if (value.empty() || !FitsColumns(table, value, DescriptionText(Description))) return 0;
   services::Transaction txn;
   auto last = services::OpenRows("SELECT MAX([Order]) FROM " + table);
   const std::int32_t order = (last->EOF_() || last->Value(0).IsNull() ? 0 : last->Value(0).ToInt32()) + 1;
@@ -211,7 +241,7 @@ bool Codes::UpdateItem(const Variant& Key, const Variant& Id, const Variant& Val
   if (table.empty()) return false;
   const std::int32_t id = Id.ToInt32();
   const std::string value = CheckedValue(*list, table, Value, id);
-  if (value.empty()) return false;
+  if (value.empty() || !FitsColumns(table, value, DescriptionText(Description))) return false;
   services::Transaction txn;
   services::Execute("UPDATE " + table + " SET [Value] = " + modCommon::VToSQL(Variant(value), icSTRING) +
                     ", [Description] = " + modCommon::VToSQL(Variant(DescriptionText(Description)), icSTRING) +

@@ -60,6 +60,8 @@ TEST_F(ListsTest, ListsAreReadByKeyWithHiddenRowsOnlyWhenAsked) {
   auto attributes = codes->GetListAttributes(Variant("PAYMENTTYPE"));
   EXPECT_EQ(com::Get(attributes, "Table").ToString(), "donor_list_paytype");
   EXPECT_TRUE(com::Get(attributes, "Reset").ToBool());
+  // A list carries its table and rows, not the registry's description.
+  EXPECT_THROW(com::Get(attributes, "Description"), com::ComError);
   // By the default member, as late-bound callers write Codes(key, True).
   EXPECT_EQ(com::Get(com::CallId(codes, com::DISPID_VALUE, "paymenttype", true), "Count").ToInt32(), 3);
 
@@ -294,6 +296,38 @@ TEST_F(ListEntriesTest, RefusalsTellTheUserAndWriteNothing) {
   }
   EXPECT_EQ(Offered(true), std::vector<std::string>{"Member"});
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM varedidadid_events").ToInt32(), 0);
+}
+
+// A text longer than its column holds is told with both lengths and nothing is written, on
+// adding and on saving an entry.
+TEST_F(ListEntriesTest, ATextLongerThanItsColumnIsToldAndNotWritten) {
+  Run(Sql("CREATE TABLE donor_list_short ([Id] COUNTER PRIMARY KEY, [Value] TEXT(10), [Description] TEXT(20), "
+          "[Order] LONG, [Default] BIT, [Visible] BIT)",
+          "CREATE TABLE donor_list_short ([Id] int IDENTITY(1,1) PRIMARY KEY, [Value] nvarchar(10), "
+          "[Description] nvarchar(20), [Order] int, [Default] bit, [Visible] bit)"));
+  Run("INSERT INTO donor_lists ([key], tableName) VALUES ('short', 'donor_list_short')");
+  codes = com::MakeObject<Codes>();
+  codes->OnInitialize();
+  const std::int32_t kept = codes->AddItem(Variant("short"), Variant("Café"), Variant("fits"));
+  ASSERT_GT(kept, 0);
+  const struct {
+    const char* what;
+    std::string value, description, message;
+  } cases[] = {
+      {"value", "Elevenchars", "", "The entry is too long: it has 11 characters, and at most 10 can be stored.  "
+                                   "Shorten it, then try again."},
+      {"description", "Ten chars!", std::string(21, 'd'), "The description is too long: it has 21 characters, and at "
+                                                         "most 20 can be stored.  Shorten it, then try again."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(codes->AddItem(Variant("short"), Variant(c.value), Variant(c.description)), 0);
+    EXPECT_EQ(Errors(), std::vector<std::string>{c.message});
+    EXPECT_FALSE(codes->UpdateItem(Variant("short"), Variant(kept), Variant(c.value), Variant(c.description), Variant(true)));
+    EXPECT_EQ(Errors(), std::vector<std::string>{c.message});
+  }
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_list_short").ToInt32(), 1);
+  EXPECT_EQ(Scalar("SELECT [Value] FROM donor_list_short").ToString(), "Café");
 }
 
 TEST_F(ListEntriesTest, AHiddenEntryIsKeptButNotOfferedAndMovingRenumbers) {

@@ -1,10 +1,14 @@
 // One code list's entries on a settings page, through the core's code lists
 // (App.Modules.Provider.Codes): the entries in their order with Up, Down, Edit and Hide or Show,
-// and the form that adds an entry or saves the one being edited. An entry is hidden rather than
-// deleted, since donors and gifts keep its id. The page gives the editor the element "codelist"
+// and the form that adds an entry or saves the one being edited; a list the program fills itself
+// refuses the writes with its own message. An entry is hidden rather than deleted, since donors
+// and gifts keep its id. The page gives the editor the element "codelist"
 // and calls showCodeList(key) once the list is chosen.
-var codeList = { key: '', editing: 0, readOnly: false };
+var codeList = { key: '', editing: 0 };
 function codes() { return app().Modules.Provider.Codes; }
+// Whether `x` is the code lists' refusal of a key the registry does not hold (error 9, as a
+// number or as its HRESULT).
+function isUnknownList(x) { return !!x && (Number(x.number) & 0xFFFF) === 9; }
 // The list's entries; an entry without a value is the list's empty choice, not one to keep.
 function codeEntries(key) {
   return itemsOf(codes().GetList(key, true)).filter(function (e) { return text(e.value).trim() !== ''; });
@@ -24,23 +28,18 @@ function showCodeList(key) {
   if (key !== codeList.key) cancelEdit();
   codeList.key = key;
   try {
-    codeList.readOnly = !!codes().GetListAttributes(key).ReadOnly;
     var entries = codeEntries(key);
     fillRows('entries', entries, function (e) {
       var cells = [e.value, e.Description, e.Visible ? 'shown' : 'hidden'];
-      if (!codeList.readOnly) {
-        var tools = document.createElement('span');
-        tools.appendChild(button('Up', '', function () { moveEntry(e, -1); }));
-        tools.appendChild(button('Down', '', function () { moveEntry(e, 1); }));
-        tools.appendChild(button('Edit', 'pick', function () { editEntry(e); }));
-        tools.appendChild(button(e.Visible ? 'Hide' : 'Show', e.Visible ? 'drop' : '', function () { setShown(e, !e.Visible); }));
-        cells.push(tools);
-      }
+      var tools = document.createElement('span');
+      tools.appendChild(button('Up', '', function () { moveEntry(e, -1); }));
+      tools.appendChild(button('Down', '', function () { moveEntry(e, 1); }));
+      tools.appendChild(button('Edit', 'pick', function () { editEntry(e); }));
+      tools.appendChild(button(e.Visible ? 'Hide' : 'Show', e.Visible ? 'drop' : '', function () { setShown(e, !e.Visible); }));
+      cells.push(tools);
       return cells;
     });
     byId('noentries').style.display = entries.length ? 'none' : 'block';
-    var form = byId('entryform');
-    if (form) form.style.display = codeList.readOnly ? 'none' : 'block';
   } catch (e) { showError(e); }
 }
 function hideMessage() { byId('message').style.display = 'none'; }
@@ -63,33 +62,13 @@ function entryById(id) {
   for (var i = 0; i < all.length; i++) if (Number(all[i].id) === id) return all[i];
   return null;
 }
-// How many characters the list's table holds in its value and description (0: no bound known).
-function entrySizes(key) {
-  var sizes = { value: 0, description: 0 };
-  try {
-    var rs = app().Document.GetDataSet('SELECT * FROM ' + text(codes().GetListAttributes(key).Table) + ' WHERE 0 = 1');
-    sizes.value = Number(rs.Fields('value').DefinedSize) || 0;
-    sizes.description = Number(rs.Fields('description').DefinedSize) || 0;
-    rs.Close();
-  } catch (e) { if (e && e.name === 'QuorvaneStop') throw e; }
-  return sizes;
-}
 // Adds the entry the form describes, or saves the one being edited; the list's refusals (a
-// value it has already, no right) come back through the program's message to the page. A text
-// longer than the list holds is told, never cut.
+// value it has already, a text longer than its column holds, no right) come back through the
+// program's message to the page, and the form keeps what was typed.
 function saveEntry() {
   var value = byId('entryvalue').value.trim(), description = byId('entrydescription').value.trim();
   if (!value) { showError({ message: "Type the entry's value." }); byId('entryvalue').focus(); return; }
   try {
-    var sizes = entrySizes(codeList.key), long = [['entry', value, sizes.value, 'entryvalue'],
-                                                  ['description', description, sizes.description, 'entrydescription']]
-        .filter(function (t) { return t[2] && t[1].length > t[2]; })[0];
-    if (long) {
-      showError({ message: 'The ' + long[0] + ' is too long: it has ' + long[1].length + ' characters, and at most ' + long[2] +
-                           ' can be stored.  Shorten it, then try again.' });
-      byId(long[3]).focus();
-      return;
-    }
     hideMessage();
     var done;
     if (codeList.editing) {

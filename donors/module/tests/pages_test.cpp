@@ -618,49 +618,51 @@ TEST(DonorPages, TheMergeFieldPickerFindsAFieldByTheWordsOfItsCaption) {
   }
 }
 
-// A code list's entry longer than its table holds is told, never cut, and not added.
+// A code list's entry the list refuses (here: longer than its table holds) keeps what was typed
+// in the form; one it accepts is added and the form emptied. The page reads no table itself.
 TEST(DonorPages, AnEntryTooLongForItsCodeListIsToldAndNotAdded) {
   auto page = LoadPage("manage-data-field-basic.htm");
   page->ExecuteStatement(
       "var __added = [];"
       "__provider = { Codes: { GetLists: function () { return __list([{ Key: 'status', DisplayName: 'Donor Statuses' }]); },"
-      "  GetListAttributes: function () { return { Table: 'donor_list_status', ReadOnly: false, Description: '' }; },"
+      "  GetListAttributes: function () { return { Table: 'donor_list_status', ReadOnly: false }; },"
       "  GetList: function () { return __list([]); },"
-      "  AddItem: function (k, v, d) { __added.push(k + ':' + v + ':' + d); return true; } } };"
-      "window.external.Document = { GetDataSet: function () { return { Fields: function (n) {"
-      "  return { DefinedSize: n === 'value' ? 100 : 255 }; }, Close: function () {} }; } };");
+      "  AddItem: function (k, v, d) { if (v.length > 100) return 0; __added.push(k + ':' + v + ':' + d); return 7; } } };"
+      "window.external.Document = { GetDataSet: function () { throw new Error('the page read a table'); } };");
   RunOnload(*page, "manage-data-field-basic.htm");
   page->ExecuteStatement("byId('entryvalue').value = new Array(102).join('s'); saveEntry();");
-  EXPECT_EQ(Js(*page, "document.getElementById('message').textContent"),
-            "The entry is too long: it has 101 characters, and at most 100 can be stored.  Shorten it, then try again.");
+  EXPECT_EQ(Js(*page, "document.getElementById('message').textContent"), "");
   EXPECT_EQ(Js(*page, "__added.length"), "0");
   EXPECT_EQ(Js(*page, "byId('entryvalue').value.length"), "101");
   page->ExecuteStatement("byId('entryvalue').value = 'Lapsed'; saveEntry();");
   EXPECT_EQ(Js(*page, "__added.join()"), "status:Lapsed:");
+  EXPECT_EQ(Js(*page, "byId('entryvalue').value"), "");
 }
 
 // The organization groups' page edits the code list "orggroup" where the database defines it; a
 // database that does not (every one brought up to date) is told so and offered the groups, and
-// nothing is asked of a list it has not got.
+// nothing more is asked of a list it has not got.
 TEST(DonorPages, TheOrganizationGroupsPageEditsItsListOrSaysTheDatabaseHasNone) {
   const struct {
     const char* what;
-    const char* lists;     // the keys GetLists answers
+    const char* lists;     // the keys the registry holds
     const char* note;      // the no-list note's display
     const char* entries;   // the entries listed
     const char* asked;     // the keys asked of the lists
   } cases[] = {
-      {"a database that defines it", "donortype,OrgGroup", "none", "Corporations|Foundations", "orggroup,orggroup"},
-      {"a database brought up to date", "donortype,group", "block", "", ""},
+      {"a database that defines it", "donortype,OrgGroup", "none", "Corporations|Foundations", "orggroup"},
+      {"a database brought up to date", "donortype,group", "block", "", "orggroup"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     auto page = LoadPage("manage-data-field-orggroup.htm");
     page->ExecuteStatement(std::string("var __asked = [], __added = [];") +
-        "__provider = { Codes: { GetLists: function () { return __list('" + c.lists + "'.split(',').map(function (k) {"
-        "    return { Key: k, DisplayName: k }; })); },"
-        "  GetListAttributes: function (k) { __asked.push(k); return { Table: 'donor_list_orggroup', ReadOnly: false,"
-        "    Description: 'Groups of organizations' }; },"
+        "var __keys = '" + c.lists + "'.toLowerCase().split(',');"
+        "__provider = { Codes: {"
+        "  GetListAttributes: function (k) { __asked.push(k);"
+        "    if (__keys.indexOf(String(k).toLowerCase()) < 0) {"
+        "      var e = new Error(\"List key '\" + k + \"' was not found.\"); e.number = -2146828279; e.source = 'GetList'; throw e; }"
+        "    return { Table: 'donor_list_orggroup', ReadOnly: false }; },"
         "  GetList: function (k) { return __list([{ id: 1, value: '', Visible: true },"
         "    { id: 2, value: 'Corporations', Description: '', Visible: true },"
         "    { id: 3, value: 'Foundations', Description: '', Visible: false }]); },"
@@ -673,9 +675,7 @@ TEST(DonorPages, TheOrganizationGroupsPageEditsItsListOrSaysTheDatabaseHasNone) 
     EXPECT_EQ(Js(*page, "__asked.join()"), c.asked);
     if (*c.entries) {
       // No value: told, nothing added; a value: added to the list.
-      page->ExecuteStatement("window.external.Document = { GetDataSet: function () { return { Fields: function () {"
-                             "  return { DefinedSize: 50 }; }, Close: function () {} }; } };"
-                             "byId('entryvalue').value = '   '; saveEntry();");
+      page->ExecuteStatement("byId('entryvalue').value = '   '; saveEntry();");
       EXPECT_EQ(Js(*page, "byId('message').textContent"), "Type the entry's value.");
       page->ExecuteStatement("byId('entryvalue').value = 'Churches'; saveEntry();");
       EXPECT_EQ(Js(*page, "__added.join()"), "orggroup:Churches");

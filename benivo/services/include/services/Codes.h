@@ -44,7 +44,7 @@ class CodeList : public com::Object {
   bool Reset = true;
   com::ComPtr<com::Collection> List = com::MakeObject<com::Collection>();
   std::string TableName;
-  std::string Key, DisplayName, Description;
+  std::string Key, DisplayName;
   bool ReadOnly = false;
 
   bool GetReset() const { return Reset; }
@@ -55,7 +55,6 @@ class CodeList : public com::Object {
   void SetTable(const std::string& v) { TableName = v; }
   std::string GetKey() const { return Key; }
   std::string GetDisplayName() const { return DisplayName; }
-  std::string GetDescription() const { return Description; }
   bool GetReadOnly() const { return ReadOnly; }
   const com::DispatchTable& Table() const override;
 };
