@@ -2,7 +2,8 @@
 // display: the facade's save-changes prompt opens its page in a modal dialog over the shell,
 // the page's own script answers "No", and the verb hands that answer back; the add-group page
 // is filled in and confirmed through its own script, and the verb reads its answers back; the
-// phone editor (drawn by the shared page script) changes the caller's own record. The
+// phone editor (drawn by the shared page script) changes the caller's own record; the e-mail
+// service's password page hands back the account and password the user confirmed. The
 // screens with the dialogs on them are saved as artefacts/donor-prompt-dialog.png and
 // artefacts/donor-group-dialog.png.
 #include <gdk/gdk.h>
@@ -153,6 +154,41 @@ TEST_F(DonorDialogDesktopTest, ThePromptTheGroupPageAndThePhoneEditorRunInModalD
   EXPECT_EQ(caption, "Add Phone Number");  // the edit verb's window title, as the add verb's
   EXPECT_EQ(phones->phone->number, "555-0199") << "the page changed the caller's record in place";
   EXPECT_EQ(phones->phone->name, "Home");
+
+  // The e-mail service's password page, through its controller: it starts with the caller's
+  // account, refuses an empty password on the page, and the controller reads back what the
+  // user confirmed.
+  Variant key("emailservicepassword");
+  Variant password = facade->NewDialog(key);
+  com::Put(password, "Heading", "ACCOUNT OF THE E-MAIL SERVICE");
+  com::Put(password, "String1", "giving@example.org");
+  std::string shownAccount, shownPassword;
+  refused.clear();
+  page.clear();
+  Later(100, [&] {
+    ASSERT_TRUE(WaitFor([&] { return !d.Loading() && win::IsWindowVisible(GetDialogWindow()); }, 20000))
+        << "the password page did not load";
+    page = com::Get(dialog, "Page").ToString();
+    Variant script = com::Get(dialog, "Script");
+    shownAccount = com::Get(com::Call(script, "byId", "account"), "value").ToString();
+    shownPassword = com::Get(com::Call(script, "byId", "password"), "value").ToString();
+    com::Call(script, "ok");  // no password yet: the page says so and stays open
+    refused = com::Get(com::Call(script, "byId", "message"), "textContent").ToString();
+    com::Put(com::Call(script, "byId", "account"), "value", " new@example.org ");
+    com::Put(com::Call(script, "byId", "password"), "value", "s3cret!");
+    com::Call(script, "ok");
+  });
+  const Variant accepted = com::Call(password, "Create");
+
+  EXPECT_TRUE(accepted.ToBool());
+  EXPECT_NE(page.find("dialog-emailservice-password.htm"), std::string::npos) << page;
+  EXPECT_EQ(shownAccount, "giving@example.org");
+  EXPECT_EQ(shownPassword, "") << "a password is never shown";
+  EXPECT_EQ(refused, "Please enter the password.");
+  EXPECT_EQ(com::Get(password, "String1").ToString(), "new@example.org");
+  EXPECT_EQ(com::Get(password, "String2").ToString(), "s3cret!");
+  EXPECT_TRUE(com::Get(com::Get(dialog, "ClipBoard"), "Value", "string2").IsEmpty());
+  EXPECT_FALSE(com::Get(dialog, "IsOpen").ToBool());
 }
 
 }  // namespace

@@ -771,6 +771,61 @@ TEST(DonorPages, TheMailingListsPageAddsASmartListsDonorsThroughItsDialog) {
   EXPECT_EQ(Js(*without, "byId('message').textContent"), "");
 }
 
+// The mailing center opens the e-mail service's password dialog with the account stored now and
+// hands what the user confirmed to the program, which stores it; a cancelled dialog stores
+// nothing, and without a chosen service the dialog starts empty.
+TEST(DonorPages, TheMailingCenterAsksForTheServiceAccountAndStoresWhatTheUserConfirmed) {
+  struct Case {
+    const char* name;
+    const char* userName;  // what the service answers for its account, or a throw
+    bool confirmed;
+    const char* opened;    // the dialog's key and inputs as it was created
+    const char* stored;    // what reached the program's store
+    const char* message;
+  };
+  const Case cases[] = {
+      {"confirmed", "return 'giving@example.org';", true,
+       "emailservicepassword|E-mail Service Account|ACCOUNT OF THE E-MAIL SERVICE|giving@example.org|",
+       "new@example.org/s3cret", "The e-mail service account was saved."},
+      {"cancelled", "return 'giving@example.org';", false,
+       "emailservicepassword|E-mail Service Account|ACCOUNT OF THE E-MAIL SERVICE|giving@example.org|", "", ""},
+      {"no service chosen", "throw new Error('Object required');", true,
+       "emailservicepassword|E-mail Service Account|ACCOUNT OF THE E-MAIL SERVICE||",
+       "new@example.org/s3cret", "The e-mail service account was saved."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto page = LoadPage("mailing-center.htm");
+    page->ExecuteStatement(std::string("var __opened = '', __stored = [], __dialog = null;"
+                                       "__donor = { EmailService: { get UserName() { ") + c.userName + " } },"
+                           "  Dialogs: { NewDialog: function (key) { __dialog = { key: key, Create: function () {"
+                           "    __opened = [key, this.Title, this.Heading, this.String1, this.String2].join('|');"
+                           "    if (!" + (c.confirmed ? "true" : "false") + ") return false;"
+                           "    this.String1 = 'new@example.org'; this.String2 = 's3cret'; return true; } };"
+                           "    return __dialog; } } };"
+                           "window.external.Provider = { SetEmailServiceAuthentication: function (u, p) {"
+                           "  __stored.push(u + '/' + p); } };");
+    RunOnload(*page, "mailing-center.htm");
+    page->ExecuteStatement("changeServiceAccount();");
+    EXPECT_EQ(Js(*page, "__opened"), c.opened);
+    EXPECT_EQ(Js(*page, "__stored.join()"), c.stored);
+    EXPECT_EQ(Js(*page, "byId('message').textContent"), c.message);
+    // The password does not stay on the dialog object the page let go.
+    if (c.confirmed) EXPECT_EQ(Js(*page, "__dialog.String2"), "");
+  }
+
+  // A store the program refuses (a user who is not an administrator) is told, and nothing is said saved.
+  auto refused = LoadPage("mailing-center.htm");
+  refused->ExecuteStatement(
+      "__donor = { EmailService: { UserName: '' }, Dialogs: { NewDialog: function () { return {"
+      "  Create: function () { this.String1 = 'a'; this.String2 = 'b'; return true; } }; } } };"
+      "window.external.Provider = { SetEmailServiceAuthentication: function () {"
+      "  throw new Error('Only an administrator can do this.'); } };");
+  RunOnload(*refused, "mailing-center.htm");
+  refused->ExecuteStatement("changeServiceAccount();");
+  EXPECT_EQ(Js(*refused, "byId('message').textContent"), "Only an administrator can do this.");
+}
+
 // A stored donor: a text that differs from what its names give is the user's and is kept when the
 // names change; one that is what the names give follows them; an empty one shows what the names
 // give as the page opens.
