@@ -70,8 +70,11 @@ com::Variant DonorManage::GetSmallDonor(std::int32_t id) {
     if (rows.AtEnd()) return com::Variant::Nothing();
     auto donor = Donor::Create();
     donor->SetField(Ids().id, rows.Value("id"));
+    // The profile is copied even when Null: a donor row always has one, and a row without it
+    // fails here rather than pass for an individual.
+    donor->SetField(Ids().Profile, rows.Value("profile"));
     CopyColumns(rows, *donor,
-                {{"profile", "Profile"}, {"entitytype", "EntityType"}, {"display", "Display"}, {"FKmailing", "FKmailing"},
+                {{"entitytype", "EntityType"}, {"display", "Display"}, {"FKmailing", "FKmailing"},
                  {"FKphone", "FKphone"}, {"FKemail", "FKemail"}, {"JobTitle", "JobTitle"}, {"lname", "LName"},
                  {"fname", "FName"}});
     MakeLight(*donor);

@@ -62,6 +62,30 @@ TEST_F(DonorListsTest, TheSmallDonorIsLightCleanAndPartial) {
   EXPECT_TRUE(app->shell->errors.empty());
 }
 
+TEST_F(DonorListsTest, TheSmallDonorAlwaysTakesTheProfile) {
+  // A stored profile comes over whatever it is; a row without one is not passed off as an
+  // individual: the load fails and says so.
+  const struct {
+    const char* profile;
+    bool loads;
+    std::int32_t expected;
+  } cases[] = {{"0", true, 0}, {"1", true, 1}, {"3", true, 3}, {"NULL", false, 0}};
+  for (const auto& c : cases) {
+    app->shell->errors.clear();
+    const std::int32_t id = Person("Ann", "Lee", "Lee, Ann", {{"[profile]", c.profile}});
+    const Variant result = manage->GetSmallDonor(id);
+    if (c.loads) {
+      auto donor = AsDonor(result);
+      ASSERT_TRUE(donor) << c.profile << ": " << LastError();
+      EXPECT_EQ(com::Get(donor, "Profile").ToInt32(), c.expected) << c.profile;
+      EXPECT_TRUE(app->shell->errors.empty()) << c.profile;
+    } else {
+      EXPECT_FALSE(result.IsObject()) << c.profile;
+      EXPECT_EQ(LastError().rfind("DonorManage:GetSmallDonor:", 0), 0u) << LastError();
+    }
+  }
+}
+
 TEST_F(DonorListsTest, DeletedDonorsComeByDisplayThenIdWithinTheLimit) {
   EXPECT_TRUE(manage->GetDeletedDonors(com::Missing()).IsNothing());  // none: no collection at all
   for (const char* name : {"Cy", "Ann", "Bob", "Ann"}) Person(name, "X", name, {{"[deleted]", "True"}});

@@ -297,6 +297,60 @@ TEST(ToolbarScript, OrdersFiltersAndFitsTheButtons) {
             "700,69");
 }
 
+// The status bar's own script, from its page, over the fake page with the elements it reads and
+// a recording updates menu.
+TEST(StatusbarScript, GraysTheUpdateCheckWhileOffline) {
+  const std::string page(PageSource("statusbar.html"));
+  const std::size_t open = page.find("<script>\n"), close = page.find("</script>", open);
+  ASSERT_NE(open, std::string::npos);
+  ASSERT_NE(close, std::string::npos);
+  const std::string script = page.substr(open + 9, close - open - 9);
+  const std::string fixture =
+      "if (typeof setTimeout === 'undefined') globalThis.setTimeout = function () { return 1; };"
+      "['connection-state', 'shell-status', 'update-label', 'updateimage', 'updates'].forEach(function (id) {"
+      "  elements.push(El('span', { id: id, textContent: '' })); });"
+      "window.UPDATEMENU = { Reset: rec('Reset'), AppendItem: rec('AppendItem'), Track: rec('Track') };"
+      "host.Modules = { IsModuleLoaded: function (n) { return n === 'updates'; },"
+      "  Updates: { ServiceProblem: '', Check: rec('Check'), Properties: rec('Properties') } };";
+  const struct {
+    const char* what;
+    const char* state;
+    const char* expected;
+  } cases[] = {
+      {"online: the check is offered in bold", "host.Online = true;",
+       "AppendItem(8192|Check for updates|10) AppendItem(0|Customize updates...|11)"},
+      {"offline: grayed and disabled", "host.Online = false;",
+       "AppendItem(3|Check for updates|10) AppendItem(0|Customize updates...|11)"},
+      {"offline with no update service configured: still grayed",
+       "host.Online = false; host.Modules.Updates.ServiceProblem = 'No update service is configured.';",
+       "AppendItem(3|Check for updates|10) AppendItem(0|Customize updates...|11)"},
+      {"before the first check the state counts as offline", "host.Online = true; var noCheck = true;",
+       "AppendItem(3|Check for updates|10) AppendItem(0|Customize updates...|11)"},
+  };
+  for (const auto& c : cases) {
+    auto control = com::MakeObject<script::ScriptControl>();
+    control->SetLanguage("JavaScript");
+    try {
+      control->AddCode(FakePage());
+      control->AddCode(fixture + c.state);
+      control->AddCode(script);
+      EXPECT_EQ(control->Eval("if (typeof noCheck === 'undefined') IsConnected(false);"
+                              " ShowUpdatesMenu(document.getElementById('updates')); called('AppendItem').join(' ')")
+                    .ToDisplayString(),
+                c.expected)
+          << c.what;
+      // Either way the menu's commands reach the update module.
+      EXPECT_EQ(control->Eval("UPDATEMENU_Click(10); UPDATEMENU_Click(11); called('Check').concat(called('Properties'))"
+                              ".join(' ')")
+                    .ToDisplayString(),
+                "Check() Properties()")
+          << c.what;
+    } catch (const com::ComError& e) {
+      ADD_FAILURE() << c.what << ": " << e.description();
+    }
+  }
+}
+
 TEST(TaskMenuScript, EscapesWritesAndRendersTheMenu) {
   const char* hostile =
       "var evil = '<img src=x onerror=\"boom()\">&\\'\"]]>';"

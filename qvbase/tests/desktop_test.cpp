@@ -165,9 +165,10 @@ void StandardModulesDesktopTest::StartPageThenNotifications() {
 void StandardModulesDesktopTest::UpdatesCommandWithNoServiceConfigured() {
   WebPanel* statusBar = ShellPanel(Pane::StatusBar);
   ASSERT_TRUE(WaitFor([&] { return Eval(statusBar, "typeof UPDATEMENU_Click") == "function"; }, 20000));
-  EXPECT_EQ(Eval(statusBar, "qvml__NoUpdateService()"), "True") << "the command is offered with no service";
   EXPECT_EQ(Eval(statusBar, "!!(window.UPDATEMENU && window.UPDATEMENU.Reset)"), "True")
       << "the menu the click shows is the flat menu's control";
+  // What the menu offers while offline, a configured service or not, is the page script's test
+  // (the control's own Track runs a loop of its own here); the check itself runs from the click.
   Dialog& d = *Parts().dialog;
   const Variant dialog = com::Get(Variant(com::ComPtr<com::IDispatch>(TheShell())), "Dialog");
   const auto pageText = [&](const char* id) {

@@ -348,10 +348,11 @@ TEST_F(MailingTest, ADonorsListsReadWhereMembershipsAreKeyedWithoutAnId) {
 }
 
 TEST_F(MailingTest, MembershipRules) {
-  const std::int32_t withMail = InsertDonor({{"display", "'Ada Byron'"}});
+  // Individuals, as the donor's save leaves every row with a profile.
+  const std::int32_t withMail = InsertDonor({{"display", "'Ada Byron'"}, {"profile", "0"}});
   Sql("UPDATE donor_donors SET FKEmail = " + std::to_string(InsertEmail(withMail, "Home", "ada@example.org")) +
       " WHERE id = " + std::to_string(withMail));
-  const std::int32_t noMail = InsertDonor({{"display", "'Bo Nomail'"}});
+  const std::int32_t noMail = InsertDonor({{"display", "'Bo Nomail'"}, {"profile", "0"}});
   const std::int32_t plain = NewList("Board", 1), service = NewList("Newsletter", 2, -1, true, "svc-17");
   // Bo already in the service list under a run's GUID (put there before the service was bound).
   Sql("INSERT INTO donor_mailing_lists (FKListId, FKContentId, ListGuid) VALUES (" + std::to_string(service) + ", " +
@@ -373,7 +374,7 @@ TEST_F(MailingTest, MembershipRules) {
       {"list 0 takes the row unchecked", withMail, 0, "", false, true, false, nullptr},
       {"entity 0 takes the row unchecked", 0, service, "", true, true, false, nullptr},
   };
-  const std::int32_t newcomer = InsertDonor({{"display", "'Cy Nomail'"}});
+  const std::int32_t newcomer = InsertDonor({{"display", "'Cy Nomail'"}, {"profile", "0"}});
   for (const auto& c : cases) {
     app->shell->messageBoxes.clear();
     Variant handle(c.show);
