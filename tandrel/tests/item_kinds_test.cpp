@@ -456,22 +456,26 @@ TEST_F(LinesWithKindsTest, ATaxGroupSumsItsMembersAndNamesAMissingOne) {
             "<Name>Loose</Name><IsActive>1</IsActive><ItemDesc></ItemDesc><ItemSalesTaxRef><FullName>State</FullName>"
             "</ItemSalesTaxRef><ItemSalesTaxRef><FullName>Nowhere</FullName></ItemSalesTaxRef>");
 
-  // A group's summary passes over members nothing answers to; a discount may not take a quantity.
+  // A group's summary fails on a member nothing answers to; one without members answers True
+  // and False. A discount may not take a quantity.
   auto* pack = dynamic_cast<ItemGroup*>(items->Item(com::Variant("Pack")).get());
   ASSERT_TRUE(pack);
   EXPECT_FALSE(pack->HasSalesAndPurchase());
+  auto empty = com::MakeObject<ItemGroup>();
+  EXPECT_TRUE(empty->HasSalesAndPurchase());
+  EXPECT_FALSE(empty->ContainsExpenseAccount());
   auto missing = com::MakeObject<ItemGroup>();
   missing->GroupLines()->Add(1, "Gone");
   processor->replies = {Rs("ItemQueryRs", ""), Rs("ItemQueryRs", "")};
-  EXPECT_TRUE(missing->HasSalesAndPurchase());
-  EXPECT_FALSE(missing->ContainsExpenseAccount());
+  EXPECT_EQ(ErrorOf([&] { missing->HasSalesAndPurchase(); }), 91u);
+  EXPECT_EQ(ErrorOf([&] { missing->ContainsExpenseAccount(); }), 91u);
   auto fresh = com::MakeObject<ItemGroup>();
   fresh->SetName("Bundle");
   fresh->GroupLines()->Add(1, "Ten off");
   fresh->GroupLines()->Add(0, "Ten off");
   fresh->GroupLines()->Add(4, "Gone");
   processor->replies = {Rs("ItemQueryRs", ""), Rs("ItemQueryRs", "")};
-  EXPECT_FALSE(fresh->HasSalesAndPurchase());  // the discount says so; the missing member says nothing
+  EXPECT_FALSE(fresh->HasSalesAndPurchase());  // the discount says so before the missing member is reached
   EXPECT_FALSE(fresh->Validate());
   EXPECT_EQ(fresh->Errors()->Count(), 1);
   EXPECT_EQ(static_cast<std::uint32_t>(fresh->Errors()->Item(com::Variant(1))->Number()), 0x80040451u);
