@@ -1,5 +1,7 @@
 #include "tandrel/DeletedItems.h"
 
+#include <iterator>
+
 #include "KeyedLookup.h"
 
 #include "com/error.h"
@@ -15,6 +17,9 @@ namespace tandrel {
 namespace {
 
 constexpr std::int32_t kBillPayment = 42;
+constexpr std::int32_t kAnyItem = 45;
+// Where the item kinds begin among the list types; the package names no type for every item.
+constexpr std::size_t kFirstItemListType = 17;
 
 const char* const kAllListTypes[] = {
     "Account", "Customer", "Employee", "OtherName", "Vendor", "StandardTerms", "DateDrivenTerms", "Class", "SalesRep",
@@ -84,16 +89,18 @@ std::int32_t DeletedItems::GetByDateSpan(com::Date FromDate, com::Date ToDate, s
   items_.clear();
   xmlBldr& b = builder_;
   b.NewClear();
-  if (ObjectType == 0 || IsListType(ObjectType)) {
+  const bool anyItem = ObjectType == kAnyItem;
+  if (ObjectType == 0 || anyItem || IsListType(ObjectType)) {
     b.OpenAggregateOnly("ListDeletedQueryRq");
-    if (ObjectType == 0)
-      for (const char* t : kAllListTypes) b.CreateElement("ListDelType", t);
+    if (ObjectType == 0 || anyItem)
+      for (std::size_t i = anyItem ? kFirstItemListType : 0; i < std::size(kAllListTypes); ++i)
+        b.CreateElement("ListDelType", kAllListTypes[i]);
     else
       b.CreateElement("ListDelType", EnumToXml(ObjectType, qoeObjectType));
     DateRange(b, FromDate, ToDate);
     b.EndAggregate("ListDeletedQueryRq");
   }
-  if (ObjectType == 0 || !IsListType(ObjectType)) {
+  if (ObjectType == 0 || (!anyItem && !IsListType(ObjectType))) {
     b.OpenAggregateOnly("TxnDeletedQueryRq");
     if (ObjectType == 0) {
       for (const char* t : kAllTxnTypes) b.CreateElement("TxnDelType", t);

@@ -42,7 +42,7 @@ std::int32_t qcBase::XMLModifyMember(com::Variant& b) { return XMLModify(Builder
 
 com::Variant qcBase::FromDomMember(com::Variant& obj) {
   FromDom(NodeArgument(obj));
-  return {};
+  return FromDomAnswer();
 }
 
 const com::DispatchTable& qcBase::Table() const {

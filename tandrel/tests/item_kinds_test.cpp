@@ -105,6 +105,48 @@ TEST(ItemInterfaces, ListTheirMembersInSlotOrder) {
   for (const auto& [object, order] : cases) testing::ExpectSlotOrder(object->Table(), order);
 }
 
+// Every kind answers the item interface by name, the tax kinds the tax interface too, each in
+// the interface's own order.
+TEST(ItemInterfaces, AnswerTheirMembersLateBound) {
+  testing::ExpectSlotOrder(qcItem::InterfaceMembers(),
+                           "ListID Name ItemType CollectionKey Errors SalesDescription PurchaseDescription "
+                           "SalesCostIsPercent PurchaseCostIsPercent SalesCost PurchaseCost SalesTaxCode "
+                           "HasSalesAndPurchase ContainsExpenseAccount ObjectState Parent Children FullName "
+                           "Sublevel SupportsChildren FromDom Validate");
+  testing::ExpectSlotOrder(qcItem::TaxMembers<ItemSalesTax>(), "IsGroup CalculateTax ContainsTax TaxRate");
+
+  auto tax = com::MakeObject<ItemSalesTax>();
+  tax->SetName("State");
+  tax->SetDescription("State tax");
+  tax->SetTaxRate(com::Currency{72500});
+  com::ComPtr<com::IDispatch> late(tax.get());
+  EXPECT_EQ(com::Call(late, "CalculateTax", com::Currency{1000000}).ToCurrency().scaled, 72500);
+  EXPECT_FALSE(com::Call(late, "ContainsTax", std::string("state")).ToBool());
+  EXPECT_TRUE(com::Call(late, "ContainsTax", std::string("State")).ToBool());
+  EXPECT_FALSE(com::Get(late, "IsGroup").ToBool());
+  EXPECT_EQ(com::Get(late, "SalesDescription").ToString(), "State tax");
+  EXPECT_FLOAT_EQ(static_cast<float>(com::Get(late, "SalesCost").ToDouble()), 7.25f);
+  EXPECT_TRUE(com::Get(late, "SalesCostIsPercent").ToBool());
+  EXPECT_FALSE(com::Get(late, "SupportsChildren").ToBool());
+
+  auto group = com::MakeObject<ItemSalesTaxGroup>();
+  EXPECT_TRUE(com::Get(com::ComPtr<com::IDispatch>(group.get()), "IsGroup").ToBool());
+
+  // The state is set as given, without the guards of a change.
+  com::Put(late, "ObjectState", std::int32_t{qoObjectStateDirty});
+  EXPECT_EQ(tax->ObjectState(), qoObjectStateDirty);
+
+  // Reading a record answers the number 0 and leaves the item Clean.
+  xml::Document doc;
+  doc.LoadXml("<ItemSalesTaxRet><ListID>80-1</ListID><Name>County</Name></ItemSalesTaxRet>");
+  com::Variant node(com::ComPtr<com::IDispatch>(doc.documentElement().get()));
+  const com::Variant answer = com::Call(late, "FromDom", com::Ref(node));
+  EXPECT_EQ(answer.vt(), com::VT_I4);
+  EXPECT_EQ(answer.ToInt32(), 0);
+  EXPECT_EQ(tax->Name(), "County");
+  EXPECT_EQ(tax->ObjectState(), qoObjectStateClean);
+}
+
 // The name is the default member of the inventory, group, subtotal, sales-tax, discount and
 // payment kinds; an assembly's is an ordinary member.
 TEST_F(ItemKindsTest, TheNameIsTheDefaultMemberOfTheKindsThatMakeItOne) {
@@ -414,22 +456,26 @@ TEST_F(LinesWithKindsTest, ATaxGroupSumsItsMembersAndNamesAMissingOne) {
             "<Name>Loose</Name><IsActive>1</IsActive><ItemDesc></ItemDesc><ItemSalesTaxRef><FullName>State</FullName>"
             "</ItemSalesTaxRef><ItemSalesTaxRef><FullName>Nowhere</FullName></ItemSalesTaxRef>");
 
-  // A group's summary passes over members nothing answers to; a discount may not take a quantity.
+  // A group's summary fails on a member nothing answers to; one without members answers True
+  // and False. A discount may not take a quantity.
   auto* pack = dynamic_cast<ItemGroup*>(items->Item(com::Variant("Pack")).get());
   ASSERT_TRUE(pack);
   EXPECT_FALSE(pack->HasSalesAndPurchase());
+  auto empty = com::MakeObject<ItemGroup>();
+  EXPECT_TRUE(empty->HasSalesAndPurchase());
+  EXPECT_FALSE(empty->ContainsExpenseAccount());
   auto missing = com::MakeObject<ItemGroup>();
   missing->GroupLines()->Add(1, "Gone");
   processor->replies = {Rs("ItemQueryRs", ""), Rs("ItemQueryRs", "")};
-  EXPECT_TRUE(missing->HasSalesAndPurchase());
-  EXPECT_FALSE(missing->ContainsExpenseAccount());
+  EXPECT_EQ(ErrorOf([&] { missing->HasSalesAndPurchase(); }), 91u);
+  EXPECT_EQ(ErrorOf([&] { missing->ContainsExpenseAccount(); }), 91u);
   auto fresh = com::MakeObject<ItemGroup>();
   fresh->SetName("Bundle");
   fresh->GroupLines()->Add(1, "Ten off");
   fresh->GroupLines()->Add(0, "Ten off");
   fresh->GroupLines()->Add(4, "Gone");
   processor->replies = {Rs("ItemQueryRs", ""), Rs("ItemQueryRs", "")};
-  EXPECT_FALSE(fresh->HasSalesAndPurchase());  // the discount says so; the missing member says nothing
+  EXPECT_FALSE(fresh->HasSalesAndPurchase());  // the discount says so before the missing member is reached
   EXPECT_FALSE(fresh->Validate());
   EXPECT_EQ(fresh->Errors()->Count(), 1);
   EXPECT_EQ(static_cast<std::uint32_t>(fresh->Errors()->Item(com::Variant(1))->Number()), 0x80040451u);
@@ -590,8 +636,11 @@ void ExpectOnly(const com::DispatchTable& table, const std::string& members, con
 TEST(ItemMembers, EachKindAnswersItsOwnMembers) {
   const std::string common =
       "CustomFields ApplicationFields SaveDataExtensions ObjectState ItemType ListID Name CollectionKey Errors "
-      "UserData IsActive TimeCreated TimeModified EditSequence FullName Validate ";
+      "UserData IsActive TimeCreated TimeModified EditSequence FullName Validate SalesDescription "
+      "PurchaseDescription SalesCostIsPercent PurchaseCostIsPercent SalesCost PurchaseCost SalesTaxCode "
+      "HasSalesAndPurchase ContainsExpenseAccount Parent Children Sublevel SupportsChildren FromDom ";
   const std::string tree = "Parent Children Sublevel ";
+  const std::string tax = "IsGroup CalculateTax ContainsTax TaxRate ";
   const std::string blocks = common + tree +
                              "TaxCodeForSale TaxCodeForPurchase SalesTaxCode HasSalesAndPurchase SalesOrPurchase "
                              "SalesAndPurchase";
@@ -617,8 +666,8 @@ TEST(ItemMembers, EachKindAnswersItsOwnMembers) {
            "CostBasis YearEndAccumulatedDepreciation YearEndBookValue"},
       {"group", com::MakeObject<ItemGroup>(), common + "PrintItemsInGroup GroupLines Description"},
       {"subtotal", com::MakeObject<ItemSubtotal>(), common + "Description"},
-      {"sales tax", com::MakeObject<ItemSalesTax>(), common + "Description TaxRate Vendor"},
-      {"tax group", com::MakeObject<ItemSalesTaxGroup>(), common + "TaxRate GroupLines Description CalculateTax"},
+      {"sales tax", com::MakeObject<ItemSalesTax>(), common + tax + "Description Vendor"},
+      {"tax group", com::MakeObject<ItemSalesTaxGroup>(), common + tax + "GroupLines Description"},
       {"discount", com::MakeObject<ItemDiscount>(),
        common + tree + "TaxCode Account SalesTaxCode Description Amount AmountIsPercent"},
       {"payment", com::MakeObject<ItemPayment>(), common + "DepositToAccount PaymentMethod Description"},

@@ -350,6 +350,7 @@ TEST_F(References, DeletedItemsAskEachQueryForTheTypesOfItsSide) {
       {"a list type", qoObjectTypeCustomer, 0, 1, -1, "<ListDelType>Customer</ListDelType>", 0},
       {"a transaction type", qoObjectTypeInvoice, 0, -1, 1, "<TxnDelType>Invoice</TxnDelType>", 0},
       {"bill payments", qoObjectTypeBillPayment, 0, -1, 2, "<TxnDelType>BillPaymentCheck</TxnDelType>", 0},
+      {"every item kind", qoObjectTypeItem, 46021, 11, -1, "<ListDelType>ItemService</ListDelType>", 1},
   };
   auto deleted = com::MakeObject<DeletedItems>();
   for (const auto& c : cases) {

@@ -43,6 +43,9 @@ class qcBase : public com::Object {
   virtual std::string RequestStem() const { return {}; }
   // Fills the object from its record element; the object is Clean afterwards.
   virtual void FromDom(const xml::Node& obj) { (void)obj; }
+  // What `FromDom` answers a late binder once the element is read: the number 0, unless a
+  // kind's reader answers Empty.
+  virtual com::Variant FromDomAnswer() const { return std::int32_t{0}; }
   // The key its collection holds it under, which the collection's errors name it by.
   virtual std::string CollectionKey() const { return {}; }
   // The object's errors: created on first use, never null.

@@ -20,6 +20,12 @@ com::ComPtr<qcItem> MemberItem(const itemGroupLine& line) {
   auto found = line.ItemRef()->Object();
   return com::ComPtr<qcItem>(dynamic_cast<qcItem*>(found.get()));
 }
+// A member whose item nothing answers to stops the summary, as any unset object would.
+com::ComPtr<qcItem> SummedItem(const itemGroupLine& line) {
+  auto item = MemberItem(line);
+  if (!item) com::Raise(91, "ItemGroup", "Object variable or With block variable not set");
+  return item;
+}
 }  // namespace
 
 ItemGroup::ItemGroup() : lines_(com::MakeObject<itemGroupLines>()) {}
@@ -40,13 +46,13 @@ void ItemGroup::SetDescription(const std::string& value) {
 
 bool ItemGroup::HasSalesAndPurchase() const {
   for (const auto& line : lines_->Lines())
-    if (auto item = MemberItem(*line); item && !item->HasSalesAndPurchase()) return false;
+    if (!SummedItem(*line)->HasSalesAndPurchase()) return false;
   return true;
 }
 
 bool ItemGroup::ContainsExpenseAccount() const {
   for (const auto& line : lines_->Lines())
-    if (auto item = MemberItem(*line); item && item->ContainsExpenseAccount()) return true;
+    if (SummedItem(*line)->ContainsExpenseAccount()) return true;
   return false;
 }
 

@@ -105,6 +105,7 @@ const com::DispatchTable& ItemSalesTax::Table() const {
           .Property("Vendor", &S::Vendor, &S::SetVendor)
           .Method("Validate", &S::ValidateItem)
           .Inherit(Members())
+          .Inherit(TaxMembers<S>())
           .Done(),
       item_orders::kSalesTax);
   return table;

@@ -142,6 +142,7 @@ const com::DispatchTable& ItemSalesTaxGroup::Table() const {
           .Get("TaxRate", &S::TaxRate)
           .Method("CalculateTax", &S::CalculateMemberTaxes)
           .Inherit(Members())
+          .Inherit(TaxMembers<S>())
           .Done(),
       item_orders::kSalesTaxGroup);
   return table;

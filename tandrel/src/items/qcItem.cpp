@@ -132,13 +132,42 @@ void qcItem::WriteUserData(xmlBldr& b) const {
 
 // What every kind answers by name: its own interface, never the summary figures or the list
 // element's members that transaction lines and lists reach in C++.
+const com::DispatchTable& qcItem::InterfaceMembers() {
+  using S = qcItem;
+  static const auto table = com::DispatchTable::Build<S>("qcItem")
+                                .Get("ListID", &S::ListID)
+                                .Get("Name", &S::Name)
+                                .Get("ItemType", &S::ItemType)
+                                .Get("CollectionKey", &S::CollectionKey)
+                                .Get("Errors", &S::Errors)
+                                .Get("SalesDescription", &S::SalesDescription)
+                                .Get("PurchaseDescription", &S::PurchaseDescription)
+                                .Get("SalesCostIsPercent", &S::SalesCostIsPercent)
+                                .Get("PurchaseCostIsPercent", &S::PurchaseCostIsPercent)
+                                .Get("SalesCost", &S::SalesCost)
+                                .Get("PurchaseCost", &S::PurchaseCost)
+                                .Get("SalesTaxCode", &S::SalesTaxCode)
+                                .Get("HasSalesAndPurchase", &S::HasSalesAndPurchase)
+                                .Get("ContainsExpenseAccount", &S::ContainsExpenseAccount)
+                                .Property("ObjectState", &S::ObjectState, &S::SetItemObjectState)
+                                .Get("Parent", &S::Parent)
+                                .Get("Children", &S::Children)
+                                .Get("FullName", &S::FullName)
+                                .Get("Sublevel", &S::Sublevel)
+                                .Get("SupportsChildren", &S::SupportsChildren)
+                                .Method("FromDom", &S::FromDomMember)
+                                .Method("Validate", &S::ValidateMember)
+                                .Done();
+  return table;
+}
+
 const com::DispatchTable& qcItem::Members() {
   using S = qcItem;
   static const auto table = com::DispatchTable::Build<S>("qcItem")
                                 .Get("CustomFields", &S::CustomFields)
                                 .Get("ApplicationFields", &S::ApplicationFields)
                                 .Method("SaveDataExtensions", &S::SaveDataExtensions)
-                                .Get("ObjectState", &S::ObjectState)
+                                .Property("ObjectState", &S::ObjectState, &S::SetItemObjectState)
                                 .Get("ItemType", &S::ItemType)
                                 .Get("ListID", &S::ListID)
                                 .Get("Name", &S::Name)
@@ -151,6 +180,7 @@ const com::DispatchTable& qcItem::Members() {
                                 .Get("TimeModified", &S::TimeModified)
                                 .Get("EditSequence", &S::EditSequence)
                                 .Method("Validate", &S::ValidateMember)
+                                .Inherit(InterfaceMembers())
                                 .Done();
   return table;
 }

@@ -69,6 +69,9 @@ class qcItem : public qcListObject {
   // recorded an error.
   bool SaveDataExtensions(const std::string& ListOrTxnId);
 
+  // Sets the state without any test; the items collection marks a renamed item Dirty with it.
+  void SetItemObjectState(std::int32_t state) { SetObjectState(state); }
+
   // ---- library-internal ----
   void SetIsActiveUnguarded(bool value) { isActive_ = value; }
   qcListObjectRef& SalesTaxCodeRef() const { return *salesTaxCode_; }
@@ -112,6 +115,22 @@ class qcItem : public qcListObject {
   // place in the item tree (`Parent`, `Children`, `Sublevel`).
   static const com::DispatchTable& Members();
   static const com::DispatchTable& TreeMembers();
+
+ public:
+  // What a late binder reaches through the item interface, in its slot order; every kind
+  // answers these besides its own.
+  static const com::DispatchTable& InterfaceMembers();
+  // The same for the sales tax item and the sales tax group.
+  template <class Tax>
+  static const com::DispatchTable& TaxMembers() {
+    static const auto table = com::DispatchTable::Build<Tax>("qcItemTax")
+                                  .Get("IsGroup", &Tax::IsGroup)
+                                  .Method("CalculateTax", &Tax::CalculateTax)
+                                  .Method("ContainsTax", &Tax::ContainsTax)
+                                  .Get("TaxRate", &Tax::TaxRate)
+                                  .Done();
+    return table;
+  }
 
  private:
   bool isActive_ = true;
