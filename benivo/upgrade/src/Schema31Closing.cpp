@@ -1,6 +1,7 @@
 // The closing sub-steps of schema 31: the membership type's default (811), the assigned-to
-// entries that stand for user accounts shown as their accounts are active (812), the donor
-// aggregates refreshed on a server (813), and a file compacted (814).
+// entries that stand for user accounts shown as their accounts are active (812), on a server the
+// indexes of a new database it lacks made and the donor aggregates refreshed (813), and a file
+// compacted (814).
 #include <string>
 #include <vector>
 
@@ -83,6 +84,8 @@ void FinalizeSchema31(SchemaStep& s) {
   }
   if (s.Gate(12)) Execute(AssignedToVisibilityStatement(modCommon::IsSqlServerDocument(), HasUserAccounts()));
   if (s.Gate(13) && modCommon::IsSqlServerDocument()) {
+    // Every index a new database has that an upgraded one lacks, before the refresh reads them.
+    AddSchemaFileIndexes();
     com::Call(DonorModule("DonorManage"), "RefreshDonorAggregates", false);
     s.Report("Progress", "The donor aggregate information was updated.");
   }
