@@ -15,6 +15,7 @@
 #include "com/error.h"
 #include "com/late.h"
 #include "com/strings.h"
+#include "datastore/JetTemplate.h"
 #include "procedures/accessors.h"
 #include "procedures/common.h"
 #include "procedures/text.h"
@@ -343,7 +344,7 @@ std::optional<SchemaFileIndex> ParseSchemaFileIndex(const std::string& statement
                                 std::regex::icase);
   std::smatch m;
   if (!std::regex_match(statement, m, shape)) return std::nullopt;
-  SchemaFileIndex index{m[3].str(), m[2].str(), statement, {}};
+  SchemaFileIndex index{m[3].str(), m[2].str(), statement, {}, m[1].matched};
   const std::size_t open = statement.find('('), close = statement.rfind(')');
   std::string columns = statement.substr(open + 1, close - open - 1);
   for (std::size_t from = 0; from <= columns.size();) {
@@ -366,26 +367,60 @@ std::vector<SchemaFileIndex> SchemaFileIndexes() {
   return out;
 }
 
-std::vector<std::string> AddSchemaFileIndexes() {
+// The index statements of the Jet template's description, in its order.
+std::vector<SchemaFileIndex> JetTemplateIndexes() {
+  std::vector<SchemaFileIndex> out;
+  for (std::string statement : JetTemplate::Statements()) {
+    statement = TrimBlanks(statement);
+    if (!statement.empty() && statement.back() == ';') statement.pop_back();
+    if (auto index = ParseSchemaFileIndex(statement)) out.push_back(std::move(*index));
+  }
+  return out;
+}
+
+std::vector<std::string> AddNewDatabaseIndexes() {
+  const bool server = modCommon::IsSqlServerDocument();
   std::set<std::string> tables;
-  for (const auto& name : ColumnTexts(GetDataSet("SELECT name FROM sysobjects WHERE type = 'U' ORDER BY name"), "name"))
-    tables.insert(com::AsciiLower(name));
+  if (server) {
+    for (const auto& name : ColumnTexts(GetDataSet("SELECT name FROM sysobjects WHERE type = 'U' ORDER BY name"), "name"))
+      tables.insert(com::AsciiLower(name));
+  } else {
+    auto catalog = com::MakeObject<ado::Catalog>();
+    catalog->SetActiveConnection(com::Call(modDocHelper::GetConnectionManager(), "GetConnection"));
+    auto items = catalog->Tables();
+    for (std::int32_t i = 0; i < items->Count(); ++i) {
+      const Variant item = items->Item(Variant(i));
+      if (com::Get(item, "Type").ToDisplayString() == "TABLE") tables.insert(com::AsciiLower(com::Get(item, "Name").ToDisplayString()));
+    }
+  }
+  const auto lowered = [](std::vector<std::string> names) {
+    for (auto& n : names) n = com::AsciiLower(n);
+    return names;
+  };
   std::vector<std::string> added;
   std::string table, columnsOf;
   std::set<std::string> present, columns;
-  for (const auto& index : SchemaFileIndexes()) {
+  std::vector<IndexShape> shapes;  // a file table's indexes
+  for (const auto& index : server ? SchemaFileIndexes() : JetTemplateIndexes()) {
     const std::string lower = com::AsciiLower(index.table);
     if (!tables.count(lower)) continue;  // a table of a new database no step makes
     if (lower != table) {
       table = lower;
       present.clear();
+      shapes = server ? std::vector<IndexShape>{} : CatalogIndexes(index.table);
       // A name may come back with its table in front where the table's name has capitals.
-      for (const auto& name : ServerIndexes(index.table, "")) {
+      for (const auto& name : server ? ServerIndexes(index.table, "") : std::vector<std::string>{}) {
         const std::string lowerName = com::AsciiLower(name);
         present.insert(lowerName.starts_with(table + ".") ? lowerName.substr(table.size() + 1) : lowerName);
       }
+      for (const auto& shape : shapes) present.insert(com::AsciiLower(shape.name));
     }
     if (present.count(com::AsciiLower(index.name))) continue;
+    // On a file an index over the same columns in the same order, as unique, serves under any name.
+    if (std::any_of(shapes.begin(), shapes.end(), [&](const IndexShape& shape) {
+          return lowered(shape.columns) == lowered(index.columns) && (shape.unique || shape.primaryKey) == index.unique;
+        }))
+      continue;
     if (lower != columnsOf) {
       columnsOf = lower;
       columns.clear();
@@ -403,7 +438,17 @@ std::vector<std::string> AddSchemaFileIndexes() {
     // A name longer than the server keeps is read back shortened, so it may be there after all.
     Trace("Adding index " + index.name + " on " + index.table);
     DropIndex(index.name, index.table);
-    Execute(index.statement);
+    if (index.unique) {
+      // Rows an older database let through twice keep a unique index away; they stay as they are.
+      try {
+        Execute(index.statement);
+      } catch (const com::ComError& e) {
+        Trace("Index " + index.name + " on " + index.table + " not made: " + e.description());
+        continue;
+      }
+    } else {
+      Execute(index.statement);
+    }
     present.insert(com::AsciiLower(index.name));
     added.push_back(index.table + "." + index.name);
   }

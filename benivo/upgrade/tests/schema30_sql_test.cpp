@@ -639,7 +639,7 @@ TEST_F(Schema30ServerRunTest, AnUpgradedServerDatabaseDiffersFromANewOneOnlyAsLi
                          "donor_list_emailnames unique: value nulls first", "donor_list_howacknowledged unique: id",
                          "donor_list_howacknowledged unique: value nulls first", "donor_list_phonenames unique: id",
                          "donor_list_phonenames unique: value nulls first"}));
-  AddSchemaFileIndexes();
+  AddNewDatabaseIndexes();
   EXPECT_EQ(IndexShapes(mine), upgraded);
   fresh->CloseDataStore();
 }

@@ -51,16 +51,20 @@ void InstallSqlProcedure(const std::string& procedureId, const std::string& mark
 struct SchemaFileIndex {
   std::string table, name, statement;
   std::vector<std::string> columns;
+  bool unique = false;
 };
 // The table and name of "CREATE [UNIQUE] INDEX name ON table (columns)", or none for another text.
 std::optional<SchemaFileIndex> ParseSchemaFileIndex(const std::string& statement);
 // Every index statement of the installed schema file, in its order.
 std::vector<SchemaFileIndex> SchemaFileIndexes();
-// Server: makes each index of the schema file that a table of the open database lacks by name
-// (tables the database does not have, and indexes over a column it lacks, are passed over);
-// returns "table.index" of those made. Each is dropped first (a missing one is no failure),
-// so a second run leaves the same indexes.
-std::vector<std::string> AddSchemaFileIndexes();
+// Makes each index a new database of the open document's engine has (the server's schema file,
+// the Jet template's description) that a table of the open database lacks: by name on a server
+// (whose catalogue reads give no columns), by name or by columns in order and uniqueness on a
+// file. Tables the database does not have, and indexes over a column it lacks, are passed over.
+// Each is dropped first (a missing one is no failure), so a second run leaves the same indexes;
+// a unique one that the rows refuse is left out (traced), any other failure goes to the caller.
+// Returns "table.index" of those made.
+std::vector<std::string> AddNewDatabaseIndexes();
 
 // The text after `prefix` (given in lower case) when the trimmed text begins with it, in the
 // text's own case and trimmed; otherwise "".
