@@ -1,6 +1,7 @@
 // The closing sub-steps of schema 31: the membership type's default (811), the assigned-to
-// entries that stand for user accounts shown as their accounts are active (812), the donor
-// aggregates refreshed on a server (813), and a file compacted (814).
+// entries that stand for user accounts shown as their accounts are active (812), the indexes of a
+// new database the upgraded one lacks and, on a server, the donor aggregates refreshed (813), and
+// a file compacted (814).
 #include <string>
 #include <vector>
 
@@ -82,9 +83,13 @@ void FinalizeSchema31(SchemaStep& s) {
     for (const auto& sql : MembershipTypeDefaultStatements(server)) Execute(sql);
   }
   if (s.Gate(12)) Execute(AssignedToVisibilityStatement(modCommon::IsSqlServerDocument(), HasUserAccounts()));
-  if (s.Gate(13) && modCommon::IsSqlServerDocument()) {
-    com::Call(DonorModule("DonorManage"), "RefreshDonorAggregates", false);
-    s.Report("Progress", "The donor aggregate information was updated.");
+  if (s.Gate(13)) {
+    // Every index a new database has that an upgraded one lacks, before the refresh reads them.
+    AddNewDatabaseIndexes();
+    if (modCommon::IsSqlServerDocument()) {
+      com::Call(DonorModule("DonorManage"), "RefreshDonorAggregates", false);
+      s.Report("Progress", "The donor aggregate information was updated.");
+    }
   }
 }
 

@@ -5,6 +5,8 @@
 #include "upgrade/SchemaChanges.h"
 
 #include <algorithm>
+#include <optional>
+#include <regex>
 #include <set>
 
 #include "ado/catalog.h"
@@ -13,6 +15,7 @@
 #include "com/error.h"
 #include "com/late.h"
 #include "com/strings.h"
+#include "datastore/JetTemplate.h"
 #include "procedures/accessors.h"
 #include "procedures/common.h"
 #include "procedures/text.h"
@@ -21,6 +24,7 @@
 #include "upgrade/UpgradeSql.h"
 #include "xml/document.h"
 #include "xml/node.h"
+#include "xml/node_list.h"
 
 namespace benivo::modUpgrade {
 
@@ -207,6 +211,19 @@ const std::vector<ForeignKeyTable>& ForeignKeyTables() {
   return tables;
 }
 
+// The `install` element of the schema file below the program folder (`schema` holds the file
+// loaded); a file that cannot be read or holds none fails with what it was to give (`what`).
+com::ComPtr<xml::Node> SchemaFileInstall(xml::Document& schema, const std::string& what) {
+  const std::string file = ValueText(com::Get(modQuorvane::GetApplication(), "AppDir")) + "/Data/data-schema-sql.xml";
+  schema.SetProperty("SelectionLanguage", Variant("XPath"));
+  schema.put_async(false);
+  com::ComPtr<xml::Node> install;
+  if (schema.Load(file))
+    if (auto root = schema.documentElement()) install = root->SelectSingleNode("schema/install");
+  if (!install) com::Raise(1717, "Upgrade", "The schema file " + file + " holds no " + what + " to install.");
+  return install;
+}
+
 }  // namespace
 
 std::string Bracket(const std::string& name) {
@@ -311,15 +328,8 @@ void InstallSqlProcedure(const std::string& procedureId, const std::string& mark
   const std::string key = procedureId + "-" + marker;
   if (!marker.empty() && !SettingIsDue(com::Get(document, "Setting", key))) return;
 
-  const std::string file = ValueText(com::Get(modQuorvane::GetApplication(), "AppDir")) + "/Data/data-schema-sql.xml";
   auto schema = com::MakeObject<xml::Document>();
-  schema->SetProperty("SelectionLanguage", Variant("XPath"));
-  schema->put_async(false);
-  com::ComPtr<xml::Node> install;
-  if (schema->Load(file))
-    if (auto root = schema->documentElement()) install = root->SelectSingleNode("schema/install");
-  if (!install)
-    com::Raise(1717, "Upgrade", "The schema file " + file + " holds no procedures to install.");
+  const auto install = SchemaFileInstall(*schema, "procedures");
   auto node = install->SelectSingleNode("procedures/procedure[@id=" + XPathLiteral(procedureId) + "]");
   DoEvents();
   TryExecute("DROP PROCEDURE [dbo]." + Bracket(procedureId));
@@ -327,6 +337,122 @@ void InstallSqlProcedure(const std::string& procedureId, const std::string& mark
   Execute(node->text());
   DoEvents();
   if (!marker.empty()) com::Put(document, "Setting", key, Variant::FromDate(com::Now()));
+}
+
+std::optional<SchemaFileIndex> ParseSchemaFileIndex(const std::string& statement) {
+  static const std::regex shape(R"(^\s*CREATE\s+(UNIQUE\s+)?INDEX\s+\[?([^\]\s]+)\]?\s+ON\s+\[?([^\]\s(]+)\]?\s*\(.*\)\s*$)",
+                                std::regex::icase);
+  std::smatch m;
+  if (!std::regex_match(statement, m, shape)) return std::nullopt;
+  SchemaFileIndex index{m[3].str(), m[2].str(), statement, {}, m[1].matched};
+  const std::size_t open = statement.find('('), close = statement.rfind(')');
+  std::string columns = statement.substr(open + 1, close - open - 1);
+  for (std::size_t from = 0; from <= columns.size();) {
+    const std::size_t comma = std::min(columns.find(',', from), columns.size());
+    std::string column = TrimBlanks(columns.substr(from, comma - from));
+    if (column.size() > 1 && column.front() == '[' && column.back() == ']') column = column.substr(1, column.size() - 2);
+    index.columns.push_back(column);
+    from = comma + 1;
+  }
+  return index;
+}
+
+std::vector<SchemaFileIndex> SchemaFileIndexes() {
+  auto schema = com::MakeObject<xml::Document>();
+  const auto install = SchemaFileInstall(*schema, "indexes");
+  std::vector<SchemaFileIndex> out;
+  auto nodes = install->SelectNodes("indexes/index");
+  for (std::int32_t i = 0; nodes && i < nodes->length(); ++i)
+    if (auto index = ParseSchemaFileIndex(nodes->item(i)->text())) out.push_back(std::move(*index));
+  return out;
+}
+
+// The index statements of the Jet template's description, in its order.
+std::vector<SchemaFileIndex> JetTemplateIndexes() {
+  std::vector<SchemaFileIndex> out;
+  for (std::string statement : JetTemplate::Statements()) {
+    statement = TrimBlanks(statement);
+    if (!statement.empty() && statement.back() == ';') statement.pop_back();
+    if (auto index = ParseSchemaFileIndex(statement)) out.push_back(std::move(*index));
+  }
+  return out;
+}
+
+std::vector<std::string> AddNewDatabaseIndexes() {
+  const bool server = modCommon::IsSqlServerDocument();
+  std::set<std::string> tables;
+  if (server) {
+    for (const auto& name : ColumnTexts(GetDataSet("SELECT name FROM sysobjects WHERE type = 'U' ORDER BY name"), "name"))
+      tables.insert(com::AsciiLower(name));
+  } else {
+    auto catalog = com::MakeObject<ado::Catalog>();
+    catalog->SetActiveConnection(com::Call(modDocHelper::GetConnectionManager(), "GetConnection"));
+    auto items = catalog->Tables();
+    for (std::int32_t i = 0; i < items->Count(); ++i) {
+      const Variant item = items->Item(Variant(i));
+      if (com::Get(item, "Type").ToDisplayString() == "TABLE") tables.insert(com::AsciiLower(com::Get(item, "Name").ToDisplayString()));
+    }
+  }
+  const auto lowered = [](std::vector<std::string> names) {
+    for (auto& n : names) n = com::AsciiLower(n);
+    return names;
+  };
+  std::vector<std::string> added;
+  std::string table, columnsOf;
+  std::set<std::string> present, columns;
+  std::vector<IndexShape> shapes;  // a file table's indexes
+  for (const auto& index : server ? SchemaFileIndexes() : JetTemplateIndexes()) {
+    const std::string lower = com::AsciiLower(index.table);
+    if (!tables.count(lower)) continue;  // a table of a new database no step makes
+    if (lower != table) {
+      table = lower;
+      present.clear();
+      shapes = server ? std::vector<IndexShape>{} : CatalogIndexes(index.table);
+      // A name may come back with its table in front where the table's name has capitals.
+      for (const auto& name : server ? ServerIndexes(index.table, "") : std::vector<std::string>{}) {
+        const std::string lowerName = com::AsciiLower(name);
+        present.insert(lowerName.starts_with(table + ".") ? lowerName.substr(table.size() + 1) : lowerName);
+      }
+      for (const auto& shape : shapes) present.insert(com::AsciiLower(shape.name));
+    }
+    if (present.count(com::AsciiLower(index.name))) continue;
+    // On a file an index over the same columns in the same order, as unique, serves under any name.
+    if (std::any_of(shapes.begin(), shapes.end(), [&](const IndexShape& shape) {
+          return lowered(shape.columns) == lowered(index.columns) && (shape.unique || shape.primaryKey) == index.unique;
+        }))
+      continue;
+    if (lower != columnsOf) {
+      columnsOf = lower;
+      columns.clear();
+      Variant rs = GetDataSet("SELECT * FROM " + Bracket(index.table) + " WHERE 1 = 0");
+      const Variant fields = com::Get(rs, "Fields");
+      for (std::int32_t i = 0, n = com::Get(fields, "Count").ToInt32(); i < n; ++i)
+        columns.insert(com::AsciiLower(ValueText(com::Get(com::Call(fields, "Item", i), "Name"))));
+      com::Call(rs, "Close");
+    }
+    if (!std::all_of(index.columns.begin(), index.columns.end(),
+                     [&](const std::string& c) { return columns.count(com::AsciiLower(c)) > 0; })) {
+      Trace("Index " + index.name + " on " + index.table + " passed over: a column is missing");
+      continue;
+    }
+    // A name longer than the server keeps is read back shortened, so it may be there after all.
+    Trace("Adding index " + index.name + " on " + index.table);
+    DropIndex(index.name, index.table);
+    if (index.unique) {
+      // Rows an older database let through twice keep a unique index away; they stay as they are.
+      try {
+        Execute(index.statement);
+      } catch (const com::ComError& e) {
+        Trace("Index " + index.name + " on " + index.table + " not made: " + e.description());
+        continue;
+      }
+    } else {
+      Execute(index.statement);
+    }
+    present.insert(com::AsciiLower(index.name));
+    added.push_back(index.table + "." + index.name);
+  }
+  return added;
 }
 
 std::string GetTextAfterPrefix(const std::string& prefix, const std::string& text) {

@@ -13,6 +13,7 @@
 #include "schema/ListViews.h"
 #include "upgrade/Schema27.h"
 #include "upgrade/Schema31.h"
+#include "upgrade/SchemaChanges.h"
 #include "upgrade_host.h"
 #include "views_fixture.h"
 
@@ -220,6 +221,31 @@ TEST_F(NewDatabaseTest, AnUpgradedFileDiffersFromANewFileOnlyAsListed) {
   auto known = KnownDifferencesOnBothEngines();
   known.insert(known.end(), kFileDifferences.begin(), kFileDifferences.end());
   EXPECT_EQ(Unexplained(SchemaDifferences(mine, theirs), known), std::vector<std::string>{});
+  // The upgraded file holds every index of a new file by what it holds (table, columns in order,
+  // uniqueness), whatever its name, but the tables' keys the steps leave as they are and two
+  // indexes over an assignment column the schema-22 fixture lacks. Running the index sub-step
+  // again makes none.
+  const auto shapes = [](const DatabaseShape& db) {
+    std::vector<std::string> out;
+    for (const auto& table : db.tables)
+      for (const auto& index : db.indexes(table))
+        out.push_back(table + (index.find(" unique:") != std::string::npos ? " unique:" : ":") +
+                      index.substr(index.find(':') + 1));
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  const auto upgraded = shapes(mine);
+  std::vector<std::string> lacking;
+  for (const auto& index : shapes(theirs))
+    if (std::binary_search(mine.tables.begin(), mine.tables.end(), index.substr(0, index.find_first_of(" :"))) &&
+        !std::binary_search(upgraded.begin(), upgraded.end(), index))
+      lacking.push_back(index);
+  EXPECT_EQ(lacking, (std::vector<std::string>{"actions_assignments: assignfkentityid, assignisuser",
+                                               "actions_assignments: assignfkentityid, assignwasnotified, assignreminder",
+                                               "donor_donorgroups unique: id", "donor_list_assignedto unique: id",
+                                               "donor_lists unique: key", "donor_mailing_lists unique: id",
+                                               "internal_rolemap unique: maproleid, mapzonekey, mapoperationkey"}));
+  EXPECT_EQ(modUpgrade::AddNewDatabaseIndexes(), std::vector<std::string>{});
   fresh->Close();
 }
 

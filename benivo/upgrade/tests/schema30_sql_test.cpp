@@ -6,6 +6,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <regex>
 #include <set>
 
 #include "com/error.h"
@@ -13,6 +14,7 @@
 #include "database_shape.h"
 #include "datastore/DatastoreSQL.h"
 #include "datastore/DocumentProvider.h"
+#include "upgrade/SchemaChanges.h"
 #include "procedures/text.h"
 #include "schema/GiftRowSources.h"
 #include "schema/ListViews.h"
@@ -575,6 +577,22 @@ const std::vector<KnownDifference> kServerDifferences = {
      "open."},
 };
 
+// A server database's indexes by what they hold, "table unique: columns" in key order (a key and
+// the provider's own prefix indexes beside text indexes left out), sorted.
+std::vector<std::string> IndexShapes(const Query& run) {
+  static const std::regex def(R"(CREATE (UNIQUE )?INDEX \S+ ON \S+ USING \w+ \((.*)\))");
+  std::vector<std::string> out;
+  for (const auto& row : RowsOf(run, "SELECT tablename, indexname, indexdef FROM pg_indexes WHERE schemaname = 'dbo'")) {
+    const auto bar = row.find('|'), second = row.find('|', bar + 1);
+    const std::string table = row.substr(0, bar), name = row.substr(bar + 1, second - bar - 1), text = row.substr(second + 1);
+    std::smatch m;
+    if (name.ends_with("_pkey") || !std::regex_match(text, m, def) || m[2].str().starts_with("lower(")) continue;
+    out.push_back(com::AsciiLower(table) + (m[1].matched ? " unique: " : ": ") + com::AsciiLower(m[2].str()));
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 // The whole of both databases, table by table (columns, types, indexes) and view by view: every
 // difference is one listed above, and every one listed is still there. The schema-29 fixture
 // copies the file chain's tables with their columns and rows but not their indexes, so indexes
@@ -597,6 +615,32 @@ TEST_F(Schema30ServerRunTest, AnUpgradedServerDatabaseDiffersFromANewOneOnlyAsLi
                                           shape(Over(Variant(com::ComPtr<com::IDispatch>(fresh))))),
                         known),
             std::vector<std::string>{});
+  // It holds every index of a new server database, by table, columns in order and uniqueness,
+  // but those listed: the tables the fixture copies from the file chain come without the indexes
+  // and unique constraints the steps before 30 made there. Running the index sub-step again leaves
+  // the same indexes.
+  const Query mine = Over(Variant(com::ComPtr<com::IDispatch>(doc))), theirs = Over(Variant(com::ComPtr<com::IDispatch>(fresh)));
+  const auto tables = ServerCatalogNames(mine, false);
+  const auto upgraded = IndexShapes(mine);
+  std::vector<std::string> lacking;
+  for (const auto& index : IndexShapes(theirs))
+    if (std::binary_search(tables.begin(), tables.end(), index.substr(0, index.find_first_of(" :"))) &&
+        !std::binary_search(upgraded.begin(), upgraded.end(), index))
+      lacking.push_back(index);
+  // (The fixture's assignments lack the entity column that two of their indexes hold.)
+  EXPECT_EQ(lacking, (std::vector<std::string>{
+                         "actions_assignments: assignfkentityid nulls first, assignisuser nulls first",
+                         "actions_assignments: assignfkentityid nulls first, assignwasnotified nulls first, assignreminder "
+                         "nulls first",
+                         "donor_field_categories unique: value", "donor_field_gifts_categories unique: value",
+                         "donor_list_addressnames unique: id", "donor_list_addressnames unique: value nulls first",
+                         "donor_list_assignedto unique: value", "donor_list_directedto unique: id",
+                         "donor_list_directedto unique: value nulls first", "donor_list_emailnames unique: id",
+                         "donor_list_emailnames unique: value nulls first", "donor_list_howacknowledged unique: id",
+                         "donor_list_howacknowledged unique: value nulls first", "donor_list_phonenames unique: id",
+                         "donor_list_phonenames unique: value nulls first"}));
+  AddNewDatabaseIndexes();
+  EXPECT_EQ(IndexShapes(mine), upgraded);
   fresh->CloseDataStore();
 }
 

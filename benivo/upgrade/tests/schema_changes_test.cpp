@@ -72,6 +72,35 @@ TEST_F(SchemaChangesTest, TheTextAfterAPrefix) {
   for (const auto& c : cases) EXPECT_EQ(GetTextAfterPrefix(c.prefix, c.text), c.after) << c.text;
 }
 
+// An index statement of the schema file by table, name and columns, brackets taken off; any
+// other text is none.
+TEST(SchemaFileIndexTest, AnIndexStatementsTableNameAndColumns) {
+  const struct {
+    const char* statement;
+    const char* table;  // nullptr: not an index statement
+    const char* name;
+    std::vector<std::string> columns;
+  } cases[] = {
+      {"CREATE INDEX idx_history_userid ON history (UserId)", "history", "idx_history_userid", {"UserId"}},
+      {"CREATE UNIQUE INDEX idx_donor_list_roles_type_value ON donor_list_roles ([type], [value])", "donor_list_roles",
+       "idx_donor_list_roles_type_value", {"type", "value"}},
+      {"CREATE INDEX [idx_SessionId] ON donor_saved_smartentry (sessionId)", "donor_saved_smartentry", "idx_SessionId",
+       {"sessionId"}},
+      {"create index i ON [t] (a,b ,  c)", "t", "i", {"a", "b", "c"}},
+      {"CREATE TABLE t (a int)", nullptr, nullptr, {}},
+      {"CREATE INDEX i ON t", nullptr, nullptr, {}},
+  };
+  for (const auto& c : cases) {
+    const auto index = ParseSchemaFileIndex(c.statement);
+    ASSERT_EQ(index.has_value(), c.table != nullptr) << c.statement;
+    if (!index) continue;
+    EXPECT_EQ(index->table, c.table) << c.statement;
+    EXPECT_EQ(index->name, c.name) << c.statement;
+    EXPECT_EQ(index->columns, c.columns) << c.statement;
+    EXPECT_EQ(index->statement, c.statement);
+  }
+}
+
 TEST_F(SchemaChangesTest, HonorariumDuplicatesDifferingInCaseBesideAnExistingDuplicateName) {
   Exec("ALTER TABLE donor_list_honorariums ADD visible YESNO DEFAULT 0");
   const std::string longName(80, 'x');
