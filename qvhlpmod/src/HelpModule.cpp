@@ -109,7 +109,10 @@ bool HelpModuleStub::Route(const std::string& path) {
 
 com::HRESULT HelpModuleStub::Navigate(const std::string& url, bool& saveTask) {
   saveTask = true;
-  return com::Guarded([&] { saveTask = Route(url); });
+  return com::Guarded([&] {
+    saveTask = Route(url);
+    host_->Trace("Help shown: " + url);
+  });
 }
 
 void RegisterHelpModuleClasses(com::ClassRegistry& registry) {
