@@ -80,7 +80,7 @@ class MembershipsRoad : public ProgramRoad {
 TEST_F(MembershipsRoad, AProgramWithTwoLevelsAMembershipForADonorAndItsRenewal) {
   // The program is up once the Donors button is; the memberships module adds no button.
   ASSERT_NO_FATAL_FAILURE(StartRoad(kDonorsButton,
-            {"INSERT INTO donor_donors ([display], [deleted]) VALUES ('Ada Lovelace', 0)",
+            {"INSERT INTO donor_donors ([display], [deleted], [profile]) VALUES ('Ada Lovelace', 0, 0)",
              "INSERT INTO donor_list_membership_benefits ([Value], Description, [Order], [Default], [Visible]) "
              "VALUES ('Members'' mug', '', 1, 0, -1)",
              "INSERT INTO donor_list_membership_benefits ([Value], Description, [Order], [Default], [Visible]) "
