@@ -79,7 +79,14 @@
           box.addEventListener('mousedown', ev => ev.stopPropagation());
           box.addEventListener('click', ev => { ev.preventDefault(); this.input('ListList', i, 0); });
           row.appendChild(box); row.appendChild(document.createTextNode(' ' + it.text));
-          row.addEventListener('mousedown', () => this.input('ListListSelect', i, 0));
+          // Selecting draws the list anew, so the press's own focus change would land on a row
+          // that is gone: the press keeps the keyboard in the list instead.
+          row.addEventListener('mousedown', ev => {
+            ev.preventDefault();
+            this.input('ListListSelect', i, 0);
+            const again = this.querySelector('[data-key="ListList"]');
+            if (again) again.focus();
+          });
           list.appendChild(row);
         });
         // The keyboard works the list as a list view: the arrows move the selected item (the
@@ -90,7 +97,13 @@
           const step = ev.key === 'ArrowDown' ? 1 : ev.key === 'ArrowUp' ? -1 : 0;
           if (step) { ev.preventDefault(); this.input('ListListSelect', Math.max(0, p.listSelected + step), 0); }
         });
-        list.addEventListener('keypress', ev => { if (ev.keyCode === 32) { ev.preventDefault(); this.input('key', 32, 0); } });
+        // Every character key goes to the control: at the limit each one is answered with the
+        // limit message, and the space bar checks or clears the selected item.
+        list.addEventListener('keypress', ev => {
+          const code = ev.charCode || ev.keyCode;
+          if (code === 32) ev.preventDefault();
+          if (code) this.input('key', code, 0);
+        });
         for (const b of ['ListAll', 'ListNone']) {
           const m = p.labels[b];
           const button = el('button', 'bv-qbd-button', m.caption); button.disabled = !m.enabled; button.dataset.key = b;

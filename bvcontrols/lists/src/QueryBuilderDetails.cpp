@@ -355,7 +355,11 @@ void QueryBuilderDetails::LoadCategoryDetails() {
     E("DateEdit1").enabled = E("DateEdit2").enabled = false;
     E("DateEdit1").text = E("DateEdit2").text = "";
     ui_.labels["DateLabel"].enabled = false;
-    ui_.checkIgnoreYear.selected = false;
+    // Clearing a ticked box from code counts as the user's click, which tells the page.
+    if (ui_.checkIgnoreYear.selected) {
+      ui_.checkIgnoreYear.selected = false;
+      Changed();
+    }
     FillPresets();
   } else if (t == "bool") {
     if (Trim(c.Details).empty()) return;

@@ -112,6 +112,15 @@ TEST_F(DesktopPage, AMillionRowListPaintsScrollsAndSortsWithWindowsOfRows) {
   EXPECT_LE(firstPaint, 300);
 }
 
+// A hand's click at the page point "x,y": the page hears the press before the release.
+void ClickAt(GtkWidget* view, const std::string& at) {
+  const int x = std::stoi(at), y = std::stoi(at.substr(at.find(',') + 1));
+  gtk::SendButton(view, true, 1, x, y);
+  gtk::RunUntil([] { return false; }, 150);
+  gtk::SendButton(view, false, 1, x, y);
+  gtk::RunUntil([] { return false; }, 300);
+}
+
 constexpr const char* kEditorPage = R"(<!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>Criterion</title>
 <link rel="stylesheet" href="res://bvcontrols.dll/lists.css">
@@ -162,15 +171,7 @@ TEST_F(DesktopPage, TheCriterionEditorDrawsItsDatePanelAndTakesAUnitCount) {
   // which the count of 0 had disabled.
   GtkWidget* view = PageView();
   ASSERT_NE(view, nullptr);
-  auto clickOn = [&](const char* selector) {
-    const std::string at = Text("Middle", Variant(selector));
-    const int x = std::stoi(at), y = std::stoi(at.substr(at.find(',') + 1));
-    // A hand's click: the page hears the press before the release.
-    gtk::SendButton(view, true, 1, x, y);
-    gtk::RunUntil([] { return false; }, 150);
-    gtk::SendButton(view, false, 1, x, y);
-    gtk::RunUntil([] { return false; }, 300);
-  };
+  auto clickOn = [&](const char* selector) { ClickAt(view, Text("Middle", Variant(selector))); };
   clickOn("input[name=UnitNumber]");
   for (unsigned key : {GDK_KEY_End, GDK_KEY_BackSpace, GDK_KEY_4, GDK_KEY_5}) {
     gtk::SendKey(view, key);
@@ -207,6 +208,55 @@ TEST_F(DesktopPage, TheCriterionEditorDrawsItsDatePanelAndTakesAUnitCount) {
 
   gtk::RunUntil([] { return false; }, 1200);
   Save("criterion-editor-date.png");
+}
+
+constexpr const char* kListPage = R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Criterion</title>
+<link rel="stylesheet" href="res://bvcontrols.dll/lists.css">
+<script src="res://bvcontrols.dll/pagecontrol.js"></script>
+<script src="res://bvcontrols.dll/lists.js"></script>
+</head><body><h3>State</h3><bv-querybuilderdetails id="QB1"></bv-querybuilderdetails>
+<script>
+window.addEventListener('load', function () {
+  QB1.Initialize(external.App, 'donors');
+  QB1.SetCategory(external.Category);
+  QB1.MaxChecked = 1;
+});
+function Middle(selector) {
+  var r = document.querySelector(selector).getBoundingClientRect();
+  return Math.round(r.left + r.width / 2) + ',' + Math.round(r.top + r.height / 2);
+}
+function Context() { return QB1.GetContext(); }
+function Active() { var a = document.activeElement; return (a && a.dataset && a.dataset.key) || (a ? a.tagName : ''); }
+</script></body></html>)";
+
+// At the list's limit every key typed into it is answered with the limit message, not only
+// the space bar; below the limit the space bar checks the selected item.
+TEST_F(DesktopPage, TheCheckedListAnswersEveryKeyAtItsLimit) {
+  auto schema = com::MakeObject<xml::Document>();
+  schema->LoadXml("<builder/>");
+  host.schema->Set("Dom", Variant(schema));
+  auto category = com::MakeObject<xml::Document>();
+  category->LoadXml(R"(<category id="st" type="list" subtype="array"><name>State</name><description>State %s</description><details>1;MA;2;NH;3;VT</details><sql>d.state</sql></category>)");
+  Open("list.html", kListPage, {{"Category", com::Get(category, "documentElement")}});
+  ASSERT_TRUE(gtk::RunUntil([&] { return Text("Middle", Variant(".bv-qbd-item")).find(',') != std::string::npos; }, 20000));
+  GtkWidget* view = PageView();
+  ASSERT_NE(view, nullptr);
+  auto click = [&](const char* selector) { ClickAt(view, Text("Middle", Variant(selector))); };
+  auto type = [&](unsigned key) {
+    gtk::SendKey(view, key);
+    gtk::SendKey(view, key, 0, false);
+    gtk::RunUntil([] { return false; }, 200);
+  };
+  click(".bv-qbd-item");  // selects MA and gives the list the keyboard
+  EXPECT_EQ(Text("Active"), "ListList");
+  type(GDK_KEY_space);
+  ASSERT_TRUE(gtk::RunUntil([&] { return Text("Context") == "st:1"; }, 10000)) << Text("Context");
+  host.messages["MsgBox"].clear();
+  type(GDK_KEY_a);
+  ASSERT_TRUE(gtk::RunUntil([&] { return !host.messages["MsgBox"].empty(); }, 10000));
+  EXPECT_EQ(host.messages["MsgBox"], "You may only select a maximum of 1 items");
+  EXPECT_EQ(Text("Context"), "st:1");
 }
 
 }  // namespace

@@ -186,6 +186,20 @@ TEST_F(QueryBuilderTest, AUnitPresetIsIncompleteUntilItsCountIsApplied) {
   EXPECT_EQ(ui.labels["UnitNumberLabel"].caption, "Number of fiscal years:");
 }
 
+// Loading a date category clears "ignore year"; clearing a ticked box tells the page as a
+// click would, before the load's own change.
+TEST_F(QueryBuilderTest, LoadingADateCategoryClearsIgnoreYearAsAClick) {
+  for (bool ticked : {false, true}) {
+    editor->SetCategory(Element(Category("date", "")));
+    Input("Combobox1", Variant(1));  // "Custom Dates"
+    if (ticked) Input("CheckIgnoreYear", {}, Variant(true));
+    site->events.clear();
+    editor->SetCategory(Element(Category("date", "")));
+    EXPECT_FALSE(editor->Children().checkIgnoreYear.selected);
+    EXPECT_EQ(ChangedCount(), ticked ? 2 : 1) << "ticked " << ticked;
+  }
+}
+
 TEST_F(QueryBuilderTest, AnExpressionTheDatabaseRefusesLeavesTheCountToBeFixed) {
   editor->SetCategory(Element(Category("date", "")));
   Input("Combobox1", Variant(24));
