@@ -482,9 +482,8 @@ RowWriter::RowWriter(Kind kind, std::int32_t contentType, bool server, const std
     : kind_(kind), contentType_(contentType), server_(server), keys_(keys), aggregates_(aggregates), splits_(splits), pledges_(pledges),
       modules_(modules), job_(job) {
   const Variant loaded = com::Get(host::App(), "Modules");
-  grants_ = com::Call(loaded, "IsModuleLoaded", std::string("grants")).ToBool();
-  events_ = com::Call(loaded, "IsModuleLoaded", std::string("events")).ToBool();
-  memberships_ = com::Call(loaded, "IsModuleLoaded", std::string("memberships")).ToBool();
+  auto isLoaded = [&](const char* name) { return com::Call(loaded, "IsModuleLoaded", std::string(name)).ToBool(); };
+  loaded_ = {isLoaded("grants"), isLoaded("memberships"), isLoaded("events")};
   if (kind != Kind::Donors && kind != Kind::Pledges) wording_ = ReceiptWording::Read();
   // The row's trace line goes to the shell found once, by the member's id found once.
   shell_ = com::Get(host::App(), "Shell");
@@ -521,8 +520,8 @@ std::string RowWriter::PaymentRow(ado::RowReader& r) {
       v("creditaccountnumber"), v("receiptnumber"), v("receiptdate"), v("PrimaryAddresseeFormal"),
       v("PrimaryAddresseeInformal"), v("receiptHistory"), v("sourcedescription"), v("SoftCreditAmount"),
       v("transactionid"), v("equipmentmanufacturer"), v("equipmentmodel"), v("equipmentcondition"),
-      v("securitycompany"), v("securityshares"), description, grants_ ? v("donationgrantname") : std::string(),
-      events_ ? v("donationeventname") : std::string(), memberships_ ? v("donationmembershipdisplay") : std::string(),
+      v("securitycompany"), v("securityshares"), description, loaded_.grants ? v("donationgrantname") : std::string(),
+      loaded_.events ? v("donationeventname") : std::string(), loaded_.memberships ? v("donationmembershipdisplay") : std::string(),
       v("recurringprofilename"), v("VaredIdadidEventName"), v("VaredIdadidTeamName"), v("VaredIdadidFundraiser")};
   std::string row;
   for (const std::string& f : fields) {

@@ -15,6 +15,7 @@
 #include "merge/MergeEngine.h"
 #include "mailing/MergeItems.h"
 #include "merge/MergeKeys.h"
+#include "merge/Statements.h"
 
 namespace ado {
 class RowReader;
@@ -180,6 +181,8 @@ class RowWriter {
   void Fold(ado::RowReader& rows);
   void EndFold();
   const std::vector<GroupFold>& Folds() const { return folds_; }
+  // The modules whose gift columns a payment row carries (fields 36 to 38), asked once a run.
+  const Statements::GiftModules& GiftModules() const { return loaded_; }
   // One merge row: its item filled, its modules' fields too.
   void Add(ado::RowReader& rows, benivo::ListItems& items);
   // The merge rows written: one a donor, payment, credit, pledge or consolidated donor, and
@@ -204,7 +207,7 @@ class RowWriter {
   const std::map<std::int32_t, Pledge>& pledges_;
   const ModuleParts& modules_;
   mailing::MailingProcess& job_;
-  bool grants_ = false, events_ = false, memberships_ = false;
+  Statements::GiftModules loaded_;
   std::string honorariumTable_, honorariumName_, templateText_;
   ReceiptWording wording_;
   mailing::PaymentTypeFields paymentTypes_;  // each payment type's detail fields, read once a run

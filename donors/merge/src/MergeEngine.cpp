@@ -254,7 +254,10 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
   if (kind == Kind::Pledges || kind == Kind::Consolidated) {
     // A pledge's installments and a consolidated donor's payments are folded first; the merge
     // rows are one per pledge or donor, which the modules' joins then extend.
-    host::ForEachRow(ModuleParts{}.Query("(" + source + ")") + ordered, [&](ado::RowReader& r) {
+    // A consolidated donor's payment rows name the grant, membership and event of each gift.
+    const std::string rows = kind == Kind::Consolidated ? s.WithGiftModules("(" + source + ")", writer.GiftModules())
+                                                        : ModuleParts{}.Query("(" + source + ")");
+    host::ForEachRow(rows + ordered, [&](ado::RowReader& r) {
       pump();
       writer.Fold(r);
     });

@@ -125,7 +125,7 @@ std::vector<MergeKey> Build() {
        "addresslines3", "address3line1", "address3line2", "citystate3", "city3", "state3", "zip3", "dpbc3", "country3",
        "salutationFormal", "salutationInformal", "addresseeFormal", "addresseeInformal", "companyname", "title", "fname",
        "mname", "lname", "suffix", "profile", "profiledescription", "entitytypedescription", "donordescription",
-       "donortypedescription", "phoneName", "phoneName2", "phoneName3", "emailName", "emailName2", "emailName3",
+       "donortypedescription", "maritalStatus", "phoneName", "phoneName2", "phoneName3", "emailName", "emailName2", "emailName3",
        "addressName", "addressName2", "addressName3", "contacttypedescription", "donotemaildescription",
        "donotcalldescription", "donotmaildescription", "donotsolicitdescription", "besttimetocontact",
        "bestwaytocontact", "anonymousyesno", "assignedtodescription", "acceptsmatchyesno", "matchdescription",

@@ -406,6 +406,35 @@ std::string Statements::OutputRows(Kind kind, std::int32_t contentType, const Ru
          " = O." + key;
 }
 
+std::string Statements::WithGiftModules(const std::string& rows, const GiftModules& loaded) const {
+  std::string parens, columns, joins;
+  if (loaded.grants) {
+    parens += "(";
+    columns += ", donor_grants.name As donationgrantname";
+    joins += " LEFT JOIN donor_grants ON donor_gifts.FKGrantId = donor_grants.Id)";
+  }
+  if (loaded.memberships) {
+    parens += "(";
+    columns += Server() ? ", vw_donor_memberships.MembershipDisplay As donationmembershipdisplay"
+                        : ", IIf(IsNull(vw_donor_memberships.MembershipId),'',vw_donor_memberships.MembershipDisplay) As "
+                          "donationmembershipdisplay";
+    joins += " LEFT JOIN vw_donor_memberships ON donor_gifts.FKMembershipId = vw_donor_memberships.MembershipId)";
+  }
+  if (loaded.events) {
+    parens += "(((";
+    // The reservation's event with the reservation's day (year-month-day, no leading zeros), else
+    // the gift's own event.
+    columns += Server() ? ", CASE WHEN donor_gifts.FKReservationId<>0 THEN eei1.Name + ' (' + CAST(YEAR(eer.ReservationDate) AS "
+                          "NvarChar) + '-' + CAST(MONTH(eer.ReservationDate) AS NvarChar) + '-' + CAST(DAY(eer.ReservationDate) "
+                          "AS NvarChar) + ')' ELSE eei2.Name END As donationeventname"
+                        : ", IIf(donor_gifts.FKReservationId<>0,eei1.Name & ' (' & YEAR(eer.ReservationDate) & '-' & "
+                          "MONTH(eer.ReservationDate) & '-' & DAY(eer.ReservationDate) & ')',eei2.Name) As donationeventname";
+    joins += " LEFT JOIN events_event_reservations eer ON donor_gifts.FKReservationId = eer.Id) LEFT JOIN events_event_info eei1 "
+             "ON eer.FKEventId = eei1.Id) LEFT JOIN events_event_info eei2 ON donor_gifts.FKEventId = eei2.Id)";
+  }
+  return "SELECT T1.*" + columns + " FROM (" + parens + rows + " T1 LEFT JOIN donor_gifts ON T1.GiftId = donor_gifts.Id)" + joins;
+}
+
 std::string Statements::DonorPayments(const RunTables& t) const {
   // The server joins the run's donors first (see Rows); the embedded database walks them as a list.
   const std::string donors = In("DonorId", t.donors);

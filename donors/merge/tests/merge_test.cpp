@@ -314,6 +314,7 @@ TEST_F(MergeTest, StatementTextsAreTheReviewedOnes) {
     if (c.kind == Kind::Donors) text += s.DonorPayments(t) + "\n" + s.DonorCredits(t) + "\n" + s.HonorariumPayments(3, "", "") + "\n";
     if (c.kind == Kind::Pledges || c.kind == Kind::Consolidated)
       text += s.CreateOutputTable(c.kind, t.output) + "\n" + s.OutputRows(c.kind, c.contentType, t) + "\n";
+    if (c.kind == Kind::Consolidated) text += s.WithGiftModules("(" + s.Rows(c.kind, c.contentType, t) + ")", {true, true, true}) + "\n";
     const std::string file = std::string("statements-") + c.name + (kServer ? "-tsql.sql" : "-jet.sql");
     if (Regenerate()) {
       std::ofstream(DataFile(file)) << text;
@@ -798,6 +799,84 @@ TEST_F(MergeTest, AConsolidatedLetterIsTheDonorsFirstPaymentsItem) {
     for (std::int32_t other : c.hidden) EXPECT_FALSE(Item(*job, other).Visible()) << other;
   }
   EXPECT_EQ(job->outputCount, 2);
+}
+
+// A consolidated donor's payment rows carry each gift's grant, event (a reservation's with its
+// day) and membership in fields 36 to 38, each only while its module is loaded; a gift without
+// them, a membership the view does not list, or a module not loaded, leaves its field empty, and
+// every row keeps its 42 fields.
+TEST_F(MergeTest, AConsolidatedPaymentRowNamesTheGiftsGrantEventAndMembership) {
+  // The modules' own tables, as far as the rows read them, made where the fixture has none.
+  auto row = [&](const std::string& table, const std::string& key, const std::string& columns, const std::string& names,
+                 const std::string& values) {
+    try {
+      Scalar("SELECT COUNT(*) FROM " + table);
+    } catch (const std::exception&) {
+      Sql("CREATE TABLE " + table + " (" + key + " INT, " + columns + ")");
+      Sql("INSERT INTO " + table + " (" + key + ", " + names + ") VALUES (7, " + values + ")");
+      return 7;
+    }
+    return Insert(table, names, values);
+  };
+  const std::int32_t grant = row("donor_grants", "Id", "name VARCHAR(255)", "name", "'Arts Fund'");
+  const std::int32_t event = row("events_event_info", "Id", "Name VARCHAR(100)", "Name", "'Gala'");
+  // The memberships' view is the program's own; a gift whose membership it does not list reads empty.
+  try {
+    Scalar("SELECT COUNT(*) FROM vw_donor_memberships");
+  } catch (const std::exception&) {
+    Sql("CREATE TABLE vw_donor_memberships (MembershipId INT, MembershipDisplay VARCHAR(100))");
+  }
+  const std::int32_t membership = 99999;
+  const std::int32_t reservation = row("events_event_reservations", "Id", "FKEventId INT, FKDonorId INT, ReservationDate DATETIME",
+                                       "FKEventId, FKDonorId, ReservationDate",
+                                       std::to_string(event) + ", " + std::to_string(ada) + ", " + Date("2024-03-05"));
+  const std::int32_t cy = InsertDonor({{"display", "'Cy Young'"}, {"profile", "0"}, {"entitytype", "0"}});
+  const std::int32_t granted = Gift(cy, false, false, campaign, "");
+  Sql("UPDATE donor_gifts SET FKGrantId = " + std::to_string(grant) + ", FKMembershipId = " + std::to_string(membership) +
+      ", FKReservationId = " + std::to_string(reservation) + ", FKEventId = 0 WHERE Id = " + std::to_string(granted));
+  const std::int32_t atEvent = Gift(cy, false, false, campaign, "");
+  Sql("UPDATE donor_gifts SET FKReservationId = 0, FKEventId = " + std::to_string(event) + " WHERE Id = " + std::to_string(atEvent));
+  const std::int32_t plain = Gift(cy, false, false, campaign, "");
+  const std::int32_t first = Payment(granted, "10", Date("2024-03-01"), "10", Date("2024-03-01"), "10");
+  const std::int32_t second = Payment(atEvent, "20", Date("2024-03-02"), "20", Date("2024-03-02"), "20");
+  const std::int32_t third = Payment(plain, "30", Date("2024-03-03"), "30", Date("2024-03-03"), "30");
+  // Fields 36, 37 and 38 of each row in order.
+  auto fields = [](const std::string& table) {
+    std::vector<std::vector<std::string>> rows;
+    for (std::size_t at = 0; at <= table.size();) {
+      const std::size_t end = std::min(table.find("##", at), table.size());
+      std::vector<std::string> f;
+      for (std::size_t a = at; a < end;) {
+        const std::size_t b = table.find("::", a);
+        f.push_back(table.substr(a, b - a));
+        a = b + 2;
+      }
+      rows.push_back(f);
+      at = end + 2;
+    }
+    return rows;
+  };
+  const struct {
+    bool loaded;
+    std::vector<std::vector<std::string>> modules;  // fields 36 to 38 of each row
+  } cases[] = {
+      {false, {{"", "", ""}, {"", "", ""}, {"", "", ""}}},
+      {true, {{"Arts Fund", "Gala (2024-3-5)", ""}, {"", "Gala", ""}, {"", "", ""}}},
+  };
+  for (const auto& c : cases) {
+    if (c.loaded)
+      for (const char* name : {"grants", "events", "memberships"})
+        app->modules->Register(name, com::MakeObject<testing_support::Fake>(name));
+    auto job = Job(2, 2, {third, second, first});
+    job->Prepare(Variant(false));
+    ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+    const auto rows = fields(Item(*job, first).Info(Variant("PaymentTable")));
+    ASSERT_EQ(rows.size(), c.modules.size()) << c.loaded;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      ASSERT_EQ(rows[i].size(), 42u) << c.loaded << " row " << i;
+      EXPECT_EQ(std::vector<std::string>(rows[i].begin() + 35, rows[i].begin() + 38), c.modules[i]) << c.loaded << " row " << i;
+    }
+  }
 }
 
 // A module's table field is filled only for a quick mail or a template that names it (in any

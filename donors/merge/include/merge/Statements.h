@@ -73,6 +73,12 @@ class Statements {
   std::string InsertOutput(Kind kind, const std::string& table, const std::vector<std::string>& values) const;
   std::string Literal(ColumnType type, const com::Variant& value) const;
   std::string OutputRows(Kind kind, std::int32_t contentType, const RunTables& tables, const CustomFieldSet& custom = {}) const;
+  // `rows` (a derived table's text) as T1 with the columns a consolidated payment row takes from
+  // the gift's grant, membership and event, each only while its module is loaded.
+  struct GiftModules {
+    bool grants = false, memberships = false, events = false;
+  };
+  std::string WithGiftModules(const std::string& rows, const GiftModules& loaded) const;
   // Every payment of the run's donors (their own gifts, deleted gifts left out) with the amount of
   // its credits excluded from overall giving: the aggregates are folded from it in one pass.
   std::string DonorPayments(const RunTables& tables) const;
