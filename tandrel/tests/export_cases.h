@@ -445,6 +445,36 @@ TEST_P(ExportAgainstThePackage, AFailingRecordInTheUpdatePathNamesWhereItFailed)
   EXPECT_EQ(labels, "xxx") << text;
 }
 
+// A first load in the update path that fails is named by each handler it passes, innermost
+// first: the load's own (the element and the table), the update path's (the number, no record
+// of its own yet), then the export's; each logs it, and the table stays empty.
+TEST_P(ExportAgainstThePackage, AFailingFirstLoadInTheUpdatePathNamesEachStep) {
+  bool cancelled = false;
+  Mode(qoDBUpdate);
+  try {
+    SendReply("<CustomerQueryRs statusCode=\"0\"><CustomerRet><ListID>5-1</ListID><Name>Ann</Name><FullName>Ann</FullName>"
+              "<ShadeRet><Tone>red</Tone></ShadeRet></CustomerRet></CustomerQueryRs>",
+              target->Path(), "Customer", cancelled);
+    ADD_FAILURE() << "no error";
+  } catch (const com::ComError& e) {
+    const std::string tail = ":  ShadeRet in table customer err#:" + std::to_string(e.number()) +
+                             " field::  ShadeRet in table customer";
+    ASSERT_GT(e.description().size(), tail.size());
+    EXPECT_EQ(e.description().substr(e.description().size() - tail.size()), tail) << e.description();
+  }
+  EXPECT_EQ(CountOf("customer"), 0);
+  EXPECT_EQ(connection->DatabaseMode(), qoDBUpdate);
+  std::ifstream in(log->LogPath());
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto count = [&](const std::string& label) {
+    int n = 0;
+    for (auto at = text.find(label); at != std::string::npos; at = text.find(label, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("(GenMakeDBRecs: Ann ShadeRet in table customer "), 2) << text;
+  EXPECT_EQ(count("(RefreshDatabase  in table customer "), 1) << text;
+}
+
 // A cancelled export lets go of the caller's own connection (a caller exporting through
 // "ADOCON" again sets it first); one that runs to its end keeps it.
 TEST_P(ExportAgainstThePackage, ACancelLetsGoOfTheCallersConnection) {

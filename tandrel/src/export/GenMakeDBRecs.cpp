@@ -231,9 +231,13 @@ void GenMakeDBRecs(const xml::Node& response, const std::string& target, const s
     if (lost)
       com::Raise(number, e.source(), e.description() + "\n(Please reconnect to your database server and try again.)");
     if (number == kErrExportCancelled) throw;
-    com::Raise(number, e.source(),
-               e.description() + ": " + kindTable + " " + run.element + " in table " + (run.opened ? TableFor(tableName) : tableName));
+    com::Raise(number, e.source(), LoadFailureText(run, e.description(), kindTable, run.opened ? TableFor(tableName) : tableName));
   }
+}
+
+std::string LoadFailureText(const Run& run, const std::string& description, const std::string& kindTable,
+                            const std::string& table) {
+  return description + ": " + kindTable + " " + run.element + " in table " + table;
 }
 
 void ExportFirstResponse(const xml::Node& reply, const std::string& target, const std::string& tableName) {

@@ -201,6 +201,22 @@ void UpdatePath(Run& run, const xml::Node& response, const std::string& tableNam
       std::string kindTable;
       try {
         OverwriteOrAppend(run, response, tableName, kindTable);
+      } catch (const com::ComError& e) {
+        session.databaseMode = mode;
+        if (e.number() == kErrExportCancelled) throw;
+        // The load is an export of its own: it logs and names its failure as one does, then the
+        // update path logs it under its label, with no record of its own begun, and raises it
+        // again with the number and an empty field.
+        const std::string procedure = run.procedure, element = run.element;
+        run.procedure = "GenMakeDBRecs";
+        run.LogError(e.number(), e.description());
+        const std::string loaded = LoadFailureText(run, e.description(), kindTable, lower);
+        run.procedure = "RefreshDatabase";
+        run.element.clear();
+        run.LogError(e.number(), loaded);
+        run.procedure = procedure;
+        run.element = element;
+        com::Raise(e.number(), e.source(), loaded + " err#:" + std::to_string(e.number()) + " field:");
       } catch (...) {
         session.databaseMode = mode;
         throw;

@@ -23,6 +23,10 @@ bool DoDeleteQuery(Run& run, const std::string& table);
 void BeginExportTxn(Run& run);
 void EndExportTxn(Run& run, bool commit);
 void OverwriteOrAppend(Run& run, const xml::Node& response, const std::string& table, std::string& kindTable);
+// What a failed load says of itself: the error's text, then the kind's table, the element and
+// the table ("…: itemservice Name in table items").
+std::string LoadFailureText(const Run& run, const std::string& description, const std::string& kindTable,
+                            const std::string& table);
 // Raises the progress event for record `i` (0-based) of `n`; true when the handler cancelled.
 bool RaiseProgress(std::int32_t i, std::int32_t n);
 
