@@ -94,8 +94,12 @@ bool UserModule::SkipOverview(std::string_view preference) const {
 
 void UserModule::PointOverviewButton(const com::ComPtr<com::IDispatch>& button, std::string_view preference,
                                      std::string_view view, std::string_view overview) const {
-  const std::string action =
-      "quorvane://" + ModuleName() + "/" + std::string(SkipOverview(preference) ? view : overview);
+  // The signed-in user's own preference, kept with the document (the route's title bar reads the
+  // host's); never set counts as False, a value that is no Boolean fails before the toolbar changes.
+  const com::Variant value = com::Get(com::Get(App(), "Document"), "Preferences", ModuleName(), std::string(preference));
+  const com::Variant& v = value.Deref();
+  const bool skip = !(v.IsMissing() || v.IsEmpty() || v.IsNull()) && v.ToBool();
+  const std::string action = "quorvane://" + ModuleName() + "/" + std::string(skip ? view : overview);
   if (button) com::Put(button.get(), "Action", action);
   com::Call(com::Get(Shell(), "Toolbar"), "Update");
 }

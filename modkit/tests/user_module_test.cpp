@@ -55,6 +55,7 @@ class UserModuleTest : public ::testing::Test {
     });
     app->Child("Security")->On("IsAllowed", [this](std::span<com::Variant>) { return com::Variant(allowed); });
     app->Child("Preferences")->On("Value", [this](std::span<com::Variant>) { return preference; });
+    app->Child("Document")->On("Preferences", [this](std::span<com::Variant>) { return userPreference; });
     context->On("GetUIFile", [this](std::span<com::Variant> a) { return com::Variant(theme + a[1].Deref().ToString()); });
   }
   void TearDown() override {
@@ -68,7 +69,8 @@ class UserModuleTest : public ::testing::Test {
   com::ComPtr<SampleModule> module = com::MakeObject<SampleModule>();
   std::vector<com::ComPtr<Fake>> buttons;
   bool allowed = true;
-  com::Variant preference;
+  com::Variant preference;      // App.Preferences.Value: the route's title bar
+  com::Variant userPreference;  // App.Document.Preferences: the toolbar button
   std::string theme = "light/";
 };
 
@@ -145,9 +147,24 @@ TEST_F(UserModuleTest, RefusesAPathWithItsCaptionAndPointsTheButtonByTheOverview
            {com::Variant("not a Boolean"), false}, {com::Variant(false), false}}) {
     preference = value;
     EXPECT_EQ(module->Skips(), skips);
-    module->Point();
-    EXPECT_EQ(buttons[0]->Stored("Action").ToString(), skips ? "quorvane://sample/view" : "quorvane://sample/overview");
   }
+  // The button follows the user's preference of the document alone; a value that is no Boolean
+  // fails before the button changes.
+  preference = com::Variant(true);
+  struct Case {
+    com::Variant value;
+    const char* action;
+  } cases[] = {{com::Variant(), "quorvane://sample/overview"},
+               {com::Variant(true), "quorvane://sample/view"},
+               {com::Variant(false), "quorvane://sample/overview"},
+               {com::Variant("not a Boolean"), "quorvane://sample/overview"}};
+  for (const auto& c : cases) {
+    userPreference = c.value;
+    if (c.value.IsString()) EXPECT_THROW(module->Point(), com::ComError);
+    else module->Point();
+    EXPECT_EQ(buttons[0]->Stored("Action").ToString(), c.action) << c.value.ToDisplayString();
+  }
+  EXPECT_EQ(app->Calls("App.document.preferences(sample, skip-sample-overview-page)").size(), 4u);
 }
 
 TEST(UserModuleContext, IsError91WithTheModulesCaptionBeforeInitialize) {

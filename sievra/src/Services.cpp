@@ -60,9 +60,10 @@ const com::DispatchTable& BrowseList::Table() const {
 
 void BrowseList::Add(const com::Variant& id) {
   const std::int32_t v = id.Deref().ToInt32();
-  // A list whose rows repeat a record (a one-to-many column) keeps its first position.
+  // Each id is keyed by its decimal text: a second one is the collection's duplicate key, and
+  // callers whose rows repeat a record add it once, at its first place.
   for (std::int32_t have : ids)
-    if (have == v) return;
+    if (have == v) com::Raise(457, "BrowseList");
   ids.push_back(v);
 }
 

@@ -176,3 +176,35 @@ TEST_F(PageScriptsTest, ABuilderPageReachedAfterItsRunEndedSaysSoAndLeadsToTheOv
 
 }  // namespace
 }  // namespace sievra::testing
+
+namespace sievra::testing {
+namespace {
+
+// A double click on a row opens its record with the page's records to step through: a record
+// that several rows repeat is listed once, at its first place, and the row's place is that one.
+TEST_F(PageScriptsTest, ARowOpensItsRecordWithEachRecordOfThePageOnce) {
+  script->AddCode(R"(
+    var opened = '';
+    var shown = { id: 12, ContentType: 'donors', ListView: { HandleDefaultAction: function (pos, id, entity, browse) {
+      var ids = [];
+      for (var i = 1; i <= browse.Count; i++) ids.push(browse.Item(i));
+      opened = [pos, id, browse.Key, ids.join(' ')].join('|');
+    } } };
+  )");
+  struct Case {
+    const char* ids;
+    int row;
+    const char* opened;
+  } cases[] = {
+      {"[5, 7, 9]", 1, "2|7|12|5 7 9"},
+      {"[5, 7, 5, 9]", 2, "1|5|12|5 7 9"},
+      {"[5, 7, 5, 9]", 3, "3|9|12|5 7 9"},
+  };
+  for (const Case& c : cases) {
+    script->Eval(std::string("openRecord(shown, ") + c.ids + ", " + std::to_string(c.row) + ")");
+    EXPECT_EQ(script->Eval("opened").ToString(), c.opened) << c.ids << " row " << c.row;
+  }
+}
+
+}  // namespace
+}  // namespace sievra::testing

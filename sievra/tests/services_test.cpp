@@ -260,15 +260,32 @@ TEST_F(ServicesTest, BrowseListsKeepTheLatestOfEachKey) {
   com::Variant manage = com::Get(ServicesVariant(), "ManageBrowseList");
   com::Variant first = com::Call(manage, "GetNewBrowseList", "donors", "donors");
   com::Variant second = com::Call(manage, "GetNewBrowseList", "DONORS", "donors");
-  for (int id : {5, 7, 5}) com::Call(second, "Add", id);  // a repeated record keeps its first place
+  for (int id : {5, 7}) com::Call(second, "Add", id);
+  // Ids are keyed by their decimal text: a repeated id is the duplicate-key error and changes
+  // nothing; an id that is no number is a type mismatch; a fraction is rounded.
+  struct Bad {
+    com::Variant id;
+    std::int32_t number;
+  } bad[] = {{com::Variant(5), 457}, {com::Variant("7"), 457}, {com::Variant("x"), 13}};
+  for (auto& b : bad) {
+    try {
+      com::Call(second, "Add", b.id);
+      ADD_FAILURE() << b.id.ToDisplayString();
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), b.number) << b.id.ToDisplayString();
+    }
+  }
   EXPECT_EQ(com::Get(second, "Count").ToInt32(), 2);
+  com::Call(second, "Add", 8.6);
+  EXPECT_EQ(com::Get(second, "Item", 3).ToInt32(), 9);
+  com::Call(second, "Remove", 3);
   EXPECT_THROW(com::Call(manage, "GetBrowseList", "donors"), com::ComError);
   com::Call(manage, "Browse", first, 1, "quorvane://donor/a");
   com::Call(manage, "Browse", second, 40000, "quorvane://donor/b");
   com::Variant got = com::Call(manage, "GetBrowseList", "donors");
   EXPECT_EQ(com::Get(got, "Position").ToInt32(), 40000);
   EXPECT_EQ(com::Get(got, "Item", "7").ToInt32(), 7);
-  com::Call(got, "Remove", 0);
+  for (int index : {0, 3}) com::Call(got, "Remove", index);
   EXPECT_EQ(com::Get(got, "Count").ToInt32(), 2);
 }
 

@@ -115,8 +115,10 @@ function countText(list) {
 // the page to step through.
 function openRecord(list, ids, index) {
   var browse = sievra().ManageBrowseList.GetNewBrowseList(list.id, list.ContentType);
-  ids.forEach(function (id) { browse.Add(id); });
-  list.ListView.HandleDefaultAction(index + 1, ids[index], null, browse);
+  // A record that several rows repeat is listed once, at its first place.
+  var place = Object.create(null), count = 0;
+  ids.forEach(function (id) { if (!(id in place)) { place[id] = ++count; browse.Add(id); } });
+  list.ListView.HandleDefaultAction(place[ids[index]], ids[index], null, browse);
 }
 // The columns a list shows under a settings key (the user's choice, else the list type's
 // defaults), applied to the list: their captions and kinds by field (upper case).

@@ -36,7 +36,8 @@ constexpr ActionMenuEntry kPledgesMenu[] = {
 
 constexpr const char* kCrLf = "\r\n";
 
-std::string ListType(const com::Variant& data) { return com::ToLower(Text(com::Get(data, "ListContentType"))); }
+// The list types are compared as written: "Donations" is no type of this module.
+std::string ListType(const com::Variant& data) { return Text(com::Get(data, "ListContentType")); }
 
 com::Variant RowField(const com::Variant& entityData, const char* key) {
   return com::Get(entityData, "Item", std::string(key)).Deref();
@@ -112,7 +113,7 @@ com::Variant HostedPage(const com::Variant& element) {
 }  // namespace
 
 std::vector<ActionMenuEntry> SmartListView::MenuOf(const std::string& listType) {
-  const std::string type = com::ToLower(listType);
+  const std::string& type = listType;
   if (type == "donations") return {std::begin(kDonationsMenu), std::end(kDonationsMenu)};
   if (type == "pledges") return {std::begin(kPledgesMenu), std::end(kPledgesMenu)};
   return {};

@@ -98,7 +98,8 @@ TEST_F(ActionMenu, EntriesByRightsAndListType) {
       {"pledges", {}, {"8192|Show details|410", "0|Edit Pledge|411", "0|Delete Pledge|415", "2048||0", "0|View donor|413"}},
       {"donations", {"donations/view"}, {"8192|Show details|210", "2048||0", "0|View donor|213"}},
       {"pledges", {"donations/edit", "donations/delete"}, {"0|Edit Pledge|411", "0|Delete Pledge|415", "2048||0", "0|View donor|413"}},
-      {"Donations", {"none"}, {"2048||0", "0|View donor|213"}},
+      {"donations", {"none"}, {"2048||0", "0|View donor|213"}},
+      {"Donations", {}, {}},
       {"donors", {}, {}},
       {"", {}, {}},
   };

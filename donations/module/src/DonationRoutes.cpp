@@ -3,9 +3,6 @@
 // same title bar and navigation bar and keeps or drops the task alike.
 #include "donationsmodule/DonationRoutes.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "donationsmodule/SecurityZones.h"
 
 namespace donations::module {
@@ -78,12 +75,6 @@ const DonationRoute* FindDonationRoute(std::string_view path) {
   for (const auto& route : DonationRoutes())
     if (route.path == path) return &route;
   return nullptr;
-}
-
-bool IsModulePageName(std::string_view name) {
-  if (name.empty() || name.size() > 120) return false;
-  return std::all_of(name.begin(), name.end(),
-                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_'; });
 }
 
 std::vector<std::string> RouteOperations(std::string_view route) {

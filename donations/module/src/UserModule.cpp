@@ -34,10 +34,11 @@ void Module::OnInitialize() {
 
 bool Module::RunNavigate(const std::string& url) {
   const DonationRoute* route = FindDonationRoute(url);
-  const std::string name = url.empty() || url[0] != '/' ? std::string() : url.substr(1);
+  // The fallback's page is the path without its first character; the empty name loads ".htm".
+  const std::string name = url.empty() ? std::string() : url.substr(1);
   // Only the table's pages and pages of the module's own name form: no path reaches a file
   // outside the module's folder or slips into the mailing server's address.
-  if (!route && !IsModulePageName(name)) RefusePath(url);
+  if (!route && !name.empty() && !modkit::IsModulePageName(name)) RefusePath(url);
   const bool mailing = !route && url.compare(0, 14, "/mailing-email") == 0;
   if (!RouteAllowed(RouteOperations(route ? std::string(route->path.substr(1)) : name))) return false;
   const com::Variant context = Context();

@@ -26,6 +26,7 @@ class ModuleFixture : public ::testing::Test {
     });
     app->Child("Provider")->On("GetDocumentType", [this](std::span<com::Variant>) { return com::Variant(docType); });
     app->Child("Preferences")->On("Value", [this](std::span<com::Variant>) { return preference; });
+    app->Child("Document")->On("Preferences", [this](std::span<com::Variant>) { return userPreference; });
     app->Value("Server", com::Variant("https://mail.example"));
     app->Value("CacheDir", com::Variant("/app/Cache"));
     app->Child("Shell")->Child("Toolbar")->On("NewButton", [this](std::span<com::Variant> a) {
@@ -73,7 +74,8 @@ class ModuleFixture : public ::testing::Test {
   std::string buttonTitle;
   std::set<std::string> denied;
   std::int32_t docType = 0;
-  com::Variant preference;
+  com::Variant preference;      // App.Preferences.Value
+  com::Variant userPreference;  // App.Document.Preferences
 };
 
 }  // namespace donations::module::testing

@@ -84,7 +84,7 @@ class SignIn : public ModuleFixture {
 // Runs before the profiles' classes are installed (the registry is the process's).
 TEST_F(SignIn, WithoutTheRecurringProfilesInstalledThereIsNothingToRefresh) {
   app->Child("Document")->Value("Setting", com::Variant());
-  preference = com::Variant(true);
+  userPreference = com::Variant(true);
   ASSERT_EQ(Fire("application-signin"), com::S_OK);
   EXPECT_EQ(Refreshes(), 0);
   EXPECT_TRUE(app->Calls("App.shell.msgbox").empty());
@@ -109,10 +109,12 @@ TEST_F(SignIn, RefreshesTheProfilesUnlessTheSettingSaysNot) {
     Manage()->Log().clear();
     app->Log().clear();
     app->Child("Document")->Value("Setting", c.setting);
-    preference = c.preference;
+    userPreference = c.preference;
+    preference = c.preference.IsEmpty() ? com::Variant(true) : com::Variant();  // the host's own is not asked
     ASSERT_EQ(Fire("Application-SignIn"), com::S_OK);
     EXPECT_EQ(Refreshes(), c.refreshes) << c.setting.ToDisplayString();
     EXPECT_EQ(app->Calls("App.document.setting(do-not-run-recurring-donation-profile-current-period-update)").size(), 1u);
+    EXPECT_EQ(app->Calls("App.document.preferences(donation, skip-donation-overview-page)").size(), 1u);
     EXPECT_EQ(button->Stored("Action").ToString(), c.action);
     EXPECT_EQ(app->Calls("App.shell.toolbar.update").size(), 1u);
   }
@@ -124,7 +126,7 @@ TEST_F(SignIn, AFailedRefreshGoesBackToTheEventBusBeforeTheToolbar) {
     com::Raise(3021, "RecurringProfiles", "No current record.");
   });
   app->Child("Document")->Value("Setting", com::Variant());
-  preference = com::Variant(true);
+  userPreference = com::Variant(true);
   EXPECT_TRUE(com::Failed(Fire("application-signin")));
   EXPECT_TRUE(app->Calls("App.shell.errorunexpected").empty());
   EXPECT_EQ(button->Stored("Action").ToString(), "quorvane://donation/donation-overview");

@@ -83,8 +83,9 @@ class UserModule : public quorvane::UserModuleObject {
   // Whether the user's preference `preference` of this module (e.g. "skip-donor-overview-page")
   // holds a true value.
   bool SkipOverview(std::string_view preference) const;
-  // Points `button` at quorvane://<name>/<view> when the preference skips the overview, else at
-  // .../<overview>, and updates the toolbar.
+  // Points `button` at quorvane://<name>/<view> when the user's preference `preference` of the
+  // document (App.Document.Preferences) skips the overview, else at .../<overview>, and updates
+  // the toolbar.
   void PointOverviewButton(const com::ComPtr<com::IDispatch>& button, std::string_view preference,
                            std::string_view view, std::string_view overview) const;
 

@@ -25,10 +25,6 @@ const std::vector<DonationRoute>& DonationRoutes();
 // The row of `path`, or null.
 const DonationRoute* FindDonationRoute(std::string_view path);
 
-// A name a route may turn into a page file: letters, digits, hyphens and underscores only, so no
-// path can reach a file outside the module's folder.
-bool IsModulePageName(std::string_view name);
-
 // The operations any of which lets the signed-in user open the page `route` (without its slash):
 // those whose tasks name it, the ledger's and the receipt preview's, and "donations/view" for a
 // page no task names.

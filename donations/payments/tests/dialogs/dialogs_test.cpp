@@ -318,6 +318,62 @@ TEST_F(DialogsTest, APickedDonorJoinsThePendingNotifyListOnce) {
   }
 }
 
+// The campaign page gets only its seven inputs; nothing comes back from it, and a donor-picking
+// step brings the page back with its title, heading and action, whatever the step returned.
+TEST_F(DialogsTest, TheCampaignPageGetsItsInputsAndHandsNothingBack) {
+  auto campaign = Make<DialogEditCampaign>();
+  com::Variant c(campaign), list(com::MakeObject<benivo::ListItems>());
+  const std::pair<const char*, com::Variant> assigned[] = {
+      {"Action", com::Variant("edit")},           {"Campaign_Name", com::Variant("Spring")},
+      {"Campaign_Goal", com::Variant(1000)},      {"Campaign_TotalExpenses", com::Variant(25)},
+      {"Campaign_StartDate", com::Variant("1/1/2027")}, {"Campaign_EndDate", com::Variant("6/30/2027")},
+      {"Position", com::Variant(2)},              {"Index", com::Variant(4)}};
+  for (const auto& [name, value] : assigned) com::Put(c, name, value);
+  com::PutRef(c, "List", list);
+  std::vector<std::string> keys;
+  context->page = [this, &keys] {
+    for (const auto& [k, v] : dialog->clipboard->values) keys.push_back(k);
+    EXPECT_EQ(Clip("campaign_name").ToString(), "Spring");
+    EXPECT_TRUE(Clip("title").IsEmpty());
+    dialog->clipboard->values["campaign_name"] = com::Variant("Autumn");
+    dialog->clipboard->values["Campaign_Goal"] = com::Variant(5);
+    dialog->returnValue = com::Variant(true);
+  };
+  EXPECT_TRUE(campaign->Create().ToBool());
+  EXPECT_EQ(keys, (std::vector<std::string>{"action", "campaign_name", "heading", "Index", "list", "position", "title"}));
+  for (const auto& [name, value] : assigned)
+    EXPECT_EQ(com::Get(c, name).ToDisplayString(), value.ToDisplayString()) << name;
+  EXPECT_TRUE(app->shell->errors.empty());
+
+  com::Put(c, "Title", "Campaign");
+  com::Put(c, "Heading", "Edit the campaign");
+  for (bool picked : {true, false}) {
+    dialog->clipboard->values.clear();
+    dialog->wentTo.clear();
+    dialog->returnValue = com::Variant(picked);
+    com::Variant child(com::MakeObject<Picker>()), allow(true);
+    campaign->Template().DialogChildComplete(child, com::Variant("attachdonor"), allow);
+    EXPECT_FALSE(allow.ToBool());
+    EXPECT_EQ(Clip("title").ToString(), "Campaign");
+    EXPECT_EQ(Clip("heading").ToString(), "Edit the campaign");
+    EXPECT_EQ(Clip("action").ToString(), "edit");
+    EXPECT_EQ(dialog->clipboard->values.size(), 3u);  // nothing taken from the step
+    EXPECT_EQ(dialog->wentTo, std::vector<std::string>{"dialog-edit-campaign.htm"});
+  }
+}
+
+// The add page hands back what the user chose for the account, its visibility included.
+TEST_F(DialogsTest, TheAddAccountPageHandsBackItsVisibility) {
+  auto add = Make<DialogAddAccount>();
+  com::Variant a(add);
+  com::Put(a, "Visible", true);
+  Page({{"accountname", com::Variant("Bank")}, {"visible", com::Variant(false)}}, com::Variant(true));
+  EXPECT_TRUE(add->Create().ToBool());
+  EXPECT_EQ(com::Get(a, "AccountName").ToString(), "Bank");
+  EXPECT_FALSE(com::Get(a, "Visible").ToBool());
+  EXPECT_TRUE(com::Get(a, "AccountId").IsEmpty());  // a key the page did not set reads Empty
+}
+
 TEST_F(DialogsTest, TheModuleRegistersItsClassesByProgId) {
   RegisterLedgerClasses(com::ClassRegistry::Instance());
   RegisterPaymentClasses(com::ClassRegistry::Instance());
