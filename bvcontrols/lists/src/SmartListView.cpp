@@ -5,6 +5,7 @@
 #include "bvcontrols/ListSupport.h"
 
 #include <cmath>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "com/convert.h"
@@ -625,19 +626,17 @@ void SmartListView::OnDoubleClick(const HitInfo& hit) {
 void SmartListView::BuildBrowseList(Variant& browseList, std::int32_t& position) {
   browseList = com::Call(com::Get(com::Get(com::Get(app_, "Modules"), "Sievra"), "ManageBrowseList"), "GetNewBrowseList",
                          com::Get(currentList_, "id"), com::Get(currentList_, "ContentType"));
-  // Lists whose joins repeat a record give its id once, at its first place.
-  std::unordered_set<std::string> seen;
-  std::int32_t added = 0;
+  // Lists whose joins repeat a record give its id once, at its first place; a repeated row opens
+  // its record there.
+  std::unordered_map<std::string, std::int32_t> place;
   const auto total = static_cast<std::int64_t>(grid_.TotalRowCount());
   for (std::int64_t p = grid_.HeadingRows(); p < total; ++p) {
     if (grid_.GroupAt(p)) continue;
     const Variant id = grid_.CellValue(p, 0);
     const std::string key = id.IsNull() || id.IsEmpty() ? std::string() : id.ToString();
-    if (seen.insert(key).second) {
-      com::Call(browseList, "Add", id);
-      ++added;
-    }
-    if (p == grid_.CurrentRow()) position = added;
+    auto [at, added] = place.try_emplace(key, static_cast<std::int32_t>(place.size()) + 1);
+    if (added) com::Call(browseList, "Add", id);
+    if (p == grid_.CurrentRow()) position = at->second;
   }
 }
 

@@ -116,7 +116,7 @@ ListDouble::ListDouble(Host& h) : host(h) {
     const std::int32_t page = items->values.count("BasePageNumber") ? items->values["BasePageNumber"].ToInt32() : 1;
     std::vector<std::vector<Variant>> rows;
     for (std::int32_t i = 0; i < pageRows; ++i) {
-      const std::int32_t id = (page - 1) * 100 + i + 1;
+      const std::int32_t id = idOf ? idOf(i) : (page - 1) * 100 + i + 1;
       rows.push_back({Variant(id), Variant("Donor " + std::to_string(id)), Variant(std::int32_t{i % 2})});
     }
     return Rows({"id", "name", "status"}, rows);

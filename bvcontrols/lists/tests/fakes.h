@@ -67,6 +67,8 @@ struct ListDouble {
   bool buildable = true, customizeAnswer = false;
   std::string countError, fetchError;
   std::int32_t total = 250, pageRows = 100;
+  // The id of a page's row i when set (rows that repeat a record), else (page - 1) * 100 + i + 1.
+  std::function<std::int32_t(std::int32_t)> idOf;
 };
 
 }  // namespace bvcontrols::test

@@ -296,6 +296,37 @@ TEST_F(SmartListViewTest, ARightClickOpensTheRowMenuAndAChoiceGoesToTheListWithT
   EXPECT_TRUE(view->GridModel().Enabled());
 }
 
+// A list whose joins repeat a record (ids 7, 8, 7, 9) lists it once in the browse list, and a
+// repeated row opens the record at its first place.
+TEST_F(SmartListViewTest, ARepeatedRowOpensItsRecordAtItsFirstPlace) {
+  auto browse = MakeFake();
+  host.browseLists->On("GetNewBrowseList", [browse](std::span<Variant>) { return Variant(browse); });
+  auto menu = MakeFake();
+  host.app->On("CreateObject", [menu](std::span<Variant>) { return Variant(menu); });
+  lists.pageRows = 4;
+  lists.total = 4;
+  lists.idOf = [](std::int32_t i) {
+    static const std::int32_t ids[] = {7, 8, 7, 9};
+    return ids[i];
+  };
+  Show();
+  struct Case {
+    std::int32_t row, position, id;
+  } cases[] = {{3, 1, 7}, {2, 2, 8}, {4, 3, 9}};  // grid rows after the heading
+  for (const Case& c : cases) {
+    browse->calls.clear();
+    lists.listView->calls.clear();
+    view->GridNotify("mousedown", Variant(std::int32_t{2}), Variant(std::int32_t{0}), Variant(std::int32_t{10}),
+                     Variant(std::int32_t{10}), Variant(std::int32_t{grid::kAreaCell}), Variant(c.row), Variant("donor_name"));
+    view->MenuClick(77);
+    const auto handled = lists.listView->CallsOf("HandleActionMenu");
+    ASSERT_EQ(handled.size(), 1u);
+    EXPECT_EQ(handled[0], "HandleActionMenu(77, " + std::to_string(c.position) + ", " + std::to_string(c.id) +
+                              ", <object>, <object>)");
+    EXPECT_EQ(browse->CallsOf("Add"), (std::vector<std::string>{"Add(7)", "Add(8)", "Add(9)"}));
+  }
+}
+
 TEST_F(SmartListViewTest, PreviewAndDesignModeSwitchOffTheMenu) {
   try {
     view->Menu();
