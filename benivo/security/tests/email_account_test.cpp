@@ -102,7 +102,7 @@ class EmailAccountTest : public UsersFixture {
     com::Variant v[8];
     U(bea)->GetEmailPreferences(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
     std::string out;
-    for (const auto& x : v) out += (out.empty() ? "" : "|") + x.ToDisplayString();
+    for (int i = 0; i < 8; ++i) out += (i ? "|" : "") + v[i].ToDisplayString();
     return out;
   }
   std::string Stored(const char* name) {
@@ -112,6 +112,7 @@ class EmailAccountTest : public UsersFixture {
 
 TEST_F(EmailAccountTest, ThePasswordIsStoredProtectedAndNeverReadBack) {
   SignIn("usersandroles", "Bea", "pw-bea");
+  EXPECT_EQ(Read(), "|||||||");  // nothing stored yet: what the store has for missing names
   EmailAccountForm form = GoodForm();
   form.port = "70000";
   EXPECT_EQ(Save(bea, form), "The port must be a number from 1 to 65535, such as 587.");
