@@ -36,12 +36,14 @@ var window = { addEventListener: function () {}, external: { Shell: { Dialog: __
                            Modules: { Reports: { ReportManage: __manage, GetReport: function () {
                              return { set ReportUrl(p) { if (!__installed[p]) throw new Error('The report definition file (' + p + ') cannot be loaded'); } };
                            } } } } };
-// The signed-in user's e-mail account as the security module shows it, and the dialogs the
-// page creates (each Load kept as "ProgID|cookie").
-var __account = { Configured: true, FromAddress: 'office@example.org',
-                  Summary: 'mail.example.org, port 587, STARTTLS, login office; sender office@example.org' };
+// The signed-in user's e-mail settings as GetEmailPreferences fills them in (configured, type,
+// server, port, auth, login, the password never given, ssl), and the dialogs the page creates
+// (each Load kept as "ProgID|cookie").
+function Ref(v) { this.value = v; }
+var __prefs = ['True', '1', 'mail.example.org', '587', 'True', 'office', '', '1'];
 var __loaded = [];
-window.external.Security = { CurrentUser: { EmailAccount: __account } };
+window.external.Security = { CurrentUser: { 'call:GetEmailPreferences': function () {
+  for (var i = 0; i < 8; ++i) arguments[i].value = __prefs[i]; } } };
 window.external.CreateObject = function (progId) { return { Load: function (cookie) { __loaded.push(progId + '|' + cookie); return true; } }; };
 )JS";
 
@@ -427,7 +429,7 @@ TEST_F(ReportPagesTest, TheEmailDialogSendsOnlyToAddressesAndKeepsWhatWasTyped) 
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.to);
-    Run("__els = {}; __closed = null; __clip = { subject: 'Donor List', showFormat: true };");
+    Run("__els = {}; __closed = null; __clip = { fromaddress: 'office@example.org', subject: 'Donor List', showFormat: true };");
     Run("init();");
     EXPECT_EQ(Js("byId('subject').value"), "Donor List");
     Run("byId('toaddress').value = " + std::string("'") + c.to + "'; byId('body').value = 'See <b>this</b>'; byId('format').value = '2'; ok();");
@@ -445,7 +447,7 @@ TEST_F(ReportPagesTest, TheEmailDialogSendsOnlyToAddressesAndKeepsWhatWasTyped) 
 }
 
 // The report goes through the user's e-mail account: the page says which, refuses to send
-// without one or from a sender that is no address, and opens the account's page as its
+// without one, without a sender or from a sender that is no address, and opens the account's page as its
 // "configemail" step with everything typed kept for the way back.
 TEST_F(ReportPagesTest, TheEmailDialogSendsThroughTheUsersAccountAndSetsItUpAsAStep) {
   Load("dialog-email1.htm");
@@ -453,23 +455,21 @@ TEST_F(ReportPagesTest, TheEmailDialogSendsThroughTheUsersAccountAndSetsItUpAsAS
     bool configured;
     std::string from, message;  // the message is empty when the dialog closed
   } cases[] = {
-      {true, "", ""},
+      {true, "", "Enter the address the report is sent from."},
       {true, "  events@example.org ", ""},
       {true, "Events Office <events@example.org>", ""},
-      {true, "events", "\"events\" is not an e-mail address. Enter one sender, or leave it empty for your account's address."},
-      {true, "a@example.org; b@example.org",
-       "\"a@example.org; b@example.org\" is not an e-mail address. Enter one sender, or leave it empty for your account's address."},
-      {false, "", "No e-mail account is set up for you yet. Choose \"E-mail account…\" to set it up; what you typed is kept."},
+      {true, "events", "\"events\" is not an e-mail address. Enter one sender."},
+      {true, "a@example.org; b@example.org", "\"a@example.org; b@example.org\" is not an e-mail address. Enter one sender."},
+      {false, "office@example.org", "No e-mail account is set up for you yet. Choose \"E-mail account…\" to set it up; what you typed is kept."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.from + (c.configured ? "" : " (no account)"));
     Run("__els = {}; __closed = null; __loaded = []; __clip = { subject: 'Event Summary', showFormat: false };");
-    Run(std::string("__account.Configured = ") + (c.configured ? "true" : "false") + ";");
+    Run(std::string("__prefs[0] = '") + (c.configured ? "True" : "False") + "';");
     Run("init();");
     EXPECT_EQ(Js("byId('account').textContent"),
-              c.configured ? "Sent through: mail.example.org, port 587, STARTTLS, login office; sender office@example.org"
+              c.configured ? "Sent through: mail.example.org, port 587, STARTTLS, login office"
                            : "No e-mail account is set up for you yet: set it up before you send.");
-    EXPECT_EQ(Js("byId('fromaddress').placeholder"), c.configured ? "office@example.org" : "");
     Run("byId('fromaddress').value = '" + c.from + "'; byId('toaddress').value = 'ada@example.org'; ok();");
     EXPECT_EQ(Js("byId('message').textContent"), c.message);
     EXPECT_EQ(Js("String(__closed)"), c.message.empty() ? "true" : "null");
@@ -481,14 +481,15 @@ TEST_F(ReportPagesTest, TheEmailDialogSendsThroughTheUsersAccountAndSetsItUpAsAS
   // The step: what was typed goes into the dialog's values, the account's page is loaded under
   // "configemail", and the page shown again afterwards holds it all and the account now stored.
   Run("__els = {}; __closed = null; __loaded = []; __clip = { subject: 'Event Summary', showFormat: true };");
-  Run("__account.Configured = false; init();");
-  Run("byId('toaddress').value = 'ada@example.org'; byId('body').value = 'The figures'; byId('format').value = '2';"
+  Run("__prefs[0] = 'False'; init();");
+  Run("byId('fromaddress').value = 'office@example.org'; byId('toaddress').value = 'ada@example.org'; byId('body').value = 'The figures'; byId('format').value = '2';"
       "setUpAccount();");
   EXPECT_EQ(Js("__loaded.join()"), "Benivo.EmailAccountDialog|configemail");
   EXPECT_EQ(Js("String(__closed)"), "null");
-  Run("__account.Configured = true; __els = {}; init();");
-  EXPECT_EQ(Js("[byId('toaddress').value, byId('subject').value, byId('body').value, byId('format').value].join('|')"),
-            "ada@example.org|Event Summary|The figures|2");
+  Run("__prefs[0] = 'True'; __els = {}; init();");
+  EXPECT_EQ(Js("[byId('fromaddress').value, byId('toaddress').value, byId('subject').value, byId('body').value,"
+               " byId('format').value].join('|')"),
+            "office@example.org|ada@example.org|Event Summary|The figures|2");
   EXPECT_EQ(Js("byId('account').textContent.indexOf('Sent through: mail.example.org')"), "0");
   Run("ok();");
   EXPECT_EQ(Js("String(__closed)"), "true");

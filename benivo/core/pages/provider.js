@@ -338,3 +338,25 @@ function chooseDatabaseFolder(inputId) {
   dialog.Path = byId(inputId).value;
   if (dialog.Create() === true) byId(inputId).value = dialog.Path;
 }
+// The signed-in user's e-mail settings as User.GetEmailPreferences reads them (the password
+// is never among them), or null with nobody signed in: Configured (and a server named),
+// ServerName, ServerPort, Security (0 not secured, 1 STARTTLS, 2 SSL/TLS), UserName (empty
+// without a login) and Summary, one line saying which server mail goes through.
+function emailSettings() {
+  var me;
+  try { me = window.external.Security.CurrentUser; } catch (e) { if (e && e.name === 'QuorvaneStop') throw e; return null; }
+  if (!me) return null;
+  var v = [];
+  for (var i = 0; i < 8; ++i) v.push(new Ref(''));
+  me['call:GetEmailPreferences'](v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+  var flag = function (x) { return x === true || /^(true|-?[1-9][0-9]*)$/i.test(text(x).trim()); };
+  var port = text(v[3].value).trim(), ssl = text(v[7].value).trim();
+  var security = !flag(ssl) ? 0 : ssl === '2' || port === '465' ? 2 : 1;
+  var s = { ServerName: text(v[2].value).trim(), ServerPort: port, Security: security,
+            UserName: flag(v[4].value) ? text(v[5].value).trim() : '' };
+  s.Configured = flag(v[0].value) && !!s.ServerName;
+  s.Summary = !s.Configured ? 'No e-mail account is set up.'
+      : s.ServerName + ', port ' + (port || ['25', '587', '465'][security]) + [', not secured', ', STARTTLS', ', SSL/TLS'][security] +
+        (s.UserName ? ', login ' + s.UserName : ', no login');
+  return s;
+}

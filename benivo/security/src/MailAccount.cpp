@@ -9,7 +9,6 @@
 #include "crypto/secret_protector.h"
 #include "datastore/DocumentProvider.h"
 #include "host.h"
-#include "mail/message.h"
 #include "passwords.h"
 #include "security/SecurityProvider.h"
 
@@ -80,9 +79,8 @@ bool IsIpv4Address(std::string_view name) {
 }
 
 // Labels of letters, digits and hyphens (1 to 63 characters, no hyphen at either end),
-// joined by dots; at most 253 characters. `needsDomain`: at least two labels, the last of
-// letters only (as an e-mail address's domain has).
-bool IsHostName(std::string_view name, bool needsDomain) {
+// joined by dots; at most 253 characters.
+bool IsHostName(std::string_view name) {
   if (name.empty() || name.size() > 253) return false;
   const auto labels = Labels(name);
   for (std::string_view label : labels) {
@@ -90,10 +88,6 @@ bool IsHostName(std::string_view name, bool needsDomain) {
     for (unsigned char c : label)
       if (!std::isalnum(c) && c != '-') return false;
   }
-  if (!needsDomain) return true;
-  if (labels.size() < 2 || labels.back().size() < 2) return false;
-  for (unsigned char c : labels.back())
-    if (!std::isalpha(c)) return false;
   return true;
 }
 
@@ -101,25 +95,11 @@ bool IsServer(std::string_view name) {
   if (IsIpv4Address(name)) return true;
   // A name of digits and dots only is a mistyped address, not a name.
   if (name.find_first_not_of("0123456789.") == std::string_view::npos) return false;
-  return IsHostName(name, false);
+  return IsHostName(name);
 }
 
-// One plain address, local@domain, as recipients can answer it.
-bool IsSenderAddress(const std::string& text) {
-  const std::size_t at = text.rfind('@');
-  if (at == std::string::npos || at == 0) return false;
-  const std::string local = text.substr(0, at);
-  if (local.find_first_of("<>()[]\\,;:@\" \t") != std::string::npos || local.front() == '.' || local.back() == '.' ||
-      local.find("..") != std::string::npos)
-    return false;
-  if (!IsHostName(std::string_view(text).substr(at + 1), true)) return false;
-  try {
-    const mail::Address parsed = mail::ParseAddress(text);
-    return parsed.name.empty() && parsed.address == text;
-  } catch (const mail::MailError&) {
-    return false;
-  }
-}
+// A stored port as a number; 0 when it is none.
+std::int32_t StoredPort(const std::string& port) { return IsDigits(port) && port.size() <= 5 ? std::stoi(port) : 0; }
 
 std::optional<EmailAccountRefusal> Refuse(const char* field, const char* message) {
   return EmailAccountRefusal{field, message};
@@ -142,8 +122,7 @@ std::int32_t UsualEmailPort(std::int32_t security) {
 }
 
 std::optional<EmailAccountRefusal> CheckEmailAccount(const EmailAccountForm& form, bool passwordStored) {
-  const std::string server = Trimmed(form.server), port = Trimmed(form.port), login = Trimmed(form.login),
-                    fromName = Trimmed(form.fromName), fromAddress = Trimmed(form.fromAddress);
+  const std::string server = Trimmed(form.server), port = Trimmed(form.port), login = Trimmed(form.login);
   if (server.empty()) return Refuse("server", "Enter the name of your mail server, such as smtp.example.org.");
   if (!IsServer(server))
     return Refuse("server",
@@ -164,11 +143,6 @@ std::optional<EmailAccountRefusal> CheckEmailAccount(const EmailAccountForm& for
     return Refuse("password", "The password can have at most 255 characters on one line.");
   if (!login.empty() && form.password.empty() && !passwordStored)
     return Refuse("password", "Enter the password of the login.");
-  if (fromName.find_first_of("<>\"") != std::string::npos || HasLineBreakOrControl(form.fromName) ||
-      CharacterCount(fromName) > 100)
-    return Refuse("fromname", "The sender's name can have at most 100 characters and no <, > or \".");
-  if (!IsSenderAddress(fromAddress))
-    return Refuse("fromaddress", "Enter the sender as an e-mail address, such as office@example.org.");
   return std::nullopt;
 }
 
@@ -178,45 +152,41 @@ StoredEmailAccount ReadEmailAccount() {
   EmailAccountForm& form = account.form;
   form.server = Trimmed(Text(Read("email-config-servername")));
   form.port = Trimmed(Text(Read("email-config-serverport")));
-  const std::int32_t port = IsDigits(form.port) && form.port.size() <= 5 ? std::stoi(form.port) : 0;
-  form.security = StoredSecurity(StoredNumber(Read("email-config-ssl")), port);
+  form.security = StoredSecurity(StoredNumber(Read("email-config-ssl")), StoredPort(form.port));
   if (StoredFlag("email-config-auth")) form.login = Text(Read("email-config-username"));
-  form.fromName = Text(Read("email-config-fromname"));
-  form.fromAddress = Text(Read("email-config-fromaddress"));
   account.hasPassword = !form.login.empty() && !Text(Read("email-config-password")).empty();
   return account;
 }
 
-std::optional<EmailAccountRefusal> SaveEmailAccount(const EmailAccountForm& form, std::int32_t userId) {
-  const StoredEmailAccount stored = ReadEmailAccount();
+std::optional<EmailAccountRefusal> StoreEmailPreferences(const EmailPreferences& values, std::int32_t userId) {
+  EmailAccountForm form;
+  form.server = Text(values.serverName);
+  form.port = Trimmed(Text(values.serverPort));
+  form.security = StoredSecurity(StoredNumber(values.useSsl), StoredPort(form.port));
+  // Without "auth" there is no login, and no password to keep.
+  if (StoredNumber(values.reqAuth) != 0) {
+    form.login = Text(values.userName);
+    form.password = Text(values.password);
+  }
   const std::string login = Trimmed(form.login);
+  const StoredEmailAccount stored = ReadEmailAccount();
   // The stored password only ever goes to the server and login it was given for.
   const bool keep = form.password.empty() && !login.empty() && stored.configured && stored.hasPassword &&
                     SameServer(stored.form.server, form.server) && stored.form.login == login;
-  if (auto refusal = CheckEmailAccount(form, keep)) return refusal;
-  const std::string port = Trimmed(form.port);
+  if (StoredNumber(values.configured) != 0)
+    if (auto refusal = CheckEmailAccount(form, keep)) return refusal;
   std::string password;
-  if (!login.empty()) password = keep ? ProtectedStoredPassword(userId) : ProtectSecret(form.password);
-  Document().SetPreferenceGroup(
-      kMailing, {{"email-config-configured", com::Variant(true)},
-                 {"email-config-type", com::Variant(std::int32_t{1})},  // an SMTP server
-                 {"email-config-servername", com::Variant(Trimmed(form.server))},
-                 {"email-config-serverport",
-                  com::Variant(port.empty() ? UsualEmailPort(form.security) : std::stoi(port))},
-                 {"email-config-username", com::Variant(login)},
-                 {"email-config-password", com::Variant(password)},
-                 {"email-config-auth", com::Variant(!login.empty())},
-                 {"email-config-ssl", com::Variant(form.security)},
-                 {"email-config-fromname", com::Variant(Trimmed(form.fromName))},
-                 {"email-config-fromaddress", com::Variant(Trimmed(form.fromAddress))}});
+  if (!login.empty() && (keep || !form.password.empty()))
+    password = keep ? ProtectedStoredPassword(userId) : ProtectSecret(form.password);
+  Document().SetPreferenceGroup(kMailing, {{"email-config-configured", values.configured},
+                                           {"email-config-type", values.type},
+                                           {"email-config-servername", values.serverName},
+                                           {"email-config-serverport", values.serverPort},
+                                           {"email-config-username", values.userName},
+                                           {"email-config-password", com::Variant(password)},
+                                           {"email-config-auth", values.reqAuth},
+                                           {"email-config-ssl", values.useSsl}});
   return std::nullopt;
-}
-
-void RemoveEmailAccount() {
-  Document().SetPreferenceGroup(kMailing, {{"email-config-configured", com::Variant(false)},
-                                           {"email-config-username", com::Variant()},
-                                           {"email-config-password", com::Variant()},
-                                           {"email-config-auth", com::Variant(false)}});
 }
 
 std::optional<mail::StoredAccount> SignedInMailAccount() {
@@ -227,12 +197,11 @@ std::optional<mail::StoredAccount> SignedInMailAccount() {
     if (!stored.configured || stored.form.server.empty()) return std::nullopt;
     mail::StoredAccount account;
     account.host = stored.form.server;
-    account.port = IsDigits(stored.form.port) && stored.form.port.size() <= 5 ? std::stoi(stored.form.port) : 0;
+    account.port = StoredPort(stored.form.port);
+    if (account.port == 0) account.port = UsualEmailPort(stored.form.security);
     account.security = static_cast<mail::Security>(stored.form.security);
     account.userName = stored.form.login;
     if (!account.userName.empty()) account.protectedPassword = ProtectedStoredPassword(provider->GetCurrentUser()->id());
-    account.fromName = stored.form.fromName;
-    account.fromAddress = stored.form.fromAddress;
     return account;
   } catch (const com::ComError&) {
     return std::nullopt;  // no open document

@@ -8,7 +8,6 @@
 #include "host.h"
 #include "passwords.h"
 #include "procedures/common.h"
-#include "security/EmailAccountSettings.h"
 #include "security/MailAccount.h"
 #include "security/SecurityProvider.h"
 #include "security/modSecurityHelper.h"
@@ -53,9 +52,6 @@ const com::DispatchTable& User::Table() const {
       .Method("ChangePassword", &User::ChangePassword)
       .Method("GetEmailPreferences", &User::GetEmailPreferences)
       .Method("SetEmailPreferences", &User::SetEmailPreferences)
-      .Get("EmailAccount", &User::EmailAccount)
-      .Method("SaveEmailAccount", &User::SaveEmailAccount)
-      .Method("RemoveEmailAccount", &User::RemoveEmailAccount)
       .Done();
   return table;
 }
@@ -243,43 +239,14 @@ com::Variant User::SetEmailPreferences(com::Variant& isConfig, com::Variant& ema
                                        com::Variant& serverPort, com::Variant& reqAuth, com::Variant& username,
                                        com::Variant& password, com::Variant& useSsl) {
   RequireCurrentUser();
-  const std::string clear = Text(password);
-  Document().SetPreferenceGroup(
-      kMailing, {{"email-config-configured", isConfig.Deref()},
-                 {"email-config-type", emailType.Deref()},
-                 {"email-config-servername", serverName.Deref()},
-                 {"email-config-serverport", serverPort.Deref()},
-                 {"email-config-username", username.Deref()},
-                 {"email-config-password", com::Variant(clear.empty() ? std::string() : ProtectSecret(clear))},
-                 {"email-config-auth", reqAuth.Deref()},
-                 {"email-config-ssl", useSsl.Deref()}});
+  // Settings that would reach the mail server unsafely (a line break in a name, a login sent
+  // without TLS, a login without its password) are refused before anything is written.
+  const auto refusal = StoreEmailPreferences(
+      {isConfig.Deref(), emailType.Deref(), serverName.Deref(), serverPort.Deref(), reqAuth.Deref(), username.Deref(),
+       password.Deref(), useSsl.Deref()},
+      id_);
+  if (refusal) UserError(refusal->message);
   return com::Variant();
-}
-
-com::ComPtr<com::IDispatch> User::EmailAccount() {
-  RequireCurrentUser();
-  return com::MakeObject<EmailAccountSettings>(ReadEmailAccount());
-}
-
-std::string User::SaveEmailAccount(const com::Variant& serverName, const com::Variant& serverPort,
-                                   const com::Variant& connection, const com::Variant& userName,
-                                   const com::Variant& password, const com::Variant& fromName,
-                                   const com::Variant& fromAddress) {
-  RequireCurrentUser();
-  EmailAccountForm form{Text(serverName), Text(serverPort), -1, Text(userName), Text(password), Text(fromName),
-                        Text(fromAddress)};
-  try {
-    if (!Trimmed(Text(connection)).empty()) form.security = connection.ToInt32();
-  } catch (const com::ComError&) {
-    // Not a number: refused as no choice below.
-  }
-  const auto refusal = security::SaveEmailAccount(form, id_);
-  return refusal ? refusal->field + ": " + refusal->message : std::string();
-}
-
-void User::RemoveEmailAccount() {
-  RequireCurrentUser();
-  security::RemoveEmailAccount();
 }
 
 // ---- Users ----

@@ -1,6 +1,7 @@
 // The signed-in user's e-mail account: the form's checks as a table, the account stored and
-// read back the way the account page reaches it (the password protected, kept, never given
-// back), and a message sent with it through a loopback SMTP server that wants the login.
+// read back the way the account page reaches it (the eight settings, the password protected,
+// kept, never given back), and a message sent with it through a loopback SMTP server that
+// wants the login.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -19,8 +20,7 @@ namespace {
 using security::EmailAccountForm;
 
 EmailAccountForm GoodForm() {
-  return {"smtp.example.org", "587", security::emailSecurityStartTls, "bea", "mail-secret", "Gala Office",
-          "office@example.org"};
+  return {"smtp.example.org", "587", security::emailSecurityStartTls, "bea", "mail-secret"};
 }
 
 TEST(EmailAccountFormTest, EveryFieldRefusesWhatCannotBeSent) {
@@ -67,18 +67,6 @@ TEST(EmailAccountFormTest, EveryFieldRefusesWhatCannotBeSent) {
       {"a login, the password stored", [](EmailAccountForm& f) { f.password = ""; }, "", true},
       {"a line break in the password", [](EmailAccountForm& f) { f.password = "mail\nsecret"; }, "password"},
       {"a password too long", [](EmailAccountForm& f) { f.password = std::string(256, 'p'); }, "password"},
-      {"a name with brackets", [](EmailAccountForm& f) { f.fromName = "Office <office@example.org>"; }, "fromname"},
-      {"a name too long", [](EmailAccountForm& f) { f.fromName = std::string(101, 'n'); }, "fromname"},
-      {"a name beyond ASCII", [](EmailAccountForm& f) { f.fromName = "Bür\xC3\xB6 Zoë"; }, ""},
-      {"no sender", [](EmailAccountForm& f) { f.fromAddress = ""; }, "fromaddress"},
-      {"a sender without a domain", [](EmailAccountForm& f) { f.fromAddress = "office"; }, "fromaddress"},
-      {"a sender without a top level", [](EmailAccountForm& f) { f.fromAddress = "office@example"; }, "fromaddress"},
-      {"a sender with a name", [](EmailAccountForm& f) { f.fromAddress = "Office <office@example.org>"; }, "fromaddress"},
-      {"a blank in the sender", [](EmailAccountForm& f) { f.fromAddress = "of fice@example.org"; }, "fromaddress"},
-      {"two senders", [](EmailAccountForm& f) { f.fromAddress = "a@example.org, b@example.org"; }, "fromaddress"},
-      {"a header after the sender",
-       [](EmailAccountForm& f) { f.fromAddress = "office@example.org\r\nBcc: all@example.org"; }, "fromaddress"},
-      {"an apostrophe in the sender", [](EmailAccountForm& f) { f.fromAddress = "o'brien@example.org"; }, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -98,14 +86,24 @@ class EmailAccountTest : public UsersFixture {
     mail::SetStoredAccountSource({});
     UsersFixture::TearDown();
   }
-  // SaveEmailAccount as the account page calls it, on the user's automation face.
-  std::string Save(std::int32_t user, const EmailAccountForm& f) {
-    return com::Call(com::ComPtr<com::IDispatch>(U(user)), "SaveEmailAccount", f.server, f.port, f.security, f.login,
-                     f.password, f.fromName, f.fromAddress)
-        .ToString();
+  // SetEmailPreferences as the account page calls it, on the user's automation face: "" when
+  // stored, else the refusal's message.
+  std::string Save(std::int32_t user, const EmailAccountForm& f, bool configured = true) {
+    try {
+      com::Call(com::ComPtr<com::IDispatch>(U(user)), "SetEmailPreferences", configured, std::int32_t{1}, f.server,
+                f.port, !f.login.empty(), f.login, f.password, f.security);
+      return "";
+    } catch (const com::ComError& e) {
+      return e.description();
+    }
   }
-  com::Variant Account(const char* member) {
-    return com::Get(com::Get(com::ComPtr<com::IDispatch>(U(bea)), "EmailAccount"), member);
+  // GetEmailPreferences' eight values, joined by "|".
+  std::string Read() {
+    com::Variant v[8];
+    U(bea)->GetEmailPreferences(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+    std::string out;
+    for (int i = 0; i < 8; ++i) out += (i ? "|" : "") + v[i].ToDisplayString();
+    return out;
   }
   std::string Stored(const char* name) {
     return document->Preferences("mailing", name, com::Missing()).ToDisplayString();
@@ -114,54 +112,46 @@ class EmailAccountTest : public UsersFixture {
 
 TEST_F(EmailAccountTest, ThePasswordIsStoredProtectedAndNeverReadBack) {
   SignIn("usersandroles", "Bea", "pw-bea");
+  EXPECT_EQ(Read(), "|||||||");  // nothing stored yet: what the store has for missing names
   EmailAccountForm form = GoodForm();
   form.port = "70000";
-  EXPECT_EQ(Save(bea, form), "port: The port must be a number from 1 to 65535, such as 587.");
+  EXPECT_EQ(Save(bea, form), "The port must be a number from 1 to 65535, such as 587.");
   EXPECT_EQ(Stored("email-config-servername"), "");  // a refused form writes nothing
-  EXPECT_FALSE(Account("Configured").ToBool());
 
-  form.port = "";
+  form.port = "587";
   EXPECT_EQ(Save(bea, form), "");
-  EXPECT_EQ(Stored("email-config-serverport"), "587");
   const std::string sealed = Stored("email-config-password");
   EXPECT_EQ(sealed.rfind("bvsec1:", 0), 0u);
   EXPECT_EQ(Rows("SELECT * FROM INTERNAL_users_data").find("mail-secret"), std::string::npos);
-  // What a page can reach: the view has no password member; GetEmailPreferences gives none.
-  EXPECT_TRUE(Account("HasPassword").ToBool());
-  EXPECT_EQ(Account("Summary").ToString(),
-            "smtp.example.org, port 587, STARTTLS, login bea; sender office@example.org");
-  EXPECT_TRUE(RaisesComError([&] { Account("Password"); }));
-  com::Variant a, b, c, d, e, f, g, h;
-  U(bea)->GetEmailPreferences(a, b, c, d, e, f, g, h);
-  EXPECT_EQ(g.ToDisplayString(), "");
+  // What a page can reach: the seven other values as stored, the password empty.
+  EXPECT_EQ(Read(), "True|1|smtp.example.org|587|True|bea||1");
   mail::SetStoredAccountSource(security::SignedInMailAccount);
   EXPECT_EQ(mail::StoredServer().password, "mail-secret");
 
   // Saved again without typing it: kept for the same server and login, asked for anew once
   // either changes.
   form.password = "";
-  form.fromName = "Gala Team";
   EXPECT_EQ(Save(bea, form), "");
   EXPECT_EQ(mail::StoredServer().password, "mail-secret");
-  EXPECT_EQ(Account("FromName").ToString(), "Gala Team");
   for (auto change : {+[](EmailAccountForm& x) { x.server = "smtp.elsewhere.org"; },
                       +[](EmailAccountForm& x) { x.login = "cal"; }}) {
     EmailAccountForm moved = form;
     change(moved);
-    EXPECT_EQ(Save(bea, moved), "password: Enter the password of the login.");
+    EXPECT_EQ(Save(bea, moved), "Enter the password of the login.");
   }
   EXPECT_EQ(mail::StoredServer().host, "smtp.example.org");
-  // Without a login no password stays behind.
+  // A login over an unsecured connection is refused; without a login no password stays behind.
+  form.security = security::emailSecurityNone;
+  EXPECT_EQ(Save(bea, form).rfind("A login and its password are sent only over a secured connection", 0), 0u);
+  EXPECT_EQ(mail::StoredServer().password, "mail-secret");
   form.login = "";
   EXPECT_EQ(Save(bea, form), "");
   EXPECT_EQ(Stored("email-config-password"), "");
-  EXPECT_FALSE(Account("HasPassword").ToBool());
 
-  // Another user's account is not this user's to read or change; forgetting the own one.
-  EXPECT_TRUE(RaisesComError([&] { com::Get(com::ComPtr<com::IDispatch>(U(cal)), "EmailAccount"); }));
-  EXPECT_TRUE(RaisesComError([&] { Save(cal, GoodForm()); }));
-  com::Call(com::ComPtr<com::IDispatch>(U(bea)), "RemoveEmailAccount");
-  EXPECT_FALSE(Account("Configured").ToBool());
+  // Settings marked as not configured are stored unchecked, and the mail layer has no account.
+  form.server = "";
+  EXPECT_EQ(Save(bea, form, false), "");
+  EXPECT_EQ(Read(), "False|1||587|False|||0");
   EXPECT_FALSE(security::SignedInMailAccount());
 }
 
@@ -170,6 +160,7 @@ TEST_F(EmailAccountTest, ThePasswordIsStoredProtectedAndNeverReadBack) {
 TEST_F(EmailAccountTest, AnotherUsersPreferencesAreRefusedAndTheOwnStayUntouched) {
   SignIn("usersandroles", "Bea", "pw-bea");
   ASSERT_EQ(Save(bea, GoodForm()), "");
+  EXPECT_EQ(Save(cal, GoodForm()), "Access denied");  // as the page reaches it
   for (const bool write : {false, true}) {
     SCOPED_TRACE(write ? "SetEmailPreferences" : "GetEmailPreferences");
     com::Variant configured(true), type(std::int32_t{2}), smtp("smtp.cal.example.org"), port(std::int32_t{25}),
@@ -192,7 +183,7 @@ TEST_F(EmailAccountTest, AnotherUsersPreferencesAreRefusedAndTheOwnStayUntouched
   EXPECT_EQ(c.ToDisplayString(), "smtp.example.org");
 }
 
-TEST_F(EmailAccountTest, TheMailObjectSendsThroughTheStoredAccountWithItsSender) {
+TEST_F(EmailAccountTest, TheMailObjectSendsThroughTheStoredAccountFromTheSenderItNames) {
   namespace fs = std::filesystem;
   const auto certs = testsupport::TestCertificates::Make("Benivo Test Authority");
   const fs::path ca = fs::temp_directory_path() / ("email-account-ca-" + std::to_string(getpid()) + ".pem");
@@ -208,6 +199,9 @@ TEST_F(EmailAccountTest, TheMailObjectSendsThroughTheStoredAccountWithItsSender)
   mail::SetStoredAccountSource(security::SignedInMailAccount);
   auto m = com::MakeObject<mail::SmtpMail>();
   ASSERT_TRUE(m->UseStoredAccount()) << m->ErrDesc();
+  EXPECT_EQ(m->FromAddr(), "");  // the account gives no sender
+  m->SetFromName("Gala Office");
+  m->SetFromAddr("office@example.org");
   m->SetToAddr("ada@example.org");
   m->SetSubject("Thank you");
   m->SetBodyText("Dear Ada,");

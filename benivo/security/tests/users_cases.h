@@ -266,7 +266,7 @@ TEST_F(Fixture, EmailSettingsKeepThePasswordProtected) { \
   EXPECT_EQ(g.ToDisplayString(), ""); \
   com::Variant none(""); \
   user->SetEmailPreferences(configured, type, smtp, port, auth, login, none, ssl); \
-  EXPECT_EQ(mail::StoredServer().password, ""); \
+  EXPECT_EQ(mail::StoredServer().password, "older"); /* given empty for the same server and login: kept */ \
   mail::SetStoredAccountSource({}); \
 } \
  \

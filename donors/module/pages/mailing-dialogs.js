@@ -100,11 +100,8 @@ function htmlWords(html) {
   doc.querySelectorAll('script,style').forEach(function (n) { n.remove(); });
   return doc.body.textContent.trim();
 }
-// The signed-in user's e-mail account as its page stored it (never its password), or null.
-function emailAccount() {
-  try { return window.external.Security.CurrentUser.EmailAccount; } catch (e) { if (e && e.name === 'QuorvaneStop') throw e; return null; }
-}
-function hasEmailAccount() { var a = emailAccount(); return !!a && !!a.Configured; }
+// Whether the signed-in user has an e-mail account to send through.
+function hasEmailAccount() { var a = emailSettings(); return !!a && a.Configured; }
 // The account's page: as the step `cookie` of the open dialog, or in a window of its own,
 // answering whether it was saved.
 function openEmailAccount(cookie) {
@@ -112,13 +109,6 @@ function openEmailAccount(cookie) {
   if (cookie) { d.Load(cookie); return false; }
   var answer = d.Create();
   return answer === true || answer === -1;
-}
-// A mailing without a sender yet takes the account's.
-function senderFromAccount(job) {
-  var a = emailAccount();
-  if (!job || !a || !a.Configured || text(job.Settings('mailing-email-fromaddress'))) return;
-  setSetting(job, 'mailing-email-fromaddress', text(a.FromAddress));
-  if (!text(job.Settings('mailing-email-fromname'))) setSetting(job, 'mailing-email-fromname', text(a.FromName));
 }
 // A receipt mailing: the receipts list (mailing list 3) or one receipt number.
 function isReceiptMailing(job) {

@@ -184,7 +184,7 @@ TEST_F(MailingRoadDesktop, LettersGoAsEmailThroughTheAccountSetUpOnTheWay) {
   std::this_thread::sleep_for(1s);
   Keep(shell, "mailingroad-email-options.png");
 
-  // "Mail server...": the account's page; a sender that is no address is refused, then saved.
+  // "Mail server...": the account's page; a login without its password is refused, then saved.
   Key(XK_Tab);
   Key(XK_space);
   NamedWindow account{};
@@ -195,20 +195,14 @@ TEST_F(MailingRoadDesktop, LettersGoAsEmailThroughTheAccountSetUpOnTheWay) {
   Type(std::to_string(smtp.port()));
   Key(XK_Tab);
   Type("office");
-  Key(XK_Tab);
-  Type("mail-secret");
-  Key(XK_Tab);
-  Type("Gala Office");
-  Key(XK_Tab);
-  Type("office@example");
   Key(XK_Return);
   std::this_thread::sleep_for(1s);
   Keep(account.window, "mailingroad-email-account-refused.png");
   EXPECT_EQ(testing_support::SqliteQuery(db, "SELECT COUNT(*) FROM INTERNAL_users_data WHERE [value] LIKE "
                                              "'%email-config-servername%'"),
             "0");
-  Key(XK_End);
-  Type(".org");
+  Key(XK_Tab);  // from the login to its password
+  Type("mail-secret");
   Key(XK_Return);
   std::this_thread::sleep_for(2s);
   Keep(shell, "mailingroad-email-account-set.png");
@@ -216,6 +210,19 @@ TEST_F(MailingRoadDesktop, LettersGoAsEmailThroughTheAccountSetUpOnTheWay) {
   const std::string stored = testing_support::SqliteQuery(db, "SELECT [value] FROM INTERNAL_users_data");
   EXPECT_NE(stored.find("bvsec1:"), std::string::npos) << stored;
   EXPECT_EQ(stored.find("mail-secret"), std::string::npos);
+
+  // "E-mail options...": the sender of this mailing, which the account does not give.
+  Click(shell, {450, kBelowBars + 50});
+  for (int i = 0; i < 8; ++i) Key(XK_Tab);
+  Key(XK_space);
+  NamedWindow options{};
+  ASSERT_NO_FATAL_FAILURE(WaitForDialog("E-mail Options", "mailingroad-email-no-options-dialog.png", options));
+  Type("Gala Office");
+  Key(XK_Tab);
+  Type("office@example.org");
+  Key(XK_Return);
+  std::this_thread::sleep_for(2s);
+  Keep(shell, "mailingroad-email-sender-set.png");
 
   // The subject (after Mail server... and E-mail options...), then prepared, previewed and sent.
   // The e-mail rows push the page's buttons below the first window's foot: the window is made

@@ -1436,7 +1436,7 @@ TEST(DonorPages, LeavingATemplatesPropertiesWithEditsNotSavedAsksWhetherToSaveTh
   }
 }
 
-// The e-mail's dialog page refuses what its controller could not carry, in words, and leaves
+// The e-mail dialog pages refuse what their controllers could not carry, in words, and leave
 // the dialog open; good values close it with True and the values on the clipboard.
 TEST(DonorPages, TheEmailDialogPageRefusesBadValuesInWords) {
   const struct {
@@ -1454,6 +1454,12 @@ TEST(DonorPages, TheEmailDialogPageRefusesBadValuesInWords) {
       {"dialog-email-info.htm", "{ showTo: false, toaddress: 'kept@example.org' }",
        "byId('fromaddress').value = ' office@example.org '; byId('subject').value = 'Thanks';", "",
        "__clip.fromaddress + ':' + __clip.toaddress + ':' + __clip.subject"},
+      // The sender of a quick e-mail is the one given in its options: none stands in for it.
+      {"dialog-configure-email-options.htm", "{ 'emailoptions-for': 'quickmail' }", "",
+       "Please enter the sender's name, as the recipients will see it.", ""},
+      {"dialog-configure-email-options.htm", "{ 'emailoptions-for': 'quickmail' }",
+       "byId('fromname').value = ' Gala Office '; byId('fromaddress').value = 'office@example.org';", "",
+       "__clip['mailing-email-fromname'] + ':' + __clip['mailing-email-fromaddress']"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " " + c.typed);
@@ -1470,7 +1476,8 @@ TEST(DonorPages, TheEmailDialogPageRefusesBadValuesInWords) {
     EXPECT_EQ(Js(*page, "String(__closed)"), *c.said ? "null" : "true");
     if (*c.stored) {
       static const std::map<std::string, std::string> stored = {
-          {"dialog-email-info.htm", "office@example.org:kept@example.org:Thanks"}};
+          {"dialog-email-info.htm", "office@example.org:kept@example.org:Thanks"},
+          {"dialog-configure-email-options.htm", "Gala Office:office@example.org"}};
       EXPECT_EQ(Js(*page, c.stored), stored.at(c.file));
     }
   }

@@ -1,15 +1,15 @@
 // The signed-in user's e-mail account, kept in their preferences (category "mailing", the
-// names of User.SetEmailPreferences plus the sender's name and address): the form a user fills
-// in with its checks, reading it back without the password, storing it, and the account the
-// mail layer's object sends with (MailBee.SMTP's UseStoredAccount). The password is stored
-// with the program's secret protection and is never given back: what a page reads says only
-// whether there is one; the mail layer opens it itself.
+// eight names of User.SetEmailPreferences): the checks of what is stored, storing it, and the
+// account the mail layer's object sends with (MailBee.SMTP's UseStoredAccount). The password is
+// stored with the program's secret protection and is never given back; the mail layer opens
+// it itself. The sender is not the account's: each message names its own.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "com/variant.h"
 #include "mail/stored_account.h"
 
 namespace benivo::security {
@@ -18,19 +18,17 @@ namespace benivo::security {
 // it: none (plain SMTP, no login), STARTTLS, or SSL/TLS from the start.
 enum EmailSecurity : std::int32_t { emailSecurityNone = 0, emailSecurityStartTls = 1, emailSecurityTls = 2 };
 
-// The account's fields as the user typed them.
+// The account's fields as the user gave them.
 struct EmailAccountForm {
   std::string server;  // a host name or an IPv4 address
   std::string port;    // as typed; empty: the usual port of the security
   std::int32_t security = emailSecurityStartTls;
   std::string login;     // empty: the server takes mail without one
   std::string password;  // empty: the stored one stays (same server and login)
-  std::string fromName;
-  std::string fromAddress;
 };
 
 // Why a form cannot be stored: the field ("server", "port", "security", "login",
-// "password", "fromname", "fromaddress") and the message for the user.
+// "password") and the message for the user.
 struct EmailAccountRefusal {
   std::string field;
   std::string message;
@@ -53,12 +51,16 @@ struct StoredEmailAccount {
 // The signed-in user's stored account (an empty one when nothing is stored). Raises what the
 // document raises.
 StoredEmailAccount ReadEmailAccount();
-// Stores `form` for the signed-in user `userId` in one write after CheckEmailAccount: the
-// typed password protected, or (typed empty, same server and login) the stored one kept;
-// without a login no password is kept. Answers the refusal, nothing being written.
-std::optional<EmailAccountRefusal> SaveEmailAccount(const EmailAccountForm& form, std::int32_t userId);
-// Forgets the signed-in user's account, the password with it.
-void RemoveEmailAccount();
+// The eight values of User.SetEmailPreferences, as given.
+struct EmailPreferences {
+  com::Variant configured, type, serverName, serverPort, reqAuth, userName, password, useSsl;
+};
+
+// Stores `values` for the signed-in user `userId` in one write, each as given but the
+// password: protected, or (given empty, same server and login) the stored one kept; without a
+// login (no "auth") no password is kept. Settings marked as configured pass CheckEmailAccount
+// first; its refusal is answered and nothing is written.
+std::optional<EmailAccountRefusal> StoreEmailPreferences(const EmailPreferences& values, std::int32_t userId);
 
 // Nothing without a signed-in user, when the settings are not marked as configured, or
 // without a server. The security is "email-config-ssl": 0 or false none, 2 SSL/TLS, any other

@@ -75,7 +75,7 @@ class ProtectedPasswordDialog : public modkit::DialogController {
 
 // The signed-in user's e-mail account page: a window of its own from a page (Create), or a
 // step of an open dialog (Load, as the "configemail" step of the quick mail). The page stores
-// the account itself through User.SaveEmailAccount; nothing passes through the clipboard.
+// the account itself through User.SetEmailPreferences; nothing passes through the clipboard.
 class EmailAccountDialog : public modkit::DialogController {
  public:
   const com::DispatchTable& Table() const override;

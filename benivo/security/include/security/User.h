@@ -70,16 +70,6 @@ class User : public com::Object {
   com::Variant SetEmailPreferences(com::Variant& isConfig, com::Variant& emailType, com::Variant& serverName,
                                    com::Variant& serverPort, com::Variant& reqAuth, com::Variant& username,
                                    com::Variant& password, com::Variant& useSsl);
-  // The signed-in user's own e-mail account for the account page (MailAccount.h): what is
-  // stored without the password; storing the form (an empty text, or "<field>: <message>"
-  // naming the field refused and why, nothing stored); forgetting it. Another user's object
-  // refuses with "Access denied".
-  com::ComPtr<com::IDispatch> EmailAccount();
-  std::string SaveEmailAccount(const com::Variant& serverName, const com::Variant& serverPort,
-                               const com::Variant& connection, const com::Variant& userName,
-                               const com::Variant& password, const com::Variant& fromName,
-                               const com::Variant& fromAddress);
-  void RemoveEmailAccount();
 
   // For the core: stores the password's hash form and the hint (trimmed) without a rights
   // check; 1 when the two passwords differ, 5 for an empty password where the security model
