@@ -1,6 +1,8 @@
 // Messages, their queues and their stored records.
 #include "peripherals/Messages.h"
 
+#include <algorithm>
+
 #include "state/ErrorReport.h"
 #include "state/HostState.h"
 #include "model/Preferences.h"
@@ -160,14 +162,17 @@ com::HRESULT MessageQueue::Load() {
     return ReportError("Could not read message queue contents.", hr);
   if (!contents) return com::S_OK;
   const std::string& bytes = *contents;
-  const std::int32_t count = bytes.size() >= 4 ? records::GetInt32(bytes, 0) : -1;
+  // The entries the count names, as far as the record holds them; a count that promises more
+  // than the record holds counts as damage.
+  const std::int32_t count = bytes.size() >= 4 ? records::GetInt32(bytes, 0) : 0;
   const std::size_t present = bytes.size() >= 4 ? (bytes.size() - 4) / kEntryBytes : 0;
-  // A count the record cannot hold, or one that leaves bytes over, is damage too.
-  bool damaged = count < 0 || static_cast<std::size_t>(count) != present || bytes.size() != 4 + present * kEntryBytes;
+  const std::size_t wanted = count > 0 ? static_cast<std::size_t>(count) : 0;
+  bool damaged = wanted > present;
   bool rewrite = false;
   MessageQueue* other = owner_ ? owner_->Other(this) : nullptr;
-  for (std::size_t k = 0; k < present; ++k) {
+  for (std::size_t k = 0; k < std::min(wanted, present); ++k) {
     const std::string id = records::GetText(bytes, 4 + k * kEntryBytes, kEntryUnits);
+    // A bad entry is passed over: the good entries after it are messages too.
     if (!IsBracedId(id)) {
       damaged = true;
       continue;
@@ -183,12 +188,6 @@ com::HRESULT MessageQueue::Load() {
       }
     }
     items_.Append(message);
-  }
-  if (damaged) {
-    ReportError("The stored contents of the message queue " + name_ +
-                    " are damaged; the unreadable entries were left out, the other messages kept.",
-                com::E_UNEXPECTED);
-    TraceWrite(TRACE_APP, "Message queue %s: damaged contents refused, %d message(s) kept", name_.c_str(), Count());
   }
   if (rewrite || damaged) Save();
   loaded_ = true;

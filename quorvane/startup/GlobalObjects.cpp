@@ -28,6 +28,7 @@
 #include "shell/Panels.h"
 #include "shell/ShellObject.h"
 #include "shell/ShellRun.h"
+#include "shell/WebpanelHandler.h"
 #include "tasks/QueryString.h"
 #include "model/Security.h"
 #include "model/Session.h"
@@ -148,6 +149,26 @@ com::HRESULT RegisterHostClasses() {
   RegisterHostClass<Dialog>(r, "Quorvane.Dialog.1", "{5B0C1E02-7A3D-4E52-9F11-0C6A2E8B2022}");
   RegisterHostClass<Error>(r, "Quorvane.Error.1", "{5B0C1E02-7A3D-4E52-9F11-0C6A2E8B2023}");
   RegisterHostClass<Help>(r, "Quorvane.Help.1", "{5B0C1E02-7A3D-4E52-9F11-0C6A2E8B2024}");
+  // The rest of the host's creatable classes: each made by its class object stands alone,
+  // outside the shell's own set.
+  RegisterHostClass<WebpanelHandler>(r, "Quorvane.WebpanelHandler.1", "{5B0C1E02-7A3D-4E52-9F11-0C6A2E8B2030}");
+  RegisterHostClass<Shell>(r, "Quorvane.Shell.1", "{5B0C1E02-7A3D-4E52-9F11-0C6A2E8B2031}");
+  RegisterHostClass<Panel>(r, "Quorvane.Panel.1", "{5B0C1E02-7A3D-4E52-9F11-0C6A2E8B2032}");
+  RegisterHostClass<Toolbar>(r, "Quorvane.Toolbar.1", "{5B0C1E02-7A3D-4E52-9F11-0C6A2E8B2033}");
+  RegisterHostClass<ToolbarButton>(r, "Quorvane.ToolbarButton.1", "{5B0C1E02-7A3D-4E52-9F11-0C6A2E8B2034}");
+  RegisterHostClass<ToolbarButtons>(r, "Quorvane.ToolbarButtons.1", "{5B0C1E02-7A3D-4E52-9F11-0C6A2E8B2035}");
+  RegisterHostClass<UserPanel>(r, "Quorvane.UserPanel.1", "{5B0C1E02-7A3D-4E52-9F11-0C6A2E8B2036}");
+  RegisterHostClass<Preferences>(r, "Quorvane.Preferences.1", "{5B0C1E02-7A3D-4E52-9F11-0C6A2E8B2037}");
+  RegisterHostClass<ModuleRegistry>(r, "Quorvane.Modules.1", "{5B0C1E02-7A3D-4E52-9F11-0C6A2E8B2038}");
+#if QUORVANE_WITH_APPMENU
+  RegisterHostClass<AppMenu>(r, "Quorvane.AppMenu.1", "{5B0C1E02-7A3D-4E52-9F11-0C6A2E8B2039}");
+#endif
+  RegisterContractClass<DefaultSettingProvider>(r, "Quorvane.SettingProvider.1",
+                                                *com::ParseGuid("{5B0C1E02-7A3D-4E52-9F11-0C6A2E8B203A}"));
+  RegisterHostClass<Identities>(r, "Quorvane.Identities.1", "{5B0C1E02-7A3D-4E52-9F11-0C6A2E8B203C}");
+  RegisterHostClass<MenuItem>(r, "Quorvane.MenuItem.1", "{5B0C1E02-7A3D-4E52-9F11-0C6A2E8B203D}");
+  RegisterHostClass<SubPanel>(r, "Quorvane.SubPanel.1", "{5B0C1E02-7A3D-4E52-9F11-0C6A2E8B203E}");
+  RegisterHostClass<SubPanels>(r, "Quorvane.SubPanels.1", "{5B0C1E02-7A3D-4E52-9F11-0C6A2E8B203F}");
   return com::S_OK;
 }
 

@@ -31,8 +31,9 @@ bool Matches(std::string_view pattern, std::string_view name) {
   return same && Matches(pattern.substr(1), name.substr(1));
 }
 
-// The help database's files and the marker of its last build; the help's other files stay.
-constexpr const char* kIndexPatterns[] = {"qvp.*", "INDEXED"};
+// The full-text index's files (by the first letter of their extension) and the marker of its
+// last build, in the order they are deleted; the help's other files stay.
+constexpr const char* kIndexPatterns[] = {"*.0*", "*.d*", "*.i*", "*.m*", "*.n*", "*.s*", "INDEXED"};
 // The longest file path the help files may have, in UTF-16 units, and one.
 constexpr std::size_t kPathLimit = 260;
 

@@ -55,29 +55,48 @@ TEST_F(MessagesTest, RemovingFromOneQueueKeepsTheOtherAndTheRecordOfAShared) {
   EXPECT_FALSE(record.has_value());
 }
 
-TEST_F(MessagesTest, DamagedContentsAreRefusedWithAClearErrorAndNothingElseIsLost) {
+// The stored contents of a queue as the count and the entries say: a bad entry is passed over
+// and the load answers S_FALSE, the contents being written again from what was readable; a
+// count below the entries reads that many; a count above them is damage too.
+TEST_F(MessagesTest, DamagedContentsAnswerSFalseAndKeepEveryReadableMessage) {
   auto a = NewMessage("a"), b = NewMessage("b"), out = NewMessage("out");
   ASSERT_EQ(InBound().Add(com::Variant(com::ComPtr<com::IDispatch>(a))).hr, com::S_OK);
   ASSERT_EQ(InBound().Add(com::Variant(com::ComPtr<com::IDispatch>(b))).hr, com::S_OK);
   ASSERT_EQ(OutBound().Add(com::Variant(com::ComPtr<com::IDispatch>(out))).hr, com::S_OK);
-  // The stored contents get a bad entry between the two good ones.
   std::optional<std::string> contents;
   ASSERT_EQ(records::ReadBlob("Quorvane-Messages-Contents", "InBound", contents), com::S_OK);
-  std::string damaged = contents->substr(0, 84);
-  damaged += std::string(80, 'x');
-  damaged += contents->substr(84);
-  records::PutInt32(damaged, 0, 3);
-  ASSERT_EQ(records::WriteBlob("Quorvane-Messages-Contents", "InBound", damaged), com::S_OK);
-  ClearErrorReport();
-  Restart();
-  EXPECT_NE(ErrorReportText().find("message queue InBound are damaged"), std::string::npos) << ErrorReportText();
-  EXPECT_EQ(Subjects(InBound()), (std::vector<std::string>{"a", "b"}));
-  EXPECT_EQ(Subjects(OutBound()), (std::vector<std::string>{"out"}));
-  // The contents were written again from what was readable.
-  ClearErrorReport();
-  Restart();
-  EXPECT_EQ(ErrorReportText(), "");
-  EXPECT_EQ(Subjects(InBound()), (std::vector<std::string>{"a", "b"}));
+  const std::string good = *contents;  // count 2, then a and b
+  struct Case {
+    const char* what;
+    std::string stored;
+    com::HRESULT answer;
+    std::vector<std::string> subjects;
+  };
+  const auto withCount = [](std::string bytes, std::int32_t count) {
+    records::PutInt32(bytes, 0, count);
+    return bytes;
+  };
+  const Case cases[] = {
+      {"a bad entry between the two good ones", withCount(good.substr(0, 84) + std::string(80, 'x') + good.substr(84), 3),
+       com::S_FALSE, {"a", "b"}},
+      {"a count of one over two entries", withCount(good, 1), com::S_OK, {"a"}},
+      {"a count of three over two entries", withCount(good, 3), com::S_FALSE, {"a", "b"}},
+      {"a negative count", withCount(good, -1), com::S_OK, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(records::WriteBlob("Quorvane-Messages-Contents", "InBound", c.stored), com::S_OK);
+    ClearErrorReport();
+    auto queue = com::MakeObject<MessageQueue>();
+    EXPECT_EQ(queue->Initialize("InBound", nullptr), c.answer);
+    EXPECT_EQ(Subjects(*queue), c.subjects);
+    EXPECT_EQ(ErrorReportText(), "") << "a damaged queue is answered, not reported";
+    Restart();
+    EXPECT_EQ(Subjects(InBound()), c.subjects);
+    EXPECT_EQ(Subjects(OutBound()), (std::vector<std::string>{"out"}));
+    // Damaged contents were written again from what was readable.
+    EXPECT_EQ(com::MakeObject<MessageQueue>()->Initialize("InBound", nullptr), com::S_OK);
+  }
 }
 
 TEST_F(MessagesTest, AMessageWhoseRecordIsMissingIsLeftOutAndTheContentsRewritten) {

@@ -7,7 +7,9 @@
 #include "startup/HostStartup.h"
 #include "HostTestSupport.h"
 #include "model/ModuleRegistry.h"
+#include "shell/ShellObject.h"
 #include "com/late.h"
+#include "com/registry.h"
 #include "quorvane/interfaces.h"
 #include "win/profile.h"
 #include "win/registry.h"
@@ -181,6 +183,34 @@ TEST_F(StartupTest, VersionAndServerAreKeptInTheIni) {
   EXPECT_EQ(com::Get(app, "Version").ToString(), "1.12.3");
   EXPECT_EQ(com::Get(app, "Server").ToString(), "db-host");
   EXPECT_EQ(win::GetPrivateProfileString("Provider", "Server", "", 100, Host().config.iniPath), "db-host");
+}
+
+// Every creatable class of the host has a class object once the start has registered them;
+// an object made that way stands alone and leaves the running shell as it was.
+TEST_F(StartupTest, EveryCreatableHostClassCanBeMadeByItsClassObject) {
+  WriteIni(StandardIni());
+  ASSERT_EQ(Start(), com::S_OK) << ErrorReportText();
+  const char* classes[] = {"Quorvane.WebpanelHandler.1", "Quorvane.Document.1", "Quorvane.Security.1",
+                           "Quorvane.Shell.1", "Quorvane.Panel.1", "Quorvane.Session.1", "Quorvane.Dialog.1",
+                           "Quorvane.Toolbar.1", "Quorvane.ToolbarButton.1", "Quorvane.ToolbarButtons.1",
+                           "Quorvane.StartPage.1", "Quorvane.StartPageWidget.1", "Quorvane.StartPageWidgets.1",
+                           "Quorvane.QueryString.1", "Quorvane.Stringlist.1", "Quorvane.UserPanel.1",
+                           "Quorvane.Preferences.1", "Quorvane.Module.1", "Quorvane.Modules.1",
+                           "Quorvane.ModuleContext.1", "Quorvane.Help.1", "Quorvane.TrayIcon.1",
+                           "Quorvane.Notification.1", "Quorvane.Notifications.1", "Quorvane.Message.1",
+                           "Quorvane.MessageQueue.1", "Quorvane.Messages.1", "Quorvane.Window.1",
+                           "Quorvane.Windows.1", "Quorvane.SecurityProvider.1", "Quorvane.SettingProvider.1",
+                           "Quorvane.User.1", "Quorvane.Users.1", "Quorvane.Task.1", "Quorvane.Tasks.1",
+                           "Quorvane.Identities.1", "Quorvane.Error.1", "Quorvane.Action.1", "Quorvane.Actions.1",
+                           "Quorvane.Proxy.1", "Quorvane.Utils.1", "Quorvane.MenuItem.1", "Quorvane.SubPanel.1",
+                           "Quorvane.SubPanels.1", "Quorvane.KeyEvent.1"};
+  const Shell* shell = Host().shellObject.get();
+  for (const char* progId : classes) {
+    com::ComPtr<com::IUnknown> made;
+    EXPECT_EQ(com::ClassRegistry::Instance().CreateInstance(progId, made), com::S_OK) << progId;
+    EXPECT_TRUE(made && made.As<com::IDispatch>()) << progId;
+  }
+  EXPECT_EQ(Host().shellObject.get(), shell);
 }
 
 TEST_F(StartupTest, CreateObjectHandsTheApplicationToOnInitialize) {

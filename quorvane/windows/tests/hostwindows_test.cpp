@@ -399,10 +399,11 @@ TEST_F(HelpTest, ForceReindexDeletesTheIndexFilesOnly) {
   Host().appDirectory = (root_ / "app").string();
   const fs::path folder = root_ / "app/Help";
   fs::create_directories(folder);
-  // The database "qvp" and the marker go; the help's own files stay, whatever their extension.
-  const std::vector<std::string> index{"qvp.dbi", "qvp.inx", "qvp.inx.2", "qvp.001", "qvp.sta", "QVP.MDT", "INDEXED", "indexed"};
+  // Every file whose extension starts with 0, d, i, m, n or s goes, and the marker; the others stay.
+  const std::vector<std::string> index{"qvp.dbi", "qvp.inx", "qvp.inx.2", "qvp.001", "qvp.sta", "QVP.MDT",
+                                       "qvp.num", "words.dat", "icon.ico", "film.mp4", "INDEXED", "indexed"};
   const std::vector<std::string> kept{"intro.htm", "readme.txt", "picture.png", "INDEXED.bak.htm", "donor.qvc",
-                                      "guide.doc", "icon.ico", "film.mp4", "words.dat", "qvpx.inx"};
+                                      "qvp.tmp", "qvp.cen", "style.css", "indexed.txt"};
   for (const auto& name : index) std::ofstream(folder / name) << "x";
   for (const auto& name : kept) std::ofstream(folder / name) << "x";
   EXPECT_EQ(com::Call(help, "ForceReindex").vt(), com::VT_EMPTY);
@@ -412,7 +413,7 @@ TEST_F(HelpTest, ForceReindexDeletesTheIndexFilesOnly) {
 
 TEST_F(HelpTest, ForceReindexLooksForNoPatternWhosePathWouldReachTheLimit) {
   namespace fs = std::filesystem;
-  // The folder path is 252 characters: with the separator "qvp.*" makes 258 and is looked for,
+  // The folder path is 252 characters: with the separator "*.d*" makes 257 and is looked for,
   // "INDEXED" makes 260 and is not.
   const std::size_t fixed = (root_ / "x" / "Help").string().size() - 1;
   ASSERT_LT(fixed, 252u);
