@@ -210,10 +210,11 @@ void ExcelWorksheet::CreateSheetBuffer() {
     hasIndex_ = true;
   }
   Calcmode{}.WriteTo(w);
-  printSetup_->WriteLeading(w);
-  header_->WriteTo(w);
-  footer_->WriteTo(w);
-  printSetup_->WriteTrailing(w);
+  const ExcelPrintSetup& p = *printSetup_;
+  for (const Bytes& record : {p.PrintHeadersRecord(), p.PrintGridLinesRecord(), p.WSBoolRecord(), header_->Serialize(),
+                              footer_->Serialize(), p.HCenterRecord(), p.VCenterRecord(), p.LeftMarginRecord(),
+                              p.RightMarginRecord(), p.TopMarginRecord(), p.BottomMarginRecord(), p.SetupRecord()})
+    w.WriteBytes(record);
   if (!password_.empty()) {
     Value16Record{sid::kProtect, 1}.WriteTo(w);
     Value16Record{sid::kScenProtect, 1}.WriteTo(w);

@@ -252,6 +252,51 @@ TEST(Workbook, ThePrintSetupsPropertiesReachItsRecords) {
   }
 }
 
+// Each page-setup record of a new print setup as the sheet writer takes it, whole: record
+// number, length and body; asking twice gives the same bytes.
+TEST(Workbook, APrintSetupGivesEachOfItsRecordsWhole) {
+  auto p = com::MakeObject<ExcelPrintSetup>();
+  const Bytes inch07{0x66, 0x66, 0x66, 0x66, 0x66, 0x66, 0xE6, 0x3F}, inch1{0, 0, 0, 0, 0, 0, 0xF0, 0x3F},
+      inch05{0, 0, 0, 0, 0, 0, 0xE0, 0x3F};
+  auto record = [](std::initializer_list<std::uint8_t> head, const std::vector<Bytes>& parts) {
+    Bytes b(head);
+    for (const Bytes& part : parts) b.insert(b.end(), part.begin(), part.end());
+    return b;
+  };
+  const std::pair<const char*, Bytes (ExcelPrintSetup::*)() const> builders[] = {
+      {"PRINTHEADERS", &ExcelPrintSetup::PrintHeadersRecord}, {"PRINTGRIDLINES", &ExcelPrintSetup::PrintGridLinesRecord},
+      {"WSBOOL", &ExcelPrintSetup::WSBoolRecord},             {"HCENTER", &ExcelPrintSetup::HCenterRecord},
+      {"VCENTER", &ExcelPrintSetup::VCenterRecord},           {"LEFTMARGIN", &ExcelPrintSetup::LeftMarginRecord},
+      {"RIGHTMARGIN", &ExcelPrintSetup::RightMarginRecord},   {"TOPMARGIN", &ExcelPrintSetup::TopMarginRecord},
+      {"BOTTOMMARGIN", &ExcelPrintSetup::BottomMarginRecord}, {"SETUP", &ExcelPrintSetup::SetupRecord}};
+  const Bytes expected[] = {
+      {0x2A, 0, 2, 0, 0, 0},
+      {0x2B, 0, 2, 0, 0, 0, 0x82, 0, 2, 0, 1, 0},
+      {0x81, 0, 2, 0, 0xC1, 0},
+      {0x83, 0, 2, 0, 0, 0},
+      {0x84, 0, 2, 0, 0, 0},
+      record({0x26, 0, 8, 0}, {inch07}),
+      record({0x27, 0, 8, 0}, {inch07}),
+      record({0x28, 0, 8, 0}, {inch1}),
+      record({0x29, 0, 8, 0}, {inch1}),
+      record({0xA1, 0, 34, 0, 9, 0, 100, 0, 1, 0, 1, 0, 1, 0, 2, 0, 0x58, 2, 0x58, 2}, {inch05, inch05, {1, 0}}),
+  };
+  for (std::size_t i = 0; i < std::size(builders); ++i) {
+    SCOPED_TRACE(builders[i].first);
+    EXPECT_EQ(((*p).*builders[i].second)(), expected[i]);
+    EXPECT_EQ(((*p).*builders[i].second)(), expected[i]);
+  }
+  // An empty header gives no bytes; one without a section code keeps the left section's code it
+  // was given, so a second record is the same.
+  auto header = com::MakeObject<ExcelHeader>();
+  EXPECT_TRUE(header->Serialize().empty());
+  header->AddText("P");
+  const Bytes once = header->Serialize();
+  EXPECT_EQ(once, (Bytes{0x14, 0, 6, 0, 3, 0, 0, '&', 'L', 'P'}));
+  EXPECT_EQ(header->Serialize(), once);
+  EXPECT_EQ(header->Text(), "&LP");
+}
+
 // A header's codes as its members append them, written as the HEADER record's text (a text
 // without a section code goes to the left section); an empty header writes no record. The
 // window options of a sheet made visible and selected are 0x0616.

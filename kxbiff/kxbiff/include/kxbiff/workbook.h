@@ -74,10 +74,20 @@ class ExcelPrintSetup : public com::Object {
   void SetPrintGridLines(bool v) { gridLines_ = v; }
   void SetPrintHeaders(bool v) { headings_ = v; }
   void SetStartPage(std::int16_t v) { setup_.StartPage = static_cast<std::uint16_t>(v); Option(0x80, true); }
-  // The ten records, in the sheet's order: PRINTHEADERS, PRINTGRIDLINES + GRIDSET, WSBOOL
-  // (then the sheet's header and footer), HCENTER … SETUP.
-  void WriteLeading(BinaryWriter& w) const;
-  void WriteTrailing(BinaryWriter& w) const;
+  // The sheet writer's records, each complete; asking changes nothing. PRINTGRIDLINES is
+  // followed by GRIDSET 1.
+  Bytes SetupRecord() const;
+  Bytes WSBoolRecord() const { return Value16Record{sid::kWsBool, wsbool_}.Serialize(); }
+  Bytes HCenterRecord() const { return Value16Record{sid::kHCenter, static_cast<std::uint16_t>(hCenter_)}.Serialize(); }
+  Bytes VCenterRecord() const { return Value16Record{sid::kVCenter, static_cast<std::uint16_t>(vCenter_)}.Serialize(); }
+  Bytes TopMarginRecord() const { return MarginRecord{sid::kTopMargin, top_}.Serialize(); }
+  Bytes LeftMarginRecord() const { return MarginRecord{sid::kLeftMargin, left_}.Serialize(); }
+  Bytes BottomMarginRecord() const { return MarginRecord{sid::kBottomMargin, bottom_}.Serialize(); }
+  Bytes RightMarginRecord() const { return MarginRecord{sid::kRightMargin, right_}.Serialize(); }
+  Bytes PrintGridLinesRecord() const { return PrintGridLines{static_cast<std::uint16_t>(gridLines_)}.Serialize(); }
+  Bytes PrintHeadersRecord() const {
+    return Value16Record{sid::kPrintHeaders, static_cast<std::uint16_t>(headings_)}.Serialize();
+  }
 
  private:
   void Option(std::uint16_t bit, bool on) { options_ = on ? (options_ | bit) : (options_ & ~bit); }
@@ -126,9 +136,9 @@ class ExcelHeaderFooter : public com::Object {
   void SetSuperScriptOutOnOff() { text_ += "&X"; }
   void SetSubScriptOutOnOff() { text_ += "&Y"; }
   const std::string& Text() const noexcept { return text_; }
-  // The record, or nothing when the text is empty; a text without a section code goes to the
-  // left section; at most 255 characters are written (the format's limit).
-  void WriteTo(BinaryWriter& w);
+  // The record, or no bytes when the text is empty; a text without a section code goes to the
+  // left section (and keeps the code); at most 255 characters are written (the format's limit).
+  Bytes Serialize();
 
  private:
   std::uint16_t sid_;
