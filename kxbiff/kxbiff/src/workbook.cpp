@@ -196,11 +196,12 @@ std::uint16_t ExcelWorkbook::AddEntry(std::uint16_t fromSheet, std::uint16_t toS
   return static_cast<std::uint16_t>(externSheets_.size() - 1);
 }
 
-namespace {
 std::string UnexpectedText(const std::string& where, const com::ComError& e) {
   return "An Unexpected Error has occured in \r\n\r\n" + where + "\r\n\r\nError :- " + std::to_string(e.number()) + "\r\n" +
          e.description();
 }
+
+namespace {
 Formula ParseFormula(const CellData& cell, ExcelWorkbook& book, const ExcelWorksheet& sheet, std::uint32_t row,
                      std::uint16_t column) {
   try {

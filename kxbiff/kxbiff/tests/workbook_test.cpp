@@ -362,6 +362,61 @@ TEST(Workbook, TablesAndRowsOfValuesFillTheirCellsThroughTheAutomationFace) {
   EXPECT_TRUE(value(9, 9).IsEmpty());
 }
 
+// Through the automation face a member that fails shows its message, titled "Error", and
+// answers no object; a refused cell leaves the used columns as they were, and the cells of a
+// table or a row of values that fit are still added (each one refused has AddCell's message).
+TEST(Workbook, ASheetMemberThatFailsShowsItsMessageAndGoesOn) {
+  struct Case {
+    const char* what;
+    std::function<Variant(const Variant&)> call;
+    std::vector<const char*> members;  // whose messages are shown, in order
+    std::vector<std::pair<int, int>> filled;  // cells (column, row) that hold a value afterwards
+    bool onlyColumnA = false;  // the used columns are still A only
+  };
+  const auto n = [](int v) { return Variant(std::int32_t{v}); };
+  const Case cases[] = {
+      {"a cell past column 256", [&](const Variant& s) { return com::Call(s, "AddCell", n(300), n(1), n(1)); },
+       {"AddCell"}, {}, true},
+      {"a cell reached past column 256", [&](const Variant& s) { return com::Call(s, "GetCell", n(300), n(2)); },
+       {"GetCell"}, {}, true},
+      {"a row past the last", [&](const Variant& s) { return com::Call(s, "GetRow", n(70000)); }, {"GetRow"}, {}, true},
+      {"a table over the last column", [&](const Variant& s) {
+         com::SafeArray two(com::VT_VARIANT, {{0, 2}, {0, 1}});
+         for (int i = 0; i < 2; ++i) two.Put({i, 0}, n(i + 1));
+         return com::Call(s, "AddTable", n(256), n(3), Variant::Missing(), Variant(std::move(two)));
+       }, {"AddCell"}, {{256, 3}}},
+      {"values over the last column", [&](const Variant& s) {
+         return com::Call(s, "AddCells", n(255), n(258), n(4), Variant::Missing(),
+                          Variant(com::SafeArray::FromVector({n(1), n(2), n(3), n(4)})));
+       }, {"AddCell", "AddCell"}, {{255, 4}, {256, 4}}},
+      {"a merge past the last column (its anchor made)", [&](const Variant& s) {
+         return com::Call(s, "MergeCells", n(256), n(5), n(258), n(5)); }, {"MergeCells"}, {}},
+      {"a border past the last column", [&](const Variant& s) {
+         return com::Call(s, "AddBorder", n(256), n(6), n(257), n(6), n(1)); }, {"AddBorder"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto book = Book();
+    std::vector<std::string> messages;
+    book->SetMessageSink([&](const std::string& text, const std::string& title) { messages.push_back(title + ": " + text); });
+    auto sheet = book->CreateSheet();
+    sheet->AddCell(1, 1, n(7));
+    const Variant answer = c.call(Variant(com::ComPtr<com::IDispatch>(sheet.get())));
+    EXPECT_TRUE(answer.IsEmpty() || answer.IsNothing());
+    ASSERT_EQ(messages.size(), c.members.size());
+    for (std::size_t i = 0; i < messages.size(); ++i)
+      EXPECT_EQ(messages[i].rfind(std::string("Error: An Unexpected Error has occured in \r\n\r\n{Rorur8}.{ExcelWorksheet}.{") +
+                                      c.members[i] + "}\r\n\r\nError :- 9\r\n", 0), 0u) << messages[i];
+    for (const auto& [column, row] : c.filled) EXPECT_FALSE(sheet->GetCell(column, row)->Value().IsEmpty());
+    if (c.onlyColumnA) {
+      const auto recs = Records(book->BuildStream());
+      const auto dim = std::find_if(recs.begin(), recs.end(), [](const Record& r) { return r.sid == 0x0200; });
+      ASSERT_NE(dim, recs.end());
+      EXPECT_EQ((Bytes(dim->body.begin() + 8, dim->body.end())), (Bytes{0, 0, 1, 0, 0, 0}));
+    }
+  }
+}
+
 TEST(Workbook, ASavedFileReadsBackWithItsValuesTypesAndStyles) {
   Folder f;
   auto book = Book();

@@ -219,6 +219,9 @@ class ExcelCell : public com::Object {
   std::uint16_t column_;
 };
 
+// The text of an unexpected error's message: where it happened, its number and description.
+std::string UnexpectedText(const std::string& where, const com::ComError& e);
+
 // Where the writer's messages go (the message boxes of the program; tests collect them).
 using MessageSink = std::function<void(const std::string& text, const std::string& title)>;
 // Where the writer asks its user a question with Yes and No: true for Yes.
@@ -307,9 +310,13 @@ class ExcelWorksheet : public com::Object {
   com::ComPtr<ExcelCell> AutoAddCell(std::int32_t c, std::int32_t r, const com::Variant& v, const com::Variant& style);
   void AutoColumnStyle(std::int32_t from, std::int32_t to, std::optional<std::int32_t> width, const com::Variant& style,
                        std::optional<bool> hidden);
-  void AutoAddTable(std::int32_t c, std::int32_t r, const com::Variant& style, const com::Variant& array) {
-    AddTable(c, r, StyleOf(style), array);
-  }
+  // The automation face reports a failure of these members in the workbook's message (titled
+  // "Error") and answers no object; what was done before the failure stays done. A cell that
+  // AddCells or AddTable cannot add is reported as AddCell's, and the others are still added.
+  void AutoAddTable(std::int32_t c, std::int32_t r, const com::Variant& style, const com::Variant& array);
+  com::ComPtr<ExcelRow> AutoGetRow(std::int32_t rowNumber);
+  com::ComPtr<ExcelCell> AutoGetCell(std::int32_t column, std::int32_t row);
+  void AutoMergeCells(std::int32_t firstColumn, std::int32_t firstRow, std::int32_t lastColumn, std::int32_t lastRow);
   // The array's element k (its own index, from 0) goes into column from + k.
   void AutoAddCells(std::int32_t from, std::int32_t to, std::int32_t row, const com::Variant& style, const com::Variant& values);
   void AutoSum(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, const com::Variant&);
@@ -322,6 +329,10 @@ class ExcelWorksheet : public com::Object {
   friend class ExcelWorkbook;
   void AddColumnFormulas(const std::string& fn, std::int32_t columnFrom, std::int32_t columnTo, std::int32_t sumFrom,
                          std::int32_t sumTo, std::int32_t row, const com::ComPtr<ExcelCellStyle>& style);
+  template <class F>
+  auto Trapped(const char* member, F&& f) -> decltype(f());
+  void TrappedPut(std::int32_t column, std::int32_t row, const com::Variant& value,
+                  const com::ComPtr<ExcelCellStyle>& style);
   void Window(std::uint16_t bit, bool on) { window_ = on ? (window_ | bit) : (window_ & ~bit); }
   CellData& Place(std::int32_t column, std::int32_t row, com::ComPtr<ExcelRow>* rowOut = nullptr);
   std::uint16_t ColumnXF(std::uint16_t column) const;
