@@ -318,11 +318,11 @@ bool ExcelWorkbook::Calculate() {
 void ExcelWorkbook::WriteGlobals(BinaryWriter& w, std::vector<std::size_t>& boundSheetAt) {
   BOF{BofType::kWorkbookGlobals}.WriteTo(w);
   window1_.WriteTo(w);
-  for (const auto& f : defaultFonts_) f->Record().WriteTo(w);
-  for (const auto& f : fonts_) f->Record().WriteTo(w);
+  for (const auto& f : defaultFonts_) w.WriteBytes(f->Serialize());
+  for (const auto& f : fonts_) w.WriteBytes(f->Serialize());
   for (const char* hex : kBuiltInFormats) w.WriteBytes(HexToBytes(hex));
-  for (const auto& f : formats_) Format{f->Index(), f->FormatString()}.WriteTo(w);
-  for (const auto& s : styles_) s->Record().WriteTo(w);
+  for (const auto& f : formats_) w.WriteBytes(f->Serialize());
+  for (const auto& s : styles_) w.WriteBytes(s->Serialize());
   w.WriteBytes(HexToBytes(kBuiltInStyles));
   boundSheetAt.clear();
   for (std::size_t i = 0; i < sheets_.size(); ++i) {

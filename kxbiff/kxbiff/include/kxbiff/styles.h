@@ -91,6 +91,8 @@ class ExcelFont : public com::Object {
   bool Matches(const ExcelFont& other) const { return f_ == other.f_; }
   com::ComPtr<ExcelFont> Clone() const;
   Font Record() const;
+  // The FONT record's bytes.
+  Bytes Serialize() const { return Record().Serialize(); }
 
   std::string name() const { return f_.name; }
   void SetName(const std::string& v);
@@ -130,6 +132,8 @@ class ExcelFormat : public com::Object {
   bool IsChanged() const noexcept { return changed_; }
   bool Matches(const ExcelFormat& other) const { return format_ == other.format_; }
   com::ComPtr<ExcelFormat> Clone() const;
+  // The FORMAT record's bytes (its index and text).
+  Bytes Serialize() const { return Format{index_, format_}.Serialize(); }
 
  private:
   std::string format_;
@@ -171,6 +175,8 @@ class ExcelCellStyle : public com::Object {
   com::ComPtr<ExcelCellStyle> Clone() const;
   // The XF record of this style; cell XFs take every used-attribute bit (0xFC).
   ExtendedFormat Record() const;
+  // The XF record's bytes.
+  Bytes Serialize() const { return Record().Serialize(); }
   bool HasThickTop() const noexcept { return f_.top == xfbtThick || f_.top == xfbtDouble; }
   bool HasThickBottom() const noexcept { return f_.bottom == xfbtThick || f_.bottom == xfbtDouble; }
 
