@@ -205,13 +205,17 @@ void ExcelWorksheet::SetColumnStyle(std::int32_t fromColumn, std::int32_t toColu
   columns_.push_back(col);
 }
 
-std::uint16_t ExcelWorksheet::ColumnXF(std::uint16_t column) const {
+std::uint16_t ExcelWorksheet::GetColumnXFIndex(std::uint16_t column) const {
   for (const Column& c : columns_)
     if (column >= c.first && column <= c.last) return c.xf;
   return 15;
 }
 
 std::uint16_t ExcelWorksheet::GetXFIndex(ExcelCellStyle& style) { return book_->XfIndex(style); }
+
+std::uint32_t ExcelWorksheet::GetSSTIndex(const CellData& cell) {
+  return book_->SharedStrings().AddString(cell.value.RawString());
+}
 
 void ExcelWorksheet::WriteCell(const ExcelRow& row, std::uint16_t column, const CellData& cell) {
   BinaryWriter& w = buffer_;
@@ -323,11 +327,10 @@ void ExcelWorksheet::CreateSheetBuffer() {
           CellData& cell = cells[c];
           if (!cell.present) continue;
           const int type = CellTypeOf(cell.value);
-          // An empty text is written as a blank cell: it takes no string of the table.
-          if (type == 2 && !cell.value.RawString().empty())
-            cell.sst = book_->SharedStrings().AddString(cell.value.RawString());
+          // An empty text is written as a blank cell, yet its string still enters the table.
+          if (type == 2) cell.sst = GetSSTIndex(cell);
           if (cell.style && cell.style->IsChanged()) cell.xf = GetXFIndex(*cell.style);
-          else cell.xf = rowXf != 15 ? rowXf : ColumnXF(static_cast<std::uint16_t>(c));
+          else cell.xf = rowXf != 15 ? rowXf : GetColumnXFIndex(static_cast<std::uint16_t>(c));
           WriteCell(*row, static_cast<std::uint16_t>(c), cell);
         }
         db.CellOffsets.push_back(static_cast<std::uint16_t>(first - previous));

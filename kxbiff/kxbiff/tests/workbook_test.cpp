@@ -504,8 +504,8 @@ std::pair<std::uint32_t, std::uint32_t> StringCounts(const fs::path& file) {
 }
 
 // Formulas with exponents and with sheet ranges that need quotes are written, so the workbook
-// is saved, and read back with their values; an empty text is a blank cell that takes no
-// string of the table.
+// is saved, and read back with their values; an empty text is a blank cell whose string still
+// enters the table (counted like any other text).
 TEST(Workbook, ExponentsQuotedSheetRangesAndEmptyTextsReadBack) {
   Folder f;
   auto book = Book();
@@ -524,7 +524,7 @@ TEST(Workbook, ExponentsQuotedSheetRangesAndEmptyTextsReadBack) {
                                "[4, 0, 2, 403.0, 15]", "[0, 1, 6, \"\", 15]", "[1, 1, 1, \"Gift\", 15]",
                                "[2, 1, 1, \"Gift\", 15]", "[3, 1, 6, \"\", 15]"})
     EXPECT_NE(out.find(expected), std::string::npos) << expected << "\nin " << out;
-  EXPECT_EQ(StringCounts(f.dir / "formulas.xls"), std::make_pair(2u, 1u));
+  EXPECT_EQ(StringCounts(f.dir / "formulas.xls"), std::make_pair(4u, 2u));
 }
 
 // Grouped and chained operators are written and read back with the values their tokens give:

@@ -335,7 +335,10 @@ class ExcelWorksheet : public com::Object {
                   const com::ComPtr<ExcelCellStyle>& style);
   void Window(std::uint16_t bit, bool on) { window_ = on ? (window_ | bit) : (window_ & ~bit); }
   CellData& Place(std::int32_t column, std::int32_t row, com::ComPtr<ExcelRow>* rowOut = nullptr);
-  std::uint16_t ColumnXF(std::uint16_t column) const;
+  // The XF of a 0-based column: its first column entry's, else the default cell XF 15.
+  std::uint16_t GetColumnXFIndex(std::uint16_t column) const;
+  // The index of a text cell's string in the workbook's shared string table.
+  std::uint32_t GetSSTIndex(const CellData& cell);
   void WriteCell(const ExcelRow& row, std::uint16_t column, const CellData& cell);
 
   ExcelWorkbook* book_;  // the workbook outlives its sheets
