@@ -297,6 +297,46 @@ TEST(Workbook, APrintSetupGivesEachOfItsRecordsWhole) {
   EXPECT_EQ(header->Text(), "&LP");
 }
 
+// A style XF's used-attribute byte: what UsedAttribute gave it, with the borders marked used
+// once a line is drawn; a clone draws its lines, so its borders are marked too. A cell XF takes
+// every bit.
+TEST(Workbook, AStyleXfMarksItsBordersUsedOnceALineIsDrawn) {
+  struct Case {
+    const char* what;
+    std::function<com::ComPtr<ExcelCellStyle>(ExcelCellStyle&)> build;
+    std::uint8_t used;
+  } cases[] = {
+      {"nothing drawn", [](ExcelCellStyle& s) { s.SetUsedAttribute(0x04); return com::ComPtr<ExcelCellStyle>(&s); }, 0x04},
+      {"a left line", [](ExcelCellStyle& s) { s.SetLeftLineStyle(xfbtThin); return com::ComPtr<ExcelCellStyle>(&s); }, 0x20},
+      {"a diagonal flag", [](ExcelCellStyle& s) { s.SetDiagLineTopRightToBottomLeft(true); return com::ComPtr<ExcelCellStyle>(&s); }, 0x20},
+      {"the whole border", [](ExcelCellStyle& s) { s.SetBorderLineStyle(xfbtNone); return com::ComPtr<ExcelCellStyle>(&s); }, 0x20},
+      {"a line, then the byte given", [](ExcelCellStyle& s) { s.SetTopLineStyle(xfbtThick); s.SetUsedAttribute(0x04); return com::ComPtr<ExcelCellStyle>(&s); }, 0x04},
+      {"a clone", [](ExcelCellStyle& s) { s.SetUsedAttribute(0x04); return s.Clone(); }, 0x24},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto style = com::MakeObject<ExcelCellStyle>();
+    style->SetStyleType(xftStyle);
+    auto made = c.build(*style);
+    EXPECT_EQ(made->Serialize()[13], c.used);
+    made->SetStyleType(xftCell);
+    EXPECT_EQ(made->Serialize()[13], 0xFC);
+  }
+  // A column given such a style reads back with it.
+  Folder f;
+  auto book = Book();
+  auto style = com::MakeObject<ExcelCellStyle>();
+  style->SetStyleType(xftStyle);
+  style->SetLeftLineStyle(xfbtThin);
+  auto sheet = book->CreateSheet();
+  sheet->SetColumnStyle(1, 1, 10, style);
+  sheet->AddCell(2, 1, Variant(std::int32_t{1}));
+  ASSERT_TRUE(book->Save((f.dir / "styled.xls").string()));
+  const std::string out = ReadBackWorkbook(f.dir / "styled.xls");
+  EXPECT_NE(out.find("{\"font\": 5, \"format\": 0, \"style\": true, \"halign\": 0, \"bold\": false}"), std::string::npos)
+      << out;
+}
+
 // A header's codes as its members append them, written as the HEADER record's text (a text
 // without a section code goes to the left section); an empty header writes no record. The
 // window options of a sheet made visible and selected are 0x0616.

@@ -167,7 +167,7 @@ class ExcelCellStyle : public com::Object {
   const Fields& Get() const noexcept { return f_; }
   Fields& Mutable() noexcept { return f_; }
   std::uint8_t UsedAttribute() const noexcept { return used_; }
-  void SetUsedAttribute(std::uint8_t v) { used_ = v; changed_ = true; }
+  void SetUsedAttribute(std::uint8_t v) { used_ = xfUsed_ = v; changed_ = true; }
   void SetFontIndex(std::uint16_t v) { f_.fontIndex = v; }
   void SetFormatIndex(std::uint16_t v) { f_.formatIndex = v; }
   bool IsChanged() const noexcept;
@@ -227,9 +227,9 @@ class ExcelCellStyle : public com::Object {
   std::int32_t PatternBackColour() const { return f_.patternBack; }
   void SetPatternBackColour(std::int32_t v) { f_.patternBack = Range(v, 127); changed_ = true; }
   bool DiagLineTopLeftToBottomRight() const { return f_.diagDown; }
-  void SetDiagLineTopLeftToBottomRight(bool v) { f_.diagDown = v; changed_ = true; }
+  void SetDiagLineTopLeftToBottomRight(bool v) { f_.diagDown = v; xfUsed_ |= kBordersUsed; changed_ = true; }
   bool DiagLineTopRightToBottomLeft() const { return f_.diagUp; }
-  void SetDiagLineTopRightToBottomLeft(bool v) { f_.diagUp = v; changed_ = true; }
+  void SetDiagLineTopRightToBottomLeft(bool v) { f_.diagUp = v; xfUsed_ |= kBordersUsed; changed_ = true; }
   std::int32_t DiagLineStyle() const { return f_.diagStyle; }
   void SetDiagLineStyle(std::int32_t v) { Line(f_.diagStyle, f_.diagColour, v); }
   std::int32_t DiagLineColour() const { return f_.diagColour; }
@@ -244,8 +244,11 @@ class ExcelCellStyle : public com::Object {
   static std::int32_t Range(std::int32_t v, std::int32_t max);
   void Line(std::int32_t& style, std::int32_t& colour, std::int32_t v);
 
+  // Drawing a line marks the borders used in the XF's used-attribute byte (a style XF's), which
+  // otherwise holds what UsedAttribute gave it.
+  static constexpr std::uint8_t kBordersUsed = 0x20;
   Fields f_;
-  std::uint8_t used_ = 0;
+  std::uint8_t used_ = 0, xfUsed_ = 0;
   com::ComPtr<ExcelFont> font_;
   com::ComPtr<ExcelFormat> format_;
   mutable bool changed_ = false;
