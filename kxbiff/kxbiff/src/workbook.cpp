@@ -346,7 +346,7 @@ Bytes ExcelWorkbook::WriteStream() {
   sst_.Clear();
   saveCache_.clear();
   for (auto& s : sheets_) {
-    if (!password_.empty()) s->SetPassword(password_);
+    if (!password_.empty()) s->SetSheetPassword(password_);
     s->CreateSheetBuffer();
   }
   SetDefaultFont("Tahoma", 10);
@@ -359,11 +359,11 @@ Bytes ExcelWorkbook::WriteStream() {
   for (std::size_t i = 0; i < sheets_.size(); ++i) {
     w.SetPosition(static_cast<std::int64_t>(boundSheetAt[i]));
     BoundSheet{static_cast<std::uint32_t>(p), static_cast<std::uint8_t>(sheetVisible_[i] ? 0 : 1), entryNames_[i]}.WriteTo(w);
-    p += sheets_[i]->SheetBuffer().size();
+    p += sheets_[i]->BufferLength();
   }
   w.SetPosition(static_cast<std::int64_t>(globalsEnd));
   std::size_t total = globalsEnd;
-  for (auto& s : sheets_) total += s->SheetBuffer().size();
+  for (auto& s : sheets_) total += s->BufferLength();
   w.Reserve(total);
   for (auto& s : sheets_) {
     s->PatchIndex(static_cast<std::uint32_t>(w.Position()));

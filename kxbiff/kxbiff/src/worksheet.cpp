@@ -23,6 +23,7 @@ com::ComPtr<ExcelRow> ExcelWorksheet::GetRow(std::int32_t rowNumber) {
     slot = com::MakeObject<ExcelRow>(static_cast<std::uint32_t>(r));
     if (firstRow_ < 0 || firstRow_ > r) firstRow_ = r;
     if (lastRow_ < 0 || lastRow_ < r) lastRow_ = r;
+    ++rowCount_;
   }
   return slot;
 }

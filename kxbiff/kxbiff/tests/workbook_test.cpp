@@ -457,6 +457,46 @@ TEST(Workbook, ASheetMemberThatFailsShowsItsMessageAndGoesOn) {
   }
 }
 
+// The grid grows as its members ask: rows and cells 0 and 1 both mean the first, a row asked
+// for is made and counted, emptied cells leave their row, and the aggregate rows write their
+// formulas over 1-based rows.
+TEST(Workbook, TheGridGrowsAsItsMembersAskForRowsAndCells) {
+  struct Case {
+    const char* what;
+    std::function<void(ExcelWorksheet&)> fill;
+    std::int32_t rows, firstRow, lastRow;  // row count and the used rows, 0-based
+    std::vector<std::tuple<int, int, const char*>> values;  // (column, row, value as text)
+    std::vector<std::uint16_t> written;  // the sids of the cell records, in order
+  } cases[] = {
+      {"0 and 1 are the first", [](ExcelWorksheet& s) { s.AddCell(0, 0, Variant(std::int32_t{5})); s.AddCell(1, 1, Variant(std::int32_t{6})); },
+       1, 0, 0, {{1, 1, "6"}}, {0x027E}},
+      {"a row asked for", [](ExcelWorksheet& s) { s.GetRow(60); }, 1, 59, 59, {}, {}},
+      {"a cell looked up is blank", [](ExcelWorksheet& s) { s.GetCell(3, 2); s.GetCell(3, 2); }, 1, 1, 1, {}, {0x0201}},
+      {"emptied cells keep their row", [](ExcelWorksheet& s) { s.DeleteCells(1, 5, 3, 5); }, 1, 4, 4, {}, {}},
+      {"aggregates over 1-based rows", [](ExcelWorksheet& s) { s.SumRows(1, 1, 2, 9, 10); s.CountRows(27, 27, 1, 5, 6); },
+       2, 5, 9, {{1, 10, "=SUM(A2:A9)"}, {27, 6, "=COUNT(AA1:AA5)"}}, {0x0006, 0x0006}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto book = Book();
+    auto sheet = book->CreateSheet();
+    c.fill(*sheet);
+    EXPECT_EQ(sheet->RowCount(), c.rows);
+    EXPECT_EQ(sheet->FirstRow(), c.firstRow);
+    EXPECT_EQ(sheet->LastRow(), c.lastRow);
+    for (const auto& [column, row, text] : c.values)
+      EXPECT_EQ(sheet->GetCell(column, row)->Value().ToString(), text);
+    std::vector<std::uint16_t> cells, rows;
+    for (const Record& r : Records(book->BuildStream())) {
+      if (r.sid == 0x0201 || r.sid == 0x027E || r.sid == 0x0006 || r.sid == 0x00FD) cells.push_back(r.sid);
+      if (r.sid == 0x0208) rows.push_back(static_cast<std::uint16_t>(r.body[0] | r.body[1] << 8));
+    }
+    EXPECT_EQ(cells, c.written);
+    EXPECT_EQ(rows.size(), static_cast<std::size_t>(c.rows));
+    if (!rows.empty()) EXPECT_EQ(rows.front(), c.firstRow);
+  }
+}
+
 TEST(Workbook, ASavedFileReadsBackWithItsValuesTypesAndStyles) {
   Folder f;
   auto book = Book();

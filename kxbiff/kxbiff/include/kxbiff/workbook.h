@@ -298,12 +298,15 @@ class ExcelWorksheet : public com::Object {
   std::int32_t FirstRow() const noexcept { return firstRow_; }
   std::int32_t LastRow() const noexcept { return lastRow_; }
   const std::vector<tMergedCells>& MergedRanges() const noexcept { return merged_.Ranges; }
-  void SetPassword(const std::string& p) { password_ = p; }
+  void SetSheetPassword(const std::string& p) { password_ = p; }
+  // The number of rows made so far.
+  std::int32_t RowCount() const noexcept { return rowCount_; }
   // Builds the substream into the sheet buffer (each call starts from an empty writer).
   void CreateSheetBuffer();
   // Turns the INDEX offsets absolute, given where the sheet's BOF will stand.
   void PatchIndex(std::uint32_t sheetStart);
   const Bytes& SheetBuffer() const noexcept { return buffer_.Stream(); }
+  std::uint32_t BufferLength() const noexcept { return static_cast<std::uint32_t>(buffer_.Stream().size()); }
   std::uint16_t GetXFIndex(ExcelCellStyle& style);
 
   // The automation face's forms (styles and optional arguments as Variants).
@@ -345,7 +348,7 @@ class ExcelWorksheet : public com::Object {
   std::string name_;
   std::uint16_t index_;
   std::vector<com::ComPtr<ExcelRow>> rows_;
-  std::int32_t firstRow_ = -1, lastRow_ = -1, firstColumn_ = -1, lastColumn_ = -1;
+  std::int32_t firstRow_ = -1, lastRow_ = -1, firstColumn_ = -1, lastColumn_ = -1, rowCount_ = 0;
   std::uint16_t window_ = eShowGridLines | eShowSheetHeader | eShowZeroValues, gridColour_ = 64;
   std::int16_t scale_ = 100;
   com::ComPtr<ExcelPrintSetup> printSetup_;
