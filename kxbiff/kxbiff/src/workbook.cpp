@@ -100,9 +100,15 @@ void ExcelWorkbook::SetActiveSheet(const com::Variant& which) {
   activeChosen_ = true;
   const com::Variant& v = which.Deref();
   double number;
-  const bool numeric = v.IsNumber() || (v.IsString() && com::ParseNumber(v.RawString(), number));
-  if (numeric) {
-    const std::int64_t n = v.IsNumber() ? v.ToInt64() : static_cast<std::int64_t>(number);
+  if (v.IsNumber() || (v.IsString() && com::ParseNumber(v.RawString(), number))) {
+    // A number is a 1-based position; a text that reads as one names the sheet (its key).
+    std::int64_t n = -1;
+    if (v.IsNumber()) {
+      n = v.ToInt64();
+    } else {
+      for (std::size_t i = 0; i < entryNames_.size() && n < 0; ++i)
+        if (com::EqualsNoCase(entryNames_[i], v.RawString())) n = static_cast<std::int64_t>(i) + 1;
+    }
     if (n < 1 || n > static_cast<std::int64_t>(sheets_.size()))
       throw com::ComError(static_cast<com::HRESULT>(kObjectErrorBase + 669), "{Rorur8}.{ExcelWorkbook}.{SetActiveSheet}",
                           v.ToString() + " is not a valid Sheet Number");

@@ -497,6 +497,52 @@ TEST(Workbook, TheGridGrowsAsItsMembersAskForRowsAndCells) {
   }
 }
 
+// The first choice of the active sheet holds: by position, by name (with case), a text that
+// reads as a number by the sheet it names; what names no sheet is refused and the save then
+// activates nothing else.
+TEST(Workbook, TheActiveSheetIsChosenOnceByPositionOrName) {
+  struct Case {
+    const char* what;
+    std::vector<Variant> choices;
+    std::uint16_t active;
+    int selected;         // 0-based, -1: none
+    const char* refusal;  // the first choice's error, or nullptr
+  } cases[] = {
+      {"the save's own choice", {}, 0, 0, nullptr},
+      {"by name, then a number that changes nothing", {Variant("Data"), Variant(std::int32_t{1})}, 1, 1, nullptr},
+      {"a text that reads as a number names the sheet", {Variant("2")}, 2, 2, nullptr},
+      {"a number past the sheets", {Variant(std::int32_t{5})}, 0, -1, "5 is not a valid Sheet Number"},
+      {"a number text that names no sheet", {Variant("7")}, 0, -1, "7 is not a valid Sheet Number"},
+      {"a name in another case", {Variant("data")}, 0, -1, "data is not a valid Sheet Name"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto book = Book();
+    for (const char* name : {"First", "Data", "2"}) book->CreateSheet(name);
+    for (std::size_t i = 0; i < c.choices.size(); ++i) {
+      try {
+        book->SetActiveSheet(c.choices[i]);
+        EXPECT_FALSE(i == 0 && c.refusal) << "taken";
+      } catch (const com::ComError& e) {
+        ASSERT_TRUE(i == 0 && c.refusal) << e.description();
+        EXPECT_EQ(static_cast<std::uint32_t>(e.hr()), 0x8004029Du);
+        EXPECT_EQ(e.description(), c.refusal);
+      }
+    }
+    const auto recs = Records(book->BuildStream());
+    const auto window1 = std::find_if(recs.begin(), recs.end(), [](const Record& r) { return r.sid == 0x003D; });
+    ASSERT_NE(window1, recs.end());
+    EXPECT_EQ(window1->body[10] | window1->body[11] << 8, c.active);
+    std::vector<int> selected;
+    int sheet = -1;
+    for (const Record& r : recs) {
+      if (r.sid == 0x0809 && (r.body[2] | r.body[3] << 8) == 0x0010) ++sheet;
+      if (r.sid == 0x023E && (r.body[1] & 0x02)) selected.push_back(sheet);
+    }
+    EXPECT_EQ(selected, c.selected < 0 ? std::vector<int>{} : std::vector<int>{c.selected});
+  }
+}
+
 TEST(Workbook, ASavedFileReadsBackWithItsValuesTypesAndStyles) {
   Folder f;
   auto book = Book();
