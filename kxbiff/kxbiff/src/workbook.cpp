@@ -431,13 +431,12 @@ const com::DispatchTable& ExcelWorkbook::Table() const {
   static const auto table = com::DispatchTable::Build<S>("ExcelWorkbook")
       .Method("CreateSheet", &S::AutoCreateSheet)
       .Get("GetSheet", &S::GetSheet)
+      .Get("helper", &S::helper)
       .Put("OpenExcelInstance", &S::SetOpenExcelInstance)
       .Put("password", &S::SetPassword)
       .Method("SetActiveSheet", &S::SetActiveSheet)
       .Method("SetDefaultFont", &S::SetDefaultFont)
       .Method("Save", &S::SaveFile)
-      .Get("LastError", &S::LastError)
-      .Get("helper", &S::helper)
       .Get("ExternSheetTable", &S::ExternSheetTable)
       .Done();
   return table;

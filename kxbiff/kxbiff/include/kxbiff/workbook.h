@@ -395,8 +395,8 @@ class ExcelWorkbook : public com::Object, public IExternSheet {
   // workbook all the same; No writes nothing.
   SaveResult Save(const std::string& path);
   // The automation face: true when saved.
-  bool SaveFile(const std::string& path) { return Save(path).ok; }
-  std::string LastError() const { return lastError_; }
+  // Save as late-bound callers see it: a failure has been shown, nothing is answered.
+  void SaveFile(const std::string& path) { Save(path); }
   com::ComPtr<ExcelHelper> helper();
   com::ComPtr<ExternSheet> ExternSheetTable();
   com::ComPtr<ExcelWorksheet> AutoCreateSheet(std::optional<std::string> name, std::optional<bool> visible);
