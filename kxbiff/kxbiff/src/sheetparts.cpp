@@ -172,6 +172,20 @@ const com::DispatchTable& ExcelRow::Table() const {
   return table;
 }
 
+void ExcelRow::SetHandle(std::uint16_t column, ExcelCell* cell) {
+  if (column >= handles_.size()) handles_.resize(column + 1u, nullptr);
+  handles_[column] = cell;
+}
+
+com::ComPtr<ExcelCell> ExcelCell::For(com::ComPtr<ExcelRow> row, std::uint16_t column, bool fresh) {
+  if (!fresh)
+    if (ExcelCell* held = row->Handle(column)) return com::ComPtr<ExcelCell>(held);
+  ExcelRow& r = *row;
+  auto cell = com::MakeObject<ExcelCell>(std::move(row), column);
+  r.SetHandle(column, cell.get());
+  return cell;
+}
+
 com::Variant ExcelCell::Value() const {
   const CellData* c = row_->Find(column_);
   return c ? c->value : com::Variant();

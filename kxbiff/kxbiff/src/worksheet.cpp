@@ -52,14 +52,14 @@ void ExcelWorksheet::PutCell(std::int32_t column, std::int32_t row, const com::V
 com::ComPtr<ExcelCell> ExcelWorksheet::AddCell(std::int32_t column, std::int32_t row, const com::Variant& value,
                                                const com::ComPtr<ExcelCellStyle>& style) {
   PutCell(column, row, value.IsMissing() ? com::Variant() : value, style);
-  return com::MakeObject<ExcelCell>(GetRow(row), static_cast<std::uint16_t>(std::max(column - 1, 0)));
+  return ExcelCell::For(GetRow(row), static_cast<std::uint16_t>(std::max(column - 1, 0)), true);
 }
 
 com::ComPtr<ExcelCell> ExcelWorksheet::GetCell(std::int32_t column, std::int32_t row) {
   com::ComPtr<ExcelRow> r;
   CellData& cell = Place(column, row, &r);
   cell.present = true;
-  return com::MakeObject<ExcelCell>(std::move(r), static_cast<std::uint16_t>(std::max(column - 1, 0)));
+  return ExcelCell::For(std::move(r), static_cast<std::uint16_t>(std::max(column - 1, 0)), false);
 }
 
 void ExcelWorksheet::AddCells(std::int32_t columnFrom, std::int32_t columnTo, std::int32_t row,

@@ -495,6 +495,19 @@ TEST(Workbook, TheGridGrowsAsItsMembersAskForRowsAndCells) {
     EXPECT_EQ(rows.size(), static_cast<std::size_t>(c.rows));
     if (!rows.empty()) EXPECT_EQ(rows.front(), c.firstRow);
   }
+  // A cell looked up twice is one object; one added anew is another, and the lookups then
+  // find that one; a cell no caller holds any more is made again.
+  auto sheet = Book()->CreateSheet();
+  auto first = sheet->GetCell(3, 2);
+  EXPECT_EQ(sheet->GetCell(3, 2).get(), first.get());
+  auto added = sheet->AddCell(3, 2, Variant(std::int32_t{4}));
+  EXPECT_NE(added.get(), first.get());
+  EXPECT_EQ(sheet->GetCell(3, 2).get(), added.get());
+  first = nullptr;
+  added = nullptr;
+  auto again = sheet->GetCell(3, 2);
+  EXPECT_EQ(again->Value().ToInt32(), 4);
+  EXPECT_EQ(sheet->GetCell(3, 2).get(), again.get());
 }
 
 // The first choice of the active sheet holds: by position, by name (with case), a text that

@@ -34,6 +34,7 @@ class ExcelWorkbook;
 class ExcelWorksheet;
 class ExcelHelper;
 class ExternSheet;
+class ExcelCell;
 
 constexpr std::int32_t kMaxRows = 65536, kMaxColumns = 256;
 
@@ -192,8 +193,18 @@ class ExcelRow : public com::Object {
   std::vector<CellData>& Cells() noexcept { return cells_; }
   Row& Record() noexcept { return record_; }
   const com::ComPtr<ExcelCellStyle>& OwnStyle() const noexcept { return style_; }
+  // The cell object of a 0-based column that callers hold, if any; a cell looked up twice is
+  // one object, a cell added anew another.
+  ExcelCell* Handle(std::uint16_t column) const noexcept {
+    return column < handles_.size() ? handles_[column] : nullptr;
+  }
+  void SetHandle(std::uint16_t column, ExcelCell* cell);
+  void ForgetHandle(std::uint16_t column, const ExcelCell* cell) noexcept {
+    if (Handle(column) == cell) handles_[column] = nullptr;
+  }
 
  private:
+  std::vector<ExcelCell*> handles_;  // not owned: each cell forgets itself when it goes
   std::vector<CellData> cells_;  // indexed by column, up to the last used one
   std::int32_t first_ = -1, last_ = -1;
   com::ComPtr<ExcelCellStyle> style_;
@@ -204,6 +215,11 @@ class ExcelRow : public com::Object {
 class ExcelCell : public com::Object {
  public:
   ExcelCell(com::ComPtr<ExcelRow> row, std::uint16_t column) : row_(std::move(row)), column_(column) {}
+  ~ExcelCell() override { row_->ForgetHandle(column_, this); }
+  ExcelCell(const ExcelCell&) = delete;
+  ExcelCell& operator=(const ExcelCell&) = delete;
+  // The row's object for the column: the one callers hold, or a new one (`fresh`: always new).
+  static com::ComPtr<ExcelCell> For(com::ComPtr<ExcelRow> row, std::uint16_t column, bool fresh);
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "ExcelCell"; }
   com::Variant Value() const;
