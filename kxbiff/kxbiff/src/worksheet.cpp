@@ -150,7 +150,11 @@ void ExcelWorksheet::DeleteCells(std::int32_t firstColumn, std::int32_t firstRow
                                  std::int32_t lastRow) {
   for (std::int32_t r = firstRow; r <= lastRow; ++r) {
     auto row = GetRow(r);
-    for (std::int32_t c = firstColumn; c <= lastColumn; ++c) row->Remove(static_cast<std::uint16_t>(std::max(c - 1, 0)));
+    for (std::int32_t c = firstColumn; c <= lastColumn; ++c) {
+      if (c > kMaxColumns)
+        throw BiffError(kErrSubscript, "A sheet has columns 1 to 256; column " + std::to_string(c) + " cannot be emptied.");
+      row->Remove(static_cast<std::uint16_t>(std::max(c - 1, 0)));
+    }
   }
 }
 

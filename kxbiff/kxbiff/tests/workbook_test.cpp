@@ -508,6 +508,15 @@ TEST(Workbook, TheGridGrowsAsItsMembersAskForRowsAndCells) {
   auto again = sheet->GetCell(3, 2);
   EXPECT_EQ(again->Value().ToInt32(), 4);
   EXPECT_EQ(sheet->GetCell(3, 2).get(), again.get());
+  // Emptying past the last column fails with 9 after the columns before it were emptied.
+  for (int c : {255, 256}) sheet->AddCell(c, 1, Variant(std::int32_t{c}));
+  try {
+    sheet->DeleteCells(255, 1, 258, 1);
+    ADD_FAILURE() << "column 257 was emptied";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 9);
+  }
+  for (int c : {255, 256}) EXPECT_TRUE(sheet->GetCell(c, 1)->Value().IsEmpty());
 }
 
 // The first choice of the active sheet holds: by position, by name (with case), a text that
