@@ -136,7 +136,7 @@ TEST_F(MailingBench, PostgreSql) {
   page();
   const double ms = Median(9, page);
   const std::string statement =
-      sql::Translate(MailingManage::ListContentsStatement(list, -1, 1, kPage), sql::Dialect::TSql, sql::Target::PostgreSQL);
+      sql::Translate(MailingManage::ListContentsPage(list, -1, 1, kPage), sql::Dialect::TSql, sql::Target::PostgreSQL);
   const double hand = Median(9, [&] {
     if (client.Rows(statement).size() != kPage) throw std::runtime_error("the page statement has no page");
   });

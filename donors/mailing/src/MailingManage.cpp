@@ -420,12 +420,15 @@ Variant MailingManage::GetOtherDonorsWithDonorEmail(const Variant& DonorId, cons
 
 // ---- list contents ----
 
-std::string MailingManage::ListContentsStatement(std::int32_t listId, std::int32_t type, std::int32_t first,
-                                                std::int32_t last, const std::string& listGuid) {
-  const std::string where = " WHERE donor_mailing_lists.FKListId = " + host::Id(listId) +
-                            " AND donor_mailing_lists.ListGuid = " + host::Text(Variant(listGuid));
-  const std::string select = "SELECT donor_mailing_lists.id, donor_mailing_lists.FKListId, donor_mailing_lists.FKContentId ";
-  if (last == 0) return select + " FROM donor_mailing_lists " + where;
+std::string MailingManage::ListContentsStatement(std::int32_t listId, const std::string& listGuid,
+                                                const std::string& addedColumns, const std::string& joins) {
+  return "SELECT donor_mailing_lists.id, donor_mailing_lists.FKListId, donor_mailing_lists.FKContentId " + addedColumns +
+         " FROM donor_mailing_lists " + joins + " WHERE donor_mailing_lists.FKListId = " + host::Id(listId) +
+         " AND donor_mailing_lists.ListGuid = " + host::Text(Variant(listGuid));
+}
+
+std::string MailingManage::ListContentsPage(std::int32_t listId, std::int32_t type, std::int32_t first,
+                                           std::int32_t last, const std::string& listGuid) {
   std::string joins;
   switch (type) {
     case -1: joins = " INNER JOIN donor_donors ON donor_donors.Id = donor_mailing_lists.FKContentId "; break;
@@ -446,9 +449,9 @@ std::string MailingManage::ListContentsStatement(std::int32_t listId, std::int32
       break;
     default: com::Raise(5, "MailingManage", "A mailing list of content type " + std::to_string(type) + " has no pages.");
   }
-  return " SELECT * FROM (SELECT ROW_NUMBER() OVER (ORDER BY display ASC) as SLInternalId, * FROM (" + select +
-         ", donor_donors.display  FROM donor_mailing_lists " + joins + where + ") [intquery]) [mainquery] WHERE "
-         "SLInternalId BETWEEN " + std::to_string(first) + " AND " + std::to_string(last);
+  return " SELECT * FROM (SELECT ROW_NUMBER() OVER (ORDER BY display ASC) as SLInternalId, * FROM (" +
+         ListContentsStatement(listId, listGuid, ", donor_donors.display ", joins) +
+         ") [intquery]) [mainquery] WHERE SLInternalId BETWEEN " + std::to_string(first) + " AND " + std::to_string(last);
 }
 
 Variant MailingManage::GetMailingListItems(const Variant& ListContentType, const Variant& ListId) {
@@ -461,16 +464,16 @@ Variant MailingManage::GetMailingListItemsComplete(const Variant& ListContentTyp
                                                    const Variant& PopulateMailingInfo, const Variant& PopulateEmail,
                                                    const Variant& PageNumber, Variant& PagingTotalCount,
                                                    const Variant& ShowMailingProgressDialog) {
-  return MailingListMembers(ListContentType, ListId, std::string(), PopulateMailingInfo, PopulateEmail, PageNumber,
-                            PagingTotalCount, ShowMailingProgressDialog);
+  return GetMailingListContents(ListContentType, ListId, PopulateMailingInfo, PopulateEmail, PageNumber,
+                                PagingTotalCount, ShowMailingProgressDialog, std::string());
 }
 
-Variant MailingListMembers(const Variant& ListContentType, const Variant& ListId, const std::string& listGuid,
-                           const Variant& PopulateMailingInfo, const Variant& PopulateEmail, const Variant& PageNumber,
-                           Variant& PagingTotalCount, const Variant& ShowMailingProgressDialog) {
+Variant GetMailingListContents(const Variant& ListContentType, const Variant& ListId, const Variant& PopulateMailingInfo,
+                               const Variant& PopulateEmail, const Variant& PageNumber, Variant& PagingTotalCount,
+                               const Variant& ShowMailingProgressDialog, const std::string& ListGuid) {
   try {
     const std::int32_t type = ListContentType.Deref().ToInt32();
-    std::string sql = MailingManage::ListContentsStatement(ListId.Deref().ToInt32(), type, 0, 0, listGuid);
+    std::string sql = MailingManage::ListContentsStatement(ListId.Deref().ToInt32(), ListGuid);
     // Only a server database reads one page; a Jet file reads the whole list.
     if (Given(PageNumber) && host::IsSqlServer()) {
       PagingTotalCount = host::Scalar("SELECT COUNT(*) FROM (" + sql + ") F1");
@@ -478,8 +481,8 @@ Variant MailingListMembers(const Variant& ListContentType, const Variant& ListId
                                       std::string("rowsperpage"));
       const std::int32_t rows =
           com::Call(com::Get(host::App(), "Provider"), "CalculateRowsPerPage", stored).ToInt32();
-      const std::int32_t last = PageNumber.Deref().ToInt32() * rows;
-      sql = MailingManage::ListContentsStatement(ListId.Deref().ToInt32(), type, last - (rows - 1), last, listGuid);
+      const std::int32_t last = Variant(static_cast<long long>(PageNumber.Deref().ToInt32()) * rows).ToInt32();
+      sql = MailingManage::ListContentsPage(ListId.Deref().ToInt32(), type, last - (rows - 1), last, ListGuid);
     }
     com::ComPtr<com::IDispatch> collection = com::MakeObject<benivo::ListItems>();
     auto* items = static_cast<benivo::ListItems*>(collection.get());

@@ -274,8 +274,8 @@ bool GetMailingInfo(MailingProcess& job) {
     switch (job.sourceType) {
       case mailSourceMailingList: {
         Variant total;
-        items = MailingListMembers(Variant(job.contentType), Variant(job.sourceId), job.listGuid, Variant(false), email,
-                                   Variant::Missing(), total, Variant(true));
+        items = GetMailingListContents(Variant(job.contentType), Variant(job.sourceId), Variant(false), email,
+                                       Variant::Missing(), total, Variant(true), job.listGuid);
         if (!items.IsEmpty() && populate && !Populate(job.contentType, items, email, true)) items = Variant();
         break;
       }

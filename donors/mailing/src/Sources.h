@@ -37,11 +37,12 @@ std::string NewRunGuid();
 // Removes the conversion lists' (7, 8) rows of runs older than a day (at sign-in).
 void SweepOldRunRows();
 
-// The members of a saved list under `listGuid` ("" the list's own) as merge items.
-com::Variant MailingListMembers(const com::Variant& ListContentType, const com::Variant& ListId,
-                                const std::string& listGuid, const com::Variant& PopulateMailingInfo,
-                                const com::Variant& PopulateEmail, const com::Variant& PageNumber,
-                                com::Variant& PagingTotalCount, const com::Variant& ShowMailingProgressDialog);
+// The members of a saved list under `ListGuid` ("" the list's own) as merge items; on a server
+// database with a page number, one page by display name and the list's row count.
+com::Variant GetMailingListContents(const com::Variant& ListContentType, const com::Variant& ListId,
+                                    const com::Variant& PopulateMailingInfo, const com::Variant& PopulateEmail,
+                                    const com::Variant& PageNumber, com::Variant& PagingTotalCount,
+                                    const com::Variant& ShowMailingProgressDialog, const std::string& ListGuid);
 
 // Fills the job's Items by its source type; false when a builder failed (it said why).
 bool GetMailingInfo(MailingProcess& job);

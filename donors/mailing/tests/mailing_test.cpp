@@ -22,6 +22,7 @@
 #include "mailinglists/FieldItems.h"
 #include "mailinglists/MailingUtils.h"
 #include "../src/Recipients.h"
+#include "../src/Sources.h"
 #include "procedures/ListItems.h"
 #include "services/CustomFields.h"
 
@@ -618,6 +619,81 @@ TEST_F(MailingTest, FieldDefinitionsAndUnpagedContents) {
     std::vector<std::int32_t> order;
     com::ForEach(items, [&](const Variant& i) { order.push_back(com::Get(i, "FKEntityId").ToInt32()); });
     EXPECT_EQ(order, (std::vector<std::int32_t>{a, b}));
+  }
+  EXPECT_TRUE(Reports().empty()) << Reports().front();
+}
+
+// A list of 120 donors stored against the order of their names, 50 rows a page: a server reads
+// the page's places by name and counts the list's rows; a page number 0 counts and reads
+// nothing; a Jet file, and a call without a page, read the whole list and leave the count alone.
+TEST_F(MailingTest, AListIsReadWholeOrOnePageByTheMembersNames) {
+  const std::int32_t list = NewList("Board", 1);
+  std::vector<std::int32_t> byName(120);
+  for (int i = 119; i >= 0; --i) {
+    char name[8];
+    std::snprintf(name, sizeof name, "'M%03d'", i);
+    byName[i] = InsertDonor({{"display", name}});
+    ASSERT_TRUE(Add(byName[i], list));
+  }
+  ASSERT_TRUE(Add(byName[7], list, "RUN"));
+  app->document->preferences["editmailinglist|rowsperpage"] = Variant(50);
+  struct Case {
+    Variant page;
+    std::int32_t items, firstPlace, total;  // on a server; firstPlace -1: no item
+  };
+  const Case cases[] = {{Variant(3), 20, 100, 120},
+                        {Variant(1), 50, 0, 120},
+                        {Variant(0), 0, -1, 120},
+                        {Variant::Missing(), 120, -1, -7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page.IsMissing() ? std::string("no page") : c.page.ToDisplayString());
+    Variant total(-7);
+    const std::size_t before = app->document->statements.size();
+    Variant items = mailing->GetMailingListItemsComplete(Variant(-1), Variant(list), Variant(false), Variant(2), c.page,
+                                                         total, Variant(false));
+    std::vector<std::int32_t> got;
+    com::ForEach(items, [&](const Variant& i) { got.push_back(com::Get(i, "FKEntityId").ToInt32()); });
+    const bool paged = kServer && !c.page.IsMissing();
+    EXPECT_EQ(total.ToInt32(), paged ? c.total : -7);
+    EXPECT_EQ(std::count_if(app->document->statements.begin() + static_cast<std::ptrdiff_t>(before),
+                            app->document->statements.end(),
+                            [](const std::string& s) { return s.rfind("SELECT COUNT(*) FROM (", 0) == 0; }),
+              paged ? 1 : 0);
+    if (!paged) {
+      EXPECT_EQ(got.size(), 120u);
+      std::sort(got.begin(), got.end());
+      std::vector<std::int32_t> all = byName;
+      std::sort(all.begin(), all.end());
+      EXPECT_EQ(got, all);
+    } else if (c.firstPlace < 0) {
+      EXPECT_TRUE(got.empty());
+    } else {
+      EXPECT_EQ(got, std::vector<std::int32_t>(byName.begin() + c.firstPlace, byName.begin() + c.firstPlace + c.items));
+    }
+  }
+  EXPECT_TRUE(Reports().empty()) << Reports().front();
+}
+
+// The list's own rows are those stored with the empty tag, a run's only those with its tag; an
+// item without merge data carries its ids, is active and hidden.
+TEST_F(MailingTest, AListsOwnRowsAndARunsRowsAreReadApart) {
+  const std::int32_t list = NewList("Board", 1);
+  const std::int32_t a = InsertDonor({{"display", "'A'"}}), b = InsertDonor({{"display", "'B'"}});
+  ASSERT_TRUE(Add(a, list));
+  ASSERT_TRUE(Add(b, list, "RUN"));
+  const std::pair<std::string, std::int32_t> cases[] = {{"", a}, {"RUN", b}};
+  for (const auto& [guid, member] : cases) {
+    SCOPED_TRACE(guid);
+    Variant total;
+    Variant items = GetMailingListContents(Variant(-1), Variant(list), Variant(false), Variant(2), Variant::Missing(),
+                                           total, Variant(false), guid);
+    ASSERT_EQ(com::Get(items, "Count").ToInt32(), 1);
+    Variant item = com::Call(items, "ItemByKey", member);
+    EXPECT_EQ(com::Get(item, "FKEntityId").ToInt32(), member);
+    EXPECT_EQ(com::Get(item, "FKListId").ToInt32(), list);
+    EXPECT_EQ(com::Get(item, "Info", std::string("guid")).ToInt32(), member);
+    EXPECT_TRUE(com::Get(item, "Active").ToBool());
+    EXPECT_FALSE(com::Get(item, "Visible").ToBool());
   }
   EXPECT_TRUE(Reports().empty()) << Reports().front();
 }

@@ -19,22 +19,10 @@ std::int16_t ExcelPrintSetup::Int16(std::int32_t v) {
 
 void ExcelPrintSetup::SetPaperSize(std::int32_t v) { setup_.PaperSize = static_cast<std::uint16_t>(Int16(v)); }
 
-void ExcelPrintSetup::WriteLeading(BinaryWriter& w) const {
-  Value16Record{sid::kPrintHeaders, static_cast<std::uint16_t>(headings_)}.WriteTo(w);
-  PrintGridLines{static_cast<std::uint16_t>(gridLines_)}.WriteTo(w);
-  Value16Record{sid::kWsBool, wsbool_}.WriteTo(w);
-}
-
-void ExcelPrintSetup::WriteTrailing(BinaryWriter& w) const {
-  Value16Record{sid::kHCenter, static_cast<std::uint16_t>(hCenter_)}.WriteTo(w);
-  Value16Record{sid::kVCenter, static_cast<std::uint16_t>(vCenter_)}.WriteTo(w);
-  MarginRecord{sid::kLeftMargin, left_}.WriteTo(w);
-  MarginRecord{sid::kRightMargin, right_}.WriteTo(w);
-  MarginRecord{sid::kTopMargin, top_}.WriteTo(w);
-  MarginRecord{sid::kBottomMargin, bottom_}.WriteTo(w);
+Bytes ExcelPrintSetup::SetupRecord() const {
   Setup s = setup_;
   s.OptionFlags = options_;
-  s.WriteTo(w);
+  return s.Serialize();
 }
 
 const com::DispatchTable& ExcelPrintSetup::Table() const {
@@ -76,12 +64,11 @@ void ExcelHeaderFooter::SetFont(const std::string& name, std::optional<std::int3
   text_ += "&\"" + name + "," + (s >= fsRegular && s <= fsBoldItalic ? kStyles[s] : "") + "\"";
 }
 
-void ExcelHeaderFooter::WriteTo(BinaryWriter& w) {
-  if (text_.empty()) return;
+Bytes ExcelHeaderFooter::Serialize() {
+  if (text_.empty()) return {};
   const std::string_view head(text_.data(), std::min<std::size_t>(2, text_.size()));
   if (head != "&L" && head != "&C" && head != "&R") text_ = "&L" + text_;
-  HeaderFooterRecord r{sid_, com::Utf16Left(text_, 255)};
-  r.WriteTo(w);
+  return HeaderFooterRecord{sid_, com::Utf16Left(text_, 255)}.Serialize();
 }
 
 const com::DispatchTable& ExcelHeaderFooter::Table() const {
@@ -183,6 +170,20 @@ const com::DispatchTable& ExcelRow::Table() const {
       .PutRef("Style", &S::PutStyle)
       .Done();
   return table;
+}
+
+void ExcelRow::SetHandle(std::uint16_t column, ExcelCell* cell) {
+  if (column >= handles_.size()) handles_.resize(column + 1u, nullptr);
+  handles_[column] = cell;
+}
+
+com::ComPtr<ExcelCell> ExcelCell::For(com::ComPtr<ExcelRow> row, std::uint16_t column, bool fresh) {
+  if (!fresh)
+    if (ExcelCell* held = row->Handle(column)) return com::ComPtr<ExcelCell>(held);
+  ExcelRow& r = *row;
+  auto cell = com::MakeObject<ExcelCell>(std::move(row), column);
+  r.SetHandle(column, cell.get());
+  return cell;
 }
 
 com::Variant ExcelCell::Value() const {

@@ -154,12 +154,14 @@ void ExcelCellStyle::SetTextRotationAngle(std::int32_t v) {
 void ExcelCellStyle::Line(std::int32_t& style, std::int32_t& colour, std::int32_t v) {
   style = Range(v, 15);
   if (v != xfbtNone && colour == 0) colour = cSystemBorder;
+  xfUsed_ |= kBordersUsed;
   changed_ = true;
 }
 
 void ExcelCellStyle::SetBorderLineStyle(std::int32_t v) {
   Range(v, 15);
   f_.borderStyle = f_.left = f_.right = f_.top = f_.bottom = v;
+  xfUsed_ |= kBordersUsed;
   changed_ = true;
   if (v != xfbtNone && f_.borderColour == 0) SetBorderColour(cSystemBorder);
 }
@@ -174,6 +176,7 @@ com::ComPtr<ExcelCellStyle> ExcelCellStyle::Clone() const {
   auto c = com::MakeObject<ExcelCellStyle>();
   c->f_ = f_;
   c->used_ = used_;
+  c->xfUsed_ = used_ | kBordersUsed;  // the clone's lines are drawn through their properties
   c->font_ = font_->Clone();
   c->format_ = format_->Clone();
   // A side drawn without a colour takes the system border colour, as assigning it would.
@@ -192,7 +195,7 @@ ExtendedFormat ExcelCellStyle::Record() const {
   if (f_.styleType == 1) x.TypeProtection |= 0x0004 | 0xFFF0;
   x.Alignment = static_cast<std::uint8_t>((f_.hAlign & 7) | (f_.wrap ? 0x08 : 0) | ((f_.vAlign & 7) << 4));
   x.Rotation = static_cast<std::uint8_t>(f_.stack ? 255 : f_.rotation);
-  x.UsedAttribute = f_.styleType == 1 ? used_ : 0xFC;
+  x.UsedAttribute = f_.styleType == 1 ? xfUsed_ : 0xFC;
   x.Border1 = static_cast<std::uint32_t>(f_.left & 15) | static_cast<std::uint32_t>(f_.right & 15) << 4 |
               static_cast<std::uint32_t>(f_.top & 15) << 8 | static_cast<std::uint32_t>(f_.bottom & 15) << 12 |
               static_cast<std::uint32_t>(f_.leftColour & 127) << 16 |

@@ -100,9 +100,15 @@ void ExcelWorkbook::SetActiveSheet(const com::Variant& which) {
   activeChosen_ = true;
   const com::Variant& v = which.Deref();
   double number;
-  const bool numeric = v.IsNumber() || (v.IsString() && com::ParseNumber(v.RawString(), number));
-  if (numeric) {
-    const std::int64_t n = v.IsNumber() ? v.ToInt64() : static_cast<std::int64_t>(number);
+  if (v.IsNumber() || (v.IsString() && com::ParseNumber(v.RawString(), number))) {
+    // A number is a 1-based position; a text that reads as one names the sheet (its key).
+    std::int64_t n = -1;
+    if (v.IsNumber()) {
+      n = v.ToInt64();
+    } else {
+      for (std::size_t i = 0; i < entryNames_.size() && n < 0; ++i)
+        if (com::EqualsNoCase(entryNames_[i], v.RawString())) n = static_cast<std::int64_t>(i) + 1;
+    }
     if (n < 1 || n > static_cast<std::int64_t>(sheets_.size()))
       throw com::ComError(static_cast<com::HRESULT>(kObjectErrorBase + 669), "{Rorur8}.{ExcelWorkbook}.{SetActiveSheet}",
                           v.ToString() + " is not a valid Sheet Number");
@@ -196,11 +202,12 @@ std::uint16_t ExcelWorkbook::AddEntry(std::uint16_t fromSheet, std::uint16_t toS
   return static_cast<std::uint16_t>(externSheets_.size() - 1);
 }
 
-namespace {
 std::string UnexpectedText(const std::string& where, const com::ComError& e) {
   return "An Unexpected Error has occured in \r\n\r\n" + where + "\r\n\r\nError :- " + std::to_string(e.number()) + "\r\n" +
          e.description();
 }
+
+namespace {
 Formula ParseFormula(const CellData& cell, ExcelWorkbook& book, const ExcelWorksheet& sheet, std::uint32_t row,
                      std::uint16_t column) {
   try {
@@ -317,11 +324,11 @@ bool ExcelWorkbook::Calculate() {
 void ExcelWorkbook::WriteGlobals(BinaryWriter& w, std::vector<std::size_t>& boundSheetAt) {
   BOF{BofType::kWorkbookGlobals}.WriteTo(w);
   window1_.WriteTo(w);
-  for (const auto& f : defaultFonts_) f->Record().WriteTo(w);
-  for (const auto& f : fonts_) f->Record().WriteTo(w);
+  for (const auto& f : defaultFonts_) w.WriteBytes(f->Serialize());
+  for (const auto& f : fonts_) w.WriteBytes(f->Serialize());
   for (const char* hex : kBuiltInFormats) w.WriteBytes(HexToBytes(hex));
-  for (const auto& f : formats_) Format{f->Index(), f->FormatString()}.WriteTo(w);
-  for (const auto& s : styles_) s->Record().WriteTo(w);
+  for (const auto& f : formats_) w.WriteBytes(f->Serialize());
+  for (const auto& s : styles_) w.WriteBytes(s->Serialize());
   w.WriteBytes(HexToBytes(kBuiltInStyles));
   boundSheetAt.clear();
   for (std::size_t i = 0; i < sheets_.size(); ++i) {
@@ -345,7 +352,7 @@ Bytes ExcelWorkbook::WriteStream() {
   sst_.Clear();
   saveCache_.clear();
   for (auto& s : sheets_) {
-    if (!password_.empty()) s->SetPassword(password_);
+    if (!password_.empty()) s->SetSheetPassword(password_);
     s->CreateSheetBuffer();
   }
   SetDefaultFont("Tahoma", 10);
@@ -358,11 +365,11 @@ Bytes ExcelWorkbook::WriteStream() {
   for (std::size_t i = 0; i < sheets_.size(); ++i) {
     w.SetPosition(static_cast<std::int64_t>(boundSheetAt[i]));
     BoundSheet{static_cast<std::uint32_t>(p), static_cast<std::uint8_t>(sheetVisible_[i] ? 0 : 1), entryNames_[i]}.WriteTo(w);
-    p += sheets_[i]->SheetBuffer().size();
+    p += sheets_[i]->BufferLength();
   }
   w.SetPosition(static_cast<std::int64_t>(globalsEnd));
   std::size_t total = globalsEnd;
-  for (auto& s : sheets_) total += s->SheetBuffer().size();
+  for (auto& s : sheets_) total += s->BufferLength();
   w.Reserve(total);
   for (auto& s : sheets_) {
     s->PatchIndex(static_cast<std::uint32_t>(w.Position()));
@@ -424,13 +431,12 @@ const com::DispatchTable& ExcelWorkbook::Table() const {
   static const auto table = com::DispatchTable::Build<S>("ExcelWorkbook")
       .Method("CreateSheet", &S::AutoCreateSheet)
       .Get("GetSheet", &S::GetSheet)
+      .Get("helper", &S::helper)
       .Put("OpenExcelInstance", &S::SetOpenExcelInstance)
       .Put("password", &S::SetPassword)
       .Method("SetActiveSheet", &S::SetActiveSheet)
       .Method("SetDefaultFont", &S::SetDefaultFont)
       .Method("Save", &S::SaveFile)
-      .Get("LastError", &S::LastError)
-      .Get("helper", &S::helper)
       .Get("ExternSheetTable", &S::ExternSheetTable)
       .Done();
   return table;

@@ -23,6 +23,7 @@ com::ComPtr<ExcelRow> ExcelWorksheet::GetRow(std::int32_t rowNumber) {
     slot = com::MakeObject<ExcelRow>(static_cast<std::uint32_t>(r));
     if (firstRow_ < 0 || firstRow_ > r) firstRow_ = r;
     if (lastRow_ < 0 || lastRow_ < r) lastRow_ = r;
+    ++rowCount_;
   }
   return slot;
 }
@@ -51,14 +52,14 @@ void ExcelWorksheet::PutCell(std::int32_t column, std::int32_t row, const com::V
 com::ComPtr<ExcelCell> ExcelWorksheet::AddCell(std::int32_t column, std::int32_t row, const com::Variant& value,
                                                const com::ComPtr<ExcelCellStyle>& style) {
   PutCell(column, row, value.IsMissing() ? com::Variant() : value, style);
-  return com::MakeObject<ExcelCell>(GetRow(row), static_cast<std::uint16_t>(std::max(column - 1, 0)));
+  return ExcelCell::For(GetRow(row), static_cast<std::uint16_t>(std::max(column - 1, 0)), true);
 }
 
 com::ComPtr<ExcelCell> ExcelWorksheet::GetCell(std::int32_t column, std::int32_t row) {
   com::ComPtr<ExcelRow> r;
   CellData& cell = Place(column, row, &r);
   cell.present = true;
-  return com::MakeObject<ExcelCell>(std::move(r), static_cast<std::uint16_t>(std::max(column - 1, 0)));
+  return ExcelCell::For(std::move(r), static_cast<std::uint16_t>(std::max(column - 1, 0)), false);
 }
 
 void ExcelWorksheet::AddCells(std::int32_t columnFrom, std::int32_t columnTo, std::int32_t row,
@@ -67,18 +68,64 @@ void ExcelWorksheet::AddCells(std::int32_t columnFrom, std::int32_t columnTo, st
   for (std::int32_t c = columnFrom; c <= columnTo && k < values.size(); ++c, ++k) PutCell(c, row, values[k], style);
 }
 
-void ExcelWorksheet::AddTable(std::int32_t column, std::int32_t row, const com::ComPtr<ExcelCellStyle>& style,
-                              const com::Variant& array) {
+namespace {
+// Each element of a table with its column and row offsets: a one-dimensional array down one
+// column, a two-dimensional one with its first index across; anything else has none.
+template <class Put>
+void ForEachTableCell(const com::Variant& array, Put put) {
   const com::SafeArray* a = array.IsArray() ? array.RawArray() : nullptr;
   if (!a || a->size() == 0) return;
   if (a->dims() == 1) {
     const std::int32_t lower = a->LBound(1);
-    for (std::int32_t i = 0; i <= a->UBound(1) - lower; ++i) PutCell(column, row + i, a->Get({lower + i}), style);
+    for (std::int32_t i = 0; i <= a->UBound(1) - lower; ++i) put(0, i, a->Get({lower + i}));
   } else if (a->dims() == 2) {
     const std::int32_t l1 = a->LBound(1), l2 = a->LBound(2);
     for (std::int32_t i = 0; i <= a->UBound(1) - l1; ++i)
-      for (std::int32_t j = 0; j <= a->UBound(2) - l2; ++j) PutCell(column + i, row + j, a->Get({l1 + i, l2 + j}), style);
+      for (std::int32_t j = 0; j <= a->UBound(2) - l2; ++j) put(i, j, a->Get({l1 + i, l2 + j}));
   }
+}
+}  // namespace
+
+void ExcelWorksheet::AddTable(std::int32_t column, std::int32_t row, const com::ComPtr<ExcelCellStyle>& style,
+                              const com::Variant& array) {
+  ForEachTableCell(array, [&](std::int32_t i, std::int32_t j, const com::Variant& v) {
+    PutCell(column + i, row + j, v, style);
+  });
+}
+
+template <class F>
+auto ExcelWorksheet::Trapped(const char* member, F&& f) -> decltype(f()) {
+  try {
+    return f();
+  } catch (const com::ComError& e) {
+    book_->Report(UnexpectedText(std::string("{Rorur8}.{ExcelWorksheet}.{") + member + "}", e), "Error");
+    return decltype(f())();
+  }
+}
+
+void ExcelWorksheet::TrappedPut(std::int32_t column, std::int32_t row, const com::Variant& value,
+                                const com::ComPtr<ExcelCellStyle>& style) {
+  Trapped("AddCell", [&] { PutCell(column, row, value, style); });
+}
+
+void ExcelWorksheet::AutoAddTable(std::int32_t c, std::int32_t r, const com::Variant& style, const com::Variant& array) {
+  Trapped("AddTable", [&] {
+    const auto s = StyleOf(style);
+    ForEachTableCell(array, [&](std::int32_t i, std::int32_t j, const com::Variant& v) { TrappedPut(c + i, r + j, v, s); });
+  });
+}
+
+com::ComPtr<ExcelRow> ExcelWorksheet::AutoGetRow(std::int32_t rowNumber) {
+  return Trapped("GetRow", [&] { return GetRow(rowNumber); });
+}
+
+com::ComPtr<ExcelCell> ExcelWorksheet::AutoGetCell(std::int32_t column, std::int32_t row) {
+  return Trapped("GetCell", [&] { return GetCell(column, row); });
+}
+
+void ExcelWorksheet::AutoMergeCells(std::int32_t firstColumn, std::int32_t firstRow, std::int32_t lastColumn,
+                                    std::int32_t lastRow) {
+  Trapped("MergeCells", [&] { MergeCells(firstColumn, firstRow, lastColumn, lastRow); });
 }
 
 void ExcelWorksheet::AutoAddCells(std::int32_t from, std::int32_t to, std::int32_t row, const com::Variant& style,
@@ -87,7 +134,7 @@ void ExcelWorksheet::AutoAddCells(std::int32_t from, std::int32_t to, std::int32
   if (!a || a->dims() != 1) return;
   const auto s = StyleOf(style);
   for (std::int32_t c = from, k = 0; c <= to; ++c, ++k)
-    if (k >= a->LBound(1) && k <= a->UBound(1)) PutCell(c, row, a->Get({k}), s);
+    if (k >= a->LBound(1) && k <= a->UBound(1)) TrappedPut(c, row, a->Get({k}), s);
 }
 
 void ExcelWorksheet::AddColumnFormulas(const std::string& fn, std::int32_t columnFrom, std::int32_t columnTo,
@@ -103,7 +150,11 @@ void ExcelWorksheet::DeleteCells(std::int32_t firstColumn, std::int32_t firstRow
                                  std::int32_t lastRow) {
   for (std::int32_t r = firstRow; r <= lastRow; ++r) {
     auto row = GetRow(r);
-    for (std::int32_t c = firstColumn; c <= lastColumn; ++c) row->Remove(static_cast<std::uint16_t>(std::max(c - 1, 0)));
+    for (std::int32_t c = firstColumn; c <= lastColumn; ++c) {
+      if (c > kMaxColumns)
+        throw BiffError(kErrSubscript, "A sheet has columns 1 to 256; column " + std::to_string(c) + " cannot be emptied.");
+      row->Remove(static_cast<std::uint16_t>(std::max(c - 1, 0)));
+    }
   }
 }
 
@@ -159,13 +210,17 @@ void ExcelWorksheet::SetColumnStyle(std::int32_t fromColumn, std::int32_t toColu
   columns_.push_back(col);
 }
 
-std::uint16_t ExcelWorksheet::ColumnXF(std::uint16_t column) const {
+std::uint16_t ExcelWorksheet::GetColumnXFIndex(std::uint16_t column) const {
   for (const Column& c : columns_)
     if (column >= c.first && column <= c.last) return c.xf;
   return 15;
 }
 
 std::uint16_t ExcelWorksheet::GetXFIndex(ExcelCellStyle& style) { return book_->XfIndex(style); }
+
+std::uint32_t ExcelWorksheet::GetSSTIndex(const CellData& cell) {
+  return book_->SharedStrings().AddString(cell.value.RawString());
+}
 
 void ExcelWorksheet::WriteCell(const ExcelRow& row, std::uint16_t column, const CellData& cell) {
   BinaryWriter& w = buffer_;
@@ -210,10 +265,11 @@ void ExcelWorksheet::CreateSheetBuffer() {
     hasIndex_ = true;
   }
   Calcmode{}.WriteTo(w);
-  printSetup_->WriteLeading(w);
-  header_->WriteTo(w);
-  footer_->WriteTo(w);
-  printSetup_->WriteTrailing(w);
+  const ExcelPrintSetup& p = *printSetup_;
+  for (const Bytes& record : {p.PrintHeadersRecord(), p.PrintGridLinesRecord(), p.WSBoolRecord(), header_->Serialize(),
+                              footer_->Serialize(), p.HCenterRecord(), p.VCenterRecord(), p.LeftMarginRecord(),
+                              p.RightMarginRecord(), p.TopMarginRecord(), p.BottomMarginRecord(), p.SetupRecord()})
+    w.WriteBytes(record);
   if (!password_.empty()) {
     Value16Record{sid::kProtect, 1}.WriteTo(w);
     Value16Record{sid::kScenProtect, 1}.WriteTo(w);
@@ -276,11 +332,10 @@ void ExcelWorksheet::CreateSheetBuffer() {
           CellData& cell = cells[c];
           if (!cell.present) continue;
           const int type = CellTypeOf(cell.value);
-          // An empty text is written as a blank cell: it takes no string of the table.
-          if (type == 2 && !cell.value.RawString().empty())
-            cell.sst = book_->SharedStrings().AddString(cell.value.RawString());
+          // An empty text is written as a blank cell, yet its string still enters the table.
+          if (type == 2) cell.sst = GetSSTIndex(cell);
           if (cell.style && cell.style->IsChanged()) cell.xf = GetXFIndex(*cell.style);
-          else cell.xf = rowXf != 15 ? rowXf : ColumnXF(static_cast<std::uint16_t>(c));
+          else cell.xf = rowXf != 15 ? rowXf : GetColumnXFIndex(static_cast<std::uint16_t>(c));
           WriteCell(*row, static_cast<std::uint16_t>(c), cell);
         }
         db.CellOffsets.push_back(static_cast<std::uint16_t>(first - previous));
@@ -319,7 +374,7 @@ com::ComPtr<ExcelCellStyle> StyleOf(const com::Variant& v) { return ObjectOf<Exc
 
 com::ComPtr<ExcelCell> ExcelWorksheet::AutoAddCell(std::int32_t c, std::int32_t r, const com::Variant& v,
                                                    const com::Variant& style) {
-  return AddCell(c, r, v, StyleOf(style));
+  return Trapped("AddCell", [&] { return AddCell(c, r, v, StyleOf(style)); });
 }
 
 void ExcelWorksheet::AutoColumnStyle(std::int32_t from, std::int32_t to, std::optional<std::int32_t> width,
@@ -336,7 +391,9 @@ void ExcelWorksheet::AutoCount(std::int32_t a, std::int32_t b, std::int32_t c, s
 void ExcelWorksheet::AutoSetStyle(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d,
                                   const com::Variant& style) { SetStyle(a, b, c, d, StyleOf(style)); }
 void ExcelWorksheet::AutoBorder(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d, std::int32_t st,
-                                std::optional<std::int32_t> colour) { AddBorder(a, b, c, d, st, colour.value_or(64)); }
+                                std::optional<std::int32_t> colour) {
+  Trapped("AddBorder", [&] { AddBorder(a, b, c, d, st, colour.value_or(64)); });
+}
 
 const com::DispatchTable& ExcelWorksheet::Table() const {
   using S = ExcelWorksheet;
@@ -350,13 +407,13 @@ const com::DispatchTable& ExcelWorksheet::Table() const {
       .Method("DeleteCells", &S::DeleteCells)
       .Get("Footer", &S::Footer)
       .PutRef("Footer", &S::PutFooter)
-      .Method("GetRow", &S::GetRow)
-      .Method("GetCell", &S::GetCell)
+      .Method("GetRow", &S::AutoGetRow)
+      .Method("GetCell", &S::AutoGetCell)
       .Put("GridlineColour", &S::SetGridlineColour)
       .Put("GridLines", &S::SetGridLines)
       .Get("Header", &S::Header)
       .PutRef("Header", &S::PutHeader)
-      .Method("MergeCells", &S::MergeCells)
+      .Method("MergeCells", &S::AutoMergeCells)
       .Method("AddBorder", &S::AutoBorder)
       .Get("PrintSetup", &S::PrintSetup)
       .PutRef("PrintSetup", &S::PutPrintSetup)

@@ -131,6 +131,17 @@ TEST(FormulaFace, TheSmallInterfacesOnTheirOwnAnswerNothing) {
   EXPECT_EQ(com::Call(sheets, "AddEntry", "Data", "").ToInt32(), 0);
 }
 
+// The workbook's automation members in their interface's order, then the sheet-range table
+// the formulas reach.
+TEST(Factory, TheWorkbooksMembersStandInTheirInterfacesOrder) {
+  auto book = com::MakeObject<ExcelWorkbook>();
+  std::vector<std::string> names;
+  for (const auto& m : book->Table().members())
+    if (names.empty() || names.back() != m.name) names.push_back(m.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"CreateSheet", "GetSheet", "helper", "OpenExcelInstance", "password",
+                                             "SetActiveSheet", "SetDefaultFont", "Save", "ExternSheetTable"}));
+}
+
 // The factory's members in their interface's order, each call a new object.
 TEST(Factory, MakesANewObjectOfEachClassInItsInterfacesOrder) {
   auto excel = com::MakeObject<Excel>();

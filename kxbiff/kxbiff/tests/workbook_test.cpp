@@ -252,6 +252,91 @@ TEST(Workbook, ThePrintSetupsPropertiesReachItsRecords) {
   }
 }
 
+// Each page-setup record of a new print setup as the sheet writer takes it, whole: record
+// number, length and body; asking twice gives the same bytes.
+TEST(Workbook, APrintSetupGivesEachOfItsRecordsWhole) {
+  auto p = com::MakeObject<ExcelPrintSetup>();
+  const Bytes inch07{0x66, 0x66, 0x66, 0x66, 0x66, 0x66, 0xE6, 0x3F}, inch1{0, 0, 0, 0, 0, 0, 0xF0, 0x3F},
+      inch05{0, 0, 0, 0, 0, 0, 0xE0, 0x3F};
+  auto record = [](std::initializer_list<std::uint8_t> head, const std::vector<Bytes>& parts) {
+    Bytes b(head);
+    for (const Bytes& part : parts) b.insert(b.end(), part.begin(), part.end());
+    return b;
+  };
+  const std::pair<const char*, Bytes (ExcelPrintSetup::*)() const> builders[] = {
+      {"PRINTHEADERS", &ExcelPrintSetup::PrintHeadersRecord}, {"PRINTGRIDLINES", &ExcelPrintSetup::PrintGridLinesRecord},
+      {"WSBOOL", &ExcelPrintSetup::WSBoolRecord},             {"HCENTER", &ExcelPrintSetup::HCenterRecord},
+      {"VCENTER", &ExcelPrintSetup::VCenterRecord},           {"LEFTMARGIN", &ExcelPrintSetup::LeftMarginRecord},
+      {"RIGHTMARGIN", &ExcelPrintSetup::RightMarginRecord},   {"TOPMARGIN", &ExcelPrintSetup::TopMarginRecord},
+      {"BOTTOMMARGIN", &ExcelPrintSetup::BottomMarginRecord}, {"SETUP", &ExcelPrintSetup::SetupRecord}};
+  const Bytes expected[] = {
+      {0x2A, 0, 2, 0, 0, 0},
+      {0x2B, 0, 2, 0, 0, 0, 0x82, 0, 2, 0, 1, 0},
+      {0x81, 0, 2, 0, 0xC1, 0},
+      {0x83, 0, 2, 0, 0, 0},
+      {0x84, 0, 2, 0, 0, 0},
+      record({0x26, 0, 8, 0}, {inch07}),
+      record({0x27, 0, 8, 0}, {inch07}),
+      record({0x28, 0, 8, 0}, {inch1}),
+      record({0x29, 0, 8, 0}, {inch1}),
+      record({0xA1, 0, 34, 0, 9, 0, 100, 0, 1, 0, 1, 0, 1, 0, 2, 0, 0x58, 2, 0x58, 2}, {inch05, inch05, {1, 0}}),
+  };
+  for (std::size_t i = 0; i < std::size(builders); ++i) {
+    SCOPED_TRACE(builders[i].first);
+    EXPECT_EQ(((*p).*builders[i].second)(), expected[i]);
+    EXPECT_EQ(((*p).*builders[i].second)(), expected[i]);
+  }
+  // An empty header gives no bytes; one without a section code keeps the left section's code it
+  // was given, so a second record is the same.
+  auto header = com::MakeObject<ExcelHeader>();
+  EXPECT_TRUE(header->Serialize().empty());
+  header->AddText("P");
+  const Bytes once = header->Serialize();
+  EXPECT_EQ(once, (Bytes{0x14, 0, 6, 0, 3, 0, 0, '&', 'L', 'P'}));
+  EXPECT_EQ(header->Serialize(), once);
+  EXPECT_EQ(header->Text(), "&LP");
+}
+
+// A style XF's used-attribute byte: what UsedAttribute gave it, with the borders marked used
+// once a line is drawn; a clone draws its lines, so its borders are marked too. A cell XF takes
+// every bit.
+TEST(Workbook, AStyleXfMarksItsBordersUsedOnceALineIsDrawn) {
+  struct Case {
+    const char* what;
+    std::function<com::ComPtr<ExcelCellStyle>(ExcelCellStyle&)> build;
+    std::uint8_t used;
+  } cases[] = {
+      {"nothing drawn", [](ExcelCellStyle& s) { s.SetUsedAttribute(0x04); return com::ComPtr<ExcelCellStyle>(&s); }, 0x04},
+      {"a left line", [](ExcelCellStyle& s) { s.SetLeftLineStyle(xfbtThin); return com::ComPtr<ExcelCellStyle>(&s); }, 0x20},
+      {"a diagonal flag", [](ExcelCellStyle& s) { s.SetDiagLineTopRightToBottomLeft(true); return com::ComPtr<ExcelCellStyle>(&s); }, 0x20},
+      {"the whole border", [](ExcelCellStyle& s) { s.SetBorderLineStyle(xfbtNone); return com::ComPtr<ExcelCellStyle>(&s); }, 0x20},
+      {"a line, then the byte given", [](ExcelCellStyle& s) { s.SetTopLineStyle(xfbtThick); s.SetUsedAttribute(0x04); return com::ComPtr<ExcelCellStyle>(&s); }, 0x04},
+      {"a clone", [](ExcelCellStyle& s) { s.SetUsedAttribute(0x04); return s.Clone(); }, 0x24},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto style = com::MakeObject<ExcelCellStyle>();
+    style->SetStyleType(xftStyle);
+    auto made = c.build(*style);
+    EXPECT_EQ(made->Serialize()[13], c.used);
+    made->SetStyleType(xftCell);
+    EXPECT_EQ(made->Serialize()[13], 0xFC);
+  }
+  // A column given such a style reads back with it.
+  Folder f;
+  auto book = Book();
+  auto style = com::MakeObject<ExcelCellStyle>();
+  style->SetStyleType(xftStyle);
+  style->SetLeftLineStyle(xfbtThin);
+  auto sheet = book->CreateSheet();
+  sheet->SetColumnStyle(1, 1, 10, style);
+  sheet->AddCell(2, 1, Variant(std::int32_t{1}));
+  ASSERT_TRUE(book->Save((f.dir / "styled.xls").string()));
+  const std::string out = ReadBackWorkbook(f.dir / "styled.xls");
+  EXPECT_NE(out.find("{\"font\": 5, \"format\": 0, \"style\": true, \"halign\": 0, \"bold\": false}"), std::string::npos)
+      << out;
+}
+
 // A header's codes as its members append them, written as the HEADER record's text (a text
 // without a section code goes to the left section); an empty header writes no record. The
 // window options of a sheet made visible and selected are 0x0616.
@@ -315,6 +400,169 @@ TEST(Workbook, TablesAndRowsOfValuesFillTheirCellsThroughTheAutomationFace) {
   EXPECT_EQ(value(4, 4).ToString(), "c");
   EXPECT_EQ(value(6, 1).ToDouble(), 2.5);
   EXPECT_TRUE(value(9, 9).IsEmpty());
+}
+
+// Through the automation face a member that fails shows its message, titled "Error", and
+// answers no object; a refused cell leaves the used columns as they were, and the cells of a
+// table or a row of values that fit are still added (each one refused has AddCell's message).
+TEST(Workbook, ASheetMemberThatFailsShowsItsMessageAndGoesOn) {
+  struct Case {
+    const char* what;
+    std::function<Variant(const Variant&)> call;
+    std::vector<const char*> members;  // whose messages are shown, in order
+    std::vector<std::pair<int, int>> filled;  // cells (column, row) that hold a value afterwards
+    bool onlyColumnA = false;  // the used columns are still A only
+  };
+  const auto n = [](int v) { return Variant(std::int32_t{v}); };
+  const Case cases[] = {
+      {"a cell past column 256", [&](const Variant& s) { return com::Call(s, "AddCell", n(300), n(1), n(1)); },
+       {"AddCell"}, {}, true},
+      {"a cell reached past column 256", [&](const Variant& s) { return com::Call(s, "GetCell", n(300), n(2)); },
+       {"GetCell"}, {}, true},
+      {"a row past the last", [&](const Variant& s) { return com::Call(s, "GetRow", n(70000)); }, {"GetRow"}, {}, true},
+      {"a table over the last column", [&](const Variant& s) {
+         com::SafeArray two(com::VT_VARIANT, {{0, 2}, {0, 1}});
+         for (int i = 0; i < 2; ++i) two.Put({i, 0}, n(i + 1));
+         return com::Call(s, "AddTable", n(256), n(3), Variant::Missing(), Variant(std::move(two)));
+       }, {"AddCell"}, {{256, 3}}},
+      {"values over the last column", [&](const Variant& s) {
+         return com::Call(s, "AddCells", n(255), n(258), n(4), Variant::Missing(),
+                          Variant(com::SafeArray::FromVector({n(1), n(2), n(3), n(4)})));
+       }, {"AddCell", "AddCell"}, {{255, 4}, {256, 4}}},
+      {"a merge past the last column (its anchor made)", [&](const Variant& s) {
+         return com::Call(s, "MergeCells", n(256), n(5), n(258), n(5)); }, {"MergeCells"}, {}},
+      {"a border past the last column", [&](const Variant& s) {
+         return com::Call(s, "AddBorder", n(256), n(6), n(257), n(6), n(1)); }, {"AddBorder"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto book = Book();
+    std::vector<std::string> messages;
+    book->SetMessageSink([&](const std::string& text, const std::string& title) { messages.push_back(title + ": " + text); });
+    auto sheet = book->CreateSheet();
+    sheet->AddCell(1, 1, n(7));
+    const Variant answer = c.call(Variant(com::ComPtr<com::IDispatch>(sheet.get())));
+    EXPECT_TRUE(answer.IsEmpty() || answer.IsNothing());
+    ASSERT_EQ(messages.size(), c.members.size());
+    for (std::size_t i = 0; i < messages.size(); ++i)
+      EXPECT_EQ(messages[i].rfind(std::string("Error: An Unexpected Error has occured in \r\n\r\n{Rorur8}.{ExcelWorksheet}.{") +
+                                      c.members[i] + "}\r\n\r\nError :- 9\r\n", 0), 0u) << messages[i];
+    for (const auto& [column, row] : c.filled) EXPECT_FALSE(sheet->GetCell(column, row)->Value().IsEmpty());
+    if (c.onlyColumnA) {
+      const auto recs = Records(book->BuildStream());
+      const auto dim = std::find_if(recs.begin(), recs.end(), [](const Record& r) { return r.sid == 0x0200; });
+      ASSERT_NE(dim, recs.end());
+      EXPECT_EQ((Bytes(dim->body.begin() + 8, dim->body.end())), (Bytes{0, 0, 1, 0, 0, 0}));
+    }
+  }
+}
+
+// The grid grows as its members ask: rows and cells 0 and 1 both mean the first, a row asked
+// for is made and counted, emptied cells leave their row, and the aggregate rows write their
+// formulas over 1-based rows.
+TEST(Workbook, TheGridGrowsAsItsMembersAskForRowsAndCells) {
+  struct Case {
+    const char* what;
+    std::function<void(ExcelWorksheet&)> fill;
+    std::int32_t rows, firstRow, lastRow;  // row count and the used rows, 0-based
+    std::vector<std::tuple<int, int, const char*>> values;  // (column, row, value as text)
+    std::vector<std::uint16_t> written;  // the sids of the cell records, in order
+  } cases[] = {
+      {"0 and 1 are the first", [](ExcelWorksheet& s) { s.AddCell(0, 0, Variant(std::int32_t{5})); s.AddCell(1, 1, Variant(std::int32_t{6})); },
+       1, 0, 0, {{1, 1, "6"}}, {0x027E}},
+      {"a row asked for", [](ExcelWorksheet& s) { s.GetRow(60); }, 1, 59, 59, {}, {}},
+      {"a cell looked up is blank", [](ExcelWorksheet& s) { s.GetCell(3, 2); s.GetCell(3, 2); }, 1, 1, 1, {}, {0x0201}},
+      {"emptied cells keep their row", [](ExcelWorksheet& s) { s.DeleteCells(1, 5, 3, 5); }, 1, 4, 4, {}, {}},
+      {"aggregates over 1-based rows", [](ExcelWorksheet& s) { s.SumRows(1, 1, 2, 9, 10); s.CountRows(27, 27, 1, 5, 6); },
+       2, 5, 9, {{1, 10, "=SUM(A2:A9)"}, {27, 6, "=COUNT(AA1:AA5)"}}, {0x0006, 0x0006}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto book = Book();
+    auto sheet = book->CreateSheet();
+    c.fill(*sheet);
+    EXPECT_EQ(sheet->RowCount(), c.rows);
+    EXPECT_EQ(sheet->FirstRow(), c.firstRow);
+    EXPECT_EQ(sheet->LastRow(), c.lastRow);
+    for (const auto& [column, row, text] : c.values)
+      EXPECT_EQ(sheet->GetCell(column, row)->Value().ToString(), text);
+    std::vector<std::uint16_t> cells, rows;
+    for (const Record& r : Records(book->BuildStream())) {
+      if (r.sid == 0x0201 || r.sid == 0x027E || r.sid == 0x0006 || r.sid == 0x00FD) cells.push_back(r.sid);
+      if (r.sid == 0x0208) rows.push_back(static_cast<std::uint16_t>(r.body[0] | r.body[1] << 8));
+    }
+    EXPECT_EQ(cells, c.written);
+    EXPECT_EQ(rows.size(), static_cast<std::size_t>(c.rows));
+    if (!rows.empty()) EXPECT_EQ(rows.front(), c.firstRow);
+  }
+  // A cell looked up twice is one object; one added anew is another, and the lookups then
+  // find that one; a cell no caller holds any more is made again.
+  auto sheet = Book()->CreateSheet();
+  auto first = sheet->GetCell(3, 2);
+  EXPECT_EQ(sheet->GetCell(3, 2).get(), first.get());
+  auto added = sheet->AddCell(3, 2, Variant(std::int32_t{4}));
+  EXPECT_NE(added.get(), first.get());
+  EXPECT_EQ(sheet->GetCell(3, 2).get(), added.get());
+  first = nullptr;
+  added = nullptr;
+  auto again = sheet->GetCell(3, 2);
+  EXPECT_EQ(again->Value().ToInt32(), 4);
+  EXPECT_EQ(sheet->GetCell(3, 2).get(), again.get());
+  // Emptying past the last column fails with 9 after the columns before it were emptied.
+  for (int c : {255, 256}) sheet->AddCell(c, 1, Variant(std::int32_t{c}));
+  try {
+    sheet->DeleteCells(255, 1, 258, 1);
+    ADD_FAILURE() << "column 257 was emptied";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 9);
+  }
+  for (int c : {255, 256}) EXPECT_TRUE(sheet->GetCell(c, 1)->Value().IsEmpty());
+}
+
+// The first choice of the active sheet holds: by position, by name (with case), a text that
+// reads as a number by the sheet it names; what names no sheet is refused and the save then
+// activates nothing else.
+TEST(Workbook, TheActiveSheetIsChosenOnceByPositionOrName) {
+  struct Case {
+    const char* what;
+    std::vector<Variant> choices;
+    std::uint16_t active;
+    int selected;         // 0-based, -1: none
+    const char* refusal;  // the first choice's error, or nullptr
+  } cases[] = {
+      {"the save's own choice", {}, 0, 0, nullptr},
+      {"by name, then a number that changes nothing", {Variant("Data"), Variant(std::int32_t{1})}, 1, 1, nullptr},
+      {"a text that reads as a number names the sheet", {Variant("2")}, 2, 2, nullptr},
+      {"a number past the sheets", {Variant(std::int32_t{5})}, 0, -1, "5 is not a valid Sheet Number"},
+      {"a number text that names no sheet", {Variant("7")}, 0, -1, "7 is not a valid Sheet Number"},
+      {"a name in another case", {Variant("data")}, 0, -1, "data is not a valid Sheet Name"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto book = Book();
+    for (const char* name : {"First", "Data", "2"}) book->CreateSheet(name);
+    for (std::size_t i = 0; i < c.choices.size(); ++i) {
+      try {
+        book->SetActiveSheet(c.choices[i]);
+        EXPECT_FALSE(i == 0 && c.refusal) << "taken";
+      } catch (const com::ComError& e) {
+        ASSERT_TRUE(i == 0 && c.refusal) << e.description();
+        EXPECT_EQ(static_cast<std::uint32_t>(e.hr()), 0x8004029Du);
+        EXPECT_EQ(e.description(), c.refusal);
+      }
+    }
+    const auto recs = Records(book->BuildStream());
+    const auto window1 = std::find_if(recs.begin(), recs.end(), [](const Record& r) { return r.sid == 0x003D; });
+    ASSERT_NE(window1, recs.end());
+    EXPECT_EQ(window1->body[10] | window1->body[11] << 8, c.active);
+    std::vector<int> selected;
+    int sheet = -1;
+    for (const Record& r : recs) {
+      if (r.sid == 0x0809 && (r.body[2] | r.body[3] << 8) == 0x0010) ++sheet;
+      if (r.sid == 0x023E && (r.body[1] & 0x02)) selected.push_back(sheet);
+    }
+    EXPECT_EQ(selected, c.selected < 0 ? std::vector<int>{} : std::vector<int>{c.selected});
+  }
 }
 
 TEST(Workbook, ASavedFileReadsBackWithItsValuesTypesAndStyles) {
@@ -404,8 +652,8 @@ std::pair<std::uint32_t, std::uint32_t> StringCounts(const fs::path& file) {
 }
 
 // Formulas with exponents and with sheet ranges that need quotes are written, so the workbook
-// is saved, and read back with their values; an empty text is a blank cell that takes no
-// string of the table.
+// is saved, and read back with their values; an empty text is a blank cell whose string still
+// enters the table (counted like any other text).
 TEST(Workbook, ExponentsQuotedSheetRangesAndEmptyTextsReadBack) {
   Folder f;
   auto book = Book();
@@ -424,7 +672,7 @@ TEST(Workbook, ExponentsQuotedSheetRangesAndEmptyTextsReadBack) {
                                "[4, 0, 2, 403.0, 15]", "[0, 1, 6, \"\", 15]", "[1, 1, 1, \"Gift\", 15]",
                                "[2, 1, 1, \"Gift\", 15]", "[3, 1, 6, \"\", 15]"})
     EXPECT_NE(out.find(expected), std::string::npos) << expected << "\nin " << out;
-  EXPECT_EQ(StringCounts(f.dir / "formulas.xls"), std::make_pair(2u, 1u));
+  EXPECT_EQ(StringCounts(f.dir / "formulas.xls"), std::make_pair(4u, 2u));
 }
 
 // Grouped and chained operators are written and read back with the values their tokens give:

@@ -154,12 +154,18 @@ TEST(Records, CommonProcedures) {
   EXPECT_EQ(ColumnLetters(0), "A");
   EXPECT_EQ(CellReference(0, 0), "A1");
   std::int32_t n, d;
-  for (auto [x, en, ed] : {std::tuple{0.75, 3, 4}, {1.5, 3, 2}, {2.0, 2, 1}}) {
+  for (auto [x, en, ed] : {std::tuple{0.75, 3, 4}, {1.5, 3, 2}, {2.0, 2, 1}, {1.0, 1, 1}, {0.5, 1, 2}}) {
     DecimalToFraction(x, 64, n, d);
     EXPECT_EQ(n, en);
     EXPECT_EQ(d, ed);
   }
   EXPECT_EQ(Hex(HexToBytes("0A000000")), "0A 00 00 00");
+  try {
+    HexToBytes("0A0G");
+    ADD_FAILURE() << "a pair that is no hexadecimal number was taken";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 13);
+  }
 }
 
 TEST(Records, MergedRangesAreSplitAtTheRecordLimit) {

@@ -56,6 +56,17 @@ TEST(SheetRecordFaces, EachRecordIsWrittenFromItsProperties) {
       {"Header", Face<HeaderFooterFace<HeaderKind>>(), {{"Header", TextBytes("&CGifts")}}, "14000A0007000026434769667473"},
       {"Calcmode", Face<CalcmodeFace>(), {}, "0D00020001000C0002006400"},
       {"PrintGridLines", Face<PrintGridLinesFace>(), {{"PrintLines", I16(1)}}, "2B00020001008200020001 00"},
+      {"PrintGridLines off, GRIDSET still 1", Face<PrintGridLinesFace>(), {{"PrintLines", I16(0)}},
+       "2B00020000008200020001 00"},
+      {"RK 1", Face<RKFace>(), {{"Row", cell}, {"Column", I16(1)}, {"CellStyle", I16(15)}, {"Value", Variant(std::int32_t{1})}},
+       "7E020A00020001000F00 06000000"},
+      {"RK -1", Face<RKFace>(), {{"Row", cell}, {"Column", I16(1)}, {"CellStyle", I16(15)}, {"Value", Variant(std::int32_t{-1})}},
+       "7E020A00020001000F00 FEFFFFFF"},
+      {"ColInfo, a width over 255 kept at 255", Face<ColInfoFace>(),
+       {{"FirstColumn", I16(1)}, {"LastColumn", I16(2)}, {"Width", I16(300)}, {"CellStyle", I16(15)}},
+       "7D000C00 0100 0200 FFFF 0F00 0000 0000"},
+      {"Protect", Face<Value16Face<ProtectKind>>(), {{"Protect", I16(1)}}, "120002000100"},
+      {"Setup, new", Face<SetupFace>(), {}, "A1002200 0000000000000000 0000000000000000 0000000000000000 0000000000000000 0000"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -109,6 +120,12 @@ TEST(SheetRecordFaces, ValuesThatDoNotFitAreRefused) {
   const std::uint8_t abc[] = {'a', 'b', 'c'};
   com::Put(header, "Header", Variant(com::SafeArray::FromBytes(abc)));
   EXPECT_EQ(BytesOf(header), HexBytes("14000600 0300 00 616263"));
+  // An INDEX with 60 DBCELL offsets has a body of 256 bytes.
+  const Variant index = Face<INdexFace>();
+  com::Put(index, "DBCellOffsets", Array(std::vector<Variant>(60, Variant(std::int32_t{1}))));
+  const Bytes sixty = BytesOf(index);
+  ASSERT_EQ(sixty.size(), 260u);
+  EXPECT_EQ(sixty[2] | sixty[3] << 8, 256);
   // A list of offsets must be an array.
   EXPECT_THROW(com::Put(Face<INdexFace>(), "DBCellOffsets", Variant("1, 2")), com::ComError);
   EXPECT_THROW(com::Put(Face<DBCellFace>(), "CellOffsets", Variant("1, 2")), com::ComError);

@@ -152,10 +152,15 @@ class MailingManage : public com::Object {
   std::string GetMailingFieldDefinition(com::Variant& id);
   void DeleteMailingFieldDefinition(const com::Variant& id);
 
-  // A list's members under `listGuid` (a saved list's own: empty) (`last` 0), or on a server
-  // database its page of rows `first` to `last` in the order of the members' display names.
-  static std::string ListContentsStatement(std::int32_t listId, std::int32_t type, std::int32_t first, std::int32_t last,
-                                           const std::string& listGuid = std::string());
+  // A list's member rows under `listGuid` (a saved list's own: empty), with `addedColumns` after
+  // the ids and `joins` after the table.
+  static std::string ListContentsStatement(std::int32_t listId, const std::string& listGuid,
+                                           const std::string& addedColumns = std::string(),
+                                           const std::string& joins = std::string());
+  // The server's page of rows `first` to `last` of those members in the order of their display
+  // names (whose records still exist).
+  static std::string ListContentsPage(std::int32_t listId, std::int32_t type, std::int32_t first, std::int32_t last,
+                                      const std::string& listGuid = std::string());
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "MailingManage"; }

@@ -91,6 +91,8 @@ class ExcelFont : public com::Object {
   bool Matches(const ExcelFont& other) const { return f_ == other.f_; }
   com::ComPtr<ExcelFont> Clone() const;
   Font Record() const;
+  // The FONT record's bytes.
+  Bytes Serialize() const { return Record().Serialize(); }
 
   std::string name() const { return f_.name; }
   void SetName(const std::string& v);
@@ -130,6 +132,8 @@ class ExcelFormat : public com::Object {
   bool IsChanged() const noexcept { return changed_; }
   bool Matches(const ExcelFormat& other) const { return format_ == other.format_; }
   com::ComPtr<ExcelFormat> Clone() const;
+  // The FORMAT record's bytes (its index and text).
+  Bytes Serialize() const { return Format{index_, format_}.Serialize(); }
 
  private:
   std::string format_;
@@ -163,7 +167,7 @@ class ExcelCellStyle : public com::Object {
   const Fields& Get() const noexcept { return f_; }
   Fields& Mutable() noexcept { return f_; }
   std::uint8_t UsedAttribute() const noexcept { return used_; }
-  void SetUsedAttribute(std::uint8_t v) { used_ = v; changed_ = true; }
+  void SetUsedAttribute(std::uint8_t v) { used_ = xfUsed_ = v; changed_ = true; }
   void SetFontIndex(std::uint16_t v) { f_.fontIndex = v; }
   void SetFormatIndex(std::uint16_t v) { f_.formatIndex = v; }
   bool IsChanged() const noexcept;
@@ -171,6 +175,8 @@ class ExcelCellStyle : public com::Object {
   com::ComPtr<ExcelCellStyle> Clone() const;
   // The XF record of this style; cell XFs take every used-attribute bit (0xFC).
   ExtendedFormat Record() const;
+  // The XF record's bytes.
+  Bytes Serialize() const { return Record().Serialize(); }
   bool HasThickTop() const noexcept { return f_.top == xfbtThick || f_.top == xfbtDouble; }
   bool HasThickBottom() const noexcept { return f_.bottom == xfbtThick || f_.bottom == xfbtDouble; }
 
@@ -221,9 +227,9 @@ class ExcelCellStyle : public com::Object {
   std::int32_t PatternBackColour() const { return f_.patternBack; }
   void SetPatternBackColour(std::int32_t v) { f_.patternBack = Range(v, 127); changed_ = true; }
   bool DiagLineTopLeftToBottomRight() const { return f_.diagDown; }
-  void SetDiagLineTopLeftToBottomRight(bool v) { f_.diagDown = v; changed_ = true; }
+  void SetDiagLineTopLeftToBottomRight(bool v) { f_.diagDown = v; xfUsed_ |= kBordersUsed; changed_ = true; }
   bool DiagLineTopRightToBottomLeft() const { return f_.diagUp; }
-  void SetDiagLineTopRightToBottomLeft(bool v) { f_.diagUp = v; changed_ = true; }
+  void SetDiagLineTopRightToBottomLeft(bool v) { f_.diagUp = v; xfUsed_ |= kBordersUsed; changed_ = true; }
   std::int32_t DiagLineStyle() const { return f_.diagStyle; }
   void SetDiagLineStyle(std::int32_t v) { Line(f_.diagStyle, f_.diagColour, v); }
   std::int32_t DiagLineColour() const { return f_.diagColour; }
@@ -238,8 +244,11 @@ class ExcelCellStyle : public com::Object {
   static std::int32_t Range(std::int32_t v, std::int32_t max);
   void Line(std::int32_t& style, std::int32_t& colour, std::int32_t v);
 
+  // Drawing a line marks the borders used in the XF's used-attribute byte (a style XF's), which
+  // otherwise holds what UsedAttribute gave it.
+  static constexpr std::uint8_t kBordersUsed = 0x20;
   Fields f_;
-  std::uint8_t used_ = 0;
+  std::uint8_t used_ = 0, xfUsed_ = 0;
   com::ComPtr<ExcelFont> font_;
   com::ComPtr<ExcelFormat> format_;
   mutable bool changed_ = false;

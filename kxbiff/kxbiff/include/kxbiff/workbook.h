@@ -34,6 +34,7 @@ class ExcelWorkbook;
 class ExcelWorksheet;
 class ExcelHelper;
 class ExternSheet;
+class ExcelCell;
 
 constexpr std::int32_t kMaxRows = 65536, kMaxColumns = 256;
 
@@ -74,10 +75,20 @@ class ExcelPrintSetup : public com::Object {
   void SetPrintGridLines(bool v) { gridLines_ = v; }
   void SetPrintHeaders(bool v) { headings_ = v; }
   void SetStartPage(std::int16_t v) { setup_.StartPage = static_cast<std::uint16_t>(v); Option(0x80, true); }
-  // The ten records, in the sheet's order: PRINTHEADERS, PRINTGRIDLINES + GRIDSET, WSBOOL
-  // (then the sheet's header and footer), HCENTER … SETUP.
-  void WriteLeading(BinaryWriter& w) const;
-  void WriteTrailing(BinaryWriter& w) const;
+  // The sheet writer's records, each complete; asking changes nothing. PRINTGRIDLINES is
+  // followed by GRIDSET 1.
+  Bytes SetupRecord() const;
+  Bytes WSBoolRecord() const { return Value16Record{sid::kWsBool, wsbool_}.Serialize(); }
+  Bytes HCenterRecord() const { return Value16Record{sid::kHCenter, static_cast<std::uint16_t>(hCenter_)}.Serialize(); }
+  Bytes VCenterRecord() const { return Value16Record{sid::kVCenter, static_cast<std::uint16_t>(vCenter_)}.Serialize(); }
+  Bytes TopMarginRecord() const { return MarginRecord{sid::kTopMargin, top_}.Serialize(); }
+  Bytes LeftMarginRecord() const { return MarginRecord{sid::kLeftMargin, left_}.Serialize(); }
+  Bytes BottomMarginRecord() const { return MarginRecord{sid::kBottomMargin, bottom_}.Serialize(); }
+  Bytes RightMarginRecord() const { return MarginRecord{sid::kRightMargin, right_}.Serialize(); }
+  Bytes PrintGridLinesRecord() const { return PrintGridLines{static_cast<std::uint16_t>(gridLines_)}.Serialize(); }
+  Bytes PrintHeadersRecord() const {
+    return Value16Record{sid::kPrintHeaders, static_cast<std::uint16_t>(headings_)}.Serialize();
+  }
 
  private:
   void Option(std::uint16_t bit, bool on) { options_ = on ? (options_ | bit) : (options_ & ~bit); }
@@ -126,9 +137,9 @@ class ExcelHeaderFooter : public com::Object {
   void SetSuperScriptOutOnOff() { text_ += "&X"; }
   void SetSubScriptOutOnOff() { text_ += "&Y"; }
   const std::string& Text() const noexcept { return text_; }
-  // The record, or nothing when the text is empty; a text without a section code goes to the
-  // left section; at most 255 characters are written (the format's limit).
-  void WriteTo(BinaryWriter& w);
+  // The record, or no bytes when the text is empty; a text without a section code goes to the
+  // left section (and keeps the code); at most 255 characters are written (the format's limit).
+  Bytes Serialize();
 
  private:
   std::uint16_t sid_;
@@ -182,8 +193,18 @@ class ExcelRow : public com::Object {
   std::vector<CellData>& Cells() noexcept { return cells_; }
   Row& Record() noexcept { return record_; }
   const com::ComPtr<ExcelCellStyle>& OwnStyle() const noexcept { return style_; }
+  // The cell object of a 0-based column that callers hold, if any; a cell looked up twice is
+  // one object, a cell added anew another.
+  ExcelCell* Handle(std::uint16_t column) const noexcept {
+    return column < handles_.size() ? handles_[column] : nullptr;
+  }
+  void SetHandle(std::uint16_t column, ExcelCell* cell);
+  void ForgetHandle(std::uint16_t column, const ExcelCell* cell) noexcept {
+    if (Handle(column) == cell) handles_[column] = nullptr;
+  }
 
  private:
+  std::vector<ExcelCell*> handles_;  // not owned: each cell forgets itself when it goes
   std::vector<CellData> cells_;  // indexed by column, up to the last used one
   std::int32_t first_ = -1, last_ = -1;
   com::ComPtr<ExcelCellStyle> style_;
@@ -194,6 +215,11 @@ class ExcelRow : public com::Object {
 class ExcelCell : public com::Object {
  public:
   ExcelCell(com::ComPtr<ExcelRow> row, std::uint16_t column) : row_(std::move(row)), column_(column) {}
+  ~ExcelCell() override { row_->ForgetHandle(column_, this); }
+  ExcelCell(const ExcelCell&) = delete;
+  ExcelCell& operator=(const ExcelCell&) = delete;
+  // The row's object for the column: the one callers hold, or a new one (`fresh`: always new).
+  static com::ComPtr<ExcelCell> For(com::ComPtr<ExcelRow> row, std::uint16_t column, bool fresh);
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "ExcelCell"; }
   com::Variant Value() const;
@@ -208,6 +234,9 @@ class ExcelCell : public com::Object {
   com::ComPtr<ExcelRow> row_;
   std::uint16_t column_;
 };
+
+// The text of an unexpected error's message: where it happened, its number and description.
+std::string UnexpectedText(const std::string& where, const com::ComError& e);
 
 // Where the writer's messages go (the message boxes of the program; tests collect them).
 using MessageSink = std::function<void(const std::string& text, const std::string& title)>;
@@ -285,21 +314,28 @@ class ExcelWorksheet : public com::Object {
   std::int32_t FirstRow() const noexcept { return firstRow_; }
   std::int32_t LastRow() const noexcept { return lastRow_; }
   const std::vector<tMergedCells>& MergedRanges() const noexcept { return merged_.Ranges; }
-  void SetPassword(const std::string& p) { password_ = p; }
+  void SetSheetPassword(const std::string& p) { password_ = p; }
+  // The number of rows made so far.
+  std::int32_t RowCount() const noexcept { return rowCount_; }
   // Builds the substream into the sheet buffer (each call starts from an empty writer).
   void CreateSheetBuffer();
   // Turns the INDEX offsets absolute, given where the sheet's BOF will stand.
   void PatchIndex(std::uint32_t sheetStart);
   const Bytes& SheetBuffer() const noexcept { return buffer_.Stream(); }
+  std::uint32_t BufferLength() const noexcept { return static_cast<std::uint32_t>(buffer_.Stream().size()); }
   std::uint16_t GetXFIndex(ExcelCellStyle& style);
 
   // The automation face's forms (styles and optional arguments as Variants).
   com::ComPtr<ExcelCell> AutoAddCell(std::int32_t c, std::int32_t r, const com::Variant& v, const com::Variant& style);
   void AutoColumnStyle(std::int32_t from, std::int32_t to, std::optional<std::int32_t> width, const com::Variant& style,
                        std::optional<bool> hidden);
-  void AutoAddTable(std::int32_t c, std::int32_t r, const com::Variant& style, const com::Variant& array) {
-    AddTable(c, r, StyleOf(style), array);
-  }
+  // The automation face reports a failure of these members in the workbook's message (titled
+  // "Error") and answers no object; what was done before the failure stays done. A cell that
+  // AddCells or AddTable cannot add is reported as AddCell's, and the others are still added.
+  void AutoAddTable(std::int32_t c, std::int32_t r, const com::Variant& style, const com::Variant& array);
+  com::ComPtr<ExcelRow> AutoGetRow(std::int32_t rowNumber);
+  com::ComPtr<ExcelCell> AutoGetCell(std::int32_t column, std::int32_t row);
+  void AutoMergeCells(std::int32_t firstColumn, std::int32_t firstRow, std::int32_t lastColumn, std::int32_t lastRow);
   // The array's element k (its own index, from 0) goes into column from + k.
   void AutoAddCells(std::int32_t from, std::int32_t to, std::int32_t row, const com::Variant& style, const com::Variant& values);
   void AutoSum(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, const com::Variant&);
@@ -312,16 +348,23 @@ class ExcelWorksheet : public com::Object {
   friend class ExcelWorkbook;
   void AddColumnFormulas(const std::string& fn, std::int32_t columnFrom, std::int32_t columnTo, std::int32_t sumFrom,
                          std::int32_t sumTo, std::int32_t row, const com::ComPtr<ExcelCellStyle>& style);
+  template <class F>
+  auto Trapped(const char* member, F&& f) -> decltype(f());
+  void TrappedPut(std::int32_t column, std::int32_t row, const com::Variant& value,
+                  const com::ComPtr<ExcelCellStyle>& style);
   void Window(std::uint16_t bit, bool on) { window_ = on ? (window_ | bit) : (window_ & ~bit); }
   CellData& Place(std::int32_t column, std::int32_t row, com::ComPtr<ExcelRow>* rowOut = nullptr);
-  std::uint16_t ColumnXF(std::uint16_t column) const;
+  // The XF of a 0-based column: its first column entry's, else the default cell XF 15.
+  std::uint16_t GetColumnXFIndex(std::uint16_t column) const;
+  // The index of a text cell's string in the workbook's shared string table.
+  std::uint32_t GetSSTIndex(const CellData& cell);
   void WriteCell(const ExcelRow& row, std::uint16_t column, const CellData& cell);
 
   ExcelWorkbook* book_;  // the workbook outlives its sheets
   std::string name_;
   std::uint16_t index_;
   std::vector<com::ComPtr<ExcelRow>> rows_;
-  std::int32_t firstRow_ = -1, lastRow_ = -1, firstColumn_ = -1, lastColumn_ = -1;
+  std::int32_t firstRow_ = -1, lastRow_ = -1, firstColumn_ = -1, lastColumn_ = -1, rowCount_ = 0;
   std::uint16_t window_ = eShowGridLines | eShowSheetHeader | eShowZeroValues, gridColour_ = 64;
   std::int16_t scale_ = 100;
   com::ComPtr<ExcelPrintSetup> printSetup_;
@@ -368,8 +411,8 @@ class ExcelWorkbook : public com::Object, public IExternSheet {
   // workbook all the same; No writes nothing.
   SaveResult Save(const std::string& path);
   // The automation face: true when saved.
-  bool SaveFile(const std::string& path) { return Save(path).ok; }
-  std::string LastError() const { return lastError_; }
+  // Save as late-bound callers see it: a failure has been shown, nothing is answered.
+  void SaveFile(const std::string& path) { Save(path); }
   com::ComPtr<ExcelHelper> helper();
   com::ComPtr<ExternSheet> ExternSheetTable();
   com::ComPtr<ExcelWorksheet> AutoCreateSheet(std::optional<std::string> name, std::optional<bool> visible);
