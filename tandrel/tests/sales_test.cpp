@@ -556,6 +556,66 @@ TEST_F(SalesTest, ReadingTakesEachKindsElementsAndBooleanForms) {
   EXPECT_TRUE(memos.ItemExists(com::Variant(second->CollectionKey())));
 }
 
+// A transaction read without its lines is read again at the first read of them: a Clean one as
+// GetMe reads it (values, edit sequence and links replaced), one holding changes not yet sent
+// takes only the lines; a failed exchange reaches the reader.
+TEST_F(SalesTest, TheFirstReadOfTheLinesReadsACleanTransactionAgainAndKeepsChanges) {
+  // The package sends the links only when they are asked for.
+  const std::string reply = "<EditSequence>8</EditSequence><Memo>New</Memo>";
+  const std::string link = "<LinkedTxn><TxnID>P9</TxnID><TxnType>ReceivePayment</TxnType><LinkType>AMTTYPE</LinkType>"
+                           "</LinkedTxn>";
+  struct Case {
+    const char* what;
+    const char* kind;
+    bool change;
+    const char* sent;
+    const char* memo;
+    const char* sequence;
+    int links;
+  };
+  const Case cases[] = {
+      {"a Clean invoice, its links always", "Invoice", false,
+       "<TxnID>X1</TxnID><IncludeLineItems>true</IncludeLineItems><IncludeLinkedTxns>true</IncludeLinkedTxns>"
+       "<OwnerID>0</OwnerID>",
+       "New", "8", 1},
+      {"a changed invoice keeps its header", "Invoice", true,
+       "<TxnID>X1</TxnID><IncludeLineItems>true</IncludeLineItems><IncludeLinkedTxns>true</IncludeLinkedTxns>"
+       "<OwnerID>0</OwnerID>",
+       "Mine", "7", 1},
+      {"a Clean estimate without the links option loses its links", "Estimate", false,
+       "<TxnID>X1</TxnID><IncludeLineItems>true</IncludeLineItems><OwnerID>0</OwnerID>", "New", "8", 0},
+  };
+  for (const auto& c : cases) {
+    auto* master = dynamic_cast<SalesTxnList*>(company->Collection(std::string(c.kind) + "s").get());
+    ASSERT_TRUE(master) << c.what;
+    master->SetIncludeDataExtensions(true);
+    const std::string kind = c.kind;
+    const std::string held = "<Memo>Old</Memo><LinkedTxn><TxnID>E1</TxnID><TxnType>Invoice</TxnType><LinkType>"
+                             "QUANTYPE</LinkType></LinkedTxn>";
+    com::ComPtr<SalesTxn> txn;
+    if (kind == "Invoice") txn = Saved<Invoice>(kind, held);
+    else txn = Saved<Estimate>(kind, held);
+    if (c.change) txn->SetText<F::Memo, Guard::Restricted>("Mine");
+    processor->replies = {Rs(kind + "QueryRs", "<" + kind + "Ret><TxnID>X1</TxnID>" + reply + (c.links ? link : "") + "<" + kind +
+                                                   "LineRet><TxnLineID>L1</TxnLineID></" + kind + "LineRet></" + kind +
+                                                   "Ret>")};
+    processor->sent.clear();
+    EXPECT_EQ(txn->ItemLines()->Count(), 1) << c.what;
+    EXPECT_EQ(txn->ItemLines()->Count(), 1) << c.what;
+    ASSERT_EQ(processor->sent.size(), 1u) << c.what;
+    EXPECT_EQ(Sent(processor->sent.back(), kind + "QueryRq"), c.sent) << c.what;
+    EXPECT_EQ(txn->Text<F::Memo>(), c.memo) << c.what;
+    EXPECT_EQ(txn->EditSequence(), c.sequence) << c.what;
+    EXPECT_EQ(txn->LinkedTxns()->Count(), c.links) << c.what;
+    master->SetIncludeDataExtensions(false);
+  }
+  auto lost = Saved<Invoice>("Invoice");
+  processor->fail = true;
+  EXPECT_EQ(ErrorOf([&] { lost->ItemLines(); }), 0x80040401u);
+  EXPECT_EQ(ErrorOf([&] { invoices->GetMe(*lost); }), 0x80040401u);
+  processor->fail = false;
+}
+
 TEST_F(SalesTest, AChangedReceiptFailsItsCommitAloneAndTheMasterKeepsPendingWork) {
   SalesReceipts& receipts = *Master<SalesReceipts>("SalesReceipts");
   processor->replies = {Rs("SalesReceiptQueryRs", "<SalesReceiptRet><TxnID>R1</TxnID><EditSequence>1</EditSequence>"

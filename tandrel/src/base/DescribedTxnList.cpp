@@ -132,7 +132,8 @@ std::int32_t DescribedTxnList::GetBySingleAccount(const std::string& Account, bo
   return qcTxnList::GetBySingleAccount(Account, WithChildren, IncludeLineItems, sMDBPath);
 }
 
-com::ComPtr<xml::Node> DescribedTxnList::Requery(const std::string& txnId, bool links, bool dataExtensions) {
+com::ComPtr<xml::Node> DescribedTxnList::Requery(const std::string& txnId, bool links, bool dataExtensions,
+                                                 bool quiet) {
   xmlBldr& b = Builder();
   b.NewClear();
   const std::string name = QueryName();
@@ -142,7 +143,7 @@ com::ComPtr<xml::Node> DescribedTxnList::Requery(const std::string& txnId, bool 
   if (links) b.CreateElement("IncludeLinkedTxns", "true");
   b.AddDataExtTag(dataExtensions, Traits().objectType);
   b.EndAggregate(name);
-  auto reply = SendQuery(b);
+  auto reply = quiet ? SendQuery(b) : b.NewSendRequest();
   auto root = reply ? reply->documentElement() : nullptr;
   auto messages = root ? ChildElement(*root) : nullptr;
   auto response = messages ? ChildElement(*messages) : nullptr;
@@ -155,12 +156,14 @@ bool DescribedTxnList::ReadsLinksAgain() const {
          (listRules_.reloadLinksWithOption && includeLinkedTxns_);
 }
 
-void DescribedTxnList::ReloadLines(qcTxnObject& element) {
+void DescribedTxnList::ReloadLines(qcTxnObject& element) { TakeLinesReadAgain(element, false, true); }
+
+void DescribedTxnList::TakeLinesReadAgain(qcTxnObject& element, bool dataExtensions, bool quiet) {
   auto* txn = dynamic_cast<DescribedTxn*>(&element);
   if (!txn) return;
   Errors()->Clear();
   const bool links = ReadsLinksAgain();
-  auto record = Requery(txn->TxnId(), links, false);
+  auto record = Requery(txn->TxnId(), links, dataExtensions, quiet);
   if (!record) return;
   // A scratch reading: the element keeps its header, edit sequence and state, whatever the
   // caller changed since it was read, and takes only the lines (and the links asked for).

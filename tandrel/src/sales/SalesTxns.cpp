@@ -92,7 +92,13 @@ SalesTxnList::SalesTxnList(SalesKindId id)
 void SalesTxnList::GetMe(SalesTxn& txn) {
   Errors()->Clear();
   // A reply without the record (the transaction deleted meanwhile) leaves it as it was.
-  if (auto record = Requery(txn.TxnId(), ReadsLinksAgain(), IncludeDataExtensions())) txn.FromDom(*record);
+  if (auto record = Requery(txn.TxnId(), ReadsLinksAgain(), IncludeDataExtensions(), false)) txn.FromDom(*record);
+}
+
+void SalesTxnList::ReloadLines(qcTxnObject& element) {
+  auto* txn = dynamic_cast<SalesTxn*>(&element);
+  if (txn && txn->ComputedState() == qoObjectStateClean) return GetMe(*txn);
+  TakeLinesReadAgain(element, IncludeDataExtensions(), false);
 }
 
 void SalesTxnList::FillAdded(SalesTxn& txn, const SalesAddArgs& a) {

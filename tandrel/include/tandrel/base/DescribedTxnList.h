@@ -80,8 +80,11 @@ class DescribedTxnList : public qcTxnList {
 
  protected:
   void WriteQueryOptions(xmlBldr& b) override;
-  // The record of one transaction with its lines, or null when the reply holds none.
-  com::ComPtr<xml::Node> Requery(const std::string& txnId, bool links, bool dataExtensions);
+  // The record of one transaction with its lines, or null when the reply holds none (or, when
+  // `quiet`, when the exchange itself failed).
+  com::ComPtr<xml::Node> Requery(const std::string& txnId, bool links, bool dataExtensions, bool quiet = true);
+  // The scratch reading of `ReloadLines`, with the data extensions and failures as asked.
+  void TakeLinesReadAgain(qcTxnObject& element, bool dataExtensions, bool quiet);
   // Whether `GetMe` and the reload ask for linked transactions.
   bool ReadsLinksAgain() const;
   static const com::DispatchTable& Members();
