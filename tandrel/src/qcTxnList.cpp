@@ -319,11 +319,7 @@ std::int32_t qcTxnList::SendTxnRequest(const char* request, const char* typeTag,
   b.CreateElement(typeTag, type);
   b.CreateElement("TxnID", TxnId);
   b.EndAggregate(request);
-  try {
-    b.NewSendRequest();
-  } catch (const com::ComError&) {
-    // The builder keeps the failure's number and message.
-  }
+  b.NewSendRequest();  // a failure of the exchange itself reaches the caller as it is
   if (b.ErrNumber() != 0) com::Raise(failure, traits_.kind, b.ErrMsg());
   if (bRemove && held != kNotHeld) {
     elements_.erase(elements_.begin() + static_cast<std::ptrdiff_t>(held));

@@ -897,6 +897,29 @@ TEST_F(SalesTest, AddWritesEveryArgumentOfItsKindOmittedOnesAsEmpty) {
   }
 }
 
+// In a company without an accounts-receivable account an invoice's Add writes the empty default,
+// which the account's write refuses: nothing is stored. A credit memo takes no default.
+class SalesWithoutReceivables : public testing::CannedCompanyTest {};
+
+TEST_F(SalesWithoutReceivables, AnInvoiceIsRefusedAndACreditMemoGoesIn) {
+  processor->replies = {NoMatch("AccountQueryRs")};
+  auto* invoices = Master<Invoices>("Invoices");
+  ASSERT_TRUE(invoices);
+  try {
+    invoices->Add();
+    ADD_FAILURE() << "an invoice without a receivable account went in";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(static_cast<std::uint32_t>(e.number()), 0x800407E3u);
+    EXPECT_EQ(e.source(), "Tandrel:Invoice");
+    EXPECT_EQ(e.description(), "Invalid account specified");
+  }
+  EXPECT_EQ(invoices->Count(), 0);
+  auto* memos = Master<CreditMemos>("CreditMemos");
+  ASSERT_TRUE(memos);
+  EXPECT_EQ(memos->Add()->RefName<F::ARAccount>(), "");
+  EXPECT_EQ(memos->Count(), 1);
+}
+
 TEST_F(SalesTest, ARefusalIsNamedByTheKindsRuleAndCreditMemosKeepTheirKeys) {
   State().session.errorMode = false;
   struct Case {
@@ -961,10 +984,12 @@ TEST_F(SalesTest, AFailedExchangeReachesTheCallerOfAQuery) {
       {"several ids", [&] { invoices->GetMultiple({"T8", "T9"}); }},
       {"one id", [&] { invoices->GetByTxnID("T9"); }},
       {"one customer", [&] { invoices->GetBySingleEntity("Ann", false); }},
+      {"delete", [&] { invoices->Delete("T1"); }},
+      {"void", [&] { invoices->Void("T1"); }},
   };
   for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.query), 0x80040401u) << c.what;
   processor->fail = false;
-  EXPECT_EQ(invoices->Count(), 1);  // nothing was loaded over what was there
+  EXPECT_EQ(invoices->Count(), 1);  // nothing was loaded over what was there, nor removed
 }
 
 TEST_F(SalesTest, EmptyNamesAndTheEditionDecideWhatTheCustomerAndTaxWritersTake) {
