@@ -214,7 +214,7 @@ bool qcTxnList::BuildRequest(qcTxnObject& element, xmlBldr& b, std::int32_t requ
       b.InsertModRq(element, requestId);
       return true;
     case qoObjectStateDirty:
-      if (!element.CanWriteModify()) {
+      if (!element.CanWriteModify() && UnmodifiableFailsAlone()) {
         // Fails alone: the rest of the message goes.
         element.Errors()->Add(kErrLibrary, traits_.kind, "ModRq not supported");
         errors_->Add(qErrorValidateFailed, std::to_string(requestId), kValidateFailedText);

@@ -616,7 +616,7 @@ TEST_F(SalesTest, TheFirstReadOfTheLinesReadsACleanTransactionAgainAndKeepsChang
   processor->fail = false;
 }
 
-TEST_F(SalesTest, AChangedReceiptFailsItsCommitAloneAndTheMasterKeepsPendingWork) {
+TEST_F(SalesTest, AChangedReceiptEndsItsCommitAndTheMasterKeepsPendingWork) {
   SalesReceipts& receipts = *Master<SalesReceipts>("SalesReceipts");
   processor->replies = {Rs("SalesReceiptQueryRs", "<SalesReceiptRet><TxnID>R1</TxnID><EditSequence>1</EditSequence>"
                                                   "<CustomerRef><FullName>Ann</FullName></CustomerRef>"
@@ -632,12 +632,23 @@ TEST_F(SalesTest, AChangedReceiptFailsItsCommitAloneAndTheMasterKeepsPendingWork
       "<SalesReceiptRet><TxnID>R2</TxnID><EditSequence>1</EditSequence></SalesReceiptRet></SalesReceiptAddRs>")};
   processor->sent.clear();
   State().session.errorMode = false;
-  EXPECT_EQ(receipts.Commit(), 1);
+  // The receipt has no modify request: its writer's refusal ends the commit, nothing is sent,
+  // and both keep their states. Alone, the new one goes in.
+  try {
+    receipts.Commit();
+    ADD_FAILURE() << "a changed receipt was committed";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(static_cast<std::uint32_t>(e.number()), 0x800403EBu);
+    EXPECT_EQ(e.source(), "Tandrel: SalesReceipt");
+    EXPECT_EQ(e.description(), "ModRq not supported");
+  }
+  EXPECT_TRUE(processor->sent.empty());
+  EXPECT_EQ(saved->ObjectState(), qoObjectStateDirty);
+  EXPECT_EQ(fresh->ObjectState(), qoObjectStateNew);
+  EXPECT_EQ(ErrorOf([&] { receipts.Commit(saved); }), 0x800403EBu);
+  EXPECT_EQ(receipts.Commit(fresh), 0);
   ASSERT_EQ(processor->sent.size(), 1u);
-  EXPECT_EQ(processor->sent[0].find("SalesReceiptModRq"), std::string::npos);
   EXPECT_EQ(fresh->TxnId(), "R2");
-  ASSERT_EQ(saved->Errors()->Count(), 1);
-  EXPECT_EQ(static_cast<std::uint32_t>(saved->Errors()->Item(com::Variant(1))->Number()), 0x800403EBu);
 
   // A load into the master keeps what is New or Dirty and the rest is replaced.
   auto pending = receipts.Add({.Customer = "Ann"});

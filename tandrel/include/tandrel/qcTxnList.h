@@ -132,6 +132,9 @@ class qcTxnList : public com::Object {
   virtual SavedAfterCommit ExtensionsSavedAfterCommit() const { return SavedAfterCommit::Every; }
   // Whether the collection's entry of a refused request names the request's id.
   virtual bool RefusalsUnderRequestId() const { return false; }
+  // Whether a changed element of a kind without a modify request fails alone (the rest of the
+  // message goes), rather than ending the commit with its writer's error.
+  virtual bool UnmodifiableFailsAlone() const { return true; }
   // Whether `GetBySingleEntity` and `GetBySingleAccount` answer 0 rather than the count they
   // loaded (which `Count` then tells).
   virtual bool SingleNameQueriesAnswerZero() const { return false; }

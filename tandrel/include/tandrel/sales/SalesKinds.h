@@ -85,6 +85,8 @@ class SalesTxnList : public DescribedTxnList {
   SavedAfterCommit ExtensionsSavedAfterCommit() const override {
     return id_ == SalesKindId::Invoice ? SavedAfterCommit::WithoutErrors : SavedAfterCommit::Every;
   }
+  // A changed sales receipt ends the commit with its writer's refusal, before anything is sent.
+  bool UnmodifiableFailsAlone() const override { return false; }
   // Receipts and estimates name a refusal by the transaction's key, the others by the request's id.
   bool RefusalsUnderRequestId() const override {
     return id_ != SalesKindId::SalesReceipt && id_ != SalesKindId::Estimate;
