@@ -181,11 +181,8 @@ void DescribedTxnList::SetAutoNumbers(bool value) {
     if (!processor) com::Raise(429, Traits().kind, "ActiveX component can't create object");
     session.alternateProcessor = processor;
     com::Call(processor, "OpenConnection", std::string(), session.appName);
-    // The company the session works on, not whatever the package has open.
-    const std::string file =
-        session.processor ? com::Call(session.processor, "GetCurrentCompanyFileName", session.ticket).ToDisplayString()
-                          : std::string();
-    session.alternateTicket = com::Call(processor, "BeginSession", file, std::int32_t(2)).ToDisplayString();
+    // No file named: the company the package has open, which is the session's.
+    session.alternateTicket = com::Call(processor, "BeginSession", std::string(), std::int32_t(2)).ToDisplayString();
   }
   autoNumbers_ = true;
 }
@@ -224,8 +221,8 @@ class NumberingSession {
 }  // namespace
 
 std::int32_t DescribedTxnList::Commit(const com::ComPtr<qcTxnObject>& member) {
-  if (!member || !autoNumbers_ || member->ObjectState() != qoObjectStateNew || IndexOf(member.get()) <= 0)
-    return qcTxnList::Commit(member);
+  // Whatever the member's state: a Clean one without changes still goes out as a modify after.
+  if (!member || !autoNumbers_ || IndexOf(member.get()) <= 0) return qcTxnList::Commit(member);
   std::int32_t count = 0;
   {
     NumberingSession numbering;
