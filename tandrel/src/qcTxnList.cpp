@@ -284,6 +284,7 @@ std::int32_t qcTxnList::Commit(const com::ComPtr<qcTxnObject>& member) {
   const std::int32_t count = FinishCommit(
       b, !pending.empty(), pending, *errors_, traits_.kind,
       {.cutAtMessageMarker = traits_.cutStatusMessage,
+       .transportRaises = CommitTransportRaises(),
        .failureUnderRequestId = RefusalsUnderRequestId(),
        .accepted = [&](std::size_t i) { accepted.push_back(static_cast<qcTxnObject*>(pending[i].get())); }});
   if (!traits_.lineQueries || !VersionAtLeast(20000)) return count;

@@ -1001,6 +1001,17 @@ TEST_F(SalesTest, AFailedExchangeReachesTheCallerOfAQuery) {
   for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.query), 0x80040401u) << c.what;
   processor->fail = false;
   EXPECT_EQ(invoices->Count(), 1);  // nothing was loaded over what was there, nor removed
+
+  // A commit whose message cannot be sent raises the failure whatever the error mode; the new
+  // invoice stays New and nothing is recorded against it.
+  auto fresh = invoices->Add({.Customer = "Ann"});
+  fresh->ItemLines()->Add("Hours", 1);
+  State().session.errorMode = false;
+  processor->fail = true;
+  EXPECT_EQ(ErrorOf([&] { invoices->Commit(); }), 0x80040401u);
+  processor->fail = false;
+  EXPECT_EQ(fresh->ObjectState(), qoObjectStateNew);
+  EXPECT_EQ(invoices->Errors()->Count(), 0);
 }
 
 TEST_F(SalesTest, EmptyNamesAndTheEditionDecideWhatTheCustomerAndTaxWritersTake) {

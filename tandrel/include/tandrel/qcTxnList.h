@@ -135,6 +135,9 @@ class qcTxnList : public com::Object {
   // Whether a changed element of a kind without a modify request fails alone (the rest of the
   // message goes), rather than ending the commit with its writer's error.
   virtual bool UnmodifiableFailsAlone() const { return true; }
+  // Whether a commit whose message could not be sent raises that failure, whatever the error
+  // mode, rather than refusing each of its requests.
+  virtual bool CommitTransportRaises() const { return false; }
   // Whether `GetBySingleEntity` and `GetBySingleAccount` answer 0 rather than the count they
   // loaded (which `Count` then tells).
   virtual bool SingleNameQueriesAnswerZero() const { return false; }

@@ -87,6 +87,8 @@ class SalesTxnList : public DescribedTxnList {
   }
   // A changed sales receipt ends the commit with its writer's refusal, before anything is sent.
   bool UnmodifiableFailsAlone() const override { return false; }
+  // A message that could not be sent raises its failure; every transaction keeps its state.
+  bool CommitTransportRaises() const override { return true; }
   // Receipts and estimates name a refusal by the transaction's key, the others by the request's id.
   bool RefusalsUnderRequestId() const override {
     return id_ != SalesKindId::SalesReceipt && id_ != SalesKindId::Estimate;
