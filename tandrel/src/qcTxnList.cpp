@@ -287,7 +287,7 @@ std::int32_t qcTxnList::Commit(const com::ComPtr<qcTxnObject>& member) {
        .transportRaises = CommitTransportRaises(),
        .failureUnderRequestId = RefusalsUnderRequestId(),
        .accepted = [&](std::size_t i) { accepted.push_back(static_cast<qcTxnObject*>(pending[i].get())); }});
-  if (!traits_.lineQueries || !VersionAtLeast(20000)) return count;
+  if (extensionsHeld_ || !traits_.lineQueries || !VersionAtLeast(20000)) return count;
   const SavedAfterCommit saved = ExtensionsSavedAfterCommit();
   if (saved == SavedAfterCommit::Never) return count;
   if (saved == SavedAfterCommit::Accepted) {

@@ -271,6 +271,8 @@ TEST_F(SalesTest, EveryQueryWritesItsElementsInTheFramesOrder) {
        "<TxnDateRangeFilter><DateMacro>LastWeek</DateMacro></TxnDateRangeFilter>"},
       {"one customer", "InvoiceQueryRq", [&] { invoices->GetBySingleEntity("Ann", false, false); },
        "<EntityFilter><FullName>Ann</FullName></EntityFilter>"},
+      {"one account: no paid status", "InvoiceQueryRq", [&] { invoices->GetBySingleAccount("AR", false, false, "", 2); },
+       "<AccountFilter><FullName>AR</FullName></AccountFilter>"},
       {"accounts", "InvoiceQueryRq", [&] { invoices->GetByAccount({"AR", "Dues"}, false, false); },
        "<AccountFilter><FullName>AR</FullName><FullName>Dues</FullName></AccountFilter>"},
       {"estimates' links below 3.0", "EstimateQueryRq",
@@ -681,6 +683,40 @@ TEST_F(SalesTest, LineCustomFieldsSurviveTheReadingAfterACommit) {
   EXPECT_EQ(invoice->HeldItemLines().Item(com::Variant(1))->HeldCustomFields().get(), fields.get());
   for (const char* part : {"<TxnID>T7</TxnID>", "<TxnLineID>L7</TxnLineID>", "<DataExtValue>Red</DataExtValue>"})
     EXPECT_NE(processor->sent[1].find(part), std::string::npos) << part;
+}
+
+// Numbered by the package: the add goes at 2.1 through the second connection, the modify through
+// the session, and the custom fields once, after the modify, through the session.
+TEST_F(SalesTest, ANumberedInvoiceSavesItsCustomFieldsOnceThroughTheSession) {
+  auto second = com::MakeObject<testing::FakeProcessor>();
+  State().session.alternateProcessor = second;
+  invoices->SetAutoNumbers(true);
+  ASSERT_TRUE(invoices->AutoNumbers());
+  auto invoice = invoices->Add({.Customer = "Ann"});
+  auto line = invoice->ItemLines()->Add("Hours", 1);
+  processor->replies = {Reply("<DataExtDefQueryRs statusCode=\"0\"><DataExtDefRet><OwnerID>0</OwnerID><DataExtName>"
+                              "Color</DataExtName><DataExtType>STR255TYPE</DataExtType></DataExtDefRet>"
+                              "</DataExtDefQueryRs>")};
+  line->CustomFields()->Item(com::Variant("Color"))->SetValue(com::Variant("Red"));
+  const std::string ret = "<InvoiceRet><TxnID>T7</TxnID><EditSequence>1</EditSequence><InvoiceLineRet><TxnLineID>L7"
+                          "</TxnLineID><ItemRef><FullName>Hours</FullName></ItemRef><Amount>25.00</Amount></InvoiceLineRet>"
+                          "</InvoiceRet>";
+  second->replies = {Reply("<InvoiceAddRs requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" statusMessage=\"OK\">" +
+                           ret + "</InvoiceAddRs>")};
+  processor->replies = {
+      Reply("<InvoiceModRs requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" statusMessage=\"OK\">" + ret +
+            "</InvoiceModRs>"),
+      Reply("<DataExtAddRs requestID=\"1\" statusCode=\"0\"/>")};
+  processor->sent.clear();
+  State().session.errorMode = false;
+  EXPECT_EQ(invoices->Commit(invoice), 0);
+  ASSERT_EQ(second->sent.size(), 1u);
+  EXPECT_NE(second->sent[0].find("InvoiceAddRq"), std::string::npos);
+  ASSERT_EQ(processor->sent.size(), 2u);
+  EXPECT_NE(processor->sent[0].find("InvoiceModRq"), std::string::npos);
+  EXPECT_NE(processor->sent[1].find("<DataExtValue>Red</DataExtValue>"), std::string::npos);
+  EXPECT_EQ(invoice->ObjectState(), qoObjectStateClean);
+  State().session.alternateProcessor = nullptr;
 }
 
 TEST_F(SalesTest, TheCollectionsAndTransactionsAnswerByName) {

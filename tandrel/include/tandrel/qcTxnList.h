@@ -143,6 +143,8 @@ class qcTxnList : public com::Object {
   virtual bool SingleNameQueriesAnswerZero() const { return false; }
   // Whether the paid status follows `IncludeLineItems` in the next query rather than precedes it.
   bool lineItemsBeforePaidStatus_ = false;
+  // Set while a commit is the first of two for one member: only the second saves its data extensions.
+  bool extensionsHeld_ = false;
   // The answer's query response, or null with a refusal recorded.
   com::ComPtr<xml::Node> Response(const com::ComPtr<xml::Document>& reply);
   // A reply's status other than 0, added to the errors.

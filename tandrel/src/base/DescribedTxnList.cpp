@@ -128,7 +128,7 @@ void DescribedTxnList::GetMultiple(const std::vector<std::string>& TxnIds, bool 
 
 std::int32_t DescribedTxnList::GetBySingleAccount(const std::string& Account, bool WithChildren, bool IncludeLineItems,
                                                  const std::string& sMDBPath, std::int32_t PaidStatus) {
-  PaidStatusScope scope(*this, listRules_.paidStatus ? PaidStatus : 1);
+  PaidStatusScope scope(*this, listRules_.paidStatus && listRules_.singleAccountPaidStatus ? PaidStatus : 1);
   return qcTxnList::GetBySingleAccount(Account, WithChildren, IncludeLineItems, sMDBPath);
 }
 
@@ -225,7 +225,13 @@ std::int32_t DescribedTxnList::Commit(const com::ComPtr<qcTxnObject>& member) {
   if (!member || !autoNumbers_ || IndexOf(member.get()) <= 0) return qcTxnList::Commit(member);
   std::int32_t count = 0;
   {
+    // The data extensions go once, after the modify through the session.
     NumberingSession numbering;
+    struct Hold {
+      bool& flag;
+      explicit Hold(bool& f) : flag(f) { flag = true; }
+      ~Hold() { flag = false; }
+    } hold(extensionsHeld_);
     count = qcTxnList::Commit(member);
   }
   // Only an add the package took is modified: a refused one stays New with its reason.

@@ -27,6 +27,7 @@ struct TxnListRules {
   bool multipleSendsOptions = false;  // `GetMultiple` writes the linked and data-extension elements
   const char* autoNumbers = nullptr;  // the option that numbers a single commit through the second connection
   bool paidStatus = true;             // the queries take a paid status
+  bool singleAccountPaidStatus = true;  // `GetBySingleAccount` takes it too
   // The date, name-list and number queries ask for linked transactions too (else only the others).
   bool linkedInFilteredQueries = true;
   // The lazy reload asks for the linked transactions when the option is on.
