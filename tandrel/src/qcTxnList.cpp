@@ -8,6 +8,7 @@
 #include "com/dispatch.h"
 #include "com/enum.h"
 #include "com/error.h"
+#include "com/late.h"
 #include "com/safearray.h"
 #include "CommitProtocol.h"
 #include "KeyedLookup.h"
@@ -304,7 +305,19 @@ std::int32_t qcTxnList::Commit(const com::ComPtr<qcTxnObject>& member) {
 std::int32_t qcTxnList::CommitMember(const com::Variant& member) {
   if (member.IsMissing() || member.IsEmpty() || member.IsNothing()) return Commit();
   auto* element = dynamic_cast<qcTxnObject*>(member.ToDispatch().get());
-  if (!element || element->ObjectType() != traits_.objectType) com::RaiseTypeMismatch(traits_.kind);
+  if (!element || element->ObjectType() != traits_.objectType) {
+    if (ForeignMemberValidatedFirst()) {
+      // Any object's `Validate` by name comes first; one that fails is recorded at position 0.
+      RequireMaster();
+      Errors()->Clear();
+      Builder().NewClear();
+      if (!com::Call(member.ToDispatch(), "Validate").ToBool()) {
+        errors_->Add(qErrorValidateFailed, "0", kValidateFailedText);
+        return FinishCommit(Builder(), false, {}, *errors_, traits_.kind, {});
+      }
+    }
+    com::RaiseTypeMismatch(traits_.kind);
+  }
   return Commit(com::ComPtr<qcTxnObject>(element));
 }
 

@@ -719,6 +719,26 @@ TEST_F(SalesTest, ANumberedInvoiceSavesItsCustomFieldsOnceThroughTheSession) {
   State().session.alternateProcessor = nullptr;
 }
 
+// A member of another class is asked its Validate by name first: a failing one is recorded at
+// position 0 and nothing is sent; a passing one is refused as of the wrong type.
+TEST_F(SalesTest, AForeignMemberOfACommitIsValidatedByNameFirst) {
+  auto* estimates = Master<Estimates>("Estimates");
+  ASSERT_TRUE(estimates);
+  auto lacking = estimates->Add();
+  auto complete = estimates->Add({.Customer = "Ann"});
+  complete->ItemLines()->Add("Hours", 1);
+  com::ComPtr<com::IDispatch> list(invoices);
+  State().session.errorMode = false;
+  processor->sent.clear();
+  EXPECT_EQ(com::Call(list, "Commit", com::Variant(lacking)).ToInt32(), 1);
+  ASSERT_EQ(invoices->Errors()->Count(), 1);
+  EXPECT_EQ(static_cast<std::uint32_t>(invoices->Errors()->Item(com::Variant(1))->Number()), 0x800403F3u);
+  EXPECT_EQ(invoices->Errors()->Item(com::Variant(1))->Field(), "0");
+  EXPECT_GT(lacking->Errors()->Count(), 0);
+  EXPECT_EQ(ErrorOf([&] { com::Call(list, "Commit", com::Variant(complete)); }), 13u);
+  EXPECT_TRUE(processor->sent.empty());
+}
+
 TEST_F(SalesTest, TheCollectionsAndTransactionsAnswerByName) {
   // `Add` by position through dispatch, the kind's own parameters; the number is the default member.
   com::ComPtr<com::IDispatch> list(invoices);

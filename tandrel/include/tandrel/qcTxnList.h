@@ -138,6 +138,9 @@ class qcTxnList : public com::Object {
   // Whether a commit whose message could not be sent raises that failure, whatever the error
   // mode, rather than refusing each of its requests.
   virtual bool CommitTransportRaises() const { return false; }
+  // Whether a commit's member of another class is asked its `Validate` by name before it is
+  // refused as of the wrong type.
+  virtual bool ForeignMemberValidatedFirst() const { return false; }
   // Whether `GetBySingleEntity` and `GetBySingleAccount` answer 0 rather than the count they
   // loaded (which `Count` then tells).
   virtual bool SingleNameQueriesAnswerZero() const { return false; }
