@@ -18,7 +18,8 @@ void KeyedLines<T>::Append(const com::ComPtr<T>& line, std::optional<std::string
 
 template <class T>
 std::size_t KeyedLines<T>::Locate(const com::Variant& key) const {
-  return LocateKeyOrPosition(byKey_, lines_.size(), key);
+  return LocateKeyOrPosition(byKey_, lines_.size(), key,
+                             badPositionIsArgument_ ? OutOfRange::Argument : OutOfRange::Subscript);
 }
 
 template <class T>

@@ -8,6 +8,7 @@
 #include "com/dispatch.h"
 #include "com/enum.h"
 #include "com/error.h"
+#include "com/late.h"
 #include "com/safearray.h"
 #include "CommitProtocol.h"
 #include "KeyedLookup.h"
@@ -214,7 +215,7 @@ bool qcTxnList::BuildRequest(qcTxnObject& element, xmlBldr& b, std::int32_t requ
       b.InsertModRq(element, requestId);
       return true;
     case qoObjectStateDirty:
-      if (!element.CanWriteModify()) {
+      if (!element.CanWriteModify() && UnmodifiableFailsAlone()) {
         // Fails alone: the rest of the message goes.
         element.Errors()->Add(kErrLibrary, traits_.kind, "ModRq not supported");
         errors_->Add(qErrorValidateFailed, std::to_string(requestId), kValidateFailedText);
@@ -284,9 +285,10 @@ std::int32_t qcTxnList::Commit(const com::ComPtr<qcTxnObject>& member) {
   const std::int32_t count = FinishCommit(
       b, !pending.empty(), pending, *errors_, traits_.kind,
       {.cutAtMessageMarker = traits_.cutStatusMessage,
+       .transportRaises = CommitTransportRaises(),
        .failureUnderRequestId = RefusalsUnderRequestId(),
        .accepted = [&](std::size_t i) { accepted.push_back(static_cast<qcTxnObject*>(pending[i].get())); }});
-  if (!traits_.lineQueries || !VersionAtLeast(20000)) return count;
+  if (extensionsHeld_ || !traits_.lineQueries || !VersionAtLeast(20000)) return count;
   const SavedAfterCommit saved = ExtensionsSavedAfterCommit();
   if (saved == SavedAfterCommit::Never) return count;
   if (saved == SavedAfterCommit::Accepted) {
@@ -303,7 +305,19 @@ std::int32_t qcTxnList::Commit(const com::ComPtr<qcTxnObject>& member) {
 std::int32_t qcTxnList::CommitMember(const com::Variant& member) {
   if (member.IsMissing() || member.IsEmpty() || member.IsNothing()) return Commit();
   auto* element = dynamic_cast<qcTxnObject*>(member.ToDispatch().get());
-  if (!element || element->ObjectType() != traits_.objectType) com::RaiseTypeMismatch(traits_.kind);
+  if (!element || element->ObjectType() != traits_.objectType) {
+    if (ForeignMemberValidatedFirst()) {
+      // Any object's `Validate` by name comes first; one that fails is recorded at position 0.
+      RequireMaster();
+      Errors()->Clear();
+      Builder().NewClear();
+      if (!com::Call(member.ToDispatch(), "Validate").ToBool()) {
+        errors_->Add(qErrorValidateFailed, "0", kValidateFailedText);
+        return FinishCommit(Builder(), false, {}, *errors_, traits_.kind, {});
+      }
+    }
+    com::RaiseTypeMismatch(traits_.kind);
+  }
   return Commit(com::ComPtr<qcTxnObject>(element));
 }
 
@@ -319,11 +333,7 @@ std::int32_t qcTxnList::SendTxnRequest(const char* request, const char* typeTag,
   b.CreateElement(typeTag, type);
   b.CreateElement("TxnID", TxnId);
   b.EndAggregate(request);
-  try {
-    b.NewSendRequest();
-  } catch (const com::ComError&) {
-    // The builder keeps the failure's number and message.
-  }
+  b.NewSendRequest();  // a failure of the exchange itself reaches the caller as it is
   if (b.ErrNumber() != 0) com::Raise(failure, traits_.kind, b.ErrMsg());
   if (bRemove && held != kNotHeld) {
     elements_.erase(elements_.begin() + static_cast<std::ptrdiff_t>(held));

@@ -61,6 +61,19 @@ TEST_F(PaymentLinesTest, CreditsAreKeyedByTheTxnIdTheyWereAddedWith) {
   EXPECT_EQ(credits.ObjectState(), qoObjectStateNew);
 }
 
+TEST_F(PaymentLinesTest, ACreditThatIsNotHeldIsABadArgumentAndChangesNothing) {
+  txnDetailLines credits;
+  credits.AddCredit("A-1", com::Currency{125000});
+  const com::Variant misses[] = {com::Variant(0), com::Variant(2), com::Variant(-1), com::Variant("B-2")};
+  for (const auto& miss : misses) {
+    EXPECT_EQ(ErrorOf([&] { credits.Item(miss); }), 5u);
+    EXPECT_EQ(ErrorOf([&] { credits.Remove(miss); }), 5u);
+    EXPECT_FALSE(credits.ItemExists(miss));
+  }
+  EXPECT_EQ(credits.Count(), 1);
+  EXPECT_EQ(credits.Item(com::Variant(1))->CreditTxnID(), "A-1");
+}
+
 TEST_F(PaymentLinesTest, AnAppliedToLineTakesOnlyAnIncomeOrExpenseDiscountAccount) {
   struct Case {
     const char* account;

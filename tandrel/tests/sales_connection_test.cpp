@@ -224,6 +224,15 @@ TEST_F(SalesAgainstThePackage, NumberedInvoicesGoThroughTheSecondConnectionAndTh
   EXPECT_FALSE(taken->Text<TxnField::RefNumber>().empty());
   EXPECT_EQ(session.qbxmlVersion, version);
 
+  // Saved and unchanged: nothing goes through the second connection, and the modify still follows.
+  peer->Control({"forget"});
+  EXPECT_EQ(invoices->Commit(taken), 0);
+  sent = peer->Control({"recorded"});
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_NE(sent[0].find("InvoiceModRq"), std::string::npos);
+  EXPECT_NE(sent[0].find("<?qbxml version=\"" + version + "\"?>"), std::string::npos);
+  EXPECT_EQ(taken->ObjectState(), qoObjectStateClean);
+
   // Closing the connection ends the second one too.
   connection->CloseConnection();
   EXPECT_FALSE(session.alternateProcessor);

@@ -271,6 +271,8 @@ TEST_F(SalesTest, EveryQueryWritesItsElementsInTheFramesOrder) {
        "<TxnDateRangeFilter><DateMacro>LastWeek</DateMacro></TxnDateRangeFilter>"},
       {"one customer", "InvoiceQueryRq", [&] { invoices->GetBySingleEntity("Ann", false, false); },
        "<EntityFilter><FullName>Ann</FullName></EntityFilter>"},
+      {"one account: no paid status", "InvoiceQueryRq", [&] { invoices->GetBySingleAccount("AR", false, false, "", 2); },
+       "<AccountFilter><FullName>AR</FullName></AccountFilter>"},
       {"accounts", "InvoiceQueryRq", [&] { invoices->GetByAccount({"AR", "Dues"}, false, false); },
        "<AccountFilter><FullName>AR</FullName><FullName>Dues</FullName></AccountFilter>"},
       {"estimates' links below 3.0", "EstimateQueryRq",
@@ -556,7 +558,67 @@ TEST_F(SalesTest, ReadingTakesEachKindsElementsAndBooleanForms) {
   EXPECT_TRUE(memos.ItemExists(com::Variant(second->CollectionKey())));
 }
 
-TEST_F(SalesTest, AChangedReceiptFailsItsCommitAloneAndTheMasterKeepsPendingWork) {
+// A transaction read without its lines is read again at the first read of them: a Clean one as
+// GetMe reads it (values, edit sequence and links replaced), one holding changes not yet sent
+// takes only the lines; a failed exchange reaches the reader.
+TEST_F(SalesTest, TheFirstReadOfTheLinesReadsACleanTransactionAgainAndKeepsChanges) {
+  // The package sends the links only when they are asked for.
+  const std::string reply = "<EditSequence>8</EditSequence><Memo>New</Memo>";
+  const std::string link = "<LinkedTxn><TxnID>P9</TxnID><TxnType>ReceivePayment</TxnType><LinkType>AMTTYPE</LinkType>"
+                           "</LinkedTxn>";
+  struct Case {
+    const char* what;
+    const char* kind;
+    bool change;
+    const char* sent;
+    const char* memo;
+    const char* sequence;
+    int links;
+  };
+  const Case cases[] = {
+      {"a Clean invoice, its links always", "Invoice", false,
+       "<TxnID>X1</TxnID><IncludeLineItems>true</IncludeLineItems><IncludeLinkedTxns>true</IncludeLinkedTxns>"
+       "<OwnerID>0</OwnerID>",
+       "New", "8", 1},
+      {"a changed invoice keeps its header", "Invoice", true,
+       "<TxnID>X1</TxnID><IncludeLineItems>true</IncludeLineItems><IncludeLinkedTxns>true</IncludeLinkedTxns>"
+       "<OwnerID>0</OwnerID>",
+       "Mine", "7", 1},
+      {"a Clean estimate without the links option loses its links", "Estimate", false,
+       "<TxnID>X1</TxnID><IncludeLineItems>true</IncludeLineItems><OwnerID>0</OwnerID>", "New", "8", 0},
+  };
+  for (const auto& c : cases) {
+    auto* master = dynamic_cast<SalesTxnList*>(company->Collection(std::string(c.kind) + "s").get());
+    ASSERT_TRUE(master) << c.what;
+    master->SetIncludeDataExtensions(true);
+    const std::string kind = c.kind;
+    const std::string held = "<Memo>Old</Memo><LinkedTxn><TxnID>E1</TxnID><TxnType>Invoice</TxnType><LinkType>"
+                             "QUANTYPE</LinkType></LinkedTxn>";
+    com::ComPtr<SalesTxn> txn;
+    if (kind == "Invoice") txn = Saved<Invoice>(kind, held);
+    else txn = Saved<Estimate>(kind, held);
+    if (c.change) txn->SetText<F::Memo, Guard::Restricted>("Mine");
+    processor->replies = {Rs(kind + "QueryRs", "<" + kind + "Ret><TxnID>X1</TxnID>" + reply + (c.links ? link : "") + "<" + kind +
+                                                   "LineRet><TxnLineID>L1</TxnLineID></" + kind + "LineRet></" + kind +
+                                                   "Ret>")};
+    processor->sent.clear();
+    EXPECT_EQ(txn->ItemLines()->Count(), 1) << c.what;
+    EXPECT_EQ(txn->ItemLines()->Count(), 1) << c.what;
+    ASSERT_EQ(processor->sent.size(), 1u) << c.what;
+    EXPECT_EQ(Sent(processor->sent.back(), kind + "QueryRq"), c.sent) << c.what;
+    EXPECT_EQ(txn->Text<F::Memo>(), c.memo) << c.what;
+    EXPECT_EQ(txn->EditSequence(), c.sequence) << c.what;
+    EXPECT_EQ(txn->LinkedTxns()->Count(), c.links) << c.what;
+    master->SetIncludeDataExtensions(false);
+  }
+  auto lost = Saved<Invoice>("Invoice");
+  processor->fail = true;
+  EXPECT_EQ(ErrorOf([&] { lost->ItemLines(); }), 0x80040401u);
+  EXPECT_EQ(ErrorOf([&] { invoices->GetMe(*lost); }), 0x80040401u);
+  processor->fail = false;
+}
+
+TEST_F(SalesTest, AChangedReceiptEndsItsCommitAndTheMasterKeepsPendingWork) {
   SalesReceipts& receipts = *Master<SalesReceipts>("SalesReceipts");
   processor->replies = {Rs("SalesReceiptQueryRs", "<SalesReceiptRet><TxnID>R1</TxnID><EditSequence>1</EditSequence>"
                                                   "<CustomerRef><FullName>Ann</FullName></CustomerRef>"
@@ -572,12 +634,23 @@ TEST_F(SalesTest, AChangedReceiptFailsItsCommitAloneAndTheMasterKeepsPendingWork
       "<SalesReceiptRet><TxnID>R2</TxnID><EditSequence>1</EditSequence></SalesReceiptRet></SalesReceiptAddRs>")};
   processor->sent.clear();
   State().session.errorMode = false;
-  EXPECT_EQ(receipts.Commit(), 1);
+  // The receipt has no modify request: its writer's refusal ends the commit, nothing is sent,
+  // and both keep their states. Alone, the new one goes in.
+  try {
+    receipts.Commit();
+    ADD_FAILURE() << "a changed receipt was committed";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(static_cast<std::uint32_t>(e.number()), 0x800403EBu);
+    EXPECT_EQ(e.source(), "Tandrel: SalesReceipt");
+    EXPECT_EQ(e.description(), "ModRq not supported");
+  }
+  EXPECT_TRUE(processor->sent.empty());
+  EXPECT_EQ(saved->ObjectState(), qoObjectStateDirty);
+  EXPECT_EQ(fresh->ObjectState(), qoObjectStateNew);
+  EXPECT_EQ(ErrorOf([&] { receipts.Commit(saved); }), 0x800403EBu);
+  EXPECT_EQ(receipts.Commit(fresh), 0);
   ASSERT_EQ(processor->sent.size(), 1u);
-  EXPECT_EQ(processor->sent[0].find("SalesReceiptModRq"), std::string::npos);
   EXPECT_EQ(fresh->TxnId(), "R2");
-  ASSERT_EQ(saved->Errors()->Count(), 1);
-  EXPECT_EQ(static_cast<std::uint32_t>(saved->Errors()->Item(com::Variant(1))->Number()), 0x800403EBu);
 
   // A load into the master keeps what is New or Dirty and the rest is replaced.
   auto pending = receipts.Add({.Customer = "Ann"});
@@ -610,6 +683,60 @@ TEST_F(SalesTest, LineCustomFieldsSurviveTheReadingAfterACommit) {
   EXPECT_EQ(invoice->HeldItemLines().Item(com::Variant(1))->HeldCustomFields().get(), fields.get());
   for (const char* part : {"<TxnID>T7</TxnID>", "<TxnLineID>L7</TxnLineID>", "<DataExtValue>Red</DataExtValue>"})
     EXPECT_NE(processor->sent[1].find(part), std::string::npos) << part;
+}
+
+// Numbered by the package: the add goes at 2.1 through the second connection, the modify through
+// the session, and the custom fields once, after the modify, through the session.
+TEST_F(SalesTest, ANumberedInvoiceSavesItsCustomFieldsOnceThroughTheSession) {
+  auto second = com::MakeObject<testing::FakeProcessor>();
+  State().session.alternateProcessor = second;
+  invoices->SetAutoNumbers(true);
+  ASSERT_TRUE(invoices->AutoNumbers());
+  auto invoice = invoices->Add({.Customer = "Ann"});
+  auto line = invoice->ItemLines()->Add("Hours", 1);
+  processor->replies = {Reply("<DataExtDefQueryRs statusCode=\"0\"><DataExtDefRet><OwnerID>0</OwnerID><DataExtName>"
+                              "Color</DataExtName><DataExtType>STR255TYPE</DataExtType></DataExtDefRet>"
+                              "</DataExtDefQueryRs>")};
+  line->CustomFields()->Item(com::Variant("Color"))->SetValue(com::Variant("Red"));
+  const std::string ret = "<InvoiceRet><TxnID>T7</TxnID><EditSequence>1</EditSequence><InvoiceLineRet><TxnLineID>L7"
+                          "</TxnLineID><ItemRef><FullName>Hours</FullName></ItemRef><Amount>25.00</Amount></InvoiceLineRet>"
+                          "</InvoiceRet>";
+  second->replies = {Reply("<InvoiceAddRs requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" statusMessage=\"OK\">" +
+                           ret + "</InvoiceAddRs>")};
+  processor->replies = {
+      Reply("<InvoiceModRs requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" statusMessage=\"OK\">" + ret +
+            "</InvoiceModRs>"),
+      Reply("<DataExtAddRs requestID=\"1\" statusCode=\"0\"/>")};
+  processor->sent.clear();
+  State().session.errorMode = false;
+  EXPECT_EQ(invoices->Commit(invoice), 0);
+  ASSERT_EQ(second->sent.size(), 1u);
+  EXPECT_NE(second->sent[0].find("InvoiceAddRq"), std::string::npos);
+  ASSERT_EQ(processor->sent.size(), 2u);
+  EXPECT_NE(processor->sent[0].find("InvoiceModRq"), std::string::npos);
+  EXPECT_NE(processor->sent[1].find("<DataExtValue>Red</DataExtValue>"), std::string::npos);
+  EXPECT_EQ(invoice->ObjectState(), qoObjectStateClean);
+  State().session.alternateProcessor = nullptr;
+}
+
+// A member of another class is asked its Validate by name first: a failing one is recorded at
+// position 0 and nothing is sent; a passing one is refused as of the wrong type.
+TEST_F(SalesTest, AForeignMemberOfACommitIsValidatedByNameFirst) {
+  auto* estimates = Master<Estimates>("Estimates");
+  ASSERT_TRUE(estimates);
+  auto lacking = estimates->Add();
+  auto complete = estimates->Add({.Customer = "Ann"});
+  complete->ItemLines()->Add("Hours", 1);
+  com::ComPtr<com::IDispatch> list(invoices);
+  State().session.errorMode = false;
+  processor->sent.clear();
+  EXPECT_EQ(com::Call(list, "Commit", com::Variant(lacking)).ToInt32(), 1);
+  ASSERT_EQ(invoices->Errors()->Count(), 1);
+  EXPECT_EQ(static_cast<std::uint32_t>(invoices->Errors()->Item(com::Variant(1))->Number()), 0x800403F3u);
+  EXPECT_EQ(invoices->Errors()->Item(com::Variant(1))->Field(), "0");
+  EXPECT_GT(lacking->Errors()->Count(), 0);
+  EXPECT_EQ(ErrorOf([&] { com::Call(list, "Commit", com::Variant(complete)); }), 13u);
+  EXPECT_TRUE(processor->sent.empty());
 }
 
 TEST_F(SalesTest, TheCollectionsAndTransactionsAnswerByName) {
@@ -837,6 +964,29 @@ TEST_F(SalesTest, AddWritesEveryArgumentOfItsKindOmittedOnesAsEmpty) {
   }
 }
 
+// In a company without an accounts-receivable account an invoice's Add writes the empty default,
+// which the account's write refuses: nothing is stored. A credit memo takes no default.
+class SalesWithoutReceivables : public testing::CannedCompanyTest {};
+
+TEST_F(SalesWithoutReceivables, AnInvoiceIsRefusedAndACreditMemoGoesIn) {
+  processor->replies = {NoMatch("AccountQueryRs")};
+  auto* invoices = Master<Invoices>("Invoices");
+  ASSERT_TRUE(invoices);
+  try {
+    invoices->Add();
+    ADD_FAILURE() << "an invoice without a receivable account went in";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(static_cast<std::uint32_t>(e.number()), 0x800407E3u);
+    EXPECT_EQ(e.source(), "Tandrel:Invoice");
+    EXPECT_EQ(e.description(), "Invalid account specified");
+  }
+  EXPECT_EQ(invoices->Count(), 0);
+  auto* memos = Master<CreditMemos>("CreditMemos");
+  ASSERT_TRUE(memos);
+  EXPECT_EQ(memos->Add()->RefName<F::ARAccount>(), "");
+  EXPECT_EQ(memos->Count(), 1);
+}
+
 TEST_F(SalesTest, ARefusalIsNamedByTheKindsRuleAndCreditMemosKeepTheirKeys) {
   State().session.errorMode = false;
   struct Case {
@@ -901,10 +1051,23 @@ TEST_F(SalesTest, AFailedExchangeReachesTheCallerOfAQuery) {
       {"several ids", [&] { invoices->GetMultiple({"T8", "T9"}); }},
       {"one id", [&] { invoices->GetByTxnID("T9"); }},
       {"one customer", [&] { invoices->GetBySingleEntity("Ann", false); }},
+      {"delete", [&] { invoices->Delete("T1"); }},
+      {"void", [&] { invoices->Void("T1"); }},
   };
   for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.query), 0x80040401u) << c.what;
   processor->fail = false;
-  EXPECT_EQ(invoices->Count(), 1);  // nothing was loaded over what was there
+  EXPECT_EQ(invoices->Count(), 1);  // nothing was loaded over what was there, nor removed
+
+  // A commit whose message cannot be sent raises the failure whatever the error mode; the new
+  // invoice stays New and nothing is recorded against it.
+  auto fresh = invoices->Add({.Customer = "Ann"});
+  fresh->ItemLines()->Add("Hours", 1);
+  State().session.errorMode = false;
+  processor->fail = true;
+  EXPECT_EQ(ErrorOf([&] { invoices->Commit(); }), 0x80040401u);
+  processor->fail = false;
+  EXPECT_EQ(fresh->ObjectState(), qoObjectStateNew);
+  EXPECT_EQ(invoices->Errors()->Count(), 0);
 }
 
 TEST_F(SalesTest, EmptyNamesAndTheEditionDecideWhatTheCustomerAndTaxWritersTake) {

@@ -37,6 +37,10 @@ com::ComPtr<com::IEnumVARIANT> EnumOfLines(const Lines& lines) {
 template <class T>
 class KeyedLines {
  public:
+  KeyedLines() = default;
+  // A collection whose position out of range is a bad argument (5), not a bad subscript (9).
+  struct BadPositionIsArgument {};
+  explicit KeyedLines(BadPositionIsArgument) : badPositionIsArgument_(true) {}
   // A key already held raises the duplicate-key error and appends nothing.
   void Append(const com::ComPtr<T>& line, std::optional<std::string> key);
   bool Exists(const com::Variant& key) const;
@@ -56,6 +60,7 @@ class KeyedLines {
   std::vector<com::ComPtr<T>> lines_;
   std::vector<std::optional<std::string>> keys_;
   std::unordered_map<std::string, std::size_t, com::NoCaseHash, com::NoCaseEqual> byKey_;
+  bool badPositionIsArgument_ = false;
 };
 
 // The members are in src/KeyedLinesImpl.h; each collection instantiates its own.

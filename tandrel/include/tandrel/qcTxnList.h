@@ -132,11 +132,22 @@ class qcTxnList : public com::Object {
   virtual SavedAfterCommit ExtensionsSavedAfterCommit() const { return SavedAfterCommit::Every; }
   // Whether the collection's entry of a refused request names the request's id.
   virtual bool RefusalsUnderRequestId() const { return false; }
+  // Whether a changed element of a kind without a modify request fails alone (the rest of the
+  // message goes), rather than ending the commit with its writer's error.
+  virtual bool UnmodifiableFailsAlone() const { return true; }
+  // Whether a commit whose message could not be sent raises that failure, whatever the error
+  // mode, rather than refusing each of its requests.
+  virtual bool CommitTransportRaises() const { return false; }
+  // Whether a commit's member of another class is asked its `Validate` by name before it is
+  // refused as of the wrong type.
+  virtual bool ForeignMemberValidatedFirst() const { return false; }
   // Whether `GetBySingleEntity` and `GetBySingleAccount` answer 0 rather than the count they
   // loaded (which `Count` then tells).
   virtual bool SingleNameQueriesAnswerZero() const { return false; }
   // Whether the paid status follows `IncludeLineItems` in the next query rather than precedes it.
   bool lineItemsBeforePaidStatus_ = false;
+  // Set while a commit is the first of two for one member: only the second saves its data extensions.
+  bool extensionsHeld_ = false;
   // The answer's query response, or null with a refusal recorded.
   com::ComPtr<xml::Node> Response(const com::ComPtr<xml::Document>& reply);
   // A reply's status other than 0, added to the errors.

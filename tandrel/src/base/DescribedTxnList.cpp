@@ -128,11 +128,12 @@ void DescribedTxnList::GetMultiple(const std::vector<std::string>& TxnIds, bool 
 
 std::int32_t DescribedTxnList::GetBySingleAccount(const std::string& Account, bool WithChildren, bool IncludeLineItems,
                                                  const std::string& sMDBPath, std::int32_t PaidStatus) {
-  PaidStatusScope scope(*this, listRules_.paidStatus ? PaidStatus : 1);
+  PaidStatusScope scope(*this, listRules_.paidStatus && listRules_.singleAccountPaidStatus ? PaidStatus : 1);
   return qcTxnList::GetBySingleAccount(Account, WithChildren, IncludeLineItems, sMDBPath);
 }
 
-com::ComPtr<xml::Node> DescribedTxnList::Requery(const std::string& txnId, bool links, bool dataExtensions) {
+com::ComPtr<xml::Node> DescribedTxnList::Requery(const std::string& txnId, bool links, bool dataExtensions,
+                                                 bool quiet) {
   xmlBldr& b = Builder();
   b.NewClear();
   const std::string name = QueryName();
@@ -142,7 +143,7 @@ com::ComPtr<xml::Node> DescribedTxnList::Requery(const std::string& txnId, bool 
   if (links) b.CreateElement("IncludeLinkedTxns", "true");
   b.AddDataExtTag(dataExtensions, Traits().objectType);
   b.EndAggregate(name);
-  auto reply = SendQuery(b);
+  auto reply = quiet ? SendQuery(b) : b.NewSendRequest();
   auto root = reply ? reply->documentElement() : nullptr;
   auto messages = root ? ChildElement(*root) : nullptr;
   auto response = messages ? ChildElement(*messages) : nullptr;
@@ -155,12 +156,14 @@ bool DescribedTxnList::ReadsLinksAgain() const {
          (listRules_.reloadLinksWithOption && includeLinkedTxns_);
 }
 
-void DescribedTxnList::ReloadLines(qcTxnObject& element) {
+void DescribedTxnList::ReloadLines(qcTxnObject& element) { TakeLinesReadAgain(element, false, true); }
+
+void DescribedTxnList::TakeLinesReadAgain(qcTxnObject& element, bool dataExtensions, bool quiet) {
   auto* txn = dynamic_cast<DescribedTxn*>(&element);
   if (!txn) return;
   Errors()->Clear();
   const bool links = ReadsLinksAgain();
-  auto record = Requery(txn->TxnId(), links, false);
+  auto record = Requery(txn->TxnId(), links, dataExtensions, quiet);
   if (!record) return;
   // A scratch reading: the element keeps its header, edit sequence and state, whatever the
   // caller changed since it was read, and takes only the lines (and the links asked for).
@@ -178,11 +181,8 @@ void DescribedTxnList::SetAutoNumbers(bool value) {
     if (!processor) com::Raise(429, Traits().kind, "ActiveX component can't create object");
     session.alternateProcessor = processor;
     com::Call(processor, "OpenConnection", std::string(), session.appName);
-    // The company the session works on, not whatever the package has open.
-    const std::string file =
-        session.processor ? com::Call(session.processor, "GetCurrentCompanyFileName", session.ticket).ToDisplayString()
-                          : std::string();
-    session.alternateTicket = com::Call(processor, "BeginSession", file, std::int32_t(2)).ToDisplayString();
+    // No file named: the company the package has open, which is the session's.
+    session.alternateTicket = com::Call(processor, "BeginSession", std::string(), std::int32_t(2)).ToDisplayString();
   }
   autoNumbers_ = true;
 }
@@ -221,11 +221,17 @@ class NumberingSession {
 }  // namespace
 
 std::int32_t DescribedTxnList::Commit(const com::ComPtr<qcTxnObject>& member) {
-  if (!member || !autoNumbers_ || member->ObjectState() != qoObjectStateNew || IndexOf(member.get()) <= 0)
-    return qcTxnList::Commit(member);
+  // Whatever the member's state: a Clean one without changes still goes out as a modify after.
+  if (!member || !autoNumbers_ || IndexOf(member.get()) <= 0) return qcTxnList::Commit(member);
   std::int32_t count = 0;
   {
+    // The data extensions go once, after the modify through the session.
     NumberingSession numbering;
+    struct Hold {
+      bool& flag;
+      explicit Hold(bool& f) : flag(f) { flag = true; }
+      ~Hold() { flag = false; }
+    } hold(extensionsHeld_);
     count = qcTxnList::Commit(member);
   }
   // Only an add the package took is modified: a refused one stays New with its reason.

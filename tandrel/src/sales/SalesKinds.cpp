@@ -92,13 +92,16 @@ const std::array<SalesKind, 5>& Rows() {
   return rows;
 }
 
+// The single-account query of a sales kind writes no paid status.
 const std::array<SalesListRules, 5> kListRules{{
     {.dateQueriesTakeEntity = true, .linkedOption = true, .getMeLinks = 1, .multipleSendsOptions = true,
-     .autoNumbers = "AutoGenerateInvoiceNumbers"},
-    {.dateQueriesTakeEntity = true, .linkedOption = false, .refNumberLinesFirst = true},
-    {.dateQueriesTakeEntity = false, .linkedOption = true},
-    {.dateQueriesTakeEntity = false, .linkedOption = true, .linkedFrom = 30000, .getMeLinks = 2},
-    {.dateQueriesTakeEntity = true, .linkedOption = true, .autoNumbers = "AutoGenerateSONumbers"},
+     .autoNumbers = "AutoGenerateInvoiceNumbers", .singleAccountPaidStatus = false},
+    {.dateQueriesTakeEntity = true, .linkedOption = false, .refNumberLinesFirst = true, .singleAccountPaidStatus = false},
+    {.dateQueriesTakeEntity = false, .linkedOption = true, .singleAccountPaidStatus = false},
+    {.dateQueriesTakeEntity = false, .linkedOption = true, .linkedFrom = 30000, .getMeLinks = 2,
+     .singleAccountPaidStatus = false},
+    {.dateQueriesTakeEntity = true, .linkedOption = true, .autoNumbers = "AutoGenerateSONumbers",
+     .singleAccountPaidStatus = false},
 }};
 
 // The number, the default member of every kind but the sales order.

@@ -370,8 +370,16 @@ bool SalesTxn::SaveDataExtensions(const std::string& ListOrTxnId) {
 // ---- reading ----
 
 void SalesTxn::BeginRead() {
-  keptLineFields_.clear();
-  for (const auto& line : HeldItemLines().Lines()) keptLineFields_.push_back(line->HeldCustomFields());
+  // A line read again without fields of its own keeps those a reading before took over, until
+  // they are committed (a numbered commit reads the transaction twice before it saves them).
+  std::vector<com::ComPtr<DataExtensions>> kept;
+  const auto& lines = HeldItemLines().Lines();
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    auto fields = lines[i]->HeldCustomFields();
+    if (!fields && i < keptLineFields_.size()) fields = keptLineFields_[i];
+    kept.push_back(std::move(fields));
+  }
+  keptLineFields_ = std::move(kept);
   DescribedTxn::BeginRead();
 }
 

@@ -26,7 +26,7 @@ using F = TxnField;
 // The writes of each kind's `Add`, in its order: a word with `?` is written only when its
 // argument is given (a text not empty, a date not 0), every other one always, so an omitted
 // argument stores the empty text, the date 0 or false (`ARAccount*`: the company's default
-// when none is given).
+// when none is given, written even when the company has none).
 constexpr const char* kAddOrder[] = {
     "ARAccount* Customer? RefNumber? TxnDate? BillTo ShipTo Class CustomerMessage DueDate? FOB? IsPending "
     "IsToBePrinted Memo PONumber SalesRep ShipDate? ShipMethod?",
@@ -92,7 +92,13 @@ SalesTxnList::SalesTxnList(SalesKindId id)
 void SalesTxnList::GetMe(SalesTxn& txn) {
   Errors()->Clear();
   // A reply without the record (the transaction deleted meanwhile) leaves it as it was.
-  if (auto record = Requery(txn.TxnId(), ReadsLinksAgain(), IncludeDataExtensions())) txn.FromDom(*record);
+  if (auto record = Requery(txn.TxnId(), ReadsLinksAgain(), IncludeDataExtensions(), false)) txn.FromDom(*record);
+}
+
+void SalesTxnList::ReloadLines(qcTxnObject& element) {
+  auto* txn = dynamic_cast<SalesTxn*>(&element);
+  if (txn && txn->ComputedState() == qoObjectStateClean) return GetMe(*txn);
+  TakeLinesReadAgain(element, IncludeDataExtensions(), false);
 }
 
 void SalesTxnList::FillAdded(SalesTxn& txn, const SalesAddArgs& a) {
@@ -106,7 +112,7 @@ void SalesTxnList::FillAdded(SalesTxn& txn, const SalesAddArgs& a) {
       std::string account = a.ARAccount;
       if (account.empty())
         if (auto* company = dynamic_cast<Company*>(State().session.company.get())) account = company->DefaultARAccount();
-      if (!account.empty()) txn.SetARAccount(account);
+      txn.SetARAccount(account);  // a company without one refuses the empty name
     } else if (w == "ARAccount") {
       if (text(a.ARAccount)) txn.SetARAccount(a.ARAccount);
     } else if (w == "Customer") {

@@ -27,6 +27,7 @@ struct TxnListRules {
   bool multipleSendsOptions = false;  // `GetMultiple` writes the linked and data-extension elements
   const char* autoNumbers = nullptr;  // the option that numbers a single commit through the second connection
   bool paidStatus = true;             // the queries take a paid status
+  bool singleAccountPaidStatus = true;  // `GetBySingleAccount` takes it too
   // The date, name-list and number queries ask for linked transactions too (else only the others).
   bool linkedInFilteredQueries = true;
   // The lazy reload asks for the linked transactions when the option is on.
@@ -80,8 +81,11 @@ class DescribedTxnList : public qcTxnList {
 
  protected:
   void WriteQueryOptions(xmlBldr& b) override;
-  // The record of one transaction with its lines, or null when the reply holds none.
-  com::ComPtr<xml::Node> Requery(const std::string& txnId, bool links, bool dataExtensions);
+  // The record of one transaction with its lines, or null when the reply holds none (or, when
+  // `quiet`, when the exchange itself failed).
+  com::ComPtr<xml::Node> Requery(const std::string& txnId, bool links, bool dataExtensions, bool quiet = true);
+  // The scratch reading of `ReloadLines`, with the data extensions and failures as asked.
+  void TakeLinesReadAgain(qcTxnObject& element, bool dataExtensions, bool quiet);
   // Whether `GetMe` and the reload ask for linked transactions.
   bool ReadsLinksAgain() const;
   static const com::DispatchTable& Members();

@@ -72,7 +72,8 @@ class txnDetailLines : public com::Object {
   com::ComPtr<txnDetailLine> AddCreditMember(std::optional<std::string> id, std::optional<com::Currency> amount) {
     return AddCredit(id.value_or(""), amount.value_or(com::Currency{}));
   }
-  KeyedLines<txnDetailLine> lines_;
+  // A credit out of range is a bad argument to `Item` and `Remove`, as an absent key is.
+  KeyedLines<txnDetailLine> lines_{KeyedLines<txnDetailLine>::BadPositionIsArgument{}};
   com::ComPtr<qcErrors> errors_;
 };
 

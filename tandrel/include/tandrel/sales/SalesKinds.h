@@ -67,8 +67,12 @@ class SalesTxnList : public DescribedTxnList {
  public:
   SalesTxnList(SalesKindId id);
 
-  // Reads the transaction again, with its lines, into the object itself.
+  // Reads the transaction again, with its lines, into the object itself; a failed exchange
+  // reaches the caller.
   void GetMe(SalesTxn& txn);
+  // The lazy reload: a Clean transaction is read again as `GetMe` reads it; one holding changes
+  // not sent yet takes only the lines (and the links asked for), so that they are not lost.
+  void ReloadLines(qcTxnObject& element) override;
   virtual com::ComPtr<qcTxnObject> AddWith(const SalesAddArgs& args) = 0;
   SalesKindId KindId() const { return id_; }
 
@@ -81,6 +85,11 @@ class SalesTxnList : public DescribedTxnList {
   SavedAfterCommit ExtensionsSavedAfterCommit() const override {
     return id_ == SalesKindId::Invoice ? SavedAfterCommit::WithoutErrors : SavedAfterCommit::Every;
   }
+  // A changed sales receipt ends the commit with its writer's refusal, before anything is sent.
+  bool UnmodifiableFailsAlone() const override { return false; }
+  // A message that could not be sent raises its failure; every transaction keeps its state.
+  bool CommitTransportRaises() const override { return true; }
+  bool ForeignMemberValidatedFirst() const override { return true; }
   // Receipts and estimates name a refusal by the transaction's key, the others by the request's id.
   bool RefusalsUnderRequestId() const override {
     return id_ != SalesKindId::SalesReceipt && id_ != SalesKindId::Estimate;
