@@ -108,6 +108,10 @@ function openEmailAccount(cookie) {
   var d = window.external.CreateObject('Benivo.EmailAccountDialog');
   if (cookie) { d.Load(cookie); return false; }
   var answer = d.Create();
+  // A refusal inside the account's window was told there; the host hands its stop to this page
+  // too, whose message line lets it go once the window is closed.
+  var box = document.getElementById('message');
+  if (box) { box.textContent = ''; box.style.display = 'none'; }
   return answer === true || answer === -1;
 }
 // A receipt mailing: the receipts list (mailing list 3) or one receipt number.

@@ -263,6 +263,22 @@ window.external.CreateObject = function (name) {
   return { Names: function (ids) { __ids.push(name + ' ' + ids); return [9, 'Lovelace, Ada', false]; } }; };
 )JS";
 
+// The host hands a refusal inside the e-mail account's window to the main page too (its
+// "OnShellErrorStop"); once the window is closed with the account saved, the page says so and
+// keeps none of the refusal.
+TEST(DonorPages, MyAccountKeepsNoRefusalOfTheAccountWindowOnceItIsSaved) {
+  auto page = LoadPage("manage-me.htm");
+  page->ExecuteStatement(R"JS(
+window.external.Shell.LastError = { Message: 'The port must be a number from 1 to 65535, such as 587.' };
+window.external.Security = { CurrentUser: { 'call:GetEmailPreferences': function () {} } };
+window.external.CreateObject = function () {
+  return { Create: function () { try { OnShellErrorStop(); } catch (e) {} return true; } }; };
+)JS");
+  page->ExecuteStatement("mailAccount();");
+  EXPECT_EQ(Js(*page, "byId('message').textContent"), "");
+  EXPECT_EQ(Js(*page, "byId('done').textContent"), "Your e-mail account was saved.");
+}
+
 TEST(DonorPages, TheTaskListShowsTheUsersTasksWithTheirDonorsAndCompletesThem) {
   auto page = LoadPage("task-view.htm");
   page->ExecuteStatement(kTaskServices);
