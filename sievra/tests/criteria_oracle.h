@@ -168,6 +168,10 @@ inline std::vector<OracleCase> OracleCases(bool sql) {
       {"donors", "donor-gave", "0:2/29/2024::0:0", gave("p.actualDate >= " + leap + " AND p.actualDate < " + mar1), 2},
       {"donors", "donor-gave", "3:2/1/2024:3/1/2024:0:0", gave("p.actualDate >= " + feb1 + " AND p.actualDate < " + mar2), 5},
       {"donors", "donor-gave", "1:1/1/2024::0:0", gave("p.actualDate < " + jan1), 1},
+      // Month and day only: the leap day itself, and a span across the end of February of a
+      // year without one.
+      {"donors", "donor-gave", "0:2/29/2024::1:0", gave("p.actualDate >= " + leap + " AND p.actualDate < " + mar1), 2},
+      {"donors", "donor-gave", "3:2/28/2023:3/1/2023:1:0", gave("p.actualDate >= " + leap + " AND p.actualDate < " + mar2), 3},
       {"donors", "donor-gave", "2:2/15/2024::0:0", gave("p.actualDate >= " + feb16), 4},
       {"donors", "donor-gave", Preset(sql, "Last 12 Months") + ":0:0", gave("p.actualDate >= " + DaysAgoSql(365)), 1},
       {"donors", "date-entered", "1:" + [] {
@@ -186,6 +190,7 @@ inline std::vector<OracleCase> OracleCases(bool sql) {
       {"donors", "total-given", "6:150:0", total("= 150"), 2},
       {"donors", "number-of-gifts", "1:1:0",
        "d.id IN (SELECT g.DonorId " + received + " GROUP BY g.DonorId HAVING COUNT(*) > 1)", 3},
+      {"donors", "number-of-gifts", "0:1:0", "d.id NOT IN (SELECT g.DonorId " + received + ")", 1},
       {"donors", "last-gift-amount", "1:60:0",
        "d.id IN (SELECT g.DonorId " + received + " AND p.actualDate = (SELECT MAX(p2.actualDate) FROM donor_gifts g2 "
        "INNER JOIN donor_gifts_payments p2 ON p2.giftId = g2.Id WHERE g2.deleted = 0 AND p2.actualDate IS NOT NULL AND "
@@ -195,6 +200,11 @@ inline std::vector<OracleCase> OracleCases(bool sql) {
        "d.id IN (SELECT g.DonorId " + received + " AND p.actualDate >= " + feb1 + " AND p.actualDate <= " + leap +
            " GROUP BY g.DonorId HAVING SUM(p.actualAmount) > 30)",
        3, periodParams},
+      // Less than an amount counts the donors who gave nothing in the period as well.
+      {"donors", "period-total", "0:30:0",
+       "d.id NOT IN (SELECT g.DonorId " + received + " AND p.actualDate >= " + feb1 + " AND p.actualDate <= " + leap +
+           " GROUP BY g.DonorId HAVING SUM(p.actualAmount) >= 30)",
+       4, periodParams},
       // Donations: one row per payment that came in; a gift's date and amount are its own (a
       // pledge's, its promise), a payment's those of the payment.
       {"donations", "donation-date", "3:2/1/2024:3/1/2024:0:0", "g.created >= " + feb1 + " AND g.created < " + mar2, 4},
