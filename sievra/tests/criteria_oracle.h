@@ -44,7 +44,8 @@ inline std::string Lit(const std::string& s) { return benivo::modCommon::VToSQL(
 // groups from the code lists, seven donors (one deleted, one with no status, an organization),
 // their gifts with the payments the gift save writes (the gift row's own date and amount
 // columns are left as the save leaves them), a pledge of twelve monthly instalments of which
-// the first has come in, a recurring profile's two gifts, and the aggregates refreshed.
+// the first has come in, a recurring profile's two gifts, a soft credit, and the aggregates
+// refreshed.
 inline void SeedAsThePagesDo(SievraFixture& f) {
   for (const char* s : {"Active", "Lapsed"})
     f.Sql("INSERT INTO donor_list_status ([value], [order], [default], [visible]) VALUES (" + Lit(s) + ", 1, 0, -1)");
@@ -99,6 +100,10 @@ inline void SeedAsThePagesDo(SievraFixture& f) {
   oneTime(5, DateSql(2024, 3, 1), "150");     // the day after February
   oneTime(6, DateSql(2024, 2, 10), "500", true);  // deleted: no gift any more
   oneTime(1, DaysAgoSql(10), "100");          // a recent one, for the presets
+  // A soft credit of the leap-day gift of Eilidh (payment 2) to Isla, who gave nothing herself:
+  // the credit is not her giving, so no criterion of gifts or totals finds her by it.
+  f.Sql("INSERT INTO donor_gifts_payments_credits (FKPayment, CreditDonorId, CreditAmount, "
+        "ExcludeFromDonationDonorOverallGiving, Acknowledged, AcknowledgedMailingList) VALUES (2, 6, 250, 0, 0, 0)");
   // A pledge of 1,200.00 in twelve monthly instalments; the first came in on 2/15/2024.
   const int pledge = gift(4, true, DateSql(2024, 1, 15));
   for (int m = 0; m < 12; ++m) {
