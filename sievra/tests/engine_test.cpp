@@ -15,6 +15,16 @@ class EngineTest : public SievraFixture {
     SievraFixture::SetUp();
     OpenJet();
   }
+  // A module's builder file merged into the donors' schema, as a module that brings its own
+  // criteria does.
+  void MergeModuleSchema(const std::string& xml, const std::string& id, const std::string& name) {
+    const com::Variant schema = com::Get(com::Get(com::Variant(types.get()), "Item", "donors"), "Schema");
+    com::Variant module = com::CreateObject("MSXML2.DOMDocument");
+    com::Call(module, "setProperty", "SelectionLanguage", "XPath");
+    com::Call(module, "loadXML", xml);
+    bvsdk::MergeSchema(schema, module, id, name);
+    com::Call(com::Get(ServicesVariant(), "Schema"), "Reset");
+  }
 };
 
 TEST_F(EngineTest, EveryListOfTheTableSelectsItsRecordsWithItsGoldenStatement) { RunListCases(*this, false); }
@@ -220,10 +230,7 @@ namespace {
 // their bounds; the core's period table, which names them, still meets their check.
 TEST_F(EngineTest, TheListsPeriodsMatterOnlyToATextThatNamesOne) {
   Seed(*this, false);
-  const com::Variant schema = com::Get(com::Get(com::Variant(types.get()), "Item", "donors"), "Schema");
-  com::Variant module = com::CreateObject("MSXML2.DOMDocument");
-  com::Call(module, "setProperty", "SelectionLanguage", "XPath");
-  com::Call(module, "loadXML",
+  MergeModuleSchema(
             "<builder><action type=\"0\"><type id=\"donors\" entry=\"donor_donors\">"
             "<category id=\"module-total\" group=\"giving\" type=\"currency\"><name>Module Total</name><details></details>"
             "<description>Module total %s</description><sql>module_total</sql></category></type></action>"
@@ -232,9 +239,8 @@ TEST_F(EngineTest, TheListsPeriodsMatterOnlyToATextThatNamesOne) {
             "<link pfield=\"id\" cfield=\"DonorId\"/></table></join></joins><tables><table id=\"module_gifts\" type=\"DERIVED\">"
             "<sql><SELECT><e>g.DonorId AS DonorId</e><e>Sum(p.actualAmount) AS Total</e></SELECT>"
             "<FROM>donor_gifts g INNER JOIN donor_gifts_payments p ON p.giftId = g.Id</FROM><GROUPBY>g.DonorId</GROUPBY>"
-            "</sql></table></tables></schema></builder>");
-  bvsdk::MergeSchema(schema, module, "module", "Module");
-  com::Call(com::Get(ServicesVariant(), "Schema"), "Reset");
+            "</sql></table></tables></schema></builder>",
+            "module", "Module");
   // The donors module's default periods: bounds written as expressions, which the check refuses.
   const std::string params =
       "<params><customperiods active=\"true\"><period1 id=\"1\" type=\"1\" startdate=\"DateValue(DateAdd('d', -30, "
@@ -252,7 +258,6 @@ TEST_F(EngineTest, TheListsPeriodsMatterOnlyToATextThatNamesOne) {
 // when no exclusion reaches the table), GROUP BY and HAVING as written, under the table's id.
 TEST_F(EngineTest, ADerivedTableIsItsTemplatesClausesInParenthesesUnderItsId) {
   Seed(*this, false);
-  const com::Variant schema = com::Get(com::Get(com::Variant(types.get()), "Item", "donors"), "Schema");
   struct Case {
     const char* name;  // of the module, its table and its criterion
     const char* where;
@@ -268,9 +273,7 @@ TEST_F(EngineTest, ADerivedTableIsItsTemplatesClausesInParenthesesUnderItsId) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string n = c.name;
-    com::Variant module = com::CreateObject("MSXML2.DOMDocument");
-    com::Call(module, "setProperty", "SelectionLanguage", "XPath");
-    com::Call(module, "loadXML",
+    MergeModuleSchema(
               "<builder><action type=\"0\"><type id=\"donors\" entry=\"donor_donors\"><category id=\"" + n +
                   "-total\" group=\"giving\" type=\"currency\"><name>Module Total</name><details></details><description>"
                   "Module total %s</description><sql>" + n + "_total</sql></category></type></action><schema><fields>"
@@ -281,9 +284,8 @@ TEST_F(EngineTest, ADerivedTableIsItsTemplatesClausesInParenthesesUnderItsId) {
                   "AS DonorId</e><e>Sum(p.actualAmount) AS Total</e></SELECT><FROM>donor_gifts g INNER JOIN "
                   "donor_gifts_payments p ON p.giftId = g.Id</FROM><WHERE>" + c.where + "</WHERE><WHEREXCLUDE>g.deleted = 0 "
                   "AND *insert@subquery*</WHEREXCLUDE><groupby>g.DonorId</groupby><HAVING>Sum(p.actualAmount) &gt; 0</HAVING>"
-                  "<note>ignored</note></sql></table></tables></schema></builder>");
-    bvsdk::MergeSchema(schema, module, n, n);
-    com::Call(com::Get(ServicesVariant(), "Schema"), "Reset");
+                  "<note>ignored</note></sql></table></tables></schema></builder>",
+              n, n);
     const Outcome joined = RunOne(*this, n + "-total", "1:0:0");
     ASSERT_FALSE(joined.failed) << joined.text;
     EXPECT_NE(joined.text.find(c.subquery), std::string::npos) << joined.text;
@@ -305,6 +307,34 @@ TEST_F(EngineTest, ACustomFieldDefinedAfterAListIsACriterionOfTheNext) {
   ASSERT_FALSE(joined.failed) << joined.text;
   EXPECT_NE(joined.text.find("custom50"), std::string::npos) << joined.text;
   EXPECT_EQ(RunOne(*this, "donor-state", "MA").text, before.text);
+}
+
+// The fiscal-year macros of the schema's own texts are expanded wherever they stand: in a
+// field's transform and in the operands of a field's all-values form.
+TEST_F(EngineTest, TheSchemasFiscalYearMacrosAreExpandedInTransformsAndOperands) {
+  Seed(*this, false);
+  MergeModuleSchema(
+            "<builder><action type=\"0\"><type id=\"donors\" entry=\"donor_donors\">"
+            "<category id=\"fy-amount\" group=\"general\" type=\"currency\"><name>New This Year</name><details></details>"
+            "<description>New %s</description><sql>fy_amount</sql></category>"
+            "<category id=\"fy-code\" group=\"general\" type=\"list\"><name>Entered in the Years</name><details></details>"
+            "<description>Entered %s</description><sql>fy_code</sql></category></type></action><schema><fields>"
+            "<field key=\"fy_amount\" id=\"dateEntered\" table=\"donor_donors\" type=\"CURRENCY\" "
+            "transform=\"IIf(??fieldname?? &gt;= {CURRENTFISCALYEARSTART}, 1, 0)\"/>"
+            "<field key=\"fy_code\" id=\"dateEntered\" table=\"donor_donors\" type=\"customfk\" o1=\"AND\" "
+            "e1=\" &gt;= : &lt;= \" s1=\"{PREVIOUSFISCALYEARSTART}:{CURRENTFISCALYEAREND}\"/></fields></schema></builder>",
+            "fy", "fy");
+  const std::pair<const char*, const char*> cases[] = {
+      {"fy-amount", "1:0:0"},  // the transform
+      {"fy-code", "all"},      // the operands of the all-values form
+  };
+  for (const auto& [key, data] : cases) {
+    SCOPED_TRACE(key);
+    ListCase c{"fiscal", "donors", {{{key, data}}}, {}, {"donor_display"}, "", {}};
+    const std::string sql = com::Get(BuildList(ServicesVariant(), c)->ItemList(), "Sql").ToString();
+    EXPECT_EQ(sql.find("FISCALYEAR"), std::string::npos) << sql;
+    EXPECT_NE(sql.find("donor_donors.dateEntered >= #"), std::string::npos) << sql;
+  }
 }
 
 // A value of a code field (a custom list's code) goes in as the number it was written, and
