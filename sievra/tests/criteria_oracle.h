@@ -59,7 +59,7 @@ inline void SeedAsThePagesDo(SievraFixture& f) {
   } donors[] = {
       {"Ciarán Ó Súilleabháin", "Ciarán", "Ó Súilleabháin", "Inverness", "Highland", "ciaran@example.org", 0, 1, false, 1, 400},
       {"Eilidh Fraser", "Eilidh", "Fraser", "Inverness", "Highland", nullptr, 0, 1, false, 0, 300},
-      {"Moray Firth Distillers Ltd", "", "Moray Firth Distillers Ltd", "Elgin", "Moray", "", 1, 1, false, 0, 200},
+      {"Moray Firth Distillers Ltd", "", "Moray Firth Distillers [Elgin] Ltd", "Elgin", "Moray", "", 1, 1, false, 0, 200},
       {"Łukasz Nowak", "Łukasz", "Nowak", "Edinburgh", "", nullptr, 0, 2, false, 0, 100},
       {"Hamish Müller", "Hamish", "Müller", "Aberdeen", "", nullptr, 0, 1, false, 0, 50},
       {"Isla Mackay", "Isla", "Mackay", "Inverness", "Highland", nullptr, 0, 0, false, 0, 20},
@@ -167,6 +167,9 @@ inline std::vector<OracleCase> OracleCases(bool sql) {
       {"donors", "donor-lastname", "Ó S*", "d.lName LIKE 'Ó S%'", 1},
       {"donors", "donor-lastname", "Mü*", "d.lName LIKE 'Mü%'", 1},
       {"donors", "donor-display", "Moray*", "d.display LIKE 'Moray%'", 1},
+      // A bracket is the character itself, never the start of a set of characters.
+      {"donors", "donor-lastname", "Moray Firth Distillers [E*", "d.lName = 'Moray Firth Distillers [Elgin] Ltd'", 1},
+      {"donors", "donor-lastname", "Moray Firth Distillers [Elgin]*", "d.lName = 'Moray Firth Distillers [Elgin] Ltd'", 1},
       {"donors", "donor-has-email", "0", "d.email IS NOT NULL AND d.email <> ''", 1},
       {"donors", "donor-has-email", "1", "d.email IS NULL OR d.email = ''", 6},
       // Dates: on, before, after, between, and a preset.
