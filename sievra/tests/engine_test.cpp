@@ -337,6 +337,65 @@ TEST_F(EngineTest, TheSchemasFiscalYearMacrosAreExpandedInTransformsAndOperands)
   }
 }
 
+// How a module's tables join the entry table, as its builder file declares them: a table
+// asked for twice joins once; a self join's table stands in its keywords; a table reached
+// through another has that one joined first and compares with its columns; a table missing
+// under the tables is joined again on each request; a join's fixed criteria are written once.
+TEST_F(EngineTest, AModulesTablesJoinAsItsBuilderFileDeclares) {
+  Seed(*this, false);
+  auto category = [](const std::string& id) {
+    return "<category id=\"jn-" + id + "\" group=\"giving\" type=\"currency\"><name>" + id + "</name><details></details>"
+           "<description>" + id + " %s</description><sql>jn_" + id + "</sql></category>";
+  };
+  auto field = [](const std::string& id, const std::string& table) {
+    return "<field key=\"jn_" + id + "\" id=\"amount\" table=\"" + table + "\" type=\"CURRENCY\"/>";
+  };
+  MergeModuleSchema(
+      "<builder><action type=\"0\"><type id=\"donors\" entry=\"donor_donors\">" + category("self") + category("child") +
+          category("ghost") + "</type></action><schema><fields>" + field("self", "jn_self") + field("child", "jn_child") +
+          field("ghost", "jn_ghost") + "</fields><joins><join entry=\"donor_donors\">"
+          "<table to=\"jn_self\"><join type=\"LEFT OUTER JOIN donor_donors AS jn_self\"/><link pfield=\"id\" cfield=\"id\"/></table>"
+          "<table to=\"jn_child\" through=\"jn_mid\"><join type=\"LEFT OUTER JOIN\"/><link pfield=\"id\" cfield=\"midId\"/>"
+          "<link logic=\"AND\" pfield=\"kind\" cfield=\"kind\"/><criterion field=\"state\" value=\"1\" operator=\"==\" "
+          "type=\"NUMBER\"/><criterion field=\"code\" value=\"O'Neil\" operator=\"!=\" type=\"STRING\" logic=\"OR\"/></table>"
+          "<table to=\"jn_mid\"><join type=\"LEFT OUTER JOIN\"/><link pfield=\"id\" cfield=\"DonorId\"/></table>"
+          "<table to=\"jn_ghost\"><join type=\"LEFT OUTER JOIN\"/><link pfield=\"id\" cfield=\"DonorId\"/></table>"
+          "</join></joins><tables><table id=\"jn_self\" type=\"selfjoin\"/><table id=\"jn_child\" type=\"STANDARD\"/>"
+          "<table id=\"jn_mid\" type=\"STANDARD\"/></tables></schema></builder>",
+      "jn", "Joins");
+  auto count = [](const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  const std::string self = "LEFT OUTER JOIN donor_donors AS jn_self  ON  donor_donors.id = jn_self.id ) ";
+  const std::string mid = "LEFT OUTER JOIN jn_mid  ON  donor_donors.id = jn_mid.DonorId ) ";
+  const std::string child = "LEFT OUTER JOIN jn_child  ON  jn_mid.id = jn_child.midId AND jn_mid.kind = jn_child.kind ) ";
+  const std::string ghost = "LEFT OUTER JOIN  ON  donor_donors.id = jn_ghost.DonorId ) ";
+  // The join is asked for before the list type's own criteria are written: the first criterion
+  // opens the text without a connector.
+  const std::string criteria = "  (jn_child.state = 1)  OR (jn_child.code <> 'O''Neil') ";
+  struct Case {
+    const char* what;
+    std::vector<std::string> keys;  // one filter each, in one include set
+    std::vector<std::pair<std::string, std::size_t>> clauses;  // text, how often
+  } cases[] = {
+      {"self join", {"jn-self"}, {{self, 1}}},
+      {"through", {"jn-child"}, {{mid, 1}, {child, 1}, {criteria, 1}}},
+      {"asked twice", {"jn-child", "jn-child", "jn-self", "jn-self"}, {{mid, 1}, {child, 1}, {criteria, 1}, {self, 1}}},
+      {"not under the tables", {"jn-ghost", "jn-ghost"}, {{ghost, 2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Criterion> filters;
+    for (const auto& key : c.keys) filters.push_back({key, "1:0:0"});
+    ListCase lc{"joins", "donors", {filters}, {}, {"donor_display"}, "", {}};
+    const std::string sql = com::Get(BuildList(ServicesVariant(), lc)->ItemList(), "Sql").ToString();
+    for (const auto& [text, times] : c.clauses) EXPECT_EQ(count(sql, text), times) << text << "\n" << sql;
+    if (count(sql, child)) EXPECT_LT(sql.find(mid), sql.find(child)) << sql;
+  }
+}
+
 // A value of a code field (a custom list's code) goes in as the number it was written, and
 // anything that is no number as a quoted text.
 TEST_F(EngineTest, ACodeFieldsValueIsTheNumberAsWrittenOrAQuotedText) {
