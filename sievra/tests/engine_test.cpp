@@ -396,6 +396,40 @@ TEST_F(EngineTest, AModulesTablesJoinAsItsBuilderFileDeclares) {
   }
 }
 
+// A derived table's select expressions and from clause take the list's custom distances: the
+// latitude, the longitude and the unit's factor of each distance by its number; the macros of
+// a number without a distance, and all of them while the distances are off, stay as written.
+TEST_F(EngineTest, ADerivedTableTakesTheListsCustomDistances) {
+  Seed(*this, false);
+  MergeModuleSchema(
+      "<builder><action type=\"0\"><type id=\"donors\" entry=\"donor_donors\"><category id=\"near-miles\" "
+      "group=\"address\" type=\"currency\"><name>Miles Away</name><details></details><description>Miles away %s"
+      "</description><sql>near_miles</sql></category></type></action><schema><fields><field key=\"near_miles\" "
+      "id=\"Miles\" table=\"near_donors\" type=\"CURRENCY\"/></fields><joins><join entry=\"donor_donors\"><table "
+      "to=\"near_donors\" cardinality=\"one\"><join type=\"LEFT OUTER JOIN\"/><link pfield=\"id\" cfield=\"DonorId\"/>"
+      "</table></join></joins><tables><table id=\"near_donors\" type=\"DERIVED\"><sql><SELECT><e>d.id AS DonorId</e>"
+      "<e>({latitude1} - {longitude1}) * {distance1} AS Miles</e></SELECT><FROM>donor_donors d WHERE {latitude2} &lt; "
+      "{distance2} OR {latitude3} = 0</FROM></sql></table></tables></schema></builder>",
+      "near", "Near");
+  auto distances = [](const std::string& active) {
+    return "<params><customdistance active=\"" + active + "\"><distance1 id=\"1\" slongitude=\"-4.25\" "
+           "slatitude=\"57.5\" distance=\"km\"/><distance2 ID=\"2\" SLATITUDE=\"55.95\" SLONGITUDE=\"-3.19\" "
+           "DISTANCE=\"mi\"/></customdistance></params>";
+  };
+  const std::pair<std::string, const char*> cases[] = {
+      {distances("true"), "(SELECT d.id AS DonorId, (57.5 - -4.25) * 1 AS Miles FROM donor_donors d WHERE 55.95 < "
+                          "0.621371192 OR {latitude3} = 0 ) As [near_donors] "},
+      {distances("false"), "(SELECT d.id AS DonorId, ({latitude1} - {longitude1}) * {distance1} AS Miles FROM donor_donors d "
+                           "WHERE {latitude2} < {distance2} OR {latitude3} = 0 ) As [near_donors] "},
+  };
+  for (const auto& [params, table] : cases) {
+    SCOPED_TRACE(params);
+    ListCase c{"near", "donors", {{{"near-miles", "1:0:0"}}}, {}, {"donor_display"}, params, {}};
+    const std::string sql = com::Get(BuildList(ServicesVariant(), c)->ItemList(), "Sql").ToString();
+    EXPECT_NE(sql.find(table), std::string::npos) << sql;
+  }
+}
+
 // A value of a code field (a custom list's code) goes in as the number it was written, and
 // anything that is no number as a quoted text.
 TEST_F(EngineTest, ACodeFieldsValueIsTheNumberAsWrittenOrAQuotedText) {
