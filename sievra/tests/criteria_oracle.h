@@ -166,6 +166,9 @@ inline std::vector<OracleCase> OracleCases(bool sql) {
       {"donors", "donor-city", "Elgin", "d.city LIKE 'Elgin%'", 1},
       {"donors", "donor-lastname", "Ó S*", "d.lName LIKE 'Ó S%'", 1},
       {"donors", "donor-lastname", "Mü*", "d.lName LIKE 'Mü%'", 1},
+      // Letters match in either case.
+      {"donors", "donor-city", "ABERDEEN", "d.city = 'Aberdeen'", 1},
+      {"donors", "donor-state", "highland", "d.state = 'Highland'", 3},
       {"donors", "donor-display", "Moray*", "d.display LIKE 'Moray%'", 1},
       // A bracket is the character itself, never the start of a set of characters.
       {"donors", "donor-lastname", "Moray Firth Distillers [E*", "d.lName = 'Moray Firth Distillers [Elgin] Ltd'", 1},
