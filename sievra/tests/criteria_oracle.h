@@ -26,6 +26,7 @@ struct OracleCase {
   std::size_t count;        // how many it finds in this fixture (so that no case passes empty)
   std::string params = "";
   bool expectedToo = false;  // a donations list that holds the payments still expected as well
+  std::vector<Criterion> excluded = {};  // one exclude set
 };
 
 inline std::string DateSql(int y, int m, int d) {
@@ -226,6 +227,14 @@ inline std::vector<OracleCase> OracleCases(bool sql) {
       {"donations", "donation-received-amount", "0:50:0", "p.actualAmount < 50", 3},
       {"donations", "donation-entered", "2:1/1/2024::0:0", "g.dateEntered >= " + DateSql(2024, 1, 2), 7},
       {"donations", "donation-donor-state", "Highland", "g.DonorId IN (SELECT id FROM donor_donors WHERE state = 'Highland')", 4},
+      // An exclude set takes its records out, whatever else they match.
+      {"donors", "donor-status", "1", "d.FKstatus = 1 AND d.id NOT IN (SELECT id FROM donor_donors WHERE state = 'Highland')",
+       3, "", false, {{"donor-state", "Highland"}}},
+      {"donors", "donor-city", "Inver*",
+       "d.city LIKE 'Inver%' AND NOT (" + gave("p.actualDate >= " + leap + " AND p.actualDate < " + mar1) +
+           " AND d.FKstatus = 1)",
+       1, "", false,
+       {{"donor-gave", "0:2/29/2024::0:0"}, {"donor-status", "1"}}},
       // A donor's own list (the donor page's) holds a pledge's instalments still expected too.
       {"donations", "donor-id", "2:4", "g.DonorId IN (2, 4)", 14, "", true},
   };
@@ -247,7 +256,9 @@ inline std::vector<std::string> OracleIds(SievraFixture& f, const OracleCase& c)
 // The list of one criterion, its ids sorted as numbers.
 inline std::vector<std::string> ListIds(SievraFixture& f, const OracleCase& c) {
   const bool donors = c.contentType == "donors";
-  ListCase lc{"oracle", c.contentType, {{{c.key, c.data}}}, {},
+  std::vector<std::vector<Criterion>> excludes;
+  if (!c.excluded.empty()) excludes.push_back(c.excluded);
+  ListCase lc{"oracle", c.contentType, {{{c.key, c.data}}}, excludes,
               donors ? std::vector<std::string>{"donor_display"} : std::vector<std::string>{"payment_queryid", "donation_date"},
               c.params, {}};
   auto list = StoreList(f.ServicesVariant(), lc);
