@@ -650,8 +650,11 @@ struct SmartListEngine::State {
       }
       parts = Split(context, ':');
     }
+    // The schema's own texts (formulas, transforms, operands) have their fiscal-year macros
+    // expanded; the values the user typed never do.
     const std::string column = field.table + "." + field.id;
-    const std::string q = field.transform.empty() ? column : Replaced(field.transform, "??fieldname??", column);
+    const std::string q = Fiscal(field.transform.empty() ? column : Replaced(field.transform, "??fieldname??", column));
+    const std::string s1 = Fiscal(field.s1);
     auto dt = schema->filters.find(std::make_pair(cat.type, t));
     if (dt == schema->filters.end())
       host::Fail("SmartListEngine.Criterion", "This relationship has not been defined. (" + cat.type + "," + t + ")");
@@ -702,11 +705,11 @@ struct SmartListEngine::State {
           r = "(" + q + " IS NULL OR " + g + ")";
         }
       } else {
-        if (all) r = "(" + Replaced(Replaced(Replaced(f, "%s999", "<>"), "%s0", q), "%s1", field.s1) + ") ";
+        if (all) r = "(" + Replaced(Replaced(Replaced(f, "%s999", "<>"), "%s0", q), "%s1", s1) + ") ";
         else if (values > 0) r = perValue(Replaced(f, "%s999", "="));
         // No value ticked stands for "blank": the record in none of them (the design's form, a
         // membership of the code s1, would find no record at all).
-        else r = "(NOT (" + Replaced(Replaced(Replaced(f, "%s999", "<>"), "%s0", q), "%s1", field.s1) + ")) ";
+        else r = "(NOT (" + Replaced(Replaced(Replaced(f, "%s999", "<>"), "%s0", q), "%s1", s1) + ")) ";
       }
     } else if (kind == "CUSTOM") {
       if (parts.size() < 2) host::Fail("SmartListEngine.Criterion", "The criterion " + cid + " names no formula.");
@@ -727,7 +730,7 @@ struct SmartListEngine::State {
         f = f.substr(13);
         f = Replaced(f, "%s0", q);
         const std::string c2 = g.table + "." + g.id;
-        const std::string q2 = g.transform.empty() ? c2 : Replaced(g.transform, "??fieldname??", c2);
+        const std::string q2 = Fiscal(g.transform.empty() ? c2 : Replaced(g.transform, "??fieldname??", c2));
         r = Replaced(f, "{field}", "(" + q2 + ")");
       } else {
         const bool like = IsLikeFormula(f);
@@ -758,9 +761,12 @@ struct SmartListEngine::State {
           r += (i == 1 ? "(" : " Or (") + one + ") ";
         }
       } else {
-        const auto e = Split(all ? field.e1 : field.e2, ':');
-        const auto s = Split(all ? field.s1 : field.s2, ':');
-        const std::string o = all ? field.o1 : field.o2;
+        // Split before the macros go: a date literal may hold a colon.
+        auto e = Split(all ? field.e1 : field.e2, ':');
+        auto s = Split(all ? field.s1 : field.s2, ':');
+        for (auto* texts : {&e, &s})
+          for (auto& one : *texts) one = Fiscal(one);
+        const std::string o = Fiscal(all ? field.o1 : field.o2);
         if (e.size() < s.size()) host::Fail("SmartListEngine.Criterion", "The field of " + cid + " has fewer operators than operands.");
         r = "(";
         for (std::size_t i = 0; i < s.size(); ++i) r += (i == 0 ? "(" : " " + o + " (") + q + e[i] + s[i] + ") ";

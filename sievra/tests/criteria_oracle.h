@@ -26,6 +26,7 @@ struct OracleCase {
   std::size_t count;        // how many it finds in this fixture (so that no case passes empty)
   std::string params = "";
   bool expectedToo = false;  // a donations list that holds the payments still expected as well
+  std::vector<Criterion> excluded = {};  // one exclude set
 };
 
 inline std::string DateSql(int y, int m, int d) {
@@ -44,7 +45,8 @@ inline std::string Lit(const std::string& s) { return benivo::modCommon::VToSQL(
 // groups from the code lists, seven donors (one deleted, one with no status, an organization),
 // their gifts with the payments the gift save writes (the gift row's own date and amount
 // columns are left as the save leaves them), a pledge of twelve monthly instalments of which
-// the first has come in, a recurring profile's two gifts, and the aggregates refreshed.
+// the first has come in, a recurring profile's two gifts, a soft credit, and the aggregates
+// refreshed.
 inline void SeedAsThePagesDo(SievraFixture& f) {
   for (const char* s : {"Active", "Lapsed"})
     f.Sql("INSERT INTO donor_list_status ([value], [order], [default], [visible]) VALUES (" + Lit(s) + ", 1, 0, -1)");
@@ -58,7 +60,7 @@ inline void SeedAsThePagesDo(SievraFixture& f) {
   } donors[] = {
       {"Ciarán Ó Súilleabháin", "Ciarán", "Ó Súilleabháin", "Inverness", "Highland", "ciaran@example.org", 0, 1, false, 1, 400},
       {"Eilidh Fraser", "Eilidh", "Fraser", "Inverness", "Highland", nullptr, 0, 1, false, 0, 300},
-      {"Moray Firth Distillers Ltd", "", "Moray Firth Distillers Ltd", "Elgin", "Moray", "", 1, 1, false, 0, 200},
+      {"Moray Firth Distillers Ltd", "", "Moray Firth Distillers [Elgin] Ltd", "Elgin", "Moray", "", 1, 1, false, 0, 200},
       {"Łukasz Nowak", "Łukasz", "Nowak", "Edinburgh", "", nullptr, 0, 2, false, 0, 100},
       {"Hamish Müller", "Hamish", "Müller", "Aberdeen", "", nullptr, 0, 1, false, 0, 50},
       {"Isla Mackay", "Isla", "Mackay", "Inverness", "Highland", nullptr, 0, 0, false, 0, 20},
@@ -99,6 +101,10 @@ inline void SeedAsThePagesDo(SievraFixture& f) {
   oneTime(5, DateSql(2024, 3, 1), "150");     // the day after February
   oneTime(6, DateSql(2024, 2, 10), "500", true);  // deleted: no gift any more
   oneTime(1, DaysAgoSql(10), "100");          // a recent one, for the presets
+  // A soft credit of the leap-day gift of Eilidh (payment 2) to Isla, who gave nothing herself:
+  // the credit is not her giving, so no criterion of gifts or totals finds her by it.
+  f.Sql("INSERT INTO donor_gifts_payments_credits (FKPayment, CreditDonorId, CreditAmount, "
+        "ExcludeFromDonationDonorOverallGiving, Acknowledged, AcknowledgedMailingList) VALUES (2, 6, 250, 0, 0, 0)");
   // A pledge of 1,200.00 in twelve monthly instalments; the first came in on 2/15/2024.
   const int pledge = gift(4, true, DateSql(2024, 1, 15));
   for (int m = 0; m < 12; ++m) {
@@ -161,13 +167,23 @@ inline std::vector<OracleCase> OracleCases(bool sql) {
       {"donors", "donor-city", "Elgin", "d.city LIKE 'Elgin%'", 1},
       {"donors", "donor-lastname", "Ó S*", "d.lName LIKE 'Ó S%'", 1},
       {"donors", "donor-lastname", "Mü*", "d.lName LIKE 'Mü%'", 1},
+      // Letters match in either case.
+      {"donors", "donor-city", "ABERDEEN", "d.city = 'Aberdeen'", 1},
+      {"donors", "donor-state", "highland", "d.state = 'Highland'", 3},
       {"donors", "donor-display", "Moray*", "d.display LIKE 'Moray%'", 1},
+      // A bracket is the character itself, never the start of a set of characters.
+      {"donors", "donor-lastname", "Moray Firth Distillers [E*", "d.lName = 'Moray Firth Distillers [Elgin] Ltd'", 1},
+      {"donors", "donor-lastname", "Moray Firth Distillers [Elgin]*", "d.lName = 'Moray Firth Distillers [Elgin] Ltd'", 1},
       {"donors", "donor-has-email", "0", "d.email IS NOT NULL AND d.email <> ''", 1},
       {"donors", "donor-has-email", "1", "d.email IS NULL OR d.email = ''", 6},
       // Dates: on, before, after, between, and a preset.
       {"donors", "donor-gave", "0:2/29/2024::0:0", gave("p.actualDate >= " + leap + " AND p.actualDate < " + mar1), 2},
       {"donors", "donor-gave", "3:2/1/2024:3/1/2024:0:0", gave("p.actualDate >= " + feb1 + " AND p.actualDate < " + mar2), 5},
       {"donors", "donor-gave", "1:1/1/2024::0:0", gave("p.actualDate < " + jan1), 1},
+      // Month and day only: the leap day itself, and a span across the end of February of a
+      // year without one.
+      {"donors", "donor-gave", "0:2/29/2024::1:0", gave("p.actualDate >= " + leap + " AND p.actualDate < " + mar1), 2},
+      {"donors", "donor-gave", "3:2/28/2023:3/1/2023:1:0", gave("p.actualDate >= " + leap + " AND p.actualDate < " + mar2), 3},
       {"donors", "donor-gave", "2:2/15/2024::0:0", gave("p.actualDate >= " + feb16), 4},
       {"donors", "donor-gave", Preset(sql, "Last 12 Months") + ":0:0", gave("p.actualDate >= " + DaysAgoSql(365)), 1},
       {"donors", "date-entered", "1:" + [] {
@@ -186,6 +202,7 @@ inline std::vector<OracleCase> OracleCases(bool sql) {
       {"donors", "total-given", "6:150:0", total("= 150"), 2},
       {"donors", "number-of-gifts", "1:1:0",
        "d.id IN (SELECT g.DonorId " + received + " GROUP BY g.DonorId HAVING COUNT(*) > 1)", 3},
+      {"donors", "number-of-gifts", "0:1:0", "d.id NOT IN (SELECT g.DonorId " + received + ")", 1},
       {"donors", "last-gift-amount", "1:60:0",
        "d.id IN (SELECT g.DonorId " + received + " AND p.actualDate = (SELECT MAX(p2.actualDate) FROM donor_gifts g2 "
        "INNER JOIN donor_gifts_payments p2 ON p2.giftId = g2.Id WHERE g2.deleted = 0 AND p2.actualDate IS NOT NULL AND "
@@ -195,6 +212,11 @@ inline std::vector<OracleCase> OracleCases(bool sql) {
        "d.id IN (SELECT g.DonorId " + received + " AND p.actualDate >= " + feb1 + " AND p.actualDate <= " + leap +
            " GROUP BY g.DonorId HAVING SUM(p.actualAmount) > 30)",
        3, periodParams},
+      // Less than an amount counts the donors who gave nothing in the period as well.
+      {"donors", "period-total", "0:30:0",
+       "d.id NOT IN (SELECT g.DonorId " + received + " AND p.actualDate >= " + feb1 + " AND p.actualDate <= " + leap +
+           " GROUP BY g.DonorId HAVING SUM(p.actualAmount) >= 30)",
+       4, periodParams},
       // Donations: one row per payment that came in; a gift's date and amount are its own (a
       // pledge's, its promise), a payment's those of the payment.
       {"donations", "donation-date", "3:2/1/2024:3/1/2024:0:0", "g.created >= " + feb1 + " AND g.created < " + mar2, 4},
@@ -205,6 +227,14 @@ inline std::vector<OracleCase> OracleCases(bool sql) {
       {"donations", "donation-received-amount", "0:50:0", "p.actualAmount < 50", 3},
       {"donations", "donation-entered", "2:1/1/2024::0:0", "g.dateEntered >= " + DateSql(2024, 1, 2), 7},
       {"donations", "donation-donor-state", "Highland", "g.DonorId IN (SELECT id FROM donor_donors WHERE state = 'Highland')", 4},
+      // An exclude set takes its records out, whatever else they match.
+      {"donors", "donor-status", "1", "d.FKstatus = 1 AND d.id NOT IN (SELECT id FROM donor_donors WHERE state = 'Highland')",
+       3, "", false, {{"donor-state", "Highland"}}},
+      {"donors", "donor-city", "Inver*",
+       "d.city LIKE 'Inver%' AND NOT (" + gave("p.actualDate >= " + leap + " AND p.actualDate < " + mar1) +
+           " AND d.FKstatus = 1)",
+       1, "", false,
+       {{"donor-gave", "0:2/29/2024::0:0"}, {"donor-status", "1"}}},
       // A donor's own list (the donor page's) holds a pledge's instalments still expected too.
       {"donations", "donor-id", "2:4", "g.DonorId IN (2, 4)", 14, "", true},
   };
@@ -226,7 +256,9 @@ inline std::vector<std::string> OracleIds(SievraFixture& f, const OracleCase& c)
 // The list of one criterion, its ids sorted as numbers.
 inline std::vector<std::string> ListIds(SievraFixture& f, const OracleCase& c) {
   const bool donors = c.contentType == "donors";
-  ListCase lc{"oracle", c.contentType, {{{c.key, c.data}}}, {},
+  std::vector<std::vector<Criterion>> excludes;
+  if (!c.excluded.empty()) excludes.push_back(c.excluded);
+  ListCase lc{"oracle", c.contentType, {{{c.key, c.data}}}, excludes,
               donors ? std::vector<std::string>{"donor_display"} : std::vector<std::string>{"payment_queryid", "donation_date"},
               c.params, {}};
   auto list = StoreList(f.ServicesVariant(), lc);

@@ -15,6 +15,16 @@ class EngineTest : public SievraFixture {
     SievraFixture::SetUp();
     OpenJet();
   }
+  // A module's builder file merged into the donors' schema, as a module that brings its own
+  // criteria does.
+  void MergeModuleSchema(const std::string& xml, const std::string& id, const std::string& name) {
+    const com::Variant schema = com::Get(com::Get(com::Variant(types.get()), "Item", "donors"), "Schema");
+    com::Variant module = com::CreateObject("MSXML2.DOMDocument");
+    com::Call(module, "setProperty", "SelectionLanguage", "XPath");
+    com::Call(module, "loadXML", xml);
+    bvsdk::MergeSchema(schema, module, id, name);
+    com::Call(com::Get(ServicesVariant(), "Schema"), "Reset");
+  }
 };
 
 TEST_F(EngineTest, EveryListOfTheTableSelectsItsRecordsWithItsGoldenStatement) { RunListCases(*this, false); }
@@ -220,10 +230,7 @@ namespace {
 // their bounds; the core's period table, which names them, still meets their check.
 TEST_F(EngineTest, TheListsPeriodsMatterOnlyToATextThatNamesOne) {
   Seed(*this, false);
-  const com::Variant schema = com::Get(com::Get(com::Variant(types.get()), "Item", "donors"), "Schema");
-  com::Variant module = com::CreateObject("MSXML2.DOMDocument");
-  com::Call(module, "setProperty", "SelectionLanguage", "XPath");
-  com::Call(module, "loadXML",
+  MergeModuleSchema(
             "<builder><action type=\"0\"><type id=\"donors\" entry=\"donor_donors\">"
             "<category id=\"module-total\" group=\"giving\" type=\"currency\"><name>Module Total</name><details></details>"
             "<description>Module total %s</description><sql>module_total</sql></category></type></action>"
@@ -232,9 +239,8 @@ TEST_F(EngineTest, TheListsPeriodsMatterOnlyToATextThatNamesOne) {
             "<link pfield=\"id\" cfield=\"DonorId\"/></table></join></joins><tables><table id=\"module_gifts\" type=\"DERIVED\">"
             "<sql><SELECT><e>g.DonorId AS DonorId</e><e>Sum(p.actualAmount) AS Total</e></SELECT>"
             "<FROM>donor_gifts g INNER JOIN donor_gifts_payments p ON p.giftId = g.Id</FROM><GROUPBY>g.DonorId</GROUPBY>"
-            "</sql></table></tables></schema></builder>");
-  bvsdk::MergeSchema(schema, module, "module", "Module");
-  com::Call(com::Get(ServicesVariant(), "Schema"), "Reset");
+            "</sql></table></tables></schema></builder>",
+            "module", "Module");
   // The donors module's default periods: bounds written as expressions, which the check refuses.
   const std::string params =
       "<params><customperiods active=\"true\"><period1 id=\"1\" type=\"1\" startdate=\"DateValue(DateAdd('d', -30, "
@@ -252,7 +258,6 @@ TEST_F(EngineTest, TheListsPeriodsMatterOnlyToATextThatNamesOne) {
 // when no exclusion reaches the table), GROUP BY and HAVING as written, under the table's id.
 TEST_F(EngineTest, ADerivedTableIsItsTemplatesClausesInParenthesesUnderItsId) {
   Seed(*this, false);
-  const com::Variant schema = com::Get(com::Get(com::Variant(types.get()), "Item", "donors"), "Schema");
   struct Case {
     const char* name;  // of the module, its table and its criterion
     const char* where;
@@ -268,9 +273,7 @@ TEST_F(EngineTest, ADerivedTableIsItsTemplatesClausesInParenthesesUnderItsId) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string n = c.name;
-    com::Variant module = com::CreateObject("MSXML2.DOMDocument");
-    com::Call(module, "setProperty", "SelectionLanguage", "XPath");
-    com::Call(module, "loadXML",
+    MergeModuleSchema(
               "<builder><action type=\"0\"><type id=\"donors\" entry=\"donor_donors\"><category id=\"" + n +
                   "-total\" group=\"giving\" type=\"currency\"><name>Module Total</name><details></details><description>"
                   "Module total %s</description><sql>" + n + "_total</sql></category></type></action><schema><fields>"
@@ -281,9 +284,8 @@ TEST_F(EngineTest, ADerivedTableIsItsTemplatesClausesInParenthesesUnderItsId) {
                   "AS DonorId</e><e>Sum(p.actualAmount) AS Total</e></SELECT><FROM>donor_gifts g INNER JOIN "
                   "donor_gifts_payments p ON p.giftId = g.Id</FROM><WHERE>" + c.where + "</WHERE><WHEREXCLUDE>g.deleted = 0 "
                   "AND *insert@subquery*</WHEREXCLUDE><groupby>g.DonorId</groupby><HAVING>Sum(p.actualAmount) &gt; 0</HAVING>"
-                  "<note>ignored</note></sql></table></tables></schema></builder>");
-    bvsdk::MergeSchema(schema, module, n, n);
-    com::Call(com::Get(ServicesVariant(), "Schema"), "Reset");
+                  "<note>ignored</note></sql></table></tables></schema></builder>",
+              n, n);
     const Outcome joined = RunOne(*this, n + "-total", "1:0:0");
     ASSERT_FALSE(joined.failed) << joined.text;
     EXPECT_NE(joined.text.find(c.subquery), std::string::npos) << joined.text;
@@ -305,6 +307,127 @@ TEST_F(EngineTest, ACustomFieldDefinedAfterAListIsACriterionOfTheNext) {
   ASSERT_FALSE(joined.failed) << joined.text;
   EXPECT_NE(joined.text.find("custom50"), std::string::npos) << joined.text;
   EXPECT_EQ(RunOne(*this, "donor-state", "MA").text, before.text);
+}
+
+// The fiscal-year macros of the schema's own texts are expanded wherever they stand: in a
+// field's transform and in the operands of a field's all-values form.
+TEST_F(EngineTest, TheSchemasFiscalYearMacrosAreExpandedInTransformsAndOperands) {
+  Seed(*this, false);
+  MergeModuleSchema(
+            "<builder><action type=\"0\"><type id=\"donors\" entry=\"donor_donors\">"
+            "<category id=\"fy-amount\" group=\"general\" type=\"currency\"><name>New This Year</name><details></details>"
+            "<description>New %s</description><sql>fy_amount</sql></category>"
+            "<category id=\"fy-code\" group=\"general\" type=\"list\"><name>Entered in the Years</name><details></details>"
+            "<description>Entered %s</description><sql>fy_code</sql></category></type></action><schema><fields>"
+            "<field key=\"fy_amount\" id=\"dateEntered\" table=\"donor_donors\" type=\"CURRENCY\" "
+            "transform=\"IIf(??fieldname?? &gt;= {CURRENTFISCALYEARSTART}, 1, 0)\"/>"
+            "<field key=\"fy_code\" id=\"dateEntered\" table=\"donor_donors\" type=\"customfk\" o1=\"AND\" "
+            "e1=\" &gt;= : &lt;= \" s1=\"{PREVIOUSFISCALYEARSTART}:{CURRENTFISCALYEAREND}\"/></fields></schema></builder>",
+            "fy", "fy");
+  const std::pair<const char*, const char*> cases[] = {
+      {"fy-amount", "1:0:0"},  // the transform
+      {"fy-code", "all"},      // the operands of the all-values form
+  };
+  for (const auto& [key, data] : cases) {
+    SCOPED_TRACE(key);
+    ListCase c{"fiscal", "donors", {{{key, data}}}, {}, {"donor_display"}, "", {}};
+    const std::string sql = com::Get(BuildList(ServicesVariant(), c)->ItemList(), "Sql").ToString();
+    EXPECT_EQ(sql.find("FISCALYEAR"), std::string::npos) << sql;
+    EXPECT_NE(sql.find("donor_donors.dateEntered >= #"), std::string::npos) << sql;
+  }
+}
+
+// How a module's tables join the entry table, as its builder file declares them: a table
+// asked for twice joins once; a self join's table stands in its keywords; a table reached
+// through another has that one joined first and compares with its columns; a table missing
+// under the tables is joined again on each request; a join's fixed criteria are written once.
+TEST_F(EngineTest, AModulesTablesJoinAsItsBuilderFileDeclares) {
+  Seed(*this, false);
+  auto category = [](const std::string& id) {
+    return "<category id=\"jn-" + id + "\" group=\"giving\" type=\"currency\"><name>" + id + "</name><details></details>"
+           "<description>" + id + " %s</description><sql>jn_" + id + "</sql></category>";
+  };
+  auto field = [](const std::string& id, const std::string& table) {
+    return "<field key=\"jn_" + id + "\" id=\"amount\" table=\"" + table + "\" type=\"CURRENCY\"/>";
+  };
+  MergeModuleSchema(
+      "<builder><action type=\"0\"><type id=\"donors\" entry=\"donor_donors\">" + category("self") + category("child") +
+          category("ghost") + "</type></action><schema><fields>" + field("self", "jn_self") + field("child", "jn_child") +
+          field("ghost", "jn_ghost") + "</fields><joins><join entry=\"donor_donors\">"
+          "<table to=\"jn_self\"><join type=\"LEFT OUTER JOIN donor_donors AS jn_self\"/><link pfield=\"id\" cfield=\"id\"/></table>"
+          "<table to=\"jn_child\" through=\"jn_mid\"><join type=\"LEFT OUTER JOIN\"/><link pfield=\"id\" cfield=\"midId\"/>"
+          "<link logic=\"AND\" pfield=\"kind\" cfield=\"kind\"/><criterion field=\"state\" value=\"1\" operator=\"==\" "
+          "type=\"NUMBER\"/><criterion field=\"code\" value=\"O'Neil\" operator=\"!=\" type=\"STRING\" logic=\"OR\"/></table>"
+          "<table to=\"jn_mid\"><join type=\"LEFT OUTER JOIN\"/><link pfield=\"id\" cfield=\"DonorId\"/></table>"
+          "<table to=\"jn_ghost\"><join type=\"LEFT OUTER JOIN\"/><link pfield=\"id\" cfield=\"DonorId\"/></table>"
+          "</join></joins><tables><table id=\"jn_self\" type=\"selfjoin\"/><table id=\"jn_child\" type=\"STANDARD\"/>"
+          "<table id=\"jn_mid\" type=\"STANDARD\"/></tables></schema></builder>",
+      "jn", "Joins");
+  auto count = [](const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  const std::string self = "LEFT OUTER JOIN donor_donors AS jn_self  ON  donor_donors.id = jn_self.id ) ";
+  const std::string mid = "LEFT OUTER JOIN jn_mid  ON  donor_donors.id = jn_mid.DonorId ) ";
+  const std::string child = "LEFT OUTER JOIN jn_child  ON  jn_mid.id = jn_child.midId AND jn_mid.kind = jn_child.kind ) ";
+  const std::string ghost = "LEFT OUTER JOIN  ON  donor_donors.id = jn_ghost.DonorId ) ";
+  // The join is asked for before the list type's own criteria are written: the first criterion
+  // opens the text without a connector.
+  const std::string criteria = "  (jn_child.state = 1)  OR (jn_child.code <> 'O''Neil') ";
+  struct Case {
+    const char* what;
+    std::vector<std::string> keys;  // one filter each, in one include set
+    std::vector<std::pair<std::string, std::size_t>> clauses;  // text, how often
+  } cases[] = {
+      {"self join", {"jn-self"}, {{self, 1}}},
+      {"through", {"jn-child"}, {{mid, 1}, {child, 1}, {criteria, 1}}},
+      {"asked twice", {"jn-child", "jn-child", "jn-self", "jn-self"}, {{mid, 1}, {child, 1}, {criteria, 1}, {self, 1}}},
+      {"not under the tables", {"jn-ghost", "jn-ghost"}, {{ghost, 2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Criterion> filters;
+    for (const auto& key : c.keys) filters.push_back({key, "1:0:0"});
+    ListCase lc{"joins", "donors", {filters}, {}, {"donor_display"}, "", {}};
+    const std::string sql = com::Get(BuildList(ServicesVariant(), lc)->ItemList(), "Sql").ToString();
+    for (const auto& [text, times] : c.clauses) EXPECT_EQ(count(sql, text), times) << text << "\n" << sql;
+    if (count(sql, child)) EXPECT_LT(sql.find(mid), sql.find(child)) << sql;
+  }
+}
+
+// A derived table's select expressions and from clause take the list's custom distances: the
+// latitude, the longitude and the unit's factor of each distance by its number; the macros of
+// a number without a distance, and all of them while the distances are off, stay as written.
+TEST_F(EngineTest, ADerivedTableTakesTheListsCustomDistances) {
+  Seed(*this, false);
+  MergeModuleSchema(
+      "<builder><action type=\"0\"><type id=\"donors\" entry=\"donor_donors\"><category id=\"near-miles\" "
+      "group=\"address\" type=\"currency\"><name>Miles Away</name><details></details><description>Miles away %s"
+      "</description><sql>near_miles</sql></category></type></action><schema><fields><field key=\"near_miles\" "
+      "id=\"Miles\" table=\"near_donors\" type=\"CURRENCY\"/></fields><joins><join entry=\"donor_donors\"><table "
+      "to=\"near_donors\" cardinality=\"one\"><join type=\"LEFT OUTER JOIN\"/><link pfield=\"id\" cfield=\"DonorId\"/>"
+      "</table></join></joins><tables><table id=\"near_donors\" type=\"DERIVED\"><sql><SELECT><e>d.id AS DonorId</e>"
+      "<e>({latitude1} - {longitude1}) * {distance1} AS Miles</e></SELECT><FROM>donor_donors d WHERE {latitude2} &lt; "
+      "{distance2} OR {latitude3} = 0</FROM></sql></table></tables></schema></builder>",
+      "near", "Near");
+  auto distances = [](const std::string& active) {
+    return "<params><customdistance active=\"" + active + "\"><distance1 id=\"1\" slongitude=\"-4.25\" "
+           "slatitude=\"57.5\" distance=\"km\"/><distance2 ID=\"2\" SLATITUDE=\"55.95\" SLONGITUDE=\"-3.19\" "
+           "DISTANCE=\"mi\"/></customdistance></params>";
+  };
+  const std::pair<std::string, const char*> cases[] = {
+      {distances("true"), "(SELECT d.id AS DonorId, (57.5 - -4.25) * 1 AS Miles FROM donor_donors d WHERE 55.95 < "
+                          "0.621371192 OR {latitude3} = 0 ) As [near_donors] "},
+      {distances("false"), "(SELECT d.id AS DonorId, ({latitude1} - {longitude1}) * {distance1} AS Miles FROM donor_donors d "
+                           "WHERE {latitude2} < {distance2} OR {latitude3} = 0 ) As [near_donors] "},
+  };
+  for (const auto& [params, table] : cases) {
+    SCOPED_TRACE(params);
+    ListCase c{"near", "donors", {{{"near-miles", "1:0:0"}}}, {}, {"donor_display"}, params, {}};
+    const std::string sql = com::Get(BuildList(ServicesVariant(), c)->ItemList(), "Sql").ToString();
+    EXPECT_NE(sql.find(table), std::string::npos) << sql;
+  }
 }
 
 // A value of a code field (a custom list's code) goes in as the number it was written, and
