@@ -150,12 +150,14 @@ com::Variant AccountingManage::RemovePledgePayment(std::int32_t GiftId, std::int
     pledge->SetIsPledgePayment(true);
     com::Call(com::Get(reloaded, "Transactions"), "Add", com::Variant(pledge));
     com::Call(again, "Save");
+    // The server's stored figures follow in the same transaction: a refresh that fails leaves
+    // the payment received, never expected again under figures that still count it.
+    if (host::IsSqlServer()) {
+      com::Variant donors = com::Get(host::Module("donor"), "DonorManage");
+      if (matchingDonor != 0) com::Call(donors, "UpdateDonorAggregates", matchingDonor, false);
+      com::Call(donors, "UpdateDonorAggregates", donorId, false);
+    }
     tx.Commit();
-  }
-  if (host::IsSqlServer()) {
-    com::Variant donors = com::Get(host::Module("donor"), "DonorManage");
-    if (matchingDonor != 0) com::Call(donors, "UpdateDonorAggregates", matchingDonor, false);
-    com::Call(donors, "UpdateDonorAggregates", donorId, false);
   }
   com::Call(host::Document(), "ForceUpdate");
   return {};

@@ -147,6 +147,7 @@ class TestDonorManage : public com::Object {
  public:
   std::vector<std::int32_t> refreshed;
   bool failRefresh = false;  // the refresh raises, to see the save roll back
+  std::size_t failAfter = 0;  // when not 0: only the refreshes after this many raise
   std::set<std::int32_t> unknown;  // donors the module does not have: GetSmallDonor answers Nothing
   com::Variant GetSmallDonor(std::int32_t id) {
     if (unknown.count(id)) return com::Variant::Nothing();
@@ -155,7 +156,7 @@ class TestDonorManage : public com::Object {
     return com::Variant(static_cast<com::IDispatch*>(d.get()));
   }
   void UpdateDonorAggregates(std::int32_t id, const com::Variant&) {
-    if (failRefresh) com::Raise(1717, "TestDonorManage", "injected failure in UpdateDonorAggregates");
+    if (failRefresh && refreshed.size() >= failAfter) com::Raise(1717, "TestDonorManage", "injected failure in UpdateDonorAggregates");
     refreshed.push_back(id);
   }
   const com::DispatchTable& Table() const override {

@@ -3,7 +3,9 @@
 // type's change clearing what it gave up, and the honorarium lists' joins.
 #include <gtest/gtest.h>
 
+#include "com/error.h"
 #include "com/late.h"
+#include "ledger/AccountingManage.h"
 #include "payments/Attributes.h"
 #include "payments_fixture.h"
 #include "server_fixture.h"
@@ -50,6 +52,36 @@ TEST_F(PaymentsPgTest, APaymentGoesAndComesBack) {
   back.SetHistoryRecord(com::Variant(false));
   loaded->Save(com::Missing());
   EXPECT_EQ(donor->manage->refreshed.size(), 2u);
+}
+
+// Turning a received pledge payment back into an expected one refreshes the server's figures of
+// its donor in its own transaction: when the last of its refreshes fails, the payment stays
+// received.
+TEST_F(PaymentsPgTest, AFailedFiguresRefreshLeavesAPledgePaymentReceived) {
+  auto manage = com::MakeObject<AccountingManage>();
+  const auto receivedPledge = [&] {
+    const std::int32_t gift = ServerGift();
+    Sql("UPDATE donor_gifts SET pledge = 1 WHERE Id = " + std::to_string(gift));
+    Sql("INSERT INTO donor_gifts_payments (giftId, paymentType, expectedDate, actualDate, expectedAmount, actualAmount, "
+        "checkNumber, receipt, FKreceiptGroup) VALUES (" + std::to_string(gift) +
+        ", 3, '1/2/2021', '1/2/2021', 100, 80, '101', 1, 4)");
+    return std::make_pair(gift, Scalar("SELECT MAX(Id) FROM donor_gifts_payments").ToInt32());
+  };
+  const auto [first, firstPayment] = receivedPledge();
+  donor->manage->refreshed.clear();
+  manage->RemovePledgePayment(first, firstPayment);
+  const std::size_t refreshes = donor->manage->refreshed.size();
+  ASSERT_GT(refreshes, 0u);
+  const auto [gift, payment] = receivedPledge();
+  donor->manage->refreshed.clear();
+  donor->manage->failRefresh = true;
+  donor->manage->failAfter = refreshes - 1;
+  EXPECT_THROW(manage->RemovePledgePayment(gift, payment), com::ComError);
+  EXPECT_EQ(Column(payment, "actualAmount").ToInt32(), 80);
+  EXPECT_EQ(Column(payment, "checkNumber").ToString(), "101");
+  donor->manage->failRefresh = false;
+  manage->RemovePledgePayment(gift, payment);
+  EXPECT_EQ(Column(payment, "actualAmount").ToInt32(), 0);
 }
 
 TEST_F(PaymentsPgTest, PaymentTypesAndHonorariums) {

@@ -443,12 +443,14 @@ void DonationManage::DeleteAllForDonor(const com::Variant& donorId, const com::V
   for (std::int32_t p : paymentIds) RemovePaymentActions(p);
   sql::Execute("DELETE FROM donor_gifts_payments WHERE GiftId IN (" + gifts + ")");
   sql::Execute("DELETE FROM donor_gifts WHERE donorid=" + N(key));
-  trans.Commit();
+  // The server's stored figures follow in the same transaction: a refresh that fails leaves the
+  // gifts as they were, never deleted under figures that still count them.
   if (server) {
     for (std::int32_t id : refreshDonors)
       if (id != 0) com::Call(host::DonorManage(), "UpdateDonorAggregates", id, false);
     com::Call(host::DonorManage(), "UpdateDonorAggregates", key, false);
   }
+  trans.Commit();
   if (doRefresh) com::Call(host::Document(), "ForceUpdate");
 }
 

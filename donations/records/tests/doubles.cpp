@@ -477,6 +477,7 @@ com::Variant DonorManage::GetSmallDonor(const com::Variant& id) {
 
 void DonorManage::UpdateDonorAggregates(std::int32_t id, const com::Variant&) {
   aggregates.push_back(id);
+  if (failFor != 0 && id == failFor) com::Raise(1717, "DonorManage.UpdateDonorAggregates", "The figures could not be written.");
   if (storeTotals) {
     if (benivo::modCommon::IsSqlServerDocument())
       Exec("exec sp_update_donor_aggregates " + std::to_string(id) + ",N,Y,Y");

@@ -70,6 +70,8 @@ class DonorManage : public com::Object {
   // When set, each refresh rewrites the donor's giving figures as the donors module does: its
   // Jet statements for that donor, or the server's procedure, on the open document.
   bool storeTotals = false;
+  // A refresh of this donor fails, as a refused statement of the real one would.
+  std::int32_t failFor = 0;
   void UpdateDonorAggregates(std::int32_t id, const com::Variant&);
   const com::DispatchTable& Table() const override;
 };

@@ -125,6 +125,21 @@ TEST_F(GiftPgTest, ACreditWriteRefreshesTheDonorItLeftThenTheOneItNames) {
   EXPECT_EQ(Count("donor_gifts_payments_credits"), 0);
 }
 
+// Deleting every gift of a donor refreshes the server's figures of the donor in its own
+// transaction: when that refresh fails, the gifts stay.
+TEST_F(GiftPgTest, AFailedFiguresRefreshLeavesTheDonorsGiftsUndeleted) {
+  auto gift = NewGift({{7, 100}});
+  ASSERT_TRUE(Save(*gift)) << LastError();
+  app->donor->donors->failFor = donor;
+  com::Variant refresh(false);
+  EXPECT_THROW(manage->DeleteAllForDonor(com::Variant(donor), com::Variant(0), refresh), com::ComError);
+  EXPECT_EQ(Count("donor_gifts"), 1);
+  EXPECT_EQ(Count("donor_gifts_payments"), 1);
+  app->donor->donors->failFor = 0;
+  manage->DeleteAllForDonor(com::Variant(donor), com::Variant(0), refresh);
+  EXPECT_EQ(Count("donor_gifts"), 0);
+}
+
 TEST_F(GiftPgTest, SearchByDayAndByDonor) {
   auto evening = NewGift({{7, 10}});
   evening->SetByName("DonationDate", com::Variant(com::Date{44986.75}));
