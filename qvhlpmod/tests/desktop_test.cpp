@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "HostProcess.h"
@@ -99,26 +100,65 @@ class HelpRoad : public ProgramRoad {
     g_object_unref(shot);
     return pixels;
   }
-  // Waits until the pane shows another page than `before`: more of it changes than a link's
-  // hover or a caret does.
+  // Whether the pane's page reads the same twice a moment apart: a page still being drawn, a
+  // window not yet painted (black on the display) or a page about to be replaced does not.
+  bool Settled(std::vector<std::uint32_t>& now) {
+    std::this_thread::sleep_for(300ms);
+    std::vector<std::uint32_t> again = Pane();
+    const bool same = !again.empty() && again == now;
+    now = std::move(again);
+    return same;
+  }
+  // Waits until the pane shows another page than `before` and has finished drawing it: more of
+  // it changes than a link's hover or a caret does.
   bool PaneChanged(const std::vector<std::uint32_t>& before, std::chrono::milliseconds limit = 15s) {
-    for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;
-         std::this_thread::sleep_for(100ms)) {
-      const std::vector<std::uint32_t> now = Pane();
-      if (now.empty()) continue;
+    auto differs = [&](const std::vector<std::uint32_t>& now) {
       if (now.size() != before.size()) return true;
       int changed = 0;
       for (std::size_t i = 0; i < now.size(); ++i) changed += now[i] != before[i];
-      if (changed > kPageChange) return true;
+      return changed > kPageChange;
+    };
+    for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;
+         std::this_thread::sleep_for(100ms)) {
+      std::vector<std::uint32_t> now = Pane();
+      if (!now.empty() && differs(now) && Settled(now) && differs(now)) return true;
     }
     return false;
   }
-  // Waits until the pane shows the table of contents' text (its caption bar and the topics).
+  // Whether the pane shows the table of contents as it opens: its rows' arrows one below the
+  // other at the left, each apart from its topic's text, which is dark on the page's light
+  // ground. A window not painted yet, the page behind the pane or a notice in the pane's place
+  // has no such column.
+  bool ContentsOnScreen() {
+    GdkPixbuf* shot = Capture(shell);
+    if (!shot) return false;
+    const int width = gdk_pixbuf_get_width(shot), height = gdk_pixbuf_get_height(shot);
+    auto dark = [&](int x, int y) {
+      const guchar* p = gdk_pixbuf_get_pixels(shot) + y * gdk_pixbuf_get_rowstride(shot) +
+                        x * gdk_pixbuf_get_n_channels(shot);
+      return p[0] + p[1] + p[2] < 400;
+    };
+    const int arrow = width - kPaneWidth + kExpanderX;
+    int arrows = 0, text = 0;
+    bool inArrow = false, apart = arrow > 4;
+    for (int y = kFirstRowY - 8; apart && y < std::min(kFirstRowY + 62, height); ++y) {
+      bool mark = false;
+      for (int x = arrow - 3; x <= arrow + 3; ++x) mark = mark || dark(x, y);
+      for (int x = arrow + 4; x <= arrow + 9; ++x) apart = apart && !dark(x, y);
+      for (int x = arrow + 10; x < width - 10; ++x) text += dark(x, y);
+      arrows += mark && !inArrow;
+      inArrow = mark;
+    }
+    g_object_unref(shot);
+    return apart && arrows >= 3 && text > 200;
+  }
+  // Waits until the pane shows the table of contents, drawn to the end.
   bool ContentsShown(std::chrono::milliseconds limit = 15s) {
-    const int width = Width();
     for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;
-         std::this_thread::sleep_for(100ms))
-      if (DarkPixels({width - 195, 110}, {width - 10, 230}) > 200) return true;
+         std::this_thread::sleep_for(100ms)) {
+      std::vector<std::uint32_t> now = Pane();
+      if (ContentsOnScreen() && Settled(now) && ContentsOnScreen()) return true;
+    }
     return false;
   }
   // The other top-level window the program opened, waited for.
@@ -349,6 +389,9 @@ TEST_F(HelpRoad, TheHelpPaneOpenAtTheEndComesBackWithItsContents) {
     ASSERT_TRUE(program->WaitFor("startpage.htm", 40s)) << program->Stderr();
     shell = WaitForShell();
     ASSERT_NE(shell, 0u) << "the program did not start again";
+    // The pane's page loads beside the first page; the display is read once it has.
+    ASSERT_TRUE(Traced("Load complete 'res://qvapui.dll/userpanel'", 40s)) << "the pane's page did not load\n"
+                                                                          << program->Stderr();
     EXPECT_TRUE(ContentsShown(15s)) << "the pane came back empty\n" << program->Stderr();
     std::this_thread::sleep_for(1500ms);
     Keep(shell, "reopened-" + std::to_string(start));
