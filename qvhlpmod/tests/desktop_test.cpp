@@ -152,13 +152,15 @@ class HelpRoad : public ProgramRoad {
     g_object_unref(shot);
     return apart && arrows >= 3 && text > 200;
   }
-  // Waits until the pane shows the table of contents, drawn to the end.
+  // Waits until the pane shows the table of contents, drawn to the end; what it shows instead
+  // is kept as a picture.
   bool ContentsShown(std::chrono::milliseconds limit = 15s) {
     for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;
          std::this_thread::sleep_for(100ms)) {
       std::vector<std::uint32_t> now = Pane();
       if (ContentsOnScreen() && Settled(now) && ContentsOnScreen()) return true;
     }
+    Keep(shell, "no-contents");
     return false;
   }
   // The other top-level window the program opened, waited for.
