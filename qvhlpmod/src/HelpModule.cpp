@@ -109,10 +109,7 @@ bool HelpModuleStub::Route(const std::string& path) {
 
 com::HRESULT HelpModuleStub::Navigate(const std::string& url, bool& saveTask) {
   saveTask = true;
-  return com::Guarded([&] {
-    saveTask = Route(url);
-    host_->Trace("Help shown: " + url);
-  });
+  return com::Guarded([&] { saveTask = Route(url); });
 }
 
 void RegisterHelpModuleClasses(com::ClassRegistry& registry) {

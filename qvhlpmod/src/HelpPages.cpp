@@ -67,7 +67,6 @@ void HelpPages::OpenFound(const std::string& query, const std::string& wanted) {
     return;
   }
   if (hits.front().key.empty()) return;
-  host_.Trace("Help document shown: " + hits.front().title);
   OpenDocumentByKey(hits.front().key);
 }
 

@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "HostProcess.h"
 #include "gui_env.h"
@@ -39,6 +41,9 @@ constexpr int kSearchBoxHeight = 80;  // the pane's search box; its button sits 
 // search hit, the tools' links (Current Task, Table of Contents).
 constexpr int kPaneWidth = 205, kExpanderX = 8, kFirstRowY = 142, kHitX = 40, kFirstHitY = 140, kToolsY = 88,
               kCurrentTaskX = 32, kContentsLinkX = 115;
+// The pane's page read for a change: the rows between the tools and the search box, and how many
+// pixels a page shown anew changes at least.
+constexpr int kPaneTop = 100, kPaneBottom = 300, kPageChange = 400;
 // The menu bar's items and their pop-ups' items, in the shell's coordinates.
 constexpr Point kFileMenu{15, 9}, kHelpMenu{51, 9}, kPrintPreview{81, 52}, kSignOut{66, 78}, kContents{99, 31},
     kManual{99, 52}, kManageAddins{141, 125};
@@ -66,20 +71,6 @@ class HelpRoad : public ProgramRoad {
     Click(shell, item);
   }
   bool Traced(const std::string& text, std::chrono::milliseconds limit = 10s) { return program->WaitFor(text, limit); }
-  // How often the trace holds the text so far.
-  std::size_t Count(const std::string& text) {
-    const std::string trace = program->Stderr();
-    std::size_t n = 0;
-    for (auto at = trace.find(text); at != std::string::npos; at = trace.find(text, at + 1)) ++n;
-    return n;
-  }
-  // Waits until the trace holds the text more often than `before`.
-  bool TracedAgain(const std::string& text, std::size_t before, std::chrono::milliseconds limit = 15s) {
-    for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;
-         std::this_thread::sleep_for(100ms))
-      if (Count(text) > before) return true;
-    return false;
-  }
   // How many pixels of the shell between the two corners are dark (text), or of the links' blue.
   int DarkPixels(Point from, Point to, bool blue = false) {
     GdkPixbuf* shot = Capture(shell);
@@ -93,6 +84,84 @@ class HelpRoad : public ProgramRoad {
       }
     g_object_unref(shot);
     return dark;
+  }
+  // The pane's page between its tools and its search box, pixel by pixel.
+  std::vector<std::uint32_t> Pane() {
+    std::vector<std::uint32_t> pixels;
+    GdkPixbuf* shot = Capture(shell);
+    if (!shot) return pixels;
+    const int width = gdk_pixbuf_get_width(shot), height = gdk_pixbuf_get_height(shot);
+    for (int y = kPaneTop; y < std::min(kPaneBottom, height); ++y)
+      for (int x = std::max(width - kPaneWidth + 5, 0); x < width - 10; ++x) {
+        const guchar* p = gdk_pixbuf_get_pixels(shot) + y * gdk_pixbuf_get_rowstride(shot) +
+                          x * gdk_pixbuf_get_n_channels(shot);
+        pixels.push_back((p[0] << 16) | (p[1] << 8) | p[2]);
+      }
+    g_object_unref(shot);
+    return pixels;
+  }
+  // Whether the pane's page reads the same twice a moment apart: a page still being drawn, a
+  // window not yet painted (black on the display) or a page about to be replaced does not.
+  bool Settled(std::vector<std::uint32_t>& now) {
+    std::this_thread::sleep_for(300ms);
+    std::vector<std::uint32_t> again = Pane();
+    const bool same = !again.empty() && again == now;
+    now = std::move(again);
+    return same;
+  }
+  // Waits until the pane shows another page than `before` and has finished drawing it: more of
+  // it changes than a link's hover or a caret does.
+  bool PaneChanged(const std::vector<std::uint32_t>& before, std::chrono::milliseconds limit = 15s) {
+    auto differs = [&](const std::vector<std::uint32_t>& now) {
+      if (now.size() != before.size()) return true;
+      int changed = 0;
+      for (std::size_t i = 0; i < now.size(); ++i) changed += now[i] != before[i];
+      return changed > kPageChange;
+    };
+    for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;
+         std::this_thread::sleep_for(100ms)) {
+      std::vector<std::uint32_t> now = Pane();
+      if (!now.empty() && differs(now) && Settled(now) && differs(now)) return true;
+    }
+    return false;
+  }
+  // Whether the pane shows the table of contents as it opens: its rows' arrows one below the
+  // other at the left, each apart from its topic's text, which is dark on the page's light
+  // ground. A window not painted yet, the page behind the pane or a notice in the pane's place
+  // has no such column.
+  bool ContentsOnScreen() {
+    GdkPixbuf* shot = Capture(shell);
+    if (!shot) return false;
+    const int width = gdk_pixbuf_get_width(shot), height = gdk_pixbuf_get_height(shot);
+    auto dark = [&](int x, int y) {
+      const guchar* p = gdk_pixbuf_get_pixels(shot) + y * gdk_pixbuf_get_rowstride(shot) +
+                        x * gdk_pixbuf_get_n_channels(shot);
+      return p[0] + p[1] + p[2] < 400;
+    };
+    const int arrow = width - kPaneWidth + kExpanderX;
+    int arrows = 0, text = 0;
+    bool inArrow = false, apart = arrow > 4;
+    for (int y = kFirstRowY - 8; apart && y < std::min(kFirstRowY + 62, height); ++y) {
+      bool mark = false;
+      for (int x = arrow - 3; x <= arrow + 3; ++x) mark = mark || dark(x, y);
+      for (int x = arrow + 4; x <= arrow + 9; ++x) apart = apart && !dark(x, y);
+      for (int x = arrow + 10; x < width - 10; ++x) text += dark(x, y);
+      arrows += mark && !inArrow;
+      inArrow = mark;
+    }
+    g_object_unref(shot);
+    return apart && arrows >= 3 && text > 200;
+  }
+  // Waits until the pane shows the table of contents, drawn to the end; what it shows instead
+  // is kept as a picture.
+  bool ContentsShown(std::chrono::milliseconds limit = 15s) {
+    for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;
+         std::this_thread::sleep_for(100ms)) {
+      std::vector<std::uint32_t> now = Pane();
+      if (ContentsOnScreen() && Settled(now) && ContentsOnScreen()) return true;
+    }
+    Keep(shell, "no-contents");
+    return false;
   }
   // The other top-level window the program opened, waited for.
   ::Window WaitForOther() {
@@ -121,7 +190,7 @@ TEST_F(HelpRoad, HelpOpensSearchesAndClosesAndSigningOutOffersTheSignInAgain) {
   // Help > Contents: the pane opens beside the page with the table of contents.
   Choose(kHelpMenu, kContents);
   ASSERT_TRUE(Traced("Menu Item Selected = 118")) << program->Stderr();
-  EXPECT_TRUE(Traced("Help shown: /contents")) << program->Stderr();
+  EXPECT_TRUE(ContentsShown()) << "the pane shows no contents\n" << program->Stderr();
   std::this_thread::sleep_for(1500ms);
   Keep(shell, "contents");
   EXPECT_NE(Pixel(inPane), kPageBackground) << "no Help pane beside the page";
@@ -131,14 +200,16 @@ TEST_F(HelpRoad, HelpOpensSearchesAndClosesAndSigningOutOffersTheSignInAgain) {
   ASSERT_TRUE(box) << "the Help pane has no search box";
   Click(shell, *box);
   Type("sign in");
+  const auto contentsPage = Pane();
   Click(shell, {RunEnd(shell, kField, *box) + 22, box->y + kSearchBoxHeight / 2});
-  EXPECT_TRUE(Traced("Help shown: /search")) << program->Stderr();
+  EXPECT_TRUE(PaneChanged(contentsPage)) << "the search's hits are not shown\n" << program->Stderr();
   std::this_thread::sleep_for(1500ms);
   Keep(shell, "search");
 
   // The first topic found ("Signing In and Out") opens in the pane.
+  const auto hitsPage = Pane();
   Click(shell, {width - kPaneWidth + kHitX, kFirstHitY});
-  EXPECT_TRUE(Traced("Help shown: /open-document")) << program->Stderr();
+  EXPECT_TRUE(PaneChanged(hitsPage)) << "the topic found is not shown\n" << program->Stderr();
   std::this_thread::sleep_for(1500ms);
   Keep(shell, "topic");
 
@@ -205,7 +276,7 @@ TEST_F(HelpRoad, SearchesOpensAHitExpandsTheContentsAndShowsTheDonorListsHelp) {
   ASSERT_NO_FATAL_FAILURE(StartRoad(kDonorsButton, {}, "150", std::string(BENIVO_ARTEFACTS) + "/help-road-no-buttons.png"));
   const int width = Width();
   Choose(kHelpMenu, kContents);
-  ASSERT_TRUE(Traced("Help shown: /contents", 20s)) << program->Stderr();
+  ASSERT_TRUE(ContentsShown(20s)) << "the pane shows no contents\n" << program->Stderr();
   std::this_thread::sleep_for(1500ms);
   Keep(shell, "road-contents");
   const Point branch{width - kPaneWidth + kExpanderX, kFirstRowY};
@@ -227,22 +298,22 @@ TEST_F(HelpRoad, SearchesOpensAHitExpandsTheContentsAndShowsTheDonorListsHelp) {
   ASSERT_TRUE(box) << "the Help pane has no search box";
   Click(shell, *box);
   Type("donor list");
-  const std::size_t searches = Count("Help shown: /search");
+  const auto contentsPage = Pane();
   Click(shell, {RunEnd(shell, kField, *box) + 22, box->y + kSearchBoxHeight / 2});
-  ASSERT_TRUE(TracedAgain("Help shown: /search", searches)) << program->Stderr();
+  ASSERT_TRUE(PaneChanged(contentsPage)) << "the search's hits are not shown\n" << program->Stderr();
   std::this_thread::sleep_for(1500ms);
   Keep(shell, "road-search");
-  const std::size_t opened = Count("Help shown: /open-document");
+  const auto hitsPage = Pane();
   Click(shell, {width - kPaneWidth + kHitX, kFirstHitY});
-  ASSERT_TRUE(TracedAgain("Help shown: /open-document", opened)) << program->Stderr();
+  ASSERT_TRUE(PaneChanged(hitsPage)) << "the hit is not shown\n" << program->Stderr();
   std::this_thread::sleep_for(1500ms);
   Keep(shell, "road-hit");
   EXPECT_TRUE(WaitForColour(shell, kSearchedWord, 3s)) << "the searched words are not marked in the opened hit";
 
   // The contents again, as they were left: the branch is still open.
-  const std::size_t contents = Count("Help shown: /contents");
+  const auto hitPage = Pane();
   Click(shell, {width - kPaneWidth + kContentsLinkX, kToolsY});
-  ASSERT_TRUE(TracedAgain("Help shown: /contents", contents)) << program->Stderr();
+  ASSERT_TRUE(PaneChanged(hitPage)) << "the contents are not shown again\n" << program->Stderr();
   std::this_thread::sleep_for(1500ms);
   Keep(shell, "road-contents-again");
   EXPECT_GT(topics(), 100) << "the opened branch was closed again";
@@ -250,9 +321,9 @@ TEST_F(HelpRoad, SearchesOpensAHitExpandsTheContentsAndShowsTheDonorListsHelp) {
   // The donor list, then the pane's Current Task: the donor list's own help.
   ASSERT_NO_FATAL_FAILURE(PressToolbarButton("Donors", std::string(BENIVO_ARTEFACTS) + "/help-road-no-donors.png"));
   std::this_thread::sleep_for(2500ms);
-  const std::size_t shownDocs = Count("Help document shown: Finding a Donor");
+  const auto donorsPage = Pane();
   Click(shell, {width - kPaneWidth + kCurrentTaskX, kToolsY});
-  EXPECT_TRUE(TracedAgain("Help document shown: Finding a Donor", shownDocs)) << program->Stderr();
+  EXPECT_TRUE(PaneChanged(donorsPage)) << "the donor list's help is not shown\n" << program->Stderr();
   std::this_thread::sleep_for(1500ms);
   Keep(shell, "road-context");
   EXPECT_EQ(program->Stderr().find("unexpected-error"), std::string::npos) << "a page raised an error";
@@ -267,21 +338,23 @@ TEST_F(HelpRoad, ARecurringGiftIsFoundAndOpenedAndTheManualIsShown) {
   ASSERT_NO_FATAL_FAILURE(StartRoad(kDonorsButton, {}, "150", std::string(BENIVO_ARTEFACTS) + "/help-road-no-buttons.png"));
   const int width = Width();
   Choose(kHelpMenu, kContents);
-  ASSERT_TRUE(Traced("Help shown: /contents", 20s)) << program->Stderr();
+  ASSERT_TRUE(ContentsShown(20s)) << "the pane shows no contents\n" << program->Stderr();
   std::this_thread::sleep_for(1500ms);
   auto box = WaitForColour(shell, kField, 5s, 100, 300);
   ASSERT_TRUE(box) << "the Help pane has no search box";
   Click(shell, *box);
   Type("recurring gift");
+  const auto contentsPage = Pane();
   Click(shell, {RunEnd(shell, kField, *box) + 22, box->y + kSearchBoxHeight / 2});
-  ASSERT_TRUE(Traced("Help shown: /search")) << program->Stderr();
+  ASSERT_TRUE(PaneChanged(contentsPage)) << "the search's hits are not shown\n" << program->Stderr();
   std::this_thread::sleep_for(1500ms);
   Keep(shell, "recurring-search");
   // The hits are links; the first is the topic.
   EXPECT_GT(DarkPixels({width - kPaneWidth + 5, kFirstHitY - 8}, {width - 10, kFirstHitY + 8}, true), 20)
       << "no hit for \"recurring gift\"";
+  const auto hitsPage = Pane();
   Click(shell, {width - kPaneWidth + kHitX, kFirstHitY});
-  EXPECT_TRUE(Traced("Help shown: /open-document")) << program->Stderr();
+  EXPECT_TRUE(PaneChanged(hitsPage)) << "the topic is not shown\n" << program->Stderr();
   std::this_thread::sleep_for(1500ms);
   Keep(shell, "recurring-topic");
   EXPECT_TRUE(WaitForColour(shell, kSearchedWord, 3s)) << "the searched words are not marked in the topic";
@@ -308,7 +381,7 @@ TEST_F(HelpRoad, TheHelpPaneOpenAtTheEndComesBackWithItsContents) {
   const int width = Width();
   const Point inPane{width - 100, 300};
   Choose(kHelpMenu, kContents);
-  ASSERT_TRUE(Traced("Help shown: /contents")) << program->Stderr();
+  ASSERT_TRUE(ContentsShown()) << "the pane shows no contents\n" << program->Stderr();
   std::this_thread::sleep_for(1s);
   for (int start = 1; start <= 3; ++start) {
     SCOPED_TRACE("start " + std::to_string(start));
@@ -318,7 +391,10 @@ TEST_F(HelpRoad, TheHelpPaneOpenAtTheEndComesBackWithItsContents) {
     ASSERT_TRUE(program->WaitFor("startpage.htm", 40s)) << program->Stderr();
     shell = WaitForShell();
     ASSERT_NE(shell, 0u) << "the program did not start again";
-    EXPECT_TRUE(Traced("Help shown: /contents", 15s)) << "the pane came back empty\n" << program->Stderr();
+    // The pane's page loads beside the first page; the display is read once it has.
+    ASSERT_TRUE(Traced("Load complete 'res://qvapui.dll/userpanel'", 40s)) << "the pane's page did not load\n"
+                                                                          << program->Stderr();
+    EXPECT_TRUE(ContentsShown(15s)) << "the pane came back empty\n" << program->Stderr();
     std::this_thread::sleep_for(1500ms);
     Keep(shell, "reopened-" + std::to_string(start));
     EXPECT_NE(Pixel(inPane), kPageBackground) << "no Help pane beside the page";
@@ -336,7 +412,7 @@ TEST_F(HelpRoad, TheHelpPaneComesBackWithItsContentsWhenItsWebProcessEnds) {
   ASSERT_NO_FATAL_FAILURE(StartRoad(kDonorsButton, {}, "150", std::string(BENIVO_ARTEFACTS) + "/help-road-no-buttons.png"));
   const int width = Width();
   Choose(kHelpMenu, kContents);
-  ASSERT_TRUE(Traced("Help shown: /contents")) << program->Stderr();
+  ASSERT_TRUE(ContentsShown()) << "the pane shows no contents\n" << program->Stderr();
   // The pane's page is loaded again (its page's load completes once more).
   const std::string loaded = "Document complete 'res://qvapui.dll/userpanel'";
   auto loads = [&] {

@@ -186,6 +186,30 @@ TEST_F(HelpPagesTest, ContextHelpIsNotKeptAndAModulesOwnAnswerComesFirst) {
   EXPECT_TRUE(module->Route("/contents"));
 }
 
+TEST_F(HelpPagesTest, NavigatingWritesNothingToTheTrace) {
+  Page("/search", {{"query", "donor"}});  // the index built first
+  host->traces.clear();
+  const struct {
+    const char* path;
+    std::map<std::string, std::string> query;
+  } cases[] = {
+      {"/search", {{"query", "label"}}},
+      {"/open-document", {{"key", "donor/donor-overview"}}},
+      {"/open-document", {{"key", "donor/nothing"}}},  // the missing page instead
+      {"/contents", {}},
+      {"/context", {{"module", "donor"}, {"task", "/donor-overview"}}},
+      {"/donor/details-donor", {}},
+  };
+  for (const auto& c : cases) {
+    host->query = c.query;
+    host->shown.clear();
+    bool saveTask = false;
+    EXPECT_EQ(module->Navigate(c.path, saveTask), com::S_OK) << c.path;
+    EXPECT_FALSE(host->shown.empty()) << c.path;
+    EXPECT_TRUE(host->traces.empty()) << c.path << ": " << host->traces.front();
+  }
+}
+
 TEST_F(HelpPagesTest, TheContentsAreTheRowsOfTheContentsRecordsAndComeBackAsLeft) {
   const std::string page = Page("/contents");
   EXPECT_EQ(page, host->shown.back());
