@@ -110,20 +110,23 @@ const com::DispatchTable& Field::Table() const {
 
 // ---- Fields ----
 
-Fields::Fields(Recordset* owner) : owner_(owner) {
-  for (std::size_t i = 0; i < owner->FieldCount(); ++i) items_.push_back(com::MakeObject<Field>(owner, i));
+Fields::Fields(Recordset* owner) : owner_(owner), items_(owner->FieldCount()) {}
+Field* Fields::At(std::size_t i) const {
+  if (!items_[i]) items_[i] = com::MakeObject<Field>(owner_, i);
+  return items_[i].get();
 }
 void Fields::Detach() {
   owner_ = nullptr;
-  for (auto& f : items_) f->Detach();
+  for (auto& f : items_)
+    if (f) f->Detach();
 }
 com::ComPtr<Field> Fields::Item(const Variant& index) const {
   if (!owner_) detail::RaiseObjectError(adErrObjectClosed, kSource);
-  return items_[owner_->ColumnOf(index)];
+  return com::ComPtr<Field>(At(owner_->ColumnOf(index)));
 }
 com::ComPtr<com::IEnumVARIANT> Fields::NewEnum() const {
   std::vector<Variant> v;
-  for (const auto& f : items_) v.emplace_back(f);
+  for (std::size_t i = 0; i < items_.size(); ++i) v.emplace_back(com::ComPtr<Field>(At(i)));  // detached ones when it is
   return com::MakeSnapshotEnum(std::move(v));
 }
 const com::DispatchTable& Fields::Table() const {
@@ -502,7 +505,7 @@ Variant Recordset::Default(const Variant& index) const {
   // reference counting of passing the collection and the field around by value.
   std::size_t c = ColumnOf(index);
   if (!fields_ || c >= fields_->items_.size()) return Variant(GetFields()->Item(index));
-  return Variant(static_cast<com::IDispatch*>(fields_->items_[c].get()));
+  return Variant(static_cast<com::IDispatch*>(fields_->At(c)));
 }
 void Recordset::SetDefault(const Variant& index, const Variant& value) { SetValue(ColumnOf(index), value); }
 Variant Recordset::Collect(const Variant& index) const { return Value(ColumnOf(index)); }
