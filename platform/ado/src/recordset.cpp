@@ -227,9 +227,7 @@ __attribute__((noinline)) std::optional<std::size_t> SearchFieldName(const detai
         return i;
       }
   }
-  auto it = d.byName.find(name);
-  if (it == d.byName.end()) return std::nullopt;
-  return it->second;
+  return d.byName.Find(d.names, name);
 }
 }  // namespace
 
@@ -270,19 +268,15 @@ void Recordset::Load(detail::ResultSet&& rows) {
   d->deleted.assign(d->rows, 0);
   // Names that occur twice (a join's two Id columns) are qualified by their table. Most results
   // have none: their names go into the index once, and only a repeated name builds it again.
-  bool repeated = false;
-  for (std::size_t i = 0; i < d->columns.size(); ++i) {
-    d->names.push_back(d->columns[i].name);
-    repeated = !d->byName.emplace(d->names.back(), i).second || repeated;
-  }
-  if (repeated) {
+  d->names.reserve(d->columns.size());
+  for (const auto& c : d->columns) d->names.push_back(c.name);
+  if (!d->byName.Build(d->names)) {
     std::unordered_map<std::string, int, com::NoCaseHash, com::NoCaseEqual> seen;
     for (const auto& c : d->columns) ++seen[c.name];
     d->names.clear();
-    d->byName.clear();
     for (const auto& c : d->columns)
       d->names.push_back(seen[c.name] > 1 && !c.table.empty() ? c.table + "." + c.name : c.name);
-    for (std::size_t i = 0; i < d->names.size(); ++i) d->byName.emplace(d->names[i], i);
+    d->byName.Build(d->names);
   }
   data_ = std::move(d);
   edit_ = Edit::None;
