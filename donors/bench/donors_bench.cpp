@@ -190,6 +190,28 @@ void RunEngine(const std::string& name, donors::bench::Size size, const std::fil
                              for (auto id : ids) engine.query(translate(loadSql + std::to_string(id)));
                            }) / ids.size();
     Report(name, "GetDonor by id (mean of 200)", load, loadRaw);
+    if (!pg) {
+      // The best a loop by hand does: one statement prepared once, each key bound, every column read.
+      sqlite3_stmt* st = nullptr;
+      const std::string keyed = translate(loadSql + "1");
+      if (sqlite3_prepare_v2(raw, (keyed.substr(0, keyed.size() - 1) + "?").c_str(), -1, &st, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(raw));
+      const double loadBound = Median(5, [&] {
+                                 for (auto id : ids) {
+                                   sqlite3_bind_int64(st, 1, id);
+                                   while (sqlite3_step(st) == SQLITE_ROW)
+                                     for (int c = 0, n = sqlite3_column_count(st); c < n; ++c)
+                                       if (sqlite3_column_type(st, c) == SQLITE_TEXT)
+                                         benchmark::DoNotOptimize(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, c))));
+                                       else
+                                         benchmark::DoNotOptimize(sqlite3_column_int64(st, c));
+                                   sqlite3_reset(st);
+                                 }
+                               }) / ids.size();
+      sqlite3_finalize(st);
+      Report(name, "GetDonor by id, by hand prepared once (mean of 200)", load, loadBound);
+      if (load > 1.5 * loadBound) std::printf("jet  the load misses its bound of 1.5x one statement prepared once by hand\n");
+    }
     if (loadOnly) {
       for (int i = 0; i < 20; ++i)
         for (auto id : ids) benchmark::DoNotOptimize(manage->GetDonor(id, com::Missing()));
@@ -217,7 +239,7 @@ void RunEngine(const std::string& name, donors::bench::Size size, const std::fil
     const std::string prefix = "Kab";
     const std::string where = "display LIKE 'Kab%'", order = "display";
     if (searchOnly) {
-      for (int i = 0; i < 2000; ++i) search(where, order, Variant(std::string()), false);
+      for (int i = 0; i < 20000; ++i) search(where, order, Variant(std::string()), false);
       return;
     }
     const std::string prefixSql = "SELECT TOP 50 id, display FROM donor_donors WHERE (display LIKE 'Kab%') ORDER BY display";

@@ -292,14 +292,65 @@ Variant CoerceToType(const Variant& in, DataTypeEnum type) {
   }
 }
 
+namespace {
+
+// What the engine reports of a statement's columns, one text: each item marked present (1) or
+// absent (2) and ended by a zero.
+std::string ColumnSignature(sqlite3_stmt* stmt, int n) {
+  std::string out;
+  out.reserve(static_cast<std::size_t>(n) * 48);
+  auto add = [&](const char* text) {
+    out += text ? '\1' : '\2';
+    if (text) out += text;
+    out += '\0';
+  };
+  for (int i = 0; i < n; ++i) {
+    add(sqlite3_column_name(stmt, i));
+    add(sqlite3_column_decltype(stmt, i));
+    add(sqlite3_column_database_name(stmt, i));
+    add(sqlite3_column_table_name(stmt, i));
+    add(sqlite3_column_origin_name(stmt, i));
+  }
+  return out;
+}
+
+}  // namespace
+
 std::vector<ColumnInfo> DescribeColumns(SqliteEngine& engine, sqlite3_stmt* stmt) {
   int n = sqlite3_column_count(stmt);
-  std::vector<ColumnInfo> cols(static_cast<std::size_t>(n));
   // A few columns are looked up directly; a wide row reads the kept flags, checked once against
   // the schema version (a read that costs about as much as eight look-ups).
   constexpr int kFewColumns = 8;
+  constexpr std::size_t kDescribed = 8;
   engine.originFlagsChecked_ = false;
   engine.originFlagsWanted_ = n > kFewColumns;
+  std::string signature;
+  bool keep = false;
+  if (engine.originFlagsWanted_) {
+    // A wide result described before at this schema version, whose columns report the same, is
+    // described alike. Columns of temporary or attached tables change without that version.
+    engine.originFlagsChecked_ = true;
+    const auto version = engine.SchemaVersion();
+    if (!version || version != engine.originFlagsVersion_) {
+      engine.originFlags_.clear();
+      engine.described_.clear();
+    }
+    engine.originFlagsVersion_ = version;
+    keep = version.has_value();
+    for (int i = 0; keep && i < n; ++i)
+      if (const char* db = sqlite3_column_database_name(stmt, i); db && std::string_view(db) != "main") keep = false;
+    if (keep) {
+      signature = ColumnSignature(stmt, n);
+      auto& described = engine.described_;
+      for (std::size_t k = 0; k < described.size(); ++k) {
+        if (described[k].signature != signature) continue;
+        std::rotate(described.begin(), described.begin() + static_cast<std::ptrdiff_t>(k),
+                    described.begin() + static_cast<std::ptrdiff_t>(k) + 1);
+        return described.front().columns;
+      }
+    }
+  }
+  std::vector<ColumnInfo> cols(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) {
     ColumnInfo& c = cols[static_cast<std::size_t>(i)];
     c.name = sqlite3_column_name(stmt, i);
@@ -318,6 +369,11 @@ std::vector<ColumnInfo> DescribeColumns(SqliteEngine& engine, sqlite3_stmt* stmt
         c.autoIncrement = flags.autoIncrement;
       }
     }
+  }
+  if (keep) {
+    auto& described = engine.described_;
+    if (described.size() >= kDescribed) described.pop_back();
+    described.insert(described.begin(), SqliteEngine::DescribedResult{std::move(signature), cols});
   }
   return cols;
 }
@@ -1007,6 +1063,8 @@ std::int64_t SqliteEngine::Run(std::string_view sql, std::span<const Variant> pa
   bool bound = params.empty();
   bool batch = false;
   bool schemaChanged = false;
+  std::optional<KeyedRead> byCounter;
+  if (params.empty() && rows && IsPlainDml(sql)) byCounter = ReadByCounter(sql);
   try {
     while (p < end) {
       sqlite3_stmt* raw = nullptr;
@@ -1014,6 +1072,23 @@ std::int64_t SqliteEngine::Run(std::string_view sql, std::span<const Variant> pa
       Statement st;
       // A whole text that is one statement the connection ran before is taken prepared.
       if (p == sql.data() && (raw = Kept(sql)) != nullptr) {
+        tail = end;
+      } else if (p == sql.data() && byCounter) {
+        // The read of one row by its counter: prepared once with the key as its parameter.
+        if ((raw = Kept(byCounter->text)) == nullptr) {
+          const char* keyedTail = nullptr;
+          if (sqlite3_prepare_v3(db_, byCounter->text.c_str(), static_cast<int>(byCounter->text.size()),
+                                 SQLITE_PREPARE_PERSISTENT, &raw, &keyedTail) == SQLITE_OK &&
+              raw && sqlite3_bind_parameter_count(raw) == 1 && keyedTail && *keyedTail == 0) {
+            Keep(byCounter->text, Statement(raw));
+          } else {
+            // Not that form after all: the text runs as written (and fails as written).
+            Statement discard(raw);
+            raw = nullptr;
+            byCounter.reset();
+            continue;
+          }
+        }
         tail = end;
       } else {
         dropping_ = IsDropText(std::string_view(p, static_cast<std::size_t>(end - p)));
@@ -1053,6 +1128,7 @@ std::int64_t SqliteEngine::Run(std::string_view sql, std::span<const Variant> pa
             BindValue(raw, i + 1, params[static_cast<std::size_t>(i)]);
           bound = true;
         }
+        if (byCounter && p == end) sqlite3_bind_int64(raw, 1, byCounter->key);
       }
       // A kept statement is plain data: no definition to look for in its text.
       const bool kept = !st;
@@ -1103,6 +1179,76 @@ bool FirstWordIs(std::string_view sql, std::initializer_list<std::string_view> w
 }
 
 bool IsPlainDml(std::string_view sql) { return FirstWordIs(sql, {"SELECT", "INSERT", "UPDATE", "DELETE"}); }
+
+namespace {
+
+bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// The word that ends just before `end` in `text` (letters, digits, `_`), and where it starts.
+std::string_view WordBefore(std::string_view text, std::size_t& end) {
+  while (end > 0 && text[end - 1] == ' ') --end;
+  std::size_t start = end;
+  while (start > 0 && IsWordChar(text[start - 1])) --start;
+  std::string_view word = text.substr(start, end - start);
+  end = start;
+  return word;
+}
+
+bool HasWord(std::string_view text, std::string_view word) {
+  for (std::size_t at = 0; at + word.size() <= text.size(); ++at) {
+    if ((at > 0 && IsWordChar(text[at - 1])) || !com::EqualsNoCase(text.substr(at, word.size()), word)) continue;
+    if (at + word.size() == text.size() || !IsWordChar(text[at + word.size()])) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<SqliteEngine::KeyedRead> SqliteEngine::ReadByCounter(std::string_view sql) {
+  // Only the plainest form: "SELECT <list> FROM <table> WHERE [<table>.]<column> = <digits>",
+  // one query with no other FROM, SELECT or compound, the column its table's counter. Such a
+  // query reads at most one row by the row id whether the key is written or bound.
+  std::size_t end = sql.size();
+  while (end > 0 && (sql[end - 1] == ' ' || sql[end - 1] == ';')) --end;
+  std::size_t digits = end;
+  while (digits > 0 && std::isdigit(static_cast<unsigned char>(sql[digits - 1]))) --digits;
+  if (digits == end || end - digits > 18 || (digits > 0 && IsWordChar(sql[digits - 1]))) return std::nullopt;
+  std::size_t at = digits;
+  while (at > 0 && sql[at - 1] == ' ') --at;
+  if (at == 0 || sql[at - 1] != '=') return std::nullopt;
+  --at;
+  if (at > 0 && std::string_view("<>!=").find(sql[at - 1]) != std::string_view::npos) return std::nullopt;
+  const std::string_view column = WordBefore(sql, at);
+  if (column.empty() || std::isdigit(static_cast<unsigned char>(column[0]))) return std::nullopt;
+  std::string_view qualifier;
+  if (at > 0 && sql[at - 1] == '.') {
+    --at;
+    qualifier = WordBefore(sql, at);
+    if (qualifier.empty()) return std::nullopt;
+  }
+  if (at == 0 || sql[at - 1] != ' ') return std::nullopt;
+  if (!com::EqualsNoCase(WordBefore(sql, at), "WHERE")) return std::nullopt;
+  if (at == 0 || sql[at - 1] != ' ') return std::nullopt;
+  const std::string_view table = WordBefore(sql, at);
+  if (table.empty() || (!qualifier.empty() && !com::EqualsNoCase(qualifier, table))) return std::nullopt;
+  if (at == 0 || sql[at - 1] != ' ') return std::nullopt;
+  if (!com::EqualsNoCase(WordBefore(sql, at), "FROM")) return std::nullopt;
+  const std::string_view head = sql.substr(0, at);
+  if (!FirstWordIs(head, {"SELECT"}, false) || HasWord(head.substr(6), "SELECT") || HasWord(head, "FROM") ||
+      head.find_first_of("?:@$;'\"[`") != std::string_view::npos)
+    return std::nullopt;
+  int autoinc = 0;
+  const std::string tableName(table), columnName(column);
+  if (sqlite3_table_column_metadata(db_, nullptr, tableName.c_str(), columnName.c_str(), nullptr, nullptr, nullptr, nullptr,
+                                    &autoinc) != SQLITE_OK ||
+      !autoinc)
+    return std::nullopt;
+  KeyedRead read;
+  read.text.reserve(digits + 1);
+  read.text.append(sql.substr(0, digits)).append("?");
+  for (std::size_t i = digits; i < end; ++i) read.key = read.key * 10 + (sql[i] - '0');
+  return read;
+}
 
 sqlite3_stmt* SqliteEngine::Kept(std::string_view sql) {
   auto it = keptIndex_.find(sql);

@@ -288,6 +288,14 @@ class SqliteEngine final : public Engine {
   std::optional<std::int64_t> originFlagsVersion_;             // the schema version they were read at
   bool originFlagsChecked_ = false;  // the version was checked for the statement being described
   bool originFlagsWanted_ = false;   // that statement is wide enough to use the kept flags
+  // Descriptions of wide results at the schema version of the kept flags, by what the engine
+  // reports of each column (name, declaration, database, table, origin): a load by key run with
+  // another key each time is prepared anew, but its columns read alike and are described once.
+  struct DescribedResult {
+    std::string signature;
+    std::vector<ColumnInfo> columns;
+  };
+  std::vector<DescribedResult> described_;  // most recently used first
   friend std::vector<ColumnInfo> DescribeColumns(SqliteEngine& engine, sqlite3_stmt* stmt);
 
   // ALTER COLUMN … SET/DROP DEFAULT: the table's statement edited in place (column_default.cpp);
@@ -348,6 +356,13 @@ class SqliteEngine final : public Engine {
     Statement statement;
   };
   sqlite3_stmt* Kept(std::string_view sql);
+  // A query of one row by its table's counter ("SELECT … FROM t WHERE t.id = 5"): the same text
+  // with the key as a parameter, and the key; one prepared statement serves every key.
+  struct KeyedRead {
+    std::string text;
+    std::int64_t key = 0;
+  };
+  std::optional<KeyedRead> ReadByCounter(std::string_view sql);
   void Keep(std::string_view sql, Statement statement);
   std::list<KeptStatement> kept_;
   std::unordered_map<std::string_view, std::list<KeptStatement>::iterator> keptIndex_;

@@ -310,7 +310,8 @@ PGresult* PgEngine::Exec(std::string_view sql, std::span<const Variant> params, 
 }
 
 void PgEngine::DropUnused() {
-  if (!prepared_.HasDropped() || PQtransactionStatus(conn_) != PQTRANS_IDLE) return;
+  if (prepared_.DroppedCount() < PgPreparedStatements::kDeallocateBatch || PQtransactionStatus(conn_) != PQTRANS_IDLE)
+    return;
   std::string sql;
   for (const std::string& name : prepared_.TakeDropped()) sql += "DEALLOCATE " + name + ";";
   PQclear(PQexec(conn_, sql.c_str()));  // a name the server no longer holds is no failure

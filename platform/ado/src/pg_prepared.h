@@ -3,7 +3,8 @@
 // planned once when it takes no parameters), and every later run only binds and executes it:
 // the server's share of a short statement is mostly that parse and plan. One-off texts (values
 // written into the text) are never prepared. At most kKept are held, the least recently used
-// dropped first; their names wait in Dropped() for the engine to deallocate.
+// dropped first; their names wait in Dropped() for the engine to deallocate (kDeallocateBatch
+// at a time).
 #pragma once
 
 #include <cstddef>
@@ -20,6 +21,9 @@ class PgPreparedStatements {
  public:
   static constexpr std::size_t kKept = 128;
   static constexpr std::size_t kSightings = 4096;  // texts remembered as seen once
+  // Names let go are deallocated this many at a time, in one trip: texts with values written in
+  // that come back more often than the kept ones would otherwise cost a trip each.
+  static constexpr std::size_t kDeallocateBatch = 32;
 
   // How to run `sql`: unnamed (`name` empty), prepared now under `name` (`prepare`), or as the
   // statement prepared under `name` earlier. `allowed` false leaves a statement not yet
@@ -43,6 +47,7 @@ class PgPreparedStatements {
   // Names no longer used, for DEALLOCATE; emptied by the call.
   std::vector<std::string> TakeDropped();
   bool HasDropped() const { return !dropped_.empty(); }
+  std::size_t DroppedCount() const { return dropped_.size(); }
   std::size_t Size() const { return kept_.size(); }
 
  private:

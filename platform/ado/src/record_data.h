@@ -3,6 +3,9 @@
 // the changes waiting for UpdateBatch.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -18,6 +21,40 @@ struct OriginTable {
   bool keyComplete = false;          // every key column is in the record set
 };
 
+// The columns by name without regard to case: an open-addressed table of positions into the
+// names, one allocation however wide the row (a map of a 150-column row made 150 nodes and
+// copies of their names on every open).
+class NameIndex {
+ public:
+  // Indexes `names`; a name that occurs twice keeps its first position. False when one did.
+  bool Build(const std::vector<std::string>& names) {
+    std::size_t size = 16;
+    while (size < names.size() * 2) size *= 2;
+    slots_.assign(size, kEmpty);
+    bool unique = true;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      std::size_t at = com::NoCaseHash{}(names[i]) & (size - 1);
+      for (; slots_[at] != kEmpty; at = (at + 1) & (size - 1))
+        if (com::EqualsNoCase(names[slots_[at]], names[i])) break;
+      if (slots_[at] == kEmpty) slots_[at] = static_cast<std::uint32_t>(i);
+      else unique = false;
+    }
+    return unique;
+  }
+  // The position of `name` among the `names` the index was built from.
+  std::optional<std::size_t> Find(const std::vector<std::string>& names, std::string_view name) const {
+    if (slots_.empty()) return std::nullopt;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = com::NoCaseHash{}(name) & mask; slots_[at] != kEmpty; at = (at + 1) & mask)
+      if (com::EqualsNoCase(names[slots_[at]], name)) return slots_[at];
+    return std::nullopt;
+  }
+
+ private:
+  static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
+  std::vector<std::uint32_t> slots_;
+};
+
 struct PendingChange {
   enum Kind { Insert, Update, Delete } kind;
   std::size_t row;
@@ -27,7 +64,7 @@ struct PendingChange {
 struct RecordData {
   std::vector<ColumnInfo> columns;
   std::vector<std::string> names;  // as the record set shows them
-  std::unordered_map<std::string, std::size_t, com::NoCaseHash, com::NoCaseEqual> byName;
+  NameIndex byName;  // over `names`
   // The column a name was last found at, by its length and letters (see Recordset::FieldIndex).
   std::uint16_t nameHints[32] = {};
   Cells cells;

@@ -110,20 +110,23 @@ const com::DispatchTable& Field::Table() const {
 
 // ---- Fields ----
 
-Fields::Fields(Recordset* owner) : owner_(owner) {
-  for (std::size_t i = 0; i < owner->FieldCount(); ++i) items_.push_back(com::MakeObject<Field>(owner, i));
+Fields::Fields(Recordset* owner) : owner_(owner), items_(owner->FieldCount()) {}
+Field* Fields::At(std::size_t i) const {
+  if (!items_[i]) items_[i] = com::MakeObject<Field>(owner_, i);
+  return items_[i].get();
 }
 void Fields::Detach() {
   owner_ = nullptr;
-  for (auto& f : items_) f->Detach();
+  for (auto& f : items_)
+    if (f) f->Detach();
 }
 com::ComPtr<Field> Fields::Item(const Variant& index) const {
   if (!owner_) detail::RaiseObjectError(adErrObjectClosed, kSource);
-  return items_[owner_->ColumnOf(index)];
+  return com::ComPtr<Field>(At(owner_->ColumnOf(index)));
 }
 com::ComPtr<com::IEnumVARIANT> Fields::NewEnum() const {
   std::vector<Variant> v;
-  for (const auto& f : items_) v.emplace_back(f);
+  for (std::size_t i = 0; i < items_.size(); ++i) v.emplace_back(com::ComPtr<Field>(At(i)));  // detached ones when it is
   return com::MakeSnapshotEnum(std::move(v));
 }
 const com::DispatchTable& Fields::Table() const {
@@ -224,9 +227,7 @@ __attribute__((noinline)) std::optional<std::size_t> SearchFieldName(const detai
         return i;
       }
   }
-  auto it = d.byName.find(name);
-  if (it == d.byName.end()) return std::nullopt;
-  return it->second;
+  return d.byName.Find(d.names, name);
 }
 }  // namespace
 
@@ -267,19 +268,15 @@ void Recordset::Load(detail::ResultSet&& rows) {
   d->deleted.assign(d->rows, 0);
   // Names that occur twice (a join's two Id columns) are qualified by their table. Most results
   // have none: their names go into the index once, and only a repeated name builds it again.
-  bool repeated = false;
-  for (std::size_t i = 0; i < d->columns.size(); ++i) {
-    d->names.push_back(d->columns[i].name);
-    repeated = !d->byName.emplace(d->names.back(), i).second || repeated;
-  }
-  if (repeated) {
+  d->names.reserve(d->columns.size());
+  for (const auto& c : d->columns) d->names.push_back(c.name);
+  if (!d->byName.Build(d->names)) {
     std::unordered_map<std::string, int, com::NoCaseHash, com::NoCaseEqual> seen;
     for (const auto& c : d->columns) ++seen[c.name];
     d->names.clear();
-    d->byName.clear();
     for (const auto& c : d->columns)
       d->names.push_back(seen[c.name] > 1 && !c.table.empty() ? c.table + "." + c.name : c.name);
-    for (std::size_t i = 0; i < d->names.size(); ++i) d->byName.emplace(d->names[i], i);
+    d->byName.Build(d->names);
   }
   data_ = std::move(d);
   edit_ = Edit::None;
@@ -502,7 +499,7 @@ Variant Recordset::Default(const Variant& index) const {
   // reference counting of passing the collection and the field around by value.
   std::size_t c = ColumnOf(index);
   if (!fields_ || c >= fields_->items_.size()) return Variant(GetFields()->Item(index));
-  return Variant(static_cast<com::IDispatch*>(fields_->items_[c].get()));
+  return Variant(static_cast<com::IDispatch*>(fields_->At(c)));
 }
 void Recordset::SetDefault(const Variant& index, const Variant& value) { SetValue(ColumnOf(index), value); }
 Variant Recordset::Collect(const Variant& index) const { return Value(ColumnOf(index)); }

@@ -10,9 +10,7 @@ std::size_t RowBlock::width() const { return data_ ? data_->width() : 0; }
 
 std::optional<std::size_t> RowBlock::Column(std::string_view name) const {
   if (!data_) return std::nullopt;
-  auto it = data_->byName.find(std::string(name));
-  if (it == data_->byName.end()) return std::nullopt;
-  return it->second;
+  return data_->byName.Find(data_->names, name);
 }
 
 std::size_t RowBlock::Cell(std::size_t row, std::size_t column) const { return order_[row] * data_->width() + column; }

@@ -138,8 +138,8 @@ TEST_F(PgPreparedTest, TheSessionHoldsNoMoreThanItsBound) {
   const std::size_t texts = detail::PgPreparedStatements::kKept + 20;
   for (int round = 0; round < 2; ++round)
     for (std::size_t i = 0; i < texts; ++i) Rows("SELECT Name, " + std::to_string(i) + " AS n FROM kept_t WHERE Id = 1");
-  Rows("SELECT 1");  // a statement after the last eviction deallocates what was let go
-  EXPECT_LE(Held(), static_cast<std::int32_t>(detail::PgPreparedStatements::kKept) + 1);
+  Rows("SELECT 1");  // a statement after the evictions deallocates what was let go, a batch at a time
+  EXPECT_LE(Held(), static_cast<std::int32_t>(detail::PgPreparedStatements::kKept + detail::PgPreparedStatements::kDeallocateBatch));
   EXPECT_GE(Held(), static_cast<std::int32_t>(detail::PgPreparedStatements::kKept) - 1);
   EXPECT_EQ(Rows("SELECT Name, 3 AS n FROM kept_t WHERE Id = 1"), "one|3;");
 }

@@ -2,6 +2,7 @@
 // and over a join), filter, sort, find, paging, GetRows, clones, Requery and detaching.
 #include "fixture.h"
 
+#include "com/enum.h"
 #include "com/late.h"
 #include "com/safearray.h"
 
@@ -63,6 +64,36 @@ TEST_F(RecordsetTest, FieldsByNameIndexAndDefaultMember) {
   EXPECT_EQ(com::Get(r, "Collect", "Id").ToInt32(), 1);
   EXPECT_EQ(HResultOf([&] { com::Get(r, "Fields", "Nope"); }), adErrItemNotFound);
   EXPECT_EQ(HResultOf([&] { rs->GetFields()->Item(Variant(2)); }), adErrItemNotFound);
+}
+
+TEST_F(RecordsetTest, EachColumnHasOneFieldObjectWhicheverWayItIsReached) {
+  // By name, by index, as the default member and in a walk of the collection: one object per
+  // column; a collection left by a reopen still counts and walks its own columns, detached.
+  auto rs = Open("SELECT Id, Name, Gift FROM donors ORDER BY Id");
+  auto fields = rs->GetFields();
+  Variant r(rs);
+  std::vector<com::IDispatch*> walked;
+  com::ForEach(Variant(static_cast<com::IDispatch*>(fields.get())), [&](const Variant& f) { walked.push_back(f.RawDispatch()); });
+  ASSERT_EQ(walked.size(), 3u);
+  const struct {
+    Variant index;
+    std::size_t column;
+  } cases[] = {{Variant("gift"), 2}, {Variant(0), 0}, {Variant("NAME"), 1}, {Variant(2), 2}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(fields->Item(c.index).get(), walked[c.column]) << c.column;
+    EXPECT_EQ(com::Get(r, "Fields", c.index).RawDispatch(), walked[c.column]) << c.column;
+    EXPECT_EQ(rs->Default(c.index).RawDispatch(), walked[c.column]) << c.column;
+  }
+  auto left = rs->GetFields();
+  rs->Close();
+  rs->Open(Variant("SELECT Id FROM donors"), Variant(conn_), adOpenKeyset, adLockOptimistic, adCmdText);
+  std::size_t count = 0;
+  com::ForEach(Variant(static_cast<com::IDispatch*>(left.get())), [&](const Variant& f) {
+    ++count;
+    EXPECT_EQ(HResultOf([&] { com::Get(f, "Value"); }), adErrObjectClosed);
+  });
+  EXPECT_EQ(count, 3u);
+  EXPECT_EQ(rs->GetFields()->Count(), 1);
 }
 
 TEST_F(RecordsetTest, LateBoundFieldsFollowTheRowAndTheColumnsOfEachOpen) {

@@ -440,5 +440,73 @@ TEST_F(TypedResultsTest, ColumnAttributesFollowTheTableThroughChangesFromAnyConn
   }
 }
 
+// The values of column `a` of every row `sql` gives, in order, joined by commas.
+std::string Column(Connection& conn, const std::string& sql) {
+  com::Variant n;
+  auto rs = conn.Execute(sql, n, com::Missing());
+  std::string out;
+  for (; !rs->EOF_(); rs->MoveNext()) out += (out.empty() ? "" : ",") + rs->GetFields()->Item(com::Variant("a"))->Value().ToDisplayString();
+  return out;
+}
+
+TEST_F(TypedResultsTest, AReadByTheCounterGivesEachKeysRowAsWrittenWhateverChanges) {
+  // The same texts, with their keys written in, read before and after the rows and the table
+  // change under them, by this connection and another: each read gives what its text says now.
+  Jet("CREATE TABLE keyed (id COUNTER PRIMARY KEY, a TEXT(10), n LONG)");
+  for (const char* a : {"one", "two", "three"}) Jet(std::string("INSERT INTO keyed (a, n) VALUES ('") + a + "', 1)");
+  auto other = com::MakeObject<Connection>();
+  other->Open(com::Variant(JetConnectionString(path_)), com::Missing(), com::Missing(), com::Missing());
+  com::Variant n;
+  auto onOther = [&](const std::string& sql) { other->Execute(sql, n, com::Missing()); };
+  const struct {
+    const char* sql;
+    std::function<void()> change;
+    const char* rows;
+  } cases[] = {
+      {"SELECT * FROM keyed WHERE keyed.id = 2", [] {}, "two"},
+      {"SELECT keyed.* FROM keyed  WHERE keyed.id = 3", [] {}, "three"},
+      {"SELECT a, n FROM keyed WHERE id=1", [] {}, "one"},
+      {"SELECT * FROM keyed WHERE id = 0", [] {}, ""},
+      {"SELECT * FROM keyed WHERE id = 999999999999999999", [] {}, ""},
+      {"SELECT * FROM keyed WHERE n = 1", [] {}, "one,two,three"},  // no counter: every row
+      {"SELECT * FROM keyed WHERE keyed.id = 2", [&] { Jet("UPDATE keyed SET a = 'deux' WHERE id = 2"); }, "deux"},
+      {"SELECT * FROM keyed WHERE keyed.id = 2", [&] { onOther("DELETE FROM keyed WHERE id = 2"); }, ""},
+      {"SELECT * FROM keyed WHERE keyed.id = 3",
+       [&] {
+         conn_->BeginTrans();
+         Jet("DELETE FROM keyed WHERE id = 3");
+         EXPECT_EQ(Column(*conn_, "SELECT * FROM keyed WHERE keyed.id = 3"), "");
+         conn_->RollbackTrans();
+       },
+       "three"},
+      // The key column no longer numbered by the engine, and holding a key twice: both rows.
+      {"SELECT * FROM keyed WHERE keyed.id = 3",
+       [&] {
+         Jet("DROP TABLE keyed");
+         Jet("CREATE TABLE keyed (id LONG, a TEXT(10), n LONG)");
+         Jet("INSERT INTO keyed VALUES (3, 'x', 1)");
+         Jet("INSERT INTO keyed VALUES (3, 'y', 1)");
+       },
+       "x,y"},
+      {"SELECT a, n FROM keyed WHERE id=1",
+       [&] {
+         onOther("DROP TABLE keyed");
+         onOther("CREATE TABLE keyed (id COUNTER PRIMARY KEY, n LONG, a TEXT(10))");
+         onOther("INSERT INTO keyed (n, a) VALUES (5, 'uno')");
+       },
+       "uno"},
+  };
+  for (const auto& c : cases) {
+    c.change();
+    EXPECT_EQ(Column(*conn_, c.sql), c.rows) << c.sql;
+  }
+  // A temporary table of the name reads in its stead, as the engine resolves the name.
+  EXPECT_EQ(Column(*conn_, "SELECT a FROM keyed WHERE id = 1"), "uno");
+  Native("CREATE TEMP TABLE keyed (id INTEGER, a TEXT)");
+  Native("INSERT INTO temp.keyed VALUES (1, 'temp')");
+  Native("INSERT INTO temp.keyed VALUES (1, 'again')");
+  EXPECT_EQ(Column(*conn_, "SELECT a FROM keyed WHERE id = 1"), "temp,again");
+}
+
 }  // namespace
 }  // namespace ado::testing

@@ -61,8 +61,11 @@ class Fields : public com::Object {
 
  private:
   friend class Recordset;
+  // The field of column `i`, made when first asked for (a wide row read by a few names makes a
+  // few); the same object on every later call.
+  Field* At(std::size_t i) const;
   Recordset* owner_;
-  std::vector<com::ComPtr<Field>> items_;
+  mutable std::vector<com::ComPtr<Field>> items_;
 };
 
 class Recordset : public com::Object {
