@@ -5,9 +5,9 @@
 // row read from the record set) against the best of the same statement's forms written by hand
 // and run on the engine directly (PostgreSQL: libpq; the file: a plain connection of the data
 // layer, whose engine functions the file's row sources call, read by column index), both sides
-// in interleaved rounds of the same run (--rounds=N, five unless told), and prints the medians and
-// their ratio; a ratio over 1.2 is marked as the goal missed. BV_BENCH_DEBUG=1 prints each form's
-// time and the page's statement.
+// in interleaved rounds of the same run (--rounds=N, five unless told; --page=TEXT only the pages
+// whose names hold the text), and prints the medians and their ratio; a ratio over 1.2 is marked
+// as the goal missed. BV_BENCH_DEBUG=1 prints each form's time and the page's statement.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -36,7 +36,8 @@ namespace {
 using com::Variant;
 using testing_support::Millis;
 
-int rounds = 5;  // --rounds=N: the interleaved rounds of each page
+int rounds = 5;     // --rounds=N: the interleaved rounds of each page
+std::string only;   // --page=TEXT: only the pages whose names hold the text
 
 double MedianOf(std::vector<double> v) {
   std::sort(v.begin(), v.end());
@@ -156,6 +157,7 @@ void RunEngine(const std::string& name, donors::bench::Size size, const std::fil
   const RawQuery run = pg ? RawQuery([&](const std::string& s) { return client->Rows(s).size(); }) : FileQuery(*file);
 
   for (const Page& p : Pages(size.donors)) {
+    if (p.name.find(only) == std::string::npos) continue;
     const std::string page = PageStatement(p, pg);
     std::size_t ours = 0;
     const auto ourPage = [&] { ours = ReadAll(Variant(doc->Execute(page))); };
@@ -181,6 +183,17 @@ void RunEngine(const std::string& name, donors::bench::Size size, const std::fil
     if (std::getenv("BV_BENCH_DEBUG"))
       std::printf("debug: ours %.3f ms: %s\n", ourMedian,
                   pg ? sql::Translate(page, sql::Dialect::TSql, sql::Target::PostgreSQL).c_str() : page.c_str());
+    if (std::getenv("BV_BENCH_DEBUG")) {
+      // The same page through the document read early-bound: what the late-bound reading costs.
+      const double early = testing_support::Median(rounds, [&] {
+        Variant rs(doc->Execute(page));
+        auto* set = dynamic_cast<ado::Recordset*>(rs.RawDispatch());
+        for (; !set->EOF_(); set->MoveNext())
+          for (std::size_t c = 0, n = set->FieldCount(); c < n; ++c) benchmark::DoNotOptimize(set->Value(c));
+        set->Close();
+      });
+      std::printf("debug: ours read early-bound %.3f ms\n", early);
+    }
     double best = 1e300;
     for (std::size_t f = 0; f < forms.size(); ++f) {
       if (failed[f]) continue;
@@ -208,6 +221,7 @@ int main(int argc, char** argv) {
     if (a.rfind("--donors=", 0) == 0) size.donors = std::stoll(a.substr(9));
     if (a.rfind("--gifts=", 0) == 0) size.gifts = std::stoll(a.substr(8));
     if (a.rfind("--engines=", 0) == 0) engines = a.substr(10);
+    if (a.rfind("--page=", 0) == 0) only = a.substr(7);
     if (a.rfind("--rounds=", 0) == 0) rounds = std::max(1, std::stoi(a.substr(9)));
   }
   donormodules::RegisterDoubles();
