@@ -3,11 +3,12 @@
 // list a user opens (the donation list, one donor's gifts, the gift list by creation) as its page
 // reads it (the gift manager's item list statement through the document, every column of every
 // row read from the record set) against the best of the same statement's forms written by hand
-// and run on the engine directly (PostgreSQL: libpq; the file: a plain connection of the data
-// layer, whose engine functions the file's row sources call, read by column index), both sides
-// in interleaved rounds of the same run (--rounds=N, five unless told; --page=TEXT only the pages
-// whose names hold the text), and prints the medians and their ratio; a ratio over 1.2 is marked
-// as the goal missed. BV_BENCH_DEBUG=1 prints each form's time and the page's statement.
+// and run on the engine directly (PostgreSQL: libpq, each form prepared once; the file: a plain
+// connection of the data layer, whose engine functions the file's row sources call, read by
+// column index), both sides in interleaved rounds of the same run (--rounds=N, five unless told;
+// --page=TEXT only the pages whose names hold the text), and prints the medians and their ratio;
+// a ratio over 1.2 is marked as the goal missed. BV_BENCH_DEBUG=1 prints each form's time and
+// the page's statement.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -154,7 +156,20 @@ void RunEngine(const std::string& name, donors::bench::Size size, const std::fil
   std::printf("%-4s generated %lld donors and %lld gifts in %.1f s\n", name.c_str(), static_cast<long long>(size.donors),
               static_cast<long long>(size.gifts), generation / 1000);
   std::fflush(stdout);
-  const RawQuery run = pg ? RawQuery([&](const std::string& s) { return client->Rows(s).size(); }) : FileQuery(*file);
+  // On the server each form by hand is prepared once and executed, so that its plan is made once
+  // as the provider's are.
+  std::map<std::string, std::string> prepared;
+  const RawQuery run = pg ? RawQuery([&](const std::string& s) {
+                              auto [at, made] = prepared.emplace(s, "hand" + std::to_string(prepared.size()));
+                              if (made) {
+                                if (std::string error = client->Exec("PREPARE " + at->second + " AS " + s); !error.empty()) {
+                                  prepared.erase(at);
+                                  throw std::runtime_error(error);
+                                }
+                              }
+                              return client->Rows("EXECUTE " + at->second).size();
+                            })
+                          : FileQuery(*file);
 
   for (const Page& p : Pages(size.donors)) {
     if (p.name.find(only) == std::string::npos) continue;
