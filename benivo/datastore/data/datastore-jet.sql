@@ -1447,6 +1447,9 @@ CREATE INDEX idx_donor_saved_lists_user ON donor_saved_lists (userId);
 
 CREATE INDEX idx_donor_gifts_date ON donor_gifts (GiftDate, DonorId);
 
+-- The gifts entered last first (the gift lists by creation read their first page from it).
+CREATE INDEX idx_donor_gifts_created ON donor_gifts (created, Id);
+
 INSERT INTO donor_saved_lists_categories ([Value], Description, [Default], [Order], [Visible], [reserved]) VALUES ('General', 'Lists of every kind', -1, 1, -1, 0);
 
 -- ==== Smart lists (end).

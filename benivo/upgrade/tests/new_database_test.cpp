@@ -124,8 +124,9 @@ TEST_F(NewDatabaseTest, TheSharedInstallersStandAlikeInANewAndAnUpgradedFile) {
       if (index.rfind(prefix, 0) == 0) out.push_back(index);
     return out;
   };
-  const auto giftIndexes = [&](ado::Connection& c) { return indexesNamed(c, "donor_gifts", "idx_donor_gifts_d"); };
+  const auto giftIndexes = [&](ado::Connection& c) { return indexesNamed(c, "donor_gifts", "idx_donor_gifts_"); };
   EXPECT_EQ(giftIndexes(connection), (std::vector<std::string>{
+                                         "idx_donor_gifts_created: created, id",
                                          "idx_donor_gifts_date: giftdate, donorid",
                                          "idx_donor_gifts_donor: donorid, giftdate, id, deleted, pledge, amount, acknowledged"}));
   EXPECT_EQ(giftIndexes(connection), giftIndexes(*fresh));

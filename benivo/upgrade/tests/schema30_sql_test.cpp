@@ -757,8 +757,8 @@ TEST_F(Schema30ServerRunTest, TheSharedInstallersStandAlikeInANewAndAnUpgradedSe
   // The gifts' event, reservation, grant and membership keys are indexed alike, under the same
   // names (a new database's other gift indexes are its own two).
   EXPECT_EQ(ServerIndexesOf(theirs, "donor_gifts"),
-            (std::vector<std::string>{"idx_donor_gifts_date", "idx_donor_gifts_donor", "idx_fkeventid", "idx_fkgrantid",
-                                      "idx_fkmembershipid", "idx_fkreservationid"}));
+            (std::vector<std::string>{"idx_donor_gifts_created", "idx_donor_gifts_date", "idx_donor_gifts_donor",
+                                      "idx_fkeventid", "idx_fkgrantid", "idx_fkmembershipid", "idx_fkreservationid"}));
   auto keyIndexes = [](const Query& run) {
     std::vector<std::string> out;
     for (const auto& index : ServerIndexesOf(run, "donor_gifts"))

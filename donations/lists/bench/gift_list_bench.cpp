@@ -1,11 +1,14 @@
-// The gift list benchmark: on a generated database (--donors=N --gifts=M, 100,000 donors and
-// 300,000 gifts unless told otherwise; --engines=jet,pg) it times the donation list's first page
-// of 50 as its page reads it (the gift manager's item list statement through the document, every
-// column of every row read from the record set) against the best of the same statement's forms
-// written by hand and run on the engine directly (PostgreSQL: libpq; the file: a plain connection
-// of the data layer, whose engine functions the file's row sources call, read by column
-// index), in the same run, and prints both times and their ratio; a ratio over 1.2 is marked as
-// the goal missed. BV_BENCH_DEBUG=1 prints each form's time and the page's statement.
+// The gift lists benchmark: on a generated database (--donors=N --gifts=M, 100,000 donors and
+// 300,000 gifts unless told otherwise; --engines=jet,pg) it times the first page of each gift
+// list a user opens (the donation list, one donor's gifts, the gift list by creation) as its page
+// reads it (the gift manager's item list statement through the document, every column of every
+// row read from the record set) against the best of the same statement's forms written by hand
+// and run on the engine directly (PostgreSQL: libpq, each form prepared once; the file: a plain
+// connection of the data layer, whose engine functions the file's row sources call, read by
+// column index), both sides in interleaved rounds of the same run (--rounds=N, five unless told;
+// --page=TEXT only the pages whose names hold the text), and prints the medians and their ratio;
+// a ratio over 1.2 is marked as the goal missed. BV_BENCH_DEBUG=1 prints each form's time and
+// the page's statement.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,33 +36,61 @@
 namespace {
 
 using com::Variant;
-using testing_support::Median;
 using testing_support::Millis;
 
-constexpr int kPage = 50;
-// The donation list's order (DonationLists::FindGifts) and the gift manager's filter of the
-// gifts that are not deleted (DonationManage::ItemList).
-const std::string kByDay = "startDate DESC, nextPaymentDue DESC, giftId DESC";
-const std::string kBase = "SELECT * FROM vw_donor_gift_list_query WHERE (deleted = 0)";
+int rounds = 5;     // --rounds=N: the interleaved rounds of each page
+std::string only;   // --page=TEXT: only the pages whose names hold the text
 
-// The first page as the item list writes it for each engine.
-std::string PageStatement(bool server) {
-  return kBase + " ORDER BY " + kByDay +
-         (server ? " OFFSET 0 ROWS FETCH NEXT " + std::to_string(kPage) + " ROWS ONLY" : " LIMIT " + std::to_string(kPage) + " OFFSET 0");
+double MedianOf(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// A first page as its list opens it: the item list's base query, its filters and order, and
+// the page's size; and the forms of the same page written by hand for each engine.
+struct Page {
+  std::string name, filter, order, serverOrder;
+  int size;
+};
+
+// The gift manager's item list (DonationManage::ItemList): its base query, the caller's filter
+// first and the filter of the gifts that are not deleted after it.
+std::string Where(const Page& p) {
+  return " FROM vw_donor_gift_list_query WHERE " + (p.filter.empty() ? "" : "(" + p.filter + ") AND ") + "(deleted = 0)";
+}
+
+// The first page as the item list writes it for each engine (ItemList::PageSql).
+std::string PageStatement(const Page& p, bool server) {
+  return "SELECT *" + Where(p) + " ORDER BY " + p.order +
+         (server ? " OFFSET 0 ROWS FETCH NEXT " + std::to_string(p.size) + " ROWS ONLY"
+                 : " LIMIT " + std::to_string(p.size) + " OFFSET 0");
 }
 
 // The same page by hand: the view whole, and the page's keys found first and then their rows.
-std::vector<std::string> HandForms(bool server) {
-  const std::string order = server ? "startdate DESC NULLS LAST, nextpaymentdue DESC NULLS LAST, giftid DESC NULLS LAST"
-                                   : "startDate DESC, nextPaymentDue DESC, giftId DESC";
-  const std::string limit = " LIMIT " + std::to_string(kPage);
-  const std::string keys = "SELECT giftId FROM vw_donor_gift_list_query WHERE deleted = 0 ORDER BY " + order + limit;
+std::vector<std::string> HandForms(const Page& p, bool server) {
+  const std::string order = server ? p.serverOrder : p.order;
+  const std::string where = Where(p);
   if (!server)
-    return {"SELECT TOP " + std::to_string(kPage) + " * FROM vw_donor_gift_list_query WHERE deleted = 0 ORDER BY " + order,
-            "SELECT * FROM vw_donor_gift_list_query WHERE deleted = 0 AND giftId IN (SELECT TOP " + std::to_string(kPage) +
-                " giftId FROM vw_donor_gift_list_query WHERE deleted = 0 ORDER BY " + order + ") ORDER BY " + order};
-  return {"SELECT * FROM vw_donor_gift_list_query WHERE deleted = 0 ORDER BY " + order + limit,
-          "SELECT * FROM vw_donor_gift_list_query WHERE deleted = 0 AND giftId IN (" + keys + ") ORDER BY " + order};
+    return {"SELECT TOP " + std::to_string(p.size) + " *" + where + " ORDER BY " + order,
+            "SELECT *" + where + " AND giftId IN (SELECT TOP " + std::to_string(p.size) + " giftId" + where + " ORDER BY " +
+                order + ") ORDER BY " + order};
+  const std::string limit = " LIMIT " + std::to_string(p.size);
+  return {"SELECT *" + where + " ORDER BY " + order + limit,
+          "SELECT *" + where + " AND giftId IN (SELECT giftId" + where + " ORDER BY " + order + limit + ") ORDER BY " + order};
+}
+
+// The pages a user opens on the gifts: the donation list (DonationLists::FindGifts, by the
+// days of its gifts, latest first), one donor's gifts in the same order, and the gift list by
+// creation (the list views' order: the gifts entered last first).
+std::vector<Page> Pages(std::int64_t donors) {
+  const std::string byDay = "startDate DESC, nextPaymentDue DESC, giftId DESC";
+  const std::string byDayServer = "startdate DESC NULLS LAST, nextpaymentdue DESC NULLS LAST, giftid DESC NULLS LAST";
+  // A donor the generator gave gifts to (gift i goes to donor 1 + i * 7919 mod donors).
+  const std::string donor = std::to_string(1 + (7919 * 1000) % donors);
+  return {{"the gift list's first page", "", byDay, byDayServer, 50},
+          {"a donor's gifts, first page", "donorId = " + donor, byDay, byDayServer, 50},
+          {"the gift list by creation, first 100", "", "createDate DESC, giftId DESC",
+           "createdate DESC NULLS LAST, giftid DESC NULLS LAST", 100}};
 }
 
 using RawQuery = std::function<std::size_t(const std::string&)>;
@@ -124,31 +156,71 @@ void RunEngine(const std::string& name, donors::bench::Size size, const std::fil
   std::printf("%-4s generated %lld donors and %lld gifts in %.1f s\n", name.c_str(), static_cast<long long>(size.donors),
               static_cast<long long>(size.gifts), generation / 1000);
   std::fflush(stdout);
-  const RawQuery run = pg ? RawQuery([&](const std::string& s) { return client->Rows(s).size(); }) : FileQuery(*file);
+  // On the server each form by hand is prepared once and executed, so that its plan is made once
+  // as the provider's are.
+  std::map<std::string, std::string> prepared;
+  const RawQuery run = pg ? RawQuery([&](const std::string& s) {
+                              auto [at, made] = prepared.emplace(s, "hand" + std::to_string(prepared.size()));
+                              if (made) {
+                                if (std::string error = client->Exec("PREPARE " + at->second + " AS " + s); !error.empty()) {
+                                  prepared.erase(at);
+                                  throw std::runtime_error(error);
+                                }
+                              }
+                              return client->Rows("EXECUTE " + at->second).size();
+                            })
+                          : FileQuery(*file);
 
-  const std::string page = PageStatement(pg);
-  std::size_t ours = 0;
-  const auto ourPage = [&] { ours = ReadAll(Variant(doc->Execute(page))); };
-  ourPage();
-  const double mine = Median(5, ourPage);
-  if (std::getenv("BV_BENCH_DEBUG"))
-    std::printf("debug: ours %.3f ms: %s\n", mine,
-                pg ? sql::Translate(page, sql::Dialect::TSql, sql::Target::PostgreSQL).c_str() : page.c_str());
-  double best = 1e300;
-  std::size_t theirs = 0;
-  for (const auto& form : HandForms(pg)) {
-    try {
-      theirs = run(form);
-      const double t = Median(5, [&] { run(form); });
-      if (std::getenv("BV_BENCH_DEBUG")) std::printf("debug: by hand %.3f ms (%zu rows): %s\n", t, theirs, form.c_str());
-      best = std::min(best, t);
-    } catch (const std::exception& e) {
-      std::printf("%-4s a form by hand failed: %s\n", name.c_str(), e.what());
+  for (const Page& p : Pages(size.donors)) {
+    if (p.name.find(only) == std::string::npos) continue;
+    const std::string page = PageStatement(p, pg);
+    std::size_t ours = 0;
+    const auto ourPage = [&] { ours = ReadAll(Variant(doc->Execute(page))); };
+    const auto forms = HandForms(p, pg);
+    std::vector<std::size_t> theirs(forms.size());
+    std::vector<bool> failed(forms.size());
+    // Each side once to warm the caches, then interleaved rounds: ours, then each form by hand.
+    ourPage();
+    for (std::size_t f = 0; f < forms.size(); ++f) try {
+        theirs[f] = run(forms[f]);
+      } catch (const std::exception& e) {
+        std::printf("%-4s a form by hand failed: %s\n", name.c_str(), e.what());
+        failed[f] = true;
+      }
+    std::vector<double> mine;
+    std::vector<std::vector<double>> hand(forms.size());
+    for (int round = 0; round < rounds; ++round) {
+      mine.push_back(Millis(ourPage));
+      for (std::size_t f = 0; f < forms.size(); ++f)
+        if (!failed[f]) hand[f].push_back(Millis([&] { run(forms[f]); }));
     }
+    const double ourMedian = MedianOf(mine);
+    if (std::getenv("BV_BENCH_DEBUG"))
+      std::printf("debug: ours %.3f ms: %s\n", ourMedian,
+                  pg ? sql::Translate(page, sql::Dialect::TSql, sql::Target::PostgreSQL).c_str() : page.c_str());
+    if (std::getenv("BV_BENCH_DEBUG")) {
+      // The same page through the document read early-bound: what the late-bound reading costs.
+      const double early = testing_support::Median(rounds, [&] {
+        Variant rs(doc->Execute(page));
+        auto* set = dynamic_cast<ado::Recordset*>(rs.RawDispatch());
+        for (; !set->EOF_(); set->MoveNext())
+          for (std::size_t c = 0, n = set->FieldCount(); c < n; ++c) benchmark::DoNotOptimize(set->Value(c));
+        set->Close();
+      });
+      std::printf("debug: ours read early-bound %.3f ms\n", early);
+    }
+    double best = 1e300;
+    for (std::size_t f = 0; f < forms.size(); ++f) {
+      if (failed[f]) continue;
+      const double t = MedianOf(hand[f]);
+      if (std::getenv("BV_BENCH_DEBUG")) std::printf("debug: by hand %.3f ms (%zu rows): %s\n", t, theirs[f], forms[f].c_str());
+      if (theirs[f] != ours) std::printf("%-4s %s: a form by hand read %zu rows, the page %zu\n", name.c_str(), p.name.c_str(), theirs[f], ours);
+      best = std::min(best, t);
+    }
+    std::printf("%-4s %-40s %10.3f ms (%zu rows)   best by hand %10.3f ms   ratio %5.2f%s\n", name.c_str(), p.name.c_str(),
+                ourMedian, ours, best, ourMedian / best, ourMedian / best > 1.2 ? "   (goal 1.2 missed)" : "");
+    std::fflush(stdout);
   }
-  std::printf("%-4s %-40s %10.3f ms (%zu rows)   best by hand %10.3f ms   ratio %5.2f%s\n", name.c_str(),
-              "the gift list's first page", mine, ours, best, mine / best, mine / best > 1.2 ? "   (goal 1.2 missed)" : "");
-  std::fflush(stdout);
   if (!pg) file->Close();
   app->document = nullptr;
   doc->CloseDataStore();
@@ -164,6 +236,8 @@ int main(int argc, char** argv) {
     if (a.rfind("--donors=", 0) == 0) size.donors = std::stoll(a.substr(9));
     if (a.rfind("--gifts=", 0) == 0) size.gifts = std::stoll(a.substr(8));
     if (a.rfind("--engines=", 0) == 0) engines = a.substr(10);
+    if (a.rfind("--page=", 0) == 0) only = a.substr(7);
+    if (a.rfind("--rounds=", 0) == 0) rounds = std::max(1, std::stoi(a.substr(9)));
   }
   donormodules::RegisterDoubles();
   const auto dir = std::filesystem::temp_directory_path() / ("bv-gift-list-bench-" + std::to_string(::getpid()));
