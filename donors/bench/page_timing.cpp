@@ -105,6 +105,18 @@ void PageEngine::Change(const std::string& sql) {
   file_->Execute(sql, affected, com::Missing());
 }
 
+void PageEngine::Native(const std::string& sql) {
+  if (pg_) return Change(sql);
+  sqlite3* db = nullptr;
+  sqlite3_open(path_.c_str(), &db);
+  char* error = nullptr;
+  const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+  const std::string message = error ? error : "";
+  sqlite3_free(error);
+  sqlite3_close(db);
+  if (rc != SQLITE_OK) throw std::runtime_error(message);
+}
+
 std::string PageEngine::HandPlan(const std::string& sql) {
   std::string plan;
   if (pg_) {

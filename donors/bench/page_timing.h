@@ -38,6 +38,9 @@ class PageEngine {
   std::size_t ByHand(const std::string& sql);
   // A change by hand on the engine, in its own dialect (the data's setup before the timing).
   void Change(const std::string& sql);
+  // A statement in the engine's own SQL (SQLite under the file), such as an index the program
+  // does not make.
+  void Native(const std::string& sql);
   // The plan of a statement by hand, and of the program's statement `ours` in its dialect.
   std::string HandPlan(const std::string& sql);
   std::string OurPlan(const std::string& ours);

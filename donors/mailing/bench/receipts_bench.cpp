@@ -55,12 +55,21 @@ void RunEngine(const std::string& name, const donors::bench::PageOptions& o, con
     const char* what;
     bool count;
   };
-  for (const Case& c : {Case{"the receipts waiting page (its count)", true}, Case{"the receipts waiting, every payment", false}}) {
-    if (std::string(c.what).find(o.only) == std::string::npos) continue;
-    donors::bench::ComparePage(
-        engine, c.what, [&] { return donors::bench::ReadAll(mailing->GetDonationReceipts(c.count)); }, OurStatement(c.count),
-        HandForms(c.count, pg), o.rounds);
-  }
+  const auto timeAll = [&](const std::string& suffix) {
+    for (const Case& c : {Case{"the receipts waiting page (its count)", true}, Case{"the receipts waiting, every payment", false}}) {
+      if (std::string(c.what).find(o.only) == std::string::npos) continue;
+      donors::bench::ComparePage(
+          engine, c.what + suffix, [&] { return donors::bench::ReadAll(mailing->GetDonationReceipts(c.count)); },
+          OurStatement(c.count), HandForms(c.count, pg), o.rounds);
+    }
+  };
+  timeAll("");
+  // The same again with an index of the waiting payments alone, which the program does not make:
+  // what the statements gain from it (both sides use it).
+  engine.Native("CREATE INDEX bench_receipts_waiting ON donor_gifts_payments (id) WHERE receipt <> 0 AND "
+                "receiptnumber = 0 AND receiptdate IS NULL");
+  if (pg) engine.Change("ANALYZE donor_gifts_payments");
+  timeAll(", indexed");
   if (o.only.empty() || std::string("waiting").find(o.only) != std::string::npos) {
     const com::Variant rs = mailing->GetDonationReceipts(true);
     std::printf("%-4s waiting payments: %s\n", name.c_str(), com::Get(com::Call(com::Get(rs, "Fields"), "Item", 0), "Value").ToDisplayString().c_str());
