@@ -4,7 +4,8 @@
 // of those ten already receipted. The page's count and the list of the waiting payments the receipt
 // mailing reads, each through the mailing manager against the same statement written by hand
 // (the statement itself, and the gift's test as EXISTS) run on the engine in interleaved rounds
-// of the same run. A ratio over 1.2 is marked as the goal missed, with both plans.
+// of the same run; then both again with a partial index of the waiting payments, which the
+// program does not make. A ratio over 1.2 is marked as the goal missed, with both plans.
 #include <cstdio>
 #include <filesystem>
 #include <string>
