@@ -16,22 +16,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "ado/connection.h"
 #include "ado/recordset.h"
 #include "com/late.h"
-#include "datastore/DatastoreSQL.h"
 #include "datastore/DocumentProvider.h"
-#include "datastore/JetTemplate.h"
 #include "donormodules/DonorHost.h"
 #include "generator.h"
+#include "page_timing.h"
 #include "sql/translator.h"
 #include "testing/bench_timing.h"
-#include "testing/pg_server.h"
 
 namespace {
 
@@ -93,89 +89,17 @@ std::vector<Page> Pages(std::int64_t donors) {
            "createdate DESC NULLS LAST, giftid DESC NULLS LAST", 100}};
 }
 
-using RawQuery = std::function<std::size_t(const std::string&)>;
-
-// A statement in the file's dialect on a connection of its own, every value of every row read.
-RawQuery FileQuery(ado::Connection& connection) {
-  return [&connection](const std::string& sql) {
-    Variant affected;
-    auto rs = connection.Execute(sql, affected, com::Missing());
-    std::size_t rows = 0;
-    for (; !rs->EOF_(); rs->MoveNext(), ++rows)
-      for (std::size_t c = 0, n = rs->FieldCount(); c < n; ++c) benchmark::DoNotOptimize(rs->Value(c));
-    rs->Close();
-    return rows;
-  };
-}
-
-// Every value of every row of the record set, as the page's row reader takes them.
-std::size_t ReadAll(const Variant& rs) {
-  std::size_t rows = 0;
-  const Variant fields = com::Get(rs, "Fields");
-  const std::int32_t count = com::Get(fields, "Count").ToInt32();
-  for (; !com::Get(rs, "EOF").ToBool(); com::Call(rs, "MoveNext"), ++rows)
-    for (std::int32_t c = 0; c < count; ++c) benchmark::DoNotOptimize(com::Get(com::Call(fields, "Item", c), "Value"));
-  com::Call(rs, "Close");
-  return rows;
-}
-
 void RunEngine(const std::string& name, donors::bench::Size size, const std::filesystem::path& dir) {
-  const bool pg = name == "pg";
-  auto app = donormodules::InstallApp();
-  auto doc = com::MakeObject<benivo::DocumentProvider>();
-  auto file = com::MakeObject<ado::Connection>();
-  std::unique_ptr<testing_support::PgClient> client;
-  double generation = 0;
-  if (!pg) {
-    const std::string path = (dir / "gifts.bds").string();
-    benivo::JetTemplate::Write(path);
-    generation = Millis([&] { donors::bench::GenerateJet(path, size); });
-    doc->SetDocumentType(0, true);
-    doc->Load(path, "Ada");
-    file->Open(Variant("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"" + path + "\";"), com::Missing(), com::Missing(),
-               com::Missing());
-  } else {
-    const std::string host = testing_support::SharedServerAddress();
-    testing_support::CopySqlSchema(BV_DATASTORE_DATA, dir / "app");
-    app->appDir = (dir / "app").string();
-    app->handler->documentType = 1;
-    com::MakeObject<benivo::DatastoreSQL>()->CreateDatabase("Gift List Bench", host, "Ada", "postgres", "pw", false, false,
-                                                            com::Missing());
-    const std::string database = benivo::ConnectionManagerSQL::GetFixedName("Gift List Bench");
-    generation = Millis([&] { donors::bench::GeneratePg(database, size); });
-    doc->SetDocumentType(1, true);
-    doc->Load(database, "Ada", Variant(host), Variant("postgres"), Variant("pw"));
-    client = std::make_unique<testing_support::PgClient>(database);
-    // The provider's session: its schema path, and no JIT compilation (a statement of this cost
-    // would spend more compiling than running).
-    client->Exec("SET search_path = dbo, public, tsql");
-    client->Exec("SET jit = off");
-  }
-  doc->OpenDataStore();
-  app->document = doc;
-  std::printf("%-4s generated %lld donors and %lld gifts in %.1f s\n", name.c_str(), static_cast<long long>(size.donors),
-              static_cast<long long>(size.gifts), generation / 1000);
-  std::fflush(stdout);
-  // On the server each form by hand is prepared once and executed, so that its plan is made once
-  // as the provider's are.
-  std::map<std::string, std::string> prepared;
-  const RawQuery run = pg ? RawQuery([&](const std::string& s) {
-                              auto [at, made] = prepared.emplace(s, "hand" + std::to_string(prepared.size()));
-                              if (made) {
-                                if (std::string error = client->Exec("PREPARE " + at->second + " AS " + s); !error.empty()) {
-                                  prepared.erase(at);
-                                  throw std::runtime_error(error);
-                                }
-                              }
-                              return client->Rows("EXECUTE " + at->second).size();
-                            })
-                          : FileQuery(*file);
+  donors::bench::PageEngine engine(name, size, dir, "Gift List Bench");
+  const bool pg = engine.Server();
+  benivo::DocumentProvider* doc = &engine.Document();
+  const auto run = [&](const std::string& s) { return engine.ByHand(s); };
 
   for (const Page& p : Pages(size.donors)) {
     if (p.name.find(only) == std::string::npos) continue;
     const std::string page = PageStatement(p, pg);
     std::size_t ours = 0;
-    const auto ourPage = [&] { ours = ReadAll(Variant(doc->Execute(page))); };
+    const auto ourPage = [&] { ours = donors::bench::ReadAll(Variant(doc->Execute(page))); };
     const auto forms = HandForms(p, pg);
     std::vector<std::size_t> theirs(forms.size());
     std::vector<bool> failed(forms.size());
@@ -221,9 +145,6 @@ void RunEngine(const std::string& name, donors::bench::Size size, const std::fil
                 ourMedian, ours, best, ourMedian / best, ourMedian / best > 1.2 ? "   (goal 1.2 missed)" : "");
     std::fflush(stdout);
   }
-  if (!pg) file->Close();
-  app->document = nullptr;
-  doc->CloseDataStore();
 }
 
 }  // namespace
