@@ -363,15 +363,16 @@ void RunEngine(const std::string& name, donors::bench::Size size, const std::fil
         }
       client->Exec("COMMIT");
     };
+    // Each row is kept as a digest of its text, which keeps the copy and the comparison small.
     const std::string differing =
-        "SELECT count(*) FROM ((SELECT * FROM bv_hand_rows EXCEPT ALL SELECT * FROM donor_ext_aggregates) UNION ALL "
-        "(SELECT * FROM donor_ext_aggregates EXCEPT ALL SELECT * FROM bv_hand_rows)) x";
+        "SELECT count(*) FROM bv_hand_rows h FULL JOIN donor_ext_aggregates a ON a.fkdonorid = h.fkdonorid "
+        "WHERE h.digest IS DISTINCT FROM md5(a::text)";
     std::vector<double> byHand, same, emptied;
     long long wrong = 0;
     for (int round = 0; round < rounds; ++round) {
       byHand.push_back(Millis(hand));
       client->Exec("DROP TABLE IF EXISTS bv_hand_rows");
-      client->Exec("CREATE TABLE bv_hand_rows AS SELECT * FROM donor_ext_aggregates");
+      client->Exec("CREATE TABLE bv_hand_rows AS SELECT a.fkdonorid, md5(a::text) digest FROM donor_ext_aggregates a");
       same.push_back(Millis(refresh));
       wrong += std::stoll(client->Rows(differing).at(0).at(0));
       client->Exec("TRUNCATE donor_ext_aggregates");
