@@ -378,6 +378,9 @@ void RunEngine(const std::string& name, donors::bench::Size size, const std::fil
       client->Exec("TRUNCATE donor_ext_aggregates");
       emptied.push_back(Millis(refresh));
       wrong += std::stoll(client->Rows(differing).at(0).at(0));
+      std::printf("pg   round %d: by hand %.0f ms, refresh with nothing changed %.0f ms, into an empty table %.0f ms\n", round + 1,
+                  byHand.back(), same.back(), emptied.back());
+      std::fflush(stdout);
     }
     client->Exec("DROP TABLE bv_hand_rows");
     const auto middle = [](std::vector<double> v) {

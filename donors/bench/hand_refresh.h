@@ -146,7 +146,10 @@ inline std::vector<std::string> HandRefresh() {
       "firstreceived FROM donor_gifts_payments p GROUP BY p.giftid) r WHERE g.id = r.giftid AND (g.amount, g.giftdate) "
       "IS DISTINCT FROM (r.received, r.firstreceived)",
       // Enough work memory that the per-donor sorts stay in memory, as the refresh's own calls have.
+      // and grouping by sort: the planner takes a grouping over a subquery for 200 groups, and a hash
+      // of a few hundred thousand donors' figures spills to disk over and over.
       "SET LOCAL work_mem = '64MB'",
+      "SET LOCAL enable_hashagg = off",
       donors::testing::reference::PgRefresh()[3],  // the years
       "ANALYZE bv_plain_years",  // one row: unanalysed, the planner takes it for many and joins badly
       "TRUNCATE donor_ext_aggregates",
