@@ -36,6 +36,7 @@
 #include "donors/DonorCriteria.h"
 #include "donors/DonorManage.h"
 #include "generator.h"
+#include "hand_refresh.h"
 #include "procedures/accessors.h"
 #include "procedures/document_transaction.h"
 #include "sql/translator.h"
@@ -108,6 +109,7 @@ bool refreshOnly = false;  // --refresh-only: the aggregates refresh alone
 bool updateOnly = false;  // --update-only: the server's one-donor updates alone
 bool refreshSteps = false;  // --refresh-steps: each statement of the Jet refresh timed on its own
 bool oneConnection = false;  // --one-connection: the refresh without the database lock (one Jet connection)
+int rounds = 3;              // --rounds=N: rounds of the PostgreSQL refresh against the rewrite by hand
 bool holdPg = false;         // --hold: after generating, wait for a line on stdin (the server stays up for psql)
 std::string jetFile;    // --jet-file=PATH: a copy of this file (one --keep left) instead of a generated one
 
@@ -349,6 +351,52 @@ void RunEngine(const std::string& name, donors::bench::Size size, const std::fil
     }
     return;
   }
+  if (pg) {
+    // Against the full rewrite by hand: the rounds alternate the two, and the medians are compared.
+    // After each hand rewrite its rows are kept and the refresh that follows must leave the same.
+    auto hand = [&] {
+      client->Exec("BEGIN");
+      for (const auto& s : donors::bench::HandRefresh())
+        if (const auto error = client->Exec(s); !error.empty()) {
+          client->Exec("ROLLBACK");
+          throw std::runtime_error("the refresh by hand failed: " + error);
+        }
+      client->Exec("COMMIT");
+    };
+    // Each row is kept as a digest of its text, which keeps the copy and the comparison small.
+    const std::string differing =
+        "SELECT count(*) FROM bv_hand_rows h FULL JOIN donor_ext_aggregates a ON a.fkdonorid = h.fkdonorid "
+        "WHERE h.digest IS DISTINCT FROM md5(a::text)";
+    std::vector<double> byHand, same, emptied;
+    long long wrong = 0;
+    for (int round = 0; round < rounds; ++round) {
+      byHand.push_back(Millis(hand));
+      client->Exec("DROP TABLE IF EXISTS bv_hand_rows");
+      client->Exec("CREATE TABLE bv_hand_rows AS SELECT a.fkdonorid, md5(a::text) digest FROM donor_ext_aggregates a");
+      same.push_back(Millis(refresh));
+      wrong += std::stoll(client->Rows(differing).at(0).at(0));
+      client->Exec("TRUNCATE donor_ext_aggregates");
+      emptied.push_back(Millis(refresh));
+      wrong += std::stoll(client->Rows(differing).at(0).at(0));
+      std::printf("pg   round %d: by hand %.0f ms, refresh with nothing changed %.0f ms, into an empty table %.0f ms\n", round + 1,
+                  byHand.back(), same.back(), emptied.back());
+      std::fflush(stdout);
+    }
+    client->Exec("DROP TABLE bv_hand_rows");
+    const auto middle = [](std::vector<double> v) {
+      std::sort(v.begin(), v.end());
+      return v[v.size() / 2];
+    };
+    const double h = middle(byHand), c = middle(emptied), w = middle(same);
+    std::printf("pg   %zu rounds, %lld rows differ between the refresh and the rewrite by hand\n", byHand.size(), wrong);
+    Report(name, "RefreshDonorAggregates, empty table (median)", c, h);
+    Report(name, "RefreshDonorAggregates, nothing changed (median)", w, h);
+    for (const auto& [what, ms] : {std::pair{"empty table", c}, std::pair{"nothing changed", w}})
+      if (ms > 5000 && ms > 1.2 * h)
+        std::printf("pg   the refresh (%s) misses its goal of 5 s or 1.2x the rewrite by hand\n", what);
+    if (wrong) throw std::runtime_error("the refresh and the rewrite by hand differ");
+    return;
+  }
   double cold = 1e18, warm = 1e18, base = 1e18;
   for (int round = 0; round < 2; ++round) {
     base = std::min(base, Millis(plain));
@@ -379,6 +427,11 @@ int main(int argc, char** argv) {
     if (a.rfind("--jet-file=", 0) == 0) jetFile = a.substr(11);
     if (a == "--one-connection") oneConnection = true;
     if (a == "--hold") holdPg = true;
+    if (a.rfind("--rounds=", 0) == 0) rounds = std::stoi(a.substr(9));
+    if (a == "--print-hand") {  // the rewrite by hand's statements, for psql
+      for (const auto& s : donors::bench::HandRefresh()) std::printf("%s;\n", s.c_str());
+      return 0;
+    }
   }
   donormodules::RegisterDoubles();
   const auto dir = std::filesystem::temp_directory_path() / ("bv-donors-bench-" + std::to_string(::getpid()));
