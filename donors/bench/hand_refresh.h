@@ -15,16 +15,10 @@ inline std::vector<std::string> HandRefresh() {
   using Columns = std::vector<std::pair<std::string, std::string>>;
   Columns out;  // column of the table, its value in the final select
   std::string joins;
-  const std::vector<std::pair<std::string, std::string>> periods = {
-      {"cy", "{} >= y.cy"}, {"cfy", "{} >= y.cfy AND {} < y.nfy"}, {"py", "{} >= y.py AND {} < y.cy"},
-      {"pfy", "{} >= y.pfy AND {} < y.cfy"}};
-  const auto in = [](std::string filter, const std::string& date) {
-    for (auto at = filter.find("{}"); at != std::string::npos; at = filter.find("{}")) filter.replace(at, 2, date);
-    return filter;
-  };
-  const auto prefix = [](const std::string& p) -> std::string {
-    return p == "cy" ? "cyear" : p == "py" ? "pyear" : p == "cfy" ? "cfyear" : "pfyear";
-  };
+  namespace reference = donors::testing::reference;
+  const auto& periods = reference::kPeriodFilters;
+  const auto in = reference::InPeriod;
+  const auto prefix = reference::PeriodPrefix;
   // Adds `select`'s grouped read as `alias` and its figures as columns, 0 where the donor has none
   // (dates stay empty).
   const auto join = [&](const std::string& alias, const std::string& select, const Columns& columns) {
@@ -79,16 +73,8 @@ inline std::vector<std::string> HandRefresh() {
 
   // Soft credits received on received payments, and overall giving (own received payments less the
   // credits excluded from it, a payment they cover left out, and the soft credits).
-  const std::string credited =
-      "SELECT c.creditdonorid donorid, p.actualdate, p.id pid, c.id cid, COALESCE(c.creditamount, 0) amount FROM "
-      "donor_gifts_payments_credits c JOIN donor_gifts_payments p ON p.id = c.fkpayment JOIN donor_gifts g ON g.id = "
-      "p.giftid WHERE g.deleted = 0 AND p.actualdate IS NOT NULL";
-  const std::string overall =
-      "SELECT g.donorid, p.actualdate, p.id pid, 0 cid, COALESCE(p.actualamount, 0) - COALESCE(x.excluded, 0) amount FROM "
-      "donor_gifts g JOIN donor_gifts_payments p ON p.giftid = g.id LEFT JOIN (SELECT c.fkpayment, "
-      "SUM(COALESCE(c.creditamount, 0)) excluded FROM donor_gifts_payments_credits c WHERE "
-      "c.excludefromdonationdonoroverallgiving <> 0 GROUP BY c.fkpayment) x ON x.fkpayment = p.id WHERE g.deleted = 0 AND "
-      "p.actualdate IS NOT NULL AND (x.excluded IS NULL OR COALESCE(p.actualamount, 0) > x.excluded) UNION ALL " + credited;
+  const std::string& credited = reference::kCreditedRows;
+  const std::string& overall = reference::kOverallRows;
   const auto giving = [&](const std::string& alias, const std::string& rows, const std::string& what, const std::string& fl) {
     std::string select =
         "SELECT z.donorid, SUM(z.amount) t, COUNT(*) n, AVG(z.amount) a, MAX(z.amount) m, MIN(z.actualdate) fd, "

@@ -101,6 +101,35 @@ inline const std::string kPlainColumns =
 // the columns' defaults (0, no date). The periods: this and last calendar year, and the fiscal
 // year holding today and the one before, which start on the default values "fiscalmonth" and
 // "fiscalday" (January 1 where either is missing, not a number, or no day of a year of 365 days).
+// The periods of the server's figures, as filters of a date ({} stands for it) over the years
+// row y.
+inline const std::vector<std::pair<std::string, std::string>> kPeriodFilters = {
+    {"cy", "{} >= y.cy"}, {"cfy", "{} >= y.cfy AND {} < y.nfy"}, {"py", "{} >= y.py AND {} < y.cy"},
+    {"pfy", "{} >= y.pfy AND {} < y.cfy"}};
+inline std::string InPeriod(std::string filter, const std::string& date) {
+  for (auto at = filter.find("{}"); at != std::string::npos; at = filter.find("{}")) filter.replace(at, 2, date);
+  return filter;
+}
+// A period's prefix of the giving columns.
+inline std::string PeriodPrefix(const std::string& period) {
+  return period == "cy" ? "cyear" : period == "py" ? "pyear" : period == "cfy" ? "cfyear" : "pfyear";
+}
+// On the server: the soft credits a donor received on the received payments of gifts that are
+// not deleted (donorid, actualdate, pid, cid, amount).
+inline const std::string kCreditedRows =
+    "SELECT c.creditdonorid donorid, p.actualdate, p.id pid, c.id cid, COALESCE(c.creditamount, 0) amount FROM "
+    "donor_gifts_payments_credits c JOIN donor_gifts_payments p ON p.id = c.fkpayment JOIN donor_gifts g ON g.id = "
+    "p.giftid WHERE g.deleted = 0 AND p.actualdate IS NOT NULL";
+// A donor's overall giving: the own received payments less their credits excluded from it (a
+// payment whose excluded credits reach its amount left out), and the soft credits received.
+inline const std::string kOverallRows =
+    "SELECT g.donorid, p.actualdate, p.id pid, 0 cid, COALESCE(p.actualamount, 0) - COALESCE(x.excluded, 0) amount FROM "
+    "donor_gifts g JOIN donor_gifts_payments p ON p.giftid = g.id LEFT JOIN (SELECT c.fkpayment, "
+    "SUM(COALESCE(c.creditamount, 0)) excluded FROM donor_gifts_payments_credits c WHERE "
+    "c.excludefromdonationdonoroverallgiving <> 0 GROUP BY c.fkpayment) x ON x.fkpayment = p.id WHERE g.deleted = 0 AND "
+    "p.actualdate IS NOT NULL AND (x.excluded IS NULL OR COALESCE(p.actualamount, 0) > x.excluded) UNION ALL " +
+    kCreditedRows;
+
 inline std::vector<std::string> PgRefresh() {
   // Writes each listed column from the value of the grouped row `s`, 0 where the donor has none.
   const auto set = [](const std::vector<std::pair<std::string, std::string>>& columns, const std::string& from) {
@@ -112,17 +141,9 @@ inline std::vector<std::string> PgRefresh() {
     return "UPDATE donor_ext_aggregates a SET (" + names + ") = (" + values + ") FROM (" + from +
            ") s WHERE s.donorid = a.fkdonorid";
   };
-  // The periods, as filters of a date ({} stands for it).
-  const std::vector<std::pair<std::string, std::string>> periods = {
-      {"cy", "{} >= y.cy"}, {"cfy", "{} >= y.cfy AND {} < y.nfy"}, {"py", "{} >= y.py AND {} < y.cy"},
-      {"pfy", "{} >= y.pfy AND {} < y.cfy"}};
-  const auto in = [](std::string filter, const std::string& date) {
-    for (auto at = filter.find("{}"); at != std::string::npos; at = filter.find("{}")) filter.replace(at, 2, date);
-    return filter;
-  };
-  const auto name = [](const std::string& period) -> std::string {  // a period's prefix of the giving columns
-    return period == "cy" ? "cyear" : period == "py" ? "pyear" : period == "cfy" ? "cfyear" : "pfyear";
-  };
+  const auto& periods = kPeriodFilters;
+  const auto in = InPeriod;
+  const auto name = PeriodPrefix;
   // Total, number, average and largest of `amount` per period of `date` (columns "<prefix>total<what>s" …).
   const auto figures = [&](const std::string& amount, const std::string& date, const std::string& what, std::string& select,
                            std::vector<std::pair<std::string, std::string>>& columns) {
@@ -174,19 +195,7 @@ inline std::vector<std::string> PgRefresh() {
       {"hasoverduepayments", "CASE WHEN s.overduenum > 0 THEN 1 ELSE 0 END"}, {"overdueamount", "COALESCE(s.overdueamount, 0)"},
       {"overduenumberpayments", "s.overduenum"}, {"hasunacknowledgedpledges", "s.unackpledges"}};
 
-  // The soft credits a donor received on the received payments of gifts that are not deleted.
-  const std::string credited =
-      "SELECT c.creditdonorid donorid, p.actualdate, p.id pid, c.id cid, COALESCE(c.creditamount, 0) amount FROM "
-      "donor_gifts_payments_credits c JOIN donor_gifts_payments p ON p.id = c.fkpayment JOIN donor_gifts g ON g.id = "
-      "p.giftid WHERE g.deleted = 0 AND p.actualdate IS NOT NULL";
-  // A donor's overall giving: the own received payments less their credits excluded from it (a
-  // payment whose excluded credits reach its amount left out), and the soft credits received.
-  const std::string overall =
-      "SELECT g.donorid, p.actualdate, p.id pid, 0 cid, COALESCE(p.actualamount, 0) - COALESCE(x.excluded, 0) amount FROM "
-      "donor_gifts g JOIN donor_gifts_payments p ON p.giftid = g.id LEFT JOIN (SELECT c.fkpayment, "
-      "SUM(COALESCE(c.creditamount, 0)) excluded FROM donor_gifts_payments_credits c WHERE "
-      "c.excludefromdonationdonoroverallgiving <> 0 GROUP BY c.fkpayment) x ON x.fkpayment = p.id WHERE g.deleted = 0 AND "
-      "p.actualdate IS NOT NULL AND (x.excluded IS NULL OR COALESCE(p.actualamount, 0) > x.excluded) UNION ALL " + credited;
+  const std::string credited = kCreditedRows, overall = kOverallRows;
   // Totals of the rows `rows` per donor, all time and per period, and the first and last row in
   // the order of date, payment, credit and amount.
   const auto giving = [&](const std::string& rows, const std::string& what, const std::string& firstLast) {
