@@ -322,8 +322,3 @@ function presorted(j, items) {
 function escapeHtml(s) {
   return text(s).replace(/[&<>"']/g, function (c) { return { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#39;' }[c]; });
 }
-// The page's message line emptied once what it said has been put right.
-function clearMessage() {
-  var box = byId('message');
-  if (box) { box.textContent = ''; box.style.display = 'none'; }
-}
