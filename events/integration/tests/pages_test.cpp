@@ -190,6 +190,24 @@ TEST_F(EventPages, TypingAgainTakesTheRefusalAway) {
   }
 }
 
+// A task's "Assigned to" offers the entries of the donors' assigned-to list, asked for by its
+// list key, with "(nobody)" first; the task's own entry is chosen.
+TEST_F(EventPages, ATaskOffersTheAssignedToListsEntries) {
+  auto page = Run(kHarness, ScriptsOf("dialog-editeventtask.htm"));
+  page->Eval(
+      "var __task = { Name: 'Book the caterer', Notes: '', DueDateTime: null, Completed: false, FKAssignedToId: 5 };"
+      "window.external.Shell.Dialog.ClipBoard['get:Value'] = function (n) { return n === 'eventtask' ? __task : n === 'action' ? 'add' : ''; };"
+      "var __entries = [{ id: 3, value: 'Ann Lee' }, { id: 5, value: 'Jo Ñúñez' }];"
+      "window.external.Modules.Provider = { Codes: { GetList: function (key) {"
+      "  if (key !== 'assignedto') throw new Error(\"List key '\" + key + \"' was not found.\");"
+      "  return { Count: __entries.length, Item: function (i) { return __entries[i - 1]; } }; } } };"
+      "var __offered = []; byId('who').appendChild = function (o) { __offered.push(o.value + '=' + o.textContent); };"
+      "init();");
+  EXPECT_EQ(Js(*page, "byId('message').textContent"), "");
+  EXPECT_EQ(Js(*page, "__offered.join(',')"), "0=(nobody),3=Ann Lee,5=Jo Ñúñez");
+  EXPECT_EQ(Js(*page, "byId('who').value"), "5");
+}
+
 // How many of an activity a reservation books is limited by what the activity has left (what it
 // offers less what other reservations hold), and the refusal names that limit; an activity that
 // offers any number (0 available) names none, and one with nothing left leaves it to the save.
