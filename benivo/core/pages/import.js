@@ -165,11 +165,7 @@ function listImportTables(selected) {
   byId('tables').innerHTML = type === 6 ? '<p>A text file is read as one table.</p>'
                             : type === kCardFolder ? '<p>Each contact card of the folder and its sub-folders becomes a donor.</p>'
                             : html || '<p>The file has no tables or worksheets.</p>';
-  hideError();
-}
-function hideError() {
-  var box = byId('message');
-  if (box) { box.textContent = ''; box.style.display = 'none'; }
+  clearError();
 }
 // Keeps the form's file for the next step; false (with the reason shown) when it cannot.
 function keepChosenSource() {

@@ -228,6 +228,19 @@ function showError(e, boxId) {
   box.textContent = messageText(e);
   box.style.display = 'block';
 }
+// The message box emptied and hidden, once what it said no longer stands.
+function clearError(boxId) {
+  var box = byId(boxId || 'message');
+  if (box) { box.textContent = ''; box.style.display = 'none'; }
+}
+// Typing into a field takes the page's refusal away: it spoke of what was typed before, and a
+// later refusal may come in a message box of its own, beside which a stale line would mislead.
+if (typeof document !== 'undefined' && document.addEventListener)
+  document.addEventListener('input', function (ev) {
+    var tag = ev.target && ev.target.tagName ? String(ev.target.tagName).toUpperCase() : '';
+    if (tag === 'TEXTAREA' || (tag === 'INPUT' && !/^(checkbox|radio|button|submit|file)$/i.test(ev.target.type || '')))
+      clearError();
+  }, true);
 // The field a check refused, focused with its text chosen, so the user types the mend at once.
 function refuseField(id, text) {
   var field = byId(id);

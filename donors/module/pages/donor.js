@@ -45,6 +45,11 @@ function showError(e) {
   }
   if (stop) throw e;
 }
+// The message line emptied and hidden, once what it said no longer stands.
+function clearError() {
+  var box = byId('message');
+  if (box) { box.textContent = ''; box.style.display = 'none'; }
+}
 // The program hands a page the errors a user can act on (a refused save, a donor deleted by
 // another user); they are told in the page's message line. A page without one leaves them to
 // the program's message box.

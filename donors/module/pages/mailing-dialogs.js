@@ -110,13 +110,8 @@ function openEmailAccount(cookie) {
   var answer = d.Create();
   // A refusal inside the account's window was told there; the host hands its stop to this page
   // too, whose message line lets it go once the window is closed.
-  clearMessage();
+  clearError();
   return answer === true || answer === -1;
-}
-// The page's message line emptied once what it said has been put right.
-function clearMessage() {
-  var box = document.getElementById('message');
-  if (box) { box.textContent = ''; box.style.display = 'none'; }
 }
 // A receipt mailing: the receipts list (mailing list 3) or one receipt number.
 function isReceiptMailing(job) {

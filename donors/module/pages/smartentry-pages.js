@@ -3,8 +3,6 @@
 function designManage() { return donorServices().DonorManage; }
 function saveManage() { return donorServices().SmartEntrySaveManage; }
 
-// Hides the message of an earlier action.
-function clearError() { var box = byId('message'); if (box) { box.textContent = ''; box.style.display = 'none'; } }
 
 // A DOM document of the program's XML library holding `xmlText`; the grid reads its layout from it.
 function xmlDocument(xmlText, what) {

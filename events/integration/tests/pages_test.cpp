@@ -35,14 +35,18 @@ var __record = { Name: 'Gala', Description: '', Notes: '', Amount: 7, ListPrice:
                  ReservationFieldValues: { Count: 0 } };
 var __dinner = { Id: 4, Name: 'Dinner', ListPrice: 150, ReservationFields: { Count: 0 } };
 function El(id) { this.id = id; this.value = ''; this.textContent = ''; this.innerHTML = ''; this.checked = false;
-  this.style = {}; this.focused = false; this.disabled = false; }
+  this.style = {}; this.focused = false; this.disabled = false; this.tagName = 'INPUT'; this.type = 'text'; }
 Object.defineProperty(El.prototype, 'value', { get: function () { return this.value_; },
                                               set: function (v) { this.value_ = String(v); } });
 El.prototype.focus = function () { this.focused = true; };
 El.prototype.select = function () {};
 El.prototype.appendChild = function () {};
 var document = { getElementById: function (id) { return __els[id] || (__els[id] = new El(id)); },
-                 createElement: function () { return new El(''); }, querySelectorAll: function () { return []; } };
+                 createElement: function () { return new El(''); }, querySelectorAll: function () { return []; },
+                 addEventListener: function (type, f) { (__heard[type] = __heard[type] || []).push(f); } };
+var __heard = {};
+// What the user types: the field's new value, then the page's listeners hear the typing.
+function __typeInto(id, text) { byId(id).value = text; (__heard.input || []).forEach(function (f) { f({ target: byId(id) }); }); }
 var __none = function () { return { Count: 0 }; };
 var __services = {
   EventsManage: { GetNewEvent: function () { return __record; }, GetEvent: function () { return __record; },
@@ -158,6 +162,50 @@ TEST_F(EventPages, AnEventsDaysAndGuestsAreReadAsTheUserTypesThem) {
                 c.start);
     }
   }
+}
+
+// Typing into a text field takes the page's refusal away: the activity's manager refuses a save
+// in a message box of its own, beside which the page's line about an earlier amount would stand
+// stale. Ticking a box is no typing, and leaves the line.
+TEST_F(EventPages, TypingAgainTakesTheRefusalAway) {
+  const struct {
+    const char* field;
+    const char* tag;
+    const char* type;
+    const char* message;  // the line once the user has typed
+  } cases[] = {
+      {"listprice", "INPUT", "text", ""},
+      {"description", "TEXTAREA", "", ""},
+      {"sponsorship", "INPUT", "checkbox", "Please enter an amount such as 25 or 25.50 for the price."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    auto page = Run(kHarness, ScriptsOf("eventactivity-fulledit.htm"));
+    page->Eval("__query = { persist: 'eventactivity', action: 'new' }; init(); byId('listprice').value = '12x'; save();");
+    ASSERT_EQ(Js(*page, "byId('message').textContent"), "Please enter an amount such as 25 or 25.50 for the price.");
+    page->Eval(std::string("byId('") + c.field + "').tagName = '" + c.tag + "'; byId('" + c.field + "').type = '" + c.type +
+               "'; __typeInto('" + c.field + "', '25');");
+    EXPECT_EQ(Js(*page, "byId('message').textContent"), c.message);
+    EXPECT_EQ(Js(*page, "byId('message').style.display"), *c.message ? "block" : "none");
+  }
+}
+
+// A task's "Assigned to" offers the entries of the donors' assigned-to list, asked for by its
+// list key, with "(nobody)" first; the task's own entry is chosen.
+TEST_F(EventPages, ATaskOffersTheAssignedToListsEntries) {
+  auto page = Run(kHarness, ScriptsOf("dialog-editeventtask.htm"));
+  page->Eval(
+      "var __task = { Name: 'Book the caterer', Notes: '', DueDateTime: null, Completed: false, FKAssignedToId: 5 };"
+      "window.external.Shell.Dialog.ClipBoard['get:Value'] = function (n) { return n === 'eventtask' ? __task : n === 'action' ? 'add' : ''; };"
+      "var __entries = [{ id: 3, value: 'Ann Lee' }, { id: 5, value: 'Jo Ñúñez' }];"
+      "window.external.Modules.Provider = { Codes: { GetList: function (key) {"
+      "  if (key !== 'assignedto') throw new Error(\"List key '\" + key + \"' was not found.\");"
+      "  return { Count: __entries.length, Item: function (i) { return __entries[i - 1]; } }; } } };"
+      "var __offered = []; byId('who').appendChild = function (o) { __offered.push(o.value + '=' + o.textContent); };"
+      "init();");
+  EXPECT_EQ(Js(*page, "byId('message').textContent"), "");
+  EXPECT_EQ(Js(*page, "__offered.join(',')"), "0=(nobody),3=Ann Lee,5=Jo Ñúñez");
+  EXPECT_EQ(Js(*page, "byId('who').value"), "5");
 }
 
 // How many of an activity a reservation books is limited by what the activity has left (what it
