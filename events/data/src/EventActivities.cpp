@@ -45,7 +45,7 @@ constexpr const char* kActivityAll[] = {"Id",
                                         "CreateDate",
                                         "LastUpdateUser",
                                         "LastUpdateDate"};
-constexpr data::WrittenColumn kActivityWritten[] = {{"Name", benivo::icSTRING},
+constexpr data::WrittenColumn kActivityWritten[] = {{"Name", benivo::icSTRING, "[Name]"},
                                                     {"Description", benivo::icSTRING},
                                                     {"ListPrice", benivo::icNUMBER},
                                                     {"Cost", benivo::icNUMBER},
@@ -128,7 +128,8 @@ const data::PartKind& Activities() {
       ActivityDefaults,
       "events_event_reservations_activities",
       "FKActivityId",
-      "Activityid"};
+      "Activityid",
+      "QuantityType"};
   return k;
 }
 

@@ -82,14 +82,19 @@ bool UpdatePart(const PartKind& k, const Variant& record, const Variant& validat
     x->Put("CreateUser", Variant(CurrentUserId()));
     x->Put("CreateDate", Variant(Now()));
     std::string columns = "FKEventId", values = Lit(*x, "FKEventId", benivo::icFOREIGN_KEY);
+    bool documentWritten = !k.documentColumn;
+    auto writeDocument = [&] {
+      columns += std::string(", ") + k.documentColumn;
+      values += ", " + kit::VToSQL(Variant(k.writeDocument(*x)), benivo::icSTRING);
+      documentWritten = true;
+    };
     for (const WrittenColumn& c : k.written) {
+      if (!documentWritten && k.documentInsertedBefore && std::string_view(c.name) == k.documentInsertedBefore)
+        writeDocument();
       columns += std::string(", ") + c.name;
       values += ", " + Lit(*x, c.name, c.kind);
     }
-    if (k.documentColumn) {
-      columns += std::string(", ") + k.documentColumn;
-      values += ", " + kit::VToSQL(Variant(k.writeDocument(*x)), benivo::icSTRING);
-    }
+    if (!documentWritten) writeDocument();
     com::Call(doc, "Execute",
               std::string("INSERT INTO ") + k.table + " (" + columns + ", CreateUser, CreateDate) VALUES (" + values + ", " +
                   Lit(*x, "CreateUser", benivo::icNUMBER) + ", " + Lit(*x, "CreateDate", benivo::icDATE) + ")");
@@ -98,7 +103,8 @@ bool UpdatePart(const PartKind& k, const Variant& record, const Variant& validat
     x->Put("LastUpdateUser", Variant(CurrentUserId()));
     x->Put("LastUpdateDate", Variant(Now()));
     std::string sets;
-    for (const WrittenColumn& c : k.written) sets += std::string(c.name) + " = " + Lit(*x, c.name, c.kind) + ", ";
+    for (const WrittenColumn& c : k.written)
+      sets += std::string(c.updated ? c.updated : c.name) + " = " + Lit(*x, c.name, c.kind) + ", ";
     if (k.documentColumn)
       sets += std::string(k.documentColumn) + " = " + kit::VToSQL(Variant(k.writeDocument(*x)), benivo::icSTRING) + ", ";
     com::Call(doc, "Execute",

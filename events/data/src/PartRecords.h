@@ -17,7 +17,8 @@ namespace events::data {
 
 struct WrittenColumn {
   const char* name;
-  std::int32_t kind;  // the literal kind of VToSQL
+  std::int32_t kind;                 // the literal kind of VToSQL
+  const char* updated = nullptr;     // the column as the update names it ("[Name]"), when not as the member
 };
 
 struct PartKind {
@@ -45,6 +46,7 @@ struct PartKind {
   const char* dependentTable = nullptr;
   const char* dependentColumn = nullptr;
   const char* idKey = nullptr;  // "Activityid" of the invalid-id message; idWord + "id" when none
+  const char* documentInsertedBefore = nullptr;  // the written column the insert puts the document before (else last)
 };
 
 com::Variant GetParts(const PartKind& k, const com::Variant& eventId);
