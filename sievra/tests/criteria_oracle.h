@@ -12,6 +12,7 @@
 #include <set>
 
 #include "com/convert.h"
+#include "com/strings.h"
 
 #include "donors/DonorManage.h"
 #include "list_cases.h"
@@ -171,6 +172,12 @@ inline std::vector<OracleCase> OracleCases(bool sql) {
       {"donors", "donor-city", "ABERDEEN", "d.city = 'Aberdeen'", 1},
       {"donors", "donor-state", "highland", "d.state = 'Highland'", 3},
       {"donors", "donor-display", "Moray*", "d.display LIKE 'Moray%'", 1},
+      // Accented letters too, typed in the other case; an accent still tells letters apart.
+      {"donors", "donor-lastname", "ó súil*", "d.lName = 'Ó Súilleabháin'", 1},
+      {"donors", "donor-display", "ŁUKASZ*", "d.display = 'Łukasz Nowak'", 1},
+      {"donors", "donor-lastname", "MÜLLER", "d.lName = 'Müller'", 1},
+      {"donors", "donor-city", "ÉLGIN*", "1 = 0", 0},
+      {"donors", "donor-lastname", "o súil*", "1 = 0", 0},
       // A bracket is the character itself, never the start of a set of characters.
       {"donors", "donor-lastname", "Moray Firth Distillers [E*", "d.lName = 'Moray Firth Distillers [Elgin] Ltd'", 1},
       {"donors", "donor-lastname", "Moray Firth Distillers [Elgin]*", "d.lName = 'Moray Firth Distillers [Elgin] Ltd'", 1},
@@ -266,6 +273,21 @@ inline std::vector<std::string> ListIds(SievraFixture& f, const OracleCase& c) {
   auto ids = Ids(com::Get(items, "Recordset"), donors ? "donor_id" : "payment_queryid");
   std::sort(ids.begin(), ids.end(), [](const std::string& a, const std::string& b) { return std::stoll(a) < std::stoll(b); });
   return ids;
+}
+
+// The database's bv_lower, which a match criterion compares with, lower-cases every letter as
+// the program does, whatever the server's locale.
+inline void ExpectTheDatabaseLowersAsTheProgram(SievraFixture& f) {
+  std::u16string units;
+  const std::pair<int, int> ranges[] = {{0x21, 0x7F}, {0xA0, 0x180}, {0x370, 0x530}};
+  for (auto [from, to] : ranges)
+    for (int c = from; c < to; ++c) units += static_cast<char16_t>(c);
+  const std::string all = com::Utf16ToUtf8(units);
+  const auto rows = f.Rows("SELECT bv_lower(" + Lit(all) + ")", 1);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][0], com::ToLower(all));
+  EXPECT_EQ(com::ToLower("Ó SÚILLEABHÁIN, ŁUKASZ, ΑΘΉΝΑ, ЖУКОВ"), "ó súilleabháin, łukasz, αθήνα, жуков");
+  EXPECT_EQ(f.Rows("SELECT bv_lower(NULL)", 1)[0][0], "NULL");
 }
 
 inline void ExpectListsEqualTheirOracles(SievraFixture& f, bool sql) {

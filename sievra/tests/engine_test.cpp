@@ -31,6 +31,8 @@ TEST_F(EngineTest, EveryListOfTheTableSelectsItsRecordsWithItsGoldenStatement) {
 
 TEST_F(EngineTest, EveryCriterionFindsTheRecordsAHandWrittenQueryFinds) { ExpectListsEqualTheirOracles(*this, false); }
 
+TEST_F(EngineTest, TheDatabaseLowersLettersAsTheProgram) { ExpectTheDatabaseLowersAsTheProgram(*this); }
+
 }  // namespace
 }  // namespace sievra::testing
 

@@ -19,6 +19,8 @@ TEST_F(EnginePgTest, ANulInsideACriterionValueIsRefused) { ExpectNulValuesRefuse
 
 TEST_F(EnginePgTest, EveryCriterionFindsTheRecordsAHandWrittenQueryFinds) { ExpectListsEqualTheirOracles(*this, true); }
 
+TEST_F(EnginePgTest, TheDatabaseLowersLettersAsTheProgram) { ExpectTheDatabaseLowersAsTheProgram(*this); }
+
 }  // namespace
 }  // namespace sievra::testing
 

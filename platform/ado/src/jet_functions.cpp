@@ -931,6 +931,17 @@ void FoldText(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   sqlite3_result_text(ctx, folded.data(), static_cast<int>(folded.size()), SQLITE_TRANSIENT);
 }
 
+// bv_lower(text): the text in lower case as the program lower-cases it (com::ToLower: the letters
+// of ASCII, Latin-1, Latin Extended-A, Greek and Cyrillic), accents kept; Null stays Null.
+// PostgreSQL has the same function in its support schema. The engine's LIKE folds ASCII alone,
+// so a match without regard to case compares the two sides lowered by this.
+void LowerText(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+  const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+  const std::string lowered = com::ToLower(std::string_view(text, static_cast<std::size_t>(sqlite3_value_bytes(argv[0]))));
+  sqlite3_result_text(ctx, lowered.data(), static_cast<int>(lowered.size()), SQLITE_TRANSIENT);
+}
+
 int CompareNoCase(void*, int n1, const void* p1, int n2, const void* p2) {
   return com::CompareNoCase(std::string_view(static_cast<const char*>(p1), static_cast<std::size_t>(n1)),
                             std::string_view(static_cast<const char*>(p2), static_cast<std::size_t>(n2)));
@@ -974,6 +985,7 @@ void RegisterJetFunctions(SqliteEngine& engine) {
   sqlite3_create_function_v2(db, "bv_single_row", 2, kPure, nullptr, SingleRow, nullptr, nullptr, nullptr);
   sqlite3_create_function_v2(db, "bv_sub", 2, kPure, nullptr, AddExact<-1>, nullptr, nullptr, nullptr);
   sqlite3_create_function_v2(db, "bv_fold", -1, kPure, nullptr, FoldText, nullptr, nullptr, nullptr);
+  sqlite3_create_function_v2(db, "bv_lower", 1, kPure, nullptr, LowerText, nullptr, nullptr, nullptr);
   // These replace the engine's own sum, total and avg, window uses included.
   sqlite3_create_window_function(db, "sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, StepSum<1>,
                                  ValueSum<SumKind::kSum>, ValueSum<SumKind::kSum>, StepSum<-1>, nullptr);

@@ -82,6 +82,10 @@ TEST_F(JetFunctionsTest, FunctionsGiveJetResults) {
       {"Year(NULL) IS NULL", "True"},
       {"'abc' = 'ABC' COLLATE NOCASE", "True"},
       {"'\xC3\x84" "b' = '\xC3\xA4" "B' COLLATE NOCASE", "True"},
+      // bv_lower: the program's lower case, accents kept.
+      {"bv_lower('\xC3\x93 S\xC3\x9AIL \xC5\x81UK \xCE\x91\xCE\x98 \xD0\x96')", "\xC3\xB3 s\xC3\xBAil \xC5\x82uk \xCE\xB1\xCE\xB8 \xD0\xB6"},
+      {"bv_lower('\xC3\x89') = 'e'", "False"},
+      {"bv_lower(NULL) IS NULL", "True"},
   };
   for (auto [expr, expected] : cases) {
     com::Variant v;
@@ -118,6 +122,30 @@ TEST_F(JetFunctionsTest, NoCaseColumnsCompareSortAndGroupWithoutCase) {
   EXPECT_EQ(Scalar("SELECT count(DISTINCT Name) FROM t").ToInt32(), 3);
   EXPECT_EQ(Scalar("SELECT group_concat(Name, ',') FROM (SELECT Name FROM t WHERE Name < 'c' ORDER BY Name, rowid)").ToString(),
             "A,a,b");
+}
+
+// A match without regard to case compares both sides lowered: the engine's LIKE folds ASCII
+// alone (where no index serves it). The donor search by the start of a name keeps its own statements, which still read
+// the display name's index.
+TEST_F(JetFunctionsTest, LoweredMatchesFindAccentedCapitalsAndPrefixSearchesKeepTheirIndex) {
+  Native("CREATE TABLE d (id INTEGER PRIMARY KEY, display TEXT(255) COLLATE NOCASE)");
+  Native("CREATE INDEX d_display ON d (display)");
+  Native("INSERT INTO d (display) VALUES ('\xC3\x93 S\xC3\xBAilleabh\xC3\xA1in'), ('O Suilleabhain'), ('Kabir'), ('kable')");
+  const std::pair<const char*, int> counts[] = {
+      {"bv_lower(display) LIKE bv_lower('\xC3\xB3 s\xC3\xBAil%')", 1},
+      {"bv_lower(display) LIKE bv_lower('\xC3\x93 S\xC3\x9AIL%')", 1},
+      {"bv_lower(display) LIKE bv_lower('o s%')", 1},  // o is not \xC3\xB3
+      {"display >= 'kab' AND display < 'kac'", 2},
+  };
+  for (auto [where, n] : counts) EXPECT_EQ(Scalar(std::string("SELECT count(*) FROM d WHERE ") + where).ToInt32(), n) << where;
+  for (const char* where : {"display >= 'kab' AND display < 'kac'", "display LIKE 'Kab%'"}) {
+    detail::ResultSet plan;
+    conn_->engine().Run(std::string("EXPLAIN QUERY PLAN SELECT id, display FROM d WHERE ") + where + " ORDER BY display", {},
+                        &plan);
+    std::string text;
+    for (std::size_t i = 0; i < plan.cells.size(); ++i) text += plan.cells[i].ToString() + " ";
+    EXPECT_NE(text.find("INDEX d_display (display>? AND display<?)"), std::string::npos) << where << ": " << text;
+  }
 }
 
 // bv_first_by and bv_last_by give, in one pass in any read order, the value an ordered read of

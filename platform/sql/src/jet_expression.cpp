@@ -373,10 +373,12 @@ void RewriteConcat(Nodes& v) {
   }
 }
 
-// Jet through OLE DB matches % and _ like SQLite; [x] stands for the character x.
+// Jet through OLE DB matches % and _ like SQLite; [x] stands for the character x. The pattern
+// is a literal, or the literal a call folds (`LIKE bv_lower("[[]a%")`).
 void RewriteLikePattern(Nodes& v, std::size_t i) {
-  if (i + 1 >= v.size() || !v[i + 1].Is(Kind::String)) return;
-  std::string_view p = v[i + 1].text;
+  const LikeLiteral pattern = FindLikeLiteral(v, i);
+  if (!pattern.literal) return;
+  std::string_view p = pattern.literal->text;
   if (p.find('[') == std::string::npos) return;
   std::string out;
   bool escaped = false;
@@ -407,9 +409,9 @@ void RewriteLikePattern(Nodes& v, std::size_t i) {
     }
   }
   if (out == p) return;
-  v[i + 1].text = Keep(std::move(out));
+  pattern.literal->text = Keep(std::move(out));
   // A bracketed "[" or any other ordinary character needs no escape clause of its own.
-  if (escaped) v.insert(v.begin() + static_cast<std::ptrdiff_t>(i + 2), {MakeWord("ESCAPE"), MakeRaw("'\\'")});
+  if (escaped) v.insert(v.begin() + static_cast<std::ptrdiff_t>(pattern.end), {MakeWord("ESCAPE"), MakeRaw("'\\'")});
 }
 
 // Jet's functions whose names are keywords of SQLite (IsNull, NotNull, Left, Right), as a word

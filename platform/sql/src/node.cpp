@@ -185,4 +185,13 @@ std::string TextLiteral(std::string_view text) {
   return out + "'";
 }
 
+LikeLiteral FindLikeLiteral(Nodes& v, std::size_t like) {
+  const std::size_t at = like + 1;
+  if (at >= v.size()) return {};
+  if (v[at].Is(Kind::String)) return {&v[at], at + 1};
+  const bool call = (v[at].Is(Kind::Word) && !IsKeyword(v[at])) && at + 1 < v.size() && v[at + 1].Is(Kind::Group);
+  if (call && v[at + 1].kids.size() == 1 && v[at + 1].kids[0].Is(Kind::String)) return {&v[at + 1].kids[0], at + 2};
+  return {};
+}
+
 }  // namespace sql::detail

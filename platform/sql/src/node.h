@@ -89,4 +89,13 @@ Nodes Join(const std::vector<Nodes>& parts, Kind sep);
 // An SQL text literal of `text` (standard strings, both engines: only quotes are doubled).
 std::string TextLiteral(std::string_view text);
 
+// The literal a LIKE at `like` matches with: the text right after it, or the one text of a
+// call right after it (`LIKE bv_lower('o''b%')`); `end` is one past the pattern. Null for any
+// other pattern (a column, a parameter, an expression).
+struct LikeLiteral {
+  Node* literal = nullptr;
+  std::size_t end = 0;
+};
+LikeLiteral FindLikeLiteral(Nodes& v, std::size_t like);
+
 }  // namespace sql::detail

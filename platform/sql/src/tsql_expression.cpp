@@ -348,10 +348,12 @@ void RewriteCalls(Nodes& v) {
 // SQL Server's LIKE reads "[x]" as the character x and a backslash as itself; PostgreSQL's
 // LIKE escapes with a backslash. A pattern written for SQL Server keeps its meaning: "[x]"
 // becomes x (escaped when it is %, _ or a backslash) and every other backslash is doubled.
-// Character ranges ("[a-z]") have no PostgreSQL form and stay as written.
+// Character ranges ("[a-z]") have no PostgreSQL form and stay as written. The pattern is a
+// literal, or the literal a call folds (`LIKE bv_lower('[[]a%')`).
 void RewriteTsqlLikePattern(Nodes& v, std::size_t i) {
-  if (i + 1 >= v.size() || !v[i + 1].Is(Kind::String)) return;
-  std::string_view p = v[i + 1].text;
+  const LikeLiteral pattern = FindLikeLiteral(v, i);
+  if (!pattern.literal) return;
+  std::string_view p = pattern.literal->text;
   if (p.find('[') == std::string::npos && p.find('\\') == std::string::npos) return;
   std::string out;
   for (std::size_t k = 0; k < p.size(); ++k) {
@@ -365,7 +367,7 @@ void RewriteTsqlLikePattern(Nodes& v, std::size_t i) {
       out += p[k];
     }
   }
-  if (out != p) v[i + 1].text = Keep(std::move(out));
+  if (out != p) pattern.literal->text = Keep(std::move(out));
 }
 
 // SQL Server compares texts without regard to case, and so does citext's LIKE, but PostgreSQL

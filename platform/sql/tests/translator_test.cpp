@@ -99,6 +99,9 @@ TEST(Translate, ShapesJetTakesAndSqliteWritesOtherwise) {
       {"SELECT a FROM t WHERE d >= \"1/1/\" & Year(Date())",
        "SELECT a FROM t WHERE d >= bv_date_text(d, ('1/1/' || COALESCE(Year(Date()), '')))"},
       {"SELECT a FROM t WHERE name = 'abc'", "SELECT a FROM t WHERE name = 'abc'"},
+      // A pattern folded by a call has its bracket escapes read like a bare one.
+      {"SELECT a FROM t WHERE bv_lower(t.n) LIKE bv_lower(\"Dunn, [[]D%\") OR bv_lower(n) LIKE bv_lower('100[%]%') OR n LIKE f(a, '[[]')",
+       "SELECT a FROM t WHERE bv_lower(t.n) LIKE bv_lower('Dunn, [D%') OR bv_lower(n) LIKE bv_lower('100\\%%') ESCAPE '\\' OR n LIKE f(a, '[[]')"},
       // IsDate told what its argument is: a date, something else, or a column whose declaration decides.
       {"SELECT IsDate(#1/5/2024#), IsDate(5), IsDate(n * 2), IsDate('x'), IsDate(Null), IsDate(f(n)), IsDate(n + 1) FROM t",
        "SELECT IsDate(45296, 1), IsDate(5, 0), IsDate(n * 2, 0), IsDate('x', 0), IsDate(Null, 0), IsDate(f(n)), IsDate(bv_add(n, 1), '[type]', '+1:2C1:n1:11:tF1:f') FROM t"},
@@ -475,6 +478,10 @@ TEST_F(Semantics, TextComparesWithoutCaseAndLikeTakesBracketEscapes) {
   // A bracketed "[" is the character itself, with or without another escape in the pattern.
   EXPECT_EQ(db.Value("SELECT COUNT(*) FROM people WHERE '[x' LIKE '[[]x'"), db.Value("SELECT COUNT(*) FROM people"));
   EXPECT_EQ(db.Value("SELECT COUNT(*) FROM people WHERE 'a\\[%' LIKE 'a\\[[]%'"), db.Value("SELECT COUNT(*) FROM people"));
+  // The same inside a call that folds the pattern.
+  EXPECT_EQ(db.Value("SELECT COUNT(*) FROM people WHERE '[x' LIKE lower('[[]X')"), db.Value("SELECT COUNT(*) FROM people"));
+  EXPECT_EQ(db.Value("SELECT Id FROM people WHERE lower(Name) LIKE lower('100[%]%')"), "4");
+  EXPECT_EQ(db.Value("SELECT COUNT(*) FROM people WHERE lower(Name) LIKE lower('1[_]%')"), "0");
 }
 
 TEST_F(Semantics, DatesCompareWithStoredDayNumbers) {

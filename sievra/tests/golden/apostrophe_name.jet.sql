@@ -1,1 +1,1 @@
-SELECT donor_donors.display As donor_display, donor_donors.id As donor_id  FROM donor_donors   WHERE ((  donor_donors.deleted = 0 )) AND (((((((donor_donors.lName LIKE "O'B%") )) ) )) ) ORDER BY donor_display ASC 
+SELECT donor_donors.display As donor_display, donor_donors.id As donor_id  FROM donor_donors   WHERE ((  donor_donors.deleted = 0 )) AND (((((((bv_lower(donor_donors.lName) LIKE bv_lower("O'B%")) )) ) )) ) ORDER BY donor_display ASC 
