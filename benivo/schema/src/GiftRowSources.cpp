@@ -524,6 +524,8 @@ RowSource GiftPaymentsQuery(bool server) {
                       : std::string(" WHERE (((donor_gifts.deleted)=False))") + kJetPaymentsByGift)};
 }
 
+namespace {
+
 // 7: every gift with a payment of a listed type, with its payment figures, names and lists. On
 // both engines each gift reads its own figures through sub-selects of its payments (the
 // payments' gift index; on a file one sub-select for all of them, held for the row's other
@@ -531,11 +533,14 @@ RowSource GiftPaymentsQuery(bool server) {
 // before the newest 100 are taken or the rows counted, and every name and list by key (each
 // table on its key, so no row is added; a view on the right of a join is made whole first too):
 // a server computes the sub-selects only for the rows a list returns (after its sort and limit)
-// and a count reads none of them. The query has no order of its own: a file engine then reads
-// only the rows a list asks for (the newest 100 through the gifts' created index, one gift by its
-// key), and as it keeps every left join of a view it counts, a count reads the gifts and their
-// donors only.
-RowSource GiftListQuery(bool server) {
+// and a count reads none of them. On a file the list named for its readers gives the newest gift
+// first (`ordered`); its twin without the order is what the program's own readers that count,
+// average or give their own order read: the file engine flattens an unordered view into such a
+// query, reading only the rows asked for (the newest 100 through the gifts' created index, one
+// gift by its key), and as it keeps every left join of a view it counts, a count reads the gifts
+// and their donors only. An ordered view it works out whole, every figure of every gift, before
+// it counts or averages.
+RowSource GiftList(bool server, const std::string& name, bool ordered) {
   SourceText t(server, true);
   t.Spell({{"dateEntered", "dateentered"},
            {"lastAction", "lastaction"},
@@ -638,12 +643,19 @@ RowSource GiftListQuery(bool server) {
   t.Cols("donor_gifts", {"FKEventId", "FKReservationId", "OriginalPledgeAmount"});
   byKey("donor_ext_aggregates", "MailingListNameString", ofDonor, "");
   const std::vector<Join> lead = {{true, "donor_donors", "donor_gifts.donorId = donor_donors.id"}};
-  return {"vw_donor_gift_list_query",
-          Head(t, "vw_donor_gift_list_query") + t.List() + " FROM " +
-              From(t, "@donor_gifts INNER JOIN @donor_donors ON @donor_gifts.donorId = @donor_donors.id", "donor_gifts",
-                   lead, {}) +
-              " WHERE " + (server ? "EXISTS (SELECT 1" + listed + ")" : figures.HasListed(v, gift)) + v.End()};
+  return {name, Head(t, name) + t.List() + " FROM " +
+                    From(t, "@donor_gifts INNER JOIN @donor_donors ON @donor_gifts.donorId = @donor_donors.id",
+                         "donor_gifts", lead, {}) +
+                    " WHERE " + (server ? "EXISTS (SELECT 1" + listed + ")" : figures.HasListed(v, gift)) +
+                    (server || !ordered ? v.End() : std::string(kJetNewestGiftFirst))};
 }
+
+}  // namespace
+
+const char* const kGiftListRows = "vw_donor_gift_list_rows";
+
+RowSource GiftListQuery(bool server) { return GiftList(server, "vw_donor_gift_list_query", true); }
+RowSource GiftListRows(bool server) { return GiftList(server, kGiftListRows, false); }
 
 std::string ListedPaymentSubtypes() { return PaymentFigures(false, "lp", "ls", "lt").ListedSubtypes(ViewSql{false}); }
 std::string ListedSubtypeTest() { return PaymentFigures(false, "lp", "ls", "lt").TypeListed(ViewSql{false}); }

@@ -312,7 +312,7 @@ const std::string kTopGiftBefore26 = PaymentBefore26(
 // first date are those of its payments), and the last and top payments taken by key from the
 // donor's own. A donor with a dated top payment has a dated payment and so a last one, so the
 // top payment alone is asked for. The average stays over the gift list's rows (a mean of the
-// gifts' sums). Each figure then costs a few look-ups of the donor's own rows, where reading the
+// gifts' sums), read from its unordered twin, which the file engine flattens into the average. Each figure then costs a few look-ups of the donor's own rows, where reading the
 // gift list or a payment query for one donor walks each of its gifts.
 std::string GiftSummaryByKey() {
   const std::string listed = " AND lp.paymentType IN " + ListedPaymentSubtypes();
@@ -333,8 +333,8 @@ std::string GiftSummaryByKey() {
   return "SELECT donor_donors.id AS donorId, (SELECT Count(*)" + ofGifts + " AND " +
          ofGift(" AND lp.actualAmount IS NOT NULL") + ") AS totalGifts, (SELECT Sum(lp.actualAmount)" + paid +
          ") AS totalGiftAmount, (SELECT Sum(lp.expectedAmount)" + paid + ") AS totalGiftExpectedAmount, (SELECT "
-         "Min(lp.actualDate)" + paid + ") AS donorSince, (SELECT Avg(gl.actualAmount) FROM vw_donor_gift_list_query AS gl "
-         "WHERE gl.donorId = donor_donors.id AND gl.deleted = 0) AS averageGiftAmount, " +
+         "Min(lp.actualDate)" + paid + ") AS donorSince, (SELECT Avg(gl.actualAmount) FROM " + std::string(kGiftListRows) +
+         " AS gl WHERE gl.donorId = donor_donors.id AND gl.deleted = 0) AS averageGiftAmount, " +
          of(top, "actualAmount", "topGiftAmount") + ", " + of(top, "actualDate", "topGiftDate") + ", " +
          of(last, "actualAmount", "lastPaymentAmount") + ", " + of(last, "actualDate", "lastPaymentDate") + ", " +
          of(last, "giftId", "lastPaymentGiftId") + " FROM donor_donors WHERE EXISTS (SELECT 1" + ofGifts + " AND " +

@@ -44,7 +44,7 @@ std::vector<RowSource> SummaryRowSources() { return {UpdateableGiftList(), Donor
 std::vector<RowSource> NewDatabaseRowSources(bool server) {
   std::vector<RowSource> sources = {SimpleDonorList(server),    GiftPaymentQuery(server),   DonationHistory(server),
                                     TransactionHistory(server), GiftPaymentsQuery(server),  GiftPaymentSummary(server),
-                                    GiftListQuery(server)};
+                                    GiftListQuery(server),      GiftListRows(server)};
   for (auto& source : SummaryRowSources()) sources.push_back(std::move(source));
   return sources;
 }

@@ -24,8 +24,8 @@ TEST(RowSourcesTest, ANewDatabaseMakesTheGiftRowSourcesAfterTheDonorListTheyRead
   const std::vector<std::string> expected = {
       "vw_donor_list_query_simple",          "vw_donor_gift_payment_query",         "vw_donor_donation_history",
       "vw_donor_donation_transaction_history", "vw_donor_gift_payments_query",      "vw_donor_gift_payment_summary_query",
-      "vw_donor_gift_list_query",            "donor_gift_list_updateable_query",    "vw_donor_summary",
-      "vw_donor_grant_summary"};
+      "vw_donor_gift_list_query",            "vw_donor_gift_list_rows",             "donor_gift_list_updateable_query",
+      "vw_donor_summary",                    "vw_donor_grant_summary"};
   struct Case {
     bool server;
     std::string head;       // how every one of the first seven is made
@@ -51,7 +51,7 @@ TEST(RowSourcesTest, ANewDatabaseMakesTheGiftRowSourcesAfterTheDonorListTheyRead
         << c.server;
   }
   // The summaries are one text for both engines; the gift row sources are the step to 31's.
-  EXPECT_EQ(SummaryRowSources()[1].create, NewDatabaseRowSources(true)[8].create);
+  EXPECT_EQ(SummaryRowSources()[1].create, NewDatabaseRowSources(true)[9].create);
   for (bool server : {false, true}) {
     const auto seven = GiftRowSources(server);
     EXPECT_EQ(Names(seven), (std::vector<std::string>{"vw_varedidadid_donation_information", "vw_donor_gift_payment_query",
@@ -61,6 +61,26 @@ TEST(RowSourcesTest, ANewDatabaseMakesTheGiftRowSourcesAfterTheDonorListTheyRead
     const auto made = NewDatabaseRowSources(server);
     for (auto [step, fresh] : std::vector<std::pair<std::size_t, std::size_t>>{{1, 1}, {3, 2}, {4, 3}, {5, 4}, {6, 6}})
       EXPECT_EQ(seven[step].create, made[fresh].create) << seven[step].name << " " << server;
+  }
+}
+
+// The gift list gives the newest gift first on a file (a server's view has no order); its twin
+// is the same text under its own name with no order on either engine.
+TEST(RowSourcesTest, TheGiftListIsOrderedOnAFileAndItsTwinIsTheSameWithoutTheOrder) {
+  struct Case {
+    bool server;
+    std::string end;  // how the list's text ends
+  };
+  for (const Case& c : {Case{false, " ORDER BY donor_gifts.created DESC , donor_gifts.id DESC;"}, Case{true, ")"}}) {
+    const std::string list = GiftListQuery(c.server).create, twin = GiftListRows(c.server).create;
+    ASSERT_GE(list.size(), c.end.size());
+    EXPECT_EQ(list.substr(list.size() - c.end.size()), c.end) << c.server;
+    EXPECT_EQ(GiftListRows(c.server).name, std::string(kGiftListRows));
+    std::string unordered = list.substr(0, c.server ? list.size() : list.size() - c.end.size()) + (c.server ? "" : ";");
+    const std::string name = "vw_donor_gift_list_query";
+    unordered.replace(unordered.find(name), name.size(), kGiftListRows);
+    EXPECT_EQ(twin, unordered) << c.server;
+    EXPECT_FALSE(Has(twin.substr(twin.rfind(" WHERE EXISTS ")), "ORDER BY donor_gifts.")) << c.server;
   }
 }
 

@@ -128,7 +128,11 @@ inline std::vector<ListTiming> ListTimings(bool server, bool paymentQueries) {
                  {newest(true), newest(false)}});
   const std::string giftCount =
       "SELECT COUNT(*) FROM donor_gifts INNER JOIN donor_donors ON donor_gifts.donorId = donor_donors.id";
-  out.push_back({"gift list count", "SELECT COUNT(*) FROM vw_donor_gift_list_query",
+  // The count the program's own readers take (the unordered twin), and the count of the list
+  // its name gives, which a file works out whole in its order first.
+  out.push_back({"gift list count", "SELECT COUNT(*) FROM vw_donor_gift_list_rows",
+                 {giftCount + withPayments(true), giftCount + withPayments(false)}});
+  out.push_back({"gift list count by its name", "SELECT COUNT(*) FROM vw_donor_gift_list_query",
                  {giftCount + withPayments(true), giftCount + withPayments(false)}});
   if (!paymentQueries) return out;
 

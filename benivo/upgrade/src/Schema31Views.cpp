@@ -26,8 +26,9 @@ std::string GiftFigureIndexStatement() {
          " (giftId, paymentType, expectedAmount, actualAmount, receiptedAmount, expectedDate, actualDate)";
 }
 
-// The seven, then the three summaries the program reads that no earlier step made, so that an
-// upgraded database has every row source a new one has, with the same columns.
+// The seven, the gift list's unordered twin, then the three summaries the program reads that no
+// earlier step made, so that an upgraded database has every row source a new one has, with the
+// same columns.
 void ReplaceGiftRowSources(SchemaStep& s) {
   if (!s.Gate(10)) return;
   const schema::Target target = DocumentTarget();
@@ -40,6 +41,9 @@ void ReplaceGiftRowSources(SchemaStep& s) {
     target.ExecuteIgnoringErrors("DROP VIEW " + named[i].name);
     Execute(GiftRowSources(modCommon::IsSqlServerDocument())[i].create);
   }
+  // The gift list's unordered twin, which the program's own readers (the donor summary among
+  // them) read.
+  schema::InstallRowSources({schema::GiftListRows(target.server)}, target);
   // The file's donor summary reads the gift list's payments and the donors' last and top
   // payments by key from here on.
   if (!target.server) ReplaceStoredQuery("vw_donor_gift_summary_query", kSchema31);

@@ -257,15 +257,16 @@ inline std::vector<KnownDifference> KnownDifferencesOnBothEngines() {
 }
 
 // The row sources the step to 31 shares with new databases: its seven with the simple donor list
-// and the payment summary they read, and the three summaries the program reads that no earlier
-// step makes.
+// and the payment summary they read, the gift list's unordered twin, and the three summaries the
+// program reads that no earlier step makes.
 inline std::vector<std::string> SharedRowSourceNames() {
   return {"vw_varedidadid_donation_information",  "vw_donor_recurring_donation_profiles",
           "vw_donor_list_query_simple",           "vw_donor_gift_payment_query",
           "vw_donor_donation_history",            "vw_donor_donation_transaction_history",
           "vw_donor_gift_payments_query",         "vw_donor_gift_payment_summary_query",
-          "vw_donor_gift_list_query",             "donor_gift_list_updateable_query",
-          "vw_donor_summary",                     "vw_donor_grant_summary"};
+          "vw_donor_gift_list_query",             "vw_donor_gift_list_rows",
+          "donor_gift_list_updateable_query",     "vw_donor_summary",
+          "vw_donor_grant_summary"};
 }
 
 // One donor with one paid gift of one payment (its ledger line) and one grant, the same
@@ -300,6 +301,9 @@ inline std::vector<RowSourceRows> OneGiftRows() {
            "SELECT giftId, donorId, donorName, donorFriendlyName, AnonymousDisplay, giftType, openPledge, expectedAmount, "
            "actualAmount, outstandingAmount, actualPayments, startDate, endDate, notes, MatchedDonor, grantName, "
            "FKGrantId, FKMembershipId, FKEventId FROM vw_donor_gift_list_query WHERE giftId = 9001"},
+          {"vw_donor_gift_list_rows",
+           "SELECT giftId, donorId, donorName, giftType, expectedAmount, actualAmount, startDate, endDate, MatchedDonor, "
+           "grantName FROM vw_donor_gift_list_rows WHERE giftId = 9001"},
           {"vw_donor_donation_history",
            "SELECT giftId, PaymentID, donorName, donorFriendlyName, AnonymousDisplay, giftType, expectedAmount, "
            "actualAmount, nonreceiptedAmount, notes, MatchingDonor, MatchedDonor, MembershipDisplay, grantName, "

@@ -11,6 +11,7 @@
 #include "com/late.h"
 #include "datastore/DocumentProvider.h"
 #include "procedures/text.h"
+#include "schema/GiftRowSources.h"
 #include "schema31_rows.h"
 #include "sql_fixture.h"
 #include "upgrade/Schema31.h"
@@ -288,7 +289,12 @@ TEST_F(Schema31SqlTest, TheGiftListOfGiftsAsThePagesWriteThem) {
       [this](const std::string& sql) { Exec(sql); }, [this](const std::string& sql) { return Rows(sql); },
       [](const std::string& date) { return "'" + date + "'"; }, "1", [](const std::string& column) { return column; });
   EXPECT_EQ(Rows(check.query), check.rows);
-  EXPECT_EQ(Rows("SELECT COUNT(*) FROM vw_donor_gift_list_query"), std::vector<std::string>{std::to_string(check.rows.size())});
+  // The unordered twin the program's readers read holds the same rows (a server's list has no
+  // order of its own either).
+  const std::string twin = schema::kGiftListRows;
+  EXPECT_EQ(Rows("SELECT * FROM " + twin + " ORDER BY giftId"), Rows("SELECT * FROM vw_donor_gift_list_query ORDER BY giftId"));
+  for (const std::string source : {std::string("vw_donor_gift_list_query"), twin})
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM " + source), std::vector<std::string>{std::to_string(check.rows.size())}) << source;
 }
 
 // The gift list reads each gift's figures from its own payments: the same rows and figures as the

@@ -12,6 +12,7 @@
 
 #include "xml/document.h"
 #include "xml/node.h"
+#include "schema/GiftRowSources.h"
 #include "schema31_rows.h"
 #include "upgrade/Schema31.h"
 #include "upgrade/SchemaStep.h"
@@ -269,6 +270,7 @@ TEST_F(Schema31Test, EveryRowSourceHasItsColumnsInOrder) {
                                       "VaredIdadidFundraiserId", "FundraiserId", "VaredIdadidTeamName",
                                       "VaredIdadidEventName", "VaredIdadidFundraiserName"}));
   const auto list = names("vw_donor_gift_list_query");
+  EXPECT_EQ(names(schema::kGiftListRows), list);
   EXPECT_EQ(list[8], "giftType");
   EXPECT_EQ(list[163], "MembershipDisplay");
   EXPECT_EQ(list.back(), "MailingListNameString");
@@ -284,6 +286,23 @@ TEST_F(Schema31Test, TheRowSourcesOnOneSetOfRecords) {
   for (const auto& expected : GiftRowsExpected()) EXPECT_EQ(Rows(expected.query), expected.rows) << expected.query;
   // The stored queries keep their order: the newest gift first.
   EXPECT_EQ(Rows("SELECT giftId FROM vw_donor_donation_history"), (std::vector<std::string>{"3", "2", "2", "1"}));
+  // Each ordered stored query read with no order of the reader's own gives its rows in its own:
+  // the columns of its order, as a read that asks for that order gives them.
+  const struct {
+    const char* source;
+    const char* columns;  // the order's columns, read back
+    const char* order;
+  } ordered[] = {{"vw_donor_gift_payment_query", "giftId, expectedDate", "giftId, expectedDate DESC"},
+                 {"vw_donor_donation_history", "createDate, giftId", "createDate DESC, giftId DESC"},
+                 {"vw_donor_donation_transaction_history", "createDate, giftId", "createDate DESC, giftId DESC"},
+                 {"vw_donor_gift_payments_query", "giftId, expectedDate", "giftId, expectedDate DESC"},
+                 {"vw_donor_gift_list_query", "createDate, id", "createDate DESC, id DESC"}};
+  for (const auto& o : ordered) {
+    const std::string read = std::string("SELECT ") + o.columns + " FROM " + o.source;
+    const auto rows = Rows(read);
+    EXPECT_GE(rows.size(), 3u) << o.source;
+    EXPECT_EQ(rows, Rows(read + " ORDER BY " + o.order)) << o.source;
+  }
   EXPECT_EQ(Rows("SELECT giftId, giftType FROM vw_donor_gift_list_query ORDER BY giftId"),
             (std::vector<std::string>{"1|Gift", "2|Unfulfilled Pledge", "3|Gift"}));
   SeedGiftListNames([this](const std::string& sql) { Exec(sql); });
@@ -301,10 +320,15 @@ TEST_F(Schema31Test, TheGiftListOfGiftsAsThePagesWriteThem) {
       [](const std::string& date) { return "#" + date + "#"; }, "-1",
       [](const std::string& column) { return "IIf(IsNull(" + column + "),Null,CDbl(" + column + "))"; });
   EXPECT_EQ(Rows(check.query), check.rows);
-  // The list has no order of its own (a count and the donor summary read through it); a list
-  // asks for the newest first.
-  EXPECT_EQ(Rows("SELECT giftId FROM vw_donor_gift_list_query ORDER BY createDate DESC, id DESC"), check.newestFirst);
-  EXPECT_EQ(Rows("SELECT COUNT(*) FROM vw_donor_gift_list_query"), std::vector<std::string>{std::to_string(check.rows.size())});
+  // The list gives the newest gift first on its own; its unordered twin, which the program's
+  // counts and averages read, holds the same rows, and a list asking for its own order gets it
+  // from either.
+  EXPECT_EQ(Rows("SELECT giftId FROM vw_donor_gift_list_query"), check.newestFirst);
+  const std::string twin = schema::kGiftListRows;
+  EXPECT_EQ(Rows("SELECT giftId FROM " + twin + " ORDER BY createDate DESC, id DESC"), check.newestFirst);
+  EXPECT_EQ(Rows("SELECT * FROM " + twin + " ORDER BY giftId"), Rows("SELECT * FROM vw_donor_gift_list_query ORDER BY giftId"));
+  for (const std::string source : {std::string("vw_donor_gift_list_query"), twin})
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM " + source), std::vector<std::string>{std::to_string(check.rows.size())}) << source;
 }
 
 // The donor summary the step writes on a file reads each donor's rows by key and gives the rows

@@ -19,8 +19,12 @@ RowSource DonationHistory(bool server);
 RowSource TransactionHistory(bool server);
 // Every payment of a gift that is not deleted, with its donor's fields.
 RowSource GiftPaymentsQuery(bool server);
-// Every gift with its payment summary, names and lists.
+// Every gift with its payment summary, names and lists; on a file the newest gift first.
 RowSource GiftListQuery(bool server);
+// The same rows and columns in no order of their own, which the program's own readers read
+// when they count, average or give their own order (`kGiftListRows`).
+extern const char* const kGiftListRows;
+RowSource GiftListRows(bool server);
 
 // On a file, the listed payment subtypes (those of a type in the type list) as a sub-select of
 // their keys, which a payment's type is tested against (`IN`): gathered once per statement.
@@ -51,8 +55,8 @@ RowSource GrantSummary();
 std::vector<RowSource> SummaryRowSources();
 
 // What a new database makes of these once its tables and its own views stand: the simple donor
-// list, the single payment, the two histories, the gift payments, the payment summary and the
-// gift list, then the three summaries.
+// list, the single payment, the two histories, the gift payments, the payment summary, the gift
+// list and its unordered twin, then the three summaries.
 std::vector<RowSource> NewDatabaseRowSources(bool server);
 // Each of `sources` dropped (any failure passed over: where it still stands, its creation fails)
 // and made, in order.
