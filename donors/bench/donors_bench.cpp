@@ -3,7 +3,9 @@
 // the search by a name prefix for the first 50 donors (light records, and full ones against the
 // search and the found donors' rows) against the same statements run by hand
 // on the engine, and the aggregates refresh against its plain form, in the same run, and prints
-// the times and ratios. --load-only times the load alone and --search-only
+// the times and ratios (the searches in interleaved rounds, --search-rounds=N, 15 unless told;
+// --searches-only stops after them, --prefix=LETTERS searches another name prefix than Kab).
+// --load-only times the load alone and --search-only
 // the light prefix search alone (for profiling), --refresh-only the
 // refresh alone (after the server's one-donor updates; --update-only those alone),
 // --refresh-steps each statement of the Jet refresh alone, --one-connection the
@@ -15,6 +17,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -53,6 +56,31 @@ void Report(const std::string& engine, const std::string& what, double ms, doubl
   std::printf("%-4s %-52s %10.3f ms   by hand %10.3f ms   ratio %5.2f\n", engine.c_str(), what.c_str(), ms, baseline,
               ms / baseline);
   std::fflush(stdout);
+}
+
+// Ours against the work by hand in interleaved rounds (each side `batch` times a round, once each
+// to warm first), reported as the medians of the rounds' means; a ratio over `goal` (when
+// given) is reported as the goal missed.
+int searchRounds = 15;  // --search-rounds=N
+std::string namePrefix = "Kab";  // --prefix=LETTERS: the searches' name prefix
+void Compare(const std::string& engine, const std::string& what, int batch, const std::function<void()>& ours,
+             const std::function<void()>& hand, double goal = 0) {
+  ours();
+  hand();
+  std::vector<double> a, b;
+  for (int round = 0; round < searchRounds; ++round) {
+    a.push_back(Millis([&] {
+                  for (int i = 0; i < batch; ++i) ours();
+                }) / batch);
+    b.push_back(Millis([&] {
+                  for (int i = 0; i < batch; ++i) hand();
+                }) / batch);
+  }
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  const double mine = a[a.size() / 2], theirs = b[b.size() / 2];
+  Report(engine, what, mine, theirs);
+  if (goal > 0 && mine > goal * theirs) std::printf("%-4s the search above misses its goal of %.1fx by hand\n", engine.c_str(), goal);
 }
 
 // One way of running a query by hand on the engine: all columns of all rows read as values.
@@ -104,6 +132,7 @@ Engine PgEngine(testing_support::PgClient& client) {
 
 bool loadOnly = false;  // --load-only: the donor load alone (for profiling)
 bool searchOnly = false;  // --search-only: the light prefix search alone (for profiling)
+bool searchesOnly = false;  // --searches-only: the load and the searches against their statements by hand, no refresh
 bool keep = false;      // --keep: the generated databases stay (their folder is printed)
 bool refreshOnly = false;  // --refresh-only: the aggregates refresh alone
 bool updateOnly = false;  // --update-only: the server's one-donor updates alone
@@ -238,40 +267,40 @@ void RunEngine(const std::string& name, donors::bench::Size size, const std::fil
       com::ForEach(found, [&](const Variant& d) { ids += (ids.empty() ? "" : ", ") + std::to_string(com::Get(d, "id").ToInt32()); });
       return translate("SELECT donor_donors.* FROM donor_donors WHERE donor_donors.id IN (" + ids + ")");
     };
-    const std::string prefix = "Kab";
-    const std::string where = "display LIKE 'Kab%'", order = "display";
+    const std::string& prefix = namePrefix;
+    std::string next = prefix;
+    ++next.back();
+    const std::string where = "display LIKE '" + prefix + "%'", order = "display";
     if (searchOnly) {
       for (int i = 0; i < 20000; ++i) search(where, order, Variant(std::string()), false);
       return;
     }
-    const std::string prefixSql = "SELECT TOP 50 id, display FROM donor_donors WHERE (display LIKE 'Kab%') ORDER BY display";
-    const double prefixLight = Median(9, [&] { search(where, order, Variant(std::string()), false); });
-    const double prefixFull = Median(5, [&] { search(where, order, Variant(std::string()), true); });
-    const double prefixRaw = Median(9, [&] { engine.query(translate(prefixSql)); });
+    const std::string prefixSql = "SELECT TOP 50 id, display FROM donor_donors WHERE (" + where + ") ORDER BY display";
     const std::string prefixRows = wholeRows(search(where, order, Variant(std::string()), false));
-    const double prefixRawFull = Median(5, [&] {
-      engine.query(translate(prefixSql));
-      engine.query(prefixRows);
-    });
-    Report(name, "search 'Kab%' by display, first 50, light records", prefixLight, prefixRaw);
-    Report(name, "search 'Kab%' by display, first 50, full records", prefixFull, prefixRawFull);
-    const std::string containsSql = "SELECT TOP 50 id, display FROM donor_donors WHERE (display LIKE '%Kab%')";
+    const std::string containsSql = "SELECT TOP 50 id, display FROM donor_donors WHERE (display LIKE '%" + prefix + "%')";
     // A name prefix as a range over the display name: the form an index serves on both engines.
-    const std::string range = "display >= 'Kab' AND display < 'Kac'";
+    const std::string range = "display >= '" + prefix + "' AND display < '" + next + "'";
     const std::string rangeSql = "SELECT TOP 50 id, display FROM donor_donors WHERE (" + range + ") ORDER BY display";
-    const double rangeLight = Median(9, [&] { search(range, order, Variant(std::string()), false); });
-    const double rangeFull = Median(5, [&] { search(range, order, Variant(std::string()), true); });
-    const double rangeRaw = Median(9, [&] { engine.query(translate(rangeSql)); });
     const std::string rangeRows = wholeRows(search(range, order, Variant(std::string()), false));
-    const double rangeRawFull = Median(5, [&] {
-      engine.query(translate(rangeSql));
-      engine.query(rangeRows);
-    });
-    Report(name, "search 'Kab'..'Kac' by display, first 50, light records", rangeLight, rangeRaw);
-    Report(name, "search 'Kab'..'Kac' by display, first 50, full records", rangeFull, rangeRawFull);
-    const double contains = Median(5, [&] { search("", "", Variant(prefix), false); });
-    const double containsRaw = Median(5, [&] { engine.query(translate(containsSql)); });
-    Report(name, "search string 'Kab' (anywhere), first 50, light", contains, containsRaw);
+    const std::string prefixHand = translate(prefixSql), rangeHand = translate(rangeSql), containsHand = translate(containsSql);
+    Compare(name, "search '" + prefix + "%' by display, first 50, light records", 20,
+            [&] { search(where, order, Variant(std::string()), false); }, [&] { engine.query(prefixHand); }, 1.2);
+    Compare(name, "search '" + prefix + "%' by display, first 50, full records", 5, [&] { search(where, order, Variant(std::string()), true); },
+            [&] {
+              engine.query(prefixHand);
+              engine.query(prefixRows);
+            });
+    Compare(name, "search '" + prefix + "'..'" + next + "' by display, first 50, light records", 20,
+            [&] { search(range, order, Variant(std::string()), false); }, [&] { engine.query(rangeHand); }, 1.2);
+    Compare(name, "search '" + prefix + "'..'" + next + "' by display, first 50, full records", 5,
+            [&] { search(range, order, Variant(std::string()), true); },
+            [&] {
+              engine.query(rangeHand);
+              engine.query(rangeRows);
+            });
+    Compare(name, "search string '" + prefix + "' (anywhere), first 50, light", 1, [&] { search("", "", Variant(prefix), false); },
+            [&] { engine.query(containsHand); });
+    if (searchesOnly) return;
   }
 
   if (pg) {
@@ -420,6 +449,16 @@ int main(int argc, char** argv) {
     if (a.rfind("--engines=", 0) == 0) engines = a.substr(10);
     if (a == "--load-only") loadOnly = true;
     if (a == "--search-only") searchOnly = true;
+    if (a == "--searches-only") searchesOnly = true;
+    if (a.rfind("--search-rounds=", 0) == 0) searchRounds = std::max(1, std::stoi(a.substr(16)));
+    if (a.rfind("--prefix=", 0) == 0) {
+      namePrefix = a.substr(9);
+      if (namePrefix.empty() || namePrefix.size() > 20 ||
+          !std::all_of(namePrefix.begin(), namePrefix.end(), [](unsigned char c) { return std::isalpha(c) && c != 'z' && c != 'Z'; })) {
+        std::fprintf(stderr, "--prefix takes letters (the last not z)\n");
+        return 2;
+      }
+    }
     if (a == "--keep") keep = true;
     if (a == "--refresh-only") refreshOnly = true;
     if (a == "--update-only") refreshOnly = updateOnly = true;

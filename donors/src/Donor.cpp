@@ -4,6 +4,8 @@
 // DonorPicture.cpp.
 #include "donors/Donor.h"
 
+#include <utility>
+
 #include "Host.h"
 #include "com/enum.h"
 #include "com/error.h"
@@ -37,8 +39,8 @@ const std::vector<com::Variant>& DefaultFields() {
 }
 
 // A donor's values stay the shared defaults until several are set: a light record of a search
-// or a list sets two or three of its several hundred members, kept beside the defaults.
-constexpr std::size_t kFewValues = 8;
+// or a list sets two or three of its several hundred members, kept beside the defaults (up to
+// FewValues::kCapacity; one more makes the record a whole copy).
 
 Donor::Donor() { idIndex_ = Ids().id; }
 
@@ -53,7 +55,7 @@ com::Variant& Donor::OwnField(std::size_t index) {
   if (!fields_.empty()) return fields_[index];
   for (auto& [i, value] : few_)
     if (i == index) return value;
-  if (few_.size() < kFewValues) return few_.emplace_back(index, com::Variant()).second;  // the caller fills it
+  if (!few_.full()) return few_.emplace_back(index).second;  // the caller fills it
   fields_ = DefaultFields();
   for (auto& [i, value] : few_) fields_[i] = std::move(value);
   few_.clear();
@@ -102,8 +104,15 @@ void Donor::Store(std::size_t index, com::Variant&& value) {
 }
 
 void Donor::SetField(std::size_t index, const com::Variant& value) {
-  com::Variant converted = value.Deref().ChangeType(VarTypeOf(DonorFields()[index].type));
-  Store(index, std::move(converted));
+  const com::Variant& given = value.Deref();
+  const com::VARTYPE type = VarTypeOf(DonorFields()[index].type);
+  Store(index, given.vt() == type ? com::Variant(given) : given.ChangeType(type));
+  MarkDirty();
+}
+
+void Donor::SetField(std::size_t index, com::Variant&& value) {
+  if (value.vt() != VarTypeOf(DonorFields()[index].type)) return SetField(index, std::as_const(value));
+  Store(index, std::move(value));
   MarkDirty();
 }
 

@@ -20,17 +20,22 @@ com::Variant Donor::GetList(com::Variant& cache, const char* progId, const char*
   return cache;
 }
 
-com::Variant Donor::Addresses() { return GetList(addresses_, host::kContactManage, "GetAddresses", false); }
-com::Variant Donor::Phones() { return GetList(phones_, host::kContactManage, "GetPhones", true); }
-com::Variant Donor::EmailAddresses() { return GetList(emails_, host::kContactManage, "GetEmails", true); }
+Donor::RelatedCaches& Donor::Caches() {
+  if (!related_) related_ = std::make_unique<RelatedCaches>();
+  return *related_;
+}
+
+com::Variant Donor::Addresses() { return GetList(Caches().addresses, host::kContactManage, "GetAddresses", false); }
+com::Variant Donor::Phones() { return GetList(Caches().phones, host::kContactManage, "GetPhones", true); }
+com::Variant Donor::EmailAddresses() { return GetList(Caches().emails, host::kContactManage, "GetEmails", true); }
 com::Variant Donor::Relationships() {
-  return GetList(relationships_, host::kRelationshipManage, "GetRelationships", true);
+  return GetList(Caches().relationships, host::kRelationshipManage, "GetRelationships", true);
 }
 
 void Donor::LoadGroups() {
-  if (!groups_.IsEmpty()) return;
+  if (!Caches().groups.IsEmpty()) return;
   auto manager = host::CreateManager(host::kGroupManage);
-  groups_ = com::Call(manager, "GetGroups", com::Variant(Id()));
+  Caches().groups = com::Call(manager, "GetGroups", com::Variant(Id()));
 }
 
 void Donor::AddToGroup(const com::Variant& groupId) {
@@ -38,26 +43,26 @@ void Donor::AddToGroup(const com::Variant& groupId) {
   auto manager = host::CreateManager(host::kGroupManage);
   com::Variant group = com::Call(manager, "GetGroup", com::Variant(groupId.ToInt32()), false);
   com::Variant key = com::Get(group, "id");
-  com::Call(groups_, "Add", group, com::Ref(key));
+  com::Call(Caches().groups, "Add", group, com::Ref(key));
 }
 
 void Donor::RemoveFromGroup(const com::Variant& groupId) {
   LoadGroups();
   const bool all = groupId.IsMissing() || groupId.IsEmpty() || groupId.ToInt32() == 0;
   if (all)
-    com::Call(groups_, "RemoveAll");
+    com::Call(Caches().groups, "RemoveAll");
   else
-    com::Call(groups_, "RemoveByKey", groupId.ToString());
+    com::Call(Caches().groups, "RemoveByKey", groupId.ToString());
 }
 
 com::Variant Donor::Groups() {
   LoadGroups();
   com::Variant copy(host::CreateManager(host::kGroups));
-  com::ForEach(groups_, [&](const com::Variant& group) {
+  com::ForEach(Caches().groups, [&](const com::Variant& group) {
     com::Variant key = com::Get(group, "id");
     com::Call(copy, "Add", group, com::Ref(key));
   });
-  groupCopy_ = copy;
+  Caches().groupCopy = copy;
   return copy;
 }
 
@@ -74,23 +79,23 @@ com::Variant Donor::ModuleSearch(com::Variant& cache, const char* module, const 
 }
 
 com::Variant Donor::Grants() {
-  if (!grants_.IsEmpty()) return grants_;
+  if (!Caches().grants.IsEmpty()) return Caches().grants;
   const std::string order =
       host::DocumentType() == 1
           ? "CASE WHEN donor_list_grant_statuses.StatusType < 3 THEN donor_grants.dueDate ELSE CASE WHEN "
             "IsDate(donor_grants.responseDate)=0 THEN donor_grants.dueDate ELSE donor_grants.responseDate END END DESC"
           : "IIf( donor_list_grant_statuses.StatusType < 3, donor_grants.dueDate, IIf( "
             "IsDate(donor_grants.responseDate)=0, donor_grants.dueDate, donor_grants.responseDate)) DESC";
-  return ModuleSearch(grants_, "Grants", "GrantsManage", "GetNewGrantsCriteria", "GetGrantsBySearch", order);
+  return ModuleSearch(Caches().grants, "Grants", "GrantsManage", "GetNewGrantsCriteria", "GetGrantsBySearch", order);
 }
 
 com::Variant Donor::Memberships() {
-  return ModuleSearch(memberships_, "Memberships", "MembershipsManage", "GetNewMembershipsCriteria",
+  return ModuleSearch(Caches().memberships, "Memberships", "MembershipsManage", "GetNewMembershipsCriteria",
                       "GetMembershipsBySearch", " donor_memberships.StartDate DESC");
 }
 
 com::Variant Donor::RecurringDonationProfiles() {
-  return ModuleSearch(recurring_, "Donation", "Donations", "GetNewRecurringProfilesCriteria",
+  return ModuleSearch(Caches().recurring, "Donation", "Donations", "GetNewRecurringProfilesCriteria",
                       "GetRecurringProfilesBySearch", "Status DESC, StartDate ASC");
 }
 

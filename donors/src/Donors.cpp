@@ -2,6 +2,9 @@
 // language's error flavour: bad positions 9, unknown keys 5, duplicate keys 457.
 #include "donors/Donors.h"
 
+#include <charconv>
+#include <cstring>
+
 #include "com/error.h"
 #include "com/late.h"
 #include "procedures/CollectionTemplate.h"
@@ -9,7 +12,16 @@
 namespace donors {
 
 namespace {
-std::string KeyText(std::int32_t key) { return "FK=" + std::to_string(key); }
+// "FK=" and the id, without a heap string.
+struct KeyText {
+  explicit KeyText(std::int32_t key) {
+    std::memcpy(text, "FK=", 3);
+    size = static_cast<std::size_t>(std::to_chars(text + 3, text + sizeof text, key).ptr - text);
+  }
+  operator std::string_view() const { return {text, size}; }
+  char text[16];
+  std::size_t size;
+};
 }  // namespace
 
 Donors::Donors()
@@ -33,7 +45,8 @@ void Donors::Add(const com::Variant& oObject, com::Variant& sKey) {
   sKey = com::Variant(provisional);
 }
 
-void Donors::AddUnderId(const com::Variant& donor, std::int32_t id) {
+void Donors::AddUnderId(com::Variant donor, std::int32_t id) {
+  if (id != 0) return items_->Add(std::move(donor), KeyText(id));
   com::Variant key(id);
   Add(donor, key);
 }

@@ -106,6 +106,33 @@ TEST_F(DonorRecordTest, AssignmentConvertsByTheAutomationRules) {
   }
 }
 
+TEST_F(DonorRecordTest, ATemporaryIsStoredAsTheSameValueGivenByReference) {
+  // The lists hand their rows' values over as temporaries, of the member's own type or not.
+  struct Case {
+    const char* member;
+    Variant value;
+  };
+  const Case cases[] = {
+      {"id", Variant(std::int32_t{7})}, {"id", Variant(2.5)},          {"id", Variant("12")},
+      {"Display", Variant("Lee, Ann")}, {"City", Variant(42)},          {"LName", Variant("Tymczak")},
+      {"DoNotCall", Variant(std::int16_t{1})}, {"Custom200", Variant(com::Currency{123400})}, {"Anonymous", Variant(true)},
+  };
+  for (const auto& c : cases) {
+    const std::size_t index = *DonorFieldIndex(c.member);
+    auto byReference = NewDonor(), temporary = NewDonor();
+    byReference->SetField(index, c.value);
+    temporary->SetField(index, Variant(c.value));
+    EXPECT_EQ(temporary->Field(index).vt(), VarTypeOf(DonorFields()[index].type)) << c.member;
+    EXPECT_EQ(temporary->Field(index).ToDisplayString(), byReference->Field(index).ToDisplayString()) << c.member;
+    EXPECT_EQ(temporary->LNameSoundex(), byReference->LNameSoundex()) << c.member;
+    EXPECT_TRUE(temporary->IsDirty()) << c.member;
+  }
+  auto d = NewDonor();
+  EXPECT_THROW(d->SetField(*DonorFieldIndex("id"), Variant("abc")), com::ComError);
+  EXPECT_FALSE(d->IsDirty());
+  EXPECT_EQ(d->Id(), 0);
+}
+
 TEST_F(DonorRecordTest, AValueThatDoesNotConvertChangesNothing) {
   struct Case {
     const char* member;

@@ -2,6 +2,8 @@
 // removal into the deleted items, and the text form of the list.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "com/error.h"
 #include "com/late.h"
 #include "com/registry.h"
@@ -43,6 +45,19 @@ TEST_F(DonorsCollectionTest, KeyZeroTakesTheNextFreeProvisionalKey) {
   EXPECT_EQ(first.ToInt32(), -1);
   EXPECT_EQ(second.ToInt32(), -2);
   EXPECT_EQ(com::Get(com::Get(list, "Item", "FK=-2"), "Display").ToString(), "Bob");
+}
+
+TEST_F(DonorsCollectionTest, TheManagersListsKeyEachDonorByItsIdAsAddDoes) {
+  for (std::int32_t id : {12, -3, std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::min()}) {
+    auto filled = com::MakeObject<Donors>();
+    filled->AddUnderId(Named("Ann"), id);
+    EXPECT_EQ(com::Get(com::Get(filled, "Item", "FK=" + std::to_string(id)), "Display").ToString(), "Ann") << id;
+    EXPECT_EQ(com::Get(com::Get(filled, "ItemByKey", id), "Display").ToString(), "Ann") << id;
+    EXPECT_THROW(filled->AddUnderId(Named("Bob"), id), com::ComError) << id;  // an id once
+    EXPECT_EQ(filled->Count(), 1) << id;
+  }
+  list->AddUnderId(Named("Ann"), 0);  // no id yet: the first free provisional key
+  EXPECT_EQ(com::Get(com::Get(list, "Item", "FK=-1"), "Display").ToString(), "Ann");
 }
 
 TEST_F(DonorsCollectionTest, RemovalsAreRecordedUnlessAskedNotTo) {

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,8 +33,10 @@ class Donor : public com::Object {
   // ---- typed members by table index ----
   const com::Variant& Field(std::size_t index) const;
   // Converts to the member's type, stores, keeps a sound-alike key where the member has one,
-  // then marks the record changed. On a failed conversion nothing changes.
+  // then marks the record changed. On a failed conversion nothing changes. A value that already
+  // has the member's type is kept as it is (moved, when given as a temporary).
   void SetField(std::size_t index, const com::Variant& value);
+  void SetField(std::size_t index, com::Variant&& value);
   // By member name: the Field of that member; raises 438 for a name that is no typed member.
   com::Variant GetByName(std::string_view name) const;
   void SetByName(std::string_view name, const com::Variant& value);
@@ -90,10 +94,10 @@ class Donor : public com::Object {
   com::Variant Addresses();
   com::Variant Phones();
   com::Variant EmailAddresses();
-  bool AddressesLoaded() const { return !addresses_.IsEmpty(); }
-  bool PhonesLoaded() const { return !phones_.IsEmpty(); }
-  bool EmailAddressesLoaded() const { return !emails_.IsEmpty(); }
-  bool RelationshipsLoaded() const { return !relationships_.IsEmpty(); }
+  bool AddressesLoaded() const { return related_ && !related_->addresses.IsEmpty(); }
+  bool PhonesLoaded() const { return related_ && !related_->phones.IsEmpty(); }
+  bool EmailAddressesLoaded() const { return related_ && !related_->emails.IsEmpty(); }
+  bool RelationshipsLoaded() const { return related_ && !related_->relationships.IsEmpty(); }
   com::Variant Relationships();
   void AddToGroup(const com::Variant& groupId);
   void RemoveFromGroup(const com::Variant& groupId);
@@ -101,9 +105,9 @@ class Donor : public com::Object {
   com::Variant Grants();
   com::Variant Memberships();
   com::Variant RecurringDonationProfiles();
-  bool GroupsLoaded() const { return !groups_.IsEmpty(); }
+  bool GroupsLoaded() const { return related_ && !related_->groups.IsEmpty(); }
   void LoadGroups();
-  com::Variant LoadedGroups() const { return groups_.IsEmpty() ? com::Variant::Nothing() : groups_; }
+  com::Variant LoadedGroups() const { return GroupsLoaded() ? related_->groups : com::Variant::Nothing(); }
 
   // ---- picture ----
   void SetPicture(const std::string& imagePath);
@@ -134,7 +138,32 @@ class Donor : public com::Object {
 
   com::Variant& OwnField(std::size_t index);  // the donor's own slot of a member, for a change
   std::vector<com::Variant> fields_;  // every member's value, or empty while few are set:
-  std::vector<std::pair<std::size_t, com::Variant>> few_;  // then only those, the rest the defaults
+  // A few set values kept inside the record, so that a light record costs no allocation for them.
+  class FewValues {
+   public:
+    using Entry = std::pair<std::size_t, com::Variant>;
+    static constexpr std::size_t kCapacity = 8;
+    FewValues() = default;
+    FewValues(const FewValues&) = delete;
+    FewValues& operator=(const FewValues&) = delete;
+    ~FewValues() { clear(); }
+    Entry* begin() { return std::launder(reinterpret_cast<Entry*>(bytes_)); }
+    Entry* end() { return begin() + size_; }
+    const Entry* begin() const { return std::launder(reinterpret_cast<const Entry*>(bytes_)); }
+    const Entry* end() const { return begin() + size_; }
+    bool empty() const { return size_ == 0; }
+    bool full() const { return size_ == kCapacity; }
+    Entry& emplace_back(std::size_t index) { return *new (bytes_ + size_++ * sizeof(Entry)) Entry(index, com::Variant()); }
+    void clear() {
+      for (Entry& e : *this) e.~Entry();
+      size_ = 0;
+    }
+
+   private:
+    alignas(Entry) unsigned char bytes_[kCapacity * sizeof(Entry)];
+    std::size_t size_ = 0;
+  };
+  FewValues few_;  // then only those, the rest the defaults
   std::size_t idIndex_ = 0;
   // Without class extensions to add, the extender is made when first asked for: a light record
   // of a search or a list is mostly never asked.
@@ -146,8 +175,13 @@ class Donor : public com::Object {
   double stamp_ = 0;
   std::string soundexFName_, soundexLName_, soundexCompany_;
   std::vector<std::uint8_t> picture_;
-  // Caches of the related collections: Empty until loaded.
-  com::Variant addresses_, phones_, emails_, relationships_, groups_, groupCopy_, grants_, memberships_, recurring_;
+  // Caches of the related collections, each Empty until loaded; made with the first one asked
+  // for (a light record of a list mostly never is).
+  struct RelatedCaches {
+    com::Variant addresses, phones, emails, relationships, groups, groupCopy, grants, memberships, recurring;
+  };
+  std::unique_ptr<RelatedCaches> related_;
+  RelatedCaches& Caches();
   bool picturePending_ = false;
   std::string pendingPath_;
 };

@@ -19,7 +19,7 @@ class Donors : public com::Object {
 
   void Add(const com::Variant& oObject, com::Variant& sKey);
   // A donor under its id, the way the manager fills lists.
-  void AddUnderId(const com::Variant& donor, std::int32_t id);
+  void AddUnderId(com::Variant donor, std::int32_t id);
   com::Variant Item(const com::Variant& vntIndex) const { return items_->Lookup(vntIndex); }
   com::Variant ItemByKey(const com::Variant& vntKey) const;
   std::int32_t Count() const { return static_cast<std::int32_t>(items_->Count()); }
