@@ -14,6 +14,9 @@
 #include "win/profile.h"
 #include "win/registry.h"
 
+#include <filesystem>
+#include <fstream>
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -148,6 +151,59 @@ TEST_F(StartupTest, ProviderFailuresNameTheItem) {
     c.script(hostdoubles::CurrentScript());
     EXPECT_TRUE(com::Failed(Start())) << c.message;
     EXPECT_NE(ErrorReportText().find(c.message), std::string::npos) << ErrorReportText();
+    if (Host().runningObjectRegistered) win::RevokeRunningObject(Host().runningObjectCookie);
+  }
+}
+
+// The UI library is loaded from the program folder, else from its build folder beside the
+// program's; without it the start fails before the host's classes are registered.
+TEST_F(StartupTest, TheStartNeedsItsUiLibrary) {
+  namespace fs = std::filesystem;
+  const std::string notFound =
+      "LoadLibrary failed [The specified module could not be found.]. \r\n"
+      "Failed to load resource library: qvapui.dll [Fatal]. \r\n";
+  struct Case {
+    const char* name;
+    void (*arrange)(const fs::path& library, const fs::path& root);
+    com::HRESULT expected;
+  } cases[] = {
+      {"beside the program", [](const fs::path&, const fs::path&) {}, com::S_OK},
+      {"in its build folder",
+       [](const fs::path& library, const fs::path& root) {
+         fs::create_directories(root / "qvapui");
+         fs::rename(library, root / "qvapui" / library.filename());
+       },
+       com::S_OK},
+      {"missing", [](const fs::path& library, const fs::path&) { fs::remove(library); }, com::E_FAIL},
+      {"not a library",
+       [](const fs::path& library, const fs::path&) {
+         fs::remove(library);
+         std::ofstream(library) << "not a library";
+       },
+       com::E_FAIL},
+  };
+  // Each case has a program folder of its own: the loader answers a path it loaded before
+  // without looking at the file again.
+  const fs::path target = fs::read_symlink(UiLibraryPath());
+  int number = 0;
+  for (const auto& c : cases) {
+    ResetHost();
+    ClearErrorReport();
+    hostdoubles::Reset();
+    const fs::path root = root_ / ("case" + std::to_string(number++));
+    fs::create_directories(root / "app");
+    const fs::path library = root / "app" / target.filename();
+    fs::create_symlink(target, library);
+    std::ofstream(root / "app/quorvane.ini") << StandardIni();
+    c.arrange(library, root);
+    EXPECT_EQ(InitializeApplication({(root / "app/quorvane").string(), ""}), c.expected) << c.name;
+    if (c.expected == com::S_OK) {
+      EXPECT_EQ(ErrorReportText(), "") << c.name;
+      EXPECT_TRUE(com::ClassRegistry::Instance().IsRegistered("QUORVANE.Flatmenu.1")) << c.name;
+    } else {
+      EXPECT_EQ(ErrorReportText(), notFound) << c.name;
+      EXPECT_FALSE(Host().runningObjectRegistered) << c.name << ": the start stops before the COM server";
+    }
     if (Host().runningObjectRegistered) win::RevokeRunningObject(Host().runningObjectCookie);
   }
 }
