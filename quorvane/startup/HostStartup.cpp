@@ -109,7 +109,7 @@ com::HRESULT InitializeApplication(const StartOptions& options) {
   if (com::Failed(hr)) return ReportError("Failed to retrieve container information", hr);
   std::string_view sw = RegistrationSwitch(host.commandLine);
   if (sw == "regserver") {
-    hr = RegisterContainer();
+    hr = RegisterContainer(InitializeComServer, ReleaseComServer);
     if (com::Failed(hr)) return ReportError("Failed to register container", hr);
     return 1;
   }

@@ -162,7 +162,8 @@ std::string_view RegistrationSwitch(std::string_view commandLine) {
   return {};
 }
 
-com::HRESULT RegisterContainer() {
+com::HRESULT RegisterContainer(const std::function<com::HRESULT()>& startComServer,
+                               const std::function<com::HRESULT()>& releaseComServer) {
   // There is no type library on this platform: the automation classes describe themselves.
   HostConfig& c = Host().config;
   if (!c.found) return com::S_OK;
@@ -193,6 +194,10 @@ com::HRESULT RegisterContainer() {
   if (long s = win::RegCreateKeyEx(appClass.Get(), "CLSID", win::KEY_ALL_ACCESS, appClassId.Out()))
     return fail("Could not create CLSID registry key", s);
   if (long s = win::RegSetString(appClassId.Get(), "", c.clsid)) return fail("Could not set CLSID default value", s);
+  com::HRESULT hr = startComServer();
+  if (com::Failed(hr)) return ReportError("COM app could not be initialized", hr);
+  hr = releaseComServer();
+  if (com::Failed(hr)) return ReportError("COM app could not be released", hr);
   return com::S_OK;
 }
 

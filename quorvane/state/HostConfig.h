@@ -4,6 +4,7 @@
 // and unregserver, and the accessors behind Application.Version and Application.Server.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -16,7 +17,10 @@ com::HRESULT InitializePathVariables(std::string_view programPath);
 com::HRESULT CheckAccessRights();
 // S_OK also when nothing was found (config.found stays false); sets the trace mask.
 com::HRESULT ReadContainerInformation();
-com::HRESULT RegisterContainer();
+// Writes the server's keys, then starts the COM server and releases it again with the two
+// steps given (their failures: "COM app could not be initialized" / "... released").
+com::HRESULT RegisterContainer(const std::function<com::HRESULT()>& startComServer,
+                               const std::function<com::HRESULT()>& releaseComServer);
 com::HRESULT UnregisterContainer();
 
 com::HRESULT ReadApplicationVersion(std::string& version);

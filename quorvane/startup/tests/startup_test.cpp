@@ -348,6 +348,41 @@ TEST_F(StartupTest, RegserverWritesTheServerKeysAndUnregserverRemovesThem) {
 namespace quorvane::testing {
 namespace {
 
+// After its keys, the registration starts the COM server and releases it again: a class id
+// that does not resolve fails it, and no running-object registration outlives it.
+TEST_F(StartupTest, RegserverStartsTheComServerAndReleasesIt) {
+  {
+    win::ScopedKey appIds;
+    ASSERT_EQ(win::RegCreateKeyEx(win::HKEY_CLASSES_ROOT, "AppId", win::KEY_ALL_ACCESS, appIds.Out()), 0);
+  }
+  struct Case {
+    const char* clsid;
+    com::HRESULT expected;
+    const char* report;
+  } cases[] = {
+      {"{6A1F3C20-8B44-4D7E-9A51-2C0E7D3B4F11}", 1, ""},
+      {"not-a-class-id", com::CO_E_CLASSSTRING,
+       "Failed to resolve internal class id [Invalid class string]. \r\n"
+       "COM app could not be initialized [Invalid class string]. \r\n"
+       "Failed to register container [Invalid class string]. \r\n"},
+  };
+  for (const auto& c : cases) {
+    ResetHost();
+    ClearErrorReport();
+    std::string ini = StandardIni();
+    ini.replace(ini.find("{6A1F3C20-8B44-4D7E-9A51-2C0E7D3B4F11}"), 38, c.clsid);
+    WriteIni(ini);
+    EXPECT_EQ(Start("-regserver"), c.expected) << c.clsid;
+    EXPECT_EQ(ErrorReportText(), c.report) << c.clsid;
+    EXPECT_FALSE(Host().runningObjectRegistered) << c.clsid;
+    // Released: the name is free for the program's next start.
+    auto session = com::MakeObject<Plain>();
+    std::uint32_t cookie = 0;
+    EXPECT_EQ(win::RegisterRunningObject(Host().config.appClass, session.get(), cookie), com::S_OK) << c.clsid;
+    win::RevokeRunningObject(cookie);
+  }
+}
+
 TEST_F(StartupTest, AnEmbeddedHostInitializesModulesForItsFirstClient) {
   WriteIni(StandardIni());
   ASSERT_EQ(Start("-embedding"), com::S_OK) << ErrorReportText();
