@@ -108,10 +108,14 @@ com::HRESULT InitializePathVariables(std::string_view programPath) {
   return com::S_OK;
 }
 
+bool IsAdministrator() {
+  std::string user;
+  return win::GetUserName(user) && user == "root";
+}
+
 com::HRESULT CheckAccessRights() {
   std::int32_t rights = accessNone;
-  std::string user;
-  if (win::GetUserName(user) && user == "root") rights |= accessAdmin;
+  if (IsAdministrator()) rights |= accessAdmin;
   {
     win::ScopedKey machine, current;
     const char* policy = "Software\\Policies\\Microsoft\\Windows\\Installer";

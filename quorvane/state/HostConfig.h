@@ -14,6 +14,8 @@ namespace quorvane {
 
 // Splits the program's full path into folder (ending with "/") and name without extension.
 com::HRESULT InitializePathVariables(std::string_view programPath);
+// True for the superuser, who stands for the administrators here.
+bool IsAdministrator();
 com::HRESULT CheckAccessRights();
 // S_OK also when nothing was found (config.found stays false); sets the trace mask.
 com::HRESULT ReadContainerInformation();

@@ -208,6 +208,48 @@ TEST_F(StartupTest, TheStartNeedsItsUiLibrary) {
   }
 }
 
+// The access rights: the configuration file that opens for writing, the AppId key, the
+// installer's elevation policy under both roots (all three values), and the superuser.
+TEST_F(StartupTest, AccessRightsFollowWhatTheUserMayChange) {
+  const char* policy = "Software\\Policies\\Microsoft\\Windows\\Installer";
+  auto setPolicy = [&](win::HKEY root, std::initializer_list<const char*> names) {
+    win::ScopedKey key;
+    ASSERT_EQ(win::RegCreateKeyEx(root, policy, win::KEY_ALL_ACCESS, key.Out()), 0);
+    for (const char* name : names) win::RegSetDword(key.Get(), name, 1);
+  };
+  struct Case {
+    bool ini, appId;
+    std::initializer_list<const char*> machinePolicy, userPolicy;
+    std::int32_t expected;
+  } cases[] = {
+      {false, false, {}, {}, accessNone},
+      {true, false, {}, {}, accessFile},
+      {false, true, {}, {}, accessRegistry},
+      {false, false, {"AlwaysInstallElevated", "AllowLockdownPatch"}, {"AlwaysInstallElevated"}, accessElevated},
+      {false, false, {"AlwaysInstallElevated"}, {"AlwaysInstallElevated"}, accessNone},
+      {true, true, {"AlwaysInstallElevated", "AllowLockdownPatch"}, {}, accessFile | accessRegistry},
+  };
+  const std::int32_t admin = IsAdministrator() ? accessAdmin : accessNone;
+  int number = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(number++);
+    for (win::HKEY root : {win::HKEY_LOCAL_MACHINE, win::HKEY_CURRENT_USER}) win::RegDeleteTree(root, policy);
+    win::RegDeleteTree(win::HKEY_CLASSES_ROOT, "AppId");
+    std::filesystem::remove(root_ / "app/quorvane.ini");
+    if (c.ini) WriteIni(StandardIni());
+    if (c.appId) {
+      win::ScopedKey key;
+      ASSERT_EQ(win::RegCreateKeyEx(win::HKEY_CLASSES_ROOT, "AppId", win::KEY_ALL_ACCESS, key.Out()), 0);
+    }
+    if (c.machinePolicy.size()) setPolicy(win::HKEY_LOCAL_MACHINE, c.machinePolicy);
+    if (c.userPolicy.size()) setPolicy(win::HKEY_CURRENT_USER, c.userPolicy);
+    ResetHost();
+    ASSERT_EQ(InitializePathVariables(ProgramPath()), com::S_OK);
+    EXPECT_EQ(CheckAccessRights(), com::S_OK);
+    EXPECT_EQ(Host().accessRights, c.expected | admin);
+  }
+}
+
 TEST(ErrorReport, FailuresChainInTheReport) {
   ClearErrorReport();
   EXPECT_EQ(ReportError("first", com::E_FAIL), com::E_FAIL);
