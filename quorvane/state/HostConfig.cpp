@@ -58,6 +58,21 @@ com::HRESULT ReadIniKeys(std::span<const Key> keys) {
   return com::S_OK;
 }
 
+// [Application] EnableDebugging: "true" (any case) switches the script debugger on, "ignore"
+// (any case) leaves it alone, any other text switches it off. Each key is only opened: one
+// that is not there is skipped.
+void ApplyScriptDebugging(const std::string& setting) {
+  if (setting.empty() || com::EqualsNoCase(setting, "ignore")) return;
+  const bool on = com::EqualsNoCase(setting, "true");
+  win::ScopedKey settings, main;
+  if (win::RegOpenKeyEx(win::HKEY_CURRENT_USER, "Software\\Microsoft\\Windows Script\\Settings", 0, win::KEY_WRITE,
+                        settings.Out()) == win::ERROR_SUCCESS)
+    win::RegSetDword(settings.Get(), "JITDebug", on ? 1u : 0u);
+  if (win::RegOpenKeyEx(win::HKEY_CURRENT_USER, "Software\\Microsoft\\Internet Explorer\\Main", 0, win::KEY_WRITE,
+                        main.Out()) == win::ERROR_SUCCESS)
+    win::RegSetString(main.Get(), "Disable Script Debugger", on ? "no" : "yes");
+}
+
 com::HRESULT ReadIni() {
   HostConfig& c = Host().config;
   com::HRESULT hr = ReadIniKeys(kIniKeys);
@@ -66,6 +81,7 @@ com::HRESULT ReadIni() {
   SetTraceMask(trace.empty() ? 0u : static_cast<std::uint32_t>(std::strtoul(trace.c_str(), nullptr, 10)));
   hr = ReadIniKeys(kIniProviderKeys);
   if (com::Failed(hr)) return hr;
+  ApplyScriptDebugging(c.enableDebugging);
   c.fromIni = true;
   return com::S_OK;
 }

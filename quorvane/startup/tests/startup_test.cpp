@@ -250,6 +250,49 @@ TEST_F(StartupTest, AccessRightsFollowWhatTheUserMayChange) {
   }
 }
 
+// The INI's script debugger switch writes the two values into keys that are there already.
+TEST_F(StartupTest, EnableDebuggingSwitchesTheScriptDebugger) {
+  const char* settingsKey = "Software\\Microsoft\\Windows Script\\Settings";
+  const char* mainKey = "Software\\Microsoft\\Internet Explorer\\Main";
+  struct Case {
+    const char* setting;
+    bool keysThere;
+    std::optional<win::DWORD> jitDebug;
+    std::optional<std::string> disable;
+  } cases[] = {
+      {"TRUE", true, 1u, "no"},
+      {"1", true, 0u, "yes"},
+      {"false", true, 0u, "yes"},
+      {"IgNoRe", true, std::nullopt, std::nullopt},
+      {nullptr, true, std::nullopt, std::nullopt},
+      {"true", false, std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const std::string name = c.setting ? c.setting : "(none)";
+    for (const char* path : {settingsKey, mainKey}) {
+      win::RegDeleteTree(win::HKEY_CURRENT_USER, path);
+      win::ScopedKey key;
+      if (c.keysThere) ASSERT_EQ(win::RegCreateKeyEx(win::HKEY_CURRENT_USER, path, win::KEY_ALL_ACCESS, key.Out()), 0);
+    }
+    ResetHost();
+    ClearErrorReport();
+    hostdoubles::Reset();
+    std::string ini = StandardIni();
+    if (c.setting) ini.insert(ini.find("[Provider]"), std::string("EnableDebugging=") + c.setting + "\n");
+    WriteIni(ini);
+    ASSERT_EQ(Start(), com::S_OK) << name << ErrorReportText();
+    win::ScopedKey settings, main;
+    const bool settingsThere =
+        win::RegOpenKeyEx(win::HKEY_CURRENT_USER, settingsKey, 0, win::KEY_READ, settings.Out()) == win::ERROR_SUCCESS;
+    const bool mainThere =
+        win::RegOpenKeyEx(win::HKEY_CURRENT_USER, mainKey, 0, win::KEY_READ, main.Out()) == win::ERROR_SUCCESS;
+    EXPECT_EQ(settingsThere && mainThere, c.keysThere) << name << ": the keys are never made";
+    EXPECT_EQ(settingsThere ? win::RegGetDword(settings.Get(), "JITDebug") : std::nullopt, c.jitDebug) << name;
+    EXPECT_EQ(mainThere ? win::RegGetString(main.Get(), "Disable Script Debugger") : std::nullopt, c.disable) << name;
+    if (Host().runningObjectRegistered) win::RevokeRunningObject(Host().runningObjectCookie);
+  }
+}
+
 TEST(ErrorReport, FailuresChainInTheReport) {
   ClearErrorReport();
   EXPECT_EQ(ReportError("first", com::E_FAIL), com::E_FAIL);
