@@ -379,6 +379,8 @@ com::HRESULT ReleaseProvider() {
   return com::S_OK;
 }
 
+}  // namespace
+
 com::HRESULT ReleaseComServer() {
   HostState& host = Host();
   com::HRESULT hr = com::S_OK;
@@ -388,8 +390,6 @@ com::HRESULT ReleaseComServer() {
   }
   return hr;
 }
-
-}  // namespace
 
 com::HRESULT ReleaseApplication() {
   HostState& host = Host();

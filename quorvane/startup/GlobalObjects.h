@@ -19,6 +19,9 @@ com::HRESULT LoadModules();
 // loop is asked to end. E_UNEXPECTED when start-up never got past the container information.
 com::HRESULT ReleaseApplication();
 
+// Revokes the running-object registration of the start.
+com::HRESULT ReleaseComServer();
+
 // Registers the host's creatable classes with the class registry, the application class
 // under the configured AppClass.
 com::HRESULT RegisterHostClasses();

@@ -41,17 +41,27 @@ void ReportRegistryProblems() {
 }  // namespace
 
 com::HRESULT LoadResourceLibrary() {
-  // A library that does not load is named in the trace and the start goes on: the provider or
-  // module it should have supplied then fails with its own message.
+  const std::string& folder = Host().config.programFolder;
+  com::ClassRegistry& registry = com::ClassRegistry::Instance();
+  // The UI library from the program folder, else from its own build folder beside the
+  // program's; the start cannot go on without it. It stays loaded until the process ends.
+  if (com::Failed(registry.LoadLibrary(folder + kUiLibraryFile)) &&
+      com::Failed(registry.LoadLibrary(folder + "../qvapui/" + kUiLibraryFile))) {
+    win::SetLastError(win::ERROR_MOD_NOT_FOUND);
+    return ReportError("LoadLibrary failed", com::E_FAIL, true);
+  }
+  // Every other library beside the program registers the classes it serves. One that does not
+  // load is named in the trace and the start goes on: the provider or module it should have
+  // supplied then fails with its own message.
   com::LoadReport report;
-  com::ClassRegistry::Instance().LoadLibraries(Host().config.programFolder, &report);
+  registry.LoadLibraries(folder, &report);
   // A copy of the program may name one more folder of libraries below its own ([Application]
   // LibraryFolder): the host's tests keep their neighbour doubles there, so the real program
   // never registers them. Only a plain sub-folder name counts.
   const std::string extra =
       win::GetPrivateProfileString("Application", "LibraryFolder", "", 260, Host().config.iniPath);
   if (!extra.empty() && extra.find('/') == std::string::npos && extra.find("..") == std::string::npos)
-    com::ClassRegistry::Instance().LoadLibraries(Host().config.programFolder + extra, &report);
+    registry.LoadLibraries(folder + extra, &report);
   for (const auto& e : report.errors) TraceWrite(TRACE_APP, "Could not load library: %s", e.c_str());
   return com::S_OK;
 }
@@ -99,7 +109,7 @@ com::HRESULT InitializeApplication(const StartOptions& options) {
   if (com::Failed(hr)) return ReportError("Failed to retrieve container information", hr);
   std::string_view sw = RegistrationSwitch(host.commandLine);
   if (sw == "regserver") {
-    hr = RegisterContainer();
+    hr = RegisterContainer(InitializeComServer, ReleaseComServer);
     if (com::Failed(hr)) return ReportError("Failed to register container", hr);
     return 1;
   }

@@ -25,8 +25,10 @@ inline constexpr int kStartFailed = 1;
 // start-up failed, 0 when it ended early without failing).
 int RunApplication(const StartOptions& options);
 
-// Loads the module libraries beside the program (the platform's stand-in for loading the UI
-// library and the in-process servers it names).
+// The UI library's file in the program folder.
+inline constexpr const char* kUiLibraryFile = "libqvapui.so";
+// Loads the UI library (its failure fails the start with "LoadLibrary failed"), then the other
+// libraries beside the program, which stand in for the in-process servers it names.
 com::HRESULT LoadResourceLibrary();
 com::HRESULT InitializeComServer();
 // 1 when another instance is running and has been asked to show itself.

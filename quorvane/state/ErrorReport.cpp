@@ -19,6 +19,7 @@ std::string LastErrorText(win::DWORD code) {
     case 5: return "Access is denied.";
     case 8: return "Not enough memory resources are available to process this command.";
     case 87: return "The parameter is incorrect.";
+    case 126: return "The specified module could not be found.";
     case 1410: return "Class already exists.";
     default: return std::to_string(code);
   }

@@ -58,6 +58,21 @@ com::HRESULT ReadIniKeys(std::span<const Key> keys) {
   return com::S_OK;
 }
 
+// [Application] EnableDebugging: "true" (any case) switches the script debugger on, "ignore"
+// (any case) leaves it alone, any other text switches it off. Each key is only opened: one
+// that is not there is skipped.
+void ApplyScriptDebugging(const std::string& setting) {
+  if (setting.empty() || com::EqualsNoCase(setting, "ignore")) return;
+  const bool on = com::EqualsNoCase(setting, "true");
+  win::ScopedKey settings, main;
+  if (win::RegOpenKeyEx(win::HKEY_CURRENT_USER, "Software\\Microsoft\\Windows Script\\Settings", 0, win::KEY_WRITE,
+                        settings.Out()) == win::ERROR_SUCCESS)
+    win::RegSetDword(settings.Get(), "JITDebug", on ? 1u : 0u);
+  if (win::RegOpenKeyEx(win::HKEY_CURRENT_USER, "Software\\Microsoft\\Internet Explorer\\Main", 0, win::KEY_WRITE,
+                        main.Out()) == win::ERROR_SUCCESS)
+    win::RegSetString(main.Get(), "Disable Script Debugger", on ? "no" : "yes");
+}
+
 com::HRESULT ReadIni() {
   HostConfig& c = Host().config;
   com::HRESULT hr = ReadIniKeys(kIniKeys);
@@ -66,6 +81,7 @@ com::HRESULT ReadIni() {
   SetTraceMask(trace.empty() ? 0u : static_cast<std::uint32_t>(std::strtoul(trace.c_str(), nullptr, 10)));
   hr = ReadIniKeys(kIniProviderKeys);
   if (com::Failed(hr)) return hr;
+  ApplyScriptDebugging(c.enableDebugging);
   c.fromIni = true;
   return com::S_OK;
 }
@@ -108,10 +124,14 @@ com::HRESULT InitializePathVariables(std::string_view programPath) {
   return com::S_OK;
 }
 
+bool IsAdministrator() {
+  std::string user;
+  return win::GetUserName(user) && user == "root";
+}
+
 com::HRESULT CheckAccessRights() {
   std::int32_t rights = accessNone;
-  std::string user;
-  if (win::GetUserName(user) && user == "root") rights |= accessAdmin;
+  if (IsAdministrator()) rights |= accessAdmin;
   {
     win::ScopedKey machine, current;
     const char* policy = "Software\\Policies\\Microsoft\\Windows\\Installer";
@@ -162,7 +182,8 @@ std::string_view RegistrationSwitch(std::string_view commandLine) {
   return {};
 }
 
-com::HRESULT RegisterContainer() {
+com::HRESULT RegisterContainer(const std::function<com::HRESULT()>& startComServer,
+                               const std::function<com::HRESULT()>& releaseComServer) {
   // There is no type library on this platform: the automation classes describe themselves.
   HostConfig& c = Host().config;
   if (!c.found) return com::S_OK;
@@ -193,6 +214,10 @@ com::HRESULT RegisterContainer() {
   if (long s = win::RegCreateKeyEx(appClass.Get(), "CLSID", win::KEY_ALL_ACCESS, appClassId.Out()))
     return fail("Could not create CLSID registry key", s);
   if (long s = win::RegSetString(appClassId.Get(), "", c.clsid)) return fail("Could not set CLSID default value", s);
+  com::HRESULT hr = startComServer();
+  if (com::Failed(hr)) return ReportError("COM app could not be initialized", hr);
+  hr = releaseComServer();
+  if (com::Failed(hr)) return ReportError("COM app could not be released", hr);
   return com::S_OK;
 }
 

@@ -4,6 +4,7 @@
 // and unregserver, and the accessors behind Application.Version and Application.Server.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -13,10 +14,15 @@ namespace quorvane {
 
 // Splits the program's full path into folder (ending with "/") and name without extension.
 com::HRESULT InitializePathVariables(std::string_view programPath);
+// True for the superuser, who stands for the administrators here.
+bool IsAdministrator();
 com::HRESULT CheckAccessRights();
 // S_OK also when nothing was found (config.found stays false); sets the trace mask.
 com::HRESULT ReadContainerInformation();
-com::HRESULT RegisterContainer();
+// Writes the server's keys, then starts the COM server and releases it again with the two
+// steps given (their failures: "COM app could not be initialized" / "... released").
+com::HRESULT RegisterContainer(const std::function<com::HRESULT()>& startComServer,
+                               const std::function<com::HRESULT()>& releaseComServer);
 com::HRESULT UnregisterContainer();
 
 com::HRESULT ReadApplicationVersion(std::string& version);

@@ -30,6 +30,10 @@ class HostFixture : public ::testing::Test {
     std::filesystem::remove_all(root_);
     for (const char* sub : {"app", "runtime", "data", "common", "config"})
       std::filesystem::create_directories(root_ / sub);
+#ifdef QUORVANE_UI_LIBRARY
+    // The program's UI library beside the program, where the start loads it.
+    std::filesystem::create_symlink(QUORVANE_UI_LIBRARY, UiLibraryPath());
+#endif
     desktop_ = std::make_unique<win::Desktop>();
     win::SetRegistryLocations({(root_ / "config/registry").string(), (root_ / "app/registry.machine").string()});
     win::SetRuntimeFolder((root_ / "runtime").string());
@@ -55,6 +59,11 @@ class HostFixture : public ::testing::Test {
 
   std::string ProgramPath() const { return (root_ / "app/quorvane").string(); }
   void WriteIni(const std::string& text) const { std::ofstream(root_ / "app/quorvane.ini") << text; }
+#ifdef QUORVANE_UI_LIBRARY
+  std::filesystem::path UiLibraryPath() const {
+    return root_ / "app" / std::filesystem::path(QUORVANE_UI_LIBRARY).filename();
+  }
+#endif
 
   static std::string StandardIni(const std::string& trace = "") {
     return "[Application]\nName=Benivo\nAppClass=QuorvaneTest.App" + std::to_string(win::GetCurrentProcessId()) +

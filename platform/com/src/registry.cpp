@@ -163,40 +163,12 @@ HRESULT ClassRegistry::LoadLibraries(const std::filesystem::path& folder, LoadRe
   }
   std::sort(files.begin(), files.end());
 
-  std::lock_guard lock(loadMutex_);
   HRESULT result = S_OK;
   std::optional<ErrorInfo> firstError;
   for (const fs::path& file : files) {
-    // RTLD_NOW: a missing symbol shows here, naming the library, not at a later call.
-    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-      const char* why = dlerror();
-      std::string text = file.string() + ": " + (why ? why : "cannot load library");
-      if (!firstError) firstError = ErrorInfo{E_FAIL, "ClassRegistry", text};
-      if (report) report->errors.push_back(std::move(text));
-      continue;
-    }
-    // The handle is never closed: objects and factories of the library live on.
-    if (!loadedHandles_.insert(handle).second) {
-      if (report) report->loaded.push_back(file);
-      continue;
-    }
-    dlerror();
-    auto entry = reinterpret_cast<EntryFn>(dlsym(handle, kEntryName));
-    if (!entry) {
-      if (result == S_OK) result = S_FALSE;
-      if (report) report->skipped.push_back(file);
-      continue;
-    }
-    try {
-      entry(*this);
-    } catch (const std::exception& e) {
-      std::string text = file.string() + ": registering classes failed: " + e.what();
-      if (!firstError) firstError = ErrorInfo{E_FAIL, "ClassRegistry", text};
-      if (report) report->errors.push_back(std::move(text));
-      continue;
-    }
-    if (report) report->loaded.push_back(file);
+    HRESULT hr = LoadLibrary(file, report);
+    if (hr == S_FALSE && result == S_OK) result = S_FALSE;
+    if (Failed(hr) && !firstError) firstError = TakeErrorInfo();
   }
   if (firstError) {
     HRESULT hr = firstError->hr;
@@ -204,6 +176,39 @@ HRESULT ClassRegistry::LoadLibraries(const std::filesystem::path& folder, LoadRe
     return hr;
   }
   return result;
+}
+
+HRESULT ClassRegistry::LoadLibrary(const std::filesystem::path& file, LoadReport* report) {
+  std::lock_guard lock(loadMutex_);
+  auto fail = [&](std::string text) {
+    SetErrorInfo(ErrorInfo{E_FAIL, "ClassRegistry", text});
+    if (report) report->errors.push_back(std::move(text));
+    return E_FAIL;
+  };
+  // RTLD_NOW: a missing symbol shows here, naming the library, not at a later call.
+  void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
+    const char* why = dlerror();
+    return fail(file.string() + ": " + (why ? why : "cannot load library"));
+  }
+  // The handle is never closed: objects and factories of the library live on.
+  if (!loadedHandles_.insert(handle).second) {
+    if (report) report->loaded.push_back(file);
+    return S_OK;
+  }
+  dlerror();
+  auto entry = reinterpret_cast<EntryFn>(dlsym(handle, kEntryName));
+  if (!entry) {
+    if (report) report->skipped.push_back(file);
+    return S_FALSE;
+  }
+  try {
+    entry(*this);
+  } catch (const std::exception& e) {
+    return fail(file.string() + ": registering classes failed: " + e.what());
+  }
+  if (report) report->loaded.push_back(file);
+  return S_OK;
 }
 
 }  // namespace com

@@ -176,6 +176,36 @@ TEST(RegistryTest, LoadsModuleLibrariesAndSkipsThoseWithoutTheEntry) {
   EXPECT_TRUE(r.IsRegistered("{3F1C2B7A-5D64-4E0B-9A2F-7C81D3E4B501}"));
 }
 
+// One library by its path: the same answers as for a folder, and a second load registers
+// nothing twice.
+TEST(RegistryTest, LoadsOneLibraryByItsPath) {
+  const std::filesystem::path folder = BV_COM_TEST_MODULE_DIR;
+  struct Case {
+    const char* file;
+    HRESULT expected;
+    std::size_t loaded, skipped, errors;
+  } cases[] = {
+      {"test_module.so", S_OK, 1, 0, 0},
+      {"test_module.so", S_OK, 1, 0, 0},
+      {"plain_module.so", S_FALSE, 0, 1, 0},
+      {"missing.so", E_FAIL, 0, 0, 1},
+  };
+  ClassRegistry r;
+  EXPECT_FALSE(r.IsRegistered("BvTest.Greeter"));
+  for (const auto& c : cases) {
+    LoadReport report;
+    ClearErrorInfo();
+    EXPECT_EQ(r.LoadLibrary(folder / c.file, &report), c.expected) << c.file;
+    EXPECT_EQ(report.loaded.size(), c.loaded) << c.file;
+    EXPECT_EQ(report.skipped.size(), c.skipped) << c.file;
+    ASSERT_EQ(report.errors.size(), c.errors) << c.file;
+    auto info = TakeErrorInfo();
+    ASSERT_EQ(info.has_value(), Failed(c.expected)) << c.file;
+    if (info) EXPECT_EQ(info->description.rfind((folder / c.file).string() + ": ", 0), 0u) << info->description;
+    EXPECT_TRUE(r.IsRegistered("BvTest.Greeter")) << c.file;
+  }
+}
+
 #endif
 
 TEST(RegistryTest, LibraryThatDoesNotLoadIsNamedWithTheReason) {

@@ -14,6 +14,9 @@
 #include "win/profile.h"
 #include "win/registry.h"
 
+#include <filesystem>
+#include <fstream>
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -148,6 +151,144 @@ TEST_F(StartupTest, ProviderFailuresNameTheItem) {
     c.script(hostdoubles::CurrentScript());
     EXPECT_TRUE(com::Failed(Start())) << c.message;
     EXPECT_NE(ErrorReportText().find(c.message), std::string::npos) << ErrorReportText();
+    if (Host().runningObjectRegistered) win::RevokeRunningObject(Host().runningObjectCookie);
+  }
+}
+
+// The UI library is loaded from the program folder, else from its build folder beside the
+// program's; without it the start fails before the host's classes are registered.
+TEST_F(StartupTest, TheStartNeedsItsUiLibrary) {
+  namespace fs = std::filesystem;
+  const std::string notFound =
+      "LoadLibrary failed [The specified module could not be found.]. \r\n"
+      "Failed to load resource library: qvapui.dll [Fatal]. \r\n";
+  struct Case {
+    const char* name;
+    void (*arrange)(const fs::path& library, const fs::path& root);
+    com::HRESULT expected;
+  } cases[] = {
+      {"beside the program", [](const fs::path&, const fs::path&) {}, com::S_OK},
+      {"in its build folder",
+       [](const fs::path& library, const fs::path& root) {
+         fs::create_directories(root / "qvapui");
+         fs::rename(library, root / "qvapui" / library.filename());
+       },
+       com::S_OK},
+      {"missing", [](const fs::path& library, const fs::path&) { fs::remove(library); }, com::E_FAIL},
+      {"not a library",
+       [](const fs::path& library, const fs::path&) {
+         fs::remove(library);
+         std::ofstream(library) << "not a library";
+       },
+       com::E_FAIL},
+  };
+  // Each case has a program folder of its own: the loader answers a path it loaded before
+  // without looking at the file again.
+  const fs::path target = fs::read_symlink(UiLibraryPath());
+  int number = 0;
+  for (const auto& c : cases) {
+    ResetHost();
+    ClearErrorReport();
+    hostdoubles::Reset();
+    const fs::path root = root_ / ("case" + std::to_string(number++));
+    fs::create_directories(root / "app");
+    const fs::path library = root / "app" / target.filename();
+    fs::create_symlink(target, library);
+    std::ofstream(root / "app/quorvane.ini") << StandardIni();
+    c.arrange(library, root);
+    EXPECT_EQ(InitializeApplication({(root / "app/quorvane").string(), ""}), c.expected) << c.name;
+    if (c.expected == com::S_OK) {
+      EXPECT_EQ(ErrorReportText(), "") << c.name;
+      EXPECT_TRUE(com::ClassRegistry::Instance().IsRegistered("QUORVANE.Flatmenu.1")) << c.name;
+    } else {
+      EXPECT_EQ(ErrorReportText(), notFound) << c.name;
+      EXPECT_FALSE(Host().runningObjectRegistered) << c.name << ": the start stops before the COM server";
+    }
+    if (Host().runningObjectRegistered) win::RevokeRunningObject(Host().runningObjectCookie);
+  }
+}
+
+// The access rights: the configuration file that opens for writing, the AppId key, the
+// installer's elevation policy under both roots (all three values), and the superuser.
+TEST_F(StartupTest, AccessRightsFollowWhatTheUserMayChange) {
+  const char* policy = "Software\\Policies\\Microsoft\\Windows\\Installer";
+  auto setPolicy = [&](win::HKEY root, std::initializer_list<const char*> names) {
+    win::ScopedKey key;
+    ASSERT_EQ(win::RegCreateKeyEx(root, policy, win::KEY_ALL_ACCESS, key.Out()), 0);
+    for (const char* name : names) win::RegSetDword(key.Get(), name, 1);
+  };
+  struct Case {
+    bool ini, appId;
+    std::initializer_list<const char*> machinePolicy, userPolicy;
+    std::int32_t expected;
+  } cases[] = {
+      {false, false, {}, {}, accessNone},
+      {true, false, {}, {}, accessFile},
+      {false, true, {}, {}, accessRegistry},
+      {false, false, {"AlwaysInstallElevated", "AllowLockdownPatch"}, {"AlwaysInstallElevated"}, accessElevated},
+      {false, false, {"AlwaysInstallElevated"}, {"AlwaysInstallElevated"}, accessNone},
+      {true, true, {"AlwaysInstallElevated", "AllowLockdownPatch"}, {}, accessFile | accessRegistry},
+  };
+  const std::int32_t admin = IsAdministrator() ? accessAdmin : accessNone;
+  int number = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(number++);
+    for (win::HKEY root : {win::HKEY_LOCAL_MACHINE, win::HKEY_CURRENT_USER}) win::RegDeleteTree(root, policy);
+    win::RegDeleteTree(win::HKEY_CLASSES_ROOT, "AppId");
+    std::filesystem::remove(root_ / "app/quorvane.ini");
+    if (c.ini) WriteIni(StandardIni());
+    if (c.appId) {
+      win::ScopedKey key;
+      ASSERT_EQ(win::RegCreateKeyEx(win::HKEY_CLASSES_ROOT, "AppId", win::KEY_ALL_ACCESS, key.Out()), 0);
+    }
+    if (c.machinePolicy.size()) setPolicy(win::HKEY_LOCAL_MACHINE, c.machinePolicy);
+    if (c.userPolicy.size()) setPolicy(win::HKEY_CURRENT_USER, c.userPolicy);
+    ResetHost();
+    ASSERT_EQ(InitializePathVariables(ProgramPath()), com::S_OK);
+    EXPECT_EQ(CheckAccessRights(), com::S_OK);
+    EXPECT_EQ(Host().accessRights, c.expected | admin);
+  }
+}
+
+// The INI's script debugger switch writes the two values into keys that are there already.
+TEST_F(StartupTest, EnableDebuggingSwitchesTheScriptDebugger) {
+  const char* settingsKey = "Software\\Microsoft\\Windows Script\\Settings";
+  const char* mainKey = "Software\\Microsoft\\Internet Explorer\\Main";
+  struct Case {
+    const char* setting;
+    bool keysThere;
+    std::optional<win::DWORD> jitDebug;
+    std::optional<std::string> disable;
+  } cases[] = {
+      {"TRUE", true, 1u, "no"},
+      {"1", true, 0u, "yes"},
+      {"false", true, 0u, "yes"},
+      {"IgNoRe", true, std::nullopt, std::nullopt},
+      {nullptr, true, std::nullopt, std::nullopt},
+      {"true", false, std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const std::string name = c.setting ? c.setting : "(none)";
+    for (const char* path : {settingsKey, mainKey}) {
+      win::RegDeleteTree(win::HKEY_CURRENT_USER, path);
+      win::ScopedKey key;
+      if (c.keysThere) ASSERT_EQ(win::RegCreateKeyEx(win::HKEY_CURRENT_USER, path, win::KEY_ALL_ACCESS, key.Out()), 0);
+    }
+    ResetHost();
+    ClearErrorReport();
+    hostdoubles::Reset();
+    std::string ini = StandardIni();
+    if (c.setting) ini.insert(ini.find("[Provider]"), std::string("EnableDebugging=") + c.setting + "\n");
+    WriteIni(ini);
+    ASSERT_EQ(Start(), com::S_OK) << name << ErrorReportText();
+    win::ScopedKey settings, main;
+    const bool settingsThere =
+        win::RegOpenKeyEx(win::HKEY_CURRENT_USER, settingsKey, 0, win::KEY_READ, settings.Out()) == win::ERROR_SUCCESS;
+    const bool mainThere =
+        win::RegOpenKeyEx(win::HKEY_CURRENT_USER, mainKey, 0, win::KEY_READ, main.Out()) == win::ERROR_SUCCESS;
+    EXPECT_EQ(settingsThere && mainThere, c.keysThere) << name << ": the keys are never made";
+    EXPECT_EQ(settingsThere ? win::RegGetDword(settings.Get(), "JITDebug") : std::nullopt, c.jitDebug) << name;
+    EXPECT_EQ(mainThere ? win::RegGetString(main.Get(), "Disable Script Debugger") : std::nullopt, c.disable) << name;
     if (Host().runningObjectRegistered) win::RevokeRunningObject(Host().runningObjectCookie);
   }
 }
@@ -291,6 +432,41 @@ TEST_F(StartupTest, RegserverWritesTheServerKeysAndUnregserverRemovesThem) {
 
 namespace quorvane::testing {
 namespace {
+
+// After its keys, the registration starts the COM server and releases it again: a class id
+// that does not resolve fails it, and no running-object registration outlives it.
+TEST_F(StartupTest, RegserverStartsTheComServerAndReleasesIt) {
+  {
+    win::ScopedKey appIds;
+    ASSERT_EQ(win::RegCreateKeyEx(win::HKEY_CLASSES_ROOT, "AppId", win::KEY_ALL_ACCESS, appIds.Out()), 0);
+  }
+  struct Case {
+    const char* clsid;
+    com::HRESULT expected;
+    const char* report;
+  } cases[] = {
+      {"{6A1F3C20-8B44-4D7E-9A51-2C0E7D3B4F11}", 1, ""},
+      {"not-a-class-id", com::CO_E_CLASSSTRING,
+       "Failed to resolve internal class id [Invalid class string]. \r\n"
+       "COM app could not be initialized [Invalid class string]. \r\n"
+       "Failed to register container [Invalid class string]. \r\n"},
+  };
+  for (const auto& c : cases) {
+    ResetHost();
+    ClearErrorReport();
+    std::string ini = StandardIni();
+    ini.replace(ini.find("{6A1F3C20-8B44-4D7E-9A51-2C0E7D3B4F11}"), 38, c.clsid);
+    WriteIni(ini);
+    EXPECT_EQ(Start("-regserver"), c.expected) << c.clsid;
+    EXPECT_EQ(ErrorReportText(), c.report) << c.clsid;
+    EXPECT_FALSE(Host().runningObjectRegistered) << c.clsid;
+    // Released: the name is free for the program's next start.
+    auto session = com::MakeObject<Plain>();
+    std::uint32_t cookie = 0;
+    EXPECT_EQ(win::RegisterRunningObject(Host().config.appClass, session.get(), cookie), com::S_OK) << c.clsid;
+    win::RevokeRunningObject(cookie);
+  }
+}
 
 TEST_F(StartupTest, AnEmbeddedHostInitializesModulesForItsFirstClient) {
   WriteIni(StandardIni());

@@ -85,6 +85,10 @@ class ClassRegistry {
   // not load, with "<file>: <dlerror>" as the thread's error information; the path's error
   // when the folder cannot be read). The other files are still loaded after a failure.
   HRESULT LoadLibraries(const std::filesystem::path& folder, LoadReport* report = nullptr);
+  // Loads one library by its path and calls its entry, with LoadLibraries' rules and answers:
+  // S_OK (also for a library loaded before), S_FALSE without an entry, E_FAIL with the reason
+  // as the thread's error information.
+  HRESULT LoadLibrary(const std::filesystem::path& file, LoadReport* report = nullptr);
 
  private:
   struct ClassEntry {
