@@ -20,7 +20,8 @@ com::ComPtr<ExcelRow> ExcelWorksheet::GetRow(std::int32_t rowNumber) {
   if (static_cast<std::size_t>(r) >= rows_.size()) rows_.resize(std::max<std::size_t>(r + 1, std::min<std::size_t>(rows_.size() * 2, kMaxRows)));
   auto& slot = rows_[static_cast<std::size_t>(r)];
   if (!slot) {
-    slot = com::MakeObject<ExcelRow>(static_cast<std::uint32_t>(r));
+    slot = com::MakeObject<ExcelRow>();
+    slot->SetRowNumber(static_cast<std::uint32_t>(r));
     if (firstRow_ < 0 || firstRow_ > r) firstRow_ = r;
     if (lastRow_ < 0 || lastRow_ < r) lastRow_ = r;
     ++rowCount_;
@@ -28,38 +29,64 @@ com::ComPtr<ExcelRow> ExcelWorksheet::GetRow(std::int32_t rowNumber) {
   return slot;
 }
 
-CellData& ExcelWorksheet::Place(std::int32_t column, std::int32_t row, com::ComPtr<ExcelRow>* rowOut) {
+namespace {
+std::int32_t ColumnIndex(std::int32_t column) {
   const std::int32_t c = std::max(column - 1, 0);
   if (c >= kMaxColumns) throw BiffError(kErrSubscript, "A sheet has columns 1 to 256; column " + std::to_string(column) + " cannot be added.");
+  return c;
+}
+}  // namespace
+
+com::ComPtr<ExcelCell> ExcelWorksheet::NewCell(std::int32_t c, std::int32_t r) {
+  auto cell = com::MakeObject<ExcelCell>();
+  cell->SetWorkbook(book_);
+  cell->SetSheetNumber(index_);
+  cell->SetRow(r);
+  cell->SetColumn(c);
+  return cell;
+}
+
+com::ComPtr<ExcelRow> ExcelWorksheet::MarkedRow(std::int32_t c, std::int32_t row) {
   com::ComPtr<ExcelRow> r = GetRow(row);
-  CellData& cell = r->Slot(static_cast<std::uint16_t>(c));
+  r->MarkColumn(c);
   if (firstColumn_ < 0 || firstColumn_ > c) firstColumn_ = c;
   if (lastColumn_ < 0 || lastColumn_ < c) lastColumn_ = c;
-  if (rowOut) *rowOut = std::move(r);
-  return cell;
+  return r;
+}
+
+ExcelCell& ExcelWorksheet::Place(std::int32_t column, std::int32_t row) {
+  const std::int32_t c = ColumnIndex(column);
+  com::ComPtr<ExcelRow> r = MarkedRow(c, row);
+  if (ExcelCell* cell = r->Cell(c)) return *cell;
+  auto cell = NewCell(c, r->RowNumber() - 1);
+  ExcelCell& placed = *cell;
+  r->SetCell(c, std::move(cell));
+  return placed;
 }
 
 void ExcelWorksheet::PutCell(std::int32_t column, std::int32_t row, const com::Variant& value,
                              const com::ComPtr<ExcelCellStyle>& style) {
-  CellTypeOf(value);
-  CellData& cell = Place(column, row);
-  cell = CellData{};
-  cell.present = true;
-  cell.value = value.Deref();
-  cell.style = style;
+  AddCell(column, row, value, style);
 }
 
+// A new cell replaces whatever stood at its place: the column is marked, the cell given its
+// workbook, sheet and place, then its value (unless Empty) and style (when one is given).
 com::ComPtr<ExcelCell> ExcelWorksheet::AddCell(std::int32_t column, std::int32_t row, const com::Variant& value,
                                                const com::ComPtr<ExcelCellStyle>& style) {
-  PutCell(column, row, value.IsMissing() ? com::Variant() : value, style);
-  return ExcelCell::For(GetRow(row), static_cast<std::uint16_t>(std::max(column - 1, 0)), true);
+  static const com::Variant empty;
+  const com::Variant& v = value.IsMissing() ? empty : value.Deref();
+  CellTypeOf(v);
+  const std::int32_t c = ColumnIndex(column);
+  com::ComPtr<ExcelRow> r = MarkedRow(c, row);
+  auto cell = NewCell(c, r->RowNumber() - 1);
+  if (!v.IsEmpty()) cell->SetValue(v);
+  if (style) cell->SetStyle(style);
+  r->SetCell(c, cell);
+  return cell;
 }
 
 com::ComPtr<ExcelCell> ExcelWorksheet::GetCell(std::int32_t column, std::int32_t row) {
-  com::ComPtr<ExcelRow> r;
-  CellData& cell = Place(column, row, &r);
-  cell.present = true;
-  return ExcelCell::For(std::move(r), static_cast<std::uint16_t>(std::max(column - 1, 0)), false);
+  return com::ComPtr<ExcelCell>(&Place(column, row));
 }
 
 void ExcelWorksheet::AddCells(std::int32_t columnFrom, std::int32_t columnTo, std::int32_t row,
@@ -153,7 +180,7 @@ void ExcelWorksheet::DeleteCells(std::int32_t firstColumn, std::int32_t firstRow
     for (std::int32_t c = firstColumn; c <= lastColumn; ++c) {
       if (c > kMaxColumns)
         throw BiffError(kErrSubscript, "A sheet has columns 1 to 256; column " + std::to_string(c) + " cannot be emptied.");
-      row->Remove(static_cast<std::uint16_t>(std::max(c - 1, 0)));
+      row->RemoveCell(c);
     }
   }
 }
@@ -218,34 +245,8 @@ std::uint16_t ExcelWorksheet::GetColumnXFIndex(std::uint16_t column) const {
 
 std::uint16_t ExcelWorksheet::GetXFIndex(ExcelCellStyle& style) { return book_->XfIndex(style); }
 
-std::uint32_t ExcelWorksheet::GetSSTIndex(const CellData& cell) {
-  return book_->SharedStrings().AddString(cell.value.RawString());
-}
-
-void ExcelWorksheet::WriteCell(const ExcelRow& row, std::uint16_t column, const CellData& cell) {
-  BinaryWriter& w = buffer_;
-  const auto r = static_cast<std::uint16_t>(row.Index());
-  const com::Variant& v = cell.value;
-  switch (v.vt()) {
-    case com::VT_EMPTY:
-    case com::VT_NULL: WriteBlank(w, r, column, cell.xf); return;
-    case com::VT_BSTR: {
-      const std::string& s = v.RawString();
-      if (s.empty()) WriteBlank(w, r, column, cell.xf);
-      else if (s[0] == '=') WriteFormulaRecord(w, r, column, cell.xf, cell.result, book_->FormulaTokens(cell, *this, row.Index(), column));
-      else WriteLabelSst(w, r, column, cell.xf, cell.sst);
-      return;
-    }
-    case com::VT_BOOL: WriteBoolErr(w, r, column, cell.xf, v.RawBool() ? 1 : 0, false); return;
-    case com::VT_R4:
-    case com::VT_R8: WriteNumber(w, r, column, cell.xf, v.ToDouble()); return;
-    default: {
-      const double d = v.vt() == com::VT_DATE ? v.RawDate().days : v.ToDouble();
-      if (FitsRk(d)) WriteRk(w, r, column, cell.xf, static_cast<std::int64_t>(d));
-      else WriteNumber(w, r, column, cell.xf, d);
-      return;
-    }
-  }
+std::uint32_t ExcelWorksheet::GetSSTIndex(const ExcelCell& cell) {
+  return book_->SharedStrings().AddString(cell.Resolved().RawString());
 }
 
 void ExcelWorksheet::CreateSheetBuffer() {
@@ -299,21 +300,19 @@ void ExcelWorksheet::CreateSheetBuffer() {
     for (std::size_t r = from; r < to; ++r) {
       ExcelRow* row = rows_[r].get();
       if (!row) continue;
-      Row& rec = row->Record();
       const auto& style = row->OwnStyle();
-      if (style && style->HasThickTop()) rec.AdditionalSpaceAbove = true;
-      if (style && style->HasThickBottom()) rec.AdditionalSpaceBelow = true;
-      const bool explicitFormat = style && style->IsChanged();
-      rec.ExplicitFormat = explicitFormat;
-      rec.ExtendedFormatIndex = explicitFormat ? GetXFIndex(*style) : 15;
-      for (CellData& c : row->Cells()) {
-        if (!c.present || !c.style) continue;
-        if (c.style->HasThickTop()) rec.AdditionalSpaceAbove = true;
-        if (c.style->HasThickBottom()) rec.AdditionalSpaceBelow = true;
+      bool above = style && style->HasThickTop(), below = style && style->HasThickBottom();
+      if (style && style->IsChanged()) row->SetXFIndex(GetXFIndex(*style));
+      for (std::int32_t c = row->FirstColumn(); c <= row->LastColumn(); ++c) {
+        const ExcelCell* cell = row->Cell(c);
+        if (!cell) continue;
+        above = above || cell->HasThickTopBorder();
+        below = below || cell->HasThickBottomBorder();
       }
-      rec.FirstColumn = static_cast<std::uint16_t>(std::max(row->FirstColumn(), 0));
-      rec.LastColumn = static_cast<std::uint16_t>(row->LastColumn() + 1);
-      rec.WriteTo(w);
+      // Only ever set: a row once spaced stays spaced.
+      if (above) row->SetAdditionalSpaceAbove(true);
+      if (below) row->SetAdditionalSpaceBelow(true);
+      row->WriteTo(w);
       ++rowCount;
     }
     DBCell db;
@@ -326,17 +325,16 @@ void ExcelWorksheet::CreateSheetBuffer() {
         ExcelRow* row = rows_[r].get();
         if (!row) continue;
         const std::size_t first = w.Position();
-        const std::uint16_t rowXf = row->Record().ExplicitFormat ? row->Record().ExtendedFormatIndex : 15;
-        auto& cells = row->Cells();
-        for (std::size_t c = 0; c < cells.size(); ++c) {
-          CellData& cell = cells[c];
-          if (!cell.present) continue;
-          const int type = CellTypeOf(cell.value);
+        const std::uint16_t rowXf = row->XFIndex();
+        for (std::int32_t c = row->FirstColumn(); c <= row->LastColumn(); ++c) {
+          ExcelCell* cell = row->Cell(c);
+          if (!cell) continue;
           // An empty text is written as a blank cell, yet its string still enters the table.
-          if (type == 2) cell.sst = GetSSTIndex(cell);
-          if (cell.style && cell.style->IsChanged()) cell.xf = GetXFIndex(*cell.style);
-          else cell.xf = rowXf != 15 ? rowXf : GetColumnXFIndex(static_cast<std::uint16_t>(c));
-          WriteCell(*row, static_cast<std::uint16_t>(c), cell);
+          if (cell->CellType() == 2) cell->SetSSTIndex(GetSSTIndex(*cell));
+          const auto& style = cell->OwnStyle();
+          if (style && style->IsChanged()) cell->SetXFIndex(GetXFIndex(*style));
+          else cell->SetXFIndex(rowXf != 15 ? rowXf : GetColumnXFIndex(static_cast<std::uint16_t>(c)));
+          cell->WriteCell(w);
         }
         db.CellOffsets.push_back(static_cast<std::uint16_t>(first - previous));
         previous = first;

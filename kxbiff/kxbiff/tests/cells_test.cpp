@@ -1,0 +1,240 @@
+// Rows and cells as the sheet writer uses them: the row's slots and used-column range, its
+// ROW record, a cell's kind, resolved value and record; files read back by xlrd.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "read_back.h"
+#include "kxbiff/workbook.h"
+#include "testing/test_folder.h"
+
+namespace kxbiff {
+namespace {
+
+using com::Variant;
+
+std::int32_t ErrorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const com::ComError& e) {
+    return e.number();
+  }
+  return 0;
+}
+
+TEST(RowsAndCells, ARowsSlotsAndUsedColumnsFollowWhatIsMarkedAndPlaced) {
+  struct Case {
+    const char* what;
+    std::function<void(ExcelRow&)> act;
+    std::int32_t first, last;
+    std::int32_t error;  // of the last step; 0 when none
+  } cases[] = {
+      {"nothing marked", [](ExcelRow&) {}, -1, -1, 0},
+      {"3 then 255", [](ExcelRow& r) { r.MarkColumn(3); r.MarkColumn(255); }, 3, 255, 0},
+      {"255 then 3", [](ExcelRow& r) { r.MarkColumn(255); r.MarkColumn(3); }, 3, 255, 0},
+      {"one column", [](ExcelRow& r) { r.MarkColumn(7); }, 7, 7, 0},
+      {"removing does not narrow", [](ExcelRow& r) { r.MarkColumn(2); r.MarkColumn(9); r.RemoveCell(10); }, 2, 9, 0},
+      {"marking 256", [](ExcelRow& r) { r.MarkColumn(4); r.MarkColumn(256); }, 4, 4, 9},
+      {"marking -2", [](ExcelRow& r) { r.MarkColumn(4); r.MarkColumn(-2); }, 4, 4, 9},
+      {"placing at 256", [](ExcelRow& r) { r.SetCell(256, com::MakeObject<ExcelCell>()); }, -1, -1, 9},
+      {"looking at 256", [](ExcelRow& r) { r.Cell(256); }, -1, -1, 9},
+      {"removing column 257", [](ExcelRow& r) { r.RemoveCell(257); }, -1, -1, 9},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto row = com::MakeObject<ExcelRow>();
+    EXPECT_EQ(ErrorOf([&] { c.act(*row); }), c.error);
+    EXPECT_EQ(row->FirstColumn(), c.first);
+    EXPECT_EQ(row->LastColumn(), c.last);
+  }
+  // The slots hold the cells placed in them; -1 and an empty slot give none; a 1-based column
+  // below 1 empties the first slot.
+  auto row = com::MakeObject<ExcelRow>();
+  auto a = com::MakeObject<ExcelCell>(), b = com::MakeObject<ExcelCell>();
+  row->SetCell(0, a);
+  row->SetCell(255, b);
+  EXPECT_EQ(row->Cell(0), a.get());
+  EXPECT_EQ(row->Cell(255), b.get());
+  EXPECT_EQ(row->Cell(-1), nullptr);
+  EXPECT_EQ(row->Cell(100), nullptr);
+  row->RemoveCell(0);
+  EXPECT_EQ(row->Cell(0), nullptr);
+  row->RemoveCell(256);
+  EXPECT_EQ(row->Cell(255), nullptr);
+}
+
+TEST(RowsAndCells, TheRowRecordCarriesItsNumberHeightHiddenFormatAndSpacing) {
+  // ROW of row index 4: its column range, height and options around the fixed parts.
+  auto bytes = [](std::string columns, std::string height, std::string options) {
+    return HexToBytes("08021000" "0400" + columns + height + "00000000" + options);
+  };
+  struct Case {
+    const char* what;
+    std::function<void(ExcelRow&)> act;
+    Bytes bytes;
+    std::int16_t height;
+    std::uint16_t xf;
+  } cases[] = {
+      {"as made", [](ExcelRow&) {}, bytes("00000000", "0080", "00010000"), 0, 15},
+      {"an explicit format", [](ExcelRow& r) { r.SetXFIndex(22); }, bytes("00000000", "0080", "80011600"), 0, 22},
+      {"XF 0 is no format", [](ExcelRow& r) { r.SetXFIndex(0); }, bytes("00000000", "0080", "00010000"), 0, 0},
+      {"hidden", [](ExcelRow& r) { r.SetHidden(true); }, bytes("00000000", "0080", "20010000"), 0, 15},
+      {"shown again", [](ExcelRow& r) { r.SetHidden(true); r.SetHidden(false); }, bytes("00000000", "0080", "00010000"), 0, 15},
+      {"20 pixels high", [](ExcelRow& r) { r.SetHeight(20); }, bytes("00000000", "2C01", "40010000"), 20, 15},
+      {"space above and below", [](ExcelRow& r) { r.SetAdditionalSpaceAbove(true); r.SetAdditionalSpaceBelow(true); },
+       bytes("00000000", "0080", "00010030"), 0, 15},
+      {"columns 3 to 9", [](ExcelRow& r) { r.MarkColumn(9); r.MarkColumn(3); }, bytes("03000A00", "0080", "00010000"), 0, 15},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto row = com::MakeObject<ExcelRow>();
+    row->SetRowNumber(4);
+    c.act(*row);
+    EXPECT_EQ(row->RowNumber(), 5);
+    EXPECT_EQ(row->Serialize(), c.bytes);
+    EXPECT_EQ(row->Height(), c.height);
+    EXPECT_EQ(row->XFIndex(), c.xf);
+  }
+}
+
+TEST(RowsAndCells, ACellsKindAndRecordFollowItsValue) {
+  struct Case {
+    const char* what;
+    Variant value;
+    std::int32_t type;
+    const char* record;  // row 2, column 3, XF 15, SST index 7
+    bool resolved;
+  } cases[] = {
+      {"empty", Variant(), 1, "0102060002000300" "0F00", false},
+      {"null", Variant::Null(), 1, "0102060002000300" "0F00", false},
+      {"the empty string", Variant(""), 2, "0102060002000300" "0F00", false},
+      {"a text", Variant("Gift"), 2, "FD000A0002000300" "0F0007000000", false},
+      {"a text that looks like a number", Variant("123"), 2, "FD000A0002000300" "0F0007000000", false},
+      {"a long", Variant(std::int32_t{123}), 3, "7E020A0002000300" "0F00EE010000", true},
+      {"a negative integer", Variant(std::int16_t{-1}), 3, "7E020A0002000300" "0F00FEFFFFFF", true},
+      {"a double", Variant(123.0), 3, "03020E0002000300" "0F000000000000C05E40", true},
+      {"a date at midnight", Variant(com::Date{36526}), 5, "7E020A0002000300" "0F00BA3A0200", false},
+      {"a date at noon", Variant(com::Date{36526.5}), 5, "03020E0002000300" "0F0000000000D0D5E140", false},
+      {"a Boolean", Variant(true), 3, "0502080002000300" "0F000100", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto cell = com::MakeObject<ExcelCell>();
+    cell->SetRow(2);
+    cell->SetColumn(3);
+    cell->SetValue(c.value);
+    cell->SetSSTIndex(7);
+    EXPECT_EQ(cell->XFIndex(), -1);
+    cell->SetXFIndex(15);
+    EXPECT_EQ(cell->CellType(), c.type);
+    EXPECT_EQ(cell->WriteCell(), HexToBytes(c.record));
+    EXPECT_EQ(cell->IsResolved(), c.resolved);
+  }
+  // A value no record can hold is refused, and the cell keeps what it had.
+  auto cell = com::MakeObject<ExcelCell>();
+  cell->SetValue(Variant(std::int32_t{5}));
+  try {
+    cell->SetValue(Variant::Error(0x80020004));
+    ADD_FAILURE() << "an error value was taken";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(static_cast<std::uint32_t>(e.number()), 0x800403E9u);
+    EXPECT_EQ(e.source(), "{Rorur8}.{ExcelCell}.{CellType}");
+    EXPECT_EQ(e.description(), "Unknown Cell Type");
+  }
+  EXPECT_EQ(cell->Value().ToInt32(), 5);
+  // A whole number beyond what RK holds is written as NUMBER.
+  cell->SetValue(Variant(std::int32_t{536870912}));
+  const Bytes big = cell->WriteCell();
+  ASSERT_EQ(big.size(), 18u);
+  EXPECT_EQ(big[0], 0x03);
+}
+
+TEST(RowsAndCells, TheResolvedValueKeepsTheLastValueButEmptyAndEmptiesForAFormula) {
+  struct Case {
+    const char* what;
+    std::vector<Variant> values;
+    Variant resolved;
+    const char* record;  // row 0, column 0, XF 15
+  } cases[] = {
+      {"a number", {Variant(std::int32_t{5})}, Variant(std::int32_t{5}), "7E020A0000000000" "0F0016000000"},
+      {"a number, then Empty", {Variant(std::int32_t{5}), Variant()}, Variant(std::int32_t{5}), "0102060000000000" "0F00"},
+      {"a text, then Empty twice", {Variant("Gift"), Variant(), Variant()}, Variant("Gift"), "0102060000000000" "0F00"},
+      {"a number, then a formula", {Variant(std::int32_t{5}), Variant("=1+2")}, Variant(), nullptr},
+      {"a number, then Null", {Variant(std::int32_t{5}), Variant::Null()}, Variant::Null(), "0102060000000000" "0F00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto cell = com::MakeObject<ExcelCell>();
+    cell->SetXFIndex(15);
+    for (const Variant& v : c.values) cell->SetValue(v);
+    EXPECT_EQ(cell->ResolvedValue().vt(), c.resolved.vt());
+    if (c.resolved.vt() != com::VT_NULL) EXPECT_EQ(cell->ResolvedValue().ToString(), c.resolved.ToString());
+    if (c.record) EXPECT_EQ(cell->WriteCell(), HexToBytes(c.record));
+  }
+}
+
+TEST(RowsAndCells, ACellKnowsItsPlaceAndItsStylesThickLines) {
+  struct Case {
+    std::int32_t row, column;
+    const char* reference;
+  } places[] = {{0, 0, "A1"}, {11, 27, "AB12"}, {-3, -1, "A1"}, {65535, 255, "IV65536"}};
+  for (const auto& p : places) {
+    auto cell = com::MakeObject<ExcelCell>();
+    cell->SetRow(p.row);
+    cell->SetColumn(p.column);
+    EXPECT_EQ(cell->Reference(), p.reference);
+  }
+  struct Lines {
+    std::int32_t top, bottom;
+    bool thickTop, thickBottom;
+  } lines[] = {{0, 0, false, false}, {5, 1, true, false}, {2, 6, false, true}, {6, 5, true, true}};
+  for (const auto& l : lines) {
+    auto cell = com::MakeObject<ExcelCell>();
+    EXPECT_FALSE(cell->HasThickTopBorder());
+    cell->Style()->SetTopLineStyle(l.top);
+    cell->Style()->SetBottomLineStyle(l.bottom);
+    EXPECT_EQ(cell->HasThickTopBorder(), l.thickTop) << l.top;
+    EXPECT_EQ(cell->HasThickBottomBorder(), l.thickBottom) << l.bottom;
+  }
+  // A style set is the object given, not a copy; the workbook is none until given.
+  auto cell = com::MakeObject<ExcelCell>();
+  auto style = com::MakeObject<ExcelCellStyle>();
+  cell->SetStyle(style);
+  EXPECT_EQ(cell->Style().get(), style.get());
+  EXPECT_EQ(cell->Workbook().get(), nullptr);
+  auto book = com::MakeObject<ExcelWorkbook>();
+  cell->SetWorkbook(book.get());
+  EXPECT_EQ(cell->Workbook().get(), book.get());
+}
+
+// Cells placed by the sheet are held by their rows: a cell at column 255, a number emptied
+// again, a shared style changed after the cells were filled, all as the reader sees them.
+TEST(RowsAndCells, CellsHeldByTheirRowsReadBack) {
+  const std::filesystem::path dir = testing_support::TestFolder("kxbiff-cells");
+  std::filesystem::create_directories(dir);
+  auto book = com::MakeObject<ExcelWorkbook>();
+  book->SetMessageSink(nullptr);
+  auto sheet = book->CreateSheet("Cells");
+  auto shared = com::MakeObject<ExcelCellStyle>();
+  sheet->AddCell(255, 1, Variant(std::int32_t{7}), shared);
+  sheet->AddCell(3, 1, Variant("Gift"), shared);
+  auto emptied = sheet->AddCell(1, 2, Variant(std::int32_t{5}));
+  emptied->SetValue(Variant());
+  sheet->AddCell(2, 2, Variant(std::int32_t{4}));
+  sheet->AddCell(1, 3, Variant("=SUM(A2:B2)"));
+  shared->SetHorizontalAlignment(3);  // after the cells were filled: both take it
+  EXPECT_EQ(emptied->ResolvedValue().ToInt32(), 5);
+  const auto file = dir / "cells.xls";
+  const SaveResult saved = book->Save(file.string());
+  ASSERT_TRUE(saved) << saved.message;
+  const std::string out = ReadBackWorkbook(file);
+  // The emptied number is a blank cell and counts nothing in the formula below it.
+  for (const char* expected : {"[0, 2, 1, \"Gift\", 21]", "[0, 254, 2, 7.0, 21]", "[1, 0, 6, \"\", 15]",
+                               "[2, 0, 2, 4.0, 15]", "\"cols\": 255", "\"halign\": 3"})
+    EXPECT_NE(out.find(expected), std::string::npos) << expected << "\nin " << out;
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace kxbiff
