@@ -30,8 +30,9 @@ std::int32_t CellTypeOf(const com::Variant& value) {
   }
 }
 
-// The formula object of a cell: its parsed form and tokens, and the cached result.
-struct ExcelCell::FormulaRecord {
+struct ExcelCell::Extra {
+  com::Variant resolved;
+  // The formula object: its parsed form and tokens, and the cached result.
   Formula formula;
   Bytes tokens;
   CellValue result;
@@ -41,20 +42,33 @@ struct ExcelCell::FormulaRecord {
 ExcelCell::ExcelCell() = default;
 ExcelCell::~ExcelCell() = default;
 
+ExcelCell::Extra& ExcelCell::Kept() {
+  if (!extra_) extra_ = std::make_unique<Extra>();
+  return *extra_;
+}
+
+const com::Variant& ExcelCell::Resolved() const noexcept {
+  static const com::Variant empty;
+  return resolvedIsValue_ ? value_ : extra_ ? extra_->resolved : empty;
+}
+
 void ExcelCell::SetValue(const com::Variant& value) {
   const com::Variant& v = value.Deref();
-  CellTypeOf(v);
-  if (formula_) formula_->parsed = false;
+  const auto type = static_cast<std::uint8_t>(CellTypeOf(v));
+  if (extra_) extra_->parsed = false;
   if (v.IsEmpty()) {
     // The resolved value stays what it was: the old value becomes it before it goes.
-    if (resolvedIsValue_) resolved_ = std::move(value_);
+    if (resolvedIsValue_) Kept().resolved = std::move(value_);
     resolvedIsValue_ = false;
     value_ = com::Variant();
+    type_ = type;
     return;
   }
   value_ = v;
-  resolved_ = com::Variant();
-  resolvedIsValue_ = !IsFormulaText(v);
+  type_ = type;
+  if (extra_) extra_->resolved = com::Variant();
+  resolvedIsValue_ = type != 4;
+  if (type == 4 && workbook_) workbook_->NoteFormula();
 }
 
 com::ComPtr<ExcelCellStyle> ExcelCell::Style() {
@@ -64,16 +78,10 @@ com::ComPtr<ExcelCellStyle> ExcelCell::Style() {
 
 com::ComPtr<ExcelWorkbook> ExcelCell::Workbook() const { return com::ComPtr<ExcelWorkbook>(workbook_); }
 
-std::int32_t ExcelCell::CellType() const { return CellTypeOf(value_); }
-
 bool ExcelCell::IsResolved() const { return Resolved().IsNumber(); }
 
-bool ExcelCell::HasThickTopBorder() const { return style_ && style_->HasThickTop(); }
-bool ExcelCell::HasThickBottomBorder() const { return style_ && style_->HasThickBottom(); }
-
 void ExcelCell::ParseFormula() {
-  if (!formula_) formula_ = std::make_unique<FormulaRecord>();
-  FormulaRecord& f = *formula_;
+  Extra& f = Kept();
   f.result = {};
   f.parsed = false;
   try {
@@ -86,35 +94,35 @@ void ExcelCell::ParseFormula() {
   f.parsed = true;
 }
 
-const ExcelCell::FormulaRecord& ExcelCell::ParsedFormula() {
-  if (!formula_ || !formula_->parsed) ParseFormula();
-  return *formula_;
+const ExcelCell::Extra& ExcelCell::ParsedFormula() {
+  if (!extra_ || !extra_->parsed) ParseFormula();
+  return *extra_;
 }
 
 const std::vector<CellArea>& ExcelCell::FormulaReferences() const {
   static const std::vector<CellArea> none;
-  return formula_ && formula_->parsed ? formula_->formula.References() : none;
+  return extra_ && extra_->parsed ? extra_->formula.References() : none;
 }
 
 void ExcelCell::Calculate(const std::function<CellValue(std::uint16_t, std::uint32_t, std::uint16_t)>& valueAt) {
   if (value_.IsEmpty() || (value_.vt() == com::VT_BSTR && value_.RawString().empty())) return;
   ParsedFormula();
-  FormulaRecord& f = *formula_;
+  Extra& f = *extra_;
   f.result = f.formula.Calculate(valueAt);
   switch (f.result.kind) {
-    case CellValue::Kind::kNumber: resolved_ = com::Variant(f.result.number); break;
-    case CellValue::Kind::kBool: resolved_ = com::Variant(f.result.number != 0); break;
-    case CellValue::Kind::kText: resolved_ = com::Variant(f.result.text); break;
-    default: resolved_ = com::Variant(); break;
+    case CellValue::Kind::kNumber: f.resolved = com::Variant(f.result.number); break;
+    case CellValue::Kind::kBool: f.resolved = com::Variant(f.result.number != 0); break;
+    case CellValue::Kind::kText: f.resolved = com::Variant(f.result.text); break;
+    default: f.resolved = com::Variant(); break;
   }
   resolvedIsValue_ = false;
 }
 
 CellValue ExcelCell::CalculationValue() const {
-  switch (CellTypeOf(value_)) {
+  switch (type_) {
     case 1: return {};
     case 2: return CellValue::Text(value_.RawString());
-    case 4: return formula_ ? formula_->result : CellValue{};
+    case 4: return extra_ ? extra_->result : CellValue{};
     case 5: return CellValue::Number(value_.RawDate().days);
     default: return value_.vt() == com::VT_BOOL ? CellValue::Bool(value_.RawBool()) : CellValue::Number(value_.ToDouble());
   }
@@ -132,7 +140,7 @@ void ExcelCell::WriteCell(BinaryWriter& w) {
       if (s.empty()) {
         WriteBlank(w, r, column_, xf);
       } else if (s[0] == '=') {
-        const FormulaRecord& f = ParsedFormula();
+        const Extra& f = ParsedFormula();
         WriteFormulaRecord(w, r, column_, xf, f.result, f.tokens);
       } else {
         WriteLabelSst(w, r, column_, xf, sstIndex_);
@@ -198,13 +206,6 @@ void ExcelRow::SetCell(std::int32_t column, com::ComPtr<ExcelCell> cell) {
   const auto c = static_cast<std::size_t>(column);
   if (c >= cells_.size()) cells_.resize(std::max(c + 1, std::min<std::size_t>(cells_.size() * 2, kMaxColumns)));
   cells_[c] = std::move(cell);
-}
-
-ExcelCell* ExcelRow::Cell(std::int32_t column) const {
-  if (column == -1) return nullptr;
-  CheckColumn(column);
-  const auto c = static_cast<std::size_t>(column);
-  return c < cells_.size() ? cells_[c].get() : nullptr;
 }
 
 void ExcelRow::RemoveCell(std::int32_t columnNumber) {

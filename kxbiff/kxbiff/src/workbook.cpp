@@ -207,6 +207,7 @@ std::string UnexpectedText(const std::string& where, const com::ComError& e) {
 // depth-first walk with an explicit stack, so long chains need no deep recursion). A formula
 // met again while it is being worked out stands in a circle: it is read as having no value.
 bool ExcelWorkbook::Calculate() {
+  if (!hasFormulas_) return true;
   try {
     struct Node {
       ExcelCell* cell;

@@ -180,7 +180,7 @@ class ExcelCell : public com::Object {
   void PutStyle(const com::Variant& s) { SetStyle(ObjectOf<ExcelCellStyle>(s)); }
   // What formulas and the string table read: the last value but Empty, or a formula's result.
   com::Variant ResolvedValue() const { return Resolved(); }
-  const com::Variant& Resolved() const noexcept { return resolvedIsValue_ ? value_ : resolved_; }
+  const com::Variant& Resolved() const noexcept;
   // The style when one was asked for or given (none: the default, never changed).
   const com::ComPtr<ExcelCellStyle>& OwnStyle() const noexcept { return style_; }
 
@@ -199,14 +199,14 @@ class ExcelCell : public com::Object {
   void SetWorkbook(ExcelWorkbook* book) noexcept { workbook_ = book; }
   com::ComPtr<ExcelWorkbook> Workbook() const;
   // Fails with 0x800403E9 "Unknown Cell Type" for a value of no kind the writer knows.
-  std::int32_t CellType() const;
+  std::int32_t CellType() const noexcept { return type_; }
   // "A1", "AB12": the cell's column letters and 1-based row.
   std::string Reference() const { return CellReference(static_cast<std::int32_t>(row_), column_); }
   // A number came out of the last calculation (or was assigned).
   bool IsResolved() const;
   // The cell's style has a thick (5) or double (6) top (bottom) line.
-  bool HasThickTopBorder() const;
-  bool HasThickBottomBorder() const;
+  bool HasThickTopBorder() const noexcept { return style_ && style_->HasThickTop(); }
+  bool HasThickBottomBorder() const noexcept { return style_ && style_->HasThickBottom(); }
   // Parses and encodes the formula afresh (the sheets may have changed since the last save).
   // A formula the language cannot express fails with 1001 and names the cell.
   void ParseFormula();
@@ -222,15 +222,19 @@ class ExcelCell : public com::Object {
   void WriteCell(BinaryWriter& w);
 
  private:
-  struct FormulaRecord;
-  const FormulaRecord& ParsedFormula();
-  com::Variant value_, resolved_;
+  // What only some cells need, kept apart so that a sheet of plain values stays small: a
+  // resolved value other than the value, a formula's parsed form and cached result.
+  struct Extra;
+  Extra& Kept();
+  const Extra& ParsedFormula();
+  com::Variant value_;
   com::ComPtr<ExcelCellStyle> style_;  // none: a default style not yet asked for
   ExcelWorkbook* workbook_ = nullptr;
-  std::unique_ptr<FormulaRecord> formula_;
+  std::unique_ptr<Extra> extra_;
   std::uint32_t row_ = 0, sstIndex_ = 0;
   std::int32_t xfIndex_ = -1;
   std::uint16_t column_ = 0, sheetNumber_ = 0;
+  std::uint8_t type_ = 1;         // the value's kind, taken when it is assigned
   bool resolvedIsValue_ = false;  // the resolved value is the value itself (kept without a copy)
 };
 
@@ -252,7 +256,12 @@ class ExcelRow : public com::Object {
   // The writer's members. Columns 0–255 (0-based) fail with 9 outside that range.
   void SetCell(std::int32_t column, com::ComPtr<ExcelCell> cell);
   // -1 gives none (the loop over a row without columns); an empty slot gives none.
-  ExcelCell* Cell(std::int32_t column) const;
+  ExcelCell* Cell(std::int32_t column) const {
+    if (column == -1) return nullptr;
+    if (column < 0 || column >= kMaxColumns) CheckColumn(column);
+    const auto c = static_cast<std::size_t>(column);
+    return c < cells_.size() ? cells_[c].get() : nullptr;
+  }
   // Empties the slot of a 1-based column (below 1 counts as 1); the used range stays.
   void RemoveCell(std::int32_t columnNumber);
   // Widens the used-column range to take in `column`.
@@ -485,6 +494,8 @@ class ExcelWorkbook : public com::Object, public IExternSheet {
   // result. Formulas that refer to each other in a circle get none; a formula that cannot be
   // written is reported and ends the calculation (false).
   bool Calculate();
+  // A cell of this workbook was given a formula (until then the calculation has nothing to do).
+  void NoteFormula() noexcept { hasFormulas_ = true; }
   // The sheet a cell stands on, by its 0-based number (for the messages that name a cell).
   const ExcelWorksheet& Sheet(std::uint16_t number) const { return *sheets_[number]; }
 
@@ -500,7 +511,7 @@ class ExcelWorkbook : public com::Object, public IExternSheet {
   std::vector<bool> sheetVisible_;
   std::vector<std::string> entryNames_;
   std::string password_, fileName_, lastError_;
-  bool openAfterSave_ = false, defaultFontChosen_ = false, activeChosen_ = false;
+  bool openAfterSave_ = false, defaultFontChosen_ = false, activeChosen_ = false, hasFormulas_ = false;
   std::vector<com::ComPtr<ExcelFont>> defaultFonts_, fonts_;
   std::vector<com::ComPtr<ExcelFormat>> formats_;
   std::vector<com::ComPtr<ExcelCellStyle>> styles_;
