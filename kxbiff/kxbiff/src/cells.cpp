@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "com/convert.h"
+#include "com/safearray.h"
 #include "kxbiff/workbook.h"
 
 namespace kxbiff {
@@ -28,6 +29,16 @@ std::int32_t CellTypeOf(const com::Variant& value) {
       if (v.IsNumber()) return 3;
       UnknownValue("{Rorur8}.{ExcelCell}.{CellType}", "Unknown Cell Type");
   }
+}
+
+bool ReadArrayDescriptor(const com::Variant& value, ArrayDescriptor& descriptor) {
+  const com::SafeArray* a = value.IsArray() ? value.RawArray() : nullptr;
+  if (!a || a->dims() == 0 || a->size() == 0) return false;
+  descriptor.dimensions = static_cast<std::int32_t>(a->dims());
+  descriptor.bounds.clear();
+  for (std::size_t d = 0; d < a->dims(); ++d)
+    descriptor.bounds.push_back({static_cast<std::int32_t>(a->bound(d).count), a->bound(d).lower});
+  return descriptor.dimensions > 0;
 }
 
 struct ExcelCell::Extra {

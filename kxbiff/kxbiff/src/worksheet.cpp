@@ -100,15 +100,16 @@ namespace {
 // column, a two-dimensional one with its first index across; anything else has none.
 template <class Put>
 void ForEachTableCell(const com::Variant& array, Put put) {
-  const com::SafeArray* a = array.IsArray() ? array.RawArray() : nullptr;
-  if (!a || a->size() == 0) return;
-  if (a->dims() == 1) {
-    const std::int32_t lower = a->LBound(1);
-    for (std::int32_t i = 0; i <= a->UBound(1) - lower; ++i) put(0, i, a->Get({lower + i}));
-  } else if (a->dims() == 2) {
-    const std::int32_t l1 = a->LBound(1), l2 = a->LBound(2);
-    for (std::int32_t i = 0; i <= a->UBound(1) - l1; ++i)
-      for (std::int32_t j = 0; j <= a->UBound(2) - l2; ++j) put(i, j, a->Get({l1 + i, l2 + j}));
+  ArrayDescriptor d;
+  if (!ReadArrayDescriptor(array, d)) return;
+  const com::SafeArray* a = array.RawArray();
+  if (d.dimensions == 1) {
+    const std::int32_t lower = d.bounds[0].lowerBound;
+    for (std::int32_t i = 0; i < d.bounds[0].elements; ++i) put(0, i, a->Get({lower + i}));
+  } else if (d.dimensions == 2) {
+    const std::int32_t l1 = d.bounds[0].lowerBound, l2 = d.bounds[1].lowerBound;
+    for (std::int32_t i = 0; i < d.bounds[0].elements; ++i)
+      for (std::int32_t j = 0; j < d.bounds[1].elements; ++j) put(i, j, a->Get({l1 + i, l2 + j}));
   }
 }
 }  // namespace

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "read_back.h"
+#include "com/safearray.h"
 #include "kxbiff/workbook.h"
 #include "testing/test_folder.h"
 
@@ -206,6 +207,32 @@ TEST(RowsAndCells, ACellKnowsItsPlaceAndItsStylesThickLines) {
   auto book = com::MakeObject<ExcelWorkbook>();
   cell->SetWorkbook(book.get());
   EXPECT_EQ(cell->Workbook().get(), book.get());
+}
+
+TEST(RowsAndCells, AnArraysDescriptorGivesItsDimensionsAndBounds) {
+  struct Case {
+    const char* what;
+    Variant value;
+    bool answer;
+    std::int32_t dimensions;
+    std::vector<std::pair<std::int32_t, std::int32_t>> bounds;  // (elements, lower bound)
+  } cases[] = {
+      {"two dimensions", Variant(com::SafeArray(com::VT_VARIANT, {{0, 2}, {1, 3}})), true, 2, {{2, 0}, {3, 1}}},
+      {"one dimension", Variant(com::SafeArray::FromVector({Variant("a"), Variant("b")})), true, 1, {{2, 0}}},
+      {"never dimensioned", Variant(com::SafeArray(com::VT_VARIANT, {})), false, -7, {}},
+      {"a scalar", Variant(std::int32_t{5}), false, -7, {}},
+      {"empty", Variant(), false, -7, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ArrayDescriptor d;
+    d.dimensions = -7;  // left as it was when there is nothing to read
+    EXPECT_EQ(ReadArrayDescriptor(c.value, d), c.answer);
+    EXPECT_EQ(d.dimensions, c.dimensions);
+    std::vector<std::pair<std::int32_t, std::int32_t>> bounds;
+    for (const auto& b : d.bounds) bounds.emplace_back(b.elements, b.lowerBound);
+    EXPECT_EQ(bounds, c.bounds);
+  }
 }
 
 // Cells placed by the sheet are held by their rows: a cell at column 255, a number emptied

@@ -159,6 +159,21 @@ class ExcelFooter : public ExcelHeaderFooter {
 // The value kinds of a cell (its CellType): blank 1, text 2, number 3, formula 4, date 5.
 std::int32_t CellTypeOf(const com::Variant& v);
 
+// What an array value tells of its shape: its dimension count and, for each dimension from the
+// first, its element count and lower bound. (The platform's arrays keep no feature flags, lock
+// count or data address for a caller to read.)
+struct ArrayDescriptor {
+  struct Bound {
+    std::int32_t elements = 0, lowerBound = 0;
+  };
+  std::int32_t dimensions = 0;
+  std::vector<Bound> bounds;
+};
+// Fills `descriptor` when `value` is an array that has storage and answers whether it has a
+// dimension; a value that is no array, or an array without storage yet, leaves the descriptor
+// as it was and answers false.
+bool ReadArrayDescriptor(const com::Variant& value, ArrayDescriptor& descriptor);
+
 // One cell of a sheet, held by its row's slot. The writer gives it its place, sheet and
 // workbook when it is made, its string index and XF index at every save, and asks it for its
 // record (`WriteCell`). A formula's parsed tokens and cached result live with the cell.
