@@ -236,13 +236,20 @@ TEST(RowsAndCells, AnArraysDescriptorGivesItsDimensionsAndBounds) {
 }
 
 // Cells placed by the sheet are held by their rows: a cell at column 255, a number emptied
-// again, a shared style changed after the cells were filled, all as the reader sees them.
+// again, a shared style changed after the cells were filled, a cell whose own style never
+// changed in a row whose style never changed (it takes its column's), as the reader sees them.
 TEST(RowsAndCells, CellsHeldByTheirRowsReadBack) {
   const std::filesystem::path dir = testing_support::TestFolder("kxbiff-cells");
   std::filesystem::create_directories(dir);
   auto book = com::MakeObject<ExcelWorkbook>();
   book->SetMessageSink(nullptr);
   auto sheet = book->CreateSheet("Cells");
+  auto column = com::MakeObject<ExcelCellStyle>();
+  column->SetHorizontalAlignment(2);
+  sheet->SetColumnStyle(4, 4, 8, column);  // XF 21
+  auto plain = sheet->AddCell(4, 1, Variant("Col"));
+  plain->Style();                   // a style of its own, never changed
+  sheet->GetRow(1)->Style();        // so has the row
   auto shared = com::MakeObject<ExcelCellStyle>();
   sheet->AddCell(255, 1, Variant(std::int32_t{7}), shared);
   sheet->AddCell(3, 1, Variant("Gift"), shared);
@@ -257,8 +264,8 @@ TEST(RowsAndCells, CellsHeldByTheirRowsReadBack) {
   ASSERT_TRUE(saved) << saved.message;
   const std::string out = ReadBackWorkbook(file);
   // The emptied number is a blank cell and counts nothing in the formula below it.
-  for (const char* expected : {"[0, 2, 1, \"Gift\", 21]", "[0, 254, 2, 7.0, 21]", "[1, 0, 6, \"\", 15]",
-                               "[2, 0, 2, 4.0, 15]", "\"cols\": 255", "\"halign\": 3"})
+  for (const char* expected : {"[0, 2, 1, \"Gift\", 22]", "[0, 254, 2, 7.0, 22]", "[0, 3, 1, \"Col\", 21]",
+                               "[1, 0, 6, \"\", 15]", "[2, 0, 2, 4.0, 15]", "\"cols\": 255", "\"halign\": 3"})
     EXPECT_NE(out.find(expected), std::string::npos) << expected << "\nin " << out;
   std::filesystem::remove_all(dir);
 }
