@@ -13,7 +13,9 @@ ExcelWorksheet::ExcelWorksheet(ExcelWorkbook* book, std::string name, std::uint1
     : book_(book), name_(std::move(name)), index_(index), printSetup_(com::MakeObject<ExcelPrintSetup>()),
       header_(com::MakeObject<ExcelHeader>()), footer_(com::MakeObject<ExcelFooter>()) {}
 
-com::ComPtr<ExcelRow> ExcelWorksheet::GetRow(std::int32_t rowNumber) {
+com::ComPtr<ExcelRow> ExcelWorksheet::GetRow(std::int32_t rowNumber) { return com::ComPtr<ExcelRow>(&RowAt(rowNumber)); }
+
+ExcelRow& ExcelWorksheet::RowAt(std::int32_t rowNumber) {
   const std::int32_t r = std::max(rowNumber - 1, 0);
   if (r >= kMaxRows)
     throw BiffError(kErrSubscript, "A sheet holds at most 65,536 rows; row " + std::to_string(rowNumber) + " cannot be added.");
@@ -26,7 +28,7 @@ com::ComPtr<ExcelRow> ExcelWorksheet::GetRow(std::int32_t rowNumber) {
     if (lastRow_ < 0 || lastRow_ < r) lastRow_ = r;
     ++rowCount_;
   }
-  return slot;
+  return *slot;
 }
 
 namespace {
@@ -46,9 +48,9 @@ com::ComPtr<ExcelCell> ExcelWorksheet::NewCell(std::int32_t c, std::int32_t r) {
   return cell;
 }
 
-com::ComPtr<ExcelRow> ExcelWorksheet::MarkedRow(std::int32_t c, std::int32_t row) {
-  com::ComPtr<ExcelRow> r = GetRow(row);
-  r->MarkColumn(c);
+ExcelRow& ExcelWorksheet::MarkedRow(std::int32_t c, std::int32_t row) {
+  ExcelRow& r = RowAt(row);
+  r.MarkColumn(c);
   if (firstColumn_ < 0 || firstColumn_ > c) firstColumn_ = c;
   if (lastColumn_ < 0 || lastColumn_ < c) lastColumn_ = c;
   return r;
@@ -56,33 +58,39 @@ com::ComPtr<ExcelRow> ExcelWorksheet::MarkedRow(std::int32_t c, std::int32_t row
 
 ExcelCell& ExcelWorksheet::Place(std::int32_t column, std::int32_t row) {
   const std::int32_t c = ColumnIndex(column);
-  com::ComPtr<ExcelRow> r = MarkedRow(c, row);
-  if (ExcelCell* cell = r->Cell(c)) return *cell;
-  auto cell = NewCell(c, r->RowNumber() - 1);
+  ExcelRow& r = MarkedRow(c, row);
+  if (ExcelCell* cell = r.Cell(c)) return *cell;
+  auto cell = NewCell(c, r.RowNumber() - 1);
   ExcelCell& placed = *cell;
-  r->SetCell(c, std::move(cell));
+  r.SetCell(c, std::move(cell));
+  return placed;
+}
+
+// A new cell replaces whatever stood at its place: the column is marked, the cell given its
+// workbook, sheet and place, then its value (unless Empty) and style (when one is given).
+ExcelCell& ExcelWorksheet::PlaceNew(std::int32_t column, std::int32_t row, const com::Variant& value,
+                                    const com::ComPtr<ExcelCellStyle>& style) {
+  static const com::Variant empty;
+  const com::Variant& v = value.IsMissing() ? empty : value.Deref();
+  CellTypeOf(v);
+  const std::int32_t c = ColumnIndex(column);
+  ExcelRow& r = MarkedRow(c, row);
+  auto cell = NewCell(c, r.RowNumber() - 1);
+  if (!v.IsEmpty()) cell->SetValue(v);
+  if (style) cell->SetStyle(style);
+  ExcelCell& placed = *cell;
+  r.SetCell(c, std::move(cell));
   return placed;
 }
 
 void ExcelWorksheet::PutCell(std::int32_t column, std::int32_t row, const com::Variant& value,
                              const com::ComPtr<ExcelCellStyle>& style) {
-  AddCell(column, row, value, style);
+  PlaceNew(column, row, value, style);
 }
 
-// A new cell replaces whatever stood at its place: the column is marked, the cell given its
-// workbook, sheet and place, then its value (unless Empty) and style (when one is given).
 com::ComPtr<ExcelCell> ExcelWorksheet::AddCell(std::int32_t column, std::int32_t row, const com::Variant& value,
                                                const com::ComPtr<ExcelCellStyle>& style) {
-  static const com::Variant empty;
-  const com::Variant& v = value.IsMissing() ? empty : value.Deref();
-  CellTypeOf(v);
-  const std::int32_t c = ColumnIndex(column);
-  com::ComPtr<ExcelRow> r = MarkedRow(c, row);
-  auto cell = NewCell(c, r->RowNumber() - 1);
-  if (!v.IsEmpty()) cell->SetValue(v);
-  if (style) cell->SetStyle(style);
-  r->SetCell(c, cell);
-  return cell;
+  return com::ComPtr<ExcelCell>(&PlaceNew(column, row, value, style));
 }
 
 com::ComPtr<ExcelCell> ExcelWorksheet::GetCell(std::int32_t column, std::int32_t row) {

@@ -430,7 +430,12 @@ class ExcelWorksheet : public com::Object {
   // The cell at a place, made (and its column marked) when there is none.
   ExcelCell& Place(std::int32_t column, std::int32_t row);
   // The row of a 1-based row number with the 0-based column marked on it and on the sheet.
-  com::ComPtr<ExcelRow> MarkedRow(std::int32_t c, std::int32_t row);
+  ExcelRow& MarkedRow(std::int32_t c, std::int32_t row);
+  // The row of a 1-based row number, made when there is none (GetRow without a reference).
+  ExcelRow& RowAt(std::int32_t rowNumber);
+  // A new cell placed over whatever stood there (AddCell without a reference).
+  ExcelCell& PlaceNew(std::int32_t column, std::int32_t row, const com::Variant& value,
+                      const com::ComPtr<ExcelCellStyle>& style);
   // A new cell for a place, given its workbook, sheet, row and column (not yet placed).
   com::ComPtr<ExcelCell> NewCell(std::int32_t c, std::int32_t r);
   // The XF of a 0-based column: its first column entry's, else the default cell XF 15.
