@@ -300,27 +300,22 @@ void ExcelWorksheet::CreateSheetBuffer() {
   }
   dim.WriteTo(w);
 
-  std::vector<std::size_t> firstCellAt;
   for (std::size_t b = 0; b < blocks; ++b) {
     const std::size_t blockStart = w.Position();
     const std::size_t from = static_cast<std::size_t>(firstRow_) + 32 * b;
     const std::size_t to = std::min(from + 32, static_cast<std::size_t>(lastRow_) + 1);
-    std::size_t rowCount = 0;
+    std::size_t rowCount = 0, rowAt[32];
+    // The additional-space flags are only ever set: a row once spaced stays spaced. Those
+    // its cells' lines ask for are learnt while the cells are written, and the row's record
+    // is written again then.
     for (std::size_t r = from; r < to; ++r) {
       ExcelRow* row = rows_[r].get();
       if (!row) continue;
       const auto& style = row->OwnStyle();
-      bool above = style && style->HasThickTop(), below = style && style->HasThickBottom();
+      if (style && style->HasThickTop()) row->SetAdditionalSpaceAbove(true);
+      if (style && style->HasThickBottom()) row->SetAdditionalSpaceBelow(true);
       if (style && style->IsChanged()) row->SetXFIndex(GetXFIndex(*style));
-      for (std::int32_t c = row->FirstColumn(); c <= row->LastColumn(); ++c) {
-        const ExcelCell* cell = row->Cell(c);
-        if (!cell) continue;
-        above = above || cell->HasThickTopBorder();
-        below = below || cell->HasThickBottomBorder();
-      }
-      // Only ever set: a row once spaced stays spaced.
-      if (above) row->SetAdditionalSpaceAbove(true);
-      if (below) row->SetAdditionalSpaceBelow(true);
+      rowAt[r - from] = w.Position();
       row->WriteTo(w);
       ++rowCount;
     }
@@ -335,15 +330,26 @@ void ExcelWorksheet::CreateSheetBuffer() {
         if (!row) continue;
         const std::size_t first = w.Position();
         const std::uint16_t rowXf = row->XFIndex();
+        bool above = false, below = false;
         for (std::int32_t c = row->FirstColumn(); c <= row->LastColumn(); ++c) {
           ExcelCell* cell = row->Cell(c);
           if (!cell) continue;
+          above = above || cell->HasThickTopBorder();
+          below = below || cell->HasThickBottomBorder();
           // An empty text is written as a blank cell, yet its string still enters the table.
           if (cell->CellType() == 2) cell->SetSSTIndex(GetSSTIndex(*cell));
           const auto& style = cell->OwnStyle();
           if (style && style->IsChanged()) cell->SetXFIndex(GetXFIndex(*style));
           else cell->SetXFIndex(rowXf != 15 ? rowXf : GetColumnXFIndex(static_cast<std::uint16_t>(c)));
           cell->WriteCell(w);
+        }
+        if (above || below) {
+          if (above) row->SetAdditionalSpaceAbove(true);
+          if (below) row->SetAdditionalSpaceBelow(true);
+          const std::size_t end = w.Position();
+          w.SetPosition(static_cast<std::int64_t>(rowAt[r - from]));
+          row->WriteTo(w);
+          w.SetPosition(static_cast<std::int64_t>(end));
         }
         db.CellOffsets.push_back(static_cast<std::uint16_t>(first - previous));
         previous = first;

@@ -209,6 +209,54 @@ TEST(RowsAndCells, ACellKnowsItsPlaceAndItsStylesThickLines) {
   EXPECT_EQ(cell->Workbook().get(), book.get());
 }
 
+// The ROW records' additional-space bits, in order, as the sheet writes them.
+std::vector<std::uint32_t> RowSpacing(const Bytes& stream) {
+  std::vector<std::uint32_t> out;
+  for (std::size_t at = 0; at + 4 <= stream.size();) {
+    const std::uint16_t sid = static_cast<std::uint16_t>(stream[at] | stream[at + 1] << 8);
+    const std::size_t length = static_cast<std::size_t>(stream[at + 2] | stream[at + 3] << 8);
+    if (sid == 0x0208) {
+      const std::uint8_t* o = &stream[at + 4 + 12];
+      out.push_back((static_cast<std::uint32_t>(o[0]) | o[1] << 8 | o[2] << 16 | static_cast<std::uint32_t>(o[3]) << 24) &
+                    0x30000000u);
+    }
+    at += 4 + length;
+  }
+  return out;
+}
+
+TEST(RowsAndCells, ThickAndDoubleLinesGiveTheirRowsAdditionalSpace) {
+  struct Case {
+    const char* what;
+    std::function<void(ExcelWorksheet&)> fill;  // rows 1 and 2
+    std::vector<std::uint32_t> spacing;
+  } cases[] = {
+      {"no lines", [](ExcelWorksheet&) {}, {0, 0}},
+      {"a thin line", [](ExcelWorksheet& s) { s.GetCell(2, 2)->Style()->SetTopLineStyle(1); }, {0, 0}},
+      {"a cell's thick top", [](ExcelWorksheet& s) { s.GetCell(2, 2)->Style()->SetTopLineStyle(5); }, {0, 0x10000000}},
+      {"a cell's double bottom", [](ExcelWorksheet& s) { s.GetCell(3, 1)->Style()->SetBottomLineStyle(6); },
+       {0x20000000, 0}},
+      {"the row's thick top, a cell's double bottom",
+       [](ExcelWorksheet& s) {
+         s.GetRow(2)->Style()->SetTopLineStyle(5);
+         s.GetCell(1, 2)->Style()->SetBottomLineStyle(6);
+       },
+       {0, 0x30000000}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto book = com::MakeObject<ExcelWorkbook>();
+    book->SetMessageSink(nullptr);
+    auto sheet = book->CreateSheet();
+    sheet->AddCell(1, 1, Variant(std::int32_t{1}));
+    sheet->AddCell(1, 2, Variant(std::int32_t{2}));
+    c.fill(*sheet);
+    const Bytes first = book->BuildStream();
+    EXPECT_EQ(RowSpacing(first), c.spacing);
+    EXPECT_EQ(book->BuildStream(), first);
+  }
+}
+
 TEST(RowsAndCells, AnArraysDescriptorGivesItsDimensionsAndBounds) {
   struct Case {
     const char* what;
