@@ -189,7 +189,7 @@ const com::DispatchTable& ExcelCell::Table() const {
   return table;
 }
 
-ExcelRow::ExcelRow() { record_.ExtendedFormatIndex = xfIndex_; }
+ExcelRow::ExcelRow() = default;
 
 std::int16_t ExcelRow::Height() const {
   const auto h = static_cast<std::int16_t>(record_.HeightTwips);
