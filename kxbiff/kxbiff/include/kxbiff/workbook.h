@@ -213,7 +213,8 @@ class ExcelCell : public com::Object {
   // Not owned: the workbook outlives its cells.
   void SetWorkbook(ExcelWorkbook* book) noexcept { workbook_ = book; }
   com::ComPtr<ExcelWorkbook> Workbook() const;
-  // Fails with 0x800403E9 "Unknown Cell Type" for a value of no kind the writer knows.
+  // The kind taken when the value was assigned (a value of no kind the writer knows is refused
+  // then, with 0x800403E9 "Unknown Cell Type").
   std::int32_t CellType() const noexcept { return type_; }
   // "A1", "AB12": the cell's column letters and 1-based row.
   std::string Reference() const { return CellReference(static_cast<std::int32_t>(row_), column_); }
