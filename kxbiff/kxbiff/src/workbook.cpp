@@ -30,10 +30,6 @@ constexpr const char* kBuiltInFormats[] = {
 constexpr const char* kBuiltInStyles = "93020400108003FF93020400118006FF93020400128004FF93020400138007FF"
                                        "93020400008000FF93020400148005FF";
 
-std::string Where(const ExcelWorksheet& sheet, std::uint32_t row, std::uint16_t column) {
-  return sheet.sheetName() + "!" + CellReference(static_cast<std::int32_t>(row), column);
-}
-
 }  // namespace
 
 ExcelWorkbook::ExcelWorkbook() {
@@ -207,36 +203,14 @@ std::string UnexpectedText(const std::string& where, const com::ComError& e) {
          e.description();
 }
 
-namespace {
-Formula ParseFormula(const CellData& cell, ExcelWorkbook& book, const ExcelWorksheet& sheet, std::uint32_t row,
-                     std::uint16_t column) {
-  try {
-    return Formula::Parse(cell.value.RawString(), book, sheet.SheetIndex());
-  } catch (const FormulaError& e) {
-    throw BiffError(kObjectErrorBase + 1001,
-                    "The formula in " + Where(sheet, row, column) + " cannot be written: " + e.what() + ".");
-  }
-}
-}  // namespace
-
-const Bytes& ExcelWorkbook::FormulaTokens(const CellData& cell, const ExcelWorksheet& sheet, std::uint32_t row,
-                                          std::uint16_t column) {
-  if (auto it = formulaTokens_.find(&cell); it != formulaTokens_.end()) return it->second;
-  return formulaTokens_[&cell] = ParseFormula(cell, *this, sheet, row, column).EncodeTokens(*this);
-}
-
 // Every formula is parsed and encoded, then evaluated once, after the formulas it reads (a
 // depth-first walk with an explicit stack, so long chains need no deep recursion). A formula
 // met again while it is being worked out stands in a circle: it is read as having no value.
 bool ExcelWorkbook::Calculate() {
-  formulaTokens_.clear();
+  if (!hasFormulas_) return true;
   try {
     struct Node {
-      ExcelWorksheet* sheet;
-      ExcelRow* row;
-      std::uint16_t column;
-      CellData* cell;
-      Formula formula;
+      ExcelCell* cell;
       std::uint8_t state = 0;  // 0 new, 1 in progress, 2 done
     };
     std::vector<Node> nodes;
@@ -245,37 +219,25 @@ bool ExcelWorkbook::Calculate() {
     for (auto& sheet : sheets_)
       for (auto& row : sheet->Rows()) {
         if (!row) continue;
-        auto& cells = row->Cells();
-        for (std::size_t c = 0; c < cells.size(); ++c) {
-          CellData& cell = cells[c];
-          if (!cell.present || CellTypeOf(cell.value) != 4) continue;
-          cell.result = {};
-          cell.resolved = false;
-          Formula f = ParseFormula(cell, *this, *sheet, row->Index(), static_cast<std::uint16_t>(c));
-          formulaTokens_[&cell] = f.EncodeTokens(*this);
-          byKey[key(sheet->SheetIndex(), row->Index(), c)] = nodes.size();
-          nodes.push_back({sheet.get(), row.get(), static_cast<std::uint16_t>(c), &cell, std::move(f)});
+        for (std::int32_t c = row->FirstColumn(); c <= row->LastColumn(); ++c) {
+          ExcelCell* cell = row->Cell(c);
+          if (!cell || cell->CellType() != 4) continue;
+          cell->ParseFormula();
+          byKey[key(sheet->SheetIndex(), cell->Row(), cell->Column())] = nodes.size();
+          nodes.push_back({cell});
         }
       }
     auto valueAt = [&](std::uint16_t sheet, std::uint32_t row, std::uint16_t column) -> CellValue {
-      if (sheet >= sheets_.size()) return CellValue::Absent();
+      if (sheet >= sheets_.size() || column >= kMaxColumns) return CellValue::Absent();
       auto& rows = sheets_[sheet]->Rows();
       if (row >= rows.size() || !rows[row]) return CellValue::Absent();
-      const CellData* c = rows[row]->Find(column);
-      if (!c) return CellValue::Absent();
-      const com::Variant& v = c->value;
-      switch (CellTypeOf(v)) {
-        case 1: return {};
-        case 2: return CellValue::Text(v.RawString());
-        case 4: return c->result;
-        case 5: return CellValue::Number(v.RawDate().days);
-        default: return v.vt() == com::VT_BOOL ? CellValue::Bool(v.RawBool()) : CellValue::Number(v.ToDouble());
-      }
+      const ExcelCell* c = rows[row]->Cell(column);
+      return c ? c->CalculationValue() : CellValue::Absent();
     };
     // The formulas a node reads.
     auto dependencies = [&](const Node& n, std::vector<std::size_t>& out) {
       out.clear();
-      for (const CellArea& a : n.formula.References())
+      for (const CellArea& a : n.cell->FormulaReferences())
         for (std::uint32_t s = a.firstSheet; s <= a.lastSheet; ++s) {
           if (s >= sheets_.size()) continue;
           auto& rows = sheets_[s]->Rows();
@@ -306,14 +268,13 @@ bool ExcelWorkbook::Calculate() {
           continue;
         }
         Node& n = nodes[i];
-        n.cell->result = n.formula.Calculate(valueAt);
-        n.cell->resolved = true;
+        n.cell->Calculate(valueAt);
         n.state = 2;
         stack.pop_back();
       }
     }
     bool all = true;
-    for (const Node& n : nodes) all = all && n.cell->result.kind == CellValue::Kind::kNumber;
+    for (const Node& n : nodes) all = all && n.cell->IsResolved();
     return all;
   } catch (const com::ComError& e) {
     Report(UnexpectedText("{Rorur8}.{ExcelWorkbook}.{Calculate}", e), "Error");

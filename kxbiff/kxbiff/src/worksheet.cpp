@@ -13,53 +13,88 @@ ExcelWorksheet::ExcelWorksheet(ExcelWorkbook* book, std::string name, std::uint1
     : book_(book), name_(std::move(name)), index_(index), printSetup_(com::MakeObject<ExcelPrintSetup>()),
       header_(com::MakeObject<ExcelHeader>()), footer_(com::MakeObject<ExcelFooter>()) {}
 
-com::ComPtr<ExcelRow> ExcelWorksheet::GetRow(std::int32_t rowNumber) {
+com::ComPtr<ExcelRow> ExcelWorksheet::GetRow(std::int32_t rowNumber) { return com::ComPtr<ExcelRow>(&RowAt(rowNumber)); }
+
+ExcelRow& ExcelWorksheet::RowAt(std::int32_t rowNumber) {
   const std::int32_t r = std::max(rowNumber - 1, 0);
   if (r >= kMaxRows)
     throw BiffError(kErrSubscript, "A sheet holds at most 65,536 rows; row " + std::to_string(rowNumber) + " cannot be added.");
   if (static_cast<std::size_t>(r) >= rows_.size()) rows_.resize(std::max<std::size_t>(r + 1, std::min<std::size_t>(rows_.size() * 2, kMaxRows)));
   auto& slot = rows_[static_cast<std::size_t>(r)];
   if (!slot) {
-    slot = com::MakeObject<ExcelRow>(static_cast<std::uint32_t>(r));
+    slot = com::MakeObject<ExcelRow>();
+    slot->SetRowNumber(static_cast<std::uint32_t>(r));
     if (firstRow_ < 0 || firstRow_ > r) firstRow_ = r;
     if (lastRow_ < 0 || lastRow_ < r) lastRow_ = r;
     ++rowCount_;
   }
-  return slot;
+  return *slot;
 }
 
-CellData& ExcelWorksheet::Place(std::int32_t column, std::int32_t row, com::ComPtr<ExcelRow>* rowOut) {
+namespace {
+std::int32_t ColumnIndex(std::int32_t column) {
   const std::int32_t c = std::max(column - 1, 0);
   if (c >= kMaxColumns) throw BiffError(kErrSubscript, "A sheet has columns 1 to 256; column " + std::to_string(column) + " cannot be added.");
-  com::ComPtr<ExcelRow> r = GetRow(row);
-  CellData& cell = r->Slot(static_cast<std::uint16_t>(c));
+  return c;
+}
+}  // namespace
+
+com::ComPtr<ExcelCell> ExcelWorksheet::NewCell(std::int32_t c, std::int32_t r) {
+  auto cell = com::MakeObject<ExcelCell>();
+  cell->SetWorkbook(book_);
+  cell->SetSheetNumber(index_);
+  cell->SetRow(r);
+  cell->SetColumn(c);
+  return cell;
+}
+
+ExcelRow& ExcelWorksheet::MarkedRow(std::int32_t c, std::int32_t row) {
+  ExcelRow& r = RowAt(row);
+  r.MarkColumn(c);
   if (firstColumn_ < 0 || firstColumn_ > c) firstColumn_ = c;
   if (lastColumn_ < 0 || lastColumn_ < c) lastColumn_ = c;
-  if (rowOut) *rowOut = std::move(r);
-  return cell;
+  return r;
+}
+
+ExcelCell& ExcelWorksheet::Place(std::int32_t column, std::int32_t row) {
+  const std::int32_t c = ColumnIndex(column);
+  ExcelRow& r = MarkedRow(c, row);
+  if (ExcelCell* cell = r.Cell(c)) return *cell;
+  auto cell = NewCell(c, r.RowNumber() - 1);
+  ExcelCell& placed = *cell;
+  r.SetCell(c, std::move(cell));
+  return placed;
+}
+
+// A new cell replaces whatever stood at its place: the column is marked, the cell given its
+// workbook, sheet and place, then its value (unless Empty) and style (when one is given).
+ExcelCell& ExcelWorksheet::PlaceNew(std::int32_t column, std::int32_t row, const com::Variant& value,
+                                    const com::ComPtr<ExcelCellStyle>& style) {
+  static const com::Variant empty;
+  const com::Variant& v = value.IsMissing() ? empty : value.Deref();
+  CellTypeOf(v);
+  const std::int32_t c = ColumnIndex(column);
+  ExcelRow& r = MarkedRow(c, row);
+  auto cell = NewCell(c, r.RowNumber() - 1);
+  if (!v.IsEmpty()) cell->SetValue(v);
+  if (style) cell->SetStyle(style);
+  ExcelCell& placed = *cell;
+  r.SetCell(c, std::move(cell));
+  return placed;
 }
 
 void ExcelWorksheet::PutCell(std::int32_t column, std::int32_t row, const com::Variant& value,
                              const com::ComPtr<ExcelCellStyle>& style) {
-  CellTypeOf(value);
-  CellData& cell = Place(column, row);
-  cell = CellData{};
-  cell.present = true;
-  cell.value = value.Deref();
-  cell.style = style;
+  PlaceNew(column, row, value, style);
 }
 
 com::ComPtr<ExcelCell> ExcelWorksheet::AddCell(std::int32_t column, std::int32_t row, const com::Variant& value,
                                                const com::ComPtr<ExcelCellStyle>& style) {
-  PutCell(column, row, value.IsMissing() ? com::Variant() : value, style);
-  return ExcelCell::For(GetRow(row), static_cast<std::uint16_t>(std::max(column - 1, 0)), true);
+  return com::ComPtr<ExcelCell>(&PlaceNew(column, row, value, style));
 }
 
 com::ComPtr<ExcelCell> ExcelWorksheet::GetCell(std::int32_t column, std::int32_t row) {
-  com::ComPtr<ExcelRow> r;
-  CellData& cell = Place(column, row, &r);
-  cell.present = true;
-  return ExcelCell::For(std::move(r), static_cast<std::uint16_t>(std::max(column - 1, 0)), false);
+  return com::ComPtr<ExcelCell>(&Place(column, row));
 }
 
 void ExcelWorksheet::AddCells(std::int32_t columnFrom, std::int32_t columnTo, std::int32_t row,
@@ -73,15 +108,16 @@ namespace {
 // column, a two-dimensional one with its first index across; anything else has none.
 template <class Put>
 void ForEachTableCell(const com::Variant& array, Put put) {
-  const com::SafeArray* a = array.IsArray() ? array.RawArray() : nullptr;
-  if (!a || a->size() == 0) return;
-  if (a->dims() == 1) {
-    const std::int32_t lower = a->LBound(1);
-    for (std::int32_t i = 0; i <= a->UBound(1) - lower; ++i) put(0, i, a->Get({lower + i}));
-  } else if (a->dims() == 2) {
-    const std::int32_t l1 = a->LBound(1), l2 = a->LBound(2);
-    for (std::int32_t i = 0; i <= a->UBound(1) - l1; ++i)
-      for (std::int32_t j = 0; j <= a->UBound(2) - l2; ++j) put(i, j, a->Get({l1 + i, l2 + j}));
+  ArrayDescriptor d;
+  if (!ReadArrayDescriptor(array, d)) return;
+  const com::SafeArray* a = array.RawArray();
+  if (d.dimensions == 1) {
+    const std::int32_t lower = d.bounds[0].lowerBound;
+    for (std::int32_t i = 0; i < d.bounds[0].elements; ++i) put(0, i, a->Get({lower + i}));
+  } else if (d.dimensions == 2) {
+    const std::int32_t l1 = d.bounds[0].lowerBound, l2 = d.bounds[1].lowerBound;
+    for (std::int32_t i = 0; i < d.bounds[0].elements; ++i)
+      for (std::int32_t j = 0; j < d.bounds[1].elements; ++j) put(i, j, a->Get({l1 + i, l2 + j}));
   }
 }
 }  // namespace
@@ -153,7 +189,7 @@ void ExcelWorksheet::DeleteCells(std::int32_t firstColumn, std::int32_t firstRow
     for (std::int32_t c = firstColumn; c <= lastColumn; ++c) {
       if (c > kMaxColumns)
         throw BiffError(kErrSubscript, "A sheet has columns 1 to 256; column " + std::to_string(c) + " cannot be emptied.");
-      row->Remove(static_cast<std::uint16_t>(std::max(c - 1, 0)));
+      row->RemoveCell(c);
     }
   }
 }
@@ -218,34 +254,8 @@ std::uint16_t ExcelWorksheet::GetColumnXFIndex(std::uint16_t column) const {
 
 std::uint16_t ExcelWorksheet::GetXFIndex(ExcelCellStyle& style) { return book_->XfIndex(style); }
 
-std::uint32_t ExcelWorksheet::GetSSTIndex(const CellData& cell) {
-  return book_->SharedStrings().AddString(cell.value.RawString());
-}
-
-void ExcelWorksheet::WriteCell(const ExcelRow& row, std::uint16_t column, const CellData& cell) {
-  BinaryWriter& w = buffer_;
-  const auto r = static_cast<std::uint16_t>(row.Index());
-  const com::Variant& v = cell.value;
-  switch (v.vt()) {
-    case com::VT_EMPTY:
-    case com::VT_NULL: WriteBlank(w, r, column, cell.xf); return;
-    case com::VT_BSTR: {
-      const std::string& s = v.RawString();
-      if (s.empty()) WriteBlank(w, r, column, cell.xf);
-      else if (s[0] == '=') WriteFormulaRecord(w, r, column, cell.xf, cell.result, book_->FormulaTokens(cell, *this, row.Index(), column));
-      else WriteLabelSst(w, r, column, cell.xf, cell.sst);
-      return;
-    }
-    case com::VT_BOOL: WriteBoolErr(w, r, column, cell.xf, v.RawBool() ? 1 : 0, false); return;
-    case com::VT_R4:
-    case com::VT_R8: WriteNumber(w, r, column, cell.xf, v.ToDouble()); return;
-    default: {
-      const double d = v.vt() == com::VT_DATE ? v.RawDate().days : v.ToDouble();
-      if (FitsRk(d)) WriteRk(w, r, column, cell.xf, static_cast<std::int64_t>(d));
-      else WriteNumber(w, r, column, cell.xf, d);
-      return;
-    }
-  }
+std::uint32_t ExcelWorksheet::GetSSTIndex(const ExcelCell& cell) {
+  return book_->SharedStrings().AddString(cell.Resolved().RawString());
 }
 
 void ExcelWorksheet::CreateSheetBuffer() {
@@ -290,30 +300,23 @@ void ExcelWorksheet::CreateSheetBuffer() {
   }
   dim.WriteTo(w);
 
-  std::vector<std::size_t> firstCellAt;
   for (std::size_t b = 0; b < blocks; ++b) {
     const std::size_t blockStart = w.Position();
     const std::size_t from = static_cast<std::size_t>(firstRow_) + 32 * b;
     const std::size_t to = std::min(from + 32, static_cast<std::size_t>(lastRow_) + 1);
-    std::size_t rowCount = 0;
+    std::size_t rowCount = 0, rowAt[32];
+    // The additional-space flags are only ever set: a row once spaced stays spaced. Those
+    // its cells' lines ask for are learnt while the cells are written, and the row's record
+    // is written again then.
     for (std::size_t r = from; r < to; ++r) {
       ExcelRow* row = rows_[r].get();
       if (!row) continue;
-      Row& rec = row->Record();
       const auto& style = row->OwnStyle();
-      if (style && style->HasThickTop()) rec.AdditionalSpaceAbove = true;
-      if (style && style->HasThickBottom()) rec.AdditionalSpaceBelow = true;
-      const bool explicitFormat = style && style->IsChanged();
-      rec.ExplicitFormat = explicitFormat;
-      rec.ExtendedFormatIndex = explicitFormat ? GetXFIndex(*style) : 15;
-      for (CellData& c : row->Cells()) {
-        if (!c.present || !c.style) continue;
-        if (c.style->HasThickTop()) rec.AdditionalSpaceAbove = true;
-        if (c.style->HasThickBottom()) rec.AdditionalSpaceBelow = true;
-      }
-      rec.FirstColumn = static_cast<std::uint16_t>(std::max(row->FirstColumn(), 0));
-      rec.LastColumn = static_cast<std::uint16_t>(row->LastColumn() + 1);
-      rec.WriteTo(w);
+      if (style && style->HasThickTop()) row->SetAdditionalSpaceAbove(true);
+      if (style && style->HasThickBottom()) row->SetAdditionalSpaceBelow(true);
+      if (style && style->IsChanged()) row->SetXFIndex(GetXFIndex(*style));
+      rowAt[r - from] = w.Position();
+      row->WriteTo(w);
       ++rowCount;
     }
     DBCell db;
@@ -326,17 +329,27 @@ void ExcelWorksheet::CreateSheetBuffer() {
         ExcelRow* row = rows_[r].get();
         if (!row) continue;
         const std::size_t first = w.Position();
-        const std::uint16_t rowXf = row->Record().ExplicitFormat ? row->Record().ExtendedFormatIndex : 15;
-        auto& cells = row->Cells();
-        for (std::size_t c = 0; c < cells.size(); ++c) {
-          CellData& cell = cells[c];
-          if (!cell.present) continue;
-          const int type = CellTypeOf(cell.value);
+        const std::uint16_t rowXf = row->XFIndex();
+        bool above = false, below = false;
+        for (std::int32_t c = row->FirstColumn(); c <= row->LastColumn(); ++c) {
+          ExcelCell* cell = row->Cell(c);
+          if (!cell) continue;
+          above = above || cell->HasThickTopBorder();
+          below = below || cell->HasThickBottomBorder();
           // An empty text is written as a blank cell, yet its string still enters the table.
-          if (type == 2) cell.sst = GetSSTIndex(cell);
-          if (cell.style && cell.style->IsChanged()) cell.xf = GetXFIndex(*cell.style);
-          else cell.xf = rowXf != 15 ? rowXf : GetColumnXFIndex(static_cast<std::uint16_t>(c));
-          WriteCell(*row, static_cast<std::uint16_t>(c), cell);
+          if (cell->CellType() == 2) cell->SetSSTIndex(GetSSTIndex(*cell));
+          const auto& style = cell->OwnStyle();
+          if (style && style->IsChanged()) cell->SetXFIndex(GetXFIndex(*style));
+          else cell->SetXFIndex(rowXf != 15 ? rowXf : GetColumnXFIndex(static_cast<std::uint16_t>(c)));
+          cell->WriteCell(w);
+        }
+        if (above || below) {
+          if (above) row->SetAdditionalSpaceAbove(true);
+          if (below) row->SetAdditionalSpaceBelow(true);
+          const std::size_t end = w.Position();
+          w.SetPosition(static_cast<std::int64_t>(rowAt[r - from]));
+          row->WriteTo(w);
+          w.SetPosition(static_cast<std::int64_t>(end));
         }
         db.CellOffsets.push_back(static_cast<std::uint16_t>(first - previous));
         previous = first;

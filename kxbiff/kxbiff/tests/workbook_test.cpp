@@ -496,18 +496,19 @@ TEST(Workbook, TheGridGrowsAsItsMembersAskForRowsAndCells) {
     if (!rows.empty()) EXPECT_EQ(rows.front(), c.firstRow);
   }
   // A cell looked up twice is one object; one added anew is another, and the lookups then
-  // find that one; a cell no caller holds any more is made again.
+  // find that one; the row holds it, so it is the same object after its callers let go.
   auto sheet = Book()->CreateSheet();
   auto first = sheet->GetCell(3, 2);
   EXPECT_EQ(sheet->GetCell(3, 2).get(), first.get());
   auto added = sheet->AddCell(3, 2, Variant(std::int32_t{4}));
   EXPECT_NE(added.get(), first.get());
   EXPECT_EQ(sheet->GetCell(3, 2).get(), added.get());
+  const ExcelCell* held = added.get();
   first = nullptr;
   added = nullptr;
   auto again = sheet->GetCell(3, 2);
   EXPECT_EQ(again->Value().ToInt32(), 4);
-  EXPECT_EQ(sheet->GetCell(3, 2).get(), again.get());
+  EXPECT_EQ(again.get(), held);
   // Emptying past the last column fails with 9 after the columns before it were emptied.
   for (int c : {255, 256}) sheet->AddCell(c, 1, Variant(std::int32_t{c}));
   try {

@@ -7,6 +7,7 @@
 // hands the message to the workbook's message sink.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -35,6 +36,7 @@ class ExcelWorksheet;
 class ExcelHelper;
 class ExternSheet;
 class ExcelCell;
+class ExcelRow;
 
 constexpr std::int32_t kMaxRows = 65536, kMaxColumns = 256;
 
@@ -154,85 +156,158 @@ class ExcelFooter : public ExcelHeaderFooter {
   ExcelFooter() : ExcelHeaderFooter(sid::kFooter) {}
 };
 
-// One cell of a row, kept compact: its value, its style (none: the default, unchanged style)
-// and, for a formula, the calculated result.
-struct CellData {
-  com::Variant value;
-  com::ComPtr<ExcelCellStyle> style;
-  CellValue result;
-  bool present = false, resolved = false;
-  std::uint16_t xf = 15;
-  std::uint32_t sst = 0;
-};
-
 // The value kinds of a cell (its CellType): blank 1, text 2, number 3, formula 4, date 5.
 std::int32_t CellTypeOf(const com::Variant& v);
 
+// What an array value tells of its shape: its dimension count and, for each dimension from the
+// first, its element count and lower bound. (The platform's arrays keep no feature flags, lock
+// count or data address for a caller to read.)
+struct ArrayDescriptor {
+  struct Bound {
+    std::int32_t elements = 0, lowerBound = 0;
+  };
+  std::int32_t dimensions = 0;
+  std::vector<Bound> bounds;
+};
+// Fills `descriptor` when `value` is an array that has storage and answers whether it has a
+// dimension; a value that is no array, or an array without storage yet, leaves the descriptor
+// as it was and answers false.
+bool ReadArrayDescriptor(const com::Variant& value, ArrayDescriptor& descriptor);
+
+// One cell of a sheet, held by its row's slot. The writer gives it its place, sheet and
+// workbook when it is made, its string index and XF index at every save, and asks it for its
+// record (`WriteCell`). A formula's parsed tokens and cached result live with the cell.
+class ExcelCell : public com::Object {
+ public:
+  ExcelCell();
+  ~ExcelCell() override;
+  ExcelCell(const ExcelCell&) = delete;
+  ExcelCell& operator=(const ExcelCell&) = delete;
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "ExcelCell"; }
+
+  com::Variant Value() const { return value_; }
+  // A formula ("=…") empties the resolved value until the next calculation; any other value
+  // but Empty becomes it; Empty leaves it as it was. A value no record can hold fails.
+  void SetValue(const com::Variant& v);
+  com::ComPtr<ExcelCellStyle> Style();
+  void SetStyle(const com::ComPtr<ExcelCellStyle>& s) { style_ = s; }
+  void PutStyle(const com::Variant& s) { SetStyle(ObjectOf<ExcelCellStyle>(s)); }
+  // What formulas and the string table read: the last value but Empty, or a formula's result.
+  com::Variant ResolvedValue() const { return Resolved(); }
+  const com::Variant& Resolved() const noexcept;
+  // The style when one was asked for or given (none: the default, never changed).
+  const com::ComPtr<ExcelCellStyle>& OwnStyle() const noexcept { return style_; }
+
+  // The writer's members. Row and column are 0-based; a negative one is stored as 0.
+  void SetRow(std::int32_t row) { row_ = static_cast<std::uint32_t>(std::max(row, 0)); }
+  void SetColumn(std::int32_t column) { column_ = static_cast<std::uint16_t>(std::max(column, 0)); }
+  std::uint32_t Row() const noexcept { return row_; }
+  std::uint16_t Column() const noexcept { return column_; }
+  void SetSheetNumber(std::uint16_t sheet) { sheetNumber_ = sheet; }
+  std::uint16_t SheetNumber() const noexcept { return sheetNumber_; }
+  void SetXFIndex(std::uint16_t xf) { xfIndex_ = static_cast<std::int32_t>(xf); }
+  std::int32_t XFIndex() const noexcept { return xfIndex_; }
+  void SetSSTIndex(std::uint32_t index) { sstIndex_ = index; }
+  std::uint32_t SSTIndex() const noexcept { return sstIndex_; }
+  // Not owned: the workbook outlives its cells.
+  void SetWorkbook(ExcelWorkbook* book) noexcept { workbook_ = book; }
+  com::ComPtr<ExcelWorkbook> Workbook() const;
+  // The kind taken when the value was assigned (a value of no kind the writer knows is refused
+  // then, with 0x800403E9 "Unknown Cell Type").
+  std::int32_t CellType() const noexcept { return type_; }
+  // "A1", "AB12": the cell's column letters and 1-based row.
+  std::string Reference() const { return CellReference(static_cast<std::int32_t>(row_), column_); }
+  // A number came out of the last calculation (or was assigned).
+  bool IsResolved() const;
+  // The cell's style has a thick (5) or double (6) top (bottom) line.
+  bool HasThickTopBorder() const noexcept { return style_ && style_->HasThickTop(); }
+  bool HasThickBottomBorder() const noexcept { return style_ && style_->HasThickBottom(); }
+  // Parses and encodes the formula afresh (the sheets may have changed since the last save).
+  // A formula the language cannot express fails with 1001 and names the cell.
+  void ParseFormula();
+  // Evaluates a formula cell over `valueAt`; the result becomes the resolved value and the
+  // record's cached result. An empty text does nothing.
+  void Calculate(const std::function<CellValue(std::uint16_t, std::uint32_t, std::uint16_t)>& valueAt);
+  // The formula's references (after ParseFormula), none for another cell.
+  const std::vector<CellArea>& FormulaReferences() const;
+  // What the calculation reads of this cell: its value, a formula's cached result.
+  CellValue CalculationValue() const;
+  // The cell's record: BLANK, LABELSST, RK, NUMBER, BOOLERR or FORMULA.
+  Bytes WriteCell();
+  void WriteCell(BinaryWriter& w);
+
+ private:
+  // What only some cells need, kept apart so that a sheet of plain values stays small: a
+  // resolved value other than the value, a formula's parsed form and cached result.
+  struct Extra;
+  Extra& Kept();
+  const Extra& ParsedFormula();
+  com::Variant value_;
+  com::ComPtr<ExcelCellStyle> style_;  // none: a default style not yet asked for
+  ExcelWorkbook* workbook_ = nullptr;
+  std::unique_ptr<Extra> extra_;
+  std::uint32_t row_ = 0, sstIndex_ = 0;
+  std::int32_t xfIndex_ = -1;
+  std::uint16_t column_ = 0, sheetNumber_ = 0;
+  std::uint8_t type_ = 1;         // the value's kind, taken when it is assigned
+  bool resolvedIsValue_ = false;  // the resolved value is the value itself (kept without a copy)
+};
+
 class ExcelRow : public com::Object {
  public:
-  explicit ExcelRow(std::uint32_t index);
+  ExcelRow();
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "ExcelRow"; }
 
   // Height in display pixels (96 dpi: 15 twips each).
   std::int16_t Height() const;
   void SetHeight(std::int16_t pixels);
-  bool Hidden() const { return record_.Hidden; }
-  void SetHidden(bool v) { record_.Hidden = v; }
+  bool Hidden() const { return hidden_; }
+  void SetHidden(bool v) { hidden_ = v; record_.Hidden = v; }
   com::ComPtr<ExcelCellStyle> Style();
-  void SetStyle(const com::ComPtr<ExcelCellStyle>& s);
+  void SetStyle(const com::ComPtr<ExcelCellStyle>& s) { style_ = s; }
   void PutStyle(const com::Variant& s) { SetStyle(ObjectOf<ExcelCellStyle>(s)); }
 
-  std::uint32_t Index() const noexcept { return record_.RowNumber; }
-  // The slot of a 0-based column, made present on request.
-  CellData& Slot(std::uint16_t column);
-  CellData* Find(std::uint16_t column);
-  void Remove(std::uint16_t column);
-  std::int32_t FirstColumn() const noexcept { return first_; }
-  std::int32_t LastColumn() const noexcept { return last_; }
-  std::vector<CellData>& Cells() noexcept { return cells_; }
-  Row& Record() noexcept { return record_; }
+  // The writer's members. Columns 0–255 (0-based) fail with 9 outside that range.
+  void SetCell(std::int32_t column, com::ComPtr<ExcelCell> cell);
+  // -1 gives none (the loop over a row without columns); an empty slot gives none.
+  ExcelCell* Cell(std::int32_t column) const {
+    if (column == -1) return nullptr;
+    if (column < 0 || column >= kMaxColumns) CheckColumn(column);
+    const auto c = static_cast<std::size_t>(column);
+    return c < cells_.size() ? cells_[c].get() : nullptr;
+  }
+  // Empties the slot of a 1-based column (below 1 counts as 1); the used range stays.
+  void RemoveCell(std::int32_t columnNumber);
+  // Widens the used-column range to take in `column`.
+  void MarkColumn(std::int32_t column);
+  std::int32_t FirstColumn() const noexcept { return firstColumn_; }
+  std::int32_t LastColumn() const noexcept { return lastColumn_; }
+  // Set 0-based; read back 1-based.
+  void SetRowNumber(std::uint32_t index) { rowNumber_ = index; record_.RowNumber = index; }
+  std::int32_t RowNumber() const noexcept { return static_cast<std::int32_t>(rowNumber_) + 1; }
+  // An XF of 1 or more marks the row as formatted.
+  void SetXFIndex(std::uint16_t xf);
+  std::uint16_t XFIndex() const noexcept { return xfIndex_; }
+  void SetAdditionalSpaceAbove(bool v) { record_.AdditionalSpaceAbove = v; }
+  void SetAdditionalSpaceBelow(bool v) { record_.AdditionalSpaceBelow = v; }
+  // The ROW record, with the used-column range.
+  Bytes Serialize();
+  void WriteTo(BinaryWriter& w);
+  // The style when one was asked for or given (none: the default, never changed).
   const com::ComPtr<ExcelCellStyle>& OwnStyle() const noexcept { return style_; }
-  // The cell object of a 0-based column that callers hold, if any; a cell looked up twice is
-  // one object, a cell added anew another.
-  ExcelCell* Handle(std::uint16_t column) const noexcept {
-    return column < handles_.size() ? handles_[column] : nullptr;
-  }
-  void SetHandle(std::uint16_t column, ExcelCell* cell);
-  void ForgetHandle(std::uint16_t column, const ExcelCell* cell) noexcept {
-    if (Handle(column) == cell) handles_[column] = nullptr;
-  }
 
  private:
-  std::vector<ExcelCell*> handles_;  // not owned: each cell forgets itself when it goes
-  std::vector<CellData> cells_;  // indexed by column, up to the last used one
-  std::int32_t first_ = -1, last_ = -1;
+  static void CheckColumn(std::int32_t column);
+  // Slots up to the last one filled; the rest of the 256 are empty.
+  std::vector<com::ComPtr<ExcelCell>> cells_;
   com::ComPtr<ExcelCellStyle> style_;
   Row record_;
-};
-
-// A cell as callers see it: a handle on a row's slot.
-class ExcelCell : public com::Object {
- public:
-  ExcelCell(com::ComPtr<ExcelRow> row, std::uint16_t column) : row_(std::move(row)), column_(column) {}
-  ~ExcelCell() override { row_->ForgetHandle(column_, this); }
-  ExcelCell(const ExcelCell&) = delete;
-  ExcelCell& operator=(const ExcelCell&) = delete;
-  // The row's object for the column: the one callers hold, or a new one (`fresh`: always new).
-  static com::ComPtr<ExcelCell> For(com::ComPtr<ExcelRow> row, std::uint16_t column, bool fresh);
-  const com::DispatchTable& Table() const override;
-  std::string_view ErrorSource() const override { return "ExcelCell"; }
-  com::Variant Value() const;
-  void SetValue(const com::Variant& v);
-  com::ComPtr<ExcelCellStyle> Style();
-  void SetStyle(const com::ComPtr<ExcelCellStyle>& s);
-  void PutStyle(const com::Variant& s) { SetStyle(ObjectOf<ExcelCellStyle>(s)); }
-  com::Variant ResolvedValue() const;
-  std::int32_t CellType() const { return CellTypeOf(Value()); }
-
- private:
-  com::ComPtr<ExcelRow> row_;
-  std::uint16_t column_;
+  std::int32_t firstColumn_ = -1, lastColumn_ = -1;
+  std::uint32_t rowNumber_ = 0;
+  std::uint16_t xfIndex_ = 15;
+  bool hidden_ = false;
 };
 
 // The text of an unexpected error's message: where it happened, its number and description.
@@ -353,12 +428,21 @@ class ExcelWorksheet : public com::Object {
   void TrappedPut(std::int32_t column, std::int32_t row, const com::Variant& value,
                   const com::ComPtr<ExcelCellStyle>& style);
   void Window(std::uint16_t bit, bool on) { window_ = on ? (window_ | bit) : (window_ & ~bit); }
-  CellData& Place(std::int32_t column, std::int32_t row, com::ComPtr<ExcelRow>* rowOut = nullptr);
+  // The cell at a place, made (and its column marked) when there is none.
+  ExcelCell& Place(std::int32_t column, std::int32_t row);
+  // The row of a 1-based row number with the 0-based column marked on it and on the sheet.
+  ExcelRow& MarkedRow(std::int32_t c, std::int32_t row);
+  // The row of a 1-based row number, made when there is none (GetRow without a reference).
+  ExcelRow& RowAt(std::int32_t rowNumber);
+  // A new cell placed over whatever stood there (AddCell without a reference).
+  ExcelCell& PlaceNew(std::int32_t column, std::int32_t row, const com::Variant& value,
+                      const com::ComPtr<ExcelCellStyle>& style);
+  // A new cell for a place, given its workbook, sheet, row and column (not yet placed).
+  com::ComPtr<ExcelCell> NewCell(std::int32_t c, std::int32_t r);
   // The XF of a 0-based column: its first column entry's, else the default cell XF 15.
   std::uint16_t GetColumnXFIndex(std::uint16_t column) const;
   // The index of a text cell's string in the workbook's shared string table.
-  std::uint32_t GetSSTIndex(const CellData& cell);
-  void WriteCell(const ExcelRow& row, std::uint16_t column, const CellData& cell);
+  std::uint32_t GetSSTIndex(const ExcelCell& cell);
 
   ExcelWorkbook* book_;  // the workbook outlives its sheets
   std::string name_;
@@ -431,8 +515,10 @@ class ExcelWorkbook : public com::Object, public IExternSheet {
   // result. Formulas that refer to each other in a circle get none; a formula that cannot be
   // written is reported and ends the calculation (false).
   bool Calculate();
-  // The encoded tokens of a formula cell (parsed now when the calculation did not get to it).
-  const Bytes& FormulaTokens(const CellData& cell, const ExcelWorksheet& sheet, std::uint32_t row, std::uint16_t column);
+  // A cell of this workbook was given a formula (until then the calculation has nothing to do).
+  void NoteFormula() noexcept { hasFormulas_ = true; }
+  // The sheet a cell stands on, by its 0-based number (for the messages that name a cell).
+  const ExcelWorksheet& Sheet(std::uint16_t number) const { return *sheets_[number]; }
 
  private:
   friend class ExcelWorksheet;
@@ -446,7 +532,7 @@ class ExcelWorkbook : public com::Object, public IExternSheet {
   std::vector<bool> sheetVisible_;
   std::vector<std::string> entryNames_;
   std::string password_, fileName_, lastError_;
-  bool openAfterSave_ = false, defaultFontChosen_ = false, activeChosen_ = false;
+  bool openAfterSave_ = false, defaultFontChosen_ = false, activeChosen_ = false, hasFormulas_ = false;
   std::vector<com::ComPtr<ExcelFont>> defaultFonts_, fonts_;
   std::vector<com::ComPtr<ExcelFormat>> formats_;
   std::vector<com::ComPtr<ExcelCellStyle>> styles_;
@@ -458,8 +544,6 @@ class ExcelWorkbook : public com::Object, public IExternSheet {
   std::vector<tExternSheet> externSheets_;
   MessageSink sink_;
   QuestionSink question_;
-  // The parsed formulas of the save in progress, by cell.
-  std::unordered_map<const CellData*, Bytes> formulaTokens_;
 };
 
 // Reference texts for formulas from 1-based column and row numbers: "B3", "Data!B3",
