@@ -2000,6 +2000,10 @@ CREATE INDEX idx_gift_figures ON donor_gifts_payments (giftId, paymentType, expe
 
 CREATE INDEX idx_paymenttype ON donor_gifts_payments (paymentType);
 
+-- The payments still waiting for a receipt, a few among all: the receipts waiting page counts and
+-- lists them from this index instead of walking every gift.
+CREATE INDEX idx_donor_gifts_payments_receipt_due ON donor_gifts_payments (id) WHERE receipt <> 0 AND receiptNumber = 0 AND receiptDate Is Null;
+
 -- The online fundraising names behind a payment (vw_varedidadid_donation_information) and the
 -- recurring profiles' figures (vw_donor_recurring_donation_profiles) are made after this description
 -- by the row sources the schema steps share (benivo/schema).

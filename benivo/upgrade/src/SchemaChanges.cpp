@@ -340,13 +340,13 @@ void InstallSqlProcedure(const std::string& procedureId, const std::string& mark
 }
 
 std::optional<SchemaFileIndex> ParseSchemaFileIndex(const std::string& statement) {
-  static const std::regex shape(R"(^\s*CREATE\s+(UNIQUE\s+)?INDEX\s+\[?([^\]\s]+)\]?\s+ON\s+\[?([^\]\s(]+)\]?\s*\(.*\)\s*$)",
-                                std::regex::icase);
+  static const std::regex shape(
+      R"(^\s*CREATE\s+(UNIQUE\s+)?INDEX\s+\[?([^\]\s]+)\]?\s+ON\s+\[?([^\]\s(]+)\]?\s*\(([^()]*)\)\s*(WHERE\s+(.*\S))?\s*$)",
+      std::regex::icase);
   std::smatch m;
   if (!std::regex_match(statement, m, shape)) return std::nullopt;
-  SchemaFileIndex index{m[3].str(), m[2].str(), statement, {}, m[1].matched};
-  const std::size_t open = statement.find('('), close = statement.rfind(')');
-  std::string columns = statement.substr(open + 1, close - open - 1);
+  SchemaFileIndex index{m[3].str(), m[2].str(), statement, {}, m[1].matched, m[6].str()};
+  std::string columns = m[4].str();
   for (std::size_t from = 0; from <= columns.size();) {
     const std::size_t comma = std::min(columns.find(',', from), columns.size());
     std::string column = TrimBlanks(columns.substr(from, comma - from));
@@ -416,8 +416,9 @@ std::vector<std::string> AddNewDatabaseIndexes() {
       for (const auto& shape : shapes) present.insert(com::AsciiLower(shape.name));
     }
     if (present.count(com::AsciiLower(index.name))) continue;
-    // On a file an index over the same columns in the same order, as unique, serves under any name.
-    if (std::any_of(shapes.begin(), shapes.end(), [&](const IndexShape& shape) {
+    // On a file an index over the same columns in the same order, as unique, serves under any
+    // name; one of some rows only serves under its own.
+    if (index.condition.empty() && std::any_of(shapes.begin(), shapes.end(), [&](const IndexShape& shape) {
           return lowered(shape.columns) == lowered(index.columns) && (shape.unique || shape.primaryKey) == index.unique;
         }))
       continue;

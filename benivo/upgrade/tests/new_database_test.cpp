@@ -135,6 +135,15 @@ TEST_F(NewDatabaseTest, TheSharedInstallersStandAlikeInANewAndAnUpgradedFile) {
   EXPECT_EQ(figureIndex(*fresh), (std::vector<std::string>{"idx_gift_figures: giftid, paymenttype, expectedamount, "
                                                            "actualamount, receiptedamount, expecteddate, actualdate"}));
   EXPECT_EQ(figureIndex(connection), figureIndex(*fresh));
+  // The payments waiting for a receipt, indexed alone under the same condition.
+  const auto dueIndex = [](const Query& run) {
+    return RowsOf(run, "SELECT sql FROM sqlite_master WHERE type = 'index' AND name = "
+                       "'donor_gifts_payments.idx_donor_gifts_payments_receipt_due'");
+  };
+  EXPECT_EQ(dueIndex(theirs), (std::vector<std::string>{
+                                  "CREATE INDEX \"donor_gifts_payments.idx_donor_gifts_payments_receipt_due\" ON "
+                                  "donor_gifts_payments (id) WHERE receipt <> 0 AND receiptNumber = 0 AND receiptDate Is Null"}));
+  EXPECT_EQ(dueIndex(mine), dueIndex(theirs));
   // The gifts' event, reservation, grant and membership keys are indexed alike, under the same
   // names (and by no index of another name).
   auto keyIndexes = [](ado::Connection& c) {

@@ -778,6 +778,16 @@ TEST_F(Schema30ServerRunTest, TheSharedInstallersStandAlikeInANewAndAnUpgradedSe
   };
   EXPECT_EQ(figureIndex(theirs), std::vector<std::string>{"idx_gift_figures"});
   EXPECT_EQ(figureIndex(mine), figureIndex(theirs));
+  // The payments waiting for a receipt, indexed alone under the same condition in both.
+  auto dueIndex = [](const Query& run) {
+    return RowsOf(run, "SELECT indexdef FROM pg_indexes WHERE schemaname = 'dbo' AND tablename = 'donor_gifts_payments' "
+                       "AND indexname = 'donor_gifts_payments.idx_donor_gifts_payments_receipt_due'");
+  };
+  EXPECT_EQ(dueIndex(theirs), std::vector<std::string>{
+                                 "CREATE INDEX \"donor_gifts_payments.idx_donor_gifts_payments_receipt_due\" ON "
+                                 "dbo.donor_gifts_payments USING btree (id NULLS FIRST) WHERE ((receipt <> 0) AND "
+                                 "(receiptnumber = 0) AND (receiptdate IS NULL))"});
+  EXPECT_EQ(dueIndex(mine), dueIndex(theirs));
   // The server's donor list without figures, by its columns' names in order (the full list waits
   // for the giving figures a new database's aggregates do not hold).
   const auto donorList = ColumnsOf(theirs, "vw_donor_list_query_nosum");

@@ -72,14 +72,15 @@ TEST_F(SchemaChangesTest, TheTextAfterAPrefix) {
   for (const auto& c : cases) EXPECT_EQ(GetTextAfterPrefix(c.prefix, c.text), c.after) << c.text;
 }
 
-// An index statement of the schema file by table, name and columns, brackets taken off; any
-// other text is none.
+// An index statement of the schema file by table, name, columns and condition, brackets taken
+// off; any other text is none.
 TEST(SchemaFileIndexTest, AnIndexStatementsTableNameAndColumns) {
   const struct {
     const char* statement;
     const char* table;  // nullptr: not an index statement
     const char* name;
     std::vector<std::string> columns;
+    const char* condition = "";
   } cases[] = {
       {"CREATE INDEX idx_history_userid ON history (UserId)", "history", "idx_history_userid", {"UserId"}},
       {"CREATE UNIQUE INDEX idx_donor_list_roles_type_value ON donor_list_roles ([type], [value])", "donor_list_roles",
@@ -87,8 +88,13 @@ TEST(SchemaFileIndexTest, AnIndexStatementsTableNameAndColumns) {
       {"CREATE INDEX [idx_SessionId] ON donor_saved_smartentry (sessionId)", "donor_saved_smartentry", "idx_SessionId",
        {"sessionId"}},
       {"create index i ON [t] (a,b ,  c)", "t", "i", {"a", "b", "c"}},
+      {"CREATE INDEX i ON p (id) WHERE receipt <> 0 AND receiptDate IS NULL ", "p", "i", {"id"},
+       "receipt <> 0 AND receiptDate IS NULL"},
+      {"CREATE INDEX i ON p (id) where (a = 1)", "p", "i", {"id"}, "(a = 1)"},
       {"CREATE TABLE t (a int)", nullptr, nullptr, {}},
       {"CREATE INDEX i ON t", nullptr, nullptr, {}},
+      {"CREATE INDEX i ON t (a) WHERE", nullptr, nullptr, {}},
+      {"CREATE INDEX i ON t (a) b", nullptr, nullptr, {}},
   };
   for (const auto& c : cases) {
     const auto index = ParseSchemaFileIndex(c.statement);
@@ -97,6 +103,7 @@ TEST(SchemaFileIndexTest, AnIndexStatementsTableNameAndColumns) {
     EXPECT_EQ(index->table, c.table) << c.statement;
     EXPECT_EQ(index->name, c.name) << c.statement;
     EXPECT_EQ(index->columns, c.columns) << c.statement;
+    EXPECT_EQ(index->condition, c.condition) << c.statement;
     EXPECT_EQ(index->statement, c.statement);
   }
 }

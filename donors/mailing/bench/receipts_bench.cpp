@@ -4,8 +4,8 @@
 // of those ten already receipted. The page's count and the list of the waiting payments the receipt
 // mailing reads, each through the mailing manager against the same statement written by hand
 // (the statement itself, and the gift's test as EXISTS) run on the engine in interleaved rounds
-// of the same run; then both again with a partial index of the waiting payments, which the
-// program does not make. A ratio over 1.2 is marked as the goal missed, with both plans.
+// of the same run, both sides over the database's index of the payments waiting for a receipt.
+// A ratio over 1.2 is marked as the goal missed, with both plans.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -56,21 +56,12 @@ void RunEngine(const std::string& name, const donors::bench::PageOptions& o, con
     const char* what;
     bool count;
   };
-  const auto timeAll = [&](const std::string& suffix) {
-    for (const Case& c : {Case{"the receipts waiting page (its count)", true}, Case{"the receipts waiting, every payment", false}}) {
-      if (std::string(c.what).find(o.only) == std::string::npos) continue;
-      donors::bench::ComparePage(
-          engine, c.what + suffix, [&] { return donors::bench::ReadAll(mailing->GetDonationReceipts(c.count)); },
-          OurStatement(c.count), HandForms(c.count, pg), o.rounds);
-    }
-  };
-  timeAll("");
-  // The same again with an index of the waiting payments alone, which the program does not make:
-  // what the statements gain from it (both sides use it).
-  engine.Native("CREATE INDEX bench_receipts_waiting ON donor_gifts_payments (id) WHERE receipt <> 0 AND "
-                "receiptnumber = 0 AND receiptdate IS NULL");
-  if (pg) engine.Change("ANALYZE donor_gifts_payments");
-  timeAll(", indexed");
+  for (const Case& c : {Case{"the receipts waiting page (its count)", true}, Case{"the receipts waiting, every payment", false}}) {
+    if (std::string(c.what).find(o.only) == std::string::npos) continue;
+    donors::bench::ComparePage(
+        engine, c.what, [&] { return donors::bench::ReadAll(mailing->GetDonationReceipts(c.count)); },
+        OurStatement(c.count), HandForms(c.count, pg), o.rounds);
+  }
   if (o.only.empty() || std::string("waiting").find(o.only) != std::string::npos) {
     const com::Variant rs = mailing->GetDonationReceipts(true);
     std::printf("%-4s waiting payments: %s\n", name.c_str(), com::Get(com::Call(com::Get(rs, "Fields"), "Item", 0), "Value").ToDisplayString().c_str());

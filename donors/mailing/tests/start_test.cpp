@@ -621,4 +621,46 @@ TEST_F(StartTest, ReceiptAndHonorariumSelectionsTakeOneConditionOnly) {
   EXPECT_EQ(ids(mailing->GetHonorariumDonations(4, true)), std::vector<std::string>{"2"});
 }
 
+// The payments waiting for a receipt, their ids and their count, are exactly those a statement
+// written by hand finds: every other state of a payment and of its gift is passed over.
+TEST_F(StartTest, TheReceiptsWaitingAreThoseAStatementByHandFinds) {
+  const std::string received = kServer ? "'2024-03-05'" : "#3/5/2024#";
+  const struct {
+    const char* what;
+    std::string receipt, number, date, actual;
+    bool deleted, due;
+  } cases[] = {
+      {"waiting", True(), "0", "Null", received, false, true},
+      {"not to be receipted", "0", "0", "Null", received, false, false},
+      {"not received yet", True(), "0", "Null", "Null", false, false},
+      {"numbered, not printed", True(), "7", "Null", received, false, false},
+      {"printed, not numbered", True(), "0", received, received, false, false},
+      {"no number at all", True(), "Null", "Null", received, false, false},
+      {"its gift deleted", True(), "0", "Null", received, true, false},
+  };
+  std::vector<std::string> expected = {std::to_string(p1), std::to_string(p2), std::to_string(p3)};
+  for (const auto& c : cases) {
+    const std::int32_t gift = Gift(ada);
+    if (c.deleted) Sql("UPDATE donor_gifts SET deleted = " + True() + " WHERE id = " + std::to_string(gift));
+    Sql("INSERT INTO donor_gifts_payments (giftId, actualDate, actualAmount, receipt, receiptNumber, receiptDate) VALUES (" +
+        std::to_string(gift) + ", " + c.actual + ", 25, " + c.receipt + ", " + c.number + ", " + c.date + ")");
+    if (c.due) expected.push_back(Scalar("SELECT MAX(id) FROM donor_gifts_payments").ToDisplayString());
+  }
+  auto read = [](const Variant& rs) {
+    std::vector<std::string> out;
+    ado::RowReader rows(rs);
+    for (; !rows.AtEnd(); rows.MoveNext()) out.push_back(rows.Value(std::int32_t{0}).ToDisplayString());
+    return out;
+  };
+  const std::string byHand =
+      "FROM donor_gifts_payments p WHERE p.receipt <> 0 AND p.receiptNumber = 0 AND p.receiptDate Is Null AND "
+      "p.actualDate Is Not Null AND EXISTS (SELECT g.id FROM donor_gifts g WHERE g.id = p.giftId AND g.deleted = 0)";
+  std::vector<std::string> ids = read(mailing->GetDonationReceipts(false));
+  std::sort(ids.begin(), ids.end(), [](const std::string& a, const std::string& b) { return std::stoi(a) < std::stoi(b); });
+  EXPECT_EQ(ids, expected);
+  EXPECT_EQ(ids, Column("SELECT p.id " + byHand + " ORDER BY p.id"));
+  EXPECT_EQ(read(mailing->GetDonationReceipts(true)), (std::vector<std::string>{std::to_string(expected.size())}));
+  EXPECT_EQ(read(mailing->GetDonationReceipts(true)), Column("SELECT Count(*) " + byHand));
+}
+
 }  // namespace donors::mailing::starttest

@@ -173,7 +173,8 @@ std::vector<std::string> CreateTable(const Nodes& s) {
   return out;
 }
 
-// CREATE [UNIQUE] INDEX name ON table (columns) [WITH PRIMARY | DISALLOW NULL | IGNORE NULL]
+// CREATE [UNIQUE] INDEX name ON table (columns) [WHERE condition] [WITH PRIMARY | DISALLOW NULL |
+// IGNORE NULL]; the condition (the engine's own addition) makes a partial index of the rows it holds.
 std::string CreateIndex(const Nodes& s) {
   std::size_t i = 1;
   bool unique = s[i].IsWord("UNIQUE");
@@ -186,12 +187,19 @@ std::string CreateIndex(const Nodes& s) {
   const Node& name = s[i];
   const Node& table = s[i + 2];
   std::size_t with = i + 4;
+  std::string filter;
+  if (with < s.size() && s[with].IsWord("WHERE")) {
+    const std::size_t end = FindWord(s, "WITH", with + 1);
+    if (end == with + 1) ThrowSyntax("Syntax error in CREATE INDEX statement '" + Render(s) + "'.");
+    filter = " " + Render(Slice(s, with, end));
+    with = end;
+  }
   if (with < s.size() && (!s[with].IsWord("WITH") || with + 1 == s.size())) {
     ThrowSyntax("Syntax error in CREATE INDEX statement '" + Render(s) + "'.");
   }
   if (with + 1 < s.size() && s[with + 1].IsWord("PRIMARY")) unique = true;
   return std::string("CREATE ") + (unique ? "UNIQUE " : "") + "INDEX " +
-         QuoteName(IndexStorageName(table.text, name.text)) + " ON " + Render(table) + " " + Render(s[i + 3]);
+         QuoteName(IndexStorageName(table.text, name.text)) + " ON " + Render(table) + " " + Render(s[i + 3]) + filter;
 }
 
 void AlterTable(const Nodes& s, std::vector<std::string>& out) {

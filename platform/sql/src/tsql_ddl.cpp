@@ -162,7 +162,8 @@ std::string CreateTable(const Nodes& s) {
   return TableHead(name) + " (" + Render(Join(items, Kind::Comma)) + ")";
 }
 
-// CREATE [UNIQUE] [CLUSTERED|NONCLUSTERED] INDEX name ON table (columns) [WITH (…)] [ON [PRIMARY]]
+// CREATE [UNIQUE] [CLUSTERED|NONCLUSTERED] INDEX name ON table (columns) [WHERE filter] [WITH (…)]
+// [ON [PRIMARY]]; a filtered index becomes a partial one.
 std::string CreateIndex(const Nodes& s) {
   std::size_t i = 1;
   bool unique = s[i].IsWord("UNIQUE");
@@ -182,8 +183,15 @@ std::string CreateIndex(const Nodes& s) {
     key.push_back(MakeRaw(key.back().IsWord("DESC") ? "NULLS LAST" : "NULLS FIRST"));
   }
   Nodes columns = Plain(Nodes{MakeGroup(Join(keys, Kind::Comma))}, false);
+  std::string filter;
+  if (i + 1 < s.size() && s[i + 1].IsWord("WHERE")) {
+    const Nodes condition = Plain(Slice(s, i + 1, s.size()), false);
+    if (condition.size() < 2) Bad("CREATE INDEX statement", s);
+    filter = " " + Render(condition);
+  }
   return std::string("CREATE ") + (unique ? "UNIQUE " : "") + "INDEX " +
-         QuoteName(PostgresIndexName(table.back().text, name.text)) + " ON " + Render(table) + " " + Render(columns);
+         QuoteName(PostgresIndexName(table.back().text, name.text)) + " ON " + Render(table) + " " + Render(columns) +
+         filter;
 }
 
 // DROP INDEX table.name | DROP INDEX name ON table

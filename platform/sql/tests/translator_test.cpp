@@ -41,6 +41,8 @@ TEST(Translate, LexicalForms) {
       {"SELECT @@identity", "SELECT last_insert_rowid()"},
       {"select a from t;", "select a from t"},
       {"CREATE INDEX k ON t (a DESC) WITH PRIMARY", "CREATE UNIQUE INDEX \"t.k\" ON t (a DESC)"},
+      {"CREATE INDEX k ON t (a) WHERE [b] <> 0 AND c Is Null", "CREATE INDEX \"t.k\" ON t (a) WHERE \"b\" <> 0 AND c Is Null"},
+      {"CREATE INDEX k ON t (a) WHERE b = True WITH PRIMARY", "CREATE UNIQUE INDEX \"t.k\" ON t (a) WHERE b = -1"},
   };
   ExpectTranslations(cases);
 }
@@ -341,6 +343,8 @@ TEST(Translate, BadTextGivesTheProviderSyntaxError) {
       {"DELETE q.* FROM a INNER JOIN b ON a.x = b.x", "Could not delete from specified tables"},
       {"ALTER TABLE t ADD Id COUNTER", "Cannot add a key or counter column"},
       {"CREATE INDEX i ON t (a) b", "Syntax error in CREATE INDEX statement"},
+      {"CREATE INDEX i ON t (a) WHERE", "Syntax error in CREATE INDEX statement"},
+      {"CREATE INDEX i ON t (a) WHERE WITH PRIMARY", "Syntax error in CREATE INDEX statement"},
   };
   for (const Case& c : cases) {
     try {
@@ -500,6 +504,16 @@ TEST_F(Semantics, CountersAreNotReusedAndIndexNamesRepeatAcrossTables) {
   EXPECT_NE(db.ExecJet("INSERT INTO orgs (Title) VALUES ('ALPHA')"), "");  // unique without regard to case
   ASSERT_EQ(db.ExecJet("DROP INDEX idx_name ON people"), "");
   EXPECT_EQ(db.ExecJet("INSERT INTO people (Name) VALUES ('Ann')"), "");
+}
+
+TEST_F(Semantics, AConditionOnAnIndexKeepsOnlyItsRows) {
+  // Unique among the active organizations only: a second inactive "Beta" is let in.
+  ASSERT_EQ(db.ExecJet("CREATE UNIQUE INDEX idx_active ON orgs (Title) WHERE Active <> 0"), "");
+  EXPECT_EQ(db.ExecJet("INSERT INTO orgs (Title, Active) VALUES ('Beta', False)"), "");
+  EXPECT_NE(db.ExecJet("INSERT INTO orgs (Title, Active) VALUES ('alpha', True)"), "");
+  EXPECT_EQ(db.Value("SELECT COUNT(*) FROM orgs WHERE Active <> 0"), "1");
+  ASSERT_EQ(db.ExecJet("DROP INDEX idx_active ON orgs"), "");
+  EXPECT_EQ(db.ExecJet("INSERT INTO orgs (Title, Active) VALUES ('alpha', True)"), "");
 }
 
 TEST_F(Semantics, AddedColumnsAndKeys) {

@@ -65,6 +65,9 @@ TEST(TsqlTranslate, OrderByPutsNullsWhereSqlServerDoes) {
       {"SELECT TOP 2 a FROM t ORDER BY f(a, b)", "SELECT a FROM t ORDER BY f(a, b) NULLS FIRST LIMIT 2"},
       // An index places its Nulls as the sorts it serves do.
       {"CREATE UNIQUE NONCLUSTERED INDEX k ON t (a DESC, b)", "CREATE UNIQUE INDEX \"t.k\" ON t (a DESC NULLS LAST, b NULLS FIRST)"},
+      // A filtered index is a partial one; the storage clauses after its filter go.
+      {"CREATE INDEX k ON [dbo].[t] ([a]) WHERE [b] <> 0 AND c IS NULL WITH (PAD_INDEX = OFF) ON [PRIMARY]",
+       "CREATE INDEX \"t.k\" ON \"dbo\".\"t\" (\"a\" NULLS FIRST) WHERE \"b\" <> 0 AND c IS NULL"},
   };
   ExpectTranslations(cases);
 }
