@@ -62,8 +62,13 @@ TEST(SessionInterfaces, ListTheirMembersInSlotOrder) {
        "GetPersonalDataPref PutPersonalDataPref GetUnattendedModePref PutUnattendedModePref GetIsReadOnly "
        "PutIsReadOnly PutAuthFlags GetAuthFlags WasAuthPreferencesObeyed"},
       {com::MakeObject<TandrelGlobals>(),
-       "EStr eVal qbNullDate QBEnumerations QBConnection QBConnect Company UIExtensionSubscriptions "
-       "UISubscriptions EXMLStr GetDataPath"},
+       "EStr eVal qbNullDate QBEnumerations QBConnection QBConnect Company Accounts Customers SalesOrders "
+       "Items Vendors JournalEntries SalesTaxCodes PaymentMethods Classes CustomerTypes OtherNames Bills Terms "
+       "Employees Checks SalesReps PurchaseOrders CustomerMessages ToDoList VendorCredits CreditCardCharges "
+       "CreditCardCredits Invoices TimeTrackings ShipMethods SalesReceipts CreditMemos Estimates Entities "
+       "JobTypes VendorTypes PayrollItemWages ReceivePayments BillPayments UndepositedFunds Deposits "
+       "StatementCharges InventoryAdjustments SalesTaxPaymentChecks Templates ItemReceipts PayrollItemNonWages "
+       "UIExtensionSubscriptions UISubscriptions TaxCodes PriceLevels EXMLStr GetDataPath"},
       {com::MakeObject<Preferences>(),
        "IsAutomaticLoginAllowed AutomaticLoginUserName IsSensitiveDataAccessAllowed ObjectState UserData "
        "IsUsingAccountNumbers IsRequiringAccounts IsUsingClassTracking IsUsingAuditTrail "
