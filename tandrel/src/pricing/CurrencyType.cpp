@@ -107,9 +107,9 @@ const com::DispatchTable& CurrencyTypes::Table() const {
       com::DispatchTable::Build<C>("CurrencyTypes")
           .Method("Item", &C::ItemMember)
           .Get("NewEnum", &C::NewEnum)
-          .Get("_NewEnum", &C::NewEnum)
           .Method("Add", &C::AddMember)
-          .Inherit(qcList::ListMembers())
+          // The enumerator is called by name: the collection has no for-each member.
+          .Inherit(MembersLess("CurrencyTypes", qcList::ListMembers(), {"_NewEnum"}))
           .Done(),
       kCurrencyTypesOrder);
   return table;
