@@ -100,6 +100,7 @@ TEST(SessionInterfaces, ListTheirMembersInSlotOrder) {
        "VisibleIfs VisibleIfNots EnabledIfs EnabledIfNots ToXML"},
       {com::MakeObject<mnuConditions>(),
        "ObjectState Clear Add Item Count Remove"},
+      {com::MakeObject<mnuItem>(), "Text EventTag DisplayConditions ToXML"},
       {com::MakeObject<mnuItems>(),
        "ObjectState Clear Add Item Count Remove ToXML"},
       {com::MakeObject<UIExtensionSubscriptions>(),
