@@ -76,7 +76,8 @@ const com::DispatchTable& CurrencyType::Table() const {
           .Get("DecimalPlaces", &C::DecimalPlaces)
           .Get("DecimalSep", &C::DecimalSep)
           .Get("ThousandSep", &C::ThousandSep)
-          .Inherit(FlatMembers())
+          // The edit sequence is the library's own: no caller reads it.
+          .Inherit(MembersLess("CurrencyType", FlatMembers(), {"EditSequence"}))
           .Done(),
       kCurrencyTypeOrder);
   return table;
