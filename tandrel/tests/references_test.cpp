@@ -130,7 +130,7 @@ TEST(BaseInterfaces, ListTheirMembersInSlotOrder) {
       {com::MakeObject<DeletedItem>(),
        "DeletedObjectType ListOrTxnId TimeCreated TimeDeleted FullNameOrRefNumber"},
   };
-  for (const auto& [object, order] : cases) testing::ExpectSlotOrder(object->Table(), order);
+  for (const auto& [object, order] : cases) testing::ExpectOnlySlotOrder(object->Table(), order);
 }
 
 TEST_F(References, ResolvingAsksThePackageOnlyForWhatIsNotLoaded) {

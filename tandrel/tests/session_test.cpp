@@ -143,7 +143,7 @@ TEST(SessionInterfaces, ListTheirMembersInSlotOrder) {
       {com::MakeObject<Lists>(),
        "AddObject Item Count _NewEnum"},
   };
-  for (const auto& [object, order] : cases) testing::ExpectSlotOrder(object->Table(), order);
+  for (const auto& [object, order] : cases) testing::ExpectOnlySlotOrder(object->Table(), order);
 }
 
 TEST(Forms, TheRequestFollowsTheObjectTypesFamily) {
