@@ -337,9 +337,22 @@ TEST_F(References, TheGlobalCollectionsAreTheCompanys) {
     EXPECT_EQ(first.get(), company->Collection(c.member).get()) << c.member;
     EXPECT_EQ(first.get(), com::Get(globals, c.member).ToDispatch().get()) << c.member;
   }
+  // The errors keep the sources that raised them.
+  const auto sourceOf = [&](const char* member) {
+    try {
+      com::Get(globals, member);
+    } catch (const com::ComError& e) {
+      return e.source();
+    }
+    return std::string("nothing raised");
+  };
+  State().session.isUSProduct = true;
+  EXPECT_EQ(sourceOf("TaxCodes"), "tandrel");
   State().session.ticket.clear();
-  for (const char* member : {"Customers", "TaxCodes", "Company"})
+  for (const char* member : {"Customers", "TaxCodes", "Company"}) {
     EXPECT_EQ(ErrorOf([&] { com::Get(globals, member); }), 0x800403E8u) << member;
+    EXPECT_EQ(sourceOf(member), "Tandrel") << member;
+  }
   EXPECT_NO_THROW(com::Get(globals, "UISubscriptions"));
 }
 
