@@ -29,10 +29,9 @@ inline com::DispatchTable MembersLess(std::string_view className, const com::Dis
   return table.Finish();
 }
 
-// The members named in `order` first, in that order, then the base's others in its order. Every
-// member is numbered afresh by its place, but for the default member and the enumerator.
-inline com::DispatchTable MembersInOrder(std::string_view className, const com::DispatchTable& base,
-                                         std::span<const std::string_view> order) {
+namespace detail {
+inline com::DispatchTable MembersOrdered(std::string_view className, const com::DispatchTable& base,
+                                        std::span<const std::string_view> order, bool keepOthers) {
   com::TableAssembler table(className);
   auto add = [&](const com::Member& m) {
     const com::DISPID id = m.id <= 0 ? m.id : com::kAutoDispId;
@@ -48,10 +47,26 @@ inline com::DispatchTable MembersInOrder(std::string_view className, const com::
       throw std::logic_error(std::string(className) + " has no member " + std::string(name));
     add(*it);
   }
-  for (const com::Member& m : base.members())
-    if (std::none_of(order.begin(), order.end(), [&](std::string_view n) { return com::EqualsNoCase(m.name, n); }))
-      add(m);
+  if (keepOthers)
+    for (const com::Member& m : base.members())
+      if (std::none_of(order.begin(), order.end(), [&](std::string_view n) { return com::EqualsNoCase(m.name, n); }))
+        add(m);
   return table.Finish();
+}
+}  // namespace detail
+
+// The members named in `order` first, in that order, then the base's others in its order. Every
+// member is numbered afresh by its place, but for the default member and the enumerator.
+inline com::DispatchTable MembersInOrder(std::string_view className, const com::DispatchTable& base,
+                                         std::span<const std::string_view> order) {
+  return detail::MembersOrdered(className, base, order, true);
+}
+
+// The members named in `order` and no others: for a class whose shared base answers members
+// its interface does not have.
+inline com::DispatchTable MembersOnlyInOrder(std::string_view className, const com::DispatchTable& base,
+                                             std::span<const std::string_view> order) {
+  return detail::MembersOrdered(className, base, order, false);
 }
 
 // The table of class `C` less some members, the rest in the given order, made once.

@@ -1,5 +1,9 @@
 #include "tandrel/TandrelGlobals.h"
 
+#include <iterator>
+#include <type_traits>
+#include <utility>
+
 #include "com/dispatch.h"
 #include "com/error.h"
 #include "com/late.h"
@@ -7,7 +11,6 @@
 #include "tandrel/Errors.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/modSystem.h"
-#include "MemberSubset.h"
 
 namespace tandrel {
 
@@ -62,70 +65,58 @@ com::ComPtr<Company> TandrelGlobals::GetCompany() const {
   return dynamic_cast<Company*>(State().session.company.get());
 }
 
+com::Variant TandrelGlobals::CompanyCollection(std::string_view property) const {
+  auto company = GetCompany();
+  if (!company) com::Raise(91, "Tandrel", "Object variable or With block variable not set");
+  return com::Get(company, property);
+}
+
 namespace {
 
-constexpr com::DISPID kCollectionIds = 1000;  // above the table's members
+// The company's collections the global object answers, in its slot order (the field definitions
+// and the assembly builds are reached through the company only).
+constexpr std::string_view kGlobalCollections[] = {
+    "Accounts", "Customers", "SalesOrders", "Items", "Vendors", "JournalEntries", "SalesTaxCodes",
+    "PaymentMethods", "Classes", "CustomerTypes", "OtherNames", "Bills", "Terms", "Employees", "Checks",
+    "SalesReps", "PurchaseOrders", "CustomerMessages", "ToDoList", "VendorCredits", "CreditCardCharges",
+    "CreditCardCredits", "Invoices", "TimeTrackings", "ShipMethods", "SalesReceipts", "CreditMemos",
+    "Estimates", "Entities", "JobTypes", "VendorTypes", "PayrollItemWages", "ReceivePayments", "BillPayments",
+    "UndepositedFunds", "Deposits", "StatementCharges", "InventoryAdjustments", "SalesTaxPaymentChecks",
+    "Templates", "ItemReceipts", "PayrollItemNonWages", "TaxCodes", "PriceLevels"};
+constexpr std::size_t kCollectionsBeforeSubscriptions = 42;  // then UIExtensionSubscriptions, UISubscriptions
 
 }  // namespace
 
-com::HRESULT TandrelGlobals::ResolveName(std::string_view name, com::DISPID& id) {
-  const auto& rows = CompanyCollections();
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (!com::EqualsNoCase(name, rows[i].property)) continue;
-    // The field definitions and the assembly builds are reached through the company only.
-    const std::string_view property = rows[i].property;
-    if (property == "CustomFields" || property == "ApplicationFields" || property == "AssemblyBuilds") break;
-    id = kCollectionIds + static_cast<com::DISPID>(i);
-    return com::S_OK;
-  }
-  return com::DISP_E_UNKNOWNNAME;
-}
-
-com::HRESULT TandrelGlobals::InvokeDynamic(com::DISPID id, com::WORD flags, std::span<com::Variant> args,
-                                           com::Variant* result, com::ExcepInfo* excep) {
-  const auto& rows = CompanyCollections();
-  if (id < kCollectionIds || id >= kCollectionIds + static_cast<com::DISPID>(rows.size()) || !args.empty() ||
-      !(flags & com::DISPATCH_PROPERTYGET))
-    return com::DISP_E_MEMBERNOTFOUND;
-  try {
-    auto company = GetCompany();
-    if (!company) com::Raise(91, "Tandrel", "Object variable or With block variable not set");
-    com::Variant value = com::Get(company, rows[static_cast<std::size_t>(id - kCollectionIds)].property);
-    if (result) *result = std::move(value);
-    return com::S_OK;
-  } catch (const com::ComError& e) {
-    if (excep) *excep = e.ToExcepInfo();
-    return com::DISP_E_EXCEPTION;
-  }
+template <std::size_t I>
+com::Variant TandrelGlobals::CollectionGetter() const {
+  return CompanyCollection(kGlobalCollections[I]);
 }
 
 com::Variant TandrelGlobals::GetDataPath() const { return com::Variant(CommonAppDataFolder()); }
 
-namespace {
-// The interface's order, for late binders that cache member numbers.
-constexpr std::string_view kTandrelGlobalsOrder[] = {
-    "EStr", "eVal", "qbNullDate", "QBEnumerations", "QBConnection", "QBConnect", "Company",
-    "UIExtensionSubscriptions", "UISubscriptions", "EXMLStr", "GetDataPath"};
-}  // namespace
-
 const com::DispatchTable& TandrelGlobals::Table() const {
   using G = TandrelGlobals;
-  static const auto table = MembersInOrder(
-      "TandrelGlobals",
-      com::DispatchTable::Build<G>("TandrelGlobals")
-          .Method("EStr", &G::EStr)
-          .Method("eVal", &G::eVal)
-          .Get("qbNullDate", &G::qbNullDate)
-          .Get("QBEnumerations", &G::QBEnumerations)
-          .Get("QBConnection", &G::GetQBConnection)
-          .Method("QBConnect", &G::QBConnect)
-          .Get("Company", &G::GetCompany)
-          .Method("EXMLStr", &G::EXMLStr)
-          .Get("GetDataPath", &G::GetDataPath)
-          .Get("UIExtensionSubscriptions", &G::UIExtensionSubscriptions)
-          .Get("UISubscriptions", &G::UISubscriptions)
-          .Done(),
-      kTandrelGlobalsOrder);
+  static const auto table = [] {
+    auto b = com::DispatchTable::Build<G>("TandrelGlobals");
+    b.Method("EStr", &G::EStr)
+        .Method("eVal", &G::eVal)
+        .Get("qbNullDate", &G::qbNullDate)
+        .Get("QBEnumerations", &G::QBEnumerations)
+        .Get("QBConnection", &G::GetQBConnection)
+        .Method("QBConnect", &G::QBConnect)
+        .Get("Company", &G::GetCompany);
+    // The collection getters from place First on.
+    auto collections = [&]<std::size_t First, std::size_t... I>(std::integral_constant<std::size_t, First>,
+                                                                std::index_sequence<I...>) {
+      (b.Get(kGlobalCollections[First + I], &G::CollectionGetter<First + I>), ...);
+    };
+    constexpr std::size_t kSplit = kCollectionsBeforeSubscriptions;
+    collections(std::integral_constant<std::size_t, 0>{}, std::make_index_sequence<kSplit>{});
+    b.Get("UIExtensionSubscriptions", &G::UIExtensionSubscriptions).Get("UISubscriptions", &G::UISubscriptions);
+    collections(std::integral_constant<std::size_t, kSplit>{},
+                std::make_index_sequence<std::size(kGlobalCollections) - kSplit>{});
+    return b.Method("EXMLStr", &G::EXMLStr).Get("GetDataPath", &G::GetDataPath).Done();
+  }();
   return table;
 }
 

@@ -72,15 +72,24 @@ void mnuDisplayCondition::ToXML(xmlBldr& b) {
   b.EndAggregate("DisplayCondition");
 }
 
+template <int which>
+void mnuDisplayCondition::PutList(const com::Variant& list) {
+  List(which) = ObjectOf<mnuConditions>(list);
+}
+
 void mnuDisplayCondition::ToXMLMember(com::Variant& bldr) { ToXML(BuilderOf(bldr)); }
 
 const com::DispatchTable& mnuDisplayCondition::Table() const {
   using D = mnuDisplayCondition;
   static const auto table = com::DispatchTable::Build<D>("mnuDisplayCondition")
                                 .Get("VisibleIfs", &D::VisibleIfs)
+                                .PutRef("VisibleIfs", &D::PutList<0>)
                                 .Get("VisibleIfNots", &D::VisibleIfNots)
+                                .PutRef("VisibleIfNots", &D::PutList<1>)
                                 .Get("EnabledIfs", &D::EnabledIfs)
+                                .PutRef("EnabledIfs", &D::PutList<2>)
                                 .Get("EnabledIfNots", &D::EnabledIfNots)
+                                .PutRef("EnabledIfNots", &D::PutList<3>)
                                 .Method("ToXML", &D::ToXMLMember)
                                 .Done();
   return table;
@@ -96,6 +105,8 @@ void mnuItem::ToXML(xmlBldr& b) {
   b.EndAggregate("MenuItem");
 }
 
+void mnuItem::PutDisplayConditions(const com::Variant& v) { conditions_ = ObjectOf<mnuDisplayCondition>(v); }
+
 void mnuItem::ToXMLMember(com::Variant& bldr) { ToXML(BuilderOf(bldr)); }
 
 const com::DispatchTable& mnuItem::Table() const {
@@ -104,6 +115,7 @@ const com::DispatchTable& mnuItem::Table() const {
                                 .Property("Text", &I::GetText, &I::PutText)
                                 .Property("EventTag", &I::GetEventTag, &I::PutEventTag)
                                 .Get("DisplayConditions", &I::DisplayConditions)
+                                .PutRef("DisplayConditions", &I::PutDisplayConditions)
                                 .Method("ToXML", &I::ToXMLMember)
                                 .Done();
   return table;

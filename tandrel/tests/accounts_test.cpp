@@ -131,6 +131,17 @@ TEST(ListInterfaces, ListTheirMembersInSlotOrder) {
        "GetByNameRange GetByNameMatch GetByDateSpan"},
   };
   for (const auto& [object, order] : cases) testing::ExpectSlotOrder(object->Table(), order);
+  // What only the library reads is no member, nor is an enumerator where the interface has none.
+  const std::vector<std::pair<com::ComPtr<com::Object>, const char*>> absent = {
+      {com::MakeObject<CurrencyType>(), "EditSequence"},
+      {com::MakeObject<PayrollItemWage>(), "EditSequence"},
+      {com::MakeObject<CurrencyTypes>(), "_NewEnum"},
+      {com::MakeObject<PayrollItemNonWages>(), "_NewEnum"},
+  };
+  for (const auto& [object, member] : absent) {
+    com::DISPID id = 0;
+    EXPECT_EQ(object->Table().IdOfName(member, id), com::DISP_E_UNKNOWNNAME) << object->Table().ClassName();
+  }
 }
 
 TEST_F(AccountsTest, ValidateChecksEveryLimitAtItsEdge) {

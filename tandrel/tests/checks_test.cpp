@@ -129,7 +129,7 @@ TEST(BankingMembers, EachInterfaceListsItsMembersInSlotOrder) {
        "Errors ItemExists Item Count NewEnum Remove Clear Add Delete GetByDateMacro GetByDateSpan GetByEntity "
        "GetAll GetByTxnID GetBySingleEntity Commit2 Commit Validate"},
   };
-  for (const auto& [object, order] : cases) testing::ExpectSlotOrder(object->Table(), order);
+  for (const auto& [object, order] : cases) testing::ExpectOnlySlotOrder(object->Table(), order);
 }
 
 TEST(TxnNumbers, AreReadAsWholeNumbersAndRefuseOtherText) {

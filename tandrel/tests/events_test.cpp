@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "com/late.h"
 #include "fake_processor.h"
 #include "tandrel/DataEventSubscriptions.h"
 #include "tandrel/LibraryState.h"
@@ -191,6 +192,39 @@ TEST(MenuExtensions, OneItemDirectlyTwoInASubmenu) {
   auto wrong = subscriptions.Add("Benivo", 7);
   wrong->MenuItems()->Add();
   EXPECT_EQ(ErrorOf([&] { subscriptions.Commit(wrong); }), 0x800403EFu);
+  ResetLibraryState();
+}
+
+// A caller may hand an item its conditions, and a condition its lists, built elsewhere; anything
+// else is refused.
+TEST(MenuExtensions, ConditionsAndTheirListsAreSetByReference) {
+  ResetLibraryState();
+  auto shared = com::MakeObject<mnuConditions>();
+  shared->Add(5);
+  auto conditions = com::MakeObject<mnuDisplayCondition>();
+  const struct {
+    const char* list;
+    const char* written;
+  } lists[] = {{"VisibleIfs", "<VisibleIf>ClassesEnabled</VisibleIf>"},
+               {"VisibleIfNots", "<VisibleIfNot>ClassesEnabled</VisibleIfNot>"},
+               {"EnabledIfs", "<EnabledIf>ClassesEnabled</EnabledIf>"},
+               {"EnabledIfNots", "<EnabledIfNot>ClassesEnabled</EnabledIfNot>"}};
+  for (const auto& l : lists) {
+    com::PutRef(conditions, l.list, com::Variant(shared));
+    EXPECT_EQ(com::Get(conditions, l.list).ToDispatch().get(), shared.get()) << l.list;
+  }
+  auto item = com::MakeObject<mnuItem>();
+  item->Text = "Post";
+  com::PutRef(item, "DisplayConditions", com::Variant(conditions));
+  EXPECT_EQ(item->DisplayConditions().get(), conditions.get());
+  xmlBldr b;
+  item->ToXML(b);
+  std::string expected = "<MenuItem><MenuText>Post</MenuText><EventTag></EventTag><DisplayCondition>";
+  for (const auto& l : lists) expected += l.written;
+  EXPECT_EQ(b.GetXML().ToString(), expected + "</DisplayCondition></MenuItem>");
+  EXPECT_EQ(ErrorOf([&] { com::PutRef(item, "DisplayConditions", com::Variant(shared)); }), 13u);
+  EXPECT_EQ(ErrorOf([&] { com::PutRef(conditions, "VisibleIfs", com::Variant(item)); }), 13u);
+  EXPECT_EQ(item->DisplayConditions().get(), conditions.get());
   ResetLibraryState();
 }
 

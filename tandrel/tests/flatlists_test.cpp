@@ -233,12 +233,15 @@ TEST_F(FlatListsTest, CurrenciesTaxCodesAndNonWageItemsAreRead) {
       {"PriceLevels", com::MakeObject<PriceLevels>(), true},
       {"SalesTaxCodes", com::MakeObject<SalesTaxCodes>(), true},
   };
+  // Where `Item` is no default member, `NewEnum` is an ordinary member and there is no enumerator.
   for (const Dispatch& d : lists) {
     com::DISPID item = -1, each = 0;
     ASSERT_EQ(d.object->Table().IdOfName("Item", item), com::S_OK) << d.list;
-    ASSERT_EQ(d.object->Table().IdOfName("_NewEnum", each), com::S_OK) << d.list;
     EXPECT_EQ(item == com::DISPID_VALUE, d.defaultItem) << d.list;
-    EXPECT_EQ(each == com::DISPID_NEWENUM, d.defaultItem) << d.list;
+    EXPECT_EQ(d.object->Table().IdOfName("_NewEnum", each) == com::S_OK, d.defaultItem) << d.list;
+    if (d.defaultItem) EXPECT_EQ(each, com::DISPID_NEWENUM) << d.list;
+    else ASSERT_EQ(d.object->Table().IdOfName("NewEnum", each), com::S_OK) << d.list;
+    EXPECT_EQ(d.object->Table().Find(com::DISPID_NEWENUM) != nullptr, d.defaultItem) << d.list;
   }
 
   State().session.isUSProduct = false;  // tax codes belong to the other editions

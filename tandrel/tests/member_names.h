@@ -37,4 +37,10 @@ inline std::set<std::string> Column(const std::vector<std::pair<const char*, con
 
 using testing_support::ExpectSlotOrder;
 
+// The table holds the names of `order` in that order and no other member.
+inline void ExpectOnlySlotOrder(const com::DispatchTable& table, const std::string& order) {
+  ExpectSlotOrder(table, order);
+  EXPECT_EQ(NamesOf(table), NameSet(order)) << table.ClassName();
+}
+
 }  // namespace tandrel::testing

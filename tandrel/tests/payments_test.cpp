@@ -120,7 +120,7 @@ TEST(PaymentInterfaces, ListTheirMembersInSlotOrder) {
       {com::MakeObject<salesTaxCheckLine>(), "UserData Errors TxnLineId SalesTaxItem Amount FromDom"},
       {com::MakeObject<salesTaxCheckLines>(), "ObjectState Errors ItemExists Item Count NewEnum Clear Remove"},
   };
-  for (const auto& [object, order] : cases) testing::ExpectSlotOrder(object->Table(), order);
+  for (const auto& [object, order] : cases) testing::ExpectOnlySlotOrder(object->Table(), order);
 }
 
 // A deposit's lines by member name: a line put before another, the amount as display text, the

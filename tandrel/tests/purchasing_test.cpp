@@ -158,7 +158,7 @@ TEST(PurchaseInterfaces, ListTheirMembersInSlotOrder) {
        "Errors ItemExists Item Count NewEnum Remove Clear Add Delete GetByDateMacro GetByDateSpan GetAll "
        "GetByTxnID Commit2 Commit Validate"},
   };
-  for (const auto& [object, order] : cases) testing::ExpectSlotOrder(object->Table(), order);
+  for (const auto& [object, order] : cases) testing::ExpectOnlySlotOrder(object->Table(), order);
 }
 
 TEST_F(PurchasingTest, EachKindGuardsASavedTransactionByItsOwnRule) {

@@ -24,6 +24,7 @@
 #include "tandrel/qcListObjectRef.h"
 #include "tandrel/Company.h"
 #include "tandrel/LibraryState.h"
+#include "tandrel/TandrelGlobals.h"
 #include "tandrel/modQBObjLib.h"
 #include "tandrel/qcTxnList.h"
 #include "tandrel/xmlBldr.h"
@@ -129,7 +130,7 @@ TEST(BaseInterfaces, ListTheirMembersInSlotOrder) {
       {com::MakeObject<DeletedItem>(),
        "DeletedObjectType ListOrTxnId TimeCreated TimeDeleted FullNameOrRefNumber"},
   };
-  for (const auto& [object, order] : cases) testing::ExpectSlotOrder(object->Table(), order);
+  for (const auto& [object, order] : cases) testing::ExpectOnlySlotOrder(object->Table(), order);
 }
 
 TEST_F(References, ResolvingAsksThePackageOnlyForWhatIsNotLoaded) {
@@ -311,6 +312,48 @@ TEST_F(References, TheCompanysListsAndCollections) {
   EXPECT_TRUE(company->Collection("TaxCodes"));
   // Through automation the properties are there under their names.
   EXPECT_TRUE(com::Get(company, "AssemblyBuilds").ToDispatch());
+}
+
+// The global object's collection members are the session company's, behind the guard; the
+// tax codes need a non-US edition besides.
+TEST_F(References, TheGlobalCollectionsAreTheCompanys) {
+  auto globals = com::MakeObject<TandrelGlobals>();
+  const struct {
+    const char* member;
+    bool us;
+    std::uint32_t error;  // 0: the company's collection
+  } cases[] = {
+      {"Customers", true, 0},
+      {"PriceLevels", true, 0},
+      {"TaxCodes", true, 0x80040408u},
+      {"TaxCodes", false, 0},
+      {"SalesTaxCodes", false, 0},
+  };
+  for (const auto& c : cases) {
+    State().session.isUSProduct = c.us;
+    EXPECT_EQ(ErrorOf([&] { com::Get(globals, c.member); }), c.error) << c.member;
+    if (c.error) continue;
+    auto first = com::Get(globals, c.member).ToDispatch();
+    EXPECT_EQ(first.get(), company->Collection(c.member).get()) << c.member;
+    EXPECT_EQ(first.get(), com::Get(globals, c.member).ToDispatch().get()) << c.member;
+  }
+  // The errors keep the sources that raised them.
+  const auto sourceOf = [&](const char* member) {
+    try {
+      com::Get(globals, member);
+    } catch (const com::ComError& e) {
+      return e.source();
+    }
+    return std::string("nothing raised");
+  };
+  State().session.isUSProduct = true;
+  EXPECT_EQ(sourceOf("TaxCodes"), "tandrel");
+  State().session.ticket.clear();
+  for (const char* member : {"Customers", "TaxCodes", "Company"}) {
+    EXPECT_EQ(ErrorOf([&] { com::Get(globals, member); }), 0x800403E8u) << member;
+    EXPECT_EQ(sourceOf(member), "Tandrel") << member;
+  }
+  EXPECT_NO_THROW(com::Get(globals, "UISubscriptions"));
 }
 
 TEST_F(References, ValidateAllNamesTheFailingListByItsKey) {

@@ -71,7 +71,7 @@ TEST(ReportInterfaces, ListTheirMembersInSlotOrder) {
       {com::MakeObject<DBInterface>(),
        "DynUpdateInit DynProcessUpdates DatabaseRecursiveUpdates SendOutputToDB"},
   };
-  for (const auto& [object, order] : cases) testing::ExpectSlotOrder(object->Table(), order);
+  for (const auto& [object, order] : cases) testing::ExpectOnlySlotOrder(object->Table(), order);
 }
 
 TEST_F(ReportRequest, QueryTextsOfTheFamilies) {

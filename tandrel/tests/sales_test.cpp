@@ -172,7 +172,7 @@ TEST(SalesInterfaces, ListTheirMembersInSlotOrder) {
        "GetByRefNumber GetByRefNumberMatch GetAll GetMultiple GetByTxnID GetBySingleEntity "
        "GetBySingleAccount Commit2 Commit Validate"},
   };
-  for (const auto& [object, order] : cases) testing::ExpectSlotOrder(object->Table(), order);
+  for (const auto& [object, order] : cases) testing::ExpectOnlySlotOrder(object->Table(), order);
 }
 
 TEST_F(SalesTest, ASavedTransactionTakesARestrictedChangeOnlyFromItsKindsVersion) {

@@ -62,8 +62,13 @@ TEST(SessionInterfaces, ListTheirMembersInSlotOrder) {
        "GetPersonalDataPref PutPersonalDataPref GetUnattendedModePref PutUnattendedModePref GetIsReadOnly "
        "PutIsReadOnly PutAuthFlags GetAuthFlags WasAuthPreferencesObeyed"},
       {com::MakeObject<TandrelGlobals>(),
-       "EStr eVal qbNullDate QBEnumerations QBConnection QBConnect Company UIExtensionSubscriptions "
-       "UISubscriptions EXMLStr GetDataPath"},
+       "EStr eVal qbNullDate QBEnumerations QBConnection QBConnect Company Accounts Customers SalesOrders "
+       "Items Vendors JournalEntries SalesTaxCodes PaymentMethods Classes CustomerTypes OtherNames Bills Terms "
+       "Employees Checks SalesReps PurchaseOrders CustomerMessages ToDoList VendorCredits CreditCardCharges "
+       "CreditCardCredits Invoices TimeTrackings ShipMethods SalesReceipts CreditMemos Estimates Entities "
+       "JobTypes VendorTypes PayrollItemWages ReceivePayments BillPayments UndepositedFunds Deposits "
+       "StatementCharges InventoryAdjustments SalesTaxPaymentChecks Templates ItemReceipts PayrollItemNonWages "
+       "UIExtensionSubscriptions UISubscriptions TaxCodes PriceLevels EXMLStr GetDataPath"},
       {com::MakeObject<Preferences>(),
        "IsAutomaticLoginAllowed AutomaticLoginUserName IsSensitiveDataAccessAllowed ObjectState UserData "
        "IsUsingAccountNumbers IsRequiringAccounts IsUsingClassTracking IsUsingAuditTrail "
@@ -95,6 +100,7 @@ TEST(SessionInterfaces, ListTheirMembersInSlotOrder) {
        "VisibleIfs VisibleIfNots EnabledIfs EnabledIfNots ToXML"},
       {com::MakeObject<mnuConditions>(),
        "ObjectState Clear Add Item Count Remove"},
+      {com::MakeObject<mnuItem>(), "Text EventTag DisplayConditions ToXML"},
       {com::MakeObject<mnuItems>(),
        "ObjectState Clear Add Item Count Remove ToXML"},
       {com::MakeObject<UIExtensionSubscriptions>(),
@@ -137,7 +143,7 @@ TEST(SessionInterfaces, ListTheirMembersInSlotOrder) {
       {com::MakeObject<Lists>(),
        "AddObject Item Count _NewEnum"},
   };
-  for (const auto& [object, order] : cases) testing::ExpectSlotOrder(object->Table(), order);
+  for (const auto& [object, order] : cases) testing::ExpectOnlySlotOrder(object->Table(), order);
 }
 
 TEST(Forms, TheRequestFollowsTheObjectTypesFamily) {

@@ -106,6 +106,34 @@ TEST_F(StockItemsTest, AnInventoryPartsFormsCarryTheReorderPointOnlyOnceSet) {
   EXPECT_EQ(ErrorOf([&] { read->QuantityOnSalesOrder(); }), 0x800403EDu);
 }
 
+// A reply child whose text its conversion refuses raises to the reader, the fields before it
+// kept; an empty figure or date reads as 0.
+TEST_F(StockItemsTest, AnInventoryPartsReplyRaisesOnATextItsConversionRefuses) {
+  const struct {
+    const char* child;
+    bool raises;
+  } cases[] = {
+      {"<AverageCost>many</AverageCost>", true},
+      {"<InventoryDate>soon</InventoryDate>", true},
+      {"<AverageCost></AverageCost>", false},
+      {"<InventoryDate></InventoryDate>", false},
+      {"<Sublevel>deep</Sublevel>", true},
+      {"<IsActive>maybe</IsActive>", true},
+      {"<QuantityOnHand></QuantityOnHand>", false},
+      {"<TotalValue></TotalValue>", false},
+  };
+  for (const auto& c : cases) {
+    auto part = com::MakeObject<ItemInventory>();
+    const std::string reply = std::string("<ItemInventoryRet><ListID>I9</ListID><Name>Atlas</Name>") + c.child +
+                              "<SalesDesc>Sold</SalesDesc></ItemInventoryRet>";
+    xml::Document doc;
+    doc.LoadXml(reply);
+    EXPECT_EQ(ErrorOf([&] { part->FromDom(*doc.documentElement()); }) != 0, c.raises) << c.child;
+    EXPECT_EQ(part->Name(), "Atlas") << c.child;
+    EXPECT_EQ(part->SalesDescription(), c.raises ? "" : "Sold") << c.child;
+  }
+}
+
 TEST_F(StockItemsTest, NonUSEditionsWriteTheirTaxCodesAndUSOnesRefuseThem) {
   auto part = items()->AddInventory("Globe", "Sales", "Costs", "Stock");
   EXPECT_EQ(ErrorOf([&] { part->SetTaxCodeForSale("G"); }), 0x80040408u);

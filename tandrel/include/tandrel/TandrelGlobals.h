@@ -1,11 +1,10 @@
 // `TandrelGlobals`, the library's global object: the enumeration look-ups that never raise, a
 // connection of the library's own, and the session's company and its collections behind the
-// session guard (the collections answer by their company property names).
+// session guard (each collection a member of its own, by its company property name).
 #pragma once
 
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 
 #include "com/object.h"
@@ -38,13 +37,16 @@ class TandrelGlobals : public com::Object {
     return GetQBConnection()->UIExtensionSubscriptions();
   }
 
+  // After the session guard, the company's collection of that property name.
+  com::Variant CompanyCollection(std::string_view property) const;
+
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "Tandrel50.TandrelGlobals"; }
 
- protected:
-  com::HRESULT ResolveName(std::string_view name, com::DISPID& id) override;
-  com::HRESULT InvokeDynamic(com::DISPID id, com::WORD flags, std::span<com::Variant> args, com::Variant* result,
-                             com::ExcepInfo* excep) override;
+ private:
+  // The getter of the global collection member at place `I` (TandrelGlobals.cpp).
+  template <std::size_t I>
+  com::Variant CollectionGetter() const;
 };
 
 }  // namespace tandrel

@@ -51,6 +51,9 @@ class mnuDisplayCondition : public com::Object {
 
  private:
   com::ComPtr<mnuConditions>& List(int which);
+  // Replaces condition list `which` by the caller's.
+  template <int which>
+  void PutList(const com::Variant& list);
   void ToXMLMember(com::Variant& bldr);
   com::ComPtr<mnuConditions> lists_[4];
 };
@@ -71,6 +74,7 @@ class mnuItem : public com::Object {
   void PutText(const std::string& v) { Text = v; }
   std::string GetEventTag() const { return EventTag; }
   void PutEventTag(const std::string& v) { EventTag = v; }
+  void PutDisplayConditions(const com::Variant& v);
   void ToXMLMember(com::Variant& bldr);
   com::ComPtr<mnuDisplayCondition> conditions_;
 };

@@ -391,7 +391,7 @@ constexpr std::string_view kDepositOrder[] = {
 
 const com::DispatchTable& Deposit::Table() const {
   using T = Deposit;
-  static const auto table = MembersInOrder(
+  static const auto table = MembersOnlyInOrder(
       "Deposit",
       com::DispatchTable::Build<T>("Deposit")
           .Get("TimeCreated", &T::TimeCreated)

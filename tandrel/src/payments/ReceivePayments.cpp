@@ -238,7 +238,7 @@ constexpr std::string_view kReceivePaymentOrder[] = {
 
 const com::DispatchTable& ReceivePayment::Table() const {
   using T = ReceivePayment;
-  static const auto table = MembersInOrder(
+  static const auto table = MembersOnlyInOrder(
       "ReceivePayment",
       com::DispatchTable::Build<T>("ReceivePayment")
           .Property("CollectionKey", &T::CollectionKey, &T::SetCollectionKey)

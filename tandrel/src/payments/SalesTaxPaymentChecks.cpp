@@ -191,7 +191,7 @@ constexpr std::string_view kSalesTaxPaymentCheckOrder[] = {
 
 const com::DispatchTable& SalesTaxPaymentCheck::Table() const {
   using T = SalesTaxPaymentCheck;
-  static const auto table = MembersInOrder(
+  static const auto table = MembersOnlyInOrder(
       "SalesTaxPaymentCheck",
       com::DispatchTable::Build<T>("SalesTaxPaymentCheck")
           .Property("CollectionKey", &T::CollectionKey, &T::SetCollectionKey)

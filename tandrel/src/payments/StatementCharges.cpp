@@ -212,7 +212,7 @@ constexpr std::string_view kStatementChargeOrder[] = {
 
 const com::DispatchTable& StatementCharge::Table() const {
   using T = StatementCharge;
-  static const auto table = MembersInOrder(
+  static const auto table = MembersOnlyInOrder(
       "StatementCharge",
       com::DispatchTable::Build<T>("StatementCharge")
           .Property("IsPaid", &T::IsPaid, &T::SetIsPaid)

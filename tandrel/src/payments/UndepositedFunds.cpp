@@ -49,7 +49,7 @@ constexpr std::string_view kUndepositedFundOrder[] = {
 
 const com::DispatchTable& UndepositedFund::Table() const {
   using T = UndepositedFund;
-  static const auto table = MembersInOrder(
+  static const auto table = MembersOnlyInOrder(
       "UndepositedFund",
       com::DispatchTable::Build<T>("UndepositedFund")
           .Get("TxnLineId", &T::TxnLineId)
@@ -138,7 +138,7 @@ constexpr std::string_view kUndepositedFundsOrder[] = {
 
 const com::DispatchTable& UndepositedFunds::Table() const {
   using L = UndepositedFunds;
-  static const auto table = MembersInOrder(
+  static const auto table = MembersOnlyInOrder(
       "UndepositedFunds",
       com::DispatchTable::Build<L>("UndepositedFunds").Method("GetAll", &L::GetAllMember).Inherit(Members()).Done(),
       kUndepositedFundsOrder);

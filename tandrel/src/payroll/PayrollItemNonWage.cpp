@@ -76,12 +76,12 @@ const com::DispatchTable& PayrollItemNonWages::Table() const {
       com::DispatchTable::Build<C>("PayrollItemNonWages")
           .Method("Item", &C::ItemMember)
           .Get("NewEnum", &C::NewEnum)
-          .Get("_NewEnum", &C::NewEnum)
           .Method("Commit", static_cast<std::int32_t (C::*)()>(&C::Commit))
           .Method("GetByNameRange", &C::GetByNameRangeMember)
           .Method("GetByNameMatch", &C::GetByNameMatchMember)
           .Method("GetByDateSpan", &C::GetByDateSpanMember)
-          .Inherit(qcList::Members())
+          // The enumerator is called by name: the collection has no for-each member.
+          .Inherit(MembersLess("PayrollItemNonWages", qcList::Members(), {"_NewEnum"}))
           .Done(),
       kPayrollItemNonWagesOrder);
   return table;

@@ -92,7 +92,8 @@ const com::DispatchTable& PayrollItemWage::Table() const {
       com::DispatchTable::Build<P>("PayrollItemWage")
           .Property("WageType", &P::WageType, &P::SetWageType)
           .Property("ExpenseAccount", &P::ExpenseAccount, &P::SetExpenseAccount)
-          .Inherit(FlatMembers())
+          // The edit sequence is the library's own: no caller reads it.
+          .Inherit(MembersLess("PayrollItemWage", FlatMembers(), {"EditSequence"}))
           .Done(),
       kPayrollItemWageOrder);
   return table;

@@ -76,7 +76,8 @@ const com::DispatchTable& CurrencyType::Table() const {
           .Get("DecimalPlaces", &C::DecimalPlaces)
           .Get("DecimalSep", &C::DecimalSep)
           .Get("ThousandSep", &C::ThousandSep)
-          .Inherit(FlatMembers())
+          // The edit sequence is the library's own: no caller reads it.
+          .Inherit(MembersLess("CurrencyType", FlatMembers(), {"EditSequence"}))
           .Done(),
       kCurrencyTypeOrder);
   return table;
@@ -107,9 +108,9 @@ const com::DispatchTable& CurrencyTypes::Table() const {
       com::DispatchTable::Build<C>("CurrencyTypes")
           .Method("Item", &C::ItemMember)
           .Get("NewEnum", &C::NewEnum)
-          .Get("_NewEnum", &C::NewEnum)
           .Method("Add", &C::AddMember)
-          .Inherit(qcList::ListMembers())
+          // The enumerator is called by name: the collection has no for-each member.
+          .Inherit(MembersLess("CurrencyTypes", qcList::ListMembers(), {"_NewEnum"}))
           .Done(),
       kCurrencyTypesOrder);
   return table;

@@ -69,7 +69,7 @@ std::int32_t AssemblyBuild::XMLModify(xmlBldr&) { RaiseLibraryError("BuildAssemb
 
 const com::DispatchTable& AssemblyBuild::Table() const {
   using T = AssemblyBuild;
-  static const auto table = MembersInOrder(
+  static const auto table = MembersOnlyInOrder(
       "AssemblyBuild",
       com::DispatchTable::Build<T>("AssemblyBuild")
           .Property("TxnDate", &T::TxnDate, &T::SetTxnDate)
@@ -109,7 +109,7 @@ const com::DispatchTable& AssemblyBuilds::Table() const {
   using L = AssemblyBuilds;
   // `Item` and `NewEnum` are ordinary members here: no default member, and the enumerator is
   // called by name.
-  static const auto table = MembersInOrder(
+  static const auto table = MembersOnlyInOrder(
       "AssemblyBuilds",
       com::DispatchTable::Build<L>("AssemblyBuilds")
           .Method("Item", &L::Item)

@@ -286,7 +286,7 @@ bool InventoryAdjustment::ReadField(const std::string& name, const xml::Node& fi
 
 const com::DispatchTable& InventoryAdjustment::Table() const {
   using T = InventoryAdjustment;
-  static const auto table = MembersInOrder(
+  static const auto table = MembersOnlyInOrder(
       "InventoryAdjustment",
       com::DispatchTable::Build<T>("InventoryAdjustment")
           .Property("TxnDate", &T::TxnDate, &T::SetTxnDate)

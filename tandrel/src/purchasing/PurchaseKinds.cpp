@@ -135,7 +135,7 @@ const com::DispatchTable& Bill::Table() const {
         .Get("DiscountDate", &T::DiscountDate)
         .Get("DiscountAmount", &T::DiscountAmount)
         .Inherit(PurchaseTxn::Members());
-    return MembersInOrder("Bill", b.Done(), kBillOrder);
+    return MembersOnlyInOrder("Bill", b.Done(), kBillOrder);
   }();
   return table;
 }
@@ -168,7 +168,7 @@ const com::DispatchTable& PurchaseOrder::Table() const {
         .Method("CommitCustomFields", &T::CommitCustomFields)
         .Get("CustomFields", &T::CustomFields)
         .Inherit(PurchaseTxn::Members());
-    return MembersInOrder("PurchaseOrder", b.Done(), kPurchaseOrderOrder);
+    return MembersOnlyInOrder("PurchaseOrder", b.Done(), kPurchaseOrderOrder);
   }();
   return table;
 }
@@ -184,7 +184,7 @@ const com::DispatchTable& VendorCredit::Table() const {
     b.Get("Amount", &T::AmountOf<F::CreditAmount>)
         .Get("OpenAmount", &T::AmountOf<F::OpenAmount>)
         .Inherit(PurchaseTxn::Members());
-    return MembersInOrder("VendorCredit", b.Done(), kVendorCreditOrder);
+    return MembersOnlyInOrder("VendorCredit", b.Done(), kVendorCreditOrder);
   }();
   return table;
 }
@@ -197,8 +197,8 @@ const com::DispatchTable& ItemReceipt::Table() const {
     b.Property("RefNumber", &T::template Text<F::RefNumber>, &T::template SetText<F::RefNumber, G::Plain>);
     VendorSide<T>(b, G::Plain);
     Payables<T>(b);
-    b.Get("TotalAmount", &T::AmountOf<F::Total>).Get("VendorObject", &T::VendorObject).Inherit(PurchaseTxn::Members());
-    return MembersInOrder("ItemReceipt", b.Done(), kItemReceiptOrder);
+    b.Get("VendorObject", &T::VendorObject).Inherit(PurchaseTxn::Members());
+    return MembersOnlyInOrder("ItemReceipt", b.Done(), kItemReceiptOrder);
   }();
   return table;
 }

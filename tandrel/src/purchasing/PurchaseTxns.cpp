@@ -162,7 +162,7 @@ const com::DispatchTable& PurchaseOrders::Table() const {
                                          kPurchaseOrdersOrder);
 }
 const com::DispatchTable& VendorCredits::Table() const {
-  static const auto table = MembersInOrder(Members().ClassName(), Members(), kVendorCreditsOrder);
+  static const auto table = MembersOnlyInOrder(Members().ClassName(), Members(), kVendorCreditsOrder);
   return table;
 }
 const com::DispatchTable& ItemReceipts::Table() const {
