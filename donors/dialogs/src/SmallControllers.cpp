@@ -289,8 +289,8 @@ void EmailServicePasswordDialog::OnHandleInputValues() {
   Input(kHeading, "Heading", "heading");
   Input(kString1, "String1", "string1");
   Input(kString2, "String2", "string2");
-  Input(kStartpage, "Startpage", "startpage");
-  // A caller's start page replaces the account page; it must be a page of this module.
+  // A caller's start page replaces the account page; it must be a page of this module. It
+  // chooses the page and is not one of the page's values.
   const Variant& start = P(kStartpage);
   const std::string page = start.IsEmpty() || start.IsNull() ? std::string() : start.ToDisplayString();
   if (!page.empty() && !IsModulePageName(page)) FailDialog("The page \"" + page + "\" is not a page of this module.");

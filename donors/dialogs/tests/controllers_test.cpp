@@ -66,6 +66,10 @@ TEST_F(ControllersTest, EachSmallControllerPublishesItsInputsOpensItsPageAndRead
        {}, {}},
       {"customizdonordonationcolumns", {{"SettingsKey", Variant("k")}, {"XmlPath", Variant("x.xml")}},
        {"settingskey=k", "xmlpath=x.xml"}, "dialog-donor-donation-customize.htm", 550, 468, {}, {}},
+      {"emailservicepassword", {{"Title", Variant("T")}, {"String1", Variant("a@example.org")}, {"Startpage", Variant("")}},
+       {"title=T", "heading=", "string1=a@example.org", "string2="}, "dialog-emailservice-password.htm", 550, 468,
+       {{"string1", Variant("me@example.org")}, {"string2", Variant("typed")}},
+       {{"String1", Variant("me@example.org")}, {"String2", Variant("typed")}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key + " " + c.page);

@@ -10,10 +10,11 @@ using com::Variant;
 
 namespace {
 
-// A page's answer in the property's storage type: a Long, Integer, Double or Boolean the page
-// left unset fails with a type mismatch, as the text of nothing cannot be one.
+// A page's answer in the property's storage type, converted as a write of the property converts
+// it: a Long, Integer, Double or Boolean the page left unset fails with a type mismatch, as the
+// empty text cannot be one, and a Null for a text fails as an invalid use of Null.
 std::int32_t Long(const Variant& v) { return v.ToInt32(); }
-std::string Text(const Variant& v) { return v.IsEmpty() || v.IsNull() ? std::string() : v.ToDisplayString(); }
+std::string Text(const Variant& v) { return v.ToString(); }
 
 // Whether the page confirmed: its return value is True (a Boolean true, or a number equal to
 // -1); any other value, 1 or the text "true" among them, is no confirmation.

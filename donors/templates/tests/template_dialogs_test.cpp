@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "com/enum.h"
@@ -102,6 +103,120 @@ TEST_F(TemplateDialogsTest, SavingALetterNeedsTheLibraryRight) {
   ASSERT_FALSE(Boxes().empty());
   EXPECT_EQ(Boxes()[0], "Not Authorized To Save Letter: Based on your current security settings, you are not authorized "
                         "to save a letter.  Contact your database administrator");
+}
+
+// Create opens a window of the dialog's own size; the dialogs of the common size pass none and
+// get the shared default.
+TEST_F(TemplateDialogsTest, CreateOpensEachPageInItsDialogsSize) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Donors.AddMailingTemplateDialog", "dialog-add-mailing-template.htm 550x468"},
+      {"Donors.SaveTemplateDialog", "dialog-save-template.htm 550x468"},
+      {"Donors.MailingTempLayoutDialog", "dialog-mailing-template-layout.htm 550x560"},
+  };
+  for (const auto& [progId, window] : cases) {
+    SCOPED_TRACE(progId);
+    context->Clear();
+    Page(Variant(false));
+    com::Call(Variant(com::CreateObject(progId)), "Create");
+    EXPECT_EQ(context->OneWindow(), window);
+  }
+}
+
+// Load shows the page as the next page of the open dialog, under the restore point the cookie
+// names ("subdialog" without one), and answers True at once.
+TEST_F(TemplateDialogsTest, LoadShowsThePageInTheOpenDialogUnderTheCookiesRestorePoint) {
+  context->closeAfterPage = false;
+  const struct {
+    const char* progId;
+    Variant cookie;
+    const char *restorePoint, *page;
+  } cases[] = {
+      {"Donors.AddMailingTemplateDialog", com::Missing(), "subdialog", "dialog-add-mailing-template.htm"},
+      {"Donors.SaveTemplateDialog", Variant("letter"), "letter", "dialog-save-template.htm"},
+      {"Donors.MailingTempLayoutDialog", com::Missing(), "subdialog", "dialog-mailing-template-layout.htm"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.progId);
+    app->dialog->restorePoints.clear();
+    context->Clear();
+    const Variant answer = com::Call(Variant(com::CreateObject(c.progId)), "Load", c.cookie);
+    EXPECT_TRUE(answer.IsBool() && answer.RawBool());
+    EXPECT_EQ(app->dialog->restorePoints.count(c.restorePoint), 1u);
+    ASSERT_FALSE(app->dialog->wentTo.empty());
+    EXPECT_EQ(app->dialog->wentTo.back(), c.page);
+    EXPECT_TRUE(context->loads.empty()) << "no window of its own";
+  }
+}
+
+// A property keeps its storage type whatever the writer or the page gave: a write converts, a
+// value that does not convert is a type mismatch to the writer and the property keeps its value,
+// and a confirmed page's numbers come back as the property's type.
+TEST_F(TemplateDialogsTest, EachValueReadsBackInItsStorageType) {
+  const struct {
+    const char *progId, *property;
+    Variant written;
+    com::VARTYPE type;
+    const char* reads;
+  } writes[] = {
+      {"Donors.AddMailingTemplateDialog", "ContentType", Variant("4"), com::VT_I4, "4"},
+      {"Donors.AddMailingTemplateDialog", "TemplateName", Variant(12), com::VT_BSTR, "12"},
+      {"Donors.SaveTemplateDialog", "TemplateId", Variant(7.0), com::VT_I4, "7"},
+      {"Donors.SaveTemplateDialog", "FKCategory", Variant(true), com::VT_I4, "-1"},
+      {"Donors.MailingTempLayoutDialog", "Size", Variant(9), com::VT_I2, "9"},
+      {"Donors.MailingTempLayoutDialog", "Header", Variant(1), com::VT_R8, "1"},
+      {"Donors.MailingTempLayoutDialog", "AllSections", Variant(-1), com::VT_BOOL, "True"},
+  };
+  for (const auto& w : writes) {
+    SCOPED_TRACE(std::string(w.progId) + "." + w.property);
+    Variant controller(com::CreateObject(w.progId));
+    com::Put(controller, w.property, w.written);
+    const Variant read = com::Get(controller, w.property);
+    EXPECT_EQ(read.vt(), w.type);
+    EXPECT_EQ(read.ToDisplayString(), w.reads);
+    if (w.type == com::VT_BSTR) continue;
+    try {
+      com::Put(controller, w.property, Variant("many"));
+      ADD_FAILURE() << "\"many\" was taken";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 13) << e.description();
+    }
+    EXPECT_EQ(com::Get(controller, w.property).ToDisplayString(), w.reads);
+  }
+
+  Variant layout(com::CreateObject("Donors.MailingTempLayoutDialog"));
+  std::map<std::string, Variant> page;
+  for (const char* n : {"sizeheight", "sizewidth", "marginbottom", "marginleft", "marginright", "header", "footer"})
+    page[n] = Variant(1.0);
+  page["size"] = Variant(9.0);
+  page["orientation"] = Variant("2");
+  page["margintop"] = Variant(0.5);
+  page["allsections"] = Variant(true);
+  Page(Variant(true), page);
+  com::Call(layout, "Create");
+  const std::tuple<const char*, com::VARTYPE, const char*> readBack[] = {
+      {"Size", com::VT_I2, "9"}, {"Orientation", com::VT_I2, "2"}, {"MarginTop", com::VT_R8, "0.5"},
+      {"AllSections", com::VT_BOOL, "True"}};
+  for (const auto& [name, type, reads] : readBack) {
+    EXPECT_EQ(com::Get(layout, name).vt(), type) << name;
+    EXPECT_EQ(com::Get(layout, name).ToDisplayString(), reads) << name;
+  }
+}
+
+// A page's answer converts as a write of the property would: a Null for a text fails as an
+// invalid use of Null, and only the values read before it change.
+TEST_F(TemplateDialogsTest, ANullTextFromThePageFailsAfterTheValuesBeforeIt) {
+  Variant controller(com::CreateObject("Donors.AddMailingTemplateDialog"));
+  com::Put(controller, "TemplateName", Variant("Spring"));
+  Page(Variant(true), {{"contenttype", Variant(4)}, {"templatename", Variant::Null()}, {"fkcategory", Variant(2)}});
+  try {
+    com::Call(controller, "Create");
+    ADD_FAILURE() << "a Null name was taken";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 94) << e.description();
+  }
+  EXPECT_EQ(com::Get(controller, "ContentType").ToInt32(), 4);
+  EXPECT_EQ(com::Get(controller, "TemplateName").ToString(), "Spring");
+  EXPECT_EQ(com::Get(controller, "FKCategory").ToInt32(), 0);
 }
 
 }  // namespace
