@@ -31,6 +31,7 @@ Variant GetParts(const PartKind& k, const Variant& eventId) {
     for (const auto& x : Load(k, std::string("SELECT * FROM ") + k.table + " WHERE FKEventId = " +
                                      kit::VToSQL(eventId, benivo::icFOREIGN_KEY) + " ORDER BY " + k.listOrder,
                               k.listColumns)) {
+      if (k.listedChanged) x->SetIsDirty(Variant(true));
       Variant key(x->Int("Id"));
       list->Add(Variant(x.get()), key);
     }

@@ -59,6 +59,11 @@ TEST_F(ActivitiesTest, SavedOnceListedByNameWithTheirFields) {
   auto* l = dynamic_cast<cEventActivities*>(list.RawDispatch());
   ASSERT_EQ(l->View().size(), 2u);
   EXPECT_EQ(com::Get(l->View()[0], "Name").ToString(), "Auction");
+  // A listed activity is stored, and marked changed by the members its row filled.
+  for (const Variant& listed : l->View()) {
+    EXPECT_FALSE(com::Get(listed, "IsNew").ToBool());
+    EXPECT_TRUE(com::Get(listed, "IsDirty").ToBool());
+  }
   EXPECT_EQ(l->PotentialRevenue().scaled, 40 * 1250000);
   EXPECT_TRUE(dynamic_cast<cEventActivities*>(manage->GetEventActivities(Variant(std::int32_t{0})).RawDispatch())
                   ->View()
