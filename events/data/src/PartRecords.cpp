@@ -75,7 +75,18 @@ bool UpdatePart(const PartKind& k, const Variant& record, const Variant& validat
   RecordSave save;
   save.record = x;
   save.eventId = x->Int("FKEventId");
-  if (validate.IsMissing() || validate.Deref().ToBool()) save.validate = [&k, x] { return k.validate(*x); };
+  // A rule that cannot be checked (a code list that does not answer) is the validation's own
+  // failure: reported under its name, and nothing is written.
+  const std::string validateMember = std::string("Validate") + k.member;
+  if (validate.IsMissing() || validate.Deref().ToBool())
+    save.validate = [&k, x, &validateMember] {
+      try {
+        return k.validate(*x);
+      } catch (const com::ComError& e) {
+        ReportFailure(validateMember, e.description());
+        return false;
+      }
+    };
   save.insertMember = insertMember.c_str();
   save.editMember = editMember.c_str();
   save.updateMember = update.c_str();

@@ -181,6 +181,23 @@ TEST_F(ActivitiesTest, WhichActivityActionsAreStillValid) {
   EXPECT_FALSE(manage->EventActivityInUse(com::Missing(), Variant(std::int32_t{0})));
 }
 
+// A rule that cannot be checked ends the save as the validation's failure, before anything
+// is written; a rule that can is still the user's report.
+TEST_F(ActivitiesTest, ARuleThatCannotBeCheckedFailsTheValidation) {
+  app->Child("Modules")->Child("Provider")->Child("Codes")->On("GetList", [](std::span<Variant>) -> Variant {
+    com::Raise(70, "Codes", "Permission denied");
+  });
+  auto a = New("Dinner");
+  a->Put("FKFundId", Variant(std::int32_t{3}));
+  unexpected.clear();
+  userErrors.clear();
+  EXPECT_FALSE(Save(*a));
+  EXPECT_EQ(unexpected, std::vector<std::string>{"EventsManage:ValidateEventActivity:Permission denied"});
+  EXPECT_TRUE(userErrors.empty());
+  EXPECT_EQ(Count("events_event_activities"), "0");
+  EXPECT_TRUE(a->IsNew());
+}
+
 TEST_F(ActivitiesTest, DeleteTakesItsLinesInOneTransaction) {
   auto a = New("Dinner");
   ASSERT_TRUE(Save(*a));
