@@ -1,6 +1,7 @@
 // The open-tasks widget on a fixed date (Wednesday 6 January 2027, noon): the list of each
 // view as HTML with hostile titles, the options menu and the stored view per location, and the
 // date and time texts.
+#include <functional>
 #include <optional>
 
 #include "actions/Queries.h"
@@ -225,6 +226,35 @@ TEST_F(WidgetTest, TheDateTextsOfTheDisplayObject) {
     const double at = kToday + (t.h * 3600 + t.m * 60 + t.s) / 86400.0;
     EXPECT_EQ(util->GetShortTime(com::Variant(com::Date{at}), com::Variant(true)), t.text);
   }
+}
+
+// A value that is no date fails in every member: Empty with Type mismatch (it is not read as
+// 30 December 1899), Null with Invalid use of Null. A day before 1900 keeps its own date.
+TEST_F(WidgetTest, TheDateTextsOfAValueThatIsNoDate) {
+  auto util = com::MakeObject<DateTimeUtil>();
+  const std::function<void(const com::Variant&)> members[] = {
+      [&](const com::Variant& v) { util->GetShortDate(v); },
+      [&](const com::Variant& v) { util->GetShortDateTime(v); },
+      [&](const com::Variant& v) { util->GetShortTime(v, com::Variant(false)); },
+      [&](const com::Variant& v) { util->HasTime(v); }};
+  const struct {
+    com::Variant value;
+    std::int32_t error;
+  } values[] = {{com::Variant(), 13}, {com::Variant::Null(), 94}, {com::Variant("no date"), 13}};
+  for (std::size_t m = 0; m < std::size(members); ++m)
+    for (const auto& v : values) {
+      SCOPED_TRACE("member " + std::to_string(m) + ", error " + std::to_string(v.error));
+      try {
+        members[m](v.value);
+        ADD_FAILURE() << "no error";
+      } catch (const com::ComError& e) {
+        EXPECT_EQ(e.number(), v.error);
+      }
+    }
+  // 29 December 1899 at 6:00 is the day before the zero date, a quarter into it.
+  EXPECT_EQ(util->GetShortDate(com::Variant(com::Date{-1.25})), "12/29/99");
+  EXPECT_TRUE(util->HasTime(com::Variant(com::Date{-1.25})));
+  EXPECT_EQ(util->GetShortTime(com::Variant(com::Date{-1.25}), com::Variant(true)), "6:00 AM");
 }
 
 // The dialogs run in turn; a saved task marks the document changed (the host's page update then

@@ -5,12 +5,22 @@
 #include <cmath>
 
 #include "com/convert.h"
+#include "com/error.h"
 #include "procedures/clock.h"
 
 namespace benivo {
 
 namespace {
-double DayOf(double d) { return std::floor(d + 1e-9); }
+// The calendar day of an OLE date: its whole part, toward zero (before 30 December 1899 the
+// fraction is the time after that day's midnight, as it is after it).
+double DayOf(double d) { return std::trunc(d + (d < 0 ? -1e-9 : 1e-9)); }
+
+// The date a member is given. Empty is no date: it raises Type mismatch as Null raises Invalid
+// use of Null, where a conversion to a number would read it as 30 December 1899.
+double DateOf(const com::Variant& d) {
+  if (d.Deref().IsEmpty()) com::RaiseTypeMismatch("DateTimeUtil");
+  return d.Deref().ToDate().days;
+}
 }  // namespace
 
 std::string ShortDateText(double day) {
@@ -20,12 +30,12 @@ std::string ShortDateText(double day) {
 }
 
 bool DateTimeUtil::HasTime(const com::Variant& d) {
-  const double v = d.Deref().ToDate().days;
+  const double v = DateOf(d);
   return std::round(std::fabs(v - std::trunc(v)) * 86400.0) != 0.0;
 }
 
 std::string DateTimeUtil::GetShortDate(const com::Variant& d) {
-  const double day = DayOf(d.Deref().ToDate().days);
+  const double day = DayOf(DateOf(d));
   if (day == DayOf(clock::Now())) return "Today";
   return ShortDateText(day);
 }
@@ -33,7 +43,7 @@ std::string DateTimeUtil::GetShortDate(const com::Variant& d) {
 std::string DateTimeUtil::GetShortTime(const com::Variant& d, const com::Variant& ignoreEmptyTime) {
   const bool ignore = ignoreEmptyTime.Deref().IsMissing() || ignoreEmptyTime.Deref().ToBool();
   if (ignore && !HasTime(d)) return "";
-  const double v = d.Deref().ToDate().days;
+  const double v = DateOf(d);
   const std::string text = com::FormatDate(com::Date{std::fabs(v - std::trunc(v))});
   // The last "00" and the mark before it go when they are the seconds. Seconds of another
   // value leave the text whole: cutting a "00" of the minutes or the hours there would show

@@ -129,7 +129,8 @@ const data::PartKind& Activities() {
       "events_event_reservations_activities",
       "FKActivityId",
       "Activityid",
-      "QuantityType"};
+      "QuantityType",
+      true};
   return k;
 }
 

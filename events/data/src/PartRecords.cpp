@@ -31,6 +31,7 @@ Variant GetParts(const PartKind& k, const Variant& eventId) {
     for (const auto& x : Load(k, std::string("SELECT * FROM ") + k.table + " WHERE FKEventId = " +
                                      kit::VToSQL(eventId, benivo::icFOREIGN_KEY) + " ORDER BY " + k.listOrder,
                               k.listColumns)) {
+      if (k.listedChanged) x->SetIsDirty(Variant(true));
       Variant key(x->Int("Id"));
       list->Add(Variant(x.get()), key);
     }
@@ -74,7 +75,18 @@ bool UpdatePart(const PartKind& k, const Variant& record, const Variant& validat
   RecordSave save;
   save.record = x;
   save.eventId = x->Int("FKEventId");
-  if (validate.IsMissing() || validate.Deref().ToBool()) save.validate = [&k, x] { return k.validate(*x); };
+  // A rule that cannot be checked (a code list that does not answer) is the validation's own
+  // failure: reported under its name, and nothing is written.
+  const std::string validateMember = std::string("Validate") + k.member;
+  if (validate.IsMissing() || validate.Deref().ToBool())
+    save.validate = [&k, x, &validateMember] {
+      try {
+        return k.validate(*x);
+      } catch (const com::ComError& e) {
+        ReportFailure(validateMember, e.description());
+        return false;
+      }
+    };
   save.insertMember = insertMember.c_str();
   save.editMember = editMember.c_str();
   save.updateMember = update.c_str();

@@ -59,6 +59,11 @@ TEST_F(ActivitiesTest, SavedOnceListedByNameWithTheirFields) {
   auto* l = dynamic_cast<cEventActivities*>(list.RawDispatch());
   ASSERT_EQ(l->View().size(), 2u);
   EXPECT_EQ(com::Get(l->View()[0], "Name").ToString(), "Auction");
+  // A listed activity is stored, and marked changed by the members its row filled.
+  for (const Variant& listed : l->View()) {
+    EXPECT_FALSE(com::Get(listed, "IsNew").ToBool());
+    EXPECT_TRUE(com::Get(listed, "IsDirty").ToBool());
+  }
   EXPECT_EQ(l->PotentialRevenue().scaled, 40 * 1250000);
   EXPECT_TRUE(dynamic_cast<cEventActivities*>(manage->GetEventActivities(Variant(std::int32_t{0})).RawDispatch())
                   ->View()
@@ -174,6 +179,23 @@ TEST_F(ActivitiesTest, WhichActivityActionsAreStillValid) {
   EXPECT_FALSE(manage->EventActivityInUse(com::Missing(), Variant(free->Int("Id"))));
   EXPECT_TRUE(manage->EventActivityInUse(com::Missing(), Variant(booked->Int("Id"))));
   EXPECT_FALSE(manage->EventActivityInUse(com::Missing(), Variant(std::int32_t{0})));
+}
+
+// A rule that cannot be checked ends the save as the validation's failure, before anything
+// is written; a rule that can is still the user's report.
+TEST_F(ActivitiesTest, ARuleThatCannotBeCheckedFailsTheValidation) {
+  app->Child("Modules")->Child("Provider")->Child("Codes")->On("GetList", [](std::span<Variant>) -> Variant {
+    com::Raise(70, "Codes", "Permission denied");
+  });
+  auto a = New("Dinner");
+  a->Put("FKFundId", Variant(std::int32_t{3}));
+  unexpected.clear();
+  userErrors.clear();
+  EXPECT_FALSE(Save(*a));
+  EXPECT_EQ(unexpected, std::vector<std::string>{"EventsManage:ValidateEventActivity:Permission denied"});
+  EXPECT_TRUE(userErrors.empty());
+  EXPECT_EQ(Count("events_event_activities"), "0");
+  EXPECT_TRUE(a->IsNew());
 }
 
 TEST_F(ActivitiesTest, DeleteTakesItsLinesInOneTransaction) {
