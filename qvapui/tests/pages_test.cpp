@@ -297,6 +297,61 @@ TEST(ToolbarScript, OrdersFiltersAndFitsTheButtons) {
             "700,69");
 }
 
+// The fixed buttons as the page has them (a picture and a caption each), a host that records
+// the toolbar's calls, and the theme's pictures named after their files.
+const char* const kToolbarButtons =
+    "function qvml__ThemeFile(app, name) { return 'T/' + name; }"
+    "function Button(id, enabled) {"
+    "  elements.push(El('span', { id: id, className: 'toolbar-itemNormal toolbar-button',"
+    "    attrs: { btnenabled: String(enabled), normal: 'n', over: 'o', disable: 'd' } }));"
+    "  elements.push(El('img', { id: id + 'img', src: 'res' }));"
+    "  elements.push(El('span', { id: id + 'txt', className: 'toolbar-itemText' })); }"
+    "['button0', 'button1', 'help', 'remdtools'].forEach(function (id) { Button(id, true); }); Button('button2', false);"
+    "host.Execute = rec('Execute'); host.Shell.Toolbar.Load = rec('Toolbar.Load'); host.Shell.Toolbar.Buttons = { Count: 0 };"
+    "function state(id) { var b = document.getElementById(id);"
+    "  return [b.getAttribute('btnenabled'), document.getElementById(id + 'img').src,"
+    "          document.getElementById(id + 'txt').className].join(' '); }";
+
+TEST(ToolbarScript, LoadsInAnOpenShellOnlyAndTheEmptyOneOnlyFitsAndDisables) {
+  const std::string closed = std::string(kToolbarButtons) + "var qvml__EmptyToolbar = false; host.Shell.IsOpen = false;";
+  const std::string open = std::string(kToolbarButtons) + "var qvml__EmptyToolbar = false; host.Shell.IsOpen = true;";
+  const std::string empty = std::string(kToolbarButtons) + "var qvml__EmptyToolbar = true; host.Shell.IsOpen = true;";
+  const char* load =
+      "ShowTools = rec('ShowTools'); InitToolbar();"
+      " state('button0') + ' / ' + calls.filter(function (c) { return /^(Execute|Toolbar|ShowTools)/.test(c); }).join(' ')";
+  const PageCase cases[] = {
+      {"a closed shell: the page is left as it is", closed.c_str(), load, "true res toolbar-itemText / "},
+      {"an open shell: pictures, navigation off, the modules' say, the fitting, then the host", open.c_str(), load,
+       "false T/back-disabled.gif toolbar-itemTextDisable / Execute(*toolbar) ShowTools() Toolbar.Load()"},
+      {"the empty toolbar asks nobody: pictures, the fitting, navigation off", empty.c_str(), load,
+       "false T/back-disabled.gif toolbar-itemTextDisable / ShowTools()"},
+      {"a closed shell fits nothing", closed.c_str(), "ShowTools(); String(calls.length)", "0"},
+  };
+  RunAll(cases, {"toolbar-script.js"});
+}
+
+TEST(ToolbarScript, EnablesOnlyADisabledButtonAndShowsHomeWithTheStartPageModule) {
+  const std::string setup = std::string(kToolbarButtons) +
+                            "var qvml__EmptyToolbar = false; var loaded = [];"
+                            "host.Modules = { IsModuleLoaded: function (n) { return loaded.indexOf(n) >= 0; } };"
+                            "host.Security = { SignedIn: true };";
+  const PageCase cases[] = {
+      {"enabling an enabled button keeps what the pointer shows", setup.c_str(),
+       "MouseOver(document.getElementById('button0')); EnableBack(); state('button0')", "true o toolbar-itemTextHilite"},
+      {"enabling a disabled button", setup.c_str(), "DisableBack(); EnableBack(); state('button0')",
+       "true n toolbar-itemText"},
+      {"disabling an enabled button", setup.c_str(), "DisableFront(); state('button1')",
+       "false d toolbar-itemTextDisable"},
+      {"signed in without the start page module there is no Home", setup.c_str(),
+       "EnableHome(); [qvml__HasHome(), state('button2')].join()", "false,false res toolbar-itemText"},
+      {"with the start page module Home can be enabled", setup.c_str(),
+       "loaded = ['startpage']; EnableHome(); [qvml__HasHome(), state('button2')].join()", "true,true n toolbar-itemText"},
+      {"the empty toolbar never enables Home", setup.c_str(),
+       "loaded = ['startpage']; qvml__EmptyToolbar = true; EnableHome(); state('button2')", "false res toolbar-itemText"},
+  };
+  RunAll(cases, {"toolbar-script.js"});
+}
+
 // The status bar's own script, from its page, over the fake page with the elements it reads and
 // a recording updates menu.
 TEST(StatusbarScript, GraysTheUpdateCheckWhileOffline) {
