@@ -291,10 +291,10 @@ TEST(ToolbarScript, OrdersFiltersAndFitsTheButtons) {
                        std::to_string(f.gap) + ", " + std::to_string(f.more) + "); [r.visible, r.more].join()";
     EXPECT_EQ(RunPage({"fit", "", expr.c_str(), ""}, {"toolbar-script.js"}), f.expected) << f.room << "/" << f.widths;
   }
-  // The More menu opens under its button, from the page's place on the screen.
+  // The More menu opens at its button's bottom, from the page's place on the screen.
   EXPECT_EQ(RunPage({"more", "", "var p = qvml__MoreMenuPlace({ x: 100, y: 40 }, 600, 28); p.x + ',' + p.y", ""},
                     {"toolbar-script.js"}),
-            "700,69");
+            "700,68");
 }
 
 // The fixed buttons as the page has them (a picture and a caption each), a host that records

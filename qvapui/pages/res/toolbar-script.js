@@ -313,8 +313,8 @@ if (document.addEventListener) {
   document.addEventListener("mousedown", qvml__NotePageOrigin, true);
 }
 
-// The More menu's place on the screen: under its button, from the button's left edge.
-function qvml__MoreMenuPlace(origin, left, bottom) { return { x: origin.x + left, y: origin.y + bottom + 1 }; }
+// The More menu's place on the screen: at its button's bottom, from the button's left edge.
+function qvml__MoreMenuPlace(origin, left, bottom) { return { x: origin.x + left, y: origin.y + bottom }; }
 
 function ShowMoreMenu(src, ev) {
   var menu = window.menuMore;  // the element's control, a page global by its id
@@ -323,7 +323,7 @@ function ShowMoreMenu(src, ev) {
   qvml__MoreMenuItems().forEach(function (item) { menu.AppendItem(0, item.title, item.id); });
   qvml__NotePageOrigin(ev);
   var origin = qvml__PageOrigin || { x: window.screenX, y: window.screenY };
-  var at = qvml__MoreMenuPlace(origin, ElementLeft(src), ElementTop(src) + src.offsetHeight);
+  var at = qvml__MoreMenuPlace(origin, ElementLeft(src), ElementBottom(src));
   menu.Track(at.x, at.y);
 }
 
