@@ -352,14 +352,19 @@ TEST(ToolbarScript, EnablesOnlyADisabledButtonAndShowsHomeWithTheStartPageModule
   RunAll(cases, {"toolbar-script.js"});
 }
 
+// The status bar page's own script (its inline script element); empty when the page has none.
+std::string StatusbarPageScript() {
+  const std::string page(PageSource("statusbar.html"));
+  const std::size_t open = page.find("<script>\n"), close = page.find("</script>", open);
+  if (open == std::string::npos || close == std::string::npos) return {};
+  return page.substr(open + 9, close - open - 9);
+}
+
 // The status bar's own script, from its page, over the fake page with the elements it reads and
 // a recording updates menu.
 TEST(StatusbarScript, GraysTheUpdateCheckWhileOffline) {
-  const std::string page(PageSource("statusbar.html"));
-  const std::size_t open = page.find("<script>\n"), close = page.find("</script>", open);
-  ASSERT_NE(open, std::string::npos);
-  ASSERT_NE(close, std::string::npos);
-  const std::string script = page.substr(open + 9, close - open - 9);
+  const std::string script = StatusbarPageScript();
+  ASSERT_FALSE(script.empty());
   const std::string fixture =
       "if (typeof setTimeout === 'undefined') globalThis.setTimeout = function () { return 1; };"
       "['connection-state', 'shell-status', 'update-label', 'updateimage', 'updates'].forEach(function (id) {"
@@ -399,6 +404,45 @@ TEST(StatusbarScript, GraysTheUpdateCheckWhileOffline) {
                               ".join(' ')")
                     .ToDisplayString(),
                 "Check() Properties()")
+          << c.what;
+    } catch (const com::ComError& e) {
+      ADD_FAILURE() << c.what << ": " << e.description();
+    }
+  }
+}
+
+// The progress indicator over a timer queue the case runs by hand.
+TEST(StatusbarScript, TurnsTheProgressIndicatorOffOnceTheLastTaskEnds) {
+  const std::string script = StatusbarPageScript();
+  ASSERT_FALSE(script.empty());
+  const std::string fixture =
+      "var timers = []; globalThis.setTimeout = function (f, ms) { timers.push({ f: f, ms: ms }); return timers.length; };"
+      "function tick() { var due = timers; timers = []; due.forEach(function (t) { t.f(); }); }"
+      "elements.push(El('div', { id: 'progress', className: 'statusbar-progress-off' }));"
+      "function shown() { return document.getElementById('progress').className.replace('statusbar-progress-', ''); }";
+  const struct {
+    const char* what;
+    const char* steps;
+    const char* expected;  // the indicator, the checks waiting, the pumps
+  } cases[] = {
+      {"shown", "ShowProgress();", "on,0,1"},
+      {"hidden: off at the next check, which stops", "ShowProgress(); HideProgress(); tick();", "off,0,2"},
+      {"hidden twice within the half second: one check turns it off", "ShowProgress(); HideProgress(); HideProgress(); tick();",
+       "off,0,2"},
+      // A task shown again before the check keeps the indicator on; the check comes back.
+      {"shown again before the check", "ShowProgress(); HideProgress(); ShowProgress(); tick();", "on,1,2"},
+      {"and hidden at last", "ShowProgress(); HideProgress(); ShowProgress(); tick(); HideProgress(); tick();", "off,0,3"},
+  };
+  for (const auto& c : cases) {
+    auto control = com::MakeObject<script::ScriptControl>();
+    control->SetLanguage("JavaScript");
+    try {
+      control->AddCode(FakePage());
+      control->AddCode(fixture);
+      control->AddCode(script);
+      EXPECT_EQ(control->Eval(std::string(c.steps) + " [shown(), timers.length, called('DoEvents').length].join()")
+                    .ToDisplayString(),
+                c.expected)
           << c.what;
     } catch (const com::ComError& e) {
       ADD_FAILURE() << c.what << ": " << e.description();
