@@ -346,6 +346,10 @@ TEST(ToolbarScript, EnablesOnlyADisabledButtonAndShowsHomeWithTheStartPageModule
        "EnableHome(); [qvml__HasHome(), state('button2')].join()", "false,false res toolbar-itemText"},
       {"with the start page module Home can be enabled", setup.c_str(),
        "loaded = ['startpage']; EnableHome(); [qvml__HasHome(), state('button2')].join()", "true,true n toolbar-itemText"},
+      {"a More choice clicks the module button of its number; 0 clicks nothing", setup.c_str(),
+       "Button('button4', true); document.getElementById('button4').setAttribute('command', 'quorvane://donors/list');"
+       " host.Shell.Navigate = rec('Navigate'); menuMore_Click(0); menuMore_Click(4); called('Navigate').join()",
+       "Navigate(quorvane://donors/list)"},
       {"the empty toolbar never enables Home", setup.c_str(),
        "loaded = ['startpage']; qvml__EmptyToolbar = true; EnableHome(); state('button2')", "false res toolbar-itemText"},
   };
