@@ -35,7 +35,8 @@ namespace {
 
 using com::Variant;
 
-// Shell: the theme, a closed shell, and the trace and status line, which go nowhere.
+// Shell: the theme, an open shell (the toolbar builds itself only in one), and the trace and
+// status line, which go nowhere.
 class ShellDouble final : public com::Object {
  public:
   const com::DispatchTable& Table() const override {
@@ -45,7 +46,7 @@ class ShellDouble final : public com::Object {
     return table;
   }
   std::string Theme() const { return theme; }
-  bool IsOpen() const { return false; }
+  bool IsOpen() const { return true; }
   void Trace(const Variant&, const Variant&) {}
   void SetStatusText(const Variant&, const Variant&) {}
   std::string theme = "default";

@@ -291,20 +291,84 @@ TEST(ToolbarScript, OrdersFiltersAndFitsTheButtons) {
                        std::to_string(f.gap) + ", " + std::to_string(f.more) + "); [r.visible, r.more].join()";
     EXPECT_EQ(RunPage({"fit", "", expr.c_str(), ""}, {"toolbar-script.js"}), f.expected) << f.room << "/" << f.widths;
   }
-  // The More menu opens under its button, from the page's place on the screen.
+  // The More menu opens at its button's bottom, from the page's place on the screen.
   EXPECT_EQ(RunPage({"more", "", "var p = qvml__MoreMenuPlace({ x: 100, y: 40 }, 600, 28); p.x + ',' + p.y", ""},
                     {"toolbar-script.js"}),
-            "700,69");
+            "700,68");
+}
+
+// The fixed buttons as the page has them (a picture and a caption each), a host that records
+// the toolbar's calls, and the theme's pictures named after their files.
+const char* const kToolbarButtons =
+    "function qvml__ThemeFile(app, name) { return 'T/' + name; }"
+    "function Button(id, enabled) {"
+    "  elements.push(El('span', { id: id, className: 'toolbar-itemNormal toolbar-button',"
+    "    attrs: { btnenabled: String(enabled), normal: 'n', over: 'o', disable: 'd' } }));"
+    "  elements.push(El('img', { id: id + 'img', src: 'res' }));"
+    "  elements.push(El('span', { id: id + 'txt', className: 'toolbar-itemText' })); }"
+    "['button0', 'button1', 'help', 'remdtools'].forEach(function (id) { Button(id, true); }); Button('button2', false);"
+    "host.Execute = rec('Execute'); host.Shell.Toolbar.Load = rec('Toolbar.Load'); host.Shell.Toolbar.Buttons = { Count: 0 };"
+    "function state(id) { var b = document.getElementById(id);"
+    "  return [b.getAttribute('btnenabled'), document.getElementById(id + 'img').src,"
+    "          document.getElementById(id + 'txt').className].join(' '); }";
+
+TEST(ToolbarScript, LoadsInAnOpenShellOnlyAndTheEmptyOneOnlyFitsAndDisables) {
+  const std::string closed = std::string(kToolbarButtons) + "var qvml__EmptyToolbar = false; host.Shell.IsOpen = false;";
+  const std::string open = std::string(kToolbarButtons) + "var qvml__EmptyToolbar = false; host.Shell.IsOpen = true;";
+  const std::string empty = std::string(kToolbarButtons) + "var qvml__EmptyToolbar = true; host.Shell.IsOpen = true;";
+  const char* load =
+      "ShowTools = rec('ShowTools'); InitToolbar();"
+      " state('button0') + ' / ' + calls.filter(function (c) { return /^(Execute|Toolbar|ShowTools)/.test(c); }).join(' ')";
+  const PageCase cases[] = {
+      {"a closed shell: the page is left as it is", closed.c_str(), load, "true res toolbar-itemText / "},
+      {"an open shell: pictures, navigation off, the modules' say, the fitting, then the host", open.c_str(), load,
+       "false T/back-disabled.gif toolbar-itemTextDisable / Execute(*toolbar) ShowTools() Toolbar.Load()"},
+      {"the empty toolbar asks nobody: pictures, the fitting, navigation off", empty.c_str(), load,
+       "false T/back-disabled.gif toolbar-itemTextDisable / ShowTools()"},
+      {"a closed shell fits nothing", closed.c_str(), "ShowTools(); String(calls.length)", "0"},
+  };
+  RunAll(cases, {"toolbar-script.js"});
+}
+
+TEST(ToolbarScript, EnablesOnlyADisabledButtonAndShowsHomeWithTheStartPageModule) {
+  const std::string setup = std::string(kToolbarButtons) +
+                            "var qvml__EmptyToolbar = false; var loaded = [];"
+                            "host.Modules = { IsModuleLoaded: function (n) { return loaded.indexOf(n) >= 0; } };"
+                            "host.Security = { SignedIn: true };";
+  const PageCase cases[] = {
+      {"enabling an enabled button keeps what the pointer shows", setup.c_str(),
+       "MouseOver(document.getElementById('button0')); EnableBack(); state('button0')", "true o toolbar-itemTextHilite"},
+      {"enabling a disabled button", setup.c_str(), "DisableBack(); EnableBack(); state('button0')",
+       "true n toolbar-itemText"},
+      {"disabling an enabled button", setup.c_str(), "DisableFront(); state('button1')",
+       "false d toolbar-itemTextDisable"},
+      {"signed in without the start page module there is no Home", setup.c_str(),
+       "EnableHome(); [qvml__HasHome(), state('button2')].join()", "false,false res toolbar-itemText"},
+      {"with the start page module Home can be enabled", setup.c_str(),
+       "loaded = ['startpage']; EnableHome(); [qvml__HasHome(), state('button2')].join()", "true,true n toolbar-itemText"},
+      {"a More choice clicks the module button of its number; 0 clicks nothing", setup.c_str(),
+       "Button('button4', true); document.getElementById('button4').setAttribute('command', 'quorvane://donors/list');"
+       " host.Shell.Navigate = rec('Navigate'); menuMore_Click(0); menuMore_Click(4); called('Navigate').join()",
+       "Navigate(quorvane://donors/list)"},
+      {"the empty toolbar never enables Home", setup.c_str(),
+       "loaded = ['startpage']; qvml__EmptyToolbar = true; EnableHome(); state('button2')", "false res toolbar-itemText"},
+  };
+  RunAll(cases, {"toolbar-script.js"});
+}
+
+// The status bar page's own script (its inline script element); empty when the page has none.
+std::string StatusbarPageScript() {
+  const std::string page(PageSource("statusbar.html"));
+  const std::size_t open = page.find("<script>\n"), close = page.find("</script>", open);
+  if (open == std::string::npos || close == std::string::npos) return {};
+  return page.substr(open + 9, close - open - 9);
 }
 
 // The status bar's own script, from its page, over the fake page with the elements it reads and
 // a recording updates menu.
 TEST(StatusbarScript, GraysTheUpdateCheckWhileOffline) {
-  const std::string page(PageSource("statusbar.html"));
-  const std::size_t open = page.find("<script>\n"), close = page.find("</script>", open);
-  ASSERT_NE(open, std::string::npos);
-  ASSERT_NE(close, std::string::npos);
-  const std::string script = page.substr(open + 9, close - open - 9);
+  const std::string script = StatusbarPageScript();
+  ASSERT_FALSE(script.empty());
   const std::string fixture =
       "if (typeof setTimeout === 'undefined') globalThis.setTimeout = function () { return 1; };"
       "['connection-state', 'shell-status', 'update-label', 'updateimage', 'updates'].forEach(function (id) {"
@@ -344,6 +408,45 @@ TEST(StatusbarScript, GraysTheUpdateCheckWhileOffline) {
                               ".join(' ')")
                     .ToDisplayString(),
                 "Check() Properties()")
+          << c.what;
+    } catch (const com::ComError& e) {
+      ADD_FAILURE() << c.what << ": " << e.description();
+    }
+  }
+}
+
+// The progress indicator over a timer queue the case runs by hand.
+TEST(StatusbarScript, TurnsTheProgressIndicatorOffOnceTheLastTaskEnds) {
+  const std::string script = StatusbarPageScript();
+  ASSERT_FALSE(script.empty());
+  const std::string fixture =
+      "var timers = []; globalThis.setTimeout = function (f, ms) { timers.push({ f: f, ms: ms }); return timers.length; };"
+      "function tick() { var due = timers; timers = []; due.forEach(function (t) { t.f(); }); }"
+      "elements.push(El('div', { id: 'progress', className: 'statusbar-progress-off' }));"
+      "function shown() { return document.getElementById('progress').className.replace('statusbar-progress-', ''); }";
+  const struct {
+    const char* what;
+    const char* steps;
+    const char* expected;  // the indicator, the checks waiting, the pumps
+  } cases[] = {
+      {"shown", "ShowProgress();", "on,0,1"},
+      {"hidden: off at the next check, which stops", "ShowProgress(); HideProgress(); tick();", "off,0,2"},
+      {"hidden twice within the half second: one check turns it off", "ShowProgress(); HideProgress(); HideProgress(); tick();",
+       "off,0,2"},
+      // A task shown again before the check keeps the indicator on; the check comes back.
+      {"shown again before the check", "ShowProgress(); HideProgress(); ShowProgress(); tick();", "on,1,2"},
+      {"and hidden at last", "ShowProgress(); HideProgress(); ShowProgress(); tick(); HideProgress(); tick();", "off,0,3"},
+  };
+  for (const auto& c : cases) {
+    auto control = com::MakeObject<script::ScriptControl>();
+    control->SetLanguage("JavaScript");
+    try {
+      control->AddCode(FakePage());
+      control->AddCode(fixture);
+      control->AddCode(script);
+      EXPECT_EQ(control->Eval(std::string(c.steps) + " [shown(), timers.length, called('DoEvents').length].join()")
+                    .ToDisplayString(),
+                c.expected)
           << c.what;
     } catch (const com::ComError& e) {
       ADD_FAILURE() << c.what << ": " << e.description();

@@ -107,29 +107,35 @@ function qvml__RefitToolbar() {
   if (!qvml__EmptyToolbar && gButtons.length > 0 && qvml__TbShellOpen()) ShowTools();
 }
 
+// The empty toolbar (no module buttons apply) only takes its pictures, fits and disables the
+// navigation; the toolbar waits for an open shell, which loads it again once open.
 function InitToolbar() {
+  if (qvml__EmptyToolbar) {
+    qvml__LoadThemePictures();
+    ShowTools();
+    DisableBack(); DisableFront(); DisableHome();
+    return;
+  }
+  if (!qvml__TbShellOpen()) return;
   qvml__LoadThemePictures();
   DisableBack(); DisableFront(); DisableHome();
-  if (!qvml__TbShellOpen() && !qvml__EmptyToolbar) { ShowTools(); return; }
   try { window.external.Execute("*toolbar"); } catch (e) { }
   gButtons = [];
-  if (!qvml__EmptyToolbar) {
-    var model = 0;
-    try { model = window.external.Security.SecurityModel; } catch (e) { }
-    var shown = qvml__ShownToolbarButtons(qvml__OrderToolbarButtons(qvml__ToolbarCollection()), model,
-                                          function (a) { return window.external.Security.IsAllowed(a); });
-    shown.forEach(function (b) {
-      var slot = qvml__Tb("tb" + (index - 2));
-      if (!slot) return;
-      slot.textContent = "";
-      slot.appendChild(qvml__MakeButton("button" + index, index, String(b.Title), b.ImageUp, String(b.Action)));
-      var made = qvml__Tb("button" + index);
-      made.setAttribute("normal", b.ImageUp); made.setAttribute("over", b.ImageOver);
-      made.setAttribute("disable", b.ImageDisabled);
-      gButtons.push({ number: index, title: String(b.Title) });
-      index++;
-    });
-  }
+  var model = 0;
+  try { model = window.external.Security.SecurityModel; } catch (e) { }
+  var shown = qvml__ShownToolbarButtons(qvml__OrderToolbarButtons(qvml__ToolbarCollection()), model,
+                                        function (a) { return window.external.Security.IsAllowed(a); });
+  shown.forEach(function (b) {
+    var slot = qvml__Tb("tb" + (index - 2));
+    if (!slot) return;
+    slot.textContent = "";
+    slot.appendChild(qvml__MakeButton("button" + index, index, String(b.Title), b.ImageUp, String(b.Action)));
+    var made = qvml__Tb("button" + index);
+    made.setAttribute("normal", b.ImageUp); made.setAttribute("over", b.ImageOver);
+    made.setAttribute("disable", b.ImageDisabled);
+    gButtons.push({ number: index, title: String(b.Title) });
+    index++;
+  });
   gInitialButtonVisibleCount = gButtons.length;
   ShowTools();
   try { window.external.Shell.Toolbar.Load(""); } catch (e) { }
@@ -159,6 +165,7 @@ function qvml__ButtonRoom(panel) {
 }
 
 function ShowTools() {
+  if (!qvml__TbShellOpen()) return;
   var panel = qvml__Tb("toolspanel"), count = qvml__EmptyToolbar ? 0 : gButtons.length;
   var collectionCount = qvml__ToolbarCollection().length;
   // Every button and More shown once, to take their real widths.
@@ -220,6 +227,7 @@ function EnableButton(btn, enable) {
   if (!btn) return;
   var text = qvml__Tb(btn.id + "txt"), img = qvml__Tb(btn.id + "img");
   if (enable) {
+    if (qvml__ButtonEnabled(btn)) return;  // an enabled button keeps its picture and caption as they are
     btn.setAttribute("btnenabled", "true");
     if (img && btn.getAttribute("normal")) img.src = btn.getAttribute("normal");
     if (text) text.className = "toolbar-itemText";
@@ -233,13 +241,8 @@ function EnableButton(btn, enable) {
 
 function EnableBack() { EnableButton(qvml__Tb("button0"), true); }
 function EnableFront() { EnableButton(qvml__Tb("button1"), true); }
-// The application's start page is its home: served by a "startpage" module or by the
-// application's provider (the host enables Home while someone is signed in and elsewhere).
-function qvml__HasHome() {
-  if (qvml__ModuleLoaded("startpage")) return true;
-  try { return !!window.external.Security.SignedIn; }
-  catch (e) { return false; }
-}
+// Home is the start page module's: without it there is no Home button.
+function qvml__HasHome() { return qvml__ModuleLoaded("startpage"); }
 function EnableHome() { if (qvml__HasHome() && !qvml__EmptyToolbar) EnableButton(qvml__Tb("button2"), true); }
 function DisableBack() { EnableButton(qvml__Tb("button0"), false); }
 function DisableFront() { EnableButton(qvml__Tb("button1"), false); }
@@ -310,8 +313,8 @@ if (document.addEventListener) {
   document.addEventListener("mousedown", qvml__NotePageOrigin, true);
 }
 
-// The More menu's place on the screen: under its button, from the button's left edge.
-function qvml__MoreMenuPlace(origin, left, bottom) { return { x: origin.x + left, y: origin.y + bottom + 1 }; }
+// The More menu's place on the screen: at its button's bottom, from the button's left edge.
+function qvml__MoreMenuPlace(origin, left, bottom) { return { x: origin.x + left, y: origin.y + bottom }; }
 
 function ShowMoreMenu(src, ev) {
   var menu = window.menuMore;  // the element's control, a page global by its id
@@ -320,7 +323,7 @@ function ShowMoreMenu(src, ev) {
   qvml__MoreMenuItems().forEach(function (item) { menu.AppendItem(0, item.title, item.id); });
   qvml__NotePageOrigin(ev);
   var origin = qvml__PageOrigin || { x: window.screenX, y: window.screenY };
-  var at = qvml__MoreMenuPlace(origin, ElementLeft(src), ElementTop(src) + src.offsetHeight);
+  var at = qvml__MoreMenuPlace(origin, ElementLeft(src), ElementBottom(src));
   menu.Track(at.x, at.y);
 }
 
