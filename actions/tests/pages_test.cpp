@@ -130,8 +130,8 @@ TEST_F(ActionPagesTest, EveryPageCompilesAndDefinesWhatItsButtonsCall) {
       {"history.htm", {"init"}, {}},
       {"action.htm", {"init", "edit", "closeWindow"}, {}},
       {"notifications.htm", {"init", "closeWindow"}, {}},
-      {"titlebar-overview-actions.htm", {}, {}},
-      {"titlebar-standard-actions.htm", {"go"}, {}},
+      {"titlebar-overview-actions.htm", {"SetTitleText"}, {}},
+      {"titlebar-standard-actions.htm", {"go", "SetTitleText"}, {}},
       {"dialog-edit-event.htm", {"init", "ok", "closeDialog"}, {"action"}},
       {"dialog-edit-task.htm", {"init", "ok", "closeDialog"}, {"action"}},
   };

@@ -13,6 +13,7 @@
 #include "com/late.h"
 #include "com/strings.h"
 #include "web/browser.h"
+#include "web/headless.h"
 #include "win/queue.h"
 #include "win/window.h"
 
@@ -139,12 +140,23 @@ com::Status Panel::Load(const std::string& url) {
   return page->Navigate(url, {});
 }
 
+// A page of the headless engine that no definition stands behind: an empty document that runs
+// no script, as every page is when the program runs without a display.
+static bool IsScriptlessPage(const WebPanel& panel) {
+  const auto* headless = dynamic_cast<const web::HeadlessEngine*>(web::CurrentBrowserEngine());
+  return headless && !headless->FindPage(panel.Url());
+}
+
 com::Status Panel::SetTitle(const std::string& title) {
   title_ = title;
   WebPanel* bar = ShellPanel(Pane::TitleBar);
   if (!bar) return com::E_UNEXPECTED;
+  // The desktop engine loads the panes' pages on its own time: a title bar page that has not
+  // come yet has no script to ask, and shows its own heading when it comes.
+  if (!bar->HasLoaded()) return com::S_OK;
   com::Variant arg{title};
-  return bar->CallScript("SetTitleText", std::span(&arg, 1));
+  const com::HRESULT hr = bar->CallScript("SetTitleText", std::span(&arg, 1));
+  return hr == com::DISP_E_UNKNOWNNAME && IsScriptlessPage(*bar) ? com::S_OK : hr;
 }
 
 com::WithStatus<com::ComPtr<com::IDispatch>> Panel::NavBar() const {

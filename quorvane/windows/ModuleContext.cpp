@@ -149,8 +149,9 @@ com::Status ModuleContext::LoadPanel(std::int32_t from, const std::string& file,
   Panel* panel = MainPanel();
   if (!panel) return com::E_UNEXPECTED;
   Frame().SetTitlebarVisible(showTitle);
+  // A title bar page that cannot take the title (no "SetTitleText", or no page at all) fails the load.
   com::HRESULT hr = panel->SetTitle("").hr;
-  if (com::Failed(hr) && hr != com::DISP_E_UNKNOWNNAME) return hr;  // a bar without the function has no say
+  if (com::Failed(hr)) return hr;
   // Only a navigation bar this call loaded stays.
   if (!navbarLoaded_) Frame().SetNavbarVisible(false);
   Frame().Arrange();

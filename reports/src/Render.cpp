@@ -195,13 +195,8 @@ const ReportEngine::Window& ReportEngine::WindowAt(std::int32_t first) {
 }
 
 void ReportEngine::TitlePage(const std::string& caption) {
-  // A shell without a page fails the render; a page whose title bar shows no title (the pane
-  // hidden, or a page without the title script) keeps none, and the report is still shown.
-  const com::Variant page = com::Get(host::Shell(), "Page");
-  try {
-    com::Put(page, "Title", caption);
-  } catch (const com::ComError&) {
-  }
+  // A shell without a page, or a title bar that cannot take the title, fails the render.
+  com::Put(com::Get(host::Shell(), "Page"), "Title", caption);
 }
 
 std::filesystem::path ReportEngine::ThemeFolder() {

@@ -1149,28 +1149,31 @@ TEST_F(EngineTest, ASectionRenderTitlesThePageAndRefusesAnIncompleteView) {
   EXPECT_EQ(e->RenderReportRTF(buffer, err, 1, 1), 1);
   EXPECT_EQ(err.ToString(), "No records to display");
   EXPECT_EQ(buffer.ToString(), "kept");
-  // A page whose title bar takes no title renders all the same; a shell without a page to
-  // title fails either render.
-  auto untitled = com::MakeObject<Fake>("Page");
-  untitled->On("put:Title", [](std::span<com::Variant>) -> com::Variant { throw com::ComError(com::DISP_E_UNKNOWNNAME); });
-  app->Child("Shell")->On("Page", [&](std::span<com::Variant>) {
-    return com::Variant(static_cast<com::IDispatch*>(untitled.get()));
-  });
-  EXPECT_EQ(Sections(*e, buffer, err, 1, 1), 0) << err.ToString();
+  // A title bar that cannot take the title fails either render, as a shell without a page to
+  // title does; the buffer keeps what it held.
   auto grid = Grid();
   e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
-  EXPECT_NO_THROW(e->RenderReport(1, 1));
-  buffer = com::Variant("kept");
-  app->Child("Shell")->On("Page", [](std::span<com::Variant>) -> com::Variant {
-    throw com::ComError(com::E_FAIL, "Shell", "There is no page.");
+  auto untitled = com::MakeObject<Fake>("Page");
+  untitled->On("put:Title", [](std::span<com::Variant>) -> com::Variant {
+    throw com::ComError(com::DISP_E_UNKNOWNNAME, "Page", "The title bar cannot show a title.");
   });
-  for (const bool list : {false, true}) {
-    try {
-      if (list) e->RenderReport(1, 1);
-      else Sections(*e, buffer, err, 1, 1);
-      ADD_FAILURE() << (list ? "the list" : "the sections") << " rendered without a page";
-    } catch (const com::ComError& x) {
-      EXPECT_EQ(x.description(), "There is no page.");
+  const Fake::Fn pages[] = {
+      [&](std::span<com::Variant>) { return com::Variant(static_cast<com::IDispatch*>(untitled.get())); },
+      [](std::span<com::Variant>) -> com::Variant { throw com::ComError(com::E_FAIL, "Shell", "There is no page."); },
+  };
+  const char* failures[] = {"The title bar cannot show a title.", "There is no page."};
+  for (std::size_t p = 0; p < std::size(pages); ++p) {
+    app->Child("Shell")->On("Page", pages[p]);
+    for (const bool list : {false, true}) {
+      buffer = com::Variant("kept");
+      try {
+        if (list) e->RenderReport(1, 1);
+        else Sections(*e, buffer, err, 1, 1);
+        ADD_FAILURE() << (list ? "the list" : "the sections") << " rendered: " << failures[p];
+      } catch (const com::ComError& x) {
+        EXPECT_EQ(x.description(), failures[p]);
+      }
+      EXPECT_EQ(buffer.ToString(), "kept");
     }
   }
   EXPECT_EQ(buffer.ToString(), "kept");

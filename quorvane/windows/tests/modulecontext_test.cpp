@@ -4,6 +4,7 @@
 #include "windows/ErrorWindow.h"
 #include "windows/HostWindow.h"
 #include "windows/ModuleContext.h"
+#include "shell/Panels.h"
 #include "shell/ShellFrame.h"
 #include "shell/ShellObject.h"
 #include "ShellTestSupport.h"
@@ -46,6 +47,17 @@ class ModuleContextTest : public ShellFixture {
         "QUORVANE_1_12.ControlCollection", *com::ParseGuid("{6A1F3C20-8B44-4D7E-9A51-2C0E7D3B4F98}"));
     context = com::MakeObject<ModuleContext>("donor");
     ctx = Variant(com::ComPtr<com::IDispatch>(context.get()));
+    engine->RegisterPage("res://qvapui.dll/pageheader", TitleBar());
+  }
+
+  // A title bar page that takes the title, recording each one it is given.
+  web::PageDefinition TitleBar() {
+    web::PageDefinition page;
+    page.functions["SetTitleText"] = [this](web::PageCall& c) {
+      titles.push_back(c.Arg(0).ToString());
+      return Variant();
+    };
+    return page;
   }
 
   // The last URL a pane's control was asked to show.
@@ -57,6 +69,7 @@ class ModuleContextTest : public ShellFixture {
 
   com::ComPtr<ModuleContext> context;
   Variant ctx;
+  std::vector<std::string> titles;
 };
 
 TEST_F(ModuleContextTest, FilesResolveByWhereTheyComeFrom) {
@@ -127,6 +140,47 @@ TEST_F(ModuleContextTest, APanelKeepsTheNavigationBarOnlyWhenTheSameCallLoadedOn
   com::Call(ctx, "LoadPanel", uiURL, "res://donorui.dll/HTML/gifts.htm", "not a boolean");
   EXPECT_FALSE(Frame().IsNavbarVisible());
   EXPECT_TRUE(Frame().IsTitlebarVisible()) << "a value that does not convert shows it";
+}
+
+// The shell's title bar as it opened: a page with the title function, one without, and one
+// still loading (nothing to ask yet: it shows its own heading when it comes); and a page the
+// headless engine has no script for, as every page is when the program runs without a display.
+TEST_F(ModuleContextTest, APanelLoadsOnlyWhenItsTitleBarTakesTheClearedTitle) {
+  web::PageDefinition withoutTitle, loading;
+  loading.loadTurns = web::kLoadNever;
+  struct Case {
+    const char* name;
+    web::PageDefinition titleBar;
+    com::HRESULT answer;
+    std::vector<std::string> titles;  // what the bar was given
+    const char* scriptless = nullptr;  // a title bar without a script loaded after the opening
+  } cases[] = {
+      {"with SetTitleText", TitleBar(), com::S_OK, {""}},
+      {"without SetTitleText", withoutTitle, com::DISP_E_UNKNOWNNAME, {}},
+      {"still loading", loading, com::S_OK, {}},
+      {"without a script at all", TitleBar(), com::S_OK, {}, "file:///opt/benivo/Cache/donor/titlebar.htm"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine->RegisterPage("res://qvapui.dll/pageheader", c.titleBar);
+    OpenedShell();
+    if (c.scriptless) {
+      com::Call(ctx, "LoadTitlebar", uiURL, c.scriptless, 30);
+      engine->Turn(3);
+    }
+    MainPanel()->SetTitle("Gifts");
+    titles.clear();
+    const std::string before = Shown(Pane::MainPage);
+    EXPECT_EQ(Outcome([&] { com::Call(ctx, "LoadPanel", uiModule, "gifts.htm"); }), c.answer);
+    EXPECT_EQ(MainPanel()->Title(), "") << "the page's title is cleared either way";
+    EXPECT_EQ(titles, c.titles);
+    if (com::Succeeded(c.answer)) {
+      EXPECT_EQ(Shown(Pane::MainPage), "res://donorui.dll/HTML/gifts.htm");
+    } else {
+      EXPECT_EQ(Shown(Pane::MainPage), before) << "a failed load navigates nothing";
+    }
+    Restart();
+  }
 }
 
 TEST_F(ModuleContextTest, TheBarsAndMenusLoadIntoTheirPanes) {
