@@ -71,12 +71,12 @@ TEST_F(GrantTest, GiftFiguresBreakTiesByPaymentIdAndLeaveDeletedGiftsOut) {
   for (; !rows.AtEnd(); rows.MoveNext())
     listed.push_back(rows.Value("paymentId").ToDisplayString() + ":" + rows.Value("creditamount").ToDisplayString() + ":" +
                      (rows.Value("PaymentReceived").ToDouble() != 0 ? "in" : "due"));
-  const auto hand = Rows("SELECT p.id, p.actualAmount FROM donor_gifts g INNER JOIN donor_gifts_payments p ON g.id = p.giftId "
+  const auto hand = Rows("SELECT p.id, p.actualAmount, p.actualDate FROM donor_gifts g INNER JOIN donor_gifts_payments p ON g.id = p.giftId "
                          "WHERE g.FKGrantId = " + std::to_string(grant) + " AND g.deleted = 0 "
                          "ORDER BY g.created DESC, g.id DESC, p.expectedDate DESC");
   std::vector<std::string> expected;
   for (const auto& row : hand)
-    expected.push_back(row[0] + ":" + (row[1] == "NULL" ? "" : row[1]) + ":" + (row[1] == "NULL" ? "due" : "in"));
+    expected.push_back(row[0] + ":" + row[1] + ":" + (row[2] == "NULL" ? "due" : "in"));
   std::sort(listed.begin(), listed.end());
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(listed, expected);
@@ -88,6 +88,31 @@ TEST_F(GrantTest, GiftFiguresBreakTiesByPaymentIdAndLeaveDeletedGiftsOut) {
   auto fresh = com::MakeObject<cGrant>();
   EXPECT_FALSE(fresh->GiftFigure<cGrant::kHasDonations>().ToBool());
   EXPECT_TRUE(fresh->GiftFigure<cGrant::kRecordSet>().IsNothing());
+}
+
+// The figures and the rows the page lists are one read: a gift that comes in after the first
+// read of either shows in neither, whichever was read first.
+TEST_F(GrantTest, TheFiguresAndTheListedRowsShowTheGiftsOfTheFirstRead) {
+  for (const bool rowsFirst : {false, true}) {
+    const std::int32_t donor = InsertDonor("Arts Council");
+    const std::int32_t grant = InsertGrant(donor, rowsFirst ? "Roof" : "Mural");
+    InsertGift(grant, donor, false, 100, kMarch5, 0);
+    const std::int32_t pledge = InsertGift(grant, donor, true, 40, 0, kMarch5 + 7);
+    auto g = com::MakeObject<cGrant>();
+    g->SetId(Variant(grant));
+    if (rowsFirst) g->GiftFigure<cGrant::kRecordSet>();
+    else g->GiftFigure<cGrant::kReceived>();
+    InsertGift(grant, donor, false, 500, kMarch5 + 1, 0);
+    AddPayment(pledge, 60, 0, kMarch5 + 2);
+    EXPECT_EQ(g->GiftFigure<cGrant::kReceived>().ToDouble(), 100) << rowsFirst;
+    EXPECT_EQ(g->GiftFigure<cGrant::kNumber>().ToInt32(), 1) << rowsFirst;
+    EXPECT_EQ(g->GiftFigure<cGrant::kPledged>().ToDouble(), 40) << rowsFirst;
+    EXPECT_EQ(g->GiftFigure<cGrant::kNext>().ToDate().days, kMarch5 + 7) << rowsFirst;
+    ado::RowReader rows(g->GiftFigure<cGrant::kRecordSet>(), false);
+    std::size_t listed = 0;
+    for (; !rows.AtEnd(); rows.MoveNext()) ++listed;
+    EXPECT_EQ(listed, 2u) << rowsFirst;
+  }
 }
 
 // The donor's figures read the gift figures of all the donor's grants in one statement and
