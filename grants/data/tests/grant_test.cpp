@@ -182,6 +182,12 @@ TEST_F(GrantTest, SearchJoinsTheStatusTypeFiltersByStateAndQuotesTheWords) {
   active->Field("State") = Variant(std::int32_t{2});
   EXPECT_EQ(com::Get(manage->GetGrantsBySearch(Variant(active.get())), "Count").ToInt32(), 1);
   EXPECT_EQ(com::Get(manage->GetGrants(Variant(other)), "Count").ToInt32(), 1);
+  // A grant removed from the list goes to its deleted items and leaves the counts.
+  com::Call(all, "Remove", std::int32_t{1});
+  EXPECT_EQ(com::Get(com::Get(all, "DeletedItems"), "Count").ToInt32(), 1);
+  EXPECT_EQ(com::Get(all, "ActiveGrants").ToInt32(), 0);
+  EXPECT_EQ(com::Get(all, "OpenGrants").ToInt32(), 2);
+  EXPECT_EQ(com::Get(all, "ClosedGrants").ToInt32(), 0);
   EXPECT_TRUE(unexpected.empty()) << unexpected[0];
 }
 
