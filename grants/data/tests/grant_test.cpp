@@ -115,6 +115,36 @@ TEST_F(GrantTest, TheFiguresAndTheListedRowsShowTheGiftsOfTheFirstRead) {
   }
 }
 
+// A gift read that fails ends the donor's figures at the grant whose figures were wanted: the
+// grants before it are counted, the rest not.
+TEST_F(GrantTest, AFailingGiftReadLeavesTheDonorsFiguresWhereTheWalkStood) {
+  struct Case {
+    bool firstRead;  // the first grant read its figures before the read fails
+    Variant grants;
+  } cases[] = {{false, {}}, {true, {}}};
+  for (Case& c : cases) {
+    const std::int32_t donor = InsertDonor(c.firstRead ? "Mill Trust" : "Arts Council");
+    const std::int32_t mural = InsertGrant(donor, "A mural", 4, 400);
+    InsertGrant(donor, "B roof", 4, 300);
+    InsertGift(mural, donor, false, 100, kMarch5, 0);
+    c.grants = manage->GetGrants(Variant(donor));
+    if (c.firstRead) G(com::Call(c.grants, "ItemByKey", std::to_string(mural))).GiftFigure<cGrant::kReceived>();
+  }
+  Sql("DROP TABLE donor_gifts_payments");
+  for (const Case& c : cases) {
+    auto parent = com::MakeObject<Fake>("Donor");
+    parent->Set("Grants", c.grants);
+    auto s = com::MakeObject<DonorGrantStats>();
+    Variant p(parent.get());
+    s->OnNew(p);
+    EXPECT_THROW(s->OnInvoke(), com::ComError) << c.firstRead;
+    EXPECT_EQ(s->Get<DonorGrantStats::kNumberGrants>().ToInt32(), c.firstRead ? 2 : 1) << c.firstRead;
+    EXPECT_EQ(s->Get<DonorGrantStats::kTotalRequested>().ToDouble(), c.firstRead ? 1000 : 500) << c.firstRead;
+    EXPECT_EQ(s->Get<DonorGrantStats::kTotalAwarded>().ToDouble(), c.firstRead ? 700 : 400) << c.firstRead;
+    EXPECT_EQ(s->Get<DonorGrantStats::kTotalReceived>().ToDouble(), c.firstRead ? 100 : 0) << c.firstRead;
+  }
+}
+
 // The donor's figures read the gift figures of all the donor's grants in one statement and
 // hand each grant its own, the same as each grant reads alone; a grant that read its figures
 // already keeps them.
