@@ -80,12 +80,19 @@ void DonorGrantStats::LoadStats() {
   };
   const auto count = [this](int f) { figures_[f] = Variant(com::VarAdd(figures_[f], Variant(std::int32_t{1})).ToInt32()); };
   const Variant grants = com::Get(parent_, "Grants");
-  ReadFiguresOfGrants(grants);
+  // The gift figures are read for all the grants when the first grant that has none is met, so
+  // a failing read ends the walk where a read of that grant's own would.
+  bool read = false;
   com::ForEach(grants, [&](const Variant& g) {
     count(kNumberGrants);
     const Variant awarded = com::Get(g, "awardedAmount");
     add(kTotalRequested, com::Get(g, "requestedAmount"));
     add(kTotalAwarded, awarded);
+    if (auto* grant = g.IsObject() ? dynamic_cast<cGrant*>(g.RawDispatch()) : nullptr;
+        !read && grant && !grant->FiguresLoaded()) {
+      read = true;
+      ReadFiguresOfGrants(grants);
+    }
     add(kTotalReceived, com::Get(g, "receivedAmount"));
     if (Day(com::Get(g, "submittedDate")) != 0) count(kNumberSubmitted);
     const Variant typeValue = com::Get(g, "StatusType");

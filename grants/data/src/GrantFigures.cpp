@@ -1,10 +1,9 @@
 // The figures of a grant's gifts and its next task (see grantsdata/Grant.h).
 //
-// The figures are the engine's one aggregate over the payment rows of the grant's gifts
-// (kit/GiftFigures.h); the rows themselves, which the pages list, are read only when the record
-// set is asked for, and kept standing on their first row. Both are set, and counted as loaded,
-// only when their statement succeeded: a failing query reaches the reader and the next read tries
-// again. A Null amount counts as 0 and a Null date as no date.
+// The figures are folded (kit/GiftFigures.h) over the payment rows of the grant's gifts that the
+// pages list, read once and kept standing on their first row. They are set, and counted as
+// loaded, only when their statement succeeded: a failing query reaches the reader and the next
+// read tries again. A Null amount counts as 0 and a Null date as no date.
 #include "ado/row_reader.h"
 #include "com/convert.h"
 #include "com/late.h"
@@ -21,14 +20,39 @@ namespace grants {
 using com::Variant;
 
 void cGrant::LoadDonationStats() {
-  if (figuresLoaded_) return;
+  if (!figuresLoaded_) ReadDonations();
+}
+
+Variant cGrant::DonationRecordSet() {
+  if (!recordSetLoaded_) ReadDonations();
+  return figures_[kRecordSet];
+}
+
+// One statement gives the rows the pages list and, folded over them, the figures, so both show
+// the gifts as they stood at the first read. Figures a donor's read handed over already stay.
+void cGrant::ReadDonations() {
   kit::GiftFigures f;
+  Variant recordSet = Variant::Nothing();
   if (const std::int32_t id = Int("Id"); id > 0) {
-    const std::int32_t ids[] = {id};
-    const auto read = kit::ReadGiftFigures("FKGrantId", ids);
-    if (const auto found = read.find(id); found != read.end()) f = found->second;
+    const Variant rs = com::Call(kit::Document(), "GetDataSet",
+                                 kit::GiftPaymentRowsSql("FKGrantId", id, benivo::modCommon::IsSqlServerDocument(), false));
+    ado::RowReader rows(rs, false);
+    if (rows.HasRecordset() && !rows.AtEnd()) {
+      if (!figuresLoaded_) {
+        const std::size_t actual = rows.Column("actualDate"), amount = rows.Column("creditamount"),
+                          expected = rows.Column("expectedDate"), expectedAmount = rows.Column("expectedAmount"),
+                          pledge = rows.Column("pledge");
+        for (; !rows.AtEnd(); rows.MoveNext())
+          kit::AddPayment(f, rows.Value(actual), rows.Value(amount), rows.Value(expected), rows.Value(expectedAmount),
+                          rows.Value(pledge));
+      }
+      com::Call(rs, "MoveFirst");
+      recordSet = rs;
+    }
   }
-  SetFigures(f);
+  if (!figuresLoaded_) SetFigures(f);
+  figures_[kRecordSet] = recordSet;
+  recordSetLoaded_ = true;
 }
 
 void cGrant::SetFigures(const kit::GiftFigures& f) {
@@ -45,23 +69,6 @@ void cGrant::SetFigures(const kit::GiftFigures& f) {
   figures_[kLast] = Variant(f.lastPledgePayment);
   figures_[kNext] = Variant(f.nextPaymentDue);
   figuresLoaded_ = true;
-}
-
-Variant cGrant::DonationRecordSet() {
-  if (recordSetLoaded_) return figures_[kRecordSet];
-  Variant recordSet = Variant::Nothing();
-  if (const std::int32_t id = Int("Id"); id > 0) {
-    const Variant rs = com::Call(kit::Document(), "GetDataSet",
-                                 kit::GiftPaymentRowsSql("FKGrantId", id, benivo::modCommon::IsSqlServerDocument(), false));
-    ado::RowReader rows(rs, false);
-    if (rows.HasRecordset() && !rows.AtEnd()) {
-      com::Call(rs, "MoveFirst");
-      recordSet = rs;
-    }
-  }
-  figures_[kRecordSet] = recordSet;
-  recordSetLoaded_ = true;
-  return recordSet;
 }
 
 std::string cGrant::NextTaskString() const {

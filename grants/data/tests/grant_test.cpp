@@ -71,12 +71,12 @@ TEST_F(GrantTest, GiftFiguresBreakTiesByPaymentIdAndLeaveDeletedGiftsOut) {
   for (; !rows.AtEnd(); rows.MoveNext())
     listed.push_back(rows.Value("paymentId").ToDisplayString() + ":" + rows.Value("creditamount").ToDisplayString() + ":" +
                      (rows.Value("PaymentReceived").ToDouble() != 0 ? "in" : "due"));
-  const auto hand = Rows("SELECT p.id, p.actualAmount FROM donor_gifts g INNER JOIN donor_gifts_payments p ON g.id = p.giftId "
+  const auto hand = Rows("SELECT p.id, p.actualAmount, p.actualDate FROM donor_gifts g INNER JOIN donor_gifts_payments p ON g.id = p.giftId "
                          "WHERE g.FKGrantId = " + std::to_string(grant) + " AND g.deleted = 0 "
                          "ORDER BY g.created DESC, g.id DESC, p.expectedDate DESC");
   std::vector<std::string> expected;
   for (const auto& row : hand)
-    expected.push_back(row[0] + ":" + (row[1] == "NULL" ? "" : row[1]) + ":" + (row[1] == "NULL" ? "due" : "in"));
+    expected.push_back(row[0] + ":" + row[1] + ":" + (row[2] == "NULL" ? "due" : "in"));
   std::sort(listed.begin(), listed.end());
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(listed, expected);
@@ -88,6 +88,61 @@ TEST_F(GrantTest, GiftFiguresBreakTiesByPaymentIdAndLeaveDeletedGiftsOut) {
   auto fresh = com::MakeObject<cGrant>();
   EXPECT_FALSE(fresh->GiftFigure<cGrant::kHasDonations>().ToBool());
   EXPECT_TRUE(fresh->GiftFigure<cGrant::kRecordSet>().IsNothing());
+}
+
+// The figures and the rows the page lists are one read: a gift that comes in after the first
+// read of either shows in neither, whichever was read first.
+TEST_F(GrantTest, TheFiguresAndTheListedRowsShowTheGiftsOfTheFirstRead) {
+  for (const bool rowsFirst : {false, true}) {
+    const std::int32_t donor = InsertDonor("Arts Council");
+    const std::int32_t grant = InsertGrant(donor, rowsFirst ? "Roof" : "Mural");
+    InsertGift(grant, donor, false, 100, kMarch5, 0);
+    const std::int32_t pledge = InsertGift(grant, donor, true, 40, 0, kMarch5 + 7);
+    auto g = com::MakeObject<cGrant>();
+    g->SetId(Variant(grant));
+    if (rowsFirst) g->GiftFigure<cGrant::kRecordSet>();
+    else g->GiftFigure<cGrant::kReceived>();
+    InsertGift(grant, donor, false, 500, kMarch5 + 1, 0);
+    AddPayment(pledge, 60, 0, kMarch5 + 2);
+    EXPECT_EQ(g->GiftFigure<cGrant::kReceived>().ToDouble(), 100) << rowsFirst;
+    EXPECT_EQ(g->GiftFigure<cGrant::kNumber>().ToInt32(), 1) << rowsFirst;
+    EXPECT_EQ(g->GiftFigure<cGrant::kPledged>().ToDouble(), 40) << rowsFirst;
+    EXPECT_EQ(g->GiftFigure<cGrant::kNext>().ToDate().days, kMarch5 + 7) << rowsFirst;
+    ado::RowReader rows(g->GiftFigure<cGrant::kRecordSet>(), false);
+    std::size_t listed = 0;
+    for (; !rows.AtEnd(); rows.MoveNext()) ++listed;
+    EXPECT_EQ(listed, 2u) << rowsFirst;
+  }
+}
+
+// A gift read that fails ends the donor's figures at the grant whose figures were wanted: the
+// grants before it are counted, the rest not.
+TEST_F(GrantTest, AFailingGiftReadLeavesTheDonorsFiguresWhereTheWalkStood) {
+  struct Case {
+    bool firstRead;  // the first grant read its figures before the read fails
+    Variant grants;
+  } cases[] = {{false, {}}, {true, {}}};
+  for (Case& c : cases) {
+    const std::int32_t donor = InsertDonor(c.firstRead ? "Mill Trust" : "Arts Council");
+    const std::int32_t mural = InsertGrant(donor, "A mural", 4, 400);
+    InsertGrant(donor, "B roof", 4, 300);
+    InsertGift(mural, donor, false, 100, kMarch5, 0);
+    c.grants = manage->GetGrants(Variant(donor));
+    if (c.firstRead) G(com::Call(c.grants, "ItemByKey", std::to_string(mural))).GiftFigure<cGrant::kReceived>();
+  }
+  Sql("DROP TABLE donor_gifts_payments");
+  for (const Case& c : cases) {
+    auto parent = com::MakeObject<Fake>("Donor");
+    parent->Set("Grants", c.grants);
+    auto s = com::MakeObject<DonorGrantStats>();
+    Variant p(parent.get());
+    s->OnNew(p);
+    EXPECT_THROW(s->OnInvoke(), com::ComError) << c.firstRead;
+    EXPECT_EQ(s->Get<DonorGrantStats::kNumberGrants>().ToInt32(), c.firstRead ? 2 : 1) << c.firstRead;
+    EXPECT_EQ(s->Get<DonorGrantStats::kTotalRequested>().ToDouble(), c.firstRead ? 1000 : 500) << c.firstRead;
+    EXPECT_EQ(s->Get<DonorGrantStats::kTotalAwarded>().ToDouble(), c.firstRead ? 700 : 400) << c.firstRead;
+    EXPECT_EQ(s->Get<DonorGrantStats::kTotalReceived>().ToDouble(), c.firstRead ? 100 : 0) << c.firstRead;
+  }
 }
 
 // The donor's figures read the gift figures of all the donor's grants in one statement and
@@ -157,6 +212,12 @@ TEST_F(GrantTest, SearchJoinsTheStatusTypeFiltersByStateAndQuotesTheWords) {
   active->Field("State") = Variant(std::int32_t{2});
   EXPECT_EQ(com::Get(manage->GetGrantsBySearch(Variant(active.get())), "Count").ToInt32(), 1);
   EXPECT_EQ(com::Get(manage->GetGrants(Variant(other)), "Count").ToInt32(), 1);
+  // A grant removed from the list goes to its deleted items and leaves the counts.
+  com::Call(all, "Remove", std::int32_t{1});
+  EXPECT_EQ(com::Get(com::Get(all, "DeletedItems"), "Count").ToInt32(), 1);
+  EXPECT_EQ(com::Get(all, "ActiveGrants").ToInt32(), 0);
+  EXPECT_EQ(com::Get(all, "OpenGrants").ToInt32(), 2);
+  EXPECT_EQ(com::Get(all, "ClosedGrants").ToInt32(), 0);
   EXPECT_TRUE(unexpected.empty()) << unexpected[0];
 }
 

@@ -170,10 +170,12 @@ class GrantsDb : public events::testing::EventsDb {
     AddPayment(std::stoi(gift), amount, paidDay, dueDay);
     return std::stoi(gift);
   }
+  // A payment as the donation pages write it: one still to come has no actual date and an
+  // actual amount of 0.
   std::int32_t AddPayment(std::int32_t gift, double amount, double paidDay, double dueDay) {
     Sql("INSERT INTO donor_gifts_payments (giftId, expectedAmount, expectedDate, actualAmount, actualDate) VALUES (" +
         std::to_string(gift) + ", " + std::to_string(amount) + ", " + (dueDay > 0 ? Date(dueDay) : "NULL") + ", " +
-        (paidDay > 0 ? std::to_string(amount) : "NULL") + ", " + (paidDay > 0 ? Date(paidDay) : "NULL") + ")");
+        (paidDay > 0 ? std::to_string(amount) : "0") + ", " + (paidDay > 0 ? Date(paidDay) : "NULL") + ")");
     return std::stoi(Text("SELECT MAX(id) FROM donor_gifts_payments"));
   }
   std::int32_t InsertAction(std::int32_t grant, const std::string& group, const std::string& reference = "") {

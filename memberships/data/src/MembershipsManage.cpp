@@ -50,6 +50,18 @@ const std::string kNames =
 
 std::string NameOf(const Variant& v) { return v.IsNull() || v.IsEmpty() ? std::string() : v.ToDisplayString(); }
 
+// A search under the search's own report: a failure is told as the search's, then passed on
+// (so a reading member's report follows it).
+template <class Run>
+com::ComPtr<cMemberships> ReportedSearch(Run run) {
+  try {
+    return run();
+  } catch (const com::ComError& e) {
+    ReportUnexpected("GetMembershipsBySearch could not be executed err=" + e.description() + ")", 1717);
+    throw;
+  }
+}
+
 }  // namespace
 
 std::string MembershipsManage::SearchSql(const cMembershipsCriteria& criteria) {
@@ -131,8 +143,10 @@ Variant MembershipsManage::GetMembership(const Variant& MembershipId, const Vari
       ReportUnexpected(message);
       com::Raise(1717, "MembershipsManage", message);
     }
-    auto m = Find(id);
-    return m ? Variant(m.get()) : Variant::Nothing();
+    cMembershipsCriteria criteria;
+    criteria.Field("MembershipId") = Variant(id);
+    const auto list = ReportedSearch([&] { return Search(criteria); });
+    return list->Count() == 0 ? Variant::Nothing() : list->View().front();
   } catch (const com::ComError& e) {
     ReportUnexpected("GetMembership could not be executed (membershipid=" + ArgumentText(MembershipId) +
                          ", err=" + e.description() + ")",
@@ -146,7 +160,7 @@ Variant MembershipsManage::GetMemberships(const Variant& DonorId) {
     cMembershipsCriteria criteria;
     const std::int32_t donor = Given(DonorId) ? DonorId.Deref().ToInt32() : 0;
     if (donor != 0) criteria.Field("FKDonorId") = Variant(donor);
-    return Variant(Search(criteria).get());
+    return Variant(ReportedSearch([&] { return Search(criteria); }).get());
   } catch (const com::ComError& e) {
     ReportUnexpected("GetMemberships could not be executed err=" + e.description() + ")", 1717);
     throw;
@@ -154,17 +168,14 @@ Variant MembershipsManage::GetMemberships(const Variant& DonorId) {
 }
 
 Variant MembershipsManage::GetMembershipsBySearch(const Variant& SearchClass) {
-  try {
-    const Variant& c = SearchClass.Deref();
-    if (c.IsNothing() || c.IsEmpty() || c.IsMissing()) {
-      ReportUnexpected("The GetMembershipsBySearch method requires a valid search class");
-      com::Raise(1717, "MembershipsManage", "The GetMembershipsBySearch method requires a valid search class");
-    }
-    return Variant(Search(As<cMembershipsCriteria>(SearchClass, "MembershipsManage")).get());
-  } catch (const com::ComError& e) {
-    ReportUnexpected("GetMembershipsBySearch could not be executed err=" + e.description() + ")", 1717);
-    throw;
-  }
+  return Variant(ReportedSearch([&] {
+                   const Variant& c = SearchClass.Deref();
+                   if (c.IsNothing() || c.IsEmpty() || c.IsMissing()) {
+                     ReportUnexpected("The GetMembershipsBySearch method requires a valid search class");
+                     com::Raise(1717, "MembershipsManage", "The GetMembershipsBySearch method requires a valid search class");
+                   }
+                   return Search(As<cMembershipsCriteria>(SearchClass, "MembershipsManage"));
+                 }).get());
 }
 
 bool MembershipsManage::IsValidMembershipAction(const Variant& MembershipId, const Variant& Action,

@@ -147,6 +147,32 @@ TEST_F(SearchTest, GetMembershipRefusesIdsBelowOneAndAnswersNothingForAGoneId) {
   EXPECT_EQ(unexpected.front(), "The GetMembershipsBySearch method requires a valid search class");
 }
 
+// A read that fails is told by the search, then by the member that asked for it.
+TEST_F(SearchTest, AFailingReadIsToldByTheSearchAndThenByTheMemberThatAsked) {
+  const std::string search = "GetMembershipsBySearch could not be executed err=";
+  Sql("DROP TABLE donor_list_membership_statuses");
+  const struct {
+    const char* member;
+    std::function<Variant()> read;
+    std::vector<std::string> told;
+  } cases[] = {
+      {"GetMembership", [&] { return manage->GetMembership(Variant(first), Variant()); },
+       {search, "GetMembership could not be executed (membershipid=" + std::to_string(first) + ", err="}},
+      {"GetMemberships", [&] { return manage->GetMemberships(Variant(ada)); },
+       {search, "GetMemberships could not be executed err="}},
+      {"GetMembershipsBySearch", [&] { return manage->GetMembershipsBySearch(Criteria()); }, {search}},
+  };
+  for (const auto& c : cases) {
+    unexpected.clear();
+    EXPECT_THROW(c.read(), com::ComError) << c.member;
+    // After the document's own report of the statement.
+    ASSERT_EQ(unexpected.size(), c.told.size() + 1) << c.member << ::testing::PrintToString(unexpected);
+    for (std::size_t i = 0; i < c.told.size(); ++i)
+      EXPECT_EQ(unexpected[i + 1].rfind(c.told[i], 0), 0u) << c.member << ": " << unexpected[i + 1];
+    EXPECT_EQ(unexpected.back().back(), ')') << c.member;
+  }
+}
+
 TEST_F(SearchTest, RequestCheckAgainstTheStoredData) {
   const std::string gone = "The membership no longer exists.</br></br>The request to ";
   const struct {

@@ -132,9 +132,10 @@ void WorkflowMemberships::ActivateMembership(const Variant& MembershipId) {
     if (!saver->UpdateMembership(activating, Variant(true), Variant(false))) return;
     if (!deactivating.IsNothing()) {
       com::Put(deactivating, "FKMembershipStatus", com::Get(dialog, "InactiveStatusId"));
-      // A page that wrote no date leaves the membership's own: the save's check then asks for one.
+      // A page that wrote no date gives no date (never the membership's earlier one): the save's
+      // check then asks for one.
       const Variant date = com::Get(dialog, "InactiveDate");
-      if (!modkit::Text(date).empty()) com::Put(deactivating, "InactiveDate", date);
+      com::Put(deactivating, "InactiveDate", modkit::Text(date).empty() ? Variant(com::Date{0}) : date);
       if (!saver->UpdateMembership(deactivating, Variant(true), Variant(false))) return;
     }
     unit.Commit();

@@ -477,17 +477,20 @@ TEST_F(WorkflowTest, ActivatingMakesTheDonorsActiveMembershipInactiveInOneTransa
     bool othersActive;    // the donor has an active membership besides the one activated
     bool activeAlready;   // the one activated is active already
     bool withDate;        // the page gave the inactive date (without it the second save is refused)
+    bool earlierDate;     // the active one still carries an inactive date of an earlier end
     const char* statuses;  // the statuses afterwards: the other's, then the activated one's
   } cases[] = {
-      {"pending one activated, the active one ends", true, false, true, "3,1"},
-      {"no other active membership", false, false, true, "-,1"},
-      {"the active one activated again is not deactivated", false, true, true, "-,1"},
-      {"a refused second save takes the first back", true, false, false, "1,2"},
+      {"pending one activated, the active one ends", true, false, true, false, "3,1"},
+      {"no other active membership", false, false, true, false, "-,1"},
+      {"the active one activated again is not deactivated", false, true, true, false, "-,1"},
+      {"a refused second save takes the first back", true, false, false, false, "1,2"},
+      {"an earlier inactive date does not stand in for the page's", true, false, false, true, "1,2"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Sql("DELETE FROM donor_memberships");
     const std::int32_t other = c.othersActive ? Add(donor, program, level, 45000, 45364, 1)->Int("Id") : 0;
+    if (c.earlierDate) Sql("UPDATE donor_memberships SET InactiveDate = " + Date(44900) + " WHERE Id = " + std::to_string(other));
     const std::int32_t id = Add(donor, program, level, 45365, 45729, c.activeAlready ? 1 : 2)->Int("Id");
     std::vector<std::pair<std::string, Variant>> answers = {{"activestatusid", Variant(1)}, {"inactivestatusid", Variant(3)}};
     if (c.withDate) answers.push_back({"inactivedate", Variant(com::Date{45400})});

@@ -64,6 +64,7 @@ class cGrant : public kit::FieldRecord {
  private:
   void LoadDonationStats();
   com::Variant DonationRecordSet();
+  void ReadDonations();
 
   std::int32_t statusType_ = 0;
   bool statusTypeLoaded_ = false, historyRecord_ = true, figuresLoaded_ = false, recordSetLoaded_ = false;
