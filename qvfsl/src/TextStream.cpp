@@ -13,6 +13,8 @@ namespace {
 constexpr std::size_t kChunk = 4096;
 constexpr const char* kSource = "ITextStream";
 
+// A line read and a flush answer for themselves; the other members pass the stream's and the
+// file's errors on as they come.
 template <class F>
 auto Rethrown(F&& f) -> decltype(f()) {
   try {
@@ -78,31 +80,25 @@ com::Variant TextStream::Length() const { return stream_->Length(); }
 com::Variant TextStream::Column() { return SizeVariant(LogicalPosition()); }
 
 bool TextStream::AtEndOfStream() {
-  return Rethrown([&] {
-    if (buffered_) return bufferStart_ + bufferUsed_ >= length_;
-    return stream_->PositionBytes() >= file_->SizeBytes();
-  });
+  if (buffered_) return bufferStart_ + bufferUsed_ >= length_;
+  return stream_->PositionBytes() >= file_->SizeBytes();
 }
 
 bool TextStream::AtEndOfLine() {
-  return Rethrown([&] {
-    Sync();
-    std::uint8_t byte = 0;
-    const std::size_t n = stream_->Read(&byte, 1);
-    if (n) stream_->Seek(-static_cast<std::int64_t>(n), FileCurrentPosition);
-    return n == 1 && (byte == 10 || byte == 13);
-  });
+  Sync();
+  std::uint8_t byte = 0;
+  const std::size_t n = stream_->Read(&byte, 1);
+  if (n) stream_->Seek(-static_cast<std::int64_t>(n), FileCurrentPosition);
+  return n == 1 && (byte == 10 || byte == 13);
 }
 
 void TextStream::SeekColumn(const com::Variant& column) {
-  Rethrown([&] {
-    const std::int64_t c = SignedWholeNumber(column);
-    const auto position = static_cast<std::int64_t>(LogicalPosition());
-    if (c > 0 && c <= position + 1) {
-      Sync();
-      stream_->Seek(c - 1, BeginOfFile);
-    }
-  });
+  const std::int64_t c = SignedWholeNumber(column);
+  const auto position = static_cast<std::int64_t>(LogicalPosition());
+  if (c > 0 && c <= position + 1) {
+    Sync();
+    stream_->Seek(c - 1, BeginOfFile);
+  }
 }
 
 // Appends the next chunks of the file to the read-ahead; false at the end of the file.
@@ -182,56 +178,46 @@ std::string TextStream::ReadLine() {
 }
 
 std::string TextStream::ReadStream(std::optional<std::int32_t> count) {
-  return Rethrown([&] {
-    const std::int32_t n = count.value_or(0);
-    if (n <= 0) return std::string();
-    Sync();
-    std::string bytes(static_cast<std::size_t>(n), '\0');
-    bytes.resize(stream_->Read(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()));
-    return bytes;
-  });
+  const std::int32_t n = count.value_or(0);
+  if (n <= 0) return std::string();
+  Sync();
+  std::string bytes(static_cast<std::size_t>(n), '\0');
+  bytes.resize(stream_->Read(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()));
+  return bytes;
 }
 
 std::string TextStream::ReadToEnd() {
-  return Rethrown([&] {
-    Sync();
-    const std::uint64_t at = stream_->PositionBytes(), length = file_->SizeBytes();
-    if (at >= length) return std::string();
-    const std::uint64_t remaining = length - at;
-    if (remaining >= (1ull << 32)) RaiseInvalidArgument();
-    if (remaining >= (1ull << 31)) com::RaiseOverflow();
-    std::string bytes(static_cast<std::size_t>(remaining), '\0');
-    bytes.resize(stream_->Read(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()));
-    if (at == 0 && bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
-        static_cast<unsigned char>(bytes[1]) == 0xFE)
-      unicode_ = true;
-    return Decode(std::move(bytes), at == 0);
-  });
+  Sync();
+  const std::uint64_t at = stream_->PositionBytes(), length = file_->SizeBytes();
+  if (at >= length) return std::string();
+  const std::uint64_t remaining = length - at;
+  if (remaining >= (1ull << 32)) RaiseInvalidArgument(kSource);
+  if (remaining >= (1ull << 31)) com::RaiseOverflow(kSource);
+  std::string bytes(static_cast<std::size_t>(remaining), '\0');
+  bytes.resize(stream_->Read(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()));
+  if (at == 0 && bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+      static_cast<unsigned char>(bytes[1]) == 0xFE)
+    unicode_ = true;
+  return Decode(std::move(bytes), at == 0);
 }
 
 void TextStream::WriteLine(const std::string& value) {
-  Rethrown([&] {
-    Sync();
-    const std::string line = value + newLine_;
-    stream_->Write(reinterpret_cast<const std::uint8_t*>(line.data()), line.size());
-  });
+  Sync();
+  const std::string line = value + newLine_;
+  stream_->Write(reinterpret_cast<const std::uint8_t*>(line.data()), line.size());
 }
 
 void TextStream::WriteStream(com::Variant& buffer, std::optional<std::int32_t> offset, std::optional<std::int32_t> count) {
-  Rethrown([&] {
-    Sync();
-    stream_->WriteStream(buffer, offset, count);
-  });
+  Sync();
+  stream_->WriteStream(buffer, offset, count);
 }
 
 void TextStream::WriteBlankLines(std::int32_t count) {
-  Rethrown([&] {
-    if (count < 1) return;
-    Sync();
-    std::string lines;
-    for (std::int32_t i = 0; i < count; ++i) lines += newLine_;
-    stream_->Write(reinterpret_cast<const std::uint8_t*>(lines.data()), lines.size());
-  });
+  if (count < 1) return;
+  Sync();
+  std::string lines;
+  for (std::int32_t i = 0; i < count; ++i) lines += newLine_;
+  stream_->Write(reinterpret_cast<const std::uint8_t*>(lines.data()), lines.size());
 }
 
 void TextStream::Flush() {

@@ -1,6 +1,8 @@
 // File streams and text streams.
 #include "fixture.h"
 
+#include <functional>
+
 #include "com/safearray.h"
 #include "com/strings.h"
 
@@ -78,6 +80,34 @@ TEST_F(StreamsTest, Utf16TextIsFoundByItsByteOrderMark) {
   EXPECT_EQ(com::Call(text, "ReadToEnd").ToString(), "Grüße\r\nzwei\nend");
   Write("short.txt", "\xFF\xFE");
   EXPECT_EQ(com::Call(com::Call(fs_, "OpenTextStream", At("short.txt")), "ReadLine").ToString(), "\xFF\xFE");
+}
+
+// A failed line read names the text stream; a failed write passes the file stream's error on.
+TEST_F(StreamsTest, OnlyALineReadNamesTheTextStreamInItsErrors) {
+  Write("r.txt", "line\r\n");
+  const com::Variant reading = com::Call(fs_, "OpenTextStream", At("r.txt"), ForReading);
+  const com::Variant closed = com::Call(fs_, "OpenTextStream", At("r.txt"), ForReading);
+  com::Call(closed, "CloseStream");
+  struct Case {
+    const char* what;
+    std::function<void()> call;
+    const char* source;
+  };
+  const Case cases[] = {
+      {"ReadLine", [&] { com::Call(closed, "ReadLine"); }, "ITextStream"},
+      {"WriteLine", [&] { com::Call(reading, "WriteLine", "x"); }, "FileStream"},
+      {"WriteBlankLines", [&] { com::Call(reading, "WriteBlankLines", 2); }, "FileStream"},
+  };
+  for (const auto& c : cases) {
+    std::string source = "(nothing raised)";
+    try {
+      c.call();
+    } catch (const com::ComError& e) {
+      source = e.source();
+    }
+    EXPECT_EQ(source, c.source) << c.what;
+  }
+  EXPECT_EQ(Read("r.txt"), "line\r\n");
 }
 
 TEST_F(StreamsTest, ReadStreamFillsTheCallersBuffer) {

@@ -461,6 +461,20 @@ TEST_F(PurchasingTest, ValidationDropsTrailingUnusedLinesAndStartsAfresh) {
   EXPECT_EQ(static_cast<std::uint32_t>(empty->Errors()->Item(com::Variant(1))->Number()), 0x800407E6u);
   EXPECT_EQ(empty->Errors()->Item(com::Variant(1))->Field(), "1");
 
+  // A bill or an item receipt that only receives against earlier transactions has lines enough.
+  auto linkedOnly = [&](com::ComPtr<PurchaseTxn> txn) {
+    txn->SetVendor("Acme");
+    txn->LinkedTxns()->Add("PO-7");
+    return txn->Validate();
+  };
+  EXPECT_TRUE(linkedOnly(bills->Add()));
+  EXPECT_TRUE(linkedOnly(Master<ItemReceipts>("ItemReceipts")->Add()));
+  auto unlinked = Master<ItemReceipts>("ItemReceipts")->Add();
+  unlinked->SetVendor("Acme");
+  EXPECT_FALSE(unlinked->Validate());
+  ASSERT_EQ(unlinked->Errors()->Count(), 1);
+  EXPECT_EQ(unlinked->Errors()->Item(com::Variant(1))->Field(), "0");
+
   // An order put right passes: its earlier findings do not stay.
   PurchaseOrders& orders = *Master<PurchaseOrders>("PurchaseOrders");
   auto order = orders.Add();

@@ -52,7 +52,7 @@ const std::array<PurchaseKind, 4>& Rows() {
         "VendorRef APAccountRef@2.0 TxnDate RefNumber Memo Links ExpenseLines Lines",
         "Head VendorRef TxnDate TotalAmount RefNumber Memo Links ExpenseLines Lines UserData", "Links", false, -1,
         true, false, true},
-       {.amount = F::Total, .termsFromVendor = false, .refGuard = Guard::Plain},
+       {.amount = F::Total, .termsFromVendor = false, .linksCountAsLines = true, .refGuard = Guard::Plain},
        {.dateQueriesTakeEntity = false, .paidStatus = false, .linkedInFilteredQueries = false}},
   }};
   return rows;
