@@ -7,16 +7,6 @@
 namespace qvbase {
 namespace {
 constexpr std::int32_t kUiModule = 1, kUiUrl = 3;
-
-// The shell's page title goes to its title bar's page; a bar without a title of its own (none
-// loaded: the start page shows no title bar by default) has no say, as the host treats it.
-void PutPanelTitle(const com::Variant& panel, const std::string& title) {
-  try {
-    com::Put(panel, "Title", title);
-  } catch (const com::ComError& e) {
-    if (e.hr() != com::DISP_E_UNKNOWNNAME) throw;
-  }
-}
 }  // namespace
 
 std::string StartPageTitle(const std::string& given, const std::string& identityName) {
@@ -58,7 +48,7 @@ void StartPageServices::SetTitle(const std::string& title) {
   const com::Variant history = com::Get(shell, "History");
   if (com::Get(com::Get(history, "Tasks"), "Count").ToInt32() <= 0) return;
   if (com::Get(com::Get(history, "CurrentTask"), "Url").ToDisplayString() != "quorvane://startpage") return;
-  PutPanelTitle(com::Get(shell, "Panel"), title_);
+  com::Put(com::Get(shell, "Panel"), "Title", title_);
 }
 
 com::HRESULT StartPageModule::Navigate(const std::string& url, bool& saveTask) {
@@ -68,7 +58,7 @@ com::HRESULT StartPageModule::Navigate(const std::string& url, bool& saveTask) {
     StartPageServices& services = Ensure();
     com::Call(Context(), "LoadTitlebar", kUiUrl, services.TitleUrl(), services.TitleHeight());
     com::Call(Context(), "LoadPanel", kUiModule, std::string("startpage.htm"), services.ShowTitle());
-    PutPanelTitle(com::Get(com::Get(App(), "Shell"), "Page"), services.Title());
+    com::Put(com::Get(com::Get(App(), "Shell"), "Page"), "Title", services.Title());
   });
 }
 

@@ -100,6 +100,17 @@ TEST_F(StartPageModuleTest, TheRootLoadsThePageUnderItsTitle) {
                                                       "LoadPanel(1, startpage.htm, True)"}));
 }
 
+// A title bar that cannot take the page's title fails the start page's navigation with its own
+// error; the page is loaded before the title is put.
+TEST_F(StartPageModuleTest, ATitleBarThatRefusesTheTitleFailsTheNavigation) {
+  app->Child("Shell")->Child("Page")->On("put:Title", [](std::span<com::Variant>) -> com::Variant {
+    throw com::ComError(com::DISP_E_UNKNOWNNAME, "Panel", "Unknown name.");
+  });
+  bool save = false;
+  EXPECT_TRUE(com::Failed(module->Navigate("", save)));
+  EXPECT_EQ(context->calls, (std::vector<std::string>{"LoadTitlebar(3, , 56)", "LoadPanel(1, startpage.htm, False)"}));
+}
+
 TEST_F(StartPageModuleTest, ANewTitleRetitlesOnlyAShowingStartPage) {
   struct Case {
     bool open;
