@@ -116,6 +116,15 @@ TEST(ImporterField, ParseResultsConversionValueAndUpdateForCallersByName) {
   EXPECT_TRUE(com::Call(AsVariant(&count), "Update", AsVariant(table.get()), AsVariant(source.get())).ToBool());
   count.Action = 1;
   EXPECT_FALSE(com::Call(AsVariant(&count), "Update", AsVariant(table.get()), AsVariant(source.get()), false).ToBool());
+
+  // Callers by slot see the field's members in its interface's order.
+  std::string order;
+  for (const com::Member& m : count.Table().members()) order += (order.empty() ? "" : " ") + m.name;
+  EXPECT_EQ(order,
+            "ImportMode TraceLog HandlerFunc SIZE Required GetValue Update Default Condition Action Logic Operator "
+            "Handler Handler2 HandlerParam1 HandlerParam2 HandlerParam3 Handler2Param1 Handler2Param2 Handler2Param3 "
+            "nParam1 HandlerType Handler2Type HandlerSubType Handler2SubType Value fldType Name ParseHandler "
+            "ConvertValue ParseInLineFunc InlineFunc InlineFunc_Outlook InlinePlus InlineAdd InlineEval");
 }
 
 TEST(ImporterSource, KeyFieldsRangeLimitAndStatementForCallersByName) {
