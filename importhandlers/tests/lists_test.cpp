@@ -88,6 +88,21 @@ TEST_F(CodeListHandlerTest, GroupsAreFoundTrimmedAndInAnyCaseAndCreatedOnce) {
   EXPECT_EQ(idOf(Variant(std::int32_t{0})), -1);
 }
 
+// A group the cache holds unsaved is created under its own name and description, found in any case.
+TEST_F(CodeListHandlerTest, AnUnsavedCachedGroupIsCreatedAsTheCacheNamesIt) {
+  auto handler = com::MakeObject<cGroupHandler>();
+  Variant node;
+  handler->Init(node, 3);
+  const Variant ctx = Context(out);
+  EXPECT_EQ(Value(*handler, ctx, SourceOn(1), "custom::groups::DONORS::x::TEXT", "GRP").ToInt32(), 1);
+  handler->Add("Annual", "yearly givers", 0);
+  const std::int32_t id = Value(*handler, ctx, SourceOn(2), "custom::groups::DONORS::x::TEXT", "RECEIPT").ToInt32();
+  EXPECT_EQ(id, 2);
+  EXPECT_EQ(Rows(out, "SELECT [value], description FROM donor_list_group WHERE id = 2"),
+            (std::vector<std::string>{"Annual|yearly givers"}));
+  EXPECT_EQ(com::Get(handler->Item(Variant("ANNUAL")), "GroupId").ToInt32(), 2) << "saved now";
+}
+
 TEST_F(CodeListHandlerTest, GroupHandlersOutsideTransferTouchNothingAndAShortTextFails) {
   auto handler = com::MakeObject<cGroupHandler>();
   Variant node;
