@@ -46,12 +46,17 @@ class CodeListHandlerTest : public HandlerTest {
                "FKreceipt LONG)"});
     com::MakeObject<cGroupHandler>()->Reset();
   }
+  // A group handler of a transfer run, the only mode that writes.
+  static com::ComPtr<cGroupHandler> TransferringGroupHandler() {
+    auto handler = com::MakeObject<cGroupHandler>();
+    Variant node;
+    handler->Init(node, 3);
+    return handler;
+  }
 };
 
 TEST_F(CodeListHandlerTest, GroupsAreFoundTrimmedAndInAnyCaseAndCreatedOnce) {
-  auto handler = com::MakeObject<cGroupHandler>();
-  Variant node;
-  handler->Init(node, 3);
+  auto handler = TransferringGroupHandler();
   const Variant ctx = Context(out);
   struct Case {
     std::int32_t row;
@@ -90,9 +95,7 @@ TEST_F(CodeListHandlerTest, GroupsAreFoundTrimmedAndInAnyCaseAndCreatedOnce) {
 
 // A group the cache holds unsaved is created under its own name and description, found in any case.
 TEST_F(CodeListHandlerTest, AnUnsavedCachedGroupIsCreatedAsTheCacheNamesIt) {
-  auto handler = com::MakeObject<cGroupHandler>();
-  Variant node;
-  handler->Init(node, 3);
+  auto handler = TransferringGroupHandler();
   const Variant ctx = Context(out);
   EXPECT_EQ(Value(*handler, ctx, SourceOn(1), "custom::groups::DONORS::x::TEXT", "GRP").ToInt32(), 1);
   handler->Add("Annual", "yearly givers", 0);
@@ -115,9 +118,7 @@ TEST_F(CodeListHandlerTest, GroupHandlersOutsideTransferTouchNothingAndAShortTex
 }
 
 TEST_F(CodeListHandlerTest, AFailedCreationRaisesRatherThanAnsweringAnId) {
-  auto handler = com::MakeObject<cGroupHandler>();
-  Variant node;
-  handler->Init(node, 3);
+  auto handler = TransferringGroupHandler();
   const Variant ctx = Context(out);
   EXPECT_EQ(Value(*handler, ctx, SourceOn(1), "custom::groups::DONORS::x::TEXT", "GRP").ToInt32(), 1);
   Exec(out, {"DROP TABLE donor_list_group"});
@@ -206,9 +207,7 @@ TEST_F(CodeListHandlerTest, TwoDestinationsOnOneThreadKeepTheirOwnIds) {
   Exec(second, {(std::string("CREATE TABLE donor_list_group ") + kListColumns + ")").c_str(),
                 "INSERT INTO donor_list_group ([value], [default], visible, [order]) VALUES ('x', 0, 1, 1)",
                 "INSERT INTO donor_list_group ([value], [default], visible, [order]) VALUES ('Board', 0, 1, 2)"});
-  auto handler = com::MakeObject<cGroupHandler>();
-  Variant node;
-  handler->Init(node, 3);
+  auto handler = TransferringGroupHandler();
   const char* text = "custom::groups::DONORS::x::TEXT";
   EXPECT_EQ(Value(*handler, Context(out), SourceOn(1), text, "GRP").ToInt32(), 1);
   EXPECT_EQ(Value(*handler, Context(second), SourceOn(1), text, "GRP").ToInt32(), 2);
