@@ -244,6 +244,10 @@ TEST(NamedParser, ExecuteSplitsTheHandlersValueOrKeepsItsObjectForAnotherKind) {
   auto other = com::MakeObject<xFullName>();
   com::PutRef(object, "Obj", AsVariant(other.get()));
   EXPECT_EQ(com::Get(object, "Obj").ToDispatch().get(), static_cast<com::IDispatch*>(other.get()));
+  // Obj is only set; Value is written or set.
+  EXPECT_THROW(com::Put(object, "Obj", std::string("parts")), com::ComError);
+  com::PutRef(object, "Value", AsVariant(other.get()));
+  EXPECT_EQ(com::Get(object, "Value").ToDispatch().get(), static_cast<com::IDispatch*>(other.get()));
 }
 
 TEST(NamedQuery, TypeSourceStaysOnceSetAndAFixedStatementIsKept) {
