@@ -96,7 +96,9 @@ TEST(ImporterField, ParseResultsConversionValueAndUpdateForCallersByName) {
     const char* value;
     std::int16_t type;
     const char* expected;
-  } conversions[] = {{"", 2, "0"}, {"", 11, "False"}, {"Yes", 11, "True"}, {"12", 5, "12"}, {"abc", 200, "abc"}};
+  } conversions[] = {{"", 2, "0"},           {"", 11, "False"},      {"", 200, ""},        {"Yes", 11, "True"},
+                     {"yes", 11, "True"},     {"TRUE", 11, "True"},   {"true", 11, "True"}, {"Y", 11, "False"},
+                     {"1", 11, "False"},      {"-1", 11, "False"},    {"12", 5, "12"},      {"abc", 200, "abc"}};
   for (const auto& c : conversions)
     EXPECT_EQ(com::Call(field, "ConvertValue", std::string(c.value), c.type).ToString(), c.expected) << c.value;
   EXPECT_TRUE(com::Call(field, "ConvertValue", std::string(""), std::int16_t{7}).IsNull());
