@@ -107,10 +107,12 @@ void GroupHandlerBase::Prepare(const com::Variant& context) {
   if (!state.groupsLoaded || state.groupsDsn != dsn) Load(dsn, "donor_list_group", "value", context);
 }
 
-std::int32_t GroupHandlerBase::IdOf(const com::Variant& context, const std::string& name) {
-  std::string description;
-  if (auto* group = Find(name)) {
+std::int32_t GroupHandlerBase::IdOf(const com::Variant& context, const std::string& looked) {
+  // A cached group not yet saved is stored as the cache names it, whatever case found it.
+  std::string name = looked, description;
+  if (auto* group = Find(looked)) {
     if (group->SavedToDb) return group->GroupId;
+    name = group->GroupName;
     description = group->GroupDescription;
   }
   DestinationConnection cn(context, State().destinationDsn);

@@ -46,12 +46,17 @@ class CodeListHandlerTest : public HandlerTest {
                "FKreceipt LONG)"});
     com::MakeObject<cGroupHandler>()->Reset();
   }
+  // A group handler of a transfer run, the only mode that writes.
+  static com::ComPtr<cGroupHandler> TransferringGroupHandler() {
+    auto handler = com::MakeObject<cGroupHandler>();
+    Variant node;
+    handler->Init(node, 3);
+    return handler;
+  }
 };
 
 TEST_F(CodeListHandlerTest, GroupsAreFoundTrimmedAndInAnyCaseAndCreatedOnce) {
-  auto handler = com::MakeObject<cGroupHandler>();
-  Variant node;
-  handler->Init(node, 3);
+  auto handler = TransferringGroupHandler();
   const Variant ctx = Context(out);
   struct Case {
     std::int32_t row;
@@ -88,6 +93,19 @@ TEST_F(CodeListHandlerTest, GroupsAreFoundTrimmedAndInAnyCaseAndCreatedOnce) {
   EXPECT_EQ(idOf(Variant(std::int32_t{0})), -1);
 }
 
+// A group the cache holds unsaved is created under its own name and description, found in any case.
+TEST_F(CodeListHandlerTest, AnUnsavedCachedGroupIsCreatedAsTheCacheNamesIt) {
+  auto handler = TransferringGroupHandler();
+  const Variant ctx = Context(out);
+  EXPECT_EQ(Value(*handler, ctx, SourceOn(1), "custom::groups::DONORS::x::TEXT", "GRP").ToInt32(), 1);
+  handler->Add("Annual", "yearly givers", 0);
+  const std::int32_t id = Value(*handler, ctx, SourceOn(2), "custom::groups::DONORS::x::TEXT", "RECEIPT").ToInt32();
+  EXPECT_EQ(id, 2);
+  EXPECT_EQ(Rows(out, "SELECT [value], description FROM donor_list_group WHERE id = 2"),
+            (std::vector<std::string>{"Annual|yearly givers"}));
+  EXPECT_EQ(com::Get(handler->Item(Variant("ANNUAL")), "GroupId").ToInt32(), 2) << "saved now";
+}
+
 TEST_F(CodeListHandlerTest, GroupHandlersOutsideTransferTouchNothingAndAShortTextFails) {
   auto handler = com::MakeObject<cGroupHandler>();
   Variant node;
@@ -100,9 +118,7 @@ TEST_F(CodeListHandlerTest, GroupHandlersOutsideTransferTouchNothingAndAShortTex
 }
 
 TEST_F(CodeListHandlerTest, AFailedCreationRaisesRatherThanAnsweringAnId) {
-  auto handler = com::MakeObject<cGroupHandler>();
-  Variant node;
-  handler->Init(node, 3);
+  auto handler = TransferringGroupHandler();
   const Variant ctx = Context(out);
   EXPECT_EQ(Value(*handler, ctx, SourceOn(1), "custom::groups::DONORS::x::TEXT", "GRP").ToInt32(), 1);
   Exec(out, {"DROP TABLE donor_list_group"});
@@ -191,9 +207,7 @@ TEST_F(CodeListHandlerTest, TwoDestinationsOnOneThreadKeepTheirOwnIds) {
   Exec(second, {(std::string("CREATE TABLE donor_list_group ") + kListColumns + ")").c_str(),
                 "INSERT INTO donor_list_group ([value], [default], visible, [order]) VALUES ('x', 0, 1, 1)",
                 "INSERT INTO donor_list_group ([value], [default], visible, [order]) VALUES ('Board', 0, 1, 2)"});
-  auto handler = com::MakeObject<cGroupHandler>();
-  Variant node;
-  handler->Init(node, 3);
+  auto handler = TransferringGroupHandler();
   const char* text = "custom::groups::DONORS::x::TEXT";
   EXPECT_EQ(Value(*handler, Context(out), SourceOn(1), text, "GRP").ToInt32(), 1);
   EXPECT_EQ(Value(*handler, Context(second), SourceOn(1), text, "GRP").ToInt32(), 2);

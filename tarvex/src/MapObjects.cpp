@@ -323,8 +323,8 @@ const com::DispatchTable& xParser::Table() const {
     auto b = com::DispatchTable::Build<C>("xParser");
     b.Method("Execute", &C::ExecuteMember);
     b.Method("GetValue", &C::GetValueMember);
-    COM_FIELD(b, C, "Obj", Obj);
-    b.PutRef("Obj", &C::SetObj);
+    // The parts object is set, never let.
+    b.Get("Obj", &C::template Read<&C::Obj>).PutRef("Obj", &C::SetObj);
     b.Property("Handler", &C::Handler, &C::SetHandler);
     b.Property("HandlerParam1", &C::Param1, &C::SetParam1);
     b.Property("HandlerParam2", &C::Param2, &C::SetParam2);
@@ -333,6 +333,7 @@ const com::DispatchTable& xParser::Table() const {
     b.Property("HandlerType", &C::Type, &C::SetType);
     b.Property("HandlerSubType", &C::SubType, &C::SetSubType);
     COM_FIELD(b, C, "Value", Value);
+    b.PutRef("Value", &C::SetValueObject);
     COM_FIELD(b, C, "ParseType", ParseType);
     COM_FIELD(b, C, "Name", Name);
     COM_FIELD(b, C, "Default", Default);

@@ -122,33 +122,22 @@ const com::DispatchTable& xField::Table() const {
   using C = xField;
   static const auto table = [] {
     auto b = com::DispatchTable::Build<C>("xField");
-    COM_FIELD(b, C, "Name", Name);
-    COM_FIELD(b, C, "fldType", fldType);
-    COM_FIELD(b, C, "SIZE", SIZE);
-    b.Property("Value", &C::template Read<&C::Value>, &C::SetValue);
-    COM_FIELD(b, C, "Default", Default);
-    COM_FIELD(b, C, "Action", Action);
-    COM_FIELD(b, C, "Required", Required);
-    COM_FIELD(b, C, "Operator", Operator);
-    COM_FIELD(b, C, "Logic", Logic);
-    COM_FIELD(b, C, "Condition", Condition);
-    COM_FIELD(b, C, "HandlerFunc", HandlerFunc);
-    b.Property("Handler", &C::Handler, &C::SetHandler);
-    b.Property("Handler2", &C::Handler2, &C::SetHandler2);
-    COM_FIELD(b, C, "ImportMode", ImportMode);
-    b.PutRef("TraceLog", &C::SetTraceLog);
-    b.Method("GetValue", &C::GetValueMember);
-    b.Method("Update", &C::UpdateMember);
-    b.Method("ConvertValue", &C::ConvertValueMember);
-    b.Method("ParseHandler", &C::ParseHandlerMember);
-    b.Method("ParseInLineFunc", &C::ParseInLineFuncMember);
-    b.Method("InlineFunc", &C::InlineFuncMember);
-    b.Method("InlineFunc_Outlook", &C::InlineOutlookMember);
-    b.Method("InlinePlus", &C::InlinePlusMember);
-    b.Method("InlineAdd", &C::InlineAddMember);
-    b.Method("InlineEval", &C::InlineEvalMember);
     using S = std::string;
     using I = std::int16_t;
+    COM_FIELD(b, C, "ImportMode", ImportMode);
+    b.PutRef("TraceLog", &C::SetTraceLog);
+    COM_FIELD(b, C, "HandlerFunc", HandlerFunc);
+    COM_FIELD(b, C, "SIZE", SIZE);
+    COM_FIELD(b, C, "Required", Required);
+    b.Method("GetValue", &C::GetValueMember);
+    b.Method("Update", &C::UpdateMember);
+    COM_FIELD(b, C, "Default", Default);
+    COM_FIELD(b, C, "Condition", Condition);
+    COM_FIELD(b, C, "Action", Action);
+    COM_FIELD(b, C, "Logic", Logic);
+    COM_FIELD(b, C, "Operator", Operator);
+    b.Property("Handler", &C::Handler, &C::SetHandler);
+    b.Property("Handler2", &C::Handler2, &C::SetHandler2);
     b.Property("HandlerParam1", &C::ParseResult<&C::parse_, S, &HandlerParse::param1>,
                &C::SetParseResult<&C::parse_, S, &HandlerParse::param1>);
     b.Property("HandlerParam2", &C::ParseResult<&C::parse_, S, &HandlerParse::param2>,
@@ -171,6 +160,17 @@ const com::DispatchTable& xField::Table() const {
                &C::SetParseResult<&C::parse_, I, &HandlerParse::subType>);
     b.Property("Handler2SubType", &C::ParseResult<&C::parse2_, I, &HandlerParse::subType>,
                &C::SetParseResult<&C::parse2_, I, &HandlerParse::subType>);
+    b.Property("Value", &C::template Read<&C::Value>, &C::SetValue);
+    COM_FIELD(b, C, "fldType", fldType);
+    COM_FIELD(b, C, "Name", Name);
+    b.Method("ParseHandler", &C::ParseHandlerMember);
+    b.Method("ConvertValue", &C::ConvertValueMember);
+    b.Method("ParseInLineFunc", &C::ParseInLineFuncMember);
+    b.Method("InlineFunc", &C::InlineFuncMember);
+    b.Method("InlineFunc_Outlook", &C::InlineOutlookMember);
+    b.Method("InlinePlus", &C::InlinePlusMember);
+    b.Method("InlineAdd", &C::InlineAddMember);
+    b.Method("InlineEval", &C::InlineEvalMember);
     return b.Done();
   }();
   return table;

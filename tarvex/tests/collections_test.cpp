@@ -96,7 +96,9 @@ TEST(ImporterField, ParseResultsConversionValueAndUpdateForCallersByName) {
     const char* value;
     std::int16_t type;
     const char* expected;
-  } conversions[] = {{"", 2, "0"}, {"", 11, "False"}, {"Yes", 11, "True"}, {"12", 5, "12"}, {"abc", 200, "abc"}};
+  } conversions[] = {{"", 2, "0"},           {"", 11, "False"},      {"", 200, ""},        {"Yes", 11, "True"},
+                     {"yes", 11, "True"},     {"TRUE", 11, "True"},   {"true", 11, "True"}, {"Y", 11, "False"},
+                     {"1", 11, "False"},      {"-1", 11, "False"},    {"12", 5, "12"},      {"abc", 200, "abc"}};
   for (const auto& c : conversions)
     EXPECT_EQ(com::Call(field, "ConvertValue", std::string(c.value), c.type).ToString(), c.expected) << c.value;
   EXPECT_TRUE(com::Call(field, "ConvertValue", std::string(""), std::int16_t{7}).IsNull());
@@ -116,6 +118,15 @@ TEST(ImporterField, ParseResultsConversionValueAndUpdateForCallersByName) {
   EXPECT_TRUE(com::Call(AsVariant(&count), "Update", AsVariant(table.get()), AsVariant(source.get())).ToBool());
   count.Action = 1;
   EXPECT_FALSE(com::Call(AsVariant(&count), "Update", AsVariant(table.get()), AsVariant(source.get()), false).ToBool());
+
+  // Callers by slot see the field's members in its interface's order.
+  std::string order;
+  for (const com::Member& m : count.Table().members()) order += (order.empty() ? "" : " ") + m.name;
+  EXPECT_EQ(order,
+            "ImportMode TraceLog HandlerFunc SIZE Required GetValue Update Default Condition Action Logic Operator "
+            "Handler Handler2 HandlerParam1 HandlerParam2 HandlerParam3 Handler2Param1 Handler2Param2 Handler2Param3 "
+            "nParam1 HandlerType Handler2Type HandlerSubType Handler2SubType Value fldType Name ParseHandler "
+            "ConvertValue ParseInLineFunc InlineFunc InlineFunc_Outlook InlinePlus InlineAdd InlineEval");
 }
 
 TEST(ImporterSource, KeyFieldsRangeLimitAndStatementForCallersByName) {
@@ -235,6 +246,10 @@ TEST(NamedParser, ExecuteSplitsTheHandlersValueOrKeepsItsObjectForAnotherKind) {
   auto other = com::MakeObject<xFullName>();
   com::PutRef(object, "Obj", AsVariant(other.get()));
   EXPECT_EQ(com::Get(object, "Obj").ToDispatch().get(), static_cast<com::IDispatch*>(other.get()));
+  // Obj is only set; Value is written or set.
+  EXPECT_THROW(com::Put(object, "Obj", std::string("parts")), com::ComError);
+  com::PutRef(object, "Value", AsVariant(other.get()));
+  EXPECT_EQ(com::Get(object, "Value").ToDispatch().get(), static_cast<com::IDispatch*>(other.get()));
 }
 
 TEST(NamedQuery, TypeSourceStaysOnceSetAndAFixedStatementIsKept) {

@@ -6,6 +6,7 @@
 #include "com/late.h"
 #include "source_fixture.h"
 #include "tarvex/ImportModes.h"
+#include "tarvex/RowWriting.h"
 #include "tarvex/Statements.h"
 
 namespace tarvex {
@@ -214,6 +215,45 @@ TEST_F(StatementsTest, ATableAndAFieldTakeWhatACallerGives) {
   EXPECT_THROW(com::PutRef(t, "TraceLog", src), com::ComError);
   com::PutRef(t, "TraceLog", com::Variant(static_cast<com::IDispatch*>(given.get())));
   EXPECT_THROW(com::Get(t, "TraceLog"), com::ComError);
+}
+
+// A field's write into the destination row: "?IGNORE?" in its handler keeps an existing row's
+// column unless the field overwrites; a new row always takes the value; outside a transfer
+// nothing is written.
+TEST_F(StatementsTest, AnIgnoredValueOverwritesOnlyWhenTheFieldSaysSo) {
+  com::Variant affected;
+  cn->Execute("INSERT INTO donor_donors (fname, lname) VALUES ('Ann', 'Lee')", affected, com::Variant(std::int32_t{-1}));
+  auto table = com::MakeObject<xTable>();
+  table->RS = com::MakeObject<ado::Recordset>();
+  table->RS->Open(std::string("SELECT * FROM donor_donors"), com::Variant(static_cast<com::IDispatch*>(cn.get())), 1, 3, -1);
+  ASSERT_FALSE(table->RS->EOF_());
+  auto lname = [&] { return table->RS->GetFields()->Item(com::Variant(std::string("lname"))); };
+  struct Case {
+    const char* handler;
+    std::int16_t action;  // 0 UPDATE, 2 OVERWRITE
+    bool newRow;
+    std::int32_t mode;
+    const char* stored;
+  } cases[] = {
+      {"field::donors::?IGNORE?", 0, false, importTransferData, "Lee"},
+      {"field::donors::?IGNORE?", 2, false, importTransferData, "Ng"},
+      {"field::donors::?IGNORE?", 0, true, importTransferData, "Ng"},
+      {"field::donors::Last", 0, false, importTransferData, "Ng"},
+      {"field::donors::?ignore?", 0, false, importTransferData, "Ng"},  // the mark is matched in its case
+      {"field::donors::Last", 2, false, importConvertData, "Lee"},
+  };
+  for (const Case& c : cases) {
+    lname()->SetValue(com::Variant(std::string("Lee")));
+    auto field = Column("lname");
+    field->SetHandler(c.handler);
+    field->Action = c.action;
+    field->Value = com::Variant(std::string("Ng"));
+    table->AddRow = c.newRow;
+    EXPECT_TRUE(UpdateField(*field, *table, false, c.mode, *trace)) << c.handler;
+    EXPECT_EQ(lname()->Value().ToString(), c.stored) << c.handler << " action " << c.action << (c.newRow ? " new row" : "");
+  }
+  table->RS->CancelUpdate();
+  table->RS->Close();
 }
 
 // A source's flags decide whether its children take part, whoever wrote them: a child read by

@@ -6,15 +6,24 @@
 
 namespace events::kit {
 
+namespace {
+
+// An event's page: the record shown sits before the tabs, and the donor page's names for it
+// (Donor, DetailObject) are not members.
+constexpr bvsdk::Field kEventPageSlots[] = {bvsdk::Member("GetNewTab"), bvsdk::Member("GetNewSection"),
+                                            bvsdk::Member("GetNewSectionRow"), bvsdk::Member("Init"),
+                                            bvsdk::Member("EventObject"), bvsdk::Member("Tabs")};
+
+}  // namespace
+
 const com::DispatchTable& DetailsPage::Table() const {
-  // The SDK page's members, with the record shown read as EventObject only: the donor page's
-  // names for it (Donor, DetailObject) are not members of an event's page.
-  static const auto table = Slots(Fields(), com::DispatchTable::Build<DetailsPage>("DetailsPage")
+  static const auto table = Slots(kEventPageSlots, com::DispatchTable::Build<DetailsPage>("DetailsPage")
                                 .Method("GetNewTab", &DetailsPage::GetNewTab)
                                 .Method("GetNewSection", &DetailsPage::GetNewSection)
                                 .Method("GetNewSectionRow", &DetailsPage::GetNewSectionRow)
                                 .Method("Init", &DetailsPage::Init)
                                 .Get("EventObject", &DetailsPage::EventObject)
+                                .Get("Tabs", &DetailsPage::Tabs)
                                 .Done());
   return table;
 }

@@ -186,6 +186,9 @@ TEST_F(Dialogs, DetailsPageTabsFollowTheUsersRights) {
   EXPECT_EQ(com::Get(Variant(page.get()), "EventObject").RawDispatch(), event.RawDispatch());
   for (const char* name : {"Donor", "DetailObject"})
     EXPECT_FALSE(com::HasMember(Variant(page.get()), name)) << name << " is the donor page's name for its record";
+  std::string order;
+  for (const com::Member& m : page->Table().members()) order += (order.empty() ? "" : " ") + m.name;
+  EXPECT_EQ(order, "GetNewTab GetNewSection GetNewSectionRow Init EventObject Tabs") << "the record shown precedes the tabs";
   com::Call(Variant(page.get()), "Init", event);
   EXPECT_EQ(com::Get(com::Get(Variant(page.get()), "Tabs"), "Count").ToInt32(), 0);
 }

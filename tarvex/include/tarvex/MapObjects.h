@@ -206,6 +206,7 @@ class xParser : public MapObject<xParser> {
   std::int16_t SubType() const { return parse_.subType; }
   void SetSubType(std::int16_t v) { parse_.subType = v; }
   void SetObj(com::IDispatch* obj) { Obj = com::Variant(obj); }
+  void SetValueObject(com::IDispatch* value) { Value = com::Variant(value); }
   const com::DispatchTable& Table() const override;
 
  private:

@@ -14,6 +14,7 @@ namespace events::kit {
 class DetailsPage : public bvsdk::DetailsPage {
  public:
   com::Variant EventObject() const { return DetailObject(); }
+  com::ComPtr<com::IDispatch> Tabs() { return Object("Tabs"); }
   const com::DispatchTable& Table() const override;
 };
 
