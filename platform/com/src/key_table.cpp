@@ -10,7 +10,7 @@ namespace com {
 
 std::uint32_t KeyTable::HashOf(std::string_view key) noexcept {
   // The case-blind hash, its bits mixed so that the low ones the table uses depend on all.
-  std::uint64_t h = NoCaseHash{}(key);
+  std::uint64_t h = NoCaseWordHash(key);
   h ^= h >> 33;
   h *= 0xff51afd7ed558ccdull;
   h ^= h >> 33;
