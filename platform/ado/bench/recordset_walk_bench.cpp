@@ -144,6 +144,28 @@ double LateBoundWalk(const com::ComPtr<ado::Connection>& conn) {
 
 void BM_LateBoundRatio(benchmark::State& state) { RatioAgainstHandLoop(state, LateBoundWalk); }
 
+// The same with the Fields collection taken once and each field asked of it by name,
+// fields.Item("x").Value, as a page reads a row.
+double LateBoundItemWalk(const com::ComPtr<ado::Connection>& conn) {
+  static const char* const kNames[] = {"Id", "Name", "City", "Amount", "Born", "Active", "Score", "Visits", "Notes", "Code"};
+  auto start = std::chrono::steady_clock::now();
+  {
+    auto rs = com::MakeObject<ado::Recordset>();
+    rs->Open(com::Variant("SELECT * FROM big"), com::Variant(conn), ado::adOpenStatic, ado::adLockReadOnly, ado::adCmdText);
+    com::Variant v(rs);
+    const com::Variant fields = com::Get(v, "Fields");
+    std::size_t touched = 0;
+    while (!com::Get(v, "EOF").ToBool()) {
+      for (const char* name : kNames) touched += com::Get(com::Call(fields, "Item", name), "Value").vt();
+      com::Call(v, "MoveNext");
+    }
+    benchmark::DoNotOptimize(touched);
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_LateBoundItemRatio(benchmark::State& state) { RatioAgainstHandLoop(state, LateBoundItemWalk); }
+
 // The walk as this program's modules write it: the record set handed over as a Variant, read
 // through the shared row reader, each field found by name once and read by position.
 double ReaderWalk(const com::ComPtr<ado::Connection>& conn) {
@@ -200,6 +222,7 @@ BENCHMARK(BM_RecordsetOpenAndWalk)->Unit(benchmark::kMillisecond)->Iterations(10
 BENCHMARK(BM_HandWrittenSqliteLoop)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_Ratio)->Unit(benchmark::kMillisecond)->Iterations(9);
 BENCHMARK(BM_LateBoundRatio)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LateBoundItemRatio)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ReaderRatio)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 BENCHMARK_MAIN();
