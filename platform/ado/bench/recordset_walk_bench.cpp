@@ -124,17 +124,20 @@ void RatioAgainstHandLoop(benchmark::State& state, double (*walk)(const com::Com
 
 void BM_Ratio(benchmark::State& state) { RatioAgainstHandLoop(state, WalkRecordset); }
 
-// The walk as pages and scripts write it: every field late-bound by name, rs.Fields("x").Value.
-double LateBoundWalk(const com::ComPtr<ado::Connection>& conn) {
+// The walk as pages and scripts write it: every field late-bound by name, `read(rs, fields, name)`
+// answering one field of the current row (`fields` is the record set's Fields, taken once).
+template <class Read>
+double LateWalk(const com::ComPtr<ado::Connection>& conn, Read read) {
   static const char* const kNames[] = {"Id", "Name", "City", "Amount", "Born", "Active", "Score", "Visits", "Notes", "Code"};
   auto start = std::chrono::steady_clock::now();
   {
     auto rs = com::MakeObject<ado::Recordset>();
     rs->Open(com::Variant("SELECT * FROM big"), com::Variant(conn), ado::adOpenStatic, ado::adLockReadOnly, ado::adCmdText);
     com::Variant v(rs);
+    const com::Variant fields = com::Get(v, "Fields");
     std::size_t touched = 0;
     while (!com::Get(v, "EOF").ToBool()) {
-      for (const char* name : kNames) touched += com::Get(com::Get(v, "Fields", name), "Value").vt();
+      for (const char* name : kNames) touched += read(v, fields, name).vt();
       com::Call(v, "MoveNext");
     }
     benchmark::DoNotOptimize(touched);
@@ -142,7 +145,23 @@ double LateBoundWalk(const com::ComPtr<ado::Connection>& conn) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// rs.Fields("x").Value
+double LateBoundWalk(const com::ComPtr<ado::Connection>& conn) {
+  return LateWalk(conn, [](const com::Variant& rs, const com::Variant&, const char* name) {
+    return com::Get(com::Get(rs, "Fields", name), "Value");
+  });
+}
+
 void BM_LateBoundRatio(benchmark::State& state) { RatioAgainstHandLoop(state, LateBoundWalk); }
+
+// fields.Item("x").Value, as a page reads a row.
+double LateBoundItemWalk(const com::ComPtr<ado::Connection>& conn) {
+  return LateWalk(conn, [](const com::Variant&, const com::Variant& fields, const char* name) {
+    return com::Get(com::Call(fields, "Item", name), "Value");
+  });
+}
+
+void BM_LateBoundItemRatio(benchmark::State& state) { RatioAgainstHandLoop(state, LateBoundItemWalk); }
 
 // The walk as this program's modules write it: the record set handed over as a Variant, read
 // through the shared row reader, each field found by name once and read by position.
@@ -200,6 +219,7 @@ BENCHMARK(BM_RecordsetOpenAndWalk)->Unit(benchmark::kMillisecond)->Iterations(10
 BENCHMARK(BM_HandWrittenSqliteLoop)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_Ratio)->Unit(benchmark::kMillisecond)->Iterations(9);
 BENCHMARK(BM_LateBoundRatio)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LateBoundItemRatio)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ReaderRatio)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 BENCHMARK_MAIN();

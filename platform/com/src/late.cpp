@@ -96,6 +96,41 @@ __attribute__((noinline)) Variant CallEntry(Object* object, const Member::Entry&
   return result;
 }
 
+// The default member of the classes a thread passed arguments on to last (obj.Fields("x")),
+// as the known names keep theirs.
+struct KnownDefault {
+  const std::type_info* type = nullptr;
+  const Member* member = nullptr;
+  const DispatchTable* table = nullptr;
+};
+constexpr std::size_t kKnownDefaults = 16;
+thread_local KnownDefault knownDefaults[kKnownDefaults] __attribute__((tls_model("initial-exec")));
+
+// obj.Items(3) where Items takes no argument, as Invoke evaluates it (the arguments go to the
+// default member of what Items returns), without Invoke's lookups on either object: the member
+// `e` of `object` is called, and the default member of its result straight when that class was
+// seen to answer it from its table.
+__attribute__((noinline)) Variant CallThroughDefault(Object* object, const Member::Entry& e, std::span<Variant> args) {
+  constexpr WORD kGet = DISPATCH_PROPERTYGET | DISPATCH_METHOD;
+  const Variant inner = CallEntry(object, e, kGet, {});
+  IDispatch* target = inner.RawDispatch();
+  if (!target) ThrowInvokeFailure(DISP_E_BADPARAMCOUNT, ExcepInfo{});
+  const std::type_info* type = &typeid(*target);
+  KnownDefault& known =
+      knownDefaults[(reinterpret_cast<std::uintptr_t>(type) >> 4) & (kKnownDefaults - 1)];
+  if (known.type == type) {
+    auto* owner = static_cast<Object*>(target);
+    if (&owner->Table() == known.table) {
+      const Member::Entry* value = detail::EntryFor(*known.member, kGet);
+      if (value && value->arity != 0) return CallEntry(owner, *value, kGet, args);
+    }
+  } else if (auto* owner = dynamic_cast<Object*>(target)) {
+    const DispatchTable& table = owner->Table();
+    if (const Member* m = table.Find(DISPID_VALUE)) known = {type, m, &table};
+  }
+  return InvokeChecked(target, DISPID_VALUE, kGet, args);
+}
+
 // A name not known yet (or a spelling too long to keep): the lookup, remembered when the member
 // is one of the class's table.
 __attribute__((noinline)) Variant InvokeUnknownName(IDispatch* obj, std::string_view name, WORD flags,
@@ -133,6 +168,7 @@ Variant InvokeByName(IDispatch* obj, std::string_view name, WORD flags, std::spa
       const Member::Entry* e = detail::EntryFor(*known.member, flags);
       bool put = (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0;
       if (e && (put || e->arity != 0 || args.empty())) return CallEntry(object, *e, flags, args);
+      if (e) return CallThroughDefault(object, *e, args);
       return InvokeChecked(obj, known.member->id, flags, args);
     }
   }

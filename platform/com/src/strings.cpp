@@ -3,6 +3,9 @@
 // Comparisons and hashing decode on the fly so that names compare without allocating.
 #include "com/strings.h"
 
+#include <bit>
+#include <cstring>
+
 #include "com/fold.h"
 
 #include <cstdint>
@@ -399,6 +402,88 @@ std::size_t NoCaseHash::operator()(std::string_view s) const noexcept {
     h = (h ^ c) * 0x100000001b3ull;
   }
   return static_cast<std::size_t>(h);
+}
+
+namespace {
+
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+// Eight ASCII bytes with 'A'…'Z' made lower case (no byte carries into the next: all are < 0x80).
+std::uint64_t LowerAsciiWord(std::uint64_t w) noexcept {
+  const std::uint64_t upper = (w + 0x3f3f3f3f3f3f3f3full) & ~(w + 0x2525252525252525ull) & kHighBits;
+  return w | (upper >> 2);
+}
+
+// The hash of a byte stream taken eight bytes (little-endian) at a time; a short last word is
+// padded with zeros and the stream's length mixed in at the end.
+struct WordMixer {
+  std::uint64_t h = 0x243f6a8885a308d3ull, word = 0;
+  unsigned fill = 0;
+  std::size_t bytes = 0;
+  void Mix(std::uint64_t w) noexcept {
+    h = (h ^ w) * 0x9e3779b97f4a7c15ull;
+    h ^= h >> 32;
+  }
+  void Push(std::uint8_t b) noexcept {
+    word |= static_cast<std::uint64_t>(b) << (8 * fill);
+    ++bytes;
+    if (++fill == 8) {
+      Mix(word);
+      word = 0;
+      fill = 0;
+    }
+  }
+  std::uint64_t Done() noexcept {
+    if (fill) Mix(word);
+    return h ^ bytes;
+  }
+};
+
+}  // namespace
+
+std::uint64_t NoCaseWordHash(std::string_view s) noexcept {
+  static_assert(std::endian::native == std::endian::little);
+  // The stream hashed: each code point lowered, an ASCII one as its byte and any other as four
+  // bytes with the high bit set, so an ASCII text read a word at a time is the same stream.
+  const std::size_t n = s.size();
+  std::uint64_t any = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    any |= w;
+  }
+  for (; i < n; ++i) any |= static_cast<unsigned char>(s[i]);
+  WordMixer m;
+  if ((any & kHighBits) == 0) {
+    for (i = 0; i + 8 <= n; i += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, s.data() + i, 8);
+      m.Mix(LowerAsciiWord(w));
+    }
+    if (i < n) {
+      std::uint64_t w = 0;
+      std::memcpy(&w, s.data() + i, n - i);
+      m.word = LowerAsciiWord(w);
+      m.fill = static_cast<unsigned>(n - i);
+    }
+    m.bytes = n;
+    return m.Done();
+  }
+  for (i = 0; i < n;) {
+    if (static_cast<unsigned char>(s[i]) < 0x80) {
+      m.Push(static_cast<std::uint8_t>(AsciiLowerByte(s[i])));
+      ++i;
+      continue;
+    }
+    const char32_t c = LowerOf(Decode(s, i));
+    if (c < 0x80) {
+      m.Push(static_cast<std::uint8_t>(c));
+      continue;
+    }
+    for (int k = 0; k < 4; ++k) m.Push(static_cast<std::uint8_t>(0x80 | ((c >> (7 * k)) & 0x7f)));
+  }
+  return m.Done();
 }
 
 std::string EscapeMarkup(std::string_view text, MarkupEscape how) {

@@ -485,6 +485,7 @@ TEST(Dispatch, LateBoundCallsByNameKeepEachObjectsOwnAnswer) {
     // A remembered member still passes arguments on to its result's default member, puts
     // and puts by reference, and answers failed conversions with the language's errors.
     EXPECT_EQ(Get(acct, "Self", 5).ToString(), "entry5");
+    EXPECT_EQ(acct->RefCount(), 1u);  // what the member handed back was released once
     PutRef(acct, "Partner", one);
     EXPECT_EQ(Get(acct, "Partner").RawDispatch(), one.get());
     Put(acct, "Partner", Variant::Nothing());
@@ -492,7 +493,10 @@ TEST(Dispatch, LateBoundCallsByNameKeepEachObjectsOwnAnswer) {
     for (auto [call, number] : {std::pair<std::function<void()>, std::int32_t>{[&] { Call(acct, "Sum3", "x", 2, 3); }, 13},
                                 {[&] { Call(acct, "Sum3", 1, 2); }, 449},
                                 {[&] { Call(acct, "Sum3", 1, 2, 3, 4); }, 450},
-                                {[&] { Put(acct, "Balance", 1); }, 438}}) {
+                                {[&] { Put(acct, "Balance", 1); }, 438},
+                                {[&] { Get(acct, "Self", "x"); }, 13},
+                                {[&] { Get(acct, "Self", 1, 2); }, 450},
+                                {[&] { Get(acct, "Owner", 1); }, 450}}) {
       try {
         call();
         ADD_FAILURE() << "no error " << number;

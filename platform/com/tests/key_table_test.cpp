@@ -24,7 +24,7 @@ struct Model {
   }
 };
 
-void ExpectSame(const KeyTable& table, const Model& model, int keySpace) {
+void ExpectSame(const KeyTable& table, const Model& model, int keySpace, const std::string& tail) {
   for (std::size_t i = 0; i < model.keys.size(); ++i) {
     auto key = table.KeyAt(i);
     ASSERT_EQ(key.has_value(), model.keys[i].has_value()) << "position " << i;
@@ -34,19 +34,21 @@ void ExpectSame(const KeyTable& table, const Model& model, int keySpace) {
     }
   }
   for (int k = 0; k < keySpace; ++k) {
-    const std::string upper = "KEY-" + std::to_string(k);
+    const std::string upper = "KEY-" + std::to_string(k) + tail;
     ASSERT_EQ(table.Find(upper), model.Find(upper)) << upper;
   }
 }
 
 TEST(KeyTableTest, StaysRightThroughInsertsAndRemovalsAnywhere) {
   // Each case: the share of inserts in the middle and of removals, over a key space small enough
-  // that duplicates are refused often and probe runs hold removed keys' neighbours.
+  // that duplicates are refused often and probe runs hold removed keys' neighbours; keys short,
+  // or long enough that the removed ones' texts are packed away many times over.
   struct Case {
-    int middleInserts, removals, keySpace;
-  } cases[] = {{0, 0, 5000}, {0, 40, 300}, {50, 30, 300}, {20, 45, 40}};
+    int middleInserts, removals, keySpace, keyLength;
+  } cases[] = {{0, 0, 5000, 0}, {0, 40, 300, 0}, {50, 30, 300, 0}, {20, 45, 40, 0}, {30, 48, 200, 60}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.middleInserts << "/" << c.removals << "/" << c.keySpace);
+    SCOPED_TRACE(testing::Message() << c.middleInserts << "/" << c.removals << "/" << c.keySpace << "/" << c.keyLength);
+    const std::string lower(static_cast<std::size_t>(c.keyLength), 'x'), upper(static_cast<std::size_t>(c.keyLength), 'X');
     std::mt19937 random(7);
     KeyTable table;
     Model model;
@@ -61,13 +63,13 @@ TEST(KeyTableTest, StaysRightThroughInsertsAndRemovalsAnywhere) {
       const std::size_t pos =
           static_cast<int>(random() % 100) < c.middleInserts ? random() % (model.keys.size() + 1) : model.keys.size();
       std::optional<std::string> key;
-      if (random() % 8 != 0) key = "key-" + std::to_string(random() % static_cast<unsigned>(c.keySpace));
+      if (random() % 8 != 0) key = "key-" + std::to_string(random() % static_cast<unsigned>(c.keySpace)) + lower;
       const bool fresh = !key || model.Find(*key) == KeyTable::npos;
       ASSERT_EQ(table.Insert(pos, key), fresh);
       if (fresh) model.keys.insert(model.keys.begin() + static_cast<std::ptrdiff_t>(pos), key);
-      if (step % 500 == 0) ExpectSame(table, model, c.keySpace);
+      if (step % 500 == 0) ExpectSame(table, model, c.keySpace, upper);
     }
-    ExpectSame(table, model, c.keySpace);
+    ExpectSame(table, model, c.keySpace, upper);
     table.Clear();
     EXPECT_EQ(table.Find("key-1"), KeyTable::npos);
     EXPECT_TRUE(table.Insert(0, "KEY-1"));

@@ -137,6 +137,12 @@ TEST(StringsTest, ComparisonWithoutCase) {
       {"\xD0\x9F\xD0\xA0\xD0\x98", "\xD0\xBF\xD1\x80\xD0\xB8", 0},  // ПРИ / при
       {"abc", "abd", -1},
       {"\xC3\xA9", "f", 1},  // é sorts after the ASCII letters
+      // Texts across the eight-byte words the word hash reads, ASCII and not.
+      {"FK=1234567", "fk=1234567", 0},
+      {"Emailservicedatelastupdate", "EMAILSERVICEDATELASTUPDATE", 0},
+      {"Donor \xC3\x84rger 12345678", "DONOR \xC3\xA4RGER 12345678", 0},
+      {"FK=1234567", "FK=1234568", -1},
+      {"ABCDEFGH", "ABCDEFGH\x01", -1},
   };
   NoCaseHash hash;
   for (const auto& c : cases) {
@@ -145,6 +151,9 @@ TEST(StringsTest, ComparisonWithoutCase) {
     EXPECT_EQ(EqualsNoCase(c.a, c.b), c.order == 0) << c.a << " / " << c.b;
     if (c.order == 0) {
       EXPECT_EQ(hash(c.a), hash(c.b)) << c.a;
+      EXPECT_EQ(NoCaseWordHash(c.a), NoCaseWordHash(c.b)) << c.a;
+    } else {
+      EXPECT_NE(NoCaseWordHash(c.a), NoCaseWordHash(c.b)) << c.a;
     }
   }
   std::unordered_set<std::string, NoCaseHash, NoCaseEqual> names{"Donor", "\xC3\x89tat"};

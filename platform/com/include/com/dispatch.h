@@ -228,7 +228,8 @@ inline HRESULT SetResult(Variant*, Status s) { return s.hr; }
 template <class T>
 HRESULT SetResult(Variant* result, ComPtr<T>&& p) {
   if (result) {
-    if constexpr (std::is_base_of_v<IDispatch, T>) *result = Variant(static_cast<IDispatch*>(p.get()));
+    // The member's reference goes to the result: no AddRef and Release around the hand-over.
+    if constexpr (std::is_base_of_v<IDispatch, T>) *result = Variant::Adopt(static_cast<IDispatch*>(p.detach()));
     else *result = Variant::FromUnknown(p.get());
   }
   return S_OK;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -59,6 +60,10 @@ struct NoCaseHash {
   using is_transparent = void;
   std::size_t operator()(std::string_view s) const noexcept;
 };
+// A case-blind hash like NoCaseHash (texts EqualsNoCase finds equal hash alike), read eight
+// bytes at a time where the text is ASCII: for tables that keep their own order, since its
+// values differ from NoCaseHash's.
+std::uint64_t NoCaseWordHash(std::string_view s) noexcept;
 struct NoCaseEqual {
   using is_transparent = void;
   bool operator()(std::string_view a, std::string_view b) const noexcept { return EqualsNoCase(a, b); }

@@ -114,6 +114,8 @@ class Variant {
   static Variant Error(HRESULT scode) noexcept { return Variant(VT_ERROR, scode); }
   static Variant Nothing() noexcept { return Variant(static_cast<IDispatch*>(nullptr)); }
   static Variant FromUnknown(IUnknown* p) noexcept;
+  // An object whose reference the caller hands over (no AddRef); Nothing when null.
+  static Variant Adopt(IDispatch* p) noexcept;
   // VT_BYREF|VT_VARIANT: a callee's writes land in `target`. `target` must outlive the call.
   static Variant ByRef(Variant& target) noexcept;
   static Variant FromCurrencyScaled(std::int64_t scaled) noexcept { return Variant(Currency{scaled}); }
