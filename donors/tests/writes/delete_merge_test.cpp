@@ -111,15 +111,22 @@ TEST_F(DeleteMergeTest, APermanentDeleteLeavesNothingPointingAtTheRemovedDonor) 
     EXPECT_EQ(Pointing(donor->Id()), 0);
     EXPECT_EQ(Count("donor_donors WHERE id = " + N(donor->Id())), 0);
   }
-  // The user needs no right to edit relationships to remove them with the donor.
+  // Without the right to edit relationships a delete keeps them (their manager refuses), and a
+  // permanent delete still removes them with the row.
   auto donor = SavedDonor("Only", "Delete");
   Attach(donor->Id(), other->Id());
   app->security->allowAll = false;
   app->security->allowed = {"donors/delete"};
+  const auto relationships = [&] {
+    return Count("donor_donor_relationships WHERE FKDonorId = " + N(donor->Id()) + " OR FKRelatedToId = " +
+                 N(donor->Id()));
+  };
+  Faults().calls.clear();
   ASSERT_TRUE(Delete(*donor, 0).ToBool()) << LastError();
-  EXPECT_EQ(Count("donor_donor_relationships WHERE FKDonorId = " + N(donor->Id()) + " OR FKRelatedToId = " +
-                  N(donor->Id())),
-            0);
+  EXPECT_EQ(std::count(Faults().calls.begin(), Faults().calls.end(), "DeleteDonorRelationships"), 1);
+  EXPECT_EQ(relationships(), 2);
+  ASSERT_TRUE(Delete(*donor, 1, false).ToBool()) << LastError();
+  EXPECT_EQ(relationships(), 0);
 }
 
 TEST_F(DeleteMergeTest, AFaultAtAnyDeleteStepRollsTheWholeDeleteBack) {
