@@ -477,6 +477,8 @@ class Loader : public com::Object {
     Step("FireEvent:" + key);
     for (const auto& e : Faults().validationErrors)
       if (key == "donor-delete-validate-and-confirm") com::Call(data, "AddValidationError", e);
+    for (const auto& m : Faults().confirmations)
+      if (key == "donor-delete-validate-and-confirm") com::Call(data, "AddConfirmationMessage", m);
     return true;
   }
   const com::DispatchTable& Table() const override {
