@@ -258,10 +258,11 @@ TEST_F(DeleteMergeTest, TheHistoryEntryFollowsTheCallersDonor) {
     Faults().events.clear();
     ASSERT_TRUE(Delete(*donor, 0).ToBool()) << LastError();
     EXPECT_EQ(Count(entries) - before, c.written ? 1 : 0);
-    if (c.written)
+    if (c.written) {
       EXPECT_EQ(Count("history h INNER JOIN history_entities e ON e.HistoryId = h.id WHERE e.EntityId = " +
                       N(donor->Id()) + " AND h.[Action] = 3 AND h.Description = '" + c.written + "'"),
                 1);
+    }
     EXPECT_EQ(Faults().events, std::vector<std::string>{"donor-delete"});
   }
 }
