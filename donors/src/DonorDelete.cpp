@@ -61,9 +61,10 @@ void Detach(std::int32_t id, bool mark) {
       "(donor_list_mailinglists.contentType)=0) AND ((donor_mailing_lists.FKContentId)=" + n + "))";
   Execute((SqlServer() ? "DELETE donor_mailing_lists" : "DELETE donor_mailing_lists.*") + listTail);
   Execute("DELETE FROM donor_list_honorariums_notify WHERE FKContentId=" + n);
-  // The relationships go under the delete right itself: a user who may delete the donor leaves
-  // no relationship pointing at it, whatever the right to edit relationships.
-  Execute("DELETE FROM donor_donor_relationships WHERE FKRelatedToId=" + n + " OR FKDonorId=" + n);
+  // A delete hands the relationships to their manager, which asks for the right to edit them and
+  // tells its own refusal; a permanent delete removes them itself (Remove), so that no row is
+  // left naming a donor that is gone.
+  if (mark) com::Call(DonorService("Relationship"), "DeleteDonorRelationships", id);
   // The grants', actions' and memberships' records go only where their modules' tables exist:
   // a database without those modules holds none of their records.
   if (HasTable("donor_grants")) {

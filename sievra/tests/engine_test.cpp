@@ -479,3 +479,42 @@ TEST_F(EngineTest, APresetRangeIsWorkedOutInOneStatement) {
 
 }  // namespace
 }  // namespace sievra::testing
+
+namespace sievra::testing {
+namespace {
+
+// The period, distance and unit-count macros: every occurrence of the exact macro of the given
+// number is replaced, macros of other numbers or in other letter case stay.
+TEST_F(EngineTest, TheMacrosOfPeriodsDistancesAndUnitCountsAreReplacedExactly) {
+  const auto day = [](double serial) {
+    return benivo::modCommon::VToSQL(com::Variant(com::Date{serial}), benivo::icDATE);
+  };
+  const std::string text = "{PERIOD1START}|{PERIOD1END}|{PERIOD1CAMPAIGNS}|{PERIOD2START}|{period1start}";
+  struct Period {
+    const char* type;
+    const char *start, *end, *campaigns;
+    std::string expected;
+  } periods[] = {
+      {"0", "", "", "", day(2) + "|" + day(1) + "|<> -1|{PERIOD2START}|{period1start}"},  // 1900-01-01, 1899-12-31
+      {"2", "45000", "45000.5", "  ", day(45000) + "|" + day(45000.5) + "|<> -1|{PERIOD2START}|{period1start}"},
+      {"2", "45000", "45001", "5", day(45000) + "|" + day(45001) + "|IN(5)|{PERIOD2START}|{period1start}"},
+      {"2", "45000", "45001", "3, 7", day(45000) + "|" + day(45001) + "|IN(3,7)|{PERIOD2START}|{period1start}"},
+  };
+  for (const auto& p : periods)
+    EXPECT_EQ(ReplacePeriodMacros(text, 1, p.type, p.start, p.end, p.campaigns, "", "", ""), p.expected) << p.type;
+
+  struct Distance {
+    const char* unit;
+    const char* factor;
+  } distances[] = {{"km", "1"}, {"KM", "0.621371192"}, {"mi", "0.621371192"}};
+  for (const auto& d : distances)
+    EXPECT_EQ(ReplaceDistanceMacros("{latitude1},{longitude1}*{distance1}|{distance2}", 1, com::Variant(57.5),
+                                    com::Variant("-4.25"), d.unit),
+              std::string("57.5,-4.25*") + d.factor + "|{distance2}")
+        << d.unit;
+
+  EXPECT_EQ(ReplaceUnitValueMacro("{XUNITVALUE} to {XUNITVALUE}", com::Variant(std::int32_t{3})), "3 to 3");
+}
+
+}  // namespace
+}  // namespace sievra::testing

@@ -401,6 +401,21 @@ TEST_F(ServicesTest, TheCaptionNamesDatabaseUserAndSample) {
     EXPECT_EQ(modHelper::ShellCaption(c.signedIn, c.database, c.user, c.sample), c.caption) << c.database << "/" << c.user;
   modHelper::UpdateShellCaption();
   EXPECT_EQ(host.shell().caption, "Benivo");
+  // Signed in, the caption takes the document's name, the user's name and the sample setting.
+  host.app->fakeDocument->name = "Friends";
+  SignIn("Pat");
+  struct Setting {
+    const char* value;  // none: no such setting
+    const char* caption;
+  } settings[] = {{"1", "Friends (Pat) - Benivo - THIS IS A SAMPLE DATABASE"},
+                  {"0", "Friends (Pat) - Benivo"},
+                  {nullptr, "Friends (Pat) - Benivo"}};
+  for (const auto& c : settings) {
+    host.app->fakeDocument->settings.erase("sample_database");
+    if (c.value) host.app->fakeDocument->settings["sample_database"] = Variant(c.value);
+    modHelper::UpdateShellCaption();
+    EXPECT_EQ(host.shell().caption, c.caption) << (c.value ? c.value : "missing");
+  }
 }
 
 // The sign-in page signs in with a password, then goes the sign-in's way again: signed in, the
@@ -487,6 +502,9 @@ TEST_F(ServicesTest, ChoosingAThemeSignsOutFirstWhenTheUserAgrees) {
   EXPECT_TRUE(host.app->fakeSecurity->signedIn);
   ASSERT_EQ(host.shell().prompts.size(), 1u);
   EXPECT_EQ(host.shell().prompts[0].title, "Confirm Signout");
+  EXPECT_EQ(host.shell().prompts[0].flags, 1);  // OK and Cancel
+  EXPECT_EQ(host.shell().prompts[0].message,
+            "Benivo must sign out before your theme can be changed.\r\n\r\nClick Ok to proceed with sign out.");
   // Agreed: signed out, then the dialog.
   host.shell().promptAnswers = {1};
   modHelper::ChooseTheme();

@@ -81,6 +81,19 @@ class Dialogs : public testhost::HostTest {
   win::HWND shellWindow{};
 };
 
+// The system's dialogs belong to the host's open dialog when there is one, else to the shell.
+TEST_F(Dialogs, TheOwnerWindowIsTheOpenDialogsElseTheShells) {
+  app->shell->dialog->windowHandle = 4242;
+  const struct {
+    bool open;
+    std::int32_t owner;
+  } cases[] = {{false, app->shell->windowHandle}, {true, 4242}};
+  for (const auto& c : cases) {
+    app->shell->dialog->isOpen = c.open;
+    EXPECT_EQ(modHelper::GetOwnerWindowHandle(), c.owner) << c.open;
+  }
+}
+
 TEST_F(Dialogs, OpenDialogListsTheFilterPairsAndIsOwnedByTheShell) {
   ui().fileAnswer = [](const win::FileDialogRequest&) { return std::optional<std::string>("/data/main.bds"); };
   const std::string chosen = modFileBrowser::ShowOpenFileDialog(

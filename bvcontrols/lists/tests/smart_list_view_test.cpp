@@ -26,6 +26,18 @@ class SmartListViewTest : public ::testing::Test {
     site->Load(*view, "SLV1");
   }
   void Show() { view->ShowListByList(host.App(), lists.List(), Variant::Missing()); }
+  // A report engine whose export or e-mail dialog (`details`) chooses `file` in format 1 while
+  // `confirm` is true, and is cancelled otherwise.
+  void ReportDialogChooses(const char* details, const std::string& file, const bool& confirm) {
+    auto engine = MakeFake();
+    engine->On(details, [&confirm, file](std::span<Variant> a) {
+      if (!confirm) return Variant(false);
+      a[0].Deref() = file;
+      a[1].Deref() = std::int32_t{1};
+      return Variant(true);
+    });
+    host.reports->On("GetReport", [engine](std::span<Variant>) { return Variant(engine); });
+  }
   std::vector<std::string> EventNames() const {
     std::vector<std::string> names;
     for (const auto& e : site->events) names.push_back(e.name + (e.args.empty() ? "" : "(" + ArgsText(e.args) + ")"));
@@ -339,7 +351,13 @@ TEST_F(SmartListViewTest, PreviewAndDesignModeSwitchOffTheMenu) {
   lists.list->Set("DesignMode", Variant(true));
   view->SetPreviewMode(Variant(false));
   EXPECT_TRUE(view->GetPreviewMode().ToBool());
-  EXPECT_THROW(view->CreateReport(), com::ComError);
+  try {
+    view->CreateReport();
+    FAIL() << "a report was opened in design mode";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.source(), "DonorListCtrl.CreateReport");
+    EXPECT_EQ(e.description(), "This operation cannot be performed when in preview mode.");
+  }
 }
 
 TEST_F(SmartListViewTest, StateStringsCarryTheSelectionTopRowSortAndWidths) {
@@ -379,15 +397,8 @@ TEST_F(SmartListViewTest, WriteStateFromWithinTheStateEventDoesNotRecurse) {
 TEST_F(SmartListViewTest, ExportWritesTheChosenFileOnlyWhenTheUserConfirms) {
   testing_support::TempDir dir;
   const std::string file = (dir.path() / "list.csv").string();
-  auto engine = MakeFake();
   bool confirm = false;
-  engine->On("GetExportDetails", [&](std::span<Variant> a) {
-    if (!confirm) return Variant(false);
-    a[0].Deref() = file;
-    a[1].Deref() = std::int32_t{1};
-    return Variant(true);
-  });
-  host.reports->On("GetReport", [engine](std::span<Variant>) { return Variant(engine); });
+  ReportDialogChooses("GetExportDetails", file, confirm);
   view->ClearList(host.App());
   view->Export(Variant::Missing(), Variant::Missing());
   EXPECT_EQ(host.messages["MsgBox"], "The list has not been populated yet");
@@ -416,6 +427,30 @@ TEST_F(SmartListViewTest, CustomizeRefreshesOnlyWhenTheDialogSaved) {
   view->Customize(Variant("Columns"), Variant("hint"), refreshed, Variant(false));
   EXPECT_TRUE(refreshed.ToBool());
   EXPECT_EQ(lists.items->CallsOf("Recordset").size(), fetches + 1);
+  // A saved customizing counts the list again only when asked to.
+  for (bool updateCount : {false, true}) {
+    const auto counts = host.document->CallsOf("GetDataSet").size();
+    view->Customize(Variant("Columns"), Variant("hint"), refreshed, Variant(updateCount));
+    EXPECT_EQ(host.document->CallsOf("GetDataSet").size(), counts + (updateCount ? 1 : 0)) << updateCount;
+  }
+}
+
+// The e-mail writes the file the e-mail dialog asked for and says so; a cancelled dialog writes
+// nothing and says nothing.
+TEST_F(SmartListViewTest, EmailWritesTheFileTheDialogAskedFor) {
+  testing_support::TempDir dir;
+  const std::string file = (dir.path() / "mail.csv").string();
+  bool confirm = false;
+  ReportDialogChooses("GetEmailDetails", file, confirm);
+  Show();
+  host.messages.clear();
+  view->Email(Variant::Missing(), Variant::Missing());
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_TRUE(host.messages.empty());
+  confirm = true;
+  view->Email(Variant::Missing(), Variant::Missing());
+  EXPECT_EQ(host.messages["MsgBox"], "Email was successful\r\n\r\n" + file);
+  EXPECT_TRUE(std::filesystem::exists(file));
 }
 
 TEST_F(SmartListViewTest, PrintPreviewNamesTheList) {

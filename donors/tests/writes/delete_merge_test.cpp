@@ -111,15 +111,22 @@ TEST_F(DeleteMergeTest, APermanentDeleteLeavesNothingPointingAtTheRemovedDonor) 
     EXPECT_EQ(Pointing(donor->Id()), 0);
     EXPECT_EQ(Count("donor_donors WHERE id = " + N(donor->Id())), 0);
   }
-  // The user needs no right to edit relationships to remove them with the donor.
+  // Without the right to edit relationships a delete keeps them (their manager refuses), and a
+  // permanent delete still removes them with the row.
   auto donor = SavedDonor("Only", "Delete");
   Attach(donor->Id(), other->Id());
   app->security->allowAll = false;
   app->security->allowed = {"donors/delete"};
+  const auto relationships = [&] {
+    return Count("donor_donor_relationships WHERE FKDonorId = " + N(donor->Id()) + " OR FKRelatedToId = " +
+                 N(donor->Id()));
+  };
+  Faults().calls.clear();
   ASSERT_TRUE(Delete(*donor, 0).ToBool()) << LastError();
-  EXPECT_EQ(Count("donor_donor_relationships WHERE FKDonorId = " + N(donor->Id()) + " OR FKRelatedToId = " +
-                  N(donor->Id())),
-            0);
+  EXPECT_EQ(std::count(Faults().calls.begin(), Faults().calls.end(), "DeleteDonorRelationships"), 1);
+  EXPECT_EQ(relationships(), 2);
+  ASSERT_TRUE(Delete(*donor, 1, false).ToBool()) << LastError();
+  EXPECT_EQ(relationships(), 0);
 }
 
 TEST_F(DeleteMergeTest, AFaultAtAnyDeleteStepRollsTheWholeDeleteBack) {
@@ -161,6 +168,103 @@ TEST_F(DeleteMergeTest, AnUnknownDeleteTypeAndAVetoChangeNothingAndFireNothing) 
   EXPECT_FALSE(Delete(*donor, 0, true).ToBool());
   EXPECT_EQ(Faults().events, std::vector<std::string>{"donor-delete-validate-and-confirm"});
   EXPECT_EQ(Dump(), before);
+}
+
+struct Asked {
+  bool startDeleted;
+  std::int32_t type;
+  std::int32_t answer;             // the user's answer to the prompt
+  const char* verb;                // in the prompt; none: no prompt
+  std::vector<std::string> events;
+  const char* after;
+  int refreshes;
+};
+
+// Only a delete or a permanent delete is confirmed, once, with the donor's name; No changes
+// nothing and fires no "donor-delete"; the page is refreshed except after a declined prompt.
+TEST_F(DeleteMergeTest, TheConfirmationNamesTheDonorAndNoChangesNothing) {
+  const std::string validate = "donor-delete-validate-and-confirm";
+  const Asked cases[] = {
+      {false, 0, 6, "delete", {validate, "donor-delete"}, "deleted", 1},
+      {false, 0, 7, "delete", {validate}, "active", 0},
+      {true, 1, 6, "permanently delete", {validate, "donor-delete"}, "gone", 1},
+      {true, 2, 6, nullptr, {"donor-delete"}, "active", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + " answered " + std::to_string(c.answer));
+    auto donor = SavedDonor("Pat", "Asked");
+    const std::string n = N(donor->Id());
+    if (c.startDeleted) Sql("UPDATE donor_donors SET deleted = -1 WHERE id = " + n);
+    const std::string display = Scalar("SELECT display FROM donor_donors WHERE id = " + n).ToDisplayString();
+    Faults().events.clear();
+    Faults().forceUpdates = 0;
+    app->shell->prompts.clear();
+    app->shell->promptAnswer = c.answer;
+    manage->DeleteDonorDone(com::Variant(static_cast<com::IDispatch*>(donor.get())), com::Variant(c.type),
+                            com::Variant(true), com::Variant(true));
+    const std::vector<std::string> prompts =
+        c.verb ? std::vector<std::string>{"Delete this Donor (36): Are you sure you want to " + std::string(c.verb) +
+                                          " " + display + "?\r\n"}
+               : std::vector<std::string>{};
+    EXPECT_EQ(app->shell->prompts, prompts);
+    EXPECT_EQ(Faults().events, c.events);
+    const bool gone = Count("donor_donors WHERE id = " + n) == 0;
+    EXPECT_EQ(gone ? "gone" : IsDeleted(donor->Id()) ? "deleted" : "active", std::string(c.after));
+    EXPECT_EQ(Faults().forceUpdates, c.refreshes);
+  }
+  app->shell->promptAnswer = 6;
+}
+
+// The listeners' vetoes come in one box, each line ended; their warnings follow the question
+// in the same prompt.
+TEST_F(DeleteMergeTest, ListenersVetoInOneBoxAndWarnInTheSamePrompt) {
+  auto donor = SavedDonor("Lee", "Heard");
+  const std::string display =
+      Scalar("SELECT display FROM donor_donors WHERE id = " + N(donor->Id())).ToDisplayString();
+  Faults().validationErrors = {"Used by events", "Used by volunteers"};
+  Faults().forceUpdates = 0;
+  manage->DeleteDonorDone(com::Variant(static_cast<com::IDispatch*>(donor.get())), com::Variant(std::int32_t{0}),
+                          com::Variant(true), com::Variant(true));
+  EXPECT_EQ(app->shell->boxes, std::vector<std::string>{"Delete Donor: Used by events\r\nUsed by volunteers\r\n"});
+  EXPECT_TRUE(app->shell->prompts.empty());
+  EXPECT_EQ(Faults().forceUpdates, 0);
+  EXPECT_FALSE(IsDeleted(donor->Id()));
+
+  Faults().validationErrors.clear();
+  Faults().confirmations = {"Lee has open pledges."};
+  ASSERT_TRUE(Delete(*donor, 0, true).ToBool()) << LastError();
+  EXPECT_EQ(app->shell->prompts, std::vector<std::string>{"Delete this Donor (36): Are you sure you want to delete " +
+                                                          display + "?\r\nLee has open pledges.\r\n"});
+}
+
+// The history entry: written by default, replaced where the caller's entry says otherwise, left
+// out when the caller asks; the events fire either way.
+TEST_F(DeleteMergeTest, TheHistoryEntryFollowsTheCallersDonor) {
+  struct Case {
+    bool record;
+    const char* description;  // of the caller's entry
+    const char* written;      // none: no entry
+  } cases[] = {{true, "", "Deleted donor \"Hal Story\""},
+               {true, "Removed at the owners wish", "Removed at the owners wish"},
+               {false, "", nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.description);
+    auto donor = SavedDonor("Hal", "Story");
+    const com::Variant d(static_cast<com::IDispatch*>(donor.get()));
+    com::Put(d, "HistoryRecord", c.record);
+    com::Put(com::Get(d, "HistoryEntry"), "Description", std::string(c.description));
+    const std::string entries = "history_entities WHERE EntityId = " + N(donor->Id());
+    const auto before = Count(entries);  // the save's own entry
+    Faults().events.clear();
+    ASSERT_TRUE(Delete(*donor, 0).ToBool()) << LastError();
+    EXPECT_EQ(Count(entries) - before, c.written ? 1 : 0);
+    if (c.written) {
+      EXPECT_EQ(Count("history h INNER JOIN history_entities e ON e.HistoryId = h.id WHERE e.EntityId = " +
+                      N(donor->Id()) + " AND h.[Action] = 3 AND h.Description = '" + c.written + "'"),
+                1);
+    }
+    EXPECT_EQ(Faults().events, std::vector<std::string>{"donor-delete"});
+  }
 }
 
 TEST_F(DeleteMergeTest, AMergeMovesEverythingToTheSurvivorAndRemovesTheOtherDonor) {

@@ -209,6 +209,14 @@ class RelationshipManage : public com::Object {
     return Obj(list.get());
   }
   void UpdateRelationships(const com::Variant&) { Step("UpdateRelationships"); }
+  // As the manager does: without the right to edit relationships nothing goes.
+  bool DeleteDonorRelationships(const com::Variant& id) {
+    Step("DeleteDonorRelationships");
+    if (!com::Call(com::Get(benivo::RequireApplication(), "Security"), "IsAllowed", "donors/edit").ToBool()) return true;
+    const std::string n = N(id.ToInt32());
+    Exec("DELETE FROM donor_donor_relationships WHERE FKDonorId = " + n + " OR FKRelatedToId = " + n);
+    return true;
+  }
   com::Variant GetNewRelationship() { return Obj(com::MakeObject<Bag>().get()); }
   bool InsertRelationship(const com::Variant& v, const com::Variant&) {
     Step("InsertRelationship");
@@ -225,6 +233,7 @@ class RelationshipManage : public com::Object {
     static const auto t = com::DispatchTable::Build<R>("RelationshipManage")
                               .Method("GetRelationships", &R::GetRelationships)
                               .Method("UpdateRelationships", &R::UpdateRelationships)
+                              .Method("DeleteDonorRelationships", &R::DeleteDonorRelationships)
                               .Method("GetNewRelationship", &R::GetNewRelationship)
                               .Method("InsertRelationship", &R::InsertRelationship)
                               .Done();
@@ -468,6 +477,8 @@ class Loader : public com::Object {
     Step("FireEvent:" + key);
     for (const auto& e : Faults().validationErrors)
       if (key == "donor-delete-validate-and-confirm") com::Call(data, "AddValidationError", e);
+    for (const auto& m : Faults().confirmations)
+      if (key == "donor-delete-validate-and-confirm") com::Call(data, "AddConfirmationMessage", m);
     return true;
   }
   const com::DispatchTable& Table() const override {

@@ -25,8 +25,7 @@ struct FaultLog {
   std::vector<std::string> calls;  // members called, in order
   std::vector<std::string> events; // host events fired
   std::vector<std::string> validationErrors;  // added by the delete listener
-  std::vector<std::string> boxes, prompts;    // message boxes and prompts shown
-  std::int32_t promptAnswer = 6;
+  std::vector<std::string> confirmations;     // added by the delete listener too
   int forceUpdates = 0;
   bool captureSql = false;
   std::vector<std::string> sql;  // statements run through the document while captureSql is set

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "TestEnv.h"
+#include "loopback_server.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "qvml/Loader.h"
@@ -150,6 +151,43 @@ TEST_F(Addin, TheFirstCommandRegistersWidgetsButtonsAndHelpOnce) {
   Run("/idle");
   EXPECT_EQ(app->shell->widgetList.size(), 1u);
   EXPECT_EQ(app->shell->help->calls.size(), 1u);  // same size: not copied again
+}
+
+// Without a base the button's pictures come from the current theme's folder.
+TEST_F(Addin, AnAddinWithoutABaseTakesItsButtonPicturesFromTheTheme) {
+  def->base.clear();
+  app->shell->theme = "Slate";
+  Run("/idle");
+  ASSERT_EQ(app->shell->buttonList.size(), 1u);
+  auto& button = *app->shell->buttonList[0];
+  const std::string folder = "file://" + app->cacheDir + "/UI/Themes/Slate/";
+  EXPECT_EQ(button["ImageUp"].ToString(), folder + "up.png");
+  EXPECT_EQ(button["ImageOver"].ToString(), folder + "over.png");
+  EXPECT_EQ(button["ImageDisabled"].ToString(), folder + "dis.png");
+}
+
+// Remote help files are fetched one after the other into the add-in's one temporary name, each
+// then copied to its own file of the help folder.
+TEST_F(Addin, RemoteHelpFilesShareOneTemporaryNameInTurn) {
+  testsupport::LoopbackServer server;
+  const std::pair<const char*, const char*> files[] = {{"/a.qvc", "first"}, {"/b.qvc", "second"}};
+  auto help = def->dom->SelectNodes("./help")->Nodes().at(0);
+  auto* document = static_cast<xml::Document*>(help->ownerDocument().get());
+  for (const auto& [path, body] : files) {
+    testsupport::ScriptedResponse answer;
+    answer.body = body;
+    server.On(path, answer);
+    auto content = document->CreateElement("content");
+    content->SetAttribute("url", server.Url(path));
+    content->SetAttribute("id", std::string("remote-") + body);
+    help->AppendChild(*content);
+  }
+  Run("/idle");
+  EXPECT_EQ(ReadAll(app->appDir + "/Help/remote-first.qvc"), "first");
+  EXPECT_EQ(ReadAll(app->appDir + "/Help/remote-second.qvc"), "second");
+  EXPECT_EQ(ReadAll(qvml::TempFiles::GetTempFolder() + "example-1.qvc"), "second");
+  EXPECT_EQ(app->shell->help->calls.size(), 3u);  // the local file and the two remote ones
+  EXPECT_TRUE(module->ResourcesLoaded());
 }
 
 TEST_F(Addin, AMissingHelpFileIsRetriedWithoutAddingWidgetsAgain) {

@@ -52,14 +52,29 @@ class Shell : public com::Object {
 
   void ErrorUnexpected(const std::string& message, const com::Variant& code);
   void DoEvents() { ++doEvents; }
-  // The data store's calls: user errors are recorded like unexpected ones; boxes and trace
-  // lines are dropped.
+  // Message boxes and prompts shown, each as "title: text" ("title (flags): text" for a
+  // prompt); every prompt is answered with `promptAnswer`.
+  std::vector<std::string> boxes, prompts;
+  std::int32_t promptAnswer = 6;
+
+  // The data store's calls: user errors are recorded like unexpected ones; trace lines are
+  // dropped.
   void ErrorUser(const std::string& message, const com::Variant& code, const com::Variant& stop);
-  void MsgBox(const std::string&, const com::Variant&) {}
-  std::int32_t MsgPrompt(const std::string&, std::int32_t, const com::Variant&) { return 6; }
+  void MsgBox(const std::string& text, const com::Variant& title) {
+    boxes.push_back(Titled(title) + ": " + text);
+  }
+  std::int32_t MsgPrompt(const std::string& text, std::int32_t flags, const com::Variant& title) {
+    prompts.push_back(Titled(title) + " (" + std::to_string(flags) + "): " + text);
+    return promptAnswer;
+  }
   void Trace(const std::string&, const std::string&, const com::Variant&) {}
   com::ComPtr<Dialog> GetDialog() const { return dialog; }
   const com::DispatchTable& Table() const override;
+
+ private:
+  static std::string Titled(const com::Variant& title) {
+    return title.IsMissing() || title.IsEmpty() ? std::string() : title.ToDisplayString();
+  }
 };
 
 class ModuleContext : public com::Object {
