@@ -79,6 +79,9 @@ double CommandInserts(const com::ComPtr<ado::Connection>& conn) {
 // two statements), then bound and executed per row, all in one transaction.
 double RawInserts(PGconn* pg) {
   static bool prepared = [&] {
+    // The provider's session settings: its command time-out (30 s, armed by the server for every
+    // statement) and no compiling of plans.
+    PQclear(PQexec(pg, "SET statement_timeout = 30000; SET jit = off"));
     bool ok = true;
     for (auto [name, text] : {std::pair{"raw_insert", "INSERT INTO dbo.raw_gifts (name, amount, given) VALUES ($1, $2, $3)"},
                               std::pair{"raw_savepoint", "SAVEPOINT bv_statement"},
