@@ -4,7 +4,7 @@
 // keyed SELECT through Connection.Execute against prepare, step and finalize of the same text.
 // The inserts run in interleaved rounds (both orders) and report the median of the rounds'
 // ratios (goal: 1.2 at most); the single statements alternate the two and report the ratio of
-// their best runs. BV_BENCH_ROUNDS changes the inserts' rounds.
+// their best runs. BV_BENCH_ROWS and BV_BENCH_ROUNDS change the inserts' rows and rounds.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int kInserts = 20000;
+const int kInserts = static_cast<int>(testing_support::EnvCount("BV_BENCH_ROWS", 20000));
 constexpr int kSingles = 2000;
 
 std::string FreshPath(const char* what) {
