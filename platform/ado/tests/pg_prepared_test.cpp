@@ -119,6 +119,40 @@ TEST_F(PgPreparedTest, ARefusedTextFailsAlikeOnEveryRun) {
   conn_->CommitTrans();
 }
 
+// A new session's transactions, their first statement failing or not: each failure undoes only
+// itself, what succeeded around it commits, and the statement guard is held prepared once on the
+// session however many statements it guarded.
+TEST_F(PgPreparedTest, TheGuardIsPreparedOnceAndAFailureStillUndoesOnlyItself) {
+  Exec("CREATE TABLE guard_t (Id int PRIMARY KEY, Name nvarchar(20))");
+  auto c = Open("ado_pg_prepared");
+  struct Step {
+    const char* sql;
+    bool fails;  // a duplicate key
+  };
+  using Transaction = std::vector<Step>;
+  const std::vector<Transaction> transactions = {
+      {{"INSERT INTO guard_t (Id, Name) VALUES (1, 'again')", true},  // the session's first guarded statement
+       {"INSERT INTO guard_t (Id, Name) VALUES (2, 'two')", false},
+       {"INSERT INTO guard_t (Id, Name) VALUES (2, 'again')", true},
+       {"UPDATE guard_t SET Name = 'second' WHERE Id = 2", false}},
+      {{"INSERT INTO guard_t (Id, Name) VALUES (2, 'again')", true},
+       {"INSERT INTO guard_t (Id, Name) VALUES (3, 'three')", false}},
+  };
+  Variant n;
+  c->Execute("INSERT INTO guard_t (Id, Name) VALUES (1, 'one')", n, com::Missing());  // no transaction: no guard
+  for (const Transaction& t : transactions) {
+    c->BeginTrans();
+    for (const Step& step : t) {
+      SCOPED_TRACE(step.sql);
+      const com::HRESULT hr = HResultOf([&] { c->Execute(step.sql, n, com::Missing()); });
+      EXPECT_EQ(hr, step.fails ? DB_E_INTEGRITYVIOLATION : com::S_OK);
+    }
+    c->CommitTrans();
+  }
+  EXPECT_EQ(pgtest::RowsOn(*c, "SELECT Id, Name FROM guard_t ORDER BY Id"), "1|one;2|second;3|three;");
+  EXPECT_EQ(ScalarOn(*c, "SELECT CAST(count(*) AS int) FROM pg_prepared_statements WHERE name LIKE 'bv_guard%'").ToInt32(), 2);
+}
+
 // Statements prepared inside a transaction that rolls back stay prepared (the server's named
 // statements are no part of a transaction) and run right afterwards.
 TEST_F(PgPreparedTest, WhatARolledBackTransactionPreparedStillRuns) {
