@@ -628,6 +628,16 @@ std::int64_t PgEngine::WithRemaking(std::string_view sql, std::span<const Varian
 
 std::int64_t PgEngine::RunText(std::string_view text, std::span<const Variant> params, ResultSet* rows,
                                FailContext ctx) {
+  if (!lastChange_.text.empty() && text == lastChange_.text) {
+    // The change just run, again (a command's loop): its one step as the general path below runs it.
+    const std::string sql = lastChange_.sql;  // a statement run inside this one may replace it
+    std::optional<PgRowStream> stream;
+    if (rows) stream.emplace(*this, *rows, nullptr);
+    Result r(Guarded(sql, params.first(std::min(params.size(), lastChange_.marks)), ctx, stream ? &*stream : nullptr));
+    if (stream) stream->Finish();
+    const char* n = PQcmdTuples(r.get());
+    return n && *n ? std::stoll(n) : 0;
+  }
   auto steps = sql::TranslateSteps(text, sql::Dialect::TSql, sql::Target::PostgreSQL);
   dropping_ = IsDropText(text);
   struct Clear { bool& f; ~Clear() { f = false; } } clear{dropping_};
@@ -681,6 +691,10 @@ std::int64_t PgEngine::RunText(std::string_view text, std::span<const Variant> p
     if (drops) prepared_.ForgetAll();
     return changed;
   }
+  // A lone change that defines nothing is kept for its next run: the same text translates and
+  // numbers the same.
+  lastChange_.text.clear();
+  const bool keepChange = lone && !defining_ && steps[0].columns.empty() && IsPlainDml(steps[0].sql);
   // Several statements run as one unit, as on SQL Server's batch inside a transaction.
   bool unit = statements > 1;
   if (unit) Quiet(level_ > 0 ? "SAVEPOINT bv_batch" : "BEGIN");
@@ -704,6 +718,7 @@ std::int64_t PgEngine::RunText(std::string_view text, std::span<const Variant> p
       std::string s = step.sql;
       int marks = NumberMarks(s, 1);
       std::size_t take = std::min(params.size() - used, static_cast<std::size_t>(marks));
+      if (keepChange) lastChange_ = {std::string(text), s, static_cast<std::size_t>(marks)};
       std::vector<DataTypeEnum> bits;
       for (const sql::ColumnType& c : step.columns)
         bits.push_back(c.type == sql::ValueType::Boolean ? adBoolean : c.type == sql::ValueType::Byte ? adUnsignedTinyInt : adEmpty);

@@ -173,6 +173,12 @@ class PgEngine final : public Engine {
   // and kGuardRelease) once the server took them: a statement in a transaction then binds and
   // runs them without their Parse (a tenth of a short insert's time on the server).
   bool guardPrepared_ = false;
+  // The last lone change RunText ran (no definition, no rows, one step): its text, the statement
+  // it became with its marks numbered, and how many marks. Run again, it skips the translation.
+  struct LastChange {
+    std::string text, sql;
+    std::size_t marks = 0;
+  } lastChange_;
   // The statements kept prepared on this session, and the deallocation of those it let go (when
   // no transaction is open).
   PgPreparedStatements prepared_;
