@@ -1,12 +1,18 @@
 // Statements one at a time through the SQL Server provider against raw libpq, in the same run,
 // on the benchmark's own PostgreSQL server: parameterised inserts inside one transaction through
-// an ADO Command against PQexecParams per row in one transaction, and single-row INSERT, UPDATE
-// and keyed SELECT through Connection.Execute against PQexec of the same translated text. Each
-// ratio benchmark alternates the two and reports the ratio of their best runs.
+// an ADO Command against the strictest loop by hand (the insert prepared once, PQexecPrepared per
+// row, one transaction, a table made the same way with the same triggers), and single-row
+// INSERT, UPDATE and keyed SELECT through Connection.Execute against PQexec of the same
+// translated text. The inserts run in interleaved rounds (both orders) with both sessions' server
+// processes on one processor and report the median of the rounds' ratios; BV_BENCH_ROWS and
+// BV_BENCH_ROUNDS change the size.
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "ado/command.h"
 #include "ado/connection.h"
@@ -14,13 +20,14 @@
 #include "com/variant.h"
 #include "pg_bench.h"
 #include "ratio.h"
+#include "testing/bench_timing.h"
 #include "testing/pg_server.h"
 
 namespace {
 
 using testing_support::PgServer;
 
-constexpr int kInserts = 5000;
+const int kInserts = static_cast<int>(testing_support::EnvCount("BV_BENCH_ROWS", 20000));
 constexpr int kSingles = 1000;
 
 std::string ConnectionString() { return ado_bench::PgConnectionString("ado_stmt_bench"); }
@@ -68,14 +75,59 @@ double CommandInserts(const com::ComPtr<ado::Connection>& conn) {
   });
 }
 
+// The same rows by hand: the translated insert prepared once on the session (with the guard's
+// two statements), then bound and executed per row, all in one transaction.
 double RawInserts(PGconn* pg) {
+  static bool prepared = [&] {
+    // The provider's session settings: its command time-out (30 s, armed by the server for every
+    // statement) and no compiling of plans.
+    PQclear(PQexec(pg, "SET statement_timeout = 30000; SET jit = off"));
+    bool ok = true;
+    for (auto [name, text] : {std::pair{"raw_insert", "INSERT INTO dbo.raw_gifts (name, amount, given) VALUES ($1, $2, $3)"},
+                              std::pair{"raw_savepoint", "SAVEPOINT bv_statement"},
+                              std::pair{"raw_release", "RELEASE SAVEPOINT bv_statement"}}) {
+      PGresult* r = PQprepare(pg, name, text, 0, nullptr);
+      ok = ok && PQresultStatus(r) == PGRES_COMMAND_OK;
+      PQclear(r);
+    }
+    return ok;
+  }();
+  if (!prepared) std::abort();  // a failing baseline would measure nothing
   return Seconds([&] {
     PQclear(PQexec(pg, "BEGIN"));
     for (int i = 0; i < kInserts; ++i) {
       std::string name = "Donor " + std::to_string(i), amount = std::to_string(i * 1.25), given = "2023-03-15 00:00:00.000";
       const char* values[] = {name.c_str(), amount.c_str(), given.c_str()};
-      PQclear(PQexecParams(pg, "INSERT INTO dbo.raw_gifts (name, amount, given) VALUES ($1, $2, $3)", 3, nullptr, values, nullptr,
-                           nullptr, 0));
+      PGresult* r = PQexecPrepared(pg, "raw_insert", 3, values, nullptr, nullptr, 0);
+      if (PQresultStatus(r) != PGRES_COMMAND_OK) std::abort();
+      PQclear(r);
+    }
+    PQclear(PQexec(pg, "COMMIT"));
+  });
+}
+
+// The same loop with each insert under its own savepoint, prepared too and sent in one pipeline
+// with it (what a failed statement needs so that it undoes only itself): the share of the
+// provider's time that the guard takes.
+double RawGuardedInserts(PGconn* pg) {
+  return Seconds([&] {
+    PQclear(PQexec(pg, "BEGIN"));
+    for (int i = 0; i < kInserts; ++i) {
+      std::string name = "Donor " + std::to_string(i), amount = std::to_string(i * 1.25), given = "2023-03-15 00:00:00.000";
+      const char* values[] = {name.c_str(), amount.c_str(), given.c_str()};
+      PQenterPipelineMode(pg);
+      PQsendQueryPrepared(pg, "raw_savepoint", 0, nullptr, nullptr, nullptr, 0);
+      PQsendQueryPrepared(pg, "raw_insert", 3, values, nullptr, nullptr, 0);
+      PQsendQueryPrepared(pg, "raw_release", 0, nullptr, nullptr, nullptr, 0);
+      PQpipelineSync(pg);
+      for (int command = 0; command < 3; ++command) {
+        PGresult* r = PQgetResult(pg);
+        if (PQresultStatus(r) != PGRES_COMMAND_OK) std::abort();
+        PQclear(r);
+        PQclear(PQgetResult(pg));  // the command's end
+      }
+      PQclear(PQgetResult(pg));  // the sync
+      PQexitPipelineMode(pg);
     }
     PQclear(PQexec(pg, "COMMIT"));
   });
@@ -84,8 +136,19 @@ double RawInserts(PGconn* pg) {
 void BM_PgCommandInsertsRatio(benchmark::State& state) {
   auto conn = OpenConnection();
   testing_support::PgClient raw("ado_stmt_bench");
-  ado_bench::AlternateAndReport(
-      state, [&](int) { return CommandInserts(conn); }, [&](int) { return RawInserts(raw.handle()); }, kInserts, "us_per_row");
+  com::Variant none;
+  const auto providerBackend = static_cast<pid_t>(conn->Execute("SELECT @@SPID", none, com::Missing())->Value(0).ToInt32());
+  // This thread beside them: both sides take turns with their server process, and a client moved
+  // between cores mid-run made single rounds range 0.9-2.1.
+  state.counters["pinned"] =
+      ado_bench::PinTogether({providerBackend, static_cast<pid_t>(PQbackendPID(raw.handle())), getpid()}) ? 1 : 0;
+  ado_bench::AlternateRoundsAndReport(
+      state, 1, [&](int) { return CommandInserts(conn); }, {{"ratio", [&](int) { return RawInserts(raw.handle()); }},
+              {"ratio_guarded", [&](int) { return RawGuardedInserts(raw.handle()); }}},
+      kInserts, "us_per_row");
+  state.counters["goal_met"] = state.counters["ratio"] <= 1.2 ? 1 : 0;
+  if (state.counters["ratio"] > 1.2)
+    state.SetLabel("goal missed: ratio above 1.2");
 }
 
 double ExecuteSingles(const com::ComPtr<ado::Connection>& conn, int round) {
@@ -127,7 +190,7 @@ void BM_PgSingleStatementsRatio(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_PgCommandInsertsRatio)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PgCommandInsertsRatio)->Unit(benchmark::kMillisecond)->Iterations(1 + testing_support::EnvCount("BV_BENCH_ROUNDS", 9));
 BENCHMARK(BM_PgSingleStatementsRatio)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 BENCHMARK_MAIN();

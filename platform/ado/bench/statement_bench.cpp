@@ -2,7 +2,9 @@
 // run: parameterised inserts inside one transaction through an ADO Command (the importer's
 // shape) against one prepared statement bound again per row, and single-row INSERT, UPDATE and
 // keyed SELECT through Connection.Execute against prepare, step and finalize of the same text.
-// Each ratio benchmark alternates the two and reports the ratio of their best runs.
+// The inserts run in interleaved rounds (both orders) and report the median of the rounds'
+// ratios (goal: 1.2 at most); the single statements alternate the two and report the ratio of
+// their best runs. BV_BENCH_ROWS and BV_BENCH_ROUNDS change the inserts' rows and rounds.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -19,10 +21,11 @@
 #include "bench_files.h"
 #include "com/variant.h"
 #include "ratio.h"
+#include "testing/bench_timing.h"
 
 namespace {
 
-constexpr int kInserts = 20000;
+const int kInserts = static_cast<int>(testing_support::EnvCount("BV_BENCH_ROWS", 20000));
 constexpr int kSingles = 2000;
 
 std::string FreshPath(const char* what) {
@@ -104,7 +107,8 @@ sqlite3* OpenRaw(const std::string& path) {
 // overwriting of deleted rows and the foreign-key checks.
 void CompareOnTwoDatabases(benchmark::State& state, const char* name,
                            const std::function<double(const com::ComPtr<ado::Connection>&, int)>& measured,
-                           const std::function<double(sqlite3*, int)>& baseline, double units, const std::string& perUnit) {
+                           const std::function<double(sqlite3*, int)>& baseline, double units, const std::string& perUnit,
+                           bool rounds = false) {
   std::string adoPath = FreshPath((std::string(name) + "-ado").c_str()), rawPath = FreshPath((std::string(name) + "-raw").c_str());
   auto conn = NewDatabase(adoPath);
   NewDatabase(rawPath).reset();
@@ -113,8 +117,14 @@ void CompareOnTwoDatabases(benchmark::State& state, const char* name,
                "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cache_size=-65536; "
                "PRAGMA secure_delete=FAST; PRAGMA foreign_keys=ON",
                nullptr, nullptr, nullptr);
-  ado_bench::AlternateAndReport(
-      state, [&](int round) { return measured(conn, round); }, [&](int round) { return baseline(raw, round); }, units, perUnit);
+  if (rounds)
+    ado_bench::AlternateRoundsAndReport(
+        state, 1, [&](int round) { return measured(conn, round); },
+        {{"ratio", [&](int round) { return baseline(raw, round); }}}, units, perUnit);
+  else
+    ado_bench::AlternateAndReport(
+        state, [&](int round) { return measured(conn, round); }, [&](int round) { return baseline(raw, round); }, units,
+        perUnit);
   sqlite3_close(raw);
   conn.reset();
   std::filesystem::remove(adoPath);
@@ -124,7 +134,8 @@ void CompareOnTwoDatabases(benchmark::State& state, const char* name,
 void BM_CommandInsertsRatio(benchmark::State& state) {
   CompareOnTwoDatabases(
       state, "inserts", [](const com::ComPtr<ado::Connection>& c, int) { return CommandInserts(c); },
-      [](sqlite3* db, int) { return RawInserts(db); }, kInserts, "us_per_row");
+      [](sqlite3* db, int) { return RawInserts(db); }, kInserts, "us_per_row", true);
+  if (state.counters["ratio"] > 1.2) state.SetLabel("goal missed: ratio above 1.2");
 }
 
 // kSingles single-row statements of each shape through Execute, with the values in the text.
@@ -172,7 +183,7 @@ void BM_SingleStatementsRatio(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_CommandInsertsRatio)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CommandInsertsRatio)->Unit(benchmark::kMillisecond)->Iterations(1 + testing_support::EnvCount("BV_BENCH_ROUNDS", 9));
 BENCHMARK(BM_SingleStatementsRatio)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 BENCHMARK_MAIN();

@@ -150,7 +150,10 @@ com::ComPtr<Recordset> Command::Execute(Variant& recordsAffected, const Variant&
     detail::ResultSet rows;
     std::int64_t n;
     try {
-      n = IsTableCommand() ? e.Run(e.TableQuery(text_), values, &rows) : e.RunText(RunText(values.size()), values, &rows);
+      // A text command runs its own text (no copy of it per run).
+      if (IsTableCommand()) n = e.Run(e.TableQuery(text_), values, &rows);
+      else if (type_ != adCmdStoredProc) n = e.RunText(text_, values, &rows);
+      else n = e.RunText(RunText(values.size()), values, &rows);
     } catch (...) {
       if (ownTimeout) e.SetBusyTimeout(connection_->CommandTimeout() * 1000);
       throw;

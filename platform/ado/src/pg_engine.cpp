@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -349,6 +350,10 @@ void PgEngine::UndoTo(const char* savepoint) {
 
 namespace {
 
+// The session's names of the guard's two statements.
+constexpr const char* kGuardSavepoint = "bv_guard_savepoint";
+constexpr const char* kGuardRelease = "bv_guard_release";
+
 // The identity query as the translator writes SELECT @@IDENTITY.
 const std::string& IdentityQuery() {
   static const std::string text = sql::Translate("SELECT @@IDENTITY", sql::Dialect::TSql, sql::Target::PostgreSQL);
@@ -366,12 +371,18 @@ bool IsInsert(std::string_view sql) {
 }  // namespace
 
 void PgEngine::ForgetIdentity() {
-  if (identityAhead_) PQclear(identityAhead_);
+  if (identityAhead_) {
+    PQclear(identityAhead_);
+    if (identityUnread_.size() >= kIdentityUnreadKept) identityUnread_.clear();
+    identityUnread_.insert(identityInsert_);
+  }
   identityAhead_ = nullptr;
+  identityNotRead_ = false;
 }
 
 PGresult* PgEngine::TakeIdentity(std::string_view sql, std::span<const Variant> params, PgRowStream* rows) {
   if (!identityAhead_ || !params.empty() || sql != IdentityQuery()) {
+    if (identityNotRead_ && params.empty() && sql == IdentityQuery()) identityUnread_.erase(identityInsert_);
     ForgetIdentity();
     return nullptr;
   }
@@ -389,13 +400,19 @@ PGresult* PgEngine::Pipelined(std::string_view sql, std::span<const Variant> par
   // After an insert the session's identity is read in the same trip, inside the statement's
   // savepoint, for the SELECT @@IDENTITY that as a rule follows (the maintenance database has
   // no support schema).
-  const bool identity = !identityAheadBroken_ && IsInsert(sql) && std::string_view(PQdb(conn_)) != "postgres";
+  const bool insert = IsInsert(sql);
+  const std::size_t insertText = insert ? std::hash<std::string_view>{}(sql) : 0;
+  const bool identity = !identityAheadBroken_ && insert && std::string_view(PQdb(conn_)) != "postgres" &&
+                        !identityUnread_.contains(insertText);
   // Under the guard a prepared statement the server refuses is undone and runs again unnamed.
   const PgPreparedStatements::Use use = prepared_.For(text, !defining_);
   const PgPreparedStatements::Use identityUse = identity ? prepared_.For(IdentityQuery()) : PgPreparedStatements::Use{};
   // The commands of the trip in order, each one's place among the results (none: not sent).
   constexpr std::size_t none = static_cast<std::size_t>(-1);
   std::size_t count = 0;
+  const bool prepareGuard = !guardPrepared_;
+  const std::size_t guardParse = prepareGuard ? count : none;
+  if (prepareGuard) count += 2;
   const std::size_t savepoint = count++;
   const std::size_t parse = use.prepare ? count++ : none;
   const std::size_t statement = count++;
@@ -408,16 +425,17 @@ PGresult* PgEngine::Pipelined(std::string_view sql, std::span<const Variant> par
   };
   const ParamTexts noValues({});
   if (PQenterPipelineMode(conn_) != 1) return nullptr;
-  bool sent = PQsendQueryParams(conn_, "SAVEPOINT bv_statement", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 &&
+  bool sent = (!prepareGuard || (PQsendPrepare(conn_, kGuardSavepoint, "SAVEPOINT bv_statement", 0, nullptr) == 1 &&
+                                  PQsendPrepare(conn_, kGuardRelease, "RELEASE SAVEPOINT bv_statement", 0, nullptr) == 1)) &&
+              PQsendQueryPrepared(conn_, kGuardSavepoint, 0, nullptr, nullptr, nullptr, 0) == 1 &&
               (!use.prepare || PQsendPrepare(conn_, use.name.c_str(), text.c_str(), p.count(), nullptr) == 1) &&
               send(use, text, p) &&
               (!identityUse.prepare ||
                PQsendPrepare(conn_, identityUse.name.c_str(), IdentityQuery().c_str(), 0, nullptr) == 1) &&
               (!identity || send(identityUse, IdentityQuery(), noValues)) &&
-              PQsendQueryParams(conn_, "RELEASE SAVEPOINT bv_statement", 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 &&
-              PQpipelineSync(conn_) == 1;
+              PQsendQueryPrepared(conn_, kGuardRelease, 0, nullptr, nullptr, nullptr, 0) == 1 && PQpipelineSync(conn_) == 1;
   // Each command's result, then the sync; a command that never ran answers PIPELINE_ABORTED.
-  Result results[6];
+  Result results[8];
   bool synced = false;
   bool streamed = false;  // rows of the statement reached `rows`
   if (sent) {
@@ -441,6 +459,8 @@ PGresult* PgEngine::Pipelined(std::string_view sql, std::span<const Variant> par
     return st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
   };
   // A Parse the server took holds its name from now on, whatever came after it.
+  if (prepareGuard && results[guardParse] && ok(results[guardParse]) && results[guardParse + 1] && ok(results[guardParse + 1]))
+    guardPrepared_ = true;
   if (parse != none && results[parse] && ok(results[parse])) prepared_.Prepared(text, use.name);
   if (identityParse != none && results[identityParse] && ok(results[identityParse]))
     prepared_.Prepared(IdentityQuery(), identityUse.name);
@@ -457,6 +477,8 @@ PGresult* PgEngine::Pipelined(std::string_view sql, std::span<const Variant> par
     }
     Fail(first, ctx);
   }
+  for (std::size_t i = 0; prepareGuard && i < 2; ++i)
+    if (!ok(results[guardParse + i])) Fail(results[guardParse + i].get(), ctx);
   if (!ok(results[savepoint])) Fail(results[savepoint].get(), ctx);
   if (parse != none && !ok(results[parse])) {
     if (!Lost()) UndoTo("bv_statement");
@@ -484,6 +506,8 @@ PGresult* PgEngine::Pipelined(std::string_view sql, std::span<const Variant> par
   }
   if (!ok(results[release])) Fail(results[release].get(), ctx);
   if (identity) identityAhead_ = results[identityRead].release();
+  identityInsert_ = insertText;
+  identityNotRead_ = insert && !identity;
   return results[statement].release();
 }
 
@@ -604,6 +628,16 @@ std::int64_t PgEngine::WithRemaking(std::string_view sql, std::span<const Varian
 
 std::int64_t PgEngine::RunText(std::string_view text, std::span<const Variant> params, ResultSet* rows,
                                FailContext ctx) {
+  if (!lastChange_.text.empty() && text == lastChange_.text) {
+    // The change just run, again (a command's loop): its one step as the general path below runs it.
+    const std::string sql = lastChange_.sql;  // a statement run inside this one may replace it
+    std::optional<PgRowStream> stream;
+    if (rows) stream.emplace(*this, *rows, nullptr);
+    Result r(Guarded(sql, params.first(std::min(params.size(), lastChange_.marks)), ctx, stream ? &*stream : nullptr));
+    if (stream) stream->Finish();
+    const char* n = PQcmdTuples(r.get());
+    return n && *n ? std::stoll(n) : 0;
+  }
   auto steps = sql::TranslateSteps(text, sql::Dialect::TSql, sql::Target::PostgreSQL);
   dropping_ = IsDropText(text);
   struct Clear { bool& f; ~Clear() { f = false; } } clear{dropping_};
@@ -657,6 +691,10 @@ std::int64_t PgEngine::RunText(std::string_view text, std::span<const Variant> p
     if (drops) prepared_.ForgetAll();
     return changed;
   }
+  // A lone change that defines nothing is kept for its next run: the same text translates and
+  // numbers the same.
+  lastChange_.text.clear();
+  const bool keepChange = lone && !defining_ && steps[0].columns.empty() && IsPlainDml(steps[0].sql);
   // Several statements run as one unit, as on SQL Server's batch inside a transaction.
   bool unit = statements > 1;
   if (unit) Quiet(level_ > 0 ? "SAVEPOINT bv_batch" : "BEGIN");
@@ -680,6 +718,7 @@ std::int64_t PgEngine::RunText(std::string_view text, std::span<const Variant> p
       std::string s = step.sql;
       int marks = NumberMarks(s, 1);
       std::size_t take = std::min(params.size() - used, static_cast<std::size_t>(marks));
+      if (keepChange) lastChange_ = {std::string(text), s, static_cast<std::size_t>(marks)};
       std::vector<DataTypeEnum> bits;
       for (const sql::ColumnType& c : step.columns)
         bits.push_back(c.type == sql::ValueType::Boolean ? adBoolean : c.type == sql::ValueType::Byte ? adUnsignedTinyInt : adEmpty);

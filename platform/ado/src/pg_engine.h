@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -161,6 +162,23 @@ class PgEngine final : public Engine {
   pg_result* identityAhead_ = nullptr;
   bool identityAheadBroken_ = false;  // the query failed once beside an insert: asked on its own
   void ForgetIdentity();
+  // Insert texts (their hashes) whose identity read ahead went unasked: a loop of inserts that
+  // never asks is not made to run the identity query with each row. The text's identity is read
+  // ahead again once the query follows one of its inserts.
+  static constexpr std::size_t kIdentityUnreadKept = 4096;
+  std::unordered_set<std::size_t> identityUnread_;
+  std::size_t identityInsert_ = 0;   // the text of the insert just run
+  bool identityNotRead_ = false;     // that insert ran without its identity read ahead
+  // The guard's savepoint and its release are held prepared on the session (as kGuardSavepoint
+  // and kGuardRelease) once the server took them: a statement in a transaction then binds and
+  // runs them without their Parse (a tenth of a short insert's time on the server).
+  bool guardPrepared_ = false;
+  // The last lone change RunText ran (no definition, no rows, one step): its text, the statement
+  // it became with its marks numbered, and how many marks. Run again, it skips the translation.
+  struct LastChange {
+    std::string text, sql;
+    std::size_t marks = 0;
+  } lastChange_;
   // The statements kept prepared on this session, and the deallocation of those it let go (when
   // no transaction is open).
   PgPreparedStatements prepared_;

@@ -119,6 +119,68 @@ TEST_F(PgPreparedTest, ARefusedTextFailsAlikeOnEveryRun) {
   conn_->CommitTrans();
 }
 
+// A new session's transactions, their first statement failing or not: each failure undoes only
+// itself, what succeeded around it commits, and the statement guard is held prepared once on the
+// session however many statements it guarded.
+TEST_F(PgPreparedTest, TheGuardIsPreparedOnceAndAFailureStillUndoesOnlyItself) {
+  Exec("CREATE TABLE guard_t (Id int PRIMARY KEY, Name nvarchar(20))");
+  auto c = Open("ado_pg_prepared");
+  struct Step {
+    const char* sql;
+    bool fails;  // a duplicate key
+  };
+  using Transaction = std::vector<Step>;
+  const std::vector<Transaction> transactions = {
+      {{"INSERT INTO guard_t (Id, Name) VALUES (1, 'again')", true},  // the session's first guarded statement
+       {"INSERT INTO guard_t (Id, Name) VALUES (2, 'two')", false},
+       {"INSERT INTO guard_t (Id, Name) VALUES (2, 'again')", true},
+       {"UPDATE guard_t SET Name = 'second' WHERE Id = 2", false}},
+      {{"INSERT INTO guard_t (Id, Name) VALUES (2, 'again')", true},
+       {"INSERT INTO guard_t (Id, Name) VALUES (3, 'three')", false}},
+  };
+  Variant n;
+  c->Execute("INSERT INTO guard_t (Id, Name) VALUES (1, 'one')", n, com::Missing());  // no transaction: no guard
+  for (const Transaction& t : transactions) {
+    c->BeginTrans();
+    for (const Step& step : t) {
+      SCOPED_TRACE(step.sql);
+      const com::HRESULT hr = HResultOf([&] { c->Execute(step.sql, n, com::Missing()); });
+      EXPECT_EQ(hr, step.fails ? DB_E_INTEGRITYVIOLATION : com::S_OK);
+    }
+    c->CommitTrans();
+  }
+  EXPECT_EQ(pgtest::RowsOn(*c, "SELECT Id, Name FROM guard_t ORDER BY Id"), "1|one;2|second;3|three;");
+  EXPECT_EQ(ScalarOn(*c, "SELECT CAST(count(*) AS int) FROM pg_prepared_statements WHERE name LIKE 'bv_guard%'").ToInt32(), 2);
+}
+
+// A parameterised change run again and again through one command, with other statements and a
+// definition between its runs: each run changes what its own values say.
+TEST_F(PgPreparedTest, AChangeRunAgainTakesEachRunsValues) {
+  Exec("CREATE TABLE again_t (Id int PRIMARY KEY, Name nvarchar(20))");
+  auto cmd = com::MakeObject<Command>();
+  cmd->SetActiveConnection(Variant(conn_));
+  cmd->SetCommandText("INSERT INTO again_t (Id, Name) VALUES (?, ?)");
+  auto params = cmd->GetParameters();
+  params->Append(Variant(cmd->CreateParameter(Variant("id"), Variant(std::int32_t{adInteger}), com::Missing(), com::Missing(), Variant(0))));
+  params->Append(Variant(cmd->CreateParameter(Variant("name"), Variant(std::int32_t{adVarWChar}), com::Missing(), Variant(std::int32_t{20}), Variant(""))));
+  struct Run {
+    std::int32_t id;
+    const char* name;
+    const char* between;  // run after this insert; none when null
+  };
+  const Run runs[] = {{1, "one", nullptr}, {2, "two", "UPDATE again_t SET Name = 'ONE' WHERE Id = 1"}, {3, "three", nullptr},
+                      {4, "four", "ALTER TABLE again_t ADD Note nvarchar(10) NULL"}, {5, "five", nullptr}};
+  Variant n;
+  for (const Run& r : runs) {
+    params->Item(Variant(std::int32_t{0}))->SetValue(Variant(r.id));
+    params->Item(Variant(std::int32_t{1}))->SetValue(Variant(r.name));
+    cmd->Execute(n, com::Missing(), Variant(std::int32_t{adExecuteNoRecords}));
+    EXPECT_EQ(n.ToInt32(), 1) << r.id;
+    if (r.between) Exec(r.between);
+  }
+  EXPECT_EQ(Rows("SELECT Id, Name FROM again_t ORDER BY Id"), "1|ONE;2|two;3|three;4|four;5|five;");
+}
+
 // Statements prepared inside a transaction that rolls back stay prepared (the server's named
 // statements are no part of a transaction) and run right afterwards.
 TEST_F(PgPreparedTest, WhatARolledBackTransactionPreparedStillRuns) {

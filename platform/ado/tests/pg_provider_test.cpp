@@ -477,6 +477,33 @@ TEST_F(PgProviderTest, IdentityAfterAnInsertIsTheSessions) {
   EXPECT_EQ(Scalar("SELECT count(*) FROM ident_a").ToInt32(), 3);
 }
 
+// Inserts of one text run again and again without their identity asked, then asked after some:
+// each answer is the identity of the insert just run, whether it was read ahead or asked alone.
+TEST_F(PgProviderTest, IdentityAnswersStayTheSessionsAfterInsertsThatNeverAsked) {
+  Exec("CREATE TABLE ident_loop (Id int IDENTITY(1,1) PRIMARY KEY, Name nvarchar(20))");
+  Exec("CREATE TABLE ident_other (Id int IDENTITY(50,1) PRIMARY KEY, Name nvarchar(20))");
+  const std::string loop = "INSERT INTO ident_loop (Name) VALUES ('x')", other = "INSERT INTO ident_other (Name) VALUES ('y')";
+  struct Step {
+    const std::string& insert;
+    int times;
+    std::int32_t identity;  // asked after the last insert; 0: not asked
+  };
+  const Step steps[] = {
+      {loop, 5, 0}, {loop, 1, 6}, {loop, 1, 7}, {other, 3, 0}, {loop, 2, 9}, {other, 1, 53}, {loop, 1, 0}, {other, 1, 54},
+  };
+  conn_->BeginTrans();
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.insert + " x" + std::to_string(s.times));
+    for (int i = 0; i < s.times; ++i) Exec(s.insert);
+    if (s.identity) {
+      EXPECT_EQ(Scalar("SELECT @@IDENTITY").ToInt32(), s.identity);
+    }
+  }
+  conn_->CommitTrans();
+  EXPECT_EQ(Scalar("SELECT @@IDENTITY").ToInt32(), 54);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM ident_loop").ToInt32(), 10);
+}
+
 // An insert whose identity cannot be read beside it (the support function failing) is still
 // made once, and the failure is the identity query's own.
 TEST_F(PgProviderTest, AnInsertStandsWhenItsIdentityCannotBeRead) {
