@@ -579,7 +579,11 @@ TEST_F(PaymentsTest, ASalesTaxCheckReadsItsLinesOnceAndNeverValidates) {
   EXPECT_EQ(check->AmountAsString(), "One thousand Two Hundred Thirty Four and 56/100");
   EXPECT_FALSE(check->Validate());
   EXPECT_EQ(check->Errors()->Count(), 0);
-  // So the collection names every check it holds, by its key; only an empty one validates.
+  // So the collection names every check it holds, by its key (empty after a read, whatever the
+  // TxnID); only an empty collection validates.
+  EXPECT_EQ(check->CollectionKey(), "");
+  EXPECT_FALSE(reader.Validate());
+  EXPECT_EQ(reader.Errors()->Item(com::Variant(1))->Field(), "");
   check->SetCollectionKey("K-1");
   EXPECT_FALSE(reader.Validate());
   ASSERT_EQ(reader.Errors()->Count(), 1);
