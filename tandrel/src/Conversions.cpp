@@ -314,6 +314,11 @@ com::Currency XmlToCurrency(std::string& text) {
   return com::Currency{static_cast<std::int64_t>(com::RoundHalfEven(value * 10000.0))};
 }
 
+com::Currency TextToCurrency(std::string& text) {
+  if (text.empty()) RaiseConversion();
+  return XmlToCurrency(text);
+}
+
 bool XmlToBool(const std::string& text) {
   if (com::EqualsNoCase(text, "true")) return true;
   if (com::EqualsNoCase(text, "false")) return false;

@@ -534,10 +534,7 @@ std::int32_t qcList::DeleteAs(const std::string& ListID, std::int32_t objectType
                   Enum(qoeObjectType).ItemByCode(static_cast<std::int16_t>(objectType))->CollectionKey());
   b.CreateElement("ListID", ListID);
   b.EndAggregate("ListDelRq");
-  try {
-    b.NewSendRequest();
-  } catch (const com::ComError&) {
-  }
+  b.NewSendRequest();  // a failed send raises as it is, and nothing is removed
   if (b.ErrNumber() != 0) com::Raise(kErrDeleteFailed, traits_.kind, b.ErrMsg());
   if (bRemove && held) {
     const std::size_t at = IndexOf(found.get()) - 1;

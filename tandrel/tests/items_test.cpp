@@ -643,6 +643,11 @@ TEST_F(ItemsTest, AWriterThatRaisesStopsTheCommitAndTheRestGoOnceItIsClean) {
   EXPECT_EQ(paper->ObjectState(), qoObjectStateNew);  // the package answered nothing for it
   EXPECT_EQ(items->Errors()->Count(), 0);
 
+  // A delete that cannot be sent raises the connection's own error and keeps the item.
+  processor->fail = true;
+  EXPECT_EQ(ErrorOf([&] { items->Delete("I9", 1); }), static_cast<std::uint32_t>(processor->failure));
+  EXPECT_TRUE(items->ItemExists(com::Variant("Design")));
+  processor->fail = false;
   processor->replies = {Reply("<ListDelRs requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" "
                               "statusMessage=\"Status OK\"></ListDelRs>")};
   EXPECT_EQ(items->Delete("I9", 1), 0);

@@ -563,7 +563,7 @@ TEST(SalesTaxCheckLinesTest, ReadLinesAreKeptWholeUntilCleared) {
   EXPECT_EQ(lines.ObjectState(), qoObjectStateClean);
 }
 
-TEST_F(PaymentsTest, ASalesTaxCheckReadsItsLinesOnceAndValidatesWhileItHasNoErrors) {
+TEST_F(PaymentsTest, ASalesTaxCheckReadsItsLinesOnceAndNeverValidates) {
   const std::string head = "<SalesTaxPaymentCheckRet><TxnID>K1</TxnID><EditSequence>2</EditSequence><TxnDate>2006-03-01"
                            "</TxnDate><BankAccountRef><FullName>Bank</FullName></BankAccountRef><RefNumber>77</RefNumber>"
                            "<Amount>1234.56</Amount>";
@@ -577,7 +577,19 @@ TEST_F(PaymentsTest, ASalesTaxCheckReadsItsLinesOnceAndValidatesWhileItHasNoErro
   EXPECT_EQ(processor->sent.back().find("<PaidStatus>"), std::string::npos);  // the query has none
   auto check = reader.Item(com::Variant(1));
   EXPECT_EQ(check->AmountAsString(), "One thousand Two Hundred Thirty Four and 56/100");
-  EXPECT_TRUE(check->Validate());
+  EXPECT_FALSE(check->Validate());
+  EXPECT_EQ(check->Errors()->Count(), 0);
+  // So the collection names every check it holds, by its key (empty after a read, whatever the
+  // TxnID); only an empty collection validates.
+  EXPECT_EQ(check->CollectionKey(), "");
+  EXPECT_FALSE(reader.Validate());
+  EXPECT_EQ(reader.Errors()->Item(com::Variant(1))->Field(), "");
+  check->SetCollectionKey("K-1");
+  EXPECT_FALSE(reader.Validate());
+  ASSERT_EQ(reader.Errors()->Count(), 1);
+  EXPECT_EQ(static_cast<std::uint32_t>(reader.Errors()->Item(com::Variant(1))->Number()), 0x800403F3u);
+  EXPECT_EQ(reader.Errors()->Item(com::Variant(1))->Field(), "K-1");
+  EXPECT_TRUE(SalesTaxPaymentChecks().Validate());
   EXPECT_EQ(ErrorOf([&] { check->SetMemo("x"); }), 0x800403EAu);
   // The lines: one query on the company's collection, asking for them; none after.
   processor->sent.clear();

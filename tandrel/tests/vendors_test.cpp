@@ -26,7 +26,7 @@ constexpr auto ErrorOf = testing::RaisedNumber;
 
 const char* kRead =
     "<VendorRet><ListID>8-1</ListID><EditSequence>7</EditSequence><Name>Print Shop</Name><IsActive>true</IsActive>"
-    "<Notes>old</Notes><Balance></Balance><CreditLimit>1,5</CreditLimit><TermsRef><ListID>3-1</ListID><FullName>Net 30"
+    "<Notes>old</Notes><Balance>3</Balance><CreditLimit>1,5</CreditLimit><TermsRef><ListID>3-1</ListID><FullName>Net 30"
     "</FullName></TermsRef></VendorRet>";
 
 TEST_F(VendorsTest, TheGuardByStateVersionAndSetter) {
@@ -61,10 +61,24 @@ TEST_F(VendorsTest, TheGuardByStateVersionAndSetter) {
       EXPECT_EQ(v->ObjectState(), c.read ? qoObjectStateDirty : qoObjectStateNew) << c.setter;
     }
   }
-  // Balances read invariantly: an empty text is 0, a comma is no decimal point.
+  // Balances read invariantly: a comma is no decimal point.
   auto read = Loaded<Vendor>(kRead);
-  EXPECT_EQ(read->Balance(), com::Currency{});
+  EXPECT_EQ(read->Balance(), (com::Currency{30000}));
   EXPECT_EQ(read->CreditLimit(), (com::Currency{150000}));
+}
+
+TEST_F(VendorsTest, AnEmptyOrNonNumericBalanceEndsTheReadWithWhatCameBefore) {
+  for (const char* field : {"<Balance></Balance>", "<CreditLimit></CreditLimit>", "<Balance>1.5a</Balance>",
+                            "<CreditLimit>none</CreditLimit>"}) {
+    SCOPED_TRACE(field);
+    auto vendor = com::MakeObject<Vendor>();
+    xml::Document doc;
+    doc.LoadXml(std::string("<VendorRet><Name>Print Shop</Name>") + field + "<Notes>old</Notes></VendorRet>");
+    EXPECT_EQ(ErrorOf([&] { vendor->FromDom(*doc.documentElement()); }), 13u);
+    EXPECT_EQ(vendor->Name(), "Print Shop");
+    EXPECT_EQ(vendor->TextOf(Vendor::kNotes), "");
+    EXPECT_EQ(vendor->ObjectState(), qoObjectStateNew);
+  }
 }
 
 TEST_F(VendorsTest, ChecksRunInOrder) {

@@ -14,6 +14,9 @@ namespace tandrel {
 // ---- text to value (the text is the caller's; a trailing "%" is cut off it) ----
 float XmlToExchangeRate(std::string& text);
 com::Currency XmlToCurrency(std::string& text);
+// As `XmlToCurrency`, but an empty text is no amount (type mismatch), as in a plain
+// text-to-currency conversion.
+com::Currency TextToCurrency(std::string& text);
 float XmlToSingle(std::string& text);
 // As `XmlToSingle`, kept in double (the transaction lines' costs and quantities).
 double XmlToDouble(std::string& text);

@@ -236,8 +236,8 @@ bool Vendor::ReadField(const std::string& name, const xml::Node& field) {
   else if (name == "Suffix") suffix_ = text;
   else if (name == "Mobile") mobile_ = text;
   else if (name == "Pager") pager_ = text;
-  else if (name == "Balance") balance_ = XmlToCurrency(text);  // invariant, "" is 0
-  else if (name == "CreditLimit") creditLimit_ = XmlToCurrency(text);
+  else if (name == "Balance") balance_ = TextToCurrency(text);
+  else if (name == "CreditLimit") creditLimit_ = TextToCurrency(text);
   else if (name == "OpenBalance") openingBalance_ = XmlToCurrency(text);
   else if (name == "OpenBalanceDate") openingBalanceDate_ = XmlToDate(text);
   else if (name == "IsActive") isActive_ = XmlToBool(text);

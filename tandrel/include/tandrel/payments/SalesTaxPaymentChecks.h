@@ -87,8 +87,8 @@ class SalesTaxPaymentCheck : public qcTxnObject {
   std::string AmountAsString() const { return AmountInWords(amount_); }
   std::string Memo() const { return memo_; }
   void SetMemo(const std::string& v);
-  // Nothing of a check is checked: true while its errors are empty.
-  bool Validate() override { return Errors()->Count() == 0; }
+  // A check is never sent, so it never passes as ready to send; its errors stay as they are.
+  bool Validate() override { return false; }
 
   std::int32_t XMLInsert(xmlBldr&) override { return 0; }
   std::int32_t XMLModify(xmlBldr& b) override;
