@@ -129,8 +129,6 @@ Variant Dialogs::NewDialog(Variant& dialogClass) {
 }
 
 Variant Dialogs::SigninDialog(Variant& newUsername) {
-  // The page offers the name the program's user works under, to confirm or change.
-  Write("new-username", Variant(newUsername.Deref().IsMissing() ? std::string() : newUsername.Deref().ToDisplayString()));
   Open("dialog-signin1.htm", "New or Unknown User");
   Variant result = ReturnValue();
   newUsername = IsTrueReturn(result) ? Variant(Read("new-username").ToDisplayString()) : Variant("");

@@ -188,8 +188,7 @@ com::HRESULT Provider::NotifyMenuCommand(std::intptr_t message, bool& handled) {
       case 112: com::Call(com::Get(com::Get(com::Get(app, "Modules"), "Donor"), "Dialogs"), "SubmitIssue"); break;
       case 114: com::Call(app, "Execute", std::string("quorvane://provider/window/server/support?title=Support")); break;
       case 115:
-        com::Call(app, "Execute",
-                  std::string("quorvane://provider/guide?key=benivo-manual-2015.pdf&title=Benivo%20Manual"));
+        com::Call(app, "Execute", std::string("quorvane://provider/guide?key=benivo-manual-2015.pdf&title=Benivo Manual"));
         break;
       case 117:
         if (com::Call(shell, "CanNavigateAway", std::string("quorvane://provider/signout")).ToBool())

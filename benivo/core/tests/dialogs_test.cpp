@@ -319,8 +319,12 @@ TEST_F(DialogTest, NamedDialogs) {
   EXPECT_EQ(name.ToDisplayString(), "");
   EXPECT_TRUE(host.dialog().clipboard->values.empty());
   PageAnswers(Variant(true), {{"new-username", Variant("Ada")}});
+  name = Variant("Bob");
   EXPECT_TRUE(dialogs->SigninDialog(name).ToBool());
   EXPECT_EQ(name.ToDisplayString(), "Ada");
+  // The page starts from an empty clipboard: the caller's name is not handed to it.
+  EXPECT_TRUE(pageSaw.empty());
+  EXPECT_TRUE(host.dialog().clipboard->values.empty());
 
   // The group dialog leaves its inputs and the page's values; the options dialog empties it.
   PageAnswers(Variant(true), {{"group", Variant("Members")}});
