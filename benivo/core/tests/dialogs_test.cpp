@@ -188,10 +188,14 @@ TEST_F(DialogTest, TheFactoryMakesControllersByTrimmedKeyWithoutRegardToCase) {
   Variant a = dialogs->NewDialog(folder), b = dialogs->NewDialog(folder);
   EXPECT_NE(a.RawDispatch(), b.RawDispatch());
   host.shell().pageHandlesStop = true;
-  Variant partial("progress");
-  EXPECT_TRUE(dialogs->NewDialog(partial).IsEmpty());
-  ASSERT_FALSE(host.shell().errors.empty());
-  EXPECT_EQ(host.shell().errors.back().message, "A valid dialog key must be provided.");
+  for (const char* wrong : {"progress", "\tprogressbar"}) {
+    SCOPED_TRACE(wrong);
+    host.shell().errors.clear();
+    Variant partial(wrong);
+    EXPECT_TRUE(dialogs->NewDialog(partial).IsEmpty());
+    ASSERT_FALSE(host.shell().errors.empty());
+    EXPECT_EQ(host.shell().errors.back().message, "A valid dialog key must be provided.");
+  }
   // A key of another part of the core that has not registered its controller says so.
   Variant other("adduser");
   RegisterDialogMaker("adduser", nullptr);  // as before the security library hands in its own
