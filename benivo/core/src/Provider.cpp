@@ -140,13 +140,8 @@ com::HRESULT Provider::StopApplication() { return com::S_OK; }
 com::HRESULT Provider::NotifyShellStart(std::int32_t) {
   return core::Guarded([&] {
     auto handler = Handler();
-    if (handler->IsRemoteInstallation() && !handler->IsConsole()) {
-      try {
-        com::Put(com::Get(core::AppMember("Modules"), "Updates"), "EnableUI", false);
-      } catch (const com::ComError&) {
-        // The updates module is not installed: there is no update interface to switch off.
-      }
-    }
+    if (handler->IsRemoteInstallation() && !handler->IsConsole())
+      com::Put(com::Get(core::AppMember("Modules"), "Updates"), "EnableUI", false);
     com::Call(core::Shell(), "Navigate", std::string("quorvane://provider/signin"));
   });
 }
