@@ -207,11 +207,10 @@ bool DonorManage::DonorHasAlertNotes(const com::Variant& donorId) {
   com::Variant criteria = com::Call(actions, "NewActionCriteria");
   com::Put(criteria, "Group", "Note");
   com::Variant assignments = com::Call(actions, "GetEntityAssignmentsByEntity", donorId, criteria);
-  bool alert = false;
-  com::ForEach(assignments, [&](const com::Variant& a) {
-    if (!alert && com::Get(a, "IsAlert").ToBool()) alert = true;
-  });
-  return alert;
+  // The first alert answers; the assignments after it are not read.
+  for (const com::Variant& a : com::Items(assignments))
+    if (com::Get(a, "IsAlert").ToBool()) return true;
+  return false;
 }
 
 // ---- names ----

@@ -32,10 +32,11 @@ com::ComPtr<com::IDispatch> Make() {
   return com::ComPtr<com::IDispatch>(com::MakeObject<T>());
 }
 
+// Only blanks are trimmed from a key; a tab stays part of it.
 std::string Trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t");
+  const auto first = text.find_first_not_of(' ');
   if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 Variant Clipboard() { return com::Get(ShellDialog(), "ClipBoard"); }
@@ -129,8 +130,6 @@ Variant Dialogs::NewDialog(Variant& dialogClass) {
 }
 
 Variant Dialogs::SigninDialog(Variant& newUsername) {
-  // The page offers the name the program's user works under, to confirm or change.
-  Write("new-username", Variant(newUsername.Deref().IsMissing() ? std::string() : newUsername.Deref().ToDisplayString()));
   Open("dialog-signin1.htm", "New or Unknown User");
   Variant result = ReturnValue();
   newUsername = IsTrueReturn(result) ? Variant(Read("new-username").ToDisplayString()) : Variant("");

@@ -140,13 +140,8 @@ com::HRESULT Provider::StopApplication() { return com::S_OK; }
 com::HRESULT Provider::NotifyShellStart(std::int32_t) {
   return core::Guarded([&] {
     auto handler = Handler();
-    if (handler->IsRemoteInstallation() && !handler->IsConsole()) {
-      try {
-        com::Put(com::Get(core::AppMember("Modules"), "Updates"), "EnableUI", false);
-      } catch (const com::ComError&) {
-        // The updates module is not installed: there is no update interface to switch off.
-      }
-    }
+    if (handler->IsRemoteInstallation() && !handler->IsConsole())
+      com::Put(com::Get(core::AppMember("Modules"), "Updates"), "EnableUI", false);
     com::Call(core::Shell(), "Navigate", std::string("quorvane://provider/signin"));
   });
 }
@@ -188,8 +183,7 @@ com::HRESULT Provider::NotifyMenuCommand(std::intptr_t message, bool& handled) {
       case 112: com::Call(com::Get(com::Get(com::Get(app, "Modules"), "Donor"), "Dialogs"), "SubmitIssue"); break;
       case 114: com::Call(app, "Execute", std::string("quorvane://provider/window/server/support?title=Support")); break;
       case 115:
-        com::Call(app, "Execute",
-                  std::string("quorvane://provider/guide?key=benivo-manual-2015.pdf&title=Benivo%20Manual"));
+        com::Call(app, "Execute", std::string("quorvane://provider/guide?key=benivo-manual-2015.pdf&title=Benivo Manual"));
         break;
       case 117:
         if (com::Call(shell, "CanNavigateAway", std::string("quorvane://provider/signout")).ToBool())

@@ -153,6 +153,7 @@ class FakeShell : public hostdouble::Shell {
 
   std::string Caption() const { return caption; }
   void Transfer(const std::string& url) { navigations.push_back("transfer:" + url); }
+  void Navigate(const std::string& url) { navigations.push_back("navigate:" + url); }
   void SetCaption(const std::string& c) { caption = c; }
   void MsgBeep(const Variant&) { ++beeps; }
   bool CanNavigateAway(const std::string& url) {
@@ -173,6 +174,7 @@ class FakeShell : public hostdouble::Shell {
         .Method("MsgBeep", &S::MsgBeep)
         .Method("CanNavigateAway", &S::CanNavigateAway)
         .Method("Transfer", &S::Transfer)
+        .Method("Navigate", &S::Navigate)
         .Get("Appmenu", &S::Appmenu)
         .Get("History", &S::History)
         .Get("Taskmenu", &S::Taskmenu)

@@ -188,10 +188,14 @@ TEST_F(DialogTest, TheFactoryMakesControllersByTrimmedKeyWithoutRegardToCase) {
   Variant a = dialogs->NewDialog(folder), b = dialogs->NewDialog(folder);
   EXPECT_NE(a.RawDispatch(), b.RawDispatch());
   host.shell().pageHandlesStop = true;
-  Variant partial("progress");
-  EXPECT_TRUE(dialogs->NewDialog(partial).IsEmpty());
-  ASSERT_FALSE(host.shell().errors.empty());
-  EXPECT_EQ(host.shell().errors.back().message, "A valid dialog key must be provided.");
+  for (const char* wrong : {"progress", "\tprogressbar"}) {
+    SCOPED_TRACE(wrong);
+    host.shell().errors.clear();
+    Variant partial(wrong);
+    EXPECT_TRUE(dialogs->NewDialog(partial).IsEmpty());
+    ASSERT_FALSE(host.shell().errors.empty());
+    EXPECT_EQ(host.shell().errors.back().message, "A valid dialog key must be provided.");
+  }
   // A key of another part of the core that has not registered its controller says so.
   Variant other("adduser");
   RegisterDialogMaker("adduser", nullptr);  // as before the security library hands in its own
@@ -319,8 +323,12 @@ TEST_F(DialogTest, NamedDialogs) {
   EXPECT_EQ(name.ToDisplayString(), "");
   EXPECT_TRUE(host.dialog().clipboard->values.empty());
   PageAnswers(Variant(true), {{"new-username", Variant("Ada")}});
+  name = Variant("Bob");
   EXPECT_TRUE(dialogs->SigninDialog(name).ToBool());
   EXPECT_EQ(name.ToDisplayString(), "Ada");
+  // The page starts from an empty clipboard: the caller's name is not handed to it.
+  EXPECT_TRUE(pageSaw.empty());
+  EXPECT_TRUE(host.dialog().clipboard->values.empty());
 
   // The group dialog leaves its inputs and the page's values; the options dialog empties it.
   PageAnswers(Variant(true), {{"group", Variant("Members")}});

@@ -111,6 +111,27 @@ TEST_F(ProviderTest, MenuCommandsOnlyUseTheLowByteAndAreNeverHandled) {
   }
 }
 
+TEST_F(ProviderTest, MenuCommandsOpenTheirAddresses) {
+  auto provider = com::MakeObject<Provider>();
+  struct Case {
+    std::int32_t command;
+    const char* address;
+  } cases[] = {
+      {114, "quorvane://provider/window/server/support?title=Support"},
+      {115, "quorvane://provider/guide?key=benivo-manual-2015.pdf&title=Benivo Manual"},
+      {119, "quorvane://provider/window/server/home?title=Tessaly"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    app->executed.clear();
+    const std::int32_t record[4] = {1, 0x111, 0x5500 | c.command, 0};
+    bool handled = true;
+    EXPECT_EQ(provider->NotifyMenuCommand(reinterpret_cast<std::intptr_t>(record), handled), com::S_OK);
+    EXPECT_FALSE(handled);
+    EXPECT_EQ(app->executed, std::vector<std::string>{c.address});
+  }
+}
+
 TEST_F(ProviderTest, RouteTable) {
   struct Case {
     const char* path;

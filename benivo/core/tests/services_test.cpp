@@ -268,6 +268,50 @@ TEST_F(ServicesTest, TheAddinManagerIsRefusedInARemoteConsoleInstallation) {
   EXPECT_EQ(host.context->loads[0].file, "dialog-manage-theme.htm");
 }
 
+// The updates module's switch as the shell start sets it.
+class UpdatesSwitch : public com::Object {
+ public:
+  Variant enableUI = Variant(true);
+  Variant EnableUI() const { return enableUI; }
+  void SetEnableUI(const Variant& v) { enableUI = v; }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<UpdatesSwitch>("Updates")
+        .Property("EnableUI", &UpdatesSwitch::EnableUI, &UpdatesSwitch::SetEnableUI)
+        .Done();
+    return t;
+  }
+};
+
+TEST_F(ServicesTest, TheShellStartSwitchesOffUpdatesOnlyInARemoteInstallationThenOpensTheSignIn) {
+  struct Case {
+    const char* flags;
+    const char* commandLine;
+    bool updatesInstalled;
+    bool started;    // the call succeeded and the sign-in route was opened
+    bool switchedOff;
+  } cases[] = {
+      {"|remote|", "", true, true, true},
+      {"|remote|", "-console", true, true, false},
+      {"", "", true, true, false},
+      {"", "", false, true, false},
+      // Without the updates module the remote start fails before it navigates.
+      {"|remote|", "", false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.flags) + c.commandLine + (c.updatesInstalled ? " updates" : ""));
+    FakeHost local;
+    local.app->flags = c.flags;
+    local.app->commandLine = c.commandLine;
+    auto updates = com::MakeObject<UpdatesSwitch>();
+    if (c.updatesInstalled) local.app->modules->Register("Updates", com::ComPtr<com::IDispatch>(updates));
+    auto provider = com::MakeObject<Provider>();
+    EXPECT_EQ(com::Succeeded(provider->NotifyShellStart(0)), c.started);
+    EXPECT_EQ(local.shell().navigations,
+              c.started ? std::vector<std::string>{"navigate:quorvane://provider/signin"} : std::vector<std::string>{});
+    EXPECT_EQ(updates->enableUI.ToBool(), !c.switchedOff);
+  }
+}
+
 TEST_F(ServicesTest, TheProtectedWindowsPassTheirValuesThroughTheSession) {
   auto handler = com::MakeObject<ProviderHandler>();
   auto& session = host.app->fakeSession->values;

@@ -274,10 +274,7 @@ void HistoryManage::AddGivingHistoryEntry(const Variant& SourceId, const Variant
             "donor_gifts.donorId FROM (donor_donors INNER JOIN donor_gifts ON donor_donors.Id = donor_gifts.donorId) "
             "INNER JOIN donor_gifts_payments ON donor_gifts.Id = donor_gifts_payments.GiftId "
             "WHERE donor_gifts.id = " + modCommon::VToSQL(MoneyId, icNUMBER));
-        if (rs->EOF_()) {
-          rs->Close();
-          com::Raise(3021, kSource, "No gift with the id " + MoneyId.ToString() + " was found.");
-        }
+        // A gift that is not there fails on its first field with the data store's own error.
         const com::Currency amount = rs->Collect(Variant("actualAmount")).ToCurrency();
         const com::Date date = rs->Collect(Variant("actualDate")).ToDate();
         const std::string display = rs->Collect(Variant("display")).ToString();

@@ -9,6 +9,7 @@
 #include "com/error.h"
 #include "com/late.h"
 #include "com/strings.h"
+#include "ado/constants.h"
 #include "db_fixture.h"
 #include "procedures/clock.h"
 #include "services/HistoryManage.h"
@@ -305,10 +306,15 @@ TEST_F(HistoryTest, AGivingEntryDescribesTheGiftAndLinksItsDonor) {
   // A gift that is not there ends the call, and nothing is stored.
   Run("DELETE FROM history_entities");
   Run("DELETE FROM history");
-  EXPECT_THROW(history->AddGivingHistoryEntry(Variant(4), Variant(1), Variant(1), Variant(8), Variant(""), Variant(1),
-                                              Variant(8), com::Missing(), com::Missing(), com::Missing(),
-                                              com::Missing(), Variant(999)),
-               com::ComError);
+  try {
+    history->AddGivingHistoryEntry(Variant(4), Variant(1), Variant(1), Variant(8), Variant(""), Variant(1), Variant(8),
+                                   com::Missing(), com::Missing(), com::Missing(), com::Missing(), Variant(999));
+    ADD_FAILURE() << "a missing gift was not refused";
+  } catch (const com::ComError& e) {
+    // The data store's own error reaches the caller.
+    EXPECT_EQ(e.hr(), ado::adErrNoCurrentRecord);
+    EXPECT_NE(e.description().find("Either BOF or EOF is True"), std::string::npos) << e.description();
+  }
   EXPECT_EQ(Rows("history"), 0);
 }
 

@@ -31,6 +31,7 @@ class DonationStats : public com::Object {
 class Actions : public com::Object {
  public:
   std::vector<bool> alerts;
+  bool brokenAfter = false;  // a last item that is no assignment at all
   com::Variant NewActionCriteria() { return com::Variant(static_cast<com::IDispatch*>(com::MakeObject<Bag>().get())); }
   com::Variant GetEntityAssignmentsByEntity(const com::Variant&, const com::Variant& criteria) {
     EXPECT_EQ(com::Get(criteria, "Group").ToString(), "Note");
@@ -40,6 +41,7 @@ class Actions : public com::Object {
       (*a)["IsAlert"] = com::Variant(alert);
       list->Add(com::Variant(static_cast<com::IDispatch*>(a.get())));
     }
+    if (brokenAfter) list->Add(com::Variant(std::int32_t{7}));
     return com::Variant(static_cast<com::IDispatch*>(list.get()));
   }
   const com::DispatchTable& Table() const override {
@@ -148,6 +150,12 @@ TEST_F(ChangesTest, ChangesAndAccountingMappingsNeedTheirRights) {
 TEST_F(ChangesTest, AlertNotesAndTheNamingDefaults) {
   actions->alerts = {false, true, false};
   EXPECT_TRUE(manage->DonorHasAlertNotes(com::Variant(std::int32_t{5})));
+  // The walk stops at the first alert: what follows it is never read.
+  actions->brokenAfter = true;
+  EXPECT_TRUE(manage->DonorHasAlertNotes(com::Variant(std::int32_t{5})));
+  actions->alerts = {false, false};
+  EXPECT_THROW(manage->DonorHasAlertNotes(com::Variant(std::int32_t{5})), com::ComError);
+  actions->brokenAfter = false;
   actions->alerts = {};
   EXPECT_FALSE(manage->DonorHasAlertNotes(com::Variant(std::int32_t{5})));
 

@@ -56,6 +56,7 @@ const com::DispatchTable& Application::Table() const {
                                 .Get("ClassUserDir", &Application::ClassUserDir)
                                 .Get("CommandLine", &Application::CommandLine)
                                 .Get("Utils", &Application::GetUtils)
+                                .Method("Execute", &Application::Execute)
                                 .Done();
   return table;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "com/dispatch.h"
 #include "com/object.h"
@@ -35,6 +36,8 @@ class Application : public com::Object {
   std::string classDir = "/opt/benivo/classes";
   std::string classUserDir = "/home/user/.config/Benivo.Application";
   std::string commandLine;
+  // The addresses App.Execute was given, in order.
+  std::vector<std::string> executed;
 
   com::ComPtr<Shell> GetShell() const { return shell; }
   com::ComPtr<Security> GetSecurity() const { return security; }
@@ -49,6 +52,7 @@ class Application : public com::Object {
   std::string ClassDir() const { return classDir; }
   std::string ClassUserDir() const { return classUserDir; }
   std::string CommandLine() const { return commandLine; }
+  void Execute(const std::string& url) { executed.push_back(url); }
   // App.Utils: its FileSystem is a new entry object of the real file-system library on every
   // read, as the host hands it out.
   com::ComPtr<com::IDispatch> GetUtils() const;
