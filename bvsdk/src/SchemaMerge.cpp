@@ -28,10 +28,12 @@ bool IsElement(const com::Variant& node) {
   return node.IsObject() && !node.IsNothing() && com::Get(node, "nodeType").ToInt32() == kElementNode;
 }
 
-// Moves each child node of `from`, in document order, to the end of `to`. A missing `to`
-// with something to move is an error (the merge stops there).
-void MoveChildren(const com::Variant& from, const com::Variant& to) {
-  const std::vector<com::Variant> children = ListOf(com::Get(from, "childNodes"));
+// Moves each child node of `from` (each child element only, when `elementsOnly`), in document
+// order, to the end of `to`. A missing `to` with something to move is an error (the merge
+// stops there).
+void MoveChildren(const com::Variant& from, const com::Variant& to, bool elementsOnly) {
+  std::vector<com::Variant> children = ListOf(com::Get(from, "childNodes"));
+  if (elementsOnly) std::erase_if(children, [](const com::Variant& c) { return !IsElement(c); });
   if (children.empty()) return;
   if (to.IsNothing()) com::Raise(91);
   for (const com::Variant& child : children) com::Call(to, "appendChild", child);
@@ -49,10 +51,10 @@ void MoveMissing(const com::Variant& target, const com::Variant& source, const c
 
 // The children of the first element `xpath` selects in the source go to the element of the
 // same path in the target.
-void MoveList(const com::Variant& target, const com::Variant& source, const char* xpath) {
+void MoveList(const com::Variant& target, const com::Variant& source, const char* xpath, bool elementsOnly) {
   const com::Variant list = SelectOne(source, xpath);
   if (list.IsNothing()) return;
-  MoveChildren(list, SelectOne(target, NodePath(list, true)));
+  MoveChildren(list, SelectOne(target, NodePath(list, true)), elementsOnly);
 }
 
 }  // namespace
@@ -81,7 +83,8 @@ std::string NodePath(const com::Variant& element, bool includeSelf) {
 }
 
 bool MergeSchema(const com::Variant& target, const com::Variant& source, const std::string& moduleId,
-                 const std::string& moduleDisplay) {
+                 const std::string& moduleDisplay, MergeRules rules) {
+  const bool elementsOnly = rules == MergeRules::MergeTypes;
   const com::Variant root = com::Get(source, "documentElement");
   if (root.IsNothing() ||
       SelectOne(target, com::Get(root, "nodeName").ToString() + AttributePredicate(root)).IsNothing()) {
@@ -91,9 +94,13 @@ bool MergeSchema(const com::Variant& target, const com::Variant& source, const s
   MoveMissing(target, source, "//action");
   MoveMissing(target, source, "//type");
   // The groups of types the target already has (the new types went whole above).
-  for (const com::Variant& type : Select(source, "//type")) {
-    const com::Variant groups = SelectOne(type, "groups");
-    if (!groups.IsNothing()) MoveChildren(groups, SelectOne(target, NodePath(groups, true)));
+  if (rules == MergeRules::MergeTypes) {
+    MoveList(target, source, "//groups", true);
+  } else {
+    for (const com::Variant& type : Select(source, "//type")) {
+      const com::Variant groups = SelectOne(type, "groups");
+      if (!groups.IsNothing()) MoveChildren(groups, SelectOne(target, NodePath(groups, true)), false);
+    }
   }
   for (const com::Variant& category : Select(source, "//category")) {
     com::Call(category, "setAttribute", "moduleid", moduleId);
@@ -102,10 +109,8 @@ bool MergeSchema(const com::Variant& target, const com::Variant& source, const s
     if (parent.IsNothing()) com::Raise(91);
     com::Call(parent, "appendChild", category);
   }
-  MoveList(target, source, "//schema/fields");
-  MoveList(target, source, "//joins");
-  MoveList(target, source, "//tables");
-  MoveList(target, source, "//uses/fields");
+  for (const char* list : {"//schema/fields", "//joins", "//tables", "//uses/fields"})
+    MoveList(target, source, list, elementsOnly);
   return true;
 }
 

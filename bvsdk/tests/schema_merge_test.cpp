@@ -120,6 +120,36 @@ TEST_F(SchemaMergeTest, MergeStepsOnSmallDocuments) {
   EXPECT_TRUE(app->shell->errors.empty());
 }
 
+// Merging the types' documents into one: only the first groups element of the source gives
+// its children, and text beside the elements stays behind.
+TEST_F(SchemaMergeTest, MergingTypesTakesTheFirstGroupsAndOnlyElements) {
+  struct Case {
+    const char* what;
+    bvsdk::MergeRules rules;
+    const char* merged;
+    const char* sourceLeft;
+  } cases[] = {
+      {"appending a file", bvsdk::MergeRules::AppendFile,
+       "<b><type id=\"1\"><groups><g k=\"0\"/>x<g k=\"1\"/></groups></type><type id=\"2\"><groups><g k=\"2\"/></groups></type>"
+       "<schema><fields><f k=\"a\"/>x<f k=\"b\"/></fields></schema></b>",
+       "<b><type id=\"1\"><groups/></type><type id=\"2\"><groups/></type><schema><fields/></schema></b>"},
+      {"merging the types", bvsdk::MergeRules::MergeTypes,
+       "<b><type id=\"1\"><groups><g k=\"0\"/><g k=\"1\"/></groups></type><type id=\"2\"><groups/></type>"
+       "<schema><fields><f k=\"a\"/><f k=\"b\"/></fields></schema></b>",
+       "<b><type id=\"1\"><groups>x</groups></type><type id=\"2\"><groups><g k=\"2\"/></groups></type><schema><fields>x</fields></schema></b>"},
+  };
+  for (const auto& c : cases) {
+    const com::Variant target =
+        Parse("<b><type id=\"1\"><groups><g k=\"0\"/></groups></type><type id=\"2\"><groups/></type><schema><fields><f k=\"a\"/></fields></schema></b>");
+    const com::Variant source =
+        Parse("<b><type id=\"1\"><groups>x<g k=\"1\"/></groups></type><type id=\"2\"><groups><g k=\"2\"/></groups></type>"
+              "<schema><fields>x<f k=\"b\"/></fields></schema></b>");
+    EXPECT_TRUE(bvsdk::MergeSchema(target, source, "m1", "Gifts", c.rules)) << c.what;
+    EXPECT_EQ(Xml(target), c.merged) << c.what;
+    EXPECT_EQ(Xml(source), c.sourceLeft) << c.what;
+  }
+}
+
 TEST_F(SchemaMergeTest, AnApostropheInAnAttributeValueEndsTheMerge) {
   // Values go into the selection unchanged: the apostrophe breaks it, and the error is the
   // caller's to report.

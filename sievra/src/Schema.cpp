@@ -81,6 +81,8 @@ void Schema::BuildFromTypes() {
   merged_ = com::Variant();
   com::Variant types = com::Get(com::Get(com::Get(host::App(), "Modules"), "Benivo"), "Sievra");
   types = com::Get(types, "Types");
+  // The document is kept only when the walk ends: a build that fails leaves none.
+  com::Variant merged;
   bool first = true;
   const std::int32_t count = com::Get(types, "Count").ToInt32();
   for (std::int32_t i = 1; i <= count; ++i) {
@@ -88,13 +90,14 @@ void Schema::BuildFromTypes() {
     com::Variant has = com::Get(type, "HasSchema");
     if (!(has.IsBool() || has.IsNumber()) || !has.ToBool()) continue;
     if (first) {
-      merged_ = com::Get(type, "Schema");
+      merged = com::Get(type, "Schema");
       first = false;
     } else {
-      bvsdk::MergeSchema(merged_, com::Get(type, "Schema"), com::Get(type, "Key").ToString(),
-                         com::Get(type, "Name").ToString());
+      bvsdk::MergeSchema(merged, com::Get(type, "Schema"), com::Get(type, "Key").ToString(),
+                         com::Get(type, "Name").ToString(), bvsdk::MergeRules::MergeTypes);
     }
   }
+  merged_ = merged;
   ++version_;
 }
 

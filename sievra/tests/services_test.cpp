@@ -345,6 +345,26 @@ TEST_F(ServicesTest, TheSchemaMergesTheTypesAndGeneratesCustomFieldCriteriaOnce)
   EXPECT_EQ(com::Get(schema, "Text", "/nothing").ToString(), "No nodes returned");
 }
 
+// A build that fails on the way keeps no document: the text cannot be read, and the next read
+// of the document builds again (and fails again while the type is there).
+TEST_F(ServicesTest, ABuildThatFailsKeepsNoDocument) {
+  com::Variant schema = com::Get(ServicesVariant(), "Schema");
+  com::Get(schema, "Dom");
+  auto broken = NewBag();
+  com::Variant doc = com::CreateObject("MSXML2.DOMDocument");
+  com::Call(doc, "setProperty", "SelectionLanguage", "XPath");
+  ASSERT_TRUE(com::Call(doc, "loadXML", std::string("<builder><nowhere><category id=\"x\"/></nowhere></builder>")).ToBool());
+  broken->Set("Key", com::Variant("broken")).Set("Name", com::Variant("Broken")).Set("HasSchema", com::Variant(true));
+  broken->Set("Schema", doc);
+  types->Add(AsVariant(broken), "broken");
+  EXPECT_THROW(com::Call(schema, "Reload"), com::ComError);
+  EXPECT_THROW(com::Get(schema, "Text"), com::ComError);
+  EXPECT_THROW(com::Get(schema, "Dom"), com::ComError);
+  types->Remove(std::size_t{3});
+  com::Get(schema, "Dom");
+  EXPECT_NE(com::Get(schema, "Text").ToString().find("<builder"), std::string::npos);
+}
+
 // A refresh takes out what stands where the custom fields' criteria stand, whoever brought it;
 // a hidden criterion that a file brought stays.
 TEST_F(ServicesTest, TheCustomFieldRefreshRemovesEveryNodeInTheirPlaces) {

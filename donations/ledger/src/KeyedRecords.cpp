@@ -13,8 +13,12 @@ namespace donations {
 
 namespace {
 
+// Whether the key compares equal to the number 0, as a variant comparison has it: an Empty
+// and False do, as do 0 and the text "0".
 bool IsKeyZero(const com::Variant& key) {
   const com::Variant& k = key.Deref();
+  if (k.IsEmpty()) return true;
+  if (k.IsBool()) return !k.ToBool();
   if (k.IsString()) {
     try {
       return k.ToDouble() == 0.0;

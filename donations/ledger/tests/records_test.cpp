@@ -34,16 +34,21 @@ TEST(LedgerRecords, KeysOfTheTransactionsCollection) {
     EXPECT_EQ(list->ItemByKey(c.stored).RawDispatch(), t.RawDispatch()) << c.stored;
   }
   auto list = com::MakeObject<Transactions>();
-  com::Variant explicitKey(-1), zero1(0), zero2(0);
+  com::Variant explicitKey(-1), zero1(0), zero2(0), empty, zeroText("0"), no(false);
   list->Add(Line(false), explicitKey);
   list->Add(Line(false), zero1);
   list->Add(Line(false), zero2);
   EXPECT_EQ(zero1.ToInt32(), -2);
   EXPECT_EQ(zero2.ToInt32(), -3);
+  // Whatever equals 0 lets the collection pick the key.
+  for (com::Variant* key : {&empty, &zeroText, &no}) list->Add(Line(false), *key);
+  EXPECT_EQ(empty.ToInt32(), -4);
+  EXPECT_EQ(zeroText.ToInt32(), -5);
+  EXPECT_EQ(no.ToInt32(), -6);
   com::Variant again(5), five(5);
   list->Add(Line(true), five);
   EXPECT_THROW(list->Add(Line(true), again), com::ComError);
-  EXPECT_EQ(list->Count(), 4);
+  EXPECT_EQ(list->Count(), 7);
 }
 
 TEST(LedgerRecords, WhichRemovedItemsAreKeptForDeletion) {

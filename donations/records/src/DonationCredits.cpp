@@ -26,13 +26,18 @@ namespace {
 std::string Num(const com::Variant& v) { return sql::Lit(v, benivo::icNUMBER); }
 bool Given(const com::Variant& v) { return !v.IsMissing() && !v.IsEmpty(); }
 
-void RefreshCreditDonors(const com::Variant& credit, bool includeCurrent) {
+// On SQL Server: a written credit refreshes the donor it left (when it moved), then the one it
+// names; a deleted credit refreshes the donor it was loaded with.
+void RefreshCreditDonors(const com::Variant& credit, bool written) {
   if (!host::IsSqlServer()) return;
   const std::int32_t original = com::Get(credit, "OriginalCreditDonorId").ToInt32();
-  const std::int32_t current = com::Get(credit, "CreditDonorId").ToInt32();
-  if (original > 0 && (original != current || !includeCurrent))
+  if (!written) {
     com::Call(host::DonorManage(), "UpdateDonorAggregates", original, false);
-  if (includeCurrent) com::Call(host::DonorManage(), "UpdateDonorAggregates", current, false);
+    return;
+  }
+  const std::int32_t current = com::Get(credit, "CreditDonorId").ToInt32();
+  if (original > 0 && original != current) com::Call(host::DonorManage(), "UpdateDonorAggregates", original, false);
+  com::Call(host::DonorManage(), "UpdateDonorAggregates", current, false);
 }
 
 void RequireEditRight() {

@@ -213,13 +213,15 @@ com::Variant DonationManage::Payments() {
 }
 
 com::Variant DonationManage::GetPayment(const com::Variant& id) {
-  com::Variant payments = Payments();
-  com::Call(payments, "Load", id, true);
-  com::Variant out;
-  com::ForEach(com::Get(payments, "List"), [&](const com::Variant& p) {
-    if (out.IsEmpty()) out = p;
-  });
-  return out.IsEmpty() ? com::Variant::Nothing() : out;
+  try {
+    com::Variant payments = Payments();
+    com::Call(payments, "Load", id, true);
+    // The list's first entry: an id that loads no payment fails here and is reported.
+    return com::Get(com::Get(payments, "List"), "Item", std::int32_t{1});
+  } catch (const com::ComError& e) {
+    host::ReportManageError("GetPayment", e);
+    return com::Variant::Nothing();
+  }
 }
 
 }  // namespace donations

@@ -227,21 +227,32 @@ TEST_F(GiftSearchTest, ItemListsCarryTheirQueriesAndFilters) {
 }
 
 // Stand-ins for the module objects the manager hands out; each counts its OnInitialize calls.
+// Stands in for the kept objects and for a payments list: loaded by payment id 12, the list
+// holds that payment and then its gift's other one.
 class Handed : public com::Object {
  public:
   std::int32_t initialised = 0;
+  com::ComPtr<com::Collection> list = com::MakeObject<com::Collection>();
   void OnInitialize() { ++initialised; }
   std::int32_t Initialised() const { return initialised; }
+  void Load(const com::Variant& id, const com::Variant& byPayment) {
+    if (!byPayment.ToBool() || id.ToInt32() != 12) return;
+    list->Add(com::Variant("payment 12"));
+    list->Add(com::Variant("payment 13"));
+  }
+  com::ComPtr<com::Collection> List() const { return list; }
   const com::DispatchTable& Table() const override {
     static const auto t = com::DispatchTable::Build<Handed>("Handed")
                               .Method("OnInitialize", &Handed::OnInitialize)
                               .Get("Initialised", &Handed::Initialised)
+                              .Method("Load", &Handed::Load)
+                              .Get("List", &Handed::List)
                               .Done();
     return t;
   }
 };
 
-TEST_F(GiftSearchTest, ListsCacheAndWizardAreKeptWhilePaymentsAreNewOnEveryRead) {
+void RegisterHanded() {
   static const bool registered = [] {
     auto& r = com::ClassRegistry::Instance();
     r.RegisterClass<Handed>(kPaymentsProgId, com::MakeGuid("6E21A4C0-3D5B-4E7A-8F10-2C9B5DFF0101"));
@@ -251,6 +262,18 @@ TEST_F(GiftSearchTest, ListsCacheAndWizardAreKeptWhilePaymentsAreNewOnEveryRead)
     return true;
   }();
   (void)registered;
+}
+
+TEST_F(GiftSearchTest, APaymentIsTheFirstOfTheListLoadedByItsIdAndAMissingOneIsReported) {
+  RegisterHanded();
+  EXPECT_EQ(manage->GetPayment(com::Variant(12)).ToString(), "payment 12");
+  EXPECT_EQ(LastError(), "");
+  EXPECT_TRUE(manage->GetPayment(com::Variant(99)).IsNothing());
+  EXPECT_EQ(LastError().rfind("DonationManage:GetPayment:", 0), 0u) << LastError();
+}
+
+TEST_F(GiftSearchTest, ListsCacheAndWizardAreKeptWhilePaymentsAreNewOnEveryRead) {
+  RegisterHanded();
   for (auto read : {&DonationManage::Lists, &DonationManage::CachedList, &DonationManage::Wizards}) {
     const com::Variant first = (manage.get()->*read)();
     ASSERT_TRUE(first.IsObject());

@@ -88,6 +88,20 @@ TEST_F(PledgePaymentsTest, OpenUnpaidPaymentsOfOpenPledgesEarliestFirst) {
   EXPECT_EQ(Rows(0, 9), (std::vector<std::int32_t>{1, 3, 2}));
 }
 
+TEST_F(PledgePaymentsTest, TiesGoByEntryDateThenGiftThenPaymentAndAGiftThatIsNoPledgeGivesNone) {
+  const std::int32_t later = Pledge(), earlier = Pledge(), same = Pledge();
+  Sql("UPDATE donor_gifts SET dateEntered = 44990 WHERE Id = " + std::to_string(earlier));
+  Sql("INSERT INTO donor_gifts (DonorId, pledge, closed, deleted, dateEntered) VALUES (" + std::to_string(donor) +
+      ", 0, 0, 0, 44980)");
+  const std::int32_t gift = Scalar("SELECT MAX(Id) FROM donor_gifts").ToInt32();
+  Payment(same, 45010, 50);     // 1
+  Payment(later, 45010, 50);    // 2
+  Payment(later, 45010, 50);    // 3
+  Payment(earlier, 45010, 50);  // 4
+  Payment(gift, 45001, 50);     // 5, of a gift that is no pledge
+  EXPECT_EQ(Rows(0, 0), (std::vector<std::int32_t>{4, 2, 3, 1}));
+}
+
 class RecurringProfilesTest : public GiftFixture {
  protected:
   void SetUp() override {

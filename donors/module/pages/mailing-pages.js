@@ -222,13 +222,23 @@ function endMailing() {
   app().Session['put:Value']('mailing-process-list', '');
   go(caller && caller.indexOf('quorvane://') === 0 ? caller : 'quorvane://donor/mailing-center');
 }
+// Whether `url` opens one of the mailing's pages: a route of this module ("/mailing-preview")
+// or a whole address ("quorvane://donor/mailing-preview?step=2", the scheme and module in any
+// case), as the module's own navigation tells them (StartedMailing.h).
+function isMailingPage(url) {
+  var module = 'quorvane://donor/', path;
+  if (url.charAt(0) === '/') path = url.substring(1);
+  else if (url.length > module.length && url.substring(0, module.length).toLowerCase() === module) path = url.substring(module.length);
+  else return false;
+  return path.length > 'mailing-'.length && path.indexOf('mailing-') === 0;
+}
 // The shell asks the page before it leaves it for `url` (another module's page, Back, a toolbar
 // button; empty for a return to an earlier task, "close" when the program closes): any page
 // but the mailing's own lets the mailing go. The navigation always goes on: a mailing's pages keep
 // nothing unsaved of their own. (Loaded after letter-templates.js, this stands in for its
 // question on the mailing's pages.)
 function OnPageNavigateAway(url, allow) {
-  try { donorServices().LeaveMailingPagesFor(text(url)); } catch (e) { }
+  try { if (!isMailingPage(text(url))) app().Session['put:Value']('mailing-process-list', ''); } catch (e) { }
   if (allow && typeof allow === 'object') allow.value = true;
   return true;
 }

@@ -6,7 +6,6 @@
 #include "com/late.h"
 #include "com/registry.h"
 #include "com/strings.h"
-#include "donorsmodule/StartedMailing.h"
 #include "donorsmodule/modCommon.h"
 #include "host.h"
 #include "procedures/accessors.h"
@@ -97,11 +96,6 @@ com::Variant DonorServices::GetDonors(const std::string& filter, const com::Vari
   // SQL Server has no true literal: there the test compares with the bit's 1.
   if (!withDeleted) com::Call(list, "appendfilter", std::string(host::IsSqlServer() ? "deleted <> 1" : "deleted <> true"));
   return list;
-}
-
-bool DonorServices::LeaveMailingPagesFor(const std::string& url) {
-  module::LeaveMailingPagesFor(url);
-  return true;
 }
 
 com::Variant DonorServices::GetEditableRecordset(const std::string& key, com::Variant& recordset, const com::Variant& id) {
@@ -294,8 +288,7 @@ const com::DispatchTable& DonorServices::Table() const {
         .Method("PostImportRefresh", &DonorServices::PostImportRefresh)
         .Method("GetEditableRecordset", &DonorServices::GetEditableRecordset)
         .Method("GetDonor", &DonorServices::GetDonor)
-        .Method("GetDonors", &DonorServices::GetDonors)
-        .Method("LeaveMailingPagesFor", &DonorServices::LeaveMailingPagesFor);
+        .Method("GetDonors", &DonorServices::GetDonors);
     return b.Done();
   }();
   return table;

@@ -1502,7 +1502,7 @@ TEST(DonorPages, TheEmailDialogPageRefusesBadValuesInWords) {
 // The session values with the mailing a start left there (`__job`), the puts into them, and the
 // donors services' answers the mailing pages need; `__reset` counts the job's resets.
 const char* kMailingHost = R"JS(
-var __job = null, __puts = [], __left = [], __reset = 0;
+var __job = null, __puts = [], __reset = 0;
 window.external.Session = { Value: function (k) { return k === 'mailing-process-list' ? __job : ''; },
                             'put:Value': function (k, v) { __puts.push(k + '=' + v); } };
 function __letterJob(functionType) {
@@ -1512,16 +1512,25 @@ function __letterJob(functionType) {
 }
 __donor = new Proxy({}, { get: function (t, n) {
   if (n in t) return t[n];
-  if (n === 'LeaveMailingPagesFor') return function (url) { __left.push(url); return true; };
   return __any(); } });
 __donor.ListManage = { GetFieldItems: function () { return __list([{ id: 1, Value: 'General' }, { id: 2, Value: 'Thanks' }]); } };
 function __texts(el) { return el.children.map(function (c) { return c.textContent; }).join('|'); }
 )JS";
 
-// Every page of a running mailing lets it go when the shell leaves it: the page hands the
-// address to the services (which keep the mailing for its own pages, see routes_test) and lets
-// the shell go on.
+// Every page of a running mailing lets it go when the shell leaves it for any page but the
+// mailing's own (the same addresses as the module's navigation, see routes_test), and lets the
+// shell go on.
 TEST(DonorPages, TheMailingPagesLetTheMailingGoWhenTheShellLeavesThem) {
+  const struct {
+    const char* url;
+    const char* puts;
+  } leaving[] = {{"quorvane://actions/overview", "mailing-process-list="},
+                 {"QUORVANE://Donor/mailing-edit-options?step=2", ""},
+                 {"/mailing-labels", ""},
+                 {"quorvane://donor/details-donor?id=3", "mailing-process-list="},
+                 {"quorvane://donation/mailing-x", "mailing-process-list="},
+                 {"", "mailing-process-list="},
+                 {"close", "mailing-process-list="}};
   for (const char* file : {"mailing-edit.htm", "mailing-edit-options.htm", "mailing-edit-recipients.htm",
                            "mailing-edit-templates.htm", "mailing-select-template.htm", "mailing-preview.htm",
                            "mailing-produce.htm", "mailing-finish.htm", "mailing-labels.htm", "mailing-envelopes.htm",
@@ -1530,9 +1539,13 @@ TEST(DonorPages, TheMailingPagesLetTheMailingGoWhenTheShellLeavesThem) {
     auto page = LoadPage(file);
     page->ExecuteStatement(kMailingHost);
     RunOnload(*page, file);
-    page->ExecuteStatement("var __allow = new Ref(false), __answer = OnPageNavigateAway('quorvane://actions/overview', __allow);");
-    EXPECT_EQ(Js(*page, "__left.join()"), "quorvane://actions/overview");
-    EXPECT_EQ(Js(*page, "[__allow.value, __answer].join()"), "true,true");
+    for (const auto& c : leaving) {
+      SCOPED_TRACE(c.url);
+      page->ExecuteStatement(std::string("__puts = []; var __allow = new Ref(false), __answer = OnPageNavigateAway('") + c.url +
+                             "', __allow);");
+      EXPECT_EQ(Js(*page, "__puts.join()"), c.puts);
+      EXPECT_EQ(Js(*page, "[__allow.value, __answer].join()"), "true,true");
+    }
   }
 }
 

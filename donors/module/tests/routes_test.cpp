@@ -5,7 +5,6 @@
 #include <filesystem>
 
 #include "donorsmodule/DonorRoutes.h"
-#include "donorsmodule/DonorServices.h"
 #include "donorsmodule/StartedMailing.h"
 #include "module_fixture.h"
 #include "testing/module_routes.h"
@@ -200,12 +199,11 @@ TEST_F(Routes, LetTheStartedMailingGoWhenTheShellLeavesItsPages) {
       {"", false},
       {"close", false},
   };
-  auto services = com::MakeObject<DonorServices>();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url);
     EXPECT_EQ(IsMailingPage(c.url), c.keeps);
     app->Log().clear();
-    EXPECT_TRUE(services->LeaveMailingPagesFor(c.url));
+    LeaveMailingPagesFor(c.url);
     EXPECT_EQ(released(), c.keeps ? 0u : 1u);
   }
   for (const auto& [route, keeps] : {std::pair{"/mailing-labels", true}, {"/mailing-history", true},

@@ -38,9 +38,6 @@ class DonorServices : public com::Object {
   com::Variant GetEditableRecordset(const std::string& key, com::Variant& recordset, const com::Variant& id);
   com::Variant GetDonor(std::int32_t donorId);
   com::Variant GetDonors(const std::string& filter, const com::Variant& includeDeleted);
-  // The mailing's pages ask this before the shell leaves them for `url` (StartedMailing.h);
-  // answers True: the navigation goes on.
-  bool LeaveMailingPagesFor(const std::string& url);
 
   // The refresh with its report, for the module's own callers.
   ImportRefreshReport RunPostImportRefresh(std::optional<double> start, std::optional<double> end,
