@@ -1066,12 +1066,13 @@ TEST_F(EngineTest, SectionTemplatesEscapeValuesCloseTheLastGroupAndGoOnAfterBrok
   EXPECT_EQ(buffer.ToString(), "{\\rtf1 \r\n\r\nLovelace, Ada\\par\r\nO'Brien, \"Pat\", Jr\\par\r\n\r\n}\r\n");
   EXPECT_EQ(e->CurrentFilter(), 2);
   EXPECT_EQ(doc->Preferences("reportengine", "test-report-filter-id", com::Variant::Missing()).ToString(), "2");
-  // An empty function and an unknown field leave their texts; an unknown script ends the item.
+  // An empty function and an unknown field leave their texts; an unknown script ends the first
+  // record's item, and the next record only runs the control kept for it.
   EXPECT_EQ(Sections(*e, buffer, err, 6, 2), 0);
-  EXPECT_NE(buffer.ToString().find("aScriptControl:Sub or Function not defined: :0bADODB.Fields:"), std::string::npos)
-      << buffer.ToString();
-  EXPECT_NE(buffer.ToString().find("ScriptControl:The report has no script &quot;missing&quot;.:0\r\n"), std::string::npos);
-  EXPECT_EQ(buffer.ToString().find("d\r\n"), std::string::npos);
+  const std::string broken = "aScriptControl:Sub or Function not defined: :0bADODB.Fields:Item cannot be found in the "
+                             "collection corresponding to the requested name or ordinal.c";
+  EXPECT_EQ(buffer.ToString(), "\r\n\r\n" + broken + "ScriptControl:The report has no script &quot;missing&quot;.:0\r\n" +
+                                   broken + "ScriptControl:Sub or Function not defined: run:0d\r\n\r\n\r\n");
   // A script that cancels ends the render after its record; the footer still comes.
   EXPECT_EQ(Sections(*e, buffer, err, 5, 1), 0);
   EXPECT_EQ(e->RowCount(), 2);
