@@ -239,6 +239,11 @@ TEST_F(StartTest, AStartFromEachSourceGivesItsJobOrItsMessage) {
     EXPECT_EQ(job->GetSettings(Variant("original-source-name")).ToDisplayString(), c.originalName);
     EXPECT_EQ(ItemIds(*job), c.items);
     EXPECT_EQ(job->activeCount, static_cast<std::int32_t>(c.items.size()));
+    // A person to notify carries the honorarium's id as the item's list; a soft credit carries 0.
+    if (c.sourceType == 6 || c.sourceType == 9)
+      com::ForEach(job->Items(), [&](const Variant& i) {
+        EXPECT_EQ(com::Get(i, "FKListId").ToInt32(), c.sourceType == 6 ? 32 : 0);
+      });
     EXPECT_EQ(LastBox(), "");
     if (c.function == 1) {
       EXPECT_GT(job->Template()->id, 0);
