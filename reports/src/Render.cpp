@@ -434,6 +434,7 @@ std::string ReportEngine::ExpandTemplate(const std::string& text, const com::Var
           }
         break;
       case TemplatePart::kError: out += "##ERROR##"; break;
+      case TemplatePart::kNoFunction: com::Raise(9, "ExpandTemplate", "Subscript out of range");
       case TemplatePart::kEndColumn:
       case TemplatePart::kNothing: break;
     }

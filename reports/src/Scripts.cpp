@@ -43,7 +43,10 @@ std::string ReportEngine::ScriptValue(const std::string& id, const std::string& 
   const std::string key = com::AsciiLower(id);
   auto found = controls_.find(key);
   if (found == controls_.end()) {
+    // The control is kept from its first use, even when its code could not be added: a later
+    // record only runs it.
     auto control = com::MakeObject<script::ScriptControl>();
+    found = controls_.emplace(key, control).first;
     control->SetLanguage("JavaScript");
     const auto script = scripts_.find(key);
     if (script == scripts_.end()) {
@@ -57,7 +60,6 @@ std::string ReportEngine::ScriptValue(const std::string& id, const std::string& 
       status = 2;
       return ErrorText(*control);
     }
-    found = controls_.emplace(key, control).first;
   }
   helper_->ReturnVal.clear();
   helper_->App = host::App();

@@ -114,8 +114,8 @@ TemplatePart Marker(std::string_view m) {
     const std::size_t dot = ref.find('.');
     if (ref.empty()) {
       part.kind = TemplatePart::kNothing;
-    } else if (dot == std::string_view::npos || dot + 1 >= ref.size()) {
-      part.kind = TemplatePart::kError;  // an id without a function
+    } else if (dot == std::string_view::npos) {
+      part.kind = TemplatePart::kNoFunction;  // raised when the text is expanded
     } else {
       part.kind = TemplatePart::kScript;
       part.text = std::string(ref.substr(0, dot));

@@ -247,7 +247,7 @@ constexpr const char* kDefinition = R"QVDF(<report caption="Test Donors" name="t
       <group-footer></group-footer><report-footer></report-footer><group-by></group-by>
     </view>
     <view type="html" caption="Broken"><report-header/><group-header/>
-      <item-data><![CDATA[a<%=Script.fmt%>b<%=Field("nosuchfield")%>c<%=Script.missing.run%>d]]></item-data>
+      <item-data><![CDATA[a<%=Script.fmt.%>b<%=Field("nosuchfield")%>c<%=Script.missing.run%>d]]></item-data>
       <group-footer/><report-footer/><group-by/></view>
   </views>
   <filters>
@@ -1066,11 +1066,13 @@ TEST_F(EngineTest, SectionTemplatesEscapeValuesCloseTheLastGroupAndGoOnAfterBrok
   EXPECT_EQ(buffer.ToString(), "{\\rtf1 \r\n\r\nLovelace, Ada\\par\r\nO'Brien, \"Pat\", Jr\\par\r\n\r\n}\r\n");
   EXPECT_EQ(e->CurrentFilter(), 2);
   EXPECT_EQ(doc->Preferences("reportengine", "test-report-filter-id", com::Variant::Missing()).ToString(), "2");
-  // An id without a function and an unknown field leave their texts; an unknown script ends the item.
+  // An empty function and an unknown field leave their texts; an unknown script ends the first
+  // record's item, and the next record only runs the control kept for it.
   EXPECT_EQ(Sections(*e, buffer, err, 6, 2), 0);
-  EXPECT_NE(buffer.ToString().find("a##ERROR##b"), std::string::npos) << buffer.ToString();
-  EXPECT_NE(buffer.ToString().find("ScriptControl:The report has no script &quot;missing&quot;.:0\r\n"), std::string::npos);
-  EXPECT_EQ(buffer.ToString().find("d\r\n"), std::string::npos);
+  const std::string broken = "aScriptControl:Sub or Function not defined: :0bADODB.Fields:Item cannot be found in the "
+                             "collection corresponding to the requested name or ordinal.c";
+  EXPECT_EQ(buffer.ToString(), "\r\n\r\n" + broken + "ScriptControl:The report has no script &quot;missing&quot;.:0\r\n" +
+                                   broken + "ScriptControl:Sub or Function not defined: run:0d\r\n\r\n\r\n");
   // A script that cancels ends the render after its record; the footer still comes.
   EXPECT_EQ(Sections(*e, buffer, err, 5, 1), 0);
   EXPECT_EQ(e->RowCount(), 2);
@@ -1175,6 +1177,24 @@ TEST_F(EngineTest, ASectionRenderTitlesThePageAndRefusesAnIncompleteView) {
       }
       EXPECT_EQ(buffer.ToString(), "kept");
     }
+  }
+  EXPECT_EQ(buffer.ToString(), "kept");
+}
+
+// A script reference without a function name is raised to the caller as an index error.
+TEST_F(EngineTest, AScriptReferenceWithoutAFunctionRaisesSubscriptOutOfRange) {
+  InsertDonor("Lovelace, Ada", "Springfield", "IL");
+  std::string text = kDefinition;
+  const std::string item = R"(<item-data><![CDATA[<%=Field("donorname")%>\par]]></item-data>)";
+  text.replace(text.find(item), item.size(), R"(<item-data><![CDATA[a<%=Script.fmt%>b]]></item-data>)");
+  auto e = Engine(Definition("no-function.rpt", text));
+  com::Variant buffer("kept"), err;
+  try {
+    Sections(*e, buffer, err, 3, 1);
+    ADD_FAILURE() << "the render went on: " << buffer.ToString();
+  } catch (const com::ComError& error) {
+    EXPECT_EQ(error.number(), 9);
+    EXPECT_EQ(error.description(), "Subscript out of range");
   }
   EXPECT_EQ(buffer.ToString(), "kept");
 }

@@ -34,7 +34,8 @@ TEST(Template, MarkersAreParsedOnceIntoParts) {
       {"<%=Field(\"Name\")%>", {{TemplatePart::kField, "Name"}}},
       {"<%=Field(\"\")%>x", {{TemplatePart::kLiteral, "x"}}},
       {"<%=Script.fmt.upper%>", {{TemplatePart::kScript, "fmt"}}},
-      {"<%=Script.fmt%>", {{TemplatePart::kError, ""}}},  // no function: an error text, the render goes on
+      {"<%=Script.fmt%>", {{TemplatePart::kNoFunction, ""}}},  // no function: raised on expanding
+      {"<%=Script.fmt.%>", {{TemplatePart::kScript, "fmt"}}},  // an empty function name fails when run
       {"<%Column(\"total\")%><th>Total</th><%End Column%>",
        {{TemplatePart::kColumn, "total"}, {TemplatePart::kLiteral, "<th>Total</th>"}, {TemplatePart::kEndColumn, ""}}},
       {"<%Column(\"\")%>x", {{TemplatePart::kLiteral, "x"}}},

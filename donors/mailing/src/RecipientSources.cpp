@@ -227,8 +227,7 @@ Variant GetHonorariumNotifyListContent(std::int32_t listId, bool populateMailing
     auto collection = com::MakeObject<benivo::ListItems>();
     host::ForEachRow("SELECT donor_list_honorariums_notify.id, donor_list_honorariums_notify.FKListId, "
                      "donor_list_honorariums_notify.FKContentId FROM donor_list_honorariums_notify "
-                     "WHERE donor_list_honorariums_notify.FKListId = " + host::Id(listId) +
-                         " ORDER BY donor_list_honorariums_notify.id",
+                     "WHERE donor_list_honorariums_notify.FKListId = " + host::Id(listId),
                      [&](ado::RowReader& rows) {
                        Breathe();
                        // The list's key keeps a person off it twice; the items' key would refuse a repeat.

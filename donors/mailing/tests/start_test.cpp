@@ -140,7 +140,7 @@ TEST_F(StartTest, AStartFromEachSourceGivesItsJobOrItsMessage) {
   });
   selectList->On("Create", [](std::span<Variant>) { return Variant(false); });
   // Honorarium 32 has its people to notify; two soft credits wait for their letters.
-  for (std::int32_t donor : {bo, ada}) Sql("INSERT INTO donor_list_honorariums_notify (FKListId, FKContentId) VALUES (32, " +
+  for (std::int32_t donor : {ada, bo}) Sql("INSERT INTO donor_list_honorariums_notify (FKListId, FKContentId) VALUES (32, " +
                                            std::to_string(donor) + ")");
   donation->Child("Donations")->On("GetPaymentCredits", [](std::span<Variant> a) {
     auto credits = com::MakeObject<com::Collection>();
@@ -180,7 +180,7 @@ TEST_F(StartTest, AStartFromEachSourceGivesItsJobOrItsMessage) {
       {"one payment", 2, Variant(5), Variant(p3), Variant::Missing(), {}, "quorvane://donor/mailing-labels", 5, 2,
        "Bo Carver for Donation", "5", "Bo Carver for Donation", "", {p3Id}},
       {"an honorarium's people to notify", 2, Variant(6), Variant(32), Variant::Missing(), {},
-       "quorvane://donor/mailing-labels", 6, -1, "In memory of Ann", "6", "In memory of Ann", "", {boId, adaId}},
+       "quorvane://donor/mailing-labels", 6, -1, "In memory of Ann", "6", "In memory of Ann", "", {adaId, boId}},
       {"the soft credits to acknowledge", 2, Variant(9), Variant::Missing(), Variant::Missing(), {},
        "quorvane://donor/mailing-labels", 9, 5, "Soft-Credit Thank You Letters", "9", "Soft-Credit Thank You Letters", "",
        {"41", "40"}},
@@ -239,6 +239,11 @@ TEST_F(StartTest, AStartFromEachSourceGivesItsJobOrItsMessage) {
     EXPECT_EQ(job->GetSettings(Variant("original-source-name")).ToDisplayString(), c.originalName);
     EXPECT_EQ(ItemIds(*job), c.items);
     EXPECT_EQ(job->activeCount, static_cast<std::int32_t>(c.items.size()));
+    // A person to notify carries the honorarium's id as the item's list; a soft credit carries 0.
+    if (c.sourceType == 6 || c.sourceType == 9)
+      com::ForEach(job->Items(), [&](const Variant& i) {
+        EXPECT_EQ(com::Get(i, "FKListId").ToInt32(), c.sourceType == 6 ? 32 : 0);
+      });
     EXPECT_EQ(LastBox(), "");
     if (c.function == 1) {
       EXPECT_GT(job->Template()->id, 0);

@@ -930,13 +930,14 @@ int Document::SetFieldFlag(std::string_view name, int flag) {
 }
 
 std::vector<std::string> Document::FieldsCollection() const {
+  // An entry is the name and the shown text; the same pair twice is listed once.
   std::vector<std::string> out;
-  std::vector<std::string> seen;
   for (const auto& f : Fields()) {
-    if (com::Utf16Length(f.name) <= 3) continue;
-    if (std::find(seen.begin(), seen.end(), f.name) != seen.end()) continue;
-    seen.push_back(f.name);
-    out.push_back(f.name + "~::~" + com::Utf16ToUtf8(f.data));
+    const std::size_t first = f.name.find_first_not_of(' ');
+    const std::size_t last = f.name.find_last_not_of(' ');
+    if (first == std::string::npos || com::Utf16Length(f.name.substr(first, last - first + 1)) <= 3) continue;
+    std::string entry = f.name + "~::~" + com::Utf16ToUtf8(f.data);
+    if (std::find(out.begin(), out.end(), entry) == out.end()) out.push_back(std::move(entry));
   }
   return out;
 }

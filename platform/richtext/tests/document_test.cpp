@@ -115,9 +115,10 @@ TEST(DocumentFields, EmptyFieldIsDeletedByItsPosition) {
 }
 
 TEST(DocumentFields, CollectionColourAndFlag) {
-  Document d = Letter({"{Abc=1}{Title=Mr}{Title=Dr}{FirstName=Ann}"});
-  EXPECT_EQ(d.FieldsCollection(), (std::vector<std::string>{"Title~::~Mr", "FirstName~::~Ann"}));
-  EXPECT_EQ(d.ChangeFieldColor("TITLE", 0xFF0000), 2);
+  Document d = Letter({"{Abc=1}{Title=Mr}{Title=Dr}{FirstName=Ann}{Title=Mr}"});
+  // Listed by name and shown text together; a name of three characters is left out.
+  EXPECT_EQ(d.FieldsCollection(), (std::vector<std::string>{"Title~::~Mr", "Title~::~Dr", "FirstName~::~Ann"}));
+  EXPECT_EQ(d.ChangeFieldColor("TITLE", 0xFF0000), 3);
   EXPECT_EQ(std::get<Field>(d.LineParagraph(0)->items[1]).color, 0xFF0000u);
   EXPECT_EQ(d.SetFieldFlag("firstname", 255), 1);
   EXPECT_EQ(std::get<Field>(d.LineParagraph(0)->items[3]).flag, 255);

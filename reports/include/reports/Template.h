@@ -28,7 +28,7 @@ std::string EscapeRtf(std::string_view text);
 std::string EscapeFor(Escape mode, std::string_view text);
 
 struct TemplatePart {
-  enum Kind { kLiteral, kCaption, kSubCaption, kSetting, kField, kTotal, kScript, kColumn, kEndColumn, kError, kNothing } kind =
+  enum Kind { kLiteral, kCaption, kSubCaption, kSetting, kField, kTotal, kScript, kColumn, kEndColumn, kError, kNoFunction, kNothing } kind =
       kLiteral;
   std::string text;      // the literal, the setting path, the field (or fenced column's) name or the script id
   std::string function;  // the script's function
