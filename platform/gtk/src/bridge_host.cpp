@@ -191,16 +191,22 @@ struct Watch {
   Connection* connection;
 };
 
-gboolean OnConnection(gint fd, GIOCondition cond, gpointer data) {
+// The loop's news that the socket is ready can be older than what was read from it since: a
+// call into one of the process's pages, made while serving another source of the same turn
+// (or a loop nested in one), reads the socket ahead of this watch. Only the end of the
+// stream, or a broken message, ends the connection; nothing to read now does not.
+gboolean OnConnection(gint fd, GIOCondition, gpointer data) {
   auto* w = static_cast<Watch*>(data);
   Message m;
-  if (!(cond & G_IO_IN) || !wire::ReadMessage(fd, m, 0)) {
-    w->connection->watch = 0;
-    w->host->Close(*w->connection);
-    return G_SOURCE_REMOVE;
+  bool nothingYet = false;
+  if (wire::ReadMessage(fd, m, 0, &nothingYet)) {
+    w->host->Handle(*w->connection, m);
+    return G_SOURCE_CONTINUE;
   }
-  w->host->Handle(*w->connection, m);
-  return G_SOURCE_CONTINUE;
+  if (nothingYet) return G_SOURCE_CONTINUE;
+  w->connection->watch = 0;
+  w->host->Close(*w->connection);
+  return G_SOURCE_REMOVE;
 }
 
 // The MIME type of a registered resource: its declared type, else its name's extension.

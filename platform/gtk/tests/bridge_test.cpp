@@ -100,6 +100,8 @@ function handBack() { external.Shell.Keep(window.external); external.Shell.Keep(
 var kept = [];
 function keepDonors(n) { for (var i = 0; i < n; ++i) kept.push(external.Shell['get:Donor']()); return kept.length; }
 function later(x) { setTimeout(function () { document.title = 'got ' + external.Shell.Ask(x); }, 0); }
+// The same through an object the page holds already: the timer's call is one message.
+function soon(x) { var shell = external.Shell; setTimeout(function () { document.title = 'got ' + shell['call:Ask'](x); }, 0); }
 </script></head><body style="background:#2a6f97;color:white;font:24px sans-serif">
 <h1 id="h">Quorvane bridge</h1><p id="p"></p>
 <script>document.getElementById('p').textContent = 'Donors: ' + external.Modules.Donors.Name;</script>
@@ -345,6 +347,47 @@ TEST_F(BridgeTest, AModalLoopInsideAPageCallKeepsPagesAlive) {
   };
   EXPECT_EQ(CallText("outer", "7"), "700");
   EXPECT_EQ(seen, (std::vector<std::string>{"11", "21", "31", "41"}));
+}
+
+TEST_F(BridgeTest, PagesWhoseCallsArriveTogetherBothKeepTheirBridge) {
+  // Two pages call the host from timers of their own while the host is busy, so both calls
+  // wait on their sockets for the same turn of the loop. The first call served calls into the
+  // other page, and so reads that page's call ahead of the watch that was told of it: that
+  // watch then finds nothing to read, which is no reason to drop the page's connection.
+  WebPanel other(*host_, nullptr, 320, 200);
+  Open(other, "file://" + folder_ + "/page.html");
+  WebPanel* panels[] = {panel_.get(), &other};
+  int asked = 0;
+  shell().onAsk = [&](const Variant& x) {
+    if (asked++ == 0) {
+      Variant args[] = {Variant(5)};
+      Variant r;
+      com::ExcepInfo ex;
+      EXPECT_EQ(panels[x.ToInt32() == 1 ? 1 : 0]->CallFunction("inner", args, &r, &ex), com::S_OK) << ex.description;
+      EXPECT_EQ(r.ToInt32(), 51);
+    }
+    return Variant(x.ToInt32() * 10);
+  };
+  for (int i = 0; i < 2; ++i) {
+    Variant args[] = {Variant(i + 1)};
+    Variant r;
+    ASSERT_EQ(panels[i]->CallFunction("soon", args, &r, nullptr), com::S_OK);
+  }
+  g_usleep(1000 * 1000);
+  ASSERT_TRUE(RunUntil([&] { return panel_->Title() == "got 10" && other.Title() == "got 20"; }, 5000))
+      << panel_->Title() << " / " << other.Title();
+  EXPECT_EQ(asked, 2);
+  RunUntil([] { return false; }, 200);
+  // Both pages still answer the host, at once.
+  for (WebPanel* panel : panels) {
+    const auto start = std::chrono::steady_clock::now();
+    Variant args[] = {Variant(2)};
+    Variant r;
+    com::ExcepInfo ex;
+    EXPECT_EQ(panel->CallFunction("inner", args, &r, &ex), com::S_OK) << ex.description;
+    EXPECT_EQ(r.ToInt32(), 21);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  }
 }
 
 TEST_F(BridgeTest, AWindowOpenedInsideAPageCallLoadsAndAnswersAtOnce) {
