@@ -11,9 +11,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,6 +36,7 @@
 #include "pdf_check.h"
 #include "testing/web_processes.h"
 #include "tiny_server.h"
+#include "wire.h"
 
 namespace gtk::testing {
 namespace {
@@ -387,6 +393,98 @@ TEST_F(BridgeTest, PagesWhoseCallsArriveTogetherBothKeepTheirBridge) {
     EXPECT_EQ(panel->CallFunction("inner", args, &r, &ex), com::S_OK) << ex.description;
     EXPECT_EQ(r.ToInt32(), 21);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  }
+}
+
+// A web process as the host sees it, played by the test: it says what the extension says of a
+// page and answers every call into its pages with its own name.
+class StandInProcess {
+ public:
+  StandInProcess(const std::string& socket, std::string name) : name_(std::move(name)) {
+    fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", socket.c_str());
+    EXPECT_EQ(::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0) << socket;
+    reader_ = std::thread([this] {
+      wire::Message m;
+      while (wire::ReadMessage(fd_, m, -1)) {
+        if (m.op != wire::Op::PageCall) continue;
+        wire::Message r;
+        r.op = wire::Op::PageReturn;
+        r.nest = m.nest;
+        r.frame = m.frame;
+        r.value = wire::Value::Text(name_);
+        Send(r);
+      }
+    });
+  }
+  ~StandInProcess() { End(); }
+
+  void Say(wire::Op op, std::uint64_t page, std::uint64_t frame = 0, const std::string& uri = {}) {
+    wire::Message m;
+    m.op = op;
+    m.page = page;
+    m.frame = frame;
+    m.flags = 1;  // the main frame
+    m.text = uri;
+    Send(m);
+  }
+  // The process ends.
+  void End() {
+    if (fd_ < 0) return;
+    ::shutdown(fd_, SHUT_RDWR);
+    reader_.join();
+    ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  void Send(const wire::Message& m) {
+    std::lock_guard<std::mutex> lock(writing_);
+    wire::WriteMessage(fd_, m);
+  }
+  std::string name_;
+  int fd_ = -1;
+  std::mutex writing_;
+  std::thread reader_;
+};
+
+TEST_F(BridgeTest, APageIsServedByTheProcessItCameIntoLastNotByOneItLeft) {
+  // The page is created in one process, then again in another (as when its first process
+  // ended and the view loaded it anew), while the process it left still has news of it.
+  const std::uint64_t page = 990001;  // no view of this test has it
+  const std::string own = "file://" + folder_ + "/page.html";
+  StandInProcess first(host_->SocketPath(), "first"), second(host_->SocketPath(), "second");
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    std::string answer;  // empty: the call fails at once
+  };
+  const Step steps[] = {
+      {"created in the first", [&] { first.Say(wire::Op::Hello, page); first.Say(wire::Op::FrameReady, page, 71, own); }, "first"},
+      {"created again in the second", [&] { second.Say(wire::Op::Hello, page); second.Say(wire::Op::FrameReady, page, 72, own); }, "second"},
+      {"late news of a document from the first", [&] { first.Say(wire::Op::FrameReady, page, 73, own); }, "second"},
+      {"late news of a frame from the first", [&] { first.Say(wire::Op::FrameLoaded, page, 74, own); }, "second"},
+      {"the first ends", [&] { first.End(); }, "second"},
+      {"the second ends", [&] { second.End(); }, ""},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.act();
+    RunUntil([] { return false; }, 300);
+    const auto start = std::chrono::steady_clock::now();
+    Variant result;
+    com::ExcepInfo ex;
+    const com::HRESULT hr = host_->CallPage(page, "whichProcess", {}, &result, &ex);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    if (s.answer.empty()) {
+      EXPECT_EQ(hr, com::E_FAIL);
+      EXPECT_EQ(ex.description, "The page's process has gone");
+    } else {
+      EXPECT_EQ(hr, com::S_OK) << ex.description;
+      EXPECT_EQ(result.ToDisplayString(), s.answer);
+    }
   }
 }
 
