@@ -291,15 +291,20 @@ void NativeRelease(GPtrArray* args, gpointer) {
   wire::WriteMessage(g.fd, m);
 }
 
-gboolean OnSocket(gint fd, GIOCondition cond, gpointer) {
+// As on the host's side, the loop's news can be stale: a call to the host made by a script
+// of the same turn waits for its answer reading this socket, and serves whatever the host
+// sent meanwhile. Nothing to read now leaves the connection open.
+gboolean OnSocket(gint fd, GIOCondition, gpointer) {
   Message m;
-  if (!(cond & G_IO_IN) || !wire::ReadMessage(fd, m, 0)) {
-    close(fd);
-    g.fd = -1;
-    return G_SOURCE_REMOVE;
+  bool nothingYet = false;
+  if (wire::ReadMessage(fd, m, 0, &nothingYet)) {
+    if (m.op == Op::PageCall || m.op == Op::PageRelease) ServePageCall(m);
+    return G_SOURCE_CONTINUE;
   }
-  if (m.op == Op::PageCall || m.op == Op::PageRelease) ServePageCall(m);
-  return G_SOURCE_CONTINUE;
+  if (nothingYet) return G_SOURCE_CONTINUE;
+  close(fd);
+  g.fd = -1;
+  return G_SOURCE_REMOVE;
 }
 
 bool IsOwnFile(const char* uri) {

@@ -70,6 +70,9 @@ struct BridgeHost::Impl {
   int listenFd = -1;
   guint listenWatch = 0;
   std::vector<std::unique_ptr<Connection>> connections;
+  // Each page's web process: the one that last created the page (its Hello). A page leaves a
+  // process for a new one (its process ended, and the view loads it again elsewhere), and the
+  // process it left may still have news of it on its way.
   std::map<std::uint64_t, Connection*> pages;
   std::map<std::uint64_t, com::ComPtr<com::IDispatch>> externals;
   std::set<std::uint64_t> pagesWithExternal;
@@ -191,16 +194,22 @@ struct Watch {
   Connection* connection;
 };
 
-gboolean OnConnection(gint fd, GIOCondition cond, gpointer data) {
+// The loop's news that the socket is ready can be older than what was read from it since: a
+// call into one of the process's pages, made while serving another source of the same turn
+// (or a loop nested in one), reads the socket ahead of this watch. Only the end of the
+// stream, or a broken message, ends the connection; nothing to read now does not.
+gboolean OnConnection(gint fd, GIOCondition, gpointer data) {
   auto* w = static_cast<Watch*>(data);
   Message m;
-  if (!(cond & G_IO_IN) || !wire::ReadMessage(fd, m, 0)) {
-    w->connection->watch = 0;
-    w->host->Close(*w->connection);
-    return G_SOURCE_REMOVE;
+  bool nothingYet = false;
+  if (wire::ReadMessage(fd, m, 0, &nothingYet)) {
+    w->host->Handle(*w->connection, m);
+    return G_SOURCE_CONTINUE;
   }
-  w->host->Handle(*w->connection, m);
-  return G_SOURCE_CONTINUE;
+  if (nothingYet) return G_SOURCE_CONTINUE;
+  w->connection->watch = 0;
+  w->host->Close(*w->connection);
+  return G_SOURCE_REMOVE;
 }
 
 // The MIME type of a registered resource: its declared type, else its name's extension.
@@ -341,10 +350,12 @@ void BridgeHost::Impl::Close(Connection& c) {
   c.watch = 0;
   if (c.fd >= 0) close(c.fd);
   c.fd = -1;
+  // Its pages' process has gone: calls into them fail at once until they come back in another.
   for (auto it = pages.begin(); it != pages.end();) {
     if (it->second == &c) {
       pagesWithExternal.erase(it->first);
       topFrames.erase(it->first);
+      gonePages.insert(it->first);
       it = pages.erase(it);
     } else {
       ++it;
@@ -353,17 +364,20 @@ void BridgeHost::Impl::Close(Connection& c) {
 }
 
 void BridgeHost::Impl::Handle(Connection& c, Message& m) {
+  // Only the page's own process speaks for it; news from one it has left (or of a page the
+  // host has forgotten) changes nothing.
+  const auto own = pages.find(m.page);
+  const bool fromItsProcess = own != pages.end() && own->second == &c;
   switch (m.op) {
     case Op::Hello:
       pages[m.page] = &c;
       gonePages.erase(m.page);
       break;
     case Op::FrameReady:
-      pages[m.page] = &c;
-      gonePages.erase(m.page);
       // A new document in the page's main frame: the scripts of the one before, its frames'
-      // included, are gone with the objects they were handed.
+      // included, are gone with the objects they were handed (in whichever process).
       if (m.flags & 1) c.handles.DropPage(m.page);
+      if (!fromItsProcess) break;
       // The extension decides, but the host holds its own view of which pages are its own.
       if (!origins.IsOwnOrigin(m.text)) break;
       c.ownFrames.insert(m.frame);
@@ -373,7 +387,7 @@ void BridgeHost::Impl::Handle(Connection& c, Message& m) {
       }
       break;
     case Op::FrameLoaded: {
-      pages[m.page] = &c;
+      if (!fromItsProcess) break;
       auto it = frameWatchers.find(m.page);
       if (it == frameWatchers.end()) break;
       BridgeHost::FrameLoaded watcher = it->second;  // it may forget the page meanwhile
@@ -491,6 +505,8 @@ BridgeHost::~BridgeHost() {
 }
 
 WebKitWebContext* BridgeHost::Context() const noexcept { return impl_->context; }
+
+const std::string& BridgeHost::SocketPath() const noexcept { return impl_->socketPath; }
 
 void BridgeHost::SetExternal(std::uint64_t page, com::IDispatch* external) {
   impl_->externals[page] = com::ComPtr<com::IDispatch>(external);

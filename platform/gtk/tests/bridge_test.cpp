@@ -11,9 +11,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,6 +36,7 @@
 #include "pdf_check.h"
 #include "testing/web_processes.h"
 #include "tiny_server.h"
+#include "wire.h"
 
 namespace gtk::testing {
 namespace {
@@ -100,6 +106,8 @@ function handBack() { external.Shell.Keep(window.external); external.Shell.Keep(
 var kept = [];
 function keepDonors(n) { for (var i = 0; i < n; ++i) kept.push(external.Shell['get:Donor']()); return kept.length; }
 function later(x) { setTimeout(function () { document.title = 'got ' + external.Shell.Ask(x); }, 0); }
+// The same through an object the page holds already: the timer's call is one message.
+function soon(x) { var shell = external.Shell; setTimeout(function () { document.title = 'got ' + shell['call:Ask'](x); }, 0); }
 </script></head><body style="background:#2a6f97;color:white;font:24px sans-serif">
 <h1 id="h">Quorvane bridge</h1><p id="p"></p>
 <script>document.getElementById('p').textContent = 'Donors: ' + external.Modules.Donors.Name;</script>
@@ -345,6 +353,139 @@ TEST_F(BridgeTest, AModalLoopInsideAPageCallKeepsPagesAlive) {
   };
   EXPECT_EQ(CallText("outer", "7"), "700");
   EXPECT_EQ(seen, (std::vector<std::string>{"11", "21", "31", "41"}));
+}
+
+TEST_F(BridgeTest, PagesWhoseCallsArriveTogetherBothKeepTheirBridge) {
+  // Two pages call the host from timers of their own while the host is busy, so both calls
+  // wait on their sockets for the same turn of the loop. The first call served calls into the
+  // other page, and so reads that page's call ahead of the watch that was told of it: that
+  // watch then finds nothing to read, which is no reason to drop the page's connection.
+  WebPanel other(*host_, nullptr, 320, 200);
+  Open(other, "file://" + folder_ + "/page.html");
+  WebPanel* panels[] = {panel_.get(), &other};
+  int asked = 0;
+  shell().onAsk = [&](const Variant& x) {
+    if (asked++ == 0) {
+      Variant args[] = {Variant(5)};
+      Variant r;
+      com::ExcepInfo ex;
+      EXPECT_EQ(panels[x.ToInt32() == 1 ? 1 : 0]->CallFunction("inner", args, &r, &ex), com::S_OK) << ex.description;
+      EXPECT_EQ(r.ToInt32(), 51);
+    }
+    return Variant(x.ToInt32() * 10);
+  };
+  for (int i = 0; i < 2; ++i) {
+    Variant args[] = {Variant(i + 1)};
+    Variant r;
+    ASSERT_EQ(panels[i]->CallFunction("soon", args, &r, nullptr), com::S_OK);
+  }
+  g_usleep(1000 * 1000);
+  ASSERT_TRUE(RunUntil([&] { return panel_->Title() == "got 10" && other.Title() == "got 20"; }, 5000))
+      << panel_->Title() << " / " << other.Title();
+  EXPECT_EQ(asked, 2);
+  RunUntil([] { return false; }, 200);
+  // Both pages still answer the host, at once.
+  for (WebPanel* panel : panels) {
+    const auto start = std::chrono::steady_clock::now();
+    Variant args[] = {Variant(2)};
+    Variant r;
+    com::ExcepInfo ex;
+    EXPECT_EQ(panel->CallFunction("inner", args, &r, &ex), com::S_OK) << ex.description;
+    EXPECT_EQ(r.ToInt32(), 21);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  }
+}
+
+// A web process as the host sees it, played by the test: it says what the extension says of a
+// page and answers every call into its pages with its own name.
+class StandInProcess {
+ public:
+  StandInProcess(const std::string& socket, std::string name) : name_(std::move(name)) {
+    fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", socket.c_str());
+    EXPECT_EQ(::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0) << socket;
+    reader_ = std::thread([this] {
+      wire::Message m;
+      while (wire::ReadMessage(fd_, m, -1)) {
+        if (m.op != wire::Op::PageCall) continue;
+        wire::Message r;
+        r.op = wire::Op::PageReturn;
+        r.nest = m.nest;
+        r.frame = m.frame;
+        r.value = wire::Value::Text(name_);
+        Send(r);
+      }
+    });
+  }
+  ~StandInProcess() { End(); }
+
+  void Say(wire::Op op, std::uint64_t page, std::uint64_t frame = 0, const std::string& uri = {}) {
+    wire::Message m;
+    m.op = op;
+    m.page = page;
+    m.frame = frame;
+    m.flags = 1;  // the main frame
+    m.text = uri;
+    Send(m);
+  }
+  // The process ends.
+  void End() {
+    if (fd_ < 0) return;
+    ::shutdown(fd_, SHUT_RDWR);
+    reader_.join();
+    ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  void Send(const wire::Message& m) {
+    std::lock_guard<std::mutex> lock(writing_);
+    wire::WriteMessage(fd_, m);
+  }
+  std::string name_;
+  int fd_ = -1;
+  std::mutex writing_;
+  std::thread reader_;
+};
+
+TEST_F(BridgeTest, APageIsServedByTheProcessItCameIntoLastNotByOneItLeft) {
+  // The page is created in one process, then again in another (as when its first process
+  // ended and the view loaded it anew), while the process it left still has news of it.
+  const std::uint64_t page = 990001;  // no view of this test has it
+  const std::string own = "file://" + folder_ + "/page.html";
+  StandInProcess first(host_->SocketPath(), "first"), second(host_->SocketPath(), "second");
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    std::string answer;  // empty: the call fails at once
+  };
+  const Step steps[] = {
+      {"created in the first", [&] { first.Say(wire::Op::Hello, page); first.Say(wire::Op::FrameReady, page, 71, own); }, "first"},
+      {"created again in the second", [&] { second.Say(wire::Op::Hello, page); second.Say(wire::Op::FrameReady, page, 72, own); }, "second"},
+      {"late news of a document from the first", [&] { first.Say(wire::Op::FrameReady, page, 73, own); }, "second"},
+      {"late news of a frame from the first", [&] { first.Say(wire::Op::FrameLoaded, page, 74, own); }, "second"},
+      {"the first ends", [&] { first.End(); }, "second"},
+      {"the second ends", [&] { second.End(); }, ""},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.act();
+    RunUntil([] { return false; }, 300);
+    const auto start = std::chrono::steady_clock::now();
+    Variant result;
+    com::ExcepInfo ex;
+    const com::HRESULT hr = host_->CallPage(page, "whichProcess", {}, &result, &ex);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    if (s.answer.empty()) {
+      EXPECT_EQ(hr, com::E_FAIL);
+      EXPECT_EQ(ex.description, "The page's process has gone");
+    } else {
+      EXPECT_EQ(hr, com::S_OK) << ex.description;
+      EXPECT_EQ(result.ToDisplayString(), s.answer);
+    }
+  }
 }
 
 TEST_F(BridgeTest, AWindowOpenedInsideAPageCallLoadsAndAnswersAtOnce) {

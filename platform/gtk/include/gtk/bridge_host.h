@@ -46,6 +46,8 @@ class BridgeHost {
   BridgeHost& operator=(const BridgeHost&) = delete;
 
   WebKitWebContext* Context() const noexcept;
+  // Where the web processes connect to the host.
+  const std::string& SocketPath() const noexcept;
 
   // window.external of every own frame of page `page` (null: none; calls then fail).
   void SetExternal(std::uint64_t page, com::IDispatch* external);
