@@ -2,6 +2,7 @@
 // module's routes and events, and the builder schema with its custom-field criteria.
 #include <functional>
 
+#include "com/enum.h"
 #include "com/late.h"
 #include "list_cases.h"
 #include "sievra/Catalogue.h"
@@ -316,6 +317,44 @@ TEST_F(ServicesTest, CategoriesTakeTemporaryKeysAndRememberRemovedOnes) {
   EXPECT_EQ(k4.ToInt32(), -1);
   com::Variant loaded = com::Call(Manager(), "GetCategories");
   EXPECT_EQ(com::Get(loaded, "Count").ToInt32(), 1);
+}
+
+// The collection's enumeration is its NewEnum, it has no default member, and what it cannot
+// take fails with the collection's errors (ItemByKey alone never fails).
+TEST_F(ServicesTest, CategoriesMembersAndRefusals) {
+  auto cats = com::MakeObject<Categories>();
+  com::Variant key(12);
+  cats->Add(com::Variant(com::ComPtr<com::IDispatch>(com::MakeObject<Category>())), key);
+  EXPECT_EQ(com::DispIdOf(cats.get(), "NewEnum"), com::DISPID_NEWENUM);
+  com::Variant got;
+  EXPECT_EQ(cats->Invoke(com::DISPID_VALUE, com::DISPATCH_PROPERTYGET, {}, &got, nullptr), com::DISP_E_MEMBERNOTFOUND);
+  std::int32_t walked = 0;
+  com::ForEach(com::Variant(cats), [&](const com::Variant&) { ++walked; });
+  EXPECT_EQ(walked, 1);
+  struct Case {
+    const char* what;
+    std::function<void()> call;
+    std::int32_t error;
+  };
+  const Case cases[] = {
+      {"a key in use", [&] { com::Variant again(12); cats->Add(com::Variant(com::ComPtr<com::IDispatch>(com::MakeObject<Category>())), again); }, 457},
+      {"a position before the first", [&] { cats->Item(0); }, 5},
+      {"a position after the last", [&] { cats->Item(2); }, 5},
+      {"a key not held", [&] { cats->RemoveByKey("13"); }, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      c.call();
+      ADD_FAILURE() << "accepted";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), c.error);
+    }
+  }
+  EXPECT_TRUE(cats->ItemByKey("13").IsEmpty());
+  cats->Remove(5);  // outside the positions: nothing happens
+  EXPECT_EQ(cats->Count(), 1);
+  EXPECT_EQ(cats->DeletedItems()->Count(), 0u);
 }
 
 TEST_F(ServicesTest, TheSchemaMergesTheTypesAndGeneratesCustomFieldCriteriaOnce) {

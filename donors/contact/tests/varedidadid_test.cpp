@@ -91,7 +91,7 @@ TEST_F(VaredIdadidTest, ADonorsTeamsByEventAndTheSortKeys) {
     Variant event;
     std::vector<std::string> want;
   } cases[] = {{com::Missing(), {"Red", "Blue"}}, {Variant("x"), {"Red", "Blue"}}, {Variant(0), {"Red", "Blue"}},
-               {Variant(5), {"Blue"}}};
+               {Variant(-5), {"Red", "Blue"}}, {Variant(5), {"Blue"}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.event.IsMissing() ? "omitted" : c.event.ToDisplayString());
     EXPECT_EQ(Names(teams->GetDonorList(Variant(ann), c.event, com::Missing(), com::Missing())), c.want);
@@ -120,6 +120,7 @@ TEST_F(VaredIdadidTest, ADonorsTeamsByEventAndTheSortKeys) {
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_gifts_payments WHERE VaredIdadidTeamId = " +
                    com::Get(captain, "id").ToDisplayString()).ToInt32(), 1);
   EXPECT_TRUE(Boxes().empty()) << Boxes().front();
+  EXPECT_TRUE(teams->Get(com::Get(captain, "id")).IsNothing());  // its row is gone
   // The items hold their list weakly: the list goes when the caller lets it go.
   com::WeakRef<com::Object> weak(dynamic_cast<com::Object*>(list.RawDispatch()));
   list = Variant();
