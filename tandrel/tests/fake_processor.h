@@ -25,11 +25,18 @@ class FakeProcessor : public com::Object {
     return Answer("request " + ticket, request);
   }
   std::string ProcessSubscription(const std::string& request) { return Answer("subscription", request); }
+  // The session's end: the tickets it was asked to end and how often the connection closed.
+  std::vector<std::string> ended;
+  int closed = 0;
+  void EndSession(const std::string& ticket) { ended.push_back(ticket); }
+  void CloseConnection() { ++closed; }
 
   const com::DispatchTable& Table() const override {
     static const auto table = com::DispatchTable::Build<FakeProcessor>("FakeProcessor")
                                   .Method("ProcessRequest", &FakeProcessor::ProcessRequest)
                                   .Method("ProcessSubscription", &FakeProcessor::ProcessSubscription)
+                                  .Method("EndSession", &FakeProcessor::EndSession)
+                                  .Method("CloseConnection", &FakeProcessor::CloseConnection)
                                   .Done();
     return table;
   }

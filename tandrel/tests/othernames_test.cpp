@@ -116,6 +116,52 @@ TEST_F(OtherNamesTest, BodiesAndWhatMakesAModify) {
   EXPECT_EQ(back->GetAddress()->City(), "Springfield");
 }
 
+// Other names are held under their names from the start: a name held in other letter case is
+// refused, a commit answers each name in place under its key, and a refused delete raises.
+TEST_F(OtherNamesTest, NamesAreKeysFromTheStartAndStayWhereTheyAre) {
+  auto* others = Master<OtherNames>("OtherNames");
+  auto first = others->Add("Walk-in");
+  EXPECT_THROW(others->Add("WALK-IN"), com::ComError);
+  EXPECT_EQ(others->Count(), 1);
+  others->AddObject(Loaded<OtherName>("<OtherNameRet><ListID>8-2</ListID><EditSequence>4</EditSequence>"
+                                      "<Name>Lee</Name></OtherNameRet>"));
+  auto lee = com::ComPtr<OtherName>(dynamic_cast<OtherName*>(others->Item(com::Variant("Lee")).get()));
+  lee->SetText(OtherName::kPhone, "555");
+  auto third = others->Add("Drop-off");
+  const auto answer = [](const char* rs, int id, const char* listID, const char* name) {
+    return testing::AcceptedName(rs, id, "OtherName", listID, name);
+  };
+  processor->replies = {Reply(answer("OtherNameAddRs", 1, "8-7", "Walk-in") +
+                              answer("OtherNameModRs", 2, "8-2", "Lee") +
+                              answer("OtherNameAddRs", 3, "8-8", "Drop-off"))};
+  EXPECT_EQ(others->Commit(), 0);
+  ASSERT_EQ(processor->sent.size(), 1u);
+  const std::string body = testing::MessageBody(processor->sent.back());
+  EXPECT_LT(body.find("<OtherNameAddRq requestID = \"1\">"), body.find("<OtherNameModRq requestID = \"2\">"));
+  EXPECT_LT(body.find("<OtherNameModRq requestID = \"2\">"), body.find("<OtherNameAddRq requestID = \"3\">"));
+  const std::vector<std::pair<OtherName*, std::string>> held = {
+      {first.get(), "8-7"}, {lee.get(), "8-2"}, {third.get(), "8-8"}};
+  for (std::size_t i = 0; i < held.size(); ++i) {
+    EXPECT_EQ(others->Item(com::Variant(static_cast<std::int32_t>(i + 1))).get(), held[i].first) << i;
+    EXPECT_EQ(others->Item(com::Variant(held[i].first->CollectionKey())).get(), held[i].first) << i;
+    EXPECT_EQ(held[i].first->ListID(), held[i].second) << i;
+    EXPECT_EQ(held[i].first->ObjectState(), qoObjectStateClean) << i;
+  }
+
+  processor->replies = {Reply("<OtherNameQueryRs requestID=\"1\" statusCode=\"1\" statusMessage=\"none\"/>"),
+                        Reply("<ListDelRs requestID=\"1\" statusCode=\"3120\" statusSeverity=\"Error\" "
+                              "statusMessage=\"in use\"/>")};
+  try {
+    others->Delete("8-9");
+    ADD_FAILURE() << "a refused delete was taken";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(static_cast<std::uint32_t>(e.number()), 0x80040402u);
+    EXPECT_EQ(e.source(), "OtherName");
+  }
+  EXPECT_NE(processor->sent.back().find("<ListDelType>OtherName</ListDelType>"), std::string::npos);
+  EXPECT_EQ(others->Count(), 3);
+}
+
 // Every query's text with the custom fields asked for: the full queries with their requestID
 // and status, the lookups and name filters with the owner IDs, the date span with neither
 // status nor owner IDs (the package then answers with active names only).

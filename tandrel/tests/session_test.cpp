@@ -23,6 +23,7 @@
 #include "tandrel/qbEvent.h"
 #include "tandrel/qcErrors.h"
 #include "tandrel/xmlBldr.h"
+#include "tandrel/Gates.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/LogFile.h"
 #include "tandrel/QBConnection.h"
@@ -258,6 +259,42 @@ TEST(ExportLog, EntriesRotationAndFolder) {
 
 namespace tandrel {
 namespace {
+
+// The session belongs to the thread: before a connect every version gate above 0 refuses; two
+// connection objects see one ticket, version and company; a close ends the session and keeps
+// the version for the gates.
+TEST(SessionState, OneSetPerThreadWhoseVersionOutlivesTheClose) {
+  ResetLibraryState();
+  EXPECT_EQ(State().session.versionNumber, 0);
+  EXPECT_EQ(ErrorOf([] { RequireVersion(20000); }), static_cast<std::int32_t>(0x800403EDu));
+  struct Case {
+    std::int64_t session, minimum;
+    bool passes;
+  };
+  for (const Case& c : {Case{20000, 20000, true}, Case{20000, 20001, false}, Case{21000, 20000, true},
+                        Case{21000, 20001, true}}) {
+    State().session.versionNumber = c.session;
+    EXPECT_EQ(ErrorOf([&] { RequireVersion(c.minimum); }) == 0, c.passes) << c.session << " " << c.minimum;
+  }
+
+  auto processor = com::MakeObject<FakeProcessor>();
+  auto company = com::MakeObject<Company>();
+  testing::OpenCannedSession(processor, company);
+  auto first = com::MakeObject<QBConnection>();
+  auto second = com::MakeObject<QBConnection>();
+  EXPECT_EQ(first->GetCompany().get(), company.get());
+  EXPECT_EQ(second->GetCompany().get(), company.get());
+  EXPECT_FLOAT_EQ(second->qbXMLVersionNumber(), 6.0f);
+  first->CloseConnection();
+  EXPECT_EQ(processor->ended, std::vector<std::string>{"T-1"});
+  EXPECT_EQ(processor->closed, 1);
+  EXPECT_TRUE(State().session.ticket.empty());
+  EXPECT_EQ(ErrorOf([] { RequireVersion(60000); }), 0);
+  EXPECT_EQ(second->GetCompany().get(), company.get());
+  first = nullptr;
+  second = nullptr;
+  ResetLibraryState();
+}
 
 // Every run of the start-up routine gives the session settings their start values again.
 TEST(StartUp, ARunResetsTheSettingsAndKeepsTheSet) {

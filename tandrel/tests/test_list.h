@@ -85,6 +85,15 @@ inline std::string Reply(const std::string& responses) {
   return "<?xml version=\"1.0\" ?><QBXML><QBXMLMsgsRs>" + responses + "</QBXMLMsgsRs></QBXML>";
 }
 
+// An accepted add or modify answer: response `rs` for request `id`, holding a `kind`Ret with
+// its ListID, EditSequence 9 and name.
+inline std::string AcceptedName(const std::string& rs, int id, const std::string& kind, const std::string& listID,
+                                const std::string& name) {
+  return "<" + rs + " requestID=\"" + std::to_string(id) +
+         "\" statusCode=\"0\" statusSeverity=\"Info\" statusMessage=\"Status OK\"><" + kind + "Ret><ListID>" + listID +
+         "</ListID><EditSequence>9</EditSequence><Name>" + name + "</Name></" + kind + "Ret></" + rs + ">";
+}
+
 // The requests of a message the processor was sent, without the envelope.
 inline std::string MessageBody(const std::string& sent) {
   const std::string marker = "<QBXMLMsgsRq onError = \"continueOnError\">";

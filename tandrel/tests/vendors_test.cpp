@@ -375,9 +375,7 @@ TEST_F(VendorsTest, ACommitSendsOneMessageAndMovesTheAddedVendorsToTheEnd) {
   caterer->SetText(Vendor::kPhone, "555");
   auto third = vendors->Add("Printer");
   const auto answer = [](const char* rs, int id, const char* listID, const char* name) {
-    return std::string("<") + rs + " requestID=\"" + std::to_string(id) +
-           "\" statusCode=\"0\" statusSeverity=\"Info\" statusMessage=\"Status OK\"><VendorRet><ListID>" + listID +
-           "</ListID><EditSequence>9</EditSequence><Name>" + name + "</Name></VendorRet></" + rs + ">";
+    return testing::AcceptedName(rs, id, "Vendor", listID, name);
   };
   processor->replies = {Reply(answer("VendorAddRs", 1, "8-7", "Florist") + answer("VendorModRs", 2, "8-2", "Caterer") +
                               answer("VendorAddRs", 3, "8-8", "Printer"))};

@@ -178,6 +178,20 @@ TEST(IrSetTest, ResultTablesSkipDeletedRecordsAndFillRanges) {
   EXPECT_DOUBLE_EQ(r.GetScore(), 0.7);
 }
 
+// The dump lists every entry, deleted records included, with its path, file, key and range.
+TEST(IrSetTest, DumpWritesAHeaderAndTwoLinesPerEntry) {
+  TenRecords db;
+  IRSET set(&db);
+  set.AppendEntry(Entry(5, 1, 0.7));  // deleted
+  set.AppendEntry(Entry(2, 2, 0.3));
+  testing::internal::CaptureStderr();
+  set.Dump();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "\nIRSET Dump:\n"
+            "   -Result#1 /help/a.qvc\n    Key=k5 [40, 49]\n"
+            "   -Result#2 /help/a.qvc\n    Key=k2 [10, 19]\n");
+}
+
 TEST(QueryStackTest, CopiesAreDeepAndInOrder) {
   auto stack = std::make_unique<QUERYSTACK>();
   QUERYTERM a, b;

@@ -12,7 +12,8 @@ class IRSET : public QUERYOPERAND {
   explicit IRSET(IDBOBJ* db);
   int GetOperandType() const override { return 2; }
   QUERYOBJ* Duplicate() const override;
-  // Copies the other set's entries as they are (they are unique once merged) and its score range.
+  // Starts over as a new set for the other's database (capacity 1000, the new set's score range)
+  // and adds the other's entries as AddEntry does without hits: one record's entries are merged.
   QUERYOBJ* CopyFrom(const QUERYOBJ& other) override;
   int GetTotalEntries() const override { return static_cast<int>(Entries.size()); }
   void GetEntry(int i, IRSETENTRY* out) const override;
