@@ -457,13 +457,13 @@ bool DonationManage::DeleteRecurringProfile(const com::Variant& id, const com::V
     // Payments that stay (all of them, or the scheduled ones of pledges) no longer name the profile.
     sql::Execute("UPDATE donor_gifts_payments SET FKRecurringProfileId = 0 WHERE FKRecurringProfileId = " + sql::Number(key));
     sql::Execute("DELETE FROM donor_recurring_donation_profiles WHERE Id = " + sql::Number(key));
+    com::Call(host::Document(), "ForceUpdate");
     trans.Commit();
   } catch (const com::ComError& e) {
     host::ErrorUnexpected("Recurring profile could not be deleted (recurring profile=" + std::to_string(key) +
                           ", err=" + e.description() + ")");
     return false;
   }
-  com::Call(host::Document(), "ForceUpdate");
   return true;
 }
 
