@@ -236,7 +236,7 @@ void SmartEntrySaves::Add(const com::Variant& object, com::Variant& key) {
 void SmartEntrySaves::Remove(std::int16_t index) {
   if (index < 1 || index > Count()) return;
   const std::size_t i = static_cast<std::size_t>(index - 1);
-  deleted_.push_back(items_[i]);
+  deleted_->Add(items_[i]);
   items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(i));
   keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(i));
 }
@@ -264,11 +264,7 @@ void SmartEntrySaves::RemoveAll() {
   while (Count() > 0) Remove(1);
 }
 
-com::Variant SmartEntrySaves::DeletedItems() const {
-  auto c = com::MakeObject<com::Collection>();
-  for (const auto& d : deleted_) c->Add(d);
-  return com::Variant(static_cast<com::IDispatch*>(c.get()));
-}
+com::Variant SmartEntrySaves::DeletedItems() const { return com::Variant(static_cast<com::IDispatch*>(deleted_.get())); }
 
 const com::DispatchTable& SmartEntrySaves::Table() const {
   using S = SmartEntrySaves;
@@ -449,7 +445,7 @@ com::Variant SmartEntrySaveManage::UpdateSmartEntrySaves(const com::Variant& arg
     }
   }
   // The removed entries stay in the list: deleting a row again changes nothing.
-  for (const auto& item : std::vector<com::Variant>(saves->Deleted())) {
+  for (const auto& item : saves->Deleted()) {
     SmartEntrySave* save = AsSave(item);
     const std::int32_t id = save ? save->id() : com::Get(item, "id").ToInt32();
     if (!DeleteSmartEntrySave(id).ToBool()) result = false;

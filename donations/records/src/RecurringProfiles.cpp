@@ -177,7 +177,10 @@ com::Variant DonationManage::FindProfiles(const com::Variant& searchClass) {
     for (const auto& c : kColumns) cols.push_back(rows.Column(c.column));
     for (; !rows.AtEnd(); rows.MoveNext()) {
       com::Variant p(com::CreateObject(kRecurringProfileProgId));
+      // Each stored value goes in through its setter, so a loaded profile reports changes and
+      // saving it as it is writes its row, a new period and a new update stamp.
       com::Call(p, "SetIsNew", false);
+      com::Call(p, "SetIsDirty", false);
       com::Call(p, "SetId", rows.Value(idCol));
       for (std::size_t i = 0; i < std::size(kColumns); ++i) {
         com::Variant v = rows.Value(cols[i]);
@@ -186,8 +189,6 @@ com::Variant DonationManage::FindProfiles(const com::Variant& searchClass) {
           v = com::Variant(protection->Reveal(v.ToString()));
         com::Put(p, kColumns[i].member, v);
       }
-      // Clean once its stored values are in: a profile just loaded has no changes to save.
-      com::Call(p, "SetIsDirty", false);
       com::Call(list, "Add", p, rows.Value(idCol).ToString());
     }
     return list;
@@ -228,7 +229,7 @@ com::Variant DonationManage::GetRecurringProfiles(const com::Variant& donorId) {
 
 bool DonationManage::IsValidRecurringProfileAction(const com::Variant& id, const com::Variant& action,
                                                    com::Variant& errorMessage, com::Variant& profile) {
-  static const char* const kWords[] = {"create", "edit", "view", "delete"};
+  static const char* const kWords[] = {"Create", "Edit", "View", "Delete"};
   const std::int32_t code = Given(action) ? action.ToInt32() : 0;
   if (code < 1 || code > 4) {
     host::ErrorUnexpected("A valid recurring profile action must be provided.", com::Missing());
@@ -456,13 +457,13 @@ bool DonationManage::DeleteRecurringProfile(const com::Variant& id, const com::V
     // Payments that stay (all of them, or the scheduled ones of pledges) no longer name the profile.
     sql::Execute("UPDATE donor_gifts_payments SET FKRecurringProfileId = 0 WHERE FKRecurringProfileId = " + sql::Number(key));
     sql::Execute("DELETE FROM donor_recurring_donation_profiles WHERE Id = " + sql::Number(key));
+    com::Call(host::Document(), "ForceUpdate");
     trans.Commit();
   } catch (const com::ComError& e) {
     host::ErrorUnexpected("Recurring profile could not be deleted (recurring profile=" + std::to_string(key) +
                           ", err=" + e.description() + ")");
     return false;
   }
-  com::Call(host::Document(), "ForceUpdate");
   return true;
 }
 

@@ -136,6 +136,13 @@ TEST_F(RecurringProfilesTest, SavedWithItsPeriodFoundAgainAndCleanAfterASave) {
   // Saving the same object again writes nothing; an inactive profile stores no period.
   ASSERT_TRUE(manage->UpdateRecurringProfile(p, com::Variant(false)));
   EXPECT_EQ(Count("donor_recurring_donation_profiles"), 1);
+  EXPECT_TRUE(Scalar("SELECT LastUpdateDate FROM donor_recurring_donation_profiles").IsNull());
+  // A loaded profile reports changes: saved as it is, it is written with a new stamp.
+  EXPECT_TRUE(com::Get(loaded, "IsDirty").ToBool());
+  ASSERT_TRUE(manage->UpdateRecurringProfile(loaded, com::Variant(false)));
+  EXPECT_FALSE(Scalar("SELECT LastUpdateDate FROM donor_recurring_donation_profiles").IsNull());
+  EXPECT_EQ(Scalar("SELECT CurrentPeriodStart FROM donor_recurring_donation_profiles").ToDate().days, Day(2023, 2, 28));
+  loaded = manage->GetRecurringProfile(com::Variant(id));
   com::Put(loaded, "Status", 2);
   ASSERT_TRUE(manage->UpdateRecurringProfile(loaded, com::Variant(false)));
   EXPECT_TRUE(Scalar("SELECT CurrentPeriodStart FROM donor_recurring_donation_profiles").IsNull());
@@ -155,7 +162,7 @@ TEST_F(RecurringProfilesTest, SearchActionsAndDelete) {
   com::Variant message, profile;
   EXPECT_FALSE(manage->IsValidRecurringProfileAction(com::Variant(999), com::Variant(2), message, profile));
   EXPECT_EQ(message.ToString(),
-            "The recurring profile no longer exists.</br></br>The request to edit the recurring profile is no longer valid.");
+            "The recurring profile no longer exists.</br></br>The request to Edit the recurring profile is no longer valid.");
   EXPECT_TRUE(manage->IsValidRecurringProfileAction(com::Variant(1), com::Variant(3), message, profile));
   EXPECT_EQ(com::Get(profile, "id").ToInt32(), 1);
   EXPECT_TRUE(manage->GetRecurringProfile(com::Variant(0)).IsNothing());

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "com/collection.h"
 #include "com/dispatch.h"
 #include "com/object.h"
 #include "com/variant.h"
@@ -68,7 +69,7 @@ class SmartEntrySaves : public com::Object {
 
   // C++ side for the manager.
   std::vector<com::Variant>& Items() { return items_; }
-  std::vector<com::Variant>& Deleted() { return deleted_; }
+  std::vector<com::Variant> Deleted() const { return std::vector<com::Variant>(deleted_->begin(), deleted_->end()); }
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "SmartEntrySaves"; }
@@ -77,7 +78,8 @@ class SmartEntrySaves : public com::Object {
   std::size_t IndexOfKey(const std::string& key) const;
   std::vector<com::Variant> items_;
   std::vector<std::string> keys_;  // "FK=<n>", or empty for an unkeyed item
-  std::vector<com::Variant> deleted_;
+  // Handed out as it is by DeletedItems, so a caller sees later removals too.
+  com::ComPtr<com::Collection> deleted_ = com::MakeObject<com::Collection>();
 };
 
 class SmartEntrySaveManage : public com::Object {

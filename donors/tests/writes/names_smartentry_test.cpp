@@ -288,4 +288,53 @@ TEST_F(SmartEntryTest, OnlyTheOwnerOrAnAllowedUserChangesAnEntry) {
 TEST_F(SmartEntryTest, LayoutsAndEntriesAreStoredExactly) { SmartEntryDocumentsKeptWhole(); }
 
 }  // namespace
+// Listing and storing saved entries: the user's own and every shared one, newest first and the
+// higher id first on the same date; an entry whose design is gone as a blank entry under its id.
+TEST_F(SmartEntryTest, SavedEntriesAreListedAndStoredAsTheyStand) {
+  const std::int32_t kept = Design("Gifts"), gone = Design("Old gifts");
+  struct Entry {
+    std::int32_t owner, design;
+    double date;
+    bool shared;
+  };
+  const Entry entries[] = {{7, kept, 45000, false}, {8, kept, 45000, true}, {8, kept, 45001, false}, {7, gone, 45002, false}};
+  std::vector<std::int32_t> ids;
+  for (const auto& e : entries) {
+    user->userId = e.owner;
+    auto save = NewSave("  O'Brien's  ");
+    save->SetSmartEntryId(e.design);
+    save->SetDateEntered(com::Date{e.date});
+    save->SetSharedFlag(e.shared);
+    ASSERT_TRUE(saves->InsertSmartEntrySave(com::Variant(static_cast<com::IDispatch*>(save.get()))).ToBool()) << LastError();
+    ids.push_back(save->id());
+  }
+  user->userId = 7;
+  Sql("DELETE FROM donor_list_batchentry_definitions WHERE id = " + std::to_string(gone));
+  EXPECT_EQ(Scalar("SELECT name FROM donor_saved_smartentry WHERE id = " + std::to_string(ids[0])).ToString(), "O'Brien's");
+
+  com::Variant listed = saves->GetSmartEntrySavesByUser(7);
+  ASSERT_EQ(com::Get(listed, "Count").ToInt32(), 3) << "another owner's private entry is not listed";
+  const std::pair<std::int32_t, std::int32_t> order[] = {{0, ids[3]}, {ids[1], ids[1]}, {ids[0], ids[0]}};
+  for (std::int32_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(com::Get(com::Call(listed, "Item", i + 1), "id").ToInt32(), order[i].first);
+    EXPECT_EQ(com::Get(com::Call(listed, "ItemByKey", order[i].second), "id").ToInt32(), order[i].first);
+  }
+  com::Variant blank = saves->GetSmartEntrySave(999);
+  EXPECT_EQ(com::Get(blank, "id").ToInt32(), 0);
+  EXPECT_FALSE(com::Get(blank, "IsNew").ToBool());
+
+  // The removed list is the collection's own: it sees a removal made after it was handed out.
+  com::Variant removed = com::Get(listed, "DeletedItems");
+  com::Call(listed, "Remove", 3);
+  EXPECT_EQ(com::Get(removed, "Count").ToInt32(), 1);
+
+  auto undated = NewSave("undated");
+  ASSERT_TRUE(saves->InsertSmartEntrySave(com::Variant(static_cast<com::IDispatch*>(undated.get()))).ToBool());
+  EXPECT_TRUE(Scalar("SELECT dateEntered FROM donor_saved_smartentry WHERE id = " + std::to_string(undated->id())).IsNull());
+  EXPECT_TRUE(saves->DeleteSmartEntrySave(0).ToBool());
+  EXPECT_TRUE(saves->DeleteSmartEntrySaves(0).ToBool());
+  EXPECT_EQ(Count("donor_saved_smartentry"), 5);
+}
+
 }  // namespace donors::writetest
