@@ -62,12 +62,16 @@ com::ComPtr<MailingTemplate> ReadTemplate(ado::RowReader& rows) {
   return t;
 }
 
-void WriteTemplateHistory(MailingTemplate& t, std::int32_t id, std::int32_t action, const std::string& verb) {
-  if (!t.historyRecord) return;
+// The history entry of a template change; `entry` is the template's own prepared entry.
+void WriteTemplateHistory(const Variant& entry, const std::string& name, std::int32_t id, std::int32_t action,
+                          const std::string& verb) {
   donors::writes::HistoryDefaults d;
   d.source = 2, d.group = 7, d.action = action, d.target = 2;
-  d.description = verb + " letter " + donors::writes::Quoted(t.name);
-  donors::writes::WriteHistory(t.HistoryEntry(), d, {{id, 2}});
+  d.description = verb + " letter " + donors::writes::Quoted(name);
+  donors::writes::WriteHistory(entry, d, {{id, 2}});
+}
+void WriteTemplateHistory(MailingTemplate& t, std::int32_t id, std::int32_t action, const std::string& verb) {
+  if (t.historyRecord) WriteTemplateHistory(t.HistoryEntry(), t.name, id, action, verb);
 }
 
 // The writes; they raise, and the caller holds the transaction.
@@ -101,9 +105,13 @@ void WriteUpdate(MailingTemplate& t) {
   WriteTemplateHistory(t, t.id, 2, "Edited");
 }
 
-void WriteDelete(MailingTemplate& t) {
-  host::Execute("DELETE FROM donor_mailing_templates WHERE id = " + host::Id(t.id));
-  WriteTemplateHistory(t, t.id, 3, "Deleted");
+// A delete reaches the template by its members' names: any object with an id, a Name, a
+// HistoryRecord and a HistoryEntry will do.
+void WriteDelete(const Variant& t) {
+  const std::int32_t id = com::Get(t, "id").ToInt32();
+  host::Execute("DELETE FROM donor_mailing_templates WHERE id = " + host::Id(id));
+  if (com::Get(t, "HistoryRecord").ToBool())
+    WriteTemplateHistory(com::Get(t, "HistoryEntry"), com::Get(t, "Name").ToString(), id, 3, "Deleted");
 }
 
 bool MayManageLibrary() {
@@ -128,7 +136,8 @@ bool IsDonorList(const Variant& list) {
 // ---- templates ----
 
 Variant MailingManage::GetNewItem(const std::string& ListType) {
-  if (com::ToUpper(ListType) != "TEMPLATE") com::Raise(91, "MailingManage", "Object variable not set");
+  if (com::ToUpper(ListType) != "TEMPLATE")
+    com::Raise(91, "MailingManage", "Object variable or With block variable not set");
   auto t = com::MakeObject<MailingTemplate>();
   t->isNew = true;
   return Variant(t);
@@ -216,7 +225,7 @@ bool MailingManage::UpdateMailingTemplate(const Variant& oMailingTemplate) {
 bool MailingManage::DeleteMailingTemplate(const Variant& oMailingTemplate) {
   if (!MayManageLibrary()) return false;
   try {
-    MailingTemplate& t = RequireTemplate(oMailingTemplate);
+    const Variant& t = oMailingTemplate.Deref();
     host::InTransaction([&] { WriteDelete(t); });
     return true;
   } catch (const com::ComError& e) {

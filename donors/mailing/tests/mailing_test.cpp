@@ -172,6 +172,42 @@ TEST_F(MailingTest, DeletingATemplateNeedsTheLibraryRight) {
   EXPECT_EQ(Count("donor_mailing_templates WHERE id = 16"), "0");
 }
 
+TEST_F(MailingTest, ANewItemIsATemplateOnlyAndTheTypeIgnoresCase) {
+  for (const char* type : {"template", "Template", "TEMPLATE"}) {
+    Variant t = mailing->GetNewItem(type);
+    ASSERT_TRUE(t.IsObject()) << type;
+    EXPECT_TRUE(com::Get(t, "IsNew").ToBool()) << type;
+    EXPECT_EQ(com::Get(t, "id").ToInt32(), 0) << type;
+  }
+  for (const char* type : {"mailing", "", "templates"}) {
+    try {
+      mailing->GetNewItem(type);
+      ADD_FAILURE() << type;
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 91) << type;
+      EXPECT_EQ(e.description(), "Object variable or With block variable not set") << type;
+    }
+  }
+}
+
+// The delete reads the template by its members' names: any object that has them is deleted by
+// its id, with its name in the history entry; Nothing is the member's own reported failure.
+TEST_F(MailingTest, ADeleteTakesAnyObjectWithTheTemplatesMembers) {
+  auto other = com::MakeObject<MailingList>();
+  other->id = 16, other->name = "Thank you";
+  EXPECT_TRUE(mailing->DeleteMailingTemplate(Variant(other)));
+  EXPECT_EQ(Count("donor_mailing_templates WHERE id = 16"), "0");
+  EXPECT_EQ(Column("SELECT Description FROM history WHERE Description LIKE 'Deleted%'"),
+            std::vector<std::string>{"Deleted letter \"Thank you\""});
+  other->id = 17, other->historyRecord = false;
+  EXPECT_TRUE(mailing->DeleteMailingTemplate(Variant(other)));
+  EXPECT_EQ(Count("donor_mailing_templates WHERE id = 17"), "0");
+  EXPECT_EQ(Count("history WHERE Description LIKE 'Deleted%'"), "1");
+  EXPECT_FALSE(mailing->DeleteMailingTemplate(Variant::Nothing()));
+  ASSERT_FALSE(Reports().empty());
+  EXPECT_EQ(Reports().back().rfind("Error Source::DeleteMailingTemplate::", 0), 0u) << Reports().back();
+}
+
 // A collection's save: one new, one changed, one unchanged, one changed whose row has gone and
 // one removed stored template. The failure is the update's own report and stops nothing.
 TEST_F(MailingTest, ACollectionSaveGoesOnPastATemplateThatFails) {

@@ -87,13 +87,29 @@ bool EventsManage::Validate(cEvent& e) {
       {"FKCategoryId", "GetEventCategory", "The selected event category no longer exists.", 1506},
       {"FKStatusId", "GetEventStatus", "The selected event status no longer exists.", 1507},
       {"FKCoordinatorId", "GetEventCoordinator", "The selected event coordinator no longer exists.", 1508}};
-  for (const ListRule& r : kLists)
-    if (e.Int(r.field) != 0 && !InList(r.getter, e.Int(r.field))) return Fail(r.message, r.code, false);
   static constexpr ListRule kCodes[] = {{"FKFundId", "fund", "The selected fund no longer exists.", 1509},
                                         {"FKCampaignId", "campaign", "The selected campaign no longer exists.", 1510},
                                         {"FKAppealId", "giftsource", "The selected appeal no longer exists.", 1511}};
-  for (const ListRule& r : kCodes)
-    if (e.Int(r.field) != 0 && !data::InCodeList(r.getter, e.Int(r.field))) return Fail(r.message, r.code, false);
+  // A list that cannot be read is the validation's own failure, reported and answered false; the
+  // user's report of a rule stays outside it, so a report that stops the page reaches the caller.
+  auto missing = [&](const ListRule& r, bool codeList) {
+    const std::int32_t id = e.Int(r.field);
+    if (id == 0) return false;
+    try {
+      return !(codeList ? data::InCodeList(r.getter, id) : InList(r.getter, id));
+    } catch (const com::ComError& x) {
+      data::ReportFailure("ValidateEvent", x.description());
+      throw data::Reported{};
+    }
+  };
+  try {
+    for (const ListRule& r : kLists)
+      if (missing(r, false)) return Fail(r.message, r.code, false);
+    for (const ListRule& r : kCodes)
+      if (missing(r, true)) return Fail(r.message, r.code, false);
+  } catch (const data::Reported&) {
+    return false;
+  }
   return true;
 }
 

@@ -291,6 +291,25 @@ TEST_F(EventsTest, GiftCodesTheRegistryLacksAreLookedForInTheirTables) {
   }
 }
 
+// A code list that cannot be read is the validation's own failure: reported under its name,
+// answered false, and the save writes nothing; the user is told of no rule.
+TEST_F(EventsTest, AListThatCannotBeReadEndsTheValidationReported) {
+  app->Child("Modules")->Child("Provider")->Child("Codes")->On("GetList", [](std::span<Variant>) -> Variant {
+    com::Raise(5, "GetList", "The list cannot be read.");
+  });
+  const std::string before = Count("events_event_info");
+  auto e = NewEvent("Gala");
+  e->Put("FKFundId", Variant(std::int32_t{3}));
+  Variant ev(e.get());
+  for (const bool viaSave : {false, true}) {
+    userErrors.clear(), unexpected.clear();
+    EXPECT_FALSE(viaSave ? Update(*e) : manage->ValidateEvent(ev)) << viaSave;
+    EXPECT_EQ(unexpected, std::vector<std::string>{"EventsManage:ValidateEvent:The list cannot be read."}) << viaSave;
+    EXPECT_TRUE(userErrors.empty()) << viaSave;
+  }
+  EXPECT_EQ(Count("events_event_info"), before);
+}
+
 TEST_F(EventsTest, SavingTwiceKeepsOneRowAndEditsIt) {
   auto e = NewEvent("O'Hara's night");
   ASSERT_TRUE(Update(*e));
