@@ -253,6 +253,11 @@ TEST(Styles, LFMAndLFM) {
       {"Smith John & Van Dyke", "LFM&LFM", "F2=|L2=Van Dyke|Q2=L"},
       {"Smith John & VAN DYKE", "LFM&LFM", "F2=VAN|L2=DYKE|Q2=H"},
       {"Smith John & Jones Mary & Brown Sue", "LFM&LFM", "L2=Jones|F2=Mary|M2="},
+      // A missing, empty or company segment gives that person no name part and no gender step.
+      {"Smith John", "LFM&LFM", "L=Smith|F=John|F2=|M2=|L2=|G2=U|Q2=L"},
+      {"& Jones Mary", "LFM&LFM", "F=|L=|G=U|L2=Jones|F2=Mary"},
+      {"First National Bank & Jones Mary", "LFM&LFM", "C=First National Bank|G=C|F=|L=|L2=Jones|F2=Mary", {.company = true}},
+      {"Smith John & First National Bank", "LFM&LFM", "L=Smith|F=John|C2=First National Bank|G2=C|F2=|L2=", {.company = true}},
   };
   Check(cases, std::size(cases));
 }
@@ -317,6 +322,13 @@ TEST(Styles, Variable) {
       {"Public J & Public J", "VARIABLE", "F=Public|M=J|L2=Public|F2=J", mixed},
       {"Anna Lind & Smith, John", "VARIABLE", "L2=Smith|F2=John"},
       {"Anna Lind & Van Morrison", "VARIABLE", "F2=Van|L2=Morrison|Q2=M"},
+      // The second person alone: missing, one word by its default or prefix, a company.
+      {"Anna Lind", "VARIABLE", "F2=|M2=|L2=|G2=U|Q2=L"},
+      {"Anna Lind & Smith", "VARIABLE", "F2=Smith|L2="},
+      {"Anna Lind & Smith", "VARIABLE", "F2=|L2=Smith", mixed},
+      {"Anna Lind & Mr Smith", "VARIABLE", "P2=Mr|F2=|L2=Smith"},
+      {"Anna Lind & Public J", "VARIABLE", "F=Anna|L=Lind|L2=Public|F2=J", mixed},
+      {"Anna Lind & First National Bank", "VARIABLE", "C2=First National Bank|G2=C|F2=|L2=", {.company = true}},
   };
   Check(cases, std::size(cases));
 }

@@ -835,6 +835,37 @@ TEST_F(MailingDialogsTest, TheMailingListDialogNeedsTheListRight) {
                         "not authorized to create/edit a mailing list.  Contact your database administrator");
 }
 
+// The pick-list entry dialogs open 600 wide and 200 high; the list dialog takes the template's
+// size, and one opened without its Action is reported and opens all the same.
+TEST_F(MailingDialogsTest, TheEntryDialogsOpenInTheirSizeAndTheListDialogWithoutAction) {
+  const struct {
+    const char* progId;
+    const char* page;
+    std::int32_t width, height;
+  } cases[] = {
+      {"Donors.EditFieldItemDialog", "dialog-edit-fielditem.htm", 600, 200},
+      {"Donors.EditLetterCategoryDialog", "dialog-edit-letter-category.htm", 600, 200},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.progId);
+    context->loads.clear();
+    Variant controller(com::CreateObject(c.progId));
+    Page(Variant(true));
+    EXPECT_TRUE(com::Call(controller, "Create").ToBool());
+    ASSERT_EQ(context->loads.size(), 1u);
+    EXPECT_EQ(context->loads[0].file, c.page);
+    EXPECT_EQ(std::pair(context->loads[0].width, context->loads[0].height), std::pair(c.width, c.height));
+  }
+  context->loads.clear();
+  Variant list(com::CreateObject("Donors.EditMailingListDialog"));
+  Page(Variant(false));
+  EXPECT_FALSE(com::Call(list, "Create").ToBool());
+  ASSERT_EQ(context->loads.size(), 1u);
+  EXPECT_EQ(context->loads[0].file, "dialog-mailinglist.htm");
+  ASSERT_FALSE(Reports().empty());
+  EXPECT_EQ(Reports().back(), "The Action parameter must be specified before creating the dialog");
+}
+
 // The value-carrying controllers: each opens its page in its window's size (the template's own
 // default for 550 x 468), passes its inputs, and reads its outputs back in their types only on a
 // True answer (a Boolean true or -1; 1 is no True).

@@ -292,6 +292,8 @@ Variant EventsManage::GetEventParticipants(const Variant& EventId, const Variant
         Variant v = rows.Value(at);
         if (!v.IsNull()) current->Store(field, v);
       }
+      // The listed values count as assigned: a listed participant saved again writes its row.
+      current->SetIsDirty(Variant(true));
       const Variant name = rows.Value(display);
       current->SetParticipantName(name.IsNull() ? Variant(std::string()) : name);
       groups = groupName.IsNull() ? std::string() : groupName.ToDisplayString();

@@ -157,7 +157,8 @@ TEST_F(ParticipantsTest, ListingStatementsAgainstKnownRows) {
     const Variant list = manage->GetEventParticipants(event, donor);
     for (const Variant& p : dynamic_cast<cEventParticipants*>(list.RawDispatch())->View()) {
       auto* x = dynamic_cast<cEventParticipant*>(p.RawDispatch());
-      EXPECT_FALSE(x->IsNew() || x->IsDirty());
+      EXPECT_FALSE(x->IsNew());
+      EXPECT_TRUE(x->IsDirty());
       out.push_back(x->Text("FKEventId") + ":" + x->Text("ParticipantName") + "[" + x->Text("InvitationGroupsString") +
                     "]");
     }

@@ -287,9 +287,12 @@ class FormulaParser {
       ++pos_;
       ++digits;
     }
-    if (letters == 0 || digits == 0) Fail("A cell reference such as A1 was expected");
+    if (letters == 0) Fail("A cell reference such as A1 was expected");
+    // A column without a row reads no number; a row past 16 bits does not fit the token.
+    if (digits == 0) throw BiffError(kErrTypeMismatch, "Type mismatch");
     if (col > 256) Fail("A sheet has no column beyond IV");
-    if (r < 1 || r > 65536) Fail("A sheet has rows 1 to 65536");
+    if (r > 65536) throw BiffError(kErrOverflow, "Overflow");
+    if (r < 1) Fail("A sheet has rows 1 to 65536");
     row = static_cast<std::uint32_t>(r - 1);
     column = static_cast<std::uint16_t>(col - 1);
   }

@@ -153,6 +153,8 @@ TEST(Records, CommonProcedures) {
   EXPECT_EQ(ColumnLetters(256), "IV");
   EXPECT_EQ(ColumnLetters(0), "A");
   EXPECT_EQ(CellReference(0, 0), "A1");
+  EXPECT_EQ(CellReference(9, 27), "AB10");
+  EXPECT_EQ(CellReference(0, 255), "IV1");
   std::int32_t n, d;
   for (auto [x, en, ed] : {std::tuple{0.75, 3, 4}, {1.5, 3, 2}, {2.0, 2, 1}, {1.0, 1, 1}, {0.5, 1, 2}}) {
     DecimalToFraction(x, 64, n, d);
@@ -323,6 +325,10 @@ TEST(Formulas, TokensAsTheFormatEncodesThem) {
       {"=COUNT(A1:A3)", "25 00 00 02 00 00 C0 00 C0 42 01 00 00"},
       {"=SUBTOTAL(9,A1:A3)", "1E 09 00 25 00 00 02 00 00 C0 00 C0 42 02 58 01"},
       {"=Data!C3", "5A 00 00 02 00 02 C0"},
+      // A "$" makes no reference absolute; column letters are read without regard to case.
+      {"=$B$3", "44 02 00 01 C0"},
+      {"=ab12", "44 0B 00 1B C0"},
+      {"=SUM(A1:B2)", "25 00 00 01 00 00 C0 01 C0 19 10 00 00"},
       {"=SUM(Sheet1:Sheet2!A1:A2)", "3B 01 00 00 00 01 00 00 C0 00 C0 19 10 00 00"},
       {"=70000+1.5", "1F 00 00 00 00 00 17 F1 40 1F 00 00 00 00 00 00 F8 3F 03"},
       {"=-A1", "44 00 00 00 C0 13"},
@@ -347,6 +353,41 @@ TEST(Formulas, WhatCannotBeExpressedFailsWithAReason) {
                           "=SUM(A1+B1)", "=A0", "=IW1", "=1+)", "=1E", "=1E+*2", "=1E+400",
                           "=Data:'Other Sheet!A1", "=Data:Sheet1:Sheet2!A1"})
     EXPECT_THROW(Formula::Parse(bad, sheets, 0), FormulaError) << bad;
+}
+
+// A sheet pair takes its entry once: the first pair added is entry 0, a pair seen again reuses
+// its entry, a new pair takes the next.
+TEST(Formulas, SheetPairsShareTheirEntry) {
+  Sheets sheets;
+  const struct {
+    const char* text;
+    const char* tokens;
+  } cases[] = {
+      {"=Sheet2!C3", "5A 00 00 02 00 02 C0"},
+      {"=SUM(Sheet1:Data!A1:A2)+SUM(Sheet1:Data!B1:B2)",
+       "3B 01 00 00 00 01 00 00 C0 00 C0 19 10 00 00 3B 01 00 00 00 01 00 01 C0 01 C0 19 10 00 00 03"},
+      {"=Sheet2!A1", "5A 00 00 00 00 00 C0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Hex(Formula::Parse(c.text, sheets, 0).EncodeTokens(sheets)), c.tokens) << c.text;
+  EXPECT_EQ(sheets.entries.size(), 2u);
+}
+
+// A column without a row fails as a type mismatch, a row past what 16 bits hold as an overflow.
+TEST(Formulas, ARowThatIsNoNumberOrTooLargeFailsWithItsError) {
+  Sheets sheets;
+  const struct {
+    const char* text;
+    std::int32_t error;
+  } cases[] = {{"=B", 13}, {"=SUM(A1:C)", 13}, {"=Data!A", 13}, {"=A65537", 6}, {"=SUM(A1:A123456789)", 6}};
+  for (const auto& c : cases) {
+    try {
+      Formula::Parse(c.text, sheets, 0);
+      ADD_FAILURE() << c.text << " parsed";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), c.error) << c.text;
+    }
+  }
+  EXPECT_EQ(Hex(Formula::Parse("=A65536", sheets, 0).EncodeTokens(sheets)), "44 FF FF 00 C0");
 }
 
 TEST(Formulas, ResultsAsTheFormulasCompute) {

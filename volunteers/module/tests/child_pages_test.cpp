@@ -3,7 +3,8 @@
 // page its step set; the hours dialogs put the chosen volunteer (the job's) or job (the
 // volunteer's) on the entry (a donor without a profile, a job that is gone, is not kept) and go
 // on to their hours page whatever the answer; the assign dialogs
-// hold the chosen record's lock, one at a time, and stop at a lock another user holds.
+// hold the chosen record's lock, one at a time, and stop at a lock another user holds; the
+// volunteer state dialog goes on after a confirmed child with a cookie.
 #include <gtest/gtest.h>
 
 #include "addin/DialogControllers.h"
@@ -76,6 +77,10 @@ TEST_F(ChildPages, EachWizardTakesTheChoiceAndGoesOnAsItsRuleSays) {
       {"editjobhour", "", "c", true, {{"DonorId", Variant(plain)}}, false, {"dialog-edit-jobhour.htm"}, "HoursEntry", "0 "},
       {"createjobhours", "", "c", true, {{"DonorId", Variant(ava)}}, false, {"dialog-new-jobhours.htm"}, "hoursentry", avaId + " Ava"},
       {"createjobhours", "", "c", true, {{"DonorId", Variant(0)}}, false, {"dialog-new-jobhours.htm"}, "hoursentry", "0 "},
+      // The state dialog goes on after a confirmed child of its own (one with a cookie) only.
+      {"handlevolunteerstate", "", "c", true, {}, false, {"(next)"}, nullptr, ""},
+      {"handlevolunteerstate", "", "", true, {}, true, {}, nullptr, ""},
+      {"handlevolunteerstate", "", "c", false, {}, true, {}, nullptr, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " next=" + c.nextPage + " cookie=" + c.cookie + (c.confirmed ? " yes" : " no"));

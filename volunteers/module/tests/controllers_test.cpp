@@ -84,6 +84,8 @@ TEST_F(Controllers, EachOpensItsPageWithItsValuesAndReadsItsAnswersBack) {
        {{"preassignment", Variant(true)}}, {{"PreAssignment", Variant(true)}}},
       {"handlevolunteerstate", {{"DonorId", Variant(7)}, {"Unscreened", Variant(true)}}, "screenprofileinline",
        {{"unscreened", Variant(true)}}, {}, {}},
+      // Confirmed without the page's answer: PreAssignment stays Empty.
+      {"handlevolunteerstate", {{"DonorId", Variant(7)}}, "handlevolunteerstate", {}, {}, {{"PreAssignment", Variant()}}},
 
       {"addjob", {{"Job", jobRecord}, {"Schedule", jobTime}, {"Heading", Variant("Add a Job")}}, "addjob",
        {{"job", jobRecord}, {"schedule", jobTime}, {"Wizard", Variant(true)}, {"heading", Variant("Add a Job")}}, {}, {}},
