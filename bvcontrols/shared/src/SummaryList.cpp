@@ -575,11 +575,13 @@ std::string SummaryList::MacroReplace(const std::string& text) {
         engine->SetAllowUI(false);
         engine->AddObject("App", app_.ToDispatch().get(), false);
       }
-      // The macro hands its value back through the session, as the pages' own macros do.
+      // The macro hands its value back through the session, as the pages' own macros do. Each
+      // script body starts with an empty ReturnValue: one that sets none hands back nothing, not
+      // what an earlier macro of the same call left in it.
       const std::string hand = std::string("App.Session[\"put:Value\"](\"") + kReturnValue + "\", ";
       const std::string statement = !piece.empty() && piece[0] == '='
                                         ? hand + "(" + piece.substr(1) + "));"
-                                        : "var ReturnValue;\n" + piece + "\n;" + hand + "ReturnValue);";
+                                        : "var ReturnValue = undefined;\n" + piece + "\n;" + hand + "ReturnValue);";
       try {
         engine->ExecuteStatement(statement);
       } catch (const com::ComError& e) {

@@ -358,6 +358,7 @@ TEST_F(SummaryListTest, MacrosAreReplacedByTheirValues) {
       {"no macros here", "no macros here"},
       {"x%%=String(3)", "x3"},  // a macro without its closing marks
       {"%%var n = 2; ReturnValue = n * 4%% and %%=App.Session.Value('script-execute-returnval')%%", "8 and 8"},
+      {"%%ReturnValue = 5%%|%%var unused = 1%%|", "5||"},  // a body that sets no value adds nothing
   };
   for (const auto& c : cases) EXPECT_EQ(list->MacroReplace(c.text), c.result) << c.text;
 }

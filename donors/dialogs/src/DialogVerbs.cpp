@@ -96,7 +96,8 @@ bool Dialogs::EditAddress(const Variant& addressId, Variant& addresses, const Va
   return ClosedAsBoolean();
 }
 
-// The edit verbs of phones and e-mail addresses say what they do: "Edit …", not "Add …".
+// The edit verbs of phones and e-mail addresses keep the add verbs' titles; the phone page
+// they open is the one spelt with a capital P.
 bool Dialogs::EditPhone(const Variant& phoneId, Variant& phones, Variant& donorObject) {
   StoreRef("Phones", phones);
   StoreRef("DonorObject", donorObject);
