@@ -147,6 +147,13 @@ TEST_P(ExportAgainstThePackage, JournalLinesGoToTheirDetailTablesOnce) {
   const std::string detail =
       "SELECT d.AccountRef_FullName, d.Amount FROM journalentry e INNER JOIN journaldebitlinedetail d ON d.IDKey = "
       "e.TxnID ORDER BY e.RefNumber";
+  // An overwrite empties the journal's own line tables whole, a line whose entry is gone too;
+  // a check's line in the shared item-line table stays.
+  com::Variant n;
+  target->Reader().Execute("INSERT INTO journaldebitlinedetail (IDKey, TxnLineID) VALUES ('gone', 'gone-1')", n,
+                           com::Missing());
+  target->Reader().Execute("INSERT INTO txnitemlinedetail (IDKey, TxnLineID) VALUES ('CHK-1', 'CHK-1-1')", n,
+                           com::Missing());
   for (const std::int32_t mode : {qoDBOverwrite, qoDBUpdate, qoDBOverwrite}) {
     SCOPED_TRACE(mode);
     Mode(mode);
@@ -154,6 +161,7 @@ TEST_P(ExportAgainstThePackage, JournalLinesGoToTheirDetailTablesOnce) {
     EXPECT_EQ(CountOf("journalentry"), 2);
     EXPECT_EQ(CountOf("journaldebitlinedetail"), 2);
     EXPECT_EQ(CountOf("journalcreditlinedetail"), 2);
+    EXPECT_EQ(Rows("SELECT IDKey FROM txnitemlinedetail"), "CHK-1;");
   }
   EXPECT_EQ(Rows("SELECT RefNumber, TxnDate FROM journalentry ORDER BY RefNumber").substr(0, 4), "G-0|");
   EXPECT_EQ(Rows(detail), "Checking|25;Checking|25;");

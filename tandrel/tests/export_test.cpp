@@ -37,6 +37,20 @@ TEST(ExportDialect, StatementShapesOfEachTarget) {
   }
 }
 
+// A database file gets "DELETE * FROM"; the caller's connection a single blank, Jet or not.
+TEST(ExportDialect, TheDeleteWordFollowsWhereTheExportGoes) {
+  struct Case {
+    Target target;
+    bool callerConnection;
+    const char* deleteFrom;
+  };
+  for (const Case& c : {Case{Target::JetFile, false, "DELETE * FROM [invoice]"},
+                        Case{Target::JetFile, true, "DELETE FROM [invoice]"},
+                        Case{Target::SqlServer, true, "DELETE FROM [invoice]"},
+                        Case{Target::MySql, true, "DELETE FROM `invoice`"}})
+    EXPECT_EQ((ExportDialect{c.target, c.callerConnection}.DeleteFrom("invoice")), c.deleteFrom);
+}
+
 TEST(ExportDialect, TheConnectionStringChoosesTheTarget) {
   struct Case {
     const char* cs;

@@ -783,6 +783,13 @@ TEST_F(SalesTest, EachClassAnswersExactlyItsOwnMembers) {
       {"SalesOrder", com::MakeObject<SalesOrder>()}};
   for (std::size_t i = 0; i < kinds.size(); ++i)
     EXPECT_EQ(NamesOf(kinds[i].second->Table()), Column(txns, i)) << kinds[i].first;
+  // The key is written on every kind but the credit memo.
+  for (const auto& [name, object] : kinds) {
+    const auto& members = object->Table().members();
+    const auto key = std::find_if(members.begin(), members.end(), [](const com::Member& m) { return m.name == "CollectionKey"; });
+    ASSERT_NE(key, members.end()) << name;
+    EXPECT_EQ(key->put.thunk != nullptr, std::string(name) != "CreditMemo") << name;
+  }
 
   // Invoices, SalesReceipts, CreditMemos, Estimates, SalesOrders.
   const std::vector<std::pair<const char*, const char*>> lists = {

@@ -312,7 +312,7 @@ TEST(SimpleListInterfaces, ListTheirMembersInSlotOrderNumberedByPlace) {
       "ObjectState ListID Name CollectionKey Errors UserData IsActive TimeCreated TimeModified EditSequence "
       "FullName Validate";
   const std::string classesList =
-      "Item Add Delete Errors ItemExists Count _NewEnum Remove Clear GetAll GetActive GetByFullName GetByListID "
+      "Item Add Delete Errors ItemExists Count NewEnum Remove Clear GetAll GetActive GetByFullName GetByListID "
       "GetByNameRange GetByNameMatch GetByDateSpan Commit2 Commit Validate";
   const std::string messagesList =
       "Errors ItemExists Item Count _NewEnum Remove Clear Add Delete GetAll GetActive GetByFullName GetByListID "
@@ -358,6 +358,11 @@ TEST(SimpleListInterfaces, ListTheirMembersInSlotOrderNumberedByPlace) {
   EXPECT_TRUE(keyOf(*com::MakeObject<ShipMethod>()).method.thunk);
   EXPECT_FALSE(keyOf(*com::MakeObject<ShipMethod>()).get.thunk);
   EXPECT_TRUE(keyOf(*com::MakeObject<PaymentMethod>()).get.thunk);
+  // The flat lists' Add takes a name and the active flag, no parent; the class list's takes three.
+  auto addArity = [](const com::Object& o) { return o.Table().members()[1].method.arity; };
+  EXPECT_EQ(addArity(*com::MakeObject<ShipMethods>()), 2);
+  EXPECT_EQ(addArity(*com::MakeObject<PaymentMethods>()), 2);
+  EXPECT_EQ(addArity(*com::MakeObject<Classes>()), 3);
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ std::string ExportDialect::OneRowQuery(std::string_view table) const {
 }
 
 std::string ExportDialect::DeleteFrom(std::string_view table) const {
-  return (target == Target::JetFile ? "DELETE * FROM " : "DELETE FROM ") + Quote(table);
+  return (target == Target::JetFile && !callerConnection ? "DELETE * FROM " : "DELETE FROM ") + Quote(table);
 }
 
 std::string ExportDialect::TextType(int size, bool keyed) const {

@@ -333,8 +333,19 @@ void Run::DeleteDetailRows(const std::string& kind, const std::string& recordKey
     Execute(dialect.DeleteFrom(detail) + " WHERE " + dialect.Quote("IDKey") + " = ?", {com::Variant(recordKey)});
 }
 
-// Empties `table` with the detail rows its records own: one statement per detail table over
-// the owners' keys, then the data extensions of its kind, then the table.
+namespace {
+// Detail tables that hold the rows of several kinds.
+bool SharedDetailTable(const std::string& detail) {
+  static const std::set<std::string> shared = {"linkedtxndetail",      "appliedtotxndetail",     "txnitemlinedetail",
+                                               "txnexpenselinedetail", "txnitemgrouplinedetail", "salesandpurchasedetail",
+                                               "salesorpurchasedetail"};
+  return shared.count(detail) > 0;
+}
+}  // namespace
+
+// Empties `table` with its detail rows: a detail table of its kind alone is emptied whole, one
+// shared with other kinds loses only the rows of this table's records (one statement over the
+// owners' keys); then the data extensions of its kind, then the table.
 void Run::EmptyTable(const std::string& table) {
   const std::string lower = com::AsciiLower(table);
   if (!emptied.insert(lower).second) return;
@@ -343,7 +354,10 @@ void Run::EmptyTable(const std::string& table) {
     auto& w = Writer(lower);
     const std::string keys = "SELECT " + dialect.Quote(KeyColumnOf(w)) + " FROM " + dialect.Quote(lower);
     for (const auto& d : details) {
-      Execute(dialect.DeleteFrom(d) + " WHERE " + dialect.Quote("IDKey") + " IN (" + keys + ")");
+      if (SharedDetailTable(d))
+        Execute(dialect.DeleteFrom(d) + " WHERE " + dialect.Quote("IDKey") + " IN (" + keys + ")");
+      else
+        Execute(dialect.DeleteFrom(d));
       emptied.insert(d);
     }
   }

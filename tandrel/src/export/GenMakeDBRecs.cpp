@@ -46,6 +46,7 @@ bool OpenTarget(Run& run, const std::string& table) {
       return false;
     }
     run.dialect = ExportDialect::ForConnectionString(run.connection->ConnectionString());
+    run.dialect.callerConnection = true;
     return true;
   }
   std::error_code ec;

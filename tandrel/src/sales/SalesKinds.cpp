@@ -280,7 +280,9 @@ const com::DispatchTable& CreditMemo::Table() const {
     NonUSTotals<T>(b);
     Shipping<T>(b);
     Order<T>(b);
-    b.Property("Template", &T::RefName<F::Template>, &T::SetRefName<F::Template, G::None>)
+    // Its key is read only: only the library's provisional TxnId fills an empty one.
+    b.Get("CollectionKey", &T::CollectionKey)
+        .Property("Template", &T::RefName<F::Template>, &T::SetRefName<F::Template, G::None>)
         .Property("IsPending", &T::Flag<F::IsPending>, &T::SetFlag<F::IsPending, G::Restricted>)
         .Property("ARAccount", &T::RefName<F::ARAccount>, &T::SetARAccount)
         .Get("Total", &T::AmountOf<F::Total>)

@@ -26,7 +26,7 @@ constexpr std::string_view kTemplateElement[] = {
     "ObjectState", "IsActive", "Errors", "UserData", "ListID", "TimeCreated", "TimeModified",
     "EditSequence", "Name", "AppliesTo", "CollectionKey", "FullName", "Validate"};
 constexpr std::string_view kClassesList[] = {
-    "Item", "Add", "Delete", "Errors", "ItemExists", "Count", "_NewEnum", "Remove", "Clear", "GetAll",
+    "Item", "Add", "Delete", "Errors", "ItemExists", "Count", "NewEnum", "Remove", "Clear", "GetAll",
     "GetActive", "GetByFullName", "GetByListID", "GetByNameRange", "GetByNameMatch", "GetByDateSpan",
     "Commit2", "Commit", "Validate"};
 constexpr std::string_view kMessagesList[] = {
@@ -59,6 +59,9 @@ std::span<const std::string_view> NamesOf(SimpleListOrder order) {
 }  // namespace
 
 com::DispatchTable SimpleListInOrder(std::string_view className, const com::DispatchTable& all, SimpleListOrder order) {
+  // The class list's interface names its enumerator NewEnum; the others keep _NewEnum.
+  if (order == SimpleListOrder::ClassesList)
+    return MembersInOrder(className, MemberRenamed(className, all, "_NewEnum", "NewEnum"), NamesOf(order));
   return MembersInOrder(className, all, NamesOf(order));
 }
 

@@ -16,6 +16,8 @@ enum class Target {
 
 struct ExportDialect {
   Target target = Target::JetFile;
+  // The caller's own connection ("ADOCON"), whatever its provider: its deletes read "DELETE FROM".
+  bool callerConnection = false;
 
   // The dialect of a connection string: "MySQL ODBC" anywhere (without case) is MySQL; a
   // Jet provider is a file; anything else is the SQL Server provider.
@@ -27,7 +29,7 @@ struct ExportDialect {
   std::string Quote(std::string_view name) const;
   // "SELECT TOP 1 * FROM [t]" or "SELECT * FROM `t` LIMIT 0,1": the columns without the rows.
   std::string OneRowQuery(std::string_view table) const;
-  // "DELETE * FROM" on a file, "DELETE FROM" on a connection.
+  // "DELETE * FROM" on a database file, "DELETE FROM" on the caller's connection or a server.
   std::string DeleteFrom(std::string_view table) const;
   // The spelling of the check table in `history` and in statements: "[check]" or "`check`".
   std::string CheckTableName() const { return IsMySql() ? "`check`" : "[check]"; }

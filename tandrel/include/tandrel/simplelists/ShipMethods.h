@@ -26,20 +26,20 @@ class PaymentMethod : public SimpleListElement {
   PaymentMethod() : SimpleListElement(kPaymentMethodKind) {}
 };
 
-class ShipMethods : public SimpleList<ShipMethod> {
+class ShipMethods : public FlatSimpleList<ShipMethod> {
  public:
-  ShipMethods() : SimpleList<ShipMethod>(kShipMethodTraits) {}
+  ShipMethods() : FlatSimpleList<ShipMethod>(kShipMethodTraits) {}
   const com::DispatchTable& Table() const override {
-    static const auto table = MakeTable<ShipMethods>("ShipMethods");
+    static const auto table = MakeFlatTable<ShipMethods>("ShipMethods");
     return table;
   }
 };
 
-class PaymentMethods : public SimpleList<PaymentMethod> {
+class PaymentMethods : public FlatSimpleList<PaymentMethod> {
  public:
-  PaymentMethods() : SimpleList<PaymentMethod>(kPaymentMethodTraits) {}
+  PaymentMethods() : FlatSimpleList<PaymentMethod>(kPaymentMethodTraits) {}
   const com::DispatchTable& Table() const override {
-    static const auto table = MakeTable<PaymentMethods>("PaymentMethods");
+    static const auto table = MakeFlatTable<PaymentMethods>("PaymentMethods");
     return table;
   }
 };

@@ -55,4 +55,22 @@ class SimpleList : public SimpleListBase<E> {
   }
 };
 
+// A flat list (ship and payment methods): `Add(Name, IsActive)`, no parent.
+template <class E>
+class FlatSimpleList : public SimpleList<E> {
+ public:
+  using SimpleList<E>::SimpleList;
+
+ protected:
+  com::ComPtr<E> FlatAddMember(std::optional<std::string> name, std::optional<bool> active) {
+    return this->Add(name.value_or(""), active.value_or(true));
+  }
+  template <class C>
+  static com::DispatchTable MakeFlatTable(const char* name) {
+    return SimpleListInOrder(
+        name, com::DispatchTable::Build<C>(name).Method("Add", &C::FlatAddMember).Inherit(qcList::ListMembers()).Done(),
+        SimpleListOrder::ClassesList);
+  }
+};
+
 }  // namespace tandrel
