@@ -179,7 +179,7 @@ const std::vector<Column>& EditColumnsA() {
 
 const std::vector<Column>& EditAuditColumns() {
   // createdBy goes through the date kind: 0 is written as NULL, any other id as its number. The
-  // stamp, dateLastAction, is written by the edit itself, to the millisecond.
+  // stamp, dateLastAction, is written by the edit itself, to the millisecond, after dateEntered.
   static const std::vector<Column> c = {{"createdBy", "CreatedBy", kDate},
                                         {"dateEntered", "DateEntered", kDate},
                                         {"lastActionBy", "LastActionBy", kNumber},
@@ -518,20 +518,24 @@ bool EditDonor(Donor& donor, bool updateLastAction, SaveRun& run) {
     SetMember(donor, "LastActionBy", com::Variant(CurrentUserId()));
     SetMember(donor, "LastAction", com::Variant("Edited"));
     donor.SetEmailServiceDateLastUpdate(Now());
-    // The main, audit, custom and further contact columns go in one statement: the row's
-    // update triggers and the statement's preparation then run once instead of three times.
+    // The main columns with the audit tail, then the custom fields, then the second and third
+    // contacts, e-mail service, social profiles and grant funder: three statements on the row.
     std::string set = SetList(donor, EditColumnsA());
     if (updateLastAction) {
-      set += ", " + SetList(donor, EditAuditColumns()) + ", dateLastAction= " +
-             StampLiteral(donor.Field(*DonorFieldIndex("DateLastAction")).ToDate().days, SqlServer());
+      const auto& audit = EditAuditColumns();
+      const std::vector<Column> entered(audit.begin(), audit.begin() + 2), last(audit.begin() + 2, audit.end());
+      set += ", " + SetList(donor, entered) + ", dateLastAction= " +
+             StampLiteral(donor.Field(*DonorFieldIndex("DateLastAction")).ToDate().days, SqlServer()) + ", " +
+             SetList(donor, last);
     } else {
       // The recorded last action stays, yet the stamp an edit conflict is told by must move: it
       // moves by the least step, a millisecond past the stored one (a row without one takes now).
       const double moved = storedStamp > 0 ? NextStamp(storedStamp, storedStamp) : NextStamp(benivo::clock::Now(), 0);
       set += ", dateLastAction= " + StampLiteral(moved, SqlServer());
     }
-    set += ", " + SetList(donor, EditColumnsB()) + ", " + SetList(donor, EditColumnsC());
     Execute("UPDATE donor_donors SET " + set + where);
+    Execute("UPDATE donor_donors SET " + SetList(donor, EditColumnsB()) + where);
+    Execute("UPDATE donor_donors SET " + SetList(donor, EditColumnsC()) + where);
   }
   donor.SavePicture();
   if (donor.RelationshipsLoaded())

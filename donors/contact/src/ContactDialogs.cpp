@@ -414,13 +414,14 @@ void EditRelationshipRoleDialog::OnDialogChildComplete(Variant& child, const Var
   if (com::ToLower(cookie.ToDisplayString()) != "attachdonor") return;
   Variant dialog = HostDialog();
   if (IsTrue(com::Get(dialog, "ReturnValue"))) {
+    auto item = com::MakeObject<benivo::ListItem>();
+    item->SetDisplay(com::Get(child, "DonorName").ToDisplayString());
+    item->SetFKEntityId(com::Get(child, "DonorId").ToInt32());
+    item->SetFKListId(com::Get(role, "id").ToInt32());
+    item->SetIsNew(true);
+    const Variant key = com::Get(child, "DonorId");
     try {
-      auto item = com::MakeObject<benivo::ListItem>();
-      item->SetDisplay(com::Get(child, "DonorName").ToDisplayString());
-      item->SetFKEntityId(com::Get(child, "DonorId").ToInt32());
-      item->SetFKListId(com::Get(role, "id").ToInt32());
-      item->SetIsNew(true);
-      com::Call(Clipped("tempNotifyList"), "Add", Variant(item), com::Get(child, "DonorId"));
+      com::Call(Clipped("tempNotifyList"), "Add", Variant(item), key);
     } catch (const com::ComError&) {
       // A donor already in the list, or no list on the page: nothing to add and nothing to tell.
     }

@@ -209,6 +209,16 @@ TEST_F(DialogsTest, ChildPagesKeepTheDialogOpenAndMoveItOn) {
   EXPECT_EQ(com::Get(entry, "FKEntityId").ToInt32(), 42);
   EXPECT_EQ(com::Get(entry, "FKListId").ToInt32(), 5);
   EXPECT_TRUE(com::Get(entry, "IsNew").ToBool());
+
+  // Only the list's own refusal is passed over: a confirmed attach without a role to name fails
+  // to the page and adds nothing.
+  auto noRole = NewContactDialog("editrelationshiprole");
+  app->dialog->returnValue = Variant(true);
+  Variant allow(true);
+  EXPECT_THROW(dynamic_cast<EditRelationshipRoleDialog*>(noRole.get())
+                   ->OnDialogChildComplete(childVar, Variant("attachdonor"), allow),
+               com::ComError);
+  EXPECT_EQ(com::Get(Variant(attached), "Count").ToInt32(), 1);
 }
 
 TEST_F(DialogsTest, LoadWithoutACookieUsesSubdialog) {

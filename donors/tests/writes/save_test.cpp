@@ -81,7 +81,8 @@ TEST_F(SaveTest, AnEditSavesItemsWithHistoryAndForgetsDeletedOnes) {
 
 // A fault at each step of an edit: the call answers False and the database is as before.
 TEST_F(SaveTest, AFaultAtAnyStepOfAnEditLeavesNothingHalfWritten) {
-  const char* steps[] = {"Execute:UPDATE donor_donors SET profile", "UpdateDonorGroups", "Insert:phone",
+  const char* steps[] = {"Execute:UPDATE donor_donors SET profile", "Execute:UPDATE donor_donors SET Custom1",
+                         "Execute:UPDATE donor_donors SET FKAddress2", "UpdateDonorGroups", "Insert:phone",
                          "Insert:address", "Update:phone", "Delete:email", "InsertHistoryEntry",
                          "Execute:UPDATE donor_donors SET FKprimary", "UpdateDonorMailingAddressById",
                          "UpdateDonorContactInformation", "UpdateDonorMailingListsAggregates"};
