@@ -33,9 +33,11 @@ std::string RemoveStatic(std::string text) {
   return text;
 }
 
-// The stored profile of the record's destination table `table`; no row or no number fails.
-std::int16_t StoredProfile(const com::Variant& source, const char* table) {
-  return com::Variant(benivo::ValueText(LookupHandler(source, table, "profile", ""))).ToInt16();
+// The stored profile of the record's destination table `table`, as text: no row gives "",
+// which no conversion takes, so the value fails. The display name reads it as 32 bits, the
+// salutation and addressee composers as 16.
+com::Variant StoredProfile(const com::Variant& source, const char* table) {
+  return com::Variant(benivo::ValueText(LookupHandler(source, table, "profile", "")));
 }
 
 }  // namespace
@@ -104,7 +106,7 @@ com::Variant cDonorInfoHandler::Compute(const com::Variant& source, const std::v
     const bool couple = formB ? (!blank(n.first2) || !blank(n.last2)) && (!blank(n.first) || !blank(n.last))
                               : !blank(n.first2) && !blank(n.first);
     if (couple) DefaultSpouseLast(n);
-    if (key == "DISPLAYNAME" && importMode_ == 3) profile = StoredProfile(source, "donor_donors_persist_profile");
+    if (key == "DISPLAYNAME" && importMode_ == 3) profile = StoredProfile(source, "donor_donors_persist_profile").ToInt32();
     const std::string display = ComposeDisplayName(profile, format, n);
     if (key == "DONATIONDISPLAY") {
       const auto number = ReadNumber(com::Variant(amount));
@@ -136,7 +138,7 @@ com::Variant cDonorInfoHandler::Compute(const com::Variant& source, const std::v
     if (!plain && !spouse) continue;
     if (blank(n.last2) && !blank(n.last)) n.last2 = n.last;
     const std::int16_t profile =
-        StoredProfile(source, spouse ? "affiliatedonor_spouse_persist_profile" : "donor_donors_persist_profile");
+        StoredProfile(source, spouse ? "affiliatedonor_spouse_persist_profile" : "donor_donors_persist_profile").ToInt16();
     com::Variant(parts[17]).ToInt16();  // the composers take the format as 16 bits: a wider one fails
     switch (which) {
       case 0: return com::Variant(ComposeFormalSalutation(profile, n));

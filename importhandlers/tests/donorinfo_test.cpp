@@ -245,6 +245,16 @@ TEST_F(DonorInfoTest, TheDefaultRuleAndTheFailuresWithoutIt) {
   EXPECT_EQ(Of(Text(Row{.first = "john", .last = "smith"}, "DISPLAYNAME", 1, 0, 0), "Friend", Variant(std::int16_t{0}))
                 .ToDisplayString(),
             "John Smith");
+  // The stored profile is a 32-bit number: one too wide for 16 bits is a profile that names no
+  // one (the default), one that is no number fails the value.
+  const struct {
+    Variant profile;
+    const char* expected;
+  } stored[] = {{Variant(std::int32_t{40000}), "Friend"}, {Variant("x"), "<empty>"}, {Variant("3"), "John Smith"}};
+  for (const auto& c : stored) {
+    const Variant v = Of(Text(Row{.first = "john", .last = "smith"}, "DISPLAYNAME", 1, 0, 0), "Friend", c.profile);
+    EXPECT_EQ(v.IsEmpty() ? "<empty>" : v.ToDisplayString(), c.expected) << c.profile.ToDisplayString();
+  }
 }
 
 // A key outside the table joins the elements from 3 on as columns, static texts and

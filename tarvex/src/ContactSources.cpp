@@ -99,7 +99,9 @@ std::int32_t GetContactSet(xSource& source, const com::Variant& mapiNamespace, b
       AppendErrorLog(2, "Could not get Outlook folder items '" + source.SubFolder + "'");
       return 2;
     }
-    source.ResItems = com::MakeObject<com::Collection>();
+    // The same collection is emptied and refilled: a caller that holds it sees the new sets.
+    if (source.ResItems) source.ResItems->Clear();
+    else source.ResItems = com::MakeObject<com::Collection>();
     com::Variant restricted;
     try {
       restricted = com::Call(items, "Restrict", std::string(kContactFilter));

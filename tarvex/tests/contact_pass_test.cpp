@@ -195,7 +195,14 @@ TEST(ContactSources, FolderPathsAndTheOrderOfTheSets) {
   source.SubFolder = "Store\\A";
   ASSERT_EQ(GetContactSet(source, ns, true), 0);
   EXPECT_EQ(source.ResItems->Count(), 4u);  // A, B, B1, C
+  // A second call empties the same collection and refills it; one that finds no folder leaves it.
+  const com::Collection* held = source.ResItems.get();
   ASSERT_EQ(GetContactSet(source, ns, false), 0);
+  EXPECT_EQ(source.ResItems.get(), held);
+  EXPECT_EQ(source.ResItems->Count(), 1u);
+  source.SubFolder = "Store\\Z";
+  EXPECT_EQ(GetContactSet(source, ns, true), 1);
+  EXPECT_EQ(source.ResItems.get(), held);
   EXPECT_EQ(source.ResItems->Count(), 1u);
 
   // Callers by name reach the same: the folder's set, then the scan adds its sub-folders'.

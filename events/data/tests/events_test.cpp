@@ -76,9 +76,14 @@ TEST(EventRecord, StateAndConversions) {
   e->SetIsNew(Variant(false));
   EXPECT_EQ(e->StateString(), "Closed");
   e->Put("MaxCapacity", Variant(std::int32_t{40}));
+  e->Put("StartDateTime", Variant(com::Date{39512.5}));
   e->SetIsDirty(Variant(false));
-  EXPECT_THROW(e->Put("MaxCapacity", Variant("many")), com::ComError);
+  // A value that does not convert, an empty text included, changes nothing.
+  const std::pair<const char*, const char*> refused[] = {
+      {"MaxCapacity", "many"}, {"MaxCapacity", ""}, {"StartDateTime", "soon"}, {"StartDateTime", ""}};
+  for (const auto& [field, value] : refused) EXPECT_THROW(e->Put(field, Variant(value)), com::ComError) << field;
   EXPECT_EQ(e->Int("MaxCapacity"), 40);
+  EXPECT_DOUBLE_EQ(e->Field("StartDateTime").ToDate().days, 39512.5);
   EXPECT_FALSE(e->IsDirty());
 }
 
