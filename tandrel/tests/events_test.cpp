@@ -295,6 +295,7 @@ TEST(EventMessages, NodesReadByPlace) {
       {head + ext, 0, qbEventUIExtension, "/d/a", "t1", false},
       {"<?qbxml version=\"13.0\"?>" + ext, 91, qbEventData, "", "", false},
       {ext, 91, qbEventData, "", "", false},
+      {head + "<QBXML><QBXMLEvents><DataEvent>", 91, qbEventData, "", "", false},
       {head + late, 0, qbEventUI, "/d/b", "", false},
       {head + noTag, 91, qbEventUI, "", "", false},
   };
