@@ -62,7 +62,6 @@ const com::DispatchTable& FtpConnection::Table() const {
       .Method("CreateFolder", &FtpConnection::CreateFolder)
       .Property("AutoReconnect", &FtpConnection::AutoReconnect, &FtpConnection::SetAutoReconnect)
       .Method("Disconnect", &FtpConnection::Disconnect)
-      .Method("Callback", &FtpConnection::Callback)
       .Done();
   return table;
 }
@@ -252,7 +251,9 @@ std::string FtpConnection::GetWorkingFolder() {
 com::ComPtr<qvfsl::Path> FtpConnection::GetPathObject(const std::string& fullPath) const {
   if (!basePath_) RaiseInvalidArgument(kSource);
   const std::string prefix = basePath_->FullPath() + "/";
-  if (fullPath.find("://") != std::string::npos) {
+  bool full = false;
+  for (std::size_t i = 0; !full && i + 6 <= fullPath.size(); ++i) full = StartsNoCase(fullPath.substr(i, 6), "ftp://");
+  if (full) {
     if (!StartsNoCase(fullPath + "/", prefix)) RaiseInvalidArgument(kSource);
     return qvfsl::Path::New(fullPath);
   }

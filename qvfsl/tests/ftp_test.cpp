@@ -335,6 +335,15 @@ TEST_F(FtpTest, RenamesByTheLastSegmentAndDeletesFoldersToo) {
   EXPECT_EQ(Raised([&] { com::Call(connection, "GetPathObject", "ftp://other.example/x"); }).number(), 5);
   EXPECT_EQ(com::Get(com::Call(connection, "GetPathObject", "FTP://127.0.0.1/a"), "FullPath").ToString(),
             "FTP://127.0.0.1/a");
+  // Only an "ftp://" address names a server; any other text is a path under this one.
+  for (const char* other : {"http://other.example/x", "other.example/x"}) {
+    const std::string resolved = com::Get(com::Call(connection, "GetPathObject", other), "FullPath").ToString();
+    EXPECT_EQ(resolved.rfind("ftp://127.0.0.1/", 0), 0u) << other << " -> " << resolved;
+  }
+  // The status callback is the library's own; late-bound callers do not reach it.
+  EXPECT_EQ(Raised([&] { com::Call(connection, "Callback", -1, 0, 0); }).hr(), Raised([&] {
+              com::Call(connection, "NoSuchMember");
+            }).hr());
 }
 
 TEST_F(FtpTest, BinaryStreamsReadAndReplace) {

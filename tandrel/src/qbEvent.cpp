@@ -14,10 +14,12 @@ namespace {
 
 [[noreturn]] void Missing() { com::Raise(91, "qbEvent", "Object variable or With block variable not set"); }
 
-com::ComPtr<xml::Node> Required(const com::ComPtr<xml::Node>& parent, std::string_view name) {
-  auto child = parent ? ChildElement(*parent, name) : nullptr;
-  if (!child) Missing();
-  return child;
+// The node at a 0-based position among a node's children, of any kind.
+com::ComPtr<xml::Node> Child(const com::ComPtr<xml::Node>& parent, int index) {
+  auto c = parent ? parent->firstChild() : nullptr;
+  for (; c && index > 0; --index) c = c->nextSibling();
+  if (!c) Missing();
+  return c;
 }
 
 // "true"/"false" in any case, or a number (0 is false).
@@ -32,34 +34,33 @@ bool BooleanOf(const std::string& text) {
 void qbEvent::ParseXML(const std::string& EventXML) {
   document_ = com::MakeObject<xml::Document>();
   document_->LoadXml(EventXML);
-  auto root = document_->documentElement();
-  auto set = root ? ChildElement(*root) : nullptr;
-  auto event = set ? ChildElement(*set) : nullptr;
-  if (!event) Missing();
+  // A message is read by the place of its nodes. The root follows the XML declaration and the
+  // qbxml instruction; the parser keeps no node for the declaration, so it is counted from the text.
+  const int declaration = EventXML.starts_with("<?xml") ? 1 : 0;
+  const auto event = Child(Child(Child(document_, 2 - declaration), 0), 0);
   const std::string kind = event->baseName();
   if (kind == "UIExtensionEvent") {
     EventType = qbEventUIExtension;
-    EventTag = Required(event, "EventTag")->text();
+    EventTag = Child(event, 2)->text();
   } else if (kind == "UIEvent") {
     EventType = qbEventUI;
-    com::ComPtr<xml::Node> file;
-    for (auto c = event->firstChild(); c && !file; c = c->nextSibling())
-      if (c->Type() == xml::NodeType::Element && com::EqualsNoCase(c->baseName(), "CompanyFileEvent")) file = c;
-    for (auto c = file ? file->firstChild() : nullptr; c; c = c->nextSibling()) {
-      if (c->Type() != xml::NodeType::Element) continue;
-      const std::string name = c->baseName();
-      if (com::EqualsNoCase(name, "CompanyFileEventOperation")) CompanyfileOpened = com::EqualsNoCase(c->text(), "open");
-      else if (com::EqualsNoCase(name, "IsNewCompany")) NewCompany = BooleanOf(c->text());
-      else if (com::EqualsNoCase(name, "IsAutomaticLogin")) AutomaticLogin = BooleanOf(c->text());
+    const auto file = Child(event, 2);
+    if (com::EqualsNoCase(file->baseName(), "CompanyFileEvent")) {
+      for (auto c = file->firstChild(); c; c = c->nextSibling()) {
+        const std::string name = c->baseName();
+        if (com::EqualsNoCase(name, "CompanyFileEventOperation")) CompanyfileOpened = com::EqualsNoCase(c->text(), "open");
+        else if (com::EqualsNoCase(name, "IsNewCompany")) NewCompany = BooleanOf(c->text());
+        else if (com::EqualsNoCase(name, "IsAutomaticLogin")) AutomaticLogin = BooleanOf(c->text());
+      }
     }
   } else if (kind == "DataEvent") {
     EventType = qbEventData;
   }
-  CompanyPath = Required(event, "CompanyFilePath")->text();
-  auto host = Required(event, "HostInfo");
-  ProductName = Required(host, "ProductName")->text();
-  MajorVersion = Required(host, "MajorVersion")->text();
-  MinorVersion = Required(host, "MinorVersion")->text();
+  CompanyPath = Child(event, 0)->text();
+  const auto host = Child(event, 1);
+  ProductName = Child(host, 0)->text();
+  MajorVersion = Child(host, 1)->text();
+  MinorVersion = Child(host, 2)->text();
 }
 
 const com::DispatchTable& qbEvent::Table() const {

@@ -228,7 +228,7 @@ TEST(MenuExtensions, ConditionsAndTheirListsAreSetByReference) {
   ResetLibraryState();
 }
 
-TEST(EventMessages, KindHostAndDetailsByElement) {
+TEST(EventMessages, KindHostAndDetailsByPlace) {
   const auto message = [](const std::string& event, const std::string& details) {
     return "<?xml version=\"1.0\" ?>\n<?qbxml version=\"13.0\"?>\n<QBXML><QBXMLEvents><" + event +
            "><CompanyFilePath>/data/Hope.sqlite</CompanyFilePath><HostInfo><ProductName>Responder</ProductName>"
@@ -270,6 +270,47 @@ TEST(EventMessages, KindHostAndDetailsByElement) {
   EXPECT_EQ(ErrorOf([&] { e.ParseXML(message("UIEvent", "<CompanyFileEvent><IsNewCompany>maybe</IsNewCompany>"
                                                           "</CompanyFileEvent>")); }),
             13u);
+}
+
+// Nodes are taken by their place, not their names; a message without its two leading nodes has no
+// event element.
+TEST(EventMessages, NodesReadByPlace) {
+  struct Case {
+    std::string xml;
+    std::uint32_t error;
+    qbEventTypes type;
+    const char* path;
+    const char* tag;
+    bool opened;
+  };
+  const std::string host = "<Host><P>Responder</P><Ma>13</Ma><Mi>1</Mi></Host>";
+  const std::string head = "<?xml version=\"1.0\" ?>\n<?qbxml version=\"13.0\"?>\n";
+  const std::string ext = "<QBXML><QBXMLEvents><UIExtensionEvent><Path>/d/a</Path>" + host +
+                          "<Tag>t1</Tag></UIExtensionEvent></QBXMLEvents></QBXML>";
+  const std::string late = "<QBXML><QBXMLEvents><UIEvent><Path>/d/b</Path>" + host +
+                           "<Other/><CompanyFileEvent><CompanyFileEventOperation>Open</CompanyFileEventOperation>"
+                           "</CompanyFileEvent></UIEvent></QBXMLEvents></QBXML>";
+  const std::string noTag = "<QBXML><QBXMLEvents><UIEvent><Path>/d/c</Path>" + host + "</UIEvent></QBXMLEvents></QBXML>";
+  const Case cases[] = {
+      {head + ext, 0, qbEventUIExtension, "/d/a", "t1", false},
+      {"<?qbxml version=\"13.0\"?>" + ext, 91, qbEventData, "", "", false},
+      {ext, 91, qbEventData, "", "", false},
+      {head + "<QBXML><QBXMLEvents><DataEvent>", 91, qbEventData, "", "", false},
+      {head + late, 0, qbEventUI, "/d/b", "", false},
+      {head + noTag, 91, qbEventUI, "", "", false},
+  };
+  for (const auto& c : cases) {
+    qbEvent e;
+    e.EventType = qbEventData;
+    EXPECT_EQ(ErrorOf([&] { e.ParseXML(c.xml); }), c.error) << c.xml;
+    EXPECT_EQ(e.EventType, c.type) << c.xml;
+    EXPECT_EQ(e.CompanyPath, c.path) << c.xml;
+    EXPECT_EQ(e.EventTag, c.tag) << c.xml;
+    EXPECT_EQ(e.CompanyfileOpened, c.opened) << c.xml;
+    if (!c.error) {
+      EXPECT_EQ(e.ProductName + e.MajorVersion + e.MinorVersion, "Responder131") << c.xml;
+    }
+  }
 }
 
 }  // namespace
