@@ -13,6 +13,8 @@ const com::DispatchTable& Module::Table() const {
   static const auto table = com::DispatchTable::Build<Module>("QuorvaneModule")
       .Get("Name", &Module::Name)
       .Get("ClassId", &Module::ClassId)
+      .Method("Create", &Module::CreateMember)
+      .Get("ModulePtr", &Module::ModulePtrMember)
       .Get("Services", &Module::ServicesMember)
       .Method("Init", &Module::Init)
       .Done();
@@ -39,6 +41,16 @@ com::HRESULT Module::ModulePtr(com::ComPtr<IQuorvaneUserModule>& out) {
   if (!module_) return com::E_UNEXPECTED;
   out = module_;
   return com::S_OK;
+}
+
+com::Status Module::CreateMember(const std::string& classId, const com::Variant& modPtr, const std::string& name) {
+  return Create(classId, modPtr.IsObject() ? modPtr.RawUnknown() : nullptr, name);
+}
+
+com::WithStatus<com::ComPtr<IQuorvaneUserModule>> Module::ModulePtrMember() {
+  com::ComPtr<IQuorvaneUserModule> out;
+  com::HRESULT hr = ModulePtr(out);
+  return {hr, out};
 }
 
 com::ComPtr<com::IDispatch> Module::ServicesMember() {

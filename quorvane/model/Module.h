@@ -17,6 +17,9 @@ class Module : public com::Object {
   com::HRESULT Create(const std::string& classId, com::IUnknown* module, const std::string& name);
   // Resets the context, then hands out the module.
   com::HRESULT ModulePtr(com::ComPtr<IQuorvaneUserModule>& out);
+  // Automation forms of Create and ModulePtr; the module travels as a plain object.
+  com::Status CreateMember(const std::string& classId, const com::Variant& modPtr, const std::string& name);
+  com::WithStatus<com::ComPtr<IQuorvaneUserModule>> ModulePtrMember();
   com::ComPtr<com::IDispatch> ServicesMember();
   com::Status Init();
 

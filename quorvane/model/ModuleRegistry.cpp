@@ -144,11 +144,11 @@ com::HRESULT ModuleRegistry::LoadModule(const std::string& moduleString, com::Co
     com::ComPtr<com::IUnknown> object;
     std::string name;
     std::size_t colon = moduleString.find(':');
-    if (!moduleString.empty() && (moduleString[0] == '{' || colon == std::string::npos)) {
+    if (moduleString.starts_with('{') || colon == std::string::npos) {
       com::CLSID clsid;
-      if (com::Failed(classes.CLSIDFromString(moduleString, clsid)))
-        throw LoadFailure{"Could not get CLSID from module string", com::CO_E_CLASSSTRING};
-      com::HRESULT hr = classes.CreateInstance(com::FormatGuid(clsid), object);
+      com::HRESULT hr = classes.CLSIDFromString(moduleString, clsid);
+      if (com::Failed(hr)) throw LoadFailure{"Could not get CLSID from module string", hr};
+      hr = classes.CreateInstance(com::FormatGuid(clsid), object);
       if (com::Failed(hr) || !object) throw LoadFailure{"Invalid module CLSID", com::Failed(hr) ? hr : com::E_FAIL};
       auto user = object.As<IQuorvaneUserModule>();
       if (!user) throw LoadFailure{"Module does not implement the IQuorvaneUserModule interface", com::E_NOINTERFACE};
@@ -157,9 +157,9 @@ com::HRESULT ModuleRegistry::LoadModule(const std::string& moduleString, com::Co
     } else if (colon != std::string::npos && moduleString.compare(0, colon, "QVML") == 0) {
       qvml = true;
       com::CLSID clsid;
-      if (com::Failed(classes.CLSIDFromProgID(kQvmlProgId, clsid)))
-        throw LoadFailure{"Could not get CLSID from QVML Module string", com::CO_E_CLASSSTRING};
-      com::HRESULT hr = classes.CreateInstance(com::FormatGuid(clsid), object);
+      com::HRESULT hr = classes.CLSIDFromProgID(kQvmlProgId, clsid);
+      if (com::Failed(hr)) throw LoadFailure{"Could not get CLSID from QVML Module string", hr};
+      hr = classes.CreateInstance(com::FormatGuid(clsid), object);
       if (com::Failed(hr) || !object)
         throw LoadFailure{"Invalid QVML Module CLSID", com::Failed(hr) ? hr : com::E_FAIL};
       if (!object.As<IQuorvaneUserModule>())
@@ -169,8 +169,8 @@ com::HRESULT ModuleRegistry::LoadModule(const std::string& moduleString, com::Co
       throw LoadFailure{"Unrecognized module name. Colons are reserved for special modules", com::E_INVALIDARG};
     }
     auto wrapper = com::MakeObject<Module>();
-    if (com::Failed(wrapper->Create(moduleString, object.get(), name)))
-      throw LoadFailure{"Failed to create Module", com::E_FAIL};
+    if (com::HRESULT hr = wrapper->Create(moduleString, object.get(), name); com::Failed(hr))
+      throw LoadFailure{"Failed to create Module", hr};
     list_.Append(com::ComPtr<com::IDispatch>(wrapper.get()));
     if (nameMap_.emplace(name, wrapper.get()).second) orderMap_[nameMap_.size()] = wrapper.get();
     module = object.As<com::IDispatch>();

@@ -8,6 +8,7 @@
 #include "model/ModuleRegistry.h"
 #include "com/error.h"
 #include "com/late.h"
+#include "testing/slot_order.h"
 
 namespace quorvane::testing {
 namespace {
@@ -51,6 +52,7 @@ TEST_F(ModulesTest, BadModuleStringsAreReported) {
       {"qvml:events", "Unrecognized module name. Colons are reserved for special modules, CLSID: qvml:events"},
       {"ADDIN:events", "Unrecognized module name. Colons are reserved for special modules, CLSID: ADDIN:events"},
       {"No.Such.Module", "Could not get CLSID from module string, CLSID: No.Such.Module"},
+      {"", "Could not get CLSID from module string, CLSID: "},  // no colon: read as a ProgID
       {"QuorvaneTest.Provider", "Module does not implement the IQuorvaneUserModule interface, CLSID: QuorvaneTest.Provider"},
   };
   for (const auto& c : cases) {
@@ -59,6 +61,33 @@ TEST_F(ModulesTest, BadModuleStringsAreReported) {
     EXPECT_EQ(ErrorReportText().substr(0, std::string(c.message).size()), c.message);
   }
   EXPECT_EQ(modules->Count(), 0);
+}
+
+TEST_F(ModulesTest, TheWrapperHandsOutItsModuleAndCreatesFromOneByAutomation) {
+  testing_support::ExpectSlotOrder(com::MakeObject<Module>()->Table(), "Name ClassId Create ModulePtr Services Init");
+  ASSERT_EQ(Load("QuorvaneTest.DonorModule"), com::S_OK);
+  com::ComPtr<Module> donor;
+  modules->Initialize();
+  ASSERT_EQ(modules->Item("donor", donor), com::S_OK);
+  com::Variant ptr = com::Get(com::Variant(donor), "ModulePtr");
+  ASSERT_TRUE(ptr.IsObject());
+  EXPECT_EQ(ptr.RawUnknown(), static_cast<com::IUnknown*>(donor->module()));
+
+  auto fresh = com::MakeObject<Module>();
+  com::Variant wrapper(fresh);
+  com::Call(wrapper, "Create", "QuorvaneTest.Other", ptr, "other");
+  EXPECT_EQ(com::Get(wrapper, "Name").ToString(), "other");
+  EXPECT_EQ(com::Get(wrapper, "ClassId").ToString(), "QuorvaneTest.Other");
+  EXPECT_EQ(com::Get(wrapper, "ModulePtr").RawUnknown(), ptr.RawUnknown());
+
+  auto bare = com::MakeObject<Module>();
+  try {
+    com::Call(com::Variant(bare), "Create", "QuorvaneTest.None", com::Variant(42), "none");
+    ADD_FAILURE() << "a module that is no object is refused";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.hr(), com::E_POINTER);
+  }
+  EXPECT_EQ(bare->Name(), "none") << "the names are kept before the module is taken";
 }
 
 TEST_F(ModulesTest, LoadingTheSameStringAgainInAnyCaseDoesNothing) {
