@@ -19,6 +19,15 @@ namespace benivo {
 using com::Variant;
 using datastore::BlobKey;
 
+namespace {
+std::function<void()>& RenamedListener() {
+  static std::function<void()> listener;
+  return listener;
+}
+}  // namespace
+
+void SetDatabaseRenamedListener(std::function<void()> listener) { RenamedListener() = std::move(listener); }
+
 template <class StoreT>
 StoreBackEnd<StoreT>::StoreBackEnd(std::string keyColumn) {
   // The first load of a user's document converts the older preference storage.
@@ -275,6 +284,7 @@ void StoreBackEnd<StoreT>::ChangeName(const std::string& newName) {
   Guard();
   datastore::RequireDatabaseRight();
   store_->SetName(newName);
+  if (RenamedListener()) RenamedListener()();
   datastore::SetProviderPreference("last-database-name", newName);
 }
 

@@ -184,6 +184,25 @@ TEST_F(DocumentTest, NameAndTableMaintenance) {
   EXPECT_TRUE(doc->Protected());
 }
 
+TEST_F(DocumentTest, ARenameIsShownBeforeItIsRememberedAndAFailedOneChangesNeither) {
+  Open();
+  app->security->allowed.insert("settings/database");
+  auto remembered = [&] { return app->preferences->GetValue("provider", "last-database-name", Variant()).ToDisplayString(); };
+  const std::string before = remembered();
+  std::vector<std::string> shown;  // the name and the remembered one, when the caption is told
+  SetDatabaseRenamedListener([&] { shown.push_back(doc->GetName() + "|" + remembered()); });
+  doc->ChangeName("New Name");
+  EXPECT_EQ(shown, std::vector<std::string>{"New Name|" + before});
+  EXPECT_EQ(remembered(), "New Name");
+
+  doc->Execute("DELETE FROM INTERNAL_settings WHERE settingName='dbname'");
+  EXPECT_THROW(doc->ChangeName("Other Name"), com::ComError);
+  EXPECT_EQ(LastError(), "The database name could not be set. No records were found.");
+  EXPECT_EQ(shown.size(), 1u) << "a name that was not stored is not shown";
+  EXPECT_EQ(remembered(), "New Name");
+  SetDatabaseRenamedListener(nullptr);
+}
+
 TEST_F(DocumentTest, LockMessagesNameTheHolder) {
   Open();
   auto bea = com::MakeObject<hostdouble::User>();

@@ -252,6 +252,17 @@ TEST_F(SqlDocumentTest, WholeDatabaseMembersNeedTheAdministrator) {
   EXPECT_EQ(doc->Size(), 0);
 }
 
+TEST_F(SqlDocumentTest, ARenameIsShownBeforeItIsRemembered) {
+  app->security->allowAll = true;
+  std::vector<std::string> shown;  // the name and the remembered one, when the caption is told
+  SetDatabaseRenamedListener([&] { shown.push_back(doc->GetName() + "|" + Remembered("last-database-name")); });
+  const std::string before = Remembered("last-database-name");
+  doc->ChangeName("Park Friends");
+  SetDatabaseRenamedListener(nullptr);
+  EXPECT_EQ(shown, std::vector<std::string>{"Park Friends|" + before});
+  EXPECT_EQ(Remembered("last-database-name"), "Park Friends");
+}
+
 TEST_F(SqlDocumentTest, ClosingWritesAndDropsTheStore) {
   doc->SetPreferences("ui", "theme", Variant("dark"), com::Missing());
   doc->CloseDataStore();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,11 @@
 #include "datastore/DatabaseUpsize.h"
 
 namespace benivo {
+
+// Told by ChangeName after the database's new name is stored and before it is remembered, so
+// that the main window's caption, which names the database, shows it; the provider module, which
+// composes the caption, listens. One listener, replaced by the next; none at first.
+void SetDatabaseRenamedListener(std::function<void()> listener);
 
 class DocumentBackEnd {
  public:
