@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <sstream>
+
 #include "com/error.h"
 #include "com/late.h"
 #include "data/Event.h"
@@ -85,6 +87,46 @@ TEST(EventRecord, StateAndConversions) {
   EXPECT_EQ(e->Int("MaxCapacity"), 40);
   EXPECT_DOUBLE_EQ(e->Field("StartDateTime").ToDate().days, 39512.5);
   EXPECT_FALSE(e->IsDirty());
+}
+
+// The event's interface numbers its members in the interface's order: the fields and the
+// event's own members interleaved, the fund after the audit columns and the figures between them.
+TEST(EventRecord, MembersAreNumberedInTheInterfacesOrder) {
+  const std::string order =
+      "IsNew IsDirty State StateString Id Name Description FKLocationId "
+      "StartDateTime StartDate StartTime StartHour StartMinute StartAMPM "
+      "EndDateTime EndDate EndTime EndHour EndMinute EndAMPM "
+      "RSVPDateTime RSVPDate RSVPTime RSVPHour RSVPMinute RSVPAMPM "
+      "MaxCapacity MinCapacity FKCategoryId FKStatusId FKCoordinatorId RevenueGoal AttendanceGoal "
+      "FKCampaignId FKAppealId Notes ActivitiesLoaded Activities ParticipantsLoaded Participants "
+      "ExpensesLoaded Expenses ReservationsLoaded Reservations SponsorshipsLoaded Sponsorships TasksLoaded Tasks "
+      "PotentialRevenue CurrentRevenue TotalExpenses CreateUser CreateDate LastUpdateUser LastUpdateDate "
+      "ExpectedRevenue OutstandingRevenue NetRevenue NumberSponsorshipsReserved SponsorshipsRevenue "
+      "NumberReservations NumberActivities NumberSponsorships NumberParticipants NumberInvited NumberAccepted "
+      "NumberDeclined NumberAttended ReservationActivitiesLoaded ReservationActivities "
+      "ParticipantInvitationGroupsLoaded ParticipantInvitationGroups AggregatesLoaded NumberReservationActivities "
+      "FKFundId hasDonations receivedAmount numberDonations averageDonation largestDonation totalPledged "
+      "numberPledges averagePledge largestPledge donationRecordSet PledgesExpected PledgesReceived "
+      "PledgesOutstanding TotalExpected ReservationsRevenue DonationsRevenue";
+  auto e = com::MakeObject<cEvent>();
+  std::istringstream names(order);
+  std::string previous;
+  com::DISPID last = 0;
+  int count = 0;
+  for (std::string name; names >> name; previous = name, ++count) {
+    const com::DISPID id = com::DispIdOf(e.get(), name);
+    EXPECT_GT(id, last) << name << " should follow " << previous;
+    last = id;
+  }
+  EXPECT_EQ(count, 91);
+  EXPECT_EQ(e->Table().members().size(), 91u - 22u) << "the event's own members: the 91 less its 22 fields";
+  // The fields still answer through their numbers, the fund among them.
+  const Variant v(static_cast<com::IDispatch*>(e.get()));
+  com::Put(v, "FKFundId", std::int32_t{7});
+  com::Put(v, "Notes", "Bring a coat");
+  EXPECT_EQ(com::Get(v, "FKFundId").ToInt32(), 7);
+  EXPECT_EQ(com::Get(v, "Notes").ToString(), "Bring a coat");
+  EXPECT_TRUE(com::Get(v, "IsDirty").ToBool());
 }
 
 // The list of events: the template's members, a removal by position that takes the event out

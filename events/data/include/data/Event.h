@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "com/object.h"
@@ -81,6 +82,9 @@ class cEvent : public kit::FieldRecord {
   static const com::DispatchTable& FigureMembers();
 
   const com::DispatchTable& Table() const override;
+  // The number of one of the event's own members: the fields keep their numbers, and every
+  // other member sits in the gap behind the field it follows in the interface.
+  static com::DISPID SlotOf(std::string_view member);
 
  private:
   void LoadAggregates();
