@@ -104,9 +104,9 @@ Split SplitDate(com::Date d) {
   const double whole = std::trunc(d.days);
   std::int32_t seconds = static_cast<std::int32_t>(std::lround(std::fabs(d.days - whole) * 86400.0));
   double day = whole;
-  if (seconds >= 86400) {
+  if (seconds >= 86400) {  // rounded up to the next midnight: the next calendar day
     seconds -= 86400;
-    day += d.days < 0 ? -1 : 1;
+    day += 1;  // before 1899 too: day -1 (29 December) is followed by day 0
   }
   return {day, seconds};
 }
@@ -186,7 +186,7 @@ com::Variant cEvent::Derived() const {
 
 com::Variant cEvent::PartCollection(Part p, bool reload) {
   if (reload) parts_[p].Clear();
-  if (!parts_[p].IsObject()) {
+  if (!Loaded(p)) {
     const com::Variant manage = com::Get(kit::GetEventsServices(), "EventsManage");
     const std::int32_t id = Int("Id");
     // The booked lines of every reservation of the event: no reservation id, the event's id.

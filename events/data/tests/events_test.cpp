@@ -7,11 +7,13 @@
 
 #include "com/error.h"
 #include "com/late.h"
+#include "com/safearray.h"
 #include "data/Event.h"
 #include "data/EventsManage.h"
 #include "datastore/RecordLock.h"
 #include "manage_fixture.h"
 #include "procedures/clock.h"
+#include "testing/slot_order.h"
 #include "records/ListManage.h"
 #include "records/SubRecords.h"
 
@@ -60,6 +62,16 @@ TEST(EventRecord, DateTimePartsFollowTheTwelveHourClock) {
     EXPECT_EQ(e->HourPart("StartDateTime").ToString(), c.hour) << c.time;
     EXPECT_EQ(e->MinutePart("StartDateTime").ToString(), c.minute) << c.time;
     EXPECT_EQ(e->AmPmPart("StartDateTime").ToString(), c.ampm) << c.time;
+  }
+  // Compared to the whole second, a time just before midnight is the next day's midnight, a date
+  // alone; before 1900 too, where a day's number is negative and its time still counts forwards.
+  const std::pair<double, double> roundedUp[] = {{kMarch5 + 86399.7 / 86400, kMarch5 + 1},
+                                                 {-2 - 86399.7 / 86400, -1}};  // 28 Dec 1899: the 29th
+  for (const auto& [when, day] : roundedUp) {
+    auto e = com::MakeObject<cEvent>();
+    e->Put("EndDateTime", Variant(com::Date{when}));
+    EXPECT_EQ(e->DatePart("EndDateTime").ToDate().days, day) << when;
+    EXPECT_TRUE(e->TimePart("EndDateTime").IsEmpty()) << when;
   }
   auto blank = com::MakeObject<cEvent>();
   EXPECT_TRUE(blank->DatePart("EndDateTime").IsEmpty());
@@ -146,7 +158,16 @@ TEST(EventList, RemovesByPositionAndHasNoText) {
   EXPECT_EQ(com::Get(com::Call(v, "Item", std::int32_t{1}), "Name").ToString(), "Fair");
   EXPECT_EQ(com::Get(com::Call(v, "ItemByKey", "13"), "Name").ToString(), "Auction");
   for (const char* member : {"SortedItems", "Items", "DeletedItems"}) EXPECT_NO_THROW(com::Get(v, member)) << member;
+  // The removed event left the display order too.
+  const Variant sorted = com::Get(v, "SortedItems");
+  std::string order;
+  for (std::int32_t i = 1; i <= sorted.RawArray()->UBound(); ++i)
+    order += (order.empty() ? "" : " ") + com::Get(sorted.RawArray()->Get({i}), "Name").ToString();
+  EXPECT_EQ(order, "Fair Auction");
   EXPECT_THROW(com::Call(v, "ToString"), com::ComError);
+  testing_support::ExpectSlotOrder(list->Table(), "Add Item ItemByKey SortedItems Count Remove RemoveByKey RemoveAll "
+                                                  "_NewEnum DeletedItems Items Move MoveByKey Sort");
+  EXPECT_EQ(list->Table().members().size(), 14u);
 }
 
 TEST_F(EventsTest, PartCollectionsLoadOnceAndParticipantsReload) {
@@ -172,6 +193,33 @@ TEST_F(EventsTest, PartCollectionsLoadOnceAndParticipantsReload) {
   EXPECT_NE(p.RawDispatch(), again.RawDispatch());
   EXPECT_EQ(e->Participants(com::Missing()).RawDispatch(), again.RawDispatch());
   EXPECT_EQ(*loads, 3);
+}
+
+// A loader that fails leaves nothing held: whether it raises (the error reaches the reader) or
+// reports the failure and answers Nothing, the flag stays false and the next read loads again.
+TEST_F(EventsTest, APartCollectionThatFailedToLoadIsLoadedAgain) {
+  for (const bool raises : {true, false}) {
+    auto loads = std::make_shared<int>(0);
+    auto fakeManage = com::MakeObject<Fake>("EventsManage");
+    fakeManage->On("GetEventTasks", [loads, raises](std::span<Variant>) {
+      if (++*loads == 1) {
+        if (raises) com::Raise(5);
+        return Variant::Nothing();
+      }
+      return Variant(com::MakeObject<cEventTasks>().get());
+    });
+    services->Set("EventsManage", Variant(fakeManage.get()));
+    auto e = com::MakeObject<cEvent>();
+    const Variant v(static_cast<com::IDispatch*>(e.get()));
+    if (raises)
+      EXPECT_THROW(com::Get(v, "Tasks"), com::ComError);
+    else
+      EXPECT_TRUE(com::Get(v, "Tasks").IsNothing());
+    EXPECT_FALSE(com::Get(v, "TasksLoaded").ToBool()) << raises;
+    EXPECT_FALSE(com::Get(v, "Tasks").IsNothing()) << raises;
+    EXPECT_TRUE(com::Get(v, "TasksLoaded").ToBool()) << raises;
+    EXPECT_EQ(*loads, 2) << raises;
+  }
 }
 
 // ---- retrieval and action validity ----

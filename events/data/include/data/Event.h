@@ -58,7 +58,8 @@ class cEvent : public kit::FieldRecord {
   template <int Which, int Kind>
   com::Variant Derived() const;
 
-  bool Loaded(Part p) const { return parts_[p].IsObject(); }
+  // A loader that failed answers Nothing: then nothing is held and the next read loads again.
+  bool Loaded(Part p) const { return parts_[p].IsObject() && !parts_[p].IsNothing(); }
   template <int P>
   bool LoadedFlag() const { return Loaded(static_cast<Part>(P)); }
   template <int P>
