@@ -56,6 +56,7 @@ TEST(EventRecord, DateTimePartsFollowTheTwelveHourClock) {
     if (!c.hour) {
       EXPECT_TRUE(e->TimePart("StartDateTime").IsEmpty());
       EXPECT_TRUE(e->HourPart("StartDateTime").IsEmpty());
+      EXPECT_TRUE(e->MinutePart("StartDateTime").IsEmpty());
       EXPECT_TRUE(e->AmPmPart("StartDateTime").IsEmpty());
       continue;
     }
@@ -73,9 +74,12 @@ TEST(EventRecord, DateTimePartsFollowTheTwelveHourClock) {
     EXPECT_EQ(e->DatePart("EndDateTime").ToDate().days, day) << when;
     EXPECT_TRUE(e->TimePart("EndDateTime").IsEmpty()) << when;
   }
+  // A date-time never assigned holds the zero date-time: every part of it is empty.
   auto blank = com::MakeObject<cEvent>();
-  EXPECT_TRUE(blank->DatePart("EndDateTime").IsEmpty());
-  EXPECT_TRUE(blank->MinutePart("RSVPDateTime").IsEmpty());
+  const Variant b(static_cast<com::IDispatch*>(blank.get()));
+  for (const char* when : {"Start", "End", "RSVP"})
+    for (const char* part : {"Date", "Time", "Hour", "Minute", "AMPM"})
+      EXPECT_TRUE(com::Get(b, std::string(when) + part).IsEmpty()) << when << part;
 }
 
 TEST(EventRecord, StateAndConversions) {
