@@ -2,6 +2,8 @@
 #include "data/Event.h"
 
 #include <cmath>
+#include <span>
+#include <stdexcept>
 
 #include "com/error.h"
 #include "com/late.h"
@@ -32,16 +34,58 @@ constexpr FieldDef kEventFields[] = {{"Id", FieldType::Int32, kUntracked, kReadO
                                      {"FKCoordinatorId", FieldType::Int32},
                                      {"RevenueGoal", FieldType::Currency},
                                      {"AttendanceGoal", FieldType::Int32},
-                                     {"FKFundId", FieldType::Int32},
                                      {"FKCampaignId", FieldType::Int32},
                                      {"FKAppealId", FieldType::Int32},
                                      {"Notes", FieldType::Text},
                                      {"CreateUser", FieldType::Int32, kUntracked},
                                      {"CreateDate", FieldType::Date, kUntracked},
                                      {"LastUpdateUser", FieldType::Int32, kUntracked},
-                                     {"LastUpdateDate", FieldType::Date, kUntracked}};
+                                     {"LastUpdateDate", FieldType::Date, kUntracked},
+                                     {"FKFundId", FieldType::Int32}};
 
 constexpr const char* kDateFields[] = {"StartDateTime", "EndDateTime", "RSVPDateTime"};
+
+// The event's own members that stand between fields, in their order behind the field before
+// them (the parts of each date-time follow it: Date, Time, Hour, Minute, AMPM).
+constexpr const char* kDatePartNames[] = {"Date", "Time", "Hour", "Minute", "AMPM"};
+constexpr const char* kAfterNotes[] = {"ActivitiesLoaded",   "Activities",       "ParticipantsLoaded",
+                                       "Participants",       "ExpensesLoaded",   "Expenses",
+                                       "ReservationsLoaded", "Reservations",     "SponsorshipsLoaded",
+                                       "Sponsorships",       "TasksLoaded",      "Tasks",
+                                       "PotentialRevenue",   "CurrentRevenue",   "TotalExpenses"};
+constexpr const char* kAfterAudit[] = {"ExpectedRevenue",
+                                       "OutstandingRevenue",
+                                       "NetRevenue",
+                                       "NumberSponsorshipsReserved",
+                                       "SponsorshipsRevenue",
+                                       "NumberReservations",
+                                       "NumberActivities",
+                                       "NumberSponsorships",
+                                       "NumberParticipants",
+                                       "NumberInvited",
+                                       "NumberAccepted",
+                                       "NumberDeclined",
+                                       "NumberAttended",
+                                       "ReservationActivitiesLoaded",
+                                       "ReservationActivities",
+                                       "ParticipantInvitationGroupsLoaded",
+                                       "ParticipantInvitationGroups",
+                                       "AggregatesLoaded",
+                                       "NumberReservationActivities"};
+constexpr const char* kAfterFund[] = {"hasDonations",    "receivedAmount",   "numberDonations",     "averageDonation",
+                                      "largestDonation", "totalPledged",     "numberPledges",       "averagePledge",
+                                      "largestPledge",   "donationRecordSet", "PledgesExpected",    "PledgesReceived",
+                                      "PledgesOutstanding", "TotalExpected", "ReservationsRevenue", "DonationsRevenue"};
+static_assert(std::size(kAfterNotes) < kit::FieldRecord::kSlotsPerField &&
+                  std::size(kAfterAudit) < kit::FieldRecord::kSlotsPerField &&
+                  std::size(kDatePartNames) < kit::FieldRecord::kSlotsPerField,
+              "the members between two fields fit in the gap behind the first");
+
+struct Group {
+  const char* field;  // the field the group follows
+  std::span<const char* const> members;
+};
+constexpr Group kMemberGroups[] = {{"Notes", kAfterNotes}, {"LastUpdateDate", kAfterAudit}, {"FKFundId", kAfterFund}};
 
 // The loaders of the part collections, with the event's id as their argument.
 constexpr const char* kLoaders[cEvent::kParts] = {
@@ -60,9 +104,9 @@ Split SplitDate(com::Date d) {
   const double whole = std::trunc(d.days);
   std::int32_t seconds = static_cast<std::int32_t>(std::lround(std::fabs(d.days - whole) * 86400.0));
   double day = whole;
-  if (seconds >= 86400) {
+  if (seconds >= 86400) {  // rounded up to the next midnight: the next calendar day
     seconds -= 86400;
-    day += d.days < 0 ? -1 : 1;
+    day += 1;  // before 1899 too: day -1 (29 December) is followed by day 0
   }
   return {day, seconds};
 }
@@ -72,6 +116,20 @@ std::string TwoDigits(std::int32_t n) { return std::to_string(100 + n).substr(1)
 }  // namespace
 
 cEvent::cEvent() : FieldRecord("cEvent", kEventFields) {}
+
+com::DISPID cEvent::SlotOf(std::string_view member) {
+  for (const char* field : kDateFields) {
+    const std::string_view prefix = std::string_view(field).substr(0, std::string_view(field).size() - 8);
+    if (!member.starts_with(prefix)) continue;
+    for (std::size_t k = 0; k < std::size(kDatePartNames); ++k)
+      if (member.substr(prefix.size()) == kDatePartNames[k])
+        return SlotAfter(kEventFields, field, static_cast<int>(k) + 1);
+  }
+  for (const Group& g : kMemberGroups)
+    for (std::size_t k = 0; k < g.members.size(); ++k)
+      if (member == g.members[k]) return SlotAfter(kEventFields, g.field, static_cast<int>(k) + 1);
+  throw std::logic_error("cEvent::SlotOf: no member " + std::string(member));
+}
 
 std::string cEvent::StateString() const {
   switch (State()) {
@@ -128,7 +186,7 @@ com::Variant cEvent::Derived() const {
 
 com::Variant cEvent::PartCollection(Part p, bool reload) {
   if (reload) parts_[p].Clear();
-  if (!parts_[p].IsObject()) {
+  if (!Loaded(p)) {
     const com::Variant manage = com::Get(kit::GetEventsServices(), "EventsManage");
     const std::int32_t id = Int("Id");
     // The booked lines of every reservation of the event: no reservation id, the event's id.
@@ -155,37 +213,40 @@ const com::DispatchTable& cEvent::Table() const {
                             .Inherit(StateMembers())
                             .Property("State", &E::State, &E::SetState)
                             .Get("StateString", &E::StateString)
-                            .Get("StartDate", &E::Derived<0, 0>)
-                            .Get("StartTime", &E::Derived<0, 1>)
-                            .Get("StartHour", &E::Derived<0, 2>)
-                            .Get("StartMinute", &E::Derived<0, 3>)
-                            .Get("StartAMPM", &E::Derived<0, 4>)
-                            .Get("EndDate", &E::Derived<1, 0>)
-                            .Get("EndTime", &E::Derived<1, 1>)
-                            .Get("EndHour", &E::Derived<1, 2>)
-                            .Get("EndMinute", &E::Derived<1, 3>)
-                            .Get("EndAMPM", &E::Derived<1, 4>)
-                            .Get("RSVPDate", &E::Derived<2, 0>)
-                            .Get("RSVPTime", &E::Derived<2, 1>)
-                            .Get("RSVPHour", &E::Derived<2, 2>)
-                            .Get("RSVPMinute", &E::Derived<2, 3>)
-                            .Get("RSVPAMPM", &E::Derived<2, 4>)
-                            .Get("ActivitiesLoaded", &E::LoadedFlag<kActivities>)
-                            .Get("Activities", &E::Collection<kActivities>)
-                            .Get("ParticipantsLoaded", &E::LoadedFlag<kParticipants>)
-                            .Get("Participants", &E::Participants)
-                            .Get("ParticipantInvitationGroupsLoaded", &E::LoadedFlag<kGroups>)
-                            .Get("ParticipantInvitationGroups", &E::ParticipantInvitationGroups)
-                            .Get("ExpensesLoaded", &E::LoadedFlag<kExpenses>)
-                            .Get("Expenses", &E::Collection<kExpenses>)
-                            .Get("ReservationsLoaded", &E::LoadedFlag<kReservations>)
-                            .Get("Reservations", &E::Collection<kReservations>)
-                            .Get("ReservationActivitiesLoaded", &E::LoadedFlag<kLines>)
-                            .Get("ReservationActivities", &E::Collection<kLines>)
-                            .Get("SponsorshipsLoaded", &E::LoadedFlag<kSponsorships>)
-                            .Get("Sponsorships", &E::Collection<kSponsorships>)
-                            .Get("TasksLoaded", &E::LoadedFlag<kTasks>)
-                            .Get("Tasks", &E::Collection<kTasks>)
+                            .Get("StartDate", &E::Derived<0, 0>, SlotOf("StartDate"))
+                            .Get("StartTime", &E::Derived<0, 1>, SlotOf("StartTime"))
+                            .Get("StartHour", &E::Derived<0, 2>, SlotOf("StartHour"))
+                            .Get("StartMinute", &E::Derived<0, 3>, SlotOf("StartMinute"))
+                            .Get("StartAMPM", &E::Derived<0, 4>, SlotOf("StartAMPM"))
+                            .Get("EndDate", &E::Derived<1, 0>, SlotOf("EndDate"))
+                            .Get("EndTime", &E::Derived<1, 1>, SlotOf("EndTime"))
+                            .Get("EndHour", &E::Derived<1, 2>, SlotOf("EndHour"))
+                            .Get("EndMinute", &E::Derived<1, 3>, SlotOf("EndMinute"))
+                            .Get("EndAMPM", &E::Derived<1, 4>, SlotOf("EndAMPM"))
+                            .Get("RSVPDate", &E::Derived<2, 0>, SlotOf("RSVPDate"))
+                            .Get("RSVPTime", &E::Derived<2, 1>, SlotOf("RSVPTime"))
+                            .Get("RSVPHour", &E::Derived<2, 2>, SlotOf("RSVPHour"))
+                            .Get("RSVPMinute", &E::Derived<2, 3>, SlotOf("RSVPMinute"))
+                            .Get("RSVPAMPM", &E::Derived<2, 4>, SlotOf("RSVPAMPM"))
+                            .Get("ActivitiesLoaded", &E::LoadedFlag<kActivities>, SlotOf("ActivitiesLoaded"))
+                            .Get("Activities", &E::Collection<kActivities>, SlotOf("Activities"))
+                            .Get("ParticipantsLoaded", &E::LoadedFlag<kParticipants>, SlotOf("ParticipantsLoaded"))
+                            .Get("Participants", &E::Participants, SlotOf("Participants"))
+                            .Get("ExpensesLoaded", &E::LoadedFlag<kExpenses>, SlotOf("ExpensesLoaded"))
+                            .Get("Expenses", &E::Collection<kExpenses>, SlotOf("Expenses"))
+                            .Get("ReservationsLoaded", &E::LoadedFlag<kReservations>, SlotOf("ReservationsLoaded"))
+                            .Get("Reservations", &E::Collection<kReservations>, SlotOf("Reservations"))
+                            .Get("SponsorshipsLoaded", &E::LoadedFlag<kSponsorships>, SlotOf("SponsorshipsLoaded"))
+                            .Get("Sponsorships", &E::Collection<kSponsorships>, SlotOf("Sponsorships"))
+                            .Get("TasksLoaded", &E::LoadedFlag<kTasks>, SlotOf("TasksLoaded"))
+                            .Get("Tasks", &E::Collection<kTasks>, SlotOf("Tasks"))
+                            .Get("ReservationActivitiesLoaded", &E::LoadedFlag<kLines>,
+                                 SlotOf("ReservationActivitiesLoaded"))
+                            .Get("ReservationActivities", &E::Collection<kLines>, SlotOf("ReservationActivities"))
+                            .Get("ParticipantInvitationGroupsLoaded", &E::LoadedFlag<kGroups>,
+                                 SlotOf("ParticipantInvitationGroupsLoaded"))
+                            .Get("ParticipantInvitationGroups", &E::ParticipantInvitationGroups,
+                                 SlotOf("ParticipantInvitationGroups"))
                             .Inherit(FigureMembers())
                             .Done();
   return t;

@@ -223,7 +223,7 @@ namespace {
 
 template <std::size_t... I>
 void AddAggregates(com::DispatchTable::Builder<cEvent>& b, std::index_sequence<I...>) {
-  (b.Get(kAggregates[I].name, &cEvent::AggregateFigure<static_cast<int>(I)>), ...);
+  (b.Get(kAggregates[I].name, &cEvent::AggregateFigure<static_cast<int>(I)>, cEvent::SlotOf(kAggregates[I].name)), ...);
 }
 
 }  // namespace
@@ -231,18 +231,18 @@ void AddAggregates(com::DispatchTable::Builder<cEvent>& b, std::index_sequence<I
 const com::DispatchTable& cEvent::FigureMembers() {
   static const auto t = [] {
     auto b = com::DispatchTable::Build<cEvent>("cEvent");
-    b.Property("AggregatesLoaded", &cEvent::AggregatesLoaded, &cEvent::SetAggregatesLoaded);
+    b.Property("AggregatesLoaded", &cEvent::AggregatesLoaded, &cEvent::SetAggregatesLoaded, cEvent::SlotOf("AggregatesLoaded"));
     AddAggregates(b, std::make_index_sequence<kAggregateCount>());
-    b.Get("hasDonations", &cEvent::SummaryFigure<kHasDonations>)
-        .Get("receivedAmount", &cEvent::SummaryFigure<kReceivedAmount>)
-        .Get("numberDonations", &cEvent::SummaryFigure<kNumberDonations>)
-        .Get("averageDonation", &cEvent::SummaryFigure<kAverageDonation>)
-        .Get("largestDonation", &cEvent::SummaryFigure<kLargestDonation>)
-        .Get("totalPledged", &cEvent::SummaryFigure<kTotalPledged>)
-        .Get("numberPledges", &cEvent::SummaryFigure<kNumberPledges>)
-        .Get("averagePledge", &cEvent::SummaryFigure<kAveragePledge>)
-        .Get("largestPledge", &cEvent::SummaryFigure<kLargestPledge>)
-        .Get("donationRecordSet", &cEvent::SummaryFigure<kDonationRecordSet>);
+    b.Get("hasDonations", &cEvent::SummaryFigure<kHasDonations>, cEvent::SlotOf("hasDonations"))
+        .Get("receivedAmount", &cEvent::SummaryFigure<kReceivedAmount>, cEvent::SlotOf("receivedAmount"))
+        .Get("numberDonations", &cEvent::SummaryFigure<kNumberDonations>, cEvent::SlotOf("numberDonations"))
+        .Get("averageDonation", &cEvent::SummaryFigure<kAverageDonation>, cEvent::SlotOf("averageDonation"))
+        .Get("largestDonation", &cEvent::SummaryFigure<kLargestDonation>, cEvent::SlotOf("largestDonation"))
+        .Get("totalPledged", &cEvent::SummaryFigure<kTotalPledged>, cEvent::SlotOf("totalPledged"))
+        .Get("numberPledges", &cEvent::SummaryFigure<kNumberPledges>, cEvent::SlotOf("numberPledges"))
+        .Get("averagePledge", &cEvent::SummaryFigure<kAveragePledge>, cEvent::SlotOf("averagePledge"))
+        .Get("largestPledge", &cEvent::SummaryFigure<kLargestPledge>, cEvent::SlotOf("largestPledge"))
+        .Get("donationRecordSet", &cEvent::SummaryFigure<kDonationRecordSet>, cEvent::SlotOf("donationRecordSet"));
     return b.Done();
   }();
   return t;

@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <sstream>
+
 #include "com/error.h"
 #include "com/late.h"
+#include "com/safearray.h"
 #include "data/Event.h"
 #include "data/EventsManage.h"
 #include "datastore/RecordLock.h"
 #include "manage_fixture.h"
 #include "procedures/clock.h"
+#include "testing/slot_order.h"
 #include "records/ListManage.h"
 #include "records/SubRecords.h"
 
@@ -52,6 +56,7 @@ TEST(EventRecord, DateTimePartsFollowTheTwelveHourClock) {
     if (!c.hour) {
       EXPECT_TRUE(e->TimePart("StartDateTime").IsEmpty());
       EXPECT_TRUE(e->HourPart("StartDateTime").IsEmpty());
+      EXPECT_TRUE(e->MinutePart("StartDateTime").IsEmpty());
       EXPECT_TRUE(e->AmPmPart("StartDateTime").IsEmpty());
       continue;
     }
@@ -59,9 +64,22 @@ TEST(EventRecord, DateTimePartsFollowTheTwelveHourClock) {
     EXPECT_EQ(e->MinutePart("StartDateTime").ToString(), c.minute) << c.time;
     EXPECT_EQ(e->AmPmPart("StartDateTime").ToString(), c.ampm) << c.time;
   }
+  // Compared to the whole second, a time just before midnight is the next day's midnight, a date
+  // alone; before 1900 too, where a day's number is negative and its time still counts forwards.
+  const std::pair<double, double> roundedUp[] = {{kMarch5 + 86399.7 / 86400, kMarch5 + 1},
+                                                 {-2 - 86399.7 / 86400, -1}};  // 28 Dec 1899: the 29th
+  for (const auto& [when, day] : roundedUp) {
+    auto e = com::MakeObject<cEvent>();
+    e->Put("EndDateTime", Variant(com::Date{when}));
+    EXPECT_EQ(e->DatePart("EndDateTime").ToDate().days, day) << when;
+    EXPECT_TRUE(e->TimePart("EndDateTime").IsEmpty()) << when;
+  }
+  // A date-time never assigned holds the zero date-time: every part of it is empty.
   auto blank = com::MakeObject<cEvent>();
-  EXPECT_TRUE(blank->DatePart("EndDateTime").IsEmpty());
-  EXPECT_TRUE(blank->MinutePart("RSVPDateTime").IsEmpty());
+  const Variant b(static_cast<com::IDispatch*>(blank.get()));
+  for (const char* when : {"Start", "End", "RSVP"})
+    for (const char* part : {"Date", "Time", "Hour", "Minute", "AMPM"})
+      EXPECT_TRUE(com::Get(b, std::string(when) + part).IsEmpty()) << when << part;
 }
 
 TEST(EventRecord, StateAndConversions) {
@@ -87,6 +105,46 @@ TEST(EventRecord, StateAndConversions) {
   EXPECT_FALSE(e->IsDirty());
 }
 
+// The event's interface numbers its members in the interface's order: the fields and the
+// event's own members interleaved, the fund after the audit columns and the figures between them.
+TEST(EventRecord, MembersAreNumberedInTheInterfacesOrder) {
+  const std::string order =
+      "IsNew IsDirty State StateString Id Name Description FKLocationId "
+      "StartDateTime StartDate StartTime StartHour StartMinute StartAMPM "
+      "EndDateTime EndDate EndTime EndHour EndMinute EndAMPM "
+      "RSVPDateTime RSVPDate RSVPTime RSVPHour RSVPMinute RSVPAMPM "
+      "MaxCapacity MinCapacity FKCategoryId FKStatusId FKCoordinatorId RevenueGoal AttendanceGoal "
+      "FKCampaignId FKAppealId Notes ActivitiesLoaded Activities ParticipantsLoaded Participants "
+      "ExpensesLoaded Expenses ReservationsLoaded Reservations SponsorshipsLoaded Sponsorships TasksLoaded Tasks "
+      "PotentialRevenue CurrentRevenue TotalExpenses CreateUser CreateDate LastUpdateUser LastUpdateDate "
+      "ExpectedRevenue OutstandingRevenue NetRevenue NumberSponsorshipsReserved SponsorshipsRevenue "
+      "NumberReservations NumberActivities NumberSponsorships NumberParticipants NumberInvited NumberAccepted "
+      "NumberDeclined NumberAttended ReservationActivitiesLoaded ReservationActivities "
+      "ParticipantInvitationGroupsLoaded ParticipantInvitationGroups AggregatesLoaded NumberReservationActivities "
+      "FKFundId hasDonations receivedAmount numberDonations averageDonation largestDonation totalPledged "
+      "numberPledges averagePledge largestPledge donationRecordSet PledgesExpected PledgesReceived "
+      "PledgesOutstanding TotalExpected ReservationsRevenue DonationsRevenue";
+  auto e = com::MakeObject<cEvent>();
+  std::istringstream names(order);
+  std::string previous;
+  com::DISPID last = 0;
+  int count = 0;
+  for (std::string name; names >> name; previous = name, ++count) {
+    const com::DISPID id = com::DispIdOf(e.get(), name);
+    EXPECT_GT(id, last) << name << " should follow " << previous;
+    last = id;
+  }
+  EXPECT_EQ(count, 91);
+  EXPECT_EQ(e->Table().members().size(), 91u - 22u) << "the event's own members: the 91 less its 22 fields";
+  // The fields still answer through their numbers, the fund among them.
+  const Variant v(static_cast<com::IDispatch*>(e.get()));
+  com::Put(v, "FKFundId", std::int32_t{7});
+  com::Put(v, "Notes", "Bring a coat");
+  EXPECT_EQ(com::Get(v, "FKFundId").ToInt32(), 7);
+  EXPECT_EQ(com::Get(v, "Notes").ToString(), "Bring a coat");
+  EXPECT_TRUE(com::Get(v, "IsDirty").ToBool());
+}
+
 // The list of events: the template's members, a removal by position that takes the event out
 // of the order too, and no text of its own to join.
 TEST(EventList, RemovesByPositionAndHasNoText) {
@@ -104,7 +162,16 @@ TEST(EventList, RemovesByPositionAndHasNoText) {
   EXPECT_EQ(com::Get(com::Call(v, "Item", std::int32_t{1}), "Name").ToString(), "Fair");
   EXPECT_EQ(com::Get(com::Call(v, "ItemByKey", "13"), "Name").ToString(), "Auction");
   for (const char* member : {"SortedItems", "Items", "DeletedItems"}) EXPECT_NO_THROW(com::Get(v, member)) << member;
+  // The removed event left the display order too.
+  const Variant sorted = com::Get(v, "SortedItems");
+  std::string order;
+  for (std::int32_t i = 1; i <= sorted.RawArray()->UBound(); ++i)
+    order += (order.empty() ? "" : " ") + com::Get(sorted.RawArray()->Get({i}), "Name").ToString();
+  EXPECT_EQ(order, "Fair Auction");
   EXPECT_THROW(com::Call(v, "ToString"), com::ComError);
+  testing_support::ExpectSlotOrder(list->Table(), "Add Item ItemByKey SortedItems Count Remove RemoveByKey RemoveAll "
+                                                  "_NewEnum DeletedItems Items Move MoveByKey Sort");
+  EXPECT_EQ(list->Table().members().size(), 14u);
 }
 
 TEST_F(EventsTest, PartCollectionsLoadOnceAndParticipantsReload) {
@@ -130,6 +197,33 @@ TEST_F(EventsTest, PartCollectionsLoadOnceAndParticipantsReload) {
   EXPECT_NE(p.RawDispatch(), again.RawDispatch());
   EXPECT_EQ(e->Participants(com::Missing()).RawDispatch(), again.RawDispatch());
   EXPECT_EQ(*loads, 3);
+}
+
+// A loader that fails leaves nothing held: whether it raises (the error reaches the reader) or
+// reports the failure and answers Nothing, the flag stays false and the next read loads again.
+TEST_F(EventsTest, APartCollectionThatFailedToLoadIsLoadedAgain) {
+  for (const bool raises : {true, false}) {
+    auto loads = std::make_shared<int>(0);
+    auto fakeManage = com::MakeObject<Fake>("EventsManage");
+    fakeManage->On("GetEventTasks", [loads, raises](std::span<Variant>) {
+      if (++*loads == 1) {
+        if (raises) com::Raise(5);
+        return Variant::Nothing();
+      }
+      return Variant(com::MakeObject<cEventTasks>().get());
+    });
+    services->Set("EventsManage", Variant(fakeManage.get()));
+    auto e = com::MakeObject<cEvent>();
+    const Variant v(static_cast<com::IDispatch*>(e.get()));
+    if (raises)
+      EXPECT_THROW(com::Get(v, "Tasks"), com::ComError);
+    else
+      EXPECT_TRUE(com::Get(v, "Tasks").IsNothing());
+    EXPECT_FALSE(com::Get(v, "TasksLoaded").ToBool()) << raises;
+    EXPECT_FALSE(com::Get(v, "Tasks").IsNothing()) << raises;
+    EXPECT_TRUE(com::Get(v, "TasksLoaded").ToBool()) << raises;
+    EXPECT_EQ(*loads, 2) << raises;
+  }
 }
 
 // ---- retrieval and action validity ----

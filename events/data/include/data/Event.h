@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "com/object.h"
@@ -57,7 +58,8 @@ class cEvent : public kit::FieldRecord {
   template <int Which, int Kind>
   com::Variant Derived() const;
 
-  bool Loaded(Part p) const { return parts_[p].IsObject(); }
+  // A loader that failed answers Nothing: then nothing is held and the next read loads again.
+  bool Loaded(Part p) const { return parts_[p].IsObject() && !parts_[p].IsNothing(); }
   template <int P>
   bool LoadedFlag() const { return Loaded(static_cast<Part>(P)); }
   template <int P>
@@ -81,6 +83,9 @@ class cEvent : public kit::FieldRecord {
   static const com::DispatchTable& FigureMembers();
 
   const com::DispatchTable& Table() const override;
+  // The number of one of the event's own members: the fields keep their numbers, and every
+  // other member sits in the gap behind the field it follows in the interface.
+  static com::DISPID SlotOf(std::string_view member);
 
  private:
   void LoadAggregates();

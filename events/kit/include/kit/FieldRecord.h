@@ -69,7 +69,7 @@ class FieldRecord : public com::Object {
   // The fields are numbered in their table's order, after the class's own members, with a gap
   // of kSlotsPerField - 1 numbers behind each: a class member that stands between two fields in
   // the interface takes the number SlotAfter(fields, the field before it, 1, 2, ...).
-  static constexpr com::DISPID kSlotsPerField = 16;
+  static constexpr com::DISPID kSlotsPerField = 32;
   static com::DISPID FieldSlot(std::size_t index);
   static com::DISPID SlotAfter(std::span<const FieldDef> fields, std::string_view field, int place);
 
