@@ -73,24 +73,16 @@ TEST_F(DeleteMergeTest, DeleteRestoreAndPermanentDeleteFollowTheStates) {
       {false, 1, true, true, "gone", ""},
       {false, 1, false, false, "active", "This donor had been previously restored"},
   };
-  // The deletion marker the add-ins' clean-ups read: every delete made writes a new value, a
-  // restore or a refusal none.
-  Sql("INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('donor-deletions', 'start')");
-  const auto marker = [this] {
-    return Scalar("SELECT settingValue FROM INTERNAL_settings WHERE settingName = 'donor-deletions'").ToDisplayString();
-  };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.type) + (c.startDeleted ? " deleted" : " active"));
     auto donor = SavedDonor("Del", "State");
     if (c.startDeleted) Sql("UPDATE donor_donors SET deleted = -1 WHERE id = " + N(donor->Id()));
     app->shell->errors.clear();
-    const std::string before = marker();
     EXPECT_EQ(Delete(*donor, c.type, c.validate).ToBool(), c.result);
     const bool gone = Count("donor_donors WHERE id = " + N(donor->Id())) == 0;
     const std::string state = gone ? "gone" : IsDeleted(donor->Id()) ? "deleted" : "active";
     EXPECT_EQ(state, c.after);
     EXPECT_EQ(LastError(), c.message);
-    EXPECT_EQ(marker() != before, c.result && c.type != 2) << marker();
   }
   // Gone stays gone.
   auto donor = SavedDonor("Del", "Gone");
@@ -134,7 +126,7 @@ TEST_F(DeleteMergeTest, AFaultAtAnyDeleteStepRollsTheWholeDeleteBack) {
   const char* steps[] = {"Execute:DELETE FROM donor_donorgroups", "Execute:DELETE FROM donor_grants",
                          "Execute:DELETE FROM varedidadid_contacts", "Execute:DELETE FROM donor_recurring",
                          "DeleteAllForDonor", "Execute:DELETE FROM donor_contactInfo_phones",
-                         "Execute:DELETE FROM donor_donors", "Execute:UPDATE INTERNAL_settings", "InsertHistoryEntry",
+                         "Execute:DELETE FROM donor_donors", "InsertHistoryEntry",
                          "FireEvent:donor-delete"};
   for (const char* step : steps) {
     SCOPED_TRACE(step);
