@@ -188,14 +188,17 @@ com::Variant DonorManage::DeleteDonorDone(const com::Variant& donorArg, const co
            " is not known: use 0 to delete, 1 to delete permanently or 2 to restore a donor.");
     return com::Variant(false);
   }
-  com::Variant message{std::string(kLockMessage)};
-  com::Variant lock = com::Call(host::Document(), "GetLock", "donor", id, com::Ref(message));
-  if (!com::Get(lock, "Locked").ToBool()) return com::Variant(false);
   auto refreshed = [&](bool result) {
     if (refresh) ForceUpdate();
     return com::Variant(result);
   };
+  // Held from here to the return; the lock's own refusal, when it raises, is reported like any
+  // other failure of the delete.
+  com::Variant lock;
   try {
+    com::Variant message{std::string(kLockMessage)};
+    lock = com::Call(host::Document(), "GetLock", "donor", id, com::Ref(message));
+    if (!com::Get(lock, "Locked").ToBool()) return com::Variant(false);
     com::ComPtr<Donor> stored = LoadDonor(id, false);
     if (!stored) {
       Refuse("This donor had already been permanently deleted");

@@ -398,6 +398,42 @@ TEST_F(DeleteMergeTest, ALockOfAnotherLiveProgramRefusesTheMergeAndChangesNothin
   EXPECT_EQ(locks(), 0);
 }
 
+// Another program holds the donor's lock. Where the shell's report returns, the lock's message is
+// all the user sees; where it raises, the delete reports it as its own failure, which reaches the
+// caller. Either way nothing changes, no event fires and no refresh runs.
+TEST_F(DeleteMergeTest, ALockHeldElsewhereRefusesTheDeleteAndChangesNothing) {
+  auto donor = SavedDonor("Held", "Elsewhere");
+  const std::string before = Dump();
+  auto holder = HoldDonorElsewhere(donor->Id());
+  ASSERT_TRUE(holder->Holding());
+  const std::string lockText = "This donor is currently being edited by ";
+  for (bool raises : {false, true}) {
+    SCOPED_TRACE(raises ? "the report raises" : "the report returns");
+    app->shell->errors.clear();
+    app->shell->pageHandlesStop = !raises;
+    Faults().events.clear();
+    Faults().forceUpdates = 0;
+    const auto call = [&] {
+      return manage->DeleteDonorDone(com::Variant(static_cast<com::IDispatch*>(donor.get())), com::Variant(0),
+                                     com::Variant(true), com::Variant(true));
+    };
+    if (raises) {
+      EXPECT_THROW(call(), com::ComError);
+    } else {
+      EXPECT_FALSE(call().ToBool());
+    }
+    app->shell->pageHandlesStop = true;
+    std::vector<std::string> said;
+    for (const auto& e : app->shell->errors) said.push_back(e.message.substr(0, e.message.find("by ") + 3));
+    std::vector<std::string> want{lockText};
+    if (raises) want.push_back("DonorManage:DeleteDonor:" + lockText);
+    EXPECT_EQ(said, want);
+    EXPECT_TRUE(Faults().events.empty());
+    EXPECT_EQ(Faults().forceUpdates, 0);
+    EXPECT_EQ(Dump(), before);
+  }
+}
+
 struct FieldCase {
   const char* member;
   com::Variant survivor, from, want;
