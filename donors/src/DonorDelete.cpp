@@ -199,7 +199,9 @@ com::Variant DonorManage::DeleteDonorDone(const com::Variant& donorArg, const co
     com::Variant message{std::string(kLockMessage)};
     lock = com::Call(host::Document(), "GetLock", "donor", id, com::Ref(message));
     if (!com::Get(lock, "Locked").ToBool()) return com::Variant(false);
-    com::ComPtr<Donor> stored = LoadDonor(id, false);
+    // Read afresh through the module's own services, as any other caller reads a donor.
+    const com::Variant loaded = com::Call(DonorService("DonorManage"), "GetDonor", id, false);
+    com::ComPtr<Donor> stored(AsDonor(loaded));
     if (!stored) {
       Refuse("This donor had already been permanently deleted");
       return refreshed(false);
