@@ -7,8 +7,6 @@
 // History and the "donor-delete" event run inside the same transaction, so a failing step
 // leaves nothing half done. The answer says whether the change was made.
 #include <algorithm>
-#include <cstdio>
-#include <random>
 
 #include "Host.h"
 #include "Writes.h"
@@ -28,21 +26,8 @@ using namespace writes;
 
 namespace {
 
-
 std::string Now() { return Lit(com::Variant(com::Date{benivo::clock::Now()}), benivo::icDATE); }
 
-// Marks, in the deletion's own transaction, that a donor went: the add-ins' sign-in clean-ups
-// compare the setting with the value they last handled, so one indexed read tells them that no
-// donor was deleted since. Each deletion writes a value no other writes (a counter read and
-// written back could lose one to a deletion elsewhere at the same time). The row is only
-// updated: a clean-up that relies on it adds it.
-void MarkDeletion(std::int32_t id) {
-  static std::mt19937_64 random{std::random_device{}()};
-  char stamp[40];
-  std::snprintf(stamp, sizeof stamp, "%d-%016llx", id, static_cast<unsigned long long>(random()));
-  Execute(std::string("UPDATE INTERNAL_settings SET settingValue = '") + stamp +
-          "' WHERE settingName = 'donor-deletions'");
-}
 std::string Yes(bool v) { return Lit(com::Variant(v), benivo::icBOOLEAN); }
 
 // Marks the row deleted (when `mark`) and detaches the donor from groups, lists, notifications,
@@ -203,15 +188,20 @@ com::Variant DonorManage::DeleteDonorDone(const com::Variant& donorArg, const co
            " is not known: use 0 to delete, 1 to delete permanently or 2 to restore a donor.");
     return com::Variant(false);
   }
-  com::Variant message{std::string(kLockMessage)};
-  com::Variant lock = com::Call(host::Document(), "GetLock", "donor", id, com::Ref(message));
-  if (!com::Get(lock, "Locked").ToBool()) return com::Variant(false);
   auto refreshed = [&](bool result) {
     if (refresh) ForceUpdate();
     return com::Variant(result);
   };
+  // Held from here to the return; the lock's own refusal, when it raises, is reported like any
+  // other failure of the delete.
+  com::Variant lock;
   try {
-    com::ComPtr<Donor> stored = LoadDonor(id, false);
+    com::Variant message{std::string(kLockMessage)};
+    lock = com::Call(host::Document(), "GetLock", "donor", id, com::Ref(message));
+    if (!com::Get(lock, "Locked").ToBool()) return com::Variant(false);
+    // Read afresh through the module's own services, as any other caller reads a donor.
+    const com::Variant loaded = com::Call(DonorService("DonorManage"), "GetDonor", id, false);
+    com::ComPtr<Donor> stored(AsDonor(loaded));
     if (!stored) {
       Refuse("This donor had already been permanently deleted");
       return refreshed(false);
@@ -272,7 +262,6 @@ com::Variant DonorManage::DeleteDonorDone(const com::Variant& donorArg, const co
       if (type == 2)
         Execute("UPDATE donor_donors SET deleted = " + Yes(false) + ", emailservicedatelastupdate = " + Now() +
                 " WHERE id = " + Num(id));
-      if (type != 2) MarkDeletion(id);
       if (caller->HistoryRecord()) {
         static const char* kTexts[3] = {"Deleted donor ", "Permanently deleted donor ", "Restored donor "};
         WriteHistory(caller->HistoryEntry(),

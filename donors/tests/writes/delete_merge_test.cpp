@@ -73,24 +73,16 @@ TEST_F(DeleteMergeTest, DeleteRestoreAndPermanentDeleteFollowTheStates) {
       {false, 1, true, true, "gone", ""},
       {false, 1, false, false, "active", "This donor had been previously restored"},
   };
-  // The deletion marker the add-ins' clean-ups read: every delete made writes a new value, a
-  // restore or a refusal none.
-  Sql("INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('donor-deletions', 'start')");
-  const auto marker = [this] {
-    return Scalar("SELECT settingValue FROM INTERNAL_settings WHERE settingName = 'donor-deletions'").ToDisplayString();
-  };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.type) + (c.startDeleted ? " deleted" : " active"));
     auto donor = SavedDonor("Del", "State");
     if (c.startDeleted) Sql("UPDATE donor_donors SET deleted = -1 WHERE id = " + N(donor->Id()));
     app->shell->errors.clear();
-    const std::string before = marker();
     EXPECT_EQ(Delete(*donor, c.type, c.validate).ToBool(), c.result);
     const bool gone = Count("donor_donors WHERE id = " + N(donor->Id())) == 0;
     const std::string state = gone ? "gone" : IsDeleted(donor->Id()) ? "deleted" : "active";
     EXPECT_EQ(state, c.after);
     EXPECT_EQ(LastError(), c.message);
-    EXPECT_EQ(marker() != before, c.result && c.type != 2) << marker();
   }
   // Gone stays gone.
   auto donor = SavedDonor("Del", "Gone");
@@ -134,7 +126,7 @@ TEST_F(DeleteMergeTest, AFaultAtAnyDeleteStepRollsTheWholeDeleteBack) {
   const char* steps[] = {"Execute:DELETE FROM donor_donorgroups", "Execute:DELETE FROM donor_grants",
                          "Execute:DELETE FROM varedidadid_contacts", "Execute:DELETE FROM donor_recurring",
                          "DeleteAllForDonor", "Execute:DELETE FROM donor_contactInfo_phones",
-                         "Execute:DELETE FROM donor_donors", "Execute:UPDATE INTERNAL_settings", "InsertHistoryEntry",
+                         "Execute:DELETE FROM donor_donors", "InsertHistoryEntry",
                          "FireEvent:donor-delete"};
   for (const char* step : steps) {
     SCOPED_TRACE(step);
@@ -404,6 +396,42 @@ TEST_F(DeleteMergeTest, ALockOfAnotherLiveProgramRefusesTheMergeAndChangesNothin
   EXPECT_TRUE(merge()) << LastError();
   EXPECT_NE(Dump(), before);
   EXPECT_EQ(locks(), 0);
+}
+
+// Another program holds the donor's lock. Where the shell's report returns, the lock's message is
+// all the user sees; where it raises, the delete reports it as its own failure, which reaches the
+// caller. Either way nothing changes, no event fires and no refresh runs.
+TEST_F(DeleteMergeTest, ALockHeldElsewhereRefusesTheDeleteAndChangesNothing) {
+  auto donor = SavedDonor("Held", "Elsewhere");
+  const std::string before = Dump();
+  auto holder = HoldDonorElsewhere(donor->Id());
+  ASSERT_TRUE(holder->Holding());
+  const std::string lockText = "This donor is currently being edited by ";
+  for (bool raises : {false, true}) {
+    SCOPED_TRACE(raises ? "the report raises" : "the report returns");
+    app->shell->errors.clear();
+    app->shell->pageHandlesStop = !raises;
+    Faults().events.clear();
+    Faults().forceUpdates = 0;
+    const auto call = [&] {
+      return manage->DeleteDonorDone(com::Variant(static_cast<com::IDispatch*>(donor.get())), com::Variant(0),
+                                     com::Variant(true), com::Variant(true));
+    };
+    if (raises) {
+      EXPECT_THROW(call(), com::ComError);
+    } else {
+      EXPECT_FALSE(call().ToBool());
+    }
+    app->shell->pageHandlesStop = true;
+    std::vector<std::string> said;
+    for (const auto& e : app->shell->errors) said.push_back(e.message.substr(0, e.message.find("by ") + 3));
+    std::vector<std::string> want{lockText};
+    if (raises) want.push_back("DonorManage:DeleteDonor:" + lockText);
+    EXPECT_EQ(said, want);
+    EXPECT_TRUE(Faults().events.empty());
+    EXPECT_EQ(Faults().forceUpdates, 0);
+    EXPECT_EQ(Dump(), before);
+  }
 }
 
 struct FieldCase {

@@ -16,8 +16,9 @@
 //   200 donors a second);
 // - the events section of a donor's page against reading the donors' summary view for that
 //   donor alone (goal: at most 1.5 times; the donor's filter must reach into the view's plan);
-// - the sign-in clean-up of deleted donors with nothing to do against one indexed read of a
-//   settings row (goal: at most 2 times).
+// - the sign-in clean-up of deleted donors with nothing to do against reading the donor
+//   references of the participations, reservations and coordinators alone (goal: at most 2
+//   times; on the Jet file the donors are looked up by their key, never scanned).
 // The donors module's GetDonor is the records' test host's (one query); the actions module's
 // note writes an action and an assignment row through the document.
 #include <gtest/gtest.h>
@@ -58,8 +59,8 @@ constexpr std::int64_t kEvents = 10000, kParticipants = 500000, kFirstEvent = 20
 constexpr std::int32_t kAdded = 2000;
 // The details page's event, its window of rows, and the donors added through the dialog.
 constexpr std::int32_t kDetailsParticipants = 5000, kDetailsReservations = 2000, kPageWindow = 100, kDialogAdded = 1000;
-// The donors whose page's events section is drawn; the clean-ups with nothing to do timed together.
-constexpr std::int32_t kSectionDonors = 200, kCleanUps = 100;
+// The donors whose page's events section is drawn.
+constexpr std::int32_t kSectionDonors = 200;
 
 #ifdef BV_HAS_PG
 constexpr const char* kEngine = "pg";
@@ -495,26 +496,32 @@ TEST_F(ParticipantsBench, LoadAndAdd) {
   EXPECT_TRUE(pushed) << plan;
 
   // ---- the sign-in clean-up ----
-  // The first one finds the generated deleted donors' participations and removes them (and
-  // marks what it handled); with no deletion since, the next ones read only the two settings
-  // rows, against one indexed read of a settings row.
+  // The first one finds the generated deleted donors' participations and removes them; the next
+  // ones find nothing, against the union of the three tables' donor references read alone: the
+  // donors' side of the query must cost no more than its events side.
   const double firstCleanUp = testing_support::Millis([] { integration::RemoveDeletedDonors(false); });
-  const double idle = Median(5, [] {
-    for (std::int32_t i = 0; i < kCleanUps; ++i) integration::RemoveDeletedDonors(false);
-  });
-  const double probe = Median(5, [&] {
-    for (std::int32_t i = 0; i < kCleanUps; ++i)
-      testing_support::RecordsetRows(com::Call(Variant(doc.get()), "GetDataSet",
-                                               std::string("SELECT settingValue FROM INTERNAL_settings WHERE settingName = "
-                                                           "'donor-deletions'")));
-  });
-  std::printf("%-4s sign-in clean-up: the first (deleted donors to remove) %.1f ms; with nothing to do %.3f ms each; one "
-              "indexed probe %.3f ms; ratio %.2f; goal 2 %s\n",
-              kEngine, firstCleanUp, idle / kCleanUps, probe / kCleanUps, idle / probe, idle / probe <= 2 ? "met" : "MISSED");
+  const double idle = Median(5, [] { integration::RemoveDeletedDonors(false); });
+  const std::string references =
+      "SELECT FKDonorId FROM events_event_participants UNION SELECT FKDonorId FROM events_event_reservations UNION "
+      "SELECT FKDonorId FROM events_list_eventcoordinators";
+  const double alone = Median(5, [&] { engine.Read(references); });
+  const std::string cleanUpPlan = engine.Plan(integration::DeletedDonorsQuery());
+  const bool looked = cleanUpPlan.find("SCAN donor_donors") == std::string::npos &&
+                      cleanUpPlan.find("Seq Scan on donor_donors") == std::string::npos;
+  std::printf("%-4s sign-in clean-up: the first (deleted donors to remove) %.1f ms; with nothing to do %.1f ms; the "
+              "donor references alone %.1f ms; ratio %.2f; goal 2 %s; the donors %s\n",
+              kEngine, firstCleanUp, idle, alone, idle / alone, idle / alone <= 2 ? "met" : "MISSED",
+              looked ? "looked up by key" : "hashed (read whole)");
   std::fflush(stdout);
   EXPECT_EQ(Text("SELECT COUNT(*) FROM events_event_participants p INNER JOIN donor_donors d ON d.id = p.FKDonorId WHERE "
                  "d.deleted <> 0"), "0");
-  EXPECT_LE(idle / probe, 2);
+  EXPECT_LE(idle / alone, 2);
+#ifndef BV_HAS_PG
+  // PostgreSQL's planner hashes the donors' keys instead where the events rows come to half the
+  // donors (the participations and reservations here), its cheaper way; for few rows (the
+  // coordinators) it looks them up by key. The time goal holds either way.
+  EXPECT_TRUE(looked) << cleanUpPlan;
+#endif
   EXPECT_TRUE(unexpected.empty()) << ::testing::PrintToString(unexpected);
 }
 

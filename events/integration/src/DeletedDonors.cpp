@@ -9,7 +9,6 @@
 #include "kit/Dialogs.h"
 #include "kit/Interactions.h"
 #include "modkit/HostLink.h"
-#include "procedures/clock.h"
 #include "procedures/document_transaction.h"
 
 namespace events::integration {
@@ -54,40 +53,8 @@ std::vector<std::string> DeletedDonorStatements(std::span<const std::int32_t> id
   return statements;
 }
 
-DeletionMarks ReadDeletionMarks(const com::Variant& document) {
-  DeletionMarks marks;
-  ado::RowReader rows(com::Call(document, "GetDataSet",
-                                std::string("SELECT settingName, settingValue FROM INTERNAL_settings WHERE settingName IN ('") +
-                                    kDeletionMarker + "', '" + kDeletionsSeen + "')"));
-  for (; rows.HasRecordset() && !rows.AtEnd(); rows.MoveNext()) {
-    const com::Variant value = rows.Value(std::size_t{1});
-    std::string text = value.IsNull() || value.IsEmpty() ? std::string() : value.ToDisplayString();
-    if (rows.Value(std::size_t{0}).ToDisplayString() == kDeletionMarker) marks.marker = std::move(text);
-    else marks.seen = std::move(text);
-  }
-  return marks;
-}
-
 void RemoveDeletedDonors(bool showProgress) {
   const com::Variant document = com::Get(modkit::App(), "Document");
-  // Nothing to do when no donor was deleted since the last clean-up: the donors' deletion writes
-  // a new marker in its own transaction, and the clean-up keeps the marker it last handled. The
-  // marker is read before the search, so a deletion committed meanwhile leaves a marker this
-  // clean-up does not record, and the next one searches again. A database without the marker
-  // gets it now, and is searched.
-  DeletionMarks marks = ReadDeletionMarks(document);
-  if (marks.marker && marks.seen && *marks.marker == *marks.seen) return;
-  if (!marks.marker) {
-    marks.marker = "added " + std::to_string(benivo::clock::Now());
-    try {
-      com::Put(document, "Setting", std::string(kDeletionMarker), *marks.marker);
-    } catch (const com::ComError&) {
-      marks.marker.reset();  // another program added it at the same time: searched, not recorded
-    }
-  }
-  const auto recordSeen = [&] {
-    if (marks.marker) com::Put(document, "Setting", std::string(kDeletionsSeen), *marks.marker);
-  };
   std::vector<std::int32_t> ids;
   {
     ado::RowReader rows(com::Call(document, "GetDataSet", DeletedDonorsQuery(), std::int32_t{1}, std::int32_t{3}));
@@ -96,10 +63,7 @@ void RemoveDeletedDonors(bool showProgress) {
       for (; !rows.AtEnd(); rows.MoveNext()) ids.push_back(rows.Value(donor).ToInt32());
     }
   }
-  if (ids.empty()) {
-    recordSeen();
-    return;
-  }
+  if (ids.empty()) return;
   std::optional<kit::ProgressWindow> progress;
   if (showProgress || ids.size() >= kProgressFrom)
     progress.emplace(com::Variant("Events Update"), com::Variant("Events Update"),
@@ -110,8 +74,8 @@ void RemoveDeletedDonors(bool showProgress) {
   const std::int32_t count = static_cast<std::int32_t>(ids.size());
   if (!modkit::IsAllowed("events/edit")) {
     // Each donor goes through the events manager's own removal, which tells this user of every
-    // participation and reservation that stays for want of the right; the search is not
-    // recorded, so the next sign-in finds them again.
+    // participation and reservation that stays for want of the right; the next sign-in finds
+    // them again.
     const com::Variant manage = com::Get(kit::GetEventsServices(), "EventsManage");
     std::int32_t counter = 0;
     for (std::int32_t id : ids) {
@@ -131,7 +95,6 @@ void RemoveDeletedDonors(bool showProgress) {
       kit::DeleteAssignments(com::Variant("Event"), com::Variant::Missing(), com::Variant(id));
       if (progress) progress->Report(++counter, count, kProgressText);
     }
-    recordSeen();
   });
   if (progress) progress->Report(100, 100, kProgressText);
 }

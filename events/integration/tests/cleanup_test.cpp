@@ -115,30 +115,29 @@ TEST_F(Cleanup, DeletedAndMissingDonorsLoseTheirEventsDataAndTheOthersKeepTheirs
   EXPECT_TRUE(NothingSaid());
 }
 
-// The clean-up searches only when the donors' deletion marker changed since it last ran: the
-// first one (no marker yet) adds the marker and searches; then an orphan made behind the
-// program's back is not looked for until a deletion writes a new marker.
-TEST_F(Cleanup, OnlyANewDeletionMarkerMakesTheCleanUpSearch) {
+// Every clean-up searches: nothing the donors' deletion writes is needed, so a donor deleted
+// between two sign-ins, or a participation whose donor row was removed by hand, is found at the
+// next one; a clean-up with nothing to remove changes nothing.
+TEST_F(Cleanup, EveryCleanUpFindsTheDonorsDeletedOrRemovedSinceTheLast) {
   const std::string gala = Event("Gala");
-  const auto marker = [this](const char* name) {
-    return Text(std::string("SELECT settingValue FROM INTERNAL_settings WHERE settingName = '") + name + "'");
-  };
+  const std::int32_t kept = InsertDonor("Kept"), later = InsertDonor("Later");
+  Participate(gala, kept);
+  Participate(gala, later);
   Participate(gala, 9001);
   RemoveDeletedDonors(false);
-  EXPECT_EQ(Count("events_event_participants"), "0");
-  ASSERT_FALSE(marker(kDeletionMarker).empty());
-  EXPECT_EQ(marker(kDeletionsSeen), marker(kDeletionMarker));
-  Participate(gala, 9002);
+  EXPECT_EQ(Count("events_event_participants"), "2");
+  Sql("UPDATE donor_donors SET deleted = 1 WHERE id = " + std::to_string(later));
   RemoveDeletedDonors(false);
-  EXPECT_EQ(Count("events_event_participants"), "1") << "no deletion marked: nothing searched";
-  Sql("UPDATE INTERNAL_settings SET settingValue = '9002-1' WHERE settingName = 'donor-deletions'");
+  EXPECT_EQ(Count("events_event_participants"), "1") << "deleted since the last clean-up";
+  Participate(gala, 9002);  // its donor never existed: as if removed behind the program's back
   RemoveDeletedDonors(false);
-  EXPECT_EQ(Count("events_event_participants"), "0");
-  EXPECT_EQ(marker(kDeletionsSeen), "9002-1");
-  // With nothing to remove the marker is recorded too.
-  Sql("UPDATE INTERNAL_settings SET settingValue = '9003-2' WHERE settingName = 'donor-deletions'");
+  EXPECT_EQ(Rows("SELECT FKDonorId FROM events_event_participants"),
+            (std::vector<std::vector<std::string>>{{std::to_string(kept)}}));
+  const std::string settings = Count("INTERNAL_settings");
   RemoveDeletedDonors(false);
-  EXPECT_EQ(marker(kDeletionsSeen), "9003-2");
+  EXPECT_EQ(Count("INTERNAL_settings"), settings) << "nothing to remove, nothing written";
+  EXPECT_EQ(Count("events_event_participants"), "1");
+  EXPECT_EQ(notesAskedFor, (std::vector<std::int32_t>{9001, later, 9002}));
   EXPECT_TRUE(NothingSaid());
 }
 
@@ -267,8 +266,6 @@ TEST_F(CleanupOnANewDatabase, SignInBringsTheSchemaInThenCleansUp) {
   EXPECT_EQ(Text("SELECT settingValue FROM INTERNAL_settings WHERE settingName = 'events-addin-init'"), "5");
   const std::int32_t gone = InsertDonor("Gone");
   Sql("UPDATE donor_donors SET deleted = 1 WHERE id = " + std::to_string(gone));
-  // As the donors' deletion marks it (the first sign-in's clean-up added the marker).
-  Sql("UPDATE INTERNAL_settings SET settingValue = 'gone' WHERE settingName = 'donor-deletions'");
   Participate(Event("Gala", ", FKFundId", ", 7777"), gone);
   SignIn();  // the schema is current: only the clean-ups run
   EXPECT_EQ(Count("events_event_participants"), "0");
