@@ -247,7 +247,10 @@ TEST_F(ExportPost, AFailureBetweenTheCommitAndTheMarkingUndoesBoth) {
   Sql("UPDATE donor_gifts_payments_transactions SET Posted = -1 WHERE id = " + std::to_string(rows[1]));
   Post();
   EXPECT_EQ(Clip("error"), "True");
-  EXPECT_NE(Clip("message").find("UpdatePostedJournalEntries"), std::string::npos) << Clip("message");
+  // The marking reports its own failure; the failure path has no error of its own to add.
+  const std::string message = Clip("message");
+  EXPECT_EQ(message.rfind("QBManage:UpdatePostedJournalEntries:", 0), 0u) << message;
+  EXPECT_EQ(message.find("CommitTransactions"), std::string::npos) << message;
   EXPECT_EQ(Posted(), 1);  // only the row marked before; the first row's marking was rolled back
   EXPECT_EQ(Count("donor_gifts_payments_transactions WHERE accountingid <> ''"), 0);
   EXPECT_EQ(ReadCompany().entries, 0);
