@@ -116,7 +116,8 @@ com::ComPtr<com::IDispatch> FolderItem::Path() const {
 
 std::string FolderItem::Name() const {
   CheckBound();
-  return exists_ && !path_->PathIsRoot() ? record_.name : path_->Name();
+  // A root's record is never filled: an existing root has an empty name.
+  return exists_ ? record_.name : path_->Name();
 }
 
 void FolderItem::SetName(const std::string& newName) {

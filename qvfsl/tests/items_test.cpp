@@ -107,6 +107,12 @@ TEST_F(ItemsTest, ItemAnswersFromItsRecordUntilRefreshed) {
   EXPECT_TRUE(com::Get(rootItem, "Exists").ToBool());
   EXPECT_TRUE(com::Get(rootItem, "PathIsRoot").ToBool());
   EXPECT_EQ(ErrorOf([&] { com::Get(rootItem, "Parent"); }), com::ComError::FromNumber(5).hr());
+  // A root answers from a record that no search filled.
+  EXPECT_FALSE(com::Get(rootItem, "IsFolder").ToBool());
+  EXPECT_EQ(com::Get(rootItem, "Size").ToDouble(), 0);
+  EXPECT_EQ(com::Get(rootItem, "Attributes").ToInt32(), 0);
+  EXPECT_EQ(com::Get(rootItem, "Name").ToString(), "");
+  EXPECT_TRUE(com::Call(rootItem, "EnumFolder").IsObject());
 }
 
 TEST_F(ItemsTest, CreateFolderMakesTheMissingParents) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "accounting/QBManage.h"
@@ -15,6 +16,7 @@
 
 #include "Shared.h"
 #include "ado/row_reader.h"
+#include "com/convert.h"
 #include "ledger/AccountingManage.h"
 #include "procedures/common.h"
 #include "tandrel/Company.h"
@@ -40,18 +42,11 @@ tandrel::JournalEntries& EntriesOf(tandrel::Company& company) {
   return *list;
 }
 
-// "$1,234.50" of an amount's absolute value.
-std::string Money(com::Currency c) {
-  std::int64_t cents = std::llabs(c.scaled) / 100;
-  if (std::llabs(c.scaled) % 100 >= 50) ++cents;
-  std::string whole = std::to_string(cents / 100);
-  for (int i = static_cast<int>(whole.size()) - 3; i > 0; i -= 3) whole.insert(static_cast<std::size_t>(i), ",");
-  char tail[8];
-  std::snprintf(tail, sizeof tail, ".%02lld", static_cast<long long>(cents % 100));
-  return "$" + whole + tail;
-}
+// An amount's absolute value as the regional settings show money ("$1,234.50").
+std::string Money(com::Currency c) { return com::FormatMoney(com::Currency{std::llabs(c.scaled)}); }
 
-std::string DayText(com::Date d) { return DateKey(d); }
+// A date as text, as the regional settings show it.
+std::string DayText(com::Date d) { return com::Variant(d).ToString(); }
 
 // Rows that an earlier post left with the id of an entry it could not remove from the package.
 std::set<std::int32_t> PendingRows() {
@@ -160,6 +155,7 @@ void QBManage::CommitTransactions(const com::Variant& rowItems, const com::Varia
     tandrel::ListOfType(tandrel::kEntityTraits.listType).GetByKeys({}, names);
   }
   std::map<std::string, com::ComPtr<tandrel::JournalEntry>> sent;
+  std::vector<std::string> sentKeys;  // in the order the entries were added
   bool anyEntry = false;
   for (QBJournalEntry* draft : ordered) {
     Advance(post, share, kRowsText);
@@ -170,6 +166,7 @@ void QBManage::CommitTransactions(const com::Variant& rowItems, const com::Varia
     entry->SetUserData(com::Variant(draft->TransactionId()));
     entry->SetRefNumber(FirstChars(draft->RefNumber(), 11));
     sent[draft->Key()] = entry;
+    sentKeys.push_back(draft->Key());
     for (QBJournalAccount* l : LinesInPostingOrder(*draft)) {
       const std::string memo = l->IncomeLine() ? l->FundName() : l->PaymentType();
       try {
@@ -191,55 +188,69 @@ void QBManage::CommitTransactions(const com::Variant& rowItems, const com::Varia
     }
   }
 
-  // The wire format is invariant: the commit never touches the user's regional settings, so the
-  // setting that switched that correction off is only read.
-  (void)Setting("QB_Skip_Locale_Currency_Correction");
-
+  SeparatorCorrection separators(SeparatorCorrectionApplies(Flag(Setting("QB_Skip_Locale_Currency_Correction"), false),
+                                                             DefaultCountryCode(), connection_ ? connection_->QBMajorVersion() : 0));
   bool committed = false;
-  std::string pending_error;
+  // Set when the step takes its failure path: the description of the error that led there,
+  // empty when the package or the marking answered a failure without raising one.
+  std::optional<std::string> failure;
   try {
     if (!entries.Validate()) {
-      TransactionErrorHandler({}, false, post);
-      return;
-    }
-    // Before the package takes the entries, their rows carry a pending link in a transaction of
-    // their own: a post stopped dead between the package's commit and the marking below (the
-    // program killed) leaves them pending, so the next post refuses them instead of sending
-    // every entry again. The marking replaces the link with the entry's id.
-    std::vector<std::int32_t> linked;
-    if (!post.repost) {
-      for (const auto& r : rowsOfEntries) linked.push_back(r.rowId);
-      host::OwnTransaction tx;
-      accounting->LinkUnposted(linked, kPendingLink + std::to_string(post.batchId));
-      tx.Commit();
-    }
-    committed = true;
-    if (entries.Count() > 0 && entries.Commit() != 0) com::Raise(1, "QBManage", "");
-    if (!post.repost) {
-      // One document transaction: every row marked with its entry, and the batch recorded.
-      host::OwnTransaction tx;
-      std::map<std::string, std::vector<std::int32_t>> rowsByEntry;  // TxnId -> rows
-      for (const auto& r : rowsOfEntries) {
-        auto it = sent.find(r.entryKey);
-        rowsByEntry[it == sent.end() ? std::string() : it->second->TxnId()].push_back(r.rowId);
+      failure.emplace();
+    } else {
+      // Before the package takes the entries, their rows carry a pending link in a transaction
+      // of their own: a post stopped dead between the package's commit and the marking below
+      // (the program killed) leaves them pending, so the next post refuses them instead of
+      // sending every entry again. The marking replaces the link with the entry's id.
+      if (!post.repost) {
+        std::vector<std::int32_t> linked;
+        for (const auto& r : rowsOfEntries) linked.push_back(r.rowId);
+        host::OwnTransaction tx;
+        accounting->LinkUnposted(linked, kPendingLink + std::to_string(post.batchId));
+        tx.Commit();
       }
-      try {
-        accounting->MarkPosted(rowsByEntry, post.batchId);
-      } catch (const com::ComError& m) {
-        com::Raise(1717, "QBManage", "QBManage:UpdatePostedJournalEntries:" + m.description());
+      committed = true;
+      if (entries.Count() > 0 && entries.Commit() != 0) {
+        failure.emplace();
+      } else if (!post.repost) {
+        // One document transaction: every row marked with its entry, and the batch recorded.
+        host::OwnTransaction tx;
+        std::map<std::string, std::vector<std::int32_t>> rowsByEntry;  // TxnId -> rows
+        for (const auto& r : rowsOfEntries) {
+          auto it = sent.find(r.entryKey);
+          rowsByEntry[it == sent.end() ? std::string() : it->second->TxnId()].push_back(r.rowId);
+        }
+        bool recorded = true;
+        try {
+          accounting->MarkPosted(rowsByEntry, post.batchId);
+        } catch (const com::ComError& m) {
+          post.status.Report("QBManage:UpdatePostedJournalEntries:", m.description());
+          recorded = false;
+        }
+        if (recorded && !accounting->UpdateTransactionBatch(com::Variant(post.batchId), GetQBCompanyPath())) {
+          post.status.Report("QBManage:UpdatePostedJournalEntries:", "the post batch could not be recorded.");
+          recorded = false;
+        }
+        if (recorded) {
+          tx.Commit();
+          post.batchRecorded = true;
+        } else {
+          failure.emplace();  // the transaction rolls every marking back
+        }
       }
-      if (!accounting->UpdateTransactionBatch(com::Variant(post.batchId), GetQBCompanyPath()))
-        com::Raise(1717, "QBManage", "QBManage:UpdatePostedJournalEntries:the post batch could not be recorded.");
-      tx.Commit();
-      post.batchRecorded = true;
     }
   } catch (const com::ComError& e) {
-    TransactionErrorHandler(e.description(), committed, post);
+    failure = e.description();
+  }
+  separators.Restore();
+  if (failure) {
+    TransactionErrorHandler(*failure, committed, post);
     if (!committed) return;
     // Undo what the package accepted; what cannot be undone stays named on its rows.
     std::map<std::string, std::string> undeleted;  // entry key -> TxnId
     std::string deleteError;
-    for (const auto& [key, entry] : sent) {
+    for (const std::string& key : sentKeys) {
+      const auto& entry = sent[key];
       if (entry->UserData().ToString() != "Delete" || entry->ObjectState() != tandrel::qoObjectStateClean) continue;
       if (!deleteError.empty()) {
         undeleted[key] = entry->TxnId();

@@ -4,13 +4,18 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <langinfo.h>
+#include <locale.h>
 
 #include "com/collection.h"
+#include "com/convert.h"
 #include "com/error.h"
 #include "com/safearray.h"
 #include "com/strings.h"
 #include "ledger/Account.h"
 #include "ledger/Transaction.h"
+#include "win/system.h"
 
 namespace donations::accounting {
 
@@ -25,6 +30,42 @@ bool IsBlank(const std::string& s) {
 }
 
 }  // namespace
+
+bool SeparatorCorrectionApplies(bool skipSetting, std::int32_t countryCode, std::int32_t packageMajorVersion) {
+  return !skipSetting && countryCode != 1 && packageMajorVersion < 17;
+}
+
+SeparatorCorrection::SeparatorCorrection(bool apply) {
+  if (!apply) return;
+  com::RegionalSettings settings = com::Regional();
+  thousands_ = settings.thousandsSeparator;
+  decimal_ = settings.decimalSeparator;
+  settings.thousandsSeparator = ",";
+  settings.decimalSeparator = ".";
+  com::SetRegional(std::move(settings));
+  changed_ = true;
+}
+
+void SeparatorCorrection::Restore() {
+  if (!changed_) return;
+  changed_ = false;
+  com::RegionalSettings settings = com::Regional();
+  settings.thousandsSeparator = thousands_;
+  settings.decimalSeparator = decimal_;
+  com::SetRegional(std::move(settings));
+}
+
+std::int32_t DefaultCountryCode() {
+  std::string name = win::LocaleNameFor("LC_TELEPHONE");
+  if (name.empty() || name == "C" || name == "POSIX" || name.rfind("C.", 0) == 0) return 1;
+  locale_t loc = ::newlocale(LC_TELEPHONE_MASK, name.c_str(), static_cast<locale_t>(nullptr));
+  if (!loc) loc = ::newlocale(LC_TELEPHONE_MASK, (name.substr(0, name.find_first_of(".@")) + ".UTF-8").c_str(),
+                              static_cast<locale_t>(nullptr));
+  if (!loc) return 1;
+  const std::string prefix = ::nl_langinfo_l(_NL_TELEPHONE_INT_PREFIX, loc);
+  ::freelocale(loc);
+  return prefix.empty() ? 1 : std::atoi(prefix.c_str());
+}
 
 com::Date DatePart(com::Date d) { return com::Date{std::floor(d.days)}; }
 

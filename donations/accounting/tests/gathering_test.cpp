@@ -4,6 +4,10 @@
 // that cannot be folded reported in the post's status.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
+#include "com/convert.h"
+
 #include "accounting/JournalGathering.h"
 #include "ledger/Account.h"
 #include "ledger/Transaction.h"
@@ -264,6 +268,58 @@ TEST(JournalGathering, AmountsAreTakenToTheCentHalvesAwayFromZero) {
     std::int64_t scaled, cents;
   } cases[] = {{1234550, 1234600}, {1234549, 1234500}, {-1234550, -1234600}, {-49, 0}, {50, 100}, {0, 0}};
   for (const auto& c : cases) EXPECT_EQ(ToCents(com::Currency{c.scaled}).scaled, c.cents) << c.scaled;
+}
+
+// The separators while the entries go out: "," and "." only outside the United States, for a
+// package before release 17 and while the skipping setting is off; the user's own afterwards,
+// also when the commit fails.
+TEST(SeparatorCorrection, OnlyOldReleasesOutsideTheUnitedStatesAndTheUsersOwnAfterwards) {
+  struct Case {
+    bool skip;
+    std::int32_t country, major;
+    bool applies;
+  } cases[] = {{false, 49, 16, true}, {false, 44, 0, true},  {false, 49, 17, false},
+               {false, 1, 16, false}, {true, 49, 16, false}, {true, 1, 20, false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(SeparatorCorrectionApplies(c.skip, c.country, c.major), c.applies) << c.skip << " " << c.country << " " << c.major;
+
+  const com::RegionalSettings before = com::Regional();
+  com::RegionalSettings german = before;
+  german.decimalSeparator = ",";
+  german.thousandsSeparator = ".";
+  com::SetRegional(german);
+  for (bool apply : {true, false}) {
+    {
+      SeparatorCorrection during(apply);
+      EXPECT_EQ(com::Regional().decimalSeparator, apply ? "." : ",") << apply;
+      EXPECT_EQ(com::Regional().thousandsSeparator, apply ? "," : ".") << apply;
+      during.Restore();
+      EXPECT_EQ(com::Regional().decimalSeparator, ",") << apply;
+    }
+    try {
+      SeparatorCorrection during(apply);
+      throw std::runtime_error("the commit failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(com::Regional().decimalSeparator, ",") << apply;
+    EXPECT_EQ(com::Regional().thousandsSeparator, ".") << apply;
+  }
+  com::SetRegional(before);
+}
+
+TEST(SeparatorCorrection, TheCountryIsTheTelephoneCodeOfTheUsersLocale) {
+  const char* saved = std::getenv("LC_ALL");
+  const std::string keep = saved ? saved : "";
+  struct Case {
+    const char* locale;
+    std::int32_t country;
+  } cases[] = {{"en_US.UTF-8", 1}, {"de_DE.UTF-8", 49}, {"en_GB", 44}, {"C", 1}, {"xx_NOWHERE", 1}};
+  for (const auto& c : cases) {
+    ::setenv("LC_ALL", c.locale, 1);
+    EXPECT_EQ(DefaultCountryCode(), c.country) << c.locale;
+  }
+  if (saved) ::setenv("LC_ALL", keep.c_str(), 1);
+  else ::unsetenv("LC_ALL");
 }
 
 }  // namespace

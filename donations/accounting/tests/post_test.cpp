@@ -89,6 +89,7 @@ class ExportPost : public ExportFixture {
   // The company as another program reads it afterwards.
   struct CompanyView {
     std::int32_t entries = 0;
+    std::vector<std::string> refs;  // the entries' reference numbers
     std::vector<std::string> customers;
   };
   CompanyView ReadCompany() {
@@ -97,6 +98,8 @@ class ExportPost : public ExportFixture {
     connection->Connect("Check", "Check", tandrel::qbOpenModeDontCare, "");
     auto own = com::MakeObject<tandrel::JournalEntries>();
     view.entries = own->GetAll(false);
+    for (const auto& e : own->Elements())
+      if (auto* entry = dynamic_cast<tandrel::JournalEntry*>(e.get())) view.refs.push_back(entry->RefNumber());
     auto customers = dynamic_cast<tandrel::Customers*>(connection->GetCompany()->Collection("Customers").get());
     customers->Clear();
     customers->GetAll();
@@ -247,10 +250,73 @@ TEST_F(ExportPost, AFailureBetweenTheCommitAndTheMarkingUndoesBoth) {
   Sql("UPDATE donor_gifts_payments_transactions SET Posted = -1 WHERE id = " + std::to_string(rows[1]));
   Post();
   EXPECT_EQ(Clip("error"), "True");
-  EXPECT_NE(Clip("message").find("UpdatePostedJournalEntries"), std::string::npos) << Clip("message");
+  // The marking reports its own failure; the failure path has no error of its own to add.
+  const std::string message = Clip("message");
+  EXPECT_EQ(message.rfind("QBManage:UpdatePostedJournalEntries:", 0), 0u) << message;
+  EXPECT_EQ(message.find("CommitTransactions"), std::string::npos) << message;
   EXPECT_EQ(Posted(), 1);  // only the row marked before; the first row's marking was rolled back
   EXPECT_EQ(Count("donor_gifts_payments_transactions WHERE accountingid <> ''"), 0);
   EXPECT_EQ(ReadCompany().entries, 0);
+}
+
+// Rows that net to zero send no entry and are still recorded; a long check number is cut to the
+// package's 11 characters; a repost sends the entries again and leaves the rows as they are.
+TEST_F(ExportPost, ZeroEntriesAreSkippedReferencesCutAndRepostsRecordNothing) {
+  const std::string kNone =
+      "No journal entries were created from the transaction records. The net result of the transactions did not "
+      "require any journal entries to be created.<br>";
+  struct Case {
+    const char* name;
+    int reversed;  // how many of the two payments get a reversing row
+    std::int32_t entries;
+    bool noneLine;
+  } cases[] = {{"every entry nets to zero", 2, 0, true}, {"one of two nets to zero", 1, 1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    rows.clear();
+    shell->dialog->pages.clear();
+    const std::int32_t postedBefore = Posted(), entriesBefore = ReadCompany().entries;
+    Batch({{"Ann", "Smith", 25}, {"Bo", "Jones", 40}});
+    for (int i = 0; i < c.reversed; ++i) {
+      const std::string row = std::to_string(rows[static_cast<std::size_t>(i)]);
+      Sql("INSERT INTO donor_gifts_payments_transactions (FKPayment, FKFund, FKClass, FKCreditAccount, FKDebitAccount, "
+          "[Amount], transactionDate, [Action]) SELECT FKPayment, FKFund, FKClass, FKDebitAccount, FKCreditAccount, "
+          "[Amount], transactionDate, 'Refund' FROM donor_gifts_payments_transactions WHERE id = " + row);
+      const std::int32_t reversal = Scalar("SELECT MAX(id) FROM donor_gifts_payments_transactions").ToInt32();
+      const std::int32_t donor =
+          Scalar("SELECT G.DonorId FROM (donor_gifts G INNER JOIN donor_gifts_payments P ON P.giftId = G.Id) INNER JOIN "
+                 "donor_gifts_payments_transactions T ON T.FKPayment = P.Id WHERE T.id = " + row)
+              .ToInt32();
+      Add(*rowItems, Item(reversal, "", "Refund", "", donor));
+    }
+    Post();
+    const std::string message = Clip("message");
+    EXPECT_EQ(Clip("error"), "False") << message;
+    EXPECT_EQ(message.find(kNone) != std::string::npos, c.noneLine) << message;
+    EXPECT_EQ(Posted() - postedBefore, 2 + c.reversed);
+    EXPECT_EQ(ReadCompany().entries - entriesBefore, c.entries);
+  }
+
+  rows.clear();
+  shell->dialog->pages.clear();
+  const std::int32_t entriesBefore = ReadCompany().entries;
+  Batch({{"Cy", "Park", 25}});
+  Sql("UPDATE donor_gifts_payments SET checkNumber = '123456789012345'");
+  Post();
+  ASSERT_EQ(Clip("error"), "False") << Clip("message");
+  const auto view = ReadCompany();
+  ASSERT_EQ(view.entries, entriesBefore + 1);
+  EXPECT_NE(std::find(view.refs.begin(), view.refs.end(), "12345678901"), view.refs.end());
+
+  const std::string where = " FROM donor_gifts_payments_transactions WHERE id = " + std::to_string(rows[0]);
+  const std::string linked = Scalar("SELECT accountingid" + where).ToString();
+  const std::int32_t posted = Posted();
+  shell->dialog->pages.clear();
+  Post(true);
+  EXPECT_EQ(Clip("error"), "False") << Clip("message");
+  EXPECT_EQ(ReadCompany().entries, entriesBefore + 2);
+  EXPECT_EQ(Posted(), posted);
+  EXPECT_EQ(Scalar("SELECT accountingid" + where).ToString(), linked);
 }
 
 // A donor matched by name whose customer the package refuses to update is not linked to it, and

@@ -84,6 +84,28 @@ std::vector<QBJournalAccount*> LinesInPostingOrder(QBJournalEntry& entry);
 // True when every line of the entry is 0 (an entry with no lines too).
 bool AllLinesZero(QBJournalEntry& entry);
 
+// The number separators while the entries go out. Outside the United States, releases of the
+// package before 17 read amounts with "," for thousands and "." for decimals whatever the
+// user's settings say: for those, unless the setting that skips it is on, the settings in force
+// get those two separators until `Restore` (or the end of the scope, on any failure too), and
+// then the user's own again.
+bool SeparatorCorrectionApplies(bool skipSetting, std::int32_t countryCode, std::int32_t packageMajorVersion);
+class SeparatorCorrection {
+ public:
+  explicit SeparatorCorrection(bool apply);
+  ~SeparatorCorrection() { Restore(); }
+  SeparatorCorrection(const SeparatorCorrection&) = delete;
+  SeparatorCorrection& operator=(const SeparatorCorrection&) = delete;
+  void Restore();
+
+ private:
+  bool changed_ = false;
+  std::string thousands_, decimal_;
+};
+// The telephone country code of the user's locale (1 for the United States, and for a locale
+// that is not named or not installed, which reads as United States English).
+std::int32_t DefaultCountryCode();
+
 // Day arithmetic on automation dates.
 com::Date DatePart(com::Date d);
 com::Date FirstOfMonth(com::Date d);
