@@ -75,6 +75,27 @@ TEST_F(GiftDeleteTest, SoftDeleteKeepsLinkedActionsAPermanentOneRemovesThem) {
   EXPECT_EQ(Count("history", "[Action] = 4 AND Description LIKE 'Permanently deleted donation of $25.00%'"), 1);
 }
 
+TEST_F(GiftDeleteTest, AGiftWithoutItsRowOrWithoutPaymentsFailsBeforeAnythingChanges) {
+  const std::int32_t id = Stored({{7, 25}});
+  Sql("DELETE FROM donor_gifts_payments WHERE GiftId = " + std::to_string(id));
+  const std::int32_t history = Count("history");  // the save's own entry
+  struct Case {
+    std::int32_t key;
+    std::int32_t number;  // the data store's error for no row; the conversion's for a Null sum
+  };
+  for (const Case& c : {Case{id + 100, 3021}, Case{id, 94}}) {
+    try {
+      manage->DeleteGift(c.key, false, false, true, true);
+      ADD_FAILURE() << c.key << " was deleted";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), c.number) << c.key << ": " << e.what();
+    }
+    EXPECT_EQ(Scalar("SELECT deleted FROM donor_gifts").ToBool(), false) << c.key;
+    EXPECT_EQ(Count("history"), history) << c.key;
+    EXPECT_EQ(Count("INTERNAL_locks"), 0) << c.key;
+  }
+}
+
 TEST_F(GiftDeleteTest, PermanentDeleteIsRefusedWhileLedgerRowsArePosted) {
   const std::int32_t id = Stored({{7, 25}});
   Sql("UPDATE donor_gifts_payments_transactions SET Posted = -1");
