@@ -278,7 +278,7 @@ bool DonationManage::DeleteGift(std::int32_t key, bool refresh, bool permDelete,
       if (choice == 1) {
         sql::Execute("UPDATE donor_gifts SET FKMatch = 0 WHERE donor_gifts.id = " + N(matched));
       } else if (choice == 2) {
-        if (!DeleteGift(matched, false, false, true, checkSecurity))
+        if (!DeleteGift(matched, false, false, true, true))  // its own right check, always
           com::Raise(1717, "Delete", "The matching donation could not be deleted.");
       }
       host::RemoveFromMailingList(matched, 5);

@@ -133,6 +133,59 @@ TEST_F(GiftDeleteTest, RightsAndRestoreOnlyOfDeletedGifts) {
   EXPECT_EQ(Active(id, 7), 250000);
 }
 
+// A gift one of whose payments is matched: the user keeps the matching gift (unlinked), deletes it
+// as well, or cancels, which leaves both gifts as they were. The matching gift leaves list 5
+// whenever the delete goes on. Deleting it as well asks its own right, even when the outer
+// delete skips the check.
+TEST_F(GiftDeleteTest, TheMatchingGiftIsKeptDeletedAsWellOrTheDeleteCancelled) {
+  struct Case {
+    const char* what;
+    bool cancel;
+    std::int32_t choice;
+    bool result, matchedDeleted, matchingDeleted, linked, onList5;
+  } cases[] = {
+      {"cancel", true, 1, false, false, false, true, true},
+      {"keep", false, 1, true, true, false, false, false},
+      {"delete as well", false, 2, true, true, true, true, false},  // a deleted gift keeps its own link
+      {"another answer", false, 3, true, true, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sql("DELETE FROM donor_gifts");
+    Sql("DELETE FROM donor_mailing_lists");
+    const std::int32_t matched = Stored({{7, 100}});
+    const std::int32_t matching = Stored({{9, 50}});
+    const std::string m = std::to_string(matching);
+    Sql("UPDATE donor_gifts_payments SET FKMatch = " + m + " WHERE GiftId = " + std::to_string(matched));
+    Sql("UPDATE donor_gifts SET FKMatch = " + std::to_string(PaymentOf(matched)) + " WHERE Id = " + m);
+    Sql("INSERT INTO donor_mailing_lists (FKListId, FKContentId) VALUES (5, " + m + ")");
+    auto& dialog = *app->donation->dialogs->match;
+    dialog.asked.clear();
+    dialog.cancel = c.cancel;
+    dialog.choice = c.choice;
+    EXPECT_EQ(manage->DeleteGift(matched, false, false, true, true), c.result);
+    EXPECT_EQ(dialog.asked, std::vector<std::int32_t>{matching});
+    EXPECT_EQ(Scalar("SELECT deleted FROM donor_gifts WHERE Id = " + std::to_string(matched)).ToBool(), c.matchedDeleted);
+    EXPECT_EQ(Scalar("SELECT deleted FROM donor_gifts WHERE Id = " + m).ToBool(), c.matchingDeleted);
+    EXPECT_EQ(Scalar("SELECT FKMatch FROM donor_gifts WHERE Id = " + m).ToInt32() != 0, c.linked);
+    EXPECT_EQ(Count("donor_mailing_lists", "FKListId = 5"), c.onList5 ? 1 : 0);
+  }
+  // Deleting the matching gift as well needs the right, whatever the outer delete skips; the
+  // refusal undoes the whole delete.
+  Sql("DELETE FROM donor_gifts");
+  const std::int32_t matched = Stored({{7, 100}});
+  const std::int32_t matching = Stored({{9, 50}});
+  Sql("UPDATE donor_gifts_payments SET FKMatch = " + std::to_string(matching) + " WHERE GiftId = " + std::to_string(matched));
+  Sql("UPDATE donor_gifts SET FKMatch = " + std::to_string(PaymentOf(matched)) + " WHERE Id = " + std::to_string(matching));
+  app->donation->dialogs->match->cancel = false;
+  app->donation->dialogs->match->choice = 2;
+  app->security->allowAll = false;
+  EXPECT_THROW(manage->DeleteGift(matched, false, false, true, false), com::ComError);
+  EXPECT_EQ(app->shell->messageBoxes.back().title, "Not Authorized To Delete Donation/Pledge");
+  EXPECT_EQ(Count("donor_gifts", "NOT deleted = 0"), 0);
+  EXPECT_EQ(Scalar("SELECT FKMatch FROM donor_gifts_payments WHERE GiftId = " + std::to_string(matched)).ToInt32(), matching);
+}
+
 TEST_F(GiftDeleteTest, WithADialogOpenAMatchingGiftIsKeptWithoutAQuestion) {
   const std::int32_t matched = Stored({{7, 100}});
   const std::int32_t matching = Stored({{9, 100}});
