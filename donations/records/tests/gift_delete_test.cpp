@@ -211,7 +211,9 @@ TEST_F(GiftDeleteTest, DeleteAllForDonorPurgesGiftsAndCreditsToTheDonor) {
   Sql("INSERT INTO donor_gifts_payments_credits (FKPayment, CreditDonorId, CreditAmount) VALUES (" +
       std::to_string(PaymentOf(mine)) + ", " + std::to_string(other) + ", 5)");
   com::Variant refresh = com::Missing();
+  const int updates = faulty->forceUpdates;
   manage->DeleteAllForDonor(com::Variant(donor), com::Variant(0), refresh);
+  EXPECT_EQ(faulty->forceUpdates, updates + 1);  // a missing refresh counts as true
   EXPECT_EQ(Count("donor_gifts"), 1);
   EXPECT_EQ(Count("donor_gifts_payments"), 1);
   EXPECT_EQ(Count("donor_gifts_payments_transactions"), 1);
@@ -228,6 +230,23 @@ TEST_F(GiftDeleteTest, ReceiptsCountOnlyForReceivedPaymentsOfLiveGifts) {
   Sql("UPDATE donor_gifts SET deleted = -1");
   EXPECT_FALSE(manage->HasReceipt(com::Variant(payment), com::Missing()));
   EXPECT_FALSE(manage->IsMatchingDonation(com::Variant(999)));
+  // A pledge counts only its received payments: a receipt date on one is enough, a receipt
+  // number on a scheduled one is not.
+  Sql("UPDATE donor_gifts SET deleted = 0, pledge = -1");
+  const std::string p = std::to_string(payment), g = std::to_string(id);
+  Sql("UPDATE donor_gifts_payments SET receiptNumber = 0, receiptDate = NULL");
+  Sql("INSERT INTO donor_gifts_payments (GiftId, expectedDate, expectedAmount, receiptNumber) VALUES (" + g + ", #6/1/2023#, 10, 44)");
+  EXPECT_FALSE(manage->HasReceipt(com::Variant(id), com::Variant(true)));
+  Sql("UPDATE donor_gifts_payments SET receiptDate = #4/5/2023# WHERE Id = " + p);
+  EXPECT_TRUE(manage->HasReceipt(com::Variant(id), com::Variant(true)));
+}
+
+TEST_F(GiftDeleteTest, InteractionsOfPaymentZeroAreRefusedInWords) {
+  Sql("INSERT INTO actions_actions (ActionGroup, ActionReference, actionFKPaymentId) VALUES ('Note', '', 0)");
+  EXPECT_FALSE(manage->DeletePaymentInteractions(com::Variant(0)));
+  ASSERT_FALSE(app->shell->errors.empty());
+  EXPECT_EQ(app->shell->errors.back().message, "Could not delete payment files because payment id is not valid (Paymentid=0)");
+  EXPECT_EQ(Count("actions_actions"), 1);
 }
 
 // Resetting receipt numbers takes the payments received in the range of days (both ends
