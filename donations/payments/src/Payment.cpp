@@ -364,7 +364,8 @@ void Payment::Save(com::Variant& App, std::int32_t GiftId, bool PledgeIsNew) {
     donorId = rows.Value(0).ToInt32();
   }
   com::Variant donor = com::Call(Services("Donor", "DonorManage"), "GetSmallDonor", donorId);
-  const std::string display = donor.IsObject() && !donor.IsNothing() ? com::Get(donor, "Display").ToString() : "";
+  // A donor the donors module does not know stops the save here (Nothing has no Display).
+  const std::string display = com::Get(donor, "Display").ToString();
   com::Variant donations = Services("Donation", "Donations");
   auto accounting = com::MakeObject<AccountingManage>();
   std::int32_t matchingDonor = 0;

@@ -392,6 +392,20 @@ TEST_F(PaymentTest, TheListsScheduleQuestions) {
     EXPECT_EQ(e.number(), 3021) << e.what();  // the data store's "no current record"
   }
   EXPECT_EQ(a->id(), -1);
+  {
+    // A gift whose donor the donors module does not know: nothing is written.
+    const std::int32_t orphan = NewGift();
+    donor->manage->unknown.insert(Scalar("SELECT DonorId FROM donor_gifts WHERE Id = " + std::to_string(orphan)).ToInt32());
+    try {
+      list->Save(com::Variant(orphan));
+      ADD_FAILURE() << "a payment was saved without its donor";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 91) << e.what();
+    }
+    EXPECT_EQ(Count("donor_gifts_payments"), 0);
+    EXPECT_EQ(a->id(), -1);
+    donor->manage->unknown.clear();
+  }
   a->SetExpectedDate(Day(2021, 5, 1));
   b->SetExpectedDate(Day(2021, 5, 1));
   c->SetExpectedDate(Day(2021, 4, 1));
