@@ -283,5 +283,45 @@ TEST_F(StorageTest, TheListViewFiresItsEventsWithTheListsType) {
   EXPECT_EQ(menu->CallsTo("Track").size(), 1u);
 }
 
+// What each event carries: the menu event the list and its menu (reset before anyone adds to it,
+// shown after); the handling events the row, no list id, and no entity data for an empty object.
+TEST_F(StorageTest, TheListViewsEventDataCarriesTheRowAndOnlyTheMenuEventTheList) {
+  auto list = AsSmartList(com::Call(com::Get(ServicesVariant(), "ListManager"), "CreateList"));
+  list->SetContentType("donations");
+  list->id = 7;
+  std::vector<com::Variant> fired;
+  loader->On("FireEvent", [&](std::span<com::Variant> a) {
+    fired.push_back(a[1].Deref());
+    return com::Variant(false);  // a cancelling listener changes nothing
+  });
+  com::Variant view = com::Get(com::Variant(com::ComPtr<com::IDispatch>(list)), "ListView");
+  auto menu = NewBag();
+  menu->On("Reset", [](auto) { return com::Variant(); });
+  menu->On("Track", [](auto) { return com::Variant(std::int32_t{0}); });
+  auto browse = NewBag(), entity = NewBag();
+  com::Call(view, "ShowActionMenu", AsVariant(menu));
+  com::Call(view, "HandleActionMenu", 3, 1, 42, com::Variant(), AsVariant(browse));
+  com::Call(view, "HandleDefaultAction", 2, 43, AsVariant(entity), AsVariant(browse));
+  ASSERT_EQ(fired.size(), 3u);
+  EXPECT_EQ(menu->calls, (std::vector<std::string>{"Reset()", "Track()"}));  // nobody added items
+  struct Expect {
+    std::int32_t listId, actionId, position, entityId;
+    bool hasEntity, hasMenu;
+  };
+  const Expect expected[] = {{7, 0, 0, 0, false, true}, {0, 3, 1, 42, false, false}, {0, 0, 2, 43, true, false}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const com::Variant& d = fired[i];
+    const Expect& e = expected[i];
+    EXPECT_EQ(com::Get(d, "ListContentType").ToString(), "donations") << i;
+    EXPECT_EQ(com::Get(d, "ListId").ToInt32(), e.listId) << i;
+    EXPECT_EQ(com::Get(d, "ActionId").ToInt32(), e.actionId) << i;
+    EXPECT_EQ(com::Get(d, "Position").ToInt32(), e.position) << i;
+    EXPECT_EQ(com::Get(d, "EntityId").ToInt32(), e.entityId) << i;
+    EXPECT_EQ(com::Get(d, "EntityData").IsObject(), e.hasEntity) << i;
+    EXPECT_EQ(com::Get(d, "ActionMenu").IsObject(), e.hasMenu) << i;
+    EXPECT_EQ(com::Get(d, "BrowseList").IsObject(), i > 0) << i;
+  }
+}
+
 }  // namespace
 }  // namespace sievra::testing

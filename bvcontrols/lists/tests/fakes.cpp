@@ -115,6 +115,9 @@ ListDouble::ListDouble(Host& h) : host(h) {
     if (!fetchError.empty()) throw com::ComError(com::E_FAIL, "db", fetchError);
     const std::int32_t page = items->values.count("BasePageNumber") ? items->values["BasePageNumber"].ToInt32() : 1;
     std::vector<std::vector<Variant>> rows;
+    const bool paged = items->values.count("BasePerPage") > 0;
+    const std::int32_t perPage = paged ? items->values["BasePerPage"].ToInt32() : pageRows;
+    if (paged && static_cast<std::int64_t>(page - 1) * perPage >= total) return Rows({"id", "name", "status"}, rows);  // past the end
     for (std::int32_t i = 0; i < pageRows; ++i) {
       const std::int32_t id = idOf ? idOf(i) : (page - 1) * 100 + i + 1;
       rows.push_back({Variant(id), Variant("Donor " + std::to_string(id)), Variant(std::int32_t{i % 2})});

@@ -72,6 +72,38 @@ TEST_F(SmartListViewTest, OnSqlServerTheListIsCountedAndOnePageFetchedInTheDefau
   EXPECT_NE(view->GetRows(0, 2).find("Donor 2"), std::string::npos);
 }
 
+// Pages on SQL Server: a page past the end is the last page; a list that shrank is counted again
+// when its page comes back empty; the page size follows the "perpage" setting within the limits.
+TEST_F(SmartListViewTest, PagesPastTheEndShowTheLastPageAndAShrunkListIsCountedAgain) {
+  struct Case {
+    const char* perPage;
+    std::int32_t totalAfter, asked, lastPage, currentPage, counts;
+  } cases[] = {
+      {"", 250, 4, 3, 3, 1},     // LastPage + 1: the last page, no recount
+      {"", 50, 3, 1, 1, 2},      // shrank to one page: empty, counted again, the new last page
+      {"9000", 250, 2, 1, 1, 1}, // pages of 5000 at most: page 2 is past the end, page 1
+      {"0", 250, 2, 3, 2, 1},    // 0 is the default size of 100
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.perPage) + "/" + std::to_string(c.asked));
+    Host h;
+    ListDouble l(h);
+    auto v = com::MakeObject<SmartListView>();
+    auto s = std::make_shared<web::FakeControlSite>();
+    s->Load(*v, "SLV1");
+    l.values["rows/perpage"] = c.perPage;
+    v->ShowListByList(h.App(), l.List(), Variant::Missing());
+    l.total = c.totalAfter;
+    v->ChangePage(Variant(c.asked));
+    EXPECT_EQ(v->LastPage().ToInt32(), c.lastPage);
+    EXPECT_EQ(v->CurrentPage().ToInt32(), c.currentPage);
+    EXPECT_EQ(l.items->values["BasePageNumber"].ToInt32(), c.currentPage);
+    EXPECT_EQ(h.document->CallsOf("GetDataSet").size(), static_cast<std::size_t>(c.counts));
+    ASSERT_FALSE(s->events.empty());
+    EXPECT_EQ(s->events.back().name, "SelectionChanged");
+  }
+}
+
 TEST_F(SmartListViewTest, OnJetTheWholeListIsFetchedWithoutPaging) {
   host.documentType = 0;
   lists.pageRows = 7;

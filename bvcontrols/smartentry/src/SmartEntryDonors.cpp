@@ -180,14 +180,10 @@ void SmartEntry::ClearDonor(com::Variant& rowKey) {
   const std::int64_t position = RowPosition(rowKey.Deref().ToInt32());
   const bool saved = editMode_;
   editMode_ = true;
-  try {
-    SetRowDonor(position, "0", std::string());
-    EnableDonorFields(position);
-    SetRowDefaults(position, "donor");
-  } catch (...) {
-    editMode_ = saved;
-    throw;
-  }
+  // A failure stops here: the cells written so far keep their values, edit mode stays on.
+  SetRowDonor(position, "0", std::string());
+  EnableDonorFields(position);
+  SetRowDefaults(position, "donor");
   editMode_ = saved;
 }
 

@@ -196,6 +196,20 @@ TEST_F(SmartEntryDonorTest, ClearingTheDonorUnlocksTheFieldsAndWritesOnlyTheirDe
   EXPECT_TRUE(control->EditMode());  // put back as it was before
 }
 
+TEST_F(SmartEntryDonorTest, AClearingThatFailsStopsThereWithTheGridInEditMode) {
+  Variant key(1);
+  control->SelectDonor(key);
+  control->EntryNotify("cell", Variant(control->RowPosition(1)), Variant(std::int32_t{0}), Variant());
+  ASSERT_FALSE(control->EditMode());
+  // The dictionary has lost the second field of the design.
+  control->SetFieldDictionary(Doc(R"(<d><fields><field id="firstname" control="text" group="donor">First</field></fields></d>)"));
+  EXPECT_THROW(control->ClearDonor(key), com::ComError);
+  EXPECT_EQ(control->Cell(1, "donorid").ToInt32(), 0);  // written before the failure
+  EXPECT_FALSE(control->CellReadOnly(1, "firstname"));
+  EXPECT_EQ(Text(1, "firstname"), "Pat");
+  EXPECT_TRUE(control->EditMode());
+}
+
 // Tab walks the cells that take typing in reading order: past the hidden key, the row's own
 // locked columns and a picked donor's fields, on into the next row, and stops at either end.
 TEST_F(SmartEntryDonorTest, TabAndShiftTabGoToTheNextCellThatTakesTyping) {

@@ -360,11 +360,12 @@ void Payment::Save(com::Variant& App, std::int32_t GiftId, bool PledgeIsNew) {
   std::int32_t donorId = 0;
   {
     ado::RowReader rows(host::Query("SELECT donorId FROM donor_gifts WHERE Id = " + host::Num(GiftId)));
-    if (rows.AtEnd()) com::Raise(1717, "Donations.Payment", "There is no gift " + host::Num(GiftId) + " for this payment.");
+    // A gift id without a row fails here, on reading its field; nothing is written yet.
     donorId = rows.Value(0).ToInt32();
   }
   com::Variant donor = com::Call(Services("Donor", "DonorManage"), "GetSmallDonor", donorId);
-  const std::string display = donor.IsObject() && !donor.IsNothing() ? com::Get(donor, "Display").ToString() : "";
+  // A donor the donors module does not know stops the save here (Nothing has no Display).
+  const std::string display = com::Get(donor, "Display").ToString();
   com::Variant donations = Services("Donation", "Donations");
   auto accounting = com::MakeObject<AccountingManage>();
   std::int32_t matchingDonor = 0;
@@ -433,7 +434,7 @@ void Payment::Save(com::Variant& App, std::int32_t GiftId, bool PledgeIsNew) {
     bool newlyReceived = false;
     {
       ado::RowReader rows(host::Query("SELECT actualDate FROM donor_gifts_payments WHERE Id = " + host::Num(original)));
-      if (rows.AtEnd()) com::Raise(1717, "Donations.Payment", "The payment " + host::Num(original) + " no longer exists.");
+      // A payment whose row is gone fails here, on reading it, before anything is written.
       newlyReceived = !ActualDate().IsEmpty() && rows.Value(0).IsNull();
     }
     std::string assignments;

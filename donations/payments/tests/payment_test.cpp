@@ -266,7 +266,12 @@ TEST_F(PaymentTest, AFailureAtAnyStepLeavesNothingWritten) {
   auto bad = Filled(*list, 1);
   bad->SetIsNew(false);  // an update of a row that does not exist
   bad->Set(Payment::kId, com::Variant(999));
-  EXPECT_THROW(list->Save(com::Variant(gift)), com::ComError);
+  try {
+    list->Save(com::Variant(gift));
+    ADD_FAILURE() << "a payment without its row was updated";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 3021) << e.what();  // its row is read at its end
+  }
   EXPECT_EQ(Count("donor_gifts_payments"), 0);
   EXPECT_TRUE(list->payments()[0]->IsNew());  // still new: it can be saved again
   EXPECT_EQ(list->payments()[0]->id(), -1);
@@ -384,9 +389,23 @@ TEST_F(PaymentTest, TheListsScheduleQuestions) {
     list->Save(com::Variant());
     ADD_FAILURE() << "a list was saved to gift 0";
   } catch (const com::ComError& e) {
-    EXPECT_EQ(e.description(), "There is no gift 0 for this payment.");
+    EXPECT_EQ(e.number(), 3021) << e.what();  // the data store's "no current record"
   }
   EXPECT_EQ(a->id(), -1);
+  {
+    // A gift whose donor the donors module does not know: nothing is written.
+    const std::int32_t orphan = NewGift();
+    donor->manage->unknown.insert(Scalar("SELECT DonorId FROM donor_gifts WHERE Id = " + std::to_string(orphan)).ToInt32());
+    try {
+      list->Save(com::Variant(orphan));
+      ADD_FAILURE() << "a payment was saved without its donor";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 91) << e.what();
+    }
+    EXPECT_EQ(Count("donor_gifts_payments"), 0);
+    EXPECT_EQ(a->id(), -1);
+    donor->manage->unknown.clear();
+  }
   a->SetExpectedDate(Day(2021, 5, 1));
   b->SetExpectedDate(Day(2021, 5, 1));
   c->SetExpectedDate(Day(2021, 4, 1));

@@ -200,7 +200,7 @@ bool DonationManage::DeleteGift(std::int32_t key, bool refresh, bool permDelete,
   com::Currency expected{};
   {
     ado::RowReader rows(sql::Query("SELECT id, donorId, FKmatch, pledge, created FROM donor_gifts WHERE id=" + N(key)));
-    if (rows.AtEnd()) com::Raise(1717, "Delete", "The donation " + std::to_string(key) + " could not be found.");
+    // A key without a row fails on reading its first field, before anything is locked or written.
     donorId = rows.Value("donorId").ToInt32();
     com::Variant m = rows.Value("FKmatch");
     fkMatch = m.IsNull() ? 0 : m.ToInt32();
@@ -210,11 +210,9 @@ bool DonationManage::DeleteGift(std::int32_t key, bool refresh, bool permDelete,
   }
   {
     ado::RowReader rows(sql::Query("SELECT count(id), sum(expectedamount) FROM donor_gifts_payments WHERE GiftId=" + N(key)));
-    if (!rows.AtEnd()) {
-      count = rows.Value(std::size_t{0}).ToInt32();
-      com::Variant sum = rows.Value(std::size_t{1});
-      expected = sum.IsNull() ? com::Currency{} : sum.ToCurrency();
-    }
+    // A gift without payment rows sums to Null, which is no amount: the delete stops here.
+    count = rows.Value(std::size_t{0}).ToInt32();
+    expected = rows.Value(std::size_t{1}).ToCurrency();
   }
   if (!pledge) {
     ado::RowReader rows(sql::Query("SELECT actualDate, id FROM donor_gifts_payments WHERE GiftId=" + N(key)));
@@ -280,7 +278,7 @@ bool DonationManage::DeleteGift(std::int32_t key, bool refresh, bool permDelete,
       if (choice == 1) {
         sql::Execute("UPDATE donor_gifts SET FKMatch = 0 WHERE donor_gifts.id = " + N(matched));
       } else if (choice == 2) {
-        if (!DeleteGift(matched, false, false, true, checkSecurity))
+        if (!DeleteGift(matched, false, false, true, true))  // its own right check, always
           com::Raise(1717, "Delete", "The matching donation could not be deleted.");
       }
       host::RemoveFromMailingList(matched, 5);

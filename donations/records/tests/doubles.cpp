@@ -581,10 +581,31 @@ const com::DispatchTable& Accounting::Table() const {
   return t;
 }
 
+const com::DispatchTable& MatchDialog::Table() const {
+  static const auto t = com::DispatchTable::Build<MatchDialog>("DeleteMatchDialog")
+                            .Property("GiftId", &MatchDialog::GetGiftId, &MatchDialog::SetGiftId)
+                            .Property("DeleteAction", &MatchDialog::GetDeleteAction, &MatchDialog::SetDeleteAction)
+                            .Method("Create", &MatchDialog::Create)
+                            .Done();
+  return t;
+}
+
+com::Variant DonationDialogs::NewDialog(const std::string& name) {
+  if (name != "deletematch") com::Raise(5, "Dialogs", "No dialog " + name + " here.");
+  return com::Variant(com::ComPtr<com::IDispatch>(match));
+}
+
+const com::DispatchTable& DonationDialogs::Table() const {
+  static const auto t =
+      com::DispatchTable::Build<DonationDialogs>("Dialogs").Method("NewDialog", &DonationDialogs::NewDialog).Done();
+  return t;
+}
+
 const com::DispatchTable& DonationServices::Table() const {
   static const auto t = com::DispatchTable::Build<DonationServices>("DonationServices")
                             .Get("Donations", &DonationServices::Donations)
                             .Get("Accounting", &DonationServices::GetAccounting)
+                            .Get("Dialogs", &DonationServices::GetDialogs)
                             .Done();
   return t;
 }

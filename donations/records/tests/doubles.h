@@ -115,12 +115,39 @@ class Accounting : public com::Object {
   const com::DispatchTable& Table() const override;
 };
 
+// The matching-gift question of a delete ("deletematch"): `Create` answers false when the user
+// cancels, else the dialog's `DeleteAction` is the choice (1 keep, 2 delete as well).
+class MatchDialog : public com::Object {
+ public:
+  std::int32_t giftId = 0, choice = 1;
+  bool cancel = false;
+  std::vector<std::int32_t> asked;  // the GiftId of each question
+  std::int32_t GetGiftId() const { return giftId; }
+  void SetGiftId(std::int32_t v) { giftId = v; }
+  std::int32_t GetDeleteAction() const { return choice; }
+  void SetDeleteAction(std::int32_t v) { choice = v; }
+  bool Create() {
+    asked.push_back(giftId);
+    return !cancel;
+  }
+  const com::DispatchTable& Table() const override;
+};
+
+class DonationDialogs : public com::Object {
+ public:
+  com::ComPtr<MatchDialog> match = com::MakeObject<MatchDialog>();
+  com::Variant NewDialog(const std::string& name);
+  const com::DispatchTable& Table() const override;
+};
+
 class DonationServices : public com::Object {
  public:
   com::ComPtr<donations::DonationManage> manage = com::MakeObject<donations::DonationManage>();
   com::ComPtr<Accounting> accounting = com::MakeObject<Accounting>();
+  com::ComPtr<DonationDialogs> dialogs = com::MakeObject<DonationDialogs>();
   com::ComPtr<donations::DonationManage> Donations() const { return manage; }
   com::ComPtr<Accounting> GetAccounting() const { return accounting; }
+  com::ComPtr<DonationDialogs> GetDialogs() const { return dialogs; }
   const com::DispatchTable& Table() const override;
 };
 

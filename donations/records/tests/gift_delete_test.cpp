@@ -75,6 +75,27 @@ TEST_F(GiftDeleteTest, SoftDeleteKeepsLinkedActionsAPermanentOneRemovesThem) {
   EXPECT_EQ(Count("history", "[Action] = 4 AND Description LIKE 'Permanently deleted donation of $25.00%'"), 1);
 }
 
+TEST_F(GiftDeleteTest, AGiftWithoutItsRowOrWithoutPaymentsFailsBeforeAnythingChanges) {
+  const std::int32_t id = Stored({{7, 25}});
+  Sql("DELETE FROM donor_gifts_payments WHERE GiftId = " + std::to_string(id));
+  const std::int32_t history = Count("history");  // the save's own entry
+  struct Case {
+    std::int32_t key;
+    std::int32_t number;  // the data store's error for no row; the conversion's for a Null sum
+  };
+  for (const Case& c : {Case{id + 100, 3021}, Case{id, 94}}) {
+    try {
+      manage->DeleteGift(c.key, false, false, true, true);
+      ADD_FAILURE() << c.key << " was deleted";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), c.number) << c.key << ": " << e.what();
+    }
+    EXPECT_EQ(Scalar("SELECT deleted FROM donor_gifts").ToBool(), false) << c.key;
+    EXPECT_EQ(Count("history"), history) << c.key;
+    EXPECT_EQ(Count("INTERNAL_locks"), 0) << c.key;
+  }
+}
+
 TEST_F(GiftDeleteTest, PermanentDeleteIsRefusedWhileLedgerRowsArePosted) {
   const std::int32_t id = Stored({{7, 25}});
   Sql("UPDATE donor_gifts_payments_transactions SET Posted = -1");
@@ -112,6 +133,59 @@ TEST_F(GiftDeleteTest, RightsAndRestoreOnlyOfDeletedGifts) {
   EXPECT_EQ(Active(id, 7), 250000);
 }
 
+// A gift one of whose payments is matched: the user keeps the matching gift (unlinked), deletes it
+// as well, or cancels, which leaves both gifts as they were. The matching gift leaves list 5
+// whenever the delete goes on. Deleting it as well asks its own right, even when the outer
+// delete skips the check.
+TEST_F(GiftDeleteTest, TheMatchingGiftIsKeptDeletedAsWellOrTheDeleteCancelled) {
+  struct Case {
+    const char* what;
+    bool cancel;
+    std::int32_t choice;
+    bool result, matchedDeleted, matchingDeleted, linked, onList5;
+  } cases[] = {
+      {"cancel", true, 1, false, false, false, true, true},
+      {"keep", false, 1, true, true, false, false, false},
+      {"delete as well", false, 2, true, true, true, true, false},  // a deleted gift keeps its own link
+      {"another answer", false, 3, true, true, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sql("DELETE FROM donor_gifts");
+    Sql("DELETE FROM donor_mailing_lists");
+    const std::int32_t matched = Stored({{7, 100}});
+    const std::int32_t matching = Stored({{9, 50}});
+    const std::string m = std::to_string(matching);
+    Sql("UPDATE donor_gifts_payments SET FKMatch = " + m + " WHERE GiftId = " + std::to_string(matched));
+    Sql("UPDATE donor_gifts SET FKMatch = " + std::to_string(PaymentOf(matched)) + " WHERE Id = " + m);
+    Sql("INSERT INTO donor_mailing_lists (FKListId, FKContentId) VALUES (5, " + m + ")");
+    auto& dialog = *app->donation->dialogs->match;
+    dialog.asked.clear();
+    dialog.cancel = c.cancel;
+    dialog.choice = c.choice;
+    EXPECT_EQ(manage->DeleteGift(matched, false, false, true, true), c.result);
+    EXPECT_EQ(dialog.asked, std::vector<std::int32_t>{matching});
+    EXPECT_EQ(Scalar("SELECT deleted FROM donor_gifts WHERE Id = " + std::to_string(matched)).ToBool(), c.matchedDeleted);
+    EXPECT_EQ(Scalar("SELECT deleted FROM donor_gifts WHERE Id = " + m).ToBool(), c.matchingDeleted);
+    EXPECT_EQ(Scalar("SELECT FKMatch FROM donor_gifts WHERE Id = " + m).ToInt32() != 0, c.linked);
+    EXPECT_EQ(Count("donor_mailing_lists", "FKListId = 5"), c.onList5 ? 1 : 0);
+  }
+  // Deleting the matching gift as well needs the right, whatever the outer delete skips; the
+  // refusal undoes the whole delete.
+  Sql("DELETE FROM donor_gifts");
+  const std::int32_t matched = Stored({{7, 100}});
+  const std::int32_t matching = Stored({{9, 50}});
+  Sql("UPDATE donor_gifts_payments SET FKMatch = " + std::to_string(matching) + " WHERE GiftId = " + std::to_string(matched));
+  Sql("UPDATE donor_gifts SET FKMatch = " + std::to_string(PaymentOf(matched)) + " WHERE Id = " + std::to_string(matching));
+  app->donation->dialogs->match->cancel = false;
+  app->donation->dialogs->match->choice = 2;
+  app->security->allowAll = false;
+  EXPECT_THROW(manage->DeleteGift(matched, false, false, true, false), com::ComError);
+  EXPECT_EQ(app->shell->messageBoxes.back().title, "Not Authorized To Delete Donation/Pledge");
+  EXPECT_EQ(Count("donor_gifts", "NOT deleted = 0"), 0);
+  EXPECT_EQ(Scalar("SELECT FKMatch FROM donor_gifts_payments WHERE GiftId = " + std::to_string(matched)).ToInt32(), matching);
+}
+
 TEST_F(GiftDeleteTest, WithADialogOpenAMatchingGiftIsKeptWithoutAQuestion) {
   const std::int32_t matched = Stored({{7, 100}});
   const std::int32_t matching = Stored({{9, 100}});
@@ -137,7 +211,9 @@ TEST_F(GiftDeleteTest, DeleteAllForDonorPurgesGiftsAndCreditsToTheDonor) {
   Sql("INSERT INTO donor_gifts_payments_credits (FKPayment, CreditDonorId, CreditAmount) VALUES (" +
       std::to_string(PaymentOf(mine)) + ", " + std::to_string(other) + ", 5)");
   com::Variant refresh = com::Missing();
+  const int updates = faulty->forceUpdates;
   manage->DeleteAllForDonor(com::Variant(donor), com::Variant(0), refresh);
+  EXPECT_EQ(faulty->forceUpdates, updates + 1);  // a missing refresh counts as true
   EXPECT_EQ(Count("donor_gifts"), 1);
   EXPECT_EQ(Count("donor_gifts_payments"), 1);
   EXPECT_EQ(Count("donor_gifts_payments_transactions"), 1);
@@ -154,6 +230,23 @@ TEST_F(GiftDeleteTest, ReceiptsCountOnlyForReceivedPaymentsOfLiveGifts) {
   Sql("UPDATE donor_gifts SET deleted = -1");
   EXPECT_FALSE(manage->HasReceipt(com::Variant(payment), com::Missing()));
   EXPECT_FALSE(manage->IsMatchingDonation(com::Variant(999)));
+  // A pledge counts only its received payments: a receipt date on one is enough, a receipt
+  // number on a scheduled one is not.
+  Sql("UPDATE donor_gifts SET deleted = 0, pledge = -1");
+  const std::string p = std::to_string(payment), g = std::to_string(id);
+  Sql("UPDATE donor_gifts_payments SET receiptNumber = 0, receiptDate = NULL");
+  Sql("INSERT INTO donor_gifts_payments (GiftId, expectedDate, expectedAmount, receiptNumber) VALUES (" + g + ", #6/1/2023#, 10, 44)");
+  EXPECT_FALSE(manage->HasReceipt(com::Variant(id), com::Variant(true)));
+  Sql("UPDATE donor_gifts_payments SET receiptDate = #4/5/2023# WHERE Id = " + p);
+  EXPECT_TRUE(manage->HasReceipt(com::Variant(id), com::Variant(true)));
+}
+
+TEST_F(GiftDeleteTest, InteractionsOfPaymentZeroAreRefusedInWords) {
+  Sql("INSERT INTO actions_actions (ActionGroup, ActionReference, actionFKPaymentId) VALUES ('Note', '', 0)");
+  EXPECT_FALSE(manage->DeletePaymentInteractions(com::Variant(0)));
+  ASSERT_FALSE(app->shell->errors.empty());
+  EXPECT_EQ(app->shell->errors.back().message, "Could not delete payment files because payment id is not valid (Paymentid=0)");
+  EXPECT_EQ(Count("actions_actions"), 1);
 }
 
 // Resetting receipt numbers takes the payments received in the range of days (both ends

@@ -125,6 +125,35 @@ TEST_F(GiftPgTest, ACreditWriteRefreshesTheDonorItLeftThenTheOneItNames) {
   EXPECT_EQ(Count("donor_gifts_payments_credits"), 0);
 }
 
+// On the server a delete refreshes the figures of the donors its gift touched: the credited
+// donors, the donors of the gifts matching its payments, the donor of the gift it matches, and
+// last its own donor.
+TEST_F(GiftPgTest, ADeleteRefreshesTheCreditedMatchingMatchedAndOwnDonorsInThatOrder) {
+  const std::int32_t matchingDonor = InsertDonor("Moe, Cy"), matchedDonor = InsertDonor("Dee, Di");
+  auto saved = [&](std::int32_t who) {
+    auto g = NewGift({{7, 100}});
+    g->SetByName("DonorId", com::Variant(who));
+    EXPECT_TRUE(Save(*g)) << LastError();
+    return g->Long("GiftId");
+  };
+  const std::int32_t gift = saved(donor), matching = saved(matchingDonor), matched = saved(matchedDonor);
+  auto payment = [&](std::int32_t g) {
+    return std::to_string(Scalar("SELECT Id FROM donor_gifts_payments WHERE GiftId = " + std::to_string(g)).ToInt32());
+  };
+  Sql("INSERT INTO donor_gifts_payments_credits (FKPayment, CreditDonorId, CreditAmount) VALUES (" + payment(gift) + ", " +
+      std::to_string(other) + ", 5)");
+  Sql("UPDATE donor_gifts_payments SET FKMatch = " + std::to_string(matching) + " WHERE GiftId = " + std::to_string(gift));
+  Sql("UPDATE donor_gifts SET FKMatch = " + payment(gift) + " WHERE Id = " + std::to_string(matching));
+  Sql("UPDATE donor_gifts_payments SET FKMatch = " + std::to_string(gift) + " WHERE GiftId = " + std::to_string(matched));
+  Sql("UPDATE donor_gifts SET FKMatch = " + payment(matched) + " WHERE Id = " + std::to_string(gift));
+  app->shell->dialog->isOpen = true;  // the matching gift is kept without a question
+  auto& refreshed = app->donor->donors->aggregates;
+  refreshed.clear();
+  ASSERT_TRUE(manage->DeleteGift(gift, false, false, true, true)) << LastError();
+  EXPECT_EQ(refreshed, (std::vector<std::int32_t>{other, matchingDonor, matchedDonor, donor}));
+  EXPECT_EQ(Scalar("SELECT FKMatch FROM donor_gifts_payments WHERE GiftId = " + std::to_string(matched)).ToInt32(), 0);
+}
+
 // Deleting every gift of a donor refreshes the server's figures of the donor in its own
 // transaction: when that refresh fails, the gifts stay.
 TEST_F(GiftPgTest, AFailedFiguresRefreshLeavesTheDonorsGiftsUndeleted) {
