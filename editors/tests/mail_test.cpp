@@ -364,6 +364,23 @@ TEST_F(MailEditorTest, TheContextMenuGreysTableItemsOutsideACellAndRunsTheChoice
   editor->ContextMenu(10, 10);
   const auto& blocks = editor->Doc().Sections()[0].blocks;
   EXPECT_EQ(std::count_if(blocks.begin(), blocks.end(), [](const richtext::Block& b) { return std::holds_alternative<richtext::PageBreak>(b); }), 1);
+
+  // A menu the page hands back is the context menu from then on: the next right-click designs on it.
+  auto own = com::MakeObject<ScriptedMenu>();
+  site->On("ContextMenuDesign", [&](std::span<Variant> args) {
+    args[0].Deref() = Variant(com::ComPtr<com::IDispatch>(own));
+    return true;
+  });
+  ScriptedMenu::choice = -1;
+  editor->ContextMenu(10, 10);
+  Variant seen;
+  site->On("ContextMenuDesign", [&](std::span<Variant> args) {
+    seen = args[0].Deref();
+    return true;
+  });
+  editor->ContextMenu(10, 10);
+  ASSERT_TRUE(seen.IsObject());
+  EXPECT_EQ(seen.RawDispatch(), static_cast<com::IDispatch*>(own.get()));
 }
 
 // A right-click on a field selects it before the menu is built; one inside a selection keeps

@@ -607,7 +607,9 @@ void MailEditor::ContextMenu(std::int32_t x, std::int32_t y) {
   // The page may add its own items (901 and up) or hand back another menu.
   Variant design{menu_};
   Fire("ContextMenuDesign", com::Ref(design));
-  com::ComPtr<com::IDispatch> menu = design.Deref().IsObject() && !design.Deref().IsNothing() ? design.Deref().ToDispatch() : menu_;
+  // A menu handed back becomes the editor's context menu, the one the next right-click resets.
+  if (design.Deref().IsObject() && !design.Deref().IsNothing()) menu_ = design.Deref().ToDispatch();
+  const com::ComPtr<com::IDispatch> menu = menu_;
   auto item = [&](const com::ComPtr<com::IDispatch>& m, const char* text, std::int32_t id, std::int32_t flags) {
     com::Call(m, "AppendItem", flags, std::string(text), id);
   };
