@@ -495,6 +495,23 @@ TEST_F(MailEditorTest, SectionModeTakesWhatComparesEqualToTrue) {
   }
 }
 
+// The page size and the plain text are the hosted control's, reached through `Control`; the
+// editor itself answers neither.
+TEST_F(MailEditorTest, PageSizeAndPlainTextComeThroughTheHostedControl) {
+  editor->SetRtf("{\\rtf1\\ansi Dear Ann,\\par Kent\\par}");
+  const Variant self(com::ComPtr<com::IDispatch>(editor.get()));
+  const Variant control = com::Get(self, "Control");
+  ASSERT_TRUE(control.IsObject());
+  EXPECT_EQ(com::Call(control, "PlainText").ToString(), "Dear Ann,\r\nKent");
+  com::Call(control, "SetPageSize", std::int32_t{11906}, std::int32_t{16838});
+  EXPECT_EQ(com::Get(control, "PageWidth").ToInt32(), 11906);
+  EXPECT_EQ(com::Get(control, "PageHeight").ToInt32(), 16838);
+  EXPECT_EQ(editor->PageWidth(), 11906);
+  EXPECT_THROW(com::Call(control, "SetPageSize", std::int32_t{100}, std::int32_t{16838}), com::ComError);
+  for (const char* member : {"PlainText", "SetPageSize", "PageWidth", "PageHeight"})
+    EXPECT_THROW(com::Call(self, member), com::ComError) << member;
+}
+
 TEST_F(MailEditorTest, PageSetupInTheCaretsSectionOrEverySection) {
   editor->SetRtf("{\\rtf1\\ansi One\\sect Two\\par}");
   ASSERT_EQ(editor->Doc().SectionCount(), 2);

@@ -49,6 +49,30 @@ com::ComPtr<com::IDispatch> NewMenu() {
   return com::ClassRegistry::Instance().CreateObject("QUORVANE.Flatmenu.1");
 }
 
+// The hosted editing control as `Control` hands it out: the caret's page size, a paper of one's
+// own size and the letter's plain text, all of the editor it belongs to.
+class EditingControl final : public com::Object {
+ public:
+  explicit EditingControl(com::ComPtr<MailEditor> editor) : editor_(std::move(editor)) {}
+  const com::DispatchTable& Table() const override {
+    using C = EditingControl;
+    static const auto table = com::DispatchTable::Build<C>("Control")
+        .Get("PageWidth", &C::PageWidth)
+        .Get("PageHeight", &C::PageHeight)
+        .Method("SetPageSize", &C::SetPageSize)
+        .Method("PlainText", &C::PlainText)
+        .Done();
+    return table;
+  }
+  std::int32_t PageWidth() const { return editor_->PageWidth(); }
+  std::int32_t PageHeight() const { return editor_->PageHeight(); }
+  void SetPageSize(std::int32_t widthTw, std::int32_t heightTw) { editor_->SetPageSize(widthTw, heightTw); }
+  std::string PlainText() const { return editor_->PlainText(); }
+
+ private:
+  com::ComPtr<MailEditor> editor_;
+};
+
 }  // namespace
 
 MailEditor::MailEditor() : EditorBase(kProgId) {
@@ -132,7 +156,7 @@ const com::DispatchTable& MailEditor::Table() const {
       .Property("text", &E::GetText, &E::SetText)
       .Property("Html", &E::GetHtml, &E::SetHtml)
       .Get("FieldSelected", &E::GetFieldSelected)
-      .Get("Control", &E::Control)
+      .Get("Control", &E::HostedControl)
       .Method("SelectField", &E::SelectField)
       .Method("FlagField", &E::FlagField)
       .Method("ResetField", &E::ResetField)
@@ -153,11 +177,6 @@ const com::DispatchTable& MailEditor::Table() const {
       .Method("SuppressEmptyFields", &E::SuppressEmptyFields)
       .Method("PrintDocument", &E::PrintDocument)
       .Get("PrintSettings", &E::GetPrintSettings)
-      // For the letter pages.
-      .Get("PageWidth", &E::PageWidth)
-      .Get("PageHeight", &E::PageHeight)
-      .Method("SetPageSize", &E::SetPageSize)
-      .Method("PlainText", &E::PlainText)
       // The page element's own calls.
       .Method("PageKeyUp", &E::PageKeyUp)
       .Method("PageClick", &E::PageClick)
@@ -483,6 +502,10 @@ void MailEditor::SetPageSize(std::int32_t widthTw, std::int32_t heightTw) {
     apply(Doc().PageOf(CaretSection()));
   }
   Refresh();
+}
+
+Variant MailEditor::HostedControl() {
+  return Variant(com::ComPtr<com::IDispatch>(com::MakeObject<EditingControl>(com::ComPtr<MailEditor>(this))));
 }
 
 std::string MailEditor::PlainText() const {
