@@ -364,6 +364,23 @@ TEST_F(MailEditorTest, TheContextMenuGreysTableItemsOutsideACellAndRunsTheChoice
   editor->ContextMenu(10, 10);
   const auto& blocks = editor->Doc().Sections()[0].blocks;
   EXPECT_EQ(std::count_if(blocks.begin(), blocks.end(), [](const richtext::Block& b) { return std::holds_alternative<richtext::PageBreak>(b); }), 1);
+
+  // A menu the page hands back is the context menu from then on: the next right-click designs on it.
+  auto own = com::MakeObject<ScriptedMenu>();
+  site->On("ContextMenuDesign", [&](std::span<Variant> args) {
+    args[0].Deref() = Variant(com::ComPtr<com::IDispatch>(own));
+    return true;
+  });
+  ScriptedMenu::choice = -1;
+  editor->ContextMenu(10, 10);
+  Variant seen;
+  site->On("ContextMenuDesign", [&](std::span<Variant> args) {
+    seen = args[0].Deref();
+    return true;
+  });
+  editor->ContextMenu(10, 10);
+  ASSERT_TRUE(seen.IsObject());
+  EXPECT_EQ(seen.RawDispatch(), static_cast<com::IDispatch*>(own.get()));
 }
 
 // A right-click on a field selects it before the menu is built; one inside a selection keeps
@@ -476,6 +493,23 @@ TEST_F(MailEditorTest, SectionModeTakesWhatComparesEqualToTrue) {
     EXPECT_EQ(editor->SectionScope(), scope) << value.ToDisplayString();
     EXPECT_EQ(editor->GetSectionMode().ToBool(), scope == -1);
   }
+}
+
+// The page size and the plain text are the hosted control's, reached through `Control`; the
+// editor itself answers neither.
+TEST_F(MailEditorTest, PageSizeAndPlainTextComeThroughTheHostedControl) {
+  editor->SetRtf("{\\rtf1\\ansi Dear Ann,\\par Kent\\par}");
+  const Variant self(com::ComPtr<com::IDispatch>(editor.get()));
+  const Variant control = com::Get(self, "Control");
+  ASSERT_TRUE(control.IsObject());
+  EXPECT_EQ(com::Call(control, "PlainText").ToString(), "Dear Ann,\r\nKent");
+  com::Call(control, "SetPageSize", std::int32_t{11906}, std::int32_t{16838});
+  EXPECT_EQ(com::Get(control, "PageWidth").ToInt32(), 11906);
+  EXPECT_EQ(com::Get(control, "PageHeight").ToInt32(), 16838);
+  EXPECT_EQ(editor->PageWidth(), 11906);
+  EXPECT_THROW(com::Call(control, "SetPageSize", std::int32_t{100}, std::int32_t{16838}), com::ComError);
+  for (const char* member : {"PlainText", "SetPageSize", "PageWidth", "PageHeight"})
+    EXPECT_THROW(com::Call(self, member), com::ComError) << member;
 }
 
 TEST_F(MailEditorTest, PageSetupInTheCaretsSectionOrEverySection) {

@@ -384,6 +384,18 @@ TEST_F(MailingTest, ADonorsListsReadWhereMembershipsAreKeyedWithoutAnId) {
   EXPECT_EQ(read, (std::vector<std::string>{"Board/2", "Spring Gala/1"}));
 }
 
+// Without the memberships table both members report the failure under their own names: the read
+// answers Nothing and the refresh False.
+TEST_F(MailingTest, ADonorsListsThatCannotBeReadAnswerNothing) {
+  const std::int32_t ada = InsertDonor({{"display", "'Ada Byron'"}});
+  Sql("DROP TABLE donor_mailing_lists");
+  EXPECT_TRUE(lists->GetDonorMailingLists(Variant(ada)).IsNothing());
+  ASSERT_FALSE(Reports().empty());
+  EXPECT_EQ(Reports().back().rfind("Error Source::GetDonorMailingLists::", 0), 0u) << Reports().back();
+  EXPECT_FALSE(lists->UpdateDonorMailingListsAggregates(ada));
+  EXPECT_EQ(Reports().back().rfind("Error Source::UpdateDonorMailingListsAggregates::", 0), 0u) << Reports().back();
+}
+
 TEST_F(MailingTest, MembershipRules) {
   // Individuals, as the donor's save leaves every row with a profile.
   const std::int32_t withMail = InsertDonor({{"display", "'Ada Byron'"}, {"profile", "0"}});

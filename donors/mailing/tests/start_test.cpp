@@ -337,17 +337,33 @@ TEST_F(StartTest, APledgesListGoesIntoThePledgeConversionList) {
 }
 
 // The conversion dialog asks about a donations list only: cancelled it stops the start, a choice
-// of donors converts the recipients.
+// of donations takes the list into list 7, a choice of donors converts the recipients.
 TEST_F(StartTest, TheConversionDialogDecidesWhatADonationsListIsMailedAs) {
   conversion->On("Create", [](std::span<Variant>) { return Variant(false); });
   EXPECT_TRUE(Start(2, Variant(1), Variant(51), Variant::Missing(), true).IsNothing());
   EXPECT_EQ(conversion->Stored("Title").ToDisplayString(), "Choose Mailing Type");
+  EXPECT_EQ(conversion->Stored("Heading").ToDisplayString(), "MAILING TYPE");
   EXPECT_EQ(conversion->Stored("SmartListType").ToDisplayString(), "2");
   conversion->On("Create", [](std::span<Variant>) { return Variant(true); });
+  // Donations chosen: the received payments go into list 7 and the job runs from it, with its template.
+  Sql("UPDATE donor_list_mailinglists SET FKtemplate = 17 WHERE id = 7");
+  conversion->Set("MailingContentType", Variant(std::int32_t{2}));
+  shell->promptAnswers = {6};  // go on without the unreceived payment
+  MailingProcess* kept = Job(Start(1, Variant(1), Variant(51), Variant::Missing(), true));
+  ASSERT_NE(kept, nullptr) << LastBox();
+  EXPECT_EQ(kept->sourceType, 2);
+  EXPECT_EQ(kept->sourceId, 7);
+  EXPECT_EQ(kept->contentType, 2);
+  EXPECT_EQ(kept->Template()->id, 17);
+  EXPECT_EQ(kept->GetSettings(Variant("original-source-type")).ToDisplayString(), "1");
+  EXPECT_EQ(Count("donor_mailing_lists WHERE FKListId = 7 AND ListGuid = '" + kept->listGuid + "'"), "3");
+  // Donors chosen: the job is built from the smart list and its recipients converted to donors.
   conversion->Set("MailingContentType", Variant(std::int32_t{-1}));
   MailingProcess* job = Job(Start(2, Variant(1), Variant(51), Variant::Missing(), true));
   ASSERT_NE(job, nullptr) << LastBox();
   EXPECT_EQ(job->sourceType, 7);
+  EXPECT_EQ(job->contentType, -1);
+  EXPECT_EQ(job->Template()->id, mailing->GetDefaultTemplate(Variant("-1"), Variant(true)).ToInt32());
   EXPECT_EQ(ItemIds(*job), (std::vector<std::string>{std::to_string(ada), std::to_string(bo)}));
   EXPECT_TRUE(job->customTable.empty()) << "the converted donors' table went once read";
   // A donors list asks nothing.

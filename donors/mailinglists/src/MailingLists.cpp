@@ -455,7 +455,7 @@ Variant ListManage::GetDonorMailingLists(const Variant& DonorId) {
                              true));
   } catch (const com::ComError& e) {
     host::ReportUnexpected(host::SourceMessage("GetDonorMailingLists", e));
-    return Variant();
+    return Variant::Nothing();
   }
 }
 

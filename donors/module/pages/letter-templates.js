@@ -114,8 +114,9 @@ function letterLayout(editor) {
   d.Orientation = editor.PaperOrientation;
   // The paper as it stands upright.
   var landscape = d.Orientation === 2;
-  d.SizeWidth = round((landscape ? editor.PageHeight : editor.PageWidth) / inch);
-  d.SizeHeight = round((landscape ? editor.PageWidth : editor.PageHeight) / inch);
+  var control = editor.Control;
+  d.SizeWidth = round((landscape ? control.PageHeight : control.PageWidth) / inch);
+  d.SizeHeight = round((landscape ? control.PageWidth : control.PageHeight) / inch);
   d.MarginTop = round(editor.MarginTop / inch);
   d.MarginBottom = round(editor.MarginBottom / inch);
   d.MarginLeft = round(editor.MarginLeft / inch);
@@ -129,7 +130,7 @@ function letterLayout(editor) {
   editor.PaperOrientation = d.Orientation;
   if (d.Size === 0) {
     var wide = d.Orientation === 2;
-    editor.SetPageSize(Math.round((wide ? d.SizeHeight : d.SizeWidth) * inch), Math.round((wide ? d.SizeWidth : d.SizeHeight) * inch));
+    editor.Control.SetPageSize(Math.round((wide ? d.SizeHeight : d.SizeWidth) * inch), Math.round((wide ? d.SizeWidth : d.SizeHeight) * inch));
   }
   editor.MarginTop = Math.round(d.MarginTop * inch);
   editor.MarginBottom = Math.round(d.MarginBottom * inch);
@@ -151,7 +152,7 @@ function saveLetterToLibrary(editor, template, contentType) {
   d.FKCategory = template ? template.FKCategory : 1;
   d.ContentType = contentType;
   if (d.Create() !== true) return null;
-  var rtf = editor.text, plain = editor.PlainText();
+  var rtf = editor.text, plain = editor.Control.PlainText();
   if (d.SaveAction === 2 || !template) {
     var t = window.external.CreateObject('Donors.MailingTemplate');
     t.Name = text(d.TemplateName);

@@ -1381,7 +1381,7 @@ TEST(DonorPages, LeavingALetterWithChangesNotSavedAsksWhetherToSaveThem) {
       __query = { id: '4' };
       var __asked = [], __saved = [];
       var __template = { id: 4, Name: 'Spring Appeal', ContentType: -1, FKCategory: 1, Content: '{\\rtf1 Dear,}' };
-      var Editor1 = { text: '', PlainText: function () { return 'Dear Ann,'; } };
+      var Editor1 = { text: '', Control: { PlainText: function () { return 'Dear Ann,'; } } };
       __donor = {
         MailingManage: { GetMailingTemplate: function () { return __template; },
                          UpdateMailingTemplate: function (t) { __saved.push(t.Content + '|' + t.TextContent); return )JS") +
@@ -1771,7 +1771,7 @@ TEST(DonorPages, TheMailingsLetterIsChangedForThisMailingOnlyOrSavedInTheLibrary
   page->ExecuteStatement(kMailingHost);
   page->ExecuteStatement(
       "__job = __letterJob(1); var __plain = '', __inserted = null;"
-      "var Editor1 = { text: '', PlainText: function () { return __plain; } };"
+      "var Editor1 = { text: '', Control: { PlainText: function () { return __plain; } } };"
       "__donor.MailingManage = { GetMailingTemplate: function (id) { return { id: id, Name: 'Thanks', FKCategory: 2 }; },"
       "  InsertMailingTemplate: function (t) { __inserted = t; return 31; } };"
       "__donor.Dialogs = { NewDialog: function () { return { Create: function () { this.SaveAction = 2;"

@@ -49,6 +49,30 @@ com::ComPtr<com::IDispatch> NewMenu() {
   return com::ClassRegistry::Instance().CreateObject("QUORVANE.Flatmenu.1");
 }
 
+// The hosted editing control as `Control` hands it out: the caret's page size, a paper of one's
+// own size and the letter's plain text, all of the editor it belongs to.
+class EditingControl final : public com::Object {
+ public:
+  explicit EditingControl(com::ComPtr<MailEditor> editor) : editor_(std::move(editor)) {}
+  const com::DispatchTable& Table() const override {
+    using C = EditingControl;
+    static const auto table = com::DispatchTable::Build<C>("Control")
+        .Get("PageWidth", &C::PageWidth)
+        .Get("PageHeight", &C::PageHeight)
+        .Method("SetPageSize", &C::SetPageSize)
+        .Method("PlainText", &C::PlainText)
+        .Done();
+    return table;
+  }
+  std::int32_t PageWidth() const { return editor_->PageWidth(); }
+  std::int32_t PageHeight() const { return editor_->PageHeight(); }
+  void SetPageSize(std::int32_t widthTw, std::int32_t heightTw) { editor_->SetPageSize(widthTw, heightTw); }
+  std::string PlainText() const { return editor_->PlainText(); }
+
+ private:
+  com::ComPtr<MailEditor> editor_;
+};
+
 }  // namespace
 
 MailEditor::MailEditor() : EditorBase(kProgId) {
@@ -132,7 +156,7 @@ const com::DispatchTable& MailEditor::Table() const {
       .Property("text", &E::GetText, &E::SetText)
       .Property("Html", &E::GetHtml, &E::SetHtml)
       .Get("FieldSelected", &E::GetFieldSelected)
-      .Get("Control", &E::Control)
+      .Get("Control", &E::HostedControl)
       .Method("SelectField", &E::SelectField)
       .Method("FlagField", &E::FlagField)
       .Method("ResetField", &E::ResetField)
@@ -153,11 +177,6 @@ const com::DispatchTable& MailEditor::Table() const {
       .Method("SuppressEmptyFields", &E::SuppressEmptyFields)
       .Method("PrintDocument", &E::PrintDocument)
       .Get("PrintSettings", &E::GetPrintSettings)
-      // For the letter pages.
-      .Get("PageWidth", &E::PageWidth)
-      .Get("PageHeight", &E::PageHeight)
-      .Method("SetPageSize", &E::SetPageSize)
-      .Method("PlainText", &E::PlainText)
       // The page element's own calls.
       .Method("PageKeyUp", &E::PageKeyUp)
       .Method("PageClick", &E::PageClick)
@@ -485,6 +504,10 @@ void MailEditor::SetPageSize(std::int32_t widthTw, std::int32_t heightTw) {
   Refresh();
 }
 
+Variant MailEditor::HostedControl() {
+  return Variant(com::ComPtr<com::IDispatch>(com::MakeObject<EditingControl>(com::ComPtr<MailEditor>(this))));
+}
+
 std::string MailEditor::PlainText() const {
   auto& doc = const_cast<MailEditor*>(this)->Doc();
   std::string out;
@@ -607,7 +630,9 @@ void MailEditor::ContextMenu(std::int32_t x, std::int32_t y) {
   // The page may add its own items (901 and up) or hand back another menu.
   Variant design{menu_};
   Fire("ContextMenuDesign", com::Ref(design));
-  com::ComPtr<com::IDispatch> menu = design.Deref().IsObject() && !design.Deref().IsNothing() ? design.Deref().ToDispatch() : menu_;
+  // A menu handed back becomes the editor's context menu, the one the next right-click resets.
+  if (design.Deref().IsObject() && !design.Deref().IsNothing()) menu_ = design.Deref().ToDispatch();
+  const com::ComPtr<com::IDispatch> menu = menu_;
   auto item = [&](const com::ComPtr<com::IDispatch>& m, const char* text, std::int32_t id, std::int32_t flags) {
     com::Call(m, "AppendItem", flags, std::string(text), id);
   };

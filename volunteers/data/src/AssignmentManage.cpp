@@ -192,13 +192,11 @@ void AssignmentManage::Save(cAssignment& a, Unit& unit) {
     counts.Close();
     CreationNoteOf(a, Variant(job.get()));
     inner.Commit();
-  } catch (const Reported&) {
+  } catch (const com::ComError&) {
+    // Whatever failed once the rows were being written, the creation is told as a job filled
+    // meanwhile.
     const std::string message =
         "Cannot create assignment because the specified job has already been filled (jobId=" + Num(jobId) + ").";
-    ReportUnexpected(message, 1717);
-    StopReported(1717, message);
-  } catch (const com::ComError& e) {
-    const std::string message = "Cannot create assignment (jobId=" + Num(jobId) + ") Error:" + e.description() + ".";
     ReportUnexpected(message, 1717);
     StopReported(1717, message);
   }

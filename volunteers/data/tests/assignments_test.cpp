@@ -135,7 +135,8 @@ TEST_F(AssignmentsTest, ACreationIsChecked) {
   ExpectCountersMatchRows();
 }
 
-TEST_F(AssignmentsTest, ACreationThatFailsOtherwiseTellsWhy) {
+// Any failure while the creation writes is told as the job filled meanwhile, and leaves nothing.
+TEST_F(AssignmentsTest, ACreationThatFailsWhileWritingIsToldAsAJobFilled) {
   const std::int32_t job = Job("Open", 2), ann = Profile("Ann");
   auto faulty = com::MakeObject<testing_support::FaultyDocument>();
   faulty->inner = com::ComPtr<com::IDispatch>(doc.get());
@@ -144,8 +145,8 @@ TEST_F(AssignmentsTest, ACreationThatFailsOtherwiseTellsWhy) {
   const auto a = Create(job, ann);
   app->Set("Document", Variant(doc.get()));
   EXPECT_TRUE(a->IsNew());
-  EXPECT_EQ(unexpected.back(), "Cannot create assignment (jobId=" + std::to_string(job) +
-                                   ") Error:Injected failure of statement 1..");
+  EXPECT_EQ(unexpected.back(), "Cannot create assignment because the specified job has already been filled (jobId=" +
+                                   std::to_string(job) + ").");
   EXPECT_EQ(Count("volunteer_job_assignments"), "0");
   ExpectCountersMatchRows();
 }

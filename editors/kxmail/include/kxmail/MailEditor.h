@@ -99,6 +99,9 @@ class MailEditor : public editors::EditorBase {
   void SetPageSize(std::int32_t widthTw, std::int32_t heightTw);
   // The letter's text alone, a line a paragraph (fields as they show).
   std::string PlainText() const;
+  // `Control`: the hosted editing control, through which a page reaches the page size above and
+  // the plain text.
+  com::Variant HostedControl();
 
   // ---- from the page element ----
   void PageKeyUp(std::int32_t code, std::int32_t shift);
