@@ -7,6 +7,7 @@
 #include "tandrel/Conversions.h"
 #include "tandrel/EnumerationType.h"
 #include "tandrel/Errors.h"
+#include "tandrel/Gates.h"
 #include "tandrel/payroll/PayrollItemWages.h"
 #include "tandrel/xmlBldr.h"
 
@@ -15,16 +16,6 @@ namespace tandrel {
 namespace {
 constexpr std::int32_t kErrInvalidWageItem = static_cast<std::int32_t>(0x80040B0Eu);
 constexpr std::int32_t kNew = qoObjectStateNew, kClean = qoObjectStateClean, kDirty = qoObjectStateDirty;
-
-// The state check before a change of a payroll object in `state`: where the change is allowed
-// only while the object is New it is refused otherwise; else an object that is not New turns Dirty.
-void CheckChange(std::int32_t& state, bool onlyWhileNew, const char* source) {
-  if (onlyWhileNew) {
-    if (state != kNew) com::Raise(kErrFieldNotModifiable, source, "Field cannot be modified");
-  } else if (state != kNew) {
-    state = kDirty;
-  }
-}
 }  // namespace
 
 // ---- one earnings line ----
@@ -43,7 +34,7 @@ void empEarningsType::SetWageItem(const std::string& name) {
   wageItem_ = ref;
 }
 
-void empEarningsType::CheckModify(bool onlyWhileNew) { CheckChange(state_, onlyWhileNew, "empEarningsType"); }
+void empEarningsType::CheckModify(bool onlyWhileNew) { GuardFieldChange(state_, onlyWhileNew, "empEarningsType"); }
 
 void empEarningsType::SetRate(com::Currency value) {
   CheckModify(false);
@@ -102,7 +93,7 @@ void empEarningsTypes::Hold(const com::ComPtr<empEarningsType>& line) {
   lines_.push_back(line);
 }
 
-void empEarningsTypes::CheckModify(bool onlyWhileNew) { CheckChange(state_, onlyWhileNew, "empEarningsTypes"); }
+void empEarningsTypes::CheckModify(bool onlyWhileNew) { GuardFieldChange(state_, onlyWhileNew, "empEarningsTypes"); }
 
 com::ComPtr<empEarningsType> empEarningsTypes::Add(const std::string& WageItem, com::Currency Rate, bool RateIsPercent) {
   CheckModify(false);
@@ -187,7 +178,7 @@ com::ComPtr<qcTimeInterval> empAccruedTime::TimeAccrued() { return Made(accrued_
 com::ComPtr<qcTimeInterval> empAccruedTime::MaximumTime() { return Made(maximum_); }
 
 void empAccruedTime::CheckModify() {
-  CheckChange(state_, true, "empAccruedTime");
+  GuardFieldChange(state_, true, "empAccruedTime");
   state_ = kDirty;
 }
 
