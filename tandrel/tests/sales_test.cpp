@@ -106,6 +106,18 @@ class SalesTest : public testing::CannedCompanyTest {
     return com::ComPtr<SalesTxn>(dynamic_cast<SalesTxn*>(list->AddWith({.Customer = "Ann"}).get()));
   }
 
+  // Each case's query sends one request whose element holds what the case says.
+  template <class Cases>
+  void ExpectEachSends(const Cases& cases) {
+    for (const auto& c : cases) {
+      processor->replies = {NoMatch("AnyQueryRs")};
+      processor->sent.clear();
+      c.query();
+      ASSERT_EQ(processor->sent.size(), 1u) << c.what;
+      EXPECT_EQ(Sent(processor->sent.back(), c.rq), c.children) << c.what;
+    }
+  }
+
   Invoices* invoices = nullptr;
 };
 
@@ -295,13 +307,7 @@ TEST_F(SalesTest, EveryQueryWritesItsElementsInTheFramesOrder) {
        },
        "<TxnID>X1</TxnID><IncludeLineItems>true</IncludeLineItems><IncludeLinkedTxns>true</IncludeLinkedTxns>"},
   };
-  for (const auto& c : cases) {
-    processor->replies = {NoMatch("AnyQueryRs")};
-    processor->sent.clear();
-    c.query();
-    ASSERT_EQ(processor->sent.size(), 1u) << c.what;
-    EXPECT_EQ(Sent(processor->sent.back(), c.rq), c.children) << c.what;
-  }
+  ExpectEachSends(cases);
   // Nothing asked is nothing sent; a refused reply records its status and keeps the store.
   processor->sent.clear();
   invoices->GetMultiple({});
@@ -890,13 +896,7 @@ TEST_F(SalesTest, TheQueryFrameAtItsEdges) {
        },
        "<OwnerID>0</OwnerID>"},
   };
-  for (const auto& c : cases) {
-    processor->replies = {NoMatch("AnyQueryRs")};
-    processor->sent.clear();
-    c.query();
-    ASSERT_EQ(processor->sent.size(), 1u) << c.what;
-    EXPECT_EQ(Sent(processor->sent.back(), c.rq), c.children) << c.what;
-  }
+  ExpectEachSends(cases);
 }
 
 // A paid status or macro outside its enumeration stops the query before anything is sent; the
