@@ -563,12 +563,13 @@ std::int32_t qcTxnList::GetByRefNumber(const std::string& FromRefNumber, const s
 std::int32_t qcTxnList::GetByRefNumberMatch(const std::string& MatchString, std::int32_t MatchType,
                                             bool IncludeLineItems, std::int32_t MaxReturned,
                                             const std::string& sMDBPath) {
-  const std::string criterion = EnumToXml(MatchType, qoeMatchType);  // raises before anything is written
   return QueryWith(
       [&](xmlBldr& b) {
         WriteMaxReturned(b, MaxReturned);
         b.OpenAggregateOnly("RefNumberFilter");
-        b.CreateElement("MatchCriterion", criterion);
+        // Looked up here, once the errors and the request were reset: an unknown type stops the
+        // query before anything is sent.
+        b.CreateElement("MatchCriterion", EnumToXml(MatchType, qoeMatchType));
         b.CreateElement("RefNumber", MatchString);
         b.EndAggregate("RefNumberFilter");
       },

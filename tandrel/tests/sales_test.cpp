@@ -911,6 +911,8 @@ TEST_F(SalesTest, AQueryStopsAtAValueOutsideItsEnumeration) {
       {"paid status 4", [&] { invoices->GetByDateMacro(6, true, 0, 4); }, 0x800403EFu},
       {"macro 9", [&] { invoices->GetByDateMacro(9); }, 0x800403EBu},
       {"macro past 16 bits", [&] { invoices->GetByDateMacro(70000); }, 6u},
+      {"match type 4", [&] { invoices->GetByRefNumberMatch("10", 4); }, 0x800403EFu},
+      {"paid status 0 by number", [&] { invoices->GetByRefNumber("1", "2", true, 0, 0); }, 0x800403EFu},
   };
   for (const auto& c : cases) {
     processor->sent.clear();
@@ -922,6 +924,31 @@ TEST_F(SalesTest, AQueryStopsAtAValueOutsideItsEnumeration) {
   SetVersion(11000);
   EXPECT_EQ(ErrorOf([&] { invoices->SetIncludeDataExtensions(true); }), 0x800403EDu);
   EXPECT_FALSE(invoices->IncludeDataExtensions());
+}
+
+// A held transaction is answered by its exact id, an empty one included; another case is asked.
+TEST_F(SalesTest, GetByTxnIDAnswersFromTheStoreByTheExactId) {
+  processor->replies = {Rs("InvoiceQueryRs", "<InvoiceRet><TxnID>X1</TxnID></InvoiceRet>")};
+  ASSERT_EQ(invoices->GetAll(false), 1);
+  auto fresh = invoices->Add();
+  processor->sent.clear();
+  EXPECT_EQ(invoices->GetByTxnID("X1").get(), invoices->Item(com::Variant(1)).get());
+  EXPECT_EQ(invoices->GetByTxnID("").get(), fresh.get());
+  EXPECT_TRUE(processor->sent.empty());
+  processor->replies = {NoMatch("InvoiceQueryRs")};
+  EXPECT_FALSE(invoices->GetByTxnID("x1"));
+  ASSERT_EQ(processor->sent.size(), 1u);
+  EXPECT_EQ(Sent(processor->sent.back(), "InvoiceQueryRq"), "<TxnID>x1</TxnID><IncludeLineItems>true</IncludeLineItems>");
+  EXPECT_EQ(invoices->Count(), 2);
+  // A refusal is recorded with its status and message and adds nothing.
+  processor->replies = {Reply("<InvoiceQueryRs requestID=\"1\" statusCode=\"3120\" statusSeverity=\"Error\" "
+                              "statusMessage=\"Gone\"/>")};
+  EXPECT_FALSE(invoices->GetByTxnID("X9"));
+  EXPECT_EQ(invoices->Count(), 2);
+  ASSERT_EQ(invoices->Errors()->Count(), 1);
+  EXPECT_EQ(invoices->Errors()->Item(com::Variant(1))->Number(), 3120);
+  EXPECT_EQ(invoices->Errors()->Item(com::Variant(1))->Field(), "");
+  EXPECT_EQ(invoices->Errors()->Item(com::Variant(1))->Description(), "Gone");
 }
 
 TEST_F(SalesTest, ARefusedQueryIsRecordedAndARefusedListKeepsWhatWasThere) {
