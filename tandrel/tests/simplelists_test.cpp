@@ -186,6 +186,19 @@ TEST_F(SimpleListsTest, SalesRepsAreKeyedByInitialsAndCheckTheirEntityWithThePac
   EXPECT_TRUE(Loaded<SalesRep>("<SalesRepRet><Initial>UP</Initial><IsActive>TRUE</IsActive></SalesRepRet>")->IsActive());
   EXPECT_EQ(ErrorOf([] { Loaded<SalesRep>("<SalesRepRet><IsActive>yes</IsActive></SalesRepRet>"); }), 13u);
 
+  // Only the master adds; the list's errors are cleared before the refusal.
+  auto own = com::MakeObject<SalesReps>();
+  own->Errors()->Add(1, "earlier", "gone");
+  try {
+    own->Add("EF");
+    ADD_FAILURE() << "a list of its own added";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(std::uint32_t(e.number()), 0x800403FDu);
+    EXPECT_EQ(e.source(), "SalesRep");
+  }
+  EXPECT_EQ(own->Errors()->Count(), 0);
+  EXPECT_EQ(own->Count(), 0);
+
   // A rep the list holds is found under its initials without asking the package.
   reps->Clear();
   auto held = reps->Add("CD", true, "North Office");
