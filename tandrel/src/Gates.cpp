@@ -54,6 +54,12 @@ void MarkModified(std::int64_t minimum, std::int32_t& state) {
   state = qoObjectStateDirty;
 }
 
+void GuardFieldChange(std::int32_t& state, bool newOnly, const std::string& source) {
+  if (state == qoObjectStateNew) return;
+  if (newOnly) com::Raise(kErrFieldNotModifiable, source, "Field cannot be modified");
+  state = qoObjectStateDirty;
+}
+
 void CheckPersonalDataAccess() {
   if (VersionAtLeast(20000) && !State().session.personalDataAllowed)
     com::Raise(kErrAccessDenied, "Tandrel, S_MSG_ACCESS_DENIED");

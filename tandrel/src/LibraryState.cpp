@@ -15,7 +15,9 @@ namespace {
 thread_local std::unique_ptr<LibraryState> tState;
 
 void BuildReportList(QCEnum& reports) {
-  for (const auto& row : ReportRows()) reports.AddObject(com::MakeObject<rptDescriptor>(row));
+  for (const auto& r : ReportRows())
+    reports.AddObject(NewReportDescriptor(r.code, r.description, r.reportType, r.reportGroup, r.needAccount,
+                                          r.needEntity, r.noCalendarAllowed, r.noDateAllowed, r.hasTxns, r.xmlTag));
 }
 
 // The database export's log, each step on its own: the object, its size and source, then its

@@ -1,7 +1,9 @@
 #include "tandrel/qcTimeInterval.h"
 
 #include <cctype>
-#include <cstdlib>
+#include <charconv>
+#include <string_view>
+#include <system_error>
 
 #include "com/convert.h"
 #include "com/dispatch.h"
@@ -10,15 +12,26 @@
 namespace tandrel {
 
 namespace {
-// The leading decimal number of `text` (blanks skipped, "." as the point); 0 when none.
+bool IsDigit(const std::string& text, std::size_t i) {
+  return i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]));
+}
+
+// The leading decimal number of `text` (blanks skipped, a sign, "." as the point, an exponent);
+// 0 when the text does not begin with one (no hexadecimal, infinity or NaN is read).
 std::int32_t RoundedNumber(const std::string& text) {
   std::size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
-  char* end = nullptr;
-  const double value = std::strtod(text.c_str() + i, &end);
-  if (end == text.c_str() + i) return 0;
-  const double rounded = com::RoundHalfEven(value);
-  if (rounded > 2147483647.0 || rounded < -2147483648.0) com::RaiseOverflow("Tandrel");
+  const bool negative = i < text.size() && text[i] == '-';
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+  if (!IsDigit(text, i) && !(i < text.size() && text[i] == '.' && IsDigit(text, i + 1))) return 0;
+  double value = 0;
+  const char* from = text.data() + i;
+  const auto [end, ec] = std::from_chars(from, text.data() + text.size(), value, std::chars_format::general);
+  // Out of range is too large, unless the exponent is negative (too small: 0).
+  if (ec == std::errc::result_out_of_range && std::string_view(from, end).find("E-") == std::string_view::npos)
+    com::RaiseOverflow("Tandrel");
+  const double rounded = com::RoundHalfEven(negative ? -value : value);
+  if (!(rounded <= 2147483647.0 && rounded >= -2147483648.0)) com::RaiseOverflow("Tandrel");
   return static_cast<std::int32_t>(rounded);
 }
 }  // namespace

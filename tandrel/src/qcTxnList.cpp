@@ -357,8 +357,7 @@ std::int32_t qcTxnList::Void(const std::string& TxnId, bool bRemove) {
 // ---- queries ----
 
 qcTxnList::PaidStatusScope::PaidStatusScope(qcTxnList& list, std::int32_t paidStatus) : list_(list) {
-  if (paidStatus != 1) EnumToXml(paidStatus, qoePaidStatus);  // raises for a value outside the set
-  list_.paidStatus_ = paidStatus;
+  list_.paidStatus_ = paidStatus;  // a value outside the set raises where it is written
 }
 
 namespace {
@@ -378,8 +377,12 @@ void RequireAccountFilter(const char* kind) {
 void qcTxnList::WriteTail(xmlBldr& b, bool lineItems) {
   const bool linesFirst = lineItemsBeforePaidStatus_ && traits_.lineQueries;
   if (linesFirst && lineItems) b.CreateElement("IncludeLineItems", "true");
-  if (paidStatus_ != 1 && TakesPaidStatus(traits_.kind))
-    b.CreateElement("PaidStatus", EnumToXml(paidStatus_, qoePaidStatus));
+  // The text is made in its place in the request, also where the package takes no paid status,
+  // so that a value outside the set stops the query there.
+  if (paidStatus_ != 1) {
+    const std::string paid = EnumToXml(paidStatus_, qoePaidStatus);
+    if (TakesPaidStatus(traits_.kind)) b.CreateElement("PaidStatus", paid);
+  }
   if (!traits_.lineQueries) return;
   // A charge has no lines to include.
   if (!linesFirst && lineItems && std::string_view(traits_.kind) != "Charge")
@@ -560,12 +563,13 @@ std::int32_t qcTxnList::GetByRefNumber(const std::string& FromRefNumber, const s
 std::int32_t qcTxnList::GetByRefNumberMatch(const std::string& MatchString, std::int32_t MatchType,
                                             bool IncludeLineItems, std::int32_t MaxReturned,
                                             const std::string& sMDBPath) {
-  const std::string criterion = EnumToXml(MatchType, qoeMatchType);  // raises before anything is written
   return QueryWith(
       [&](xmlBldr& b) {
         WriteMaxReturned(b, MaxReturned);
         b.OpenAggregateOnly("RefNumberFilter");
-        b.CreateElement("MatchCriterion", criterion);
+        // Looked up here, once the errors and the request were reset: an unknown type stops the
+        // query before anything is sent.
+        b.CreateElement("MatchCriterion", EnumToXml(MatchType, qoeMatchType));
         b.CreateElement("RefNumber", MatchString);
         b.EndAggregate("RefNumberFilter");
       },

@@ -2,6 +2,7 @@
 
 #include "EnumerationData.h"
 #include "com/dispatch.h"
+#include "com/error.h"
 
 namespace tandrel {
 
@@ -31,6 +32,16 @@ const com::DispatchTable& rptDescriptor::Table() const {
                                 .Get("CollectionKey", &R::CollectionKey)
                                 .Done();
   return table;
+}
+
+com::ComPtr<qcEnumValue> NewReportDescriptor(std::int32_t code, const std::string& description,
+                                             std::int32_t reportType, std::int32_t reportGroup, bool needAccount,
+                                             bool needEntity, bool noCalendarAllowed, bool noDateAllowed,
+                                             bool hasTxns, const std::string& xmlTag) {
+  if (code < INT16_MIN || code > INT16_MAX) com::RaiseOverflow("Tandrel50.rptDescriptor");
+  const ReportRow row{static_cast<std::int16_t>(code), description.c_str(), reportType, reportGroup, needAccount,
+                      needEntity, noCalendarAllowed, noDateAllowed, hasTxns, xmlTag.c_str()};
+  return com::MakeObject<rptDescriptor>(row);
 }
 
 }  // namespace tandrel

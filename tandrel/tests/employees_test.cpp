@@ -176,7 +176,10 @@ TEST_F(EmployeesTest, TimeIntervalsReadAndWriteDurations) {
   const std::vector<Case> cases = {
       {"PT8H30M0S", 8, 30, 0, "PT8H30M0S"}, {"PT45M", 0, 45, 0, "PT0H45M0S"}, {"pt2h", 2, 0, 0, "PT2H0M0S"},
       {"PT1.5H", 2, 0, 0, "PT2H0M0S"},     {"PT2.5H", 2, 0, 0, "PT2H0M0S"},  {"PT90M", 0, 90, 0, "PT0H90M0S"},
-      {"PTxH", 0, 0, 0, "PT0H0M0S"},
+      {"PTxH", 0, 0, 0, "PT0H0M0S"},      {"PT0H0M1S", 0, 0, 1, "PT0H0M1S"}, {"PT-1.5H", -2, 0, 0, "PT-2H0M0S"},
+      // Only a decimal number is read before a letter: no hexadecimal, infinity or NaN.
+      {"PT0X1AH", 0, 0, 0, "PT0H0M0S"},    {"PTNANH", 0, 0, 0, "PT0H0M0S"},  {"PTINFH2M", 0, 2, 0, "PT0H2M0S"},
+      {"PT 1E1H", 10, 0, 0, "PT10H0M0S"},  {"PT1E-999H", 0, 0, 0, "PT0H0M0S"},
   };
   for (const Case& c : cases) {
     auto t = com::MakeObject<qcTimeInterval>();
@@ -187,6 +190,66 @@ TEST_F(EmployeesTest, TimeIntervalsReadAndWriteDurations) {
     EXPECT_EQ(t->ToQBString(), c.written) << c.text;
     EXPECT_EQ(t->IsZero(), c.hours + c.minutes + c.seconds == 0) << c.text;
   }
+}
+
+TEST_F(EmployeesTest, ATooLargeDurationOverflowsAfterTheFieldsBeforeIt) {
+  for (const char* text : {"PT5H3000000000M", "PT5H1E999M"}) {
+    auto t = com::MakeObject<qcTimeInterval>();
+    t->SetMinutes(4);
+    EXPECT_EQ(ErrorOf([&] { t->FromString(text); }), 6u) << text;
+    EXPECT_EQ(t->Hours(), 5) << text;
+    EXPECT_EQ(t->Minutes(), 4) << text;
+  }
+}
+
+TEST_F(EmployeesTest, AddOnAReadListAndFaultsWhileReading) {
+  auto* wages = Master<PayrollItemWages>("PayrollItemWages");
+  ASSERT_TRUE(wages);
+  for (const char* ret : {"<PayrollItemWageRet><ListID>9-1</ListID><Name>Hourly</Name></PayrollItemWageRet>",
+                          "<PayrollItemWageRet><ListID>9-2</ListID><Name>Salary</Name></PayrollItemWageRet>"})
+    wages->AddObject(Loaded<PayrollItemWage>(ret));
+  auto read = Loaded<Employee>(std::string(kRead).replace(
+      std::string(kRead).find("</EmployeePayrollInfo>"), 0,
+      "<Earnings><PayrollItemWageRef><ListID>9-1</ListID><FullName>Hourly</FullName></PayrollItemWageRef>"
+      "<Rate>15.00</Rate></Earnings><VacationHours><HoursAvailable>PT1H0M0S</HoursAvailable></VacationHours>"));
+  auto earnings = read->EarningsTypes();
+  ASSERT_EQ(earnings->ObjectState(), qoObjectStateClean);
+  auto line = earnings->Add("Salary", com::Currency{15000000});
+  EXPECT_EQ(earnings->ObjectState(), qoObjectStateDirty);
+  EXPECT_EQ(line->ObjectState(), qoObjectStateNew);
+  EXPECT_EQ(earnings->Item(com::Variant("sALARY")).get(), line.get());
+  EXPECT_EQ(earnings->Count(), 2);
+  // A name already held is the collection's duplicate key.
+  EXPECT_EQ(ErrorOf([&] { earnings->Add("HOURLY"); }), 457u);
+  EXPECT_EQ(earnings->Count(), 2);
+  // The intervals of a read record take any value and leave it Clean.
+  auto vacation = read->VacationTime();
+  vacation->TimeAvailable()->SetHours(7);
+  EXPECT_EQ(vacation->TimeAvailable()->Hours(), 7);
+  EXPECT_EQ(vacation->ObjectState(), qoObjectStateClean);
+
+  struct Fault {
+    const char* hours;
+    std::uint32_t error;
+  };
+  const Fault faults[] = {
+      {"<AccrualPeriod>EveryYear</AccrualPeriod>", 0x800403F0u},
+      {"<IsResettingHoursEachNewYear>maybe</IsResettingHoursEachNewYear>", 13u},
+  };
+  for (const Fault& f : faults) {
+    auto fresh = com::MakeObject<empAccruedTime>();
+    xml::Document hours;
+    ASSERT_TRUE(hours.LoadXml(std::string("<SickHours>") + f.hours + "</SickHours>"));
+    EXPECT_EQ(ErrorOf([&] { fresh->LoadFromDom(*hours.documentElement()); }), f.error) << f.hours;
+  }
+  auto fresh = com::MakeObject<empAccruedTime>();
+  xml::Document hours;
+  ASSERT_TRUE(hours.LoadXml("<SickHours><IsResettingHoursEachNewYear>TRUE</IsResettingHoursEachNewYear>"
+                            "<AccrualPeriod>EveryHourOnPaycheck</AccrualPeriod></SickHours>"));
+  fresh->LoadFromDom(*hours.documentElement());
+  EXPECT_TRUE(fresh->ResetEachYear());
+  EXPECT_EQ(fresh->AccrualPeriod(), 3);
+  EXPECT_EQ(fresh->ObjectState(), qoObjectStateClean);
 }
 
 TEST_F(EmployeesTest, EarningsAndAccruedTimeChangeAsTheyMay) {

@@ -359,5 +359,32 @@ TEST_F(Enumerations, ReportDescriptorsStandAtTheirCodes) {
   }
 }
 
+TEST_F(Enumerations, NewReportDescriptorTakesItsFieldsInOrderAndRefusesAWideCode) {
+  auto v = NewReportDescriptor(-32768, "My Own Report", 6, 9, true, false, true, false, true, "");
+  auto& d = dynamic_cast<rptDescriptor&>(*v);
+  EXPECT_EQ(v->Code(), -32768);
+  EXPECT_EQ(d.CodeLong(), -32768);
+  EXPECT_EQ(v->Description(), "My Own Report");
+  EXPECT_EQ(v->XMLTag(), "");
+  EXPECT_EQ(v->CollectionKey(), "MyOwnReport");
+  EXPECT_EQ(d.GetXMLTag(), "MyOwnReport");
+  EXPECT_EQ(d.ReportType(), 6);
+  EXPECT_EQ(d.ReportGroup(), 9);
+  EXPECT_TRUE(d.NeedAccount());
+  EXPECT_FALSE(d.NeedEntity());
+  EXPECT_TRUE(d.NoCalendarAllowed());
+  EXPECT_FALSE(d.NoDateAllowed());
+  EXPECT_TRUE(d.HasTxns());
+  for (std::int32_t code : {32768, -32769, 100000}) {
+    SCOPED_TRACE(code);
+    try {
+      NewReportDescriptor(code, "Wide", 6, 1, false, false, false, false, false, "");
+      FAIL();
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 6);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tandrel

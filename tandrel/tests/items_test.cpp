@@ -12,6 +12,7 @@
 #include "tandrel/Company.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/accounts/Accounts.h"
+#include "tandrel/items/ItemDiscount.h"
 #include "tandrel/items/ItemNonInventory.h"
 #include "tandrel/items/ItemOtherCharge.h"
 #include "tandrel/items/ItemService.h"
@@ -707,6 +708,71 @@ TEST_F(ItemsTest, ABlockItemsParentMustBeAnItemOfItsOwnKind) {
     EXPECT_EQ(item->Validate(), c.errors.empty()) << c.kind << c.parent;
     EXPECT_EQ(Numbers(*item->Errors()), c.errors) << c.kind << c.parent;
   }
+}
+
+// A discount's parent is a discount; its tax code is looked up only when named, its account always.
+TEST_F(ItemsTest, ADiscountChecksItsParentTaxCodeAndAccount) {
+  processor->replies = {ItemsReply("ItemQueryRs", Named("ItemServiceRet", "I1", "Labor") +
+                                                      Named("ItemDiscountRet", "D1", "Discounts"))};
+  ASSERT_EQ(items->GetAll(), 2);
+  struct Case {
+    const char* parent;
+    const char* account;
+    const char* taxCode;
+    std::vector<std::uint32_t> errors;
+  };
+  const std::vector<Case> cases = {
+      {"Discounts", "Fees", "", {}},
+      {"", "Fees", "", {}},
+      {"Labor", "Fees", "", {0x80040450u}},
+      {"Nowhere", "Fees", "", {0x800403F2u}},
+      {"", "", "", {0x800403F6u}},
+      {"", "Fees", "Nope", {0x800403F7u}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.parent) + "/" + c.account + "/" + c.taxCode);
+    auto item = com::MakeObject<ItemDiscount>();
+    item->SetName("Bulk");
+    item->SetParent(c.parent);
+    item->SetAccount(c.account);
+    item->SetSalesTaxCode(c.taxCode);
+    EXPECT_EQ(item->FullName(), *c.parent ? std::string(c.parent) + ":Bulk" : "Bulk");
+    EXPECT_EQ(item->CollectionKey(), item->FullName());
+    EXPECT_EQ(item->Validate(), c.errors.empty());
+    EXPECT_EQ(Numbers(*item->Errors()), c.errors);
+    if (!c.errors.empty() && c.errors[0] == 0x800403F7u) {
+      EXPECT_EQ(item->Errors()->Item(com::Variant(1))->Field(), "ItemDiscount.SalesTaxCode");
+    }
+  }
+
+  // The rate element read sets the percent flag; without one the item keeps 0 and a percentage.
+  struct ReadCase {
+    const char* rate;
+    std::int64_t amount;
+    bool percent;
+  };
+  for (const ReadCase& c : {ReadCase{"<DiscountRatePercent>10.0</DiscountRatePercent>", 100000, true},
+                            ReadCase{"<DiscountRate>2.5</DiscountRate>", 25000, false}, ReadCase{"", 0, true}}) {
+    SCOPED_TRACE(c.rate);
+    xml::Document doc;
+    doc.LoadXml(std::string("<ItemDiscountRet><ListID>D2</ListID><Name>Off</Name>") + c.rate + "</ItemDiscountRet>");
+    auto read = com::MakeObject<ItemDiscount>();
+    read->FromDom(*doc.documentElement());
+    EXPECT_EQ(read->Amount().scaled, c.amount);
+    EXPECT_EQ(read->AmountIsPercent(), c.percent);
+    EXPECT_EQ(read->SalesCostIsPercent(), c.percent);
+  }
+
+  // On a non-US edition the add form still names the sales tax code and never a tax code.
+  State().session.isUSProduct = false;
+  auto abroad = com::MakeObject<ItemDiscount>();
+  abroad->SetName("Abroad");
+  abroad->SetSalesTaxCode("Tax");
+  xmlBldr b;
+  abroad->XMLInsert(b);
+  const std::string form = b.GetXML().ToString();
+  EXPECT_NE(form.find("<SalesTaxCodeRef><FullName>Tax</FullName></SalesTaxCodeRef>"), std::string::npos) << form;
+  EXPECT_EQ(form.find("<TaxCodeRef>"), std::string::npos) << form;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fake_processor.h"
@@ -295,6 +296,36 @@ TEST_F(JournalEntriesTest, DebitsAreWrittenBeforeCreditsInBothForms) {
   }
 }
 
+TEST_F(JournalEntriesTest, LinesAreAddedAndFoundByPosition) {
+  auto e = NewEntry();
+  auto& lines = e->HeldLines();
+  auto plain = lines.Add();
+  EXPECT_FALSE(plain->IsDebit());
+  EXPECT_EQ(plain->Amount(), Money(0));
+  EXPECT_EQ(plain->Account(), "");
+  EXPECT_EQ(plain->AccountRef().ListID(), "");
+  EXPECT_EQ(plain->EntityRef().ListID(), "");
+  auto second = lines.Add("Checking", Money(3), true);
+  auto first = lines.Add("Gifts", Money(3), false, "", "", "", 1);
+  ASSERT_EQ(lines.Count(), 3);
+  EXPECT_EQ(lines.Item(com::Variant(1)).get(), first.get());
+  EXPECT_EQ(lines.Item(com::Variant(2)).get(), plain.get());
+  EXPECT_EQ(lines.Item(com::Variant(3)).get(), second.get());
+  for (const com::Variant& key : {com::Variant(0), com::Variant(4), com::Variant("1")}) {
+    EXPECT_FALSE(lines.ItemExists(key));
+    EXPECT_NE(ErrorOf([&] { lines.Item(key); }), 0u);
+  }
+  // An empty account is a new, empty reference.
+  qcListObjectRef* before = &second->AccountRef();
+  second->SetAccount("");
+  EXPECT_NE(&second->AccountRef(), before);
+  EXPECT_EQ(second->Account(), "");
+  EXPECT_EQ(second->AccountRef().ListID(), "");
+  // Below qbXML 3.0 the billable status is refused when set as well.
+  State().session.versionNumber = 20000;
+  EXPECT_EQ(ErrorOf([&] { second->SetBillableStatus(1); }), 0x800403EDu);
+}
+
 TEST_F(JournalEntriesTest, AnEntryReadFromThePackageCannotChange) {
   auto e = Read(EntryRet("T1", kTwoLines));
   EXPECT_EQ(e->ObjectState(), qoObjectStateClean);
@@ -306,6 +337,21 @@ TEST_F(JournalEntriesTest, AnEntryReadFromThePackageCannotChange) {
   EXPECT_EQ(ErrorOf([&] { e->HeldLines().Add(); }), 0x800403EAu);
   auto line = e->HeldLines().Item(com::Variant(1));
   EXPECT_EQ(ErrorOf([&] { line->SetAccount("Gifts"); }), 0x800403EAu);
+  // Each guard names its own object.
+  const std::pair<std::function<void()>, const char*> sources[] = {
+      {[&] { e->HeldLines().Add(); }, "JournalEntryLines"},
+      {[&] { line->SetAccount("Gifts"); }, "JournalEntryLine"},
+      {[&] { line->SetEntity(""); }, "JournalEntryLine"},
+  };
+  for (const auto& [set, source] : sources) {
+    try {
+      set();
+      ADD_FAILURE() << source;
+    } catch (const com::ComError& error) {
+      EXPECT_EQ(error.source(), source);
+    }
+  }
+  EXPECT_EQ(line->ObjectState(), qoObjectStateClean);
   line->SetMemo("kept");
   line->SetIsDebit(false);
   e->SetUserData(com::Variant("mine"));

@@ -19,7 +19,9 @@
 #include "tandrel/accounts/Accounts.h"
 #include "tandrel/accounts/Terms.h"
 #include "tandrel/items/Items.h"
+#include "tandrel/names/Customers.h"
 #include "tandrel/names/Vendors.h"
+#include "tandrel/simplelists/Classes.h"
 #include "com/safearray.h"
 #include "tandrel/payments/BillPayments.h"
 #include "tandrel/payments/ReceivePayments.h"
@@ -727,6 +729,72 @@ TEST_F(PurchasingTest, AnAdjustmentLineGoesAsAQuantityOrAValueChangeOnTheFigures
   EXPECT_EQ(fresh->Lines()->Count(), 0);
   EXPECT_FALSE(fresh->Validate());
   EXPECT_EQ(fresh->Errors()->Item(com::Variant(1))->Field(), "Lines");
+}
+
+// An adjustment is dated now; its customer and class follow their own rules for an empty name,
+// and once saved only its memo and number change, with no change of state.
+TEST_F(PurchasingTest, AnAdjustmentsSettersAndFormsFollowItsState) {
+  processor->replies = {Rs("CustomerQueryRs", "<CustomerRet><ListID>C1</ListID><Name>Ann</Name><FullName>Ann</FullName>"
+                                              "</CustomerRet>"),
+                        Rs("ClassQueryRs", "<ClassRet><ListID>K1</ListID><Name>Gala</Name><FullName>Gala</FullName>"
+                                           "</ClassRet>")};
+  ASSERT_EQ(Master<Customers>("Customers")->GetAll(), 1);
+  ASSERT_EQ(Master<Classes>("Classes")->GetAll(), 1);
+  const double before = com::Now();
+  auto fresh = com::MakeObject<InventoryAdjustment>();
+  EXPECT_GE(fresh->TxnDate().days, before);
+  EXPECT_LE(fresh->TxnDate().days, com::Now());
+  EXPECT_EQ(fresh->RefName<F::Customer>(), "");
+  EXPECT_EQ(fresh->Lines()->Count(), 0);
+  EXPECT_FALSE(fresh->Validate());
+  ASSERT_EQ(fresh->Errors()->Count(), 1);
+  EXPECT_EQ(std::uint32_t(fresh->Errors()->Item(com::Variant(1))->Number()), 0x800407E6u);
+
+  fresh->SetAccount("Rent");
+  fresh->SetCustomer("Ann");
+  fresh->SetClass("Gala");
+  fresh->SetCustomer("");  // an empty customer changes nothing
+  EXPECT_EQ(fresh->RefName<F::Customer>(), "Ann");
+  fresh->SetClass("");  // an empty class clears it
+  EXPECT_EQ(fresh->RefName<F::Class>(), "");
+  EXPECT_EQ(ErrorOf([&] { fresh->SetAccount(""); }), 0x800407E3u);
+  EXPECT_EQ(fresh->RefName<F::Account>(), "Rent");
+  fresh->SetTxnNumberValue(12);
+  fresh->SetTxnDate(com::Date{});
+  EXPECT_EQ(Form(*fresh, 0), "<AccountRef><FullName>Rent</FullName></AccountRef><TxnDate>None</TxnDate>"
+                             "<CustomerRef><FullName>Ann</FullName></CustomerRef><Memo></Memo>");
+
+  auto read = Read<InventoryAdjustment>(
+      "<InventoryAdjustmentRet><TxnID>J2</TxnID><EditSequence>3</EditSequence><TxnDate>2006-03-01</TxnDate>"
+      "<AccountRef><FullName>Rent</FullName></AccountRef><Mystery>x</Mystery></InventoryAdjustmentRet>");
+  EXPECT_EQ(read->CollectionKey(), "J2");
+  read->SetText<F::Memo, Guard::None>("Recount");
+  read->SetTxnNumberValue(7);
+  EXPECT_EQ(read->TxnNumber(), 7);
+  EXPECT_EQ(read->ObjectState(), qoObjectStateClean);
+  struct Refusal {
+    const char* what;
+    std::function<void()> set;
+    std::uint32_t error;
+  };
+  const Refusal refusals[] = {
+      {"date", [&] { read->SetTxnDate(Day(2006, 3, 2)); }, 0x800403EAu},
+      {"class", [&] { read->SetClass("Gala"); }, 0x800403EAu},
+      {"a customer that exists", [&] { read->SetCustomer("Ann"); }, 0x800403EAu},
+      {"a customer that does not", [&] { read->SetCustomer("Nobody"); }, 0x800407E2u},
+  };
+  for (const Refusal& r : refusals) EXPECT_EQ(ErrorOf(r.set), r.error) << r.what;
+  EXPECT_EQ(read->ObjectState(), qoObjectStateClean);
+  // Read without its lines it fails its check in any state, and it is never modified.
+  EXPECT_FALSE(read->Validate());
+  try {
+    Form(*read, 1);
+    ADD_FAILURE() << "the modify raised nothing";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(std::uint32_t(e.number()), 0x800403EBu);
+    EXPECT_EQ(e.source(), "Tandrel: InventoryAdjustment");
+    EXPECT_EQ(e.description(), "ModRq not supported");
+  }
 }
 
 TEST_F(PurchasingTest, ABuildIsAddedWithItsQuantityAndNeverChangedOnceSaved) {

@@ -106,6 +106,18 @@ class SalesTest : public testing::CannedCompanyTest {
     return com::ComPtr<SalesTxn>(dynamic_cast<SalesTxn*>(list->AddWith({.Customer = "Ann"}).get()));
   }
 
+  // Each case's query sends one request whose element holds what the case says.
+  template <class Cases>
+  void ExpectEachSends(const Cases& cases) {
+    for (const auto& c : cases) {
+      processor->replies = {NoMatch("AnyQueryRs")};
+      processor->sent.clear();
+      c.query();
+      ASSERT_EQ(processor->sent.size(), 1u) << c.what;
+      EXPECT_EQ(Sent(processor->sent.back(), c.rq), c.children) << c.what;
+    }
+  }
+
   Invoices* invoices = nullptr;
 };
 
@@ -295,13 +307,7 @@ TEST_F(SalesTest, EveryQueryWritesItsElementsInTheFramesOrder) {
        },
        "<TxnID>X1</TxnID><IncludeLineItems>true</IncludeLineItems><IncludeLinkedTxns>true</IncludeLinkedTxns>"},
   };
-  for (const auto& c : cases) {
-    processor->replies = {NoMatch("AnyQueryRs")};
-    processor->sent.clear();
-    c.query();
-    ASSERT_EQ(processor->sent.size(), 1u) << c.what;
-    EXPECT_EQ(Sent(processor->sent.back(), c.rq), c.children) << c.what;
-  }
+  ExpectEachSends(cases);
   // Nothing asked is nothing sent; a refused reply records its status and keeps the store.
   processor->sent.clear();
   invoices->GetMultiple({});
@@ -829,6 +835,120 @@ TEST_F(SalesTest, TheNumberIsTheDefaultMemberAndTheEnumeratorAnswersByName) {
   int seen = 0;
   com::ForEach(com::Variant(list), [&](const com::Variant&) { ++seen; });
   EXPECT_EQ(seen, 0);
+}
+
+// The frame's edges: left-out arguments, zero dates and macros, negative maxima, the name
+// lists' forms, and the options by version.
+TEST_F(SalesTest, TheQueryFrameAtItsEdges) {
+  CreditMemos memos;
+  const auto names = [](com::VARTYPE type, std::vector<const char*> texts) {
+    com::SafeArray a(type, {{0, static_cast<std::uint32_t>(texts.size())}});
+    std::size_t i = 0;
+    for (auto& item : a.items()) item = com::Variant(texts[i++]);
+    return com::Variant(std::move(a));
+  };
+  com::ComPtr<com::IDispatch> late(invoices);
+  struct Case {
+    const char* what;
+    std::function<void()> query;
+    const char* children;
+    const char* rq = "InvoiceQueryRq";
+  };
+  const Case cases[] = {
+      {"a macro alone", [&] { com::Call(late, "GetByDateMacro", com::Variant(6)); },
+       "<TxnDateRangeFilter><DateMacro>LastMonth</DateMacro></TxnDateRangeFilter>"
+       "<IncludeLineItems>true</IncludeLineItems>"},
+      {"macro 0", [&] { invoices->GetByDateMacro(0, false); }, "<TxnDateRangeFilter></TxnDateRangeFilter>"},
+      {"transaction dates from the start", [&] { invoices->GetByDateSpan(com::Date{}, com::Date{38778}, false, false); },
+       "<TxnDateRangeFilter><ToTxnDate>2006-03-02</ToTxnDate></TxnDateRangeFilter>"},
+      {"modified dates from the start", [&] { invoices->GetByDateSpan(com::Date{}, com::Date{38778.5}, true, false); },
+       "<ModifiedDateRangeFilter><ToModifiedDate>2006-03-02T12:00:00</ToModifiedDate></ModifiedDateRangeFilter>"},
+      {"no dates", [&] { invoices->GetByDateSpan(com::Date{}, com::Date{}, false, false); },
+       "<TxnDateRangeFilter></TxnDateRangeFilter>"},
+      {"three names and a maximum never written",
+       [&] {
+         com::Call(late, "GetByEntity", names(com::VT_BSTR, {"Ann", "", "Bo"}), com::Variant(false), com::Variant(false),
+                   com::Variant(10));
+       },
+       "<EntityFilter><FullName>Ann</FullName><FullName></FullName><FullName>Bo</FullName></EntityFilter>"},
+      {"names held as variants",
+       [&] { com::Call(late, "GetByEntityV", names(com::VT_VARIANT, {"Ann", "Bo"}), com::Variant(false), com::Variant(false)); },
+       "<EntityFilter><FullName>Ann</FullName><FullName>Bo</FullName></EntityFilter>"},
+      {"one account with children", [&] { invoices->GetBySingleAccount("AR", true, false); },
+       "<AccountFilter><FullNameWithChildren>AR</FullNameWithChildren></AccountFilter>"},
+      {"one empty account", [&] { invoices->GetBySingleAccount("", false, false); },
+       "<AccountFilter><FullName></FullName></AccountFilter>"},
+      {"credit memos' links at 2.0",
+       [&] {
+         SetVersion(20000);
+         memos.SetIncludeLinkedTxns(true);
+         memos.GetAll(false);
+         SetVersion(60000);
+       },
+       "<IncludeLinkedTxns>true</IncludeLinkedTxns>", "CreditMemoQueryRq"},
+      {"data extensions at 2.0 without an owner of the application's",
+       [&] {
+         SetVersion(20000);
+         invoices->SetIncludeDataExtensions(true);
+         invoices->GetAll(false);
+         invoices->SetIncludeDataExtensions(false);
+         SetVersion(60000);
+       },
+       "<OwnerID>0</OwnerID>"},
+  };
+  ExpectEachSends(cases);
+}
+
+// A paid status or macro outside its enumeration stops the query before anything is sent; the
+// data-extension option needs qbXML 2.0 and keeps its value when refused.
+TEST_F(SalesTest, AQueryStopsAtAValueOutsideItsEnumeration) {
+  struct Case {
+    const char* what;
+    std::function<void()> query;
+    std::uint32_t error;
+  };
+  const Case cases[] = {
+      {"paid status 4", [&] { invoices->GetByDateMacro(6, true, 0, 4); }, 0x800403EFu},
+      {"macro 9", [&] { invoices->GetByDateMacro(9); }, 0x800403EBu},
+      {"macro past 16 bits", [&] { invoices->GetByDateMacro(70000); }, 6u},
+      {"match type 4", [&] { invoices->GetByRefNumberMatch("10", 4); }, 0x800403EFu},
+      {"paid status 0 by number", [&] { invoices->GetByRefNumber("1", "2", true, 0, 0); }, 0x800403EFu},
+  };
+  for (const auto& c : cases) {
+    processor->sent.clear();
+    invoices->Errors()->Add(1, "earlier", "gone");
+    EXPECT_EQ(ErrorOf(c.query), c.error) << c.what;
+    EXPECT_TRUE(processor->sent.empty()) << c.what;
+    EXPECT_EQ(invoices->Errors()->Count(), 0) << c.what;
+  }
+  SetVersion(11000);
+  EXPECT_EQ(ErrorOf([&] { invoices->SetIncludeDataExtensions(true); }), 0x800403EDu);
+  EXPECT_FALSE(invoices->IncludeDataExtensions());
+}
+
+// A held transaction is answered by its exact id, an empty one included; another case is asked.
+TEST_F(SalesTest, GetByTxnIDAnswersFromTheStoreByTheExactId) {
+  processor->replies = {Rs("InvoiceQueryRs", "<InvoiceRet><TxnID>X1</TxnID></InvoiceRet>")};
+  ASSERT_EQ(invoices->GetAll(false), 1);
+  auto fresh = invoices->Add();
+  processor->sent.clear();
+  EXPECT_EQ(invoices->GetByTxnID("X1").get(), invoices->Item(com::Variant(1)).get());
+  EXPECT_EQ(invoices->GetByTxnID("").get(), fresh.get());
+  EXPECT_TRUE(processor->sent.empty());
+  processor->replies = {NoMatch("InvoiceQueryRs")};
+  EXPECT_FALSE(invoices->GetByTxnID("x1"));
+  ASSERT_EQ(processor->sent.size(), 1u);
+  EXPECT_EQ(Sent(processor->sent.back(), "InvoiceQueryRq"), "<TxnID>x1</TxnID><IncludeLineItems>true</IncludeLineItems>");
+  EXPECT_EQ(invoices->Count(), 2);
+  // A refusal is recorded with its status and message and adds nothing.
+  processor->replies = {Reply("<InvoiceQueryRs requestID=\"1\" statusCode=\"3120\" statusSeverity=\"Error\" "
+                              "statusMessage=\"Gone\"/>")};
+  EXPECT_FALSE(invoices->GetByTxnID("X9"));
+  EXPECT_EQ(invoices->Count(), 2);
+  ASSERT_EQ(invoices->Errors()->Count(), 1);
+  EXPECT_EQ(invoices->Errors()->Item(com::Variant(1))->Number(), 3120);
+  EXPECT_EQ(invoices->Errors()->Item(com::Variant(1))->Field(), "");
+  EXPECT_EQ(invoices->Errors()->Item(com::Variant(1))->Description(), "Gone");
 }
 
 TEST_F(SalesTest, ARefusedQueryIsRecordedAndARefusedListKeepsWhatWasThere) {

@@ -159,12 +159,51 @@ TEST_F(SimpleListsTest, SalesRepsAreKeyedByInitialsAndCheckTheirEntityWithThePac
       "<SalesRepRet><ListID>80000001-1</ListID><Initial>JD</Initial><IsActive>false</IsActive>"
       "<SalesRepEntityRef><ListID>8-9</ListID><FullName>Jo Doe</FullName></SalesRepEntityRef></SalesRepRet>");
   EXPECT_EQ(read->CollectionKey(), "JD");
+  EXPECT_EQ(read->FullName(), "JD");
   EXPECT_EQ(read->Entity(), "Jo Doe");
+  EXPECT_FALSE(read->IsActive());
+  const auto sent = processor->sent.size();
   EXPECT_TRUE(read->Validate());
+  EXPECT_EQ(processor->sent.size(), sent);
+  EXPECT_EQ(read->Errors()->Count(), 0);
   EXPECT_EQ(ErrorOf([&] { read->SetEntity("Other"); }), 0x800403EAu);
   EXPECT_EQ(read->Entity(), "Jo Doe");
   xmlBldr b;
-  EXPECT_EQ(ErrorOf([&] { read->XMLModify(b); }), 0x800403EBu);
+  try {
+    read->XMLModify(b);
+    ADD_FAILURE() << "XMLModify raised nothing";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(std::uint32_t(e.number()), 0x800403EBu);
+    EXPECT_EQ(e.source(), "Tandrel: SalesRep");
+    EXPECT_EQ(e.description(), "XMLModify not supported");
+  }
+  // A rep has no name, parent, children or level of its own.
+  EXPECT_EQ(read->Name(), "");
+  EXPECT_EQ(read->Parent(), "");
+  EXPECT_FALSE(read->SupportsChildren());
+  EXPECT_EQ(read->Sublevel(), 0);
+  // Its active flag is read as any boolean text is, in any letter case.
+  EXPECT_TRUE(Loaded<SalesRep>("<SalesRepRet><Initial>UP</Initial><IsActive>TRUE</IsActive></SalesRepRet>")->IsActive());
+  EXPECT_EQ(ErrorOf([] { Loaded<SalesRep>("<SalesRepRet><IsActive>yes</IsActive></SalesRepRet>"); }), 13u);
+
+  // Only the master adds; the list's errors are cleared before the refusal.
+  auto own = com::MakeObject<SalesReps>();
+  own->Errors()->Add(1, "earlier", "gone");
+  try {
+    own->Add("EF");
+    ADD_FAILURE() << "a list of its own added";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(std::uint32_t(e.number()), 0x800403FDu);
+    EXPECT_EQ(e.source(), "SalesRep");
+  }
+  EXPECT_EQ(own->Errors()->Count(), 0);
+  EXPECT_EQ(own->Count(), 0);
+
+  // A rep the list holds is found under its initials without asking the package.
+  reps->Clear();
+  auto held = reps->Add("CD", true, "North Office");
+  EXPECT_EQ(reps->GetByFullName("CD").get(), held.get());
+  EXPECT_EQ(processor->sent.size(), sent);
 }
 
 TEST_F(SimpleListsTest, ToDoNotesAreSetOnlyWhileNewAndKeyedByTheirPlaceInAReply) {

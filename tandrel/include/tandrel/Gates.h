@@ -25,6 +25,9 @@ std::int64_t TxnDelTypeVersion(std::string_view type);
 // A setter's guard: a Clean object becomes Dirty when the version allows it; a New one passes
 // without a check. A refusal raises 0x800403ED and leaves the state as it was.
 void MarkModified(std::int64_t minimum, std::int32_t& state);
+// The state guard of a setter: a New object passes; otherwise, with `newOnly`, 0x800403EA
+// "Field cannot be modified" under `source` and nothing changes, else the object becomes Dirty.
+void GuardFieldChange(std::int32_t& state, bool newOnly, const std::string& source);
 // From qbXML 2.0 on, raises 0x800403EE unless the preferences allowed personal data.
 void CheckPersonalDataAccess();
 // Raises 0x80040408 for a property of non-US editions on the US edition.

@@ -89,7 +89,8 @@ class qcListObject : public qcBase {
   std::string Parent() const;
   com::ComPtr<qcListObjectRefs> Children() const { return children_; }
   com::ComPtr<qcListObjectRef> ParentRef() const { return parentRef_; }
-  std::string FullName() const;
+  // The parent's full name and the element's name joined by ":"; a kind keyed otherwise says so.
+  virtual std::string FullName() const;
   std::int16_t Sublevel() const { return sublevel_; }
   // The state a commit goes by; a class whose parts change on their own reports them here.
   virtual std::int32_t ObjectState() const { return state_; }

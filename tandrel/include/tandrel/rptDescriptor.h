@@ -34,4 +34,11 @@ class rptDescriptor : public qcEnumValue {
   bool needEntity_, needAccount_, noDateAllowed_, noCalendarAllowed_, hasTxns_;
 };
 
+// Makes the one descriptor of a report kind, its fields in this order; a code outside 16 bits
+// raises the overflow error as the code is set.
+com::ComPtr<qcEnumValue> NewReportDescriptor(std::int32_t code, const std::string& description,
+                                             std::int32_t reportType, std::int32_t reportGroup, bool needAccount,
+                                             bool needEntity, bool noCalendarAllowed, bool noDateAllowed,
+                                             bool hasTxns, const std::string& xmlTag);
+
 }  // namespace tandrel

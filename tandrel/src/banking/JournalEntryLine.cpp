@@ -49,9 +49,7 @@ JournalEntryLine::JournalEntryLine()
 
 JournalEntryLine::~JournalEntryLine() = default;
 
-void JournalEntryLine::CheckFieldChange() const {
-  if (state_ != qoObjectStateNew) com::Raise(kErrFieldNotModifiable, "JournalEntryLine", "Field cannot be modified");
-}
+void JournalEntryLine::CheckFieldChange(bool newOnly) { GuardFieldChange(state_, newOnly, "JournalEntryLine"); }
 
 void JournalEntryLine::RaiseLineError(std::int32_t number, const std::string& description) const {
   com::Raise(number, "Tandrel:JournalEntryLine", description);
@@ -64,7 +62,7 @@ std::int32_t JournalEntryLine::BillableStatus() const {
 
 void JournalEntryLine::SetBillableStatus(std::int32_t value) {
   RequireVersion(30000);
-  CheckFieldChange();
+  CheckFieldChange(true);
   billableStatus_ = value;
 }
 
@@ -87,7 +85,7 @@ com::ComPtr<qcListObjectRef> JournalEntryLine::Resolved(std::int32_t listType, c
 }
 
 void JournalEntryLine::SetAccount(const std::string& fullName) {
-  CheckFieldChange();
+  CheckFieldChange(true);
   if (fullName.empty()) {
     account_ = NewRef(kListAccounts);
     return;
@@ -98,7 +96,7 @@ void JournalEntryLine::SetAccount(const std::string& fullName) {
 }
 
 void JournalEntryLine::SetClass(const std::string& fullName) {
-  CheckFieldChange();
+  CheckFieldChange(true);
   if (fullName.empty()) {
     class_->SetFullName("");
     return;
@@ -109,7 +107,7 @@ void JournalEntryLine::SetClass(const std::string& fullName) {
 }
 
 void JournalEntryLine::SetEntity(const std::string& fullName) {
-  CheckFieldChange();
+  CheckFieldChange(true);
   if (fullName.empty()) {
     entity_->SetFullName("");
     return;
@@ -219,10 +217,12 @@ com::ComPtr<qcErrors> JournalEntryLines::Errors() {
   return errors_;
 }
 
+void JournalEntryLines::CheckFieldChange(bool newOnly) { GuardFieldChange(state_, newOnly, "JournalEntryLines"); }
+
 com::ComPtr<JournalEntryLine> JournalEntryLines::Add(const std::string& Account, com::Currency Amount, bool IsDebit,
                                                      const std::string& Class, const std::string& Entity,
                                                      const std::string& Memo, std::int32_t Before) {
-  if (state_ != qoObjectStateNew) com::Raise(kErrFieldNotModifiable, "JournalEntryLines", "Field cannot be modified");
+  CheckFieldChange(true);
   Errors()->Clear();
   auto line = com::MakeObject<JournalEntryLine>();
   if (!Account.empty()) line->SetAccount(Account);

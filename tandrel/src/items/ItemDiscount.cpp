@@ -14,16 +14,13 @@ namespace tandrel {
 
 namespace {
 constexpr std::int32_t kListAccounts = 1;
-constexpr std::int32_t kListTaxCodes = 54;
 constexpr std::int32_t kErrBadSalesTaxCode = static_cast<std::int32_t>(0x800403F7u);
 }  // namespace
 
 ItemDiscount::ItemDiscount() : account_(com::MakeObject<qcListObjectRef>()) {
   account_->SetList(kListAccounts);
-  if (!State().session.isUSProduct) {
-    taxCode_ = com::MakeObject<qcListObjectRef>();
-    taxCode_->SetList(kListTaxCodes);
-  }
+  // Only read from replies and never resolved, so it names no list.
+  if (!State().session.isUSProduct) taxCode_ = com::MakeObject<qcListObjectRef>();
 }
 
 // An add-only kind: its references stay as the package holds them.

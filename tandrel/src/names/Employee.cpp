@@ -193,8 +193,8 @@ void Employee::ReadPayrollInfo(const xml::Node& info) {
     else if (name == "IsUsingTimeDataToCreatePaychecks") useTimeData_ = XmlToBool(c->text());
     else if (name == "UseTimeDataToCreatePaychecks") useTimeDataText_ = c->text();
     else if (name == "Earnings") EarningsTypes()->AddFromDom(*c);
-    else if (name == "SickHours") SickTime()->FromDom(*c);
-    else if (name == "VacationHours") VacationTime()->FromDom(*c);
+    else if (name == "SickHours") SickTime()->LoadFromDom(*c);
+    else if (name == "VacationHours") VacationTime()->LoadFromDom(*c);
     else TraceUnknownField("Employee", "Unknown Field: " + name);
   }
 }

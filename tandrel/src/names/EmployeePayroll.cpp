@@ -7,6 +7,7 @@
 #include "tandrel/Conversions.h"
 #include "tandrel/EnumerationType.h"
 #include "tandrel/Errors.h"
+#include "tandrel/Gates.h"
 #include "tandrel/payroll/PayrollItemWages.h"
 #include "tandrel/xmlBldr.h"
 
@@ -29,25 +30,23 @@ void empEarningsType::SetWageItem(const std::string& name) {
   ref->SetFullName(name);
   if (!dynamic_cast<PayrollItemWage*>(ref->Object().get()))
     com::Raise(kErrInvalidWageItem, "empEarningsType", "Invalid payroll wage item specified.");
-  if (state_ != kNew) com::Raise(kErrFieldNotModifiable, "empEarningsType", "Field cannot be modified");
+  CheckModify(true);
   wageItem_ = ref;
 }
 
-void empEarningsType::MarkChanged() {
-  if (state_ != kNew) state_ = kDirty;
-}
+void empEarningsType::CheckModify(bool onlyWhileNew) { GuardFieldChange(state_, onlyWhileNew, "empEarningsType"); }
 
 void empEarningsType::SetRate(com::Currency value) {
-  MarkChanged();
+  CheckModify(false);
   rate_ = value;
 }
 
 void empEarningsType::SetRateIsPercent(bool value) {
-  MarkChanged();
+  CheckModify(false);
   ratePercent_ = value;
 }
 
-void empEarningsType::FromDom(const xml::Node& earnings) {
+void empEarningsType::LoadFromDom(const xml::Node& earnings) {
   for (auto c = earnings.firstChild(); c; c = c->nextSibling()) {
     if (c->Type() != xml::NodeType::Element) continue;
     const std::string name = c->baseName();
@@ -94,8 +93,10 @@ void empEarningsTypes::Hold(const com::ComPtr<empEarningsType>& line) {
   lines_.push_back(line);
 }
 
+void empEarningsTypes::CheckModify(bool onlyWhileNew) { GuardFieldChange(state_, onlyWhileNew, "empEarningsTypes"); }
+
 com::ComPtr<empEarningsType> empEarningsTypes::Add(const std::string& WageItem, com::Currency Rate, bool RateIsPercent) {
-  if (state_ != kNew) state_ = kDirty;
+  CheckModify(false);
   auto line = com::MakeObject<empEarningsType>();
   line->SetWageItem(WageItem);
   line->SetRate(Rate);
@@ -127,7 +128,7 @@ void empEarningsTypes::Clear() {
 }
 
 void empEarningsTypes::Remove(const com::Variant& vntIndexKey) {
-  if (state_ != kNew) com::Raise(kErrFieldNotModifiable, "empEarningsTypes", "Field cannot be modified");
+  CheckModify(true);
   const std::size_t at = Locate(vntIndexKey);
   lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(at));
   byName_.clear();
@@ -136,7 +137,7 @@ void empEarningsTypes::Remove(const com::Variant& vntIndexKey) {
 
 void empEarningsTypes::AddFromDom(const xml::Node& earnings) {
   auto line = com::MakeObject<empEarningsType>();
-  line->FromDom(earnings);
+  line->LoadFromDom(earnings);
   state_ = kClean;
   Hold(line);
 }
@@ -176,13 +177,17 @@ com::ComPtr<qcTimeInterval> empAccruedTime::TimeAvailable() { return Made(availa
 com::ComPtr<qcTimeInterval> empAccruedTime::TimeAccrued() { return Made(accrued_); }
 com::ComPtr<qcTimeInterval> empAccruedTime::MaximumTime() { return Made(maximum_); }
 
-void empAccruedTime::SetAccrualPeriod(std::int32_t value) {
-  if (state_ != kNew) com::Raise(kErrFieldNotModifiable, "empAccruedTime", "Field cannot be modified");
+void empAccruedTime::CheckModify() {
+  GuardFieldChange(state_, true, "empAccruedTime");
   state_ = kDirty;
+}
+
+void empAccruedTime::SetAccrualPeriod(std::int32_t value) {
+  CheckModify();
   accrualPeriod_ = value;
 }
 
-void empAccruedTime::FromDom(const xml::Node& hours) {
+void empAccruedTime::LoadFromDom(const xml::Node& hours) {
   for (auto c = hours.firstChild(); c; c = c->nextSibling()) {
     if (c->Type() != xml::NodeType::Element) continue;
     const std::string name = c->baseName();

@@ -225,7 +225,10 @@ const com::DispatchTable& invAdjLines::Table() const {
 
 // ---- the adjustment ----
 
-InventoryAdjustment::InventoryAdjustment() : DescribedTxn(AdjustmentRow()), lines_(com::MakeObject<invAdjLines>()) {}
+// A new adjustment is dated now, the time of day included.
+InventoryAdjustment::InventoryAdjustment() : DescribedTxn(AdjustmentRow()), lines_(com::MakeObject<invAdjLines>()) {
+  qcTxnObject::SetTxnDate(com::Date{com::Now()});
+}
 
 void InventoryAdjustment::SetAccount(const std::string& name) {
   Guarded(Guard::Restricted);

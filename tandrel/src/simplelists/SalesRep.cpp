@@ -39,7 +39,7 @@ void SalesRep::SetInitial(const std::string& initial) {
 
 bool SalesRep::ReadField(const std::string& name, const xml::Node& field) {
   if (name == "Initial") initial_ = field.text();
-  else if (name == "IsActive") isActive_ = field.text() == "true" || field.text() == "1";
+  else if (name == "IsActive") isActive_ = XmlToBool(field.text());
   else if (name == "SalesRepEntityRef") entity_->FromDom(field);
   else if (name == "UserData") SetUserData(com::Variant(field.text()));
   else if (name == "Name" || name == "ParentRef" || name == "Sublevel" || name == "FullName") TraceUnknownField("SalesRep", "Unknown Field: " + name);

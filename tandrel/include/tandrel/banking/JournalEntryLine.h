@@ -69,7 +69,8 @@ class JournalEntryLine : public com::Object {
   std::string_view ErrorSource() const override { return "JournalEntryLine"; }
 
  private:
-  void CheckFieldChange() const;
+  // The state guard; the line's guarded setters all pass `newOnly` true.
+  void CheckFieldChange(bool newOnly);
   [[noreturn]] void RaiseLineError(std::int32_t number, const std::string& description) const;
   // A new reference of the list holding the name; its `Object` resolves it.
   com::ComPtr<qcListObjectRef> Resolved(std::int32_t listType, const std::string& fullName) const;
@@ -106,6 +107,8 @@ class JournalEntryLines : public com::Object {
 
   // ---- library-internal ----
   void SetObjectState(std::int32_t state) { state_ = state; }
+  // The state guard; `Add` passes `newOnly` true.
+  void CheckFieldChange(bool newOnly);
   void AddFromDom(bool IsDebit, const xml::Node& obj);
   const std::vector<com::ComPtr<JournalEntryLine>>& Lines() const { return lines_; }
   // Drops lines from the end until `count` remain.

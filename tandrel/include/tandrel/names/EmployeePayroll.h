@@ -33,13 +33,14 @@ class empEarningsType : public com::Object {
   void SetRateIsPercent(bool value);
 
   // ---- library-internal ----
-  void FromDom(const xml::Node& earnings);
+  void LoadFromDom(const xml::Node& earnings);
   void XMLInsert(xmlBldr& b) const;
+  // Before a change: refused unless New where `onlyWhileNew`, else a line not New turns Dirty.
+  void CheckModify(bool onlyWhileNew);
 
   const com::DispatchTable& Table() const override;
 
  private:
-  void MarkChanged();
   std::int32_t state_ = 1;
   com::ComPtr<qcListObjectRef> wageItem_;
   com::Currency rate_{};
@@ -63,6 +64,8 @@ class empEarningsTypes : public com::Object {
   void AddFromDom(const xml::Node& earnings);
   void XMLInsert(xmlBldr& b) const;
   void SetObjectState(std::int32_t state) { state_ = state; }
+  // Before a change: refused unless New where `onlyWhileNew`, else a list not New turns Dirty.
+  void CheckModify(bool onlyWhileNew);
 
   const com::DispatchTable& Table() const override;
 
@@ -91,9 +94,11 @@ class empAccruedTime : public com::Object {
   void SetResetEachYear(bool value) { resetEachYear_ = value; }
 
   // ---- library-internal ----
-  void FromDom(const xml::Node& hours);
+  void LoadFromDom(const xml::Node& hours);
   // Only a Dirty record is written, under `tag` ("SickHours", "VacationHours").
   void XMLInsert(xmlBldr& b, const std::string& tag);
+  // Before the accrual period is set: refused unless New; the record is Dirty afterwards.
+  void CheckModify();
 
   const com::DispatchTable& Table() const override;
 

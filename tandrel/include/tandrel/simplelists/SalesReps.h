@@ -24,6 +24,8 @@ class SalesRep : public qcListObject {
   std::string Entity() const { return entity_->FullName(); }
   // Add-only: 0x800403EA once the rep is no longer New.
   void SetEntity(const std::string& fullName);
+  // The initials serve as full name and key; a rep is never under a parent.
+  std::string FullName() const override { return initial_; }
   std::string CollectionKey() const override { return initial_; }
   com::ComPtr<qcListObjectRef> EntityRef() const { return entity_; }
 
