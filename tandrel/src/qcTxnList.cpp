@@ -31,8 +31,10 @@ constexpr std::int32_t kErrOneNameWithChildren = static_cast<std::int32_t>(0x800
 // An element object's first bytes: its own members, with the pointers to its body and lines.
 constexpr std::size_t kElementHeadBytes = 384;
 
+// The package takes a maximum of 1 or more and refuses the whole request for any other: a
+// maximum below 1 asks for no limit, as 0 does.
 void WriteMaxReturned(xmlBldr& b, std::int32_t max) {
-  if (max != 0) b.CreateElement("MaxReturned", std::to_string(max));
+  if (max > 0) b.CreateElement("MaxReturned", std::to_string(max));
 }
 
 // A name filter: the first name with its children, or every name.

@@ -393,6 +393,8 @@ TEST_F(ChecksTest, QueriesCheckThePaidStatusAndLeaveItOut) {
        "<IncludeLineItems>true</IncludeLineItems>"},
       {"all charges, paid", [&] { charges->GetAll(true, 5, 2); },
        "<MaxReturned>5</MaxReturned><IncludeLineItems>true</IncludeLineItems>"},
+      {"all charges, a maximum below 1 sends none", [&] { charges->GetAll(true, -1, 2); },
+       "<IncludeLineItems>true</IncludeLineItems>"},
       {"by entity, no maximum sent", [&] { credits->GetByEntity({"Printer"}, false, false, 10); },
        "<EntityFilter><FullName>Printer</FullName></EntityFilter>"},
   };

@@ -10,6 +10,7 @@
 #include "core/ProviderModule.h"
 #include "core/ProviderServices.h"
 #include "core/modHelper.h"
+#include "datastore/DocumentBackEnd.h"
 #include "mail/stored_account.h"
 #include "security/MailAccount.h"
 #include "security/SecurityDialogs.h"
@@ -56,6 +57,14 @@ void InstallCoreParts() {
       modHelper::UpdateShellCaption();
     } catch (const com::ComError&) {
       // No shell to show it (a closing program): the next caption update shows the name.
+    }
+  });
+  // The caption names the database too: a rename shows at once.
+  SetDatabaseRenamedListener([] {
+    try {
+      modHelper::UpdateShellCaption();
+    } catch (const com::ComError&) {
+      // No shell (a rename from a script without the program's window): nothing to show.
     }
   });
 }
