@@ -38,7 +38,7 @@ class ServerProgramTest : public ProgramTest {
  protected:
   void SetUp() override {
     ProgramTest::SetUp();
-    NameIdentity(home, "Ada");
+    NameIdentity(home, "Ada", false);
   }
   void TearDown() override {
     modQuorvane::SetApplication(nullptr);
@@ -110,7 +110,7 @@ class ServerProgramTest : public ProgramTest {
 
   // Runs the program until it closes itself; its standard error.
   std::string Run(const std::string& name) {
-    HostProcess program(home, name, "3");
+    HostProcess program(home, name, "3", true);
     EXPECT_EQ(program.WaitExit(60s), 0) << program.Stderr();
     return program.Stderr();
   }
@@ -164,7 +164,7 @@ TEST_F(ServerProgramTest, AServerGoneALoginRefusedOrADatabaseDroppedIsNamedAndNo
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    NameIdentity(home, "Ada");
+    NameIdentity(home, "Ada", false);
     const std::string which = c.name;
     std::string database;
     if (which == "server gone") {

@@ -35,12 +35,12 @@ TEST_F(SecondUserDesktop, TheSecondPersonJoinsUnderTheirOwnNameAndTheirDonorIsTh
   // The first person's program makes the file and keeps it open.
   NameIdentity(home, "Ada");
   const fs::path db = home / "data" / "Benivo" / "benivo.bds";
-  HostProcess ada(home, "ada", "150", false);
+  HostProcess ada(home, "ada", "150", true);
   ASSERT_TRUE(ada.WaitFor("PROVIDER:Signed in to " + db.string(), 40s)) << ada.Stderr();
 
   // The second person's identity names that file as the database they work in.
   const fs::path bob = home / "bob";
-  NameIdentity(bob, "Bob");
+  NameIdentity(bob, "Bob", false);
   fs::path identity;
   for (const auto& entry : fs::recursive_directory_iterator(bob / "data"))
     if (entry.path().filename() == "identity.ini") identity = entry.path();

@@ -135,7 +135,7 @@ TEST_F(UpgradeRoad, ASchema22DatabaseIsUpgradedThroughEveryStepToTheNewsPageAndI
   db = home / "data" / "Benivo" / "benivo.bds";
   benivo::testcore::NameIdentity(home, "Ada");
   {
-    HostProcess first(home, "first", "6", false);
+    HostProcess first(home, "first", "6", true);
     ASSERT_TRUE(first.WaitFor("startpage.htm", 40s)) << first.Stderr();
     first.WaitExit(30s);
   }
@@ -237,7 +237,7 @@ TEST_F(UpgradeRoad, ASchema22DatabaseIsAskedOfferedItsOptionsAndLeftAsItWas) {
   db = home / "data" / "Benivo" / "benivo.bds";
   benivo::testcore::NameIdentity(home, "Ada");
   {
-    HostProcess first(home, "first", "6", false);
+    HostProcess first(home, "first", "6", true);
     ASSERT_TRUE(first.WaitFor("startpage.htm", 40s)) << first.Stderr();
     first.WaitExit(30s);
   }

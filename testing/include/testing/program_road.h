@@ -50,7 +50,7 @@ class ProgramRoad : public quorvane::testing::ProgramTest {
     db = home / "data" / "Benivo" / "benivo.bds";
     benivo::testcore::NameIdentity(home, "Ada");
     {
-      HostProcess first(home, "first", "6", false, env);
+      HostProcess first(home, "first", "6", true, env);
       ASSERT_TRUE(first.WaitFor("startpage.htm", 40s)) << first.Stderr();
       first.WaitExit(30s);
     }
