@@ -420,7 +420,8 @@ TEST_F(DesktopProgram, ADatabaseOnAServerThatAsksForPasswordsOffersNoModuleBefor
   }
   HostProcess again(home, "server-signin", "60", true, {"HOME=" + home.string()});
   ASSERT_TRUE(again.WaitFor("signin-simple.htm", 40s)) << again.Stderr();
-  EXPECT_NE(again.Stderr().find("The database asks for a password: " + database), std::string::npos) << again.Stderr();
+  // The sign-in page opens the database once it is in, and stays for the password.
+  EXPECT_TRUE(again.WaitFor("The database asks for a password: " + database, 20s)) << again.Stderr();
   const ::Window shell = WaitForShell();
   ASSERT_NE(shell, 0u);
   std::this_thread::sleep_for(3s);  // the toolbar and the page paint
