@@ -1,5 +1,6 @@
-// Start-up of the real program on an existing embedded database, as a user starts it: from the
-// launch to the start page shown, on the headless engine. The baseline is the same host started
+// Start-up of the real program with the embedded database chosen, as a user starts it: from the
+// launch to the sign-in page shown, on the headless engine (where no page script runs, so the
+// sign-in page's opening of the database is not part of it). The baseline is the same host started
 // on its test provider (no core module, no database), measured in the same run, so the ratio
 // says what the core adds; the absolute figure is printed too.
 #include <benchmark/benchmark.h>
@@ -52,13 +53,12 @@ struct Homes {
     const fs::path base = fs::temp_directory_path() / ("benivo-startup-" + std::to_string(getpid()));
     core = base / "core";
     baseline = base / "baseline";
-    // The user has been through the welcome; the first start creates the embedded database,
-    // the measured starts open it.
+    // The user has been through the welcome and chose the embedded database.
     benivo::testcore::NameIdentity(core, "Ada");
-    SecondsUntil(BENIVO_PROGRAM, core, kStartPage);
+    SecondsUntil(BENIVO_PROGRAM, core, kSigninPage);
   }
   ~Homes() { fs::remove_all(core.parent_path()); }
-  static constexpr const char* kStartPage = "startpage.htm";
+  static constexpr const char* kSigninPage = "signin-simple.htm";
 };
 
 Homes& TheHomes() {
@@ -66,10 +66,10 @@ Homes& TheHomes() {
   return homes;
 }
 
-void ProgramToStartPage(benchmark::State& state) {
+void ProgramToSigninPage(benchmark::State& state) {
   for (auto _ : state) {
-    const double s = SecondsUntil(BENIVO_PROGRAM, TheHomes().core, Homes::kStartPage);
-    if (s < 0) state.SkipWithError("the program did not show its start page");
+    const double s = SecondsUntil(BENIVO_PROGRAM, TheHomes().core, Homes::kSigninPage);
+    if (s < 0) state.SkipWithError("the program did not show its sign-in page");
     state.SetIterationTime(s);
   }
 }
@@ -83,7 +83,7 @@ void BaselineHostToStartPage(benchmark::State& state) {
 }
 
 BENCHMARK(BaselineHostToStartPage)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(ProgramToStartPage)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(ProgramToSigninPage)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

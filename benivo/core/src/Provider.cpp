@@ -3,7 +3,6 @@
 
 #include "com/error.h"
 #include "com/late.h"
-#include "com/registry.h"
 #include "core/ProviderHandler.h"
 #include "core/SecurityProvider.h"
 #include "core/WizardTaskmenu.h"
@@ -120,13 +119,8 @@ com::HRESULT Provider::StartApplication(com::IDispatch* application) {
   return core::Guarded([&] {
     modQuorvane::SetApplication(com::ComPtr<com::IDispatch>(application));
     com::Variant modules = com::Get(application, "Modules");
-    // Only the modules installed beside the program are registered, in their order; the others
-    // come with their own libraries.
-    const auto& classes = com::ClassRegistry::Instance();
-    for (const auto& progId : UserModuleProgIds()) {
-      com::CLSID clsid;
-      if (com::Succeeded(classes.CLSIDFromString(progId, clsid))) com::Call(modules, "Load", progId);
-    }
+    // Every user module, in its order; one the host cannot load ends the start-up.
+    for (const auto& progId : UserModuleProgIds()) com::Call(modules, "Load", progId);
     Handler()->SetDocumentType(com::Variant(std::int32_t{1}));
     const std::string theme =
         com::Get(com::Get(application, "Preferences"), "Value", std::string("theme"), std::string("theme"))

@@ -182,7 +182,7 @@ void ProviderModule::RunRoute(const std::string& path, bool& saveTask) {
   switch (route->kind) {
     case K::Signin:
       if (SecuritySignedIn()) return EnterApplication(saveTask);
-      PreSignin(saveTask);
+      DoPreSignin();
       return;
     case K::Signout:
       LoadTitlebar(route->titlebar, route->titlebarHeight);
@@ -229,21 +229,32 @@ void ProviderModule::EnterApplication(bool& saveTask) {
 }
 
 void ProviderModule::DoPreSignin() {
-  bool saveTask = true;
-  PreSignin(saveTask);
-}
-
-void ProviderModule::PreSignin(bool& saveTask) {
   // Somebody new to this computer meets the welcome first; its pages name the identity and come
-  // back here, and only then is a database opened (or the default one made) for that name.
+  // back here.
   if (!HasNamedIdentity()) {
     LoadPanel("firstuse.htm");
     SetHelpKey("firstuse-welcome");
     return;
   }
+  // The database chosen last, as the document provider remembers it; the sign-in page opens it.
+  const std::string path = com::Call(modProvider::GetDocumentProvider(), "GetPath").ToDisplayString();
+  if (path.empty()) {
+    LoadPanel("get-data.htm");
+    SetHelpKey("missing-info-database");
+    return;
+  }
+  LoadTitlebar("titlebar.htm", 0);
   loginFrame_ = false;
+  LoadTaskmenu("loginmenu.htm");
+  NoteTaskmenu(kTaskmenuFromModule, "loginmenu.htm", false);
+  LoadPanel("signin-simple.htm");
+  SetHelpKey("signin-simple");
+}
+
+std::string OpenDatabaseForSignin() {
+  if (SecuritySignedIn()) return "signed-in";
   Provider* provider = CurrentProvider();
-  if (!provider) com::Raise(91, std::string(ErrorSource()), "The application provider is not loaded.");
+  if (!provider) com::Raise(91, "Benivo.ProviderModule", "The application provider is not loaded.");
   // The database the identity opened last (a file, or a database on a server), else the
   // embedded default one. A chosen file that has gone (a removed drive, a moved file) leads to
   // the page that asks for a database; a server that cannot be reached or refuses the login to
@@ -256,9 +267,7 @@ void ProviderModule::PreSignin(bool& saveTask) {
     const bool chosen = !remembered.path.empty() && remembered.path != DefaultDatabasePath();
     if (chosen && !std::filesystem::exists(remembered.path)) {
       core::Trace("PROVIDER", "The database " + remembered.path + " is not there");
-      LoadPanel("get-data.htm");
-      SetHelpKey("missing-info-database");
-      return;
+      return "get-data";
     }
     db = chosen ? OpenDatabaseFile(*provider, remembered.path, PreferredUser())
                 : OpenDefaultDatabase(*provider, PreferredUser());
@@ -266,20 +275,13 @@ void ProviderModule::PreSignin(bool& saveTask) {
   if (!db.opened) {
     core::Trace("PROVIDER", db.message);
     com::Call(core::Shell(), "MsgBox", PlainLines(db.message), std::string("Benivo"));
-    if (db.onServer) {
-      LoadPanel("choose-database.htm");
-      SetHelpKey("choose-db-choose-db");
-    } else {
-      LoadPanel("database-invalid.htm");
-      SetHelpKey("database-invalid");
-    }
-    return;
+    return db.onServer ? "choose-database" : "database-invalid";
   }
   const std::string where = db.host.empty() ? db.path : db.path + " on " + db.host;
   // A database without passwords lets its user straight in, through the same sign-in as any
   // other; one whose accounts need a password is not tried without it (the sign-in would only
-  // say so in a box) and shows the sign-in page, which asks for it.
-  // The sign-in page asks for the password unless the database is known to ask for none.
+  // say so in a box): the page asks for it, as it does unless the database is known to ask for
+  // none.
   bool needsPassword = false, modelRead = false;
   try {
     const std::int32_t model = provider->Security()->DatabaseSecurityModel();
@@ -296,26 +298,31 @@ void ProviderModule::PreSignin(bool& saveTask) {
   }
   if (needsPassword) {
     core::Trace("PROVIDER", "The database asks for a password: " + where);
-  } else {
-    try {
-      com::Call(core::AppMember("Security"), "Signin", std::string());
-      // A refusal shown in its own box leaves nobody signed in without failing the call.
-      if (SecuritySignedIn()) {
-        const std::string who =
-            com::Get(com::Get(core::AppMember("Security"), "CurrentUser"), "Name").ToDisplayString();
-        core::Trace("PROVIDER", "Signed in to " + where + " as " + who);
-        EnterApplication(saveTask);
-        return;
-      }
-    } catch (const com::ComError& e) {
-      core::Trace("PROVIDER", "Sign-in refused: " + e.description());
-    }
+    return "password";
   }
-  LoadTitlebar("titlebar.htm", 0);
-  LoadTaskmenu("loginmenu.htm");
-  NoteTaskmenu(kTaskmenuFromModule, "loginmenu.htm", false);
-  LoadPanel("signin-simple.htm");
-  SetHelpKey("signin-simple");
+  try {
+    com::Call(core::AppMember("Security"), "Signin", std::string());
+    // A refusal shown in its own box leaves nobody signed in without failing the call.
+    if (SecuritySignedIn()) {
+      const std::string who =
+          com::Get(com::Get(core::AppMember("Security"), "CurrentUser"), "Name").ToDisplayString();
+      core::Trace("PROVIDER", "Signed in to " + where + " as " + who);
+      return "signed-in";
+    }
+  } catch (const com::ComError& e) {
+    core::Trace("PROVIDER", "Sign-in refused: " + e.description());
+  }
+  return "signin";
+}
+
+bool UseDefaultDatabase() {
+  Provider* provider = CurrentProvider();
+  if (!provider) com::Raise(91, "Benivo.ProviderModule", "The application provider is not loaded.");
+  const DefaultDatabaseResult db = OpenDefaultDatabase(*provider, PreferredUser());
+  if (db.opened) return true;
+  core::Trace("PROVIDER", db.message);
+  com::Call(core::Shell(), "MsgBox", PlainLines(db.message), std::string("Benivo"));
+  return false;
 }
 
 void ProviderModule::DoStop() { com::Call(com::Get(core::Shell(), "Page"), "Stop"); }

@@ -12,6 +12,7 @@
 #include "core/DatabaseCheckup.h"
 #include "core/Dialogs.h"
 #include "core/ImportWizard.h"
+#include "core/ProviderModule.h"
 #include "core/WizardTaskmenu.h"
 #include "core/modHelper.h"
 #include "files/path.h"
@@ -60,6 +61,8 @@ const com::DispatchTable& ProviderServices::Table() const {
       .Get("AttributeManage", &S::GetAttributeManage)
       .Get("CustomFields", &S::GetCustomFields)
       .Method("StartApplication", &S::StartApplication)
+      .Method("OpenForSignin", &S::OpenForSignin)
+      .Method("UseDefaultDatabase", &S::ChooseDefaultDatabase)
       .Method("UpdateDBSchema", &S::UpdateDBSchema)
       .Method("ReleaseServices", &S::ReleaseServices)
       .Get("DefaultValues", &S::GetDefaultValues)
@@ -108,6 +111,9 @@ Variant ProviderServices::CheckDatabase() {
   const bool server = com::Call(core::AppMember("Provider"), "GetDocumentType").ToInt32() == 1;
   return Variant(RunDatabaseCheckup(Variant(document), server));
 }
+
+std::string ProviderServices::OpenForSignin() { return OpenDatabaseForSignin(); }
+bool ProviderServices::ChooseDefaultDatabase() { return UseDefaultDatabase(); }
 
 void ProviderServices::StartApplication() {
   if (!com::Get(core::AppMember("Security"), "SignedIn").ToBool()) {

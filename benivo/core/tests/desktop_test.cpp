@@ -420,7 +420,8 @@ TEST_F(DesktopProgram, ADatabaseOnAServerThatAsksForPasswordsOffersNoModuleBefor
   }
   HostProcess again(home, "server-signin", "60", true, {"HOME=" + home.string()});
   ASSERT_TRUE(again.WaitFor("signin-simple.htm", 40s)) << again.Stderr();
-  EXPECT_NE(again.Stderr().find("The database asks for a password: " + database), std::string::npos) << again.Stderr();
+  // The sign-in page opens the database once it is in, and stays for the password.
+  EXPECT_TRUE(again.WaitFor("The database asks for a password: " + database, 20s)) << again.Stderr();
   const ::Window shell = WaitForShell();
   ASSERT_NE(shell, 0u);
   std::this_thread::sleep_for(3s);  // the toolbar and the page paint
@@ -487,8 +488,9 @@ TEST_F(DesktopProgram, TheServerPartOfTheOpenPageTakesThePortAndSaysARefusalAsTe
 #endif
 
 // Somebody new: the program opens on the welcome, whose link asks for their name; typed and
-// entered with Enter, and past the updates question, the program makes the default database for
-// them and shows the start page. The welcome is kept as benivo-first-use.png.
+// entered with Enter, and past the updates question, the program asks for a database; the
+// default one chosen there is made for them, the sign-in page lets them in and the start page
+// shows. The welcome is kept as benivo-first-use.png, the question as benivo-get-data.png.
 TEST_F(DesktopProgram, SomebodyNewIsWelcomedAndNamesThemselves) {
   fs::remove_all(home / "data");  // nobody has been here: the host makes its default identity
   HostProcess program(home, "welcome", "40", true, {"HOME=" + home.string()});
@@ -520,8 +522,21 @@ TEST_F(DesktopProgram, SomebodyNewIsWelcomedAndNamesThemselves) {
   g_object_unref(updates);
   Click(shell, {next->x, next->y + 8});
 
+  ASSERT_TRUE(program.WaitFor("get-data.htm", 15s)) << program.Stderr();
+  EXPECT_EQ(program.Stderr().find("Created the default database"), std::string::npos) << "made before it was chosen";
+  GdkPixbuf* question = SettledPictureWith(shell, kActionColour);
+  ASSERT_NE(question, nullptr) << program.Stderr();
+  Save(question, "benivo-get-data.png");
+  // Its third link: "Use the default database".
+  auto link = FindColour(question, kActionColour);
+  for (int i = 0; i < 2 && link; ++i) link = FindColour(question, kActionColour, 8, link->y + 6);
+  g_object_unref(question);
+  ASSERT_TRUE(link) << "the page offers no default database";
+  Click(shell, {link->x, link->y - 3});
+
   ASSERT_TRUE(program.WaitFor("startpage.htm", 20s)) << program.Stderr();
   const std::string trace = program.Stderr();
+  EXPECT_NE(trace.find("signin-simple.htm"), std::string::npos) << trace;
   EXPECT_NE(trace.find("PROVIDER:Created the default database"), std::string::npos) << trace;
   EXPECT_NE(trace.find("PROVIDER:Signed in to"), std::string::npos) << trace;
 }

@@ -124,6 +124,7 @@ var hostDialog = {
 var external = {
   Shell: {
     Navigate: function (url) { rec('navigate ' + url); },
+    Transfer: function (url) { rec('transfer ' + url); },
     LastError: { Message: 'The file is locked.', Source: 'DataStore' },
     MsgPrompt: function (m, flags, title) { rec('prompt ' + title); return answers.prompt; },
     History: { CurrentTask: { Url: '' } },
@@ -207,6 +208,12 @@ var external = {
   },
   Modules: { donor: { PostImportRefresh: function () { rec('refresh imported donors'); } },
              Provider: { StartApplication: function () { rec('start application'); },
+  OpenForSignin: function () {
+    maybeFail('OpenForSignin'); rec('open for sign-in');
+    if (answers.opened === 'password') fakeSession['signin-asks-password'] = 'yes';
+    return answers.opened;
+  },
+  UseDefaultDatabase: function () { maybeFail('UseDefaultDatabase'); rec('use default'); return answers.defaultUsed; },
   Import: {
     FindImportPath: function (mustExist, type, current) { rec('choose import file ' + mustExist); return answers.chosenFile; },
     FindImportConfigPath: function (mustExist, current) { rec('choose config ' + mustExist); return answers.chosenFile; },

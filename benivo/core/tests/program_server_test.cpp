@@ -20,6 +20,7 @@
 #include "procedures/accessors.h"
 #include "testing/named_identity.h"
 #include "testing/pg_server.h"
+#include "testing/x_desktop.h"
 
 namespace benivo::testcore {
 namespace {
@@ -38,7 +39,7 @@ class ServerProgramTest : public ProgramTest {
  protected:
   void SetUp() override {
     ProgramTest::SetUp();
-    NameIdentity(home, "Ada");
+    NameIdentity(home, "Ada", false);
   }
   void TearDown() override {
     modQuorvane::SetApplication(nullptr);
@@ -110,7 +111,26 @@ class ServerProgramTest : public ProgramTest {
 
   // Runs the program until it closes itself; its standard error.
   std::string Run(const std::string& name) {
-    HostProcess program(home, name, "3");
+    HostProcess program(home, name, "3", true);
+    EXPECT_EQ(program.WaitExit(60s), 0) << program.Stderr();
+    return program.Stderr();
+  }
+  // The same for a start whose message box waits for the user: once the program has traced
+  // `told`, the box's OK is pressed (the smallest window named "Benivo", at its lower middle).
+  std::string RunPastTheMessage(const std::string& name, const std::string& told) {
+    HostProcess program(home, name, "6", true);
+    EXPECT_TRUE(program.WaitFor(told, 40s)) << program.Stderr();
+    std::optional<testing_support::desktop::NamedWindow> box;
+    for (auto end = std::chrono::steady_clock::now() + 10s; !box && std::chrono::steady_clock::now() < end;) {
+      std::this_thread::sleep_for(500ms);
+      for (const auto& top : testing_support::desktop::TopLevels()) {
+        XWindowAttributes a{};
+        if (top.title != "Benivo" || !XGetWindowAttributes(testing_support::desktop::X(), top.window, &a)) continue;
+        if (!box || a.width * a.height < box->width * box->height) box = {top.window, a.width, a.height};
+      }
+    }
+    EXPECT_TRUE(box) << "no message box\n" << program.Stderr();
+    if (box) testing_support::desktop::Click(box->window, {box->width / 2, box->height - 16});
     EXPECT_EQ(program.WaitExit(60s), 0) << program.Stderr();
     return program.Stderr();
   }
@@ -164,7 +184,7 @@ TEST_F(ServerProgramTest, AServerGoneALoginRefusedOrADatabaseDroppedIsNamedAndNo
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    NameIdentity(home, "Ada");
+    NameIdentity(home, "Ada", false);
     const std::string which = c.name;
     std::string database;
     if (which == "server gone") {
@@ -179,7 +199,7 @@ TEST_F(ServerProgramTest, AServerGoneALoginRefusedOrADatabaseDroppedIsNamedAndNo
     }
     const auto before = ProviderSection();
     ASSERT_EQ(before.at("last-database-path"), database);
-    const std::string err = Run(c.name);
+    const std::string err = RunPastTheMessage(c.name, c.message);
     EXPECT_NE(err.find(c.message), std::string::npos) << err;
     EXPECT_NE(err.find("Nothing was changed: Benivo still remembers the database as it was."), std::string::npos) << err;
     EXPECT_NE(err.find("choose-database.htm"), std::string::npos) << err;

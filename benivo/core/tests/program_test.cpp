@@ -1,7 +1,7 @@
-// The program started as a user starts it, on the headless engine with its own home folders:
-// somebody new meets the welcome and no database yet; once named, the first start creates the
-// default database and signs its user in, the second opens the same
-// file again, a file there that is not a database of this program is reported and left exactly
+// The program started as a user starts it, on a private display with its own home folders:
+// somebody new meets the welcome and no database yet; once named, the program asks for a
+// database; with the default one chosen, the sign-in page of the first start creates it and
+// signs its user in, the second opens the same file again, a file there that is not a database of this program is reported and left exactly
 // as it was, and a database the user chose instead is opened on later starts (or asked for when
 // it has gone).
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@ using namespace std::chrono_literals;
 
 class CoreProgramTest : public ProgramTest {
  protected:
-  // Somebody who has been through the welcome pages.
+  // Somebody who has been through the welcome pages and chose the default database.
   void SetUp() override {
     ProgramTest::SetUp();
     NameIdentity(home, "Ada");
@@ -32,7 +32,7 @@ class CoreProgramTest : public ProgramTest {
   fs::path Database() const { return home / "data" / "Benivo" / "benivo.bds"; }
   // Runs the program until it closes itself; its standard error.
   std::string Run(const std::string& name) {
-    HostProcess program(home, name, "2");
+    HostProcess program(home, name, "4", true);
     EXPECT_EQ(program.WaitExit(60s), 0) << program.Stderr();
     return program.Stderr();
   }
@@ -55,8 +55,18 @@ TEST_F(CoreProgramTest, SomebodyNewIsWelcomedBeforeAnyDatabaseIsMade) {
   EXPECT_FALSE(fs::exists(Database()));
 }
 
+TEST_F(CoreProgramTest, SomebodyNamedWithoutADatabaseIsAskedForOneAndNothingIsMade) {
+  NameIdentity(home, "Ada", false);
+  const std::string err = Run("no-database");
+  EXPECT_NE(err.find("get-data.htm"), std::string::npos) << err;
+  EXPECT_EQ(err.find("signin-simple.htm"), std::string::npos) << err;
+  EXPECT_EQ(err.find("Created the default database"), std::string::npos) << err;
+  EXPECT_FALSE(fs::exists(Database()));
+}
+
 TEST_F(CoreProgramTest, FirstStartCreatesTheDatabaseAndTheSecondOpensIt) {
   const std::string first = Run("first");
+  EXPECT_NE(first.find("signin-simple.htm"), std::string::npos) << first;
   EXPECT_NE(first.find("PROVIDER:Created the default database " + Database().string()), std::string::npos) << first;
   EXPECT_NE(first.find("PROVIDER:Signed in to " + Database().string()), std::string::npos) << first;
   EXPECT_NE(first.find("startpage.htm"), std::string::npos) << first;
@@ -103,7 +113,13 @@ TEST_F(CoreProgramTest, AFileThatIsNoDatabaseIsReportedAndLeftUntouched) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::ofstream(Database(), std::ios::binary | std::ios::trunc) << c.content;
-    const std::string err = Run(c.name);
+    // The message box waits for the user: the program is ended once it has said why.
+    std::string err;
+    {
+      HostProcess program(home, c.name, "30", true);
+      EXPECT_TRUE(program.WaitFor("The file was left as it is.", 40s)) << program.Stderr();
+      err = program.Stderr();
+    }
     EXPECT_NE(err.find("could not be opened"), std::string::npos) << err;
     EXPECT_NE(err.find("The file was left as it is."), std::string::npos) << err;
     EXPECT_EQ(err.find("Signed in to"), std::string::npos) << err;
@@ -146,13 +162,13 @@ TEST_F(CoreProgramTest, ASecondUserOnTheSameFileIsNeverSignedInAsTheFirst) {
   Run("ada");
   ASSERT_TRUE(fs::exists(Database()));
   const fs::path bob = home / "bob";
-  NameIdentity(bob, "Bob");
+  NameIdentity(bob, "Bob", false);
   fs::path identity;
   for (const auto& entry : fs::recursive_directory_iterator(bob / "data"))
     if (entry.path().filename() == "identity.ini") identity = entry.path();
   std::ofstream(identity, std::ios::app) << "[provider]\nlast-database-path=" << Database().string() << "\n";
 
-  HostProcess program(bob, "bob", "30");
+  HostProcess program(bob, "bob", "30", true);
   EXPECT_TRUE(program.WaitFor("Load complete 'file://", 30s) && program.WaitFor("dialog-signin1.htm", 30s))
       << program.Stderr();
   const std::string err = program.Stderr();

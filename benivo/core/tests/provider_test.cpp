@@ -98,6 +98,24 @@ TEST_F(ProviderTest, UserModulesInTheirOrder) {
   EXPECT_EQ(ids.back(), "bvsdk.Module");
 }
 
+TEST(ProviderStart, EveryUserModuleLoadsInOrderAndOneTheHostLacksEndsTheStart) {
+  FakeHost host;
+  auto provider = com::MakeObject<Provider>();
+  ASSERT_EQ(provider->StartApplication(host.app.get()), com::S_OK);
+  EXPECT_EQ(host.app->modules->loaded, UserModuleProgIds());
+  EXPECT_EQ(host.app->fakeDocument->documentTypes, std::vector<std::int32_t>{1});
+
+  // A module that is not installed fails its Load: the modules after it are not asked for and
+  // the document type is not set.
+  FakeHost other;
+  other.app->modules->refused = "DonorsModule.Module";
+  auto stopped = com::MakeObject<Provider>();
+  EXPECT_TRUE(com::Failed(stopped->StartApplication(other.app.get())));
+  ASSERT_EQ(other.app->modules->loaded.size(), 8u);
+  EXPECT_EQ(other.app->modules->loaded.back(), "DonorsModule.Module");
+  EXPECT_TRUE(other.app->fakeDocument->documentTypes.empty());
+}
+
 TEST_F(ProviderTest, MenuCommandsOnlyUseTheLowByteAndAreNeverHandled) {
   auto provider = com::MakeObject<Provider>();
   for (std::int32_t wParam : {0x7400 | 106, 124, 0x10000 | 110}) {

@@ -2,7 +2,9 @@
 // has no password security, in the real program on the desktop under a private Xvfb: while the
 // first (who made the file) has it open, the second starts the program on the same file, is
 // asked to join under their own name, joins, and adds a donor; the donor carries the second
-// person's user id, not the first's. Pictures: benivo-second-user-*.png among the artefacts.
+// person's user id, not the first's. The first person's program is on a private display of its
+// own, so that the second person's windows are the only ones on the test's display. Pictures:
+// benivo-second-user-*.png among the artefacts.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -15,6 +17,7 @@
 #include "testing/road_pictures.h"
 #include "testing/sqlite_query.h"
 #include "testing/x_desktop.h"
+#include "testing/xvfb.h"
 
 namespace benivo::testcore {
 namespace {
@@ -22,6 +25,9 @@ namespace {
 using quorvane::testing::HostProcess;
 using quorvane::testing::ProgramTest;
 namespace fs = std::filesystem;
+
+// The first person's display: a second private Xvfb; the test's own is the second person's.
+testing_support::XvfbEnvironment* adaScreen = nullptr;
 using namespace std::chrono_literals;
 using namespace testing_support::desktop;
 
@@ -35,12 +41,13 @@ TEST_F(SecondUserDesktop, TheSecondPersonJoinsUnderTheirOwnNameAndTheirDonorIsTh
   // The first person's program makes the file and keeps it open.
   NameIdentity(home, "Ada");
   const fs::path db = home / "data" / "Benivo" / "benivo.bds";
-  HostProcess ada(home, "ada", "150", false);
+  ASSERT_NE(adaScreen, nullptr);
+  HostProcess ada(home, "ada", "150", true, {"DISPLAY=" + adaScreen->Display()});
   ASSERT_TRUE(ada.WaitFor("PROVIDER:Signed in to " + db.string(), 40s)) << ada.Stderr();
 
   // The second person's identity names that file as the database they work in.
   const fs::path bob = home / "bob";
-  NameIdentity(bob, "Bob");
+  NameIdentity(bob, "Bob", false);
   fs::path identity;
   for (const auto& entry : fs::recursive_directory_iterator(bob / "data"))
     if (entry.path().filename() == "identity.ini") identity = entry.path();
@@ -106,3 +113,12 @@ TEST_F(SecondUserDesktop, TheSecondPersonJoinsUnderTheirOwnNameAndTheirDonorIsTh
 
 }  // namespace
 }  // namespace benivo::testcore
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  // The first person's display first: the test's own is set up last, so DISPLAY and GTK name it.
+  benivo::testcore::adaScreen = new testing_support::XvfbEnvironment();
+  ::testing::AddGlobalTestEnvironment(benivo::testcore::adaScreen);
+  ::testing::AddGlobalTestEnvironment(new gtk::testing::XvfbEnvironment);
+  return RUN_ALL_TESTS();
+}

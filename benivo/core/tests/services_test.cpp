@@ -18,6 +18,7 @@
 #include "core/ProviderServices.h"
 #include "core/modHelper.h"
 #include "core_fakes.h"
+#include "procedures/accessors.h"
 #include "security/User.h"
 #include "security/modSecurityHelper.h"
 #include "testing/temp_dir.h"
@@ -104,35 +105,65 @@ TEST_F(ServicesTest, APageErrorOpensTheWindowOfItsKind) {
   EXPECT_EQ(host.context->loads.size(), 1u);
 }
 
-// Before sign-in, an identity without a name of its own gets the welcome and nothing else: no
-// database is opened or made for it (here there is no provider either, so any try would fail).
-TEST_F(ServicesTest, TheSignInRouteWelcomesAnIdentityWithoutANameOfItsOwn) {
+// The document provider as the pre-sign-in reads it: the path of the database chosen last.
+class FakeDocumentProvider : public com::Object {
+ public:
+  std::string path;
+  std::string GetPath() const { return path; }
+  const com::DispatchTable& Table() const override {
+    static const auto t =
+        com::DispatchTable::Build<FakeDocumentProvider>("DocumentProvider").Method("GetPath", &FakeDocumentProvider::GetPath).Done();
+    return t;
+  }
+};
+
+// Before sign-in: the welcome for an identity without a name of its own (even with a database
+// chosen), the page that asks for a database when none was chosen, else the sign-in page under
+// the hidden title bar and the login task menu. Nothing is opened here: the sign-in page does it.
+TEST_F(ServicesTest, TheSignInRouteChoosesTheWelcomeTheDatabaseQuestionOrTheSignIn) {
+  auto documents = com::MakeObject<FakeDocumentProvider>();
+  modProvider::SetDocumentProvider(com::ComPtr<com::IDispatch>(documents));
   struct Case {
     const char* name;
-    bool welcome;
-  } cases[] = {{"", true}, {"Main Identity", true}, {"main identity", false}, {"Ada", false}};
+    const char* path;
+    std::vector<std::string> loads;  // member and file, after the login frame's
+    const char* helpKey;
+  } cases[] = {
+      {"", "/home/ada/club.bds", {"LoadPanel firstuse.htm"}, "firstuse-welcome"},
+      {"Main Identity", "/home/ada/club.bds", {"LoadPanel firstuse.htm"}, "firstuse-welcome"},
+      {"Main Identity", "", {"LoadPanel firstuse.htm"}, "firstuse-welcome"},
+      {"Ada", "", {"LoadPanel get-data.htm"}, "missing-info-database"},
+      {"main identity", "/home/ada/club.bds",
+       {"LoadTitlebar titlebar.htm 0", "LoadTaskmenu loginmenu.htm", "LoadPanel signin-simple.htm"}, "signin-simple"},
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(std::string(c.name) + " " + c.path);
     auto module = com::MakeObject<ProviderModule>();
     host.app->preferences->identities->current->name = c.name;
+    documents->path = c.path;
     host.context->loads.clear();
     host.shell().history->task->helpKey.clear();
     bool saveTask = false;
-    const com::HRESULT hr = module->Navigate("/signin", saveTask);
-    std::vector<std::string> panels;
-    for (const auto& load : host.context->loads)
-      if (load.member == "LoadPanel") panels.push_back(load.file);
-    if (c.welcome) {
-      EXPECT_EQ(hr, com::S_OK);
-      EXPECT_EQ(panels, std::vector<std::string>{"firstuse.htm"});
-      EXPECT_EQ(host.shell().history->task->helpKey, "firstuse-welcome");
-      EXPECT_TRUE(module->LoginFrameLoaded()) << "the welcome keeps the frame before sign-in";
-    } else {
-      EXPECT_TRUE(com::Failed(hr)) << "a named identity goes on to open a database";
-      EXPECT_TRUE(panels.empty());
-      EXPECT_FALSE(module->LoginFrameLoaded());
+    ASSERT_EQ(module->Navigate("/signin", saveTask), com::S_OK);
+    EXPECT_TRUE(saveTask);
+    std::vector<std::string> loads;
+    for (std::size_t at = 3; at < host.context->loads.size(); ++at) {
+      const auto& load = host.context->loads[at];
+      loads.push_back(load.member + " " + load.file + (load.member == "LoadTitlebar" ? " " + std::to_string(load.height) : ""));
+    }
+    EXPECT_EQ(loads, c.loads);
+    EXPECT_EQ(host.shell().history->task->helpKey, c.helpKey);
+    // The sign-in page clears the frame's flag: the next page before sign-in loads it again.
+    EXPECT_EQ(module->LoginFrameLoaded(), c.loads.size() == 1);
+    if (!module->LoginFrameLoaded()) {
+      host.context->loads.clear();
+      ASSERT_EQ(module->Navigate("/get-identity", saveTask), com::S_OK);
+      ASSERT_FALSE(host.context->loads.empty());
+      EXPECT_EQ(host.context->loads.front().file, "titlebar.htm");
+      EXPECT_EQ(host.context->loads.front().height, 61);
     }
   }
+  modProvider::SetDocumentProvider(nullptr);
 }
 
 // Signed in, the frame's toolbar carries the modules' buttons; the sign-out's page puts the

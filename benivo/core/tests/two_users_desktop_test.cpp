@@ -147,7 +147,7 @@ TEST_F(TwoUsersDesktop, ASaveMeetsTheOtherUsersHoldUntilTheirActionEndsOrTheirPr
   NameIdentity(home, "Ada");
   db = home / "data" / "Benivo" / "benivo.bds";
   {
-    HostProcess first(home, "first", "6", false);
+    HostProcess first(home, "first", "6", true);
     ASSERT_TRUE(first.WaitFor("startpage.htm", 40s)) << first.Stderr();
     first.WaitExit(30s);
   }
@@ -157,7 +157,7 @@ TEST_F(TwoUsersDesktop, ASaveMeetsTheOtherUsersHoldUntilTheirActionEndsOrTheirPr
 
   // Grace's home names the same file as the database she works in.
   const fs::path graceHome = home / "grace";
-  NameIdentity(graceHome, "Grace");
+  NameIdentity(graceHome, "Grace", false);
   for (const auto& entry : fs::recursive_directory_iterator(graceHome / "data"))
     if (entry.path().filename() == "identity.ini")
       std::ofstream(entry.path(), std::ios::app) << "[provider]\nlast-database-path=" << db.string() << "\n";

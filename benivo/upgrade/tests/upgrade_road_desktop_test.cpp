@@ -135,7 +135,7 @@ TEST_F(UpgradeRoad, ASchema22DatabaseIsUpgradedThroughEveryStepToTheNewsPageAndI
   db = home / "data" / "Benivo" / "benivo.bds";
   benivo::testcore::NameIdentity(home, "Ada");
   {
-    HostProcess first(home, "first", "6", false);
+    HostProcess first(home, "first", "6", true);
     ASSERT_TRUE(first.WaitFor("startpage.htm", 40s)) << first.Stderr();
     first.WaitExit(30s);
   }
@@ -177,7 +177,10 @@ TEST_F(UpgradeRoad, ASchema22DatabaseIsUpgradedThroughEveryStepToTheNewsPageAndI
   if (!started) Keep(DefaultRootWindow(X()), "benivo-upgrade-22-not-signed-in.png");
   ASSERT_TRUE(started) << road.Stderr();
   EXPECT_NE(road.Stderr().find("Signed in to " + db.string() + " as Ada"), std::string::npos) << road.Stderr();
-  EXPECT_EQ(road.Stderr().find("signin-simple.htm"), std::string::npos) << "the sign-in did not go through by itself";
+  // The sign-in page opened it and let its user straight in, asking for no password.
+  EXPECT_NE(road.Stderr().find("signin-simple.htm"), std::string::npos) << road.Stderr();
+  EXPECT_EQ(road.Stderr().find("The database asks for a password"), std::string::npos)
+      << "the sign-in did not go through by itself";
   // The shell, titled by the database's name and the user: "Friends of the Park (Ada) - Benivo".
   shell = WaitForWindow("Friends of the Park (Ada)");
   ASSERT_NE(shell, 0u) << "no shell window on the display";
@@ -237,7 +240,7 @@ TEST_F(UpgradeRoad, ASchema22DatabaseIsAskedOfferedItsOptionsAndLeftAsItWas) {
   db = home / "data" / "Benivo" / "benivo.bds";
   benivo::testcore::NameIdentity(home, "Ada");
   {
-    HostProcess first(home, "first", "6", false);
+    HostProcess first(home, "first", "6", true);
     ASSERT_TRUE(first.WaitFor("startpage.htm", 40s)) << first.Stderr();
     first.WaitExit(30s);
   }

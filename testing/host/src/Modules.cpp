@@ -1,6 +1,8 @@
 // The module registry of the host double: module names resolve to dynamic members.
 #include "host/Modules.h"
 
+#include "com/error.h"
+
 namespace hostdouble {
 
 void Modules::Register(const std::string& name, com::ComPtr<com::IDispatch> services) {
@@ -13,6 +15,12 @@ bool Modules::IsModuleLoaded(const std::string& moduleId) const {
   for (const auto& m : modules_)
     if (com::EqualsNoCase(m.first, moduleId)) return true;
   return false;
+}
+
+void Modules::Load(const std::string& moduleId) {
+  loaded.push_back(moduleId);
+  if (!refused.empty() && com::EqualsNoCase(moduleId, refused))
+    com::Raise(429, "QuorvaneModules", "Could not get CLSID from module string, CLSID: " + moduleId);
 }
 
 com::HRESULT Modules::ResolveName(std::string_view name, com::DISPID& id) {

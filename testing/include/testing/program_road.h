@@ -1,6 +1,7 @@
 // The start of a road through the real program, as the module folders' desktop tests walk it:
-// somebody with a name (so the program goes past the welcome), a first start that makes the
-// default database and ends by itself, the database seeded from outside, then the program
+// somebody with a name and the default database chosen (so the program goes past the welcome
+// and the database question), a first start whose sign-in page makes that database and signs
+// in, on the display, since that page's script does it, and which ends by itself, the database seeded from outside, then the program
 // started for the road until the module's toolbar button (the colour of its disc) is on the
 // display: the toolbar can come up before the shell is open, without the modules' buttons.
 // Then the steps every road takes on its way: a page waited for, a link followed, a dialog
@@ -50,7 +51,7 @@ class ProgramRoad : public quorvane::testing::ProgramTest {
     db = home / "data" / "Benivo" / "benivo.bds";
     benivo::testcore::NameIdentity(home, "Ada");
     {
-      HostProcess first(home, "first", "6", false, env);
+      HostProcess first(home, "first", "6", true, env);
       ASSERT_TRUE(first.WaitFor("startpage.htm", 40s)) << first.Stderr();
       first.WaitExit(30s);
     }

@@ -54,6 +54,10 @@ class ProviderServices : public com::Object {
   com::Variant GetAttributeManage() { return Service("AttributeManage", attributes_); }
   com::Variant GetCustomFields() { return Service("CustomFields", customFields_); }
   void StartApplication();
+  // The sign-in page's opening of the chosen database, and the choice of the default one on the
+  // page that asks for a database (OpenDatabaseForSignin, UseDefaultDatabase).
+  std::string OpenForSignin();
+  bool ChooseDefaultDatabase();
   bool UpdateDBSchema(std::int16_t& versionId, const std::string& databasePath);
   // Deletes this process's temporary files ("BVD~<process>-*" in the temporary folder); other
   // running instances keep theirs.

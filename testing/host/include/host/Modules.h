@@ -17,9 +17,10 @@ class Modules : public com::Object {
   void Register(const std::string& name, com::ComPtr<com::IDispatch> services);
 
   std::vector<std::string> loaded;  // ProgIDs passed to Load, in order
+  std::string refused;              // a ProgID Load fails on, as the host does for a class it lacks
 
   bool IsModuleLoaded(const std::string& moduleId) const;
-  void Load(const std::string& moduleId) { loaded.push_back(moduleId); }
+  void Load(const std::string& moduleId);
   const com::DispatchTable& Table() const override;
 
  protected:
