@@ -10,6 +10,7 @@
 #include "com/error.h"
 #include "com/late.h"
 #include "fakes.h"
+#include "procedures/date_presets.h"
 #include "web/fake_control_site.h"
 #include "bvcontrols/DropdownControl.h"
 #include "xml/document.h"
@@ -405,6 +406,32 @@ TEST_F(QueryBuilderTest, AFailingDetailsQueryIsReportedOnceAndLeavesAnEmptyList)
   EXPECT_TRUE(editor->Children().list.empty());
   EXPECT_FALSE(editor->Children().labels["ListAll"].enabled);
   EXPECT_FALSE(editor->IsComplete().ToBool());
+}
+
+// Only document type 1 takes the SQL Server item data; every other type the Jet data, with the
+// same captions at the same positions. Each fill selects "All Dates" again.
+TEST_F(QueryBuilderTest, DatePresetsFollowTheDocumentTypeAndAFillSelectsAllDates) {
+  struct Case {
+    std::int32_t documentType;
+    bool sqlServer;
+  };
+  for (const Case c : {Case{0, false}, Case{2, false}, Case{1, true}}) {
+    SCOPED_TRACE(c.documentType);
+    host.documentType = c.documentType;
+    editor->SetCategory(Element(Category("date", "")));
+    Input("Combobox1", Variant(6));
+    ASSERT_EQ(editor->Children().curSel, 6);
+    editor->SetCategory(Element(Category("date", "")));
+    EXPECT_EQ(editor->Children().curSel, 0);
+    const auto& shown = editor->Children().presets;
+    const auto& expected = benivo::DatePresets(c.sqlServer);
+    ASSERT_EQ(shown.size(), expected.size());
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      EXPECT_EQ(shown[i].first, expected[i].caption) << i;
+      EXPECT_EQ(shown[i].second, expected[i].itemData) << i;
+    }
+    EXPECT_EQ(shown[0].first, "All Dates");
+  }
 }
 
 TEST_F(QueryBuilderTest, ACategoryIsReadFromTheSchemaElement) {
