@@ -971,7 +971,7 @@ void QueryBuilderDetails::SetContext(const Variant& context) {
       const auto n = static_cast<std::int64_t>(ui_.list.size());
       for (auto& item : ui_.list) {
         item.checked = true;
-        item.locked = n > maxChecked_;  // as "Check All": a limit of 0 locks any list
+        if (n > maxChecked_) item.locked = true;  // a limit of 0 locks any list; a restore unlocks none
       }
       Render();
       return;

@@ -393,7 +393,10 @@ void SmartListView::DisplayList(const Variant& rs) {
         grid_.SetDataMode(0);
         grid_.SetDataSource(rs);
         com::Call(com::Get(app_, "Shell"), "DoEvents");
-        if (autosize) grid_.SetWordWrap(true);
+        if (autosize) {
+          grid_.SetWordWrap(true);
+          grid_.FitRowHeights(1, static_cast<std::int64_t>(grid_.TotalRowCount()));
+        }
         if (type == 0) grid_.SortByIndicators();
         grid_.Refresh();
       }

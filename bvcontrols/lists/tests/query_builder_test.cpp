@@ -10,6 +10,7 @@
 #include "com/error.h"
 #include "com/late.h"
 #include "fakes.h"
+#include "procedures/date_presets.h"
 #include "web/fake_control_site.h"
 #include "bvcontrols/DropdownControl.h"
 #include "xml/document.h"
@@ -264,6 +265,65 @@ INSTANTIATE_TEST_SUITE_P(
         SqlCase{"Bool", Category("bool", "", "Yes;No"), [](auto&) {}, 0, ""}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// Stored contexts put back over inputs the user had set before.
+TEST_F(QueryBuilderTest, AStoredContextPutsItsInputsBack) {
+  struct Case {
+    const char* name;
+    std::string category;
+    std::function<void(QueryBuilderTest&)> before;
+    std::string context;
+    std::function<void(QueryChildren&)> check;
+  };
+  const Case cases[] = {
+      {"SomeItemsCheckedOthersKept", kStates, [](auto&) {}, "C1:10:30",
+       [](QueryChildren& ui) {
+         EXPECT_TRUE(ui.list[0].checked);
+         EXPECT_FALSE(ui.list[1].checked);
+         EXPECT_TRUE(ui.list[2].checked);
+       }},
+      {"TheIdAloneChangesNoItem", kStates, [](auto& q) { q.Input("ListList", Variant(1), Variant(0)); }, "C1",
+       [](QueryChildren& ui) {
+         EXPECT_FALSE(ui.list[0].checked);
+         EXPECT_TRUE(ui.list[1].checked);
+       }},
+      // "Last X Days" and "X Days Ago To Date" share one definition: the later entry is selected.
+      {"ASharedPresetDefinitionSelectsTheLaterEntry", Category("date", ""), [](auto&) {}, "C1:" + kLastXDays + ":0:30",
+       [](QueryChildren& ui) {
+         EXPECT_EQ(ui.curSel, 35);
+         EXPECT_EQ(ui.presets[35].first, "X Days Ago To Date");
+         EXPECT_EQ(ui.entries["UnitNumber"].text, "30");
+       }},
+      {"FourElementsClearIgnoreYear", Category("date", ""), [](auto& q) { q.Input("CheckIgnoreYear", {}, Variant(true)); },
+       "C1:1:3/5/2024:",
+       [](QueryChildren& ui) {
+         EXPECT_EQ(ui.curSel, 1);
+         EXPECT_TRUE(ui.options["DateRadio"][1].selected);
+         EXPECT_EQ(ui.entries["DateEdit2"].text, "");
+         EXPECT_FALSE(ui.checkIgnoreYear.selected);
+       }},
+      {"TheIdAloneEmptiesTheMatchBox", Category("match", ""), [](auto& q) { q.Input("MatchEdit", {}, Variant("Rich*")); },
+       "C1", [](QueryChildren& ui) { EXPECT_EQ(ui.entries["MatchEdit"].text, ""); }},
+      {"AFieldComparisonOverNumbersShowsZero", Category("number", ""),
+       [](auto& q) {
+         q.Input("NumberEdit1", {}, Variant("5"));
+         q.Input("NumberEdit2", {}, Variant("9"));
+       },
+       "C1:3:fieldcompare:agg.last:last:donations",
+       [](QueryChildren& ui) {
+         EXPECT_TRUE(ui.options["NumberRadio"][0].selected);
+         EXPECT_EQ(ui.entries["NumberEdit1"].text, "0");
+         EXPECT_EQ(ui.entries["NumberEdit2"].text, "0");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    editor->SetCategory(Element(c.category));
+    c.before(*this);
+    editor->SetContext(Variant(c.context));
+    c.check(editor->Children());
+  }
+}
+
 TEST_F(QueryBuilderTest, TheMatchBoxRefusesWhatWouldBreakTheStoredCriterion) {
   editor->SetCategory(Element(Category("match", "")));
   Input("MatchEdit", {}, Variant("a:b\"c%d"));
@@ -364,6 +424,13 @@ TEST_P(CheckedListLimit, CheckAllLocksWhenTheListIsLongerThanTheLimit) {
     EXPECT_TRUE(item.checked);
     EXPECT_EQ(item.locked, c.locked);
   }
+  // Restoring "all" under a limit the list keeps within only checks: locks already set stay.
+  editor->SetMaxChecked(Variant(c.items));
+  editor->SetContext(Variant(editor->GetCategoryId().ToString() + ":all"));
+  for (const auto& item : editor->Children().list) {
+    EXPECT_TRUE(item.checked);
+    EXPECT_EQ(item.locked, c.locked);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CheckedListLimit,
@@ -405,6 +472,32 @@ TEST_F(QueryBuilderTest, AFailingDetailsQueryIsReportedOnceAndLeavesAnEmptyList)
   EXPECT_TRUE(editor->Children().list.empty());
   EXPECT_FALSE(editor->Children().labels["ListAll"].enabled);
   EXPECT_FALSE(editor->IsComplete().ToBool());
+}
+
+// Only document type 1 takes the SQL Server item data; every other type the Jet data, with the
+// same captions at the same positions. Each fill selects "All Dates" again.
+TEST_F(QueryBuilderTest, DatePresetsFollowTheDocumentTypeAndAFillSelectsAllDates) {
+  struct Case {
+    std::int32_t documentType;
+    bool sqlServer;
+  };
+  for (const Case c : {Case{0, false}, Case{2, false}, Case{1, true}}) {
+    SCOPED_TRACE(c.documentType);
+    host.documentType = c.documentType;
+    editor->SetCategory(Element(Category("date", "")));
+    Input("Combobox1", Variant(6));
+    ASSERT_EQ(editor->Children().curSel, 6);
+    editor->SetCategory(Element(Category("date", "")));
+    EXPECT_EQ(editor->Children().curSel, 0);
+    const auto& shown = editor->Children().presets;
+    const auto& expected = benivo::DatePresets(c.sqlServer);
+    ASSERT_EQ(shown.size(), expected.size());
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      EXPECT_EQ(shown[i].first, expected[i].caption) << i;
+      EXPECT_EQ(shown[i].second, expected[i].itemData) << i;
+    }
+    EXPECT_EQ(shown[0].first, "All Dates");
+  }
 }
 
 TEST_F(QueryBuilderTest, ACategoryIsReadFromTheSchemaElement) {

@@ -14,6 +14,7 @@
 #include "fakes.h"
 #include "testing/temp_dir.h"
 #include "web/fake_control_site.h"
+#include "xml/document.h"
 
 namespace bvcontrols::test {
 namespace {
@@ -230,6 +231,98 @@ TEST_F(SmartListViewTest, ColumnsComeFromTheAllowedDefinitionsWithValueListsAndG
   EXPECT_EQ(g.ColumnAt(4).key, "");
   EXPECT_EQ(g.GroupColumn(), "donor_status");
   EXPECT_EQ(g.Groups().size(), 2u);
+}
+
+// A group-by column the user may not see is never shown, and the grouping is dropped.
+TEST_F(SmartListViewTest, AGroupColumnThatIsNotAllowedDropsTheGrouping) {
+  lists.columns = {MakeColumn({"donor_name", "name", "Name"}),
+                   MakeColumn({"donor_status", "status", "Status", true, false})};
+  lists.values["columns/groupby"] = "donor_status";
+  Show();
+  grid::Grid& g = view->GridModel();
+  EXPECT_FALSE(g.FindColumn("donor_status"));
+  EXPECT_EQ(g.GroupColumn(), "");
+  EXPECT_TRUE(g.Groups().empty());
+}
+
+// The default row height: the list's own "rows/height" × 10, 300 without one, and the theme's
+// height over both; the theme's width factor scales every column.
+TEST_F(SmartListViewTest, TheThemeDecidesRowHeightAndWidthFactorOverTheList) {
+  struct Case {
+    const char* listHeight;
+    const char* themeXml;  // the theme's listview.xml, none when null
+    double rowHeight, nameWidth;
+  };
+  const Case cases[] = {
+      {"30", nullptr, 300, 1000},
+      {"", nullptr, 300, 1000},
+      {"30", "<theme><settings><rows height=\"250\"/><columns relwidth=\"1.5\"/></settings></theme>", 250, 1500},
+      {"30", "<theme><broken>", 300, 1000},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.themeXml ? c.themeXml : "no theme settings");
+    // A theme of its own per case: the view reads a theme's settings once.
+    const std::string theme = "themed" + std::to_string(n++);
+    const auto folder = std::filesystem::path(TestCacheDir()) / "UI/Themes" / theme;
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "listview.sgl");
+    if (c.themeXml) std::ofstream(folder / "listview.xml") << c.themeXml;
+    host.shell->Set("Theme", Variant(theme));
+    auto themeValues = std::make_shared<std::map<std::string, std::string>>();
+    if (c.themeXml && std::string(c.themeXml).find("250") != std::string::npos)
+      *themeValues = {{"rows/height", "250"}, {"columns/relwidth", "1.5"}};
+    host.utils->On("NewXmlDocument", [](std::span<Variant>) { return Variant(com::MakeObject<xml::Document>()); });
+    host.provider->On("GetSettings", [themeValues](std::span<Variant>) {
+      auto settings = MakeFake();
+      settings->On("Load", [](std::span<Variant>) { return Variant(); });
+      settings->On("GetValue", [themeValues](std::span<Variant> a) {
+        auto it = themeValues->find(a[0].ToString() + "/" + a[1].ToString());
+        return it == themeValues->end() ? a[2] : Variant(it->second);
+      });
+      return Variant(settings);
+    });
+    lists.values["rows/height"] = c.listHeight;
+    view = com::MakeObject<SmartListView>();
+    site->Load(*view, "SLV1");
+    Show();
+    EXPECT_EQ(view->GridModel().DefaultRowHeight(), c.rowHeight);
+    EXPECT_EQ(view->GridModel().FindColumn("donor_name")->width, c.nameWidth);
+  }
+}
+
+// Cleared of its list, the grid keeps one column "display" without a caption and no rows.
+TEST_F(SmartListViewTest, WithoutAListTheGridHasOneEmptyDisplayColumn) {
+  Show();
+  ASSERT_GT(view->GridModel().ColumnCount(), 1u);
+  view->ClearList(host.App());
+  const grid::Grid& g = view->GridModel();
+  ASSERT_EQ(g.ColumnCount(), 1u);
+  EXPECT_EQ(g.ColumnAt(0).key, "display");
+  EXPECT_EQ(g.ColumnAt(0).caption, "");
+  EXPECT_FALSE(g.HasDataSource());
+}
+
+// On Jet every column shows the indicator of its stored order; on SQL Server only the column
+// of the list's sort expression shows one.
+TEST_F(SmartListViewTest, SortIndicatorsFollowTheStoredOrdersOnJetAndTheSortExpressionOnSqlServer) {
+  struct Case {
+    std::int32_t documentType;
+    std::int32_t name, status, city;
+  };
+  const Case cases[] = {{0, 1, 2, 0}, {1, 1, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.documentType);
+    host.documentType = c.documentType;
+    lists.columns = {MakeColumn({"donor_name", "name", "Name", true, true, 100, 8, 0, 1}),
+                     MakeColumn({"donor_status", "status", "Status", true, true, 100, 8, 0, -1}),
+                     MakeColumn({"donor_city", "city", "City"})};
+    Show();
+    grid::Grid& g = view->GridModel();
+    EXPECT_EQ(g.FindColumn("donor_name")->sortIndicator, c.name);
+    EXPECT_EQ(g.FindColumn("donor_status")->sortIndicator, c.status);
+    EXPECT_EQ(g.FindColumn("donor_city")->sortIndicator, c.city);
+  }
 }
 
 TEST_F(SmartListViewTest, AValueListStatementMustBeOneSelect) {

@@ -56,12 +56,13 @@ com::Variant DonationWizard::EditPledgePaymentWizard(com::Variant& Payments, con
   if (!RightOrRefuse("edit a payment", "Edit Payment")) return {};
   m_Title = "Edit a Payment";
   m_Accepted = true;
-  com::Variant payment = PaymentAt(Payments, Index);
-  com::Variant copy = com::Call(Donations(), "CopyPayment", payment);
+  com::Variant payment, copy;
   OpenPaymentDialog("dialog-add-pledge-payment.htm", [&] {
     SetClip("allPayments", Payments);
+    payment = PaymentAt(Payments, Index);
     SetClip("nextPayment", payment);
     SetClip("wizard-type", com::Variant("payment"));
+    copy = com::Call(Donations(), "CopyPayment", payment);
   });
   // The page edits the payment in place: a cancel puts its values back.
   if (!m_Accepted) com::Call(Donations(), "RevertPayment", com::Ref(payment), copy);
@@ -73,11 +74,11 @@ void DonationWizard::EditGiftPaymentWizard(com::Variant& Payments, const com::Va
   if (!RightOrRefuse("edit a payment", "Edit Payment")) return;
   m_Title = "Modify a Gift";
   m_Accepted = true;
-  com::Variant payment = PaymentAt(Payments, Index);
-  com::Variant copy;
+  com::Variant payment, copy;
   OpenPaymentDialog("dialog-add-gift1.htm", [&] {
     SetClip("action", com::Variant("editgift"));
     SetClip("allPayments", Payments);
+    payment = PaymentAt(Payments, Index);
     SetClip("nextPayment", payment);
     SetClip("donorId", DonorId);
     SetClip("wizard-type", com::Variant("payment"));
@@ -92,15 +93,14 @@ com::Variant DonationWizard::ApplySpecificPaymentWizard(const com::Variant& Paym
   if (!RightOrRefuse("apply a payment", "Apply Payment")) return {};
   m_Title = "Apply a Payment";
   m_Accepted = true;
-  com::Variant payment = PaymentAt(Payments, Index);
-  com::Variant dontSave = DontSave(Save);
-  com::Variant copy;
+  com::Variant payment, copy;
   OpenPaymentDialog("dialog-apply-specific-payment.htm", [&] {
     SetClip("allPayments", Payments);
+    payment = PaymentAt(Payments, Index);
     SetClip("nextPayment", payment);
     SetClip("submittype", com::Variant("applypayment"));
     SetClip("wizard-type", com::Variant("payment"));
-    SetClip("dont-save", dontSave);
+    SetClip("dont-save", DontSave(Save));
     copy = com::Call(Donations(), "CopyPayment", payment);
     // The received amount starts as the expected one; the copy above keeps the amount before.
     com::Variant np = Clip("nextPayment");
@@ -116,22 +116,19 @@ com::Variant DonationWizard::AcknowledgeSpecificPaymentWizard(const com::Variant
                                                               const com::Variant& Save) {
   if (!RightOrRefuse("acknowledge a payment", "Acknowledge Payment")) return {};
   m_Title = "Acknowledge a Payment";
-  // Index is a payment id: find its position before anything is written.
-  const std::int32_t id = Long(Index);
-  com::Variant list = com::Get(Payments, "List");
-  const std::int32_t count = com::Get(list, "Count").ToInt32();
-  std::int32_t position = 1;
-  while (position <= count && Long(com::Get(com::Get(list, "Item", position), "id")) != id) ++position;
-  if (position > count)
-    com::Raise(1717, "DonationWizard.AcknowledgeSpecificPaymentWizard",
-               "The payment " + std::to_string(id) + " is not one of the payments given.");
-  com::Variant dontSave = DontSave(Save);
   OpenPaymentDialog("dialog-payment-acknowledgement.htm", [&] {
     SetClip("ack", com::Variant("True"));
     SetClip("allPayments", Payments);
+    // Index is a payment id. An id no payment has leaves the position one past the end of the
+    // list, whose read then fails before the page opens.
+    const std::int32_t id = Long(Index);
+    com::Variant list = com::Get(Payments, "List");
+    const std::int32_t count = com::Get(list, "Count").ToInt32();
+    std::int32_t position = 1;
+    while (position <= count && Long(com::Get(com::Get(list, "Item", position), "id")) != id) ++position;
     SetClip("nextPayment", com::Get(list, "Item", position));
     SetClip("wizard-type", com::Variant("payment"));
-    SetClip("dont-save", dontSave);
+    SetClip("dont-save", DontSave(Save));
   });
   com::Variant result = DialogResult();
   com::Call(Dialog(), "ClearClipboard");
@@ -142,13 +139,12 @@ com::Variant DonationWizard::AcknowledgeDonationWizard(const com::Variant& GiftI
                                                        const com::Variant& Save) {
   if (!RightOrRefuse("acknowledge a donation", "Acknowledge Donation")) return {};
   m_Title = Text(WizardType) == "pledge" ? "Acknowledge a Pledge" : "Acknowledge a Gift";
-  com::Variant dontSave = DontSave(Save);
   OpenPaymentDialog("dialog-donation-acknowledgement.htm", [&] {
     SetClip("standalone", com::Variant("True"));
     SetClip("ack", com::Variant("True"));
     SetClip("giftId", GiftId);
     SetClip("wizard-type", WizardType);
-    SetClip("dont-save", dontSave);
+    SetClip("dont-save", DontSave(Save));
   });
   com::Variant result = DialogResult();
   com::Call(Dialog(), "ClearClipboard");

@@ -159,14 +159,20 @@ TEST_F(PaymentWizardsTest, AcknowledgingAPaymentFindsItById) {
   EXPECT_EQ(result.ToInt32(), 6);
   EXPECT_TRUE(dialog()->clipboard->values.empty());
 
+  // An id that no payment of the list has: the read one past the end of the list fails with
+  // the list's own error, after "ack" and "allPayments" and before the page opens.
   context->loads.clear();
   try {
     wizard->AcknowledgeSpecificPaymentWizard(list, Variant(999), Variant(true));
     FAIL() << "no error";
   } catch (const com::ComError& e) {
-    EXPECT_NE(e.description().find("999"), std::string::npos);
+    EXPECT_EQ(e.number(), 9);
   }
   EXPECT_TRUE(context->loads.empty());
+  const auto& left = dialog()->clipboard->values;
+  EXPECT_EQ(left.count("ack"), 1u);
+  EXPECT_EQ(left.count("allPayments"), 1u);
+  EXPECT_EQ(left.count("nextPayment"), 0u);
 }
 
 TEST_F(PaymentWizardsTest, AcknowledgingAGiftOrPledgeIsTitledByTheExactType) {
