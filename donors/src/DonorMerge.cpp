@@ -31,6 +31,8 @@ using namespace writes;
 
 namespace {
 
+constexpr std::int32_t kFieldCheck = 6;  // a check-box custom field's type
+
 std::string Display(const Donor& d) { return d.Field(Ids().Display).ToDisplayString(); }
 com::Variant AsVariant(Donor& d) { return com::Variant(static_cast<com::IDispatch*>(&d)); }
 std::string TrimText(const std::string& s) {
@@ -299,8 +301,6 @@ void DonorManage::MergeDonorAttributes(Donor& from, Donor& to) {
     auto merge = [&](Rule rule, const std::string& member) {
       const std::size_t index = *DonorFieldIndex(member);
       if (!unset(rule, to.Field(index))) return;
-      // A key is taken over only when it names something: a valid survivor key never becomes 0.
-      if ((rule == KeyUpTo1 || rule == KeyUpTo0) && unset(rule, from.Field(index))) return;
       to.SetField(index, from.Field(index));
     };
     auto all = [&](Rule rule, std::initializer_list<const char*> members) {
@@ -319,8 +319,15 @@ void DonorManage::MergeDonorAttributes(Donor& from, Donor& to) {
     all(Zero, {"DoNotCall", "DoNotMail", "DoNotEmail", "DoNotSolicit"});
     all(EmptyDate, {"MemberSince", "RenewalDate"});
     all(KeyUpTo1, {"FKsource", "FKstatus", "FKdonortype", "AssignedTo"});
-    // Every custom text field, defined, hidden or not: its value would go with the deleted donor.
-    range(Blank, "Custom", 1, 25);
+    // Custom text fields only where a visible definition uses the slot; a check box's empty
+    // value is its answer, not a gap.
+    com::Variant definitions = com::Call(
+        com::Get(com::Get(com::Get(host::App(), "Modules"), "Provider"), "CustomFields"), "Definitions");
+    com::ForEach(definitions, [&](const com::Variant& definition) {
+      const std::int32_t id = com::Get(definition, "id").ToInt32();
+      if (id < 1 || id > 25 || com::Get(definition, "FieldType").ToInt32() == kFieldCheck) return;
+      merge(Blank, "Custom" + std::to_string(id));
+    });
     range(EmptyDate, "Custom", 50, 59);
     range(KeyUpTo1, "FKCustom", 100, 119);
     range(Zero, "Custom", 150, 159);

@@ -151,6 +151,28 @@ TEST_F(DonorPictureTest, SmallPicturesAreKeptAndRemovalShowsThePlaceholder) {
   EXPECT_EQ(com::Get(d, "PictureDimension").ToInt32(), 100);
 }
 
+// In a merge the survivor takes the other donor's picture only when it has none of its own.
+TEST_F(DonorPictureTest, AMergeGivesThePictureOnlyToASurvivorWithout) {
+  struct Case {
+    const char* survivorPicture;  // nullptr: none
+    const char* fromPicture;
+    std::string want;             // the survivor's extension afterwards
+  } cases[] = {{nullptr, "face.jpg", "jpg"}, {"own.png", "face.jpg", "png"}, {nullptr, nullptr, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.want);
+    auto donor = [&](const char* picture) {
+      auto d = AsDonor(manage->GetDonor(InsertDonor({{"[display]", "'Ann'"}, {"[profile]", "0"}}), com::Missing()));
+      if (picture) d->SetPicture(Draw(picture, 80, 60));
+      return d;
+    };
+    auto to = donor(c.survivorPicture), from = donor(c.fromPicture);
+    DonorManage::MergeDonorAttributes(*from, *to);
+    EXPECT_EQ(com::Get(to, "PictureExtension").ToDisplayString(), c.want);
+    if (c.fromPicture && !c.survivorPicture)
+      EXPECT_EQ(to->GetPicture(com::Missing(), com::Missing()), from->GetPicture(com::Missing(), com::Missing()));
+  }
+}
+
 TEST_F(DonorPictureTest, WrongTypesAndMissingIdsAreReported) {
   struct Case {
     const char* path;

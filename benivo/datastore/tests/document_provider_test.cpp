@@ -225,6 +225,22 @@ TEST_F(DocumentTest, LockMessagesNameTheHolder) {
   EXPECT_THROW(doc->GetLock("donor", 4, own, Variant::Missing()), com::ComError);
   EXPECT_EQ(own.ToString(), "Bea on " + RecordLockJet::OwnComputerName());
   EXPECT_EQ(app->shell->errors.back().code, 1000);
+
+  // A record nobody holds: locked, the caller's text untouched.
+  Variant untouched = Variant("<<LOCKUSER>>");
+  auto free = doc->GetLock("donor", 5, untouched, Variant(true));
+  EXPECT_TRUE(com::Get(free, "Locked").ToBool());
+  EXPECT_EQ(untouched.ToString(), "<<LOCKUSER>>");
+
+  // A holder without a user id is named UNKNOWN.
+  app->security->currentUser->userId = 0;
+  auto anonymous = doc->GetLock("donor", 6, none, Variant(true));
+  ASSERT_TRUE(com::Get(anonymous, "Locked").ToBool());
+  app->security->currentUser->userId = 7;
+  Variant unknown = Variant("held by <<LOCKUSER>>");
+  auto refused = doc->GetLock("donor", 6, unknown, Variant(false));
+  EXPECT_FALSE(com::Get(refused, "Locked").ToBool());
+  EXPECT_EQ(unknown.ToString(), "held by UNKNOWN");
 }
 
 TEST_F(DocumentTest, PreferenceBlobsRoundTrip) {

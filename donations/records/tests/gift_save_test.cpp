@@ -84,6 +84,7 @@ TEST_F(GiftSaveTest, ValidationRulesStopAtTheFirstBrokenOne) {
   };
   const Case cases[] = {
       {nullptr, {{7, 10}}, 0, 1, "to have a valid donation date"},
+      {nullptr, {{1000, 0}}, 0, 0, "to have a valid donation date"},  // the date comes first
       {nullptr, {{7, 10}}, 44986, 0, "to have a valid payment type"},
       {nullptr, {{1000, 10}}, 44986, 1, "to have valid funds"},
       {nullptr, {{-3, 10}}, 44986, 1, "to have valid funds"},

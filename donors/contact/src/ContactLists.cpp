@@ -139,17 +139,22 @@ void ContactList::Sort(const Variant& SortColumn) {
   QuickSort(keys, 1, static_cast<std::int32_t>(sorted_.size()) - 1);
 }
 
+void ContactList::RemoveAlways(const Variant& vntIndexKey) { Remove(vntIndexKey, com::Missing()); }
+
 const com::DispatchTable& ContactList::Table() const {
   using L = ContactList;
-  static const auto t = [] {
+  auto make = []<auto RemoveMember>() {
     auto b = com::DispatchTable::Build<L>("ContactList");
-    return benivo::KeyedListMembers<L>(b)
+    return benivo::KeyedListMembers<L, RemoveMember>(b)
         .Get("NewEnum", &L::NewEnum)
         .Get("DeletedItems", &L::DeletedItems)
         .Method("Sort", &L::Sort)
         .Done();
-  }();
-  return t;
+  };
+  // Only Addresses' Remove takes AddToDeleted; the others' takes the position or key alone.
+  static const auto withFlag = make.template operator()<&L::Remove>();
+  static const auto always = make.template operator()<&L::RemoveAlways>();
+  return kind_.removeTakesAddToDeleted ? withFlag : always;
 }
 
 com::ComPtr<ContactList> NewAddresses() { return com::MakeObject<ContactList>(ContactList::Kind{"Addresses", true, false}); }

@@ -85,6 +85,27 @@ TEST(ContactListTest, RemovalFillsTheDeletedItemsAsEachClassSays) {
   EXPECT_TRUE(SortedNames(*phones).empty());
   EXPECT_THROW(addresses->Remove(Variant(9), com::Missing()), com::ComError);
   EXPECT_EQ(addresses->Count(), 2);
+
+  // Called by name, only Addresses' Remove takes a second argument.
+  auto emails = NewEmailAddresses();
+  for (std::int32_t id : {1, 2}) {
+    Variant key(id);
+    emails->Add(Phone(id, std::to_string(id)), key);
+  }
+  com::Call(Variant(addresses), "Remove", 1, false);
+  EXPECT_EQ(addresses->Count(), 1);
+  EXPECT_EQ(addresses->Deleted().Count(), 0u);
+  for (const Variant& list : {Variant(emails), Variant(phones)}) {
+    try {
+      com::Call(list, "Remove", 1, false);
+      ADD_FAILURE() << "AddToDeleted taken";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.hr(), com::DISP_E_BADPARAMCOUNT) << e.description();
+    }
+  }
+  com::Call(Variant(emails), "Remove", 1);
+  EXPECT_EQ(emails->Count(), 1);
+  EXPECT_EQ(emails->Deleted().Count(), 1u);
 }
 
 TEST(ContactListTest, SortOrdersByUpperCasedTextOfAnyProperty) {

@@ -307,7 +307,7 @@ TEST_F(DeleteMergeTest, AMergeMovesEverythingToTheSurvivorAndRemovesTheOtherDono
   EXPECT_EQ(Scalar("SELECT entitytype" + row).ToInt32(), 0);  // an affiliate with gifts now is a donor
   EXPECT_EQ(Scalar("SELECT fName" + row).ToString(), "Al");
   EXPECT_EQ(Scalar("SELECT FKstatus" + row).ToInt32(), 7);
-  EXPECT_EQ(Scalar("SELECT FKsource" + row).ToInt32(), 1);  // a valid key is not replaced by an unset one
+  EXPECT_EQ(Scalar("SELECT FKsource" + row).ToInt32(), 0);  // 1 counts as unset: the other donor's key is taken
   EXPECT_EQ(Count("history WHERE [Group] = 8 AND Description = 'Merged from donor \"Al Away\" to donor \"Stay\"'"), 1);
 }
 
@@ -440,6 +440,8 @@ struct FieldCase {
 };
 
 TEST_F(DeleteMergeTest, TheFieldMergeFillsOnlyWhatTheSurvivorLacks) {
+  // Visible definitions: 3 a text field, 4 a check box; 5 has none (hidden or never defined).
+  app->services->customFields->definitions = {{3, 1}, {4, 6}, {120, 2}};
   const FieldCase cases[] = {
       {"FName", com::Variant(""), com::Variant("Ann"), com::Variant("Ann")},
       {"FName", com::Variant("   "), com::Variant("Ann"), com::Variant("Ann")},
@@ -447,20 +449,25 @@ TEST_F(DeleteMergeTest, TheFieldMergeFillsOnlyWhatTheSurvivorLacks) {
       {"Gender", com::Variant("Unknown"), com::Variant("Female"), com::Variant("Female")},
       {"Gender", com::Variant(""), com::Variant("Female"), com::Variant("")},
       {"Gender", com::Variant("unknown"), com::Variant("Female"), com::Variant("unknown")},
+      {"Gender", com::Variant(" Unknown "), com::Variant(""), com::Variant("")},
       {"BestWayToContact", com::Variant("No Preference"), com::Variant("Email"), com::Variant("Email")},
       {"DoNotMail", com::Variant(std::int16_t{0}), com::Variant(std::int16_t{2}), com::Variant(std::int16_t{2})},
       {"DoNotMail", com::Variant(std::int16_t{1}), com::Variant(std::int16_t{2}), com::Variant(std::int16_t{1})},
       {"FKstatus", com::Variant(1), com::Variant(7), com::Variant(7)},
-      {"FKstatus", com::Variant(1), com::Variant(0), com::Variant(1)},
+      {"FKstatus", com::Variant(1), com::Variant(0), com::Variant(0)},
       {"FKstatus", com::Variant(2), com::Variant(7), com::Variant(2)},
       {"FKGrantManager", com::Variant(1), com::Variant(5), com::Variant(1)},
       {"FKGrantManager", com::Variant(0), com::Variant(5), com::Variant(5)},
       {"Custom150", com::Variant(0.0), com::Variant(2.5), com::Variant(2.5)},
-      {"Custom3", com::Variant(""), com::Variant("kept"), com::Variant("kept")},  // defined or not
+      {"Custom200", com::Variant(0.0), com::Variant(10.0), com::Variant(10.0)},
+      {"Custom3", com::Variant(""), com::Variant("kept"), com::Variant("kept")},
+      {"Custom4", com::Variant(""), com::Variant("True"), com::Variant("")},  // a check box
+      {"Custom5", com::Variant(""), com::Variant("lost"), com::Variant("")},  // no visible definition
+      {"Custom52", com::Variant(com::Date{0}), com::Variant(com::Date{45000}), com::Variant(com::Date{45000})},
       {"MemberSince", com::Variant(com::Date{0}), com::Variant(com::Date{45000}), com::Variant(com::Date{45000})},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.member);
+    SCOPED_TRACE(std::string(c.member) + " " + c.survivor.ToDisplayString());
     auto from = Donor::Create();
     auto to = Donor::Create();
     from->SetByName(c.member, c.from);
@@ -468,6 +475,38 @@ TEST_F(DeleteMergeTest, TheFieldMergeFillsOnlyWhatTheSurvivorLacks) {
     DonorManage::MergeDonorAttributes(*from, *to);
     EXPECT_EQ(to->GetByName(c.member).ToDisplayString(), c.want.ToDisplayString());
   }
+
+  // An unset value is assigned even when the other donor's is unset too: the survivor changes.
+  auto from = Donor::Create();
+  auto to = Donor::Create();
+  from->SetByName("Title", com::Variant(""));
+  to->SetByName("Title", com::Variant(""));
+  to->SetIsDirty(false);
+  DonorManage::MergeDonorAttributes(*from, *to);
+  EXPECT_TRUE(to->IsDirty());
+}
+
+// Without the definitions the merge stops where the custom text fields come: what came
+// before is merged, nothing after, and the failure is reported and handed on.
+TEST_F(DeleteMergeTest, AFieldMergeWithoutTheDefinitionsStopsAtTheCustomFields) {
+  app->services->customFields->definitionsFail = true;
+  auto from = Donor::Create();
+  auto to = Donor::Create();
+  for (const auto& [member, value] : {std::pair{"FName", com::Variant("Ann")}, {"AssignedTo", com::Variant(4)},
+                                      {"Custom52", com::Variant(com::Date{45000})}, {"Facebook", com::Variant("ann")}})
+    from->SetByName(member, value);
+  for (const char* member : {"FName", "Facebook"}) to->SetByName(member, com::Variant(""));
+  to->SetByName("AssignedTo", com::Variant(0));
+  to->SetByName("Custom52", com::Variant(com::Date{0}));
+  app->shell->errors.clear();
+  EXPECT_THROW(DonorManage::MergeDonorAttributes(*from, *to), com::ComError);
+  EXPECT_EQ(to->GetByName("FName").ToString(), "Ann");
+  EXPECT_EQ(to->GetByName("AssignedTo").ToInt32(), 4);
+  EXPECT_EQ(to->GetByName("Custom52").ToDate().days, 0);
+  EXPECT_EQ(to->GetByName("Facebook").ToString(), "");
+  ASSERT_EQ(app->shell->errors.size(), 1u);
+  EXPECT_EQ(app->shell->errors[0].message, "DonorManage:MergeDonorAttributes:The field definitions could not be read.");
+  EXPECT_EQ(app->shell->errors[0].code, 1717);
 }
 
 TEST_F(DeleteMergeTest, ADeleteWorksWithoutTheGrantsActionsAndMembershipsTables) { DeleteWithoutNeighbourModules(); }

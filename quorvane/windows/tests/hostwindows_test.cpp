@@ -279,6 +279,35 @@ TEST_F(HostWindowTest, TheHelpWindowFloatsHiddenAboveOtherWindowsWithoutDisablin
   EXPECT_EQ(help->Window(), win::NullWindow) << "Close destroys the help window at once";
 }
 
+// The close box asks the help page; a refusal keeps the window, a consent destroys it.
+TEST_F(HostWindowTest, TheHelpWindowsCloseBoxClosesOnlyWhenItsPageLetsIt) {
+  bool refuse = true;
+  std::vector<std::string> asked;
+  engine->RegisterPage("res://donorui.dll/HTML/help.htm",
+                       {.functions = {{"OnPageNavigateAway", [&](web::PageCall& c) {
+                          asked.push_back(c.Arg(0).ToString());
+                          c.SetRef(1, Variant(!refuse));
+                          return Variant();
+                        }}}});
+  HostWindow* help = Parts().helpWindow.get();
+  ASSERT_NE(help, nullptr);
+  ASSERT_EQ(help->Load("res://donorui.dll/HTML/help.htm").hr, com::S_OK);
+  engine->Turn(3);
+  const win::HWND hwnd = help->Window();
+  win::ShowWindow(hwnd, win::SW_SHOW);
+
+  win::SendMessage(hwnd, win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
+  EXPECT_TRUE(win::IsWindow(hwnd)) << "the page refused";
+  EXPECT_TRUE(win::IsWindowVisible(hwnd));
+  EXPECT_TRUE(win::IsWindowEnabled(Host().shellWindow));
+
+  refuse = false;
+  win::SendMessage(hwnd, win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
+  EXPECT_FALSE(win::IsWindow(hwnd));
+  EXPECT_EQ(help->Window(), win::NullWindow);
+  EXPECT_EQ(asked, (std::vector<std::string>{"close", "close"}));
+}
+
 // ---- help ----
 
 class HelpTest : public ShellObjectFixture {

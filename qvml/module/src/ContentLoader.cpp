@@ -206,7 +206,8 @@ bool LoadDefinition(ModuleDef& def) {
   }
   doc.reset();
   def.remote = IsRemoteUrl(def.url);
-  if (def.remote && !HostShell::Online()) {
+  const bool online = HostShell::Online();  // asked for local definitions too
+  if (def.remote && !online) {
     Tracing::TraceModule(def.key, "Module needs to be online but application is not. Skipping");
     return false;
   }

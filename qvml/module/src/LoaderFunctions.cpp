@@ -159,7 +159,8 @@ bool LoaderFunctions::ModuleLoaded(const std::string& key) const {
 bool LoaderFunctions::GetModuleInfo(const com::Variant& moduleFile, com::Variant& moduleId, com::Variant& enabled,
                                     com::Variant& moduleUrl, com::Variant& title, com::Variant& description,
                                     com::Variant& publisher, com::Variant& website, com::Variant& restrictedInstall) {
-  std::optional<ModuleInfo> info = ReadModuleInfo(moduleFile.ToString());
+  // The restricted-install text is converted only when its argument is given.
+  std::optional<ModuleInfo> info = ReadModuleInfo(moduleFile.ToString(), !restrictedInstall.IsMissing());
   if (!info) return false;
   SetIfGiven(enabled, info->enabled);
   SetIfGiven(moduleUrl, info->url);

@@ -182,6 +182,14 @@ TEST_F(Management, AReferenceFileIsFoundByItsKeyWhateverItsRestrictedFlag) {
   ASSERT_TRUE(F().GetModuleFile("MAYBE", file));
   EXPECT_EQ(std::filesystem::path(file.ToString()).filename().string(), "{M}.module");
   EXPECT_FALSE(F().GetModuleFile("other", file));
+  // Its header reads without the flag; asked for the flag, the text fails the conversion.
+  com::Variant key, m = com::Variant::Missing();
+  com::Variant enabled = m, url = m, title = m, description = m, publisher = m, website = m, restricted = m;
+  EXPECT_TRUE(F().GetModuleInfo(file, key, enabled, url, title, description, publisher, website, restricted));
+  EXPECT_EQ(key.ToString(), "maybe");
+  restricted = com::Variant();
+  EXPECT_THROW(F().GetModuleInfo(file, key, enabled, url, title, description, publisher, website, restricted),
+               com::ComError);
 }
 
 TEST_F(Management, TheInstalledListReadsEachFullDefinition) {

@@ -244,9 +244,30 @@ void CustomFields::GetCustomFieldValues(std::int32_t donorType, com::Variant& ob
   for (const auto& [member, value] : defaults) com::Put(object, member, value);
 }
 
+com::ComPtr<com::Collection> CustomFields::Definitions() {
+  if (definitionsFail) com::Raise(3021, "CustomFields", "The field definitions could not be read.");
+  auto out = com::MakeObject<com::Collection>();
+  for (const auto& [id, type] : definitions) {
+    auto d = com::MakeObject<FieldDefinition>();
+    d->id = id;
+    d->fieldType = type;
+    out->Add(com::Variant(com::ComPtr<com::IDispatch>(d.get())));
+  }
+  return out;
+}
+
+const com::DispatchTable& FieldDefinition::Table() const {
+  static const auto t = com::DispatchTable::Build<FieldDefinition>("FieldDefinition")
+                            .Get("id", &FieldDefinition::Id)
+                            .Get("FieldType", &FieldDefinition::FieldType)
+                            .Done();
+  return t;
+}
+
 const com::DispatchTable& CustomFields::Table() const {
   static const auto t = com::DispatchTable::Build<CustomFields>("CustomFields")
                             .Method("GetCustomFieldValues", &CustomFields::GetCustomFieldValues)
+                            .Method("Definitions", &CustomFields::Definitions)
                             .Done();
   return t;
 }

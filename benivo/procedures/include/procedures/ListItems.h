@@ -26,15 +26,16 @@ namespace benivo {
 
 // The members every keyed item list of the program answers first, in this order (Add, Item as
 // the default member, ItemByKey, SortedItems, Count, the three removals and the enumerator):
-// ListItems and the donor's contact lists add their own after them.
-template <class L>
+// ListItems and the donor's contact lists add their own after them. `RemoveMember` serves
+// a list whose Remove takes other arguments.
+template <class L, auto RemoveMember = &L::Remove>
 com::DispatchTable::Builder<L>& KeyedListMembers(com::DispatchTable::Builder<L>& b) {
   return b.Method("Add", &L::Add)
       .Method("Item", &L::Item, com::DISPID_VALUE)
       .Method("ItemByKey", &L::ItemByKey)
       .Get("SortedItems", &L::SortedItems)
       .Get("Count", &L::Count)
-      .Method("Remove", &L::Remove)
+      .Method("Remove", RemoveMember)
       .Method("RemoveByKey", &L::RemoveByKey)
       .Method("RemoveAll", &L::RemoveAll)
       .NewEnum(&L::NewEnum);

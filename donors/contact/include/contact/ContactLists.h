@@ -36,6 +36,8 @@ class ContactList : public benivo::RecordItems {
   com::Variant ItemByKey(const com::Variant& vntKey) const;
   com::Variant SortedItems() const;
   void Remove(const com::Variant& vntIndexKey, const com::Variant& AddToDeleted);
+  // Remove of the lists without AddToDeleted: always into the deleted items.
+  void RemoveAlways(const com::Variant& vntIndexKey);
   void RemoveByKey(const com::Variant& vntKey, const com::Variant& AddToDeleted);
   void RemoveAll();
   void Sort(const com::Variant& SortColumn);

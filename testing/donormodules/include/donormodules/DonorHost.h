@@ -119,11 +119,23 @@ class DefaultValueManage : public com::Object {
   const com::DispatchTable& Table() const override;
 };
 
+// A donor field definition as Definitions hands it out: its slot and its type.
+class FieldDefinition : public com::Object {
+ public:
+  std::int32_t id = 0, fieldType = 0;
+  std::int32_t Id() const { return id; }
+  std::int32_t FieldType() const { return fieldType; }
+  const com::DispatchTable& Table() const override;
+};
+
 class CustomFields : public com::Object {
  public:
   std::map<std::string, com::Variant> defaults;  // member name → default, the visible donor fields
   std::vector<std::int32_t> types;               // DonorType of every call
+  std::vector<std::pair<std::int32_t, std::int32_t>> definitions;  // id and FieldType of the visible donor fields
+  bool definitionsFail = false;                  // Definitions raises
   void GetCustomFieldValues(std::int32_t donorType, com::Variant& object);
+  com::ComPtr<com::Collection> Definitions();
   const com::DispatchTable& Table() const override;
 };
 
