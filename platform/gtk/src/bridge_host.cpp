@@ -460,7 +460,7 @@ void BridgeHost::Impl::ServeCall(Connection& c, const Message& m) {
       MemberFailed(r, e.hr(), e.description(), e.source());
     }
   }
-  if (c.fd >= 0) wire::WriteMessage(c.fd, r);
+  if (c.fd >= 0 && !wire::WriteMessage(c.fd, r)) Close(c);
 }
 
 BridgeHost::BridgeHost(Options options) : impl_(std::make_unique<Impl>()) {
@@ -605,6 +605,12 @@ HRESULT BridgeHost::Impl::Request(Connection& c, Message& call, std::span<Varian
     if (excep) *excep = com::ExcepInfo{hr, "Page", std::move(text)};
     return hr;
   };
+  // A socket that takes no more, or gives nothing but its end, belongs to a process that has
+  // ended: its pages are gone from now on, before the loop or the view has word of it.
+  auto gone = [&] {
+    Close(c);
+    return fail(com::E_FAIL, "The page's process has gone");
+  };
   call.nest = ++c.nextNest | 0x80000000u;  // host-side ids never meet the extension's
   try {
     ReadFrom(c, call.page, call.frame);
@@ -612,7 +618,7 @@ HRESULT BridgeHost::Impl::Request(Connection& c, Message& call, std::span<Varian
   } catch (const com::ComError& e) {
     return fail(e.hr(), e.description());
   }
-  if (!wire::WriteMessage(c.fd, call)) return fail(com::E_FAIL, "The page's process has gone");
+  if (!wire::WriteMessage(c.fd, call)) return gone();
 
   const std::uint32_t nest = call.nest;
   c.waiting.insert(nest);
@@ -627,11 +633,12 @@ HRESULT BridgeHost::Impl::Request(Connection& c, Message& call, std::span<Varian
       m = std::move(early->second);
       c.earlyAnswers.erase(early);
     } else {
+      // A call served meanwhile may have found the process gone and closed the connection.
+      if (c.fd < 0) return gone();
       bool timedOut = false;
       if (!wire::ReadMessage(c.fd, m, options.pageCallTimeoutMs, &timedOut)) {
         if (timedOut) return fail(com::E_ABORT, "The page did not answer in time");
-        Close(c);
-        return fail(com::E_FAIL, "The page's process has gone");
+        return gone();
       }
       if (m.op == Op::PageReturn && m.nest != nest) {
         // An answer to a request further down this stack (one that gave up keeps none).

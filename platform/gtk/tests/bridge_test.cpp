@@ -488,6 +488,28 @@ TEST_F(BridgeTest, APageIsServedByTheProcessItCameIntoLastNotByOneItLeft) {
   }
 }
 
+TEST_F(BridgeTest, ACallThatFindsTheProcessEndedEndsThePageAtOnce) {
+  // The process ends while the loop has not yet run, so neither the socket's watch nor the
+  // view has told the host: the call is the first to learn it.
+  const std::uint64_t page = 990002;  // no view of this test has it
+  StandInProcess process(host_->SocketPath(), "only");
+  process.Say(wire::Op::Hello, page);
+  process.Say(wire::Op::FrameReady, page, 81, "file://" + folder_ + "/page.html");
+  ASSERT_TRUE(host_->HasExternal(page, kLoadMs));
+  process.End();
+
+  Variant result;
+  com::ExcepInfo ex;
+  EXPECT_EQ(host_->CallPage(page, "whichProcess", {}, &result, &ex), com::E_FAIL);
+  EXPECT_EQ(ex.description, "The page's process has gone");
+  // Until the page introduces itself from a new process it has no bridge, and a wait for it
+  // waits for that rather than answering from the process that ended.
+  EXPECT_FALSE(host_->HasExternal(page, 0));
+  ex = {};
+  EXPECT_EQ(host_->CallPage(page, "whichProcess", {}, &result, &ex), com::E_FAIL);
+  EXPECT_EQ(ex.description, "The page's process has gone");
+}
+
 TEST_F(BridgeTest, AWindowOpenedInsideAPageCallLoadsAndAnswersAtOnce) {
   // A long host member called by the page opens a progress window and reports into it while
   // the calling page still waits for its answer. The host waits for the window the way the
