@@ -308,7 +308,11 @@ TEST_F(ItemLinesTest, TheCollectionGuardsItsLinesAndReportsTheirState) {
   EXPECT_EQ(ErrorOf([&] { members->Add("Hours"); }), 0x800407D0u);
   EXPECT_EQ(ErrorOf([&] { members->Clear(); }), 0u);
 
+  // An owner outside the known kinds is refused only where a line's pricing needs its side.
   auto owned = Lines(99);
+  EXPECT_EQ(owned->Total().scaled, 0);
+  doc.LoadXml("<InvoiceLineRet><ItemRef><FullName>Surcharge</FullName></ItemRef><Amount>4</Amount></InvoiceLineRet>");
+  owned->AddFromDom(*doc.documentElement(), false);
   EXPECT_EQ(ErrorOf([&] { owned->Total(); }), 0x800403EBu);
 }
 
