@@ -442,6 +442,31 @@ TEST_F(JournalEntriesTest, ARefusedEntryAmongAcceptedOnesKeepsItsErrorAndIsSentA
   EXPECT_EQ(Field(*second->Errors(), 1), "QuickBooks: ");
 }
 
+// A message that cannot be sent is no refusal of its requests: the exchange's own error ends the
+// commit in either error mode, and only what the validation found before is recorded.
+TEST_F(JournalEntriesTest, AMessageThatCannotBeSentEndsTheCommitWithTheExchangesError) {
+  for (bool errorMode : {true, false}) {
+    entries->Clear();
+    State().session.errorMode = errorMode;
+    auto sent = NewEntry("A");
+    Line(*sent, "Checking", 10, true);
+    Line(*sent, "Gifts", 10, false);
+    NewEntry("B");  // no lines: fails its validation
+    processor->fail = true;
+    try {
+      entries->Commit();
+      ADD_FAILURE() << "no error, error mode " << errorMode;
+    } catch (const com::ComError& error) {
+      EXPECT_EQ(static_cast<std::uint32_t>(error.number()), 0x80040401u);
+      EXPECT_EQ(error.description(), processor->failureText);
+    }
+    processor->fail = false;
+    EXPECT_EQ(Numbers(*entries->Errors()), std::vector<std::uint32_t>{0x800403F3u}) << errorMode;
+    EXPECT_EQ(sent->ObjectState(), qoObjectStateNew);
+    EXPECT_EQ(sent->Errors()->Count(), 0);
+  }
+}
+
 // After a commit every entry saves its application fields under its own id, the refused one
 // (still under its pending key) as well as the accepted one.
 TEST_F(JournalEntriesTest, ACommitSavesTheApplicationFieldsOfEveryEntry) {
