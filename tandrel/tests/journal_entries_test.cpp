@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "com/late.h"
 #include "fake_processor.h"
 #include "tandrel/Company.h"
 #include "tandrel/LibraryState.h"
@@ -516,6 +517,17 @@ TEST_F(JournalEntriesTest, CommittingOneMember) {
   EXPECT_EQ(good->TxnId(), "T1");
   EXPECT_EQ(entries->Commit(good), 0);  // Clean: nothing to send
   EXPECT_EQ(processor->sent.size(), 1u);
+
+  // A member of another kind is refused where its position is taken: after the errors were
+  // cleared and the master checked.
+  com::ComPtr<com::IDispatch> late(entries);
+  const com::Variant account(com::ComPtr<com::IDispatch>(dynamic_cast<Accounts*>(company->Collection("Accounts").get())
+                                                             ->Item(com::Variant("Checking"))));
+  entries->Errors()->Add(1, "left", "by the last commit");
+  EXPECT_EQ(ErrorOf([&] { com::Call(late, "Commit", account); }), 13u);
+  EXPECT_EQ(entries->Errors()->Count(), 0);
+  auto own = com::MakeObject<JournalEntries>();
+  EXPECT_EQ(ErrorOf([&] { com::Call(com::ComPtr<com::IDispatch>(own), "Commit", account); }), 0x800403FDu);
 }
 
 TEST_F(JournalEntriesTest, EachQueryWritesItsFilter) {
