@@ -284,6 +284,10 @@ TEST_F(ItemLinesTest, TheCollectionGuardsItsLinesAndReportsTheirState) {
   EXPECT_EQ(lines->Item(com::Variant(1)).get(), first.get());
   EXPECT_FALSE(lines->ItemExists(com::Variant(5)));
   EXPECT_NE(ErrorOf([&] { lines->Item(com::Variant(5)); }), 0u);
+  // The enumerator is named NewEnum and serves for-each.
+  com::DISPID each = 0;
+  ASSERT_EQ(lines->Table().IdOfName("NewEnum", each), com::S_OK);
+  EXPECT_EQ(each, com::DISPID_NEWENUM);
 
   xml::Document doc;
   doc.LoadXml("<InvoiceLineRet><TxnLineID>L1</TxnLineID><Desc>a</Desc></InvoiceLineRet>");
