@@ -317,6 +317,12 @@ std::int32_t qcTxnList::CommitMember(const com::Variant& member) {
         errors_->Add(qErrorValidateFailed, "0", kValidateFailedText);
         return FinishCommit(Builder(), false, {}, *errors_, traits_.kind, {});
       }
+    } else if (!traits_.masterCheckFirst) {
+      // The commit starts as any other (errors cleared, a new request, the master check) and
+      // refuses the member where it takes its position.
+      Errors()->Clear();
+      Builder().NewClear();
+      RequireMaster();
     }
     com::RaiseTypeMismatch(traits_.kind);
   }

@@ -99,7 +99,7 @@ TEST(ListInterfaces, ListTheirMembersInSlotOrder) {
        "CollectionKey FullName Description Tax1Rate Tax2Rate Tax1Exempt Tax2Exempt IsPiggybackRate "
        "IsECVatCode Validate"},
       {com::MakeObject<TaxCodes>(),
-       "Item Delete Errors ItemExists Count _NewEnum Remove Clear GetAll GetByFullName"},
+       "Item Delete Errors ItemExists Count NewEnum Remove Clear GetAll GetByFullName"},
       {com::MakeObject<CurrencyType>(),
        "ObjectState IsActive Errors UserData ListID TimeCreated TimeModified Name CollectionKey FullName "
        "ExchangeRate Symbol Code IsEmu Country EMURate CurrencyHotKey SymbolPos DecimalSep DecimalPlaces "
@@ -142,6 +142,12 @@ TEST(ListInterfaces, ListTheirMembersInSlotOrder) {
     com::DISPID id = 0;
     EXPECT_EQ(object->Table().IdOfName(member, id), com::DISP_E_UNKNOWNNAME) << object->Table().ClassName();
   }
+  // The tax codes' enumerator is named NewEnum and still serves for-each.
+  auto taxCodes = com::MakeObject<TaxCodes>();
+  com::DISPID each = 0;
+  ASSERT_EQ(taxCodes->Table().IdOfName("NewEnum", each), com::S_OK);
+  EXPECT_EQ(each, com::DISPID_NEWENUM);
+  EXPECT_EQ(taxCodes->Table().IdOfName("_NewEnum", each), com::DISP_E_UNKNOWNNAME);
 }
 
 TEST_F(AccountsTest, ValidateChecksEveryLimitAtItsEdge) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "canned_company.h"
+#include "com/late.h"
 #include "schema_check.h"
 #include "tandrel/Company.h"
 #include "tandrel/LibraryState.h"
@@ -272,6 +273,20 @@ TEST_F(FlatListsTest, CurrenciesTaxCodesAndNonWageItemsAreRead) {
     EXPECT_FALSE(taxCodes->AddRequest(taxCodes->Item(com::Variant("G")), b, asQueryRs, 1));
     EXPECT_EQ(b.GetXML().ToString(), before);
   }
+  // A code asked for with a database path goes to the database, not the list.
+  processor->replies.push_back(Reply("<TaxCodeQueryRs requestID=\"1\" statusCode=\"0\"><TaxCodeRet><ListID>8-6"
+                                     "</ListID><Name>H</Name></TaxCodeRet></TaxCodeQueryRs>"));
+  std::string raised;
+  try {
+    EXPECT_TRUE(com::Call(com::ComPtr<com::IDispatch>(taxCodes), "GetByFullName", com::Variant("H"),
+                          com::Variant("/tmp/no-such-dir/codes.mdb"))
+                    .IsNothing());
+  } catch (const com::ComError& e) {
+    raised = e.description();
+  }
+  EXPECT_NE(processor->sent.back().find("<FullName>H</FullName>"), std::string::npos) << processor->sent.back();
+  EXPECT_TRUE(raised.ends_with("in table TaxCode")) << raised;
+  EXPECT_FALSE(taxCodes->ItemExists(com::Variant("H")));
   processor->replies.push_back(Reply("<ListDelRs requestID=\"1\" statusCode=\"0\"/>"));
   taxCodes->DeleteCode("8-5");
   EXPECT_NE(processor->sent.back().find("<ListDelType>TaxCodes</ListDelType>"), std::string::npos);

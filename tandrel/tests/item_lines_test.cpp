@@ -284,6 +284,10 @@ TEST_F(ItemLinesTest, TheCollectionGuardsItsLinesAndReportsTheirState) {
   EXPECT_EQ(lines->Item(com::Variant(1)).get(), first.get());
   EXPECT_FALSE(lines->ItemExists(com::Variant(5)));
   EXPECT_NE(ErrorOf([&] { lines->Item(com::Variant(5)); }), 0u);
+  // The enumerator is named NewEnum and serves for-each.
+  com::DISPID each = 0;
+  ASSERT_EQ(lines->Table().IdOfName("NewEnum", each), com::S_OK);
+  EXPECT_EQ(each, com::DISPID_NEWENUM);
 
   xml::Document doc;
   doc.LoadXml("<InvoiceLineRet><TxnLineID>L1</TxnLineID><Desc>a</Desc></InvoiceLineRet>");
@@ -308,7 +312,11 @@ TEST_F(ItemLinesTest, TheCollectionGuardsItsLinesAndReportsTheirState) {
   EXPECT_EQ(ErrorOf([&] { members->Add("Hours"); }), 0x800407D0u);
   EXPECT_EQ(ErrorOf([&] { members->Clear(); }), 0u);
 
+  // An owner outside the known kinds is refused only where a line's pricing needs its side.
   auto owned = Lines(99);
+  EXPECT_EQ(owned->Total().scaled, 0);
+  doc.LoadXml("<InvoiceLineRet><ItemRef><FullName>Surcharge</FullName></ItemRef><Amount>4</Amount></InvoiceLineRet>");
+  owned->AddFromDom(*doc.documentElement(), false);
   EXPECT_EQ(ErrorOf([&] { owned->Total(); }), 0x800403EBu);
 }
 

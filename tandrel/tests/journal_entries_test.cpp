@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "com/late.h"
 #include "fake_processor.h"
 #include "tandrel/Company.h"
 #include "tandrel/LibraryState.h"
@@ -442,6 +443,31 @@ TEST_F(JournalEntriesTest, ARefusedEntryAmongAcceptedOnesKeepsItsErrorAndIsSentA
   EXPECT_EQ(Field(*second->Errors(), 1), "QuickBooks: ");
 }
 
+// A message that cannot be sent is no refusal of its requests: the exchange's own error ends the
+// commit in either error mode, and only what the validation found before is recorded.
+TEST_F(JournalEntriesTest, AMessageThatCannotBeSentEndsTheCommitWithTheExchangesError) {
+  for (bool errorMode : {true, false}) {
+    entries->Clear();
+    State().session.errorMode = errorMode;
+    auto sent = NewEntry("A");
+    Line(*sent, "Checking", 10, true);
+    Line(*sent, "Gifts", 10, false);
+    NewEntry("B");  // no lines: fails its validation
+    processor->fail = true;
+    try {
+      entries->Commit();
+      ADD_FAILURE() << "no error, error mode " << errorMode;
+    } catch (const com::ComError& error) {
+      EXPECT_EQ(static_cast<std::uint32_t>(error.number()), 0x80040401u);
+      EXPECT_EQ(error.description(), processor->failureText);
+    }
+    processor->fail = false;
+    EXPECT_EQ(Numbers(*entries->Errors()), std::vector<std::uint32_t>{0x800403F3u}) << errorMode;
+    EXPECT_EQ(sent->ObjectState(), qoObjectStateNew);
+    EXPECT_EQ(sent->Errors()->Count(), 0);
+  }
+}
+
 // After a commit every entry saves its application fields under its own id, the refused one
 // (still under its pending key) as well as the accepted one.
 TEST_F(JournalEntriesTest, ACommitSavesTheApplicationFieldsOfEveryEntry) {
@@ -491,6 +517,17 @@ TEST_F(JournalEntriesTest, CommittingOneMember) {
   EXPECT_EQ(good->TxnId(), "T1");
   EXPECT_EQ(entries->Commit(good), 0);  // Clean: nothing to send
   EXPECT_EQ(processor->sent.size(), 1u);
+
+  // A member of another kind is refused where its position is taken: after the errors were
+  // cleared and the master checked.
+  com::ComPtr<com::IDispatch> late(entries);
+  const com::Variant account(com::ComPtr<com::IDispatch>(dynamic_cast<Accounts*>(company->Collection("Accounts").get())
+                                                             ->Item(com::Variant("Checking"))));
+  entries->Errors()->Add(1, "left", "by the last commit");
+  EXPECT_EQ(ErrorOf([&] { com::Call(late, "Commit", account); }), 13u);
+  EXPECT_EQ(entries->Errors()->Count(), 0);
+  auto own = com::MakeObject<JournalEntries>();
+  EXPECT_EQ(ErrorOf([&] { com::Call(com::ComPtr<com::IDispatch>(own), "Commit", account); }), 0x800403FDu);
 }
 
 TEST_F(JournalEntriesTest, EachQueryWritesItsFilter) {

@@ -91,7 +91,7 @@ TEST(BaseInterfaces, ListTheirMembersInSlotOrder) {
        "IsTaxable Invoiced IsManuallyClosed IsGroupMemberLine FieldCanBeUpdated FieldDisplayString "
        "FieldUpdate Refresh OverrideAccount"},
       {com::MakeObject<txnItemLines>(),
-       "ObjectState Errors Total TaxableTotal Add ItemExists Item Count _NewEnum Clear Remove"},
+       "ObjectState Errors Total TaxableTotal Add ItemExists Item Count NewEnum Clear Remove"},
       {com::MakeObject<txnExpenseLine>(),
        "TaxCode TxnLineId BillableStatus UserData ObjectState Errors Account Customer Class Amount "
        "AmountAsString Memo FromDom"},

@@ -154,6 +154,16 @@ bool QBManage::ValidatePostClasses(const com::Variant& list, PostContext& post) 
   }
 }
 
+void QBManage::PostDonors(const com::Variant& donors, PostContext& post, bool makeConnection) {
+  try {
+    if (makeConnection) OpenPostConnection(post.status);
+    CommitCustomers(donors, post);
+    if (makeConnection) ClosePostConnection(post.status);
+  } catch (const com::ComError& e) {
+    post.status.Report("QBManage:PostDonors:", e.description());
+  }
+}
+
 void QBManage::InteractivePostTransactionsInfo(const com::Variant& BatchID, const com::Variant& pRepost,
                                                const com::Variant& oAccountItems, const com::Variant& oClassItems,
                                                const com::Variant& oDonorItems, const com::Variant& oTransactionItems,
@@ -224,11 +234,7 @@ void QBManage::InteractivePostTransactionsInfo(const com::Variant& BatchID, cons
       }
       if (!post.status.failed) {
         ShowProgress(post, "Posting Transaction Donors to QuickBooks...");
-        try {
-          CommitCustomers(oDonorItems, post);
-        } catch (const com::ComError& e) {
-          post.status.Report("QBManage:PostDonors:", e.description());
-        }
+        PostDonors(oDonorItems, post, false);
         if (!post.status.failed) post.outcome.donorsPosted = true;
       }
       if (!post.status.failed) {

@@ -755,6 +755,7 @@ void txnItemLine::WriteItemForm(xmlBldr& b, bool isRet, bool isMod, bool group, 
     if (!isMod) b.CreateElement("Desc", description_);
     b.CreateElement("Quantity", DoubleToXml(quantity_));
     if (isRet) Members().XMLInsert(b, true, false);
+    // A group line's aggregates have no billable status: QuickBooks refuses one there.
     return;
   }
   if (linkedTxnId_.empty() && linkedTxnLineId_.empty()) AddRefElement(item_, b, "ItemRef", false, 0);
@@ -1152,7 +1153,6 @@ com::Currency txnItemLines::Total() {
   const auto percentOf = [](std::int64_t base, double percent) {
     return ToCurrency(static_cast<double>(base) / 10000.0 * percent / 100).scaled;
   };
-  const bool purchase = IsPurchase();
   for (auto& line : lines_) {
     auto item = line->ItemObject();
     if (!item) continue;
@@ -1160,7 +1160,8 @@ com::Currency txnItemLines::Total() {
     switch (type) {
       case kService: case kNonInventory: case kOtherCharge: case kInventory: case kAssembly: case kFixedAsset: {
         const bool percentPriced = type == kService || type == kNonInventory || type == kOtherCharge;
-        if (!purchase && percentPriced && item->SalesCostIsPercent())
+        // The owner's side is asked only here: lines of other kinds total on any owner.
+        if (percentPriced && !IsPurchase() && item->SalesCostIsPercent())
           line->StoreAmount(com::Currency{percentOf(p, line->Cost())});
         const std::int64_t amount = line->Amount().scaled;
         t += amount;
@@ -1247,7 +1248,7 @@ const com::DispatchTable& txnItemLines::Table() const {
                                 .Get("ItemExists", &L::ItemExists)
                                 .Method("Item", &L::Item, com::DISPID_VALUE)
                                 .Get("Count", &L::Count)
-                                .NewEnum(&L::NewEnum)
+                                .Get("NewEnum", &L::NewEnum, com::DISPID_NEWENUM)
                                 .Method("Clear", &L::Clear)
                                 .Method("Remove", &L::Remove)
                                 .Done();

@@ -78,7 +78,7 @@ std::int32_t TaxCodes::DeleteCode(const std::string& ListID) { return DeleteAs(L
 namespace {
 // The interface's order, for late binders that cache member numbers.
 constexpr std::string_view kTaxCodesOrder[] = {
-    "Item", "Delete", "Errors", "ItemExists", "Count", "_NewEnum", "Remove", "Clear", "GetAll",
+    "Item", "Delete", "Errors", "ItemExists", "Count", "NewEnum", "Remove", "Clear", "GetAll",
     "GetByFullName"};
 }  // namespace
 
@@ -92,7 +92,7 @@ const com::DispatchTable& TaxCodes::Table() const {
           .Method("GetActive", &C::ListQueryMember)
           .Method("GetByFullName", &C::GetByFullNameMember)
           .Method("Commit", static_cast<std::int32_t (C::*)()>(&C::Commit))
-          .Inherit(qcList::Members())
+          .Inherit(MemberRenamed("TaxCodes", qcList::Members(), "_NewEnum", "NewEnum"))
           .Done(),
       kTaxCodesOrder);
   return table;

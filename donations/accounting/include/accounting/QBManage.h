@@ -147,6 +147,9 @@ class QBManage : public com::Object {
                             PostContext& post);
   void UpdatePostedCustomers(PostContext& post);
   void CommitTransactions(const com::Variant& rows, const com::Variant& donors, PostContext& post);
+  // The donor step: commits the donors as customers, opening and closing a connection of its own
+  // when asked; an error inside fails the post with its description and leaves the connection open.
+  void PostDonors(const com::Variant& donors, PostContext& post, bool makeConnection = false);
   void TransactionErrorHandler(const std::string& description, bool committed, PostContext& post);
   void ShowProgress(PostContext& post, const std::string& text);
 

@@ -66,8 +66,9 @@ class TaxCodes : public ListCollection<TaxCode> {
   }
   std::int32_t GetAllMember(std::optional<std::string> path) { return LoadAll(path.value_or("")); }
   std::int32_t DeleteMember(const std::string& id, std::optional<bool>) { return DeleteCode(id); }
-  com::ComPtr<qcListObject> GetByFullNameMember(const std::string& name, std::optional<std::string>) {
-    return GetByFullName(name);
+  // With a database path the answer goes there and nothing is returned or held.
+  com::ComPtr<qcListObject> GetByFullNameMember(const std::string& name, std::optional<std::string> path) {
+    return FullNameForm(name, path);
   }
 };
 
