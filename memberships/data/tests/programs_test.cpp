@@ -183,13 +183,19 @@ TEST_F(ProgramsTest, ListsLeaveOutHiddenProgramsAndProgramsWithoutLevels) {
   EXPECT_TRUE(levels->GetMembershipLevel(Variant(std::int32_t{999})).IsNothing());
 }
 
-TEST_F(ProgramsTest, StatusesAreSeededAndAGoneOneIsNothing) {
+TEST_F(ProgramsTest, StatusesAreSeededAndAGoneOneRaisesNoCurrentRecord) {
   Variant statuses = lists->GetMembershipStatuses(Variant(true));
   ASSERT_EQ(com::Get(statuses, "Count").ToInt32(), 3);
   Variant pending = lists->GetMembershipStatus(Variant(std::int32_t{2}));
   EXPECT_EQ(com::Get(pending, "value").ToString(), "Pending");
   EXPECT_EQ(com::Get(pending, "ItemType").ToInt32(), 2);
-  EXPECT_TRUE(lists->GetMembershipStatus(Variant(std::int32_t{99})).IsNothing());
+  // An id without a row is the data layer's no-current-record error, not an empty item.
+  try {
+    lists->GetMembershipStatus(Variant(std::int32_t{99}));
+    ADD_FAILURE() << "a status without a row answered";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 3021) << e.description();
+  }
   Variant lapsed = lists->GetNewFieldItem("membershipstatus", Variant(""));
   com::Put(lapsed, "value", Variant("O'Brien's lapsed"));
   com::Put(lapsed, "Default", Variant(true));
