@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "ado/recordset.h"
 #include "com/late.h"
@@ -109,6 +111,46 @@ TEST_F(ContactPassTest, TheFolderTemplateImportsEachNormalContact) {
                 (std::vector<std::string>{"Lee|ann@example.org"}));
     }
   }
+}
+
+// The caller's event handler as the pass reports to it: each progress report's position and total.
+class ProgressSeen : public com::Object {
+ public:
+  std::vector<std::pair<std::int32_t, std::int32_t>> reports;
+  void SetProgress(std::int32_t& i, std::int32_t& total, std::string&) { reports.emplace_back(i, total); }
+  std::int32_t ParseImporterOutputRow(const com::Variant&) { return 0; }
+  const com::DispatchTable& Table() const override {
+    static const auto table = com::DispatchTable::Build<ProgressSeen>("ProgressSeen")
+                                  .Method("SetProgress", &ProgressSeen::SetProgress)
+                                  .Method("ParseImporterOutputRow", &ProgressSeen::ParseImporterOutputRow)
+                                  .Done();
+    return table;
+  }
+};
+
+// Two folders, one pass each: the count of contacts runs on from the first folder into the
+// second, and the positions start again at 1; a private contact is counted and reported too.
+TEST_F(ContactPassTest, AFolderAfterAnotherCountsOnAndStartsItsPositionsAgain) {
+  auto folder = [](const char* name, const char* path) {
+    return std::string("<sourcedata name=\"") + name + "\" type=\"OUTLOOK_CONTACTS\" folder=\"" + path +
+           "\"><table name=\"donor_donors\" desc=\"Donor\"><field name=\"lname\" type=\"VARCHAR\" size=\"255\" "
+           "handler=\"outlook::CONTACTS::LastName\"/></table></sourcedata>";
+  };
+  const std::string map = "<import><source type=\"OUTLOOK\" connstr=\"\" recursive=\"true\"/><destination type=\"" +
+                          std::string(tarvex_test::kOutputType) + "\" connstr=\"" + out + "\"/>" +
+                          folder("All", "Contacts") + folder("Board", "Contacts/Board") + "</import>";
+  auto importer = com::MakeObject<Importer>();
+  auto context = importer->CreateImportContext();
+  context->ImportMode = importTransferData;
+  ASSERT_EQ(context->LoadMapFile(tarvex_test::WriteFile(dir, "two.xml", map)), 0);
+  auto seen = com::MakeObject<ProgressSeen>();
+  context->SetEventHandler(seen.get());
+  LogWatch watch;
+  com::Variant v(static_cast<com::IDispatch*>(context.get()));
+  ASSERT_EQ(importer->Import(v), 0) << watch.Added();
+  EXPECT_EQ(seen->reports, (std::vector<std::pair<std::int32_t, std::int32_t>>{{1, 3}, {2, 3}, {3, 3}, {1, 4}}));
+  EXPECT_EQ(context->SourceCount, 4);
+  EXPECT_EQ(Rows("SELECT lname FROM donor_donors ORDER BY id"), (std::vector<std::string>{"Lee", "O'Brien", "O'Brien"}));
 }
 
 // A pass that cannot go on ends with its code in the log: a folder that is not there, and a
