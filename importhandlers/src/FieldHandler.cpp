@@ -458,7 +458,12 @@ com::Variant cFieldHandler::MembershipExpiry(const com::Variant& context, const 
   if (duration < 1 || duration > 4) return {};
   const auto date = ReadDate(start);
   if (!date) com::Raise(13, std::string(ErrorSource()), "Type mismatch");
-  const double day = std::floor(date->days);
+  // The length runs over calendar days; the start's time of day stays with the end.
+  const com::DateParts startParts = com::PartsFromDate(date->days);
+  com::DateParts midnight = startParts;
+  midnight.hour = midnight.minute = midnight.second = midnight.millisecond = 0;
+  double day = 0;
+  if (!com::DateFromParts(midnight, day)) com::Raise(5, std::string(ErrorSource()), "Date out of range");
   double end = 0;
   const std::int64_t weeks = static_cast<std::int64_t>(units) * 7;
   const std::int64_t years = static_cast<std::int64_t>(units) * 12;
@@ -471,7 +476,12 @@ com::Variant cFieldHandler::MembershipExpiry(const com::Variant& context, const 
   }
   // A length that ends beyond the calendar (1 January 100 to 31 December 9999) is no date.
   if (end < -657434 || end > 2958465) com::Raise(5, std::string(ErrorSource()), "Date out of range");
-  return com::Variant(com::Date{end - 1});
+  com::DateParts last = com::PartsFromDate(end - 1);
+  last.hour = startParts.hour, last.minute = startParts.minute, last.second = startParts.second,
+  last.millisecond = startParts.millisecond;
+  double expiry = 0;
+  if (!com::DateFromParts(last, expiry)) com::Raise(5, std::string(ErrorSource()), "Date out of range");
+  return com::Variant(com::Date{expiry});
 }
 
 const com::DispatchTable& cFieldHandler::Table() const {

@@ -3,6 +3,7 @@
 // served from memory afterwards, accounts and classes, membership conversions, and the
 // household commands over the record's destination names.
 #include <gtest/gtest.h>
+#include <tuple>
 
 #include "com/convert.h"
 #include "handler_fixture.h"
@@ -354,6 +355,17 @@ TEST_F(FieldHandlerTest, MembershipProgramsAndExpiryDates) {
   Exec(in, {"UPDATE Donors SET Lvl = 'Month' WHERE ID = 2"});
   EXPECT_EQ(Shown(Of("NOTHING::MEMBERSHIPEXPIRE::START#LVL", 2)), date(2024, 2, 28));
   EXPECT_TRUE(Of("NOTHING::MEMBERSHIPEXPIRE::START", 2).IsEmpty());  // no "#"
+  // A start with a time of day ends at that time: months and days alike.
+  const std::string timed = "UPDATE Donors SET Start = " + DateLiteral("1/31/2024 18:30:00") + " WHERE ID = 2";
+  Exec(in, {timed.c_str()});
+  for (const auto& [level, y, m, d] : {std::tuple{"Month", 2024, 2, 28}, std::tuple{"Two", 2024, 2, 13}}) {
+    Exec(in, {("UPDATE Donors SET Lvl = '" + std::string(level) + "' WHERE ID = 2").c_str()});
+    com::DateParts p;
+    p.year = y, p.month = m, p.day = d, p.hour = 18, p.minute = 30;
+    double days = 0;
+    com::DateFromParts(p, days);
+    EXPECT_DOUBLE_EQ(Of("NOTHING::MEMBERSHIPEXPIRE::START#LVL", 2).ToDate().days, days) << level;
+  }
   // Weeks beyond the 32-bit range and a length past the calendar fail the field, default or not.
   for (const char* level : {"Weeks", "Ages"}) {
     Exec(in, {("UPDATE Donors SET Lvl = '" + std::string(level) + "' WHERE ID = 2").c_str()});

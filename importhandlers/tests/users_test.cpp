@@ -133,8 +133,14 @@ TEST(ImportHandler, FollowUpsBecomeActions) {
   }
   // A missing part raises with the handler's source in front of the description.
   source->value = Variant(std::string("x"));
-  EXPECT_THROW(handler->GetValue(Variant(), src, "CUSTOM::t::X::DUE::COMMAND", 6, 0, "t", "X", "DUE", 0, Variant()),
-               com::ComError);
+  try {
+    handler->GetValue(Variant(), src, "CUSTOM::t::X::DUE::COMMAND", 6, 0, "t", "X", "DUE", 0, Variant());
+    ADD_FAILURE() << "a text without its operation answered";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 9);
+    EXPECT_EQ(e.source(), "BVHandler");
+    EXPECT_EQ(e.description(), "BVHandler...Subscript out of range");
+  }
   EXPECT_TRUE(handler->GetValue(Variant(), src, "CUSTOM::t::X::?IGNORE?::COMMAND::GETACTIONGROUP", 6, 0, "t", "X",
                                 "?IGNORE?", 0, Variant())
                   .IsEmpty());

@@ -18,11 +18,9 @@
 //   Block_Position), Split_Words/Join_Particle (Split_Person_Words/Join_Name_Particle,
 //   load-segment-words), Word_Comma/Word_Particle/Word_Surname (Word_Comma_Mark/
 //   Word_Particle_Joined/Word_Surname_Mark), Next_Segment (Skip_Person_Text, skip-segment),
-//   Grade_Name_Quality (Rate_Name_Quality, set-name-quality), Split_FML_Person (Assign_FML,
-//   Assign_First_Middle_Last), Split_FM_Person (Assign_First_Middle), Split_LFM_Person
-//   (Assign_LFM), Particle_To_First_Person (Particle_As_First_Name), Gender_Work
-//   (Pending_Gender_Code, gender-code), Name_Pieces (Part_Work_1..3, name-part-N),
-//   Compact_Name (Work_Name_Clean).
+//   Grade_Name_Quality (Rate_Name_Quality, set-name-quality), Assign_FML
+//   (Assign_First_Middle_Last), Gender_Work (Pending_Gender_Code, gender-code), Name_Pieces
+//   (Part_Work_1..3, name-part-N), Compact_Name (Work_Name_Clean).
 #pragma once
 
 #include <array>
@@ -175,12 +173,12 @@ struct Engine {
   void Split_Words();
   void Join_Particle();
   void Next_Segment();
-  void Split_FML_Person(Name_Result& person);
-  void Split_FM_Person(Name_Result& person);
-  void Split_LFM_Person(Name_Result& person);
+  void Assign_FML(Name_Result& person);
+  void Assign_First_Middle(Name_Result& person);
+  void Assign_LFM(Name_Result& person);
   // Whether a particle is taken in any case or only as written in capitals.
   enum class Particle_Case { Any, As_Written };
-  void Particle_To_First_Person(Name_Result& person, Particle_Case match);
+  void Particle_As_First_Name(Name_Result& person, Particle_Case match);
   void Split_Particle_Word();
   void Determine_Gender(Name_Result& person);
   void Find_Gender();

@@ -25,7 +25,7 @@ bool Is_Company(const Name_Result& person) { return Is_Code(person.Result_Gender
 // ---------------------------------------------------------------------------------------------
 // Assignment
 
-void Engine::Split_FML_Person(Name_Result& person) {
+void Engine::Assign_FML(Name_Result& person) {
   std::memcpy(person.Result_First, Word_Table[0], 256);
   int position = 1;
   for (int i = 2; i < Word_Count; ++i) {
@@ -39,7 +39,7 @@ void Engine::Split_FML_Person(Name_Result& person) {
     Join_Word(person.Result_Middle, position, last);
 }
 
-void Engine::Split_FM_Person(Name_Result& person) {
+void Engine::Assign_First_Middle(Name_Result& person) {
   std::memcpy(person.Result_First, Word_Table[0], 256);
   int position = 1;
   for (int i = 2; i <= Word_Count; ++i) {
@@ -48,7 +48,7 @@ void Engine::Split_FM_Person(Name_Result& person) {
   }
 }
 
-void Engine::Split_LFM_Person(Name_Result& person) {
+void Engine::Assign_LFM(Name_Result& person) {
   std::memcpy(person.Result_Last, Word_Table[0], 256);
   std::memcpy(person.Result_First, Word_Table[1], 256);
   int position = 1;
@@ -61,7 +61,7 @@ void Engine::Split_LFM_Person(Name_Result& person) {
 // A last name that begins with "DEL ", "MAC ", "VAN ", "VON " or "LO " gives the particle to
 // the blank first name: in any case, or only when written in capitals (the second person of
 // FM&FML and LFM&LFM).
-void Engine::Particle_To_First_Person(Name_Result& person, Particle_Case match) {
+void Engine::Particle_As_First_Name(Name_Result& person, Particle_Case match) {
   Byte* last = person.Result_Last;
   if (All_Blank(last + 3, 253)) return;
   Blank(Work_Word, 256);
@@ -121,8 +121,8 @@ void Engine::Second_Person_FML(Name_Result& second, Particle_Case particle) {
   if (Word_Count == 1)
     Place_One_Word_First_Or_Last(second);
   else
-    Split_FML_Person(second);
-  if (All_Blank(second.Result_First, 256)) Particle_To_First_Person(second, particle);
+    Assign_FML(second);
+  if (All_Blank(second.Result_First, 256)) Particle_As_First_Name(second, particle);
   Determine_Gender(second);
 }
 
@@ -169,9 +169,9 @@ void Engine::Parse_Style_FML() {
         bool last = Word_Particle[0] == 'Y' || !All_Blank(p1.Result_Prefix, 256);
         std::memcpy(last ? p1.Result_Last : p1.Result_First, Word_Table[0], 256);
       } else {
-        Split_FML_Person(p1);
+        Assign_FML(p1);
       }
-      if (All_Blank(p1.Result_First, 256)) Particle_To_First_Person(p1, Particle_Case::Any);
+      if (All_Blank(p1.Result_First, 256)) Particle_As_First_Name(p1, Particle_Case::Any);
       Determine_Gender(p1);
     }
   }
@@ -192,8 +192,8 @@ void Engine::First_Person_FML() {
   if (Word_Count == 1)
     Place_One_Word_First_Or_Last(p1);
   else
-    Split_FML_Person(p1);
-  if (All_Blank(p1.Result_First, 256)) Particle_To_First_Person(p1, Particle_Case::Any);
+    Assign_FML(p1);
+  if (All_Blank(p1.Result_First, 256)) Particle_As_First_Name(p1, Particle_Case::Any);
   Determine_Gender(p1);
 }
 
@@ -214,21 +214,21 @@ void Engine::Second_Person_FM(Second_Order order) {
     std::memcpy(Name_Pieces[1], p1.Result_Last, 256);
     To_Upper(Name_Pieces[0], 2 * 256);
     if (std::memcmp(Name_Pieces[0], Name_Pieces[1], 256) == 0)
-      Split_FML_Person(p2);
+      Assign_FML(p2);
     else
-      Split_FM_Person(p2);
+      Assign_First_Middle(p2);
   } else if (order == Second_Order::Last_Word_Length) {
     // A last word of one letter is a middle initial.
     if (Word_Length[Word_Count - 1] == 1)
-      Split_FM_Person(p2);
+      Assign_First_Middle(p2);
     else
-      Split_FML_Person(p2);
+      Assign_FML(p2);
   } else {
     // Written first name first when it begins with an initial or is a name and an initial.
     if (Word_Length[0] == 1 || (Word_Count == 2 && Word_Length[1] == 1))
-      Split_FM_Person(p2);
+      Assign_First_Middle(p2);
     else
-      Split_LFM_Person(p2);
+      Assign_LFM(p2);
   }
   Determine_Gender(p2);
   Share_Last_From_First(p1, p2);
@@ -263,7 +263,7 @@ void Engine::Parse_Style_FM_Shared_Last_And_FML() {
       if (Word_Count == 1)
         std::memcpy(p1.Result_First, Word_Table[0], 256);
       else
-        Split_FML_Person(p1);
+        Assign_FML(p1);
       Determine_Gender(p1);
     }
   }
@@ -280,7 +280,7 @@ void Engine::Parse_Style_FM_And_FML() {
   } else {
     Split_Words();
     if (Word_Count > 0) {
-      Split_FM_Person(p1);
+      Assign_First_Middle(p1);
       Determine_Gender(p1);
     }
   }
@@ -308,8 +308,8 @@ void Engine::First_Person_LFM() {
   }
   Split_Words();
   if (Word_Count == 0) return;
-  Split_LFM_Person(p1);
-  if (All_Blank(p1.Result_First, 256)) Particle_To_First_Person(p1, Particle_Case::Any);
+  Assign_LFM(p1);
+  if (All_Blank(p1.Result_First, 256)) Particle_As_First_Name(p1, Particle_Case::Any);
   Determine_Gender(p1);
 }
 
@@ -338,9 +338,9 @@ void Engine::Parse_Style_LFM_And_LFM() {
     if (Word_Count == 1)
       Place_One_Word_First_Or_Last(p);
     else
-      Split_LFM_Person(p);
+      Assign_LFM(p);
     if (All_Blank(p.Result_First, 256))
-      Particle_To_First_Person(p, i == 0 ? Particle_Case::Any : Particle_Case::As_Written);
+      Particle_As_First_Name(p, i == 0 ? Particle_Case::Any : Particle_Case::As_Written);
     Determine_Gender(p);
   }
   Grade_Name_Quality();
@@ -437,9 +437,9 @@ void Engine::Variable_Person(Name_Result& person, const Byte* defaultOrder, bool
   if (order == kFallback && secondPerson) Set_Code(person.Result_Quality, 256, 'M');
   if (order == kDefault || order == kFallback) order = defaultFML ? kFML : kLFM;
   if (order == kFML)
-    Split_FML_Person(person);
+    Assign_FML(person);
   else
-    Split_LFM_Person(person);
+    Assign_LFM(person);
   Determine_Gender(person);
 }
 

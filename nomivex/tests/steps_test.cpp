@@ -626,9 +626,9 @@ TEST(Assignment, WordsPlacedFirstMiddleLast) {
       e->Word_Length[i] = static_cast<std::int32_t>(row.words[i].size());
     }
     using Split = void (Engine::*)(engine::Name_Result&);
-    for (auto [split, expected] : {std::pair<Split, const char*>{&Engine::Split_FML_Person, row.fml},
-                                   {&Engine::Split_FM_Person, row.fm},
-                                   {&Engine::Split_LFM_Person, row.lfm}}) {
+    for (auto [split, expected] : {std::pair<Split, const char*>{&Engine::Assign_FML, row.fml},
+                                   {&Engine::Assign_First_Middle, row.fm},
+                                   {&Engine::Assign_LFM, row.lfm}}) {
       engine::Name_Result person;
       std::memset(&person, ' ', sizeof person);
       ((*e).*split)(person);
@@ -649,11 +649,11 @@ TEST(Assignment, MiddleNamesAreCutAt256Characters) {
   }
   engine::Name_Result person;
   std::memset(&person, ' ', sizeof person);
-  e->Split_FML_Person(person);
+  e->Assign_FML(person);
   EXPECT_EQ(Text(person.Result_Middle, 256), words[1] + " " + words[2] + " " + std::string(54, 'C'));
   EXPECT_EQ(Text(person.Result_Last, 256), "SMITH");
   std::memset(&person, ' ', sizeof person);
-  e->Split_LFM_Person(person);
+  e->Assign_LFM(person);
   EXPECT_EQ(Text(person.Result_Last, 256), "JOHN");
   EXPECT_EQ(Text(person.Result_First, 256), words[1]);
   EXPECT_EQ(Text(person.Result_Middle, 256), words[2] + " " + words[3] + " SMITH");

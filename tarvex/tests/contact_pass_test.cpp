@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "ado/recordset.h"
 #include "com/late.h"
@@ -109,6 +111,90 @@ TEST_F(ContactPassTest, TheFolderTemplateImportsEachNormalContact) {
                 (std::vector<std::string>{"Lee|ann@example.org"}));
     }
   }
+}
+
+// The caller's event handler as the pass reports to it: each progress report's position and total.
+class ProgressSeen : public com::Object {
+ public:
+  std::vector<std::pair<std::int32_t, std::int32_t>> reports;
+  void SetProgress(std::int32_t& i, std::int32_t& total, std::string&) { reports.emplace_back(i, total); }
+  std::int32_t ParseImporterOutputRow(const com::Variant&) { return 0; }
+  const com::DispatchTable& Table() const override {
+    static const auto table = com::DispatchTable::Build<ProgressSeen>("ProgressSeen")
+                                  .Method("SetProgress", &ProgressSeen::SetProgress)
+                                  .Method("ParseImporterOutputRow", &ProgressSeen::ParseImporterOutputRow)
+                                  .Done();
+    return table;
+  }
+};
+
+// Two folders, one pass each: the count of contacts runs on from the first folder into the
+// second, and the positions start again at 1; a private contact is counted and reported too.
+TEST_F(ContactPassTest, AFolderAfterAnotherCountsOnAndStartsItsPositionsAgain) {
+  auto folder = [](const char* name, const char* path) {
+    return std::string("<sourcedata name=\"") + name + "\" type=\"OUTLOOK_CONTACTS\" folder=\"" + path +
+           "\"><table name=\"donor_donors\" desc=\"Donor\"><field name=\"lname\" type=\"VARCHAR\" size=\"255\" "
+           "handler=\"outlook::CONTACTS::LastName\"/></table></sourcedata>";
+  };
+  const std::string map = "<import><source type=\"OUTLOOK\" connstr=\"\" recursive=\"true\"/><destination type=\"" +
+                          std::string(tarvex_test::kOutputType) + "\" connstr=\"" + out + "\"/>" +
+                          folder("All", "Contacts") + folder("Board", "Contacts/Board") + "</import>";
+  auto importer = com::MakeObject<Importer>();
+  auto context = importer->CreateImportContext();
+  context->ImportMode = importTransferData;
+  ASSERT_EQ(context->LoadMapFile(tarvex_test::WriteFile(dir, "two.xml", map)), 0);
+  auto seen = com::MakeObject<ProgressSeen>();
+  context->SetEventHandler(seen.get());
+  LogWatch watch;
+  com::Variant v(static_cast<com::IDispatch*>(context.get()));
+  ASSERT_EQ(importer->Import(v), 0) << watch.Added();
+  EXPECT_EQ(seen->reports, (std::vector<std::pair<std::int32_t, std::int32_t>>{{1, 3}, {2, 3}, {3, 3}, {1, 4}}));
+  EXPECT_EQ(context->SourceCount, 4);
+  EXPECT_EQ(Rows("SELECT lname FROM donor_donors ORDER BY id"), (std::vector<std::string>{"Lee", "O'Brien", "O'Brien"}));
+}
+
+// A contact whose value the destination refuses is left out whole, with the error traced, and
+// its later tables are not written; the next contact is imported as usual.
+TEST_F(ContactPassTest, AContactWhoseFieldFailsIsLeftOutAndTheNextOneImported) {
+  std::filesystem::create_directories(dir / "numbers" / "Contacts");
+  std::ofstream(dir / "numbers" / "Contacts" / "two.vcf")
+      << "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann\r\nFN:Ann Lee\r\nEMAIL:ann@example.org\r\nEND:VCARD\r\n"
+         "BEGIN:VCARD\r\nVERSION:3.0\r\nN:42;Zed\r\nFN:Zed 42\r\nEMAIL:zed@example.org\r\nEND:VCARD\r\n";
+  contacts::SetCurrentStore(contacts::LoadVCardTree((dir / "numbers").string()));
+  {
+    auto cn = com::MakeObject<ado::Connection>();
+    cn->Open(out, std::string(), std::string(), std::int32_t{-1});
+    com::Variant affected;
+    cn->Execute(tarvex_test::OutputDdl("CREATE TABLE donor_numbers (id COUNTER PRIMARY KEY, n LONG)"), affected,
+                com::Variant(std::int32_t{-1}));
+    cn->Close();
+  }
+  // The map takes the last name as text; the destination's column holds numbers only.
+  auto table = [](const char* name, const char* column, const char* handler) {
+    return std::string("<table name=\"") + name + "\" desc=\"" + name + "\"><field name=\"" + column +
+           "\" type=\"VARCHAR\" size=\"255\" handler=\"" + handler + "\"/></table>";
+  };
+  const std::string map = "<import><source type=\"OUTLOOK\" connstr=\"\" recursive=\"false\"/><destination type=\"" +
+                          std::string(tarvex_test::kOutputType) + "\" connstr=\"" + out + "\"/>" +
+                          "<sourcedata name=\"All\" type=\"OUTLOOK_CONTACTS\" folder=\"Contacts\">" +
+                          table("donor_donors", "lname", "outlook::CONTACTS::LastName") +
+                          table("donor_numbers", "n", "outlook::CONTACTS::LastName") +
+                          table("donor_contactInfo_emails", "value", "outlook::CONTACTS::Email1Address") +
+                          "</sourcedata></import>";
+  auto importer = com::MakeObject<Importer>();
+  auto context = importer->CreateImportContext();
+  context->ImportMode = importTransferData;
+  ASSERT_EQ(context->LoadMapFile(tarvex_test::WriteFile(dir, "numbers.xml", map)), 0);
+  LogWatch watch;
+  com::Variant v(static_cast<com::IDispatch*>(context.get()));
+  ASSERT_EQ(importer->Import(v), 0) << watch.Added();
+  EXPECT_NE(context->Trace().Log().find("Error while importing field:n value:Lee.  This contact may have been partially "
+                                        "imported or failed to import."),
+            std::string::npos)
+      << context->Trace().Log();
+  EXPECT_EQ(Rows("SELECT lname FROM donor_donors"), std::vector<std::string>{"42"});
+  EXPECT_EQ(Rows("SELECT n FROM donor_numbers"), std::vector<std::string>{"42"});
+  EXPECT_EQ(Rows("SELECT [value] FROM donor_contactInfo_emails"), std::vector<std::string>{"zed@example.org"});
 }
 
 // A pass that cannot go on ends with its code in the log: a folder that is not there, and a

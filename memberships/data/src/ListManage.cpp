@@ -211,7 +211,8 @@ Variant ListManage::GetMembershipStatuses(const Variant& IncludeHidden) {
 
 Variant ListManage::GetMembershipStatus(const Variant& StatusId) {
   ado::RowReader rows(DataSet(std::string("SELECT * FROM ") + kStatusTable + " WHERE id = " + Sql(StatusId, kNumber)));
-  if (!rows.HasRecordset() || rows.AtEnd()) return Variant::Nothing();
+  if (!rows.HasRecordset()) return Variant::Nothing();
+  // The row is read as it stands: an id without a row gives the data layer's no-current-record error.
   return Variant(ItemOf(rows, kStatusKey, kStatusTable).get());
 }
 

@@ -1,5 +1,6 @@
 // Programs, levels and their benefits, and the status and benefit lists.
 #include "ado/constants.h"
+#include "com/enum.h"
 #include "com/late.h"
 #include "memberships/Levels.h"
 #include "memberships_fixture.h"
@@ -183,13 +184,19 @@ TEST_F(ProgramsTest, ListsLeaveOutHiddenProgramsAndProgramsWithoutLevels) {
   EXPECT_TRUE(levels->GetMembershipLevel(Variant(std::int32_t{999})).IsNothing());
 }
 
-TEST_F(ProgramsTest, StatusesAreSeededAndAGoneOneIsNothing) {
+TEST_F(ProgramsTest, StatusesAreSeededAndAGoneOneRaisesNoCurrentRecord) {
   Variant statuses = lists->GetMembershipStatuses(Variant(true));
   ASSERT_EQ(com::Get(statuses, "Count").ToInt32(), 3);
   Variant pending = lists->GetMembershipStatus(Variant(std::int32_t{2}));
   EXPECT_EQ(com::Get(pending, "value").ToString(), "Pending");
   EXPECT_EQ(com::Get(pending, "ItemType").ToInt32(), 2);
-  EXPECT_TRUE(lists->GetMembershipStatus(Variant(std::int32_t{99})).IsNothing());
+  // An id without a row is the data layer's no-current-record error, not an empty item.
+  try {
+    lists->GetMembershipStatus(Variant(std::int32_t{99}));
+    ADD_FAILURE() << "a status without a row answered";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 3021) << e.description();
+  }
   Variant lapsed = lists->GetNewFieldItem("membershipstatus", Variant(""));
   com::Put(lapsed, "value", Variant("O'Brien's lapsed"));
   com::Put(lapsed, "Default", Variant(true));
@@ -232,6 +239,60 @@ TEST_F(ProgramsTest, AListItemIsWrittenOnlyWhenNewOrChangedAndNeverItsDefault) {
   EXPECT_TRUE(lists->DeleteMembershipBenefit(item));
   EXPECT_EQ(Count("donor_list_membership_level_benefits", "FKBenefit = " + std::to_string(mug)), "0");
   EXPECT_FALSE(lists->DeleteFieldItem(again));
+}
+
+// A saved collection deletes first (a benefit with its level links, a status by its row), then
+// writes its items: a new status may take the name of one deleted in the same save.
+TEST_F(ProgramsTest, ASavedListDeletesBeforeItWrites) {
+  const std::int32_t mug = Benefit("Mug");
+  const std::int32_t gold = Level(Program("Annual"), "Gold", 1, 4);
+  ASSERT_TRUE(lists->AddMembershipLevelBenefit(Variant(gold), Variant(mug)));
+  Variant statuses = lists->GetMembershipStatuses(Variant(true));
+  ASSERT_EQ(com::Get(com::Call(statuses, "Item", 3), "value").ToString(), "Inactive");
+  Variant benefit = com::Call(lists->GetMembershipBenefits(Variant(true)), "ItemByKey", std::to_string(mug));
+  Variant key(std::int32_t{0});  // a key of its own, below the ids
+  com::Call(statuses, "Add", benefit, com::Ref(key));
+  com::Call(statuses, "Remove", 4);
+  com::Call(statuses, "Remove", 3);
+  Variant again = lists->GetNewFieldItem("membershipstatus", Variant(""));
+  com::Put(again, "value", Variant("Inactive"));
+  com::Put(again, "ItemType", Variant(std::int32_t{3}));
+  key = Variant(std::int32_t{0});
+  com::Call(statuses, "Add", again, com::Ref(key));
+  lists->UpdateFieldItems(statuses);
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+  EXPECT_TRUE(unexpected.empty()) << unexpected.front();
+  EXPECT_EQ(Count("donor_list_membership_benefits"), "0");
+  EXPECT_EQ(Count("donor_list_membership_level_benefits"), "0");
+  EXPECT_EQ(Count("donor_list_membership_statuses", "Id = 3"), "0");
+  EXPECT_EQ(Count("donor_list_membership_statuses", "[Value] = 'Inactive' AND StatusType = 3"), "1");
+}
+
+TEST_F(ProgramsTest, ReadListsAreVisibleOnlyUnlessAskedAndNeverNothing) {
+  const std::int32_t mug = Benefit("Mug"), hidden = Benefit("Secret", false);
+  const std::int32_t gold = Level(Program("Annual"), "Gold", 1, 4);
+  EXPECT_EQ(com::Get(lists->GetMembershipLevelBenefits(Variant(gold), Variant(false)), "Count").ToInt32(), 0);
+  for (std::int32_t b : {mug, hidden}) ASSERT_TRUE(lists->AddMembershipLevelBenefit(Variant(gold), Variant(b)));
+  const struct {
+    bool includeHidden;
+    std::vector<std::string> values;
+  } cases[] = {{false, {"Mug"}}, {true, {"Mug", "Secret"}}};
+  for (const auto& c : cases) {
+    std::vector<std::string> values;
+    com::ForEach(lists->GetMembershipLevelBenefits(Variant(gold), Variant(c.includeHidden)), [&](const Variant& item) {
+      values.push_back(com::Get(item, "value").ToString());
+      return true;
+    });
+    EXPECT_EQ(values, c.values) << c.includeHidden;
+  }
+  Sql("UPDATE donor_list_membership_statuses SET [Visible] = 0 WHERE Id = 2");
+  Variant shown = lists->GetMembershipStatuses(Variant(false));
+  EXPECT_EQ(com::Get(shown, "Count").ToInt32(), 2);
+  EXPECT_EQ(com::Get(com::Call(shown, "ItemByKey", "3"), "ItemType").ToInt32(), 3);
+  Sql("DELETE FROM donor_list_membership_statuses");
+  Variant none = lists->GetMembershipStatuses(Variant(true));
+  ASSERT_TRUE(none.IsObject() && !none.IsNothing());
+  EXPECT_EQ(com::Get(none, "Count").ToInt32(), 0);
 }
 
 TEST_F(ProgramsTest, AStatusSortsByTypeAndOtherItemsPutTheDefaultFirst) {

@@ -56,8 +56,8 @@ void ReportHandler::EventHandler(com::Variant& Ev) {
     events::kit::AddCategoryReports(kCategory, kReports, AddinPath(), kReportIcon, true);
   } else if (key == "reports-chooser-dialog") {
     const com::Variant data = com::Get(ev, "Data");
-    if (modkit::Text(com::Get(data, "EntityType")) != "donors") return;
     const bool smartList = modkit::IsTrue(com::Get(data, "IsEntitySmartList"));
+    if (modkit::Text(com::Get(data, "EntityType")) != "donors") return;
     events::kit::AddChooserReports(data, kReports, smartList ? std::span<const std::size_t>(kListChooser) : kDonorChooser,
                                    AddinPath());
   }

@@ -46,7 +46,7 @@ class ListManage : public com::Object {
   bool DeleteFieldItem(com::Variant& FieldItem);
   bool DeleteMembershipBenefit(com::Variant& FieldItem);
   com::Variant GetMembershipStatuses(const com::Variant& IncludeHidden);
-  // A status that no longer exists answers Nothing.
+  // An id without a row raises the data layer's no-current-record error (3021).
   com::Variant GetMembershipStatus(const com::Variant& StatusId);
   bool UpdateMembershipStatus(com::Variant& FieldItem);
   com::Variant GetMembershipBenefits(const com::Variant& IncludeHidden);
