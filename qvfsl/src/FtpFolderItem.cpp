@@ -138,9 +138,9 @@ com::Variant FtpFolderItem::PreciseCreationTime() { CheckInitialised(); Known();
 com::Variant FtpFolderItem::PreciseLastWriteTime() { CheckInitialised(); Known(); return MakeDecimal(record_.lastWriteTime); }
 com::Variant FtpFolderItem::PreciseLastAccessTime() { CheckInitialised(); Known(); return MakeDecimal(record_.lastAccessTime); }
 
+// The root answers from the empty record its lookup leaves, so it is no folder here.
 bool FtpFolderItem::IsFolder() {
   CheckInitialised();
-  if (path_->PathIsRoot()) return false;
   Known();
   return (record_.attributes & kDirectory) != 0;
 }
@@ -243,10 +243,12 @@ com::ComPtr<FtpFileStream> FtpFolderItem::OpenStream(std::optional<std::int32_t>
     const bool ascii = asciiTransfer.value_or(false);
     // A binary download brings the file's size as it is now: a fresh lookup tells it (text
     // changes its line ends on the way).
+    // The lookup is the stream's own: the item's record and its Exists stay as they were.
     const bool download = !(access & AccessWrite) && !ascii;
-    if (download) Refresh();
     std::optional<std::uint64_t> whole;
-    if (download && exists_) whole = record_.size;
+    FindRecord now;
+    if (download && !path_->PathIsRoot() && FtpItemExists(*connection_, Folder(), path_->Name(), &now, false))
+      whole = now.size;
     auto data = connection_->OpenData(command, Folder(), ascii);
     if (!data) RaiseSystemError(0, kSource);
     auto file = com::MakeObject<FtpOpenFile>();
@@ -334,7 +336,7 @@ com::ComPtr<TextStream> FtpFolderItem::OpenTextStream(std::optional<std::int32_t
 com::ComPtr<FtpFolderEnumerator> FtpFolderItem::EnumFolder(std::optional<std::string> filter) {
   CheckInitialised();
   if (!(cached_ && (exists_ || path_->PathIsRoot()))) Refresh();
-  if (!path_->PathIsRoot() && !IsFolder()) RaiseInvalidArgument();
+  if (!IsFolder() && !path_->PathIsRoot()) RaiseInvalidArgument();
   return AsOwnError([&] { return Listing(filter.value_or("")); });
 }
 

@@ -376,6 +376,55 @@ TEST_F(FtpTest, BinaryStreamsReadAndReplace) {
   EXPECT_EQ(std::string(got.RawArray()->bytes().begin(), got.RawArray()->bytes().end()), "new");
 }
 
+// The server refuses the first RETRs with a reply: 150, 425, 426 and 500 are tried again, up
+// to four tries in all; any other reply is final.
+TEST_F(FtpTest, OpenStreamTriesAgainWhileTheDataConnectionCannotBeOpened) {
+  Put("data.bin", "abc");
+  auto connection = Connect();
+  auto item = com::Call(connection, "GetFolderItem", "/data.bin");
+  const struct {
+    const char* refusals;
+    std::size_t tries;
+    bool opens;
+  } cases[] = {{"3 425", 4, true}, {"2 426", 3, true}, {"4 425", 4, false}, {"1 550", 1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refusals);
+    std::ofstream(At("commands.log.refuse")) << c.refusals;
+    const std::size_t before = Sent("RETR");
+    if (c.opens) {
+      auto reader = com::Call(item, "OpenStream");
+      com::Variant buffer(com::SafeArray::FromBytes(std::vector<std::uint8_t>(10)));
+      EXPECT_EQ(com::Call(reader, "ReadStream", com::Ref(buffer)).ToInt32(), 3);
+      com::Call(reader, "CloseStream");
+    } else {
+      EXPECT_EQ(Raised([&] { com::Call(item, "OpenStream"); }).source(), "FtpFolderItem");
+    }
+    EXPECT_EQ(Sent("RETR") - before, c.tries);
+    EXPECT_FALSE(std::filesystem::exists(At("commands.log.refuse")));
+  }
+}
+
+// Only Refresh changes what a cached item knows: an open that fails leaves Exists as it was.
+// The root answers from an empty record: no folder, size 0, and it lists.
+TEST_F(FtpTest, OnlyRefreshChangesWhatACachedItemKnows) {
+  Put("gone.txt", "x");
+  auto connection = Connect();
+  auto item = com::Call(connection, "GetFolderItem", "/gone.txt");
+  EXPECT_TRUE(com::Get(item, "Exists").ToBool());
+  std::filesystem::remove(At("home/gone.txt"));
+  EXPECT_EQ(Raised([&] { com::Call(item, "OpenStream"); }).source(), "FtpFolderItem");
+  EXPECT_TRUE(com::Get(item, "Exists").ToBool());
+  com::Call(item, "Refresh");
+  EXPECT_FALSE(com::Get(item, "Exists").ToBool());
+
+  Put("kept.txt", "k");
+  auto root = com::Call(connection, "GetFolderItem", "/");
+  EXPECT_FALSE(com::Get(root, "IsFolder").ToBool());
+  EXPECT_EQ(com::Get(root, "Size").ToInt64(), 0);
+  EXPECT_EQ(com::Get(root, "Attributes").ToInt32(), 0);
+  EXPECT_TRUE(com::Get(com::Call(root, "EnumFolder"), "IsOpen").ToBool());
+}
+
 // A server that closes the data connection after 1 MiB of a 20 MiB file, saying so (426),
 // saying the transfer is complete, or saying nothing and hanging up: the download's reads raise
 // the transfer's error before the
