@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include "BackupStreams.h"
 #include "Common.h"
 #include "FileStream.h"
 #include "FtpFileStream.h"
@@ -56,8 +57,8 @@ const com::DispatchTable& FtpFolderItem::Table() const {
       .Method("OpenTextStream", &FtpFolderItem::OpenTextStream)
       .Method("OpenStreamReader", &FtpFolderItem::OpenStreamReader)
       .Method("OpenStreamWriter", &FtpFolderItem::OpenStreamWriter)
-      .Method("OpenBackupStreamReader", &FtpFolderItem::OpenBackupStream)
-      .Method("OpenBackupStreamWriter", &FtpFolderItem::OpenBackupStream)
+      .Method("OpenBackupStreamReader", &FtpFolderItem::OpenBackupStreamReader)
+      .Method("OpenBackupStreamWriter", &FtpFolderItem::OpenBackupStreamWriter)
       .Method("EnumFolder", &FtpFolderItem::EnumFolder)
       .Method("Refresh", &FtpFolderItem::Refresh)
       .Method("GetFolderItem", &FtpFolderItem::GetFolderItem)
@@ -264,9 +265,34 @@ com::ComPtr<com::IDispatch> FtpFolderItem::OpenStreamWriter() {
   return OpenStream(static_cast<std::int32_t>(AccessWrite), false, false);
 }
 
-void FtpFolderItem::OpenBackupStream(const com::Variant&, const com::Variant&, const com::Variant&) {
-  // A server keeps no streams of a file but its data: there is nothing to back up beside it.
-  throw com::ComError(com::E_NOTIMPL, kSource);
+// A server keeps a file's data only: its backup streams are plain, one data stream read or
+// written through the file's stream.
+com::ComPtr<com::IDispatch> FtpFolderItem::OpenBackupStreamReader(std::optional<bool> asciiTransfer,
+                                                                  std::optional<bool> asynchronous,
+                                                                  std::optional<std::int32_t> bufferSize) {
+  return AsOwnError([&]() -> com::ComPtr<com::IDispatch> {
+    auto stream = OpenStream(static_cast<std::int32_t>(AccessRead), asciiTransfer, asynchronous);
+    std::optional<std::uint64_t> size;
+    const com::Variant length = stream->Length();
+    if (!length.IsEmpty() && !length.IsNull()) size = static_cast<std::uint64_t>(length.ToInt64());
+    auto reader = com::MakeObject<BackupStreamReader>();
+    reader->OpenPlain(stream->OpenFile(), bufferSize.value_or(0), size,
+                      [stream](std::uint8_t* data, std::size_t bytes) { return stream->Read(data, bytes); },
+                      [stream] { stream->CloseStream(); });
+    return reader;
+  });
+}
+
+com::ComPtr<com::IDispatch> FtpFolderItem::OpenBackupStreamWriter(std::optional<bool> asciiTransfer,
+                                                                  std::optional<bool> asynchronous) {
+  return AsOwnError([&]() -> com::ComPtr<com::IDispatch> {
+    auto stream = OpenStream(static_cast<std::int32_t>(AccessWrite), asciiTransfer, asynchronous);
+    auto writer = com::MakeObject<BackupStreamWriter>();
+    writer->OpenPlain(stream->OpenFile(),
+                      [stream](const std::uint8_t* data, std::size_t bytes) { stream->Write(data, bytes); },
+                      [stream] { stream->CloseStream(); });
+    return writer;
+  });
 }
 
 com::ComPtr<TextStream> FtpFolderItem::OpenTextStream(std::optional<std::int32_t> ioModeArg, std::optional<bool>) {

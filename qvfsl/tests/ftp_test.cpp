@@ -425,6 +425,36 @@ TEST_F(FtpTest, OnlyRefreshChangesWhatACachedItemKnows) {
   EXPECT_TRUE(com::Get(com::Call(root, "EnumFolder"), "IsOpen").ToBool());
 }
 
+// A remote file's backup streams are plain: one data stream, copied either way with the usual
+// loop; a local file's other streams do not reach the server.
+TEST_F(FtpTest, BackupStreamsOfARemoteFileArePlain) {
+  std::string bytes;
+  for (int i = 0; i < 300000; ++i) bytes += static_cast<char>('a' + i % 26);
+  Put("b.bin", bytes);
+  Write("local.bin", "local data");
+  auto copy = [](const com::Variant& reader, const com::Variant& writer) {
+    do {
+      com::Call(writer, "WriteStream", reader);
+      while (com::Call(reader, "ReadStream").ToInt32() > 0) com::Call(writer, "WriteStream", reader);
+    } while (com::Call(reader, "GetNextStream").ToBool());
+    com::Call(writer, "CloseStream");
+    com::Call(reader, "CloseStream");
+  };
+  auto connection = Connect();
+  auto reader = com::Call(com::Call(connection, "GetFolderItem", "/b.bin"), "OpenBackupStreamReader", false, false, 65536);
+  EXPECT_FALSE(com::Get(reader, "SupportsMultiStreams").ToBool());
+  EXPECT_EQ(com::Get(reader, "StreamType").ToInt32(), 1);  // the data
+  EXPECT_EQ(com::Get(reader, "StreamSize").ToInt64(), 300000);
+  EXPECT_TRUE(com::Get(reader, "OpenFile").IsObject());
+  copy(reader, com::Call(fs_, "OpenBackupStreamWriter", At("copy.bin")));
+  EXPECT_EQ(Read("copy.bin"), bytes);
+
+  auto writer = com::Call(com::Call(connection, "GetFolderItem", "/up.bin"), "OpenBackupStreamWriter");
+  EXPECT_FALSE(com::Get(writer, "SupportsMultiStreams").ToBool());
+  copy(com::Call(fs_, "OpenBackupStreamReader", At("local.bin"), 0, 0, 0, 0, true), writer);
+  EXPECT_EQ(Get("up.bin"), "local data");
+}
+
 // A server that closes the data connection after 1 MiB of a 20 MiB file, saying so (426),
 // saying the transfer is complete, or saying nothing and hanging up: the download's reads raise
 // the transfer's error before the
