@@ -295,7 +295,7 @@ com::ComPtr<com::IDispatch> FtpFolderItem::OpenBackupStreamWriter(std::optional<
   });
 }
 
-com::ComPtr<TextStream> FtpFolderItem::OpenTextStream(std::optional<std::int32_t> ioModeArg, std::optional<bool>) {
+com::ComPtr<TextStream> FtpFolderItem::OpenTextStream(std::optional<std::int32_t> ioModeArg, std::optional<bool> async) {
   return AsOwnError([&] {
     CheckInitialised();
     const std::int32_t ioMode = ioModeArg.value_or(0) == 0 ? ForReading : *ioModeArg;
@@ -328,7 +328,7 @@ com::ComPtr<TextStream> FtpFolderItem::OpenTextStream(std::optional<std::int32_t
     }
     auto file = com::MakeObject<qvfsl::OpenFile>();
     file->Init(com::ComPtr<com::IDispatch>(this), fd, OpenExisting, reading ? AccessRead : AccessWrite, ShareNone,
-               DeleteOnClose | SequentialScan | RandomAccess, temp);
+               DeleteOnClose | SequentialScan | RandomAccess | (async.value_or(false) ? OverlappedIO : 0u), temp);
     if (!reading) {
       // The lines are written to a local copy that goes to the server when the stream closes:
       // appended for ForAppending (APPE), replacing the file for ForWriting (STOR).

@@ -516,9 +516,14 @@ TEST_F(FtpTest, TextStreamsAppendOrReplace) {
   EXPECT_EQ(Get("notes.txt"), "first\r\nsecond\n");
 
   auto reading = com::Call(item, "OpenTextStream");
+  EXPECT_EQ(com::Get(com::Get(reading, "OpenFile"), "OpenFlags").ToInt32() & OverlappedIO, 0);
   EXPECT_EQ(com::Call(reading, "ReadLine").ToString(), "first");
   EXPECT_EQ(com::Call(reading, "ReadToEnd").ToString(), "second\r\n");
   com::Call(reading, "CloseStream");
+  auto async = com::Call(item, "OpenTextStream", static_cast<std::int32_t>(ForReading), true);
+  EXPECT_NE(com::Get(com::Get(async, "OpenFile"), "OpenFlags").ToInt32() & OverlappedIO, 0);
+  EXPECT_EQ(com::Call(async, "ReadLine").ToString(), "first");
+  com::Call(async, "CloseStream");
 
   auto writing = com::Call(item, "OpenTextStream", static_cast<std::int32_t>(ForWriting));
   com::Call(writing, "WriteLine", "only");
