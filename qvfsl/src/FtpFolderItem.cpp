@@ -300,60 +300,48 @@ com::ComPtr<TextStream> FtpFolderItem::OpenTextStream(std::optional<std::int32_t
     CheckInitialised();
     const std::int32_t ioMode = ioModeArg.value_or(0) == 0 ? ForReading : *ioModeArg;
     const bool reading = (ioMode & ForReading) != 0;
-    const std::string temp = GetUniqueTempName("FTP", "", "");
     const std::string name = CanonicalizeUrl(Name());
-    if (reading) {
-      // The whole file comes down once; the text stream reads the local copy, which goes when
-      // the stream closes.
-      auto data = connection_->OpenData("RETR " + name, Folder(), true);
+    auto text = com::MakeObject<TextStream>();
+    if (!reading) {
+      // The lines go to the server as they are written, as text, in one try: appended for
+      // ForAppending (APPE), replacing the file for ForWriting (STOR).
+      auto data = connection_->OpenData(((ioMode & ForAppending) ? "APPE " : "STOR ") + name, Folder(), true, 1);
       if (!data) RaiseSystemError(0, kSource);
-      const int out = OpenHandle(temp, CreateNew, AccessWrite, ShareNone, 0);
-      if (out < 0) RaiseSystemError(0, kSource);
-      char buffer[65536];
-      long n;
-      bool written = true;
-      while ((n = data->Read(buffer)) > 0 && written) written = ::write(out, buffer, static_cast<std::size_t>(n)) == n;
-      ::close(out);
-      const bool finished = data->Finish();
-      if (n < 0 || !written || !finished) {
-        ::unlink(temp.c_str());
-        if (!finished) TranslateFtpReply(data->Reply());
-        RaiseSystemError(n < 0 || !finished ? 0 : 112, kSource);
-      }
+      auto file = com::MakeObject<FtpOpenFile>();
+      file->AttachHandle(connection_, com::ComPtr<FtpFolderItem>(this), std::move(data), AccessWrite);
+      auto stream = com::MakeObject<FtpFileStream>();
+      stream->Attach(com::Variant(file), async.value_or(false));
+      text->AttachRemote(stream);
+      return text;
     }
-    const int fd = OpenHandle(temp, reading ? OpenExisting : CreateNew, AccessRead | AccessWrite, ShareNone, 0);
+    // The whole file comes down once; the text stream reads the local copy, which goes when the
+    // stream closes.
+    const std::string temp = GetUniqueTempName("FTP", "", "");
+    auto data = connection_->OpenData("RETR " + name, Folder(), true);
+    if (!data) RaiseSystemError(0, kSource);
+    const int out = OpenHandle(temp, CreateNew, AccessWrite, ShareNone, 0);
+    if (out < 0) RaiseSystemError(0, kSource);
+    char buffer[65536];
+    long n;
+    bool written = true;
+    while ((n = data->Read(buffer)) > 0 && written) written = ::write(out, buffer, static_cast<std::size_t>(n)) == n;
+    ::close(out);
+    const bool finished = data->Finish();
+    if (n < 0 || !written || !finished) {
+      ::unlink(temp.c_str());
+      if (!finished) TranslateFtpReply(data->Reply());
+      RaiseSystemError(n < 0 || !finished ? 0 : 112, kSource);
+    }
+    const int fd = OpenHandle(temp, OpenExisting, AccessRead, ShareNone, 0);
     if (fd < 0) {
       ::unlink(temp.c_str());
       RaiseSystemError(0, kSource);
     }
     auto file = com::MakeObject<qvfsl::OpenFile>();
-    file->Init(com::ComPtr<com::IDispatch>(this), fd, OpenExisting, reading ? AccessRead : AccessWrite, ShareNone,
+    file->Init(com::ComPtr<com::IDispatch>(this), fd, OpenExisting, AccessRead, ShareNone,
                DeleteOnClose | SequentialScan | RandomAccess | (async.value_or(false) ? OverlappedIO : 0u), temp);
-    if (!reading) {
-      // The lines are written to a local copy that goes to the server when the stream closes:
-      // appended for ForAppending (APPE), replacing the file for ForWriting (STOR).
-      const std::string command = ((ioMode & ForAppending) ? "APPE " : "STOR ") + name;
-      const std::string folder = Folder();
-      com::ComPtr<FtpConnection> connection = connection_;
-      file->SetAfterClose([connection, command, folder, temp] {
-        auto data = connection->OpenData(command, folder, true);
-        if (!data) RaiseSystemError(0, kSource);
-        const int in = OpenHandle(temp, OpenExisting, AccessRead, ShareRead, 0);
-        if (in < 0) RaiseSystemError(0, kSource);
-        char buffer[65536];
-        ssize_t n;
-        bool sent = true;
-        while (sent && (n = ::read(in, buffer, sizeof buffer)) > 0) sent = data->Write({buffer, static_cast<std::size_t>(n)});
-        ::close(in);
-        if (!data->Finish() || !sent) {
-          TranslateFtpReply(data->Reply());
-          RaiseSystemError(0, kSource);
-        }
-      });
-    }
     auto stream = com::MakeObject<FileStream>();
     stream->Attach(file);
-    auto text = com::MakeObject<TextStream>();
     text->Attach(file, stream);
     return text;
   });

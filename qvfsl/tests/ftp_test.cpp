@@ -526,8 +526,17 @@ TEST_F(FtpTest, TextStreamsAppendOrReplace) {
   com::Call(async, "CloseStream");
 
   auto writing = com::Call(item, "OpenTextStream", static_cast<std::int32_t>(ForWriting));
+  EXPECT_TRUE(com::Get(writing, "CanWrite").ToBool());
+  EXPECT_FALSE(com::Get(writing, "CanRead").ToBool());
   com::Call(writing, "WriteLine", "only");
   com::Call(writing, "CloseStream");
+  EXPECT_EQ(Get("notes.txt"), "only\n");
+  // The remote file is opened as the stream is: a refusal is the open's error, tried once.
+  std::ofstream(At("commands.log.refuse")) << "1 425";
+  const std::size_t stores = Sent("STOR");
+  EXPECT_EQ(Raised([&] { com::Call(item, "OpenTextStream", static_cast<std::int32_t>(ForWriting)); }).source(),
+            "FtpFolderItem");
+  EXPECT_EQ(Sent("STOR") - stores, 1u);
   EXPECT_EQ(Get("notes.txt"), "only\n");
   // No local copy stays behind.
   for (const auto& entry : std::filesystem::directory_iterator(GetTempFolderPath()))
