@@ -328,6 +328,15 @@ TEST_F(FtpTest, RenamesByTheLastSegmentAndDeletesFoldersToo) {
   Put("tree/sub/two.txt", "2");
   com::Call(com::Call(connection, "GetFolderItem", "/tree"), "CascadeDelete");
   EXPECT_FALSE(std::filesystem::exists(At("home/tree")));
+  // A file goes by itself; an empty folder goes too unless only its contents were asked for.
+  Put("lone.txt", "1");
+  std::filesystem::create_directories(At("home/hollow"));
+  com::Call(com::Call(connection, "GetFolderItem", "/lone.txt"), "CascadeDelete");
+  EXPECT_FALSE(std::filesystem::exists(At("home/lone.txt")));
+  com::Call(com::Call(connection, "GetFolderItem", "/hollow"), "CascadeDelete", "", false, true);
+  EXPECT_TRUE(std::filesystem::is_directory(At("home/hollow")));
+  com::Call(com::Call(connection, "GetFolderItem", "/hollow"), "CascadeDelete");
+  EXPECT_FALSE(std::filesystem::exists(At("home/hollow")));
 
   auto gone = Raised([&] { com::Call(connection, "DeleteFolderItem", "/in/none.txt"); });
   EXPECT_EQ(gone.hr(), Win32(2));
