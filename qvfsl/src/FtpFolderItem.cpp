@@ -55,13 +55,14 @@ const com::DispatchTable& FtpFolderItem::Table() const {
       .Property("Cached", &FtpFolderItem::Cached, &FtpFolderItem::SetCached)
       .Method("OpenStream", &FtpFolderItem::OpenStream)
       .Method("OpenTextStream", &FtpFolderItem::OpenTextStream)
-      .Method("OpenStreamReader", &FtpFolderItem::OpenStreamReader)
-      .Method("OpenStreamWriter", &FtpFolderItem::OpenStreamWriter)
       .Method("OpenBackupStreamReader", &FtpFolderItem::OpenBackupStreamReader)
       .Method("OpenBackupStreamWriter", &FtpFolderItem::OpenBackupStreamWriter)
       .Method("EnumFolder", &FtpFolderItem::EnumFolder)
       .Method("Refresh", &FtpFolderItem::Refresh)
       .Method("GetFolderItem", &FtpFolderItem::GetFolderItem)
+      // IFolderItem's own members, after the class's.
+      .Method("OpenStreamReader", &FtpFolderItem::OpenStreamReader)
+      .Method("OpenStreamWriter", &FtpFolderItem::OpenStreamWriter)
       .Method("IsSupported", &FtpFolderItem::IsSupported)
       .Done();
   return table;
