@@ -145,6 +145,18 @@ void BackupStreamReader::Open(com::ComPtr<qvfsl::OpenFile> file, std::int32_t bu
   });
 }
 
+void BackupStreamReader::OpenPlain(com::ComPtr<com::IDispatch> file, std::int32_t bufferSize,
+                                   std::optional<std::uint64_t> size, PlainRead plain, std::function<void()> close) {
+  SetBufferSize(bufferSize);
+  plainFile_ = std::move(file);
+  plainSize_ = size;
+  plainRead_ = std::move(plain);
+  plainClose_ = std::move(close);
+  multiStreams_ = 0;
+  open_ = true;
+  GetFirstStream();
+}
+
 bool BackupStreamReader::HeaderOfCurrent() {
   contentLength_ = 0;
   bufferedHeader_ = false;
@@ -171,6 +183,11 @@ bool BackupStreamReader::GetFirstStream() {
     if (!open_) RaiseInvalidArgument();
     streams_.clear();
     current_ = 0;
+    if (plainRead_) {
+      // A remote file cannot be read again: its data stream goes on where it stands.
+      streams_.push_back({StreamData, plainSize_.value_or(0), {}});
+      return HeaderOfCurrent();
+    }
     if (::lseek(file_->Fd(), 0, SEEK_SET) < 0) RaiseErrno("BackupStreamReader");
     streams_.push_back({StreamData, file_->SizeBytes(), {}});
     auto ea = PackAttributes(file_->Fd(), false);
@@ -195,10 +212,13 @@ std::int32_t BackupStreamReader::ReadStream() {
   return WithSource("BackupStreamReader", [&] {
     if (current_ >= streams_.size()) RaiseInvalidArgument();
     const Stream& s = streams_[current_];
-    const std::uint64_t remaining = s.size - bytesRead_;
+    const bool toTheEnd = plainRead_ && !plainSize_;
+    const std::uint64_t remaining = toTheEnd ? buffer_.size() : s.size - bytesRead_;
     const std::size_t toRead = static_cast<std::size_t>(std::min<std::uint64_t>(remaining, buffer_.size()));
     std::size_t n = 0;
-    if (s.id == StreamData) {
+    if (plainRead_) {
+      for (std::size_t r = 1; n < toRead && r > 0; n += r) r = plainRead_(buffer_.data() + n, toRead - n);
+    } else if (s.id == StreamData) {
       while (n < toRead) {
         const ssize_t r = ::pread(file_->Fd(), buffer_.data() + n, toRead - n, static_cast<off_t>(bytesRead_ + n));
         if (r == 0) break;
@@ -227,6 +247,7 @@ bool BackupStreamReader::SupportsMultiStreams() {
 void BackupStreamReader::CloseStream() {
   streams_.clear();
   current_ = 0;
+  if (open_ && plainClose_) plainClose_();
   open_ = false;
 }
 
@@ -262,6 +283,12 @@ void BackupStreamWriter::Open(com::ComPtr<qvfsl::OpenFile> file, com::ComPtr<Fil
   });
 }
 
+void BackupStreamWriter::OpenPlain(com::ComPtr<com::IDispatch> file, PlainWrite plain, std::function<void()> close) {
+  plainFile_ = std::move(file);
+  plainWrite_ = std::move(plain);
+  plainClose_ = std::move(close);
+}
+
 std::int32_t BackupStreamWriter::WriteStream(const com::Variant& reader) {
   auto* r = reader.IsObject() ? dynamic_cast<BackupStreamReader*>(reader.RawDispatch()) : nullptr;
   if (!r) RaiseInvalidArgument();
@@ -280,11 +307,15 @@ std::int32_t BackupStreamWriter::Write(const BackupStreamReader& reader) {
       remaining_ = Get32(data + 8) | (static_cast<std::uint64_t>(Get32(data + 12)) << 32);
       bytesWritten_ = 0;
       blob_.clear();
-      if (currentId_ == StreamData && ::ftruncate(file_->Fd(), 0) != 0) RaiseErrno("BackupStreamWriter");
+      if (currentId_ == StreamData && !plainWrite_ && ::ftruncate(file_->Fd(), 0) != 0) RaiseErrno("BackupStreamWriter");
       if (remaining_ == 0) Finish();
       return static_cast<std::int32_t>(n);
     }
-    if (currentId_ == StreamData) {
+    if (currentId_ == StreamData && plainWrite_) {
+      plainWrite_(data, n);
+    } else if (plainWrite_) {
+      // A remote file keeps its data only.
+    } else if (currentId_ == StreamData) {
       for (std::size_t done = 0; done < n;) {
         const ssize_t w = ::pwrite(file_->Fd(), data + done, n - done, static_cast<off_t>(bytesWritten_ + done));
         if (w < 0) {
@@ -314,8 +345,11 @@ void BackupStreamWriter::Finish() {
   currentId_ = currentId_ == StreamData && remaining_ == 0 ? StreamInvalid : currentId_;
 }
 
-bool BackupStreamWriter::SupportsMultiStreams() const { return VolumeKeepsStreams(*file_); }
+bool BackupStreamWriter::SupportsMultiStreams() const { return !plainWrite_ && VolumeKeepsStreams(*file_); }
 
-void BackupStreamWriter::CloseStream() { Finish(); }
+void BackupStreamWriter::CloseStream() {
+  Finish();
+  if (plainClose_) std::exchange(plainClose_, nullptr)();
+}
 
 }  // namespace qvfsl

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,10 @@ std::vector<std::uint8_t> PackAttributes(int fd, bool acls);
 // Sets every attribute of a blob on the file; false with errno set at the first failure.
 bool ApplyAttributes(int fd, const std::vector<std::uint8_t>& blob);
 
+// The typed transfers of a plain-mode stream: bytes moved, 0 at the end.
+using PlainRead = std::function<std::size_t(std::uint8_t*, std::size_t)>;
+using PlainWrite = std::function<void(const std::uint8_t*, std::size_t)>;
+
 class BackupStreamReader : public com::Object {
  public:
   BackupStreamReader() { SetBufferSize(131072); }
@@ -31,6 +37,10 @@ class BackupStreamReader : public com::Object {
   std::string_view ErrorSource() const override { return "BackupStreamReader"; }
 
   void Open(com::ComPtr<qvfsl::OpenFile> file, std::int32_t bufferSize, bool includeSecurity, com::ComPtr<FileStream> stream);
+  // Plain mode, for a file that is not local: one data stream of `size` bytes (unknown: read to
+  // the end), read through `plain`; closing the reader closes it through `close`.
+  void OpenPlain(com::ComPtr<com::IDispatch> file, std::int32_t bufferSize, std::optional<std::uint64_t> size,
+                 PlainRead plain, std::function<void()> close);
   void SetBufferSize(std::int32_t size);
 
   std::int32_t BufferSize() const { return static_cast<std::int32_t>(buffer_.size()); }
@@ -59,7 +69,7 @@ class BackupStreamReader : public com::Object {
   std::int32_t ReadStream();
   std::int32_t BufferContentLength() const { return static_cast<std::int32_t>(contentLength_); }
   bool BufferedHeader() const { return bufferedHeader_; }
-  com::ComPtr<com::IDispatch> OpenFile() const { return file_; }
+  com::ComPtr<com::IDispatch> OpenFile() const { return file_ ? com::ComPtr<com::IDispatch>(file_) : plainFile_; }
   com::Variant StreamBytesRead() const { return MakeDecimal(bytesRead_); }
   void CloseStream();
 
@@ -85,6 +95,10 @@ class BackupStreamReader : public com::Object {
   std::size_t current_ = 0;
   std::uint64_t bytesRead_ = 0;
   int multiStreams_ = -1;
+  com::ComPtr<com::IDispatch> plainFile_;
+  std::optional<std::uint64_t> plainSize_;
+  PlainRead plainRead_;
+  std::function<void()> plainClose_;
 };
 
 class BackupStreamWriter : public com::Object {
@@ -93,6 +107,8 @@ class BackupStreamWriter : public com::Object {
   std::string_view ErrorSource() const override { return "BackupStreamWriter"; }
 
   void Open(com::ComPtr<qvfsl::OpenFile> file, com::ComPtr<FileStream> stream);
+  // Plain mode: only the data stream is written, through `plain`; the others are passed over.
+  void OpenPlain(com::ComPtr<com::IDispatch> file, PlainWrite plain, std::function<void()> close);
 
   std::int32_t WriteStream(const com::Variant& reader);
   std::int32_t Write(const BackupStreamReader& reader);
@@ -107,7 +123,7 @@ class BackupStreamWriter : public com::Object {
   void AsyncCancelIo() { if (stream_) stream_->AsyncCancelIo(); }
   com::Variant GetAsyncIoBuffer() const { return stream_ ? stream_->GetAsyncIoBuffer() : com::Variant(); }
   void AsyncErrorRaise() const { if (stream_) stream_->AsyncErrorRaise(); }
-  com::ComPtr<com::IDispatch> OpenFile() const { return file_; }
+  com::ComPtr<com::IDispatch> OpenFile() const { return file_ ? com::ComPtr<com::IDispatch>(file_) : plainFile_; }
   com::Variant StreamBytesWritten() const { return MakeDecimal(bytesWritten_); }
   void CloseStream();
 
@@ -119,6 +135,9 @@ class BackupStreamWriter : public com::Object {
   std::int32_t currentId_ = StreamInvalid;
   std::uint64_t remaining_ = 0, bytesWritten_ = 0;
   std::vector<std::uint8_t> blob_;
+  com::ComPtr<com::IDispatch> plainFile_;
+  PlainWrite plainWrite_;
+  std::function<void()> plainClose_;
 };
 
 // Whether the file system holding the open file's item keeps more than the data.

@@ -51,7 +51,6 @@ const com::DispatchTable& FolderEnumerator::Table() const {
       .Get("ItemPath", &FolderEnumerator::ItemPath)
       .Get("Path", &FolderEnumerator::Path)
       .Get("Handle", &FolderEnumerator::Handle)
-      .Get("Folder", &FolderEnumerator::Folder)
       .Method("GetFolderItem", &FolderEnumerator::GetFolderItem)
       .Get("IsOpen", &FolderEnumerator::IsOpen)
       .Method("GetNextItem", &FolderEnumerator::GetNextItem)
@@ -67,6 +66,8 @@ const com::DispatchTable& FolderEnumerator::Table() const {
       .Get("PreciseLastAccessTime", &FolderEnumerator::PreciseLastAccessTime)
       .Get("PreciseLastWriteTime", &FolderEnumerator::PreciseLastWriteTime)
       .Get("Size", &FolderEnumerator::Size)
+      // IFolderEnumerator's own member, after the class's.
+      .Get("Folder", &FolderEnumerator::Folder)
       .Done();
   return table;
 }

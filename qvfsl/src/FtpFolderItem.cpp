@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include "BackupStreams.h"
 #include "Common.h"
 #include "FileStream.h"
 #include "FtpFileStream.h"
@@ -54,13 +55,14 @@ const com::DispatchTable& FtpFolderItem::Table() const {
       .Property("Cached", &FtpFolderItem::Cached, &FtpFolderItem::SetCached)
       .Method("OpenStream", &FtpFolderItem::OpenStream)
       .Method("OpenTextStream", &FtpFolderItem::OpenTextStream)
-      .Method("OpenStreamReader", &FtpFolderItem::OpenStreamReader)
-      .Method("OpenStreamWriter", &FtpFolderItem::OpenStreamWriter)
-      .Method("OpenBackupStreamReader", &FtpFolderItem::OpenBackupStream)
-      .Method("OpenBackupStreamWriter", &FtpFolderItem::OpenBackupStream)
+      .Method("OpenBackupStreamReader", &FtpFolderItem::OpenBackupStreamReader)
+      .Method("OpenBackupStreamWriter", &FtpFolderItem::OpenBackupStreamWriter)
       .Method("EnumFolder", &FtpFolderItem::EnumFolder)
       .Method("Refresh", &FtpFolderItem::Refresh)
       .Method("GetFolderItem", &FtpFolderItem::GetFolderItem)
+      // IFolderItem's own members, after the class's.
+      .Method("OpenStreamReader", &FtpFolderItem::OpenStreamReader)
+      .Method("OpenStreamWriter", &FtpFolderItem::OpenStreamWriter)
       .Method("IsSupported", &FtpFolderItem::IsSupported)
       .Done();
   return table;
@@ -138,9 +140,9 @@ com::Variant FtpFolderItem::PreciseCreationTime() { CheckInitialised(); Known();
 com::Variant FtpFolderItem::PreciseLastWriteTime() { CheckInitialised(); Known(); return MakeDecimal(record_.lastWriteTime); }
 com::Variant FtpFolderItem::PreciseLastAccessTime() { CheckInitialised(); Known(); return MakeDecimal(record_.lastAccessTime); }
 
+// The root answers from the empty record its lookup leaves, so it is no folder here.
 bool FtpFolderItem::IsFolder() {
   CheckInitialised();
-  if (path_->PathIsRoot()) return false;
   Known();
   return (record_.attributes & kDirectory) != 0;
 }
@@ -243,10 +245,12 @@ com::ComPtr<FtpFileStream> FtpFolderItem::OpenStream(std::optional<std::int32_t>
     const bool ascii = asciiTransfer.value_or(false);
     // A binary download brings the file's size as it is now: a fresh lookup tells it (text
     // changes its line ends on the way).
+    // The lookup is the stream's own: the item's record and its Exists stay as they were.
     const bool download = !(access & AccessWrite) && !ascii;
-    if (download) Refresh();
     std::optional<std::uint64_t> whole;
-    if (download && exists_) whole = record_.size;
+    FindRecord now;
+    if (download && !path_->PathIsRoot() && FtpItemExists(*connection_, Folder(), path_->Name(), &now, false))
+      whole = now.size;
     auto data = connection_->OpenData(command, Folder(), ascii);
     if (!data) RaiseSystemError(0, kSource);
     auto file = com::MakeObject<FtpOpenFile>();
@@ -262,70 +266,83 @@ com::ComPtr<com::IDispatch> FtpFolderItem::OpenStreamWriter() {
   return OpenStream(static_cast<std::int32_t>(AccessWrite), false, false);
 }
 
-void FtpFolderItem::OpenBackupStream(const com::Variant&, const com::Variant&, const com::Variant&) {
-  // A server keeps no streams of a file but its data: there is nothing to back up beside it.
-  throw com::ComError(com::E_NOTIMPL, kSource);
+// A server keeps a file's data only: its backup streams are plain, one data stream read or
+// written through the file's stream.
+com::ComPtr<com::IDispatch> FtpFolderItem::OpenBackupStreamReader(std::optional<bool> asciiTransfer,
+                                                                  std::optional<bool> asynchronous,
+                                                                  std::optional<std::int32_t> bufferSize) {
+  return AsOwnError([&]() -> com::ComPtr<com::IDispatch> {
+    auto stream = OpenStream(static_cast<std::int32_t>(AccessRead), asciiTransfer, asynchronous);
+    std::optional<std::uint64_t> size;
+    const com::Variant length = stream->Length();
+    if (!length.IsEmpty() && !length.IsNull()) size = static_cast<std::uint64_t>(length.ToInt64());
+    auto reader = com::MakeObject<BackupStreamReader>();
+    reader->OpenPlain(stream->OpenFile(), bufferSize.value_or(0), size,
+                      [stream](std::uint8_t* data, std::size_t bytes) { return stream->Read(data, bytes); },
+                      [stream] { stream->CloseStream(); });
+    return reader;
+  });
 }
 
-com::ComPtr<TextStream> FtpFolderItem::OpenTextStream(std::optional<std::int32_t> ioModeArg, std::optional<bool>) {
+com::ComPtr<com::IDispatch> FtpFolderItem::OpenBackupStreamWriter(std::optional<bool> asciiTransfer,
+                                                                  std::optional<bool> asynchronous) {
+  return AsOwnError([&]() -> com::ComPtr<com::IDispatch> {
+    auto stream = OpenStream(static_cast<std::int32_t>(AccessWrite), asciiTransfer, asynchronous);
+    auto writer = com::MakeObject<BackupStreamWriter>();
+    writer->OpenPlain(stream->OpenFile(),
+                      [stream](const std::uint8_t* data, std::size_t bytes) { stream->Write(data, bytes); },
+                      [stream] { stream->CloseStream(); });
+    return writer;
+  });
+}
+
+com::ComPtr<TextStream> FtpFolderItem::OpenTextStream(std::optional<std::int32_t> ioModeArg, std::optional<bool> async) {
   return AsOwnError([&] {
     CheckInitialised();
     const std::int32_t ioMode = ioModeArg.value_or(0) == 0 ? ForReading : *ioModeArg;
     const bool reading = (ioMode & ForReading) != 0;
-    const std::string temp = GetUniqueTempName("FTP", "", "");
     const std::string name = CanonicalizeUrl(Name());
-    if (reading) {
-      // The whole file comes down once; the text stream reads the local copy, which goes when
-      // the stream closes.
-      auto data = connection_->OpenData("RETR " + name, Folder(), true);
+    auto text = com::MakeObject<TextStream>();
+    if (!reading) {
+      // The lines go to the server as they are written, as text, in one try: appended for
+      // ForAppending (APPE), replacing the file for ForWriting (STOR).
+      auto data = connection_->OpenData(((ioMode & ForAppending) ? "APPE " : "STOR ") + name, Folder(), true, 1);
       if (!data) RaiseSystemError(0, kSource);
-      const int out = OpenHandle(temp, CreateNew, AccessWrite, ShareNone, 0);
-      if (out < 0) RaiseSystemError(0, kSource);
-      char buffer[65536];
-      long n;
-      bool written = true;
-      while ((n = data->Read(buffer)) > 0 && written) written = ::write(out, buffer, static_cast<std::size_t>(n)) == n;
-      ::close(out);
-      const bool finished = data->Finish();
-      if (n < 0 || !written || !finished) {
-        ::unlink(temp.c_str());
-        if (!finished) TranslateFtpReply(data->Reply());
-        RaiseSystemError(n < 0 || !finished ? 0 : 112, kSource);
-      }
+      auto file = com::MakeObject<FtpOpenFile>();
+      file->AttachHandle(connection_, com::ComPtr<FtpFolderItem>(this), std::move(data), AccessWrite);
+      auto stream = com::MakeObject<FtpFileStream>();
+      stream->Attach(com::Variant(file), async.value_or(false));
+      text->AttachRemote(stream);
+      return text;
     }
-    const int fd = OpenHandle(temp, reading ? OpenExisting : CreateNew, AccessRead | AccessWrite, ShareNone, 0);
+    // The whole file comes down once; the text stream reads the local copy, which goes when the
+    // stream closes.
+    const std::string temp = GetUniqueTempName("FTP", "", "");
+    auto data = connection_->OpenData("RETR " + name, Folder(), true);
+    if (!data) RaiseSystemError(0, kSource);
+    const int out = OpenHandle(temp, CreateNew, AccessWrite, ShareNone, 0);
+    if (out < 0) RaiseSystemError(0, kSource);
+    char buffer[65536];
+    long n;
+    bool written = true;
+    while ((n = data->Read(buffer)) > 0 && written) written = ::write(out, buffer, static_cast<std::size_t>(n)) == n;
+    ::close(out);
+    const bool finished = data->Finish();
+    if (n < 0 || !written || !finished) {
+      ::unlink(temp.c_str());
+      if (!finished) TranslateFtpReply(data->Reply());
+      RaiseSystemError(n < 0 || !finished ? 0 : 112, kSource);
+    }
+    const int fd = OpenHandle(temp, OpenExisting, AccessRead, ShareNone, 0);
     if (fd < 0) {
       ::unlink(temp.c_str());
       RaiseSystemError(0, kSource);
     }
     auto file = com::MakeObject<qvfsl::OpenFile>();
-    file->Init(com::ComPtr<com::IDispatch>(this), fd, OpenExisting, reading ? AccessRead : AccessWrite, ShareNone,
-               DeleteOnClose | SequentialScan | RandomAccess, temp);
-    if (!reading) {
-      // The lines are written to a local copy that goes to the server when the stream closes:
-      // appended for ForAppending (APPE), replacing the file for ForWriting (STOR).
-      const std::string command = ((ioMode & ForAppending) ? "APPE " : "STOR ") + name;
-      const std::string folder = Folder();
-      com::ComPtr<FtpConnection> connection = connection_;
-      file->SetAfterClose([connection, command, folder, temp] {
-        auto data = connection->OpenData(command, folder, true);
-        if (!data) RaiseSystemError(0, kSource);
-        const int in = OpenHandle(temp, OpenExisting, AccessRead, ShareRead, 0);
-        if (in < 0) RaiseSystemError(0, kSource);
-        char buffer[65536];
-        ssize_t n;
-        bool sent = true;
-        while (sent && (n = ::read(in, buffer, sizeof buffer)) > 0) sent = data->Write({buffer, static_cast<std::size_t>(n)});
-        ::close(in);
-        if (!data->Finish() || !sent) {
-          TranslateFtpReply(data->Reply());
-          RaiseSystemError(0, kSource);
-        }
-      });
-    }
+    file->Init(com::ComPtr<com::IDispatch>(this), fd, OpenExisting, AccessRead, ShareNone,
+               DeleteOnClose | SequentialScan | RandomAccess | (async.value_or(false) ? OverlappedIO : 0u), temp);
     auto stream = com::MakeObject<FileStream>();
     stream->Attach(file);
-    auto text = com::MakeObject<TextStream>();
     text->Attach(file, stream);
     return text;
   });
@@ -334,7 +351,7 @@ com::ComPtr<TextStream> FtpFolderItem::OpenTextStream(std::optional<std::int32_t
 com::ComPtr<FtpFolderEnumerator> FtpFolderItem::EnumFolder(std::optional<std::string> filter) {
   CheckInitialised();
   if (!(cached_ && (exists_ || path_->PathIsRoot()))) Refresh();
-  if (!path_->PathIsRoot() && !IsFolder()) RaiseInvalidArgument();
+  if (!IsFolder() && !path_->PathIsRoot()) RaiseInvalidArgument();
   return AsOwnError([&] { return Listing(filter.value_or("")); });
 }
 

@@ -55,7 +55,9 @@ class FtpFolderItem : public com::Object {
   com::ComPtr<TextStream> OpenTextStream(std::optional<std::int32_t> ioMode, std::optional<bool> async);
   com::ComPtr<com::IDispatch> OpenStreamReader();
   com::ComPtr<com::IDispatch> OpenStreamWriter();
-  void OpenBackupStream(const com::Variant&, const com::Variant&, const com::Variant&);
+  com::ComPtr<com::IDispatch> OpenBackupStreamReader(std::optional<bool> asciiTransfer, std::optional<bool> asynchronous,
+                                                     std::optional<std::int32_t> bufferSize);
+  com::ComPtr<com::IDispatch> OpenBackupStreamWriter(std::optional<bool> asciiTransfer, std::optional<bool> asynchronous);
   com::ComPtr<FtpFolderEnumerator> EnumFolder(std::optional<std::string> filter);
   void Refresh();
   com::ComPtr<com::IDispatch> GetFolderItem(const std::string& path) const;

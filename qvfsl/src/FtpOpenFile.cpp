@@ -89,7 +89,8 @@ com::Variant FtpOpenFile::PreciseLastWriteTime() const {
 // lookup found, or, for a file being written, the bytes written so far.
 com::Variant FtpOpenFile::Size() const {
   CheckOpen();
-  const std::uint64_t size = (access_ & AccessWrite) ? data_->Transferred() : item_->Record().size;
+  // A download's size is the one its own lookup found as it opened.
+  const std::uint64_t size = (access_ & AccessWrite) ? data_->Transferred() : whole_.value_or(item_->Record().size);
   if (size < 0x100000000ull) return com::Variant(static_cast<std::int32_t>(static_cast<std::uint32_t>(size)));
   return MakeDecimal(size);
 }

@@ -188,14 +188,8 @@ void OpenFile::CloseFile() {
   if (fd_ <= 0) return;
   ::close(fd_);
   fd_ = 0;
-  struct Unlink {
-    std::string& path;
-    ~Unlink() {
-      if (!path.empty()) ::unlink(path.c_str());
-      path.clear();
-    }
-  } unlink{deletePath_};
-  if (auto after = std::move(afterClose_)) after();
+  if (!deletePath_.empty()) ::unlink(deletePath_.c_str());
+  deletePath_.clear();
 }
 
 }  // namespace qvfsl

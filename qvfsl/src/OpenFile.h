@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "Interfaces.h"
@@ -64,9 +63,6 @@ class OpenFile : public com::Object {
   std::int32_t Sharing() const { return sharing_; }
   std::int32_t Mode() const { return mode_; }
   void CloseFile();
-  // Runs once the descriptor is closed and before a delete-on-close file goes (the FTP text
-  // streams send their local copy to the server here); its error leaves CloseFile.
-  void SetAfterClose(std::function<void()> f) { afterClose_ = std::move(f); }
   std::int32_t GetIoBufferSizeHint() const { return 65536; }
   com::ComPtr<com::IDispatch> Object() { return com::ComPtr<com::IDispatch>(this); }
   // Every member but SetCreationTime: this system keeps no settable creation time.
@@ -82,7 +78,6 @@ class OpenFile : public com::Object {
   std::int32_t mode_ = 0, sharing_ = 0;
   std::uint32_t access_ = 0, flags_ = 0;
   std::string deletePath_;
-  std::function<void()> afterClose_;
 };
 
 }  // namespace qvfsl

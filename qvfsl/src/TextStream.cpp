@@ -57,6 +57,25 @@ void TextStream::Attach(com::ComPtr<qvfsl::OpenFile> openFile, com::ComPtr<FileS
   stream_ = std::move(stream);
 }
 
+void TextStream::AttachRemote(com::ComPtr<FtpFileStream> stream) {
+  if (!stream || !stream->Handle()) com::Raise(-1);
+  remote_ = std::move(stream);
+}
+
+com::ComPtr<com::IDispatch> TextStream::OpenFile() const { return remote_ ? remote_->OpenFile() : file_; }
+bool TextStream::CanRead() const { return remote_ ? remote_->CanRead() : (file_->AccessBits() & AccessRead) != 0; }
+bool TextStream::CanWrite() const { return remote_ ? remote_->CanWrite() : (file_->AccessBits() & AccessWrite) != 0; }
+
+void TextStream::NeedsLocal() const {
+  if (remote_) RaiseSystemError(6, kSource);
+}
+
+void TextStream::Put(const std::string& bytes) {
+  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  if (remote_) remote_->Write(data, bytes.size());
+  else stream_->Write(data, bytes.size());
+}
+
 void TextStream::SetNewLine(const std::string& value) {
   if (value.empty()) com::Raise(380);
   newLine_ = value;
@@ -75,16 +94,18 @@ void TextStream::Sync() {
   stream_->Seek(static_cast<std::int64_t>(at), BeginOfFile);
 }
 
-com::Variant TextStream::Length() const { return stream_->Length(); }
+com::Variant TextStream::Length() const { return remote_ ? remote_->Length() : stream_->Length(); }
 
-com::Variant TextStream::Column() { return SizeVariant(LogicalPosition()); }
+com::Variant TextStream::Column() { return remote_ ? remote_->Position() : SizeVariant(LogicalPosition()); }
 
 bool TextStream::AtEndOfStream() {
+  if (remote_) return true;  // a file being written stands at its end
   if (buffered_) return bufferStart_ + bufferUsed_ >= length_;
   return stream_->PositionBytes() >= file_->SizeBytes();
 }
 
 bool TextStream::AtEndOfLine() {
+  NeedsLocal();
   Sync();
   std::uint8_t byte = 0;
   const std::size_t n = stream_->Read(&byte, 1);
@@ -93,6 +114,7 @@ bool TextStream::AtEndOfLine() {
 }
 
 void TextStream::SeekColumn(const com::Variant& column) {
+  NeedsLocal();
   const std::int64_t c = SignedWholeNumber(column);
   const auto position = static_cast<std::int64_t>(LogicalPosition());
   if (c > 0 && c <= position + 1) {
@@ -129,6 +151,7 @@ std::string TextStream::Decode(std::string bytes, bool atStart) const {
 
 std::string TextStream::ReadLine() {
   return Rethrown([&] {
+    NeedsLocal();
     const std::uint64_t lineStart = LogicalPosition();
     // Drop what earlier lines consumed once it is worth the move.
     if (buffered_ && (bufferUsed_ == buffer_.size() || bufferUsed_ >= (1u << 16))) {
@@ -178,6 +201,7 @@ std::string TextStream::ReadLine() {
 }
 
 std::string TextStream::ReadStream(std::optional<std::int32_t> count) {
+  NeedsLocal();
   const std::int32_t n = count.value_or(0);
   if (n <= 0) return std::string();
   Sync();
@@ -187,6 +211,7 @@ std::string TextStream::ReadStream(std::optional<std::int32_t> count) {
 }
 
 std::string TextStream::ReadToEnd() {
+  NeedsLocal();
   Sync();
   const std::uint64_t at = stream_->PositionBytes(), length = file_->SizeBytes();
   if (at >= length) return std::string();
@@ -203,13 +228,13 @@ std::string TextStream::ReadToEnd() {
 
 void TextStream::WriteLine(const std::string& value) {
   Sync();
-  const std::string line = value + newLine_;
-  stream_->Write(reinterpret_cast<const std::uint8_t*>(line.data()), line.size());
+  Put(value + newLine_);
 }
 
 void TextStream::WriteStream(com::Variant& buffer, std::optional<std::int32_t> offset, std::optional<std::int32_t> count) {
   Sync();
-  stream_->WriteStream(buffer, offset, count);
+  if (remote_) remote_->WriteStream(buffer, offset, count);
+  else stream_->WriteStream(buffer, offset, count);
 }
 
 void TextStream::WriteBlankLines(std::int32_t count) {
@@ -217,17 +242,21 @@ void TextStream::WriteBlankLines(std::int32_t count) {
   Sync();
   std::string lines;
   for (std::int32_t i = 0; i < count; ++i) lines += newLine_;
-  stream_->Write(reinterpret_cast<const std::uint8_t*>(lines.data()), lines.size());
+  Put(lines);
 }
 
 void TextStream::Flush() {
-  Rethrown([&] { stream_->Flush(); });
+  Rethrown([&] {
+    if (remote_) remote_->NotImplemented({}, {});  // a server's file has nothing to flush to
+    else stream_->Flush();
+  });
 }
 
 void TextStream::CloseStream() {
   buffered_ = false;
   buffer_.clear();
-  file_->CloseFile();
+  if (remote_) remote_->CloseStream();
+  else file_->CloseFile();
 }
 
 }  // namespace qvfsl

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "FileStream.h"
+#include "FtpFileStream.h"
 #include "OpenFile.h"
 #include "com/dispatch.h"
 
@@ -21,10 +22,13 @@ class TextStream : public com::Object {
   std::string_view ErrorSource() const override { return "TextStream"; }
 
   void Attach(com::ComPtr<qvfsl::OpenFile> openFile, com::ComPtr<FileStream> stream);
+  // A remote file opened for writing: the text goes to the server through its stream as it is
+  // written; it cannot be read back.
+  void AttachRemote(com::ComPtr<FtpFileStream> stream);
 
-  com::ComPtr<com::IDispatch> OpenFile() const { return file_; }
-  bool CanRead() const { return (file_->AccessBits() & AccessRead) != 0; }
-  bool CanWrite() const { return (file_->AccessBits() & AccessWrite) != 0; }
+  com::ComPtr<com::IDispatch> OpenFile() const;
+  bool CanRead() const;
+  bool CanWrite() const;
   std::string NewLine() const { return newLine_; }
   void SetNewLine(const std::string& value);
   com::Variant Length() const;
@@ -48,9 +52,13 @@ class TextStream : public com::Object {
   void Sync();
   bool Fill();
   std::string Decode(std::string bytes, bool atStart) const;
+  // Raises for a member that reads or moves when the stream is a remote file's.
+  void NeedsLocal() const;
+  void Put(const std::string& bytes);
 
   com::ComPtr<qvfsl::OpenFile> file_;
   com::ComPtr<FileStream> stream_;
+  com::ComPtr<FtpFileStream> remote_;
   std::string newLine_ = "\r\n";
   bool unicode_ = false;
   // Read-ahead: bytes of the file from bufferStart_, of which bufferUsed_ are consumed.

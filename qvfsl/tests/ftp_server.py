@@ -3,7 +3,9 @@
 # next command is answered 421 and the session is closed (the file goes). While the file
 # LOG + ".cut" exists, every transfer's data connection is closed after 1 MiB and the transfer
 # answered with the reply the file holds ("426 …", or "226 …" as if all had gone); an empty
-# file closes the control connection too, with nothing said. Usage:
+# file closes the control connection too, with nothing said. While the file LOG + ".refuse"
+# holds "COUNT CODE", the next COUNT RETR or STOR commands are answered CODE (the file goes
+# after the last). Usage:
 #   ftp_server.py HOME LOG
 import os
 import sys
@@ -67,7 +69,24 @@ class LoggingHandler(FTPHandler):
             self.respond("421 Service not available, closing control connection.")
             self.close_when_done()
             return
+        if cmd in ("RETR", "STOR") and refused(self):
+            return
         return super().pre_process_command(line, cmd, arg)
+
+
+def refused(handler):
+    try:
+        with open(log + ".refuse") as f:
+            count, code = f.read().split()
+    except OSError:
+        return False
+    if int(count) <= 1:
+        os.remove(log + ".refuse")
+    else:
+        with open(log + ".refuse", "w") as f:
+            f.write("%d %s" % (int(count) - 1, code))
+    handler.respond(code + " Refused by the test.")
+    return True
 
 
 authorizer = DummyAuthorizer()

@@ -328,6 +328,15 @@ TEST_F(FtpTest, RenamesByTheLastSegmentAndDeletesFoldersToo) {
   Put("tree/sub/two.txt", "2");
   com::Call(com::Call(connection, "GetFolderItem", "/tree"), "CascadeDelete");
   EXPECT_FALSE(std::filesystem::exists(At("home/tree")));
+  // A file goes by itself; an empty folder goes too unless only its contents were asked for.
+  Put("lone.txt", "1");
+  std::filesystem::create_directories(At("home/hollow"));
+  com::Call(com::Call(connection, "GetFolderItem", "/lone.txt"), "CascadeDelete");
+  EXPECT_FALSE(std::filesystem::exists(At("home/lone.txt")));
+  com::Call(com::Call(connection, "GetFolderItem", "/hollow"), "CascadeDelete", "", false, true);
+  EXPECT_TRUE(std::filesystem::is_directory(At("home/hollow")));
+  com::Call(com::Call(connection, "GetFolderItem", "/hollow"), "CascadeDelete");
+  EXPECT_FALSE(std::filesystem::exists(At("home/hollow")));
 
   auto gone = Raised([&] { com::Call(connection, "DeleteFolderItem", "/in/none.txt"); });
   EXPECT_EQ(gone.hr(), Win32(2));
@@ -374,6 +383,85 @@ TEST_F(FtpTest, BinaryStreamsReadAndReplace) {
   EXPECT_EQ(com::Get(async, "AsyncErrorNumber").ToInt32(), 0);
   const com::Variant got = com::Get(async, "GetAsyncIoBuffer");
   EXPECT_EQ(std::string(got.RawArray()->bytes().begin(), got.RawArray()->bytes().end()), "new");
+}
+
+// The server refuses the first RETRs with a reply: 150, 425, 426 and 500 are tried again, up
+// to four tries in all; any other reply is final.
+TEST_F(FtpTest, OpenStreamTriesAgainWhileTheDataConnectionCannotBeOpened) {
+  Put("data.bin", "abc");
+  auto connection = Connect();
+  auto item = com::Call(connection, "GetFolderItem", "/data.bin");
+  const struct {
+    const char* refusals;
+    std::size_t tries;
+    bool opens;
+  } cases[] = {{"3 425", 4, true}, {"2 426", 3, true}, {"4 425", 4, false}, {"1 550", 1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refusals);
+    std::ofstream(At("commands.log.refuse")) << c.refusals;
+    const std::size_t before = Sent("RETR");
+    if (c.opens) {
+      auto reader = com::Call(item, "OpenStream");
+      com::Variant buffer(com::SafeArray::FromBytes(std::vector<std::uint8_t>(10)));
+      EXPECT_EQ(com::Call(reader, "ReadStream", com::Ref(buffer)).ToInt32(), 3);
+      com::Call(reader, "CloseStream");
+    } else {
+      EXPECT_EQ(Raised([&] { com::Call(item, "OpenStream"); }).source(), "FtpFolderItem");
+    }
+    EXPECT_EQ(Sent("RETR") - before, c.tries);
+    EXPECT_FALSE(std::filesystem::exists(At("commands.log.refuse")));
+  }
+}
+
+// Only Refresh changes what a cached item knows: an open that fails leaves Exists as it was.
+// The root answers from an empty record: no folder, size 0, and it lists.
+TEST_F(FtpTest, OnlyRefreshChangesWhatACachedItemKnows) {
+  Put("gone.txt", "x");
+  auto connection = Connect();
+  auto item = com::Call(connection, "GetFolderItem", "/gone.txt");
+  EXPECT_TRUE(com::Get(item, "Exists").ToBool());
+  std::filesystem::remove(At("home/gone.txt"));
+  EXPECT_EQ(Raised([&] { com::Call(item, "OpenStream"); }).source(), "FtpFolderItem");
+  EXPECT_TRUE(com::Get(item, "Exists").ToBool());
+  com::Call(item, "Refresh");
+  EXPECT_FALSE(com::Get(item, "Exists").ToBool());
+
+  Put("kept.txt", "k");
+  auto root = com::Call(connection, "GetFolderItem", "/");
+  EXPECT_FALSE(com::Get(root, "IsFolder").ToBool());
+  EXPECT_EQ(com::Get(root, "Size").ToInt64(), 0);
+  EXPECT_EQ(com::Get(root, "Attributes").ToInt32(), 0);
+  EXPECT_TRUE(com::Get(com::Call(root, "EnumFolder"), "IsOpen").ToBool());
+}
+
+// A remote file's backup streams are plain: one data stream, copied either way with the usual
+// loop; a local file's other streams do not reach the server.
+TEST_F(FtpTest, BackupStreamsOfARemoteFileArePlain) {
+  std::string bytes;
+  for (int i = 0; i < 300000; ++i) bytes += static_cast<char>('a' + i % 26);
+  Put("b.bin", bytes);
+  Write("local.bin", "local data");
+  auto copy = [](const com::Variant& reader, const com::Variant& writer) {
+    do {
+      com::Call(writer, "WriteStream", reader);
+      while (com::Call(reader, "ReadStream").ToInt32() > 0) com::Call(writer, "WriteStream", reader);
+    } while (com::Call(reader, "GetNextStream").ToBool());
+    com::Call(writer, "CloseStream");
+    com::Call(reader, "CloseStream");
+  };
+  auto connection = Connect();
+  auto reader = com::Call(com::Call(connection, "GetFolderItem", "/b.bin"), "OpenBackupStreamReader", false, false, 65536);
+  EXPECT_FALSE(com::Get(reader, "SupportsMultiStreams").ToBool());
+  EXPECT_EQ(com::Get(reader, "StreamType").ToInt32(), 1);  // the data
+  EXPECT_EQ(com::Get(reader, "StreamSize").ToInt64(), 300000);
+  EXPECT_TRUE(com::Get(reader, "OpenFile").IsObject());
+  copy(reader, com::Call(fs_, "OpenBackupStreamWriter", At("copy.bin")));
+  EXPECT_EQ(Read("copy.bin"), bytes);
+
+  auto writer = com::Call(com::Call(connection, "GetFolderItem", "/up.bin"), "OpenBackupStreamWriter");
+  EXPECT_FALSE(com::Get(writer, "SupportsMultiStreams").ToBool());
+  copy(com::Call(fs_, "OpenBackupStreamReader", At("local.bin"), 0, 0, 0, 0, true), writer);
+  EXPECT_EQ(Get("up.bin"), "local data");
 }
 
 // A server that closes the data connection after 1 MiB of a 20 MiB file, saying so (426),
@@ -437,13 +525,27 @@ TEST_F(FtpTest, TextStreamsAppendOrReplace) {
   EXPECT_EQ(Get("notes.txt"), "first\r\nsecond\n");
 
   auto reading = com::Call(item, "OpenTextStream");
+  EXPECT_EQ(com::Get(com::Get(reading, "OpenFile"), "OpenFlags").ToInt32() & OverlappedIO, 0);
   EXPECT_EQ(com::Call(reading, "ReadLine").ToString(), "first");
   EXPECT_EQ(com::Call(reading, "ReadToEnd").ToString(), "second\r\n");
   com::Call(reading, "CloseStream");
+  auto async = com::Call(item, "OpenTextStream", static_cast<std::int32_t>(ForReading), true);
+  EXPECT_NE(com::Get(com::Get(async, "OpenFile"), "OpenFlags").ToInt32() & OverlappedIO, 0);
+  EXPECT_EQ(com::Call(async, "ReadLine").ToString(), "first");
+  com::Call(async, "CloseStream");
 
   auto writing = com::Call(item, "OpenTextStream", static_cast<std::int32_t>(ForWriting));
+  EXPECT_TRUE(com::Get(writing, "CanWrite").ToBool());
+  EXPECT_FALSE(com::Get(writing, "CanRead").ToBool());
   com::Call(writing, "WriteLine", "only");
   com::Call(writing, "CloseStream");
+  EXPECT_EQ(Get("notes.txt"), "only\n");
+  // The remote file is opened as the stream is: a refusal is the open's error, tried once.
+  std::ofstream(At("commands.log.refuse")) << "1 425";
+  const std::size_t stores = Sent("STOR");
+  EXPECT_EQ(Raised([&] { com::Call(item, "OpenTextStream", static_cast<std::int32_t>(ForWriting)); }).source(),
+            "FtpFolderItem");
+  EXPECT_EQ(Sent("STOR") - stores, 1u);
   EXPECT_EQ(Get("notes.txt"), "only\n");
   // No local copy stays behind.
   for (const auto& entry : std::filesystem::directory_iterator(GetTempFolderPath()))

@@ -147,7 +147,11 @@ TEST_F(ItemsTest, ListingsWithPatterns) {
   EXPECT_EQ(ErrorOf([&] { com::Call(fs_, "EnumFolder", At("list/a.txt")); }), com::ComError::FromNumber(5).hr());
 
   const com::Variant listing = com::Call(fs_, "EnumFolder", At("list"), "a.*");
-  EXPECT_EQ(com::Get(com::Call(listing, "GetFolderItem"), "Size").ToInt64(), 1);
+  const com::Variant first = com::Call(listing, "GetFolderItem");
+  EXPECT_EQ(com::Get(first, "Size").ToInt64(), 1);
+  EXPECT_EQ(com::Get(com::Get(first, "Path"), "FullPath").ToString(), At("list/a.txt"));
+  EXPECT_TRUE(com::Get(listing, "Folder").IsNothing());
+  EXPECT_TRUE(com::Call(listing, "CloneFolderItem").IsNothing());
   EXPECT_FALSE(com::Call(listing, "GetNextItem").ToBool());
   EXPECT_EQ(com::Get(listing, "Name").ToString(), "a.txt");
   try {

@@ -211,7 +211,8 @@ std::string GrantsView(bool server) {
 std::vector<std::string> GrantsTableStatements(const Target& target) {
   return KeyedTableStatements(target, "donor_grants", kGrantColumns,
                               {"FKDonorId", "FKGrantType", "FKGrantStatus", "FKGrantManager", "FKGrantWriter",
-                               "FKGrantRating", "FKGrantTarget"});
+                               "FKGrantRating", "FKGrantTarget"},
+                              "id");
 }
 
 std::vector<std::string> GrantsViewStatements(const Target& target) {

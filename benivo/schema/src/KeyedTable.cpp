@@ -10,7 +10,7 @@ std::string ColumnIndexStatement(const Target& target, const std::string& table,
 
 std::vector<std::string> KeyedTableStatements(const Target& target, const std::string& table,
                                               const std::vector<KeyedColumn>& columns,
-                                              const std::vector<const char*>& indexes) {
+                                              const std::vector<const char*>& indexes, const char* jetKey) {
   std::vector<std::string> out = {"DROP TABLE " + table};
   std::string list;
   for (const auto& c : columns) list += std::string(", [") + c.name + "] " + (target.server ? c.server : c.jet);
@@ -21,7 +21,7 @@ std::vector<std::string> KeyedTableStatements(const Target& target, const std::s
       if (*c.serverDefault)
         out.push_back("ALTER TABLE [dbo].[" + table + "] ADD  DEFAULT " + c.serverDefault + " FOR [" + c.name + "]");
   } else {
-    out.push_back("CREATE TABLE " + table + " (Id IDENTITY(1,1)" + list + ", CONSTRAINT MultiConstraint PRIMARY KEY(Id))");
+    out.push_back("CREATE TABLE " + table + " (" + jetKey + " IDENTITY(1,1)" + list + ", CONSTRAINT MultiConstraint PRIMARY KEY(Id))");
   }
   for (const char* column : indexes) out.push_back(ColumnIndexStatement(target, table, column));
   return out;

@@ -68,7 +68,7 @@ TEST(ModuleSchemaTest, ANewDatabaseTakesTheListsFirstItemsOfTheStep) {
 TEST(ModuleSchemaTest, TheTablesAndViewsByDialect) {
   const auto file = GrantsTableStatements(Of(false)), server = GrantsTableStatements(Of(true));
   EXPECT_EQ(file[0], "DROP TABLE donor_grants");
-  EXPECT_EQ(file[1].rfind("CREATE TABLE donor_grants (Id IDENTITY(1,1), [FKDonorId] INT NULL DEFAULT 0, [name] TEXT(255)", 0), 0u);
+  EXPECT_EQ(file[1].rfind("CREATE TABLE donor_grants (id IDENTITY(1,1), [FKDonorId] INT NULL DEFAULT 0, [name] TEXT(255)", 0), 0u);
   EXPECT_EQ(file.back(), "CREATE INDEX idx_FKGrantTarget ON donor_grants ([FKGrantTarget])");
   EXPECT_EQ(server[1].rfind("CREATE TABLE [dbo].[donor_grants]([id] [int] IDENTITY(1,1) NOT NULL, [FKDonorId] [int] NULL", 0), 0u);
   EXPECT_EQ(server[2], "ALTER TABLE [dbo].[donor_grants] ADD  DEFAULT ((0)) FOR [FKDonorId]");

@@ -41,6 +41,15 @@ TEST(CorpusTest, FgdcRecordsAreTypedSearchedAndPresented) {
   EXPECT_EQ(c.Keys(index->NumericSearch(150, STRING("EXTENT"), 5)), (Keys{"roads.xml"}));  // 10.5 x 17.8
   EXPECT_EQ(c.Keys(index->NumericSearch(100, STRING("EXTENT"), 3)), (Keys{"fish.xml"}));   // 20 x 5 across 180
   EXPECT_EQ(c.Keys(index->SpatialSearch(50, 30, -125, -100)), (Keys{"roads.xml"}));
+  // A query's box: RECT{} lists north, south, west, east; a term on the gpoly field north, west,
+  // south, east.
+  const auto byTerm = [&](const char* postfix) {
+    SEARCHQUERY query;
+    query.SetPostfix(STRING(postfix));
+    return c.Keys(c.Db->Search(query));
+  };
+  EXPECT_EQ(byTerm("RECT{50,30,-125,-100}"), (Keys{"roads.xml"}));
+  EXPECT_EQ(byTerm("BOUNDING/50,-125,30,-100"), (Keys{"roads.xml"}));
 
   const struct { const char* set; const char* syntax; std::string out; } cases[] = {
       {"B", "SUTRS", "Roads"},

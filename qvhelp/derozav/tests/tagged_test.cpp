@@ -191,6 +191,7 @@ TEST(ElemStackTest, LastInFirstOut) {
   int a = 1, b = 2, c = 3;
   ELEMSTACK stack;
   EXPECT_EQ(stack.Top(), nullptr);
+  EXPECT_EQ(stack.Count(), 0);
   EXPECT_EQ(stack.Pop(), nullptr);
   stack.Push(&a);
   stack.Push(nullptr);  // not pushed
@@ -198,14 +199,20 @@ TEST(ElemStackTest, LastInFirstOut) {
   stack.Push(&c);
   EXPECT_EQ(stack.Count(), 3);
   EXPECT_EQ(stack.Top(), &c);
-  for (int* expected : {&c, &b, &a}) EXPECT_EQ(stack.Pop(), expected);
+  int left = 3;
+  for (int* expected : {&c, &b, &a}) {
+    EXPECT_EQ(stack.Pop(), expected);
+    EXPECT_EQ(stack.Count(), --left);
+  }
   EXPECT_EQ(stack.Pop(), nullptr);
   EXPECT_EQ(stack.Count(), 0);
   stack.Push(&a);
   stack.Push(&b);
+  stack.Push(&c);
   stack.Clear();
   EXPECT_EQ(stack.Count(), 0);
-  EXPECT_EQ(a + b, 3);  // the elements are the caller's and untouched
+  EXPECT_EQ(stack.Top(), nullptr);
+  EXPECT_EQ(a + b + c, 6);  // the elements are the caller's and untouched
 }
 
 }  // namespace

@@ -168,13 +168,18 @@ TEST(TextCorpusTest, FileNamesAreIndexedThroughSideFiles) {
             messages.Lines.end());
   EXPECT_EQ(c.Db->GetDocumentTable()->GetTotalEntries(), 2);
   ExpectFound(c, {{"again", {"@0"}}, {"blocked", {}}});
+
+  // Only the last ".fn" of the result's name is cut off.
+  Corpus dotted("FILENAME", {{"notes.fnord", "dotted"}});
+  EXPECT_EQ(dotted.Present("@0", "F", "SUTRS"), "dotted");
 }
 
 TEST(TextCorpusTest, FtpAndGopherFilesAreShownByTheirDescriptions) {
   Corpus ftp("FTP", {{"pub.txt", "header line\nthe rest\n"}, {"one.txt", "no line end"}});
   ExpectFound(ftp, {{"rest", {"pub.txt"}}});
   ExpectPresented(ftp, {{"pub.txt", "B", "SUTRS", "header line\n"}, {"pub.txt", "F", "SUTRS", "the rest\n"},
-                        {"pub.txt", "X", "SUTRS", "header line\nthe rest\n"}, {"one.txt", "B", "SUTRS", ""}});
+                        {"pub.txt", "X", "SUTRS", "header line\nthe rest\n"}, {"one.txt", "B", "SUTRS", ""},
+                        {"one.txt", "F", "SUTRS", ""}, {"one.txt", "X", "SUTRS", ""}});
   Corpus gopher("GOPHER", {{"g.txt", "gopher text\n"}, {"h.txt", "plain\n"}, {"long.txt", "x\n"}, {"bad.txt", "y\n"}});
   mkdir(gopher.Dir.File(".cap").c_str(), 0700);
   gopher.Dir.Write(".cap/g.txt", "Type=0\nNAME=First\nName=Second\n");
@@ -195,6 +200,9 @@ TEST(TextCorpusTest, SoifAndManualFiles) {
   Corpus bad("SOIF", {{"bad.soif", "@FILE { http://c\nTitle{9}:\tshort\n}\n"}});
   ExpectFound(bad, {{"short", {"@0"}}, {"title/short", {}}});
   ExpectPresented(bad, {{"@0", "B", "SUTRS", ""}});
+  Corpus fieldless("SOIF", {{"none.soif", "}\n"}});
+  ASSERT_EQ(fieldless.Db->GetFieldDefinitionCount(), 0);
+  ExpectPresented(fieldless, {{"@0", "B", "SUTRS", ""}, {"@0", "F", "SUTRS", "}\n"}});
   Corpus info("EMACSINFO", {{"m.info", "intro\nFile: m,  Node: Top,  Next: Two\nstart\nFile: m,  Node: Two\nmore\n"}});
   ExpectFound(info, {{"node/top", {"@6"}}, {"node/two", {"@44"}}, {"intro", {"@0"}}});
   ExpectPresented(info, {{"@6", "B", "SUTRS", "File: m,  Node: Top,  Next: Two\n"}, {"@44", "NODE", "SUTRS", "File: m,  Node: Two\nmore\n"}});

@@ -222,6 +222,7 @@ TEST(SoifTest, AttributesAreFieldsOfTheirDeclaredSize) {
       {head + "Title{5}:\tHello\n}\n", {"URL http://a/b\n", "TITLE Hello\n"}, {}},
       {head + "Body{7}:\tab\ncdef\n}\n", {"URL http://a/b\n", "BODY ab\ncdef\n"}, {}},
       {head + "Title{5}:\tHello\n", {"URL http://a/b\n", "TITLE Hello\n"}, {}},
+      {head + "Title{5}:\tHello\n" + std::string("\0B{1}:\tx\n", 9), {"URL http://a/b\n", "TITLE Hello\n"}, {}},
       {head + "Title{4}:\tabc\nx\n}\n", {}, {"SOIF::ParseRecords(): Badly formatted record (missing nl) - page.htm"}},
       {"@LINK { http://a/b\n}\n", {}, {"SOIF::ParseRecords(): Badly ended record - page.htm"}},
       {head + "A{1}:\tx\n\nB{1}:\ty\n}\n", {}, {"SOIF::ParseRecords(): Badly ended record - page.htm"}},

@@ -22,9 +22,10 @@ struct KeyedColumn {
 // "CREATE [NONCLUSTERED] INDEX idx_<column>" on one column of `table`, in the target's dialect.
 std::string ColumnIndexStatement(const Target& target, const std::string& table, const std::string& column);
 
+// `jetKey` spells the key column on a file; the server's is always `id`.
 std::vector<std::string> KeyedTableStatements(const Target& target, const std::string& table,
                                               const std::vector<KeyedColumn>& columns,
-                                              const std::vector<const char*>& indexes);
+                                              const std::vector<const char*>& indexes, const char* jetKey = "Id");
 
 // Runs statements in order; a DROP tolerates only "not found", every other statement must run.
 void RunStatements(const Target& target, const std::vector<std::string>& statements);

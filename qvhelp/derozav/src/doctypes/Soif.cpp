@@ -29,7 +29,8 @@ void SOIF::ParseFields(RECORD* record) {
   const char* text = bytes.data();
   auto fail = [&](const char* why) { derozav::Message(stdout, std::string(kPrefix) + why + file.Str() + "\n"); };
   FIELDTABLE table;
-  for (long at = 0; at < size;) {
+  // The buffer's text ends at its first NUL byte: the record is complete there.
+  for (long at = 0; at < size && text[at] != '\0';) {
     std::string name;
     long start, end;
     if (std::strncmp(text + at, "@FILE { ", 8) == 0) {
