@@ -23,14 +23,15 @@ function(bv_add_test name)
     target_compile_options(${name} PRIVATE ${BV_ASAN_FLAGS})
     target_link_options(${name} PRIVATE ${BV_ASAN_FLAGS})
   endif()
-  # A desktop test runs a display server and web processes of its own and waits on real
-  # timers: each counts as three processors, so a parallel run never starves them. Desktop
+  # A desktop test runs a display server and web processes of its own and mostly waits on real
+  # timers (a road of 40 s uses about 2 s of processor): each counts as two processors, so a
+  # parallel run keeps a processor free beside each and eight processors run four. Desktop
   # tests are the longest: a build that has not run its tests yet (no cost data) starts them
   # first, so that the short ones fill the processors beside them instead of leaving the
   # desktop tests to run last, few at a time.
   set(properties PROCESSORS 1)
   if("gui" IN_LIST T_LABELS)
-    set(properties PROCESSORS 3 COST 60)
+    set(properties PROCESSORS 2 COST 60)
   endif()
   if(T_LABELS)
     list(APPEND properties LABELS "${T_LABELS}")
