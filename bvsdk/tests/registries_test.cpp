@@ -300,6 +300,15 @@ TEST_F(SdkTest, DetailsPages) {
   EXPECT_EQ(com::Get(com::Get(page, "Tabs"), "Count").ToInt32(), 0);
   EXPECT_EQ(com::Get(page, "DetailObject").RawDispatch(), record.RawDispatch());
   EXPECT_EQ(com::Get(page, "Donor").RawDispatch(), record.RawDispatch());
+  // A tab the user may not open is left out without a word; a second tab under a key fails.
+  const com::Variant tabs = com::Get(page, "Tabs");
+  const com::Variant secret = com::Call(page, "GetNewTab");
+  com::Put(secret, "Operation", "donor/secret");
+  EXPECT_EQ(NumberOf([&] { com::Call(tabs, "Add", secret, "secret"); }), 0);
+  EXPECT_EQ(com::Get(tabs, "Count").ToInt32(), 0);
+  com::Call(tabs, "Add", com::Call(page, "GetNewTab"), "summary");
+  EXPECT_EQ(NumberOf([&] { com::Call(tabs, "Add", com::Call(page, "GetNewTab"), "summary"); }), 457);
+  EXPECT_EQ(com::Get(tabs, "Count").ToInt32(), 1);
 
   auto donations = com::MakeObject<bvsdk::Donations>();
   EXPECT_NE(com::Call(donations, "DetailsPage").RawDispatch(), com::Call(donations, "PledgeDetailsPage").RawDispatch());

@@ -212,17 +212,19 @@ Variant ProviderHandler::FileStorageGetStorageFolder(const Variant& guid) {
   if (!core::IsFileStoreId(storageGuid) &&
       !(storageGuid.size() == 38 && storageGuid.front() == '{' && storageGuid.back() == '}'))
     com::Raise(5, std::string(ErrorSource()), "The database has no valid file-storage identifier.");
+  const Variant fileSystem = core::FileSystem();
   std::string root;
   if (documentType_ == 1) {
     root = com::Call(document, "Setting", std::string("file-storage-path")).ToDisplayString();
     if (!root.empty() && root.back() != '\\' && root.back() != '/') root += '/';
   } else {
-    root = std::filesystem::path(com::Get(document, "Path").ToDisplayString()).parent_path().string() + "/";
+    root = com::Call(fileSystem, "ParentFromPath", com::Get(document, "Path").ToDisplayString()).ToDisplayString() + "/";
   }
   root += "benivo-file-storage-" + storageGuid;
   if (id.empty()) return Variant(root);
   const std::string folder = core::FileStoreFolder(root, id);
-  com::Call(com::Call(core::FileSystem(), "GetFolderItem", folder), "CreateFolder");
+  if (!com::Call(fileSystem, "FolderExists", folder).ToBool())
+    com::Call(com::Call(fileSystem, "GetFolderItem", folder), "CreateFolder");
   return Variant(folder);
 }
 

@@ -358,6 +358,32 @@ TEST_F(ProviderTest, StoredFilesLiveBesideTheDatabaseThroughTheFileSystemLibrary
   handler->FileStorageDeleteFile(Variant(id));  // a file already gone is no error
 }
 
+TEST_F(ProviderTest, TheStoreRootHasNoFinalSeparatorAndIsNotCreated) {
+  const std::string storage = "0123456789abcdef0123456789abcdef";
+  const std::string server = (dir.path() / "share").string();
+  struct Case {
+    std::int32_t documentType;
+    std::string storagePath;  // the server setting "file-storage-path"
+    std::string root;
+  } cases[] = {
+      {0, "", (dir.path() / ("benivo-file-storage-" + storage)).string()},
+      {1, server, server + "/benivo-file-storage-" + storage},
+      {1, server + "/", server + "/benivo-file-storage-" + storage},
+      {1, server + "\\", server + "\\benivo-file-storage-" + storage},
+  };
+  for (const auto& c : cases) {
+    auto handler = com::MakeObject<ProviderHandler>();
+    auto document = com::MakeObject<FakeDocument>();
+    document->settings["file-storage-guid"] = Variant(storage);
+    document->settings["file-storage-path"] = Variant(c.storagePath);
+    document->path = (dir.path() / "db.bds").string();
+    app->document = document;
+    handler->SetDocumentType(Variant(c.documentType));
+    EXPECT_EQ(handler->FileStorageGetStorageFolder(Variant("")).ToDisplayString(), c.root) << c.storagePath;
+    EXPECT_FALSE(std::filesystem::exists(c.root)) << c.root;
+  }
+}
+
 TEST_F(ProviderTest, WebAddresses) {
   for (const char* ok : {"http://example.org", "HTTPS://example.org/a?b=c"}) EXPECT_TRUE(IsWebAddress(ok)) << ok;
   for (const char* bad : {"file:///etc/passwd", "/usr/bin/xterm", "javascript:alert(1)", "httpx://a", ""})

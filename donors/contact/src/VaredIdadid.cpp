@@ -285,9 +285,15 @@ void VaredIdadidManage::UpdateVaredIdadidEventDonations(const Variant& oEvent) {
   const Variant event = oEvent.Deref();
   try {
     // Every gift with a payment from the event takes its link (0 clears the gifts' event).
-    Execute("UPDATE donor_gifts SET FKEventId = " + Num(com::Get(event, "LinkedEventId")) +
-            " WHERE id IN (SELECT donor_gifts_payments.giftid FROM donor_gifts_payments WHERE "
-            "donor_gifts_payments.VaredIdadidEventId = " + Num(com::Get(event, "id")) + ")");
+    const std::string link = Num(com::Get(event, "LinkedEventId"));
+    const std::string gifts =
+        "(SELECT donor_gifts.id FROM donor_gifts INNER JOIN donor_gifts_payments ON donor_gifts_payments.giftid = "
+        "donor_gifts.id WHERE donor_gifts_payments.VaredIdadidEventId = " + Num(com::Get(event, "id")) + ") [SQ1]";
+    if (IsSqlServer())
+      Execute("UPDATE donor_gifts SET donor_gifts.FKEventId = " + link + " FROM donor_gifts INNER JOIN " + gifts +
+              " ON SQ1.Id = donor_gifts.Id");
+    else
+      Execute("UPDATE donor_gifts INNER JOIN " + gifts + " ON SQ1.Id = donor_gifts.Id SET donor_gifts.FKEventId = " + link);
   } catch (const com::ComError& e) {
     ReportUnexpected("Payments could not be updated (Item name=" + com::Get(event, "Name").ToDisplayString() +
                      ", err=" + e.description() + ")");

@@ -49,6 +49,11 @@ TEST_F(ContactPgTest, RankedLoadingAndTheStoredColumns) {
   EXPECT_TRUE(Reports().empty()) << Reports().front();
 }
 
+// The SQL Server form of the carry-over: an update from a join with the event's gifts.
+TEST_F(ContactPgTest, TheEventLinkReachesEveryGiftOfTheEvent) {
+  ExpectTheEventLinkReachesOnlyTheEventsGifts(InsertDonor());
+}
+
 TEST_F(ContactPgTest, AfterAnImportOnlyTheImportedDonorsAreRefreshed) {
   const std::int32_t fresh = InsertDonor({{"lastAction", "' imported '"}, {"dateLastAction", "GETDATE()"}});
   const std::int32_t edited = InsertDonor({{"lastAction", "'Edited'"}, {"dateLastAction", "GETDATE()"}});

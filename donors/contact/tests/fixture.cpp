@@ -7,6 +7,7 @@
 #include "com/registry.h"
 #include "contact/ContactManage.h"
 #include "contact/Register.h"
+#include "contact/VaredIdadid.h"
 #include "datastore/JetTemplate.h"
 #include "donors/DonorManage.h"
 #include "procedures/accessors.h"
@@ -360,6 +361,30 @@ std::string ContactFixture::Seen(const char* name) const {
   if (it == pageClipboard.end()) return "<none>";
   if (it->second.IsNothing()) return "<nothing>";
   return it->second.IsObject() ? "<object>" : it->second.ToDisplayString();
+}
+
+void ContactFixture::ExpectTheEventLinkReachesOnlyTheEventsGifts(std::int32_t donor) {
+  auto events = NewVaredIdadidEventManage();
+  Variant walk = events->GetNew();
+  com::Put(walk, "Name", "Walk");
+  com::Put(walk, "Visible", true);
+  ASSERT_TRUE(events->Update(walk));
+  const std::string walkId = com::Get(walk, "id").ToDisplayString();
+  std::vector<std::string> gifts;
+  for (const char* fk : {"0", "77", "55"}) {
+    Sql("INSERT INTO donor_gifts (DonorId, FKEventId) VALUES (" + std::to_string(donor) + ", " + fk + ")");
+    gifts.push_back(Scalar("SELECT MAX(id) FROM donor_gifts").ToDisplayString());
+  }
+  for (const std::string& gift : {gifts[0], gifts[0], gifts[1]})
+    Sql("INSERT INTO donor_gifts_payments (giftid, VaredIdadidEventId) VALUES (" + gift + ", " + walkId + ")");
+  const std::string byId = "SELECT FKEventId FROM donor_gifts WHERE DonorId = " + std::to_string(donor) + " ORDER BY id";
+  com::Put(walk, "LinkedEventId", 12);
+  events->UpdateVaredIdadidEventDonations(walk);
+  EXPECT_EQ(Column(byId), (std::vector<std::string>{"12", "12", "55"}));
+  com::Put(walk, "LinkedEventId", 0);
+  events->UpdateVaredIdadidEventDonations(walk);
+  EXPECT_EQ(Column(byId), (std::vector<std::string>{"0", "0", "55"}));
+  EXPECT_TRUE(Reports().empty()) << Reports().front();
 }
 
 }  // namespace donors::contact::testing

@@ -214,6 +214,10 @@ class ContactFixture : public ::testing::Test {
   std::int32_t InsertAddress(std::int32_t donor, const std::string& name, const std::string& extra = "");
   std::int32_t InsertPhone(std::int32_t donor, const std::string& name, const std::string& number);
   std::int32_t InsertEmail(std::int32_t donor, const std::string& name, const std::string& address);
+  // Stores a VaredIdadid event and three gifts of `donor` (the first with two payments from the
+  // event, the second with one and its event set by hand, the third from elsewhere), carries the
+  // event's link over twice (12, then 0) and checks that only the event's gifts took it.
+  void ExpectTheEventLinkReachesOnlyTheEventsGifts(std::int32_t donor);
 
   // The messages of the shell's reports and boxes, in order.
   std::vector<std::string> Reports() const;

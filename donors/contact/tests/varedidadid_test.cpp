@@ -128,22 +128,7 @@ TEST_F(VaredIdadidTest, ADonorsTeamsByEventAndTheSortKeys) {
   EXPECT_TRUE(com::Get(blue, "Parent").IsNothing());
 }
 
-TEST_F(VaredIdadidTest, TheEventLinkReachesEveryGiftOfTheEvent) {
-  Sql("INSERT INTO varedidadid_events ([value], [visible]) VALUES ('Walk', -1)");
-  const std::int32_t walk = Scalar("SELECT MAX(id) FROM varedidadid_events").ToInt32();
-  // Gifts 1 and 2 came from the walk (gift 2's event was set by hand); gift 3 is another gift.
-  for (int fk : {0, 77, 55}) Sql("INSERT INTO donor_gifts (DonorId, FKEventId) VALUES (" + std::to_string(ann) + ", " + std::to_string(fk) + ")");
-  Sql("INSERT INTO donor_gifts_payments (giftid, VaredIdadidEventId) SELECT id, " + std::to_string(walk) +
-      " FROM donor_gifts WHERE Id < 3");
-  Variant e = events->Get(Variant(walk));
-  com::Put(e, "LinkedEventId", 12);
-  events->UpdateVaredIdadidEventDonations(e);
-  EXPECT_EQ(Column("SELECT FKEventId FROM donor_gifts ORDER BY Id"), (std::vector<std::string>{"12", "12", "55"}));
-  com::Put(e, "LinkedEventId", 0);
-  events->UpdateVaredIdadidEventDonations(e);
-  EXPECT_EQ(Column("SELECT FKEventId FROM donor_gifts ORDER BY Id"), (std::vector<std::string>{"0", "0", "55"}));
-  EXPECT_TRUE(Reports().empty());
-}
+TEST_F(VaredIdadidTest, TheEventLinkReachesEveryGiftOfTheEvent) { ExpectTheEventLinkReachesOnlyTheEventsGifts(ann); }
 
 // Without "settings/customize" saving or deleting an event or a team refuses with one box each
 // and writes nothing.
