@@ -1429,14 +1429,28 @@ TEST_F(RecipientsTest, EveryContentTypeFillsItsItems) {
 // values written before it stay, the key table goes and the run is reported once.
 TEST_F(RecipientsTest, ACustomFieldWithoutAColumnEndsTheRun) {
   const std::int32_t ada = InsertDonor({{"display", "'Byron, Ada'"}});
+  const std::int32_t home = InsertEmail(ada, "Home", "ada@example.org");
+  InsertEmail(ada, "Work", "ada@work.example.org");
+  Sql("UPDATE donor_donors SET FKEmail = " + std::to_string(home) + ", email = 'ada@example.org' WHERE id = " +
+      std::to_string(ada));
   Sql("INSERT INTO donor_field_metadata (id, caption, [type], visible, FKCategory) VALUES (30, 'Odd', 1, " + True() + ", 1)");
-  Variant donors = Items({ada});
-  EXPECT_FALSE(Populate(-1, donors, 0));
-  EXPECT_EQ(Info(donors, ada, "display"), "Byron, Ada");
-  EXPECT_EQ(Info(donors, ada, "tempdisplay"), "");
-  ASSERT_EQ(Reports().size(), 1u);
-  EXPECT_EQ(Reports()[0], "Error Source::PopulateMailingInfo::Item cannot be found in the collection corresponding to the "
-                          "requested name or ordinal. (custom30)");
+  // The e-mail values are written before the custom fields, so they stay too, the further
+  // addresses of the flag 4 included.
+  const struct {
+    std::int32_t flags;
+    const char* emailout;
+  } cases[] = {{0, "ada@example.org"}, {4, "ada@example.org;ada@work.example.org"}};
+  std::size_t reports = 0;
+  for (const auto& c : cases) {
+    Variant donors = Items({ada});
+    EXPECT_FALSE(Populate(-1, donors, c.flags));
+    EXPECT_EQ(Info(donors, ada, "display"), "Byron, Ada");
+    EXPECT_EQ(Info(donors, ada, "emailout"), c.emailout) << c.flags;
+    EXPECT_EQ(Info(donors, ada, "tempdisplay"), "");
+    ASSERT_EQ(Reports().size(), ++reports);
+    EXPECT_EQ(Reports().back(), "Error Source::PopulateMailingInfo::Item cannot be found in the collection corresponding to "
+                                "the requested name or ordinal. (custom30)");
+  }
 }
 
 TEST_F(RecipientsTest, TheStatementsAreTheReviewedTexts) {
