@@ -617,6 +617,24 @@ TEST_F(StartTest, ASavedDonationsListIsNotConvertedToItsDonors) {
   EXPECT_TRUE(shell->navigations.empty());
 }
 
+// A smart list's donors go once each into a table of the job's own, keyed by a unique index; a
+// second conversion makes a table under a new name.
+TEST_F(StartTest, AConvertedSmartListHoldsEachDonorOnce) {
+  auto job = com::MakeObject<MailingProcess>();
+  job->sourceType = mailSourceSmartList;
+  job->sourceId = 51;  // Ada's three payments and Bo's one
+  ASSERT_TRUE(ConvertList(*job)) << LastBox();
+  const std::string first = job->customTable;
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(Count(first), "2");
+  EXPECT_EQ(Count(first + " WHERE Id = " + std::to_string(ada)), "1");
+  EXPECT_THROW(Sql("INSERT INTO " + first + " (Id) VALUES (" + std::to_string(bo) + ")"), com::ComError);
+  ASSERT_TRUE(ConvertList(*job)) << LastBox();
+  EXPECT_NE(job->customTable, first);
+  EXPECT_EQ(Count(job->customTable), "2");
+  Sql("DROP TABLE " + first);
+}
+
 // The payments due for a receipt and an honorarium's payments; an extra condition only as one.
 TEST_F(StartTest, ReceiptAndHonorariumSelectionsTakeOneConditionOnly) {
   auto ids = [&](const Variant& rs) {
