@@ -1279,10 +1279,16 @@ TEST_F(MergeTest, APrepareWhileOneRunsIsRefused) {
 }
 
 TEST_F(MergeTest, AnEmptyJobIsNotPreparedAndAnUnknownKindIs) {
+  // An empty job reads the fiscal year and stops there: no event, nothing prepared.
+  auto defaults = com::MakeObject<testing_support::Fake>("defaults");
+  app->core->defaults = defaults;
   auto empty = Job(2, 0, {});
   empty->Prepare(Variant(false));
   EXPECT_FALSE(empty->Prepared());
   EXPECT_TRUE(empty->populateMailingInfo);
+  EXPECT_EQ(defaults->calls, (std::vector<std::string>{"GetDefaultValueByKey(-2, fiscalmonth)",
+                                                       "GetDefaultValueByKey(-2, fiscalday)"}));
+  EXPECT_TRUE(loader->events.empty());
   auto other = Job(2, 1, {payment});
   other->activeCount = 9;
   other->Prepare(Variant(false));
