@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <random>
 #include <system_error>
@@ -52,21 +51,6 @@ std::int32_t ReportEngine::WriteCsv(const std::string& path) {
     at.push_back(rows.Column(field));
     line.push_back(heading);
   }
-  // A column with a value list is written as the list shows it (a fund's name, not its id).
-  std::vector<const Column*> listed;
-  for (const auto& [field, heading] : columns)
-    for (const auto& c : TableColumns->items())
-      if (com::EqualsNoCase(c->Field, field)) listed.push_back(c.get());
-  std::map<std::string, std::map<std::string, std::string>> shownAs;  // field (lower case) -> stored -> shown
-  ReadValueLists(listed, [&](const std::string& field, const com::Variant& key, const com::Variant& display) {
-    shownAs[com::AsciiLower(field)][key.IsNull() ? std::string() : key.ToString()] =
-        display.IsNull() || display.IsEmpty() ? std::string() : display.ToString();
-  });
-  std::vector<const std::map<std::string, std::string>*> lists;
-  for (const auto& [field, heading] : columns) {
-    const auto found = shownAs.find(com::AsciiLower(field));
-    lists.push_back(found == shownAs.end() ? nullptr : &found->second);
-  }
   // Written beside the target and put in its place only once complete.
   const fs::path target(path);
   fs::path temp = target;
@@ -80,8 +64,6 @@ std::int32_t ReportEngine::WriteCsv(const std::string& path) {
       for (std::size_t i = 0; i < at.size(); ++i) {
         const com::Variant v = InColumnType(columns[i].first, rows.Value(at[i]));
         line[i] = v.IsNull() || v.IsEmpty() ? std::string() : v.ToString();
-        if (lists[i])
-          if (const auto shown = lists[i]->find(line[i]); shown != lists[i]->end()) line[i] = shown->second;
       }
       chunk += CsvLine(line);
       if (chunk.size() > (1 << 16)) {

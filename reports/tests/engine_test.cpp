@@ -839,8 +839,8 @@ TEST_F(EngineTest, AReportsMoneyShowsInTheCurrencyFormWithSubtotalsAndAGrandTota
 
 // The CSV export read back by Python's csv module, as a spreadsheet would read it, holds the
 // report's rows: its headings, then each payment's day, donor, amount and its fund and campaign
-// by name (the gifts name the first of each list), one field a cell (a comma inside a name stays
-// inside its field).
+// as the records hold them, by id (the gifts name the first of each list; the grid's value lists
+// play no part), one field a cell (a comma inside a name stays inside its field).
 TEST_F(EngineTest, TheCsvReadBackByAStandardReaderHoldsTheReportsRows) {
   PaymentsOfFourGifts();
   auto e = Engine("[module]/donation-history.rpt", "donation-history");
@@ -853,9 +853,9 @@ TEST_F(EngineTest, TheCsvReadBackByAStandardReaderHoldsTheReportsRows) {
       "print(\"|\".join(row))' " + path);
   EXPECT_EQ(read,
             "Date|Donor|Amount|Fund|Campaign\n"
-            "1/13/2027|Babbage, Charles|1500|General Fund|(none)\n"
-            "1/12/2027|Lovelace, Ada|50|General Fund|(none)\n"
-            "1/10/2027|Lovelace, Ada|100|General Fund|(none)\n");
+            "1/13/2027|Babbage, Charles|1500|1|1\n"
+            "1/12/2027|Lovelace, Ada|50|1|1\n"
+            "1/10/2027|Lovelace, Ada|100|1|1\n");
 }
 
 // The export writes its file without a progress window, however many records it has, and says
