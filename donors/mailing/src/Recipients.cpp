@@ -126,6 +126,7 @@ Variant MailingManage::PopulateMailingInfo(const Variant& ListContentType, Varia
   const Variant collection = vMailingListItems.Deref();
   auto* items = collection.IsObject() ? dynamic_cast<benivo::ListItems*>(collection.RawDispatch()) : nullptr;
   if (!items) {
+    CloseProgressDialog();
     host::ReportUnexpected("Error Source::PopulateMailingInfo::The mailing's recipients are not a list of items.");
     return Variant(false);
   }

@@ -1453,6 +1453,17 @@ TEST_F(RecipientsTest, ACustomFieldWithoutAColumnEndsTheRun) {
   }
 }
 
+// Recipients that are no list of items fail as any other failure does: the host's dialog is
+// closed (whoever opened it) and the run is reported once.
+TEST_F(RecipientsTest, RecipientsThatAreNoListFailAndCloseTheDialog) {
+  app->dialog->isOpen = true;
+  Variant notAList(std::string("Ada")), flags(0), show(true);
+  EXPECT_FALSE(mailing->PopulateMailingInfo(Variant(-1), notAList, flags, show).ToBool());
+  EXPECT_FALSE(app->dialog->isOpen);
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_EQ(Reports()[0], "Error Source::PopulateMailingInfo::The mailing's recipients are not a list of items.");
+}
+
 TEST_F(RecipientsTest, TheStatementsAreTheReviewedTexts) {
   for (bool server : {false, true}) {
     RecipientContext context;
