@@ -74,7 +74,7 @@ class StartTest : public MailingFixture {
     p1 = Payment(giftA, true), p2 = Payment(giftA, true), pOpen = Payment(giftA, false), p3 = Payment(giftB, true);
     sievra->manager->lists[51] = {
         "Spring gifts", "Donations",
-        "SELECT p.id AS payment_queryid, p.actualDate AS donation_payment_general_date, g.donorId AS donation_donorid, "
+        "SELECT p.id AS payment_queryid, p.actualDate AS donation_payment_general_date, g.donorId AS donor_donorid, "
         "p.id AS seq FROM donor_gifts_payments p INNER JOIN donor_gifts g ON g.id = p.giftId WHERE p.id IN (" +
             std::to_string(p1) + ", " + std::to_string(p2) + ", " + std::to_string(pOpen) + ", " + std::to_string(p3) + ")"};
   }
