@@ -90,6 +90,7 @@ std::int32_t ReportEngine::WriteCsv(const std::string& path) {
 
 void ReportEngine::ExportToCSV(const com::Variant& filename, const com::Variant& ignoreEvent) {
   host::RequireRight("reports/export", "ReportEngine.ExportToCSV", "export report data");
+  CheckReportUrl();
   if (filename.Deref().IsMissing()) {
     host::SetClip("ReportEngine", com::Variant(static_cast<com::IDispatch*>(this)));
     com::Call(host::Shell(), "Navigate", std::string("quorvane://reports/export"),

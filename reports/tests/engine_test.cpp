@@ -1221,6 +1221,28 @@ TEST_F(EngineTest, ReportSettingsInAScriptIsReadAsGetSettingInThatCaseOnly) {
 
 // GenerateReport navigates to the genreport address: the definition file as given, an
 // ampersand and the list's query text (empty too), with the caller's IgnoreEvent.
+// An engine without a report address exports nothing: with or without a file name it fails
+// first, and the export page is not opened.
+TEST_F(EngineTest, AnEngineWithoutAnAddressRefusesTheExport) {
+  auto shell = app->Child("Shell");
+  std::size_t navigations = 0;
+  shell->On("Navigate", [&](std::span<com::Variant>) {
+    ++navigations;
+    return com::Variant();
+  });
+  auto e = com::MakeObject<ReportEngine>();
+  for (const com::Variant& name : {com::Variant::Missing(), com::Variant((dir / "x.csv").string())}) {
+    try {
+      e->ExportToCSV(name, com::Variant::Missing());
+      ADD_FAILURE() << "exported without an address";
+    } catch (const com::ComError& x) {
+      EXPECT_EQ(x.description(), "ReportURL cannot be empty. Aborting.");
+    }
+  }
+  EXPECT_EQ(navigations, 0u);
+  EXPECT_FALSE(std::filesystem::exists(dir / "x.csv"));
+}
+
 TEST_F(EngineTest, GenerateReportNavigatesWithTheDefinitionAndTheListsQuery) {
   auto shell = app->Child("Shell");
   std::vector<std::string> navigated;
