@@ -32,7 +32,12 @@ std::vector<std::pair<std::string, std::string>> ReportEngine::ExportColumns(std
     auto n = nodes->item(i);
     // A column whose right the user lacks is kept out of the file, as out of the grid.
     const std::string field = n->Attribute("field").value_or("");
-    if (!Withheld(field)) columns.emplace_back(field, n->text());
+    if (Withheld(field)) continue;
+    // The heading is the column element's first child node (its text).
+    const auto heading = n->firstChild();
+    if (!heading) host::Fail("ReportEngine.ExportToCSV", "A column of the view (\"" + field + "\") has no heading.");
+    const com::Variant text = heading->nodeValue();
+    columns.emplace_back(field, text.IsNull() || text.IsEmpty() ? std::string() : text.ToString());
   }
   return columns;
 }

@@ -1290,6 +1290,20 @@ TEST_F(EngineTest, TheCsvExportQuotesWhatNeedsItAndReadsBack) {
   EXPECT_EQ(lines[0], (std::vector<std::string>{"Donor", "City", "State"}));
   EXPECT_EQ(lines[1], (std::vector<std::string>{"Lovelace, Ada", "Spring\r\nfield", "IL"}));
   EXPECT_EQ(lines[2], (std::vector<std::string>{"O'Brien, \"Pat\"", "Austin", "TX"}));
+  // A column without a heading fails the export; no file is written.
+  std::string headless = definition;
+  headless.replace(headless.find(R"X(<column field="city">City</column>)X"), 34, R"X(<column field="city"/>)X");
+  auto h = Engine(Definition("headless.rpt", headless));
+  h->RenderChart(4, 1);
+  HandOverList(*h);
+  const std::string headlessPath = (dir / "headless.csv").string();
+  try {
+    h->ExportToCSV(com::Variant(headlessPath), com::Variant::Missing());
+    ADD_FAILURE() << "exported a column without a heading";
+  } catch (const com::ComError& x) {
+    EXPECT_EQ(x.description(), "A column of the view (\"city\") has no heading.");
+  }
+  EXPECT_FALSE(std::filesystem::exists(headlessPath));
   // The right to export is asked for.
   allowed = false;
   EXPECT_THROW(e->ExportToCSV(com::Variant(path), com::Variant::Missing()), com::ComError);
