@@ -617,6 +617,20 @@ TEST_F(StartTest, ASavedDonationsListIsNotConvertedToItsDonors) {
   EXPECT_TRUE(shell->navigations.empty());
 }
 
+// A page that calls the copy by name and declines to go on without the unreceived payments
+// learns it through its Canceled argument; nothing is added and the dialog closes as asked.
+TEST_F(StartTest, ADeclinedCopyTellsAPageThroughCanceled) {
+  const Variant list = sievra->manager->GetList(51);
+  Variant canceled(false);
+  shell->promptAnswers = {7};
+  EXPECT_TRUE(com::Call(Variant(mailing), "LoadDonationMailingListFromSmartList", list, std::int32_t{7}, true,
+                        com::Ref(canceled), std::string("T1"))
+                  .ToBool());
+  EXPECT_TRUE(canceled.ToBool());
+  EXPECT_EQ(Count("donor_mailing_lists WHERE FKListId = 7"), "0");
+  EXPECT_FALSE(app->dialog->isOpen);
+}
+
 // A smart list's donors go once each into a table of the job's own, keyed by a unique index; a
 // second conversion makes a table under a new name.
 TEST_F(StartTest, AConvertedSmartListHoldsEachDonorOnce) {
