@@ -1409,9 +1409,15 @@ TEST_F(RecipientsTest, EveryContentTypeFillsItsItems) {
   EXPECT_EQ(Info(payments, payment, "donationType"), "Gift");
   EXPECT_EQ(Info(payments, payment, "emailout"), "ada@example.org");
 
-  Variant pledges = Items({pledge});
+  Sql("INSERT INTO donor_gifts (DonorId, pledge, acknowledged, notes) VALUES (" + std::to_string(ada) + ", " + True() +
+      ", 0, '')");
+  const std::int32_t open = Last("donor_gifts");
+  Sql("INSERT INTO donor_gifts_payments (giftId, expectedAmount, actualAmount, receiptedAmount) VALUES (" +
+      std::to_string(open) + ", 40, 0, 0)");
+  Variant pledges = Items({pledge, open});
   ASSERT_TRUE(Populate(4, pledges, 0)) << Reports().front();
   EXPECT_EQ(Info(pledges, pledge, "tempdisplay"), "$250.00 acknowledged pledge by Byron, Ada");
+  EXPECT_EQ(Info(pledges, open, "tempdisplay"), "$40.00 pledge by Byron, Ada");
   EXPECT_EQ(Info(pledges, pledge, "pledgeType"), "Fulfilled Pledge");
 
   Variant credits = Items({credit});
@@ -1422,6 +1428,20 @@ TEST_F(RecipientsTest, EveryContentTypeFillsItsItems) {
 
   // The key tables are gone.
   EXPECT_TRUE(Reports().empty()) << Reports().front();
+}
+
+// A donor's custom fields by their definitions: a list field reads its "FK" column under that
+// key, any other field its own column.
+TEST_F(RecipientsTest, CustomFieldsAreReadByTheirKind) {
+  const std::int32_t ada = InsertDonor({{"display", "'Byron, Ada'"}, {"FKcustom105", "7"}, {"custom12", "'Lace'"}});
+  // Every slot has its (hidden) definition; two are put to use.
+  Sql("UPDATE donor_field_metadata SET caption = 'Region', [type] = 2, visible = " + True() + " WHERE id = 105");
+  Sql("UPDATE donor_field_metadata SET caption = 'Pattern', [type] = 1, visible = " + True() + " WHERE id = 12");
+  Variant donors = Items({ada});
+  ASSERT_TRUE(Populate(-1, donors, 0)) << Reports().front();
+  EXPECT_EQ(Info(donors, ada, "FKcustom105"), "7");
+  EXPECT_EQ(Info(donors, ada, "custom105"), "");
+  EXPECT_EQ(Info(donors, ada, "custom12"), "Lace");
 }
 
 // The statements as reviewed, in both dialects (tests/data/recipients-<kind>-<dialect>.sql).
