@@ -617,6 +617,15 @@ TEST_F(StartTest, ASavedDonationsListIsNotConvertedToItsDonors) {
   EXPECT_TRUE(shell->navigations.empty());
 }
 
+// A smart list's type name gives the content type, in any letter case; any other name none.
+TEST_F(StartTest, ASmartListsTypeNameGivesItsContentType) {
+  const struct {
+    const char* name;
+    std::int32_t type;
+  } cases[] = {{"donors", -1}, {"Donations", 2}, {"PLEDGES", 4}, {"", 0}, {"grants", 0}, {"donation", 0}};
+  for (const auto& c : cases) EXPECT_EQ(GetMailingContentType(c.name), c.type) << c.name;
+}
+
 // A page that calls the copy by name and declines to go on without the unreceived payments
 // learns it through its Canceled argument; nothing is added and the dialog closes as asked.
 TEST_F(StartTest, ADeclinedCopyTellsAPageThroughCanceled) {
