@@ -1267,16 +1267,43 @@ TEST_F(EngineTest, GenerateReportNavigatesWithTheDefinitionAndTheListsQuery) {
                            "quorvane://reports/genreport?deffile=a.rpt& | ?"}));
 }
 
-TEST_F(EngineTest, TheCsvExportQuotesWhatNeedsItAndReadsBack) {
-  InsertDonor("Lovelace, Ada", "Spring\r\nfield", "IL");
-  InsertDonor("O'Brien, \"Pat\"", "Austin", "TX");
-  // The chart's columns are the ones exported (the list view has none).
+// The test definition whose chart view lists the columns exported (its list view has none).
+std::string ChartColumnsDefinition() {
   std::string definition = kDefinition;
   const std::string chart = R"X(<view type="barchart" caption="Per State" label="d.state" value="COUNT(*)"/>)X";
   definition.replace(definition.find(chart), chart.size(),
                      R"X(<view type="barchart" caption="Per State" label="d.state" value="COUNT(*)"><columns>)X"
                      R"X(<column field="donorname">Donor</column><column field="city">City</column>)X"
                      R"X(<column field="state">State</column></columns></view>)X");
+  return definition;
+}
+
+// No records give the heading line alone and the success message; a Null value is an empty
+// field between its separators.
+TEST_F(EngineTest, TheCsvOfNoRecordsIsItsHeadingsAndANullIsAnEmptyField) {
+  auto e = Engine(Definition("test.rpt", ChartColumnsDefinition()));
+  e->RenderChart(4, 1);
+  boxes.clear();
+  const auto written = [&](const std::string& name) {
+    const std::string path = (dir / name).string();
+    HandOverList(*e);
+    e->ExportToCSV(com::Variant(path), com::Variant::Missing());
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  EXPECT_EQ(written("empty.csv"), "Donor,City,State\r\n");
+  const std::int32_t ada = InsertDonor("Ada", "Springfield", "IL");
+  Sql("UPDATE donor_donors SET city = NULL WHERE id = " + std::to_string(ada));
+  EXPECT_EQ(written("null.csv"), "Donor,City,State\r\nAda,,IL\r\n");
+  EXPECT_EQ(boxes, (std::vector<std::string>(2, "Export has completed successfully.")));
+}
+
+TEST_F(EngineTest, TheCsvExportQuotesWhatNeedsItAndReadsBack) {
+  InsertDonor("Lovelace, Ada", "Spring\r\nfield", "IL");
+  InsertDonor("O'Brien, \"Pat\"", "Austin", "TX");
+  const std::string definition = ChartColumnsDefinition();
   auto e = Engine(Definition("test.rpt", definition));
   e->RenderChart(4, 1);  // the filter "All" and the chart become the current ones
   const std::string path = (dir / "out.csv").string();
