@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <random>
 #include <system_error>
@@ -33,7 +32,12 @@ std::vector<std::pair<std::string, std::string>> ReportEngine::ExportColumns(std
     auto n = nodes->item(i);
     // A column whose right the user lacks is kept out of the file, as out of the grid.
     const std::string field = n->Attribute("field").value_or("");
-    if (!Withheld(field)) columns.emplace_back(field, n->text());
+    if (Withheld(field)) continue;
+    // The heading is the column element's first child node (its text).
+    const auto heading = n->firstChild();
+    if (!heading) host::Fail("ReportEngine.ExportToCSV", "A column of the view (\"" + field + "\") has no heading.");
+    const com::Variant text = heading->nodeValue();
+    columns.emplace_back(field, text.IsNull() || text.IsEmpty() ? std::string() : text.ToString());
   }
   return columns;
 }
@@ -52,21 +56,6 @@ std::int32_t ReportEngine::WriteCsv(const std::string& path) {
     at.push_back(rows.Column(field));
     line.push_back(heading);
   }
-  // A column with a value list is written as the list shows it (a fund's name, not its id).
-  std::vector<const Column*> listed;
-  for (const auto& [field, heading] : columns)
-    for (const auto& c : TableColumns->items())
-      if (com::EqualsNoCase(c->Field, field)) listed.push_back(c.get());
-  std::map<std::string, std::map<std::string, std::string>> shownAs;  // field (lower case) -> stored -> shown
-  ReadValueLists(listed, [&](const std::string& field, const com::Variant& key, const com::Variant& display) {
-    shownAs[com::AsciiLower(field)][key.IsNull() ? std::string() : key.ToString()] =
-        display.IsNull() || display.IsEmpty() ? std::string() : display.ToString();
-  });
-  std::vector<const std::map<std::string, std::string>*> lists;
-  for (const auto& [field, heading] : columns) {
-    const auto found = shownAs.find(com::AsciiLower(field));
-    lists.push_back(found == shownAs.end() ? nullptr : &found->second);
-  }
   // Written beside the target and put in its place only once complete.
   const fs::path target(path);
   fs::path temp = target;
@@ -80,8 +69,6 @@ std::int32_t ReportEngine::WriteCsv(const std::string& path) {
       for (std::size_t i = 0; i < at.size(); ++i) {
         const com::Variant v = InColumnType(columns[i].first, rows.Value(at[i]));
         line[i] = v.IsNull() || v.IsEmpty() ? std::string() : v.ToString();
-        if (lists[i])
-          if (const auto shown = lists[i]->find(line[i]); shown != lists[i]->end()) line[i] = shown->second;
       }
       chunk += CsvLine(line);
       if (chunk.size() > (1 << 16)) {
@@ -108,6 +95,7 @@ std::int32_t ReportEngine::WriteCsv(const std::string& path) {
 
 void ReportEngine::ExportToCSV(const com::Variant& filename, const com::Variant& ignoreEvent) {
   host::RequireRight("reports/export", "ReportEngine.ExportToCSV", "export report data");
+  CheckReportUrl();
   if (filename.Deref().IsMissing()) {
     host::SetClip("ReportEngine", com::Variant(static_cast<com::IDispatch*>(this)));
     com::Call(host::Shell(), "Navigate", std::string("quorvane://reports/export"),

@@ -63,8 +63,12 @@ fs::path ReportEngine::ResolveDefinition(const std::string& url, const fs::path&
   return canon;
 }
 
-xml::Document& ReportEngine::Definition() {
+void ReportEngine::CheckReportUrl() const {
   if (reportUrl_.empty()) host::Fail("ReportEngine", "ReportURL cannot be empty. Aborting.");
+}
+
+xml::Document& ReportEngine::Definition() {
+  CheckReportUrl();
   if (definition_) return *definition_;
   const fs::path file = ResolveDefinition(reportUrl_, host::AppDir());
   auto doc = com::MakeObject<xml::Document>(3);

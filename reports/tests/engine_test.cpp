@@ -839,8 +839,8 @@ TEST_F(EngineTest, AReportsMoneyShowsInTheCurrencyFormWithSubtotalsAndAGrandTota
 
 // The CSV export read back by Python's csv module, as a spreadsheet would read it, holds the
 // report's rows: its headings, then each payment's day, donor, amount and its fund and campaign
-// by name (the gifts name the first of each list), one field a cell (a comma inside a name stays
-// inside its field).
+// as the records hold them, by id (the gifts name the first of each list; the grid's value lists
+// play no part), one field a cell (a comma inside a name stays inside its field).
 TEST_F(EngineTest, TheCsvReadBackByAStandardReaderHoldsTheReportsRows) {
   PaymentsOfFourGifts();
   auto e = Engine("[module]/donation-history.rpt", "donation-history");
@@ -853,9 +853,9 @@ TEST_F(EngineTest, TheCsvReadBackByAStandardReaderHoldsTheReportsRows) {
       "print(\"|\".join(row))' " + path);
   EXPECT_EQ(read,
             "Date|Donor|Amount|Fund|Campaign\n"
-            "1/13/2027|Babbage, Charles|1500|General Fund|(none)\n"
-            "1/12/2027|Lovelace, Ada|50|General Fund|(none)\n"
-            "1/10/2027|Lovelace, Ada|100|General Fund|(none)\n");
+            "1/13/2027|Babbage, Charles|1500|1|1\n"
+            "1/12/2027|Lovelace, Ada|50|1|1\n"
+            "1/10/2027|Lovelace, Ada|100|1|1\n");
 }
 
 // The export writes its file without a progress window, however many records it has, and says
@@ -1221,6 +1221,28 @@ TEST_F(EngineTest, ReportSettingsInAScriptIsReadAsGetSettingInThatCaseOnly) {
 
 // GenerateReport navigates to the genreport address: the definition file as given, an
 // ampersand and the list's query text (empty too), with the caller's IgnoreEvent.
+// An engine without a report address exports nothing: with or without a file name it fails
+// first, and the export page is not opened.
+TEST_F(EngineTest, AnEngineWithoutAnAddressRefusesTheExport) {
+  auto shell = app->Child("Shell");
+  std::size_t navigations = 0;
+  shell->On("Navigate", [&](std::span<com::Variant>) {
+    ++navigations;
+    return com::Variant();
+  });
+  auto e = com::MakeObject<ReportEngine>();
+  for (const com::Variant& name : {com::Variant::Missing(), com::Variant((dir / "x.csv").string())}) {
+    try {
+      e->ExportToCSV(name, com::Variant::Missing());
+      ADD_FAILURE() << "exported without an address";
+    } catch (const com::ComError& x) {
+      EXPECT_EQ(x.description(), "ReportURL cannot be empty. Aborting.");
+    }
+  }
+  EXPECT_EQ(navigations, 0u);
+  EXPECT_FALSE(std::filesystem::exists(dir / "x.csv"));
+}
+
 TEST_F(EngineTest, GenerateReportNavigatesWithTheDefinitionAndTheListsQuery) {
   auto shell = app->Child("Shell");
   std::vector<std::string> navigated;
@@ -1245,16 +1267,43 @@ TEST_F(EngineTest, GenerateReportNavigatesWithTheDefinitionAndTheListsQuery) {
                            "quorvane://reports/genreport?deffile=a.rpt& | ?"}));
 }
 
-TEST_F(EngineTest, TheCsvExportQuotesWhatNeedsItAndReadsBack) {
-  InsertDonor("Lovelace, Ada", "Spring\r\nfield", "IL");
-  InsertDonor("O'Brien, \"Pat\"", "Austin", "TX");
-  // The chart's columns are the ones exported (the list view has none).
+// The test definition whose chart view lists the columns exported (its list view has none).
+std::string ChartColumnsDefinition() {
   std::string definition = kDefinition;
   const std::string chart = R"X(<view type="barchart" caption="Per State" label="d.state" value="COUNT(*)"/>)X";
   definition.replace(definition.find(chart), chart.size(),
                      R"X(<view type="barchart" caption="Per State" label="d.state" value="COUNT(*)"><columns>)X"
                      R"X(<column field="donorname">Donor</column><column field="city">City</column>)X"
                      R"X(<column field="state">State</column></columns></view>)X");
+  return definition;
+}
+
+// No records give the heading line alone and the success message; a Null value is an empty
+// field between its separators.
+TEST_F(EngineTest, TheCsvOfNoRecordsIsItsHeadingsAndANullIsAnEmptyField) {
+  auto e = Engine(Definition("test.rpt", ChartColumnsDefinition()));
+  e->RenderChart(4, 1);
+  boxes.clear();
+  const auto written = [&](const std::string& name) {
+    const std::string path = (dir / name).string();
+    HandOverList(*e);
+    e->ExportToCSV(com::Variant(path), com::Variant::Missing());
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  EXPECT_EQ(written("empty.csv"), "Donor,City,State\r\n");
+  const std::int32_t ada = InsertDonor("Ada", "Springfield", "IL");
+  Sql("UPDATE donor_donors SET city = NULL WHERE id = " + std::to_string(ada));
+  EXPECT_EQ(written("null.csv"), "Donor,City,State\r\nAda,,IL\r\n");
+  EXPECT_EQ(boxes, (std::vector<std::string>(2, "Export has completed successfully.")));
+}
+
+TEST_F(EngineTest, TheCsvExportQuotesWhatNeedsItAndReadsBack) {
+  InsertDonor("Lovelace, Ada", "Spring\r\nfield", "IL");
+  InsertDonor("O'Brien, \"Pat\"", "Austin", "TX");
+  const std::string definition = ChartColumnsDefinition();
   auto e = Engine(Definition("test.rpt", definition));
   e->RenderChart(4, 1);  // the filter "All" and the chart become the current ones
   const std::string path = (dir / "out.csv").string();
@@ -1268,6 +1317,20 @@ TEST_F(EngineTest, TheCsvExportQuotesWhatNeedsItAndReadsBack) {
   EXPECT_EQ(lines[0], (std::vector<std::string>{"Donor", "City", "State"}));
   EXPECT_EQ(lines[1], (std::vector<std::string>{"Lovelace, Ada", "Spring\r\nfield", "IL"}));
   EXPECT_EQ(lines[2], (std::vector<std::string>{"O'Brien, \"Pat\"", "Austin", "TX"}));
+  // A column without a heading fails the export; no file is written.
+  std::string headless = definition;
+  headless.replace(headless.find(R"X(<column field="city">City</column>)X"), 34, R"X(<column field="city"/>)X");
+  auto h = Engine(Definition("headless.rpt", headless));
+  h->RenderChart(4, 1);
+  HandOverList(*h);
+  const std::string headlessPath = (dir / "headless.csv").string();
+  try {
+    h->ExportToCSV(com::Variant(headlessPath), com::Variant::Missing());
+    ADD_FAILURE() << "exported a column without a heading";
+  } catch (const com::ComError& x) {
+    EXPECT_EQ(x.description(), "A column of the view (\"city\") has no heading.");
+  }
+  EXPECT_FALSE(std::filesystem::exists(headlessPath));
   // The right to export is asked for.
   allowed = false;
   EXPECT_THROW(e->ExportToCSV(com::Variant(path), com::Variant::Missing()), com::ComError);

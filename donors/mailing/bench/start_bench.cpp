@@ -138,7 +138,7 @@ int RunEngine(const std::string& engine, donors::bench::Size size, const std::fi
 
   // The donations smart list into list 7, beside the same INSERT … SELECT by hand.
   const std::string gifts = "SELECT p.id AS payment_queryid, p.actualDate AS donation_payment_general_date, "
-                            "g.donorId AS donation_donorid, p.id AS seq FROM donor_gifts_payments p INNER JOIN donor_gifts g "
+                            "g.donorId AS donor_donorid, p.id AS seq FROM donor_gifts_payments p INNER JOIN donor_gifts g "
                             "ON g.id = p.giftId WHERE p.id <= " + std::to_string(payments);
   sievra->manager->lists[51] = {"Payments", "donations", gifts};
   Variant list = com::Call(Variant(sievra->manager), "GetList", 51), canceled(false);

@@ -102,11 +102,17 @@ bool ConvertList(MailingProcess& job) {
     table = "[TEMP_CUSTOM_" + user + benivo::modWinFunctions::CreateGuidString() + "]";
     const Variant list = com::Call(ListManager(), "CreateList");
     com::Call(list, "Load", job.sourceId);
-    const std::string rows = "(" + ItemStatement(list, "<field key=\"donation_donorid\" />") + ") q";
+    const std::string rows = "(" + ItemStatement(list, "<field key=\"donor_donorid\" />") + ") q";
+    try {
+      host::Execute("DROP TABLE " + table);
+    } catch (const com::ComError&) {
+      // Usually there is no such table: the name is new.
+    }
     host::Execute("CREATE TABLE " + table + " (Id int)");
     job.customTable = table;
-    host::Execute("INSERT INTO " + table + " (Id) SELECT DISTINCT q.donation_donorid FROM " + rows +
-                  " WHERE q.donation_donorid IS NOT NULL");
+    host::Execute("CREATE UNIQUE INDEX idx_id ON " + table + " (id)");
+    host::Execute("INSERT INTO " + table + " (Id) SELECT DISTINCT q.donor_donorid FROM " + rows +
+                  " WHERE q.donor_donorid IS NOT NULL");
     return true;
   } catch (const com::ComError& e) {
     job.ReleaseRunData();

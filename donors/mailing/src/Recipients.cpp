@@ -74,6 +74,51 @@ std::string Money(const std::string& text) {
   return text.empty() ? benivo::MoneyText(com::Currency{0}) : benivo::MoneyText(Variant(text).ToCurrency());
 }
 
+void DropQuietly(const std::string& table) {
+  try {
+    host::Execute("DROP table " + table);
+  } catch (const com::ComError&) {
+    // The key table belongs to this call only; a drop that fails leaves nothing to report.
+  }
+}
+
+// A recipient whose further addresses the e-mail flag 4 asks for.
+struct Mail {
+  benivo::ListItem* item;
+  std::int32_t donor, primary;
+  std::string list;
+};
+
+// Every address of the donors, primary first, then the others as the store gives them, read for
+// all of them at once; "emailout" is written only for a donor who has any.
+void WriteAllAddresses(std::vector<Mail>& mails) {
+  if (mails.empty()) return;
+  std::vector<std::int32_t> donorIds;
+  for (const Mail& m : mails) donorIds.push_back(m.donor);
+  std::sort(donorIds.begin(), donorIds.end());
+  donorIds.erase(std::unique(donorIds.begin(), donorIds.end()), donorIds.end());
+  std::map<std::int32_t, std::vector<std::pair<std::int32_t, std::string>>> others;
+  for (std::size_t at = 0; at < donorIds.size(); at += 500) {
+    std::string in;
+    for (std::size_t i = at; i < donorIds.size() && i < at + 500; ++i) in += (i == at ? "" : ", ") + host::Id(donorIds[i]);
+    host::ForEachRow("SELECT FKdonorId, Id, [value] FROM donor_contactinfo_emails WHERE FKdonorId IN (" + in + ")",
+                     [&](ado::RowReader& rows) {
+                       const Variant v = rows.Value(std::int32_t{2});
+                       if (!v.IsNull())
+                         others[rows.Value(std::int32_t{0}).ToInt32()].emplace_back(rows.Value(std::int32_t{1}).ToInt32(),
+                                                                                   v.ToString());
+                     });
+  }
+  for (Mail& m : mails) {
+    // A donor without a primary address gets no further ones (as the comparison with NULL gave).
+    if (m.primary != 0)
+      for (const auto& [id, address] : others[m.donor])
+        if (id != m.primary) m.list += (m.list.empty() ? "" : ";") + address;
+    if (!m.list.empty()) m.item->SetInfo(Variant("emailout"), Variant(m.list));
+  }
+  mails.clear();
+}
+
 }  // namespace
 
 Variant MailingManage::PopulateMailingInfo(const Variant& ListContentType, Variant& vMailingListItems, Variant& flags,
@@ -81,6 +126,7 @@ Variant MailingManage::PopulateMailingInfo(const Variant& ListContentType, Varia
   const Variant collection = vMailingListItems.Deref();
   auto* items = collection.IsObject() ? dynamic_cast<benivo::ListItems*>(collection.RawDispatch()) : nullptr;
   if (!items) {
+    CloseProgressDialog();
     host::ReportUnexpected("Error Source::PopulateMailingInfo::The mailing's recipients are not a list of items.");
     return Variant(false);
   }
@@ -90,11 +136,13 @@ Variant MailingManage::PopulateMailingInfo(const Variant& ListContentType, Varia
   const Variant& flagArg = flags.Deref();
   const bool allAddresses = !flagArg.IsMissing() && !flagArg.IsEmpty() && (flagArg.ToInt32() & 4) == 4;
   std::string table;
+  std::vector<Mail> mails;
   try {
     if (show) ShowProgressDialog(Variant("Please wait while the mailing recipients are initialized"));
     const std::int32_t type = static_cast<std::int32_t>(ListContentType.Deref().ToDouble());
     const std::string user = com::Get(com::Get(com::Get(host::App(), "Security"), "CurrentUser"), "id").ToDisplayString();
     table = "[tempKeys" + user + benivo::modWinFunctions::CreateGuidString() + "]";
+    DropQuietly(table);
     host::Execute("CREATE TABLE " + table + " (Id int)");
     std::vector<std::int32_t> ids;
     std::set<std::int32_t> seen;
@@ -119,13 +167,6 @@ Variant MailingManage::PopulateMailingInfo(const Variant& ListContentType, Varia
     if (sql.empty()) com::Raise(5, "MailingManage", "A mailing of content type " + std::to_string(type) + " has no recipients.");
     const std::vector<CustomColumn> custom = CustomColumnsOf(type == -1 ? "Definitions" : "Definitions2");
 
-    // The donors whose further addresses the e-mail flag 4 asks for, with their items.
-    struct Mail {
-      benivo::ListItem* item;
-      std::int32_t donor, primary;
-      std::string list;
-    };
-    std::vector<Mail> mails;
     host::ForEachRow(sql, [&](ado::RowReader& rows) {
       Breathe();
       const Variant key = rows.Value("Id");
@@ -209,47 +250,18 @@ Variant MailingManage::PopulateMailingInfo(const Variant& ListContentType, Varia
       }
     });
 
-    // Every address of the donors, primary first, then the others as the store gives them.
-    if (!mails.empty()) {
-      std::vector<std::int32_t> donorIds;
-      for (const Mail& m : mails) donorIds.push_back(m.donor);
-      std::sort(donorIds.begin(), donorIds.end());
-      donorIds.erase(std::unique(donorIds.begin(), donorIds.end()), donorIds.end());
-      std::map<std::int32_t, std::vector<std::pair<std::int32_t, std::string>>> others;
-      for (std::size_t at = 0; at < donorIds.size(); at += 500) {
-        std::string in;
-        for (std::size_t i = at; i < donorIds.size() && i < at + 500; ++i) in += (i == at ? "" : ", ") + host::Id(donorIds[i]);
-        host::ForEachRow("SELECT FKdonorId, Id, [value] FROM donor_contactinfo_emails WHERE FKdonorId IN (" + in + ")",
-                         [&](ado::RowReader& rows) {
-                           const Variant v = rows.Value(std::int32_t{2});
-                           if (!v.IsNull())
-                             others[rows.Value(std::int32_t{0}).ToInt32()].emplace_back(rows.Value(std::int32_t{1}).ToInt32(),
-                                                                                       v.ToString());
-                         });
-      }
-      for (Mail& m : mails) {
-        // A donor without a primary address gets no further ones (as the comparison with NULL gave).
-        if (m.primary != 0)
-          for (const auto& [id, address] : others[m.donor])
-            if (id != m.primary) m.list += (m.list.empty() ? "" : ";") + address;
-        if (!m.list.empty()) m.item->SetInfo(Variant("emailout"), Variant(m.list));
-      }
-    }
-    try {
-      host::Execute("DROP table " + table);
-    } catch (const com::ComError&) {
-      // The key table goes with the call; a failed drop leaves nothing to report to the user.
-    }
+    WriteAllAddresses(mails);
+    DropQuietly(table);
     if (show) CloseProgressDialog();
     return Variant(true);
   } catch (const com::ComError& e) {
-    if (!table.empty()) {
-      try {
-        host::Execute("DROP table " + table);
-      } catch (const com::ComError&) {
-        // As above: the run is reported below; the drop's own failure adds nothing.
-      }
+    // The recipients copied before the failure keep their values, their address lists too.
+    try {
+      WriteAllAddresses(mails);
+    } catch (const com::ComError&) {
+      // The run is reported below; the addresses simply stay unwritten.
     }
+    if (!table.empty()) DropQuietly(table);
     CloseProgressDialog();
     host::ReportUnexpected("Error Source::PopulateMailingInfo::" + e.description());
     return Variant(false);

@@ -1409,9 +1409,15 @@ TEST_F(RecipientsTest, EveryContentTypeFillsItsItems) {
   EXPECT_EQ(Info(payments, payment, "donationType"), "Gift");
   EXPECT_EQ(Info(payments, payment, "emailout"), "ada@example.org");
 
-  Variant pledges = Items({pledge});
+  Sql("INSERT INTO donor_gifts (DonorId, pledge, acknowledged, notes) VALUES (" + std::to_string(ada) + ", " + True() +
+      ", 0, '')");
+  const std::int32_t open = Last("donor_gifts");
+  Sql("INSERT INTO donor_gifts_payments (giftId, expectedAmount, actualAmount, receiptedAmount) VALUES (" +
+      std::to_string(open) + ", 40, 0, 0)");
+  Variant pledges = Items({pledge, open});
   ASSERT_TRUE(Populate(4, pledges, 0)) << Reports().front();
   EXPECT_EQ(Info(pledges, pledge, "tempdisplay"), "$250.00 acknowledged pledge by Byron, Ada");
+  EXPECT_EQ(Info(pledges, open, "tempdisplay"), "$40.00 pledge by Byron, Ada");
   EXPECT_EQ(Info(pledges, pledge, "pledgeType"), "Fulfilled Pledge");
 
   Variant credits = Items({credit});
@@ -1424,19 +1430,58 @@ TEST_F(RecipientsTest, EveryContentTypeFillsItsItems) {
   EXPECT_TRUE(Reports().empty()) << Reports().front();
 }
 
+// A donor's custom fields by their definitions: a list field reads its "FK" column under that
+// key, any other field its own column.
+TEST_F(RecipientsTest, CustomFieldsAreReadByTheirKind) {
+  const std::int32_t ada = InsertDonor({{"display", "'Byron, Ada'"}, {"FKcustom105", "7"}, {"custom12", "'Lace'"}});
+  // Every slot has its (hidden) definition; two are put to use.
+  Sql("UPDATE donor_field_metadata SET caption = 'Region', [type] = 2, visible = " + True() + " WHERE id = 105");
+  Sql("UPDATE donor_field_metadata SET caption = 'Pattern', [type] = 1, visible = " + True() + " WHERE id = 12");
+  Variant donors = Items({ada});
+  ASSERT_TRUE(Populate(-1, donors, 0)) << Reports().front();
+  EXPECT_EQ(Info(donors, ada, "FKcustom105"), "7");
+  EXPECT_EQ(Info(donors, ada, "custom105"), "");
+  EXPECT_EQ(Info(donors, ada, "custom12"), "Lace");
+}
+
 // The statements as reviewed, in both dialects (tests/data/recipients-<kind>-<dialect>.sql).
 // A custom field whose column the statements do not return ends the run at its first read: the
 // values written before it stay, the key table goes and the run is reported once.
 TEST_F(RecipientsTest, ACustomFieldWithoutAColumnEndsTheRun) {
   const std::int32_t ada = InsertDonor({{"display", "'Byron, Ada'"}});
+  const std::int32_t home = InsertEmail(ada, "Home", "ada@example.org");
+  InsertEmail(ada, "Work", "ada@work.example.org");
+  Sql("UPDATE donor_donors SET FKEmail = " + std::to_string(home) + ", email = 'ada@example.org' WHERE id = " +
+      std::to_string(ada));
   Sql("INSERT INTO donor_field_metadata (id, caption, [type], visible, FKCategory) VALUES (30, 'Odd', 1, " + True() + ", 1)");
-  Variant donors = Items({ada});
-  EXPECT_FALSE(Populate(-1, donors, 0));
-  EXPECT_EQ(Info(donors, ada, "display"), "Byron, Ada");
-  EXPECT_EQ(Info(donors, ada, "tempdisplay"), "");
+  // The e-mail values are written before the custom fields, so they stay too, the further
+  // addresses of the flag 4 included.
+  const struct {
+    std::int32_t flags;
+    const char* emailout;
+  } cases[] = {{0, "ada@example.org"}, {4, "ada@example.org;ada@work.example.org"}};
+  std::size_t reports = 0;
+  for (const auto& c : cases) {
+    Variant donors = Items({ada});
+    EXPECT_FALSE(Populate(-1, donors, c.flags));
+    EXPECT_EQ(Info(donors, ada, "display"), "Byron, Ada");
+    EXPECT_EQ(Info(donors, ada, "emailout"), c.emailout) << c.flags;
+    EXPECT_EQ(Info(donors, ada, "tempdisplay"), "");
+    ASSERT_EQ(Reports().size(), ++reports);
+    EXPECT_EQ(Reports().back(), "Error Source::PopulateMailingInfo::Item cannot be found in the collection corresponding to "
+                                "the requested name or ordinal. (custom30)");
+  }
+}
+
+// Recipients that are no list of items fail as any other failure does: the host's dialog is
+// closed (whoever opened it) and the run is reported once.
+TEST_F(RecipientsTest, RecipientsThatAreNoListFailAndCloseTheDialog) {
+  app->dialog->isOpen = true;
+  Variant notAList(std::string("Ada")), flags(0), show(true);
+  EXPECT_FALSE(mailing->PopulateMailingInfo(Variant(-1), notAList, flags, show).ToBool());
+  EXPECT_FALSE(app->dialog->isOpen);
   ASSERT_EQ(Reports().size(), 1u);
-  EXPECT_EQ(Reports()[0], "Error Source::PopulateMailingInfo::Item cannot be found in the collection corresponding to the "
-                          "requested name or ordinal. (custom30)");
+  EXPECT_EQ(Reports()[0], "Error Source::PopulateMailingInfo::The mailing's recipients are not a list of items.");
 }
 
 TEST_F(RecipientsTest, TheStatementsAreTheReviewedTexts) {

@@ -74,7 +74,7 @@ class StartTest : public MailingFixture {
     p1 = Payment(giftA, true), p2 = Payment(giftA, true), pOpen = Payment(giftA, false), p3 = Payment(giftB, true);
     sievra->manager->lists[51] = {
         "Spring gifts", "Donations",
-        "SELECT p.id AS payment_queryid, p.actualDate AS donation_payment_general_date, g.donorId AS donation_donorid, "
+        "SELECT p.id AS payment_queryid, p.actualDate AS donation_payment_general_date, g.donorId AS donor_donorid, "
         "p.id AS seq FROM donor_gifts_payments p INNER JOIN donor_gifts g ON g.id = p.giftId WHERE p.id IN (" +
             std::to_string(p1) + ", " + std::to_string(p2) + ", " + std::to_string(pOpen) + ", " + std::to_string(p3) + ")"};
   }
@@ -615,6 +615,47 @@ TEST_F(StartTest, ASavedDonationsListIsNotConvertedToItsDonors) {
                                              "Error Converting: There was an error converting this list."}));
   EXPECT_TRUE(SessionJob().IsEmpty() || SessionJob().IsNothing());
   EXPECT_TRUE(shell->navigations.empty());
+}
+
+// A smart list's type name gives the content type, in any letter case; any other name none.
+TEST_F(StartTest, ASmartListsTypeNameGivesItsContentType) {
+  const struct {
+    const char* name;
+    std::int32_t type;
+  } cases[] = {{"donors", -1}, {"Donations", 2}, {"PLEDGES", 4}, {"", 0}, {"grants", 0}, {"donation", 0}};
+  for (const auto& c : cases) EXPECT_EQ(GetMailingContentType(c.name), c.type) << c.name;
+}
+
+// A page that calls the copy by name and declines to go on without the unreceived payments
+// learns it through its Canceled argument; nothing is added and the dialog closes as asked.
+TEST_F(StartTest, ADeclinedCopyTellsAPageThroughCanceled) {
+  const Variant list = sievra->manager->GetList(51);
+  Variant canceled(false);
+  shell->promptAnswers = {7};
+  EXPECT_TRUE(com::Call(Variant(mailing), "LoadDonationMailingListFromSmartList", list, std::int32_t{7}, true,
+                        com::Ref(canceled), std::string("T1"))
+                  .ToBool());
+  EXPECT_TRUE(canceled.ToBool());
+  EXPECT_EQ(Count("donor_mailing_lists WHERE FKListId = 7"), "0");
+  EXPECT_FALSE(app->dialog->isOpen);
+}
+
+// A smart list's donors go once each into a table of the job's own, keyed by a unique index; a
+// second conversion makes a table under a new name.
+TEST_F(StartTest, AConvertedSmartListHoldsEachDonorOnce) {
+  auto job = com::MakeObject<MailingProcess>();
+  job->sourceType = mailSourceSmartList;
+  job->sourceId = 51;  // Ada's three payments and Bo's one
+  ASSERT_TRUE(ConvertList(*job)) << LastBox();
+  const std::string first = job->customTable;
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(Count(first), "2");
+  EXPECT_EQ(Count(first + " WHERE Id = " + std::to_string(ada)), "1");
+  EXPECT_THROW(Sql("INSERT INTO " + first + " (Id) VALUES (" + std::to_string(bo) + ")"), com::ComError);
+  ASSERT_TRUE(ConvertList(*job)) << LastBox();
+  EXPECT_NE(job->customTable, first);
+  EXPECT_EQ(Count(job->customTable), "2");
+  Sql("DROP TABLE " + first);
 }
 
 // The payments due for a receipt and an honorarium's payments; an extra condition only as one.

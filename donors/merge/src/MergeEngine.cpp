@@ -163,7 +163,7 @@ std::vector<std::string> StepsBeforeRows(Kind kind, bool server, bool honorarium
 }
 
 void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Variant& itemsVar, benivo::ListItems& items,
-         RunTableSet& run) {
+         RunTableSet& run, const com::Date fiscal) {
   const std::string prefix = "Prepare " + std::string(KindName(kind)) + " mailing - ";
   const std::int32_t contentType = job.contentType;
   Pump pump;
@@ -198,9 +198,6 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
   // stand for in the order the merge rows need it.
   for (const std::string& step : StepsBeforeRows(kind, s.Server(), job.sourceType == 6)) Trace(prefix + step);
 
-  Variant fiscalMonth, fiscalDay;
-  FiscalStart(fiscalMonth, fiscalDay);
-  const com::Date fiscal = benivo::modCommon::GetCurrentFiscalYearStart(fiscalMonth, fiscalDay);
   Aggregates aggregates(fiscal, com::Date{std::floor(com::Now())}, s.Server());
   // The giving figures and the honorarium's payments are gifts: a user who may not see gifts
   // gets their keys empty.
@@ -314,6 +311,10 @@ void PrepareMailing(mailing::MailingProcess& job, const Statements& statements) 
     ~Release() { g_busy = false; }
   } release;
   Trace(statements.Server() ? "PrepareMailingSQL()" : "PrepareMailing()");
+  // The fiscal year is read first, also for a job with nothing to prepare.
+  Variant fiscalMonth, fiscalDay;
+  FiscalStart(fiscalMonth, fiscalDay);
+  const com::Date fiscal = benivo::modCommon::GetCurrentFiscalYearStart(fiscalMonth, fiscalDay);
   job.populateMailingInfo = true;
   const Variant itemsVar = job.Items();
   auto* items = dynamic_cast<benivo::ListItems*>(itemsVar.RawDispatch());
@@ -322,7 +323,7 @@ void PrepareMailing(mailing::MailingProcess& job, const Statements& statements) 
   try {
     FireMailingData();
     Kind kind;
-    if (KindOf(job.contentType, job.consolidation, kind)) Run(job, statements, kind, itemsVar, *items, run);
+    if (KindOf(job.contentType, job.consolidation, kind)) Run(job, statements, kind, itemsVar, *items, run, fiscal);
     job.SetPrepared(true);
   } catch (const com::ComError& e) {
     run.DropAll();

@@ -1278,11 +1278,36 @@ TEST_F(MergeTest, APrepareWhileOneRunsIsRefused) {
   EXPECT_TRUE(second->Prepared());
 }
 
+// Recipients that are all switched off still make a run: nothing is merged, every item is
+// hidden, both counts are 0 and the job is prepared.
+TEST_F(MergeTest, AJobWhoseRecipientsAreAllOffIsPreparedWithNoRows) {
+  auto job = Job(-1, 0, {ada, bob});
+  std::vector<benivo::ListItem*> items;
+  com::ForEach(job->Items(), [&](const Variant& v) {
+    auto* item = dynamic_cast<benivo::ListItem*>(v.RawDispatch());
+    item->SetActive(false);
+    item->SetVisible(true);
+    items.push_back(item);
+  });
+  job->outputCount = job->activeCount = 9;
+  job->Prepare(Variant(false));
+  EXPECT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+  EXPECT_EQ(job->outputCount, 0);
+  EXPECT_EQ(job->activeCount, 0);
+  for (const benivo::ListItem* item : items) EXPECT_FALSE(item->Visible());
+}
+
 TEST_F(MergeTest, AnEmptyJobIsNotPreparedAndAnUnknownKindIs) {
+  // An empty job reads the fiscal year and stops there: no event, nothing prepared.
+  auto defaults = com::MakeObject<testing_support::Fake>("defaults");
+  app->core->defaults = defaults;
   auto empty = Job(2, 0, {});
   empty->Prepare(Variant(false));
   EXPECT_FALSE(empty->Prepared());
   EXPECT_TRUE(empty->populateMailingInfo);
+  EXPECT_EQ(defaults->calls, (std::vector<std::string>{"GetDefaultValueByKey(-2, fiscalmonth)",
+                                                       "GetDefaultValueByKey(-2, fiscalday)"}));
+  EXPECT_TRUE(loader->events.empty());
   auto other = Job(2, 1, {payment});
   other->activeCount = 9;
   other->Prepare(Variant(false));

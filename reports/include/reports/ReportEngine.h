@@ -188,6 +188,8 @@ class ReportEngine final : public FieldObject<ReportEngine> {
   };
 
   xml::Document& Definition();
+  // Raises 1000 when the engine has no report address.
+  void CheckReportUrl() const;
   xml::Document& Settings();
   std::string SettingsBlobKey() const;
   std::int16_t GetDefaultFilterIndex();
