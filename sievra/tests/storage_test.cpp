@@ -436,6 +436,94 @@ TEST_F(StorageTest, SettingsComeFromTheNewestRevisionAndGiveTheSelectDocument) {
   EXPECT_TRUE(settings->IsCustomized());
 }
 
+// The template's settings apply when their revision is at least the file's (1 here), the list's
+// own when theirs is, whatever the template's; the template list itself never takes them, while a
+// copy of it that is not stored yet does. A document without a revision loads no settings.
+TEST_F(StorageTest, TheTemplatesAndTheListsSettingsApplyByRevisionAgainstTheFile) {
+  auto doc = [](const char* revision, const char* key) {
+    return std::string("<settings revision=\"") + revision + "\"><columns><column field=\"" + key + "\" key=\"" + key +
+           "\" visible=\"true\">" + key + "</column></columns></settings>";
+  };
+  auto keysOf = [](SmartList& list) {
+    list.Settings("main")->WriteSelectXML();
+    xml::Document d;
+    EXPECT_TRUE(d.LoadXml(list.selectXml));
+    std::vector<std::string> keys;
+    for (auto& f : d.SelectNodes("/select/field")->Nodes()) keys.push_back(f->Attribute("key").value_or(""));
+    return keys.size() == 1 ? keys[0] : std::string("file");
+  };
+  auto templ = StoreList(ServicesVariant(), {"template", "donors", {{{"donor-state", "MA"}}}, {}, {"donor_display"}, "", {}});
+  defaults["DonorSmartListTemplate"] = std::to_string(templ->id);
+  struct Case {
+    const char *templateRevision, *listRevision;  // "" for no settings text
+    const char* applies;
+  } cases[] = {
+      {"", "", "file"},    {"0", "", "file"},   {"1", "", "tmpl"},  {"3", "2", "own"},
+      {"5", "4", "own"},   {"2", "0", "tmpl"},  {"0", "1", "own"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("template ") + c.templateRevision + ", list " + c.listRevision);
+    Sql("UPDATE donor_saved_lists SET settingsXML = '" + (*c.templateRevision ? doc(c.templateRevision, "tmpl") : std::string()) +
+        "' WHERE id = " + std::to_string(templ->id));
+    auto list = AsSmartList(com::Call(Manager(), "CreateList"));
+    list->SetContentType("donors");
+    list->designMode = true;
+    list->settingsXml = *c.listRevision ? doc(c.listRevision, "own") : std::string();
+    EXPECT_EQ(keysOf(*list), c.applies);
+  }
+  Sql("UPDATE donor_saved_lists SET settingsXML = '" + doc("1", "tmpl") + "' WHERE id = " + std::to_string(templ->id));
+  auto itself = Load(templ->id);
+  itself->designMode = true;
+  itself->settingsXml.clear();
+  EXPECT_EQ(keysOf(*itself), "file");
+  auto copy = com::MakeObject<SmartList>();
+  copy->LoadCopy(templ->id);
+  copy->designMode = true;
+  copy->settingsXml.clear();
+  EXPECT_EQ(keysOf(*copy), "tmpl");
+
+  auto bare = AsSmartList(com::Call(Manager(), "CreateList"));
+  bare->SetContentType("donors");
+  bare->designMode = true;
+  bare->settingsXml = "<settings><columns/></settings>";
+  auto settings = bare->Settings("main");
+  EXPECT_EQ(LastReport(), "Error initializing settings >> Invalid use of Null");
+  EXPECT_THROW(settings->Root(), com::ComError);  // no core settings object was loaded
+}
+
+// With custom periods on, another module's column shows its registered caption with the
+// period's name, from its base caption each time; the donors' own and unnamed columns keep theirs.
+TEST_F(StorageTest, OtherModulesColumnsNameTheListsPeriods) {
+  auto list = AsSmartList(com::Call(Manager(), "CreateList"));
+  list->SetContentType("donors");
+  list->designMode = true;
+  auto settings = list->Settings("main");
+  com::Variant defs = settings->ColumnDefinitions(com::Variant(false));
+  std::vector<com::Variant> columns;
+  com::ForEach(defs, [&](const com::Variant& d) { columns.push_back(d); });
+  ASSERT_GE(columns.size(), 3u);
+  struct Column {
+    const char* module;
+    const char* caption;
+  } given[] = {{"grants", "Awarded in Period 2"}, {"donor", "Gifts in Period 2"}, {"", "Period 2 Total"}};
+  for (std::size_t i = 0; i < std::size(given); ++i) {
+    com::Put(columns[i], "ModuleId", std::string(given[i].module));
+    com::Put(columns[i], "Caption", std::string(given[i].caption));
+  }
+  auto name = [&](const char* period) {
+    com::Call(list->Params().Root(), "loadXML",
+              std::string("<params><customperiods active=\"true\"><period2 name=\"") + period + "\"/></customperiods></params>");
+    settings->ColumnDefinitions(com::Variant(true));
+  };
+  name("Last year");
+  EXPECT_EQ(com::Get(columns[0], "Caption").ToString(), "Awarded in Last year");
+  EXPECT_EQ(com::Get(columns[0], "BaseCaption").ToString(), "Awarded in Period 2");
+  name("This year");
+  EXPECT_EQ(com::Get(columns[0], "Caption").ToString(), "Awarded in This year");
+  EXPECT_EQ(com::Get(columns[1], "Caption").ToString(), "Gifts in Period 2");
+  EXPECT_EQ(com::Get(columns[2], "Caption").ToString(), "Period 2 Total");
+}
+
 // A failure while the dynamic columns are made is reported with every step it passed through.
 TEST_F(StorageTest, AFailingDynamicColumnIsReportedThroughEachStep) {
   donorDefinitions->Add(Definition(12, 2, "Region"));
