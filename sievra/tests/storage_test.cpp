@@ -167,6 +167,28 @@ TEST_F(StorageTest, TheBaseItemListBracketsItsFilterAndTakesItsSort) {
   EXPECT_EQ(com::Get(given, "BaseSort").ToString(), "name DESC");
 }
 
+// A list that is nobody's template leaves the default values alone when it goes.
+TEST_F(StorageTest, DeletingAListThatIsNoTemplateChangesNoDefault) {
+  auto templ = StoreList(ServicesVariant(), {"template", "donors", {{{"donor-state", "MA"}}}, {}, {"donor_display"}, "", {}});
+  defaults["DonorSmartListTemplate"] = std::to_string(templ->id);
+  auto other = StoreList(ServicesVariant(), {"other", "donations", {}, {}, {"donation_id"}, "", {}});
+  other->Delete();
+  EXPECT_TRUE(defaultValues->CallsTo("UpdateDefaultValue").empty());
+  EXPECT_TRUE(defaultValues->CallsTo("ResetCache").empty());
+  EXPECT_EQ(defaults["DonorSmartListTemplate"], std::to_string(templ->id));
+}
+
+// The list keeps the settings of the last key asked for, keys compared without regard to case.
+TEST_F(StorageTest, TheListKeepsTheSettingsOfTheLastKeyWhateverItsCase) {
+  auto list = AsSmartList(com::Call(Manager(), "CreateList"));
+  list->SetContentType("donors");
+  auto first = list->Settings("Main");
+  EXPECT_EQ(list->Settings("main").get(), first.get());
+  auto other = list->Settings("Other");
+  EXPECT_NE(other.get(), first.get());
+  EXPECT_NE(list->Settings("Main").get(), other.get());
+}
+
 TEST_F(StorageTest, AFailedSaveLeavesNeitherTheRowNorItsCriteria) {
   auto list = AsSmartList(com::Call(Manager(), "CreateList"));
   list->SetContentType("donors");
