@@ -309,7 +309,13 @@ TEST_F(StorageTest, AnUnchangedListTouchesNothingAndAGoneRowRefusesTheSave) {
   Sql("DELETE FROM donor_saved_lists WHERE id = " + id);
   reread->name = "lost";
   reread->ownDirty = true;
-  EXPECT_THROW(reread->Update(), com::ComError);
+  std::int32_t refusal = 0;
+  try {
+    reread->Update();
+  } catch (const com::ComError& e) {
+    refusal = e.number();
+  }
+  EXPECT_EQ(refusal, 3021);  // no current record
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_saved_lists WHERE id = " + id).ToInt32(), 0);
 }
 
