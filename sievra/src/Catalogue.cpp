@@ -182,6 +182,7 @@ com::ComPtr<SmartList> ListManager::CreateList(const com::Variant& fromId) {
   } else {
     list->LoadCopy(ListIdOf(fromId, "ListManager.CreateList"));
     list->published = false;
+    list->ownDirty = true;
   }
   return list;
 }
@@ -227,6 +228,7 @@ com::ComPtr<SmartList> ListManager::CopyTemplateList(std::int32_t fromId) {
   list->published = true;
   list->settingsXml.clear();
   list->created = benivo::clock::Now();
+  list->ownDirty = true;
   list->UpdateFilters();
   return list;
 }

@@ -46,9 +46,11 @@ void Wrapped(const char* source, const char* what, F&& step) {
   }
 }
 
+// The revision as a whole number: a missing attribute is Null, a text that is no number a type
+// mismatch, each with the conversion's own error.
 std::int32_t RevisionOf(const xml::Node& settings) {
   const auto r = settings.Attribute("revision");
-  if (!r) com::Raise(13, "SmartListSettings.Init", "Type mismatch: the settings have no revision.");
+  if (!r) com::RaiseInvalidUseOfNull("SmartListSettings.Init");
   return com::Variant(*r).ToInt32();
 }
 
@@ -293,6 +295,22 @@ com::Variant SmartListSettings::ColumnDefinitions(const com::Variant& update) {
       if (distances && field.find("Distance" + n) != std::string::npos) com::Put(def, "Caption", distanceName + " (" + unit + ")");
     }
   }
+  if (!periods) return defs;
+  // Other modules' columns name periods in their registered captions: each keeps that caption
+  // as its base and shows it with the period's name.
+  com::ForEach(defs, [&](const com::Variant& def) {
+    const std::string module = com::Get(def, "ModuleId").ToString();
+    if (module.empty() || module == "donor") return;
+    for (int i = 1; i <= 4; ++i) {
+      const std::string n = std::to_string(i);
+      if (Trim(com::Get(def, "BaseCaption").ToString()).empty()) com::Put(def, "BaseCaption", com::Get(def, "Caption").ToString());
+      std::string caption = com::Get(def, "BaseCaption").ToString();
+      if (caption.find("Period " + n) == std::string::npos) continue;
+      ReplaceAll(caption, "Period " + n,
+                 params.GetValue("customperiods/period" + n, com::Variant("name"), com::Variant(""), com::Missing()).ToString());
+      com::Put(def, "Caption", caption);
+    }
+  });
   return defs;
 }
 

@@ -42,13 +42,14 @@ std::int32_t CurrentUserId() { return com::Get(com::Get(com::Get(host::App(), "S
 }  // namespace
 
 // modModule.GetSmartListTemplate: the template list id of a content type, or "".
+// The default values are read whatever the type, and the list manager decides every id, a blank
+// or absent one included; a failure of either reaches the caller.
 std::string GetSmartListTemplate(const std::string& contentType) {
-  const char* key = TemplateKey(contentType);
-  if (!key) return {};
   com::Variant values = com::Call(com::Get(com::Get(com::Get(host::App(), "Modules"), "provider"), "DefaultValues"),
                                   "GetDefaultValues");
-  const std::string id = Text(com::Get(com::Call(values, "ItemByKey", std::int32_t{-2}, std::string(key)), "defaultValue"));
-  if (Trim(id).empty()) return {};
+  std::string id;
+  if (const char* key = TemplateKey(contentType))
+    id = Text(com::Get(com::Call(values, "ItemByKey", std::int32_t{-2}, std::string(key)), "defaultValue"));
   const bool valid = com::Call(com::Get(host::Services(), "ListManager"), "IsValidList", id).ToBool();
   return valid ? id : std::string();
 }
@@ -257,16 +258,15 @@ void SmartList::Load(std::int32_t listId) {
 void SmartList::LoadCopy(std::int32_t listId) {
   Load(listId);
   isNew = true;
-  ownDirty = true;
+  // Only new: the caller's changes make the copy dirty, and a save then stores the new sets
+  // and criteria as new rows whether or not they were changed.
   for (auto& set : FilterSets().items) {
     if (set->filters)
       for (auto& f : set->filters->items) {
         f->isNew = true;
-        f->isDirty = true;
         f->parent = 0;
       }
     set->isNew = true;
-    set->isDirty = true;
     set->parent = 0;
   }
 }
@@ -364,14 +364,14 @@ void SmartList::Update() {
       id = host::Field(rs, "id").ToInt32();
       com::Call(rs, "Close");
     } else {
+      // A row deleted meanwhile has no current record: the data store refuses the write.
       com::Variant rs = host::OpenKeyset("SELECT * FROM donor_saved_lists WHERE id=" + Num(id));
-      if (host::Eof(rs)) host::Fail("SmartList.Update", "The list " + std::to_string(id) + " is no longer stored.");
       ExchangeRecord(rs, true, false);
       com::Call(rs, "Update");
       com::Call(rs, "Close");
     }
-    FilterSets().SaveAll(id);
     if (historyRecord && published) WriteHistory(wasNew ? 1 : 2, wasNew ? "Added SmartList" : "Edited SmartList");
+    FilterSets().SaveAll(id);
   });
   } catch (...) {
     id = oldId;  // the insert was rolled back with the rest
@@ -499,6 +499,32 @@ void SmartList::DeleteAll() {
   com::Call(rs, "Close");
 }
 
+void SmartList::AddToMailingList(const com::Variant& mailingListId, const com::Variant& smartListField,
+                                 const com::Variant&, com::Variant&, const com::Variant& listGuid) {
+  // Every record is offered to the mailing manager, which decides whether it joins; all of them
+  // join together or, when one fails, none.
+  com::Variant items = ItemList();
+  if (!items.IsObject() || items.IsNothing())
+    host::Fail("SmartList.AddToMailingList", "Access denied to this list: " + std::to_string(id));
+  const bool fieldGiven = !smartListField.IsMissing();
+  if (fieldGiven) com::Put(items, "BaseSort", smartListField.Deref());
+  com::Variant rs = com::Get(items, "Recordset");
+  if (!rs.IsObject() || rs.IsNothing()) return;
+  const std::string idField = fieldGiven ? Text(smartListField) : std::string("Id");
+  const com::Variant shell = com::Get(host::App(), "Shell");
+  const com::Variant mailing = com::Get(com::Get(com::Get(host::App(), "Modules"), "Donor"), "MailingManage");
+  host::InTransaction([&] {
+    while (!host::Eof(rs)) {
+      com::Call(shell, "DoEvents");
+      com::Variant noHandler = com::Missing();
+      com::Call(mailing, "AddToMailingList", host::Field(rs, idField), mailingListId.Deref(), false,
+                com::Variant::ByRef(noHandler), listGuid.Deref());
+      com::Call(rs, "MoveNext");
+    }
+  });
+  com::Call(rs, "Close");
+}
+
 com::ComPtr<SmartListSettings> SmartList::Settings(const std::string& key) {
   if (settings_ && !com::EqualsNoCase(settings_->Key(), key)) settings_ = nullptr;
   if (!settings_) {
@@ -540,6 +566,7 @@ void SmartList::ApplySettings(const com::Variant& key) { Settings(Text(key))->Wr
 const com::DispatchTable& SmartList::Table() const {
   static const auto table = com::DispatchTable::Build<SmartList>("SmartList")
       .Property("IsDirty", &SmartList::GetIsDirtyMember, &SmartList::SetIsDirtyMember)
+      .Property("HistoryRecord", &SmartList::GetHistoryRecord, &SmartList::SetHistoryRecord)
       .Get("HistoryEntry", &SmartList::GetHistoryEntry)
       .Get("FilterSets", &SmartList::GetFilterSets)
       .Method("Load", &SmartList::Load)
@@ -549,35 +576,36 @@ const com::DispatchTable& SmartList::Table() const {
       .Method("DeleteRecord", &SmartList::DeleteRecord)
       .Method("DeleteAll", &SmartList::DeleteAll)
       .Get("ItemList", &SmartList::ItemListMember)
-      .Get("RecordIdsQuery", &SmartList::RecordIdsQuery)
       .Method("ApplySettings", &SmartList::ApplySettings)
       .Get("id", &SmartList::GetId)
-      .Property("ContentType", &SmartList::GetContentType, &SmartList::SetContentType)
-      .Get("Category", &SmartList::GetCategory)
-      .Property("Created", &SmartList::GetCreated, &SmartList::SetCreated)
-      .Property("LastAccessed", &SmartList::GetLastAccessed, &SmartList::SetLastAccessed)
-      .Get("WhereXML", &SmartList::GetWhereXML)
-      .Property("ListType", &SmartList::GetListType, &SmartList::SetListType)
-      .Get("IsValid", &SmartList::IsValidMember)
-      .Get("IsAllowed", &SmartList::IsAllowedMember)
-      .Get("Settings", &SmartList::SettingsMember)
-      .Get("Params", &SmartList::GetParams)
-      .Get("ListView", &SmartList::GetListView)
       .Property("Owner", &SmartList::GetOwner, &SmartList::SetOwner)
+      .Property("ContentType", &SmartList::GetContentType, &SmartList::SetContentType)
       .Property("Published", &SmartList::GetPublished, &SmartList::SetPublished)
       .Property("AllowEdit", &SmartList::GetAllowEdit, &SmartList::SetAllowEdit)
       .Property("SharedList", &SmartList::GetSharedList, &SmartList::SetSharedList)
       .Property("Favorite", &SmartList::GetFavorite, &SmartList::SetFavorite)
       .Property("FKCategory", &SmartList::GetFKCategory, &SmartList::SetFKCategory)
+      .Get("Category", &SmartList::GetCategory)
       .Property("Name", &SmartList::GetName, &SmartList::SetName)
       .Property("Description", &SmartList::GetDescription, &SmartList::SetDescription)
       .Property("Default", &SmartList::GetDefault, &SmartList::SetDefault)
       .Property("LastCount", &SmartList::GetLastCount, &SmartList::SetLastCount)
+      .Property("Created", &SmartList::GetCreated, &SmartList::SetCreated)
+      .Property("LastAccessed", &SmartList::GetLastAccessed, &SmartList::SetLastAccessed)
       .Property("SelectXML", &SmartList::GetSelectXML, &SmartList::SetSelectXML)
       .Property("TooComplex", &SmartList::GetTooComplex, &SmartList::SetTooComplex)
+      .Method("AddToMailingList", &SmartList::AddToMailingList)
+      .Get("WhereXML", &SmartList::GetWhereXML)
+      .Property("ListType", &SmartList::GetListType, &SmartList::SetListType)
       .Property("ActionType", &SmartList::GetActionType, &SmartList::SetActionType)
+      .Get("IsValid", &SmartList::IsValidMember)
       .Property("DesignMode", &SmartList::GetDesignMode, &SmartList::SetDesignMode)
-      .Property("HistoryRecord", &SmartList::GetHistoryRecord, &SmartList::SetHistoryRecord)
+      .Get("IsAllowed", &SmartList::IsAllowedMember)
+      .Get("Settings", &SmartList::SettingsMember)
+      .Get("Params", &SmartList::GetParams)
+      .Get("ListView", &SmartList::GetListView)
+      // The reports' scope reads the list's record ids through this member.
+      .Get("RecordIdsQuery", &SmartList::RecordIdsQuery)
       .Done();
   return table;
 }

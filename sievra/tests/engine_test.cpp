@@ -139,6 +139,39 @@ TEST_F(EngineTest, ACriterionOfAModuleThatIsNotLoadedStopsTheListAndStaysStored)
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_saved_lists_filters WHERE parent = " + std::to_string(list->id)).ToInt32(), 2);
 }
 
+// The statement keeps one column per select key (whatever its case, as first written), one sort
+// entry per key (DESC when no direction is given) and one row limit per action (the last count).
+TEST_F(EngineTest, EachSelectKeySortKeyAndRowLimitCountsOnce) {
+  Seed(*this, false);
+  struct Case {
+    const char* what;
+    std::vector<std::string> select;
+    std::string params;
+    std::string present, absent;
+  } cases[] = {
+      {"a key twice in other cases", {"donor_display", "DONOR_DISPLAY", "donor_state"}, Sort("donor_display", "ASC"),
+       "SELECT donor_donors.display As donor_display, donor_donors.state As donor_state,", "As DONOR_DISPLAY"},
+      {"a sort without direction", {"donor_display"},
+       "<params><orderby><field key=\"donor_display\" order=\"1\" direction=\"\"/></orderby></params>",
+       "ORDER BY donor_display DESC", "ASC"},
+      {"a sort key twice", {"donor_display"},
+       "<params><orderby><field key=\"donor_display\" order=\"1\" direction=\"ASC\"/>"
+       "<field key=\"donor_display\" order=\"2\" direction=\"DESC\"/></orderby></params>",
+       "ORDER BY donor_display ASC", "DESC"},
+      {"two limits of one action", {"donor_display"},
+       "<params><rows><row action=\"TOP\" count=\"2\"/><row action=\"TOP\" count=\"3\"/></rows>"
+       "<orderby><field key=\"donor_display\" order=\"1\" direction=\"ASC\"/></orderby></params>",
+       "TOP 3", "TOP 2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto list = StoreList(ServicesVariant(), {"writers", "donors", {{{"donor-state", "MA:NH:VT"}}}, {}, c.select, c.params, {}});
+    const std::string sql = com::Get(list->ItemList(), "Sql").ToString();
+    EXPECT_NE(sql.find(c.present), std::string::npos) << sql;
+    EXPECT_EQ(sql.find(c.absent), std::string::npos) << sql;
+  }
+}
+
 TEST_F(EngineTest, TheItemListPagesSortsAndRefusesWhatIsNoSort) {
   Seed(*this, false);
   auto list = StoreList(ServicesVariant(), {"page", "donors", {{{"donor-state", "MA:NH:VT"}}}, {}, {"donor_display"},

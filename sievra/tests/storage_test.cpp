@@ -3,6 +3,7 @@
 #include "com/late.h"
 #include "list_cases.h"
 #include "procedures/accessors.h"
+#include "sievra/Engine.h"
 #include "sievra/Filters.h"
 #include "sievra/Settings.h"
 #include "sievra/SmartList.h"
@@ -130,6 +131,64 @@ TEST_F(StorageTest, DeletingTheTemplateClearsItsDefaultAndTheRowsGoTogether) {
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_saved_lists WHERE id = " + std::to_string(list->id)).ToInt32(), 0);
 }
 
+// A template counts only under its type's own key, spelt as written, and only while its list exists.
+TEST_F(StorageTest, ATemplateIsTheIdOfAnExistingListUnderItsTypesKey) {
+  auto list = StoreList(ServicesVariant(), {"template", "donations", {{{"donor-state", "MA"}}}, {}, {"donor_display"}, "", {}});
+  const std::string id = std::to_string(list->id);
+  auto gone = StoreList(ServicesVariant(), {"gone", "pledges", {{{"donor-state", "MA"}}}, {}, {"donor_display"}, "", {}});
+  const std::string goneId = std::to_string(gone->id);
+  gone->Delete();
+  struct Case {
+    const char* type;
+    const char* key;
+    std::string value;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"donations", "DonationSmartListTemplate", id, id},
+      {"Donations", "DonationSmartListTemplate", id, ""},
+      {"donations", "DonationSmartListTemplate", "   ", ""},
+      {"pledges", "PledgeSmartListTemplate", goneId, ""},
+      {"events", "EventSmartListTemplate", id, ""},
+  };
+  for (const auto& c : cases) {
+    defaults[c.key] = c.value;
+    EXPECT_EQ(com::Call(ServicesVariant(), "GetSmartListTemplate", c.type).ToString(), c.expected) << c.type << " " << c.value;
+    defaults.erase(c.key);
+  }
+}
+
+TEST_F(StorageTest, TheBaseItemListBracketsItsFilterAndTakesItsSort) {
+  com::Variant plain = GetBaseItemList();
+  EXPECT_EQ(com::Get(plain, "baseFilter").ToString(), "");
+  EXPECT_EQ(com::Get(plain, "BaseSort").ToString(), "");
+  com::Variant given = GetBaseItemList("a = 1", "name DESC");
+  EXPECT_EQ(com::Get(given, "baseFilter").ToString(), "(a = 1)");
+  EXPECT_EQ(com::Get(given, "BaseSort").ToString(), "name DESC");
+}
+
+// A list that is nobody's template leaves the default values alone when it goes.
+TEST_F(StorageTest, DeletingAListThatIsNoTemplateChangesNoDefault) {
+  auto templ = StoreList(ServicesVariant(), {"template", "donors", {{{"donor-state", "MA"}}}, {}, {"donor_display"}, "", {}});
+  defaults["DonorSmartListTemplate"] = std::to_string(templ->id);
+  auto other = StoreList(ServicesVariant(), {"other", "donations", {}, {}, {"donation_id"}, "", {}});
+  other->Delete();
+  EXPECT_TRUE(defaultValues->CallsTo("UpdateDefaultValue").empty());
+  EXPECT_TRUE(defaultValues->CallsTo("ResetCache").empty());
+  EXPECT_EQ(defaults["DonorSmartListTemplate"], std::to_string(templ->id));
+}
+
+// The list keeps the settings of the last key asked for, keys compared without regard to case.
+TEST_F(StorageTest, TheListKeepsTheSettingsOfTheLastKeyWhateverItsCase) {
+  auto list = AsSmartList(com::Call(Manager(), "CreateList"));
+  list->SetContentType("donors");
+  auto first = list->Settings("Main");
+  EXPECT_EQ(list->Settings("main").get(), first.get());
+  auto other = list->Settings("Other");
+  EXPECT_NE(other.get(), first.get());
+  EXPECT_NE(list->Settings("Main").get(), other.get());
+}
+
 TEST_F(StorageTest, AFailedSaveLeavesNeitherTheRowNorItsCriteria) {
   auto list = AsSmartList(com::Call(Manager(), "CreateList"));
   list->SetContentType("donors");
@@ -152,6 +211,188 @@ TEST_F(StorageTest, AListLoadsOnceAndReportsAMissingRow) {
   stored->SetContentType("donations");
   EXPECT_EQ(LastReport(), "Once the content type has been set, it cannot be changed");
   EXPECT_EQ(stored->contentType, "donors");
+}
+
+// History goes with published lists whose history is on, filled from the template entry where
+// it says something and from the action's defaults otherwise; it is written before the criteria.
+TEST_F(StorageTest, SavesOfPublishedListsAreInTheHistoryBeforeTheirCriteria) {
+  struct Written {
+    std::map<std::string, std::string> fields;
+    std::string entity;
+    std::int32_t criteriaThen;
+  };
+  std::vector<Written> written;
+  historyManage->On("GetNewHistoryEntry", [](auto) {
+    auto e = NewBag();
+    e->On("AddEntity", [e = e.get()](std::span<com::Variant> a) {
+      e->Set("entity", com::Variant(a[0].Deref().ToString() + ":" + a[1].Deref().ToString()));
+      return com::Variant();
+    });
+    return AsVariant(e);
+  });
+  historyManage->On("InsertHistoryEntry", [&](std::span<com::Variant> a) {
+    auto* e = dynamic_cast<Bag*>(a[0].Deref().RawDispatch());
+    Written w;
+    for (const char* f : {"Source", "Group", "Action", "Target", "Description"}) w.fields[f] = e->Get(f).ToString();
+    w.entity = e->Get("entity").ToString();
+    w.criteriaThen = Scalar("SELECT COUNT(*) FROM donor_saved_lists_filters").ToInt32();
+    written.push_back(w);
+    return com::Variant();
+  });
+  const std::map<std::string, std::string> added = {
+      {"Source", "2"}, {"Group", "6"}, {"Action", "1"}, {"Target", "4"}, {"Description", "Added SmartList \"first\""}};
+
+  auto first = BuildList(ServicesVariant(), {"first", "donors", {{{"donor-state", "MA"}}}, {}, {"donor_display"}, "", {}});
+  first->Update();
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(written[0].fields, added);
+  EXPECT_EQ(written[0].entity, std::to_string(first->id) + ":7");
+  EXPECT_EQ(written[0].criteriaThen, 0);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_saved_lists_filters").ToInt32(), 1);
+
+  // Unpublished: stored without history; published later, the edit is in the history.
+  auto quiet = BuildList(ServicesVariant(), {"quiet", "donors", {{{"donor-state", "MA"}}}, {}, {"donor_display"}, "", {}});
+  quiet->published = false;
+  quiet->Update();
+  EXPECT_EQ(written.size(), 1u);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_saved_lists WHERE id = " + std::to_string(quiet->id)).ToInt32(), 1);
+  com::Put(com::Variant(com::ComPtr<com::IDispatch>(quiet)), "Published", true);
+  quiet->Update();
+  ASSERT_EQ(written.size(), 2u);
+  EXPECT_EQ(written[1].fields["Action"], "2");
+  EXPECT_EQ(written[1].fields["Description"], "Edited SmartList \"quiet\"");
+
+  // The template's own description with the default codes; with history off, nothing at all.
+  const com::Variant q{com::ComPtr<com::IDispatch>(quiet)};
+  com::Put(com::Get(q, "HistoryEntry"), "Description", "Renamed by the importer");
+  com::Put(q, "Name", "renamed");
+  quiet->Update();
+  ASSERT_EQ(written.size(), 3u);
+  EXPECT_EQ(written[2].fields["Description"], "Renamed by the importer");
+  EXPECT_EQ(written[2].fields["Group"], "6");
+  com::Put(q, "HistoryRecord", false);
+  com::Put(q, "Name", "again");
+  quiet->Update();
+  quiet->Delete();
+  EXPECT_EQ(written.size(), 3u);
+  first->Delete();
+  ASSERT_EQ(written.size(), 4u);
+  EXPECT_EQ(written[3].fields["Action"], "3");
+  EXPECT_EQ(written[3].fields["Description"], "Deleted SmartList \"first\"");
+}
+
+// Only the list's own changes make a save: a list not changed, or changed in its criteria
+// alone, is written (criteria) or left (nothing) as its own flag says; a row deleted meanwhile
+// is refused by the data store.
+TEST_F(StorageTest, AnUnchangedListTouchesNothingAndAGoneRowRefusesTheSave) {
+  auto list = StoreList(ServicesVariant(), {"kept", "donors", {{{"donor-state", "MA"}}}, {}, {"donor_display"}, "", {}});
+  const std::size_t refreshes = document->CallsTo("ForceUpdate").size();
+  list->Update();
+  EXPECT_EQ(document->CallsTo("ForceUpdate").size(), refreshes);
+  EXPECT_FALSE(list->IsDirty());
+
+  const std::string id = std::to_string(list->id);
+  Sql("UPDATE donor_saved_lists SET created = NULL WHERE id = " + id);
+  auto reread = com::MakeObject<SmartList>();
+  const double made = reread->created;
+  reread->Load(list->id);
+  EXPECT_DOUBLE_EQ(reread->created, made);
+  reread->name = "dated";
+  reread->ownDirty = true;
+  reread->Update();
+  EXPECT_FALSE(Scalar("SELECT created FROM donor_saved_lists WHERE id = " + id).IsNull());
+  reread->created = 0;
+  reread->ownDirty = true;
+  reread->Update();
+  EXPECT_TRUE(Scalar("SELECT created FROM donor_saved_lists WHERE id = " + id).IsNull());
+
+  Sql("DELETE FROM donor_saved_lists WHERE id = " + id);
+  reread->name = "lost";
+  reread->ownDirty = true;
+  std::int32_t refusal = 0;
+  try {
+    reread->Update();
+  } catch (const com::ComError& e) {
+    refusal = e.number();
+  }
+  EXPECT_EQ(refusal, 3021);  // no current record
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_saved_lists WHERE id = " + id).ToInt32(), 0);
+}
+
+// A copy is new with its sets and criteria, and dirty only through what the manager changes on
+// it; its save inserts a new row and new criteria and leaves the source as it was.
+TEST_F(StorageTest, ACopyIsStoredAsNewRowsBesideItsSource) {
+  auto source = StoreList(ServicesVariant(), {"source", "donors", {{{"donor-state", "MA"}}}, {}, {"donor_display"}, "", {}});
+  auto copy = com::MakeObject<SmartList>();
+  copy->LoadCopy(source->id);
+  EXPECT_TRUE(copy->isNew);
+  ASSERT_EQ(copy->FilterSets().items.size(), 1u);
+  EXPECT_TRUE(copy->FilterSets().items[0]->isNew);
+  EXPECT_FALSE(copy->IsDirty());
+  auto created = AsSmartList(com::Call(com::Get(ServicesVariant(), "ListManager"), "CreateList", source->id));
+  EXPECT_TRUE(created->IsDirty());
+  created->Update();
+  EXPECT_NE(created->id, source->id);
+  EXPECT_EQ(FilterRows(created->id).size(), 1u);
+  EXPECT_EQ(FilterRows(source->id).size(), 1u);
+}
+
+// Every record of the list is offered to the mailing manager under the field asked for, the host
+// answering its messages before each; a list the user may not use offers none.
+TEST_F(StorageTest, AddingToAMailingListOffersEveryRecordOfTheList) {
+  Seed(*this, false);
+  auto donorModule = dynamic_cast<Bag*>(modules->Get("donor").RawDispatch());
+  ASSERT_NE(donorModule, nullptr);
+  auto mailing = NewBag();
+  std::vector<std::string> offered;
+  std::string failOn;
+  std::vector<std::size_t> eventsBefore;  // the host's message turns before each offer
+  mailing->On("AddToMailingList", [&](std::span<com::Variant> a) {
+    const std::string record = a[0].Deref().ToString();
+    if (record == failOn) com::Raise(5, "MailingManage", "refused");
+    eventsBefore.push_back(shell->CallsTo("DoEvents").size());
+    offered.push_back(record + "/" + a[1].Deref().ToString() + "/" + a[2].Deref().ToString() + "/" + a[4].Deref().ToString());
+    return com::Variant();
+  });
+  donorModule->Set("MailingManage", AsVariant(mailing));
+  auto list = StoreList(ServicesVariant(), {"ma", "donors", {{{"donor-state", "MA"}}}, {}, {"donor_display"}, "", {}});
+  const com::Variant l{com::ComPtr<com::IDispatch>(list)};
+  const std::size_t events = shell->CallsTo("DoEvents").size();
+  com::Variant untouched(std::string("kept"));
+  com::Call(l, "AddToMailingList", 8, "donor_id", com::Missing(), com::Ref(untouched), "guid-1");
+  EXPECT_EQ(offered, (std::vector<std::string>{"1/8/False/guid-1", "5/8/False/guid-1"}));
+  ASSERT_EQ(eventsBefore.size(), 2u);
+  EXPECT_GT(eventsBefore[0], events);
+  EXPECT_GT(eventsBefore[1], eventsBefore[0]);
+  EXPECT_EQ(untouched.ToString(), "kept");
+
+  offered.clear();
+  failOn = "1";
+  EXPECT_THROW(com::Call(l, "AddToMailingList", 8, "donor_id", com::Missing(), com::Ref(untouched), "guid-2"), com::ComError);
+  EXPECT_TRUE(offered.empty());
+
+  auto gifts = StoreList(ServicesVariant(), {"gifts", "donations", {}, {}, {"donation_id"}, "", {}});
+  denied.insert("donations/view");
+  failOn.clear();
+  EXPECT_THROW(com::Call(com::Variant(com::ComPtr<com::IDispatch>(gifts)), "AddToMailingList", 8, "donation_id"), com::ComError);
+  EXPECT_TRUE(offered.empty());
+}
+
+// The list's members in the order its callers bind them.
+TEST_F(StorageTest, TheListsMembersKeepTheirSlots) {
+  auto list = com::MakeObject<SmartList>();
+  const char* order[] = {"IsDirty", "HistoryRecord", "HistoryEntry", "FilterSets", "Load", "Update", "UpdateFilters",
+                         "Delete", "DeleteRecord", "DeleteAll", "ItemList", "ApplySettings", "id", "Owner",
+                         "ContentType", "Published", "AllowEdit", "SharedList", "Favorite", "FKCategory", "Category",
+                         "Name", "Description", "Default", "LastCount", "Created", "LastAccessed", "SelectXML",
+                         "TooComplex", "AddToMailingList", "WhereXML", "ListType", "ActionType", "IsValid",
+                         "DesignMode", "IsAllowed", "Settings", "Params", "ListView"};
+  com::DISPID previous = com::DispIdOf(list.get(), order[0]);
+  for (std::size_t i = 1; i < std::size(order); ++i) {
+    const com::DISPID next = com::DispIdOf(list.get(), order[i]);
+    EXPECT_GT(next, previous) << order[i];
+    previous = next;
+  }
 }
 
 TEST_F(StorageTest, ParametersOfADonorListCarryFourDistancesAndReadTheirDefaults) {
@@ -221,6 +462,94 @@ TEST_F(StorageTest, SettingsComeFromTheNewestRevisionAndGiveTheSelectDocument) {
   settings->Save(com::Missing());
   EXPECT_NE(list->settingsXml.find("custom_FKcustom12"), std::string::npos);
   EXPECT_TRUE(settings->IsCustomized());
+}
+
+// The template's settings apply when their revision is at least the file's (1 here), the list's
+// own when theirs is, whatever the template's; the template list itself never takes them, while a
+// copy of it that is not stored yet does. A document without a revision loads no settings.
+TEST_F(StorageTest, TheTemplatesAndTheListsSettingsApplyByRevisionAgainstTheFile) {
+  auto doc = [](const char* revision, const char* key) {
+    return std::string("<settings revision=\"") + revision + "\"><columns><column field=\"" + key + "\" key=\"" + key +
+           "\" visible=\"true\">" + key + "</column></columns></settings>";
+  };
+  auto keysOf = [](SmartList& list) {
+    list.Settings("main")->WriteSelectXML();
+    xml::Document d;
+    EXPECT_TRUE(d.LoadXml(list.selectXml));
+    std::vector<std::string> keys;
+    for (auto& f : d.SelectNodes("/select/field")->Nodes()) keys.push_back(f->Attribute("key").value_or(""));
+    return keys.size() == 1 ? keys[0] : std::string("file");
+  };
+  auto templ = StoreList(ServicesVariant(), {"template", "donors", {{{"donor-state", "MA"}}}, {}, {"donor_display"}, "", {}});
+  defaults["DonorSmartListTemplate"] = std::to_string(templ->id);
+  struct Case {
+    const char *templateRevision, *listRevision;  // "" for no settings text
+    const char* applies;
+  } cases[] = {
+      {"", "", "file"},    {"0", "", "file"},   {"1", "", "tmpl"},  {"3", "2", "own"},
+      {"5", "4", "own"},   {"2", "0", "tmpl"},  {"0", "1", "own"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("template ") + c.templateRevision + ", list " + c.listRevision);
+    Sql("UPDATE donor_saved_lists SET settingsXML = '" + (*c.templateRevision ? doc(c.templateRevision, "tmpl") : std::string()) +
+        "' WHERE id = " + std::to_string(templ->id));
+    auto list = AsSmartList(com::Call(Manager(), "CreateList"));
+    list->SetContentType("donors");
+    list->designMode = true;
+    list->settingsXml = *c.listRevision ? doc(c.listRevision, "own") : std::string();
+    EXPECT_EQ(keysOf(*list), c.applies);
+  }
+  Sql("UPDATE donor_saved_lists SET settingsXML = '" + doc("1", "tmpl") + "' WHERE id = " + std::to_string(templ->id));
+  auto itself = Load(templ->id);
+  itself->designMode = true;
+  itself->settingsXml.clear();
+  EXPECT_EQ(keysOf(*itself), "file");
+  auto copy = com::MakeObject<SmartList>();
+  copy->LoadCopy(templ->id);
+  copy->designMode = true;
+  copy->settingsXml.clear();
+  EXPECT_EQ(keysOf(*copy), "tmpl");
+
+  auto bare = AsSmartList(com::Call(Manager(), "CreateList"));
+  bare->SetContentType("donors");
+  bare->designMode = true;
+  bare->settingsXml = "<settings><columns/></settings>";
+  auto settings = bare->Settings("main");
+  EXPECT_EQ(LastReport(), "Error initializing settings >> Invalid use of Null");
+  EXPECT_THROW(settings->Root(), com::ComError);  // no core settings object was loaded
+}
+
+// With custom periods on, another module's column shows its registered caption with the
+// period's name, from its base caption each time; the donors' own and unnamed columns keep theirs.
+TEST_F(StorageTest, OtherModulesColumnsNameTheListsPeriods) {
+  auto list = AsSmartList(com::Call(Manager(), "CreateList"));
+  list->SetContentType("donors");
+  list->designMode = true;
+  auto settings = list->Settings("main");
+  com::Variant defs = settings->ColumnDefinitions(com::Variant(false));
+  std::vector<com::Variant> columns;
+  com::ForEach(defs, [&](const com::Variant& d) { columns.push_back(d); });
+  ASSERT_GE(columns.size(), 3u);
+  struct Column {
+    const char* module;
+    const char* caption;
+  } given[] = {{"grants", "Awarded in Period 2"}, {"donor", "Gifts in Period 2"}, {"", "Period 2 Total"}};
+  for (std::size_t i = 0; i < std::size(given); ++i) {
+    com::Put(columns[i], "ModuleId", std::string(given[i].module));
+    com::Put(columns[i], "Caption", std::string(given[i].caption));
+  }
+  auto name = [&](const char* period) {
+    com::Call(list->Params().Root(), "loadXML",
+              std::string("<params><customperiods active=\"true\"><period2 name=\"") + period + "\"/></customperiods></params>");
+    settings->ColumnDefinitions(com::Variant(true));
+  };
+  name("Last year");
+  EXPECT_EQ(com::Get(columns[0], "Caption").ToString(), "Awarded in Last year");
+  EXPECT_EQ(com::Get(columns[0], "BaseCaption").ToString(), "Awarded in Period 2");
+  name("This year");
+  EXPECT_EQ(com::Get(columns[0], "Caption").ToString(), "Awarded in This year");
+  EXPECT_EQ(com::Get(columns[1], "Caption").ToString(), "Gifts in Period 2");
+  EXPECT_EQ(com::Get(columns[2], "Caption").ToString(), "Period 2 Total");
 }
 
 // A failure while the dynamic columns are made is reported with every step it passed through.

@@ -86,6 +86,10 @@ class SmartList : public com::Object {
   std::string RecordIdsQuery();
   void DeleteRecord(std::int32_t recordId);
   void DeleteAll();
+  // Offers every record of the list to the mailing list; the third and fourth arguments only
+  // keep their places for callers.
+  void AddToMailingList(const com::Variant& mailingListId, const com::Variant& smartListField, const com::Variant& unused,
+                        com::Variant& unusedByRef, const com::Variant& listGuid);
   com::ComPtr<SmartListSettings> Settings(const std::string& key);
 
  private:
