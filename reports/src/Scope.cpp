@@ -79,8 +79,19 @@ std::string ReportEngine::ScopeCondition() {
     const auto column = ScopeColumn(Definition(), type);
     if (!column)
       host::Fail("ReportEngine", "The report \"" + Caption() + "\" cannot be run over a SmartList of " + type + ".");
-    // The list's own statement, as a subquery: the database picks the rows in one read.
-    listScope_ = "(" + *column + " IN (" + com::Get(smart, "RecordIdsQuery").ToString() + "))";
+    // The list's own statement, as a subquery: the database picks the rows in one read. Only
+    // the records' id is selected: the columns the list shows would add joins the ids do not need.
+    const std::string idField = host::Text(com::Get(
+        com::Call(com::Get(com::Get(com::Get(host::Modules(), "Benivo"), "Sievra"), "Types"), "Item", type),
+        "RecordIdField"));
+    if (!benivo::IsColumnName(idField))
+      host::Fail("ReportEngine", "The SmartList type \"" + type + "\" names no record id column.");
+    com::Put(smart, "SelectXML", "<select><field key=\"" + idField + "\" /></select>");
+    const com::Variant items = com::Get(smart, "ItemList");
+    if (!items.IsObject() || items.IsNothing())
+      host::Fail("ReportEngine", "Access denied to this list: " + std::to_string(id));
+    listScope_ = "(" + *column + " IN (SELECT listRecords." + idField + " FROM (" +
+                 com::Get(items, "sqltext").ToString() + ") listRecords))";
     listScopeId_ = list;
     return listScope_;
   }

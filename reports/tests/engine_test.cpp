@@ -1497,13 +1497,21 @@ TEST_F(EngineTest, AShippedReportIsLimitedToOneDonorOrToASmartListsDonors) {
                         {7, "", ""},
                         {8, "donors", "SELECT d2.id FROM donor_donors d2 WHERE 1 = 0"}};
   int asked = 0;
+  // The donors' list type, as the donors module registers it at sign-in: its records' id column.
+  const com::Variant sievra = com::Get(com::Get(com::Get(com::Variant(static_cast<com::IDispatch*>(app.get())), "Modules"),
+                                                "Benivo"), "Sievra");
+  const com::Variant donorsType = com::Call(sievra, "GetNewSmartListType");
+  com::Put(donorsType, "RecordIdField", "id");
+  com::Call(com::Get(sievra, "Types"), "Add", donorsType, "donors");
   app->Child("Modules")->Child("Sievra")->Child("ListManager")->On("GetList", [&](std::span<com::Variant> a) {
     const std::int32_t id = a[0].Deref().ToInt32();
     auto list = com::MakeObject<Fake>("SmartList");
     list->Set("id", com::Variant(std::int32_t{0}));
     for (const List& l : lists)
-      if (l.id == id && !l.type.empty())
-        list->Set("id", com::Variant(id)).Set("ContentType", com::Variant(l.type)).Set("RecordIdsQuery", com::Variant(l.ids));
+      if (l.id == id && !l.type.empty()) {
+        list->Set("id", com::Variant(id)).Set("ContentType", com::Variant(l.type));
+        list->Child("ItemList")->Set("sqltext", com::Variant(l.ids));
+      }
     ++asked;
     return com::Variant(static_cast<com::IDispatch*>(list.get()));
   });

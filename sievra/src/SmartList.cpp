@@ -605,7 +605,6 @@ const com::DispatchTable& SmartList::Table() const {
       .Get("Params", &SmartList::GetParams)
       .Get("ListView", &SmartList::GetListView)
       // The reports' scope reads the list's record ids through this member.
-      .Get("RecordIdsQuery", &SmartList::RecordIdsQuery)
       .Done();
   return table;
 }

@@ -209,7 +209,7 @@ BATCH_TEST(AListsRecordIdsAreItsStatementReadForTheIdAlone) {
     const com::Variant smart = com::Call(com::Get(ServicesVariant(), "ListManager"), "GetList", c.list);
     ASSERT_TRUE(AsSmartList(smart));
     const std::string shown = com::Get(smart, "SelectXML").ToString();
-    const std::string ids = com::Get(smart, "RecordIdsQuery").ToString();
+    const std::string ids = AsSmartList(smart)->RecordIdsQuery();
     const std::string head = "SELECT listRecords.";
     ASSERT_EQ(ids.rfind(head, 0), 0u) << ids;
     std::vector<std::string> expected = c.ids;

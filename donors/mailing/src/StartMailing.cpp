@@ -140,9 +140,7 @@ std::int32_t TemplateId(const Variant& v) {
 
 // A field name the smart-list registry gave, used as a column of the list's statement.
 std::string ColumnName(const std::string& name) {
-  bool ok = !name.empty() && name.size() < 64;
-  for (char c : name) ok = ok && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
-  if (!ok) com::Raise(5, "MailingManage", "The record id field \"" + name + "\" of the pledges lists is not a column name.");
+  if (!benivo::IsColumnName(name)) com::Raise(5, "MailingManage", "The record id field \"" + name + "\" of the pledges lists is not a column name.");
   return name;
 }
 
@@ -293,12 +291,10 @@ Variant MailingManage::StartMailingProcess(const Variant& MailingFunction, const
                                std::string("pledges")),
                      "RecordIdField")
                 .ToDisplayString());
-        com::Put(s.smartList, "SelectXML", "<select><field key=\"" + field + "\" /></select>");
-        const std::string rows = "(" + com::Get(com::Get(s.smartList, "ItemList"), "sqltext").ToString() + ") q";
-        host::InTransaction([&] {
-          host::Execute("INSERT INTO donor_mailing_lists (FKListId, FKContentId, ListGuid) SELECT DISTINCT 8, q." + field +
-                        ", " + host::Text(Variant(s.listGuid)) + " FROM " + rows + " WHERE q." + field + " IS NOT NULL");
-        });
+        // The smart list offers each of its records to the mailing manager, all in one transaction.
+        Variant unused;
+        com::Call(s.smartList, "AddToMailingList", std::int32_t{8}, field, com::Missing(), Variant::ByRef(unused),
+                  Variant(s.listGuid));
         s.sourceId = 8;
       }
       s.source = mailSourceMailingList;

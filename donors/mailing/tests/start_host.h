@@ -96,9 +96,23 @@ class FakeSmartList : public com::Object {
     items->sql = def.sql;
     return Variant(items);
   }
+  // Each record's `field` offered to the donors' mailing manager, as the engine's list does.
+  void AddToMailingList(const Variant& listId, const Variant& field, const Variant&, Variant&, const Variant& guid) {
+    auto items = com::MakeObject<FakeItemList>();
+    items->sql = def.sql;
+    const Variant rs = items->Recordset();
+    const Variant manager = com::Get(com::Get(com::Get(Variant(benivo::modQuorvane::GetApplication()), "Modules"), "Donor"),
+                                     "MailingManage");
+    for (; !com::Get(rs, "EOF").ToBool(); com::Call(rs, "MoveNext")) {
+      Variant noHandler = Variant::Missing();
+      com::Call(manager, "AddToMailingList", com::Get(com::Call(com::Get(rs, "Fields"), "Item", field.Deref()), "Value"),
+                listId.Deref(), false, Variant::ByRef(noHandler), guid.Deref());
+    }
+  }
   const com::DispatchTable& Table() const override {
     static const auto t = com::DispatchTable::Build<FakeSmartList>("SmartList")
                               .Method("Load", &FakeSmartList::Load)
+                              .Method("AddToMailingList", &FakeSmartList::AddToMailingList)
                               .Get("Name", &FakeSmartList::Name)
                               .Get("ContentType", &FakeSmartList::ContentType)
                               .Put("SelectXML", &FakeSmartList::SetSelectXML)

@@ -1,6 +1,7 @@
 // Text helpers every module uses: the language's Trim, and the text of a value that may be empty.
 #pragma once
 
+#include <cctype>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,15 @@ inline std::string ValueText(const com::Variant& v) {
   const com::Variant& d = v.Deref();
   if (d.IsMissing() || d.IsEmpty() || d.IsNull()) return {};
   return d.ToDisplayString();
+}
+
+// Whether a name read from a registry may stand in a statement as a column: letters, digits
+// and underscores, 1 to 63 of them.
+inline bool IsColumnName(std::string_view name) {
+  if (name.empty() || name.size() > 63) return false;
+  for (char c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+  return true;
 }
 
 }  // namespace benivo
