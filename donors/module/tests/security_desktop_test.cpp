@@ -124,7 +124,8 @@ TEST_F(SecurityDesktop, ADatabaseSetToAskForPasswordsSignsInThroughThePage) {
   std::this_thread::sleep_for(1500ms);
   Keep(shell, "security-signed-out.png");
   ASSERT_NO_FATAL_FAILURE(ClickGreen("security-no-signin-button.png"));
-  ASSERT_TRUE(WaitForLoads(*program, "signin-simple.htm", 1, 15s)) << program->Stderr();
+  // The start came through the sign-in page once already.
+  ASSERT_TRUE(WaitForLoads(*program, "signin-simple.htm", 2, 15s)) << program->Stderr();
   std::this_thread::sleep_for(1500ms);
   Keep(shell, "security-signin.png");
 
