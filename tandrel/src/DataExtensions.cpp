@@ -287,7 +287,10 @@ std::int32_t DataExtensions::Commit(const std::string& ListOrTxnId, const std::s
     anyPending = true;
     if (value->XMLCommitRq(*builder_, position)) pending.push_back(value);
   }
-  return FinishCommit(*builder_, anyPending, pending, *errors_, "DataExt", {.cutAtMessageMarker = true});
+  // A message that cannot be sent raises the exchange's own error; nothing is recorded and every
+  // value keeps its state for the next commit.
+  return FinishCommit(*builder_, anyPending, pending, *errors_, "DataExt",
+                      {.cutAtMessageMarker = true, .transportRaises = true});
 }
 
 bool SaveRecordDataExtensions(com::ComPtr<DataExtensions>& application, com::ComPtr<DataExtensions>& custom,
