@@ -54,9 +54,10 @@ com::Variant DataExtension::FromText(const std::string& text) const {
   std::string t = text;
   switch (dataType_) {
     case qbDataExtTypeINTTYPE: return com::Variant(LeadingNumber(text));
-    case qbDataExtTypeAMTTYPE:
+    case qbDataExtTypeAMTTYPE: return com::Variant(XmlToCurrency(t));
+    // Quantities and percentages are plain amounts: an empty text is no number.
     case qbDataExtTypeQUANTYPE:
-    case qbDataExtTypePERCENTTYPE: return com::Variant(XmlToCurrency(t));
+    case qbDataExtTypePERCENTTYPE: return com::Variant(TextToCurrency(t));
     case qbDataExtTypePRICETYPE: return com::Variant(XmlToSingle(t));
     case qbDataExtTypeDATETIMETYPE: return com::Variant(XmlToDate(t));
     case qbDataExtTypeSTR255TYPE:

@@ -202,6 +202,36 @@ TEST_F(CustomFields, AClientsTextMarksAStoredValueChanged) {
             std::string::npos);
 }
 
+// Text from the package or a client becomes a value by the data type: percentages are held as
+// amounts though a client's number is held as a single; a quantity or percentage needs a number.
+TEST_F(CustomFields, TextIsReadByTheDataType) {
+  struct Case {
+    std::int32_t type;
+    const char* text;
+    com::VARTYPE vt;
+    double value;
+  };
+  for (const Case& c : {Case{qbDataExtTypeINTTYPE, "42", com::VT_I4, 42}, Case{qbDataExtTypeAMTTYPE, "12.5", com::VT_CY, 12.5},
+                        Case{qbDataExtTypeAMTTYPE, "", com::VT_CY, 0}, Case{qbDataExtTypePRICETYPE, "1.5", com::VT_R4, 1.5},
+                        Case{qbDataExtTypeQUANTYPE, "3.25", com::VT_CY, 3.25},
+                        Case{qbDataExtTypePERCENTTYPE, "12.5", com::VT_CY, 12.5}}) {
+    auto value = com::MakeObject<DataExtension>();
+    value->SetDataType(c.type);
+    value->SetValueAsString(c.text);
+    EXPECT_EQ(value->Value().vt(), c.vt) << c.type << " " << c.text;
+    EXPECT_DOUBLE_EQ(value->Value().ToDouble(), c.value) << c.type << " " << c.text;
+  }
+  for (std::int32_t type : {qbDataExtTypeQUANTYPE, qbDataExtTypePERCENTTYPE}) {
+    auto value = com::MakeObject<DataExtension>();
+    value->SetDataType(type);
+    EXPECT_EQ(ErrorOf([&] { value->SetValueAsString(""); }), 13u) << type;
+  }
+  auto percent = com::MakeObject<DataExtension>();
+  percent->SetDataType(qbDataExtTypePERCENTTYPE);
+  percent->SetValue(com::Variant(12.5));
+  EXPECT_EQ(percent->Value().vt(), com::VT_R4);  // a client's number
+}
+
 // An invoice's values: new ones go as changes, numbered by their place in the collection; the
 // owner's id is kept where set and the line id always replaced; a deleted value stays changed
 // in its reading but has no request left to write.
