@@ -377,6 +377,7 @@ TEST_F(JournalEntriesTest, AnEntryReadFromThePackageCannotChange) {
   EXPECT_EQ(ErrorOf([&] { line->SetAccount("Gifts"); }), 0x800403EAu);
   // Each guard names its own object.
   const std::pair<std::function<void()>, const char*> sources[] = {
+      {[&] { e->SetMemo("x"); }, "Journal Entry"},
       {[&] { e->HeldLines().Add(); }, "JournalEntryLines"},
       {[&] { line->SetAccount("Gifts"); }, "JournalEntryLine"},
       {[&] { line->SetEntity(""); }, "JournalEntryLine"},
