@@ -323,7 +323,7 @@ const com::DispatchTable& DataExtensions::Table() const {
                                 .Method("Item", &D::Item, com::DISPID_VALUE)
                                 .Method("Clear", &D::Clear)
                                 .Get("Count", &D::Count)
-                                .NewEnum(&D::NewEnum)
+                                .Get("NewEnum", &D::NewEnum, com::DISPID_NEWENUM)
                                 .Method("Commit", &D::CommitMember)
                                 .Method("Validate", &D::Validate)
                                 .Method("GetAll", &D::GetAll)
