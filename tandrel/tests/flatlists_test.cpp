@@ -214,10 +214,12 @@ TEST_F(FlatListsTest, DateSpansCarryTheDatesAlone) {
 TEST_F(FlatListsTest, CurrenciesTaxCodesAndNonWageItemsAreRead) {
   auto currency = Loaded<CurrencyType>(
       "<CurrencyRet><ListID>8-1</ListID><Name>Euro</Name><IsActive>1</IsActive><ExchangeRate>1.25</ExchangeRate>"
-      "<EMURate>1.9558</EMURate><Symbol>E</Symbol><DecimalPlaces>2.5</DecimalPlaces><IsEmu>true</IsEmu></CurrencyRet>");
+      "<EMURate>1.9558</EMURate><Symbol>E</Symbol><DecimalPlaces>2.5</DecimalPlaces><SymbolPos>3.5x</SymbolPos><IsEmu>true</IsEmu>"
+      "</CurrencyRet>");
   EXPECT_FLOAT_EQ(currency->ExchangeRate(), 1.25f);
   EXPECT_FLOAT_EQ(currency->EMURate(), 1.9558f);
-  EXPECT_EQ(currency->DecimalPlaces(), 2);
+  EXPECT_EQ(currency->DecimalPlaces(), 2);  // the leading number, halves to the even
+  EXPECT_EQ(currency->SymbolPos(), 4);
   EXPECT_TRUE(currency->IsEmu());
   EXPECT_EQ(Written(*currency, true),
             "<ListID>8-1</ListID><TimeCreated>None</TimeCreated><TimeModified>None</TimeModified><EditSequence>"

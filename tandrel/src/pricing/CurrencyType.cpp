@@ -11,7 +11,7 @@ namespace tandrel {
 namespace {
 // The leading number of the text, rounded half to even (the display settings come as text).
 std::int16_t LeadingInt16(const std::string& text) {
-  return static_cast<std::int16_t>(com::RoundHalfEven(static_cast<double>(LeadingNumber(text))));
+  return static_cast<std::int16_t>(com::RoundHalfEven(LeadingValue(text)));
 }
 }  // namespace
 
