@@ -319,6 +319,20 @@ com::Currency TextToCurrency(std::string& text) {
   return XmlToCurrency(text);
 }
 
+double LeadingValue(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  std::size_t end = i;
+  if (end < text.size() && (text[end] == '-' || text[end] == '+')) ++end;
+  bool dot = false;
+  while (end < text.size() && (std::isdigit(static_cast<unsigned char>(text[end])) || (!dot && text[end] == '.'))) {
+    dot = dot || text[end] == '.';
+    ++end;
+  }
+  double value = 0;
+  return com::ParseNumber(text.substr(i, end - i), value) ? value : 0;
+}
+
 bool XmlToBool(const std::string& text) {
   if (com::EqualsNoCase(text, "true")) return true;
   if (com::EqualsNoCase(text, "false")) return false;

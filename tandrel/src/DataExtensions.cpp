@@ -54,9 +54,10 @@ com::Variant DataExtension::FromText(const std::string& text) const {
   std::string t = text;
   switch (dataType_) {
     case qbDataExtTypeINTTYPE: return com::Variant(LeadingNumber(text));
-    case qbDataExtTypeAMTTYPE:
+    case qbDataExtTypeAMTTYPE: return com::Variant(XmlToCurrency(t));
+    // Quantities and percentages are plain amounts: an empty text is no number.
     case qbDataExtTypeQUANTYPE:
-    case qbDataExtTypePERCENTTYPE: return com::Variant(XmlToCurrency(t));
+    case qbDataExtTypePERCENTTYPE: return com::Variant(TextToCurrency(t));
     case qbDataExtTypePRICETYPE: return com::Variant(XmlToSingle(t));
     case qbDataExtTypeDATETIMETYPE: return com::Variant(XmlToDate(t));
     case qbDataExtTypeSTR255TYPE:
@@ -287,7 +288,10 @@ std::int32_t DataExtensions::Commit(const std::string& ListOrTxnId, const std::s
     anyPending = true;
     if (value->XMLCommitRq(*builder_, position)) pending.push_back(value);
   }
-  return FinishCommit(*builder_, anyPending, pending, *errors_, "DataExt", {.cutAtMessageMarker = true});
+  // A message that cannot be sent raises the exchange's own error; nothing is recorded and every
+  // value keeps its state for the next commit.
+  return FinishCommit(*builder_, anyPending, pending, *errors_, "DataExt",
+                      {.cutAtMessageMarker = true, .transportRaises = true});
 }
 
 bool SaveRecordDataExtensions(com::ComPtr<DataExtensions>& application, com::ComPtr<DataExtensions>& custom,
@@ -319,7 +323,7 @@ const com::DispatchTable& DataExtensions::Table() const {
                                 .Method("Item", &D::Item, com::DISPID_VALUE)
                                 .Method("Clear", &D::Clear)
                                 .Get("Count", &D::Count)
-                                .NewEnum(&D::NewEnum)
+                                .Get("NewEnum", &D::NewEnum, com::DISPID_NEWENUM)
                                 .Method("Commit", &D::CommitMember)
                                 .Method("Validate", &D::Validate)
                                 .Method("GetAll", &D::GetAll)

@@ -265,6 +265,23 @@ TEST_F(CustomersTest, BodiesByEditionAndVersion) {
               named)
         << version;
   }
+
+  // The statement flag and the job status as each form writes them.
+  for (const auto& [flag, set] : {std::pair{"true", true}, {"false", false}}) {
+    auto read = Read(CustomerRet("80000002-1", "Jones", std::string("<JobStatus>In Progress</JobStatus>"
+                                                                    "<IsStatementWithParent>") +
+                                                            flag + "</IsStatementWithParent>"));
+    EXPECT_EQ(read->JobStatus(), 3);
+    const std::string add = Body(*read, false);
+    EXPECT_EQ(add.find("<IsStatementWithParent>1</IsStatementWithParent>") != std::string::npos, set) << add;
+    EXPECT_EQ(add.find("<IsStatementWithParent>0"), std::string::npos) << add;
+    EXPECT_NE(add.find("<JobStatus>InProgress</JobStatus>"), std::string::npos) << add;
+    xmlBldr b;
+    read->XMLQueryRs(b);
+    const std::string ret = b.GetXML().ToString();
+    EXPECT_NE(ret.find("<JobStatus>In Progress</JobStatus>"), std::string::npos) << ret;
+    EXPECT_NE(ret.find(std::string("<IsStatementWithParent>") + (set ? "1" : "0")), std::string::npos) << ret;
+  }
 }
 
 TEST_F(CustomersTest, ASetterDropsTheReferencesOldListID) {

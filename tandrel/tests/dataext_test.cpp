@@ -4,6 +4,7 @@
 
 #include "com/late.h"
 #include "fake_processor.h"
+#include "schema_check.h"
 #include "tandrel/Address.h"
 #include "tandrel/Company.h"
 #include "tandrel/DataExtensionDefinitions.h"
@@ -199,6 +200,132 @@ TEST_F(CustomFields, AClientsTextMarksAStoredValueChanged) {
   EXPECT_EQ(values->Commit("80000001-1"), 0);
   EXPECT_NE(Sent().find("<DataExtModRq requestID = \"1\"><DataExtMod><OwnerID>0</OwnerID><DataExtName>Colour"),
             std::string::npos);
+}
+
+// Text from the package or a client becomes a value by the data type: percentages are held as
+// amounts though a client's number is held as a single; a quantity or percentage needs a number.
+TEST_F(CustomFields, TextIsReadByTheDataType) {
+  struct Case {
+    std::int32_t type;
+    const char* text;
+    com::VARTYPE vt;
+    double value;
+  };
+  for (const Case& c : {Case{qbDataExtTypeINTTYPE, "42", com::VT_I4, 42}, Case{qbDataExtTypeAMTTYPE, "12.5", com::VT_CY, 12.5},
+                        Case{qbDataExtTypeAMTTYPE, "", com::VT_CY, 0}, Case{qbDataExtTypePRICETYPE, "1.5", com::VT_R4, 1.5},
+                        Case{qbDataExtTypeQUANTYPE, "3.25", com::VT_CY, 3.25},
+                        Case{qbDataExtTypePERCENTTYPE, "12.5", com::VT_CY, 12.5}}) {
+    auto value = com::MakeObject<DataExtension>();
+    value->SetDataType(c.type);
+    value->SetValueAsString(c.text);
+    EXPECT_EQ(value->Value().vt(), c.vt) << c.type << " " << c.text;
+    EXPECT_DOUBLE_EQ(value->Value().ToDouble(), c.value) << c.type << " " << c.text;
+  }
+  for (std::int32_t type : {qbDataExtTypeQUANTYPE, qbDataExtTypePERCENTTYPE}) {
+    auto value = com::MakeObject<DataExtension>();
+    value->SetDataType(type);
+    EXPECT_EQ(ErrorOf([&] { value->SetValueAsString(""); }), 13u) << type;
+  }
+  auto percent = com::MakeObject<DataExtension>();
+  percent->SetDataType(qbDataExtTypePERCENTTYPE);
+  percent->SetValue(com::Variant(12.5));
+  EXPECT_EQ(percent->Value().vt(), com::VT_R4);  // a client's number
+}
+
+// An invoice's values: new ones go as changes, numbered by their place in the collection; the
+// owner's id is kept where set and the line id always replaced; a deleted value stays changed
+// in its reading but has no request left to write.
+TEST_F(CustomFields, AnInvoicesValuesAreNumberedByPlaceAndFilledByTheCommit) {
+  processor->replies.push_back(Reply("<DataExtDefQueryRs statusCode=\"0\"></DataExtDefQueryRs>"));
+  auto values = com::MakeObject<DataExtensions>();
+  values->SetOwnerId("0");
+  values->SetOwnerType(36);
+  auto a = values->Item(com::Variant("A"));
+  auto b = values->Item(com::Variant("B"));
+  auto c = values->Item(com::Variant("C"));
+  a->SetListOrTxnId("T-OLD");
+  a->SetTxnLineId("L-OLD");
+  State().session.errorMode = false;
+  const std::size_t before = processor->sent.size();
+  EXPECT_EQ(values->Commit("T1", "L1"), 0);  // nothing pending: nothing sent
+  EXPECT_EQ(processor->sent.size(), before);
+  EXPECT_EQ(a->ListOrTxnId(), "T-OLD");
+  EXPECT_EQ(b->ListOrTxnId(), "T1");
+  EXPECT_EQ(a->TxnLineId(), "L1");
+
+  a->SetValue(com::Variant("x"));
+  c->SetValue(com::Variant("z"));
+  processor->replies.push_back(Reply(
+      "<DataExtModRs requestID=\"1\" statusCode=\"0\"><DataExtRet><OwnerID>0</OwnerID><DataExtName>A</DataExtName>"
+      "<DataExtType>STR255TYPE</DataExtType><DataExtValue>x</DataExtValue></DataExtRet></DataExtModRs>"
+      "<DataExtModRs requestID=\"3\" statusCode=\"3100\" statusMessage=\"taken\"/>"));
+  EXPECT_EQ(values->Commit("T1", "L1"), 1);
+  const std::string body = Body(Sent());
+  EXPECT_EQ(body,
+            "<DataExtModRq requestID = \"1\"><DataExtMod><OwnerID>0</OwnerID><DataExtName>A</DataExtName>"
+            "<TxnDataExtType>Invoice</TxnDataExtType><TxnID>T-OLD</TxnID><TxnLineID>L1</TxnLineID>"
+            "<DataExtValue>x</DataExtValue></DataExtMod></DataExtModRq>"
+            "<DataExtModRq requestID = \"3\"><DataExtMod><OwnerID>0</OwnerID><DataExtName>C</DataExtName>"
+            "<TxnDataExtType>Invoice</TxnDataExtType><TxnID>T1</TxnID><TxnLineID>L1</TxnLineID>"
+            "<DataExtValue>z</DataExtValue></DataExtMod></DataExtModRq>");
+  EXPECT_EQ(a->ObjectState(), qoObjectStateClean);
+  auto entry = values->Errors()->Item(com::Variant(1));
+  EXPECT_EQ(static_cast<std::uint32_t>(entry->Number()), 0x800403FAu);
+  EXPECT_EQ(entry->Field(), "C");
+  EXPECT_EQ(entry->Description(), "Indicated object failed commit.  Check object's errors for details.");
+  auto detail = c->Errors()->Item(com::Variant(1));
+  EXPECT_EQ(static_cast<std::uint32_t>(detail->Number()), 0x800403F9u);
+  EXPECT_EQ(detail->Field(), "Name");
+  EXPECT_EQ(detail->Description(), "Name specified already exists on file");
+  EXPECT_EQ(c->ObjectState(), qoObjectStateDirty);  // sent again next time
+
+  // Emptied: a delete without a value and, without a line id, without TxnLineID.
+  a->SetValue(com::Variant(""));
+  c->SetObjectState(qoObjectStateClean);  // still reads changed, but writes nothing
+  processor->replies.push_back(Reply("<DataExtDelRs requestID=\"1\" statusCode=\"0\"><DataExtDelRet><OwnerID>0"
+                                     "</OwnerID><DataExtName>A</DataExtName></DataExtDelRet></DataExtDelRs>"));
+  EXPECT_EQ(values->Commit("T1"), 0);
+  EXPECT_EQ(Body(Sent()), "<DataExtDelRq requestID = \"1\"><DataExtDel><OwnerID>0</OwnerID><DataExtName>A</DataExtName>"
+                          "<TxnDataExtType>Invoice</TxnDataExtType><TxnID>T-OLD</TxnID></DataExtDel></DataExtDelRq>");
+  EXPECT_EQ(a->ObjectState(), qoObjectStateDirty);  // the answer to a delete carries no value
+
+  // Only such values pending: a message set without a request goes out.
+  const schema_check::Paused emptySet;
+  const std::size_t sentBefore = processor->sent.size();
+  EXPECT_EQ(values->Commit("T1"), 0);
+  EXPECT_EQ(processor->sent.size(), sentBefore + 1);
+  EXPECT_EQ(Body(Sent()), "");
+}
+
+TEST_F(CustomFields, ACommitThatCannotBeSentRaisesAndRecordsNothing) {
+  processor->replies.push_back(Reply("<DataExtDefQueryRs statusCode=\"0\"></DataExtDefQueryRs>"));
+  auto values = com::MakeObject<DataExtensions>();
+  values->SetOwnerId("0");
+  values->SetOwnerType(14);
+  auto colour = values->Item(com::Variant("Colour"));
+  colour->SetValue(com::Variant("Red"));
+  processor->fail = true;
+  for (bool errorMode : {false, true}) {
+    State().session.errorMode = errorMode;
+    try {
+      values->Commit("80000001-1");
+      ADD_FAILURE() << "a message that could not be sent was answered";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(static_cast<std::uint32_t>(e.number()), 0x80040401u) << errorMode;
+      EXPECT_EQ(e.source(), "XMLBldr") << errorMode;
+    }
+    EXPECT_EQ(values->Errors()->Count(), 0) << errorMode;
+    EXPECT_EQ(colour->Errors()->Count(), 0) << errorMode;
+    EXPECT_EQ(colour->ObjectState(), qoObjectStateNew) << errorMode;
+  }
+  // Sent again once the package answers.
+  processor->fail = false;
+  State().session.errorMode = false;
+  processor->replies.push_back(Reply("<DataExtAddRs requestID=\"1\" statusCode=\"0\"><DataExtRet><OwnerID>0</OwnerID>"
+                                     "<DataExtName>Colour</DataExtName><DataExtType>STR255TYPE</DataExtType>"
+                                     "<DataExtValue>Red</DataExtValue></DataExtRet></DataExtAddRs>"));
+  EXPECT_EQ(values->Commit("80000001-1"), 0);
+  EXPECT_EQ(colour->ObjectState(), qoObjectStateClean);
 }
 
 TEST_F(CustomFields, ApplicationFieldsNeedTheirDefinitionAndAssignment) {

@@ -214,13 +214,30 @@ TEST_F(FlatListsTest, DateSpansCarryTheDatesAlone) {
 TEST_F(FlatListsTest, CurrenciesTaxCodesAndNonWageItemsAreRead) {
   auto currency = Loaded<CurrencyType>(
       "<CurrencyRet><ListID>8-1</ListID><Name>Euro</Name><IsActive>1</IsActive><ExchangeRate>1.25</ExchangeRate>"
-      "<Symbol>E</Symbol><DecimalPlaces>2.5</DecimalPlaces><IsEmu>true</IsEmu></CurrencyRet>");
+      "<EMURate>1.9558</EMURate><Symbol>E</Symbol><DecimalPlaces>2.5</DecimalPlaces><SymbolPos>3.5x</SymbolPos><IsEmu>true</IsEmu>"
+      "</CurrencyRet>");
   EXPECT_FLOAT_EQ(currency->ExchangeRate(), 1.25f);
-  EXPECT_EQ(currency->DecimalPlaces(), 2);
+  EXPECT_FLOAT_EQ(currency->EMURate(), 1.9558f);
+  EXPECT_EQ(currency->DecimalPlaces(), 2);  // the leading number, halves to the even
+  EXPECT_EQ(currency->SymbolPos(), 4);
   EXPECT_TRUE(currency->IsEmu());
   EXPECT_EQ(Written(*currency, true),
             "<ListID>8-1</ListID><TimeCreated>None</TimeCreated><TimeModified>None</TimeModified><EditSequence>"
             "</EditSequence><Name>Euro</Name><IsActive>true</IsActive>");
+  // A currency's name is an ordinary member; the other flat elements answer their name by default.
+  struct Element {
+    const char* kind;
+    com::ComPtr<com::Object> object;
+    bool defaultName;
+  };
+  for (const Element& e : {Element{"CurrencyType", currency, false},
+                           Element{"SalesTaxCode", com::MakeObject<SalesTaxCode>(), true},
+                           Element{"PriceLevel", com::MakeObject<PriceLevel>(), true}}) {
+    const com::Member* byDefault = e.object->Table().Find(com::DISPID_VALUE);
+    EXPECT_EQ(byDefault != nullptr, e.defaultName) << e.kind;
+    if (byDefault) EXPECT_EQ(byDefault->name, "Name") << e.kind;
+  }
+  EXPECT_EQ(com::Get(currency, "Name").ToString(), "Euro");  // still reached by its name
   // Which lists have `Item` as their default member and a for-each enumerator.
   struct Dispatch {
     const char* list;

@@ -297,6 +297,43 @@ TEST_F(JournalEntriesTest, DebitsAreWrittenBeforeCreditsInBothForms) {
   }
 }
 
+// What is left to balance: debits less credits over every line.
+TEST_F(JournalEntriesTest, TheRemainingAmountIsDebitsLessCredits) {
+  struct Case {
+    double debit, credit, remaining;
+  };
+  for (const Case& c : {Case{150, 100, 50}, Case{100, 150, -50}, Case{0.10, 0.10, 0}}) {
+    auto e = NewEntry();
+    Line(*e, "Checking", c.debit, true);
+    Line(*e, "Gifts", c.credit, false);
+    EXPECT_EQ(e->RemainingAmount(), Money(c.remaining)) << c.debit << " " << c.credit;
+  }
+  EXPECT_EQ(NewEntry()->RemainingAmount(), com::Currency{0});
+}
+
+// Saving the application fields answers whether their commit recorded an error.
+TEST_F(JournalEntriesTest, SavingTheApplicationFieldsAnswersWhetherAnyFailed) {
+  const std::string owner = "{A1000000-0000-0000-0000-000000000001}";
+  State().session.dataExtensionsGUID = owner;
+  State().session.errorMode = false;
+  processor->replies = {Reply("<DataExtDefQueryRs statusCode=\"0\"><DataExtDefRet><OwnerID>" + owner +
+                              "</OwnerID><DataExtName>Fund</DataExtName><DataExtType>STR255TYPE</DataExtType>"
+                              "<AssignToObject>JournalEntry</AssignToObject></DataExtDefRet></DataExtDefQueryRs>")};
+  auto e = NewEntry();
+  auto fund = e->ApplicationFields()->Item(com::Variant("Fund"));
+  struct Case {
+    int status;
+    bool failed;
+  };
+  for (const Case& c : {Case{3000, true}, Case{0, false}}) {
+    fund->SetValue(com::Variant(std::string("General ") + std::to_string(c.status)));
+    processor->replies = {Reply("<DataExtAddRs requestID=\"1\" statusCode=\"" + std::to_string(c.status) +
+                                "\" statusMessage=\"m\"/>")};
+    EXPECT_EQ(e->SaveDataExtensions("T1"), c.failed) << c.status;
+    EXPECT_NE(processor->sent.back().find("<TxnID>T1</TxnID>"), std::string::npos);
+  }
+}
+
 TEST_F(JournalEntriesTest, LinesAreAddedAndFoundByPosition) {
   auto e = NewEntry();
   auto& lines = e->HeldLines();
@@ -340,6 +377,7 @@ TEST_F(JournalEntriesTest, AnEntryReadFromThePackageCannotChange) {
   EXPECT_EQ(ErrorOf([&] { line->SetAccount("Gifts"); }), 0x800403EAu);
   // Each guard names its own object.
   const std::pair<std::function<void()>, const char*> sources[] = {
+      {[&] { e->SetMemo("x"); }, "Journal Entry"},
       {[&] { e->HeldLines().Add(); }, "JournalEntryLines"},
       {[&] { line->SetAccount("Gifts"); }, "JournalEntryLine"},
       {[&] { line->SetEntity(""); }, "JournalEntryLine"},

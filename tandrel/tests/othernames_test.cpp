@@ -226,6 +226,72 @@ TEST_F(OtherNamesTest, TheCombinedNameListCommitsNothingAndRefusesChanges) {
   EXPECT_EQ(processor->sent.back().find("ListDelRq"), std::string::npos);
 }
 
+// The combined name list's queries and lookups: each record its own class and entity type, a
+// ListID held only in other letter case asked of the package, a reply handed back as text left
+// unread, and a delete that removes the held record unless told to keep it.
+TEST_F(OtherNamesTest, TheCombinedNameListLooksUpByKeyAndDeletes) {
+  auto* entities = Master<Entities>("Entities");
+  ASSERT_TRUE(entities);
+  State().session.errorMode = false;
+  const std::vector<testing::QueryText> cases = {
+      {"all", [&] { entities->GetAll(); }, "<EntityQueryRq requestID = \"1\"><ActiveStatus>All</ActiveStatus></EntityQueryRq>"},
+      {"by name", [&] { entities->GetByFullName("Ann"); }, "<EntityQueryRq><FullName>Ann</FullName></EntityQueryRq>"},
+      {"by id", [&] { entities->GetByListID("8-1"); }, "<EntityQueryRq><ListID>8-1</ListID></EntityQueryRq>"},
+      {"match", [&] { entities->GetByNameMatch("Le", 2); },
+       "<EntityQueryRq><NameFilter><MatchCriterion>Contains</MatchCriterion><Name>Le</Name></NameFilter></EntityQueryRq>"},
+      {"date span", [&] { entities->GetByDateSpan(com::Date{46023}, com::Date{46024}, 0); },
+       "<EntityQueryRq><FromModifiedDate>2026-01-01T00:00:00</FromModifiedDate><ToModifiedDate>2026-01-02T00:00:00"
+       "</ToModifiedDate></EntityQueryRq>"},
+  };
+  testing::ExpectQueryTexts(*processor, "<EntityQueryRs requestID=\"1\" statusCode=\"1\"/>", cases);
+
+  auto answer = [](const std::string& records) {
+    return Reply("<EntityQueryRs requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" statusMessage=\"OK\">" +
+                 records + "</EntityQueryRs>");
+  };
+  processor->replies = {answer("<CustomerRet><ListID>8-A</ListID><Name>Ann</Name><FullName>Ann</FullName></CustomerRet>"),
+                        answer("<EmployeeRet><ListID>8-B</ListID><Name>Bo</Name></EmployeeRet>")};
+  EXPECT_TRUE(entities->GetByFullName("Ann"));
+  EXPECT_EQ(entities->LastEntityType(), 1);
+  EXPECT_TRUE(entities->GetByFullName("Bo"));
+  EXPECT_EQ(entities->LastEntityType(), 2);
+  const std::size_t sent = processor->sent.size();
+  EXPECT_FALSE(entities->GetByFullName(""));
+  EXPECT_TRUE(entities->GetByListID("8-A"));
+  EXPECT_EQ(processor->sent.size(), sent);  // empty or held: nothing asked
+  processor->replies = {Reply("<EntityQueryRs requestID=\"1\" statusCode=\"1\"/>")};
+  EXPECT_FALSE(entities->GetByListID("8-a"));
+  EXPECT_EQ(processor->sent.size(), sent + 1);
+
+  // The reply as text: the list and its errors stay as they were.
+  std::string text;
+  processor->replies = {Reply("<EntityQueryRs requestID=\"1\" statusCode=\"3000\" statusMessage=\"busy\"/>")};
+  entities->GetByFullNames({"Zed"}, "", &text);
+  EXPECT_NE(text.find("busy"), std::string::npos);
+  EXPECT_EQ(entities->Count(), 2);
+  EXPECT_EQ(entities->Errors()->Count(), 0);
+
+  struct Case {
+    bool remove;
+    bool kept;
+  };
+  for (const Case& c : {Case{false, true}, Case{true, false}}) {
+    processor->replies = {Reply("<ListDelRs requestID=\"1\" statusCode=\"0\"/>")};
+    EXPECT_EQ(entities->Delete("8-A", 1, c.remove), 0);
+    EXPECT_NE(processor->sent.back().find("<ListDelType>Customer</ListDelType><ListID>8-A</ListID>"), std::string::npos);
+    EXPECT_EQ(entities->ItemExists(com::Variant("Ann")), c.kept) << c.remove;
+  }
+
+  // A record of no name list raises; what came before it stays.
+  processor->replies = {answer("<CustomerRet><Name>Cy</Name></CustomerRet><ItemRet><Name>Mug</Name></ItemRet>")};
+  EXPECT_EQ(testing::RaisedNumber([&] { entities->GetByNameMatch("y", 2); }), 0x800403EBu);
+  EXPECT_TRUE(entities->ItemExists(com::Variant("Cy")));
+
+  // Only the company's instance commits.
+  auto own = com::MakeObject<Entities>();
+  EXPECT_EQ(testing::RaisedNumber([&] { own->Commit(); }), 0x800403FDu);
+}
+
 // The entity query takes no owner IDs: with the custom fields asked for or not, no query of
 // the combined name list writes them.
 TEST_F(OtherNamesTest, TheCombinedNameListKeepsItsCustomFieldsOptionButNeverSendsIt) {

@@ -123,7 +123,7 @@ TEST(BaseInterfaces, ListTheirMembersInSlotOrder) {
       {com::MakeObject<DataExtension>(),
        "TxnLineId UserData ObjectState Errors ListOrTxnId Name DataType ValueAsString Value FromDom"},
       {com::MakeObject<DataExtensions>(),
-       "OwnerType ListOrTxnId OwnerId ObjectState Errors Add ItemExists Item Clear Count _NewEnum Commit "
+       "OwnerType ListOrTxnId OwnerId ObjectState Errors Add ItemExists Item Clear Count NewEnum Commit "
        "Validate GetAll"},
       {com::MakeObject<DeletedItems>(),
        "Errors ItemExists Item Count NewEnum Clear GetByDateSpan GetAll"},

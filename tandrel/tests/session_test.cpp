@@ -238,6 +238,8 @@ TEST(ExportLog, EntriesRotationAndFolder) {
   for (std::size_t at : {13, 16}) EXPECT_EQ(first[at], ':');
   log->Clear();
   EXPECT_EQ(Read(path), first);  // entries stay
+  log->SetLogPath(path.string());  // an existing log is taken as it is
+  EXPECT_EQ(Read(path), first);
 
   // Past 1000 bytes (MaxKB 1: past 2000 bytes counted in thousands) the file becomes "-old";
   // the next entry starts a new file, and a second rotation replaces the older "-old".

@@ -23,6 +23,8 @@ double XmlToDouble(std::string& text);
 com::Date XmlToDate(std::string& text);
 // "true" or "false" in any letter case, or a number (0 false); anything else type mismatch.
 bool XmlToBool(const std::string& text);
+// The leading number of a text ("12.5abc" 12.5, "abc" 0), as the basic language's Val reads it.
+double LeadingValue(std::string_view text);
 // A 16-bit or 32-bit whole number (rounded half to even); type mismatch or overflow otherwise.
 std::int16_t XmlToInt16(const std::string& text);
 std::int32_t XmlToInt32(const std::string& text);

@@ -95,21 +95,6 @@ std::string TwoDecimals(double value) {
   return buffer;
 }
 
-// The leading number of a text ("12abc" 12, "abc" 0), as the basic language's Val reads it.
-double LeadingNumber(const std::string& text) {
-  std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  std::size_t end = i;
-  if (end < text.size() && (text[end] == '-' || text[end] == '+')) ++end;
-  bool dot = false;
-  while (end < text.size() && (std::isdigit(static_cast<unsigned char>(text[end])) || (!dot && text[end] == '.'))) {
-    dot = dot || text[end] == '.';
-    ++end;
-  }
-  double value = 0;
-  return com::ParseNumber(std::string_view(text).substr(i, end - i), value) ? value : 0;
-}
-
 }  // namespace
 
 bool IsPurchaseOwner(std::int32_t ownerType, const char* source) {
@@ -979,13 +964,13 @@ bool txnItemLine::FieldUpdate(std::int32_t iFld, std::string& sData) {
         costIsPercent_ = false;
       }
       if ((sData.empty() || !com::IsNumeric(com::Variant(sData))) && quantity_ != 0) cost_ = 0;
-      SetAmount(ToCurrency(LeadingNumber(sData)));
+      SetAmount(ToCurrency(LeadingValue(sData)));
       break;
     }
     case qoFldTxnTax: SetSalesTaxCode(sData); break;
     case qoFldTxnMarkup:
       SetMarkupIsPercent(!sData.empty() && sData.back() == '%');
-      SetMarkup(LeadingNumber(sData));
+      SetMarkup(LeadingValue(sData));
       break;
     case qoFldTxnCustomer: SetCustomer(sData); break;
     default: break;

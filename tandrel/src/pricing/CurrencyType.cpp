@@ -11,14 +11,15 @@ namespace tandrel {
 namespace {
 // The leading number of the text, rounded half to even (the display settings come as text).
 std::int16_t LeadingInt16(const std::string& text) {
-  return static_cast<std::int16_t>(com::RoundHalfEven(static_cast<double>(LeadingNumber(text))));
+  return static_cast<std::int16_t>(com::RoundHalfEven(LeadingValue(text)));
 }
 }  // namespace
 
 bool CurrencyType::ReadField(const std::string& name, const xml::Node& field) {
   std::string text = field.text();
-  if (name == "ExchangeRate") exchangeRate_ = XmlToExchangeRate(text);
-  else if (name == "EMURate") emuRate_ = XmlToExchangeRate(text);
+  // The rates are read as single numbers, every digit the package sends kept.
+  if (name == "ExchangeRate") exchangeRate_ = XmlToSingle(text);
+  else if (name == "EMURate") emuRate_ = XmlToSingle(text);
   else if (name == "Symbol") symbol_ = text;
   else if (name == "Code") code_ = text;
   else if (name == "IsEmu") isEmu_ = XmlToBool(text);
@@ -63,6 +64,8 @@ const com::DispatchTable& CurrencyType::Table() const {
   static const auto table = MembersInOrder(
       "CurrencyType",
       com::DispatchTable::Build<C>("CurrencyType")
+          // An ordinary member here: a currency has no default member.
+          .Get("Name", &C::Name)
           .Get("TimeCreated", &C::TimeCreatedText)
           .Get("TimeModified", &C::TimeModifiedText)
           .Get("ExchangeRate", &C::ExchangeRate)

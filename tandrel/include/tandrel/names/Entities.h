@@ -35,6 +35,10 @@ class Entities : public qcList {
   com::ComPtr<qcListObject> NewElementFor(const xml::Node& record) override;
   std::string PartialAnswerText(std::int32_t status) const override;
   bool AddsNewElements() const override { return false; }
+  // The lookups are framed like the filtered queries, without a requestID, and no query but the
+  // full ones writes `ActiveStatus`.
+  bool LookupsCarryRequestID() const override { return false; }
+  bool DateSpanIsBare() const override { return true; }
 
  private:
   std::int32_t DeleteMember(const std::string& id, std::int32_t type, std::optional<bool> remove) {
