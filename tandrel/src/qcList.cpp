@@ -297,14 +297,9 @@ constexpr std::int32_t kStatusNotAllFound = 500;  // some of the keys asked for 
 
 com::ComPtr<xml::Document> qcList::Answer(xmlBldr& b, const std::function<com::ComPtr<xml::Document>()>& send,
                                           bool listQuery, bool missingIsFound) {
-  com::ComPtr<xml::Document> reply;
-  try {
-    reply = send();
-  } catch (const com::ComError&) {
-    // The builder keeps the exchange's failure; a refusal before sending (a version gate)
-    // is the caller's to see.
-    if (b.ErrNumber() == 0) throw;
-  }
+  // A failure of the transport itself (the builder raises it, keeping its number too) leaves the
+  // query to the caller; a status in the reply goes to Errors below.
+  const com::ComPtr<xml::Document> reply = send();
   partialStatus_ = 0;
   if (listQuery && reply && b.ErrNumber() != 0 && !PartialAnswerText(b.ErrNumber()).empty() && FirstRecord(*reply)) {
     partialStatus_ = b.ErrNumber();

@@ -225,11 +225,17 @@ TEST_F(ObjectBase, QueriesLoadCleanElementsAndLinkChildren) {
   EXPECT_NE(processor->sent.back().find("<FullName>Nobody</FullName>"), std::string::npos);
   EXPECT_EQ(list->Errors()->Count(), 0);
 
-  // A full query empties the list first: a failed one records one error and leaves it empty.
+  // A full query empties the list first. A cut connection is the builder's to raise: the
+  // caller gets its error, the list stays empty and nothing goes to Errors.
   processor->fail = true;
-  EXPECT_EQ(list->GetActive(), 0);
-  ASSERT_EQ(list->Errors()->Count(), 1);
-  EXPECT_EQ(static_cast<std::uint32_t>(list->Errors()->Item(com::Variant(1))->Number()), 0x80040401u);
+  try {
+    list->GetActive();
+    ADD_FAILURE() << "a query over a cut connection ended as though answered";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.source(), "XMLBldr");
+  }
+  EXPECT_EQ(list->Count(), 0);
+  EXPECT_EQ(list->Errors()->Count(), 0);
 }
 
 TEST_F(ObjectBase, ValidateNamesFailingElementsByKey) {
