@@ -187,7 +187,10 @@ TEST_F(PurchasingTest, EachKindGuardsASavedTransactionByItsOwnRule) {
       {"order memo at 2.0", order, 20000, memo, false},
       {"order memo at 2.1", order, 21000, memo, true},
       {"credit memo at 13.0", credit, 130000, memo, false},
-      {"credit tax flag at 13.0: never modified", credit, 130000, vat, false},
+      {"credit date at 13.0", credit, 130000, date, false},
+      // Taken and marked Dirty; the commit then refuses the credit's modify.
+      {"credit tax flag at 2.0", credit, 20000, vat, true},
+      {"credit tax flag at 13.0", credit, 130000, vat, true},
       {"receipt memo at 2.0", receipt, 20000, plainMemo, true},
       {"receipt date at 13.0", receipt, 130000, date, false},
   };
@@ -365,6 +368,11 @@ TEST_F(PurchasingTest, BodiesAndAnswerFormsFollowTheKindTheEditionAndTheVersion)
   credit->SetVendor("Acme");
   EXPECT_EQ(Form(*credit, 0).find("DueDate"), std::string::npos);
   EXPECT_EQ(Form(*credit, 0).find("TermsRef"), std::string::npos);
+  // Its open amount and exchange rate are never read: they stay 0, and the answer form says so.
+  auto answeredCredit = Saved<VendorCredit>("VendorCredit", "<OpenAmount>7.00</OpenAmount><ExchangeRate>1.5</ExchangeRate>");
+  EXPECT_EQ(answeredCredit->AmountOf<F::OpenAmount>(), Money(0));
+  EXPECT_EQ(answeredCredit->ExchangeRate(), 0.0f);
+  EXPECT_NE(Form(*answeredCredit, 2).find("<OpenAmount>0.00</OpenAmount>"), std::string::npos);
   auto order = Saved<PurchaseOrder>("PurchaseOrder", "<VendorAddress><Addr5>x</Addr5></VendorAddress>");
   EXPECT_NE(Form(*order, 1).find("<IsManuallyClosed>0</IsManuallyClosed><Memo>"), std::string::npos);
   EXPECT_EQ(Form(*order, 1).find("Addr5"), std::string::npos);
