@@ -997,6 +997,77 @@ TEST_F(PurchasingTest, AdjustmentsThatFailTheirCheckAreNamedByPosition) {
   EXPECT_EQ(adjustments.Item(com::Variant(2))->CollectionKey(), "");  // not renumbered
 }
 
+// The adjustments' collection: its master rule, its name-list checks, its look-up by TxnID,
+// its refused delete and a commit that sends only what is new and checked.
+TEST_F(PurchasingTest, AdjustmentsCheckNamesLookUpHeldOnesAndCommitOnlyTheNewOnesThatPass) {
+  InventoryAdjustments own;
+  EXPECT_EQ(ErrorOf([&] { own.Add("Rent"); }), 0x800403FDu);
+  EXPECT_EQ(own.Count(), 0);
+
+  // A list without bounds, or two names with their children: recorded and answered, unsent.
+  com::ComPtr<com::IDispatch> late(com::MakeObject<InventoryAdjustments>());
+  const com::Variant two(com::SafeArray::FromVector(std::vector<com::Variant>{com::Variant("A"), com::Variant("B")}, 0));
+  struct Refusal {
+    com::Variant list;
+    bool children;
+    std::uint32_t number;
+  };
+  processor->sent.clear();
+  for (const Refusal& r : {Refusal{com::Variant(), false, 0x800403FBu}, Refusal{two, true, 0x80040640u}}) {
+    EXPECT_EQ(static_cast<std::uint32_t>(com::Call(late, "GetByEntity", r.list, r.children).ToInt32()), r.number);
+    const auto errors = com::Get(late, "Errors");
+    ASSERT_EQ(com::Get(errors, "Count").ToInt32(), 1);
+    EXPECT_EQ(static_cast<std::uint32_t>(com::Get(com::Call(errors, "Item", 1), "Number").ToInt32()), r.number);
+  }
+  EXPECT_TRUE(processor->sent.empty());
+
+  // A second look-up by TxnID answers from the collection without a request.
+  InventoryAdjustments& adjustments = *Master<InventoryAdjustments>("InventoryAdjustments");
+  processor->replies = {Rs("InventoryAdjustmentQueryRs",
+                           "<InventoryAdjustmentRet><TxnID>J1</TxnID><InventoryAdjustmentLineRet><TxnLineID>L1"
+                           "</TxnLineID><ItemRef><FullName>Books</FullName></ItemRef></InventoryAdjustmentLineRet>"
+                           "</InventoryAdjustmentRet>")};
+  auto first = adjustments.GetByTxnID("J1");
+  ASSERT_TRUE(first);
+  processor->sent.clear();
+  EXPECT_EQ(adjustments.GetByTxnID("J1").get(), first.get());
+  EXPECT_TRUE(processor->sent.empty());
+  EXPECT_EQ(adjustments.Item(com::Variant("J1")).get(), first.get());  // held under its TxnID
+
+  // A delete the package refuses raises its message and keeps the collection.
+  processor->replies = {Reply("<TxnDelRs requestID=\"1\" statusCode=\"3120\" statusSeverity=\"Error\" "
+                              "statusMessage=\"No such transaction\"/>")};
+  EXPECT_EQ(ErrorOf([&] { adjustments.Delete("J1", true); }), 0x80040402u);
+  EXPECT_EQ(adjustments.Count(), 1);
+
+  // Only read members: nothing is sent.
+  processor->sent.clear();
+  EXPECT_EQ(adjustments.Commit(), 0);
+  EXPECT_TRUE(processor->sent.empty());
+
+  // A new one with a line goes and is read back; one without lines is named by its place.
+  processor->replies = {Rs("ItemQueryRs", BooksRet("10", "2.5"))};
+  auto lined = adjustments.Add("Rent");
+  lined->Lines()->Add("Books", 1, Money(0));
+  auto bare = adjustments.Add("Rent");
+  processor->replies = {Reply("<InventoryAdjustmentAddRs requestID=\"2\" statusCode=\"0\" statusSeverity=\"Info\" "
+                              "statusMessage=\"Status OK\"><InventoryAdjustmentRet><TxnID>J2</TxnID>"
+                              "</InventoryAdjustmentRet></InventoryAdjustmentAddRs>")};
+  processor->sent.clear();
+  State().session.errorMode = false;
+  EXPECT_EQ(adjustments.Commit(), 1);
+  ASSERT_EQ(processor->sent.size(), 1u);
+  EXPECT_NE(processor->sent[0].find("<InventoryAdjustmentAddRq requestID = \"2\">"), std::string::npos);
+  EXPECT_EQ(processor->sent[0].find("requestID = \"3\""), std::string::npos);
+  EXPECT_EQ(lined->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(lined->CollectionKey(), "J2");
+  EXPECT_EQ(bare->ObjectState(), qoObjectStateNew);
+  auto error = adjustments.Errors()->Item(com::Variant(1));
+  EXPECT_EQ(static_cast<std::uint32_t>(error->Number()), 0x800403F3u);
+  EXPECT_EQ(error->Field(), "3");
+  EXPECT_EQ(adjustments.Count(), 3);
+}
+
 // By member name an adjustment query takes the number to return before whether lines come too.
 TEST_F(PurchasingTest, AdjustmentQueriesByNameTakeTheLimitBeforeTheLines) {
   com::ComPtr<com::IDispatch> late(com::MakeObject<InventoryAdjustments>());
