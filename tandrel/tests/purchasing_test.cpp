@@ -506,6 +506,43 @@ TEST_F(PurchasingTest, ValidationDropsTrailingUnusedLinesAndStartsAfresh) {
   EXPECT_TRUE(Saved<Bill>("Bill")->Validate());  // a Clean bill is not looked at
 }
 
+// A credit's line with only a link is not a line, and its links are none either; its amount
+// follows its item and expense lines.
+TEST_F(PurchasingTest, ACreditsLinksCountForNoLineAndItsAmountFollowsBothKindsOfLines) {
+  VendorCredits& credits = *Master<VendorCredits>("VendorCredits");
+  struct Case {
+    const char* what;
+    bool credit;
+    bool linkOnLine;
+    bool valid;
+    std::int32_t linesLeft;
+  };
+  const Case cases[] = {
+      {"credit, a line with only a link", true, true, false, 0},
+      {"bill, a line with only a link", false, true, true, 1},
+      {"credit, linked but without lines", true, false, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    com::ComPtr<PurchaseTxn> txn = c.credit ? com::ComPtr<PurchaseTxn>(credits.Add()) : com::ComPtr<PurchaseTxn>(bills->Add());
+    txn->SetVendor("Acme");
+    if (c.linkOnLine) txn->ItemLines()->Add()->SetLinkedTxnId("PO-7");
+    else txn->LinkedTxns()->Add("PO-7");
+    EXPECT_EQ(txn->Validate(), c.valid);
+    EXPECT_EQ(txn->HeldItemLines().Count(), c.linesLeft);
+    if (!c.valid) {
+      ASSERT_EQ(txn->Errors()->Count(), 1);
+      EXPECT_EQ(static_cast<std::uint32_t>(txn->Errors()->Item(com::Variant(1))->Number()), 0x800407E6u);
+    }
+  }
+
+  auto credit = credits.Add();
+  credit->ExpenseLines()->Add("Rent", Money(10));
+  credit->ExpenseLines()->Add("Rent", Money(5.5));
+  credit->ItemLines()->Add("Hours", 1)->SetAmount(Money(4.5));
+  EXPECT_EQ(credit->AmountOf<F::CreditAmount>(), Money(20));
+}
+
 TEST_F(PurchasingTest, AFieldOfAnotherKindIsKeptAsideAndNeverWritten) {
   // An order holds slots for its own kind's fields only; a bill's amount due, a check's number
   // and a payables account reach it only through shared setters, and must still read back.
