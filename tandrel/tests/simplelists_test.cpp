@@ -382,6 +382,13 @@ TEST_F(SimpleListsTest, TemplatesDeleteAfterLoadingAndValidateWithoutLookingAtTh
   EXPECT_EQ(receipt->Errors()->Count(), 1);
   EXPECT_EQ(templates->Errors()->Count(), 1);
 
+  // Late bound, a look-up by name with an export target answers from what is held, as without one.
+  const auto sentBefore = processor->sent.size();
+  const com::Variant byPath = com::Call(com::ComPtr<com::IDispatch>(templates), "GetByFullName",
+                                        com::Variant("receipt"), com::Variant("/tmp/none.mdb"));
+  EXPECT_EQ(byPath.ToDispatch().get(), static_cast<com::IDispatch*>(receipt.get()));
+  EXPECT_EQ(processor->sent.size(), sentBefore);
+
   // A reply without templates empties the list and is no error.
   processor->replies = {Reply("<TemplateQueryRs requestID=\"1\" statusCode=\"0\"/>")};
   EXPECT_EQ(templates->LoadAll(), 0);
