@@ -105,6 +105,7 @@ com::ComPtr<com::IEnumVARIANT> qcList::NewEnum() const {
 // ---- validation and commit ----
 
 bool qcList::Validate() {
+  if (!ValidatesElements()) return true;
   const ReferenceMissScope misses;
   Errors()->Clear();
   bool valid = true;

@@ -121,6 +121,10 @@ std::int32_t qcTxnList::AddLoaded(const com::ComPtr<qcTxnObject>& element) {
 
 std::int32_t qcTxnList::AddLoaded(const com::ComPtr<qcTxnObject>& element, std::string key) {
   if (!traits_.keyed) key.clear();
+  return AddHeld(element, std::move(key));
+}
+
+std::int32_t qcTxnList::AddHeld(const com::ComPtr<qcTxnObject>& element, std::string key) {
   if (!key.empty() && !byKey_.emplace(key, elements_.size()).second) RaiseDuplicateKey();
   elements_.push_back(element);
   // A current index takes the element as it comes, so that adds between look-ups build nothing;
@@ -624,7 +628,8 @@ com::ComPtr<qcTxnObject> qcTxnList::GetByTxnID(const std::string& TxnId, bool In
   if (!record) return nullptr;
   auto element = NewElement();
   element->FromDom(*record);
-  AddLoaded(element);
+  if (KeysTxnIdLookups()) AddHeld(element, element->CollectionKey());
+  else AddLoaded(element);
   return element;
 }
 

@@ -187,7 +187,10 @@ TEST_F(PurchasingTest, EachKindGuardsASavedTransactionByItsOwnRule) {
       {"order memo at 2.0", order, 20000, memo, false},
       {"order memo at 2.1", order, 21000, memo, true},
       {"credit memo at 13.0", credit, 130000, memo, false},
-      {"credit tax flag at 13.0: never modified", credit, 130000, vat, false},
+      {"credit date at 13.0", credit, 130000, date, false},
+      // Taken and marked Dirty; the commit then refuses the credit's modify.
+      {"credit tax flag at 2.0", credit, 20000, vat, true},
+      {"credit tax flag at 13.0", credit, 130000, vat, true},
       {"receipt memo at 2.0", receipt, 20000, plainMemo, true},
       {"receipt date at 13.0", receipt, 130000, date, false},
   };
@@ -365,6 +368,11 @@ TEST_F(PurchasingTest, BodiesAndAnswerFormsFollowTheKindTheEditionAndTheVersion)
   credit->SetVendor("Acme");
   EXPECT_EQ(Form(*credit, 0).find("DueDate"), std::string::npos);
   EXPECT_EQ(Form(*credit, 0).find("TermsRef"), std::string::npos);
+  // Its open amount and exchange rate are never read: they stay 0, and the answer form says so.
+  auto answeredCredit = Saved<VendorCredit>("VendorCredit", "<OpenAmount>7.00</OpenAmount><ExchangeRate>1.5</ExchangeRate>");
+  EXPECT_EQ(answeredCredit->AmountOf<F::OpenAmount>(), Money(0));
+  EXPECT_EQ(answeredCredit->ExchangeRate(), 0.0f);
+  EXPECT_NE(Form(*answeredCredit, 2).find("<OpenAmount>0.00</OpenAmount>"), std::string::npos);
   auto order = Saved<PurchaseOrder>("PurchaseOrder", "<VendorAddress><Addr5>x</Addr5></VendorAddress>");
   EXPECT_NE(Form(*order, 1).find("<IsManuallyClosed>0</IsManuallyClosed><Memo>"), std::string::npos);
   EXPECT_EQ(Form(*order, 1).find("Addr5"), std::string::npos);
@@ -496,6 +504,43 @@ TEST_F(PurchasingTest, ValidationDropsTrailingUnusedLinesAndStartsAfresh) {
   EXPECT_EQ(order->RefName<F::ShipToEntity>(), "Acme");
 
   EXPECT_TRUE(Saved<Bill>("Bill")->Validate());  // a Clean bill is not looked at
+}
+
+// A credit's line with only a link is not a line, and its links are none either; its amount
+// follows its item and expense lines.
+TEST_F(PurchasingTest, ACreditsLinksCountForNoLineAndItsAmountFollowsBothKindsOfLines) {
+  VendorCredits& credits = *Master<VendorCredits>("VendorCredits");
+  struct Case {
+    const char* what;
+    bool credit;
+    bool linkOnLine;
+    bool valid;
+    std::int32_t linesLeft;
+  };
+  const Case cases[] = {
+      {"credit, a line with only a link", true, true, false, 0},
+      {"bill, a line with only a link", false, true, true, 1},
+      {"credit, linked but without lines", true, false, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    com::ComPtr<PurchaseTxn> txn = c.credit ? com::ComPtr<PurchaseTxn>(credits.Add()) : com::ComPtr<PurchaseTxn>(bills->Add());
+    txn->SetVendor("Acme");
+    if (c.linkOnLine) txn->ItemLines()->Add()->SetLinkedTxnId("PO-7");
+    else txn->LinkedTxns()->Add("PO-7");
+    EXPECT_EQ(txn->Validate(), c.valid);
+    EXPECT_EQ(txn->HeldItemLines().Count(), c.linesLeft);
+    if (!c.valid) {
+      ASSERT_EQ(txn->Errors()->Count(), 1);
+      EXPECT_EQ(static_cast<std::uint32_t>(txn->Errors()->Item(com::Variant(1))->Number()), 0x800407E6u);
+    }
+  }
+
+  auto credit = credits.Add();
+  credit->ExpenseLines()->Add("Rent", Money(10));
+  credit->ExpenseLines()->Add("Rent", Money(5.5));
+  credit->ItemLines()->Add("Hours", 1)->SetAmount(Money(4.5));
+  EXPECT_EQ(credit->AmountOf<F::CreditAmount>(), Money(20));
 }
 
 TEST_F(PurchasingTest, AFieldOfAnotherKindIsKeptAsideAndNeverWritten) {
@@ -987,6 +1032,77 @@ TEST_F(PurchasingTest, AdjustmentsThatFailTheirCheckAreNamedByPosition) {
     fields.push_back(adjustments.Errors()->Item(com::Variant(i))->Field());
   EXPECT_EQ(fields, (std::vector<std::string>{"1", "2"}));
   EXPECT_EQ(adjustments.Item(com::Variant(2))->CollectionKey(), "");  // not renumbered
+}
+
+// The adjustments' collection: its master rule, its name-list checks, its look-up by TxnID,
+// its refused delete and a commit that sends only what is new and checked.
+TEST_F(PurchasingTest, AdjustmentsCheckNamesLookUpHeldOnesAndCommitOnlyTheNewOnesThatPass) {
+  InventoryAdjustments own;
+  EXPECT_EQ(ErrorOf([&] { own.Add("Rent"); }), 0x800403FDu);
+  EXPECT_EQ(own.Count(), 0);
+
+  // A list without bounds, or two names with their children: recorded and answered, unsent.
+  com::ComPtr<com::IDispatch> late(com::MakeObject<InventoryAdjustments>());
+  const com::Variant two(com::SafeArray::FromVector(std::vector<com::Variant>{com::Variant("A"), com::Variant("B")}, 0));
+  struct Refusal {
+    com::Variant list;
+    bool children;
+    std::uint32_t number;
+  };
+  processor->sent.clear();
+  for (const Refusal& r : {Refusal{com::Variant(), false, 0x800403FBu}, Refusal{two, true, 0x80040640u}}) {
+    EXPECT_EQ(static_cast<std::uint32_t>(com::Call(late, "GetByEntity", r.list, r.children).ToInt32()), r.number);
+    const auto errors = com::Get(late, "Errors");
+    ASSERT_EQ(com::Get(errors, "Count").ToInt32(), 1);
+    EXPECT_EQ(static_cast<std::uint32_t>(com::Get(com::Call(errors, "Item", 1), "Number").ToInt32()), r.number);
+  }
+  EXPECT_TRUE(processor->sent.empty());
+
+  // A second look-up by TxnID answers from the collection without a request.
+  InventoryAdjustments& adjustments = *Master<InventoryAdjustments>("InventoryAdjustments");
+  processor->replies = {Rs("InventoryAdjustmentQueryRs",
+                           "<InventoryAdjustmentRet><TxnID>J1</TxnID><InventoryAdjustmentLineRet><TxnLineID>L1"
+                           "</TxnLineID><ItemRef><FullName>Books</FullName></ItemRef></InventoryAdjustmentLineRet>"
+                           "</InventoryAdjustmentRet>")};
+  auto first = adjustments.GetByTxnID("J1");
+  ASSERT_TRUE(first);
+  processor->sent.clear();
+  EXPECT_EQ(adjustments.GetByTxnID("J1").get(), first.get());
+  EXPECT_TRUE(processor->sent.empty());
+  EXPECT_EQ(adjustments.Item(com::Variant("J1")).get(), first.get());  // held under its TxnID
+
+  // A delete the package refuses raises its message and keeps the collection.
+  processor->replies = {Reply("<TxnDelRs requestID=\"1\" statusCode=\"3120\" statusSeverity=\"Error\" "
+                              "statusMessage=\"No such transaction\"/>")};
+  EXPECT_EQ(ErrorOf([&] { adjustments.Delete("J1", true); }), 0x80040402u);
+  EXPECT_EQ(adjustments.Count(), 1);
+
+  // Only read members: nothing is sent.
+  processor->sent.clear();
+  EXPECT_EQ(adjustments.Commit(), 0);
+  EXPECT_TRUE(processor->sent.empty());
+
+  // A new one with a line goes and is read back; one without lines is named by its place.
+  processor->replies = {Rs("ItemQueryRs", BooksRet("10", "2.5"))};
+  auto lined = adjustments.Add("Rent");
+  lined->Lines()->Add("Books", 1, Money(0));
+  auto bare = adjustments.Add("Rent");
+  processor->replies = {Reply("<InventoryAdjustmentAddRs requestID=\"2\" statusCode=\"0\" statusSeverity=\"Info\" "
+                              "statusMessage=\"Status OK\"><InventoryAdjustmentRet><TxnID>J2</TxnID>"
+                              "</InventoryAdjustmentRet></InventoryAdjustmentAddRs>")};
+  processor->sent.clear();
+  State().session.errorMode = false;
+  EXPECT_EQ(adjustments.Commit(), 1);
+  ASSERT_EQ(processor->sent.size(), 1u);
+  EXPECT_NE(processor->sent[0].find("<InventoryAdjustmentAddRq requestID = \"2\">"), std::string::npos);
+  EXPECT_EQ(processor->sent[0].find("requestID = \"3\""), std::string::npos);
+  EXPECT_EQ(lined->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(lined->CollectionKey(), "J2");
+  EXPECT_EQ(bare->ObjectState(), qoObjectStateNew);
+  auto error = adjustments.Errors()->Item(com::Variant(1));
+  EXPECT_EQ(static_cast<std::uint32_t>(error->Number()), 0x800403F3u);
+  EXPECT_EQ(error->Field(), "3");
+  EXPECT_EQ(adjustments.Count(), 3);
 }
 
 // By member name an adjustment query takes the number to return before whether lines come too.

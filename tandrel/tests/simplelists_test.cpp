@@ -10,6 +10,7 @@
 #include "member_names.h"
 #include "com/late.h"
 #include "query_texts.h"
+#include "schema_check.h"
 #include "tandrel/Company.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/simplelists/Class.h"
@@ -339,6 +340,62 @@ TEST_F(SimpleListsTest, TemplatesLoadWholeOnceAndAreSearchedWhereTheyAre) {
   EXPECT_EQ(ErrorOf([&] { memo->XMLModify(b); }), 0x800403EBu);
 }
 
+TEST_F(SimpleListsTest, TemplatesDeleteAfterLoadingAndValidateWithoutLookingAtTheTemplates) {
+  auto* templates = Master<Templates>("Templates");
+  ASSERT_TRUE(templates);
+  const std::string loaded = "<TemplateQueryRs requestID=\"1\" statusCode=\"0\"><TemplateRet><ListID>1-1</ListID>"
+                             "<Name>Receipt</Name><TemplateType>SalesReceipt</TemplateType></TemplateRet>"
+                             "</TemplateQueryRs>";
+  const std::string accepted = "<ListDelRs requestID=\"1\" statusCode=\"0\"/>";
+  // The package's schemas name no template among the delete types: the request goes as the
+  // list writes it, and a package that refuses it comes back as 0x80040402 below.
+  const schema_check::Paused unchecked;
+  // An empty list loads itself before the delete request goes; each case sends the request.
+  struct Case {
+    const char* listID;
+    bool remove;
+    std::int32_t countAfter;
+  };
+  for (const Case& c : std::vector<Case>{{"1-1", true, 0}, {"1-1", false, 1}, {"7-7", true, 1}}) {
+    templates->Clear();
+    processor->sent.clear();
+    processor->replies = {Reply(loaded), Reply(accepted)};
+    EXPECT_EQ(templates->Delete(c.listID, c.remove), 0) << c.listID;
+    ASSERT_EQ(processor->sent.size(), 2u) << c.listID;
+    EXPECT_NE(processor->sent[0].find("<TemplateQueryRq requestID = \"1\"></TemplateQueryRq>"), std::string::npos);
+    EXPECT_NE(processor->sent[1].find(std::string("<ListDelRq requestID = \"1\"><ListDelType>Template</ListDelType>"
+                                                  "<ListID>") + c.listID + "</ListID></ListDelRq>"),
+              std::string::npos)
+        << processor->sent[1];
+    EXPECT_EQ(templates->Count(), c.countAfter) << c.listID << c.remove;
+  }
+  // A refused delete raises with the list's source and keeps the template.
+  processor->replies = {Reply("<ListDelRs requestID=\"1\" statusCode=\"3200\" statusMessage=\"in use\"/>")};
+  EXPECT_EQ(ErrorOf([&] { templates->Delete("1-1", true); }), 0x80040402u);
+  EXPECT_EQ(templates->Count(), 1);
+
+  // The list is never sent, so its check looks at no template and keeps what it holds.
+  auto receipt = templates->Item(com::Variant("Receipt"));
+  receipt->Errors()->Add(1, "Name", "kept");
+  templates->Errors()->Add(2, "", "kept too");
+  EXPECT_TRUE(templates->Validate());
+  EXPECT_EQ(receipt->Errors()->Count(), 1);
+  EXPECT_EQ(templates->Errors()->Count(), 1);
+
+  // Late bound, a look-up by name with an export target answers from what is held, as without one.
+  const auto sentBefore = processor->sent.size();
+  const com::Variant byPath = com::Call(com::ComPtr<com::IDispatch>(templates), "GetByFullName",
+                                        com::Variant("receipt"), com::Variant("/tmp/none.mdb"));
+  EXPECT_EQ(byPath.ToDispatch().get(), static_cast<com::IDispatch*>(receipt.get()));
+  EXPECT_EQ(processor->sent.size(), sentBefore);
+
+  // A reply without templates empties the list and is no error.
+  processor->replies = {Reply("<TemplateQueryRs requestID=\"1\" statusCode=\"0\"/>")};
+  EXPECT_EQ(templates->LoadAll(), 0);
+  EXPECT_EQ(templates->Count(), 0);
+  EXPECT_EQ(templates->Errors()->Count(), 0);
+}
+
 // Late binders that cache member numbers rely on each interface's order; the kinds differ.
 TEST(SimpleListInterfaces, ListTheirMembersInSlotOrderNumberedByPlace) {
   const std::string classElement =
@@ -389,7 +446,7 @@ TEST(SimpleListInterfaces, ListTheirMembersInSlotOrderNumberedByPlace) {
        "Errors ItemExists Item Clear Count _NewEnum Remove Add Delete GetAll GetActive GetByFullName GetByListID "
        "GetByNameRange GetByNameMatch GetByDoneStatus GetByDateSpan Commit2 Commit Validate"},
       {com::MakeObject<Templates>(),
-       "Item Delete Errors ItemExists Count _NewEnum Remove Clear GetAll GetByFullName GetByListID"},
+       "Item Delete Errors ItemExists Count NewEnum Remove Clear GetAll GetByFullName GetByListID"},
   };
   for (const auto& c : cases) testing::ExpectSlotOrder(c.object->Table(), c.order);
   // A ship method reads its key as a method, a payment method as a property.

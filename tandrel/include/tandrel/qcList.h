@@ -116,6 +116,9 @@ class qcList : public com::Object {
   }
   // Whether a record whose key is held already is dropped rather than refused.
   virtual bool DropsRepeatedKeys() const { return false; }
+  // False for a list that is never sent: its `Validate` then answers True without looking at
+  // its elements or touching its errors.
+  virtual bool ValidatesElements() const { return true; }
   // A list the package may answer in part (a user without every right): the text of the
   // status it then records beside what it loaded; empty when it takes no part answers.
   virtual std::string PartialAnswerText(std::int32_t status) const {

@@ -88,6 +88,8 @@ class qcTxnList : public com::Object {
   // Appends the element under its collection key; a key held raises 457 and adds nothing.
   std::int32_t AddLoaded(const com::ComPtr<qcTxnObject>& element);
   std::int32_t AddLoaded(const com::ComPtr<qcTxnObject>& element, std::string key);
+  // The same, under `key` whether or not the kind keys what it loads.
+  std::int32_t AddHeld(const com::ComPtr<qcTxnObject>& element, std::string key);
   // A new element for a collection's `Add`: master only, New, under the next pending key.
   void AddNew(const com::ComPtr<qcTxnObject>& element);
   bool HoldsTxnId(const std::string& TxnId) const { return FindTxnId(TxnId) != kNotHeld; }
@@ -144,6 +146,9 @@ class qcTxnList : public com::Object {
   // Whether `GetBySingleEntity` and `GetBySingleAccount` answer 0 rather than the count they
   // loaded (which `Count` then tells).
   virtual bool SingleNameQueriesAnswerZero() const { return false; }
+  // Whether the transaction a look-up by TxnID reads is held under its collection key even
+  // where the kind holds what its other queries read without one.
+  virtual bool KeysTxnIdLookups() const { return false; }
   // Whether the paid status follows `IncludeLineItems` in the next query rather than precedes it.
   bool lineItemsBeforePaidStatus_ = false;
   // Set while a commit is the first of two for one member: only the second saves its data extensions.

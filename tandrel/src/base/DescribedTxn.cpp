@@ -302,11 +302,11 @@ std::string DescribedTxn::LoadedKey() const { return descriptor_.keyedByTxnId ? 
 
 void DescribedTxn::Guarded(Guard g) {
   if (g == Guard::None || state_ == qoObjectStateNew) return;
-  // A kind that is never modified takes no change once saved: nothing could send it.
-  if (!descriptor_.modifiable)
-    com::Raise(kErrFieldNotModifiable, descriptor_.traits.guardSource, "Field cannot be modified");
-  if (g == Guard::Restricted &&
-      (descriptor_.restrictedFrom < 0 || State().session.versionNumber < descriptor_.restrictedFrom))
+  // A restricted field of a saved element changes only from the kind's version, never for a
+  // kind without a modify request. A plain one always marks it Dirty; a kind without a modify
+  // request then refuses it at the commit ("ModRq not supported").
+  if (g == Guard::Restricted && (!descriptor_.modifiable || descriptor_.restrictedFrom < 0 ||
+                                 State().session.versionNumber < descriptor_.restrictedFrom))
     com::Raise(kErrFieldNotModifiable, descriptor_.traits.guardSource, "Field cannot be modified");
   state_ = qoObjectStateDirty;
 }

@@ -280,6 +280,9 @@ void InventoryAdjustment::BeginRead() {
 }
 
 bool InventoryAdjustment::ReadField(const std::string& name, const xml::Node& field) {
+  // The TxnID read becomes the key too, over the place number a commit gave the adjustment;
+  // the id itself is read as every transaction reads it.
+  if (name == "TxnID") SetCollectionKey(field.text());
   if (name == "InventoryAdjustmentLineRet") {
     lines_->AddFromDom(field);
     return true;

@@ -44,7 +44,7 @@ const std::array<PurchaseKind, 4>& Rows() {
                 F::Tax2Total, F::ExchangeRate, F::Vendor, F::APAccount}),
         "VendorRef APAccountRef@2.0 TxnDate RefNumber Memo ExpenseLines Lines Tax1Total Tax2Total TaxIncluded",
         "Head VendorRef TxnDate CreditAmount RefNumber Memo ExpenseLines Lines OpenAmount UserData",
-        "Links -AmountIncludesVAT -Tax1Total -Tax2Total -ExchangeRate", false, -1, false, false, true},
+        "Links -AmountIncludesVAT -Tax1Total -Tax2Total -ExchangeRate -OpenAmount", false, -1, false, false, true},
        {.amount = F::CreditAmount, .termsFromVendor = false, .linkKeepsLine = false},
        {.dateQueriesTakeEntity = false, .paidStatus = false, .reloadLinksWithOption = true}},
       {{DescribedTraits("ItemReceipt", 59, "ItemReceipt", false), "ItemReceipts",

@@ -38,7 +38,7 @@ constexpr std::string_view kToDoListList[] = {
     "GetActive", "GetByFullName", "GetByListID", "GetByNameRange", "GetByNameMatch", "GetByDoneStatus",
     "GetByDateSpan", "Commit2", "Commit", "Validate"};
 constexpr std::string_view kTemplatesList[] = {
-    "Item", "Delete", "Errors", "ItemExists", "Count", "_NewEnum", "Remove", "Clear", "GetAll",
+    "Item", "Delete", "Errors", "ItemExists", "Count", "NewEnum", "Remove", "Clear", "GetAll",
     "GetByFullName", "GetByListID"};
 
 std::span<const std::string_view> NamesOf(SimpleListOrder order) {
@@ -59,8 +59,9 @@ std::span<const std::string_view> NamesOf(SimpleListOrder order) {
 }  // namespace
 
 com::DispatchTable SimpleListInOrder(std::string_view className, const com::DispatchTable& all, SimpleListOrder order) {
-  // The class list's interface names its enumerator NewEnum; the others keep _NewEnum.
-  if (order == SimpleListOrder::ClassesList)
+  // The class list's and the templates' interfaces name their enumerator NewEnum; the others
+  // keep _NewEnum.
+  if (order == SimpleListOrder::ClassesList || order == SimpleListOrder::TemplatesList)
     return MembersInOrder(className, MemberRenamed(className, all, "_NewEnum", "NewEnum"), NamesOf(order));
   return MembersInOrder(className, all, NamesOf(order));
 }

@@ -131,6 +131,8 @@ class InventoryAdjustments : public DescribedTxnList {
  public:
   // The single-name queries answer 0; `Count` tells how many they read.
   bool SingleNameQueriesAnswerZero() const override { return true; }
+  // One read by its TxnID is held under that id; the other queries hold theirs without keys.
+  bool KeysTxnIdLookups() const override { return true; }
   InventoryAdjustments();
   // Master only; the setters in order (the account first, so an empty one raises 0x800407E3).
   com::ComPtr<InventoryAdjustment> Add(const std::string& Account = {}, const std::string& Class = {},

@@ -60,6 +60,7 @@ class Templates : public ListCollection<Template> {
 
  protected:
   bool DropsRepeatedKeys() const override { return true; }
+  bool ValidatesElements() const override { return false; }
   bool SendsMaxReturned() const override { return false; }
   bool SendsActiveStatus() const override { return false; }
 
