@@ -235,7 +235,9 @@ TEST_F(FlatListsTest, CurrenciesTaxCodesAndNonWageItemsAreRead) {
                            Element{"PriceLevel", com::MakeObject<PriceLevel>(), true}}) {
     const com::Member* byDefault = e.object->Table().Find(com::DISPID_VALUE);
     EXPECT_EQ(byDefault != nullptr, e.defaultName) << e.kind;
-    if (byDefault) EXPECT_EQ(byDefault->name, "Name") << e.kind;
+    if (byDefault) {
+      EXPECT_EQ(byDefault->name, "Name") << e.kind;
+    }
   }
   EXPECT_EQ(com::Get(currency, "Name").ToString(), "Euro");  // still reached by its name
   // Which lists have `Item` as their default member and a for-each enumerator.

@@ -346,33 +346,18 @@ TEST_F(SimpleListsTest, TemplatesDeleteAfterLoadingAndValidateWithoutLookingAtTh
   const std::string loaded = "<TemplateQueryRs requestID=\"1\" statusCode=\"0\"><TemplateRet><ListID>1-1</ListID>"
                              "<Name>Receipt</Name><TemplateType>SalesReceipt</TemplateType></TemplateRet>"
                              "</TemplateQueryRs>";
-  const std::string accepted = "<ListDelRs requestID=\"1\" statusCode=\"0\"/>";
-  // The package's schemas name no template among the delete types: the request goes as the
-  // list writes it, and a package that refuses it comes back as 0x80040402 below.
-  const schema_check::Paused unchecked;
-  // An empty list loads itself before the delete request goes; each case sends the request.
-  struct Case {
-    const char* listID;
-    bool remove;
-    std::int32_t countAfter;
-  };
-  for (const Case& c : std::vector<Case>{{"1-1", true, 0}, {"1-1", false, 1}, {"7-7", true, 1}}) {
+  // The package's schemas name no template among the kinds a delete takes: the delete is refused
+  // before anything goes, after an empty list has loaded itself, and the template is kept.
+  for (const char* listID : {"1-1", "7-7"}) {
     templates->Clear();
     processor->sent.clear();
-    processor->replies = {Reply(loaded), Reply(accepted)};
-    EXPECT_EQ(templates->Delete(c.listID, c.remove), 0) << c.listID;
-    ASSERT_EQ(processor->sent.size(), 2u) << c.listID;
+    processor->replies = {Reply(loaded)};
+    EXPECT_EQ(ErrorOf([&] { com::Call(com::ComPtr<com::IDispatch>(templates), "Delete", com::Variant(listID)); }),
+              0x80040402u) << listID;
+    ASSERT_EQ(processor->sent.size(), 1u) << listID;
     EXPECT_NE(processor->sent[0].find("<TemplateQueryRq requestID = \"1\"></TemplateQueryRq>"), std::string::npos);
-    EXPECT_NE(processor->sent[1].find(std::string("<ListDelRq requestID = \"1\"><ListDelType>Template</ListDelType>"
-                                                  "<ListID>") + c.listID + "</ListID></ListDelRq>"),
-              std::string::npos)
-        << processor->sent[1];
-    EXPECT_EQ(templates->Count(), c.countAfter) << c.listID << c.remove;
+    EXPECT_EQ(templates->Count(), 1) << listID;
   }
-  // A refused delete raises with the list's source and keeps the template.
-  processor->replies = {Reply("<ListDelRs requestID=\"1\" statusCode=\"3200\" statusMessage=\"in use\"/>")};
-  EXPECT_EQ(ErrorOf([&] { templates->Delete("1-1", true); }), 0x80040402u);
-  EXPECT_EQ(templates->Count(), 1);
 
   // The list is never sent, so its check looks at no template and keeps what it holds.
   auto receipt = templates->Item(com::Variant("Receipt"));

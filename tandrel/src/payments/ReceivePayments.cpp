@@ -120,10 +120,10 @@ void ReceivePayment::Recalculate() {
   std::int64_t available = 0;
   CreditMemos memos;
   for (const auto& line : lines_->Lines()) {
-    auto credits = line->Credits();
-    for (std::int32_t i = 1; credits && i <= credits->Count(); ++i) {
+    auto lineCredits = line->Credits();
+    for (std::int32_t i = 1; lineCredits && i <= lineCredits->Count(); ++i) {
       memos.Clear();
-      if (auto memo = memos.GetByTxnID(credits->Item(com::Variant(i))->CreditTxnID()))
+      if (auto memo = memos.GetByTxnID(lineCredits->Item(com::Variant(i))->CreditTxnID()))
         available += memo->AmountOf<TxnField::Total>().scaled;
     }
   }

@@ -60,8 +60,12 @@ com::ComPtr<qcListObject> Templates::GetByListID(const std::string& sListID) {
   return HeldByListID(sListID);
 }
 
-std::int32_t Templates::DeleteMember(const std::string& id, std::optional<bool> remove) {
-  return Delete(id, remove.value_or(true));
+// The package's schemas name no template among the kinds a delete takes, and it refuses a
+// message holding one whole: the delete is refused here, as a refused delete is, before anything
+// goes, and the template is kept. An empty list still loads itself first.
+std::int32_t Templates::DeleteMember(const std::string& id, std::optional<bool>) {
+  GetByListID(id);
+  com::Raise(kErrDeleteFailed, Traits().kind, "The accounting package does not delete templates.");
 }
 
 const com::DispatchTable& Templates::Table() const {
