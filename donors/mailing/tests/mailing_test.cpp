@@ -319,6 +319,55 @@ TEST_F(MailingTest, DeletingAListTakesItsMembersAndTheAggregateTextsInOneTransac
             std::vector<std::string>{"Deleted mailing list \"Board\""});
 }
 
+// A single insert or update leaves the caller's list as it was; a failed delete still marks it
+// new; a collection save that fails names the member whose write failed.
+TEST_F(MailingTest, ListWritesLeaveTheObjectAndNameTheFailingMember) {
+  auto single = com::MakeObject<MailingList>();
+  single->isNew = true, single->isDirty = true, single->name = "Board", single->contentType = -1;
+  const std::int32_t board = lists->InsertMailingList(Variant(single), Variant::Missing(), Variant::Missing());
+  ASSERT_GT(board, 0);
+  EXPECT_EQ(single->id, 0);
+  EXPECT_TRUE(single->isNew && single->isDirty);
+  single->id = board, single->isNew = false;
+  ASSERT_TRUE(lists->UpdateMailingList(Variant(single), Variant::Missing(), Variant::Missing()));
+  EXPECT_TRUE(single->isDirty);
+
+  app->document->failOn = "DELETE FROM donor_list_mailinglists";
+  EXPECT_FALSE(lists->DeleteMailingList(Variant(single)));
+  EXPECT_TRUE(single->isNew);
+  app->document->failOn.clear();
+
+  const struct {
+    bool stored;
+    std::string failOn, report;
+  } cases[] = {
+      {false, "", "Error Source::InsertMailingList::The mailing list name 'Board' already exists."},
+      {true, "", "Error Source::UpdateMailingList::The mailing list name 'Board' already exists."},
+      {true, "UPDATE donor_list_mailinglists", "Error Source::UpdateMailingList::"},
+  };
+  std::int32_t n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.report);
+    const std::size_t reported = Reports().size();
+    auto collection = com::MakeObject<mailinglists::MailingLists>();
+    auto l = com::MakeObject<MailingList>();
+    l->name = c.failOn.empty() ? "Board" : "Elsewhere", l->contentType = -1, l->isDirty = true;
+    if (c.stored)
+      l->id = NewList("Other " + std::to_string(++n), 5);
+    else
+      l->isNew = true;
+    Variant key(0);
+    collection->Add(Variant(l), key);
+    app->document->failOn = c.failOn, app->document->seen = 0;
+    const std::string before = Count("donor_list_mailinglists");
+    EXPECT_FALSE(lists->UpdateMailingLists(Variant(collection)));
+    app->document->failOn.clear();
+    EXPECT_EQ(Count("donor_list_mailinglists"), before);
+    ASSERT_EQ(Reports().size(), reported + 1);
+    EXPECT_EQ(Reports().back().rfind(c.report, 0), 0u) << Reports().back();
+  }
+}
+
 // A donor's aggregate row holds every visible donor list it is on: all the ids, and the names as
 // far as they fit in 255 characters (a name that does not fit is left out, a later shorter one
 // still goes in). Hidden lists, lists of other kinds (content types 0 and 2) and a run's rows
@@ -568,6 +617,16 @@ TEST_F(MailingTest, FieldItemSortKeys) {
   items->SetDirection("1");
   EXPECT_GT(a->SortValue(), b->SortValue());
   EXPECT_EQ(items->ToString(Variant::Missing()), "");
+
+  // The collection's members answer in their slot order.
+  std::vector<com::DISPID> ids;
+  for (const char* name : {"Add", "Item", "ItemByKey", "SortedItems", "Count", "Remove", "RemoveByKey", "RemoveAll",
+                           "DeletedItems", "Items", "Move", "MoveByKey", "Sort", "ToString", "Direction"}) {
+    com::DISPID id = 0;
+    ASSERT_EQ(items->Table().IdOfName(name, id), com::S_OK) << name;
+    ids.push_back(id);
+  }
+  EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
 }
 
 // Writing a stored member marks a loaded item changed; its grouping number, key, table and
