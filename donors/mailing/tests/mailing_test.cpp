@@ -618,9 +618,9 @@ TEST_F(MailingTest, FieldItemSortKeys) {
   EXPECT_GT(a->SortValue(), b->SortValue());
   EXPECT_EQ(items->ToString(Variant::Missing()), "");
 
-  // The collection's members answer in their slot order.
+  // The collection's members answer in their slot order (Item is the default member).
   std::vector<com::DISPID> ids;
-  for (const char* name : {"Add", "Item", "ItemByKey", "SortedItems", "Count", "Remove", "RemoveByKey", "RemoveAll",
+  for (const char* name : {"Add", "ItemByKey", "SortedItems", "Count", "Remove", "RemoveByKey", "RemoveAll",
                            "DeletedItems", "Items", "Move", "MoveByKey", "Sort", "ToString", "Direction"}) {
     com::DISPID id = 0;
     ASSERT_EQ(items->Table().IdOfName(name, id), com::S_OK) << name;
