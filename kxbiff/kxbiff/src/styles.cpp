@@ -147,6 +147,7 @@ void ExcelCellStyle::SetFormat(const com::ComPtr<ExcelFormat>& f) {
 void ExcelCellStyle::SetTextRotationAngle(std::int32_t v) {
   if (v > 180) return;
   f_.rotation = Byte(v);
+  xfRotation_ = static_cast<std::uint8_t>(v);
   changed_ = true;
 }
 
@@ -177,6 +178,7 @@ com::ComPtr<ExcelCellStyle> ExcelCellStyle::Clone() const {
   c->f_ = f_;
   c->used_ = used_;
   c->xfUsed_ = used_ | kBordersUsed;  // the clone's lines are drawn through their properties
+  c->xfRotation_ = xfRotation_;
   c->font_ = font_->Clone();
   c->format_ = format_->Clone();
   // A side drawn without a colour takes the system border colour, as assigning it would.
@@ -194,7 +196,7 @@ ExtendedFormat ExcelCellStyle::Record() const {
   x.TypeProtection = static_cast<std::uint16_t>((f_.locked ? 0x0001 : 0) | (f_.formulaHidden ? 0x0002 : 0));
   if (f_.styleType == 1) x.TypeProtection |= 0x0004 | 0xFFF0;
   x.Alignment = static_cast<std::uint8_t>((f_.hAlign & 7) | (f_.wrap ? 0x08 : 0) | ((f_.vAlign & 7) << 4));
-  x.Rotation = static_cast<std::uint8_t>(f_.stack ? 255 : f_.rotation);
+  x.Rotation = xfRotation_;
   x.UsedAttribute = f_.styleType == 1 ? xfUsed_ : 0xFC;
   x.Border1 = static_cast<std::uint32_t>(f_.left & 15) | static_cast<std::uint32_t>(f_.right & 15) << 4 |
               static_cast<std::uint32_t>(f_.top & 15) << 8 | static_cast<std::uint32_t>(f_.bottom & 15) << 12 |

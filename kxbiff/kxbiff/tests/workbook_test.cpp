@@ -297,6 +297,29 @@ TEST(Workbook, APrintSetupGivesEachOfItsRecordsWhole) {
   EXPECT_EQ(header->Text(), "&LP");
 }
 
+// A style XF's rotation byte is what was written last: an angle, or 255 for stacked text;
+// turning stacking off gives it the angle back. A clone keeps the byte.
+TEST(Workbook, AStyleXfRotationIsTheAngleOrTheStackingWrittenLast) {
+  struct Case {
+    const char* what;
+    std::function<void(ExcelCellStyle&)> build;
+    std::uint8_t rotation;
+  } cases[] = {
+      {"an angle", [](ExcelCellStyle& s) { s.SetTextRotationAngle(45); }, 45},
+      {"an angle, then stacked", [](ExcelCellStyle& s) { s.SetTextRotationAngle(45); s.SetStackText(true); }, 255},
+      {"stacked, then an angle", [](ExcelCellStyle& s) { s.SetStackText(true); s.SetTextRotationAngle(45); }, 45},
+      {"stacked, then not", [](ExcelCellStyle& s) { s.SetTextRotationAngle(30); s.SetStackText(true); s.SetStackText(false); }, 30},
+      {"an angle above 180 ignored", [](ExcelCellStyle& s) { s.SetStackText(true); s.SetTextRotationAngle(181); }, 255},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto style = com::MakeObject<ExcelCellStyle>();
+    c.build(*style);
+    EXPECT_EQ(style->Serialize()[11], c.rotation);
+    EXPECT_EQ(style->Clone()->Serialize()[11], c.rotation);
+  }
+}
+
 // A style XF's used-attribute byte: what UsedAttribute gave it, with the borders marked used
 // once a line is drawn; a clone draws its lines, so its borders are marked too. A cell XF takes
 // every bit.
