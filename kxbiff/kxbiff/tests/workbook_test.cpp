@@ -320,6 +320,28 @@ TEST(Workbook, AStyleXfRotationIsTheAngleOrTheStackingWrittenLast) {
   }
 }
 
+// The writer's own setters of a style mark it changed; putting its defaults back does not.
+TEST(Workbook, AStylesIndexesAndUsedAttributeMarkItChangedAndItsDefaultsDoNot) {
+  const std::pair<const char*, std::function<void(ExcelCellStyle&)>> cases[] = {
+      {"FontIndex", [](ExcelCellStyle& s) { s.SetFontIndex(5); }},
+      {"FormatIndex", [](ExcelCellStyle& s) { s.SetFormatIndex(164); }},
+      {"UsedAttribute", [](ExcelCellStyle& s) { s.SetUsedAttribute(0x04); }},
+  };
+  for (const auto& [what, set] : cases) {
+    SCOPED_TRACE(what);
+    auto style = com::MakeObject<ExcelCellStyle>();
+    set(*style);
+    EXPECT_TRUE(style->IsChanged());
+  }
+  auto style = com::MakeObject<ExcelCellStyle>();
+  const auto fresh = style->Get();
+  style->Mutable().vAlign = 0, style->Mutable().patternFore = 8, style->Mutable().locked = false;
+  style->Mutable().styleType = 1;
+  style->ResetDefaults();
+  EXPECT_EQ(style->Get(), fresh);
+  EXPECT_FALSE(style->IsChanged());
+}
+
 // A style XF's used-attribute byte: what UsedAttribute gave it, with the borders marked used
 // once a line is drawn; a clone draws its lines, so its borders are marked too. A cell XF takes
 // every bit.

@@ -168,8 +168,13 @@ class ExcelCellStyle : public com::Object {
   Fields& Mutable() noexcept { return f_; }
   std::uint8_t UsedAttribute() const noexcept { return used_; }
   void SetUsedAttribute(std::uint8_t v) { used_ = xfUsed_ = v; changed_ = true; }
-  void SetFontIndex(std::uint16_t v) { f_.fontIndex = v; }
-  void SetFormatIndex(std::uint16_t v) { f_.formatIndex = v; }
+  void SetFontIndex(std::uint16_t v) { f_.fontIndex = v; changed_ = true; }
+  void SetFormatIndex(std::uint16_t v) { f_.formatIndex = v; changed_ = true; }
+  // Vertical alignment bottom, the system pattern colours, locked and a cell XF again; the
+  // changed flag stays as it is.
+  void ResetDefaults() noexcept {
+    f_.vAlign = 2, f_.patternFore = 64, f_.patternBack = 65, f_.locked = true, f_.styleType = 0;
+  }
   bool IsChanged() const noexcept;
   bool Matches(const ExcelCellStyle& other) const { return f_ == other.f_; }
   com::ComPtr<ExcelCellStyle> Clone() const;
