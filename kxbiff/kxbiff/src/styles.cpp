@@ -34,13 +34,13 @@ void ExcelFont::SetSize(std::int16_t v) {
 }
 
 void ExcelFont::SetColour(std::int32_t v) {
-  if (v < 0 || v > 0xFFFF) throw BiffError(kErrOverflow, "Overflow");
+  if (v < -32768 || v > 32767) throw BiffError(kErrOverflow, "Overflow");
   f_.colour = v;
   changed_ = true;
 }
 
 void ExcelFont::SetEscapement(std::int32_t v) {
-  if (v < 0 || v > 0xFFFF) throw BiffError(kErrOverflow, "Overflow");
+  if (v < -32768 || v > 32767) throw BiffError(kErrOverflow, "Overflow");
   f_.escapement = v;
   changed_ = true;
 }

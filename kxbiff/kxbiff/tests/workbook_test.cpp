@@ -854,6 +854,44 @@ TEST(Workbook, AFontsFlagsHoldItalicAndStruckOutAndBoldIsItsWeight) {
   }
 }
 
+// A font's colour and escapement take any 16-bit value (a negative one as its two bytes), its
+// byte fields 0 to 255 and its size up to 1638 points; past that the write fails with
+// overflow and the font keeps what it had.
+TEST(Workbook, AFontsValuesPastTheirRangeOverflow) {
+  const struct {
+    const char* what;
+    std::function<void(ExcelFont&)> set;
+    bool taken;
+  } cases[] = {
+      {"colour 32767", [](ExcelFont& f) { f.SetColour(cSystemText); }, true},
+      {"colour 32768", [](ExcelFont& f) { f.SetColour(32768); }, false},
+      {"colour -1", [](ExcelFont& f) { f.SetColour(-1); }, true},
+      {"escapement -32769", [](ExcelFont& f) { f.SetEscapement(-32769); }, false},
+      {"character set 255", [](ExcelFont& f) { f.SetCharacterSet(csANSI_LatinI); }, true},
+      {"character set 256", [](ExcelFont& f) { f.SetCharacterSet(256); }, false},
+      {"size 1638", [](ExcelFont& f) { f.SetSize(1638); }, true},
+      {"size 1639", [](ExcelFont& f) { f.SetSize(1639); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto font = com::MakeObject<ExcelFont>();
+    const Bytes before = font->Serialize();
+    try {
+      c.set(*font);
+      EXPECT_TRUE(c.taken);
+      EXPECT_TRUE(font->IsChanged());
+    } catch (const com::ComError& e) {
+      EXPECT_FALSE(c.taken);
+      EXPECT_EQ(e.number(), 6);
+      EXPECT_FALSE(font->IsChanged());
+      EXPECT_EQ(font->Serialize(), before);
+    }
+  }
+  auto font = com::MakeObject<ExcelFont>();
+  font->SetColour(-1);
+  EXPECT_EQ(font->Record().ColourIndex, 0xFFFF);
+}
+
 TEST(Workbook, ANumberFormatOver250CharactersFailsWhenItIsWritten) {
   Folder f;
   for (const std::size_t length : {250u, 251u}) {
