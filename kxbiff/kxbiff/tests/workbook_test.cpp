@@ -342,6 +342,38 @@ TEST(Workbook, AStylesIndexesAndUsedAttributeMarkItChangedAndItsDefaultsDoNot) {
   EXPECT_FALSE(style->IsChanged());
 }
 
+// A clone takes every property through its setter, the whole border first: it matches the
+// style it came from, except that a line kept without a colour gets the system border colour.
+TEST(Workbook, AStylesCloneMatchesItUnlessALineHasNoColour) {
+  const struct {
+    const char* what;
+    std::function<void(ExcelCellStyle&)> build;
+    bool matches;
+    std::int32_t borderColour, leftColour, diagColour;
+  } cases[] = {
+      {"a thin border", [](ExcelCellStyle& s) { s.SetBorderLineStyle(xfbtThin); s.SetLeftLineColour(cRed); }, true,
+       cSystemBorder, cRed, 0},
+      {"sides and a pattern", [](ExcelCellStyle& s) { s.SetTopLineStyle(xfbtThick); s.SetPattern(xffSolid); s.SetPatternForeColour(cGold); s.SetWrapText(true); },
+       true, 0, 0, 0},
+      {"a border whose colour went back to 0", [](ExcelCellStyle& s) { s.SetBorderLineStyle(xfbtThin); s.SetBorderColour(0); },
+       false, cSystemBorder, cSystemBorder, 0},
+      {"a diagonal whose colour went back to 0", [](ExcelCellStyle& s) { s.SetDiagLineStyle(xfbtDashed); s.SetDiagLineColour(0); },
+       false, 0, 0, cSystemBorder},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto style = com::MakeObject<ExcelCellStyle>();
+    c.build(*style);
+    auto clone = style->Clone();
+    EXPECT_EQ(clone->Matches(*style), c.matches);
+    EXPECT_TRUE(clone->IsChanged());
+    EXPECT_NE(clone->Font().get(), style->Font().get());
+    EXPECT_EQ(clone->BorderColour(), c.borderColour);
+    EXPECT_EQ(clone->LeftLineColour(), c.leftColour);
+    EXPECT_EQ(clone->DiagLineColour(), c.diagColour);
+  }
+}
+
 // A style XF's used-attribute byte: what UsedAttribute gave it, with the borders marked used
 // once a line is drawn; a clone draws its lines, so its borders are marked too. A cell XF takes
 // every bit.
