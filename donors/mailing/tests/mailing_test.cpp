@@ -319,6 +319,64 @@ TEST_F(MailingTest, DeletingAListTakesItsMembersAndTheAggregateTextsInOneTransac
             std::vector<std::string>{"Deleted mailing list \"Board\""});
 }
 
+// The donor lists a kind of list answers, in order; new items' keys; the sort by Order as
+// numbers or as texts; and a save of an emptied collection deleting every list it held.
+TEST_F(MailingTest, ListKindsKeysSortsAndAnEmptiedCollection) {
+  const std::int32_t appeal = NewList("Appeal", 10), board = NewList("Board", 2);
+  NewList("Service", 5, -1, true, "svc-1");
+  const std::int32_t hidden = NewList("Hidden", 1, -1, false);
+  const auto names = [](const Variant& lists) {
+    std::vector<std::string> out;
+    com::ForEach(lists, [&](const Variant& l) { out.push_back(com::Get(l, "Name").ToString()); });
+    return out;
+  };
+  using Names = std::vector<std::string>;
+  const struct {
+    Variant hidden, kinds;
+    Names listed;
+  } cases[] = {
+      {Variant::Missing(), Variant::Missing(), {"Board", "Service", "Appeal"}},
+      {Variant(false), Variant("alllists"), {"Board", "Service", "Appeal"}},
+      {Variant(false), Variant("excluderegularlists"), {"Service"}},
+      {Variant(false), Variant("excludeemailservicelists"), {"Board", "Appeal"}},
+      {Variant(false), Variant("ExcludeRegularLists"), {"Board", "Service", "Appeal"}},
+      {Variant(false), Variant("sometimes"), {"Board", "Service", "Appeal"}},
+      {Variant(true), Variant::Missing(), {"Hidden", "Board", "Service", "Appeal"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kinds.IsMissing() ? std::string("(none)") : c.kinds.ToString());
+    Names got = names(lists->GetMailingLists(Variant(-1), c.hidden, c.kinds, Variant::Missing()));
+    // The hidden built-in "Donor Letters" comes with the hidden lists, at its own place.
+    const bool withHidden = c.hidden.IsBool() && c.hidden.ToBool();
+    EXPECT_EQ(std::erase(got, std::string("Donor Letters")), withHidden ? 1u : 0u);
+    EXPECT_EQ(got, c.listed);
+  }
+
+  auto collection = com::MakeObject<mailinglists::MailingLists>();
+  for (std::int32_t expected : {-1, -2, -3}) {
+    Variant key(0);
+    collection->Add(lists->GetNewList("MAILING"), key);
+    EXPECT_EQ(key.ToInt32(), expected);
+  }
+
+  const Variant loaded = lists->GetMailingLists(Variant(-1), Variant::Missing(), Variant::Missing(), Variant::Missing());
+  auto* sorted = dynamic_cast<mailinglists::MailingLists*>(loaded.RawDispatch());
+  ASSERT_NE(sorted, nullptr);
+  for (const auto& [numeric, order] : {std::pair{true, Names{"Board", "Service", "Appeal"}},
+                                       std::pair{false, Names{"Appeal", "Board", "Service"}}}) {
+    Variant property("Order"), keyField = Variant::Missing(), compare(numeric);
+    sorted->SortCollection(Variant::Missing(), property, keyField, compare);
+    EXPECT_EQ(names(loaded), order) << numeric;
+  }
+
+  const Variant stored = lists->GetMailingLists(Variant(-1), Variant::Missing(), Variant::Missing(), Variant::Missing());
+  com::Call(stored, "RemoveAll");
+  ASSERT_TRUE(lists->UpdateMailingLists(stored));
+  EXPECT_EQ(Count("donor_list_mailinglists WHERE id IN (" + std::to_string(appeal) + ", " + std::to_string(board) + ")"), "0");
+  EXPECT_EQ(Count("donor_list_mailinglists WHERE [value] = 'Service'"), "0");
+  EXPECT_EQ(Count("donor_list_mailinglists WHERE id = " + std::to_string(hidden)), "1");
+}
+
 // A single insert or update leaves the caller's list as it was; a failed delete still marks it
 // new; a collection save that fails names the member whose write failed.
 TEST_F(MailingTest, ListWritesLeaveTheObjectAndNameTheFailingMember) {
