@@ -661,6 +661,27 @@ TEST_F(MailingTest, FieldItemsStayInTheirListsTable) {
   EXPECT_FALSE(lists->UpdateFieldItem(twin));
   EXPECT_EQ(Boxes().back(), "Duplicate Name: Item 'Uncategorized' - There was an error saving this item because a "
                             "duplicate name was found.");
+
+  // In a collection's save the duplicate is told and the next item still goes in; a hidden item
+  // is listed only when hidden ones are asked for.
+  auto more = lists->GetFieldItems("lettercategories", Variant::Missing(), Variant(true));
+  const std::size_t boxes = Boxes().size();
+  for (const char* name : {"Uncategorized", "Appeals"}) {
+    Variant fresh = lists->GetNewFieldItem("lettercategories", Variant::Missing());
+    com::Put(fresh, "Value", std::string(name));
+    com::Put(fresh, "Visible", false);
+    Variant key(0);
+    com::Call(more, "Add", fresh, com::Ref(key));
+  }
+  lists->UpdateFieldItems(more);
+  EXPECT_EQ(Boxes().size(), boxes + 1);
+  EXPECT_EQ(Count("donor_mailing_template_categories WHERE [value] = 'Appeals'"), "1");
+  const auto listed = [&](const Variant& hidden) {
+    return com::Call(lists->GetFieldItems("lettercategories", Variant::Missing(), hidden), "ToString", Variant::Missing())
+        .ToString();
+  };
+  EXPECT_EQ(listed(Variant::Missing()).find("Appeals"), std::string::npos);
+  EXPECT_NE(listed(Variant(true)).find("Appeals"), std::string::npos);
 }
 
 TEST_F(MailingTest, FieldItemSortKeys) {
