@@ -622,6 +622,13 @@ TEST_F(MailingTest, TheServiceFollowsTheIntegrationOrThePick) {
 }
 
 TEST_F(MailingTest, FieldItemsStayInTheirListsTable) {
+  const auto addNew = [&](const Variant& collection, const char* name, bool visible) {
+    Variant fresh = lists->GetNewFieldItem("lettercategories", Variant::Missing());
+    com::Put(fresh, "Value", std::string(name));
+    com::Put(fresh, "Visible", visible);
+    Variant key(0);
+    com::Call(collection, "Add", fresh, com::Ref(key));
+  };
   // A page that points an item at another table is refused before any statement.
   Variant item = lists->GetNewFieldItem("lettercategories", Variant::Missing());
   EXPECT_EQ(com::Get(item, "ObjectTable").ToString(), "donor_mailing_template_categories");
@@ -640,13 +647,7 @@ TEST_F(MailingTest, FieldItemsStayInTheirListsTable) {
   Variant first = com::Call(collection, "Item", 1);
   EXPECT_EQ(com::Get(first, "Value").ToString(), "Welcome Letters");
   com::Call(collection, "RemoveByKey", com::Get(first, "id"), Variant::Missing());
-  for (const char* name : {"Welcome Letters", "   "}) {
-    Variant fresh = lists->GetNewFieldItem("lettercategories", Variant::Missing());
-    com::Put(fresh, "Value", std::string(name));
-    com::Put(fresh, "Visible", true);
-    Variant key(0);
-    com::Call(collection, "Add", fresh, com::Ref(key));
-  }
+  for (const char* name : {"Welcome Letters", "   "}) addNew(collection, name, true);
   lists->UpdateFieldItems(collection);
   EXPECT_EQ(Column("SELECT [value] FROM donor_mailing_template_categories ORDER BY id"),
             (std::vector<std::string>{"Uncategorized", "Thank-You Letters", "Receipts", "Archived Letters", "Welcome Letters",
@@ -666,13 +667,7 @@ TEST_F(MailingTest, FieldItemsStayInTheirListsTable) {
   // is listed only when hidden ones are asked for.
   auto more = lists->GetFieldItems("lettercategories", Variant::Missing(), Variant(true));
   const std::size_t boxes = Boxes().size();
-  for (const char* name : {"Uncategorized", "Appeals"}) {
-    Variant fresh = lists->GetNewFieldItem("lettercategories", Variant::Missing());
-    com::Put(fresh, "Value", std::string(name));
-    com::Put(fresh, "Visible", false);
-    Variant key(0);
-    com::Call(more, "Add", fresh, com::Ref(key));
-  }
+  for (const char* name : {"Uncategorized", "Appeals"}) addNew(more, name, false);
   lists->UpdateFieldItems(more);
   EXPECT_EQ(Boxes().size(), boxes + 1);
   EXPECT_EQ(Count("donor_mailing_template_categories WHERE [value] = 'Appeals'"), "1");
