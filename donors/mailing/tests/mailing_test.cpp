@@ -319,6 +319,113 @@ TEST_F(MailingTest, DeletingAListTakesItsMembersAndTheAggregateTextsInOneTransac
             std::vector<std::string>{"Deleted mailing list \"Board\""});
 }
 
+// The donor lists a kind of list answers, in order; new items' keys; the sort by Order as
+// numbers or as texts; and a save of an emptied collection deleting every list it held.
+TEST_F(MailingTest, ListKindsKeysSortsAndAnEmptiedCollection) {
+  const std::int32_t appeal = NewList("Appeal", 10), board = NewList("Board", 2);
+  NewList("Service", 5, -1, true, "svc-1");
+  const std::int32_t hidden = NewList("Hidden", 1, -1, false);
+  const auto names = [](const Variant& lists) {
+    std::vector<std::string> out;
+    com::ForEach(lists, [&](const Variant& l) { out.push_back(com::Get(l, "Name").ToString()); });
+    return out;
+  };
+  using Names = std::vector<std::string>;
+  const struct {
+    Variant hidden, kinds;
+    Names listed;
+  } cases[] = {
+      {Variant::Missing(), Variant::Missing(), {"Board", "Service", "Appeal"}},
+      {Variant(false), Variant("alllists"), {"Board", "Service", "Appeal"}},
+      {Variant(false), Variant("excluderegularlists"), {"Service"}},
+      {Variant(false), Variant("excludeemailservicelists"), {"Board", "Appeal"}},
+      {Variant(false), Variant("ExcludeRegularLists"), {"Board", "Service", "Appeal"}},
+      {Variant(false), Variant("sometimes"), {"Board", "Service", "Appeal"}},
+      {Variant(true), Variant::Missing(), {"Hidden", "Board", "Service", "Appeal"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kinds.IsMissing() ? std::string("(none)") : c.kinds.ToString());
+    Names got = names(lists->GetMailingLists(Variant(-1), c.hidden, c.kinds, Variant::Missing()));
+    // The hidden built-in "Donor Letters" comes with the hidden lists, at its own place.
+    const bool withHidden = c.hidden.IsBool() && c.hidden.ToBool();
+    EXPECT_EQ(std::erase(got, std::string("Donor Letters")), withHidden ? 1u : 0u);
+    EXPECT_EQ(got, c.listed);
+  }
+
+  auto collection = com::MakeObject<mailinglists::MailingLists>();
+  for (std::int32_t expected : {-1, -2, -3}) {
+    Variant key(0);
+    collection->Add(lists->GetNewList("MAILING"), key);
+    EXPECT_EQ(key.ToInt32(), expected);
+  }
+
+  const Variant loaded = lists->GetMailingLists(Variant(-1), Variant::Missing(), Variant::Missing(), Variant::Missing());
+  auto* sorted = dynamic_cast<mailinglists::MailingLists*>(loaded.RawDispatch());
+  ASSERT_NE(sorted, nullptr);
+  for (const auto& [numeric, order] : {std::pair{true, Names{"Board", "Service", "Appeal"}},
+                                       std::pair{false, Names{"Appeal", "Board", "Service"}}}) {
+    Variant property("Order"), keyField = Variant::Missing(), compare(numeric);
+    sorted->SortCollection(Variant::Missing(), property, keyField, compare);
+    EXPECT_EQ(names(loaded), order) << numeric;
+  }
+
+  const Variant stored = lists->GetMailingLists(Variant(-1), Variant::Missing(), Variant::Missing(), Variant::Missing());
+  com::Call(stored, "RemoveAll");
+  ASSERT_TRUE(lists->UpdateMailingLists(stored));
+  EXPECT_EQ(Count("donor_list_mailinglists WHERE id IN (" + std::to_string(appeal) + ", " + std::to_string(board) + ")"), "0");
+  EXPECT_EQ(Count("donor_list_mailinglists WHERE [value] = 'Service'"), "0");
+  EXPECT_EQ(Count("donor_list_mailinglists WHERE id = " + std::to_string(hidden)), "1");
+}
+
+// A single insert or update leaves the caller's list as it was; a failed delete still marks it
+// new; a collection save that fails names the member whose write failed.
+TEST_F(MailingTest, ListWritesLeaveTheObjectAndNameTheFailingMember) {
+  auto single = com::MakeObject<MailingList>();
+  single->isNew = true, single->isDirty = true, single->name = "Board", single->contentType = -1;
+  const std::int32_t board = lists->InsertMailingList(Variant(single), Variant::Missing(), Variant::Missing());
+  ASSERT_GT(board, 0);
+  EXPECT_EQ(single->id, 0);
+  EXPECT_TRUE(single->isNew && single->isDirty);
+  single->id = board, single->isNew = false;
+  ASSERT_TRUE(lists->UpdateMailingList(Variant(single), Variant::Missing(), Variant::Missing()));
+  EXPECT_TRUE(single->isDirty);
+
+  app->document->failOn = "DELETE FROM donor_list_mailinglists";
+  EXPECT_FALSE(lists->DeleteMailingList(Variant(single)));
+  EXPECT_TRUE(single->isNew);
+  app->document->failOn.clear();
+
+  const struct {
+    bool stored;
+    std::string failOn, report;
+  } cases[] = {
+      {false, "", "Error Source::InsertMailingList::The mailing list name 'Board' already exists."},
+      {true, "", "Error Source::UpdateMailingList::The mailing list name 'Board' already exists."},
+      {true, "UPDATE donor_list_mailinglists", "Error Source::UpdateMailingList::"},
+  };
+  std::int32_t n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.report);
+    const std::size_t reported = Reports().size();
+    auto collection = com::MakeObject<mailinglists::MailingLists>();
+    auto l = com::MakeObject<MailingList>();
+    l->name = c.failOn.empty() ? "Board" : "Elsewhere", l->contentType = -1, l->isDirty = true;
+    if (c.stored)
+      l->id = NewList("Other " + std::to_string(++n), 5);
+    else
+      l->isNew = true;
+    Variant key(0);
+    collection->Add(Variant(l), key);
+    app->document->failOn = c.failOn, app->document->seen = 0;
+    const std::string before = Count("donor_list_mailinglists");
+    EXPECT_FALSE(lists->UpdateMailingLists(Variant(collection)));
+    app->document->failOn.clear();
+    EXPECT_EQ(Count("donor_list_mailinglists"), before);
+    ASSERT_EQ(Reports().size(), reported + 1);
+    EXPECT_EQ(Reports().back().rfind(c.report, 0), 0u) << Reports().back();
+  }
+}
+
 // A donor's aggregate row holds every visible donor list it is on: all the ids, and the names as
 // far as they fit in 255 characters (a name that does not fit is left out, a later shorter one
 // still goes in). Hidden lists, lists of other kinds (content types 0 and 2) and a run's rows
@@ -515,6 +622,13 @@ TEST_F(MailingTest, TheServiceFollowsTheIntegrationOrThePick) {
 }
 
 TEST_F(MailingTest, FieldItemsStayInTheirListsTable) {
+  const auto addNew = [&](const Variant& collection, const char* name, bool visible) {
+    Variant fresh = lists->GetNewFieldItem("lettercategories", Variant::Missing());
+    com::Put(fresh, "Value", std::string(name));
+    com::Put(fresh, "Visible", visible);
+    Variant key(0);
+    com::Call(collection, "Add", fresh, com::Ref(key));
+  };
   // A page that points an item at another table is refused before any statement.
   Variant item = lists->GetNewFieldItem("lettercategories", Variant::Missing());
   EXPECT_EQ(com::Get(item, "ObjectTable").ToString(), "donor_mailing_template_categories");
@@ -533,13 +647,7 @@ TEST_F(MailingTest, FieldItemsStayInTheirListsTable) {
   Variant first = com::Call(collection, "Item", 1);
   EXPECT_EQ(com::Get(first, "Value").ToString(), "Welcome Letters");
   com::Call(collection, "RemoveByKey", com::Get(first, "id"), Variant::Missing());
-  for (const char* name : {"Welcome Letters", "   "}) {
-    Variant fresh = lists->GetNewFieldItem("lettercategories", Variant::Missing());
-    com::Put(fresh, "Value", std::string(name));
-    com::Put(fresh, "Visible", true);
-    Variant key(0);
-    com::Call(collection, "Add", fresh, com::Ref(key));
-  }
+  for (const char* name : {"Welcome Letters", "   "}) addNew(collection, name, true);
   lists->UpdateFieldItems(collection);
   EXPECT_EQ(Column("SELECT [value] FROM donor_mailing_template_categories ORDER BY id"),
             (std::vector<std::string>{"Uncategorized", "Thank-You Letters", "Receipts", "Archived Letters", "Welcome Letters",
@@ -554,6 +662,21 @@ TEST_F(MailingTest, FieldItemsStayInTheirListsTable) {
   EXPECT_FALSE(lists->UpdateFieldItem(twin));
   EXPECT_EQ(Boxes().back(), "Duplicate Name: Item 'Uncategorized' - There was an error saving this item because a "
                             "duplicate name was found.");
+
+  // In a collection's save the duplicate is told and the next item still goes in; a hidden item
+  // is listed only when hidden ones are asked for.
+  auto more = lists->GetFieldItems("lettercategories", Variant::Missing(), Variant(true));
+  const std::size_t boxes = Boxes().size();
+  for (const char* name : {"Uncategorized", "Appeals"}) addNew(more, name, false);
+  lists->UpdateFieldItems(more);
+  EXPECT_EQ(Boxes().size(), boxes + 1);
+  EXPECT_EQ(Count("donor_mailing_template_categories WHERE [value] = 'Appeals'"), "1");
+  const auto listed = [&](const Variant& hidden) {
+    return com::Call(lists->GetFieldItems("lettercategories", Variant::Missing(), hidden), "ToString", Variant::Missing())
+        .ToString();
+  };
+  EXPECT_EQ(listed(Variant::Missing()).find("Appeals"), std::string::npos);
+  EXPECT_NE(listed(Variant(true)).find("Appeals"), std::string::npos);
 }
 
 TEST_F(MailingTest, FieldItemSortKeys) {
@@ -568,6 +691,16 @@ TEST_F(MailingTest, FieldItemSortKeys) {
   items->SetDirection("1");
   EXPECT_GT(a->SortValue(), b->SortValue());
   EXPECT_EQ(items->ToString(Variant::Missing()), "");
+
+  // The collection's members answer in their slot order (Item is the default member).
+  std::vector<com::DISPID> ids;
+  for (const char* name : {"Add", "ItemByKey", "SortedItems", "Count", "Remove", "RemoveByKey", "RemoveAll",
+                           "DeletedItems", "Items", "Move", "MoveByKey", "Sort", "ToString", "Direction"}) {
+    com::DISPID id = 0;
+    ASSERT_EQ(items->Table().IdOfName(name, id), com::S_OK) << name;
+    ids.push_back(id);
+  }
+  EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
 }
 
 // Writing a stored member marks a loaded item changed; its grouping number, key, table and

@@ -10,6 +10,7 @@
 #include "com/late.h"
 #include "com/strings.h"
 #include "mailinglists/MailingLists.h"
+#include "procedures/ListItems.h"
 #include "procedures/common.h"
 #include "procedures/text.h"
 
@@ -129,8 +130,19 @@ std::string cFieldItems::ToString(const Variant& SepChar) const {
 
 const com::DispatchTable& cFieldItems::Table() const {
   using C = cFieldItems;
-  static const auto t =
-      com::DispatchTable::Build<C>("cFieldItems").Inherit(KeyedCollection::Members()).Method("ToString", &C::ToString).Done();
+  // The keyed collection's members with ToString before Direction.
+  static const auto t = [] {
+    auto b = com::DispatchTable::Build<C>("cFieldItems");
+    benivo::KeyedListMembers(b)
+        .Get("DeletedItems", &C::DeletedItems)
+        .Get("Items", &C::Items)
+        .Method("Move", &C::Move)
+        .Method("MoveByKey", &C::MoveByKey)
+        .Method("Sort", &C::Sort)
+        .Method("ToString", &C::ToString)
+        .Property("Direction", &C::GetDirection, &C::SetDirection);
+    return b.Done();
+  }();
   return t;
 }
 

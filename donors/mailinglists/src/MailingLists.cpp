@@ -97,6 +97,11 @@ std::string DuplicateText(const std::string& name, const Variant& message) {
 
 class DuplicateName : public std::exception {};
 
+// A duplicate name nobody asked to handle is reported like any other failure of the member.
+std::string DuplicateReport(const char* member, const std::string& name) {
+  return std::string("Error Source::") + member + "::The mailing list name '" + name + "' already exists.";
+}
+
 bool NameTaken(const std::string& name, std::int32_t key) {
   std::string sql = "SELECT Count(*) FROM donor_list_mailinglists WHERE [value] = " + host::Text(Variant(name));
   if (key != 0) sql += " AND id <> " + host::Id(key);
@@ -268,7 +273,7 @@ Variant ListManage::GetMailingLists(const Variant& MailingContentType, const Var
     const Variant& type = MailingContentType.Deref();
     if (!type.IsMissing() && !type.IsEmpty()) where.push_back("l.contenttype = " + host::Num(type));
     if (!Flag(IncludeHidden, false)) where.push_back("l.visible = " + host::Bool(Variant(true)));
-    const std::string kinds = com::ToLower(TextArg(IncludeListTypes));
+    const std::string kinds = TextArg(IncludeListTypes);
     if (kinds == "excludeemailservicelists") where.push_back("l.emailservicelistid = ''");
     if (kinds == "excluderegularlists") where.push_back("l.emailservicelistid <> ''");
     std::string sql = std::string("SELECT ") + kListColumns + " FROM donor_list_mailinglists l";
@@ -332,19 +337,24 @@ bool ListManage::UpdateMailingLists(const Variant& vMailingLists) {
   };
   std::vector<Written> written;
   std::vector<MailingList*> removed;
+  // The member whose write failed names the report, as a single insert, update or delete would.
+  const char* member = "UpdateMailingLists";
+  const MailingList* current = nullptr;
   try {
     host::InTransaction([&] {
       com::ForEach(vMailingLists, [&](const Variant& item) {
         MailingList& l = RequireList(item);
         if (!l.isNew && !l.isDirty) return;
+        current = &l;
         if (l.isNew)
-          written.push_back({&l, WriteInsert(l)});
+          member = "InsertMailingList", written.push_back({&l, WriteInsert(l)});
         else
-          WriteUpdate(l), written.push_back({&l, l.id});
+          member = "UpdateMailingList", WriteUpdate(l), written.push_back({&l, l.id});
       });
       com::ForEach(com::Get(vMailingLists, "DeletedItems"), [&](const Variant& item) {
         MailingList& l = RequireList(item);
         if (l.isNew) return;
+        current = &l, member = "DeleteMailingList";
         if (IsBuiltInList(l.id)) {
           RefuseBuiltIn(l);
           com::Raise(70, "ListManage", "The built-in mailing list \"" + l.name + "\" was not deleted.");
@@ -354,10 +364,10 @@ bool ListManage::UpdateMailingLists(const Variant& vMailingLists) {
       });
     });
   } catch (const DuplicateName&) {
-    host::MsgBox("A mailing list of that name exists already; no list was saved.", "Duplicate Mailing List");
+    host::ReportUnexpected(DuplicateReport(member, current->name));
     return false;
   } catch (const com::ComError& e) {
-    host::ReportUnexpected(host::SourceMessage("UpdateMailingLists", e));
+    host::ReportUnexpected(host::SourceMessage(member, e));
     return false;
   }
   for (auto& w : written) w.list->id = w.id, w.list->isNew = false, w.list->isDirty = false;
@@ -380,13 +390,12 @@ std::int32_t ListManage::InsertMailingList(const Variant& oMailingListName, cons
     if (Flag(HandleDuplicate, false))
       host::MsgBox(DuplicateText(l->name, DuplicateMessage), "Duplicate Mailing List");
     else
-      host::ReportUnexpected("Error Source::InsertMailingList::The mailing list name '" + l->name + "' already exists.");
+      host::ReportUnexpected(DuplicateReport("InsertMailingList", l->name));
     return 0;
   } catch (const com::ComError& e) {
     host::ReportUnexpected(host::SourceMessage("InsertMailingList", e));
     return 0;
   }
-  l->id = id, l->isNew = false, l->isDirty = false;
   return id;
 }
 
@@ -404,13 +413,12 @@ bool ListManage::UpdateMailingList(const Variant& oMailingListName, const Varian
     if (Flag(HandleDuplicate, false))
       host::MsgBox(DuplicateText(l->name, DuplicateMessage), "Duplicate Mailing List");
     else
-      host::ReportUnexpected("Error Source::UpdateMailingList::The mailing list name '" + l->name + "' already exists.");
+      host::ReportUnexpected(DuplicateReport("UpdateMailingList", l->name));
     return false;
   } catch (const com::ComError& e) {
     host::ReportUnexpected(host::SourceMessage("UpdateMailingList", e));
     return false;
   }
-  l->isDirty = false;
   return true;
 }
 
@@ -425,13 +433,13 @@ bool ListManage::DeleteMailingList(const Variant& vMailingList) {
     return false;
   }
   if (!MayManage()) return false;
+  l->isNew = true;
   try {
     host::InTransaction([&] { WriteDelete(*l); });
   } catch (const com::ComError& e) {
     host::ReportUnexpected(host::SourceMessage("DeleteMailingList", e));
     return false;
   }
-  l->isNew = true;
   return true;
 }
 

@@ -88,10 +88,16 @@ bool ValidateEventTask(kit::FieldRecord& x) {
 }
 
 const data::PartKind& Tasks() {
-  static const data::PartKind k{"events_event_tasks", "EventTask",  "event task class", "Task could not be deleted (task=",
-                                "task",               kTaskList,    kTaskAll,           "DueDateTime DESC",
-                                kTaskWritten,         Make<cEventTask>, MakeList<cEventTasks>, ValidateEventTask,
-                                Is<cEventTask>};
+  static const data::PartKind k = [] {
+    data::PartKind t{"events_event_tasks", "EventTask",  "event task class", "Task could not be deleted (task=",
+                     "task",               kTaskList,    kTaskAll,           "DueDateTime DESC",
+                     kTaskWritten,         Make<cEventTask>, MakeList<cEventTasks>, ValidateEventTask,
+                     Is<cEventTask>};
+    // A listed task's values count as assigned (Completed is never Null): saved again, its row
+    // is written.
+    t.listedChanged = true;
+    return t;
+  }();
   return k;
 }
 

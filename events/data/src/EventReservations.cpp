@@ -93,7 +93,18 @@ Variant EventsManage::GetEventReservations(const Variant& EventId, const Variant
     auto list = com::MakeObject<cEventReservations>();
     const auto columns =
         donor != 0 ? std::span<const char* const>(kDonorListColumns) : std::span<const char* const>(kListColumns);
-    for (const auto& r : data::LoadRecords(ReservationsSql(EventId, donor, order), columns, MakeReservation)) {
+    // The donor's side of a listed reservation counts as assigned: saved again, its row is written.
+    std::vector<bool> assigned;
+    const auto donorSide = [&assigned](kit::FieldRecord&, const kit::RowValue& row) {
+      bool any = false;
+      for (const char* column : {"FKDonorId", "ReservationDate", "Description", "AmountPaid"})
+        any = any || !row(column).IsNull();
+      assigned.push_back(any);
+    };
+    const auto records = data::LoadRecords(ReservationsSql(EventId, donor, order), columns, MakeReservation, donorSide);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      const auto& r = records[i];
+      if (assigned[i]) r->SetIsDirty(Variant(true));
       Variant key(r->Int("Id"));
       list->Add(Variant(r.get()), key);
     }

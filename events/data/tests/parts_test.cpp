@@ -168,6 +168,12 @@ TEST_F(PartsTest, TasksFollowTheSamePattern) {
   auto* l = dynamic_cast<cEventTasks*>(list.RawDispatch());
   ASSERT_EQ(l->View().size(), 2u);
   EXPECT_EQ(com::Get(l->View()[0], "Name").ToString(), "Send thanks");
+  // Listed tasks are not new but changed: their values were assigned from the rows.
+  for (const Variant& listed : l->View()) {
+    auto* t = dynamic_cast<cEventTask*>(listed.RawDispatch());
+    ASSERT_TRUE(t);
+    EXPECT_TRUE(t->IsDirty() && !t->IsNew());
+  }
   // Completing: asked as an action, then an ordinary save.
   Variant message, object;
   Variant m = Variant::ByRef(message), o = Variant::ByRef(object);

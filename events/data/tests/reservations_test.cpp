@@ -455,8 +455,9 @@ TEST_F(ReservationsTest, ListsOfAnEventAndOfADonor) {
     const Variant list = manage->GetEventReservations(eventId, donorId, orderBy);
     if (list.IsEmpty()) return out;
     for (const Variant& r : dynamic_cast<cEventReservations*>(list.RawDispatch())->View()) {
-      // Listed unchanged: a page saving the list rewrites no row's audit values.
-      EXPECT_FALSE(com::Get(r, "IsDirty").ToBool() || com::Get(r, "IsNew").ToBool());
+      // Listed as assigned: not new, but changed, so a page saving the list writes its rows.
+      EXPECT_TRUE(com::Get(r, "IsDirty").ToBool());
+      EXPECT_FALSE(com::Get(r, "IsNew").ToBool());
       out.push_back(com::Get(r, "Id").ToDisplayString() + ":" + com::Get(r, "EventName").ToDisplayString() + ":" +
                     com::Get(r, "EventFKStatusId").ToDisplayString());
     }

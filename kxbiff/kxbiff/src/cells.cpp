@@ -204,7 +204,10 @@ void ExcelRow::SetHeight(std::int16_t pixels) {
 }
 
 com::ComPtr<ExcelCellStyle> ExcelRow::Style() {
-  if (!style_) style_ = com::MakeObject<ExcelCellStyle>();
+  if (!style_) {
+    style_ = com::MakeObject<ExcelCellStyle>();
+    style_->ResetDefaults();
+  }
   return style_;
 }
 

@@ -34,13 +34,13 @@ void ExcelFont::SetSize(std::int16_t v) {
 }
 
 void ExcelFont::SetColour(std::int32_t v) {
-  if (v < 0 || v > 0xFFFF) throw BiffError(kErrOverflow, "Overflow");
+  if (v < -32768 || v > 32767) throw BiffError(kErrOverflow, "Overflow");
   f_.colour = v;
   changed_ = true;
 }
 
 void ExcelFont::SetEscapement(std::int32_t v) {
-  if (v < 0 || v > 0xFFFF) throw BiffError(kErrOverflow, "Overflow");
+  if (v < -32768 || v > 32767) throw BiffError(kErrOverflow, "Overflow");
   f_.escapement = v;
   changed_ = true;
 }
@@ -147,6 +147,7 @@ void ExcelCellStyle::SetFormat(const com::ComPtr<ExcelFormat>& f) {
 void ExcelCellStyle::SetTextRotationAngle(std::int32_t v) {
   if (v > 180) return;
   f_.rotation = Byte(v);
+  xfRotation_ = static_cast<std::uint8_t>(v);
   changed_ = true;
 }
 
@@ -172,18 +173,43 @@ void ExcelCellStyle::SetBorderColour(std::int32_t v) {
   changed_ = true;
 }
 
+// The indexes, clones of the font and format and the used attribute, then every property
+// through its setter in name order: the whole border first, so each side ends as here, except
+// that a line drawn without a colour takes the system border colour, as assigning it would.
 com::ComPtr<ExcelCellStyle> ExcelCellStyle::Clone() const {
   auto c = com::MakeObject<ExcelCellStyle>();
-  c->f_ = f_;
-  c->used_ = used_;
-  c->xfUsed_ = used_ | kBordersUsed;  // the clone's lines are drawn through their properties
+  c->f_.fontIndex = f_.fontIndex;
+  c->f_.formatIndex = f_.formatIndex;
   c->font_ = font_->Clone();
   c->format_ = format_->Clone();
-  // A side drawn without a colour takes the system border colour, as assigning it would.
-  for (auto [style, colour] : {std::pair{&c->f_.left, &c->f_.leftColour}, std::pair{&c->f_.right, &c->f_.rightColour},
-                               std::pair{&c->f_.top, &c->f_.topColour}, std::pair{&c->f_.bottom, &c->f_.bottomColour}})
-    if (*style != xfbtNone && *colour == 0) *colour = cSystemBorder;
-  c->changed_ = true;
+  c->SetUsedAttribute(used_);
+  c->SetBorderColour(f_.borderColour);
+  c->SetBorderLineStyle(f_.borderStyle);
+  c->SetBottomLineColour(f_.bottomColour);
+  c->SetBottomLineStyle(f_.bottom);
+  c->SetCellIsLocked(f_.locked);
+  c->SetDiagLineColour(f_.diagColour);
+  c->SetDiagLineStyle(f_.diagStyle);
+  c->SetDiagLineTopLeftToBottomRight(f_.diagDown);
+  c->SetDiagLineTopRightToBottomLeft(f_.diagUp);
+  c->SetFormulaHidden(f_.formulaHidden);
+  c->SetHorizontalAlignment(f_.hAlign);
+  c->SetLeftLineColour(f_.leftColour);
+  c->SetLeftLineStyle(f_.left);
+  c->SetPattern(f_.pattern);
+  c->SetPatternBackColour(f_.patternBack);
+  c->SetPatternForeColour(f_.patternFore);
+  c->SetRightLineColour(f_.rightColour);
+  c->SetRightLineStyle(f_.right);
+  c->SetStackText(f_.stack);
+  c->SetStyleType(f_.styleType);
+  c->SetTextRotationAngle(f_.rotation);
+  c->SetTopLineColour(f_.topColour);
+  c->SetTopLineStyle(f_.top);
+  c->SetVerticalAlignment(f_.vAlign);
+  c->SetWrapText(f_.wrap);
+  // The angle written after the stacking would unstack the clone's text: it keeps this byte.
+  c->xfRotation_ = xfRotation_;
   return c;
 }
 
@@ -194,7 +220,7 @@ ExtendedFormat ExcelCellStyle::Record() const {
   x.TypeProtection = static_cast<std::uint16_t>((f_.locked ? 0x0001 : 0) | (f_.formulaHidden ? 0x0002 : 0));
   if (f_.styleType == 1) x.TypeProtection |= 0x0004 | 0xFFF0;
   x.Alignment = static_cast<std::uint8_t>((f_.hAlign & 7) | (f_.wrap ? 0x08 : 0) | ((f_.vAlign & 7) << 4));
-  x.Rotation = static_cast<std::uint8_t>(f_.stack ? 255 : f_.rotation);
+  x.Rotation = xfRotation_;
   x.UsedAttribute = f_.styleType == 1 ? xfUsed_ : 0xFC;
   x.Border1 = static_cast<std::uint32_t>(f_.left & 15) | static_cast<std::uint32_t>(f_.right & 15) << 4 |
               static_cast<std::uint32_t>(f_.top & 15) << 8 | static_cast<std::uint32_t>(f_.bottom & 15) << 12 |

@@ -297,6 +297,83 @@ TEST(Workbook, APrintSetupGivesEachOfItsRecordsWhole) {
   EXPECT_EQ(header->Text(), "&LP");
 }
 
+// A style XF's rotation byte is what was written last: an angle, or 255 for stacked text;
+// turning stacking off gives it the angle back. A clone keeps the byte.
+TEST(Workbook, AStyleXfRotationIsTheAngleOrTheStackingWrittenLast) {
+  struct Case {
+    const char* what;
+    std::function<void(ExcelCellStyle&)> build;
+    std::uint8_t rotation;
+  } cases[] = {
+      {"an angle", [](ExcelCellStyle& s) { s.SetTextRotationAngle(45); }, 45},
+      {"an angle, then stacked", [](ExcelCellStyle& s) { s.SetTextRotationAngle(45); s.SetStackText(true); }, 255},
+      {"stacked, then an angle", [](ExcelCellStyle& s) { s.SetStackText(true); s.SetTextRotationAngle(45); }, 45},
+      {"stacked, then not", [](ExcelCellStyle& s) { s.SetTextRotationAngle(30); s.SetStackText(true); s.SetStackText(false); }, 30},
+      {"an angle above 180 ignored", [](ExcelCellStyle& s) { s.SetStackText(true); s.SetTextRotationAngle(181); }, 255},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto style = com::MakeObject<ExcelCellStyle>();
+    c.build(*style);
+    EXPECT_EQ(style->Serialize()[11], c.rotation);
+    EXPECT_EQ(style->Clone()->Serialize()[11], c.rotation);
+  }
+}
+
+// The writer's own setters of a style mark it changed; putting its defaults back does not.
+TEST(Workbook, AStylesIndexesAndUsedAttributeMarkItChangedAndItsDefaultsDoNot) {
+  const std::pair<const char*, std::function<void(ExcelCellStyle&)>> cases[] = {
+      {"FontIndex", [](ExcelCellStyle& s) { s.SetFontIndex(5); }},
+      {"FormatIndex", [](ExcelCellStyle& s) { s.SetFormatIndex(164); }},
+      {"UsedAttribute", [](ExcelCellStyle& s) { s.SetUsedAttribute(0x04); }},
+  };
+  for (const auto& [what, set] : cases) {
+    SCOPED_TRACE(what);
+    auto style = com::MakeObject<ExcelCellStyle>();
+    set(*style);
+    EXPECT_TRUE(style->IsChanged());
+  }
+  auto style = com::MakeObject<ExcelCellStyle>();
+  const auto fresh = style->Get();
+  style->Mutable().vAlign = 0, style->Mutable().patternFore = 8, style->Mutable().locked = false;
+  style->Mutable().styleType = 1;
+  style->ResetDefaults();
+  EXPECT_EQ(style->Get(), fresh);
+  EXPECT_FALSE(style->IsChanged());
+}
+
+// A clone takes every property through its setter, the whole border first: it matches the
+// style it came from, except that a line kept without a colour gets the system border colour.
+TEST(Workbook, AStylesCloneMatchesItUnlessALineHasNoColour) {
+  const struct {
+    const char* what;
+    std::function<void(ExcelCellStyle&)> build;
+    bool matches;
+    std::int32_t borderColour, leftColour, diagColour;
+  } cases[] = {
+      {"a thin border", [](ExcelCellStyle& s) { s.SetBorderLineStyle(xfbtThin); s.SetLeftLineColour(cRed); }, true,
+       cSystemBorder, cRed, 0},
+      {"sides and a pattern", [](ExcelCellStyle& s) { s.SetTopLineStyle(xfbtThick); s.SetPattern(xffSolid); s.SetPatternForeColour(cGold); s.SetWrapText(true); },
+       true, 0, 0, 0},
+      {"a border whose colour went back to 0", [](ExcelCellStyle& s) { s.SetBorderLineStyle(xfbtThin); s.SetBorderColour(0); },
+       false, cSystemBorder, cSystemBorder, 0},
+      {"a diagonal whose colour went back to 0", [](ExcelCellStyle& s) { s.SetDiagLineStyle(xfbtDashed); s.SetDiagLineColour(0); },
+       false, 0, 0, cSystemBorder},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto style = com::MakeObject<ExcelCellStyle>();
+    c.build(*style);
+    auto clone = style->Clone();
+    EXPECT_EQ(clone->Matches(*style), c.matches);
+    EXPECT_TRUE(clone->IsChanged());
+    EXPECT_NE(clone->Font().get(), style->Font().get());
+    EXPECT_EQ(clone->BorderColour(), c.borderColour);
+    EXPECT_EQ(clone->LeftLineColour(), c.leftColour);
+    EXPECT_EQ(clone->DiagLineColour(), c.diagColour);
+  }
+}
+
 // A style XF's used-attribute byte: what UsedAttribute gave it, with the borders marked used
 // once a line is drawn; a clone draws its lines, so its borders are marked too. A cell XF takes
 // every bit.
@@ -807,6 +884,44 @@ TEST(Workbook, AFontsFlagsHoldItalicAndStruckOutAndBoldIsItsWeight) {
     EXPECT_EQ(r.Attributes, c.flags) << c.bold << c.italic << c.struckout;
     EXPECT_EQ(r.Weight, c.weight) << c.bold << c.italic << c.struckout;
   }
+}
+
+// A font's colour and escapement take any 16-bit value (a negative one as its two bytes), its
+// byte fields 0 to 255 and its size up to 1638 points; past that the write fails with
+// overflow and the font keeps what it had.
+TEST(Workbook, AFontsValuesPastTheirRangeOverflow) {
+  const struct {
+    const char* what;
+    std::function<void(ExcelFont&)> set;
+    bool taken;
+  } cases[] = {
+      {"colour 32767", [](ExcelFont& f) { f.SetColour(cSystemText); }, true},
+      {"colour 32768", [](ExcelFont& f) { f.SetColour(32768); }, false},
+      {"colour -1", [](ExcelFont& f) { f.SetColour(-1); }, true},
+      {"escapement -32769", [](ExcelFont& f) { f.SetEscapement(-32769); }, false},
+      {"character set 255", [](ExcelFont& f) { f.SetCharacterSet(csANSI_LatinI); }, true},
+      {"character set 256", [](ExcelFont& f) { f.SetCharacterSet(256); }, false},
+      {"size 1638", [](ExcelFont& f) { f.SetSize(1638); }, true},
+      {"size 1639", [](ExcelFont& f) { f.SetSize(1639); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto font = com::MakeObject<ExcelFont>();
+    const Bytes before = font->Serialize();
+    try {
+      c.set(*font);
+      EXPECT_TRUE(c.taken);
+      EXPECT_TRUE(font->IsChanged());
+    } catch (const com::ComError& e) {
+      EXPECT_FALSE(c.taken);
+      EXPECT_EQ(e.number(), 6);
+      EXPECT_FALSE(font->IsChanged());
+      EXPECT_EQ(font->Serialize(), before);
+    }
+  }
+  auto font = com::MakeObject<ExcelFont>();
+  font->SetColour(-1);
+  EXPECT_EQ(font->Record().ColourIndex, 0xFFFF);
 }
 
 TEST(Workbook, ANumberFormatOver250CharactersFailsWhenItIsWritten) {

@@ -98,7 +98,8 @@ com::Variant cVolunteer::Skills(const com::Variant& IncludeHidden) {
 com::Variant cVolunteer::GetNewSchedule() {
   auto s = com::MakeObject<cSchedule>();
   s->SetIsNew(com::Variant(true));
-  s->Store("FKEntityId", com::Variant(Int("FKDonorId")));
+  // The owner goes in through the schedule's own property, which marks it changed.
+  s->Put("FKEntityId", com::Variant(Int("FKDonorId")));
   return com::Variant(s.get());
 }
 

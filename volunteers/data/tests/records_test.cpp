@@ -240,6 +240,10 @@ TEST_F(RecordsTest, LazyListsAreFetchedOnceAndHeld) {
   const Variant a = profile->GetNewSchedule(), b = profile->GetNewSchedule();
   EXPECT_NE(a.RawDispatch(), b.RawDispatch());
   EXPECT_EQ(com::Get(a, "FKEntityId").ToInt32(), donor);
+  // New, and changed by its owner's id.
+  auto* schedule = dynamic_cast<cSchedule*>(a.RawDispatch());
+  ASSERT_TRUE(schedule);
+  EXPECT_TRUE(schedule->IsNew() && schedule->IsDirty());
   EXPECT_EQ(dynamic_cast<cSchedules*>(profile->Schedules().RawDispatch())->Count(), 0);
 }
 

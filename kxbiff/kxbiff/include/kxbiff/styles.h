@@ -168,8 +168,13 @@ class ExcelCellStyle : public com::Object {
   Fields& Mutable() noexcept { return f_; }
   std::uint8_t UsedAttribute() const noexcept { return used_; }
   void SetUsedAttribute(std::uint8_t v) { used_ = xfUsed_ = v; changed_ = true; }
-  void SetFontIndex(std::uint16_t v) { f_.fontIndex = v; }
-  void SetFormatIndex(std::uint16_t v) { f_.formatIndex = v; }
+  void SetFontIndex(std::uint16_t v) { f_.fontIndex = v; changed_ = true; }
+  void SetFormatIndex(std::uint16_t v) { f_.formatIndex = v; changed_ = true; }
+  // Vertical alignment bottom, the system pattern colours, locked and a cell XF again; the
+  // changed flag stays as it is.
+  void ResetDefaults() noexcept {
+    f_.vAlign = 2, f_.patternFore = 64, f_.patternBack = 65, f_.locked = true, f_.styleType = 0;
+  }
   bool IsChanged() const noexcept;
   bool Matches(const ExcelCellStyle& other) const { return f_ == other.f_; }
   com::ComPtr<ExcelCellStyle> Clone() const;
@@ -203,7 +208,12 @@ class ExcelCellStyle : public com::Object {
   std::int32_t TextRotationAngle() const { return f_.rotation; }
   void SetTextRotationAngle(std::int32_t v);
   bool StackText() const { return f_.stack; }
-  void SetStackText(bool v) { f_.stack = v; changed_ = true; }
+  // Stacking writes 255 into the rotation byte; turning it off gives the byte its angle back.
+  void SetStackText(bool v) {
+    f_.stack = v;
+    xfRotation_ = static_cast<std::uint8_t>(v ? 255 : f_.rotation);
+    changed_ = true;
+  }
   std::int32_t LeftLineStyle() const { return f_.left; }
   void SetLeftLineStyle(std::int32_t v) { Line(f_.left, f_.leftColour, v); }
   std::int32_t RightLineStyle() const { return f_.right; }
@@ -249,6 +259,8 @@ class ExcelCellStyle : public com::Object {
   static constexpr std::uint8_t kBordersUsed = 0x20;
   Fields f_;
   std::uint8_t used_ = 0, xfUsed_ = 0;
+  // The XF's rotation byte: the angle or the stacking written last.
+  std::uint8_t xfRotation_ = 0;
   com::ComPtr<ExcelFont> font_;
   com::ComPtr<ExcelFormat> format_;
   mutable bool changed_ = false;
