@@ -76,6 +76,17 @@ class JournalEntriesTest : public ::testing::Test {
     processor->sent.clear();
   }
   void TearDown() override { ResetLibraryState(); }
+  // The program's own text field "Fund" on journal entries, its definition the next reply, the
+  // error mode off; answers the owner.
+  std::string OwnFundField() {
+    const std::string owner = "{A1000000-0000-0000-0000-000000000001}";
+    State().session.dataExtensionsGUID = owner;
+    State().session.errorMode = false;
+    processor->replies = {Reply("<DataExtDefQueryRs statusCode=\"0\"><DataExtDefRet><OwnerID>" + owner +
+                                "</OwnerID><DataExtName>Fund</DataExtName><DataExtType>STR255TYPE</DataExtType>"
+                                "<AssignToObject>JournalEntry</AssignToObject></DataExtDefRet></DataExtDefQueryRs>")};
+    return owner;
+  }
 
   com::ComPtr<JournalEntry> NewEntry(const std::string& ref = "R1") {
     com::Date d{46082};  // 2026-03-01
@@ -313,12 +324,7 @@ TEST_F(JournalEntriesTest, TheRemainingAmountIsDebitsLessCredits) {
 
 // Saving the application fields answers whether their commit recorded an error.
 TEST_F(JournalEntriesTest, SavingTheApplicationFieldsAnswersWhetherAnyFailed) {
-  const std::string owner = "{A1000000-0000-0000-0000-000000000001}";
-  State().session.dataExtensionsGUID = owner;
-  State().session.errorMode = false;
-  processor->replies = {Reply("<DataExtDefQueryRs statusCode=\"0\"><DataExtDefRet><OwnerID>" + owner +
-                              "</OwnerID><DataExtName>Fund</DataExtName><DataExtType>STR255TYPE</DataExtType>"
-                              "<AssignToObject>JournalEntry</AssignToObject></DataExtDefRet></DataExtDefQueryRs>")};
+  const std::string owner = OwnFundField();
   auto e = NewEntry();
   auto fund = e->ApplicationFields()->Item(com::Variant("Fund"));
   struct Case {
@@ -509,12 +515,7 @@ TEST_F(JournalEntriesTest, AMessageThatCannotBeSentEndsTheCommitWithTheExchanges
 // After a commit every entry saves its application fields under its own id, the refused one
 // (still under its pending key) as well as the accepted one.
 TEST_F(JournalEntriesTest, ACommitSavesTheApplicationFieldsOfEveryEntry) {
-  const std::string owner = "{A1000000-0000-0000-0000-000000000001}";
-  State().session.dataExtensionsGUID = owner;
-  State().session.errorMode = false;
-  processor->replies = {Reply("<DataExtDefQueryRs statusCode=\"0\"><DataExtDefRet><OwnerID>" + owner +
-                              "</OwnerID><DataExtName>Fund</DataExtName><DataExtType>STR255TYPE</DataExtType>"
-                              "<AssignToObject>JournalEntry</AssignToObject></DataExtDefRet></DataExtDefQueryRs>")};
+  const std::string owner = OwnFundField();
   for (const char* ref : {"A", "B"}) {
     auto e = NewEntry(ref);
     Line(*e, "Checking", 10, true);
