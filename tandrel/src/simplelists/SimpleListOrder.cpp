@@ -34,7 +34,7 @@ constexpr std::string_view kMessagesList[] = {
     "GetActive", "GetByFullName", "GetByListID", "GetByNameRange", "GetByNameMatch", "GetByDateSpan",
     "Commit2", "Commit", "Validate"};
 constexpr std::string_view kToDoListList[] = {
-    "Errors", "ItemExists", "Item", "Clear", "Count", "_NewEnum", "Remove", "Add", "Delete", "GetAll",
+    "Errors", "ItemExists", "Item", "Clear", "Count", "NewEnum", "Remove", "Add", "Delete", "GetAll",
     "GetActive", "GetByFullName", "GetByListID", "GetByNameRange", "GetByNameMatch", "GetByDoneStatus",
     "GetByDateSpan", "Commit2", "Commit", "Validate"};
 constexpr std::string_view kTemplatesList[] = {
@@ -59,9 +59,10 @@ std::span<const std::string_view> NamesOf(SimpleListOrder order) {
 }  // namespace
 
 com::DispatchTable SimpleListInOrder(std::string_view className, const com::DispatchTable& all, SimpleListOrder order) {
-  // The class list's and the templates' interfaces name their enumerator NewEnum; the others
-  // keep _NewEnum.
-  if (order == SimpleListOrder::ClassesList || order == SimpleListOrder::TemplatesList)
+  // The class list's, the to-do list's and the templates' interfaces name their enumerator
+  // NewEnum; the others keep _NewEnum.
+  if (order == SimpleListOrder::ClassesList || order == SimpleListOrder::ToDoListList ||
+      order == SimpleListOrder::TemplatesList)
     return MembersInOrder(className, MemberRenamed(className, all, "_NewEnum", "NewEnum"), NamesOf(order));
   return MembersInOrder(className, all, NamesOf(order));
 }
