@@ -396,7 +396,7 @@ TEST(SimpleListInterfaces, ListTheirMembersInSlotOrderNumberedByPlace) {
       "Item Add Delete Errors ItemExists Count NewEnum Remove Clear GetAll GetActive GetByFullName GetByListID "
       "GetByNameRange GetByNameMatch GetByDateSpan Commit2 Commit Validate";
   const std::string messagesList =
-      "Errors ItemExists Item Count _NewEnum Remove Clear Add Delete GetAll GetActive GetByFullName GetByListID "
+      "Errors ItemExists Item Count NewEnum Remove Clear Add Delete GetAll GetActive GetByFullName GetByListID "
       "GetByNameRange GetByNameMatch GetByDateSpan Commit2 Commit Validate";
   struct Case {
     com::ComPtr<com::Object> object;
