@@ -92,7 +92,7 @@ TEST(ListInterfaces, ListTheirMembersInSlotOrder) {
        "ObjectState IsTaxable IsActive Errors UserData ListID TimeCreated TimeModified EditSequence Name "
        "Description CollectionKey FullName Validate"},
       {com::MakeObject<SalesTaxCodes>(),
-       "Item Add Delete Errors ItemExists Count _NewEnum Remove Clear GetAll GetActive GetByFullName "
+       "Item Add Delete Errors ItemExists Count NewEnum Remove Clear GetAll GetActive GetByFullName "
        "GetByListID GetByNameRange GetByNameMatch GetByDateSpan Commit2 Commit Validate"},
       {com::MakeObject<TaxCode>(),
        "ObjectState IsActive Errors UserData ListID TimeCreated TimeModified EditSequence Name "
@@ -142,12 +142,14 @@ TEST(ListInterfaces, ListTheirMembersInSlotOrder) {
     com::DISPID id = 0;
     EXPECT_EQ(object->Table().IdOfName(member, id), com::DISP_E_UNKNOWNNAME) << object->Table().ClassName();
   }
-  // The tax codes' enumerator is named NewEnum and still serves for-each.
-  auto taxCodes = com::MakeObject<TaxCodes>();
-  com::DISPID each = 0;
-  ASSERT_EQ(taxCodes->Table().IdOfName("NewEnum", each), com::S_OK);
-  EXPECT_EQ(each, com::DISPID_NEWENUM);
-  EXPECT_EQ(taxCodes->Table().IdOfName("_NewEnum", each), com::DISP_E_UNKNOWNNAME);
+  // The tax codes' and the sales tax codes' enumerator is named NewEnum and still serves for-each.
+  const std::vector<com::ComPtr<com::Object>> named = {com::MakeObject<TaxCodes>(), com::MakeObject<SalesTaxCodes>()};
+  for (const auto& codes : named) {
+    com::DISPID each = 0;
+    ASSERT_EQ(codes->Table().IdOfName("NewEnum", each), com::S_OK) << codes->Table().ClassName();
+    EXPECT_EQ(each, com::DISPID_NEWENUM);
+    EXPECT_EQ(codes->Table().IdOfName("_NewEnum", each), com::DISP_E_UNKNOWNNAME);
+  }
 }
 
 TEST_F(AccountsTest, ValidateChecksEveryLimitAtItsEdge) {

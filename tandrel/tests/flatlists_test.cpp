@@ -245,20 +245,21 @@ TEST_F(FlatListsTest, CurrenciesTaxCodesAndNonWageItemsAreRead) {
     const char* list;
     com::ComPtr<com::Object> object;
     bool defaultItem;
+    const char* enumerator = "_NewEnum";  // the for-each member's name where there is one
   };
   const std::vector<Dispatch> lists = {
       {"CurrencyTypes", com::MakeObject<CurrencyTypes>(), false},
       {"PayrollItemNonWages", com::MakeObject<PayrollItemNonWages>(), false},
       {"PayrollItemWages", com::MakeObject<PayrollItemWages>(), true},
       {"PriceLevels", com::MakeObject<PriceLevels>(), true},
-      {"SalesTaxCodes", com::MakeObject<SalesTaxCodes>(), true},
+      {"SalesTaxCodes", com::MakeObject<SalesTaxCodes>(), true, "NewEnum"},
   };
   // Where `Item` is no default member, `NewEnum` is an ordinary member and there is no enumerator.
   for (const Dispatch& d : lists) {
     com::DISPID item = -1, each = 0;
     ASSERT_EQ(d.object->Table().IdOfName("Item", item), com::S_OK) << d.list;
     EXPECT_EQ(item == com::DISPID_VALUE, d.defaultItem) << d.list;
-    EXPECT_EQ(d.object->Table().IdOfName("_NewEnum", each) == com::S_OK, d.defaultItem) << d.list;
+    EXPECT_EQ(d.object->Table().IdOfName(d.enumerator, each) == com::S_OK, d.defaultItem) << d.list;
     if (d.defaultItem) EXPECT_EQ(each, com::DISPID_NEWENUM) << d.list;
     else ASSERT_EQ(d.object->Table().IdOfName("NewEnum", each), com::S_OK) << d.list;
     EXPECT_EQ(d.object->Table().Find(com::DISPID_NEWENUM) != nullptr, d.defaultItem) << d.list;

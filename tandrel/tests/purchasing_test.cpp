@@ -722,8 +722,11 @@ TEST_F(PurchasingTest, AnAdjustmentLineGoesAsAQuantityOrAValueChangeOnTheFigures
     float quantity;
     double value;
     const char* sent;
+    const char* averageCost = "2.5";
   };
-  // Ten on hand at 2.50 when each line takes its item; three by the time of the commit.
+  // Ten on hand at 2.50 (or the cost given) when each line takes its item; three by the time of
+  // the commit. At 2.35, which a single holds as 2.3499999, -2 misses -4.70 by a fraction of a
+  // ten-thousandth: that too is a value adjustment.
   const Case cases[] = {
       {-2, 0, "<QuantityAdjustment><QuantityDifference>-0000002.00000</QuantityDifference></QuantityAdjustment>"},
       {-2, -5, "<QuantityAdjustment><QuantityDifference>-0000002.00000</QuantityDifference></QuantityAdjustment>"},
@@ -731,11 +734,15 @@ TEST_F(PurchasingTest, AnAdjustmentLineGoesAsAQuantityOrAValueChangeOnTheFigures
       {0, 3, "<ValueAdjustment><NewQuantity>0000010.00000</NewQuantity><NewValue>28.00</NewValue></ValueAdjustment>"},
       {-2, -5.01, "<ValueAdjustment><NewQuantity>0000008.00000</NewQuantity><NewValue>19.99</NewValue></ValueAdjustment>"},
       {0, 0, "<QuantityAdjustment><QuantityDifference>0000000.00000</QuantityDifference></QuantityAdjustment>"},
+      {-2, -4.7, "<ValueAdjustment><NewQuantity>0000008.00000</NewQuantity><NewValue>18.80</NewValue></ValueAdjustment>",
+       "2.35"},
+      {-2, -4, "<QuantityAdjustment><QuantityDifference>-0000002.00000</QuantityDifference></QuantityAdjustment>",
+       "2"},
   };
   auto adjustment = adjustments.Add("Rent", "", "", "Count", "", Day(2006, 3, 1));
   processor->sent.clear();
   for (const auto& c : cases) {
-    processor->replies = {Rs("ItemQueryRs", BooksRet("10", "2.5"))};
+    processor->replies = {Rs("ItemQueryRs", BooksRet("10", c.averageCost))};
     adjustment->Lines()->Add("Books", c.quantity, Money(c.value));
   }
   EXPECT_EQ(processor->sent.size(), std::size(cases));  // the item asked for every line

@@ -396,7 +396,7 @@ TEST(SimpleListInterfaces, ListTheirMembersInSlotOrderNumberedByPlace) {
       "Item Add Delete Errors ItemExists Count NewEnum Remove Clear GetAll GetActive GetByFullName GetByListID "
       "GetByNameRange GetByNameMatch GetByDateSpan Commit2 Commit Validate";
   const std::string messagesList =
-      "Errors ItemExists Item Count _NewEnum Remove Clear Add Delete GetAll GetActive GetByFullName GetByListID "
+      "Errors ItemExists Item Count NewEnum Remove Clear Add Delete GetAll GetActive GetByFullName GetByListID "
       "GetByNameRange GetByNameMatch GetByDateSpan Commit2 Commit Validate";
   struct Case {
     com::ComPtr<com::Object> object;
@@ -428,7 +428,7 @@ TEST(SimpleListInterfaces, ListTheirMembersInSlotOrderNumberedByPlace) {
       {com::MakeObject<CustomerMessages>(), messagesList},
       {com::MakeObject<SalesReps>(), messagesList},
       {com::MakeObject<ToDoList>(),
-       "Errors ItemExists Item Clear Count _NewEnum Remove Add Delete GetAll GetActive GetByFullName GetByListID "
+       "Errors ItemExists Item Clear Count NewEnum Remove Add Delete GetAll GetActive GetByFullName GetByListID "
        "GetByNameRange GetByNameMatch GetByDoneStatus GetByDateSpan Commit2 Commit Validate"},
       {com::MakeObject<Templates>(),
        "Item Delete Errors ItemExists Count NewEnum Remove Clear GetAll GetByFullName GetByListID"},

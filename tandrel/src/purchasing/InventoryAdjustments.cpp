@@ -125,9 +125,10 @@ void invAdjLine::XMLInsert(xmlBldr& b) const {
   const StockFigures& stock = stock_;
   b.OpenAggregateOnly("InventoryAdjustmentLineAdd");
   AddRefElement(*item_, b, "ItemRef", false, 0);
-  // Decided in Currency: the quantity at the average cost, to four decimals, against the value.
-  const com::Currency atCost = ToCurrency(static_cast<double>(quantityDifference_) * stock.averageCost);
-  if (valueDifference_.scaled != 0 && valueDifference_.scaled != atCost.scaled) {
+  // The value against the quantity at the average cost, the product unrounded: a value the
+  // product does not hit exactly goes as a value adjustment.
+  const double atCost = static_cast<double>(quantityDifference_) * static_cast<double>(stock.averageCost);
+  if (valueDifference_.scaled != 0 && CurrencyToDouble(valueDifference_) != atCost) {
     // From 10.0 the package's value adjustment takes no value: the change cannot be sent.
     if (VersionAtLeast(100000))
       com::Raise(kErrVersion, "Tandrel", "The version of QuickBooks you are running does not support this feature.");

@@ -83,7 +83,7 @@ com::ComPtr<SalesTaxCode> SalesTaxCodes::Add(const std::string& Name, const std:
 namespace {
 // The interface's order, for late binders that cache member numbers.
 constexpr std::string_view kSalesTaxCodesOrder[] = {
-    "Item", "Add", "Delete", "Errors", "ItemExists", "Count", "_NewEnum", "Remove", "Clear", "GetAll",
+    "Item", "Add", "Delete", "Errors", "ItemExists", "Count", "NewEnum", "Remove", "Clear", "GetAll",
     "GetActive", "GetByFullName", "GetByListID", "GetByNameRange", "GetByNameMatch", "GetByDateSpan",
     "Commit2", "Commit", "Validate"};
 }  // namespace
@@ -94,7 +94,7 @@ const com::DispatchTable& SalesTaxCodes::Table() const {
       "SalesTaxCodes",
       com::DispatchTable::Build<C>("SalesTaxCodes")
           .Method("Add", &C::AddMember)
-          .Inherit(qcList::ListMembers())
+          .Inherit(MemberRenamed("SalesTaxCodes", qcList::ListMembers(), "_NewEnum", "NewEnum"))
           .Done(),
       kSalesTaxCodesOrder);
   return table;
