@@ -136,9 +136,13 @@ void WidgetPanel::PutExternalHandler(const com::Variant& handler) {
   external_ = com::WeakRef<com::Object>(o);
 }
 
+std::string WidgetPanel::GetContent() const { return com::Cp1252ToUtf8(content_); }
+
 void WidgetPanel::PutContent(const com::Variant& content) {
-  content_ = content.IsMissing() || content.IsNull() || content.IsEmpty() ? std::string() : content.ToString();
-  if (browser_ || content_.empty() || !Attached()) return;
+  std::string text = content.IsMissing() || content.IsNull() || content.IsEmpty() ? std::string() : content.ToString();
+  content_ = com::Utf8ToCp1252(text);
+  if (browser_ || text.empty() || !Attached()) return;
+  shown_ = std::move(text);
   CreateBrowser();
 }
 
@@ -150,13 +154,13 @@ com::ComPtr<com::IDispatch> WidgetPanel::InsetExternal() const {
 WidgetPanel::Named WidgetPanel::MakeControl() {
   // A class is named by a CLSID in braces or a ProgID, under 255 characters; anything the
   // class registry does not know is an address.
-  if (content_.size() >= 255 || content_.find_first_of(":/\\") != std::string::npos) return Named::Address;
+  if (shown_.size() >= 255 || shown_.find_first_of(":/\\") != std::string::npos) return Named::Address;
   com::ClassRegistry& classes = com::ClassRegistry::Instance();
-  if (!classes.IsRegistered(content_)) return Named::Address;
-  std::string progId = content_;
-  if (content_.front() == '{') {
+  if (!classes.IsRegistered(shown_)) return Named::Address;
+  std::string progId = shown_;
+  if (shown_.front() == '{') {
     com::CLSID clsid;
-    if (com::Failed(classes.CLSIDFromString(content_, clsid))) return Named::Unshowable;
+    if (com::Failed(classes.CLSIDFromString(shown_, clsid))) return Named::Unshowable;
     auto named = classes.ProgIDFromCLSID(clsid);
     if (!named) return Named::Unshowable;
     progId = *named;
@@ -164,7 +168,7 @@ WidgetPanel::Named WidgetPanel::MakeControl() {
   std::optional<web::PageElement> element = web::FindPageElement(progId);
   if (!element) return Named::Unshowable;
   com::ComPtr<com::IUnknown> made;
-  if (com::Failed(classes.CreateInstance(content_, made)) || !made) return Named::Unshowable;
+  if (com::Failed(classes.CreateInstance(shown_, made)) || !made) return Named::Unshowable;
   com::ComPtr<com::IDispatch> object = made.As<com::IDispatch>();
   auto* control = object ? dynamic_cast<web::PageControl*>(object.get()) : nullptr;
   if (!control) return Named::Unshowable;
@@ -186,8 +190,8 @@ void WidgetPanel::CreateBrowser() {
   com::ComPtr<web::IWebBrowser2> browser;
   // "mshtml:<html>" is a document of its own whose body holds the rest of the text; anything
   // else is an address. A failure leaves the panel empty; a later assignment tries again.
-  const bool inline_ = content_.size() >= 7 && com::EqualsNoCase(std::string_view(content_).substr(0, 7), "mshtml:");
-  std::string address = inline_ ? std::string(kInlinePage) : content_;
+  const bool inline_ = shown_.size() >= 7 && com::EqualsNoCase(std::string_view(shown_).substr(0, 7), "mshtml:");
+  std::string address = inline_ ? std::string(kInlinePage) : shown_;
   const Named named = inline_ ? Named::Address : MakeControl();
   if (named == Named::Control) address = kControlPage;
   handler_ = com::MakeObject<Handler>(this);
@@ -219,7 +223,7 @@ void WidgetPanel::FillInline() {
       com::Failed(html->GetBody(body)) || !body)
     return;
   try {
-    com::Put(body, "innerHTML", content_.substr(7));
+    com::Put(body, "innerHTML", shown_.substr(7));
   } catch (const com::ComError&) {
     // The document refused the text: the panel stays empty, as for content it cannot show.
   }

@@ -34,7 +34,8 @@ class WidgetPanel final : public web::PageControl {
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return kProgId; }
 
-  std::string GetContent() const { return content_; }
+  // Read back in the system code page: characters it lacks come back as '?'.
+  std::string GetContent() const;
   void PutContent(const com::Variant& content);
   void PutExternalHandler(const com::Variant& handler);
   std::int32_t ContentHeight();
@@ -71,7 +72,9 @@ class WidgetPanel final : public web::PageControl {
   // "mshtml:" content: the text after the prefix as the document's body.
   void FillInline();
 
-  std::string content_;
+  // The last value assigned, in the system code page; and the text the browser was made from,
+  // in full.
+  std::string content_, shown_;
   com::WeakRef<com::Object> external_;
   com::ComPtr<web::IWebBrowser2> browser_;
   com::ComPtr<Handler> handler_;

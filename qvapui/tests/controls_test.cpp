@@ -374,6 +374,29 @@ TEST_F(WidgetPanelTest, MshtmlContentIsADocumentOfItsOwn) {
   html->GetBody(body);
   EXPECT_EQ(com::Get(body, "innerHTML").ToString(), "<b>Total gifts: 12</b>");
   EXPECT_EQ(com::Get(wp, "Content").ToString(), "MSHTML:<b>Total gifts: 12</b>");
+  // A second assignment, made before the inset page has loaded, does not change the body.
+  com::Put(wp, "Content", "MSHTML:<i>Other</i>");
+  engine.Turn(2);
+  html->GetBody(body);
+  EXPECT_EQ(com::Get(body, "innerHTML").ToString(), "<b>Total gifts: 12</b>");
+  EXPECT_EQ(com::Get(wp, "Content").ToString(), "MSHTML:<i>Other</i>");
+  site.Unload();
+}
+
+// Content reads back in the system code page, while the page is loaded from the full text.
+TEST_F(WidgetPanelTest, ContentReadsBackInTheSystemCodePage) {
+  engine.RegisterPage("res://widgets.dll/\u03A9mega-\u20AC", {
+      .functions = {{"GetWidgetHeight", [](web::PageCall& c) { c.SetRef(0, 77); return Variant(); }}}});
+  auto wp = com::ClassRegistry::Instance().CreateObject("QUORVANE.WidgetPanel.1");
+  auto& panel = *static_cast<WidgetPanel*>(wp.get());
+  web::FakeControlSite site;
+  site.rect = {120, 140, 420, 240};
+  site.Load(panel, "W1");
+  com::Put(wp, "Content", "res://widgets.dll/\u03A9mega-\u20AC");
+  engine.Turn(2);
+  ASSERT_TRUE(panel.Browser());
+  EXPECT_EQ(com::Get(wp, "Content").ToString(), "res://widgets.dll/?mega-\u20AC");
+  EXPECT_EQ(com::Get(wp, "ContentHeight").ToInt32(), 77);
   site.Unload();
 }
 

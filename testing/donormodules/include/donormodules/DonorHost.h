@@ -111,7 +111,8 @@ class DefaultValue : public com::Object {
 
 class DefaultValueManage : public com::Object {
  public:
-  std::map<std::string, std::string> defaults;      // key → text, content type 0
+  // key → text, content type 0; every database holds the display name order.
+  std::map<std::string, std::string> defaults{{"displayname", "2"}};
   std::set<std::string> active;                     // "table:id" of visible codes
   com::ComPtr<com::IDispatch> GetDefaultValues();
   bool IsDefaultValueActive(const std::string& valueId, const std::string& table, const com::Variant& searchValue);
