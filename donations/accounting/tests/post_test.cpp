@@ -335,6 +335,22 @@ TEST_F(ExportPost, ARefusedUpdateOfAMatchedCustomerLinksNoDonorOfThatCommit) {
   EXPECT_EQ(ReadCompany().entries, 0);
 }
 
+// New customers are sent together but each stands alone: one whose name is longer than the
+// package takes is reported and left out, and the one after it is still added and linked.
+TEST_F(ExportPost, ANewCustomerThatFailsValidationKeepsNoOtherNewOneOut) {
+  const std::string longLast(40, 'q');
+  Batch({{"Lee", longLast, 25}, {"Bo", "Jones", 40}});
+  const std::string lee = std::to_string(Scalar("SELECT MIN(id) FROM donor_donors").ToInt32());
+  Post();
+  EXPECT_EQ(Clip("error"), "True");
+  EXPECT_NE(Clip("message").find("Lee " + longLast + " - "), std::string::npos) << Clip("message");
+  EXPECT_EQ(Count("donor_donors WHERE accountingId <> '' AND id = " + lee), 0);
+  EXPECT_EQ(Count("donor_donors WHERE accountingId <> '' AND id <> " + lee), 1);
+  const auto view = ReadCompany();
+  EXPECT_NE(std::find(view.customers.begin(), view.customers.end(), "Bo Jones"), view.customers.end());
+  EXPECT_EQ(std::find(view.customers.begin(), view.customers.end(), "Lee " + longLast), view.customers.end());
+}
+
 // A post killed after the package took its entries and before the rows were marked: the rows
 // are left pending with the link written before the entries went, so the next post sends none
 // of them again (before, every entry was sent a second time).
