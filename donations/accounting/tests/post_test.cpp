@@ -426,6 +426,20 @@ TEST_F(ExportPost, ADeletedDonorIsReportedAndItsCustomerLeftAsItWas) {
   });
 }
 
+// A summary post sends one customer, the list's item with key 1, without the duplicate check and
+// without linking any donor.
+TEST_F(ExportPost, ASummaryPostSendsOneCustomerAndLinksNoDonor) {
+  Batch({{"Ann", "Smith", 25}, {"ann", "SMITH", 40}});
+  donorItems = com::MakeObject<benivo::ListItems>();
+  Add(*donorItems, Item(1, "", "Donation Summary", "Summary, Donation"));
+  Post(false, 101);
+  EXPECT_EQ(Clip("message").find("Duplicate name in post"), std::string::npos) << Clip("message");
+  EXPECT_EQ(Count("donor_donors WHERE accountingId <> ''"), 0);
+  const auto view = ReadCompany();
+  EXPECT_NE(std::find(view.customers.begin(), view.customers.end(), "Donation Summary"), view.customers.end());
+  EXPECT_EQ(std::find(view.customers.begin(), view.customers.end(), "Ann Smith"), view.customers.end());
+}
+
 // New customers are sent together but each stands alone: one whose name is longer than the
 // package takes is reported and left out, and the one after it is still added and linked.
 TEST_F(ExportPost, ANewCustomerThatFailsValidationKeepsNoOtherNewOneOut) {
