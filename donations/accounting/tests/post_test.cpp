@@ -66,11 +66,12 @@ class ExportPost : public ExportFixture {
     }
   }
 
-  void Post(bool repost = false, std::int32_t summary = 100, bool includeName = false) {
+  void Post(bool repost = false, std::int32_t summary = 100, bool includeName = false,
+            const char* nameFormat = "FirstLast") {
     auto v = [](auto& list) { return com::Variant(static_cast<com::IDispatch*>(list.get())); };
     manage->InteractivePostTransactionsInfo(com::Variant(batch), com::Variant(repost), v(accountItems), v(classItems),
                                             v(donorItems), v(rowItems), com::Variant(80), com::Variant(summary),
-                                            com::Variant(0), com::Variant("FirstLast"), com::Variant(includeName));
+                                            com::Variant(0), com::Variant(nameFormat), com::Variant(includeName));
   }
 
   std::string Clip(const std::string& name) { return shell->dialog->clip->values[name].ToString(); }
@@ -438,6 +439,29 @@ TEST_F(ExportPost, ASummaryPostSendsOneCustomerAndLinksNoDonor) {
   const auto view = ReadCompany();
   EXPECT_NE(std::find(view.customers.begin(), view.customers.end(), "Donation Summary"), view.customers.end());
   EXPECT_EQ(std::find(view.customers.begin(), view.customers.end(), "Ann Smith"), view.customers.end());
+}
+
+// With the last-first format a customer found under the first-last name is renamed to the
+// last-first one and linked; one whose last-first name another customer holds is reported and
+// left as it was.
+TEST_F(ExportPost, TheLastFirstFormatRenamesACustomerFoundUnderTheOtherForm) {
+  AddCustomer("Ann Smith");
+  AddCustomer("Bo Jones");
+  AddCustomer("Jones, Bo");
+  Batch({{"Ann", "Smith", 25}, {"Bo", "Jones", 40}});
+  Post(false, 100, false, "LastFirst");
+  EXPECT_NE(Clip("message").find("Jones, Bo - QuickBooks customer (Bo Jones) cannot be renamed to the Benivo donor name "
+                                 "(Jones, Bo) because that name already exists as a customer in QuickBooks.  Rename the "
+                                 "donor in Benivo.<br>"),
+            std::string::npos)
+      << Clip("message");
+  const auto view = ReadCompany();
+  auto has = [&](const char* name) { return std::count(view.customers.begin(), view.customers.end(), name); };
+  EXPECT_EQ(has("Smith, Ann"), 1);
+  EXPECT_EQ(has("Ann Smith"), 0);
+  EXPECT_EQ(has("Bo Jones"), 1);
+  EXPECT_EQ(has("Jones, Bo"), 1);
+  EXPECT_EQ(Count("donor_donors WHERE accountingId <> ''"), 1);
 }
 
 // New customers are sent together but each stands alone: one whose name is longer than the
