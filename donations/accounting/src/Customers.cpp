@@ -178,8 +178,14 @@ void QBManage::CommitCustomers(const com::Variant& donors, PostContext& post) {
       com::Put(item, "Info", std::string("QBName"), added->FullName());
       bool kept = false;
       UpdateCustomer(*added, item, post, kept);
+      // Each new customer is validated on its own, as if it were sent alone: one that fails is
+      // reported and left out of the message, and the others still go.
+      if (!added->Validate()) {
+        CustomerErrorHandler("", 0, donors, post);
+        customers.Remove(com::Variant(added->CollectionKey()));
+      }
     }
-    if (anyNew) CommitCustomerList(donors, post, true);
+    if (anyNew && customers.Count() > 0) CommitCustomerList(donors, post, true);
   } catch (const com::ComError& e) {
     CustomerErrorHandler(e.description(), e.number(), donors, post);
   }

@@ -66,11 +66,12 @@ class ExportPost : public ExportFixture {
     }
   }
 
-  void Post(bool repost = false, std::int32_t summary = 100) {
+  void Post(bool repost = false, std::int32_t summary = 100, bool includeName = false,
+            const char* nameFormat = "FirstLast") {
     auto v = [](auto& list) { return com::Variant(static_cast<com::IDispatch*>(list.get())); };
     manage->InteractivePostTransactionsInfo(com::Variant(batch), com::Variant(repost), v(accountItems), v(classItems),
                                             v(donorItems), v(rowItems), com::Variant(80), com::Variant(summary),
-                                            com::Variant(0), com::Variant("FirstLast"), com::Variant(false));
+                                            com::Variant(0), com::Variant(nameFormat), com::Variant(includeName));
   }
 
   std::string Clip(const std::string& name) { return shell->dialog->clip->values[name].ToString(); }
@@ -83,6 +84,17 @@ class ExportPost : public ExportFixture {
     auto* customers = dynamic_cast<tandrel::Customers*>(connection->GetCompany()->Collection("Customers").get());
     customers->Add(name);
     ASSERT_EQ(customers->Commit(), 0);
+    connection->CloseConnection();
+  }
+
+  // Hands the company's customer list, empty, to `use`, as another program reads it afterwards.
+  template <class Use>
+  void WithCustomers(Use&& use) {
+    auto connection = com::MakeObject<tandrel::QBConnection>();
+    connection->Connect("Check", "Check", tandrel::qbOpenModeDontCare, "");
+    auto* customers = dynamic_cast<tandrel::Customers*>(connection->GetCompany()->Collection("Customers").get());
+    customers->Clear();
+    use(*customers);
     connection->CloseConnection();
   }
 
@@ -333,6 +345,139 @@ TEST_F(ExportPost, ARefusedUpdateOfAMatchedCustomerLinksNoDonorOfThatCommit) {
   EXPECT_EQ(Count("donor_donors WHERE accountingId <> '' AND id = " + bo), 1);
   EXPECT_EQ(Posted(), 0);
   EXPECT_EQ(ReadCompany().entries, 0);
+}
+
+// A customer takes the donor's fields cut to the lengths the package keeps, a blank field as one
+// blank; with the name in the address the billing lines are the name and the two address lines.
+TEST_F(ExportPost, TheCustomerTakesTheDonorsFieldsCutAndTheNameInTheAddressWhenAsked) {
+  const std::string last(30, 'k');
+  const struct {
+    const char* first;
+    bool includeName;
+    std::string line1, line2, line3;
+  } cases[] = {{"Al", true, "Al " + last, "1 High St", "Flat 2"}, {"Bo", false, "1 High St", "Flat 2", " "}};
+  for (const auto& c : cases) {
+    Batch({{c.first, last, 25}});
+    const std::int32_t id = Scalar("SELECT MAX(id) FROM donor_donors").ToInt32();
+    donorServices->manage->donors[id]->fields["Address1"] = "1 High St";
+    donorServices->manage->donors[id]->fields["Address2"] = "Flat 2";
+    Post(false, 100, c.includeName);
+    ASSERT_EQ(Clip("error"), "False") << Clip("message");
+    WithCustomers([&](tandrel::Customers& customers) {
+      auto* customer = dynamic_cast<tandrel::Customer*>(customers.GetByFullName(std::string(c.first) + " " + last).get());
+      ASSERT_NE(customer, nullptr) << c.first;
+      EXPECT_EQ(customer->TextOf(tandrel::Customer::kLastName), last.substr(0, 25));
+      EXPECT_EQ(customer->TextOf(tandrel::Customer::kSalutation), " ");
+      auto bill = customer->BillTo();
+      EXPECT_EQ(bill->Line1(), c.line1) << c.first;
+      EXPECT_EQ(bill->Line2(), c.line2) << c.first;
+      EXPECT_EQ(bill->Line3(), c.line3) << c.first;
+      EXPECT_EQ(bill->City(), "Leeds");
+    });
+  }
+}
+
+// A customer found by name that another donor is linked to refuses the post before anything is
+// sent, with the rename advice when the two donors' names differ and the change-the-donor advice
+// when they are the same.
+TEST_F(ExportPost, ACustomerLinkedToAnotherDonorRefusesThePostWithItsAdvice) {
+  AddCustomer("Ann Smith");
+  std::string listId;
+  WithCustomers([&](tandrel::Customers& customers) { listId = customers.GetByFullName("Ann Smith")->ListID(); });
+  ASSERT_FALSE(listId.empty());
+  const struct {
+    std::string otherLastFirst, otherFirstLast, lines;
+  } cases[] = {
+      {"Jones, Bo", "Bo Jones",
+       "Smith, Ann - Another Benivo donor (Jones, Bo) has already been linked to the QuickBooks customer (Ann Smith).<br>"
+       "Rename the customer in QuickBooks to match the linked Benivo donor name.<br>"},
+      {"Smith, Ann", "Ann Smith",
+       "Ann Smith - Another Benivo donor (Ann Smith) has already been linked to the QuickBooks customer (Ann Smith).<br>"
+       "The donor name being posted must be changed in Benivo.<br>"},
+  };
+  for (const auto& c : cases) {
+    Sql("UPDATE donor_donors SET accountingId = ''");
+    Batch({{"Ann", "Smith", 25}, {"Cy", "Park", 10}});
+    donorServices->manage->linkedNames[listId] = {c.otherLastFirst, c.otherFirstLast};
+    Post();
+    EXPECT_EQ(Clip("error"), "True");
+    EXPECT_NE(Clip("message").find(c.lines), std::string::npos) << Clip("message");
+    EXPECT_EQ(Count("donor_donors WHERE accountingId <> ''"), 0);
+    const auto view = ReadCompany();
+    EXPECT_EQ(std::find(view.customers.begin(), view.customers.end(), "Cy Park"), view.customers.end());
+    EXPECT_EQ(view.entries, 0);
+  }
+}
+
+// A donor deleted since the list was built is reported and its customer left as it was.
+TEST_F(ExportPost, ADeletedDonorIsReportedAndItsCustomerLeftAsItWas) {
+  AddCustomer("Ann Smith");
+  Batch({{"Ann", "Smith", 25}});
+  donorServices->manage->donors.erase(Scalar("SELECT MAX(id) FROM donor_donors").ToInt32());
+  Post();
+  EXPECT_NE(Clip("message").find("Ann Smith - Unable to retrieve the donor information from Benivo.  The donor may have been "
+                                 "deleted.<br>"),
+            std::string::npos)
+      << Clip("message");
+  EXPECT_EQ(Count("donor_donors WHERE accountingId <> ''"), 0);
+  WithCustomers([&](tandrel::Customers& customers) {
+    auto* customer = dynamic_cast<tandrel::Customer*>(customers.GetByFullName("Ann Smith").get());
+    ASSERT_NE(customer, nullptr);
+    EXPECT_EQ(customer->BillTo()->City(), "");
+  });
+}
+
+// A summary post sends one customer, the list's item with key 1, without the duplicate check and
+// without linking any donor.
+TEST_F(ExportPost, ASummaryPostSendsOneCustomerAndLinksNoDonor) {
+  Batch({{"Ann", "Smith", 25}, {"ann", "SMITH", 40}});
+  donorItems = com::MakeObject<benivo::ListItems>();
+  Add(*donorItems, Item(1, "", "Donation Summary", "Summary, Donation"));
+  Post(false, 101);
+  EXPECT_EQ(Clip("message").find("Duplicate name in post"), std::string::npos) << Clip("message");
+  EXPECT_EQ(Count("donor_donors WHERE accountingId <> ''"), 0);
+  const auto view = ReadCompany();
+  EXPECT_NE(std::find(view.customers.begin(), view.customers.end(), "Donation Summary"), view.customers.end());
+  EXPECT_EQ(std::find(view.customers.begin(), view.customers.end(), "Ann Smith"), view.customers.end());
+}
+
+// With the last-first format a customer found under the first-last name is renamed to the
+// last-first one and linked; one whose last-first name another customer holds is reported and
+// left as it was.
+TEST_F(ExportPost, TheLastFirstFormatRenamesACustomerFoundUnderTheOtherForm) {
+  AddCustomer("Ann Smith");
+  AddCustomer("Bo Jones");
+  AddCustomer("Jones, Bo");
+  Batch({{"Ann", "Smith", 25}, {"Bo", "Jones", 40}});
+  Post(false, 100, false, "LastFirst");
+  EXPECT_NE(Clip("message").find("Jones, Bo - QuickBooks customer (Bo Jones) cannot be renamed to the Benivo donor name "
+                                 "(Jones, Bo) because that name already exists as a customer in QuickBooks.  Rename the "
+                                 "donor in Benivo.<br>"),
+            std::string::npos)
+      << Clip("message");
+  const auto view = ReadCompany();
+  auto has = [&](const char* name) { return std::count(view.customers.begin(), view.customers.end(), name); };
+  EXPECT_EQ(has("Smith, Ann"), 1);
+  EXPECT_EQ(has("Ann Smith"), 0);
+  EXPECT_EQ(has("Bo Jones"), 1);
+  EXPECT_EQ(has("Jones, Bo"), 1);
+  EXPECT_EQ(Count("donor_donors WHERE accountingId <> ''"), 1);
+}
+
+// New customers are sent together but each stands alone: one whose name is longer than the
+// package takes is reported and left out, and the one after it is still added and linked.
+TEST_F(ExportPost, ANewCustomerThatFailsValidationKeepsNoOtherNewOneOut) {
+  const std::string longLast(40, 'q');
+  Batch({{"Lee", longLast, 25}, {"Bo", "Jones", 40}});
+  const std::string lee = std::to_string(Scalar("SELECT MIN(id) FROM donor_donors").ToInt32());
+  Post();
+  EXPECT_EQ(Clip("error"), "True");
+  EXPECT_NE(Clip("message").find("Lee " + longLast + " - "), std::string::npos) << Clip("message");
+  EXPECT_EQ(Count("donor_donors WHERE accountingId <> '' AND id = " + lee), 0);
+  EXPECT_EQ(Count("donor_donors WHERE accountingId <> '' AND id <> " + lee), 1);
+  const auto view = ReadCompany();
+  EXPECT_NE(std::find(view.customers.begin(), view.customers.end(), "Bo Jones"), view.customers.end());
+  EXPECT_EQ(std::find(view.customers.begin(), view.customers.end(), "Lee " + longLast), view.customers.end());
 }
 
 // A post killed after the package took its entries and before the rows were marked: the rows

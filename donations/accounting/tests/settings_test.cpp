@@ -202,6 +202,40 @@ TEST_F(ExportSettings, SettingTheCompanyFileAsksOnlyWhenLinksWouldBeLost) {
   EXPECT_TRUE(shell->errors.empty());
 }
 
+// The stored file named in other letter case is another file: the change question comes, word
+// for word; with no company open in the package the connection's message comes back and nothing
+// changes.
+TEST_F(ExportSettings, TheCompanyFileComparesWithCaseAndAClosedPackageChangesNothing) {
+  com::Variant message{""};
+  const std::string path = manage->SetQBCompanyPath(message, com::Variant::Missing()).ToString();
+  ASSERT_FALSE(path.empty());
+  manage->CloseQBConnection(com::Variant(false));
+  std::string upper = path;
+  for (auto& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  ASSERT_NE(upper, path);
+  Sql("UPDATE donor_list_accounts SET accountingid = 'A1' WHERE id = 1");
+  shell->answer = 7;
+  EXPECT_EQ(manage->SetQBCompanyPath(message, com::Variant(upper)).ToString(), "");
+  EXPECT_EQ(message.ToString(), "");
+  ASSERT_EQ(shell->prompts.size(), 1u);
+  EXPECT_EQ(shell->prompts[0].title, "Change Company File");
+  EXPECT_EQ(shell->prompts[0].text,
+            "You are about to change the QuickBooks company file set for use with Benivo.  The new \r\ncompany file is " + path +
+                ".\r\nBy setting this new QuickBooks company file, you will remove all existing links between Benivo \r\n"
+                "and QuickBooks accounts, classes, and customers. You will have the opportunity to reestablish \r\n"
+                "these links as part of this configuration process.\r\n\r\nAre you sure you want to continue?");
+  EXPECT_EQ(Scalar("SELECT accountingid FROM donor_list_accounts WHERE id = 1").ToString(), "A1");
+
+  peer->Control({"close"});
+  PutSetting("QB_Company_Path", com::Variant("/elsewhere.qbw"));
+  EXPECT_EQ(manage->SetQBCompanyPath(message, com::Variant::Missing()).ToString(), "");
+  EXPECT_EQ(message.ToString(), ConnectionMessage(static_cast<std::int32_t>(0x80040417u), false, "", ""));
+  EXPECT_EQ(shell->prompts.size(), 1u);
+  EXPECT_EQ(Setting("QB_Company_Path").ToString(), "/elsewhere.qbw");
+  EXPECT_EQ(Scalar("SELECT accountingid FROM donor_list_accounts WHERE id = 1").ToString(), "A1");
+  EXPECT_TRUE(shell->errors.empty());
+}
+
 }  // namespace
 }  // namespace donations::accounting::testing
 

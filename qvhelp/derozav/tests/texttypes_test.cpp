@@ -189,6 +189,8 @@ TEST(BibliographyTest, ReferRecordsAndFields) {
   for (const auto& c : cases) EXPECT_EQ(SplitFile(refer, db, c.text).records, c.records) << c.text;
   EXPECT_EQ(Parse(refer, "%A Smith, J.\n%T Ice\n%V 3\n%F note\n%a note\n  more\n", true, "REFERBIB").fields,
             (Fields{"AUTHOR Smith, J.", "TITLE Ice", "MISC note", "MISC note\n  more"}));
+  // A tag line straight after a blank line inside a record is still a tag.
+  EXPECT_EQ(Parse(refer, "note\n\n%T Ice\n%A Doe\n", true, "REFERBIB").fields, (Fields{"TITLE Ice", "AUTHOR Doe"}));
 }
 
 TEST(BibliographyTest, BibtexEntriesEndAtBraces) {
