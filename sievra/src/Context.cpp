@@ -56,8 +56,8 @@ std::string ReplaceDescriptionMacros(const std::string& input) {
         shown = com::Variant(benivo::modInternational::USStringToDate(value)).ToDisplayString();
       } else {
         const double d = benivo::modInternational::USStringToDouble(value);
-        shown = k.kind == 1 ? com::Variant(com::Currency{static_cast<std::int64_t>(d * 10000.0 + (d < 0 ? -0.5 : 0.5))}).ToDisplayString()
-                            : com::Variant(d).ToDisplayString();
+        // Money as the regional settings show it (symbol, grouping, two decimals, debts as they write them).
+        shown = k.kind == 1 ? com::FormatMoney(com::Variant(d).ToCurrency()) : com::Variant(d).ToDisplayString();
       }
       text.replace(open, close + std::string_view(k.close).size() - open, shown);
     }

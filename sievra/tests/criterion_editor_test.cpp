@@ -76,7 +76,7 @@ TEST_F(CriterionEditorTest, EachPanelGivesTheCriterionTheEngineReads) {
          In(q, "CurrencyEdit1", 0, Variant("$50"));
          In(q, "CurrencyEdit2", 0, Variant("200"));
        },
-       {"1", "5"}, "Total given is between 50 and 200"},
+       {"1", "5"}, "Total given is between $50.00 and $200.00"},
       {"number range", "number-of-gifts",
        [](Panel& q) {
          In(q, "NumberRadio", 2);
@@ -90,7 +90,7 @@ TEST_F(CriterionEditorTest, EachPanelGivesTheCriterionTheEngineReads) {
          In(q, "CurrencyRadio", 1);
          In(q, "CurrencyEdit1", 0, Variant("300"));
        },
-       {"2"}, "Gave a gift whose amount is greater than 300"},
+       {"2"}, "Gave a gift whose amount is greater than $300.00"},
       {"date range", "donor-gave", [](Panel& q) { Preset(q, "Last 12 Months"); }, {"1", "5", "2"},
        "Gave a gift whose date is 'Last 12 Months'"},
       {"date range with a count", "donor-gave",

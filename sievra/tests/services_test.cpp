@@ -2,6 +2,7 @@
 // module's routes and events, and the builder schema with its custom-field criteria.
 #include <functional>
 
+#include "com/convert.h"
 #include "com/enum.h"
 #include "com/late.h"
 #include "list_cases.h"
@@ -196,6 +197,18 @@ TEST_F(ServicesTest, DescriptionMacrosTurnIntoLocaleTextAndBack) {
   for (const auto& c : cases) EXPECT_EQ(CreateDescriptionMacro(c.value, c.type), c.macro) << c.value;
   EXPECT_EQ(ReplaceDescriptionMacros("Gave #DOUBLE#1.5#/DOUBLE# times"), "Gave 1.5 times");
   EXPECT_EQ(ReplaceDescriptionMacros("open #DOUBLE#1.5 and no end"), "open #DOUBLE#1.5 and no end");
+  // Money reads as the regional settings show an amount, not as a bare number.
+  EXPECT_EQ(ReplaceDescriptionMacros("Gave over #CURRENCY#1234.5#/CURRENCY#"), "Gave over $1,234.50");
+  EXPECT_EQ(ReplaceDescriptionMacros("#CURRENCY#-12#/CURRENCY# owed"), "($12.00) owed");
+  // The stored value is locale-neutral; what is shown follows the user's separators.
+  com::RegionalSettings comma;
+  comma.decimalSeparator = comma.currencyDecimalSeparator = ",";
+  comma.thousandsSeparator = comma.currencyThousandsSeparator = ".";
+  comma.currencySymbol = "€";
+  comma.currencyPattern = 3;
+  com::ScopedRegional scope(comma);
+  EXPECT_EQ(ReplaceDescriptionMacros("Gave #DOUBLE#1.5#/DOUBLE# times"), "Gave 1,5 times");
+  EXPECT_EQ(ReplaceDescriptionMacros("#CURRENCY#1234.5#/CURRENCY#"), "1.234,50 €");
 }
 
 TEST_F(ServicesTest, DialogsOpenTheirPagesAndClearTheClipboard) {

@@ -11,6 +11,7 @@
 
 #include "ContactHost.h"
 #include "ado/row_reader.h"
+#include "com/convert.h"
 #include "com/enum.h"
 #include "com/error.h"
 #include "com/late.h"
@@ -36,14 +37,18 @@ const char* const kBarcodes[] = {"dpbc", "dpbc2", "dpbc3"};
 }  // namespace
 
 std::string ContactManage::DeliveryPointBarcode(const std::string& zip, const std::string& deliveryPoint) {
+  // The same digits as the mailings' barcode: no barcode unless the ZIP opens with a number and
+  // holds exactly nine digits; a delivery point that is not two digits is a type mismatch.
+  if (zip.empty() || !com::IsNumeric(Variant(zip.substr(0, 5)))) return "";
   std::string digits;
   for (char c : zip)
-    if (std::isdigit(static_cast<unsigned char>(c))) digits += c;
+    if (c >= '0' && c <= '9') digits += c;
   if (digits.size() != 9) return "";
+  for (char c : deliveryPoint)
+    if (c < '0' || c > '9') com::Raise(13, "CalculateDpbc", "Type mismatch");
   digits += deliveryPoint;
   int sum = 0;
-  for (char c : digits)
-    if (std::isdigit(static_cast<unsigned char>(c))) sum += c - '0';
+  for (char c : digits) sum += c - '0';
   return digits + std::to_string((10 - sum % 10) % 10);
 }
 

@@ -146,6 +146,40 @@ TEST_F(MailingTest, TheMailingAddressIsTheSeasonInItsTimeElseThePrimary) {
   EXPECT_TRUE(Reports().empty());
 }
 
+TEST_F(MailingTest, TheBarcodeStepFormsTheMailingSetsBarcode) {
+  struct Case {
+    const char *name, *zip, *point, *barcode;
+    bool linked;
+  } cases[] = {
+      {"no mailing address", "62704-1234", "56", "", false},
+      {"five-character ZIP", "62704", "56", "", true},
+      {"ZIP+4 with a hyphen", "62704-1234", "56", "627041234560", true},
+      {"one-character delivery point", "62704-1234", "5", "", true},
+      {"ZIP not opening with a number", "A2704-12345", "56", "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::int32_t donor = InsertDonor();
+    const std::int32_t a = InsertAddress(donor, "Home", std::string("zip, deliverypoint|'") + c.zip + "', '" + c.point + "'");
+    Sql("UPDATE donor_donors SET dpbc = 'stale', FKmailing = " + std::to_string(c.linked ? a : 0) +
+        " WHERE id = " + std::to_string(donor));
+    manage->UpdateDonorContactInformation(Variant(donor), Donor(donor), Variant(true), Variant(false), Variant(false));
+    EXPECT_EQ(Scalar("SELECT dpbc FROM donor_donors WHERE id = " + std::to_string(donor)).ToDisplayString(), c.barcode);
+  }
+  // A delivery point of two characters that are not digits is a type mismatch, not a barcode.
+  const std::int32_t donor = InsertDonor();
+  const std::int32_t a = InsertAddress(donor, "Home", "zip, deliverypoint|'62704-1234', '5A'");
+  Sql("UPDATE donor_donors SET FKmailing = " + std::to_string(a) + " WHERE id = " + std::to_string(donor));
+  try {
+    manage->UpdateDonorContactInformation(Variant(donor), Donor(donor), Variant(true), Variant(false), Variant(false));
+    ADD_FAILURE() << "no error";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 1717);
+    EXPECT_NE(std::string(e.description()).find("UpdateDonorContactInformation::Type mismatch"), std::string::npos)
+        << e.description();
+  }
+}
+
 TEST_F(MailingTest, TheStoredColumnsCopyTheLinkedRecords) {
   // State 18 is a new database's Illinois, country 2 its United States.
   const std::int32_t donor = InsertDonor();
