@@ -16,6 +16,7 @@
 #include "com/error.h"
 #include "com/late.h"
 #include "contact/ContactManage.h"
+#include "contact/DeliveryPoint.h"
 #include "procedures/clock.h"
 #include "procedures/common.h"
 
@@ -36,22 +37,6 @@ const char* const kBarcodes[] = {"dpbc", "dpbc2", "dpbc3"};
 
 }  // namespace
 
-std::string ContactManage::DeliveryPointBarcode(const std::string& zip, const std::string& deliveryPoint) {
-  // The same digits as the mailings' barcode: no barcode unless the ZIP opens with a number and
-  // holds exactly nine digits; a delivery point that is not two digits is a type mismatch.
-  if (zip.empty() || !com::IsNumeric(Variant(zip.substr(0, 5)))) return "";
-  std::string digits;
-  for (char c : zip)
-    if (c >= '0' && c <= '9') digits += c;
-  if (digits.size() != 9) return "";
-  for (char c : deliveryPoint)
-    if (c < '0' || c > '9') com::Raise(13, "CalculateDpbc", "Type mismatch");
-  digits += deliveryPoint;
-  int sum = 0;
-  for (char c : digits) sum += c - '0';
-  return digits + std::to_string((10 - sum % 10) % 10);
-}
-
 void ContactManage::RefreshSet(int set, std::int32_t donorId) {
   Execute("exec sp_donor_contactInfo_update" + (set == 1 ? std::string() : std::to_string(set)) + " " + Id(donorId));
 }
@@ -67,7 +52,7 @@ void ContactManage::WriteBarcode(int set, std::int32_t donorId, const Variant& d
     zip = com::Get(address, "Zip").ToDisplayString();
     point = com::Get(address, "DeliveryPoint").ToDisplayString();
   }
-  if (point.size() == 2 && zip.size() >= 9) barcode = DeliveryPointBarcode(zip, point);
+  if (point.size() == 2 && zip.size() >= 9) barcode = CalculateDpbc(zip, point);
   Execute(std::string("UPDATE donor_donors SET ") + kBarcodes[set - 1] + " = " + Text(Variant(barcode)) +
           " WHERE id = " + Id(donorId));
 }

@@ -12,6 +12,7 @@
 #include "com/error.h"
 #include "com/late.h"
 #include "com/strings.h"
+#include "contact/DeliveryPoint.h"
 #include "donorsmodule/modCommon.h"
 #include "mailing/MailingProcess.h"
 #include "procedures/ListItems.h"
@@ -391,18 +392,7 @@ std::string GetReceiptStatusText(std::int32_t receiptNumber, const Variant& rece
 // ---- delivery point digits ----
 
 std::string CalculateDpbc(const Variant& zip, const std::string& deliveryPoint) {
-  const std::string text = TextOf(zip);
-  if (text.empty() || !com::IsNumeric(Variant(text.substr(0, 5)))) return {};
-  std::string digits;
-  for (char c : text)
-    if (c >= '0' && c <= '9') digits += c;
-  if (digits.size() != 9) return {};
-  for (char c : deliveryPoint)
-    if (c < '0' || c > '9') com::Raise(13, "CalculateDpbc", "Type mismatch");
-  digits += deliveryPoint;
-  int sum = 0;
-  for (char c : digits) sum += c - '0';
-  return digits + std::to_string(sum % 10 == 0 ? 0 : 10 - sum % 10);
+  return contact::CalculateDpbc(TextOf(zip), deliveryPoint);
 }
 
 }  // namespace donors::mailing

@@ -3,6 +3,7 @@
 
 #include "ContactHost.h"
 #include "barcode/IntelligentMailEncoder.h"
+#include "contact/DeliveryPoint.h"
 #include "mailinglists/BarcodeDrawing.h"
 #include "com/convert.h"
 #include "com/error.h"
@@ -46,10 +47,7 @@ std::string Setting(const char* key) {
 std::string MailingUtils::GetDeliveryPointBarcode(const std::string& ZipPlus4AndDeliveryCode) const {
   if (!com::IsNumeric(Variant(ZipPlus4AndDeliveryCode.substr(0, 5)))) return {};
   const std::string digits = Digits(ZipPlus4AndDeliveryCode);
-  int sum = 0;
-  for (char c : digits) sum += c - '0';
-  const int rest = sum % 10;
-  return digits + static_cast<char>('0' + (rest == 0 ? 0 : 10 - rest));
+  return digits + contact::BarcodeCheckDigit(digits);
 }
 
 std::string MailingUtils::GetI2of5(const std::string& DataToEncode) const {

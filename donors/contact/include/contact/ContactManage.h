@@ -83,8 +83,6 @@ class ContactManage : public com::Object {
   static std::string EmailRankingSql(const std::string& donorLiteral, bool sqlServer);
   // The Jet text of the stored procedure that refreshes one stored contact set (1, 2 or 3).
   static std::string RefreshSetSql(int set, std::int32_t donorId);
-  // The delivery point barcode: nine ZIP digits, the delivery point and a check digit, or "".
-  static std::string DeliveryPointBarcode(const std::string& zip, const std::string& deliveryPoint);
 
  private:
   // Whether a new season overlaps none of the others; nullopt when a season could not be checked
