@@ -574,7 +574,8 @@ TEST_F(MailEditorTest, PrintDocumentWithoutAPrinterReturnsWithoutPrintingOrAMess
 }
 
 // The printer dialog: the printer chosen there is the one the print dialog starts on; a
-// cancelled dialog keeps the printer; without a printer the dialog is not shown.
+// cancelled dialog keeps the printer and reads its name again. A name the page sets prints
+// nowhere else; without a printer name the dialog is not shown.
 TEST_F(MailEditorTest, ThePrinterChosenInTheDialogIsTheOnePrintingStartsOn) {
   ui->defaultPrinter = "Office";
   editor->GetPrintSettings()->SetEditorWindow();
@@ -582,16 +583,19 @@ TEST_F(MailEditorTest, ThePrinterChosenInTheDialogIsTheOnePrintingStartsOn) {
   editor->GetPrintSettings()->GetSettingsFromDialog();
   ASSERT_EQ(ui->printerDialogs, std::vector<std::string>{"Office"});
   EXPECT_EQ(editor->GetPrintSettings()->GetPrinterName(), "Upstairs");
-  ui->printerAnswer = nullptr;  // cancelled
-  editor->GetPrintSettings()->GetSettingsFromDialog();
-  EXPECT_EQ(editor->GetPrintSettings()->GetPrinterName(), "Upstairs");
+  editor->GetPrintSettings()->SetPrinterName("Nowhere");
   editor->PrintDocument();
   ASSERT_EQ(ui->printJobs.size(), 1u);
   EXPECT_EQ(ui->printJobs[0].printer, "Upstairs");
-  ui->defaultPrinter = "";
-  editor->GetPrintSettings()->SetEditorWindow();
+  ui->printerAnswer = nullptr;  // cancelled
+  editor->GetPrintSettings()->GetSettingsFromDialog();
+  EXPECT_EQ(ui->printerDialogs, (std::vector<std::string>{"Office", "Upstairs"}));
+  EXPECT_EQ(editor->GetPrintSettings()->GetPrinterName(), "Upstairs");
+  editor->GetPrintSettings()->SetPrinterName("  ");
   editor->GetPrintSettings()->GetSettingsFromDialog();
   EXPECT_EQ(ui->printerDialogs.size(), 2u);
+  editor->PrintDocument();
+  EXPECT_EQ(ui->printJobs.size(), 1u);
 }
 
 // The menu's cell items, header and footer items and gridlines are the surface's: a cell item
