@@ -535,6 +535,34 @@ TEST_F(MailEditorTest, PageSetupInTheCaretsSectionOrEverySection) {
   EXPECT_THROW(editor->SetDistance<MailEditor::Distance::Left>(Variant("wide")), com::ComError);
 }
 
+// The page readers answer for the caret's page when the sections differ; with SectionMode True
+// the orientation turns every page, and the caret stays on its line either way.
+TEST_F(MailEditorTest, PageReadersFollowTheCaretAndSectionModeTurnsEveryPage) {
+  editor->SetRtf("{\\rtf1\\ansi One\\sect Two\\par}");
+  ASSERT_EQ(editor->Doc().SectionCount(), 2);
+  editor->Doc().SetCaret({1, 0});
+  editor->SetPaperSize(Variant(5));
+  editor->SetDistance<MailEditor::Distance::Footer>(Variant(360));
+  const struct {
+    int line;
+    std::int32_t size, footer;
+  } readers[] = {{1, 5, 360}, {0, editor->Doc().PageOf(0).paperSize, editor->Doc().PageOf(0).footerTw}};
+  EXPECT_NE(readers[1].size, 5);
+  EXPECT_NE(readers[1].footer, 360);
+  for (const auto& r : readers) {
+    editor->Doc().SetCaret({r.line, 0});
+    EXPECT_EQ(editor->GetPaperSize().ToInt32(), r.size) << r.line;
+    EXPECT_EQ(editor->GetDistance<MailEditor::Distance::Footer>().ToInt32(), r.footer) << r.line;
+  }
+  editor->SetSectionMode(Variant(true));
+  editor->Doc().SetCaret({1, 0});
+  editor->SetPaperOrientation(Variant(2));
+  EXPECT_TRUE(editor->Doc().PageOf(0).landscape);
+  EXPECT_TRUE(editor->Doc().PageOf(1).landscape);
+  EXPECT_EQ(editor->Doc().Caret().line, 1);
+  EXPECT_EQ(editor->GetPaperOrientation().ToInt32(), 2);
+}
+
 TEST_F(MailEditorTest, PrintDocumentWithoutAPrinterReturnsWithoutPrintingOrAMessage) {
   ui->defaultPrinter = "";
   editor->GetPrintSettings()->SetEditorWindow();
@@ -546,7 +574,8 @@ TEST_F(MailEditorTest, PrintDocumentWithoutAPrinterReturnsWithoutPrintingOrAMess
 }
 
 // The printer dialog: the printer chosen there is the one the print dialog starts on; a
-// cancelled dialog keeps the printer; without a printer the dialog is not shown.
+// cancelled dialog keeps the printer and reads its name again. A name the page sets prints
+// nowhere else; without a printer name the dialog is not shown.
 TEST_F(MailEditorTest, ThePrinterChosenInTheDialogIsTheOnePrintingStartsOn) {
   ui->defaultPrinter = "Office";
   editor->GetPrintSettings()->SetEditorWindow();
@@ -554,16 +583,19 @@ TEST_F(MailEditorTest, ThePrinterChosenInTheDialogIsTheOnePrintingStartsOn) {
   editor->GetPrintSettings()->GetSettingsFromDialog();
   ASSERT_EQ(ui->printerDialogs, std::vector<std::string>{"Office"});
   EXPECT_EQ(editor->GetPrintSettings()->GetPrinterName(), "Upstairs");
-  ui->printerAnswer = nullptr;  // cancelled
-  editor->GetPrintSettings()->GetSettingsFromDialog();
-  EXPECT_EQ(editor->GetPrintSettings()->GetPrinterName(), "Upstairs");
+  editor->GetPrintSettings()->SetPrinterName("Nowhere");
   editor->PrintDocument();
   ASSERT_EQ(ui->printJobs.size(), 1u);
   EXPECT_EQ(ui->printJobs[0].printer, "Upstairs");
-  ui->defaultPrinter = "";
-  editor->GetPrintSettings()->SetEditorWindow();
+  ui->printerAnswer = nullptr;  // cancelled
+  editor->GetPrintSettings()->GetSettingsFromDialog();
+  EXPECT_EQ(ui->printerDialogs, (std::vector<std::string>{"Office", "Upstairs"}));
+  EXPECT_EQ(editor->GetPrintSettings()->GetPrinterName(), "Upstairs");
+  editor->GetPrintSettings()->SetPrinterName("  ");
   editor->GetPrintSettings()->GetSettingsFromDialog();
   EXPECT_EQ(ui->printerDialogs.size(), 2u);
+  editor->PrintDocument();
+  EXPECT_EQ(ui->printJobs.size(), 1u);
 }
 
 // The menu's cell items, header and footer items and gridlines are the surface's: a cell item

@@ -1038,6 +1038,8 @@ TEST_F(MergeTest, CustomFieldsOfDonorAndGiftReachTheItemsByTheirKeys) {
   const std::int32_t blue = Insert("donor_list_custom100", "[value]", "'Blue'");
   Sql("UPDATE donor_donors SET Custom1 = 'Gold', FKCustom100 = " + std::to_string(blue) + " WHERE id = " + std::to_string(ada));
   Sql("UPDATE donor_gifts SET custom2 = 'In memory' WHERE Id = " + std::to_string(gift));
+  // An item id that names no row of the list reads as no text, like no item at all.
+  Sql("UPDATE donor_donors SET FKCustom100 = " + std::to_string(blue + 1000) + " WHERE id = " + std::to_string(bob));
   auto job = Job(2, 0, {payment, bobPayment});
   job->Prepare(Variant(false));
   ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;

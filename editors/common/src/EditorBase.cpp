@@ -36,12 +36,17 @@ const com::DispatchTable& PrintSettings::Table() const {
   return table;
 }
 
-void PrintSettings::SetEditorWindow() { printerName_ = Trim(richtext::Surface::DefaultPrinterName()); }
+void PrintSettings::SetEditorWindow() { printerName_ = EditorPrinter(); }
+
+std::string PrintSettings::EditorPrinter() const {
+  return chosen_.empty() ? Trim(richtext::Surface::DefaultPrinterName()) : chosen_;
+}
 
 void PrintSettings::GetSettingsFromDialog() {
   if (!HasDefaultPrinter()) return;
-  if (const auto chosen = win::ChoosePrinter(win::NullWindow, printerName_); chosen && !Trim(*chosen).empty())
-    printerName_ = Trim(*chosen);
+  if (const auto chosen = win::ChoosePrinter(win::NullWindow, EditorPrinter()); chosen && !Trim(*chosen).empty())
+    chosen_ = Trim(*chosen);
+  SetEditorWindow();
 }
 
 bool PrintSettings::HasDefaultPrinter() const { return !Trim(printerName_).empty(); }

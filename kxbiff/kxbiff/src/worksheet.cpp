@@ -365,7 +365,7 @@ void ExcelWorksheet::CreateSheetBuffer() {
   w2.GridLineColour = gridColour_;
   w2.WriteTo(w);
   if (scale_ != 100 && scale_ > 0) {
-    std::int32_t n, d;
+    std::int16_t n = 0, d = 1;
     DecimalToFraction(scale_ / 100.0, 64, n, d);
     SCL{static_cast<std::uint16_t>(n), static_cast<std::uint16_t>(d)}.WriteTo(w);
   }

@@ -100,14 +100,19 @@ std::string CellReference(std::int32_t row, std::int32_t column) {
   return ColumnLetters(column + 1) + std::to_string(row + 1);
 }
 
-void DecimalToFraction(double x, std::int32_t maxDenominator, std::int32_t& numerator, std::int32_t& denominator) {
-  denominator = maxDenominator;
-  numerator = static_cast<std::int32_t>(std::nearbyint(x * maxDenominator));
-  const std::int32_t g = std::gcd(numerator, denominator);
-  if (g > 1) {
-    numerator /= g;
-    denominator /= g;
-  }
+void DecimalToFraction(double x, std::int32_t base, std::int16_t& numerator, std::int16_t& denominator) {
+  if (std::isnan(x)) return;  // no number: the terms stay as they were
+  // The whole part keeps the sign; the fraction over `base` is rounded on its own.
+  const double whole = std::trunc(x);
+  const double part = std::nearbyint((x - whole) * base);
+  const double top = whole * base + part;
+  if (!(std::fabs(top) <= 9.0e15)) throw BiffError(kErrOverflow, "Overflow");
+  auto n = static_cast<std::int64_t>(top);
+  std::int64_t d = base;
+  if (const std::int64_t g = std::gcd(n, d); g > 1) n /= g, d /= g;
+  if (n < INT16_MIN || n > INT16_MAX || d < INT16_MIN || d > INT16_MAX) throw BiffError(kErrOverflow, "Overflow");
+  numerator = static_cast<std::int16_t>(n);
+  denominator = static_cast<std::int16_t>(d);
 }
 
 }  // namespace kxbiff

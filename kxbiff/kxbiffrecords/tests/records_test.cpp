@@ -1,6 +1,7 @@
 // Record bytes as the format lays them out, and the shared string table's continuation.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <algorithm>
 #include <string>
 
@@ -155,11 +156,25 @@ TEST(Records, CommonProcedures) {
   EXPECT_EQ(CellReference(0, 0), "A1");
   EXPECT_EQ(CellReference(9, 27), "AB10");
   EXPECT_EQ(CellReference(0, 255), "IV1");
-  std::int32_t n, d;
-  for (auto [x, en, ed] : {std::tuple{0.75, 3, 4}, {1.5, 3, 2}, {2.0, 2, 1}, {1.0, 1, 1}, {0.5, 1, 2}}) {
+  std::int16_t n, d;
+  for (auto [x, en, ed] : {std::tuple{0.75, 3, 4}, {1.5, 3, 2}, {2.0, 2, 1}, {1.0, 1, 1}, {0.5, 1, 2}, {0.1, 3, 32},
+                           {-1.25, -5, 4}, {32767.0, 32767, 1}}) {
     DecimalToFraction(x, 64, n, d);
-    EXPECT_EQ(n, en);
-    EXPECT_EQ(d, ed);
+    EXPECT_EQ(n, en) << x;
+    EXPECT_EQ(d, ed) << x;
+  }
+  // No number leaves the terms as they were; a term past 16 bits is an overflow, not a wrap.
+  n = 7, d = 9;
+  DecimalToFraction(std::nan(""), 64, n, d);
+  EXPECT_EQ(n, 7);
+  EXPECT_EQ(d, 9);
+  for (double x : {32768.0, -40000.5, 1e300}) {
+    try {
+      DecimalToFraction(x, 64, n, d);
+      ADD_FAILURE() << x << " gave " << n << "/" << d;
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 6) << x;
+    }
   }
   EXPECT_EQ(Hex(HexToBytes("0A000000")), "0A 00 00 00");
   try {

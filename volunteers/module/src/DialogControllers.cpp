@@ -319,7 +319,8 @@ std::span<const DialogDefinition* const> VolunteerDialogDefinitions() { return {
 com::Variant NewVolunteerDialog(const std::string& key) {
   for (const DialogDefinition& d : kDefinitions)
     if (key == d.key) return com::Variant(com::MakeObject<AddinDialog>(d).get());
-  return events::kit::NewKitDialog(key);
+  // Of the kit's dialogs the module offers the progress bar only.
+  return key == "progressbar" ? events::kit::NewKitDialog(key) : com::Variant::Nothing();
 }
 
 }  // namespace volunteers::addin

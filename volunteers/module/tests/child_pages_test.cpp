@@ -81,6 +81,9 @@ TEST_F(ChildPages, EachWizardTakesTheChoiceAndGoesOnAsItsRuleSays) {
       {"handlevolunteerstate", "", "c", true, {}, false, {"(next)"}, nullptr, ""},
       {"handlevolunteerstate", "", "", true, {}, true, {}, nullptr, ""},
       {"handlevolunteerstate", "", "c", false, {}, true, {}, nullptr, ""},
+      {"handlejobstate", "", "c", true, {}, false, {"(next)"}, nullptr, ""},
+      {"handlejobstate", "", "", true, {}, true, {}, nullptr, ""},
+      {"handlejobstate", "", "c", false, {}, true, {}, nullptr, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " next=" + c.nextPage + " cookie=" + c.cookie + (c.confirmed ? " yes" : " no"));

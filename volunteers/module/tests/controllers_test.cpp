@@ -174,6 +174,38 @@ TEST_F(Controllers, TheEntryDialogsHandTheirValuesInOrderAndRecordsAreTakenByKin
   }
 }
 
+// A dialog the user leaves without confirming reads nothing back: the entry's values stay as the
+// caller set them, and the job-state dialog answers False with PreAssignment still Empty.
+TEST_F(Controllers, ADialogLeftWithoutConfirmingKeepsTheCallersValues) {
+  const struct {
+    const char* key;
+    std::map<std::string, Variant> set, answers, kept;
+  } cases[] = {
+      {"projects", {{"Name", Variant("Food")}, {"Description", Variant("Meals")}, {"Visible", Variant(true)}},
+       {{"name", Variant("Drinks")}, {"description", Variant("Tea")}, {"visible", Variant(false)}},
+       {{"Name", Variant("Food")}, {"Description", Variant("Meals")}, {"Visible", Variant(true)}}},
+      {"skillscategories", {{"Name", Variant("Cook")}, {"Visible", Variant(true)}, {"DialogType", Variant("skill")}},
+       {{"name", Variant("Driver")}, {"visible", Variant(false)}},
+       {{"Name", Variant("Cook")}, {"Description", Variant("")}, {"Visible", Variant(true)}}},
+      {"handlejobstate", {{"JobId", Variant(3)}}, {{"preassignment", Variant(true)}}, {{"PreAssignment", Variant()}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    const Variant controller = NewVolunteerDialog(c.key);
+    for (const auto& [name, value] : c.set) com::Put(controller, name, value);
+    page = [&] {
+      for (const auto& [name, value] : c.answers) dialog->clipboard->values[name] = value;
+      dialog->SetReturnValue(Variant(false));
+    };
+    EXPECT_FALSE(com::Call(controller, "Create").ToBool());
+    for (const auto& [name, value] : c.kept) {
+      const Variant got = com::Get(controller, name);
+      EXPECT_EQ(got.IsEmpty(), value.IsEmpty()) << name;
+      EXPECT_EQ(got.ToDisplayString(), value.ToDisplayString()) << name;
+    }
+  }
+}
+
 // The id a search or results dialog chose is the dialog's to fill: a caller's write is refused
 // (438) and leaves it empty, while the inputs beside it take a write.
 TEST_F(Controllers, TheChosenIdCannotBeWrittenByACaller) {

@@ -134,7 +134,7 @@ TEST_F(Dispatch, TheDialogFactoryTakesKeysInAnyCaseWithOuterBlanksAndRefusesOthe
   }
   Variant progress("ProgressBar");
   EXPECT_TRUE(factory->NewDialog(progress).IsObject());
-  for (const char* bad : {"add job", "", "cache/1033/volunteers/dialog-rescreen-profile"}) {
+  for (const char* bad : {"add job", "", "cache/1033/volunteers/dialog-rescreen-profile", "protectedpassword"}) {
     unexpected.clear();
     Variant k(bad);
     EXPECT_FALSE(factory->NewDialog(k).IsObject()) << bad;

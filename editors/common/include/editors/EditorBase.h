@@ -23,19 +23,22 @@ std::string Trim(std::string_view text);
 // points; the answer is its id.
 std::int32_t CreateFontOf(richtext::Document& doc, const com::Variant& typeface, const com::Variant& pointSize);
 
-// The printer of an editor: the desktop's default printer's name, read when the editor is
-// made and after the print dialog; the page may also set it.
+// The printer of an editor. The editor prints on its own printer: the desktop's default until
+// the printer dialog chooses another. `PrinterName` is that printer's name as read when the
+// editor is made and after the dialog; the page may also set it, which prints nowhere else.
 class PrintSettings : public com::Object {
  public:
   explicit PrintSettings(std::string source = "PrintSettings") : source_(std::move(source)) {}
   std::string GetPrinterName() const { return printerName_; }
   void SetPrinterName(const std::string& name) { printerName_ = name; }
-  // With a printer known: the desktop's printer dialog, starting on it; the printer chosen
-  // there is the one the editor's print dialog starts on. Cancelled, nothing changes.
+  // With a printer known: the desktop's printer dialog, starting on the editor's printer; the
+  // printer chosen there becomes the editor's. Then the name is read again, cancelled or not.
   void GetSettingsFromDialog();
   bool HasDefaultPrinter() const;
   // The editor hands itself over when it is made: the printer's name is read now.
   void SetEditorWindow();
+  // The printer the editor prints on.
+  std::string EditorPrinter() const;
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return source_; }
@@ -43,6 +46,7 @@ class PrintSettings : public com::Object {
  private:
   std::string source_;
   std::string printerName_;
+  std::string chosen_;  // the dialog's choice; empty: the desktop's default
 };
 
 // A toolbar item a page added: the surface's own icon `icon` (0 for a picture file) or the
@@ -116,7 +120,7 @@ class EditorBase : public richtext::Surface {
   void OnAttach() override;
   void SendToolbarItems();
   // The printer of the editor's PrintSettings: the print dialog starts on it.
-  std::string PrinterForJobs() const override { return printSettings_ ? printSettings_->GetPrinterName() : std::string(); }
+  std::string PrinterForJobs() const override { return printSettings_ ? printSettings_->EditorPrinter() : std::string(); }
 
   std::string source_;
   com::ComPtr<PrintSettings> printSettings_;

@@ -126,7 +126,8 @@ Bytes HexToBytes(std::string_view hex);
 std::string ColumnLetters(std::int32_t column);
 // "A1" for the 0-based row 0 and column 0.
 std::string CellReference(std::int32_t row, std::int32_t column);
-// x as a fraction over at most `maxDenominator`, in lowest terms: 0.75 → 3/4.
-void DecimalToFraction(double x, std::int32_t maxDenominator, std::int32_t& numerator, std::int32_t& denominator);
+// x as a fraction whose denominator divides `base`, in lowest terms: 0.75 over 64 → 3/4. A NaN
+// leaves both terms unchanged; a term beyond 16 bits fails with the overflow error.
+void DecimalToFraction(double x, std::int32_t base, std::int16_t& numerator, std::int16_t& denominator);
 
 }  // namespace kxbiff
