@@ -331,6 +331,41 @@ TEST_F(Steps, NameQualityOfBothPersons) {
   }
 }
 
+// A last name that begins with one of the five first-name particles gives the particle to the
+// first name; the second person's particle counts only in capitals.
+TEST_F(Steps, AParticleOfTheLastNameBecomesTheFirstName) {
+  using Case = Engine::Particle_Case;
+  struct Row {
+    const char* last;
+    Case match;
+    const char* first;
+    const char* rest;
+  };
+  const Row rows[] = {
+      {"Van Kessel", Case::Any, "Van", "Kessel"},
+      {"van kessel", Case::Any, "van", "kessel"},
+      {"LO CASCIO", Case::Any, "LO", "CASCIO"},
+      {"LO CASCIO", Case::As_Written, "LO", "CASCIO"},
+      {"Lo Cascio", Case::As_Written, "", "Lo Cascio"},
+      {"Van Kessel", Case::As_Written, "", "Van Kessel"},
+      {"VAN KESSEL", Case::As_Written, "VAN", "KESSEL"},
+      {"Mac Alder Hart", Case::Any, "Mac", "Alder Hart"},
+      {"Van", Case::Any, "", "Van"},
+      {"Vanessa", Case::Any, "", "Vanessa"},
+      {"Lowe", Case::Any, "", "Lowe"},
+      {"Delgado", Case::Any, "", "Delgado"},
+      {"Vonn", Case::Any, "", "Vonn"},
+  };
+  Engine& e = Scan("");
+  for (const Row& row : rows) {
+    std::memset(&e.Name_Result_1, ' ', sizeof e.Name_Result_1);
+    Put(e.Name_Result_1.Result_Last, 256, row.last);
+    e.Particle_As_First_Name(e.Name_Result_1, row.match);
+    EXPECT_EQ(Text(e.Name_Result_1.Result_First, 256), row.first) << row.last;
+    EXPECT_EQ(Text(e.Name_Result_1.Result_Last, 256), row.rest) << row.last;
+  }
+}
+
 // A lone joined word that begins with a particle used as a first name is taken apart again.
 TEST_F(Steps, AJoinedParticleWordIsTakenApart) {
   struct Row {
