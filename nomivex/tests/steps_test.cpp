@@ -481,8 +481,11 @@ TEST(Case, NicknameEntriesAreMixedWithTheirGenderLetter) {
   std::memset(&e->Name_Result_1, ' ', sizeof e->Name_Result_1);
   std::memset(&e->Name_Result_2, ' ', sizeof e->Name_Result_2);
   std::memcpy(e->Name_Result_1.Result_Nicknames, "CHRISTOPHERJOHNMBOB            F", 32);
+  // An entry behind the first blank one is not reached.
+  std::memcpy(e->Name_Result_1.Result_Nicknames + 48, "JIM            M", 16);
   e->Apply_Output_Case();
-  EXPECT_EQ(Text(e->Name_Result_1.Result_Nicknames, 1024), "ChristopherjohnmBob            F");
+  EXPECT_EQ(Text(e->Name_Result_1.Result_Nicknames, 1024),
+            "ChristopherjohnmBob            F" + std::string(16, ' ') + "JIM            M");
 }
 
 TEST(Transfer, ByTheGenderOfEachPerson) {
