@@ -110,6 +110,33 @@ TEST_F(Steps, KeywordScanCutsTitlesSuffixesAndConnectors) {
   EXPECT_EQ(Text(e.Name_Result_2.Result_Filtered_Data, 256), "Estate");
 }
 
+// Which keywords the scan takes depends on the style; the second person's prefixes start at
+// the beginning of its own field.
+TEST_F(Steps, KeywordScanByStyle) {
+  Engine& e = Scan("Dr Rev John & Mrs Ann");
+  EXPECT_EQ(Text(e.Name_Result_1.Result_Prefix, 256), "Dr. Rev");
+  EXPECT_EQ(Text(e.Name_Result_2.Result_Prefix, 256), "Mrs");
+
+  // COMPANY: no prefixes, suffixes or connectors; filter words still go; company words are
+  // looked up whatever the company check says.
+  e = Scan("Estate Dr Smith & Jones Jr Corp", "COMPANY", false);
+  EXPECT_EQ(Text(e.Name_Result_1.Result_Prefix, 256), "");
+  EXPECT_EQ(Text(e.Name_Result_1.Result_Suffix, 256), "");
+  EXPECT_EQ(Text(e.Name_Result_1.Result_Filtered_Data, 256), "Estate");
+  EXPECT_EQ(e.Second_Person, 'N');
+  EXPECT_EQ(Text(e.Name_Result_1.Result_Company, 256), "Dr Smith & Jones Jr Corp");
+  EXPECT_EQ(e.Name_Result_1.Result_Gender[0], 'C');
+
+  // SPLIT: no prefixes, suffixes or gender overrides; filter words and connectors work.
+  e = Scan("Estate Dr Smith Foundation and Ann Jr", "SPLIT");
+  EXPECT_EQ(Text(e.Name_Result_1.Result_Prefix, 256), "");
+  EXPECT_EQ(Text(e.Name_Result_2.Result_Suffix, 256), "");
+  EXPECT_EQ(Text(e.Name_Result_1.Result_Filtered_Data, 256), "Estate");
+  EXPECT_EQ(e.Second_Person, 'Y');
+  EXPECT_EQ(e.Name_Result_1.Result_Gender[0], 'U');
+  EXPECT_EQ(Text(e.Name_Result_2.Result_Company, 256), "Ann Jr");
+}
+
 TEST_F(Steps, CompanyWordsMarkThePerson) {
   Engine& e = Scan("First National Bank");
   EXPECT_EQ(e.Name_Result_1.Result_Gender[0], 'C');
