@@ -202,6 +202,14 @@ TEST_F(DonorInfoTest, OrganisationAddresseesFollowTheSettings) {
   defaults->attention = "Attention:";
   EXPECT_EQ(Of(Text(contact, "ADDRESSEEFORMAL", 1, 0, 0), "", Variant(std::int16_t{1})).ToDisplayString(),
             "Attention: Ms. Ann Lee\r\nAcme");
+  // The settings are read for every addressee, so without the application an addressee fails
+  // (Empty, the default unused), an organisation's or a person's alike; a salutation needs no
+  // setting.
+  benivo::modQuorvane::SetApplication({});
+  EXPECT_TRUE(Of(Text(contact, "ADDRESSEEFORMAL", 1, 0, 0), "Friend", Variant(std::int16_t{1})).IsEmpty());
+  EXPECT_TRUE(Of(Text(contact, "ADDRESSEEINFORMAL-SPOUSE", 1, 0, 0), "Friend", Variant(std::int16_t{0})).IsEmpty());
+  EXPECT_EQ(Of(Text(contact, "SALUTATIONFORMAL", 1, 0, 0), "Friend", Variant(std::int16_t{1})).ToDisplayString(),
+            "Ms. Lee");
 }
 
 TEST_F(DonorInfoTest, TheDefaultRuleAndTheFailuresWithoutIt) {

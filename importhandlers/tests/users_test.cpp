@@ -61,6 +61,24 @@ TEST_F(UserHandlerTest, NamesAreMatchedAndANewUserIsMadeInactiveOnce) {
   EXPECT_THROW(User(5), com::ComError);  // a Null is no name
 }
 
+// Each handler object reads the users at its first value and keeps what it read: a name
+// changed in the table afterwards reaches only a handler that reads later.
+TEST_F(UserHandlerTest, EachHandlerObjectReadsTheUsersOnce) {
+  EXPECT_EQ(User(1, "|STATIC|ANN").ToInt32(), 3);
+  Exec(out, {"UPDATE INTERNAL_users SET fullName = 'Bea' WHERE userId = 3"});
+  EXPECT_EQ(User(1, "|STATIC|ANN").ToInt32(), 3);
+
+  auto second = com::MakeObject<cUserHandler>();
+  Variant node;
+  second->Init(node, 3);
+  auto value = [&](const std::string& p3) {
+    return Value(*second, Context(out), SourceOn(1), "custom::u::DONORS::" + p3, p3, "7").ToInt32();
+  };
+  EXPECT_EQ(value("|STATIC|BEA"), 3);
+  EXPECT_EQ(value("|STATIC|ANN"), 4);
+  EXPECT_EQ(Rows(out, "SELECT COUNT(*) FROM INTERNAL_users"), std::vector<std::string>{"4"});
+}
+
 TEST_F(UserHandlerTest, WithoutTheRightToAddUsersANewNameGivesZero) {
   admin->role = 1;
   EXPECT_EQ(User(1).ToInt32(), 2);

@@ -106,6 +106,22 @@ TEST(ReferenceFile, CommentsOnlyGiveEmptyTables) {
   EXPECT_EQ(l.engine->Connector_Char_Count, 0);
 }
 
+// An empty file is at its end at the first read; a path that opens but cannot be read as a
+// file (a folder) ends the load with the read's status.
+TEST(ReferenceFile, AnEmptyFileLoadsAndAnUnreadableOneFails) {
+  Loaded empty = LoadWith("");
+  ASSERT_TRUE(empty.ok) << empty.code();
+  EXPECT_EQ(empty.engine->Reference_Entry_Count, 0);
+  EXPECT_EQ(empty.engine->Reference_End, 'N');  // the loader sets it back when it closes the file
+
+  Loaded folder;
+  Put(folder.record.Reference_File_Path, 255, ::testing::TempDir());
+  Put(folder.record.Gender_File_Path, 255, test::TestGenderPath());
+  folder.engine->Record = &folder.record;
+  EXPECT_FALSE(folder.engine->Load_Tables());
+  EXPECT_EQ(folder.code(), "R30");
+}
+
 TEST(ReferenceFile, CapacityIs1024Entries) {
   std::string text = "[NAMEFILTER]\n";
   for (int i = 0; i < 1024; ++i) text += "W" + std::to_string(i) + "\n";

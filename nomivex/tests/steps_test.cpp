@@ -110,6 +110,33 @@ TEST_F(Steps, KeywordScanCutsTitlesSuffixesAndConnectors) {
   EXPECT_EQ(Text(e.Name_Result_2.Result_Filtered_Data, 256), "Estate");
 }
 
+// Which keywords the scan takes depends on the style; the second person's prefixes start at
+// the beginning of its own field.
+TEST_F(Steps, KeywordScanByStyle) {
+  Engine& e = Scan("Dr Rev John & Mrs Ann");
+  EXPECT_EQ(Text(e.Name_Result_1.Result_Prefix, 256), "Dr. Rev");
+  EXPECT_EQ(Text(e.Name_Result_2.Result_Prefix, 256), "Mrs");
+
+  // COMPANY: no prefixes, suffixes or connectors; filter words still go; company words are
+  // looked up whatever the company check says.
+  e = Scan("Estate Dr Smith & Jones Jr Corp", "COMPANY", false);
+  EXPECT_EQ(Text(e.Name_Result_1.Result_Prefix, 256), "");
+  EXPECT_EQ(Text(e.Name_Result_1.Result_Suffix, 256), "");
+  EXPECT_EQ(Text(e.Name_Result_1.Result_Filtered_Data, 256), "Estate");
+  EXPECT_EQ(e.Second_Person, 'N');
+  EXPECT_EQ(Text(e.Name_Result_1.Result_Company, 256), "Dr Smith & Jones Jr Corp");
+  EXPECT_EQ(e.Name_Result_1.Result_Gender[0], 'C');
+
+  // SPLIT: no prefixes, suffixes or gender overrides; filter words and connectors work.
+  e = Scan("Estate Dr Smith Foundation and Ann Jr", "SPLIT");
+  EXPECT_EQ(Text(e.Name_Result_1.Result_Prefix, 256), "");
+  EXPECT_EQ(Text(e.Name_Result_2.Result_Suffix, 256), "");
+  EXPECT_EQ(Text(e.Name_Result_1.Result_Filtered_Data, 256), "Estate");
+  EXPECT_EQ(e.Second_Person, 'Y');
+  EXPECT_EQ(e.Name_Result_1.Result_Gender[0], 'U');
+  EXPECT_EQ(Text(e.Name_Result_2.Result_Company, 256), "Ann Jr");
+}
+
 TEST_F(Steps, CompanyWordsMarkThePerson) {
   Engine& e = Scan("First National Bank");
   EXPECT_EQ(e.Name_Result_1.Result_Gender[0], 'C');
@@ -331,6 +358,41 @@ TEST_F(Steps, NameQualityOfBothPersons) {
   }
 }
 
+// A last name that begins with one of the five first-name particles gives the particle to the
+// first name; the second person's particle counts only in capitals.
+TEST_F(Steps, AParticleOfTheLastNameBecomesTheFirstName) {
+  using Case = Engine::Particle_Case;
+  struct Row {
+    const char* last;
+    Case match;
+    const char* first;
+    const char* rest;
+  };
+  const Row rows[] = {
+      {"Van Kessel", Case::Any, "Van", "Kessel"},
+      {"van kessel", Case::Any, "van", "kessel"},
+      {"LO CASCIO", Case::Any, "LO", "CASCIO"},
+      {"LO CASCIO", Case::As_Written, "LO", "CASCIO"},
+      {"Lo Cascio", Case::As_Written, "", "Lo Cascio"},
+      {"Van Kessel", Case::As_Written, "", "Van Kessel"},
+      {"VAN KESSEL", Case::As_Written, "VAN", "KESSEL"},
+      {"Mac Alder Hart", Case::Any, "Mac", "Alder Hart"},
+      {"Van", Case::Any, "", "Van"},
+      {"Vanessa", Case::Any, "", "Vanessa"},
+      {"Lowe", Case::Any, "", "Lowe"},
+      {"Delgado", Case::Any, "", "Delgado"},
+      {"Vonn", Case::Any, "", "Vonn"},
+  };
+  Engine& e = Scan("");
+  for (const Row& row : rows) {
+    std::memset(&e.Name_Result_1, ' ', sizeof e.Name_Result_1);
+    Put(e.Name_Result_1.Result_Last, 256, row.last);
+    e.Particle_As_First_Name(e.Name_Result_1, row.match);
+    EXPECT_EQ(Text(e.Name_Result_1.Result_First, 256), row.first) << row.last;
+    EXPECT_EQ(Text(e.Name_Result_1.Result_Last, 256), row.rest) << row.last;
+  }
+}
+
 // A lone joined word that begins with a particle used as a first name is taken apart again.
 TEST_F(Steps, AJoinedParticleWordIsTakenApart) {
   struct Row {
@@ -446,8 +508,11 @@ TEST(Case, NicknameEntriesAreMixedWithTheirGenderLetter) {
   std::memset(&e->Name_Result_1, ' ', sizeof e->Name_Result_1);
   std::memset(&e->Name_Result_2, ' ', sizeof e->Name_Result_2);
   std::memcpy(e->Name_Result_1.Result_Nicknames, "CHRISTOPHERJOHNMBOB            F", 32);
+  // An entry behind the first blank one is not reached.
+  std::memcpy(e->Name_Result_1.Result_Nicknames + 48, "JIM            M", 16);
   e->Apply_Output_Case();
-  EXPECT_EQ(Text(e->Name_Result_1.Result_Nicknames, 1024), "ChristopherjohnmBob            F");
+  EXPECT_EQ(Text(e->Name_Result_1.Result_Nicknames, 1024),
+            "ChristopherjohnmBob            F" + std::string(16, ' ') + "JIM            M");
 }
 
 TEST(Transfer, ByTheGenderOfEachPerson) {
