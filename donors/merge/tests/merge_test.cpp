@@ -801,6 +801,40 @@ TEST_F(MergeTest, AConsolidatedLetterIsTheDonorsFirstPaymentsItem) {
   EXPECT_EQ(job->outputCount, 2);
 }
 
+// A consolidated letter's receipt status reads the receipt histories of all the donor's payment
+// rows: each earlier receipt number is listed once, read as a locale-neutral number and shown in
+// the user's own form, and a blank history names none; the wordings are the settings' trimmed
+// texts.
+TEST_F(MergeTest, AConsolidatedReceiptStatusListsEachReplacedReceiptOnce) {
+  app->document->SetSetting("receipt_original_status", Variant(" Original Receipt "));
+  app->document->SetSetting("receipt_reprint_status", Variant("Copy of the Original Receipt"));
+  app->document->SetSetting("receipt_replacement_status", Variant("Cancels and Replaces Receipt(s)"));
+  auto donorGift = [&](const char* name) {
+    return Gift(InsertDonor({{"display", name}, {"profile", "0"}, {"entitytype", "0"}}), false, false, campaign, "");
+  };
+  auto paid = [&](std::int32_t giftId, const char* day, const std::string& history) {
+    return Payment(giftId, "10", Date(day), "10", Date(day), "10", ", receiptHistory", ", '" + history + "'");
+  };
+  const std::int32_t cyGift = donorGift("'Cy Young'"), diGift = donorGift("'Di Lane'"), edGift = donorGift("'Ed Moss'");
+  const std::int32_t cyFirst = paid(cyGift, "2024-03-01", "0012~#~a~@~1001.5~#~b"), cyLater = paid(cyGift, "2024-04-01", "12~#~c");
+  const std::int32_t di = paid(diGift, "2024-03-01", "   ");
+  const std::int32_t ed = paid(edGift, "2024-03-01", "");
+  Sql("UPDATE donor_gifts_payments SET receiptNumber = 17 WHERE Id = " + std::to_string(ed));
+  auto job = Job(2, 2, {cyLater, di, cyFirst, ed});
+  {
+    com::RegionalSettings european;
+    european.decimalSeparator = european.currencyDecimalSeparator = ",";
+    european.thousandsSeparator = european.currencyThousandsSeparator = ".";
+    european.dateOrder = "DMY";
+    com::ScopedRegional scope(european);
+    job->Prepare(Variant(false));
+  }
+  ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+  ExpectKeys(*job, {{cyFirst, "receiptstatus", "Cancels and Replaces Receipt(s) 12, 1001,5"},
+                    {di, "receiptstatus", "Original Receipt"},
+                    {ed, "receiptstatus", "Copy of the Original Receipt"}});
+}
+
 // A consolidated donor's payment rows carry each gift's grant, event (a reservation's with its
 // day) and membership in fields 36 to 38, each only while its module is loaded; a gift without
 // them, a membership the view does not list, or a module not loaded, leaves its field empty, and
