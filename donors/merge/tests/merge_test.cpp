@@ -801,6 +801,27 @@ TEST_F(MergeTest, AConsolidatedLetterIsTheDonorsFirstPaymentsItem) {
   EXPECT_EQ(job->outputCount, 2);
 }
 
+// A consolidated mailing of payment credits writes one letter per credited donor: its first
+// credit's item, with the sum of all the donor's selected credits and the first credit's amount
+// and gift donor.
+TEST_F(MergeTest, AConsolidatedCreditLetterSumsTheDonorsCreditsAndNamesTheFirstGiver) {
+  const std::int32_t later = Payment(bobGift, "40", Date("2024-06-01"), "40", Date("2024-06-01"), "40");
+  const std::int32_t laterToAda = Insert("donor_gifts_payments_credits", "FKPayment, CreditDonorId, CreditAmount",
+                                         std::to_string(later) + ", " + std::to_string(ada) + ", 15");
+  auto job = Job(5, 2, {laterToAda, creditToBob, creditToAda});
+  job->Prepare(Variant(false));
+  ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+  EXPECT_EQ(job->outputCount, 2);
+  EXPECT_FALSE(Item(*job, laterToAda).Visible());
+  for (std::int32_t letter : {creditToAda, creditToBob}) EXPECT_TRUE(Item(*job, letter).Visible()) << letter;
+  ExpectKeys(*job, {{creditToAda, "SoftCreditTotal", "35"},
+                    {creditToAda, "SoftCreditAmount", "20"},
+                    {creditToAda, "PrimaryDisplay", "Bob Stone"},
+                    {creditToBob, "SoftCreditTotal", "10"},
+                    {creditToBob, "SoftCreditAmount", "10"},
+                    {creditToBob, "PrimaryDisplay", "Ada Lovelace"}});
+}
+
 // A consolidated letter's receipt status reads the receipt histories of all the donor's payment
 // rows: each earlier receipt number is listed once, read as a locale-neutral number and shown in
 // the user's own form, and a blank history names none; the wordings are the settings' trimmed
