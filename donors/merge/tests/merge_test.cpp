@@ -1305,6 +1305,28 @@ TEST_F(MergeTest, ADonorsCodesReadAsTheirTexts) {
                     {bob, "receiptgiftsyesno", "Yes"}});
 }
 
+// A donors mailing gives no letter to a donor marked deleted; a donor whose only giving is soft
+// credits has them as the first and last of his overall giving.
+TEST_F(MergeTest, ADeletedDonorGetsNoLetterAndCreditsAloneAreTheOverallGiving) {
+  const std::int32_t cy = InsertDonor({{"display", "'Cy Young'"}, {"profile", "0"}, {"entitytype", "0"}});
+  const std::int32_t later = Payment(bobGift, "40", Date("2024-06-01"), "40", Date("2024-06-01"), "40");
+  Insert("donor_gifts_payments_credits", "FKPayment, CreditDonorId, CreditAmount", std::to_string(bobPayment) + ", " + std::to_string(cy) + ", 5");
+  Insert("donor_gifts_payments_credits", "FKPayment, CreditDonorId, CreditAmount", std::to_string(later) + ", " + std::to_string(cy) + ", 8");
+  Sql("UPDATE donor_donors SET deleted = " + True() + " WHERE id = " + std::to_string(bob));
+  auto job = Job(-1, 0, {ada, bob, cy});
+  job->Prepare(Variant(false));
+  ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+  EXPECT_EQ(job->outputCount, 2);
+  EXPECT_FALSE(Item(*job, bob).Visible());
+  EXPECT_TRUE(Item(*job, cy).Visible());
+  ExpectKeys(*job, {{cy, "FirstOverallDateAll", "4/1/2024"},
+                    {cy, "FirstOverallAmountAll", "5"},
+                    {cy, "LastOverallDateAll", "6/1/2024"},
+                    {cy, "LastOverallAmountAll", "8"},
+                    {cy, "OverallTotalSum", "13"},
+                    {cy, "FirstPaymentDateAll", ""}});
+}
+
 TEST_F(MergeTest, ACalendarYearEndsWithItsLastSecond) {
   const int year = com::PartsFromDate(com::Now()).year;
   auto on = [&](int y, const char* rest) { return Date((std::to_string(y) + rest).c_str()); };
