@@ -121,14 +121,19 @@ std::string ReportEngine::Caption() {
   if (SharedView) {
     caption = OverrideCaption;
   } else {
-    auto root = Definition().documentElement();
-    caption = root ? root->Attribute("caption").value_or("") : std::string();
+    // A saved report that exists is named by its own name; the definition is read only otherwise.
+    auto defined = [this] {
+      auto root = Definition().documentElement();
+      return root ? root->Attribute("caption").value_or("") : std::string();
+    };
     if (ReportManage::IsSavedReportKey(SettingsKey)) {
       const com::Variant manager = com::Get(host::Services(), "ReportManage");
       const com::Variant id = com::Call(manager, "GetSavedReportId", SettingsKey);
       const com::Variant saved = com::Call(manager, "GetSavedReport", id);
-      if (saved.IsObject() && !saved.IsNothing()) caption = com::Get(saved, "Name").ToString();
-      else caption += " (Saved Report Does Not Exist)";
+      caption = saved.IsObject() && !saved.IsNothing() ? com::Get(saved, "Name").ToString()
+                                                       : defined() + " (Saved Report Does Not Exist)";
+    } else {
+      caption = defined();
     }
   }
   if (benivo::TrimBlanks(caption).empty()) host::Fail("RenderReport", "QVDF must have a 'caption' attribute");

@@ -1005,6 +1005,40 @@ TEST_F(EngineTest, TheDefinitionIsReadOnlyFromTheProgramsFolders) {
   EXPECT_EQ(ok->Caption(), "Shared");
 }
 
+// A blank caption is refused unless the print caption is asked for, which is answered as it is;
+// the default filter is the first whose default attribute holds a text, else the first.
+TEST_F(EngineTest, ABlankCaptionIsRefusedAndTheDefaultFilterIsTheFirstMarked) {
+  auto blank = Engine(Definition("blank.rpt", std::regex_replace(std::string(kDefinition), std::regex("caption=\"Test Donors\""),
+                                                                 "caption=\"  \"")));
+  try {
+    blank->Caption();
+    ADD_FAILURE() << "a blank caption was answered";
+  } catch (const com::ComError& x) {
+    EXPECT_EQ(x.number(), 1000);
+    EXPECT_EQ(x.source(), "RenderReport");
+    EXPECT_EQ(x.description(), "QVDF must have a 'caption' attribute");
+  }
+  blank->UsePrintCaption = true;
+  EXPECT_EQ(blank->Caption(), "");
+  blank->PrintCaption = " For print ";
+  EXPECT_EQ(blank->Caption(), " For print ");
+  const struct {
+    const char* filters;
+    std::int32_t current;
+  } cases[] = {
+      {"<filter caption='A'/><filter caption='B' default='1'/><filter caption='C' default='1'/>", 2},
+      {"", 1},
+      {"<filter caption='A'/><filter caption='B' default=''/>", 1},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string file = "filters" + std::to_string(++n) + ".rpt";
+    const std::string text = std::regex_replace(std::string(kDefinition), std::regex("<filters>[\\s\\S]*</filters>"),
+                                                std::string("<filters>") + c.filters + "</filters>");
+    EXPECT_EQ(Engine(Definition(file, text), "filters-" + std::to_string(n))->CurrentFilter(), c.current) << c.filters;
+  }
+}
+
 TEST_F(EngineTest, SettingsFollowTheRevisionRuleAndLeaveOutAnAbsentModulesColumns) {
   const std::string url = Definition("test.rpt", kDefinition);
   auto e = Engine(url);

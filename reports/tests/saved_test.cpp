@@ -65,6 +65,10 @@ TEST_F(SavedTest, ANewSavedReportGetsItsKeySettingsAndFavourite) {
   // Its caption is the saved report's name, and the engine reads its own settings.
   auto e = Engine(url, r->ReportKey);
   EXPECT_EQ(e->Caption(), "Mine");
+  // The name needs no definition: an engine not yet given one answers it too.
+  auto bare = services->GetReport();
+  bare->SettingsKey = r->ReportKey;
+  EXPECT_EQ(bare->Caption(), "Mine");
   EXPECT_TRUE(e->AreSettingsCustomized());
   // Saving again edits the row: no second row.
   com::Put(AsArg(r), "Name", std::string("Mine, renamed"));

@@ -390,49 +390,6 @@ std::string HonorariumRow(ado::RowReader& r) {
   return row;
 }
 
-// ---- receipt status ----
-
-ReceiptWording ReceiptWording::Read() {
-  const Variant doc = host::Document();
-  auto setting = [&](const char* key) { return benivo::TrimBlanks(ValueText(com::Call(doc, "Setting", std::string(key)))); };
-  return {setting("receipt_original_status"), setting("receipt_reprint_status"), setting("receipt_replacement_status")};
-}
-
-std::string ReceiptStatusText(const ReceiptWording& wording, std::int32_t receiptNumber, const Variant& receiptDate,
-                              const std::string& paymentTable) {
-  const std::string &original = wording.original, &reprint = wording.reprint, &replacement = wording.replacement;
-  const bool reprinted = !Missing(receiptDate) || receiptNumber != 0;
-  std::vector<std::string> found;
-  std::size_t start = paymentTable.find("~") == std::string::npos ? paymentTable.size() + 1 : 0;  // no history: nothing to gather
-  while (start <= paymentTable.size()) {
-    const std::size_t end = std::min(paymentTable.find("##", start), paymentTable.size());
-    const std::string row = paymentTable.substr(start, end - start);
-    start = end + 2;
-    if (benivo::TrimBlanks(row).empty()) continue;
-    std::vector<std::string> fields;
-    for (std::size_t a = 0; a < row.size();) {
-      const std::size_t b = std::min(row.find("::", a), row.size());
-      fields.push_back(row.substr(a, b - a));
-      a = b + 2;
-    }
-    if (fields.size() < 26) com::Raise(5, "PrepareMailing", "A payment row has fewer than 26 fields.");
-    const std::string& history = fields[25];
-    for (std::size_t a = 0; a < history.size();) {
-      const std::size_t b = std::min(history.find("~@~", a), history.size());
-      const std::string entry = history.substr(a, b - a);
-      const std::string first = entry.substr(0, entry.find("~#~"));
-      if (!first.empty() && std::find(found.begin(), found.end(), first) == found.end()) found.push_back(first);
-      a = b + 3;
-    }
-  }
-  if (!found.empty() && !replacement.empty()) {
-    std::string gathered;
-    for (const std::string& f : found) gathered += (gathered.empty() ? "" : ", ") + f;
-    return (reprinted && !reprint.empty() ? reprint + "\r\n" : std::string()) + replacement + " " + gathered;
-  }
-  return reprinted ? reprint : original;
-}
-
 // ---- module contributions ----
 
 namespace {
@@ -484,7 +441,6 @@ RowWriter::RowWriter(Kind kind, std::int32_t contentType, bool server, const std
   const Variant loaded = com::Get(host::App(), "Modules");
   auto isLoaded = [&](const char* name) { return com::Call(loaded, "IsModuleLoaded", std::string(name)).ToBool(); };
   loaded_ = {isLoaded("grants"), isLoaded("memberships"), isLoaded("events")};
-  if (kind != Kind::Donors && kind != Kind::Pledges) wording_ = ReceiptWording::Read();
   // The row's trace line goes to the shell found once, by the member's id found once.
   shell_ = com::Get(host::App(), "Shell");
   traceId_ = com::DispIdOf(com::DispatchOf(shell_), "Trace");
@@ -710,7 +666,7 @@ void RowWriter::Flush() {
         const std::string* markup = splits_.Markup(group_.firstPayment, true);
         value = kind_ == Kind::Consolidated ? fold.transactions : markup ? *markup : std::string();
       } else if (key == "activetransactioncymd") value = splits_.Stamp(group_.firstPayment);
-      else if (key == "receiptstatus") value = ReceiptStatusText(wording_, group_.receiptNumber, group_.receiptDate, fold.paymentTable);
+      else if (key == "receiptstatus") value = mailing::GetReceiptStatusText(group_.receiptNumber, group_.receiptDate, fold.paymentTable);
     }
     // An empty value needs writing only over an earlier one (Info answers "" for a missing key).
     std::string key(k.key);

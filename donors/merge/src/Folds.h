@@ -209,7 +209,6 @@ class RowWriter {
   mailing::MailingProcess& job_;
   Statements::GiftModules loaded_;
   std::string honorariumTable_, honorariumName_, templateText_;
-  ReceiptWording wording_;
   mailing::PaymentTypeFields paymentTypes_;  // each payment type's detail fields, read once a run
   std::vector<int> slots_;  // the aggregate column of each key, by position
   std::vector<std::optional<std::size_t>> keyColumns_, keyColumns2_;  // each key's columns, by position

@@ -801,6 +801,61 @@ TEST_F(MergeTest, AConsolidatedLetterIsTheDonorsFirstPaymentsItem) {
   EXPECT_EQ(job->outputCount, 2);
 }
 
+// A consolidated mailing of payment credits writes one letter per credited donor: its first
+// credit's item, with the sum of all the donor's selected credits and the first credit's amount
+// and gift donor.
+TEST_F(MergeTest, AConsolidatedCreditLetterSumsTheDonorsCreditsAndNamesTheFirstGiver) {
+  const std::int32_t later = Payment(bobGift, "40", Date("2024-06-01"), "40", Date("2024-06-01"), "40");
+  const std::int32_t laterToAda = Insert("donor_gifts_payments_credits", "FKPayment, CreditDonorId, CreditAmount",
+                                         std::to_string(later) + ", " + std::to_string(ada) + ", 15");
+  auto job = Job(5, 2, {laterToAda, creditToBob, creditToAda});
+  job->Prepare(Variant(false));
+  ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+  EXPECT_EQ(job->outputCount, 2);
+  EXPECT_FALSE(Item(*job, laterToAda).Visible());
+  for (std::int32_t letter : {creditToAda, creditToBob}) EXPECT_TRUE(Item(*job, letter).Visible()) << letter;
+  ExpectKeys(*job, {{creditToAda, "SoftCreditTotal", "35"},
+                    {creditToAda, "SoftCreditAmount", "20"},
+                    {creditToAda, "PrimaryDisplay", "Bob Stone"},
+                    {creditToBob, "SoftCreditTotal", "10"},
+                    {creditToBob, "SoftCreditAmount", "10"},
+                    {creditToBob, "PrimaryDisplay", "Ada Lovelace"}});
+}
+
+// A consolidated letter's receipt status reads the receipt histories of all the donor's payment
+// rows: each earlier receipt number is listed once, read as a locale-neutral number and shown in
+// the user's own form, and a blank history names none; the wordings are the settings' trimmed
+// texts.
+TEST_F(MergeTest, AConsolidatedReceiptStatusListsEachReplacedReceiptOnce) {
+  app->document->SetSetting("receipt_original_status", Variant(" Original Receipt "));
+  app->document->SetSetting("receipt_reprint_status", Variant("Copy of the Original Receipt"));
+  app->document->SetSetting("receipt_replacement_status", Variant("Cancels and Replaces Receipt(s)"));
+  auto donorGift = [&](const char* name) {
+    return Gift(InsertDonor({{"display", name}, {"profile", "0"}, {"entitytype", "0"}}), false, false, campaign, "");
+  };
+  auto paid = [&](std::int32_t giftId, const char* day, const std::string& history) {
+    return Payment(giftId, "10", Date(day), "10", Date(day), "10", ", receiptHistory", ", '" + history + "'");
+  };
+  const std::int32_t cyGift = donorGift("'Cy Young'"), diGift = donorGift("'Di Lane'"), edGift = donorGift("'Ed Moss'");
+  const std::int32_t cyFirst = paid(cyGift, "2024-03-01", "0012~#~a~@~1001.5~#~b"), cyLater = paid(cyGift, "2024-04-01", "12~#~c");
+  const std::int32_t di = paid(diGift, "2024-03-01", "   ");
+  const std::int32_t ed = paid(edGift, "2024-03-01", "");
+  Sql("UPDATE donor_gifts_payments SET receiptNumber = 17 WHERE Id = " + std::to_string(ed));
+  auto job = Job(2, 2, {cyLater, di, cyFirst, ed});
+  {
+    com::RegionalSettings european;
+    european.decimalSeparator = european.currencyDecimalSeparator = ",";
+    european.thousandsSeparator = european.currencyThousandsSeparator = ".";
+    european.dateOrder = "DMY";
+    com::ScopedRegional scope(european);
+    job->Prepare(Variant(false));
+  }
+  ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+  ExpectKeys(*job, {{cyFirst, "receiptstatus", "Cancels and Replaces Receipt(s) 12, 1001,5"},
+                    {di, "receiptstatus", "Original Receipt"},
+                    {ed, "receiptstatus", "Copy of the Original Receipt"}});
+}
+
 // A consolidated donor's payment rows carry each gift's grant, event (a reservation's with its
 // day) and membership in fields 36 to 38, each only while its module is loaded; a gift without
 // them, a membership the view does not list, or a module not loaded, leaves its field empty, and
@@ -1250,6 +1305,28 @@ TEST_F(MergeTest, ADonorsCodesReadAsTheirTexts) {
                     {bob, "anonymousyesno", "Yes"},
                     {bob, "acceptsmatchyesno", "No"},
                     {bob, "receiptgiftsyesno", "Yes"}});
+}
+
+// A donors mailing gives no letter to a donor marked deleted; a donor whose only giving is soft
+// credits has them as the first and last of his overall giving.
+TEST_F(MergeTest, ADeletedDonorGetsNoLetterAndCreditsAloneAreTheOverallGiving) {
+  const std::int32_t cy = InsertDonor({{"display", "'Cy Young'"}, {"profile", "0"}, {"entitytype", "0"}});
+  const std::int32_t later = Payment(bobGift, "40", Date("2024-06-01"), "40", Date("2024-06-01"), "40");
+  Insert("donor_gifts_payments_credits", "FKPayment, CreditDonorId, CreditAmount", std::to_string(bobPayment) + ", " + std::to_string(cy) + ", 5");
+  Insert("donor_gifts_payments_credits", "FKPayment, CreditDonorId, CreditAmount", std::to_string(later) + ", " + std::to_string(cy) + ", 8");
+  Sql("UPDATE donor_donors SET deleted = " + True() + " WHERE id = " + std::to_string(bob));
+  auto job = Job(-1, 0, {ada, bob, cy});
+  job->Prepare(Variant(false));
+  ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+  EXPECT_EQ(job->outputCount, 2);
+  EXPECT_FALSE(Item(*job, bob).Visible());
+  EXPECT_TRUE(Item(*job, cy).Visible());
+  ExpectKeys(*job, {{cy, "FirstOverallDateAll", "4/1/2024"},
+                    {cy, "FirstOverallAmountAll", "5"},
+                    {cy, "LastOverallDateAll", "6/1/2024"},
+                    {cy, "LastOverallAmountAll", "8"},
+                    {cy, "OverallTotalSum", "13"},
+                    {cy, "FirstPaymentDateAll", ""}});
 }
 
 TEST_F(MergeTest, ACalendarYearEndsWithItsLastSecond) {

@@ -33,14 +33,5 @@ void InstallMergePreparers();
 
 // A value inside a payment table: "::" and "##" opened up so that fields never shift.
 std::string TableField(const std::string& text);
-// The receipt wordings of the document's settings (first receipt, reprint, replacement), read once a run.
-struct ReceiptWording {
-  std::string original, reprint, replacement;
-  static ReceiptWording Read();
-};
-// The receipt status of a row: the wording for its receipt number and date, with the replaced
-// receipts its payment rows' receipt histories name.
-std::string ReceiptStatusText(const ReceiptWording& wording, std::int32_t receiptNumber, const com::Variant& receiptDate,
-                              const std::string& paymentTable);
 
 }  // namespace donors::merge
