@@ -198,6 +198,47 @@ TEST_F(ListsTest, SkillsAndCategories) {
   EXPECT_EQ(Count("volunteer_list_skills"), "2") << "the other category's skill and the loose one stay";
 }
 
+// The skills' filters by category and visibility, in their order; a skill moved to another
+// category; a skill's removal with everyone who holds it; a category never saved is left alone.
+TEST_F(ListsTest, SkillsByCategoryMovedAndRemovedWithTheirHolders) {
+  const std::int32_t trades = Category("Trades"), office = Category("Office");
+  const std::int32_t saw = Skill(trades, "Saw"), paint = Skill(trades, "Paint", false), type = Skill(office, "Type");
+  for (auto [id, order] : {std::pair{saw, 3}, {paint, 1}, {type, 2}})
+    Sql("UPDATE volunteer_list_skills SET [Order] = " + std::to_string(order) + " WHERE Id = " + std::to_string(id));
+  const struct {
+    Variant category, hidden;
+    std::vector<std::string> names;
+  } filters[] = {{com::Missing(), com::Missing(), {"Type", "Saw"}},
+                 {Variant(0), Variant(true), {"Paint", "Type", "Saw"}},
+                 {Variant(trades), Variant(false), {"Saw"}},
+                 {Variant(trades), Variant(true), {"Paint", "Saw"}},
+                 {Variant(-1), Variant(false), {"Type", "Saw"}}};
+  for (const auto& f : filters)
+    EXPECT_EQ(Names(lists->GetSkills(f.category, f.hidden)), f.names) << f.category.ToDisplayString();
+
+  const Variant moved = lists->GetSkill(Variant(type));
+  com::Put(moved, "CategoryId", trades);
+  EXPECT_TRUE(lists->UpdateSkill(moved));
+  EXPECT_EQ(Names(lists->GetSkills(Variant(trades), Variant(false))), (std::vector<std::string>{"Type", "Saw"}));
+  EXPECT_EQ(Names(lists->GetSkills(Variant(office), Variant(true))), std::vector<std::string>{});
+
+  const std::string key = std::to_string(saw);
+  Sql("INSERT INTO volunteer_volunteer_skills (FKDonorId, FKSkillId) VALUES (40, " + key + ")");
+  Sql("INSERT INTO volunteer_volunteer_skills (FKDonorId, FKSkillId) VALUES (41, " + key + ")");
+  Sql("INSERT INTO volunteer_volunteer_skills (FKDonorId, FKSkillId) VALUES (41, " + std::to_string(paint) + ")");
+  Sql("INSERT INTO volunteer_job_skills (FKJobId, FKSkillId, Required) VALUES (3, " + key + ", 0)");
+  EXPECT_TRUE(lists->DeleteSkill(lists->GetSkill(Variant(saw))));
+  EXPECT_EQ(Count("volunteer_list_skills", "Id = " + key), "0");
+  EXPECT_EQ(Count("volunteer_volunteer_skills", "FKSkillId = " + key) + Count("volunteer_job_skills"), "00");
+  EXPECT_EQ(Count("volunteer_volunteer_skills"), "1") << "another skill's holder stays";
+
+  auto unsaved = New<cSkillCategory>("skillcategory");
+  unsaved->Put("Id", Variant(trades));
+  EXPECT_FALSE(lists->DeleteSkillCategory(Variant(unsaved.get())));
+  EXPECT_EQ(Count("volunteer_list_skills", "FKCategoryId = " + std::to_string(trades)), "2");
+  EXPECT_EQ(Count("volunteer_list_skillscategories"), "2");
+}
+
 TEST_F(ListsTest, AFailedInUseCheckAnswersInUse) {
   Sql("DROP TABLE volunteer_job_skills");
   EXPECT_TRUE(lists->IsSkillInUse(Variant(1)));

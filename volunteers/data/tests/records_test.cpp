@@ -153,6 +153,35 @@ TEST_F(RecordsTest, ChangeTrackingOfTheRecords) {
   EXPECT_FALSE(category->IsDirty());
 }
 
+// A lookup entry as it is created, and writes that do not convert: the old value stays and the
+// entry is not marked changed.
+TEST_F(RecordsTest, ALookupEntryFreshAndItsRefusedWrites) {
+  auto project = com::MakeObject<cProject>();
+  const Variant p(static_cast<com::IDispatch*>(project.get()));
+  const std::pair<const char*, std::string> fresh[] = {
+      {"ObjectType", "project"}, {"Id", "0"}, {"Name", ""}, {"Description", ""}, {"Visible", "False"}, {"Order", "0"}};
+  for (const auto& [name, shown] : fresh) EXPECT_EQ(com::Get(p, name).ToDisplayString(), shown) << name;
+  EXPECT_FALSE(project->IsNew());
+  EXPECT_FALSE(project->IsDirty());
+
+  com::Put(p, "Order", 32767);
+  EXPECT_EQ(com::Get(p, "SortOrder").ToString(), "000000000032767");
+  com::Put(p, "Id", 2.5);
+  EXPECT_EQ(com::Get(p, "Id").ToInt32(), 2) << "a half rounds to the even number";
+  project->SetIsDirty(Variant(false));
+  const struct {
+    const char* field;
+    Variant value;
+  } refused[] = {{"Order", Variant(32768)}, {"Name", Variant::Null()}, {"Visible", Variant("maybe")}};
+  for (const auto& r : refused) {
+    const std::string before = com::Get(p, r.field).ToDisplayString();
+    EXPECT_THROW(com::Put(p, r.field, r.value), com::ComError) << r.field;
+    EXPECT_EQ(com::Get(p, r.field).ToDisplayString(), before) << r.field;
+    EXPECT_FALSE(project->IsDirty()) << r.field;
+  }
+  EXPECT_EQ(com::Get(p, "SortOrder").ToString(), "000000000032767");
+}
+
 TEST_F(RecordsTest, JobStateFromTheViewUntilItsAssignmentsAreHeld) {
   const auto assignment = [](bool completed, double end) {
     auto a = com::MakeObject<cAssignment>();
