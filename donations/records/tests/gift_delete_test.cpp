@@ -332,9 +332,12 @@ TEST_F(GiftDeleteTest, DeletingOneRecordByTypeAndById) {
   const std::int32_t soft = Stored({{7, 10}});
   const std::int32_t hard = Stored({{9, 10}});
   auto record = Load(soft);
+  Sql("INSERT INTO actions_actions (ActionGroup, ActionReference, actionFKPaymentId) VALUES ('Note', '', " +
+      std::to_string(PaymentOf(soft)) + ")");
   EXPECT_TRUE(manage->DeleteDonation(com::Variant(static_cast<com::IDispatch*>(record.get())), com::Variant(0), com::Variant(false)));
   EXPECT_EQ(Count("donor_gifts", "deleted <> 0"), 1);
   EXPECT_EQ(Active(soft, 7), 0);
+  EXPECT_EQ(Count("actions_actions"), 0);  // a marked delete takes the payment's note as well
   // Deleting a deleted gift softly again does nothing.
   const std::int32_t history = Count("history");
   EXPECT_FALSE(manage->DeleteDonation(com::Variant(static_cast<com::IDispatch*>(record.get())), com::Variant(0), com::Variant(false)));
