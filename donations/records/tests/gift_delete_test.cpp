@@ -323,6 +323,18 @@ TEST_F(GiftDeleteTest, MailingListRemovalKeepsEntriesOfOtherContentTypes) {
   EXPECT_EQ(Count("donor_mailing_lists", "FKListId = " + donors), 1);
 }
 
+TEST_F(GiftDeleteTest, ASingleDonationsDeleteAsksForTheRefreshBeforeItCommits) {
+  const std::int32_t id = Stored({{7, 10}});
+  std::vector<std::string> seen;
+  faulty->intercept = [&](const std::string& member, com::Variant&) {
+    if (member == "ForceUpdate" || member == "CommitTrans") seen.push_back(member);
+    return false;
+  };
+  EXPECT_TRUE(manage->DeleteDonationById(com::Variant(id), com::Variant(0), com::Variant(true)));
+  faulty->intercept = nullptr;
+  EXPECT_EQ(seen, (std::vector<std::string>{"ForceUpdate", "CommitTrans"}));
+}
+
 TEST_F(GiftDeleteTest, DeletingOneRecordByTypeAndById) {
   struct Case {
     std::int32_t type;
