@@ -685,6 +685,21 @@ TEST_F(DocumentMaintenanceTest, SampleDatabaseMustBeMarkedUnlessRemote) {
   EXPECT_EQ(doc->GetPath(), (dir / "work" / "BV-TR.bds").string());
 }
 
+TEST_F(DocumentMaintenanceTest, ASampleInTheInstalledFolderItselfIsUsedWhereItLies) {
+  doc->CloseDataStore();
+  fs::path installed = dir / "app" / "Data";
+  app->appDir = (dir / "app").string();
+  fs::create_directories(installed);
+  fs::copy_file(path, installed / "BV-TR.bds");
+  app->providerHandler->workingDirectory = installed.string();
+  app->providerHandler->remoteInstallation = true;
+  com::Call(doc, "LoadSample");
+  EXPECT_EQ(doc->GetPath(), (installed / "BV-TR.bds").string());
+  int databases = 0;  // the one installed; beside it only the file's presence roster
+  for (const auto& e : fs::directory_iterator(installed)) databases += e.path().extension() == ".bds";
+  EXPECT_EQ(databases, 1);
+}
+
 TEST_F(DocumentMaintenanceTest, NoSampleForAServerDocument) {
   doc->SetDocumentType(1, true);
   com::Call(doc, "LoadSample");
