@@ -537,6 +537,15 @@ class DocumentMaintenanceTest : public MaintenanceTest {
     doc->Load(path, "Ada");
     doc->OpenDataStore();
   }
+  // The document closed and the (unmarked) sample file in the program's Data folder, answered.
+  fs::path InstallSample() {
+    doc->CloseDataStore();
+    const fs::path installed = dir / "app" / "Data";
+    app->appDir = (dir / "app").string();
+    fs::create_directories(installed);
+    fs::copy_file(path, installed / "BV-TR.bds");
+    return installed;
+  }
   com::ComPtr<DocumentProvider> doc;
 };
 
@@ -668,11 +677,7 @@ TEST_F(DocumentMaintenanceTest, TablesWithoutAPrimaryKeyOfTheModulesOnly) {
 }
 
 TEST_F(DocumentMaintenanceTest, SampleDatabaseMustBeMarkedUnlessRemote) {
-  doc->CloseDataStore();
-  fs::path installed = dir / "app" / "Data";
-  app->appDir = (dir / "app").string();
-  fs::create_directories(installed);
-  fs::copy_file(path, installed / "BV-TR.bds");
+  InstallSample();
   app->providerHandler->workingDirectory = (dir / "work").string();
   fs::create_directories(dir / "work");
   EXPECT_THROW(com::Call(doc, "LoadSample"), com::ComError);
@@ -686,11 +691,7 @@ TEST_F(DocumentMaintenanceTest, SampleDatabaseMustBeMarkedUnlessRemote) {
 }
 
 TEST_F(DocumentMaintenanceTest, ASampleInTheInstalledFolderItselfIsUsedWhereItLies) {
-  doc->CloseDataStore();
-  fs::path installed = dir / "app" / "Data";
-  app->appDir = (dir / "app").string();
-  fs::create_directories(installed);
-  fs::copy_file(path, installed / "BV-TR.bds");
+  const fs::path installed = InstallSample();
   app->providerHandler->workingDirectory = installed.string();
   app->providerHandler->remoteInstallation = true;
   com::Call(doc, "LoadSample");
