@@ -122,6 +122,8 @@ TEST(PageLibrary, RoutesScriptErrors) {
        "window_onerror('x', 'u', 1); queued.length", "1"},
       {"nothing is queued from a build", "host.Flags = 'debug,build';",
        "window_onerror('x', 'u', 1); queued.length", "0"},
+      {"the build flag is read as written", "host.Flags = 'debug,BUILD';",
+       "window_onerror('x', 'u', 1); queued.length", "1"},
       {"the queued report", "lastError.Url = 'res://x/p?q=]]>';",
        "window_onerror('x', 'u', 1); var m = queued[0];"
        "[m.Category, m.Subject, m.Body.indexOf('<url><![CDATA[res://x/p?q=]]]]><![CDATA[>]]></url>') >= 0,"

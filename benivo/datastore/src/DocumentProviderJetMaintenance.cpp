@@ -50,7 +50,7 @@ void DocumentProviderJet::LoadSample(const std::string& pathIn) {
     // The sample's copy is the file-system library's work (App.Utils.FileSystem).
     const auto fileSystem = AppFiles();
     if (working != installed && !fileSystem.FileExists(sample))
-      fileSystem.CopyFile(files::BuildPath(installed, "BV-TR.bds"), sample, false);
+      fileSystem.CopyFile(files::BuildPath(installed, "BV-TR.bds"), sample, true);
   }
   {
     auto store = com::MakeObject<DataStoreJet>();

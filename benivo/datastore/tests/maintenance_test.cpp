@@ -537,6 +537,15 @@ class DocumentMaintenanceTest : public MaintenanceTest {
     doc->Load(path, "Ada");
     doc->OpenDataStore();
   }
+  // The document closed and the (unmarked) sample file in the program's Data folder, answered.
+  fs::path InstallSample() {
+    doc->CloseDataStore();
+    const fs::path installed = dir / "app" / "Data";
+    app->appDir = (dir / "app").string();
+    fs::create_directories(installed);
+    fs::copy_file(path, installed / "BV-TR.bds");
+    return installed;
+  }
   com::ComPtr<DocumentProvider> doc;
 };
 
@@ -668,11 +677,7 @@ TEST_F(DocumentMaintenanceTest, TablesWithoutAPrimaryKeyOfTheModulesOnly) {
 }
 
 TEST_F(DocumentMaintenanceTest, SampleDatabaseMustBeMarkedUnlessRemote) {
-  doc->CloseDataStore();
-  fs::path installed = dir / "app" / "Data";
-  app->appDir = (dir / "app").string();
-  fs::create_directories(installed);
-  fs::copy_file(path, installed / "BV-TR.bds");
+  InstallSample();
   app->providerHandler->workingDirectory = (dir / "work").string();
   fs::create_directories(dir / "work");
   EXPECT_THROW(com::Call(doc, "LoadSample"), com::ComError);
@@ -683,6 +688,17 @@ TEST_F(DocumentMaintenanceTest, SampleDatabaseMustBeMarkedUnlessRemote) {
   com::Call(doc, "LoadSample");
   EXPECT_EQ(app->preferences->identities->current->name, "Sample User");
   EXPECT_EQ(doc->GetPath(), (dir / "work" / "BV-TR.bds").string());
+}
+
+TEST_F(DocumentMaintenanceTest, ASampleInTheInstalledFolderItselfIsUsedWhereItLies) {
+  const fs::path installed = InstallSample();
+  app->providerHandler->workingDirectory = installed.string();
+  app->providerHandler->remoteInstallation = true;
+  com::Call(doc, "LoadSample");
+  EXPECT_EQ(doc->GetPath(), (installed / "BV-TR.bds").string());
+  int databases = 0;  // the one installed; beside it only the file's presence roster
+  for (const auto& e : fs::directory_iterator(installed)) databases += e.path().extension() == ".bds";
+  EXPECT_EQ(databases, 1);
 }
 
 TEST_F(DocumentMaintenanceTest, NoSampleForAServerDocument) {

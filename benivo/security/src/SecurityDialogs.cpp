@@ -24,8 +24,9 @@ void AddUserDialog::OnHandleInputValues() { template_->SetContentFile("dialog-us
 
 void AddUserDialog::OnHandleReturnValue(com::Variant& returnValue) {
   if (!modkit::IsTrueReturn(returnValue)) return;
-  const com::Variant id = Output("userid");
-  if (!(id.IsString() && id.ToDisplayString().empty())) userId_ = id;
+  // Whatever the page left, nothing included: an earlier id must not pass for the new user's.
+  com::Variant name("userid"), nothing;
+  userId_ = template_->GetOutputValue(name, nothing);
 }
 
 const com::DispatchTable& AddUserDialog::Table() const {

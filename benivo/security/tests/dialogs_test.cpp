@@ -26,6 +26,10 @@ TEST_F(DialogsTest, AddUserHandsBackTheNewIdOnlyWhenConfirmed) {
   EXPECT_TRUE(dialog->Create().ToBool());
   EXPECT_EQ(dialog->UserId().ToInt32(), 42);
   EXPECT_TRUE(hostDialog.clipboard->values.empty());  // cleared once read
+  // A confirmed page that left no id: the id of the earlier user is not handed back again.
+  context->page = [&](const std::string&) { hostDialog.returnValue = com::Variant(true); };
+  EXPECT_TRUE(dialog->Create().ToBool());
+  EXPECT_TRUE(dialog->UserId().IsEmpty());
 }
 
 // Inside an open dialog the add page is a child page: closing it hands the new id back and

@@ -508,9 +508,10 @@ bool DonationManage::DeleteDonation(const com::Variant& donation, const com::Var
         sql::Execute("UPDATE donor_gifts SET FKMatch = 0 WHERE id = " + N(fkMatch));
         host::RemoveFromMailingList(fkMatch, 5);
       }
+      // The payment's notes, tasks and files go with either kind of delete.
       RemoveFromLists(giftId);
+      RemovePaymentActions(paymentId);
       if (type == 1) {
-        RemovePaymentActions(paymentId);
         sql::Execute("DELETE FROM donor_gifts_payments_transactions WHERE FKPayment = " + N(paymentId));
         sql::Execute("DELETE FROM donor_gifts_payments_credits WHERE FKPayment = " + N(paymentId));
         sql::Execute("DELETE FROM donor_gifts_payments WHERE id = " + N(paymentId));
@@ -533,10 +534,11 @@ bool DonationManage::DeleteDonation(const com::Variant& donation, const com::Var
     if (matchedDonor != 0) refreshDonors.push_back(matchedDonor);
     refreshDonors.push_back(record->Long("DonorId"));
     for (std::int32_t id : refreshDonors) host::RefreshDonorTotals(id);
+    // The views are asked to refresh before the lock goes and the work commits.
+    if (refresh.IsMissing() || refresh.IsEmpty() || refresh.ToBool()) com::Call(host::Document(), "ForceUpdate");
     lock.Release();
     trans.Commit();
     if (type == 0) record->SetInternal(FieldId("Deleted"), com::Variant(true));
-    if (refresh.IsMissing() || refresh.IsEmpty() || refresh.ToBool()) com::Call(host::Document(), "ForceUpdate");
     return true;
   } catch (const com::ComError& e) {
     host::ReportManageError("DeleteDonation", e);

@@ -323,6 +323,18 @@ TEST_F(GiftDeleteTest, MailingListRemovalKeepsEntriesOfOtherContentTypes) {
   EXPECT_EQ(Count("donor_mailing_lists", "FKListId = " + donors), 1);
 }
 
+TEST_F(GiftDeleteTest, ASingleDonationsDeleteAsksForTheRefreshBeforeItCommits) {
+  const std::int32_t id = Stored({{7, 10}});
+  std::vector<std::string> seen;
+  faulty->intercept = [&](const std::string& member, com::Variant&) {
+    if (member == "ForceUpdate" || member == "CommitTrans") seen.push_back(member);
+    return false;
+  };
+  EXPECT_TRUE(manage->DeleteDonationById(com::Variant(id), com::Variant(0), com::Variant(true)));
+  faulty->intercept = nullptr;
+  EXPECT_EQ(seen, (std::vector<std::string>{"ForceUpdate", "CommitTrans"}));
+}
+
 TEST_F(GiftDeleteTest, DeletingOneRecordByTypeAndById) {
   struct Case {
     std::int32_t type;
@@ -332,9 +344,12 @@ TEST_F(GiftDeleteTest, DeletingOneRecordByTypeAndById) {
   const std::int32_t soft = Stored({{7, 10}});
   const std::int32_t hard = Stored({{9, 10}});
   auto record = Load(soft);
+  Sql("INSERT INTO actions_actions (ActionGroup, ActionReference, actionFKPaymentId) VALUES ('Note', '', " +
+      std::to_string(PaymentOf(soft)) + ")");
   EXPECT_TRUE(manage->DeleteDonation(com::Variant(static_cast<com::IDispatch*>(record.get())), com::Variant(0), com::Variant(false)));
   EXPECT_EQ(Count("donor_gifts", "deleted <> 0"), 1);
   EXPECT_EQ(Active(soft, 7), 0);
+  EXPECT_EQ(Count("actions_actions"), 0);  // a marked delete takes the payment's note as well
   // Deleting a deleted gift softly again does nothing.
   const std::int32_t history = Count("history");
   EXPECT_FALSE(manage->DeleteDonation(com::Variant(static_cast<com::IDispatch*>(record.get())), com::Variant(0), com::Variant(false)));

@@ -261,7 +261,7 @@ function GetQueryStringVars() {
 // a report the user did not agree to send.
 function LogErrorEvent() {
   try {
-    if (String(App.Flags).toLowerCase().indexOf("build") >= 0) return;
+    if (String(App.Flags).indexOf("build") >= 0) return;  // the flag as written, letter case included
     var os = { Name: "", Version: "", ServicePackMajorVersion: "", ServicePackMinorVersion: "" };
     try {
       var wmi = App.Utils.ComputerInfo.GetWMIClass("Win32_OperatingSystem");
