@@ -834,6 +834,23 @@ TEST_F(PaymentsTest, AChargesCommitSavesNoDataExtensions) {
   EXPECT_EQ(charge->ObjectState(), qoObjectStateClean);
 }
 
+// The application fields name the owner type on every read; a received payment's carry the
+// registered owner, a bill payment's none.
+TEST_F(PaymentsTest, OnlyAReceivedPaymentsApplicationFieldsCarryTheRegisteredOwner) {
+  State().session.dataExtensionsGUID = "{D0000000-0000-0000-0000-000000000001}";
+  auto received = com::MakeObject<ReceivePayment>();
+  auto billPayment = com::MakeObject<BillPayment>();
+  const std::tuple<const char*, com::ComPtr<DataExtensions>, std::int32_t, std::string> cases[] = {
+      {"received", received->ApplicationFields(), 41, "{D0000000-0000-0000-0000-000000000001}"},
+      {"bill payment", billPayment->ApplicationFields(), 42, ""},
+  };
+  for (const auto& [what, fields, type, owner] : cases) {
+    EXPECT_EQ(fields->OwnerType(), type) << what;
+    EXPECT_EQ(fields->OwnerId(), owner) << what;
+  }
+  State().session.dataExtensionsGUID.clear();
+}
+
 TEST(PaymentPartsTest, EachPartAnswersExactlyItsOwnMembers) {
   const std::vector<std::tuple<const char*, com::ComPtr<com::Object>, std::string>> cases = {
       {"BillPayment", com::MakeObject<BillPayment>(),
