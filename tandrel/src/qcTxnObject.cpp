@@ -37,7 +37,7 @@ void qcTxnObject::SetTxnId(const std::string& id) {
 com::ComPtr<DataExtensions> qcTxnObject::ApplicationFields() {
   if (!applicationFields_) applicationFields_ = com::MakeObject<DataExtensions>();
   applicationFields_->SetOwnerType(ObjectType());
-  applicationFields_->SetOwnerId(State().session.dataExtensionsGUID);
+  if (ApplicationFieldsNameTheOwner()) applicationFields_->SetOwnerId(State().session.dataExtensionsGUID);
   return applicationFields_;
 }
 

@@ -687,6 +687,59 @@ std::string Inside(const std::string& message, const std::string& rq) {
   return message.substr(open + rq.size() + 2, close - open - rq.size() - 2);
 }
 
+// Late bound, every payment query but the single-name ones takes a paid status ahead of the
+// database path; the payment query has no paid filter, so a valid status writes nothing.
+TEST_F(PaymentsTest, LateBoundPaymentQueriesTakeAPaidStatusBeforeThePath) {
+  com::ComPtr<com::IDispatch> list(payments);
+  const com::Variant names = Texts({"Ann"});
+  const com::Variant paid(2), outside(9);
+  struct Case {
+    const char* what;
+    std::function<com::Variant(const com::Variant&)> query;
+    std::string children;
+  };
+  const Case cases[] = {
+      {"by date macro", [&](const com::Variant& p) { return com::Call(list, "GetByDateMacro", 3, false, 10, p); },
+       "<MaxReturned>10</MaxReturned><TxnDateRangeFilter><DateMacro>ThisFiscalQuarterToDate</DateMacro>"
+       "</TxnDateRangeFilter>"},
+      {"by date span",
+       [&](const com::Variant& p) {
+         return com::Call(list, "GetByDateSpan", com::Date{46357}, com::Date{}, true, false, 10, p);
+       },
+       "<MaxReturned>10</MaxReturned><ModifiedDateRangeFilter><FromModifiedDate>2026-12-01T00:00:00"
+       "</FromModifiedDate></ModifiedDateRangeFilter>"},
+      {"by entity", [&](const com::Variant& p) { return com::Call(list, "GetByEntity", names, false, false, 10, p); },
+       "<EntityFilter><FullName>Ann</FullName></EntityFilter>"},
+      {"by account",
+       [&](const com::Variant& p) { return com::Call(list, "GetByAccount", Texts({"AR"}), false, false, 10, p); },
+       "<AccountFilter><FullName>AR</FullName></AccountFilter>"},
+      {"by numbers",
+       [&](const com::Variant& p) {
+         return com::Call(list, "GetByRefNumber", std::string("1"), std::string("9"), false, 10, p);
+       },
+       "<MaxReturned>10</MaxReturned><RefNumberRangeFilter><FromRefNumber>1</FromRefNumber><ToRefNumber>9"
+       "</ToRefNumber></RefNumberRangeFilter>"},
+      {"by number match",
+       [&](const com::Variant& p) {
+         return com::Call(list, "GetByRefNumberMatch", std::string("1"), 1, false, 10, p);
+       },
+       "<MaxReturned>10</MaxReturned><RefNumberFilter><MatchCriterion>StartsWith</MatchCriterion><RefNumber>1"
+       "</RefNumber></RefNumberFilter>"},
+  };
+  for (const auto& c : cases) {
+    processor->replies = {Reply("<ReceivePaymentQueryRs requestID=\"1\" statusCode=\"0\" statusMessage=\"OK\">"
+                                "<ReceivePaymentRet><TxnID>P1</TxnID></ReceivePaymentRet></ReceivePaymentQueryRs>")};
+    processor->sent.clear();
+    EXPECT_EQ(c.query(paid).ToInt32(), 1) << c.what;
+    ASSERT_EQ(processor->sent.size(), 1u) << c.what;
+    EXPECT_EQ(Inside(processor->sent.back(), "ReceivePaymentQueryRq"), c.children) << c.what;
+    // A status outside the set stops the query before anything is sent.
+    processor->sent.clear();
+    EXPECT_EQ(ErrorOf([&] { c.query(outside); }), 0x800403EFu) << c.what;
+    EXPECT_TRUE(processor->sent.empty()) << c.what;
+  }
+}
+
 TEST_F(PaymentsTest, ChargeQueriesTakeTheirOwnArgumentsAndOnlySomeAskForLinks) {
   State().session.versionNumber = 20000;
   auto owned = com::MakeObject<StatementCharges>();
@@ -779,6 +832,23 @@ TEST_F(PaymentsTest, AChargesCommitSavesNoDataExtensions) {
   EXPECT_NE(processor->sent[before].find("<ChargeAddRq"), std::string::npos) << processor->sent[before];
   EXPECT_EQ(processor->sent[before].find("DataExt"), std::string::npos) << processor->sent[before];
   EXPECT_EQ(charge->ObjectState(), qoObjectStateClean);
+}
+
+// The application fields name the owner type on every read; a received payment's carry the
+// registered owner, a bill payment's none.
+TEST_F(PaymentsTest, OnlyAReceivedPaymentsApplicationFieldsCarryTheRegisteredOwner) {
+  State().session.dataExtensionsGUID = "{D0000000-0000-0000-0000-000000000001}";
+  auto received = com::MakeObject<ReceivePayment>();
+  auto billPayment = com::MakeObject<BillPayment>();
+  const std::tuple<const char*, com::ComPtr<DataExtensions>, std::int32_t, std::string> cases[] = {
+      {"received", received->ApplicationFields(), 41, "{D0000000-0000-0000-0000-000000000001}"},
+      {"bill payment", billPayment->ApplicationFields(), 42, ""},
+  };
+  for (const auto& [what, fields, type, owner] : cases) {
+    EXPECT_EQ(fields->OwnerType(), type) << what;
+    EXPECT_EQ(fields->OwnerId(), owner) << what;
+  }
+  State().session.dataExtensionsGUID.clear();
 }
 
 TEST(PaymentPartsTest, EachPartAnswersExactlyItsOwnMembers) {

@@ -965,6 +965,27 @@ TEST_F(PurchasingTest, ABillPaymentIsWrittenByItsMethodAndQueriedForBothKinds) {
   EXPECT_EQ(saved->ObjectState(), qoObjectStateClean);
 }
 
+// Any name of the company may be paid; the bank account's ListID comes from a reply only, and
+// a payment validates with nothing set.
+TEST_F(PurchasingTest, ABillPaymentPaysAnyNameAndTakesItsBankListIdFromAReply) {
+  BillPayments& payments = *Master<BillPayments>("BillPayments");
+  processor->replies = {Rs("EntityQueryRs", "<CustomerRet><ListID>C9</ListID><FullName>Ann</FullName><Name>Ann</Name>"
+                                            "</CustomerRet>")};
+  auto payment = payments.Add("Ann", {}, Day(2006, 3, 1), "AP", "Rent", "", false, "", 1, "");
+  EXPECT_EQ(payment->Payee(), "Ann");
+  payment->SetPayee("");  // changes nothing
+  EXPECT_EQ(payment->Payee(), "Ann");
+  EXPECT_EQ(payment->BankAccount(), "Rent");
+  EXPECT_EQ(payment->BankAccountListID(), "");
+  auto read = Read<BillPayment>("<BillPaymentCheckRet><TxnID>P1</TxnID><BankAccountRef><ListID>B7</ListID><FullName>"
+                                "Rent</FullName></BankAccountRef></BillPaymentCheckRet>");
+  EXPECT_EQ(read->BankAccountListID(), "B7");
+  EXPECT_EQ(read->BankAccount(), "Rent");
+  auto bare = com::MakeObject<BillPayment>();
+  EXPECT_TRUE(bare->Validate());
+  EXPECT_EQ(bare->Errors()->Count(), 0);
+}
+
 TEST_F(PurchasingTest, ABillPaymentIsDeletedAsItsKindAndOneNeitherPassFindsIsRefusedUnsent) {
   auto payments = com::MakeObject<BillPayments>();
   struct Case {

@@ -24,16 +24,31 @@ class Schema26Test : public UpgradeTest {
 
 TEST_F(Schema26Test, TheProgressLinesAndGates) {
   OnlyGates({});
-  EXPECT_TRUE(UpgradeToSchema26("24"));
-  EXPECT_EQ(page().Steps(),
-            (std::vector<std::string>{"preparing schema 26|Step 5 of 34",
-                                      "updating schema for 2nd and 3rd contact information|Step 6 of 34",
-                                      "updating schema for zero-dollar donations|Step 7 of 34",
-                                      "updating schema for mailing SmartFields and Customizable Tables|Step 8 of 34",
-                                      "updating schema for SmartEntry page designs|Step 9 of 34"}));
-  std::vector<std::int32_t> gates;
-  for (std::int32_t n = 301; n <= 313; ++n) gates.push_back(n);
-  EXPECT_EQ(page().asked, gates);
+  // The counter and total follow the schema the run started at; closed gates still count.
+  const struct {
+    const char* start;
+    int first, total;
+  } cases[] = {{"22", 24, 53}, {"23", 10, 39}, {"24", 5, 34}, {"25", 1, 30}};
+  const char* const texts[] = {"preparing schema 26", "updating schema for 2nd and 3rd contact information",
+                               "updating schema for zero-dollar donations",
+                               "updating schema for mailing SmartFields and Customizable Tables",
+                               "updating schema for SmartEntry page designs"};
+  for (const auto& c : cases) {
+    const std::size_t before = page().Steps().size(), askedBefore = page().asked.size();
+    EXPECT_TRUE(UpgradeToSchema26(c.start)) << c.start;
+    std::vector<std::string> want;
+    for (int i = 0; i < 5; ++i)
+      want.push_back(std::string(texts[i]) + "|Step " + std::to_string(c.first + i) + " of " + std::to_string(c.total));
+    const auto steps = page().Steps();
+    EXPECT_EQ(std::vector<std::string>(steps.begin() + static_cast<std::ptrdiff_t>(before), steps.end()), want)
+        << c.start;
+    std::vector<std::int32_t> gates;
+    for (std::int32_t n = 301; n <= 313; ++n) gates.push_back(n);
+    EXPECT_EQ(std::vector<std::int32_t>(page().asked.begin() + static_cast<std::ptrdiff_t>(askedBefore),
+                                        page().asked.end()),
+              gates)
+        << c.start;
+  }
 }
 
 TEST_F(Schema26Test, EmptyValuesOfVisibleListAndCheckBoxFields) {

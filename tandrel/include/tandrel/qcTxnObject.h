@@ -53,8 +53,10 @@ class qcTxnObject : public qcBase {
   std::string CollectionKey() const override { return key_.empty() ? txnId_ : key_; }
   // The key a query's loader holds the element under (its collection key unless the kind says).
   virtual std::string LoadedKey() const { return CollectionKey(); }
-  // Created on first use; every read names the owner.
+  // Created on first use; every read names the owner type and, where the kind has one, the
+  // registered owner.
   com::ComPtr<DataExtensions> ApplicationFields();
+  virtual bool ApplicationFieldsNameTheOwner() const { return true; }
   // Commits the application fields; true when that commit recorded any error.
   virtual bool SaveDataExtensions(const std::string& ListOrTxnId);
   // Fills `Errors` with the element's findings; true when there are none. Never raises them.

@@ -53,6 +53,8 @@ class BillPayment : public qcTxnObject {
   // Never modified: a changed payment fails its commit alone.
   bool CanWriteModify() const override { return false; }
   std::string CollectionKey() const override { return StoredKey(); }
+  // A payment's application fields carry no owner: the collection never saves them.
+  bool ApplicationFieldsNameTheOwner() const override { return false; }
 
   std::string RequestStem() const override;
   std::int32_t XMLInsert(xmlBldr& b) override;
