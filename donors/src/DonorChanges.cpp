@@ -215,11 +215,7 @@ bool DonorManage::DonorHasAlertNotes(const com::Variant& donorId) {
 
 // ---- names ----
 
-// The stored value as a number: a value that is none fails the caller's GetDisplayName, as a
-// list without the row would.
-std::int32_t DonorManage::GetDisplayNameOrder() {
-  return com::Get(com::Call(Defaults(), "ItemByKey", "0", "displayname"), "DefaultValue").ToInt32();
-}
+std::int32_t DonorManage::GetDisplayNameOrder() { return names::DisplayNameOrder(DefaultText(Defaults(), "displayname")); }
 
 com::Variant DonorManage::GetDisplayName(std::int16_t format, const std::string& display, const std::string& prefix,
                                          const std::string& first, const std::string& middle, const std::string& last,

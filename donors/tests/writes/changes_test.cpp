@@ -163,15 +163,10 @@ TEST_F(ChangesTest, AlertNotesAndTheNamingDefaults) {
   auto display = [&] {
     return manage->GetDisplayName(0, "", "Mr.", "John", "", "Smith", "", "", "", "", "", "", "").ToDisplayString();
   };
-  // A stored order that is no number fails the call; one that is neither 1 nor 2 names nobody.
-  for (const char* unusable : {"", "x"}) {
-    defaults["displayname"] = unusable;
-    EXPECT_THROW(display(), com::ComError) << unusable;
+  for (const char* unset : {"", "x"}) {  // no usable order: "Last, First"
+    defaults["displayname"] = unset;
+    EXPECT_EQ(display(), "Smith, John") << unset;
   }
-  defaults["displayname"] = "3";
-  EXPECT_TRUE(manage->GetDisplayName(0, "", "Mr.", "John", "", "Smith", "", "", "", "", "", "", "").IsEmpty());
-  EXPECT_EQ(manage->GetDisplayName(1, "", "", "", "", "", "", "acme widgets", "", "", "", "", "").ToDisplayString(),
-            "Acme Widgets");
   defaults["displayname"] = "2";
   EXPECT_EQ(display(), "Smith, John");
   defaults["displayname"] = "1";

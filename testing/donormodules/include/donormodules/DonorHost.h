@@ -111,8 +111,7 @@ class DefaultValue : public com::Object {
 
 class DefaultValueManage : public com::Object {
  public:
-  // key → text, content type 0; every database holds the display name order.
-  std::map<std::string, std::string> defaults{{"displayname", "2"}};
+  std::map<std::string, std::string> defaults;      // key → text, content type 0
   std::set<std::string> active;                     // "table:id" of visible codes
   com::ComPtr<com::IDispatch> GetDefaultValues();
   bool IsDefaultValueActive(const std::string& valueId, const std::string& table, const com::Variant& searchValue);
