@@ -18,9 +18,12 @@ namespace modCommon {
 
 namespace {
 
+// The address pattern of the mailing process. Its quoted local part takes any character but a
+// line feed, carriage returns included; std::regex's "." stops at both, so that part is written
+// as a class.
 bool MatchesEmailPattern(const std::string& piece) {
   static const std::regex pattern(
-      R"(^(([^<>()[\]\\.,;:\s@"]+(\.[^<>()[\]\\.,;:\s@"]+)*)|(".+"))@((\[[0-9]{1,3}\.[0-9]{1,3}\.[0-9]{1,3}\.[0-9]{1,3}\])|(([a-zA-Z\-0-9]+\.)+[a-zA-Z]{2,}))$)",
+      R"(^(([^<>()[\]\\.,;:\s@"]+(\.[^<>()[\]\\.,;:\s@"]+)*)|("[^\n]+"))@((\[[0-9]{1,3}\.[0-9]{1,3}\.[0-9]{1,3}\.[0-9]{1,3}\])|(([a-zA-Z\-0-9]+\.)+[a-zA-Z]{2,}))$)",
       std::regex::ECMAScript | std::regex::icase);
   return std::regex_search(piece, pattern);
 }

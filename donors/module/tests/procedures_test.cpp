@@ -33,6 +33,8 @@ TEST(IsValidEmailAddress, AcceptsAddressesAndListsOfThem) {
       {"a@b.org;c@d.org", ";", true},        {"a@b.org; c@d.org", ";", false},
       {"a@b.org;", ";", true},               {";;", ";", true},
       {"ada lovelace@example.org", ";", false}, {"", ";", false},
+      // Quoted, any character but a line feed.
+      {"\"ada\rl\"@example.org", ";", true}, {"\"ada\nl\"@example.org", ";", false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(modCommon::IsValidEmailAddress(Variant(c.address), Variant(c.separator)), c.valid) << c.address;
