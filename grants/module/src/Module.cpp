@@ -72,7 +72,15 @@ void Module::OnEvent(const std::string& key) {
   else if (key == "reports-chooser-dialog") AddChooserReports();
   else if (key == "mailing-fields") LoadMailingFields();
   else if (key == "mailing-data") LoadMailingData();
-  else AnswerWidgetEvent(key, {&kRecentGrants, 1});
+  else if (key != "widgets-content" || !RecentGrantsBoxMissing()) AnswerWidgetEvent(key, {&kRecentGrants, 1});
+}
+
+bool Module::RecentGrantsBoxMissing() {
+  // Only a request for our own box looks the page up; a start page without it has nothing to fill.
+  if (modkit::Text(com::Get(com::Get(modkit::EventData(), "Widget"), "Key")) != kRecentGrants.key) return false;
+  const com::Variant element = com::Call(com::Get(com::Get(modkit::Shell(), "Page"), "Document"), "getElementById",
+                                         std::string(kRecentGrants.element));
+  return !element.IsObject() || element.IsNothing();
 }
 
 void Module::ModifySmartListTypes() {

@@ -219,5 +219,64 @@ TEST_F(GrantDialogsTest, ACancelledPageKeepsTheValuesAndAMissingGrantIsRefused) 
   EXPECT_TRUE(context->loads.empty()) << "the add page opened without a grant";
 }
 
+// A child page loaded from the find or select page. Under a named restore point the find dialog
+// reads the child's "grantid" whatever its answer and, with a next page and True, goes on to
+// that page instead of closing; under an empty one it does neither. The select page stays open
+// after any child.
+TEST_F(GrantDialogsTest, AChildPageOfTheFindOrSelectPageDecidesWhetherTheWindowStays) {
+  const struct {
+    const char* key;
+    const char* nextPage;  // "": none given
+    const char* cookie;
+    bool answer, kept;
+    const char* grant;  // nullptr: Empty
+  } cases[] = {
+      {"findgrant", "next.htm", "child", true, true, "5"},  {"findgrant", "next.htm", "child", false, false, "5"},
+      {"findgrant", "", "child", true, false, "5"},         {"findgrant", "next.htm", "", true, false, nullptr},
+      {"selectgrant", "", "child", false, true, nullptr},
+  };
+  context->closeAfterPage = false;  // only the child's closing decides
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " next=" + c.nextPage + " cookie=" + c.cookie + (c.answer ? " True" : " False"));
+    context->Clear();
+    dialog->wentTo.clear();
+    const Variant opener = New(c.key);
+    if (*c.nextPage) com::Put(opener, "NextPage", std::string(c.nextPage));
+    bool kept = false;
+    context->page = [&] {
+      const Variant child = New("deletegrant");
+      com::Call(child, "Load", std::string(c.cookie));
+      dialog->clipboard->values["grantid"] = Variant("5");
+      dialog->SetReturnValue(Variant(c.answer));
+      kept = !dialog->Close(Variant::Missing());
+    };
+    com::Call(opener, "Create");
+    EXPECT_EQ(kept, c.kept);
+    std::vector<std::string> wentTo{"dialog-delete-grant.htm"};  // the child page itself
+    if (c.kept && *c.nextPage) wentTo.push_back(c.nextPage);
+    EXPECT_EQ(dialog->wentTo, wentTo);
+    if (std::string(c.key) == "selectgrant") continue;
+    const Variant grant = com::Get(opener, "GrantId");
+    if (c.grant) EXPECT_EQ(grant.ToDisplayString(), c.grant);
+    else EXPECT_TRUE(grant.IsEmpty());
+  }
+}
+
+// A cancelled find page leaves its grant Empty; `Load` without a restore point uses "subdialog".
+TEST_F(GrantDialogsTest, ACancelledFindIsEmptyAndLoadUsesTheSubdialogRestorePoint) {
+  Page({{"grantid", Variant("7")}}, false);
+  const Variant find = New("findgrant");
+  com::Call(find, "Create");
+  EXPECT_TRUE(com::Get(find, "GrantId").IsEmpty());
+  for (const char* key : {"addgrant", "deletegrant", "selectgrant", "findgrant", "customizegrantdetails"}) {
+    SCOPED_TRACE(key);
+    dialog->restorePoints.clear();
+    const Variant d = New(key);
+    if (std::string(key) == "addgrant") com::PutRef(d, "GrantInfo", Variant(com::MakeObject<cGrant>().get()));
+    EXPECT_TRUE(modkit::IsTrueReturn(com::Call(d, "Load")));
+    EXPECT_EQ(dialog->restorePoints.count("subdialog"), 1u);
+  }
+}
+
 }  // namespace
 }  // namespace grants::module

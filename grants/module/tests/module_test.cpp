@@ -138,6 +138,26 @@ TEST_F(ModuleFixture, TheRecentGrantsWidgetIsOfferedAndOnlyItsOwnPageFilled) {
   app->Log().clear();
   ASSERT_EQ(module->Execute("/qvml-event", nullptr), com::S_OK);
   for (const auto& line : app->Log()) EXPECT_EQ(line.find("getelementbyid"), std::string::npos) << line;
+  // Its own box is filled when the page shows it, with the widget's key and the location's;
+  // a page without it has nothing to fill.
+  event->Child("Data")->Child("Widget")->Set("Key", Variant("grants-list"));
+  event->Child("Data")->Set("LocationKey", Variant("home"));
+  auto box = com::MakeObject<Fake>("GrantsList");
+  std::vector<std::string> inits;
+  box->Child("contentWindow")->On("Init", [&inits](std::span<Variant> a) {  // the page in the box
+    inits.push_back(a[0].Deref().ToString() + " " + a[1].Deref().ToString());
+    return Variant();
+  });
+  bool shown = true;
+  app->Child("Shell")->Child("Page")->Child("Document")->On("getElementById", [&](std::span<Variant> a) {
+    EXPECT_EQ(a[0].Deref().ToString(), "GrantsList");
+    return shown ? V(box) : Variant::Nothing();
+  });
+  ASSERT_EQ(module->Execute("/qvml-event", nullptr), com::S_OK);
+  EXPECT_EQ(inits, std::vector<std::string>{"grants-list home"});
+  shown = false;
+  ASSERT_EQ(module->Execute("/qvml-event", nullptr), com::S_OK);
+  EXPECT_EQ(inits.size(), 1u);
 }
 
 TEST_F(ModuleFixture, TheDonorAndDonationListsTakeTheBuilderFilesOfTheDocumentsDialect) {

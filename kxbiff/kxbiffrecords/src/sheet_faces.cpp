@@ -37,7 +37,7 @@ std::uint16_t Column8(std::int16_t v) {
 
 void RowFace::SetRowNumber(std::int32_t v) { record_.RowNumber = Row16(v); }
 
-void RowFace::SetHeightInPoints(double pixels) {
+void RowFace::SetHeightInPoints(std::int16_t pixels) {
   const double twips = std::round(pixels * kTwipsPerPixel);
   if (!(twips >= 0 && twips <= 32767)) throw com::ComError::FromNumber(kErrOverflow);
   record_.HeightTwips = static_cast<std::uint16_t>(twips);

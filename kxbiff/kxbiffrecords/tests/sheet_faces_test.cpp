@@ -96,6 +96,12 @@ TEST(SheetRecordFaces, TheRowsHeightIsInDisplayPixelsAndItsBitsFollowTheFields) 
   EXPECT_EQ(BytesOf(row)[16], 0x40 | 0x80);
   EXPECT_THROW(com::Put(row, "RowNumber", std::int32_t{65536}), com::ComError);
   EXPECT_THROW(com::Put(row, "ExtendedFormatIndex", I16(4096)), com::ComError);
+  // The height is a whole number of pixels: a fraction is rounded to one first, halves to even.
+  for (const auto& [pixels, twips] : {std::pair{20.5, 300}, std::pair{21.5, 330}, std::pair{2184.0, 32760}}) {
+    com::Put(row, "HeightInPoints", pixels);
+    EXPECT_EQ(BytesOf(row)[10] | BytesOf(row)[11] << 8, twips) << pixels;
+  }
+  EXPECT_THROW(com::Put(row, "HeightInPoints", I16(2185)), com::ComError);  // 32,775 twips
 }
 
 TEST(SheetRecordFaces, ValuesThatDoNotFitAreRefused) {

@@ -308,5 +308,34 @@ TEST_F(ProgramsTest, AStatusSortsByTypeAndOtherItemsPutTheDefaultFirst) {
   EXPECT_EQ(com::Get(benefit, "SortOrder").ToString(), "0000000000000-5");
 }
 
+// The default entry's prefix follows the collection's direction; only the exact status key
+// sorts by type, with or without a collection.
+TEST_F(ProgramsTest, TheSortKeyOfAnItemByItsKeyDefaultAndDirection) {
+  const struct {
+    const char* key;
+    bool isDefault;
+    const char* direction;  // "" : no collection
+    const char* sortValue;
+  } cases[] = {
+      {"membershipbenefit", true, "0", "0Mug"},          {"membershipbenefit", true, "1", "1Mug"},
+      {"membershipbenefit", false, "0", "1Mug"},         {"membershipbenefit", false, "1", "0Mug"},
+      {"membershipstatus", true, "", "3Mug"},            {"membershipstatus", false, "1", "3Mug"},
+      {"MembershipStatus", false, "0", "1Mug"},
+  };
+  for (const auto& c : cases) {
+    Variant item(com::MakeObject<cFieldItem>().get());
+    com::Put(item, "ObjectKey", Variant(c.key));
+    com::Put(item, "value", Variant("Mug"));
+    com::Put(item, "ItemType", Variant(std::int32_t{3}));
+    com::Put(item, "Default", Variant(c.isDefault));
+    if (*c.direction) {
+      Variant parent(com::MakeObject<donors::mailinglists::cFieldItems>().get());
+      com::Put(parent, "Direction", Variant(c.direction));
+      com::PutRef(item, "Parent", parent);
+    }
+    EXPECT_EQ(com::Get(item, "SortValue").ToString(), c.sortValue) << c.key << " " << c.isDefault << " " << c.direction;
+  }
+}
+
 }  // namespace
 }  // namespace memberships::testing

@@ -61,6 +61,10 @@ class Module : public modkit::UserModuleWith<Services> {
  protected:
   void OnInitialize() override;
   void OnEvent(const std::string& key) override;
+
+ private:
+  // A content request for the "Recent Grants" box while the page shows no such element.
+  static bool RecentGrantsBoxMissing();
 };
 
 }  // namespace grants::module

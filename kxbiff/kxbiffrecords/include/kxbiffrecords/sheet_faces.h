@@ -30,7 +30,8 @@ class Window2Face : public RecordFace<Window2> {
   void SetGridLineColour(std::int16_t v) { record_.GridLineColour = static_cast<std::uint16_t>(v); }
 };
 
-// ROW; the height is in display pixels (15 twips each at 96 dpi), whatever its name says.
+// ROW; the height is a whole count of display pixels (15 twips each at 96 dpi), whatever its
+// name says; a negative height is refused.
 class RowFace : public RecordFace<Row> {
  public:
   const com::DispatchTable& Table() const override;
@@ -41,7 +42,7 @@ class RowFace : public RecordFace<Row> {
   void SetLastColumnNumber(std::int16_t v) { record_.LastColumn = static_cast<std::uint16_t>(v); }
   std::int16_t LastColumnNumber() const { return static_cast<std::int16_t>(record_.LastColumn); }
   void SetHidden(bool v) { record_.Hidden = v; }
-  void SetHeightInPoints(double pixels);
+  void SetHeightInPoints(std::int16_t pixels);
   std::int16_t HeightInPoints() const;
   void SetExtendedFormatIndex(std::int16_t v);
   void SetAdditionalSpaceAbove(bool v) { record_.AdditionalSpaceAbove = v; }
