@@ -67,6 +67,44 @@ TEST_F(ClassesTest, BodiesOfANewAndAReadClass) {
   EXPECT_EQ(b.GetXML().ToString(), "");
 }
 
+// Only a New or changed class is checked: the name's length, then its parent, looked up only
+// when there is one.
+TEST_F(ClassesTest, ValidateChecksTheNameAndAsksForAParentOnlyWhenThereIsOne) {
+  struct Case {
+    std::string name;
+    std::string parent;
+    std::vector<std::uint32_t> errors;
+  };
+  const std::vector<Case> cases = {
+      {std::string(31, 'n'), "", {}},
+      {std::string(32, 'n'), "", {0x800403F5u}},
+      {"", "", {0x800403F4u}},
+      {"Payroll", "Nowhere", {0x800403F2u}},
+      {"", "Nowhere", {0x800403F4u, 0x800403F2u}},
+  };
+  for (const auto& c : cases) {
+    auto element = classes->Add(c.name, true, c.parent);
+    const auto before = processor->sent.size();
+    if (!c.parent.empty())
+      processor->replies.push_back(Reply("<ClassQueryRs requestID=\"1\" statusCode=\"1\"/>"));
+    EXPECT_EQ(element->Validate(), c.errors.empty()) << c.name.size() << c.parent;
+    EXPECT_EQ(processor->sent.size(), before + (c.parent.empty() ? 0 : 1)) << c.name.size() << c.parent;
+    std::vector<std::uint32_t> numbers;
+    for (int i = 1; i <= element->Errors()->Count(); ++i)
+      numbers.push_back(static_cast<std::uint32_t>(element->Errors()->Item(com::Variant(i))->Number()));
+    EXPECT_EQ(numbers, c.errors) << c.name.size() << c.parent;
+    classes->Clear();
+  }
+  // A Clean class passes whatever it holds, and its old errors go.
+  auto read = com::MakeObject<Class>();
+  read->Errors()->Add(static_cast<std::int32_t>(0x800403F4u), "Name", "Name cannot be null");
+  xml::Document doc;
+  doc.LoadXml("<ClassRet><ListID>80000009-1</ListID></ClassRet>");
+  read->FromDom(*doc.documentElement());
+  EXPECT_TRUE(read->Validate());
+  EXPECT_EQ(read->Errors()->Count(), 0);
+}
+
 TEST_F(ClassesTest, AddKeysUnderTheParentAndRefusesOffTheMaster) {
   auto dept = classes->Add("Dept");
   auto payroll = classes->Add("Payroll", true, "Dept");
