@@ -145,6 +145,16 @@ TEST_F(ClassesTest, CommitSendsOnlyTheNewAndAppliesItsAnswer) {
   ASSERT_EQ(grants->Errors()->Count(), 1);
   EXPECT_EQ(grants->Errors()->Item(com::Variant(1))->Description(), "The name is odd");
 
+  // A message that cannot be sent raises the failure whatever the error mode; the class stays
+  // New and nothing is recorded against it.
+  grants->Errors()->Clear();
+  processor->fail = true;
+  EXPECT_EQ(ErrorOf([&] { classes->Commit(); }), 0x80040401u);
+  processor->fail = false;
+  EXPECT_EQ(grants->ObjectState(), qoObjectStateNew);
+  EXPECT_EQ(grants->Errors()->Count(), 0);
+  EXPECT_EQ(classes->Errors()->Count(), 0);
+
   // A class marked changed is refused before anything is sent.
   grants->SetObjectState(qoObjectStateDirty);
   const auto count = processor->sent.size();

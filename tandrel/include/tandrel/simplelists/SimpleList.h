@@ -13,14 +13,15 @@ namespace tandrel {
 
 // The queries and commit every simple list shares: `GetAll` and `GetActive` empty the list
 // before they send, whatever the reply; the date span sends its dates alone, no
-// `ActiveStatus`; a refusal's text is cut after the package's message marker.
+// `ActiveStatus`; a refusal's text is cut after the package's message marker; a message that cannot
+// be sent raises its failure to the caller and records nothing.
 template <class E>
 class SimpleListBase : public ListCollection<E> {
  public:
   explicit SimpleListBase(const ListTraits& traits) : ListCollection<E>(traits) {}
 
  protected:
-  CommitOptions CommitSettings() const override { return {.cutAtMessageMarker = true}; }
+  CommitOptions CommitSettings() const override { return {.cutAtMessageMarker = true, .transportRaises = true}; }
   bool EmptiedByFullQueries() const override { return true; }
   bool DateSpanIsBare() const override { return true; }
 };
