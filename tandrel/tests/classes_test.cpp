@@ -162,6 +162,35 @@ TEST_F(ClassesTest, CommitSendsOnlyTheNewAndAppliesItsAnswer) {
   EXPECT_EQ(processor->sent.size(), count);
 }
 
+// A reply's responses read as classes to add: the list is emptied, each class stays New and
+// is linked under its parent, and the next commit adds each one in its place.
+TEST_F(ClassesTest, ResponsesLoadedAsNewAreAddedByTheNextCommit) {
+  classes->Add("Old");
+  xml::Document reply;
+  reply.LoadXml("<QBXMLMsgsRs><ClassAddRs statusCode=\"0\">" + ClassRet("80000001-1", "Dept") +
+                "</ClassAddRs><ClassAddRs statusCode=\"0\"><ClassRet><ListID>80000002-1</ListID><Name>Payroll</Name>"
+                "<ParentRef><FullName>Dept</FullName></ParentRef></ClassRet></ClassAddRs></QBXMLMsgsRs>");
+  classes->LoadAsNew(*reply.documentElement()->childNodes());
+  ASSERT_EQ(classes->Count(), 2);
+  auto dept = classes->Item(com::Variant("Dept"));
+  EXPECT_EQ(dept->ObjectState(), qoObjectStateNew);
+  EXPECT_EQ(classes->Item(com::Variant("Dept:Payroll"))->ObjectState(), qoObjectStateNew);
+  ASSERT_EQ(dept->Children()->Count(), 1);
+  EXPECT_EQ(dept->Children()->Item(com::Variant(1))->FullName(), "Dept:Payroll");
+
+  processor->replies.push_back(Reply("<ClassAddRs requestID=\"1\" statusCode=\"0\">" + ClassRet("80000001-1", "Dept") +
+                                     "</ClassAddRs><ClassAddRs requestID=\"2\" statusCode=\"0\">" +
+                                     ClassRet("80000002-1", "Payroll") + "</ClassAddRs>"));
+  EXPECT_EQ(classes->Commit(), 0);
+  const std::string& sent = processor->sent.back();
+  EXPECT_NE(sent.find("<ClassAddRq requestID = \"1\"><ClassAdd><Name>Dept</Name>"), std::string::npos);
+  EXPECT_NE(sent.find("<ClassAddRq requestID = \"2\"><ClassAdd><Name>Payroll</Name><IsActive>1</IsActive>"
+                      "<ParentRef><FullName>Dept</FullName></ParentRef>"),
+            std::string::npos);
+  EXPECT_EQ(sent.find("<ListID>"), std::string::npos);
+  EXPECT_EQ(dept->ObjectState(), qoObjectStateClean);
+}
+
 // The kinds that follow the class list differ in their answer form and their add-only setters.
 // The queries' texts; a full query empties the list whatever the reply, a filter that is
 // refused keeps what was loaded.

@@ -6,7 +6,10 @@
 #include <string>
 
 #include "com/dispatch.h"
+#include "tandrel/modQBObjLib.h"
 #include "tandrel/qcList.h"
+#include "tandrel/xmlBldr.h"
+#include "xml/node_list.h"
 #include "tandrel/simplelists/SimpleListOrder.h"
 
 namespace tandrel {
@@ -43,6 +46,19 @@ class SimpleList : public SimpleListBase<E> {
   }
 
  protected:
+  // The responses of a reply, each holding a record as its first child, read as elements to
+  // add: the list is emptied first, each element stays New (the next commit adds it) and the
+  // children are linked to their parents at the end.
+  void LoadResponsesAsNew(const xml::NodeList& responses) {
+    this->Clear();
+    for (const auto& response : responses.Nodes()) {
+      auto element = com::MakeObject<E>();
+      if (auto record = ChildElement(*response)) element->FromDom(*record);
+      element->SetObjectState(qoObjectStateNew);
+      this->AddObject(element);
+    }
+    LinkChildren(*this);
+  }
   com::ComPtr<E> AddMember(std::optional<std::string> name, std::optional<bool> active,
                            std::optional<std::string> parent) {
     return Add(name.value_or(""), active.value_or(true), parent.value_or(""));
