@@ -251,6 +251,7 @@ TEST_F(ClassesTest, KindsOfTheSimpleListPattern) {
     EXPECT_EQ(ErrorOf([&] { element->SetAddedName("Other"); }), c.settersRefuseWhenRead ? 0x800403EAu : 0u)
         << c.collection;
     EXPECT_EQ(element->Name(), c.settersRefuseWhenRead ? "Walk-in" : "Other");
+    EXPECT_EQ(element->ObjectState(), qoObjectStateClean) << c.collection;  // a setter that takes it changes no state
     element->SetObjectState(qoObjectStateNew);
     element->SetAddedParent("Retail");
     EXPECT_EQ(element->ParentRef()->List(), c.parentList);
