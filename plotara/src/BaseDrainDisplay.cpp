@@ -67,9 +67,11 @@ class Vec {
   }
   gdi::Colour Colour(std::size_t i) const {
     Vec c(Item(i));
-    // Components outside 0 to 255 are held to the nearest end rather than wrapping round.
-    auto ch = [&](std::size_t k) { return static_cast<std::uint8_t>(std::clamp(c.Int(k), 0, 255)); };
-    return {ch(0), ch(1), ch(2)};
+    // The colour is red + 256 x green + 65536 x blue; a component outside 0 to 255 carries
+    // into its neighbour, and the colour is the value's three low bytes.
+    const std::int64_t value = std::int64_t{c.Int(0)} + 256 * std::int64_t{c.Int(1)} + 65536 * std::int64_t{c.Int(2)};
+    auto byte = [&](int shift) { return static_cast<std::uint8_t>((static_cast<std::uint64_t>(value) >> shift) & 0xFF); };
+    return {byte(0), byte(8), byte(16)};
   }
   bool bytes() const { return a_->elementType() == com::VT_UI1; }
   const com::SafeArray& array() const { return *a_; }
@@ -281,8 +283,7 @@ void TDrainBaseDisplay::TilePatterns(const com::Variant& data) {
       unsigned byte = 0;
       for (int c = 0; c < 8; ++c) {
         std::size_t k = static_cast<std::size_t>(8 * r + c);
-        // A short definition leaves its missing cells clear.
-        if (k < cells.size() && cells.Num(k) == 1) byte |= 1u << c;
+        if (cells.Num(k) == 1) byte |= 1u << c;  // a short definition raises the index error
       }
       tile.bitmap[static_cast<std::size_t>(r)] = static_cast<std::uint8_t>(~byte & 0xFF);
     }
