@@ -162,6 +162,27 @@ TEST_F(ClassesTest, CommitSendsOnlyTheNewAndAppliesItsAnswer) {
   EXPECT_EQ(processor->sent.size(), count);
 }
 
+// `Commit(Member)` asks any object to validate; one that is not a class is then refused as
+// the wrong type, and one that fails is recorded and nothing is sent.
+TEST_F(ClassesTest, CommitOfAMemberValidatesItBeforeLookingForIt) {
+  State().session.errorMode = false;
+  const com::ComPtr<com::IDispatch> list(classes);
+  const auto sent = processor->sent.size();
+  auto other = com::MakeObject<CustomerType>();
+  other->SetAddedName("Walk-in");
+  EXPECT_EQ(ErrorOf([&] { com::Call(list, "Commit", com::Variant(com::ComPtr<com::IDispatch>(other))); }), 13u);
+  other->SetAddedName("");
+  EXPECT_EQ(com::Call(list, "Commit", com::Variant(com::ComPtr<com::IDispatch>(other))).ToInt32(), 1);
+  ASSERT_EQ(classes->Errors()->Count(), 1);
+  EXPECT_EQ(static_cast<std::uint32_t>(classes->Errors()->Item(com::Variant(1))->Number()), 0x800403F3u);
+  // A class of another list passes its check and is not found here.
+  auto stray = com::MakeObject<Class>();
+  stray->SetAddedName("Stray");
+  EXPECT_EQ(com::Call(list, "Commit", com::Variant(com::ComPtr<com::IDispatch>(stray))).ToInt32(), 1);
+  EXPECT_EQ(static_cast<std::uint32_t>(classes->Errors()->Item(com::Variant(1))->Number()), 0x800403FEu);
+  EXPECT_EQ(processor->sent.size(), sent);
+}
+
 // A reply's responses read as classes to add: the list is emptied, each class stays New and
 // is linked under its parent, and the next commit adds each one in its place.
 TEST_F(ClassesTest, ResponsesLoadedAsNewAreAddedByTheNextCommit) {
