@@ -71,17 +71,20 @@ class SimpleList : public SimpleListBase<E> {
                            std::optional<std::string> parent) {
     return Add(name.value_or(""), active.value_or(true), parent.value_or(""));
   }
-  // The list's table: `Add` and the members every list built on the base shares.
+  // The list's table: the given `Add` and the members every list built on the base shares.
+  template <class C, class AddFn>
+  static com::DispatchTable TableWithAdd(const char* name, AddFn add) {
+    return SimpleListInOrder(name,
+                             com::DispatchTable::Build<C>(name)
+                                 .Method("Add", add)
+                                 .Method("Commit", &C::CommitOptionalElement)
+                                 .Inherit(qcList::ListMembers())
+                                 .Done(),
+                             SimpleListOrder::ClassesList);
+  }
   template <class C>
   static com::DispatchTable MakeTable(const char* name) {
-    return SimpleListInOrder(
-        name,
-        com::DispatchTable::Build<C>(name)
-            .Method("Add", &C::AddMember)
-            .Method("Commit", &C::CommitOptionalElement)
-            .Inherit(qcList::ListMembers())
-            .Done(),
-        SimpleListOrder::ClassesList);
+    return TableWithAdd<C>(name, &C::AddMember);
   }
 };
 
@@ -97,14 +100,7 @@ class FlatSimpleList : public SimpleList<E> {
   }
   template <class C>
   static com::DispatchTable MakeFlatTable(const char* name) {
-    return SimpleListInOrder(
-        name,
-        com::DispatchTable::Build<C>(name)
-            .Method("Add", &C::FlatAddMember)
-            .Method("Commit", &C::CommitOptionalElement)
-            .Inherit(qcList::ListMembers())
-            .Done(),
-        SimpleListOrder::ClassesList);
+    return SimpleList<E>::template TableWithAdd<C>(name, &C::FlatAddMember);
   }
 };
 
