@@ -52,6 +52,24 @@ TEST_F(ClassesTest, BodiesOfANewAndAReadClass) {
             "<ListID></ListID><TimeCreated>None</TimeCreated><TimeModified>None</TimeModified><EditSequence>"
             "</EditSequence><Name>Admin</Name><FullName></FullName><IsActive>true</IsActive><Sublevel>0</Sublevel>");
 
+  // UserData: an object is held as itself and never written; a text is; Empty is not.
+  const com::ComPtr<com::IDispatch> face(admin);
+  auto tag = com::MakeObject<Class>();
+  com::Put(face, "UserData", com::Variant(com::ComPtr<com::IDispatch>(tag)));
+  EXPECT_EQ(com::Get(face, "UserData").ToDispatch().get(), static_cast<com::IDispatch*>(tag.get()));
+  struct Held {
+    com::Variant value;
+    bool written;
+  };
+  for (const Held& h : {Held{com::Variant(com::ComPtr<com::IDispatch>(tag)), false}, Held{com::Variant("7"), true},
+                        Held{com::Variant(), false}}) {
+    com::Put(face, "UserData", h.value);
+    b.Clear();
+    admin->XMLQueryRs(b);
+    EXPECT_EQ(b.GetXML().ToString().find("<UserData>7</UserData>") != std::string::npos, h.written);
+    EXPECT_EQ(b.GetXML().ToString().find("UserData") != std::string::npos, h.written);
+  }
+
   // The answer's two-level full name without a parent: the public one is the name alone.
   auto read = com::MakeObject<Class>();
   xml::Document two;
