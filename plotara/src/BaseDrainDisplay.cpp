@@ -262,14 +262,20 @@ void TDrainBaseDisplay::SetBoundingBox(const com::Variant&, const com::Variant& 
 // ---- resources ------------------------------------------------------------------------------
 
 void TDrainBaseDisplay::Fonts(const com::Variant& attrs, const com::Variant& data) {
-  std::int32_t count = Vec(attrs).Int(0);
+  const std::int32_t count = Vec(attrs).Int(0);
   Vec v(data);
-  std::vector<TFontTableEntry> added;
+  // The table grows first and the entries are filled in turn: a group that does not read
+  // ends the list with the entries before it filled and the rest blank.
+  const std::size_t start = fonts_.size();
+  fonts_.resize(start + static_cast<std::size_t>(std::max(count, 0)));
   for (std::int32_t i = 0; i < count; ++i) {
-    std::size_t b = 4 * static_cast<std::size_t>(i);
-    added.push_back({v.Int(b), v.Str(b + 1), v.Num(b + 2) == 1, v.Int(b + 3)});
+    const std::size_t b = 4 * static_cast<std::size_t>(i);
+    TFontTableEntry& entry = fonts_[start + static_cast<std::size_t>(i)];
+    entry.id = v.Int(b);
+    entry.faceName = v.Str(b + 1);
+    entry.italic = v.Num(b + 2) == 1;
+    entry.weight = v.Int(b + 3);
   }
-  fonts_.insert(fonts_.end(), added.begin(), added.end());
 }
 
 void TDrainBaseDisplay::TilePatterns(const com::Variant& data) {

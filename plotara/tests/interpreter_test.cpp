@@ -230,6 +230,13 @@ TEST(Fonts, GroupsOfFourAppendEntries) {
   EXPECT_TRUE(d.fontTable()[0].italic);
   EXPECT_EQ(d.fontTable()[0].weight, 700);
   EXPECT_FALSE(d.fontTable()[1].italic);
+  // A group short of its values ends the list; the table has grown by the whole count.
+  Dwi cut;
+  cut.Row("FONTS", Numbers({2}), Vector({3.0, "Verdana", 0.0, 400.0, 4.0}));
+  EXPECT_THROW(d.Interpret(cut.ToVariant()), com::ComError);
+  ASSERT_EQ(d.fontTable().size(), 5u);
+  EXPECT_EQ(d.fontTable()[3].faceName, "Verdana");
+  EXPECT_EQ(d.fontTable()[4].faceName, "");
   // DRAWBEGIN starts over.
   Dwi again;
   again.Row("drawbegin");
