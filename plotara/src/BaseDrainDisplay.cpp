@@ -67,9 +67,11 @@ class Vec {
   }
   gdi::Colour Colour(std::size_t i) const {
     Vec c(Item(i));
-    // Components outside 0 to 255 are held to the nearest end rather than wrapping round.
-    auto ch = [&](std::size_t k) { return static_cast<std::uint8_t>(std::clamp(c.Int(k), 0, 255)); };
-    return {ch(0), ch(1), ch(2)};
+    // The colour is red + 256 x green + 65536 x blue; a component outside 0 to 255 carries
+    // into its neighbour, and the colour is the value's three low bytes.
+    const std::int64_t value = std::int64_t{c.Int(0)} + 256 * std::int64_t{c.Int(1)} + 65536 * std::int64_t{c.Int(2)};
+    auto byte = [&](int shift) { return static_cast<std::uint8_t>((static_cast<std::uint64_t>(value) >> shift) & 0xFF); };
+    return {byte(0), byte(8), byte(16)};
   }
   bool bytes() const { return a_->elementType() == com::VT_UI1; }
   const com::SafeArray& array() const { return *a_; }
@@ -260,14 +262,20 @@ void TDrainBaseDisplay::SetBoundingBox(const com::Variant&, const com::Variant& 
 // ---- resources ------------------------------------------------------------------------------
 
 void TDrainBaseDisplay::Fonts(const com::Variant& attrs, const com::Variant& data) {
-  std::int32_t count = Vec(attrs).Int(0);
+  const std::int32_t count = Vec(attrs).Int(0);
   Vec v(data);
-  std::vector<TFontTableEntry> added;
+  // The table grows first and the entries are filled in turn: a group that does not read
+  // ends the list with the entries before it filled and the rest blank.
+  const std::size_t start = fonts_.size();
+  fonts_.resize(start + static_cast<std::size_t>(std::max(count, 0)));
   for (std::int32_t i = 0; i < count; ++i) {
-    std::size_t b = 4 * static_cast<std::size_t>(i);
-    added.push_back({v.Int(b), v.Str(b + 1), v.Num(b + 2) == 1, v.Int(b + 3)});
+    const std::size_t b = 4 * static_cast<std::size_t>(i);
+    TFontTableEntry& entry = fonts_[start + static_cast<std::size_t>(i)];
+    entry.id = v.Int(b);
+    entry.faceName = v.Str(b + 1);
+    entry.italic = v.Num(b + 2) == 1;
+    entry.weight = v.Int(b + 3);
   }
-  fonts_.insert(fonts_.end(), added.begin(), added.end());
 }
 
 void TDrainBaseDisplay::TilePatterns(const com::Variant& data) {
@@ -281,8 +289,7 @@ void TDrainBaseDisplay::TilePatterns(const com::Variant& data) {
       unsigned byte = 0;
       for (int c = 0; c < 8; ++c) {
         std::size_t k = static_cast<std::size_t>(8 * r + c);
-        // A short definition leaves its missing cells clear.
-        if (k < cells.size() && cells.Num(k) == 1) byte |= 1u << c;
+        if (cells.Num(k) == 1) byte |= 1u << c;  // a short definition raises the index error
       }
       tile.bitmap[static_cast<std::size_t>(r)] = static_cast<std::uint8_t>(~byte & 0xFF);
     }

@@ -171,12 +171,14 @@ TEST(Interpret, BallIsEightDiscsFromTheFillColourToWhite) {
   EXPECT_EQ(At(*r, 5000, 5900), kWhite);                      // outside the sphere
 }
 
-TEST(Interpret, ColourComponentsAreHeldTo0To255) {
+// A colour is red + 256 x green + 65536 x blue: a component out of range carries into the next.
+TEST(Interpret, AColourIsItsComponentsWeighedTogether) {
   TDrainBaseDisplay d;
   d.Interpret(OnePage(2000, 2000, [](Dwi& l) {
     l.Row("SHADE", Shape(Rgb(300, -5, 128), 1), Numbers({0, 0, 2000, 0, 2000, 2000, 0, 2000}));
   }));
-  EXPECT_EQ(At(*Render(d.pages()[0], kDpi), 1000, 1000), (gdi::Colour{255, 0, 128}));
+  // 300 - 1280 + 8388608 = 0x7FFC2C
+  EXPECT_EQ(At(*Render(d.pages()[0], kDpi), 1000, 1000), (gdi::Colour{0x2C, 0xFC, 0x7F}));
 }
 
 TEST(TilePatterns, ARowsSetCellIsAZeroBitDrawnInTheFillColour) {
@@ -202,6 +204,19 @@ TEST(TilePatterns, ARowsSetCellIsAZeroBitDrawnInTheFillColour) {
   for (int x = 16; x < 24; ++x) EXPECT_EQ(r->Pixel(x, 40), x % 8 == 7 ? red : kWhite) << x;
   EXPECT_EQ(r->Pixel(20, 41), kWhite);                    // second row: nothing set
   EXPECT_EQ(r->Pixel(200, 41), (gdi::Colour{0, 0, 255}));  // id 6 drawn solid
+
+  // A definition short of its 64 cells ends the list with the index error; the patterns
+  // before it stay.
+  TDrainBaseDisplay shortOne;
+  try {
+    shortOne.Interpret(OnePage(2540, 2540, [&](Dwi& l) {
+      l.Row("TILEPATTERNS", {}, Vector({Vector({5.0, cells({1}, 0)}), Vector({7.0, Numbers(std::vector<double>(63, 1))})}));
+    }));
+    ADD_FAILURE() << "a short pattern was read";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 9);
+  }
+  EXPECT_EQ(shortOne.tilePatterns().size(), 1u);
 }
 
 TEST(Fonts, GroupsOfFourAppendEntries) {
@@ -215,6 +230,13 @@ TEST(Fonts, GroupsOfFourAppendEntries) {
   EXPECT_TRUE(d.fontTable()[0].italic);
   EXPECT_EQ(d.fontTable()[0].weight, 700);
   EXPECT_FALSE(d.fontTable()[1].italic);
+  // A group short of its values ends the list; the table has grown by the whole count.
+  Dwi cut;
+  cut.Row("FONTS", Numbers({2}), Vector({3.0, "Verdana", 0.0, 400.0, 4.0}));
+  EXPECT_THROW(d.Interpret(cut.ToVariant()), com::ComError);
+  ASSERT_EQ(d.fontTable().size(), 5u);
+  EXPECT_EQ(d.fontTable()[3].faceName, "Verdana");
+  EXPECT_EQ(d.fontTable()[4].faceName, "");
   // DRAWBEGIN starts over.
   Dwi again;
   again.Row("drawbegin");

@@ -173,8 +173,8 @@ void FileSystemLib::RenameFolderItem(const std::string& source, const std::strin
   if (!ApiMoveFile(GetPlatformPath(source), GetPlatformPath(destination))) RaiseSystemError(0, kSource);
 }
 
-void FileSystemLib::CopyFolderItem(const std::string& source, const std::string& destination, std::optional<bool> failIfExists) {
-  if (!ApiCopyFile(GetPlatformPath(source), GetPlatformPath(destination), failIfExists.value_or(false)))
+void FileSystemLib::CopyFolderItem(const std::string& source, const std::string& destination, bool failIfExists) {
+  if (!ApiCopyFile(GetPlatformPath(source), GetPlatformPath(destination), failIfExists))
     RaiseSystemError(0, kSource);
 }
 

@@ -33,7 +33,7 @@ class FileSystemLib : public com::Object {
   std::string NameFromPath(const std::string& path);
   std::string ParentFromPath(const std::string& path);
   void RenameFolderItem(const std::string& source, const std::string& destination);
-  void CopyFolderItem(const std::string& source, const std::string& destination, std::optional<bool> failIfExists);
+  void CopyFolderItem(const std::string& source, const std::string& destination, bool failIfExists);
   void MoveFolderItem(const std::string& source, const std::string& destination, std::optional<std::int32_t> options);
   void DeleteFolderItem(const std::string& path);
   std::string GetPlatformPath(const std::string& fullPath);

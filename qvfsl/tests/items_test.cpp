@@ -226,6 +226,13 @@ TEST_F(ItemsTest, MoveAndRename) {
   EXPECT_TRUE(com::Get(item, "Exists").ToBool());
   com::Call(fs_, "CopyFolderItem", At("c.txt"), At("d.txt"), true);
   EXPECT_EQ(Read("d.txt"), "a");
+  // The copy says whether an existing target stops it: there is no default.
+  EXPECT_EQ(ErrorOf([&] { com::Call(fs_, "CopyFolderItem", At("c.txt"), At("e.txt")); }),
+            com::ComError::FromNumber(449).hr());
+  EXPECT_FALSE(std::filesystem::exists(At("e.txt")));
+  Write("d.txt", "old");
+  com::Call(fs_, "CopyFolderItem", At("c.txt"), At("d.txt"), false);
+  EXPECT_EQ(Read("d.txt"), "a");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // File streams and text streams.
 #include "fixture.h"
 
+#include <filesystem>
 #include <functional>
 
 #include "com/safearray.h"
@@ -144,6 +145,28 @@ TEST_F(StreamsTest, WritingSeekingAndLength) {
   EXPECT_EQ(ErrorOf([&] { com::Get(file, "LastWriteTime"); }), com::ComError::FromNumber(5).hr());
   com::Call(file, "CloseFile");
   EXPECT_EQ(ErrorOf([&] { com::Call(fs_, "OpenStream", At("w.bin"), 0, 0, 0, 0); }), Win32(80));
+}
+
+// What an open file was opened with stays readable after its close; its size is a Long up to
+// 2^31 - 1 bytes and a Decimal above.
+TEST_F(StreamsTest, AnOpenFilesSettingsOutliveItsCloseAndItsSizeWidens) {
+  Write("small.bin", std::string(100, 's'));
+  const com::Variant file = com::Get(com::Call(fs_, "OpenStream", At("small.bin")), "OpenFile");
+  const com::Variant size = com::Get(file, "Size");
+  EXPECT_EQ(size.vt(), com::VT_I4);
+  EXPECT_EQ(size.ToInt32(), 100);
+  com::Call(file, "CloseFile");
+  EXPECT_EQ(com::Get(file, "Sharing").ToInt32(), 1);  // the default sharing, ShareRead
+  EXPECT_EQ(com::Get(file, "Mode").ToInt32(), 3);
+  EXPECT_EQ(static_cast<std::uint32_t>(com::Get(file, "Access").ToInt32()), 0x80000000u);
+  for (const char* member : {"Size", "Name", "PreciseCreationTime"})
+    EXPECT_EQ(ErrorOf([&] { com::Get(file, member); }), com::ComError::FromNumber(5).hr()) << member;
+
+  Write("large.bin", "");
+  std::filesystem::resize_file(At("large.bin"), 3000000000ull);  // sparse: no blocks written
+  const com::Variant large = com::Get(com::Get(com::Call(fs_, "OpenStream", At("large.bin")), "OpenFile"), "Size");
+  EXPECT_EQ(large.vt(), com::VT_DECIMAL);
+  EXPECT_EQ(large.ToDecimal(), (com::Decimal{3000000000ull, 0, 0, false}));
 }
 
 TEST_F(StreamsTest, DeleteOnCloseRemovesTheFileWithItsLastClose) {

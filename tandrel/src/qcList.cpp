@@ -8,6 +8,7 @@
 #include "com/dispatch.h"
 #include "com/enum.h"
 #include "com/error.h"
+#include "com/late.h"
 #include "CommitProtocol.h"
 #include "KeyedLookup.h"
 #include "tandrel/EnumerationType.h"
@@ -195,6 +196,18 @@ std::int32_t qcList::CommitMember(const com::ComPtr<qcListObject>& member) {
   }
   const std::int32_t count = SendAndApply(sent);
   AfterCommit(member.get());
+  return count;
+}
+
+std::int32_t qcList::CommitForeign(const com::ComPtr<com::IDispatch>& member) {
+  RequireMaster();
+  Errors()->Clear();
+  pending_.clear();
+  CommitBuilder().NewClear();
+  if (com::Call(member, "Validate").ToBool()) com::RaiseTypeMismatch(traits_.kind);
+  errors_->Add(qErrorValidateFailed, "0", kValidateFailedText);
+  const std::int32_t count = SendAndApply(false);
+  AfterCommit(nullptr);
   return count;
 }
 

@@ -52,6 +52,24 @@ TEST_F(ClassesTest, BodiesOfANewAndAReadClass) {
             "<ListID></ListID><TimeCreated>None</TimeCreated><TimeModified>None</TimeModified><EditSequence>"
             "</EditSequence><Name>Admin</Name><FullName></FullName><IsActive>true</IsActive><Sublevel>0</Sublevel>");
 
+  // UserData: an object is held as itself and never written; a text is; Empty is not.
+  const com::ComPtr<com::IDispatch> face(admin);
+  auto tag = com::MakeObject<Class>();
+  com::Put(face, "UserData", com::Variant(com::ComPtr<com::IDispatch>(tag)));
+  EXPECT_EQ(com::Get(face, "UserData").ToDispatch().get(), static_cast<com::IDispatch*>(tag.get()));
+  struct Held {
+    com::Variant value;
+    bool written;
+  };
+  for (const Held& h : {Held{com::Variant(com::ComPtr<com::IDispatch>(tag)), false}, Held{com::Variant("7"), true},
+                        Held{com::Variant(), false}}) {
+    com::Put(face, "UserData", h.value);
+    b.Clear();
+    admin->XMLQueryRs(b);
+    EXPECT_EQ(b.GetXML().ToString().find("<UserData>7</UserData>") != std::string::npos, h.written);
+    EXPECT_EQ(b.GetXML().ToString().find("UserData") != std::string::npos, h.written);
+  }
+
   // The answer's two-level full name without a parent: the public one is the name alone.
   auto read = com::MakeObject<Class>();
   xml::Document two;
@@ -65,6 +83,44 @@ TEST_F(ClassesTest, BodiesOfANewAndAReadClass) {
   b.Clear();
   EXPECT_EQ(ErrorOf([&] { read->XMLModify(b); }), 0x800403EBu);
   EXPECT_EQ(b.GetXML().ToString(), "");
+}
+
+// Only a New or changed class is checked: the name's length, then its parent, looked up only
+// when there is one.
+TEST_F(ClassesTest, ValidateChecksTheNameAndAsksForAParentOnlyWhenThereIsOne) {
+  struct Case {
+    std::string name;
+    std::string parent;
+    std::vector<std::uint32_t> errors;
+  };
+  const std::vector<Case> cases = {
+      {std::string(31, 'n'), "", {}},
+      {std::string(32, 'n'), "", {0x800403F5u}},
+      {"", "", {0x800403F4u}},
+      {"Payroll", "Nowhere", {0x800403F2u}},
+      {"", "Nowhere", {0x800403F4u, 0x800403F2u}},
+  };
+  for (const auto& c : cases) {
+    auto element = classes->Add(c.name, true, c.parent);
+    const auto before = processor->sent.size();
+    if (!c.parent.empty())
+      processor->replies.push_back(Reply("<ClassQueryRs requestID=\"1\" statusCode=\"1\"/>"));
+    EXPECT_EQ(element->Validate(), c.errors.empty()) << c.name.size() << c.parent;
+    EXPECT_EQ(processor->sent.size(), before + (c.parent.empty() ? 0 : 1)) << c.name.size() << c.parent;
+    std::vector<std::uint32_t> numbers;
+    for (int i = 1; i <= element->Errors()->Count(); ++i)
+      numbers.push_back(static_cast<std::uint32_t>(element->Errors()->Item(com::Variant(i))->Number()));
+    EXPECT_EQ(numbers, c.errors) << c.name.size() << c.parent;
+    classes->Clear();
+  }
+  // A Clean class passes whatever it holds, and its old errors go.
+  auto read = com::MakeObject<Class>();
+  read->Errors()->Add(static_cast<std::int32_t>(0x800403F4u), "Name", "Name cannot be null");
+  xml::Document doc;
+  doc.LoadXml("<ClassRet><ListID>80000009-1</ListID></ClassRet>");
+  read->FromDom(*doc.documentElement());
+  EXPECT_TRUE(read->Validate());
+  EXPECT_EQ(read->Errors()->Count(), 0);
 }
 
 TEST_F(ClassesTest, AddKeysUnderTheParentAndRefusesOffTheMaster) {
@@ -107,11 +163,71 @@ TEST_F(ClassesTest, CommitSendsOnlyTheNewAndAppliesItsAnswer) {
   ASSERT_EQ(grants->Errors()->Count(), 1);
   EXPECT_EQ(grants->Errors()->Item(com::Variant(1))->Description(), "The name is odd");
 
+  // A message that cannot be sent raises the failure whatever the error mode; the class stays
+  // New and nothing is recorded against it.
+  grants->Errors()->Clear();
+  processor->fail = true;
+  EXPECT_EQ(ErrorOf([&] { classes->Commit(); }), 0x80040401u);
+  processor->fail = false;
+  EXPECT_EQ(grants->ObjectState(), qoObjectStateNew);
+  EXPECT_EQ(grants->Errors()->Count(), 0);
+  EXPECT_EQ(classes->Errors()->Count(), 0);
+
   // A class marked changed is refused before anything is sent.
   grants->SetObjectState(qoObjectStateDirty);
   const auto count = processor->sent.size();
   EXPECT_EQ(ErrorOf([&] { classes->Commit(); }), 0x800403EBu);
   EXPECT_EQ(processor->sent.size(), count);
+}
+
+// `Commit(Member)` asks any object to validate; one that is not a class is then refused as
+// the wrong type, and one that fails is recorded and nothing is sent.
+TEST_F(ClassesTest, CommitOfAMemberValidatesItBeforeLookingForIt) {
+  State().session.errorMode = false;
+  const com::ComPtr<com::IDispatch> list(classes);
+  const auto sent = processor->sent.size();
+  auto other = com::MakeObject<CustomerType>();
+  other->SetAddedName("Walk-in");
+  EXPECT_EQ(ErrorOf([&] { com::Call(list, "Commit", com::Variant(com::ComPtr<com::IDispatch>(other))); }), 13u);
+  other->SetAddedName("");
+  EXPECT_EQ(com::Call(list, "Commit", com::Variant(com::ComPtr<com::IDispatch>(other))).ToInt32(), 1);
+  ASSERT_EQ(classes->Errors()->Count(), 1);
+  EXPECT_EQ(static_cast<std::uint32_t>(classes->Errors()->Item(com::Variant(1))->Number()), 0x800403F3u);
+  // A class of another list passes its check and is not found here.
+  auto stray = com::MakeObject<Class>();
+  stray->SetAddedName("Stray");
+  EXPECT_EQ(com::Call(list, "Commit", com::Variant(com::ComPtr<com::IDispatch>(stray))).ToInt32(), 1);
+  EXPECT_EQ(static_cast<std::uint32_t>(classes->Errors()->Item(com::Variant(1))->Number()), 0x800403FEu);
+  EXPECT_EQ(processor->sent.size(), sent);
+}
+
+// A reply's responses read as classes to add: the list is emptied, each class stays New and
+// is linked under its parent, and the next commit adds each one in its place.
+TEST_F(ClassesTest, ResponsesLoadedAsNewAreAddedByTheNextCommit) {
+  classes->Add("Old");
+  xml::Document reply;
+  reply.LoadXml("<QBXMLMsgsRs><ClassAddRs statusCode=\"0\">" + ClassRet("80000001-1", "Dept") +
+                "</ClassAddRs><ClassAddRs statusCode=\"0\"><ClassRet><ListID>80000002-1</ListID><Name>Payroll</Name>"
+                "<ParentRef><FullName>Dept</FullName></ParentRef></ClassRet></ClassAddRs></QBXMLMsgsRs>");
+  classes->LoadAsNew(*reply.documentElement()->childNodes());
+  ASSERT_EQ(classes->Count(), 2);
+  auto dept = classes->Item(com::Variant("Dept"));
+  EXPECT_EQ(dept->ObjectState(), qoObjectStateNew);
+  EXPECT_EQ(classes->Item(com::Variant("Dept:Payroll"))->ObjectState(), qoObjectStateNew);
+  ASSERT_EQ(dept->Children()->Count(), 1);
+  EXPECT_EQ(dept->Children()->Item(com::Variant(1))->FullName(), "Dept:Payroll");
+
+  processor->replies.push_back(Reply("<ClassAddRs requestID=\"1\" statusCode=\"0\">" + ClassRet("80000001-1", "Dept") +
+                                     "</ClassAddRs><ClassAddRs requestID=\"2\" statusCode=\"0\">" +
+                                     ClassRet("80000002-1", "Payroll") + "</ClassAddRs>"));
+  EXPECT_EQ(classes->Commit(), 0);
+  const std::string& sent = processor->sent.back();
+  EXPECT_NE(sent.find("<ClassAddRq requestID = \"1\"><ClassAdd><Name>Dept</Name>"), std::string::npos);
+  EXPECT_NE(sent.find("<ClassAddRq requestID = \"2\"><ClassAdd><Name>Payroll</Name><IsActive>1</IsActive>"
+                      "<ParentRef><FullName>Dept</FullName></ParentRef>"),
+            std::string::npos);
+  EXPECT_EQ(sent.find("<ListID>"), std::string::npos);
+  EXPECT_EQ(dept->ObjectState(), qoObjectStateClean);
 }
 
 // The kinds that follow the class list differ in their answer form and their add-only setters.
@@ -174,6 +290,7 @@ TEST_F(ClassesTest, KindsOfTheSimpleListPattern) {
     EXPECT_EQ(ErrorOf([&] { element->SetAddedName("Other"); }), c.settersRefuseWhenRead ? 0x800403EAu : 0u)
         << c.collection;
     EXPECT_EQ(element->Name(), c.settersRefuseWhenRead ? "Walk-in" : "Other");
+    EXPECT_EQ(element->ObjectState(), qoObjectStateClean) << c.collection;  // a setter that takes it changes no state
     element->SetObjectState(qoObjectStateNew);
     element->SetAddedParent("Retail");
     EXPECT_EQ(element->ParentRef()->List(), c.parentList);

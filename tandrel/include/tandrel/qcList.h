@@ -47,6 +47,9 @@ class qcList : public com::Object {
   virtual std::int32_t Commit();
   // Commits one element of the collection.
   std::int32_t CommitMember(const com::ComPtr<qcListObject>& member);
+  // Commits an object that is none of this list's kind: its own Validate (called by name) decides
+  // first; a refusal is recorded like an element's, a pass raises the type mismatch.
+  std::int32_t CommitForeign(const com::ComPtr<com::IDispatch>& member);
   bool Validate();
   std::int32_t GetActive(std::int32_t MaxReturned = 0, const std::string& sMDBPath = {});
   std::int32_t GetAll(std::int32_t MaxReturned = 0, const std::string& sMDBPath = {});

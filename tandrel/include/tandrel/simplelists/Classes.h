@@ -10,6 +10,8 @@ namespace tandrel {
 class Classes : public SimpleList<Class> {
  public:
   Classes() : SimpleList<Class>(kClassTraits) {}
+  // library-internal: a reply's responses as elements to add
+  void LoadAsNew(const xml::NodeList& responses) { this->LoadResponsesAsNew(responses); }
   const com::DispatchTable& Table() const override {
     static const auto table = MakeTable<Classes>("Classes");
     return table;

@@ -26,6 +26,8 @@ class JobType : public SimpleListElement {
 class CustomerTypes : public SimpleList<CustomerType> {
  public:
   CustomerTypes() : SimpleList<CustomerType>(kCustomerTypeTraits) {}
+  // library-internal: a reply's responses as elements to add
+  void LoadAsNew(const xml::NodeList& responses) { this->LoadResponsesAsNew(responses); }
   const com::DispatchTable& Table() const override {
     static const auto table = MakeTable<CustomerTypes>("CustomerTypes");
     return table;

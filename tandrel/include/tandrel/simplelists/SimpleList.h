@@ -6,21 +6,25 @@
 #include <string>
 
 #include "com/dispatch.h"
+#include "tandrel/modQBObjLib.h"
 #include "tandrel/qcList.h"
+#include "tandrel/xmlBldr.h"
+#include "xml/node_list.h"
 #include "tandrel/simplelists/SimpleListOrder.h"
 
 namespace tandrel {
 
 // The queries and commit every simple list shares: `GetAll` and `GetActive` empty the list
 // before they send, whatever the reply; the date span sends its dates alone, no
-// `ActiveStatus`; a refusal's text is cut after the package's message marker.
+// `ActiveStatus`; a refusal's text is cut after the package's message marker; a message that cannot
+// be sent raises its failure to the caller and records nothing.
 template <class E>
 class SimpleListBase : public ListCollection<E> {
  public:
   explicit SimpleListBase(const ListTraits& traits) : ListCollection<E>(traits) {}
 
  protected:
-  CommitOptions CommitSettings() const override { return {.cutAtMessageMarker = true}; }
+  CommitOptions CommitSettings() const override { return {.cutAtMessageMarker = true, .transportRaises = true}; }
   bool EmptiedByFullQueries() const override { return true; }
   bool DateSpanIsBare() const override { return true; }
 };
@@ -42,16 +46,45 @@ class SimpleList : public SimpleListBase<E> {
   }
 
  protected:
+  // The responses of a reply, each holding a record as its first child, read as elements to
+  // add: the list is emptied first, each element stays New (the next commit adds it) and the
+  // children are linked to their parents at the end.
+  void LoadResponsesAsNew(const xml::NodeList& responses) {
+    this->Clear();
+    for (const auto& response : responses.Nodes()) {
+      auto element = com::MakeObject<E>();
+      if (auto record = ChildElement(*response)) element->FromDom(*record);
+      element->SetObjectState(qoObjectStateNew);
+      this->AddObject(element);
+    }
+    LinkChildren(*this);
+  }
+  // `Commit(Member)`: an element of the list's kind as the list base commits one; any other
+  // object is asked to validate first and cannot be committed.
+  std::int32_t CommitOptionalElement(const com::Variant& member) {
+    if (member.IsMissing() || member.IsEmpty()) return this->Commit();
+    const auto object = member.ToDispatch();
+    if (auto* element = dynamic_cast<E*>(object.get())) return this->CommitMember(com::ComPtr<qcListObject>(element));
+    return this->CommitForeign(object);
+  }
   com::ComPtr<E> AddMember(std::optional<std::string> name, std::optional<bool> active,
                            std::optional<std::string> parent) {
     return Add(name.value_or(""), active.value_or(true), parent.value_or(""));
   }
-  // The list's table: `Add` and the members every list built on the base shares.
+  // The list's table: the given `Add` and the members every list built on the base shares.
+  template <class C, class AddFn>
+  static com::DispatchTable TableWithAdd(const char* name, AddFn add) {
+    return SimpleListInOrder(name,
+                             com::DispatchTable::Build<C>(name)
+                                 .Method("Add", add)
+                                 .Method("Commit", &C::CommitOptionalElement)
+                                 .Inherit(qcList::ListMembers())
+                                 .Done(),
+                             SimpleListOrder::ClassesList);
+  }
   template <class C>
   static com::DispatchTable MakeTable(const char* name) {
-    return SimpleListInOrder(
-        name, com::DispatchTable::Build<C>(name).Method("Add", &C::AddMember).Inherit(qcList::ListMembers()).Done(),
-        SimpleListOrder::ClassesList);
+    return TableWithAdd<C>(name, &C::AddMember);
   }
 };
 
@@ -67,9 +100,7 @@ class FlatSimpleList : public SimpleList<E> {
   }
   template <class C>
   static com::DispatchTable MakeFlatTable(const char* name) {
-    return SimpleListInOrder(
-        name, com::DispatchTable::Build<C>(name).Method("Add", &C::FlatAddMember).Inherit(qcList::ListMembers()).Done(),
-        SimpleListOrder::ClassesList);
+    return SimpleList<E>::template TableWithAdd<C>(name, &C::FlatAddMember);
   }
 };
 

@@ -67,7 +67,7 @@ class ToDoList : public ListCollection<ToDo> {
   const com::DispatchTable& Table() const override;
 
  protected:
-  CommitOptions CommitSettings() const override { return {.cutAtMessageMarker = true}; }
+  CommitOptions CommitSettings() const override { return {.cutAtMessageMarker = true, .transportRaises = true}; }
   void Loaded(qcListObject& element, std::size_t position) override;
 
  private:
