@@ -1,7 +1,7 @@
 // Loading gifts: the splits of a payment from its active ledger rows, and whole gifts (gift
 // row, payment row and splits) by one joined statement for one gift or for a batch of them.
-// Ledger rows are LEFT-joined, so a gift without active ledger rows loads with no splits; two
-// active rows of one fund make one split of their sum.
+// Ledger rows are LEFT-joined, so a gift without active ledger rows loads with no splits; in a
+// whole gift two active rows of one fund make one split of their sum.
 #include <algorithm>
 #include <map>
 
@@ -21,12 +21,12 @@ namespace {
 // amount joins the fund's split.
 void AddLedgerRow(DonationFunds& funds, const com::Variant& fund, const com::Variant& amount,
                   const com::Variant& rowId, const com::Variant& debit, const com::Variant& credit,
-                  const com::Variant& cls, bool fromLoad) {
+                  const com::Variant& cls) {
   const std::int32_t fundId = fund.Deref().ChangeType(com::VT_I4).ToInt32();
   for (auto& split : funds.Splits())
     if (split->FKFund() == fundId) {
       split->SetFundAmountValue(com::Currency{split->FundAmount().scaled + amount.ChangeType(com::VT_CY).RawCurrency().scaled});
-      if (fromLoad) split->ExtraTransactionIds().push_back(rowId.ToInt32());
+      split->ExtraTransactionIds().push_back(rowId.ToInt32());
       split->SetIsDirty(false);
       return;
     }
@@ -34,13 +34,11 @@ void AddLedgerRow(DonationFunds& funds, const com::Variant& fund, const com::Var
   split->SetId(fund);
   split->SetFKFund(fund);
   if (!amount.IsNull()) split->SetFundAmount(amount);
-  if (fromLoad) {
-    split->SetTransactionId(rowId);
-    split->SetFKDebitAccount(debit.IsNull() ? com::Variant(0) : debit);
-    split->SetFKCreditAccount(credit.IsNull() ? com::Variant(0) : credit);
-    split->SetFKClass(cls.IsNull() ? com::Variant(0) : cls);
-  }
-  split->SetIsNew(com::Variant(fromLoad));
+  split->SetTransactionId(rowId);
+  split->SetFKDebitAccount(debit.IsNull() ? com::Variant(0) : debit);
+  split->SetFKCreditAccount(credit.IsNull() ? com::Variant(0) : credit);
+  split->SetFKClass(cls.IsNull() ? com::Variant(0) : cls);
+  split->SetIsNew(com::Variant(true));
   split->SetIsDirty(false);
   funds.AddKeyed(com::Variant(static_cast<com::IDispatch*>(split.get())), split->FKFund());
 }
@@ -112,7 +110,7 @@ std::vector<com::ComPtr<Donation>> ReadGifts(const std::string& where) {
     com::Variant fund = rows.Value(fundCol);
     if (fund.IsNull()) continue;  // no active ledger row
     AddLedgerRow(*record->Funds(), fund, rows.Value(amountCol), rows.Value(idCol), rows.Value(debitCol),
-                 rows.Value(creditCol), rows.Value(classCol), true);
+                 rows.Value(creditCol), rows.Value(classCol));
   }
   if (record) out.push_back(Settled(record));
   return out;
@@ -120,16 +118,25 @@ std::vector<com::ComPtr<Donation>> ReadGifts(const std::string& where) {
 
 }  // namespace
 
+// One split per active ledger row, as the rows stand: a second active row of a fund already
+// listed fails on the list's duplicate key, and a row without a fund is listed under a free key.
 com::ComPtr<DonationFunds> DonationManage::LoadDonationFunds(std::int32_t paymentId) {
   auto funds = com::MakeObject<DonationFunds>();
   ado::RowReader rows(sql::Query("SELECT FKFund, Amount FROM donor_gifts_payments_transactions WHERE active <> 0 AND FKPayment = " +
-                            sql::Lit(com::Variant(paymentId), 3) + " ORDER BY Id"));
+                            sql::Lit(com::Variant(paymentId), 3)));
   if (rows.AtEnd()) return funds;
   const std::size_t fundCol = rows.Column("FKFund"), amountCol = rows.Column("Amount");
   for (; !rows.AtEnd(); rows.MoveNext()) {
-    com::Variant fund = rows.Value(fundCol);
-    if (fund.IsNull()) continue;
-    AddLedgerRow(*funds, fund, rows.Value(amountCol), {}, {}, {}, {}, false);
+    auto split = com::MakeObject<DonationFund>();
+    const com::Variant fund = rows.Value(fundCol), amount = rows.Value(amountCol);
+    if (!fund.IsNull()) {
+      split->SetId(fund);
+      split->SetFKFund(fund);
+    }
+    if (!amount.IsNull()) split->SetFundAmount(amount);
+    split->SetIsNew(com::Variant(false));
+    split->SetIsDirty(false);
+    funds->AddKeyed(com::Variant(static_cast<com::IDispatch*>(split.get())), split->FKFund());
   }
   return funds;
 }

@@ -80,14 +80,15 @@ std::string Literal(const com::Variant& profile, const ProfileColumn& c) {
   return sql::Lit(v, c.kind);
 }
 
-// The stored period of a profile from its schedule and today, with the refresh time.
-void SetPeriod(DonationManage& manage, com::Variant& profile) {
+// The stored period of a profile from its schedule and today, with the refresh time; false,
+// with the profile's period left as it was, when the computation failed (it reports why).
+bool SetPeriod(DonationManage& manage, com::Variant& profile) {
   com::Variant start, end;
-  if (manage.GetRecurringProfileCurrentPeriod(profile, start, end)) {
-    com::Put(profile, "CurrentPeriodStart", start);
-    com::Put(profile, "CurrentPeriodEnd", end);
-    com::Put(profile, "CurrentPeriodLastUpdate", host::Now());
-  }
+  if (!manage.GetRecurringProfileCurrentPeriod(profile, start, end)) return false;
+  com::Put(profile, "CurrentPeriodStart", start);
+  com::Put(profile, "CurrentPeriodEnd", end);
+  com::Put(profile, "CurrentPeriodLastUpdate", host::Now());
+  return true;
 }
 
 }  // namespace
@@ -305,23 +306,14 @@ void DonationManage::UpdateRecurringProfileCurrentPeriod(com::Variant& profile) 
     return;
   }
   try {
-    StorePeriod(profile);
+    // A period that cannot be worked out is reported by the computation and nothing is written.
+    if (!SetPeriod(*this, profile)) return;
+    auto date = [&](const char* member) { return sql::Lit(com::Get(profile, member), icDATE); };
+    sql::Execute("UPDATE donor_recurring_donation_profiles SET CurrentPeriodStart = " + date("CurrentPeriodStart") +
+                 ", CurrentPeriodEnd = " + date("CurrentPeriodEnd") + ", CurrentPeriodLastUpdate = " +
+                 date("CurrentPeriodLastUpdate") + " WHERE Id = " + sql::Lit(com::Get(profile, "id"), icNUMBER));
   } catch (const com::ComError& e) {
     host::ReportManageError("UpdateRecurringProfileCurrentPeriod", e);
-  }
-}
-
-void DonationManage::StorePeriod(com::Variant& profile) {
-  {
-    Period p = PeriodOf(profile);
-    const com::Variant start(com::Date{p.start}), end(com::Date{p.end});
-    const com::Variant now(host::Now());
-    com::Put(profile, "CurrentPeriodStart", start);
-    com::Put(profile, "CurrentPeriodEnd", end);
-    com::Put(profile, "CurrentPeriodLastUpdate", now);
-    sql::Execute("UPDATE donor_recurring_donation_profiles SET CurrentPeriodStart = " + sql::Lit(start, icDATE) +
-                 ", CurrentPeriodEnd = " + sql::Lit(end, icDATE) + ", CurrentPeriodLastUpdate = " + sql::Lit(now, icDATE) +
-                 " WHERE Id = " + sql::Lit(com::Get(profile, "id"), icNUMBER));
   }
 }
 
@@ -376,16 +368,11 @@ void DonationManage::UpdateRecurringProfilesCurrentPeriod(const com::Variant& au
       com::Call(script, "SetProgress", -1, 0, std::string("Started updating..."));
       com::Call(shell, "DoEvents");
     }
-    // A profile that fails is skipped and the others go on; the failures are reported once.
-    std::int32_t k = 0, failed = 0;
-    std::string firstError;
+    // Each profile reports its own failure and the others go on.
+    std::int32_t k = 0;
     com::ForEach(profiles, [&](const com::Variant& item) {
       com::Variant p = item;
-      try {
-        StorePeriod(p);
-      } catch (const com::ComError& e) {
-        if (failed++ == 0) firstError = e.description();
-      }
+      UpdateRecurringProfileCurrentPeriod(p);
       if (shown) {
         ++k;
         com::Call(script, "SetProgress", k, count,
@@ -399,18 +386,16 @@ void DonationManage::UpdateRecurringProfilesCurrentPeriod(const com::Variant& au
       com::Call(com::Get(shell, "Dialog"), "Close");
     }
     com::Put(document, "Setting", std::string("RecurringProfilesLastUpdate"), dayKey);
-    if (failed > 0)
-      com::Raise(1717, "UpdateRecurringProfilesCurrentPeriod",
-                 "The current period of " + std::to_string(failed) + " recurring donation profiles could not be updated: " +
-                     firstError);
     if (!automatic) host::MsgBox("The process to update the recurring donation profiles current period has completed.", kTitle);
   } catch (const com::ComError& e) {
     const std::string text = "DonationManage:UpdateRecurringProfilesCurrentPeriod:" + e.description();
-    // During sign-in the user is told once and stays signed in: a maintenance step never signs anyone out.
-    if (signin)
+    // A refresh that fails during sign-in is shown and ends the sign-in.
+    if (signin) {
       host::MsgBox(text, "");
-    else
+      com::Call(com::Get(host::App(), "Security"), "Signout");
+    } else {
       host::ErrorUnexpected(text);
+    }
   }
 }
 

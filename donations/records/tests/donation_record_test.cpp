@@ -9,6 +9,7 @@
 #include "doubles.h"
 #include "ledger/MoneyText.h"
 #include "procedures/accessors.h"
+#include "testing/slot_order.h"
 #include "records/Donation.h"
 #include "records/DonationFields.h"
 #include "records/DonationManage.h"
@@ -173,6 +174,21 @@ TEST_F(DonationRecordTest, ListsForwardToTheirTemplateInOrder) {
   EXPECT_EQ(seen, (std::vector<std::int32_t>{30, 10, 20}));
   EXPECT_EQ(com::Get(list->ItemByKey(Variant(10)), "GiftId").ToInt32(), 10);
   EXPECT_TRUE(list->ItemByKey(Variant(11)).IsEmpty());
+}
+
+// The lists have no default member: `Item` is named like every other member, and `NewEnum` is
+// the one enumerator.
+TEST_F(DonationRecordTest, SplitsAndListsKeepTheirInterfaceOrder) {
+  const std::string lists =
+      "Add Item ItemByKey SortedItems Count Remove RemoveByKey RemoveAll NewEnum DeletedItems Items Move MoveByKey Sort "
+      "ToString";
+  testing_support::ExpectSlotOrder(com::MakeObject<DonationFunds>()->Table(), lists + " Fund");
+  testing_support::ExpectSlotOrder(com::MakeObject<Donations>()->Table(), lists);
+  testing_support::ExpectSlotOrder(com::MakeObject<DonationFund>()->Table(),
+                                   "id FKFund FundAmount TransactionId FKDebitAccount FKCreditAccount FKClass IsDirty IsNew");
+  auto list = com::MakeObject<Donations>();
+  EXPECT_NE(com::DispIdOf(list.get(), "Item"), com::DISPID_VALUE);
+  EXPECT_EQ(com::DispIdOf(list.get(), "NewEnum"), com::DISPID_NEWENUM);
 }
 
 TEST(MoneyTextTest, TwoDecimalsHalfAwayFromZeroWithGrouping) {

@@ -209,6 +209,38 @@ TEST_F(GiftSaveTest, LoadCases) {
   EXPECT_EQ(Load(id)->Long("GiftId"), 0);
 }
 
+TEST_F(GiftSaveTest, PaymentSplitsAreItsActiveLedgerRowsOneEach) {
+  auto gift = NewGift({{7, 60}, {9, 40}});
+  ASSERT_TRUE(Save(*gift));
+  const std::int32_t payment = gift->Long("PaymentId");
+  auto funds = [&] { return manage->GetDonationFunds(com::Variant(payment)); };
+  com::Variant got = funds();
+  auto* list = dynamic_cast<DonationFunds*>(got.RawDispatch());
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->Count(), 2);
+  for (auto [fund, amount] : {std::pair{7, 600000}, std::pair{9, 400000}}) {
+    auto* split = dynamic_cast<DonationFund*>(list->Fund(com::Variant(fund)).RawDispatch());
+    ASSERT_NE(split, nullptr) << fund;
+    EXPECT_EQ(split->Id(), fund);
+    EXPECT_EQ(split->FundAmount().scaled, amount);
+    EXPECT_EQ(split->TransactionId() + split->FKDebitAccount() + split->FKCreditAccount() + split->FKClass(), 0);
+    EXPECT_FALSE(split->IsNew());
+    EXPECT_FALSE(split->IsDirty());
+  }
+  // A second active row of a listed fund fails the read on the list's duplicate key.
+  Sql("INSERT INTO donor_gifts_payments_transactions (FKPayment, FKFund, Amount, [Action], [Active]) VALUES (" +
+      std::to_string(payment) + ", 7, 5, 'Gift', -1)");
+  EXPECT_TRUE(funds().IsNothing());
+  ASSERT_EQ(app->shell->errors.size(), 1u);
+  EXPECT_EQ(app->shell->errors[0].code, 1717);
+  EXPECT_EQ(LastError().rfind("DonationManage:GetDonationFunds:", 0), 0u) << LastError();
+  // Without active rows the payment has an empty list, never nothing.
+  Sql("UPDATE donor_gifts_payments_transactions SET [Active] = 0");
+  got = funds();
+  ASSERT_TRUE(got.IsObject());
+  EXPECT_EQ(dynamic_cast<DonationFunds*>(got.RawDispatch())->Count(), 0);
+}
+
 TEST_F(GiftSaveTest, EditReconcilesTheLedger) {
   struct Step {
     std::vector<std::pair<std::int32_t, double>> splits;
@@ -333,6 +365,42 @@ TEST_F(GiftSaveTest, SavingTwiceWritesNothingTwice) {
   EXPECT_EQ(Count("donor_gifts_payments_transactions"), 1);
   EXPECT_EQ(Count("history"), 2);
   EXPECT_EQ(Scalar("SELECT CreditAmount FROM donor_gifts_payments_credits").ToCurrency().scaled, 200000);
+}
+
+// The pages are asked to refresh unless told not to, whether or not the gift was stored; an
+// inserted record's next save goes to the edit, which finds nothing changed: the insert leaves
+// its splits clean too, so an untouched gift never gets an edit in its history.
+TEST_F(GiftSaveTest, TheSavingEntryRefreshesAsToldAndSendsAStoredRecordToTheEdit) {
+  struct Case {
+    double date;           // 0: refused by the validation
+    com::Variant refresh;  // Missing: the default
+    bool saved;
+    int refreshes;
+  };
+  const Case cases[] = {
+      {44986, com::Variant(false), true, 0},
+      {44986, com::Variant::Missing(), true, 1},
+      {0, com::Variant::Missing(), false, 1},
+      {0, com::Variant(true), false, 1},
+      {0, com::Variant(false), false, 0},
+  };
+  for (const auto& c : cases) {
+    auto gift = NewGift({{7, 50}});
+    gift->SetByName("DonationDate", com::Variant(com::Date{c.date}));
+    gift->SetIsDirty(false);
+    const int before = faulty->forceUpdates;
+    EXPECT_EQ(manage->UpdateDonation(com::Variant(static_cast<com::IDispatch*>(gift.get())), c.refresh).ToBool(), c.saved)
+        << c.date;
+    EXPECT_EQ(faulty->forceUpdates - before, c.refreshes) << c.date;
+    EXPECT_EQ(gift->IsNew(), !c.saved);
+  }
+  auto gift = NewGift({{7, 50}});
+  gift->Funds()->Splits()[0]->SetIsDirty(true);
+  ASSERT_TRUE(Save(*gift)) << LastError();
+  EXPECT_FALSE(gift->IsNew());
+  const std::int32_t entries = Count("history");
+  EXPECT_FALSE(Save(*gift));
+  EXPECT_EQ(Count("history"), entries);
 }
 
 TEST_F(GiftSaveTest, CreditsAreCappedEachAndTogetherAtTheGiftTotal) {

@@ -212,7 +212,7 @@ namespace {
 
 class DailyRefreshTest : public RecurringProfilesTest {};
 
-TEST_F(DailyRefreshTest, OncePerDayActiveProfilesOnlyAndABadRowNeverSignsOut) {
+TEST_F(DailyRefreshTest, OncePerDayActiveProfilesOnlyAndAManualRunRefreshesAll) {
   for (auto [name, status] : {std::pair<const char*, int>{"A", 1}, {"B", 1}, {"C", 2}}) {
     com::Variant p = NewProfile(name, 1, Day(2023, 1, 2));
     com::Put(p, "Status", status);
@@ -226,14 +226,65 @@ TEST_F(DailyRefreshTest, OncePerDayActiveProfilesOnlyAndABadRowNeverSignsOut) {
   Sql("UPDATE donor_recurring_donation_profiles SET CurrentPeriodStart = NULL");
   manage->UpdateRecurringProfilesCurrentPeriod(none, none, none, none);  // already ran today
   EXPECT_EQ(Count("donor_recurring_donation_profiles", "NOT CurrentPeriodStart IS NULL"), 0);
-  // A manual run refreshes everything and says so; a failing profile is reported once, the
-  // others are refreshed, and nobody is signed out.
+  // A manual run refreshes everything, a profile without a frequency among them, and says so.
   Sql("UPDATE donor_recurring_donation_profiles SET frequency = NULL WHERE [name] = 'B'");
   manage->UpdateRecurringProfilesCurrentPeriod(com::Variant(false), none, none, com::Variant(true));
   EXPECT_EQ(Count("donor_recurring_donation_profiles", "NOT CurrentPeriodLastUpdate IS NULL"), 3);
   ASSERT_FALSE(app->shell->messageBoxes.empty());
   EXPECT_EQ(app->shell->messageBoxes.back().title, "Recurring Donation Profiles Current Period Update");
   EXPECT_TRUE(app->security->signedIn);
+}
+
+// A profile that fails is reported on its own and the others go on; a failure of the refresh
+// itself stops it unfinished, and during sign-in it is shown and signs the user out.
+TEST_F(DailyRefreshTest, FailuresOfOneProfileAndOfTheRefresh) {
+  for (const char* name : {"A", "B"}) {
+    com::Variant p = NewProfile(name, 1, Day(2023, 1, 2));
+    ASSERT_TRUE(manage->UpdateRecurringProfile(p, com::Variant(false)));
+  }
+  Sql("UPDATE donor_recurring_donation_profiles SET CurrentPeriodStart = NULL, CurrentPeriodLastUpdate = NULL");
+  const com::Variant none = com::Missing();
+  faulty->executes = 0;
+  faulty->failAt = 1;  // the first profile's write
+  manage->UpdateRecurringProfilesCurrentPeriod(none, none, none, none);
+  faulty->failAt = 0;
+  ASSERT_EQ(app->shell->errors.size(), 1u);
+  EXPECT_EQ(LastError().rfind("DonationManage:UpdateRecurringProfileCurrentPeriod:", 0), 0u) << LastError();
+  EXPECT_EQ(Count("donor_recurring_donation_profiles", "NOT CurrentPeriodStart IS NULL"), 1);
+  EXPECT_EQ(doc->Setting("RecurringProfilesLastUpdate").ToString(), "3/15/2023");
+  EXPECT_TRUE(app->security->signedIn);
+
+  struct Case {
+    com::Variant duringSignin;
+    bool signedOut;
+  };
+  for (const Case& c : {Case{none, true}, Case{com::Variant(true), true}, Case{com::Variant(false), false}}) {
+    app->shell->errors.clear();
+    app->shell->messageBoxes.clear();
+    app->security->signedIn = true;
+    Sql("UPDATE donor_recurring_donation_profiles SET CurrentPeriodStart = NULL");
+    // The day key cannot be written: the run is a manual one, so that write is its only setting.
+    faulty->intercept = [](const std::string& member, com::Variant&) {
+      if (member == "Setting") com::Raise(1717, "Document", "The settings are read-only.");
+      return false;
+    };
+    manage->UpdateRecurringProfilesCurrentPeriod(com::Variant(false), none, none, c.duringSignin);
+    faulty->intercept = nullptr;
+    const std::string text = "DonationManage:UpdateRecurringProfilesCurrentPeriod:The settings are read-only.";
+    EXPECT_EQ(Count("donor_recurring_donation_profiles", "NOT CurrentPeriodStart IS NULL"), 2);  // kept
+    EXPECT_EQ(app->security->signedIn, !c.signedOut);
+    if (c.signedOut) {
+      ASSERT_EQ(app->shell->messageBoxes.size(), 1u);  // not the completion message
+      EXPECT_EQ(app->shell->messageBoxes[0].message, text);
+      EXPECT_EQ(app->shell->messageBoxes[0].title, "");
+      EXPECT_TRUE(app->shell->errors.empty());
+    } else {
+      EXPECT_TRUE(app->shell->messageBoxes.empty());
+      ASSERT_EQ(app->shell->errors.size(), 1u);
+      EXPECT_EQ(app->shell->errors[0].message, text);
+      EXPECT_EQ(app->shell->errors[0].code, 1717);
+    }
+  }
 }
 
 }  // namespace

@@ -39,6 +39,7 @@ const com::DispatchTable& Security::Table() const {
                                 .Get("Users", &Security::Users)
                                 .Get("SecurityModel", &Security::SecurityModel)
                                 .Method("IsAllowed", &Security::IsAllowed)
+                                .Method("Signout", &Security::Signout)
                                 .Done();
   return table;
 }

@@ -143,9 +143,8 @@ class DonationManage : public com::Object {
   static void AppendWhereOrAnd(bool& started, std::string& sql);
   void UpdateRecurringProfilesCurrentPeriod(const com::Variant& automaticUpdate, const com::Variant& showProgress,
                                             const com::Variant& showProgressCount, const com::Variant& duringSignin);
-  // The search and the period store without rights checks or reports, for the module's own code.
+  // The search without rights checks or reports, for the module's own code.
   com::Variant FindProfiles(const com::Variant& criteria);
-  void StorePeriod(com::Variant& profile);
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "DonationManage"; }

@@ -54,6 +54,12 @@ class Security : public com::Object {
   bool HasSession() const { return hasSession; }
   std::int32_t SecurityModel() const { return securityModel; }
   bool IsAllowed(const std::string& key);
+  // Signs the user out; counted.
+  int signouts = 0;
+  void Signout() {
+    ++signouts;
+    signedIn = false;
+  }
   const com::DispatchTable& Table() const override;
 };
 
