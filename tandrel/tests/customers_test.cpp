@@ -128,7 +128,7 @@ TEST(NameInterfaces, ListTheirMembersInSlotOrder) {
        "PayFrequency Class Notes EarningsTypes UseTimeDataForPaychecks SickTime VacationTime Mobile Pager PagerPIN "
        "Fax UseTimeDataToCreatePayChecks Validate"},
       {com::MakeObject<Employees>(),
-       "CustomFieldNames IncludeDataExtensions Errors ItemExists Item Count _NewEnum Remove Clear Add Delete GetAll "
+       "CustomFieldNames IncludeDataExtensions Errors ItemExists Item Count NewEnum Remove Clear Add Delete GetAll "
        "GetActive GetByFullName GetByListID GetByNameRange GetByNameMatch GetByDateSpan Commit2 Commit Validate"},
       {com::MakeObject<OtherNames>(),
        "IncludeDataExtensions Errors ItemExists Item Count _NewEnum Remove Clear Add Delete GetAll GetActive "
