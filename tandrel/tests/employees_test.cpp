@@ -312,7 +312,8 @@ TEST_F(EmployeesTest, AddSetsEveryArgumentBeforeTheEmployeeJoinsTheList) {
   ASSERT_TRUE(employees);
   const com::ComPtr<com::IDispatch> list(employees);
   const com::Variant m = com::Missing();
-  const com::Variant kim = com::Call(list, "Add", "Kim Ray", m, m, m, m, m, m, m, m, m, m, m, m, m, "555-0100", "555-0199");
+  const com::Variant kim = com::Call(list, "Add", "Kim Ray", m, m, "Kim", m, "Ray", m, m, m, m, m, m, m, m, "555-0100",
+                                       "555-0199");
   EXPECT_EQ(com::Get(kim, "Phone").ToString(), "555-0100");
   EXPECT_EQ(com::Get(kim, "AltPhone").ToString(), "555-0199");
   EXPECT_TRUE(com::Get(kim, "IsActive").ToBool());
@@ -326,6 +327,11 @@ TEST_F(EmployeesTest, AddSetsEveryArgumentBeforeTheEmployeeJoinsTheList) {
             0u);
   EXPECT_EQ(employees->Count(), 1);
   EXPECT_FALSE(employees->ItemExists(com::Variant("Jo Park")));
+
+  // The answer form is no request to send; the same valid New employee makes an add request.
+  xmlBldr b;
+  EXPECT_FALSE(employees->AddRequests(b, true));
+  EXPECT_TRUE(employees->AddRequests(b, false));
 
   auto own = com::MakeObject<Employees>();
   EXPECT_EQ(ErrorOf([&] { own->Add("Kim Ray"); }), 0x800403FDu);

@@ -111,6 +111,8 @@ class Employees : public NameList<Employee> {
   bool FullQueriesFramedAsFilters() const override { return true; }
   bool FiltersAskDataExtensions() const override { return true; }
   bool LookupsCarryRequestID() const override { return false; }
+  // An employee written in the answer form is no request to send.
+  bool AnswerFormCounts() const override { return false; }
 
  private:
   // A New employee with its name and active flag; errors cleared, master only.
