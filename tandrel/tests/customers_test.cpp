@@ -213,6 +213,21 @@ TEST_F(CustomersTest, ValidateChecksEachLengthAtItsEdge) {
   EXPECT_EQ(static_cast<std::uint32_t>(longName->Errors()->Item(com::Variant(1))->Number()), 0x800405DCu);
 }
 
+// The parent is looked for right after the name, before the other fields are measured.
+TEST_F(CustomersTest, ValidateChecksTheParentAfterTheName) {
+  processor->replies = {Reply("<CustomerQueryRs requestID=\"1\" statusCode=\"500\" statusSeverity=\"Warn\" "
+                              "statusMessage=\"not found\"/>")};
+  auto job = com::MakeObject<Customer>();
+  job->SetName("Kitchen");
+  job->SetParent("Nowhere");
+  job->SetText(Customer::kSalutation, std::string(16, 's'));
+  EXPECT_FALSE(job->Validate());
+  ASSERT_EQ(job->Errors()->Count(), 2);
+  EXPECT_EQ(job->Errors()->Item(com::Variant(1))->Field(), "Parent");
+  EXPECT_EQ(job->Errors()->Item(com::Variant(1))->Description(), "Invalid parent specified");
+  EXPECT_EQ(job->Errors()->Item(com::Variant(2))->Field(), "Salutation");
+}
+
 TEST_F(CustomersTest, BodiesByEditionAndVersion) {
   AtVersion(60000);
   auto fresh = customers->Add("");

@@ -328,6 +328,7 @@ void Customer::CheckFields() {
   };
   if (Name().empty()) errors.Add(kErrNameNull, "Name", "Name cannot be null");
   else if (com::Utf16Length(Name()) > 41) errors.Add(static_cast<std::int32_t>(0x800405DCu), "Name", kNameText);
+  CheckParentInPlace();
   for (Text f : {kCompanyName, kSalutation, kFirstName, kMiddleName, kLastName, kPhone}) length(f);
   billTo_->ValidateInto("Bill To", errors);
   shipTo_->ValidateInto("Ship To", errors);
