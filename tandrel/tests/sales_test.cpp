@@ -548,6 +548,8 @@ TEST_F(SalesTest, ReadingTakesEachKindsElementsAndBooleanForms) {
                               "<CreditMemoLineRet><TxnLineID>L2</TxnLineID></CreditMemoLineRet>"
                               "<SalesTaxPercentage>8.25%</SalesTaxPercentage>");
   EXPECT_EQ(lines->HeldItemLines().Count(), 1);  // another kind's line is not its own
+  EXPECT_EQ(lines->HeldItemLines().ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(lines->HeldItemLines().Item(com::Variant(1))->ObjectState(), qoObjectStateClean);
   EXPECT_EQ(lines->AmountOf<F::SalesTaxPercentage>(), Money(8.25));
   auto memo = Saved<CreditMemo>("CreditMemo", "<TotalAmount>150.00</TotalAmount><CreditRemaining>20.00</CreditRemaining>");
   EXPECT_EQ(memo->AmountOf<F::Total>(), Money(150));
