@@ -671,6 +671,34 @@ TEST_F(SalesTest, AChangedReceiptEndsItsCommitAndTheMasterKeepsPendingWork) {
   EXPECT_EQ(receipts.Item(com::Variant(3))->TxnId(), "R3");
 }
 
+// A Clean order whose lines were never read (they read New) goes back as a modify; an invoice
+// in the same place sends nothing.
+TEST_F(SalesTest, ACleanOrderWithUnreadLinesIsSentAsAModify) {
+  SalesOrders& orders = *Master<SalesOrders>("SalesOrders");
+  processor->replies = {Rs("SalesOrderQueryRs", "<SalesOrderRet><TxnID>S1</TxnID><EditSequence>1</EditSequence>"
+                                                "<CustomerRef><FullName>Ann</FullName></CustomerRef></SalesOrderRet>")};
+  ASSERT_EQ(orders.GetAll(false), 1);
+  auto order = orders.Item(com::Variant(1));
+  ASSERT_EQ(order->ObjectState(), qoObjectStateClean);
+  ASSERT_EQ(order->HeldItemLines().ObjectState(), qoObjectStateNew);
+  processor->sent.clear();
+  processor->replies = {Reply("<SalesOrderModRs requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" "
+                              "statusMessage=\"Status OK\"><SalesOrderRet><TxnID>S1</TxnID><EditSequence>2"
+                              "</EditSequence></SalesOrderRet></SalesOrderModRs>")};
+  EXPECT_EQ(orders.Commit(), 0);
+  ASSERT_FALSE(processor->sent.empty());
+  EXPECT_NE(processor->sent.back().find("<SalesOrderModRq requestID = \"1\">"), std::string::npos)
+      << processor->sent.back();
+  EXPECT_EQ(order->EditSequence(), "2");
+
+  processor->replies = {Rs("InvoiceQueryRs", "<InvoiceRet><TxnID>T1</TxnID><EditSequence>1</EditSequence>"
+                                             "<CustomerRef><FullName>Ann</FullName></CustomerRef></InvoiceRet>")};
+  ASSERT_EQ(invoices->GetAll(false), 1);
+  processor->sent.clear();
+  EXPECT_EQ(invoices->Commit(), 0);
+  EXPECT_TRUE(processor->sent.empty());
+}
+
 TEST_F(SalesTest, LineCustomFieldsSurviveTheReadingAfterACommit) {
   auto invoice = invoices->Add({.Customer = "Ann"});
   auto line = invoice->ItemLines()->Add("Hours", 1);

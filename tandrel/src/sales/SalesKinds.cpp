@@ -87,7 +87,7 @@ const std::array<SalesKind, 5>& Rows() {
         "IsFullyInvoiced Memo CustomerMsgRef IsToBePrinted TaxCodeRef Links Lines UserData",
         "Links -CustomerTaxCodeRef -IsFinanceCharge", true, 30000, true, true, false, false},
        {.usedLine = kUsedByItem | kUsedByDescription, .stateFollowsParts = true, .defaultsFromPreferences = true,
-        .totalFollowsLines = true}},
+        .modifiesLinesNotClean = true, .totalFollowsLines = true}},
   }};
   return rows;
 }
