@@ -699,6 +699,17 @@ TEST_F(SalesTest, ACleanOrderWithUnreadLinesIsSentAsAModify) {
   EXPECT_TRUE(processor->sent.empty());
 }
 
+// The collection's check names a failing transaction by its place and sends nothing.
+TEST_F(SalesTest, ValidateNamesAFailingTransactionByItsPlace) {
+  for (const char* customer : {"Ann", "", "Ann"}) invoices->Add({.Customer = customer})->ItemLines()->Add("Hours", 1);
+  processor->sent.clear();
+  EXPECT_FALSE(invoices->Validate());
+  ASSERT_EQ(invoices->Errors()->Count(), 1);
+  EXPECT_EQ(static_cast<std::uint32_t>(invoices->Errors()->Item(com::Variant(1))->Number()), 0x800403F3u);
+  EXPECT_EQ(invoices->Errors()->Item(com::Variant(1))->Field(), "2");
+  EXPECT_TRUE(processor->sent.empty());
+}
+
 TEST_F(SalesTest, LineCustomFieldsSurviveTheReadingAfterACommit) {
   auto invoice = invoices->Add({.Customer = "Ann"});
   auto line = invoice->ItemLines()->Add("Hours", 1);
