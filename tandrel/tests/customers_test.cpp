@@ -297,6 +297,8 @@ TEST_F(CustomersTest, BodiesByEditionAndVersion) {
     EXPECT_NE(ret.find("<JobStatus>In Progress</JobStatus>"), std::string::npos) << ret;
     EXPECT_NE(ret.find(std::string("<IsStatementWithParent>") + (set ? "1" : "0")), std::string::npos) << ret;
   }
+  // An empty job status names no status: the read stops there.
+  EXPECT_NE(ErrorOf([&] { Read(CustomerRet("80000003-1", "Lee", "<JobStatus></JobStatus>")); }), 0u);
 }
 
 TEST_F(CustomersTest, ASetterDropsTheReferencesOldListID) {

@@ -304,7 +304,7 @@ bool Customer::ReadField(const std::string& name, const xml::Node& field) {
   else if (name == "IsUsingCustomerTaxCode") isUsingCustomerTaxCode_ = ReadBool(text);
   else if (name == "IsStatementWithParent") {
     if (!text.empty()) statementWithParent_ = ReadBool(text);
-  } else if (name == "JobStatus") jobStatus_ = text.empty() ? 0 : XmlToEnum(text, qoeJobStatus);
+  } else if (name == "JobStatus") jobStatus_ = XmlToEnum(text, qoeJobStatus);
   else if (name == "DeliveryMethod") {
     if (!text.empty()) deliveryMethod_ = XmlToEnum(text, qoeDeliveryMethod);
   } else if (name == "BillAddress") billTo_->FromDom(field);
