@@ -128,7 +128,7 @@ TEST(NameInterfaces, ListTheirMembersInSlotOrder) {
        "PayFrequency Class Notes EarningsTypes UseTimeDataForPaychecks SickTime VacationTime Mobile Pager PagerPIN "
        "Fax UseTimeDataToCreatePayChecks Validate"},
       {com::MakeObject<Employees>(),
-       "CustomFieldNames IncludeDataExtensions Errors ItemExists Item Count _NewEnum Remove Clear Add Delete GetAll "
+       "CustomFieldNames IncludeDataExtensions Errors ItemExists Item Count NewEnum Remove Clear Add Delete GetAll "
        "GetActive GetByFullName GetByListID GetByNameRange GetByNameMatch GetByDateSpan Commit2 Commit Validate"},
       {com::MakeObject<OtherNames>(),
        "IncludeDataExtensions Errors ItemExists Item Count _NewEnum Remove Clear Add Delete GetAll GetActive "
@@ -213,6 +213,21 @@ TEST_F(CustomersTest, ValidateChecksEachLengthAtItsEdge) {
   EXPECT_EQ(static_cast<std::uint32_t>(longName->Errors()->Item(com::Variant(1))->Number()), 0x800405DCu);
 }
 
+// The parent is looked for right after the name, before the other fields are measured.
+TEST_F(CustomersTest, ValidateChecksTheParentAfterTheName) {
+  processor->replies = {Reply("<CustomerQueryRs requestID=\"1\" statusCode=\"500\" statusSeverity=\"Warn\" "
+                              "statusMessage=\"not found\"/>")};
+  auto job = com::MakeObject<Customer>();
+  job->SetName("Kitchen");
+  job->SetParent("Nowhere");
+  job->SetText(Customer::kSalutation, std::string(16, 's'));
+  EXPECT_FALSE(job->Validate());
+  ASSERT_EQ(job->Errors()->Count(), 2);
+  EXPECT_EQ(job->Errors()->Item(com::Variant(1))->Field(), "Parent");
+  EXPECT_EQ(job->Errors()->Item(com::Variant(1))->Description(), "Invalid parent specified");
+  EXPECT_EQ(job->Errors()->Item(com::Variant(2))->Field(), "Salutation");
+}
+
 TEST_F(CustomersTest, BodiesByEditionAndVersion) {
   AtVersion(60000);
   auto fresh = customers->Add("");
@@ -282,6 +297,8 @@ TEST_F(CustomersTest, BodiesByEditionAndVersion) {
     EXPECT_NE(ret.find("<JobStatus>In Progress</JobStatus>"), std::string::npos) << ret;
     EXPECT_NE(ret.find(std::string("<IsStatementWithParent>") + (set ? "1" : "0")), std::string::npos) << ret;
   }
+  // An empty job status names no status: the read stops there.
+  EXPECT_NE(ErrorOf([&] { Read(CustomerRet("80000003-1", "Lee", "<JobStatus></JobStatus>")); }), 0u);
 }
 
 TEST_F(CustomersTest, ASetterDropsTheReferencesOldListID) {

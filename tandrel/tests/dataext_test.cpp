@@ -513,7 +513,29 @@ TEST_F(CustomFields, AddressRules) {
   State().session.versionNumber = 11000;
   Address old;
   EXPECT_EQ(ErrorOf([&] { old.SetLine4("x"); }), 0x800403EDu);
+  EXPECT_EQ(ErrorOf([&] { old.Line4(); }), 0x800403EDu);
   EXPECT_TRUE(old.IsEmpty());
+  // A loaded address is not measured until it changes; the same text counts as a change.
+  xml::Document loaded;
+  ASSERT_TRUE(loaded.LoadXml("<BillAddress><Addr1>" + std::string(50, 'l') + "</Addr1><Addr4>Far</Addr4>"
+                             "<City>Leeds</City></BillAddress>"));
+  Address read;
+  read.FromDom(*loaded.documentElement());
+  EXPECT_TRUE(read.Validate());
+  read.SetCity("Leeds");
+  EXPECT_EQ(read.ObjectState(), qoObjectStateDirty);
+  EXPECT_FALSE(read.Validate());
+  EXPECT_EQ(read.Errors()->Item(com::Variant(1))->Field(), "Line1");
+  // Below 2.0 the copy takes neither the fourth line nor writes one.
+  read.CopyAddress(old);
+  EXPECT_EQ(old.Line1(), std::string(50, 'l'));
+  EXPECT_EQ(old.City(), "Leeds");
+  State().session.versionNumber = 20000;
+  EXPECT_EQ(old.Line4(), "");
+  State().session.versionNumber = 11000;
+  xmlBldr written;
+  read.XMLInsert(written, true);
+  EXPECT_EQ(written.GetXML().ToString().find("Addr4"), std::string::npos);
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "canned_company.h"
+#include "com/late.h"
+#include "query_texts.h"
+#include "tandrel/LibraryState.h"
 #include "tandrel/names/Employees.h"
 #include "tandrel/payroll/PayrollItemWages.h"
 #include "tandrel/qcTimeInterval.h"
@@ -302,6 +305,69 @@ TEST_F(EmployeesTest, EarningsAndAccruedTimeChangeAsTheyMay) {
                      "<IsResettingHoursEachNewYear>0</IsResettingHoursEachNewYear></VacationHours>"),
             std::string::npos)
       << add;
+}
+
+TEST_F(EmployeesTest, AddSetsEveryArgumentBeforeTheEmployeeJoinsTheList) {
+  auto* employees = Master<Employees>("Employees");
+  ASSERT_TRUE(employees);
+  const com::ComPtr<com::IDispatch> list(employees);
+  const com::Variant m = com::Missing();
+  const com::Variant kim = com::Call(list, "Add", "Kim Ray", m, m, "Kim", m, "Ray", m, m, m, m, m, m, m, m, "555-0100",
+                                       "555-0199");
+  EXPECT_EQ(com::Get(kim, "Phone").ToString(), "555-0100");
+  EXPECT_EQ(com::Get(kim, "AltPhone").ToString(), "555-0199");
+  EXPECT_TRUE(com::Get(kim, "IsActive").ToBool());
+  EXPECT_EQ(com::Get(kim, "EmployeeType").ToInt32(), 0);
+  EXPECT_EQ(com::Get(kim, "ObjectState").ToInt32(), qoObjectStateNew);
+
+  // A hiring date that is no date fails the call, and the list does not keep a half-made employee.
+  EXPECT_NE(ErrorOf([&] {
+              com::Call(list, "Add", "Jo Park", m, m, m, m, m, m, m, m, m, m, m, m, m, m, m, m, m, m, m, "soon");
+            }),
+            0u);
+  EXPECT_EQ(employees->Count(), 1);
+  EXPECT_FALSE(employees->ItemExists(com::Variant("Jo Park")));
+
+  // The answer form is no request to send; the same valid New employee makes an add request.
+  xmlBldr b;
+  EXPECT_FALSE(employees->AddRequests(b, true));
+  EXPECT_TRUE(employees->AddRequests(b, false));
+
+  auto own = com::MakeObject<Employees>();
+  EXPECT_EQ(ErrorOf([&] { own->Add("Kim Ray"); }), 0x800403FDu);
+  EXPECT_EQ(own->Count(), 0);
+}
+
+// Every query opens without a requestID and, with the custom fields asked for, ends with the
+// owner IDs; the date span says it restricts nothing by status.
+TEST_F(EmployeesTest, QueryTextsOpenWithoutARequestID) {
+  State().session.versionNumber = 60000;
+  auto* employees = Master<Employees>("Employees");
+  ASSERT_TRUE(employees);
+  employees->SetIncludeDataExtensions(true);
+  const std::string owner = "<OwnerID>0</OwnerID>";
+  const std::vector<testing::QueryText> cases = {
+      {"all", [&] { employees->GetAll(50); },
+       "<EmployeeQueryRq><MaxReturned>50</MaxReturned><ActiveStatus>All</ActiveStatus>" + owner + "</EmployeeQueryRq>"},
+      {"all, no limit", [&] { employees->GetAll(0); },
+       "<EmployeeQueryRq><ActiveStatus>All</ActiveStatus>" + owner + "</EmployeeQueryRq>"},
+      {"active", [&] { employees->GetActive(); },
+       "<EmployeeQueryRq><ActiveStatus>ActiveOnly</ActiveStatus>" + owner + "</EmployeeQueryRq>"},
+      {"by name", [&] { employees->GetByFullName("Lee"); },
+       "<EmployeeQueryRq><FullName>Lee</FullName>" + owner + "</EmployeeQueryRq>"},
+      {"by id", [&] { employees->GetByListID("8-1"); },
+       "<EmployeeQueryRq><ListID>8-1</ListID>" + owner + "</EmployeeQueryRq>"},
+      {"range", [&] { employees->GetByNameRange("A", "M", 5); },
+       "<EmployeeQueryRq><MaxReturned>5</MaxReturned><NameRangeFilter><FromName>A</FromName><ToName>M</ToName>"
+       "</NameRangeFilter>" + owner + "</EmployeeQueryRq>"},
+      {"match", [&] { employees->GetByNameMatch("Le", 1); },
+       "<EmployeeQueryRq><NameFilter><MatchCriterion>StartsWith</MatchCriterion><Name>Le</Name></NameFilter>" + owner +
+           "</EmployeeQueryRq>"},
+      {"date span", [&] { employees->GetByDateSpan(com::Date{46023}, com::Date{46024}); },
+       "<EmployeeQueryRq><ActiveStatus>All</ActiveStatus><FromModifiedDate>2026-01-01T00:00:00</FromModifiedDate>"
+       "<ToModifiedDate>2026-01-02T00:00:00</ToModifiedDate>" + owner + "</EmployeeQueryRq>"},
+  };
+  testing::ExpectQueryTexts(*processor, "<EmployeeQueryRs requestID=\"1\" statusCode=\"1\"/>", cases);
 }
 
 }  // namespace

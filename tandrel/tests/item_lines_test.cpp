@@ -473,6 +473,9 @@ TEST_F(ItemLinesTest, TheGridShowsAndTakesTextsByTheItemsKind) {
   EXPECT_EQ(line->FieldDisplayString(qoFldTxnAmount), "15,431.25");
   EXPECT_FALSE(line->FieldCanBeUpdated(qoFldTxnMarkup));
   EXPECT_FALSE(line->FieldCanBeUpdated(qoFldTxnCustomer));
+  // The markup is an estimate's; the customer is a purchase line's.
+  EXPECT_TRUE(Lines(qoOwnerEstimate)->Add("Hours")->FieldCanBeUpdated(qoFldTxnMarkup));
+  EXPECT_TRUE(Lines(qoOwnerBill)->Add("Hours")->FieldCanBeUpdated(qoFldTxnCustomer));
 
   std::string text;
   EXPECT_TRUE(line->FieldUpdate(qoFldTxnQuantity, text));

@@ -548,6 +548,8 @@ TEST_F(SalesTest, ReadingTakesEachKindsElementsAndBooleanForms) {
                               "<CreditMemoLineRet><TxnLineID>L2</TxnLineID></CreditMemoLineRet>"
                               "<SalesTaxPercentage>8.25%</SalesTaxPercentage>");
   EXPECT_EQ(lines->HeldItemLines().Count(), 1);  // another kind's line is not its own
+  EXPECT_EQ(lines->HeldItemLines().ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(lines->HeldItemLines().Item(com::Variant(1))->ObjectState(), qoObjectStateClean);
   EXPECT_EQ(lines->AmountOf<F::SalesTaxPercentage>(), Money(8.25));
   auto memo = Saved<CreditMemo>("CreditMemo", "<TotalAmount>150.00</TotalAmount><CreditRemaining>20.00</CreditRemaining>");
   EXPECT_EQ(memo->AmountOf<F::Total>(), Money(150));
@@ -667,6 +669,45 @@ TEST_F(SalesTest, AChangedReceiptEndsItsCommitAndTheMasterKeepsPendingWork) {
   EXPECT_EQ(receipts.Item(com::Variant(1)).get(), saved.get());
   EXPECT_EQ(receipts.Item(com::Variant(2)).get(), pending.get());
   EXPECT_EQ(receipts.Item(com::Variant(3))->TxnId(), "R3");
+}
+
+// A Clean order whose lines were never read (they read New) goes back as a modify; an invoice
+// in the same place sends nothing.
+TEST_F(SalesTest, ACleanOrderWithUnreadLinesIsSentAsAModify) {
+  SalesOrders& orders = *Master<SalesOrders>("SalesOrders");
+  processor->replies = {Rs("SalesOrderQueryRs", "<SalesOrderRet><TxnID>S1</TxnID><EditSequence>1</EditSequence>"
+                                                "<CustomerRef><FullName>Ann</FullName></CustomerRef></SalesOrderRet>")};
+  ASSERT_EQ(orders.GetAll(false), 1);
+  auto order = orders.Item(com::Variant(1));
+  ASSERT_EQ(order->ObjectState(), qoObjectStateClean);
+  ASSERT_EQ(order->HeldItemLines().ObjectState(), qoObjectStateNew);
+  processor->sent.clear();
+  processor->replies = {Reply("<SalesOrderModRs requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" "
+                              "statusMessage=\"Status OK\"><SalesOrderRet><TxnID>S1</TxnID><EditSequence>2"
+                              "</EditSequence></SalesOrderRet></SalesOrderModRs>")};
+  EXPECT_EQ(orders.Commit(), 0);
+  ASSERT_FALSE(processor->sent.empty());
+  EXPECT_NE(processor->sent.back().find("<SalesOrderModRq requestID = \"1\">"), std::string::npos)
+      << processor->sent.back();
+  EXPECT_EQ(order->EditSequence(), "2");
+
+  processor->replies = {Rs("InvoiceQueryRs", "<InvoiceRet><TxnID>T1</TxnID><EditSequence>1</EditSequence>"
+                                             "<CustomerRef><FullName>Ann</FullName></CustomerRef></InvoiceRet>")};
+  ASSERT_EQ(invoices->GetAll(false), 1);
+  processor->sent.clear();
+  EXPECT_EQ(invoices->Commit(), 0);
+  EXPECT_TRUE(processor->sent.empty());
+}
+
+// The collection's check names a failing transaction by its place and sends nothing.
+TEST_F(SalesTest, ValidateNamesAFailingTransactionByItsPlace) {
+  for (const char* customer : {"Ann", "", "Ann"}) invoices->Add({.Customer = customer})->ItemLines()->Add("Hours", 1);
+  processor->sent.clear();
+  EXPECT_FALSE(invoices->Validate());
+  ASSERT_EQ(invoices->Errors()->Count(), 1);
+  EXPECT_EQ(static_cast<std::uint32_t>(invoices->Errors()->Item(com::Variant(1))->Number()), 0x800403F3u);
+  EXPECT_EQ(invoices->Errors()->Item(com::Variant(1))->Field(), "2");
+  EXPECT_TRUE(processor->sent.empty());
 }
 
 TEST_F(SalesTest, LineCustomFieldsSurviveTheReadingAfterACommit) {

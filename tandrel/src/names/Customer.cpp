@@ -304,7 +304,7 @@ bool Customer::ReadField(const std::string& name, const xml::Node& field) {
   else if (name == "IsUsingCustomerTaxCode") isUsingCustomerTaxCode_ = ReadBool(text);
   else if (name == "IsStatementWithParent") {
     if (!text.empty()) statementWithParent_ = ReadBool(text);
-  } else if (name == "JobStatus") jobStatus_ = text.empty() ? 0 : XmlToEnum(text, qoeJobStatus);
+  } else if (name == "JobStatus") jobStatus_ = XmlToEnum(text, qoeJobStatus);
   else if (name == "DeliveryMethod") {
     if (!text.empty()) deliveryMethod_ = XmlToEnum(text, qoeDeliveryMethod);
   } else if (name == "BillAddress") billTo_->FromDom(field);
@@ -328,6 +328,7 @@ void Customer::CheckFields() {
   };
   if (Name().empty()) errors.Add(kErrNameNull, "Name", "Name cannot be null");
   else if (com::Utf16Length(Name()) > 41) errors.Add(static_cast<std::int32_t>(0x800405DCu), "Name", kNameText);
+  CheckParentInPlace();
   for (Text f : {kCompanyName, kSalutation, kFirstName, kMiddleName, kLastName, kPhone}) length(f);
   billTo_->ValidateInto("Bill To", errors);
   shipTo_->ValidateInto("Ship To", errors);

@@ -351,13 +351,18 @@ const com::DispatchTable& Employee::Table() const {
 
 // ---- the list ----
 
-com::ComPtr<Employee> Employees::Add(const std::string& Name, const std::string& FirstName, const std::string& LastName,
-                                     bool IsActive) {
+com::ComPtr<Employee> Employees::StartNew(const std::string& Name, bool IsActive) {
   auto employee = com::MakeObject<Employee>();
   Errors()->Clear();
   RequireMaster();
   employee->SetName(Name);
   employee->SetIsActive(IsActive);
+  return employee;
+}
+
+com::ComPtr<Employee> Employees::Add(const std::string& Name, const std::string& FirstName, const std::string& LastName,
+                                     bool IsActive) {
+  auto employee = StartNew(Name, IsActive);
   employee->SetText(Employee::kFirstName, FirstName);
   employee->SetText(Employee::kLastName, LastName);
   AddNew(employee);
@@ -375,9 +380,13 @@ com::ComPtr<Employee> Employees::AddMember(const com::Variant& aName, const com:
                                            const com::Variant& aEmployeeType, const com::Variant& aGender,
                                            const com::Variant& aHiredDate, const com::Variant& aReleasedDate,
                                            const com::Variant& aAccountNumber) {
-  auto e = Add(TextOrEmpty(aName), TextOrEmpty(aFirstName), TextOrEmpty(aLastName), aIsActive.IsMissing() ? true : aIsActive.ToBool());
+  // Every field is set before the employee joins the cache: a value that fails to convert
+  // leaves no half-made employee behind.
+  auto e = StartNew(TextOrEmpty(aName), aIsActive.IsMissing() ? true : aIsActive.ToBool());
   e->SetText(Employee::kSalutation, TextOrEmpty(aSalutation));
+  e->SetText(Employee::kFirstName, TextOrEmpty(aFirstName));
   e->SetText(Employee::kMiddleName, TextOrEmpty(aMiddleName));
+  e->SetText(Employee::kLastName, TextOrEmpty(aLastName));
   const com::Variant address[] = {aLine1, aLine2, aLine3, aCity, aState, aPostalCode, aCountry};
   e->GetAddress()->Fill(address);
   e->SetText(Employee::kPrintAs, TextOrEmpty(aPrintAs));
@@ -390,12 +399,13 @@ com::ComPtr<Employee> Employees::AddMember(const com::Variant& aName, const com:
   e->SetText(Employee::kAccountNumber, TextOrEmpty(aAccountNumber));
   if (!aHiredDate.IsMissing() && aHiredDate.ToDate().days != 0) e->SetDate(Employee::kHiredDate, aHiredDate.ToDate());
   if (!aReleasedDate.IsMissing() && aReleasedDate.ToDate().days != 0) e->SetDate(Employee::kReleasedDate, aReleasedDate.ToDate());
+  AddNew(e);
   return e;
 }
 
 namespace {
 constexpr std::string_view kEmployeesOrder[] = {
-    "CustomFieldNames", "IncludeDataExtensions", "Errors", "ItemExists", "Item", "Count", "_NewEnum",
+    "CustomFieldNames", "IncludeDataExtensions", "Errors", "ItemExists", "Item", "Count", "NewEnum",
     "Remove", "Clear", "Add", "Delete", "GetAll", "GetActive", "GetByFullName", "GetByListID",
     "GetByNameRange", "GetByNameMatch", "GetByDateSpan", "Commit2", "Commit", "Validate"};
 }  // namespace
@@ -408,7 +418,7 @@ const com::DispatchTable& Employees::Table() const {
           .Property("IncludeDataExtensions", &C::IncludeDataExtensions, &C::SetIncludeDataExtensions)
           .Method("Add", &C::AddMember)
           .Get("CustomFieldNames", &C::CustomFieldNamesMember)
-          .Inherit(qcList::ListMembers())
+          .Inherit(MemberRenamed("Employees", qcList::ListMembers(), "_NewEnum", "NewEnum"))
           .Done(),
       kEmployeesOrder);
   return table;

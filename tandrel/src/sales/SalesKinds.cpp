@@ -23,10 +23,17 @@ TxnFieldSet Common(std::initializer_list<TxnField> more) {
   return set | FieldSet(more);
 }
 
+// A sales kind's traits: the collection's check names a failing transaction by its place.
+TxnTraits SalesTraits(const char* kind, std::int32_t type, const char* voidType, bool keyed, bool lineQueries = true,
+                      bool positionsAsKeys = true) {
+  TxnTraits t = DescribedTraits(kind, type, voidType, keyed, lineQueries, positionsAsKeys);
+  t.validationNamesPositions = true;
+  return t;
+}
 
 const std::array<SalesKind, 5>& Rows() {
   static const std::array<SalesKind, 5> rows{{
-      {{DescribedTraits("Invoice", 36, "Invoice", true), "Invoices",
+      {{SalesTraits("Invoice", 36, "Invoice", true), "Invoices",
         Common({F::PONumber, F::ShipDate, F::SuggestedDiscountDate, F::IsPending, F::IsFinanceCharge, F::IsPaid,
                 F::AmountIncludesVAT, F::AppliedAmount, F::BalanceRemaining, F::SuggestedDiscountAmount, F::Tax1Total,
                 F::Tax2Total, F::ExchangeRate, F::ARAccount, F::Terms, F::ShipMethod, F::ShipTo}),
@@ -42,7 +49,7 @@ const std::array<SalesKind, 5>& Rows() {
         .checksARAccount = true, .linksCountAsLines = true, .currencyCheck = true,
         .usedLine = kUsedByDescription | kUsedByAmount, .stateFollowsParts = true, .defaultsFromPreferences = true,
         .customFieldsWithApplicationFields = true, .hasBalance = true}},
-      {{DescribedTraits("SalesReceipt", 38, "SalesReceipt", false), "SalesReceipts",
+      {{SalesTraits("SalesReceipt", 38, "SalesReceipt", false), "SalesReceipts",
         Common({F::CheckNumber, F::ShipDate, F::IsPending, F::AmountIncludesVAT, F::Total, F::Tax1Total, F::Tax2Total,
                 F::ExchangeRate, F::ShipMethod, F::PaymentMethod, F::DepositToAccount, F::ShipTo}),
         "CustomerRef ClassRef TemplateRef@3.0 TxnDate RefNumber BillAddress+5 ShipAddress+5 IsPending CheckNumber "
@@ -54,7 +61,7 @@ const std::array<SalesKind, 5>& Rows() {
         "-CustomerTaxCodeRef", false, -1, false, false},
        {.termsDates = false, .raisesWarning = false, .checksCustomer = false,
         .usedLine = kUsedByItem | kUsedByDescription, .modifiesChangedLines = false}},
-      {{DescribedTraits("CreditMemo", 39, "CreditMemo", true, true, false), "CreditMemos",
+      {{SalesTraits("CreditMemo", 39, "CreditMemo", true, true, false), "CreditMemos",
         Common({F::PONumber, F::ShipDate, F::IsPending, F::Total, F::CreditRemaining, F::Tax1Total, F::Tax2Total,
                 F::ExchangeRate, F::ARAccount, F::Terms, F::ShipMethod, F::ShipTo}),
         "CustomerRef ClassRef ARAccountRef TemplateRef@3.0 TxnDate? RefNumber BillAddress+5a ShipAddress+5a IsPending "
@@ -65,7 +72,7 @@ const std::array<SalesKind, 5>& Rows() {
         "TotalAmount Memo CustomerMsgRef IsToBePrinted TaxCodeRef Links Lines UserData",
         "Links -CustomerTaxCodeRef", false, 20001, true, true},
        {.termsDates = false, .raisesWarning = false, .checksARAccount = true}},
-      {{DescribedTraits("Estimate", 40, nullptr, false), "Estimates",
+      {{SalesTraits("Estimate", 40, nullptr, false), "Estimates",
         Common({F::PONumber, F::IsActive, F::Total, F::Tax1Total, F::Tax2Total, F::ExchangeRate, F::Terms}),
         "CustomerRef ClassRef TemplateRef@3.0 TxnDate? RefNumber BillAddress IsActive@3.0 PONumber TermsRef DueDate? "
         "SalesRepRef FOB ItemSalesTaxRef Memo CustomerMsgRef IsToBeEmailed@6.0 TaxCodeRef Other@6.0 Lines Tax1Total "
@@ -76,7 +83,7 @@ const std::array<SalesKind, 5>& Rows() {
         "Links -CustomerTaxCodeRef -ExchangeRate -Tax1Total -Tax2Total", false, 30000, true, false},
        {.copiesShipTo = false, .stateFollowsParts = true, .customFieldsWithApplicationFields = true,
         .totalFollowsLines = true}},
-      {{DescribedTraits("SalesOrder", 52, nullptr, true), "SalesOrders",
+      {{SalesTraits("SalesOrder", 52, nullptr, true), "SalesOrders",
         Common({F::PONumber, F::ShipDate, F::IsFinanceCharge, F::IsFullyInvoiced, F::IsManuallyClosed, F::Total,
                 F::Terms, F::ShipMethod, F::ShipTo}),
         "CustomerRef ClassRef TemplateRef@3.0 TxnDate RefNumber BillAddress ShipAddress PONumber TermsRef DueDate? "
@@ -87,7 +94,7 @@ const std::array<SalesKind, 5>& Rows() {
         "IsFullyInvoiced Memo CustomerMsgRef IsToBePrinted TaxCodeRef Links Lines UserData",
         "Links -CustomerTaxCodeRef -IsFinanceCharge", true, 30000, true, true, false, false},
        {.usedLine = kUsedByItem | kUsedByDescription, .stateFollowsParts = true, .defaultsFromPreferences = true,
-        .totalFollowsLines = true}},
+        .modifiesLinesNotClean = true, .totalFollowsLines = true}},
   }};
   return rows;
 }

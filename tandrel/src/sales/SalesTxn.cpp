@@ -305,8 +305,10 @@ std::int32_t SalesTxn::ComputedState() const {
 
 bool SalesTxn::LinesChanged() const {
   if (!kind_.rules.modifiesChangedLines) return false;
-  // Only lines that read Dirty: lines a reading left untouched send nothing.
-  return ComputedState() == qoObjectStateDirty || HeldItemLines().ObjectState() == qoObjectStateDirty;
+  // Lines that read Dirty (on an order, lines never read too) make a modify.
+  const std::int32_t lines = HeldItemLines().ObjectState();
+  if (kind_.rules.modifiesLinesNotClean && lines != qoObjectStateClean) return true;
+  return ComputedState() == qoObjectStateDirty || lines == qoObjectStateDirty;
 }
 
 bool SalesTxn::Validate() {

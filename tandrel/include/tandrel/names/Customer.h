@@ -105,6 +105,8 @@ class Customer : public qcListObject {
  protected:
   bool ReadField(const std::string& name, const xml::Node& field) override;
   void CheckFields() override;
+  // The parent is looked for between the name and the other fields.
+  bool ChecksParentInPlace() const override { return true; }
 
  private:
   // The guard: a customer that is not New becomes Dirty at `minimum` or above and refuses below.

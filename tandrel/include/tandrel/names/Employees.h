@@ -105,7 +105,18 @@ class Employees : public NameList<Employee> {
 
   const com::DispatchTable& Table() const override;
 
+ protected:
+  // Every query opens without a requestID and, with the custom fields asked for, ends with the
+  // owner IDs, the lookup by ListID too.
+  bool FullQueriesFramedAsFilters() const override { return true; }
+  bool FiltersAskDataExtensions() const override { return true; }
+  bool LookupsCarryRequestID() const override { return false; }
+  // An employee written in the answer form is no request to send.
+  bool AnswerFormCounts() const override { return false; }
+
  private:
+  // A New employee with its name and active flag; errors cleared, master only.
+  com::ComPtr<Employee> StartNew(const std::string& Name, bool IsActive);
   // Every argument of the automation form is optional.
   com::ComPtr<Employee> AddMember(const com::Variant& aName, const com::Variant& aIsActive, const com::Variant& aSalutation,
                                   const com::Variant& aFirstName, const com::Variant& aMiddleName,

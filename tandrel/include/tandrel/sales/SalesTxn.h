@@ -38,6 +38,7 @@ struct SalesRules {
   bool stateFollowsParts = false;
   bool defaultsFromPreferences = false;  // construction takes the company's defaults
   bool modifiesChangedLines = true;      // a Clean element whose lines read Dirty goes back as a modify
+  bool modifiesLinesNotClean = false;    // ... whose lines read anything but Clean (New: never read)
   bool customFieldsWithApplicationFields = false;  // `SaveDataExtensions` commits the custom fields too
   bool hasBalance = false;                          // `BalanceRemaining`, `SuggestedDiscount…` (invoices)
   bool totalFollowsLines = false;                   // `Total` is the subtotal and the tax (estimates, orders)
