@@ -1296,6 +1296,9 @@ TEST_F(MailingProcessTest, AJobKeepsItsSettingsCountsTraysAndFlags) {
   EXPECT_FALSE(com::Get(v, "Prepared").ToBool());
   EXPECT_FALSE(com::Get(v, "ItemsLoaded").ToBool());
   EXPECT_TRUE(com::Get(v, "Settings", std::string("x")).IsEmpty());
+  // Switching a recipient of a job that has none is the caller's error and loads no collection.
+  EXPECT_THROW(com::Call(v, "ActivateItem", 1, false), com::ComError);
+  EXPECT_FALSE(com::Get(v, "ItemsLoaded").ToBool());
   com::Put(v, "SourceId", 9);
   com::Put(v, "ActiveCount", 3);
   EXPECT_FALSE(job->isDirty);
