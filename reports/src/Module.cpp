@@ -33,7 +33,6 @@ constexpr modkit::WidgetEntry kFavourites{"reports-favorites", "Favorite Reports
 Module::Module() : modkit::UserModuleWith<reports::Services>("reports", "BenivoReports.Module", "reports module") {}
 
 void Module::OnInitialize() {
-  GetServices();
   AddToolbarButton("Reports", "report", "quorvane://reports/report-overview", 600);
 }
 
