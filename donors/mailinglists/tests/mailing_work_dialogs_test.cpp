@@ -145,12 +145,14 @@ TEST_F(MailingWorkDialogsTest, TypesStartPagesEventsAndTheQuickMailsReturn) {
   auto controller = com::MakeObject<MailingValuesDialog>(description);
   Variant child, allow(true);
   app->dialog->wentTo.clear();
-  controller->OnDialogChildComplete(child, Variant("ConfigEmail"), allow);
+  controller->OnDialogChildComplete(child, Variant("configemail"), allow);
   EXPECT_EQ(app->dialog->wentTo, std::vector<std::string>{"dialog-donor-quickmail.htm"});
   EXPECT_FALSE(allow.ToBool());
-  Variant other(true);
-  controller->OnDialogChildComplete(child, Variant("subdialog"), other);
-  EXPECT_TRUE(other.ToBool());
+  for (const char* cookie : {"subdialog", "ConfigEmail"}) {
+    Variant other(true);
+    controller->OnDialogChildComplete(child, Variant(cookie), other);
+    EXPECT_TRUE(other.ToBool()) << cookie;
+  }
   EXPECT_EQ(app->dialog->wentTo.size(), 1u);
 }
 
