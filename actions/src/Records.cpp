@@ -148,8 +148,11 @@ void Assignees::Add(const com::Variant& assignee) {
   auto* a = dynamic_cast<Assignee*>(assignee.Deref().RawDispatch());
   if (!a) com::RaiseTypeMismatch("Assignees.Add");
   if (a->IdNumber() == 0) a->id = com::Variant(nextTemp_--);
-  if (Find(a->IdNumber()) != items.size()) com::Raise(457);
+  std::string key = a->id.ToDisplayString();
+  for (const std::string& k : keys_)
+    if (k == key) com::Raise(457);
   items.emplace_back(a);
+  keys_.push_back(std::move(key));
 }
 
 void Assignees::Remove(const com::Variant& id) {
@@ -157,11 +160,13 @@ void Assignees::Remove(const com::Variant& id) {
   if (i == items.size()) com::Raise(9);
   removed.push_back(items[i]);
   items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
+  keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
 void Assignees::RemoveAll() {
   for (auto& a : items) removed.push_back(a);
   items.clear();
+  keys_.clear();
 }
 
 com::ComPtr<com::IEnumVARIANT> Assignees::NewEnum() const {

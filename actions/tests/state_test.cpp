@@ -370,6 +370,15 @@ TEST_F(StateTest, AssigneesTakeTemporaryIds) {
   std::vector<std::int32_t> ids;
   for (std::int32_t i = 1; i <= 3; ++i) ids.push_back(com::Get(com::Get(list, "Item", i), "Id").ToInt32());
   EXPECT_EQ(ids, (std::vector<std::int32_t>{-1, -2, -3}));
+  // One that already has an id keeps it; a second under the same id is refused.
+  com::Variant stored = com::Call(S(), "NewAssignee", std::int32_t{6});
+  com::Put(stored, "Id", std::int32_t{17});
+  com::Call(list, "Add", stored);
+  EXPECT_EQ(com::Get(com::Get(list, "Item", std::int32_t{4}), "Id").ToInt32(), 17);
+  com::Variant twin = com::Call(S(), "NewAssignee", std::int32_t{8});
+  com::Put(twin, "Id", std::int32_t{17});
+  EXPECT_THROW(com::Call(list, "Add", twin), com::ComError);
+  com::Call(list, "Remove", std::int32_t{17});
   EXPECT_EQ(Error([&] { com::Get(list, "Item", std::int32_t{0}); }), "Subscript out of range");
   EXPECT_TRUE(com::Get(list, "GetItemId", std::int32_t{-9}).IsEmpty());
   EXPECT_EQ(Error([&] { com::Call(list, "Remove", std::int32_t{-9}); }), "Subscript out of range");

@@ -1,6 +1,8 @@
 // The reports module's entry: button, routes and the favourites widget (see reports/Module.h).
 #include "reports/Module.h"
 
+#include <span>
+
 #include "com/guid.h"
 #include "com/registry.h"
 #include "host.h"
@@ -33,7 +35,6 @@ constexpr modkit::WidgetEntry kFavourites{"reports-favorites", "Favorite Reports
 Module::Module() : modkit::UserModuleWith<reports::Services>("reports", "BenivoReports.Module", "reports module") {}
 
 void Module::OnInitialize() {
-  GetServices();
   AddToolbarButton("Reports", "report", "quorvane://reports/report-overview", 600);
 }
 
@@ -49,23 +50,7 @@ bool Module::RunNavigate(const std::string& url) {
 }
 
 void Module::OnEvent(const std::string& key) {
-  if (key == "widgets-load") {
-    const com::Variant widgets = com::Get(host::Sdk(), "Widgets");
-    const com::Variant widget = NewWidget(widgets, kFavourites, "reports/view");
-    com::Call(com::Get(widgets, "Widgets"), "Add", widget, std::string(kFavourites.key));
-    return;
-  }
-  const bool content = key == "widgets-content", action = key == "widgets-options-action";
-  if (!content && !action && key != "widgets-options") return;
-  const com::Variant data = host::EventData();
-  com::Variant widgetKey(host::Text(com::Get(com::Get(data, "Widget"), "Key")));
-  if (widgetKey.ToString() != kFavourites.key) return;
-  if (content) {
-    com::Variant location(host::Text(com::Get(data, "LocationKey")));
-    com::Call(WidgetPage(kFavourites.element), "Init", com::Ref(widgetKey), com::Ref(location));
-  } else {
-    WidgetHandlesOptions(kFavourites.element, action, data);
-  }
+  AnswerWidgetEvent(key, std::span<const modkit::WidgetEntry>(&kFavourites, 1), "reports/view");
 }
 
 namespace {

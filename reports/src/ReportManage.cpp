@@ -85,6 +85,8 @@ const com::DispatchTable& cSavedReportsCriteria::Table() const {
     REPORTS_FIELD(b, C, "UserId", UserId);
     REPORTS_FIELD(b, C, "SharedFlag", SharedFlag);
     REPORTS_FIELD(b, C, "ReportKey", ReportKey);
+    REPORTS_FIELD(b, C, "CustomWhere", CustomWhere);
+    REPORTS_FIELD(b, C, "CustomOrderBy", CustomOrderBy);
     REPORTS_FIELD(b, C, "MaxRows", MaxRows);
     return b.Done();
   }();
@@ -171,8 +173,10 @@ std::string ReportManage::SearchSql(const cSavedReportsCriteria& c) {
   if (!c.UserId.IsEmpty()) add("UserId = " + VToSQL(c.UserId, benivo::icNUMBER));
   if (!c.SharedFlag.IsEmpty()) add("Shared = " + VToSQL(c.SharedFlag, benivo::icBOOLEAN));
   if (!c.ReportKey.IsEmpty()) add("ReportKey = " + VToSQL(c.ReportKey, benivo::icSTRING));
-  if (!c.CustomWhere.empty()) add(c.CustomWhere);
-  if (!c.CustomOrderBy.empty()) sql += " ORDER BY " + c.CustomOrderBy;
+  const std::string where = c.CustomWhere.IsEmpty() ? std::string() : c.CustomWhere.ToDisplayString();
+  const std::string order = c.CustomOrderBy.IsEmpty() ? std::string() : c.CustomOrderBy.ToDisplayString();
+  if (!where.empty()) add(where);
+  if (!order.empty()) sql += " ORDER BY " + order;
   return sql;
 }
 

@@ -57,8 +57,11 @@ xml::Document& ReportEngine::Settings() {
       }
     }
   }
+  // Without a copy to use, the defaults are the definition's own; a definition without them
+  // has no settings to give.
+  if (!defaults) host::Fail("ReportEngine", "Failed loading settings: the report definition has no settings element.");
   com::ComPtr<xml::Document> fresh = com::MakeObject<xml::Document>(3);
-  if (!fresh->LoadXml(defaults ? defaults->xml() : std::string("<settings/>")))
+  if (!fresh->LoadXml(defaults->xml()))
     host::Fail("ReportEngine", "Failed loading settings: " + fresh->LastError().Reason());
   if (fresh->SelectSingleNode("/settings/columns")) MergeDynamicColumns(fresh);
   settings_ = fresh;

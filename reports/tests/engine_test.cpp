@@ -1083,6 +1083,31 @@ TEST_F(EngineTest, SettingsFollowTheRevisionRuleAndLeaveOutAnAbsentModulesColumn
   EXPECT_EQ(doc->PreferencesBlob("reports-settings", "test-report").ToString(), "");
 }
 
+TEST_F(EngineTest, ADefinitionWithoutSettingsHasNoneToGiveButAStoredCopyIsUsed) {
+  const std::string url = Definition("bare.rpt", R"QVDF(<report caption="Bare" name="bare-report">
+  <data key="d.id" keyfield="donorid" from="donor_donors d" order="d.id"><field name="donorid">d.id</field></data>
+</report>)QVDF");
+  auto e = services->GetReport();
+  e->SettingsKey = "bare";
+  try {
+    // Opening the report reads its columns from the settings.
+    e->SetReportUrl(url);
+    e->GetSettings();
+    ADD_FAILURE() << "settings were made up for a definition without them";
+  } catch (const com::ComError& error) {
+    EXPECT_EQ(error.number(), 1000);
+    EXPECT_EQ(error.source(), "ReportEngine");
+    EXPECT_EQ(error.description().rfind("Failed loading settings: ", 0), 0u) << error.description();
+  }
+  // A definition that does not version its settings takes the user's copy as it is.
+  doc->SetPreferencesBlob("reports-settings", "bare",
+                          com::Variant("<settings><view index=\"1\"/><columns><column field=\"donorid\">Id</column></columns></settings>"));
+  auto stored = services->GetReport();
+  stored->SettingsKey = "bare";
+  stored->SetReportUrl(url);
+  EXPECT_EQ(stored->GetSetting("view", std::string("index"), com::Variant::Missing(), std::nullopt).ToString(), "1");
+}
+
 TEST_F(EngineTest, SectionTemplatesEscapeValuesCloseTheLastGroupAndGoOnAfterBrokenMarkers) {
   Donors();
   auto e = Engine(Definition("test.rpt", kDefinition));
@@ -1158,7 +1183,7 @@ TEST_F(EngineTest, ASectionRenderTitlesThePageAndRefusesAnIncompleteView) {
                                                                       definition.find("</data>") + 7 - definition.find("<data"));
   for (const auto& c : cases) {
     auto e = Engine(Definition(std::string(c.name) + ".rpt", R"(<report caption="Sections &amp; Co" name="sections">)" +
-                                                              data + views + "<scripts>" + c.scripts + "</scripts></report>"));
+                                                              data + "<settings><view index=\"1\"/></settings>" + views + "<scripts>" + c.scripts + "</scripts></report>"));
     com::Variant buffer("before"), err;
     if (*c.failure) {
       try {
@@ -1180,7 +1205,8 @@ TEST_F(EngineTest, ASectionRenderTitlesThePageAndRefusesAnIncompleteView) {
   }
   // The rows are only those handed over: without a record set there is nothing to display.
   Donors();
-  auto e = Engine(Definition("full.rpt", R"(<report caption="Sections &amp; Co" name="sections">)" + data + views + "</report>"));
+  auto e = Engine(Definition("full.rpt", R"(<report caption="Sections &amp; Co" name="sections">)" + data +
+                                                 "<settings><view index=\"1\"/></settings>" + views + "</report>"));
   com::Variant buffer("kept"), err;
   EXPECT_EQ(e->RenderReportRTF(buffer, err, 1, 1), 1);
   EXPECT_EQ(err.ToString(), "No records to display");

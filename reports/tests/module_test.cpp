@@ -63,6 +63,57 @@ TEST_F(ModuleTest, TheButtonOpensTheOverviewAndTheRoutesLoadTheirPages) {
   EXPECT_TRUE(context->CallsOf("LoadPanel").empty());
 }
 
+TEST_F(ModuleTest, TheFavouritesWidgetAnswersOnlyItsOwnEvents) {
+  auto m = Started();
+  auto modules = app->Child("Modules");
+  auto event = modules->Child("Loader")->Child("CurrentEvent");
+  auto data = com::MakeObject<Fake>("Data");
+  auto widgetOfEvent = com::MakeObject<Fake>("Widget");
+  data->Set("Widget", com::Variant(static_cast<com::IDispatch*>(widgetOfEvent.get())));
+  data->Set("LocationKey", com::Variant("home"));
+  event->Set("Data", com::Variant(static_cast<com::IDispatch*>(data.get())));
+  auto registry = modules->Child("Benivo")->Child("Widgets");
+  auto made = com::MakeObject<Fake>("NewWidget");
+  registry->On("GetNewWidget", [&](std::span<com::Variant>) { return com::Variant(static_cast<com::IDispatch*>(made.get())); });
+  auto element = com::MakeObject<Fake>("Element");
+  auto window = element->Child("contentWindow");  // the page the object element shows
+  app->Child("Shell")->Child("Page")->Child("Document")->On("getElementById", [&](std::span<com::Variant> a) {
+    EXPECT_EQ(a[0].Deref().ToString(), "ReportsFavorites");
+    return com::Variant(static_cast<com::IDispatch*>(element.get()));
+  });
+  const auto fire = [&](const char* key, const char* widget) {
+    event->Set("Key", com::Variant(key));
+    widgetOfEvent->Set("Key", com::Variant(widget));
+    window->calls.clear();
+    EXPECT_EQ(m->Execute("/qvml-event", nullptr), com::S_OK) << key;
+  };
+
+  // The widget is made with its right: the start page's collection leaves it out for a user without it.
+  fire("Widgets-Load", "");
+  EXPECT_EQ(made->Stored("ColumnSpan").ToInt32(), 1);
+  EXPECT_EQ(made->Stored("Title").ToString(), "Favorite Reports");
+  EXPECT_TRUE(made->Stored("DeferredContent").ToBool());
+  EXPECT_EQ(made->Stored("Operation").ToString(), "reports/view");
+  EXPECT_EQ(registry->Child("Widgets")->CallsOf("Add").size(), 1u);
+
+  struct Case {
+    const char* key;
+    const char* widget;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {"widgets-content", "reports-favorites", {"Init(reports-favorites, home)"}},
+      {"widgets-options-action", "reports-favorites", {"HandleOptions(True, <object>)"}},
+      {"widgets-options", "reports-favorites", {"HandleOptions(False, <object>)"}},
+      {"widgets-options", "actions-opentasks", {}},
+      {"application-signin", "reports-favorites", {}},
+  };
+  for (const Case& c : cases) {
+    fire(c.key, c.widget);
+    EXPECT_EQ(window->calls, c.calls) << c.key << " " << c.widget;
+  }
+  EXPECT_TRUE(event->Stored("Cancel").IsEmpty());
+}
+
 TEST_F(ModuleTest, ServicesAreMadeOnceAndEachReportIsNew) {
   auto m = Started();
   com::ComPtr<com::IDispatch> a, b;

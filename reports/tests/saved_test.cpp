@@ -171,6 +171,15 @@ TEST_F(SavedTest, ASearchsStatementCarriesEachGivenCondition) {
   EXPECT_EQ(com::Get(manage->GetSavedReportsBySearch(com::Variant(static_cast<com::IDispatch*>(byKey.get()))), "Count")
                 .ToInt32(),
             0);
+  // A page composes its own condition and order on the criteria's automation members.
+  const com::Variant custom(static_cast<com::IDispatch*>(manage->GetNewSavedReportsCriteria().get()));
+  com::Put(custom, "CustomWhere", std::string("Name <> 'Zeta'"));
+  com::Put(custom, "CustomOrderBy", std::string("Name DESC"));
+  EXPECT_EQ(ReportManage::SearchSql(*dynamic_cast<cSavedReportsCriteria*>(custom.RawDispatch())),
+            "SELECT  * FROM donor_saved_reports  WHERE Name <> 'Zeta' ORDER BY Name DESC");
+  const com::Variant ordered = manage->GetSavedReportsBySearch(custom);
+  ASSERT_EQ(com::Get(ordered, "Count").ToInt32(), 1);
+  EXPECT_EQ(com::Get(com::Call(ordered, "Item", std::int32_t{1}), "Name").ToString(), "Alpha");
   EXPECT_TRUE(errors.empty());
 }
 

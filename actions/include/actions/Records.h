@@ -103,6 +103,9 @@ class Assignees : public com::Object {
  private:
   std::size_t Find(std::int32_t id) const;  // position, or size() when absent
   std::int32_t nextTemp_ = -1;
+  // The key each assignee was added under: the text of its id at that moment. A saved assignee
+  // keeps the key of its temporary id.
+  std::vector<std::string> keys_;
 };
 
 // Event, Task, Note and File: one class, the kind choosing the member table, the date columns,

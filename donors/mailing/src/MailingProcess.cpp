@@ -198,7 +198,9 @@ void MailingProcess::Prepare(const Variant& ShowDialog) {
 
 void MailingProcess::ActivateItem(const Variant& vKey, const Variant& Active) {
   const bool active = Given(Active) ? Active.Deref().ToBool() : true;
-  const Variant item = com::Call(Items(), "ItemByKey", vKey.Deref());
+  // A job without recipients has nothing to switch: the look-up fails without creating them.
+  if (items_.IsEmpty()) com::Raise(91, "MailingProcess", "Object variable not set");
+  const Variant item = com::Call(items_, "ItemByKey", vKey.Deref());
   if (!item.IsObject() || item.IsNothing()) com::Raise(91, "MailingProcess", "Object variable not set");
   if (com::Get(item, "Active").ToBool() == active) return;
   com::Put(item, "Active", active);

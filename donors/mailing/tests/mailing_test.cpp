@@ -24,6 +24,7 @@
 #include "../src/Recipients.h"
 #include "../src/Sources.h"
 #include "procedures/ListItems.h"
+#include "procedures/accessors.h"
 #include "services/CustomFields.h"
 
 namespace donors::mailing::testing {
@@ -1296,6 +1297,9 @@ TEST_F(MailingProcessTest, AJobKeepsItsSettingsCountsTraysAndFlags) {
   EXPECT_FALSE(com::Get(v, "Prepared").ToBool());
   EXPECT_FALSE(com::Get(v, "ItemsLoaded").ToBool());
   EXPECT_TRUE(com::Get(v, "Settings", std::string("x")).IsEmpty());
+  // Switching a recipient of a job that has none is the caller's error and loads no collection.
+  EXPECT_THROW(com::Call(v, "ActivateItem", 1, false), com::ComError);
+  EXPECT_FALSE(com::Get(v, "ItemsLoaded").ToBool());
   com::Put(v, "SourceId", 9);
   com::Put(v, "ActiveCount", 3);
   EXPECT_FALSE(job->isDirty);
@@ -1331,6 +1335,48 @@ TEST_F(MailingProcessTest, AJobKeepsItsSettingsCountsTraysAndFlags) {
   EXPECT_EQ(job->Trays()->Count(), 0);
   EXPECT_EQ(job->totalCount, 12);
   EXPECT_EQ(job->activeCount, 11);
+}
+
+// A host that hands out XML documents from its cache folder and counts the loads.
+class ListsDocument : public com::Object {
+ public:
+  explicit ListsDocument(std::vector<std::string>* loads) : loads_(loads) {}
+  bool Load(const std::string& path) { return loads_->push_back(path), true; }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<ListsDocument>("DOMDocument").Method("Load", &ListsDocument::Load).Done();
+    return t;
+  }
+
+ private:
+  std::vector<std::string>* loads_;
+};
+class ListsHost : public com::Object {
+ public:
+  std::vector<std::string> loads;
+  com::ComPtr<com::IDispatch> Utils() const { return com::ComPtr<com::IDispatch>(const_cast<ListsHost*>(this)); }
+  com::Variant NewXmlDocument() { return com::Variant(com::MakeObject<ListsDocument>(&loads)); }
+  std::string CacheDir() const { return "/var/cache/benivo"; }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<ListsHost>("App")
+                              .Get("Utils", &ListsHost::Utils)
+                              .Get("NewXmlDocument", &ListsHost::NewXmlDocument)
+                              .Get("CacheDir", &ListsHost::CacheDir)
+                              .Done();
+    return t;
+  }
+};
+
+TEST_F(MailingProcessTest, EachLabellingListIsLoadedFromTheCacheFolderOnce) {
+  auto host = com::MakeObject<ListsHost>();
+  benivo::modQuorvane::SetApplication(com::ComPtr<com::IDispatch>(host.get()));
+  auto job = com::MakeObject<MailingProcess>();
+  const Variant v(job);
+  const Variant first = com::Get(v, "L002A");
+  EXPECT_EQ(com::Get(v, "L002A").RawDispatch(), first.RawDispatch());
+  com::Get(v, "SchemeCS");
+  benivo::modQuorvane::SetApplication(app);
+  EXPECT_EQ(host->loads, (std::vector<std::string>{"/var/cache/benivo/lists/mailing-L002A.xml",
+                                                   "/var/cache/benivo/lists/mailing-schemeCS.xml"}));
 }
 
 TEST_F(MailingProcessTest, PrepareRunsTheEnginesPreparationOnceAndReportsAFailure) {

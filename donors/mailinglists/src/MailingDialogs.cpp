@@ -230,7 +230,7 @@ void MailingValuesDialog::OnHandleReturnValue(Variant& returnValue) {
 }
 
 void MailingValuesDialog::OnDialogChildComplete(Variant&, const Variant& cookie, Variant& allowClose) {
-  if (!description_->returnCookie || com::ToLower(cookie.Deref().ToDisplayString()) != description_->returnCookie) return;
+  if (!description_->returnCookie || cookie.Deref().ToDisplayString() != description_->returnCookie) return;
   com::Call(HostDialog(), "GoNext", std::string(description_->page));
   allowClose = Variant(false);
 }

@@ -133,6 +133,8 @@ TEST_F(MailingWorkDialogsTest, TypesStartPagesEventsAndTheQuickMailsReturn) {
   // Load without a cookie answers True at once.
   Page(Variant(false));
   EXPECT_TRUE(com::Call(Variant(com::CreateObject("Donors.MailingTableDialog")), "Load", com::Missing()).ToBool());
+  // The child page remembers the cookie "subdialog".
+  EXPECT_EQ(app->dialog->restorePoints.count("subdialog"), 1u);
 
   // The quick mail's options step comes back to the quick mail and keeps the dialog open;
   // another step is left to the dialog template.
@@ -143,12 +145,14 @@ TEST_F(MailingWorkDialogsTest, TypesStartPagesEventsAndTheQuickMailsReturn) {
   auto controller = com::MakeObject<MailingValuesDialog>(description);
   Variant child, allow(true);
   app->dialog->wentTo.clear();
-  controller->OnDialogChildComplete(child, Variant("ConfigEmail"), allow);
+  controller->OnDialogChildComplete(child, Variant("configemail"), allow);
   EXPECT_EQ(app->dialog->wentTo, std::vector<std::string>{"dialog-donor-quickmail.htm"});
   EXPECT_FALSE(allow.ToBool());
-  Variant other(true);
-  controller->OnDialogChildComplete(child, Variant("subdialog"), other);
-  EXPECT_TRUE(other.ToBool());
+  for (const char* cookie : {"subdialog", "ConfigEmail"}) {
+    Variant other(true);
+    controller->OnDialogChildComplete(child, Variant(cookie), other);
+    EXPECT_TRUE(other.ToBool()) << cookie;
+  }
   EXPECT_EQ(app->dialog->wentTo.size(), 1u);
 }
 

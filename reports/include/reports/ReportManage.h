@@ -54,9 +54,11 @@ class cSavedReports final : public benivo::KeyedCollection {
 class cSavedReportsCriteria final : public FieldObject<cSavedReportsCriteria> {
  public:
   // Empty adds no condition.
-  com::Variant ReportId, UserId, SharedFlag, ReportKey, MaxRows;
-  // Conditions and order in SQL, for callers inside the program only (no automation member).
-  std::string CustomWhere, CustomOrderBy;
+  com::Variant ReportId, UserId, SharedFlag, ReportKey;
+  // A condition and an order in SQL that the caller composed (its values through the SQL literal
+  // helper); empty text adds nothing.
+  com::Variant CustomWhere, CustomOrderBy;
+  com::Variant MaxRows;
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "cSavedReportsCriteria"; }
