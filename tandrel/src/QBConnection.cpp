@@ -8,6 +8,7 @@
 #include "tandrel/DebugLog.h"
 #include "tandrel/EnumerationType.h"
 #include "tandrel/Errors.h"
+#include "tandrel/Gates.h"
 #include "tandrel/Preferences.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/xmlBldr.h"
@@ -71,25 +72,23 @@ QBConnection::~QBConnection() {
   if (!State().session.debugLogPath.empty()) tandrel::SetDebugLogPath("", "", "", 0, 0);
 }
 
+// A processor that cannot be created raises its own error; the connect's failure path gives it
+// the library's source.
 com::ComPtr<com::IDispatch> QBConnection::CreateRequestProcessor() const {
-  try {
-    if (!RequestProcessorProgId.empty()) return Create(RequestProcessorProgId);
-    auto first = TryCreate("QBXMLRP.RequestProcessor");
-    if (!first) {
-      if (auto second = TryCreate("QBXMLRP2.RequestProcessor")) return second;
-      return Create("QBXMLRP.RequestProcessor");
-    }
-    if (UseRequestProcessor1) return first;
-    try {
-      if (com::Get(first, "MajorVersion").ToInt32() >= 3)
-        if (auto second = TryCreate("QBXMLRP2.RequestProcessor")) return second;
-    } catch (const com::ComError&) {
-      // an older processor that cannot tell its version: a fresh first-generation one
-    }
+  if (!RequestProcessorProgId.empty()) return Create(RequestProcessorProgId);
+  auto first = TryCreate("QBXMLRP.RequestProcessor");
+  if (!first) {
+    if (auto second = TryCreate("QBXMLRP2.RequestProcessor")) return second;
     return Create("QBXMLRP.RequestProcessor");
-  } catch (const com::ComError&) {
-    com::Raise(kErrNotInstalled, "tandrel", "QuickBooks is not installed.");
   }
+  if (UseRequestProcessor1) return first;
+  try {
+    if (com::Get(first, "MajorVersion").ToInt32() >= 3)
+      if (auto second = TryCreate("QBXMLRP2.RequestProcessor")) return second;
+  } catch (const com::ComError&) {
+    // an older processor that cannot tell its version: a fresh first-generation one
+  }
+  return Create("QBXMLRP.RequestProcessor");
 }
 
 // A session another connect left open is ended before a new one begins.
@@ -103,21 +102,19 @@ void QBConnection::EndOpenSession() {
   session.company = nullptr;
   session.subscriptionsOnly = false;
   session.openedByConnect = false;
-  // The numbering connection goes with the session it numbers for.
+  if (processor) {
+    if (!subscriptions && !ticket.empty()) com::Call(processor, "EndSession", ticket);
+    com::Call(processor, "CloseConnection");
+  }
+  // The numbering connection goes after the session it numbers for; a failure of the session's
+  // own processor leaves it in place.
   if (auto alternate = std::move(session.alternateProcessor)) {
     const std::string alternateTicket = std::move(session.alternateTicket);
     session.alternateProcessor = nullptr;
     session.alternateTicket.clear();
-    try {
-      if (!alternateTicket.empty()) com::Call(alternate, "EndSession", alternateTicket);
-      com::Call(alternate, "CloseConnection");
-    } catch (const com::ComError&) {
-      // a dead second connection does not keep the session's own open
-    }
+    if (!alternateTicket.empty()) com::Call(alternate, "EndSession", alternateTicket);
+    com::Call(alternate, "CloseConnection");
   }
-  if (!processor) return;
-  if (!subscriptions && !ticket.empty()) com::Call(processor, "EndSession", ticket);
-  com::Call(processor, "CloseConnection");
 }
 
 std::int32_t QBConnection::Connect(const std::string& AppID, const std::string& AppName, std::int32_t OpenMode,
@@ -137,7 +134,6 @@ std::int32_t QBConnection::Connect(const std::string& AppID, const std::string& 
     session.processor = nullptr;
     session.ticket.clear();
     session.company = nullptr;
-    if (e.number() == kErrNotInstalled) throw;
     // A missing object (no usable processor, a reply without the host record) means the
     // package is not there to talk to.
     if (e.number() == 91) com::Raise(kErrNotInstalled, "tandrel", "QuickBooks is not installed.");
@@ -212,6 +208,7 @@ void QBConnection::QueryHost() {
     else if (field == "Country") country_ = c->text();
     else if (field == "IsAutomaticLogin") isAutomaticLogin_ = c->text() == "true" || c->text() == "1";
     else if (field == "QBFileMode") qbFileMode_ = c->text();
+    else TraceUnknownField("HostQueryRS", "Unknown Field: " + field);
   }
   if (VersionValue(majorVersion_) < 100000)
     com::Raise(kErrOldQuickBooks, "Tandrel", "Tandrel must have QuickBooks Pro 2002 or higher installed");

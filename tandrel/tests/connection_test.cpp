@@ -174,13 +174,22 @@ TEST_F(Connection, EachRefusalLeavesNoSession) {
   }
 }
 
-TEST_F(Connection, AProcessorThatCannotBeCreatedMeansNotInstalled) {
+// A processor that cannot be created is no missing object: its own error reaches the client,
+// through the connect with the library's source, through a subscription connect unchanged.
+TEST_F(Connection, AProcessorThatCannotBeCreatedRaisesItsOwnError) {
   connection->RequestProcessorProgId = "NoSuch.RequestProcessor";
-  EXPECT_EQ(ConnectError(), 0x80040000u);
-  EXPECT_EQ(lastSource, "tandrel");
-  EXPECT_EQ(lastDescription, "QuickBooks is not installed.");
+  EXPECT_EQ(ConnectError(), 429u);
+  EXPECT_EQ(lastSource, "Tandrel");
+  EXPECT_EQ(lastDescription, "ActiveX component can't create object");
   ExpectNoSession();
   EXPECT_FALSE(State().session.company);  // a connect that fails builds none
+  try {
+    connection->ConnectForSubscriptions("Benivo", "Benivo");
+    ADD_FAILURE() << "a subscription connect without a processor";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 429);
+    EXPECT_FALSE(State().session.subscriptionsOnly);
+  }
 }
 
 TEST_F(Connection, TheEditionComesFromTheVersionText) {

@@ -299,6 +299,39 @@ TEST(SessionState, OneSetPerThreadWhoseVersionOutlivesTheClose) {
 }
 
 // Every run of the start-up routine gives the session settings their start values again.
+// A close ends the session, then the numbering connection; a processor that cannot close
+// raises its error and the numbering connection stays to be ended.
+TEST(SessionState, ACloseEndsTheSessionThenTheNumberingConnection) {
+  ResetLibraryState();
+  std::vector<std::string> journal;
+  auto processor = com::MakeObject<FakeProcessor>();
+  auto numbering = com::MakeObject<FakeProcessor>();
+  processor->journal = numbering->journal = &journal;
+  auto connection = com::MakeObject<QBConnection>();
+  testing::OpenCannedSession(processor);
+  State().session.alternateProcessor = numbering;
+  State().session.alternateTicket = "N-1";
+  connection->CloseConnection();
+  EXPECT_EQ(journal, (std::vector<std::string>{"EndSession T-1", "CloseConnection", "EndSession N-1", "CloseConnection"}));
+  EXPECT_FALSE(State().session.alternateProcessor);
+  journal.clear();
+  EXPECT_NO_THROW(connection->CloseConnection());
+  EXPECT_TRUE(journal.empty());
+
+  testing::OpenCannedSession(processor);
+  State().session.alternateProcessor = numbering;
+  State().session.alternateTicket = "N-2";
+  processor->failClose = true;
+  EXPECT_EQ(ErrorOf([&] { connection->CloseConnection(); }), processor->failure);
+  EXPECT_EQ(journal, (std::vector<std::string>{"EndSession T-1", "CloseConnection"}));
+  EXPECT_EQ(State().session.alternateProcessor.get(), numbering.get());
+  processor->failClose = false;
+  EXPECT_NO_THROW(connection->CloseConnection());
+  EXPECT_EQ(numbering->ended.back(), "N-2");
+  connection = nullptr;
+  ResetLibraryState();
+}
+
 TEST(StartUp, ARunResetsTheSettingsAndKeepsTheSet) {
   ResetLibraryState();
   auto& session = State().session;
