@@ -69,7 +69,7 @@ QBConnection::~QBConnection() {
   } catch (const com::ComError&) {
     // the object is going: a processor that cannot end its session is left to itself
   }
-  if (!State().session.debugLogPath.empty()) tandrel::SetDebugLogPath("", "", "", 0, 0);
+  if (!State().session.debugLogPath.empty()) tandrel::SetDebugLogPath("");
 }
 
 // A processor that cannot be created raises its own error; the connect's failure path gives it
@@ -329,7 +329,7 @@ std::int32_t QBConnection::RegisterDataExtensionsGUID(const std::string& sGUID) 
 }
 
 void QBConnection::SetDebugLogPath(const std::string& path) {
-  tandrel::SetDebugLogPath(path, companyPath_, productName_, QBMajorVersion(), QBMinorVersion());
+  tandrel::SetDebugLogPath(path, {companyPath_, qbxmlVersion_, productName_, majorVersion_, minorVersion_});
 }
 
 std::string QBConnection::TandrelVersion() const { return kTandrelVersion; }

@@ -419,13 +419,15 @@ TEST_F(Connection, TheExportsConnectAndClose) {
   EXPECT_TRUE(connection->GetCompany());
   connection->Events().Unadvise(cookie);
 
+  const std::string missing = (peer->dir() / "missing.sqlite").string();
   try {
-    connection->ConnectForDB("Benivo", "Benivo", qbOpenModeDontCare, (peer->dir() / "missing.sqlite").string());
+    connection->ConnectForDB("Benivo", "Benivo", qbOpenModeDontCare, missing);
     ADD_FAILURE() << "a missing company file connected";
   } catch (const com::ComError& e) {
     EXPECT_EQ(e.source(), "TandrelDB");
   }
   EXPECT_EQ(State().session.ticket, "");
+  EXPECT_EQ(connection->CompanyPath(), missing);  // named before the processor was created
 }
 
 }  // namespace

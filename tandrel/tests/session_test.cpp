@@ -14,6 +14,7 @@
 #include "tandrel/AuthPreferences.h"
 #include "tandrel/Company.h"
 #include "tandrel/DataEventSubscriptions.h"
+#include "tandrel/DebugLog.h"
 #include "tandrel/Enumerations.h"
 #include "tandrel/Lists.h"
 #include "tandrel/Preferences.h"
@@ -328,6 +329,33 @@ TEST(SessionState, ACloseEndsTheSessionThenTheNumberingConnection) {
   processor->failClose = false;
   EXPECT_NO_THROW(connection->CloseConnection());
   EXPECT_EQ(numbering->ended.back(), "N-2");
+  connection = nullptr;
+  ResetLibraryState();
+}
+
+// A second log path ends the first file and goes on in the second without an opening line; a
+// file that can no longer be written ends the log.
+TEST(DebugLog, ASecondPathEndsTheFirstFileAndOpensNoNewOne) {
+  ResetLibraryState();
+  testing_support::TempDir dir;
+  const auto first = dir.path() / "first.log", second = dir.path() / "second.log";
+  auto connection = com::MakeObject<QBConnection>();
+  connection->SetDebugLogPath(first.string());
+  WriteDebugLine("one");
+  connection->SetDebugLogPath(second.string());
+  WriteDebugLine("two");
+  connection->SetDebugLogPath("");
+  EXPECT_EQ(Read(first), "<TandrelLog CompanyPath=\"\" qbXMLVersion=\"\" ProductName=\"\" MajorVersion=\"\" "
+                         "MinorVersion = \"\" TandrelVersion=\"5.0.0\">\r\none\r\n</TandrelLog>\r\n");
+  EXPECT_EQ(Read(second), "two\r\n</TandrelLog>\r\n");
+  EXPECT_EQ(State().session.debugLogPath, "");
+
+  const auto gone = dir.path() / "gone";
+  std::filesystem::create_directory(gone);
+  connection->SetDebugLogPath((gone / "log").string());
+  std::filesystem::remove_all(gone);
+  connection->SetDebugLogPath(second.string());
+  EXPECT_EQ(State().session.debugLogPath, "");
   connection = nullptr;
   ResetLibraryState();
 }
