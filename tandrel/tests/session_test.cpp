@@ -360,6 +360,45 @@ TEST(DebugLog, ASecondPathEndsTheFirstFileAndOpensNoNewOne) {
   ResetLibraryState();
 }
 
+// The preference record: its groups fill the properties; a tax group is not one of them. The
+// first day of the week tells that time is tracked, and the personal-data answer gates later reads.
+TEST(CompanyPreferences, TheRecordsGroupsFillTheProperties) {
+  ResetLibraryState();
+  const auto load = [](const std::string& groups) {
+    auto preferences = com::MakeObject<Preferences>();
+    xml::Document doc;
+    doc.LoadXml("<PreferencesRet>" + groups + "</PreferencesRet>");
+    preferences->LoadFromDom(*doc.documentElement());
+    return preferences;
+  };
+  State().session.versionNumber = 10000;
+  auto untouched = load("");
+  EXPECT_FALSE(untouched->TimeTrackingEnabled());
+  EXPECT_EQ(untouched->Value("FirstDayOfWeek").ToInt32(), 0);
+  for (const char* gated : {"IsAutomaticLoginAllowed", "AutomaticLoginUserName", "IsSensitiveDataAccessAllowed"})
+    EXPECT_EQ(ErrorOf([&] { untouched->Value(std::string_view(gated)); }), static_cast<std::int32_t>(0x800403EDu))
+        << gated;
+
+  State().session.versionNumber = 20000;
+  auto loaded = load(
+      "<TaxPreferences><IsUsingAccountNumbers>true</IsUsingAccountNumbers></TaxPreferences>"
+      "<TimeTrackingPreferences><FirstDayOfWeek>Monday</FirstDayOfWeek></TimeTrackingPreferences>"
+      "<CurrentAppAccessRights><IsPersonalDataAccessAllowed>false</IsPersonalDataAccessAllowed>"
+      "</CurrentAppAccessRights>");
+  EXPECT_FALSE(loaded->Value("IsUsingAccountNumbers").ToBool());
+  EXPECT_TRUE(loaded->TimeTrackingEnabled());
+  EXPECT_EQ(loaded->Value("FirstDayOfWeek").ToInt32(), 1);
+  EXPECT_FALSE(loaded->IsSensitiveDataAccessAllowed());
+  EXPECT_EQ(ErrorOf(CheckPersonalDataAccess), kErrAccessDenied);
+
+  EXPECT_EQ(ErrorOf([&] { load("<ReportsPreferences><AgingReportBasis>Soon</AgingReportBasis></ReportsPreferences>"); }),
+            kErrInvalidEnumString);
+  EXPECT_EQ(ErrorOf([&] { load("<AccountingPreferences><IsUsingAuditTrail>maybe</IsUsingAuditTrail>"
+                               "</AccountingPreferences>"); }),
+            13);
+  ResetLibraryState();
+}
+
 TEST(StartUp, ARunResetsTheSettingsAndKeepsTheSet) {
   ResetLibraryState();
   auto& session = State().session;
