@@ -245,7 +245,15 @@ void QBConnection::QueryPreferences() {
   auto* company = dynamic_cast<Company*>(session.company.get());
   if (!company || session.versionNumber <= 10000) return;
   auto builder = com::MakeObject<xmlBldr>();
-  auto reply = builder->QueryFullTableExecute("PreferencesQueryRq", 0);
+  com::ComPtr<xml::Document> reply;
+  try {
+    reply = builder->QueryFullTableExecute("PreferencesQueryRq", 0);
+  } catch (const com::ComError& e) {
+    // A version whose published messages lack the query (1.1 goes by 1.0's): the package would
+    // refuse it, and a refused query leaves the preferences as they start.
+    if (e.number() == kErrVersion) return;
+    throw;
+  }
   auto response = FirstResponse(*reply);
   // A record that does not convert ends the connect.
   if (auto record = response ? ChildElement(*response, "PreferencesRet") : nullptr)

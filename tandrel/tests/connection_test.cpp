@@ -192,6 +192,47 @@ TEST_F(Connection, AProcessorThatCannotBeCreatedRaisesItsOwnError) {
   }
 }
 
+// What the connect and later requests send, read from the debug log.
+class ConnectionLog : public Connection {
+ protected:
+  void Start() { connection->SetDebugLogPath(path.string()); }
+  std::string Stop() {
+    connection->SetDebugLogPath("");
+    std::ifstream in(path);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(path);
+    return text;
+  }
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("connect-log-" + std::to_string(::getpid()) + ".log");
+};
+
+// The preferences are asked for above qbXML 1.0 only; at 1.1, whose published messages are
+// 1.0's, the query is refused before it is sent and the connect goes on without them.
+TEST_F(ConnectionLog, ThePreferencesAreAskedForAboveVersionOne) {
+  const struct {
+    const char* versions;
+    bool asked;
+  } cases[] = {{"1.0", false}, {"1.0,1.1", false}, {"1.0,2.0", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.versions);
+    peer->Control({"host", "US", "13", "0", c.versions});
+    Start();
+    ASSERT_EQ(ConnectError(), 0u) << lastSource << ": " << lastDescription;
+    EXPECT_EQ(Stop().find("PreferencesQueryRq") != std::string::npos, c.asked);
+    connection->CloseConnection();
+  }
+}
+
+// An override before the connect is replaced by the host's version.
+TEST_F(Connection, AVersionOverrideBeforeTheConnectDoesNotLast) {
+  connection->qbxmlVersionOverride("2.0");
+  ASSERT_EQ(ConnectError(), 0u);
+  EXPECT_EQ(State().session.qbxmlVersion, "13.0");
+  EXPECT_FLOAT_EQ(connection->qbXMLVersionNumber(), 13.0f);
+  EXPECT_EQ(connection->LastOpenCompanyFile(), "");  // no package's settings file on this machine
+}
+
 TEST_F(Connection, TheEditionComesFromTheVersionText) {
   struct EditionCase {
     const char* country;

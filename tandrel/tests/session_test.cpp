@@ -11,6 +11,7 @@
 
 #include "fake_processor.h"
 #include "member_names.h"
+#include "schema_check.h"
 #include "tandrel/AuthPreferences.h"
 #include "tandrel/Company.h"
 #include "tandrel/DataEventSubscriptions.h"
@@ -300,6 +301,27 @@ TEST(SessionState, OneSetPerThreadWhoseVersionOutlivesTheClose) {
 }
 
 // Every run of the start-up routine gives the session settings their start values again.
+// After a connect an override changes the version that later requests name; the gates keep
+// the host's number.
+TEST(SessionState, AVersionOverrideNamesLaterRequestsOnly) {
+  ResetLibraryState();
+  auto processor = com::MakeObject<FakeProcessor>();
+  testing::OpenCannedSession(processor);
+  auto connection = com::MakeObject<QBConnection>();
+  connection->qbxmlVersionOverride("2.0");
+  processor->replies = {testing::Reply("<HostQueryRs requestID=\"1\" statusCode=\"0\"/>")};
+  {
+    const schema_check::Paused anyVersion;  // the header names a version the session does not have
+    com::MakeObject<xmlBldr>()->QueryFullTableExecute("HostQueryRq", 0);
+  }
+  ASSERT_EQ(processor->sent.size(), 1u);
+  EXPECT_NE(processor->sent[0].find("<?qbxml version=\"2.0\"?>"), std::string::npos) << processor->sent[0];
+  EXPECT_FLOAT_EQ(connection->qbXMLVersionNumber(), 6.0f);
+  EXPECT_EQ(ErrorOf([] { RequireVersion(60000); }), 0);
+  connection = nullptr;
+  ResetLibraryState();
+}
+
 // A close ends the session, then the numbering connection; a processor that cannot close
 // raises its error and the numbering connection stays to be ended.
 TEST(SessionState, ACloseEndsTheSessionThenTheNumberingConnection) {
