@@ -69,6 +69,7 @@ QBConnection::~QBConnection() {
   } catch (const com::ComError&) {
     // the object is going: a processor that cannot end its session is left to itself
   }
+  State().session.company = nullptr;
   if (!State().session.debugLogPath.empty()) tandrel::SetDebugLogPath("");
 }
 
@@ -91,7 +92,8 @@ com::ComPtr<com::IDispatch> QBConnection::CreateRequestProcessor() const {
   return Create("QBXMLRP.RequestProcessor");
 }
 
-// A session another connect left open is ended before a new one begins.
+// A session another connect left open is ended before a new one begins. The company stays
+// until a company query replaces it or a connection object goes.
 void QBConnection::EndOpenSession() {
   auto& session = State().session;
   auto processor = std::move(session.processor);
@@ -99,7 +101,6 @@ void QBConnection::EndOpenSession() {
   const bool subscriptions = session.subscriptionsOnly;
   session.processor = nullptr;
   session.ticket.clear();
-  session.company = nullptr;
   session.subscriptionsOnly = false;
   session.openedByConnect = false;
   if (processor) {
@@ -133,7 +134,6 @@ std::int32_t QBConnection::Connect(const std::string& AppID, const std::string& 
     auto processor = std::move(session.processor);
     session.processor = nullptr;
     session.ticket.clear();
-    session.company = nullptr;
     // A missing object (no usable processor, a reply without the host record) means the
     // package is not there to talk to.
     if (e.number() == 91) com::Raise(kErrNotInstalled, "tandrel", "QuickBooks is not installed.");
@@ -303,15 +303,7 @@ com::ComPtr<AuthPreferences> QBConnection::GetAuthPreferences() {
 
 void QBConnection::CloseConnection() {
   // Closing ends the session, not the company: its last state stays readable.
-  auto& session = State().session;
-  auto company = session.company;
-  try {
-    EndOpenSession();
-  } catch (...) {
-    session.company = company;
-    throw;
-  }
-  session.company = company;
+  EndOpenSession();
   companyPath_.clear();
   State().session.companyPath.clear();
   events_.Fire("ConnectionClosed");

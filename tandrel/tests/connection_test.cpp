@@ -174,6 +174,19 @@ TEST_F(Connection, EachRefusalLeavesNoSession) {
   }
 }
 
+// A connect that fails before its company query leaves the last company readable; there is
+// no session all the same.
+TEST_F(Connection, ARefusedConnectKeepsTheLastCompany) {
+  ASSERT_EQ(ConnectError(), 0u);
+  const auto company = connection->GetCompany();
+  ASSERT_TRUE(company);
+  connection->CloseConnection();
+  peer->Control({"close"});
+  EXPECT_EQ(ConnectError(), static_cast<std::uint32_t>(qbxmlrp::kErrNoCompanyOpen));
+  ExpectNoSession();
+  EXPECT_EQ(connection->GetCompany().get(), company.get());
+}
+
 // A processor that cannot be created is no missing object: its own error reaches the client,
 // through the connect with the library's source, through a subscription connect unchanged.
 TEST_F(Connection, AProcessorThatCannotBeCreatedRaisesItsOwnError) {
