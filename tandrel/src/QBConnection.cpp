@@ -57,6 +57,14 @@ std::int64_t VersionValue(std::string_view text) {
   return whole * 10000 + fraction;
 }
 
+namespace {
+// A version text as a whole number, rounded half to even as Integer conversion rounds.
+std::int64_t WholeVersion(std::string_view text) {
+  const std::int64_t value = VersionValue(text), whole = value / 10000, fraction = value % 10000;
+  return fraction > 5000 || (fraction == 5000 && whole % 2 != 0) ? whole + 1 : whole;
+}
+}  // namespace
+
 void RequireSession() {
   const auto& session = State().session;
   if (session.ticket.empty() || !session.company)
@@ -210,7 +218,7 @@ void QBConnection::QueryHost() {
     else if (field == "QBFileMode") qbFileMode_ = c->text();
     else TraceUnknownField("HostQueryRS", "Unknown Field: " + field);
   }
-  if (VersionValue(majorVersion_) < 100000)
+  if (WholeVersion(majorVersion_) < 10)
     com::Raise(kErrOldQuickBooks, "Tandrel", "Tandrel must have QuickBooks Pro 2002 or higher installed");
   auto& session = State().session;
   session.qbxmlVersion = qbxmlVersion_;
@@ -319,8 +327,8 @@ float QBConnection::qbXMLVersionNumber() const {
   return static_cast<float>(static_cast<double>(State().session.versionNumber) / 10000.0);
 }
 
-std::int16_t QBConnection::QBMajorVersion() const { return static_cast<std::int16_t>(VersionValue(majorVersion_) / 10000); }
-std::int16_t QBConnection::QBMinorVersion() const { return static_cast<std::int16_t>(VersionValue(minorVersion_) / 10000); }
+std::int16_t QBConnection::QBMajorVersion() const { return static_cast<std::int16_t>(WholeVersion(majorVersion_)); }
+std::int16_t QBConnection::QBMinorVersion() const { return static_cast<std::int16_t>(WholeVersion(minorVersion_)); }
 bool QBConnection::IsUSProduct() const { return State().session.isUSProduct; }
 
 std::int32_t QBConnection::RegisterDataExtensionsGUID(const std::string& sGUID) {

@@ -246,6 +246,24 @@ TEST_F(Connection, AVersionOverrideBeforeTheConnectDoesNotLast) {
   EXPECT_EQ(connection->LastOpenCompanyFile(), "");  // no package's settings file on this machine
 }
 
+// The host's version texts are whole numbers rounded half to even: 9.5 is 10 and passes the
+// oldest-host check, 10.5 is 10 too.
+TEST_F(Connection, HostVersionsRoundToWholeNumbers) {
+  const struct {
+    const char* major;
+    const char* minor;
+    std::int16_t majorNumber, minorNumber;
+  } cases[] = {{"9.5", "0.5", 10, 0}, {"10.5", "1.6", 10, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.major);
+    peer->Control({"host", "US", c.major, c.minor, "1.0,2.0"});
+    ASSERT_EQ(ConnectError(), 0u) << lastDescription;
+    EXPECT_EQ(connection->QBMajorVersion(), c.majorNumber);
+    EXPECT_EQ(connection->QBMinorVersion(), c.minorNumber);
+    connection->CloseConnection();
+  }
+}
+
 TEST_F(Connection, TheEditionComesFromTheVersionText) {
   struct EditionCase {
     const char* country;
