@@ -65,22 +65,20 @@ void WriteDebugLine(std::string_view text) {
   AppendLine(path, MaskSecrets(RemoveDeclarations(text)), false);  // a lost line is not an error
 }
 
-void SetDebugLogPath(const std::string& path, const std::string& companyPath, const std::string& productName,
-                     int majorVersion, int minorVersion) {
+void SetDebugLogPath(const std::string& path, const DebugLogHeader& header) {
   auto& session = State().session;
   if (!session.debugLogPath.empty()) {
-    AppendLine(session.debugLogPath, "</TandrelLog>", false);
-    session.debugLogPath = path;
+    session.debugLogPath = AppendLine(session.debugLogPath, "</TandrelLog>", false) ? path : std::string();
     return;
   }
   if (path.empty()) return;
-  std::string company = companyPath;
+  std::string company = header.companyPath;
   for (char& c : company)
     if (c == '&') c = '+';
   const std::string opening = "<TandrelLog CompanyPath=\"" + EscapeXml(company) + "\" qbXMLVersion=\"" +
-                              EscapeXml(session.qbxmlVersion) + "\" ProductName=\"" + EscapeXml(productName) +
-                              "\" MajorVersion=\"" + std::to_string(majorVersion) + "\" MinorVersion = \"" +
-                              std::to_string(minorVersion) + "\" TandrelVersion=\"" + kTandrelVersion + "\">";
+                              EscapeXml(header.qbxmlVersion) + "\" ProductName=\"" + EscapeXml(header.productName) +
+                              "\" MajorVersion=\"" + EscapeXml(header.majorVersion) + "\" MinorVersion = \"" +
+                              EscapeXml(header.minorVersion) + "\" TandrelVersion=\"" + kTandrelVersion + "\">";
   session.debugLogPath = AppendLine(path, opening, true) ? path : std::string();
 }
 

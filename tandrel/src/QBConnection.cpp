@@ -8,6 +8,7 @@
 #include "tandrel/DebugLog.h"
 #include "tandrel/EnumerationType.h"
 #include "tandrel/Errors.h"
+#include "tandrel/Gates.h"
 #include "tandrel/Preferences.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/xmlBldr.h"
@@ -56,6 +57,14 @@ std::int64_t VersionValue(std::string_view text) {
   return whole * 10000 + fraction;
 }
 
+namespace {
+// A version text as a whole number, rounded half to even as Integer conversion rounds.
+std::int64_t WholeVersion(std::string_view text) {
+  const std::int64_t value = VersionValue(text), whole = value / 10000, fraction = value % 10000;
+  return fraction > 5000 || (fraction == 5000 && whole % 2 != 0) ? whole + 1 : whole;
+}
+}  // namespace
+
 void RequireSession() {
   const auto& session = State().session;
   if (session.ticket.empty() || !session.company)
@@ -68,31 +77,31 @@ QBConnection::~QBConnection() {
   } catch (const com::ComError&) {
     // the object is going: a processor that cannot end its session is left to itself
   }
-  if (!State().session.debugLogPath.empty()) tandrel::SetDebugLogPath("", "", "", 0, 0);
+  State().session.company = nullptr;
+  if (!State().session.debugLogPath.empty()) tandrel::SetDebugLogPath("");
 }
 
+// A processor that cannot be created raises its own error; the connect's failure path gives it
+// the library's source.
 com::ComPtr<com::IDispatch> QBConnection::CreateRequestProcessor() const {
-  try {
-    if (!RequestProcessorProgId.empty()) return Create(RequestProcessorProgId);
-    auto first = TryCreate("QBXMLRP.RequestProcessor");
-    if (!first) {
-      if (auto second = TryCreate("QBXMLRP2.RequestProcessor")) return second;
-      return Create("QBXMLRP.RequestProcessor");
-    }
-    if (UseRequestProcessor1) return first;
-    try {
-      if (com::Get(first, "MajorVersion").ToInt32() >= 3)
-        if (auto second = TryCreate("QBXMLRP2.RequestProcessor")) return second;
-    } catch (const com::ComError&) {
-      // an older processor that cannot tell its version: a fresh first-generation one
-    }
+  if (!RequestProcessorProgId.empty()) return Create(RequestProcessorProgId);
+  auto first = TryCreate("QBXMLRP.RequestProcessor");
+  if (!first) {
+    if (auto second = TryCreate("QBXMLRP2.RequestProcessor")) return second;
     return Create("QBXMLRP.RequestProcessor");
-  } catch (const com::ComError&) {
-    com::Raise(kErrNotInstalled, "tandrel", "QuickBooks is not installed.");
   }
+  if (UseRequestProcessor1) return first;
+  try {
+    if (com::Get(first, "MajorVersion").ToInt32() >= 3)
+      if (auto second = TryCreate("QBXMLRP2.RequestProcessor")) return second;
+  } catch (const com::ComError&) {
+    // an older processor that cannot tell its version: a fresh first-generation one
+  }
+  return Create("QBXMLRP.RequestProcessor");
 }
 
-// A session another connect left open is ended before a new one begins.
+// A session another connect left open is ended before a new one begins. The company stays
+// until a company query replaces it or a connection object goes.
 void QBConnection::EndOpenSession() {
   auto& session = State().session;
   auto processor = std::move(session.processor);
@@ -100,24 +109,21 @@ void QBConnection::EndOpenSession() {
   const bool subscriptions = session.subscriptionsOnly;
   session.processor = nullptr;
   session.ticket.clear();
-  session.company = nullptr;
   session.subscriptionsOnly = false;
   session.openedByConnect = false;
-  // The numbering connection goes with the session it numbers for.
+  if (processor) {
+    if (!subscriptions && !ticket.empty()) com::Call(processor, "EndSession", ticket);
+    com::Call(processor, "CloseConnection");
+  }
+  // The numbering connection goes after the session it numbers for; a failure of the session's
+  // own processor leaves it in place.
   if (auto alternate = std::move(session.alternateProcessor)) {
     const std::string alternateTicket = std::move(session.alternateTicket);
     session.alternateProcessor = nullptr;
     session.alternateTicket.clear();
-    try {
-      if (!alternateTicket.empty()) com::Call(alternate, "EndSession", alternateTicket);
-      com::Call(alternate, "CloseConnection");
-    } catch (const com::ComError&) {
-      // a dead second connection does not keep the session's own open
-    }
+    if (!alternateTicket.empty()) com::Call(alternate, "EndSession", alternateTicket);
+    com::Call(alternate, "CloseConnection");
   }
-  if (!processor) return;
-  if (!subscriptions && !ticket.empty()) com::Call(processor, "EndSession", ticket);
-  com::Call(processor, "CloseConnection");
 }
 
 std::int32_t QBConnection::Connect(const std::string& AppID, const std::string& AppName, std::int32_t OpenMode,
@@ -136,8 +142,6 @@ std::int32_t QBConnection::Connect(const std::string& AppID, const std::string& 
     auto processor = std::move(session.processor);
     session.processor = nullptr;
     session.ticket.clear();
-    session.company = nullptr;
-    if (e.number() == kErrNotInstalled) throw;
     // A missing object (no usable processor, a reply without the host record) means the
     // package is not there to talk to.
     if (e.number() == 91) com::Raise(kErrNotInstalled, "tandrel", "QuickBooks is not installed.");
@@ -212,8 +216,9 @@ void QBConnection::QueryHost() {
     else if (field == "Country") country_ = c->text();
     else if (field == "IsAutomaticLogin") isAutomaticLogin_ = c->text() == "true" || c->text() == "1";
     else if (field == "QBFileMode") qbFileMode_ = c->text();
+    else TraceUnknownField("HostQueryRS", "Unknown Field: " + field);
   }
-  if (VersionValue(majorVersion_) < 100000)
+  if (WholeVersion(majorVersion_) < 10)
     com::Raise(kErrOldQuickBooks, "Tandrel", "Tandrel must have QuickBooks Pro 2002 or higher installed");
   auto& session = State().session;
   session.qbxmlVersion = qbxmlVersion_;
@@ -248,7 +253,15 @@ void QBConnection::QueryPreferences() {
   auto* company = dynamic_cast<Company*>(session.company.get());
   if (!company || session.versionNumber <= 10000) return;
   auto builder = com::MakeObject<xmlBldr>();
-  auto reply = builder->QueryFullTableExecute("PreferencesQueryRq", 0);
+  com::ComPtr<xml::Document> reply;
+  try {
+    reply = builder->QueryFullTableExecute("PreferencesQueryRq", 0);
+  } catch (const com::ComError& e) {
+    // A version whose published messages lack the query (1.1 goes by 1.0's): the package would
+    // refuse it, and a refused query leaves the preferences as they start.
+    if (e.number() == kErrVersion) return;
+    throw;
+  }
   auto response = FirstResponse(*reply);
   // A record that does not convert ends the connect.
   if (auto record = response ? ChildElement(*response, "PreferencesRet") : nullptr)
@@ -298,15 +311,7 @@ com::ComPtr<AuthPreferences> QBConnection::GetAuthPreferences() {
 
 void QBConnection::CloseConnection() {
   // Closing ends the session, not the company: its last state stays readable.
-  auto& session = State().session;
-  auto company = session.company;
-  try {
-    EndOpenSession();
-  } catch (...) {
-    session.company = company;
-    throw;
-  }
-  session.company = company;
+  EndOpenSession();
   companyPath_.clear();
   State().session.companyPath.clear();
   events_.Fire("ConnectionClosed");
@@ -322,8 +327,8 @@ float QBConnection::qbXMLVersionNumber() const {
   return static_cast<float>(static_cast<double>(State().session.versionNumber) / 10000.0);
 }
 
-std::int16_t QBConnection::QBMajorVersion() const { return static_cast<std::int16_t>(VersionValue(majorVersion_) / 10000); }
-std::int16_t QBConnection::QBMinorVersion() const { return static_cast<std::int16_t>(VersionValue(minorVersion_) / 10000); }
+std::int16_t QBConnection::QBMajorVersion() const { return static_cast<std::int16_t>(WholeVersion(majorVersion_)); }
+std::int16_t QBConnection::QBMinorVersion() const { return static_cast<std::int16_t>(WholeVersion(minorVersion_)); }
 bool QBConnection::IsUSProduct() const { return State().session.isUSProduct; }
 
 std::int32_t QBConnection::RegisterDataExtensionsGUID(const std::string& sGUID) {
@@ -332,7 +337,7 @@ std::int32_t QBConnection::RegisterDataExtensionsGUID(const std::string& sGUID) 
 }
 
 void QBConnection::SetDebugLogPath(const std::string& path) {
-  tandrel::SetDebugLogPath(path, companyPath_, productName_, QBMajorVersion(), QBMinorVersion());
+  tandrel::SetDebugLogPath(path, {companyPath_, qbxmlVersion_, productName_, majorVersion_, minorVersion_});
 }
 
 std::string QBConnection::TandrelVersion() const { return kTandrelVersion; }

@@ -18,6 +18,8 @@ namespace tandrel {
 std::int32_t QBConnection::ConnectForDB(const std::string& AppID, const std::string& AppName, std::int32_t OpenMode,
                                         const std::string& CompanyPath) {
   auto& session = State().session;
+  // The export names its company file before anything is opened; a failure keeps the name.
+  if (!CompanyPath.empty()) companyPath_ = session.companyPath = CompanyPath;
   plainOpen_ = true;
   try {
     OpenAndQuery(AppID, AppName, OpenMode, CompanyPath);

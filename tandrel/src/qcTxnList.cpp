@@ -486,10 +486,15 @@ std::int32_t qcTxnList::QueryWith(const std::function<void(xmlBldr&)>& write, bo
   write(b);
   WriteTail(b, lineItems);
   b.EndAggregate(name);
+  return TakeReply(b.NewSendRequest(), path);
+}
+
+std::int32_t qcTxnList::TakeReply(const com::ComPtr<xml::Document>& reply, const std::string& path) {
   // The records are read whatever the status, and a status other than 0 is recorded in the
   // errors: a refused query is not taken for one that found nothing. A failure of the exchange
   // goes to the caller.
-  auto response = ResponseElement(b.NewSendRequest());
+  const xmlBldr& b = Builder();
+  auto response = ResponseElement(reply);
   RecordStatus(b);
   if (!path.empty()) {
     if (response && b.ErrNumber() == 0) exportdb::GenMakeDBRecs(*response, path, traits_.kind);

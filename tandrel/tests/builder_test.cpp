@@ -320,7 +320,7 @@ TEST_F(Builder, TheDebugLogMasksSecretsAndIsPrivate) {
   testing_support::TempDir dir;
   const std::string path = (dir.path() / "debug.log").string();
   auto p = Connect();
-  SetDebugLogPath(path, "C:\\A&B.QBW", "Stand-in", 13, 0);
+  SetDebugLogPath(path, {"C:\\A&B.QBW", "6.0", "Stand-in", "13", "0"});
   b->NewClear();
   b->OpenAggregate("EmployeeAddRq", "requestID", "1");
   b->CreateElement("SSN", "123-45-6789");
@@ -330,7 +330,7 @@ TEST_F(Builder, TheDebugLogMasksSecretsAndIsPrivate) {
   p->replies.push_back("<?xml version=\"1.0\" ?><QBXML><QBXMLMsgsRs><EmployeeAddRs requestID=\"1\" statusCode=\"0\">"
                        "<NiNumber>AB123456C</NiNumber></EmployeeAddRs></QBXMLMsgsRs></QBXML>");
   b->NewSendRequest();
-  SetDebugLogPath("", "", "", 0, 0);
+  SetDebugLogPath("");
   std::ifstream in(path);
   std::stringstream all;
   all << in.rdbuf();
@@ -352,7 +352,7 @@ TEST_F(Builder, TheDebugLogMasksSecretsAndIsPrivate) {
 
 TEST_F(Builder, ALogInAMissingFolderIsNoError) {
   auto p = Connect();
-  SetDebugLogPath("/nonexistent-folder/debug.log", "", "", 0, 0);
+  SetDebugLogPath("/nonexistent-folder/debug.log");
   EXPECT_EQ(State().session.debugLogPath, "");
   p->replies.push_back("<QBXML><QBXMLMsgsRs><HostQueryRs statusCode=\"0\"/></QBXMLMsgsRs></QBXML>");
   EXPECT_NO_THROW(b->QueryFullTableExecute("HostQueryRq", 0));

@@ -174,13 +174,94 @@ TEST_F(Connection, EachRefusalLeavesNoSession) {
   }
 }
 
-TEST_F(Connection, AProcessorThatCannotBeCreatedMeansNotInstalled) {
+// A connect that fails before its company query leaves the last company readable; there is
+// no session all the same.
+TEST_F(Connection, ARefusedConnectKeepsTheLastCompany) {
+  ASSERT_EQ(ConnectError(), 0u);
+  const auto company = connection->GetCompany();
+  ASSERT_TRUE(company);
+  connection->CloseConnection();
+  peer->Control({"close"});
+  EXPECT_EQ(ConnectError(), static_cast<std::uint32_t>(qbxmlrp::kErrNoCompanyOpen));
+  ExpectNoSession();
+  EXPECT_EQ(connection->GetCompany().get(), company.get());
+}
+
+// A processor that cannot be created is no missing object: its own error reaches the client,
+// through the connect with the library's source, through a subscription connect unchanged.
+TEST_F(Connection, AProcessorThatCannotBeCreatedRaisesItsOwnError) {
   connection->RequestProcessorProgId = "NoSuch.RequestProcessor";
-  EXPECT_EQ(ConnectError(), 0x80040000u);
-  EXPECT_EQ(lastSource, "tandrel");
-  EXPECT_EQ(lastDescription, "QuickBooks is not installed.");
+  EXPECT_EQ(ConnectError(), 429u);
+  EXPECT_EQ(lastSource, "Tandrel");
+  EXPECT_EQ(lastDescription, "ActiveX component can't create object");
   ExpectNoSession();
   EXPECT_FALSE(State().session.company);  // a connect that fails builds none
+  try {
+    connection->ConnectForSubscriptions("Benivo", "Benivo");
+    ADD_FAILURE() << "a subscription connect without a processor";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 429);
+    EXPECT_FALSE(State().session.subscriptionsOnly);
+  }
+}
+
+// What the connect and later requests send, read from the debug log.
+class ConnectionLog : public Connection {
+ protected:
+  void Start() { connection->SetDebugLogPath(path.string()); }
+  std::string Stop() {
+    connection->SetDebugLogPath("");
+    std::ifstream in(path);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(path);
+    return text;
+  }
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("connect-log-" + std::to_string(::getpid()) + ".log");
+};
+
+// The preferences are asked for above qbXML 1.0 only; at 1.1, whose published messages are
+// 1.0's, the query is refused before it is sent and the connect goes on without them.
+TEST_F(ConnectionLog, ThePreferencesAreAskedForAboveVersionOne) {
+  const struct {
+    const char* versions;
+    bool asked;
+  } cases[] = {{"1.0", false}, {"1.0,1.1", false}, {"1.0,2.0", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.versions);
+    peer->Control({"host", "US", "13", "0", c.versions});
+    Start();
+    ASSERT_EQ(ConnectError(), 0u) << lastSource << ": " << lastDescription;
+    EXPECT_EQ(Stop().find("PreferencesQueryRq") != std::string::npos, c.asked);
+    connection->CloseConnection();
+  }
+}
+
+// An override before the connect is replaced by the host's version.
+TEST_F(Connection, AVersionOverrideBeforeTheConnectDoesNotLast) {
+  connection->qbxmlVersionOverride("2.0");
+  ASSERT_EQ(ConnectError(), 0u);
+  EXPECT_EQ(State().session.qbxmlVersion, "13.0");
+  EXPECT_FLOAT_EQ(connection->qbXMLVersionNumber(), 13.0f);
+  EXPECT_EQ(connection->LastOpenCompanyFile(), "");  // no package's settings file on this machine
+}
+
+// The host's version texts are whole numbers rounded half to even: 9.5 is 10 and passes the
+// oldest-host check, 10.5 is 10 too.
+TEST_F(Connection, HostVersionsRoundToWholeNumbers) {
+  const struct {
+    const char* major;
+    const char* minor;
+    std::int16_t majorNumber, minorNumber;
+  } cases[] = {{"9.5", "0.5", 10, 0}, {"10.5", "1.6", 10, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.major);
+    peer->Control({"host", "US", c.major, c.minor, "1.0,2.0"});
+    ASSERT_EQ(ConnectError(), 0u) << lastDescription;
+    EXPECT_EQ(connection->QBMajorVersion(), c.majorNumber);
+    EXPECT_EQ(connection->QBMinorVersion(), c.minorNumber);
+    connection->CloseConnection();
+  }
 }
 
 TEST_F(Connection, TheEditionComesFromTheVersionText) {
@@ -410,13 +491,15 @@ TEST_F(Connection, TheExportsConnectAndClose) {
   EXPECT_TRUE(connection->GetCompany());
   connection->Events().Unadvise(cookie);
 
+  const std::string missing = (peer->dir() / "missing.sqlite").string();
   try {
-    connection->ConnectForDB("Benivo", "Benivo", qbOpenModeDontCare, (peer->dir() / "missing.sqlite").string());
+    connection->ConnectForDB("Benivo", "Benivo", qbOpenModeDontCare, missing);
     ADD_FAILURE() << "a missing company file connected";
   } catch (const com::ComError& e) {
     EXPECT_EQ(e.source(), "TandrelDB");
   }
   EXPECT_EQ(State().session.ticket, "");
+  EXPECT_EQ(connection->CompanyPath(), missing);  // named before the processor was created
 }
 
 }  // namespace

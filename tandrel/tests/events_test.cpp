@@ -5,6 +5,7 @@
 
 #include "com/late.h"
 #include "fake_processor.h"
+#include "schema_check.h"
 #include "tandrel/DataEventSubscriptions.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/PublicConstants.h"
@@ -192,6 +193,38 @@ TEST(MenuExtensions, OneItemDirectlyTwoInASubmenu) {
   auto wrong = subscriptions.Add("Benivo", 7);
   wrong->MenuItems()->Add();
   EXPECT_EQ(ErrorOf([&] { subscriptions.Commit(wrong); }), 0x800403EFu);
+  ResetLibraryState();
+}
+
+// Before a subscriber is registered the delete names an empty one, and the index names no
+// subscription; a subscription without items cannot be written, so nothing is sent.
+TEST(MenuExtensions, DeleteIgnoresItsIndexAndAMenuNeedsAnItem) {
+  ResetLibraryState();
+  auto processor = com::MakeObject<FakeProcessor>();
+  testing::OpenCannedSession(processor);
+  UIExtensionSubscriptions subscriptions;
+  const std::string reply = "<?xml version=\"1.0\" ?><QBXML><QBXMLSubscriptionMsgsRs><SubscriptionDelRs "
+                            "statusCode=\"0\"/></QBXMLSubscriptionMsgsRs></QBXML>";
+  processor->replies = {reply, reply};
+  {
+    const schema_check::Paused emptySubscriber;  // outside the schema: the package refuses it
+    EXPECT_EQ(subscriptions.Delete(com::Variant(1)), 0);
+    EXPECT_EQ(subscriptions.Delete(com::Variant(7)), 0);
+  }
+  ASSERT_EQ(processor->sent.size(), 2u);
+  EXPECT_EQ(processor->sent[0], processor->sent[1]);
+  EXPECT_NE(processor->sent[0].find("<SubscriptionDelRq><SubscriberID></SubscriberID><SubscriptionType>UIExtension"
+                                    "</SubscriptionType></SubscriptionDelRq>"),
+            std::string::npos);
+
+  State().session.eventGUID = "{B1000000-0000-0000-0000-000000000001}";
+  auto empty = subscriptions.Add("Benivo", 6, "Benivo.Menu");
+  EXPECT_EQ(ErrorOf([&] { subscriptions.Commit(); }), 9u);
+  auto none = subscriptions.Add("Benivo", 0, "Benivo.Menu");
+  none->MenuItems()->Add();
+  EXPECT_EQ(ErrorOf([&] { subscriptions.Commit(none); }), 0x800403EFu);
+  EXPECT_EQ(processor->sent.size(), 2u);
+  EXPECT_EQ(empty->ObjectState(), qoObjectStateNew);
   ResetLibraryState();
 }
 

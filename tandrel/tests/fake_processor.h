@@ -28,8 +28,17 @@ class FakeProcessor : public com::Object {
   // The session's end: the tickets it was asked to end and how often the connection closed.
   std::vector<std::string> ended;
   int closed = 0;
-  void EndSession(const std::string& ticket) { ended.push_back(ticket); }
-  void CloseConnection() { ++closed; }
+  std::vector<std::string>* journal = nullptr;  // shared by processors whose order matters
+  bool failClose = false;                        // CloseConnection raises `failure`
+  void EndSession(const std::string& ticket) {
+    ended.push_back(ticket);
+    if (journal) journal->push_back("EndSession " + ticket);
+  }
+  void CloseConnection() {
+    if (journal) journal->push_back("CloseConnection");
+    if (failClose) com::Raise(failure, "QBXMLRP2", failureText);
+    ++closed;
+  }
 
   const com::DispatchTable& Table() const override {
     static const auto table = com::DispatchTable::Build<FakeProcessor>("FakeProcessor")

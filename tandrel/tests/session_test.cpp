@@ -11,9 +11,11 @@
 
 #include "fake_processor.h"
 #include "member_names.h"
+#include "schema_check.h"
 #include "tandrel/AuthPreferences.h"
 #include "tandrel/Company.h"
 #include "tandrel/DataEventSubscriptions.h"
+#include "tandrel/DebugLog.h"
 #include "tandrel/Enumerations.h"
 #include "tandrel/Lists.h"
 #include "tandrel/Preferences.h"
@@ -299,6 +301,126 @@ TEST(SessionState, OneSetPerThreadWhoseVersionOutlivesTheClose) {
 }
 
 // Every run of the start-up routine gives the session settings their start values again.
+// After a connect an override changes the version that later requests name; the gates keep
+// the host's number.
+TEST(SessionState, AVersionOverrideNamesLaterRequestsOnly) {
+  ResetLibraryState();
+  auto processor = com::MakeObject<FakeProcessor>();
+  testing::OpenCannedSession(processor);
+  auto connection = com::MakeObject<QBConnection>();
+  connection->qbxmlVersionOverride("2.0");
+  processor->replies = {testing::Reply("<HostQueryRs requestID=\"1\" statusCode=\"0\"/>")};
+  {
+    const schema_check::Paused anyVersion;  // the header names a version the session does not have
+    com::MakeObject<xmlBldr>()->QueryFullTableExecute("HostQueryRq", 0);
+  }
+  ASSERT_EQ(processor->sent.size(), 1u);
+  EXPECT_NE(processor->sent[0].find("<?qbxml version=\"2.0\"?>"), std::string::npos) << processor->sent[0];
+  EXPECT_FLOAT_EQ(connection->qbXMLVersionNumber(), 6.0f);
+  EXPECT_EQ(ErrorOf([] { RequireVersion(60000); }), 0);
+  connection = nullptr;
+  ResetLibraryState();
+}
+
+// A close ends the session, then the numbering connection; a processor that cannot close
+// raises its error and the numbering connection stays to be ended.
+TEST(SessionState, ACloseEndsTheSessionThenTheNumberingConnection) {
+  ResetLibraryState();
+  std::vector<std::string> journal;
+  auto processor = com::MakeObject<FakeProcessor>();
+  auto numbering = com::MakeObject<FakeProcessor>();
+  processor->journal = numbering->journal = &journal;
+  auto connection = com::MakeObject<QBConnection>();
+  testing::OpenCannedSession(processor);
+  State().session.alternateProcessor = numbering;
+  State().session.alternateTicket = "N-1";
+  connection->CloseConnection();
+  EXPECT_EQ(journal, (std::vector<std::string>{"EndSession T-1", "CloseConnection", "EndSession N-1", "CloseConnection"}));
+  EXPECT_FALSE(State().session.alternateProcessor);
+  journal.clear();
+  EXPECT_NO_THROW(connection->CloseConnection());
+  EXPECT_TRUE(journal.empty());
+
+  testing::OpenCannedSession(processor);
+  State().session.alternateProcessor = numbering;
+  State().session.alternateTicket = "N-2";
+  processor->failClose = true;
+  EXPECT_EQ(ErrorOf([&] { connection->CloseConnection(); }), processor->failure);
+  EXPECT_EQ(journal, (std::vector<std::string>{"EndSession T-1", "CloseConnection"}));
+  EXPECT_EQ(State().session.alternateProcessor.get(), numbering.get());
+  processor->failClose = false;
+  EXPECT_NO_THROW(connection->CloseConnection());
+  EXPECT_EQ(numbering->ended.back(), "N-2");
+  connection = nullptr;
+  ResetLibraryState();
+}
+
+// A second log path ends the first file and goes on in the second without an opening line; a
+// file that can no longer be written ends the log.
+TEST(DebugLog, ASecondPathEndsTheFirstFileAndOpensNoNewOne) {
+  ResetLibraryState();
+  testing_support::TempDir dir;
+  const auto first = dir.path() / "first.log", second = dir.path() / "second.log";
+  auto connection = com::MakeObject<QBConnection>();
+  connection->SetDebugLogPath(first.string());
+  WriteDebugLine("one");
+  connection->SetDebugLogPath(second.string());
+  WriteDebugLine("two");
+  connection->SetDebugLogPath("");
+  EXPECT_EQ(Read(first), "<TandrelLog CompanyPath=\"\" qbXMLVersion=\"\" ProductName=\"\" MajorVersion=\"\" "
+                         "MinorVersion = \"\" TandrelVersion=\"5.0.0\">\r\none\r\n</TandrelLog>\r\n");
+  EXPECT_EQ(Read(second), "two\r\n</TandrelLog>\r\n");
+  EXPECT_EQ(State().session.debugLogPath, "");
+
+  const auto gone = dir.path() / "gone";
+  std::filesystem::create_directory(gone);
+  connection->SetDebugLogPath((gone / "log").string());
+  std::filesystem::remove_all(gone);
+  connection->SetDebugLogPath(second.string());
+  EXPECT_EQ(State().session.debugLogPath, "");
+  connection = nullptr;
+  ResetLibraryState();
+}
+
+// The preference record: its groups fill the properties; a tax group is not one of them. The
+// first day of the week tells that time is tracked, and the personal-data answer gates later reads.
+TEST(CompanyPreferences, TheRecordsGroupsFillTheProperties) {
+  ResetLibraryState();
+  const auto load = [](const std::string& groups) {
+    auto preferences = com::MakeObject<Preferences>();
+    xml::Document doc;
+    doc.LoadXml("<PreferencesRet>" + groups + "</PreferencesRet>");
+    preferences->LoadFromDom(*doc.documentElement());
+    return preferences;
+  };
+  State().session.versionNumber = 10000;
+  auto untouched = load("");
+  EXPECT_FALSE(untouched->TimeTrackingEnabled());
+  EXPECT_EQ(untouched->Value("FirstDayOfWeek").ToInt32(), 0);
+  for (const char* gated : {"IsAutomaticLoginAllowed", "AutomaticLoginUserName", "IsSensitiveDataAccessAllowed"})
+    EXPECT_EQ(ErrorOf([&] { untouched->Value(std::string_view(gated)); }), static_cast<std::int32_t>(0x800403EDu))
+        << gated;
+
+  State().session.versionNumber = 20000;
+  auto loaded = load(
+      "<TaxPreferences><IsUsingAccountNumbers>true</IsUsingAccountNumbers></TaxPreferences>"
+      "<TimeTrackingPreferences><FirstDayOfWeek>Monday</FirstDayOfWeek></TimeTrackingPreferences>"
+      "<CurrentAppAccessRights><IsPersonalDataAccessAllowed>false</IsPersonalDataAccessAllowed>"
+      "</CurrentAppAccessRights>");
+  EXPECT_FALSE(loaded->Value("IsUsingAccountNumbers").ToBool());
+  EXPECT_TRUE(loaded->TimeTrackingEnabled());
+  EXPECT_EQ(loaded->Value("FirstDayOfWeek").ToInt32(), 1);
+  EXPECT_FALSE(loaded->IsSensitiveDataAccessAllowed());
+  EXPECT_EQ(ErrorOf(CheckPersonalDataAccess), kErrAccessDenied);
+
+  EXPECT_EQ(ErrorOf([&] { load("<ReportsPreferences><AgingReportBasis>Soon</AgingReportBasis></ReportsPreferences>"); }),
+            kErrInvalidEnumString);
+  EXPECT_EQ(ErrorOf([&] { load("<AccountingPreferences><IsUsingAuditTrail>maybe</IsUsingAuditTrail>"
+                               "</AccountingPreferences>"); }),
+            13);
+  ResetLibraryState();
+}
+
 TEST(StartUp, ARunResetsTheSettingsAndKeepsTheSet) {
   ResetLibraryState();
   auto& session = State().session;

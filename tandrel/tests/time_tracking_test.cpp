@@ -265,7 +265,6 @@ TEST_F(TimeTrackingTest, QueriesWriteTheirFiltersWithoutLineItems) {
        "<TimeTrackingEntityFilter><FullName>A</FullName><FullName>B</FullName></TimeTrackingEntityFilter>"},
       {"one name", [&] { records->GetBySingleEntity("Staff", false, true); },
        "<TimeTrackingEntityFilter><FullName>Staff</FullName></TimeTrackingEntityFilter>"},
-      {"all", [&] { records->GetAll(); }, ""},
       {"by id", [&] { records->GetByTxnID("T9"); }, "<TxnID>T9</TxnID>"},
   };
   for (const auto& c : cases) {
@@ -276,6 +275,17 @@ TEST_F(TimeTrackingTest, QueriesWriteTheirFiltersWithoutLineItems) {
     ASSERT_NE(close, std::string::npos) << c.what;
     EXPECT_EQ(sent.substr(open + 21, close - open - 21), c.children) << c.what;
   }
+  // The whole table is a request of its own, numbered 1, that leaves the maximum out; the
+  // reply is read as any query's.
+  processor->replies = {Reply(Response("TimeTrackingQueryRs", "1", 0, "<TimeTrackingRet><TxnID>T1</TxnID>"
+                                                                      "</TimeTrackingRet>"))};
+  EXPECT_EQ(records->GetAll(10), 1);
+  EXPECT_NE(processor->sent.back().find("<TimeTrackingQueryRq requestID = \"1\"></TimeTrackingQueryRq>"),
+            std::string::npos)
+      << processor->sent.back();
+  EXPECT_EQ(records->Item(com::Variant(1))->TxnId(), "T1");
+  EXPECT_FALSE(records->ItemExists(com::Variant("1")));
+
   // What the package's time query cannot ask is refused before anything is sent.
   const auto sent = processor->sent.size();
   EXPECT_THROW(records->GetByDateMacro(2, true), com::ComError);

@@ -8,10 +8,15 @@
 
 namespace tandrel {
 
+// What a new log's opening line tells of the connection: its texts as the host sent them.
+struct DebugLogHeader {
+  std::string companyPath, qbxmlVersion, productName, majorVersion, minorVersion;
+};
+
 // Sets the session's log path: a first path starts the file with its opening line; any change
-// while a path is set ends the old file with "</TandrelLog>". A failure leaves no log.
-void SetDebugLogPath(const std::string& path, const std::string& companyPath, const std::string& productName,
-                     int majorVersion, int minorVersion);
+// while a path is set ends the old file with "</TandrelLog>" and goes on in the new one without
+// an opening line. A file that cannot be written leaves no log.
+void SetDebugLogPath(const std::string& path, const DebugLogHeader& header = {});
 // Appends one line (without the XML declarations the builder writes) when a log is set.
 void WriteDebugLine(std::string_view text);
 // The text with every secret element's value masked to its last four characters.

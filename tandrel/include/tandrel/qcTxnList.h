@@ -174,6 +174,9 @@ class qcTxnList : public com::Object {
   // A query whose own children `write` puts first, then the common tail; the store replaced
   // by the answer. `lineItems` false writes no `IncludeLineItems`.
   std::int32_t QueryWith(const std::function<void(xmlBldr&)>& write, bool lineItems, const std::string& path);
+  // The reply of a query sent on the collection's builder: exported to `path` when one is given,
+  // else loaded; its status is recorded. Returns the count held.
+  std::int32_t TakeReply(const com::ComPtr<xml::Document>& reply, const std::string& path);
   // The paid status the next queries ask for (1: all, nothing sent); a kind that offers the
   // filter sets it around a query.
   class PaidStatusScope {

@@ -47,6 +47,13 @@ std::int32_t TimeTrackings::GetByDateMacro(std::int32_t DateMacro, bool UseModif
       false, sMDBPath);
 }
 
+std::int32_t TimeTrackings::GetAll(std::int32_t MaxReturned, const std::string& sMDBPath) {
+  Errors()->Clear();
+  xmlBldr& b = Builder();
+  b.Clear();
+  return TakeReply(b.QueryFullTableExecute(QueryName(), MaxReturned), sMDBPath);
+}
+
 std::int32_t TimeTrackings::GetByEntityMember(const com::Variant& list, std::optional<bool> children,
                                               std::optional<std::string> path) {
   return GetByEntity(ArrayTexts(list), children.value_or(false), path.value_or(""));

@@ -30,9 +30,8 @@ class TimeTrackings : public TxnCollection<TimeTracking> {
                            const std::string& sMDBPath = {}) {
     return qcTxnList::GetByEntity(EntityList, WithChildren, false, sMDBPath);
   }
-  std::int32_t GetAll(std::int32_t MaxReturned = 0, const std::string& sMDBPath = {}) {
-    return qcTxnList::GetAll(false, MaxReturned, sMDBPath);
-  }
+  // The whole table in one request of its own (numbered 1); the maximum is not sent.
+  std::int32_t GetAll(std::int32_t MaxReturned = 0, const std::string& sMDBPath = {});
 
   const com::DispatchTable& Table() const override;
 
