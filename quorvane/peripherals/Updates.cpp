@@ -12,7 +12,6 @@
 #include "model/Module.h"
 #include "model/ModuleRegistry.h"
 #include "shell/ShellFrame.h"
-#include "base/TraceLogger.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "com/marshal.h"
@@ -78,7 +77,8 @@ void PostToShell(com::UiDispatcher& ui, win::UINT message) {
 
 }  // namespace
 
-com::HRESULT CallUpdater(std::string_view member, std::span<com::Variant> args) {
+com::HRESULT CallUpdater(std::string_view member, std::span<com::Variant> args, bool* called) {
+  if (called) *called = false;
   com::ComPtr<com::IUnknown> unknown;
   com::HRESULT hr = com::ClassRegistry::Instance().CreateInstance("QUORVANE_1_12.Updater", unknown);
   if (com::Failed(hr)) return hr;
@@ -86,6 +86,7 @@ com::HRESULT CallUpdater(std::string_view member, std::span<com::Variant> args) 
   if (!updater) return com::E_NOINTERFACE;
   com::DISPID id = 0;
   if (com::Failed(hr = updater->GetIDsOfNames(member, id))) return hr;
+  if (called) *called = true;
   com::ExcepInfo excep;
   try {
     hr = updater->Invoke(id, com::DISPATCH_METHOD, args, nullptr, &excep);
@@ -106,30 +107,9 @@ struct Updates::Worker {
   std::int32_t connected = 0, updateResult = 0, checksDone = 0;
   bool checkRequested = false, stopRequested = false, poked = false;
   std::string manifest;
-  std::string lastFailure;  // traced when it changes
   std::atomic<bool> cancel{false}, finished{false};
   FailFastDispatcher dispatcher;
   std::thread thread;
-
-  void Trace(const std::string& failure) {
-    std::lock_guard guard(lock);
-    if (failure == lastFailure) return;
-    lastFailure = failure;
-    if (!failure.empty()) {
-      std::string line = "Updates: " + failure;
-      // The trace logger belongs to the UI thread.
-      try {
-        dispatcher.Post([line] { TraceWrite(TRACE_APP, "%s", line.c_str()); });
-      } catch (const com::ComError&) {
-      }
-    }
-  }
-  // The updater's own description of its failure ("No update service is configured."); a
-  // plain failure code (no updater installed) is not news worth a trace line.
-  std::string FailureText() {
-    auto info = com::TakeErrorInfo();
-    return info ? info->description : std::string();
-  }
 
   // The connection test of the calling thread, with the application object it may use.
   bool TestConnection(const com::ComPtr<com::IDispatch>& app) {
@@ -138,10 +118,7 @@ struct Updates::Worker {
     com::Variant online(false);
     com::Variant args[2] = {com::Variant(app), com::Variant::ByRef(online)};
     com::HRESULT hr = CallUpdater("IsOnline", args);
-    if (com::Failed(hr)) {
-      Trace(FailureText());
-      return false;
-    }
+    if (com::Failed(hr)) return false;
     return online.IsBool() && online.RawBool();
   }
 
@@ -161,11 +138,7 @@ struct Updates::Worker {
     com::Variant text(std::string{}), available(false);
     com::Variant args[3] = {com::Variant(app), com::Variant::ByRef(text), com::Variant::ByRef(available)};
     com::HRESULT hr = CallUpdater("CheckForUpdates", args);
-    if (com::Failed(hr)) {
-      Trace(FailureText());
-      return 0;
-    }
-    Trace("");
+    if (com::Failed(hr)) return 0;
     std::string found = text.IsString() ? text.RawString() : std::string();
     std::lock_guard guard(lock);
     manifest = found;
@@ -300,9 +273,10 @@ com::WithStatus<std::string> Updates::DownloadManifest() {
   }
   com::Variant out(std::string{});
   com::Variant args[3] = {com::Variant(Host().application), com::Variant(stored), com::Variant::ByRef(out)};
-  com::HRESULT hr = CallUpdater("DownloadUpdateManifest", args);
-  if (hr == com::REGDB_E_CLASSNOTREG || hr == com::DISP_E_UNKNOWNNAME || hr == com::CO_E_CLASSSTRING)
-    return {com::S_OK, {}};
+  bool called = false;
+  com::HRESULT hr = CallUpdater("DownloadUpdateManifest", args, &called);
+  // No updater, or one without the member: nothing to hand back, and no failure.
+  if (com::Failed(hr) && !called) return {com::S_OK, {}};
   if (hr == com::DISP_E_EXCEPTION) {
     if (auto info = com::TakeErrorInfo())
       throw com::ComError(info->hr, info->source, info->description);

@@ -23,8 +23,9 @@ namespace quorvane {
 
 // Creates a new updater ("QUORVANE_1_12.Updater") and calls `member` as a method with
 // `args`; the creation's, the name lookup's or the call's failure code (the error
-// information of a failed call stays on the thread).
-com::HRESULT CallUpdater(std::string_view member, std::span<com::Variant> args);
+// information of a failed call stays on the thread). `called`, when given, tells whether the
+// member was reached at all.
+com::HRESULT CallUpdater(std::string_view member, std::span<com::Variant> args, bool* called = nullptr);
 // The stored connection state of the global updates object; E_UNEXPECTED without one.
 com::HRESULT HostIsConnected(bool& connected);
 

@@ -108,13 +108,16 @@ com::ComPtr<com::Collection> BuildAllowedTasks(std::int32_t model, std::int32_t 
   if (enforce) {
     // Each operation's dependencies are already transitive, so one pass settles everything;
     // the passes repeat until nothing new is refused all the same, which costs one more pass.
+    // An operation's dependencies are read the first time it is looked at while not refused, so
+    // one refused before that never has its dependencies resolved.
     std::vector<std::pair<ZoneOperation*, com::ComPtr<com::Collection>>> dependent;
     for (const auto& operation : operations)
-      if (!operation->DependencyKeys().empty()) dependent.emplace_back(operation.get(), operation->Dependencies());
+      if (!operation->DependencyKeys().empty()) dependent.emplace_back(operation.get(), nullptr);
     for (bool changed = true; changed;) {
       changed = false;
       for (auto& [operation, dependencies] : dependent) {
         if (refused.count(operation->FullKey())) continue;
+        if (!dependencies) dependencies = operation->Dependencies();
         for (std::size_t i = 1; i <= dependencies->Count(); ++i)
           if (refused.count(std::string(*dependencies->KeyOf(i)))) {
             refuse(*operation);

@@ -92,6 +92,24 @@ TEST_F(RightsTest, DependenciesListEachOneFollowedByItsOwn) {
   EXPECT_EQ(keys, (std::vector<std::string>{"z/b", "z/d", "z/e", "z/c"}));
 }
 
+// A dependency on an operation nobody declared fails the build only where it has to be read:
+// an operation refused by its own rule is not looked at for its dependencies.
+TEST_F(RightsTest, AnUndeclaredDependencyMattersOnlyForOperationsNotRefusedYet) {
+  auto ops = modSecurityHelper::GetZones()->Add(com::Variant("Z"), com::Variant("z"), com::Missing())->Operations();
+  auto admin = ops->Add(com::Variant("Admin"), com::Variant("admin"), com::Variant(4), com::Missing(), com::Missing());
+  auto plain = ops->Add(com::Variant("Plain"), com::Variant("plain"), com::Missing(), com::Missing(), com::Missing());
+  admin->AddDependency(com::Variant("z"), com::Variant("missing"));
+  SignInWithRole("usersandroles", 2);
+  EXPECT_FALSE(security->GetIsAllowed("z/admin"));
+  EXPECT_TRUE(security->GetIsAllowed("z/plain"));
+
+  plain->AddDependency(com::Variant("z"), com::Variant("missing"));
+  EXPECT_THROW(security->RefreshAllowedTasks(), com::ComError);
+  // the session keeps its previous table
+  EXPECT_FALSE(security->GetIsAllowed("z/admin"));
+  EXPECT_TRUE(security->GetIsAllowed("z/plain"));
+}
+
 // Backing up and compacting the open file belong to whoever may manage the database's data:
 // every signed-in user of a database without passwords (nobody there is an administrator), and
 // under users and roles the roles the data-management section is given to.

@@ -302,5 +302,50 @@ TEST_F(UpdatesTest, AWorkerCallingTheUiWhileStoppedFailsFastInsteadOfWaiting) {
   EXPECT_EQ(SlowLog().callResult.load(), com::RPC_E_DISCONNECTED);
 }
 
+// An updater whose DownloadUpdateManifest fails as a broken service would.
+class RefusingUpdater : public com::Object {
+ public:
+  const com::DispatchTable& Table() const override {
+    static const auto table = com::DispatchTable::Build<RefusingUpdater>("RefusingUpdater")
+        .Method("DownloadUpdateManifest", &RefusingUpdater::DownloadUpdateManifest)
+        .Done();
+    return table;
+  }
+  com::Status DownloadUpdateManifest(com::IDispatch*, const std::string&, std::string& out) {
+    out = "partial";
+    return com::E_ACCESSDENIED;
+  }
+};
+
+// Only a failure of the updater's own member reaches the caller; an updater that cannot be
+// made, or has no such member, leaves the manifest empty and is no failure.
+TEST_F(UpdatesTest, DownloadManifestFailsOnlyWhenTheUpdaterMemberDoes) {
+  Updates::Options options;
+  options.startWorker = false;
+  auto updates = com::MakeObject<Updates>(options);
+  const auto clsid = com::MakeGuid("7B1D2E30-4C5F-4A6B-8D9E-0F1A2B3C4D04");
+  auto& registry = com::ClassRegistry::Instance();
+  struct Case {
+    const char* what;
+    std::function<void()> install;
+    com::HRESULT hr;
+  } cases[] = {
+      {"a factory that fails",
+       [&] { registry.Register("QUORVANE_1_12.Updater", clsid, []() -> com::ComPtr<com::IUnknown> {
+               throw com::ComError(com::E_ACCESSDENIED);
+             }); },
+       com::S_OK},
+      {"no such member", [&] { registry.RegisterClass<SlowUpdater>("QUORVANE_1_12.Updater", clsid); }, com::S_OK},
+      {"the member fails", [&] { registry.RegisterClass<RefusingUpdater>("QUORVANE_1_12.Updater", clsid); },
+       com::E_ACCESSDENIED},
+  };
+  for (const auto& c : cases) {
+    c.install();
+    const auto answer = updates->DownloadManifest();
+    EXPECT_EQ(answer.hr, c.hr) << c.what;
+    EXPECT_EQ(answer.value, "") << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace quorvane::testing

@@ -31,7 +31,6 @@ enum PasswordResult : std::int32_t {
   pwMismatch = 1,
   pwWrongOriginal = 2,
   pwNotCurrentUser = 3,
-  pwEmpty = 5,  // the security model requires a password and none was given
 };
 
 // Told when the user the window caption names changes: the signed-in user's own name is
@@ -71,10 +70,8 @@ class User : public com::Object {
                                    com::Variant& serverPort, com::Variant& reqAuth, com::Variant& username,
                                    com::Variant& password, com::Variant& useSsl);
 
-  // For the core: stores the password's hash form and the hint (trimmed) without a rights
-  // check; 1 when the two passwords differ, 5 for an empty password where the security model
-  // requires one (an empty password elsewhere removes the password), 7 for a hint that holds
-  // the password.
+  // For the core: stores the password's hash form (the empty password's too) and the hint
+  // (trimmed) without a rights check; 1 when the two passwords differ, and nothing is written.
   std::int32_t StorePassword(const std::string& newPw, const std::string& confirmedPw, const std::string& hint);
   // For the core: the role and active flag written without the rights checks (the security
   // model change and the sign-in's own bookkeeping run their checks first).
