@@ -151,6 +151,36 @@ TEST_F(DonorPictureTest, SmallPicturesAreKeptAndRemovalShowsThePlaceholder) {
   EXPECT_EQ(com::Get(d, "PictureDimension").ToInt32(), 100);
 }
 
+// A donor without a stored picture is shown by its profile's placeholder; profiles other than
+// 0, 1 and 3, and a Null one, have none.
+TEST_F(DonorPictureTest, WithoutAPictureEachProfileHasItsPlaceholder) {
+  const std::pair<const char*, const char*> cases[] = {{"0", "gif/individual.bmp"},
+                                                       {"1", "gif/organization.bmp"},
+                                                       {"3", "gif/household.bmp"},
+                                                       {"2", ""},
+                                                       {"NULL", ""}};
+  for (const auto& [profile, placeholder] : cases) {
+    const std::int32_t id = InsertDonor({{"[display]", "'Ann'"}, {"[profile]", profile}});
+    auto d = AsDonor(manage->GetDonor(id, com::Missing()));
+    EXPECT_EQ(d->GetPicture(com::Missing(), com::Missing()), placeholder) << profile;
+    EXPECT_EQ(d->GetPicture(Variant((dir / "none.png").string()), Variant(50)), placeholder) << profile;
+    EXPECT_FALSE(std::filesystem::exists(dir / "none.png")) << profile;
+  }
+  EXPECT_TRUE(app->shell->errors.empty()) << LastError();
+}
+
+// At the stored size the picture is written where asked and left as it is.
+TEST_F(DonorPictureTest, AtTheStoredSizeThePictureIsWrittenUnscaled) {
+  const std::int32_t id = InsertDonor({{"[display]", "'Ann'"}, {"[profile]", "0"}});
+  auto d = AsDonor(manage->GetDonor(id, com::Missing()));
+  d->SetPicture(Draw("small.png", 80, 60));
+  d->SavePicture();
+  auto loaded = AsDonor(manage->GetDonor(id, com::Missing()));
+  const std::string path = (dir / "shown.png").string();
+  EXPECT_EQ(loaded->GetPicture(Variant(path), Variant(100)), path);
+  EXPECT_EQ(SizeOf(path), (std::pair<std::size_t, std::size_t>{80, 60}));
+}
+
 // In a merge the survivor takes the other donor's picture only when it has none of its own.
 TEST_F(DonorPictureTest, AMergeGivesThePictureOnlyToASurvivorWithout) {
   struct Case {
