@@ -153,6 +153,22 @@ TEST_F(SdkTest, WidgetsAfterSignInAndSignOut) {
   EXPECT_EQ(loader->fired.size(), 1u);
 }
 
+TEST_F(SdkTest, AWidgetWithAnEmptyKeyIsAddedOnce) {
+  auto widgets = com::MakeObject<bvsdk::Widgets>();
+  const com::Variant widget = com::Call(widgets, "GetNewWidget", "");
+  EXPECT_EQ(com::Get(widget, "Key").ToString(), "");
+  const com::Variant list = com::Get(widgets, "Widgets");
+  com::Call(list, "Add", widget, "");
+  EXPECT_EQ(com::Get(list, "Count").ToInt32(), 1);
+  try {
+    com::Call(list, "Add", com::Call(widgets, "GetNewWidget", ""), "");
+    ADD_FAILURE() << "a second widget under the empty key was added";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 457);
+  }
+  EXPECT_EQ(com::Get(list, "Count").ToInt32(), 1);
+}
+
 TEST_F(SdkTest, ReportAddresses) {
   auto reports = com::MakeObject<bvsdk::Reports>();
   struct Case {

@@ -38,8 +38,11 @@ struct RecordsetCloser {
 
 }  // namespace
 
-std::string Donor::Placeholder(std::int32_t profile) const {
-  switch (profile) {
+// A Null profile, like any value but 0, 1 and 3, has no placeholder.
+std::string Donor::Placeholder(const com::Variant& value) const {
+  const com::Variant& profile = value.Deref();
+  if (profile.IsNull()) return "";
+  switch (profile.ToInt32()) {
     case 0: return "gif/individual.bmp";
     case 1: return "gif/organization.bmp";
     case 3: return "gif/household.bmp";
@@ -109,7 +112,7 @@ std::string Donor::GetPicture(const com::Variant& imagePath, const com::Variant&
   };
   if (picturePending_) {
     const std::string ext = Field(Ids().PictureExtension).ToString();
-    if (TypeOf(pictures, ext) == kPictureUnknown) return Placeholder(Field(Ids().Profile).ToInt32());
+    if (TypeOf(pictures, ext) == kPictureUnknown) return Placeholder(Field(Ids().Profile));
     if (dim == 100) return pendingPath_;
     // A pending picture at another size: a scaled copy where the caller asked, else privately.
     std::string target = imagePath.IsMissing() || imagePath.ToDisplayString().empty()
@@ -125,7 +128,7 @@ std::string Donor::GetPicture(const com::Variant& imagePath, const com::Variant&
   com::Variant extValue = com::Get(com::Call(fields, "Item", "PictureExt"), "Value");
   const std::string ext = extValue.IsNull() ? std::string() : extValue.ToString();
   if (TypeOf(pictures, ext) == kPictureUnknown)
-    return Placeholder(com::Get(com::Call(fields, "Item", "Profile"), "Value").ToInt32());
+    return Placeholder(com::Get(com::Call(fields, "Item", "Profile"), "Value"));
   std::string path = imagePath.IsMissing() ? host::NewPrivateTempFile("BVD", ext) : imagePath.ToString();
   com::Call(document, "GetBLOB", rs, "Picture", path);
   if (dim != 100) return scaled(path, path);

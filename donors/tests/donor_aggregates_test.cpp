@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <vector>
 
 #include "com/error.h"
 #include "com/late.h"
@@ -340,6 +342,58 @@ TEST_F(DonorAggregatesTest, TheListNamesKeepToTheirColumnsWidth) {
 }
 
 TEST_F(DonorAggregatesTest, LongGroupNamesAreKeptWholeAndListNamesKeepToTheirWidth) { ExpectLongNameTextsKeptWhole(); }
+
+// A server database's document as the aggregates see it: the statements sent and the settings
+// written.
+class ServerDocument : public com::Object {
+ public:
+  std::vector<std::string> statements;
+  std::map<std::string, std::string> settings;
+  void Execute(const std::string& sql) { statements.push_back(sql); }
+  Variant Setting(const std::string& key) { return Variant(settings[key]); }
+  void SetSetting(const std::string& key, const Variant& value) { settings[key] = value.ToString(); }
+  const com::DispatchTable& Table() const override {
+    static const auto table = com::DispatchTable::Build<ServerDocument>("ServerDocument")
+                                  .Method("Execute", &ServerDocument::Execute)
+                                  .Property("Setting", &ServerDocument::Setting, &ServerDocument::SetSetting)
+                                  .Done();
+    return table;
+  }
+};
+
+TEST_F(DonorAggregatesTest, AServerRunsItsProceduresWithTheFlagsAsLetters) {
+  auto server = com::MakeObject<ServerDocument>();
+  app->document = server;
+  handler->documentType = 1;
+  struct Case {
+    std::int32_t donor;
+    Variant group, giving, lists;
+    const char* statement;  // nullptr: none is sent
+  };
+  const Variant missing = com::Missing();
+  const Case cases[] = {
+      {57, missing, missing, missing, "exec sp_update_donor_aggregates 57,Y,Y,Y"},
+      {12, Variant(false), missing, missing, "exec sp_update_donor_aggregates 12,N,Y,Y"},
+      {12, Variant(true), Variant(false), Variant(false), "exec sp_update_donor_aggregates 12,Y,N,N"},
+      {0, missing, missing, missing, nullptr},
+  };
+  for (const auto& c : cases) {
+    server->statements.clear();
+    manage->UpdateDonorAggregates(c.donor, c.group, c.giving, c.lists);
+    EXPECT_EQ(server->statements, c.statement ? std::vector<std::string>{c.statement} : std::vector<std::string>{})
+        << c.donor;
+  }
+  server->statements.clear();
+  benivo::clock::SetNowForTesting(39879.5);  // 7 March 2009, noon
+  Variant show(false);
+  const bool refreshed = manage->RefreshDonorAggregates(show, Variant(false)).ToBool();
+  benivo::clock::SetNowForTesting(std::nullopt);
+  EXPECT_TRUE(refreshed) << LastError();
+  EXPECT_EQ(server->statements, std::vector<std::string>{"exec sp_refresh_donor_aggregates"});
+  EXPECT_EQ(server->settings["RefreshAggregatesLastUpdate"], "2009-03-07");
+  EXPECT_TRUE(app->services->dialogs->made.empty());
+  EXPECT_TRUE(app->shell->errors.empty()) << LastError();
+}
 
 TEST_F(DonorAggregatesTest, TheProgressDialogOpensAndClosesOnEveryWayOut) {
   Variant show(true);

@@ -151,6 +151,91 @@ TEST_F(DonorPictureTest, SmallPicturesAreKeptAndRemovalShowsThePlaceholder) {
   EXPECT_EQ(com::Get(d, "PictureDimension").ToInt32(), 100);
 }
 
+// A donor without a stored picture is shown by its profile's placeholder; profiles other than
+// 0, 1 and 3, and a Null one, have none.
+TEST_F(DonorPictureTest, WithoutAPictureEachProfileHasItsPlaceholder) {
+  const std::pair<const char*, const char*> cases[] = {{"0", "gif/individual.bmp"},
+                                                       {"1", "gif/organization.bmp"},
+                                                       {"3", "gif/household.bmp"},
+                                                       {"2", ""},
+                                                       {"NULL", ""}};
+  for (const auto& [profile, placeholder] : cases) {
+    const std::int32_t id = InsertDonor({{"[display]", "'Ann'"}, {"[profile]", profile}});
+    auto d = AsDonor(manage->GetDonor(id, com::Missing()));
+    EXPECT_EQ(d->GetPicture(com::Missing(), com::Missing()), placeholder) << profile;
+    EXPECT_EQ(d->GetPicture(Variant((dir / "none.png").string()), Variant(50)), placeholder) << profile;
+    EXPECT_FALSE(std::filesystem::exists(dir / "none.png")) << profile;
+  }
+  EXPECT_TRUE(app->shell->errors.empty()) << LastError();
+}
+
+// At the stored size the picture is written where asked and left as it is.
+TEST_F(DonorPictureTest, AtTheStoredSizeThePictureIsWrittenUnscaled) {
+  const std::int32_t id = InsertDonor({{"[display]", "'Ann'"}, {"[profile]", "0"}});
+  auto d = AsDonor(manage->GetDonor(id, com::Missing()));
+  d->SetPicture(Draw("small.png", 80, 60));
+  d->SavePicture();
+  auto loaded = AsDonor(manage->GetDonor(id, com::Missing()));
+  const std::string path = (dir / "shown.png").string();
+  EXPECT_EQ(loaded->GetPicture(Variant(path), Variant(100)), path);
+  EXPECT_EQ(SizeOf(path), (std::pair<std::size_t, std::size_t>{80, 60}));
+}
+
+// The core's picture utility when it can read a large picture but not reduce it.
+class UnshrinkablePictures : public com::Object {
+ public:
+  struct Info : com::Object {
+    const com::DispatchTable& Table() const override {
+      static const auto table = com::DispatchTable::Build<Info>("PictureInfo")
+                                    .Get("Valid", &Info::Valid)
+                                    .Get("Width", &Info::Side)
+                                    .Get("Height", &Info::Side)
+                                    .Done();
+      return table;
+    }
+    bool Valid() const { return true; }
+    std::int32_t Side() const { return 300; }
+  };
+  std::int32_t GetPictureTypeFromExtension(const std::string& path) const { return path.ends_with("png") ? 3 : -1; }
+  com::ComPtr<Info> GetInfo(const std::string&) const { return com::MakeObject<Info>(); }
+  bool CreateThumbnail(const Variant&, Variant&, const Variant&, Variant& reason) {
+    reason = Variant("Not enough memory");
+    return false;
+  }
+  com::ComPtr<com::IDispatch> Pictures() { return this; }
+  const com::DispatchTable& Table() const override {
+    static const auto table = com::DispatchTable::Build<UnshrinkablePictures>("Utils")
+                                  .Get("Pictures", &UnshrinkablePictures::Pictures)
+                                  .Method("GetPictureTypeFromExtension", &UnshrinkablePictures::GetPictureTypeFromExtension)
+                                  .Method("GetInfo", &UnshrinkablePictures::GetInfo)
+                                  .Method("CreateThumbnail", &UnshrinkablePictures::CreateThumbnail)
+                                  .Done();
+    return table;
+  }
+};
+
+// A picture that cannot be reduced when it is chosen, or scaled when it is shown, is reported
+// with the utility's reason; the choice leaves the donor's picture as it was.
+TEST_F(DonorPictureTest, APictureThatCannotBeScaledIsReportedWithTheReason) {
+  const std::int32_t id = InsertDonor({{"[display]", "'Ann'"}, {"[profile]", "0"}});
+  auto d = AsDonor(manage->GetDonor(id, com::Missing()));
+  d->SetPicture(Draw("small.png", 80, 60));
+  d->SavePicture();
+  // The stored picture written to a file the utility cannot take as a picture.
+  app->shell->errors.clear();
+  EXPECT_EQ(d->GetPicture(Variant((dir / "shown.dat").string()), Variant(50)), "");
+  EXPECT_EQ(LastError(), "The picture you selected could not be re-sized: Unknown picture format");
+  EXPECT_EQ(app->shell->errors[0].code, 1717);
+
+  handler->utils = com::MakeObject<UnshrinkablePictures>();
+  app->shell->errors.clear();
+  d->SetPicture(Draw("big.png", 300, 300));
+  EXPECT_EQ(LastError(), "The picture you selected could not be loaded: Not enough memory");
+  EXPECT_EQ(app->shell->errors[0].code, 1717);
+  EXPECT_FALSE(d->PicturePending());
+  EXPECT_EQ(com::Get(d, "PictureExtension").ToString(), "png");
+}
+
 // In a merge the survivor takes the other donor's picture only when it has none of its own.
 TEST_F(DonorPictureTest, AMergeGivesThePictureOnlyToASurvivorWithout) {
   struct Case {

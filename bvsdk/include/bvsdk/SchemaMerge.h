@@ -1,6 +1,6 @@
 // The merge of a module's smart-list builder file into a registered type's builder schema,
 // and the two selection strings it builds from source elements: an element's attribute
-// predicate ("[@a = 'x' and @b = 'y']", values as escaped XPath literals) and its node path
+// predicate ("[@a = 'x' and @b = 'y']", values between single quotes as they are) and its node path
 // (its ancestors with their predicates, from the document element down).
 //
 // The documents are reached late-bound, as the host's XML documents are.
@@ -12,8 +12,8 @@
 
 namespace bvsdk {
 
-// "" for an element without attributes; otherwise "[@name = literal and @name = literal]"
-// in document order.
+// "" for an element without attributes; otherwise "[@name = 'value' and @name = 'value']"
+// in document order, each value unchanged (one holding an apostrophe gives an invalid path).
 std::string AttributePredicate(const com::Variant& element);
 // "/" + each ancestor's name and predicate, from the document element down to the parent,
 // then "/" + the element's own name when `includeSelf` (its own attributes never).

@@ -180,6 +180,58 @@ TEST_F(ContactManageTest, DeletingClearsWhatPointsAtTheRow) {
   EXPECT_TRUE(Reports().empty());
 }
 
+// An address delete clears the donor's four links, in the order primary, mailing, second, third,
+// only when it is told to update the donor. Clearing a first link clears it on every donor
+// that holds it and leaves the other links.
+TEST_F(ContactManageTest, TheDonorsLinksAreClearedOnlyWhereAsked) {
+  const std::int32_t donor = InsertDonor();
+  auto links = [&] {
+    return Column("SELECT FKPrimary & '/' & FKMailing & '/' & FKAddress2 & '/' & FKAddress3 FROM donor_donors WHERE id = " +
+                  std::to_string(donor));
+  };
+  auto linkAll = [&](std::int32_t address) {
+    const std::string id = std::to_string(address);
+    Sql("UPDATE donor_donors SET FKPrimary = " + id + ", FKMailing = " + id + ", FKAddress2 = " + id +
+        ", FKAddress3 = " + id + " WHERE id = " + std::to_string(donor));
+  };
+  auto donors = com::MakeObject<donors::DonorManage>();
+  const std::int32_t kept = InsertAddress(donor, "Home");
+  linkAll(kept);
+  Variant d = donors->GetDonor(donor, com::Missing());
+  Variant address = com::Call(com::Get(d, "Addresses"), "ItemByKey", kept);
+  EXPECT_TRUE(manage->DeleteAddress(address, d, Variant(false)).ToBool());
+  const std::string k = std::to_string(kept);
+  EXPECT_EQ(links(), std::vector<std::string>{k + "/" + k + "/" + k + "/" + k});
+
+  const std::int32_t cleared = InsertAddress(donor, "Work");
+  linkAll(cleared);
+  d = donors->GetDonor(donor, com::Missing());
+  address = com::Call(com::Get(d, "Addresses"), "ItemByKey", cleared);
+  app->document->statements.clear();
+  EXPECT_TRUE(manage->DeleteAddress(address, d, Variant(true)).ToBool());
+  std::vector<std::string> linkStatements;
+  for (const auto& sql : app->document->statements)
+    if (sql.rfind("UPDATE donor_donors SET ", 0) == 0) linkStatements.push_back(sql);
+  const std::string c = std::to_string(cleared);
+  ASSERT_GE(linkStatements.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(linkStatements.begin(), linkStatements.begin() + 4),
+            (std::vector<std::string>{"UPDATE donor_donors SET FKprimary = 0 WHERE donor_donors.FKprimary = " + c,
+                                      "UPDATE donor_donors SET FKmailing = 0 WHERE donor_donors.FKmailing = " + c,
+                                      "UPDATE donor_donors SET FKaddress2 = 0 WHERE donor_donors.FKaddress2 = " + c,
+                                      "UPDATE donor_donors SET FKaddress3 = 0 WHERE donor_donors.FKaddress3 = " + c}));
+  EXPECT_EQ(links(), std::vector<std::string>{"0/0/0/0"});
+
+  const std::int32_t other = InsertDonor(), shared = InsertAddress(donor, "Shared");
+  linkAll(shared);
+  Sql("UPDATE donor_donors SET FKPrimary = " + std::to_string(shared) + " WHERE id = " + std::to_string(other));
+  EXPECT_TRUE(manage->RemoveAddressAsPrimary(shared).ToBool());
+  const std::string s = std::to_string(shared);
+  EXPECT_EQ(links(), std::vector<std::string>{"0/" + s + "/" + s + "/" + s});
+  EXPECT_EQ(Column("SELECT FKPrimary FROM donor_donors WHERE id = " + std::to_string(other)),
+            std::vector<std::string>{"0"});
+  EXPECT_TRUE(Reports().empty());
+}
+
 // Without "donors/edit" each writer refuses with its own box and answers 0 or false; no statement
 // runs and nothing is written. A failing statement reaches the caller (a donor save rolls back
 // on it) with the member's text.

@@ -134,7 +134,7 @@ class Donor : public com::Object {
   com::Variant GetList(com::Variant& cache, const char* progId, const char* member, bool asLong);
   com::Variant ModuleSearch(com::Variant& cache, const char* module, const char* manager, const char* newCriteria,
                             const char* search, const std::string& orderBy);
-  std::string Placeholder(std::int32_t profile) const;
+  std::string Placeholder(const com::Variant& profile) const;
 
   com::Variant& OwnField(std::size_t index);  // the donor's own slot of a member, for a change
   std::vector<com::Variant> fields_;  // every member's value, or empty while few are set:
