@@ -568,6 +568,40 @@ TEST_F(MailingTest, MembershipRules) {
             std::vector<std::string>{"RUN-1"});
 }
 
+// Only primary addresses count, on both sides; the donor asked about is left out.
+TEST_F(MailingTest, OtherDonorsWithTheDonorsAddress) {
+  auto donor = [&](const char* name, const char* address, bool primary) {
+    const std::int32_t id = InsertDonor({{"display", std::string("'") + name + "'"}, {"profile", "0"}});
+    const std::int32_t email = InsertEmail(id, "Home", address);
+    if (primary) Sql("UPDATE donor_donors SET FKEmail = " + std::to_string(email) + " WHERE id = " + std::to_string(id));
+    return id;
+  };
+  const std::int32_t ada = donor("Ada", "home@example.org", true), ben = donor("Ben", "home@example.org", true);
+  donor("Cy", "home@example.org", false);
+  const std::int32_t dot = donor("Dot", "dot@example.org", false);
+  auto ids = [&](const Variant& answer) {
+    std::vector<std::int32_t> out;
+    auto* items = dynamic_cast<benivo::ListItems*>(answer.IsObject() ? answer.RawDispatch() : nullptr);
+    if (!items) return std::vector<std::int32_t>{-1};
+    for (std::int32_t i = 1; i <= items->Count(); ++i) out.push_back(com::Get(items->Item(Variant(i)), "id").ToInt32());
+    return out;
+  };
+  const struct {
+    const char* what;
+    std::int32_t donor;
+    const char* email;
+    std::vector<std::int32_t> others;
+  } cases[] = {
+      {"the donor's own primary address", ada, "", {ben}},
+      {"the other side", ben, "", {ada}},
+      {"an address given", dot, "home@example.org", {ada, ben}},
+      {"an address given, the donor among its holders", ada, "home@example.org", {ben}},
+      {"no primary address", dot, "", {}},
+      {"an address nobody holds as primary", ada, "dot@example.org", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ids(mailing->GetOtherDonorsWithDonorEmail(Variant(c.donor), Variant(c.email))), c.others) << c.what;
+}
+
 TEST_F(MailingTest, AServiceListIsNamedWithItsServiceOnlyWhileTheIntegrationIsActive) {
   const std::int32_t id = NewList("Newsletter", 1, -1, true, "svc-17");
   EXPECT_EQ(com::Get(lists->GetMailingList(id, Variant()), "NameWithEmailService").ToString(), "Newsletter");
@@ -1611,6 +1645,44 @@ TEST_F(RecipientsTest, EveryContentTypeFillsItsItems) {
 
 // A donor's custom fields by their definitions: a list field reads its "FK" column under that
 // key, any other field its own column.
+// The job's recipients by its source: a list's rows of the job's GUID, merge data only for a job
+// that sends, and no builder at all for a source that has none.
+TEST_F(RecipientsTest, AJobsRecipientsFollowItsSourceAndItsFunction) {
+  app->services->dialogs = com::MakeObject<ProgressFacade>();  // a send's progress window
+  const std::int32_t ada = InsertDonor({{"display", "'Ada'"}}), bo = InsertDonor({{"display", "'Bo'"}});
+  const std::int32_t list = NewList("Board", 1);
+  Sql("INSERT INTO donor_mailing_lists (FKListId, FKContentId, ListGuid) VALUES (" + std::to_string(list) + ", " +
+      std::to_string(ada) + ", 'RUN-5')");
+  Sql("INSERT INTO donor_mailing_lists (FKListId, FKContentId, ListGuid) VALUES (" + std::to_string(list) + ", " +
+      std::to_string(bo) + ", '')");
+  const struct {
+    const char* what;
+    std::int32_t source, function;
+    const char* guid;
+    std::vector<std::string> keys, names;
+  } cases[] = {
+      {"labels from a run's rows", 2, 2, "RUN-5", {std::to_string(ada)}, {""}},
+      {"a send from a run's rows", 2, 1, "RUN-5", {std::to_string(ada)}, {"Ada"}},
+      {"a send from the saved list", 2, 1, "", {std::to_string(bo)}, {"Bo"}},
+      {"no source", 0, 1, "", {}, {}},
+      {"a source past the last", 12, 1, "", {}, {}},
+  };
+  for (const auto& c : cases) {
+    auto job = com::MakeObject<MailingProcess>();
+    job->sourceType = c.source, job->functionType = c.function, job->contentType = -1, job->sourceId = list;
+    job->listGuid = c.guid;
+    job->SetSettings(Variant("mailing-email-sendscope"), Variant(4));
+    ASSERT_TRUE(GetMailingInfo(*job)) << c.what << (Reports().empty() ? "" : Reports().back());
+    std::vector<std::string> keys, names;
+    com::ForEach(job->Items(), [&](const Variant& item) {
+      keys.push_back(com::Get(item, "FKEntityId").ToDisplayString());
+      names.push_back(com::Call(item, "Info", std::string("display")).ToDisplayString());
+    });
+    EXPECT_EQ(keys, c.keys) << c.what;
+    EXPECT_EQ(names, c.names) << c.what;
+  }
+}
+
 TEST_F(RecipientsTest, CustomFieldsAreReadByTheirKind) {
   const std::int32_t ada = InsertDonor({{"display", "'Byron, Ada'"}, {"FKcustom105", "7"}, {"custom12", "'Lace'"}});
   // Every slot has its (hidden) definition; two are put to use.

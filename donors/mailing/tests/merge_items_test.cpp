@@ -169,6 +169,7 @@ TEST_F(MergeItemsTest, PlaceholdersBecomeLiteralsAndALookupFillsItsFormat) {
   ado::RowReader row(doc->Execute("SELECT * FROM rowsrc"));
   EXPECT_EQ(ReplaceRowPlaceholders("a=<<donorId>> b=<<name>><<donorId>> c=<<missing>>", row),
             "a=12 b='O''Brien'12 c=NULL");
+  EXPECT_EQ(ReplaceRowPlaceholders("<<donorId>><<name>>", row), "12'O''Brien'") << "a short value first";
   EXPECT_EQ(ReplaceRowPlaceholders("none", row), "none");
   EXPECT_THROW(ReplaceRowPlaceholders("x <<donorId", row), com::ComError);
 
@@ -211,6 +212,67 @@ TEST_F(MergeItemsTest, ModuleQueriesWidenTheMergeQueryOfTheirContentTypes) {
   GetModuleMailingSelect("tbl", job, from, join, select);
   EXPECT_EQ(from, "FROM ((");
   EXPECT_EQ(select, ",M.x");
+  // A registry without queries leaves the table alone with its alias.
+  benivo->Child("Mailings")->Set("Info", Variant(com::MakeObject<com::Collection>()));
+  GetModuleMailingSelect("(SELECT 1 AS donorId)", job, from, join, select);
+  EXPECT_EQ(from + "|" + join + "|" + select, "FROM |(SELECT 1 AS donorId) T1|");
+}
+
+// Registered fields of a merge item: a mapping copies its column; a lookup runs only when the
+// template names it (in any case) or the mail is quick, and no rows give the empty text.
+TEST_F(MergeItemsTest, RegisteredFieldsFillTheItemForTheirMailings) {
+  Sql("CREATE TABLE merge (donorId int, visits int)");
+  Sql("INSERT INTO merge VALUES (12, 3)");
+  Sql("CREATE TABLE shifts (donorId int, job varchar(20), seq int)");
+  Sql("INSERT INTO shifts VALUES (12, 'Usher', 1)");
+  Sql("INSERT INTO shifts VALUES (12, 'Cook', 2)");
+  const std::string format = "<format><header/><rows><row><cell field=\"job\"/></row></rows></format>";
+  auto fields = com::MakeObject<com::Collection>();
+  auto field = [&](const char* id, std::int32_t type, const std::string& data, const char* types) {
+    auto f = com::MakeObject<Fake>("field");
+    f->Set("Id", Variant(id)).Set("FieldType", Variant(type)).Set("DataField", Variant(data));
+    f->Set("DataFormat", Variant(format)).Set("MailingTypes", Variant(types));
+    fields->Add(V(f));
+  };
+  field("visits", 1, "visits", "-1");
+  field("Shifts", 2, "SELECT job FROM shifts WHERE donorId = <<donorId>> ORDER BY seq", "-1");
+  field("NoShifts", 2, "SELECT job FROM shifts WHERE donorId = <<donorId>> AND seq > 9", "-1");
+  field("Unused", 2, "SELECT job FROM nowhere", "-1");
+  field("Gifts", 1, "nowhere", "2,4,5");
+  auto info = com::MakeObject<Fake>("info");
+  info->Set("FieldMappings", Variant(fields));
+  auto benivo = com::MakeObject<Fake>("benivo");
+  benivo->Child("Mailings")->Set("Info", V(info));
+  app->modules->Register("Benivo", benivo);
+  const std::string shifts = "<table><header/><rows><row><cell field=\"Usher\"/></row><row><cell field=\"Cook\"/></row></rows></table>";
+  const struct {
+    const char* what;
+    bool quick;
+    const char* content;
+    std::map<std::string, std::string> info;
+  } cases[] = {
+      {"the template names the lookups in another case", false, "Dear x, {SHIFTS} {noshifts}",
+       {{"visits", "3"}, {"Shifts", shifts}, {"NoShifts", ""}}},
+      {"a template without them", false, "Dear x", {{"visits", "3"}}},
+  };
+  for (const auto& c : cases) {
+    MailingProcess job;
+    job.contentType = -1, job.isQuickMail = c.quick;
+    job.Template()->content = c.content;
+    ado::RowReader row(doc->Execute("SELECT * FROM merge"));
+    benivo::ListItem item;
+    LoadModuleMailingFields(item, row, job);
+    for (const char* key : {"visits", "Shifts", "NoShifts", "Unused", "Gifts"}) {
+      const auto want = c.info.find(key);
+      EXPECT_EQ(item.Info(Variant(key)), want == c.info.end() ? "" : want->second) << c.what << ": " << key;
+    }
+  }
+  // A quick mail runs every lookup that applies: the one on a missing table fails the item.
+  MailingProcess quick;
+  quick.contentType = -1, quick.isQuickMail = true;
+  ado::RowReader row(doc->Execute("SELECT * FROM merge"));
+  benivo::ListItem item;
+  EXPECT_THROW(LoadModuleMailingFields(item, row, quick), com::ComError);
 }
 
 }  // namespace donors::mailing::mergetest

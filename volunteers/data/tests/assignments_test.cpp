@@ -3,6 +3,9 @@
 // the notes, the request checks; the hour search, saves, the batch and its validation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
+
 #include "com/late.h"
 #include "testing/faulty_document.h"
 #include "volunteers/Assignment.h"
@@ -179,6 +182,41 @@ TEST_F(AssignmentsTest, TheNotesOfAnAssignment) {
   assignments->CreateAssignmentInteractions();
   ASSERT_EQ(notes.size(), 1u);
   EXPECT_EQ(notes[0].title, "Assigned To Job: Other");
+}
+
+// The completion note's rating by grade, and a rebuild after a removal: one creation note per
+// stored assignment dated by its creation, a completion note for a completed one dated by its
+// last update.
+TEST_F(AssignmentsTest, CompletionRatingsAndTheRebuildsDates) {
+  const struct {
+    std::int16_t grade;
+    const char* rating;
+  } grades[] = {{0, "<br>Rating: Not Rated"}, {1, "<br>Rating: Recommended"}, {2, "<br>Rating: Not Recommended"}, {5, ""}};
+  for (const auto& g : grades) {
+    auto a = com::MakeObject<cAssignment>();
+    a->Put("Notes", Variant("Fine"));
+    a->Put("Grade", Variant(g.grade));
+    a->Put("EndDate", Variant(com::Date{kToday}));
+    EXPECT_EQ(AssignmentManage::CompletionNote(*a), std::string("Comments: Fine") + g.rating + "<br>End Date: 3/5/2008")
+        << g.grade;
+  }
+  const std::int32_t job = Job("Usher", 2), ann = Profile("Ann"), bob = Profile("Bob");
+  Create(job, ann);
+  const auto done = Create(job, bob);
+  done->Put("Completed", Variant(true));
+  done->Put("EndDate", Variant(com::Date{kToday}));
+  assignments->CompleteAssignment(Variant(done.get()), Variant(true));
+  Sql("UPDATE volunteer_job_assignments SET CreateDate = " + Date(kToday - 10) + ", LastUpdateDate = " +
+      Date(kToday - 2));
+  assignments->DeleteAssignmentInteractions();
+  ASSERT_TRUE(notes.empty());
+  assignments->CreateAssignmentInteractions();
+  std::vector<std::tuple<std::string, std::int32_t, double>> got;
+  for (const auto& n : notes) got.emplace_back(n.title, n.entity, n.created);
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, (std::vector<std::tuple<std::string, std::int32_t, double>>{{"Assigned To Job: Usher", ann, kToday - 10},
+                                                                            {"Assigned To Job: Usher", bob, kToday - 10},
+                                                                            {"Assignment Was Completed: Usher", bob, kToday - 2}}));
 }
 
 TEST_F(AssignmentsTest, RequestValidity) {

@@ -105,6 +105,52 @@ TEST_F(Verbs, AVanishedOrChangedRecordIsRefusedWithTheChecksMessage) {
   EXPECT_EQ(navigated, std::vector<std::string>{"quorvane://volunteer/volunteer-details?id=" + std::to_string(available)});
 }
 
+// The job's own verbs: a new job's page with or without a job waiting in the session; the state
+// changes saved under the lock; the state dialog before an assignment of a job that is not open;
+// a job deleted meanwhile refused by each verb that checks it.
+TEST_F(Verbs, JobVerbsTheirStatesAndAJobThatIsGone) {
+  std::vector<std::string> session;
+  app->On("put:Session", [&](std::span<Variant> a) {
+    session.push_back(a[0].Deref().ToString() + (a[1].Deref().IsObject() ? " <object>" : ""));
+    return Variant();
+  });
+  Variant draft = jobs->GetNewJob();
+  Run("Job", "CreateJob", Variant::Missing());
+  Variant ref = Variant::ByRef(draft);
+  com::Call(Verbs_("Job"), "CreateJob", ref);
+  EXPECT_EQ(navigated, (std::vector<std::string>{"quorvane://volunteer/job-edit?action=new",
+                                                 "quorvane://volunteer/job-edit?action=new&persist=job"}));
+  EXPECT_EQ(session, std::vector<std::string>{"job <object>"});
+
+  const std::int32_t closed = Job("Closed", 0), idle = Job("Idle", 2, 1), open = Job("Open", 2);
+  Run("Job", "ReOpenJob", Variant(closed));
+  Run("Job", "ActivateJob", Variant(idle));
+  Run("Job", "ActivateJob", Variant(open));
+  EXPECT_EQ(Rows("SELECT Status, NumberOfAssignments FROM volunteer_jobs ORDER BY Id"),
+            (std::vector<std::vector<std::string>>{{"0", "1"}, {"0", "2"}, {"0", "2"}}));
+
+  // Inactive and closed again: each asks about its state first and stops when the user gives up.
+  Sql("UPDATE volunteer_jobs SET Status = 1 WHERE Id = " + std::to_string(idle));
+  Sql("UPDATE volunteer_jobs SET NumberOfAssignments = 0 WHERE Id = " + std::to_string(closed));
+  dialogAllows = false, dialogCompletes = false;
+  for (const std::int32_t job : {idle, closed, open}) Run("Job", "AssignVolunteer", Variant(job));
+  EXPECT_EQ(dialogs, (std::vector<std::string>{"handlejobstate JobId=" + std::to_string(idle),
+                                               "handlejobstate JobId=" + std::to_string(closed),
+                                               "AssignVolunteer JobId=" + std::to_string(open) +
+                                                   " Title=Assign to a Volunteer"}));
+
+  dialogs.clear(), navigated.clear(), boxes.clear();
+  Sql("DELETE FROM volunteer_jobs WHERE Id = " + std::to_string(open));
+  for (const char* verb : {"EditJob", "ViewJob", "DeleteJob", "ActivateJob", "ReOpenJob", "AssignVolunteer"}) {
+    boxes.clear();
+    Run("Job", verb, Variant(open));
+    ASSERT_FALSE(boxes.empty()) << verb;
+    EXPECT_NE(boxes.back().find("The job no longer exists."), std::string::npos) << verb << ": " << boxes.back();
+  }
+  EXPECT_TRUE(dialogs.empty()) << dialogs.front();
+  EXPECT_TRUE(navigated.empty()) << navigated.front();
+}
+
 // A volunteer's availability and a job's schedule change under the record's lock, as its
 // other edits: a new schedule added and one changed through the owner's dialog, one removed;
 // a cancelled dialog, a schedule removed meanwhile or a lock another user holds changes nothing.
