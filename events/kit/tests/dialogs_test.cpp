@@ -121,6 +121,19 @@ TEST_F(Dialogs, AChildPageComesBackToItsOpenerWhichMayStayOpen) {
   EXPECT_EQ(parent->Property("EventId").ToInt32(), 1) << "a return that is not True reads no output";
 }
 
+TEST_F(Dialogs, AChildPageInvokedWithoutACookieIsKeptUnderDefault) {
+  auto child = com::MakeObject<DialogTemplate>();
+  Variant t(static_cast<com::IDispatch*>(child.get()));
+  com::Put(t, "ContentFile", "editthing");
+  EXPECT_TRUE(com::Call(t, "Invoke", Variant(addin.get()), true).ToBool());
+  EXPECT_TRUE(dialog->restorePoints.count("default"));
+  EXPECT_EQ(dialog->page, "editthing");
+  com::DISPID contentFile = 0, invoke = 0;
+  child->Table().IdOfName("ContentFile", contentFile);
+  child->Table().IdOfName("Invoke", invoke);
+  EXPECT_EQ(std::make_pair(contentFile, invoke), std::make_pair(com::DISPID{1}, com::DISPID{2})) << "the first two slots";
+}
+
 TEST_F(Dialogs, TheKitsDialogsHaveTheirKeysAndSizes) {
   Variant progress = NewKitDialog("progressbar");
   com::Put(progress, "Title", "Updating");
