@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "com/enum.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "host/Application.h"
@@ -193,6 +194,13 @@ TEST_F(Dialogs, DetailsPageTabsFollowTheUsersRights) {
   }
   EXPECT_EQ(com::Get(tabs, "Count").ToInt32(), 2);
   EXPECT_THROW(com::Call(tabs, "Item", "delete"), com::ComError) << "a refused tab leaves its key free";
+  std::string visited;
+  com::ForEach(tabs, [&](const Variant& tab) { visited += com::Get(tab, "Key").ToString() + " "; });
+  EXPECT_EQ(visited, "general notes ") << "for-each visits the kept tabs in the order of adding";
+  std::string members;
+  for (const com::Member& m : static_cast<const com::Object*>(tabs.RawDispatch())->Table().members())
+    members += (members.empty() ? "" : " ") + m.name;
+  EXPECT_EQ(members.find("ItemByKey"), std::string::npos) << members;
   Variant section = com::Call(Variant(page.get()), "GetNewSection");
   com::Call(com::Get(section, "Rows"), "Add", com::Call(Variant(page.get()), "GetNewSectionRow"), "r1");
   EXPECT_EQ(com::Get(com::Get(section, "Rows"), "Count").ToInt32(), 1);
