@@ -280,7 +280,7 @@ bool ListManage::UpdateList(LookupKind kind, const com::Variant& list) {
   // The failing entry names the message; a failure undoes the whole list.
   LookupRecord* current = nullptr;
   bool deleting = false;
-  bool inserting = false;  // a new coordinator's insert, whose failure goes to the caller
+  bool inserting = false;  // from a new coordinator's lock to its insert a failure goes to the caller
   std::vector<com::Variant> locks;  // the new coordinators' donors, held until the list is written
   try {
     benivo::InDocumentTransaction(Document(), [&] {
@@ -293,9 +293,11 @@ bool ListManage::UpdateList(LookupKind kind, const com::Variant& list) {
       for (const com::Variant& item : l->View()) {
         current = AsRecord(item, kind);
         const bool newCoordinator = kind == LookupKind::Coordinator && current->IsNew();
-        if (newCoordinator && !DonorReady(*current, locks.emplace_back()))
-          com::Raise(1717, "ListManage", "The donor is being edited by another user or no longer exists.");
         inserting = newCoordinator;
+        if (newCoordinator && !DonorReady(*current, locks.emplace_back())) {
+          inserting = false;
+          com::Raise(1717, "ListManage", "The donor is being edited by another user or no longer exists.");
+        }
         Save(*current);
         inserting = false;
       }

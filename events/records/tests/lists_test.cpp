@@ -150,6 +150,10 @@ TEST_F(Lists, CoordinatorsNameStoredDonorsAndKeepTheirDescription) {
   Variant twice = com::Call(Manager(), "GetNewItem", "eventcoordinator");
   com::Put(twice, "FKdonorId", donor);
   EXPECT_THROW(com::Call(Manager(), "UpdateEventCoordinator", twice), com::ComError);
+  Variant withTwice = com::Call(Manager(), "GetEventCoordinators", true);
+  Variant key(0);
+  com::Call(withTwice, "Add", twice, com::Variant::ByRef(key));
+  EXPECT_THROW(com::Call(Manager(), "UpdateEventCoordinators", withTwice), com::ComError) << "in a whole list too";
   EXPECT_TRUE(unexpected.empty()) << ::testing::PrintToString(unexpected);
 
   Variant missing = com::Call(Manager(), "GetNewItem", "eventcoordinator");
