@@ -76,7 +76,8 @@ function move(i, by) {
     var a = entries[i], b = entries[j], oa = Number(a.Order) || i + 1, ob = Number(b.Order) || j + 1;
     if (oa === ob) { oa = i + 1; ob = j + 1; }
     a.Order = ob; b.Order = oa;
-    if (listManage()[kList.updateList](listObject) === true) load();
+    listManage()[kList.updateList](listObject);  // answers nothing; a failure has been told
+    load();
   } catch (e) { showError(e); }
 }
 function remove(entry) {

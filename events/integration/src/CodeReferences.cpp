@@ -37,7 +37,7 @@ std::vector<std::string> OrphanedReferenceStatements(bool sqlServer) {
     // Every row whose code is not there, an empty (NULL) or 0 reference included.
     const std::string where = " WHERE " + code + ".Id IS NULL";
     const std::string set = " SET " + c + " = " + Number(r.replacement);
-    statements.push_back(sqlServer ? "UPDATE " + t + set + " FROM " + t + join + where
+    statements.push_back(sqlServer ? "UPDATE " + t + set + " FROM " + t + join + " " + where
                                    : "UPDATE " + t + join + set + where);
   }
   return statements;

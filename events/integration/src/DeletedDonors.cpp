@@ -21,8 +21,7 @@ constexpr std::size_t kProgressFrom = 1000;
 
 std::string DonorsOf(const std::string& table) {
   return "SELECT " + table + ".FKDonorId AS DonorId FROM " + table + " LEFT JOIN donor_donors ON " + table +
-         ".FKDonorId = donor_donors.id WHERE " + table + ".FKDonorId IS NOT NULL AND " + table +
-         ".FKDonorId <> 0 AND (donor_donors.id IS NULL OR donor_donors.deleted <> 0)";
+         ".FKDonorId = donor_donors.id WHERE donor_donors.id IS NULL OR donor_donors.deleted <> 0";
 }
 
 }  // namespace
@@ -63,7 +62,7 @@ void RemoveDeletedDonors(bool showProgress) {
       for (; !rows.AtEnd(); rows.MoveNext()) ids.push_back(rows.Value(donor).ToInt32());
     }
   }
-  if (ids.empty()) return;
+  if (ids.empty() && !showProgress) return;
   std::optional<kit::ProgressWindow> progress;
   if (showProgress || ids.size() >= kProgressFrom)
     progress.emplace(com::Variant("Events Update"), com::Variant("Events Update"),

@@ -96,7 +96,7 @@ TEST_F(Cleanup, DeletedAndMissingDonorsLoseTheirEventsDataAndTheOthersKeepTheirs
   RemoveDeletedDonors(false);
 
   const std::string l = std::to_string(live);
-  EXPECT_EQ(Count("events_event_participants"), "2") << "the live donor's and the 0 reference stay";
+  EXPECT_EQ(Count("events_event_participants"), "1") << "a 0 reference names no donor and goes too";
   EXPECT_EQ(Count("events_event_participants", "FKDonorId = " + l), "1");
   EXPECT_EQ(Count("events_event_participants_groups"), "1");
   EXPECT_EQ(Count("events_event_reservations"), "1");
@@ -110,8 +110,8 @@ TEST_F(Cleanup, DeletedAndMissingDonorsLoseTheirEventsDataAndTheOthersKeepTheirs
   EXPECT_EQ(Text("SELECT FKCoordinatorId FROM events_event_info WHERE Id = " + fair), l);
   // Each removed donor once, though each stood in several places.
   std::sort(notesAskedFor.begin(), notesAskedFor.end());
-  EXPECT_EQ(notesAskedFor, (std::vector<std::int32_t>{gone, missing}));
-  EXPECT_EQ(notesDeleted.size(), 2u);
+  EXPECT_EQ(notesAskedFor, (std::vector<std::int32_t>{0, gone, missing}));
+  EXPECT_EQ(notesDeleted.size(), 3u);
   EXPECT_TRUE(NothingSaid());
 }
 

@@ -271,5 +271,19 @@ TEST_F(EventPages, TheReservationListOpensOnTheDonorItWasFilteredOn) {
   }
 }
 
+// A move stores the whole list, which answers nothing, and the page reads the list again.
+TEST_F(EventPages, MovingAnEntryStoresTheListAndReadsItAgain) {
+  auto page = Run(kHarness, ScriptsOf("manage-eventcategories.htm"));
+  page->Eval("var __reads = 0, __stored = 0;"
+             "var __a = { Id: 1, Name: 'A', Order: 1, Visible: true }, __b = { Id: 2, Name: 'B', Order: 2, Visible: true };"
+             "__services.ListManage.GetEventCategories = function () { __reads++;"
+             "  return { Count: 2, Item: function (i) { return i === 1 ? __a : __b; } }; };"
+             "__services.ListManage.UpdateEventCategories = function () { __stored++; };"
+             "fillRows = function () {}; load(); move(0, 1);");
+  EXPECT_EQ(Js(*page, "__stored"), "1");
+  EXPECT_EQ(Js(*page, "__reads"), "2") << "read again though the save answered nothing";
+  EXPECT_EQ(Js(*page, "__a.Order + ',' + __b.Order"), "2,1");
+}
+
 }  // namespace
 }  // namespace events::integration

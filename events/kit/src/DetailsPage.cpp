@@ -28,6 +28,18 @@ const com::DispatchTable& DetailsPage::Table() const {
   return table;
 }
 
+void DetailsPage::Init(com::Variant& EventObject) {
+  bvsdk::DetailsPage::Init(EventObject);
+  const com::Variant tabs(Tabs());
+  const std::int32_t count = com::Get(tabs, "Count").ToInt32();
+  for (std::int32_t i = 0; i < count; ++i) com::Call(tabs, "Remove", 1);
+}
+
+com::ComPtr<com::IDispatch> DetailsPage::Tabs() {
+  if (!tabs_) tabs_ = com::MakeObject<modkit::SecureCollection>();
+  return tabs_;
+}
+
 com::Variant DonorDetailsPage() { return com::Get(com::Get(modkit::Sdk(), "Donors"), "DetailsPage"); }
 
 com::Variant AddPageSection(const com::Variant& page, const std::string& tab, const std::string& title,

@@ -39,7 +39,29 @@ void DialogTemplate::OpenChildPage() {
   com::Call(Addin(), "LoadDialog", ContentFile());
 }
 
-const com::DispatchTable& DialogTemplate::Table() const { return Members(); }
+com::Variant DialogTemplate::Invoke(com::Variant& parent, com::Variant& recursive, com::Variant& cookie,
+                                    com::Variant& height, com::Variant& width) {
+  com::Variant named = cookie.Deref().IsMissing() ? com::Variant("default") : cookie.Deref();
+  return modkit::DialogTemplate::Invoke(parent, recursive, named, height, width);
+}
+
+const com::DispatchTable& DialogTemplate::Table() const {
+  // The kit's members, Invoke taken by this template's own in its slot.
+  static const auto table = [] {
+    const com::DispatchTable& kit = Members();
+    const auto slot = [&](std::string_view name) {
+      com::DISPID id = 0;
+      kit.IdOfName(name, id);
+      return id;
+    };
+    return com::DispatchTable::Build<DialogTemplate>("DialogTemplate")
+        .Property("ContentFile", &DialogTemplate::ContentFile, &DialogTemplate::SetContentFile, slot("ContentFile"))
+        .Method("Invoke", &DialogTemplate::Invoke, slot("Invoke"))
+        .Inherit(kit)
+        .Done();
+  }();
+  return table;
+}
 
 // ---- AddinDialog ----
 

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "com/enum.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "host/Application.h"
@@ -121,6 +122,19 @@ TEST_F(Dialogs, AChildPageComesBackToItsOpenerWhichMayStayOpen) {
   EXPECT_EQ(parent->Property("EventId").ToInt32(), 1) << "a return that is not True reads no output";
 }
 
+TEST_F(Dialogs, AChildPageInvokedWithoutACookieIsKeptUnderDefault) {
+  auto child = com::MakeObject<DialogTemplate>();
+  Variant t(static_cast<com::IDispatch*>(child.get()));
+  com::Put(t, "ContentFile", "editthing");
+  EXPECT_TRUE(com::Call(t, "Invoke", Variant(addin.get()), true).ToBool());
+  EXPECT_TRUE(dialog->restorePoints.count("default"));
+  EXPECT_EQ(dialog->page, "editthing");
+  com::DISPID contentFile = 0, invoke = 0;
+  child->Table().IdOfName("ContentFile", contentFile);
+  child->Table().IdOfName("Invoke", invoke);
+  EXPECT_EQ(std::make_pair(contentFile, invoke), std::make_pair(com::DISPID{1}, com::DISPID{2})) << "the first two slots";
+}
+
 TEST_F(Dialogs, TheKitsDialogsHaveTheirKeysAndSizes) {
   Variant progress = NewKitDialog("progressbar");
   com::Put(progress, "Title", "Updating");
@@ -180,6 +194,13 @@ TEST_F(Dialogs, DetailsPageTabsFollowTheUsersRights) {
   }
   EXPECT_EQ(com::Get(tabs, "Count").ToInt32(), 2);
   EXPECT_THROW(com::Call(tabs, "Item", "delete"), com::ComError) << "a refused tab leaves its key free";
+  std::string visited;
+  com::ForEach(tabs, [&](const Variant& tab) { visited += com::Get(tab, "Key").ToString() + " "; });
+  EXPECT_EQ(visited, "general notes ") << "for-each visits the kept tabs in the order of adding";
+  std::string members;
+  for (const com::Member& m : static_cast<const com::Object*>(tabs.RawDispatch())->Table().members())
+    members += (members.empty() ? "" : " ") + m.name;
+  EXPECT_EQ(members.find("ItemByKey"), std::string::npos) << members;
   Variant section = com::Call(Variant(page.get()), "GetNewSection");
   com::Call(com::Get(section, "Rows"), "Add", com::Call(Variant(page.get()), "GetNewSectionRow"), "r1");
   EXPECT_EQ(com::Get(com::Get(section, "Rows"), "Count").ToInt32(), 1);

@@ -276,6 +276,9 @@ TEST_F(Kit, SortComparesTextsSoSortOrderOrdersTheNumbers) {
   EXPECT_EQ(Order(*c), "hundred,nine,ten");
   Variant sep = com::Missing();
   EXPECT_EQ(c->ToString(sep), "ten, nine, hundred") << "in the order of addition";
+  EXPECT_EQ(sep.ToString(), ", ") << "a missing separator is written back";
+  Variant semicolon(";");
+  EXPECT_EQ(c->ToString(semicolon), "ten;nine;hundred");
 
   // The quicksort is not stable: two equal keys change places.
   auto pair = com::MakeObject<Names>();

@@ -66,8 +66,15 @@ std::string Lit(const com::Variant& v, std::int32_t code) { return kit::VToSQL(v
 com::Variant Document() { return com::Get(kit::RequireApplication(), "Document"); }
 
 const char* kCoordinatorSelect =
-    "SELECT vl.*, dd.Id AS DonorId, dd.Display FROM events_list_eventcoordinators vl "
-    "INNER JOIN donor_donors dd ON vl.FKDonorId = dd.Id";
+    "SELECT vl.*, dd.Id as DonorId, dd.Display FROM events_list_eventcoordinators vl "
+    "INNER JOIN donor_donors dd ON vl.FKDonorId = dd.Id ";
+
+// A list's visibility filter (unless hidden entries are asked for, or the flag is Null) and its order.
+void AppendFilterAndOrder(std::string& sql, const com::Variant& includeHidden) {
+  const com::Variant& hidden = includeHidden.Deref();
+  if (!hidden.IsNull() && (hidden.IsMissing() || !hidden.ToBool())) sql += " WHERE visible = " + Lit(com::Variant(true), kFlag);
+  sql += " ORDER BY [order] ASC";
+}
 
 // Reads the current row into a new record of `kind`, stored (both flags false).
 com::ComPtr<LookupRecord> ReadRow(ado::RowReader& rows, LookupKind kind, const std::string& objectType) {
@@ -139,7 +146,7 @@ com::Variant ListManage::GetNewItem(const std::string& Key) {
 com::Variant ListManage::GetOne(LookupKind kind, const com::Variant& id) {
   const ListDef& d = Def(kind);
   const std::string sql = kind == LookupKind::Coordinator
-                              ? std::string(kCoordinatorSelect) + " WHERE vl.FKDonorId = " + Lit(id, kNumber)
+                              ? std::string(kCoordinatorSelect) + " WHERE FKDonorId = " + Lit(id, kNumber)
                               : "SELECT * FROM " + TableName(d) + " WHERE Id = " + Lit(id, kNumber);
   ado::RowReader rows(com::Call(Document(), "GetDataSet", sql));
   if (!rows.HasRecordset() || rows.AtEnd()) return com::Variant::Nothing();
@@ -149,10 +156,7 @@ com::Variant ListManage::GetOne(LookupKind kind, const com::Variant& id) {
 com::Variant ListManage::GetList(LookupKind kind, const com::Variant& includeHidden) {
   const ListDef& d = Def(kind);
   std::string sql = kind == LookupKind::Coordinator ? std::string(kCoordinatorSelect) : "SELECT * FROM " + TableName(d);
-  const com::Variant& hidden = includeHidden.Deref();
-  if (!hidden.IsNull() && (hidden.IsMissing() || !hidden.ToBool()))
-    sql += std::string(" WHERE ") + (kind == LookupKind::Coordinator ? "vl." : "") + "visible = " + Lit(com::Variant(true), kFlag);
-  sql += " ORDER BY [order] ASC";
+  AppendFilterAndOrder(sql, includeHidden);
   auto list = com::MakeObject<LookupList>(kind);
   ado::RowReader rows(com::Call(Document(), "GetDataSet", sql));
   for (; !rows.AtEnd(); rows.MoveNext()) {
@@ -168,9 +172,7 @@ com::Variant ListManage::GetAttributeValues(const std::string& table, const com:
   auto list = com::MakeObject<LookupList>(LookupKind::AttributeValue);
   if (!IsIdentifier(table)) return com::Variant(list.get());
   std::string sql = "SELECT * FROM " + table;
-  const com::Variant& hidden = IncludeHidden.Deref();
-  if (!hidden.IsNull() && (hidden.IsMissing() || !hidden.ToBool())) sql += " WHERE visible = " + Lit(com::Variant(true), kFlag);
-  sql += " ORDER BY [order] ASC";
+  AppendFilterAndOrder(sql, IncludeHidden);
   ado::RowReader rows(com::Call(Document(), "GetDataSet", sql));
   for (; !rows.AtEnd(); rows.MoveNext()) {
     auto r = ReadRow(rows, LookupKind::AttributeValue, AttributeName.Deref().ToDisplayString());
@@ -202,7 +204,8 @@ bool ListManage::Save(LookupRecord& r) {
       columns += (columns.empty() ? "" : ", ") + std::string(c.column);
       values += (values.empty() ? "" : ", ") + Lit(r.Field(c.property), c.literal);
     }
-    sql = "INSERT INTO " + TableName(d) + " (" + columns + ") VALUES (" + values + ")";
+    // A coordinator's insert has no blank before its column list.
+    sql = "INSERT INTO " + TableName(d) + (coordinator ? "(" : " (") + columns + ") VALUES (" + values + ")";
   } else if (r.IsDirty()) {
     std::string sets;
     for (const Column& c : d.columns)
@@ -234,7 +237,7 @@ void ListManage::Delete(LookupRecord& r) {
     com::Call(document, "Execute",
               std::string("UPDATE events_event_info SET ") + d.eventColumn + " = 0 WHERE " + d.eventColumn + " = " + key);
   else
-    com::Call(document, "Execute", "DELETE FROM events_event_participants_groups WHERE FKInvitationGroupId = " + key);
+    com::Call(document, "Execute", "DELETE FROM events_event_participants_groups  WHERE FKInvitationGroupId = " + key);
 }
 
 bool ListManage::DonorReady(const LookupRecord& r, com::Variant& lock) {
@@ -251,8 +254,13 @@ bool ListManage::UpdateItem(LookupKind kind, const com::Variant& item) {
   if (!r.IsNew() && !r.IsDirty()) return false;
   if (!RightHeld()) return false;
   const char* caption = Def(kind).caption;
-  com::Variant lock;  // a new coordinator's donor, held until the entry is written
-  if (kind == LookupKind::Coordinator && r.IsNew() && !DonorReady(r, lock)) return false;
+  if (kind == LookupKind::Coordinator && r.IsNew()) {
+    com::Variant lock;  // the donor, held until the entry is written
+    if (!DonorReady(r, lock)) return false;
+    // From the lock to the insert a failure goes to the caller as it is.
+    benivo::InDocumentTransaction(Document(), [&] { Save(r); });
+    return true;
+  }
   return Guarded(std::string(caption) + " could not be added/updated (" + caption + "=", ReportName(r), [&] { Save(r); });
 }
 
@@ -271,24 +279,34 @@ bool ListManage::UpdateList(LookupKind kind, const com::Variant& list) {
   const char* caption = Def(kind).caption;
   // The failing entry names the message; a failure undoes the whole list.
   LookupRecord* current = nullptr;
+  bool deleting = false;
+  bool inserting = false;  // from a new coordinator's lock to its insert a failure goes to the caller
   std::vector<com::Variant> locks;  // the new coordinators' donors, held until the list is written
   try {
     benivo::InDocumentTransaction(Document(), [&] {
+      deleting = true;
       for (const com::Variant& gone : l->DeletedItems()->Items()) {
         current = AsRecord(gone, kind);
         if (!current->IsNew()) Delete(*current);
       }
+      deleting = false;
       for (const com::Variant& item : l->View()) {
         current = AsRecord(item, kind);
-        if (kind == LookupKind::Coordinator && current->IsNew() && !DonorReady(*current, locks.emplace_back()))
+        const bool newCoordinator = kind == LookupKind::Coordinator && current->IsNew();
+        inserting = newCoordinator;
+        if (newCoordinator && !DonorReady(*current, locks.emplace_back())) {
+          inserting = false;
           com::Raise(1717, "ListManage", "The donor is being edited by another user or no longer exists.");
+        }
         Save(*current);
+        inserting = false;
       }
     });
     return true;
   } catch (const com::ComError& e) {
+    if (inserting) throw;
     com::Call(modkit::Shell(), "ErrorUnexpected",
-              std::string(caption) + " could not be added/updated (" + caption + "=" +
+              std::string(caption) + (deleting ? " could not be deleted (" : " could not be added/updated (") + caption + "=" +
                   (current ? ReportName(*current) : std::string()) + ", err=" + e.description() + ")",
               std::int32_t{1717});
     return false;

@@ -125,7 +125,8 @@ TEST_F(Lists, NoRightNoChange) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].rfind("Based on your current security settings, you are not authorized to ", 0), 0u);
   Variant list = com::Call(Manager(), "GetEventLocations", true);
-  EXPECT_FALSE(com::Call(Manager(), "UpdateEventLocations", list).ToBool());
+  EXPECT_TRUE(com::Call(Manager(), "UpdateEventLocations", list).IsEmpty()) << "a whole-list save answers nothing";
+  EXPECT_EQ(boxes.size(), 2u) << "the list save is refused too";
 }
 
 TEST_F(Lists, CoordinatorsNameStoredDonorsAndKeepTheirDescription) {
@@ -144,6 +145,16 @@ TEST_F(Lists, CoordinatorsNameStoredDonorsAndKeepTheirDescription) {
   EXPECT_EQ(Text("SELECT Description FROM events_list_eventcoordinators"), "Chair") << "an order change keeps it";
   Variant list = com::Call(Manager(), "GetEventCoordinators");
   EXPECT_EQ(Names(list), "Ada Lovelace");
+
+  // A second new entry for the same donor: the insert's failure goes to the caller untold.
+  Variant twice = com::Call(Manager(), "GetNewItem", "eventcoordinator");
+  com::Put(twice, "FKdonorId", donor);
+  EXPECT_THROW(com::Call(Manager(), "UpdateEventCoordinator", twice), com::ComError);
+  Variant withTwice = com::Call(Manager(), "GetEventCoordinators", true);
+  Variant key(0);
+  com::Call(withTwice, "Add", twice, com::Variant::ByRef(key));
+  EXPECT_THROW(com::Call(Manager(), "UpdateEventCoordinators", withTwice), com::ComError) << "in a whole list too";
+  EXPECT_TRUE(unexpected.empty()) << ::testing::PrintToString(unexpected);
 
   Variant missing = com::Call(Manager(), "GetNewItem", "eventcoordinator");
   com::Put(missing, "FKdonorId", donor + 50);
@@ -185,7 +196,7 @@ TEST_F(Lists, AWholeListSaveIsAllOrNothing) {
   list = com::Call(Manager(), "GetEventInvitationGroups", true);
   com::Call(list, "Add", keep, com::Variant::ByRef(key));
   com::Call(list, "RemoveByKey", com::Get(drop, "Id"));
-  EXPECT_TRUE(com::Call(Manager(), "UpdateEventInvitationGroups", list).ToBool());
+  com::Call(Manager(), "UpdateEventInvitationGroups", list);
   EXPECT_EQ(Text("SELECT Name FROM events_list_eventinvitationgroups"), "Keep");
 
   // A coordinator list with an entry whose donor is gone: the other entry is not written either.
@@ -197,7 +208,7 @@ TEST_F(Lists, AWholeListSaveIsAllOrNothing) {
     Variant k(id);
     com::Call(coordinators, "Add", c, com::Variant::ByRef(k));
   }
-  EXPECT_FALSE(com::Call(Manager(), "UpdateEventCoordinators", coordinators).ToBool());
+  com::Call(Manager(), "UpdateEventCoordinators", coordinators);
   EXPECT_EQ(Text("SELECT COUNT(*) FROM events_list_eventcoordinators"), "0");
   ASSERT_EQ(unexpected.size(), 1u);
   EXPECT_EQ(unexpected[0].rfind("Event coordinator could not be added/updated (Event coordinator=", 0), 0u) << unexpected[0];

@@ -32,6 +32,9 @@ class DialogTemplate : public modkit::DialogTemplate {
   // `modulePage`: the content is a page file of the module's own folder, shown the way a user
   // module's dialogs are (through the module's context and the host dialog), not an add-in key.
   explicit DialogTemplate(modkit::DialogTemplateEvents* events = nullptr, bool modulePage = false);
+  // The kit's Invoke, with a child page that is given no cookie kept under "default".
+  com::Variant Invoke(com::Variant& parent, com::Variant& recursive, com::Variant& cookie, com::Variant& height,
+                      com::Variant& width);
   const com::DispatchTable& Table() const override;
 
  protected:

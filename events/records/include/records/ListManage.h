@@ -8,7 +8,8 @@
 // the entry stored (IsNew and IsDirty cleared), so saving it again updates it. A delete (the
 // entry's row and the events' references to it) and a whole-list save (deletions first, then
 // the entries) are one transaction each, stopping at the first failure, which is reported and
-// leaves nothing written. The one table a caller names (GetAttributeValues) must be an
+// leaves nothing written; only a new coordinator's failed insert is not reported but goes on to
+// the caller. The one table a caller names (GetAttributeValues) must be an
 // identifier. Coordinators are read with their description.
 #pragma once
 
@@ -46,24 +47,25 @@ class ListManage : public com::Object {
   // deleted); an entry of another list is a type mismatch.
   bool UpdateItem(LookupKind kind, const com::Variant& item);
   bool DeleteItem(LookupKind kind, const com::Variant& item);
-  // A whole edited list: its deleted entries, then its entries, in one transaction.
+  // A whole edited list: its deleted entries, then its entries, in one transaction (false when
+  // refused or undone). The interface's whole-list saves answer nothing.
   bool UpdateList(LookupKind kind, const com::Variant& list);
 
   bool UpdateEventCategory(const com::Variant& v) { return UpdateItem(LookupKind::Category, v); }
   bool DeleteEventCategory(const com::Variant& v) { return DeleteItem(LookupKind::Category, v); }
-  bool UpdateEventCategories(const com::Variant& v) { return UpdateList(LookupKind::Category, v); }
+  void UpdateEventCategories(const com::Variant& v) { UpdateList(LookupKind::Category, v); }
   bool UpdateEventStatus(const com::Variant& v) { return UpdateItem(LookupKind::Status, v); }
   bool DeleteEventStatus(const com::Variant& v) { return DeleteItem(LookupKind::Status, v); }
-  bool UpdateEventStatuses(const com::Variant& v) { return UpdateList(LookupKind::Status, v); }
+  void UpdateEventStatuses(const com::Variant& v) { UpdateList(LookupKind::Status, v); }
   bool UpdateEventLocation(const com::Variant& v) { return UpdateItem(LookupKind::Location, v); }
   bool DeleteEventLocation(const com::Variant& v) { return DeleteItem(LookupKind::Location, v); }
-  bool UpdateEventLocations(const com::Variant& v) { return UpdateList(LookupKind::Location, v); }
+  void UpdateEventLocations(const com::Variant& v) { UpdateList(LookupKind::Location, v); }
   bool UpdateEventCoordinator(const com::Variant& v) { return UpdateItem(LookupKind::Coordinator, v); }
   bool DeleteEventCoordinator(const com::Variant& v) { return DeleteItem(LookupKind::Coordinator, v); }
-  bool UpdateEventCoordinators(const com::Variant& v) { return UpdateList(LookupKind::Coordinator, v); }
+  void UpdateEventCoordinators(const com::Variant& v) { UpdateList(LookupKind::Coordinator, v); }
   bool UpdateEventInvitationGroup(const com::Variant& v) { return UpdateItem(LookupKind::InvitationGroup, v); }
   bool DeleteEventInvitationGroup(const com::Variant& v) { return DeleteItem(LookupKind::InvitationGroup, v); }
-  bool UpdateEventInvitationGroups(const com::Variant& v) { return UpdateList(LookupKind::InvitationGroup, v); }
+  void UpdateEventInvitationGroups(const com::Variant& v) { UpdateList(LookupKind::InvitationGroup, v); }
 
   // The coordinator entry of a donor taken out of the events: removed with the events'
   // references to it, without the settings right; a failure is told as a coordinator's delete
