@@ -107,7 +107,8 @@ com::Variant QBManage::OpenQBConnection(const com::Variant& InQBPostProcess, con
   }
   if (!CompanyPath.IsMissing()) CompanyPath = com::Variant(connected);
 
-  if (connection_ && answer.empty()) {
+  // The trace file is chosen for whatever connection object is held, connected or not.
+  if (connection_) {
     if (const std::string trace = TracePath(); !trace.empty()) {
       try {
         connection_->SetDebugLogPath(trace);

@@ -74,16 +74,6 @@ class OwnConnection {
   bool opened_ = false;
 };
 
-std::string TypeFrom(const std::vector<std::string>& rows, std::int32_t code) {
-  const std::string wanted = std::to_string(code);
-  for (const auto& row : rows) {
-    const auto joint = row.find("~~");
-    if (joint != std::string::npos && row.substr(0, joint) == wanted) return row.substr(joint + 2);
-  }
-  if (rows.empty()) com::Raise(9, "QBManage", "The account-type definition file has no rows.");
-  return {};
-}
-
 }  // namespace
 
 // The rows of Lists/quickbooks-definition.xml below the cache folder whose type is the filter
@@ -134,7 +124,7 @@ com::Variant QBManage::GetAccountTypeFromQBType(const com::Variant& QBAccountTyp
     } else {
       rows = AccountTypeRows({});
     }
-    return com::Variant(TypeFrom(rows, Int(QBAccountType)));
+    return com::Variant(AccountTypeOf(rows, Int(QBAccountType)));
   } catch (const com::ComError& e) {
     ReportUnexpected("GetAccountTypeFromQBType", e);
     return com::Variant("");
@@ -172,7 +162,7 @@ bool QBManage::MapAccountsToQB(const com::Variant& AccountsToMap, const com::Var
         account->SetAccountingId("");
         continue;
       }
-      const std::string type = TypeFrom(types, found->AccountType());
+      const std::string type = AccountTypeOf(types, found->AccountType());
       if (type != account->AccountType()) {
         if (accounting->IsAccountInUse(com::Variant(account->id())) || !Importable(type)) {
           account->SetAccountingId("");
@@ -262,7 +252,7 @@ com::Variant ListAccounts(tandrel::Accounts& qb, const std::vector<std::string>&
   for (const auto& element : qb.Elements()) {
     auto* a = dynamic_cast<tandrel::Account*>(element.get());
     if (!a) continue;
-    const std::string type = TypeFrom(types, a->AccountType());
+    const std::string type = AccountTypeOf(types, a->AccountType());
     if (!Importable(type) || (!filter.empty() && type != filter)) continue;
     if (onlyNew && carried.count(a->ListID())) continue;
     auto account = com::MakeObject<Account>();

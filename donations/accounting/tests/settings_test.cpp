@@ -7,6 +7,7 @@
 #include "com/safearray.h"
 
 #include "accounting/MappingDialogs.h"
+#include "tandrel/LibraryState.h"
 
 namespace donations::accounting::testing {
 namespace {
@@ -166,6 +167,33 @@ TEST_F(ExportSettings, TheConnectionAnswersFromThePackagesState) {
   EXPECT_EQ(manage->OpenQBConnection(com::Variant(false), com::Variant(false), opened).ToString(),
             ConnectionMessage(static_cast<std::int32_t>(0x80040417u), false, "", ""));
   EXPECT_TRUE(shell->errors.empty());
+}
+
+// The session value "qbtrace" true has the library log to QBTrace.xml in the user-storage logs
+// folder, for a connection that failed too; any other value sets no log.
+TEST_F(ExportSettings, TheSessionValueQbtraceSendsTheTrafficToTheTraceFile) {
+  const std::filesystem::path logs = dir / "UserLogs";
+  std::filesystem::create_directories(logs);
+  app->handler->workingDirectory = logs.string();
+  struct Case {
+    com::Variant value;
+    bool packageOpen;
+    bool logged;
+  } cases[] = {{com::Variant("True"), true, true},
+               {com::Variant("yes"), true, false},
+               {com::Variant(), true, false},
+               {com::Variant(true), false, true}};  // the package has closed its file
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value.ToString());
+    app->session->PutValue("qbtrace", c.value);
+    if (!c.packageOpen) peer->Control({"close"});
+    com::Variant opened{""};
+    const std::string answer = manage->OpenQBConnection(com::Variant(false), com::Variant(false), opened).ToString();
+    EXPECT_EQ(answer.empty(), c.packageOpen) << answer;
+    EXPECT_EQ(tandrel::State().session.debugLogPath, c.logged ? (logs / "QBTrace.xml").string() : std::string());
+    manage->CloseQBConnection(com::Variant(false));
+    EXPECT_EQ(tandrel::State().session.debugLogPath, "");
+  }
 }
 
 TEST_F(ExportSettings, SettingTheCompanyFileAsksOnlyWhenLinksWouldBeLost) {

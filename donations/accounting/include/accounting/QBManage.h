@@ -124,8 +124,8 @@ class QBManage : public com::Object {
   };
   void OpenPostConnection(PostStatus& status);
   void ClosePostConnection(PostStatus& status);
-  bool ValidatePostAccounts(const com::Variant& accounts, PostContext& post);
-  bool ValidatePostClasses(const com::Variant& classes, PostContext& post);
+  bool ValidatePostAccounts(const com::Variant& accounts, PostContext& post, bool makeConnection = false);
+  bool ValidatePostClasses(const com::Variant& classes, PostContext& post, bool makeConnection = false);
   void CommitCustomers(const com::Variant& donors, PostContext& post);
   void PostTransactions(const com::Variant& rows, const com::Variant& donors, PostContext& post);
   // Advances the progress by `weight` and shows it with `text`.
