@@ -337,6 +337,31 @@ TEST_F(ExportSettings, TheMappingDialogsNumberTheirFieldsBeforeCreateAndLoad) {
   }
 }
 
+// A package that cannot be reached shows its message once, in a box titled "QuickBooks
+// Connection", and the mapping saves nothing; a listing whose mapping is refused closes the
+// connection it opened and lists nothing.
+TEST_F(ExportSettings, AMappingThatCannotConnectOrMapShowsOneBoxAndSavesNothing) {
+  const com::Variant none = com::Variant::Missing();
+  com::Variant out1 = none, out2 = none, out3 = none;
+
+  TieToOpenCompany();
+  Sql("UPDATE donor_list_accounts SET accountingid = 'A1' WHERE id = 1");
+  Rights({"donations/edit"});  // the mapping is refused
+  EXPECT_TRUE(manage->GetQBAccountsToImport(none, none).IsNothing());
+  EXPECT_TRUE(peer->Control({"close"}).empty());  // refused while a session is left open
+  EXPECT_TRUE(shell->errors.empty());
+  app->security->allowAll = true;
+
+  PutSetting("QB_Company_Path", com::Variant(""));  // and the package has no file open
+  shell->boxes.clear();
+  EXPECT_FALSE(manage->MapAccountsToQB(none, none, out1, out2, out3));
+  ASSERT_EQ(shell->boxes.size(), 1u);
+  EXPECT_EQ(shell->boxes[0].title, "QuickBooks Connection");
+  EXPECT_EQ(shell->boxes[0].text, ConnectionMessage(static_cast<std::int32_t>(0x80040417u), false, "", ""));
+  EXPECT_EQ(Scalar("SELECT accountingid FROM donor_list_accounts WHERE id = 1").ToString(), "A1");
+  EXPECT_TRUE(shell->errors.empty());
+}
+
 // Every child of the definition file's mapping is a row with its three attributes; anything else
 // makes the file unreadable, and the member answers empty text with the unexpected-error box.
 TEST_F(ExportSettings, TheAccountTypeFileIsReadOnlyWhenEveryChildIsACompleteRow) {
@@ -370,6 +395,14 @@ TEST_F(ExportSettings, TheAccountTypeFileIsReadOnlyWhenEveryChildIsACompleteRow)
       EXPECT_EQ(shell->errors[0].rfind("QBManage:GetQBAccountTypes:", 0), 0u) << shell->errors[0];
     }
   }
+  {
+    std::ofstream out(file, std::ios::trunc);
+    out << "<quickbooks><account_type_mapping><row name=\"Bank\" value=\"3\" type=\"Asset\"/>"
+           "<row name=\"Cash\" value=\"3\" type=\"Income\"/></account_type_mapping></quickbooks>";
+  }
+  shell->errors.clear();
+  EXPECT_EQ(manage->GetAccountTypeFromQBType(com::Variant(3), com::Variant::Missing()).ToString(), "Asset");  // the first row
+  EXPECT_TRUE(shell->errors.empty());
 }
 
 }  // namespace
