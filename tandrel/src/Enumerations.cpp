@@ -120,7 +120,10 @@ void Enumerations::AddObject(const com::ComPtr<QCEnum>& NewObject, const std::st
 
 com::ComPtr<QCEnum> Enumerations::Item(std::int32_t EnumCode) const {
   auto dispatch = set_->Lookup(com::Variant(EnumCode)).ToDispatch();
-  return dynamic_cast<QCEnum*>(dispatch.get());
+  auto* enumeration = dynamic_cast<QCEnum*>(dispatch.get());
+  // A caller may have added any object; only an enumeration is one.
+  if (!enumeration) com::RaiseTypeMismatch("Tandrel50.Enumerations");
+  return enumeration;
 }
 
 com::Variant Enumerations::AddObjectMember(const com::ComPtr<com::IDispatch>& NewObject, const std::string& Key) {

@@ -7,6 +7,7 @@
 #include "com/error.h"
 #include "com/late.h"
 #include "member_names.h"
+#include "tandrel/Conversions.h"
 #include "tandrel/EnumerationConstants.h"
 #include "tandrel/EnumerationType.h"
 #include "tandrel/Enumerations.h"
@@ -192,6 +193,17 @@ TEST_F(Enumerations, ACallerAddsAnEnumerationToTheSetByName) {
   EXPECT_EQ(com::Get(com::Call(back, "ItemByCode", com::Variant(7)), "Description").ToString(), "Seven");
   EXPECT_THROW(com::Call(set, "AddObject", com::Variant(own), com::Variant("mine")), com::ComError);
   EXPECT_EQ(com::Get(set, "Count").ToInt32(), 57);
+
+  // Any object may be added, but only an enumeration comes back out: a conversion through the
+  // other raises instead of reaching into it.
+  com::Call(set, "AddObject", com::Variant(com::MakeObject<qcEnumValue>()), com::Variant("NotAnEnumeration"));
+  EXPECT_THROW(State().enumerations->Item(58), com::ComError);
+  try {
+    EnumToXml(1, 58);
+    FAIL();
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), static_cast<std::int32_t>(0x800403EF));
+  }
 }
 
 TEST_F(Enumerations, ItemByCodeRaisesUnknownCode) {

@@ -173,6 +173,7 @@ TEST_F(ExportPost, TheChecksReportEveryUnlinkedOrChangedAccountAndClass) {
   Add(*accountItems, Item(2, "", "First"));
   Add(*accountItems, Item(4, link(4), "Second"));
   Add(*accountItems, Item(1, link(1), "Third"));
+  Add(*accountItems, Item(3, "80000099-1234567890", "Fourth"));  // its package account is gone
   Sql("UPDATE donor_list_accounts SET [value] = '" + upper + "' WHERE id = 1");
   Sql("INSERT INTO donor_list_classes ([value], accountingid) VALUES ('Gone', '80000099-1234567890')");
   const std::int32_t gone = Scalar("SELECT MAX(id) FROM donor_list_classes").ToInt32();
@@ -182,6 +183,7 @@ TEST_F(ExportPost, TheChecksReportEveryUnlinkedOrChangedAccountAndClass) {
   const std::string message = Clip("message");
   EXPECT_NE(message.find("First - Account is not linked to a QuickBooks account.<br>"
                          "Third - Account no longer matches the linked QuickBooks account.<br>"
+                         "Fourth - Account is not linked to a QuickBooks account.<br>"
                          "Gone - Class is not linked to a QuickBooks class.<br>"),
             std::string::npos)
       << message;
