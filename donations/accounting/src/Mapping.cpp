@@ -74,12 +74,10 @@ class OwnConnection {
   bool opened_ = false;
 };
 
-}  // namespace
-
 // The rows of Lists/quickbooks-definition.xml below the cache folder whose type is the filter
-// (all with no filter), as "value~~type". Comments in the file are skipped. The cache keeps its
-// lists in the language's folder (1033) and, from older installations, beside it.
-std::vector<std::string> QBManage::AccountTypeRows(const std::string& filter) {
+// (all with no filter), as "value~~type"; every child of the mapping must be a complete row. The
+// cache keeps its lists in the language's folder (1033) and, from older installations, beside it.
+std::vector<std::string> ReadAccountTypeRows(const std::string& filter) {
   const std::filesystem::path cache(Text(com::Get(host::App(), "CacheDir")));
   std::filesystem::path path = cache / "1033" / "Lists" / "quickbooks-definition.xml";
   if (!std::filesystem::exists(path)) path = cache / "Lists" / "quickbooks-definition.xml";
@@ -103,9 +101,20 @@ std::vector<std::string> QBManage::AccountTypeRows(const std::string& filter) {
   return rows;
 }
 
+}  // namespace
+
+std::vector<std::string> QBManage::AccountTypeRows(const std::string& filter) {
+  try {
+    return ReadAccountTypeRows(filter);
+  } catch (const com::ComError& e) {
+    ReportUnexpected("GetQBAccountTypes", e);  // as the member would, before the caller reports its own
+    throw;
+  }
+}
+
 com::Variant QBManage::GetQBAccountTypes(const com::Variant& AccountType) {
   try {
-    const auto rows = AccountTypeRows(Text(AccountType));
+    const auto rows = ReadAccountTypeRows(Text(AccountType));
     std::vector<com::Variant> items{com::Variant()};
     for (const auto& r : rows) items.emplace_back(r);
     return com::Variant(com::SafeArray::FromVector(std::move(items)));

@@ -362,6 +362,22 @@ TEST_F(ExportSettings, AMappingThatCannotConnectOrMapShowsOneBoxAndSavesNothing)
   EXPECT_TRUE(shell->errors.empty());
 }
 
+// A mapping over a definition file that cannot be read reports the file's failure as the type
+// reader's and then its own, and saves nothing.
+TEST_F(ExportSettings, AnUnreadableTypeFileStopsTheMappingWithBothReports) {
+  TieToOpenCompany();
+  Sql("UPDATE donor_list_accounts SET accountingid = 'A1' WHERE id = 1");
+  std::filesystem::remove(dir / "Cache" / "1033" / "Lists" / "quickbooks-definition.xml");
+  const com::Variant none = com::Variant::Missing();
+  com::Variant out1 = none, out2 = none, out3 = none;
+  EXPECT_FALSE(manage->MapAccountsToQB(none, none, out1, out2, out3));
+  ASSERT_EQ(shell->errors.size(), 2u);
+  EXPECT_EQ(shell->errors[0].rfind("QBManage:GetQBAccountTypes:", 0), 0u) << shell->errors[0];
+  EXPECT_EQ(shell->errors[1], "QBManage:MapAccountsToQB:" + shell->errors[0].substr(std::string("QBManage:GetQBAccountTypes:").size()));
+  EXPECT_EQ(Scalar("SELECT accountingid FROM donor_list_accounts WHERE id = 1").ToString(), "A1");
+  EXPECT_TRUE(peer->Control({"close"}).empty());  // the member closed the connection it opened
+}
+
 // Every child of the definition file's mapping is a row with its three attributes; anything else
 // makes the file unreadable, and the member answers empty text with the unexpected-error box.
 TEST_F(ExportSettings, TheAccountTypeFileIsReadOnlyWhenEveryChildIsACompleteRow) {

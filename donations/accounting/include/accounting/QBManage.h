@@ -138,6 +138,8 @@ class QBManage : public com::Object {
   tandrel::Company* Company() const;
   bool Allowed(const char* titleWhat, const char* textWhat);
   void ReleaseConnection();
+  // The rows `GetQBAccountTypes` answers; a file it cannot read is reported as that member's
+  // failure and raised on to the caller, which reports its own.
   std::vector<std::string> AccountTypeRows(const std::string& filter);
   bool UpdateCustomer(tandrel::Customer& customer, const com::Variant& item, PostContext& post, bool& keptName);
   // `addedOnes`: the list holds the added customers, each of which the package takes or refuses on
