@@ -106,7 +106,7 @@ const com::DispatchTable& QCEnum::Table() const {
                                 .Method("ItemExists", &E::ItemExists)
                                 .Method("Item", &E::Member, com::DISPID_VALUE)
                                 .Get("ItemByCode", &E::ItemByCodeMember)
-                                .NewEnum(&E::NewEnum)
+                                .Method("NewEnum", &E::NewEnum, com::DISPID_NEWENUM)
                                 .Get("Count", &E::Count)
                                 .Done();
   return table;
@@ -142,7 +142,7 @@ const com::DispatchTable& Enumerations::Table() const {
                                 .Method("AddObject", &E::AddObjectMember)
                                 .Method("Item", &E::Item)
                                 .Get("Count", &E::Count)
-                                .NewEnum(&E::NewEnum)
+                                .Get("NewEnum", &E::NewEnum, com::DISPID_NEWENUM)
                                 .Done();
   return table;
 }
