@@ -264,11 +264,20 @@ void CentsText(std::int64_t cents, bool grouped, NumberText& out) {
   out.size = static_cast<std::uint8_t>(at - text);
 }
 
-qcEnumValue* FindValue(std::int32_t value, int enumType) {
-  if (value < INT16_MIN || value > INT16_MAX) return nullptr;
+QCEnum* EnumOf(int enumType) {
   auto& set = *State().enumerations;
   if (enumType < 1 || enumType > set.Count()) return nullptr;
-  return set.Item(enumType)->FindByCode(static_cast<std::int16_t>(value));
+  try {
+    return set.Item(enumType).get();
+  } catch (const com::ComError&) {
+    return nullptr;  // a caller's object that is no enumeration
+  }
+}
+
+qcEnumValue* FindValue(std::int32_t value, int enumType) {
+  if (value < INT16_MIN || value > INT16_MAX) return nullptr;
+  QCEnum* e = EnumOf(enumType);
+  return e ? e->FindByCode(static_cast<std::int16_t>(value)) : nullptr;
 }
 
 [[noreturn]] void RaiseInvalidValue() {
@@ -287,12 +296,6 @@ bool SameNoCase(std::string_view a, std::string_view b) {
     if (x != y) return false;
   }
   return true;
-}
-
-QCEnum* EnumOf(int enumType) {
-  auto& set = *State().enumerations;
-  if (enumType < 1 || enumType > set.Count()) return nullptr;
-  return set.Item(enumType).get();
 }
 
 }  // namespace

@@ -106,7 +106,7 @@ const com::DispatchTable& QCEnum::Table() const {
                                 .Method("ItemExists", &E::ItemExists)
                                 .Method("Item", &E::Member, com::DISPID_VALUE)
                                 .Get("ItemByCode", &E::ItemByCodeMember)
-                                .NewEnum(&E::NewEnum)
+                                .Method("NewEnum", &E::NewEnum, com::DISPID_NEWENUM)
                                 .Get("Count", &E::Count)
                                 .Done();
   return table;
@@ -120,7 +120,10 @@ void Enumerations::AddObject(const com::ComPtr<QCEnum>& NewObject, const std::st
 
 com::ComPtr<QCEnum> Enumerations::Item(std::int32_t EnumCode) const {
   auto dispatch = set_->Lookup(com::Variant(EnumCode)).ToDispatch();
-  return dynamic_cast<QCEnum*>(dispatch.get());
+  auto* enumeration = dynamic_cast<QCEnum*>(dispatch.get());
+  // A caller may have added any object; only an enumeration is one.
+  if (!enumeration) com::RaiseTypeMismatch("Tandrel50.Enumerations");
+  return enumeration;
 }
 
 com::Variant Enumerations::AddObjectMember(const com::ComPtr<com::IDispatch>& NewObject, const std::string& Key) {
@@ -139,7 +142,7 @@ const com::DispatchTable& Enumerations::Table() const {
                                 .Method("AddObject", &E::AddObjectMember)
                                 .Method("Item", &E::Item)
                                 .Get("Count", &E::Count)
-                                .NewEnum(&E::NewEnum)
+                                .Get("NewEnum", &E::NewEnum, com::DISPID_NEWENUM)
                                 .Done();
   return table;
 }

@@ -41,7 +41,7 @@ const com::DispatchTable& Lists::Table() const {
                                 .Method("AddObject", &L::AddObjectMember)
                                 .Method("Item", &L::Item, com::DISPID_VALUE)
                                 .Get("Count", &L::Count)
-                                .NewEnum(&L::NewEnum)
+                                .Get("NewEnum", &L::NewEnum, com::DISPID_NEWENUM)
                                 .Done();
   return table;
 }

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
+#include "com/enum.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "member_names.h"
+#include "tandrel/Conversions.h"
 #include "tandrel/EnumerationConstants.h"
 #include "tandrel/EnumerationType.h"
 #include "tandrel/Enumerations.h"
@@ -192,6 +195,33 @@ TEST_F(Enumerations, ACallerAddsAnEnumerationToTheSetByName) {
   EXPECT_EQ(com::Get(com::Call(back, "ItemByCode", com::Variant(7)), "Description").ToString(), "Seven");
   EXPECT_THROW(com::Call(set, "AddObject", com::Variant(own), com::Variant("mine")), com::ComError);
   EXPECT_EQ(com::Get(set, "Count").ToInt32(), 57);
+
+  // Any object may be added, but only an enumeration comes back out: a conversion through the
+  // other raises instead of reaching into it.
+  com::Call(set, "AddObject", com::Variant(com::MakeObject<qcEnumValue>()), com::Variant("NotAnEnumeration"));
+  EXPECT_THROW(State().enumerations->Item(58), com::ComError);
+  try {
+    EnumToXml(1, 58);
+    FAIL();
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), static_cast<std::int32_t>(0x800403EF));
+  }
+}
+
+// A walk with For Each reaches the values, and the enumerations of the set, in insertion order
+// through the hidden NewEnum member.
+TEST_F(Enumerations, ForEachWalksInInsertionOrderThroughNewEnum) {
+  com::ComPtr<com::IDispatch> set(State().enumerations.get());
+  com::ComPtr<com::IDispatch> objectTypes(&Enum(qoeObjectType));
+  for (const auto& object : {set, objectTypes}) EXPECT_EQ(com::DispIdOf(object.get(), "NewEnum"), com::DISPID_NEWENUM);
+  std::vector<std::int32_t> codes;
+  com::ForEach(com::Variant(objectTypes), [&](const com::Variant& v) { codes.push_back(com::Get(v, "Code").ToInt32()); });
+  ASSERT_EQ(codes.size(), 69u);
+  EXPECT_EQ(codes[12], 14);  // code 14 was inserted before code 13
+  EXPECT_EQ(codes[13], 13);
+  std::int32_t enumerations = 0;
+  com::ForEach(com::Variant(set), [&](const com::Variant&) { ++enumerations; });
+  EXPECT_EQ(enumerations, 56);
 }
 
 TEST_F(Enumerations, ItemByCodeRaisesUnknownCode) {

@@ -140,11 +140,11 @@ TEST(SessionInterfaces, ListTheirMembersInSlotOrder) {
       {com::MakeObject<qcEnumValue>(),
        "XMLTag Code Description CollectionKey"},
       {com::MakeObject<QCEnum>(),
-       "AddObject Add ItemExists Item ItemByCode _NewEnum Count"},
+       "AddObject Add ItemExists Item ItemByCode NewEnum Count"},
       {com::MakeObject<Enumerations>(),
-       "AddObject Item Count _NewEnum"},
+       "AddObject Item Count NewEnum"},
       {com::MakeObject<Lists>(),
-       "AddObject Item Count _NewEnum"},
+       "AddObject Item Count NewEnum"},
   };
   for (const auto& [object, order] : cases) testing::ExpectOnlySlotOrder(object->Table(), order);
 }

@@ -63,6 +63,7 @@ com::Variant QBManage::OpenQBConnection(const com::Variant& InQBPostProcess, con
   const bool useStored = Flag(UseCompanyPath, true);
   std::string answer;
   std::string connected;
+  bool unexpected = false;
   try {
     const std::string stored = Text(GetQBCompanyPath());
     const bool passPath = useStored && !FlagsTurnCompanyPathOff(StoredFlags());
@@ -94,6 +95,7 @@ com::Variant QBManage::OpenQBConnection(const com::Variant& InQBPostProcess, con
       }
     }
   } catch (const com::ComError& e) {
+    unexpected = true;
     if (inPost) {
       answer = "Benivo has encountered an unexpected error connecting to QuickBooks. The error is '" + e.description() + "'.";
       const std::string closed = Text(CloseQBConnection(com::Variant(true)));
@@ -103,11 +105,12 @@ com::Variant QBManage::OpenQBConnection(const com::Variant& InQBPostProcess, con
       ReportUnexpected("OpenQBConnection", e);
       answer.clear();
     }
-    connected.clear();
   }
+  if (unexpected) return com::Variant(answer);  // the open ends here: the caller's path and the trace stay
   if (!CompanyPath.IsMissing()) CompanyPath = com::Variant(connected);
 
-  if (connection_ && answer.empty()) {
+  // The trace file is chosen for whatever connection object is held, connected or not.
+  if (connection_) {
     if (const std::string trace = TracePath(); !trace.empty()) {
       try {
         connection_->SetDebugLogPath(trace);
@@ -121,9 +124,9 @@ com::Variant QBManage::OpenQBConnection(const com::Variant& InQBPostProcess, con
 com::Variant QBManage::CloseQBConnection(const com::Variant& InQBPostProcess) {
   if (!connection_) return com::Variant("");
   try {
-    auto held = connection_;
+    // Released once closed: a close that fails keeps the object for the next close or open.
+    connection_->CloseConnection();
     connection_ = nullptr;
-    held->CloseConnection();
     return com::Variant("");
   } catch (const com::ComError& e) {
     if (Flag(InQBPostProcess, false))

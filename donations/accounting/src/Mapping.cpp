@@ -74,22 +74,10 @@ class OwnConnection {
   bool opened_ = false;
 };
 
-std::string TypeFrom(const std::vector<std::string>& rows, std::int32_t code) {
-  const std::string wanted = std::to_string(code);
-  for (const auto& row : rows) {
-    const auto joint = row.find("~~");
-    if (joint != std::string::npos && row.substr(0, joint) == wanted) return row.substr(joint + 2);
-  }
-  if (rows.empty()) com::Raise(9, "QBManage", "The account-type definition file has no rows.");
-  return {};
-}
-
-}  // namespace
-
 // The rows of Lists/quickbooks-definition.xml below the cache folder whose type is the filter
-// (all with no filter), as "value~~type". Comments in the file are skipped. The cache keeps its
-// lists in the language's folder (1033) and, from older installations, beside it.
-std::vector<std::string> QBManage::AccountTypeRows(const std::string& filter) {
+// (all with no filter), as "value~~type"; every child of the mapping must be a complete row. The
+// cache keeps its lists in the language's folder (1033) and, from older installations, beside it.
+std::vector<std::string> ReadAccountTypeRows(const std::string& filter) {
   const std::filesystem::path cache(Text(com::Get(host::App(), "CacheDir")));
   std::filesystem::path path = cache / "1033" / "Lists" / "quickbooks-definition.xml";
   if (!std::filesystem::exists(path)) path = cache / "Lists" / "quickbooks-definition.xml";
@@ -113,9 +101,20 @@ std::vector<std::string> QBManage::AccountTypeRows(const std::string& filter) {
   return rows;
 }
 
+}  // namespace
+
+std::vector<std::string> QBManage::AccountTypeRows(const std::string& filter) {
+  try {
+    return ReadAccountTypeRows(filter);
+  } catch (const com::ComError& e) {
+    ReportUnexpected("GetQBAccountTypes", e);  // as the member would, before the caller reports its own
+    throw;
+  }
+}
+
 com::Variant QBManage::GetQBAccountTypes(const com::Variant& AccountType) {
   try {
-    const auto rows = AccountTypeRows(Text(AccountType));
+    const auto rows = ReadAccountTypeRows(Text(AccountType));
     std::vector<com::Variant> items{com::Variant()};
     for (const auto& r : rows) items.emplace_back(r);
     return com::Variant(com::SafeArray::FromVector(std::move(items)));
@@ -134,7 +133,7 @@ com::Variant QBManage::GetAccountTypeFromQBType(const com::Variant& QBAccountTyp
     } else {
       rows = AccountTypeRows({});
     }
-    return com::Variant(TypeFrom(rows, Int(QBAccountType)));
+    return com::Variant(AccountTypeOf(rows, Int(QBAccountType)));
   } catch (const com::ComError& e) {
     ReportUnexpected("GetAccountTypeFromQBType", e);
     return com::Variant("");
@@ -172,7 +171,7 @@ bool QBManage::MapAccountsToQB(const com::Variant& AccountsToMap, const com::Var
         account->SetAccountingId("");
         continue;
       }
-      const std::string type = TypeFrom(types, found->AccountType());
+      const std::string type = AccountTypeOf(types, found->AccountType());
       if (type != account->AccountType()) {
         if (accounting->IsAccountInUse(com::Variant(account->id())) || !Importable(type)) {
           account->SetAccountingId("");
@@ -262,7 +261,7 @@ com::Variant ListAccounts(tandrel::Accounts& qb, const std::vector<std::string>&
   for (const auto& element : qb.Elements()) {
     auto* a = dynamic_cast<tandrel::Account*>(element.get());
     if (!a) continue;
-    const std::string type = TypeFrom(types, a->AccountType());
+    const std::string type = AccountTypeOf(types, a->AccountType());
     if (!Importable(type) || (!filter.empty() && type != filter)) continue;
     if (onlyNew && carried.count(a->ListID())) continue;
     auto account = com::MakeObject<Account>();

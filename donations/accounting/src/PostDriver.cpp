@@ -80,9 +80,10 @@ tandrel::qcListObject* Linked(const std::map<std::string, tandrel::qcListObject*
 
 }  // namespace
 
-bool QBManage::ValidatePostAccounts(const com::Variant& list, PostContext& post) {
+bool QBManage::ValidatePostAccounts(const com::Variant& list, PostContext& post, bool makeConnection) {
   bool clean = true;
   try {
+    if (makeConnection) OpenPostConnection(post.status);
     const auto types = AccountTypeRows({});
     auto* qb = dynamic_cast<tandrel::Accounts*>(Company()->Collection("Accounts").get());
     if (!qb) com::Raise(91, "QBManage", "The QuickBooks account list is not available.");
@@ -102,18 +103,13 @@ bool QBManage::ValidatePostAccounts(const com::Variant& list, PostContext& post)
       }
       auto account = accounting->GetAccount(com::Get(item, "id"));
       if (!account) com::Raise(91, "QBManage", "The account " + name + " is no longer in Benivo.");
-      std::string qbType;
-      const std::string wanted = std::to_string(found->AccountType());
-      for (const auto& row : types)
-        if (row.rfind(wanted + "~~", 0) == 0) {
-          qbType = row.substr(wanted.size() + 2);
-          break;
-        }
-      if (account->Name() != found->FullName() || account->Number() != found->Number() || account->AccountType() != qbType) {
+      if (account->Name() != found->FullName() || account->Number() != found->Number() ||
+          account->AccountType() != AccountTypeOf(types, found->AccountType())) {
         post.status.Report(name, " - ", "Account no longer matches the linked QuickBooks account.");
         clean = false;
       }
     }
+    if (makeConnection) ClosePostConnection(post.status);
     return clean;
   } catch (const com::ComError& e) {
     post.status.Report("QBManage:ValidatePostAccounts:", e.description());
@@ -121,9 +117,10 @@ bool QBManage::ValidatePostAccounts(const com::Variant& list, PostContext& post)
   }
 }
 
-bool QBManage::ValidatePostClasses(const com::Variant& list, PostContext& post) {
+bool QBManage::ValidatePostClasses(const com::Variant& list, PostContext& post, bool makeConnection) {
   bool clean = true;
   try {
+    if (makeConnection) OpenPostConnection(post.status);
     auto* qb = dynamic_cast<tandrel::Classes*>(Company()->Collection("Classes").get());
     if (!qb) com::Raise(91, "QBManage", "The QuickBooks class list is not available.");
     qb->Clear();
@@ -147,6 +144,7 @@ bool QBManage::ValidatePostClasses(const com::Variant& list, PostContext& post) 
         clean = false;
       }
     }
+    if (makeConnection) ClosePostConnection(post.status);
     return clean;
   } catch (const com::ComError& e) {
     post.status.Report("QBManage:ValidatePostClasses:", e.description());
@@ -228,9 +226,9 @@ void QBManage::InteractivePostTransactionsInfo(const com::Variant& BatchID, cons
       if (!post.status.failed) {
         post.outcome.started = true;
         ShowProgress(post, "Validating Transaction Accounts with QuickBooks...");
-        post.outcome.accountsValidated = ValidatePostAccounts(oAccountItems, post);
+        post.outcome.accountsValidated = ValidatePostAccounts(oAccountItems, post, false);
         ShowProgress(post, "Validating Transaction Classes with QuickBooks...");
-        post.outcome.classesValidated = ValidatePostClasses(oClassItems, post);
+        post.outcome.classesValidated = ValidatePostClasses(oClassItems, post, false);
       }
       if (!post.status.failed) {
         ShowProgress(post, "Posting Transaction Donors to QuickBooks...");

@@ -116,4 +116,14 @@ std::map<std::int32_t, std::string> PaymentTypeTexts() {
 
 com::Variant DonorManage() { return com::Get(host::Module("Donor"), "DonorManage"); }
 
+std::string AccountTypeOf(const std::vector<std::string>& rows, std::int32_t code) {
+  const std::string wanted = std::to_string(code);
+  for (const auto& row : rows) {
+    const auto joint = row.find("~~");
+    if (joint != std::string::npos && row.substr(0, joint) == wanted) return row.substr(joint + 2);
+  }
+  if (rows.empty()) com::Raise(9, "QBManage", "The account-type definition file has no rows.");
+  return {};
+}
+
 }  // namespace donations::accounting::shared

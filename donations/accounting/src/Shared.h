@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "com/error.h"
 #include "com/late.h"
@@ -48,5 +49,9 @@ std::map<std::int32_t, std::string> PaymentTypeTexts();
 
 // The donors module's manager (App.Modules.Donor.DonorManage).
 com::Variant DonorManage();
+
+// The module's account type of a package account type, from "value~~type" rows of the
+// account-type definition file; no rows at all raise 9.
+std::string AccountTypeOf(const std::vector<std::string>& rows, std::int32_t code);
 
 }  // namespace donations::accounting::shared

@@ -156,6 +156,42 @@ TEST_F(ExportPost, ALinkGivesTheAccountThePackagesNameAndAnUnlinkedOneKeepsItsOw
   EXPECT_EQ(Scalar("SELECT accountingid FROM donor_list_accounts WHERE id = 3").ToString(), individual);
 }
 
+// The checks before a post report every account and class that would reach the package wrong,
+// not only the first: a missing link, a name that differs only in letter case, a class whose
+// package counterpart is gone; a linked account that still matches passes.
+TEST_F(ExportPost, TheChecksReportEveryUnlinkedOrChangedAccountAndClass) {
+  Batch({{"Ann", "Smith", 25}});
+  const auto link = [&](std::int32_t id) {
+    return Scalar("SELECT accountingid FROM donor_list_accounts WHERE id = " + std::to_string(id)).ToString();
+  };
+  ASSERT_FALSE(link(1).empty());
+  ASSERT_FALSE(link(4).empty());
+  std::string upper = Scalar("SELECT [value] FROM donor_list_accounts WHERE id = 1").ToString();
+  for (auto& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  ASSERT_NE(upper, Scalar("SELECT [value] FROM donor_list_accounts WHERE id = 1").ToString());
+  accountItems = com::MakeObject<benivo::ListItems>();
+  Add(*accountItems, Item(2, "", "First"));
+  Add(*accountItems, Item(4, link(4), "Second"));
+  Add(*accountItems, Item(1, link(1), "Third"));
+  Add(*accountItems, Item(3, "80000099-1234567890", "Fourth"));  // its package account is gone
+  Sql("UPDATE donor_list_accounts SET [value] = '" + upper + "' WHERE id = 1");
+  Sql("INSERT INTO donor_list_classes ([value], accountingid) VALUES ('Gone', '80000099-1234567890')");
+  const std::int32_t gone = Scalar("SELECT MAX(id) FROM donor_list_classes").ToInt32();
+  classItems = com::MakeObject<benivo::ListItems>();
+  Add(*classItems, Item(gone, "80000099-1234567890", "Gone"));
+  Post();
+  const std::string message = Clip("message");
+  EXPECT_NE(message.find("First - Account is not linked to a QuickBooks account.<br>"
+                         "Third - Account no longer matches the linked QuickBooks account.<br>"
+                         "Fourth - Account is not linked to a QuickBooks account.<br>"
+                         "Gone - Class is not linked to a QuickBooks class.<br>"),
+            std::string::npos)
+      << message;
+  EXPECT_EQ(message.find("Second -"), std::string::npos);
+  EXPECT_EQ(Clip("accountsvalidated"), "False");
+  EXPECT_EQ(ReadCompany().entries, 0);
+}
+
 TEST_F(ExportPost, TheMappingLinksByNameRetypesWhatIsFreeAndListsTheRestForImport) {
   struct Case {
     std::int32_t id;

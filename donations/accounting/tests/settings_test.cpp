@@ -7,6 +7,7 @@
 #include "com/safearray.h"
 
 #include "accounting/MappingDialogs.h"
+#include "tandrel/LibraryState.h"
 
 namespace donations::accounting::testing {
 namespace {
@@ -168,6 +169,33 @@ TEST_F(ExportSettings, TheConnectionAnswersFromThePackagesState) {
   EXPECT_TRUE(shell->errors.empty());
 }
 
+// The session value "qbtrace" true has the library log to QBTrace.xml in the user-storage logs
+// folder, for a connection that failed too; any other value sets no log.
+TEST_F(ExportSettings, TheSessionValueQbtraceSendsTheTrafficToTheTraceFile) {
+  const std::filesystem::path logs = dir / "UserLogs";
+  std::filesystem::create_directories(logs);
+  app->handler->workingDirectory = logs.string();
+  struct Case {
+    com::Variant value;
+    bool packageOpen;
+    bool logged;
+  } cases[] = {{com::Variant("True"), true, true},
+               {com::Variant("yes"), true, false},
+               {com::Variant(), true, false},
+               {com::Variant(true), false, true}};  // the package has closed its file
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value.ToString());
+    app->session->PutValue("qbtrace", c.value);
+    if (!c.packageOpen) peer->Control({"close"});
+    com::Variant opened{""};
+    const std::string answer = manage->OpenQBConnection(com::Variant(false), com::Variant(false), opened).ToString();
+    EXPECT_EQ(answer.empty(), c.packageOpen) << answer;
+    EXPECT_EQ(tandrel::State().session.debugLogPath, c.logged ? (logs / "QBTrace.xml").string() : std::string());
+    manage->CloseQBConnection(com::Variant(false));
+    EXPECT_EQ(tandrel::State().session.debugLogPath, "");
+  }
+}
+
 TEST_F(ExportSettings, SettingTheCompanyFileAsksOnlyWhenLinksWouldBeLost) {
   com::Variant message{""};
   // No file and nothing mapped: no question; the links classes and donors carry are cleared.
@@ -309,6 +337,47 @@ TEST_F(ExportSettings, TheMappingDialogsNumberTheirFieldsBeforeCreateAndLoad) {
   }
 }
 
+// A package that cannot be reached shows its message once, in a box titled "QuickBooks
+// Connection", and the mapping saves nothing; a listing whose mapping is refused closes the
+// connection it opened and lists nothing.
+TEST_F(ExportSettings, AMappingThatCannotConnectOrMapShowsOneBoxAndSavesNothing) {
+  const com::Variant none = com::Variant::Missing();
+  com::Variant out1 = none, out2 = none, out3 = none;
+
+  TieToOpenCompany();
+  Sql("UPDATE donor_list_accounts SET accountingid = 'A1' WHERE id = 1");
+  Rights({"donations/edit"});  // the mapping is refused
+  EXPECT_TRUE(manage->GetQBAccountsToImport(none, none).IsNothing());
+  EXPECT_TRUE(peer->Control({"close"}).empty());  // refused while a session is left open
+  EXPECT_TRUE(shell->errors.empty());
+  app->security->allowAll = true;
+
+  PutSetting("QB_Company_Path", com::Variant(""));  // and the package has no file open
+  shell->boxes.clear();
+  EXPECT_FALSE(manage->MapAccountsToQB(none, none, out1, out2, out3));
+  ASSERT_EQ(shell->boxes.size(), 1u);
+  EXPECT_EQ(shell->boxes[0].title, "QuickBooks Connection");
+  EXPECT_EQ(shell->boxes[0].text, ConnectionMessage(static_cast<std::int32_t>(0x80040417u), false, "", ""));
+  EXPECT_EQ(Scalar("SELECT accountingid FROM donor_list_accounts WHERE id = 1").ToString(), "A1");
+  EXPECT_TRUE(shell->errors.empty());
+}
+
+// A mapping over a definition file that cannot be read reports the file's failure as the type
+// reader's and then its own, and saves nothing.
+TEST_F(ExportSettings, AnUnreadableTypeFileStopsTheMappingWithBothReports) {
+  TieToOpenCompany();
+  Sql("UPDATE donor_list_accounts SET accountingid = 'A1' WHERE id = 1");
+  std::filesystem::remove(dir / "Cache" / "1033" / "Lists" / "quickbooks-definition.xml");
+  const com::Variant none = com::Variant::Missing();
+  com::Variant out1 = none, out2 = none, out3 = none;
+  EXPECT_FALSE(manage->MapAccountsToQB(none, none, out1, out2, out3));
+  ASSERT_EQ(shell->errors.size(), 2u);
+  EXPECT_EQ(shell->errors[0].rfind("QBManage:GetQBAccountTypes:", 0), 0u) << shell->errors[0];
+  EXPECT_EQ(shell->errors[1], "QBManage:MapAccountsToQB:" + shell->errors[0].substr(std::string("QBManage:GetQBAccountTypes:").size()));
+  EXPECT_EQ(Scalar("SELECT accountingid FROM donor_list_accounts WHERE id = 1").ToString(), "A1");
+  EXPECT_TRUE(peer->Control({"close"}).empty());  // the member closed the connection it opened
+}
+
 // Every child of the definition file's mapping is a row with its three attributes; anything else
 // makes the file unreadable, and the member answers empty text with the unexpected-error box.
 TEST_F(ExportSettings, TheAccountTypeFileIsReadOnlyWhenEveryChildIsACompleteRow) {
@@ -342,6 +411,14 @@ TEST_F(ExportSettings, TheAccountTypeFileIsReadOnlyWhenEveryChildIsACompleteRow)
       EXPECT_EQ(shell->errors[0].rfind("QBManage:GetQBAccountTypes:", 0), 0u) << shell->errors[0];
     }
   }
+  {
+    std::ofstream out(file, std::ios::trunc);
+    out << "<quickbooks><account_type_mapping><row name=\"Bank\" value=\"3\" type=\"Asset\"/>"
+           "<row name=\"Cash\" value=\"3\" type=\"Income\"/></account_type_mapping></quickbooks>";
+  }
+  shell->errors.clear();
+  EXPECT_EQ(manage->GetAccountTypeFromQBType(com::Variant(3), com::Variant::Missing()).ToString(), "Asset");  // the first row
+  EXPECT_TRUE(shell->errors.empty());
 }
 
 }  // namespace

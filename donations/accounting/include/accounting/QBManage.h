@@ -124,8 +124,8 @@ class QBManage : public com::Object {
   };
   void OpenPostConnection(PostStatus& status);
   void ClosePostConnection(PostStatus& status);
-  bool ValidatePostAccounts(const com::Variant& accounts, PostContext& post);
-  bool ValidatePostClasses(const com::Variant& classes, PostContext& post);
+  bool ValidatePostAccounts(const com::Variant& accounts, PostContext& post, bool makeConnection = false);
+  bool ValidatePostClasses(const com::Variant& classes, PostContext& post, bool makeConnection = false);
   void CommitCustomers(const com::Variant& donors, PostContext& post);
   void PostTransactions(const com::Variant& rows, const com::Variant& donors, PostContext& post);
   // Advances the progress by `weight` and shows it with `text`.
@@ -138,6 +138,8 @@ class QBManage : public com::Object {
   tandrel::Company* Company() const;
   bool Allowed(const char* titleWhat, const char* textWhat);
   void ReleaseConnection();
+  // The rows `GetQBAccountTypes` answers; a file it cannot read is reported as that member's
+  // failure and raised on to the caller, which reports its own.
   std::vector<std::string> AccountTypeRows(const std::string& filter);
   bool UpdateCustomer(tandrel::Customer& customer, const com::Variant& item, PostContext& post, bool& keptName);
   // `addedOnes`: the list holds the added customers, each of which the package takes or refuses on
