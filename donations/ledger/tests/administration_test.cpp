@@ -107,6 +107,17 @@ TEST_F(AdministrationTest, ARecordInUseIsNotRemoved) {
   EXPECT_EQ(Count("donor_list_accounts"), 4);
 }
 
+// A reading that fails is reported with the member's name and hands out no record.
+TEST_F(AdministrationTest, AFailedReadingHandsOutNoRecord) {
+  EXPECT_EQ(manage->GetAccount(com::Variant(99))->Name(), "");  // no row: a blank account
+  Sql("DROP TABLE donor_list_classes");
+  app->shell->errors.clear();
+  EXPECT_FALSE(manage->GetClass(com::Variant(1)));
+  ASSERT_FALSE(app->shell->errors.empty());  // the data store's own report comes first
+  EXPECT_EQ(LastError().rfind("AccountingManage:GetClass:", 0), 0u) << LastError();
+  EXPECT_EQ(app->shell->errors.back().code, 1717);
+}
+
 TEST_F(AdministrationTest, WithoutTheRightNothingIsWritten) {
   Rights({"donations/view"});
   EXPECT_FALSE(manage->InsertAccount(com::Variant(NewAccount("Bank", "Asset"))));
