@@ -42,10 +42,10 @@ class RelationshipTest : public ContactFixture {
 };
 
 TEST_F(RelationshipTest, AnInsertStoresTheMirroredPairAndEachSideReadsTheOther) {
-  auto rel = New(ann, acme, employee, employer, " since 2020 ");
+  auto rel = New(ann, acme, employee, employer, " Ann's since 2020 ");
   EXPECT_TRUE(manage->InsertRelationship(Variant(rel), com::Missing()));
-  EXPECT_EQ(Rows(), (std::vector<std::string>{Row(ann, acme, employee, employer, "since 2020"),
-                                              Row(acme, ann, employer, employee, "since 2020")}));
+  EXPECT_EQ(Rows(), (std::vector<std::string>{Row(ann, acme, employee, employer, "Ann's since 2020"),
+                                              Row(acme, ann, employer, employee, "Ann's since 2020")}));
   EXPECT_FALSE(rel->isNew);  // stored: a second save does not insert it again
   EXPECT_GT(rel->id, 0);
   Variant mine = manage->GetRelationships(ann), theirs = manage->GetRelationships(acme);
