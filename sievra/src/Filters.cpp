@@ -312,14 +312,11 @@ void ListFilterSet::UpdateIncludes(std::int32_t listId, std::int32_t setId) {
   if (filters) filters->UpdateIncludes(listId, setId, includes);
 }
 
+// Every row of the set goes, those of criteria whose module is not loaded too: the set was
+// removed as a whole.
 void ListFilterSet::Delete() {
   if (isNew) return;
-  // Only the rows of criteria that can be used now: criteria of a module that is not loaded
-  // stay stored, so that the module finds them again.
-  if (!filters) return;
-  for (const auto& f : filters->items) f->Delete();
-  for (const auto& f : filters->removed) f->Delete();
-  filters->removed.clear();
+  host::Execute("DELETE FROM donor_saved_lists_filters WHERE parent=" + Num(parent) + " AND setid=" + Num(id));
 }
 
 // ---- ListFilterSets ----
@@ -405,6 +402,7 @@ com::ComPtr<ListFilterSet> ListFilterSets::Add(bool inc) {
   s->id = ++counter;
   s->parent = listId;
   s->includes = inc;
+  s->isDirty = true;  // as its setters leave it: the new set is stored at the next save
   s->Load(listId, counter);
   items.push_back(s);
   ++activeCount;
@@ -437,8 +435,8 @@ void ListFilterSets::PurgeFilter(std::int32_t setId, std::int32_t filterId) {
   com::Variant found = GetItemId(setId);
   auto* s = dynamic_cast<ListFilterSet*>(found.RawDispatch());
   if (!s) com::Raise(9);
+  // The set is not marked dirty here: the caller does that, so that the row goes at the save.
   s->filters->Remove(filterId);
-  s->isDirty = true;
   if (s->filters->Count() == 0) {
     --activeCount;
     s->activeSet = false;

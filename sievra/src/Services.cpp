@@ -147,9 +147,13 @@ const com::DispatchTable& DialogController::Table() const {
   // The members the copy and the criteria dialogs share, in their order.
   static const auto named = com::DispatchTable::Build<D>("DialogViewSmartlistCriteria")
       .Property("Title", &D::GetTitle, &D::SetTitle)
+      .PutRef("Title", &D::SetTitle)
       .Property("Heading", &D::GetHeading, &D::SetHeading)
+      .PutRef("Heading", &D::SetHeading)
       .Property("FromName", &D::GetFromName, &D::SetFromName)
+      .PutRef("FromName", &D::SetFromName)
       .Property("FromId", &D::GetFromId, &D::SetFromId)
+      .PutRef("FromId", &D::SetFromId)
       .Method("Create", &D::Create)
       .Method("Load", &D::Load)
       .Done();
@@ -159,9 +163,13 @@ const com::DispatchTable& DialogController::Table() const {
       .Done();
   static const auto reportOpen = com::DispatchTable::Build<D>("DialogReportOpen")
       .Property("IsList", &D::GetIsList, &D::SetIsList)
+      .PutRef("IsList", &D::SetIsList)
       .Property("ReportIdType", &D::GetReportIdType, &D::SetReportIdType)
+      .PutRef("ReportIdType", &D::SetReportIdType)
       .Property("ReportId", &D::GetReportId, &D::SetReportId)
+      .PutRef("ReportId", &D::SetReportId)
       .Property("ListId", &D::GetListId, &D::SetListId)
+      .PutRef("ListId", &D::SetListId)
       .Method("Create", &D::Create)
       .Method("Load", &D::Load)
       .Done();
@@ -211,8 +219,9 @@ void DialogController::OnHandleReturnValue(com::Variant& returnValue) {
     com::Variant id = com::Call(com::Get(host::Services(), "ListManager"), "CopyList", fromId,
                                 com::Get(clip, "Value", "newlistname"), com::Missing(),
                                 com::Get(clip, "Value", "newlistdescription"), com::Get(clip, "Value", "newlistcategory"));
+    const std::int32_t made = id.ToInt32();
     com::Call(Shell(), "DoEvents");
-    newListId = com::Variant(id.ToInt32());
+    newListId = com::Variant(made);
   } else {
     com::Call(Shell(), "DoEvents");
   }

@@ -136,17 +136,20 @@ com::Variant SmartListParams::GetValue(const std::string& path, const com::Varia
 void SmartListParams::PutValue(const std::string& path, const std::string& name, com::Variant& value,
                                const com::Variant& dataType) {
   // Writes go to the first element of the path anywhere in the document; a path that is not
-  // there, or a value that does not convert, changes nothing (the pages put values only into
-  // elements the list's type gave it).
+  // there changes nothing (the pages put values only into elements the list's type gave it).
+  // Each step's error is passed over: a value that does not convert is written as it is.
   try {
-    xml::Node* doc = xml::Node::FromDispatch(com::DispatchOf(root_));
-    if (!doc) return;
     const com::Variant& type = dataType.Deref();
     if (!type.IsMissing() && !type.IsEmpty() && !benivo::modInternational::IsUSLocale()) {
       const std::int32_t t = type.ToInt32();
       if (t == 5 || t == 6 || t == 7)
         value.Deref() = com::Variant(benivo::modInternational::DoubleToString(value.Deref().ToDouble()));
     }
+  } catch (const com::ComError&) {
+  }
+  try {
+    xml::Node* doc = xml::Node::FromDispatch(com::DispatchOf(root_));
+    if (!doc) return;
     auto node = doc->SelectSingleNode("//" + path);
     if (!node) return;
     if (name.empty()) node->put_text(value.Deref().ToString());

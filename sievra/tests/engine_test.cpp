@@ -137,6 +137,12 @@ TEST_F(EngineTest, ACriterionOfAModuleThatIsNotLoadedStopsTheListAndStaysStored)
   again->ownDirty = true;
   again->Update();
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_saved_lists_filters WHERE parent = " + std::to_string(list->id)).ToInt32(), 2);
+  // Removing the set removes all its rows, that criterion's too.
+  auto& sets = again->FilterSets();
+  sets.Remove(sets.items.front()->id);
+  again->ownDirty = true;
+  again->Update();
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_saved_lists_filters WHERE parent = " + std::to_string(list->id)).ToInt32(), 0);
 }
 
 // The statement keeps one column per select key (whatever its case, as first written), one sort

@@ -250,6 +250,9 @@ TEST_F(ServicesTest, DialogControllersHaveTheirOwnMembersAndTheCopyDialogCopiesO
     ASSERT_TRUE(d.IsObject());
     for (const auto& name : c.has) EXPECT_TRUE(com::Get(d, name).IsEmpty()) << name;
     for (const auto& name : c.hasNot) EXPECT_THROW(com::Get(d, name), com::ComError) << name;
+    // Each value also takes an object by reference.
+    com::PutRef(d, c.has[0], dialogs);
+    EXPECT_EQ(com::Get(d, c.has[0]).RawDispatch(), dialogs.RawDispatch());
   }
   auto source = StoreList(ServicesVariant(), {"source", "donors", {{{"donor-state", "MA"}}}, {}, {"donor_display"}, "", {}});
   com::Variant copyDialog = com::Call(dialogs, "NewDialog", "copysmartlist");

@@ -1,5 +1,6 @@
 // Saved lists and their criteria sets: storing, numbering, reading back, the exclusive-set
 // rules, the owner check, and the transaction around a save or a delete.
+#include "com/convert.h"
 #include "com/late.h"
 #include "list_cases.h"
 #include "procedures/accessors.h"
@@ -45,8 +46,8 @@ TEST_F(StorageTest, SetsAreNumberedFrom10000AndComeBackWithTheirCriteria) {
   // Two new sets on a stored list follow the highest stored number.
   for (int i = 0; i < 2; ++i) {
     auto s = sets.Add(true);
+    EXPECT_TRUE(s->isDirty);  // a new set is dirty from its start
     s->filters->Add("donor-state", "VT", com::Variant(), com::Missing(), com::Missing());
-    s->isDirty = true;
   }
   list->Update();  // criteria changed, the list's own values did not: it is saved all the same
   const auto after = FilterRows(list->id);
@@ -60,6 +61,9 @@ TEST_F(StorageTest, RemovedSetsAndCriteriaLeaveTheTableAtTheNextSave) {
                                             {}, {"donor_display"}, "", {}});
   auto& sets = list->FilterSets();
   sets.PurgeFilter(sets.items[0]->id, sets.items[0]->filters->items[1]->id);
+  // Purging leaves the set as it was; the caller marks it changed, as the criteria page does.
+  EXPECT_FALSE(sets.items[0]->isDirty);
+  sets.items[0]->isDirty = true;
   sets.Remove(sets.items[1]->id);
   list->Update();
   const auto rows = FilterRows(list->id);
@@ -412,6 +416,20 @@ TEST_F(StorageTest, ParametersOfADonorListCarryFourDistancesAndReadTheirDefaults
   params.PutValue("nowhere", "x", v, com::Missing());
   EXPECT_EQ(params.Xml(), before);
   EXPECT_EQ(LastReport(), "");
+  {
+    // Where the decimal separator is a comma a double is stored with a point and read back as
+    // a number; a value that is no number is stored as it is.
+    com::RegionalSettings comma;
+    comma.decimalSeparator = comma.currencyDecimalSeparator = ",";
+    comma.thousandsSeparator = comma.currencyThousandsSeparator = ".";
+    com::ScopedRegional scope(comma);
+    com::Variant lat(1.5), word("north");
+    params.PutValue("distance1", "slatitude", lat, com::Variant(5));
+    EXPECT_EQ(lat.ToString(), "1.5");
+    EXPECT_EQ(params.GetValue("customdistance/distance1", com::Variant("slatitude"), com::Missing(), com::Variant(5)).ToDouble(), 1.5);
+    params.PutValue("distance1", "slongitude", word, com::Variant(5));
+    EXPECT_EQ(params.GetValue("customdistance/distance1", com::Variant("slongitude"), com::Missing(), com::Missing()).ToString(), "north");
+  }
   auto gifts = AsSmartList(com::Call(Manager(), "CreateList"));
   gifts->SetContentType("donations");
   EXPECT_EQ(gifts->Params().GetValue("customdistance", com::Variant("active"), com::Variant("none"), com::Missing()).ToString(), "none");

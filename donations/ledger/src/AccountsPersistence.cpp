@@ -83,13 +83,15 @@ void FillClass(Class& c, ado::RowReader& rows) {
 
 com::ComPtr<Account> AccountingManage::GetAccount(const com::Variant& AccountId) {
   return Reported("GetAccount", com::ComPtr<Account>(), [&](com::ComPtr<Account>& result) {
+    // The account is handed out only when the reading went through: after an error, none.
     auto account = com::MakeObject<Account>();
-    result = account;
     ado::RowReader rows(host::Query("SELECT * FROM donor_list_accounts WHERE Id = " + Id(AccountId)));
-    if (rows.AtEnd()) return;
-    account->SetId(AccountId.ToInt32());
-    FillAccount(*account, rows);
+    if (!rows.AtEnd()) {
+      account->SetId(AccountId.ToInt32());
+      FillAccount(*account, rows);
+    }
     rows.Close();
+    result = account;
   });
 }
 
@@ -126,12 +128,13 @@ com::ComPtr<Account> AccountingManage::GetNewAccount() {
 com::ComPtr<Class> AccountingManage::GetClass(const com::Variant& id) {
   return Reported("GetClass", com::ComPtr<Class>(), [&](com::ComPtr<Class>& result) {
     auto cls = com::MakeObject<Class>();
-    result = cls;
     ado::RowReader rows(host::Query("SELECT * FROM donor_list_classes WHERE Id = " + Id(id)));
-    if (rows.AtEnd()) return;
-    cls->SetId(id.ToInt32());
-    FillClass(*cls, rows);
+    if (!rows.AtEnd()) {
+      cls->SetId(id.ToInt32());
+      FillClass(*cls, rows);
+    }
     rows.Close();
+    result = cls;
   });
 }
 
@@ -157,18 +160,13 @@ com::Variant AccountingManage::GetClasses(const com::Variant& AccountingId, cons
 
 // ---- saving ----
 
-// A record is refused for a blank name (and an account for a blank type) or for a name that
-// another row already has.
+// A record is refused for a blank name (and an account for a blank type). Names need not be
+// unique.
 bool AccountingManage::SaveAccount(Account& a, bool insert) {
   const char* verb = insert ? "create" : "update";
   const std::int32_t code = insert ? 1723 : 1722;
   if (Blank(a.Name()) || Blank(a.AccountType())) {
     host::ErrorUser(std::string("There was not enough information provided to ") + verb + " this account.", code);
-    return false;
-  }
-  if (Exists("SELECT id FROM donor_list_accounts WHERE [value] = " + Lit(a.Name(), kText) +
-             (insert ? std::string() : " AND id <> " + Num(a.id())))) {
-    host::ErrorUser("An account named '" + a.Name() + "' already exists; give this account another name.", code);
     return false;
   }
   if (insert) {
@@ -198,11 +196,6 @@ bool AccountingManage::SaveClass(Class& c, bool insert) {
     host::ErrorUser(std::string("There was not enough information provided to ") + verb + " this class.", code);
     return false;
   }
-  if (Exists("SELECT Id FROM donor_list_classes WHERE [Value] = " + Lit(c.Name(), kText) +
-             (insert ? std::string() : " AND Id <> " + Num(c.id())))) {
-    host::ErrorUser("A class named '" + c.Name() + "' already exists; give this class another name.", code);
-    return false;
-  }
   if (insert) {
     host::Execute("INSERT INTO donor_list_classes ([value], description, [order], [default], visible, accountingid) "
                   "VALUES (" +
@@ -223,11 +216,9 @@ bool AccountingManage::SaveClass(Class& c, bool insert) {
 // An account that a fund's pair or a ledger row still names is not deleted (its references
 // would point at nothing): it can be hidden instead.
 bool AccountingManage::RemoveAccount(Account& a) {
-  if (a.id() == 0) {
-    host::ErrorUser("There was not enough information provided to remove this account.", 1721);
-    return false;
-  }
-  if (IsAccountInUse(com::Variant(a.id()))) {
+  // An id is always there (0 until stored): a record never stored has no row, and deleting it
+  // succeeds.
+  if (a.id() != 0 && IsAccountInUse(com::Variant(a.id()))) {
     host::ErrorUser("The account '" + a.Name() +
                         "' is used by funds or ledger rows and cannot be removed; hide it instead.",
                     1721);
@@ -238,11 +229,9 @@ bool AccountingManage::RemoveAccount(Account& a) {
 }
 
 bool AccountingManage::RemoveClass(Class& c) {
-  if (c.id() == 0) {
-    host::ErrorUser("There was not enough information provided to remove this class.", 1721);
-    return false;
-  }
-  if (IsClassInUse(com::Variant(c.id()))) {
+  // An id is always there (0 until stored): a record never stored has no row, and deleting it
+  // succeeds.
+  if (c.id() != 0 && IsClassInUse(com::Variant(c.id()))) {
     host::ErrorUser("The class '" + c.Name() + "' is used by funds or ledger rows and cannot be removed; hide it instead.",
                     1721);
     return false;

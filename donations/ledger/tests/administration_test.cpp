@@ -1,6 +1,6 @@
 // Accounts, classes and funds administered through AccountingManage on a new Jet database: the
-// rows a new database starts with, refused records (missing data, a name taken, a record still
-// in use, a missing right), collection saves that run in one transaction and may run twice, and
+// rows a new database starts with, refused records (missing data, a record still in use, a
+// missing right), collection saves that run in one transaction and may run twice, and
 // the mapping lists.
 #include <gtest/gtest.h>
 
@@ -60,7 +60,6 @@ TEST_F(AdministrationTest, RefusedAccountsAndClasses) {
       {"   ", "Asset", true, "There was not enough information provided to create this account.", 1723},
       {"Bank", "", true, "There was not enough information provided to create this account.", 1723},
       {"Bank", " ", false, "There was not enough information provided to update this account.", 1722},
-      {"contributions", "Income", true, "An account named 'contributions' already exists", 1723},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -77,10 +76,13 @@ TEST_F(AdministrationTest, RefusedAccountsAndClasses) {
   cls->SetName("Programs");
   EXPECT_TRUE(manage->InsertClass(com::Variant(cls)));
   EXPECT_GT(cls->id(), 0);
+  // A name another row has is no refusal.
   auto twin = com::MakeObject<Class>();
   twin->SetName("PROGRAMS");
-  EXPECT_FALSE(manage->InsertClass(com::Variant(twin)));
-  EXPECT_EQ(Count("donor_list_classes"), 1);
+  EXPECT_TRUE(manage->InsertClass(com::Variant(twin)));
+  EXPECT_TRUE(manage->InsertAccount(com::Variant(NewAccount("contributions", "Income"))));
+  EXPECT_EQ(Count("donor_list_classes"), 2);
+  EXPECT_EQ(Count("donor_list_accounts"), 5);
 }
 
 TEST_F(AdministrationTest, ARecordInUseIsNotRemoved) {
@@ -97,6 +99,23 @@ TEST_F(AdministrationTest, ARecordInUseIsNotRemoved) {
   EXPECT_FALSE(manage->IsAccountInUse(com::Variant(spare->id())));
   EXPECT_TRUE(manage->DeleteAccount(com::Variant(spare)));
   EXPECT_EQ(Count("donor_list_accounts"), 4);
+  // One never stored has no row to remove: no refusal, nothing goes.
+  app->shell->errors.clear();
+  EXPECT_TRUE(manage->DeleteAccount(com::Variant(NewAccount("Never", "Asset"))));
+  EXPECT_TRUE(manage->DeleteClass(com::Variant(com::MakeObject<Class>())));
+  EXPECT_TRUE(app->shell->errors.empty());
+  EXPECT_EQ(Count("donor_list_accounts"), 4);
+}
+
+// A reading that fails is reported with the member's name and hands out no record.
+TEST_F(AdministrationTest, AFailedReadingHandsOutNoRecord) {
+  EXPECT_EQ(manage->GetAccount(com::Variant(99))->Name(), "");  // no row: a blank account
+  Sql("DROP TABLE donor_list_classes");
+  app->shell->errors.clear();
+  EXPECT_FALSE(manage->GetClass(com::Variant(1)));
+  ASSERT_FALSE(app->shell->errors.empty());  // the data store's own report comes first
+  EXPECT_EQ(LastError().rfind("AccountingManage:GetClass:", 0), 0u) << LastError();
+  EXPECT_EQ(app->shell->errors.back().code, 1717);
 }
 
 TEST_F(AdministrationTest, WithoutTheRightNothingIsWritten) {

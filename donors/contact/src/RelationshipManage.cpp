@@ -1,5 +1,6 @@
 // Relationships stored as mirrored row pairs (see Relationships.h). Each write of a pair is one
-// transaction; a pair whose mirror is missing is repaired by the next update; removing a donor's
+// transaction; an update rewrites the mirror it finds by the stored roles (a row without its
+// mirror stays alone); removing a donor's
 // relationships takes every row that names the donor, on either side. A stored relationship is
 // marked stored (its id kept, not new, not dirty), so a later save of the same list never asks
 // to insert it again; an update or a delete that finds no row has nothing to do and succeeds.
@@ -217,10 +218,8 @@ bool RelationshipManage::Update(Relationship& r) {
   const std::string notes = benivo::TrimBlanks(r.notes);
   InTransaction([&] {
     UpdateRow(r.id, row.donor, row.related, r.donorRoleId, r.relDonorRoleId, notes);
-    if (mirror)
-      UpdateRow(mirror, row.related, row.donor, r.relDonorRoleId, r.donorRoleId, notes);
-    else  // a pair that lost its mirror gets it back
-      InsertRow(row.related, row.donor, r.relDonorRoleId, r.donorRoleId, notes);
+    // No mirror found: the statement names id 0 and changes nothing.
+    UpdateRow(mirror, row.related, row.donor, r.relDonorRoleId, r.donorRoleId, notes);
   });
   return true;
 }

@@ -1,5 +1,5 @@
 // Relationships as mirrored pairs, their roles and the donor groups on a Jet file: mirroring,
-// duplicates, updates that repair a lost mirror, deletion of one pair and of all a donor's
+// duplicates, updates that leave a lost mirror lost, deletion of one pair and of all a donor's
 // rows, the role list with its guarded delete, the group list, memberships and aggregates, and
 // saves that write nothing twice.
 #include <functional>
@@ -42,10 +42,10 @@ class RelationshipTest : public ContactFixture {
 };
 
 TEST_F(RelationshipTest, AnInsertStoresTheMirroredPairAndEachSideReadsTheOther) {
-  auto rel = New(ann, acme, employee, employer, " since 2020 ");
+  auto rel = New(ann, acme, employee, employer, " Ann's since 2020 ");
   EXPECT_TRUE(manage->InsertRelationship(Variant(rel), com::Missing()));
-  EXPECT_EQ(Rows(), (std::vector<std::string>{Row(ann, acme, employee, employer, "since 2020"),
-                                              Row(acme, ann, employer, employee, "since 2020")}));
+  EXPECT_EQ(Rows(), (std::vector<std::string>{Row(ann, acme, employee, employer, "Ann's since 2020"),
+                                              Row(acme, ann, employer, employee, "Ann's since 2020")}));
   EXPECT_FALSE(rel->isNew);  // stored: a second save does not insert it again
   EXPECT_GT(rel->id, 0);
   Variant mine = manage->GetRelationships(ann), theirs = manage->GetRelationships(acme);
@@ -66,7 +66,7 @@ TEST_F(RelationshipTest, AnInsertStoresTheMirroredPairAndEachSideReadsTheOther) 
   EXPECT_EQ(com::Get(manage->GetRelationship(Variant(99999)), "id").ToInt32(), 0);
 }
 
-TEST_F(RelationshipTest, AnUpdateRewritesBothRowsAndRepairsAMissingMirror) {
+TEST_F(RelationshipTest, AnUpdateRewritesBothRowsAndLeavesALostMirrorLost) {
   auto rel = New(ann, acme, employee, employer, "old");
   manage->InsertRelationship(Variant(rel), com::Missing());
   Variant loaded = manage->GetRelationship(Variant(rel->id));
@@ -75,12 +75,11 @@ TEST_F(RelationshipTest, AnUpdateRewritesBothRowsAndRepairsAMissingMirror) {
   EXPECT_TRUE(manage->UpdateRelationship(loaded));
   EXPECT_EQ(Rows(), (std::vector<std::string>{Row(ann, acme, employee, employer, "new"),
                                               Row(acme, ann, employer, employee, "new")}));
-  // The mirror is lost; the next update brings it back.
+  // The mirror is lost; the next update rewrites the row it has and adds none.
   Sql("DELETE FROM donor_donor_relationships WHERE FKDonorId = " + std::to_string(acme));
   com::Put(loaded, "Notes", "again");
   EXPECT_TRUE(manage->UpdateRelationship(loaded));
-  EXPECT_EQ(Rows().size(), 2u);
-  EXPECT_EQ(Rows()[1], Row(acme, ann, employer, employee, "again"));
+  EXPECT_EQ(Rows(), std::vector<std::string>{Row(ann, acme, employee, employer, "again")});
   // Roles that another relationship of the same donors has: a duplicate.
   manage->InsertRelationship(Variant(New(ann, acme, employer, employee)), com::Missing());
   com::Put(loaded, "DonorRoleId", employer);

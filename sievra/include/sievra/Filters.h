@@ -5,7 +5,7 @@
 //
 // A criterion whose module is not loaded is kept aside, never deleted: the list that holds it
 // cannot run (SmartList.IsValid answers false and the SQL generation refuses it), and saving
-// the list leaves its row alone.
+// the list leaves its row alone unless its whole set is removed.
 #pragma once
 
 #include <cstdint>
@@ -136,7 +136,8 @@ class ListFilterSets : public com::Object {
 
   // Reads the list's sets (none for a new list).
   void LoadForList(std::int32_t listId, bool listIsNew);
-  // Deletes removed sets, numbers new ones, stores every set under the list id.
+  // Deletes removed sets, numbers new ones, stores every set under the list id (a new one
+  // whether or not it is dirty: a copied list's sets are new and clean).
   void SaveAll(std::int32_t listId);
   void SaveIncludes(std::int32_t listId);
   com::ComPtr<ListFilterSet> Add(bool includes);
