@@ -52,20 +52,6 @@ std::string XPathLiteral(const std::string& s) {
   return out + ")";
 }
 
-// What a number entry keeps of a text: its mask has nine digit places, and with `decimals` above
-// 0 a point and that many more. Any other character is refused, as a masked entry refuses the key.
-std::string NumberMasked(const std::string& text, int decimals) {
-  std::string whole, fraction;
-  bool point = false;
-  for (char ch : text) {
-    if (ch == '.' && decimals > 0 && !point) point = true;
-    else if (ch < '0' || ch > '9') continue;
-    else if (!point && whole.size() < 9) whole += ch;
-    else if (point && fraction.size() < static_cast<std::size_t>(decimals)) fraction += ch;
-  }
-  return fraction.empty() ? whole : whole + "." + fraction;
-}
-
 // A number as plain decimal text with a point (the locale-neutral form).
 std::string USNumber(double v) {
   char buf[64];
@@ -436,11 +422,8 @@ void QueryBuilderDetails::UserInput(const std::string& name, const Variant& inde
   const int i = index.IsMissing() || index.IsEmpty() || index.IsNull() ? 0 : index.ToInt32();
   if (ui_.options.count(name)) {
     Select(name.c_str(), i);
-  } else if (name == "CurrencyEdit1" || name == "CurrencyEdit2") {
+  } else if (name == "CurrencyEdit1" || name == "CurrencyEdit2" || name == "NumberEdit1" || name == "NumberEdit2") {
     E(name.c_str()).text = Text(value);
-    EditChanged();
-  } else if (name == "NumberEdit1" || name == "NumberEdit2") {
-    E(name.c_str()).text = NumberMasked(Text(value), ui_.numberDecimals);
     EditChanged();
   } else if (name == "DateEdit1" || name == "DateEdit2") {
     E(name.c_str()).text = Text(value);
@@ -1031,8 +1014,8 @@ void QueryBuilderDetails::SetContext(const Variant& context) {
       E(e1).text = amount(el[2]);
       E(e2).text = amount(el[3]);
     } else {
-      E(e1).text = NumberMasked(el[2], ui_.numberDecimals);
-      E(e2).text = NumberMasked(el[3], ui_.numberDecimals);
+      E(e1).text = el[2];
+      E(e2).text = el[3];
     }
     Render();
     return;

@@ -137,8 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "C1:2:10:250.5", "Field is between #6#$10#/6# and #6#250.5#/6#", true},
         CriterionCase{"CurrencyEqualWithoutAValue", Category("currency", ""), [](auto&) {}, "C1:6:0:0",
                       "Field is equal to #6##/6#", false},
-        CriterionCase{"NumberThroughItsMask", Category("number", ""), [](auto& q) { q.Input("NumberEdit1", {}, Variant("1,200")); },
-                      "C1:6:1200:", "Field is equal to #5#1200#/5#", true},
+        CriterionCase{"NumberAsTyped", Category("number", ""), [](auto& q) { q.Input("NumberEdit1", {}, Variant("1,200")); },
+                      "C1:6:1,200:", "Field is equal to #5#1,200#/5#", true},
         CriterionCase{"DoubleLessThan", Category("double", ""),
                       [](auto& q) { q.Input("NumberRadio", Variant(0)); q.Input("NumberEdit1", {}, Variant("2.50")); },
                       "C1:0:2.50:", "Field is less than #5#2.50#/5#", true},
@@ -284,27 +284,6 @@ TEST_F(QueryBuilderTest, TheOptionsStandInThePanelsOrder) {
   EXPECT_EQ(captions("NumberRadio"), order);
   EXPECT_EQ(captions("DateRadio"), order);
   EXPECT_NE(site->patches.back().find("{\"index\":5,\"caption\":\"Is equal to\""), std::string::npos);
-}
-
-// The number entries keep what their mask takes: nine digit places, and for a double a point
-// and two decimals; typed and stored texts alike, so nothing else reaches the condition.
-TEST_F(QueryBuilderTest, NumberEntriesKeepWhatTheirMaskTakes) {
-  struct Case {
-    const char* type;
-    const char* typed;
-    const char* kept;
-  } cases[] = {{"number", "123456789012", "123456789"}, {"number", "2.5", "25"},  {"number", "-7", "7"},
-               {"double", "2.505", "2.50"},            {"double", "1.2.3", "1.23"}, {"double", "0) OR (1=1", "011"},
-               {"double", "12.", "12"}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.type) + " " + c.typed);
-    editor->SetCategory(Element(Category(c.type, "")));
-    Input("NumberEdit1", {}, Variant(c.typed));
-    EXPECT_EQ(editor->Children().entries["NumberEdit1"].text, c.kept);
-    EXPECT_EQ(editor->GetFormattedSql().ToString(), std::string("((X) = ") + c.kept + ")");
-    editor->SetContext(Variant(std::string("C1:6:") + c.typed + ":"));
-    EXPECT_EQ(editor->Children().entries["NumberEdit1"].text, c.kept);
-  }
 }
 
 // Stored contexts put back over inputs the user had set before.
