@@ -424,6 +424,9 @@ bool InsertDonor(Donor& donor, bool updateLastAction, SaveRun& run) {
   run.history = true;
 
   com::Call(DonorService("ContactManage"), "UpdateDonorMailingAddressById", donor.Id(), false);
+  // Saved from here on (a failure later in the save puts the flags back with the rest).
+  donor.SetIsNew(false);
+  donor.SetIsDirty(false);
   if (donor.HistoryRecord())
     WriteHistory(donor.HistoryEntry(), {2, 1, 1, 1, "Added donor " + Quoted(DisplayOf(donor))}, {{donor.Id(), 1}});
   return true;

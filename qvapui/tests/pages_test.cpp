@@ -605,7 +605,8 @@ constexpr const char* kHelpTree =
     "  'put:Value': function (c, n, v) { prefs[c + '/' + n] = v; } };"
     "host.Modules = { Help: { IsStopWord: function (w) { return w.toLowerCase() === 'and'; } } };"
     "var query = '';"
-    "host.Shell.Help = { Mode: 0, Search: rec('Search'), GoContext: rec('GoContext'),"
+    "host.Shell.Help = { Mode: 0, Search: rec('Search'), GoContext: rec('GoContext'), GoBack: rec('GoBack'),"
+    "  GoForward: rec('GoForward'),"
     // The query: one text for every name, or the values by name.
     "  QueryString: { Item: function (n) { var v = typeof query === 'object' ? query[n] || '' : query;"
     "    return { Count: v ? 1 : 0, Item: function () { return v; } }; } } };"
@@ -682,6 +683,14 @@ TEST(HelpPanel, KeepsAndRestoresItsContentAndSearch) {
        "[qvml__HelpEl('HelpContentsBack').src, qvml__HelpEl('HelpContentsBack').style.cursor, qvml__HelpEl('HelpContentsFront').src].join()",
        "file:///app/Cache/UI/Themes/default/help-back-normal.gif,pointer,"
        "file:///app/Cache/UI/Themes/default/help-forward-disabled.gif"},
+      {"a greyed arrow still asks help to step", kHelpTree,
+       "EnableBackButton('HelpContents', false); EnableFrontButton('HelpContents', false);"
+       "qvml__HelpGo('GoBack'); qvml__HelpGo('GoForward'); [called('GoBack').length, called('GoForward').length].join()",
+       "1,1"},
+      {"the search results come again for the last search", kHelpTree,
+       "prefs['help/help-last-search'] = 'gift'; ShowSearchResults(); called('Search').join()", "Search(gift)"},
+      {"with no search kept the results come for an empty one", kHelpTree,
+       "ShowSearchResults(); called('Search').join()", "Search()"},
   };
   RunAll(cases, {"inc.js", "userpanel-script.js"});
 }

@@ -483,8 +483,10 @@ TEST_F(SievraDesktop, ListsByStateAndByAGiftsAmountAreBuiltInTheEditorsPanelsAnd
   ::Window dialog = OpenCriteriaDialog("sievra-panels-builder.png");
   ASSERT_NE(dialog, 0u) << road.Stderr();
   ChooseCriterion(dialog, "Total");
-  Key(XK_Up);  // "Is equal to" to "Is between"
-  std::this_thread::sleep_for(600ms);
+  for (int i = 0; i < 3; ++i) {  // "Is equal to", the first, down to "Is between", the last
+    Key(XK_Down);
+    std::this_thread::sleep_for(600ms);
+  }
   Key(XK_Tab);
   Type("lots");
   ASSERT_NO_FATAL_FAILURE(ExpectRefused(dialog, "sievra-panels-not-an-amount.png", "a word for an amount"));
@@ -545,9 +547,9 @@ TEST_F(SievraDesktop, ListsByStateAndByAGiftsAmountAreBuiltInTheEditorsPanelsAnd
   dialog = OpenCriteriaDialog("sievra-panels-gift-builder.png");
   ASSERT_NE(dialog, 0u) << road.Stderr();
   ChooseCriterion(dialog, "Gift");
-  Key(XK_Up);
+  Key(XK_Down);
   std::this_thread::sleep_for(600ms);
-  Key(XK_Up);  // "Is greater than"
+  Key(XK_Down);  // "Is greater than", below "Is equal to" and "Is less than"
   std::this_thread::sleep_for(600ms);
   Key(XK_Tab);
   Type("200");

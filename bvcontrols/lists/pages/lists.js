@@ -12,6 +12,19 @@
   class BvSmartListView extends BvGridElement { static get progId() { return 'BVControls.SmartListView'; } }
   class BvListControl extends BvGridElement { static get progId() { return 'BVControls.ListControl'; } }
 
+  // What a number entry keeps of a text: the digits before the first point (nine at most) and,
+  // with `decimals` above 0, the point and that many digits after it.
+  function bvNumberMasked(text, decimals) {
+    let whole = '', fraction = '', point = false;
+    for (const ch of String(text)) {
+      if (ch === '.' && decimals > 0 && !point) point = true;
+      else if (ch < '0' || ch > '9') continue;
+      else if (!point) { if (whole.length < 9) whole += ch; }
+      else if (fraction.length < decimals) fraction += ch;
+    }
+    return point ? whole + '.' + fraction : whole;
+  }
+
   // The criterion editor: one panel of inputs for the category's value type.
   class BvQueryBuilderDetails extends Base {
     static get progId() { return 'BVControls.QueryBuilderDetails'; }
@@ -46,7 +59,24 @@
         const e = el('input', 'bv-qbd-entry');
         e.name = name; e.dataset.key = name; e.value = m.text; e.disabled = !m.enabled; e.style.background = m.back;
         if (!m.visible) e.style.display = 'none';
-        e.addEventListener('change', () => this.input(name, 0, e.value));
+        let sent = false;
+        // A number entry's mask: nine digit places, and with decimals a point and that many more.
+        // A key or a paste that would not fit is refused; anything else that leaves a text the
+        // mask does not take (a deletion) is cut to what it takes, and reported when the entry
+        // is left, since a text the page sets raises no change.
+        if (name === 'NumberEdit1' || name === 'NumberEdit2') {
+          e.addEventListener('beforeinput', ev => {
+            if (!ev.inputType || ev.inputType.indexOf('insert') !== 0) return;
+            const next = e.value.slice(0, e.selectionStart) + (ev.data || '') + e.value.slice(e.selectionEnd);
+            if (bvNumberMasked(next, p.decimals) !== next) ev.preventDefault();
+          });
+          e.addEventListener('input', () => {
+            const kept = bvNumberMasked(e.value, p.decimals);
+            if (kept !== e.value) e.value = kept;
+          });
+          e.addEventListener('blur', () => { if (!sent && e.value !== m.text) { sent = true; this.input(name, 0, e.value); } });
+        }
+        e.addEventListener('change', () => { sent = true; this.input(name, 0, e.value); });
         return e;
       };
       const label = (name) => { const m = p.labels[name]; const l = el('span', 'bv-qbd-label', m.caption); if (!m.enabled) l.classList.add('bv-disabled'); return l; };

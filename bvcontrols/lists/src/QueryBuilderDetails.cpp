@@ -3,6 +3,7 @@
 #include "bvcontrols/QueryBuilderDetails.h"
 #include "bvcontrols/DropdownControl.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <unordered_set>
@@ -1259,8 +1260,14 @@ void QueryBuilderDetails::Render() {
     if (!first) j += ',';
     first = false;
     j += grid::Json(group) + ":[";
+    // The amount and number options stand "Is equal to" (5) first, then 0, 1 and 2.
+    std::vector<std::pair<int, const QueryOption*>> shown;
+    for (const auto& [i, o] : items) shown.emplace_back(i, &o);
+    if (group == "CurrencyRadio" || group == "NumberRadio")
+      std::stable_partition(shown.begin(), shown.end(), [](const auto& e) { return e.first == 5; });
     bool f2 = true;
-    for (const auto& [i, o] : items) {
+    for (const auto& [i, op] : shown) {
+      const QueryOption& o = *op;
       if (!f2) j += ',';
       f2 = false;
       j += "{\"index\":" + std::to_string(i) + ",\"caption\":" + grid::Json(o.caption) + ",\"selected\":" +

@@ -151,14 +151,21 @@ function Middle(selector) {
 }
 function Sentence() { return document.getElementById('sentence').textContent; }
 function Context() { return QB1.GetContext(); }
+// An entry's text and whether it has the keyboard.
+function Value(selector) { var e = document.querySelector(selector); return e ? e.value + '|' + (document.activeElement === e) : 'none'; }
 </script></body></html>)";
 
-TEST_F(DesktopPage, TheCriterionEditorDrawsItsDatePanelAndTakesAUnitCount) {
+// A Jet document and a builder schema without types; descriptions read as written.
+void UseEmptyBuilder(Host& host) {
   host.documentType = 0;
   auto schema = com::MakeObject<xml::Document>();
   schema->LoadXml("<builder/>");
   host.schema->Set("Dom", Variant(schema));
   host.builderContext->On("CreateDescriptionMacro", [](std::span<Variant> a) { return a[0]; });
+}
+
+TEST_F(DesktopPage, TheCriterionEditorDrawsItsDatePanelAndTakesAUnitCount) {
+  UseEmptyBuilder(host);
   host.document->On("Execute", [](std::span<Variant>) { return Rows({"d"}, {{Variant::FromDate(45500)}}); });
   auto category = com::MakeObject<xml::Document>();
   category->LoadXml(R"(<category id="gift-date" type="date"><name>Gift date</name><description>Gift date %s</description><sql>g.date</sql></category>)");
@@ -208,6 +215,35 @@ TEST_F(DesktopPage, TheCriterionEditorDrawsItsDatePanelAndTakesAUnitCount) {
 
   gtk::RunUntil([] { return false; }, 1200);
   Save("criterion-editor-date.png");
+}
+
+// The number entries take what their mask does as the user types: a count nine digits and no
+// point, a decimal number a point and two places.
+TEST_F(DesktopPage, TheNumberEntriesRefuseWhatTheirMaskDoesNotTake) {
+  UseEmptyBuilder(host);
+  struct Case {
+    const char* type;
+    const char* kept;
+  } cases[] = {{"number", "12507"}, {"double", "12.50"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    auto category = com::MakeObject<xml::Document>();
+    category->LoadXml(std::string("<category id=\"n\" type=\"") + c.type +
+                      "\"><name>Gifts</name><description>Gifts %s</description><sql>n</sql></category>");
+    Open("editor.html", kEditorPage, {{"Category", com::Get(category, "documentElement")}});
+    ASSERT_TRUE(gtk::RunUntil([&] { return Text("Sentence").rfind("Gifts is equal to", 0) == 0; }, 20000)) << Text("Sentence");
+    GtkWidget* view = PageView();
+    ASSERT_NE(view, nullptr);
+    ClickAt(view, Text("Middle", Variant("input[name=NumberEdit1]")));
+    for (unsigned key : {GDK_KEY_1, GDK_KEY_comma, GDK_KEY_2, GDK_KEY_period, GDK_KEY_5, GDK_KEY_0, GDK_KEY_7, GDK_KEY_a}) {
+      gtk::SendKey(view, key);
+      gtk::SendKey(view, key, 0, false);
+      gtk::RunUntil([] { return false; }, 60);
+    }
+    EXPECT_EQ(Text("Value", Variant("input[name=NumberEdit1]")), std::string(c.kept) + "|true");  // as typed, shown
+    ClickAt(view, Text("Middle", Variant("h3")));
+    ASSERT_TRUE(gtk::RunUntil([&] { return Text("Context") == std::string("n:6:") + c.kept + ":"; }, 10000)) << Text("Context");
+  }
 }
 
 constexpr const char* kListPage = R"(<!DOCTYPE html>

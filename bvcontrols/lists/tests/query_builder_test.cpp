@@ -265,6 +265,27 @@ INSTANTIATE_TEST_SUITE_P(
         SqlCase{"Bool", Category("bool", "", "Yes;No"), [](auto&) {}, 0, ""}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// The page shows the amount and number options "Is equal to" first; the dates keep 0 to 3.
+TEST_F(QueryBuilderTest, TheOptionsStandInThePanelsOrder) {
+  auto captions = [&](const std::string& group) {
+    const std::string& patch = site->patches.back();
+    const std::size_t from = patch.find("\"" + group + "\":["), to = patch.find(']', from);
+    std::vector<std::string> out;
+    const std::string key = "\"caption\":\"";
+    for (std::size_t at = patch.find(key, from); at < to; at = patch.find(key, at + 1))
+      out.push_back(patch.substr(at + key.size(), patch.find('"', at + key.size()) - at - key.size()));
+    return out;
+  };
+  // Shown top to bottom: 5, 0, 1, 2 for amounts and numbers, 0, 1, 2, 3 for dates.
+  const std::vector<std::string> order = {"Is equal to", "Is less than", "Is greater than", "Is between"};
+  editor->SetCategory(Element(Category("currency", "")));
+  ASSERT_FALSE(site->patches.empty());
+  EXPECT_EQ(captions("CurrencyRadio"), order);
+  EXPECT_EQ(captions("NumberRadio"), order);
+  EXPECT_EQ(captions("DateRadio"), order);
+  EXPECT_NE(site->patches.back().find("{\"index\":5,\"caption\":\"Is equal to\""), std::string::npos);
+}
+
 // Stored contexts put back over inputs the user had set before.
 TEST_F(QueryBuilderTest, AStoredContextPutsItsInputsBack) {
   struct Case {

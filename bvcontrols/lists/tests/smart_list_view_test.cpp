@@ -433,6 +433,46 @@ TEST_F(SmartListViewTest, ARightClickOpensTheRowMenuAndAChoiceGoesToTheListWithT
   EXPECT_TRUE(view->GridModel().Enabled());
 }
 
+// A double click runs the list's default action on the row last pressed, outside preview mode
+// and with data rows only; a menu choice of 0 only enables the grid again.
+TEST_F(SmartListViewTest, TheDefaultActionAndAMenuChoiceOfNothing) {
+  struct Case {
+    const char* name;
+    bool preview;
+    std::int32_t rows;
+    std::int32_t area;
+    std::size_t actions;
+  } cases[] = {{"a data row", false, 6, grid::kAreaCell, 1},
+               {"preview mode", true, 6, grid::kAreaCell, 0},
+               {"the heading", false, 6, grid::kAreaHeading, 0},
+               {"no data rows", false, 0, grid::kAreaCell, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto browse = MakeFake();
+    host.browseLists->On("GetNewBrowseList", [browse](std::span<Variant>) { return Variant(browse); });
+    lists.pageRows = lists.total = c.rows;
+    lists.listView->calls.clear();
+    Show();
+    if (c.rows > 0) view->SelectRow(Variant(std::int32_t{3}));
+    view->SetPreviewMode(Variant(c.preview));
+    view->GridNotify("mousedown", Variant(std::int32_t{1}), Variant(std::int32_t{0}), Variant(std::int32_t{10}),
+                     Variant(std::int32_t{10}), Variant(c.area), Variant(std::int32_t{3}), Variant("donor_name"));
+    view->GridNotify("dblclick", Variant::Missing(), Variant::Missing(), Variant::Missing(), Variant::Missing(),
+                     Variant::Missing(), Variant::Missing(), Variant::Missing());
+    const auto ran = lists.listView->CallsOf("HandleDefaultAction");
+    ASSERT_EQ(ran.size(), c.actions);
+    if (c.actions) EXPECT_EQ(ran[0], "HandleDefaultAction(3, 3, Nothing, <object>)");
+  }
+
+  Show();
+  EXPECT_EQ(view->SelectedRowPosition().vt(), com::VT_I2);
+  EXPECT_EQ(view->SelectedRowPosition().ToInt32(), 0);
+  lists.listView->calls.clear();
+  view->MenuClick(0);
+  EXPECT_TRUE(lists.listView->CallsOf("HandleActionMenu").empty());
+  EXPECT_TRUE(view->GridModel().Enabled());
+}
+
 // A list whose joins repeat a record (ids 7, 8, 7, 9) lists it once in the browse list, and a
 // repeated row opens the record at its first place.
 TEST_F(SmartListViewTest, ARepeatedRowOpensItsRecordAtItsFirstPlace) {

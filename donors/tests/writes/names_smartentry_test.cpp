@@ -231,6 +231,45 @@ TEST_F(SmartEntryTest, DesignsRoundTripAndSortOnlyByTheirColumns) {
   EXPECT_EQ(Count("donor_list_batchentry_definitions"), 3 + 1);
 }
 
+// What the design members answer where there is nothing to find or to write: no object, no row,
+// an empty table; and the caller's design keeps its own id and flags after an insert.
+TEST_F(SmartEntryTest, DesignsAnswerForMissingArgumentsAndRows) {
+  const std::string before = Dump();
+  EXPECT_EQ(manage->InsertSmartEntryDefinition(com::Variant::Nothing()), 0);
+  EXPECT_FALSE(manage->UpdateSmartEntryDefinition(com::Variant::Nothing()));
+  EXPECT_EQ(Count("donor_list_batchentry_definitions"), 3);
+  for (const com::Variant& id : {com::Variant(), com::Variant(std::int32_t{0}), com::Variant(std::int32_t{99999})})
+    EXPECT_TRUE(manage->GetSmartEntryDefinition(id).IsNothing());
+
+  auto item = com::MakeObject<benivo::ListItem>();
+  item->SetId(-7);
+  item->SetIsNew(true);
+  item->SetInfo(com::Variant("Name"), com::Variant("Pledges"));
+  const com::Variant itemArg(static_cast<com::IDispatch*>(item.get()));
+  const std::int32_t id = manage->InsertSmartEntryDefinition(itemArg);
+  ASSERT_GT(id, 0) << LastError();
+  EXPECT_EQ(item->id(), -7);
+  EXPECT_TRUE(com::Get(itemArg, "IsNew").ToBool());
+  const com::Variant stored = manage->GetSmartEntryDefinition(com::Variant(id));
+  EXPECT_NE(com::Get(stored, "Info", "CreateDate").ToString(), "");
+  EXPECT_EQ(com::Get(stored, "Info", "LastUpdateUser").ToString(), "");
+  EXPECT_FALSE(com::Get(stored, "IsNew").ToBool());
+  EXPECT_FALSE(com::Get(stored, "IsDirty").ToBool());
+
+  // A design deleted meanwhile: the update answers True and writes nothing.
+  ASSERT_TRUE(manage->DeleteSmartEntryDefinition(com::Variant(id)).ToBool());
+  item->SetId(id);
+  const std::string gone = Dump();
+  EXPECT_TRUE(manage->UpdateSmartEntryDefinition(itemArg)) << LastError();
+  EXPECT_EQ(Dump(), gone);
+  EXPECT_EQ(Dump(), before);
+
+  Sql("DELETE FROM donor_list_batchentry_definitions");
+  const com::Variant none = manage->GetSmartEntryDefinitions(com::Missing());
+  ASSERT_TRUE(none.IsObject());
+  EXPECT_EQ(com::Get(none, "Count").ToInt32(), 0);
+}
+
 TEST_F(SmartEntryTest, SavingAListTwiceWritesEachEntryOnce) {
   Design("Gifts");
   auto list = com::MakeObject<SmartEntrySaves>();

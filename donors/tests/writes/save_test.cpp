@@ -283,6 +283,54 @@ TEST_F(SaveTest, TheInsertStatementCarriesEveryColumnOnceAndTheEditKeepsTextsAsG
   EXPECT_EQ(Scalar("SELECT lastAction" + where).ToString(), "Edited");
 }
 
+// Without the last action the insert leaves the audit columns to the database, yet the donor
+// carries the stamp; the "Added donor" entry takes the caller's preset fields and the defaults
+// for the rest, and no entry at all without HistoryRecord.
+TEST_F(SaveTest, TheInsertsAuditColumnsAndItsHistoryEntry) {
+  struct Case {
+    bool updateLastAction, historyRecord;
+    std::int32_t presetAction;  // 0: none
+    const char* entry;          // Source, Group, Action, Target, Description; none: no entry
+  } cases[] = {{true, true, 0, "2, 1, 1, 1, Added donor \"Al \"Ace\" Bo\""},
+               {false, true, 9, "2, 1, 9, 1, Added donor \"Al \"Ace\" Bo\""},
+               {true, false, 0, nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.updateLastAction) + std::to_string(c.historyRecord));
+    auto donor = NewDonor("Al", "Bo");
+    com::Variant d(static_cast<com::IDispatch*>(donor.get()));
+    com::Put(d, "Display", "Al \"Ace\" Bo");
+    com::Put(d, "HistoryRecord", c.historyRecord);
+    if (c.presetAction) com::Put(com::Get(d, "HistoryEntry"), "Action", c.presetAction);
+    Faults().sql.clear();
+    Faults().captureSql = true;
+    const bool saved = manage->UpdateDonor(d, com::Missing(), com::Variant(c.updateLastAction), com::Missing()).ToBool();
+    Faults().captureSql = false;
+    ASSERT_TRUE(saved) << LastError();
+    const auto insert = std::find_if(Faults().sql.begin(), Faults().sql.end(),
+                                     [](const std::string& q) { return q.rfind("INSERT INTO donor_donors (", 0) == 0; });
+    ASSERT_NE(insert, Faults().sql.end());
+    const std::string names = insert->substr(0, insert->find(") VALUES ("));
+    EXPECT_EQ(names.find("createdBy") != std::string::npos, c.updateLastAction);
+    EXPECT_EQ(names.find("lastAction") != std::string::npos, c.updateLastAction);
+    EXPECT_EQ(std::count(names.begin(), names.end(), ','), c.updateLastAction ? 147 : 142);
+    EXPECT_EQ(com::Get(d, "LastAction").ToString(), "Created");
+    EXPECT_EQ(com::Get(d, "CreatedBy").ToInt32(), com::Get(d, "LastActionBy").ToInt32());
+    EXPECT_FALSE(com::Get(d, "DateEntered").IsEmpty());
+    const std::string where = " FROM donor_donors WHERE id = " + std::to_string(donor->Id());
+    EXPECT_EQ(Scalar("SELECT lastAction" + where).ToDisplayString(), c.updateLastAction ? "Created" : "");
+    const std::string entries =
+        "history h INNER JOIN history_entities e ON e.HistoryId = h.id WHERE e.EntityCategory = 1 AND e.EntityId = " +
+        std::to_string(donor->Id());
+    ASSERT_EQ(Count(entries), c.entry ? 1 : 0);
+    if (c.entry) {
+      std::string row;
+      for (const char* field : {"h.[Source]", "h.[Group]", "h.[Action]", "h.Target", "h.Description"})
+        row += (row.empty() ? "" : ", ") + Scalar(std::string("SELECT ") + field + " FROM " + entries).ToDisplayString();
+      EXPECT_EQ(row, c.entry);
+    }
+  }
+}
+
 // The friendly display the gift histories show is written with the record, by profile, and
 // follows an edit of the names.
 TEST_F(SaveTest, TheFriendlyDisplayIsWrittenFromTheNamesByProfile) {

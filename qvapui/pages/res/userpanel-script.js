@@ -57,7 +57,6 @@ function qvml__SetHelpButton(el, picture, enable) {
   if (!el) return;
   el.src = qvml__HelpPicture(picture);
   el.style.cursor = enable ? "pointer" : "default";
-  el.setAttribute("enabled", enable ? "true" : "false");
 }
 function EnableBackButton(Id, Enable) {
   qvml__SetHelpButton(qvml__HelpEl(Id + "Back"), Enable ? "help-back-normal.gif" : "help-back-disabled.gif", Enable);
@@ -65,8 +64,8 @@ function EnableBackButton(Id, Enable) {
 function EnableFrontButton(Id, Enable) {
   qvml__SetHelpButton(qvml__HelpEl(Id + "Front"), Enable ? "help-forward-normal.gif" : "help-forward-disabled.gif", Enable);
 }
-function qvml__HelpGo(member, el) {
-  if (el && el.getAttribute("enabled") !== "true") return;
+// An arrow always asks help to step; with nowhere to go help stays where it is.
+function qvml__HelpGo(member) {
   if (member === "GoBack") qvml__Help().GoBack(); else qvml__Help().GoForward();
 }
 
@@ -175,9 +174,9 @@ function RunSearch() {
   try { box.focus(); } catch (e) { }
 }
 function ShowSearchResults() {
-  var last = "";
-  try { last = String(App.Preferences.Value("help", "help-last-search")); } catch (e) { }
-  if (last && !/^\s*$/.test(last)) qvml__Help().Search(last);
+  var last;
+  try { last = App.Preferences.Value("help", "help-last-search"); } catch (e) { }
+  qvml__Help().Search(last === undefined || last === null ? "" : String(last));
 }
 function SearchKey(ev) {
   if (ev.keyCode === 13) { ev.preventDefault(); RunSearch(); }
