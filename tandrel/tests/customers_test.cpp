@@ -76,7 +76,7 @@ class CustomersTest : public ::testing::Test {
 TEST(NameCollections, ListTheirMembersInSlotOrder) {
   const std::vector<std::pair<com::ComPtr<com::Object>, std::string>> cases = {
       {com::MakeObject<Customers>(),
-       "Fields CustomFieldNames IncludeDataExtensions Errors ItemExists Item Count _NewEnum Remove Clear "
+       "Fields CustomFieldNames IncludeDataExtensions Errors ItemExists Item Count NewEnum Remove Clear "
        "AddExisting Add Delete Rename GetCount GetFirst GetNext GetAll GetActive GetByFullName GetByListID "
        "GetByListIDs GetByFullNames GetByNameRange GetByNameMatch GetByDateSpan Commit2 Commit Validate"},
       {com::MakeObject<Entities>(),
@@ -107,7 +107,7 @@ TEST(NameInterfaces, ListTheirMembersInSlotOrder) {
       {com::MakeObject<CreditCard>(),
        "AuthCode ObjectState CardNumber ExpirationMonth ExpirationYear NameOnCard Address PostalCode IsEmpty"},
       {com::MakeObject<Vendors>(),
-       "CustomFieldNames IncludeDataExtensions Errors ItemExists Item Count _NewEnum Remove Clear Add Delete "
+       "CustomFieldNames IncludeDataExtensions Errors ItemExists Item Count NewEnum Remove Clear Add Delete "
        "Rename GetAll GetActive GetByFullName GetMultiple GetByListID GetByListIDs GetByNameRange GetByNameMatch "
        "GetByDateSpan Commit2 Commit Validate"},
       {com::MakeObject<Vendor>(),
@@ -428,7 +428,7 @@ TEST_F(CustomersTest, RenameTestsTheNewKeyFirst) {
 
   // The list holds the new name (a case away): refused before anything changes.
   processor->replies.push_back(none());
-  EXPECT_EQ(ErrorOf([&] { customers->Rename(*smith, "JONES"); }), 0x800403F9u);
+  EXPECT_EQ(ErrorOf([&] { customers->Rename(*smith, "JONES"); }), 457u);  // the list's duplicate key
   EXPECT_EQ(smith->Name(), "Smith");
   EXPECT_EQ(smith->ObjectState(), qoObjectStateClean);
   EXPECT_EQ(customers->Item(com::Variant("Smith")).get(), smith.get());

@@ -189,8 +189,8 @@ TEST_F(VendorsTest, RenameMovesTheVendorToTheEndUnderItsNewKeyAndSendsNothing) {
     vendors->AddObject(Loaded<Vendor>(ret));
   }
   auto shop = com::ComPtr<Vendor>(dynamic_cast<Vendor*>(vendors->Item(com::Variant("Print Shop")).get()));
-  // Another element of the list holds the name: 0x800403F9 before anything changes.
-  EXPECT_EQ(ErrorOf([&] { vendors->Rename(*shop, "CATERER"); }), 0x800403F9u);
+  // Another element of the list holds the name: the list's duplicate key before anything changes.
+  EXPECT_EQ(ErrorOf([&] { vendors->Rename(*shop, "CATERER"); }), 457u);
   EXPECT_EQ(shop->Name(), "Print Shop");
   EXPECT_EQ(shop->ObjectState(), qoObjectStateClean);
   EXPECT_EQ(vendors->Item(com::Variant(1)).get(), shop.get());

@@ -9,6 +9,7 @@
 #include "tandrel/LibraryState.h"
 #include "tandrel/xmlBldr.h"
 #include "xml/node.h"
+#include "KeyedLookup.h"
 #include "MemberSubset.h"
 
 namespace tandrel {
@@ -184,7 +185,9 @@ bool Customers::Rename(Customer& Cust, const std::string& NewName) {
     Cust.SetGuardedName(NewName);  // held under its pending key, which does not change
     return true;
   }
-  // The new key is tested before anything changes.
+  // The new key is tested before anything changes: another customer under it is the list's
+  // duplicate-key error, and the customer stays where it was under its old name.
+  if (ItemExists(com::Variant(newKey)) && qcList::Item(com::Variant(newKey)).get() != &Cust) RaiseDuplicateKey();
   Rekey(Cust, newKey);
   Cust.SetName(NewName);
   Cust.SetObjectState(qoObjectStateDirty);
@@ -214,7 +217,7 @@ namespace {
 // The interface's order, for late binders that cache member numbers.
 constexpr std::string_view kCustomersOrder[] = {
     "Fields", "CustomFieldNames", "IncludeDataExtensions", "Errors", "ItemExists", "Item", "Count",
-    "_NewEnum", "Remove", "Clear", "AddExisting", "Add", "Delete", "Rename", "GetCount", "GetFirst",
+    "NewEnum", "Remove", "Clear", "AddExisting", "Add", "Delete", "Rename", "GetCount", "GetFirst",
     "GetNext", "GetAll", "GetActive", "GetByFullName", "GetByListID", "GetByListIDs", "GetByFullNames",
     "GetByNameRange", "GetByNameMatch", "GetByDateSpan", "Commit2", "Commit", "Validate"};
 }  // namespace
@@ -236,7 +239,7 @@ const com::DispatchTable& Customers::Table() const {
           .Method("GetNext", &C::GetNextMember)
           .Method("GetByListIDs", &C::ListIDsForm)
           .Method("GetByFullNames", &C::FullNamesForm)
-          .Inherit(BalanceMembers())
+          .Inherit(MemberRenamed("Customers", BalanceMembers(), "_NewEnum", "NewEnum"))
           .Done(),
       kCustomersOrder);
   return table;

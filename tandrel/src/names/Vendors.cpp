@@ -1,4 +1,5 @@
 #include "com/dispatch.h"
+#include "KeyedLookup.h"
 #include "MemberSubset.h"
 #include "com/error.h"
 #include "tandrel/Conversions.h"
@@ -26,8 +27,7 @@ bool Vendors::Rename(Vendor& o, const std::string& NewName) {
   }
   const com::Variant oldKey(o.CollectionKey());
   auto held = Item(oldKey);  // not held under its key: the not-found error, nothing changed
-  if (ItemExists(com::Variant(NewName)) && Item(com::Variant(NewName)).get() != held.get())
-    com::Raise(kErrNameExists, "Vendors:Getxxx", DuplicateKeyText(NewName));
+  if (ItemExists(com::Variant(NewName)) && Item(com::Variant(NewName)).get() != held.get()) RaiseDuplicateKey();
   o.SetGuardedName(NewName);
   Remove(oldKey);
   AddObject(held);
@@ -92,7 +92,7 @@ com::Variant Vendors::GetMultipleMember(const com::Variant& names, std::optional
 
 namespace {
 constexpr std::string_view kVendorsOrder[] = {
-    "CustomFieldNames", "IncludeDataExtensions", "Errors", "ItemExists", "Item", "Count", "_NewEnum",
+    "CustomFieldNames", "IncludeDataExtensions", "Errors", "ItemExists", "Item", "Count", "NewEnum",
     "Remove", "Clear", "Add", "Delete", "Rename", "GetAll", "GetActive", "GetByFullName", "GetMultiple",
     "GetByListID", "GetByListIDs", "GetByNameRange", "GetByNameMatch", "GetByDateSpan", "Commit2", "Commit",
     "Validate"};
@@ -109,7 +109,7 @@ const com::DispatchTable& Vendors::Table() const {
           .Get("CustomFieldNames", &C::CustomFieldNamesMember)
           .Method("GetMultiple", &C::GetMultipleMember)
           .Method("GetByListIDs", &C::ListIDsForm)
-          .Inherit(BalanceMembers())
+          .Inherit(MemberRenamed("Vendors", BalanceMembers(), "_NewEnum", "NewEnum"))
           .Done(),
       kVendorsOrder);
   return table;

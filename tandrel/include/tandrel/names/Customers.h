@@ -30,7 +30,8 @@ class Customers : public BalanceQueries<ListCollection<Customer>> {
   // `Commit`.
   com::ComPtr<Customer> Add(const std::string& Name, const std::string& Parent = {});
   // False when the package holds another customer of that full name. A customer held in the
-  // list whose new full name another element holds raises 0x800403F9 and keeps its name.
+  // list whose new full name another element holds raises the list's duplicate-key error (457)
+  // and keeps its name.
   bool Rename(Customer& Cust, const std::string& NewName);
   // A customer of the caller's under its key; refused on the master. The new count.
   std::int32_t AddExisting(const com::ComPtr<Customer>& oNew);

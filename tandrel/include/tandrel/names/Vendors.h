@@ -129,8 +129,8 @@ class Vendors : public BalanceQueries<NameList<Vendor>> {
   std::vector<std::string> CustomFieldNames() { return customFieldNames_.Names(); }
   // A new vendor under its pending key; master only (errors cleared first).
   com::ComPtr<Vendor> Add(const std::string& Name = {});
-  // Sends nothing; a vendor held in the list whose new name another element holds raises
-  // 0x800403F9 and keeps its name.
+  // Sends nothing; a vendor held in the list whose new name another element holds raises the
+  // list's duplicate-key error (457) and keeps its name.
   bool Rename(Vendor& o, const std::string& NewName);
 
   const com::DispatchTable& Table() const override;
