@@ -440,6 +440,22 @@ TEST_F(CustomersTest, RenameTestsTheNewKeyFirst) {
   EXPECT_FALSE(customers->ItemExists(com::Variant("Smith")));
 }
 
+// The automation form of Add: a job under a two-part parent, a credit limit of 0 left unset, and
+// an argument that fails to convert, which leaves no half-made customer in the list.
+TEST_F(CustomersTest, AddSetsEveryArgumentBeforeTheCustomerJoinsTheList) {
+  const com::ComPtr<com::IDispatch> list(customers);
+  const com::Variant m = com::Missing();
+  const com::Variant job = com::Call(list, "Add", "Hall", "Acme:East", m, m, m, m, m, m, com::Variant(0));
+  EXPECT_EQ(com::Get(job, "Sublevel").ToInt32(), 2);
+  EXPECT_FALSE(com::Get(job, "CreditLimitEnabled").ToBool());
+  EXPECT_TRUE(com::Get(job, "IsActive").ToBool());
+  EXPECT_EQ(com::Get(com::Call(list, "Add", "Top"), "Sublevel").ToInt32(), 0);
+  ASSERT_EQ(customers->Count(), 2);
+
+  EXPECT_NE(ErrorOf([&] { com::Call(list, "Add", "Lee", m, m, m, m, m, m, m, com::Variant("lots")); }), 0u);
+  EXPECT_EQ(customers->Count(), 2);
+}
+
 // AddExisting by member name: refused on the company's list, taken by a list of the caller's.
 TEST_F(CustomersTest, AddExistingIsRefusedOnTheMasterAndTakenElsewhere) {
   processor->replies.push_back(Reply("<CustomerQueryRs requestID=\"1\" statusCode=\"0\">" +

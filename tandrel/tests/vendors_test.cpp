@@ -182,6 +182,22 @@ TEST_F(VendorsTest, BodiesByVersionAndEdition) {
   EXPECT_EQ(freshCopy->CollectionKey().rfind("Pending", 0), 0u);
 }
 
+// The automation form of Add: a vendor of a name alone is New under a pending key, active and
+// without a credit limit; an argument that fails to convert leaves no half-made vendor.
+TEST_F(VendorsTest, AddSetsEveryArgumentBeforeTheVendorJoinsTheList) {
+  auto* vendors = Master<Vendors>("Vendors");
+  const com::ComPtr<com::IDispatch> list(vendors);
+  const com::Variant m = com::Missing();
+  const com::Variant florist = com::Call(list, "Add", "Florist");
+  EXPECT_EQ(com::Get(florist, "CollectionKey").ToString().rfind("Pending", 0), 0u);
+  EXPECT_TRUE(com::Get(florist, "IsActive").ToBool());
+  EXPECT_EQ(com::Get(florist, "CreditLimit").ToCurrency().scaled, 0);
+  ASSERT_EQ(vendors->Count(), 1);
+
+  EXPECT_NE(ErrorOf([&] { com::Call(list, "Add", "Printer", m, m, m, m, com::Variant("lots")); }), 0u);
+  EXPECT_EQ(vendors->Count(), 1);
+}
+
 TEST_F(VendorsTest, RenameMovesTheVendorToTheEndUnderItsNewKeyAndSendsNothing) {
   auto* vendors = Master<Vendors>("Vendors");
   for (const char* ret : {"<VendorRet><ListID>8-1</ListID><Name>Print Shop</Name></VendorRet>",

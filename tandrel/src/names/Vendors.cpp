@@ -8,11 +8,16 @@
 
 namespace tandrel {
 
-com::ComPtr<Vendor> Vendors::Add(const std::string& Name) {
+com::ComPtr<Vendor> Vendors::Started(const std::string& Name) {
   auto vendor = com::MakeObject<Vendor>();
   Errors()->Clear();
   RequireMaster();
   vendor->SetGuardedName(Name);
+  return vendor;
+}
+
+com::ComPtr<Vendor> Vendors::Add(const std::string& Name) {
+  auto vendor = Started(Name);
   AddNew(vendor);
   return vendor;
 }
@@ -53,7 +58,9 @@ com::ComPtr<Vendor> Vendors::AddMember(const com::Variant& aName, const com::Var
                                        const com::Variant& aState, const com::Variant& aPostalCode,
                                        const com::Variant& aCountry, const com::Variant& aEligibleFor1099,
                                        const com::Variant& aIsActive) {
-  auto v = Add(TextOrEmpty(aName));
+  // Every field is set before the vendor joins the list: a value that fails to convert leaves
+  // no half-made vendor behind.
+  auto v = Started(TextOrEmpty(aName));
   v->SetText(Vendor::kAccountNumber, TextOrEmpty(aAccountNumber));
   v->SetText(Vendor::kAltContact, TextOrEmpty(aAltContact));
   v->SetText(Vendor::kAltPhone, TextOrEmpty(aAltPhone));
@@ -77,6 +84,7 @@ com::ComPtr<Vendor> Vendors::AddMember(const com::Variant& aName, const com::Var
   v->SetVendorType(TextOrEmpty(aVendorType));
   const com::Variant address[] = {aLine1, aLine2, aLine3, aCity, aState, aPostalCode, aCountry};
   v->GetAddress()->Fill(address);
+  AddNew(v);
   return v;
 }
 

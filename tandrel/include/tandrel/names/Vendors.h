@@ -148,6 +148,8 @@ class Vendors : public BalanceQueries<NameList<Vendor>> {
                                 const com::Variant& aLine3, const com::Variant& aCity, const com::Variant& aState,
                                 const com::Variant& aPostalCode, const com::Variant& aCountry,
                                 const com::Variant& aEligibleFor1099, const com::Variant& aIsActive);
+  // A new vendor of that name, not yet in the list; master only (errors cleared first).
+  com::ComPtr<Vendor> Started(const std::string& Name);
   bool RenameMember(com::Variant& o, const std::string& name);
   com::Variant GetMultipleMember(const com::Variant& names, std::optional<std::string> path);
   com::Variant CustomFieldNamesMember() { return customFieldNames_.AsArray(); }
