@@ -238,7 +238,7 @@ TEST_F(VendorsTest, QueryTextsWithTheBalanceFilterAndTheLookupsOfMany) {
   const com::Currency hundred{1000000};
   const std::vector<testing::QueryText> cases = {
       {"all, no filter", [&] { vendors->GetAll(); },
-       "<VendorQueryRq requestID = \"1\"><ActiveStatus>All</ActiveStatus></VendorQueryRq>"},
+       "<VendorQueryRq><ActiveStatus>All</ActiveStatus></VendorQueryRq>"},
       {"active over 100", [&] { vendors->GetActive(25, 4, hundred); },
        "<VendorQueryRq><MaxReturned>25</MaxReturned><ActiveStatus>ActiveOnly</ActiveStatus>" + over100 +
            "</VendorQueryRq>"},
@@ -278,6 +278,20 @@ TEST_F(VendorsTest, QueryTextsWithTheBalanceFilterAndTheLookupsOfMany) {
   processor->replies = {Reply("<VendorQueryRs requestID=\"1\" statusCode=\"1\"/>")};
   vendors->GetByNameRange("A", "M");
   EXPECT_EQ(testing::MessageBody(processor->sent.back()).find("TotalBalanceFilter"), std::string::npos);
+
+  // With the data extensions asked for, every query ends with the owner IDs.
+  vendors->SetIncludeDataExtensions(true);
+  const std::string owner = "<OwnerID>0</OwnerID></VendorQueryRq>";
+  const std::vector<testing::QueryText> owned = {
+      {"all", [&] { vendors->GetAll(); }, "<VendorQueryRq><ActiveStatus>All</ActiveStatus>" + owner},
+      {"by name", [&] { vendors->GetByFullName("Caterer"); }, "<VendorQueryRq><FullName>Caterer</FullName>" + owner},
+      {"by id", [&] { vendors->GetByListID("8-9"); }, "<VendorQueryRq><ListID>8-9</ListID>" + owner},
+      {"name range", [&] { vendors->GetByNameRange("A", "M"); },
+       "<VendorQueryRq><NameRangeFilter><FromName>A</FromName><ToName>M</ToName></NameRangeFilter>" + owner},
+      {"date span", [&] { vendors->GetByDateSpan({}, {}); }, "<VendorQueryRq><ActiveStatus>All</ActiveStatus>" + owner},
+      {"by ids", [&] { vendors->GetByListIDs({"8-1"}); }, "<VendorQueryRq><ListID>8-1</ListID>" + owner},
+  };
+  testing::ExpectQueryTexts(*processor, "<VendorQueryRs requestID=\"1\" statusCode=\"1\"/>", owned);
 }
 
 // A public custom field comes back without an owner: it is one of the vendor's custom fields.

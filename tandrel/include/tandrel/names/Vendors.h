@@ -125,6 +125,14 @@ class Vendors : public BalanceQueries<NameList<Vendor>> {
   using qcList::GetByListIDs;
   // A vendor the package has just added moves to the end of the list under its name.
   bool MovesRekeyedToEnd() const override { return true; }
+
+ protected:
+  // Every query is opened without a requestID and ends with the owner IDs.
+  bool FullQueriesFramedAsFilters() const override { return true; }
+  bool LookupsCarryRequestID() const override { return false; }
+  bool FiltersAskDataExtensions() const override { return true; }
+
+ public:
   // The names of the company's custom fields of vendors, in seven places; read once.
   std::vector<std::string> CustomFieldNames() { return customFieldNames_.Names(); }
   // A new vendor under its pending key; master only (errors cleared first).
