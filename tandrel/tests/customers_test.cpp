@@ -717,6 +717,20 @@ TEST_F(CustomersTest, ACommitRaisesCustomersChangedOnceWithWhatThePackageTook) {
   ASSERT_EQ(lee->Errors()->Count(), 1);
   EXPECT_EQ(static_cast<std::uint32_t>(lee->Errors()->Item(com::Variant(1))->Number()), 0x800403F9u);
 
+  // A message that cannot be sent raises the connection's own error whatever the error mode,
+  // with no event; the customer stays New and nothing is recorded against it.
+  for (const bool errorMode : {true, false}) {
+    State().session.errorMode = errorMode;
+    lee->Errors()->Clear();
+    processor->fail = true;
+    EXPECT_EQ(ErrorOf([&] { customers->Commit(); }), static_cast<std::uint32_t>(processor->failure)) << errorMode;
+    processor->fail = false;
+    EXPECT_EQ(lee->ObjectState(), qoObjectStateNew);
+    EXPECT_EQ(lee->Errors()->Count(), 0);
+    EXPECT_EQ(sink->raised.size(), 1u);
+  }
+  State().session.errorMode = true;
+
   // Nothing to send: no event, no error.
   customers->Remove(com::Variant(lee->CollectionKey()));
   const std::size_t sent = processor->sent.size();

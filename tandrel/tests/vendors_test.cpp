@@ -421,6 +421,16 @@ TEST_F(VendorsTest, ACommitSendsOneMessageAndMovesTheAddedVendorsToTheEnd) {
   EXPECT_EQ(first->ListID(), "8-7");
   EXPECT_EQ(caterer->EditSequence(), "9");
   EXPECT_TRUE(vendors->Errors()->Count() == 0);
+
+  // A message that cannot be sent raises the connection's own error; the vendor stays Dirty and
+  // nothing is recorded against it.
+  caterer->SetText(Vendor::kPhone, "556");
+  processor->fail = true;
+  EXPECT_EQ(ErrorOf([&] { vendors->Commit(); }), static_cast<std::uint32_t>(processor->failure));
+  processor->fail = false;
+  EXPECT_EQ(caterer->ObjectState(), qoObjectStateDirty);
+  EXPECT_EQ(caterer->Errors()->Count(), 0);
+  EXPECT_EQ(vendors->Errors()->Count(), 0);
 }
 
 // From qbXML 3.0 the answer is the custom fields' commit, even when the application's failed;

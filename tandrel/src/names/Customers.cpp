@@ -108,6 +108,7 @@ CommitOptions Customers::CommitSettings() const {
                 events_.Fire("CustomersChanged", com::Variant(changed));
                 changed->Clear();
               },
+          .transportRaises = true,  // a message that cannot be sent raises the connection's error
           .clearsObjectErrors = true,
           .accepted =
               [this](std::size_t i) {
