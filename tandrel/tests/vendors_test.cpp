@@ -433,6 +433,22 @@ TEST_F(VendorsTest, ACommitSendsOneMessageAndMovesTheAddedVendorsToTheEnd) {
   EXPECT_EQ(vendors->Errors()->Count(), 0);
 }
 
+// A commit's request ids are 16-bit: 32767 elements still commit, one more overflows before
+// anything is sent.
+TEST_F(VendorsTest, ACommitOfMoreThan32767ElementsOverflowsUnsent) {
+  auto* vendors = Master<Vendors>("Vendors");
+  for (int i = 0; i < 32767; ++i) {
+    const std::string name = "V" + std::to_string(i);
+    vendors->AddObject(Loaded<Vendor>("<VendorRet><ListID>8-" + std::to_string(i) + "</ListID><Name>" + name +
+                                      "</Name></VendorRet>"));
+  }
+  const auto sent = processor->sent.size();
+  EXPECT_EQ(vendors->Commit(), 0);  // every one Clean: nothing to send
+  vendors->Add("One more");
+  EXPECT_EQ(ErrorOf([&] { vendors->Commit(); }), 6u);
+  EXPECT_EQ(processor->sent.size(), sent);
+}
+
 // From qbXML 3.0 the answer is the custom fields' commit, even when the application's failed;
 // below it the application fields' alone.
 TEST_F(VendorsTest, SavingDataExtensionsAnswersTheLastCommitMade) {

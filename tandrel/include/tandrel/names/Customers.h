@@ -67,6 +67,7 @@ class Customers : public BalanceQueries<ListCollection<Customer>> {
   // Every query is framed by the list itself, without a requestID, and ends with the owner IDs.
   bool FullQueriesFramedAsFilters() const override { return true; }
   bool LookupsCarryRequestID() const override { return false; }
+  bool ShortRequestIds() const override { return true; }
   bool FiltersAskDataExtensions() const override { return true; }
   bool DateSpanTakesEveryOperator() const override { return true; }
   void WriteRetElements(xmlBldr& b) const override;

@@ -131,6 +131,7 @@ class Vendors : public BalanceQueries<NameList<Vendor>> {
   bool FullQueriesFramedAsFilters() const override { return true; }
   bool LookupsCarryRequestID() const override { return false; }
   bool FiltersAskDataExtensions() const override { return true; }
+  bool ShortRequestIds() const override { return true; }
   // A commit whose message cannot be sent raises the connection's error as it is.
   CommitOptions CommitSettings() const override { return {.cutAtMessageMarker = true, .transportRaises = true}; }
 
