@@ -12,6 +12,7 @@
 #include "com/late.h"
 #include "com/safearray.h"
 #include "tandrel/DataExtensions.h"
+#include "tandrel/names/Customers.h"
 #include "tandrel/names/Vendors.h"
 #include "tandrel/xmlBldr.h"
 
@@ -447,6 +448,21 @@ TEST_F(VendorsTest, ACommitOfMoreThan32767ElementsOverflowsUnsent) {
   vendors->Add("One more");
   EXPECT_EQ(ErrorOf([&] { vendors->Commit(); }), 6u);
   EXPECT_EQ(processor->sent.size(), sent);
+}
+
+// A vendor or customer written in the answer form counts as no request; the same New elements
+// make add requests.
+TEST_F(VendorsTest, TheAnswerFormIsNoRequestToSend) {
+  auto* vendors = Master<Vendors>("Vendors");
+  vendors->Add("Florist");
+  auto* customers = Master<Customers>("Customers");
+  ASSERT_TRUE(customers);
+  customers->Add("Hall");
+  for (qcList* list : {static_cast<qcList*>(vendors), static_cast<qcList*>(customers)}) {
+    xmlBldr answer, request;
+    EXPECT_FALSE(list->AddRequests(answer, true));
+    EXPECT_TRUE(list->AddRequests(request, false));
+  }
 }
 
 // From qbXML 3.0 the answer is the custom fields' commit, even when the application's failed;

@@ -68,6 +68,8 @@ class Customers : public BalanceQueries<ListCollection<Customer>> {
   bool FullQueriesFramedAsFilters() const override { return true; }
   bool LookupsCarryRequestID() const override { return false; }
   bool ShortRequestIds() const override { return true; }
+  // A customer written in the answer form is no request to send.
+  bool AnswerFormCounts() const override { return false; }
   bool FiltersAskDataExtensions() const override { return true; }
   bool DateSpanTakesEveryOperator() const override { return true; }
   void WriteRetElements(xmlBldr& b) const override;

@@ -132,6 +132,8 @@ class Vendors : public BalanceQueries<NameList<Vendor>> {
   bool LookupsCarryRequestID() const override { return false; }
   bool FiltersAskDataExtensions() const override { return true; }
   bool ShortRequestIds() const override { return true; }
+  // A vendor written in the answer form is no request to send.
+  bool AnswerFormCounts() const override { return false; }
   // A commit whose message cannot be sent raises the connection's error as it is.
   CommitOptions CommitSettings() const override { return {.cutAtMessageMarker = true, .transportRaises = true}; }
 
