@@ -151,6 +151,7 @@ bool qcList::AddRequests(xmlBldr& oXmlBldr, bool bAsQueryRs) {
   // A snapshot: the ids stay tied to these elements whatever happens to the collection later.
   const auto snapshot = elements_;
   for (const auto& element : snapshot) {
+    if (ShortRequestIds() && counter == INT16_MAX) com::RaiseOverflow(traits_.kind);
     ++counter;
     if (!element->Validate()) {
       errors_->Add(qErrorValidateFailed, element->CollectionKey(), kValidateFailedText);

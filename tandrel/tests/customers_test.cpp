@@ -76,7 +76,7 @@ class CustomersTest : public ::testing::Test {
 TEST(NameCollections, ListTheirMembersInSlotOrder) {
   const std::vector<std::pair<com::ComPtr<com::Object>, std::string>> cases = {
       {com::MakeObject<Customers>(),
-       "Fields CustomFieldNames IncludeDataExtensions Errors ItemExists Item Count _NewEnum Remove Clear "
+       "Fields CustomFieldNames IncludeDataExtensions Errors ItemExists Item Count NewEnum Remove Clear "
        "AddExisting Add Delete Rename GetCount GetFirst GetNext GetAll GetActive GetByFullName GetByListID "
        "GetByListIDs GetByFullNames GetByNameRange GetByNameMatch GetByDateSpan Commit2 Commit Validate"},
       {com::MakeObject<Entities>(),
@@ -107,7 +107,7 @@ TEST(NameInterfaces, ListTheirMembersInSlotOrder) {
       {com::MakeObject<CreditCard>(),
        "AuthCode ObjectState CardNumber ExpirationMonth ExpirationYear NameOnCard Address PostalCode IsEmpty"},
       {com::MakeObject<Vendors>(),
-       "CustomFieldNames IncludeDataExtensions Errors ItemExists Item Count _NewEnum Remove Clear Add Delete "
+       "CustomFieldNames IncludeDataExtensions Errors ItemExists Item Count NewEnum Remove Clear Add Delete "
        "Rename GetAll GetActive GetByFullName GetMultiple GetByListID GetByListIDs GetByNameRange GetByNameMatch "
        "GetByDateSpan Commit2 Commit Validate"},
       {com::MakeObject<Vendor>(),
@@ -428,7 +428,7 @@ TEST_F(CustomersTest, RenameTestsTheNewKeyFirst) {
 
   // The list holds the new name (a case away): refused before anything changes.
   processor->replies.push_back(none());
-  EXPECT_EQ(ErrorOf([&] { customers->Rename(*smith, "JONES"); }), 0x800403F9u);
+  EXPECT_EQ(ErrorOf([&] { customers->Rename(*smith, "JONES"); }), 457u);  // the list's duplicate key
   EXPECT_EQ(smith->Name(), "Smith");
   EXPECT_EQ(smith->ObjectState(), qoObjectStateClean);
   EXPECT_EQ(customers->Item(com::Variant("Smith")).get(), smith.get());
@@ -438,6 +438,22 @@ TEST_F(CustomersTest, RenameTestsTheNewKeyFirst) {
   EXPECT_EQ(smith->ObjectState(), qoObjectStateDirty);
   EXPECT_EQ(customers->Item(com::Variant("Smythe")).get(), smith.get());
   EXPECT_FALSE(customers->ItemExists(com::Variant("Smith")));
+}
+
+// The automation form of Add: a job under a two-part parent, a credit limit of 0 left unset, and
+// an argument that fails to convert, which leaves no half-made customer in the list.
+TEST_F(CustomersTest, AddSetsEveryArgumentBeforeTheCustomerJoinsTheList) {
+  const com::ComPtr<com::IDispatch> list(customers);
+  const com::Variant m = com::Missing();
+  const com::Variant job = com::Call(list, "Add", "Hall", "Acme:East", m, m, m, m, m, m, com::Variant(0));
+  EXPECT_EQ(com::Get(job, "Sublevel").ToInt32(), 2);
+  EXPECT_FALSE(com::Get(job, "CreditLimitEnabled").ToBool());
+  EXPECT_TRUE(com::Get(job, "IsActive").ToBool());
+  EXPECT_EQ(com::Get(com::Call(list, "Add", "Top"), "Sublevel").ToInt32(), 0);
+  ASSERT_EQ(customers->Count(), 2);
+
+  EXPECT_NE(ErrorOf([&] { com::Call(list, "Add", "Lee", m, m, m, m, m, m, m, com::Variant("lots")); }), 0u);
+  EXPECT_EQ(customers->Count(), 2);
 }
 
 // AddExisting by member name: refused on the company's list, taken by a list of the caller's.
@@ -700,6 +716,20 @@ TEST_F(CustomersTest, ACommitRaisesCustomersChangedOnceWithWhatThePackageTook) {
   EXPECT_EQ(jones->Errors()->Count(), 0);
   ASSERT_EQ(lee->Errors()->Count(), 1);
   EXPECT_EQ(static_cast<std::uint32_t>(lee->Errors()->Item(com::Variant(1))->Number()), 0x800403F9u);
+
+  // A message that cannot be sent raises the connection's own error whatever the error mode,
+  // with no event; the customer stays New and nothing is recorded against it.
+  for (const bool errorMode : {true, false}) {
+    State().session.errorMode = errorMode;
+    lee->Errors()->Clear();
+    processor->fail = true;
+    EXPECT_EQ(ErrorOf([&] { customers->Commit(); }), static_cast<std::uint32_t>(processor->failure)) << errorMode;
+    processor->fail = false;
+    EXPECT_EQ(lee->ObjectState(), qoObjectStateNew);
+    EXPECT_EQ(lee->Errors()->Count(), 0);
+    EXPECT_EQ(sink->raised.size(), 1u);
+  }
+  State().session.errorMode = true;
 
   // Nothing to send: no event, no error.
   customers->Remove(com::Variant(lee->CollectionKey()));

@@ -205,6 +205,33 @@ TEST_F(EmployeesTest, ATooLargeDurationOverflowsAfterTheFieldsBeforeIt) {
   }
 }
 
+// A reply text a coded field does not know: the type and the gender miss their enumeration's
+// key, the pay period is the library's invalid enumeration string, a Boolean a type mismatch.
+// The fields read before the fault keep their new values.
+TEST_F(EmployeesTest, AnUnknownCodedTextInAReplyFailsItsLookup) {
+  struct Fault {
+    const char* element;
+    std::uint32_t error;
+  };
+  const Fault faults[] = {
+      {"<EmployeeType>Boss</EmployeeType>", 5u},
+      {"<Gender>Unknown</Gender>", 5u},
+      {"<EmployeePayrollInfo><PayPeriod>Fortnightly</PayPeriod></EmployeePayrollInfo>", 0x800403F0u},
+      {"<IsActive>maybe</IsActive>", 13u},
+  };
+  for (const Fault& f : faults) {
+    auto e = com::MakeObject<Employee>();
+    xml::Document ret;
+    ASSERT_TRUE(ret.LoadXml(std::string("<EmployeeRet><Name>Kim</Name>") + f.element + "</EmployeeRet>"));
+    EXPECT_EQ(ErrorOf([&] { e->FromDom(*ret.documentElement()); }), f.error) << f.element;
+    EXPECT_EQ(e->Name(), "Kim") << f.element;
+  }
+  // Keys compare without letter case.
+  auto e = Loaded<Employee>("<EmployeeRet><Name>Kim</Name><EmployeeType>officer</EmployeeType><Gender>FEMALE</Gender></EmployeeRet>");
+  EXPECT_EQ(e->EmployeeType(), 2);
+  EXPECT_EQ(e->Gender(), 2);
+}
+
 TEST_F(EmployeesTest, AddOnAReadListAndFaultsWhileReading) {
   auto* wages = Master<PayrollItemWages>("PayrollItemWages");
   ASSERT_TRUE(wages);

@@ -12,6 +12,7 @@
 #include "com/late.h"
 #include "com/safearray.h"
 #include "tandrel/DataExtensions.h"
+#include "tandrel/names/Customers.h"
 #include "tandrel/names/Vendors.h"
 #include "tandrel/xmlBldr.h"
 
@@ -182,6 +183,22 @@ TEST_F(VendorsTest, BodiesByVersionAndEdition) {
   EXPECT_EQ(freshCopy->CollectionKey().rfind("Pending", 0), 0u);
 }
 
+// The automation form of Add: a vendor of a name alone is New under a pending key, active and
+// without a credit limit; an argument that fails to convert leaves no half-made vendor.
+TEST_F(VendorsTest, AddSetsEveryArgumentBeforeTheVendorJoinsTheList) {
+  auto* vendors = Master<Vendors>("Vendors");
+  const com::ComPtr<com::IDispatch> list(vendors);
+  const com::Variant m = com::Missing();
+  const com::Variant florist = com::Call(list, "Add", "Florist");
+  EXPECT_EQ(com::Get(florist, "CollectionKey").ToString().rfind("Pending", 0), 0u);
+  EXPECT_TRUE(com::Get(florist, "IsActive").ToBool());
+  EXPECT_EQ(com::Get(florist, "CreditLimit").ToCurrency().scaled, 0);
+  ASSERT_EQ(vendors->Count(), 1);
+
+  EXPECT_NE(ErrorOf([&] { com::Call(list, "Add", "Printer", m, m, m, m, com::Variant("lots")); }), 0u);
+  EXPECT_EQ(vendors->Count(), 1);
+}
+
 TEST_F(VendorsTest, RenameMovesTheVendorToTheEndUnderItsNewKeyAndSendsNothing) {
   auto* vendors = Master<Vendors>("Vendors");
   for (const char* ret : {"<VendorRet><ListID>8-1</ListID><Name>Print Shop</Name></VendorRet>",
@@ -189,8 +206,8 @@ TEST_F(VendorsTest, RenameMovesTheVendorToTheEndUnderItsNewKeyAndSendsNothing) {
     vendors->AddObject(Loaded<Vendor>(ret));
   }
   auto shop = com::ComPtr<Vendor>(dynamic_cast<Vendor*>(vendors->Item(com::Variant("Print Shop")).get()));
-  // Another element of the list holds the name: 0x800403F9 before anything changes.
-  EXPECT_EQ(ErrorOf([&] { vendors->Rename(*shop, "CATERER"); }), 0x800403F9u);
+  // Another element of the list holds the name: the list's duplicate key before anything changes.
+  EXPECT_EQ(ErrorOf([&] { vendors->Rename(*shop, "CATERER"); }), 457u);
   EXPECT_EQ(shop->Name(), "Print Shop");
   EXPECT_EQ(shop->ObjectState(), qoObjectStateClean);
   EXPECT_EQ(vendors->Item(com::Variant(1)).get(), shop.get());
@@ -222,7 +239,7 @@ TEST_F(VendorsTest, QueryTextsWithTheBalanceFilterAndTheLookupsOfMany) {
   const com::Currency hundred{1000000};
   const std::vector<testing::QueryText> cases = {
       {"all, no filter", [&] { vendors->GetAll(); },
-       "<VendorQueryRq requestID = \"1\"><ActiveStatus>All</ActiveStatus></VendorQueryRq>"},
+       "<VendorQueryRq><ActiveStatus>All</ActiveStatus></VendorQueryRq>"},
       {"active over 100", [&] { vendors->GetActive(25, 4, hundred); },
        "<VendorQueryRq><MaxReturned>25</MaxReturned><ActiveStatus>ActiveOnly</ActiveStatus>" + over100 +
            "</VendorQueryRq>"},
@@ -262,6 +279,20 @@ TEST_F(VendorsTest, QueryTextsWithTheBalanceFilterAndTheLookupsOfMany) {
   processor->replies = {Reply("<VendorQueryRs requestID=\"1\" statusCode=\"1\"/>")};
   vendors->GetByNameRange("A", "M");
   EXPECT_EQ(testing::MessageBody(processor->sent.back()).find("TotalBalanceFilter"), std::string::npos);
+
+  // With the data extensions asked for, every query ends with the owner IDs.
+  vendors->SetIncludeDataExtensions(true);
+  const std::string owner = "<OwnerID>0</OwnerID></VendorQueryRq>";
+  const std::vector<testing::QueryText> owned = {
+      {"all", [&] { vendors->GetAll(); }, "<VendorQueryRq><ActiveStatus>All</ActiveStatus>" + owner},
+      {"by name", [&] { vendors->GetByFullName("Caterer"); }, "<VendorQueryRq><FullName>Caterer</FullName>" + owner},
+      {"by id", [&] { vendors->GetByListID("8-9"); }, "<VendorQueryRq><ListID>8-9</ListID>" + owner},
+      {"name range", [&] { vendors->GetByNameRange("A", "M"); },
+       "<VendorQueryRq><NameRangeFilter><FromName>A</FromName><ToName>M</ToName></NameRangeFilter>" + owner},
+      {"date span", [&] { vendors->GetByDateSpan({}, {}); }, "<VendorQueryRq><ActiveStatus>All</ActiveStatus>" + owner},
+      {"by ids", [&] { vendors->GetByListIDs({"8-1"}); }, "<VendorQueryRq><ListID>8-1</ListID>" + owner},
+  };
+  testing::ExpectQueryTexts(*processor, "<VendorQueryRs requestID=\"1\" statusCode=\"1\"/>", owned);
 }
 
 // A public custom field comes back without an owner: it is one of the vendor's custom fields.
@@ -391,6 +422,47 @@ TEST_F(VendorsTest, ACommitSendsOneMessageAndMovesTheAddedVendorsToTheEnd) {
   EXPECT_EQ(first->ListID(), "8-7");
   EXPECT_EQ(caterer->EditSequence(), "9");
   EXPECT_TRUE(vendors->Errors()->Count() == 0);
+
+  // A message that cannot be sent raises the connection's own error; the vendor stays Dirty and
+  // nothing is recorded against it.
+  caterer->SetText(Vendor::kPhone, "556");
+  processor->fail = true;
+  EXPECT_EQ(ErrorOf([&] { vendors->Commit(); }), static_cast<std::uint32_t>(processor->failure));
+  processor->fail = false;
+  EXPECT_EQ(caterer->ObjectState(), qoObjectStateDirty);
+  EXPECT_EQ(caterer->Errors()->Count(), 0);
+  EXPECT_EQ(vendors->Errors()->Count(), 0);
+}
+
+// A commit's request ids are 16-bit: 32767 elements still commit, one more overflows before
+// anything is sent.
+TEST_F(VendorsTest, ACommitOfMoreThan32767ElementsOverflowsUnsent) {
+  auto* vendors = Master<Vendors>("Vendors");
+  for (int i = 0; i < 32767; ++i) {
+    const std::string name = "V" + std::to_string(i);
+    vendors->AddObject(Loaded<Vendor>("<VendorRet><ListID>8-" + std::to_string(i) + "</ListID><Name>" + name +
+                                      "</Name></VendorRet>"));
+  }
+  const auto sent = processor->sent.size();
+  EXPECT_EQ(vendors->Commit(), 0);  // every one Clean: nothing to send
+  vendors->Add("One more");
+  EXPECT_EQ(ErrorOf([&] { vendors->Commit(); }), 6u);
+  EXPECT_EQ(processor->sent.size(), sent);
+}
+
+// A vendor or customer written in the answer form counts as no request; the same New elements
+// make add requests.
+TEST_F(VendorsTest, TheAnswerFormIsNoRequestToSend) {
+  auto* vendors = Master<Vendors>("Vendors");
+  vendors->Add("Florist");
+  auto* customers = Master<Customers>("Customers");
+  ASSERT_TRUE(customers);
+  customers->Add("Hall");
+  for (qcList* list : {static_cast<qcList*>(vendors), static_cast<qcList*>(customers)}) {
+    xmlBldr answer, request;
+    EXPECT_FALSE(list->AddRequests(answer, true));
+    EXPECT_TRUE(list->AddRequests(request, false));
+  }
 }
 
 // From qbXML 3.0 the answer is the custom fields' commit, even when the application's failed;

@@ -188,6 +188,9 @@ class qcList : public com::Object {
   // False where the list writes no request of its elements (`AddRequests` and `AddRequest`
   // write nothing and answer false).
   virtual bool WritesElementRequests() const { return true; }
+  // True where a commit's request ids are 16-bit: a list of more than 32767 elements overflows
+  // while its requests are written, before anything is sent.
+  virtual bool ShortRequestIds() const { return false; }
   // Whether an element written in the answer form counts as a request written.
   virtual bool AnswerFormCounts() const { return true; }
   // The refusal of a Dirty element where the list sends no modify request.

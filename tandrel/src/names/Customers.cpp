@@ -9,6 +9,7 @@
 #include "tandrel/LibraryState.h"
 #include "tandrel/xmlBldr.h"
 #include "xml/node.h"
+#include "KeyedLookup.h"
 #include "MemberSubset.h"
 
 namespace tandrel {
@@ -107,6 +108,7 @@ CommitOptions Customers::CommitSettings() const {
                 events_.Fire("CustomersChanged", com::Variant(changed));
                 changed->Clear();
               },
+          .transportRaises = true,  // a message that cannot be sent raises the connection's error
           .clearsObjectErrors = true,
           .accepted =
               [this](std::size_t i) {
@@ -120,7 +122,7 @@ void Customers::SetIncludeDataExtensions(bool value) {
   includeDataExtensions_ = value;
 }
 
-com::ComPtr<Customer> Customers::Add(const std::string& Name, const std::string& Parent) {
+com::ComPtr<Customer> Customers::Started(const std::string& Name, const std::string& Parent) {
   RequireMaster();
   auto customer = com::MakeObject<Customer>();
   customer->SetGuardedName(Name);
@@ -128,14 +130,25 @@ com::ComPtr<Customer> Customers::Add(const std::string& Name, const std::string&
     customer->SetParent(Parent);
     customer->SetSublevel(static_cast<std::int16_t>(std::count(Parent.begin(), Parent.end(), ':') + 1));
   }
+  return customer;
+}
+
+void Customers::Join(const com::ComPtr<Customer>& customer) {
   AddNew(customer);
   customer->BillTo()->SetObjectState(qoObjectStateNew);
   customer->ShipTo()->SetObjectState(qoObjectStateNew);
+}
+
+com::ComPtr<Customer> Customers::Add(const std::string& Name, const std::string& Parent) {
+  auto customer = Started(Name, Parent);
+  Join(customer);
   return customer;
 }
 
 com::ComPtr<Customer> Customers::AddMember(const com::Variant& aName, const com::Variant& aParent, const com::Variant& aCustomerType, const com::Variant& aTerms, const com::Variant& aSalesRep, const com::Variant& aSalesTaxCode, const com::Variant& aSalesTaxItem, const com::Variant& aResaleNumber, const com::Variant& aCreditLimit, const com::Variant& aOpeningBalance, const com::Variant& aOpeningBalanceDate, const com::Variant& aJobStatus, const com::Variant& aJobStartDate, const com::Variant& aJobProjectedEndDate, const com::Variant& aJobEndDate, const com::Variant& aJobDescription, const com::Variant& aJobType, const com::Variant& aAccountNumber, const com::Variant& aAltContact, const com::Variant& aAltPhone, const com::Variant& aCompanyName, const com::Variant& aContact, const com::Variant& aEmail, const com::Variant& aFax, const com::Variant& aFirstName, const com::Variant& aMiddleName, const com::Variant& aLastName, const com::Variant& aIsActive, const com::Variant& aPhone, const com::Variant& aSalutation, const com::Variant& aBillToLine1, const com::Variant& aBillToLine2, const com::Variant& aBillToLine3, const com::Variant& aBillToCity, const com::Variant& aBillToState, const com::Variant& aBillToPostalCode, const com::Variant& aBillToCountry, const com::Variant& aShipToLine1, const com::Variant& aShipToLine2, const com::Variant& aShipToLine3, const com::Variant& aShipToCity, const com::Variant& aShipToState, const com::Variant& aShipToPostalCode, const com::Variant& aShipToCountry) {
-  auto c = Add(TextOr(aName), TextOr(aParent));
+  // Every field is set before the customer joins the list: a value that fails to convert leaves
+  // no half-made customer behind.
+  auto c = Started(TextOr(aName), TextOr(aParent));
   using C = Customer;
   c->SetRef(C::kCustomerType, TextOr(aCustomerType));
   c->SetRef(C::kTerms, TextOr(aTerms));
@@ -169,8 +182,7 @@ com::ComPtr<Customer> Customers::AddMember(const com::Variant& aName, const com:
   const com::Variant shipTo[] = {aShipToLine1, aShipToLine2, aShipToLine3, aShipToCity, aShipToState, aShipToPostalCode, aShipToCountry};
   c->BillTo()->Fill(billTo);
   c->ShipTo()->Fill(shipTo);
-  c->BillTo()->SetObjectState(qoObjectStateNew);
-  c->ShipTo()->SetObjectState(qoObjectStateNew);
+  Join(c);
   return c;
 }
 
@@ -184,7 +196,9 @@ bool Customers::Rename(Customer& Cust, const std::string& NewName) {
     Cust.SetGuardedName(NewName);  // held under its pending key, which does not change
     return true;
   }
-  // The new key is tested before anything changes.
+  // The new key is tested before anything changes: another customer under it is the list's
+  // duplicate-key error, and the customer stays where it was under its old name.
+  if (ItemExists(com::Variant(newKey)) && qcList::Item(com::Variant(newKey)).get() != &Cust) RaiseDuplicateKey();
   Rekey(Cust, newKey);
   Cust.SetName(NewName);
   Cust.SetObjectState(qoObjectStateDirty);
@@ -214,7 +228,7 @@ namespace {
 // The interface's order, for late binders that cache member numbers.
 constexpr std::string_view kCustomersOrder[] = {
     "Fields", "CustomFieldNames", "IncludeDataExtensions", "Errors", "ItemExists", "Item", "Count",
-    "_NewEnum", "Remove", "Clear", "AddExisting", "Add", "Delete", "Rename", "GetCount", "GetFirst",
+    "NewEnum", "Remove", "Clear", "AddExisting", "Add", "Delete", "Rename", "GetCount", "GetFirst",
     "GetNext", "GetAll", "GetActive", "GetByFullName", "GetByListID", "GetByListIDs", "GetByFullNames",
     "GetByNameRange", "GetByNameMatch", "GetByDateSpan", "Commit2", "Commit", "Validate"};
 }  // namespace
@@ -236,7 +250,7 @@ const com::DispatchTable& Customers::Table() const {
           .Method("GetNext", &C::GetNextMember)
           .Method("GetByListIDs", &C::ListIDsForm)
           .Method("GetByFullNames", &C::FullNamesForm)
-          .Inherit(BalanceMembers())
+          .Inherit(MemberRenamed("Customers", BalanceMembers(), "_NewEnum", "NewEnum"))
           .Done(),
       kCustomersOrder);
   return table;

@@ -170,8 +170,9 @@ bool Employee::ReadField(const std::string& name, const xml::Node& field) {
   else if (name == "Suffix") suffix_ = text;
   else if (name == "Notes") notes_ = text;
   else if (name == "IsActive") isActive_ = XmlToBool(text);
-  else if (name == "EmployeeType") employeeType_ = XmlToEnum(text, qoeEmployeeType);
-  else if (name == "Gender") gender_ = XmlToEnum(text, qoeGenderType);
+  // The type and the gender are looked up by key: an unknown text is the enumeration's miss.
+  else if (name == "EmployeeType") employeeType_ = Enum(qoeEmployeeType).Item(com::Variant(text))->Code();
+  else if (name == "Gender") gender_ = Enum(qoeGenderType).Item(com::Variant(text))->Code();
   else if (name == "EmployeeAddress") GetAddress()->FromDom(field);
   else if (name == "EmployeePayrollInfo") {
     EarningsTypes()->Clear();

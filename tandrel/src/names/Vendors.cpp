@@ -1,4 +1,5 @@
 #include "com/dispatch.h"
+#include "KeyedLookup.h"
 #include "MemberSubset.h"
 #include "com/error.h"
 #include "tandrel/Conversions.h"
@@ -7,11 +8,16 @@
 
 namespace tandrel {
 
-com::ComPtr<Vendor> Vendors::Add(const std::string& Name) {
+com::ComPtr<Vendor> Vendors::Started(const std::string& Name) {
   auto vendor = com::MakeObject<Vendor>();
   Errors()->Clear();
   RequireMaster();
   vendor->SetGuardedName(Name);
+  return vendor;
+}
+
+com::ComPtr<Vendor> Vendors::Add(const std::string& Name) {
+  auto vendor = Started(Name);
   AddNew(vendor);
   return vendor;
 }
@@ -26,8 +32,7 @@ bool Vendors::Rename(Vendor& o, const std::string& NewName) {
   }
   const com::Variant oldKey(o.CollectionKey());
   auto held = Item(oldKey);  // not held under its key: the not-found error, nothing changed
-  if (ItemExists(com::Variant(NewName)) && Item(com::Variant(NewName)).get() != held.get())
-    com::Raise(kErrNameExists, "Vendors:Getxxx", DuplicateKeyText(NewName));
+  if (ItemExists(com::Variant(NewName)) && Item(com::Variant(NewName)).get() != held.get()) RaiseDuplicateKey();
   o.SetGuardedName(NewName);
   Remove(oldKey);
   AddObject(held);
@@ -53,7 +58,9 @@ com::ComPtr<Vendor> Vendors::AddMember(const com::Variant& aName, const com::Var
                                        const com::Variant& aState, const com::Variant& aPostalCode,
                                        const com::Variant& aCountry, const com::Variant& aEligibleFor1099,
                                        const com::Variant& aIsActive) {
-  auto v = Add(TextOrEmpty(aName));
+  // Every field is set before the vendor joins the list: a value that fails to convert leaves
+  // no half-made vendor behind.
+  auto v = Started(TextOrEmpty(aName));
   v->SetText(Vendor::kAccountNumber, TextOrEmpty(aAccountNumber));
   v->SetText(Vendor::kAltContact, TextOrEmpty(aAltContact));
   v->SetText(Vendor::kAltPhone, TextOrEmpty(aAltPhone));
@@ -77,6 +84,7 @@ com::ComPtr<Vendor> Vendors::AddMember(const com::Variant& aName, const com::Var
   v->SetVendorType(TextOrEmpty(aVendorType));
   const com::Variant address[] = {aLine1, aLine2, aLine3, aCity, aState, aPostalCode, aCountry};
   v->GetAddress()->Fill(address);
+  AddNew(v);
   return v;
 }
 
@@ -92,7 +100,7 @@ com::Variant Vendors::GetMultipleMember(const com::Variant& names, std::optional
 
 namespace {
 constexpr std::string_view kVendorsOrder[] = {
-    "CustomFieldNames", "IncludeDataExtensions", "Errors", "ItemExists", "Item", "Count", "_NewEnum",
+    "CustomFieldNames", "IncludeDataExtensions", "Errors", "ItemExists", "Item", "Count", "NewEnum",
     "Remove", "Clear", "Add", "Delete", "Rename", "GetAll", "GetActive", "GetByFullName", "GetMultiple",
     "GetByListID", "GetByListIDs", "GetByNameRange", "GetByNameMatch", "GetByDateSpan", "Commit2", "Commit",
     "Validate"};
@@ -109,7 +117,7 @@ const com::DispatchTable& Vendors::Table() const {
           .Get("CustomFieldNames", &C::CustomFieldNamesMember)
           .Method("GetMultiple", &C::GetMultipleMember)
           .Method("GetByListIDs", &C::ListIDsForm)
-          .Inherit(BalanceMembers())
+          .Inherit(MemberRenamed("Vendors", BalanceMembers(), "_NewEnum", "NewEnum"))
           .Done(),
       kVendorsOrder);
   return table;

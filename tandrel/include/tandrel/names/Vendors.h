@@ -125,12 +125,25 @@ class Vendors : public BalanceQueries<NameList<Vendor>> {
   using qcList::GetByListIDs;
   // A vendor the package has just added moves to the end of the list under its name.
   bool MovesRekeyedToEnd() const override { return true; }
+
+ protected:
+  // Every query is opened without a requestID and ends with the owner IDs.
+  bool FullQueriesFramedAsFilters() const override { return true; }
+  bool LookupsCarryRequestID() const override { return false; }
+  bool FiltersAskDataExtensions() const override { return true; }
+  bool ShortRequestIds() const override { return true; }
+  // A vendor written in the answer form is no request to send.
+  bool AnswerFormCounts() const override { return false; }
+  // A commit whose message cannot be sent raises the connection's error as it is.
+  CommitOptions CommitSettings() const override { return {.cutAtMessageMarker = true, .transportRaises = true}; }
+
+ public:
   // The names of the company's custom fields of vendors, in seven places; read once.
   std::vector<std::string> CustomFieldNames() { return customFieldNames_.Names(); }
   // A new vendor under its pending key; master only (errors cleared first).
   com::ComPtr<Vendor> Add(const std::string& Name = {});
-  // Sends nothing; a vendor held in the list whose new name another element holds raises
-  // 0x800403F9 and keeps its name.
+  // Sends nothing; a vendor held in the list whose new name another element holds raises the
+  // list's duplicate-key error (457) and keeps its name.
   bool Rename(Vendor& o, const std::string& NewName);
 
   const com::DispatchTable& Table() const override;
@@ -148,6 +161,8 @@ class Vendors : public BalanceQueries<NameList<Vendor>> {
                                 const com::Variant& aLine3, const com::Variant& aCity, const com::Variant& aState,
                                 const com::Variant& aPostalCode, const com::Variant& aCountry,
                                 const com::Variant& aEligibleFor1099, const com::Variant& aIsActive);
+  // A new vendor of that name, not yet in the list; master only (errors cleared first).
+  com::ComPtr<Vendor> Started(const std::string& Name);
   bool RenameMember(com::Variant& o, const std::string& name);
   com::Variant GetMultipleMember(const com::Variant& names, std::optional<std::string> path);
   com::Variant CustomFieldNamesMember() { return customFieldNames_.AsArray(); }
