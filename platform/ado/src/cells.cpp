@@ -64,8 +64,8 @@ const char* Cells::CopyText(std::string_view text) {
 Cells::Cell& Cells::next() {
   if (size_ < kBlock) {
     if (size_ == first_) {
-      // The first block is full (or not there yet): one twice its size takes its cells.
-      const std::size_t grown = std::min(kBlock, std::max(kFirstBlock, first_ * 2));
+      // The first block is full (or not there yet): one four times its size takes its cells.
+      const std::size_t grown = std::min(kBlock, std::max(kFirstBlock, first_ * 4));
       auto block = std::make_unique<Cell[]>(grown);
       if (size_ > 0) std::copy(blocks_[0].get(), blocks_[0].get() + size_, block.get());
       if (blocks_.empty()) blocks_.push_back(std::move(block));
@@ -210,6 +210,13 @@ void Cells::push_text(std::string_view text) {
   c.vt = com::VT_BSTR;
   c.size = static_cast<std::uint32_t>(text.size());
   c.text = CopyText(text);
+}
+
+void Cells::push_integer(std::int64_t v) {
+  Cell& c = next();
+  c.vt = v >= INT32_MIN && v <= INT32_MAX ? com::VT_I4 : com::VT_I8;
+  c.size = 0;
+  c.i64 = v;
 }
 
 void Cells::truncate(std::size_t n) {

@@ -50,6 +50,8 @@ class Cells {
   void push_back(const com::Variant& v);
   void push_null();
   void push_text(std::string_view text);
+  // A whole number, as the Variant it reads back as: Long when it fits, else a 64-bit integer.
+  void push_integer(std::int64_t v);
   // The next cell from what `make()` returns.
   template <class F>
   void emplace_with(F&& make) { push_back(make()); }
@@ -75,9 +77,10 @@ class Cells {
     };
   };
   static_assert(sizeof(Cell) == 16, "a cell is 16 bytes");
-  // Blocks of cells and chunks of text reach these sizes by doubling from the small first ones,
-  // so that a result of a few rows takes a few hundred bytes, not a fresh 64 KiB of each (whose
-  // pages the allocator hands back on free and the kernel faults in again for the next result).
+  // Blocks of cells (growing four times over) and chunks of text (doubling) reach these sizes
+  // from the small first ones, so that a result of a few rows takes a few hundred bytes, not a
+  // fresh 64 KiB of each (whose pages the allocator hands back on free and the kernel faults in
+  // again for the next result).
   static constexpr std::size_t kBlock = 4096;
   static constexpr std::size_t kFirstBlock = 16;
   static constexpr std::size_t kChunk = 64 * 1024;
