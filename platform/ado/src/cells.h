@@ -86,6 +86,26 @@ class Cells {
   static constexpr std::size_t kChunk = 64 * 1024;
   static constexpr std::size_t kFirstChunk = 512;
 
+  // A block of cells goes back to its thread's spares when the cells let it go, and the next
+  // block of that size a thread asks for is a spare of its own when it has one: results read
+  // statement after statement take their blocks without the allocator. The spares' cells hold
+  // what they held (next() sets each one it hands out).
+  struct BlockReturn {
+    std::size_t cells = 0;
+    void operator()(Cell* block) const noexcept;
+  };
+  using Block = std::unique_ptr<Cell[], BlockReturn>;
+  static Block NewBlock(std::size_t cells);
+  struct Spares {
+    static constexpr int kMost = 8;
+    Cell* block[kMost] = {};
+    std::size_t cells[kMost] = {};
+    int count = 0;
+    ~Spares();
+  };
+  static thread_local Spares spares_;
+  static thread_local bool sparesGone_;  // the thread's spares are destroyed: blocks go to the heap
+
   Cell& slot(std::size_t i) { return blocks_[i / kBlock][i % kBlock]; }
   const Cell& slot(std::size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
   Cell& next();
@@ -96,7 +116,7 @@ class Cells {
 
   // Every block holds kBlock cells but the first, which holds `first_` until it has grown to
   // kBlock (before any second block is made).
-  std::vector<std::unique_ptr<Cell[]>> blocks_;
+  std::vector<Block> blocks_;
   std::size_t first_ = 0;
   std::size_t size_ = 0;
   std::size_t boxed_ = 0;  // cells holding a Variant of their own
