@@ -64,21 +64,59 @@ const char* Cells::CopyText(std::string_view text) {
 Cells::Cell& Cells::next() {
   if (size_ < kBlock) {
     if (size_ == first_) {
-      // The first block is full (or not there yet): one twice its size takes its cells.
-      const std::size_t grown = std::min(kBlock, std::max(kFirstBlock, first_ * 2));
-      auto block = std::make_unique<Cell[]>(grown);
+      // The first block is full (or not there yet): one four times its size takes its cells.
+      const std::size_t grown = std::min(kBlock, std::max(kFirstBlock, first_ * 4));
+      Block block = NewBlock(grown);
       if (size_ > 0) std::copy(blocks_[0].get(), blocks_[0].get() + size_, block.get());
       if (blocks_.empty()) blocks_.push_back(std::move(block));
       else blocks_[0] = std::move(block);
       first_ = grown;
     }
   } else if (size_ % kBlock == 0 && size_ / kBlock == blocks_.size()) {
-    blocks_.push_back(std::make_unique<Cell[]>(kBlock));
+    blocks_.push_back(NewBlock(kBlock));
   }
   Cell& c = slot(size_++);
   c.vt = com::VT_EMPTY;
+  c.size = 0;
   c.i64 = 0;
   return c;
+}
+
+thread_local Cells::Spares Cells::spares_;
+thread_local bool Cells::sparesGone_ = false;
+
+Cells::Spares::~Spares() {
+  sparesGone_ = true;
+  for (int i = 0; i < count; ++i) delete[] block[i];
+}
+
+Cells::Block Cells::NewBlock(std::size_t cells) {
+  if (!sparesGone_) {
+    Spares& s = spares_;
+    for (int i = s.count - 1; i >= 0; --i)
+      if (s.cells[i] == cells) {
+        Cell* block = s.block[i];
+        --s.count;
+        s.block[i] = s.block[s.count];
+        s.cells[i] = s.cells[s.count];
+        return Block(block, BlockReturn{cells});
+      }
+  }
+  return Block(new Cell[cells], BlockReturn{cells});
+}
+
+void Cells::BlockReturn::operator()(Cell* block) const noexcept {
+  if (!block) return;
+  if (!sparesGone_) {
+    Spares& s = spares_;
+    if (s.count < Spares::kMost) {
+      s.block[s.count] = block;
+      s.cells[s.count] = cells;
+      ++s.count;
+      return;
+    }
+  }
+  delete[] block;
 }
 
 void Cells::Fill(Cell& c, const Variant& in) {
@@ -210,6 +248,12 @@ void Cells::push_text(std::string_view text) {
   c.vt = com::VT_BSTR;
   c.size = static_cast<std::uint32_t>(text.size());
   c.text = CopyText(text);
+}
+
+void Cells::push_integer(std::int64_t v) {
+  Cell& c = next();
+  c.vt = v >= INT32_MIN && v <= INT32_MAX ? com::VT_I4 : com::VT_I8;
+  c.i64 = v;
 }
 
 void Cells::truncate(std::size_t n) {

@@ -50,6 +50,8 @@ class Cells {
   void push_back(const com::Variant& v);
   void push_null();
   void push_text(std::string_view text);
+  // A whole number, as the Variant it reads back as: Long when it fits, else a 64-bit integer.
+  void push_integer(std::int64_t v);
   // The next cell from what `make()` returns.
   template <class F>
   void emplace_with(F&& make) { push_back(make()); }
@@ -75,13 +77,34 @@ class Cells {
     };
   };
   static_assert(sizeof(Cell) == 16, "a cell is 16 bytes");
-  // Blocks of cells and chunks of text reach these sizes by doubling from the small first ones,
-  // so that a result of a few rows takes a few hundred bytes, not a fresh 64 KiB of each (whose
-  // pages the allocator hands back on free and the kernel faults in again for the next result).
+  // Blocks of cells (growing four times over) and chunks of text (doubling) reach these sizes
+  // from the small first ones, so that a result of a few rows takes a few hundred bytes, not a
+  // fresh 64 KiB of each (whose pages the allocator hands back on free and the kernel faults in
+  // again for the next result).
   static constexpr std::size_t kBlock = 4096;
   static constexpr std::size_t kFirstBlock = 16;
   static constexpr std::size_t kChunk = 64 * 1024;
   static constexpr std::size_t kFirstChunk = 512;
+
+  // A block of cells goes back to its thread's spares when the cells let it go, and the next
+  // block of that size a thread asks for is a spare of its own when it has one: results read
+  // statement after statement take their blocks without the allocator. The spares' cells hold
+  // what they held (next() sets each one it hands out).
+  struct BlockReturn {
+    std::size_t cells = 0;
+    void operator()(Cell* block) const noexcept;
+  };
+  using Block = std::unique_ptr<Cell[], BlockReturn>;
+  static Block NewBlock(std::size_t cells);
+  struct Spares {
+    static constexpr int kMost = 8;
+    Cell* block[kMost] = {};
+    std::size_t cells[kMost] = {};
+    int count = 0;
+    ~Spares();
+  };
+  static thread_local Spares spares_;
+  static thread_local bool sparesGone_;  // the thread's spares are destroyed: blocks go to the heap
 
   Cell& slot(std::size_t i) { return blocks_[i / kBlock][i % kBlock]; }
   const Cell& slot(std::size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
@@ -93,7 +116,7 @@ class Cells {
 
   // Every block holds kBlock cells but the first, which holds `first_` until it has grown to
   // kBlock (before any second block is made).
-  std::vector<std::unique_ptr<Cell[]>> blocks_;
+  std::vector<Block> blocks_;
   std::size_t first_ = 0;
   std::size_t size_ = 0;
   std::size_t boxed_ = 0;  // cells holding a Variant of their own

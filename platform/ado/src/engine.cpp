@@ -494,6 +494,16 @@ bool StepRows(SqliteEngine& engine, sqlite3_stmt* stmt, ResultSet& out, FailCont
       const int storage = sqlite3_column_type(stmt, i);
       switch (storage) {
         case SQLITE_NULL: out.cells.push_null(); break;
+        case SQLITE_INTEGER:
+          // A whole number of a column without a type of its own, or a whole-number column, as
+          // ReadCell makes it, without the Variant in between.
+          if (types[col] == adVariant || types[col] == adInteger || types[col] == adSmallInt ||
+              types[col] == adUnsignedTinyInt) {
+            out.cells.push_integer(sqlite3_column_int64(stmt, i));
+            break;
+          }
+          out.cells.push_back(ReadCell(stmt, i, types[col], storage));
+          break;
         case SQLITE_TEXT:
           // Text goes straight into the cells' arena, unless it is a date stored as text.
           if (types[col] != adDate) {

@@ -49,6 +49,9 @@ __attribute__((noinline)) com::DispatchTable BuiltOutOfLine(F build) {
   return build();
 }
 
+// What a member entry of a hand-written thunk keeps: nothing (its thunk knows its member).
+constexpr char kNoMemberFunction = 0;
+
 }  // namespace
 
 // ---- Field ----
@@ -92,19 +95,36 @@ std::uint8_t Field::Precision() const {
     default: return 255;
   }
 }
+// Field.Value read: every cell of a late-bound walk comes through here, so the value goes to the
+// result without the general member call's argument holders.
+com::HRESULT FieldValueThunk(com::Object* self, const void*, std::span<Variant> args, Variant* result) {
+  if (!args.empty()) return com::DISP_E_BADPARAMCOUNT;
+  Variant v = static_cast<Field*>(self)->Value();
+  if (result) *result = std::move(v);
+  return com::S_OK;
+}
+
 const com::DispatchTable& Field::Table() const {
-  static const auto table = BuiltOutOfLine([] { return com::DispatchTable::Build<Field>("Field")
-                                .Property("Value", &Field::Value, &Field::SetValue, com::DISPID_VALUE)
-                                .Get("Name", &Field::Name)
-                                .Get("Type", &Field::Type)
-                                .Get("DefinedSize", &Field::DefinedSize)
-                                .Get("ActualSize", &Field::ActualSize)
-                                .Get("OriginalValue", &Field::OriginalValue)
-                                .Get("UnderlyingValue", &Field::UnderlyingValue)
-                                .Get("Attributes", &Field::Attributes)
-                                .Get("Precision", &Field::Precision)
-                                .Get("NumericScale", &Field::NumericScale)
-                                .Done(); });
+  static const auto table = BuiltOutOfLine([] {
+    com::TableAssembler own("Field");
+    own.Add("Value", com::DISPID_VALUE, &com::Member::get, &FieldValueThunk, &kNoMemberFunction, 0, 0);
+    void (Field::*setValue)(const Variant&) = &Field::SetValue;
+    own.Add("Value", com::DISPID_VALUE, &com::Member::put, &com::detail::ThunkFor<Field, decltype(setValue)>, &setValue,
+            sizeof setValue, 1);
+    // The members after it, whose entries are the general ones.
+    own.Inherit(com::DispatchTable::Build<Field>("Field")
+                    .Get("Name", &Field::Name)
+                    .Get("Type", &Field::Type)
+                    .Get("DefinedSize", &Field::DefinedSize)
+                    .Get("ActualSize", &Field::ActualSize)
+                    .Get("OriginalValue", &Field::OriginalValue)
+                    .Get("UnderlyingValue", &Field::UnderlyingValue)
+                    .Get("Attributes", &Field::Attributes)
+                    .Get("Precision", &Field::Precision)
+                    .Get("NumericScale", &Field::NumericScale)
+                    .Done());
+    return own.Finish();
+  });
   return table;
 }
 
@@ -122,6 +142,12 @@ void Fields::Detach() {
 }
 com::ComPtr<Field> Fields::Item(const Variant& index) const {
   if (!owner_) detail::RaiseObjectError(adErrObjectClosed, kSource);
+  // A walk asks for every cell's field by position: a whole number in range goes straight to it.
+  const Variant& v = index.Deref();
+  if ((v.vt() == com::VT_I4 || v.vt() == com::VT_I2) && owner_->open_) {
+    const std::int64_t i = v.RawInt();
+    if (i >= 0 && static_cast<std::size_t>(i) < owner_->data_->width()) return com::ComPtr<Field>(At(static_cast<std::size_t>(i)));
+  }
   return com::ComPtr<Field>(At(owner_->ColumnOf(index)));
 }
 com::ComPtr<com::IEnumVARIANT> Fields::NewEnum() const {
@@ -129,13 +155,26 @@ com::ComPtr<com::IEnumVARIANT> Fields::NewEnum() const {
   for (std::size_t i = 0; i < items_.size(); ++i) v.emplace_back(com::ComPtr<Field>(At(i)));  // detached ones when it is
   return com::MakeSnapshotEnum(std::move(v));
 }
+// Fields.Item read: a walk asks it for every cell, so the field goes to the result without the
+// general member call's argument holders.
+com::HRESULT FieldsItemThunk(com::Object* self, const void*, std::span<Variant> args, Variant* result) {
+  if (args.size() > 1) return com::DISP_E_BADPARAMCOUNT;
+  com::ComPtr<Field> found = static_cast<Fields*>(self)->Item(args.empty() ? com::detail::MissingValue() : args[0].Deref());
+  if (result) *result = Variant::Adopt(static_cast<com::IDispatch*>(found.detach()));
+  return com::S_OK;
+}
+
 const com::DispatchTable& Fields::Table() const {
-  static const auto table = BuiltOutOfLine([] { return com::DispatchTable::Build<Fields>("Fields")
-                                .Get("Item", &Fields::Item, com::DISPID_VALUE)
-                                .Get("Count", &Fields::Count)
-                                .Method("Refresh", &Fields::Refresh)
-                                .NewEnum(&Fields::NewEnum)
-                                .Done(); });
+  static const auto table = BuiltOutOfLine([] {
+    com::TableAssembler own("Fields");
+    own.Add("Item", com::DISPID_VALUE, &com::Member::get, &FieldsItemThunk, &kNoMemberFunction, 0, 1);
+    own.Inherit(com::DispatchTable::Build<Fields>("Fields")
+                    .Get("Count", &Fields::Count)
+                    .Method("Refresh", &Fields::Refresh)
+                    .NewEnum(&Fields::NewEnum)
+                    .Done());
+    return own.Finish();
+  });
   return table;
 }
 
@@ -377,6 +416,7 @@ void Recordset::Rebuild() {
     pending.assign(data_->rows, false);
     for (const auto& p : data_->pending) if (p.row < pending.size()) pending[p.row] = true;
   }
+  order_.reserve(data_->rows);
   for (std::size_t r = 0; r < data_->rows; ++r) {
     if (data_->deleted[r]) continue;
     if (c && !c->Matches([&](std::size_t col) { return data_->cell(r, col); })) continue;

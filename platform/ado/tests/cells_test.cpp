@@ -60,6 +60,42 @@ TEST(CellsTest, EveryKindReadsBackAsWritten) {
   ExpectSame(moved[14], kinds[14], 14);
 }
 
+TEST(CellsTest, WholeNumbersReadBackAsLongWhereTheyFit) {
+  // As a result's whole numbers are read: a Long while it holds them, a 64-bit integer beyond.
+  const std::int64_t limit = std::int64_t{1} << 31;
+  const struct {
+    std::int64_t value;
+    com::VARTYPE vt;
+  } cases[] = {{0, com::VT_I4}, {-7, com::VT_I4}, {limit - 1, com::VT_I4}, {-limit, com::VT_I4},
+               {limit, com::VT_I8}, {-limit - 1, com::VT_I8}, {std::int64_t{1} << 40, com::VT_I8}};
+  Cells cells;
+  cells.push_text("kept");
+  for (int i = 0; i < 3; ++i) cells.push_text("a text the numbers are written over");
+  cells.truncate(1);
+  for (const auto& c : cases) cells.push_integer(c.value);
+  EXPECT_EQ(cells[0].ToString(), "kept");
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(cells[i + 1].vt(), cases[i].vt) << cases[i].value;
+    EXPECT_EQ(cells[i + 1].RawInt(), cases[i].value);
+    EXPECT_EQ(cells.IntAt(i + 1), cases[i].value);
+  }
+}
+
+TEST(CellsTest, ANewResultReadsOnlyWhatItWasGiven) {
+  // The blocks of a result gone before are taken again by the next: what they held stays unseen.
+  {
+    Cells gone;
+    for (int i = 0; i < 5000; ++i) gone.push_text("a text of the result before");
+  }
+  Cells cells;
+  for (int i = 0; i < 5000; ++i) i % 2 ? cells.push_null() : cells.push_integer(i);
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    ASSERT_EQ(cells.Kind(i), i % 2 ? com::VT_NULL : com::VT_I4) << i;
+    EXPECT_EQ(cells.TextAt(i), "") << i;
+    EXPECT_EQ(cells.IntAt(i), i % 2 ? 0 : static_cast<std::int64_t>(i)) << i;
+  }
+}
+
 TEST(CellsTest, EditsKeepNeighboursAndTakeAnyKind) {
   Cells cells;
   for (const char* s : {"alpha", "bravo", "charlie"}) cells.push_text(s);

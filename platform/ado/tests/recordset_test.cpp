@@ -66,6 +66,28 @@ TEST_F(RecordsetTest, FieldsByNameIndexAndDefaultMember) {
   EXPECT_EQ(HResultOf([&] { rs->GetFields()->Item(Variant(2)); }), adErrItemNotFound);
 }
 
+TEST_F(RecordsetTest, LateBoundItemTakesEveryKindOfIndexAndValueIsWrittenThroughIt) {
+  auto rs = Open("SELECT Id, Name FROM donors ORDER BY Id", adOpenKeyset, adLockOptimistic);
+  const Variant fields = com::Get(Variant(rs), "Fields");
+  const struct {
+    Variant index;
+    const char* value;  // null: the item is not found
+  } cases[] = {{Variant(std::int32_t{1}), "Ann"}, {Variant(std::int16_t{0}), "1"}, {Variant(1.0), "Ann"},
+               {Variant("name"), "Ann"},          {Variant(std::int32_t{2}), nullptr}, {Variant(std::int32_t{-1}), nullptr},
+               {Variant::Missing(), nullptr},    {Variant::Null(), nullptr}};
+  for (const auto& c : cases) {
+    if (c.value)
+      EXPECT_EQ(com::Get(com::Call(fields, "Item", c.index), "Value").ToString(), c.value) << c.index.ToDisplayString();
+    else
+      EXPECT_EQ(HResultOf([&] { com::Call(fields, "Item", c.index); }), adErrItemNotFound) << c.index.ToDisplayString();
+  }
+  com::Put(com::Call(fields, "Item", 1), "Value", "Ada");
+  rs->Update(com::Missing(), com::Missing());
+  EXPECT_EQ(Scalar("SELECT Name FROM donors WHERE Id = 1").ToString(), "Ada");
+  rs->Close();
+  EXPECT_EQ(HResultOf([&] { com::Call(fields, "Item", 0); }), adErrObjectClosed);
+}
+
 TEST_F(RecordsetTest, EachColumnHasOneFieldObjectWhicheverWayItIsReached) {
   // By name, by index, as the default member and in a walk of the collection: one object per
   // column; a collection left by a reopen still counts and walks its own columns, detached.

@@ -51,7 +51,9 @@ void KeyTable::Place(std::uint32_t hash, std::uint32_t pos) noexcept {
 }
 
 void KeyTable::Grow() {
-  slots_.assign(slots_.size() < 16 ? 16 : slots_.size() * 2, Slot{0, kFree});
+  // A small table grows four times over, so that a collection filled one item at a time (a
+  // page of fifty records) is not rehashed at every doubling.
+  slots_.assign(slots_.size() < 16 ? 16 : slots_.size() * (slots_.size() < 1024 ? 4 : 2), Slot{0, kFree});
   for (std::size_t pos = 0; pos < keys_.size(); ++pos)
     if (keys_[pos].present) Place(keys_[pos].hash, static_cast<std::uint32_t>(pos));
 }
@@ -78,7 +80,8 @@ bool KeyTable::Insert(std::size_t pos, std::optional<std::string_view> key) {
       slot = npos;  // the probe ended in the old table
     }
   }
-  if (keys_.size() == keys_.capacity()) keys_.reserve(keys_.capacity() < 8 ? 8 : keys_.capacity() * 2);
+  if (keys_.size() == keys_.capacity())
+    keys_.reserve(keys_.capacity() < 8 ? 8 : keys_.capacity() * (keys_.capacity() < 512 ? 4 : 2));
   if (key) text_.append(*key);
   if (pos < keys_.size()) Shift(pos, +1);
   keys_.insert(keys_.begin() + static_cast<std::ptrdiff_t>(pos), entry);
