@@ -374,6 +374,22 @@ TEST_P(ExportAgainstThePackage, ReferenceNamesAndTextsOfEachPath) {
   }
 }
 
+// A line's own field keeps 20 characters spare in a text column of 255 or more and fills a
+// smaller one; a record's field fills its column.
+TEST_P(ExportAgainstThePackage, ALineFieldKeepsTwentyCharactersSpareInALongColumn) {
+  for (const char* column : {"Shade VARCHAR(255)", "Hue VARCHAR(50)"})
+    Exec("ALTER TABLE invoicelinedetail ADD " + std::string(column));
+  Exec("ALTER TABLE invoice ADD Shade VARCHAR(255)");
+  const std::string text(300, 'x');
+  bool cancelled = false;
+  SendReply("<InvoiceQueryRs statusCode=\"0\"><InvoiceRet><TxnID>7-1</TxnID><RefNumber>A-1</RefNumber><Shade>" + text +
+                "</Shade><InvoiceLineRet><TxnLineID>8-1</TxnLineID><Shade>" + text + "</Shade><Hue>" + text +
+                "</Hue></InvoiceLineRet></InvoiceRet></InvoiceQueryRs>",
+            target->Path(), "Invoice", cancelled);
+  EXPECT_EQ(Rows("SELECT Shade, Hue FROM invoicelinedetail"), text.substr(0, 235) + "|" + text.substr(0, 50) + ";");
+  EXPECT_EQ(Rows("SELECT Shade FROM invoice"), text.substr(0, 255) + ";");
+}
+
 // An element the table has no column for is logged by the writer it reached: a detail row's
 // under "DoLineItemUpdate" with its table's base name and the column (the row is still
 // written); a record's element, also one with children that is no aggregate, under the export

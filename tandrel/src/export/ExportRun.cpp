@@ -261,7 +261,7 @@ std::optional<com::Variant> Run::ColumnValue(const TableWriter::Column& c, const
 }
 
 void Run::SetColumn(TableWriter& table, TableWriter::Row& row, const std::string& name, const std::string& text,
-                    bool clean) {
+                    bool clean, bool lineField) {
   const int i = table.Find(name);
   if (i < 0) {
     LogError(3265, "Item cannot be found in the collection corresponding to the requested name or ordinal.", name);
@@ -269,6 +269,8 @@ void Run::SetColumn(TableWriter& table, TableWriter::Row& row, const std::string
   }
   std::string value = text;
   const auto& c = table.column(i);
+  if (lineField && IsTextType(c.type) && c.size >= 255 && CharCount(value) > static_cast<std::size_t>(c.size) - 20)
+    value = CutChars(value, static_cast<std::size_t>(c.size) - 20);
   if (clean && IsTextType(c.type)) value = CleanExportText(value);
   auto v = ColumnValue(c, name, value);
   if (!v) {

@@ -136,9 +136,10 @@ class Run {
   std::optional<com::Variant> ColumnValue(const TableWriter::Column& column, const std::string& name,
                                           const std::string& text);
   // Puts `text` into the column `name` of `row`; a missing column or a refused value is logged
-  // and the rest of the record goes on.
+  // and the rest of the record goes on. A detail row's own field (`lineField`) keeps 20
+  // characters spare in a text column of 255 or more.
   void SetColumn(TableWriter& table, TableWriter::Row& row, const std::string& name, const std::string& text,
-                 bool clean = true);
+                 bool clean = true, bool lineField = false);
   void SetValue(TableWriter& table, TableWriter::Row& row, const std::string& name, const com::Variant& value);
 
   // Writes the children of `record` into `row` of `table` and its detail rows (`kind` is the

@@ -270,7 +270,7 @@ void Run::WriteDetailRowOf(const xml::Node& aggregate, const std::string& base, 
         if (next && next->baseName() == "TxnType") CollectLinkedOrder(text, OwnText(*next));
       }
       if (group && name == "TxnLineID") groupKey = text;
-      SetColumn(w, row, name, text);
+      SetColumn(w, row, name, text, true, !(mixed && !update));
     }
   }
   w.Insert(row);
