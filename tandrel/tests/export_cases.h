@@ -341,12 +341,12 @@ TEST_P(ExportAgainstThePackage, AMixedAnswerRecordsHistoryFromItsFirstRecord) {
   }
 }
 
-// A record's own reference keeps at most 255 characters of its full name; in the items, terms
-// and entity answers the name's words are joined with single blanks and the texts are kept as
-// they came, as they are in the update path, while a record of one kind is trimmed in an
-// overwrite or append.
+// A record's own reference keeps at most 255 characters of its full name and leaves a part
+// without text unset (all of it when it has none); in the items, terms and entity answers the
+// name's words are joined with single blanks and the texts are kept as they came, as they are
+// in the update path, while a record of one kind is trimmed in an overwrite or append.
 TEST_P(ExportAgainstThePackage, ReferenceNamesAndTextsOfEachPath) {
-  const std::string longName(300, 'N');
+  const std::string longName(300, 'N'), unset = target->UnsetLongText();
   struct Case {
     const char* what;
     std::string response, table, query, rows;
@@ -361,6 +361,13 @@ TEST_P(ExportAgainstThePackage, ReferenceNamesAndTextsOfEachPath) {
                       "<FullName> Labor</FullName><ParentRef><ListID>3-1</ListID><FullName>Staff   time</FullName>"
                       "</ParentRef></ItemServiceRet></ItemQueryRs>",
        "Items", "SELECT Name, ParentRef_FullName FROM itemservice", " Labor|Staff time;"},
+      {"no name", "<CustomerQueryRs statusCode=\"0\"><CustomerRet><ListID>5-2</ListID><Name>Cy</Name><ParentRef><ListID>4-1"
+                  "</ListID><FullName> </FullName></ParentRef></CustomerRet></CustomerQueryRs>",
+       "Customer", "SELECT ParentRef_ListID, ParentRef_FullName FROM customer", "4-1|" + unset + ";"},
+      {"no text", "<CustomerQueryRs statusCode=\"0\"><CustomerRet><ListID>5-3</ListID><Name>Di</Name><ParentRef><ListID>"
+                  "</ListID><FullName></FullName></ParentRef></CustomerRet></CustomerQueryRs>",
+       "Customer", "SELECT ListID, ParentRef_ListID, ParentRef_FullName FROM customer",
+       "5-3|" + unset + "|" + unset + ";"},
       {"update", "<CustomerQueryRs statusCode=\"0\"><CustomerRet><ListID>6-1</ListID><Name> Bea</Name>"
                  "<FullName> Bea</FullName></CustomerRet></CustomerQueryRs>",
        "Customer", "SELECT Name FROM customer WHERE ListID = '6-1'", " Bea;", qoDBUpdate},

@@ -131,6 +131,7 @@ void Run::WriteRefColumns(const xml::Node& ref, TableWriter& table, TableWriter:
                           bool ofRecord) {
   ForElements(ref, [&](const xml::Node& c) {
     const std::string child = c.baseName();
+    if (ofRecord && OwnText(c).empty()) return;  // a record's reference leaves an empty part unset
     if (EndsWith(child, "ID")) SetColumn(table, row, name + "_ListID", OwnText(c), false);
     else if (EndsWith(child, "FullName"))
       SetColumn(table, row, name + "_FullName", ofRecord ? RefFullName(OwnText(c), mixed && !update) : OwnText(c),
@@ -331,7 +332,9 @@ void Run::WriteRecord(const xml::Node& record, TableWriter& table, TableWriter::
       }
       WriteDetailRow(*c, base, key);
     } else if (EndsWith(name, "Ref")) {
-      if (kind == "itemsalestaxgroup" && name == "ItemSalesTaxRef") {
+      if (elementText.empty()) {
+        // a reference without any text writes nothing
+      } else if (kind == "itemsalestaxgroup" && name == "ItemSalesTaxRef") {
         auto& w = Writer("itemsalestaxgrouplinedetail");
         auto detail = w.NewRow();
         SetValue(w, detail, "IDKey", com::Variant(key));
