@@ -397,6 +397,37 @@ TEST_P(ExportAgainstThePackage, ALineFieldKeepsTwentyCharactersSpareInALongColum
   EXPECT_EQ(Rows("SELECT Shade FROM invoice"), text.substr(0, 255) + ";");
 }
 
+// A line's own text has its typographic quote marks made apostrophes; the aggregate of an
+// item in the items answer, and a payroll detail, keep their texts as they came.
+TEST_P(ExportAgainstThePackage, ALineCleansItsQuoteMarksWhereAnItemsAggregateKeepsThem) {
+  const std::string quoted = "Bob\xE2\x80\x98s";
+  struct Case {
+    const char* what;
+    std::string response, table, query;
+    std::string rows;
+  };
+  const Case cases[] = {
+      {"invoice line", "<InvoiceQueryRs statusCode=\"0\"><InvoiceRet><TxnID>7-1</TxnID><RefNumber>A-1</RefNumber>"
+                       "<InvoiceLineRet><TxnLineID>8-1</TxnLineID><Other1>" + quoted + "</Other1></InvoiceLineRet>"
+                       "</InvoiceRet></InvoiceQueryRs>",
+       "Invoice", "SELECT Other1 FROM invoicelinedetail", "Bob's;"},
+      {"item's aggregate", "<ItemQueryRs statusCode=\"0\"><ItemNonInventoryRet><ListID>1-1</ListID><Name>Mug</Name>"
+                           "<SalesAndPurchase><SalesDesc>" + quoted + "</SalesDesc></SalesAndPurchase>"
+                           "</ItemNonInventoryRet></ItemQueryRs>",
+       "Items", "SELECT SalesDesc FROM salesandpurchasedetail", quoted + ";"},
+      {"payroll detail", "<EmployeeQueryRs statusCode=\"0\"><EmployeeRet><ListID>3-1</ListID><Name>Al</Name>"
+                         "<EmployeePayrollInfo><SickHours><HoursAvailable>" + quoted + "</HoursAvailable></SickHours>"
+                         "</EmployeePayrollInfo></EmployeeRet></EmployeeQueryRs>",
+       "Employee", "SELECT HoursAvailable FROM sickhoursdetail", quoted + ";"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    bool cancelled = false;
+    SendReply(c.response, target->Path(), c.table, cancelled);
+    EXPECT_EQ(Rows(c.query), c.rows);
+  }
+}
+
 // An element the table has no column for is logged by the writer it reached: a detail row's
 // under "DoLineItemUpdate" with its table's base name and the column (the row is still
 // written); a record's element, also one with children that is no aggregate, under the export

@@ -254,7 +254,7 @@ void Run::WriteDetailRowOf(const xml::Node& aggregate, const std::string& base, 
       SetValue(pw, prow, "IDKey", com::Variant(recordKey));
       ForElements(*c, [&](const xml::Node& p) {
         if (EndsWith(p.baseName(), "Ref")) WriteRefColumns(p, pw, prow, p.baseName());
-        else SetColumn(pw, prow, p.baseName(), OwnText(p));
+        else SetColumn(pw, prow, p.baseName(), OwnText(p), false);
       });
       pw.Insert(prow);
     } else if (group && EndsWith(name, "LineRet")) {
@@ -271,7 +271,9 @@ void Run::WriteDetailRowOf(const xml::Node& aggregate, const std::string& base, 
         if (next && next->baseName() == "TxnType") CollectLinkedOrder(text, OwnText(*next));
       }
       if (group && name == "TxnLineID") groupKey = text;
-      SetColumn(w, row, name, text, true, !(mixed && !update));
+      // A line's own field is cleaned and keeps room to spare; an item's aggregate keeps its text.
+      const bool line = !(mixed && !update);
+      SetColumn(w, row, name, text, line, line);
     }
   }
   w.Insert(row);
