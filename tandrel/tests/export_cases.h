@@ -428,6 +428,35 @@ TEST_P(ExportAgainstThePackage, ALineCleansItsQuoteMarksWhereAnItemsAggregateKee
   }
 }
 
+// A data extension's row names its owner as the caller named the table, or in the items answer
+// by the record's own type; an overwrite run again replaces the rows of that owner.
+TEST_P(ExportAgainstThePackage, ADataExtensionRowNamesItsOwnerAsGiven) {
+  const std::string ext = "<DataExtRet><DataExtName>Color</DataExtName><DataExtType>STR255TYPE</DataExtType>"
+                          "<DataExtValue>Red</DataExtValue></DataExtRet>";
+  struct Case {
+    const char* what;
+    std::string response, table;
+    const char* owner;
+  };
+  const Case cases[] = {
+      {"one kind", "<CustomerQueryRs statusCode=\"0\"><CustomerRet><ListID>5-1</ListID><Name>Ann</Name>" + ext +
+                       "</CustomerRet></CustomerQueryRs>",
+       "Customer", "Customer"},
+      {"items answer", "<ItemQueryRs statusCode=\"0\"><ItemServiceRet><ListID>1-1</ListID><Name>Labor</Name>" + ext +
+                           "</ItemServiceRet></ItemQueryRs>",
+       "Items", "ItemService"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int run = 0; run < 2; ++run) {
+      bool cancelled = false;
+      SendReply(c.response, target->Path(), c.table, cancelled);
+    }
+    EXPECT_EQ(Rows(std::string("SELECT OwnerType, DataExtValue FROM dataextdetail WHERE OwnerType = '") + c.owner + "'"),
+              std::string(c.owner) + "|Red;");
+  }
+}
+
 // An element the table has no column for is logged by the writer it reached: a detail row's
 // under "DoLineItemUpdate" with its table's base name and the column (the row is still
 // written); a record's element, also one with children that is no aggregate, under the export
@@ -583,7 +612,7 @@ TEST_P(ExportAgainstThePackage, CustomFieldsGoToTheirColumns) {
   EXPECT_EQ(Rows("SELECT CustomField1, CustomField2, CustomField3, CustomField8 FROM customer"),
             "North|GEN-01|" + target->UnsetLongText() + "|misc;");
   // A public custom field carries no owner: it is also a detail row of the customer's.
-  EXPECT_EQ(Rows("SELECT COUNT(*) FROM dataextdetail WHERE OwnerType = 'customer'"), "3;");
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM dataextdetail WHERE OwnerType = 'Customer'"), "3;");
 }
 
 }  // namespace tandrel::exporttest

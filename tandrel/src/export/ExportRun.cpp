@@ -14,6 +14,7 @@
 #include "tandrel/LibraryState.h"
 #include "tandrel/export/modAccess.h"
 #include "win/queue.h"
+#include "xml/node.h"
 
 namespace tandrel::exportdb {
 
@@ -95,6 +96,12 @@ std::string CutChars(const std::string& text, std::size_t chars) {
     ++n;
   }
   return text.substr(0, std::min(i, text.size()));
+}
+
+std::string RecordType(const xml::Node& record) {
+  std::string type = record.baseName();
+  if (EndsWith(type, "Ret")) type.resize(type.size() - 3);
+  return type;
 }
 
 std::string AsciiUpper(std::string_view s) {
@@ -368,7 +375,7 @@ void Run::EmptyTable(const std::string& table) {
       "itemsubtotal", "itemdiscount", "itempayment", "itemsalestax", "itemsalestaxgroup", "itemgroup",
       "iteminventory", "iteminventoryassembly"};
   if (withDataExt.count(lower))
-    Execute(dialect.DeleteFrom("dataextdetail") + " WHERE " + dialect.Quote("OwnerType") + " = ?", {com::Variant(lower)});
+    Execute(dialect.DeleteFrom("dataextdetail") + " WHERE " + dialect.EqualsLowered("OwnerType"), {com::Variant(lower)});
   Execute(dialect.DeleteFrom(lower));
 }
 
@@ -379,7 +386,7 @@ void Run::EmptyDetailTableOnce(const std::string& detail, const std::string& kin
   if (!overwrite || emptied.count(lower)) return;
   if (lower == "dataextdetail") {
     if (!emptied.insert("dataextdetail:" + kind).second) return;
-    Execute(dialect.DeleteFrom(lower) + " WHERE " + dialect.Quote("OwnerType") + " = ?", {com::Variant(kind)});
+    Execute(dialect.DeleteFrom(lower) + " WHERE " + dialect.EqualsLowered("OwnerType"), {com::Variant(com::AsciiLower(kind))});
     return;
   }
   emptied.insert(lower);

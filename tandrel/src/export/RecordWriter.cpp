@@ -233,7 +233,8 @@ void Run::WriteDetailRowOf(const xml::Node& aggregate, const std::string& base, 
   auto& w = Writer(base + "detail");
   auto row = w.NewRow();
   SetValue(w, row, "IDKey", com::Variant(recordKey));
-  if (base == "DataExt") SetValue(w, row, "OwnerType", com::Variant(currentTableName));
+  // A data extension's owner: the table as the caller named it, or the record's own type.
+  if (base == "DataExt") SetValue(w, row, "OwnerType", com::Variant(mixed ? recordType : exportTableName));
   std::string groupKey;
   for (auto c = aggregate.firstChild(); c; c = c->nextSibling()) {
     if (c->Type() != xml::NodeType::Element) continue;
