@@ -341,12 +341,12 @@ TEST_P(ExportAgainstThePackage, AMixedAnswerRecordsHistoryFromItsFirstRecord) {
   }
 }
 
-// A record's own reference keeps at most 255 characters of its full name; in the items, terms
-// and entity answers the name's words are joined with single blanks and the texts are kept as
-// they came, as they are in the update path, while a record of one kind is trimmed in an
-// overwrite or append.
+// A record's own reference keeps at most 255 characters of its full name and leaves a part
+// without text unset (all of it when it has none); in the items, terms and entity answers the
+// name's words are joined with single blanks and the texts are kept as they came, as they are
+// in the update path, while a record of one kind is trimmed in an overwrite or append.
 TEST_P(ExportAgainstThePackage, ReferenceNamesAndTextsOfEachPath) {
-  const std::string longName(300, 'N');
+  const std::string longName(300, 'N'), unset = target->UnsetLongText();
   struct Case {
     const char* what;
     std::string response, table, query, rows;
@@ -361,6 +361,13 @@ TEST_P(ExportAgainstThePackage, ReferenceNamesAndTextsOfEachPath) {
                       "<FullName> Labor</FullName><ParentRef><ListID>3-1</ListID><FullName>Staff   time</FullName>"
                       "</ParentRef></ItemServiceRet></ItemQueryRs>",
        "Items", "SELECT Name, ParentRef_FullName FROM itemservice", " Labor|Staff time;"},
+      {"no name", "<CustomerQueryRs statusCode=\"0\"><CustomerRet><ListID>5-2</ListID><Name>Cy</Name><ParentRef><ListID>4-1"
+                  "</ListID><FullName> </FullName></ParentRef></CustomerRet></CustomerQueryRs>",
+       "Customer", "SELECT ParentRef_ListID, ParentRef_FullName FROM customer", "4-1|" + unset + ";"},
+      {"no text", "<CustomerQueryRs statusCode=\"0\"><CustomerRet><ListID>5-3</ListID><Name>Di</Name><ParentRef><ListID>"
+                  "</ListID><FullName></FullName></ParentRef></CustomerRet></CustomerQueryRs>",
+       "Customer", "SELECT ListID, ParentRef_ListID, ParentRef_FullName FROM customer",
+       "5-3|" + unset + "|" + unset + ";"},
       {"update", "<CustomerQueryRs statusCode=\"0\"><CustomerRet><ListID>6-1</ListID><Name> Bea</Name>"
                  "<FullName> Bea</FullName></CustomerRet></CustomerQueryRs>",
        "Customer", "SELECT Name FROM customer WHERE ListID = '6-1'", " Bea;", qoDBUpdate},
@@ -371,6 +378,82 @@ TEST_P(ExportAgainstThePackage, ReferenceNamesAndTextsOfEachPath) {
     bool cancelled = false;
     SendReply(c.response, target->Path(), c.table, cancelled);
     EXPECT_EQ(Rows(c.query), c.rows);
+  }
+}
+
+// A line's own field keeps 20 characters spare in a text column of 255 or more and fills a
+// smaller one; a record's field fills its column.
+TEST_P(ExportAgainstThePackage, ALineFieldKeepsTwentyCharactersSpareInALongColumn) {
+  for (const char* column : {"Shade VARCHAR(255)", "Hue VARCHAR(50)"})
+    Exec("ALTER TABLE invoicelinedetail ADD " + std::string(column));
+  Exec("ALTER TABLE invoice ADD Shade VARCHAR(255)");
+  const std::string text(300, 'x');
+  bool cancelled = false;
+  SendReply("<InvoiceQueryRs statusCode=\"0\"><InvoiceRet><TxnID>7-1</TxnID><RefNumber>A-1</RefNumber><Shade>" + text +
+                "</Shade><InvoiceLineRet><TxnLineID>8-1</TxnLineID><Shade>" + text + "</Shade><Hue>" + text +
+                "</Hue></InvoiceLineRet></InvoiceRet></InvoiceQueryRs>",
+            target->Path(), "Invoice", cancelled);
+  EXPECT_EQ(Rows("SELECT Shade, Hue FROM invoicelinedetail"), text.substr(0, 235) + "|" + text.substr(0, 50) + ";");
+  EXPECT_EQ(Rows("SELECT Shade FROM invoice"), text.substr(0, 255) + ";");
+}
+
+// A line's own text has its typographic quote marks made apostrophes; the aggregate of an
+// item in the items answer, and a payroll detail, keep their texts as they came.
+TEST_P(ExportAgainstThePackage, ALineCleansItsQuoteMarksWhereAnItemsAggregateKeepsThem) {
+  const std::string quoted = "Bob\xE2\x80\x98s";
+  struct Case {
+    const char* what;
+    std::string response, table, query;
+    std::string rows;
+  };
+  const Case cases[] = {
+      {"invoice line", "<InvoiceQueryRs statusCode=\"0\"><InvoiceRet><TxnID>7-1</TxnID><RefNumber>A-1</RefNumber>"
+                       "<InvoiceLineRet><TxnLineID>8-1</TxnLineID><Other1>" + quoted + "</Other1></InvoiceLineRet>"
+                       "</InvoiceRet></InvoiceQueryRs>",
+       "Invoice", "SELECT Other1 FROM invoicelinedetail", "Bob's;"},
+      {"item's aggregate", "<ItemQueryRs statusCode=\"0\"><ItemNonInventoryRet><ListID>1-1</ListID><Name>Mug</Name>"
+                           "<SalesAndPurchase><SalesDesc>" + quoted + "</SalesDesc></SalesAndPurchase>"
+                           "</ItemNonInventoryRet></ItemQueryRs>",
+       "Items", "SELECT SalesDesc FROM salesandpurchasedetail", quoted + ";"},
+      {"payroll detail", "<EmployeeQueryRs statusCode=\"0\"><EmployeeRet><ListID>3-1</ListID><Name>Al</Name>"
+                         "<EmployeePayrollInfo><SickHours><HoursAvailable>" + quoted + "</HoursAvailable></SickHours>"
+                         "</EmployeePayrollInfo></EmployeeRet></EmployeeQueryRs>",
+       "Employee", "SELECT HoursAvailable FROM sickhoursdetail", quoted + ";"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    bool cancelled = false;
+    SendReply(c.response, target->Path(), c.table, cancelled);
+    EXPECT_EQ(Rows(c.query), c.rows);
+  }
+}
+
+// A data extension's row names its owner as the caller named the table, or in the items answer
+// by the record's own type; an overwrite run again replaces the rows of that owner.
+TEST_P(ExportAgainstThePackage, ADataExtensionRowNamesItsOwnerAsGiven) {
+  const std::string ext = "<DataExtRet><DataExtName>Color</DataExtName><DataExtType>STR255TYPE</DataExtType>"
+                          "<DataExtValue>Red</DataExtValue></DataExtRet>";
+  struct Case {
+    const char* what;
+    std::string response, table;
+    const char* owner;
+  };
+  const Case cases[] = {
+      {"one kind", "<CustomerQueryRs statusCode=\"0\"><CustomerRet><ListID>5-1</ListID><Name>Ann</Name>" + ext +
+                       "</CustomerRet></CustomerQueryRs>",
+       "Customer", "Customer"},
+      {"items answer", "<ItemQueryRs statusCode=\"0\"><ItemServiceRet><ListID>1-1</ListID><Name>Labor</Name>" + ext +
+                           "</ItemServiceRet></ItemQueryRs>",
+       "Items", "ItemService"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int run = 0; run < 2; ++run) {
+      bool cancelled = false;
+      SendReply(c.response, target->Path(), c.table, cancelled);
+    }
+    EXPECT_EQ(Rows(std::string("SELECT OwnerType, DataExtValue FROM dataextdetail WHERE OwnerType = '") + c.owner + "'"),
+              std::string(c.owner) + "|Red;");
   }
 }
 
@@ -529,7 +612,7 @@ TEST_P(ExportAgainstThePackage, CustomFieldsGoToTheirColumns) {
   EXPECT_EQ(Rows("SELECT CustomField1, CustomField2, CustomField3, CustomField8 FROM customer"),
             "North|GEN-01|" + target->UnsetLongText() + "|misc;");
   // A public custom field carries no owner: it is also a detail row of the customer's.
-  EXPECT_EQ(Rows("SELECT COUNT(*) FROM dataextdetail WHERE OwnerType = 'customer'"), "3;");
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM dataextdetail WHERE OwnerType = 'Customer'"), "3;");
 }
 
 }  // namespace tandrel::exporttest

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ado/connection.h"
+#include "ado/constants.h"
 #include "ado/recordset.h"
 #include "com/error.h"
 #include "tandrel/Company.h"
@@ -102,6 +103,10 @@ class ExportAgainstThePackage : public AgainstThePackage<::testing::TestWithPara
       out += ";";
     }
     return out;
+  }
+  void Exec(const std::string& sql) {
+    com::Variant n;
+    target->Reader().Execute(sql, n, com::Variant(std::int32_t{ado::adExecuteNoRecords}));
   }
   std::int32_t CountOf(const std::string& table) {
     com::Variant n;

@@ -474,14 +474,14 @@ TEST_F(ReportRequest, MissingEntriesAreNotFound) {
 // Rows as "kind:first column text" (or the row data value for list-style reports); the
 // expected levels and full names.
 struct RowCase {
-  const char* kind;  // T text, D data, S subtotal, O total
+  const char* kind;  // T text, D data, S subtotal, O total, X a row of no kind
   const char* text;
 };
 
 void Load(Report& r, const std::vector<RowCase>& rows, bool rowData) {
   for (const auto& c : rows) {
     auto row = r.ReportRows()->Add();
-    row->RowType = *c.kind == 'T' ? 1 : *c.kind == 'D' ? 2 : *c.kind == 'O' ? 3 : 4;
+    row->RowType = *c.kind == 'T' ? 1 : *c.kind == 'D' ? 2 : *c.kind == 'O' ? 3 : *c.kind == 'X' ? 0 : 4;
     if (row->RowType == 1) row->Text = c.text;
     else if (rowData) row->RowDataValue = c.text;
     if (row->RowType != 1 && !rowData) {
@@ -503,6 +503,14 @@ TEST_F(ReportRequest, IndentationByTotals) {
        // The closing net total is a group of its own; the gross profit ends the second pass.
        {1, 2, 1, 0, 1, 2, 1, 0},
        {"INCOME", "INCOME:GIFTS", "INCOME", "", "", "", "", ""}},
+      // Cost of goods sold closes the group its COGS total opened.
+      {{{"T", "Cost of Goods Sold"}, {"D", "Parts"}, {"O", "Total COGS"}},
+       {0, 1, 0},
+       {"COST OF GOODS SOLD", "COST OF GOODS SOLD:PARTS", "COST OF GOODS SOLD"}},
+      // A row of no kind is passed over by both passes.
+      {{{"T", "Income"}, {"X", "note"}, {"D", "Sales"}, {"O", "Total Income"}},
+       {0, 0, 1, 0},
+       {"INCOME", "", "INCOME:SALES", "INCOME"}},
   };
   for (const Case& c : cases) {
     auto r = com::MakeObject<Report>();
@@ -517,15 +525,36 @@ TEST_F(ReportRequest, IndentationByTotals) {
   }
 }
 
+// A row of no kind takes the level of the rows below it, as a total does.
 TEST_F(ReportRequest, IndentationByRowData) {
   auto r = com::MakeObject<Report>();
   r->BaseReport = 28;
-  Load(*r, {{"T", "Checking"}, {"T", "Payroll"}, {"D", "Checking:Payroll"}, {"T", "Other"}, {"D", "Savings"}, {"O", "x"}},
+  Load(*r, {{"T", "Checking"}, {"T", "Payroll"}, {"D", "Checking:Payroll"}, {"T", "Other"}, {"X", "note"}, {"D", "Savings"},
+            {"O", "x"}},
        true);
   r->ComputeIndentLevels();
   std::vector<int> levels;
   for (const auto& row : r->ReportRows()->rows()) levels.push_back(row->IndentLevel);
-  EXPECT_EQ(levels, (std::vector<int>{0, 1, 2, 0, 1, 0}));
+  EXPECT_EQ(levels, (std::vector<int>{0, 1, 2, 0, 1, 1, 0}));
+}
+
+// Thirty-one open groups fit; a thirty-second total ends the first pass at its row.
+TEST_F(ReportRequest, IndentationByTotalsHoldsThirtyOneGroups) {
+  for (const int totals : {31, 32}) {
+    SCOPED_TRACE(totals);
+    auto r = com::MakeObject<Report>();
+    r->BaseReport = 38;
+    std::vector<std::string> names;
+    for (int i = totals; i >= 1; --i) names.push_back("Total G" + std::to_string(i));
+    std::vector<RowCase> rows;
+    for (const auto& name : names) rows.push_back({"O", name.c_str()});
+    Load(*r, rows, false);
+    r->ComputeIndentLevels();
+    const auto& loaded = r->ReportRows()->rows();
+    EXPECT_EQ(loaded.back()->IndentLevel, 0);
+    EXPECT_EQ(loaded[static_cast<std::size_t>(totals - 31)]->IndentLevel, 30);
+    if (totals == 32) EXPECT_EQ(loaded.front()->IndentLevel, 0) << "the thirty-second group is not opened";
+  }
 }
 
 }  // namespace

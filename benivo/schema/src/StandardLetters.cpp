@@ -69,7 +69,7 @@ std::string CanadianGiftReceiptStatement(std::int32_t definitionId) {
 
 std::string SoftCreditThankYouLetterStatement() {
   return "INSERT INTO donor_mailing_templates (name, content, type, listid, visible) VALUES (" +
-         Text("Soft-Credit Thank You Letter") + ", " + Text(SoftCreditThankYouLetter()) + ", 2, 0, -1)";
+         DoubleQuoted("Soft-Credit Thank You Letter") + ", " + DoubleQuoted(SoftCreditThankYouLetter()) + ", 2, 0, -1)";
 }
 
 std::vector<std::string> StandardLetterStatements(const Target& target) {

@@ -17,12 +17,6 @@ std::size_t Count(const std::string& text, const std::string& part) {
   return n;
 }
 
-// A text as the statements enclose it: single quotes doubled.
-std::string Quoted(std::string text) {
-  ReplaceEvery(text, "'", "''");
-  return "'" + text + "'";
-}
-
 bool StartsWith(const std::string& text, const std::string& head) { return text.rfind(head, 0) == 0; }
 
 TEST(StandardLettersTest, TheDataFilesGiveTheReceiptItsTableAndTheSoftCreditLetter) {
@@ -45,16 +39,16 @@ TEST(StandardLettersTest, TheDataFilesGiveTheReceiptItsTableAndTheSoftCreditLett
 }
 
 TEST(StandardLettersTest, TheStepsStatementsOnAFile) {
-  // The step's two texts in double quotes, their single quotes as they are; the receipt's type
-  // and list are texts.
+  // The steps' texts in double quotes, their single quotes as they are; the receipt's type and
+  // list are texts.
   EXPECT_EQ(ReceiptDonationTableStatement(),
             "INSERT INTO donor_list_mailing_definitions ([value]) VALUES (\"" + ReceiptDonationTable() + "\")");
   EXPECT_EQ(CanadianGiftReceiptStatement(7),
             "INSERT INTO donor_mailing_templates ([name], [content], [type], [listid]) VALUES (\"Canadian Gift Receipt\", \"" +
                 CanadianGiftReceipt(7) + "\", \"2\", \"3\")");
   EXPECT_EQ(SoftCreditThankYouLetterStatement(),
-            "INSERT INTO donor_mailing_templates (name, content, type, listid, visible) VALUES ('Soft-Credit Thank You "
-            "Letter', " + Quoted(SoftCreditThankYouLetter()) + ", 2, 0, -1)");
+            "INSERT INTO donor_mailing_templates (name, content, type, listid, visible) VALUES (\"Soft-Credit Thank You "
+            "Letter\", \"" + SoftCreditThankYouLetter() + "\", 2, 0, -1)");
 }
 
 TEST(StandardLettersTest, ANewDatabaseTakesTheRepairedReceiptAndTheSoftCreditLetterAfterItsOwn) {

@@ -34,7 +34,7 @@ void CreateTable(const std::string& table, const std::string& columns, const std
 
 // The gift's first (`Min`) or last (`Max`) payment transaction by key gives its values.
 void FromTransactions(const char* pick, const std::string& set) {
-  Execute("UPDATE (donor_gifts_payments_transactions AS trans INNER JOIN (SELECT pymts.giftId, " + std::string(pick) +
+  Execute("UPDATE DISTINCTROW (donor_gifts_payments_transactions AS trans INNER JOIN (SELECT pymts.giftId, " + std::string(pick) +
           "(trans.id) AS transId FROM donor_gifts_payments_transactions AS trans INNER JOIN donor_gifts_payments AS pymts "
           "ON pymts.id = trans.FKPayment GROUP BY pymts.giftId) AS SQ1 ON trans.id = SQ1.transId) INNER JOIN donor_gifts "
           "ON donor_gifts.Id = SQ1.giftId SET " + set);

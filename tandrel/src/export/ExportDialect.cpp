@@ -36,6 +36,10 @@ std::string ExportDialect::OneRowQuery(std::string_view table) const {
   return "SELECT TOP 1 * FROM " + Quote(table);
 }
 
+std::string ExportDialect::EqualsLowered(std::string_view column) const {
+  return target == Target::SqlServer ? "LOWER(" + Quote(column) + ") = ?" : Quote(column) + " = ?";
+}
+
 std::string ExportDialect::DeleteFrom(std::string_view table) const {
   return (target == Target::JetFile && !callerConnection ? "DELETE * FROM " : "DELETE FROM ") + Quote(table);
 }

@@ -14,6 +14,7 @@
 #include "tandrel/LibraryState.h"
 #include "tandrel/export/modAccess.h"
 #include "win/queue.h"
+#include "xml/node.h"
 
 namespace tandrel::exportdb {
 
@@ -95,6 +96,12 @@ std::string CutChars(const std::string& text, std::size_t chars) {
     ++n;
   }
   return text.substr(0, std::min(i, text.size()));
+}
+
+std::string RecordType(const xml::Node& record) {
+  std::string type = record.baseName();
+  if (EndsWith(type, "Ret")) type.resize(type.size() - 3);
+  return type;
 }
 
 std::string AsciiUpper(std::string_view s) {
@@ -261,7 +268,7 @@ std::optional<com::Variant> Run::ColumnValue(const TableWriter::Column& c, const
 }
 
 void Run::SetColumn(TableWriter& table, TableWriter::Row& row, const std::string& name, const std::string& text,
-                    bool clean) {
+                    bool clean, bool lineField) {
   const int i = table.Find(name);
   if (i < 0) {
     LogError(3265, "Item cannot be found in the collection corresponding to the requested name or ordinal.", name);
@@ -269,6 +276,8 @@ void Run::SetColumn(TableWriter& table, TableWriter::Row& row, const std::string
   }
   std::string value = text;
   const auto& c = table.column(i);
+  if (lineField && IsTextType(c.type) && c.size >= 255 && CharCount(value) > static_cast<std::size_t>(c.size) - 20)
+    value = CutChars(value, static_cast<std::size_t>(c.size) - 20);
   if (clean && IsTextType(c.type)) value = CleanExportText(value);
   auto v = ColumnValue(c, name, value);
   if (!v) {
@@ -366,7 +375,7 @@ void Run::EmptyTable(const std::string& table) {
       "itemsubtotal", "itemdiscount", "itempayment", "itemsalestax", "itemsalestaxgroup", "itemgroup",
       "iteminventory", "iteminventoryassembly"};
   if (withDataExt.count(lower))
-    Execute(dialect.DeleteFrom("dataextdetail") + " WHERE " + dialect.Quote("OwnerType") + " = ?", {com::Variant(lower)});
+    Execute(dialect.DeleteFrom("dataextdetail") + " WHERE " + dialect.EqualsLowered("OwnerType"), {com::Variant(lower)});
   Execute(dialect.DeleteFrom(lower));
 }
 
@@ -377,7 +386,7 @@ void Run::EmptyDetailTableOnce(const std::string& detail, const std::string& kin
   if (!overwrite || emptied.count(lower)) return;
   if (lower == "dataextdetail") {
     if (!emptied.insert("dataextdetail:" + kind).second) return;
-    Execute(dialect.DeleteFrom(lower) + " WHERE " + dialect.Quote("OwnerType") + " = ?", {com::Variant(kind)});
+    Execute(dialect.DeleteFrom(lower) + " WHERE " + dialect.EqualsLowered("OwnerType"), {com::Variant(com::AsciiLower(kind))});
     return;
   }
   emptied.insert(lower);

@@ -113,6 +113,7 @@ class Run {
   std::string target;           // "ADOCON" or a file path
   std::string exportTableName;  // the table name the caller gave
   std::string currentTableName; // the table whose rows are written (lower case)
+  std::string recordType;       // in the items, terms or entity answer: the record's own type ("ItemService")
   bool overwrite = false;       // the run empties the tables it fills
   bool update = false;          // the update path (records replace their rows)
   bool mixed = false;           // a record of the items, terms or entity answer
@@ -136,9 +137,10 @@ class Run {
   std::optional<com::Variant> ColumnValue(const TableWriter::Column& column, const std::string& name,
                                           const std::string& text);
   // Puts `text` into the column `name` of `row`; a missing column or a refused value is logged
-  // and the rest of the record goes on.
+  // and the rest of the record goes on. A detail row's own field (`lineField`) keeps 20
+  // characters spare in a text column of 255 or more.
   void SetColumn(TableWriter& table, TableWriter::Row& row, const std::string& name, const std::string& text,
-                 bool clean = true);
+                 bool clean = true, bool lineField = false);
   void SetValue(TableWriter& table, TableWriter::Row& row, const std::string& name, const com::Variant& value);
 
   // Writes the children of `record` into `row` of `table` and its detail rows (`kind` is the
@@ -173,6 +175,8 @@ class Run {
 std::string AsciiUpper(std::string_view s);
 // The first `chars` characters of UTF-8 text.
 std::string CutChars(const std::string& text, std::size_t chars);
+// A record's own type: its element's name without "Ret" ("ItemService").
+std::string RecordType(const xml::Node& record);
 
 // The collectors of the recursive update (they act only in the update mode with recursive
 // updates on, and not while the fetch pass runs).

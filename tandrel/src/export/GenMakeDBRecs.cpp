@@ -148,9 +148,8 @@ void OverwriteOrAppend(Run& run, const xml::Node& response, const std::string& t
       continue;
     }
     if (i == 0) WriteHistory(run, lower);  // the general table's entry, once the first record is met
-    std::string recordKind = record.baseName();
-    if (recordKind.size() > 3 && recordKind.substr(recordKind.size() - 3) == "Ret") recordKind.resize(recordKind.size() - 3);
-    recordKind = com::AsciiLower(recordKind);
+    run.recordType = RecordType(record);
+    const std::string recordKind = com::AsciiLower(run.recordType);
     if (recordKind != kind) {
       if (!kind.empty()) WriteHistory(run, kind);
       kind = recordKind;

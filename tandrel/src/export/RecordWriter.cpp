@@ -131,6 +131,7 @@ void Run::WriteRefColumns(const xml::Node& ref, TableWriter& table, TableWriter:
                           bool ofRecord) {
   ForElements(ref, [&](const xml::Node& c) {
     const std::string child = c.baseName();
+    if (ofRecord && OwnText(c).empty()) return;  // a record's reference leaves an empty part unset
     if (EndsWith(child, "ID")) SetColumn(table, row, name + "_ListID", OwnText(c), false);
     else if (EndsWith(child, "FullName"))
       SetColumn(table, row, name + "_FullName", ofRecord ? RefFullName(OwnText(c), mixed && !update) : OwnText(c),
@@ -232,7 +233,8 @@ void Run::WriteDetailRowOf(const xml::Node& aggregate, const std::string& base, 
   auto& w = Writer(base + "detail");
   auto row = w.NewRow();
   SetValue(w, row, "IDKey", com::Variant(recordKey));
-  if (base == "DataExt") SetValue(w, row, "OwnerType", com::Variant(currentTableName));
+  // A data extension's owner: the table as the caller named it, or the record's own type.
+  if (base == "DataExt") SetValue(w, row, "OwnerType", com::Variant(mixed ? recordType : exportTableName));
   std::string groupKey;
   for (auto c = aggregate.firstChild(); c; c = c->nextSibling()) {
     if (c->Type() != xml::NodeType::Element) continue;
@@ -253,7 +255,7 @@ void Run::WriteDetailRowOf(const xml::Node& aggregate, const std::string& base, 
       SetValue(pw, prow, "IDKey", com::Variant(recordKey));
       ForElements(*c, [&](const xml::Node& p) {
         if (EndsWith(p.baseName(), "Ref")) WriteRefColumns(p, pw, prow, p.baseName());
-        else SetColumn(pw, prow, p.baseName(), OwnText(p));
+        else SetColumn(pw, prow, p.baseName(), OwnText(p), false);
       });
       pw.Insert(prow);
     } else if (group && EndsWith(name, "LineRet")) {
@@ -270,7 +272,9 @@ void Run::WriteDetailRowOf(const xml::Node& aggregate, const std::string& base, 
         if (next && next->baseName() == "TxnType") CollectLinkedOrder(text, OwnText(*next));
       }
       if (group && name == "TxnLineID") groupKey = text;
-      SetColumn(w, row, name, text);
+      // A line's own field is cleaned and keeps room to spare; an item's aggregate keeps its text.
+      const bool line = !(mixed && !update);
+      SetColumn(w, row, name, text, line, line);
     }
   }
   w.Insert(row);
@@ -331,7 +335,9 @@ void Run::WriteRecord(const xml::Node& record, TableWriter& table, TableWriter::
       }
       WriteDetailRow(*c, base, key);
     } else if (EndsWith(name, "Ref")) {
-      if (kind == "itemsalestaxgroup" && name == "ItemSalesTaxRef") {
+      if (elementText.empty()) {
+        // a reference without any text writes nothing
+      } else if (kind == "itemsalestaxgroup" && name == "ItemSalesTaxRef") {
         auto& w = Writer("itemsalestaxgrouplinedetail");
         auto detail = w.NewRow();
         SetValue(w, detail, "IDKey", com::Variant(key));

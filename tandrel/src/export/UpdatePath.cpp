@@ -36,11 +36,7 @@ void CheckTableName(const std::string& lower) {
   XmlToEnum(name, qoeDataBaseTableName);
 }
 
-std::string KindOf(const xml::Node& record) {
-  std::string kind = record.baseName();
-  if (kind.size() > 3 && kind.substr(kind.size() - 3) == "Ret") kind.resize(kind.size() - 3);
-  return com::AsciiLower(kind);
-}
+std::string KindOf(const xml::Node& record) { return com::AsciiLower(RecordType(record)); }
 
 std::string FirstChildName(const xml::Node& record, std::string* text) {
   for (auto c = record.firstChild(); c; c = c->nextSibling())
@@ -184,6 +180,7 @@ void UpdatePath(Run& run, const xml::Node& response, const std::string& tableNam
         m.lastItemType = kind;
       }
       run.currentTableName = kind;
+      run.recordType = RecordType(*record);
       ReplaceRecord(run, *record, kind);
       UpdateIndex(run, lower, *record, kind);
     }

@@ -31,6 +31,9 @@ struct ExportDialect {
   std::string OneRowQuery(std::string_view table) const;
   // "DELETE * FROM" on a database file, "DELETE FROM" on the caller's connection or a server.
   std::string DeleteFrom(std::string_view table) const;
+  // A condition that a text column equals a lower-case parameter whatever the column's case
+  // (the file engine's and MySQL's texts compare without case already).
+  std::string EqualsLowered(std::string_view column) const;
   // The spelling of the check table in `history` and in statements: "[check]" or "`check`".
   std::string CheckTableName() const { return IsMySql() ? "`check`" : "[check]"; }
 
