@@ -107,7 +107,8 @@ void qcListObject::FromDom(const xml::Node& obj) {
 
 bool qcListObject::Validate() {
   if (!ValidateKeepsErrors()) Errors()->Clear();
-  if (state_ == qoObjectStateClean) return true;
+  // Clean needs no check; errors kept from an earlier commit still fail it.
+  if (state_ == qoObjectStateClean) return Errors()->Count() == 0;
   CheckFields();
   if (!ChecksParentInPlace()) CheckParentInPlace();
   return Errors()->Count() == 0;

@@ -341,7 +341,7 @@ std::int32_t qcList::LoadAnswer(const com::ComPtr<xml::Document>& reply, const s
     if (KeptOnLoad(*element)) kept.push_back(element);
   Clear();
   for (const auto& element : kept) {
-    element->Children()->Clear();  // linked again with the loaded elements below
+    if (auto children = element->Children()) children->Clear();  // linked again with the loaded elements below
     AddObject(element);
   }
   LoadReply(*reply);

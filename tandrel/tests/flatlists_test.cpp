@@ -110,6 +110,12 @@ TEST_F(FlatListsTest, WageItemsTakeAnExistingAccountAndReadTheirWageTypeByVersio
   read->Errors()->Add(1, "", "refused before");
   EXPECT_FALSE(read->Validate());
   EXPECT_EQ(read->Errors()->Count(), 1);
+  read->SetObjectState(qoObjectStateClean);
+  EXPECT_FALSE(read->Validate());  // Clean too: the kept refusal is what fails it
+  // A wage item heads nothing: no children collection at all, and no parent.
+  EXPECT_EQ(read->Children(), nullptr);
+  EXPECT_EQ(read->Parent(), "");
+  read->SetObjectState(qoObjectStateNew);
 
   // The answer form is written but counts as no request; a Dirty item is refused by name.
   {

@@ -24,7 +24,7 @@ void Schema23Run::ModifyViews() {
         "DROP VIEW vw_donor_organization_list_query", "DROP PROCEDURE sp_donor_individual_update",
         "DROP PROCEDURE sp_donor_individual_update_all", "DROP PROCEDURE sp_donor_organization_update",
         "DROP PROCEDURE sp_donor_organization_update_all"})
-    TryExecute(obsolete);
+    ExecuteIgnoringErrors(obsolete);  // one that cannot be dropped stays, unused
 }
 
 }  // namespace benivo::modUpgrade

@@ -317,6 +317,30 @@ TEST_F(StoredQueriesTest, TheDonorListSummaryAndLastAndTopPaymentsAreWrittenAsTh
   for (const auto& c : nested) EXPECT_EQ(sources(c.query, c.nth), c.from) << c.query << " " << c.nth;
 }
 
+// A drop that fails for any reason is passed over: an obsolete name held by a table stays and the
+// step completes; a table where step 16 makes a query ends the step with the creation's error.
+TEST_F(StoredQueriesTest, AFailingDropIsPassedOverAndTheCreationAnswersForIt) {
+  Exec("CREATE TABLE vw_donor_organization_list_query (id LONG)");
+  Gates({16});
+  ASSERT_TRUE(UpgradeToSchema23());
+  EXPECT_TRUE(HasTable("vw_donor_organization_list_query"));
+
+  Exec("ALTER TABLE donor_saved_lists_filters ADD moduleId TEXT(50), moduleDisplay TEXT(255)");
+  Exec("DROP VIEW vw_donor_list_query_simple");
+  Exec("CREATE TABLE vw_donor_list_query_simple (id LONG)");
+  Gates({16});
+  try {
+    UpgradeToSchema23();
+    ADD_FAILURE() << "the step went on past a table in the way";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 1717);
+  }
+  const auto reports = page().Reports("Progress");
+  ASSERT_FALSE(reports.empty());
+  EXPECT_EQ(reports.back(), "The database upgrade from 22 to 23 experienced an error (table "
+                            "vw_donor_list_query_simple already exists)");
+}
+
 TEST_F(StoredQueriesTest, TheVolunteerQueriesFollowTheAddInsFlag) {
   Exec("CREATE TABLE volunteer_volunteer_info (FKDonorId LONG, FKManagerId LONG, Status LONG, ScreenUserId LONG, "
        "ScreenResult LONG)");

@@ -105,7 +105,7 @@ class qcListObject : public qcBase {
   // Reads the record's children in document order: the identity fields here, the class's own
   // in `ReadField`, anything else to the trace hook; Clean at the end.
   void FromDom(const xml::Node& obj) override;
-  // Clean is valid without a check; otherwise the class's checks and, in a hierarchy, the parent.
+  // Clean is valid without a check (unless errors were kept); otherwise the class's checks and, in a hierarchy, the parent.
   bool Validate();
 
   // ---- library-internal ----
@@ -148,6 +148,8 @@ class qcListObject : public qcBase {
   // The parent's check: in a hierarchy, the named parent resolved (0x800403F2 when it names
   // nothing) and handed to `CheckParent`.
   void CheckParentInPlace();
+  // For a kind whose `Children` is no collection at all (null), not an empty one.
+  void HoldNoChildren() { children_ = nullptr; }
   // The name's checks every list shares: none adds 0x800403F4, more than `limit` characters
   // 0x800403F5 (its text names the limit).
   void CheckName(std::size_t limit);

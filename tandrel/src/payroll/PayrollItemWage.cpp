@@ -19,6 +19,7 @@ constexpr std::int32_t kErrInvalidAccount = static_cast<std::int32_t>(0x800407E3
 
 PayrollItemWage::PayrollItemWage() : expenseAccount_(com::MakeObject<qcListObjectRef>()) {
   expenseAccount_->SetList(kAccountTraits.listType);
+  HoldNoChildren();
 }
 
 void PayrollItemWage::SetWageType(std::int32_t value) {
