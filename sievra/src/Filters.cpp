@@ -366,7 +366,7 @@ com::ComPtr<ListFilterSet> ListFilterSets::GetItemById(const com::Variant& setId
   com::Raise(9);
 }
 
-void ListFilterSets::LoadForList(std::int32_t id, bool listIsNew) {
+void ListFilterSets::Load(std::int32_t id, bool listIsNew) {
   items.clear();
   loaded = true;
   listId = id;
@@ -443,7 +443,7 @@ void ListFilterSets::PurgeFilter(std::int32_t setId, std::int32_t filterId) {
   }
 }
 
-void ListFilterSets::SaveAll(std::int32_t id) {
+void ListFilterSets::Update(std::int32_t id) {
   while (!removed.empty()) {
     removed.front()->Delete();
     removed.erase(removed.begin());
@@ -462,7 +462,7 @@ void ListFilterSets::SaveAll(std::int32_t id) {
   }
 }
 
-void ListFilterSets::SaveIncludes(std::int32_t id) {
+void ListFilterSets::UpdateIncludes(std::int32_t id) {
   for (auto& s : items) s->UpdateIncludes(id, s->id);
 }
 

@@ -227,7 +227,7 @@ SmartList::~SmartList() {
 ListFilterSets& SmartList::FilterSets() {
   if (!sets_) {
     sets_ = com::MakeObject<ListFilterSets>();
-    sets_->LoadForList(id, isNew);
+    sets_->Load(id, isNew);
   }
   return *sets_;
 }
@@ -374,7 +374,7 @@ void SmartList::Update() {
       com::Call(rs, "Close");
     }
     if (historyRecord && published) WriteHistory(wasNew ? 1 : 2, wasNew ? "Added SmartList" : "Edited SmartList");
-    FilterSets().SaveAll(id);
+    FilterSets().Update(id);
   });
   } catch (...) {
     id = oldId;  // the insert was rolled back with the rest
@@ -387,7 +387,7 @@ void SmartList::Update() {
 
 void SmartList::UpdateFilters() {
   if (!sets_) com::Raise(91, "SmartList.UpdateFilters");
-  sets_->SaveIncludes(id);
+  sets_->UpdateIncludes(id);
 }
 
 void SmartList::Delete() {

@@ -135,11 +135,11 @@ class ListFilterSets : public com::Object {
   std::int32_t counter = 0, listId = 0, activeCount = 0;
 
   // Reads the list's sets (none for a new list).
-  void LoadForList(std::int32_t listId, bool listIsNew);
+  void Load(std::int32_t listId, bool listIsNew);
   // Deletes removed sets, numbers new ones, stores every set under the list id (a new one
   // whether or not it is dirty: a copied list's sets are new and clean).
-  void SaveAll(std::int32_t listId);
-  void SaveIncludes(std::int32_t listId);
+  void Update(std::int32_t listId);
+  void UpdateIncludes(std::int32_t listId);
   com::ComPtr<ListFilterSet> Add(bool includes);
   void Remove(std::int32_t setId);
   void RemoveAll();
