@@ -914,6 +914,25 @@ TEST_F(MailingTest, AListsOwnRowsAndARunsRowsAreReadApart) {
   EXPECT_TRUE(Reports().empty()) << Reports().front();
 }
 
+// A list reads its members once: a later page number gets the first read back, and a member
+// added since is not seen by that object.
+TEST_F(MailingTest, AListsContentsAreReadOnce) {
+  const std::int32_t list = NewList("Board", 1);
+  const std::int32_t a = InsertDonor({{"display", "'A'"}}), b = InsertDonor({{"display", "'B'"}});
+  ASSERT_TRUE(Add(a, list));
+  Variant held = lists->GetMailingList(list, Variant());
+  EXPECT_FALSE(com::Get(held, "ContentsLoaded").ToBool());
+  const Variant first = com::Call(held, "Contents", 1);
+  ASSERT_TRUE(first.IsObject() && !first.IsNothing()) << Reports().front();
+  EXPECT_TRUE(com::Get(held, "ContentsLoaded").ToBool());
+  EXPECT_FALSE(com::Get(held, "IsDirty").ToBool()) << "a paged read's total is no change";
+  ASSERT_TRUE(Add(b, list));
+  const Variant again = com::Call(held, "Contents", 2);
+  EXPECT_EQ(again.RawDispatch(), first.RawDispatch());
+  EXPECT_EQ(com::Get(again, "Count").ToInt32(), 1);
+  EXPECT_EQ(com::Get(com::Call(lists->GetMailingList(list, Variant()), "Contents", 1), "Count").ToInt32(), 2);
+}
+
 }  // namespace donors::mailing::testing
 
 namespace donors::mailing::testing {
