@@ -107,10 +107,11 @@ std::string InsertSql(const cGrant& g) {
 }
 
 std::string UpdateSql(const cGrant& g) {
+  // Each piece opens with a blank and the pieces are joined by ", ".
   std::string sql = "UPDATE donor_grants SET";
-  for (const Column& c : kColumns) sql += std::string(" ") + c.column + " = " + Lit(g.Field(c.field), c.kind) + ",";
+  for (const Column& c : kColumns) sql += std::string(" ") + c.column + " = " + Lit(g.Field(c.field), c.kind) + ", ";
   return sql + " LastUpdateUser = " + Lit(g.Field("LastUpdateUser"), benivo::icNUMBER) +
-         ", LastUpdateDate = " + Lit(g.Field("LastUpdateDate"), benivo::icDATE) +
+         ",  LastUpdateDate = " + Lit(g.Field("LastUpdateDate"), benivo::icDATE) +
          " WHERE Id = " + Lit(g.Field("Id"), benivo::icNUMBER);
 }
 
