@@ -447,7 +447,7 @@ Variant MailingManage::GetDonorMailingProcess(const Variant& MailingFunction, co
       item->SetActive(true);
       item->SetVisible(false);
       item->SetIsDirty(false);
-      Variant key(donor.ToInt32()), sortArray(true);
+      Variant key(std::to_string(donor.ToInt32())), sortArray(true);
       items->Add(Variant(item), key, sortArray);
     };
     auto trace = [](const std::string& line) {
@@ -459,9 +459,12 @@ Variant MailingManage::GetDonorMailingProcess(const Variant& MailingFunction, co
       job->contentType = contentDonors;
       job->Template()->id = donorTemplate;
       job->functionType = function;
-      const Variant display = host::Scalar("SELECT Display FROM donor_donors WHERE id = " + host::Id(job->sourceId));
-      if (display.IsEmpty()) com::Raise(5, "MailingManage", "There is no donor " + std::to_string(job->sourceId) + ".");
-      job->name = display.IsNull() ? std::string() : display.ToString();
+      {
+        const Variant donor = com::Call(host::ServicesMember("DonorManage"), "GetDonor", job->sourceId);
+        if (!donor.IsObject() || donor.IsNothing())
+          com::Raise(5, "MailingManage", "There is no donor " + std::to_string(job->sourceId) + ".");
+        job->name = com::Get(donor, "Display").ToDisplayString();
+      }
       add(job->sourceId, Variant(job->sourceId));
       Variant collection(items), flags, show(false);
       if (!PopulateMailingInfo(Variant(contentDonors), collection, flags, show).ToBool()) return Variant::Nothing();

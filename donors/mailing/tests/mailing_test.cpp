@@ -914,6 +914,25 @@ TEST_F(MailingTest, AListsOwnRowsAndARunsRowsAreReadApart) {
   EXPECT_TRUE(Reports().empty()) << Reports().front();
 }
 
+// A list reads its members once: a later page number gets the first read back, and a member
+// added since is not seen by that object.
+TEST_F(MailingTest, AListsContentsAreReadOnce) {
+  const std::int32_t list = NewList("Board", 1);
+  const std::int32_t a = InsertDonor({{"display", "'A'"}}), b = InsertDonor({{"display", "'B'"}});
+  ASSERT_TRUE(Add(a, list));
+  Variant held = lists->GetMailingList(list, Variant());
+  EXPECT_FALSE(com::Get(held, "ContentsLoaded").ToBool());
+  const Variant first = com::Call(held, "Contents", 1);
+  ASSERT_TRUE(first.IsObject() && !first.IsNothing()) << Reports().front();
+  EXPECT_TRUE(com::Get(held, "ContentsLoaded").ToBool());
+  EXPECT_FALSE(com::Get(held, "IsDirty").ToBool()) << "a paged read's total is no change";
+  ASSERT_TRUE(Add(b, list));
+  const Variant again = com::Call(held, "Contents", 2);
+  EXPECT_EQ(again.RawDispatch(), first.RawDispatch());
+  EXPECT_EQ(com::Get(again, "Count").ToInt32(), 1);
+  EXPECT_EQ(com::Get(com::Call(lists->GetMailingList(list, Variant()), "Contents", 1), "Count").ToInt32(), 2);
+}
+
 }  // namespace donors::mailing::testing
 
 namespace donors::mailing::testing {
@@ -1450,6 +1469,8 @@ TEST_F(MailingProcessTest, ValidationRanksAndFlags) {
       {"five digits, 000 leading", 0, -1, 1,
        {{"donotmail", "0"}, {"address", "1 Elm"}, {"city", "X"}, {"state", "IL"}, {"zip", "00012"}}, true, "7",
        {"mailing-data-invalidaddress"}, true},
+      {"ZIP+4 wanted and given", 0, -1, 2,
+       {{"donotmail", "1"}, {"address", "1 Elm"}, {"city", "X"}, {"state", "IL"}, {"zip", "12345-6789"}}, true, "2", {}, true},
       {"ZIP+4 wanted, five digits", 0, -1, 2,
        {{"address", "1 Elm"}, {"city", "X"}, {"state", "IL"}, {"zip", "12345"}}, true, "7", {"mailing-data-invalidaddress"}, true},
       {"inactive, incomplete address", 0, -1, 0, {{"donotmail", "0"}}, false, "7", {}, false},
@@ -1510,6 +1531,19 @@ TEST_F(MailingProcessTest, ASecondValidationCountsOnlyTheRecipientsItSwitchesOff
   job->Validate();
   EXPECT_EQ(job->activeCount, 0);
   EXPECT_EQ(job->GetSettings(Variant("mailing-data-deceased")).ToString(), "True");
+  // A preference that is no number stops the run there: what was switched off before it stays
+  // off, but the count is not lowered and the job is not validated.
+  auto stopped = com::MakeObject<MailingProcess>();
+  stopped->outputType = 4;
+  auto off = Recipient({{"emailout", "bad"}});
+  Add(*stopped, off, 1);
+  Add(*stopped, Recipient({{"donotemail", "soon"}, {"emailout", "a@b.org"}}), 2);
+  stopped->activeCount = 2;
+  EXPECT_THROW(stopped->Validate(), com::ComError);
+  EXPECT_FALSE(off->Active());
+  EXPECT_EQ(stopped->activeCount, 2);
+  EXPECT_FALSE(stopped->HasBeenValidated());
+  EXPECT_EQ(stopped->GetSettings(Variant("mailing-data-invalidemailaddress")).ToString(), "True");
   auto empty = com::MakeObject<MailingProcess>();
   // The count is lowered by the recipients switched off, never recounted.
   empty->activeCount = 4;

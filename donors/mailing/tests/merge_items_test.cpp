@@ -163,6 +163,58 @@ TEST_F(MergeItemsTest, LoadersCopyTheirColumnsAndNullKeepsAValue) {
   EXPECT_EQ(item.Info(Variant("phone3")), "");
 }
 
+// Custom fields by kind and type: the column each is read from and the key it is merged under;
+// a kind that is neither donor nor donation touches nothing, and a copy overwrites with blanks.
+TEST_F(MergeItemsTest, CustomFieldsAreReadFromTheirKindsColumnsAndCopiedWhole) {
+  auto definitions = [](const std::vector<std::pair<int, int>>& fields) {
+    auto c = com::MakeObject<com::Collection>();
+    for (const auto& [id, type] : fields) {
+      auto d = com::MakeObject<Fake>("definition");
+      d->Set("id", Variant(id));
+      d->Set("FieldType", Variant(type));
+      c->Add(V(d));
+    }
+    return Variant(c);
+  };
+  Sql("CREATE TABLE cf (custom7 varchar(10), custom7Display varchar(10), custom7Display2 varchar(10), "
+      "customDonation7 varchar(10), custom12 varchar(10), custom12Display varchar(10))");
+  Sql("INSERT INTO cf VALUES ('c7', 'c7d', 'c7d2', 'cd7', 'c12', 'c12d')");
+  struct Case {
+    int kind, id, type;
+    std::string key, value;
+  };
+  for (const Case& c : std::vector<Case>{{2, 7, 2, "custom-donation7", "c7d2"},
+                                         {2, 7, 1, "custom-donation7", "cd7"},
+                                         {2, 7, 8, "custom-donation7", "cd7"},
+                                         {1, 12, 2, "custom-donor12", "c12d"},
+                                         {1, 7, 4, "custom-donor7", "c7"}}) {
+    ado::RowReader rows(doc->Execute("SELECT * FROM cf"));
+    benivo::ListItem item;
+    GetCustomFieldColumns(c.kind, definitions({{c.id, c.type}}), item, rows);
+    EXPECT_EQ(item.Info(Variant(c.key)), c.value) << c.kind << "/" << c.id << "/" << c.type;
+  }
+  // Kind 3 reads no column (none of these exists) and writes nothing.
+  ado::RowReader rows(doc->Execute("SELECT * FROM cf"));
+  benivo::ListItem none;
+  GetCustomFieldColumns(3, definitions({{99, 1}}), none, rows);
+  EXPECT_EQ(none.Info(Variant("custom-donor99")), "");
+  EXPECT_FALSE(none.IsDirty());
+  // A column the data set lacks fails the lookup; the fields after it are not read.
+  benivo::ListItem partial;
+  EXPECT_THROW(GetCustomFieldColumns(1, definitions({{12, 1}, {99, 1}, {7, 1}}), partial, rows), com::ComError);
+  EXPECT_EQ(partial.Info(Variant("custom-donor12")), "c12");
+  EXPECT_EQ(partial.Info(Variant("custom-donor7")), "");
+
+  benivo::ListItem holder, target;
+  holder.SetInfo(Variant("custom-donor12"), Variant("from holder"));
+  target.SetInfo(Variant("custom-donor7"), Variant("earlier"));
+  CopyCustomFieldValues(1, definitions({{12, 1}, {7, 2}}), target, holder);
+  EXPECT_EQ(target.Info(Variant("custom-donor12")), "from holder");
+  EXPECT_EQ(target.Info(Variant("custom-donor7")), "") << "a key the holder lacks is blanked";
+  CopyCustomFieldValues(3, definitions({{12, 1}}), none, holder);
+  EXPECT_EQ(none.Info(Variant("custom-donor12")), "");
+}
+
 TEST_F(MergeItemsTest, PlaceholdersBecomeLiteralsAndALookupFillsItsFormat) {
   Sql("CREATE TABLE rowsrc (donorId int, name varchar(20), missing varchar(5))");
   Sql("INSERT INTO rowsrc VALUES (12, 'O''Brien', NULL)");

@@ -24,9 +24,11 @@
 #include "procedures/clock.h"
 #include "script/ScriptControl.h"
 #include "services/CustomFields.h"
+#include "services/UtilityMakers.h"
 #include "testing/contenders.h"
 #include "testing/fake.h"
 #include "testing/page_scripts.h"
+#include "utilities/Utils.h"
 #include "start_host.h"
 #include "../src/Sources.h"
 
@@ -567,6 +569,9 @@ TEST_F(StartTest, TwoProgramsNeverRebuildTheReceiptsListTogether) {
 // The dialog-free job: one donor with its merge data, or a smart list's donors that have an
 // e-mail address, one item each; only donors are a smart list's target.
 TEST_F(StartTest, TheJobOfOneDonorOrOneSmartListNeedsNoDialog) {
+  // The donor is read whole, through the donor manager, which keys its names by their sound.
+  benivo::InstallUtilityMakers();
+  app->provider->utils = com::MakeObject<benivo::Utils>();
   Sql("CREATE TABLE sl_rows (donor_queryid int, donor_email varchar(50), seq int)");
   for (const auto& [donor, email, seq] : std::vector<std::tuple<int, std::string, int>>{
            {4, "''", 1}, {4, "'a@x.org'", 2}, {4, "'b@x.org'", 3}, {9, "NULL", 4}, {11, "'c@x.org'", 5}})
@@ -584,14 +589,37 @@ TEST_F(StartTest, TheJobOfOneDonorOrOneSmartListNeedsNoDialog) {
   EXPECT_TRUE(mailing->GetDonorMailingProcess(Variant(1), Variant(1), Variant(60), Variant(2)).IsNothing());
   EXPECT_EQ(LastBox(), "Error Converting: There was an error converting this list.");
 
-  held = mailing->GetDonorMailingProcess(Variant(1), Variant(3), Variant(ada), Variant::Missing());
+  // No row with an address: an empty job, and the count traced last is 0.
+  Sql("CREATE TABLE sl_none (donor_queryid int, donor_email varchar(50), seq int)");
+  Sql("INSERT INTO sl_none VALUES (4, '', 1)");
+  sievra->manager->lists[61] = {"Silent", "donors", "SELECT * FROM sl_none"};
+  held = mailing->GetDonorMailingProcess(Variant(1), Variant(1), Variant(61), Variant(-1));
+  job = Job(held);
+  ASSERT_NE(job, nullptr) << (shell->errors.empty() ? LastBox() : shell->errors.back().message);
+  EXPECT_EQ(com::Get(job->Items(), "Count").ToInt32(), 0);
+  EXPECT_EQ(job->activeCount, 0);
+  EXPECT_EQ(shell->traces.back().message, "MailingProcess Count: 0");
+
+  // A source this member builds no recipients for: only the two settings.
+  held = mailing->GetDonorMailingProcess(Variant(1), Variant(2), Variant(60), Variant(-1));
   job = Job(held);
   ASSERT_NE(job, nullptr);
+  EXPECT_EQ(job->GetSettings(Variant("original-source-type")).ToDisplayString(), "2");
+  EXPECT_EQ(job->GetSettings(Variant("original-source-name")).ToDisplayString(), "");
+  EXPECT_EQ(job->activeCount, 0);
+  EXPECT_EQ(job->sourceType, 0);
+
+  held = mailing->GetDonorMailingProcess(Variant(1), Variant(3), Variant(ada), Variant::Missing());
+  job = Job(held);
+  ASSERT_NE(job, nullptr) << (shell->errors.empty() ? LastBox() : shell->errors.back().message);
   EXPECT_EQ(job->name, "Ada Byron");
   EXPECT_EQ(job->GetSettings(Variant("original-source-type")).ToDisplayString(), "3");
   const Variant item = com::Call(job->Items(), "ItemByKey", ada);
   ASSERT_TRUE(item.IsObject()) << ItemIds(*job).size();
   EXPECT_EQ(com::Get(item, "Info", std::string("display")).ToDisplayString(), "Ada Byron") << "with its merge data";
+  EXPECT_EQ(com::Get(item, "Key").ToDisplayString(), std::to_string(ada));
+  EXPECT_EQ(job->GetSettings(Variant("original-source-name")).ToDisplayString(), "Ada Byron");
+  EXPECT_EQ(job->activeCount, 1);
 
   app->security->allowAll = false;
   EXPECT_TRUE(mailing->GetDonorMailingProcess(Variant(1), Variant(3), Variant(ada), Variant::Missing()).IsNothing());

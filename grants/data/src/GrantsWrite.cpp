@@ -107,10 +107,11 @@ std::string InsertSql(const cGrant& g) {
 }
 
 std::string UpdateSql(const cGrant& g) {
+  // Each piece opens with a blank and the pieces are joined by ", ".
   std::string sql = "UPDATE donor_grants SET";
-  for (const Column& c : kColumns) sql += std::string(" ") + c.column + " = " + Lit(g.Field(c.field), c.kind) + ",";
+  for (const Column& c : kColumns) sql += std::string(" ") + c.column + " = " + Lit(g.Field(c.field), c.kind) + ", ";
   return sql + " LastUpdateUser = " + Lit(g.Field("LastUpdateUser"), benivo::icNUMBER) +
-         ", LastUpdateDate = " + Lit(g.Field("LastUpdateDate"), benivo::icDATE) +
+         ",  LastUpdateDate = " + Lit(g.Field("LastUpdateDate"), benivo::icDATE) +
          " WHERE Id = " + Lit(g.Field("Id"), benivo::icNUMBER);
 }
 
@@ -123,18 +124,8 @@ std::vector<std::int32_t> Ids(const Variant& doc, const std::string& sql) {
 
 }  // namespace
 
-bool GrantsManage::Validate(cGrant& g) {
-  struct Failure {
-    std::string message;
-    std::int32_t code;
-  };
-  const auto fail = [](const std::string& message, std::int32_t code) {
-    if (code < 1506)
-      com::Call(modkit::Shell(), "ErrorUser", message, code);
-    else
-      com::Call(modkit::Shell(), "ErrorUser", message, code, false);
-    return false;
-  };
+GrantsManage::Failure GrantsManage::Check(cGrant& g) {
+  const auto fail = [](const std::string& message, std::int32_t code) { return Failure{message, code}; };
   // A funder id below 1 names no funder.
   if (g.Int("FKDonorId") < 1) return fail("The grant donor is required.", 1500);
   if (benivo::TrimBlanks(g.Text("Name")).empty()) return fail("The grant name is required.", 1501);
@@ -185,7 +176,7 @@ bool GrantsManage::Validate(cGrant& g) {
   if (g.State() == 1 && (g.GiftFigure<cGrant::kReceived>().ToCurrency().scaled > 0 ||
                          g.GiftFigure<cGrant::kPledged>().ToCurrency().scaled > 0))
     return fail("The grant status is not valid since the received amount or total pledged is greater than zero.", 1521);
-  return true;
+  return {};
 }
 
 bool GrantsManage::ValidateGrant(Variant& GrantObject) {
@@ -194,12 +185,20 @@ bool GrantsManage::ValidateGrant(Variant& GrantObject) {
     com::Call(modkit::Shell(), "ErrorUnexpected", "The Validate method requires a valid grant object");
     return false;
   }
+  Failure failure;
   try {
-    return Validate(*g);
+    failure = Check(*g);
   } catch (const com::ComError& e) {
     Report("ValidateGrant", e.description());
     return false;
   }
+  if (failure.code == 0) return true;
+  // The host's report is outside the handler: what it raises reaches the caller.
+  if (failure.code < 1506)
+    com::Call(modkit::Shell(), "ErrorUser", failure.message, failure.code);
+  else
+    com::Call(modkit::Shell(), "ErrorUser", failure.message, failure.code, false);
+  return false;
 }
 
 bool GrantsManage::Save(cGrant& g) {
@@ -248,15 +247,27 @@ bool GrantsManage::UpdateGrant(const Variant& GrantObject, const Variant& Valida
     return false;
   }
   Variant lock;  // held until the call returns
-  if (!g->IsNew()) {
-    lock = kit::TakeLock("grant", g->Int("Id"));
-    // Another user holds the grant: the document has said who, and nothing is written over it.
-    if (lock.IsEmpty()) return false;
+  try {
+    if (!g->IsNew()) {
+      lock = kit::TakeLock("grant", g->Int("Id"));
+      // Another user holds the grant: the document has said who, and nothing is written over it.
+      if (lock.IsEmpty()) return false;
+    }
+  } catch (const com::ComError& e) {
+    Report("UpdateGrant", e.description());
+    return false;
   }
-  if (Given(Validate, true) && !this->Validate(*g)) return false;
-  const bool saved = Save(*g);
-  if (saved && Given(ForceUpdate, true)) kit::RefreshPages();
-  return saved;
+  // The validation answers for its own failures; only what its report raises comes through.
+  Variant held(GrantObject.Deref());
+  if (Given(Validate, true) && !ValidateGrant(held)) return false;
+  try {
+    const bool saved = Save(*g);
+    if (saved && Given(ForceUpdate, true)) kit::RefreshPages();
+    return saved;
+  } catch (const com::ComError& e) {
+    Report("UpdateGrant", e.description());
+    return false;
+  }
 }
 
 bool GrantsManage::DeleteGrant(const Variant& GrantId, const Variant& DeleteAssociations, Variant& GrantObject) {
@@ -329,6 +340,7 @@ bool GrantsManage::DeleteGrant(const Variant& GrantId, const Variant& DeleteAsso
       }
       com::Call(doc, "Execute", "DELETE FROM donor_grants WHERE Id = " + n);
       if (g->HistoryRecord()) WriteHistory(*g, 3, "Deleted");
+      kit::RefreshPages();
       t.Commit();
     }
     const Variant provider = com::Get(modkit::App(), "Provider");
@@ -340,7 +352,6 @@ bool GrantsManage::DeleteGrant(const Variant& GrantId, const Variant& DeleteAsso
         Report("DeleteGrantInteractions", e.description());
       }
     }
-    kit::RefreshPages();
     return true;
   } catch (const com::ComError& e) {
     com::Call(modkit::Shell(), "ErrorUnexpected", "Grant could not be deleted (grant=" + given + ", err=" + e.description() + ")",

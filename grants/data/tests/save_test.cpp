@@ -99,6 +99,31 @@ TEST_F(SaveTest, ValidationRulesInOrder) {
   EXPECT_EQ(userErrors.at(0), "The grant status is not valid since the received amount or total pledged is greater than zero.");
 }
 
+// The validation reports its own failures and answers False; only an error of the host's report
+// of a broken rule reaches the caller, of ValidateGrant and of UpdateGrant alike.
+TEST_F(SaveTest, AValidationThatFailsIsReportedAndOnlyTheRulesReportRaises) {
+  app->Child("Modules")->Child("donor")->Child("DonorManage")->On("GetSmallDonor", [](std::span<Variant>) -> Variant {
+    com::Raise(3021, "DonorManage", "No current record.");
+  });
+  Variant g = Valid(true);
+  EXPECT_FALSE(manage->ValidateGrant(g));
+  ASSERT_EQ(unexpected.size(), 1u);
+  EXPECT_EQ(unexpected[0], "GrantsManage:ValidateGrant:No current record.");
+  EXPECT_FALSE(manage->UpdateGrant(g, Variant(true), Variant(false)));
+  EXPECT_EQ(unexpected.size(), 2u);
+  EXPECT_EQ(Count("donor_grants"), "0");
+
+  app->Child("Shell")->On("ErrorUser", [](std::span<Variant>) -> Variant {
+    com::Raise(5, "Shell", "The report could not be shown.");
+  });
+  Variant nameless = Valid(true);
+  G(nameless).Put("Name", Variant(""));
+  EXPECT_THROW(manage->ValidateGrant(nameless), com::ComError);
+  EXPECT_THROW(manage->UpdateGrant(nameless, Variant(true), Variant(false)), com::ComError);
+  EXPECT_EQ(unexpected.size(), 2u);
+  EXPECT_EQ(Count("donor_grants"), "0");
+}
+
 TEST_F(SaveTest, InsertThenEditWriteTheRowAndTheirHistory) {
   Variant g = Valid(true);
   G(g).Put("Name", Variant("O'Hara mural"));

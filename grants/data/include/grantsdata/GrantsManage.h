@@ -39,7 +39,12 @@ class GrantsManage : public com::Object {
   std::string_view ErrorSource() const override { return "GrantsManage"; }
 
  private:
-  bool Validate(cGrant& grant);
+  // The first rule a grant breaks (code 0: none).
+  struct Failure {
+    std::string message;
+    std::int32_t code = 0;
+  };
+  Failure Check(cGrant& grant);
   bool Save(cGrant& grant);
 };
 
