@@ -242,6 +242,22 @@ INSTANTIATE_TEST_SUITE_P(
                 [](auto& q) { q.Input("ListList", Variant(0), Variant(0)); }, 0, "(name = 'O''B')"},
         SqlCase{"ListAll", kStates, [](auto& q) { q.Input("ListAll"); }, 0, "state <>\"\" AND state  IS NOT NULL"},
         SqlCase{"ListNone", kStates, [](auto&) {}, 0, "state = \"\" OR state  IS NULL"},
+        SqlCase{"ListAllIsTheBaseAsWritten",
+                "<category id=\"C1\" type=\"list\" subtype=\"array\"><name>Field</name><details>10;MA;20;NH</details>"
+                "<sql>state = \"%s\"</sql><sql-base>  state &lt;&gt; \"\"</sql-base></category>",
+                [](auto& q) { q.Input("ListAll"); }, 0, "  state <> \"\""},
+        SqlCase{"ListNoneIsTheDefaultAsWritten",
+                "<category id=\"C1\" type=\"list\" subtype=\"array\"><name>Field</name><details>10;MA;20;NH</details>"
+                "<sql>state = \"%s\"</sql><sql-default> state IS NULL</sql-default></category>",
+                [](auto&) {}, 0, " state IS NULL"},
+        SqlCase{"ListNoneWithoutAComparison", Category("list", "subtype=\"array\"", "10;MA;20;NH", "InStr(state, \"%s\") > 0"),
+                [](auto&) {}, 0, "InStr(state, \"\") > 0"},
+        SqlCase{"DoubleLessThanKeepsTheEntrysText", Category("double", ""),
+                [](auto& q) {
+                  q.Input("NumberRadio", Variant(0));
+                  q.Input("NumberEdit1", {}, Variant("2.50"));
+                },
+                0, "((X) < 2.50)"},
         SqlCase{"ListNoneOfBareCodes", Category("list", "subtype=\"array\"", "One;1;Two;2", "g.FKGrantId = %s"), [](auto&) {}, 0,
                 "(g.FKGrantId IS NULL OR g.FKGrantId = 0)"},
         SqlCase{"ListNoneOfCodesInAList", Category("list", "subtype=\"array\"", "One;1;Two;2", "g.FKGrantId IN (%s)"),
