@@ -115,6 +115,11 @@ TEST_P(Criteria, ContextDescriptionAndCompleteness) {
 }
 
 const std::string kStates = Category("list", "subtype=\"array\"", "10;MA;20;NH;30;VT", "state = \"%s\"");
+// The states list with one more part of the category (its base or default text).
+std::string StatesWith(const std::string& part) {
+  std::string c = kStates;
+  return c.insert(c.rfind("</category>"), part);
+}
 const std::string kLastXDays =
     R"(5:DateAdd("d",{XUNITVALUE}*-1,Date()):DateAdd("s",-1,DateAdd("d",1,Date())))";
 const std::string kCurrentYear =
@@ -242,14 +247,10 @@ INSTANTIATE_TEST_SUITE_P(
                 [](auto& q) { q.Input("ListList", Variant(0), Variant(0)); }, 0, "(name = 'O''B')"},
         SqlCase{"ListAll", kStates, [](auto& q) { q.Input("ListAll"); }, 0, "state <>\"\" AND state  IS NOT NULL"},
         SqlCase{"ListNone", kStates, [](auto&) {}, 0, "state = \"\" OR state  IS NULL"},
-        SqlCase{"ListAllIsTheBaseAsWritten",
-                "<category id=\"C1\" type=\"list\" subtype=\"array\"><name>Field</name><details>10;MA;20;NH</details>"
-                "<sql>state = \"%s\"</sql><sql-base>  state &lt;&gt; \"\"</sql-base></category>",
+        SqlCase{"ListAllIsTheBaseAsWritten", StatesWith("<sql-base>  state &lt;&gt; \"\"</sql-base>"),
                 [](auto& q) { q.Input("ListAll"); }, 0, "  state <> \"\""},
-        SqlCase{"ListNoneIsTheDefaultAsWritten",
-                "<category id=\"C1\" type=\"list\" subtype=\"array\"><name>Field</name><details>10;MA;20;NH</details>"
-                "<sql>state = \"%s\"</sql><sql-default> state IS NULL</sql-default></category>",
-                [](auto&) {}, 0, " state IS NULL"},
+        SqlCase{"ListNoneIsTheDefaultAsWritten", StatesWith("<sql-default> state IS NULL</sql-default>"), [](auto&) {}, 0,
+                " state IS NULL"},
         SqlCase{"ListNoneWithoutAComparison", Category("list", "subtype=\"array\"", "10;MA;20;NH", "InStr(state, \"%s\") > 0"),
                 [](auto&) {}, 0, "InStr(state, \"\") > 0"},
         SqlCase{"DoubleLessThanKeepsTheEntrysText", Category("double", ""),
