@@ -1,6 +1,10 @@
 // The mailing extension objects: merge-field schemas and merge-data registrations.
 #include "bvsdk/Mailings.h"
 
+#include <initializer_list>
+#include <utility>
+
+#include "com/late.h"
 #include "host.h"
 
 namespace bvsdk {
@@ -36,52 +40,59 @@ const com::DispatchTable& MailingFields::Table() const {
 }
 
 template <class T>
-com::ComPtr<T> MailingInfo::FindOrAdd(com::Collection& items, const std::string& id) {
-  if (const com::Variant* found = items.Find(id)) {
-    // Callers may put entries of their own into the collections; only ours are updated.
-    auto* entry = dynamic_cast<T*>(found->RawDispatch());
-    if (!entry) com::RaiseTypeMismatch("MailingInfo");
-    entry->Set("Id", com::Variant(id));  // the id as given this time, also when its case differs
-    return com::ComPtr<T>(entry);
-  }
+com::Variant MailingInfo::FindOrAdd(com::Collection& items, const std::string& id) {
+  if (const com::Variant* found = items.Find(id)) return *found;
   auto entry = com::MakeObject<T>();
   entry->Set("Id", com::Variant(id));
   items.Add(com::Variant(entry), id);
-  return entry;
+  return com::Variant(entry);
 }
+
+namespace {
+// Sets each member by name, an entry a caller put into the collection as well as ours; a
+// member the entry refuses is left and the next one is set.
+void SetEach(const com::Variant& entry, std::initializer_list<std::pair<const char*, com::Variant>> members) {
+  for (const auto& [name, value] : members) host::Ignoring([&] { com::Put(entry, name, value); });
+}
+}  // namespace
 
 // Errors inside the three adds are ignored: a module's registration never fails the mailing.
 void MailingInfo::AddQuery(const std::string& id, const std::string& selectString, const std::string& join,
                            const com::Variant&, const com::Variant& mailingTypes) {
   host::Ignoring([&] {
-    auto query = FindOrAdd<MailingQuery>(*queries_, id);
-    host::Ignoring([&] { query->Set("Join", com::Variant(join)); });
-    host::Ignoring([&] { query->Set("SelectString", com::Variant(selectString)); });
-    host::Ignoring([&] { query->Set("MailingTypes", TypesOf(mailingTypes)); });
+    const com::Variant query = FindOrAdd<MailingQuery>(*queries_, id);
+    SetEach(query, {{"Id", com::Variant(id)},  // the id as given this time, also when its case differs
+                    {"Join", com::Variant(join)},
+                    {"SelectString", com::Variant(selectString)},
+                    {"MailingTypes", TypesOf(mailingTypes)}});
   });
 }
 
 void MailingInfo::AddFieldMapping(const std::string& fieldId, const std::string& dataField,
                                   const com::Variant& formatCurrency, const com::Variant& mailingTypes) {
   host::Ignoring([&] {
-    auto field = FindOrAdd<MailingFieldRecord>(*fields_, fieldId);
-    host::Ignoring([&] { field->Set("DataField", com::Variant(dataField)); });
+    const com::Variant field = FindOrAdd<MailingFieldRecord>(*fields_, fieldId);
+    com::Variant currency(false);
     host::Ignoring([&] {
-      field->Set("FormatCurrency", formatCurrency.Deref().IsMissing() ? com::Variant(false) : formatCurrency);
+      if (!formatCurrency.Deref().IsMissing()) currency = com::Variant(formatCurrency.Deref().ToBool());
     });
-    host::Ignoring([&] { field->Set("FieldType", com::Variant(std::int32_t{MailingField})); });
-    host::Ignoring([&] { field->Set("MailingTypes", TypesOf(mailingTypes)); });
+    SetEach(field, {{"Id", com::Variant(fieldId)},
+                    {"DataField", com::Variant(dataField)},
+                    {"FormatCurrency", com::Variant(std::string(currency.RawBool() ? "True" : "False"))},
+                    {"FieldType", com::Variant(std::int32_t{MailingField})},
+                    {"MailingTypes", TypesOf(mailingTypes)}});
   });
 }
 
 void MailingInfo::AddFieldLookup(const std::string& fieldId, const std::string& dataField,
                                  const std::string& dataFormat, const com::Variant& mailingTypes) {
   host::Ignoring([&] {
-    auto field = FindOrAdd<MailingFieldRecord>(*fields_, fieldId);
-    host::Ignoring([&] { field->Set("DataField", com::Variant(dataField)); });
-    host::Ignoring([&] { field->Set("DataFormat", com::Variant(dataFormat)); });
-    host::Ignoring([&] { field->Set("FieldType", com::Variant(std::int32_t{MailingLookup})); });
-    host::Ignoring([&] { field->Set("MailingTypes", TypesOf(mailingTypes)); });
+    const com::Variant field = FindOrAdd<MailingFieldRecord>(*fields_, fieldId);
+    SetEach(field, {{"Id", com::Variant(fieldId)},
+                    {"DataField", com::Variant(dataField)},
+                    {"DataFormat", com::Variant(dataFormat)},
+                    {"FieldType", com::Variant(std::int32_t{MailingLookup})},
+                    {"MailingTypes", TypesOf(mailingTypes)}});
   });
 }
 

@@ -263,6 +263,17 @@ TEST_F(SdkTest, MailingRegistrations) {
   EXPECT_EQ(com::Get(total, "FormatCurrency").ToString(), "True");
   EXPECT_EQ(NumberOf([&] { com::Put(total, "FormatCurrency", "maybe"); }), 13);
 
+  // An entry a caller put into the fields has the members it knows set by name; the others
+  // are passed over.
+  const com::Variant foreign = com::Variant(com::MakeObject<bvsdk::MailingQuery>());
+  com::Put(foreign, "Id", "gift");
+  com::Call(fields, "Add", foreign, "gift");
+  com::Call(info, "AddFieldMapping", "Gift", "g.amount", true, 3);
+  EXPECT_EQ(com::Get(foreign, "Id").ToString(), "Gift");
+  EXPECT_EQ(com::Get(foreign, "MailingTypes").ToString(), "3");
+  EXPECT_EQ(com::Get(fields, "Count").ToInt32(), 2);
+  com::Call(fields, "Remove", "gift");
+
   // The removals leave every entry in place: a module replaces its own entries by id.
   com::Call(info, "AddQuery", "grants", "x", "y");
   for (const auto& call : std::vector<std::function<void()>>{[&] { com::Call(info, "Remove", "gifts"); },

@@ -186,6 +186,7 @@ TEST_F(ListControlTest, LinkCellsAreEscapedColouredAndReportClicks) {
 
 TEST_F(ListControlTest, HtmlCellsKeepOnlySafeTagsAndTheLastTypeDecidesGrowing) {
   list->GridModel().SetCellValue(1, 1, Variant("<i>x</i><script>external.Quit()</script>"));
+  EXPECT_TRUE(list->GetSpecialColumnType(Variant(std::int32_t{1})).IsEmpty()) << "a column never typed";
   list->SetSpecialColumnType(Variant(std::int32_t{1}), Variant(std::int32_t{columnHTML}));
   EXPECT_TRUE(list->HtmlRowsGrow());
   const std::string w = list->GetRows(0, 1);

@@ -115,6 +115,11 @@ TEST_P(Criteria, ContextDescriptionAndCompleteness) {
 }
 
 const std::string kStates = Category("list", "subtype=\"array\"", "10;MA;20;NH;30;VT", "state = \"%s\"");
+// The states list with one more part of the category (its base or default text).
+std::string StatesWith(const std::string& part) {
+  std::string c = kStates;
+  return c.insert(c.rfind("</category>"), part);
+}
 const std::string kLastXDays =
     R"(5:DateAdd("d",{XUNITVALUE}*-1,Date()):DateAdd("s",-1,DateAdd("d",1,Date())))";
 const std::string kCurrentYear =
@@ -242,6 +247,18 @@ INSTANTIATE_TEST_SUITE_P(
                 [](auto& q) { q.Input("ListList", Variant(0), Variant(0)); }, 0, "(name = 'O''B')"},
         SqlCase{"ListAll", kStates, [](auto& q) { q.Input("ListAll"); }, 0, "state <>\"\" AND state  IS NOT NULL"},
         SqlCase{"ListNone", kStates, [](auto&) {}, 0, "state = \"\" OR state  IS NULL"},
+        SqlCase{"ListAllIsTheBaseAsWritten", StatesWith("<sql-base>  state &lt;&gt; \"\"</sql-base>"),
+                [](auto& q) { q.Input("ListAll"); }, 0, "  state <> \"\""},
+        SqlCase{"ListNoneIsTheDefaultAsWritten", StatesWith("<sql-default> state IS NULL</sql-default>"), [](auto&) {}, 0,
+                " state IS NULL"},
+        SqlCase{"ListNoneWithoutAComparison", Category("list", "subtype=\"array\"", "10;MA;20;NH", "InStr(state, \"%s\") > 0"),
+                [](auto&) {}, 0, "InStr(state, \"\") > 0"},
+        SqlCase{"DoubleLessThanKeepsTheEntrysText", Category("double", ""),
+                [](auto& q) {
+                  q.Input("NumberRadio", Variant(0));
+                  q.Input("NumberEdit1", {}, Variant("2.50"));
+                },
+                0, "((X) < 2.50)"},
         SqlCase{"ListNoneOfBareCodes", Category("list", "subtype=\"array\"", "One;1;Two;2", "g.FKGrantId = %s"), [](auto&) {}, 0,
                 "(g.FKGrantId IS NULL OR g.FKGrantId = 0)"},
         SqlCase{"ListNoneOfCodesInAList", Category("list", "subtype=\"array\"", "One;1;Two;2", "g.FKGrantId IN (%s)"),

@@ -55,9 +55,9 @@ class MailingInfo : public com::Object {
   const com::DispatchTable& Table() const override;
 
  private:
-  // The entry under `id` in `items`, made with `make` and added when there is none.
+  // The entry under `id` in `items`; a new T, added under `id`, when there is none.
   template <class T>
-  com::ComPtr<T> FindOrAdd(com::Collection& items, const std::string& id);
+  com::Variant FindOrAdd(com::Collection& items, const std::string& id);
 
   com::ComPtr<com::Collection> queries_ = com::MakeObject<com::Collection>();
   com::ComPtr<com::Collection> fields_ = com::MakeObject<com::Collection>();

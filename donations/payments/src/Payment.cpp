@@ -191,8 +191,9 @@ void Payment::SetParent(const com::Variant& v) {
 }
 
 com::Variant Payment::DatePart(double days) {
+  // The day is the whole part, before 1900 too: -1.25 is 29 December 1899 at 06:00.
   if (std::trunc(days) == 0) return {};
-  return com::Variant(com::Date{std::floor(days)});
+  return com::Variant(com::Date{std::trunc(days)});
 }
 
 double Payment::StrictDate(const com::Variant& v) {

@@ -346,6 +346,15 @@ TEST_F(PaymentTest, DatesDisplayAndValidation) {
   EXPECT_DOUBLE_EQ(p->ExpectedDate().RawDate().days, Day(2021, 3, 3).RawDate().days);
   EXPECT_EQ(p->DisplayName(), "$25.00 on 3/3/2021 - Check");
   {
+    // Stored value -> the day read back (no day reads Empty).
+    auto q = com::MakeObject<Payment>();
+    for (const auto [stored, day] : {std::pair{0.0, 0.0}, {0.75, 0.0}, {-1.25, -1.0}, {44258.6, 44258.0}}) {
+      q->SetActualDate(com::Variant(com::Date{stored}));
+      if (day == 0) EXPECT_TRUE(q->ActualDate().IsEmpty()) << stored;
+      else EXPECT_DOUBLE_EQ(q->ActualDate().RawDate().days, day) << stored;
+    }
+  }
+  {
     auto alone = com::MakeObject<Payment>();  // no list to name its type
     alone->SetExpectedDate(com::Variant(com::Date{Day(2021, 3, 3).RawDate().days}));
     try {

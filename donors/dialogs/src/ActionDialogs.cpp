@@ -85,9 +85,9 @@ void AddAssignee(const Variant& action, const Variant& entityId, bool isUser) {
 }
 
 // The donor a child step picked becomes a non-user assignee of the action on the clipboard,
-// unless one with that id is there already.
+// unless one with that id is there already. Only a picker closed with True picked anyone.
 void AttachPickedDonor(const Variant& child) {
-  if (!dialoghost::AsBoolean(dialoghost::ReturnValue())) return;
+  if (!IsTrueReturn(dialoghost::ReturnValue())) return;
   const Variant action = dialoghost::Read("action");
   const Variant donorId = com::Get(child, "DonorId");
   Variant assignees = com::Get(action, "Assignees");
@@ -261,9 +261,9 @@ const com::DispatchTable& RecordMailingDialog::Table() const {
 
 void RecordMailingDialog::OnHandleInputValues() {
   const Variant& process = Value(kMailingProcess);
-  const Variant templateText = com::Get(com::Get(process, "Template"), "Content");
   InputValue(com::Get(process, "SourceId"), "ListId", "list-id", true);
   InputValue(com::Get(process, "SourceType"), "ListType", "list-type", true);
+  const Variant templateText = com::Get(com::Get(process, "Template"), "Content");
   InputValue(templateText, "TemplateText", "template-text", true);
   Variant note = com::Call(dialoghost::Actions(), "NewNote");
   com::Put(note, "Group", std::string("Mailing"));

@@ -377,14 +377,16 @@ TEST_F(ControllersTest, AnActionGroupOutsideTheTableOrADonorOfZeroShowsNothing) 
 TEST_F(ControllersTest, ADonorAttachedFromTheActionPageIsAddedOnce) {
   struct Case {
     std::int32_t picked;
-    bool confirmed;
+    Variant returned;
     std::vector<std::string> assignees;
   };
   const Case cases[] = {
-      {31, true, {"7:user", "31:donor"}},           // already a donor assignee
-      {7, true, {"7:user", "31:donor", "7:donor"}},  // the user's id is not the donor
-      {55, true, {"7:user", "31:donor", "55:donor"}},
-      {55, false, {"7:user", "31:donor"}},
+      {31, Variant(true), {"7:user", "31:donor"}},           // already a donor assignee
+      {7, Variant(true), {"7:user", "31:donor", "7:donor"}},  // the user's id is not the donor
+      {55, Variant(true), {"7:user", "31:donor", "55:donor"}},
+      {55, Variant(std::int32_t{-1}), {"7:user", "31:donor", "55:donor"}},
+      {55, Variant(false), {"7:user", "31:donor"}},
+      {55, Variant(std::int32_t{1}), {"7:user", "31:donor"}},  // true only as True or -1
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.picked);
@@ -400,7 +402,7 @@ TEST_F(ControllersTest, ADonorAttachedFromTheActionPageIsAddedOnce) {
       auto picker = com::MakeObject<GetDonorDialog>();
       picker->Load(Variant("attachdonor"));
       d.clipboard->values["donor-id"] = Variant(c.picked);
-      d.returnValue = Variant(c.confirmed);
+      d.returnValue = c.returned;
       d.Close(Variant());
       stayedOpen = d.isOpen;
       republished = d.clipboard->log;
@@ -566,11 +568,17 @@ TEST_F(ControllersTest, AMailingWithoutItsListOrTemplateIsRefused) {
   struct Case {
     const char* member;
     const char* property;
+    bool templateGone;  // the list is refused before the template is read
   };
-  for (const auto& c : {Case{"SourceId", "ListId"}, Case{"SourceType", "ListType"}}) {
+  for (const auto& c : {Case{"SourceId", "ListId", false}, Case{"SourceType", "ListType", false},
+                        Case{"SourceId", "ListId", true}, Case{"Content", "TemplateText", false}}) {
+    SCOPED_TRACE(c.property);
     host.shell->errors.clear();
     auto process = Mailing({{true, true, 21}});
-    process->Field(c.member) = Variant();
+    if (std::string(c.member) == "Content")
+      dynamic_cast<Bag*>(process->Get("Template").RawDispatch())->Field("Content") = Variant();
+    else process->Field(c.member) = Variant();
+    if (c.templateGone) process->Field("Template") = Variant();
     Variant dialog = NewController("recordmailing");
     com::PutRef(dialog, "MailingProcess", Variant(process));
     EXPECT_THROW(com::Call(dialog, "Create"), com::ComError);
