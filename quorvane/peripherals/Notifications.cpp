@@ -39,7 +39,8 @@ bool IsAutomationTrue(const com::Variant& v) {
 
 }  // namespace
 
-Notification::Notification() : id_(com::FormatGuid(com::NewGuid())), dateTime_(com::Now()) {}
+// Empty texts and a new Id; the caller sets the time.
+Notification::Notification() : id_(com::FormatGuid(com::NewGuid())) {}
 
 const com::DispatchTable& Notification::Table() const {
   static const auto table = com::DispatchTable::Build<Notification>("QuorvaneNotification")
@@ -109,10 +110,17 @@ com::Status Notifications::Add(const com::Variant& item) {
   const com::Variant& v = item.Deref();
   com::ComPtr<Notification> notification(v.IsObject() ? dynamic_cast<Notification*>(v.RawDispatch()) : nullptr);
   if (!notification) return com::E_UNEXPECTED;
+  // The pop-up component, in-process; a missing one ends Add with the lookup's own answer.
+  com::ClassRegistry& classes = com::ClassRegistry::Instance();
+  com::CLSID clsid;
+  if (com::HRESULT hr = classes.CLSIDFromProgID("QUORVANE.Notification.2", clsid); com::Failed(hr)) return hr;
+  com::ComPtr<com::IUnknown> object;
+  if (com::HRESULT hr = classes.CreateInstance(com::FormatGuid(clsid), object); com::Failed(hr)) return hr;
+  com::ComPtr<com::IDispatch> popup = object.As<com::IDispatch>();
+  if (!popup) return com::E_NOINTERFACE;
   bool clicked = false;
   try {
     // The pop-up answers whether the user clicked it.
-    com::ComPtr<com::IDispatch> popup = com::ClassRegistry::Instance().CreateObject("QUORVANE.Notification.2");
     clicked = com::Call(popup, "Show", notification->Message(), !notification->Title().empty()).ToBool();
   } catch (const com::ComError& e) {
     return e.hr();

@@ -131,6 +131,11 @@ TEST_F(NotificationsTest, AClickedOneIsNotKeptAndAFailingPopupStoresNothing) {
 
 TEST_F(NotificationsTest, TextLimitsAndTheRecordIsNotReachableFromScripts) {
   auto n = TheNotifications().NewNotification();
+  // A new one: empty texts, a braced GUID for its Id, and no time until the caller gives one.
+  EXPECT_EQ(n->Title() + n->Reference() + n->Message() + n->Context(), "");
+  EXPECT_EQ(n->Id().size(), 38u);
+  EXPECT_EQ(n->DateTime().days, 0.0);
+  EXPECT_NE(TheNotifications().NewNotification()->Id(), n->Id());
   EXPECT_EQ(n->SetTitle(com::Variant(std::string(255, 'x'))).hr, com::S_OK);
   std::string description;
   EXPECT_EQ(Outcome([&] { com::Put(com::ComPtr<com::IDispatch>(n), "Title", std::string(256, 'x')); }, &description),
