@@ -118,10 +118,16 @@ com::Status Notifications::Add(const com::Variant& item) {
   if (com::HRESULT hr = classes.CreateInstance(com::FormatGuid(clsid), object); com::Failed(hr)) return hr;
   com::ComPtr<com::IDispatch> popup = object.As<com::IDispatch>();
   if (!popup) return com::E_NOINTERFACE;
+  com::DISPID show = 0;
+  if (com::HRESULT hr = popup->GetIDsOfNames("Show", show); com::Failed(hr)) return hr;
+  // The pop-up answers whether the user clicked it.
+  com::Variant args[2] = {com::Variant(notification->Message()), com::Variant(!notification->Title().empty())};
+  com::Variant answer;
+  com::ExcepInfo excep;
+  if (com::HRESULT hr = popup->Invoke(show, com::DISPATCH_METHOD, args, &answer, &excep); com::Failed(hr)) return hr;
   bool clicked = false;
   try {
-    // The pop-up answers whether the user clicked it.
-    clicked = com::Call(popup, "Show", notification->Message(), !notification->Title().empty()).ToBool();
+    clicked = answer.ToBool();
   } catch (const com::ComError& e) {
     return e.hr();
   }

@@ -125,7 +125,37 @@ TEST_F(NotificationsTest, AClickedOneIsNotKeptAndAFailingPopupStoresNothing) {
   EXPECT_EQ(TheNotifications().Count(), 0);
   Popups() = PopupLog{};
   Popups().fail = true;
-  EXPECT_TRUE(com::Failed(AddNew("no pop-up")));
+  EXPECT_EQ(AddNew("no pop-up"), com::DISP_E_EXCEPTION);  // the call's own answer
+  EXPECT_EQ(TheNotifications().Count(), 0);
+}
+
+// A pop-up component without a Show method.
+class PopupWithoutShow : public com::Object {
+ public:
+  const com::DispatchTable& Table() const override {
+    static const auto table = com::DispatchTable::Build<PopupWithoutShow>("PopupWithoutShow").Done();
+    return table;
+  }
+};
+
+TEST_F(NotificationsTest, APopupThatCannotBeMadeOrAskedEndsAddWithItsCodeAndKeepsNothing) {
+  const com::CLSID clsid = com::MakeGuid("7B1D2E30-4C5F-4A6B-8D9E-0F1A2B3C4D02");
+  struct Case {
+    const char* what;
+    com::ClassFactory factory;
+    com::HRESULT expected;
+  } cases[] = {
+      {"no Show method", [] { return com::ComPtr<com::IUnknown>(static_cast<com::IDispatch*>(com::MakeObject<PopupWithoutShow>().get())); },
+       com::DISP_E_UNKNOWNNAME},
+      {"creation fails", []() -> com::ComPtr<com::IUnknown> { throw com::ComError(com::E_ACCESSDENIED, "Popup", "refused"); },
+       com::E_ACCESSDENIED},
+  };
+  for (const Case& c : cases) {
+    com::ClassRegistry::Instance().Register("QUORVANE.Notification.2", clsid, c.factory);
+    EXPECT_EQ(AddNew("missed"), c.expected) << c.what;
+    EXPECT_EQ(TheNotifications().Count(), 0) << c.what;
+  }
+  Restart();
   EXPECT_EQ(TheNotifications().Count(), 0);
 }
 
