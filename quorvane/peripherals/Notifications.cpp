@@ -187,7 +187,7 @@ com::Status Notifications::SetEnabled(const com::Variant& enabled) {
 com::HRESULT Notifications::Load() {
   std::optional<std::string> blob;
   if (com::HRESULT hr = records::ReadBlob(kCategory, kName, blob); com::Failed(hr)) return hr;
-  if (!blob) return com::S_OK;
+  if (!blob || blob->empty()) return com::S_OK;  // nothing stored: read again when switched on
   const std::string& bytes = *blob;
   const std::int32_t count = bytes.size() >= 4 ? records::GetInt32(bytes, 0) : 0;
   const std::size_t present = bytes.size() >= 4 ? (bytes.size() - 4) / Notification::kRecordBytes : 0;

@@ -113,8 +113,10 @@ TEST_F(NotificationsTest, StoredOnesComeBackInOrderAfterARestart) {
   EXPECT_EQ(TheNotifications().Item(com::Variant(2)).value->Message(), "second");
   // Not enabled after a start: nothing shows and nothing is kept.
   EXPECT_FALSE(TheNotifications().Enabled());
+  const std::size_t shown = Popups().shown.size();
   EXPECT_EQ(AddNew("dropped"), com::S_OK);
   EXPECT_EQ(TheNotifications().Count(), 2);
+  EXPECT_EQ(Popups().shown.size(), shown);
 }
 
 TEST_F(NotificationsTest, AClickedOneIsNotKeptAndAFailingPopupStoresNothing) {
