@@ -39,7 +39,8 @@ bool IsAutomationTrue(const com::Variant& v) {
 
 }  // namespace
 
-Notification::Notification() : id_(com::FormatGuid(com::NewGuid())), dateTime_(com::Now()) {}
+// Empty texts and a new Id; the caller sets the time.
+Notification::Notification() : id_(com::FormatGuid(com::NewGuid())) {}
 
 const com::DispatchTable& Notification::Table() const {
   static const auto table = com::DispatchTable::Build<Notification>("QuorvaneNotification")
@@ -109,11 +110,24 @@ com::Status Notifications::Add(const com::Variant& item) {
   const com::Variant& v = item.Deref();
   com::ComPtr<Notification> notification(v.IsObject() ? dynamic_cast<Notification*>(v.RawDispatch()) : nullptr);
   if (!notification) return com::E_UNEXPECTED;
+  // The pop-up component, in-process; a missing one ends Add with the lookup's own answer.
+  com::ClassRegistry& classes = com::ClassRegistry::Instance();
+  com::CLSID clsid;
+  if (com::HRESULT hr = classes.CLSIDFromProgID("QUORVANE.Notification.2", clsid); com::Failed(hr)) return hr;
+  com::ComPtr<com::IUnknown> object;
+  if (com::HRESULT hr = classes.CreateInstance(com::FormatGuid(clsid), object); com::Failed(hr)) return hr;
+  com::ComPtr<com::IDispatch> popup = object.As<com::IDispatch>();
+  if (!popup) return com::E_NOINTERFACE;
+  com::DISPID show = 0;
+  if (com::HRESULT hr = popup->GetIDsOfNames("Show", show); com::Failed(hr)) return hr;
+  // The pop-up answers whether the user clicked it.
+  com::Variant args[2] = {com::Variant(notification->Message()), com::Variant(!notification->Title().empty())};
+  com::Variant answer;
+  com::ExcepInfo excep;
+  if (com::HRESULT hr = popup->Invoke(show, com::DISPATCH_METHOD, args, &answer, &excep); com::Failed(hr)) return hr;
   bool clicked = false;
   try {
-    // The pop-up answers whether the user clicked it.
-    com::ComPtr<com::IDispatch> popup = com::ClassRegistry::Instance().CreateObject("QUORVANE.Notification.2");
-    clicked = com::Call(popup, "Show", notification->Message(), !notification->Title().empty()).ToBool();
+    clicked = answer.ToBool();
   } catch (const com::ComError& e) {
     return e.hr();
   }
@@ -173,7 +187,7 @@ com::Status Notifications::SetEnabled(const com::Variant& enabled) {
 com::HRESULT Notifications::Load() {
   std::optional<std::string> blob;
   if (com::HRESULT hr = records::ReadBlob(kCategory, kName, blob); com::Failed(hr)) return hr;
-  if (!blob) return com::S_OK;
+  if (!blob || blob->empty()) return com::S_OK;  // nothing stored: read again when switched on
   const std::string& bytes = *blob;
   const std::int32_t count = bytes.size() >= 4 ? records::GetInt32(bytes, 0) : 0;
   const std::size_t present = bytes.size() >= 4 ? (bytes.size() - 4) / Notification::kRecordBytes : 0;

@@ -13,6 +13,12 @@ com::ComPtr<Toolbar>& Instance() {
   return toolbar;
 }
 
+// The toolbar objects keep no state: the buttons live here, one collection for the process.
+com::ComPtr<ToolbarButtons>& ButtonsInstance() {
+  static com::ComPtr<ToolbarButtons> buttons;
+  return buttons;
+}
+
 bool ShellOpen() { return TheShell() && TheShell()->IsOpen(); }
 
 // At most `limit` bytes, never ending inside a character.
@@ -75,7 +81,10 @@ com::WithStatus<com::ComPtr<ToolbarButton>> ToolbarButtons::Item(std::int32_t in
   return {hr, out};
 }
 
-Toolbar::Toolbar() : buttons_(com::MakeObject<ToolbarButtons>()) {}
+com::ComPtr<ToolbarButtons> Toolbar::Buttons() const {
+  if (!ButtonsInstance()) ButtonsInstance() = com::MakeObject<ToolbarButtons>();
+  return ButtonsInstance();
+}
 
 const com::DispatchTable& Toolbar::Table() const {
   static const auto table = com::DispatchTable::Build<Toolbar>("QuorvaneToolbar")
@@ -123,6 +132,9 @@ com::ComPtr<Toolbar> TheToolbar() {
   return Instance();
 }
 
-void ResetToolbar() { Instance() = nullptr; }
+void ResetToolbar() {
+  Instance() = nullptr;
+  ButtonsInstance() = nullptr;
+}
 
 }  // namespace quorvane

@@ -58,24 +58,21 @@ class ToolbarButtons final : public com::Object {
 
 class Toolbar final : public com::Object {
  public:
-  Toolbar();
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "QuorvaneToolbar"; }
 
   com::WithStatus<com::ComPtr<com::IDispatch>> Script() const;
   // With the shell open: the navigation buttons from the history, then pending messages.
   com::Status Load(const com::Variant& url);
-  com::ComPtr<ToolbarButtons> Buttons() const { return buttons_; }
+  // The process's one button collection, whichever toolbar object is asked.
+  com::ComPtr<ToolbarButtons> Buttons() const;
   com::WithStatus<com::ComPtr<ToolbarButton>> NewButton(const com::Variant& title);
   // With the shell open: the toolbar page again.
   com::Status Update();
   com::Status Focus();
-
- private:
-  com::ComPtr<ToolbarButtons> buttons_;
 };
 
-// The process's toolbar, made on first use; ResetToolbar drops it with its buttons.
+// The process's toolbar, made on first use; ResetToolbar drops it and the button collection.
 com::ComPtr<Toolbar> TheToolbar();
 void ResetToolbar();
 

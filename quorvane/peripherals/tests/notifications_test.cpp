@@ -113,8 +113,10 @@ TEST_F(NotificationsTest, StoredOnesComeBackInOrderAfterARestart) {
   EXPECT_EQ(TheNotifications().Item(com::Variant(2)).value->Message(), "second");
   // Not enabled after a start: nothing shows and nothing is kept.
   EXPECT_FALSE(TheNotifications().Enabled());
+  const std::size_t shown = Popups().shown.size();
   EXPECT_EQ(AddNew("dropped"), com::S_OK);
   EXPECT_EQ(TheNotifications().Count(), 2);
+  EXPECT_EQ(Popups().shown.size(), shown);
 }
 
 TEST_F(NotificationsTest, AClickedOneIsNotKeptAndAFailingPopupStoresNothing) {
@@ -125,12 +127,47 @@ TEST_F(NotificationsTest, AClickedOneIsNotKeptAndAFailingPopupStoresNothing) {
   EXPECT_EQ(TheNotifications().Count(), 0);
   Popups() = PopupLog{};
   Popups().fail = true;
-  EXPECT_TRUE(com::Failed(AddNew("no pop-up")));
+  EXPECT_EQ(AddNew("no pop-up"), com::DISP_E_EXCEPTION);  // the call's own answer
+  EXPECT_EQ(TheNotifications().Count(), 0);
+}
+
+// A pop-up component without a Show method.
+class PopupWithoutShow : public com::Object {
+ public:
+  const com::DispatchTable& Table() const override {
+    static const auto table = com::DispatchTable::Build<PopupWithoutShow>("PopupWithoutShow").Done();
+    return table;
+  }
+};
+
+TEST_F(NotificationsTest, APopupThatCannotBeMadeOrAskedEndsAddWithItsCodeAndKeepsNothing) {
+  const com::CLSID clsid = com::MakeGuid("7B1D2E30-4C5F-4A6B-8D9E-0F1A2B3C4D02");
+  struct Case {
+    const char* what;
+    com::ClassFactory factory;
+    com::HRESULT expected;
+  } cases[] = {
+      {"no Show method", [] { return com::ComPtr<com::IUnknown>(static_cast<com::IDispatch*>(com::MakeObject<PopupWithoutShow>().get())); },
+       com::DISP_E_UNKNOWNNAME},
+      {"creation fails", []() -> com::ComPtr<com::IUnknown> { throw com::ComError(com::E_ACCESSDENIED, "Popup", "refused"); },
+       com::E_ACCESSDENIED},
+  };
+  for (const Case& c : cases) {
+    com::ClassRegistry::Instance().Register("QUORVANE.Notification.2", clsid, c.factory);
+    EXPECT_EQ(AddNew("missed"), c.expected) << c.what;
+    EXPECT_EQ(TheNotifications().Count(), 0) << c.what;
+  }
+  Restart();
   EXPECT_EQ(TheNotifications().Count(), 0);
 }
 
 TEST_F(NotificationsTest, TextLimitsAndTheRecordIsNotReachableFromScripts) {
   auto n = TheNotifications().NewNotification();
+  // A new one: empty texts, a braced GUID for its Id, and no time until the caller gives one.
+  EXPECT_EQ(n->Title() + n->Reference() + n->Message() + n->Context(), "");
+  EXPECT_EQ(n->Id().size(), 38u);
+  EXPECT_EQ(n->DateTime().days, 0.0);
+  EXPECT_NE(TheNotifications().NewNotification()->Id(), n->Id());
   EXPECT_EQ(n->SetTitle(com::Variant(std::string(255, 'x'))).hr, com::S_OK);
   std::string description;
   EXPECT_EQ(Outcome([&] { com::Put(com::ComPtr<com::IDispatch>(n), "Title", std::string(256, 'x')); }, &description),

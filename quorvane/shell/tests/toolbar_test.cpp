@@ -26,6 +26,9 @@ TEST_F(ToolbarTest, NewButtonsHaveTheDefaultsAndStayOutOfTheCollection) {
   EXPECT_EQ(toolbar->NewButton(Variant::Null()).hr, com::E_POINTER);
   EXPECT_EQ(toolbar->NewButton(Variant::Missing()).hr, com::E_POINTER);
   EXPECT_EQ(TheToolbar()->Buttons(), toolbar->Buttons());  // one collection per process
+  // Another toolbar object (as its class makes one) keeps no buttons of its own: it serves the same ones.
+  com::Variant another(com::ComPtr<com::IDispatch>(com::MakeObject<Toolbar>()));
+  EXPECT_EQ(com::Get(another, "Buttons").RawDispatch(), static_cast<com::IDispatch*>(toolbar->Buttons().get()));
 }
 
 TEST_F(ToolbarTest, TextsAreCutAtTheirLimitsOnACharacterBoundary) {
