@@ -151,6 +151,36 @@ TEST_F(SqlStoreTest, DatabaseListLeavesOutTheServersOwn) {
   EXPECT_FALSE(store->Manager()->IsAdminMode());
 }
 
+// The name a user gives a new database is only its name, whatever words of the language it holds:
+// each is made with its schema, opens with its name and first user, and is dropped from master.
+TEST_F(SqlStoreTest, ANameWithKeywordsQuotesOrBracketsMakesAndOpensItsDatabase) {
+  for (std::string name : {"Benivo Test PrimaryAddress", "Primary", "x ON PRIMARY y", "Kab's Primary",
+                           "Key On Select Go Use", "Unique Index Fund", "Gifts [Main] ]Fund[", "Say \"hi\""}) {
+    SCOPED_TRACE(name);
+    const std::string database = ConnectionManagerSQL::GetFixedName(name);
+    auto maker = com::MakeObject<DatastoreSQL>();
+    ASSERT_EQ(ErrorOf([&] { maker->CreateDatabase(name, host, "Ada", kLogin, kPassword, false, false, com::Missing()); }), "");
+    EXPECT_EQ(maker->Name(), name);
+    auto store = com::MakeObject<DatastoreSQL>();
+    store->Attach(host, database, kLogin, kPassword);
+    ASSERT_TRUE(store->IsValid());
+    EXPECT_EQ(store->Name(), name);
+    ASSERT_EQ(store->Usernames()->Count(), 1);
+    EXPECT_EQ(store->Usernames()->Items()[0].ToString(), "Ada");
+    store->Disconnect();
+    maker->Disconnect();
+    std::string bracketed = "[";
+    for (char c : database) bracketed += c == ']' ? std::string("]]") : std::string(1, c);
+    auto master = com::MakeObject<ConnectionManagerSQL>()->CreateOpenConnection(host, "master", kLogin, kPassword);
+    Variant affected;
+    master->Execute("DROP DATABASE " + bracketed + "]", affected, com::Missing());
+    std::string literal = "'";
+    for (char c : database) literal += c == '\'' ? std::string("''") : std::string(1, c);
+    EXPECT_EQ(master->Execute("SELECT count(*) FROM master.dbo.sysdatabases WHERE [name] = " + literal + "'", affected,
+                              com::Missing())->Value(0).ToInt32(), 0);
+  }
+}
+
 // A statement of the schema that fails drops the new database again and reports why.
 TEST_F(SqlStoreTest, FailedInstallationDropsTheNewDatabase) {
   auto schema = dir / "app" / "Data" / "data-schema-sql.xml";

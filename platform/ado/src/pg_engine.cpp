@@ -641,13 +641,20 @@ std::int64_t PgEngine::RunText(std::string_view text, std::span<const Variant> p
   auto steps = sql::TranslateSteps(text, sql::Dialect::TSql, sql::Target::PostgreSQL);
   dropping_ = IsDropText(text);
   struct Clear { bool& f; ~Clear() { f = false; } } clear{dropping_};
-  const bool creates = MentionsWordNoCase(text, "CREATE"), alters = MentionsWordNoCase(text, "ALTER"),
-             drops = MentionsWordNoCase(text, "DROP");
+  // What the text defines, read from its words. Hooks alone (CREATE or DROP DATABASE, USE)
+  // define nothing in this database: a database named "primary key" or "create" is no
+  // definition. The maintenance database holds no support schema, so nothing there is declared
+  // or indexed beside a definition, nor remade after it.
+  const bool maintenance = std::string_view(PQdb(conn_)) == "postgres";
+  std::size_t statements = std::count_if(steps.begin(), steps.end(), [](const sql::Step& s) { return !s.IsHook(); });
+  const bool hooksOnly = statements == 0;
+  const bool creates = !hooksOnly && !maintenance && MentionsWordNoCase(text, "CREATE"),
+             alters = !hooksOnly && !maintenance && MentionsWordNoCase(text, "ALTER"),
+             drops = !hooksOnly && MentionsWordNoCase(text, "DROP");
   // A definition and the provider's own statements after it are sent unnamed: a drop lets every
   // kept plan go anyway, so naming them would only add a Parse and a DEALLOCATE to each.
   defining_ = creates || alters || drops;
   struct ClearDefining { bool& f; ~ClearDefining() { f = false; } } clearDefining{defining_};
-  std::size_t statements = std::count_if(steps.begin(), steps.end(), [](const sql::Step& s) { return !s.IsHook(); });
   // What follows the statements, known from the text alone. A drop through the support schema's
   // functions makes nothing compile again, and a column drop refreshes the table's bit values
   // itself.
@@ -656,7 +663,7 @@ std::int64_t PgEngine::RunText(std::string_view text, std::span<const Variant> p
   });
   // After any other definition the views set aside by an earlier drop are made again once they
   // compile (late binding, tsql.sql).
-  const bool remakes = defining_ && !selfServed && std::string_view(PQdb(conn_)) != "postgres";
+  const bool remakes = defining_ && !selfServed && !maintenance;
   // What the T-SQL declared and PostgreSQL does not keep (bit, tinyint, text lengths). The words
   // alone: a column `created` or a text 'Alternate' is no definition, and keeps the columns'
   // declarations this connection has read.

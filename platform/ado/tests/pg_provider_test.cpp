@@ -784,6 +784,55 @@ TEST_F(PgProviderTest, CatalogHooks) {
   conn_->RollbackTrans();
 }
 
+// A database's name is only ever a name: one holding words of the language (a key's, an index's,
+// a batch's), spaces, quotes or brackets is made from master, opened, used and dropped like any
+// other, and what runs on each database is the same whatever the name says.
+TEST_F(PgProviderTest, ADatabaseNameNeverChangesWhatAStatementDoes) {
+  auto master = Open("master");
+  auto run = [&](Connection& c, const std::string& sql) {
+    Variant n;
+    return c.Execute(sql, n, com::Missing());
+  };
+  auto bracketed = [](const std::string& name) {
+    std::string out = "[";
+    for (char ch : name) out += ch == ']' ? std::string("]]") : std::string(1, ch);
+    return out + "]";
+  };
+  auto literal = [](const std::string& name) {
+    std::string out = "'";
+    for (char ch : name) out += ch == '\'' ? std::string("''") : std::string(1, ch);
+    return out + "'";
+  };
+  auto quotedValue = [](const std::string& name) {  // a connection string's value in double quotes
+    std::string out = "\"";
+    for (char ch : name) out += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+    return out + "\"";
+  };
+  for (std::string name : {"org primaryaddress", "primary", "x on primary y", "kab's primary", "key", "on",
+                           "select", "go", "use", "unique index", "create table", "a]b", "[walled]",
+                           "say \"hi\"", "drop database ado_pg"}) {
+    SCOPED_TRACE(name);
+    const std::string exists = "SELECT count(*) FROM master.dbo.sysdatabases WHERE [name] = " + literal(name);
+    ASSERT_NO_THROW(run(*master, "CREATE DATABASE " + bracketed(name)));
+    EXPECT_EQ(ScalarOn(*master, exists).ToInt32(), 1);
+    EXPECT_EQ(ScalarOn(*conn_, "SELECT count(*) FROM master.dbo.sysdatabases WHERE [name] = 'ado_pg'").ToInt32(), 1);
+    {
+      auto made = Open(quotedValue(name));
+      EXPECT_EQ(ScalarOn(*made, "SELECT DB_NAME()").ToString(), name);
+      run(*made, "CREATE TABLE keyed_t (Id int IDENTITY(1,1) PRIMARY KEY, Name nvarchar(20))");
+      run(*made, "INSERT INTO keyed_t (Name) VALUES ('Ada')");
+      EXPECT_EQ(ScalarOn(*made, "SELECT count(*) FROM keyed_t WHERE Name = 'ADA'").ToInt32(), 1);
+    }
+    {
+      auto user = Open("master");
+      run(*user, "USE " + bracketed(name));
+      EXPECT_EQ(ScalarOn(*user, "SELECT count(*) FROM keyed_t").ToInt32(), 1);
+    }
+    ASSERT_NO_THROW(run(*master, "DROP DATABASE " + bracketed(name)));
+    EXPECT_EQ(ScalarOn(*master, exists).ToInt32(), 0);
+  }
+}
+
 TEST_F(PgProviderTest, BackupRestoresIntoANewDatabase) {
   Exec("CREATE TABLE backup_t (Id int IDENTITY(1,1) PRIMARY KEY, Name nvarchar(40), Active bit)");
   Exec("INSERT INTO backup_t (Name, Active) VALUES ('kept', 1)");
