@@ -20,7 +20,8 @@ namespace tarvex {
 
 namespace {
 
-TraceKey KeyOf(Child<xTrace>& trace, xSource& source, TraceLog& log) {
+template <bool kOwnFlag>
+TraceKey KeyOf(Child<xTrace, kOwnFlag>& trace, xSource& source, TraceLog& log) {
   if (!trace.Has()) return {};
   return {trace.Get().Identifier(source, log), trace.Get().DescriptionOf(source)};
 }

@@ -97,7 +97,7 @@ bool MakeTableQuery(xTable& table, xSource& oSource, std::int16_t dbType, TraceL
   if (table.Condition.Has() && !BuildWhere(table.Condition.Get(), oSource, dbType, WhereForm::table, trace, clause, terms))
     return false;
   if (terms == 0) clause = " WHERE 1=0";
-  table.Query = SelectList(table.cFields, 0) + " FROM " + table.Name + clause;
+  table.Query = SelectList(table.cFields, 0, table.HasFields()) + " FROM " + table.Name + clause;
   return true;
 }
 

@@ -168,14 +168,23 @@ TEST_F(StatementsTest, ATableAndAFieldTakeWhatACallerGives) {
   }
   EXPECT_TRUE(com::Call(t, "MakeQuery", src, std::int16_t{dbJet}).ToBool());
   EXPECT_EQ(table->Query, "SELECT * FROM donor_notes WHERE [id] = 7");
+  // A test or trace put in does not set its flag; the flag is written on its own and keeps the
+  // object.
   for (const char* flag : {"HasTest", "HasTrace"}) {
-    EXPECT_TRUE(com::Get(t, flag).ToBool()) << flag;
-    com::Put(t, flag, false);
     EXPECT_FALSE(com::Get(t, flag).ToBool()) << flag;
     com::Put(t, flag, true);
     EXPECT_TRUE(com::Get(t, flag).ToBool()) << flag;
+    com::Put(t, flag, false);
+    EXPECT_FALSE(com::Get(t, flag).ToBool()) << flag;
   }
-  EXPECT_NE(com::Get(t, "Test").ToDispatch().get(), test.get()) << "a test let go is made again, empty";
+  EXPECT_EQ(com::Get(t, "Test").ToDispatch().get(), test.get());
+  EXPECT_EQ(com::Get(t, "Trace").ToDispatch().get(), trace.get());
+  // Read while unset, a test is made and marks the table as having one.
+  auto fresh = com::MakeObject<xTable>();
+  com::Variant f0(static_cast<com::IDispatch*>(fresh.get()));
+  EXPECT_FALSE(com::Get(f0, "HasTest").ToBool());
+  com::Get(f0, "Test");
+  EXPECT_TRUE(com::Get(f0, "HasTest").ToBool());
   // A condition and a test take a caller's fields too.
   for (com::IDispatch* rule : {static_cast<com::IDispatch*>(condition.get()), static_cast<com::IDispatch*>(test.get())}) {
     com::Variant r(rule);
@@ -405,6 +414,35 @@ TEST_F(StatementsTest, TableStatementsFindTheRowByTheirKeyOrAddOne) {
     ASSERT_NO_THROW(rs->Open(sql, com::Variant(static_cast<com::IDispatch*>(cn.get())), 1, 3, -1)) << sql;
     EXPECT_TRUE(rs->EOF_()) << sql;
     rs->Close();
+  }
+}
+
+// A table names its columns when the fields are its own (added to its list, or the list read by
+// name); a list a caller puts into a table never read selects every column.
+TEST_F(StatementsTest, ATableNamesItsColumnsOnlyForItsOwnFields) {
+  auto given = com::MakeObject<xFields>();
+  given->Add(Column("fname"), "fname");
+  const com::Variant list(static_cast<com::IDispatch*>(given.get()));
+  struct Case {
+    const char* name;
+    bool addFirst, readFirst, putIn;
+    const char* select;
+  } cases[] = {
+      {"fields added", true, false, false, "SELECT [lname]"},
+      {"list read by name, none added", false, true, false, "SELECT *"},
+      {"list put in, never read", false, false, true, "SELECT *"},
+      {"list read by name, then put in", false, true, true, "SELECT [fname]"},
+      {"fields added, then a list put in", true, false, true, "SELECT [fname]"},
+  };
+  for (const auto& c : cases) {
+    auto table = com::MakeObject<xTable>();
+    table->Name = "donor_donors";
+    const com::Variant t(static_cast<com::IDispatch*>(table.get()));
+    if (c.addFirst) table->cFields.Add(Column("lname"), "lname");
+    if (c.readFirst) com::Get(t, "cFields");
+    if (c.putIn) com::PutRef(t, "cFields", list);
+    ASSERT_TRUE(MakeTableQuery(*table, *source, dbJet, *trace)) << c.name;
+    EXPECT_EQ(table->Query, std::string(c.select) + " FROM donor_donors WHERE 1=0") << c.name;
   }
 }
 

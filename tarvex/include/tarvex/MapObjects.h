@@ -52,29 +52,34 @@ class KeyedList {
   com::ComPtr<Items> items_ = com::MakeObject<Items>();
 };
 
-// A child object made on first use.
-template <class T>
+// A child object made on first use. Its "has" flag is either whether the child exists, or
+// (kOwnFlag) a flag of its own: set when a read makes the child, left as it is when a caller
+// puts another child in, and written without touching the child.
+template <class T, bool kOwnFlag = false>
 class Child {
  public:
   T& Get() {
-    if (!object_) object_ = com::MakeObject<T>();
+    if (!object_) object_ = com::MakeObject<T>(), has_ = true;
     return *object_;
   }
-  bool Has() const { return static_cast<bool>(object_); }
+  bool Has() const { return kOwnFlag ? has_ : static_cast<bool>(object_); }
   void Set(com::IDispatch* object) {
     auto* typed = dynamic_cast<T*>(object);
     if (!typed) com::RaiseTypeMismatch();
     object_ = typed;
   }
   com::ComPtr<T> Object() { return com::ComPtr<T>(&Get()); }
-  // A caller's Has flag: true makes the child (empty) when there is none, false lets it go.
+  // A caller's Has flag. Without a flag of its own, true makes the child (empty) when there is
+  // none and false lets it go.
   void SetHas(bool has) {
-    if (!has) object_ = nullptr;
+    if constexpr (kOwnFlag) has_ = has;
+    else if (!has) object_ = nullptr;
     else Get();
   }
 
  private:
   com::ComPtr<T> object_;
+  bool has_ = false;
 };
 
 // The base of the tree's classes: their plain members are their automation properties.
@@ -252,10 +257,17 @@ class xTable : public MapObject<xTable> {
   bool addOnly = false;    // the open RS matches no row: every record adds one
   std::int32_t rowsHeld = 0;  // rows the open add-only RS has added (and so holds)
   KeyedList<xField, xFields> cFields;
-  com::ComPtr<com::Collection> cFieldsObject() const { return cFields.Object(); }
+  // The fields' list read by name counts as configured; one a caller puts in does not. Fields
+  // added in code (the loader's) count while nobody has read or replaced the list.
+  com::ComPtr<com::Collection> cFieldsObject() {
+    if (!fieldsTouched_) fieldsTouched_ = hasFields_ = true;
+    return cFields.Object();
+  }
+  bool HasFields() const { return fieldsTouched_ ? hasFields_ : cFields.Count() > 0; }
+  // A caller's key condition is used as given.
   Child<xCondition> Condition;
-  Child<xTest> Test;
-  Child<xTrace> Trace;
+  Child<xTest, true> Test;
+  Child<xTrace, true> Trace;
   // The operations for callers by name (the running import's trace log takes the warnings).
   void CloseRsMember();
   bool OpenRSMember(const com::Variant& cn, const com::Variant& oSource, std::int16_t DBType);
@@ -269,7 +281,10 @@ class xTable : public MapObject<xTable> {
   void SetHasTrace(bool has) { Trace.SetHas(has); }
   void SetHasTest(bool has) { Test.SetHas(has); }
   void SetRS(com::IDispatch* rs);
-  void SetFields(com::IDispatch* fields) { cFields.Replace(fields); }
+  void SetFields(com::IDispatch* fields) {
+    if (!fieldsTouched_) hasFields_ = HasFields(), fieldsTouched_ = true;
+    cFields.Replace(fields);
+  }
   void SetCondition(com::IDispatch* condition) { Condition.Set(condition); }
   void SetTest(com::IDispatch* test) { Test.Set(test); }
   void SetTrace(com::IDispatch* trace) { Trace.Set(trace); }
@@ -278,6 +293,9 @@ class xTable : public MapObject<xTable> {
   com::Variant traceLog;
   bool AddRowMember() const { return AddRow; }
   const com::DispatchTable& Table() const override;
+
+ private:
+  bool fieldsTouched_ = false, hasFields_ = false;
 };
 
 // A source's destination tables for callers by name: Add makes a table from its properties, and
