@@ -238,6 +238,7 @@ void CreateJobHoursChild(AddinDialog& d, const com::Variant& cookie, com::Varian
 
 constexpr std::int16_t kH = 468, kW = 550;  // the template's default size
 
+// The volunteer's hours dialogs list Create and Load after their properties; the others first.
 const DialogDefinition kDefinitions[] = {
     // The new job and its schedule on one page.
     {.className = "AddJobDialog", .key = "addjob", .height = kH, .width = kW, .inputs = kAddJobInputs, .outputs = {},
@@ -282,7 +283,7 @@ const DialogDefinition kDefinitions[] = {
      .outputs = kJobOutput, .properties = kJobResultsProperties, .readOnly = kChosenJob},
     {"CreateVolunteerHoursDialog", "createvolunteerhours", kH, kW, kVolunteerHoursInputs, kHoursOutputs,
      kVolunteerHoursProperties, ChildPolicy::Close, kVolunteerHoursTyped, nullptr, nullptr, &NewHourEntries, nullptr, nullptr, nullptr, false,
-     {}, &CreateVolunteerHoursChild},
+     {}, &CreateVolunteerHoursChild, {}, events::kit::kMethodsLast},
     {"CreateJobHoursDialog", "createjobhours", kH, kW, kJobHoursInputs, kHoursOutputs, kJobHoursProperties,
      ChildPolicy::Close, kJobHoursTyped, nullptr, nullptr, &NewHourEntries, nullptr, nullptr, nullptr, false, {}, &CreateJobHoursChild},
     {"CreateAssignmentDialog", "createassignment", kH, kW, kCreateAssignmentInputs, {}, kCreateAssignmentProperties,
@@ -292,7 +293,8 @@ const DialogDefinition kDefinitions[] = {
     {.className = "FindMatchupJobDialog", .key = "findmatchupjob", .height = kH, .width = kW, .inputs = kFindJobInputs,
      .outputs = kJobOutput, .properties = kFindJobProperties, .child = ChildPolicy::FindThenGoOn, .readOnly = kChosenJob},
     {"EditVolunteerHourDialog", "editvolunteerhour", kH, kW, kHourInputs, kHourOutput, kHourProperties, ChildPolicy::Close,
-     {}, nullptr, nullptr, &NewHourEntry, nullptr, nullptr, nullptr, false, {}, &EditVolunteerHourChild},
+     {}, nullptr, nullptr, &NewHourEntry, nullptr, nullptr, nullptr, false, {}, &EditVolunteerHourChild, {},
+     events::kit::kMethodsLast},
     {"EditJobHourDialog", "editjobhour", kH, kW, kHourInputs, kHourOutput, kHourProperties, ChildPolicy::Close, {}, nullptr,
      nullptr, &NewHourEntry, nullptr, nullptr, nullptr, false, {}, &EditJobHourChild},
     {"AssignmentActionDialog", "assignmentaction", kH, kW, kActionInputs, {}, kActionProperties, ChildPolicy::Close, {},

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "addin/DialogControllers.h"
@@ -314,6 +315,33 @@ TEST_F(Controllers, TheHoursDialogsStartWithANewEntryOfTheirOwnHandedToThePage) 
     com::Call(controller, "Create");
     EXPECT_EQ(shown.size(), 1u);
   }
+}
+
+// The volunteer's hours dialogs list Create and Load after their properties; the job's side and
+// the other dialogs before them.
+TEST_F(Controllers, TheVolunteersHoursDialogsListCreateAndLoadLast) {
+  const std::pair<const char*, std::vector<const char*>> cases[] = {
+      {"createvolunteerhours",
+       {"Title", "Heading", "Description", "DonorId", "HoursEntries", "HoursEntry", "SaveContinue", "Create", "Load"}},
+      {"editvolunteerhour", {"Title", "Heading", "Description", "Action", "HoursEntry", "Create", "Load"}},
+      {"editjobhour", {"Create", "Load", "Title", "Heading", "Description", "Action", "HoursEntry"}},
+      {"matchup", {"Create", "Load", "Title", "Heading", "Description"}},
+  };
+  for (const auto& [key, order] : cases) {
+    SCOPED_TRACE(key);
+    const Variant controller = NewVolunteerDialog(key);
+    com::DISPID last = -1;
+    for (const char* name : order) {
+      const com::DISPID id = com::DispIdOf(controller.RawDispatch(), name);
+      EXPECT_GT(id, last) << name;
+      last = id;
+    }
+  }
+  const Variant create = NewVolunteerDialog("createvolunteerhours");
+  com::Put(create, "DonorId", 12);
+  com::Put(create, "SaveContinue", true);
+  EXPECT_EQ(com::Get(create, "DonorId").ToInt32(), 12);
+  EXPECT_TRUE(com::Get(create, "SaveContinue").ToBool());
 }
 
 TEST_F(Controllers, AMissingRequiredInputIsReportedAndThePageDoesNotOpen) {
