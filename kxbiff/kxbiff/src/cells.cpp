@@ -129,10 +129,12 @@ void ExcelCell::Calculate(const std::function<CellValue(std::uint16_t, std::uint
   resolvedIsValue_ = false;
 }
 
+// Blank and text cells are no values of the calculation: a formula reads them as cells that are
+// not there (0 in arithmetic, left out of SUM and COUNT). A date counts as its day number.
 CellValue ExcelCell::CalculationValue() const {
   switch (type_) {
-    case 1: return {};
-    case 2: return CellValue::Text(value_.RawString());
+    case 1:
+    case 2: return CellValue::Absent();
     case 4: return extra_ ? extra_->result : CellValue{};
     case 5: return CellValue::Number(value_.RawDate().days);
     default: return value_.vt() == com::VT_BOOL ? CellValue::Bool(value_.RawBool()) : CellValue::Number(value_.ToDouble());
