@@ -807,7 +807,7 @@ TEST(Workbook, TheSheetRangeTableFindsSheetsAndKeepsOneEntryPerRange) {
   book->SetMessageSink([&](const std::string& text, const std::string& title) { messages.push_back(title + ": " + text); });
   book->CreateSheet("Sheet1");
   book->CreateSheet("Sheet2");
-  const Variant table = com::Get(Variant(com::ComPtr<com::IDispatch>(book.get())), "ExternSheetTable");
+  const Variant table(book->ExternSheetTable().get());
   struct Case {
     const char* from;
     const char* to;
