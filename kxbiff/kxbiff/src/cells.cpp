@@ -43,9 +43,9 @@ bool ReadArrayDescriptor(const com::Variant& value, ArrayDescriptor& descriptor)
 
 struct ExcelCell::Extra {
   com::Variant resolved;
-  // The formula object: its parsed form and tokens, and the cached result.
+  // The formula object: its parsed form and the cached result (its tokens are encoded when the
+  // record is written).
   Formula formula;
-  Bytes tokens;
   CellValue result;
   bool parsed = false;
 };
@@ -101,7 +101,6 @@ void ExcelCell::ParseFormula() {
     throw BiffError(kObjectErrorBase + 1001, "The formula in " + workbook_->Sheet(sheetNumber_).sheetName() + "!" +
                                                  Reference() + " cannot be written: " + e.what() + ".");
   }
-  f.tokens = f.formula.EncodeTokens(*workbook_);
   f.parsed = true;
 }
 
@@ -154,7 +153,7 @@ void ExcelCell::WriteCell(BinaryWriter& w) {
         WriteBlank(w, r, column_, xf);
       } else if (s[0] == '=') {
         const Extra& f = ParsedFormula();
-        WriteFormulaRecord(w, r, column_, xf, f.result, f.tokens);
+        WriteFormulaRecord(w, r, column_, xf, f.result, f.formula.EncodeTokens(*workbook_));
       } else {
         WriteLabelSst(w, r, column_, xf, sstIndex_);
       }

@@ -313,7 +313,9 @@ Bytes Formula::EncodeTokens(IExternSheet& sheets) const {
   for (const Token& t : tokens_) {
     switch (t.op) {
       case Op::kNumber:
-        if (t.integer && t.number >= 0 && t.number <= 65535) {
+        // A whole number is written as a 16-bit integer: past 32,767 it overflows.
+        if (t.integer) {
+          if (t.number > 32767) throw BiffError(kErrOverflow, "Overflow");
           w.U8(0x1E);
           w.U16(static_cast<std::uint16_t>(t.number));
         } else {
