@@ -257,6 +257,34 @@ TEST_F(DialogsTest, TheActivationReadsItsAnswersAsThePageWroteThem) {
 
 // A select or find page that answers True without naming a membership: the select dialog
 // reads 0, the find dialog the page's value as written, which is none (Empty).
+// The activation and benefit dialogs list Create and Load after their title, heading and action;
+// the other dialogs list them first. Every property still answers by name.
+TEST_F(DialogsTest, CreateAndLoadStandInEachDialogsInterfaceOrder) {
+  const std::pair<const char*, std::vector<const char*>> cases[] = {
+      {"activatemembership",
+       {"Title", "Heading", "Action", "Create", "Load", "ActiveStatusId", "InactiveStatusId", "InactiveDate",
+        "ActivatingMembership", "DeactivatingMembership"}},
+      {"editmembershipbenefit",
+       {"Title", "Heading", "Action", "Create", "Load", "value", "Description", "Visible", "Cost", "Protected"}},
+      {"deletemembership", {"Create", "Load", "Title", "Heading", "Description", "MembershipId"}},
+  };
+  for (const auto& [key, order] : cases) {
+    SCOPED_TRACE(key);
+    const Variant d = New(key);
+    com::DISPID last = -1;
+    for (const char* name : order) {
+      const com::DISPID id = com::DispIdOf(d.RawDispatch(), name);
+      EXPECT_GT(id, last) << name;
+      last = id;
+    }
+  }
+  const Variant activate = New("activatemembership");
+  com::Put(activate, "Action", "activate");
+  com::Put(activate, "ActiveStatusId", 4);
+  EXPECT_EQ(com::Get(activate, "Action").ToString(), "activate");
+  EXPECT_EQ(com::Get(activate, "ActiveStatusId").ToInt32(), 4);
+}
+
 TEST_F(DialogsTest, APageThatChoseNoMembershipAnswersZeroOrEmpty) {
   Page({}, true);
   const Variant select = New("selectmembership");
