@@ -17,6 +17,7 @@
 #include "kit/Dialogs.h"
 #include "procedures/accessors.h"
 #include "testing/fake.h"
+#include "testing/slot_order.h"
 
 namespace events::kit {
 namespace {
@@ -152,12 +153,7 @@ TEST_F(Dialogs, CreateAndLoadStandWhereTheDefinitionPlacesThem) {
     DialogDefinition definition = kEditDefinition;
     definition.methodsAfter = c.methodsAfter;
     const Variant controller(com::MakeObject<AddinDialog>(definition).get());
-    com::DISPID last = -1;
-    for (const char* name : c.order) {
-      const com::DISPID id = com::DispIdOf(controller.RawDispatch(), name);
-      EXPECT_GT(id, last) << name;
-      last = id;
-    }
+    testing_support::ExpectNumberedInOrder(controller.RawDispatch(), c.order);
     for (const char* name : {"EventId", "Title", "Note"}) {
       com::Put(controller, name, std::string("v-") + name);
       EXPECT_EQ(com::Get(controller, name).ToString(), std::string("v-") + name);

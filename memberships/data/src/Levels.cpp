@@ -79,7 +79,6 @@ Variant ExpiryFor(com::Date start, std::int32_t units, std::int32_t duration) {
 cLevel::cLevel() : FieldRecord("cLevel", kLevelFields) {
   Store("ObjectType", Variant("cLevel"));
   Store("Visible", Variant(true));
-  Store("Start", Variant("0"));  // a new level starts at "0", the code the dialog exchanges
 }
 
 Variant cLevel::Benefits() {

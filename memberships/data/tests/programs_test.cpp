@@ -39,6 +39,7 @@ class ProgramsTest : public MembershipsDb {
     auto* held = dynamic_cast<cLevels*>(com::Get(p, "Levels").RawDispatch());
     for (auto [name, units, duration] : {std::tuple{"Gold", 1, 4}, std::tuple{"Silver", 6, 3}}) {
       Variant level = levels->GetNewMembershipLevel();
+      EXPECT_EQ(com::Get(level, "Start").ToString(), "") << "a new level has no start code yet";
       com::Put(level, "Name", Variant(name));
       com::Put(level, "Units", Variant(units));
       com::Put(level, "Duration", Variant(duration));
@@ -68,7 +69,7 @@ TEST_F(ProgramsTest, AProgramIsSavedWithItsLevelsAndBenefitsInOneSave) {
   EXPECT_EQ(com::Get(stored, "LevelsList").ToString(), "Gold, Silver");
   Variant gold = com::Get(com::Get(stored, "Levels"), "Item", Variant(std::int32_t{1}));
   EXPECT_EQ(com::Get(gold, "BenefitsList").ToString(), "Mug, Card (hidden)");
-  EXPECT_EQ(com::Get(gold, "Start").ToString(), "0") << "a new level starts at 0";
+  EXPECT_EQ(com::Get(gold, "Start").ToString(), "0") << "a new level's empty start is stored as 0";
   EXPECT_EQ(com::Get(gold, "Dues").ToDouble(), 100.0);
   // The benefits the level holds are the links its save writes: replaced, not added to.
   Variant held = com::Get(gold, "Benefits");

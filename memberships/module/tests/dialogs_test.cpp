@@ -21,6 +21,7 @@
 #include "mshipsmodule/Workflow.h"
 #include "modkit/DialogController.h"
 #include "procedures/accessors.h"
+#include "testing/slot_order.h"
 
 namespace memberships::testing {
 namespace {
@@ -271,12 +272,7 @@ TEST_F(DialogsTest, CreateAndLoadStandInEachDialogsInterfaceOrder) {
   for (const auto& [key, order] : cases) {
     SCOPED_TRACE(key);
     const Variant d = New(key);
-    com::DISPID last = -1;
-    for (const char* name : order) {
-      const com::DISPID id = com::DispIdOf(d.RawDispatch(), name);
-      EXPECT_GT(id, last) << name;
-      last = id;
-    }
+    testing_support::ExpectNumberedInOrder(d.RawDispatch(), order);
   }
   const Variant activate = New("activatemembership");
   com::Put(activate, "Action", "activate");

@@ -17,6 +17,7 @@
 #include "kit/Common.h"
 #include "procedures/accessors.h"
 #include "testing/fake.h"
+#include "testing/slot_order.h"
 #include "volunteers/Job.h"
 #include "volunteers/Schedule.h"
 #include "volunteers/Services.h"
@@ -330,12 +331,7 @@ TEST_F(Controllers, TheVolunteersHoursDialogsListCreateAndLoadLast) {
   for (const auto& [key, order] : cases) {
     SCOPED_TRACE(key);
     const Variant controller = NewVolunteerDialog(key);
-    com::DISPID last = -1;
-    for (const char* name : order) {
-      const com::DISPID id = com::DispIdOf(controller.RawDispatch(), name);
-      EXPECT_GT(id, last) << name;
-      last = id;
-    }
+    testing_support::ExpectNumberedInOrder(controller.RawDispatch(), order);
   }
   const Variant create = NewVolunteerDialog("createvolunteerhours");
   com::Put(create, "DonorId", 12);
