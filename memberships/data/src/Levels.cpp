@@ -123,7 +123,20 @@ const com::DispatchTable& cLevel::Table() const {
   return t;
 }
 
-const com::DispatchTable& cLevels::Table() const { return events::kit::PlainCollectionTable<cLevels>("cLevels"); }
+const com::DispatchTable& cLevels::Table() const {
+  using K = events::kit::KeyedCollection;
+  static const auto t = [] {
+    auto b = com::DispatchTable::Build<cLevels>("cLevels");
+    b.Get("ObjectType", &cLevels::ObjectType);
+    AddMembers(b, events::kit::kSortedItemsMember | events::kit::kItemsMember, [](auto&) {});
+    b.Method("Move", &K::Move)
+        .Method("MoveByKey", &K::MoveByKey)
+        .Method("Sort", &cLevels::SortLevels)
+        .Property("Direction", &cLevels::Direction, &cLevels::SetDirection);
+    return b.Done();
+  }();
+  return t;
+}
 
 cProgram::cProgram() : FieldRecord("cProgram", kProgramFields) {
   Store("ObjectType", Variant("cProgram"));

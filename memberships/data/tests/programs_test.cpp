@@ -269,6 +269,35 @@ TEST_F(ProgramsTest, ASavedListDeletesBeforeItWrites) {
   EXPECT_EQ(Count("donor_list_membership_statuses", "[Value] = 'Inactive' AND StatusType = 3"), "1");
 }
 
+// The levels' collection answers its kind first and keeps a direction its callers set; a sort
+// takes a direction and still orders by the column.
+TEST_F(ProgramsTest, TheLevelsCollectionAnswersItsKindAndKeepsADirection) {
+  const std::int32_t program = Program("Annual");
+  Level(program, "Gold", 1, 4);
+  Level(program, "Silver", 6, 3);
+  Sql("UPDATE donor_list_membership_levels SET [Order] = 3 WHERE [Value] = 'Gold'");
+  Sql("UPDATE donor_list_membership_levels SET [Order] = 1 WHERE [Value] = 'Silver'");
+  const Variant all = levels->GetMembershipLevels(Variant(true));
+  std::vector<std::string> names;
+  for (const com::Member& m : dynamic_cast<cLevels*>(all.RawDispatch())->Table().members())
+    names.push_back(m.id == com::DISPID_NEWENUM ? "NewEnum" : m.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"ObjectType", "Add", "Item", "ItemByKey", "SortedItems", "Count", "Remove",
+                                             "RemoveByKey", "RemoveAll", "NewEnum", "DeletedItems", "Items", "Move",
+                                             "MoveByKey", "Sort", "Direction"}));
+  EXPECT_EQ(com::Get(all, "ObjectType").ToString(), "cLevels");
+  EXPECT_EQ(com::Get(all, "Direction").ToString(), "");
+  com::Put(all, "Direction", "desc");
+  EXPECT_EQ(com::Get(all, "Direction").ToString(), "desc");
+  com::Call(all, "Sort", "SortOrder", "desc");
+  std::vector<std::string> sorted;
+  // The sorted array is 1-based: its slot 0 holds nothing.
+  com::ForEach(com::Get(all, "SortedItems"), [&](const Variant& level) {
+    if (level.IsObject()) sorted.push_back(com::Get(level, "Name").ToString());
+    return true;
+  });
+  EXPECT_EQ(sorted, (std::vector<std::string>{"Silver", "Gold"}));
+}
+
 TEST_F(ProgramsTest, ReadListsAreVisibleOnlyUnlessAskedAndNeverNothing) {
   const std::int32_t mug = Benefit("Mug"), hidden = Benefit("Secret", false);
   const std::int32_t gold = Level(Program("Annual"), "Gold", 1, 4);
