@@ -318,15 +318,25 @@ TEST_F(Controllers, TheHoursDialogsStartWithANewEntryOfTheirOwnHandedToThePage) 
   }
 }
 
-// The volunteer's hours dialogs list Create and Load after their properties; the job's side and
-// the other dialogs before them.
-TEST_F(Controllers, TheVolunteersHoursDialogsListCreateAndLoadLast) {
+// The hours, assigning and assignment dialogs list Create and Load after their public fields, the
+// searches before the chosen id they answer.
+TEST_F(Controllers, CreateAndLoadFollowTheDialogsPublicFields) {
   const std::pair<const char*, std::vector<const char*>> cases[] = {
       {"createvolunteerhours",
        {"Title", "Heading", "Description", "DonorId", "HoursEntries", "HoursEntry", "SaveContinue", "Create", "Load"}},
       {"editvolunteerhour", {"Title", "Heading", "Description", "Action", "HoursEntry", "Create", "Load"}},
-      {"editjobhour", {"Create", "Load", "Title", "Heading", "Description", "Action", "HoursEntry"}},
-      {"matchup", {"Create", "Load", "Title", "Heading", "Description"}},
+      {"editjobhour", {"Title", "Heading", "Description", "Action", "HoursEntry", "Create", "Load"}},
+      {"createjobhours", {"Title", "Heading", "Description", "JobId", "HoursEntries", "HoursEntry", "SaveContinue", "Create", "Load"}},
+      {"findjob", {"Title", "Heading", "Description", "NavigateUrl", "NextPage", "Create", "Load", "JobId"}},
+      {"jobfindresults",
+       {"Title", "Heading", "Description", "NavigateUrl", "AssignmentProcess", "SearchCriteria", "Create", "Load", "JobId"}},
+      {"findmatchupvolunteer", {"Title", "Heading", "Description", "NavigateUrl", "NextPage", "Create", "Load", "DonorId"}},
+      {"assignvolunteer", {"Title", "Heading", "Description", "JobId", "Create", "Load"}},
+      {"createassignment", {"Title", "Heading", "Description", "DonorId", "JobId", "Create", "Load"}},
+      {"assignmentaction", {"Title", "Heading", "Description", "Assignment", "Create", "Load"}},
+      {"completeassignment", {"Title", "Heading", "Description", "AssignmentId", "InDialog", "Create", "Load"}},
+      {"editassignment", {"Title", "Heading", "Description", "Assignment", "InDialog", "Create", "Load"}},
+      {"deleteassignment", {"Title", "Heading", "Description", "Assignment", "InDialog", "Create", "Load"}},
   };
   for (const auto& [key, order] : cases) {
     SCOPED_TRACE(key);
