@@ -238,16 +238,17 @@ void CreateJobHoursChild(AddinDialog& d, const com::Variant& cookie, com::Varian
 
 constexpr std::int16_t kH = 468, kW = 550;  // the template's default size
 
-// Create and Load stand after the public fields: after every property for the hours, assigning
-// and assignment dialogs, before the chosen id for the searches (methodsAfter); the profile, job
-// and list dialogs list them first.
+// Create and Load stand after the public fields (methodsAfter): after every property for the job,
+// hours, assigning and assignment dialogs, before the entry's own properties for the list entry
+// dialogs and before the chosen id for the searches; the profile dialogs list them first.
 const DialogDefinition kDefinitions[] = {
     // The new job and its schedule on one page.
     {.className = "AddJobDialog", .key = "addjob", .height = kH, .width = kW, .inputs = kAddJobInputs, .outputs = {},
-     .properties = kAddJobProperties, .created = &MarkWizard, .objects = kAddJobObjects},
-    {"DeleteJobDialog", "deletejob", kH, kW, kJobInputs, {}, kJobProperties, ChildPolicy::Close, kJobTyped},
-    {"ProjectsDialog", "projects", kH, kW, kListEntryInputs, kListEntryOutputs, kProjectProperties, ChildPolicy::Close,
-     kListEntryTyped},
+     .properties = kAddJobProperties, .created = &MarkWizard, .objects = kAddJobObjects, .methodsAfter = events::kit::kMethodsLast},
+    {.className = "DeleteJobDialog", .key = "deletejob", .height = kH, .width = kW, .inputs = kJobInputs, .outputs = {},
+     .properties = kJobProperties, .typed = kJobTyped, .methodsAfter = events::kit::kMethodsLast},
+    {.className = "ProjectsDialog", .key = "projects", .height = kH, .width = kW, .inputs = kListEntryInputs,
+     .outputs = kListEntryOutputs, .properties = kProjectProperties, .typed = kListEntryTyped, .methodsAfter = 3},
     {"ScreenProfileDialog", "screenprofile", kH, kW, kDonorInputs, {}, kDonorProperties, ChildPolicy::Close, kDonorTyped},
     // The engine takes dialog ids only, never paths: the rescreen page is the definition's dialog
     // "dialog-rescreen-profile".
@@ -259,9 +260,10 @@ const DialogDefinition kDefinitions[] = {
      .returned = &WriteWorkingCopyBack, .beforeInputs = &MakeWorkingCopy, .objects = kScheduleObjects},
     {.className = "EditJobScheduleDialog", .key = "editjobschedule", .height = kH, .width = kW, .inputs = kScheduleInputs,
      .outputs = {}, .properties = kScheduleProperties, .created = &NoScheduleYet, .returned = &WriteWorkingCopyBack,
-     .beforeInputs = &MakeWorkingCopy, .objects = kScheduleObjects},
-    {"SkillsCategoriesDialog", "skillscategories", kH, kW, kCategoryInputs, kListEntryOutputs, kCategoryProperties,
-     ChildPolicy::Close, kListEntryTyped},
+     .beforeInputs = &MakeWorkingCopy, .objects = kScheduleObjects, .methodsAfter = events::kit::kMethodsLast},
+    {.className = "SkillsCategoriesDialog", .key = "skillscategories", .height = kH, .width = kW,
+     .inputs = kCategoryInputs, .outputs = kListEntryOutputs, .properties = kCategoryProperties, .typed = kListEntryTyped,
+     .methodsAfter = 4},
     {"AssignJobDialog", "assignjob", kH, kW, kDonorInputs, {}, kDonorProperties, ChildPolicy::Close, kDonorTyped, nullptr,
      nullptr,
      nullptr, nullptr, nullptr, nullptr, false, {}, &AssignJobChild},
@@ -309,8 +311,9 @@ const DialogDefinition kDefinitions[] = {
      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false, {}, &ActionChild, {}, events::kit::kMethodsLast},
     {"HandleVolunteerStateDialog", "handlevolunteerstate", kH, kW, kStateInputs, kStateOutputs, kStateProperties,
      ChildPolicy::StateGoNext, kDonorTyped, nullptr, nullptr, nullptr, nullptr, &StatePage},
-    {"HandleJobStateDialog", "handlejobstate", kH, kW, kJobStateInputs, kStateOutputs, kJobStateProperties,
-     ChildPolicy::StateGoNext, kJobTyped},
+    {.className = "HandleJobStateDialog", .key = "handlejobstate", .height = kH, .width = kW, .inputs = kJobStateInputs,
+     .outputs = kStateOutputs, .properties = kJobStateProperties, .child = ChildPolicy::StateGoNext, .typed = kJobTyped,
+     .methodsAfter = events::kit::kMethodsLast},
 };
 
 const DialogDefinition* const* Pointers() {

@@ -318,8 +318,8 @@ TEST_F(Controllers, TheHoursDialogsStartWithANewEntryOfTheirOwnHandedToThePage) 
   }
 }
 
-// The hours, assigning and assignment dialogs list Create and Load after their public fields, the
-// searches before the chosen id they answer.
+// The job, hours, assigning and assignment dialogs list Create and Load after their public fields,
+// the list entry dialogs before the entry's own properties, the searches before the chosen id.
 TEST_F(Controllers, CreateAndLoadFollowTheDialogsPublicFields) {
   const std::pair<const char*, std::vector<const char*>> cases[] = {
       {"createvolunteerhours",
@@ -337,6 +337,12 @@ TEST_F(Controllers, CreateAndLoadFollowTheDialogsPublicFields) {
       {"completeassignment", {"Title", "Heading", "Description", "AssignmentId", "InDialog", "Create", "Load"}},
       {"editassignment", {"Title", "Heading", "Description", "Assignment", "InDialog", "Create", "Load"}},
       {"deleteassignment", {"Title", "Heading", "Description", "Assignment", "InDialog", "Create", "Load"}},
+      {"addjob", {"Title", "Heading", "Description", "Job", "Schedule", "Create", "Load"}},
+      {"deletejob", {"Title", "Heading", "Description", "JobId", "Create", "Load"}},
+      {"editjobschedule", {"Title", "Heading", "Description", "Schedule", "Create", "Load"}},
+      {"handlejobstate", {"Title", "Heading", "Description", "JobId", "PreAssignment", "Create", "Load"}},
+      {"projects", {"Title", "Heading", "Action", "Create", "Load", "Name", "Description", "Visible"}},
+      {"skillscategories", {"Title", "Heading", "Action", "DialogType", "Create", "Load", "Name", "Description", "Visible"}},
   };
   for (const auto& [key, order] : cases) {
     SCOPED_TRACE(key);
