@@ -238,9 +238,9 @@ void CreateJobHoursChild(AddinDialog& d, const com::Variant& cookie, com::Varian
 
 constexpr std::int16_t kH = 468, kW = 550;  // the template's default size
 
-// Create and Load stand after the public fields (methodsAfter): after every property for the job,
-// hours, assigning and assignment dialogs, before the entry's own properties for the list entry
-// dialogs and before the chosen id for the searches; the profile dialogs list them first.
+// Every dialog lists Create and Load after its public fields (methodsAfter): after every property,
+// but before the entry's own properties in the list entry dialogs and before the chosen id in the
+// searches.
 const DialogDefinition kDefinitions[] = {
     // The new job and its schedule on one page.
     {.className = "AddJobDialog", .key = "addjob", .height = kH, .width = kW, .inputs = kAddJobInputs, .outputs = {},
@@ -249,15 +249,19 @@ const DialogDefinition kDefinitions[] = {
      .properties = kJobProperties, .typed = kJobTyped, .methodsAfter = events::kit::kMethodsLast},
     {.className = "ProjectsDialog", .key = "projects", .height = kH, .width = kW, .inputs = kListEntryInputs,
      .outputs = kListEntryOutputs, .properties = kProjectProperties, .typed = kListEntryTyped, .methodsAfter = 3},
-    {"ScreenProfileDialog", "screenprofile", kH, kW, kDonorInputs, {}, kDonorProperties, ChildPolicy::Close, kDonorTyped},
+    {.className = "ScreenProfileDialog", .key = "screenprofile", .height = kH, .width = kW, .inputs = kDonorInputs,
+     .outputs = {}, .properties = kDonorProperties, .typed = kDonorTyped, .methodsAfter = events::kit::kMethodsLast},
     // The engine takes dialog ids only, never paths: the rescreen page is the definition's dialog
     // "dialog-rescreen-profile".
     {"RescreenProfileDialog", "rescreenprofile", kH, kW, kDonorInputs, {}, kDonorProperties, ChildPolicy::Close,
-     kDonorTyped, nullptr, nullptr, nullptr, nullptr, [](const AddinDialog&) { return std::string("dialog-rescreen-profile"); }},
-    {"DeleteProfileDialog", "deleteprofile", kH, kW, kDonorInputs, {}, kDonorProperties, ChildPolicy::Close, kDonorTyped},
+     kDonorTyped, nullptr, nullptr, nullptr, nullptr, [](const AddinDialog&) { return std::string("dialog-rescreen-profile"); },
+     nullptr, false, {}, nullptr, {}, events::kit::kMethodsLast},
+    {.className = "DeleteProfileDialog", .key = "deleteprofile", .height = kH, .width = kW, .inputs = kDonorInputs,
+     .outputs = {}, .properties = kDonorProperties, .typed = kDonorTyped, .methodsAfter = events::kit::kMethodsLast},
     {.className = "EditProfileScheduleDialog", .key = "editprofileschedule", .height = kH, .width = kW,
      .inputs = kScheduleInputs, .outputs = {}, .properties = kScheduleProperties, .created = &NoScheduleYet,
-     .returned = &WriteWorkingCopyBack, .beforeInputs = &MakeWorkingCopy, .objects = kScheduleObjects},
+     .returned = &WriteWorkingCopyBack, .beforeInputs = &MakeWorkingCopy, .objects = kScheduleObjects,
+     .methodsAfter = events::kit::kMethodsLast},
     {.className = "EditJobScheduleDialog", .key = "editjobschedule", .height = kH, .width = kW, .inputs = kScheduleInputs,
      .outputs = {}, .properties = kScheduleProperties, .created = &NoScheduleYet, .returned = &WriteWorkingCopyBack,
      .beforeInputs = &MakeWorkingCopy, .objects = kScheduleObjects, .methodsAfter = events::kit::kMethodsLast},
@@ -266,11 +270,12 @@ const DialogDefinition kDefinitions[] = {
      .methodsAfter = 4},
     {"AssignJobDialog", "assignjob", kH, kW, kDonorInputs, {}, kDonorProperties, ChildPolicy::Close, kDonorTyped, nullptr,
      nullptr,
-     nullptr, nullptr, nullptr, nullptr, false, {}, &AssignJobChild},
+     nullptr, nullptr, nullptr, nullptr, false, {}, &AssignJobChild, {}, events::kit::kMethodsLast},
     {"AssignVolunteerDialog", "assignvolunteer", kH, kW, kJobInputs, {}, kJobProperties, ChildPolicy::Close, kJobTyped,
      nullptr,
      nullptr, nullptr, nullptr, nullptr, nullptr, false, {}, &AssignVolunteerChild, {}, events::kit::kMethodsLast},
-    {"MatchupDialog", "matchup", kH, kW, kTextInputs, {}, kTextProperties},
+    {.className = "MatchupDialog", .key = "matchup", .height = kH, .width = kW, .inputs = kTextInputs, .outputs = {},
+     .properties = kTextProperties, .methodsAfter = events::kit::kMethodsLast},
     {.className = "EditAssignmentDialog", .key = "editassignment", .height = kH, .width = kW, .inputs = kEditAssignmentInputs, .outputs = {},
      .properties = kAssignmentProperties, .methodsAfter = events::kit::kMethodsLast},
     {.className = "DeleteAssignmentDialog", .key = "deleteassignment", .height = kH, .width = kW, .inputs = kDeleteAssignmentInputs, .outputs = {},
@@ -279,13 +284,13 @@ const DialogDefinition kDefinitions[] = {
      .properties = kCompleteProperties, .methodsAfter = events::kit::kMethodsLast},
     {.className = "FindVolunteerDialog", .key = "findvolunteer", .height = kH, .width = kW, .inputs = kFindInputs,
      .outputs = kDonorOutput, .properties = kFindVolunteerProperties, .child = ChildPolicy::FindThenGoOn,
-     .readOnly = kChosenDonor},
+     .readOnly = kChosenDonor, .methodsAfter = 5},
     {.className = "FindMatchupVolunteerDialog", .key = "findmatchupvolunteer", .height = kH, .width = kW,
      .inputs = kFindInputs, .outputs = kDonorOutput, .properties = kFindVolunteerProperties,
      .child = ChildPolicy::FindThenGoOn, .readOnly = kChosenDonor, .methodsAfter = 5},
     {.className = "VolunteerResultsDialog", .key = "volunteerfindresults", .height = kH, .width = kW,
      .inputs = kResultsInputs, .outputs = kDonorOutput, .properties = kVolunteerResultsProperties,
-     .readOnly = kChosenDonor},
+     .readOnly = kChosenDonor, .methodsAfter = 6},
     {.className = "JobResultsDialog", .key = "jobfindresults", .height = kH, .width = kW, .inputs = kResultsInputs,
      .outputs = kJobOutput, .properties = kJobResultsProperties, .readOnly = kChosenJob, .methodsAfter = 6},
     {"CreateVolunteerHoursDialog", "createvolunteerhours", kH, kW, kVolunteerHoursInputs, kHoursOutputs,
@@ -301,7 +306,8 @@ const DialogDefinition kDefinitions[] = {
      .outputs = kJobOutput, .properties = kFindJobProperties, .child = ChildPolicy::FindThenGoOn, .readOnly = kChosenJob,
      .methodsAfter = 5},
     {.className = "FindMatchupJobDialog", .key = "findmatchupjob", .height = kH, .width = kW, .inputs = kFindJobInputs,
-     .outputs = kJobOutput, .properties = kFindJobProperties, .child = ChildPolicy::FindThenGoOn, .readOnly = kChosenJob},
+     .outputs = kJobOutput, .properties = kFindJobProperties, .child = ChildPolicy::FindThenGoOn, .readOnly = kChosenJob,
+     .methodsAfter = 5},
     {"EditVolunteerHourDialog", "editvolunteerhour", kH, kW, kHourInputs, kHourOutput, kHourProperties, ChildPolicy::Close,
      {}, nullptr, nullptr, &NewHourEntry, nullptr, nullptr, nullptr, false, {}, &EditVolunteerHourChild, {},
      events::kit::kMethodsLast},
@@ -310,7 +316,8 @@ const DialogDefinition kDefinitions[] = {
     {"AssignmentActionDialog", "assignmentaction", kH, kW, kActionInputs, {}, kActionProperties, ChildPolicy::Close, {},
      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false, {}, &ActionChild, {}, events::kit::kMethodsLast},
     {"HandleVolunteerStateDialog", "handlevolunteerstate", kH, kW, kStateInputs, kStateOutputs, kStateProperties,
-     ChildPolicy::StateGoNext, kDonorTyped, nullptr, nullptr, nullptr, nullptr, &StatePage},
+     ChildPolicy::StateGoNext, kDonorTyped, nullptr, nullptr, nullptr, nullptr, &StatePage, nullptr, false, {}, nullptr, {},
+     events::kit::kMethodsLast},
     {.className = "HandleJobStateDialog", .key = "handlejobstate", .height = kH, .width = kW, .inputs = kJobStateInputs,
      .outputs = kStateOutputs, .properties = kJobStateProperties, .child = ChildPolicy::StateGoNext, .typed = kJobTyped,
      .methodsAfter = events::kit::kMethodsLast},

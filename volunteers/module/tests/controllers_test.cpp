@@ -318,8 +318,8 @@ TEST_F(Controllers, TheHoursDialogsStartWithANewEntryOfTheirOwnHandedToThePage) 
   }
 }
 
-// The job, hours, assigning and assignment dialogs list Create and Load after their public fields,
-// the list entry dialogs before the entry's own properties, the searches before the chosen id.
+// Every dialog lists Create and Load after its public fields: the list entry dialogs before the
+// entry's own properties, the searches before the chosen id.
 TEST_F(Controllers, CreateAndLoadFollowTheDialogsPublicFields) {
   const std::pair<const char*, std::vector<const char*>> cases[] = {
       {"createvolunteerhours",
@@ -343,7 +343,19 @@ TEST_F(Controllers, CreateAndLoadFollowTheDialogsPublicFields) {
       {"handlejobstate", {"Title", "Heading", "Description", "JobId", "PreAssignment", "Create", "Load"}},
       {"projects", {"Title", "Heading", "Action", "Create", "Load", "Name", "Description", "Visible"}},
       {"skillscategories", {"Title", "Heading", "Action", "DialogType", "Create", "Load", "Name", "Description", "Visible"}},
+      {"screenprofile", {"Title", "Heading", "Description", "DonorId", "Create", "Load"}},
+      {"rescreenprofile", {"Title", "Heading", "Description", "DonorId", "Create", "Load"}},
+      {"deleteprofile", {"Title", "Heading", "Description", "DonorId", "Create", "Load"}},
+      {"editprofileschedule", {"Title", "Heading", "Description", "Schedule", "Create", "Load"}},
+      {"handlevolunteerstate", {"Title", "Heading", "Description", "DonorId", "PreAssignment", "Unscreened", "Create", "Load"}},
+      {"findvolunteer", {"Title", "Heading", "Description", "NavigateUrl", "NextPage", "Create", "Load", "DonorId"}},
+      {"volunteerfindresults",
+       {"Title", "Heading", "Description", "NavigateUrl", "AssignmentProcess", "SearchCriteria", "Create", "Load", "DonorId"}},
+      {"assignjob", {"Title", "Heading", "Description", "DonorId", "Create", "Load"}},
+      {"matchup", {"Title", "Heading", "Description", "Create", "Load"}},
+      {"findmatchupjob", {"Title", "Heading", "Description", "NavigateUrl", "NextPage", "Create", "Load", "JobId"}},
   };
+  EXPECT_EQ(std::size(cases), VolunteerDialogDefinitions().size()) << "every dialog of the module";
   for (const auto& [key, order] : cases) {
     SCOPED_TRACE(key);
     const Variant controller = NewVolunteerDialog(key);
