@@ -2,6 +2,8 @@
 // the non-blocking progress window (see kit/Dialogs.h).
 #include "kit/Dialogs.h"
 
+#include <algorithm>
+
 #include "com/error.h"
 #include "com/late.h"
 #include "kit/Common.h"
@@ -12,7 +14,8 @@ namespace events::kit {
 
 namespace {
 
-constexpr com::DISPID kFirstPropertyId = 6000;
+// Create and Load, the properties that stand before them just below, the others from 6000 on.
+constexpr com::DISPID kCreateId = 5000, kLoadId = 5001, kFirstPropertyId = 6000;
 
 // The add-in whose names the kit holds (the events add-in, or another add-in linking the kit).
 com::Variant Addin() { return AddinModule(); }
@@ -171,10 +174,16 @@ void AddinDialog::OnDialogChildComplete(com::Variant&, const com::Variant& cooki
   }
 }
 
+std::size_t AddinDialog::PropertiesBeforeMethods() const {
+  return std::min(definition_.methodsAfter, definition_.properties.size());
+}
+
 com::HRESULT AddinDialog::ResolveName(std::string_view name, com::DISPID& id) {
+  const auto before = static_cast<com::DISPID>(PropertiesBeforeMethods());
   for (std::size_t i = 0; i < definition_.properties.size(); ++i)
     if (com::EqualsNoCase(definition_.properties[i], name)) {
-      id = kFirstPropertyId + static_cast<com::DISPID>(i);
+      const auto at = static_cast<com::DISPID>(i);
+      id = at < before ? kCreateId - before + at : kFirstPropertyId + at;
       return com::S_OK;
     }
   return com::DISP_E_UNKNOWNNAME;
@@ -182,8 +191,11 @@ com::HRESULT AddinDialog::ResolveName(std::string_view name, com::DISPID& id) {
 
 com::HRESULT AddinDialog::InvokeDynamic(com::DISPID id, com::WORD flags, std::span<com::Variant> args,
                                         com::Variant* result, com::ExcepInfo*) {
-  const auto index = static_cast<std::size_t>(id - kFirstPropertyId);
-  if (id < kFirstPropertyId || index >= definition_.properties.size()) return com::DISP_E_MEMBERNOTFOUND;
+  const auto before = static_cast<com::DISPID>(PropertiesBeforeMethods());
+  std::size_t index = definition_.properties.size();
+  if (id >= kCreateId - before && id < kCreateId) index = static_cast<std::size_t>(id - (kCreateId - before));
+  else if (id >= kFirstPropertyId + before) index = static_cast<std::size_t>(id - kFirstPropertyId);
+  if (index >= definition_.properties.size()) return com::DISP_E_MEMBERNOTFOUND;
   const std::string name = definition_.properties[index];
   if (flags & (com::DISPATCH_PROPERTYPUT | com::DISPATCH_PROPERTYPUTREF)) {
     if (args.size() != 1) return com::DISP_E_BADPARAMCOUNT;
@@ -199,8 +211,8 @@ com::HRESULT AddinDialog::InvokeDynamic(com::DISPID id, com::WORD flags, std::sp
 
 const com::DispatchTable& AddinDialog::Table() const {
   static const auto table = com::DispatchTable::Build<AddinDialog>("AddinDialog")
-                                .Method("Create", &AddinDialog::Create)
-                                .Method("Load", &AddinDialog::Load)
+                                .Method("Create", &AddinDialog::Create, kCreateId)
+                                .Method("Load", &AddinDialog::Load, kLoadId)
                                 .Done();
   return table;
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "com/enum.h"
 #include "com/error.h"
@@ -16,6 +17,7 @@
 #include "kit/Dialogs.h"
 #include "procedures/accessors.h"
 #include "testing/fake.h"
+#include "testing/slot_order.h"
 
 namespace events::kit {
 namespace {
@@ -133,6 +135,30 @@ TEST_F(Dialogs, AChildPageInvokedWithoutACookieIsKeptUnderDefault) {
   child->Table().IdOfName("ContentFile", contentFile);
   child->Table().IdOfName("Invoke", invoke);
   EXPECT_EQ(std::make_pair(contentFile, invoke), std::make_pair(com::DISPID{1}, com::DISPID{2})) << "the first two slots";
+}
+
+// A definition places Create and Load among its properties (first unless it says otherwise); each
+// property still answers by name on either side of them.
+TEST_F(Dialogs, CreateAndLoadStandWhereTheDefinitionPlacesThem) {
+  const struct {
+    std::size_t methodsAfter;
+    std::vector<const char*> order;
+  } cases[] = {
+      {0, {"Create", "Load", "EventId", "Title", "Note"}},
+      {1, {"EventId", "Create", "Load", "Title", "Note"}},
+      {kMethodsLast, {"EventId", "Title", "Note", "Create", "Load"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.methodsAfter);
+    DialogDefinition definition = kEditDefinition;
+    definition.methodsAfter = c.methodsAfter;
+    const Variant controller(com::MakeObject<AddinDialog>(definition).get());
+    testing_support::ExpectNumberedInOrder(controller.RawDispatch(), c.order);
+    for (const char* name : {"EventId", "Title", "Note"}) {
+      com::Put(controller, name, std::string("v-") + name);
+      EXPECT_EQ(com::Get(controller, name).ToString(), std::string("v-") + name);
+    }
+  }
 }
 
 TEST_F(Dialogs, TheKitsDialogsHaveTheirKeysAndSizes) {

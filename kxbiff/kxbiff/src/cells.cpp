@@ -43,9 +43,9 @@ bool ReadArrayDescriptor(const com::Variant& value, ArrayDescriptor& descriptor)
 
 struct ExcelCell::Extra {
   com::Variant resolved;
-  // The formula object: its parsed form and tokens, and the cached result.
+  // The formula object: its parsed form and the cached result (its tokens are encoded when the
+  // record is written).
   Formula formula;
-  Bytes tokens;
   CellValue result;
   bool parsed = false;
 };
@@ -101,7 +101,6 @@ void ExcelCell::ParseFormula() {
     throw BiffError(kObjectErrorBase + 1001, "The formula in " + workbook_->Sheet(sheetNumber_).sheetName() + "!" +
                                                  Reference() + " cannot be written: " + e.what() + ".");
   }
-  f.tokens = f.formula.EncodeTokens(*workbook_);
   f.parsed = true;
 }
 
@@ -129,10 +128,12 @@ void ExcelCell::Calculate(const std::function<CellValue(std::uint16_t, std::uint
   resolvedIsValue_ = false;
 }
 
+// Blank and text cells are no values of the calculation: a formula reads them as cells that are
+// not there (0 in arithmetic, left out of SUM and COUNT). A date counts as its day number.
 CellValue ExcelCell::CalculationValue() const {
   switch (type_) {
-    case 1: return {};
-    case 2: return CellValue::Text(value_.RawString());
+    case 1:
+    case 2: return CellValue::Absent();
     case 4: return extra_ ? extra_->result : CellValue{};
     case 5: return CellValue::Number(value_.RawDate().days);
     default: return value_.vt() == com::VT_BOOL ? CellValue::Bool(value_.RawBool()) : CellValue::Number(value_.ToDouble());
@@ -152,7 +153,7 @@ void ExcelCell::WriteCell(BinaryWriter& w) {
         WriteBlank(w, r, column_, xf);
       } else if (s[0] == '=') {
         const Extra& f = ParsedFormula();
-        WriteFormulaRecord(w, r, column_, xf, f.result, f.tokens);
+        WriteFormulaRecord(w, r, column_, xf, f.result, f.formula.EncodeTokens(*workbook_));
       } else {
         WriteLabelSst(w, r, column_, xf, sstIndex_);
       }

@@ -398,7 +398,6 @@ const com::DispatchTable& ExcelWorkbook::Table() const {
       .Method("SetActiveSheet", &S::SetActiveSheet)
       .Method("SetDefaultFont", &S::SetDefaultFont)
       .Method("Save", &S::SaveFile)
-      .Get("ExternSheetTable", &S::ExternSheetTable)
       .Done();
   return table;
 }

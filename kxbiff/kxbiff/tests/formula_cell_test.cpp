@@ -79,11 +79,11 @@ TEST(FormulaFace, SheetNamesComeFromItsListOrTheWorkbookAndAnUnknownOneFails) {
   book->SetMessageSink(nullptr);
   book->CreateSheet("Gifts");
   book->CreateSheet("Elsewhere");
-  com::PutRef(face, "ExternSheet", com::Get(Variant(com::ComPtr<com::IDispatch>(book.get())), "ExternSheetTable"));
+  com::PutRef(face, "ExternSheet", Variant(book->ExternSheetTable().get()));
   const Bytes theirs = BytesOf(com::Call(face, "Serialize"));
   EXPECT_EQ(theirs[26], 0x5A);
   Variant index;
-  com::Call(com::Get(Variant(com::ComPtr<com::IDispatch>(book.get())), "ExternSheetTable"), "SheetNameToIndex", "Elsewhere",
+  com::Call(Variant(book->ExternSheetTable().get()), "SheetNameToIndex", "Elsewhere",
             com::Ref(index));
   EXPECT_EQ(index.ToInt32(), 1);
 }
@@ -131,15 +131,15 @@ TEST(FormulaFace, TheSmallInterfacesOnTheirOwnAnswerNothing) {
   EXPECT_EQ(com::Call(sheets, "AddEntry", "Data", "").ToInt32(), 0);
 }
 
-// The workbook's automation members in their interface's order, then the sheet-range table
-// the formulas reach.
+// The workbook's automation members in their interface's order; the sheet-range table is the
+// writer's own (the formula cells reach it from C++), not one of them.
 TEST(Factory, TheWorkbooksMembersStandInTheirInterfacesOrder) {
   auto book = com::MakeObject<ExcelWorkbook>();
   std::vector<std::string> names;
   for (const auto& m : book->Table().members())
     if (names.empty() || names.back() != m.name) names.push_back(m.name);
   EXPECT_EQ(names, (std::vector<std::string>{"CreateSheet", "GetSheet", "helper", "OpenExcelInstance", "password",
-                                             "SetActiveSheet", "SetDefaultFont", "Save", "ExternSheetTable"}));
+                                             "SetActiveSheet", "SetDefaultFont", "Save"}));
 }
 
 // The factory's members in their interface's order, each call a new object.

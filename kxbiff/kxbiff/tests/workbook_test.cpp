@@ -770,13 +770,44 @@ TEST(Workbook, GroupedAndChainedOperatorsReadBackWithTheirValues) {
     EXPECT_NE(out.find(expected), std::string::npos) << expected << "\nin " << out;
 }
 
+// The calculation takes numbers, dates and formulas: a text or blank cell is read as no cell, so a
+// formula over one still gets its number and nothing is asked.
+TEST(Workbook, FormulasReadTextAndBlankCellsAsNoCell) {
+  Folder f;
+  auto book = Book();
+  book->SetQuestionSink([](const std::string& text, const std::string&) {
+    ADD_FAILURE() << "asked: " << text;
+    return false;
+  });
+  auto sheet = book->CreateSheet("Data");
+  sheet->AddCell(1, 1, Variant("Gift"));
+  sheet->AddCell(2, 1, Variant("5"));
+  sheet->AddCell(3, 1, Variant());
+  sheet->AddCell(4, 1, Variant(com::Date{36526}));
+  sheet->AddCell(5, 1, Variant(std::int32_t{2}));
+  const struct {
+    const char* formula;
+    const char* cached;  // row 2 of the read-back: [row, column, type, value, xf]
+  } cases[] = {
+      {"=A1+1", "[1, 0, 2, 1.0, 15]"},           {"=B1+1", "[1, 1, 2, 1.0, 15]"},
+      {"=C1*3+1", "[1, 2, 2, 1.0, 15]"},         {"=D1+1", "[1, 3, 2, 36527.0, 15]"},
+      {"=SUM(A1:E1)", "[1, 4, 2, 36528.0, 15]"}, {"=COUNT(A1:E1)", "[1, 5, 2, 2.0, 15]"},
+  };
+  for (std::int32_t c = 0; c < static_cast<std::int32_t>(std::size(cases)); ++c)
+    sheet->AddCell(c + 1, 2, Variant(cases[c].formula));
+  const SaveResult saved = book->Save((f.dir / "texts.xls").string());
+  ASSERT_TRUE(saved) << saved.message;
+  const std::string out = ReadBackWorkbook(f.dir / "texts.xls");
+  for (const auto& c : cases) EXPECT_NE(out.find(c.cached), std::string::npos) << c.formula << "\nin " << out;
+}
+
 TEST(Workbook, TheSheetRangeTableFindsSheetsAndKeepsOneEntryPerRange) {
   std::vector<std::string> messages;
   auto book = Book();
   book->SetMessageSink([&](const std::string& text, const std::string& title) { messages.push_back(title + ": " + text); });
   book->CreateSheet("Sheet1");
   book->CreateSheet("Sheet2");
-  const Variant table = com::Get(Variant(com::ComPtr<com::IDispatch>(book.get())), "ExternSheetTable");
+  const Variant table(book->ExternSheetTable().get());
   struct Case {
     const char* from;
     const char* to;

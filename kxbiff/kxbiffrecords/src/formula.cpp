@@ -43,6 +43,12 @@ class FormulaParser {
     return false;
   }
   void Emit(Op op) { f_.tokens_.push_back({op}); }
+  // An operator waits for its right operand: at most 501 wait at once. Groups inside one another
+  // are levels of this parser's calls, so they stop at 1,000 before the call stack would.
+  static constexpr std::size_t kMaxPending = 501, kMaxGroups = 1000;
+  static void Wait(std::size_t& count, std::size_t most = kMaxPending) {
+    if (++count > most) throw BiffError(kErrSubscript, "Subscript out of range");
+  }
 
   // Each level answers whether what it read is an area (allowed only as a function argument).
   bool Expression() {
@@ -53,7 +59,9 @@ class FormulaParser {
       else if (Eat('-')) op = Op::kSub;
       else return area;
       NoArea(area);
+      Wait(pending_);
       NoArea(Term());
+      --pending_;
       Emit(op);
       area = false;
     }
@@ -66,7 +74,9 @@ class FormulaParser {
       else if (Eat('/')) op = Op::kDiv;
       else return area;
       NoArea(area);
+      Wait(pending_);
       NoArea(Power());
+      --pending_;
       Emit(op);
       area = false;
     }
@@ -76,18 +86,24 @@ class FormulaParser {
     const bool area = Unary();
     if (!Eat('^')) return area;
     NoArea(area);
+    Wait(pending_);
     NoArea(Power());
+    --pending_;
     Emit(Op::kPower);
     return false;
   }
   bool Unary() {
     if (Eat('-')) {
+      Wait(pending_);
       NoArea(Unary());
+      --pending_;
       Emit(Op::kNeg);
       return false;
     }
     if (Eat('+')) {
+      Wait(pending_);
       NoArea(Unary());
+      --pending_;
       Emit(Op::kPlus);
       return false;
     }
@@ -118,7 +134,9 @@ class FormulaParser {
     const char c = s_[pos_];
     if (Eat('(')) {
       const std::size_t start = f_.tokens_.size();
+      Wait(groups_, kMaxGroups);
       NoArea(Expression());
+      --groups_;
       if (!Eat(')')) Fail("A \")\" is missing");
       CloseGroup(start);
       return false;
@@ -298,7 +316,7 @@ class FormulaParser {
   }
 
   std::string s_;
-  std::size_t pos_ = 0;
+  std::size_t pos_ = 0, pending_ = 0, groups_ = 0;
   const IExternSheet& sheets_;
   std::uint16_t thisSheet_;
   Formula f_;
@@ -313,7 +331,9 @@ Bytes Formula::EncodeTokens(IExternSheet& sheets) const {
   for (const Token& t : tokens_) {
     switch (t.op) {
       case Op::kNumber:
-        if (t.integer && t.number >= 0 && t.number <= 65535) {
+        // A whole number is written as a 16-bit integer: past 32,767 it overflows.
+        if (t.integer) {
+          if (t.number > 32767) throw BiffError(kErrOverflow, "Overflow");
           w.U8(0x1E);
           w.U16(static_cast<std::uint16_t>(t.number));
         } else {
@@ -371,6 +391,8 @@ Bytes Formula::EncodeTokens(IExternSheet& sheets) const {
       }
     }
   }
+  // The record's body holds at most 8,118 bytes of tokens.
+  if (w.Position() > 8118) throw BiffError(kErrSubscript, "Subscript out of range");
   return w.Take();
 }
 

@@ -345,7 +345,9 @@ TEST(Formulas, TokensAsTheFormatEncodesThem) {
       {"=ab12", "44 0B 00 1B C0"},
       {"=SUM(A1:B2)", "25 00 00 01 00 00 C0 01 C0 19 10 00 00"},
       {"=SUM(Sheet1:Sheet2!A1:A2)", "3B 01 00 00 00 01 00 00 C0 00 C0 19 10 00 00"},
-      {"=70000+1.5", "1F 00 00 00 00 00 17 F1 40 1F 00 00 00 00 00 00 F8 3F 03"},
+      {"=32767+1.5", "1E FF 7F 1F 00 00 00 00 00 00 F8 3F 03"},
+      {"= 1.5", "1F 00 00 00 00 00 00 F8 3F"},
+      {"=70000.0", "1F 00 00 00 00 00 17 F1 40"},
       {"=-A1", "44 00 00 00 C0 13"},
       {"= A1 \\ 4", "44 00 00 00 C0 1E 04 00 06"},
       // Numbers with an exponent, as doubles.
@@ -403,6 +405,39 @@ TEST(Formulas, ARowThatIsNoNumberOrTooLargeFailsWithItsError) {
     }
   }
   EXPECT_EQ(Hex(Formula::Parse("=A65536", sheets, 0).EncodeTokens(sheets)), "44 FF FF 00 C0");
+  // At most 501 operators wait for their right operand, and 8,118 bytes of tokens are written;
+  // past either the formula fails with 9, as do groups nested past 1,000.
+  auto chain = [](const char* op, std::size_t n) {
+    std::string t = "=1";
+    for (std::size_t i = 0; i < n; ++i) t += std::string(op) + "1";
+    return t;
+  };
+  const auto nest = [](std::size_t n) { return "=" + std::string(n, '(') + "1" + std::string(n, ')'); };
+  const std::string nested = nest(1001);
+  std::string grouped = "=1";
+  for (int i = 0; i < 502; ++i) grouped += "*(1";
+  grouped += std::string(502, ')');
+  for (const std::string& text : {chain("^", 502), grouped, nested, chain("+", 2029)}) {
+    try {
+      Formula::Parse(text, sheets, 0).EncodeTokens(sheets);
+      ADD_FAILURE() << text.size() << " characters written";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 9) << text.substr(0, 12);
+    }
+  }
+  EXPECT_EQ(Formula::Parse(chain("^", 501), sheets, 0).EncodeTokens(sheets).size(), 502u * 3 + 501);
+  EXPECT_EQ(Hex(Formula::Parse(nest(1000), sheets, 0).EncodeTokens(sheets)), "1E 01 00");
+  EXPECT_EQ(Formula::Parse(chain("+", 2028), sheets, 0).EncodeTokens(sheets).size(), 2029u * 3 + 2028);
+  // A whole number is written in 16 bits: past 32,767 it overflows when it is written.
+  for (const char* text : {"=40000", "=A1+32768"}) {
+    const Formula f = Formula::Parse(text, sheets, 0);
+    try {
+      f.EncodeTokens(sheets);
+      ADD_FAILURE() << text << " written";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 6) << text;
+    }
+  }
 }
 
 TEST(Formulas, ResultsAsTheFormulasCompute) {

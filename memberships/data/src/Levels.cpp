@@ -79,7 +79,6 @@ Variant ExpiryFor(com::Date start, std::int32_t units, std::int32_t duration) {
 cLevel::cLevel() : FieldRecord("cLevel", kLevelFields) {
   Store("ObjectType", Variant("cLevel"));
   Store("Visible", Variant(true));
-  Store("Start", Variant("0"));  // a new level starts at "0", the code the dialog exchanges
 }
 
 Variant cLevel::Benefits() {
@@ -124,7 +123,20 @@ const com::DispatchTable& cLevel::Table() const {
   return t;
 }
 
-const com::DispatchTable& cLevels::Table() const { return events::kit::PlainCollectionTable<cLevels>("cLevels"); }
+const com::DispatchTable& cLevels::Table() const {
+  using K = events::kit::KeyedCollection;
+  static const auto t = [] {
+    auto b = com::DispatchTable::Build<cLevels>("cLevels");
+    b.Get("ObjectType", &cLevels::ObjectType);
+    AddMembers(b, events::kit::kSortedItemsMember | events::kit::kItemsMember, [](auto&) {});
+    b.Method("Move", &K::Move)
+        .Method("MoveByKey", &K::MoveByKey)
+        .Method("Sort", &cLevels::SortLevels)
+        .Property("Direction", &cLevels::Direction, &cLevels::SetDirection);
+    return b.Done();
+  }();
+  return t;
+}
 
 cProgram::cProgram() : FieldRecord("cProgram", kProgramFields) {
   Store("ObjectType", Variant("cProgram"));

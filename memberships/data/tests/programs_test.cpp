@@ -39,6 +39,7 @@ class ProgramsTest : public MembershipsDb {
     auto* held = dynamic_cast<cLevels*>(com::Get(p, "Levels").RawDispatch());
     for (auto [name, units, duration] : {std::tuple{"Gold", 1, 4}, std::tuple{"Silver", 6, 3}}) {
       Variant level = levels->GetNewMembershipLevel();
+      EXPECT_EQ(com::Get(level, "Start").ToString(), "") << "a new level has no start code yet";
       com::Put(level, "Name", Variant(name));
       com::Put(level, "Units", Variant(units));
       com::Put(level, "Duration", Variant(duration));
@@ -68,7 +69,7 @@ TEST_F(ProgramsTest, AProgramIsSavedWithItsLevelsAndBenefitsInOneSave) {
   EXPECT_EQ(com::Get(stored, "LevelsList").ToString(), "Gold, Silver");
   Variant gold = com::Get(com::Get(stored, "Levels"), "Item", Variant(std::int32_t{1}));
   EXPECT_EQ(com::Get(gold, "BenefitsList").ToString(), "Mug, Card (hidden)");
-  EXPECT_EQ(com::Get(gold, "Start").ToString(), "0") << "a new level starts at 0";
+  EXPECT_EQ(com::Get(gold, "Start").ToString(), "0") << "a new level's empty start is stored as 0";
   EXPECT_EQ(com::Get(gold, "Dues").ToDouble(), 100.0);
   // The benefits the level holds are the links its save writes: replaced, not added to.
   Variant held = com::Get(gold, "Benefits");
@@ -266,6 +267,35 @@ TEST_F(ProgramsTest, ASavedListDeletesBeforeItWrites) {
   EXPECT_EQ(Count("donor_list_membership_level_benefits"), "0");
   EXPECT_EQ(Count("donor_list_membership_statuses", "Id = 3"), "0");
   EXPECT_EQ(Count("donor_list_membership_statuses", "[Value] = 'Inactive' AND StatusType = 3"), "1");
+}
+
+// The levels' collection answers its kind first and keeps a direction its callers set; a sort
+// takes a direction and still orders by the column.
+TEST_F(ProgramsTest, TheLevelsCollectionAnswersItsKindAndKeepsADirection) {
+  const std::int32_t program = Program("Annual");
+  Level(program, "Gold", 1, 4);
+  Level(program, "Silver", 6, 3);
+  Sql("UPDATE donor_list_membership_levels SET [Order] = 3 WHERE [Value] = 'Gold'");
+  Sql("UPDATE donor_list_membership_levels SET [Order] = 1 WHERE [Value] = 'Silver'");
+  const Variant all = levels->GetMembershipLevels(Variant(true));
+  std::vector<std::string> names;
+  for (const com::Member& m : dynamic_cast<cLevels*>(all.RawDispatch())->Table().members())
+    names.push_back(m.id == com::DISPID_NEWENUM ? "NewEnum" : m.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"ObjectType", "Add", "Item", "ItemByKey", "SortedItems", "Count", "Remove",
+                                             "RemoveByKey", "RemoveAll", "NewEnum", "DeletedItems", "Items", "Move",
+                                             "MoveByKey", "Sort", "Direction"}));
+  EXPECT_EQ(com::Get(all, "ObjectType").ToString(), "cLevels");
+  EXPECT_EQ(com::Get(all, "Direction").ToString(), "");
+  com::Put(all, "Direction", "desc");
+  EXPECT_EQ(com::Get(all, "Direction").ToString(), "desc");
+  com::Call(all, "Sort", "SortOrder", "desc");
+  std::vector<std::string> sorted;
+  // The sorted array is 1-based: its slot 0 holds nothing.
+  com::ForEach(com::Get(all, "SortedItems"), [&](const Variant& level) {
+    if (level.IsObject()) sorted.push_back(com::Get(level, "Name").ToString());
+    return true;
+  });
+  EXPECT_EQ(sorted, (std::vector<std::string>{"Silver", "Gold"}));
 }
 
 TEST_F(ProgramsTest, ReadListsAreVisibleOnlyUnlessAskedAndNeverNothing) {

@@ -194,6 +194,7 @@ void ReturnBenefits(AddinDialog& d) {
 
 constexpr std::int16_t kHeight = 468, kWidth = 550;
 
+// The activation and benefit dialogs list Create and Load after their title, heading and action.
 const std::array<DialogDefinition, 10> kDefinitions = {{
     {.className = "AddMshipDialog", .key = "addmembership", .height = kHeight, .width = kWidth, .inputs = kAddInputs,
      .outputs = {}, .properties = kAddProperties, .content = AddPage, .modulePage = true, .objects = kMembershipInfo},
@@ -210,7 +211,7 @@ const std::array<DialogDefinition, 10> kDefinitions = {{
      .returned = ReturnBenefits, .beforeInputs = CopyBenefits, .modulePage = true, .objects = kLevelObjects},
     {.className = "EditMshipBenefitDialog", .key = "dialog-edit-membership-benefit.htm", .height = 200, .width = 600,
      .inputs = kBenefitInputs, .outputs = kBenefitOutputs, .properties = kBenefitProperties, .typed = kBenefitTyped,
-     .modulePage = true, .objects = kListItems},
+     .modulePage = true, .objects = kListItems, .methodsAfter = 3},
     {.className = "CustomizeMshipDetailDialog", .key = "dialog-customize-membership-details.htm", .height = kHeight,
      .width = kWidth, .inputs = kCustomizeInputs, .outputs = {}, .properties = kCustomizeProperties, .modulePage = true},
     {.className = "SelectMshipDialog", .key = "../memberships/dialog-select-membership.htm", .height = kHeight,
@@ -221,7 +222,7 @@ const std::array<DialogDefinition, 10> kDefinitions = {{
      .modulePage = true, .readOnly = kChosenMembership},
     {.className = "ActivateMshipDialog", .key = "dialog-activate-membership.htm", .height = kHeight, .width = kWidth,
      .inputs = kActivateInputs, .outputs = kActivateOutputs, .properties = kActivateProperties, .typed = kActivateTyped,
-     .modulePage = true, .objects = kActivateObjects},
+     .modulePage = true, .objects = kActivateObjects, .methodsAfter = 3},
 }};
 
 // The factory's keys, in the order of the definitions above.

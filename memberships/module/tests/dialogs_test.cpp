@@ -21,6 +21,7 @@
 #include "mshipsmodule/Workflow.h"
 #include "modkit/DialogController.h"
 #include "procedures/accessors.h"
+#include "testing/slot_order.h"
 
 namespace memberships::testing {
 namespace {
@@ -257,6 +258,29 @@ TEST_F(DialogsTest, TheActivationReadsItsAnswersAsThePageWroteThem) {
 
 // A select or find page that answers True without naming a membership: the select dialog
 // reads 0, the find dialog the page's value as written, which is none (Empty).
+// The activation and benefit dialogs list Create and Load after their title, heading and action;
+// the other dialogs list them first. Every property still answers by name.
+TEST_F(DialogsTest, CreateAndLoadStandInEachDialogsInterfaceOrder) {
+  const std::pair<const char*, std::vector<const char*>> cases[] = {
+      {"activatemembership",
+       {"Title", "Heading", "Action", "Create", "Load", "ActiveStatusId", "InactiveStatusId", "InactiveDate",
+        "ActivatingMembership", "DeactivatingMembership"}},
+      {"editmembershipbenefit",
+       {"Title", "Heading", "Action", "Create", "Load", "value", "Description", "Visible", "Cost", "Protected"}},
+      {"deletemembership", {"Create", "Load", "Title", "Heading", "Description", "MembershipId"}},
+  };
+  for (const auto& [key, order] : cases) {
+    SCOPED_TRACE(key);
+    const Variant d = New(key);
+    testing_support::ExpectNumberedInOrder(d.RawDispatch(), order);
+  }
+  const Variant activate = New("activatemembership");
+  com::Put(activate, "Action", "activate");
+  com::Put(activate, "ActiveStatusId", 4);
+  EXPECT_EQ(com::Get(activate, "Action").ToString(), "activate");
+  EXPECT_EQ(com::Get(activate, "ActiveStatusId").ToInt32(), 4);
+}
+
 TEST_F(DialogsTest, APageThatChoseNoMembershipAnswersZeroOrEmpty) {
   Page({}, true);
   const Variant select = New("selectmembership");

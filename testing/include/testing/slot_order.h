@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "com/dispatch.h"
+#include "com/late.h"
 
 namespace testing_support {
 
@@ -28,6 +29,16 @@ inline void ExpectSlotOrder(const com::DispatchTable& table, const std::string& 
     next = m.id + 1;
   }
   EXPECT_EQ(names, expected) << table.ClassName();
+}
+
+// The object's members, late-bound names included, are numbered rising in the order of `names`.
+inline void ExpectNumberedInOrder(com::IDispatch* object, const std::vector<const char*>& names) {
+  com::DISPID last = -1;
+  for (const char* name : names) {
+    const com::DISPID id = com::DispIdOf(object, name);
+    EXPECT_GT(id, last) << name;
+    last = id;
+  }
 }
 
 }  // namespace testing_support

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "addin/DialogControllers.h"
@@ -16,6 +17,7 @@
 #include "kit/Common.h"
 #include "procedures/accessors.h"
 #include "testing/fake.h"
+#include "testing/slot_order.h"
 #include "volunteers/Job.h"
 #include "volunteers/Schedule.h"
 #include "volunteers/Services.h"
@@ -314,6 +316,56 @@ TEST_F(Controllers, TheHoursDialogsStartWithANewEntryOfTheirOwnHandedToThePage) 
     com::Call(controller, "Create");
     EXPECT_EQ(shown.size(), 1u);
   }
+}
+
+// Every dialog lists Create and Load after its public fields: the list entry dialogs before the
+// entry's own properties, the searches before the chosen id.
+TEST_F(Controllers, CreateAndLoadFollowTheDialogsPublicFields) {
+  const std::pair<const char*, std::vector<const char*>> cases[] = {
+      {"createvolunteerhours",
+       {"Title", "Heading", "Description", "DonorId", "HoursEntries", "HoursEntry", "SaveContinue", "Create", "Load"}},
+      {"editvolunteerhour", {"Title", "Heading", "Description", "Action", "HoursEntry", "Create", "Load"}},
+      {"editjobhour", {"Title", "Heading", "Description", "Action", "HoursEntry", "Create", "Load"}},
+      {"createjobhours", {"Title", "Heading", "Description", "JobId", "HoursEntries", "HoursEntry", "SaveContinue", "Create", "Load"}},
+      {"findjob", {"Title", "Heading", "Description", "NavigateUrl", "NextPage", "Create", "Load", "JobId"}},
+      {"jobfindresults",
+       {"Title", "Heading", "Description", "NavigateUrl", "AssignmentProcess", "SearchCriteria", "Create", "Load", "JobId"}},
+      {"findmatchupvolunteer", {"Title", "Heading", "Description", "NavigateUrl", "NextPage", "Create", "Load", "DonorId"}},
+      {"assignvolunteer", {"Title", "Heading", "Description", "JobId", "Create", "Load"}},
+      {"createassignment", {"Title", "Heading", "Description", "DonorId", "JobId", "Create", "Load"}},
+      {"assignmentaction", {"Title", "Heading", "Description", "Assignment", "Create", "Load"}},
+      {"completeassignment", {"Title", "Heading", "Description", "AssignmentId", "InDialog", "Create", "Load"}},
+      {"editassignment", {"Title", "Heading", "Description", "Assignment", "InDialog", "Create", "Load"}},
+      {"deleteassignment", {"Title", "Heading", "Description", "Assignment", "InDialog", "Create", "Load"}},
+      {"addjob", {"Title", "Heading", "Description", "Job", "Schedule", "Create", "Load"}},
+      {"deletejob", {"Title", "Heading", "Description", "JobId", "Create", "Load"}},
+      {"editjobschedule", {"Title", "Heading", "Description", "Schedule", "Create", "Load"}},
+      {"handlejobstate", {"Title", "Heading", "Description", "JobId", "PreAssignment", "Create", "Load"}},
+      {"projects", {"Title", "Heading", "Action", "Create", "Load", "Name", "Description", "Visible"}},
+      {"skillscategories", {"Title", "Heading", "Action", "DialogType", "Create", "Load", "Name", "Description", "Visible"}},
+      {"screenprofile", {"Title", "Heading", "Description", "DonorId", "Create", "Load"}},
+      {"rescreenprofile", {"Title", "Heading", "Description", "DonorId", "Create", "Load"}},
+      {"deleteprofile", {"Title", "Heading", "Description", "DonorId", "Create", "Load"}},
+      {"editprofileschedule", {"Title", "Heading", "Description", "Schedule", "Create", "Load"}},
+      {"handlevolunteerstate", {"Title", "Heading", "Description", "DonorId", "PreAssignment", "Unscreened", "Create", "Load"}},
+      {"findvolunteer", {"Title", "Heading", "Description", "NavigateUrl", "NextPage", "Create", "Load", "DonorId"}},
+      {"volunteerfindresults",
+       {"Title", "Heading", "Description", "NavigateUrl", "AssignmentProcess", "SearchCriteria", "Create", "Load", "DonorId"}},
+      {"assignjob", {"Title", "Heading", "Description", "DonorId", "Create", "Load"}},
+      {"matchup", {"Title", "Heading", "Description", "Create", "Load"}},
+      {"findmatchupjob", {"Title", "Heading", "Description", "NavigateUrl", "NextPage", "Create", "Load", "JobId"}},
+  };
+  EXPECT_EQ(std::size(cases), VolunteerDialogDefinitions().size()) << "every dialog of the module";
+  for (const auto& [key, order] : cases) {
+    SCOPED_TRACE(key);
+    const Variant controller = NewVolunteerDialog(key);
+    testing_support::ExpectNumberedInOrder(controller.RawDispatch(), order);
+  }
+  const Variant create = NewVolunteerDialog("createvolunteerhours");
+  com::Put(create, "DonorId", 12);
+  com::Put(create, "SaveContinue", true);
+  EXPECT_EQ(com::Get(create, "DonorId").ToInt32(), 12);
+  EXPECT_TRUE(com::Get(create, "SaveContinue").ToBool());
 }
 
 TEST_F(Controllers, AMissingRequiredInputIsReportedAndThePageDoesNotOpen) {

@@ -13,6 +13,7 @@
 // the host dialog's WaitForClose back on every way out.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -117,7 +118,12 @@ struct DialogDefinition {
   void (*childComplete)(AddinDialog&, const com::Variant& cookie, com::Variant& allowClose) = nullptr;
   // Properties a caller reads but cannot write (the controller itself still fills them).
   std::span<const char* const> readOnly = {};
+  // How many of the properties stand before Create and Load in the interface's order (0: the
+  // methods first; kMethodsLast: after every property).
+  std::size_t methodsAfter = 0;
 };
+
+constexpr std::size_t kMethodsLast = static_cast<std::size_t>(-1);
 
 class AddinDialog : public com::Object, public modkit::DialogTemplateEvents {
  public:
@@ -155,6 +161,7 @@ class AddinDialog : public com::Object, public modkit::DialogTemplateEvents {
 
  private:
   void ReadOutputs();
+  std::size_t PropertiesBeforeMethods() const;
 
   const DialogDefinition& definition_;
   com::ComPtr<DialogTemplate> template_;

@@ -45,10 +45,19 @@ class cLevel : public events::kit::FieldRecord {
   bool benefitsLoaded_ = false;
 };
 
+// The levels' collection also answers its ObjectType and keeps a Direction for its callers; a
+// sort takes a direction and does not use it.
 class cLevels : public events::kit::KeyedCollection {
  public:
   cLevels() : KeyedCollection("cLevels", "Name") {}
   const com::DispatchTable& Table() const override;
+  std::string ObjectType() const { return "cLevels"; }
+  const std::string& Direction() const { return direction_; }
+  void SetDirection(const std::string& direction) { direction_ = direction; }
+  void SortLevels(const std::string& SortColumn, const com::Variant&) { Sort(SortColumn); }
+
+ private:
+  std::string direction_;
 };
 
 class cProgram : public events::kit::FieldRecord {
