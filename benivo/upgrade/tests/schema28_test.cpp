@@ -85,7 +85,10 @@ TEST_F(Schema28Test, ReceiptLettersAreRepairedWhileTheirSettingIsEmpty) {
          modUpgrade::VToSQL(Variant(content), 5) + ")");
   Exec("CREATE TABLE donor_saved_reports (Id COUNTER PRIMARY KEY, ReportKey TEXT(50))");
   OnlyGates({501});
-  ASSERT_TRUE(UpgradeToSchema28("27"));
+  // The letters are written through the record set: the gate's only statement is the key's.
+  const auto statements = StatementsOf<RecordingDocument>([] { ASSERT_TRUE(UpgradeToSchema28("27")); });
+  EXPECT_EQ(statements, (std::vector<std::string>{"ALTER TABLE donor_saved_reports ALTER COLUMN ReportKey nvarchar(255) "
+                                                  "WITH COMPRESSION NOT NULL DEFAULT \"\""}));
   EXPECT_EQ(Rows("SELECT id, content FROM donor_mailing_templates ORDER BY id"),
             (std::vector<std::string>{"1|" + fixed, "2|nothing to mend", "3|" + broken}));
   const std::string longKey(255, 'k');
