@@ -26,15 +26,6 @@ namespace {
 
 std::string Text(const std::string& s) { return VToSQL(Variant(s), icSTRING); }
 
-// A column dropped (any failure passed over: the add after it answers for it), added anew and
-// set to `value` on every row.
-void ColumnAfresh(const std::string& table, const std::string& column, const std::string& definition,
-                  const std::string& value) {
-  ExecuteIgnoringErrors("ALTER TABLE " + table + " DROP COLUMN [" + column + "]");
-  Execute("ALTER TABLE " + table + " ADD [" + column + "] " + definition);
-  Execute("UPDATE " + table + " SET [" + column + "] = " + value);
-}
-
 bool SettingDue(const char* key) { return SettingIsDue(com::Get(Document(), "Setting", std::string(key))); }
 
 // Only the letters that change are written, row by row through an updatable record set.
@@ -153,6 +144,13 @@ void FieldCategories() {
 }
 
 }  // namespace
+
+void ColumnAfresh(const std::string& table, const std::string& column, const std::string& definition,
+                  const std::string& value) {
+  ExecuteIgnoringErrors("ALTER TABLE " + table + " DROP COLUMN [" + column + "]");
+  Execute("ALTER TABLE " + table + " ADD [" + column + "] " + definition);
+  Execute("UPDATE " + table + " SET [" + column + "] = " + value);
+}
 
 bool UpgradeToSchema28(const std::string& startSchema) {
   SchemaStep step(28, startSchema, "Upgrading the database", 500);

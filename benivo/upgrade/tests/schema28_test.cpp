@@ -194,7 +194,16 @@ TEST_F(Schema28Test, EveryCustomFieldBelongsToTheCustomFieldsCategory) {
   Exec("INSERT INTO donor_field_gifts_metadata (id, caption) VALUES (1, 'Appeal')");
   Exec("INSERT INTO donor_field_gifts_metadata (id, caption) VALUES (2, 'Event')");
   OnlyGates({506});
-  ASSERT_TRUE(UpgradeToSchema28("27"));
+  const auto statements = StatementsOf<RecordingDocument>([] { ASSERT_TRUE(UpgradeToSchema28("27")); });
+  std::vector<std::string> category;
+  for (const auto& sql : statements)
+    if (sql.find("FKcategory") != std::string::npos) category.push_back(sql);
+  EXPECT_EQ(category, (std::vector<std::string>{"ALTER TABLE donor_field_metadata DROP COLUMN [FKcategory]",
+                                                "ALTER TABLE donor_field_metadata ADD [FKcategory] int NULL DEFAULT 0",
+                                                "UPDATE donor_field_metadata SET [FKcategory] = 1",
+                                                "ALTER TABLE donor_field_gifts_metadata DROP COLUMN [FKcategory]",
+                                                "ALTER TABLE donor_field_gifts_metadata ADD [FKcategory] int NULL DEFAULT 0",
+                                                "UPDATE donor_field_gifts_metadata SET [FKcategory] = 1"}));
   for (const char* table : {"donor_field_categories", "donor_field_gifts_categories"}) {
     EXPECT_EQ(Rows(std::string("SELECT Id, [Value], [Description], [Default], [Order], [Visible] FROM ") + table),
               (std::vector<std::string>{"1|Custom Fields||True|1|True"}));
