@@ -14,6 +14,7 @@
 
 #include "com/error.h"
 #include "com/late.h"
+#include "com/safearray.h"
 #include "com/strings.h"
 #include "files/path.h"
 #include "files/shell_open.h"
@@ -43,9 +44,13 @@ net::TransferOptions OptionsFor(const com::Variant& app) {
 
 std::int32_t DownloadFile(const com::Variant& app, const std::string& url, const std::string& localPath,
                           std::string& errStr, const com::Variant& progress) {
-  const std::string target = files::NativePath(localPath).string();
-  std::error_code ignored;
-  std::filesystem::remove(target, ignored);  // a missing file is no failure here
+  // The file-system library of the application, a new one at every use.
+  const auto fileSystem = [&app] { return com::Get(com::Get(app, "Utils"), "FileSystem"); };
+  try {
+    com::Call(fileSystem(), "DeleteFolderItem", localPath);
+  } catch (const com::ComError&) {
+    // a file that is not there, or cannot be deleted, is no failure here
+  }
 
   net::TransferOptions options;
   try {
@@ -74,12 +79,12 @@ std::int32_t DownloadFile(const com::Variant& app, const std::string& url, const
     errStr = "Invalid status code returned: " + std::to_string(status);
     return kBadStatus;
   }
-  // Each piece goes to the stream at once; the stream's own buffer gathers them, so a piece is
-  // not a system call of its own.
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(target.c_str(), "wb"), &std::fclose);
-  if (out) std::setvbuf(out.get(), nullptr, _IOFBF, 1 << 16);
-  if (!out) {
-    errStr = "OpenStream call failed: could not open " + localPath + " for writing.";
+  constexpr std::int32_t kOpenOrCreate = 4, kAccessWrite = 0x40000000, kShareNone = 0;
+  com::Variant out;
+  try {
+    out = com::Call(fileSystem(), "OpenStream", localPath, kOpenOrCreate, kAccessWrite, kShareNone);
+  } catch (const com::ComError& e) {
+    errStr = "OpenStream call failed: " + e.description();
     return kOpenStreamFailed;
   }
   const bool reports = progress.IsObject() && !progress.IsNothing();
@@ -91,7 +96,6 @@ std::int32_t DownloadFile(const com::Variant& app, const std::string& url, const
     return kReadFailed;
   }
   std::array<char, kDownloadPiece> buffer;
-  std::uint64_t written = 0;
   try {
     for (;;) {
       std::size_t got = 0;
@@ -103,13 +107,15 @@ std::int32_t DownloadFile(const com::Variant& app, const std::string& url, const
       }
       com::Call(shell, "DoEvents");
       if (got == 0) break;
-      if (std::fwrite(buffer.data(), 1, got, out.get()) != got) {
-        errStr = "WriteStream call failed: could not write " + localPath + ".";
+      try {
+        com::Variant piece(com::SafeArray::FromBytes(
+            std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(buffer.data()), got)));
+        com::Call(out, "WriteStream", piece, com::Missing(), static_cast<std::int32_t>(got));
+      } catch (const com::ComError& e) {
+        errStr = "WriteStream call failed: " + e.description();
         return kWriteFailed;
       }
       com::Call(shell, "DoEvents");
-      written += got;
-      if (written % (1 << 20) < got) win::StartWriteBack(out.get());  // about every megabyte
       if (reports && !com::Call(progress, "UpdateBytesDownloaded", static_cast<std::int32_t>(got)).ToBool()) {
         errStr = kCancelledText;
         return kCancelled;
@@ -121,8 +127,10 @@ std::int32_t DownloadFile(const com::Variant& app, const std::string& url, const
     return kReadFailed;
   }
   request.reset();
-  if (std::fclose(out.release()) != 0) {
-    errStr = "CloseStream call failed: could not close " + localPath + ".";
+  try {
+    com::Call(out, "CloseStream");
+  } catch (const com::ComError& e) {
+    errStr = "CloseStream call failed: " + e.description();
     return kCloseStreamFailed;
   }
   return kDownloadDone;

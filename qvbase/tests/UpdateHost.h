@@ -12,6 +12,7 @@
 #include <string>
 
 #include "helpers/helpers.h"
+#include "qvfsl/qvfsl.h"
 #include "com/registry.h"
 #include "testing/fake.h"
 #include "testing/temp_dir.h"
@@ -63,7 +64,8 @@ inline std::string ReadFile(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// App with AppDir, ClassDir, Flags, Proxy, Shell, Updates.DownloadManifest (answers
+// App with AppDir, ClassDir, Flags, Proxy, Shell, Utils.FileSystem (a new file-system library
+// at every read), Updates.DownloadManifest (answers
 // `manifest`), AccessRights, Version and CreateObject of the activity.
 struct UpdateHost {
   testing_support::TempDir root;
@@ -84,9 +86,15 @@ struct UpdateHost {
     app->Child("Updates")->On("DownloadManifest", [this](std::span<com::Variant>) { return com::Variant(manifest); });
     static const bool registered = [] {
       helpers::RegisterHelperClasses(com::ClassRegistry::Instance());
+      qvfsl::RegisterFileSystemClasses(com::ClassRegistry::Instance());
       return true;
     }();
     (void)registered;
+    app->Child("Utils")->On("FileSystem", [](std::span<com::Variant>) {
+      com::ComPtr<com::IUnknown> made;
+      com::ClassRegistry::Instance().CreateInstance("QVFSL.FileSystemLib", made);
+      return com::Variant(made.As<com::IDispatch>().get());
+    });
     app->On("CreateObject", [](std::span<com::Variant> args) {
       com::ComPtr<com::IUnknown> made;
       com::ClassRegistry::Instance().CreateInstance(args[0].Deref().ToDisplayString(), made);

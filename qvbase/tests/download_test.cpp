@@ -71,7 +71,8 @@ TEST_F(UpdateDownload, ATargetThatCannotBeWrittenIsCodeEight) {
   WriteFile(host.served / "file.bin", "x");
   std::string err;
   EXPECT_EQ(DownloadFile(host.App(), responder.Url("file.bin"), (host.root.path() / "no" / "such" / "f").string(), err), 8);
-  EXPECT_EQ(err.rfind("OpenStream call failed: ", 0), 0u);
+  // The file-system library's own description of the failure.
+  EXPECT_EQ(err, "OpenStream call failed: The system cannot find the path specified.");
 }
 
 TEST(UpdateProcedures, ShellOpenMapsFailuresToTheTable) {

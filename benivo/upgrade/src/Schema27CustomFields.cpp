@@ -3,7 +3,6 @@
 // definition's order renumbered (visible ones first in their order, then the hidden by id), and
 // the four gift queries with the new columns.
 #include <string>
-#include <vector>
 
 #include "com/late.h"
 #include "upgrade/Schema27.h"
@@ -33,15 +32,17 @@ void AddColumns(const std::string& table, const FieldRange& range) {
     Execute("UPDATE " + table + " SET [custom" + std::to_string(n) + "] = 0");
 }
 
-// The ids of a definition query's rows, in its order.
-std::vector<std::int32_t> Ids(const std::string& sql) {
-  std::vector<std::int32_t> ids;
-  Variant rs = GetDataSet(sql);
-  if (!rs.IsObject() || rs.IsNothing()) return ids;
-  for (; !com::Get(rs, "EOF").ToBool(); com::Call(rs, "MoveNext"))
-    ids.push_back(com::Get(com::Call(rs, "Fields", std::string("id")), "Value").ToInt32());
+// Numbers the `order` of a definition query's rows from `order` on, row by row through an
+// updatable record set (keyset, optimistic); answers the next number.
+std::int32_t Renumber(const std::string& sql, std::int32_t order) {
+  Variant rs = GetDataSet(sql, 1, 3);
+  if (!rs.IsObject() || rs.IsNothing()) return order;
+  for (; !com::Get(rs, "EOF").ToBool(); com::Call(rs, "MoveNext")) {
+    com::Put(com::Call(rs, "Fields", std::string("order")), "Value", Variant(order++));
+    com::Call(rs, "Update");
+  }
   com::Call(rs, "Close");
-  return ids;
+  return order;
 }
 
 void AddDefinitions(const std::string& table) {
@@ -52,8 +53,7 @@ void AddDefinitions(const std::string& table) {
               ", \"Untitled Field\", \"\", 0, 0, 0)");
   std::int32_t order = 1;
   for (const char* part : {" WHERE Visible=True ORDER BY [Order]", " WHERE Visible=False ORDER BY [Id]"})
-    for (std::int32_t id : Ids("SELECT id FROM " + table + part))
-      Execute("UPDATE " + table + " SET [order] = " + std::to_string(order++) + " WHERE id = " + std::to_string(id));
+    order = Renumber("SELECT * FROM " + table + part, order);
 }
 
 }  // namespace

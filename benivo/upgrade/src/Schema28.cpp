@@ -5,7 +5,6 @@
 // The audit history, soft credits and field lists are in `Schema28History.cpp`.
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "com/late.h"
 #include "procedures/common.h"
@@ -29,21 +28,20 @@ std::string Text(const std::string& s) { return VToSQL(Variant(s), icSTRING); }
 
 bool SettingDue(const char* key) { return SettingIsDue(com::Get(Document(), "Setting", std::string(key))); }
 
-// Only the letters that change are written, each by its key.
+// Only the letters that change are written, row by row through an updatable record set.
 void RepairReceiptTemplates() {
-  std::vector<std::pair<std::int32_t, std::string>> changed;
-  Variant rs = GetDataSet("SELECT id, content FROM donor_mailing_templates WHERE name = " + Text("Canadian Gift Receipt"));
-  if (rs.IsObject() && !rs.IsNothing()) {
-    for (; !com::Get(rs, "EOF").ToBool(); com::Call(rs, "MoveNext")) {
-      const std::string content = ValueText(com::Get(com::Call(rs, "Fields", std::string("content")), "Value"));
-      std::string repaired = RepairCanadianReceipt(content);
-      if (repaired != content)
-        changed.emplace_back(com::Get(com::Call(rs, "Fields", std::string("id")), "Value").ToInt32(), std::move(repaired));
-    }
-    com::Call(rs, "Close");
+  Variant rs = GetDataSet("SELECT id, content FROM donor_mailing_templates WHERE name = " + Text("Canadian Gift Receipt"),
+                          1, 3);
+  if (!rs.IsObject() || rs.IsNothing()) return;
+  for (; !com::Get(rs, "EOF").ToBool(); com::Call(rs, "MoveNext")) {
+    Variant field = com::Call(rs, "Fields", std::string("content"));
+    const std::string content = ValueText(com::Get(field, "Value"));
+    const std::string repaired = RepairCanadianReceipt(content);
+    if (repaired == content) continue;
+    com::Put(field, "Value", Variant(repaired));
+    com::Call(rs, "Update");
   }
-  for (const auto& [id, content] : changed)
-    Execute("UPDATE donor_mailing_templates SET content = " + Text(content) + " WHERE id = " + std::to_string(id));
+  com::Call(rs, "Close");
 }
 
 void RepairsAndReportKeys() {
@@ -53,7 +51,7 @@ void RepairsAndReportKeys() {
 }
 
 void SmartEntryDataAndQueries() {
-  TryExecute("DROP TABLE donor_saved_smartentry");
+  ExecuteIgnoringErrors("DROP TABLE donor_saved_smartentry");
   Execute("CREATE TABLE donor_saved_smartentry ([Id] IDENTITY(1,1), [UserId] INT DEFAULT 0, [smartEntryId] INT DEFAULT "
           "0, [dateEntered] DATETIME, [entryData] MEMO WITH COMPRESSION NOT NULL DEFAULT \"\", [saveType] TEXT(255) WITH "
           "COMPRESSION NOT NULL DEFAULT \"\", [name] TEXT(255) WITH COMPRESSION NOT NULL DEFAULT \"\", [sessionId] "
@@ -62,12 +60,12 @@ void SmartEntryDataAndQueries() {
   ReplaceStoredQuery("sp_donor_donation_comparison_fiscal_yearly", 1);
   ReplaceStoredQuery("vw_donor_gift_payment_query", kSchema28);
   Execute("UPDATE donor_lists SET displayName = " + Text("Appeals") + " WHERE [key] = " + Text("giftsource"));
-  AddColumnAfresh("donor_mailing_templates", "visible", "YESNO DEFAULT -1", "-1");
+  ColumnAfresh("donor_mailing_templates", "visible", "YESNO DEFAULT -1", "-1");
   // The template update query is there from earlier schemas: its absence fails the step.
   Execute("DROP PROCEDURE sp_mailingtemplate_update");
   const StoredQuery& update = StoredQueryForm("sp_mailingtemplate_update", 2);
   Execute(std::string("CREATE PROCEDURE ") + update.name + update.definition);
-  AddColumnAfresh("donor_saved_lists", "allowEdit", "YESNO DEFAULT 0", "0");
+  ColumnAfresh("donor_saved_lists", "allowEdit", "YESNO DEFAULT 0", "0");
 }
 
 void IndexesAndDonorList() {
@@ -79,11 +77,11 @@ void CoordinatesAndContactProcedure() {
   // Both columns dropped in one statement (a table lacking one of them keeps the other), then
   // added and set together.
   for (const std::string table : {"donor_donors", "donor_contactinfo_addresses"}) {
-    TryExecute("ALTER TABLE " + table + " DROP COLUMN [longitude],[latitude]");
+    ExecuteIgnoringErrors("ALTER TABLE " + table + " DROP COLUMN [longitude],[latitude]");
     Execute("ALTER TABLE " + table + " ADD [longitude] double DEFAULT 0, [latitude] double DEFAULT 0");
     Execute("UPDATE " + table + " SET [longitude] = 0, [latitude] = 0");
   }
-  TryExecute("DROP VIEW sp_donor_contactInfo_update");
+  ExecuteIgnoringErrors("DROP VIEW sp_donor_contactInfo_update");
   Execute(ContactProcedure("", false));
 }
 
@@ -101,7 +99,7 @@ void ActionAuditColumns() {
                               {"actionCompletedBy", "INT DEFAULT 0"},
                               {"actionDateCompleted", "DATETIME"}};
   // The eight dropped in one statement, IsAlert last; a missing one drops none of them.
-  TryExecute("ALTER TABLE actions_actions DROP COLUMN [actionDateEntered], [actionDateLastAction], "
+  ExecuteIgnoringErrors("ALTER TABLE actions_actions DROP COLUMN [actionDateEntered], [actionDateLastAction], "
              "[actionLastActionBy], [actionLastAction], [actionCreatedBy], [actionCompletedBy], "
              "[actionDateCompleted], [IsAlert]");
   std::string add;
@@ -134,18 +132,25 @@ void FieldCategories() {
   for (const auto& [categories, fields] : {std::pair<const char*, const char*>{"donor_field_categories", "donor_field_metadata"},
                                            {"donor_field_gifts_categories", "donor_field_gifts_metadata"}}) {
     const std::string table = categories;
-    TryExecute("DROP TABLE " + table);
+    ExecuteIgnoringErrors("DROP TABLE " + table);
     Execute("CREATE TABLE " + table + " ([Id] IDENTITY(1,1), [Value] TEXT(50) WITH COMPRESSION NOT NULL DEFAULT \"\", "
             "[Description] MEMO WITH COMPRESSION NOT NULL DEFAULT \"\", [Order] INT DEFAULT 0, [Default] YESNO, "
             "[Visible] YESNO, CONSTRAINT MultiConstraint PRIMARY KEY([Id]))");
     Execute("INSERT INTO " + table + " ([Value], [Default], [Order], [Visible]) VALUES (" + Text("Custom Fields") + ", " +
             VToSQL(Variant(true), icBOOLEAN) + ", 1, " + VToSQL(Variant(true), icBOOLEAN) + ")");
     Execute("CREATE UNIQUE INDEX [Value] ON " + table + " ([value])");
-    AddColumnAfresh(fields, "FKcategory", "int NULL DEFAULT 0", "1");
+    ColumnAfresh(fields, "FKcategory", "int NULL DEFAULT 0", "1");
   }
 }
 
 }  // namespace
+
+void ColumnAfresh(const std::string& table, const std::string& column, const std::string& definition,
+                  const std::string& value) {
+  ExecuteIgnoringErrors("ALTER TABLE " + table + " DROP COLUMN [" + column + "]");
+  Execute("ALTER TABLE " + table + " ADD [" + column + "] " + definition);
+  Execute("UPDATE " + table + " SET [" + column + "] = " + value);
+}
 
 bool UpgradeToSchema28(const std::string& startSchema) {
   SchemaStep step(28, startSchema, "Upgrading the database", 500);

@@ -26,7 +26,7 @@ namespace {
 std::string Text(const std::string& s) { return VToSQL(Variant(s), icSTRING); }
 
 void CreateTable(const std::string& table, const std::string& columns, const std::vector<const char*>& indexes) {
-  TryExecute("DROP TABLE " + table);
+  ExecuteIgnoringErrors("DROP TABLE " + table);
   Execute("CREATE TABLE " + table + " ([Id] IDENTITY(1,1), " + columns + ", CONSTRAINT MultiConstraint PRIMARY KEY ([Id]))");
   for (const char* column : indexes)
     Execute(std::string("CREATE INDEX [idx_") + column + "] ON " + table + " ([" + column + "])");
@@ -41,9 +41,9 @@ void FromTransactions(const char* pick, const std::string& set) {
 }
 
 void AuditColumns() {
-  AddColumnAfresh("donor_donors", "createdBy", "INT DEFAULT 0", "[LastActionBy]");
+  ColumnAfresh("donor_donors", "createdBy", "INT DEFAULT 0", "[LastActionBy]");
   // The five dropped in one statement; a missing one drops none of them.
-  TryExecute("ALTER TABLE donor_gifts DROP COLUMN [dateEntered],[dateLastAction],[lastActionBy],[lastAction],[createdBy]");
+  ExecuteIgnoringErrors("ALTER TABLE donor_gifts DROP COLUMN [dateEntered],[dateLastAction],[lastActionBy],[lastAction],[createdBy]");
   Execute("ALTER TABLE donor_gifts ADD [dateEntered] DATETIME, [dateLastAction] DATETIME, [lastActionBy] INT DEFAULT 0, "
           "[lastAction] TEXT(50) WITH COMPRESSION DEFAULT \"\", [createdBy] INT DEFAULT 0");
   Execute("UPDATE donor_gifts SET lastActionBy = 0, lastAction = '', createdBy = 0");
@@ -89,7 +89,7 @@ void AddAuditHistory(SchemaStep& s) {
 // letter.
 void AddSoftCredits() {
   const std::string credits = "donor_gifts_payments_credits";
-  TryExecute("DROP TABLE " + credits);
+  ExecuteIgnoringErrors("DROP TABLE " + credits);
   Execute("CREATE TABLE " + credits + " ([Id] IDENTITY(1,1), [FKPayment] int NULL DEFAULT 0, [CreditDonorId] int NULL "
           "DEFAULT 0, [CreditAmount] currency NULL DEFAULT 0, [Acknowledged] YESNO, [HowAcknowledged] TEXT(255) WITH "
           "COMPRESSION NOT NULL DEFAULT \"\", [AcknowledgedDate] DATETIME, [AcknowledgedMailingList] YESNO, CONSTRAINT "

@@ -50,9 +50,10 @@ bool EventsAddInInitialised() {
   return !TrimBlanks(ValueText(com::Get(Document(), "Setting", std::string("events-addin-init")))).empty();
 }
 
+// Whatever keeps a drop from running, the creation after it answers for.
 void AddEventsViews() {
   for (const auto& view : schema::EventsViews(Server())) {
-    TryExecute("DROP VIEW " + view.name);
+    ExecuteIgnoringErrors("DROP VIEW " + view.name);
     Execute(view.create);
   }
 }

@@ -40,6 +40,9 @@ const PaymentLink kPaymentLinks[] = {
     {"VaredIdadidTeamId", false, "idx_frontstreamteamid"},   {"VaredIdadidContactId", true, "idx_frontstreamcontactid"},
 };
 
+// A code list's registration at the end of its table's statements: its DELETE and its INSERT.
+constexpr std::size_t kRegistrationStatements = 2;
+
 }  // namespace
 
 std::vector<IntegrationTable> IntegrationTables(bool server) {
@@ -64,12 +67,19 @@ std::vector<std::string> PaymentLinkStatements(bool server) {
   return out;
 }
 
+// The dialect is asked after each table's drop, and again before a code list's registration
+// (the last two statements of the events' and the teams' tables).
 void AddIntegrationTables(SchemaStep& s) {
-  std::int16_t gate = 4;
-  for (const auto& table : IntegrationTables(modCommon::IsSqlServerDocument())) {
-    if (!s.Gate(gate++)) continue;
-    ExecuteIgnoringErrors("DROP TABLE " + table.table);
-    for (const auto& sql : table.statements) Execute(sql);
+  const auto names = IntegrationTables(false);  // the same names on both back ends
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (!s.Gate(static_cast<std::int16_t>(4 + i))) continue;
+    ExecuteIgnoringErrors("DROP TABLE " + names[i].table);
+    const auto table = IntegrationTables(modCommon::IsSqlServerDocument())[i].statements;
+    const std::size_t registration = (i == 0 || i == 2) ? kRegistrationStatements : 0;
+    for (std::size_t j = 0; j + registration < table.size(); ++j) Execute(table[j]);
+    if (registration == 0) continue;
+    const auto registered = IntegrationTables(modCommon::IsSqlServerDocument())[i].statements;
+    for (std::size_t j = registered.size() - registration; j < registered.size(); ++j) Execute(registered[j]);
   }
   if (!s.Gate(9)) return;
   for (const auto& link : kPaymentLinks) DropColumn("donor_gifts_payments", link.column);

@@ -184,13 +184,18 @@ TEST_F(Schema27Test, SavedReportsAndFileLimits) {
 }
 
 // Visible definitions of order 3, 7 and 7 and a hidden one of id 40: the visible first, then
-// the hidden by id, the new ones among them.
+// the hidden by id, the new ones among them. The definitions are the only statements of the
+// definitions' gate: the orders are written through the record sets.
 TEST_F(Schema27Test, NewFieldsAreHiddenAndTheOrderRenumbered) {
   for (const char* d : {"(5, 'A', 7, -1)", "(6, 'B', 3, -1)", "(7, 'C', 7, -1)", "(40, 'Old', 9, 0)"})
     Exec(std::string("INSERT INTO donor_field_metadata (id, caption, [order], visible) VALUES ") + d);
   Exec("INSERT INTO donor_donors (id, display) VALUES (1, 'Lee')");
-  OnlyGates({406, 407});
+  OnlyGates({406});
   ASSERT_TRUE(UpgradeToSchema27("26"));
+  OnlyGates({407});
+  const auto statements = StatementsOf<RecordingDocument>([] { ASSERT_TRUE(UpgradeToSchema27("26")); });
+  ASSERT_EQ(statements.size(), 40u);
+  for (const auto& sql : statements) EXPECT_EQ(sql.rfind("INSERT INTO donor_field_", 0), 0u) << sql;
   const auto rows = Rows("SELECT id, [order] FROM donor_field_metadata ORDER BY [order]");
   ASSERT_EQ(rows.size(), 24u);
   EXPECT_EQ(rows[0], "6|1");

@@ -85,7 +85,10 @@ TEST_F(Schema28Test, ReceiptLettersAreRepairedWhileTheirSettingIsEmpty) {
          modUpgrade::VToSQL(Variant(content), 5) + ")");
   Exec("CREATE TABLE donor_saved_reports (Id COUNTER PRIMARY KEY, ReportKey TEXT(50))");
   OnlyGates({501});
-  ASSERT_TRUE(UpgradeToSchema28("27"));
+  // The letters are written through the record set: the gate's only statement is the key's.
+  const auto statements = StatementsOf<RecordingDocument>([] { ASSERT_TRUE(UpgradeToSchema28("27")); });
+  EXPECT_EQ(statements, (std::vector<std::string>{"ALTER TABLE donor_saved_reports ALTER COLUMN ReportKey nvarchar(255) "
+                                                  "WITH COMPRESSION NOT NULL DEFAULT \"\""}));
   EXPECT_EQ(Rows("SELECT id, content FROM donor_mailing_templates ORDER BY id"),
             (std::vector<std::string>{"1|" + fixed, "2|nothing to mend", "3|" + broken}));
   const std::string longKey(255, 'k');
@@ -191,7 +194,16 @@ TEST_F(Schema28Test, EveryCustomFieldBelongsToTheCustomFieldsCategory) {
   Exec("INSERT INTO donor_field_gifts_metadata (id, caption) VALUES (1, 'Appeal')");
   Exec("INSERT INTO donor_field_gifts_metadata (id, caption) VALUES (2, 'Event')");
   OnlyGates({506});
-  ASSERT_TRUE(UpgradeToSchema28("27"));
+  const auto statements = StatementsOf<RecordingDocument>([] { ASSERT_TRUE(UpgradeToSchema28("27")); });
+  std::vector<std::string> category;
+  for (const auto& sql : statements)
+    if (sql.find("FKcategory") != std::string::npos) category.push_back(sql);
+  EXPECT_EQ(category, (std::vector<std::string>{"ALTER TABLE donor_field_metadata DROP COLUMN [FKcategory]",
+                                                "ALTER TABLE donor_field_metadata ADD [FKcategory] int NULL DEFAULT 0",
+                                                "UPDATE donor_field_metadata SET [FKcategory] = 1",
+                                                "ALTER TABLE donor_field_gifts_metadata DROP COLUMN [FKcategory]",
+                                                "ALTER TABLE donor_field_gifts_metadata ADD [FKcategory] int NULL DEFAULT 0",
+                                                "UPDATE donor_field_gifts_metadata SET [FKcategory] = 1"}));
   for (const char* table : {"donor_field_categories", "donor_field_gifts_categories"}) {
     EXPECT_EQ(Rows(std::string("SELECT Id, [Value], [Description], [Default], [Order], [Visible] FROM ") + table),
               (std::vector<std::string>{"1|Custom Fields||True|1|True"}));

@@ -141,6 +141,25 @@ TEST_F(Schema30RunTest, EventsLinksAndViewsWithTheAddIn) {
   EXPECT_EQ(columns.substr(0, 28), "donorid totalreservationpaid");
 }
 
+// A table in the way of the events view: its drop fails otherwise than "not found" and is
+// passed over, and the creation ends the step with its own error; the view before it is made.
+TEST_F(Schema30RunTest, ATableInTheWayOfAnEventsViewEndsTheStepAtItsCreation) {
+  EventsTables();
+  com::Put(doc, "Setting", std::string("events-addin-init"), std::string("1"));
+  Exec("CREATE TABLE vw_events_donor_summary (id LONG)");
+  page().calls.clear();
+  try {
+    RunGroups([](SchemaStep& s) { AddEventsLinks(s); });
+    ADD_FAILURE() << "the step went on past the table in the way";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(com::ErrorNumberFromHResult(e.hr()), 1717);
+  }
+  EXPECT_EQ(page().Reports("Progress"),
+            std::vector<std::string>{"The database upgrade from 29 to 30 experienced an error (table "
+                                     "vw_events_donor_summary already exists)"});
+  EXPECT_TRUE(HasTable("vw_events_events"));
+}
+
 // Gates 733, 734 and 738 on a file: the catalogue's rows, the letters filed, the setup right.
 TEST_F(Schema30RunTest, TheCatalogueTheLetterCategoriesAndTheSetupRight) {
   Exec("ALTER TABLE donor_lists ADD moduleId TEXT(50) WITH COMPRESSION NOT NULL DEFAULT ''");

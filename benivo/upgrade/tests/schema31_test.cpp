@@ -212,31 +212,48 @@ TEST_F(Schema31Test, TheStepTwiceOnAFile) {
   EXPECT_EQ(donors->calls, (std::vector<std::string>{"refresh False"}));
 }
 
-// The dialect is asked afresh before each of the seven is made, after its drop: each creation
-// follows one more reading of the document type than its drop did.
-TEST_F(Schema31Test, TheDialectIsAskedBeforeEachRowSourceIsMade) {
-  BringTo30();
-  OnlyGates({810});
-  auto recorder = com::MakeObject<RecordingDocument>(com::ComPtr<com::IDispatch>(doc), [this] {
-    return app->providerHandler->documentTypeReads;
-  });
-  modProvider::SetDocumentProvider(recorder);
-  const bool upgraded = Run();
-  modProvider::SetDocumentProvider(doc);
-  ASSERT_TRUE(upgraded);
-  // The reading count seen with the statement that begins with `start`, or -1.
-  const auto readsAt = [&](const std::string& start) {
-    for (const auto& line : recorder->lines) {
-      const std::size_t colon = line.find(": ");
-      if (line.compare(colon + 2, start.size(), start) == 0) return std::stoi(line.substr(0, colon));
-    }
-    return -1;
+// The dialect is asked afresh before each object is made, after its drop: each creation follows
+// one more reading of the document type than its drop did. The two code lists' registrations
+// come after one more reading still.
+TEST_F(Schema31Test, TheDialectIsAskedAfreshAfterEachDrop) {
+  struct Case {
+    std::int32_t gate;
+    std::vector<std::pair<std::string, std::string>> dropAndCreate;
   };
-  for (const auto& source : GiftRowSources(false)) {
-    const int dropped = readsAt("DROP VIEW " + source.name);
-    const int made = readsAt("CREATE PROCEDURE " + source.name + " AS ");
-    ASSERT_GE(dropped, 0) << source.name;
-    EXPECT_EQ(made, dropped + 1) << source.name;
+  std::vector<Case> cases = {{810, {}}, {804, {}}};
+  for (const auto& source : GiftRowSources(false))
+    cases[0].dropAndCreate.push_back({"DROP VIEW " + source.name, "CREATE PROCEDURE " + source.name + " AS "});
+  for (const auto& table : IntegrationTables(false))
+    cases[1].dropAndCreate.push_back({"DROP TABLE " + table.table, "CREATE TABLE " + table.table + " ("});
+  BringTo30();
+  for (const auto& c : cases) {
+    if (c.gate == 810) OnlyGates({810});
+    else OnlyGates({804, 805, 806, 807, 808});
+    auto recorder = com::MakeObject<RecordingDocument>(com::ComPtr<com::IDispatch>(doc), [this] {
+      return app->providerHandler->documentTypeReads;
+    });
+    modProvider::SetDocumentProvider(recorder);
+    const bool upgraded = Run();
+    modProvider::SetDocumentProvider(doc);
+    ASSERT_TRUE(upgraded) << c.gate;
+    // The reading count seen with the statement that begins with `start`, or -1.
+    const auto readsAt = [&](const std::string& start) {
+      for (const auto& line : recorder->lines) {
+        const std::size_t colon = line.find(": ");
+        if (line.compare(colon + 2, start.size(), start) == 0) return std::stoi(line.substr(0, colon));
+      }
+      return -1;
+    };
+    for (const auto& [drop, create] : c.dropAndCreate) {
+      const int dropped = readsAt(drop);
+      ASSERT_GE(dropped, 0) << drop;
+      EXPECT_EQ(readsAt(create), dropped + 1) << create;
+    }
+    if (c.gate != 804) continue;
+    for (const char* list : {"varedidadid_events", "varedidadid_teams"}) {
+      const int made = readsAt(std::string("CREATE TABLE ") + list + " (");
+      EXPECT_GT(readsAt(std::string("DELETE * FROM donor_lists WHERE [TableName] = '") + list + "'"), made) << list;
+    }
   }
 }
 

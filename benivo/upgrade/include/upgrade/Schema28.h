@@ -20,6 +20,11 @@ void AddSoftCredits();
 // "add list tables for fields": the five lists that give free-text fields their values.
 void AddFieldLists(SchemaStep& s);
 
+// A column of this step dropped (any failure passed over: the add after it answers for it),
+// added anew and set to `value` on every row, each statement as the step writes it.
+void ColumnAfresh(const std::string& table, const std::string& column, const std::string& definition,
+                  const std::string& value);
+
 // The receipt letter's repair and the soft-credit letter (benivo/schema's, shared with new
 // databases).
 using schema::RepairCanadianReceipt;
