@@ -8,6 +8,7 @@
 #include <map>
 
 #include "com/convert.h"
+#include "com/enum.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "db_fixture.h"
@@ -164,6 +165,32 @@ TEST_F(CustomFieldsTest, CategoriesAreSavedAndReadBack) {
     EXPECT_EQ(app->shell->errors.size(), c.errors);
   }
   EXPECT_EQ(manage->GetCustomFieldCategories(Variant(-1), com::Missing())->Count(), 1);
+}
+
+// A list save deletes first and then saves its items in order: each rename below takes a name
+// that is free only once the step before it has run.
+TEST_F(CustomFieldsTest, AListSaveDeletesFirstThenSavesInOrder) {
+  auto manage = com::MakeObject<AttributeManage>();
+  std::int32_t order = 10;  // after the table's own first category
+  for (const char* name : {"Old", "Events", "Mailings"}) {
+    auto c = manage->GetNewCustomFieldCategory(Variant(2));
+    c->SetName(name);
+    c->SetOrder(++order);
+    manage->UpdateCustomFieldCategory(Variant(2), Variant(c));
+  }
+  auto all = manage->GetCustomFieldCategories(Variant(2), Variant(true));
+  ASSERT_EQ(all->Count(), 4);
+  const Variant oldId = com::Get(all->Item(Variant(2)), "id");
+  com::Put(all->Item(Variant(3)), "Name", "Old");
+  com::Put(all->Item(Variant(4)), "Name", "Events");
+  all->RemoveByKey(oldId, Variant(true));
+  manage->UpdateCustomFieldCategories(Variant(2), Variant(all));
+  EXPECT_TRUE(app->shell->errors.empty());
+  std::vector<std::string> names;
+  for (const Variant& c : com::Items(Variant(manage->GetCustomFieldCategories(Variant(2), Variant(true)))))
+    names.push_back(com::Get(c, "Name").ToString());
+  EXPECT_EQ(names, (std::vector<std::string>{"Custom Fields", "Old", "Events"}));
+  EXPECT_FALSE(manage->GetCustomFieldCategory(Variant(2), oldId.ToInt32()));
 }
 
 TEST_F(CustomFieldsTest, DefinitionsComeInCategoryOrderWithListDefaults) {

@@ -184,7 +184,7 @@ Variant GroupManage::InsertGroup(const Variant& oGroup, const Variant& HandleDup
   try {
     std::int32_t id = 0;
     InTransaction([&] {
-      if (g->order == 0) g->order = Scalar("SELECT COUNT(*) FROM donor_list_group").ToInt32() + 1;
+      if (g->order == 0) g->SetOrder(Scalar("SELECT COUNT(*) FROM donor_list_group").ToInt32() + 1);
       Execute("INSERT INTO donor_list_group ([value], description, [default], [order], [visible]) VALUES (" +
               Text(Variant(g->name)) + ", " + Text(Variant(g->description)) + ", " + Bool(Variant(g->isDefault)) +
               ", " + Num(Variant(g->order)) + ", " + Bool(Variant(g->visible)) + ")");
@@ -316,19 +316,18 @@ bool GroupManage::UpdateGroups(const Variant& oGroups, const Variant& HandleDupl
 bool GroupManage::UpdateDonorGroups(const Variant& oGroups, std::int32_t DonorId) {
   if (!MayEdit()) return false;
   try {
-    std::set<std::int32_t> wanted;
-    com::ForEach(oGroups.Deref(), [&](const Variant& g) { wanted.insert(com::Get(g, "id").ToInt32()); });
+    // Each group once, in the collection's order: a donor is a member of a group at most once.
+    std::vector<std::int32_t> wanted;
+    std::set<std::int32_t> seen;
+    com::ForEach(oGroups.Deref(), [&](const Variant& g) {
+      const std::int32_t id = com::Get(g, "id").ToInt32();
+      if (seen.insert(id).second) wanted.push_back(id);
+    });
     InTransaction([&] {
-      std::set<std::int32_t> held;
-      ForEachRow("SELECT FKGroupId FROM donor_donorgroups WHERE FKDonorId = " + Id(DonorId),
-                 [&](ado::RowReader& rows) { held.insert(rows.Value(std::int32_t{0}).ToInt32()); });
-      // Only the difference is written: memberships that stay are never deleted and re-made.
-      for (std::int32_t group : held)
-        if (!wanted.count(group))
-          Execute("DELETE FROM donor_donorgroups WHERE FKDonorId = " + Id(DonorId) + " AND FKGroupId = " + Id(group));
+      // The donor's memberships are replaced: all go, then one row per group of the collection.
+      if (DonorId != 0) Execute("DELETE FROM donor_donorgroups WHERE FKDonorId = " + Id(DonorId));
       for (std::int32_t group : wanted)
-        if (!held.count(group))
-          Execute("INSERT INTO donor_donorgroups (FKDonorId, FKGroupId) VALUES (" + Id(DonorId) + ", " + Id(group) + ")");
+        Execute("INSERT INTO donor_donorgroups (FKDonorId, FKGroupId) VALUES (" + Id(DonorId) + ", " + Id(group) + ")");
       WriteAggregates(DonorId, GetGroups(Variant(DonorId)));
     });
     return true;

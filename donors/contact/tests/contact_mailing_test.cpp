@@ -346,6 +346,29 @@ TEST_F(MailingTest, EveryRunWaitsForTheDatabaseLockAndGivingUpWritesNothing) {
   EXPECT_TRUE(Reports().empty()) << Reports().front();
 }
 
+// The daily run shows its progress only for a thousand donors or more.
+TEST_F(MailingTest, TheDailyRunShowsProgressFromAThousandDonorsOn) {
+  Today(2024, 12, 1);
+  auto seasonalDonor = [&] {
+    InsertAddress(InsertDonor(), "Winter", "Seasonal, BegMonth, BegDay, EndMonth, EndDay|-1, 11, 1, 3, 31");
+  };
+  for (int i = 0; i < 999; ++i) seasonalDonor();
+  manage->UpdateDonorsMailingAddress(com::Missing(), com::Missing(), com::Missing(), com::Missing(), com::Missing());
+  EXPECT_TRUE(context->loads.empty());
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_donors WHERE FKMailing > 0").ToInt32(), 999);
+
+  seasonalDonor();
+  Sql("DELETE FROM INTERNAL_settings WHERE settingName = 'SeasonalAddressLastUpdate'");
+  manage->UpdateDonorsMailingAddress(com::Missing(), com::Missing(), com::Missing(), com::Missing(), com::Missing());
+  ASSERT_EQ(context->loads.size(), 1u);
+  EXPECT_EQ(context->loads[0].file, "dialog-update-mailing-addresses.htm");
+  EXPECT_EQ(context->loads[0].title, "Seasonal Address Update");
+  EXPECT_EQ(context->loads[0].width, 435);
+  EXPECT_EQ(context->loads[0].height, 200);
+  EXPECT_EQ(app->dialog->document->script->progress.back(), "100/100/Performing Seasonal Address Update...");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_donors WHERE FKMailing > 0").ToInt32(), 1000);
+}
+
 // A sign-in that upgraded the database still holds the whole-database lock it took before
 // anybody was signed in when the daily run starts: the run goes on under it and leaves it held.
 TEST_F(MailingTest, TheDailyRunAtASignInThatUpgradedGoesOnUnderThatSignInsLock) {

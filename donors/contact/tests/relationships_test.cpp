@@ -288,7 +288,7 @@ TEST_F(RelationshipTest, GroupsMembershipsAndTheirAggregates) {
   EXPECT_EQ(com::Call(list, "ToString", com::Missing()).ToString(), "A, C");
   EXPECT_EQ(com::Call(list, "ToString", true).ToString(), "A, B, C");
   for (auto& g : made) g->id = Scalar("SELECT id FROM donor_list_group WHERE [value] = '" + g->name + "'").ToInt32();
-  // Memberships: replaced with the difference only, aggregates follow.
+  // Memberships: replaced as a whole, aggregates follow.
   Variant mine = groups->GetGroups(com::Missing());
   EXPECT_TRUE(groups->UpdateDonorGroups(mine, ann));
   const std::string ids = "~" + std::to_string(made[0]->id) + "~~" + std::to_string(made[1]->id) + "~~" +
@@ -296,10 +296,12 @@ TEST_F(RelationshipTest, GroupsMembershipsAndTheirAggregates) {
   EXPECT_EQ(Column("SELECT FKGroupIdString & '|' & GroupNameString FROM donor_ext_aggregates WHERE FKDonorId = " +
                    std::to_string(ann)),
             std::vector<std::string>{ids + "|A, B, C"});
-  const auto firstRow = Scalar("SELECT MIN(id) FROM donor_donorgroups").ToInt32();
+  const auto lastRow = Scalar("SELECT MAX(id) FROM donor_donorgroups").ToInt32();
   com::Call(mine, "RemoveByKey", std::to_string(made[1]->id));
   EXPECT_TRUE(groups->UpdateDonorGroups(mine, ann));
-  EXPECT_EQ(Scalar("SELECT MIN(id) FROM donor_donorgroups").ToInt32(), firstRow);  // kept, not re-made
+  // The groups that stay are inserted afresh, after the rows they replace.
+  EXPECT_GT(Scalar("SELECT MIN(id) FROM donor_donorgroups").ToInt32(), lastRow);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_donorgroups").ToInt32(), 2);
   EXPECT_EQ(groups->GroupDonorCount(made[1]->id), 0);
   // A rename reaches every member's names; a duplicate name is told and changes nothing.
   made[0]->SetName(Variant("Board"));

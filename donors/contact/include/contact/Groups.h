@@ -5,9 +5,8 @@
 //
 // Editing the group list needs "settings/customize", memberships "donors/edit". A stored group
 // keeps its new mark and id and an updated one its dirty mark; a list save keeps its deleted
-// items. A donor's memberships are
-// replaced in one transaction that writes only the difference, and a failure raises, so a donor
-// save never loses its groups half-way.
+// items. A donor's memberships are replaced (all deleted, one row per group inserted) in one
+// transaction, and a failure raises, so a donor save never loses its groups half-way.
 #pragma once
 
 #include <cstdint>
