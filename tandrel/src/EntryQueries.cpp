@@ -121,8 +121,6 @@ std::int32_t ListEntries::GetByActiveStatus(std::int32_t ActiveStatus, std::int3
   const std::string active = EnumToXml(ActiveStatus, qoeActiveStatus);
   xmlBldr b;
   com::ComPtr<xml::Document> reply;
-  for (std::int32_t code : fields_)
-    if (IsCustom(code)) includeCustomFields_ = true;
   if (!VersionAtLeast(40000)) {
     reply = b.QuerySingleExecute(name, active, "ActiveStatus", MaxReturned, 0);
   } else {
@@ -131,6 +129,8 @@ std::int32_t ListEntries::GetByActiveStatus(std::int32_t ActiveStatus, std::int3
     if (MaxReturned > 0) b.CreateElement("MaxReturned", std::to_string(MaxReturned));
     b.CreateElement("ActiveStatus", active);
     for (std::int32_t code : fields_) {
+      // A custom-field column asks for the custom fields; the older query sends no fields.
+      if (IsCustom(code)) includeCustomFields_ = true;
       if (code == qoFldItemType || code == qoFldEntityType || IsCustom(code)) continue;
       if (code == qoFldFullName) {
         b.CreateElement("IncludeRetElement", "FullName");
