@@ -147,8 +147,10 @@ TEST_P(ExportAgainstThePackage, NamesAskedByKeysGoToTheDatabase) {
 
 // The requests of the fetch pass after the replies (response, table) were exported twice:
 // appended, then in the update mode with recursive updates on. The package answers none.
+// The package's first answers are `answers`; the rest find nothing.
 std::vector<std::string> FetchRequests(const std::vector<std::pair<std::string, std::string>>& replies,
-                                       const std::string& path, std::int32_t version) {
+                                       const std::string& path, std::int32_t version,
+                                       const std::vector<std::string>& answers = {}) {
   bool cancelled = false;
   State().session.databaseMode = qoDBappend;
   for (const auto& [response, table] : replies) SendReply(response, path, table, cancelled);
@@ -161,6 +163,7 @@ std::vector<std::string> FetchRequests(const std::vector<std::pair<std::string, 
   db->DynUpdateInit();
   for (const auto& [response, table] : replies) SendReply(response, path, table, cancelled);
   fake->sent.clear();
+  for (const auto& answer : answers) fake->replies.push_back(testing::Reply(answer));
   for (int i = 0; i < 8; ++i)
     fake->replies.push_back(testing::Reply("<ItemQueryRs statusCode=\"1\" statusSeverity=\"Info\" statusMessage=\"none\"/>"));
   db->DynProcessUpdates();
@@ -195,6 +198,28 @@ TEST_P(ExportAgainstThePackage, TheFetchPassAsksForLinkedOrdersWithTheirLinks) {
     SCOPED_TRACE(c.version);
     EXPECT_EQ(FetchRequests(replies, target->Path(), c.version), (std::vector<std::string>{salesOrder, c.purchaseOrder}));
   }
+}
+
+// Customers and vendors are fetched in the order the names' answer gives them, a customer with
+// its ancestors, shortest first.
+TEST_P(ExportAgainstThePackage, TheFetchPassTakesNamesInTheOrderOfTheirAnswer) {
+  const std::vector<std::pair<std::string, std::string>> replies = {
+      {"<InvoiceQueryRs statusCode=\"0\"><InvoiceRet><TxnID>7-1</TxnID><RefNumber>A-1</RefNumber><CustomerRef>"
+       "<ListID>C-1</ListID><FullName>Ann:Gala:Table</FullName></CustomerRef></InvoiceRet></InvoiceQueryRs>",
+       "Invoice"},
+      {"<BillQueryRs statusCode=\"0\"><BillRet><TxnID>8-1</TxnID><RefNumber>B-1</RefNumber><VendorRef>"
+       "<ListID>V-1</ListID><FullName>Acme</FullName></VendorRef></BillRet></BillQueryRs>",
+       "Bill"}};
+  const std::string names =
+      "<EntityQueryRs statusCode=\"0\"><VendorRet><ListID>V-1</ListID><Name>Acme</Name></VendorRet><CustomerRet>"
+      "<ListID>C-1</ListID><FullName>Ann:Gala:Table</FullName></CustomerRet></EntityQueryRs>";
+  EXPECT_EQ(FetchRequests(replies, target->Path(), 30000, {names}),
+            (std::vector<std::string>{
+                "<EntityQueryRq><ListID>C-1</ListID><ListID>V-1</ListID></EntityQueryRq>",
+                "<VendorQueryRq><ListID>V-1</ListID><OwnerID>0</OwnerID></VendorQueryRq>",
+                "<CustomerQueryRq><ListID>C-1</ListID><OwnerID>0</OwnerID></CustomerQueryRq>",
+                "<CustomerQueryRq><FullName>Ann</FullName><OwnerID>0</OwnerID></CustomerQueryRq>",
+                "<CustomerQueryRq><FullName>Ann:Gala</FullName><OwnerID>0</OwnerID></CustomerQueryRq>"}));
 }
 
 // An invoice written again keeps both its line and its group's member line, whichever comes
