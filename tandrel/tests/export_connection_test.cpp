@@ -145,6 +145,24 @@ TEST_P(ExportAgainstThePackage, NamesAskedByKeysGoToTheDatabase) {
   EXPECT_EQ(Rows("SELECT FullName, TableName FROM entity"), "Donor 1001|customer;");
 }
 
+// An entity answer in the update path runs the deletion pass of each kind it held: a customer
+// deleted since the customers were exported leaves their table.
+TEST_P(ExportAgainstThePackage, AnEntityUpdateRemovesTheDeletedOfItsKinds) {
+  AddCustomers(1, 3);
+  Mode(qoDBOverwrite);
+  customers->GetAll(0, target->Path());
+  ASSERT_EQ(customers->GetAll(), 3);
+  const std::string kept = customers->Item(com::Variant(std::int32_t{1}))->ListID();
+  const std::string gone = customers->Item(com::Variant(std::int32_t{2}))->ListID();
+  ASSERT_EQ(customers->Delete(gone), 0);
+  Mode(qoDBUpdate);
+  Entities names;
+  EXPECT_EQ(names.GetByListIDs({kept}, target->Path()), 0);
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM customer WHERE ListID = '" + gone + "'"), "0;");
+  EXPECT_EQ(CountOf("customer"), 2);
+  EXPECT_EQ(Rows("SELECT FullName, TableName FROM entity"), "Donor 1001|customer;");
+}
+
 // The requests of the fetch pass after the replies (response, table) were exported twice:
 // appended, then in the update mode with recursive updates on. The package answers none.
 // The package's first answers are `answers`; the rest find nothing.
