@@ -163,6 +163,24 @@ TEST_P(ExportAgainstThePackage, AnEntityUpdateRemovesTheDeletedOfItsKinds) {
   EXPECT_EQ(Rows("SELECT FullName, TableName FROM entity"), "Donor 1001|customer;");
 }
 
+// In the update path an items answer's record with nothing in it removes the deleted items of
+// its kind and writes no row.
+TEST_P(ExportAgainstThePackage, AnEmptyItemRecordRemovesTheDeletedOfItsKind) {
+  items->AddServiceWithSalesOrPurchase("Labor", "", "Staff time", 45, "Program Expenses");
+  items->AddServiceWithSalesOrPurchase("Setup", "", "Room setup", 30, "Program Expenses");
+  ASSERT_EQ(items->Commit(), 0);
+  Mode(qoDBOverwrite);
+  items->GetAll(0, 0, target->Path());
+  ASSERT_EQ(Rows("SELECT Name FROM itemservice ORDER BY Name"), "Labor;Setup;");
+  ASSERT_EQ(items->GetAll(), 2);
+  const std::string gone = Rows("SELECT ListID FROM itemservice WHERE Name = 'Setup'");
+  ASSERT_EQ(items->Delete(gone.substr(0, gone.size() - 1), 1), 0);  // a service item
+  Mode(qoDBUpdate);
+  bool cancelled = false;
+  SendReply("<ItemQueryRs statusCode=\"0\"><ItemServiceRet/></ItemQueryRs>", target->Path(), "Items", cancelled);
+  EXPECT_EQ(Rows("SELECT Name FROM itemservice"), "Labor;");
+}
+
 // The requests of the fetch pass after the replies (response, table) were exported twice:
 // appended, then in the update mode with recursive updates on. The package answers none.
 // The package's first answers are `answers`; the rest find nothing.

@@ -185,13 +185,18 @@ void UpdatePath(Run& run, const xml::Node& response, const std::string& tableNam
       }
       const xml::Node& record = *records[static_cast<std::size_t>(i)];
       const std::string kind = KindOf(record);
-      CheckTableName(kind);
       if (!items) {
         if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) kinds.push_back(kind);
       } else if (kind != m.lastItemType) {
         WriteHistory(run, kind);
         m.lastItemType = kind;
       }
+      if (items && FirstChildName(record, nullptr).empty()) {
+        // An item record with nothing in it only removes what was deleted of its kind.
+        if (VersionAtLeast(20001)) DoDeleteQuery(run, kind);
+        continue;
+      }
+      CheckTableName(kind);
       run.currentTableName = kind;
       run.recordType = RecordType(record);
       ReplaceRecord(run, record, kind);
