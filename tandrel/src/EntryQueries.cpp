@@ -58,6 +58,39 @@ std::string InnerMarkup(const xml::Node& n) {
   return out;
 }
 
+// The first element of the name anywhere inside `n`, in document order.
+com::ComPtr<xml::Node> FirstDescendant(const xml::Node& n, const std::string& name) {
+  for (auto c = n.firstChild(); c; c = c->nextSibling()) {
+    if (c->Type() != xml::NodeType::Element) continue;
+    if (c->baseName() == name) return c;
+    if (auto inner = FirstDescendant(*c, name)) return inner;
+  }
+  return nullptr;
+}
+
+// A cell as the reply holds it between the element's tags, its references resolved: the text,
+// or an aggregate's inner markup.
+std::string CellText(const xml::Node& element) {
+  if (!FirstElement(element)) return element.text();
+  const std::string markup = InnerMarkup(element);
+  if (markup.find('&') == std::string::npos) return markup;
+  std::string out;
+  static const std::pair<const char*, char> kReferences[] = {{"&amp;", '&'}, {"&lt;", '<'},  {"&gt;", '>'},
+                                                             {"&quot;", '"'}, {"&apos;", '\''}, {"&#64;", '@'}};
+  for (std::size_t i = 0; i < markup.size();) {
+    bool replaced = false;
+    for (const auto& [reference, c] : kReferences)
+      if (markup.compare(i, std::char_traits<char>::length(reference), reference) == 0) {
+        out += c;
+        i += std::char_traits<char>::length(reference);
+        replaced = true;
+        break;
+      }
+    if (!replaced) out += markup[i++];
+  }
+  return out;
+}
+
 }  // namespace
 
 com::Variant EntryTable::FieldsMember() const {
@@ -121,8 +154,6 @@ std::int32_t ListEntries::GetByActiveStatus(std::int32_t ActiveStatus, std::int3
   const std::string active = EnumToXml(ActiveStatus, qoeActiveStatus);
   xmlBldr b;
   com::ComPtr<xml::Document> reply;
-  for (std::int32_t code : fields_)
-    if (IsCustom(code)) includeCustomFields_ = true;
   if (!VersionAtLeast(40000)) {
     reply = b.QuerySingleExecute(name, active, "ActiveStatus", MaxReturned, 0);
   } else {
@@ -131,6 +162,8 @@ std::int32_t ListEntries::GetByActiveStatus(std::int32_t ActiveStatus, std::int3
     if (MaxReturned > 0) b.CreateElement("MaxReturned", std::to_string(MaxReturned));
     b.CreateElement("ActiveStatus", active);
     for (std::int32_t code : fields_) {
+      // A custom-field column asks for the custom fields; the older query sends no fields.
+      if (IsCustom(code)) includeCustomFields_ = true;
       if (code == qoFldItemType || code == qoFldEntityType || IsCustom(code)) continue;
       if (code == qoFldFullName) {
         b.CreateElement("IncludeRetElement", "FullName");
@@ -270,9 +303,11 @@ std::int32_t TxnEntries::GetAll(std::int32_t MaxReturned) {
   for (auto r = response ? response->firstChild() : nullptr; r; r = r->nextSibling()) {
     if (r->Type() != xml::NodeType::Element) continue;
     std::vector<std::string> row(fields_.size());
+    // A field is the first element of its name inside the record, at any depth.
     for (std::size_t f = 0; f < fields_.size(); ++f) {
       auto it = FieldElements().find(fields_[f]);
-      if (it != FieldElements().end()) row[f] = ChildText(*r, it->second);
+      if (it == FieldElements().end()) continue;
+      if (auto element = FirstDescendant(*r, it->second)) row[f] = CellText(*element);
     }
     rows.push_back(std::move(row));
   }

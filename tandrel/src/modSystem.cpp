@@ -34,7 +34,9 @@ std::string QueryRegistryValue(std::uint32_t root, const std::string& subKey, co
   win::RegQueryValueEx(key.Get(), valueName, &type, nullptr, &size);
   if (size < 2) return {};
   if (win::RegQueryValueEx(key.Get(), valueName, &type, &data, &size) != 0) return {};
-  while (!data.empty() && data.back() == '\0') data.pop_back();
+  // The data without its last byte, the terminating NUL of a string; a value of another type
+  // comes back as the characters its other bytes give.
+  data.resize(size - 1);
   return TrimBlanks(data);
 }
 

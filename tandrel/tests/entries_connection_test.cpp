@@ -70,6 +70,25 @@ TEST_F(EntriesAgainstThePackage, TheChosenFieldsOfEveryRecordAsATable) {
   }
 }
 
+// Only the query that names its fields asks for the custom fields of a custom-field column, and
+// the flag stays set for the next query.
+TEST_F(EntriesAgainstThePackage, ACustomFieldColumnAsksForCustomFieldsWhereFieldsAreSent) {
+  auto entries = com::MakeObject<ListEntries>();
+  entries->SetListType(5);
+  entries->SetFields({qoFldFullName, qoFldCustom1});
+  const auto version = State().session.versionNumber;
+  State().session.versionNumber = 30000;
+  ASSERT_EQ(entries->GetByActiveStatus(1), 0);
+  State().session.versionNumber = version;
+  EXPECT_EQ(entries->Count(), 2);
+  EXPECT_FALSE(entries->IncludeCustomFields());
+  ASSERT_EQ(entries->GetByActiveStatus(1), 0);
+  EXPECT_TRUE(entries->IncludeCustomFields());
+  entries->SetFields({qoFldFullName});
+  ASSERT_EQ(entries->GetByActiveStatus(1), 0);
+  EXPECT_TRUE(entries->IncludeCustomFields());
+}
+
 TEST_F(EntriesAgainstThePackage, TheIteratorReadsEachRecordAsACustomer) {
   auto entries = com::MakeObject<ListEntries>();
   entries->SetListType(5);

@@ -341,6 +341,45 @@ TEST_P(ExportAgainstThePackage, AMixedAnswerRecordsHistoryFromItsFirstRecord) {
   }
 }
 
+// In the update path every terms answer records the general table and then each kind it holds,
+// so a second answer from another company file moves both rows to that file. The event comes
+// before every record; a cancel leaves the kind's row as it was.
+TEST_P(ExportAgainstThePackage, EachTermsUpdateRecordsItsKinds) {
+  const std::string terms =
+      "<TermsQueryRs statusCode=\"0\"><StandardTermsRet><ListID>T-1</ListID><Name>Net 30</Name><StdDueDays>30"
+      "</StdDueDays></StandardTermsRet><StandardTermsRet><ListID>T-2</ListID><Name>Net 10</Name><StdDueDays>10"
+      "</StdDueDays></StandardTermsRet></TermsQueryRs>";
+  struct Case {
+    std::string file;
+    bool cancel;
+    std::string history;
+    std::string events;
+  };
+  const Case cases[] = {
+      {"/data/One.QBW", false, "standardterms|/data/One.QBW;terms|/data/One.QBW;", "1/2 2/2 "},
+      {"/data/Two.QBW", false, "standardterms|/data/Two.QBW;terms|/data/Two.QBW;", "1/2 2/2 "},
+      {"/data/Three.QBW", true, "standardterms|/data/Two.QBW;terms|/data/Three.QBW;", "1/2 "},
+  };
+  const std::string company = State().session.companyPath;
+  Mode(qoDBUpdate);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    State().session.companyPath = c.file;
+    std::string events;
+    State().session.recordProcessed = [&](std::int32_t current, std::int32_t total, bool& cancel) {
+      events += std::to_string(current) + "/" + std::to_string(total) + " ";
+      cancel = c.cancel;
+    };
+    bool cancelled = false;
+    SendReply(terms, target->Path(), "Terms", cancelled);
+    EXPECT_EQ(events, c.events);
+    EXPECT_EQ(Rows("SELECT TableName, QBWFile FROM history ORDER BY TableName"), c.history);
+  }
+  State().session.recordProcessed = nullptr;
+  State().session.companyPath = company;
+  EXPECT_EQ(Rows("SELECT Name FROM standardterms ORDER BY Name"), "Net 10;Net 30;");
+}
+
 // A record's own reference keeps at most 255 characters of its full name and leaves a part
 // without text unset (all of it when it has none); in the items, terms and entity answers the
 // name's words are joined with single blanks and the texts are kept as they came, as they are

@@ -145,10 +145,48 @@ TEST_P(ExportAgainstThePackage, NamesAskedByKeysGoToTheDatabase) {
   EXPECT_EQ(Rows("SELECT FullName, TableName FROM entity"), "Donor 1001|customer;");
 }
 
+// An entity answer in the update path runs the deletion pass of each kind it held: a customer
+// deleted since the customers were exported leaves their table.
+TEST_P(ExportAgainstThePackage, AnEntityUpdateRemovesTheDeletedOfItsKinds) {
+  AddCustomers(1, 3);
+  Mode(qoDBOverwrite);
+  customers->GetAll(0, target->Path());
+  ASSERT_EQ(customers->GetAll(), 3);
+  const std::string kept = customers->Item(com::Variant(std::int32_t{1}))->ListID();
+  const std::string gone = customers->Item(com::Variant(std::int32_t{2}))->ListID();
+  ASSERT_EQ(customers->Delete(gone), 0);
+  Mode(qoDBUpdate);
+  Entities names;
+  EXPECT_EQ(names.GetByListIDs({kept}, target->Path()), 0);
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM customer WHERE ListID = '" + gone + "'"), "0;");
+  EXPECT_EQ(CountOf("customer"), 2);
+  EXPECT_EQ(Rows("SELECT FullName, TableName FROM entity"), "Donor 1001|customer;");
+}
+
+// In the update path an items answer's record with nothing in it removes the deleted items of
+// its kind and writes no row.
+TEST_P(ExportAgainstThePackage, AnEmptyItemRecordRemovesTheDeletedOfItsKind) {
+  items->AddServiceWithSalesOrPurchase("Labor", "", "Staff time", 45, "Program Expenses");
+  items->AddServiceWithSalesOrPurchase("Setup", "", "Room setup", 30, "Program Expenses");
+  ASSERT_EQ(items->Commit(), 0);
+  Mode(qoDBOverwrite);
+  items->GetAll(0, 0, target->Path());
+  ASSERT_EQ(Rows("SELECT Name FROM itemservice ORDER BY Name"), "Labor;Setup;");
+  ASSERT_EQ(items->GetAll(), 2);
+  const std::string gone = Rows("SELECT ListID FROM itemservice WHERE Name = 'Setup'");
+  ASSERT_EQ(items->Delete(gone.substr(0, gone.size() - 1), 1), 0);  // a service item
+  Mode(qoDBUpdate);
+  bool cancelled = false;
+  SendReply("<ItemQueryRs statusCode=\"0\"><ItemServiceRet/></ItemQueryRs>", target->Path(), "Items", cancelled);
+  EXPECT_EQ(Rows("SELECT Name FROM itemservice"), "Labor;");
+}
+
 // The requests of the fetch pass after the replies (response, table) were exported twice:
 // appended, then in the update mode with recursive updates on. The package answers none.
+// The package's first answers are `answers`; the rest find nothing.
 std::vector<std::string> FetchRequests(const std::vector<std::pair<std::string, std::string>>& replies,
-                                       const std::string& path, std::int32_t version) {
+                                       const std::string& path, std::int32_t version,
+                                       const std::vector<std::string>& answers = {}) {
   bool cancelled = false;
   State().session.databaseMode = qoDBappend;
   for (const auto& [response, table] : replies) SendReply(response, path, table, cancelled);
@@ -161,6 +199,7 @@ std::vector<std::string> FetchRequests(const std::vector<std::pair<std::string, 
   db->DynUpdateInit();
   for (const auto& [response, table] : replies) SendReply(response, path, table, cancelled);
   fake->sent.clear();
+  for (const auto& answer : answers) fake->replies.push_back(testing::Reply(answer));
   for (int i = 0; i < 8; ++i)
     fake->replies.push_back(testing::Reply("<ItemQueryRs statusCode=\"1\" statusSeverity=\"Info\" statusMessage=\"none\"/>"));
   db->DynProcessUpdates();
@@ -195,6 +234,28 @@ TEST_P(ExportAgainstThePackage, TheFetchPassAsksForLinkedOrdersWithTheirLinks) {
     SCOPED_TRACE(c.version);
     EXPECT_EQ(FetchRequests(replies, target->Path(), c.version), (std::vector<std::string>{salesOrder, c.purchaseOrder}));
   }
+}
+
+// Customers and vendors are fetched in the order the names' answer gives them, a customer with
+// its ancestors, shortest first.
+TEST_P(ExportAgainstThePackage, TheFetchPassTakesNamesInTheOrderOfTheirAnswer) {
+  const std::vector<std::pair<std::string, std::string>> replies = {
+      {"<InvoiceQueryRs statusCode=\"0\"><InvoiceRet><TxnID>7-1</TxnID><RefNumber>A-1</RefNumber><CustomerRef>"
+       "<ListID>C-1</ListID><FullName>Ann:Gala:Table</FullName></CustomerRef></InvoiceRet></InvoiceQueryRs>",
+       "Invoice"},
+      {"<BillQueryRs statusCode=\"0\"><BillRet><TxnID>8-1</TxnID><RefNumber>B-1</RefNumber><VendorRef>"
+       "<ListID>V-1</ListID><FullName>Acme</FullName></VendorRef></BillRet></BillQueryRs>",
+       "Bill"}};
+  const std::string names =
+      "<EntityQueryRs statusCode=\"0\"><VendorRet><ListID>V-1</ListID><Name>Acme</Name></VendorRet><CustomerRet>"
+      "<ListID>C-1</ListID><FullName>Ann:Gala:Table</FullName></CustomerRet></EntityQueryRs>";
+  EXPECT_EQ(FetchRequests(replies, target->Path(), 30000, {names}),
+            (std::vector<std::string>{
+                "<EntityQueryRq><ListID>C-1</ListID><ListID>V-1</ListID></EntityQueryRq>",
+                "<VendorQueryRq><ListID>V-1</ListID><OwnerID>0</OwnerID></VendorQueryRq>",
+                "<CustomerQueryRq><ListID>C-1</ListID><OwnerID>0</OwnerID></CustomerQueryRq>",
+                "<CustomerQueryRq><FullName>Ann</FullName><OwnerID>0</OwnerID></CustomerQueryRq>",
+                "<CustomerQueryRq><FullName>Ann:Gala</FullName><OwnerID>0</OwnerID></CustomerQueryRq>"}));
 }
 
 // An invoice written again keeps both its line and its group's member line, whichever comes

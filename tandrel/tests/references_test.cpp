@@ -441,5 +441,27 @@ TEST_F(References, DeletedItemsTakeTheListRecordsBeforeTheTransactions) {
   EXPECT_EQ(deleted->Count(), 0);
 }
 
+// Before the query names its fields, a transaction's field is read wherever the record holds
+// it: a customer's name inside its reference, an address as its markup with its references
+// resolved, a field the record lacks as an empty cell.
+TEST_F(References, TxnEntriesReadEachFieldWhereverTheRecordHoldsIt) {
+  State().session.versionNumber = 30000;
+  processor->replies = {testing::Reply(
+      "<InvoiceQueryRs statusCode=\"0\"><InvoiceRet><TxnID>7-1</TxnID><CustomerRef><ListID>C-1</ListID>"
+      "<FullName>Smith &amp; Sons</FullName></CustomerRef><BillAddress><Addr1>5 Oak &amp; Elm</Addr1></BillAddress>"
+      "</InvoiceRet><InvoiceRet><TxnID>7-2</TxnID></InvoiceRet></InvoiceQueryRs>")};
+  auto invoices = com::MakeObject<TxnEntries>();
+  invoices->SetTxnType(13);
+  invoices->SetFields({qoFldTxnId, qoFldFullName, 120});
+  ASSERT_EQ(invoices->GetAll(), 0);
+  EXPECT_EQ(testing::MessageBody(processor->sent.back()), "<InvoiceQueryRq></InvoiceQueryRq>");
+  ASSERT_EQ(invoices->Count(), 2);
+  const std::vector<std::vector<std::string>> rows = {{"7-1", "Smith & Sons", "<Addr1>5 Oak & Elm</Addr1>"},
+                                                      {"7-2", "", ""}};
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    for (std::size_t f = 0; f < rows[r].size(); ++f)
+      EXPECT_EQ(invoices->Cell(static_cast<std::int32_t>(f + 1), static_cast<std::int32_t>(r + 1)), rows[r][f]);
+}
+
 }  // namespace
 }  // namespace tandrel

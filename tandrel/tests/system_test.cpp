@@ -30,8 +30,11 @@ TEST(SystemHelpers, RegistryStringsAndFolders) {
     win::ScopedKey key;
     win::RegCreateKeyEx(win::HKEY_CURRENT_USER, "Software\\Benivo\\Test", win::KEY_WRITE, key.Out(), nullptr);
     win::RegSetString(key.Get(), "Padded", "  value  ");
+    win::RegSetDword(key.Get(), "Number", 0x44434241u);
   }
   EXPECT_EQ(QueryRegistryValue(0x80000001u, "Software\\Benivo\\Test", "Padded"), "value");
+  // A value that is no string reads as its bytes but the last, where a string's NUL would be.
+  EXPECT_EQ(QueryRegistryValue(0x80000001u, "Software\\Benivo\\Test", "Number"), "ABC");
   EXPECT_EQ(GetRegistryValue("Software\\Benivo\\Test", "Missing", 0x80000001u), "");
   EXPECT_EQ(GetRegistryValue("Software\\Benivo\\None", "Padded", 0x80000001u), "");
   win::SetRegistryLocations(previous);

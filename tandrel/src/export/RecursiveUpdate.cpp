@@ -49,6 +49,14 @@ void FetchAndExport(const std::string& rq, const std::function<void(xmlBldr&)>& 
   ExportFirstResponse(*reply, m.exportTarget, table);
 }
 
+// One name by its ListID or full name, with its custom fields.
+void FetchName(const char* rq, const char* element, const std::string& value, const std::string& table) {
+  FetchAndExport(rq, [&](xmlBldr& q) {
+    q.CreateElement(element, value);
+    q.CreateElement("OwnerID", "0", 20000);  // custom fields from 2.0
+  }, table);
+}
+
 void Ids(xmlBldr& b, const char* element, const std::vector<std::string>& ids) {
   for (const auto& id : ids) b.CreateElement(element, id);
 }
@@ -130,8 +138,8 @@ void DBInterface::DynProcessUpdates() {
     b.EndAggregate("EntityQueryRq");
     auto reply = b.NewSendRequest();
     if (b.ErrNumber() != 0 && b.ErrNumber() != 1) com::Raise(b.ErrNumber(), "Tandrel", b.ErrMsg());
-    std::vector<std::pair<std::string, std::string>> customers;  // ListID, FullName
-    std::vector<std::string> vendors;
+    // Each name in the order the answer gives them: a customer with its ancestors, shortest
+    // first, a vendor alone; employees and other names are not fetched.
     auto root = reply ? reply->documentElement() : nullptr;
     auto list = root ? root->firstChild() : nullptr;
     while (list && list->Type() != xml::NodeType::Element) list = list->nextSibling();
@@ -139,28 +147,14 @@ void DBInterface::DynProcessUpdates() {
     while (rs && rs->Type() != xml::NodeType::Element) rs = rs->nextSibling();
     for (auto r = rs ? rs->firstChild() : nullptr; r; r = r->nextSibling()) {
       if (r->Type() != xml::NodeType::Element) continue;
-      if (r->baseName() == "CustomerRet") customers.emplace_back(Child(*r, "ListID"), Child(*r, "FullName"));
-      else if (r->baseName() == "VendorRet") vendors.push_back(Child(*r, "ListID"));
+      const std::string id = Child(*r, "ListID");
+      if (r->baseName() == "VendorRet") FetchName("VendorQueryRq", "ListID", id, "Vendor");
+      if (r->baseName() != "CustomerRet") continue;
+      FetchName("CustomerQueryRq", "ListID", id, "Customer");
+      const std::string fullName = Child(*r, "FullName");
+      for (auto at = fullName.find(':'); at != std::string::npos; at = fullName.find(':', at + 1))
+        FetchName("CustomerQueryRq", "FullName", fullName.substr(0, at), "Customer");
     }
-    for (const auto& [id, fullName] : customers) {
-      FetchAndExport("CustomerQueryRq", [&](xmlBldr& q) {
-        q.CreateElement("ListID", id);
-        q.CreateElement("OwnerID", "0", 20000);  // custom fields from 2.0
-      }, "Customer");
-      // Its ancestors, shortest first.
-      for (auto at = fullName.find(':'); at != std::string::npos; at = fullName.find(':', at + 1)) {
-        const std::string ancestor = fullName.substr(0, at);
-        FetchAndExport("CustomerQueryRq", [&](xmlBldr& q) {
-          q.CreateElement("FullName", ancestor);
-          q.CreateElement("OwnerID", "0", 20000);  // custom fields from 2.0
-        }, "Customer");
-      }
-    }
-    for (const auto& id : vendors)
-      FetchAndExport("VendorQueryRq", [&](xmlBldr& q) {
-        q.CreateElement("ListID", id);
-        q.CreateElement("OwnerID", "0", 20000);  // custom fields from 2.0
-      }, "Vendor");
   }
   if (!m.items.empty() || !m.itemNames.empty())
     FetchAndExport("ItemQueryRq", [&](xmlBldr& q) {

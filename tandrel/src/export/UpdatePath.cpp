@@ -1,5 +1,6 @@
 #include "UpdatePath.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "ExportRun.h"
@@ -169,21 +170,41 @@ void UpdatePath(Run& run, const xml::Node& response, const std::string& tableNam
   const auto n = static_cast<std::int32_t>(records.size());
   BeginExportTxn(run);
   if (IsMixed(lower)) {
-    // Each record into its kind's table and the general table, a history entry per kind.
+    // Each record into its kind's table and the general table. Items record a kind when it
+    // differs from the last item kind handled, across answers. A terms or entity answer records
+    // the general table first, raises the event for every record, and after its last record runs
+    // the deletion pass and records each kind it held; a cancel ends it before both.
     run.mixed = true;
-    if (lower != "items" && !records.empty()) WriteHistory(run, lower);
-    for (const auto& record : records) {
-      const std::string kind = KindOf(*record);
-      CheckTableName(kind);
-      if (kind != m.lastItemType || lower != "items") {
-        if (kind != m.lastItemType) WriteHistory(run, kind);
+    const bool items = lower == "items";
+    if (!items && !records.empty()) WriteHistory(run, lower);
+    std::vector<std::string> kinds;
+    for (std::int32_t i = 0; i < n; ++i) {
+      if (!items && RaiseProgress(i, n)) {
+        EndExportTxn(run, true);
+        return;
+      }
+      const xml::Node& record = *records[static_cast<std::size_t>(i)];
+      const std::string kind = KindOf(record);
+      if (!items) {
+        if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) kinds.push_back(kind);
+      } else if (kind != m.lastItemType) {
+        WriteHistory(run, kind);
         m.lastItemType = kind;
       }
+      if (items && FirstChildName(record, nullptr).empty()) {
+        // An item record with nothing in it only removes what was deleted of its kind.
+        if (VersionAtLeast(20001)) DoDeleteQuery(run, kind);
+        continue;
+      }
+      CheckTableName(kind);
       run.currentTableName = kind;
-      run.recordType = RecordType(*record);
-      ReplaceRecord(run, *record, kind);
-      UpdateIndex(run, lower, *record, kind);
+      run.recordType = RecordType(record);
+      ReplaceRecord(run, record, kind);
+      UpdateIndex(run, lower, record, kind);
     }
+    if (!m.fetchingReferences)
+      for (const auto& kind : kinds)
+        if (!VersionAtLeast(20001) || DoDeleteQuery(run, kind)) WriteHistory(run, kind);
     EndExportTxn(run, true);
     return;
   }
