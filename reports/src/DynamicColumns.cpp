@@ -3,9 +3,8 @@
 // fields the settings ask for, and the columns other modules contribute (marked with their
 // module's id) — in the SDK's column container, and merges it into the settings document:
 // columns that still exist are refreshed, deleted custom fields go, new custom fields are
-// appended hidden. A module that is not loaded keeps its columns in the document (the column
-// list hides them while it is absent). Afterwards the definition's column script may edit the
-// merged document.
+// appended hidden. The columns of a module that is not loaded go with them. Afterwards the
+// definition's column script may edit the merged document.
 //
 // Value-list sources and the column script are taken from the definition and from this list
 // only, never from the user's copy of the settings.
@@ -55,6 +54,16 @@ std::int32_t NumberOr(const std::optional<std::string>& text, std::int32_t fallb
     return com::Variant(*text).ToInt32();
   } catch (const com::ComError&) {
     return fallback;
+  }
+}
+
+// A `visible` that reads as no Boolean (absent, empty, "yes") counts as shown.
+bool VisibleOr(const std::optional<std::string>& text) {
+  if (!text) return true;
+  try {
+    return com::Variant(*text).ToBool();
+  } catch (const com::ComError&) {
+    return true;
   }
 }
 
@@ -141,12 +150,12 @@ com::Variant ReportEngine::GetDynamicColumns(xml::Document& settings, const std:
       auto n = nodes->item(i);
       const std::string module = Attr(*n, "moduleid");
       if (module.empty() || com::AsciiLower(module) == "donor" || !host::IsModuleLoaded(module)) continue;
-      const std::string field = Attr(*n, "field");
-      if (field.empty()) com::Raise(1, "GetDynamicColumns", "The column of the module '" + module + "' names no field.");
+      const auto fieldAttr = n->Attribute("field");
+      if (!fieldAttr) com::Raise(1, "GetDynamicColumns", "The column of the module '" + module + "' names no field.");
+      const std::string& field = *fieldAttr;
       if (n->text().empty()) com::Raise(1, "GetDynamicColumns", "The column '" + field + "' has no caption.");
       const com::Variant c = com::Call(sievra, "GetNewColumn");
-      const auto visible = n->Attribute("visible");
-      com::Put(c, "Visible", !visible || !com::EqualsNoCase(benivo::TrimBlanks(*visible), "false"));
+      com::Put(c, "Visible", VisibleOr(n->Attribute("visible")));
       com::Put(c, "Caption", n->text());
       com::Put(c, "Key", field);
       com::Put(c, "DataField", field);

@@ -1552,6 +1552,28 @@ TEST_F(MailingProcessTest, ASecondValidationCountsOnlyTheRecipientsItSwitchesOff
   EXPECT_EQ(empty->activeCount, 4);
 }
 
+TEST_F(MailingProcessTest, TheProgressControllerOpensItsPageWithoutWaitingAndDrivesIt) {
+  // Nothing set: both values are stored empty and the page still opens, in a window that stays
+  // open when Create returns.
+  context->closeAfterPage = false;
+  app->dialog->waitForClose = true;
+  app->dialog->clipboard->logStores = true;
+  auto progress = com::MakeObject<MailingDialog>();
+  EXPECT_TRUE(progress->Create().IsEmpty());
+  EXPECT_FALSE(app->dialog->waitForClose);
+  EXPECT_EQ(app->dialog->clipboard->LogText(), (std::vector<std::string>{"Action=Empty", "Description=Empty"}));
+  ASSERT_EQ(context->loads.size(), 1u);
+  EXPECT_EQ(context->OneWindow(), "mailing-progress.htm 425x145");
+  EXPECT_EQ(context->loads[0].title, "");
+  EXPECT_FALSE(context->loads[0].flagsGiven);
+  EXPECT_TRUE(static_cast<modkit_test::FakeDialog&>(*app->dialog).isOpen) << "the window was closed";
+  // The page's functions get what the caller gives, the cancel button's flag as a Boolean.
+  progress->ShowCancelButton(false);
+  progress->UpdateDescription("Saving");
+  EXPECT_EQ(app->dialog->document->script->calls,
+            (std::vector<std::string>{"ShowCancelButton:False", "UpdateDescription:Saving"}));
+}
+
 TEST_F(MailingProcessTest, TheProgressWindowOpensOnceAndClosingClosesWhateverIsOpen) {
   auto facade = com::MakeObject<ProgressFacade>();
   app->services->dialogs = facade;

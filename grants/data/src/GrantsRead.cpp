@@ -132,11 +132,12 @@ std::string GrantsManage::SearchSql(const cGrantsCriteria& c) {
                     "donor_list_grant_statuses ON donor_grants.FKGrantStatus = donor_list_grant_statuses.Id";
   std::string where;
   bool started = false;
-  if (!Blank(c.Field("GrantId"))) {
+  // An id set to Null is a condition too (it matches no row); only an unset one is none.
+  if (!c.Field("GrantId").IsEmpty()) {
     AddWhereConnector(started, where);
     where += "donor_grants.Id = " + kit::VToSQL(c.Field("GrantId"), benivo::icFOREIGN_KEY);
   }
-  if (!Blank(c.Field("FKDonorId"))) {
+  if (!c.Field("FKDonorId").IsEmpty()) {
     AddWhereConnector(started, where);
     where += "FKDonorId = " + kit::VToSQL(c.Field("FKDonorId"), benivo::icFOREIGN_KEY);
   }

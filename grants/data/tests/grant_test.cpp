@@ -196,6 +196,12 @@ TEST_F(GrantTest, SearchJoinsTheStatusTypeFiltersByStateAndQuotesTheWords) {
   c->Field("SearchString") = Variant("arts council");
   EXPECT_EQ(GrantsManage::SearchSql(*c).substr(GrantsManage::SearchSql(*c).find(" WHERE")),
             " WHERE FKDonorId = 12 AND Name LIKE '%arts%council%' ORDER BY donor_grants.Name");
+  // A funder or grant id set to Null matches no grant; left unset it is no condition.
+  auto none = com::MakeObject<cGrantsCriteria>();
+  none->Field("GrantId") = Variant::Null();
+  EXPECT_EQ(GrantsManage::SearchSql(*none).substr(GrantsManage::SearchSql(*none).find(" WHERE")),
+            " WHERE donor_grants.Id = NULL ORDER BY donor_grants.Name");
+  EXPECT_EQ(com::Get(manage->GetGrantsBySearch(Variant(none.get())), "Count").ToInt32(), 0);
   Variant all = manage->GetGrants(Variant(std::int32_t{0}));
   ASSERT_TRUE(all.IsObject());
   EXPECT_EQ(com::Get(all, "Count").ToInt32(), 3);

@@ -13,7 +13,8 @@ void RecordList::AddKeyed(const com::Variant& item, std::int32_t key) {
 }
 
 // The members in the order of the lists' interfaces: ToString before Move, MoveByKey and Sort,
-// and in cHours Items before DeletedItems.
+// and in cHours Items before DeletedItems. The count is spelled `count` (names are matched in
+// any case).
 const com::DispatchTable& RecordList::Members(unsigned members, const std::string& className, bool itemsFirst) {
   using C = events::kit::KeyedCollection;
   namespace kit = events::kit;
@@ -23,7 +24,7 @@ const com::DispatchTable& RecordList::Members(unsigned members, const std::strin
   auto b = com::DispatchTable::Build<C>(className);
   b.Method("Add", &C::Add).Get("Item", &C::Item, com::DISPID_VALUE).Get("ItemByKey", &C::ItemByKey);
   if (members & kit::kSortedItemsMember) b.Get("SortedItems", &C::SortedItems);
-  b.Get("Count", &C::Count)
+  b.Get("count", &C::Count)
       .Method("Remove", &C::Remove)
       .Method("RemoveByKey", &C::RemoveByKey)
       .Method("RemoveAll", &C::RemoveAll)

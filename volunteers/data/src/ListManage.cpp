@@ -173,8 +173,9 @@ bool ListManage::UpdateManager(const Variant& Manager) {
   }
   if (m.IsNew()) {
     // Not trapped: a failing lock, donor or insert reaches the caller, with nothing written.
+    // The donor's lock is held while the entry is written; when another user holds it the
+    // document has told the user so, and the entry is written all the same.
     const Variant lock = events::kit::TakeLock("donor", m.Int("FKDonorId"));
-    if (lock.IsEmpty()) return false;  // another user holds the donor: the document said so
     const Variant donor =
         com::Call(com::Get(com::Get(modkit::Modules(), "donor"), "DonorManage"), "GetDonor", m.Int("FKDonorId"));
     if (!IsObject(donor)) return false;
@@ -210,9 +211,8 @@ void ListManage::UpdateManagers(const Variant& Managers) {
              const std::string name = ManagerList(m.Field("ObjectType"));
              if (name.empty()) com::Raise(1717, "ListManage", kNoSuchList);
              if (m.IsNew()) {
-               const Variant lock = events::kit::TakeLock("donor", m.Int("FKDonorId"));
-               if (lock.IsEmpty()) com::Raise(1000, "ListManage", "The donor is locked by another user.");
-               unit.Keep(lock);
+               // Held until the list is saved; a lock another user holds was reported, not refused.
+               unit.Keep(events::kit::TakeLock("donor", m.Int("FKDonorId")));
                const Variant donor = com::Call(com::Get(com::Get(modkit::Modules(), "donor"), "DonorManage"), "GetDonor",
                                                m.Int("FKDonorId"));
                if (!IsObject(donor)) return;  // the donor is gone: nothing to list

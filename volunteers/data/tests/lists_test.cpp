@@ -136,6 +136,14 @@ TEST_F(ListsTest, ManagersKeepTheirDescriptionAndNeedTheirDonor) {
   gone->Put("FKDonorId", Variant(9999));
   EXPECT_FALSE(lists->UpdateManager(Variant(gone.get())));
   EXPECT_EQ(Count("volunteer_list_volunteermanagers"), "0");
+  // A donor another user holds: the user is told, and the entry is written all the same.
+  const std::int32_t held = InsertDonor("Ada Lovelace");
+  HoldElsewhere("donor", held);
+  auto busy = New<cManager>("volunteermanager");
+  busy->Put("FKDonorId", Variant(held));
+  EXPECT_TRUE(lists->UpdateManager(Variant(busy.get())));
+  EXPECT_EQ(userErrors.back().rfind("This record is currently locked by user", 0), 0u) << ::testing::PrintToString(userErrors);
+  EXPECT_EQ(Count("volunteer_list_volunteermanagers", "FKDonorId = " + std::to_string(held)), "1");
   EXPECT_TRUE(lists->GetJobManager(Variant(0)).IsNothing());
   EXPECT_EQ(Names(lists->GetJobManagers(Variant(true)), "Display"), (std::vector<std::string>{"Grace Hopper"}));
 }

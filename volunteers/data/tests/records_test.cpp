@@ -423,6 +423,8 @@ TEST_F(RecordsTest, MembersAreNumberedInTheInterfaceOrder) {
     for (const std::string& name : c.order) {
       const com::DISPID id = com::DispIdOf(c.object.get(), name);
       EXPECT_GT(id, last) << c.object->ErrorSource() << "." << name;
+      // A member of the table is named as written, letter case included (fields are the records').
+      if (const com::Member* member = c.object->Table().Find(id)) EXPECT_EQ(member->name, name) << c.object->ErrorSource();
       last = id;
     }
   }
