@@ -464,6 +464,12 @@ com::WithStatus<com::ComPtr<com::IDispatch>> Shell::HistoryMember() {
   return {hr, com::ComPtr<com::IDispatch>(historyObject_.get())};
 }
 
+LastErrorRecord* LastErrorRecordOf(const Shell::Parts& parts) {
+  if (!parts.lastError) return nullptr;
+  // The parts keep the object alive; the pointer handed back stays good while they do.
+  return dynamic_cast<LastErrorRecord*>(parts.lastError().get());
+}
+
 com::WithStatus<com::ComPtr<com::IDispatch>> Shell::LastError() const {
   RequireOpen();
   return Part(parts_.lastError);
@@ -650,10 +656,10 @@ com::Status Shell::RaiseError(const com::Variant& message, const com::Variant& c
     if (plain.detailed) TraceWrite(TRACE_SHELL, "Error %d: %s", number, text.c_str());
     text = std::move(plain.text);
   }
-  if (auto error = parts_.lastError ? parts_.lastError() : nullptr) {
+  if (auto* error = LastErrorRecordOf(parts_)) {
     try {
-      com::Call(error, "SetCode", com::Variant(number), com::Variant(type));
-      com::Call(error, "Set", com::Variant(text), com::Variant(std::int32_t{-1}), com::Variant(std::string()));
+      error->SetCode(number, type);
+      error->Set(text, -1, std::string());
     } catch (const com::ComError& e) {
       return e.hr();
     }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "shell/LastErrorRecord.h"
 #include "tasks/HostShell.h"
 #include "com/dispatch.h"
 #include "win/types.h"
@@ -25,7 +26,7 @@ class Shell : public com::Object, public HostShell {
   // object that is not there answers E_NOTIMPL.
   struct Parts {
     std::function<com::ComPtr<com::IDispatch>()> taskmenu, dialog, toolbar, startPage, appMenu;
-    // The last-error object: late-bound Clear, SetCode(code, type) and Set(message, line, url).
+    // The last-error object: Clear by name, SetCode and Set through its LastErrorRecord.
     std::function<com::ComPtr<com::IDispatch>()> lastError;
     // Makes the help object (its Mode, Visible and GoContext are used after a page load).
     std::function<com::ComPtr<com::IDispatch>()> createHelp;
@@ -181,6 +182,9 @@ class ShellSeam final : public HostShell {
 
 // The process's shell object; null before the global objects and after their release.
 Shell* TheShell();
+
+// The last-error object the parts hand out, as the host records on it; null when there is none.
+LastErrorRecord* LastErrorRecordOf(const Shell::Parts& parts);
 
 // The open dialog's page panel; null while no dialog is open.
 WebPanel* OpenDialogPanel();

@@ -62,10 +62,10 @@ com::Status WebpanelHandler::RecordError(const std::string& message, std::int32_
   const auto& parts = shell->Hooks();
   // The error window already shows an error: the page's handler shows nothing more.
   if (parts.errorWindowVisible && parts.errorWindowVisible()) return com::E_FAIL;
-  auto error = parts.lastError ? parts.lastError() : nullptr;
+  LastErrorRecord* error = LastErrorRecordOf(parts);
   if (!error) return com::S_OK;
   try {
-    com::Call(error, "Set", com::Variant(message), com::Variant(line), com::Variant(url));
+    error->Set(message, line, url);
   } catch (const com::ComError& e) {
     return e.hr();
   }

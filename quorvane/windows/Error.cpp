@@ -20,8 +20,6 @@ const com::DispatchTable& Error::Table() const {
       .Method("Clear", &Error::Clear, 5)
       .Property("Type", &Error::Type, &Error::SetTypeMember, 6)
       .Get("Hash", &Error::Hash, 7)
-      .Method("Set", &Error::Set)
-      .Method("SetCode", &Error::SetCode)
       .Done();
   return table;
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "com/dispatch.h"
+#include "shell/LastErrorRecord.h"
 
 namespace quorvane {
 
@@ -19,7 +20,7 @@ enum ErrorTypeEnum : std::int32_t {
   errortypeUnexpected = 2
 };
 
-class Error : public com::Object {
+class Error : public com::Object, public LastErrorRecord {
  public:
   // The text hashed holds at most this many UTF-16 units before the line's digits.
   static constexpr std::size_t kHashedTextLimit = 4089;
@@ -41,10 +42,10 @@ class Error : public com::Object {
   void SetTypeMember(std::int32_t type) { type_ = type; }
   std::string Hash() const { return hash_; }
 
-  // Host-internal (reached late-bound by the shell and the page handler): stores the three
-  // fields, then computes the hash.
-  com::Status Set(const std::string& message, std::int32_t line, const std::string& url);
-  void SetCode(std::int32_t code, std::int32_t type) {
+  // Host-internal (the shell and the page handler): stores the three fields, then computes the
+  // hash.
+  com::Status Set(const std::string& message, std::int32_t line, const std::string& url) override;
+  void SetCode(std::int32_t code, std::int32_t type) override {
     code_ = code;
     type_ = type;
   }

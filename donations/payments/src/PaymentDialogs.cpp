@@ -146,9 +146,9 @@ const DialogPlan& DeleteMatchPlan() {
   static const DialogPlan plan = MethodsAfter(3, DialogPlan{
       "DialogDeleteMatch", "dialog-delete-match.htm", 0, 0,
       {P("Title"), P("Heading"), DialogProperty{"Action", PropKind::Any, com::Variant("")},
+       DialogProperty{"DeleteAction", PropKind::Int16, com::Variant(std::int16_t{0})},
        DialogProperty{"GiftId", PropKind::Int32, com::Variant(std::int32_t{0}), false},
-       DialogProperty{"PaymentId", PropKind::Int32, com::Variant(std::int32_t{0}), false},
-       DialogProperty{"DeleteAction", PropKind::Int16, com::Variant(std::int16_t{0})}},
+       DialogProperty{"PaymentId", PropKind::Int32, com::Variant(std::int32_t{0}), false}},
       {{"title", "Title", "Title"},
        {"heading", "Heading", "Heading"},
        {"action", "Action", "Action"},
@@ -204,10 +204,11 @@ const DialogPlan& EditHonorariumPlan() {
 const DialogPlan& SelectHonorListPlan() {
   static const DialogPlan plan = MethodsAfter(2, DialogPlan{
       "DialogSelectHonorList", "dialog-select-honorarium-list.htm", 550, 540,
-      {P("Title"), P("Heading"), DialogProperty{"ListId", PropKind::Int32, com::Variant(std::int32_t{0})},
+      {P("Title"), P("Heading"),
+       DialogProperty{"ListId", PropKind::Int32, com::Variant(std::int32_t{0}), true, nullptr, false},
        DialogProperty{"ListName", PropKind::Text, com::Variant("")},
-       DialogProperty{"FromDate", PropKind::Date, com::Variant(com::Date{0})},
-       DialogProperty{"ToDate", PropKind::Date, com::Variant(com::Date{0})}},
+       DialogProperty{"FromDate", PropKind::Date, com::Variant(com::Date{0}), true, nullptr, false},
+       DialogProperty{"ToDate", PropKind::Date, com::Variant(com::Date{0}), true, nullptr, false}},
       {{"title", "Title", "Title"}, {"heading", "Heading", "Heading"}, {"listname", "ListName", "listname"}},
       {{"listid", "ListId", true}, {"listname", "ListName", true}, {"fromdate", "FromDate", true}, {"todate", "ToDate", true}}});
   return plan;

@@ -149,6 +149,20 @@ TEST_F(AttributesTest, ACollectionSaveIsAllOrNothingAndMayRunTwice) {
   EXPECT_EQ(Count("donor_list_gifts_payment_subtype"), 10);
 }
 
+// Payments without a type (0) do not make a type that was never stored "in use": it leaves the
+// collection without a check or a statement.
+TEST_F(AttributesTest, ATypeRemovedBeforeItWasEverStoredIsDroppedQuietly) {
+  PaymentOfType(0);
+  com::Variant types = manage->GetPaymentTypes(com::Variant(true));
+  auto* list = dynamic_cast<PaymentTypes*>(types.RawDispatch());
+  com::Variant key(0);
+  list->Add(manage->GetNewAttribute(com::Variant("paymenttype")), key);
+  list->RemoveByKey(key, com::Missing());
+  EXPECT_TRUE(manage->UpdatePaymentTypes(types));
+  EXPECT_EQ(Count("donor_list_gifts_payment_subtype"), 9);
+  EXPECT_EQ(com::Get(com::Get(types, "DeletedItems"), "Count").ToInt32(), 0);
+}
+
 TEST_F(AttributesTest, HonorariumsAndTheirNotifyLists) {
   Sql("INSERT INTO donor_donors (display) VALUES ('Ann Lee')");
   Sql("INSERT INTO donor_donors (display) VALUES ('Bo Chan')");

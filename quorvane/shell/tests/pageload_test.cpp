@@ -22,20 +22,19 @@ class PageLoadTest : public ShellObjectFixture {
 };
 
 // Records what the host asks of the last-error object.
-class RecordingError final : public com::Object {
+class RecordingError final : public com::Object, public LastErrorRecord {
  public:
   const com::DispatchTable& Table() const override {
     static const auto table = com::DispatchTable::Build<RecordingError>("RecordingError")
-        .Method("Set", &RecordingError::Set)
-        .Method("SetCode", &RecordingError::SetCode)
         .Method("Clear", &RecordingError::Clear)
         .Done();
     return table;
   }
-  void Set(const std::string& message, std::int32_t line, const std::string& url) {
+  com::Status Set(const std::string& message, std::int32_t line, const std::string& url) override {
     seen.push_back(message + "@" + std::to_string(line) + "@" + url);
+    return com::S_OK;
   }
-  void SetCode(std::int32_t code, std::int32_t type) { seen.push_back("code " + std::to_string(code) + "/" + std::to_string(type)); }
+  void SetCode(std::int32_t code, std::int32_t type) override { seen.push_back("code " + std::to_string(code) + "/" + std::to_string(type)); }
   void Clear() { seen.push_back("clear"); }
   std::vector<std::string> seen;
 };

@@ -43,6 +43,8 @@ TEST_F(ErrorObjectTest, FieldsStartAndClearAsTheyShould) {
   EXPECT_EQ(Outcome([&] { com::Put(error, "Url", Variant::Null()); }), com::E_POINTER);
   com::Call(error, "Clear");
   EXPECT_EQ(com::Get(error, "Line").ToInt32(), -1);
+  // Recording an error is the host's own business: scripts have no way to forge one.
+  for (const char* internal : {"Set", "SetCode"}) EXPECT_FALSE(com::HasMember(error, internal)) << internal;
   EXPECT_EQ(com::Get(error, "Code").ToInt32(), 0) << "0 after Clear, -1 after creation";
   EXPECT_EQ(com::Get(error, "Type").ToInt32(), errortypeUnexpected);
   EXPECT_FALSE(com::Get(error, "Reported").ToBool());
@@ -90,7 +92,7 @@ TEST_F(ErrorObjectTest, TheHashNamesTheErrorWhereverTheProgramIsAndCoversTheWhol
   };
   for (const Case& c : cases) {
     Host().appDirectory = c.appDir;
-    com::Call(error, "Set", c.message, c.line, c.url);
+    dynamic_cast<Error*>(error.RawDispatch())->Set(c.message, c.line, c.url);
     EXPECT_EQ(com::Get(error, "Hash").ToString(), c.hash) << c.what;
     EXPECT_EQ(com::Get(error, "Message").ToString(), c.message) << c.what << ": the message is kept whole";
   }

@@ -100,10 +100,14 @@ TEST_F(DialogsTest, MembersAreNumberedInTheInterfaceOrder) {
        {"Title", "Heading", "Action", "Create", "Load", "IsPledgePayment", "PaymentDonorId", "PaymentAmount",
         "PaymentCredit", "PaymentCredits"}},
       {com::MakeObject<DialogEditPaymentFunds>(), {"Title", "Heading", "Pledge", "Payment", "Create", "Load"}},
-      {com::MakeObject<DialogDeleteMatch>(), {"Title", "Heading", "Action", "Create", "Load", "DeleteAction"}},
+      {com::MakeObject<DialogDeleteMatch>(),
+       {"Title", "Heading", "Action", "Create", "Load", "DeleteAction", "GiftId", "PaymentId"}},
+      {com::MakeObject<DialogEditMatch>(),
+       {"Title", "Heading", "Action", "Create", "Load", "DonorName", "DonorId", "Amount"}},
       {com::MakeObject<DialogEditPaymentType>(),
        {"Title", "Heading", "Action", "List", "Position", "Index", "Create", "Load", "PaymentType"}},
-      {com::MakeObject<DialogSelectHonorList>(), {"Title", "Heading", "Create", "Load", "ListId", "ListName", "ToDate"}},
+      {com::MakeObject<DialogSelectHonorList>(),
+       {"Title", "Heading", "Create", "Load", "ListId", "ListName", "FromDate", "ToDate"}},
       {com::MakeObject<DialogEditCampaign>(), {"Title", "Action", "Campaign_EndDate", "Index", "Create", "Load"}},
       {com::MakeObject<DialogEditFund>(), {"Title", "ListId", "FundAccts", "Index", "Create", "Load"}},
   };
@@ -209,6 +213,8 @@ TEST_F(DialogsTest, OutputsAreReadOnlyOnOk) {
   auto choose = Make<DialogSelectHonorList>();
   com::Variant s(choose);
   com::Put(s, "ListName", "Tributes");
+  // The chosen list and range come only from the page.
+  for (const char* result : {"ListId", "FromDate", "ToDate"}) EXPECT_THROW(com::Put(s, result, 3), com::ComError) << result;
   Page({}, com::Variant(false));
   choose->Create();
   EXPECT_EQ(com::Get(s, "ListId").ToInt32(), 0);
