@@ -1154,11 +1154,12 @@ TEST_F(MergeTest, AnHonorariumMailingListsTheHonorariumsGiftsOnEveryItem) {
         EXPECT_EQ(table, "");
         continue;
       }
+      // 32 fields split at "::"; a "::" after the last field would make a 33rd.
       std::vector<std::string> fields;
-      for (std::size_t a = 0; a < table.size();) {
+      for (std::size_t a = 0;;) {
         const std::size_t b = table.find("::", a);
-        ASSERT_NE(b, std::string::npos) << table;
-        fields.push_back(table.substr(a, b - a));
+        fields.push_back(table.substr(a, b == std::string::npos ? std::string::npos : b - a));
+        if (b == std::string::npos) break;
         a = b + 2;
       }
       ASSERT_EQ(fields.size(), 32u) << table;
