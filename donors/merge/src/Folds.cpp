@@ -385,8 +385,9 @@ std::string HonorariumRow(ado::RowReader& r) {
   f[11] = AddressLine(r.Value("Address1"), r.Value("Address2"), r.Value("City"), r.Value("State"), r.Value("Zip"));
   f[23] = ValueText(r.Value("DonorAddresseeFormal"));
   f[24] = ValueText(r.Value("DonorAddresseeInformal"));
+  // Unlike the gift and schedule rows, the honorarium row has no "::" after its last field.
   std::string row;
-  for (const std::string& x : f) row += TableField(x) + "::";
+  for (std::size_t i = 0; i < f.size(); ++i) row += (i ? "::" : "") + TableField(f[i]);
   return row;
 }
 

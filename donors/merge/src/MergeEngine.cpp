@@ -24,6 +24,7 @@
 #include "com/error.h"
 #include "com/late.h"
 #include "donorsmodule/modCommon.h"
+#include "mailing/MailingManage.h"
 #include "mailing/MailingProcess.h"
 #include "procedures/ListItems.h"
 #include "procedures/common.h"
@@ -224,15 +225,21 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
   std::string honorariumTable, honorariumName;
   if (kind == Kind::Donors && job.sourceType == 6) honorariumName = job.name;
   if (kind == Kind::Donors && job.sourceType == 6 && giftsShown) {
-    const auto literal = [](com::Date d) {
-      return d.days == 0 ? std::string() : benivo::modCommon::VToSQL(Variant(d), benivo::icDATE);
-    };
-    host::ForEachRow(s.HonorariumPayments(job.sourceId, literal(job.selectionFromDate), literal(job.selectionToDate)),
-                     [&](ado::RowReader& r) {
-                       pump();
-                       if (!honorariumTable.empty()) honorariumTable += "##";
-                       honorariumTable += HonorariumRow(r);
-                     });
+    // The mailing manager selects the honorarium's paid payments, oldest first; an unset date
+    // bounds nothing. A query it cannot run is reported there and leaves the table empty.
+    std::string condition;
+    if (job.selectionFromDate.days != 0)
+      condition += " donor_gifts_payments.actualDate >= " + benivo::modCommon::VToSQL(Variant(job.selectionFromDate), benivo::icDATE);
+    if (job.selectionToDate.days != 0)
+      condition += std::string(condition.empty() ? "" : " And") + " donor_gifts_payments.actualDate <= " +
+                   benivo::modCommon::VToSQL(Variant(job.selectionToDate), benivo::icDATE);
+    ado::RowReader r(com::MakeObject<mailing::MailingManage>()->GetHonorariumDonations(job.sourceId, false, condition));
+    for (; !r.AtEnd(); r.MoveNext()) {
+      pump();
+      if (!honorariumTable.empty()) honorariumTable += "##";
+      honorariumTable += HonorariumRow(r);
+    }
+    r.Close();
   }
 
   CustomKeys custom;

@@ -484,18 +484,6 @@ std::string Statements::PledgeInstallments(Kind, std::int32_t contentType, const
          (Server() ? std::string() : "WHERE dgp.giftId IN " + pledges + " ") + "ORDER BY dgp.giftId, dgp.expectedDate, dgp.Id";
 }
 
-std::string Statements::HonorariumPayments(std::int32_t honorarium, const std::string& from, const std::string& to) const {
-  std::string where = "dg.deleted = 0 AND dgp.actualDate IS NOT NULL AND dg.FKhonorarium = " + std::to_string(honorarium);
-  if (!from.empty()) where += " AND dgp.actualDate >= " + from;
-  if (!to.empty()) where += " AND dgp.actualDate <= " + to;
-  return "SELECT dgp.Id AS PaymentId, dgp.actualDate, dgp.actualAmount, d.display AS DonorName, "
-         "d.addresseeFormal AS DonorAddresseeFormal, d.addresseeInformal AS DonorAddresseeInformal, d.address1 AS Address1, "
-         "d.address2 AS Address2, d.city AS City, d.state AS State, d.zip AS Zip FROM "
-         "(donor_gifts_payments dgp INNER JOIN donor_gifts dg ON dgp.giftId = dg.Id) "
-         "INNER JOIN donor_donors d ON dg.DonorId = d.id WHERE " +
-         where + " ORDER BY dgp.actualDate, dgp.Id";
-}
-
 const Statements& JetStatements() {
   static const Statements s(Statements::Dialect::Jet);
   return s;

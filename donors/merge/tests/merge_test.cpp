@@ -311,7 +311,7 @@ TEST_F(MergeTest, StatementTextsAreTheReviewedOnes) {
   for (const auto& c : cases) {
     std::string text = s.Rows(c.kind, c.contentType, t) + "\n" + s.FillDonors(c.kind, c.contentType, t) + "\n" +
                        s.Transactions(c.kind, c.contentType, t) + "\n" + s.PledgeInstallments(c.kind, c.contentType, t) + "\n";
-    if (c.kind == Kind::Donors) text += s.DonorPayments(t) + "\n" + s.DonorCredits(t) + "\n" + s.HonorariumPayments(3, "", "") + "\n";
+    if (c.kind == Kind::Donors) text += s.DonorPayments(t) + "\n" + s.DonorCredits(t) + "\n";
     if (c.kind == Kind::Pledges || c.kind == Kind::Consolidated)
       text += s.CreateOutputTable(c.kind, t.output) + "\n" + s.OutputRows(c.kind, c.contentType, t) + "\n";
     if (c.kind == Kind::Consolidated) text += s.WithGiftModules("(" + s.Rows(c.kind, c.contentType, t) + ")", {true, true, true}) + "\n";
@@ -1154,11 +1154,12 @@ TEST_F(MergeTest, AnHonorariumMailingListsTheHonorariumsGiftsOnEveryItem) {
         EXPECT_EQ(table, "");
         continue;
       }
+      // 32 fields split at "::"; a "::" after the last field would make a 33rd.
       std::vector<std::string> fields;
-      for (std::size_t a = 0; a < table.size();) {
+      for (std::size_t a = 0;;) {
         const std::size_t b = table.find("::", a);
-        ASSERT_NE(b, std::string::npos) << table;
-        fields.push_back(table.substr(a, b - a));
+        fields.push_back(table.substr(a, b == std::string::npos ? std::string::npos : b - a));
+        if (b == std::string::npos) break;
         a = b + 2;
       }
       ASSERT_EQ(fields.size(), 32u) << table;

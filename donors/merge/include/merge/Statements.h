@@ -89,9 +89,6 @@ class Statements {
   std::string Transactions(Kind kind, std::int32_t contentType, const RunTables& tables) const;
   // Every installment of the pledges that the recipients' payments pay (the gift kinds).
   std::string PledgeInstallments(Kind kind, std::int32_t contentType, const RunTables& tables) const;
-  // The dated payments of gifts made in honour of `honorarium` (not deleted), by date, with the
-  // giver's name and address; `from`/`to` are date literals or empty.
-  std::string HonorariumPayments(std::int32_t honorarium, const std::string& from, const std::string& to) const;
 
   // Dialect pieces.
   std::string YesNo(const std::string& expression) const;
