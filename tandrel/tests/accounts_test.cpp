@@ -264,6 +264,17 @@ TEST_F(AccountsTest, ReadingAnAnswerAndTheAddOnlyGuard) {
   EXPECT_EQ(account->RollUpBalances().scaled, 125'000);
 }
 
+TEST_F(AccountsTest, AFieldThatDoesNotConvertEndsTheReadAndKeepsTheAccountNew) {
+  auto account = com::MakeObject<Account>();
+  xml::Document doc;
+  doc.LoadXml("<AccountRet><Name>Checking</Name><TaxLineInfoRet><TaxLineID>seven</TaxLineID>"
+              "<TaxLineName>Cash</TaxLineName></TaxLineInfoRet><AccountNumber>1010</AccountNumber></AccountRet>");
+  EXPECT_EQ(ErrorOf([&] { account->FromDom(*doc.documentElement()); }), 13u);
+  EXPECT_EQ(account->Name(), "Checking");
+  EXPECT_EQ(account->Number(), "");
+  EXPECT_EQ(account->ObjectState(), qoObjectStateNew);
+}
+
 TEST_F(AccountsTest, ValidateComparesTheParentsType) {
   accounts->Add(3, "Checking");
   auto child = accounts->Add(7, "Fees", "Checking");
