@@ -398,6 +398,61 @@ TEST_F(AccountsTest, QueryTexts) {
   EXPECT_EQ(ErrorOf([&] { accounts->GetByAccountType(17); }), 0x800403EFu);
 }
 
+// Deleting finds the account first (in the list, else by asking the package); the removal
+// follows only a delete the package accepted.
+TEST_F(AccountsTest, DeleteRemovesTheAccountItFoundOnlyWhenAsked) {
+  const std::string held = "<AccountQueryRs requestID=\"1\" statusCode=\"0\">" + AccountRet("80000001-1", "Checking") +
+                           "</AccountQueryRs>";
+  const std::string savings = "<AccountQueryRs requestID=\"1\" statusCode=\"0\">" + AccountRet("80000002-1", "Savings") +
+                              "</AccountQueryRs>";
+  const std::string deleted = "<ListDelRs requestID=\"1\" statusCode=\"0\"><ListDelType>Account</ListDelType>"
+                              "<ListID>x</ListID></ListDelRs>";
+  struct Case {
+    const char* name;
+    std::string listID;
+    bool remove;
+    std::vector<std::string> replies;  // the lookup's answer (when not held), then the delete's
+    std::vector<std::string> kept;
+  };
+  const std::vector<Case> cases = {
+      {"held, removed", "80000001-1", true, {deleted}, {}},
+      {"held, kept", "80000001-1", false, {deleted}, {"Checking"}},
+      {"looked up, removed", "80000002-1", true, {savings, deleted}, {"Checking"}},
+      {"looked up, kept", "80000002-1", false, {savings, deleted}, {"Checking", "Savings"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    accounts->Clear();
+    processor->replies.push_back(Reply(held));
+    ASSERT_EQ(accounts->GetAll(), 1);
+    const auto before = processor->sent.size();
+    for (const auto& r : c.replies) processor->replies.push_back(Reply(r));
+    EXPECT_EQ(accounts->Delete(c.listID, c.remove), 0);
+    EXPECT_EQ(processor->sent.size(), before + c.replies.size());
+    EXPECT_NE(processor->sent.back().find("<ListDelRq requestID = \"1\"><ListDelType>Account</ListDelType><ListID>" +
+                                          c.listID + "</ListID></ListDelRq>"),
+              std::string::npos)
+        << processor->sent.back();
+    std::vector<std::string> names;
+    for (std::int32_t i = 1; i <= accounts->Count(); ++i) names.push_back(accounts->Item(com::Variant(i))->Name());
+    EXPECT_EQ(names, c.kept);
+  }
+
+  // A ListID the package does not know is still sent, and its refusal raised with the package's text.
+  processor->replies.push_back(Reply("<AccountQueryRs requestID=\"1\" statusCode=\"1\" statusMessage=\"none\"/>"));
+  processor->replies.push_back(Reply("<ListDelRs requestID=\"1\" statusCode=\"3120\" statusSeverity=\"Error\" "
+                                     "statusMessage=\"Object not found\"/>"));
+  try {
+    accounts->Delete("80000099-1");
+    ADD_FAILURE() << "no error raised";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(static_cast<std::uint32_t>(e.number()), 0x80040402u);
+    EXPECT_EQ(e.source(), "Account");
+    EXPECT_EQ(e.description(), "Object not found");
+  }
+  EXPECT_NE(processor->sent.back().find("<ListID>80000099-1</ListID></ListDelRq>"), std::string::npos);
+}
+
 TEST_F(AccountsTest, CommitAppliesEachAnswerAndRecordsANameInUse) {
   State().session.errorMode = false;
   accounts->Add(3, "Checking");
