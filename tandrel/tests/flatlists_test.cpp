@@ -37,6 +37,15 @@ std::vector<std::uint32_t> Numbers(qcErrors& errors) {
 
 using FlatListsTest = testing::CannedCompanyTest;
 
+// The expense account the wage items post to, held by the chart as the package gave it.
+void HoldPayrollExpenses(Accounts& accounts) {
+  xml::Document doc;
+  doc.LoadXml("<AccountRet><ListID>80000009-1</ListID><Name>Payroll Expenses</Name><AccountType>Expense</AccountType></AccountRet>");
+  auto payroll = com::MakeObject<Account>();
+  payroll->FromDom(*doc.documentElement());
+  accounts.AddObject(payroll);
+}
+
 TEST_F(FlatListsTest, SalesTaxCodesCheckTheirNameAndDescription) {
   auto* codes = Master<SalesTaxCodes>("SalesTaxCodes");
   ASSERT_TRUE(codes);
@@ -76,11 +85,7 @@ TEST_F(FlatListsTest, WageItemsTakeAnExistingAccountAndReadTheirWageTypeByVersio
   auto* accounts = Master<Accounts>("Accounts");
   auto* wages = Master<PayrollItemWages>("PayrollItemWages");
   ASSERT_TRUE(accounts && wages);
-  xml::Document doc;
-  doc.LoadXml("<AccountRet><ListID>80000009-1</ListID><Name>Payroll Expenses</Name><AccountType>Expense</AccountType></AccountRet>");
-  auto payroll = com::MakeObject<Account>();
-  payroll->FromDom(*doc.documentElement());
-  accounts->AddObject(payroll);
+  HoldPayrollExpenses(*accounts);
 
   auto item = wages->Add("Regular Pay", "Payroll Expenses", 4);
   EXPECT_EQ(Written(*item),
@@ -196,11 +201,7 @@ TEST_F(FlatListsTest, WageItemsCommitAndKeepARefusal) {
   auto* accounts = Master<Accounts>("Accounts");
   auto* wages = Master<PayrollItemWages>("PayrollItemWages");
   ASSERT_TRUE(accounts && wages);
-  xml::Document doc;
-  doc.LoadXml("<AccountRet><ListID>80000009-1</ListID><Name>Payroll Expenses</Name><AccountType>Expense</AccountType></AccountRet>");
-  auto payroll = com::MakeObject<Account>();
-  payroll->FromDom(*doc.documentElement());
-  accounts->AddObject(payroll);
+  HoldPayrollExpenses(*accounts);
   auto raised = [](const std::function<void()>& f) {
     try {
       f();
