@@ -319,6 +319,22 @@ TEST_F(AccountsTest, KeysByNameByNumberAndByBoth) {
   EXPECT_EQ(processor->sent.size(), 2u);
 }
 
+// A lookup whose answer bears a full name held under another ListID returns the package's
+// account and leaves the one held in place.
+TEST_F(AccountsTest, ALookupAnsweredWithAHeldNameReturnsItWithoutAddingIt) {
+  processor->replies.push_back(Reply("<AccountQueryRs requestID=\"1\" statusCode=\"0\">" +
+                                     AccountRet("80000001-1", "Checking") + "</AccountQueryRs>"));
+  ASSERT_EQ(accounts->GetAll(), 1);
+  processor->replies.push_back(Reply("<AccountQueryRs requestID=\"1\" statusCode=\"0\">" +
+                                     AccountRet("80000005-1", "Checking") + "</AccountQueryRs>"));
+  auto found = accounts->GetByListID("80000005-1");
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->ListID(), "80000005-1");
+  EXPECT_EQ(accounts->Count(), 1);
+  EXPECT_EQ(accounts->Item(com::Variant("Checking"))->ListID(), "80000001-1");
+  EXPECT_EQ(accounts->Errors()->Count(), 0);
+}
+
 // A query the package refuses records its status once and keeps the accounts held; one that
 // finds nothing empties the list.
 TEST_F(AccountsTest, ARefusedQueryKeepsTheAccountsHeld) {
