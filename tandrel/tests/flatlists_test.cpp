@@ -227,6 +227,9 @@ TEST_F(FlatListsTest, WageItemsCommitAndKeepARefusal) {
   auto bonus = wages->Add("Bonus", "Payroll Expenses", 7);
   EXPECT_EQ(ErrorOf([&] { wages->Add("bonus", "Payroll Expenses", 7); }), 457u);
   EXPECT_EQ(ErrorOf([&] { wages->Add("Overtime", "", 9); }), 0x800407E3u);
+  // Late bound the account may be left out: it is refused the same way.
+  EXPECT_EQ(ErrorOf([&] { com::Call(com::ComPtr<com::IDispatch>(wages), "Add", com::Variant("Overtime")); }),
+            0x800407E3u);
   EXPECT_EQ(wages->Count(), 2);
 
   processor->replies.push_back(Reply(
