@@ -592,7 +592,8 @@ com::ComPtr<qcListObject> qcList::QueryOne(const std::string& identifier, const 
   if (!record) return nullptr;
   auto element = NewElementFor(*record);
   element->FromDom(*record);
-  AddObject(element);
+  if (!LookupsSkipHeldKeys() || element->CollectionKey().empty() || !byKey_.count(element->CollectionKey()))
+    AddObject(element);
   return element;
 }
 

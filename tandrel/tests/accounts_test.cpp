@@ -264,6 +264,17 @@ TEST_F(AccountsTest, ReadingAnAnswerAndTheAddOnlyGuard) {
   EXPECT_EQ(account->RollUpBalances().scaled, 125'000);
 }
 
+TEST_F(AccountsTest, AFieldThatDoesNotConvertEndsTheReadAndKeepsTheAccountNew) {
+  auto account = com::MakeObject<Account>();
+  xml::Document doc;
+  doc.LoadXml("<AccountRet><Name>Checking</Name><TaxLineInfoRet><TaxLineID>seven</TaxLineID>"
+              "<TaxLineName>Cash</TaxLineName></TaxLineInfoRet><AccountNumber>1010</AccountNumber></AccountRet>");
+  EXPECT_EQ(ErrorOf([&] { account->FromDom(*doc.documentElement()); }), 13u);
+  EXPECT_EQ(account->Name(), "Checking");
+  EXPECT_EQ(account->Number(), "");
+  EXPECT_EQ(account->ObjectState(), qoObjectStateNew);
+}
+
 TEST_F(AccountsTest, ValidateComparesTheParentsType) {
   accounts->Add(3, "Checking");
   auto child = accounts->Add(7, "Fees", "Checking");
@@ -306,6 +317,22 @@ TEST_F(AccountsTest, KeysByNameByNumberAndByBoth) {
   processor->replies.push_back(Reply("<AccountQueryRs requestID=\"1\" statusCode=\"1\" statusMessage=\"none\"/>"));
   EXPECT_FALSE(accounts->GetByFullName("1020"));
   EXPECT_EQ(processor->sent.size(), 2u);
+}
+
+// A lookup whose answer bears a full name held under another ListID returns the package's
+// account and leaves the one held in place.
+TEST_F(AccountsTest, ALookupAnsweredWithAHeldNameReturnsItWithoutAddingIt) {
+  processor->replies.push_back(Reply("<AccountQueryRs requestID=\"1\" statusCode=\"0\">" +
+                                     AccountRet("80000001-1", "Checking") + "</AccountQueryRs>"));
+  ASSERT_EQ(accounts->GetAll(), 1);
+  processor->replies.push_back(Reply("<AccountQueryRs requestID=\"1\" statusCode=\"0\">" +
+                                     AccountRet("80000005-1", "Checking") + "</AccountQueryRs>"));
+  auto found = accounts->GetByListID("80000005-1");
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->ListID(), "80000005-1");
+  EXPECT_EQ(accounts->Count(), 1);
+  EXPECT_EQ(accounts->Item(com::Variant("Checking"))->ListID(), "80000001-1");
+  EXPECT_EQ(accounts->Errors()->Count(), 0);
 }
 
 // A query the package refuses records its status once and keeps the accounts held; one that
@@ -385,6 +412,61 @@ TEST_F(AccountsTest, QueryTexts) {
   }
   EXPECT_EQ(ErrorOf([&] { accounts->GetByNameMatch("x", 4); }), 0x800403EFu);
   EXPECT_EQ(ErrorOf([&] { accounts->GetByAccountType(17); }), 0x800403EFu);
+}
+
+// Deleting finds the account first (in the list, else by asking the package); the removal
+// follows only a delete the package accepted.
+TEST_F(AccountsTest, DeleteRemovesTheAccountItFoundOnlyWhenAsked) {
+  const std::string held = "<AccountQueryRs requestID=\"1\" statusCode=\"0\">" + AccountRet("80000001-1", "Checking") +
+                           "</AccountQueryRs>";
+  const std::string savings = "<AccountQueryRs requestID=\"1\" statusCode=\"0\">" + AccountRet("80000002-1", "Savings") +
+                              "</AccountQueryRs>";
+  const std::string deleted = "<ListDelRs requestID=\"1\" statusCode=\"0\"><ListDelType>Account</ListDelType>"
+                              "<ListID>x</ListID></ListDelRs>";
+  struct Case {
+    const char* name;
+    std::string listID;
+    bool remove;
+    std::vector<std::string> replies;  // the lookup's answer (when not held), then the delete's
+    std::vector<std::string> kept;
+  };
+  const std::vector<Case> cases = {
+      {"held, removed", "80000001-1", true, {deleted}, {}},
+      {"held, kept", "80000001-1", false, {deleted}, {"Checking"}},
+      {"looked up, removed", "80000002-1", true, {savings, deleted}, {"Checking"}},
+      {"looked up, kept", "80000002-1", false, {savings, deleted}, {"Checking", "Savings"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    accounts->Clear();
+    processor->replies.push_back(Reply(held));
+    ASSERT_EQ(accounts->GetAll(), 1);
+    const auto before = processor->sent.size();
+    for (const auto& r : c.replies) processor->replies.push_back(Reply(r));
+    EXPECT_EQ(accounts->Delete(c.listID, c.remove), 0);
+    EXPECT_EQ(processor->sent.size(), before + c.replies.size());
+    EXPECT_NE(processor->sent.back().find("<ListDelRq requestID = \"1\"><ListDelType>Account</ListDelType><ListID>" +
+                                          c.listID + "</ListID></ListDelRq>"),
+              std::string::npos)
+        << processor->sent.back();
+    std::vector<std::string> names;
+    for (std::int32_t i = 1; i <= accounts->Count(); ++i) names.push_back(accounts->Item(com::Variant(i))->Name());
+    EXPECT_EQ(names, c.kept);
+  }
+
+  // A ListID the package does not know is still sent, and its refusal raised with the package's text.
+  processor->replies.push_back(Reply("<AccountQueryRs requestID=\"1\" statusCode=\"1\" statusMessage=\"none\"/>"));
+  processor->replies.push_back(Reply("<ListDelRs requestID=\"1\" statusCode=\"3120\" statusSeverity=\"Error\" "
+                                     "statusMessage=\"Object not found\"/>"));
+  try {
+    accounts->Delete("80000099-1");
+    ADD_FAILURE() << "no error raised";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(static_cast<std::uint32_t>(e.number()), 0x80040402u);
+    EXPECT_EQ(e.source(), "Account");
+    EXPECT_EQ(e.description(), "Object not found");
+  }
+  EXPECT_NE(processor->sent.back().find("<ListID>80000099-1</ListID></ListDelRq>"), std::string::npos);
 }
 
 TEST_F(AccountsTest, CommitAppliesEachAnswerAndRecordsANameInUse) {

@@ -37,6 +37,15 @@ std::vector<std::uint32_t> Numbers(qcErrors& errors) {
 
 using FlatListsTest = testing::CannedCompanyTest;
 
+// The expense account the wage items post to, held by the chart as the package gave it.
+void HoldPayrollExpenses(Accounts& accounts) {
+  xml::Document doc;
+  doc.LoadXml("<AccountRet><ListID>80000009-1</ListID><Name>Payroll Expenses</Name><AccountType>Expense</AccountType></AccountRet>");
+  auto payroll = com::MakeObject<Account>();
+  payroll->FromDom(*doc.documentElement());
+  accounts.AddObject(payroll);
+}
+
 TEST_F(FlatListsTest, SalesTaxCodesCheckTheirNameAndDescription) {
   auto* codes = Master<SalesTaxCodes>("SalesTaxCodes");
   ASSERT_TRUE(codes);
@@ -76,11 +85,7 @@ TEST_F(FlatListsTest, WageItemsTakeAnExistingAccountAndReadTheirWageTypeByVersio
   auto* accounts = Master<Accounts>("Accounts");
   auto* wages = Master<PayrollItemWages>("PayrollItemWages");
   ASSERT_TRUE(accounts && wages);
-  xml::Document doc;
-  doc.LoadXml("<AccountRet><ListID>80000009-1</ListID><Name>Payroll Expenses</Name><AccountType>Expense</AccountType></AccountRet>");
-  auto payroll = com::MakeObject<Account>();
-  payroll->FromDom(*doc.documentElement());
-  accounts->AddObject(payroll);
+  HoldPayrollExpenses(*accounts);
 
   auto item = wages->Add("Regular Pay", "Payroll Expenses", 4);
   EXPECT_EQ(Written(*item),
@@ -190,6 +195,64 @@ TEST_F(FlatListsTest, PriceLevelsKeepTheCustomPricesOfTheirLastReading) {
 }
 
 // The date span of these lists names the dates alone: no status, no owner IDs.
+// A refused add leaves the item New with the package's refusal, and that refusal fails it in
+// every later commit; any instance adds items, only the company's commits them.
+TEST_F(FlatListsTest, WageItemsCommitAndKeepARefusal) {
+  auto* accounts = Master<Accounts>("Accounts");
+  auto* wages = Master<PayrollItemWages>("PayrollItemWages");
+  ASSERT_TRUE(accounts && wages);
+  HoldPayrollExpenses(*accounts);
+  auto raised = [](const std::function<void()>& f) {
+    try {
+      f();
+    } catch (const com::ComError& e) {
+      return std::pair(static_cast<std::uint32_t>(e.number()), e.source());
+    }
+    return std::pair(0u, std::string());
+  };
+
+  auto own = com::MakeObject<PayrollItemWages>();
+  EXPECT_EQ(own->Add("Tips", "Payroll Expenses", 1)->ObjectState(), qoObjectStateNew);
+  EXPECT_EQ(raised([&] { own->Commit(); }), std::pair(0x800403FDu, std::string("PayrollItemWage")));
+
+  // Nothing New: nothing is sent, whatever the last query's answer said.
+  processor->replies.push_back(Reply("<PayrollItemWageQueryRs requestID=\"1\" statusCode=\"3250\" "
+                                     "statusSeverity=\"Error\" statusMessage=\"not enabled\"/>"));
+  wages->GetAll();
+  const auto queried = processor->sent.size();
+  EXPECT_EQ(wages->Commit(), 0);
+  EXPECT_EQ(processor->sent.size(), queried);
+
+  auto regular = wages->Add("Regular Pay", "Payroll Expenses", 4);
+  auto bonus = wages->Add("Bonus", "Payroll Expenses", 7);
+  EXPECT_EQ(ErrorOf([&] { wages->Add("bonus", "Payroll Expenses", 7); }), 457u);
+  EXPECT_EQ(ErrorOf([&] { wages->Add("Overtime", "", 9); }), 0x800407E3u);
+  // Late bound the account may be left out: it is refused the same way.
+  EXPECT_EQ(ErrorOf([&] { com::Call(com::ComPtr<com::IDispatch>(wages), "Add", com::Variant("Overtime")); }),
+            0x800407E3u);
+  EXPECT_EQ(wages->Count(), 2);
+
+  processor->replies.push_back(Reply(
+      "<PayrollItemWageAddRs requestID=\"1\" statusCode=\"0\"><PayrollItemWageRet><ListID>8-7</ListID>"
+      "<EditSequence>1</EditSequence><Name>Regular Pay</Name></PayrollItemWageRet></PayrollItemWageAddRs>"
+      "<PayrollItemWageAddRs requestID=\"2\" statusCode=\"3100\" statusSeverity=\"Error\" statusMessage=\"in use\"/>"));
+  EXPECT_EQ(raised([&] { wages->Commit(); }), std::pair(0x800403FFu, std::string("PayrollItemWage")));
+  EXPECT_EQ(regular->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(regular->ListID(), "8-7");
+  EXPECT_EQ(bonus->ObjectState(), qoObjectStateNew);
+  ASSERT_EQ(Numbers(*bonus->Errors()), std::vector<std::uint32_t>{0x800403F9u});
+  EXPECT_EQ(bonus->Errors()->Item(com::Variant(1))->Field(), "Name");
+  EXPECT_EQ(bonus->Errors()->Item(com::Variant(1))->Description(), "Name specified already exists on file");
+  ASSERT_EQ(Numbers(*wages->Errors()), std::vector<std::uint32_t>{0x800403FAu});
+  EXPECT_EQ(wages->Errors()->Item(com::Variant(1))->Field(), "Bonus");
+
+  const auto committed = processor->sent.size();
+  EXPECT_EQ(raised([&] { wages->Commit(); }), std::pair(0x800403FFu, std::string("PayrollItemWage")));
+  EXPECT_EQ(processor->sent.size(), committed);
+  ASSERT_EQ(Numbers(*wages->Errors()), std::vector<std::uint32_t>{0x800403F3u});
+  EXPECT_EQ(wages->Errors()->Item(com::Variant(1))->Field(), "Bonus");
+}
+
 TEST_F(FlatListsTest, DateSpansCarryTheDatesAlone) {
   State().session.qbxmlVersion = "13.0";  // a version whose schema holds every one of these lists
   State().session.versionNumber = 130000;

@@ -119,6 +119,9 @@ class qcList : public com::Object {
   }
   // Whether a record whose key is held already is dropped rather than refused.
   virtual bool DropsRepeatedKeys() const { return false; }
+  // Whether a single lookup (by full name or ListID) whose answer bears a key held already hands
+  // the record back without adding it, rather than refusing it.
+  virtual bool LookupsSkipHeldKeys() const { return false; }
   // False for a list that is never sent: its `Validate` then answers True without looking at
   // its elements or touching its errors.
   virtual bool ValidatesElements() const { return true; }

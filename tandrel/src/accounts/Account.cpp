@@ -148,7 +148,7 @@ bool Account::ReadField(const std::string& name, const xml::Node& field) {
   else if (name == "TaxLineInfoRet") {
     auto first = ChildElement(field);
     if (first) {
-      taxLineId_ = static_cast<std::int16_t>(LeadingNumber(first->text()));
+      taxLineId_ = XmlToInt16(first->text());
       for (auto second = first->nextSibling(); second; second = second->nextSibling())
         if (second->Type() == xml::NodeType::Element) {
           taxLineName_ = second->text();

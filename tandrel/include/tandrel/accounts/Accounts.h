@@ -43,6 +43,9 @@ class Accounts : public ListCollection<Account> {
   bool LookupCarriesRequestID(const std::string& identifier) const override { return identifier == "ListID"; }
   // An answer that names an account twice keeps the first of that name.
   bool DropsRepeatedKeys() const override { return true; }
+  // A lookup answered with the full name of an account held under another ListID (a list read
+  // before a rename) hands back the package's account and keeps the one held.
+  bool LookupsSkipHeldKeys() const override { return true; }
   CommitOptions CommitSettings() const override { return {.packageField = "QuickBooks response: "}; }
 
  private:

@@ -59,9 +59,10 @@ class PayrollItemWages : public ListCollection<PayrollItemWage> {
   const char* ModifyRefusal() const override { return "InsertModRq not allowed"; }
 
  private:
-  com::ComPtr<PayrollItemWage> AddMember(const std::string& name, const std::string& account,
+  // A missing account counts as none, which the item refuses as it refuses any unknown one.
+  com::ComPtr<PayrollItemWage> AddMember(const std::string& name, std::optional<std::string> account,
                                          std::optional<std::int32_t> type) {
-    return Add(name, account, type.value_or(0));
+    return Add(name, account.value_or(""), type.value_or(0));
   }
 };
 
