@@ -2,8 +2,9 @@
 // validity of an action on a profile, the search, the insert and edit with the current period,
 // the delete with or without the gifts made under the profile, and the refresh of one
 // profile's stored period. Profile objects, their list and their search class are the
-// recurring-profiles layer's, made by ProgID and used by member name; the card number and the
-// card token are stored protected.
+// recurring-profiles layer's, made by ProgID and used by member name, except for the state only
+// this manager sets (RecurringProfileState); the card number and the card token are stored
+// protected.
 #include "Host.h"
 #include "Sql.h"
 #include "ado/row_reader.h"
@@ -18,6 +19,7 @@
 #include "records/CardProtection.h"
 #include "records/DonationManage.h"
 #include "records/RecurringPeriod.h"
+#include "records/RecurringProfileState.h"
 
 namespace donations {
 
@@ -67,6 +69,14 @@ constexpr ProfileColumn kColumns[] = {
 bool Given(const com::Variant& v) { return !v.IsMissing() && !v.IsEmpty() && !v.IsNull(); }
 bool IsProfile(const com::Variant& v) { return v.IsObject() && !v.IsNothing() && com::HasMember(v, "Frequency"); }
 
+// The state of a profile object of the profiles layer; an object of any other kind is refused
+// before anything is written.
+RecurringProfileState& StateOf(const com::Variant& profile) {
+  RecurringProfileState* state = RecurringProfileState::Of(profile);
+  if (!state) com::Raise(13, "DonationManage", "The object is not a recurring profile");
+  return *state;
+}
+
 std::string Literal(const com::Variant& profile, const ProfileColumn& c) {
   com::Variant v = com::Get(profile, c.member);
   if (c.secret) {
@@ -113,8 +123,9 @@ com::Variant DonationManage::GetNewRecurringProfile(const com::Variant& donorId)
                                                             {"FKHonorarium", 0}, {"CreditExpiresMonth", 0},
                                                             {"CreditExpiresYear", 0}, {"CreditCardType", 1}};
   for (auto [m, v] : defaults) com::Put(p, m, v);
-  com::Call(p, "SetIsNew", true);
-  com::Call(p, "SetIsDirty", false);
+  RecurringProfileState& state = StateOf(p);
+  state.SetIsNew(com::Variant(true));
+  state.SetIsDirty(com::Variant(false));
   return p;
 }
 
@@ -180,9 +191,10 @@ com::Variant DonationManage::FindProfiles(const com::Variant& searchClass) {
       com::Variant p(com::CreateObject(kRecurringProfileProgId));
       // Each stored value goes in through its setter, so a loaded profile reports changes and
       // saving it as it is writes its row, a new period and a new update stamp.
-      com::Call(p, "SetIsNew", false);
-      com::Call(p, "SetIsDirty", false);
-      com::Call(p, "SetId", rows.Value(idCol));
+      RecurringProfileState& state = StateOf(p);
+      state.SetIsNew(com::Variant(false));
+      state.SetIsDirty(com::Variant(false));
+      state.SetId(rows.Value(idCol));
       for (std::size_t i = 0; i < std::size(kColumns); ++i) {
         com::Variant v = rows.Value(cols[i]);
         if (v.IsNull()) continue;
@@ -264,6 +276,7 @@ bool DonationManage::UpdateRecurringProfile(com::Variant& profile, const com::Va
   }
   bool result = false;
   try {
+    RecurringProfileState& state = StateOf(profile);
     const bool isNew = com::Get(profile, "IsNew").ToBool();
     if (isNew || com::Get(profile, "IsDirty").ToBool()) {
       const com::Variant user(host::CurrentUserId());
@@ -282,14 +295,14 @@ bool DonationManage::UpdateRecurringProfile(com::Variant& profile, const com::Va
       }
       if (isNew) {
         sql::Execute("INSERT INTO donor_recurring_donation_profiles (" + cols + ") VALUES (" + vals + ")");
-        com::Call(profile, "SetId", sql::Identity(com::Get(profile, "id").ToInt32()));
+        state.SetId(sql::Identity(com::Get(profile, "id").ToInt32()));
       } else {
         sql::Execute("UPDATE donor_recurring_donation_profiles SET " + set + " WHERE Id = " +
                      sql::Lit(com::Get(profile, "id"), icNUMBER));
       }
       // Clean after the write, so a second save of the same object writes nothing again.
-      com::Call(profile, "SetIsNew", false);
-      com::Call(profile, "SetIsDirty", false);
+      state.SetIsNew(com::Variant(false));
+      state.SetIsDirty(com::Variant(false));
     }
     result = true;
   } catch (const com::ComError& e) {

@@ -14,6 +14,7 @@
 #include "procedures/accessors.h"
 #include "procedures/clock.h"
 #include "procedures/common.h"
+#include "records/RecurringProfileState.h"
 
 namespace giftdoubles {
 
@@ -90,7 +91,7 @@ com::Variant MakeBag(std::initializer_list<std::pair<const char*, com::Variant>>
 
 // A recurring profile, its list and its search class: plain members; a profile's assignments
 // mark it dirty.
-class Profile : public Bag {
+class Profile : public Bag, public donations::RecurringProfileState {
  public:
   Profile() {
     for (const char* m : {"FKDonorId", "Frequency", "Status", "FKPaymentType", "FKFund", "FKCampaign", "FKAppeal", "FKHonorarium",
@@ -104,15 +105,11 @@ class Profile : public Bag {
     v["IsNew"] = com::Variant(false);
     v["IsDirty"] = com::Variant(false);
   }
-  void SetIsNew(bool b) { v["IsNew"] = com::Variant(b); }
-  void SetId(const com::Variant& id) { v["id"] = id; }
-  void SetIsDirty(bool b) { v["IsDirty"] = com::Variant(b); }
+  void SetIsNew(const com::Variant& b) override { v["IsNew"] = com::Variant(b.Deref().ChangeType(com::VT_BOOL).ToBool()); }
+  void SetId(const com::Variant& id) override { v["id"] = com::Variant(id.Deref().ChangeType(com::VT_I4).ToInt32()); }
+  void SetIsDirty(const com::Variant& b) override { v["IsDirty"] = com::Variant(b.Deref().ChangeType(com::VT_BOOL).ToBool()); }
   const com::DispatchTable& Table() const override {
-    static const auto t = com::DispatchTable::Build<Profile>("RecurringProfile")
-                              .Method("SetIsNew", &Profile::SetIsNew)
-                              .Method("SetIsDirty", &Profile::SetIsDirty)
-                              .Method("SetId", &Profile::SetId)
-                              .Done();
+    static const auto t = com::DispatchTable::Build<Profile>("RecurringProfile").Done();
     return t;
   }
 

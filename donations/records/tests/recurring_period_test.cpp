@@ -1,5 +1,6 @@
 // The current period of a recurring profile: the schedules as a table of dates, inactive
-// profiles, an end date inside the period; and the expected pledge payments of a donor.
+// profiles, an end date inside the period; the storage of profiles; and the expected pledge
+// payments of a donor.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -147,6 +148,29 @@ TEST_F(RecurringProfilesTest, SavedWithItsPeriodFoundAgainAndCleanAfterASave) {
   ASSERT_TRUE(manage->UpdateRecurringProfile(loaded, com::Variant(false)));
   EXPECT_TRUE(Scalar("SELECT CurrentPeriodStart FROM donor_recurring_donation_profiles").IsNull());
   EXPECT_EQ(Scalar("SELECT LastUpdateUser FROM donor_recurring_donation_profiles").ToInt32(), 7);
+}
+
+// An object of a page or add-in that answers to a profile's names is not a profile: the manager
+// cannot set its id or flags, so it refuses it before anything is written.
+class LookAlikeProfile : public com::Object {
+ public:
+  std::int32_t Frequency() const { return 3; }
+  bool IsNew() const { return true; }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<LookAlikeProfile>("RecurringProfile")
+                              .Get("Frequency", &LookAlikeProfile::Frequency)
+                              .Get("IsNew", &LookAlikeProfile::IsNew)
+                              .Get("IsDirty", &LookAlikeProfile::IsNew)
+                              .Done();
+    return t;
+  }
+};
+
+TEST_F(RecurringProfilesTest, AnObjectThatIsNotAProfileIsRefusedBeforeAnyWrite) {
+  com::Variant foreign(com::MakeObject<LookAlikeProfile>());
+  EXPECT_FALSE(manage->UpdateRecurringProfile(foreign, com::Variant(false)));
+  EXPECT_EQ(Count("donor_recurring_donation_profiles"), 0);
+  EXPECT_EQ(LastError(), "DonationManage:InsertRecurringProfile:The object is not a recurring profile");
 }
 
 TEST_F(RecurringProfilesTest, SearchActionsAndDelete) {

@@ -237,9 +237,6 @@ const com::DispatchTable& RecurringProfile::Table() const {
                             .Get("LastPaymentDate", &RecurringProfile::LastPaymentDate)
                             .Get("TotalReceived", &RecurringProfile::TotalReceived)
                             .Get("donationRecordSet", &RecurringProfile::DonationRecordSet)
-                            .Method("SetIsNew", &RecurringProfile::SetIsNew)
-                            .Method("SetIsDirty", &RecurringProfile::SetIsDirty)
-                            .Method("SetId", &RecurringProfile::SetId)
                             .Done();
   return t;
 }

@@ -1,7 +1,8 @@
 // The giving history of recurring profiles on a database, shared by the Jet and the SQL Server
 // tests: gifts and payments made under two profiles (received, scheduled, of a deleted gift, on
 // the bounds of the current period, at a time of day, without an amount), and what each
-// profile's history figures must be. `Base` is the ledger's fixture or its server variant.
+// profile's history figures must be; and a profile the gift manager stores new, finds again,
+// edits and finds once more. `Base` is the ledger's fixture or its server variant.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,7 +14,10 @@
 #include "ledger/Host.h"
 #include "procedures/clock.h"
 #include "procedures/common.h"
+#include "com/registry.h"
+#include "records/DonationManage.h"
 #include "recurring/RecurringProfile.h"
+#include "recurring/Register.h"
 
 namespace donations::testing {
 
@@ -66,6 +70,52 @@ class HistoryTest : public Base {
   }
 
   // Every figure of two profiles' histories, from one read each.
+  // A new profile stored by the gift manager, found again with its period and history, edited
+  // and found once more: one row throughout, under the same id.
+  void CheckStoredThroughTheGiftManager() {
+    RegisterRecurringClasses(com::ClassRegistry::Instance());
+    auto manage = com::MakeObject<DonationManage>();
+    com::Variant p = manage->GetNewRecurringProfile(com::Variant(donor));
+    EXPECT_TRUE(com::Get(p, "IsNew").ToBool());
+    EXPECT_FALSE(com::Get(p, "IsDirty").ToBool());
+    EXPECT_EQ(com::Get(p, "FrequencyText").ToString(), "Unknown");
+    com::Put(p, "Name", "Monthly gift");
+    com::Put(p, "Frequency", 3);
+    com::Put(p, "Amount", 25.5);
+    com::Put(p, "StartDate", com::Date{Day(2024, 1, 31)});
+    ASSERT_TRUE(manage->UpdateRecurringProfile(p, com::Variant(false)));
+    const std::int32_t id = com::Get(p, "id").ToInt32();
+    ASSERT_GT(id, 0);
+    EXPECT_FALSE(com::Get(p, "IsNew").ToBool());
+    EXPECT_FALSE(com::Get(p, "IsDirty").ToBool());
+    Payment(Gift(), id, Day(2024, 3, 2), com::Variant(25.5));
+
+    com::Variant loaded = manage->GetRecurringProfile(com::Variant(id));
+    ASSERT_TRUE(loaded.IsObject() && !loaded.IsNothing());
+    EXPECT_EQ(com::Get(loaded, "id").ToInt32(), id);
+    EXPECT_FALSE(com::Get(loaded, "IsNew").ToBool());
+    // Its stored values went in through their setters: a loaded profile reports changes.
+    EXPECT_TRUE(com::Get(loaded, "IsDirty").ToBool());
+    EXPECT_EQ(com::Get(loaded, "Name").ToString(), "Monthly gift");
+    EXPECT_EQ(com::Get(loaded, "FrequencyText").ToString(), "Monthly");
+    EXPECT_EQ(com::Get(loaded, "StatusText").ToString(), "Active");
+    EXPECT_EQ(com::Get(loaded, "CurrentPeriodStart").ToDate().days, Day(2024, 2, 29));
+    EXPECT_EQ(com::Get(loaded, "CurrentPeriodEnd").ToDate().days, Day(2024, 3, 30));
+    EXPECT_EQ(com::Get(loaded, "CurrentPeriodExpected").ToCurrency().scaled, 255000);
+    EXPECT_EQ(com::Get(loaded, "CurrentPeriodReceived").ToCurrency().scaled, 255000);
+    EXPECT_EQ(com::Get(loaded, "CurrentPeriodOutstanding").ToCurrency().scaled, 0);
+
+    com::Put(loaded, "Name", "Monthly gift, raised");
+    com::Put(loaded, "Amount", 30);
+    ASSERT_TRUE(manage->UpdateRecurringProfile(loaded, com::Variant(false)));
+    EXPECT_EQ(com::Get(loaded, "id").ToInt32(), id);
+    EXPECT_FALSE(com::Get(loaded, "IsDirty").ToBool());
+    com::Variant again = manage->GetRecurringProfile(com::Variant(id));
+    ASSERT_TRUE(again.IsObject() && !again.IsNothing());
+    EXPECT_EQ(com::Get(again, "Name").ToString(), "Monthly gift, raised");
+    EXPECT_EQ(com::Get(again, "Amount").ToCurrency().scaled, 300000);
+    EXPECT_EQ(this->Scalar("SELECT COUNT(*) FROM donor_recurring_donation_profiles").ToInt32(), 1);
+  }
   void CheckHistories() {
     const std::int32_t a = Gift(), deleted = Gift(true), c = Gift();
     const std::int32_t onEnd = Payment(a, 41, Day(2024, 3, 31), com::Variant(20));

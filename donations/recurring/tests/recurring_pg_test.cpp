@@ -1,5 +1,6 @@
 // The giving history of recurring profiles on a SQL Server database (the test run's PostgreSQL
-// server behind the provider): the same payments and figures as on a Jet file.
+// server behind the provider): the same payments and figures as on a Jet file, and a profile
+// stored, edited and found again through the gift manager.
 #include <gtest/gtest.h>
 
 #include "fixture.h"
@@ -12,6 +13,8 @@ namespace {
 class RecurringPgTest : public testing::HistoryTest<testing::OnServer<testing::LedgerFixture>> {};
 
 TEST_F(RecurringPgTest, HistoryFiguresOnAServerDatabase) { CheckHistories(); }
+
+TEST_F(RecurringPgTest, StoredEditedAndLoadedOnAServerDatabase) { CheckStoredThroughTheGiftManager(); }
 
 TEST_F(RecurringPgTest, TheStatementIsTheServerDialect) {
   const std::string s = RecurringProfile::HistoryStatement(41);

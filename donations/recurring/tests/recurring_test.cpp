@@ -1,7 +1,7 @@
 // Recurring profiles: the display texts, what marks a profile changed, the amount expected in
 // the current period across month ends, leap days and daylight-saving days, the list's
 // removals, the giving history on a Jet file (one read, retried after a failure), and a
-// profile stored and loaded again through the gift manager.
+// profile stored, edited and loaded again through the gift manager.
 #include <gtest/gtest.h>
 
 #include "com/error.h"
@@ -9,9 +9,7 @@
 #include "com/registry.h"
 #include "fixture.h"
 #include "history_cases.h"
-#include "records/DonationManage.h"
 #include "records/RecurringPeriod.h"
-#include "recurring/Register.h"
 
 namespace donations {
 namespace {
@@ -47,8 +45,15 @@ TEST(RecurringProfileTest, WritesMarkItChangedExceptAuditFieldsAndSetters) {
   }
   auto p = com::MakeObject<RecurringProfile>();
   com::Variant v(p);
-  com::Call(v, "SetIsNew", true);
-  com::Call(v, "SetId", std::string("12"));
+  // The gift manager's setters are not on the dispatch interface: pages cannot call them.
+  for (const char* name : {"SetIsNew", "SetIsDirty", "SetId"}) {
+    EXPECT_FALSE(com::HasMember(v, name)) << name;
+    EXPECT_THROW(com::Call(v, name, true), com::ComError) << name;
+  }
+  RecurringProfileState* state = RecurringProfileState::Of(v);
+  ASSERT_EQ(state, p.get());
+  state->SetIsNew(com::Variant(true));
+  state->SetId(com::Variant(std::string("12")));
   EXPECT_TRUE(com::Get(v, "IsNew").ToBool());
   EXPECT_EQ(com::Get(v, "id").ToInt32(), 12);
   EXPECT_FALSE(com::Get(v, "IsDirty").ToBool());
@@ -63,7 +68,7 @@ TEST(RecurringProfileTest, WritesMarkItChangedExceptAuditFieldsAndSetters) {
   EXPECT_TRUE(com::Get(v, "Frequency").vt() == com::VT_I4);
   com::Put(v, "Amount", std::string("12.34"));
   EXPECT_EQ(com::Get(v, "Amount").ToCurrency().scaled, 123400);
-  com::Call(v, "SetIsDirty", false);
+  state->SetIsDirty(com::Variant(false));
   EXPECT_FALSE(com::Get(v, "IsDirty").ToBool());
 }
 
@@ -199,37 +204,7 @@ TEST_F(RecurringTest, AFailedHistoryLoadIsTriedAgainAndANewProfileNeverAsks) {
   EXPECT_EQ(failing->queries, 2);
 }
 
-TEST_F(RecurringTest, StoredAndLoadedThroughTheGiftManager) {
-  RegisterRecurringClasses(com::ClassRegistry::Instance());
-  auto manage = com::MakeObject<DonationManage>();
-  com::Variant p = manage->GetNewRecurringProfile(com::Variant(donor));
-  EXPECT_TRUE(com::Get(p, "IsNew").ToBool());
-  EXPECT_FALSE(com::Get(p, "IsDirty").ToBool());
-  EXPECT_EQ(com::Get(p, "FrequencyText").ToString(), "Unknown");
-  com::Put(p, "Name", "Monthly gift");
-  com::Put(p, "Frequency", 3);
-  com::Put(p, "Amount", 25.5);
-  com::Put(p, "StartDate", com::Date{Day(2024, 1, 31)});
-  ASSERT_TRUE(manage->UpdateRecurringProfile(p, com::Variant(false)));
-  const std::int32_t id = com::Get(p, "id").ToInt32();
-  ASSERT_GT(id, 0);
-  EXPECT_FALSE(com::Get(p, "IsDirty").ToBool());
-  Payment(Gift(), id, Day(2024, 3, 2), com::Variant(25.5));
-
-  com::Variant loaded = manage->GetRecurringProfile(com::Variant(id));
-  ASSERT_TRUE(loaded.IsObject() && !loaded.IsNothing());
-  EXPECT_FALSE(com::Get(loaded, "IsNew").ToBool());
-  // Its stored values went in through their setters: a loaded profile reports changes.
-  EXPECT_TRUE(com::Get(loaded, "IsDirty").ToBool());
-  EXPECT_EQ(com::Get(loaded, "Name").ToString(), "Monthly gift");
-  EXPECT_EQ(com::Get(loaded, "FrequencyText").ToString(), "Monthly");
-  EXPECT_EQ(com::Get(loaded, "StatusText").ToString(), "Active");
-  EXPECT_EQ(com::Get(loaded, "CurrentPeriodStart").ToDate().days, Day(2024, 2, 29));
-  EXPECT_EQ(com::Get(loaded, "CurrentPeriodEnd").ToDate().days, Day(2024, 3, 30));
-  EXPECT_EQ(com::Get(loaded, "CurrentPeriodExpected").ToCurrency().scaled, 255000);
-  EXPECT_EQ(com::Get(loaded, "CurrentPeriodReceived").ToCurrency().scaled, 255000);
-  EXPECT_EQ(com::Get(loaded, "CurrentPeriodOutstanding").ToCurrency().scaled, 0);
-}
+TEST_F(RecurringTest, StoredEditedAndLoadedThroughTheGiftManager) { CheckStoredThroughTheGiftManager(); }
 
 }  // namespace
 }  // namespace donations

@@ -3,7 +3,8 @@
 // frequency and status, the amount expected in its current period, and the figures of its
 // giving history (counted payments, totals, first and last dates), read from the database
 // once, on first use, by one statement. The gift manager (donations/records) loads, stores
-// and refreshes profiles; it alone calls SetIsNew, SetIsDirty and SetId. Pages reach every
+// and refreshes profiles; it alone calls SetIsNew, SetIsDirty and SetId, through
+// RecurringProfileState, and they are not on the dispatch interface. Pages reach every other
 // member by name. RecurringProfiles is the keyed list the manager fills, RecurringCriteria
 // the manager's search class.
 #pragma once
@@ -16,10 +17,11 @@
 #include "com/object.h"
 #include "com/variant.h"
 #include "records/DonationFunds.h"
+#include "records/RecurringProfileState.h"
 
 namespace donations {
 
-class RecurringProfile : public com::Object {
+class RecurringProfile : public com::Object, public RecurringProfileState {
  public:
   enum class Kind : std::uint8_t { Int, Money, Date, Text };
   struct Field {
@@ -35,10 +37,9 @@ class RecurringProfile : public com::Object {
   bool IsNew() const { return isNew_; }
   bool IsDirty() const { return isDirty_; }
   std::int32_t Id() const { return id_; }
-  // Module-internal: none of them marks the profile changed.
-  void SetIsNew(const com::Variant& value);
-  void SetIsDirty(const com::Variant& value);
-  void SetId(const com::Variant& value);
+  void SetIsNew(const com::Variant& value) override;
+  void SetIsDirty(const com::Variant& value) override;
+  void SetId(const com::Variant& value) override;
 
   // A stored field by name; the write converts to the field's type (a value it cannot take,
   // Null included, raises the conversion error and leaves the field as it was).
