@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "Common.h"
+#include "MFileSystemLib.h"
 #include "com/error.h"
 
 namespace qvfsl {
@@ -49,6 +50,8 @@ bool ReadFindRecord(const std::string& platformPath, FindRecord& record) {
   return true;
 }
 
+Win32FindData::Win32FindData() { SetVersion(GetWideCallSupport()); }
+
 const com::DispatchTable& Win32FindData::Table() const {
   static const auto table = com::DispatchTable::Build<Win32FindData>("Win32FindData")
       .Get("FileSize", &Win32FindData::FileSize)
@@ -61,7 +64,7 @@ const com::DispatchTable& Win32FindData::Table() const {
       .Property("FileAttributes", &Win32FindData::GetFileAttributes, &Win32FindData::SetFileAttributes)
       .Get("FileName", &Win32FindData::FileName)
       .Get("AltFileName", &Win32FindData::AltFileName)
-      .Property("Version", &Win32FindData::Version, &Win32FindData::SetVersion)
+      .Get("Version", &Win32FindData::Version)
       .Done();
   return table;
 }
@@ -81,10 +84,20 @@ void Win32FindData::SetVersion(std::int32_t value) {
   version_ = value;
 }
 
+void Win32FindData::SetFileSize(const com::Variant& value) {
+  switch (value.Deref().vt()) {
+    case com::VT_I2: case com::VT_I4: case com::VT_CY: case com::VT_DECIMAL:
+      record_.size = WholeNumber(value);
+      return;
+    default:
+      RaiseInvalidArgument();
+  }
+}
+
 const com::DispatchTable& Win32FileTime::Table() const {
   static const auto table = com::DispatchTable::Build<Win32FileTime>("Win32FileTime")
-      .Property("PreciseValue", &Win32FileTime::PreciseValue, &Win32FileTime::SetPreciseValue)
-      .Property("Value", &Win32FileTime::Value, &Win32FileTime::SetValue)
+      .Get("PreciseValue", &Win32FileTime::PreciseValue)
+      .Get("Value", &Win32FileTime::Value)
       .Get("dwLowDateTime", &Win32FileTime::LowDateTime)
       .Get("dwHighDateTime", &Win32FileTime::HighDateTime)
       .Method("ConvertToLocal", &Win32FileTime::ConvertToLocal)

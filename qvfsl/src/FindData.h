@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Common.h"
 #include "com/dispatch.h"
 
 namespace qvfsl {
@@ -13,6 +14,7 @@ namespace qvfsl {
 enum FileAttributes : std::int32_t {
   kReadOnly = 1, kHidden = 2, kSystem = 4, kVolume = 8, kDirectory = 16, kArchive = 32, kAlias = 64,
   kNormal = 128, kTemporary = 256, kSparseFile = 512, kReparsePoint = 1024, kCompressed = 2048,
+  kOffline = 4096, kNotContentIndexed = 8192, kEncrypted = 16384,
 };
 
 // What a search reports of one entry; a new record is all zero.
@@ -32,6 +34,8 @@ std::int32_t AttributesOf(unsigned mode, const std::string& name);
 // The find record as the library's find-data object.
 class Win32FindData : public com::Object {
  public:
+  // A new holder takes the layout of the thread's wide-call setting.
+  Win32FindData();
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "Win32FindData"; }
 
@@ -50,7 +54,15 @@ class Win32FindData : public com::Object {
   std::string FileName() const { return record_.name; }
   std::string AltFileName() const { return {}; }
   std::int32_t Version() const { return version_; }
+
+  // ---- library-internal ----
   void SetVersion(std::int32_t value);
+  // An Integer, Long, Currency or Decimal; anything else raises error 5.
+  void SetFileSize(const com::Variant& value);
+  // A Win32FileTime, a precise Decimal or a date.
+  void SetLastWriteTime(const com::Variant& value) { record_.lastWriteTime = VariantToFileTime(value); }
+  void SetLastAccessTime(const com::Variant& value) { record_.lastAccessTime = VariantToFileTime(value); }
+  void SetCreationTime(const com::Variant& value) { record_.creationTime = VariantToFileTime(value); }
 
  private:
   FindRecord record_;
@@ -66,13 +78,15 @@ class Win32FileTime : public com::Object {
 
   std::uint64_t Value64() const { return value_; }
   com::Variant PreciseValue() const;
-  void SetPreciseValue(const com::Variant& value);
   com::Date Value() const;
-  void SetValue(com::Date value);
   std::uint32_t LowDateTime() const { return static_cast<std::uint32_t>(value_); }
   std::uint32_t HighDateTime() const { return static_cast<std::uint32_t>(value_ >> 32); }
   com::ComPtr<com::IDispatch> ConvertToLocal() const;
   com::ComPtr<com::IDispatch> ConvertToUtc() const;
+
+  // ---- library-internal ----
+  void SetPreciseValue(const com::Variant& value);
+  void SetValue(com::Date value);
 
  private:
   std::uint64_t value_;

@@ -29,16 +29,15 @@ const com::DispatchTable& FtpOpenFile::Table() const {
       .Get("PreciseLastWriteTime", &FtpOpenFile::PreciseLastWriteTime)
       .Get("PreciseLastAccessTime", &FtpOpenFile::PreciseLastAccessTime)
       .Get("PreciseCreationTime", &FtpOpenFile::PreciseCreationTime)
+      .Get("Size", &FtpOpenFile::Size)
       .Get("Name", &FtpOpenFile::Name)
       .Get("Access", &FtpOpenFile::Access)
-      .Get("OpenFlags", &FtpOpenFile::OpenFlags)
       .Method("CloseFile", &FtpOpenFile::CloseFile)
+      .Method("GetIoBufferSizeHint", &FtpOpenFile::GetIoBufferSizeHint)
       .Method("SetLastWriteTime", &FtpOpenFile::SetTime)
       .Method("SetLastAccessTime", &FtpOpenFile::SetTime)
       .Method("SetCreationTime", &FtpOpenFile::SetTime)
-      .Get("Size", &FtpOpenFile::Size)
       .Get("Object", &FtpOpenFile::Object)
-      .Method("GetIoBufferSizeHint", &FtpOpenFile::GetIoBufferSizeHint)
       .Method("IsSupported", &FtpOpenFile::IsSupported)
       .Done();
   return table;

@@ -47,7 +47,6 @@ class FtpOpenFile : public com::Object {
   std::string Name() const;
   std::int32_t Access() const { return static_cast<std::int32_t>(access_); }
   std::uint32_t AccessBits() const { return access_; }
-  std::int32_t OpenFlags() const { return 0; }
   // Closes the data connection and reads the server's closing reply. A refused upload raises,
   // and so does a download the server ended (refused, or short of its size); a download the
   // caller stops early is no failure, though the server refuses it (426).

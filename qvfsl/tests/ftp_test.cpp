@@ -273,6 +273,39 @@ TEST_F(FtpTest, FtpObjectsAnswerEveryMemberOfTheirInterface) {
   com::Call(stream, "CloseStream");
 }
 
+// A remote open file refuses what only a local one can do, says so in advance, and once closed
+// answers no size, name or time but still its item's attributes.
+TEST_F(FtpTest, RemoteOpenFileMembers) {
+  Put("box/file.txt", "text");
+  auto connection = Connect();
+  auto stream = com::Call(com::Call(connection, "GetFolderItem", "/box/file.txt"), "OpenStreamReader");
+  auto file = com::Get(stream, "OpenFile");
+  const struct {
+    std::int32_t member;
+    bool supported;
+  } members[] = {{iofAttributesLet, false}, {iofSetLastWriteTime, false}, {iofSetLastAccessTime, false},
+                 {iofSetCreationTime, false}, {iofSize, true}, {iofOpenFlags, true}, {999, true}};
+  for (const auto& m : members)
+    EXPECT_EQ(com::Call(file, "IsSupported", m.member).ToBool(), m.supported) << m.member;
+  for (const char* setter : {"SetLastWriteTime", "SetLastAccessTime", "SetCreationTime"}) {
+    const auto refused = Raised([&] { com::Call(file, setter, 0.0); });
+    EXPECT_EQ(refused.hr(), com::E_NOTIMPL) << setter;
+    EXPECT_EQ(refused.source(), "OpenFile") << setter;
+  }
+  EXPECT_EQ(Raised([&] { com::Put(file, "Attributes", 0); }).hr(), com::E_NOTIMPL);
+  EXPECT_EQ(com::Get(file, "Object").RawDispatch(), file.RawDispatch());
+  EXPECT_EQ(com::Get(file, "Size").ToInt32(), 4);
+  const std::int32_t attributes = com::Get(file, "Attributes").ToInt32();
+
+  com::Call(file, "CloseFile");
+  com::Call(file, "CloseFile");  // closed already: nothing more happens
+  for (const char* member : {"Size", "Name", "LastWriteTime", "PreciseCreationTime"})
+    EXPECT_EQ(Raised([&] { com::Get(file, member); }).number(), 5) << member;
+  EXPECT_EQ(com::Get(file, "Attributes").ToInt32(), attributes);
+  EXPECT_EQ(com::Get(file, "Handle").ToInt32(), 0);
+  com::Call(stream, "CloseStream");
+}
+
 TEST_F(FtpTest, ListingsFilterAndSkipDotEntries) {
   Put("box/a.txt", "a");
   Put("box/b.log", "bb");

@@ -211,6 +211,13 @@ TEST_F(ItemKindsTest, ASalesTaxItemComputesItsTaxAndWritesItsRateInFull) {
   EXPECT_EQ(Form(*read, 1),
             "<ListID>T1</ListID><EditSequence>4</EditSequence><Name>County</Name><IsActive>true</IsActive><ItemDesc>"
             "</ItemDesc><TaxRate>2.00</TaxRate>");
+
+  // Clearing the vendor's name leaves the vendor a reply named by its ListID.
+  auto named = Read<ItemSalesTax>("<ItemSalesTaxRet><ListID>T2</ListID><Name>City</Name><TaxVendorRef><ListID>V1"
+                                  "</ListID><FullName>Revenue Office</FullName></TaxVendorRef></ItemSalesTaxRet>");
+  named->SetVendor("");
+  EXPECT_EQ(named->Vendor(), "");
+  EXPECT_NE(Form(*named, 1).find("<TaxVendorRef><ListID>V1</ListID></TaxVendorRef>"), std::string::npos);
 }
 
 TEST_F(ItemKindsTest, AddOnlyKindsRefuseChangesOnceSaved) {

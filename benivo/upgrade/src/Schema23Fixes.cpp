@@ -17,8 +17,9 @@ namespace {
 
 using com::Variant;
 
-// A drop that may find nothing to drop; only "not found" is tolerated.
-void Drop(const std::string& sql) { TryExecute(sql); }
+// A drop whose failure is passed over: the statement after it makes the same name again, and
+// fails with its own error when the old one is still there.
+void Drop(const std::string& sql) { ExecuteIgnoringErrors(sql); }
 
 void ClearOtherPaymentFields() {
   const struct {

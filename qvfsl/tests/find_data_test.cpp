@@ -1,0 +1,98 @@
+// The find-data holder and the file-time object: sizes and times in and out, the record layout.
+#include <gtest/gtest.h>
+
+#include "FindData.h"
+#include "MFileSystemLib.h"
+#include "fixture.h"
+
+namespace qvfsl::testing {
+namespace {
+
+const com::HRESULT kInvalidArgument = com::ComError::FromNumber(5).hr();
+
+using FindDataTest = LibraryTest;
+
+com::Variant Dec(std::uint64_t value) { return com::Variant(com::Decimal{value, 0, 0, false}); }
+
+std::uint64_t DecimalValue(const com::Variant& v) {
+  EXPECT_EQ(v.vt(), com::VT_DECIMAL);
+  return v.ToDecimal().lo;
+}
+
+TEST_F(FindDataTest, FileSizeIsAlwaysADecimal) {
+  const struct {
+    com::Variant in;
+    std::uint64_t out;
+  } cases[] = {
+      {Dec(5000000000ull), 5000000000ull},
+      {com::Variant(std::int32_t{0}), 0},
+      {com::Variant(std::int16_t{7}), 7},
+      {com::Variant(com::Currency{12 * 10000}), 12},
+  };
+  for (const auto& c : cases) {
+    auto data = com::MakeObject<Win32FindData>();
+    data->SetFileSize(c.in);
+    EXPECT_EQ(DecimalValue(data->FileSize()), c.out);
+  }
+}
+
+TEST_F(FindDataTest, FileSizeRefusesOtherTypes) {
+  auto data = com::MakeObject<Win32FindData>();
+  data->SetFileSize(com::Variant(std::int32_t{9}));
+  for (const com::Variant& bad : {com::Variant(2.5), com::Variant(std::string("10")), com::Variant()})
+    EXPECT_EQ(ErrorOf([&] { data->SetFileSize(bad); }), kInvalidArgument);
+  EXPECT_EQ(DecimalValue(data->FileSize()), 9u);
+}
+
+TEST_F(FindDataTest, EachTimeReadsItsOwnFileTime) {
+  auto data = com::MakeObject<Win32FindData>();
+  const std::uint64_t second = 10000000;
+  const std::uint64_t base = DateToFileTime(com::Variant("2024-01-02 03:04:05").ToDate());
+  data->SetLastWriteTime(Dec(base + 1 * second));
+  data->SetLastAccessTime(com::Variant(com::MakeObject<Win32FileTime>(base + 2 * second)));
+  data->SetCreationTime(com::Variant(FileTimeToDate(base + 3 * second)));
+  EXPECT_EQ(DecimalValue(data->PreciseLastWriteTime()), base + 1 * second);
+  EXPECT_EQ(DecimalValue(data->PreciseLastAccessTime()), base + 2 * second);
+  EXPECT_EQ(DecimalValue(data->PreciseCreationTime()), base + 3 * second);
+  EXPECT_EQ(data->LastWriteTime(), FileTimeToDate(base + 1 * second));
+  EXPECT_EQ(data->LastAccessTime(), FileTimeToDate(base + 2 * second));
+  EXPECT_EQ(data->CreationTime(), FileTimeToDate(base + 3 * second));
+}
+
+TEST_F(FindDataTest, VersionTakesOneTwoOrThePlatformLayout) {
+  auto data = com::MakeObject<Win32FindData>();
+  const struct {
+    std::int32_t in, out;
+  } cases[] = {{1, 1}, {2, 2}, {0, 2}};
+  for (const auto& c : cases) {
+    data->SetVersion(c.in);
+    EXPECT_EQ(data->Version(), c.out) << c.in;
+  }
+  EXPECT_EQ(ErrorOf([&] { data->SetVersion(3); }), kInvalidArgument);
+  EXPECT_EQ(data->Version(), 2);
+}
+
+TEST_F(FindDataTest, NewHolderTakesTheWideCallSetting) {
+  EXPECT_EQ(com::MakeObject<Win32FindData>()->Version(), 2);  // AutoDetect: the platform's layout
+  SetWideCallSupport(AnsiVersion);
+  EXPECT_EQ(com::MakeObject<Win32FindData>()->Version(), 1);
+  SetWideCallSupport(AutoDetect);
+}
+
+TEST_F(FindDataTest, FileTimeWords) {
+  auto time = com::MakeObject<Win32FileTime>();
+  time->SetPreciseValue(Dec((1ull << 32) + 5));
+  EXPECT_EQ(time->HighDateTime(), 1u);
+  EXPECT_EQ(time->LowDateTime(), 5u);
+  time->SetPreciseValue(com::Variant(std::int32_t{42}));
+  EXPECT_EQ(DecimalValue(time->PreciseValue()), 42u);
+}
+
+TEST_F(FindDataTest, ZeroTimeConvertsToZero) {
+  auto zero = com::MakeObject<Win32FileTime>(0);
+  for (const auto& converted : {zero->ConvertToLocal(), zero->ConvertToUtc()})
+    EXPECT_EQ(dynamic_cast<Win32FileTime*>(converted.get())->Value64(), 0u);
+}
+
+}  // namespace
+}  // namespace qvfsl::testing
