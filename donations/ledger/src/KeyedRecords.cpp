@@ -2,7 +2,6 @@
 #include "ledger/KeyedRecords.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "com/error.h"
 #include "com/late.h"
@@ -118,10 +117,10 @@ com::Variant SortedRecords::SortedItems() const {
   return com::Variant(com::SafeArray::FromVector(sorted_));
 }
 
-std::string SortedRecords::SortKey(std::size_t slot, const std::string& column) const {
-  std::string text = com::Get(sorted_[slot], column).ToString();
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
+// Every letter upper-cased, accented ones too, so that "édith" and "Édouard" sort by their
+// second letter.
+std::string SortedRecords::SortKey(const com::Variant& record, const std::string& column) {
+  return com::ToUpper(com::Get(record, column).ToString());
 }
 
 void SortedRecords::Sort(const com::Variant& SortColumn) {
@@ -130,23 +129,22 @@ void SortedRecords::Sort(const com::Variant& SortColumn) {
 }
 
 void SortedRecords::QuickSort(std::size_t lo, std::size_t hi, const std::string& column) {
+  // Keys compare by UTF-16 code unit and are read afresh at every comparison.
+  auto greater = [&](const com::Variant& a, const com::Variant& b) {
+    return com::CompareBinary(SortKey(a, column), SortKey(b, column)) > 0;
+  };
   if (hi - lo < 1) {
-    if (SortKey(lo, column) > SortKey(hi, column)) std::swap(sorted_[lo], sorted_[hi]);
+    if (greater(sorted_[lo], sorted_[hi])) std::swap(sorted_[lo], sorted_[hi]);
     return;
   }
   const std::size_t m = (lo + hi) / 2;
   com::Variant pivot = sorted_[m];
   sorted_[m] = sorted_[lo];
   sorted_[lo] = pivot;
-  auto key = [&](const com::Variant& v) {
-    std::string text = com::Get(v, column).ToString();
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-  };
   std::size_t i = lo + 1, j = hi;
   do {
-    while (i < j && key(sorted_[i]) <= key(pivot)) ++i;
-    while (key(sorted_[j]) > key(pivot)) --j;
+    while (i < j && !greater(sorted_[i], pivot)) ++i;
+    while (greater(sorted_[j], pivot)) --j;
     if (i < j) std::swap(sorted_[i], sorted_[j]);
   } while (i < j);
   sorted_[lo] = sorted_[j];

@@ -5,7 +5,8 @@
 //
 // The removal holds the donor's lock and runs in one transaction (opened only when none is
 // open): a failure at any step leaves the payment, its ledger rows, credits and mailing lists
-// as they were. The history entry is written after the saves, so it records only what was done.
+// as they were, the history entry included. That entry is written before the fields are reset,
+// from the amount and date as received.
 #include <vector>
 
 #include "ado/row_reader.h"

@@ -123,6 +123,25 @@ TEST(LedgerRecords, AccountsSortByUpperCasedText) {
   EXPECT_EQ(after.RawArray()->size(), 1u);
 }
 
+// Accented letters are upper-cased too: "édith" and "Édouard" meet at their second letter.
+TEST(LedgerRecords, AccountsSortAccentedNamesByTheirUpperCase) {
+  auto list = com::MakeObject<Accounts>();
+  const char* names[] = {"\u00c9douard", "\u00e9dith", "Zed"};
+  for (int i = 0; i < 3; ++i) {
+    auto a = com::MakeObject<Account>();
+    a->SetName(names[i]);
+    a->SetId(i + 1);
+    com::Variant key(i + 1);
+    list->Add(com::Variant(a), key);
+  }
+  list->Sort(com::Variant("Name"));
+  com::Variant items = list->SortedItems();
+  std::string out;
+  for (std::size_t i = 1; i < items.RawArray()->size(); ++i)
+    out += com::Get(items.RawArray()->items()[i], "Name").ToString() + " ";
+  EXPECT_EQ(out, "Zed \u00e9dith \u00c9douard ");
+}
+
 TEST(LedgerRecords, TheDirtyRuleAndObjectTypes) {
   auto t = com::MakeObject<Transaction>();
   EXPECT_EQ(t->ObjectType(), "Transaction");

@@ -73,7 +73,7 @@ class SortedRecords : public KeyedRecords {
   // The identity key: AccountingId of a package object, else the id in decimal.
   std::string IdentityKey(const com::Variant& item) const;
   void QuickSort(std::size_t lo, std::size_t hi, const std::string& column);
-  std::string SortKey(std::size_t slot, const std::string& column) const;
+  static std::string SortKey(const com::Variant& record, const std::string& column);
 
   const char* packageType_;
   std::vector<com::Variant> sorted_;  // empty: no slots; else slot 0 is Empty
