@@ -48,7 +48,7 @@
       const pressed = this.pressed_ && Date.now() - this.pressed_.at < 1000 ? this.pressed_.key : null;
       this.pressed_ = null;
       const active = document.activeElement;
-      const focused = pressed || (active && this.contains(active) ? active.dataset.key : null);
+      const focused = p.focus || pressed || (active && this.contains(active) ? active.dataset.key : null);
       this.textContent = '';
       const panel = document.createElement('div');
       panel.className = 'bv-qbd-panel bv-qbd-' + (p.panel || 'none');

@@ -151,6 +151,7 @@ function Middle(selector) {
 }
 function Sentence() { return document.getElementById('sentence').textContent; }
 function Context() { return QB1.GetContext(); }
+function Focused() { var a = document.activeElement; return a && a.name ? a.name : ''; }
 // An entry's text and whether it has the keyboard.
 function Value(selector) { var e = document.querySelector(selector); return e ? e.value + '|' + (document.activeElement === e) : 'none'; }
 </script></body></html>)";
@@ -173,6 +174,8 @@ TEST_F(DesktopPage, TheCriterionEditorDrawsItsDatePanelAndTakesAUnitCount) {
   ASSERT_TRUE(gtk::RunUntil([&] { return Text("Sentence").rfind("Gift date is 'All Dates'", 0) == 0; }, 20000)) << Text("Sentence");
   Call("Pick", Variant(std::int32_t{24}));  // "Last X Days"
   ASSERT_TRUE(gtk::RunUntil([&] { return Text("Sentence") == "Gift date is 'Last X Days' (0 days)"; }, 10000)) << Text("Sentence");
+  // Picking a preset that needs a count puts the keyboard in the count.
+  EXPECT_TRUE(gtk::RunUntil([&] { return Text("Focused") == "UnitNumber"; }, 5000)) << Text("Focused");
 
   // As the user does it: a click in the count, a number typed, and a click straight on Go,
   // which the count of 0 had disabled.

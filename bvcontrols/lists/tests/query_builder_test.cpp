@@ -182,7 +182,10 @@ TEST_F(QueryBuilderTest, AUnitPresetIsIncompleteUntilItsCountIsApplied) {
   EXPECT_EQ(ui.entries["UnitNumber"].backColor, QueryBuilderDetails::kNeedCount);
   EXPECT_FALSE(ui.labels["GoButton"].enabled);
   EXPECT_FALSE(editor->IsComplete().ToBool());
+  // The count takes the keyboard focus once, when the preset is picked.
+  EXPECT_NE(site->patches.back().find(R"("focus":"UnitNumber")"), std::string::npos);
   Input("UnitNumber", {}, Variant("5"));
+  EXPECT_NE(site->patches.back().find(R"("focus":"")"), std::string::npos);
   EXPECT_TRUE(ui.labels["GoButton"].enabled);
   Input("GoButton");
   EXPECT_TRUE(editor->IsComplete().ToBool());
@@ -213,7 +216,7 @@ TEST_F(QueryBuilderTest, AnExpressionTheDatabaseRefusesLeavesTheCountToBeFixed) 
   failDates = true;
   Input("GoButton");
   EXPECT_EQ(host.messages["MsgBox"], "The number entered is not valid and the from and to dates cannot be determined.");
-  EXPECT_FALSE(editor->DateRangeLoaded());
+  EXPECT_FALSE(editor->UnitRangeApplied());
   EXPECT_EQ(editor->Children().entries["UnitNumber"].backColor, QueryBuilderDetails::kNeedCount);
 }
 

@@ -80,6 +80,7 @@ struct QueryChildren {
   int listSelected = -1;
   std::string panel;                                       // the panel shown, or empty
   int numberDecimals = 0;
+  std::string focus;  // the input that takes the keyboard focus when the panel is next drawn
 };
 
 class QueryBuilderDetails final : public web::PageControl, public ScriptSafe<> {
@@ -130,7 +131,7 @@ class QueryBuilderDetails final : public web::PageControl, public ScriptSafe<> {
   QueryChildren& Children() { return ui_; }
   QueryBuilderCategory& Category();
   const std::string& CompareField() const { return compareField_; }
-  bool DateRangeLoaded() const { return dateRangeLoaded_; }
+  bool UnitRangeApplied() const { return unitRangeApplied_; }
 
  protected:
   // The page's "BackColor" (an OLE colour, the window background when it names none) is read
@@ -154,9 +155,9 @@ class QueryBuilderDetails final : public web::PageControl, public ScriptSafe<> {
   void OpenFieldMenu(const std::string& type1, const std::string& type2);
   void SetCompareField(const std::string& sql, const std::string& categoryId);
   void PresetSelected(int position);
-  bool IsUnitPreset(std::string* unitName) const;
+  bool HasUnitValue(std::string* unitName) const;
   bool PresetAllowsIgnoreYear() const;
-  bool CanIgnoreYear() const;
+  bool RangeAllowsIgnoreYear() const;
   std::string ItemData() const;
   void ListItemClick(int item, int column);
   void CheckAll(bool check);
@@ -175,7 +176,7 @@ class QueryBuilderDetails final : public web::PageControl, public ScriptSafe<> {
   std::int32_t maxChecked_ = 0;
   std::int32_t backColor_ = static_cast<std::int32_t>(0x80000005u);  // the window background
   bool suppressDateEvents_ = false, suppressUnitEvents_ = false, suppressEditEvents_ = false;
-  bool dateRangeLoaded_ = false, changingPreset_ = false;
+  bool unitRangeApplied_ = false, changingPreset_ = false;
   std::string compareField_;
   QueryChildren ui_;
   com::Variant menu_ = com::Variant::Nothing();
