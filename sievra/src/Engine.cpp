@@ -1030,9 +1030,13 @@ struct SmartListEngine::State {
     if (!any) return {};
     root->AppendChild(*container);
     if (includes && !excludeSql.empty()) {
-      // The exclusion SQL travels as escaped text, so no value in it can end the element early.
+      // The exclusion SQL travels in one CDATA section; SQL that holds "]]>" (a value typed
+      // into a criterion) would end that section early, so it travels as escaped text instead.
       auto q = doc.CreateElement("excludeQuery");
-      q->put_text(excludeSql);
+      if (excludeSql.find("]]>") == std::string::npos)
+        q->AppendChild(*doc.CreateCDATASection(excludeSql));
+      else
+        q->put_text(excludeSql);
       root->InsertBefore(*q, container.get());
     }
     return doc.documentElement()->xml();

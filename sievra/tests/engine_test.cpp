@@ -215,6 +215,12 @@ TEST_F(EngineTest, AnExcludedValueThatWouldEndACdataSectionExcludesNoMoreThanIts
   com::Variant items = list->ItemList();
   EXPECT_EQ(Ids(com::Get(items, "Recordset"), "donor_id"), (std::vector<std::string>{"1", "5", "2"}));
   EXPECT_NE(list->whereXml.find("x]]&gt;y"), std::string::npos);  // escaped text, not CDATA
+  // Exclusion SQL that cannot end the section travels in one CDATA section.
+  auto plain = StoreList(ServicesVariant(), {"plain", "donors", {{{"donor-state", "MA:NH"}}}, {{{"donor-lastname", "Zed"}}},
+                                             {"donor_display"}, Sort("donor_display", "ASC"), {}});
+  com::Variant plainItems = plain->ItemList();
+  EXPECT_NE(plain->whereXml.find("<where><excludeQuery><![CDATA[SELECT"), std::string::npos) << plain->whereXml;
+  EXPECT_EQ(plain->whereXml.find("<![CDATA[", plain->whereXml.find("<![CDATA[") + 1), std::string::npos);
 }
 
 TEST_F(EngineTest, DeletingEveryRecordOffersEachToItsOwnerAndStopsAtTheOwnersError) {
