@@ -168,6 +168,14 @@ TEST_F(EngineTest, EachSelectKeySortKeyAndRowLimitCountsOnce) {
        "<params><rows><row action=\"TOP\" count=\"2\"/><row action=\"TOP\" count=\"3\"/></rows>"
        "<orderby><field key=\"donor_display\" order=\"1\" direction=\"ASC\"/></orderby></params>",
        "TOP 3", "TOP 2"},
+      {"sorts taken by their order from 1 up", {"donor_display"},
+       "<params><orderby><field key=\"donor_display\" order=\"2\" direction=\"ASC\"/>"
+       "<field key=\"donor_state\" order=\"3\" direction=\"DESC\"/></orderby></params>",
+       "ORDER BY donor_display ASC", "donor_state DESC"},
+      {"orders that read otherwise than 1, 2", {"donor_display"},
+       "<params><orderby><field key=\"donor_display\" order=\"01\" direction=\"ASC\"/>"
+       "<field key=\"donor_state\" order=\"x\" direction=\"DESC\"/></orderby></params>",
+       "SELECT ", "ORDER BY"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
