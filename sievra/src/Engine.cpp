@@ -874,12 +874,8 @@ struct SmartListEngine::State {
     if (!orderby) return;
     for (auto& c : Elements(*orderby)) {
       const std::string key = AttrNoCase(*c, "KEY"), orderText = AttrNoCase(*c, "ORDER"), direction = AttrNoCase(*c, "DIRECTION");
-      std::int32_t order = 0;
-      try {
-        order = com::Variant(orderText).ToInt32();
-      } catch (const com::ComError&) {
-        host::Fail("SmartListEngine", "The sort entry " + key + " has the order \"" + orderText + "\", which is not a whole number.");
-      }
+      // The order is kept as written: the sort takes the entries whose order reads 1, 2, 3 ...
+      // in turn, so an entry of any other order text sorts nothing.
       if (!direction.empty() && Upper(direction) != "ASC" && Upper(direction) != "DESC")
         host::Fail("SmartListEngine", "The sort entry " + key + " has the direction \"" + direction + "\"; only ASC and DESC sort.");
       auto find = [&]() -> const SelectField* {
@@ -890,7 +886,7 @@ struct SmartListEngine::State {
       if (!find()) AddFieldByKey(key, list);
       if (const SelectField* f = find()) {
         const FieldDefinition def = schema->Field(key, list.contentType);
-        AddOrderByField(key, std::to_string(order), def.table, Upper(direction), f->alias);
+        AddOrderByField(key, orderText, def.table, Upper(direction), f->alias);
       }
     }
   }
@@ -1030,9 +1026,13 @@ struct SmartListEngine::State {
     if (!any) return {};
     root->AppendChild(*container);
     if (includes && !excludeSql.empty()) {
-      // The exclusion SQL travels as escaped text, so no value in it can end the element early.
+      // The exclusion SQL travels in one CDATA section; SQL that holds "]]>" (a value typed
+      // into a criterion) would end that section early, so it travels as escaped text instead.
       auto q = doc.CreateElement("excludeQuery");
-      q->put_text(excludeSql);
+      if (excludeSql.find("]]>") == std::string::npos)
+        q->AppendChild(*doc.CreateCDATASection(excludeSql));
+      else
+        q->put_text(excludeSql);
       root->InsertBefore(*q, container.get());
     }
     return doc.documentElement()->xml();

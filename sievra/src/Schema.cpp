@@ -12,6 +12,18 @@
 #include "xml/node_list.h"
 
 namespace sievra {
+
+namespace {
+
+// Where the custom fields' criteria stand, whoever put a node there.
+constexpr const char* kRemovedCustomNodes[] = {
+    "/builder/action[@type='common']/type[@id='common' and @name='common']/category[@group='custom']",
+    "/builder/action[@type='common']/type[@id='common' and @name='common']/category[@group='customgift']",
+    "/builder/schema/fields/field[starts-with(@key,'custom')]",
+    "/builder/uses/fields/field[starts-with(@key,'custom')]"};
+
+}  // namespace
+
 namespace {
 
 xml::Node* Typed(const com::Variant& v) { return xml::Node::FromDispatch(com::DispatchOf(v)); }
@@ -102,14 +114,15 @@ void Schema::BuildFromTypes() {
 }
 
 // The custom fields are read on every refresh, and their criteria made again only when the
-// fields differ from those the document holds: the version then stays, so what is worked out
+// fields differ from those the document holds, or a reader changed the document where the
+// criteria stand: the version otherwise stays, so what is worked out
 // from the document (the smart-list engine's index of it) can be kept while it is unchanged.
 void Schema::RefreshCustomFields() {
   if (!Typed(merged_)) return;  // no registered type carries a schema: nothing to add to
   com::Variant fields = com::Get(com::Get(com::Get(host::App(), "Modules"), "Provider"), "CustomFields");
   std::vector<CustomField> donor = ReadCustomFields(com::Get(fields, "Definitions"));
   std::vector<CustomField> gift = ReadCustomFields(com::Get(fields, "Definitions2"));
-  if (customFieldsCurrent_ && donor == donorFields_ && gift == giftFields_) return;
+  if (customFieldsCurrent_ && donor == donorFields_ && gift == giftFields_ && GeneratedNodesStand()) return;
   RemoveCustomFields();
   AddFieldsOf(donor, false);
   AddFieldsOf(gift, true);
@@ -128,6 +141,24 @@ std::vector<Schema::CustomField> Schema::ReadCustomFields(const com::Variant& de
   return out;
 }
 
+// True while the document holds the last generation as it was made and nothing else where the
+// removal looks: then removing and making it again would give the same document.
+bool Schema::GeneratedNodesStand() const {
+  xml::Node* doc = Typed(merged_);
+  if (!doc) return false;
+  std::size_t hidden = 0;
+  for (const auto& node : generated_) {
+    if (!node->parentNode()) return false;
+    if (node->Attribute("group").value_or("") == "donotshow") ++hidden;
+  }
+  std::size_t selected = 0;
+  for (const char* xpath : kRemovedCustomNodes) {
+    auto nodes = doc->SelectNodes(xpath);
+    if (nodes) selected += static_cast<std::size_t>(nodes->length());
+  }
+  return selected + hidden == generated_.size();
+}
+
 // The earlier generation goes, and with it every node that stands where the custom fields'
 // criteria stand, whoever brought it: a category of the groups "custom" and "customgift" under
 // the common type and every field whose key begins with "custom". Hidden criteria (the group
@@ -139,10 +170,7 @@ void Schema::RemoveCustomFields() {
   generated_.clear();
   xml::Node* doc = Typed(merged_);
   if (!doc) return;
-  for (const char* xpath : {"/builder/action[@type='common']/type[@id='common' and @name='common']/category[@group='custom']",
-                            "/builder/action[@type='common']/type[@id='common' and @name='common']/category[@group='customgift']",
-                            "/builder/schema/fields/field[starts-with(@key,'custom')]",
-                            "/builder/uses/fields/field[starts-with(@key,'custom')]"}) {
+  for (const char* xpath : kRemovedCustomNodes) {
     auto nodes = doc->SelectNodes(xpath);
     for (std::int32_t i = 0; nodes && i < nodes->length(); ++i) {
       auto node = nodes->item(i);

@@ -168,6 +168,14 @@ TEST_F(EngineTest, EachSelectKeySortKeyAndRowLimitCountsOnce) {
        "<params><rows><row action=\"TOP\" count=\"2\"/><row action=\"TOP\" count=\"3\"/></rows>"
        "<orderby><field key=\"donor_display\" order=\"1\" direction=\"ASC\"/></orderby></params>",
        "TOP 3", "TOP 2"},
+      {"sorts taken by their order from 1 up", {"donor_display"},
+       "<params><orderby><field key=\"donor_display\" order=\"2\" direction=\"ASC\"/>"
+       "<field key=\"donor_state\" order=\"3\" direction=\"DESC\"/></orderby></params>",
+       "ORDER BY donor_display ASC", "donor_state DESC"},
+      {"orders that read otherwise than 1, 2", {"donor_display"},
+       "<params><orderby><field key=\"donor_display\" order=\"01\" direction=\"ASC\"/>"
+       "<field key=\"donor_state\" order=\"x\" direction=\"DESC\"/></orderby></params>",
+       "SELECT ", "ORDER BY"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -215,6 +223,12 @@ TEST_F(EngineTest, AnExcludedValueThatWouldEndACdataSectionExcludesNoMoreThanIts
   com::Variant items = list->ItemList();
   EXPECT_EQ(Ids(com::Get(items, "Recordset"), "donor_id"), (std::vector<std::string>{"1", "5", "2"}));
   EXPECT_NE(list->whereXml.find("x]]&gt;y"), std::string::npos);  // escaped text, not CDATA
+  // Exclusion SQL that cannot end the section travels in one CDATA section.
+  auto plain = StoreList(ServicesVariant(), {"plain", "donors", {{{"donor-state", "MA:NH"}}}, {{{"donor-lastname", "Zed"}}},
+                                             {"donor_display"}, Sort("donor_display", "ASC"), {}});
+  com::Variant plainItems = plain->ItemList();
+  EXPECT_NE(plain->whereXml.find("<where><excludeQuery><![CDATA[SELECT"), std::string::npos) << plain->whereXml;
+  EXPECT_EQ(plain->whereXml.find("<![CDATA[", plain->whereXml.find("<![CDATA[") + 1), std::string::npos);
 }
 
 TEST_F(EngineTest, DeletingEveryRecordOffersEachToItsOwnerAndStopsAtTheOwnersError) {

@@ -458,6 +458,30 @@ TEST_F(ServicesTest, TheCustomFieldRefreshRemovesEveryNodeInTheirPlaces) {
   for (const auto& c : cases) EXPECT_EQ(count(c.xpath), c.count) << c.xpath;
 }
 
+// Between two reads a reader may change the document where the criteria stand: the next read
+// takes out what was put there and makes again what was taken away.
+TEST_F(ServicesTest, EachReadPutsTheCustomFieldCriteriaBackAsMade) {
+  donorDefinitions->Add(Definition(5, 2, "Region"));
+  com::Variant schema = com::Get(ServicesVariant(), "Schema");
+  com::Variant dom = com::Get(schema, "Dom");
+  auto* doc = dynamic_cast<xml::Document*>(xml::Node::FromDispatch(com::DispatchOf(dom)));
+  ASSERT_NE(doc, nullptr);
+  auto count = [&](const std::string& xpath) {
+    return com::Get(com::Call(dom, "selectNodes", xpath), "length").ToInt32();
+  };
+  auto stray = doc->CreateElement("field");
+  stray->SetAttribute("key", "customstray");
+  doc->SelectSingleNode("/builder/schema/fields")->AppendChild(*stray);
+  com::Get(schema, "Dom");
+  EXPECT_EQ(count("//field[@key='customstray']"), 0);
+  auto made = doc->SelectSingleNode("//category[@id='custom5']");
+  ASSERT_NE(made, nullptr);
+  made->parentNode()->RemoveChild(*made);
+  com::Get(schema, "Dom");
+  EXPECT_EQ(count("//category[@id='custom5']"), 1);
+  EXPECT_EQ(count("//field[@key='custom5_display']"), 2);
+}
+
 // Reading the document again makes nothing again while the custom fields are the same (its
 // version stays, so what is worked out from it may be kept); a new, changed or removed field
 // gives the criteria again, each once.

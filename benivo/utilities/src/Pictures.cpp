@@ -85,14 +85,16 @@ com::Variant Pictures::GetPictureExtensionFromType(const com::Variant& picType) 
 com::Variant Pictures::GetInfo(const com::Variant& inputPath) {
   auto info = com::MakeObject<PictureInfo>();
   bool ok = true;
-  // Every failure only makes the record invalid; the type is set when the path can be read.
+  // Every failure only makes the record invalid; the type by extension is set whatever the
+  // kit does, even when its bitmap cannot be made.
+  com::ComPtr<com::IDispatch> bitmap;
   try {
-    auto bitmap = NewBitmap();
-    try {
-      com::Call(bitmap, "LoadFromFile", inputPath);
-    } catch (const com::ComError&) {
-      ok = false;
-    }
+    bitmap = NewBitmap();
+    com::Call(bitmap, "LoadFromFile", inputPath);
+  } catch (const com::ComError&) {
+    ok = false;
+  }
+  try {
     info->SetPictureType(TypeOfPath(inputPath.ToString()));
     if (ok) {
       com::Variant data = com::Get(bitmap, "Data");

@@ -60,7 +60,7 @@ bool LoaderFunctions::FireEvent(const com::Variant& key, const com::Variant& dat
   if (keyText != "application-execute") {
     std::string trace = "Event Fired: Key=" + keyText + ", Module=" + (toOne ? target : std::string("*"));
     if (keyText == "application-taskmenu-item") trace += ", item=" + PayloadText(data);
-    com::Call(shell, "Trace", "LOADER", trace);
+    Tracing::TraceLoader(trace);
   }
   const com::Variant page = com::Get(shell, "Page");
   com::Put(page, "AllowUpdates", false);
@@ -111,7 +111,7 @@ bool LoaderFunctions::FireEvent(const com::Variant& key, const com::Variant& dat
     // A listener that fails ends the delivery at that module; the others are not disturbed and
     // the result stands as it was.
     try {
-      com::Call(shell, "Trace", "LOADER", "Event delivery stopped: Key=" + keyText + ", " + e.description());
+      Tracing::TraceLoader("Event delivery stopped: Key=" + keyText + ", " + e.description());
     } catch (const com::ComError&) {
     }
   }

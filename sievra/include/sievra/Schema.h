@@ -42,6 +42,7 @@ class Schema : public com::Object {
   static std::vector<CustomField> ReadCustomFields(const com::Variant& definitions);
   void RefreshCustomFields();
   void RemoveCustomFields();
+  bool GeneratedNodesStand() const;
   void AddFieldsOf(const std::vector<CustomField>& definitions, bool gift);
 
   com::Variant merged_;
