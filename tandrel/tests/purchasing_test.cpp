@@ -609,6 +609,23 @@ TEST_F(PurchasingTest, AChangedCreditFailsItsCommitAloneAndTheMasterKeepsPending
   EXPECT_EQ(credits.Item(com::Variant(3))->TxnId(), "C3");
 }
 
+TEST_F(PurchasingTest, ACleanCreditIsNotSentWhateverItsLines) {
+  VendorCredits& credits = *Master<VendorCredits>("VendorCredits");
+  processor->replies = {Rs("VendorCreditQueryRs",
+                           "<VendorCreditRet><TxnID>C1</TxnID><EditSequence>1</EditSequence><VendorRef><FullName>Acme"
+                           "</FullName></VendorRef><ExpenseLineRet><TxnLineID>L1</TxnLineID><AccountRef><FullName>Rent"
+                           "</FullName></AccountRef><Amount>5.00</Amount></ExpenseLineRet></VendorCreditRet>")};
+  ASSERT_EQ(credits.GetAll(), 1);
+  auto saved = credits.Item(com::Variant(1));
+  saved->ExpenseLines()->Add("Rent", Money(1));
+  processor->sent.clear();
+  State().session.errorMode = false;
+  EXPECT_EQ(credits.Commit(), 0);
+  EXPECT_TRUE(processor->sent.empty());
+  EXPECT_EQ(saved->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(saved->Errors()->Count(), 0);
+}
+
 TEST_F(PurchasingTest, LinesReadOnDemandOnceKeepingTheHeaderChangedMeanwhile) {
   SetVersion(130000);
   processor->replies = {Rs("BillQueryRs", "<BillRet><TxnID>B1</TxnID><EditSequence>4</EditSequence><Memo>old</Memo>"

@@ -32,6 +32,8 @@ class VendorCredit : public PurchaseTxn {
   VendorCredit();
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "VendorCredit"; }
+  // A credit read from the package goes again only when its own state changed, never for its lines.
+  bool LinesChanged() const override { return false; }
 };
 class ItemReceipt : public PurchaseTxn {
  public:
