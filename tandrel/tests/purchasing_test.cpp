@@ -574,12 +574,15 @@ TEST_F(PurchasingTest, AFieldOfAnotherKindIsKeptAsideAndNeverWritten) {
   EXPECT_TRUE(order->Validate());
 }
 
+// A credit as the package answers it, with one expense line.
+constexpr const char* kSavedCredit =
+    "<VendorCreditRet><TxnID>C1</TxnID><EditSequence>1</EditSequence><VendorRef><FullName>Acme</FullName>"
+    "</VendorRef><ExpenseLineRet><TxnLineID>L1</TxnLineID><AccountRef><FullName>Rent</FullName></AccountRef>"
+    "<Amount>5.00</Amount></ExpenseLineRet></VendorCreditRet>";
+
 TEST_F(PurchasingTest, AChangedCreditFailsItsCommitAloneAndTheMasterKeepsPendingWork) {
   VendorCredits& credits = *Master<VendorCredits>("VendorCredits");
-  processor->replies = {Rs("VendorCreditQueryRs",
-                           "<VendorCreditRet><TxnID>C1</TxnID><EditSequence>1</EditSequence><VendorRef><FullName>Acme"
-                           "</FullName></VendorRef><ExpenseLineRet><TxnLineID>L1</TxnLineID><AccountRef><FullName>Rent"
-                           "</FullName></AccountRef><Amount>5.00</Amount></ExpenseLineRet></VendorCreditRet>")};
+  processor->replies = {Rs("VendorCreditQueryRs", kSavedCredit)};
   ASSERT_EQ(credits.GetAll(), 1);
   auto saved = credits.Item(com::Variant(1));
   saved->SetObjectState(qoObjectStateDirty);  // changed by another route
@@ -611,10 +614,7 @@ TEST_F(PurchasingTest, AChangedCreditFailsItsCommitAloneAndTheMasterKeepsPending
 
 TEST_F(PurchasingTest, ACleanCreditIsNotSentWhateverItsLines) {
   VendorCredits& credits = *Master<VendorCredits>("VendorCredits");
-  processor->replies = {Rs("VendorCreditQueryRs",
-                           "<VendorCreditRet><TxnID>C1</TxnID><EditSequence>1</EditSequence><VendorRef><FullName>Acme"
-                           "</FullName></VendorRef><ExpenseLineRet><TxnLineID>L1</TxnLineID><AccountRef><FullName>Rent"
-                           "</FullName></AccountRef><Amount>5.00</Amount></ExpenseLineRet></VendorCreditRet>")};
+  processor->replies = {Rs("VendorCreditQueryRs", kSavedCredit)};
   ASSERT_EQ(credits.GetAll(), 1);
   auto saved = credits.Item(com::Variant(1));
   saved->ExpenseLines()->Add("Rent", Money(1));
