@@ -870,6 +870,11 @@ TEST_F(PurchasingTest, ABuildIsAddedWithItsQuantityAndNeverChangedOnceSaved) {
   processor->replies = {Rs("ItemQueryRs", "<ItemInventoryAssemblyRet><ListID>K1</ListID><Name>Kit</Name><FullName>Kit"
                                           "</FullName></ItemInventoryAssemblyRet>")};
   AssemblyBuilds& builds = *Master<AssemblyBuilds>("AssemblyBuilds");
+  // A new build is dated the moment it was made, not midnight.
+  const double before = com::Now();
+  auto made = com::MakeObject<AssemblyBuild>();
+  EXPECT_GE(made->TxnDate().days, before);
+  EXPECT_LE(made->TxnDate().days, com::Now());
   auto build = builds.Add("Kit", Day(2006, 3, 1), "", "", 4);
   EXPECT_EQ(Form(*build, 0),
             "<ItemInventoryAssemblyRef><FullName>Kit</FullName></ItemInventoryAssemblyRef><TxnDate>2006-03-01</TxnDate>"
