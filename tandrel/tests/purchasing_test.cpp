@@ -228,6 +228,22 @@ TEST_F(PurchasingTest, OrdersTakeTheLinkedTransactionsOptionFromQbxml3) {
   SetVersion(60000);
 }
 
+TEST_F(PurchasingTest, AReceiptsAddChecksTheVersionBeforeTheMaster) {
+  ItemReceipts own;
+  struct Case {
+    std::int64_t version;
+    std::uint32_t error;
+  };
+  for (const Case& c : {Case{30000, 0x800403EDu}, Case{40000, 0x800403FDu}}) {
+    SetVersion(c.version);
+    EXPECT_EQ(ErrorOf([&] { own.Add(); }), c.error) << c.version;
+  }
+  SetVersion(30000);
+  EXPECT_EQ(ErrorOf([&] { Master<ItemReceipts>("ItemReceipts")->Add(); }), 0x800403EDu);
+  EXPECT_EQ(Master<ItemReceipts>("ItemReceipts")->Count(), 0);
+  SetVersion(60000);
+}
+
 TEST_F(PurchasingTest, EveryQueryWritesItsElementsInTheFramesOrder) {
   PurchaseOrders orders;
   ItemReceipts receipts;
