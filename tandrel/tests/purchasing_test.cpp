@@ -642,6 +642,21 @@ TEST_F(PurchasingTest, ACleanCreditIsNotSentWhateverItsLines) {
   EXPECT_EQ(saved->Errors()->Count(), 0);
 }
 
+TEST_F(PurchasingTest, ValidatingCreditsLeavesTheReasonsToEachCredit) {
+  VendorCredits& credits = *Master<VendorCredits>("VendorCredits");
+  EXPECT_TRUE(credits.Validate());
+  auto unnamed = credits.Add();  // no vendor
+  auto named = credits.Add();
+  named->SetVendor("Acme");
+  EXPECT_FALSE(credits.Validate());
+  EXPECT_EQ(credits.Errors()->Count(), 0);
+  EXPECT_GT(unnamed->Errors()->Count(), 0);
+  // Bills name each failing bill in their own errors.
+  bills->Add();
+  EXPECT_FALSE(bills->Validate());
+  EXPECT_EQ(bills->Errors()->Count(), 1);
+}
+
 TEST_F(PurchasingTest, LinesReadOnDemandOnceKeepingTheHeaderChangedMeanwhile) {
   SetVersion(130000);
   processor->replies = {Rs("BillQueryRs", "<BillRet><TxnID>B1</TxnID><EditSequence>4</EditSequence><Memo>old</Memo>"

@@ -113,6 +113,10 @@ class VendorCredits : public PurchaseTxns<VendorCredit> {
  public:
   VendorCredits() : PurchaseTxns<VendorCredit>(PurchaseKindId::VendorCredit) {}
   const com::DispatchTable& Table() const override;
+
+ protected:
+  // Each credit keeps its own reasons; the list records none.
+  bool ValidateRecordsFailures() const override { return false; }
 };
 class ItemReceipts : public PurchaseTxns<ItemReceipt> {
  public:
