@@ -203,10 +203,11 @@ bool qcTxnList::Validate() {
   for (std::size_t i = 0; i < elements_.size(); ++i) {
     const auto& element = elements_[i];
     if (element->Validate()) continue;
+    valid = false;
+    if (!ValidateRecordsFailures()) continue;
     errors_->Add(qErrorValidateFailed,
                  traits_.validationNamesPositions ? std::to_string(i + 1) : element->CollectionKey(),
                  kValidateFailedText);
-    valid = false;
   }
   return valid;
 }

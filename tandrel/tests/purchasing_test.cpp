@@ -228,6 +228,22 @@ TEST_F(PurchasingTest, OrdersTakeTheLinkedTransactionsOptionFromQbxml3) {
   SetVersion(60000);
 }
 
+TEST_F(PurchasingTest, AReceiptsAddChecksTheVersionBeforeTheMaster) {
+  ItemReceipts own;
+  struct Case {
+    std::int64_t version;
+    std::uint32_t error;
+  };
+  for (const Case& c : {Case{30000, 0x800403EDu}, Case{40000, 0x800403FDu}}) {
+    SetVersion(c.version);
+    EXPECT_EQ(ErrorOf([&] { own.Add(); }), c.error) << c.version;
+  }
+  SetVersion(30000);
+  EXPECT_EQ(ErrorOf([&] { Master<ItemReceipts>("ItemReceipts")->Add(); }), 0x800403EDu);
+  EXPECT_EQ(Master<ItemReceipts>("ItemReceipts")->Count(), 0);
+  SetVersion(60000);
+}
+
 TEST_F(PurchasingTest, EveryQueryWritesItsElementsInTheFramesOrder) {
   PurchaseOrders orders;
   ItemReceipts receipts;
@@ -574,12 +590,15 @@ TEST_F(PurchasingTest, AFieldOfAnotherKindIsKeptAsideAndNeverWritten) {
   EXPECT_TRUE(order->Validate());
 }
 
+// A credit as the package answers it, with one expense line.
+constexpr const char* kSavedCredit =
+    "<VendorCreditRet><TxnID>C1</TxnID><EditSequence>1</EditSequence><VendorRef><FullName>Acme</FullName>"
+    "</VendorRef><ExpenseLineRet><TxnLineID>L1</TxnLineID><AccountRef><FullName>Rent</FullName></AccountRef>"
+    "<Amount>5.00</Amount></ExpenseLineRet></VendorCreditRet>";
+
 TEST_F(PurchasingTest, AChangedCreditFailsItsCommitAloneAndTheMasterKeepsPendingWork) {
   VendorCredits& credits = *Master<VendorCredits>("VendorCredits");
-  processor->replies = {Rs("VendorCreditQueryRs",
-                           "<VendorCreditRet><TxnID>C1</TxnID><EditSequence>1</EditSequence><VendorRef><FullName>Acme"
-                           "</FullName></VendorRef><ExpenseLineRet><TxnLineID>L1</TxnLineID><AccountRef><FullName>Rent"
-                           "</FullName></AccountRef><Amount>5.00</Amount></ExpenseLineRet></VendorCreditRet>")};
+  processor->replies = {Rs("VendorCreditQueryRs", kSavedCredit)};
   ASSERT_EQ(credits.GetAll(), 1);
   auto saved = credits.Item(com::Variant(1));
   saved->SetObjectState(qoObjectStateDirty);  // changed by another route
@@ -607,6 +626,35 @@ TEST_F(PurchasingTest, AChangedCreditFailsItsCommitAloneAndTheMasterKeepsPending
   EXPECT_EQ(credits.Item(com::Variant(1)).get(), saved.get());
   EXPECT_EQ(credits.Item(com::Variant(2)).get(), pending.get());
   EXPECT_EQ(credits.Item(com::Variant(3))->TxnId(), "C3");
+}
+
+TEST_F(PurchasingTest, ACleanCreditIsNotSentWhateverItsLines) {
+  VendorCredits& credits = *Master<VendorCredits>("VendorCredits");
+  processor->replies = {Rs("VendorCreditQueryRs", kSavedCredit)};
+  ASSERT_EQ(credits.GetAll(), 1);
+  auto saved = credits.Item(com::Variant(1));
+  saved->ExpenseLines()->Add("Rent", Money(1));
+  processor->sent.clear();
+  State().session.errorMode = false;
+  EXPECT_EQ(credits.Commit(), 0);
+  EXPECT_TRUE(processor->sent.empty());
+  EXPECT_EQ(saved->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(saved->Errors()->Count(), 0);
+}
+
+TEST_F(PurchasingTest, ValidatingCreditsLeavesTheReasonsToEachCredit) {
+  VendorCredits& credits = *Master<VendorCredits>("VendorCredits");
+  EXPECT_TRUE(credits.Validate());
+  auto unnamed = credits.Add();  // no vendor
+  auto named = credits.Add();
+  named->SetVendor("Acme");
+  EXPECT_FALSE(credits.Validate());
+  EXPECT_EQ(credits.Errors()->Count(), 0);
+  EXPECT_GT(unnamed->Errors()->Count(), 0);
+  // Bills name each failing bill in their own errors.
+  bills->Add();
+  EXPECT_FALSE(bills->Validate());
+  EXPECT_EQ(bills->Errors()->Count(), 1);
 }
 
 TEST_F(PurchasingTest, LinesReadOnDemandOnceKeepingTheHeaderChangedMeanwhile) {
@@ -853,6 +901,11 @@ TEST_F(PurchasingTest, ABuildIsAddedWithItsQuantityAndNeverChangedOnceSaved) {
   processor->replies = {Rs("ItemQueryRs", "<ItemInventoryAssemblyRet><ListID>K1</ListID><Name>Kit</Name><FullName>Kit"
                                           "</FullName></ItemInventoryAssemblyRet>")};
   AssemblyBuilds& builds = *Master<AssemblyBuilds>("AssemblyBuilds");
+  // A new build is dated the moment it was made, not midnight.
+  const double before = com::Now();
+  auto made = com::MakeObject<AssemblyBuild>();
+  EXPECT_GE(made->TxnDate().days, before);
+  EXPECT_LE(made->TxnDate().days, com::Now());
   auto build = builds.Add("Kit", Day(2006, 3, 1), "", "", 4);
   EXPECT_EQ(Form(*build, 0),
             "<ItemInventoryAssemblyRef><FullName>Kit</FullName></ItemInventoryAssemblyRef><TxnDate>2006-03-01</TxnDate>"

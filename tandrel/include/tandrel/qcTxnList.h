@@ -143,6 +143,9 @@ class qcTxnList : public com::Object {
   // Whether a commit's member of another class is asked its `Validate` by name before it is
   // refused as of the wrong type.
   virtual bool ForeignMemberValidatedFirst() const { return false; }
+  // Whether `Validate` names each element that fails in the list's own errors, rather than
+  // leaving the reasons to the elements alone.
+  virtual bool ValidateRecordsFailures() const { return true; }
   // Whether `GetBySingleEntity` and `GetBySingleAccount` answer 0 rather than the count they
   // loaded (which `Count` then tells).
   virtual bool SingleNameQueriesAnswerZero() const { return false; }

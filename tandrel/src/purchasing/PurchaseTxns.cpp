@@ -13,13 +13,14 @@ using F = TxnField;
 using G = Guard;
 
 // The writes of each kind's `Add`, in its order: `Name?` only when given, `TxnDate0` puts the
-// present into a date of 0 (and `DueDate0` likewise), `Version4` needs qbXML 4.0.
+// present into a date of 0 (and `DueDate0` likewise). A leading `Version4` needs qbXML 4.0
+// before anything else, the master check included.
 constexpr const char* kAddOrder[] = {
     "TxnDate0 DueDate0 DueDate Memo RefNumber? TxnDate Terms? Vendor?",
     "TxnDate0 Vendor? Class TxnDate RefNumber? ShipToEntity ShipMethod DueDate ExpectedDate VendorMessage Memo "
     "Terms FOB IsToBePrinted VendorAddress ShippingAddress",
     "TxnDate0 Memo RefNumber? Vendor? TxnDate",
-    "Version4 TxnDate0 Vendor? TxnDate RefNumber? Memo",
+    "Version4 TxnDate0 Memo RefNumber? TxnDate Vendor?",
 };
 // The parameters of each kind's `Add` through dispatch, in their order.
 constexpr const char* kAddParameters[] = {
@@ -60,8 +61,8 @@ void PurchaseTxnList::FillAdded(PurchaseTxn& txn, PurchaseAddArgs& a) {
   for (std::string w : Words(kAddOrder[static_cast<std::size_t>(id_)])) {
     const bool onlyGiven = w.back() == '?';
     if (onlyGiven) w.pop_back();
-    if (w == "Version4") RequireVersion(40000);
-    else if (w == "TxnDate0") {
+    if (w == "Version4") continue;  // checked by `Add` first
+    if (w == "TxnDate0") {
       if (a.TxnDate.days == 0) a.TxnDate = com::Date{com::Now()};
     } else if (w == "DueDate0") {
       if (a.DueDate.days == 0) a.DueDate = com::Date{com::Now()};
@@ -106,6 +107,7 @@ void PurchaseTxnList::FillAdded(PurchaseTxn& txn, PurchaseAddArgs& a) {
 
 template <class E>
 com::ComPtr<E> PurchaseTxns<E>::Add(PurchaseAddArgs& args) {
+  if (std::string_view(kAddOrder[static_cast<std::size_t>(KindId())]).starts_with("Version4")) RequireVersion(40000);
   Errors()->Clear();
   auto txn = com::MakeObject<E>();
   RequireMaster();

@@ -21,7 +21,7 @@ class AssemblyBuild : public DescribedTxn {
   std::string Item() const { return Ref(TxnField::AssemblyItem).FullName(); }
   // An inventory assembly the company holds (0x800407DE, the empty name too).
   void SetItem(const std::string& name);
-  // Empties its own errors; a build has no checks of its own.
+  // True while its errors are empty; a build has no checks of its own and clears nothing.
   bool Validate() override;
   std::int32_t XMLQueryRs(xmlBldr& b) override;
   std::int32_t XMLModify(xmlBldr& b) override;

@@ -32,6 +32,8 @@ class VendorCredit : public PurchaseTxn {
   VendorCredit();
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "VendorCredit"; }
+  // A credit read from the package goes again only when its own state changed, never for its lines.
+  bool LinesChanged() const override { return false; }
 };
 class ItemReceipt : public PurchaseTxn {
  public:
@@ -111,6 +113,10 @@ class VendorCredits : public PurchaseTxns<VendorCredit> {
  public:
   VendorCredits() : PurchaseTxns<VendorCredit>(PurchaseKindId::VendorCredit) {}
   const com::DispatchTable& Table() const override;
+
+ protected:
+  // Each credit keeps its own reasons; the list records none.
+  bool ValidateRecordsFailures() const override { return false; }
 };
 class ItemReceipts : public PurchaseTxns<ItemReceipt> {
  public:
