@@ -1049,6 +1049,33 @@ TEST(Workbook, FailuresReachTheCallerAndLeaveTheOldFile) {
   EXPECT_EQ(streams[0].bytes.size(), 1396u);
 }
 
+// A cell that cannot be written ends the row blocks with a message of its own; the blocks
+// after it have no DBCELL, so the INDEX cannot be patched and the save stops there.
+TEST(Workbook, ACellThatCannotBeWrittenEndsTheBlocksAndThePatchFails) {
+  auto book = Book();
+  std::vector<std::string> messages;
+  book->SetMessageSink([&](const std::string& text, const std::string& title) { messages.push_back(title + ": " + text); });
+  auto s = book->CreateSheet();
+  s->AddCell(1, 1, com::Variant(std::int32_t{5}));
+  s->AddCell(1, 40, com::Variant("=Nowhere!A1"));  // second block; never calculated
+  EXPECT_EQ(s->CalculateRowBlocks(), 2u);
+  s->CreateSheetBuffer();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].rfind("Error: An Unexpected Error has occured in \r\n\r\n{Rorur8}.{WorkSheet}.{WriteRowBlocks}"
+                              "\r\n\r\nError :- -2147220503\r\nThe formula in ", 0), 0u) << messages[0];
+  try {
+    s->PatchIndex(1000);
+    ADD_FAILURE() << "the INDEX was patched with a block missing";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 9);
+  }
+  // Without rows there are no blocks and nothing to patch.
+  auto empty = book->CreateSheet();
+  EXPECT_EQ(empty->CalculateRowBlocks(), 0u);
+  empty->CreateSheetBuffer();
+  EXPECT_NO_THROW(empty->PatchIndex(1000));
+}
+
 TEST(Workbook, OpeningAfterSavingUsesTheDesktopOpenerAndSaysWhenThereIsNone) {
   Folder f;
   const fs::path opener = f.dir / "opener", log = f.dir / "args.txt";

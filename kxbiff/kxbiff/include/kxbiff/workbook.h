@@ -394,6 +394,10 @@ class ExcelWorksheet : public com::Object {
   std::int32_t RowCount() const noexcept { return rowCount_; }
   // Builds the substream into the sheet buffer (each call starts from an empty writer).
   void CreateSheetBuffer();
+  // The number of row blocks the rows need (0 without rows).
+  std::size_t CalculateRowBlocks() const;
+  // Writes the row blocks and notes each DBCELL's position in the buffer.
+  void WriteRowBlocks(BinaryWriter& w);
   // Turns the INDEX offsets absolute, given where the sheet's BOF will stand.
   void PatchIndex(std::uint32_t sheetStart);
   const Bytes& SheetBuffer() const noexcept { return buffer_.Stream(); }
@@ -465,6 +469,7 @@ class ExcelWorksheet : public com::Object {
   std::size_t indexOffset_ = 0, defColWidthOffset_ = 0;
   INdex index_record_;
   bool hasIndex_ = false;
+  std::size_t blocks_ = 0;
   std::vector<std::uint32_t> dbcellOffsets_;
 };
 
