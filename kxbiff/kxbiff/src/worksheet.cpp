@@ -334,39 +334,45 @@ void ExcelWorksheet::WriteRowBlocks(BinaryWriter& w) {
   }
 }
 
-void ExcelWorksheet::CreateSheetBuffer() {
+bool ExcelWorksheet::CreateSheetBuffer() {
   BinaryWriter& w = buffer_;
   w.Clear();
   hasIndex_ = false;
   dbcellOffsets_.clear();
-  BOF{BofType::kWorksheet}.WriteTo(w);
-  const bool hasRows = firstRow_ >= 0;
-  blocks_ = CalculateRowBlocks();
-  const std::size_t blocks = blocks_;
-  if (blocks) {
-    indexOffset_ = w.Position();
-    index_record_ = INdex{static_cast<std::uint32_t>(firstRow_), static_cast<std::uint32_t>(lastRow_ + 1), 0,
-                          std::vector<std::uint32_t>(blocks, 0)};
-    index_record_.WriteTo(w);
-    hasIndex_ = true;
+  try {
+    BOF{BofType::kWorksheet}.WriteTo(w);
+    blocks_ = CalculateRowBlocks();
+    if (blocks_) {
+      indexOffset_ = w.Position();
+      index_record_ = INdex{static_cast<std::uint32_t>(firstRow_), static_cast<std::uint32_t>(lastRow_ + 1), 0,
+                            std::vector<std::uint32_t>(blocks_, 0)};
+      index_record_.WriteTo(w);
+      hasIndex_ = true;
+    }
+    Calcmode{}.WriteTo(w);
+    const ExcelPrintSetup& p = *printSetup_;
+    for (const Bytes& record : {p.PrintHeadersRecord(), p.PrintGridLinesRecord(), p.WSBoolRecord(), header_->Serialize(),
+                                footer_->Serialize(), p.HCenterRecord(), p.VCenterRecord(), p.LeftMarginRecord(),
+                                p.RightMarginRecord(), p.TopMarginRecord(), p.BottomMarginRecord(), p.SetupRecord()})
+      w.WriteBytes(record);
+    if (!password_.empty()) {
+      Value16Record{sid::kProtect, 1}.WriteTo(w);
+      Value16Record{sid::kScenProtect, 1}.WriteTo(w);
+      Value16Record{sid::kObjProtect, 1}.WriteTo(w);
+      Value16Record{sid::kPassword, PasswordVerifier(com::Utf8ToCp1252(password_))}.WriteTo(w);
+    }
+    defColWidthOffset_ = w.Position();
+    DefaultColWidth{}.WriteTo(w);
+    for (const Column& c : columns_) c.record.WriteTo(w);
+  } catch (const com::ComError& e) {
+    // The sheet is left without a substream; the workbook writes no file then.
+    book_->Report(UnexpectedText("{Rorur8}.{WorkSheet}.{CreateSheetBuffer}", e), "Error");
+    w.Clear();
+    hasIndex_ = false;
+    return false;
   }
-  Calcmode{}.WriteTo(w);
-  const ExcelPrintSetup& p = *printSetup_;
-  for (const Bytes& record : {p.PrintHeadersRecord(), p.PrintGridLinesRecord(), p.WSBoolRecord(), header_->Serialize(),
-                              footer_->Serialize(), p.HCenterRecord(), p.VCenterRecord(), p.LeftMarginRecord(),
-                              p.RightMarginRecord(), p.TopMarginRecord(), p.BottomMarginRecord(), p.SetupRecord()})
-    w.WriteBytes(record);
-  if (!password_.empty()) {
-    Value16Record{sid::kProtect, 1}.WriteTo(w);
-    Value16Record{sid::kScenProtect, 1}.WriteTo(w);
-    Value16Record{sid::kObjProtect, 1}.WriteTo(w);
-    Value16Record{sid::kPassword, PasswordVerifier(com::Utf8ToCp1252(password_))}.WriteTo(w);
-  }
-  defColWidthOffset_ = w.Position();
-  DefaultColWidth{}.WriteTo(w);
-  for (const Column& c : columns_) c.record.WriteTo(w);
   Dimensions dim;
-  if (hasRows) {
+  if (firstRow_ >= 0) {
     dim.FirstRow = static_cast<std::uint32_t>(firstRow_);
     dim.LastRow = static_cast<std::uint32_t>(lastRow_ + 1);
     if (firstColumn_ >= 0) {
@@ -376,7 +382,7 @@ void ExcelWorksheet::CreateSheetBuffer() {
   }
   dim.WriteTo(w);
 
-  if (blocks) WriteRowBlocks(w);
+  if (blocks_) WriteRowBlocks(w);
   Window2 w2;
   w2.OptionFlags = window_;
   w2.GridLineColour = gridColour_;
@@ -388,6 +394,7 @@ void ExcelWorksheet::CreateSheetBuffer() {
   }
   merged_.WriteTo(w);
   WriteEof(w);
+  return true;
 }
 
 void ExcelWorksheet::PatchIndex(std::uint32_t sheetStart) {

@@ -393,7 +393,8 @@ class ExcelWorksheet : public com::Object {
   // The number of rows made so far.
   std::int32_t RowCount() const noexcept { return rowCount_; }
   // Builds the substream into the sheet buffer (each call starts from an empty writer).
-  void CreateSheetBuffer();
+  // False, with the sheet left empty, when a failure before the dimensions was reported.
+  bool CreateSheetBuffer();
   // The number of row blocks the rows need (0 without rows).
   std::size_t CalculateRowBlocks() const;
   // Writes the row blocks and notes each DBCELL's position in the buffer.
@@ -529,7 +530,7 @@ class ExcelWorkbook : public com::Object, public IExternSheet {
   friend class ExcelWorksheet;
   friend class ExternSheet;
   void Report(const std::string& text, const std::string& title);
-  Bytes WriteStream();  // the stream of the calculated workbook
+  Bytes WriteStream();  // the stream of the calculated workbook; empty when a sheet could not be built
   void WriteGlobals(BinaryWriter& w, std::vector<std::size_t>& boundSheetAt);
   void LaunchExcel();
 
