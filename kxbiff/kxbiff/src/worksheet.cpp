@@ -194,10 +194,28 @@ void ExcelWorksheet::DeleteCells(std::int32_t firstColumn, std::int32_t firstRow
   }
 }
 
+void SheetProtection::SetPassword(const std::string& password) {
+  protect_ = scenProtect_ = objProtect_ = 1;
+  if (!password.empty()) verifier_ = PasswordVerifier(com::Utf8ToCp1252(password));
+}
+
+Bytes SheetProtection::WriteRecords() const {
+  BinaryWriter w;
+  Value16Record{sid::kProtect, protect_}.WriteTo(w);
+  Value16Record{sid::kScenProtect, scenProtect_}.WriteTo(w);
+  Value16Record{sid::kObjProtect, objProtect_}.WriteTo(w);
+  Value16Record{sid::kPassword, verifier_}.WriteTo(w);
+  return w.Take();
+}
+
+void MergedCell::Add(std::int32_t firstRow, std::int32_t lastRow, std::int32_t firstColumn, std::int32_t lastColumn) {
+  auto z = [](std::int32_t v) { return static_cast<std::uint16_t>(std::max(v - 1, 0)); };
+  record_.Ranges.push_back({z(firstRow), z(lastRow), z(firstColumn), z(lastColumn)});
+}
+
 void ExcelWorksheet::MergeCells(std::int32_t firstColumn, std::int32_t firstRow, std::int32_t lastColumn,
                                 std::int32_t lastRow) {
-  auto z = [](std::int32_t v) { return static_cast<std::uint16_t>(std::max(v - 1, 0)); };
-  merged_.Ranges.push_back({z(firstRow), z(lastRow), z(firstColumn), z(lastColumn)});
+  merged_.Add(firstRow, lastRow, firstColumn, lastColumn);
   auto anchor = GetCell(firstColumn, firstRow);
   const auto& a = anchor->Style()->Get();
   const std::int32_t top = a.top, left = a.left, bottom = a.bottom, right = a.right;
@@ -356,10 +374,8 @@ bool ExcelWorksheet::CreateSheetBuffer() {
                                 p.RightMarginRecord(), p.TopMarginRecord(), p.BottomMarginRecord(), p.SetupRecord()})
       w.WriteBytes(record);
     if (!password_.empty()) {
-      Value16Record{sid::kProtect, 1}.WriteTo(w);
-      Value16Record{sid::kScenProtect, 1}.WriteTo(w);
-      Value16Record{sid::kObjProtect, 1}.WriteTo(w);
-      Value16Record{sid::kPassword, PasswordVerifier(com::Utf8ToCp1252(password_))}.WriteTo(w);
+      protection_.SetPassword(password_);
+      w.WriteBytes(protection_.WriteRecords());
     }
     defColWidthOffset_ = w.Position();
     DefaultColWidth{}.WriteTo(w);
@@ -392,7 +408,7 @@ bool ExcelWorksheet::CreateSheetBuffer() {
     DecimalToFraction(scale_ / 100.0, 64, n, d);
     SCL{static_cast<std::uint16_t>(n), static_cast<std::uint16_t>(d)}.WriteTo(w);
   }
-  merged_.WriteTo(w);
+  w.WriteBytes(merged_.WriteRecord());
   WriteEof(w);
   return true;
 }

@@ -1051,6 +1051,34 @@ TEST(Workbook, FailuresReachTheCallerAndLeaveTheOldFile) {
 
 // A cell that cannot be written ends the row blocks with a message of its own; the blocks
 // after it have no DBCELL, so the INDEX cannot be patched and the save stops there.
+TEST(Workbook, TheProtectionBlockIsOffUntilAPasswordSwitchesItOn) {
+  SheetProtection p;
+  EXPECT_EQ(p.WriteRecords(), FromHex("12 00 02 00 00 00 DD 00 02 00 00 00 63 00 02 00 00 00 13 00 02 00 00 00"));
+  p.SetPassword("secret");
+  const std::uint16_t v = PasswordVerifier("secret");
+  Bytes on = FromHex("12 00 02 00 01 00 DD 00 02 00 01 00 63 00 02 00 01 00 13 00 02 00");
+  on.push_back(static_cast<std::uint8_t>(v));
+  on.push_back(static_cast<std::uint8_t>(v >> 8));
+  EXPECT_EQ(p.WriteRecords(), on);
+}
+
+TEST(Workbook, MergedRangesAreKeptAsGivenInTheOrderAdded) {
+  MergedCell m;
+  EXPECT_EQ(m.Count(), 0);
+  EXPECT_TRUE(m.WriteRecord().empty());
+  m.Add(1, 2, 1, 3);
+  EXPECT_EQ(m.WriteRecord(), FromHex("E5 00 0A 00 01 00 00 00 01 00 00 00 02 00"));
+  m.Add(0, -4, 5, 2);  // below 1 becomes 0; inverted stays inverted
+  for (std::int32_t i = 3; i <= 11; ++i) m.Add(i, i, i, i);
+  ASSERT_EQ(m.Count(), 11);
+  EXPECT_EQ(m.Ranges()[1].mcFirstRow, 0);
+  EXPECT_EQ(m.Ranges()[1].mcLastRow, 0);
+  EXPECT_EQ(m.Ranges()[1].mcFirstCol, 4);
+  EXPECT_EQ(m.Ranges()[1].mcLastCol, 1);
+  EXPECT_EQ(m.Ranges()[10].mcFirstRow, 10);
+  EXPECT_EQ(m.WriteRecord().size(), 4u + 2 + 8 * 11);
+}
+
 TEST(Workbook, ACellThatCannotBeWrittenEndsTheBlocksAndThePatchFails) {
   auto book = Book();
   std::vector<std::string> messages;
