@@ -314,7 +314,7 @@ Bytes ExcelWorkbook::WriteStream() {
   saveCache_.clear();
   for (auto& s : sheets_) {
     if (!password_.empty()) s->SetSheetPassword(password_);
-    s->CreateSheetBuffer();
+    if (!s->CreateSheetBuffer()) return {};  // reported by the sheet
   }
   SetDefaultFont("Tahoma", 10);
   saveCache_.clear();
@@ -357,6 +357,7 @@ SaveResult ExcelWorkbook::Save(const std::string& path) {
   Bytes stream;
   try {
     stream = WriteStream();
+    if (stream.empty()) return {false, lastError_};
   } catch (const com::ComError& e) {
     Report(UnexpectedText("{Rorur8}.{Workbook}.{WriteWorkbook}", e), "Unexpected Error");
     return {false, lastError_};

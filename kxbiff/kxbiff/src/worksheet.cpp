@@ -194,10 +194,28 @@ void ExcelWorksheet::DeleteCells(std::int32_t firstColumn, std::int32_t firstRow
   }
 }
 
+void SheetProtection::SetPassword(const std::string& password) {
+  protect_ = scenProtect_ = objProtect_ = 1;
+  if (!password.empty()) verifier_ = PasswordVerifier(com::Utf8ToCp1252(password));
+}
+
+Bytes SheetProtection::WriteRecords() const {
+  BinaryWriter w;
+  Value16Record{sid::kProtect, protect_}.WriteTo(w);
+  Value16Record{sid::kScenProtect, scenProtect_}.WriteTo(w);
+  Value16Record{sid::kObjProtect, objProtect_}.WriteTo(w);
+  Value16Record{sid::kPassword, verifier_}.WriteTo(w);
+  return w.Take();
+}
+
+void MergedCell::Add(std::int32_t firstRow, std::int32_t lastRow, std::int32_t firstColumn, std::int32_t lastColumn) {
+  auto z = [](std::int32_t v) { return static_cast<std::uint16_t>(std::max(v - 1, 0)); };
+  record_.Ranges.push_back({z(firstRow), z(lastRow), z(firstColumn), z(lastColumn)});
+}
+
 void ExcelWorksheet::MergeCells(std::int32_t firstColumn, std::int32_t firstRow, std::int32_t lastColumn,
                                 std::int32_t lastRow) {
-  auto z = [](std::int32_t v) { return static_cast<std::uint16_t>(std::max(v - 1, 0)); };
-  merged_.Ranges.push_back({z(firstRow), z(lastRow), z(firstColumn), z(lastColumn)});
+  merged_.Add(firstRow, lastRow, firstColumn, lastColumn);
   auto anchor = GetCell(firstColumn, firstRow);
   const auto& a = anchor->Style()->Get();
   const std::int32_t top = a.top, left = a.left, bottom = a.bottom, right = a.right;
@@ -258,39 +276,119 @@ std::uint32_t ExcelWorksheet::GetSSTIndex(const ExcelCell& cell) {
   return book_->SharedStrings().AddString(cell.Resolved().RawString());
 }
 
-void ExcelWorksheet::CreateSheetBuffer() {
+// Rows fall into blocks of 32 row numbers from the first used row; a block may hold none.
+std::size_t ExcelWorksheet::CalculateRowBlocks() const {
+  if (rowCount_ == 0) return 0;
+  return static_cast<std::size_t>((lastRow_ - firstRow_) / 32 + 1);
+}
+
+// Each block: its ROW records, its rows' cells, then its DBCELL. A cell that cannot be written
+// is reported and ends the blocks; the blocks from it on have no DBCELL position, so patching
+// the INDEX refuses the sheet and the save writes nothing.
+void ExcelWorksheet::WriteRowBlocks(BinaryWriter& w) {
+  try {
+    for (std::size_t b = 0; b < blocks_; ++b) {
+      const std::size_t blockStart = w.Position();
+      const std::size_t from = static_cast<std::size_t>(firstRow_) + 32 * b;
+      const std::size_t to = std::min(from + 32, static_cast<std::size_t>(lastRow_) + 1);
+      std::size_t rowCount = 0, rowAt[32];
+      // The additional-space flags are only ever set: a row once spaced stays spaced. Those
+      // its cells' lines ask for are learnt while the cells are written, and the row's record
+      // is written again then.
+      for (std::size_t r = from; r < to; ++r) {
+        ExcelRow* row = rows_[r].get();
+        if (!row) continue;
+        const auto& style = row->OwnStyle();
+        if (style && style->HasThickTop()) row->SetAdditionalSpaceAbove(true);
+        if (style && style->HasThickBottom()) row->SetAdditionalSpaceBelow(true);
+        if (style && style->IsChanged()) row->SetXFIndex(GetXFIndex(*style));
+        rowAt[r - from] = w.Position();
+        row->WriteTo(w);
+        ++rowCount;
+      }
+      DBCell db;
+      if (rowCount) {
+        // The first offset runs from the block's second ROW record (the end of the first when
+        // there is only one) to the first row's first cell; each further one from the row
+        // before's first cell to its own.
+        std::size_t previous = blockStart + 20;
+        for (std::size_t r = from; r < to; ++r) {
+          ExcelRow* row = rows_[r].get();
+          if (!row) continue;
+          const std::size_t first = w.Position();
+          const std::uint16_t rowXf = row->XFIndex();
+          bool above = false, below = false;
+          for (std::int32_t c = row->FirstColumn(); c <= row->LastColumn(); ++c) {
+            ExcelCell* cell = row->Cell(c);
+            if (!cell) continue;
+            above = above || cell->HasThickTopBorder();
+            below = below || cell->HasThickBottomBorder();
+            // An empty text is written as a blank cell, yet its string still enters the table.
+            if (cell->CellType() == 2) cell->SetSSTIndex(GetSSTIndex(*cell));
+            const auto& style = cell->OwnStyle();
+            if (style && style->IsChanged()) cell->SetXFIndex(GetXFIndex(*style));
+            else cell->SetXFIndex(rowXf != 15 ? rowXf : GetColumnXFIndex(static_cast<std::uint16_t>(c)));
+            cell->WriteCell(w);
+          }
+          if (above || below) {
+            if (above) row->SetAdditionalSpaceAbove(true);
+            if (below) row->SetAdditionalSpaceBelow(true);
+            const std::size_t end = w.Position();
+            w.SetPosition(static_cast<std::int64_t>(rowAt[r - from]));
+            row->WriteTo(w);
+            w.SetPosition(static_cast<std::int64_t>(end));
+          }
+          db.CellOffsets.push_back(static_cast<std::uint16_t>(first - previous));
+          previous = first;
+        }
+      }
+      const std::size_t dbAt = w.Position();
+      db.RowOffset = rowCount ? static_cast<std::uint32_t>(dbAt - blockStart) : 0;
+      dbcellOffsets_.push_back(static_cast<std::uint32_t>(dbAt));
+      db.WriteTo(w);
+    }
+  } catch (const com::ComError& e) {
+    book_->Report(UnexpectedText("{Rorur8}.{WorkSheet}.{WriteRowBlocks}", e), "Error");
+  }
+}
+
+bool ExcelWorksheet::CreateSheetBuffer() {
   BinaryWriter& w = buffer_;
   w.Clear();
   hasIndex_ = false;
   dbcellOffsets_.clear();
-  BOF{BofType::kWorksheet}.WriteTo(w);
-  const bool hasRows = firstRow_ >= 0;
-  std::size_t blocks = 0;
-  if (hasRows) {
-    blocks = static_cast<std::size_t>((lastRow_ - firstRow_) / 32 + 1);
-    indexOffset_ = w.Position();
-    index_record_ = INdex{static_cast<std::uint32_t>(firstRow_), static_cast<std::uint32_t>(lastRow_ + 1), 0,
-                          std::vector<std::uint32_t>(blocks, 0)};
-    index_record_.WriteTo(w);
-    hasIndex_ = true;
+  try {
+    BOF{BofType::kWorksheet}.WriteTo(w);
+    blocks_ = CalculateRowBlocks();
+    if (blocks_) {
+      indexOffset_ = w.Position();
+      index_record_ = INdex{static_cast<std::uint32_t>(firstRow_), static_cast<std::uint32_t>(lastRow_ + 1), 0,
+                            std::vector<std::uint32_t>(blocks_, 0)};
+      index_record_.WriteTo(w);
+      hasIndex_ = true;
+    }
+    Calcmode{}.WriteTo(w);
+    const ExcelPrintSetup& p = *printSetup_;
+    for (const Bytes& record : {p.PrintHeadersRecord(), p.PrintGridLinesRecord(), p.WSBoolRecord(), header_->Serialize(),
+                                footer_->Serialize(), p.HCenterRecord(), p.VCenterRecord(), p.LeftMarginRecord(),
+                                p.RightMarginRecord(), p.TopMarginRecord(), p.BottomMarginRecord(), p.SetupRecord()})
+      w.WriteBytes(record);
+    if (!password_.empty()) {
+      protection_.SetPassword(password_);
+      w.WriteBytes(protection_.WriteRecords());
+    }
+    defColWidthOffset_ = w.Position();
+    DefaultColWidth{}.WriteTo(w);
+    for (const Column& c : columns_) c.record.WriteTo(w);
+  } catch (const com::ComError& e) {
+    // The sheet is left without a substream; the workbook writes no file then.
+    book_->Report(UnexpectedText("{Rorur8}.{WorkSheet}.{CreateSheetBuffer}", e), "Error");
+    w.Clear();
+    hasIndex_ = false;
+    return false;
   }
-  Calcmode{}.WriteTo(w);
-  const ExcelPrintSetup& p = *printSetup_;
-  for (const Bytes& record : {p.PrintHeadersRecord(), p.PrintGridLinesRecord(), p.WSBoolRecord(), header_->Serialize(),
-                              footer_->Serialize(), p.HCenterRecord(), p.VCenterRecord(), p.LeftMarginRecord(),
-                              p.RightMarginRecord(), p.TopMarginRecord(), p.BottomMarginRecord(), p.SetupRecord()})
-    w.WriteBytes(record);
-  if (!password_.empty()) {
-    Value16Record{sid::kProtect, 1}.WriteTo(w);
-    Value16Record{sid::kScenProtect, 1}.WriteTo(w);
-    Value16Record{sid::kObjProtect, 1}.WriteTo(w);
-    Value16Record{sid::kPassword, PasswordVerifier(com::Utf8ToCp1252(password_))}.WriteTo(w);
-  }
-  defColWidthOffset_ = w.Position();
-  DefaultColWidth{}.WriteTo(w);
-  for (const Column& c : columns_) c.record.WriteTo(w);
   Dimensions dim;
-  if (hasRows) {
+  if (firstRow_ >= 0) {
     dim.FirstRow = static_cast<std::uint32_t>(firstRow_);
     dim.LastRow = static_cast<std::uint32_t>(lastRow_ + 1);
     if (firstColumn_ >= 0) {
@@ -300,66 +398,7 @@ void ExcelWorksheet::CreateSheetBuffer() {
   }
   dim.WriteTo(w);
 
-  for (std::size_t b = 0; b < blocks; ++b) {
-    const std::size_t blockStart = w.Position();
-    const std::size_t from = static_cast<std::size_t>(firstRow_) + 32 * b;
-    const std::size_t to = std::min(from + 32, static_cast<std::size_t>(lastRow_) + 1);
-    std::size_t rowCount = 0, rowAt[32];
-    // The additional-space flags are only ever set: a row once spaced stays spaced. Those
-    // its cells' lines ask for are learnt while the cells are written, and the row's record
-    // is written again then.
-    for (std::size_t r = from; r < to; ++r) {
-      ExcelRow* row = rows_[r].get();
-      if (!row) continue;
-      const auto& style = row->OwnStyle();
-      if (style && style->HasThickTop()) row->SetAdditionalSpaceAbove(true);
-      if (style && style->HasThickBottom()) row->SetAdditionalSpaceBelow(true);
-      if (style && style->IsChanged()) row->SetXFIndex(GetXFIndex(*style));
-      rowAt[r - from] = w.Position();
-      row->WriteTo(w);
-      ++rowCount;
-    }
-    DBCell db;
-    if (rowCount) {
-      // The first offset runs from the block's second ROW record (the end of the first when
-      // there is only one) to the first row's first cell; each further one from the row
-      // before's first cell to its own.
-      std::size_t previous = blockStart + 20;
-      for (std::size_t r = from; r < to; ++r) {
-        ExcelRow* row = rows_[r].get();
-        if (!row) continue;
-        const std::size_t first = w.Position();
-        const std::uint16_t rowXf = row->XFIndex();
-        bool above = false, below = false;
-        for (std::int32_t c = row->FirstColumn(); c <= row->LastColumn(); ++c) {
-          ExcelCell* cell = row->Cell(c);
-          if (!cell) continue;
-          above = above || cell->HasThickTopBorder();
-          below = below || cell->HasThickBottomBorder();
-          // An empty text is written as a blank cell, yet its string still enters the table.
-          if (cell->CellType() == 2) cell->SetSSTIndex(GetSSTIndex(*cell));
-          const auto& style = cell->OwnStyle();
-          if (style && style->IsChanged()) cell->SetXFIndex(GetXFIndex(*style));
-          else cell->SetXFIndex(rowXf != 15 ? rowXf : GetColumnXFIndex(static_cast<std::uint16_t>(c)));
-          cell->WriteCell(w);
-        }
-        if (above || below) {
-          if (above) row->SetAdditionalSpaceAbove(true);
-          if (below) row->SetAdditionalSpaceBelow(true);
-          const std::size_t end = w.Position();
-          w.SetPosition(static_cast<std::int64_t>(rowAt[r - from]));
-          row->WriteTo(w);
-          w.SetPosition(static_cast<std::int64_t>(end));
-        }
-        db.CellOffsets.push_back(static_cast<std::uint16_t>(first - previous));
-        previous = first;
-      }
-    }
-    const std::size_t dbAt = w.Position();
-    db.RowOffset = rowCount ? static_cast<std::uint32_t>(dbAt - blockStart) : 0;
-    dbcellOffsets_.push_back(static_cast<std::uint32_t>(dbAt));
-    db.WriteTo(w);
-  }
+  if (blocks_) WriteRowBlocks(w);
   Window2 w2;
   w2.OptionFlags = window_;
   w2.GridLineColour = gridColour_;
@@ -369,12 +408,14 @@ void ExcelWorksheet::CreateSheetBuffer() {
     DecimalToFraction(scale_ / 100.0, 64, n, d);
     SCL{static_cast<std::uint16_t>(n), static_cast<std::uint16_t>(d)}.WriteTo(w);
   }
-  merged_.WriteTo(w);
+  w.WriteBytes(merged_.WriteRecord());
   WriteEof(w);
+  return true;
 }
 
 void ExcelWorksheet::PatchIndex(std::uint32_t sheetStart) {
   if (!hasIndex_) return;
+  if (dbcellOffsets_.size() < blocks_) throw BiffError(kErrSubscript, "Subscript out of range");
   index_record_.DefColumnRecordOffset = static_cast<std::uint32_t>(defColWidthOffset_) + sheetStart;
   for (std::size_t i = 0; i < dbcellOffsets_.size(); ++i) index_record_.DBCellOffsets[i] = dbcellOffsets_[i] + sheetStart;
   const std::size_t end = buffer_.Position();

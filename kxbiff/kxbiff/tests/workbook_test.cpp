@@ -1049,6 +1049,61 @@ TEST(Workbook, FailuresReachTheCallerAndLeaveTheOldFile) {
   EXPECT_EQ(streams[0].bytes.size(), 1396u);
 }
 
+// A cell that cannot be written ends the row blocks with a message of its own; the blocks
+// after it have no DBCELL, so the INDEX cannot be patched and the save stops there.
+TEST(Workbook, TheProtectionBlockIsOffUntilAPasswordSwitchesItOn) {
+  SheetProtection p;
+  EXPECT_EQ(p.WriteRecords(), FromHex("12 00 02 00 00 00 DD 00 02 00 00 00 63 00 02 00 00 00 13 00 02 00 00 00"));
+  p.SetPassword("secret");
+  const std::uint16_t v = PasswordVerifier("secret");
+  Bytes on = FromHex("12 00 02 00 01 00 DD 00 02 00 01 00 63 00 02 00 01 00 13 00 02 00");
+  on.push_back(static_cast<std::uint8_t>(v));
+  on.push_back(static_cast<std::uint8_t>(v >> 8));
+  EXPECT_EQ(p.WriteRecords(), on);
+}
+
+TEST(Workbook, MergedRangesAreKeptAsGivenInTheOrderAdded) {
+  MergedCell m;
+  EXPECT_EQ(m.Count(), 0);
+  EXPECT_TRUE(m.WriteRecord().empty());
+  m.Add(1, 2, 1, 3);
+  EXPECT_EQ(m.WriteRecord(), FromHex("E5 00 0A 00 01 00 00 00 01 00 00 00 02 00"));
+  m.Add(0, -4, 5, 2);  // below 1 becomes 0; inverted stays inverted
+  for (std::int32_t i = 3; i <= 11; ++i) m.Add(i, i, i, i);
+  ASSERT_EQ(m.Count(), 11);
+  EXPECT_EQ(m.Ranges()[1].mcFirstRow, 0);
+  EXPECT_EQ(m.Ranges()[1].mcLastRow, 0);
+  EXPECT_EQ(m.Ranges()[1].mcFirstCol, 4);
+  EXPECT_EQ(m.Ranges()[1].mcLastCol, 1);
+  EXPECT_EQ(m.Ranges()[10].mcFirstRow, 10);
+  EXPECT_EQ(m.WriteRecord().size(), 4u + 2 + 8 * 11);
+}
+
+TEST(Workbook, ACellThatCannotBeWrittenEndsTheBlocksAndThePatchFails) {
+  auto book = Book();
+  std::vector<std::string> messages;
+  book->SetMessageSink([&](const std::string& text, const std::string& title) { messages.push_back(title + ": " + text); });
+  auto s = book->CreateSheet();
+  s->AddCell(1, 1, com::Variant(std::int32_t{5}));
+  s->AddCell(1, 40, com::Variant("=Nowhere!A1"));  // second block; never calculated
+  EXPECT_EQ(s->CalculateRowBlocks(), 2u);
+  s->CreateSheetBuffer();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].rfind("Error: An Unexpected Error has occured in \r\n\r\n{Rorur8}.{WorkSheet}.{WriteRowBlocks}"
+                              "\r\n\r\nError :- -2147220503\r\nThe formula in ", 0), 0u) << messages[0];
+  try {
+    s->PatchIndex(1000);
+    ADD_FAILURE() << "the INDEX was patched with a block missing";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 9);
+  }
+  // Without rows there are no blocks and nothing to patch.
+  auto empty = book->CreateSheet();
+  EXPECT_EQ(empty->CalculateRowBlocks(), 0u);
+  empty->CreateSheetBuffer();
+  EXPECT_NO_THROW(empty->PatchIndex(1000));
+}
+
 TEST(Workbook, OpeningAfterSavingUsesTheDesktopOpenerAndSaysWhenThereIsNone) {
   Folder f;
   const fs::path opener = f.dir / "opener", log = f.dir / "args.txt";

@@ -29,9 +29,10 @@ constexpr std::array<const char*, 7> kAbbreviations = {"Mon", "Tue", "Wed", "Thu
 constexpr std::array<const char*, 6> kIntervals = {"None", "Day", "Week", "Month", "Quarter", "Year"};
 
 // The time of day as the user's regional settings show it, through the add-in's utility; a
-// time that is not set (Null) shows as nothing.
+// time that is not set (Null) shows as nothing; anything else goes to the utility as it is,
+// and what the utility raises reaches the caller.
 std::string ShortTime(const com::Variant& time) {
-  if (time.IsNull() || time.IsEmpty()) return {};
+  if (time.IsNull()) return {};
   const com::Variant util = com::Get(Service("Utils"), "DateTimeUtil");
   return com::Call(util, "GetShortTime", time).ToDisplayString();
 }

@@ -60,6 +60,13 @@ TEST_F(RecordsTest, ScheduleStringOfTheExamples) {
     for (int d = 0; d < 7; ++d) s->Put(kDays[d], Variant(c.days[d] == '1'));
     EXPECT_EQ(s->ScheduleString(), c.text) << c.days;
   }
+  // Only a Null start means any time: an Empty one goes to the time utility, which refuses it,
+  // and the description raises that.
+  auto empty = com::MakeObject<cSchedule>();
+  empty->Put("Hours", Variant(2.0));
+  empty->Put("StartTime", Variant());
+  empty->Put("EndTime", Variant(com::Date{kFivePm}));
+  EXPECT_THROW(empty->ScheduleString(), com::ComError);
   auto fresh = com::MakeObject<cSchedule>();
   EXPECT_EQ(fresh->ScheduleString(), "Any time on every day ");
   EXPECT_EQ(fresh->IntervalString().ToString(), "Day");

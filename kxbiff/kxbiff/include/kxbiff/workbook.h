@@ -327,6 +327,31 @@ struct SaveResult {
 // A style object handed over as a Variant (none for Nothing or a missing argument).
 com::ComPtr<ExcelCellStyle> StyleOf(const com::Variant& v);
 
+// The protection block of a sheet whose workbook has a password: PROTECT, SCENPROTECT,
+// OBJPROTECT and PASSWORD, off (0) until a password is set.
+class SheetProtection {
+ public:
+  void SetPassword(const std::string& password);
+  Bytes WriteRecords() const;
+
+ private:
+  std::uint16_t protect_ = 0, scenProtect_ = 0, objProtect_ = 0, verifier_ = 0;
+};
+
+// The merged ranges of a sheet, 0-based, in the order declared; written as MERGEDCELLS.
+class MergedCell {
+ public:
+  // 1-based rows and columns; each is stored less 1, never below 0, unchecked and unsorted.
+  void Add(std::int32_t firstRow, std::int32_t lastRow, std::int32_t firstColumn, std::int32_t lastColumn);
+  std::uint16_t Count() const noexcept { return static_cast<std::uint16_t>(record_.Ranges.size()); }
+  const std::vector<tMergedCells>& Ranges() const noexcept { return record_.Ranges; }
+  // No bytes when there is no range.
+  Bytes WriteRecord() const { return record_.Serialize(); }
+
+ private:
+  MergedCells record_;
+};
+
 class ExcelWorksheet : public com::Object {
  public:
   ExcelWorksheet(ExcelWorkbook* book, std::string name, std::uint16_t index);
@@ -388,12 +413,17 @@ class ExcelWorksheet : public com::Object {
   std::vector<com::ComPtr<ExcelRow>>& Rows() noexcept { return rows_; }
   std::int32_t FirstRow() const noexcept { return firstRow_; }
   std::int32_t LastRow() const noexcept { return lastRow_; }
-  const std::vector<tMergedCells>& MergedRanges() const noexcept { return merged_.Ranges; }
+  const std::vector<tMergedCells>& MergedRanges() const noexcept { return merged_.Ranges(); }
   void SetSheetPassword(const std::string& p) { password_ = p; }
   // The number of rows made so far.
   std::int32_t RowCount() const noexcept { return rowCount_; }
   // Builds the substream into the sheet buffer (each call starts from an empty writer).
-  void CreateSheetBuffer();
+  // False, with the sheet left empty, when a failure before the dimensions was reported.
+  bool CreateSheetBuffer();
+  // The number of row blocks the rows need (0 without rows).
+  std::size_t CalculateRowBlocks() const;
+  // Writes the row blocks and notes each DBCELL's position in the buffer.
+  void WriteRowBlocks(BinaryWriter& w);
   // Turns the INDEX offsets absolute, given where the sheet's BOF will stand.
   void PatchIndex(std::uint32_t sheetStart);
   const Bytes& SheetBuffer() const noexcept { return buffer_.Stream(); }
@@ -454,7 +484,8 @@ class ExcelWorksheet : public com::Object {
   com::ComPtr<ExcelPrintSetup> printSetup_;
   com::ComPtr<ExcelHeader> header_;
   com::ComPtr<ExcelFooter> footer_;
-  MergedCells merged_;
+  MergedCell merged_;
+  SheetProtection protection_;
   std::string password_;
   struct Column {
     std::uint16_t first, last, xf;
@@ -465,6 +496,7 @@ class ExcelWorksheet : public com::Object {
   std::size_t indexOffset_ = 0, defColWidthOffset_ = 0;
   INdex index_record_;
   bool hasIndex_ = false;
+  std::size_t blocks_ = 0;
   std::vector<std::uint32_t> dbcellOffsets_;
 };
 
@@ -524,7 +556,7 @@ class ExcelWorkbook : public com::Object, public IExternSheet {
   friend class ExcelWorksheet;
   friend class ExternSheet;
   void Report(const std::string& text, const std::string& title);
-  Bytes WriteStream();  // the stream of the calculated workbook
+  Bytes WriteStream();  // the stream of the calculated workbook; empty when a sheet could not be built
   void WriteGlobals(BinaryWriter& w, std::vector<std::size_t>& boundSheetAt);
   void LaunchExcel();
 
