@@ -8,7 +8,7 @@
 // - a function other than 1 (letters and e-mail), 2 (labels) or 3 (envelopes) is refused: it
 //   would build a job of every recipient's data without any right;
 // - the receipts lock counts as held only when the lock object says Locked; a lock that could
-//   not be asked for stops the start; a receipts list picked in the list dialog gets the lock
+//   not be asked for, or was not taken without another user holding it, stops the start; a receipts list picked in the list dialog gets the lock
 //   and the selection as the receipts source does; the ids of receipts to reissue are checked
 //   before the list is touched, and the list is emptied and refilled in one transaction (an id
 //   given twice is written once and its repeat told as the list's duplicate);
@@ -83,18 +83,28 @@ std::vector<std::int32_t> ReissueIds(const std::string& text) {
 }
 
 // The receipts lock, or Empty after the message that tells why the start stops. The lock
-// service fills the holder's name into the message and leaves the telling to this code.
+// service tells a lock held by another user through the host's last error (code 1000 and the
+// message with the holder's name filled in); an error of the request itself does not end the
+// start here. A lock the service could not take for another reason stops the start as well.
 Variant TakeReceiptsLock() {
-  Variant message(std::string("Receipts may only be managed by one user at a time.  <<LOCKUSER>> is currently managing receipts."));
+  const Variant lastError = com::Get(Shell(), "LastError");
+  com::Put(lastError, "Code", std::int32_t{0});
   Variant lock;
+  std::string failure;
   try {
-    lock = com::Call(host::Document(), "GetLock", std::string("mailing"), std::int32_t{3}, com::Ref(message), false);
+    lock = com::Call(host::Document(), "GetLock", std::string("mailing"), std::int32_t{3},
+                     std::string("Receipts may only be managed by one user at a time.  <<LOCKUSER>> is currently managing receipts."));
   } catch (const com::ComError& e) {
-    host::MsgBox("The receipts could not be locked for this mailing: " + e.description(), kReceiptsTitle);
+    failure = e.description();
+  }
+  if (com::Get(lastError, "Code").ToInt32() > 0) {
+    com::Put(lastError, "Code", std::int32_t{0});
+    host::MsgBox(com::Get(lastError, "Message").ToDisplayString(), kReceiptsTitle);
     return Variant();
   }
-  if (lock.IsObject() && !lock.IsNothing() && com::Get(lock, "Locked").ToBool()) return lock;
-  host::MsgBox(message.ToDisplayString(), kReceiptsTitle);
+  if (failure.empty() && lock.IsObject() && !lock.IsNothing() && com::Get(lock, "Locked").ToBool()) return lock;
+  host::MsgBox("The receipts could not be locked for this mailing" + (failure.empty() ? std::string(".") : ": " + failure),
+               kReceiptsTitle);
   return Variant();
 }
 

@@ -410,6 +410,27 @@ TEST_F(StartTest, TheReceiptsListIsRebuiltOnlyUnderItsLock) {
   EXPECT_EQ(receiptDialog->Stored("Title").ToDisplayString(), "Donation Receipts Mailing");
   EXPECT_EQ(receiptDialog->Stored("Heading").ToDisplayString(), "Select Donations To Include");
 
+  // Another user manages receipts: the host's last error tells it and is set back; the list
+  // and that user's lock stay, and no selection opens.
+  session->values.clear();
+  const auto me = app->security->currentUser;
+  app->security->currentUser = grace;
+  Variant unused;
+  const Variant theirs(app->document->real->GetLock("mailing", 3, unused, Variant(false)));
+  app->security->currentUser = me;
+  receiptDialog->calls.clear();
+  EXPECT_TRUE(Start(1, Variant(2), Variant(3)).IsNothing());
+  EXPECT_EQ(LastBox(), "Donation Receipts Mailing: Receipts may only be managed by one user at a time.  Grace is currently "
+                       "managing receipts.");
+  ASSERT_FALSE(shell->errors.empty());
+  EXPECT_EQ(shell->errors.back().code, 1000);
+  EXPECT_EQ(shell->lastErrorCode, 0);
+  EXPECT_TRUE(receiptDialog->calls.empty());
+  EXPECT_EQ(Column("SELECT FKContentId FROM donor_mailing_lists WHERE FKListId = 3"),
+            std::vector<std::string>{std::to_string(p3)});
+  EXPECT_TRUE(com::Get(theirs, "Locked").ToBool());
+  shell->errors.clear();
+
   // A lock that cannot be asked for stops the start before the list is touched.
   session->values.clear();
   app->document->lockFailure = "The database is read-only";

@@ -59,7 +59,10 @@ std::vector<std::string> RunLists(const com::Variant& document, const com::Varia
   std::vector<std::string> scriptlets;
   for (const std::string& list : policy.lists) {
     const com::Variant listNode = Child(element, list);
-    if (!Present(listNode)) continue;
+    if (!Present(listNode)) {
+      if (policy.listsRequired) com::Raise(91, "CreateSchema", "Object variable or With block variable not set");
+      continue;
+    }
     com::ForEach(com::Get(listNode, "childNodes"), [&](const com::Variant& child) {
       if (com::Get(child, "nodeType").ToInt32() != 1) return;  // elements only
       if (list == "scripts") {

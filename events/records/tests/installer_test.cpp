@@ -123,6 +123,18 @@ TEST_F(Installer, AFailingStatementLeavesNothingAndTheNextSignInInstalls) {
   Write("<schema version=\"1\">" + Element("install", Table("ev_first")) + Element("upgrade", "") + "</schema>");
   EXPECT_EQ(Run(1), SchemaOutcome::Installed);
   EXPECT_TRUE(Exists("ev_first"));
+  // Where every list is required, an element without one fails and the version stays.
+  Sql("DROP TABLE ev_first");
+  Sql("DELETE FROM INTERNAL_settings WHERE settingName = 'events-addin-init@1'");
+  doc->SetSetting("events-addin-init", com::Variant(0));
+  Write("<schema version=\"1\"><install><tables>" + Table("ev_first") + "</tables><views/></install></schema>");
+  policy.listsRequired = true;
+  EXPECT_EQ(Run(1), SchemaOutcome::Failed);
+  EXPECT_EQ(unexpected.back(), "Object variable or With block variable not set");
+  EXPECT_FALSE(Exists("ev_first"));
+  EXPECT_EQ(Stored(), "0");
+  policy.listsRequired = false;
+  EXPECT_EQ(Run(1), SchemaOutcome::Installed) << "elsewhere a missing list is an empty one";
   Write("<other/>");
   doc->SetSetting("events-addin-init", com::Variant(0));
   EXPECT_EQ(Run(2), SchemaOutcome::Failed);

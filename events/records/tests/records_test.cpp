@@ -128,6 +128,17 @@ TEST_F(Records, EveryStoredFieldMarksTheRecordChanged) {
   Variant group = New<cEventParticipantGroup>();
   com::Put(group, "FKInvitationGroupId", 9);
   EXPECT_EQ(com::Get(group, "Id").ToInt32(), 9);
+  // An order beyond 16 bits fails and leaves the order and the changed flag as they were; a
+  // half rounds to the even neighbour.
+  Variant category = NewLookup(LookupKind::Category);
+  Rec(category).Store("Order", Variant(3));
+  EXPECT_THROW(com::Put(category, "Order", 40000), com::ComError);
+  EXPECT_EQ(com::Get(category, "Order").ToInt32(), 3);
+  EXPECT_FALSE(Rec(category).IsDirty());
+  for (auto [half, even] : {std::pair{2.5, 2}, {3.5, 4}}) {
+    com::Put(category, "Id", half);
+    EXPECT_EQ(com::Get(category, "Id").ToInt32(), even);
+  }
   Variant status = NewLookup(LookupKind::Status);
   for (auto [order, text] : {std::pair{0, "000000000000000"}, {12, "000000000000012"}, {-5, "0000000000000-5"}}) {
     com::Put(status, "Order", order);

@@ -14,6 +14,17 @@ const com::DispatchTable& Dialog::Table() const {
   return table;
 }
 
+const com::DispatchTable& LastError::Table() const {
+  static const auto table = com::DispatchTable::Build<LastError>("QuorvaneError")
+                                .Property("Code", &LastError::Code, &LastError::SetCode)
+                                .Get("Message", &LastError::Message)
+                                .Done();
+  return table;
+}
+std::int32_t LastError::Code() const { return shell_.lastErrorCode; }
+void LastError::SetCode(std::int32_t code) { shell_.lastErrorCode = code; }
+std::string LastError::Message() const { return shell_.lastErrorMessage; }
+
 Shell::Shell() : dialog(com::MakeObject<Dialog>()) {}
 
 namespace {
@@ -29,6 +40,7 @@ void Shell::Report(ErrorKind kind, const std::string& message, std::int32_t code
   }
   errors.push_back({kind, message, code, stop});
   lastErrorMessage = message;
+  lastErrorCode = code;
   if (!stop || pageHandlesStop) return;
   // The calling operation ends; the message travels up as the error.
   throw com::ComError(code ? com::HResultFromErrorNumber(code) : com::E_FAIL, "Shell", message);
@@ -78,6 +90,7 @@ const com::DispatchTable& Shell::Table() const {
                                 .Method("DoEvents", &Shell::DoEvents)
                                 .Get("WindowHandle", &Shell::WindowHandle)
                                 .Get("Dialog", &Shell::GetDialog)
+                                .Get("LastError", &Shell::GetLastError)
                                 .Done();
   return table;
 }

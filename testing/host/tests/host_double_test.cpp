@@ -43,6 +43,12 @@ TEST(HostShell, ErrorsStopUnlessThePageHandlesTheStop) {
     ASSERT_EQ(app->shell->errors.size(), 1u);
     EXPECT_EQ(app->shell->errors[0].code, 1717);
     EXPECT_EQ(app->shell->lastErrorMessage, "Bad input.");
+    // The last error as callers read it and set its code back.
+    const Variant last = com::Get(shell, "LastError");
+    EXPECT_EQ(com::Get(last, "Code").ToInt32(), 1717);
+    EXPECT_EQ(com::Get(last, "Message").ToDisplayString(), "Bad input.");
+    com::Put(last, "Code", 0);
+    EXPECT_EQ(com::Get(com::Get(shell, "LastError"), "Code").ToInt32(), 0);
   }
 }
 

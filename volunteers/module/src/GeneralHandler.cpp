@@ -63,7 +63,8 @@ void GeneralHandler::InitializeAddin() {
   const events::kit::SchemaPolicy policy{.settingKey = "volunteer-addin-init",
                                          .lists = {"tables", "views", "scripts"},
                                          .newerMessage = kNewerSchemaMessage,
-                                         .newerStops = true};
+                                         .newerStops = true,
+                                         .listsRequired = true};
   events::kit::InitializeAddin(policy, [this] { UpdateDeletedDonors(false); });
 }
 

@@ -30,6 +30,8 @@ struct SchemaPolicy {
   std::string newerMessage;
   // Whether a newer database stops the sign-in work that follows (false: it goes on).
   bool newerStops = false;
+  // Whether an install or upgrade element must hold every list (false: a missing one is empty).
+  bool listsRequired = false;
 };
 
 enum class SchemaOutcome {

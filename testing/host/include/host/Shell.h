@@ -26,6 +26,22 @@ class Dialog : public com::Object {
   const com::DispatchTable& Table() const override;
 };
 
+class Shell;
+
+// The shell's last error: the code (which callers may set back) and the message of the last
+// error reported.
+class LastError : public com::Object {
+ public:
+  explicit LastError(Shell& shell) : shell_(shell) {}
+  std::int32_t Code() const;
+  void SetCode(std::int32_t code);
+  std::string Message() const;
+  const com::DispatchTable& Table() const override;
+
+ private:
+  Shell& shell_;
+};
+
 class Shell : public com::Object {
  public:
   enum class ErrorKind { User, Unexpected };
@@ -65,6 +81,7 @@ class Shell : public com::Object {
   std::vector<TraceCall> traces;
   int doEventsCalls = 0;
   std::string lastErrorMessage;
+  std::int32_t lastErrorCode = 0;
 
   com::ComPtr<Dialog> dialog;
 
@@ -77,6 +94,7 @@ class Shell : public com::Object {
   void DoEvents();
   std::int32_t WindowHandle() const { return windowHandle; }
   com::ComPtr<Dialog> GetDialog() const { return dialog; }
+  com::ComPtr<LastError> GetLastError() { return com::MakeObject<LastError>(*this); }
 
   const com::DispatchTable& Table() const override;
 
