@@ -15,6 +15,7 @@
 #include "com/strings.h"
 #include "donorsmodule/modCommon.h"
 #include "mailing/MailingProcess.h"
+#include "mailing/MergeItems.h"
 #include "merge/MergeEngine.h"
 #include "procedures/ListItems.h"
 #include "procedures/common.h"
@@ -494,7 +495,8 @@ std::optional<std::string> RowWriter::ModuleValue(ado::RowReader& r, const Modul
   std::string id = field.id;
   for (char& ch : id) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
   if (!job_.isQuickMail && templateText_.find(id) == std::string::npos) return std::nullopt;
-  // The placeholders <<column>> stand for the row's values, each as an SQL literal.
+  // The placeholders <<column>> stand for the row's values: on the server each as an SQL literal
+  // of its type, on Jet as its text with its single quotes doubled (the lookup quotes it itself).
   std::string sql;
   for (std::size_t a = 0; a < field.dataField.size();) {
     const std::size_t open = field.dataField.find("<<", a);
@@ -505,23 +507,20 @@ std::optional<std::string> RowWriter::ModuleValue(ado::RowReader& r, const Modul
     }
     sql += field.dataField.substr(a, open - a);
     const Variant value = columns_.Value(r, field.dataField.substr(open + 2, close - open - 2));
-    sql += Missing(value) ? std::string("NULL")
-                          : value.IsNumber() ? benivo::modCommon::VToSQL(value, benivo::icNUMBER)
-                                             : benivo::modCommon::VToSQL(value, benivo::icSTRING);
+    if (!server_) {
+      if (value.Deref().IsNull()) com::Raise(94, "LoadModuleMailingFields", "Invalid use of Null");
+      std::string text = ValueText(value);
+      for (std::size_t q = text.find('\''); q != std::string::npos; q = text.find('\'', q + 2)) text.insert(q, 1, '\'');
+      sql += text;
+    } else {
+      sql += Missing(value) ? std::string("NULL")
+                            : value.IsNumber() ? benivo::modCommon::VToSQL(value, benivo::icNUMBER)
+                                               : benivo::modCommon::VToSQL(value, benivo::icSTRING);
+    }
     a = close + 2;
   }
-  std::string rowsXml;
-  host::ForEachRow(sql, [&](ado::RowReader& lookup) {
-    const Variant fields = com::Get(lookup.recordset(), "Fields");
-    const std::int32_t n = com::Get(fields, "Count").ToInt32();
-    rowsXml += "<row>";
-    for (std::int32_t i = 0; i < n; ++i) {
-      const std::string name = ValueText(com::Get(com::Call(fields, "Item", i), "Name"));
-      rowsXml += "<" + name + ">" + XmlAttribute(ValueText(lookup.Value(static_cast<std::size_t>(i)))) + "</" + name + ">";
-    }
-    rowsXml += "</row>";
-  });
-  return rowsXml.empty() ? std::string() : "<table>" + field.dataFormat + "<rows>" + rowsXml + "</rows></table>";
+  ado::RowReader lookup(host::Open(sql));
+  return mailing::LookupTable(field.dataFormat, lookup);
 }
 
 void RowWriter::CountRow() {

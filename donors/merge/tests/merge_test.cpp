@@ -745,7 +745,8 @@ TEST_F(MergeTest, AModuleContributesAColumnAndAFieldLookup) {
     com::Call(info, "AddFieldMapping", std::string("ModuleFund"), std::string("GiftFundName"), false, std::string("2"));
     com::Call(info, "AddFieldLookup", std::string("SplitRows"),
               std::string("SELECT Amount FROM donor_gifts_payments_transactions WHERE FKPayment = <<PaymentId>> ORDER BY Amount"),
-              std::string("<header/>"), std::string("2"));
+              std::string("<f><header><h>Amount</h></header><rows class=\"x\"><row><cell field=\"Amount\"/></row></rows></f>"),
+              std::string("2"));
   };
   auto job = Job(2, 0, {payment});
   job->isQuickMail = true;
@@ -755,8 +756,9 @@ TEST_F(MergeTest, AModuleContributesAColumnAndAFieldLookup) {
   benivo::ListItem& p = Item(*job, payment);
   EXPECT_EQ(p.Info(Variant("ModuleFund")), "Building");
   const std::string lookup = p.Info(Variant("SplitRows"));
-  EXPECT_EQ(lookup.rfind("<table><header/><rows><row>", 0), 0u) << lookup;
-  EXPECT_NE(lookup.find(">40<"), std::string::npos) << lookup;
+  // The format's header and rows element, one template row per split with its value in "field".
+  EXPECT_EQ(lookup.rfind("<table><header><h>Amount</h></header><rows class=\"x\"><row><cell field=\"", 0), 0u) << lookup;
+  EXPECT_NE(lookup.find("<row><cell field=\"40\"/></row>"), std::string::npos) << lookup;
 }
 
 // A consolidated donor's letter is the item of the first payment by date, then by id, an undated
@@ -940,7 +942,7 @@ TEST_F(MergeTest, AModulesTableFieldIsFilledOnlyWhereTheLetterUsesIt) {
   loader->onMailingData = [&] {
     com::Call(com::Get(Variant(sdk->mailings), "Info"), "AddFieldLookup", std::string("SplitRows"),
               std::string("SELECT Amount FROM donor_gifts_payments_transactions WHERE FKPayment = <<PaymentId>>"),
-              std::string("<header/>"), std::string("2"));
+              std::string("<f><header/><rows><row><cell field=\"Amount\"/></row></rows></f>"), std::string("2"));
   };
   const struct {
     bool quickMail;
@@ -956,8 +958,43 @@ TEST_F(MergeTest, AModulesTableFieldIsFilledOnlyWhereTheLetterUsesIt) {
     job->Prepare(Variant(false));
     ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
     const std::string value = Item(*job, payment).Info(Variant("SplitRows"));
-    if (c.filled) EXPECT_EQ(value.rfind("<table><header/><rows><row>", 0), 0u) << c.content << " " << value;
+    if (c.filled) EXPECT_EQ(value.rfind("<table><header/><rows><row><cell field=", 0), 0u) << c.content << " " << value;
     else EXPECT_EQ(value, "earlier") << c.content;
+  }
+}
+
+// A lookup's placeholder stands for the row's value: on Jet its text, its quotes doubled, inside
+// the lookup's own quotes, and a Null there fails the run; on the server an SQL literal.
+TEST_F(MergeTest, ALookupsPlaceholdersTakeTheRowsValues) {
+  const std::int32_t di = InsertDonor({{"display", "'Di O''Neil'"}, {"profile", "0"}, {"entitytype", "0"}});
+  const std::int32_t diPayment = Payment(Gift(di, false, false, campaign, ""), "7", Date("2024-01-01"), "7", Date("2024-01-01"), "7");
+  const std::string format = "<f><header/><rows><row><cell field=\"n\"/></row></rows></f>";
+  const std::string name = kServer ? "<<display>>" : "'<<display>>'", last = kServer ? "<<lname>>" : "'<<lname>>'";
+  const struct {
+    const char* what;
+    std::string sql;
+    const char* info;  // nullptr: the run fails
+  } cases[] = {
+      {"a quote in the value", "SELECT COUNT(*) AS n FROM donor_funds WHERE Id = " + std::to_string(fund) + " AND " + name + " = 'Di O''Neil'",
+       "<table><header/><rows><row><cell field=\"1\"/></row></rows></table>"},
+      {"no row", "SELECT Id AS n FROM donor_funds WHERE " + name + " = 'nobody'", ""},
+      {"a Null value", "SELECT COUNT(*) AS n FROM donor_funds WHERE Id = " + std::to_string(fund) + " AND " + last + " IS NULL",
+       kServer ? "<table><header/><rows><row><cell field=\"1\"/></row></rows></table>" : nullptr},
+  };
+  for (const auto& c : cases) {
+    loader->onMailingData = [&] {
+      com::Call(com::Get(Variant(sdk->mailings), "Info"), "AddFieldLookup", std::string("Who"), c.sql, format, std::string("2"));
+    };
+    auto job = Job(2, 0, {diPayment});
+    job->isQuickMail = true;
+    job->Prepare(Variant(false));
+    if (!c.info) {
+      EXPECT_FALSE(job->Prepared()) << c.what;
+      EXPECT_NE(app->shell->lastErrorMessage.find("Invalid use of Null"), std::string::npos) << app->shell->lastErrorMessage;
+      continue;
+    }
+    ASSERT_TRUE(job->Prepared()) << c.what << ": " << app->shell->lastErrorMessage;
+    EXPECT_EQ(Item(*job, diPayment).Info(Variant("Who")), c.info) << c.what;
   }
 }
 

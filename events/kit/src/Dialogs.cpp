@@ -224,16 +224,23 @@ constexpr DialogInput kProgressInputs[] = {{"Title", "title"}, {"Heading", "head
 constexpr const char* kProgressProperties[] = {"Title", "Heading", "Description"};
 constexpr DialogInput kPasswordInputs[] = {{"Title", "title"}};
 constexpr const char* kPasswordProperties[] = {"Title"};
+
+// Both controllers answer their properties first, then Create and Load.
+DialogDefinition PropertiesFirst(DialogDefinition definition) {
+  definition.methodsAfter = kMethodsLast;
+  return definition;
+}
 }  // namespace
 
 const DialogDefinition& ProgressBarDialogDefinition() {
-  static const DialogDefinition definition{"ProgressBarDialog", "progressbar", 200, 435, kProgressInputs, {}, kProgressProperties};
+  static const DialogDefinition definition =
+      PropertiesFirst({"ProgressBarDialog", "progressbar", 200, 435, kProgressInputs, {}, kProgressProperties});
   return definition;
 }
 
 const DialogDefinition& ProtectedPasswordDialogDefinition() {
-  static const DialogDefinition definition{"ProtectedPasswordDialog", "protectedpassword", 200, 400, kPasswordInputs, {},
-                               kPasswordProperties};
+  static const DialogDefinition definition =
+      PropertiesFirst({"ProtectedPasswordDialog", "protectedpassword", 200, 400, kPasswordInputs, {}, kPasswordProperties});
   return definition;
 }
 

@@ -170,6 +170,9 @@ TEST_F(Dialogs, TheKitsDialogsHaveTheirKeysAndSizes) {
   EXPECT_EQ(shown, (std::vector<std::string>{"progressbar 200x435", "protectedpassword 200x400"}));
   EXPECT_TRUE(NewKitDialog("other").IsNothing());
   EXPECT_TRUE(Unexpected().empty()) << "no input of theirs is required";
+  // Their properties answer first, then Create and Load.
+  testing_support::ExpectNumberedInOrder(progress.RawDispatch(), {"Title", "Heading", "Description", "Create", "Load"});
+  testing_support::ExpectNumberedInOrder(password.RawDispatch(), {"Title", "Create", "Load"});
 }
 
 TEST_F(Dialogs, TheProgressWindowClosesWhenItsJobFails) {
