@@ -469,11 +469,13 @@ TEST(TaskMenuScript, EscapesWritesAndRendersTheMenu) {
        "[s.attrs.title === evil, s.children[0].attrs.title === evil, s.children[0].attrs.command,"
        " s.children[1].attrs.command === evil, s.children[2].text === evil, s.children.length].join()",
        "true,true,quorvane://x/y?a=1&b=\"2\",true,true,3"},
-      {"rendered HTML holds the titles as text only", hostile,
+      {"rendered HTML holds the titles as text only and a text item as its own HTML", hostile,
        "var html = qvml__RenderTaskMenu(write(), allowAll).html;"
-       "[html.indexOf('<img src=x') < 0, html.indexOf('&lt;img src=x onerror=&quot;boom()&quot;&gt;&amp;&apos;') >= 0,"
+       "[html.indexOf('<img src=x') === html.indexOf('class=\"taskmenu-text\">' + evil) + 22,"
+       " html.indexOf('<img src=x') === html.lastIndexOf('<img src=x'),"
+       " html.indexOf('&lt;img src=x onerror=&quot;boom()&quot;&gt;&amp;&apos;') >= 0,"
        " html.indexOf('command=\"quorvane://x/y?a=1&amp;b=&quot;2&quot;\"') >= 0].join()",
-       "true,true,true"},
+       "true,true,true,true"},
       {"an unescaped ampersand makes the definition invalid", "",
        "try { qvml__ParseXml('<taskmenu><item type=\"link\" title=\"A & B\"/></taskmenu>'); 'parsed' }"
        " catch (e) { String(e.message.indexOf('invalid entity') === 0) }",

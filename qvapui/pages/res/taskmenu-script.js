@@ -1,7 +1,8 @@
 // The task menu page's script (res://qvapui.dll/taskmenu-script): the writers that module
 // pages call to build a task-menu definition (XML), a small reader of that XML, the renderer
 // that turns it into HTML, and choosing items. Every title, command and operation is escaped
-// as XML by the writers, and every text is escaped again when it goes into HTML. A chosen
+// as XML by the writers, and again as HTML when it is rendered; a text item is HTML already
+// and is rendered as written. A chosen
 // command is a navigation or a call of a named function with literal arguments; no text from
 // the definition is ever evaluated as script.
 
@@ -169,7 +170,8 @@ function qvml__RenderItem(el, state, inSection, expanded) {
   var type = el.attrs.type || "", sx = qvml__Suffix(expanded);
   var title = qvml__EscapeHtml(el.attrs.title || "");
   if (type === "text") {
-    var cell = '<td colspan="2" class="taskmenu-text' + sx + '">' + qvml__EscapeHtml(el.text) + "</td>";
+    // A text item is the writer's own HTML; whoever puts data in it escapes that data.
+    var cell = '<td colspan="2" class="taskmenu-text' + sx + '">' + el.text + "</td>";
     return inSection ? "<tr>" + cell + "</tr>" : '<table width="100%"><tr>' + cell + "</tr></table>";
   }
   if (type !== "link" && type !== "call" && type !== "menu") return "";
