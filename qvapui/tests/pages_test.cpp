@@ -501,6 +501,11 @@ TEST(TaskMenuScript, EscapesWritesAndRendersTheMenu) {
        "</taskmenu>', function () { return true; }).html;"
        "String(html.indexOf('onkeydown=\"DropdownKeyClick(this, event); MouseOut(this, false)\"') >= 0)",
        "true"},
+      {"a drop-down item's click names its menu", "",
+       "var html = qvml__RenderTaskMenu('<taskmenu offset=\"0\"><item type=\"menu\" title=\"M\" menu=\"2\"/>"
+       "</taskmenu>', function () { return true; }).html;"
+       "String(html.indexOf('onclick=\"DropdownMouseClick(this, 2)\"') >= 0)",
+       "true"},
       {"the header goes back to its class, saved style and empty picture", "",
        "elements = [El('td', { id: 'taskmenutop', className: 'x', innerHTML: 'Donors' })];"
        "qvml__HeaderSavedStyle = 'color: red'; activeSectionIndex = 3; ResetHeader(); var top = elements[0];"

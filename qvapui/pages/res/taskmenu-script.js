@@ -181,9 +181,10 @@ function qvml__RenderItem(el, state, inSection, expanded) {
   var common = ' id="menuitem' + n + '" itemid="' + qvml__EscapeHtml(el.attrs.id || "") + '"';
   var row;
   if (type === "menu") {
+    var menu = parseInt(el.attrs.menu, 10) || 0;
     row = '<td colspan="2"><table height="18" width="100%" class="taskmenu-itemNormal' + sx + '"' + common +
-          ' tabindex="' + n + '" btnenabled="true" menu="' + (parseInt(el.attrs.menu, 10) || 0) +
-          '" onclick="DropdownMouseClick(this)" onkeydown="DropdownKeyClick(this, event); MouseOut(this, ' + expanded + ')"' +
+          ' tabindex="' + n + '" btnenabled="true" menu="' + menu +
+          '" onclick="DropdownMouseClick(this, ' + menu + ')" onkeydown="DropdownKeyClick(this, event); MouseOut(this, ' + expanded + ')"' +
           handlers +
           '><tr><td>' + title + '</td><td align="right"><img src="res://qvapui.dll/GIF/MENUARROW" alt=""></td></tr></table></td>';
   } else if (el.attrs.selected === "true") {
@@ -372,12 +373,12 @@ function getElementPageBottom(el) {
   return bottom;
 }
 
-function DropdownMouseClick(item) {
+function DropdownMouseClick(item, menuindex) {
   if (item.getAttribute("btnenabled") !== "true") return;
   currentFocus = item.tabIndex;
   try { document.body.focus(); } catch (e) { }
   try { window.external.Shell.Toolbar.Script.OnPageBlur(); } catch (e) { }
-  var menu = menus[parseInt(item.getAttribute("menu"), 10) || 0];
+  var menu = menus[menuindex === undefined ? parseInt(item.getAttribute("menu"), 10) || 0 : menuindex];
   var table = document.getElementById("tasktable");
   setTimeout(function () {
     try { menu.Track(window.screenX + table.offsetWidth - 5, window.screenY + getElementPageBottom(item) - 18); } catch (e) { }
