@@ -525,6 +525,11 @@ TEST(TaskMenuScript, RunsACommandAsACallNeverAsText) {
   const char* doubles =
       "var got = []; var app = { Shell: { Navigate: function (u) { got.push('nav ' + u); } } };"
       "var page = { Show: function (a, b, c) { got.push('show ' + a + ' ' + b + ' ' + c); } };";
+  const std::string choose = std::string(doubles) +
+      "window.external = { Shell: { Navigate: function (u) { got.push('nav ' + u); }, Panel: { Script: page } } };"
+       "var later = []; var setTimeout = function (f, ms) { later.push(ms); f(); };"
+       "elements.push(El('td', { id: 'menuitem0', attrs: { kind: 'link', command: 'quorvane://gifts/list' } }),"
+       "              El('td', { id: 'menuitem1', attrs: { kind: 'call', command: ' Show(\\'x\\') ' } }));";
   const PageCase cases[] = {
       {"a routine of the main page with literal arguments", doubles,
        "qvml__RunCall(\"Show('a,b', 2, true)\", app, page); got.join()", "show a,b 2 true"},
@@ -538,6 +543,9 @@ TEST(TaskMenuScript, RunsACommandAsACallNeverAsText) {
        "function (t) { try { qvml__RunCall(t, app, page); r.push('ran'); } catch (e) { r.push('refused'); } });"
        "[r.join(), got.length].join()",
        "refused,refused,refused,refused,refused,0"},
+      {"ChooseItem runs the item's command a moment later", choose.c_str(),
+       "ChooseItem(0); ChooseItem(1); ChooseItem(7); [got.join(), later.join()].join(' | ')",
+       "nav quorvane://gifts/list,show x undefined undefined | 1,1"},
   };
   RunAll(cases, {"taskmenu-script.js"});
 }

@@ -360,6 +360,15 @@ function MouseClick(item, ev) {
   }, 1);
 }
 
+// Runs the command of item menuitem<ItemIndex> a moment later, as a click would but without
+// asking the modules first.
+function ChooseItem(ItemIndex) {
+  var item = document.getElementById("menuitem" + ItemIndex);
+  if (!item) return;
+  var kind = item.getAttribute("kind"), command = item.getAttribute("command") || "";
+  setTimeout(function () { qvml__RunItem(kind, command); }, 1);
+}
+
 function qvml__Try(fn) { try { return fn(); } catch (e) { return undefined; } }
 
 function KeyClick(item, ev) {
