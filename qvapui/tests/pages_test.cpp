@@ -511,6 +511,10 @@ TEST(TaskMenuScript, EscapesWritesAndRendersTheMenu) {
        "qvml__HeaderSavedStyle = 'color: red'; activeSectionIndex = 3; ResetHeader(); var top = elements[0];"
        "[top.className, top.style.cssText, top.innerHTML, activeSectionIndex === ''].join(' | ')",
        "taskmenu-top | color: red | <img src='' height=0 width=1> | true"},
+      {"the page's load sets App and keeps the header's style", "",
+       "elements = [El('td', { id: 'taskmenutop', style: { cssText: 'color: blue' } }), El('td', { id: 'taskmenubottom' })];"
+       "OnPageInit(); [App === host, qvml__HeaderSavedStyle].join(' | ')",
+       "true | color: blue"},
       {"NONE renders an empty menu", "host.Shell.Taskmenu = { Xml: '' }; host.Execute = rec('Execute');"
        "host.Security = { IsAllowed: function () { return true; } };"
        "elements = [El('div', { id: 'taskmenumiddle', innerHTML: 'old' })];",

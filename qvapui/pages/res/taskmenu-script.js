@@ -506,7 +506,9 @@ function UpdateStaticContent() {
     if (bottom.innerHTML !== wanted) bottom.innerHTML = wanted;
   } catch (e) { }
 }
+var App = null;
 function OnPageInit() {
+  App = window.external;
   UpdateStaticContent();
   var top = document.getElementById("taskmenutop");
   if (top) qvml__HeaderSavedStyle = top.style.cssText;
