@@ -33,10 +33,10 @@ void StartPageWidget::SetHeight(std::int32_t height) {
 
 const com::DispatchTable& StartPageWidgets::Table() const {
   static const auto table = com::DispatchTable::Build<StartPageWidgets>("QuorvaneStartPageWidgets")
-      .Get("Item", &StartPageWidgets::Item, com::DISPID_VALUE)
       .Get("Count", &StartPageWidgets::Count, 1)
       .Method("Add", &StartPageWidgets::Add, 2)
       .Method("Remove", &StartPageWidgets::Remove, 3)
+      .Get("Item", &StartPageWidgets::Item, com::DISPID_VALUE)
       .NewEnum(&StartPageWidgets::NewEnum)
       .Done();
   return table;

@@ -469,11 +469,13 @@ TEST(TaskMenuScript, EscapesWritesAndRendersTheMenu) {
        "[s.attrs.title === evil, s.children[0].attrs.title === evil, s.children[0].attrs.command,"
        " s.children[1].attrs.command === evil, s.children[2].text === evil, s.children.length].join()",
        "true,true,quorvane://x/y?a=1&b=\"2\",true,true,3"},
-      {"rendered HTML holds the titles as text only", hostile,
+      {"rendered HTML holds the titles as text only and a text item as its own HTML", hostile,
        "var html = qvml__RenderTaskMenu(write(), allowAll).html;"
-       "[html.indexOf('<img src=x') < 0, html.indexOf('&lt;img src=x onerror=&quot;boom()&quot;&gt;&amp;&apos;') >= 0,"
+       "[html.indexOf('<img src=x') === html.indexOf('class=\"taskmenu-text\">' + evil) + 22,"
+       " html.indexOf('<img src=x') === html.lastIndexOf('<img src=x'),"
+       " html.indexOf('&lt;img src=x onerror=&quot;boom()&quot;&gt;&amp;&apos;') >= 0,"
        " html.indexOf('command=\"quorvane://x/y?a=1&amp;b=&quot;2&quot;\"') >= 0].join()",
-       "true,true,true"},
+       "true,true,true,true"},
       {"an unescaped ampersand makes the definition invalid", "",
        "try { qvml__ParseXml('<taskmenu><item type=\"link\" title=\"A & B\"/></taskmenu>'); 'parsed' }"
        " catch (e) { String(e.message.indexOf('invalid entity') === 0) }",
@@ -499,11 +501,20 @@ TEST(TaskMenuScript, EscapesWritesAndRendersTheMenu) {
        "</taskmenu>', function () { return true; }).html;"
        "String(html.indexOf('onkeydown=\"DropdownKeyClick(this, event); MouseOut(this, false)\"') >= 0)",
        "true"},
+      {"a drop-down item's click names its menu", "",
+       "var html = qvml__RenderTaskMenu('<taskmenu offset=\"0\"><item type=\"menu\" title=\"M\" menu=\"2\"/>"
+       "</taskmenu>', function () { return true; }).html;"
+       "String(html.indexOf('onclick=\"DropdownMouseClick(this, 2)\"') >= 0)",
+       "true"},
       {"the header goes back to its class, saved style and empty picture", "",
        "elements = [El('td', { id: 'taskmenutop', className: 'x', innerHTML: 'Donors' })];"
        "qvml__HeaderSavedStyle = 'color: red'; activeSectionIndex = 3; ResetHeader(); var top = elements[0];"
        "[top.className, top.style.cssText, top.innerHTML, activeSectionIndex === ''].join(' | ')",
        "taskmenu-top | color: red | <img src='' height=0 width=1> | true"},
+      {"the page's load sets App and keeps the header's style", "",
+       "elements = [El('td', { id: 'taskmenutop', style: { cssText: 'color: blue' } }), El('td', { id: 'taskmenubottom' })];"
+       "OnPageInit(); [App === host, qvml__HeaderSavedStyle].join(' | ')",
+       "true | color: blue"},
       {"NONE renders an empty menu", "host.Shell.Taskmenu = { Xml: '' }; host.Execute = rec('Execute');"
        "host.Security = { IsAllowed: function () { return true; } };"
        "elements = [El('div', { id: 'taskmenumiddle', innerHTML: 'old' })];",
@@ -518,6 +529,11 @@ TEST(TaskMenuScript, RunsACommandAsACallNeverAsText) {
   const char* doubles =
       "var got = []; var app = { Shell: { Navigate: function (u) { got.push('nav ' + u); } } };"
       "var page = { Show: function (a, b, c) { got.push('show ' + a + ' ' + b + ' ' + c); } };";
+  const std::string choose = std::string(doubles) +
+      "window.external = { Shell: { Navigate: function (u) { got.push('nav ' + u); }, Panel: { Script: page } } };"
+       "var later = []; var setTimeout = function (f, ms) { later.push(ms); f(); };"
+       "elements.push(El('td', { id: 'menuitem0', attrs: { kind: 'link', command: 'quorvane://gifts/list' } }),"
+       "              El('td', { id: 'menuitem1', attrs: { kind: 'call', command: ' Show(\\'x\\') ' } }));";
   const PageCase cases[] = {
       {"a routine of the main page with literal arguments", doubles,
        "qvml__RunCall(\"Show('a,b', 2, true)\", app, page); got.join()", "show a,b 2 true"},
@@ -531,6 +547,9 @@ TEST(TaskMenuScript, RunsACommandAsACallNeverAsText) {
        "function (t) { try { qvml__RunCall(t, app, page); r.push('ran'); } catch (e) { r.push('refused'); } });"
        "[r.join(), got.length].join()",
        "refused,refused,refused,refused,refused,0"},
+      {"ChooseItem runs the item's command a moment later", choose.c_str(),
+       "ChooseItem(0); ChooseItem(1); ChooseItem(7); [got.join(), later.join()].join(' | ')",
+       "nav quorvane://gifts/list,show x undefined undefined | 1,1"},
   };
   RunAll(cases, {"taskmenu-script.js"});
 }

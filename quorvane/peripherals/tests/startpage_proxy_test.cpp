@@ -78,6 +78,9 @@ TEST_F(StartPageWidgetTest, CollectionLookups) {
   EXPECT_EQ(widgets.Add(com::Variant(7)).hr, com::E_UNEXPECTED);
   ASSERT_EQ(widgets.Remove(1).hr, com::S_OK);
   EXPECT_EQ(widgets.Item(com::Variant(1)).value->Id(), "Gifts.Recent");
+  std::string order;
+  for (const auto& m : widgets.Table().members()) order += std::string(m.name) + " ";
+  EXPECT_EQ(order, "Count Add Remove Item _NewEnum ");  // the interface's slot order
 }
 
 class GlobalPeripheralsTest : public HostFixture {};

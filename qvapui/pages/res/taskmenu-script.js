@@ -1,7 +1,8 @@
 // The task menu page's script (res://qvapui.dll/taskmenu-script): the writers that module
 // pages call to build a task-menu definition (XML), a small reader of that XML, the renderer
 // that turns it into HTML, and choosing items. Every title, command and operation is escaped
-// as XML by the writers, and every text is escaped again when it goes into HTML. A chosen
+// as XML by the writers, and again as HTML when it is rendered; a text item is HTML already
+// and is rendered as written. A chosen
 // command is a navigation or a call of a named function with literal arguments; no text from
 // the definition is ever evaluated as script.
 
@@ -169,7 +170,8 @@ function qvml__RenderItem(el, state, inSection, expanded) {
   var type = el.attrs.type || "", sx = qvml__Suffix(expanded);
   var title = qvml__EscapeHtml(el.attrs.title || "");
   if (type === "text") {
-    var cell = '<td colspan="2" class="taskmenu-text' + sx + '">' + qvml__EscapeHtml(el.text) + "</td>";
+    // A text item is the writer's own HTML; whoever puts data in it escapes that data.
+    var cell = '<td colspan="2" class="taskmenu-text' + sx + '">' + el.text + "</td>";
     return inSection ? "<tr>" + cell + "</tr>" : '<table width="100%"><tr>' + cell + "</tr></table>";
   }
   if (type !== "link" && type !== "call" && type !== "menu") return "";
@@ -179,9 +181,10 @@ function qvml__RenderItem(el, state, inSection, expanded) {
   var common = ' id="menuitem' + n + '" itemid="' + qvml__EscapeHtml(el.attrs.id || "") + '"';
   var row;
   if (type === "menu") {
+    var menu = parseInt(el.attrs.menu, 10) || 0;
     row = '<td colspan="2"><table height="18" width="100%" class="taskmenu-itemNormal' + sx + '"' + common +
-          ' tabindex="' + n + '" btnenabled="true" menu="' + (parseInt(el.attrs.menu, 10) || 0) +
-          '" onclick="DropdownMouseClick(this)" onkeydown="DropdownKeyClick(this, event); MouseOut(this, ' + expanded + ')"' +
+          ' tabindex="' + n + '" btnenabled="true" menu="' + menu +
+          '" onclick="DropdownMouseClick(this, ' + menu + ')" onkeydown="DropdownKeyClick(this, event); MouseOut(this, ' + expanded + ')"' +
           handlers +
           '><tr><td>' + title + '</td><td align="right"><img src="res://qvapui.dll/GIF/MENUARROW" alt=""></td></tr></table></td>';
   } else if (el.attrs.selected === "true") {
@@ -357,6 +360,15 @@ function MouseClick(item, ev) {
   }, 1);
 }
 
+// Runs the command of item menuitem<ItemIndex> a moment later, as a click would but without
+// asking the modules first.
+function ChooseItem(ItemIndex) {
+  var item = document.getElementById("menuitem" + ItemIndex);
+  if (!item) return;
+  var kind = item.getAttribute("kind"), command = item.getAttribute("command") || "";
+  setTimeout(function () { qvml__RunItem(kind, command); }, 1);
+}
+
 function qvml__Try(fn) { try { return fn(); } catch (e) { return undefined; } }
 
 function KeyClick(item, ev) {
@@ -370,12 +382,12 @@ function getElementPageBottom(el) {
   return bottom;
 }
 
-function DropdownMouseClick(item) {
+function DropdownMouseClick(item, menuindex) {
   if (item.getAttribute("btnenabled") !== "true") return;
   currentFocus = item.tabIndex;
   try { document.body.focus(); } catch (e) { }
   try { window.external.Shell.Toolbar.Script.OnPageBlur(); } catch (e) { }
-  var menu = menus[parseInt(item.getAttribute("menu"), 10) || 0];
+  var menu = menus[menuindex === undefined ? parseInt(item.getAttribute("menu"), 10) || 0 : menuindex];
   var table = document.getElementById("tasktable");
   setTimeout(function () {
     try { menu.Track(window.screenX + table.offsetWidth - 5, window.screenY + getElementPageBottom(item) - 18); } catch (e) { }
@@ -494,7 +506,9 @@ function UpdateStaticContent() {
     if (bottom.innerHTML !== wanted) bottom.innerHTML = wanted;
   } catch (e) { }
 }
+var App = null;
 function OnPageInit() {
+  App = window.external;
   UpdateStaticContent();
   var top = document.getElementById("taskmenutop");
   if (top) qvml__HeaderSavedStyle = top.style.cssText;
