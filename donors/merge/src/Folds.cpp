@@ -508,8 +508,8 @@ std::optional<std::string> RowWriter::ModuleValue(ado::RowReader& r, const Modul
     sql += field.dataField.substr(a, open - a);
     const Variant value = columns_.Value(r, field.dataField.substr(open + 2, close - open - 2));
     if (!server_) {
-      if (value.Deref().IsNull()) com::Raise(94, "LoadModuleMailingFields", "Invalid use of Null");
-      std::string text = ValueText(value);
+      // A Null stands as empty text: one blank field must not end the whole mailing.
+      std::string text = value.Deref().IsNull() ? std::string() : ValueText(value);
       for (std::size_t q = text.find('\''); q != std::string::npos; q = text.find('\'', q + 2)) text.insert(q, 1, '\'');
       sql += text;
     } else {

@@ -964,7 +964,7 @@ TEST_F(MergeTest, AModulesTableFieldIsFilledOnlyWhereTheLetterUsesIt) {
 }
 
 // A lookup's placeholder stands for the row's value: on Jet its text, its quotes doubled, inside
-// the lookup's own quotes, and a Null there fails the run; on the server an SQL literal.
+// the lookup's own quotes, a Null as empty text; on the server an SQL literal.
 TEST_F(MergeTest, ALookupsPlaceholdersTakeTheRowsValues) {
   const std::int32_t di = InsertDonor({{"display", "'Di O''Neil'"}, {"profile", "0"}, {"entitytype", "0"}});
   const std::int32_t diPayment = Payment(Gift(di, false, false, campaign, ""), "7", Date("2024-01-01"), "7", Date("2024-01-01"), "7");
@@ -973,13 +973,14 @@ TEST_F(MergeTest, ALookupsPlaceholdersTakeTheRowsValues) {
   const struct {
     const char* what;
     std::string sql;
-    const char* info;  // nullptr: the run fails
+    const char* info;
   } cases[] = {
       {"a quote in the value", "SELECT COUNT(*) AS n FROM donor_funds WHERE Id = " + std::to_string(fund) + " AND " + name + " = 'Di O''Neil'",
        "<table><header/><rows><row><cell field=\"1\"/></row></rows></table>"},
       {"no row", "SELECT Id AS n FROM donor_funds WHERE " + name + " = 'nobody'", ""},
       {"a Null value", "SELECT COUNT(*) AS n FROM donor_funds WHERE Id = " + std::to_string(fund) + " AND " + last + " IS NULL",
-       kServer ? "<table><header/><rows><row><cell field=\"1\"/></row></rows></table>" : nullptr},
+       kServer ? "<table><header/><rows><row><cell field=\"1\"/></row></rows></table>"
+               : "<table><header/><rows><row><cell field=\"0\"/></row></rows></table>"},
   };
   for (const auto& c : cases) {
     loader->onMailingData = [&] {
@@ -988,11 +989,6 @@ TEST_F(MergeTest, ALookupsPlaceholdersTakeTheRowsValues) {
     auto job = Job(2, 0, {diPayment});
     job->isQuickMail = true;
     job->Prepare(Variant(false));
-    if (!c.info) {
-      EXPECT_FALSE(job->Prepared()) << c.what;
-      EXPECT_NE(app->shell->lastErrorMessage.find("Invalid use of Null"), std::string::npos) << app->shell->lastErrorMessage;
-      continue;
-    }
     ASSERT_TRUE(job->Prepared()) << c.what << ": " << app->shell->lastErrorMessage;
     EXPECT_EQ(Item(*job, diPayment).Info(Variant("Who")), c.info) << c.what;
   }
