@@ -174,6 +174,19 @@ TEST_F(ServiceItemTest, ChangesToASavedItemAreGuardedAndShowAsDirty) {
     EXPECT_EQ(ErrorOf([&] { c.change(*item); }), c.raised) << c.what;
     EXPECT_EQ(item->ObjectState(), c.state) << c.what;
   }
+  // The item interface answers the state the item keeps: a changed price block shows as Dirty
+  // on the item itself only.
+  {
+    auto item = Read(kServiceRet);
+    item->SalesOrPurchase()->SetAmount(20);
+    const com::DispatchTable& face = qcItem::InterfaceMembers();
+    com::DISPID id = 0;
+    ASSERT_EQ(face.IdOfName("ObjectState", id), com::S_OK);
+    com::Variant state;
+    ASSERT_EQ(face.InvokeMember(item.get(), *face.Find(id), com::DISPATCH_PROPERTYGET, {}, &state, nullptr), com::S_OK);
+    EXPECT_EQ(state.ToInt32(), qoObjectStateClean);
+    EXPECT_EQ(item->ObjectState(), qoObjectStateDirty);
+  }
   // Abroad, the tax codes change from qbXML 3.0; below it a saved item refuses.
   State().session.isUSProduct = false;
   State().session.versionNumber = 20000;

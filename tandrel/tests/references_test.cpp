@@ -108,7 +108,7 @@ TEST(BaseInterfaces, ListTheirMembersInSlotOrder) {
       {com::MakeObject<txnDetailLine>(),
        "UserData Errors CreditTxnID Amount AsCredit"},
       {com::MakeObject<txnDetailLines>(),
-       "ObjectState Errors AddCredit ItemExists Item Count _NewEnum Clear Remove"},
+       "ObjectState Errors AddCredit ItemExists Item Count NewEnum Clear Remove"},
       {com::MakeObject<txnLinkedTransaction>(),
        "IsQuantityLink UserData ObjectState Errors TxnId TxnLineId TxnType TxnDate RefNumber Amount"},
       {com::MakeObject<txnLinkedTransactions>(),

@@ -81,7 +81,7 @@ const com::DispatchTable& txnDetailLines::Table() const {
                                 .Get("ItemExists", &L::ItemExists)
                                 .Method("Item", &L::Item, com::DISPID_VALUE)
                                 .Get("Count", &L::Count)
-                                .NewEnum(&L::NewEnum)
+                                .Get("NewEnum", &L::NewEnum, com::DISPID_NEWENUM)
                                 .Method("Clear", &L::Clear)
                                 .Method("Remove", &L::Remove)
                                 .Done();

@@ -149,7 +149,7 @@ const com::DispatchTable& qcItem::InterfaceMembers() {
                                 .Get("SalesTaxCode", &S::SalesTaxCode)
                                 .Get("HasSalesAndPurchase", &S::HasSalesAndPurchase)
                                 .Get("ContainsExpenseAccount", &S::ContainsExpenseAccount)
-                                .Property("ObjectState", &S::ObjectState, &S::SetItemObjectState)
+                                .Property("ObjectState", &S::ItemObjectState, &S::SetItemObjectState)
                                 .Get("Parent", &S::Parent)
                                 .Get("Children", &S::Children)
                                 .Get("FullName", &S::FullName)

@@ -69,7 +69,10 @@ class qcItem : public qcListObject {
   // recorded an error.
   bool SaveDataExtensions(const std::string& ListOrTxnId);
 
-  // Sets the state without any test; the items collection marks a renamed item Dirty with it.
+  // The state the item keeps itself, without a changed price block showing through; what the
+  // item interface answers. Sets it without any test; the items collection marks a renamed
+  // item Dirty with it.
+  std::int32_t ItemObjectState() const { return state_; }
   void SetItemObjectState(std::int32_t state) { SetObjectState(state); }
 
   // ---- library-internal ----
