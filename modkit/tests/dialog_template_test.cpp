@@ -151,6 +151,8 @@ TEST_F(DialogTemplateTest, RequiredInputsAreReportedByTheirName) {
       {com::Variant(), com::Variant(true), false, true, false},
       {com::Variant(), com::Variant(false), false, false, true},
       {com::Variant(), com::Variant::Missing(), false, false, true},
+      {com::Variant(), com::Variant::Null(), false, false, true},
+      {com::Variant::Nothing(), com::Variant::Null(), true, false, true},
       {com::Variant(5), com::Variant(true), false, false, true},
       {com::Variant::Nothing(), com::Variant(true), true, true, false},
       {com::Variant(object), com::Variant(true), true, false, true},
