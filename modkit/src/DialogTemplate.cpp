@@ -37,10 +37,10 @@ std::string ForwardSlashes(std::string text) {
 
 com::Variant DialogTemplate::Invoke(com::Variant& parent, com::Variant& recursive, com::Variant& cookie,
                                     com::Variant& height, com::Variant& width) {
-  isChild_ = recursive.Deref().ToBool();
   const std::int32_t h = SizeOr(height, kDefaultHeight);
   const std::int32_t w = SizeOr(width, kDefaultWidth);
   owner_ = parent.Deref().ToDispatch();
+  isChild_ = recursive.Deref().ToBool();
   const com::Variant self(static_cast<com::IDispatch*>(this));
   missingInput_ = false;
   const auto refused = [&] {
@@ -85,7 +85,8 @@ com::Variant DialogTemplate::AfterOwnWindow() {
 void DialogTemplate::StoreInput(com::Variant& var, com::Variant& varName, com::Variant& dlgVarName,
                                 com::Variant& required, bool byReference) {
   const com::Variant& value = var.Deref();
-  const bool isRequired = !required.Deref().IsMissing() && required.Deref().ToBool();
+  // Null asks for nothing, as when the flag is left out.
+  const bool isRequired = !required.Deref().IsMissing() && !required.Deref().IsNull() && required.Deref().ToBool();
   const bool absent = byReference ? value.IsNothing() : value.IsEmpty();
   if (isRequired && absent) {
     missingInput_ = true;

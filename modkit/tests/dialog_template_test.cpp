@@ -138,6 +138,21 @@ TEST_F(DialogTemplateTest, OutputValuesFallBackToTheDefault) {
   }
 }
 
+TEST_F(DialogTemplateTest, ASizeThatIsNoNumberEndsTheCallBeforeAnythingIsTaken) {
+  auto owner = com::MakeObject<Controller>("p.htm");
+  com::Variant self(static_cast<com::IDispatch*>(owner.get())), recursive(true), cookie("subdialog"),
+      height("tall"), width = com::Variant::Missing();
+  try {
+    owner->dialog->Invoke(self, recursive, cookie, height, width);
+    FAIL();
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 13);
+  }
+  EXPECT_FALSE(owner->dialog->IsChild());
+  EXPECT_TRUE(owner->heard.empty());
+  EXPECT_FALSE(dialog->handler);
+}
+
 TEST_F(DialogTemplateTest, RequiredInputsAreReportedByTheirName) {
   auto owner = com::MakeObject<Controller>("p.htm");
   auto object = com::MakeObject<Controller>("other.htm");
@@ -151,6 +166,8 @@ TEST_F(DialogTemplateTest, RequiredInputsAreReportedByTheirName) {
       {com::Variant(), com::Variant(true), false, true, false},
       {com::Variant(), com::Variant(false), false, false, true},
       {com::Variant(), com::Variant::Missing(), false, false, true},
+      {com::Variant(), com::Variant::Null(), false, false, true},
+      {com::Variant::Nothing(), com::Variant::Null(), true, false, true},
       {com::Variant(5), com::Variant(true), false, false, true},
       {com::Variant::Nothing(), com::Variant(true), true, true, false},
       {com::Variant(object), com::Variant(true), true, false, true},

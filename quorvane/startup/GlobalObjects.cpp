@@ -341,15 +341,15 @@ com::HRESULT ReleaseGlobalObjects() {
     host.utils.reset();
     host.proxy.reset();
     host.tasks.reset();
+#if QUORVANE_WITH_APPMENU
+    ResetAppMenu();
+#endif
     StopUpdates();
     host.userPanel.reset();
     host.queryString.reset();
     ReleaseWindowParts();
     host.shellObject.reset();
     host.startPage.reset();
-#if QUORVANE_WITH_APPMENU
-    ResetAppMenu();
-#endif
     host.panel.reset();
     host.startPageWidgets.reset();
     host.application.reset();
