@@ -1605,6 +1605,13 @@ TEST_F(MailingProcessTest, TheProgressWindowOpensOnceAndClosingClosesWhateverIsO
   mailing->CloseMailingDialog();
   EXPECT_EQ(app->dialog->closes, 2);
   EXPECT_FALSE(app->dialog->isOpen);
+
+  // A caller's own wording is shown as written.
+  mailing->OpenMailingDialog(Variant("Preparing the event mailing"));
+  ASSERT_EQ(context->loads.size(), 2u);
+  EXPECT_EQ(app->dialog->Clip("Description").ToString(), "Preparing the event mailing");
+  mailing->CloseMailingDialog();
+  EXPECT_EQ(app->dialog->closes, 3);
 }
 
 }  // namespace donors::mailing::testing

@@ -163,6 +163,40 @@ TEST_F(MergeItemsTest, LoadersCopyTheirColumnsAndNullKeepsAValue) {
   EXPECT_EQ(item.Info(Variant("phone3")), "");
 }
 
+// A second row overwrites the first except where it is Null; values stay put when the rows move on;
+// a column the data set lacks stops the copy there.
+TEST_F(MergeItemsTest, ASecondRowOverwritesAndAMissingColumnStopsTheCopy) {
+  std::string columns = "n int";
+  for (const char* c : AggregateFieldNames()) columns += std::string(", ") + c + " varchar(20)";
+  Sql("CREATE TABLE agg (" + columns + ")");
+  Sql("INSERT INTO agg (n, firstPaymentDateAll, DonationTotalSum, OverallTotalCount) VALUES (1, 'first', '10', '3')");
+  Sql("INSERT INTO agg (n, firstPaymentDateAll, OverallTotalCount) VALUES (2, 'second', '4')");
+  benivo::ListItem item;
+  {
+    ado::RowReader rows(doc->Execute("SELECT * FROM agg ORDER BY n"));
+    LoadDonorAggregateFields(item, rows);
+    rows.MoveNext();
+    LoadDonorAggregateFields(item, rows);
+    rows.MoveNext();
+    ASSERT_TRUE(rows.AtEnd());
+  }
+  EXPECT_EQ(item.Info(Variant("firstPaymentDateAll")), "second");
+  EXPECT_EQ(item.Info(Variant("DonationTotalSum")), "10") << "Null in the second row keeps the first row's value";
+  EXPECT_EQ(item.Info(Variant("overalltotalcount")), "4");
+
+  // DonationTotalAvg, the tenth name, is missing: the nine before it are copied, nothing after.
+  Sql("CREATE TABLE short (firstPaymentDateAll varchar(20), firstPaymentAmountAll varchar(20), "
+      "lastPaymentDateAll varchar(20), lastPaymentAmountAll varchar(20), DonationTotalSum varchar(20), "
+      "DonationLastYearSum varchar(20), DonationCurrYearSum varchar(20), DonationLastFiscalYearSum varchar(20), "
+      "DonationCurrFiscalYearSum varchar(20), DonationTotalMax varchar(20))");
+  Sql("INSERT INTO short VALUES ('a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j')");
+  ado::RowReader rows(doc->Execute("SELECT * FROM short"));
+  benivo::ListItem partial;
+  EXPECT_THROW(LoadDonorAggregateFields(partial, rows), com::ComError);
+  EXPECT_EQ(partial.Info(Variant("DonationCurrFiscalYearSum")), "i");
+  EXPECT_EQ(partial.Info(Variant("DonationTotalMax")), "");
+}
+
 // Custom fields by kind and type: the column each is read from and the key it is merged under;
 // a kind that is neither donor nor donation touches nothing, and a copy overwrites with blanks.
 TEST_F(MergeItemsTest, CustomFieldsAreReadFromTheirKindsColumnsAndCopiedWhole) {
