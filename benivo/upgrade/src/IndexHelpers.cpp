@@ -1,6 +1,5 @@
-// DropIndex and RecreateIndex: an index put on a table whatever its state before. Only the
-// provider's "not found" failure of the drop is tolerated, so a lost connection or a locked file
-// still ends the step.
+// DropIndex and RecreateIndex: an index put on a table whatever its state before. The drop never
+// fails; what it could not do shows at the create, or at the step's next statement.
 #include "upgrade/IndexHelpers.h"
 
 #include "upgrade/UpgradeSql.h"
@@ -8,7 +7,7 @@
 namespace benivo::modUpgrade {
 
 void DropIndex(const std::string& indexName, const std::string& tableName) {
-  TryExecute("DROP INDEX [" + indexName + "] ON " + tableName);
+  ExecuteIgnoringErrors("DROP INDEX [" + indexName + "] ON " + tableName);
 }
 
 void RecreateIndex(const std::string& indexName, const std::string& tableName, const std::string& columnName,

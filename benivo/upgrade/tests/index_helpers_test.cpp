@@ -43,6 +43,7 @@ TEST_F(IndexHelpersTest, AUniqueIndexOverDuplicatesFailsAfterTheOldOneWent) {
 TEST_F(IndexHelpersTest, DroppingWhatIsNotThereIsNoFailure) {
   EXPECT_NO_THROW(DropIndex("no_such_index", "donor_donors"));
   EXPECT_NO_THROW(DropIndex("type", "no_such_table"));
+  EXPECT_NO_THROW(DropIndex("type", ""));  // not even a statement: passed over all the same
   EXPECT_EQ(Count("donor_donors", "type"), 1);
   DropIndex("type", "donor_donors");
   EXPECT_EQ(Count("donor_donors", "type"), 0);
