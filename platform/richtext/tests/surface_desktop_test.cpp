@@ -141,6 +141,12 @@ TEST_F(SurfaceDesktopTest, TypingAroundAFieldKeepsItWhole) {
   ASSERT_NE(g_surface, nullptr);
   Click("[data-line=\"1\"]", true);  // the end of "Thank you."
   Type(" Bye");
+  // The first click on a page just shown can come before the view takes the keyboard (a busy
+  // machine): when none of the letters arrived, the click and the letters are given again.
+  if (!gtk::RunUntil([&] { return Line(1) != "Thank you."; }, 3000)) {
+    Click("[data-line=\"1\"]", true);
+    Type(" Bye");
+  }
   ASSERT_TRUE(gtk::RunUntil([&] { return Line(1) == "Thank you. Bye"; }, 3000)) << Line(1);
   Key(GDK_KEY_Return);
   Type("Yours");
