@@ -28,17 +28,6 @@ constexpr std::int32_t kDupOnUpdate = static_cast<std::int32_t>(0x80040E21);
 constexpr std::int32_t kDupOnExecute = static_cast<std::int32_t>(0x80004005);
 constexpr std::int32_t kIntegrityViolation = static_cast<std::int32_t>(0x80040E2F);
 
-// `text` with every single quote doubled, nothing else changed.
-std::string DoubledQuotes(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + 8);
-  for (char c : text) {
-    out += c;
-    if (c == '\'') out += '\'';
-  }
-  return out;
-}
-
 bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
 double FromParts(const com::DateParts& p) {
@@ -129,6 +118,16 @@ std::string BooleanLiteral(const Variant& value) {
 bool IsSqlServerDocument() {
   Variant provider = com::Get(RequireApplication(), "Provider");
   return com::Call(provider, "GetDocumentType").ToInt32() == 1;
+}
+
+std::string DoubledQuotes(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 8);
+  for (char c : text) {
+    out += c;
+    if (c == '\'') out += '\'';
+  }
+  return out;
 }
 
 std::string QuoteSQLText(std::string_view text) { return TrimBlanks(DoubledQuotes(text)); }

@@ -509,9 +509,7 @@ std::optional<std::string> RowWriter::ModuleValue(ado::RowReader& r, const Modul
     const Variant value = columns_.Value(r, field.dataField.substr(open + 2, close - open - 2));
     if (!server_) {
       // A Null stands as empty text: one blank field must not end the whole mailing.
-      std::string text = value.Deref().IsNull() ? std::string() : ValueText(value);
-      for (std::size_t q = text.find('\''); q != std::string::npos; q = text.find('\'', q + 2)) text.insert(q, 1, '\'');
-      sql += text;
+      if (!value.Deref().IsNull()) sql += benivo::modCommon::DoubledQuotes(ValueText(value));
     } else {
       sql += Missing(value) ? std::string("NULL")
                             : value.IsNumber() ? benivo::modCommon::VToSQL(value, benivo::icNUMBER)

@@ -31,6 +31,9 @@ namespace modCommon {
 // Raises Type mismatch (13), Overflow (6) or Invalid use of Null (94) for a value its kind
 // cannot take; an unknown kind gives the empty text.
 std::string VToSQL(const com::Variant& value, std::int32_t type);
+// `text` with every single quote doubled, nothing else changed (for text inside quotes a
+// statement writes itself).
+std::string DoubledQuotes(std::string_view text);
 // Every single quote doubled, then leading and trailing blanks trimmed.
 std::string QuoteSQLText(std::string_view text);
 // `text` exactly as given as a quoted SQL text literal, the same in both dialects: single quotes
