@@ -308,6 +308,59 @@ TEST(GenderFile, ARecordEndingOnTheBlocksLastByteAndEmptyRecordsAreRead) {
   EXPECT_EQ(Text(l.engine->Gender_Table[count - 1].Name, 15), "N" + std::to_string(10000 + count - 1));
 }
 
+// Every thousandth company word becomes the index slot of its block: 999 words leave every slot
+// X'FF', the 1,000th fills slot 1 and no other.
+TEST(GenderFile, TheThousandthCompanyWordFillsTheFirstIndexSlot) {
+  for (int words : {999, 1000}) {
+    std::vector<tools::GenderRow> rows;
+    for (int i = 0; i < words; ++i) rows.push_back({"W" + std::to_string(10000 + i), 'C', "", ""});
+    std::string path = test::TempPath("index" + std::to_string(words) + ".gnd");
+    test::WriteFile(path, tools::PackGenderFile(rows));
+    Loaded l = LoadWith("", path);
+    ASSERT_TRUE(l.ok) << l.code();
+    ASSERT_EQ(l.engine->Company_Word_Count, words);
+    const int first = words == 1000 ? 1 : 0;
+    if (first) {
+      EXPECT_EQ(Text(l.engine->Company_Word_Index[0], 20), "W10999");
+    }
+    for (int m = first; m < engine::kCompanyIndexSlots; ++m)
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(l.engine->Company_Word_Index[m]), 20), std::string(20, '\xFF'))
+          << words << " words, slot " << m + 1;
+  }
+}
+
+// Loading another gender file and then the first one again gives the tables of the first load:
+// the second file's last record and counts leave nothing behind.
+TEST(GenderFile, AReloadGivesTheTablesOfTheFirstLoad) {
+  std::string a = test::TempPath("reload-a.gnd"), b = test::TempPath("reload-b.gnd");
+  test::WriteFile(a, tools::PackGenderFile({{"ANN", 'F', "098", "0003"}, {"BOB", 'M', "095", ""}, {"INC", 'C', "", ""}}));
+  std::vector<tools::GenderRow> many;
+  for (int i = 0; i < 1200; ++i) many.push_back({"ZZ" + std::to_string(10000 + i), i % 2 ? 'M' : 'C', i % 2 ? "090" : "", ""});
+  test::WriteFile(b, tools::PackGenderFile(many));
+  auto tables = [](const Engine& e) {
+    std::string out;
+    for (int i = 0; i < e.Gender_Table_Count; ++i)
+      out += Text(e.Gender_Table[i].Name, 15) + std::string(reinterpret_cast<const char*>(e.Gender_Table[i].Confidence), 3) +
+             static_cast<char>(e.Gender_Table[i].Code) + ",";
+    for (int i = 0; i < e.Nickname_Count; ++i)
+      out += Text(e.Nickname_Table[i].Name, 15) + std::string(reinterpret_cast<const char*>(e.Nickname_Table[i].Group), 4) + ",";
+    for (int i = 0; i < e.Company_Word_Count; ++i)
+      out += Text(e.Company_Word_Table[i].Word, 20) + std::to_string(e.Company_Word_Table[i].Length) +
+             static_cast<char>(e.Company_Word_Table[i].Code) + ",";
+    return out + std::string(reinterpret_cast<const char*>(e.Company_Word_Index), sizeof e.Company_Word_Index);
+  };
+  Loaded l = LoadWith("", a);
+  ASSERT_TRUE(l.ok) << l.code();
+  const std::string first = tables(*l.engine);
+  EXPECT_EQ(first.substr(0, first.find(std::string(1, '\xFF'))), "ANN098F,BOB095M,ANN0003,INC3C,");
+  Put(l.record.Gender_File_Path, 255, b);
+  ASSERT_TRUE(l.engine->Load_Tables()) << l.code();
+  ASSERT_EQ(l.engine->Company_Word_Count, 600);
+  Put(l.record.Gender_File_Path, 255, a);
+  ASSERT_TRUE(l.engine->Load_Tables()) << l.code();
+  EXPECT_EQ(tables(*l.engine), first);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The entry's loading
 

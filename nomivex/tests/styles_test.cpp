@@ -123,6 +123,14 @@ TEST(Styles, FMLAndFMSharedLast) {
       {"P & Anna", "FML&FM(L)", "F=P|Q=L|F2=Anna|L2=|Q2=L"},
       {"Paul Berg Q & Anna", "FML&FM(L)", "M=Berg Q|L=|F2=Anna|L2=|Q2=L"},
       {"Van Holt & Anna", "FML&FM(L)", "F=Van|L=Holt|F2=Anna|L2=Holt"},
+      {"Paul Berg", "FML&FM(L)", "F=Paul|L=Berg|F2=|G2=U|Q2=L"},
+      // A company on either side: its words are passed over and it has no last name to share;
+      // a possible company stays a person when one of its names is known.
+      {"Ocean Bank & Anna K", "FML&FM(L)", "C=Ocean Bank|G=C|Q=H|F=|L=|F2=Anna|M2=K|L2=|Q2=L", {.company = true}},
+      {"Paul Berg & Acme Inc", "FML&FM(L)", "F=Paul|L=Berg|C2=Acme Inc|G2=C|Q2=H|F2=|M2=|L2=", {.company = true}},
+      {"Thomas Trust & Anna", "FML&FM(L)", "F=Thomas|L=Trust|G=M|F2=Anna|L2=Trust", {.company = true}},
+      {"Xyz Trust & Anna", "FML&FM(L)", "C=Xyz Trust|G=C|Q=H|F=|L=|F2=Anna|L2=|Q2=L", {.company = true}},
+      {"Paul Berg & Xyz Trust", "FML&FM(L)", "F=Paul|L=Berg|C2=Xyz Trust|G2=C|F2=|L2=", {.company = true}},
   };
   Check(cases, std::size(cases));
 }
@@ -147,6 +155,8 @@ TEST(Styles, FMLAndFML) {
       {"John Smith & van morrison", "FML&FML", "F2=van|L2=morrison"},
       {"John Robert \"Bob\" Smith & Mary Jones", "FML&FML", "M=Robert \"Bob\"|L=Smith|Q=H"},
       {"Ann + Bob and Carl", "FML&FML", "L=Ann|L2=Bob|C2="},
+      {"Ocean Bank & Mary Jones", "FML&FML", "C=Ocean Bank|G=C|Q=H|F=|L=|F2=Mary|L2=Jones|Q2=H", {.company = true}},
+      {"John Smith & Acme Inc", "FML&FML", "F=John|L=Smith|C2=Acme Inc|G2=C|Q2=H|F2=|L2=", {.company = true}},
   };
   Check(cases, std::size(cases));
 }
@@ -185,6 +195,11 @@ TEST(Styles, FMAndFML) {
       {"John Smith", "FM&FML", "F=John|M=Smith|L=|F2=|G2=U"},
       {"& Mary Smith", "FM&FML", "F=|L=Smith|F2=Mary"},
       {"John & Mary Smith & Sue", "FM&FML", "L=Smith|F2=Mary|L2=Smith"},
+      // A company's last name is not taken over; a company's words are passed over, and the
+      // record gives it only its text.
+      {"Ocean Bank & Mary Smith", "FM&FML", "C=Ocean Bank|G=C|F=|L=|F2=Mary|L2=Smith", {.company = true}},
+      {"John & Acme Inc", "FM&FML", "F=John|L=|C2=Acme Inc|G2=C|F2=|L2=", {.company = true}},
+      {"John & Xyz Trust", "FM&FML", "F=John|L=|C2=Xyz Trust|G2=C|F2=|L2=", {.company = true}},
   };
   Check(cases, std::size(cases));
 }
@@ -197,6 +212,8 @@ TEST(Styles, LFM) {
       {"Van Dyke", "LFM", "F=Van|L=Dyke"},
       {"Smith John & Mary", "LFM", "L=Smith|F=John|F2=|L2=|C2=|G2=U|Q2=L"},
       {"Smith John & Estate of Mary", "LFM", "L=Smith|F=John|X2="},
+      {"Ocean Bank & Mary", "LFM", "C=Ocean Bank|G=C|Q=H|F=|L=|C2=|G2=U|Q2=L|F2=", {.company = true}},
+      {"Smith John & Acme Inc", "LFM", "L=Smith|F=John|C2=|G2=U|Q2=L", {.company = true}},
   };
   Check(cases, std::size(cases));
 }
@@ -329,6 +346,11 @@ TEST(Styles, Variable) {
       {"Anna Lind & Mr Smith", "VARIABLE", "P2=Mr|F2=|L2=Smith"},
       {"Anna Lind & Public J", "VARIABLE", "F=Anna|L=Lind|L2=Public|F2=J", mixed},
       {"Anna Lind & First National Bank", "VARIABLE", "C2=First National Bank|G2=C|F2=|L2=", {.company = true}},
+      // Words 2 to 4 are looked up, the fifth never: a known name in fifth place leaves the
+      // order to the default.
+      {"Xyz Abc Def Ghi Mary", "VARIABLE", "F=Xyz|M=Abc Def Ghi|L=Mary|Q=H"},
+      {"Xyz Abc Def Ghi Mary", "VARIABLE", "L=Xyz|F=Abc|M=Def Ghi Mary|Q=H", lfm},
+      {"Xyz Abc Def Mary Ghi", "VARIABLE", "L=Xyz|F=Abc|M=Def Mary Ghi"},
   };
   Check(cases, std::size(cases));
 }
