@@ -113,6 +113,35 @@ TEST_F(FrontEnd, ParseRunsTheEngineAndReadsItsResults) {
   EXPECT_EQ(com::Get(d, "Last").ToString(), "Smith");
 }
 
+// The import handlers set only the paths, the name, the style and the company check: the inputs
+// never assigned reach the engine as blank ones would (case as entered, no nicknames,
+// last-first-middle where VARIABLE's words leave the order open, confidence "070"), and a
+// style never assigned is refused.
+TEST_F(FrontEnd, InputsNeverAssignedParseAsBlankOnes) {
+  parser->SetName_In("public j");
+  parser->SetName_Style("VARIABLE");
+  parser->SetCompany_Check(com::Variant(true));
+  parser->DoParse();
+  EXPECT_EQ(parser->Return_Code(), "");
+  EXPECT_EQ(parser->Last(), "public");
+  EXPECT_EQ(parser->First(), "j");
+  EXPECT_EQ(parser->Gender_Confidence(), "070");
+  parser->SetName_In("bob jones");
+  parser->SetName_Style("FML");
+  parser->DoParse();
+  EXPECT_EQ(parser->First(), "bob");
+  EXPECT_EQ(parser->Gender(), "M");
+  EXPECT_EQ(com::Get(parser->Nicknames().RawArray()->Get({0}), "Name").ToString(), "");
+
+  auto fresh = com::MakeObject<Parse>();
+  fresh->SetReference_File_Path(test::TestReferencePath());
+  fresh->SetGender_File_Path(test::TestGenderPath());
+  fresh->SetName_In("John Smith");
+  fresh->DoParse();
+  EXPECT_EQ(fresh->Return_Code(), "S00");
+  EXPECT_EQ(fresh->First(), "");
+}
+
 TEST_F(FrontEnd, AnUnknownStyleComesBackAsItsCode) {
   parser->SetName_In("John Smith");
   parser->SetName_Style("FML.");
