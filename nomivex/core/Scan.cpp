@@ -292,31 +292,30 @@ bool Engine::Dispatch_Name_Style() {
   Word_Scan_Position = 1;
   Set_Code(Name_Result_1.Result_Quality, 256, 'H');
   Set_Code(Name_Result_2.Result_Quality, 256, 'H');
-  struct Pattern {
-    const char* style;
-    void (Engine::*handler)();
-  };
-  static constexpr Pattern kPatterns[] = {
-      {"FML", &Engine::Parse_Style_FML},
-      {"FML&FM", &Engine::Parse_Style_FML_And_FM},
-      {"FML&FM(L)", &Engine::Parse_Style_FML_And_FM_Shared_Last},
-      {"FML&FML", &Engine::Parse_Style_FML_And_FML},
-      {"FM(L)&FML", &Engine::Parse_Style_FM_Shared_Last_And_FML},
-      {"FM&FML", &Engine::Parse_Style_FM_And_FML},
-      {"LFM", &Engine::Parse_Style_LFM},
-      {"LFM&FM", &Engine::Parse_Style_LFM_And_FM},
-      {"LFM&(L)FM", &Engine::Parse_Style_LFM_And_Shared_Last_FM},
-      {"LFM&LFM", &Engine::Parse_Style_LFM_And_LFM},
-      {"COMPANY", &Engine::Parse_Style_Company},
-      {"RECURSIVE", &Engine::Parse_Style_Recursive},
-      {"VARIABLE", &Engine::Parse_Style_Variable},
-      {"SPLIT", &Engine::Parse_Style_Split},
-  };
-  for (const Pattern& pattern : kPatterns)
-    if (Is(Record->Name_Style, 15, pattern.style)) {
-      (this->*pattern.handler)();
-      return true;
-    }
+  // The twelve style names of the table, with "FML" tested before them and "LFM" between the
+  // fifth and the sixth.
+  using Handler = void (Engine::*)();
+  static constexpr const char* Pattern_Name_Table[12] = {
+      "FML&FM", "FML&FM(L)", "FML&FML", "FM(L)&FML", "FM&FML",    "LFM&FM",
+      "LFM&(L)FM", "LFM&LFM", "COMPANY", "RECURSIVE", "VARIABLE", "SPLIT"};
+  static constexpr Handler kTableHandlers[12] = {
+      &Engine::Parse_Style_FML_And_FM,        &Engine::Parse_Style_FML_And_FM_Shared_Last,
+      &Engine::Parse_Style_FML_And_FML,       &Engine::Parse_Style_FM_Shared_Last_And_FML,
+      &Engine::Parse_Style_FM_And_FML,        &Engine::Parse_Style_LFM_And_FM,
+      &Engine::Parse_Style_LFM_And_Shared_Last_FM, &Engine::Parse_Style_LFM_And_LFM,
+      &Engine::Parse_Style_Company,           &Engine::Parse_Style_Recursive,
+      &Engine::Parse_Style_Variable,          &Engine::Parse_Style_Split};
+  const Byte* style = Record->Name_Style;
+  Handler handler = nullptr;
+  if (Is(style, 15, "FML")) handler = &Engine::Parse_Style_FML;
+  for (int i = 0; i < 12 && !handler; ++i) {
+    if (i == 5 && Is(style, 15, "LFM")) handler = &Engine::Parse_Style_LFM;
+    else if (Is(style, 15, Pattern_Name_Table[i])) handler = kTableHandlers[i];
+  }
+  if (handler) {
+    (this->*handler)();
+    return true;
+  }
   std::memcpy(Record->Return_Code, "S00", 3);
   return false;
 }
