@@ -406,6 +406,8 @@ TEST(Styles, AStyleOutsideTheTableIsRefused) {
   const Case cases[] = {
       {"John Smith", "FML.", "R=S00|F=|G=|Q=|G2=|Q2="},
       {"John Smith", "fml", "R=S00|F=|G=|Q="},
+      {"John Smith", "FML X", "R=S00|F=|G=|Q="},
+      {"John Smith", "LFM&", "R=S00|F=|G=|Q="},
       {"John Smith", "", "R=S00|F=|G=|Q="},
   };
   Check(cases, std::size(cases));
