@@ -187,6 +187,27 @@ TEST_F(Steps, ACompanyWordAtTheIndexedEntryIsFound) {
   EXPECT_EQ(e.Find_Company_Word(1), 5);
 }
 
+// A company word is a name of the list of the code "C" or "T": a record of another code, or one
+// whose name is blank, matches no text (a blank name would begin every text).
+TEST_F(Steps, CompanyWordsOfABlankNameOrAnotherCodeMatchNothing) {
+  Engine e;
+  ParseRecord r = test::NewRecord("", "FML");
+  e.Record = &r;
+  Put(e.Work_Name_Upper, 256, "ACME INC");
+  EXPECT_EQ(e.Find_Company_Word(1), 0) << "an empty list";
+  for (auto [word, code] : {std::pair{"", 'C'}, {"ACME", 'X'}, {"INC", 'C'}}) {
+    engine::CompanyWordEntry& w = e.Company_Word_Table[e.Company_Word_Count++];
+    Put(w.Word, 20, word);
+    w.Length = static_cast<int>(std::strlen(word));
+    w.Code = static_cast<Byte>(code);
+  }
+  e.Gender_Work = 'U';
+  EXPECT_EQ(e.Find_Company_Word(1), 0);
+  EXPECT_EQ(e.Gender_Work, 'U');
+  EXPECT_EQ(e.Find_Company_Word(6), 3);
+  EXPECT_EQ(e.Gender_Work, 'C');
+}
+
 TEST_F(Steps, WordSplit) {
   struct Row {
     const char* name;
