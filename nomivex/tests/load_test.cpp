@@ -283,6 +283,15 @@ TEST(GenderFile, BadFilesEndTheLoadWithTheirCode) {
   }
   Loaded missing = LoadWith("", test::TempPath("missing.gnd"));
   EXPECT_EQ(missing.code(), "G35");
+  // An empty file is refused also when the load before read a file of the version record alone.
+  std::string version = test::TempPath("version-only.gnd"), empty = test::TempPath("empty-after.gnd");
+  test::WriteFile(version, std::string("***VERSION 3.0***") + '\0');
+  test::WriteFile(empty, "");
+  Loaded reload = LoadWith("", version);
+  ASSERT_TRUE(reload.ok) << reload.code();
+  Put(reload.record.Gender_File_Path, 255, empty);
+  EXPECT_FALSE(reload.engine->Load_Tables());
+  EXPECT_EQ(reload.code(), "V00");
 }
 
 TEST(GenderFile, ARecordEndingOnTheBlocksLastByteAndEmptyRecordsAreRead) {
