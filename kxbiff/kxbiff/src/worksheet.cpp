@@ -254,19 +254,28 @@ void ExcelWorksheet::SetStyle(std::int32_t columnFrom, std::int32_t rowFrom, std
 
 void ExcelWorksheet::SetColumnStyle(std::int32_t fromColumn, std::int32_t toColumn, std::int32_t characterWidth,
                                     const com::ComPtr<ExcelCellStyle>& style, bool hidden) {
-  auto z = [](std::int32_t v) { return static_cast<std::uint16_t>(std::clamp(v - 1, 0, kMaxColumns - 1)); };
-  Column col{z(fromColumn), z(toColumn), static_cast<std::uint16_t>(style ? GetXFIndex(*style) : 15), {}};
-  col.record.FirstColumn = col.first;
-  col.record.LastColumn = col.last;
-  col.record.Width = static_cast<std::uint16_t>(std::clamp(characterWidth, 0, 255));
-  col.record.CellStyle = col.xf;
-  col.record.Hidden = hidden;
-  columns_.push_back(col);
+  auto z = [](std::int32_t v) { return static_cast<std::uint16_t>(std::clamp(v, 1, kMaxColumns)); };
+  const auto xf = static_cast<std::uint16_t>(style ? GetXFIndex(*style) : 15);
+  columns_.emplace_back().Init(z(fromColumn), z(toColumn), static_cast<std::uint16_t>(std::clamp(characterWidth, 0, 255)),
+                               xf, hidden);
+}
+
+void ColInfo::Init(std::uint16_t firstColumn, std::uint16_t lastColumn, std::uint16_t characterWidth,
+                   std::uint16_t xfIndex, bool hidden) {
+  xfIndex_ = xfIndex;
+  firstColumn_ = firstColumn;
+  lastColumn_ = lastColumn;
+  record_.Hidden = hidden;
+  record_.FirstColumn = static_cast<std::uint16_t>(firstColumn - 1);
+  record_.LastColumn = static_cast<std::uint16_t>(lastColumn - 1);
+  record_.Width = characterWidth;
+  record_.CellStyle = xfIndex;
 }
 
 std::uint16_t ExcelWorksheet::GetColumnXFIndex(std::uint16_t column) const {
-  for (const Column& c : columns_)
-    if (column >= c.first && column <= c.last) return c.xf;
+  const std::uint32_t number = std::uint32_t{column} + 1;
+  for (const ColInfo& c : columns_)
+    if (number >= c.FirstColumn() && number <= c.LastColumn()) return c.XFIndex();
   return 15;
 }
 
@@ -307,6 +316,7 @@ void ExcelWorksheet::WriteRowBlocks(BinaryWriter& w) {
         ++rowCount;
       }
       DBCell db;
+      std::vector<std::uint16_t> cellOffsets;
       if (rowCount) {
         // The first offset runs from the block's second ROW record (the end of the first when
         // there is only one) to the first row's first cell; each further one from the row
@@ -338,14 +348,16 @@ void ExcelWorksheet::WriteRowBlocks(BinaryWriter& w) {
             row->WriteTo(w);
             w.SetPosition(static_cast<std::int64_t>(end));
           }
-          db.CellOffsets.push_back(static_cast<std::uint16_t>(first - previous));
+          cellOffsets.push_back(static_cast<std::uint16_t>(first - previous));
           previous = first;
         }
       }
       const std::size_t dbAt = w.Position();
-      db.RowOffset = rowCount ? static_cast<std::uint32_t>(dbAt - blockStart) : 0;
-      dbcellOffsets_.push_back(static_cast<std::uint32_t>(dbAt));
-      db.WriteTo(w);
+      db.SetRowOffset(static_cast<std::uint32_t>(dbAt - blockStart));
+      db.SetStreamOffset(static_cast<std::uint32_t>(dbAt));
+      if (rowCount) db.SetCellOffsets(std::move(cellOffsets));
+      w.WriteBytes(db.WriteRecord());
+      dbcells_.push_back(std::move(db));
     }
   } catch (const com::ComError& e) {
     book_->Report(UnexpectedText("{Rorur8}.{WorkSheet}.{WriteRowBlocks}", e), "Error");
@@ -355,17 +367,19 @@ void ExcelWorksheet::WriteRowBlocks(BinaryWriter& w) {
 bool ExcelWorksheet::CreateSheetBuffer() {
   BinaryWriter& w = buffer_;
   w.Clear();
-  hasIndex_ = false;
-  dbcellOffsets_.clear();
+  indexEntry_.reset();
+  dbcells_.clear();
   try {
     BOF{BofType::kWorksheet}.WriteTo(w);
     blocks_ = CalculateRowBlocks();
     if (blocks_) {
-      indexOffset_ = w.Position();
-      index_record_ = INdex{static_cast<std::uint32_t>(firstRow_), static_cast<std::uint32_t>(lastRow_ + 1), 0,
-                            std::vector<std::uint32_t>(blocks_, 0)};
-      index_record_.WriteTo(w);
-      hasIndex_ = true;
+      // Written with no offsets yet: PatchIndex fills them in once the sheet's place is known.
+      Index& index = indexEntry_.emplace();
+      index.SetStreamOffset(static_cast<std::uint32_t>(w.Position()));
+      index.SetFirstRowUsed(static_cast<std::uint16_t>(firstRow_));
+      index.SetLastRowUsed(static_cast<std::uint16_t>(lastRow_));
+      index.SetDBCellOffsets(std::vector<std::uint32_t>(blocks_, 0));
+      w.WriteBytes(index.WriteRecord());
     }
     Calcmode{}.WriteTo(w);
     const ExcelPrintSetup& p = *printSetup_;
@@ -377,14 +391,15 @@ bool ExcelWorksheet::CreateSheetBuffer() {
       protection_.SetPassword(password_);
       w.WriteBytes(protection_.WriteRecords());
     }
-    defColWidthOffset_ = w.Position();
-    DefaultColWidth{}.WriteTo(w);
-    for (const Column& c : columns_) c.record.WriteTo(w);
+    defColWidth_ = DefColWidth{};
+    defColWidth_.SetStreamOffset(static_cast<std::uint32_t>(w.Position()));
+    w.WriteBytes(defColWidth_.WriteRecord());
+    for (const ColInfo& c : columns_) w.WriteBytes(c.WriteRecord());
   } catch (const com::ComError& e) {
     // The sheet is left without a substream; the workbook writes no file then.
     book_->Report(UnexpectedText("{Rorur8}.{WorkSheet}.{CreateSheetBuffer}", e), "Error");
     w.Clear();
-    hasIndex_ = false;
+    indexEntry_.reset();
     return false;
   }
   Dimensions dim;
@@ -414,13 +429,17 @@ bool ExcelWorksheet::CreateSheetBuffer() {
 }
 
 void ExcelWorksheet::PatchIndex(std::uint32_t sheetStart) {
-  if (!hasIndex_) return;
-  if (dbcellOffsets_.size() < blocks_) throw BiffError(kErrSubscript, "Subscript out of range");
-  index_record_.DefColumnRecordOffset = static_cast<std::uint32_t>(defColWidthOffset_) + sheetStart;
-  for (std::size_t i = 0; i < dbcellOffsets_.size(); ++i) index_record_.DBCellOffsets[i] = dbcellOffsets_[i] + sheetStart;
+  if (!indexEntry_) return;
+  if (dbcells_.size() < blocks_) throw BiffError(kErrSubscript, "Subscript out of range");
+  indexEntry_->SetDefColumnRecordOffset(defColWidth_.StreamOffset() + sheetStart);
+  std::vector<std::uint32_t> offsets;
+  offsets.reserve(dbcells_.size());
+  for (const DBCell& d : dbcells_) offsets.push_back(d.StreamOffset() + sheetStart);
+  indexEntry_->SetDBCellOffsets(std::move(offsets));
+  // The record keeps its length, so nothing after it moves.
   const std::size_t end = buffer_.Position();
-  buffer_.SetPosition(static_cast<std::int64_t>(indexOffset_));
-  index_record_.WriteTo(buffer_);
+  buffer_.SetPosition(static_cast<std::int64_t>(indexEntry_->StreamOffset()));
+  buffer_.WriteBytes(indexEntry_->WriteRecord());
   buffer_.SetPosition(static_cast<std::int64_t>(end));
 }
 

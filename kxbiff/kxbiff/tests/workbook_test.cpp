@@ -1104,6 +1104,78 @@ TEST(Workbook, ACellThatCannotBeWrittenEndsTheBlocksAndThePatchFails) {
   EXPECT_NO_THROW(empty->PatchIndex(1000));
 }
 
+// The entries a sheet's substream is indexed by, as their records carry them: the INDEX's last
+// row one past the last used (the sheet's last row too), COLINFO's columns 0-based from the
+// entry's 1-based ones, a block without rows a DBCELL of its row offset alone.
+TEST(Workbook, TheSheetStreamEntriesWriteTheirRecords) {
+  Index index;
+  index.SetFirstRowUsed(3);
+  index.SetLastRowUsed(65535);
+  index.SetDefColumnRecordOffset(0x0530);
+  index.SetDBCellOffsets({0x0600, 0x0700});
+  DBCell block;
+  block.SetRowOffset(44);
+  block.SetCellOffsets({0, 12});
+  ColInfo column;
+  column.Init(2, 4, 30, 21, true);
+  const std::pair<const char*, Bytes> cases[] = {
+      {"0B 02 18 00 00 00 00 00 03 00 00 00 00 00 01 00 30 05 00 00 00 06 00 00 00 07 00 00", index.WriteRecord()},
+      {"D7 00 08 00 2C 00 00 00 00 00 0C 00", block.WriteRecord()},
+      {"D7 00 04 00 00 00 00 00", DBCell{}.WriteRecord()},
+      {"55 00 02 00 08 00", DefColWidth{}.WriteRecord()},
+      {"7D 00 0C 00 01 00 03 00 FF 1E 15 00 01 00 00 00", column.WriteRecord()},
+  };
+  for (const auto& [hex, bytes] : cases) EXPECT_EQ(bytes, FromHex(hex)) << hex;
+  EXPECT_EQ(index.DBCellOffsets(), (std::vector<std::uint32_t>{0x0600, 0x0700}));
+  EXPECT_EQ(block.CellOffsets(), (std::vector<std::uint16_t>{0, 12}));
+  EXPECT_EQ(column.FirstColumn(), 2);
+  EXPECT_EQ(column.LastColumn(), 4);
+  EXPECT_EQ(column.XFIndex(), 21);
+}
+
+// Rows 1 and 40: two blocks. The INDEX is written right after the BOF with no offsets; patched
+// with the sheet's start p, each of its positions less p is a record of the buffer.
+TEST(Workbook, PatchingTheIndexPointsItAtTheSheetsOwnRecords) {
+  auto book = Book();
+  auto s = book->CreateSheet();
+  s->AddCell(1, 1, com::Variant(std::int32_t{1}));
+  s->AddCell(3, 40, com::Variant("x"));
+  s->SetColumnStyle(2, 3, 12, nullptr);
+  ASSERT_TRUE(s->CreateSheetBuffer());
+  auto indexOf = [](const Bytes& buffer) {
+    const auto recs = Records(buffer);
+    EXPECT_EQ(recs.at(1).sid, 0x020B);
+    EXPECT_EQ(recs.at(1).at, 20u);
+    return recs.at(1).body;
+  };
+  EXPECT_EQ(indexOf(s->SheetBuffer()), FromHex("00000000 00000000 28000000 00000000 00000000 00000000"));
+  const std::uint32_t p = 5000;
+  s->PatchIndex(p);
+  const Bytes& buffer = s->SheetBuffer();
+  const Bytes index = indexOf(buffer);
+  ASSERT_EQ(index.size(), 24u);
+  auto sidAt = [&](std::uint32_t absolute) -> int {
+    if (absolute < p || absolute - p + 1 >= buffer.size()) return -1;
+    return buffer[absolute - p] | buffer[absolute - p + 1] << 8;
+  };
+  EXPECT_EQ(sidAt(U32(index, 12)), 0x0055);
+  EXPECT_EQ(sidAt(U32(index, 16)), 0x00D7);
+  EXPECT_EQ(sidAt(U32(index, 20)), 0x00D7);
+  EXPECT_LT(U32(index, 16), U32(index, 20));
+  std::vector<Record> dims, columns;
+  for (const auto& r : Records(buffer)) {
+    if (r.sid == 0x0200) dims.push_back(r);
+    if (r.sid == 0x007D) columns.push_back(r);
+  }
+  ASSERT_EQ(dims.size(), 1u);
+  EXPECT_EQ(dims[0].body, FromHex("00000000 28000000 0000 0300 0000"));
+  ASSERT_EQ(columns.size(), 1u);
+  EXPECT_EQ(columns[0].body, FromHex("0100 0200 FF0C 0F00 0000 0000"));
+  // The next build starts afresh: offsets 0 again until patched.
+  ASSERT_TRUE(s->CreateSheetBuffer());
+  EXPECT_EQ(U32(indexOf(s->SheetBuffer()), 12), 0u);
+}
+
 TEST(Workbook, OpeningAfterSavingUsesTheDesktopOpenerAndSaysWhenThereIsNone) {
   Folder f;
   const fs::path opener = f.dir / "opener", log = f.dir / "args.txt";

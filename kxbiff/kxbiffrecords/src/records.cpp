@@ -159,7 +159,7 @@ void DefaultColWidth::WriteTo(BinaryWriter& w) const {
   w.U16(8);
 }
 
-void ColInfo::WriteTo(BinaryWriter& w) const {
+void ColInfoRecord::WriteTo(BinaryWriter& w) const {
   w.Header(sid::kColInfo, 12);
   w.U16(FirstColumn);
   w.U16(LastColumn);
@@ -275,7 +275,7 @@ void WriteBoolErr(BinaryWriter& w, std::uint16_t row, std::uint16_t column, std:
   w.U8(isError ? 1 : 0);
 }
 
-void DBCell::WriteTo(BinaryWriter& w) const {
+void DBCellRecord::WriteTo(BinaryWriter& w) const {
   w.Header(sid::kDbCell, 4 + 2 * CellOffsets.size());
   w.U32(RowOffset);
   for (std::uint16_t o : CellOffsets) w.U16(o);

@@ -40,7 +40,7 @@ TEST(Records, FixedRecordsAreWrittenByteForByte) {
       {"DEFCOLWIDTH", Hex(DefaultColWidth{}.Serialize()), "55 00 02 00 08 00"},
       {"MERGEDCELLS", Hex(MergedCells{{{0, 1, 0, 2}}}.Serialize()), "E5 00 0A 00 01 00 00 00 01 00 00 00 02 00"},
       {"no MERGEDCELLS", Hex(MergedCells{}.Serialize()), ""},
-      {"COLINFO width capped", Hex(ColInfo{1, 3, 300, 21, true}.Serialize()), "7D 00 0C 00 01 00 03 00 FF FF 15 00 01 00 00 00"},
+      {"COLINFO width capped", Hex(ColInfoRecord{1, 3, 300, 21, true}.Serialize()), "7D 00 0C 00 01 00 03 00 FF FF 15 00 01 00 00 00"},
       {"BOUNDSHEET", Hex(BoundSheet{1124, 0, "Sheet1"}.Serialize()), "85 00 0E 00 64 04 00 00 00 00 06 00 53 68 65 65 74 31"},
       {"BOUNDSHEET hidden UTF-16", Hex(BoundSheet{0, 1, "\xCE\xA9"}.Serialize()), "85 00 0A 00 00 00 00 00 01 00 01 01 A9 03"},
       {"FORMAT compressed é", Hex(Format{164, "0.0\xC3\xA9"}.Serialize()), "1E 04 09 00 A4 00 04 00 00 30 2E 30 E9"},
@@ -63,7 +63,7 @@ TEST(Records, RecordsAnswerTheirNumberAndTheSizeTheyWrite) {
   format.FormatString = "0.00";
   INdex index;
   index.DBCellOffsets = {1, 2};
-  DBCell dbcell;
+  DBCellRecord dbcell;
   dbcell.CellOffsets = {1, 2, 3};
   struct Case {
     const char* name;

@@ -115,6 +115,10 @@ TEST_F(SearchTest, StateSelectsAsNumberOrDigitText) {
     Variant c = Criteria();
     com::Put(c, "State", state);
     EXPECT_EQ(Ids(manage->GetMembershipsBySearch(c)), std::vector<std::int32_t>{second});
+    // The search text and the deleted flag are not conditions of the search.
+    com::Put(c, "SearchString", Variant("nobody at all"));
+    com::Put(c, "IncludeDeleted", Variant(true));
+    EXPECT_EQ(Ids(manage->GetMembershipsBySearch(c)), std::vector<std::int32_t>{second});
   }
   Variant c = Criteria();
   com::Put(c, "State", Variant(std::int32_t{2}));

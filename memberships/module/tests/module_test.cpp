@@ -219,7 +219,7 @@ TEST_F(ModuleTest, TheThreeWidgetsAreRegisteredAndTheirPagesAnswerTheirOwnEvents
     added.push_back(a[1].Deref().ToString());
     return Variant();
   });
-  Fire("widgets-load");
+  Fire("Widgets-Load");  // the key is read in lower case
   EXPECT_EQ(added, (std::vector<std::string>{"membership-program-analysis", "membership-income-vs-expenses",
                                              "donor-memberships"}));
   ASSERT_EQ(made.size(), 3u);

@@ -352,6 +352,73 @@ class MergedCell {
   MergedCells record_;
 };
 
+// The entries a sheet's substream is indexed by. Positions (`StreamOffset`) count from the
+// sheet's BOF; the INDEX's offsets are absolute in the workbook stream once the sheet knows
+// where it stands, 0 before.
+
+// Where a record stands in the sheet buffer.
+class SheetStreamEntry {
+ public:
+  void SetStreamOffset(std::uint32_t offset) noexcept { streamOffset_ = offset; }
+  std::uint32_t StreamOffset() const noexcept { return streamOffset_; }
+
+ private:
+  std::uint32_t streamOffset_ = 0;
+};
+
+// The INDEX record of a sheet that has rows.
+class Index : public SheetStreamEntry {
+ public:
+  Bytes WriteRecord() const { return record_.Serialize(); }
+  // 0-based rows; the record holds the last one plus 1.
+  void SetFirstRowUsed(std::uint16_t row) noexcept { record_.FirstRowIndex = row; }
+  void SetLastRowUsed(std::uint16_t row) noexcept { record_.LastRowIndex = std::uint32_t{row} + 1; }
+  void SetDefColumnRecordOffset(std::uint32_t offset) noexcept { record_.DefColumnRecordOffset = offset; }
+  std::uint32_t DefColumnRecordOffset() const noexcept { return record_.DefColumnRecordOffset; }
+  void SetDBCellOffsets(std::vector<std::uint32_t> offsets) { record_.DBCellOffsets = std::move(offsets); }
+  const std::vector<std::uint32_t>& DBCellOffsets() const noexcept { return record_.DBCellOffsets; }
+
+ private:
+  INdex record_;
+};
+
+// One row block's DBCELL record.
+class DBCell : public SheetStreamEntry {
+ public:
+  Bytes WriteRecord() const { return record_.Serialize(); }
+  // From the block's first ROW record to this record (0 for a block without rows).
+  void SetRowOffset(std::uint32_t offset) noexcept { record_.RowOffset = offset; }
+  std::uint32_t RowOffset() const noexcept { return record_.RowOffset; }
+  // One entry per ROW record of the block.
+  void SetCellOffsets(std::vector<std::uint16_t> offsets) { record_.CellOffsets = std::move(offsets); }
+  const std::vector<std::uint16_t>& CellOffsets() const noexcept { return record_.CellOffsets; }
+
+ private:
+  DBCellRecord record_;
+};
+
+// The sheet's DEFCOLWIDTH record.
+class DefColWidth : public SheetStreamEntry {
+ public:
+  Bytes WriteRecord() const { return DefaultColWidth{}.Serialize(); }
+};
+
+// One column entry of SetColumnStyle: 1-based first and last column (inclusive), its XF, and
+// its COLINFO record, made when the entry is.
+class ColInfo {
+ public:
+  void Init(std::uint16_t firstColumn, std::uint16_t lastColumn, std::uint16_t characterWidth, std::uint16_t xfIndex,
+            bool hidden);
+  Bytes WriteRecord() const { return record_.Serialize(); }
+  std::uint16_t FirstColumn() const noexcept { return firstColumn_; }
+  std::uint16_t LastColumn() const noexcept { return lastColumn_; }
+  std::uint16_t XFIndex() const noexcept { return xfIndex_; }
+
+ private:
+  std::uint16_t firstColumn_ = 0, lastColumn_ = 0, xfIndex_ = 0;
+  ColInfoRecord record_;
+};
+
 class ExcelWorksheet : public com::Object {
  public:
   ExcelWorksheet(ExcelWorkbook* book, std::string name, std::uint16_t index);
@@ -487,17 +554,14 @@ class ExcelWorksheet : public com::Object {
   MergedCell merged_;
   SheetProtection protection_;
   std::string password_;
-  struct Column {
-    std::uint16_t first, last, xf;
-    ColInfo record;
-  };
-  std::vector<Column> columns_;
+  std::vector<ColInfo> columns_;  // in the order they were made
   BinaryWriter buffer_;
-  std::size_t indexOffset_ = 0, defColWidthOffset_ = 0;
-  INdex index_record_;
-  bool hasIndex_ = false;
+  // Made anew by each build: the INDEX (when there are rows), the DEFCOLWIDTH and one DBCELL
+  // per block written.
+  std::optional<Index> indexEntry_;
+  DefColWidth defColWidth_;
+  std::vector<DBCell> dbcells_;
   std::size_t blocks_ = 0;
-  std::vector<std::uint32_t> dbcellOffsets_;
 };
 
 class ExcelWorkbook : public com::Object, public IExternSheet {

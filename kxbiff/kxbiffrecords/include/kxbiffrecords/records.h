@@ -203,7 +203,7 @@ struct DefaultColWidth {
   std::uint16_t RecordSize() const { return SizeOfRecord(*this); }
 };
 
-struct ColInfo {
+struct ColInfoRecord {
   std::uint16_t FirstColumn = 0, LastColumn = 0;  // 0-based
   std::uint16_t Width = 0;                        // characters, capped at 255
   std::uint16_t CellStyle = 0;
@@ -256,7 +256,7 @@ void WriteNumber(BinaryWriter& w, std::uint16_t row, std::uint16_t column, std::
 void WriteBoolErr(BinaryWriter& w, std::uint16_t row, std::uint16_t column, std::uint16_t xf, std::uint8_t value,
                   bool isError);
 
-struct DBCell {
+struct DBCellRecord {
   std::uint32_t RowOffset = 0;
   std::vector<std::uint16_t> CellOffsets;
   void WriteTo(BinaryWriter& w) const;

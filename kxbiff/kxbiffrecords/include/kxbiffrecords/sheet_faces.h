@@ -65,7 +65,7 @@ class DefaultColWidthFace : public RecordFace<DefaultColWidth> {
   std::string_view ErrorSource() const override { return "DefaultColWidth"; }
 };
 
-class DBCellFace : public RecordFace<DBCell> {
+class DBCellFace : public RecordFace<DBCellRecord> {
  public:
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "DBCell"; }
@@ -81,7 +81,7 @@ class MergedCellsFace : public RecordFace<MergedCells> {
   void SetMergedCells(const com::Variant& ranges);
 };
 
-class ColInfoFace : public RecordFace<ColInfo> {
+class ColInfoFace : public RecordFace<ColInfoRecord> {
  public:
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "ColInfo"; }
