@@ -19,8 +19,10 @@ void AddPayment(GiftFigures& f, const com::Variant& actualDate, const com::Varia
   const auto earlier = [](com::Date& kept, com::Date day) {
     if (kept.days == 0 || day.days < kept.days) kept = day;
   };
+  // Only the first and the next due take the zero date as "none yet": the last is the latest
+  // date after the zero date, so a day before it never becomes the last.
   const auto later = [](com::Date& kept, com::Date day) {
-    if (kept.days == 0 || day.days > kept.days) kept = day;
+    if (day.days > kept.days) kept = day;
   };
   f.any = true;
   const bool received = !Absent(actualDate);

@@ -157,6 +157,27 @@ TEST_F(RecordsTest, GiftFiguresCountReceivedPaymentsAndPledges) {
   EXPECT_EQ(com::Get(Variant(fresh.get()), "numberDonations").ToInt32(), 3);
 }
 
+TEST_F(RecordsTest, APledgePaymentBeforeTheZeroDateIsTheFirstButNeverTheLast) {
+  const std::int32_t donor = InsertDonor("Ada"), program = Program("Annual"), level = Level(program, "Gold", 1, 4);
+  struct Case {
+    std::vector<double> expected;  // pledge payments to come, by expected day
+    double first, last;
+  };
+  const Case cases[] = {
+      {{Day(1899, 12, 1)}, Day(1899, 12, 1), 0},
+      {{Day(1899, 12, 1), Day(2023, 6, 1)}, Day(1899, 12, 1), Day(2023, 6, 1)},
+      {{Day(2023, 6, 1), Day(2023, 5, 1)}, Day(2023, 5, 1), Day(2023, 6, 1)},
+  };
+  for (const Case& c : cases) {
+    auto m = Add(donor, program, level, Day(2023, 1, 1), Day(2023, 12, 31));
+    const std::int32_t id = m->Int("Id");
+    for (double day : c.expected) Gift(donor, id, 25, 0, day, true);
+    const auto& f = MembershipsManage::Find(id)->DonationFigures();
+    EXPECT_EQ(f.firstPledgePayment.days, c.first) << c.expected.size();
+    EXPECT_EQ(f.lastPledgePayment.days, c.last) << c.expected.size();
+  }
+}
+
 TEST_F(RecordsTest, MembershipsReadTogetherGetTheFiguresEachGetsAlone) {
   // Several records' figures come from one statement whose rows are folded per record: each must
   // get what it gets read alone, whatever the mix of payments.
