@@ -229,8 +229,14 @@ TEST(TypedFieldsTest, BoundarySearchesInEveryArgumentForm) {
   EXPECT_EQ(at, -1);
 }
 
+// Tables whose walk range can be set.
+template <typename Table>
+struct RangedTable : Table {
+  using Table::SetRange;
+};
+
 TEST(TypedFieldsTest, TheEntryWalk) {
-  NUMERICTABLE table;
+  RangedTable<NUMERICTABLE> table;
   table.Entries() = {{10, 1}, {20, 2}, {30, 3}, {40, 4}, {50, 5}};
   const auto walk = [](auto& t) {
     std::vector<int32_t> gps;
@@ -250,7 +256,7 @@ TEST(TypedFieldsTest, TheEntryWalk) {
     EXPECT_EQ(walk(table), c.gps) << c.start << ".." << c.end << (c.exclude ? " excluded" : "");
     EXPECT_EQ(walk(table), c.gps) << "walked again after ResetCursor";
   }
-  INTERVALTABLE dates;
+  RangedTable<INTERVALTABLE> dates;
   dates.Entries() = {{7, 2000, 2001}, {8, 2002, 2003}};
   dates.SetRange(1, 1, false);
   EXPECT_EQ(walk(dates), std::vector<int32_t>{8});
