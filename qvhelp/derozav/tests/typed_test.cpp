@@ -227,6 +227,9 @@ TEST(TypedFieldsTest, BoundarySearchesInEveryArgumentForm) {
   int at = 9;
   EXPECT_EQ(NUMERICTABLE::FindValue(STRING(f.dir.File("missing").c_str()), 1.0, 1, &at), -1);
   EXPECT_EQ(at, -1);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(f.dates.FindValue(2004, 3, 0, &at), -1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Hideous Matching Error\n");
 }
 
 // Tables whose walk range can be set.
