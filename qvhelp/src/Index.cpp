@@ -20,8 +20,11 @@ namespace {
 constexpr char kSeparator[] = "<html>";
 constexpr const char* kDocType = "HTML";
 
-// The names in folder matching pattern, in name order.
-std::vector<std::string> ListMatching(const STRING& folder, const std::string& pattern) {
+// The names in folder matching pattern, in name order. Only '*' and '?' are wildcards: a '['
+// in a help or database name stands for itself.
+std::vector<std::string> ListMatching(const STRING& folder, const std::string& wildcards) {
+  std::string pattern;
+  for (const char c : wildcards) pattern += c == '[' ? std::string("[[]") : std::string(1, c);
   std::vector<std::string> names;
   std::error_code ec;
   const std::string dir = folder.GetLength() ? folder.Str() : std::string(".");

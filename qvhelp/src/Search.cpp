@@ -109,10 +109,12 @@ com::WithStatus<com::Variant> CSearch::Execute(const std::string& database, cons
 }
 
 com::WithStatus<com::Variant> CSearch::ReadDocument(const std::string& database, const std::string& docid) {
+  STRING id("");
   try {
     const STRING name = DatabaseName(database);
     STRINGLIST ids;
     ids.Split(',', STRING(docid));
+    ids.GetEntry(1, &id);
     STRING folder, base;
     Split(name, &folder, &base);
     if (!DatabaseExists(name))
@@ -125,8 +127,7 @@ com::WithStatus<com::Variant> CSearch::ReadDocument(const std::string& database,
                           "ERROR: The specified database is not compatible with this version of Duvo.\n"))};
       case Opened::Ready: break;
     }
-    STRING id, text("");
-    ids.GetEntry(1, &id);
+    STRING text("");
     RESULT result;
     Group->GetRecord(id, &result);
     Group->Present(result, STRING("F"), STRING("SUTRS"), &text);
@@ -136,7 +137,7 @@ com::WithStatus<com::Variant> CSearch::ReadDocument(const std::string& database,
     return {E_OUTOFMEMORY, {}};
   } catch (const std::exception& e) {
     derozav::Trace(std::string("ReadDocument failed: ") + e.what());
-    return {S_OK, com::Variant("ERROR: Record " + docid + " not found.\n")};
+    return {S_OK, com::Variant("ERROR: Record " + id.Str() + " not found.\n")};
   }
 }
 

@@ -54,6 +54,19 @@ TEST(HelpIndexTest, ReplacesTheOldDatabaseOnly) {
   EXPECT_EQ(ReadAll(dir.File("qvp.sta")).size(), 4u);
 }
 
+TEST(HelpIndexTest, BracketsInNamesAreNoWildcards) {
+  TempDir dir;
+  dir.Write("h[1].old", "x");
+  dir.Write("h1.old", "x");
+  dir.Write("p[1].qvc", HelpPage("m", "k", "t", "Bracketed", "text"));
+  auto index = com::MakeObject<qvhelp::CIndex>();
+  ASSERT_EQ(index->Execute(dir.File("h[1]"), dir.File("p[1].qvc")).hr, com::S_OK);
+  EXPECT_FALSE(Exists(dir.File("h[1].old")));
+  EXPECT_TRUE(Exists(dir.File("h1.old")));
+  IDB db(STRING(dir.Path().c_str()), STRING("h[1]"));
+  EXPECT_EQ(db.GetDocumentTable()->GetTotalEntries(), 1);
+}
+
 TEST(HelpIndexTest, FailuresAndEmptyBuilds) {
   TempDir dir;
   auto index = com::MakeObject<qvhelp::CIndex>();

@@ -229,7 +229,7 @@ TEST(QueryStackTest, CopiesAreDeepAndInOrder) {
   EXPECT_EQ(copy.Pop(&top), nullptr);
   EXPECT_EQ(top, nullptr);
   copy.Reverse();
-  EXPECT_TRUE(copy.IsEmpty());
+  EXPECT_EQ(copy.Pop(&top), nullptr);
   IRSETENTRY e;
   e.IncScore(0.5);
   EXPECT_DOUBLE_EQ(e.GetScore(), 0.5);

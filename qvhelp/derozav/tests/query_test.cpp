@@ -99,6 +99,11 @@ TEST(InfixParserTest, DefaultOperatorOfAtMostSevenCharacters) {
   char op[8];
   INFIXPARSER orParser(STRING("a b"), &postfix, "OR");
   EXPECT_EQ(postfix.Str(), "a b OR");
+  // An operator text of no known word is written only where it leaves at the end (or a ")"),
+  // and as an empty text where the next term flushes it.
+  INFIXPARSER otherParser(STRING("a b c"), &postfix, "XOR");
+  EXPECT_EQ(postfix.Str(), "a b  c XOR");
+  EXPECT_EQ(otherParser.IsValid(), 1);
   INFIXPARSER longParser(STRING("a b"), &postfix, "TOOLONGOP");
   longParser.GetDefaultOperator(op);
   EXPECT_STREQ(op, "AND");
@@ -161,6 +166,13 @@ TEST(SearchQueryTest, PostfixWordsAndTheirOrder) {
   STRING words;
   query.GetWords(&words);
   EXPECT_EQ(words.Str(), "MODULE/help TASK/42:3");
+
+  query.SetText(STRING("note"));
+  const SEARCHQUERY copy(query);
+  STRING text;
+  copy.GetText(&text);
+  EXPECT_EQ(text.Str(), "");
+  EXPECT_EQ(StackItems(copy), StackItems(query));
 
   query.SetWords(STRING("help index search"));
   EXPECT_EQ(StackItems(query), (std::vector<std::string>{"op1", "search", "op1", "index", "help"}));

@@ -183,12 +183,18 @@ TEST(MdtTest, LooksUpByKeyAndPositionAndSurvivesReopening) {
     EXPECT_EQ(mdt.LookupByGp(500), 0);
     EXPECT_EQ(mdt.LookupByKey(STRING("an-overlong-key-of-other")), 3);
     EXPECT_EQ(mdt.LookupByKey(STRING("nope")), 0);
+    // Writing the tables leaves the table changed: the database still has its information to
+    // write.
+    mdt.Flush();
+    EXPECT_EQ(GetFileSize(dir.File("db.mdg").c_str()), 3 * 12);
+    EXPECT_EQ(mdt.GetChanged(), 1);
   }
   EXPECT_EQ(GetFileSize(dir.File("db.mdt").c_str()), 3 * 1380);
   EXPECT_EQ(GetFileSize(dir.File("db.mdg").c_str()), 3 * 12);
   EXPECT_EQ(GetFileSize(dir.File("db.mdk").c_str()), 3 * 20);
   MDT reopened(stem, 0);
   EXPECT_EQ(reopened.GetTotalEntries(), 3);
+  EXPECT_EQ(reopened.GetChanged(), 0);
   MDTRECORD r;
   EXPECT_EQ(reopened.GetEntryByGp(1005, &r), 3);
   STRING key;

@@ -227,10 +227,19 @@ TEST(TypedFieldsTest, BoundarySearchesInEveryArgumentForm) {
   int at = 9;
   EXPECT_EQ(NUMERICTABLE::FindValue(STRING(f.dir.File("missing").c_str()), 1.0, 1, &at), -1);
   EXPECT_EQ(at, -1);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(f.dates.FindValue(2004, 3, 0, &at), -1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Hideous Matching Error\n");
 }
 
+// Tables whose walk range can be set.
+template <typename Table>
+struct RangedTable : Table {
+  using Table::SetRange;
+};
+
 TEST(TypedFieldsTest, TheEntryWalk) {
-  NUMERICTABLE table;
+  RangedTable<NUMERICTABLE> table;
   table.Entries() = {{10, 1}, {20, 2}, {30, 3}, {40, 4}, {50, 5}};
   const auto walk = [](auto& t) {
     std::vector<int32_t> gps;
@@ -250,7 +259,7 @@ TEST(TypedFieldsTest, TheEntryWalk) {
     EXPECT_EQ(walk(table), c.gps) << c.start << ".." << c.end << (c.exclude ? " excluded" : "");
     EXPECT_EQ(walk(table), c.gps) << "walked again after ResetCursor";
   }
-  INTERVALTABLE dates;
+  RangedTable<INTERVALTABLE> dates;
   dates.Entries() = {{7, 2000, 2001}, {8, 2002, 2003}};
   dates.SetRange(1, 1, false);
   EXPECT_EQ(walk(dates), std::vector<int32_t>{8});

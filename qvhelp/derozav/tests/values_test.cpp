@@ -191,6 +191,20 @@ TEST(RegistryTreeTest, CloneCopiesSiblingsDeeply) {
   delete source;
 }
 
+TEST(RegistryTreeTest, PrintsASubtreeAsNestedTags) {
+  TempDir dir;
+  REGISTRY tree("Derozav");
+  tree.AddData(MakeList({"DbInfo", "DocType"}), MakeList({"HTML"}));
+  tree.AddData(MakeList({"DbInfo", "MagicNumber"}), MakeList({"7"}));
+  const std::string name = dir.File("tags.xml");
+  FILE* out = std::fopen(name.c_str(), "w");
+  ASSERT_NE(out, nullptr);
+  tree.PrintXml(out, STRINGLIST());
+  tree.PrintXml(out, MakeList({"No", "Such"}));  // writes nothing
+  std::fclose(out);
+  EXPECT_EQ(ReadAll(name), "\n  <DbInfo>\n  <DocType>HTML</DocType>\n\n  <MagicNumber>7</MagicNumber>\n</DbInfo>\n");
+}
+
 TEST(RegistryTreeTest, IniAndTaggedText) {
   TempDir dir;
   dir.Write("a.ini", "# comment\n[Main]\nname=x,y\nbad line\n;also\n[Other]\nk=v\n");

@@ -309,7 +309,7 @@ void MDT::Flush() {
   if (!PositionsSorted) SortPositions();
   if (!KeysSorted) SortKeys();
   if (Swap) SwapTables();
-  bool ok = true;
+  // The changed flag stays set: it tells the database that its information file is due too.
   for (const auto& [suffix, data, size] :
        {std::tuple<const char*, const void*, size_t>{".mdg", Positions.data(), 12},
         std::tuple<const char*, const void*, size_t>{".mdk", Keys.data(), 20}}) {
@@ -318,14 +318,14 @@ void MDT::Flush() {
     if (!file) {
       derozav::ErrorText(name.Str());
       std::fflush(stdout);
-      ok = false;
+      std::fflush(stderr);
       continue;
     }
-    if (Count && std::fwrite(data, size, Count, file) != Count) ok = false;
-    if (std::fclose(file) != 0) ok = false;
+    // A table cut short (a full disk) is reported as one that could not be created.
+    const bool written = !Count || std::fwrite(data, size, Count, file) == Count;
+    if (std::fclose(file) != 0 || !written) derozav::ErrorText(name.Str());
   }
   if (Swap) SwapTables();
-  if (ok) Changed = 0;
 }
 
 void MDT::Dump() const {

@@ -114,7 +114,6 @@ class QUERYSTACK {
   void PushObject(QUERYOBJ* object);
   QUERYOBJ* Pop(QUERYOBJ** out);
   void Reverse();
-  bool IsEmpty() const { return Top == nullptr; }
 
  private:
   QUERYOBJ* Top = nullptr;

@@ -39,8 +39,8 @@ void ReadTermToken(const STRING& token, STRING* term, ATTRIBUTELIST* attributes)
 
 SEARCHQUERY& SEARCHQUERY::operator=(const SEARCHQUERY& other) {
   if (this == &other) return *this;
+  // A copy takes the stack and the dictionary; the text stays with the query it was set on.
   Stack = other.Stack;
-  Text = other.Text;
   Synonyms = other.Synonyms;
   return *this;
 }

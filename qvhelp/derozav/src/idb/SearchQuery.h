@@ -39,7 +39,6 @@ class SEARCHQUERY {
   void ExpandSynonyms();
   void SetText(const STRING& text) { Text = text; }
   void GetText(STRING* out) const { *out = Text; }
-  SYNONYMS* GetSynonyms() const { return Synonyms.get(); }
 
  private:
   QUERYSTACK Stack;
@@ -57,7 +56,6 @@ class INFIXPARSER {
   void Parse(const STRING& infix, STRING* postfix);
   // 1 when the operands and operators balance (exactly one operand left).
   int IsValid() const { return Balance == 1 ? 1 : 0; }
-  int GetBalance() const { return Balance; }
   void SetDefaultOperator(const char* text);
   void GetDefaultOperator(char* out) const;
   void SetErrorMessage(const STRING& text) { Error = text; }

@@ -268,9 +268,11 @@ int SearchFile(const STRING& fileName, double key, int relation, int which, size
     }
   }
   int last = 0;
-  result = FindBoundary(count, key, relation, index, table, nullptr, &last);
+  bool matchError = false;
+  result = FindBoundary(count, key, relation, index, table, &matchError, &last);
   std::fclose(file);
-  if (startTable && result != 2)
+  // A relation that is no boundary has said so already; only a search that ran out says where.
+  if (startTable && result != 2 && !matchError)
     derozav::Message(stderr, "No match at index " + std::to_string(last) +
                                  (result == 1 ? ", State=TOO_HIGH\n" : result == 0 ? ", State=TOO_LOW\n" : ", Low>High\n"));
   return result;

@@ -53,11 +53,14 @@ class TYPEDTABLE {
   // The entry walk: the positions of entries RangeStart..RangeEnd (-1 as the end: the last
   // entry), or with Exclude of every entry outside that range. ResetCursor answers the first,
   // GetNextGp each following one, both -1 after the last and at once while no range is set.
-  void SetRange(int start, int end, bool exclude);
   int32_t ResetCursor();
   int32_t GetNextGp();
 
  protected:
+  // Callers of the table never set a range, so their walk answers -1 at once; a derived table
+  // may.
+  void SetRange(int start, int end, bool exclude);
+
   std::vector<Entry> Table;
   int Increment;
   STRING FileName{""};
