@@ -5,6 +5,7 @@
 #include "com/strings.h"
 #include "tarvex/TraceLog.h"
 #include "tarvex/TypeNames.h"
+#include "win/queue.h"
 
 namespace tarvex {
 
@@ -314,14 +315,18 @@ com::Variant xTraceRecords::CurrentRecordMember() const {
   return current_ ? com::Variant(static_cast<com::IDispatch*>(current_.get())) : com::Variant::Nothing();
 }
 
-void xTraceRecords::RemoveAll() {
-  items_->Clear();
-  current_ = nullptr;
-}
+// The record being traced, if any, stays current: only the collection is emptied.
+void xTraceRecords::RemoveAll() { items_->Clear(); }
 
+// Pending window messages run around every record, so that the window stays responsive while
+// a long log is built.
 std::string xTraceRecords::GetXml() const {
   std::string out = "<records>\r\n";
-  for (std::size_t i = 1; i <= items_->Count(); ++i) out += At<xTraceRecord>(*items_, i).GetXml();
+  for (std::size_t i = 1; i <= items_->Count(); ++i) {
+    win::PumpMessages();
+    out += At<xTraceRecord>(*items_, i).GetXml();
+    win::PumpMessages();
+  }
   return out + "</records>\r\n";
 }
 

@@ -3,6 +3,7 @@
 
 #include "com/dispatch.h"
 #include "com/late.h"
+#include "tarvex/MapObjects.h"
 #include "tarvex/TraceLog.h"
 #include "xml/document.h"
 #include "xml/node_list.h"
@@ -115,6 +116,22 @@ TEST(RecordTracer, RecordsGatherTheirSourcesAndCountValidStopsOnce) {
   EXPECT_EQ(tracer.GetXml(), "<records>\r\n</records>\r\n");
   Start(*log, "D3", "row 4");
   EXPECT_EQ(tracer.Current()->Id, 2);  // ids go on after RemoveAll
+  // Emptying the tracer while a record is traced leaves that record current, out of the list.
+  tracer.RemoveAll();
+  EXPECT_EQ(tracer.Count(), 0u);
+  EXPECT_FALSE(tracer.CurrentRecordMember().IsNothing());
+  ASSERT_NE(tracer.Current(), nullptr);
+  EXPECT_EQ(tracer.Current()->Identifier, "D3");
+}
+
+TEST(RecordTracer, ATraceTakesAFieldListACallerGives) {
+  auto trace = com::MakeObject<xTrace>();
+  auto fields = com::MakeObject<xFields>();
+  com::Variant list(static_cast<com::IDispatch*>(fields.get()));
+  com::Variant traceObject(static_cast<com::IDispatch*>(trace.get()));
+  com::PutRef(traceObject, "Fields", list);
+  EXPECT_EQ(com::DispatchOf(com::Get(traceObject, "Fields")), com::DispatchOf(list));
+  EXPECT_THROW(com::PutRef(traceObject, "Fields", com::Variant(static_cast<com::IDispatch*>(trace.get()))), com::ComError);
 }
 
 // Values from the source are data: whatever they hold, the record log parses and gives them back.
