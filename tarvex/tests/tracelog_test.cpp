@@ -124,6 +124,36 @@ TEST(RecordTracer, RecordsGatherTheirSourcesAndCountValidStopsOnce) {
   EXPECT_EQ(tracer.Current()->Identifier, "D3");
 }
 
+TEST(RecordTracer, ARecordOfItsOwnWritesItsLinesAndKeepsItsElementsWhenBegunAgain) {
+  auto record = com::MakeObject<TraceRecord>();
+  com::Variant r(static_cast<com::IDispatch*>(record.get()));
+  com::Call(r, "BeginTracing", std::string("D1"), std::int32_t{4});
+  com::Call(r, "AddWarning", std::string("w"));
+  com::Call(r, "AddTrace", std::string("t\r\n"));
+  com::Call(r, "OpenElement", std::string("field"), std::string("Last"));
+  com::Call(r, "TraceElement", std::string("Lee"));
+  com::Call(r, "CloseElement");
+  EXPECT_EQ(com::Call(r, "GetXmlNode").ToString(),
+            "<record id='4' haswarnings='True' haserrors='False'>\r\n"
+            "<identifier><![CDATA[D1]]></identifier>\r\n"
+            "<warnings><![CDATA[w\r\n]]></warnings>\r\n"
+            "<errors><![CDATA[]]></errors>\r\n"
+            "<trace><![CDATA[t\r\n]]></trace>\r\n"
+            "<elements>\r\n<field key='Last'><![CDATA[Lee\r\n]]></field>\r\n</elements>\r\n"
+            "</record>\r\n");
+  com::Call(r, "AddError", std::string("e"));
+  EXPECT_TRUE(com::Get(r, "HasErrors").ToBool());
+  com::Call(r, "BeginTracing", std::string("D2"), std::int32_t{5});
+  EXPECT_EQ(com::Call(r, "GetXmlNode").ToString(),
+            "<record id='5' haswarnings='False' haserrors='False'>\r\n"
+            "<identifier><![CDATA[D2]]></identifier>\r\n"
+            "<warnings><![CDATA[]]></warnings>\r\n"
+            "<errors><![CDATA[]]></errors>\r\n"
+            "<trace><![CDATA[]]></trace>\r\n"
+            "<elements>\r\n<field key='Last'><![CDATA[Lee\r\n]]></field>\r\n</elements>\r\n"
+            "</record>\r\n");
+}
+
 TEST(RecordTracer, ATraceTakesAFieldListACallerGives) {
   auto trace = com::MakeObject<xTrace>();
   auto fields = com::MakeObject<xFields>();
