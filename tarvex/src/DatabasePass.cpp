@@ -270,17 +270,16 @@ bool RecordTables(ImportContext& context, xSource& source, bool reopen) {
 }
 
 // Hands the record's trace to the caller's event handler and empties the tracer; true when
-// the handler stops the pass.
+// the handler stops the pass, which then leaves the record's entries in the tracer.
 bool HandOverRecord(ImportContext& context) {
   auto& log = context.Trace();
-  bool stop = false;
   auto handler = context.GetEventHandler();
   if (handler.IsObject() && !handler.IsNothing()) {
     com::Variant tracer(static_cast<com::IDispatch*>(log.RecordTracerObject().get()));
-    stop = com::Call(handler, "ParseImporterOutputRow", tracer).ToInt32() == 2;
+    if (com::Call(handler, "ParseImporterOutputRow", tracer).ToInt32() == 2) return true;
   }
   log.RecordTracer().RemoveAll();
-  return stop;
+  return false;
 }
 
 // One contact through the source's named queries, parsers and tables, as a record.

@@ -244,7 +244,7 @@ const com::DispatchTable& xTrace::Table() const {
     COM_FIELD(b, C, "Link", Link);
     COM_FIELD(b, C, "Update", Update);
     b.Put("Description", &C::SetDescription);
-    b.Get("Fields", &C::FieldsObject);
+    b.Get("Fields", &C::FieldsObject).PutRef("Fields", &C::SetFields);
     b.Method("GetIdentifier", &C::GetIdentifier);
     b.Method("GetDescription", &C::GetDescription);
     b.Method("GetDisplay", &C::GetDisplay);

@@ -5,6 +5,7 @@
 #include "com/strings.h"
 #include "tarvex/TraceLog.h"
 #include "tarvex/TypeNames.h"
+#include "win/queue.h"
 
 namespace tarvex {
 
@@ -90,15 +91,18 @@ void xTraceSource::CreateElement(const std::string& nodename, const std::string&
 
 std::string xTraceSource::GetXml() const {
   std::string out = "<source id='" + std::to_string(Id) + "' description='" + AttributeText(Description) + "'>";
-  out.append(kCrLf);
-  out += Section("identifier", Identifier);
+  out.append(kCrLf).append(Sections());
+  return out.append("</source>").append(kCrLf);
+}
+
+std::string xTraceSource::Sections() const {
+  std::string out = Section("identifier", Identifier);
   out += Section("warnings", warnings_);
   out += Section("errors", errors_);
   out += Section("trace", trace_);
   out.append("<elements>").append(kCrLf).append(elements_);
   if (elementOpen_) out += Element();
-  out.append("</elements>").append(kCrLf).append("</source>").append(kCrLf);
-  return out;
+  return out.append("</elements>").append(kCrLf);
 }
 
 const com::DispatchTable& xTraceSource::Table() const {
@@ -119,6 +123,54 @@ const com::DispatchTable& xTraceSource::Table() const {
     b.Method("CloseElement", &C::CloseElement);
     b.Method("CreateElement", &C::CreateElement);
     b.Method("GetXml", &C::GetXml);
+    return b.Done();
+  }();
+  return table;
+}
+
+// ---- TraceRecord ----
+
+TraceRecord::TraceRecord() : texts_(com::MakeObject<xTraceSource>()) {}
+
+void TraceRecord::BeginTracing(const std::string& identifier, std::int32_t id) {
+  texts_->Identifier = identifier;
+  texts_->Id = id;
+  HasWarnings = HasErrors = false;
+  texts_->ClearLines();
+}
+
+void TraceRecord::AddWarning(const std::string& msg) {
+  texts_->AddWarning(msg);
+  HasWarnings = true;
+}
+
+void TraceRecord::AddError(const std::string& msg) {
+  texts_->AddError(msg);
+  HasErrors = true;
+}
+
+std::string TraceRecord::GetXmlNode() const {
+  std::string out = "<record id='" + std::to_string(texts_->Id) + "' haswarnings='" + BoolText(HasWarnings) +
+                    "' haserrors='" + BoolText(HasErrors) + "'>\r\n";
+  return out.append(texts_->Sections()).append("</record>\r\n");
+}
+
+const com::DispatchTable& TraceRecord::Table() const {
+  using C = TraceRecord;
+  static const auto table = [] {
+    auto b = com::DispatchTable::Build<C>("TraceRecord");
+    b.Property("Id", &C::Id, &C::SetId);
+    b.Property("Identifier", &C::Identifier, &C::SetIdentifier);
+    COM_FIELD(b, C, "HasWarnings", HasWarnings);
+    COM_FIELD(b, C, "HasErrors", HasErrors);
+    b.Method("BeginTracing", &C::BeginTracing);
+    b.Method("AddTrace", &C::AddTrace);
+    b.Method("AddWarning", &C::AddWarning);
+    b.Method("AddError", &C::AddError);
+    b.Method("OpenElement", &C::OpenElement);
+    b.Method("TraceElement", &C::TraceElement);
+    b.Method("CloseElement", &C::CloseElement);
+    b.Method("GetXmlNode", &C::GetXmlNode);
     return b.Done();
   }();
   return table;
@@ -314,14 +366,18 @@ com::Variant xTraceRecords::CurrentRecordMember() const {
   return current_ ? com::Variant(static_cast<com::IDispatch*>(current_.get())) : com::Variant::Nothing();
 }
 
-void xTraceRecords::RemoveAll() {
-  items_->Clear();
-  current_ = nullptr;
-}
+// The record being traced, if any, stays current: only the collection is emptied.
+void xTraceRecords::RemoveAll() { items_->Clear(); }
 
+// Pending window messages run around every record, so that the window stays responsive while
+// a long log is built.
 std::string xTraceRecords::GetXml() const {
   std::string out = "<records>\r\n";
-  for (std::size_t i = 1; i <= items_->Count(); ++i) out += At<xTraceRecord>(*items_, i).GetXml();
+  for (std::size_t i = 1; i <= items_->Count(); ++i) {
+    win::PumpMessages();
+    out += At<xTraceRecord>(*items_, i).GetXml();
+    win::PumpMessages();
+  }
   return out + "</records>\r\n";
 }
 

@@ -174,6 +174,19 @@ TEST_F(LoaderTest, TheSourceElementsTypesAndTheOutlookFlag) {
   EXPECT_NE(Load("", "<source type='OUTLOOK' connstr='' recursive='maybe'/>"), "");
 }
 
+// The loader only adds: a second load of the same context meets its own first source again.
+TEST_F(LoaderTest, ASecondLoadOfOneContextFailsAtItsFirstSource) {
+  ASSERT_EQ(Load("<sourcedata name='Donors' type='TABLE'/><sourcedata name='Gifts' type='TABLE'/>"), "");
+  try {
+    LoadImportMap(*context);
+    FAIL() << "the second load went through";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 457);
+    EXPECT_EQ(e.description().rfind(Top() + "In <sourcedata name='Donors'... \r\n", 0), 0u) << e.description();
+  }
+  EXPECT_EQ(context->Sources().Count(), 2u);
+}
+
 }  // namespace
 }  // namespace tarvex
 

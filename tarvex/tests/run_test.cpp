@@ -227,8 +227,11 @@ TEST_F(RunTest, AFailingParserEndsTheRunBehindItsOwnLine) {
 TEST_F(RunTest, TheEventHandlerSeesEachRecordAndCanStopThePass) {
   auto events = com::MakeObject<Events>();
   events->stopAfter = 1;
-  EXPECT_EQ(Import(Map(), importTransferData, events.get()), 2);
+  com::ComPtr<ImportContext> context;
+  EXPECT_EQ(Import(Map(), importTransferData, events.get(), &context), 2);
   EXPECT_EQ(events->rows, 1);
+  // The stopped record's entries stay in the tracer for the caller to read.
+  EXPECT_EQ(context->Trace().RecordTracer().GetXml(), events->recordLogs.at(0));
   EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_donors"), 1);
   ASSERT_EQ(events->recordLogs.size(), 1u);
   EXPECT_NE(events->recordLogs[0].find("<field key='Name'><![CDATA[Lee]]></field>"), std::string::npos)

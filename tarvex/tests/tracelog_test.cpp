@@ -3,6 +3,7 @@
 
 #include "com/dispatch.h"
 #include "com/late.h"
+#include "tarvex/MapObjects.h"
 #include "tarvex/TraceLog.h"
 #include "xml/document.h"
 #include "xml/node_list.h"
@@ -115,6 +116,52 @@ TEST(RecordTracer, RecordsGatherTheirSourcesAndCountValidStopsOnce) {
   EXPECT_EQ(tracer.GetXml(), "<records>\r\n</records>\r\n");
   Start(*log, "D3", "row 4");
   EXPECT_EQ(tracer.Current()->Id, 2);  // ids go on after RemoveAll
+  // Emptying the tracer while a record is traced leaves that record current, out of the list.
+  tracer.RemoveAll();
+  EXPECT_EQ(tracer.Count(), 0u);
+  EXPECT_FALSE(tracer.CurrentRecordMember().IsNothing());
+  ASSERT_NE(tracer.Current(), nullptr);
+  EXPECT_EQ(tracer.Current()->Identifier, "D3");
+}
+
+TEST(RecordTracer, ARecordOfItsOwnWritesItsLinesAndKeepsItsElementsWhenBegunAgain) {
+  auto record = com::MakeObject<TraceRecord>();
+  com::Variant r(static_cast<com::IDispatch*>(record.get()));
+  com::Call(r, "BeginTracing", std::string("D1"), std::int32_t{4});
+  com::Call(r, "AddWarning", std::string("w"));
+  com::Call(r, "AddTrace", std::string("t\r\n"));
+  com::Call(r, "OpenElement", std::string("field"), std::string("Last"));
+  com::Call(r, "TraceElement", std::string("Lee"));
+  com::Call(r, "CloseElement");
+  EXPECT_EQ(com::Call(r, "GetXmlNode").ToString(),
+            "<record id='4' haswarnings='True' haserrors='False'>\r\n"
+            "<identifier><![CDATA[D1]]></identifier>\r\n"
+            "<warnings><![CDATA[w\r\n]]></warnings>\r\n"
+            "<errors><![CDATA[]]></errors>\r\n"
+            "<trace><![CDATA[t\r\n]]></trace>\r\n"
+            "<elements>\r\n<field key='Last'><![CDATA[Lee\r\n]]></field>\r\n</elements>\r\n"
+            "</record>\r\n");
+  com::Call(r, "AddError", std::string("e"));
+  EXPECT_TRUE(com::Get(r, "HasErrors").ToBool());
+  com::Call(r, "BeginTracing", std::string("D2"), std::int32_t{5});
+  EXPECT_EQ(com::Call(r, "GetXmlNode").ToString(),
+            "<record id='5' haswarnings='False' haserrors='False'>\r\n"
+            "<identifier><![CDATA[D2]]></identifier>\r\n"
+            "<warnings><![CDATA[]]></warnings>\r\n"
+            "<errors><![CDATA[]]></errors>\r\n"
+            "<trace><![CDATA[]]></trace>\r\n"
+            "<elements>\r\n<field key='Last'><![CDATA[Lee\r\n]]></field>\r\n</elements>\r\n"
+            "</record>\r\n");
+}
+
+TEST(RecordTracer, ATraceTakesAFieldListACallerGives) {
+  auto trace = com::MakeObject<xTrace>();
+  auto fields = com::MakeObject<xFields>();
+  com::Variant list(static_cast<com::IDispatch*>(fields.get()));
+  com::Variant traceObject(static_cast<com::IDispatch*>(trace.get()));
+  com::PutRef(traceObject, "Fields", list);
+  EXPECT_EQ(com::DispatchOf(com::Get(traceObject, "Fields")), com::DispatchOf(list));
+  EXPECT_THROW(com::PutRef(traceObject, "Fields", com::Variant(static_cast<com::IDispatch*>(trace.get()))), com::ComError);
 }
 
 // Values from the source are data: whatever they hold, the record log parses and gives them back.

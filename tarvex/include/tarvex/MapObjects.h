@@ -166,6 +166,7 @@ class xTrace : public MapObject<xTrace> {
   std::string Key, Description, Link, Update;
   KeyedList<xField, xFields> Fields;
   com::ComPtr<com::Collection> FieldsObject() const { return Fields.Object(); }
+  void SetFields(com::IDispatch* fields) { Fields.Replace(fields); }
   // The identifier of `source`'s current record: the value of the field named by Key, or a
   // linked table's identifier (empty when the link names no table or its trace fails).
   std::string Identifier(xSource& source, TraceLog& log);

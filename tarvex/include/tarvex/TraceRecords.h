@@ -40,6 +40,10 @@ class xTraceSource : public com::FieldObject<xTraceSource> {
   void CloseElement();
   void CreateElement(const std::string& nodename, const std::string& key, const std::string& msg);
   std::string GetXml() const;
+  // The identifier, warnings, errors, trace and elements sections of GetXml.
+  std::string Sections() const;
+  // Empties the trace, warnings and errors texts; the elements stay.
+  void ClearLines() { trace_.clear(), warnings_.clear(), errors_.clear(); }
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "TARVEX_1_1_59.xTraceSource"; }
@@ -53,6 +57,35 @@ class xTraceSource : public com::FieldObject<xTraceSource> {
   std::string trace_, warnings_, errors_, elements_;
   std::string openElement_, openKey_, elementText_;
   bool elementOpen_ = false;
+};
+
+// A traced record of its own, without sources: its lines and elements are kept as a source's
+// are, and GetXmlNode writes them in a <record> element. Clients reach it by name only.
+class TraceRecord : public com::FieldObject<TraceRecord> {
+ public:
+  TraceRecord();
+  std::int32_t Id() const { return texts_->Id; }
+  void SetId(std::int32_t id) { texts_->Id = id; }
+  std::string Identifier() const { return texts_->Identifier; }
+  void SetIdentifier(const std::string& identifier) { texts_->Identifier = identifier; }
+  bool HasWarnings = false, HasErrors = false;
+
+  // Starts the record again under `identifier` and `id`: no flags, no lines; the elements stay.
+  void BeginTracing(const std::string& identifier, std::int32_t id);
+  void AddTrace(const std::string& msg) { texts_->AddTrace(msg); }
+  void AddWarning(const std::string& msg);
+  void AddError(const std::string& msg);
+  void OpenElement(const std::string& nodename, const std::string& key) { texts_->OpenElement(nodename, key); }
+  // Each piece of an element's text is a line of its own.
+  void TraceElement(const std::string& msg) { texts_->TraceElement(msg + "\r\n"); }
+  void CloseElement() { texts_->CloseElement(); }
+  std::string GetXmlNode() const;
+
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "TARVEX_1_1_59.TraceRecord"; }
+
+ private:
+  com::ComPtr<xTraceSource> texts_;
 };
 
 class xTraceSources : public com::Object {
