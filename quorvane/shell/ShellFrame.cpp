@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "shell/CaptionButtons.h"
+#include "shell/Panels.h"
 #include "state/HostState.h"
 #include "model/Preferences.h"
 #include "shell/ShellFramePaint.h"
@@ -107,6 +108,12 @@ void ShellFrame::Arrange() {
     const PaneBox& b = boxes[i];
     win::SetWindowPos(panes_[i], win::NullWindow, b.x, b.y, b.width, b.height, win::SWP_NOZORDER | win::SWP_NOACTIVATE);
   }
+}
+
+void ShellFrame::SetTitlebarVisible(bool show, bool clearTitle) {
+  if (clearTitle)
+    if (Panel* panel = MainPanel()) panel->SetTitle(std::string());
+  titlebarVisible_ = show;
 }
 
 void ShellFrame::SetTaskmenuVisible(bool show) {

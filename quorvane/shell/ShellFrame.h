@@ -65,7 +65,8 @@ class ShellFrame {
   // Moves every pane; nothing before the shell window exists.
   void Arrange();
 
-  void SetTitlebarVisible(bool show) { titlebarVisible_ = show; }
+  // With clearTitle the main page's title is emptied too; the caller re-arranges.
+  void SetTitlebarVisible(bool show, bool clearTitle = false);
   void SetNavbarVisible(bool show) { navbarVisible_ = show; }
   bool IsTitlebarVisible() const { return titlebarVisible_; }
   bool IsNavbarVisible() const { return navbarVisible_; }
