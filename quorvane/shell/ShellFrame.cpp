@@ -129,6 +129,11 @@ void ShellFrame::SetUserPanelVisible(bool show, const std::function<void()>& sho
   Arrange();
 }
 
+void ShellFrame::ShowHelpWindow(int show) {
+  const win::HWND help = duties_.helpWindow ? duties_.helpWindow() : win::NullWindow;
+  if (!win::IsNull(help) && win::IsWindow(help)) win::ShowWindow(help, show == 1 ? win::SW_SHOW : win::SW_HIDE);
+}
+
 int ShellFrame::GetUserPanelHeight() const {
   if (win::IsNull(shell_)) return 0;
   return Client().Height() - metrics_.statusbarHeight - metrics_.toolbarHeight;

@@ -75,6 +75,8 @@ class ShellFrame {
   void SetNavbarHeight(int height) { metrics_.navbarHeight = height < 0 ? metrics_.themeNavbarHeight : height; }
   bool IsTaskmenuVisible() const { return taskmenuVisible_; }
   void SetTaskmenuVisible(bool show);
+  // Shows the help window (SW_SHOW) when `show` is 1, else hides it.
+  void ShowHelpWindow(int show);
   bool IsUserPanelVisible() const { return userPanelVisible_; }
   // Stores a change and arranges; `shown`, when the panel comes up, runs between the two.
   void SetUserPanelVisible(bool show, const std::function<void()>& shown = {});
