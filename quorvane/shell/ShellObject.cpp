@@ -650,6 +650,12 @@ com::Status Shell::RaiseError(const com::Variant& message, const com::Variant& c
   text = MessageText(text);
   std::int32_t number = -1;
   if (com::Failed(hr = ConvertOptional(code, number, -1))) return hr;
+  if (type != kErrorTypeUser) {
+    // The user is told in plain words; the source and the database's own words stay in the trace.
+    PlainError plain = PlainErrorText(text);
+    if (plain.detailed) TraceWrite(TRACE_SHELL, "Error %d: %s", number, text.c_str());
+    text = std::move(plain.text);
+  }
   if (auto* error = LastErrorRecordOf(parts_)) {
     try {
       error->SetCode(number, type);

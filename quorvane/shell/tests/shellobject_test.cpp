@@ -340,34 +340,60 @@ TEST_F(ShellObjectTest, AnErrorsMarkupReachesThePageAsText) {
   }
 }
 
-// An unexpected or system error reaches the last-error object and the stopped script with the
-// message as the module gave it, its source and the database's own words included.
-TEST_F(ShellObjectTest, AnUnexpectedErrorKeepsItsMessageAsGiven) {
+// An unexpected or system error reaches the user in plain words: a module's source before the
+// cause is left out and a database's own words become a sentence; the full text is traced. A
+// user's error and a plain sentence are kept as they are.
+TEST_F(ShellObjectTest, AnUnexpectedErrorTellsTheUserInPlainWordsAndTracesTheDetail) {
   mainFunctions["OnShellErrorStop"] = [](web::PageCall& c) -> Variant {
     c.Raise("raised by the page");
     return Variant();
   };
   OpenShellWithModules();
+  const std::string refused =
+      "The database could not carry out this step. Try it again; if it fails again, your database administrator "
+      "can find the details in the program's trace log.";
   const struct {
     const char* member;
-    std::string message;
+    std::string message, shown;
+    bool traced;
   } cases[] = {
-      {"ErrorUnexpected", "DonorManage:GetDonor:The donor could not be found."},
+      {"ErrorUnexpected", "DonorManage:GetDonor:The donor could not be found.", "The donor could not be found.", true},
       {"ErrorUnexpected",
-       "DonorManage:GetDonor:[DBNETLIB][ConnectionOpen (Connect()).]SQL Server does not exist or access is denied."},
-      {"ErrorSystem", "Database connection error: [DBNETLIB][ConnectionWrite (send()).]General network error."},
-      {"ErrorUnexpected", "EventManage:GetEvent:relation \"events_list_eventcategories\" does not exist"},
-      {"ErrorUnexpected", "DonationManage:Save:Timeout expired"},
-      {"ErrorUser", "DonorManage:Check:the amount"},
+       "DonorManage:GetDonor:[DBNETLIB][ConnectionOpen (Connect()).]SQL Server does not exist or access is denied. "
+       "(connection to server at \"db\", port 5433 failed: Connection refused)",
+       "The database server could not be reached, or it refused the login. Check that the server is running and "
+       "can be reached from this computer, then try again.",
+       true},
+      {"ErrorSystem",
+       "Database connection error: [DBNETLIB][ConnectionWrite (send()).]General network error. server closed the "
+       "connection unexpectedly",
+       "The connection to the database server was lost. Try again once the server can be reached.", true},
+      {"ErrorUnexpected", "EventManage:GetEvent:relation \"events_list_eventcategories\" does not exist", refused,
+       true},
+      {"ErrorUnexpected", "getvalue::no such table: vw_volunteer_profiles", refused, true},
+      {"ErrorUnexpected",
+       "DonorManage:EditDonor:Error Source::UpdateDonorMailingListsAggregates::The database engine cannot find the "
+       "input table or query 'donor_ext_aggregates'. Make sure it exists and that its name is spelled correctly.",
+       refused, true},
+      {"ErrorUnexpected", "DonorManage:EditDonor:Error Source::Save::The donor's last name is required.",
+       "The donor's last name is required.", true},
+      {"ErrorUnexpected", "DonationManage:Save:Timeout expired", "The database took too long to answer. Try again in a moment.",
+       true},
+      {"ErrorUnexpected", "A valid dialog key must be provided.", "A valid dialog key must be provided.", false},
+      {"ErrorUnexpected", "Help file does not exist: http://help/a.htm, ", "Help file does not exist: http://help/a.htm, ",
+       false},
+      {"ErrorUser", "DonorManage:Check:the amount", "DonorManage:Check:the amount", false},
   };
   for (const auto& c : cases) {
+    trace_.clear();
     try {
       com::Call(shell, c.member, c.message);
       ADD_FAILURE() << c.member << " did not raise: " << c.message;
     } catch (const com::ComError& e) {
-      EXPECT_EQ(e.description(), c.message);
+      EXPECT_EQ(e.description(), c.shown) << c.message;
     }
-    EXPECT_EQ(com::Get(com::Get(shell, "LastError"), "Message").ToString(), c.message);
+    EXPECT_EQ(com::Get(com::Get(shell, "LastError"), "Message").ToString(), c.shown) << c.message;
+    EXPECT_EQ(Traced("QUORVANE:SHELL:Error -1: " + c.message), c.traced) << c.message;
   }
 }
 
