@@ -101,7 +101,7 @@ const com::DispatchTable& Donors::Table() const {
                                 .Method("Remove", &Donors::Remove)
                                 .Method("RemoveByKey", &Donors::RemoveByKey)
                                 .Method("RemoveAll", &Donors::RemoveAll)
-                                .NewEnum(&Donors::NewEnum)
+                                .Get("NewEnum", &Donors::NewEnum, com::DISPID_NEWENUM)
                                 .Get("DeletedItems", &Donors::DeletedItems)
                                 .Method("ToString", &Donors::ToString)
                                 .Done();

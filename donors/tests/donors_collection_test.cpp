@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
+#include <vector>
 
+#include "com/enum.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "com/registry.h"
@@ -85,6 +88,18 @@ TEST_F(DonorsCollectionTest, ToStringJoinsTheDisplayNames) {
   EXPECT_EQ(sep.ToString(), ", ");  // the default reaches the caller's variable
   Variant semicolon(";");
   EXPECT_EQ(com::Call(list, "ToString", com::Ref(semicolon)).ToString(), "Ann;Bob");
+}
+
+// The enumerator is the member NewEnum under the enumeration's dispatch id; a walk by it meets the
+// entries in their order.
+TEST_F(DonorsCollectionTest, NewEnumWalksTheEntriesInOrder) {
+  list->AddUnderId(Named("Ann"), 7);
+  list->AddUnderId(Named("Bob"), 3);
+  EXPECT_EQ(com::DispIdOf(list.get(), "NewEnum"), com::DISPID_NEWENUM);
+  std::vector<std::string> seen;
+  com::ForEach(Variant(static_cast<com::IDispatch*>(list.get())),
+               [&](const Variant& d) { seen.push_back(com::Get(d, "Display").ToString()); });
+  EXPECT_EQ(seen, (std::vector<std::string>{"Ann", "Bob"}));
 }
 
 }  // namespace

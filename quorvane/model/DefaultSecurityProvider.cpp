@@ -21,7 +21,7 @@ const com::DispatchTable& Users::Table() const {
       .Method("Add", &Users::Add, 2)
       .Method("Remove", &Users::Remove, 3)
       .Get("Item", &Users::Item, com::DISPID_VALUE)
-      .NewEnum(&Users::NewEnum)
+      .Get("NewEnum", &Users::NewEnum, com::DISPID_NEWENUM)
       .Method("FromId", &Users::FromId, 4)
       .Done();
   return table;
@@ -41,11 +41,9 @@ com::WithStatus<com::ComPtr<com::IDispatch>> Users::Item(std::int32_t index) con
 
 com::WithStatus<com::ComPtr<com::IDispatch>> Users::FromId(std::int32_t id) const {
   for (const auto& item : items_.items()) {
-    try {
-      if (com::Get(item, "Id").ToInt32() == id) return {com::S_OK, item};
-    } catch (const com::ComError& e) {
-      return {e.hr(), {}};
-    }
+    const auto* user = dynamic_cast<const User*>(item.get());
+    if (!user) return {com::E_UNEXPECTED, {}};  // an item that is no user
+    if (user->Id() == id) return {com::S_OK, item};
   }
   return {com::E_INVALIDARG, {}};
 }

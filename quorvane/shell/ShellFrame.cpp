@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "shell/CaptionButtons.h"
+#include "shell/Panels.h"
 #include "state/HostState.h"
 #include "model/Preferences.h"
 #include "shell/ShellFramePaint.h"
@@ -109,6 +110,12 @@ void ShellFrame::Arrange() {
   }
 }
 
+void ShellFrame::SetTitlebarVisible(bool show, bool clearTitle) {
+  if (clearTitle)
+    if (Panel* panel = MainPanel()) panel->SetTitle(std::string());
+  titlebarVisible_ = show;
+}
+
 void ShellFrame::SetTaskmenuVisible(bool show) {
   if (show == taskmenuVisible_) return;
   taskmenuVisible_ = show;
@@ -120,6 +127,11 @@ void ShellFrame::SetUserPanelVisible(bool show, const std::function<void()>& sho
   userPanelVisible_ = show;
   if (show && shown) shown();
   Arrange();
+}
+
+void ShellFrame::ShowHelpWindow(int show) {
+  const win::HWND help = duties_.helpWindow ? duties_.helpWindow() : win::NullWindow;
+  if (!win::IsNull(help) && win::IsWindow(help)) win::ShowWindow(help, show == 1 ? win::SW_SHOW : win::SW_HIDE);
 }
 
 int ShellFrame::GetUserPanelHeight() const {

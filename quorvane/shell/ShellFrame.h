@@ -65,7 +65,8 @@ class ShellFrame {
   // Moves every pane; nothing before the shell window exists.
   void Arrange();
 
-  void SetTitlebarVisible(bool show) { titlebarVisible_ = show; }
+  // With clearTitle the main page's title is emptied too; the caller re-arranges.
+  void SetTitlebarVisible(bool show, bool clearTitle = false);
   void SetNavbarVisible(bool show) { navbarVisible_ = show; }
   bool IsTitlebarVisible() const { return titlebarVisible_; }
   bool IsNavbarVisible() const { return navbarVisible_; }
@@ -74,6 +75,8 @@ class ShellFrame {
   void SetNavbarHeight(int height) { metrics_.navbarHeight = height < 0 ? metrics_.themeNavbarHeight : height; }
   bool IsTaskmenuVisible() const { return taskmenuVisible_; }
   void SetTaskmenuVisible(bool show);
+  // Shows the help window (SW_SHOW) when `show` is 1, else hides it.
+  void ShowHelpWindow(int show);
   bool IsUserPanelVisible() const { return userPanelVisible_; }
   // Stores a change and arranges; `shown`, when the panel comes up, runs between the two.
   void SetUserPanelVisible(bool show, const std::function<void()>& shown = {});

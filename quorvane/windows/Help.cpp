@@ -8,6 +8,7 @@
 #include "windows/HostWindow.h"
 #include "shell/Panels.h"
 #include "model/Preferences.h"
+#include "shell/ShellFrame.h"
 #include "shell/ShellObject.h"
 #include "shell/ShellRun.h"
 #include "tasks/Task.h"
@@ -38,12 +39,6 @@ constexpr const char* kIndexPatterns[] = {"*.0*", "*.d*", "*.i*", "*.m*", "*.n*"
 constexpr std::size_t kPathLimit = 260;
 
 }  // namespace
-
-void ShowHelpWindow(int command) {
-  if (!Host().windowParts || !Parts().helpWindow) return;
-  const win::HWND window = Parts().helpWindow->Window();
-  if (!win::IsNull(window) && win::IsWindow(window)) win::ShowWindow(window, command);
-}
 
 const com::DispatchTable& Help::Table() const {
   static const auto table = com::DispatchTable::Build<Help>("QuorvaneHelp")
@@ -211,7 +206,7 @@ com::Status Help::SetDocked(bool docked) {
   WriteIntSetting("Help", "Docked", docked ? 1 : 0);
   if (Visible()) {
     if (Host().userPanel) Host().userPanel->SetVisible(docked);
-    ShowHelpWindow(docked ? win::SW_HIDE : win::SW_SHOW);
+    Frame().ShowHelpWindow(docked ? 0 : 1);
   }
   CallHelpPage("OnHelpActivate");
   UpdateButtons();
@@ -221,14 +216,14 @@ com::Status Help::SetDocked(bool docked) {
 com::Status Help::SetVisible(bool visible) {
   const bool docked = Docked();
   if (!docked && Host().windowParts && Parts().helpWindow && win::IsIconic(Parts().helpWindow->Window())) {
-    ShowHelpWindow(win::SW_RESTORE);
+    win::ShowWindow(Parts().helpWindow->Window(), win::SW_RESTORE);
     return com::S_OK;
   }
   WriteIntSetting("Help", "Visible", visible ? 1 : 0);
   if (docked) {
     if (Host().userPanel) Host().userPanel->SetVisible(visible);
   } else {
-    ShowHelpWindow(visible ? win::SW_SHOW : win::SW_HIDE);
+    Frame().ShowHelpWindow(visible ? 1 : 0);
   }
   CallHelpPage(visible ? "OnHelpActivate" : "OnHelpDeactivate");
   UpdateButtons();

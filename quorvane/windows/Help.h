@@ -67,7 +67,4 @@ class Help : public com::Object {
   std::string context_;
 };
 
-// Shows (5) or hides (0) the floating help window, restores it (9) when minimised.
-void ShowHelpWindow(int command);
-
 }  // namespace quorvane

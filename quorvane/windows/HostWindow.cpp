@@ -219,7 +219,7 @@ bool ModalMessages::Next(win::MSG& msg) {
   }
 }
 
-int HostWindow::RunModalLoop() {
+bool HostWindow::RunModalLoop() {
   ModalMessages messages;
   win::MSG msg;
   while (!win::IsNull(window_) && win::IsWindow(window_)) {
@@ -228,7 +228,7 @@ int HostWindow::RunModalLoop() {
       showOnFirstMessage_ = false;
       win::ShowWindow(window_, win::SW_SHOW);
     }
-    if (msg.message == kEndModalLoop) break;
+    if (msg.message == kEndModalLoop) return true;
     const bool key = msg.message == win::WM_KEYDOWN;
     if (DispatchEnterOrEscape(msg, window_)) continue;
     if (key && msg.wParam == win::VK_F5 && win::GetKeyState(win::VK_SHIFT) < 0 && Host().application && panel_)
@@ -238,7 +238,7 @@ int HostWindow::RunModalLoop() {
       win::DispatchMessage(msg);
     }
   }
-  return 0;
+  return false;
 }
 
 com::Status HostWindow::Close() {
@@ -271,8 +271,8 @@ com::Status HostWindow::Load(const std::string& url) {
   if (kind_ != WindowKind::Modal) return hr;
   PumpPendingMessages();
   const com::ComPtr<com::IDispatch> keep(this);  // alive until the loop has seen the window go
-  RunModalLoop();
-  return win::IsNull(window_) && com::Failed(hr) ? hr : com::S_OK;
+  // Ended by its message the loop answers S_OK; once the window has gone, the navigation's result.
+  return RunModalLoop() ? com::S_OK : hr;
 }
 
 bool HostWindow::Visible() const { return !win::IsNull(window_) && win::IsWindowVisible(window_); }

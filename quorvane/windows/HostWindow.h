@@ -87,7 +87,8 @@ class HostWindow : public com::Object, public HostWindowItem {
 
  private:
   win::LRESULT WindowProc(win::HWND hwnd, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
-  int RunModalLoop();
+  // True when the loop was ended by kEndModalLoop rather than by the window going.
+  bool RunModalLoop();
   com::WithStatus<std::int32_t> BodySize(std::string_view member) const;
   int Box(const com::Variant& message, const std::string& title, std::uint32_t style);
 

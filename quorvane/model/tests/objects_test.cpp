@@ -101,6 +101,21 @@ TEST(DefaultSecurity, OneAnonymousUserAndNoRights) {
   EXPECT_FALSE(allowed) << "without the application's security nothing is allowed";
 }
 
+// The users collection enumerates through its member NewEnum, and FromId stops at an item that
+// is no user.
+TEST(DefaultSecurity, TheUsersCollectionEnumeratesAndFindsOnlyUsers) {
+  auto list = com::MakeObject<Users>();
+  list->Add(com::Variant(com::MakeObject<User>()));
+  EXPECT_EQ(com::DispIdOf(list.get(), "NewEnum"), com::DISPID_NEWENUM);
+  int seen = 0;
+  com::ForEach(com::Variant(static_cast<com::IDispatch*>(list.get())), [&](const com::Variant&) { ++seen; });
+  EXPECT_EQ(seen, 1);
+  auto other = com::MakeObject<Users>();
+  other->Add(com::Variant(com::ComPtr<com::IDispatch>(com::MakeObject<Session>().get())));
+  other->Add(com::Variant(com::MakeObject<User>()));
+  EXPECT_EQ(other->FromId(1).hr, com::E_UNEXPECTED);
+}
+
 class PassThroughTest : public HostFixture {
  protected:
   void SetUp() override {

@@ -190,6 +190,12 @@ TEST_F(PanelsTest, TheTitleGoesToTheTitleBarAndTheBarsHide) {
   win::GetClientRect(ShellPanel(Pane::TitleBar)->Window(), r);
   EXPECT_EQ(r.Height(), 0) << "a hidden bar keeps its window with no height";
   EXPECT_EQ(com::Get(panel, "Title").ToString(), "Gifts");
+  // The frame's own setter empties the title only when asked to.
+  calls.clear();
+  Frame().SetTitlebarVisible(true, true);
+  EXPECT_TRUE(Frame().IsTitlebarVisible());
+  EXPECT_EQ(com::Get(panel, "Title").ToString(), "");
+  EXPECT_EQ(calls, std::vector<std::string>{"title: SetTitleText"});
 }
 
 TEST_F(PanelsTest, TheUserPanelPageHearsItIsShownBeforeThePanesAreArranged) {

@@ -209,6 +209,29 @@ TEST_F(HostWindowTest, SetPositionSizesCentresAndTitlesTheWindow) {
   (void)shellBox;
 }
 
+// A modal window's Load answers S_OK when its loop is ended by its message, and the
+// navigation's own result once the window has gone: here S_FALSE, its page still loading.
+TEST_F(HostWindowTest, AModalWindowsLoadAnswersHowItsLoopEnded) {
+  engine->RegisterPage("res://donorui.dll/HTML/slow.htm", web::PageDefinition{.loadTurns = 20});
+  for (const bool byMessage : {true, false}) {
+    auto window = com::MakeObject<HostWindow>();
+    WindowRequest request;
+    request.id = request.title = "modal";
+    request.width = 300;
+    request.height = 200;
+    ASSERT_EQ(window->Create(request, WindowKind::Modal, "QUORVANEASYNCWINDOW"), com::S_OK);
+    ASSERT_EQ(window->Panel()->Navigate("res://donorui.dll/HTML/slow.htm"), com::S_OK);
+    During(30, [&] {
+      if (byMessage) win::PostMessage(window->Window(), HostWindow::kEndModalLoop, 0, 0);
+      else window->Close();
+    });
+    EXPECT_EQ(window->Load("res://donorui.dll/HTML/w.htm").hr, byMessage ? com::S_OK : com::S_FALSE) << byMessage;
+    EXPECT_EQ(win::IsNull(window->Window()), !byMessage);
+    if (byMessage) window->Close();
+    EXPECT_TRUE(win::IsWindowEnabled(Host().shellWindow));
+  }
+}
+
 TEST_F(HostWindowTest, AWindowObjectWithoutAWindowAnswersWhatItCan) {
   auto made = com::Get(Host().windows, "NewWindow");
   EXPECT_FALSE(com::Get(made, "Visible").ToBool());
