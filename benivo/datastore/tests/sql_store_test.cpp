@@ -294,6 +294,26 @@ TEST_F(SqlStoreTest, ValidationNamesWhatIsWrong) {
   }
 }
 
+// By name, a server query always runs client side and says so in the caller's variable; a
+// disconnected query keeps the location it is given.
+TEST_F(SqlStoreTest, QueriesByNameRunClientSide) {
+  auto store = OpenStore();
+  for (const char* member : {"IsValid", "Connect", "Query", "QueryDisconnected", "Execute", "Host", "Username"})
+    EXPECT_TRUE(com::HasMember(store.get(), member)) << member;
+  EXPECT_FALSE(com::HasMember(store.get(), "Attach"));
+  Variant location(2);
+  auto rs = com::Call(store, "Query", "SELECT settingValue FROM INTERNAL_settings WHERE settingName='dbname'",
+                      com::Missing(), com::Missing(), com::Ref(location));
+  EXPECT_EQ(location.ToInt32(), 3);
+  EXPECT_EQ(com::Get(rs, "CursorLocation").ToInt32(), 3);
+  com::Call(rs, "Close");
+  Variant serverSide(2);
+  auto cut = com::Call(store, "QueryDisconnected", "SELECT settingName FROM INTERNAL_settings", com::Missing(),
+                       com::Missing(), com::Ref(serverSide));
+  EXPECT_EQ(serverSide.ToInt32(), 2);
+  EXPECT_TRUE(com::Get(cut, "ActiveConnection").IsNothing() || com::Get(cut, "ActiveConnection").IsEmpty());
+}
+
 // Callers that hold only the registered manager reach it by name, as they do the Jet one.
 TEST_F(SqlStoreTest, TheManagerAnswersByNameAsCallersOfEitherBackEndCallIt) {
   auto m = com::MakeObject<ConnectionManagerSQL>();
