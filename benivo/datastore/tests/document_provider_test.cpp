@@ -125,9 +125,15 @@ TEST_F(DocumentTest, DataSetsAndNewRecordsThroughDispatch) {
   EXPECT_EQ(location.ToInt32(), 2);  // the default is written back
   rs->Close();
 
-  for (const char* source : {"probe", "SELECT id, note FROM probe"}) {
+  struct Case { const char* table; const char* statement; };
+  const Case sources[] = {
+      {"probe", "SELECT * FROM probe WHERE 0=1"},
+      {"SeLeCt id, note FROM probe", "SELECT * FROM (SeLeCt id, note FROM probe) T1  WHERE 0=1"},
+  };
+  for (const auto& [source, statement] : sources) {
     SCOPED_TRACE(source);
     auto row = doc->GetNewRecord(source);
+    EXPECT_EQ(row->Source(), statement);
     row->SetValue(*row->FieldIndex("id"), Variant(std::string(source).size() > 5 ? 2 : 1));
     row->SetValue(*row->FieldIndex("note"), Variant("n"));
     row->Update(com::Missing(), com::Missing());
