@@ -176,6 +176,19 @@ TEST_F(LockTest, HolderRowsAreReadWithoutRegardToCaseBlanksOrMissingValues) {
   EXPECT_EQ(LockRows(), 3);
 }
 
+// The holder record is a plain record: callers read and fill its four fields by name.
+TEST_F(LockTest, HolderRecordFieldsAreReadAndWrittenByName) {
+  auto info = com::MakeObject<RecordLockInfo>();
+  com::Put(info, "UserId", 12);
+  com::Put(info, "Timestamp", com::Variant(com::Date{45000.25}));
+  com::Put(info, "Locked", true);
+  com::Put(info, "ComputerName", "PC-07");
+  EXPECT_EQ(com::Get(info, "UserId").ToInt32(), 12);
+  EXPECT_EQ(com::Get(info, "Timestamp").ToDouble(), 45000.25);
+  EXPECT_TRUE(com::Get(info, "Locked").ToBool());
+  EXPECT_EQ(com::Get(info, "ComputerName").ToString(), "PC-07");
+}
+
 TEST_F(LockTest, AnotherUserOfThisProgramDoesNotShareTheLock) {
   auto first = store->GetNewRecordLock();
   first->GetLock("donor", 3);
