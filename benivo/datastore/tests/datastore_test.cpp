@@ -127,6 +127,34 @@ TEST_F(StoreTest, TheCommonMembersAnswerByName) {
   EXPECT_FALSE(com::Call(gone, "IsValid").ToBool());
 }
 
+// The store traces its life under "DataStore": attaching and the verdict, connecting once
+// (a second Connect does nothing), disconnecting.
+TEST_F(StoreTest, TracesEachStepOnce) {
+  auto traced = [&] {
+    std::vector<std::string> lines;
+    for (const auto& t : app->shell->traces)
+      if (t.filter == "DataStore") lines.push_back(t.message);
+    app->shell->traces.clear();
+    return lines;
+  };
+  app->shell->traces.clear();
+  auto store = OpenStore(path);
+  EXPECT_EQ(traced(), (std::vector<std::string>{"Attaching to datastore: " + path, "Validation successful: " + path}));
+  store->Connect();
+  store->Connect();
+  EXPECT_EQ(traced(), std::vector<std::string>{"Connecting to datastore: " + path});
+  store->Disconnect();
+  store->Disconnect();
+  EXPECT_EQ(traced(), std::vector<std::string>{"Disconnecting from datastore: " + path});
+
+  const std::string wrong = (dir / "org.mdb").string();
+  OpenStore(wrong);
+  EXPECT_EQ(traced(), (std::vector<std::string>{
+                          "Attaching to datastore: " + wrong,
+                          "Validation failed: This file is not a valid Benivo database. The file extension .bds is "
+                          "expected., " + wrong}));
+}
+
 // Validation only reads: a file the store refuses is left byte for byte as it was, and no
 // journal or log companion appears beside it.
 TEST_F(StoreTest, ValidationLeavesARefusedFileByteIdentical) {
