@@ -106,6 +106,9 @@ TEST_F(StoreTest, TheCommonMembersAnswerByName) {
                              "AddUser", "DeleteUser"})
     EXPECT_TRUE(com::HasMember(store.get(), member)) << member;
 
+  // A disconnected query does not connect the store for itself.
+  EXPECT_THROW(com::Call(store, "QueryDisconnected", "SELECT note FROM probe"), com::ComError);
+  EXPECT_FALSE(com::Call(store, "IsConnected").ToBool());
   com::Call(store, "Connect");
   EXPECT_TRUE(com::Call(store, "IsConnected").ToBool());
   com::Call(store, "Execute", "INSERT INTO probe (id, note) VALUES (1, 'a')");
