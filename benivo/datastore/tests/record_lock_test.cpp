@@ -110,6 +110,22 @@ TEST_F(LockTest, DatabaseLockRefusedWhileAnybodyElseIsConnected) {
   }
 }
 
+// The store's Locked: no database row answers false and writes none; a row left by a computer
+// that has gone is cleared by the test itself; while another holds the file it answers true.
+TEST_F(LockTest, TheStoresLockedTestClearsADatabaseRowLeftBehind) {
+  EXPECT_FALSE(store->Locked());
+  EXPECT_EQ(LockRows(), 0);
+  store->Execute("INSERT INTO INTERNAL_locks ([key],[record],[user],computername) VALUES ('database',1,9,'PC-GONE')");
+  EXPECT_FALSE(store->Locked());
+  EXPECT_EQ(LockRows(), 0);
+
+  LockHolder holder(path, "PC-OTHER", *app);
+  ASSERT_TRUE(holder.Locked());
+  store->Execute("INSERT INTO INTERNAL_locks ([key],[record],[user],computername) VALUES ('database',1,9,'PC-OTHER')");
+  EXPECT_TRUE(store->Locked());
+  EXPECT_EQ(LockRows(), 2);  // the holder's record lock and its database row stay
+}
+
 // Nobody signed in: the database row names user 0.
 TEST_F(LockTest, DatabaseLockWithNobodySignedInNamesUserZero) {
   app->security->signedIn = false;
