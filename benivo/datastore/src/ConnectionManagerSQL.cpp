@@ -134,7 +134,12 @@ std::int32_t ConnectionManagerSQL::BeginTrans() {
   }
   // A transaction begins on a live session, as any statement runs on one.
   VerifyOpenConnection();
-  transactionLevel_ = Require().BeginTrans();
+  try {
+    transactionLevel_ = Require().BeginTrans();
+  } catch (const com::ComError&) {
+    // Any other refusal is tried once more; a second one reaches the caller.
+    transactionLevel_ = Require().BeginTrans();
+  }
   return transactionLevel_;
 }
 

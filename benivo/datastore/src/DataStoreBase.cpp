@@ -48,6 +48,43 @@ void DataStoreBase<Derived, Manager, Lock>::Validate() const {
   if (!IsValid()) datastore::ErrorUser(validationMessage_, Variant(1717));
 }
 
+namespace {
+std::int32_t GivenOr(const Variant& v, std::int32_t fallback) {
+  return v.IsMissing() || v.IsEmpty() ? fallback : v.ToInt32();
+}
+}  // namespace
+
+template <class Derived, class Manager, class Lock>
+bool DataStoreBase<Derived, Manager, Lock>::IsValidMember(Variant& errMsg) const {
+  std::string message;
+  if (IsValid(&message)) return true;
+  if (!errMsg.IsMissing()) errMsg = Variant(message);
+  return false;
+}
+
+template <class Derived, class Manager, class Lock>
+void DataStoreBase<Derived, Manager, Lock>::ConnectMember(const Variant& exclusive, const Variant&) {
+  Self().Connect(!exclusive.IsMissing() && !exclusive.IsEmpty() && exclusive.ToBool());
+}
+
+template <class Derived, class Manager, class Lock>
+com::ComPtr<ado::Recordset> DataStoreBase<Derived, Manager, Lock>::QueryMember(const std::string& sql,
+                                                                               const Variant& cursorType,
+                                                                               const Variant& lockType,
+                                                                               Variant& cursorLocation) {
+  std::int32_t location = GivenOr(cursorLocation, Derived::kCursorLocation);
+  if (Derived::kClientCursorOnly) cursorLocation = Variant(location = ado::adUseClient);
+  return Self().Query(sql, GivenOr(cursorType, ado::adOpenUnspecified), GivenOr(lockType, ado::adLockUnspecified),
+                      location);
+}
+
+template <class Derived, class Manager, class Lock>
+com::ComPtr<ado::Recordset> DataStoreBase<Derived, Manager, Lock>::QueryDisconnectedMember(
+    const std::string& sql, const Variant& cursorType, const Variant& lockType, const Variant& cursorLocation) {
+  return QueryDisconnected(sql, GivenOr(cursorType, ado::adOpenUnspecified), GivenOr(lockType, ado::adLockUnspecified),
+                           GivenOr(cursorLocation, ado::adUseClient));
+}
+
 template <class Derived, class Manager, class Lock>
 void DataStoreBase<Derived, Manager, Lock>::AssertValid() const {
   if (IsValid()) return;

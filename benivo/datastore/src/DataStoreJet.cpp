@@ -174,16 +174,29 @@ std::int16_t DataStoreJet::ConnectedUserCount() {
 }
 
 const com::DispatchTable& DataStoreJet::Table() const {
-  static const auto table = com::DispatchTable::Build<DataStoreJet>("DataStoreJet")
-                                .Method("Validate", &DataStoreJet::Validate)
-                                .Method("Disconnect", &DataStoreJet::Disconnect)
-                                .Method("IsConnected", &DataStoreJet::IsConnected)
-                                .Method("IsSample", &DataStoreJet::IsSample)
-                                .Get("Path", &DataStoreJet::Path)
-                                .Get("id", &DataStoreJet::id)
-                                .Method("IsNew", &DataStoreJet::IsNew)
-                                .Method("MarkAsNotNew", &DataStoreJet::MarkAsNotNew)
-                                .Get("Locked", &DataStoreJet::Locked)
+  using J = DataStoreJet;
+  static const auto table = com::DispatchTable::Build<J>("DataStoreJet")
+                                .Method("IsValid", &J::IsValidMember)
+                                .Method("Validate", &J::Validate)
+                                .Method("Connect", &J::ConnectMember)
+                                .Method("Disconnect", &J::Disconnect)
+                                .Method("IsConnected", &J::IsConnected)
+                                .Method("Query", &J::QueryMember)
+                                .Method("QueryDisconnected", &J::QueryDisconnectedMember)
+                                .Method("Execute", &J::ExecuteMember)
+                                .Method("IsSample", &J::IsSample)
+                                .Get("Path", &J::Path)
+                                .Get("id", &J::id)
+                                .Property("Name", &J::Name, &J::SetName)
+                                .Get("SecurityModel", &J::SecurityModel)
+                                .Get("Usernames", &J::Usernames)
+                                .Method("UserHint", &J::UserHint)
+                                .Method("IsNew", &J::IsNew)
+                                .Method("MarkAsNotNew", &J::MarkAsNotNew)
+                                .Get("Locked", &J::Locked)
+                                .Get("ConnectedUserCount", &J::ConnectedUserCount)
+                                .Method("AddUser", &J::AddUser)
+                                .Method("DeleteUser", &J::DeleteUser)
                                 .Done();
   return table;
 }

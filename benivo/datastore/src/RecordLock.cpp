@@ -45,10 +45,11 @@ std::string HolderFilter(const std::string& key, std::int32_t index, const Recor
 
 const com::DispatchTable& RecordLockInfo::Table() const {
   static const auto table = com::DispatchTable::Build<RecordLockInfo>("RecordLockInfo")
-                                .Get("UserId", &RecordLockInfo::UserId)
-                                .Get("Timestamp", &RecordLockInfo::Timestamp)
-                                .Get("Locked", &RecordLockInfo::Locked)
-                                .Get("ComputerName", &RecordLockInfo::ComputerName)
+                                .Property("UserId", &RecordLockInfo::UserId, &RecordLockInfo::SetUserId)
+                                .Property("Timestamp", &RecordLockInfo::Timestamp, &RecordLockInfo::SetTimestamp)
+                                .Property("Locked", &RecordLockInfo::Locked, &RecordLockInfo::SetLocked)
+                                .Property("ComputerName", &RecordLockInfo::ComputerName,
+                                          &RecordLockInfo::SetComputerName)
                                 .Done();
   return table;
 }

@@ -149,8 +149,8 @@ com::ComPtr<ado::Recordset> StoreBackEnd<StoreT>::Execute(const std::string& sql
 template <class StoreT>
 com::ComPtr<ado::Recordset> StoreBackEnd<StoreT>::GetNewRecord(const std::string& table) {
   Guard();
-  ConnectOnFirstUse();
   datastore::DoEvents();
+  ConnectOnFirstUse();
   auto c = datastore::StatementConnection(Manager(), "Benivo.DocumentProvider");
   std::string source = com::ToLower(table).find("select ") != std::string::npos ? "(" + table + ") T1 " : table;
   auto rs = com::MakeObject<ado::Recordset>();

@@ -30,6 +30,10 @@ com::ComPtr<DataStoreJet> OpenStore(const std::string& path) {
   return store;
 }
 
+com::ComPtr<ado::Recordset> AsRecordset(const com::Variant& v) {
+  return com::ComPtr<ado::Recordset>(static_cast<ado::Recordset*>(v.ToDispatch().get()));
+}
+
 std::int32_t ProbeRows(DataStoreJet& store) {
   auto rs = store.Query("SELECT COUNT(*) FROM probe");
   auto n = rs->Value(0).ToInt32();
@@ -90,6 +94,68 @@ TEST_F(StoreTest, OpensReadsSettingsAndCloses) {
   EXPECT_EQ(again->Name(), "Park Friends");
   EXPECT_EQ(again->id(), id);  // the identity made at the first open stays
   EXPECT_FALSE(again->Locked());
+}
+
+// Callers holding only the store's dispatch reach its whole common face, with the optional
+// arguments left out and the message passed back.
+TEST_F(StoreTest, TheCommonMembersAnswerByName) {
+  auto store = OpenStore(path);
+  for (const char* member : {"IsValid", "Validate", "Connect", "Disconnect", "IsConnected", "Query",
+                             "QueryDisconnected", "Execute", "IsSample", "Path", "id", "Name", "SecurityModel",
+                             "Usernames", "UserHint", "IsNew", "MarkAsNotNew", "Locked", "ConnectedUserCount",
+                             "AddUser", "DeleteUser"})
+    EXPECT_TRUE(com::HasMember(store.get(), member)) << member;
+
+  // A disconnected query does not connect the store for itself.
+  EXPECT_THROW(com::Call(store, "QueryDisconnected", "SELECT note FROM probe"), com::ComError);
+  EXPECT_FALSE(com::Call(store, "IsConnected").ToBool());
+  com::Call(store, "Connect");
+  EXPECT_TRUE(com::Call(store, "IsConnected").ToBool());
+  com::Call(store, "Execute", "INSERT INTO probe (id, note) VALUES (1, 'a')");
+  com::Variant location;  // an empty variable stays empty on a file
+  auto rs = AsRecordset(
+      com::Call(store, "Query", "SELECT COUNT(*) FROM probe", com::Missing(), com::Missing(), com::Ref(location)));
+  EXPECT_EQ(rs->Value(0).ToInt32(), 1);
+  EXPECT_EQ(rs->CursorLocation(), 2);
+  EXPECT_TRUE(location.IsEmpty());
+  rs->Close();
+  auto cut = AsRecordset(com::Call(store, "QueryDisconnected", "SELECT note FROM probe"));
+  EXPECT_EQ(cut->Value(0).ToString(), "a");
+  EXPECT_EQ(com::Call(store, "Name").ToString(), "Friends of the Park");
+
+  auto gone = OpenStore((dir / "gone.bds").string());
+  com::Variant message;
+  EXPECT_FALSE(com::Call(gone, "IsValid", com::Ref(message)).ToBool());
+  EXPECT_EQ(message.ToString().substr(0, 40), "The database file cannot be opened for o");
+  EXPECT_FALSE(com::Call(gone, "IsValid").ToBool());
+}
+
+// The store traces its life under "DataStore": attaching and the verdict, connecting once
+// (a second Connect does nothing), disconnecting.
+TEST_F(StoreTest, TracesEachStepOnce) {
+  auto traced = [&] {
+    std::vector<std::string> lines;
+    for (const auto& t : app->shell->traces)
+      if (t.filter == "DataStore") lines.push_back(t.message);
+    app->shell->traces.clear();
+    return lines;
+  };
+  app->shell->traces.clear();
+  auto store = OpenStore(path);
+  EXPECT_EQ(traced(), (std::vector<std::string>{"Attaching to datastore: " + path, "Validation successful: " + path}));
+  store->Connect();
+  store->Connect();
+  EXPECT_EQ(traced(), std::vector<std::string>{"Connecting to datastore: " + path});
+  store->Disconnect();
+  store->Disconnect();
+  EXPECT_EQ(traced(), std::vector<std::string>{"Disconnecting from datastore: " + path});
+
+  const std::string wrong = (dir / "org.mdb").string();
+  OpenStore(wrong);
+  EXPECT_EQ(traced(), (std::vector<std::string>{
+                          "Attaching to datastore: " + wrong,
+                          "Validation failed: This file is not a valid Benivo database. The file extension .bds is "
+                          "expected., " + wrong}));
 }
 
 // Validation only reads: a file the store refuses is left byte for byte as it was, and no

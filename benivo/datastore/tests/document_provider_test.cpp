@@ -97,6 +97,26 @@ TEST_F(DocumentTest, DocumentTypeStaysUntilReset) {
   EXPECT_THROW(fresh->GetName(), com::ComError);
 }
 
+// What differs by type before any store is open: the path nothing remembered, the sample a
+// server document does not offer, and a file document's load that ignores the server's three.
+TEST_F(DocumentTest, ClosedDocumentAnswersByType) {
+  EXPECT_EQ(com::Call(doc, "GetPath").ToString(), "");
+
+  doc->SetDocumentType(1, true);
+  com::Call(doc, "LoadSample");
+  ASSERT_EQ(app->shell->messageBoxes.size(), 1u);
+  EXPECT_EQ(app->shell->messageBoxes.back().message, "Not Implemented");
+  EXPECT_EQ(app->shell->messageBoxes.back().title, "Sample");
+  EXPECT_EQ(doc->DocumentType(), 1);
+  EXPECT_FALSE(doc->DataStore());
+
+  doc->SetDocumentType(0, true);
+  com::Call(doc, "Load", path, "Ada", "server-a", "sa", "secret");
+  EXPECT_EQ(app->preferences->GetValue("provider", "last-database-path", Variant()).ToString(), path);
+  EXPECT_EQ(app->preferences->GetValue("provider", "last-database-host", Variant()).ToString(), "");
+  EXPECT_EQ(com::Call(doc, "GetPath").ToString(), path);
+}
+
 TEST_F(DocumentTest, DataSetsAndNewRecordsThroughDispatch) {
   Open();
   Variant location;
@@ -105,9 +125,15 @@ TEST_F(DocumentTest, DataSetsAndNewRecordsThroughDispatch) {
   EXPECT_EQ(location.ToInt32(), 2);  // the default is written back
   rs->Close();
 
-  for (const char* source : {"probe", "SELECT id, note FROM probe"}) {
+  struct Case { const char* table; const char* statement; };
+  const Case sources[] = {
+      {"probe", "SELECT * FROM probe WHERE 0=1"},
+      {"SeLeCt id, note FROM probe", "SELECT * FROM (SeLeCt id, note FROM probe) T1  WHERE 0=1"},
+  };
+  for (const auto& [source, statement] : sources) {
     SCOPED_TRACE(source);
     auto row = doc->GetNewRecord(source);
+    EXPECT_EQ(row->Source(), statement);
     row->SetValue(*row->FieldIndex("id"), Variant(std::string(source).size() > 5 ? 2 : 1));
     row->SetValue(*row->FieldIndex("note"), Variant("n"));
     row->Update(com::Missing(), com::Missing());

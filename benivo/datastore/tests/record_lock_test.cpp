@@ -110,6 +110,22 @@ TEST_F(LockTest, DatabaseLockRefusedWhileAnybodyElseIsConnected) {
   }
 }
 
+// The store's Locked: no database row answers false and writes none; a row left by a computer
+// that has gone is cleared by the test itself; while another holds the file it answers true.
+TEST_F(LockTest, TheStoresLockedTestClearsADatabaseRowLeftBehind) {
+  EXPECT_FALSE(store->Locked());
+  EXPECT_EQ(LockRows(), 0);
+  store->Execute("INSERT INTO INTERNAL_locks ([key],[record],[user],computername) VALUES ('database',1,9,'PC-GONE')");
+  EXPECT_FALSE(store->Locked());
+  EXPECT_EQ(LockRows(), 0);
+
+  LockHolder holder(path, "PC-OTHER", *app);
+  ASSERT_TRUE(holder.Locked());
+  store->Execute("INSERT INTO INTERNAL_locks ([key],[record],[user],computername) VALUES ('database',1,9,'PC-OTHER')");
+  EXPECT_TRUE(store->Locked());
+  EXPECT_EQ(LockRows(), 2);  // the holder's record lock and its database row stay
+}
+
 // Nobody signed in: the database row names user 0.
 TEST_F(LockTest, DatabaseLockWithNobodySignedInNamesUserZero) {
   app->security->signedIn = false;
@@ -174,6 +190,19 @@ TEST_F(LockTest, HolderRowsAreReadWithoutRegardToCaseBlanksOrMissingValues) {
   EXPECT_EQ(taken->LockInfo()->Timestamp().days, 0);
   EXPECT_EQ(taken->LockInfo()->ComputerName(), "");
   EXPECT_EQ(LockRows(), 3);
+}
+
+// The holder record is a plain record: callers read and fill its four fields by name.
+TEST_F(LockTest, HolderRecordFieldsAreReadAndWrittenByName) {
+  auto info = com::MakeObject<RecordLockInfo>();
+  com::Put(info, "UserId", 12);
+  com::Put(info, "Timestamp", com::Variant(com::Date{45000.25}));
+  com::Put(info, "Locked", true);
+  com::Put(info, "ComputerName", "PC-07");
+  EXPECT_EQ(com::Get(info, "UserId").ToInt32(), 12);
+  EXPECT_EQ(com::Get(info, "Timestamp").ToDouble(), 45000.25);
+  EXPECT_TRUE(com::Get(info, "Locked").ToBool());
+  EXPECT_EQ(com::Get(info, "ComputerName").ToString(), "PC-07");
 }
 
 TEST_F(LockTest, AnotherUserOfThisProgramDoesNotShareTheLock) {

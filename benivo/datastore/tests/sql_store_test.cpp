@@ -201,6 +201,42 @@ TEST_F(SqlStoreTest, FailedInstallationDropsTheNewDatabase) {
   EXPECT_FALSE(store->AdminMode());
 }
 
+// A schema that lacks a container, or a view the server refuses, fails the installation after
+// the database was made, and the new database is dropped again.
+TEST_F(SqlStoreTest, AnIncompleteSchemaDropsTheNewDatabase) {
+  const auto schema = dir / "app" / "Data" / "data-schema-sql.xml";
+  std::ifstream in(schema);
+  const std::string original(std::istreambuf_iterator<char>(in), {});
+  in.close();
+  const struct {
+    const char* name;
+    std::string from, to;  // `from` through `to` (inclusive) is cut, or replaced by `to` when `from` is
+    const char* failure;
+  } cases[] = {
+      {"no functions", "<functions>", "</functions>", "The schema file has no 'functions' part."},
+      {"refused view", "SELECT userId, fullName, roleId FROM INTERNAL_users", "SELECT x FROM no_such_view_source",
+       "no_such_view_source"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = original;
+    const std::size_t at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos);
+    if (c.to.starts_with("</")) text.erase(at, text.find(c.to, at) + c.to.size() - at);
+    else text.replace(at, c.from.size(), c.to);
+    std::ofstream(schema) << text;
+    auto store = com::MakeObject<DatastoreSQL>();
+    const std::string failure =
+        ErrorOf([&] { store->CreateDatabase("Broken Org", host, "Ada", kLogin, kPassword, false, false, com::Missing()); });
+    EXPECT_NE(failure.find(c.failure), std::string::npos) << failure;
+    EXPECT_EQ(failure.rfind("Error", 0), std::string::npos) << failure;  // the error's own words
+    testing_support::PgClient admin("postgres");
+    EXPECT_EQ(admin.Value("SELECT count(*) FROM pg_database WHERE datname = 'broken-org'"), "0");
+    EXPECT_FALSE(store->AdminMode());
+  }
+  std::ofstream(schema) << original;
+}
+
 // The sample script is refreshed from its archive before anything else is checked.
 TEST_F(SqlStoreTest, SampleScriptIsRefreshedEvenWhenTheNameIsRefused) {
   auto data = dir / "app" / "Data";
@@ -292,6 +328,26 @@ TEST_F(SqlStoreTest, ValidationNamesWhatIsWrong) {
         ErrorOf([&] { maker->CreateDatabase("Refused Org", c.host, "Ada", "clerk", c.password, false, false, com::Missing()); });
     EXPECT_EQ(error.substr(0, c.message.size()), c.message) << error;
   }
+}
+
+// By name, a server query always runs client side and says so in the caller's variable; a
+// disconnected query keeps the location it is given.
+TEST_F(SqlStoreTest, QueriesByNameRunClientSide) {
+  auto store = OpenStore();
+  for (const char* member : {"IsValid", "Connect", "Query", "QueryDisconnected", "Execute", "Host", "Username"})
+    EXPECT_TRUE(com::HasMember(store.get(), member)) << member;
+  EXPECT_FALSE(com::HasMember(store.get(), "Attach"));
+  Variant location(2);
+  auto rs = com::Call(store, "Query", "SELECT settingValue FROM INTERNAL_settings WHERE settingName='dbname'",
+                      com::Missing(), com::Missing(), com::Ref(location));
+  EXPECT_EQ(location.ToInt32(), 3);
+  EXPECT_EQ(com::Get(rs, "CursorLocation").ToInt32(), 3);
+  com::Call(rs, "Close");
+  Variant serverSide(2);
+  auto cut = com::Call(store, "QueryDisconnected", "SELECT settingName FROM INTERNAL_settings", com::Missing(),
+                       com::Missing(), com::Ref(serverSide));
+  EXPECT_EQ(serverSide.ToInt32(), 2);
+  EXPECT_TRUE(com::Get(cut, "ActiveConnection").IsNothing() || com::Get(cut, "ActiveConnection").IsEmpty());
 }
 
 // Callers that hold only the registered manager reach it by name, as they do the Jet one.

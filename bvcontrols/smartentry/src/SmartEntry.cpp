@@ -548,6 +548,7 @@ const com::DispatchTable& SmartEntry::Table() const {
   static const auto table = com::DispatchTable::Build<SmartEntry>("SmartEntry")
       .Method("Initialize", &SmartEntry::Initialize)
       .Property("FieldDictionary", &SmartEntry::FieldDictionary, &SmartEntry::SetFieldDictionary)
+      .PutRef("FieldDictionary", &SmartEntry::SetFieldDictionary)
       .Method("SetDefinition", &SmartEntry::SetDefinition)
       .Method("LoadDefinition", &SmartEntry::LoadDefinition)
       .Method("HideDonorSelection", &SmartEntry::HideDonorSelection)

@@ -5,6 +5,7 @@
 
 #include "bvcontrols/ObjectSafety.h"
 #include "com/error.h"
+#include "com/late.h"
 
 namespace bvcontrols::test {
 namespace {
@@ -182,6 +183,22 @@ TEST_F(SmartEntryControlTest, HidingTheDonorSelection) {
   control->HideDonorSelection();
   EXPECT_TRUE(Column("donorname").hidden);
   EXPECT_FALSE(control->AllowDonorSelection());
+}
+
+// A page assigns the dictionary either way a script assigns an object, and lays out from it.
+TEST_F(SmartEntryControlTest, TheDictionaryIsTakenByPutOrBySet) {
+  for (const bool byReference : {false, true}) {
+    SCOPED_TRACE(byReference ? "set" : "let");
+    auto se = com::MakeObject<SmartEntry>();
+    se->Initialize(host.App());
+    const Variant dictionary = Doc(kDictionary);
+    if (byReference) com::PutRef(se, "FieldDictionary", dictionary);
+    else com::Put(se, "FieldDictionary", dictionary);
+    EXPECT_EQ(com::Get(se, "FieldDictionary").ToDispatch().get(), dictionary.ToDispatch().get());
+    se->SetDefinition(Doc(R"(<smartentry><fields><field id="amount"/></fields></smartentry>)"));
+    se->LoadDefinition(Variant());
+    EXPECT_EQ(se->GridModel().FindColumn("amount")->caption, "Amount");
+  }
 }
 
 TEST_F(SmartEntryControlTest, StartingNeedsTheThemesLayoutFile) {

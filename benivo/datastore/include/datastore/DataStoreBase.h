@@ -75,6 +75,18 @@ class DataStoreBase : public com::Object, public UserDataRows {
   // refresh's) gets them from the schema description; a server database has its procedures.
   bool MendStoredQueries();
 
+  // The late-bound faces of the members above whose arguments are optional or passed back:
+  // `errMsg` receives the validation message; an omitted cursor location is the store's own
+  // (server side on a file, client side on a server, where the caller's variable is set to 3).
+  bool IsValidMember(com::Variant& errMsg) const;
+  void ConnectMember(const com::Variant& exclusive, const com::Variant& password);
+  com::ComPtr<ado::Recordset> QueryMember(const std::string& sql, const com::Variant& cursorType,
+                                          const com::Variant& lockType, com::Variant& cursorLocation);
+  com::ComPtr<ado::Recordset> QueryDisconnectedMember(const std::string& sql, const com::Variant& cursorType,
+                                                      const com::Variant& lockType,
+                                                      const com::Variant& cursorLocation);
+  com::ComPtr<ado::Recordset> ExecuteMember(const com::Variant& sql) { return Execute(sql.ToDisplayString()); }
+
   // Per-user rows of INTERNAL_users_data: Empty when there is no row; writing Empty deletes the
   // row, the empty text is stored like any other.
   com::Variant GetUserData(std::int32_t userId, const std::string& key) override;

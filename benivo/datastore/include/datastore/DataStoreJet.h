@@ -21,6 +21,10 @@ class DataStoreJet : public DataStoreBase<DataStoreJet, ConnectionManagerJet, Re
  public:
   DataStoreJet();
 
+  // A query without a cursor location runs server side; the caller's location is kept.
+  static constexpr std::int32_t kCursorLocation = 2;
+  static constexpr bool kClientCursorOnly = false;
+
   void Attach(const std::string& path);
   // Probes the file; `message` receives why it is not a database of this system, or "".
   bool ValidateDatabase(const std::string& path, std::string& message);

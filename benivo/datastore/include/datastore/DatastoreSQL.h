@@ -25,6 +25,10 @@ class DatastoreSQL : public DataStoreBase<DatastoreSQL, ConnectionManagerSQL, Re
  public:
   DatastoreSQL();
 
+  // Every query runs client side, whatever location the caller asked for.
+  static constexpr std::int32_t kCursorLocation = 3;
+  static constexpr bool kClientCursorOnly = true;
+
   // `password` may be the protected form `password()` answers; it is unprotected first.
   void Attach(const std::string& host, const std::string& database, const std::string& username,
               const std::string& password);

@@ -29,6 +29,11 @@ class RecordLockInfo : public com::Object {
   com::Date Timestamp() const { return com::Date{timestamp}; }
   bool Locked() const { return locked; }
   std::string ComputerName() const { return computerName; }
+  // Plain fields: a caller may fill a record of its own.
+  void SetUserId(std::int32_t value) { userId = value; }
+  void SetTimestamp(com::Date value) { timestamp = value.days; }
+  void SetLocked(bool value) { locked = value; }
+  void SetComputerName(const std::string& value) { computerName = value; }
   const com::DispatchTable& Table() const override;
 };
 
