@@ -6,6 +6,8 @@
 #include "core/ImportDisplayName.h"
 #include "core/Provider.h"
 #include "core/register.h"
+#include "datastore/RecordLockJet.h"
+#include "datastore/RecordLockSQL.h"
 #include "core/ProviderModule.h"
 #include "quorvane/interfaces.h"
 #include "security/SecurityDialogs.h"
@@ -22,6 +24,10 @@ void RegisterCoreClasses(com::ClassRegistry& registry) {
                                                    com::MakeGuid("3B9E5A40-2C71-4F0B-9D6A-5E1C7B2A8D03"));
   registry.RegisterClass<ImportDisplayName>("Benivo.ImportDisplayName",
                                            com::MakeGuid("3B9E5A40-2C71-4F0B-9D6A-5E1C7B2A8D04"));
+  // The record locks and their holder record, which clients may create of their own.
+  registry.RegisterClass<RecordLockJet>("Benivo.RecordLockJet", com::MakeGuid("3B9E5A40-2C71-4F0B-9D6A-5E1C7B2A8D05"));
+  registry.RegisterClass<RecordLockSQL>("Benivo.RecordLockSQL", com::MakeGuid("3B9E5A40-2C71-4F0B-9D6A-5E1C7B2A8D06"));
+  registry.RegisterClass<RecordLockInfo>("Benivo.RecordLockInfo", com::MakeGuid("3B9E5A40-2C71-4F0B-9D6A-5E1C7B2A8D07"));
   RegisterSecurityClasses(registry);
   // The schema steps of the upgrade driver.
   modUpgrade::InstallSchemaSteps();

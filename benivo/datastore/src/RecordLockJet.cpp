@@ -9,6 +9,8 @@ namespace benivo {
 RecordLockJet::RecordLockJet(com::ComPtr<ConnectionManagerJet> manager)
     : RecordLock([manager] { return manager->GetConnection(); }) {}
 
+RecordLockJet::RecordLockJet() : RecordLock([] { return com::ComPtr<ado::Connection>(); }) {}
+
 bool RecordLockJet::ComputerConnected(const std::string& computer) {
   return helper_.IsUserConnected(Connection(), computer);
 }

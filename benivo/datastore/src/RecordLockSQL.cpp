@@ -21,6 +21,8 @@ constexpr const char* kOwnProgram = "Lower(Rtrim(LTrim(program_name))) = 'benivo
 RecordLockSQL::RecordLockSQL(com::ComPtr<ConnectionManagerSQL> manager, std::string database)
     : RecordLock([manager] { return manager->GetConnection(); }), database_(std::move(database)) {}
 
+RecordLockSQL::RecordLockSQL() : RecordLock([] { return com::ComPtr<ado::Connection>(); }) {}
+
 std::int32_t RecordLockSQL::Count(const std::string& sql) const {
   Variant affected;
   return datastore::FirstInt(*Connection()->Execute(sql, affected, com::Missing()));

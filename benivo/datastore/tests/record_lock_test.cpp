@@ -9,6 +9,7 @@
 
 #include "com/late.h"
 #include "datastore/DataStoreJet.h"
+#include "datastore/RecordLockSQL.h"
 #include "lock_holder.h"
 #include "store_fixture.h"
 
@@ -203,6 +204,32 @@ TEST_F(LockTest, HolderRecordFieldsAreReadAndWrittenByName) {
   EXPECT_EQ(com::Get(info, "Timestamp").ToDouble(), 45000.25);
   EXPECT_TRUE(com::Get(info, "Locked").ToBool());
   EXPECT_EQ(com::Get(info, "ComputerName").ToString(), "PC-07");
+}
+
+// A lock a client makes of its own starts empty and is bound to no database: it takes no lock,
+// what needs the database raises 3704, and dropping it touches no row.
+TEST_F(LockTest, AClientsOwnLockStartsEmptyAndNeedsADatabase) {
+  const com::ComPtr<RecordLock> locks[] = {com::MakeObject<RecordLockJet>(), com::MakeObject<RecordLockSQL>()};
+  for (const auto& lock : locks) {
+    SCOPED_TRACE(lock->ErrorSource());
+    EXPECT_EQ(lock->LockKey(), "");
+    EXPECT_EQ(lock->LockIndex(), 0);
+    EXPECT_FALSE(lock->Locked());
+    EXPECT_TRUE(lock->OwnsRow());
+    ASSERT_TRUE(lock->LockInfo());
+    EXPECT_EQ(lock->LockInfo()->UserId(), 0);
+    com::Call(com::Variant(lock.get()), "GetLock", "donor", 1);  // placing fails: untaken, silently
+    EXPECT_FALSE(lock->Locked());
+    EXPECT_EQ(lock->LockKey(), "donor");
+    try {
+      com::Variant count, users;
+      lock->UsersConnectedByRef(count, users);
+      ADD_FAILURE() << "a lock without a database counted its users";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 3704);
+    }
+  }
+  EXPECT_EQ(LockRows(), 0);
 }
 
 TEST_F(LockTest, AnotherUserOfThisProgramDoesNotShareTheLock) {

@@ -12,6 +12,8 @@ namespace benivo {
 class RecordLockJet : public RecordLock {
  public:
   explicit RecordLockJet(com::ComPtr<ConnectionManagerJet> manager);
+  // A client's own lock, bound to no database: each member that needs one raises 3704.
+  RecordLockJet();
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "Benivo.RecordLockJet"; }

@@ -13,6 +13,8 @@ class RecordLockSQL : public RecordLock {
  public:
   // `database`: the database's name on the server, as the sessions name it.
   RecordLockSQL(com::ComPtr<ConnectionManagerSQL> manager, std::string database);
+  // A client's own lock, bound to no database: each member that needs one raises 3704.
+  RecordLockSQL();
 
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "Benivo.RecordLockSQL"; }
