@@ -66,7 +66,7 @@ class PaymentsTest : public testing::CannedCompanyTest {
 };
 
 // Late binders that cache member numbers rely on each interface's order.
-TEST(PaymentInterfaces, ListTheirMembersInSlotOrder) {
+TEST_F(PaymentsTest, InterfacesListTheirMembersInSlotOrder) {
   const std::vector<std::pair<com::ComPtr<com::Object>, std::string>> cases = {
       {com::MakeObject<ReceivePayment>(),
        "ApplicationFields SaveDataExtensions CollectionKey ObjectState ObjectType Errors UserData TxnId "
@@ -477,6 +477,39 @@ TEST_F(PaymentsTest, ASavedPaymentKeepsItsFieldsAndTheQueriesFollowTheirOrder) {
   State().session.versionNumber = 60000;
   ReceivePayments mine;
   EXPECT_EQ(ErrorOf([&] { mine.Add("Ann"); }), 0x800403FDu);
+  // Without an open company no payment comes into being: its receivable account is the company's.
+  auto open = State().session.company;
+  State().session.company = nullptr;
+  EXPECT_EQ(ErrorOf([] { com::MakeObject<ReceivePayment>(); }), 91u);
+  EXPECT_EQ(ErrorOf([&] { mine.Add("Ann"); }), 91u);
+  State().session.company = open;
+}
+
+// A query into a master collection replaces every member: what was added and not yet sent
+// goes with the rest.
+TEST_F(PaymentsTest, AMasterLoadReplacesItsUnsentMembers) {
+  auto* deposits = Master<Deposits>("Deposits");
+  auto* charges = Master<StatementCharges>("StatementCharges");
+  struct Case {
+    const char* what;
+    std::function<void()> add;
+    qcTxnList* list;
+    const char* reply;
+  };
+  const Case cases[] = {
+      {"deposit", [&] { deposits->Add("Bank"); }, deposits,
+       "<DepositQueryRs requestID=\"1\" statusCode=\"0\"><DepositRet><TxnID>D1</TxnID></DepositRet></DepositQueryRs>"},
+      {"charge", [&] { charges->Add({}, "Ann", "C-1"); }, charges,
+       "<ChargeQueryRs requestID=\"1\" statusCode=\"0\"><ChargeRet><TxnID>S1</TxnID></ChargeRet></ChargeQueryRs>"},
+  };
+  for (const auto& c : cases) {
+    c.add();
+    ASSERT_EQ(c.list->Count(), 1) << c.what;
+    processor->replies = {Reply(c.reply)};
+    EXPECT_EQ(c.list->GetAll(false, 0, ""), 1) << c.what;
+    ASSERT_EQ(c.list->Count(), 1) << c.what;
+    EXPECT_EQ(c.list->Elements()[0]->ObjectState(), qoObjectStateClean) << c.what;
+  }
 }
 
 TEST_F(PaymentsTest, AChargesAmountFollowsItsRateAndQuantity) {

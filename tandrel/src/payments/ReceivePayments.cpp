@@ -62,14 +62,16 @@ ReceivePayment::ReceivePayment()
       lines_(com::MakeObject<txnAppliedTos>()),
       sink_(com::MakeObject<qcEventSink>()),
       relay_(com::MakeObject<Relay>()) {
+  // A payment takes its receivable account from the open company: without one there is no payment.
+  auto* company = dynamic_cast<Company*>(State().session.company.get());
+  if (!company) com::Raise(91, "ReceivePayment", "Object variable or With block variable not set");
   relay_->owner = this;
   sink_->Events().Advise(relay_.get(), cookie_);
   lines_->SetEventSink(sink_);
   lines_->SetOwnerType(kReceivePaymentTraits.objectType);
   SetObjectState(qoObjectStateNew);
   qcTxnObject::SetTxnDate(com::Date{com::Now()});
-  if (auto* company = dynamic_cast<Company*>(State().session.company.get()))
-    arAccount_->SetFullName(company->DefaultARAccount());
+  arAccount_->SetFullName(company->DefaultARAccount());
 }
 
 ReceivePayment::~ReceivePayment() {

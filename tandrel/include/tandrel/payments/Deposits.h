@@ -25,8 +25,7 @@ inline constexpr TxnTraits kDepositTraits{.kind = "Deposit",
                                           .notMemberField = "Deposit",
                                           .positionsAsKeys = false,
                                           .entityFilter = "EntityFilter",
-                                          .masterCheckFirst = true,
-                                          .keepsPendingOnLoad = true};
+                                          .masterCheckFirst = true};
 
 class DepositLine : public com::Object {
  public:

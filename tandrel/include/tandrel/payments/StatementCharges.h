@@ -23,8 +23,7 @@ inline constexpr TxnTraits kChargeTraits{.kind = "Charge",
                                          .notMemberField = "Charge",
                                          .positionsAsKeys = true,
                                          .entityFilter = "EntityFilter",
-                                         .masterCheckFirst = true,
-                                         .keepsPendingOnLoad = true};
+                                         .masterCheckFirst = true};
 
 class StatementCharge : public qcTxnObject {
  public:
