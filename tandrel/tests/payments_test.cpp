@@ -512,6 +512,32 @@ TEST_F(PaymentsTest, AMasterLoadReplacesItsUnsentMembers) {
   }
 }
 
+// A bill payment asked for by its TxnID: a refused check pass stays in the errors, the card
+// pass finds it, and it is held under its TxnID with its kind.
+TEST_F(PaymentsTest, ABillPaymentFetchedByItsTxnIdIsHeldUnderIt) {
+  BillPayments payments;
+  processor->replies = {Reply("<BillPaymentCheckQueryRs requestID=\"1\" statusCode=\"3120\" statusSeverity=\"Error\" "
+                              "statusMessage=\"Gone\"/>"),
+                        Rs("BillPaymentCreditCardQueryRs",
+                           "<BillPaymentCreditCardRet><TxnID>P2</TxnID></BillPaymentCreditCardRet>")};
+  auto payment = payments.GetByTxnID("P2");
+  ASSERT_TRUE(payment);
+  EXPECT_EQ(payment->PaymentMethod(), 2);
+  ASSERT_EQ(payments.Errors()->Count(), 1);
+  EXPECT_EQ(payments.Errors()->Item(com::Variant(1))->Number(), 3120);
+  EXPECT_EQ(payments.Errors()->Item(com::Variant(1))->Field(), "");
+  ASSERT_TRUE(payments.ItemExists(com::Variant("P2")));
+  EXPECT_EQ(payments.Item(com::Variant("P2")).get(), payment.get());
+  processor->sent.clear();
+  EXPECT_EQ(payments.GetByTxnID("P2").get(), payment.get());
+  EXPECT_TRUE(processor->sent.empty());
+  // Another payment under a held key is refused and not added; one without a key is appended.
+  auto twin = Read<BillPayment>("<BillPaymentCheckRet><TxnID>P2</TxnID></BillPaymentCheckRet>");
+  EXPECT_EQ(ErrorOf([&] { payments.AddObject(twin); }), 457u);
+  EXPECT_EQ(payments.Count(), 1);
+  EXPECT_EQ(payments.AddObject(com::MakeObject<BillPayment>()), 2);
+}
+
 TEST_F(PaymentsTest, AChargesAmountFollowsItsRateAndQuantity) {
   auto* charges = Master<StatementCharges>("StatementCharges");
   ASSERT_TRUE(charges);

@@ -382,8 +382,8 @@ com::ComPtr<BillPayment> BillPayments::GetByTxnID(const std::string& TxnId, bool
     if (!record) continue;
     auto payment = com::MakeObject<BillPayment>();
     payment->FromDom(*record);
+    AddObject(payment);  // under its TxnID
     payment->SetPaymentMethod(kind);
-    AddLoaded(payment);
     return payment;
   }
   return nullptr;
