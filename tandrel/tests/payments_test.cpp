@@ -752,54 +752,71 @@ std::string Inside(const std::string& message, const std::string& rq) {
 // Late bound, every payment query but the single-name ones takes a paid status ahead of the
 // database path; the payment query has no paid filter, so a valid status writes nothing.
 TEST_F(PaymentsTest, LateBoundPaymentQueriesTakeAPaidStatusBeforeThePath) {
-  com::ComPtr<com::IDispatch> list(payments);
   const com::Variant names = Texts({"Ann"});
   const com::Variant paid(2), outside(9);
   struct Case {
     const char* what;
-    std::function<com::Variant(const com::Variant&)> query;
+    std::function<com::Variant(const com::ComPtr<com::IDispatch>&, const com::Variant&)> query;
     std::string children;
+    bool deposits;  // deposits answer it too
   };
+  using Late = const com::ComPtr<com::IDispatch>&;
   const Case cases[] = {
-      {"by date macro", [&](const com::Variant& p) { return com::Call(list, "GetByDateMacro", 3, false, 10, p); },
+      {"by date macro", [&](Late list, const com::Variant& p) { return com::Call(list, "GetByDateMacro", 3, false, 10, p); },
        "<MaxReturned>10</MaxReturned><TxnDateRangeFilter><DateMacro>ThisFiscalQuarterToDate</DateMacro>"
-       "</TxnDateRangeFilter>"},
+       "</TxnDateRangeFilter>",
+       true},
       {"by date span",
-       [&](const com::Variant& p) {
+       [&](Late list, const com::Variant& p) {
          return com::Call(list, "GetByDateSpan", com::Date{46357}, com::Date{}, true, false, 10, p);
        },
        "<MaxReturned>10</MaxReturned><ModifiedDateRangeFilter><FromModifiedDate>2026-12-01T00:00:00"
-       "</FromModifiedDate></ModifiedDateRangeFilter>"},
-      {"by entity", [&](const com::Variant& p) { return com::Call(list, "GetByEntity", names, false, false, 10, p); },
-       "<EntityFilter><FullName>Ann</FullName></EntityFilter>"},
+       "</FromModifiedDate></ModifiedDateRangeFilter>",
+       true},
+      {"by entity",
+       [&](Late list, const com::Variant& p) { return com::Call(list, "GetByEntity", names, false, false, 10, p); },
+       "<EntityFilter><FullName>Ann</FullName></EntityFilter>", true},
       {"by account",
-       [&](const com::Variant& p) { return com::Call(list, "GetByAccount", Texts({"AR"}), false, false, 10, p); },
-       "<AccountFilter><FullName>AR</FullName></AccountFilter>"},
+       [&](Late list, const com::Variant& p) {
+         return com::Call(list, "GetByAccount", Texts({"AR"}), false, false, 10, p);
+       },
+       "<AccountFilter><FullName>AR</FullName></AccountFilter>", true},
       {"by numbers",
-       [&](const com::Variant& p) {
+       [&](Late list, const com::Variant& p) {
          return com::Call(list, "GetByRefNumber", std::string("1"), std::string("9"), false, 10, p);
        },
        "<MaxReturned>10</MaxReturned><RefNumberRangeFilter><FromRefNumber>1</FromRefNumber><ToRefNumber>9"
-       "</ToRefNumber></RefNumberRangeFilter>"},
+       "</ToRefNumber></RefNumberRangeFilter>",
+       false},
       {"by number match",
-       [&](const com::Variant& p) {
+       [&](Late list, const com::Variant& p) {
          return com::Call(list, "GetByRefNumberMatch", std::string("1"), 1, false, 10, p);
        },
        "<MaxReturned>10</MaxReturned><RefNumberFilter><MatchCriterion>StartsWith</MatchCriterion><RefNumber>1"
-       "</RefNumber></RefNumberFilter>"},
+       "</RefNumber></RefNumberFilter>",
+       false},
   };
-  for (const auto& c : cases) {
-    processor->replies = {Reply("<ReceivePaymentQueryRs requestID=\"1\" statusCode=\"0\" statusMessage=\"OK\">"
-                                "<ReceivePaymentRet><TxnID>P1</TxnID></ReceivePaymentRet></ReceivePaymentQueryRs>")};
-    processor->sent.clear();
-    EXPECT_EQ(c.query(paid).ToInt32(), 1) << c.what;
-    ASSERT_EQ(processor->sent.size(), 1u) << c.what;
-    EXPECT_EQ(Inside(processor->sent.back(), "ReceivePaymentQueryRq"), c.children) << c.what;
-    // A status outside the set stops the query before anything is sent.
-    processor->sent.clear();
-    EXPECT_EQ(ErrorOf([&] { c.query(outside); }), 0x800403EFu) << c.what;
-    EXPECT_TRUE(processor->sent.empty()) << c.what;
-  }
+  struct Kind {
+    com::ComPtr<com::IDispatch> list;
+    std::string kind;
+  };
+  const Kind kinds[] = {{com::ComPtr<com::IDispatch>(payments), "ReceivePayment"},
+                        {com::ComPtr<com::IDispatch>(com::MakeObject<Deposits>()), "Deposit"}};
+  for (const auto& k : kinds)
+    for (const auto& c : cases) {
+      if (k.kind == "Deposit" && !c.deposits) continue;
+      const std::string what = k.kind + " " + c.what;
+      processor->replies = {Reply("<" + k.kind + "QueryRs requestID=\"1\" statusCode=\"0\" statusMessage=\"OK\"><" +
+                                  k.kind + "Ret><TxnID>P1</TxnID></" + k.kind + "Ret></" + k.kind + "QueryRs>")};
+      processor->sent.clear();
+      EXPECT_EQ(c.query(k.list, paid).ToInt32(), 1) << what;
+      ASSERT_EQ(processor->sent.size(), 1u) << what;
+      EXPECT_EQ(Inside(processor->sent.back(), k.kind + "QueryRq"), c.children) << what;
+      // A status outside the set stops the query before anything is sent.
+      processor->sent.clear();
+      EXPECT_EQ(ErrorOf([&] { c.query(k.list, outside); }), 0x800403EFu) << what;
+      EXPECT_TRUE(processor->sent.empty()) << what;
+    }
 }
 
 TEST_F(PaymentsTest, ChargeQueriesTakeTheirOwnArgumentsAndOnlySomeAskForLinks) {

@@ -466,6 +466,10 @@ const com::DispatchTable& Deposits::Table() const {
       "Deposits",
       com::DispatchTable::Build<L>("Deposits")
           .Method("Add", &L::AddMember)
+          .Method("GetByDateMacro", &L::GetByDateMacroPaidMember)
+          .Method("GetByDateSpan", &L::GetByDateSpanPaidMember)
+          .Method("GetByEntity", &L::GetByEntityPaidMember)
+          .Method("GetByAccount", &L::GetByAccountPaidMember)
           .Method("GetMultiple", &L::GetMultipleMember)
           .Inherit(MembersLess("Deposits", Members(), {"GetByRefNumber", "GetByRefNumberMatch", "CommitAll", "GetByAccountAndEntity"}))
           .Done(),
