@@ -631,6 +631,8 @@ com::ComPtr<qcTxnObject> qcTxnList::GetByTxnID(const std::string& TxnId, bool In
     return nullptr;
   }
   auto record = response ? ChildElement(*response) : nullptr;
+  if (!record && response && TxnIdLookupNeedsARecord())
+    com::Raise(static_cast<std::int32_t>(0x80040407u), traits_.kind, "An invalid list or txn ID was passed.");
   if (!record) return nullptr;
   auto element = NewElement();
   element->FromDom(*record);

@@ -301,6 +301,11 @@ TEST_F(PaymentsTest, DepositsAreAskedForByTheirTxnIDsInOneQuery) {
   EXPECT_EQ(deposits.Count(), 1);
   ASSERT_EQ(deposits.Errors()->Count(), 1);
   EXPECT_EQ(deposits.Errors()->Item(com::Variant(1))->Number(), 3120);
+  // One id the package holds no deposit for is refused, and nothing is added.
+  processor->replies = {Reply("<DepositQueryRs requestID=\"1\" statusCode=\"1\" statusSeverity=\"Info\" "
+                              "statusMessage=\"No match\"/>")};
+  EXPECT_EQ(ErrorOf([&] { deposits.GetByTxnID("D8"); }), 0x80040407u);
+  EXPECT_EQ(deposits.Count(), 1);
 }
 
 // The entries waiting to be deposited, completed by the kind behind them: credit memos and

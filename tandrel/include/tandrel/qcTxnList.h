@@ -152,6 +152,9 @@ class qcTxnList : public com::Object {
   // Whether the transaction a look-up by TxnID reads is held under its collection key even
   // where the kind holds what its other queries read without one.
   virtual bool KeysTxnIdLookups() const { return false; }
+  // Whether a look-up by TxnID that the package answers without a record raises 0x80040407
+  // rather than giving null.
+  virtual bool TxnIdLookupNeedsARecord() const { return false; }
   // Whether the paid status follows `IncludeLineItems` in the next query rather than precedes it.
   bool lineItemsBeforePaidStatus_ = false;
   // Set while a commit is the first of two for one member: only the second saves its data extensions.

@@ -189,6 +189,10 @@ class Deposits : public TxnCollection<Deposit> {
   void GetMultiple(const std::vector<std::string>& TxnIds, bool IncludeLineItems = true, const std::string& sMDBPath = {});
   const com::DispatchTable& Table() const override;
 
+ protected:
+  // A look-up by TxnID that finds no deposit raises; it adds nothing.
+  bool TxnIdLookupNeedsARecord() const override { return true; }
+
  private:
   com::Variant GetMultipleMember(const com::Variant& ids, std::optional<bool> lines, std::optional<std::string> path);
   com::ComPtr<Deposit> AddMember(std::optional<std::string> account, std::optional<std::string> memo,
