@@ -14,6 +14,7 @@
 #include "member_names.h"
 #include "tandrel/Errors.h"
 #include "tandrel/accounts/Accounts.h"
+#include "tandrel/items/Items.h"
 #include "tandrel/names/Customers.h"
 #include "com/enum.h"
 #include "com/late.h"
@@ -335,6 +336,47 @@ TEST_F(PaymentsTest, UndepositedFundsAreCompletedByTheKindBehindThem) {
   EXPECT_EQ(waiting.Count(), 2);  // loaded all the same
   processor->replies = {Rs("ReceivePaymentToDepositQueryRs", entry("U1", "CreditMemo") + entry("U3", "Check"))};
   EXPECT_EQ(waiting.GetAll(false), 2);
+  // A type text this library does not know ends the read.
+  processor->replies = {Rs("ReceivePaymentToDepositQueryRs", entry("U1", "CreditMemo") + entry("U4", "Barter"))};
+  EXPECT_EQ(ErrorOf([&] { waiting.GetAll(false); }), 0x800403F0u);
+  // An entry checks nothing but answers what its errors hold.
+  auto read = waiting.Item(com::Variant("U1"));
+  EXPECT_EQ(read->CollectionKey(), "U1");
+  EXPECT_EQ(read->ObjectType(), 43);
+  EXPECT_TRUE(read->Validate());
+  read->Errors()->Add(1, "", "noted");
+  EXPECT_FALSE(read->Validate());
+  EXPECT_EQ(read->Errors()->Count(), 1);
+}
+
+// An invoice paid at once is completed from the payment item on the entry's line; an item of any
+// other kind on that line stops the completion, the invoice's number already taken.
+TEST_F(PaymentsTest, AnInvoiceEntryTakesItsMethodFromThePaymentItemOnItsLine) {
+  processor->replies = {
+      Rs("ItemQueryRs",
+         "<ItemServiceRet><ListID>I1</ListID><Name>Dues</Name><FullName>Dues</FullName></ItemServiceRet>"
+         "<ItemPaymentRet><ListID>I2</ListID><Name>Cash</Name><FullName>Cash</FullName><PaymentMethodRef><FullName>"
+         "Check</FullName></PaymentMethodRef></ItemPaymentRet>")};
+  ASSERT_EQ(Master<Items>("Items")->GetAll(), 2);
+  const auto waitingReply = Rs("ReceivePaymentToDepositQueryRs",
+                               "<ReceivePaymentToDepositRet><TxnID>V1</TxnID><TxnLineID>L2</TxnLineID><TxnType>Invoice"
+                               "</TxnType><RefNumber>R</RefNumber><Amount>10.00</Amount></ReceivePaymentToDepositRet>");
+  const auto invoice = [](const char* item) {
+    return Rs("InvoiceQueryRs", std::string("<InvoiceRet><TxnID>V1</TxnID><RefNumber>INV-1</RefNumber><InvoiceLineRet>"
+                                            "<TxnLineID>L1</TxnLineID><ItemRef><FullName>Dues</FullName></ItemRef>"
+                                            "</InvoiceLineRet><InvoiceLineRet><TxnLineID>L2</TxnLineID><ItemRef>"
+                                            "<FullName>") +
+                                    item + "</FullName></ItemRef></InvoiceLineRet></InvoiceRet>");
+  };
+  UndepositedFunds waiting;
+  processor->replies = {waitingReply, invoice("Cash")};
+  ASSERT_EQ(waiting.GetAll(true), 1);
+  EXPECT_EQ(waiting.Item(com::Variant("V1"))->PaymentMethod(), "Check");
+  EXPECT_EQ(waiting.Item(com::Variant("V1"))->RefNumber(), "INV-1");
+  processor->replies = {waitingReply, invoice("Dues")};
+  EXPECT_EQ(ErrorOf([&] { waiting.GetAll(true); }), 13u);
+  EXPECT_EQ(waiting.Item(com::Variant("V1"))->RefNumber(), "INV-1");
+  EXPECT_EQ(waiting.Item(com::Variant("V1"))->PaymentMethod(), "");
 }
 
 TEST_F(PaymentsTest, ValidateReportsEachFinding) {
