@@ -617,6 +617,7 @@ TEST_F(PaymentsTest, AChargesAmountFollowsItsRateAndQuantity) {
   // Saved: a change from qbXML 2.1 makes it a modify; at 2.0 it is refused.
   auto saved = Read<StatementCharge>("<ChargeRet><TxnID>S1</TxnID><EditSequence>4</EditSequence><Amount>20.00</Amount>"
                                      "<Quantity>1</Quantity></ChargeRet>");
+  EXPECT_EQ(saved->CollectionKey(), "S1");
   State().session.versionNumber = 20000;
   EXPECT_EQ(ErrorOf([&] { saved->SetAmount(Money(30)); }), 0x800403EAu);
   State().session.versionNumber = 60000;
@@ -960,15 +961,19 @@ TEST_F(PaymentsTest, AChargesCommitSavesNoDataExtensions) {
   EXPECT_EQ(charge->ObjectState(), qoObjectStateClean);
 }
 
-// The application fields name the owner type on every read; a received payment's carry the
-// registered owner, a bill payment's none.
-TEST_F(PaymentsTest, OnlyAReceivedPaymentsApplicationFieldsCarryTheRegisteredOwner) {
+// The application fields name the owner type on every read; a received payment's and a
+// deposit's carry the registered owner, a bill payment's and a charge's none.
+TEST_F(PaymentsTest, ApplicationFieldsCarryTheRegisteredOwnerWhereTheKindNamesOne) {
   State().session.dataExtensionsGUID = "{D0000000-0000-0000-0000-000000000001}";
   auto received = com::MakeObject<ReceivePayment>();
   auto billPayment = com::MakeObject<BillPayment>();
+  auto deposit = com::MakeObject<Deposit>();
+  auto charge = com::MakeObject<StatementCharge>();
   const std::tuple<const char*, com::ComPtr<DataExtensions>, std::int32_t, std::string> cases[] = {
       {"received", received->ApplicationFields(), 41, "{D0000000-0000-0000-0000-000000000001}"},
       {"bill payment", billPayment->ApplicationFields(), 42, ""},
+      {"deposit", deposit->ApplicationFields(), 44, "{D0000000-0000-0000-0000-000000000001}"},
+      {"charge", charge->ApplicationFields(), 48, ""},
   };
   for (const auto& [what, fields, type, owner] : cases) {
     EXPECT_EQ(fields->OwnerType(), type) << what;

@@ -65,6 +65,8 @@ class StatementCharge : public qcTxnObject {
   void SetOverrideItemAccount(const std::string& name);
   bool Validate() override;
   void SetTxnDateGuarded(com::Date d);
+  // A charge's application fields name no owner.
+  bool ApplicationFieldsNameTheOwner() const override { return false; }
 
   std::int32_t XMLInsert(xmlBldr& b) override;
   std::int32_t XMLModify(xmlBldr& b) override;
