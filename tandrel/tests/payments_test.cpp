@@ -913,6 +913,13 @@ TEST_F(PaymentsTest, ChargeQueriesTakeTheirOwnArgumentsAndOnlySomeAskForLinks) {
   EXPECT_EQ(charges.Count(), 1);
   processor->replies = {Rs("ChargeQueryRs", "<ChargeRet><TxnID>T1</TxnID></ChargeRet>")};
   EXPECT_TRUE(com::Call(list, "GetMultiple", Texts({"T1"})).IsEmpty());
+  // Read by a query, a charge is found by position only; fetched by its TxnID, under it too.
+  EXPECT_FALSE(charges.ItemExists(com::Variant("T1")));
+  EXPECT_EQ(charges.Item(com::Variant(1))->CollectionKey(), "T1");
+  processor->replies = {Rs("ChargeQueryRs", "<ChargeRet><TxnID>T2</TxnID></ChargeRet>")};
+  auto fetched = charges.GetByTxnID("T2");
+  ASSERT_TRUE(fetched);
+  EXPECT_EQ(charges.Item(com::Variant("T2")).get(), fetched.get());
 }
 
 TEST_F(PaymentsTest, AChargeAddedWithoutArgumentsWritesAnEmptyNumberAndTheGivenValuesOverrideTheItem) {

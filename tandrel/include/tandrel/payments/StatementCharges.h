@@ -117,6 +117,8 @@ class StatementCharges : public TxnCollection<StatementCharge> {
   void WriteQueryOptions(xmlBldr& b) override;
   // A charge's commit saves no data extensions.
   SavedAfterCommit ExtensionsSavedAfterCommit() const override { return SavedAfterCommit::Never; }
+  // A charge fetched by its TxnID is held under it; the other queries hold theirs by position.
+  bool KeysTxnIdLookups() const override { return true; }
 
  private:
   // Marks the query being written as one that takes the linked option.
