@@ -562,6 +562,25 @@ TEST_F(PaymentsTest, AMasterLoadReplacesItsUnsentMembers) {
   }
 }
 
+// A new deposit is held under its pending key, which its TxnID takes; once saved, the deposit
+// answers the package's TxnID and stays under the pending key.
+TEST_F(PaymentsTest, ASavedDepositStaysUnderItsPendingKey) {
+  auto* deposits = Master<Deposits>("Deposits");
+  auto deposit = deposits->Add("Bank", "Monday");
+  const std::string pending = deposit->TxnId();
+  ASSERT_EQ(pending.rfind("Deposit", 0), 0u);
+  EXPECT_EQ(deposit->CollectionKey(), pending);
+  EXPECT_EQ(deposits->Item(com::Variant(pending)).get(), deposit.get());
+  deposit->DepositLines()->Add({}, {}, "Bank", Money(10));
+  processor->replies = {Rs("DepositAddRs", "<DepositRet><TxnID>D7</TxnID><EditSequence>1</EditSequence></DepositRet>")};
+  ASSERT_EQ(deposits->Commit(), 0);
+  EXPECT_NE(processor->sent.back().find("<DepositAddRq requestID = \"1\">"), std::string::npos);
+  EXPECT_EQ(deposit->TxnId(), "D7");
+  EXPECT_EQ(deposit->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(deposits->Item(com::Variant(pending)).get(), deposit.get());
+  EXPECT_FALSE(deposits->ItemExists(com::Variant("D7")));
+}
+
 // A bill payment asked for by its TxnID: a refused check pass stays in the errors, the card
 // pass finds it, and it is held under its TxnID with its kind.
 TEST_F(PaymentsTest, ABillPaymentFetchedByItsTxnIdIsHeldUnderIt) {
