@@ -562,6 +562,30 @@ TEST_F(PaymentsTest, AMasterLoadReplacesItsUnsentMembers) {
   }
 }
 
+// The answer form of a payment reads back as the same payment, amounts to the cent.
+TEST_F(PaymentsTest, APaymentsAnswerFormReadsBackAsTheSamePayment) {
+  auto payment = Read<ReceivePayment>(
+      "<ReceivePaymentRet><TxnID>P5</TxnID><EditSequence>9</EditSequence><TxnDate>2006-03-01</TxnDate><RefNumber>"
+      "CHK-1</RefNumber><Memo>m</Memo><CustomerRef><ListID>C1</ListID><FullName>Ann</FullName></CustomerRef>"
+      "<ARAccountRef><FullName>AR</FullName></ARAccountRef><TotalAmount>80.125</TotalAmount><UnusedPayment>5.00"
+      "</UnusedPayment><UnusedCredits>1.50</UnusedCredits><AppliedToTxnRet><TxnID>I1</TxnID><TxnType>Invoice</TxnType>"
+      "<Amount>75.00</Amount>"
+      "</AppliedToTxnRet></ReceivePaymentRet>");
+  auto back = Read<ReceivePayment>("<ReceivePaymentRet>" + Form(*payment, 2) + "</ReceivePaymentRet>");
+  EXPECT_EQ(back->TxnId(), "P5");
+  EXPECT_EQ(back->CollectionKey(), "P5");
+  EXPECT_EQ(back->EditSequence(), "9");
+  EXPECT_EQ(back->TxnDate().days, payment->TxnDate().days);
+  EXPECT_EQ(back->RefNumber(), "CHK-1");
+  EXPECT_EQ(back->Memo(), "m");
+  EXPECT_EQ(back->Customer(), "Ann");
+  EXPECT_EQ(back->ARAccount(), "AR");
+  EXPECT_EQ(back->Total(), Money(80.13));
+  EXPECT_EQ(back->UnusedPayment(), Money(5));
+  EXPECT_EQ(back->UnusedCredit(), Money(1.5));
+  EXPECT_EQ(back->AppliedToTxns()->Count(), 1);
+}
+
 // A new deposit is held under its pending key, which its TxnID takes; once saved, the deposit
 // answers the package's TxnID and stays under the pending key.
 TEST_F(PaymentsTest, ASavedDepositStaysUnderItsPendingKey) {
