@@ -631,6 +631,8 @@ com::ComPtr<qcTxnObject> qcTxnList::GetByTxnID(const std::string& TxnId, bool In
     return nullptr;
   }
   auto record = response ? ChildElement(*response) : nullptr;
+  if (!record && response && TxnIdLookupNeedsARecord())
+    com::Raise(static_cast<std::int32_t>(0x80040407u), traits_.kind, "An invalid list or txn ID was passed.");
   if (!record) return nullptr;
   auto element = NewElement();
   element->FromDom(*record);
@@ -673,6 +675,26 @@ std::int32_t qcTxnList::GetByAccountMember(const com::Variant& list, std::option
                                            std::optional<bool> lines, std::optional<std::int32_t>,
                                            std::optional<std::string> path) {
   return GetByAccount(ArrayTexts(list), children.value_or(false), lines.value_or(true), path.value_or(""));
+}
+std::int32_t qcTxnList::GetByDateMacroPaidMember(std::int32_t macro, OptBool lines, OptInt max, OptInt paid,
+                                                 OptText path) {
+  PaidStatusScope scope(*this, paid.value_or(1));
+  return GetByDateMacro(macro, lines.value_or(true), max.value_or(0), path.value_or(""));
+}
+std::int32_t qcTxnList::GetByDateSpanPaidMember(com::Date from, com::Date to, OptBool modified, OptBool lines,
+                                                OptInt max, OptInt paid, OptText path) {
+  PaidStatusScope scope(*this, paid.value_or(1));
+  return GetByDateSpan(from, to, modified.value_or(false), lines.value_or(true), max.value_or(0), path.value_or(""));
+}
+std::int32_t qcTxnList::GetByEntityPaidMember(const com::Variant& list, OptBool children, OptBool lines, OptInt max,
+                                              OptInt paid, OptText path) {
+  PaidStatusScope scope(*this, paid.value_or(1));
+  return GetByEntityMember(list, children, lines, max, path);
+}
+std::int32_t qcTxnList::GetByAccountPaidMember(const com::Variant& list, OptBool children, OptBool lines, OptInt max,
+                                               OptInt paid, OptText path) {
+  PaidStatusScope scope(*this, paid.value_or(1));
+  return GetByAccountMember(list, children, lines, max, path);
 }
 std::int32_t qcTxnList::GetByAccountAndEntityMember(const std::string& account, std::optional<bool> accountChildren,
                                                     const std::string& entity, std::optional<bool> entityChildren,

@@ -14,6 +14,7 @@
 #include "member_names.h"
 #include "tandrel/Errors.h"
 #include "tandrel/accounts/Accounts.h"
+#include "tandrel/items/Items.h"
 #include "tandrel/names/Customers.h"
 #include "com/enum.h"
 #include "com/late.h"
@@ -66,7 +67,7 @@ class PaymentsTest : public testing::CannedCompanyTest {
 };
 
 // Late binders that cache member numbers rely on each interface's order.
-TEST(PaymentInterfaces, ListTheirMembersInSlotOrder) {
+TEST_F(PaymentsTest, InterfacesListTheirMembersInSlotOrder) {
   const std::vector<std::pair<com::ComPtr<com::Object>, std::string>> cases = {
       {com::MakeObject<ReceivePayment>(),
        "ApplicationFields SaveDataExtensions CollectionKey ObjectState ObjectType Errors UserData TxnId "
@@ -167,6 +168,9 @@ TEST_F(PaymentsTest, DepositLinesAnswerTheirMembersByName) {
   EXPECT_EQ(fresh->Amount(), Money(25));
   EXPECT_NE(fresh->TxnType(), 0);
   EXPECT_EQ(ErrorOf([&] { fresh->SetMemo("again"); }), 0x800403EAu);  // read: Clean
+  // The amount is converted as plain text: an empty one is a type mismatch.
+  doc.LoadXml("<DepositLineRet><Amount></Amount></DepositLineRet>");
+  EXPECT_EQ(ErrorOf([&] { com::MakeObject<DepositLine>()->FromDom(*doc.documentElement()); }), 13u);
 }
 
 // A deposit line's add body: a payment line names only the payment, a new line its fields with
@@ -298,6 +302,11 @@ TEST_F(PaymentsTest, DepositsAreAskedForByTheirTxnIDsInOneQuery) {
   EXPECT_EQ(deposits.Count(), 1);
   ASSERT_EQ(deposits.Errors()->Count(), 1);
   EXPECT_EQ(deposits.Errors()->Item(com::Variant(1))->Number(), 3120);
+  // One id the package holds no deposit for is refused, and nothing is added.
+  processor->replies = {Reply("<DepositQueryRs requestID=\"1\" statusCode=\"1\" statusSeverity=\"Info\" "
+                              "statusMessage=\"No match\"/>")};
+  EXPECT_EQ(ErrorOf([&] { deposits.GetByTxnID("D8"); }), 0x80040407u);
+  EXPECT_EQ(deposits.Count(), 1);
 }
 
 // The entries waiting to be deposited, completed by the kind behind them: credit memos and
@@ -327,6 +336,47 @@ TEST_F(PaymentsTest, UndepositedFundsAreCompletedByTheKindBehindThem) {
   EXPECT_EQ(waiting.Count(), 2);  // loaded all the same
   processor->replies = {Rs("ReceivePaymentToDepositQueryRs", entry("U1", "CreditMemo") + entry("U3", "Check"))};
   EXPECT_EQ(waiting.GetAll(false), 2);
+  // A type text this library does not know ends the read.
+  processor->replies = {Rs("ReceivePaymentToDepositQueryRs", entry("U1", "CreditMemo") + entry("U4", "Barter"))};
+  EXPECT_EQ(ErrorOf([&] { waiting.GetAll(false); }), 0x800403F0u);
+  // An entry checks nothing but answers what its errors hold.
+  auto read = waiting.Item(com::Variant("U1"));
+  EXPECT_EQ(read->CollectionKey(), "U1");
+  EXPECT_EQ(read->ObjectType(), 43);
+  EXPECT_TRUE(read->Validate());
+  read->Errors()->Add(1, "", "noted");
+  EXPECT_FALSE(read->Validate());
+  EXPECT_EQ(read->Errors()->Count(), 1);
+}
+
+// An invoice paid at once is completed from the payment item on the entry's line; an item of any
+// other kind on that line stops the completion, the invoice's number already taken.
+TEST_F(PaymentsTest, AnInvoiceEntryTakesItsMethodFromThePaymentItemOnItsLine) {
+  processor->replies = {
+      Rs("ItemQueryRs",
+         "<ItemServiceRet><ListID>I1</ListID><Name>Dues</Name><FullName>Dues</FullName></ItemServiceRet>"
+         "<ItemPaymentRet><ListID>I2</ListID><Name>Cash</Name><FullName>Cash</FullName><PaymentMethodRef><FullName>"
+         "Check</FullName></PaymentMethodRef></ItemPaymentRet>")};
+  ASSERT_EQ(Master<Items>("Items")->GetAll(), 2);
+  const auto waitingReply = Rs("ReceivePaymentToDepositQueryRs",
+                               "<ReceivePaymentToDepositRet><TxnID>V1</TxnID><TxnLineID>L2</TxnLineID><TxnType>Invoice"
+                               "</TxnType><RefNumber>R</RefNumber><Amount>10.00</Amount></ReceivePaymentToDepositRet>");
+  const auto invoice = [](const char* item) {
+    return Rs("InvoiceQueryRs", std::string("<InvoiceRet><TxnID>V1</TxnID><RefNumber>INV-1</RefNumber><InvoiceLineRet>"
+                                            "<TxnLineID>L1</TxnLineID><ItemRef><FullName>Dues</FullName></ItemRef>"
+                                            "</InvoiceLineRet><InvoiceLineRet><TxnLineID>L2</TxnLineID><ItemRef>"
+                                            "<FullName>") +
+                                    item + "</FullName></ItemRef></InvoiceLineRet></InvoiceRet>");
+  };
+  UndepositedFunds waiting;
+  processor->replies = {waitingReply, invoice("Cash")};
+  ASSERT_EQ(waiting.GetAll(true), 1);
+  EXPECT_EQ(waiting.Item(com::Variant("V1"))->PaymentMethod(), "Check");
+  EXPECT_EQ(waiting.Item(com::Variant("V1"))->RefNumber(), "INV-1");
+  processor->replies = {waitingReply, invoice("Dues")};
+  EXPECT_EQ(ErrorOf([&] { waiting.GetAll(true); }), 13u);
+  EXPECT_EQ(waiting.Item(com::Variant("V1"))->RefNumber(), "INV-1");
+  EXPECT_EQ(waiting.Item(com::Variant("V1"))->PaymentMethod(), "");
 }
 
 TEST_F(PaymentsTest, ValidateReportsEachFinding) {
@@ -477,6 +527,108 @@ TEST_F(PaymentsTest, ASavedPaymentKeepsItsFieldsAndTheQueriesFollowTheirOrder) {
   State().session.versionNumber = 60000;
   ReceivePayments mine;
   EXPECT_EQ(ErrorOf([&] { mine.Add("Ann"); }), 0x800403FDu);
+  // Without an open company no payment comes into being: its receivable account is the company's.
+  auto open = State().session.company;
+  State().session.company = nullptr;
+  EXPECT_EQ(ErrorOf([] { com::MakeObject<ReceivePayment>(); }), 91u);
+  EXPECT_EQ(ErrorOf([&] { mine.Add("Ann"); }), 91u);
+  State().session.company = open;
+}
+
+// A query into a master collection replaces every member: what was added and not yet sent
+// goes with the rest.
+TEST_F(PaymentsTest, AMasterLoadReplacesItsUnsentMembers) {
+  auto* deposits = Master<Deposits>("Deposits");
+  auto* charges = Master<StatementCharges>("StatementCharges");
+  struct Case {
+    const char* what;
+    std::function<void()> add;
+    qcTxnList* list;
+    const char* reply;
+  };
+  const Case cases[] = {
+      {"deposit", [&] { deposits->Add("Bank"); }, deposits,
+       "<DepositQueryRs requestID=\"1\" statusCode=\"0\"><DepositRet><TxnID>D1</TxnID></DepositRet></DepositQueryRs>"},
+      {"charge", [&] { charges->Add({}, "Ann", "C-1"); }, charges,
+       "<ChargeQueryRs requestID=\"1\" statusCode=\"0\"><ChargeRet><TxnID>S1</TxnID></ChargeRet></ChargeQueryRs>"},
+  };
+  for (const auto& c : cases) {
+    c.add();
+    ASSERT_EQ(c.list->Count(), 1) << c.what;
+    processor->replies = {Reply(c.reply)};
+    EXPECT_EQ(c.list->GetAll(false, 0, ""), 1) << c.what;
+    ASSERT_EQ(c.list->Count(), 1) << c.what;
+    EXPECT_EQ(c.list->Elements()[0]->ObjectState(), qoObjectStateClean) << c.what;
+  }
+}
+
+// The answer form of a payment reads back as the same payment, amounts to the cent.
+TEST_F(PaymentsTest, APaymentsAnswerFormReadsBackAsTheSamePayment) {
+  auto payment = Read<ReceivePayment>(
+      "<ReceivePaymentRet><TxnID>P5</TxnID><EditSequence>9</EditSequence><TxnDate>2006-03-01</TxnDate><RefNumber>"
+      "CHK-1</RefNumber><Memo>m</Memo><CustomerRef><ListID>C1</ListID><FullName>Ann</FullName></CustomerRef>"
+      "<ARAccountRef><FullName>AR</FullName></ARAccountRef><TotalAmount>80.125</TotalAmount><UnusedPayment>5.00"
+      "</UnusedPayment><UnusedCredits>1.50</UnusedCredits><AppliedToTxnRet><TxnID>I1</TxnID><TxnType>Invoice</TxnType>"
+      "<Amount>75.00</Amount>"
+      "</AppliedToTxnRet></ReceivePaymentRet>");
+  auto back = Read<ReceivePayment>("<ReceivePaymentRet>" + Form(*payment, 2) + "</ReceivePaymentRet>");
+  EXPECT_EQ(back->TxnId(), "P5");
+  EXPECT_EQ(back->CollectionKey(), "P5");
+  EXPECT_EQ(back->EditSequence(), "9");
+  EXPECT_EQ(back->TxnDate().days, payment->TxnDate().days);
+  EXPECT_EQ(back->RefNumber(), "CHK-1");
+  EXPECT_EQ(back->Memo(), "m");
+  EXPECT_EQ(back->Customer(), "Ann");
+  EXPECT_EQ(back->ARAccount(), "AR");
+  EXPECT_EQ(back->Total(), Money(80.13));
+  EXPECT_EQ(back->UnusedPayment(), Money(5));
+  EXPECT_EQ(back->UnusedCredit(), Money(1.5));
+  EXPECT_EQ(back->AppliedToTxns()->Count(), 1);
+}
+
+// A new deposit is held under its pending key, which its TxnID takes; once saved, the deposit
+// answers the package's TxnID and stays under the pending key.
+TEST_F(PaymentsTest, ASavedDepositStaysUnderItsPendingKey) {
+  auto* deposits = Master<Deposits>("Deposits");
+  auto deposit = deposits->Add("Bank", "Monday");
+  const std::string pending = deposit->TxnId();
+  ASSERT_EQ(pending.rfind("Deposit", 0), 0u);
+  EXPECT_EQ(deposit->CollectionKey(), pending);
+  EXPECT_EQ(deposits->Item(com::Variant(pending)).get(), deposit.get());
+  deposit->DepositLines()->Add({}, {}, "Bank", Money(10));
+  processor->replies = {Rs("DepositAddRs", "<DepositRet><TxnID>D7</TxnID><EditSequence>1</EditSequence></DepositRet>")};
+  ASSERT_EQ(deposits->Commit(), 0);
+  EXPECT_NE(processor->sent.back().find("<DepositAddRq requestID = \"1\">"), std::string::npos);
+  EXPECT_EQ(deposit->TxnId(), "D7");
+  EXPECT_EQ(deposit->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(deposits->Item(com::Variant(pending)).get(), deposit.get());
+  EXPECT_FALSE(deposits->ItemExists(com::Variant("D7")));
+}
+
+// A bill payment asked for by its TxnID: a refused check pass stays in the errors, the card
+// pass finds it, and it is held under its TxnID with its kind.
+TEST_F(PaymentsTest, ABillPaymentFetchedByItsTxnIdIsHeldUnderIt) {
+  BillPayments payments;
+  processor->replies = {Reply("<BillPaymentCheckQueryRs requestID=\"1\" statusCode=\"3120\" statusSeverity=\"Error\" "
+                              "statusMessage=\"Gone\"/>"),
+                        Rs("BillPaymentCreditCardQueryRs",
+                           "<BillPaymentCreditCardRet><TxnID>P2</TxnID></BillPaymentCreditCardRet>")};
+  auto payment = payments.GetByTxnID("P2");
+  ASSERT_TRUE(payment);
+  EXPECT_EQ(payment->PaymentMethod(), 2);
+  ASSERT_EQ(payments.Errors()->Count(), 1);
+  EXPECT_EQ(payments.Errors()->Item(com::Variant(1))->Number(), 3120);
+  EXPECT_EQ(payments.Errors()->Item(com::Variant(1))->Field(), "");
+  ASSERT_TRUE(payments.ItemExists(com::Variant("P2")));
+  EXPECT_EQ(payments.Item(com::Variant("P2")).get(), payment.get());
+  processor->sent.clear();
+  EXPECT_EQ(payments.GetByTxnID("P2").get(), payment.get());
+  EXPECT_TRUE(processor->sent.empty());
+  // Another payment under a held key is refused and not added; one without a key is appended.
+  auto twin = Read<BillPayment>("<BillPaymentCheckRet><TxnID>P2</TxnID></BillPaymentCheckRet>");
+  EXPECT_EQ(ErrorOf([&] { payments.AddObject(twin); }), 457u);
+  EXPECT_EQ(payments.Count(), 1);
+  EXPECT_EQ(payments.AddObject(com::MakeObject<BillPayment>()), 2);
 }
 
 TEST_F(PaymentsTest, AChargesAmountFollowsItsRateAndQuantity) {
@@ -508,6 +660,7 @@ TEST_F(PaymentsTest, AChargesAmountFollowsItsRateAndQuantity) {
   // Saved: a change from qbXML 2.1 makes it a modify; at 2.0 it is refused.
   auto saved = Read<StatementCharge>("<ChargeRet><TxnID>S1</TxnID><EditSequence>4</EditSequence><Amount>20.00</Amount>"
                                      "<Quantity>1</Quantity></ChargeRet>");
+  EXPECT_EQ(saved->CollectionKey(), "S1");
   State().session.versionNumber = 20000;
   EXPECT_EQ(ErrorOf([&] { saved->SetAmount(Money(30)); }), 0x800403EAu);
   State().session.versionNumber = 60000;
@@ -690,54 +843,71 @@ std::string Inside(const std::string& message, const std::string& rq) {
 // Late bound, every payment query but the single-name ones takes a paid status ahead of the
 // database path; the payment query has no paid filter, so a valid status writes nothing.
 TEST_F(PaymentsTest, LateBoundPaymentQueriesTakeAPaidStatusBeforeThePath) {
-  com::ComPtr<com::IDispatch> list(payments);
   const com::Variant names = Texts({"Ann"});
   const com::Variant paid(2), outside(9);
   struct Case {
     const char* what;
-    std::function<com::Variant(const com::Variant&)> query;
+    std::function<com::Variant(const com::ComPtr<com::IDispatch>&, const com::Variant&)> query;
     std::string children;
+    bool deposits;  // deposits answer it too
   };
+  using Late = const com::ComPtr<com::IDispatch>&;
   const Case cases[] = {
-      {"by date macro", [&](const com::Variant& p) { return com::Call(list, "GetByDateMacro", 3, false, 10, p); },
+      {"by date macro", [&](Late list, const com::Variant& p) { return com::Call(list, "GetByDateMacro", 3, false, 10, p); },
        "<MaxReturned>10</MaxReturned><TxnDateRangeFilter><DateMacro>ThisFiscalQuarterToDate</DateMacro>"
-       "</TxnDateRangeFilter>"},
+       "</TxnDateRangeFilter>",
+       true},
       {"by date span",
-       [&](const com::Variant& p) {
+       [&](Late list, const com::Variant& p) {
          return com::Call(list, "GetByDateSpan", com::Date{46357}, com::Date{}, true, false, 10, p);
        },
        "<MaxReturned>10</MaxReturned><ModifiedDateRangeFilter><FromModifiedDate>2026-12-01T00:00:00"
-       "</FromModifiedDate></ModifiedDateRangeFilter>"},
-      {"by entity", [&](const com::Variant& p) { return com::Call(list, "GetByEntity", names, false, false, 10, p); },
-       "<EntityFilter><FullName>Ann</FullName></EntityFilter>"},
+       "</FromModifiedDate></ModifiedDateRangeFilter>",
+       true},
+      {"by entity",
+       [&](Late list, const com::Variant& p) { return com::Call(list, "GetByEntity", names, false, false, 10, p); },
+       "<EntityFilter><FullName>Ann</FullName></EntityFilter>", true},
       {"by account",
-       [&](const com::Variant& p) { return com::Call(list, "GetByAccount", Texts({"AR"}), false, false, 10, p); },
-       "<AccountFilter><FullName>AR</FullName></AccountFilter>"},
+       [&](Late list, const com::Variant& p) {
+         return com::Call(list, "GetByAccount", Texts({"AR"}), false, false, 10, p);
+       },
+       "<AccountFilter><FullName>AR</FullName></AccountFilter>", true},
       {"by numbers",
-       [&](const com::Variant& p) {
+       [&](Late list, const com::Variant& p) {
          return com::Call(list, "GetByRefNumber", std::string("1"), std::string("9"), false, 10, p);
        },
        "<MaxReturned>10</MaxReturned><RefNumberRangeFilter><FromRefNumber>1</FromRefNumber><ToRefNumber>9"
-       "</ToRefNumber></RefNumberRangeFilter>"},
+       "</ToRefNumber></RefNumberRangeFilter>",
+       false},
       {"by number match",
-       [&](const com::Variant& p) {
+       [&](Late list, const com::Variant& p) {
          return com::Call(list, "GetByRefNumberMatch", std::string("1"), 1, false, 10, p);
        },
        "<MaxReturned>10</MaxReturned><RefNumberFilter><MatchCriterion>StartsWith</MatchCriterion><RefNumber>1"
-       "</RefNumber></RefNumberFilter>"},
+       "</RefNumber></RefNumberFilter>",
+       false},
   };
-  for (const auto& c : cases) {
-    processor->replies = {Reply("<ReceivePaymentQueryRs requestID=\"1\" statusCode=\"0\" statusMessage=\"OK\">"
-                                "<ReceivePaymentRet><TxnID>P1</TxnID></ReceivePaymentRet></ReceivePaymentQueryRs>")};
-    processor->sent.clear();
-    EXPECT_EQ(c.query(paid).ToInt32(), 1) << c.what;
-    ASSERT_EQ(processor->sent.size(), 1u) << c.what;
-    EXPECT_EQ(Inside(processor->sent.back(), "ReceivePaymentQueryRq"), c.children) << c.what;
-    // A status outside the set stops the query before anything is sent.
-    processor->sent.clear();
-    EXPECT_EQ(ErrorOf([&] { c.query(outside); }), 0x800403EFu) << c.what;
-    EXPECT_TRUE(processor->sent.empty()) << c.what;
-  }
+  struct Kind {
+    com::ComPtr<com::IDispatch> list;
+    std::string kind;
+  };
+  const Kind kinds[] = {{com::ComPtr<com::IDispatch>(payments), "ReceivePayment"},
+                        {com::ComPtr<com::IDispatch>(com::MakeObject<Deposits>()), "Deposit"}};
+  for (const auto& k : kinds)
+    for (const auto& c : cases) {
+      if (k.kind == "Deposit" && !c.deposits) continue;
+      const std::string what = k.kind + " " + c.what;
+      processor->replies = {Reply("<" + k.kind + "QueryRs requestID=\"1\" statusCode=\"0\" statusMessage=\"OK\"><" +
+                                  k.kind + "Ret><TxnID>P1</TxnID></" + k.kind + "Ret></" + k.kind + "QueryRs>")};
+      processor->sent.clear();
+      EXPECT_EQ(c.query(k.list, paid).ToInt32(), 1) << what;
+      ASSERT_EQ(processor->sent.size(), 1u) << what;
+      EXPECT_EQ(Inside(processor->sent.back(), k.kind + "QueryRq"), c.children) << what;
+      // A status outside the set stops the query before anything is sent.
+      processor->sent.clear();
+      EXPECT_EQ(ErrorOf([&] { c.query(k.list, outside); }), 0x800403EFu) << what;
+      EXPECT_TRUE(processor->sent.empty()) << what;
+    }
 }
 
 TEST_F(PaymentsTest, ChargeQueriesTakeTheirOwnArgumentsAndOnlySomeAskForLinks) {
@@ -786,6 +956,13 @@ TEST_F(PaymentsTest, ChargeQueriesTakeTheirOwnArgumentsAndOnlySomeAskForLinks) {
   EXPECT_EQ(charges.Count(), 1);
   processor->replies = {Rs("ChargeQueryRs", "<ChargeRet><TxnID>T1</TxnID></ChargeRet>")};
   EXPECT_TRUE(com::Call(list, "GetMultiple", Texts({"T1"})).IsEmpty());
+  // Read by a query, a charge is found by position only; fetched by its TxnID, under it too.
+  EXPECT_FALSE(charges.ItemExists(com::Variant("T1")));
+  EXPECT_EQ(charges.Item(com::Variant(1))->CollectionKey(), "T1");
+  processor->replies = {Rs("ChargeQueryRs", "<ChargeRet><TxnID>T2</TxnID></ChargeRet>")};
+  auto fetched = charges.GetByTxnID("T2");
+  ASSERT_TRUE(fetched);
+  EXPECT_EQ(charges.Item(com::Variant("T2")).get(), fetched.get());
 }
 
 TEST_F(PaymentsTest, AChargeAddedWithoutArgumentsWritesAnEmptyNumberAndTheGivenValuesOverrideTheItem) {
@@ -834,15 +1011,19 @@ TEST_F(PaymentsTest, AChargesCommitSavesNoDataExtensions) {
   EXPECT_EQ(charge->ObjectState(), qoObjectStateClean);
 }
 
-// The application fields name the owner type on every read; a received payment's carry the
-// registered owner, a bill payment's none.
-TEST_F(PaymentsTest, OnlyAReceivedPaymentsApplicationFieldsCarryTheRegisteredOwner) {
+// The application fields name the owner type on every read; a received payment's and a
+// deposit's carry the registered owner, a bill payment's and a charge's none.
+TEST_F(PaymentsTest, ApplicationFieldsCarryTheRegisteredOwnerWhereTheKindNamesOne) {
   State().session.dataExtensionsGUID = "{D0000000-0000-0000-0000-000000000001}";
   auto received = com::MakeObject<ReceivePayment>();
   auto billPayment = com::MakeObject<BillPayment>();
+  auto deposit = com::MakeObject<Deposit>();
+  auto charge = com::MakeObject<StatementCharge>();
   const std::tuple<const char*, com::ComPtr<DataExtensions>, std::int32_t, std::string> cases[] = {
       {"received", received->ApplicationFields(), 41, "{D0000000-0000-0000-0000-000000000001}"},
       {"bill payment", billPayment->ApplicationFields(), 42, ""},
+      {"deposit", deposit->ApplicationFields(), 44, "{D0000000-0000-0000-0000-000000000001}"},
+      {"charge", charge->ApplicationFields(), 48, ""},
   };
   for (const auto& [what, fields, type, owner] : cases) {
     EXPECT_EQ(fields->OwnerType(), type) << what;

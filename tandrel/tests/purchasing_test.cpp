@@ -1005,7 +1005,7 @@ TEST_F(PurchasingTest, ABillPaymentIsWrittenByItsMethodAndQueriedForBothKinds) {
   processor->replies = {NoMatch("BillPaymentCheckQueryRs"), NoMatch("BillPaymentCreditCardQueryRs")};
   processor->sent.clear();
   com::ComPtr<com::IDispatch> byName(Master<BillPayments>("BillPayments"));
-  EXPECT_EQ(com::Call(byName, "GetAll", false).ToInt32(), 1);  // the payment added above stays
+  EXPECT_EQ(com::Call(byName, "GetAll", false).ToInt32(), 0);  // a load replaces the unsent payment too
   ASSERT_EQ(processor->sent.size(), 2u);
   EXPECT_NE(processor->sent[0].find("<BillPaymentCheckQueryRq>"), std::string::npos);
   // Saved, its number and accounts are fixed (a name that names nothing is refused as such);

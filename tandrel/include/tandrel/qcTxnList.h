@@ -152,6 +152,9 @@ class qcTxnList : public com::Object {
   // Whether the transaction a look-up by TxnID reads is held under its collection key even
   // where the kind holds what its other queries read without one.
   virtual bool KeysTxnIdLookups() const { return false; }
+  // Whether a look-up by TxnID that the package answers without a record raises 0x80040407
+  // rather than giving null.
+  virtual bool TxnIdLookupNeedsARecord() const { return false; }
   // Whether the paid status follows `IncludeLineItems` in the next query rather than precedes it.
   bool lineItemsBeforePaidStatus_ = false;
   // Set while a commit is the first of two for one member: only the second saves its data extensions.
@@ -192,6 +195,19 @@ class qcTxnList : public com::Object {
    private:
     qcTxnList& list_;
   };
+  // Dispatch forms of the date and name-list queries of the kinds whose late-bound forms take a
+  // paid status before the path: a value outside the set raises unsent, and the status is sent
+  // only where the package's query takes one.
+  using OptBool = std::optional<bool>;
+  using OptInt = std::optional<std::int32_t>;
+  using OptText = std::optional<std::string>;
+  std::int32_t GetByDateMacroPaidMember(std::int32_t macro, OptBool lines, OptInt max, OptInt paid, OptText path);
+  std::int32_t GetByDateSpanPaidMember(com::Date from, com::Date to, OptBool modified, OptBool lines, OptInt max,
+                                       OptInt paid, OptText path);
+  std::int32_t GetByEntityPaidMember(const com::Variant& list, OptBool children, OptBool lines, OptInt max, OptInt paid,
+                                     OptText path);
+  std::int32_t GetByAccountPaidMember(const com::Variant& list, OptBool children, OptBool lines, OptInt max,
+                                      OptInt paid, OptText path);
 
  private:
   bool BuildRequest(qcTxnObject& element, xmlBldr& b, std::int32_t requestId);

@@ -33,8 +33,7 @@ constexpr TxnTraits kBillPaymentTraits{.kind = "BillPayment",
                                        .cutStatusMessage = false,
                                        .notMemberField = "BillPayment",
                                        .positionsAsKeys = true,
-                                       .masterCheckFirst = true,
-                                       .keepsPendingOnLoad = true};
+                                       .masterCheckFirst = true};
 
 const char* KindName(std::int32_t kind) { return kind == qbBillPaymentMethodCheck ? "BillPaymentCheck" : "BillPaymentCreditCard"; }
 
@@ -221,7 +220,7 @@ com::ComPtr<BillPayment> BillPayments::Add(const std::string& Payee, com::Curren
 
 void BillPayments::LoadKind(const xml::Node& response, std::int32_t kind) {
   if (kind == qbBillPaymentMethodCheck) {
-    LoadFromResponse(response);  // replaces the store; the master keeps its pending work
+    LoadFromResponse(response);  // replaces every member, the master's unsent ones too
   } else {
     for (auto record = response.firstChild(); record; record = record->nextSibling()) {
       if (record->Type() != xml::NodeType::Element) continue;
@@ -383,8 +382,8 @@ com::ComPtr<BillPayment> BillPayments::GetByTxnID(const std::string& TxnId, bool
     if (!record) continue;
     auto payment = com::MakeObject<BillPayment>();
     payment->FromDom(*record);
+    AddObject(payment);  // under its TxnID
     payment->SetPaymentMethod(kind);
-    AddLoaded(payment);
     return payment;
   }
   return nullptr;

@@ -122,7 +122,7 @@ void DepositLine::FromDom(const xml::Node& node) {
     else if (name == "CheckNumber") checkNumber_ = text;
     else if (name == "PaymentMethodRef") method_->FromDom(*c);
     else if (name == "ClassRef") class_->FromDom(*c);
-    else if (name == "Amount") amount_ = XmlToCurrency(text);
+    else if (name == "Amount") amount_ = TextToCurrency(text);  // an empty amount is no amount
     else if (name == "TxnType") {
       if (text != "???") txnType_ = XmlToEnum(text, qoeTxnType);
     } else TraceUnknownField("DepositLine", "Unknown Field: " + name);
@@ -466,6 +466,10 @@ const com::DispatchTable& Deposits::Table() const {
       "Deposits",
       com::DispatchTable::Build<L>("Deposits")
           .Method("Add", &L::AddMember)
+          .Method("GetByDateMacro", &L::GetByDateMacroPaidMember)
+          .Method("GetByDateSpan", &L::GetByDateSpanPaidMember)
+          .Method("GetByEntity", &L::GetByEntityPaidMember)
+          .Method("GetByAccount", &L::GetByAccountPaidMember)
           .Method("GetMultiple", &L::GetMultipleMember)
           .Inherit(MembersLess("Deposits", Members(), {"GetByRefNumber", "GetByRefNumberMatch", "CommitAll", "GetByAccountAndEntity"}))
           .Done(),

@@ -62,14 +62,16 @@ ReceivePayment::ReceivePayment()
       lines_(com::MakeObject<txnAppliedTos>()),
       sink_(com::MakeObject<qcEventSink>()),
       relay_(com::MakeObject<Relay>()) {
+  // A payment takes its receivable account from the open company: without one there is no payment.
+  auto* company = dynamic_cast<Company*>(State().session.company.get());
+  if (!company) com::Raise(91, "ReceivePayment", "Object variable or With block variable not set");
   relay_->owner = this;
   sink_->Events().Advise(relay_.get(), cookie_);
   lines_->SetEventSink(sink_);
   lines_->SetOwnerType(kReceivePaymentTraits.objectType);
   SetObjectState(qoObjectStateNew);
   qcTxnObject::SetTxnDate(com::Date{com::Now()});
-  if (auto* company = dynamic_cast<Company*>(State().session.company.get()))
-    arAccount_->SetFullName(company->DefaultARAccount());
+  arAccount_->SetFullName(company->DefaultARAccount());
 }
 
 ReceivePayment::~ReceivePayment() {
@@ -351,31 +353,6 @@ com::Variant ReceivePayments::GetMultipleMember(const com::Variant& ids, std::op
   return {};
 }
 
-std::int32_t ReceivePayments::GetByDateMacroMember(std::int32_t macro, OptBool lines, OptInt max, OptInt paid,
-                                                  OptText path) {
-  PaidStatusScope scope(*this, paid.value_or(1));
-  return GetByDateMacro(macro, lines.value_or(true), max.value_or(0), path.value_or(""));
-}
-
-std::int32_t ReceivePayments::GetByDateSpanMember(com::Date from, com::Date to, OptBool modified, OptBool lines,
-                                                  OptInt max, OptInt paid, OptText path) {
-  PaidStatusScope scope(*this, paid.value_or(1));
-  return GetByDateSpan(from, to, modified.value_or(false), lines.value_or(true), max.value_or(0), path.value_or(""));
-}
-
-// The name lists take a largest number and never send it.
-std::int32_t ReceivePayments::GetByEntityMember(const com::Variant& list, OptBool children, OptBool lines, OptInt,
-                                                OptInt paid, OptText path) {
-  PaidStatusScope scope(*this, paid.value_or(1));
-  return GetByEntity(ArrayTexts(list), children.value_or(false), lines.value_or(true), path.value_or(""));
-}
-
-std::int32_t ReceivePayments::GetByAccountMember(const com::Variant& list, OptBool children, OptBool lines, OptInt,
-                                                 OptInt paid, OptText path) {
-  PaidStatusScope scope(*this, paid.value_or(1));
-  return GetByAccount(ArrayTexts(list), children.value_or(false), lines.value_or(true), path.value_or(""));
-}
-
 std::int32_t ReceivePayments::GetByRefNumberMatchMember(const std::string& match, std::int32_t type, OptBool lines,
                                                         OptInt max, OptInt paid, OptText path) {
   PaidStatusScope scope(*this, paid.value_or(1));
@@ -397,10 +374,10 @@ const com::DispatchTable& ReceivePayments::Table() const {
       com::DispatchTable::Build<L>("ReceivePayments")
           .Property("ExcludeCCRetFields", &L::ExcludeCCRetFields, &L::SetExcludeCCRetFields)
           .Method("Add", &L::AddMember)
-          .Method("GetByDateMacro", &L::GetByDateMacroMember)
-          .Method("GetByDateSpan", &L::GetByDateSpanMember)
-          .Method("GetByEntity", &L::GetByEntityMember)
-          .Method("GetByAccount", &L::GetByAccountMember)
+          .Method("GetByDateMacro", &L::GetByDateMacroPaidMember)
+          .Method("GetByDateSpan", &L::GetByDateSpanPaidMember)
+          .Method("GetByEntity", &L::GetByEntityPaidMember)
+          .Method("GetByAccount", &L::GetByAccountPaidMember)
           .Method("GetByRefNumber", &L::GetByRefNumberMember)
           .Method("GetByRefNumberMatch", &L::GetByRefNumberMatchMember)
           .Method("GetAll", &L::GetAllMember)

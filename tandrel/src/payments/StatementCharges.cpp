@@ -154,6 +154,10 @@ bool StatementCharge::Validate() {
 
 bool StatementCharge::ReadField(const std::string& name, const xml::Node& field) {
   std::string text = field.text();
+  if (name == "TxnID") {
+    SetCollectionKey(text);
+    return false;  // the shared reader keeps the id too
+  }
   if (name == "CustomerRef") customer_->FromDom(field);
   else if (name == "ItemRef") item_->FromDom(field);
   else if (name == "ARAccountRef") arAccount_->FromDom(field);

@@ -24,11 +24,7 @@ bool UndepositedFund::ReadField(const std::string& name, const xml::Node& field)
   if (name == "TxnLineID") {
     txnLineId_ = text;
   } else if (name == "TxnType") {
-    try {
-      txnType_ = XmlToEnum(text, qoeTxnType);
-    } catch (const com::ComError&) {
-      unknownType_ = true;  // a kind this library does not know: the entry is left out
-    }
+    txnType_ = XmlToEnum(text, qoeTxnType);  // a kind this library does not know ends the read
   } else if (name == "CustomerRef") {
     customer_->FromDom(field);
   } else if (name == "RefNumber") {
@@ -67,8 +63,6 @@ const com::DispatchTable& UndepositedFund::Table() const {
 
 std::int32_t UndepositedFunds::GetAll(bool IncludeTxns, const std::string& sMDBPath) {
   qcTxnList::GetAll(false, 0, sMDBPath);
-  for (std::int32_t i = Count(); i >= 1; --i)
-    if (Item(com::Variant(i))->UnknownType()) Remove(com::Variant(i));
   if (IncludeTxns) FillPaymentDetails();  // in export mode too, on what the list holds
   return Count();
 }
@@ -104,13 +98,19 @@ void UndepositedFunds::FillPaymentDetails() {
   paid.GetMultiple(payments, false);
   for (const auto& element : paid.Elements()) {
     const auto& p = static_cast<const ReceivePayment&>(*element);
-    if (UndepositedFund* f = fund(p.TxnId())) f->SetDetails(p.RefNumber(), p.PaymentMethod());
+    if (UndepositedFund* f = fund(p.TxnId())) {
+      f->SetPaymentMethod(p.PaymentMethod());
+      f->SetRefNumber(p.RefNumber());
+    }
   }
   SalesReceipts sold;
   sold.GetMultiple(receipts, false);
   for (const auto& element : sold.Elements()) {
     const auto& r = static_cast<const SalesReceipt&>(*element);
-    if (UndepositedFund* f = fund(r.TxnId())) f->SetDetails(r.Text<TxnField::RefNumber>(), r.RefName<TxnField::PaymentMethod>());
+    if (UndepositedFund* f = fund(r.TxnId())) {
+      f->SetPaymentMethod(r.RefName<TxnField::PaymentMethod>());
+      f->SetRefNumber(r.Text<TxnField::RefNumber>());
+    }
   }
   // An invoice paid at once: the payment method is that of the payment item on the entry's line.
   Invoices billed;
@@ -119,15 +119,20 @@ void UndepositedFunds::FillPaymentDetails() {
     auto& invoice = static_cast<Invoice&>(*element);
     UndepositedFund* f = fund(invoice.TxnId());
     if (!f) continue;
-    std::string method = f->PaymentMethod();
+    f->SetRefNumber(invoice.Text<TxnField::RefNumber>());
     const txnItemLines& lines = invoice.HeldItemLines();
     for (std::int32_t i = 1; i <= lines.Count(); ++i) {
       auto line = lines.Item(com::Variant(i));
       if (line->TxnLineId() != f->TxnLineId()) continue;
-      if (auto* item = dynamic_cast<ItemPayment*>(line->ItemObject().get())) method = item->PaymentMethod();
+      // The line that holds the payment is a payment item's; any other item cannot say how it
+      // was paid, and the completion stops there with what it has set.
+      auto item = line->ItemObject();
+      if (!item) com::Raise(91, "UndepositedFunds", "Object variable or With block variable not set");
+      auto* payment = dynamic_cast<ItemPayment*>(item.get());
+      if (!payment) com::RaiseTypeMismatch("UndepositedFunds");
+      f->SetPaymentMethod(payment->PaymentMethod());
       break;
     }
-    f->SetDetails(invoice.Text<TxnField::RefNumber>(), method);
   }
 }
 

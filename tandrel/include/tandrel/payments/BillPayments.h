@@ -120,6 +120,9 @@ class BillPayments : public TxnCollection<BillPayment> {
                                       const std::string& sMDBPath = {});
   // Of the payment's own kind, found first as `GetByTxnID` finds it.
   std::int32_t Delete(const std::string& TxnId, bool bRemove = true);
+  // Appends the payment under its collection key, or without one when that is empty; a key
+  // already held raises 457 and adds nothing. The new count.
+  std::int32_t AddObject(const com::ComPtr<BillPayment>& payment) { return AddHeld(payment, payment->CollectionKey()); }
 
   const com::DispatchTable& Table() const override;
 

@@ -25,8 +25,7 @@ inline constexpr TxnTraits kDepositTraits{.kind = "Deposit",
                                           .notMemberField = "Deposit",
                                           .positionsAsKeys = false,
                                           .entityFilter = "EntityFilter",
-                                          .masterCheckFirst = true,
-                                          .keepsPendingOnLoad = true};
+                                          .masterCheckFirst = true};
 
 class DepositLine : public com::Object {
  public:
@@ -189,6 +188,10 @@ class Deposits : public TxnCollection<Deposit> {
   // The deposits of those TxnIDs in one query; `GetMultiple` by automation returns Empty.
   void GetMultiple(const std::vector<std::string>& TxnIds, bool IncludeLineItems = true, const std::string& sMDBPath = {});
   const com::DispatchTable& Table() const override;
+
+ protected:
+  // A look-up by TxnID that finds no deposit raises; it adds nothing.
+  bool TxnIdLookupNeedsARecord() const override { return true; }
 
  private:
   com::Variant GetMultipleMember(const com::Variant& ids, std::optional<bool> lines, std::optional<std::string> path);

@@ -139,18 +139,9 @@ class ReceivePayments : public TxnCollection<ReceivePayment> {
                                                std::optional<std::string> path) {
     return GetByTxnID(id, lines.value_or(true), path.value_or(""));
   }
-  // The late-bound queries take a paid status before the database path; the package's payment
-  // query has no such filter, so only a value outside the set shows (it raises before sending).
-  using OptBool = std::optional<bool>;
-  using OptInt = std::optional<std::int32_t>;
-  using OptText = std::optional<std::string>;
-  std::int32_t GetByDateMacroMember(std::int32_t macro, OptBool lines, OptInt max, OptInt paid, OptText path);
-  std::int32_t GetByDateSpanMember(com::Date from, com::Date to, OptBool modified, OptBool lines, OptInt max,
-                                   OptInt paid, OptText path);
-  std::int32_t GetByEntityMember(const com::Variant& list, OptBool children, OptBool lines, OptInt max, OptInt paid,
-                                 OptText path);
-  std::int32_t GetByAccountMember(const com::Variant& list, OptBool children, OptBool lines, OptInt max, OptInt paid,
-                                  OptText path);
+  // The late-bound reference queries take a paid status before the database path too (the
+  // date and name-list ones are the shared paid forms); the package's payment query has no such
+  // filter, so only a value outside the set shows (it raises before sending).
   std::int32_t GetByRefNumberMember(const std::string& from, const std::string& to, OptBool lines, OptInt max,
                                     OptInt paid, OptText path) {
     return GetByRefNumber(from, to, lines.value_or(true), max.value_or(0), paid.value_or(1), path.value_or(""));

@@ -23,8 +23,7 @@ inline constexpr TxnTraits kChargeTraits{.kind = "Charge",
                                          .notMemberField = "Charge",
                                          .positionsAsKeys = true,
                                          .entityFilter = "EntityFilter",
-                                         .masterCheckFirst = true,
-                                         .keepsPendingOnLoad = true};
+                                         .masterCheckFirst = true};
 
 class StatementCharge : public qcTxnObject {
  public:
@@ -66,6 +65,8 @@ class StatementCharge : public qcTxnObject {
   void SetOverrideItemAccount(const std::string& name);
   bool Validate() override;
   void SetTxnDateGuarded(com::Date d);
+  // A charge's application fields name no owner.
+  bool ApplicationFieldsNameTheOwner() const override { return false; }
 
   std::int32_t XMLInsert(xmlBldr& b) override;
   std::int32_t XMLModify(xmlBldr& b) override;
@@ -116,6 +117,8 @@ class StatementCharges : public TxnCollection<StatementCharge> {
   void WriteQueryOptions(xmlBldr& b) override;
   // A charge's commit saves no data extensions.
   SavedAfterCommit ExtensionsSavedAfterCommit() const override { return SavedAfterCommit::Never; }
+  // A charge fetched by its TxnID is held under it; the other queries hold theirs by position.
+  bool KeysTxnIdLookups() const override { return true; }
 
  private:
   // Marks the query being written as one that takes the linked option.

@@ -31,15 +31,12 @@ class UndepositedFund : public qcTxnObject {
   std::string Customer() const { return customer_->FullName(); }
   com::Currency Amount() const { return amount_; }
   std::string PaymentMethod() const { return paymentMethod_; }
-  bool Validate() override { return true; }
-  // An entry whose transaction type text this library does not know; the collection drops it.
-  bool UnknownType() const { return unknownType_; }
+  // Checks nothing: true while nothing was put in `Errors`.
+  bool Validate() override { return Errors()->Count() == 0; }
 
   // ---- library-internal ----
-  void SetDetails(const std::string& refNumber, const std::string& paymentMethod) {
-    refNumber_ = refNumber;
-    paymentMethod_ = paymentMethod;
-  }
+  void SetRefNumber(const std::string& value) { refNumber_ = value; }
+  void SetPaymentMethod(const std::string& value) { paymentMethod_ = value; }
   std::int32_t XMLInsert(xmlBldr&) override { return 0; }
   std::int32_t XMLModify(xmlBldr&) override;
   std::int32_t XMLQueryRs(xmlBldr&) override { return 0; }
@@ -53,7 +50,6 @@ class UndepositedFund : public qcTxnObject {
  private:
   std::string txnLineId_, refNumber_, paymentMethod_;
   std::int32_t txnType_ = 0;
-  bool unknownType_ = false;
   com::Currency amount_{};
   com::ComPtr<qcListObjectRef> customer_;
 };
