@@ -145,7 +145,9 @@ std::uint64_t VariantToFileTime(const com::Variant& value) {
     if (auto* ft = dynamic_cast<Win32FileTime*>(value.RawDispatch())) return ft->Value64();
     RaiseInvalidArgument("MFileSystemLib");
   }
-  if (value.Deref().vt() == com::VT_DECIMAL) return WholeNumber(value);
+  // A precise time is the Decimal's integer as it stands: its low 64 bits, whatever the scale
+  // or the sign.
+  if (value.Deref().vt() == com::VT_DECIMAL) return value.ToDecimal().lo;
   try {
     return DateToFileTime(value.ToDate());
   } catch (const com::ComError& e) {

@@ -59,6 +59,17 @@ TEST_F(FindDataTest, EachTimeReadsItsOwnFileTime) {
   EXPECT_EQ(data->CreationTime(), FileTimeToDate(base + 3 * second));
 }
 
+TEST_F(FindDataTest, APreciseTimeTakesTheDecimalsIntegerAsItStands) {
+  auto data = com::MakeObject<Win32FindData>();
+  const std::uint64_t integer = (1ull << 32) + 1;
+  for (const com::Variant& in : {com::Variant(com::Decimal{integer, 0, 0, false}),
+                                 com::Variant(com::Decimal{integer, 0, 4, false}),
+                                 com::Variant(com::Decimal{integer, 0, 0, true})}) {
+    data->SetLastWriteTime(in);
+    EXPECT_EQ(DecimalValue(data->PreciseLastWriteTime()), integer);
+  }
+}
+
 TEST_F(FindDataTest, VersionTakesOneTwoOrThePlatformLayout) {
   auto data = com::MakeObject<Win32FindData>();
   const struct {

@@ -488,12 +488,19 @@ TEST_F(FtpTest, BackupStreamsOfARemoteFileArePlain) {
   EXPECT_EQ(com::Get(reader, "StreamType").ToInt32(), 1);  // the data
   EXPECT_EQ(com::Get(reader, "StreamSize").ToInt64(), 300000);
   EXPECT_TRUE(com::Get(reader, "OpenFile").IsObject());
+  // No header: the first data buffer is there as soon as the reader is open.
+  EXPECT_FALSE(com::Get(reader, "BufferedHeader").ToBool());
+  EXPECT_EQ(com::Get(reader, "BufferContentLength").ToInt32(), 65536);
   copy(reader, com::Call(fs_, "OpenBackupStreamWriter", At("copy.bin")));
   EXPECT_EQ(Read("copy.bin"), bytes);
 
   auto writer = com::Call(com::Call(connection, "GetFolderItem", "/up.bin"), "OpenBackupStreamWriter");
   EXPECT_FALSE(com::Get(writer, "SupportsMultiStreams").ToBool());
-  copy(com::Call(fs_, "OpenBackupStreamReader", At("local.bin"), 0, 0, 0, 0, true), writer);
+  auto local = com::Call(fs_, "OpenBackupStreamReader", At("local.bin"), 0, 0, 0, 0, true);
+  ASSERT_TRUE(com::Get(local, "BufferedHeader").ToBool());
+  EXPECT_EQ(com::Call(writer, "WriteStream", local).ToInt32(), 0);  // headers are not sent
+  EXPECT_EQ(com::Get(writer, "StreamBytesWritten").ToInt64(), 0);
+  copy(local, writer);
   EXPECT_EQ(Get("up.bin"), "local data");
 }
 

@@ -72,6 +72,25 @@ TEST_F(SystemTest, BackupStreamRoundTripKeepsAttributesAndAcl) {
   EXPECT_EQ(Xattr(At("dst.bin"), "system.posix_acl_access"), acl);
 }
 
+// A header counts among the bytes the writer wrote for its stream; closing the writer closes
+// the target file.
+TEST_F(SystemTest, BackupWriterCountsTheHeaderAndClosesItsFile) {
+  Write("src.bin", "twelve bytes");
+  const com::Variant reader = com::Call(fs_, "OpenBackupStreamReader", At("src.bin"));
+  const com::Variant writer = com::Call(fs_, "OpenBackupStreamWriter", At("dst.bin"));
+  ASSERT_TRUE(com::Get(reader, "BufferedHeader").ToBool());
+  EXPECT_EQ(com::Call(writer, "WriteStream", reader).ToInt32(), 20);
+  EXPECT_EQ(com::Get(writer, "StreamBytesWritten").ToInt64(), 20);
+  EXPECT_EQ(com::Call(reader, "ReadStream").ToInt32(), 12);
+  EXPECT_EQ(com::Call(writer, "WriteStream", reader).ToInt32(), 12);
+  EXPECT_EQ(com::Get(writer, "StreamBytesWritten").ToInt64(), 32);
+  const com::Variant target = com::Get(writer, "OpenFile");
+  EXPECT_GT(com::Get(target, "Handle").ToInt64(), 0);
+  com::Call(writer, "CloseStream");
+  EXPECT_EQ(com::Get(target, "Handle").ToInt64(), 0);
+  EXPECT_EQ(Read("dst.bin"), "twelve bytes");
+}
+
 TEST_F(SystemTest, VolumesStartWithTheRootAndFindTheMountOfAPath) {
   const com::Variant volumes = com::Get(fs_, "Volumes");
   ASSERT_GE(com::Get(volumes, "Count").ToInt32(), 1);
