@@ -311,6 +311,7 @@ TEST_F(FtpTest, ListingsFilterAndSkipDotEntries) {
   Put("box/b.log", "bb");
   Put("box/.hidden", "h");
   Put("box/with space.txt", "s");
+  Put("box/with+space.txt", "p");
   std::filesystem::create_directories(At("home/box/sub"));
   auto connection = Connect();
   auto names = [&](const char* filter) {
@@ -323,8 +324,10 @@ TEST_F(FtpTest, ListingsFilterAndSkipDotEntries) {
     EXPECT_EQ(com::Get(listing, "Handle").ToInt32(), -1);
     return out;
   };
-  EXPECT_EQ(names(""), (std::set<std::string>{".hidden", "a.txt", "b.log", "sub", "with space.txt"}));
-  EXPECT_EQ(names("*.txt"), (std::set<std::string>{"a.txt", "with space.txt"}));
+  EXPECT_EQ(names(""), (std::set<std::string>{".hidden", "a.txt", "b.log", "sub", "with space.txt", "with+space.txt"}));
+  EXPECT_EQ(names("*.txt"), (std::set<std::string>{"a.txt", "with space.txt", "with+space.txt"}));
+  // A blank in the filter matches any one character.
+  EXPECT_EQ(names("with space.txt"), (std::set<std::string>{"with space.txt", "with+space.txt"}));
   EXPECT_EQ(names("\\B.LOG"), (std::set<std::string>{"b.log"}));
   EXPECT_TRUE(names("*.none").empty());
 
@@ -334,6 +337,9 @@ TEST_F(FtpTest, ListingsFilterAndSkipDotEntries) {
   EXPECT_TRUE(com::Call(listing, "CloneFolderItem").IsNothing());
   auto empty = com::Call(connection, "EnumFolder", "/box", "*.none");
   EXPECT_EQ(Raised([&] { com::Call(empty, "GetFolderItem"); }).number(), 425);
+  EXPECT_EQ(com::Get(empty, "Handle").ToInt32(), 0);  // no entry, so no handle was ever given
+  com::Call(empty, "CloseEnumerator");
+  EXPECT_EQ(com::Get(empty, "Handle").ToInt32(), 0);
   // The listing ran on a connection of its own; the item's connection is still there.
   EXPECT_TRUE(com::Get(connection, "IsConnected").ToBool());
   EXPECT_EQ(Raised([&] { com::Call(connection, "EnumFolder", "/nowhere"); }).number(), 5);
