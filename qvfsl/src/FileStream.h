@@ -13,6 +13,8 @@
 
 namespace qvfsl {
 
+struct BufferView;
+
 enum FilePointerOptions : std::int32_t { BeginOfFile = 0, FileCurrentPosition = 1, EndOfFile = 2 };
 
 class FileStream : public com::Object {
@@ -60,6 +62,8 @@ class FileStream : public com::Object {
 
  private:
   void CheckNotPending() const;
+  static BufferView AsyncView(com::Variant& buffer, std::optional<std::int32_t> count,
+                              std::vector<std::uint8_t>& scratch);
   std::int32_t StartAsyncTransfer(bool read, std::uint8_t* data, std::size_t count);
 
   com::ComPtr<qvfsl::OpenFile> file_;
