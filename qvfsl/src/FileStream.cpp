@@ -288,11 +288,11 @@ std::string FileStream::AsyncErrorDescription() const {
   return errorCode_ == 0 ? win::SystemErrorText(0) : GetSystemErrorMessage(errorCode_);
 }
 
+// The cancelled transfer stays pending until the next wait delivers it as aborted.
 void FileStream::AsyncCancelIo() {
   if (!pending_) return;
-  pending_ = false;
-  errorCode_ = 995;  // the transfer was aborted
-  transferred_ = 0;
+  doneError_ = 995;  // "The I/O operation has been aborted ..."
+  doneBytes_ = 0;
 }
 
 com::Variant FileStream::GetAsyncIoBuffer() const { return com::Variant(com::SafeArray::FromBytes(asyncBuffer_)); }

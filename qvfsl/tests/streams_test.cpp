@@ -236,6 +236,14 @@ TEST_F(StreamsTest, AsynchronousTransfersCompleteAtTheWait) {
   EXPECT_EQ(com::Get(stream, "AsyncBytesTransfered").ToInt32(), 2);  // "89", the file's end
   const com::Variant last = com::Get(stream, "GetAsyncIoBuffer");
   EXPECT_EQ(std::string(last.RawArray()->bytes().begin(), last.RawArray()->bytes().end()), std::string("89\0\0", 4));
+  // A cancelled transfer is pending until the wait delivers it, aborted.
+  com::Call(stream, "ReadStream", com::Ref(bytes));
+  com::Call(stream, "AsyncCancelIo");
+  EXPECT_TRUE(com::Get(stream, "AsyncIoPending").ToBool());
+  EXPECT_TRUE(com::Call(stream, "AsyncWaitOnIo").ToBool());
+  EXPECT_FALSE(com::Get(stream, "AsyncIoPending").ToBool());
+  EXPECT_EQ(com::Get(stream, "AsyncErrorNumber").ToInt32(), 995);
+  EXPECT_EQ(ErrorOf([&] { com::Call(stream, "AsyncErrorRaise"); }), Win32(995));
   // An empty text starts nothing.
   com::Variant none{std::string()};
   EXPECT_EQ(com::Call(stream, "ReadStream", com::Ref(none)).ToInt32(), 0);
