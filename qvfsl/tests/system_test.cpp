@@ -104,6 +104,18 @@ TEST_F(SystemTest, VolumesStartWithTheRootAndFindTheMountOfAPath) {
   EXPECT_EQ(com::Get(volume, "MaxComponentLength").ToInt32(), 255);
   EXPECT_TRUE(com::Get(volume, "IsMounted").ToBool());
   EXPECT_EQ(com::Get(fs_, "Volumes").RawDispatch(), volumes.RawDispatch());
+
+  // A URL root has its protocol for a file system and nothing to read; it is kept apart from
+  // the mounts, where only FindVolume looks.
+  const com::Variant ftp = com::Call(volumes, "BindToVolume", "ftp://host/pub");
+  EXPECT_EQ(com::Get(ftp, "VolumeName").ToString(), "ftp://host");
+  EXPECT_EQ(com::Get(ftp, "FileSystemName").ToString(), "ftp");
+  EXPECT_EQ(com::Get(ftp, "VolumeLabel").ToString(), "");
+  EXPECT_EQ(com::Get(ftp, "SerialNumber").ToInt32(), 0);
+  for (const char* member : {"VolumeType", "IsMounted"})
+    EXPECT_EQ(ErrorOf([&] { com::Get(ftp, member); }), com::ComError::FromNumber(5).hr()) << member;
+  EXPECT_TRUE(com::Call(volumes, "Item", "ftp://host").IsNothing());
+  EXPECT_EQ(com::Call(volumes, "FindVolume", "FTP://HOST").RawDispatch(), ftp.RawDispatch());
 }
 
 bool IsRoot() { return ::geteuid() == 0; }
