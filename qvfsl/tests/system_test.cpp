@@ -188,6 +188,13 @@ TEST_F(SystemTest, ImpersonationChecksThePasswordThroughPam) {
     com::Call(impersonator, "ImpersonateUser", "", "nobody", "s3cret", kind);
     EXPECT_EQ(com::Get(impersonator, "UserID").ToString(), "nobody") << kind;
   }
+  // A revert ends the thread's impersonation, whichever impersonator started it, and so does the
+  // release of one.
+  com::Call(com::Variant(com::MakeObject<Impersonator>()), "RevertToSelf");
+  EXPECT_EQ(com::Get(impersonator, "UserID").ToString(), "root");
+  com::Call(impersonator, "ImpersonateUser", "", "nobody", "s3cret");
+  com::MakeObject<Impersonator>();
+  EXPECT_EQ(com::Get(impersonator, "UserID").ToString(), "root");
   com::Call(impersonator, "RevertToSelf");
   Impersonator::SetPamService("qvfsl", "");
 }
