@@ -240,10 +240,7 @@ std::int32_t FileStream::StartAsyncTransfer(bool read, std::uint8_t* data, std::
   return 0;
 }
 
-// An asynchronous transfer takes the whole of a text or an array, whatever Offset and Count
-// say; an address moves Count bytes.
-BufferView FileStream::AsyncView(com::Variant& buffer, std::optional<std::int32_t> count,
-                                 std::vector<std::uint8_t>& scratch) {
+BufferView AsyncView(com::Variant& buffer, std::optional<std::int32_t> count, std::vector<std::uint8_t>& scratch) {
   const bool address = buffer.Deref().vt() == com::VT_I8 || buffer.Deref().vt() == com::VT_UI8;
   if (address && count.value_or(-1) < 1) return {};
   return ViewBuffer(buffer, 0, address ? count : std::nullopt, scratch, false);

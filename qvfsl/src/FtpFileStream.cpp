@@ -116,20 +116,23 @@ std::size_t FtpFileStream::Write(const std::uint8_t* source, std::size_t bytes) 
 std::int32_t FtpFileStream::ReadStream(com::Variant& buffer, std::optional<std::int32_t> offset,
                                        std::optional<std::int32_t> count) {
   std::vector<std::uint8_t> scratch;
-  BufferView view = ViewBuffer(buffer, offset, count, scratch, true);
   if (async_) {
-    toTransfer_ = static_cast<std::int32_t>(view.size);
+    // The whole buffer is the transfer; it completes before the call returns, and the buffer
+    // keeps its size with the bytes read at its start.
+    const BufferView whole = AsyncView(buffer, count, scratch);
+    if (whole.size < 1) return 0;
+    toTransfer_ = static_cast<std::int32_t>(whole.size);
     errorCode_ = 0;
-    asyncBuffer_.assign(view.size, 0);
+    transferred_ = 0;
+    asyncBuffer_.assign(whole.size, 0);
     try {
-      asyncBuffer_.resize(Read(asyncBuffer_.data(), asyncBuffer_.size()));
+      transferred_ = static_cast<std::int32_t>(Read(asyncBuffer_.data(), asyncBuffer_.size()));
     } catch (const com::ComError& e) {
       errorCode_ = static_cast<std::uint32_t>(e.hr()) & 0xFFFFu;
-      asyncBuffer_.clear();
     }
-    transferred_ = static_cast<std::int32_t>(asyncBuffer_.size());
     return 0;
   }
+  BufferView view = ViewBuffer(buffer, offset, count, scratch, true);
   const std::size_t n = Read(view.data, view.size);
   PlaceReadText(view, n);
   return static_cast<std::int32_t>(n);
@@ -138,8 +141,9 @@ std::int32_t FtpFileStream::ReadStream(com::Variant& buffer, std::optional<std::
 std::int32_t FtpFileStream::WriteStream(com::Variant& buffer, std::optional<std::int32_t> offset,
                                         std::optional<std::int32_t> count) {
   std::vector<std::uint8_t> scratch;
-  BufferView view = ViewBuffer(buffer, offset, count, scratch, false);
   if (async_) {
+    const BufferView view = AsyncView(buffer, count, scratch);
+    if (view.size < 1) return 0;
     toTransfer_ = static_cast<std::int32_t>(view.size);
     errorCode_ = 0;
     asyncBuffer_.assign(view.data, view.data + view.size);
@@ -151,6 +155,7 @@ std::int32_t FtpFileStream::WriteStream(com::Variant& buffer, std::optional<std:
     }
     return 0;
   }
+  BufferView view = ViewBuffer(buffer, offset, count, scratch, false);
   return static_cast<std::int32_t>(Write(view.data, view.size));
 }
 

@@ -420,8 +420,11 @@ TEST_F(FtpTest, BinaryStreamsReadAndReplace) {
   EXPECT_FALSE(com::Get(async, "AsyncIoPending").ToBool());
   EXPECT_TRUE(com::Call(async, "AsyncWaitOnIo", 2000).ToBool());
   EXPECT_EQ(com::Get(async, "AsyncErrorNumber").ToInt32(), 0);
+  EXPECT_EQ(com::Get(async, "AsyncBytesToTransfer").ToInt32(), 10);
+  EXPECT_EQ(com::Get(async, "AsyncBytesTransfered").ToInt32(), 3);
+  // The buffer keeps the size asked for; the bytes read are at its start.
   const com::Variant got = com::Get(async, "GetAsyncIoBuffer");
-  EXPECT_EQ(std::string(got.RawArray()->bytes().begin(), got.RawArray()->bytes().end()), "new");
+  EXPECT_EQ(std::string(got.RawArray()->bytes().begin(), got.RawArray()->bytes().end()), std::string("new") + std::string(7, '\0'));
 }
 
 // The server refuses the first RETRs with a reply: 150, 425, 426 and 500 are tried again, up
