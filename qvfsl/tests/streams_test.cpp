@@ -1,4 +1,5 @@
 // File streams and text streams.
+#include "FtpFileStream.h"
 #include "fixture.h"
 
 #include <filesystem>
@@ -248,6 +249,26 @@ TEST_F(StreamsTest, AsynchronousTransfersCompleteAtTheWait) {
   com::Variant none{std::string()};
   EXPECT_EQ(com::Call(stream, "ReadStream", com::Ref(none)).ToInt32(), 0);
   EXPECT_FALSE(com::Get(stream, "AsyncIoPending").ToBool());
+}
+
+// The remote file stream attached to a local open file works that file through the local
+// calls, and can seek it; it has no remote open file to hand out.
+TEST_F(StreamsTest, ARemoteFileStreamOverALocalFileUsesTheLocalCalls) {
+  Write("local.bin", "0123456789");
+  const com::Variant file = com::Get(com::Call(fs_, "OpenStream", At("local.bin")), "OpenFile");
+  const com::Variant stream(com::MakeObject<FtpFileStream>());
+  com::Call(stream, "Attach", file, false);
+  EXPECT_TRUE(com::Get(stream, "CanSeek").ToBool());
+  EXPECT_TRUE(com::Get(stream, "CanRead").ToBool());
+  EXPECT_EQ(com::Get(stream, "Length").ToInt32(), 10);
+  com::Call(stream, "SeekPosition", 6, 0);
+  com::Variant bytes(com::SafeArray::FromBytes(std::vector<std::uint8_t>(3)));
+  EXPECT_EQ(com::Call(stream, "ReadStream", com::Ref(bytes)).ToInt32(), 3);
+  EXPECT_EQ(std::string(bytes.RawArray()->bytes().begin(), bytes.RawArray()->bytes().end()), "678");
+  EXPECT_EQ(com::Get(stream, "Position").ToInt32(), 9);
+  EXPECT_EQ(ErrorOf([&] { com::Get(stream, "OpenFile"); }), com::ComError::FromNumber(13).hr());
+  com::Call(stream, "CloseStream");
+  EXPECT_EQ(com::Get(file, "Handle").ToInt32(), 0);
 }
 
 }  // namespace
