@@ -146,15 +146,19 @@ void BackupStreamReader::Open(com::ComPtr<qvfsl::OpenFile> file, std::int32_t bu
 }
 
 void BackupStreamReader::OpenPlain(com::ComPtr<com::IDispatch> file, std::int32_t bufferSize,
-                                   std::optional<std::uint64_t> size, PlainRead plain, std::function<void()> close) {
+                                   std::optional<std::uint64_t> size, PlainRead plain, std::function<void()> rewind,
+                                   std::function<void()> close) {
   SetBufferSize(bufferSize);
   plainFile_ = std::move(file);
   plainSize_ = size;
   plainRead_ = std::move(plain);
+  plainRewind_ = std::move(rewind);
   plainClose_ = std::move(close);
   multiStreams_ = 0;
   open_ = true;
-  GetFirstStream();
+  streams_.assign(1, {StreamData, plainSize_.value_or(0), {}});
+  current_ = 0;
+  ReadStream();
 }
 
 bool BackupStreamReader::HeaderOfCurrent() {
@@ -181,13 +185,16 @@ bool BackupStreamReader::HeaderOfCurrent() {
 bool BackupStreamReader::GetFirstStream() {
   return WithSource("BackupStreamReader", [&] {
     if (!open_) RaiseInvalidArgument();
+    if (plainRead_) {
+      // One data stream without a header: back to its start.
+      contentLength_ = 0;
+      bufferedHeader_ = false;
+      bytesRead_ = 0;
+      if (plainRewind_) plainRewind_();
+      return true;
+    }
     streams_.clear();
     current_ = 0;
-    if (plainRead_) {
-      // A remote file cannot be read again: its data stream goes on where it stands.
-      streams_.push_back({StreamData, plainSize_.value_or(0), {}});
-      return HeaderOfCurrent();
-    }
     if (::lseek(file_->Fd(), 0, SEEK_SET) < 0) RaiseErrno("BackupStreamReader");
     streams_.push_back({StreamData, file_->SizeBytes(), {}});
     auto ea = PackAttributes(file_->Fd(), false);
@@ -203,6 +210,7 @@ bool BackupStreamReader::GetFirstStream() {
 bool BackupStreamReader::GetNextStream() {
   contentLength_ = 0;
   bufferedHeader_ = false;
+  if (plainRead_) return false;  // a plain file has its one stream
   if (current_ >= streams_.size()) return false;
   ++current_;
   return HeaderOfCurrent();
@@ -305,19 +313,34 @@ std::int32_t BackupStreamWriter::Write(const BackupStreamReader& reader) {
       if (n < kHeader) RaiseInvalidArgument();
       currentId_ = static_cast<std::int32_t>(Get32(data));
       remaining_ = Get32(data + 8) | (static_cast<std::uint64_t>(Get32(data + 12)) << 32);
-      bytesWritten_ = 0;
+      dataWritten_ = 0;
       blob_.clear();
-      if (currentId_ == StreamData && !plainWrite_ && ::ftruncate(file_->Fd(), 0) != 0) RaiseErrno("BackupStreamWriter");
+      if (plainWrite_) {
+        // A plain stream takes no headers: nothing is written.
+        if (remaining_ == 0) Finish();
+        return 0;
+      }
+      bytesWritten_ = 0;
+      if (currentId_ == StreamData && ::ftruncate(file_->Fd(), 0) != 0) RaiseErrno("BackupStreamWriter");
       if (remaining_ == 0) Finish();
+      bytesWritten_ += n;
       return static_cast<std::int32_t>(n);
     }
+    if (currentId_ == StreamInvalid && reader.Plain()) {
+      // A plain reader's buffers are its one data stream, from its first byte on.
+      currentId_ = StreamData;
+      remaining_ = UINT64_MAX;
+      dataWritten_ = 0;
+      if (!plainWrite_ && ::ftruncate(file_->Fd(), 0) != 0) RaiseErrno("BackupStreamWriter");
+    }
+    std::size_t written = n;
     if (currentId_ == StreamData && plainWrite_) {
       plainWrite_(data, n);
     } else if (plainWrite_) {
-      // A remote file keeps its data only.
+      written = 0;  // a remote file keeps its data only
     } else if (currentId_ == StreamData) {
       for (std::size_t done = 0; done < n;) {
-        const ssize_t w = ::pwrite(file_->Fd(), data + done, n - done, static_cast<off_t>(bytesWritten_ + done));
+        const ssize_t w = ::pwrite(file_->Fd(), data + done, n - done, static_cast<off_t>(dataWritten_ + done));
         if (w < 0) {
           if (errno == EINTR) continue;
           RaiseErrno("BackupStreamWriter");
@@ -327,10 +350,11 @@ std::int32_t BackupStreamWriter::Write(const BackupStreamReader& reader) {
     } else if (currentId_ == StreamEaData || currentId_ == StreamSecurityData) {
       blob_.insert(blob_.end(), data, data + n);
     }
-    bytesWritten_ += n;
+    dataWritten_ += n;
+    bytesWritten_ += written;
     remaining_ = n >= remaining_ ? 0 : remaining_ - n;
     if (remaining_ == 0) Finish();
-    return static_cast<std::int32_t>(n);
+    return static_cast<std::int32_t>(written);
   });
 }
 
@@ -347,9 +371,11 @@ void BackupStreamWriter::Finish() {
 
 bool BackupStreamWriter::SupportsMultiStreams() const { return !plainWrite_ && VolumeKeepsStreams(*file_); }
 
+// Ends the writing and closes the target file.
 void BackupStreamWriter::CloseStream() {
   Finish();
   if (plainClose_) std::exchange(plainClose_, nullptr)();
+  if (file_) file_->CloseFile();
 }
 
 }  // namespace qvfsl

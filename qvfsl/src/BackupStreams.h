@@ -39,8 +39,9 @@ class BackupStreamReader : public com::Object {
   void Open(com::ComPtr<qvfsl::OpenFile> file, std::int32_t bufferSize, bool includeSecurity, com::ComPtr<FileStream> stream);
   // Plain mode, for a file that is not local: one data stream of `size` bytes (unknown: read to
   // the end), read through `plain`; closing the reader closes it through `close`.
+  // The first data buffer is read at once; `rewind` moves the stream back to its start.
   void OpenPlain(com::ComPtr<com::IDispatch> file, std::int32_t bufferSize, std::optional<std::uint64_t> size,
-                 PlainRead plain, std::function<void()> close);
+                 PlainRead plain, std::function<void()> rewind, std::function<void()> close);
   void SetBufferSize(std::int32_t size);
 
   std::int32_t BufferSize() const { return static_cast<std::int32_t>(buffer_.size()); }
@@ -74,6 +75,8 @@ class BackupStreamReader : public com::Object {
   void CloseStream();
 
   const std::uint8_t* Data() const { return buffer_.data(); }
+  // A plain reader's buffers are data only, never headers.
+  bool Plain() const { return static_cast<bool>(plainRead_); }
 
  private:
   struct Stream {
@@ -98,6 +101,7 @@ class BackupStreamReader : public com::Object {
   com::ComPtr<com::IDispatch> plainFile_;
   std::optional<std::uint64_t> plainSize_;
   PlainRead plainRead_;
+  std::function<void()> plainRewind_;
   std::function<void()> plainClose_;
 };
 
@@ -133,7 +137,9 @@ class BackupStreamWriter : public com::Object {
   com::ComPtr<qvfsl::OpenFile> file_;
   com::ComPtr<FileStream> stream_;
   std::int32_t currentId_ = StreamInvalid;
-  std::uint64_t remaining_ = 0, bytesWritten_ = 0;
+  // bytesWritten_ counts what the calls since the last header wrote (the header included);
+  // dataWritten_ is where the current stream's next bytes go.
+  std::uint64_t remaining_ = 0, bytesWritten_ = 0, dataWritten_ = 0;
   std::vector<std::uint8_t> blob_;
   com::ComPtr<com::IDispatch> plainFile_;
   PlainWrite plainWrite_;

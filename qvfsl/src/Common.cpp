@@ -32,7 +32,7 @@ constexpr std::uint64_t kIntervalsPerDay = 864000000000ull;
 std::string GetSystemErrorMessage(std::uint32_t code, const std::string& lineBreak) {
   if (code == 0) code = win::GetLastError();
   if ((code & 0x8000u) == 0) code &= 0xFFFFu;
-  std::string text = code >= 12000 && code < 12200 ? InternetErrorText(code) : win::SystemErrorText(code);
+  std::string text = code >= 12000 && code <= 12999 ? InternetErrorText(code) : win::SystemErrorText(code);
   if (lineBreak != "\r\n") {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -52,11 +52,17 @@ std::string GetSystemErrorMessage(std::uint32_t code, const std::string& lineBre
 
 void RaiseSystemError(std::uint32_t code, const std::string& source, const std::string& description) {
   if (code == 0) code = win::GetLastError();
-  if (code == 0) code = 1359;
   std::string text = GetSystemErrorMessage(code);
-  const std::string own = Trim(description);
-  if (!own.empty()) text = own + (EndsWithStop(own) ? "" : ".") + "\r\n" + text;
-  throw com::ComError(static_cast<com::HRESULT>(0x80070000u + (code & 0xFFFFu)), source, text);
+  if (!description.empty()) {
+    const std::string own = Trim(description);
+    text = own + (EndsWithStop(own) ? "" : ".") + "\r\n" + text;
+  }
+  // The number is 0x80070000 plus the code as signed 32-bit values; a sum outside that range
+  // is an overflow.
+  const std::int64_t number = static_cast<std::int64_t>(static_cast<std::int32_t>(0x80070000u)) +
+                              static_cast<std::int32_t>(code);
+  if (number < INT32_MIN || number > INT32_MAX) com::Raise(6);
+  throw com::ComError(static_cast<com::HRESULT>(number), source.empty() ? kLibrarySource : source, text);
 }
 
 void RaiseErrno(const std::string& source, win::ErrnoContext context, const std::string& description) {
@@ -145,7 +151,9 @@ std::uint64_t VariantToFileTime(const com::Variant& value) {
     if (auto* ft = dynamic_cast<Win32FileTime*>(value.RawDispatch())) return ft->Value64();
     RaiseInvalidArgument("MFileSystemLib");
   }
-  if (value.Deref().vt() == com::VT_DECIMAL) return WholeNumber(value);
+  // A precise time is the Decimal's integer as it stands: its low 64 bits, whatever the scale
+  // or the sign.
+  if (value.Deref().vt() == com::VT_DECIMAL) return value.ToDecimal().lo;
   try {
     return DateToFileTime(value.ToDate());
   } catch (const com::ComError& e) {

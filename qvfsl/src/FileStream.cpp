@@ -24,22 +24,27 @@ BufferView ViewBuffer(com::Variant& buffer, std::optional<std::int32_t> offsetAr
   const std::int64_t offset = std::max<std::int64_t>(0, offsetArg.value_or(0));
   const std::int64_t count = countArg.value_or(-1);
   BufferView view;
+  // A negative Count stands for the whole buffer, Offset or not; Offset + Count must fit.
   if (b.IsArray()) {
     com::SafeArray* array = b.RawArray();
     if (!array || array->elementType() != com::VT_UI1 || array->dims() != 1) RaiseInvalidArgument();
     auto& bytes = array->bytes();
-    const std::int64_t n = count < 0 ? static_cast<std::int64_t>(bytes.size()) - offset : count;
-    if (n < 0 || offset + n > static_cast<std::int64_t>(bytes.size())) RaiseInvalidArgument();
+    const std::int64_t n = count < 0 ? static_cast<std::int64_t>(bytes.size()) : count;
+    if (offset + n > static_cast<std::int64_t>(bytes.size())) RaiseInvalidArgument();
     view.data = bytes.data() + offset;
     view.size = static_cast<std::size_t>(n);
     return view;
   }
   if (b.IsString()) {
     std::string& s = b.RawString();
+    const std::int64_t length = static_cast<std::int64_t>(s.size());
+    // An empty text moves nothing.
+    if (s.empty()) return view;
+    const std::int64_t n = count < 0 ? length : count;
+    if (n == 0 && !forRead) return view;
+    if (offset + n > length) RaiseInvalidArgument();
     if (forRead) {
-      // The text receives the bytes read: Count bytes at most (the text's length when -1).
-      const std::int64_t n = count < 0 ? std::max<std::int64_t>(0, static_cast<std::int64_t>(s.size()) - offset) : count;
-      if (offset > static_cast<std::int64_t>(s.size())) RaiseInvalidArgument();
+      // The text receives the bytes read in place of the Count characters from Offset.
       scratch.assign(static_cast<std::size_t>(n), 0);
       view.data = scratch.data();
       view.size = scratch.size();
@@ -47,8 +52,6 @@ BufferView ViewBuffer(com::Variant& buffer, std::optional<std::int32_t> offsetAr
       view.textOffset = static_cast<std::size_t>(offset);
       return view;
     }
-    const std::int64_t n = count < 0 ? static_cast<std::int64_t>(s.size()) - offset : count;
-    if (n < 0 || offset + n > static_cast<std::int64_t>(s.size())) RaiseInvalidArgument();
     view.data = reinterpret_cast<std::uint8_t*>(s.data()) + offset;
     view.size = static_cast<std::size_t>(n);
     return view;
@@ -149,7 +152,9 @@ void FileStream::SeekPosition(const com::Variant& offset, std::optional<std::int
   Seek(SignedWholeNumber(offset), o);
 }
 
+// The file ends at NewValue, and the file pointer is left there.
 void FileStream::SetLength(const com::Variant& newValue) {
+  SeekPosition(newValue, BeginOfFile);
   if (::ftruncate(file_->Fd(), static_cast<off_t>(WholeNumber(newValue))) != 0) RaiseErrno(kSource);
 }
 
@@ -207,6 +212,7 @@ void FileStream::CheckNotPending() const {
 }
 
 std::int32_t FileStream::StartAsyncTransfer(bool read, std::uint8_t* data, std::size_t count) {
+  if (count < 1) return 0;  // nothing to move: nothing starts
   asyncBuffer_.assign(count, 0);
   if (!read) std::copy(data, data + count, asyncBuffer_.begin());
   toTransfer_ = static_cast<std::int32_t>(count);
@@ -234,11 +240,20 @@ std::int32_t FileStream::StartAsyncTransfer(bool read, std::uint8_t* data, std::
   return 0;
 }
 
+BufferView AsyncView(com::Variant& buffer, std::optional<std::int32_t> count, std::vector<std::uint8_t>& scratch) {
+  const bool address = buffer.Deref().vt() == com::VT_I8 || buffer.Deref().vt() == com::VT_UI8;
+  if (address && count.value_or(-1) < 1) return {};
+  return ViewBuffer(buffer, 0, address ? count : std::nullopt, scratch, false);
+}
+
 std::int32_t FileStream::ReadStream(com::Variant& buffer, std::optional<std::int32_t> offset, std::optional<std::int32_t> count) {
   CheckNotPending();
   std::vector<std::uint8_t> scratch;
+  if (IsAsync()) {
+    const BufferView whole = AsyncView(buffer, count, scratch);
+    return StartAsyncTransfer(true, whole.data, whole.size);
+  }
   BufferView view = ViewBuffer(buffer, offset, count, scratch, true);
-  if (IsAsync()) return StartAsyncTransfer(true, view.data, view.size);
   const std::size_t n = Read(view.data, view.size);
   PlaceReadText(view, n);
   return static_cast<std::int32_t>(n);
@@ -247,8 +262,11 @@ std::int32_t FileStream::ReadStream(com::Variant& buffer, std::optional<std::int
 std::int32_t FileStream::WriteStream(com::Variant& buffer, std::optional<std::int32_t> offset, std::optional<std::int32_t> count) {
   CheckNotPending();
   std::vector<std::uint8_t> scratch;
+  if (IsAsync()) {
+    const BufferView whole = AsyncView(buffer, count, scratch);
+    return StartAsyncTransfer(false, whole.data, whole.size);
+  }
   BufferView view = ViewBuffer(buffer, offset, count, scratch, false);
-  if (IsAsync()) return StartAsyncTransfer(false, view.data, view.size);
   return static_cast<std::int32_t>(Write(view.data, view.size));
 }
 
@@ -258,7 +276,6 @@ bool FileStream::AsyncWaitOnIo(std::optional<std::int32_t>, std::optional<std::i
     errorCode_ = doneError_;
     transferred_ = doneBytes_;
     transferPosition_ += static_cast<std::uint64_t>(doneBytes_);
-    if (toTransfer_ > doneBytes_ && errorCode_ == 0) asyncBuffer_.resize(static_cast<std::size_t>(doneBytes_));
     pending_ = false;
   }
   return true;
@@ -268,11 +285,11 @@ std::string FileStream::AsyncErrorDescription() const {
   return errorCode_ == 0 ? win::SystemErrorText(0) : GetSystemErrorMessage(errorCode_);
 }
 
+// The cancelled transfer stays pending until the next wait delivers it as aborted.
 void FileStream::AsyncCancelIo() {
   if (!pending_) return;
-  pending_ = false;
-  errorCode_ = 995;  // the transfer was aborted
-  transferred_ = 0;
+  doneError_ = 995;  // "The I/O operation has been aborted ..."
+  doneBytes_ = 0;
 }
 
 com::Variant FileStream::GetAsyncIoBuffer() const { return com::Variant(com::SafeArray::FromBytes(asyncBuffer_)); }

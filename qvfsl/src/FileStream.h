@@ -13,6 +13,8 @@
 
 namespace qvfsl {
 
+struct BufferView;
+
 enum FilePointerOptions : std::int32_t { BeginOfFile = 0, FileCurrentPosition = 1, EndOfFile = 2 };
 
 class FileStream : public com::Object {
@@ -81,6 +83,9 @@ struct BufferView {
 };
 BufferView ViewBuffer(com::Variant& buffer, std::optional<std::int32_t> offset, std::optional<std::int32_t> count,
                       std::vector<std::uint8_t>& scratch, bool forRead);
+// What an asynchronous transfer moves: the whole of a text or an array, whatever Offset and
+// Count say; Count bytes at an address (nothing when Count is below 1).
+BufferView AsyncView(com::Variant& buffer, std::optional<std::int32_t> count, std::vector<std::uint8_t>& scratch);
 // A text buffer of a read receives the bytes read in place of those at its offset.
 void PlaceReadText(const BufferView& view, std::size_t bytesRead);
 

@@ -60,11 +60,31 @@ FtpFileStream::~FtpFileStream() {
 
 void FtpFileStream::Attach(const com::Variant& openFile, std::optional<bool> asyncronous) {
   if (!openFile.IsObject() || openFile.IsNothing()) RaiseInvalidArgument();
+  if (auto* local = dynamic_cast<qvfsl::OpenFile*>(openFile.RawDispatch())) {
+    auto stream = com::MakeObject<FileStream>();
+    stream->Attach(com::ComPtr<qvfsl::OpenFile>(local));
+    local_ = std::move(stream);
+    file_ = nullptr;
+    async_ = asyncronous.value_or(false);
+    return;
+  }
   auto* file = dynamic_cast<FtpOpenFile*>(openFile.RawDispatch());
   if (!file) com::RaiseTypeMismatch(kSource);
   if (IsInvalidHandle(file->Handle())) com::Raise(-1);
   file_ = com::ComPtr<FtpOpenFile>(file);
+  local_ = nullptr;
   async_ = asyncronous.value_or(false);
+}
+
+bool FtpFileStream::CanRead() const { return local_ ? local_->CanRead() : (File().AccessBits() & AccessRead) != 0; }
+bool FtpFileStream::CanWrite() const { return local_ ? local_->CanWrite() : (File().AccessBits() & AccessWrite) != 0; }
+com::Variant FtpFileStream::Length() const { return local_ ? local_->Length() : File().Size(); }
+std::string FtpFileStream::Name() const { return local_ ? local_->Name() : File().Name(); }
+std::int32_t FtpFileStream::Handle() const { return local_ ? local_->Handle() : file_ ? file_->Handle() : 0; }
+
+com::ComPtr<com::IDispatch> FtpFileStream::OpenFile() const {
+  if (local_) com::RaiseTypeMismatch();
+  return file_;
 }
 
 FtpOpenFile& FtpFileStream::File() const {
@@ -73,6 +93,7 @@ FtpOpenFile& FtpFileStream::File() const {
 }
 
 com::Variant FtpFileStream::Position() const {
+  if (local_) return local_->Position();
   auto* data = File().Data();
   if (!data) RaiseSystemError(6, "MFileSystemLib");
   return SizeVariant(data->Transferred());
@@ -81,6 +102,7 @@ com::Variant FtpFileStream::Position() const {
 void FtpFileStream::SeekPosition(const com::Variant& offset, std::optional<std::int32_t> originArg) {
   const std::int32_t origin = originArg.value_or(0);
   if (origin < 0 || origin > 2) com::Raise(380);
+  if (local_) return local_->SeekPosition(offset, origin);
   // A transfer moves forward only: a move to where it stands is the one seek it can make.
   const std::int64_t distance = SignedWholeNumber(offset);
   const auto* data = File().Data();
@@ -90,6 +112,7 @@ void FtpFileStream::SeekPosition(const com::Variant& offset, std::optional<std::
 }
 
 std::size_t FtpFileStream::Read(std::uint8_t* target, std::size_t bytes) {
+  if (local_) return local_->Read(target, bytes);
   auto* data = File().Data();
   if (!data) RaiseSystemError(6, kSource);
   std::size_t total = 0;
@@ -107,6 +130,7 @@ std::size_t FtpFileStream::Read(std::uint8_t* target, std::size_t bytes) {
 }
 
 std::size_t FtpFileStream::Write(const std::uint8_t* source, std::size_t bytes) {
+  if (local_) return local_->Write(source, bytes);
   auto* data = File().Data();
   if (!data) RaiseSystemError(6, kSource);
   if (!data->Write({reinterpret_cast<const char*>(source), bytes})) RaiseSystemError(kInternetConnectionReset, kSource);
@@ -116,20 +140,23 @@ std::size_t FtpFileStream::Write(const std::uint8_t* source, std::size_t bytes) 
 std::int32_t FtpFileStream::ReadStream(com::Variant& buffer, std::optional<std::int32_t> offset,
                                        std::optional<std::int32_t> count) {
   std::vector<std::uint8_t> scratch;
-  BufferView view = ViewBuffer(buffer, offset, count, scratch, true);
   if (async_) {
-    toTransfer_ = static_cast<std::int32_t>(view.size);
+    // The whole buffer is the transfer; it completes before the call returns, and the buffer
+    // keeps its size with the bytes read at its start.
+    const BufferView whole = AsyncView(buffer, count, scratch);
+    if (whole.size < 1) return 0;
+    toTransfer_ = static_cast<std::int32_t>(whole.size);
     errorCode_ = 0;
-    asyncBuffer_.assign(view.size, 0);
+    transferred_ = 0;
+    asyncBuffer_.assign(whole.size, 0);
     try {
-      asyncBuffer_.resize(Read(asyncBuffer_.data(), asyncBuffer_.size()));
+      transferred_ = static_cast<std::int32_t>(Read(asyncBuffer_.data(), asyncBuffer_.size()));
     } catch (const com::ComError& e) {
       errorCode_ = static_cast<std::uint32_t>(e.hr()) & 0xFFFFu;
-      asyncBuffer_.clear();
     }
-    transferred_ = static_cast<std::int32_t>(asyncBuffer_.size());
     return 0;
   }
+  BufferView view = ViewBuffer(buffer, offset, count, scratch, true);
   const std::size_t n = Read(view.data, view.size);
   PlaceReadText(view, n);
   return static_cast<std::int32_t>(n);
@@ -138,8 +165,9 @@ std::int32_t FtpFileStream::ReadStream(com::Variant& buffer, std::optional<std::
 std::int32_t FtpFileStream::WriteStream(com::Variant& buffer, std::optional<std::int32_t> offset,
                                         std::optional<std::int32_t> count) {
   std::vector<std::uint8_t> scratch;
-  BufferView view = ViewBuffer(buffer, offset, count, scratch, false);
   if (async_) {
+    const BufferView view = AsyncView(buffer, count, scratch);
+    if (view.size < 1) return 0;
     toTransfer_ = static_cast<std::int32_t>(view.size);
     errorCode_ = 0;
     asyncBuffer_.assign(view.data, view.data + view.size);
@@ -151,6 +179,7 @@ std::int32_t FtpFileStream::WriteStream(com::Variant& buffer, std::optional<std:
     }
     return 0;
   }
+  BufferView view = ViewBuffer(buffer, offset, count, scratch, false);
   return static_cast<std::int32_t>(Write(view.data, view.size));
 }
 
@@ -167,6 +196,7 @@ void FtpFileStream::AsyncErrorRaise() const {
 void FtpFileStream::NotImplemented(const com::Variant&, const com::Variant&) { throw com::ComError(com::E_NOTIMPL); }
 
 void FtpFileStream::CloseStream() {
+  if (local_) local_->CloseStream();
   if (file_) file_->CloseFile();
 }
 

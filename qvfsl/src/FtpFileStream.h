@@ -1,7 +1,8 @@
 // The stream over a remote file open on an FTP server: reads and writes through the file's
 // data connection, in order (an FTP transfer cannot seek). An asynchronous stream's transfer
 // runs when it is started and is complete when the start returns, so the wait never blocks.
-// What the transfer cannot do (flush, length, locks, cancel) raises E_NOTIMPL.
+// What the transfer cannot do (flush, length, locks, cancel) raises E_NOTIMPL. Attached to a
+// local open file instead, it reads, writes and seeks that file through a local file stream.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,8 @@
 
 namespace qvfsl {
 
+class FileStream;
+
 class FtpFileStream : public com::Object {
  public:
   const com::DispatchTable& Table() const override;
@@ -21,16 +24,18 @@ class FtpFileStream : public com::Object {
 
   void Attach(const com::Variant& openFile, std::optional<bool> asyncronous);
 
-  bool CanRead() const { return (File().AccessBits() & AccessRead) != 0; }
-  bool CanWrite() const { return (File().AccessBits() & AccessWrite) != 0; }
-  bool CanSeek() const { return false; }
+  bool CanRead() const;
+  bool CanWrite() const;
+  // Only over a local file: an FTP transfer moves forward only.
+  bool CanSeek() const { return static_cast<bool>(local_); }
   bool IsAsync() const { return async_; }
-  com::Variant Length() const { return File().Size(); }
+  com::Variant Length() const;
   com::Variant Position() const;
-  std::string Name() const { return File().Name(); }
+  std::string Name() const;
   void CloseStream();
-  std::int32_t Handle() const { return file_ ? file_->Handle() : 0; }
-  com::ComPtr<com::IDispatch> OpenFile() const { return file_; }
+  std::int32_t Handle() const;
+  // The remote open file; a stream over a local file has none to give (type mismatch).
+  com::ComPtr<com::IDispatch> OpenFile() const;
   com::ComPtr<com::IDispatch> Object() { return com::ComPtr<com::IDispatch>(this); }
   void SeekPosition(const com::Variant& offset, std::optional<std::int32_t> origin);
   std::int32_t ReadStream(com::Variant& buffer, std::optional<std::int32_t> offset, std::optional<std::int32_t> count);
@@ -55,6 +60,7 @@ class FtpFileStream : public com::Object {
   FtpOpenFile& File() const;
 
   com::ComPtr<FtpOpenFile> file_;
+  com::ComPtr<FileStream> local_;
   bool async_ = false;
   std::vector<std::uint8_t> asyncBuffer_;
   std::uint32_t errorCode_ = 0;

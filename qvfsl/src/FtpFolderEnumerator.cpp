@@ -176,13 +176,16 @@ void FtpFolderEnumerator::OpenEnumerator(com::ComPtr<FtpConnection> itemConnecti
     path_ = qvfsl::Path::New(folderPath);
     std::string filter = filterText.empty() ? "*.*" : filterText;
     if (filter[0] == '\\') filter.erase(0, 1);
+    // A blank in the filter stands for any one character, as in the server's own search.
+    for (char& c : filter) if (c == ' ') c = '?';
     std::string text;
     if (!listingConnection_->List(path_->GetPlatformPath(), text)) RaiseSystemError(0, kSource);
     for (auto& entry : ParseListing(text))
       if (!IsDotEntry(entry.name) && WildcardMatch(filter, entry.name)) entries_.push_back(std::move(entry));
-    handle_ = listingConnection_->Handle();
+    // A listing without a matching entry never gets a handle.
     current_ = 0;
     hasEntry = !entries_.empty();
+    if (hasEntry) handle_ = listingConnection_->Handle();
   } catch (const com::ComError& e) {
     try {
       CloseEnumerator();
@@ -201,7 +204,7 @@ bool FtpFolderEnumerator::GetNextItem() {
 }
 
 void FtpFolderEnumerator::CloseEnumerator() {
-  if (IsOpen() || handle_ == 0) handle_ = -1;
+  if (IsOpen()) handle_ = -1;
   if (listingConnection_ && listingConnection_->IsConnected()) listingConnection_->Disconnect();
 }
 

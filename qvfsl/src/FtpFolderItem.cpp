@@ -279,6 +279,7 @@ com::ComPtr<com::IDispatch> FtpFolderItem::OpenBackupStreamReader(std::optional<
     auto reader = com::MakeObject<BackupStreamReader>();
     reader->OpenPlain(stream->OpenFile(), bufferSize.value_or(0), size,
                       [stream](std::uint8_t* data, std::size_t bytes) { return stream->Read(data, bytes); },
+                      [stream] { stream->SeekPosition(com::Variant(std::int32_t{0}), 0); },
                       [stream] { stream->CloseStream(); });
     return reader;
   });

@@ -51,6 +51,16 @@ bool SetThreadGroups(const std::vector<gid_t>& groups) {
   return ::syscall(SYS_setgroups, groups.size(), groups.empty() ? nullptr : groups.data()) == 0;
 }
 
+// The thread's own file-system identity, kept while any impersonator of the thread has it run
+// as someone else: a revert on the thread, by whichever object, goes back to it.
+struct OwnIdentity {
+  bool impersonating = false;
+  uid_t uid = 0;
+  gid_t gid = 0;
+  std::vector<gid_t> groups;
+};
+thread_local OwnIdentity t_own;
+
 }  // namespace
 
 void Impersonator::SetPamService(std::string service, std::string configFolder) {
@@ -79,7 +89,7 @@ com::HRESULT Impersonator::QueryExtra(const com::IID& iid, void** out) {
 
 Impersonator::~Impersonator() {
   try {
-    if (impersonating_) RevertToSelf();
+    RevertToSelf();
   } catch (const com::ComError&) {
   }
 }
@@ -88,10 +98,10 @@ void Impersonator::ImpersonateUser(const std::string& domain, const std::string&
                                    std::optional<std::int32_t> logonType) {
   (void)domain;  // one user database here; the domain names no other
   const std::int32_t type = logonType.value_or(0) == 0 ? InteractiveLogon : *logonType;
-  if (!CapabilityHeld(CAP_SETUID, true) || !CapabilityHeld(CAP_SETGID, true)) RaiseSystemError(1314, kSource);
   // A second call replaces the first: the earlier identity ends before the new logon, also when
   // that logon then fails.
   if (impersonating_) RevertToSelf();
+  if (!CapabilityHeld(CAP_SETUID, true) || !CapabilityHeld(CAP_SETGID, true)) RaiseSystemError(1314, kSource);
   if (type < InteractiveLogon || type > ServiceLogon) RaiseSystemError(87, kSource);
 
   struct passwd entry {};
@@ -121,17 +131,19 @@ void Impersonator::ImpersonateUser(const std::string& domain, const std::string&
     ::getgrouplist(found->pw_name, found->pw_gid, groups.data(), &count);
   }
   groups.resize(static_cast<std::size_t>(count));
-  savedUid_ = static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1)));
-  savedGid_ = static_cast<gid_t>(::setfsgid(static_cast<gid_t>(-1)));
-  savedGroups_ = ThreadGroups();
+  // The identity in force now (the thread's own unless another impersonator changed it).
+  const auto uid = static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1)));
+  const auto gid = static_cast<gid_t>(::setfsgid(static_cast<gid_t>(-1)));
+  const std::vector<gid_t> current = ThreadGroups();
   if (!SetThreadGroups(groups)) RaiseErrno(kSource);
   ::setfsgid(found->pw_gid);
   ::setfsuid(found->pw_uid);
   if (static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1))) != found->pw_uid) {
-    SetThreadGroups(savedGroups_);
-    ::setfsgid(savedGid_);
+    SetThreadGroups(current);
+    ::setfsgid(gid);
     RaiseSystemError(1314, kSource);
   }
+  if (!t_own.impersonating) t_own = {true, uid, gid, current};
   impersonating_ = true;
 }
 
@@ -144,12 +156,14 @@ std::string Impersonator::UserID() const {
   return found->pw_name;
 }
 
+// Ends the thread's impersonation, whoever started it.
 void Impersonator::RevertToSelf() {
-  if (!impersonating_) return;
-  ::setfsuid(savedUid_);
-  ::setfsgid(savedGid_);
-  SetThreadGroups(savedGroups_);
   impersonating_ = false;
+  if (!t_own.impersonating) return;
+  ::setfsuid(t_own.uid);
+  ::setfsgid(t_own.gid);
+  SetThreadGroups(t_own.groups);
+  t_own = {};
 }
 
 }  // namespace qvfsl

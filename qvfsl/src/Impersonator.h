@@ -37,9 +37,6 @@ class Impersonator : public com::Object {
 
  private:
   bool impersonating_ = false;
-  uid_t savedUid_ = 0;
-  gid_t savedGid_ = 0;
-  std::vector<gid_t> savedGroups_;
 };
 
 }  // namespace qvfsl

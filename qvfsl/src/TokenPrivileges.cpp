@@ -150,23 +150,30 @@ void TokenPrivileges::Refresh() {
   names_ = std::move(names);
 }
 
+const std::vector<std::string>& TokenPrivileges::List() const {
+  if (!names_) com::Raise(91);
+  return *names_;
+}
+
 com::ComPtr<com::IDispatch> TokenPrivileges::Item(const com::Variant& index) const {
+  const auto& names = List();
   std::string name;
   if (index.IsNumber()) {
     const std::int32_t i = index.ToInt32();
     if (i < 1 || i > Count()) RaiseInvalidArgument();
-    name = names_[static_cast<std::size_t>(i - 1)];
+    name = names[static_cast<std::size_t>(i - 1)];
   } else {
     name = index.ToString();
     bool found = false;
-    for (const auto& n : names_) found = found || com::EqualsNoCase(n, name);
+    for (const auto& n : names) found = found || com::EqualsNoCase(n, name);
     if (!found) RaiseInvalidArgument();
   }
   return GetNamedPrivilege(name, std::string());
 }
 
 com::ComPtr<com::IEnumVARIANT> TokenPrivileges::NewEnum() const {
-  std::vector<com::Variant> items(names_.begin(), names_.end());
+  const auto& names = List();
+  std::vector<com::Variant> items(names.begin(), names.end());
   return com::MakeSnapshotEnum(std::move(items));
 }
 

@@ -3,6 +3,7 @@
 // set. Enable and Disable raise or lower it in the effective set.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,13 +49,15 @@ class TokenPrivileges : public com::Object {
 
   void Refresh();
   com::ComPtr<com::IDispatch> Item(const com::Variant& index) const;
-  std::int32_t Count() const { return static_cast<std::int32_t>(names_.size()); }
+  std::int32_t Count() const { return static_cast<std::int32_t>(List().size()); }
   com::ComPtr<com::IEnumVARIANT> NewEnum() const;
   com::ComPtr<com::IDispatch> GetNamedPrivilege(const com::Variant& index, std::optional<std::string> systemName) const;
   std::string IndexToPrivilegeName(std::int32_t index) const;
 
  private:
-  std::vector<std::string> names_;
+  // No list until a Refresh has succeeded: the members that read it raise 91 before then.
+  const std::vector<std::string>& List() const;
+  std::optional<std::vector<std::string>> names_;
 };
 
 }  // namespace qvfsl

@@ -12,6 +12,7 @@
 #include "Path.h"
 #include "com/enum.h"
 #include "com/error.h"
+#include "com/strings.h"
 
 namespace qvfsl {
 namespace {
@@ -103,6 +104,16 @@ void Volume::CheckBound() const {
 void Volume::InitVolume(const std::string& root, bool deferred) {
   auto path = Path::New(root);
   boundPath_ = path->FullPath();
+  if (path->PathIsUrl()) {
+    url_ = true;
+    mountPoint_ = path->RootPath();
+    type_ = "0";
+    loaded_ = false;
+    serial_ = maxComponent_ = 0;
+    flags_ = 0;
+    if (!deferred) Refresh();
+    return;
+  }
   const std::string platform = path->GetPlatformPath();
   if (!path->IsLocal()) RaiseSystemError(path->PathIsNetShare() ? 53 : 3, "Volume");
   std::string point, type;
@@ -123,6 +134,10 @@ void Volume::InitMount(const std::string& mountPoint, const std::string& type, b
 
 void Volume::Refresh() {
   CheckBound();
+  if (url_) {
+    type_ = Path::New(boundPath_)->Protocol();
+    return;
+  }
   struct statvfs vfs {};
   struct stat st {};
   if (::statvfs(mountPoint_.c_str(), &vfs) != 0 || ::stat(mountPoint_.c_str(), &st) != 0) RaiseErrno("Volume");
@@ -142,6 +157,7 @@ std::string Volume::FileSystemName() { Load(); return type_; }
 
 std::int32_t Volume::VolumeType() {
   Load();
+  if (url_) RaiseInvalidArgument();
   if (type_ == "nfs" || type_ == "nfs4" || type_ == "cifs" || type_ == "smb3" || type_.starts_with("fuse.sshfs")) return 4;
   if (type_ == "iso9660" || type_ == "udf") return 5;
   if (type_ == "tmpfs") return 6;
@@ -183,6 +199,7 @@ void Volumes::Refresh() {
     return a->VolumeName() == "/" && b->VolumeName() != "/";
   });
   drives_ = std::move(drives);
+  named_.clear();
 }
 
 com::ComPtr<com::IDispatch> Volumes::Item(const com::Variant& index) {
@@ -212,6 +229,12 @@ com::ComPtr<com::IEnumVARIANT> Volumes::NewEnum() {
 com::ComPtr<Volume> Volumes::BindToVolume(const std::string& path) {
   auto v = com::MakeObject<Volume>();
   v->InitVolume(path, false);
+  if (v->IsUrl()) {
+    const std::string key = com::ToLower(v->VolumeName());
+    std::erase_if(named_, [&](const auto& entry) { return entry.first == key; });
+    named_.emplace_back(key, v);
+    return v;
+  }
   for (auto& kept : drives_)
     if (kept->VolumeName() == v->VolumeName()) {
       kept = v;
@@ -224,6 +247,9 @@ com::ComPtr<Volume> Volumes::BindToVolume(const std::string& path) {
 com::ComPtr<com::IDispatch> Volumes::FindVolume(const com::Variant& key) {
   if (auto found = Item(key)) return found;
   try {
+    const std::string lower = com::ToLower(key.ToString());
+    for (const auto& [name, volume] : named_)
+      if (name == lower) return volume;
     return BindToVolume(key.ToString());
   } catch (const com::ComError&) {
     return {};

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "com/dispatch.h"
@@ -43,6 +44,7 @@ class Volume : public com::Object {
   std::int32_t VolumeType();
   bool IsMounted() { return VolumeType() != 1; }
   com::ComPtr<com::IDispatch> BoundPath() const;
+  bool IsUrl() const { return url_; }
 
  private:
   void Load() { if (!loaded_) Refresh(); }
@@ -50,6 +52,8 @@ class Volume : public com::Object {
   void CheckBound() const;
 
   std::string boundPath_, mountPoint_, type_;
+  // A URL root: its file system is the URL's protocol, and there is nothing to read.
+  bool url_ = false;
   bool loaded_ = false;
   std::int32_t serial_ = 0, maxComponent_ = 0;
   std::uint32_t flags_ = 0;
@@ -73,6 +77,8 @@ class Volumes : public com::Object {
 
  private:
   std::vector<com::ComPtr<Volume>> drives_;
+  // Volumes bound by a root that no mount stands for (a URL), by lower-case VolumeName.
+  std::vector<std::pair<std::string, com::ComPtr<Volume>>> named_;
 };
 
 }  // namespace qvfsl

@@ -1,4 +1,5 @@
-// The find-data holder and the file-time object: sizes and times in and out, the record layout.
+// The find-data holder and the file-time object (sizes and times in and out, the record layout),
+// and the system errors the library raises.
 #include <gtest/gtest.h>
 
 #include "FindData.h"
@@ -59,6 +60,17 @@ TEST_F(FindDataTest, EachTimeReadsItsOwnFileTime) {
   EXPECT_EQ(data->CreationTime(), FileTimeToDate(base + 3 * second));
 }
 
+TEST_F(FindDataTest, APreciseTimeTakesTheDecimalsIntegerAsItStands) {
+  auto data = com::MakeObject<Win32FindData>();
+  const std::uint64_t integer = (1ull << 32) + 1;
+  for (const com::Variant& in : {com::Variant(com::Decimal{integer, 0, 0, false}),
+                                 com::Variant(com::Decimal{integer, 0, 4, false}),
+                                 com::Variant(com::Decimal{integer, 0, 0, true})}) {
+    data->SetLastWriteTime(in);
+    EXPECT_EQ(DecimalValue(data->PreciseLastWriteTime()), integer);
+  }
+}
+
 TEST_F(FindDataTest, VersionTakesOneTwoOrThePlatformLayout) {
   auto data = com::MakeObject<Win32FindData>();
   const struct {
@@ -92,6 +104,46 @@ TEST_F(FindDataTest, ZeroTimeConvertsToZero) {
   auto zero = com::MakeObject<Win32FileTime>(0);
   for (const auto& converted : {zero->ConvertToLocal(), zero->ConvertToUtc()})
     EXPECT_EQ(dynamic_cast<Win32FileTime*>(converted.get())->Value64(), 0u);
+}
+
+TEST_F(FindDataTest, SystemErrorsCarryTheirNumberSourceAndDescription) {
+  const std::string denied = GetSystemErrorMessage(5);
+  ASSERT_FALSE(denied.ends_with("\r\n"));
+  ASSERT_TRUE(denied.ends_with("."));
+  const struct {
+    std::uint32_t code;
+    const char* source;
+    const char* description;
+    com::HRESULT number;
+    std::string source_out, text;
+  } cases[] = {
+      {5, "FolderItem", "", static_cast<com::HRESULT>(0x80070005u), "FolderItem", denied},
+      {5, "FolderItem", "Stop!", static_cast<com::HRESULT>(0x80070005u), "FolderItem", "Stop!\r\n" + denied},
+      {5, "FolderItem", "  Could not go  ", static_cast<com::HRESULT>(0x80070005u), "FolderItem",
+       "Could not go.\r\n" + denied},
+      {5, "FolderItem", "   ", static_cast<com::HRESULT>(0x80070005u), "FolderItem", ".\r\n" + denied},
+      {5, "", "", static_cast<com::HRESULT>(0x80070005u), "QVFSL", denied},
+      {0x10000, "Volume", "", static_cast<com::HRESULT>(0x80080000u), "Volume", GetSystemErrorMessage(0x10000)},
+  };
+  for (const auto& c : cases) {
+    try {
+      RaiseSystemError(c.code, c.source, c.description);
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.hr(), c.number) << c.code;
+      EXPECT_EQ(e.source(), c.source_out) << c.code;
+      EXPECT_EQ(e.description(), c.text) << c.code;
+    }
+  }
+  // Code 0 with no error pending is raised as it stands.
+  win::SetLastError(0);
+  EXPECT_EQ(ErrorOf([] { RaiseSystemError(0, "Path"); }), static_cast<com::HRESULT>(0x80070000u));
+  // The sum is signed 32-bit arithmetic: it overflows only below the range.
+  EXPECT_EQ(ErrorOf([] { RaiseSystemError(static_cast<std::uint32_t>(-0x70001), "Path"); }),
+            com::ComError::FromNumber(6).hr());
+  EXPECT_EQ(ErrorOf([] { RaiseSystemError(static_cast<std::uint32_t>(-0x70000), "Path"); }),
+            static_cast<com::HRESULT>(0x80000000u));
+  EXPECT_EQ(GetSystemErrorMessage(0x80070002u), GetSystemErrorMessage(2));
+  EXPECT_EQ(GetSystemErrorMessage(0x80004005u), GetSystemErrorMessage(0x4005));
 }
 
 }  // namespace

@@ -311,6 +311,7 @@ TEST_F(FtpTest, ListingsFilterAndSkipDotEntries) {
   Put("box/b.log", "bb");
   Put("box/.hidden", "h");
   Put("box/with space.txt", "s");
+  Put("box/with+space.txt", "p");
   std::filesystem::create_directories(At("home/box/sub"));
   auto connection = Connect();
   auto names = [&](const char* filter) {
@@ -323,8 +324,10 @@ TEST_F(FtpTest, ListingsFilterAndSkipDotEntries) {
     EXPECT_EQ(com::Get(listing, "Handle").ToInt32(), -1);
     return out;
   };
-  EXPECT_EQ(names(""), (std::set<std::string>{".hidden", "a.txt", "b.log", "sub", "with space.txt"}));
-  EXPECT_EQ(names("*.txt"), (std::set<std::string>{"a.txt", "with space.txt"}));
+  EXPECT_EQ(names(""), (std::set<std::string>{".hidden", "a.txt", "b.log", "sub", "with space.txt", "with+space.txt"}));
+  EXPECT_EQ(names("*.txt"), (std::set<std::string>{"a.txt", "with space.txt", "with+space.txt"}));
+  // A blank in the filter matches any one character.
+  EXPECT_EQ(names("with space.txt"), (std::set<std::string>{"with space.txt", "with+space.txt"}));
   EXPECT_EQ(names("\\B.LOG"), (std::set<std::string>{"b.log"}));
   EXPECT_TRUE(names("*.none").empty());
 
@@ -334,6 +337,9 @@ TEST_F(FtpTest, ListingsFilterAndSkipDotEntries) {
   EXPECT_TRUE(com::Call(listing, "CloneFolderItem").IsNothing());
   auto empty = com::Call(connection, "EnumFolder", "/box", "*.none");
   EXPECT_EQ(Raised([&] { com::Call(empty, "GetFolderItem"); }).number(), 425);
+  EXPECT_EQ(com::Get(empty, "Handle").ToInt32(), 0);  // no entry, so no handle was ever given
+  com::Call(empty, "CloseEnumerator");
+  EXPECT_EQ(com::Get(empty, "Handle").ToInt32(), 0);
   // The listing ran on a connection of its own; the item's connection is still there.
   EXPECT_TRUE(com::Get(connection, "IsConnected").ToBool());
   EXPECT_EQ(Raised([&] { com::Call(connection, "EnumFolder", "/nowhere"); }).number(), 5);
@@ -414,8 +420,11 @@ TEST_F(FtpTest, BinaryStreamsReadAndReplace) {
   EXPECT_FALSE(com::Get(async, "AsyncIoPending").ToBool());
   EXPECT_TRUE(com::Call(async, "AsyncWaitOnIo", 2000).ToBool());
   EXPECT_EQ(com::Get(async, "AsyncErrorNumber").ToInt32(), 0);
+  EXPECT_EQ(com::Get(async, "AsyncBytesToTransfer").ToInt32(), 10);
+  EXPECT_EQ(com::Get(async, "AsyncBytesTransfered").ToInt32(), 3);
+  // The buffer keeps the size asked for; the bytes read are at its start.
   const com::Variant got = com::Get(async, "GetAsyncIoBuffer");
-  EXPECT_EQ(std::string(got.RawArray()->bytes().begin(), got.RawArray()->bytes().end()), "new");
+  EXPECT_EQ(std::string(got.RawArray()->bytes().begin(), got.RawArray()->bytes().end()), std::string("new") + std::string(7, '\0'));
 }
 
 // The server refuses the first RETRs with a reply: 150, 425, 426 and 500 are tried again, up
@@ -488,12 +497,19 @@ TEST_F(FtpTest, BackupStreamsOfARemoteFileArePlain) {
   EXPECT_EQ(com::Get(reader, "StreamType").ToInt32(), 1);  // the data
   EXPECT_EQ(com::Get(reader, "StreamSize").ToInt64(), 300000);
   EXPECT_TRUE(com::Get(reader, "OpenFile").IsObject());
+  // No header: the first data buffer is there as soon as the reader is open.
+  EXPECT_FALSE(com::Get(reader, "BufferedHeader").ToBool());
+  EXPECT_EQ(com::Get(reader, "BufferContentLength").ToInt32(), 65536);
   copy(reader, com::Call(fs_, "OpenBackupStreamWriter", At("copy.bin")));
   EXPECT_EQ(Read("copy.bin"), bytes);
 
   auto writer = com::Call(com::Call(connection, "GetFolderItem", "/up.bin"), "OpenBackupStreamWriter");
   EXPECT_FALSE(com::Get(writer, "SupportsMultiStreams").ToBool());
-  copy(com::Call(fs_, "OpenBackupStreamReader", At("local.bin"), 0, 0, 0, 0, true), writer);
+  auto local = com::Call(fs_, "OpenBackupStreamReader", At("local.bin"), 0, 0, 0, 0, true);
+  ASSERT_TRUE(com::Get(local, "BufferedHeader").ToBool());
+  EXPECT_EQ(com::Call(writer, "WriteStream", local).ToInt32(), 0);  // headers are not sent
+  EXPECT_EQ(com::Get(writer, "StreamBytesWritten").ToInt64(), 0);
+  copy(local, writer);
   EXPECT_EQ(Get("up.bin"), "local data");
 }
 

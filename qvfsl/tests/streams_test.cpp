@@ -1,4 +1,5 @@
 // File streams and text streams.
+#include "FtpFileStream.h"
 #include "fixture.h"
 
 #include <filesystem>
@@ -122,7 +123,19 @@ TEST_F(StreamsTest, ReadStreamFillsTheCallersBuffer) {
   EXPECT_EQ(text.ToString(), " world");
   EXPECT_EQ(com::Call(stream, "ReadStream", com::Ref(text)).ToInt32(), 0);
   EXPECT_EQ(com::Get(stream, "Position").ToInt32(), 11);
-  EXPECT_EQ(ErrorOf([&] { com::Call(stream, "ReadStream", com::Ref(bytes), 3, 5); }), com::ComError::FromNumber(5).hr());
+  // Offset + Count must fit the buffer; -1 counts the whole buffer.
+  for (const auto& [offset, count] : {std::pair{3, 5}, std::pair{1, -1}})
+    EXPECT_EQ(ErrorOf([&] { com::Call(stream, "ReadStream", com::Ref(bytes), offset, count); }),
+              com::ComError::FromNumber(5).hr()) << offset << " " << count;
+  // An empty text reads nothing, whatever the Count.
+  com::Call(stream, "SeekPosition", 0, 0);
+  com::Variant none{std::string()};
+  EXPECT_EQ(com::Call(stream, "ReadStream", com::Ref(none), 0, 4).ToInt32(), 0);
+  EXPECT_EQ(com::Get(stream, "Position").ToInt32(), 0);
+  // Elements before Offset keep what they held.
+  com::Variant ten(com::SafeArray::FromBytes(std::vector<std::uint8_t>(10, '.')));
+  EXPECT_EQ(com::Call(stream, "ReadStream", com::Ref(ten), 4, 6).ToInt32(), 6);
+  EXPECT_EQ(std::string(ten.RawArray()->bytes().begin(), ten.RawArray()->bytes().end()), "....hello ");
   com::Variant number(42);
   EXPECT_EQ(ErrorOf([&] { com::Call(stream, "ReadStream", com::Ref(number)); }), com::ComError::FromNumber(5).hr());
   EXPECT_EQ(com::Get(com::Get(stream, "OpenFile"), "GetIoBufferSizeHint").ToInt32(), 65536);
@@ -131,13 +144,21 @@ TEST_F(StreamsTest, ReadStreamFillsTheCallersBuffer) {
 TEST_F(StreamsTest, WritingSeekingAndLength) {
   const com::Variant stream = com::Call(fs_, "OpenStream", At("w.bin"), 1, static_cast<std::int32_t>(0xC0000000u), 1, 0);
   com::Variant text("abcdef");
-  EXPECT_EQ(com::Call(stream, "WriteStream", com::Ref(text), 2, -1).ToInt32(), 4);
+  // A Count of -1 is the whole text, so with an Offset it no longer fits.
+  EXPECT_EQ(ErrorOf([&] { com::Call(stream, "WriteStream", com::Ref(text), 2, -1); }), com::ComError::FromNumber(5).hr());
+  EXPECT_EQ(com::Call(stream, "WriteStream", com::Ref(text), 2, 4).ToInt32(), 4);
   com::Call(stream, "SeekPosition", 1, 0);
   com::Variant x("X");
   com::Call(stream, "WriteStream", com::Ref(x));
   EXPECT_EQ(Read("w.bin"), "cXef");
+  com::Variant empty{std::string()};
+  EXPECT_EQ(com::Call(stream, "WriteStream", com::Ref(empty)).ToInt32(), 0);
   com::Call(stream, "SetLength", 2);
   EXPECT_EQ(com::Get(stream, "Length").ToInt32(), 2);
+  EXPECT_EQ(com::Get(stream, "Position").ToInt32(), 2);  // the pointer stays at the new end
+  com::Call(stream, "SetLength", 0);
+  EXPECT_EQ(com::Get(stream, "Length").ToInt32(), 0);
+  EXPECT_EQ(com::Get(stream, "Position").ToInt32(), 0);
   EXPECT_EQ(ErrorOf([&] { com::Call(stream, "SeekPosition", 0, 3); }), com::ComError::FromNumber(380).hr());
   const com::Variant file = com::Get(stream, "OpenFile");
   com::Call(file, "CloseFile");
@@ -209,6 +230,45 @@ TEST_F(StreamsTest, AsynchronousTransfersCompleteAtTheWait) {
   com::Call(stream, "AsyncWaitOnIo");
   const com::Variant next = com::Get(stream, "GetAsyncIoBuffer");
   EXPECT_EQ(std::string(next.RawArray()->bytes().begin(), next.RawArray()->bytes().end()), "4567");
+  // Offset and Count do not apply: the whole array is the transfer.
+  EXPECT_EQ(com::Call(stream, "ReadStream", com::Ref(bytes), 3, 1).ToInt32(), 0);
+  com::Call(stream, "AsyncWaitOnIo");
+  EXPECT_EQ(com::Get(stream, "AsyncBytesToTransfer").ToInt32(), 4);
+  EXPECT_EQ(com::Get(stream, "AsyncBytesTransfered").ToInt32(), 2);  // "89", the file's end
+  const com::Variant last = com::Get(stream, "GetAsyncIoBuffer");
+  EXPECT_EQ(std::string(last.RawArray()->bytes().begin(), last.RawArray()->bytes().end()), std::string("89\0\0", 4));
+  // A cancelled transfer is pending until the wait delivers it, aborted.
+  com::Call(stream, "ReadStream", com::Ref(bytes));
+  com::Call(stream, "AsyncCancelIo");
+  EXPECT_TRUE(com::Get(stream, "AsyncIoPending").ToBool());
+  EXPECT_TRUE(com::Call(stream, "AsyncWaitOnIo").ToBool());
+  EXPECT_FALSE(com::Get(stream, "AsyncIoPending").ToBool());
+  EXPECT_EQ(com::Get(stream, "AsyncErrorNumber").ToInt32(), 995);
+  EXPECT_EQ(ErrorOf([&] { com::Call(stream, "AsyncErrorRaise"); }), Win32(995));
+  // An empty text starts nothing.
+  com::Variant none{std::string()};
+  EXPECT_EQ(com::Call(stream, "ReadStream", com::Ref(none)).ToInt32(), 0);
+  EXPECT_FALSE(com::Get(stream, "AsyncIoPending").ToBool());
+}
+
+// The remote file stream attached to a local open file works that file through the local
+// calls, and can seek it; it has no remote open file to hand out.
+TEST_F(StreamsTest, ARemoteFileStreamOverALocalFileUsesTheLocalCalls) {
+  Write("local.bin", "0123456789");
+  const com::Variant file = com::Get(com::Call(fs_, "OpenStream", At("local.bin")), "OpenFile");
+  const com::Variant stream(com::MakeObject<FtpFileStream>());
+  com::Call(stream, "Attach", file, false);
+  EXPECT_TRUE(com::Get(stream, "CanSeek").ToBool());
+  EXPECT_TRUE(com::Get(stream, "CanRead").ToBool());
+  EXPECT_EQ(com::Get(stream, "Length").ToInt32(), 10);
+  com::Call(stream, "SeekPosition", 6, 0);
+  com::Variant bytes(com::SafeArray::FromBytes(std::vector<std::uint8_t>(3)));
+  EXPECT_EQ(com::Call(stream, "ReadStream", com::Ref(bytes)).ToInt32(), 3);
+  EXPECT_EQ(std::string(bytes.RawArray()->bytes().begin(), bytes.RawArray()->bytes().end()), "678");
+  EXPECT_EQ(com::Get(stream, "Position").ToInt32(), 9);
+  EXPECT_EQ(ErrorOf([&] { com::Get(stream, "OpenFile"); }), com::ComError::FromNumber(13).hr());
+  com::Call(stream, "CloseStream");
+  EXPECT_EQ(com::Get(file, "Handle").ToInt32(), 0);
 }
 
 }  // namespace

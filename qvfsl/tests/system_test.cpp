@@ -72,6 +72,25 @@ TEST_F(SystemTest, BackupStreamRoundTripKeepsAttributesAndAcl) {
   EXPECT_EQ(Xattr(At("dst.bin"), "system.posix_acl_access"), acl);
 }
 
+// A header counts among the bytes the writer wrote for its stream; closing the writer closes
+// the target file.
+TEST_F(SystemTest, BackupWriterCountsTheHeaderAndClosesItsFile) {
+  Write("src.bin", "twelve bytes");
+  const com::Variant reader = com::Call(fs_, "OpenBackupStreamReader", At("src.bin"));
+  const com::Variant writer = com::Call(fs_, "OpenBackupStreamWriter", At("dst.bin"));
+  ASSERT_TRUE(com::Get(reader, "BufferedHeader").ToBool());
+  EXPECT_EQ(com::Call(writer, "WriteStream", reader).ToInt32(), 20);
+  EXPECT_EQ(com::Get(writer, "StreamBytesWritten").ToInt64(), 20);
+  EXPECT_EQ(com::Call(reader, "ReadStream").ToInt32(), 12);
+  EXPECT_EQ(com::Call(writer, "WriteStream", reader).ToInt32(), 12);
+  EXPECT_EQ(com::Get(writer, "StreamBytesWritten").ToInt64(), 32);
+  const com::Variant target = com::Get(writer, "OpenFile");
+  EXPECT_GT(com::Get(target, "Handle").ToInt64(), 0);
+  com::Call(writer, "CloseStream");
+  EXPECT_EQ(com::Get(target, "Handle").ToInt64(), 0);
+  EXPECT_EQ(Read("dst.bin"), "twelve bytes");
+}
+
 TEST_F(SystemTest, VolumesStartWithTheRootAndFindTheMountOfAPath) {
   const com::Variant volumes = com::Get(fs_, "Volumes");
   ASSERT_GE(com::Get(volumes, "Count").ToInt32(), 1);
@@ -85,6 +104,18 @@ TEST_F(SystemTest, VolumesStartWithTheRootAndFindTheMountOfAPath) {
   EXPECT_EQ(com::Get(volume, "MaxComponentLength").ToInt32(), 255);
   EXPECT_TRUE(com::Get(volume, "IsMounted").ToBool());
   EXPECT_EQ(com::Get(fs_, "Volumes").RawDispatch(), volumes.RawDispatch());
+
+  // A URL root has its protocol for a file system and nothing to read; it is kept apart from
+  // the mounts, where only FindVolume looks.
+  const com::Variant ftp = com::Call(volumes, "BindToVolume", "ftp://host/pub");
+  EXPECT_EQ(com::Get(ftp, "VolumeName").ToString(), "ftp://host");
+  EXPECT_EQ(com::Get(ftp, "FileSystemName").ToString(), "ftp");
+  EXPECT_EQ(com::Get(ftp, "VolumeLabel").ToString(), "");
+  EXPECT_EQ(com::Get(ftp, "SerialNumber").ToInt32(), 0);
+  for (const char* member : {"VolumeType", "IsMounted"})
+    EXPECT_EQ(ErrorOf([&] { com::Get(ftp, member); }), com::ComError::FromNumber(5).hr()) << member;
+  EXPECT_TRUE(com::Call(volumes, "Item", "ftp://host").IsNothing());
+  EXPECT_EQ(com::Call(volumes, "FindVolume", "FTP://HOST").RawDispatch(), ftp.RawDispatch());
 }
 
 bool IsRoot() { return ::geteuid() == 0; }
@@ -157,6 +188,13 @@ TEST_F(SystemTest, ImpersonationChecksThePasswordThroughPam) {
     com::Call(impersonator, "ImpersonateUser", "", "nobody", "s3cret", kind);
     EXPECT_EQ(com::Get(impersonator, "UserID").ToString(), "nobody") << kind;
   }
+  // A revert ends the thread's impersonation, whichever impersonator started it, and so does the
+  // release of one.
+  com::Call(com::Variant(com::MakeObject<Impersonator>()), "RevertToSelf");
+  EXPECT_EQ(com::Get(impersonator, "UserID").ToString(), "root");
+  com::Call(impersonator, "ImpersonateUser", "", "nobody", "s3cret");
+  com::MakeObject<Impersonator>();
+  EXPECT_EQ(com::Get(impersonator, "UserID").ToString(), "root");
   com::Call(impersonator, "RevertToSelf");
   Impersonator::SetPamService("qvfsl", "");
 }

@@ -208,7 +208,8 @@ LibraryStream::~LibraryStream() {
 
 std::string LibraryStream::Read(std::size_t count) {
   return Mapped(path_, [&] {
-    com::Variant buffer{std::string()};
+    // The stream reads into a text as long as the count and leaves it holding the bytes read.
+    com::Variant buffer{std::string(count, '\0')};
     com::Call(stream_, "ReadStream", com::Ref(buffer), 0, static_cast<std::int32_t>(count));
     return buffer.ToString();
   });
