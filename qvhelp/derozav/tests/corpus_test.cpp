@@ -196,6 +196,7 @@ TEST(CorpusTest, LocatorRecordsArePresentedByCompanionFilesAndSummaries) {
   const std::string gils = "<gils><title>Guide</title><originator>Office</originator></gils>";
   Corpus g("GILS", {{"guide.sgm", gils}});
   g.Dir.Write("guide.htm", "<p>companion</p>");
+  Corpus untitled("GILS", {{"bare.sgm", "<gils><originator>Office</originator></gils>"}});
   Corpus x("GILSXML", {{"loc.xml", "a\n<TITLE>Loc</TITLE>\n<CENTROID>\nx\n</CENTROID>\n\nb\n"}});
   Corpus s("FGDCSITE", {{"site.xml", "<TITLE>Site</TITLE>"}});
   s.Dir.Write("site.TXT", "text form");
@@ -203,6 +204,7 @@ TEST(CorpusTest, LocatorRecordsArePresentedByCompanionFilesAndSummaries) {
       {&g, "guide.sgm", "B", "SUTRS", "Guide"},
       {&g, "guide.sgm", "F", "HTML", "<p>companion</p>"},
       {&g, "guide.sgm", "F", "XML", "File not found"},
+      {&untitled, "bare.sgm", "B", "SUTRS", ""},  // no fall-back to the file name
       {&x, "loc.xml", "B", "SUTRS", "Loc"},
       {&x, "loc.xml", "G", "SUTRS", "TITLE:Loc\nCONTROL-IDENTIFIER: (not available)\nORIGINATOR: (not available)\n"
                                     "LOCAL-CONTROL-NUMBER: (not available)\nCROSS-REFERENCE: (not available)\n"},
