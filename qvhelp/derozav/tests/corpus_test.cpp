@@ -7,6 +7,7 @@
 #include <set>
 
 #include "corpus_fixture.h"
+#include "doctypes/Fgdc.h"
 #include "idb/Messages.h"
 
 namespace {
@@ -81,6 +82,24 @@ TEST(CorpusTest, FgdcRecordsAreTypedSearchedAndPresented) {
             "</metadata>\n");
   EXPECT_EQ(c.Present("fish.xml", "C", "HTML"), "<P><B>TITLE: </B>Fish &amp; Chips &lt;5</P>\n<P><B>FORM: </B>map</P>\n");
   EXPECT_EQ(c.Present("fish.xml", "S", "SUTRS").substr(0, 46), "TITLE=Fish & Chips &lt;5\nEDITION=2\nGEOFORM=map");
+  // The summary's XML wrappers stand whether or not their items do.
+  Corpus undated("FGDC", {{"u.xml", "<metadata><idinfo><citation><citeinfo><title>U</title></citeinfo></citation>"
+                                    "</idinfo></metadata>"}},
+                 {"FIELDTYPE=" + typeFile});
+  EXPECT_EQ(undated.Present("u.xml", "S", "XML"),
+            "<?xml version=\"1.0\" encoding=\"ISO-8859-1\" ?>\n<metadata>\n<idinfo>\n<citation>\n<citeinfo>\n"
+            "<title>U</title>\n</citeinfo>\n</citation>\n<timeperd>\n<timeinfo>\n<rngdates>\n</rngdates>\n"
+            "</timeinfo>\n</timeperd>\n<status>\n</status>\n<spdom>\n<bounding>\n</bounding>\n</spdom>\n"
+            "</idinfo>\n</metadata>\n");
+  // The type itself takes only an upper-case "B" for the title; "b" names a field like any other.
+  FGDC fgdc(c.Db.get());
+  RESULT roads;
+  c.Db->GetResultByKey(STRING("roads.xml"), &roads);
+  STRING shown;
+  fgdc.Present(roads, STRING("b"), STRING("SUTRS"), &shown);
+  EXPECT_EQ(shown.Str(), "");
+  fgdc.Present(roads, STRING("s"), STRING("SUTRS"), &shown);
+  EXPECT_EQ(shown.Str().substr(0, 12), "TITLE=Roads\n");
   // A filter that writes nothing gives an empty presentation, without a declaration in front.
   Corpus quiet("FGDC", {{"roads.xml", FgdcRecord("Roads", "1990", "-120.5", "-110", "49", "31.2")}},
                {"FIELDTYPE=" + typeFile, "filter=/bin/true"});
@@ -196,6 +215,7 @@ TEST(CorpusTest, LocatorRecordsArePresentedByCompanionFilesAndSummaries) {
   const std::string gils = "<gils><title>Guide</title><originator>Office</originator></gils>";
   Corpus g("GILS", {{"guide.sgm", gils}});
   g.Dir.Write("guide.htm", "<p>companion</p>");
+  Corpus untitled("GILS", {{"bare.sgm", "<gils><originator>Office</originator></gils>"}});
   Corpus x("GILSXML", {{"loc.xml", "a\n<TITLE>Loc</TITLE>\n<CENTROID>\nx\n</CENTROID>\n\nb\n"}});
   Corpus s("FGDCSITE", {{"site.xml", "<TITLE>Site</TITLE>"}});
   s.Dir.Write("site.TXT", "text form");
@@ -203,6 +223,7 @@ TEST(CorpusTest, LocatorRecordsArePresentedByCompanionFilesAndSummaries) {
       {&g, "guide.sgm", "B", "SUTRS", "Guide"},
       {&g, "guide.sgm", "F", "HTML", "<p>companion</p>"},
       {&g, "guide.sgm", "F", "XML", "File not found"},
+      {&untitled, "bare.sgm", "B", "SUTRS", ""},  // no fall-back to the file name
       {&x, "loc.xml", "B", "SUTRS", "Loc"},
       {&x, "loc.xml", "G", "SUTRS", "TITLE:Loc\nCONTROL-IDENTIFIER: (not available)\nORIGINATOR: (not available)\n"
                                     "LOCAL-CONTROL-NUMBER: (not available)\nCROSS-REFERENCE: (not available)\n"},

@@ -39,6 +39,9 @@ TEST(DifTest, FieldsGroupsAndTheirMessages) {
   }
   // The entry counter lives as long as the object.
   EXPECT_EQ(Parse(dif, "Entry_ID: X2\n", true, "DIF").messages, (Fields{"(2)  Entry_ID: X2"}));
+  // A name wider than ten columns is traced whole.
+  const std::string wide = "Mirror_Copy_Of_The_Archived_Directory_Listing_At_Site_Entry_ID:";
+  EXPECT_EQ(Parse(dif, wide + " Z\n", true, "DIF").messages, (Fields{"(3) " + wide + " Z"}));
 }
 
 TEST(DifTest, FieldsAreTypedFromTheFieldTypeFile) {

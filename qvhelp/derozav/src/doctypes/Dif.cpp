@@ -180,9 +180,9 @@ void DIF::field() {
     const auto end = static_cast<int32_t>(Pos) - 1;
     const auto from = static_cast<int32_t>(Pos - TokenText.size());
     if (name.find("Entry_ID:") != std::string::npos) {
-      char line[64];
-      std::snprintf(line, sizeof line, "(%d) %10s ", EntryCounter++, name.c_str());
-      derozav::Message(stdout, line + TokenText + "\n");
+      // "(%d) %10s %s": the name right-aligned in ten columns, a longer one whole.
+      const std::string padded = std::string(name.size() < 10 ? 10 - name.size() : 0, ' ') + name;
+      derozav::Message(stdout, "(" + std::to_string(EntryCounter++) + ") " + padded + " " + TokenText + "\n");
     }
     AddField(name.substr(0, name.size() - 1), from, end);
   }

@@ -58,7 +58,11 @@ void MARCDUMP::ParseRecords(const RECORD& fileRecord) {
     std::fclose(file);
     return;
   }
-  std::fseek(file, 0, SEEK_SET);
+  if (std::fseek(file, 0, SEEK_SET) != 0) {
+    derozav::Message(stdout, prefix + "Seek failed - " + name + "\n");
+    std::fclose(file);
+    return;
+  }
   long start = 0, offset = 0, column = 0;
   char head[3] = {};
   for (int c; (c = std::fgetc(file)) != EOF; ++offset) {
