@@ -188,17 +188,52 @@ TEST_F(CodeListHandlerTest, TheDonorsReceiptGroupIsTheDefaultForIgnoredValues) {
   Variant node;
   handler->Init(node, 3);
   const Variant ctx = Context(out);
-  Variant src = SourceOn(1);
   auto table = com::MakeObject<tarvex::xTable>();
   auto field = com::MakeObject<tarvex::xField>();
   field->Name = "FKdefaultReceiptGroup";
   field->Value = Variant(std::int32_t{5});
   table->cFields.Add(field, field->Name);
-  source->DestTables.Add(table, "donor_donors_persist_FKdefaultReceiptGroup");
+  // A source on the row whose donor table the run has looked up.
+  auto sourceOn = [&](std::int32_t row) {
+    Variant src = SourceOn(row);
+    source->DestTables.Add(table, "donor_donors_persist_FKdefaultReceiptGroup");
+    return src;
+  };
   const char* text = "custom::a::DONORS::x::DONORRECEIPTGROUP";
-  EXPECT_EQ(Value(*handler, ctx, src, text, "?IGNORE?").ToString(), "1");  // no stored donor
-  table->HasRecord = true;
-  EXPECT_EQ(Value(*handler, ctx, src, text, "?IGNORE?").ToString(), "5");
+  // An ignored value and a Null cell (row 3's Grp) alike give the stored donor's group, else 1.
+  for (const bool stored : {false, true}) {
+    table->HasRecord = stored;
+    const char* expected = stored ? "5" : "1";
+    EXPECT_EQ(Value(*handler, ctx, sourceOn(1), text, "?IGNORE?").ToString(), expected);
+    EXPECT_EQ(Value(*handler, ctx, sourceOn(3), text, "GRP").ToString(), expected);
+  }
+  EXPECT_EQ(Rows(out, "SELECT COUNT(*) FROM donor_list_receiptgroup"), std::vector<std::string>{"0"});
+}
+
+// From a folder of contact cards the text is the current card's property that the parameter names.
+TEST_F(CodeListHandlerTest, AContactSourceNamesTheItemByTheCardsProperty) {
+  class Contact : public com::Object {
+   public:
+    std::string Categories() const { return " Annual "; }
+    const com::DispatchTable& Table() const override {
+      static const auto t = com::DispatchTable::Build<Contact>("Contact").Get("Categories", &Contact::Categories).Done();
+      return t;
+    }
+  };
+  auto handler = com::MakeObject<cAttribHandler>();
+  Variant node;
+  handler->Init(node, 3);
+  const Variant ctx = Context(out, 4);
+  auto contactSource = com::MakeObject<tarvex::xSource>();  // no record set: a read of one would fail
+  auto contact = com::MakeObject<Contact>();
+  contactSource->CurContact = Variant(static_cast<com::IDispatch*>(contact.get()));
+  const Variant src(static_cast<com::IDispatch*>(contactSource.get()));
+  const char* text = "custom::a::DONORS::x::RECEIPTGROUP";
+  EXPECT_EQ(Value(*handler, ctx, src, text, "CATEGORIES").ToInt32(), 1);
+  EXPECT_EQ(Value(*handler, ctx, src, text, "CATEGORIES").ToInt32(), 1);
+  // A name that is no card property gives the empty text, which names no entry.
+  EXPECT_EQ(Value(*handler, ctx, src, text, "NOSUCHPROPERTY", "9").ToString(), "9");
+  EXPECT_EQ(Rows(out, "SELECT [value] FROM donor_list_receiptgroup"), std::vector<std::string>{"Annual"});
 }
 
 TEST_F(CodeListHandlerTest, TwoDestinationsOnOneThreadKeepTheirOwnIds) {
