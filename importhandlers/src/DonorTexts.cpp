@@ -12,7 +12,7 @@ std::string DefaultValueText(const char* key) {
   const com::Variant values =
       com::Call(com::Get(com::Get(com::Get(com::Variant(app.get()), "Modules"), "Provider"), "DefaultValues"),
                 "GetDefaultValues");
-  return com::Get(com::Get(values, "ItemByKey", std::string("0"), std::string(key)), "DefaultValue").ToString();
+  return com::Get(com::Get(values, "ItemByKey", std::to_string(typeDonors), std::string(key)), "DefaultValue").ToString();
 }
 
 AddresseeSettings OrganisationAddresseeSettings() {

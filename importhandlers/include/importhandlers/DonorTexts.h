@@ -26,13 +26,23 @@ void DefaultSpouseLast(DonorName& n);
 // name parts or a household whose second person has no last name.
 std::string ComposeDisplayName(std::int32_t profile, std::int32_t format, const DonorName& n);
 
+// The kinds of the application's default values, as the library publishes them for its callers
+// (organisations and households share the donation kind's number).
+enum DefaultValueTypes : std::int32_t {
+  typeNone = -2,
+  typeDonors = 0,
+  typeDonorsOrganizations = 1,
+  typeDonations = 3,
+  typeDonorsHouseholds = 3,
+};
+
 // The organisation addressee settings: the layout ("1" to "5") and the attention word.
 struct AddresseeSettings {
   std::string layout = "1", attention = "ATTN";
 };
 
-// The text of the application's default value `key` (its provider's default values), read on
-// every call; "" for a key it does not hold.
+// The text of the application's donor default value `key` (its provider's default values of the
+// kind typeDonors), read on every call; "" for a key it does not hold.
 std::string DefaultValueText(const char* key);
 
 // The application's organisation addressee settings (its default values), read on every call.
