@@ -50,10 +50,7 @@ com::Variant Field(const com::Variant& source, const std::string& name) {
 
 com::Variant FormatValue(const com::Variant& value, const std::string& format) {
   if (format == "PHONE" || format == "ZIP") return com::Variant(value.ToString());
-  if (format == "DELIVERYPOINT") {
-    const std::string text = Text(value);
-    return com::Variant(com::IsNumeric(value) && text.size() == 2 ? text : std::string());
-  }
+  if (format == "DELIVERYPOINT") return com::IsNumeric(value) && Text(value).size() == 2 ? value : com::Variant(std::string());
   return {};
 }
 
@@ -275,26 +272,28 @@ com::Variant cFieldHandler::Command(const std::vector<std::string>& parts, const
       return com::Variant(GetHouseholdInfo(*name, static_cast<std::int16_t>(i + 1)));
     }
   }
-  // Any other word: the parts from 3 on, composed.
+  // Any other word: the parts from 3 on, composed. The first contribution is the value itself
+  // (a field's number or date stays one); later ones are appended as text.
   com::Variant result;
-  auto contribute = [&](const std::string& text) {
-    if (IsEmptyResult(result)) result = com::Variant(text);
-    else Append(result, text);
+  auto contribute = [&](const com::Variant& value) {
+    if (IsEmptyResult(result)) result = value;
+    else Append(result, Text(value));
   };
   for (std::size_t i = 3; i < parts.size(); ++i) {
     const std::string& p = parts[i];
     if (const auto fixed = StaticText(p)) {
-      contribute(*fixed);
+      contribute(com::Variant(*fixed));
     } else if (p == "COMMAND") {
-      if (i + 2 < parts.size() && com::ToUpper(parts[i + 1]) == "STATIC") {
-        contribute(parts[i + 2]);
+      // A COMMAND the text cuts short fails the value.
+      if (com::ToUpper(part(i + 1)) == "STATIC") {
+        contribute(com::Variant(part(i + 2)));
         i += 2;
       }
     } else if (HasParse(p)) {
-      contribute(ParseSpecification(source, p));
+      contribute(com::Variant(ParseSpecification(source, p)));
     } else if (p != kIgnore) {
       const com::Variant value = Field(source, p);
-      if (!value.IsNull()) contribute(Text(value));
+      if (!value.IsNull()) contribute(value);
     }
   }
   return result;

@@ -199,8 +199,14 @@ TEST_F(FieldHandlerTest, CommandsAndTheDefaultRule) {
       {"SEX::FORMAT::PHONE::b::c::GENDER", 1, "", "Female"},
       {"NM::FORMAT::PHONE::b::c::|static|the", 1, "", "John Q. Smith THE"},
       {"NM::FORMAT::PHONE::b::c::SEX", 1, "", "John Q. Smith John Q. Smith"},  // the field again
+      {"NM::?IGNORE?::COMMAND::SEX", 1, "", "John Q. Smith woman"},  // no STATIC: the next part is read
+      {"NM::?IGNORE?::COMMAND", 1, "d", "<empty>"},                  // cut short: fails, no default
+      {"NM::?IGNORE?::COMMAND::STATIC", 1, "d", "<empty>"},
   };
   for (const auto& c : cases) EXPECT_EQ(Shown(Of(c.text, c.row, c.def)), c.expected) << c.text << " row " << c.row;
+  // A composition of one field is that field's value, as the source holds it.
+  const Variant start = Of("START::?IGNORE?");
+  EXPECT_TRUE(com::IsDate(start) && !start.IsString()) << Shown(start);
   const Variant now = Of("NOTHING", 1, "COMMAND::NOW");
   EXPECT_DOUBLE_EQ(now.ToDate().days, 45000.25);
   // Outside transfer the database commands answer their placeholders.
