@@ -365,10 +365,8 @@ void cFieldHandler::LoadDetails(const com::Variant& context, Funds& funds) {
          const auto key = std::pair{value(f, 0).ToInt32(), value(f, 1).ToInt32()};
          funds.accounts.emplace(key, Accounts{value(f, 2), value(f, 3)});  // the first row of a pair answers
        });
-  read("SELECT id, [type] FROM donor_list_gifts_payment_subtype", [&](auto& f) {
-    const com::Variant type = value(f, 1);
-    if (!type.IsNull()) funds.donationTypeOf[value(f, 0).ToInt32()] = type.ToInt32();
-  });
+  read("SELECT id, [type] FROM donor_list_gifts_payment_subtype",
+       [&](auto& f) { funds.donationTypeOf[value(f, 0).ToInt32()] = value(f, 1); });
   funds.detailsLoaded = true;
 }
 
@@ -421,8 +419,10 @@ com::Variant cFieldHandler::HandleAccount(const com::Variant& fundId, const com:
   Funds& funds = FundsOf(context);
   LoadDetails(context, funds);
   com::Variant result(NumberOr(defaultValue, 0));
+  // A subtype without a row has the donation type 1; one whose type is Null has none to look up.
   const auto subtype = funds.donationTypeOf.find(donationType.ToInt32());
-  const std::int32_t type = subtype == funds.donationTypeOf.end() ? 1 : subtype->second;
+  if (subtype != funds.donationTypeOf.end() && subtype->second.IsNull()) com::RaiseInvalidUseOfNull();
+  const std::int32_t type = subtype == funds.donationTypeOf.end() ? 1 : subtype->second.ToInt32();
   const auto found = funds.accounts.find({fundId.ToInt32(), type});
   if (found == funds.accounts.end()) return result;
   const std::string which = com::ToUpper(Text(accountType));

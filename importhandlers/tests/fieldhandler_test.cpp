@@ -324,6 +324,8 @@ TEST_F(FieldHandlerTest, AccountsAndClassesOfTheRecordsFund) {
   add("pay", "paymentType", Variant(std::int32_t{5}), true);
   add("nogift", "FKFund", Variant(std::int32_t{2}), false);
   add("nopay", "paymentType", Variant(std::int32_t{5}), false);
+  add("untyped", "paymentType", Variant(std::int32_t{6}), true);
+  Exec(out, {"INSERT INTO donor_list_gifts_payment_subtype VALUES (6, NULL)"});
   EXPECT_EQ(Of("|STATIC|Building::FUND", 1, "", src).ToInt32(), 3);  // with a copy of fund 1's accounts
   struct Case {
     const char* text;
@@ -335,6 +337,7 @@ TEST_F(FieldHandlerTest, AccountsAndClassesOfTheRecordsFund) {
       {"credit::ACCOUNT::nogift::pay", "", "22"},  {"DEBIT::ACCOUNT::nogift::nopay", "", "11"},
       {"credit::ACCOUNT::gift::pay", "9", "9"},    {"other::ACCOUNT::nogift::pay", "", "0"},
       {"?IGNORE?::CLASS::gift", "6", "0"},
+      {"credit::ACCOUNT::nogift::untyped", "9", "<empty>"},  // a subtype whose type is Null fails
   };
   for (const auto& c : cases) EXPECT_EQ(Shown(Of(c.text, 1, c.def, src)), c.expected) << c.text;
   add("gift3", "FKFund", Variant(std::int32_t{3}), true);

@@ -70,7 +70,7 @@ class cFieldHandler : public com::Object {
     com::ComPtr<com::Collection> byName = com::MakeObject<com::Collection>();  // "FK=" + name -> cAttrib
     std::unordered_map<std::int32_t, com::Variant> classOf;                    // fund -> FKClass
     std::map<std::pair<std::int32_t, std::int32_t>, Accounts> accounts;       // (fund, donation type)
-    std::unordered_map<std::int32_t, std::int32_t> donationTypeOf;             // payment subtype -> type
+    std::unordered_map<std::int32_t, com::Variant> donationTypeOf;             // payment subtype -> type (may be Null)
   };
 
   com::Variant Command(const std::vector<std::string>& parts, const com::Variant& context, const com::Variant& source,
