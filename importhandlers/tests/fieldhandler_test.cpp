@@ -457,7 +457,12 @@ TEST_F(FieldHandlerTest, TheRecurringProfileIsTheDonorsNewestOfThatName) {
   EXPECT_EQ(ask(7, "|STATIC|yearly", "d"), "0");
   EXPECT_EQ(ask(0, "|STATIC|monthly", "d"), "d");
   EXPECT_EQ(ask(7, "BLANK", "d"), "d");
+  EXPECT_EQ(ask(7, "NOTHING", "d"), "d");  // Null
   EXPECT_EQ(ask(7, "?IGNORE?", "d"), "d");
+  // A text without its fifth part reaches the importer as an error, unlike the field handler's.
+  EXPECT_THROW(recurring->GetValue(Context(out), SourceOn(1), "CUSTOM::r::DONORS::NM", 6, 0, "r", "DONORS", "NM", 0,
+                                   Variant("d")),
+               com::ComError);
   recurring->Init(node, 2);
   EXPECT_EQ(ask(7, "|STATIC|monthly", "d"), "d");
 }
