@@ -88,9 +88,16 @@ double AddMonths(double date, std::int64_t months) {
 
 std::string cFieldHandler::GetHouseholdInfoMember(const com::Variant& parsedName, std::int16_t info) {
   const com::Variant& v = parsedName.Deref();
-  auto* name = v.IsObject() ? dynamic_cast<cParseName*>(v.ToDispatch().get()) : nullptr;
-  if (!name) com::Raise(91, std::string(ErrorSource()), "Object variable not set");
-  return GetHouseholdInfo(*name, info);
+  if (!v.IsObject() || !v.ToDispatch()) com::Raise(91, std::string(ErrorSource()), "Object variable not set");
+  if (auto* name = dynamic_cast<cParseName*>(v.ToDispatch().get())) return GetHouseholdInfo(*name, info);
+  // Any other object that has the name properties: its ten parts, read by name.
+  cParseName copy;
+  auto read = [&](const char* property) { return com::Get(v, property).ToString(); };
+  copy.Prefix = read("Prefix"), copy.First = read("First"), copy.Middle = read("Middle"), copy.Last = read("Last"),
+  copy.Suffix = read("Suffix");
+  copy.Prefix2 = read("Prefix2"), copy.First2 = read("First2"), copy.Middle2 = read("Middle2"),
+  copy.Last2 = read("Last2"), copy.Suffix2 = read("Suffix2");
+  return GetHouseholdInfo(copy, info);
 }
 
 std::string cFieldHandler::ParseNamePart(const std::string& name, const std::string& style, const std::string& part) {

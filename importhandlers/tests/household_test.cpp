@@ -1,6 +1,8 @@
 // The twelve household texts of a parsed name pair, as tables of cases.
 #include <gtest/gtest.h>
 
+#include "com/late.h"
+#include "importhandlers/FieldHandler.h"
 #include "importhandlers/HouseholdInfo.h"
 
 namespace bvhandler {
@@ -65,6 +67,44 @@ TEST(HouseholdInfo, TheTextsOfAPair) {
   for (const auto& c : cases) EXPECT_EQ(Info(c.pair, c.info), c.expected) << "info " << c.info << ": " << c.expected;
   const Pair none{"", "", "", "", "", "", "", "", "", ""};
   for (std::int16_t info = 0; info <= 13; ++info) EXPECT_EQ(Info(none, info), "") << info;
+}
+
+// Late-bound, the field handler's GetHouseholdInfo reads the parts of any object that has them,
+// not only of its own parsed-name record; Nothing is an error.
+TEST(HouseholdInfo, TheFieldHandlerReadsThePartsByName) {
+  class Names : public com::FieldObject<Names> {
+   public:
+    std::string Prefix = "Mr.", First = "John", Middle, Last = "Smith", Suffix;
+    std::string Prefix2 = "Mrs.", First2 = "Mary", Middle2, Last2 = "Smith", Suffix2;
+    const com::DispatchTable& Table() const override {
+      static const auto table = [] {
+        auto b = com::DispatchTable::Build<Names>("Names");
+        COM_FIELD(b, Names, "Prefix", Prefix);
+        COM_FIELD(b, Names, "First", First);
+        COM_FIELD(b, Names, "Middle", Middle);
+        COM_FIELD(b, Names, "Last", Last);
+        COM_FIELD(b, Names, "Suffix", Suffix);
+        COM_FIELD(b, Names, "Prefix2", Prefix2);
+        COM_FIELD(b, Names, "First2", First2);
+        COM_FIELD(b, Names, "Middle2", Middle2);
+        COM_FIELD(b, Names, "Last2", Last2);
+        COM_FIELD(b, Names, "Suffix2", Suffix2);
+        return b.Done();
+      }();
+      return table;
+    }
+  };
+  auto handler = com::MakeObject<cFieldHandler>();
+  const com::Variant h(static_cast<com::IDispatch*>(handler.get()));
+  auto names = com::MakeObject<Names>();
+  const com::Variant foreign(static_cast<com::IDispatch*>(names.get()));
+  EXPECT_EQ(com::Call(h, "GetHouseholdInfo", foreign, std::int16_t{3}).ToString(), "Mr. and Mrs. John and Mary Smith");
+  auto own = com::MakeObject<cParseName>();
+  own->First = "Ann", own->First2 = "Bo";
+  EXPECT_EQ(com::Call(h, "GetHouseholdInfo", com::Variant(static_cast<com::IDispatch*>(own.get())), std::int16_t{2})
+                .ToString(),
+            "Ann and Bo");
+  EXPECT_THROW(com::Call(h, "GetHouseholdInfo", com::Variant::Nothing(), std::int16_t{1}), com::ComError);
 }
 
 }  // namespace
