@@ -88,6 +88,15 @@ TEST_F(ChangesTest, ConversionsAndProfileChangesWriteTheRowAndAnEditedEntry) {
   EXPECT_EQ(Faults().forceUpdates, 3);
   // No lock row is left behind.
   EXPECT_EQ(Count("INTERNAL_locks"), 0);
+  // A donor made a donor again is written and recorded all the same; a profile no list names
+  // is stored as given.
+  Sql("UPDATE donor_donors SET lastAction = 'Created' WHERE id = " + id.ToDisplayString());
+  manage->ConvertContactToDonor(id);
+  manage->ChangeDonorProfile(id, com::Variant(std::int32_t{9}));
+  EXPECT_EQ(Column("entitytype", donor->Id()), 0);
+  EXPECT_EQ(Column("profile", donor->Id()), 9);
+  EXPECT_EQ(Scalar("SELECT lastAction FROM donor_donors WHERE id = " + id.ToDisplayString()).ToString(), "Edited");
+  EXPECT_EQ(Count("history WHERE [Action] = 2 AND Description = 'Edited donor \"Una Change\"'"), 5);
 }
 
 // The lock, the change and its history entry are one transaction: a failure at any step leaves
