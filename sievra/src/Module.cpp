@@ -88,7 +88,7 @@ bool Module::RunNavigate(const std::string& url) {
   if (url.size() >= 20 && url.compare(0, 20, "/manage-batchupdates") == 0) {
     LoadTitlebar(kSetupTitlebar, 30);
     LoadPanel(url.substr(1) + ".htm");
-    LoadNavbar("navbar-next.htm");
+    LoadNavbar("navbar-steps.htm");
     return false;
   }
   return true;
