@@ -42,7 +42,8 @@ bool RefusedEdit(const char* what) {
 // and its history entry (the lock's row goes just before the commit, as a donor save's does),
 // then the page update. A refused lock, a refused change or a failure writes nothing; the
 // refusal is told once the transaction has ended (no message waits on the user while the
-// database is held).
+// database is held). The lock's message is the shell's to report: when that report raises, the
+// caller gets the lock's message itself, not a failure of the change.
 struct Refusal {
   std::string text, title;
 };
@@ -50,27 +51,32 @@ void LockedChange(DonorManage& manage, const char* member, const com::Variant& d
                   const std::function<std::optional<Refusal>()>& change) {
   if (RefusedEdit("update a donor")) return;
   std::optional<Refusal> refusal;
+  com::Variant message{std::string(kLockMessage)};
+  bool held = false;
   try {
     Transaction tx;
-    com::Variant message{std::string(kLockMessage)};
     com::Variant lock = com::Call(host::Document(), "GetLock", "donor", donorId, com::Ref(message), false);
     if (!com::Get(lock, "Locked").ToBool()) {
       lock = com::Variant();
       tx.Rollback();
-      com::Call(com::Get(host::App(), "Shell"), "ErrorUser", message);
-      return;
-    }
-    refusal = change();
-    if (refusal) {
-      lock = com::Variant();
-      tx.Rollback();
+      held = true;
     } else {
-      manage.AddGenericDonorHistoryEntry(donorId, com::Variant(std::int32_t{2}));
-      lock = com::Variant();
-      tx.Commit();
+      refusal = change();
+      if (refusal) {
+        lock = com::Variant();
+        tx.Rollback();
+      } else {
+        manage.AddGenericDonorHistoryEntry(donorId, com::Variant(std::int32_t{2}));
+        lock = com::Variant();
+        tx.Commit();
+      }
     }
   } catch (const com::ComError& e) {
     host::ReportManageError(member, e);
+    return;
+  }
+  if (held) {
+    com::Call(com::Get(host::App(), "Shell"), "ErrorUser", message);
     return;
   }
   if (refusal) {

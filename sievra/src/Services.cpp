@@ -62,13 +62,13 @@ void BrowseList::Add(const com::Variant& id) {
   const std::int32_t v = id.Deref().ToInt32();
   // Each id is keyed by its decimal text: a second one is the collection's duplicate key, and
   // callers whose rows repeat a record add it once, at its first place.
-  for (std::int32_t have : ids)
-    if (have == v) com::Raise(457, "BrowseList");
+  if (!held_.insert(v).second) com::Raise(457, "BrowseList");
   ids.push_back(v);
 }
 
 void BrowseList::Remove(std::int32_t index) {
   if (index < 1 || index > Count()) return;
+  held_.erase(ids[static_cast<std::size_t>(index - 1)]);
   ids.erase(ids.begin() + (index - 1));
 }
 

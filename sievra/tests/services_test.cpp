@@ -296,6 +296,15 @@ TEST_F(ServicesTest, BrowseListsKeepTheLatestOfEachKey) {
   com::Call(second, "Add", 8.6);
   EXPECT_EQ(com::Get(second, "Item", 3).ToInt32(), 9);
   com::Call(second, "Remove", 3);
+  // A removed id, or one of an emptied list, may be added again.
+  auto scratch = com::Call(manage, "GetNewBrowseList", "scratch", "donors");
+  for (int id : {5, 6}) com::Call(scratch, "Add", id);
+  com::Call(scratch, "Remove", 1);
+  com::Call(scratch, "Add", 5);
+  EXPECT_EQ(com::Get(scratch, "Item", 2).ToInt32(), 5);
+  com::Call(scratch, "RemoveAll");
+  com::Call(scratch, "Add", 6);
+  EXPECT_EQ(com::Get(scratch, "Count").ToInt32(), 1);
   EXPECT_THROW(com::Call(manage, "GetBrowseList", "donors"), com::ComError);
   com::Call(manage, "Browse", first, 1, "quorvane://donor/a");
   com::Call(manage, "Browse", second, 40000, "quorvane://donor/b");

@@ -6,7 +6,8 @@
 // a household whose second person has no last name got no display name at all (it now gets
 // the individual form, as its salutations and addressees do); and the plain couple form merged
 // two people with different last names under one ("Mr. and Mrs. Smith" for Mr. John Smith and
-// Mrs. Jones); they now keep both names.
+// Mrs. Jones), and the full couple form was empty for titles that do not pair with one first
+// name missing; they now keep both names.
 #include "procedures/donor_names.h"
 
 #include "procedures/text.h"
@@ -267,19 +268,17 @@ std::array<std::optional<std::string>, 13> DonorInfo(const std::optional<Person>
     else
       full = same ? F1M1 + " and " + b.title + " " + F2M2 + " " + b.last
                   : F1M1 + " " + a.last + " and " + b.title + " " + F2M2 + " " + b.last;
-  } else if (t1 && t2 && l1 && l2 && (f1 != f2)) {
-    // One first name: only titles that pair make a full form; others have none (empty text).
+  } else if (t1 && t2 && l1 && l2 && (f1 != f2) && titleTest) {
     auto opt = [](bool present, const std::string& v) { return present ? " " + v : std::string(); };
-    if (!titleTest) full = std::string();
-    else
-      full = same ? a.title + " and " + b.title + opt(f1, a.first) + opt(m1, a.middle) + " " + b.last
-                  : a.title + opt(f1, a.first) + opt(m1, a.middle) + " " + a.last + " and " + b.title +
-                        opt(f2, b.first) + opt(m2, b.middle) + " " + b.last;
+    full = same ? a.title + " and " + b.title + opt(f1, a.first) + opt(m1, a.middle) + " " + b.last
+                : a.title + opt(f1, a.first) + opt(m1, a.middle) + " " + a.last + " and " + b.title +
+                      opt(f2, b.first) + opt(m2, b.middle) + " " + b.last;
   } else if (t1 && t2 && l1 && l2 && !f1 && !f2) {
     full = titled;
   } else if (f1 && f2 && l1 && l2) {
     full = same ? F1M1 + " and " + F2M2 + " " + b.last : F1M1 + " " + a.last + " and " + F2M2 + " " + b.last;
   }
+  // Titles that do not pair with one first name missing: each person by name, never empty.
   out[10] = full ? *full : Pair(plain1, plain2);
 
   // 11: the plain form.

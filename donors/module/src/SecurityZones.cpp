@@ -90,7 +90,7 @@ std::vector<ZoneOperationEntry> BuildOperations() {
   ops.push_back({"mailings", "use", "Use Mailing Center", roleUser, false, 0, In("", {"mailing-center", "mailing-list-edit"})});
   ops.push_back({"mailings", "send", "Send Mail", roleUser, false, 0,
                  In("", {"mailing-edit-options", "mailing-edit-recipients", "mailing-edit-templates", "mailing-produce",
-                         "mailing-finish", "mailing-preview", "mailing-mail-submit"}),
+                         "mailing-finish"}),
                  {"mailings/use"}});
   ops.push_back({"mailings", "printlabels", "Print Labels", roleUser, false, 0, In("", {"mailing-labels"}), {"mailings/use"}});
   ops.push_back({"mailings", "printenvelopes", "Print Envelopes", roleUser, false, 0, In("", {"mailing-envelopes"}),

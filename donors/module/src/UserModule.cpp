@@ -118,13 +118,7 @@ bool Module::RunNavigate(const std::string& url) {
 }
 
 void Module::UpdateDonorToolbarButton() {
-  // The signed-in user's own preference, kept with the document; never set counts as False, a
-  // value that is no Boolean fails the sign-in's handling.
-  const com::Variant value = com::Get(com::Get(App(), "Document"), "Preferences", ModuleName(), std::string(kSkipOverview));
-  const com::Variant& v = value.Deref();
-  const bool skip = !(v.IsMissing() || v.IsEmpty() || v.IsNull()) && v.ToBool();
-  com::Put(donorsButton_.get(), "Action", "quorvane://" + ModuleName() + (skip ? "/donor-view" : "/donor-overview"));
-  com::Call(com::Get(Shell(), "Toolbar"), "Update");
+  PointOverviewButton(donorsButton_, kSkipOverview, "donor-view", "donor-overview");
 }
 
 }  // namespace donors::module

@@ -138,7 +138,7 @@ TEST_F(ModuleEntry, RegistersItsSecurityZones) {
   ASSERT_EQ(module->Execute("/qvml-event", nullptr), com::S_OK);
   EXPECT_EQ(counts.zones, 5);
   EXPECT_EQ(counts.operations, 22);
-  EXPECT_EQ(counts.tasks, 215);  // the mailing pages of "mailings/send" with the preview and the e-mail page
+  EXPECT_EQ(counts.tasks, 213);
   EXPECT_EQ(counts.dependencies, 12);
   EXPECT_EQ(donorOps, (std::vector<std::string>{"edit", "delete", "merge", "viewhistory"}));
   EXPECT_EQ(readOnly, std::vector<std::string>{"settings/security"});

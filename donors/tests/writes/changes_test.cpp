@@ -1,6 +1,8 @@
 // In-place changes of one donor row and the small members: donor and affiliate conversions
 // with their refusal, profile changes with their history, the rights they need, accounting ids,
 // alert notes, and the naming members reading the organisation's defaults.
+#include <functional>
+
 #include "com/enum.h"
 #include "com/registry.h"
 #include "com/guid.h"
@@ -86,6 +88,15 @@ TEST_F(ChangesTest, ConversionsAndProfileChangesWriteTheRowAndAnEditedEntry) {
   EXPECT_EQ(Faults().forceUpdates, 3);
   // No lock row is left behind.
   EXPECT_EQ(Count("INTERNAL_locks"), 0);
+  // A donor made a donor again is written and recorded all the same; a profile no list names
+  // is stored as given.
+  Sql("UPDATE donor_donors SET lastAction = 'Created' WHERE id = " + id.ToDisplayString());
+  manage->ConvertContactToDonor(id);
+  manage->ChangeDonorProfile(id, com::Variant(std::int32_t{9}));
+  EXPECT_EQ(Column("entitytype", donor->Id()), 0);
+  EXPECT_EQ(Column("profile", donor->Id()), 9);
+  EXPECT_EQ(Scalar("SELECT lastAction FROM donor_donors WHERE id = " + id.ToDisplayString()).ToString(), "Edited");
+  EXPECT_EQ(Count("history WHERE [Action] = 2 AND Description = 'Edited donor \"Una Change\"'"), 5);
 }
 
 // The lock, the change and its history entry are one transaction: a failure at any step leaves
@@ -104,6 +115,39 @@ TEST_F(ChangesTest, AFailedChangeWritesNothing) {
     EXPECT_EQ(Dump(), before);
     EXPECT_EQ(Count("INTERNAL_locks"), 0);
     EXPECT_EQ(Faults().forceUpdates, 0);
+  }
+}
+
+// Another program holds the donor's lock: each of the three changes tells the user the lock's
+// message naming that user and writes nothing. Where the shell's report raises, the caller gets
+// that message itself, not a failure of the change.
+TEST_F(ChangesTest, ALockHeldElsewhereRefusesEachChangeWithItsMessage) {
+  auto donor = SavedDonor("Held", "Change");
+  const com::Variant id(donor->Id());
+  const std::string before = Dump();
+  auto holder = HoldDonorElsewhere(donor->Id());
+  ASSERT_TRUE(holder->Holding());
+  const std::function<void()> changes[] = {[&] { manage->ConvertContactToDonor(id); },
+                                           [&] { manage->ConvertDonorToContact(id); },
+                                           [&] { manage->ChangeDonorProfile(id, com::Variant(std::int32_t{3})); }};
+  for (bool raises : {false, true}) {
+    for (const auto& change : changes) {
+      SCOPED_TRACE(raises ? "the report raises" : "the report returns");
+      app->shell->errors.clear();
+      app->shell->pageHandlesStop = !raises;
+      Faults().forceUpdates = 0;
+      if (raises) {
+        EXPECT_THROW(change(), com::ComError);
+      } else {
+        change();
+      }
+      app->shell->pageHandlesStop = true;
+      ASSERT_EQ(app->shell->errors.size(), 1u);
+      EXPECT_EQ(app->shell->errors[0].message,
+                "This donor is currently being edited by Ada.  Please try again in a few minutes.");
+      EXPECT_EQ(Dump(), before);
+      EXPECT_EQ(Faults().forceUpdates, 0);
+    }
   }
 }
 

@@ -159,9 +159,9 @@ TEST(NamesTest, TheNameFormsOfTwoPeople) {
       // Two different last names are never merged under one.
       {{"Mr.", "John", "", "Smith", ""}, {"Mrs.", "", "", "Jones", ""}, "Mr. Smith and Mrs. Jones",
        "Mr. Smith and Mrs. Jones", "Mr. John Smith and Mrs. Jones", "Mr. John Smith and Mrs. Jones"},
-      // Titles that do not pair, one first name missing: no full form (empty text).
-      {{"Ms.", "Jane", "", "Smith", ""}, {"Mr.", "", "", "Smith", ""}, "Ms. and Mr. Smith", "Ms. and Mr. Smith", "",
-       "Ms. and Mr. Smith"},
+      // Titles that do not pair, one first name missing: each person by name, never empty.
+      {{"Ms.", "Jane", "", "Smith", ""}, {"Mr.", "", "", "Smith", ""}, "Ms. and Mr. Smith", "Ms. and Mr. Smith",
+       "Ms. Jane Smith and Mr. Smith", "Ms. and Mr. Smith"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.e8);

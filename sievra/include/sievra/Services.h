@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "com/collection.h"
@@ -30,9 +31,14 @@ class BrowseList : public com::Object {
   void Remove(std::int32_t index);
   com::Variant Item(const com::Variant& index) const;
   std::int32_t Count() const { return static_cast<std::int32_t>(ids.size()); }
-  void RemoveAll() { ids.clear(); }
+  void RemoveAll() {
+    ids.clear();
+    held_.clear();
+  }
 
  private:
+  // The ids of `ids`, for the duplicate test of Add: a list view adds every row of its list.
+  std::unordered_set<std::int32_t> held_;
   com::ComPtr<com::IEnumVARIANT> NewEnum() const;
   std::int32_t GetPosition() const { return position; }
   void SetPosition(std::int32_t v) { position = v; }
