@@ -138,7 +138,7 @@ const com::DispatchTable& txnLinkedTransactions::Table() const {
                                 .Get("ItemExists", &L::ItemExists)
                                 .Method("Item", &L::Item, com::DISPID_VALUE)
                                 .Get("Count", &L::Count)
-                                .NewEnum(&L::NewEnum)
+                                .Get("NewEnum", &L::NewEnum, com::DISPID_NEWENUM)
                                 .Method("Clear", &L::Clear)
                                 .Method("Add", &L::AddMember)
                                 .Method("Remove", &L::Remove)
