@@ -214,6 +214,8 @@ TEST_F(PaymentLinesTest, LinksAreReadAndWrittenBackByTheirTypeName) {
             0x800403F0u);
   auto link = links.Item(com::Variant(1));
   EXPECT_EQ(ErrorOf([&] { link->SetAmount(com::Currency{1}); }), 0x800403EAu);
+  link->SetAmount(com::Currency{500000});  // the amount it holds: nothing changes
+  EXPECT_EQ(link->ObjectState(), qoObjectStateClean);
   link->SetTxnId("X");
   EXPECT_EQ(links.ObjectState(), qoObjectStateDirty);
 
