@@ -54,10 +54,10 @@ void txnLinkedTransaction::FromDom(const xml::Node& node) {
 }
 
 void txnLinkedTransaction::XMLInsert(xmlBldr& b) const {
-  const std::string type = EnumToDescription(txnType_, qoeLinkedTxnType);
+  // A type outside the enumeration raises with the aggregate and its TxnID already written.
   b.OpenAggregateOnly("LinkedTxn");
   b.CreateElement("TxnID", txnId_);
-  b.CreateElement("TxnType", type);
+  b.CreateElement("TxnType", EnumToDescription(txnType_, qoeLinkedTxnType));
   b.CreateElement("TxnDate", DateToXml(txnDate_));
   b.CreateElement("RefNumber", refNumber_);
   b.CreateElement("Amount", AmountToXml(amount_));
