@@ -144,7 +144,7 @@ const com::DispatchTable& qcListObjectRefs::Table() const {
                                 .Method("Clear", &R::Clear)
                                 .Get("Object", &R::Object)
                                 .Get("Count", &R::Count)
-                                .NewEnum(&R::NewEnum)
+                                .Get("NewEnum", &R::NewEnum, com::DISPID_NEWENUM)
                                 .Method("Remove", &R::Remove)
                                 .Done();
   return table;

@@ -85,7 +85,7 @@ TEST(ListInterfaces, ListTheirMembersInSlotOrder) {
        "ObjectState CalculateDueDate Name CollectionKey Errors UserData IsActive TimeCreated TimeModified "
        "EditSequence FullName DayOfMonthDue DueNextMonthDays DiscountDayOfMonth DiscountPercent Validate"},
       {com::MakeObject<Terms>(),
-       "Errors ItemExists Item Clear Count _NewEnum Remove CastObject AddStandard AddDateDriven Delete "
+       "Errors ItemExists Item Clear Count NewEnum Remove CastObject AddStandard AddDateDriven Delete "
        "GetByFullName GetByListID GetAll GetActive GetByNameRange GetByNameMatch GetByDateSpan Commit2 "
        "Commit Validate"},
       {com::MakeObject<SalesTaxCode>(),

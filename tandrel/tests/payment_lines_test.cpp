@@ -214,13 +214,17 @@ TEST_F(PaymentLinesTest, LinksAreReadAndWrittenBackByTheirTypeName) {
             0x800403F0u);
   auto link = links.Item(com::Variant(1));
   EXPECT_EQ(ErrorOf([&] { link->SetAmount(com::Currency{1}); }), 0x800403EAu);
+  link->SetAmount(com::Currency{500000});  // the amount it holds: nothing changes
+  EXPECT_EQ(link->ObjectState(), qoObjectStateClean);
   link->SetTxnId("X");
   EXPECT_EQ(links.ObjectState(), qoObjectStateDirty);
 
   auto own = links.Add("123-457");
   EXPECT_EQ(own->ObjectState(), qoObjectStateNew);
   EXPECT_FALSE(links.ItemExists(com::Variant("123-457")));
-  EXPECT_EQ(ErrorOf([&] { Written([&](xmlBldr& b) { own->XMLInsert(b); }); }), 0x800403EFu);
+  xmlBldr partial;
+  EXPECT_EQ(ErrorOf([&] { own->XMLInsert(partial); }), 0x800403EFu);
+  EXPECT_EQ(partial.GetXML().ToString(), "<LinkedTxn><TxnID>123-457</TxnID>");  // written before the type
   EXPECT_EQ(ErrorOf([&] { links.Remove(com::Variant(1)); }), 0x800403EAu);
   EXPECT_EQ(txnLinkedTransactions().ObjectState(), qoObjectStateNew);
 }

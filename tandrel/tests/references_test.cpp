@@ -29,6 +29,7 @@
 #include "tandrel/qcTxnList.h"
 #include "tandrel/xmlBldr.h"
 #include "test_list.h"
+#include "xml/document.h"
 
 namespace tandrel {
 namespace {
@@ -79,7 +80,7 @@ TEST(BaseInterfaces, ListTheirMembersInSlotOrder) {
       {com::MakeObject<qcListObjectRef>(),
        "ListID List FullName Object UserData"},
       {com::MakeObject<qcListObjectRefs>(),
-       "Add ItemExists Item Clear Object Count _NewEnum Remove"},
+       "Add ItemExists Item Clear Object Count NewEnum Remove"},
       {com::MakeObject<ListEntries>(),
        "IncludeCustomFields ListType Fields Count FieldValueStrings GetNext GetFirst GetByActiveStatus"},
       {com::MakeObject<TxnEntries>(),
@@ -112,7 +113,7 @@ TEST(BaseInterfaces, ListTheirMembersInSlotOrder) {
       {com::MakeObject<txnLinkedTransaction>(),
        "IsQuantityLink UserData ObjectState Errors TxnId TxnLineId TxnType TxnDate RefNumber Amount"},
       {com::MakeObject<txnLinkedTransactions>(),
-       "ObjectState Errors ItemExists Item Count _NewEnum Clear Add Remove"},
+       "ObjectState Errors ItemExists Item Count NewEnum Clear Add Remove"},
       {com::MakeObject<DataExtensionDefinition>(),
        "ObjectState CollectionKey Errors OwnerId Name DataType AssignedTos Validate"},
       {com::MakeObject<dataExtAssignedTos>(),
@@ -171,6 +172,12 @@ TEST_F(References, ObjectIsCachedButAMissIsAskedAgain) {
   ASSERT_TRUE(first);
   Classes().Clear();
   EXPECT_EQ(youth->Object().get(), first.get());  // kept
+  xml::Document reply;
+  reply.LoadXml("<ClassRef><ListID>80000005-1</ListID><FullName>Youth</FullName></ClassRef>");
+  youth->FromDom(*reply.documentElement());
+  EXPECT_EQ(youth->ListID(), "80000005-1");
+  EXPECT_EQ(youth->Object().get(), first.get());  // a reply read again keeps it
+  EXPECT_TRUE(processor->sent.empty());
   youth->SetFullName("Youth");                     // dropped by the setter
   processor->replies.push_back(ClassReply(ClassRet("80000005-1", "Youth")));
   EXPECT_NE(youth->Object().get(), first.get());
@@ -194,6 +201,7 @@ TEST_F(References, WritingAReference) {
   const Case cases[] = {
       {"Youth", "80000005-1", 10, "<ClassRef><ListID>80000005-1</ListID></ClassRef>", "ClassRef"},
       {"Youth", "", 10, "<ClassRef><FullName>Youth</FullName></ClassRef>", "ClassRef"},
+      {"", "80000005-1", 10, "<ClassRef><ListID>80000005-1</ListID></ClassRef>", "ClassRef"},
       {"Exempt", "", 2, "<SalesTaxCodeRef><FullName>Exempt</FullName></SalesTaxCodeRef>", "SalesTaxCodeRef"},
       {"", "", 10, "", "ClassRef"},
   };

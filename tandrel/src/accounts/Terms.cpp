@@ -145,7 +145,7 @@ com::ComPtr<DateDrivenTerm> Terms::AddDateDrivenMember(std::optional<std::string
 namespace {
 // The interface's order, for late binders that cache member numbers.
 constexpr std::string_view kTermsOrder[] = {
-    "Errors", "ItemExists", "Item", "Clear", "Count", "_NewEnum", "Remove", "CastObject", "AddStandard",
+    "Errors", "ItemExists", "Item", "Clear", "Count", "NewEnum", "Remove", "CastObject", "AddStandard",
     "AddDateDriven", "Delete", "GetByFullName", "GetByListID", "GetAll", "GetActive", "GetByNameRange",
     "GetByNameMatch", "GetByDateSpan", "Commit2", "Commit", "Validate"};
 }  // namespace
@@ -168,7 +168,7 @@ const com::DispatchTable& Terms::Table() const {
           .Method("GetByDateSpan", &C::DateSpanMember)
           .Method("Commit2", &C::Commit2)
           .Method("Commit", &C::CommitOptionalMember)
-          .Inherit(qcList::Members())
+          .Inherit(MemberRenamed("Terms", qcList::Members(), "_NewEnum", "NewEnum"))
           .Done(),
       kTermsOrder);
   return table;

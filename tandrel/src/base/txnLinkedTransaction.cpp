@@ -54,10 +54,10 @@ void txnLinkedTransaction::FromDom(const xml::Node& node) {
 }
 
 void txnLinkedTransaction::XMLInsert(xmlBldr& b) const {
-  const std::string type = EnumToDescription(txnType_, qoeLinkedTxnType);
+  // A type outside the enumeration raises with the aggregate and its TxnID already written.
   b.OpenAggregateOnly("LinkedTxn");
   b.CreateElement("TxnID", txnId_);
-  b.CreateElement("TxnType", type);
+  b.CreateElement("TxnType", EnumToDescription(txnType_, qoeLinkedTxnType));
   b.CreateElement("TxnDate", DateToXml(txnDate_));
   b.CreateElement("RefNumber", refNumber_);
   b.CreateElement("Amount", AmountToXml(amount_));
@@ -138,7 +138,7 @@ const com::DispatchTable& txnLinkedTransactions::Table() const {
                                 .Get("ItemExists", &L::ItemExists)
                                 .Method("Item", &L::Item, com::DISPID_VALUE)
                                 .Get("Count", &L::Count)
-                                .NewEnum(&L::NewEnum)
+                                .Get("NewEnum", &L::NewEnum, com::DISPID_NEWENUM)
                                 .Method("Clear", &L::Clear)
                                 .Method("Add", &L::AddMember)
                                 .Method("Remove", &L::Remove)
