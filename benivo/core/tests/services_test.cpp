@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "com/error.h"
 #include "com/late.h"
@@ -21,6 +22,7 @@
 #include "procedures/accessors.h"
 #include "security/User.h"
 #include "security/modSecurityHelper.h"
+#include "files/shell_open.h"
 #include "testing/temp_dir.h"
 #include "win/menu.h"
 #include "xml/document.h"
@@ -281,6 +283,55 @@ TEST_F(ServicesTest, ProgramWindowsTakeTheirOptionsFromTheQuery) {
   EXPECT_EQ(host.context->loads[0].file, "file:///opt/benivo/Cache/Guides/guide.htm");
   EXPECT_EQ(host.context->loads[0].id, "Benivo Manual");
   EXPECT_EQ(host.context->loads[0].width, 780);
+}
+
+TEST_F(ServicesTest, ServerPagesOpenTheRedirectAddressInTheBrowser) {
+  testing_support::TempDir dir;
+  const std::string log = (dir / "opened").string(), opener = (dir / "opener").string();
+  std::ofstream(opener) << "#!/bin/sh\necho \"$1\" >> " << log << "\n";
+  std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+  const std::string before = files::ShellOpenProgram();
+  files::SetShellOpenProgram(opener);
+  host.app->preferences->identities->current->id = "ID-7";
+  auto module = com::MakeObject<ProviderModule>();
+  const std::string base = "https://www.benivo.example/redir?app=benivo&version=7.1.2&identity=ID-7";
+  struct Case {
+    const char* command;
+    std::string opened;
+  } cases[] = {
+      {"/window/server/12345", base + "&id=12345"},
+      {"/window/server/support", base + "&key=support"},
+      {"/Window/Server/Support", base + "&key=support"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    std::filesystem::remove(log);
+    auto query = com::MakeObject<FakeQueryString>();
+    ASSERT_EQ(module->Execute(c.command, query.get()), com::S_OK);
+    std::string opened;
+    for (int wait = 0; wait < 60 && opened.empty(); ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      std::ifstream in(log);
+      std::getline(in, opened);
+    }
+    EXPECT_EQ(opened, c.opened);
+  }
+  files::SetShellOpenProgram(before);
+  EXPECT_TRUE(host.context->loads.empty());
+}
+
+TEST_F(ServicesTest, AWindowTitleGivenEmptyStaysEmptyAndAnUnreadableSizeFailsTheCommand) {
+  auto module = com::MakeObject<ProviderModule>();
+  auto query = com::MakeObject<FakeQueryString>();
+  query->items["url"] = "page.htm";
+  query->items["title"] = "";
+  ASSERT_EQ(module->Execute("/window/map", query.get()), com::S_OK);
+  ASSERT_EQ(host.context->loads.size(), 1u);
+  EXPECT_EQ(host.context->loads[0].title, "");
+  host.context->loads.clear();
+  query->items["width"] = "wide";
+  EXPECT_NE(module->Execute("/window/map", query.get()), com::S_OK);
+  EXPECT_TRUE(host.context->loads.empty());
 }
 
 TEST_F(ServicesTest, TheAddinManagerIsRefusedInARemoteConsoleInstallation) {
