@@ -412,6 +412,7 @@ TEST_F(ProviderTest, ReleaseServicesDeletesOnlyThisProcesssTemporaryFiles) {
   const fs::path other = temp / ("BVD~" + std::to_string(::getpid() + 100000) + "-report.rtf");
   const fs::path older = temp / "BVD~report.rtf";
   for (const auto& p : {mine, other, older}) std::ofstream(p) << "x";
+  InstallCoreParts();
   com::MakeObject<ProviderServices>()->ReleaseServices();
   EXPECT_FALSE(fs::exists(mine));
   EXPECT_TRUE(fs::exists(other));
