@@ -241,6 +241,53 @@ TEST_F(ServicesTest, TheTimerPollsTheMessageServiceEveryEleventhTick) {
   EXPECT_EQ(polled[21], 2);
 }
 
+// The add-in engine's current event, as the provider module reads it.
+class KeyedEvent : public com::Object {
+ public:
+  std::string key;
+  std::string Key() const { return key; }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<KeyedEvent>("Event").Get("Key", &KeyedEvent::Key).Done();
+    return t;
+  }
+};
+class EventLoader : public com::Object {
+ public:
+  com::ComPtr<KeyedEvent> current = com::MakeObject<KeyedEvent>();
+  com::ComPtr<KeyedEvent> CurrentEvent() const { return current; }
+  const com::DispatchTable& Table() const override {
+    static const auto t =
+        com::DispatchTable::Build<EventLoader>("Loader").Get("CurrentEvent", &EventLoader::CurrentEvent).Done();
+    return t;
+  }
+};
+
+TEST_F(ServicesTest, TheModulesInitialisedEventLoadsTheSecurityZonesInAnyLetterCase) {
+  auto loader = com::MakeObject<EventLoader>();
+  host.app->modules->Register("Loader", com::ComPtr<com::IDispatch>(loader));
+  int loads = 0;
+  SetSecurityZonesLoader([&] { ++loads; });
+  auto module = com::MakeObject<ProviderModule>();
+  struct Case {
+    const char* command;
+    const char* key;
+    int loads;
+  } cases[] = {
+      {"/qvml-event", "application-modules-initialized", 1},
+      {"/QVML-Event", "Application-Modules-Initialized", 1},
+      {"/qvml-event", "application-modules-loaded", 0},
+      {"qvml-event", "application-modules-initialized", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + " " + c.key);
+    loads = 0;
+    loader->current->key = c.key;
+    ASSERT_EQ(module->Execute(c.command, nullptr), com::S_OK);
+    EXPECT_EQ(loads, c.loads);
+  }
+  SetSecurityZonesLoader(nullptr);
+}
+
 TEST_F(ServicesTest, ProgramWindowsTakeTheirOptionsFromTheQuery) {
   constexpr std::int32_t kMenu = 0x80000, kSize = 0x40000, kMin = 0x20000, kMax = 0x10000, kVisible = 0x10000000,
                          kTop = 0x8;
