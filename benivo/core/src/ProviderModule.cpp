@@ -354,7 +354,7 @@ T QueryValue(com::IDispatch* queryString, const char* name, T fallback) {
   if (!text) return fallback;
   if constexpr (std::is_same_v<T, std::string>) return *text;
   else if constexpr (std::is_same_v<T, bool>) return com::Variant(*text).ToBool();
-  else return static_cast<T>(com::Variant(*text).ToInt32());
+  else return com::Variant(*text).ToInt16();
 }
 
 std::function<void()>& ZonesLoader() {
@@ -428,8 +428,9 @@ void ProviderModule::RunExecute(const std::string& command, com::IDispatch* quer
   if (QueryValue(queryString, "visible", true)) flags |= kStyleVisible;
   if (QueryValue(queryString, "showmin", true)) flags |= kStyleMinButton;
   if (QueryValue(queryString, "showmax", true)) flags |= kStyleMaxButton;
-  const std::int32_t width = QueryValue<std::int32_t>(queryString, "width", 800),
-                     height = QueryValue<std::int32_t>(queryString, "height", 500);
+  // Sizes are 16-bit numbers: a larger one is an overflow.
+  const std::int32_t width = QueryValue<std::int16_t>(queryString, "width", 800),
+                     height = QueryValue<std::int16_t>(queryString, "height", 500);
   const std::string title = QueryValue<std::string>(queryString, "title", "Benivo");
   com::Call(Context(), "LoadWindow", kUiUrl, target, name, com::Variant(com::ComPtr<com::IDispatch>(queryString)),
             title, width, height, flags);

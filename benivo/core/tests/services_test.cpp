@@ -376,9 +376,12 @@ TEST_F(ServicesTest, AWindowTitleGivenEmptyStaysEmptyAndAnUnreadableSizeFailsThe
   ASSERT_EQ(host.context->loads.size(), 1u);
   EXPECT_EQ(host.context->loads[0].title, "");
   host.context->loads.clear();
-  query->items["width"] = "wide";
-  EXPECT_NE(module->Execute("/window/map", query.get()), com::S_OK);
-  EXPECT_TRUE(host.context->loads.empty());
+  for (const char* width : {"wide", "40000"}) {
+    SCOPED_TRACE(width);
+    query->items["width"] = width;
+    EXPECT_NE(module->Execute("/window/map", query.get()), com::S_OK);
+    EXPECT_TRUE(host.context->loads.empty());
+  }
 }
 
 TEST_F(ServicesTest, TheAddinManagerIsRefusedInARemoteConsoleInstallation) {
