@@ -27,6 +27,7 @@ using core::AppText;
 
 const com::DispatchTable& ProviderHandler::Table() const {
   static const auto table = com::DispatchTable::Build<ProviderHandler>("ProviderHandler")
+      .Get("Utils", &ProviderHandler::GetUtils)
       .Method("ForceSignout", &ProviderHandler::ForceSignout)
       .Method("IsRemoteInstallation", &ProviderHandler::IsRemoteInstallation)
       .Method("IsConsole", &ProviderHandler::IsConsole)
@@ -51,8 +52,6 @@ const com::DispatchTable& ProviderHandler::Table() const {
       .Method("FindDatabasePath", &ProviderHandler::FindDatabasePath)
       .Method("FindBackupPath", &ProviderHandler::FindBackupPath)
       .Method("FindRestorePath", &ProviderHandler::FindRestorePath)
-      .Method("RestoreDatabase", &ProviderHandler::RestoreDatabase)
-      .Method("CheckRestoreFiles", &ProviderHandler::CheckRestoreFiles)
       .Method("ProtectedInputWindow", &ProviderHandler::ProtectedInputWindow)
       .Method("ProtectedPhoneSettingsWindow", &ProviderHandler::ProtectedPhoneSettingsWindow)
       .Method("CallByNameGet", &ProviderHandler::CallByNameGet)
@@ -66,7 +65,9 @@ const com::DispatchTable& ProviderHandler::Table() const {
       .Method("FileStorageGetStorageFolder", &ProviderHandler::FileStorageGetStorageFolder)
       .Method("ReplaceFiscalYearMacros", &ProviderHandler::ReplaceFiscalYearMacros)
       .Method("DateFromUSStr", &ProviderHandler::DateFromUSStr)
-      .Get("Utils", &ProviderHandler::GetUtils)
+      // The restore dialog's own work: pages cannot unpack a backup archive themselves.
+      .Method("RestoreDatabase", &ProviderHandler::RestoreDatabase)
+      .Method("CheckRestoreFiles", &ProviderHandler::CheckRestoreFiles)
       .Done();
   return table;
 }
@@ -159,17 +160,19 @@ Variant ProviderHandler::GetWorkingDirectory(const Variant& directoryType, const
     std::string folder = choose(AppText("Flags"));
     const Variant fileSystem = core::FileSystem();
     auto make = [&](const std::string& path) { com::Call(com::Call(fileSystem, "GetFolderItem", path), "CreateFolder"); };
+    // The first attempt may fail harmlessly (the folder is there already); what it says only
+    // decides the fallback.
+    std::uint32_t code = 0;
     try {
       make(folder);
     } catch (const com::ComError& e) {
-      // A remote installation started on the console may name a folder that is not reachable
-      // from there (missing, or a file in its way): it works in the default folder instead.
-      const auto code = static_cast<std::uint32_t>(e.hr());
-      if (!((code == 0x80070002u || code == 0x80070003u || code == 0x800700B7u) && IsConsole() && IsRemoteInstallation()))
-        throw;
-      folder = choose(std::string());
-      make(folder);
+      code = static_cast<std::uint32_t>(e.hr());
     }
+    // A remote installation started on the console may name a folder whose path cannot be
+    // reached from there ("path not found"): it works in the default folder instead.
+    if (code == 0x80070003u && IsConsole() && IsRemoteInstallation())
+      folder = choose(std::string());
+    if (!com::Call(fileSystem, "FolderExists", folder).ToBool()) make(folder);
     return Variant(folder);
   } catch (const std::exception& e) {
     const auto* com = dynamic_cast<const com::ComError*>(&e);
@@ -180,23 +183,18 @@ Variant ProviderHandler::GetWorkingDirectory(const Variant& directoryType, const
 }
 
 Variant ProviderHandler::CalculateRowsPerPage(const Variant& currentPreference) {
-  // The core's default values come with the services facade; until then none are set.
-  std::string defaultRows, maximumRows;
-  try {
-    Variant values = com::Call(com::Get(com::Get(core::AppMember("Modules"), "Provider"), "DefaultValues"),
-                               "GetDefaultValues");
-    auto read = [&](const char* key) {
-      try {
-        return com::Get(com::Call(values, "Item", std::int32_t{-2}, std::string(key)), "DefaultValue")
-            .ToDisplayString();
-      } catch (const com::ComError&) {
-        return std::string();
-      }
-    };
-    defaultRows = read("defaultrowsperpage");
-    maximumRows = read("maximumrowsperpage");
-  } catch (const com::ComError&) {
-  }
+  // A value missing from the core's default values reads as empty; failing to get them at all
+  // fails the call.
+  Variant values =
+      com::Call(com::Get(com::Get(core::AppMember("Modules"), "Provider"), "DefaultValues"), "GetDefaultValues");
+  auto read = [&](const char* key) {
+    try {
+      return com::Get(com::Call(values, "Item", std::int32_t{-2}, std::string(key)), "DefaultValue").ToDisplayString();
+    } catch (const com::ComError&) {
+      return std::string();
+    }
+  };
+  const std::string maximumRows = read("maximumrowsperpage"), defaultRows = read("defaultrowsperpage");
   const std::string preference = currentPreference.IsMissing() || currentPreference.IsEmpty() || currentPreference.IsNull()
                                      ? std::string()
                                      : currentPreference.ToDisplayString();

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <type_traits>
 
 #include "com/error.h"
@@ -43,14 +44,21 @@ void SetHelpKey(std::string_view key) {
   com::Put(com::Get(com::Get(core::Shell(), "History"), "CurrentTask"), "HelpKey", std::string(key));
 }
 
+// The first value of a query item, or nothing when the query string lacks the item.
+std::optional<std::string> FindQueryItem(com::IDispatch* queryString, const std::string& name) {
+  if (!queryString) return std::nullopt;
+  com::Variant item;
+  try {
+    item = com::Get(queryString, "Item", name);
+  } catch (const com::ComError&) {
+    return std::nullopt;
+  }
+  return com::Get(item, "Item").ToDisplayString();
+}
+
 // The first value of a query item, or "" when the item is absent.
 std::string QueryItem(com::IDispatch* queryString, const std::string& name) {
-  if (!queryString) return {};
-  try {
-    return com::Get(com::Get(queryString, "Item", name), "Item").ToDisplayString();
-  } catch (const com::ComError&) {
-    return {};
-  }
+  return FindQueryItem(queryString, name).value_or(std::string());
 }
 
 bool SecuritySignedIn() { return com::Get(core::AppMember("Security"), "SignedIn").ToBool(); }
@@ -338,13 +346,15 @@ namespace {
 constexpr std::int32_t kStyleSystemMenu = 0x80000, kStyleSizeBorder = 0x40000, kStyleMinButton = 0x20000,
                        kStyleMaxButton = 0x10000, kStyleVisible = 0x10000000, kStyleTopMost = 0x8;
 
-// A query item read as a Boolean or number, or `fallback` when the query string lacks it.
+// A query item read as text, a Boolean or a number, or `fallback` when the query string lacks
+// it; an item that is there but does not convert fails the command.
 template <class T>
 T QueryValue(com::IDispatch* queryString, const char* name, T fallback) {
-  const std::string text = QueryItem(queryString, name);
-  if (text.empty()) return fallback;
-  if constexpr (std::is_same_v<T, bool>) return com::Variant(text).ToBool();
-  else return static_cast<T>(com::Variant(text).ToInt32());
+  const std::optional<std::string> text = FindQueryItem(queryString, name);
+  if (!text) return fallback;
+  if constexpr (std::is_same_v<T, std::string>) return *text;
+  else if constexpr (std::is_same_v<T, bool>) return com::Variant(*text).ToBool();
+  else return com::Variant(*text).ToInt16();
 }
 
 std::function<void()>& ZonesLoader() {
@@ -400,12 +410,8 @@ void ProviderModule::RunExecute(const std::string& command, com::IDispatch* quer
     const std::string server = core::AppText("Server");
     if (!IsWebAddress(server)) return;
     const std::string page = name.substr(7);
-    std::string identity;
-    try {
-      identity = com::Get(com::Get(com::Get(core::AppMember("Preferences"), "Identities"), "Current"), "Id")
-                     .ToDisplayString();
-    } catch (const com::ComError&) {
-    }
+    const std::string identity =
+        com::Get(com::Get(com::Get(core::AppMember("Preferences"), "Identities"), "Current"), "Id").ToDisplayString();
     const bool numeric = !page.empty() && page.find_first_not_of("0123456789") == std::string::npos;
     const std::string target = server + "/redir?app=benivo&version=" + net::PercentEncode(core::AppText("Version")) +
                                "&identity=" + net::PercentEncode(identity) + (numeric ? "&id=" : "&key=") +
@@ -422,11 +428,12 @@ void ProviderModule::RunExecute(const std::string& command, com::IDispatch* quer
   if (QueryValue(queryString, "visible", true)) flags |= kStyleVisible;
   if (QueryValue(queryString, "showmin", true)) flags |= kStyleMinButton;
   if (QueryValue(queryString, "showmax", true)) flags |= kStyleMaxButton;
-  std::string title = QueryItem(queryString, "title");
-  if (title.empty()) title = "Benivo";
+  // Sizes are 16-bit numbers: a larger one is an overflow.
+  const std::int32_t width = QueryValue<std::int16_t>(queryString, "width", 800),
+                     height = QueryValue<std::int16_t>(queryString, "height", 500);
+  const std::string title = QueryValue<std::string>(queryString, "title", "Benivo");
   com::Call(Context(), "LoadWindow", kUiUrl, target, name, com::Variant(com::ComPtr<com::IDispatch>(queryString)),
-            title, QueryValue<std::int32_t>(queryString, "width", 800),
-            QueryValue<std::int32_t>(queryString, "height", 500), flags);
+            title, width, height, flags);
 }
 
 }  // namespace benivo

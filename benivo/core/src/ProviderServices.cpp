@@ -57,17 +57,19 @@ const com::DispatchTable& ProviderServices::Table() const {
       .Get("Dialogs", &S::GetDialogs)
       .Get("History", &S::GetHistory)
       .Get("Import", &S::GetImport)
-      .Get("ImportWizard", &S::GetImportWizard)
       .Get("AttributeManage", &S::GetAttributeManage)
       .Get("CustomFields", &S::GetCustomFields)
       .Method("StartApplication", &S::StartApplication)
-      .Method("OpenForSignin", &S::OpenForSignin)
-      .Method("UseDefaultDatabase", &S::ChooseDefaultDatabase)
       .Method("UpdateDBSchema", &S::UpdateDBSchema)
       .Method("ReleaseServices", &S::ReleaseServices)
       .Get("DefaultValues", &S::GetDefaultValues)
       .Get("Codes", &S::GetCodes)
       .Method("ResetCodes", &S::ResetCodes)
+      // What the program's own pages call besides: the import wizard, the sign-in's database
+      // choice and the database check-up.
+      .Get("ImportWizard", &S::GetImportWizard)
+      .Method("OpenForSignin", &S::OpenForSignin)
+      .Method("UseDefaultDatabase", &S::ChooseDefaultDatabase)
       .Method("CheckDatabase", &S::CheckDatabase)
       .Done();
   return table;
@@ -170,7 +172,7 @@ void ProviderServices::ReleaseServices() {
     if (StartsNoCase(name, "DONORS") || StartsNoCase(name, "MAILING")) com::Put(session, "Value", name, Variant());
   }
   // The default values' cache is emptied; the manager itself serves the next user.
-  if (Makers().count("DefaultValues")) com::Call(GetDefaultValues(), "ResetCache");
+  com::Call(GetDefaultValues(), "ResetCache");
 }
 
 }  // namespace benivo

@@ -68,20 +68,12 @@ std::string FixDataStoreName(std::string_view name, std::int32_t documentType) {
 
 namespace {
 
-// A whole-number text, or the conversion error (13) for anything else.
+// A number text as a whole number, converted (and rounded) the way every value of the program
+// is; the conversion error (13) for text that is no number, overflow (6) beyond 32 bits.
 std::int32_t ToCount(std::string_view text) {
   const std::string t = TrimBlanks(text);
   if (t.empty()) return 0;
-  std::size_t used = 0;
-  long long value = 0;
-  try {
-    value = std::stoll(t, &used);
-  } catch (const std::exception&) {
-    com::RaiseTypeMismatch("CalculateRowsPerPage");
-  }
-  if (used != t.size()) com::RaiseTypeMismatch("CalculateRowsPerPage");
-  if (value > INT32_MAX || value < INT32_MIN) com::RaiseOverflow("CalculateRowsPerPage");
-  return static_cast<std::int32_t>(value);
+  return com::Variant(t).ToInt32();
 }
 
 }  // namespace

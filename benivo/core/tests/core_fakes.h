@@ -285,12 +285,17 @@ class FakeApplication : public hostdouble::Application {
   int polls = 0;
   com::ComPtr<FakeApplication> Messages() { return com::ComPtr<FakeApplication>(this); }
   void SendReceive() { ++polls; }
+  std::string server = "https://www.benivo.example", version = "7.1.2";
+  std::string Server() const { return server; }
+  std::string Version() const { return version; }
   const com::DispatchTable& Table() const override {
     static const auto t = com::DispatchTable::Build<FakeApplication>("QuorvaneApplication")
         .Inherit(hostdouble::Application::Table())
         .Get("Notifications", &FakeApplication::Notifications)
         .Get("Messages", &FakeApplication::Messages)
         .Method("SendReceive", &FakeApplication::SendReceive)
+        .Get("Server", &FakeApplication::Server)
+        .Get("Version", &FakeApplication::Version)
         .Done();
     return t;
   }

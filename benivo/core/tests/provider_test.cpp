@@ -220,18 +220,33 @@ TEST_F(ProviderTest, WorkingFoldersAreCreatedAndOverriddenByTheHostFlags) {
   EXPECT_EQ(app->shell->errors[0].message.rfind("Error Source::GetWorkingDirectory::", 0), 0u);
   EXPECT_EQ(app->shell->errors[0].code, 1717);
 
-  // An override that cannot be reached: a remote installation on the console works in the
-  // default folder; any other start reports it.
+  // An override whose path cannot be reached ("path not found"): a remote installation on the
+  // console works in the default folder; any other start reports it, and so is a file that
+  // stands in the way (the folder "already exists") on the console too.
   const std::string blocked = (dir.path() / "a-file").string();
   std::ofstream(blocked) << "x";
-  app->flags = "|remote||userstorage=" + blocked + "/sub|";
-  app->commandLine = "console";
-  chosen = handler->GetWorkingDirectory(Variant(4), Variant(data), Variant("/Sample"));
-  EXPECT_EQ(chosen.ToDisplayString(), data);
-  app->commandLine.clear();
-  chosen = handler->GetWorkingDirectory(Variant(4), Variant(data), Variant("/Sample"));
-  EXPECT_TRUE(chosen.IsEmpty());
-  EXPECT_EQ(app->shell->errors.size(), 2u);
+  struct Case {
+    std::string override, commandLine;
+    bool fallsBack;
+  } cases[] = {
+      {"/proc/benivo-unreachable/sub", "console", true},
+      {"/proc/benivo-unreachable/sub", "", false},
+      {blocked + "/sub", "console", false},
+  };
+  std::size_t reported = app->shell->errors.size();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.override + " " + c.commandLine);
+    app->flags = "|remote||userstorage=" + c.override + "|";
+    app->commandLine = c.commandLine;
+    chosen = handler->GetWorkingDirectory(Variant(4), Variant(data), Variant("/Sample"));
+    if (c.fallsBack) {
+      EXPECT_EQ(chosen.ToDisplayString(), data);
+    } else {
+      EXPECT_TRUE(chosen.IsEmpty());
+      ++reported;
+    }
+    EXPECT_EQ(app->shell->errors.size(), reported);
+  }
 }
 
 TEST_F(ProviderTest, APageCreatesAJetDatabaseWithThreeArguments) {
@@ -397,6 +412,7 @@ TEST_F(ProviderTest, ReleaseServicesDeletesOnlyThisProcesssTemporaryFiles) {
   const fs::path other = temp / ("BVD~" + std::to_string(::getpid() + 100000) + "-report.rtf");
   const fs::path older = temp / "BVD~report.rtf";
   for (const auto& p : {mine, other, older}) std::ofstream(p) << "x";
+  InstallCoreParts();
   com::MakeObject<ProviderServices>()->ReleaseServices();
   EXPECT_FALSE(fs::exists(mine));
   EXPECT_TRUE(fs::exists(other));

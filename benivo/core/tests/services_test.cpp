@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "com/error.h"
 #include "com/late.h"
@@ -21,6 +22,7 @@
 #include "procedures/accessors.h"
 #include "security/User.h"
 #include "security/modSecurityHelper.h"
+#include "files/shell_open.h"
 #include "testing/temp_dir.h"
 #include "win/menu.h"
 #include "xml/document.h"
@@ -239,6 +241,53 @@ TEST_F(ServicesTest, TheTimerPollsTheMessageServiceEveryEleventhTick) {
   EXPECT_EQ(polled[21], 2);
 }
 
+// The add-in engine's current event, as the provider module reads it.
+class KeyedEvent : public com::Object {
+ public:
+  std::string key;
+  std::string Key() const { return key; }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<KeyedEvent>("Event").Get("Key", &KeyedEvent::Key).Done();
+    return t;
+  }
+};
+class EventLoader : public com::Object {
+ public:
+  com::ComPtr<KeyedEvent> current = com::MakeObject<KeyedEvent>();
+  com::ComPtr<KeyedEvent> CurrentEvent() const { return current; }
+  const com::DispatchTable& Table() const override {
+    static const auto t =
+        com::DispatchTable::Build<EventLoader>("Loader").Get("CurrentEvent", &EventLoader::CurrentEvent).Done();
+    return t;
+  }
+};
+
+TEST_F(ServicesTest, TheModulesInitialisedEventLoadsTheSecurityZonesInAnyLetterCase) {
+  auto loader = com::MakeObject<EventLoader>();
+  host.app->modules->Register("Loader", com::ComPtr<com::IDispatch>(loader));
+  int loads = 0;
+  SetSecurityZonesLoader([&] { ++loads; });
+  auto module = com::MakeObject<ProviderModule>();
+  struct Case {
+    const char* command;
+    const char* key;
+    int loads;
+  } cases[] = {
+      {"/qvml-event", "application-modules-initialized", 1},
+      {"/QVML-Event", "Application-Modules-Initialized", 1},
+      {"/qvml-event", "application-modules-loaded", 0},
+      {"qvml-event", "application-modules-initialized", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + " " + c.key);
+    loads = 0;
+    loader->current->key = c.key;
+    ASSERT_EQ(module->Execute(c.command, nullptr), com::S_OK);
+    EXPECT_EQ(loads, c.loads);
+  }
+  SetSecurityZonesLoader(nullptr);
+}
+
 TEST_F(ServicesTest, ProgramWindowsTakeTheirOptionsFromTheQuery) {
   constexpr std::int32_t kMenu = 0x80000, kSize = 0x40000, kMin = 0x20000, kMax = 0x10000, kVisible = 0x10000000,
                          kTop = 0x8;
@@ -281,6 +330,58 @@ TEST_F(ServicesTest, ProgramWindowsTakeTheirOptionsFromTheQuery) {
   EXPECT_EQ(host.context->loads[0].file, "file:///opt/benivo/Cache/Guides/guide.htm");
   EXPECT_EQ(host.context->loads[0].id, "Benivo Manual");
   EXPECT_EQ(host.context->loads[0].width, 780);
+}
+
+TEST_F(ServicesTest, ServerPagesOpenTheRedirectAddressInTheBrowser) {
+  testing_support::TempDir dir;
+  const std::string log = (dir / "opened").string(), opener = (dir / "opener").string();
+  std::ofstream(opener) << "#!/bin/sh\necho \"$1\" >> " << log << "\n";
+  std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+  const std::string before = files::ShellOpenProgram();
+  files::SetShellOpenProgram(opener);
+  host.app->preferences->identities->current->id = "ID-7";
+  auto module = com::MakeObject<ProviderModule>();
+  const std::string base = "https://www.benivo.example/redir?app=benivo&version=7.1.2&identity=ID-7";
+  struct Case {
+    const char* command;
+    std::string opened;
+  } cases[] = {
+      {"/window/server/12345", base + "&id=12345"},
+      {"/window/server/support", base + "&key=support"},
+      {"/Window/Server/Support", base + "&key=support"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    std::filesystem::remove(log);
+    auto query = com::MakeObject<FakeQueryString>();
+    ASSERT_EQ(module->Execute(c.command, query.get()), com::S_OK);
+    std::string opened;
+    for (int wait = 0; wait < 60 && opened.empty(); ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      std::ifstream in(log);
+      std::getline(in, opened);
+    }
+    EXPECT_EQ(opened, c.opened);
+  }
+  files::SetShellOpenProgram(before);
+  EXPECT_TRUE(host.context->loads.empty());
+}
+
+TEST_F(ServicesTest, AWindowTitleGivenEmptyStaysEmptyAndAnUnreadableSizeFailsTheCommand) {
+  auto module = com::MakeObject<ProviderModule>();
+  auto query = com::MakeObject<FakeQueryString>();
+  query->items["url"] = "page.htm";
+  query->items["title"] = "";
+  ASSERT_EQ(module->Execute("/window/map", query.get()), com::S_OK);
+  ASSERT_EQ(host.context->loads.size(), 1u);
+  EXPECT_EQ(host.context->loads[0].title, "");
+  host.context->loads.clear();
+  for (const char* width : {"wide", "40000"}) {
+    SCOPED_TRACE(width);
+    query->items["width"] = width;
+    EXPECT_NE(module->Execute("/window/map", query.get()), com::S_OK);
+    EXPECT_TRUE(host.context->loads.empty());
+  }
 }
 
 TEST_F(ServicesTest, TheAddinManagerIsRefusedInARemoteConsoleInstallation) {

@@ -92,12 +92,13 @@ TEST(WorkingFoldersTest, RowsPerPage) {
   } cases[] = {
       {"", "", "", 100},     {"8000", "", "", 5000}, {"0", "", "", 100},   {"", "25", "", 25},
       {"40", "25", "", 40},  {"300", "", "200", 200}, {"-5", "", "", 1},   {"50", "", "-3", 1},
-      {" 60 ", "", "", 60},
+      {" 60 ", "", "", 60},  {"40.6", "", "", 41},   {"", "12.4", "", 12},
   };
   for (const auto& c : cases)
     EXPECT_EQ(core::CalculateRowsPerPage(c.preference, c.defaultRows, c.maximum), c.expected)
         << "'" << c.preference << "' '" << c.defaultRows << "' '" << c.maximum << "'";
   EXPECT_THROW(core::CalculateRowsPerPage("ten", "", ""), com::ComError);
+  EXPECT_THROW(core::CalculateRowsPerPage("9999999999", "", ""), com::ComError);
 }
 
 TEST(WorkingFoldersTest, FileStoreIdentifiers) {

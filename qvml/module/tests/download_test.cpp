@@ -40,6 +40,21 @@ class Downloads : public EngineTest {
     EngineTest::TearDown();
   }
   std::string Local() const { return (dir.path() / "out.htm").string(); }
+  // The example add-in served from the responder under /addins/example/ (the files named), its
+  // reference file naming `url` as its definition, loaded as the host loads add-ins.
+  com::ComPtr<qvml::ModuleDef> LoadServedExample(std::initializer_list<const char*> files, const std::string& url) {
+    const std::string folder = std::filesystem::path(ExampleAddin()).parent_path().string();
+    for (const char* f : files)
+      server.On(std::string("/addins/example/") + f, Answer(200, "OK", ReadAll(folder + "/" + f)));
+    Reference("{R}.module", "<qvml id='example' enabled='true' url='" + url + "'/>");
+    auto def = com::MakeObject<qvml::ModuleDef>();
+    def->key = "example";
+    def->path = ModulesFolder() + "/{R}.module";
+    qvml::Globals::AddModuleDef(def);
+    app->modules->initialized = true;
+    app->modules->Load("QVML:example");
+    return def;
+  }
 
   testsupport::LoopbackServer server;
   qvml::WebPages::Limits saved;
@@ -158,18 +173,10 @@ TEST_F(Downloads, TheReadyStateWaitIsBoundedAndLetsMessagesThrough) {
 }
 
 TEST_F(Downloads, ARemoteAddinsPagesAreFetchedOnceAndShownFromTheTemporaryFolder) {
-  const std::string folder = std::filesystem::path(ExampleAddin()).parent_path().string();
-  for (const char* f : {"home.htm", "titlebar.htm", "navbar.htm", "example.module", "handler.js"})
-    server.On(std::string("/addins/example/") + f, Answer(200, "OK", ReadAll(folder + "/" + f)));
-  const std::string url = server.Url("/addins/example/example.module");
-  Reference("{R}.module", "<qvml id='example' enabled='true' url='" + url + "'/>");
   app->shell->queryString->params = {{"a", "1"}, {"b", "x&y"}};
-  auto def = com::MakeObject<qvml::ModuleDef>();
-  def->key = "example";
-  def->path = ModulesFolder() + "/{R}.module";
-  qvml::Globals::AddModuleDef(def);
-  app->modules->initialized = true;
-  app->modules->Load("QVML:example");
+  auto def = LoadServedExample({"home.htm", "titlebar.htm", "navbar.htm", "example.module", "handler.js"},
+                               server.Url("/addins/example/example.module"));
+  const std::string folder = (dir.path() / "addins" / "example").string();  // where the responder's files come from
   ASSERT_TRUE(def->initialized);
   EXPECT_EQ(def->base, server.Url("/addins/example/"));
   auto* entry = app->modules->Find("example");
@@ -206,6 +213,30 @@ TEST_F(Downloads, ARemoteAddinsPagesAreFetchedOnceAndShownFromTheTemporaryFolder
   EXPECT_EQ(processor->CacheSize(), 1u);
   EXPECT_EQ(processor->ProcessURL("other", "home.htm", *def, err), 1);
   EXPECT_EQ(err, "This page requires you to be online");
+}
+
+TEST_F(Downloads, ARemoteAddinFetchesItsNotFoundPageAndIgnoresEverythingOffline) {
+  server.On("/addins/example//404.htm", Answer(200, "OK", "<p>not here</p>"));
+  // The scheme in capitals is a web address all the same.
+  std::string url = server.Url("/addins/example/example.module");
+  url.replace(0, 4, "HTTP");
+  auto def = LoadServedExample({"home.htm", "titlebar.htm", "navbar.htm", "example.module"}, url);
+  ASSERT_TRUE(def->initialized);
+  EXPECT_EQ(def->notFoundPage, qvml::TempFiles::GetTempFolder() + "example-cache-404.htm");
+  EXPECT_EQ(ReadAll(def->notFoundPage), "<p>not here</p>");
+
+  auto* entry = app->modules->Find("example");
+  app->online = false;
+  const std::size_t requests = server.Requests().size();
+  bool keep = false;
+  ASSERT_EQ(entry->module->Navigate("/home", keep), com::S_OK);
+  EXPECT_TRUE(keep);
+  EXPECT_TRUE(entry->context->shown.empty());
+  for (const char* command : {"/idle", "taskmenu", "/qvml-event", "/window/examplewin"})
+    EXPECT_EQ(entry->module->Execute(command, nullptr), com::S_OK) << command;
+  EXPECT_TRUE(app->shell->widgetList.empty()) << "resources wait until the add-in can be used";
+  EXPECT_TRUE(entry->context->shown.empty());
+  EXPECT_EQ(server.Requests().size(), requests);
 }
 
 TEST_F(Downloads, ARemoteWindowIsFetchedUnderItsClassAndANullClassFailsOnlyWhenTheWindowIsAskedFor) {

@@ -54,6 +54,7 @@ void Preferences::DeleteBlob(const std::string& category, const std::string& nam
 const com::DispatchTable& Identity::Table() const {
   static const auto table = com::DispatchTable::Build<Identity>("QuorvaneIdentity")
                                 .Property("Name", &Identity::Name, &Identity::SetName)
+                                .Get("Id", &Identity::Id)
                                 .Get("Path", &Identity::Path)
                                 .Done();
   return table;

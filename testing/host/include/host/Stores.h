@@ -26,8 +26,10 @@ class Session : public com::Object {
 class Identity : public com::Object {
  public:
   std::string name = "Main Identity";
+  std::string id = "{6B0F2C1E-0000-4000-8000-000000000001}";
   std::string path;
   std::string Name() const { return name; }
+  std::string Id() const { return id; }
   std::string Path() const { return path; }
   void SetName(const std::string& value) { name = value; }
   const com::DispatchTable& Table() const override;
