@@ -511,9 +511,12 @@ std::optional<std::string> RowWriter::ModuleValue(ado::RowReader& r, const Modul
       // A Null stands as empty text: one blank field must not end the whole mailing.
       if (!value.Deref().IsNull()) sql += benivo::modCommon::DoubledQuotes(ValueText(value));
     } else {
-      sql += Missing(value) ? std::string("NULL")
-                            : value.IsNumber() ? benivo::modCommon::VToSQL(value, benivo::icNUMBER)
-                                               : benivo::modCommon::VToSQL(value, benivo::icSTRING);
+      const Variant& v = value.Deref();
+      sql += Missing(value)                ? std::string("NULL")
+             : v.vt() == com::VT_DATE      ? benivo::modCommon::VToSQL(value, benivo::icDATE)
+             : v.IsBool()                  ? benivo::modCommon::VToSQL(value, benivo::icBOOLEAN)
+             : value.IsNumber()            ? benivo::modCommon::VToSQL(value, benivo::icNUMBER)
+                                           : benivo::modCommon::VToSQL(value, benivo::icSTRING);
     }
     a = close + 2;
   }

@@ -970,11 +970,12 @@ TEST_F(MergeTest, ALookupsPlaceholdersTakeTheRowsValues) {
   const std::int32_t diPayment = Payment(Gift(di, false, false, campaign, ""), "7", Date("2024-01-01"), "7", Date("2024-01-01"), "7");
   const std::string format = "<f><header/><rows><row><cell field=\"n\"/></row></rows></f>";
   const std::string name = kServer ? "<<display>>" : "'<<display>>'", last = kServer ? "<<lname>>" : "'<<lname>>'";
-  const struct {
+  struct Case {
     const char* what;
     std::string sql;
-    const char* info;
-  } cases[] = {
+    std::string info;
+  };
+  std::vector<Case> cases = {
       {"a quote in the value", "SELECT COUNT(*) AS n FROM donor_funds WHERE Id = " + std::to_string(fund) + " AND " + name + " = 'Di O''Neil'",
        "<table><header/><rows><row><cell field=\"1\"/></row></rows></table>"},
       {"no row", "SELECT Id AS n FROM donor_funds WHERE " + name + " = 'nobody'", ""},
@@ -982,6 +983,13 @@ TEST_F(MergeTest, ALookupsPlaceholdersTakeTheRowsValues) {
        kServer ? "<table><header/><rows><row><cell field=\"1\"/></row></rows></table>"
                : "<table><header/><rows><row><cell field=\"0\"/></row></rows></table>"},
   };
+  // On the server a date and a Boolean stand as literals of their own kinds.
+  const std::string one = "<table><header/><rows><row><cell field=\"1\"/></row></rows></table>";
+  if (kServer)
+    cases.insert(cases.end(), {{"a date", "SELECT COUNT(*) AS n FROM donor_gifts_payments WHERE Id = " + std::to_string(diPayment) +
+                                              " AND actualDate = <<actualDate>>", one},
+                               {"a Boolean", "SELECT COUNT(*) AS n FROM donor_funds WHERE Id = " + std::to_string(fund) +
+                                                 " AND 0 = <<IsPledge>>", one}});
   for (const auto& c : cases) {
     loader->onMailingData = [&] {
       com::Call(com::Get(Variant(sdk->mailings), "Info"), "AddFieldLookup", std::string("Who"), c.sql, format, std::string("2"));
