@@ -377,7 +377,7 @@ Variant GroupFold::Column(std::string_view column) const {
 
 // ---- honorarium ----
 
-std::string HonorariumRow(ado::RowReader& r) {
+std::string HonorariumRow(ado::RowReader& r, bool server) {
   std::vector<std::string> f(32);
   f[0] = ValueText(r.Value("PaymentId"));
   f[1] = ValueText(r.Value("actualDate"));
@@ -386,10 +386,11 @@ std::string HonorariumRow(ado::RowReader& r) {
   f[11] = AddressLine(r.Value("Address1"), r.Value("Address2"), r.Value("City"), r.Value("State"), r.Value("Zip"));
   f[23] = ValueText(r.Value("DonorAddresseeFormal"));
   f[24] = ValueText(r.Value("DonorAddresseeInformal"));
-  // Unlike the gift and schedule rows, the honorarium row has no "::" after its last field.
+  // On the server every field is followed by "::", as in the gift and schedule rows; the
+  // embedded database's row has none after its last field.
   std::string row;
   for (std::size_t i = 0; i < f.size(); ++i) row += (i ? "::" : "") + TableField(f[i]);
-  return row;
+  return server ? row + "::" : row;
 }
 
 // ---- module contributions ----

@@ -1190,12 +1190,17 @@ TEST_F(MergeTest, AnHonorariumMailingListsTheHonorariumsGiftsOnEveryItem) {
     for (std::int32_t donor : {ada, bob}) {
       benivo::ListItem& item = Item(*job, donor);
       EXPECT_EQ(item.Info(Variant("Honorarium")), "Grace's friends");
-      const std::string table = item.Info(Variant("PaymentTable"));
+      std::string table = item.Info(Variant("PaymentTable"));
       if (c.rows == 0) {
         EXPECT_EQ(table, "");
         continue;
       }
-      // 32 fields split at "::"; a "::" after the last field would make a 33rd.
+      // 32 fields split at "::"; on the server each is followed by "::", which leaves an empty
+      // 33rd piece, and on the embedded database a "::" after the last field would make one.
+      if (kServer) {
+        ASSERT_TRUE(table.ends_with("::")) << table;
+        table.resize(table.size() - 2);
+      }
       std::vector<std::string> fields;
       for (std::size_t a = 0;;) {
         const std::size_t b = table.find("::", a);
