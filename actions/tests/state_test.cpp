@@ -1,8 +1,10 @@
 // The state rules and the records on the stored rows: saves, deletes, permanent deletes,
 // completing and re-opening, reminders, the assignees' saves and the private-action owner check.
 #include "actions/Records.h"
+#include "com/convert.h"
 #include "com/error.h"
 #include "fixture.h"
+#include "procedures/common.h"
 #include "state.h"
 
 namespace actions::testing {
@@ -160,6 +162,48 @@ TEST_F(StateTest, ASaveOfARowThatIsGoneFailsAsTheDataLayerSaysAndWritesNothing) 
     EXPECT_NE(Error([&] { com::Call(task, "Save"); }).find("Either BOF or EOF is True"), std::string::npos);
     EXPECT_EQ(Text("SELECT COUNT(*) FROM actions_actions WHERE actionTitle = 'Changed'"), "0");
   }
+}
+
+// A new event starts at the next whole hour (past 23:00 on the next day), lasts half an hour and
+// reminds a quarter of an hour before; its saves write no audit column, and on a SQL Server
+// document a start before the server's oldest date is stored on that date at its own time.
+TEST_F(StateTest, AnEventStartsAtTheNextWholeHourAndItsSavesLeaveTheAuditColumns) {
+  const double minute = 1.0 / 1440.0;
+  const struct {
+    double now, start;
+  } cases[] = {{kToday - 0.5 + 9 * 60 * minute + 40 * minute, kToday - 0.5 + 10 * 60 * minute},
+               {kToday - 0.5 + 23 * 60 * minute + 20 * minute, kToday + 0.5}};
+  for (const auto& c : cases) {
+    SetNow(c.now);
+    const com::Variant event = com::Call(S(), "NewEvent");
+    EXPECT_NEAR(com::Get(event, "StartTime").ToDate().days, c.start, 1e-9);
+    EXPECT_NEAR(com::Get(event, "EndTime").ToDate().days, c.start + 30 * minute, 1e-9);
+    EXPECT_NEAR(com::Get(event, "ReminderTime").ToDate().days, c.start - 15 * minute, 1e-9);
+  }
+  SetNow(kToday);
+  com::Variant event = com::Call(S(), "NewEvent");
+  com::Put(event, "Title", "Board meeting");
+  com::Variant me = com::Call(S(), "NewAssignee", std::int32_t{7});
+  com::Put(me, "IsUser", true);
+  com::Call(com::Get(event, "Assignees"), "Add", me);
+  double old = 0;
+  ASSERT_TRUE(com::DateFromParts({1700, 1, 1, 10, 30}, old));
+  com::Put(event, "StartTime", com::Variant(com::Date{old}));
+  com::Call(event, "Save");
+  const std::int32_t id = com::Get(event, "Id").ToInt32();
+  const std::string audit = "SELECT actionType, actionDateEntered, actionCreatedBy, actionLastAction, actionLastActionBy, "
+                            "actionDateLastAction FROM actions_actions WHERE actionId = " + std::to_string(id);
+  // The table's own defaults: no date, no user, no last action.
+  const std::vector<std::vector<std::string>> unwritten{{"1", "NULL", "0", "", "0", "NULL"}};
+  EXPECT_EQ(Rows(audit), unwritten);
+  com::Put(event, "Title", "Board meeting, moved");
+  com::Call(event, "Save");
+  EXPECT_EQ(Rows(audit), unwritten);
+  const com::DateParts stored =
+      com::PartsFromDate(com::Get(com::Call(S(), "GetActionFromActionId", id), "StartTime").ToDate().days);
+  const com::DateParts day = com::PartsFromDate(SqlServer() ? benivo::modCommon::SqlServerDateLimit().days : old);
+  EXPECT_EQ(std::vector<int>({stored.year, stored.month, stored.day, stored.hour, stored.minute}),
+            std::vector<int>({day.year, day.month, day.day, 10, 30}));
 }
 
 // Each kind of record answers its members in the order of its own interface.
