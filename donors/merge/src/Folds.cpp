@@ -491,7 +491,12 @@ std::string RowWriter::PaymentRow(ado::RowReader& r) {
 }
 
 std::optional<std::string> RowWriter::ModuleValue(ado::RowReader& r, const ModuleParts::Field& field) {
-  if (field.type == 1) return ValueText(columns_.Value(r, field.dataField));
+  // A mapping reads columns of the row: one that is not there fails the run, as any read does.
+  auto column = [&](std::string_view name) {
+    const auto at = columns_.Find(r, name);
+    return r.Value(at ? *at : r.Column(name));
+  };
+  if (field.type == 1) return ValueText(column(field.dataField));
   if (field.type != 2) return std::nullopt;
   std::string id = field.id;
   for (char& ch : id) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
@@ -507,7 +512,7 @@ std::optional<std::string> RowWriter::ModuleValue(ado::RowReader& r, const Modul
       break;
     }
     sql += field.dataField.substr(a, open - a);
-    const Variant value = columns_.Value(r, field.dataField.substr(open + 2, close - open - 2));
+    const Variant value = column(std::string_view(field.dataField).substr(open + 2, close - open - 2));
     if (!server_) {
       // A Null stands as empty text: one blank field must not end the whole mailing.
       if (!value.Deref().IsNull()) sql += benivo::modCommon::DoubledQuotes(ValueText(value));

@@ -761,6 +761,30 @@ TEST_F(MergeTest, AModuleContributesAColumnAndAFieldLookup) {
   EXPECT_NE(lookup.find("<row><cell field=\"40\"/></row>"), std::string::npos) << lookup;
 }
 
+// A module's field or lookup placeholder that names no column of the merge rows ends the run as
+// a failed read does: the job stays unprepared and the error is reported.
+TEST_F(MergeTest, AModuleFieldWithoutItsColumnEndsTheRun) {
+  const std::string format = "<f><header/><rows><row><cell field=\"n\"/></row></rows></f>";
+  const std::function<void(const Variant&)> registrations[] = {
+      [](const Variant& info) {
+        com::Call(info, "AddFieldMapping", std::string("ModuleFund"), std::string("NoSuchColumn"), false, std::string("2"));
+      },
+      [&](const Variant& info) {
+        com::Call(info, "AddFieldLookup", std::string("Who"),
+                  std::string("SELECT COUNT(*) AS n FROM donor_funds WHERE Id = <<NoSuchColumn>>"), format, std::string("2"));
+      }};
+  for (const auto& add : registrations) {
+    loader->onMailingData = [&] { add(com::Get(Variant(sdk->mailings), "Info")); };
+    auto job = Job(2, 0, {payment});
+    job->isQuickMail = true;
+    const std::size_t reported = app->shell->errors.size();
+    job->Prepare(Variant(false));
+    EXPECT_FALSE(job->Prepared());
+    EXPECT_EQ(app->shell->errors.size(), reported + 1);
+    EXPECT_NE(app->shell->lastErrorMessage.find("Item cannot be found"), std::string::npos) << app->shell->lastErrorMessage;
+  }
+}
+
 // A consolidated donor's letter is the item of the first payment by date, then by id, an undated
 // payment first: its single values are that payment's, the table and totals all the payments'.
 TEST_F(MergeTest, AConsolidatedLetterIsTheDonorsFirstPaymentsItem) {
