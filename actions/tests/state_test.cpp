@@ -18,13 +18,17 @@ class StateTest : public ActionsFixture {
     com::Variant task = com::Call(S(), "NewTask");
     com::Put(task, "Title", title);
     com::Put(task, "DueTime", com::Variant(com::Date{kToday + 1.5}));
-    com::Variant me = com::Call(S(), "NewAssignee", std::int32_t{7});
-    com::Put(me, "IsUser", true);
-    com::Call(com::Get(task, "Assignees"), "Add", me);
+    AssignMe(task);
     if (donor) com::Call(com::Get(task, "Assignees"), "Add", com::Call(S(), "NewAssignee", donor));
     if (!reminder.IsEmpty()) com::Put(task, "ReminderTime", reminder);
     com::Call(task, "Save");
     return com::Get(task, "Id").ToInt32();
+  }
+  // The signed-in user (7) as an assignee of `record`.
+  void AssignMe(const com::Variant& record) {
+    com::Variant me = com::Call(S(), "NewAssignee", std::int32_t{7});
+    com::Put(me, "IsUser", true);
+    com::Call(com::Get(record, "Assignees"), "Add", me);
   }
   std::string ActionState(std::int32_t id) {
     return Text("SELECT actionState FROM actions_actions WHERE actionId = " + std::to_string(id));
@@ -183,9 +187,7 @@ TEST_F(StateTest, AnEventStartsAtTheNextWholeHourAndItsSavesLeaveTheAuditColumns
   SetNow(kToday);
   com::Variant event = com::Call(S(), "NewEvent");
   com::Put(event, "Title", "Board meeting");
-  com::Variant me = com::Call(S(), "NewAssignee", std::int32_t{7});
-  com::Put(me, "IsUser", true);
-  com::Call(com::Get(event, "Assignees"), "Add", me);
+  AssignMe(event);
   double old = 0;
   ASSERT_TRUE(com::DateFromParts({1700, 1, 1, 10, 30}, old));
   com::Put(event, "StartTime", com::Variant(com::Date{old}));
@@ -204,6 +206,30 @@ TEST_F(StateTest, AnEventStartsAtTheNextWholeHourAndItsSavesLeaveTheAuditColumns
   const com::DateParts day = com::PartsFromDate(SqlServer() ? benivo::modCommon::SqlServerDateLimit().days : old);
   EXPECT_EQ(std::vector<int>({stored.year, stored.month, stored.day, stored.hour, stored.minute}),
             std::vector<int>({day.year, day.month, day.day, 10, 30}));
+}
+
+// The reminder each kind hands to its assignees' save: an event its own (a quarter of an hour
+// before its start), a task the one written to it (none: no reminder), a note or a file 0, the
+// zero date-time.
+TEST_F(StateTest, EachKindHandsItsOwnReminderToItsAssignees) {
+  SetNow(kToday);
+  const struct {
+    const char* make;
+    std::string reminder;  // the stored assignReminder, as a condition
+  } cases[] = {{"NewEvent", "= " + DateLiteral(kToday + 45.0 / 1440.0)},
+               {"NewTask", "IS NULL"},
+               {"NewNote", "< " + DateLiteral(1)},
+               {"NewFile", "< " + DateLiteral(1)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.make);
+    com::Variant record = com::Call(S(), c.make);
+    com::Put(record, "Title", c.make);
+    AssignMe(record);
+    com::Call(record, "Save");
+    EXPECT_EQ(Text("SELECT COUNT(*) FROM actions_assignments WHERE assignFKActionId = " +
+                   std::to_string(com::Get(record, "Id").ToInt32()) + " AND assignReminder " + c.reminder),
+              "1");
+  }
 }
 
 // Each kind of record answers its members in the order of its own interface.
