@@ -28,7 +28,8 @@ constexpr Route kRoutes[] = {
 Module::Module() : modkit::UserModuleWith<Service>("actions", "Actions.Module", "actions module") {}
 
 void Module::OnInitialize() {
-  GetServices();
+  // The services object takes the application object and the module context for the module.
+  GetServices()->OnInitialize(host::App(), Context());
   com::Variant startPage = com::Get(host::Shell(), "StartPage");
   com::Variant widget = com::Call(startPage, "NewWidget", std::string(OpenTasksWidget::kKey));
   com::Put(widget, "ColumnSpan", std::int32_t{2});

@@ -1,8 +1,10 @@
 // The state rules and the records on the stored rows: saves, deletes, permanent deletes,
 // completing and re-opening, reminders, the assignees' saves and the private-action owner check.
 #include "actions/Records.h"
+#include "com/convert.h"
 #include "com/error.h"
 #include "fixture.h"
+#include "procedures/common.h"
 #include "state.h"
 
 namespace actions::testing {
@@ -16,13 +18,17 @@ class StateTest : public ActionsFixture {
     com::Variant task = com::Call(S(), "NewTask");
     com::Put(task, "Title", title);
     com::Put(task, "DueTime", com::Variant(com::Date{kToday + 1.5}));
-    com::Variant me = com::Call(S(), "NewAssignee", std::int32_t{7});
-    com::Put(me, "IsUser", true);
-    com::Call(com::Get(task, "Assignees"), "Add", me);
+    AssignMe(task);
     if (donor) com::Call(com::Get(task, "Assignees"), "Add", com::Call(S(), "NewAssignee", donor));
     if (!reminder.IsEmpty()) com::Put(task, "ReminderTime", reminder);
     com::Call(task, "Save");
     return com::Get(task, "Id").ToInt32();
+  }
+  // The signed-in user (7) as an assignee of `record`.
+  void AssignMe(const com::Variant& record) {
+    com::Variant me = com::Call(S(), "NewAssignee", std::int32_t{7});
+    com::Put(me, "IsUser", true);
+    com::Call(com::Get(record, "Assignees"), "Add", me);
   }
   std::string ActionState(std::int32_t id) {
     return Text("SELECT actionState FROM actions_actions WHERE actionId = " + std::to_string(id));
@@ -159,6 +165,70 @@ TEST_F(StateTest, ASaveOfARowThatIsGoneFailsAsTheDataLayerSaysAndWritesNothing) 
     com::Put(task, "Title", "Changed");
     EXPECT_NE(Error([&] { com::Call(task, "Save"); }).find("Either BOF or EOF is True"), std::string::npos);
     EXPECT_EQ(Text("SELECT COUNT(*) FROM actions_actions WHERE actionTitle = 'Changed'"), "0");
+  }
+}
+
+// A new event starts at the next whole hour (past 23:00 on the next day), lasts half an hour and
+// reminds a quarter of an hour before; its saves write no audit column, and on a SQL Server
+// document a start before the server's oldest date is stored on that date at its own time.
+TEST_F(StateTest, AnEventStartsAtTheNextWholeHourAndItsSavesLeaveTheAuditColumns) {
+  const double minute = 1.0 / 1440.0;
+  const struct {
+    double now, start;
+  } cases[] = {{kToday - 0.5 + 9 * 60 * minute + 40 * minute, kToday - 0.5 + 10 * 60 * minute},
+               {kToday - 0.5 + 23 * 60 * minute + 20 * minute, kToday + 0.5}};
+  for (const auto& c : cases) {
+    SetNow(c.now);
+    const com::Variant event = com::Call(S(), "NewEvent");
+    EXPECT_NEAR(com::Get(event, "StartTime").ToDate().days, c.start, 1e-9);
+    EXPECT_NEAR(com::Get(event, "EndTime").ToDate().days, c.start + 30 * minute, 1e-9);
+    EXPECT_NEAR(com::Get(event, "ReminderTime").ToDate().days, c.start - 15 * minute, 1e-9);
+  }
+  SetNow(kToday);
+  com::Variant event = com::Call(S(), "NewEvent");
+  com::Put(event, "Title", "Board meeting");
+  AssignMe(event);
+  double old = 0;
+  ASSERT_TRUE(com::DateFromParts({1700, 1, 1, 10, 30}, old));
+  com::Put(event, "StartTime", com::Variant(com::Date{old}));
+  com::Call(event, "Save");
+  const std::int32_t id = com::Get(event, "Id").ToInt32();
+  const std::string audit = "SELECT actionType, actionDateEntered, actionCreatedBy, actionLastAction, actionLastActionBy, "
+                            "actionDateLastAction FROM actions_actions WHERE actionId = " + std::to_string(id);
+  // The table's own defaults: no date, no user, no last action.
+  const std::vector<std::vector<std::string>> unwritten{{"1", "NULL", "0", "", "0", "NULL"}};
+  EXPECT_EQ(Rows(audit), unwritten);
+  com::Put(event, "Title", "Board meeting, moved");
+  com::Call(event, "Save");
+  EXPECT_EQ(Rows(audit), unwritten);
+  const com::DateParts stored =
+      com::PartsFromDate(com::Get(com::Call(S(), "GetActionFromActionId", id), "StartTime").ToDate().days);
+  const com::DateParts day = com::PartsFromDate(SqlServer() ? benivo::modCommon::SqlServerDateLimit().days : old);
+  EXPECT_EQ(std::vector<int>({stored.year, stored.month, stored.day, stored.hour, stored.minute}),
+            std::vector<int>({day.year, day.month, day.day, 10, 30}));
+}
+
+// The reminder each kind hands to its assignees' save: an event its own (a quarter of an hour
+// before its start), a task the one written to it (none: no reminder), a note or a file 0, the
+// zero date-time.
+TEST_F(StateTest, EachKindHandsItsOwnReminderToItsAssignees) {
+  SetNow(kToday);
+  const struct {
+    const char* make;
+    std::string reminder;  // the stored assignReminder, as a condition
+  } cases[] = {{"NewEvent", "= " + DateLiteral(kToday + 45.0 / 1440.0)},
+               {"NewTask", "IS NULL"},
+               {"NewNote", "< " + DateLiteral(1)},
+               {"NewFile", "< " + DateLiteral(1)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.make);
+    com::Variant record = com::Call(S(), c.make);
+    com::Put(record, "Title", c.make);
+    AssignMe(record);
+    com::Call(record, "Save");
+    EXPECT_EQ(Text("SELECT COUNT(*) FROM actions_assignments WHERE assignFKActionId = " +
+                   std::to_string(com::Get(record, "Id").ToInt32()) + " AND assignReminder " + c.reminder),
+              "1");
   }
 }
 

@@ -377,7 +377,7 @@ Variant GroupFold::Column(std::string_view column) const {
 
 // ---- honorarium ----
 
-std::string HonorariumRow(ado::RowReader& r) {
+std::string HonorariumRow(ado::RowReader& r, bool server) {
   std::vector<std::string> f(32);
   f[0] = ValueText(r.Value("PaymentId"));
   f[1] = ValueText(r.Value("actualDate"));
@@ -386,10 +386,11 @@ std::string HonorariumRow(ado::RowReader& r) {
   f[11] = AddressLine(r.Value("Address1"), r.Value("Address2"), r.Value("City"), r.Value("State"), r.Value("Zip"));
   f[23] = ValueText(r.Value("DonorAddresseeFormal"));
   f[24] = ValueText(r.Value("DonorAddresseeInformal"));
-  // Unlike the gift and schedule rows, the honorarium row has no "::" after its last field.
+  // On the server every field is followed by "::", as in the gift and schedule rows; the
+  // embedded database's row has none after its last field.
   std::string row;
   for (std::size_t i = 0; i < f.size(); ++i) row += (i ? "::" : "") + TableField(f[i]);
-  return row;
+  return server ? row + "::" : row;
 }
 
 // ---- module contributions ----
@@ -490,7 +491,12 @@ std::string RowWriter::PaymentRow(ado::RowReader& r) {
 }
 
 std::optional<std::string> RowWriter::ModuleValue(ado::RowReader& r, const ModuleParts::Field& field) {
-  if (field.type == 1) return ValueText(columns_.Value(r, field.dataField));
+  // A mapping reads columns of the row: one that is not there fails the run, as any read does.
+  auto column = [&](std::string_view name) {
+    const auto at = columns_.Find(r, name);
+    return r.Value(at ? *at : r.Column(name));
+  };
+  if (field.type == 1) return ValueText(column(field.dataField));
   if (field.type != 2) return std::nullopt;
   std::string id = field.id;
   for (char& ch : id) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
@@ -506,14 +512,17 @@ std::optional<std::string> RowWriter::ModuleValue(ado::RowReader& r, const Modul
       break;
     }
     sql += field.dataField.substr(a, open - a);
-    const Variant value = columns_.Value(r, field.dataField.substr(open + 2, close - open - 2));
+    const Variant value = column(std::string_view(field.dataField).substr(open + 2, close - open - 2));
     if (!server_) {
       // A Null stands as empty text: one blank field must not end the whole mailing.
       if (!value.Deref().IsNull()) sql += benivo::modCommon::DoubledQuotes(ValueText(value));
     } else {
-      sql += Missing(value) ? std::string("NULL")
-                            : value.IsNumber() ? benivo::modCommon::VToSQL(value, benivo::icNUMBER)
-                                               : benivo::modCommon::VToSQL(value, benivo::icSTRING);
+      const Variant& v = value.Deref();
+      sql += Missing(value)                ? std::string("NULL")
+             : v.vt() == com::VT_DATE      ? benivo::modCommon::VToSQL(value, benivo::icDATE)
+             : v.IsBool()                  ? benivo::modCommon::VToSQL(value, benivo::icBOOLEAN)
+             : value.IsNumber()            ? benivo::modCommon::VToSQL(value, benivo::icNUMBER)
+                                           : benivo::modCommon::VToSQL(value, benivo::icSTRING);
     }
     a = close + 2;
   }

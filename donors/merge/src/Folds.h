@@ -143,7 +143,7 @@ class Pledge {
   Columns columns_;
 };
 
-std::string HonorariumRow(ado::RowReader& rows);
+std::string HonorariumRow(ado::RowReader& rows, bool server);
 
 // The modules' contributions for the job's content type: select parts, joins, field mappings.
 struct ModuleParts {

@@ -237,7 +237,7 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
     for (; !r.AtEnd(); r.MoveNext()) {
       pump();
       if (!honorariumTable.empty()) honorariumTable += "##";
-      honorariumTable += HonorariumRow(r);
+      honorariumTable += HonorariumRow(r, s.Server());
     }
     r.Close();
   }

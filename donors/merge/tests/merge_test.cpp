@@ -761,6 +761,30 @@ TEST_F(MergeTest, AModuleContributesAColumnAndAFieldLookup) {
   EXPECT_NE(lookup.find("<row><cell field=\"40\"/></row>"), std::string::npos) << lookup;
 }
 
+// A module's field or lookup placeholder that names no column of the merge rows ends the run as
+// a failed read does: the job stays unprepared and the error is reported.
+TEST_F(MergeTest, AModuleFieldWithoutItsColumnEndsTheRun) {
+  const std::string format = "<f><header/><rows><row><cell field=\"n\"/></row></rows></f>";
+  const std::function<void(const Variant&)> registrations[] = {
+      [](const Variant& info) {
+        com::Call(info, "AddFieldMapping", std::string("ModuleFund"), std::string("NoSuchColumn"), false, std::string("2"));
+      },
+      [&](const Variant& info) {
+        com::Call(info, "AddFieldLookup", std::string("Who"),
+                  std::string("SELECT COUNT(*) AS n FROM donor_funds WHERE Id = <<NoSuchColumn>>"), format, std::string("2"));
+      }};
+  for (const auto& add : registrations) {
+    loader->onMailingData = [&] { add(com::Get(Variant(sdk->mailings), "Info")); };
+    auto job = Job(2, 0, {payment});
+    job->isQuickMail = true;
+    const std::size_t reported = app->shell->errors.size();
+    job->Prepare(Variant(false));
+    EXPECT_FALSE(job->Prepared());
+    EXPECT_EQ(app->shell->errors.size(), reported + 1);
+    EXPECT_NE(app->shell->lastErrorMessage.find("Item cannot be found"), std::string::npos) << app->shell->lastErrorMessage;
+  }
+}
+
 // A consolidated donor's letter is the item of the first payment by date, then by id, an undated
 // payment first: its single values are that payment's, the table and totals all the payments'.
 TEST_F(MergeTest, AConsolidatedLetterIsTheDonorsFirstPaymentsItem) {
@@ -970,11 +994,12 @@ TEST_F(MergeTest, ALookupsPlaceholdersTakeTheRowsValues) {
   const std::int32_t diPayment = Payment(Gift(di, false, false, campaign, ""), "7", Date("2024-01-01"), "7", Date("2024-01-01"), "7");
   const std::string format = "<f><header/><rows><row><cell field=\"n\"/></row></rows></f>";
   const std::string name = kServer ? "<<display>>" : "'<<display>>'", last = kServer ? "<<lname>>" : "'<<lname>>'";
-  const struct {
+  struct Case {
     const char* what;
     std::string sql;
-    const char* info;
-  } cases[] = {
+    std::string info;
+  };
+  std::vector<Case> cases = {
       {"a quote in the value", "SELECT COUNT(*) AS n FROM donor_funds WHERE Id = " + std::to_string(fund) + " AND " + name + " = 'Di O''Neil'",
        "<table><header/><rows><row><cell field=\"1\"/></row></rows></table>"},
       {"no row", "SELECT Id AS n FROM donor_funds WHERE " + name + " = 'nobody'", ""},
@@ -982,6 +1007,13 @@ TEST_F(MergeTest, ALookupsPlaceholdersTakeTheRowsValues) {
        kServer ? "<table><header/><rows><row><cell field=\"1\"/></row></rows></table>"
                : "<table><header/><rows><row><cell field=\"0\"/></row></rows></table>"},
   };
+  // On the server a date and a Boolean stand as literals of their own kinds.
+  const std::string one = "<table><header/><rows><row><cell field=\"1\"/></row></rows></table>";
+  if (kServer)
+    cases.insert(cases.end(), {{"a date", "SELECT COUNT(*) AS n FROM donor_gifts_payments WHERE Id = " + std::to_string(diPayment) +
+                                              " AND actualDate = <<actualDate>>", one},
+                               {"a Boolean", "SELECT COUNT(*) AS n FROM donor_funds WHERE Id = " + std::to_string(fund) +
+                                                 " AND 0 = <<IsPledge>>", one}});
   for (const auto& c : cases) {
     loader->onMailingData = [&] {
       com::Call(com::Get(Variant(sdk->mailings), "Info"), "AddFieldLookup", std::string("Who"), c.sql, format, std::string("2"));
@@ -1182,12 +1214,17 @@ TEST_F(MergeTest, AnHonorariumMailingListsTheHonorariumsGiftsOnEveryItem) {
     for (std::int32_t donor : {ada, bob}) {
       benivo::ListItem& item = Item(*job, donor);
       EXPECT_EQ(item.Info(Variant("Honorarium")), "Grace's friends");
-      const std::string table = item.Info(Variant("PaymentTable"));
+      std::string table = item.Info(Variant("PaymentTable"));
       if (c.rows == 0) {
         EXPECT_EQ(table, "");
         continue;
       }
-      // 32 fields split at "::"; a "::" after the last field would make a 33rd.
+      // 32 fields split at "::"; on the server each is followed by "::", which leaves an empty
+      // 33rd piece, and on the embedded database a "::" after the last field would make one.
+      if (kServer) {
+        ASSERT_TRUE(table.ends_with("::")) << table;
+        table.resize(table.size() - 2);
+      }
       std::vector<std::string> fields;
       for (std::size_t a = 0;;) {
         const std::size_t b = table.find("::", a);
