@@ -327,6 +327,13 @@ TEST_F(EventsTest, SearchStatementsAndRows) {
     }
     EXPECT_EQ(names, c.names) << c.sql;
   }
+  // One event by its id, kept under the text of its id.
+  const std::string spring = Text("SELECT Id FROM events_event_info WHERE Name = 'Spring Gala'");
+  Variant one = manage->GetNewEventsCriteria();
+  dynamic_cast<cEventsCriteria*>(one.RawDispatch())->Field("EventId") = Variant(std::stoi(spring));
+  const Variant byId = manage->GetEventsBySearch(one);
+  ASSERT_EQ(dynamic_cast<cEvents*>(byId.RawDispatch())->View().size(), 1u);
+  EXPECT_EQ(com::Get(com::Call(byId, "ItemByKey", spring), "Name").ToString(), "Spring Gala");
   EXPECT_TRUE(manage->GetEventsBySearch(Variant::Nothing()).IsEmpty());
   EXPECT_EQ(unexpected.back(), "The GetEventsBySearch method requires a valid search class");
   Variant bad = manage->GetNewEventsCriteria();
