@@ -32,34 +32,54 @@ bool SqlServer() {
 
 // The statements of the cascade for event `id`, in order, for the open dialect; the gifts'
 // part (unlinking) only when they are kept.
-std::vector<std::string> EventDeleteStatements(std::int32_t id, bool keepGifts, bool sqlServer) {
+std::vector<EventDeleteStatement> EventDeleteStatements(std::int32_t id, bool keepGifts, bool sqlServer) {
   const std::string n = std::to_string(id);
-  std::vector<std::string> s;
+  std::vector<EventDeleteStatement> s;
   if (keepGifts) {
-    s.push_back("UPDATE donor_gifts SET FKEventId = 0 WHERE FKEventId = " + n);
-    s.push_back(sqlServer ? "UPDATE donor_gifts SET FKReservationId = 0 FROM donor_gifts INNER JOIN events_event_reservations ON "
-                            "donor_gifts.FKReservationId = events_event_reservations.Id WHERE "
-                            "events_event_reservations.FKEventId = " + n
-                          : "UPDATE donor_gifts INNER JOIN events_event_reservations ON donor_gifts.FKReservationId = "
-                            "events_event_reservations.Id SET FKReservationId = 0 WHERE "
-                            "events_event_reservations.FKEventId = " + n);
+    s.push_back({"", "UPDATE donor_gifts SET FKEventId = 0 WHERE FKEventId = " + n});
+    s.push_back({"", sqlServer ? "UPDATE donor_gifts SET FKReservationId = 0 FROM donor_gifts INNER JOIN "
+                                 "events_event_reservations ON donor_gifts.FKReservationId = "
+                                 "events_event_reservations.Id WHERE events_event_reservations.FKEventId = " + n
+                               : "UPDATE donor_gifts INNER JOIN events_event_reservations ON donor_gifts.FKReservationId = "
+                                 "events_event_reservations.Id SET FKReservationId = 0 WHERE "
+                                 "events_event_reservations.FKEventId = " + n});
   }
-  s.push_back("DELETE FROM events_event_activities WHERE FKEventId = " + n);
-  s.push_back("DELETE FROM events_event_participants_groups WHERE FKEventId = " + n);
-  s.push_back("DELETE FROM events_event_participants WHERE FKEventId = " + n);
-  s.push_back(sqlServer ? "DELETE events_event_reservations_activities FROM events_event_reservations_activities INNER JOIN "
-                          "events_event_reservations ON events_event_reservations_activities.FKReservationId = "
-                          "events_event_reservations.Id WHERE events_event_reservations.FKEventId = " + n
-                        : "DELETE DISTINCTROW events_event_reservations_activities.* FROM "
-                          "events_event_reservations_activities INNER JOIN events_event_reservations ON "
-                          "events_event_reservations_activities.FKReservationId = events_event_reservations.Id WHERE "
-                          "events_event_reservations.FKEventId = " + n);
-  s.push_back("DELETE FROM events_event_reservations WHERE FKEventId = " + n);
-  s.push_back("DELETE FROM events_event_expenses WHERE FKEventId = " + n);
-  s.push_back("DELETE FROM events_event_tasks WHERE FKEventId = " + n);
-  s.push_back("DELETE FROM events_event_info WHERE Id = " + n);
+  s.push_back({"DeleteEventActivities", "DELETE FROM events_event_activities WHERE FKEventId = " + n});
+  s.push_back({"DeleteEventParticipants", "DELETE FROM events_event_participants_groups WHERE FKEventId = " + n});
+  s.push_back({"DeleteEventParticipants", "DELETE FROM events_event_participants WHERE FKEventId = " + n});
+  s.push_back({"DeleteEventReservations",
+               sqlServer ? "DELETE events_event_reservations_activities FROM events_event_reservations_activities INNER "
+                           "JOIN events_event_reservations ON events_event_reservations_activities.FKReservationId = "
+                           "events_event_reservations.Id WHERE events_event_reservations.FKEventId = " + n
+                         : "DELETE DISTINCTROW events_event_reservations_activities.* FROM "
+                           "events_event_reservations_activities INNER JOIN events_event_reservations ON "
+                           "events_event_reservations_activities.FKReservationId = events_event_reservations.Id WHERE "
+                           "events_event_reservations.FKEventId = " + n});
+  s.push_back({"DeleteEventReservations", "DELETE FROM events_event_reservations WHERE FKEventId = " + n});
+  s.push_back({"DeleteEventExpenses", "DELETE FROM events_event_expenses WHERE FKEventId = " + n});
+  s.push_back({"DeleteEventTasks", "DELETE FROM events_event_tasks WHERE FKEventId = " + n});
+  s.push_back({"", "DELETE FROM events_event_info WHERE Id = " + n});
   return s;
 }
+
+namespace {
+
+// A step of the cascade that failed: it has told its own failure, and the cascade is undone.
+struct StepFailed {};
+
+// Runs one step of the cascade; a failure in it is told under the step's name.
+template <class F>
+void Step(const std::string& name, F&& work) {
+  if (name.empty()) return work();
+  try {
+    work();
+  } catch (const com::ComError& e) {
+    data::ReportFailure(name, e.description());
+    throw StepFailed{};
+  }
+}
+
+}  // namespace
 
 bool EventsManage::DeleteEvent(const Variant& EventId, const Variant& DeleteAssociations) {
   if (!modkit::IsAllowed(kDeleteRight)) {
@@ -95,21 +115,27 @@ bool EventsManage::DeleteEvent(const Variant& EventId, const Variant& DeleteAsso
       benivo::DocumentTransaction t(doc);
       // The actions assignments of the event, whichever donor they are for, first.
       kit::DeleteAssignments(Variant("Event"), Variant(std::to_string(id)), com::Missing());
-      if (deleteGifts) {
-        const std::string n = kit::VToSQL(Variant(id), benivo::icNUMBER);
-        std::vector<std::int32_t> gifts = data::Ids(doc, "SELECT Id FROM donor_gifts WHERE FKEventId = " + n);
-        for (std::int32_t g :
-             data::Ids(doc, "SELECT donor_gifts.Id FROM donor_gifts INNER JOIN events_event_reservations ON "
-                            "donor_gifts.FKReservationId = events_event_reservations.Id WHERE "
-                            "events_event_reservations.FKEventId = " + n + " AND donor_gifts.FKReservationId <> 0"))
-          if (std::find(gifts.begin(), gifts.end(), g) == gifts.end()) gifts.push_back(g);
-        data::DeleteGifts(gifts);
-      }
-      for (const std::string& sql : EventDeleteStatements(id, !deleteGifts, SqlServer())) com::Call(doc, "Execute", sql);
+      if (deleteGifts)
+        Step("DeleteEventDonations", [&] {
+          const std::string n = kit::VToSQL(Variant(id), benivo::icNUMBER);
+          std::vector<std::int32_t> gifts = data::Ids(doc, "SELECT Id FROM donor_gifts WHERE FKEventId = " + n);
+          // A gift tied to the event both ways is deleted once: a second delete would record it
+          // deleted twice.
+          for (std::int32_t g :
+               data::Ids(doc, "SELECT donor_gifts.Id FROM donor_gifts INNER JOIN events_event_reservations ON "
+                              "donor_gifts.FKReservationId = events_event_reservations.Id WHERE "
+                              "events_event_reservations.FKEventId = " + n + " AND donor_gifts.FKReservationId <> 0"))
+            if (std::find(gifts.begin(), gifts.end(), g) == gifts.end()) gifts.push_back(g);
+          data::DeleteGifts(gifts);
+        });
+      for (const EventDeleteStatement& s : EventDeleteStatements(id, !deleteGifts, SqlServer()))
+        Step(s.step, [&] { com::Call(doc, "Execute", s.sql); });
+      data::RefreshPages();
       t.Commit();
     }
-    data::RefreshPages();
     return true;
+  } catch (const StepFailed&) {
+    return false;
   } catch (const com::ComError& e) {
     return report(e.description());
   }

@@ -176,34 +176,43 @@ void cEvent::LoadDonationSummary() {
     }
     pledgeTotal = com::Currency{0};
   };
-  for (; !rows.AtEnd(); rows.MoveNext()) {
-    const std::int32_t giftId = rows.Value(gift).ToInt32();
-    if (!first && giftId != previousGift) closeGift();
-    first = false;
-    previousGift = giftId;
-    if (Received(rows.Value(received))) {
-      const com::Currency c = AsMoney(rows.Value(credit));
-      receivedAmount = Sum(receivedAmount, c);
-      ++donations;
-      if (c.scaled > largestDonation.scaled) largestDonation = c;
+  // The summary holds what the pass counted so far, also when a row fails to convert.
+  const auto hold = [&] {
+    summary_[kHasDonations] = Variant(!first);
+    summary_[kReceivedAmount] = Variant(receivedAmount);
+    summary_[kNumberDonations] = Variant(donations);
+    summary_[kLargestDonation] = Variant(largestDonation);
+    summary_[kTotalPledged] = Variant(totalPledged);
+    summary_[kNumberPledges] = Variant(pledges);
+    summary_[kLargestPledge] = Variant(largestPledge);
+  };
+  try {
+    for (; !rows.AtEnd(); rows.MoveNext()) {
+      const std::int32_t giftId = rows.Value(gift).ToInt32();
+      if (!first && giftId != previousGift) closeGift();
+      first = false;
+      previousGift = giftId;
+      if (Received(rows.Value(received))) {
+        const com::Currency c = AsMoney(rows.Value(credit));
+        receivedAmount = Sum(receivedAmount, c);
+        ++donations;
+        if (c.scaled > largestDonation.scaled) largestDonation = c;
+      }
+      const Variant isPledge = rows.Value(pledge);
+      previousPledge = !isPledge.IsNull() && isPledge.ToBool();
+      if (previousPledge) {
+        pledgeTotal = Sum(pledgeTotal, AsMoney(rows.Value(expected)));
+      }
     }
-    const Variant isPledge = rows.Value(pledge);
-    previousPledge = !isPledge.IsNull() && isPledge.ToBool();
-    if (previousPledge) {
-      pledgeTotal = Sum(pledgeTotal, AsMoney(rows.Value(expected)));
-    }
+    closeGift();
+    com::Call(rs, "MoveFirst");
+  } catch (...) {
+    hold();
+    throw;
   }
-  closeGift();
-  com::Call(rs, "MoveFirst");
-  summary_[kHasDonations] = Variant(true);
-  summary_[kReceivedAmount] = Variant(receivedAmount);
-  summary_[kNumberDonations] = Variant(donations);
+  hold();
   summary_[kAverageDonation] = Variant(Average(receivedAmount, donations));
-  summary_[kLargestDonation] = Variant(largestDonation);
-  summary_[kTotalPledged] = Variant(totalPledged);
-  summary_[kNumberPledges] = Variant(pledges);
   summary_[kAveragePledge] = Variant(Average(totalPledged, pledges));
-  summary_[kLargestPledge] = Variant(largestPledge);
   summary_[kDonationRecordSet] = rs;
 }
 

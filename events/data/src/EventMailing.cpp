@@ -3,6 +3,7 @@
 // list (id 1000, a new list GUID per call) of the donors module's mailing manager, which then
 // runs the mailing. The manager's progress dialog, opened while the list is built, is closed on
 // every way out; a failure then reaches the caller as it is.
+#include <optional>
 #include <set>
 
 #include "com/enum.h"
@@ -82,14 +83,17 @@ Variant EventsManage::StartEventMailingProcess(const Variant& EventId, const Var
       if (statuses.find(com::AsciiLower(com::Get(p, "Status").ToDisplayString())) != std::string::npos) add(p);
     });
   } else if (type == "2") {
-    // The selected groups once; each membership row then counts once.
-    std::set<std::int32_t> selected;
-    if (!InvitationGroups.IsMissing() && InvitationGroups.Deref().IsObject() && !InvitationGroups.Deref().IsNothing())
-      com::ForEach(InvitationGroups.Deref(), [&](const Variant& g) {
-        if (com::Get(g, "IsSelected").ToBool()) selected.insert(com::Get(g, "Id").ToInt32());
-      });
+    // The selected groups, read at the first membership row (groups that are no collection fail
+    // there); each membership row then counts once.
+    std::optional<std::set<std::int32_t>> selected;
     com::ForEach(com::Get(event, "ParticipantInvitationGroups"), [&](const Variant& row) {
-      if (selected.count(com::Get(row, "FKInvitationGroupId").ToInt32())) add(row);
+      if (!selected) {
+        selected.emplace();
+        com::ForEach(InvitationGroups.Deref(), [&](const Variant& g) {
+          if (com::Get(g, "IsSelected").ToBool()) selected->insert(com::Get(g, "Id").ToInt32());
+        });
+      }
+      if (selected->count(com::Get(row, "FKInvitationGroupId").ToInt32())) add(row);
     });
   } else if (type == "3") {
     const bool sponsorships = flag(EventReservationSponsorship), others = flag(EventReservationNonSponsorship);

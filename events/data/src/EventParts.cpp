@@ -63,10 +63,15 @@ bool ValidateEventExpense(kit::FieldRecord& x) {
 }
 
 const data::PartKind& Expenses() {
-  static const data::PartKind k{"events_event_expenses",   "EventExpense", "event expense class",
-                                "Expense could not be deleted (expense=", "expense", kExpenseList, kExpenseAll,
-                                "ExpenseDate DESC",         kExpenseWritten, Make<cEventExpense>,
-                                MakeList<cEventExpenses>,  ValidateEventExpense, Is<cEventExpense>};
+  static const data::PartKind k = [] {
+    data::PartKind e{"events_event_expenses",   "EventExpense", "event expense class",
+                     "Expense could not be deleted (expense=", "expense", kExpenseList, kExpenseAll,
+                     "ExpenseDate DESC",         kExpenseWritten, Make<cEventExpense>,
+                     MakeList<cEventExpenses>,  ValidateEventExpense, Is<cEventExpense>};
+    // A listed expense's date, description and amount were assigned from its row.
+    e.listedChanged = true;
+    return e;
+  }();
   return k;
 }
 
@@ -93,8 +98,7 @@ const data::PartKind& Tasks() {
                      "task",               kTaskList,    kTaskAll,           "DueDateTime DESC",
                      kTaskWritten,         Make<cEventTask>, MakeList<cEventTasks>, ValidateEventTask,
                      Is<cEventTask>};
-    // A listed task's values count as assigned (Completed is never Null): saved again, its row
-    // is written.
+    // A listed task's values count as assigned (Completed is never Null).
     t.listedChanged = true;
     return t;
   }();

@@ -1,6 +1,8 @@
 // The shared data access of an event's simple parts (see PartRecords.h).
 #include "PartRecords.h"
 
+#include <string_view>
+
 #include "com/error.h"
 #include "com/late.h"
 #include "data/RecordSave.h"
@@ -16,9 +18,18 @@ using com::Variant;
 namespace {
 std::string Lit(const kit::FieldRecord& r, const char* field, std::int32_t kind) { return kit::VToSQL(r.Field(field), kind); }
 
-std::vector<com::ComPtr<kit::FieldRecord>> Load(const PartKind& k, const std::string& sql, std::span<const char* const> columns) {
-  if (!k.readDocument) return LoadRecords(sql, columns, k.make);
-  return LoadRecords(sql, columns, k.make, [&k](kit::FieldRecord& r, const RowValue& row) {
+// `valued`, when given, gets for each row whether a column other than Id held a value.
+std::vector<com::ComPtr<kit::FieldRecord>> Load(const PartKind& k, const std::string& sql, std::span<const char* const> columns,
+                                                std::vector<bool>* valued = nullptr) {
+  if (!k.readDocument && !valued) return LoadRecords(sql, columns, k.make);
+  return LoadRecords(sql, columns, k.make, [&k, columns, valued](kit::FieldRecord& r, const RowValue& row) {
+    if (valued) {
+      bool any = false;
+      for (const char* c : columns)
+        if (std::string_view(c) != "Id" && !row(c).IsNull()) any = true;
+      valued->push_back(any);
+    }
+    if (!k.readDocument) return;
     const Variant text = row(k.documentColumn);
     if (!text.IsNull()) k.readDocument(r, text);
   });
@@ -28,10 +39,13 @@ std::vector<com::ComPtr<kit::FieldRecord>> Load(const PartKind& k, const std::st
 Variant GetParts(const PartKind& k, const Variant& eventId) {
   try {
     auto list = k.makeList();
-    for (const auto& x : Load(k, std::string("SELECT * FROM ") + k.table + " WHERE FKEventId = " +
-                                     kit::VToSQL(eventId, benivo::icFOREIGN_KEY) + " ORDER BY " + k.listOrder,
-                              k.listColumns)) {
-      if (k.listedChanged) x->SetIsDirty(Variant(true));
+    std::vector<bool> valued;
+    const auto found = Load(k, std::string("SELECT * FROM ") + k.table + " WHERE FKEventId = " +
+                                   kit::VToSQL(eventId, benivo::icFOREIGN_KEY) + " ORDER BY " + k.listOrder,
+                            k.listColumns, k.listedChanged ? &valued : nullptr);
+    for (std::size_t i = 0; i < found.size(); ++i) {
+      const auto& x = found[i];
+      if (k.listedChanged && valued[i]) x->SetIsDirty(Variant(true));
       Variant key(x->Int("Id"));
       list->Add(Variant(x.get()), key);
     }

@@ -47,8 +47,9 @@ struct PartKind {
   const char* dependentColumn = nullptr;
   const char* idKey = nullptr;  // "Activityid" of the invalid-id message; idWord + "id" when none
   const char* documentInsertedBefore = nullptr;  // the written column the insert puts the document before (else last)
-  // A listed record keeps the changed mark that filling its members gave it (an activity); the
-  // single read clears it either way.
+  // A listed record keeps the changed mark that filling its members gave it: changed when one of
+  // its listed values (besides Id) came from a column that held one. The single read clears it
+  // either way.
   bool listedChanged = false;
 };
 

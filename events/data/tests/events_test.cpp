@@ -327,6 +327,13 @@ TEST_F(EventsTest, SearchStatementsAndRows) {
     }
     EXPECT_EQ(names, c.names) << c.sql;
   }
+  // One event by its id, kept under the text of its id.
+  const std::string spring = Text("SELECT Id FROM events_event_info WHERE Name = 'Spring Gala'");
+  Variant one = manage->GetNewEventsCriteria();
+  dynamic_cast<cEventsCriteria*>(one.RawDispatch())->Field("EventId") = Variant(std::stoi(spring));
+  const Variant byId = manage->GetEventsBySearch(one);
+  ASSERT_EQ(dynamic_cast<cEvents*>(byId.RawDispatch())->View().size(), 1u);
+  EXPECT_EQ(com::Get(com::Call(byId, "ItemByKey", spring), "Name").ToString(), "Spring Gala");
   EXPECT_TRUE(manage->GetEventsBySearch(Variant::Nothing()).IsEmpty());
   EXPECT_EQ(unexpected.back(), "The GetEventsBySearch method requires a valid search class");
   Variant bad = manage->GetNewEventsCriteria();
@@ -541,25 +548,45 @@ TEST_F(EventDeleteTest, CascadeDeletesGiftsThroughTheDonationsModule) {
 
 TEST_F(EventDeleteTest, AFaultAtAnyStepLeavesEverything) {
   // Each step's table taken away in turn (the last statements first, so that every earlier step
-  // has run when the fault comes): whatever ran before is rolled back.
+  // has run when the fault comes; the reservations, which the first statement reads, last):
+  // whatever ran before is rolled back.
   SetAssignments({{1, std::to_string(ids[0])}});
   for (const char* view : {"vw_events_events", "vw_events_donor_summary"}) Sql(std::string("DROP VIEW ") + view);  // on the tables
-  const char* tables[] = {"events_event_tasks",        "events_event_expenses",
-                          "events_event_reservations", "events_event_reservations_activities",
-                          "events_event_participants", "events_event_participants_groups",
-                          "events_event_activities"};
+  // A step of the cascade tells its failure under its own name; the unlinking of the gifts (which
+  // reads the reservations) is the delete's own.
+  const std::string own = "Event could not be deleted (event=" + std::to_string(ids[0]) + ", err=";
+  const std::pair<const char*, std::string> tables[] = {
+      {"events_event_tasks", "EventsManage:DeleteEventTasks:"},
+      {"events_event_expenses", "EventsManage:DeleteEventExpenses:"},
+      {"events_event_reservations_activities", "EventsManage:DeleteEventReservations:"},
+      {"events_event_participants", "EventsManage:DeleteEventParticipants:"},
+      {"events_event_participants_groups", "EventsManage:DeleteEventParticipants:"},
+      {"events_event_activities", "EventsManage:DeleteEventActivities:"},
+      {"events_event_reservations", own}};
   for (std::size_t k = 0; k < std::size(tables); ++k) {
-    Sql(std::string("DROP TABLE ") + tables[k]);
+    Sql(std::string("DROP TABLE ") + tables[k].first);
     unexpected.clear();
-    EXPECT_FALSE(manage->DeleteEvent(Variant(ids[0]), Variant(false))) << tables[k];
-    ASSERT_EQ(unexpected.size(), 1u) << tables[k];
-    EXPECT_EQ(unexpected[0].rfind("Event could not be deleted (event=" + std::to_string(ids[0]) + ", err=", 0), 0u);
-    EXPECT_EQ(Count("events_event_info WHERE Id = " + std::to_string(ids[0])), "1") << tables[k];
-    EXPECT_EQ(Count("donor_gifts WHERE FKEventId = " + std::to_string(ids[0])), "1") << tables[k];
+    EXPECT_FALSE(manage->DeleteEvent(Variant(ids[0]), Variant(false))) << tables[k].first;
+    ASSERT_EQ(unexpected.size(), 1u) << tables[k].first;
+    EXPECT_EQ(unexpected[0].rfind(tables[k].second, 0), 0u) << unexpected[0];
+    EXPECT_EQ(Count("events_event_info WHERE Id = " + std::to_string(ids[0])), "1") << tables[k].first;
+    EXPECT_EQ(Count("donor_gifts WHERE FKEventId = " + std::to_string(ids[0])), "1") << tables[k].first;
     for (std::size_t later = k + 1; later < std::size(tables); ++later)  // still there, still full
-      EXPECT_NE(Count(std::string(tables[later])), "0") << tables[k] << " then " << tables[later];
+      EXPECT_NE(Count(std::string(tables[later].first)), "0") << tables[k].first << " then " << tables[later].first;
     EXPECT_EQ(Assignments().size(), 1u);
   }
+}
+
+TEST_F(EventDeleteTest, AGiftTheDonationsModuleCannotDeleteUndoesTheCascade) {
+  app->Child("Modules")->Child("Donation")->Child("Donations")->On("Delete", [this](std::span<Variant> a) {
+    deletedGifts.push_back(a[0].Deref().ToInt32());
+    com::Raise(5, "DonationManage", "The gift is posted.");
+    return Variant();
+  });
+  EXPECT_FALSE(manage->DeleteEvent(Variant(ids[0]), Variant(true)));
+  EXPECT_EQ(unexpected, std::vector<std::string>{"EventsManage:DeleteEventDonations:The gift is posted."});
+  EXPECT_EQ(deletedGifts.size(), 1u);
+  EXPECT_EQ(Left(0), std::vector<std::string>(8, "1"));
 }
 
 TEST_F(EventDeleteTest, RefusalsAndBadIdsChangeNothing) {
@@ -579,11 +606,12 @@ TEST_F(EventDeleteTest, RefusalsAndBadIdsChangeNothing) {
 TEST(EventDeleteStatements, BothDialects) {
   const auto jet = EventDeleteStatements(4, true, false), sql = EventDeleteStatements(4, true, true);
   ASSERT_EQ(jet.size(), 10u);
-  EXPECT_EQ(jet[1], "UPDATE donor_gifts INNER JOIN events_event_reservations ON donor_gifts.FKReservationId = "
+  EXPECT_EQ(jet[1].sql, "UPDATE donor_gifts INNER JOIN events_event_reservations ON donor_gifts.FKReservationId = "
                     "events_event_reservations.Id SET FKReservationId = 0 WHERE events_event_reservations.FKEventId = 4");
-  EXPECT_EQ(sql[1], "UPDATE donor_gifts SET FKReservationId = 0 FROM donor_gifts INNER JOIN events_event_reservations ON "
+  EXPECT_EQ(sql[1].sql, "UPDATE donor_gifts SET FKReservationId = 0 FROM donor_gifts INNER JOIN events_event_reservations ON "
                     "donor_gifts.FKReservationId = events_event_reservations.Id WHERE events_event_reservations.FKEventId = 4");
-  EXPECT_EQ(jet.back(), "DELETE FROM events_event_info WHERE Id = 4");
+  EXPECT_EQ(jet.back().sql, "DELETE FROM events_event_info WHERE Id = 4");
+  EXPECT_EQ(jet[5].step, "DeleteEventReservations");
   EXPECT_EQ(EventDeleteStatements(4, false, true).size(), 8u);
 }
 

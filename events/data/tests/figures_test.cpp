@@ -242,7 +242,7 @@ TEST_F(FiguresTest, TheSummaryOfTheEventsGifts) {
 }
 
 // A received payment without an amount fails the read of the summary; the summary is not tried
-// again, and keeps what it had filled.
+// again, and keeps what it had filled (the gift's row was seen, its amount not counted).
 TEST_F(FiguresTest, AnAmountThatIsNoNumberFailsTheSummaryOnce) {
   const std::int32_t raffle = InsertEvent("Raffle");
   Sql("INSERT INTO donor_gifts (DonorId, FKEventId, FKReservationId, pledge, deleted, created) VALUES (" +
@@ -251,7 +251,11 @@ TEST_F(FiguresTest, AnAmountThatIsNoNumberFailsTheSummaryOnce) {
       Text("SELECT MAX(Id) FROM donor_gifts") + ", " + Date(1, 1, 2008) + ", 20, NULL, " + Date(1, 2, 2008) + ")");
   auto e = Read(raffle);
   EXPECT_THROW(Figure(*e, "receivedAmount"), com::ComError);
-  EXPECT_EQ(Queries([&] { EXPECT_EQ(Figure(*e, "numberDonations"), "0"); }), 0);
+  EXPECT_EQ(Queries([&] {
+              EXPECT_EQ(Figure(*e, "numberDonations"), "0");
+              EXPECT_EQ(Figure(*e, "hasDonations"), "True");
+            }),
+            0);
   EXPECT_TRUE(com::Get(Variant(e.get()), "donationRecordSet").IsNothing());
 }
 

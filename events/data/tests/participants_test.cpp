@@ -255,6 +255,7 @@ TEST_F(ParticipantsTest, EachSaveIsOneRowAndAFaultAtAnyStatementLeavesNothing) {
        [&] {
          auto x = New(events[0], ann);
          x->AddInvitationGroup(Variant(groups[1]), Variant("Board"));
+         x->AddInvitationGroup(Variant(std::int32_t{4040}), Variant("Gone"));  // not in the list: skipped
          x->AddInvitationGroup(Variant(groups[0]), Variant("Friends"));
          return x;
        },
@@ -297,6 +298,7 @@ TEST_F(ParticipantsTest, EachSaveIsOneRowAndAFaultAtAnyStatementLeavesNothing) {
         EXPECT_FALSE(x->IsNew()) << c.name;
         EXPECT_EQ(x->IsDirty(), dirty) << c.name;  // a save leaves the flag as it was
         EXPECT_NE(x->Int("Id"), 0) << c.name;
+        EXPECT_EQ(Count("events_event_participants_groups WHERE FKInvitationGroupId = 4040"), "0") << c.name;
         // Saved again: a changed record's row written again by its id, loaded groups rewritten.
         faulty->executes = 0;
         EXPECT_TRUE(Save(*x)) << c.name;
@@ -770,6 +772,12 @@ TEST_F(EventMailingTest, TheDialogClosesOnEveryWayOut) {
                com::ComError);
   EXPECT_EQ(calls, (std::vector<std::string>{"OpenMailingDialog", "CloseMailingDialog"}));
   failAdding = false;
+  calls.clear();
+  Variant noGroups = Variant::Nothing();  // invitation groups that are no collection fail at the first row
+  EXPECT_THROW(manage->StartEventMailingProcess(Variant(events[0]), Variant("2"), Variant(""), noGroups,
+                                                Variant(false), Variant(false), Variant("")),
+               com::ComError);
+  EXPECT_EQ(calls, (std::vector<std::string>{"OpenMailingDialog", "CloseMailingDialog"}));
   calls.clear();
   manage->StartEventMailingProcess(Variant(std::int32_t{999}), Variant("0"), Variant(""), groupsArg, Variant(false),
                                    Variant(false), Variant(""));

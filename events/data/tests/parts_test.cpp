@@ -61,7 +61,15 @@ TEST_F(PartsTest, SavedOnceListedNewestFirstAndEdited) {
   ASSERT_EQ(l->View().size(), 2u);
   EXPECT_EQ(com::Get(l->View()[0], "Description").ToString(), "Flowers");
   EXPECT_EQ(com::Get(l->View()[1], "Description").ToString(), "Hall's deposit");
-  EXPECT_FALSE(com::Get(l->View()[0], "IsDirty").ToBool());  // listed unchanged
+  // Listed: not new, but changed (its values were assigned from the row), unless the row held none.
+  EXPECT_TRUE(com::Get(l->View()[0], "IsDirty").ToBool());
+  EXPECT_FALSE(com::Get(l->View()[0], "IsNew").ToBool());
+  Sql("INSERT INTO events_event_expenses (FKEventId, ExpenseDate, Description, Amount) VALUES (" +
+      std::to_string(events[1]) + ", NULL, NULL, NULL)");
+  const Variant bare = manage->GetEventExpenses(Variant(events[1]));
+  ASSERT_EQ(dynamic_cast<cEventExpenses*>(bare.RawDispatch())->View().size(), 1u);
+  EXPECT_FALSE(com::Get(dynamic_cast<cEventExpenses*>(bare.RawDispatch())->View()[0], "IsDirty").ToBool());
+  Sql("DELETE FROM events_event_expenses WHERE FKEventId = " + std::to_string(events[1]));
   EXPECT_EQ(com::Get(l->View()[0], "FKEventId").ToInt32(), 0);
   EXPECT_EQ(l->Total().scaled, 250000);
   const Variant none = manage->GetEventExpenses(Variant(std::int32_t{0}));

@@ -146,7 +146,7 @@ void AddinDialog::ReadOutputs() {
 
 void AddinDialog::OnHandleReturnValue(com::Variant& returnValue) {
   if (!modkit::IsTrueReturn(returnValue)) return;
-  ReadOutputs();
+  if (definition_.readsOnReturn) ReadOutputs();
   if (definition_.returned) definition_.returned(*this);
 }
 

@@ -64,7 +64,7 @@ std::string StatePage(const AddinDialog& d) {
 }
 
 // ---- searches ----
-constexpr DialogInput kFindInputs[] = {BV_TEXTS, {"NavigateUrl", "navigateurl"}, {"NextPage", "nextpage"}};
+constexpr DialogInput kFindInputs[] = {BV_TEXTS, {"NavigateUrl", "navigateurl"}, {"NextPage", "nextpage", false, false, "nextpage"}};
 constexpr DialogInput kFindJobInputs[] = {BV_TEXTS, {"NavigateUrl", "navigateurl"}};
 // The chosen id as the page left it; callers only read it.
 constexpr DialogOutput kDonorOutput[] = {{"donorid", "DonorId", std::nullopt}};
@@ -77,6 +77,7 @@ constexpr DialogInput kResultsInputs[] = {BV_TEXTS, {"NavigateUrl", "navigateurl
                                           {"SearchCriteria", "searchcriteria", true, true}};
 constexpr const char* kVolunteerResultsProperties[] = {BV_TEXT_NAMES, "NavigateUrl", "AssignmentProcess", "SearchCriteria", "DonorId"};
 constexpr const char* kJobResultsProperties[] = {BV_TEXT_NAMES, "NavigateUrl", "AssignmentProcess", "SearchCriteria", "JobId"};
+void NoCriteriaYet(AddinDialog& d) { d.SetProperty("SearchCriteria", com::Variant::Nothing()); }
 constexpr DialogInput kTextInputs[] = {BV_TEXTS};
 constexpr const char* kTextProperties[] = {BV_TEXT_NAMES};
 
@@ -174,10 +175,17 @@ void ActionChild(AddinDialog&, const com::Variant& cookie, com::Variant& allowCl
 void HoldChosen(AddinDialog& d, const com::Variant& cookie, com::Variant& allowClose, const char* entity, const char* value) {
   if (!WithCookie(cookie) || !ChildConfirmed()) return;
   allowClose.Deref() = com::Variant(false);
-  d.SetProperty("ChosenLock", com::Variant());
-  const com::Variant lock = events::kit::TakeLock(entity, WholeNumber(d.DialogValue(value)));
-  if (lock.IsEmpty()) return;
-  d.SetProperty("ChosenLock", lock);
+  // The new lock first: the one held before goes only when it is replaced, so a choice that
+  // another user holds leaves the earlier one locked. The same record chosen again keeps the lock
+  // held (a second grant owns no row: dropping the first would unlock it).
+  const std::int32_t id = WholeNumber(d.DialogValue(value));
+  const com::Variant held = d.Property("ChosenLock");
+  if (held.IsEmpty() || d.Property("ChosenLockId").ToInt32() != id) {
+    const com::Variant lock = events::kit::TakeLock(entity, id);
+    if (lock.IsEmpty()) return;
+    d.SetProperty("ChosenLock", lock);
+    d.SetProperty("ChosenLockId", com::Variant(id));
+  }
   GoNext(allowClose);
 }
 void AssignJobChild(AddinDialog& d, const com::Variant& cookie, com::Variant& allowClose) {
@@ -284,15 +292,15 @@ const DialogDefinition kDefinitions[] = {
      .properties = kCompleteProperties, .methodsAfter = events::kit::kMethodsLast},
     {.className = "FindVolunteerDialog", .key = "findvolunteer", .height = kH, .width = kW, .inputs = kFindInputs,
      .outputs = kDonorOutput, .properties = kFindVolunteerProperties, .child = ChildPolicy::FindThenGoOn,
-     .readOnly = kChosenDonor, .methodsAfter = 5},
+     .readOnly = kChosenDonor, .methodsAfter = 5, .readsOnReturn = false},
     {.className = "FindMatchupVolunteerDialog", .key = "findmatchupvolunteer", .height = kH, .width = kW,
      .inputs = kFindInputs, .outputs = kDonorOutput, .properties = kFindVolunteerProperties,
-     .child = ChildPolicy::FindThenGoOn, .readOnly = kChosenDonor, .methodsAfter = 5},
+     .child = ChildPolicy::FindThenGoOn, .readOnly = kChosenDonor, .methodsAfter = 5, .readsOnReturn = false},
     {.className = "VolunteerResultsDialog", .key = "volunteerfindresults", .height = kH, .width = kW,
      .inputs = kResultsInputs, .outputs = kDonorOutput, .properties = kVolunteerResultsProperties,
-     .readOnly = kChosenDonor, .methodsAfter = 6},
+     .created = &NoCriteriaYet, .readOnly = kChosenDonor, .methodsAfter = 6},
     {.className = "JobResultsDialog", .key = "jobfindresults", .height = kH, .width = kW, .inputs = kResultsInputs,
-     .outputs = kJobOutput, .properties = kJobResultsProperties, .readOnly = kChosenJob, .methodsAfter = 6},
+     .outputs = kJobOutput, .properties = kJobResultsProperties, .created = &NoCriteriaYet, .readOnly = kChosenJob, .methodsAfter = 6},
     {"CreateVolunteerHoursDialog", "createvolunteerhours", kH, kW, kVolunteerHoursInputs, kHoursOutputs,
      kVolunteerHoursProperties, ChildPolicy::Close, kVolunteerHoursTyped, nullptr, nullptr, &NewHourEntries, nullptr, nullptr, nullptr, false,
      {}, &CreateVolunteerHoursChild, {}, events::kit::kMethodsLast},
@@ -304,10 +312,10 @@ const DialogDefinition kDefinitions[] = {
      nullptr, {}, events::kit::kMethodsLast},
     {.className = "FindJobDialog", .key = "findjob", .height = kH, .width = kW, .inputs = kFindJobInputs,
      .outputs = kJobOutput, .properties = kFindJobProperties, .child = ChildPolicy::FindThenGoOn, .readOnly = kChosenJob,
-     .methodsAfter = 5},
+     .methodsAfter = 5, .readsOnReturn = false},
     {.className = "FindMatchupJobDialog", .key = "findmatchupjob", .height = kH, .width = kW, .inputs = kFindJobInputs,
      .outputs = kJobOutput, .properties = kFindJobProperties, .child = ChildPolicy::FindThenGoOn, .readOnly = kChosenJob,
-     .methodsAfter = 5},
+     .methodsAfter = 5, .readsOnReturn = false},
     {"EditVolunteerHourDialog", "editvolunteerhour", kH, kW, kHourInputs, kHourOutput, kHourProperties, ChildPolicy::Close,
      {}, nullptr, nullptr, &NewHourEntry, nullptr, nullptr, nullptr, false, {}, &EditVolunteerHourChild, {},
      events::kit::kMethodsLast},

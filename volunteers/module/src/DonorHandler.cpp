@@ -133,14 +133,14 @@ void DonorHandler::EventHandler(Variant& Ev) {
 
 void DonorHandler::RenderDonorDetailsPageSummarySections() {
   const Variant page = DetailsPage();
+  const std::int32_t donor = PageDonorId(page);
+  const Variant vol = Profile(donor);
   Variant mainContact;
   com::ForEach(com::Get(Tab(page, "summary"), "Sections"), [&](const Variant& section) {
     if (mainContact.IsEmpty() && com::AsciiLower(modkit::Text(com::Get(section, "Key"))) == "benivo-maincontact")
       mainContact = section;
   });
   if (mainContact.IsEmpty()) return;
-  const std::int32_t donor = PageDonorId(page);
-  const Variant vol = Profile(donor);
   std::string value = Html(com::Get(vol, "StateString")) + "&nbsp;&nbsp;";
   value += com::Get(vol, "State").ToInt32() == stateNotAVolunteer
                ? Verb("CreateProfile", donor, "Create Volunteer Profile")

@@ -589,8 +589,10 @@ void RecordHours(const HoursLoop& loop, const Variant& givenId, const Variant& n
     std::int32_t id = Id(givenId);
     if (!given && !Chosen(loop.find, loop.output, nullptr, loop.heading, loop.description, id)) return;
     {
+      // A record another user holds ends the recording: the document has told the user.
       const Variant lock = Lock(loop.lockKey, id);
-      if (!lock.IsEmpty() && ValidHour(id, loop.action)) {
+      if (lock.IsEmpty()) return;
+      if (ValidHour(id, loop.action)) {
         const Variant dialog = NewDialog(loop.dialogKey);
         com::Put(dialog, loop.idName, id);
         com::Put(dialog, "SaveContinue", !given);

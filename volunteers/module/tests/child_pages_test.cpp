@@ -162,6 +162,12 @@ TEST_F(ChildPages, TheAssignDialogsHoldOnlyTheLastChoicesLockAndStopAtOneHeldEls
   wentTo.clear();
   EXPECT_FALSE(Complete(assignVolunteer, "c", true));
   EXPECT_TRUE(wentTo.empty());
+  EXPECT_EQ(Count("INTERNAL_locks", "[key] = 'donor' AND record = " + std::to_string(una)), "1")
+      << "the earlier choice stays locked";
+  // The same volunteer chosen again keeps its lock.
+  clip = {{"donorid", Variant(una)}};
+  EXPECT_FALSE(Complete(assignVolunteer, "c", true));
+  EXPECT_EQ(Count("INTERNAL_locks", "[key] = 'donor' AND record = " + std::to_string(una)), "1");
   Variant assignJob = addin::NewVolunteerDialog("assignjob");
   for (const std::int32_t job : {soup, bake}) {
     clip = {{"jobid", Variant(job)}};

@@ -94,9 +94,14 @@ TEST_F(Controllers, EachOpensItsPageWithItsValuesAndReadsItsAnswersBack) {
       {"deletejob", {{"JobId", Variant(3)}}, "deletejob", {{"jobid", Variant(3)}}, {}, {}},
       {"projects", {{"Name", Variant("Food")}, {"Visible", Variant(true)}}, "projects", {{"name", Variant("Food")}},
        {{"name", Variant("Meals")}, {"visible", Variant(false)}}, {{"Name", Variant("Meals")}, {"Visible", Variant(false)}}},
+      // The searches take their choice from their child pages only: a True return reads nothing.
       {"findvolunteer", {{"NextPage", Variant("x")}}, "findvolunteer", {{"nextpage", Variant("x")}},
-       {{"donorid", Variant("12")}}, {{"DonorId", Variant(12)}}},
-      {"findjob", {}, "findjob", {}, {{"jobid", Variant("5")}}, {{"JobId", Variant(5)}}},
+       {{"donorid", Variant("12")}}, {{"DonorId", Variant()}}},
+      {"findjob", {}, "findjob", {}, {{"jobid", Variant("5")}}, {{"JobId", Variant()}}},
+      {"findmatchupvolunteer", {{"NextPage", Variant("x")}}, "findmatchupvolunteer", {{"nextpage", Variant("x")}},
+       {{"donorid", Variant("12")}}, {{"DonorId", Variant()}}},
+      {"jobfindresults", {{"SearchCriteria", sched}}, "jobfindresults", {{"searchcriteria", sched}},
+       {{"jobid", Variant("5")}}, {{"JobId", Variant(5)}}},
       {"createassignment", {{"DonorId", Variant(7)}, {"JobId", Variant(3)}}, "createassignment",
        {{"donorid", Variant(7)}, {"jobid", Variant(3)}}, {}, {}},
       {"createvolunteerhours", {{"DonorId", Variant(7)}, {"SaveContinue", Variant(true)}}, "createvolunteerhours",
@@ -226,6 +231,8 @@ TEST_F(Controllers, TheChosenIdCannotBeWrittenByACaller) {
       EXPECT_EQ(e.number(), 438);
     }
     EXPECT_TRUE(com::Get(controller, c.id).IsEmpty());
+    if (std::string(c.key).ends_with("findresults"))  // the results' search: no object until set
+      EXPECT_TRUE(com::Get(controller, "SearchCriteria").IsNothing());
     com::Put(controller, "NavigateUrl", "x");
     EXPECT_EQ(com::Get(controller, "NavigateUrl").ToString(), "x");
   }

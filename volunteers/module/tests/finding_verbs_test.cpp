@@ -2,7 +2,7 @@
 // reports (opened at once for a record given, after the find dialog otherwise, not at all when
 // it is cancelled), finding a job, the job wizard's new job, the repeated hours recording (the
 // find dialog back after each volunteer while "save and continue" stays chosen, a held lock
-// passing over that volunteer), the assignment's action dialog under its locks, and the donor
+// ending it), the assignment's action dialog under its locks, and the donor
 // list of a skill's volunteers.
 #include <gtest/gtest.h>
 
@@ -148,14 +148,21 @@ TEST_F(FindingVerbs, RepeatedRecordingAsksAgainUntilSaveAndContinueIsCleared) {
   const std::int32_t ava = Profile("Ava"), bo = Profile("Bo"), held = Profile("Held");
   HoldElsewhere("donor", held);
   const std::string a = std::to_string(ava), b = std::to_string(bo);
-  // No volunteer given: Ava (continue), the held one (passed over), Bo (stop).
-  found = {ava, held, bo};
+  // No volunteer given: Ava (continue), Bo (stop).
+  found = {ava, bo};
   continues = {true, false};
   com::Call(Of("Hour"), "CreateVolunteerHours", Variant::Missing(), Variant(" quorvane://volunteer/volunteer-details?id= "));
   const std::string find = "findvolunteer Heading=Select a Volunteer With Hours to Record";
-  EXPECT_EQ(shown_, (std::vector<std::string>{find, "createvolunteerhours DonorId=" + a + " SaveContinue=True", find, find,
+  EXPECT_EQ(shown_, (std::vector<std::string>{find, "createvolunteerhours DonorId=" + a + " SaveContinue=True", find,
                                               "createvolunteerhours DonorId=" + b + " SaveContinue=True"}));
   EXPECT_EQ(navigated, std::vector<std::string>{"quorvane://volunteer/volunteer-details?id=" + b});
+  // A volunteer another user holds ends the recording (the document has told the user).
+  shown_.clear();
+  navigated.clear();
+  found = {held, bo};
+  com::Call(Of("Hour"), "CreateVolunteerHours");
+  EXPECT_EQ(shown_, std::vector<std::string>{find});
+  EXPECT_TRUE(navigated.empty());
   // A search confirmed without a choice is refused by the check and offered again.
   shown_.clear();
   navigated.clear();

@@ -22,9 +22,15 @@
 
 namespace events {
 
+// One statement of an event's cascade and the step of the cascade it belongs to (empty for the
+// delete's own statements: the gifts' unlinking and the event's row).
+struct EventDeleteStatement {
+  std::string step, sql;
+};
+
 // The statements of an event's cascade, in order, in the dialect given (SQL Server or Jet);
 // `keepGifts` adds the unlinking of its gifts first.
-std::vector<std::string> EventDeleteStatements(std::int32_t id, bool keepGifts, bool sqlServer);
+std::vector<EventDeleteStatement> EventDeleteStatements(std::int32_t id, bool keepGifts, bool sqlServer);
 
 class EventsManage : public com::Object {
  public:

@@ -121,6 +121,9 @@ struct DialogDefinition {
   // How many of the properties stand before Create and Load in the interface's order (0: the
   // methods first; kMethodsLast: after every property).
   std::size_t methodsAfter = 0;
+  // Whether a True return reads the outputs (a search that takes its choice only from its child
+  // pages reads nothing then).
+  bool readsOnReturn = true;
 };
 
 constexpr std::size_t kMethodsLast = static_cast<std::size_t>(-1);
