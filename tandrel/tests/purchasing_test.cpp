@@ -467,6 +467,16 @@ TEST_F(PurchasingTest, TheTermsGiveADueDateNeverBeforeTheTransaction) {
   EXPECT_EQ(bill->AmountOf<F::AmountDue>(), Money(100));
   EXPECT_EQ(bill->DiscountAmount(), Money(2));
   EXPECT_EQ(bills->Add()->DiscountAmount(), Money(0));
+  // The percentage times the amount is a Currency product first: 2.0002% of 0.20 is 0.0040 and
+  // its cents go to the even digit; the exact 0.0040004 would give a cent.
+  processor->replies = {Rs("TermsQueryRs", "<StandardTermsRet><ListID>N3</ListID><Name>Odd</Name><StdDueDays>30"
+                                           "</StdDueDays><DiscountPct>2.0002</DiscountPct></StandardTermsRet>")};
+  auto odd = bills->Add();
+  odd->SetTerms("Odd");
+  odd->ExpenseLines()->Add("Rent", Money(0.2));
+  EXPECT_EQ(odd->DiscountAmount(), Money(0));
+  odd->ExpenseLines()->Add("Rent", Money(9999.8));
+  EXPECT_EQ(odd->DiscountAmount(), Money(200.02));
   EXPECT_EQ(bills->Add()->DiscountDate().days, 0);
 }
 
@@ -753,6 +763,52 @@ TEST_F(PurchasingTest, ACommitSendsNewDirtyAndChangedLinesAndRecordsEachStatus) 
   ASSERT_EQ(bills->Errors()->Count(), 2);
   EXPECT_EQ(static_cast<std::uint32_t>(bills->Errors()->Item(com::Variant(1))->Number()), 0x800403FAu);
   EXPECT_EQ(bills->Errors()->Item(com::Variant(2))->Field(), "2");
+}
+
+// One member that fails its check is named "0"; a message that cannot be sent ends the commit
+// with the exchange's error, whatever the error mode, and leaves every bill as it was.
+TEST_F(PurchasingTest, ABillsCommitOfOneMemberAndAnExchangeThatFailsEndAsTheCollectionSays) {
+  auto good = bills->Add();
+  good->SetVendor("Acme");
+  good->ExpenseLines()->Add("Rent", Money(5));
+  auto unnamed = bills->Add();
+  State().session.errorMode = false;
+  processor->sent.clear();
+  EXPECT_EQ(bills->Commit(unnamed), 1);
+  ASSERT_EQ(bills->Errors()->Count(), 1);
+  EXPECT_EQ(static_cast<std::uint32_t>(bills->Errors()->Item(com::Variant(1))->Number()), 0x800403F3u);
+  EXPECT_EQ(bills->Errors()->Item(com::Variant(1))->Field(), "0");
+  EXPECT_TRUE(processor->sent.empty());
+
+  processor->fail = true;
+  for (const bool errorMode : {false, true}) {
+    State().session.errorMode = errorMode;
+    EXPECT_EQ(ErrorOf([&] { bills->Commit(good); }), 0x80040401u) << errorMode;
+    EXPECT_EQ(good->ObjectState(), qoObjectStateNew);
+    EXPECT_TRUE(good->TxnId().empty());
+  }
+  processor->fail = false;
+}
+
+// The lines read again ask for the data extensions when the collection does; an exchange that
+// fails reaches the reader, and the bill still waits for its lines.
+TEST_F(PurchasingTest, ABillsLinesReadAgainAskForDataExtensionsAndAFailedExchangeIsRaised) {
+  SetVersion(130000);
+  processor->replies = {Rs("BillQueryRs", "<BillRet><TxnID>B1</TxnID><EditSequence>4</EditSequence></BillRet>")};
+  ASSERT_EQ(bills->GetAll(false), 1);
+  auto read = bills->Item(com::Variant(1));
+  bills->SetIncludeDataExtensions(true);
+  processor->fail = true;
+  EXPECT_EQ(ErrorOf([&] { read->ItemLines(); }), 0x80040401u);
+  processor->fail = false;
+  processor->replies = {Rs("BillQueryRs", "<BillRet><TxnID>B1</TxnID><EditSequence>4</EditSequence><ExpenseLineRet>"
+                                          "<TxnLineID>L1</TxnLineID><AccountRef><FullName>Rent</FullName></AccountRef>"
+                                          "<Amount>7.00</Amount></ExpenseLineRet></BillRet>")};
+  processor->sent.clear();
+  EXPECT_EQ(read->ExpenseLines()->Count(), 1);
+  ASSERT_EQ(processor->sent.size(), 1u);
+  EXPECT_EQ(Sent(processor->sent[0], "BillQueryRq"),
+            "<TxnID>B1</TxnID><IncludeLineItems>true</IncludeLineItems><OwnerID>0</OwnerID>");
 }
 
 std::string BooksRet(const char* onHand, const char* averageCost) {

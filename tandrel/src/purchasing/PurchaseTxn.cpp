@@ -158,9 +158,14 @@ com::Date PurchaseTxn::DiscountDate() const {
 com::Currency PurchaseTxn::DiscountAmount() const {
   auto* term = Has(F::Terms) ? dynamic_cast<qcTerm*>(Resolve(RefPtr(F::Terms)).get()) : nullptr;
   if (!term) return {};
-  // The percentage times the amount in Currency, then to cents, ties to even.
-  const double product = static_cast<double>(term->DiscountPercent().scaled) / com::Currency::kScale *
-                         (static_cast<double>(AmountAt(kind_.rules.amount).scaled) / com::Currency::kScale);
+  // The percentage times the amount as a Currency product (four decimals, ties to even), then
+  // a hundredth of it plus 0.001 to cents, ties to even.
+  const __int128 raw = static_cast<__int128>(term->DiscountPercent().scaled) * AmountAt(kind_.rules.amount).scaled;
+  __int128 scaled = raw / com::Currency::kScale;
+  const __int128 rest = raw % com::Currency::kScale;
+  const __int128 twice = (rest < 0 ? -rest : rest) * 2;
+  if (twice > com::Currency::kScale || (twice == com::Currency::kScale && scaled % 2 != 0)) scaled += raw < 0 ? -1 : 1;
+  const double product = static_cast<double>(scaled) / com::Currency::kScale;
   const double cents = std::nearbyint((product / 100 + 0.001) * 100);
   return com::Currency{static_cast<std::int64_t>(cents) * (com::Currency::kScale / 100)};
 }

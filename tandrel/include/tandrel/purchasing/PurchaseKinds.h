@@ -65,6 +65,9 @@ class PurchaseTxnList : public DescribedTxnList {
   virtual com::ComPtr<qcTxnObject> AddWith(PurchaseAddArgs& args) = 0;
 
  protected:
+  // A message that could not be sent ends the commit with the exchange's own error.
+  bool CommitTransportRaises() const override { return true; }
+  bool MemberFailureNamedZero() const override { return true; }
   // The kind's `Add` on a new element: master only, then the setters in the kind's order.
   void FillAdded(PurchaseTxn& txn, PurchaseAddArgs& a);
   static const com::DispatchTable& Members();
