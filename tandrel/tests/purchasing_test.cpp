@@ -413,6 +413,55 @@ TEST_F(PurchasingTest, BodiesAndAnswerFormsFollowTheKindTheEditionAndTheVersion)
   EXPECT_TRUE(com::Get(com::ComPtr<com::IDispatch>(builds.get()), "NewEnum").IsObject());
 }
 
+// A new order ships to the company; the e-mail flag and the free fields need qbXML 6.0 even on a
+// new order; closing goes in a modify only and receiving is never written.
+TEST_F(PurchasingTest, AnOrdersShipToVersionSixFieldsAndClosingFollowTheirRules) {
+  company->GetAddress()->SetLine1("1 Main St");
+  company->GetAddress()->SetCity("York");
+  PurchaseOrders& orders = *Master<PurchaseOrders>("PurchaseOrders");
+  auto order = orders.Add();
+  EXPECT_EQ(order->ShipTo()->City(), "York");
+  EXPECT_EQ(order->ObjectState(), qoObjectStateNew);
+  EXPECT_NE(Form(*order, 0).find("<ShipAddress><Addr1>1 Main St</Addr1>"), std::string::npos);
+
+  using Change = std::function<void(PurchaseOrder&)>;
+  const std::pair<const char*, Change> sixOnly[] = {
+      {"IsToBeEmailed", [](PurchaseOrder& o) { o.SetIsToBeEmailed(true); }},
+      {"Other1", [](PurchaseOrder& o) { o.SetOther1("one"); }},
+      {"Other2", [](PurchaseOrder& o) { o.SetOther2("two"); }},
+  };
+  for (const auto& [element, change] : sixOnly) {
+    SCOPED_TRACE(element);
+    SetVersion(50000);
+    auto fresh = orders.Add();
+    EXPECT_EQ(ErrorOf([&] { change(*fresh); }), 0x800403EDu);
+    EXPECT_EQ(Form(*fresh, 0).find(element), std::string::npos);
+    SetVersion(60000);
+    change(*fresh);
+    EXPECT_NE(Form(*fresh, 0).find(std::string("<") + element + ">"), std::string::npos);
+  }
+
+  struct Case {
+    std::int64_t version;
+    bool closing;
+    std::uint32_t error;
+  };
+  for (const Case& c : {Case{20000, true, 0u}, Case{20000, false, 0x800403EAu}, Case{21000, false, 0u}}) {
+    SCOPED_TRACE(std::to_string(c.version) + (c.closing ? " closing" : " receiving"));
+    SetVersion(c.version);
+    auto saved = Saved<PurchaseOrder>("PurchaseOrder");
+    EXPECT_EQ(ErrorOf([&] {
+                if (c.closing) saved->SetFlag<F::IsManuallyClosed, Guard::Plain>(true);
+                else com::Put(com::ComPtr<com::IDispatch>(saved.get()), "IsFullyReceived", com::Variant(true));
+              }),
+              c.error);
+    EXPECT_EQ(saved->ObjectState(), c.error ? qoObjectStateClean : qoObjectStateDirty);
+    SetVersion(60000);
+    EXPECT_EQ(Form(*saved, 1).find("IsFullyReceived"), std::string::npos);
+    EXPECT_EQ(Form(*saved, 0).find("IsManuallyClosed"), std::string::npos);
+  }
+}
+
 // An order's line read from a reply names an item the lists do not hold: writing the order
 // takes the line's item as read and asks the package nothing.
 TEST_F(PurchasingTest, AnOrderReadFromAReplyWritesItsLinesWithoutLookingTheirItemsUp) {
@@ -480,7 +529,7 @@ TEST_F(PurchasingTest, TheTermsGiveADueDateNeverBeforeTheTransaction) {
   EXPECT_EQ(bills->Add()->DiscountDate().days, 0);
 }
 
-TEST_F(PurchasingTest, ValidationDropsTrailingUnusedLinesAndStartsAfresh) {
+TEST_F(PurchasingTest, ValidationDropsTrailingUnusedLinesAndAnOrderKeepsItsFindings) {
   auto bill = bills->Add();
   bill->SetVendor("Acme");
   for (const char* item : {"Hours", "", "Hours", "", ""}) bill->ItemLines()->Add(item, 1);
@@ -511,13 +560,16 @@ TEST_F(PurchasingTest, ValidationDropsTrailingUnusedLinesAndStartsAfresh) {
   ASSERT_EQ(unlinked->Errors()->Count(), 1);
   EXPECT_EQ(unlinked->Errors()->Item(com::Variant(1))->Field(), "0");
 
-  // An order put right passes: its earlier findings do not stay.
+  // An order keeps its findings: put right, it still fails until its errors are cleared.
   PurchaseOrders& orders = *Master<PurchaseOrders>("PurchaseOrders");
   auto order = orders.Add();
   EXPECT_FALSE(order->Validate());
   EXPECT_EQ(order->Errors()->Count(), 2);  // no vendor, no line
   order->SetVendor("Acme");
   order->ItemLines()->Add("Hours", 1);
+  EXPECT_FALSE(order->Validate());
+  EXPECT_EQ(order->Errors()->Count(), 2);
+  order->Errors()->Clear();
   EXPECT_TRUE(order->Validate());
   EXPECT_EQ(order->Errors()->Count(), 0);
   EXPECT_EQ(order->VendorAddress()->City(), "Leeds");

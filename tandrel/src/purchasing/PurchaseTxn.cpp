@@ -5,6 +5,7 @@
 #include "com/convert.h"
 #include "com/dispatch.h"
 #include "com/error.h"
+#include "tandrel/Company.h"
 #include "tandrel/Conversions.h"
 #include "tandrel/Errors.h"
 #include "tandrel/Gates.h"
@@ -63,6 +64,9 @@ PurchaseTxn::PurchaseTxn(const PurchaseKind& kind)
   const com::Date now{com::Now()};
   qcTxnObject::SetTxnDate(now);
   if (kind.rules.termsDates) SetStoredDate(F::DueDate, com::Date{now.days + kDaysWithoutTerms});
+  // Still New, the address stays New.
+  if (kind.rules.shipsToCompany)
+    if (auto* company = dynamic_cast<Company*>(State().session.company.get())) company->GetAddress()->CopyAddress(*ShipTo());
 }
 
 PurchaseTxn::~PurchaseTxn() {
@@ -78,6 +82,12 @@ void PurchaseTxn::SetTxnDateGuarded(com::Date d) {
   Guarded(Guard::Restricted);
   qcTxnObject::SetTxnDate(d);
   if (kind_.rules.termsDates) RecalculateDueDate();
+}
+
+void PurchaseTxn::SetFromVersion6(TxnField f, const std::string& v) {
+  RequireVersion(60000);
+  Guarded(Guard::Plain);
+  SetStoredText(f, v);
 }
 
 bool PurchaseTxn::IsPaid() const {
@@ -191,9 +201,12 @@ bool PurchaseTxn::LinesChanged() const {
 }
 
 bool PurchaseTxn::Validate() {
-  // Emptied when held, made when something is recorded: most elements pass.
-  if (auto* held = HeldErrors()) held->Clear();
-  if (state_ == qoObjectStateClean) return true;
+  // Emptied when held (unless the kind keeps them), made when something is recorded: most
+  // elements pass.
+  const auto passed = [this] { return !HeldErrors() || HeldErrors()->Count() == 0; };
+  if (!kind_.rules.validateKeepsErrors)
+    if (auto* held = HeldErrors()) held->Clear();
+  if (state_ == qoObjectStateClean) return passed();
   const auto record = [this](std::int32_t number, const std::string& field, const std::string& text) {
     Errors()->Add(number, field, text);
   };
@@ -229,7 +242,7 @@ bool PurchaseTxn::Validate() {
   const bool anyLine = HeldItemLines().Count() > 0 || (HeldExpenseLines() && HeldExpenseLines()->Count() > 0) ||
                        (kind_.rules.linksCountAsLines && LinkedTxns() && LinkedTxns()->Count() > 0);
   if (!anyLine) record(kErrNoLines, std::to_string(examined), "Transactions must have at least one line item");
-  return !HeldErrors() || HeldErrors()->Count() == 0;
+  return passed();
 }
 
 void PurchaseTxn::CommitCustomFields() {
