@@ -286,6 +286,7 @@ TEST_F(PurchasingTest, EveryQueryWritesItsElementsInTheFramesOrder) {
        },
        "<TxnID>T1</TxnID><TxnID>T2</TxnID><IncludeLineItems>true</IncludeLineItems><IncludeLinkedTxns>true"
        "</IncludeLinkedTxns><OwnerID>0</OwnerID>"},
+      // The package's order query has no paid status: the value is checked and not sent.
       {"orders take no paid status", "PurchaseOrderQueryRq", [&] { orders.GetAll(false, 0, 2); }, ""},
       {"orders of one vendor and its children by date", "PurchaseOrderQueryRq",
        [&] { orders.GetByDateSpan({}, Day(2006, 3, 2), false, false, 0, 1, "", "Acme", true); },
@@ -332,6 +333,11 @@ TEST_F(PurchasingTest, EveryQueryWritesItsElementsInTheFramesOrder) {
     ASSERT_EQ(processor->sent.size(), 1u) << c.what;
     EXPECT_EQ(Sent(processor->sent.back(), c.rq), c.children) << c.what;
   }
+  // A paid status outside its set stops an order query before anything is sent.
+  processor->sent.clear();
+  EXPECT_EQ(ErrorOf([&] { orders.GetAll(true, 0, 7); }), 0x800403EFu);
+  EXPECT_EQ(ErrorOf([&] { orders.GetByDateMacro(2, true, 0, 9); }), 0x800403EFu);
+  EXPECT_TRUE(processor->sent.empty());
   // Bad lists send nothing and say why.
   processor->sent.clear();
   EXPECT_EQ(static_cast<std::uint32_t>(bills->GetByEntity({"Acme", "Bolt"}, true)), 0x80040640u);
