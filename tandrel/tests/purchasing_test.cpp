@@ -1025,11 +1025,41 @@ TEST_F(PurchasingTest, ABuildIsAddedWithItsQuantityAndNeverChangedOnceSaved) {
             "<ItemInventoryAssemblyRef><FullName>Kit</FullName></ItemInventoryAssemblyRef><TxnDate>2006-03-01</TxnDate>"
             "<RefNumber></RefNumber><Memo></Memo><QuantityToBuild>0000004.00000</QuantityToBuild>");
   EXPECT_EQ(ErrorOf([&] { build->SetItem("Hours"); }), 0x800407DEu);
-  processor->replies = {NoMatch("BuildAssemblyQueryRs")};
+  // The builds' queries take their own arguments: no lines, paid status or links.
+  struct Query {
+    const char* what;
+    std::function<void()> query;
+    const char* sent;
+  };
+  const Query queries[] = {
+      {"macro, at most 3", [&] { builds.GetByDateMacro(1, false, 3); },
+       "<BuildAssemblyQueryRq><MaxReturned>3</MaxReturned><TxnDateRangeFilter><DateMacro>ThisWeekToDate</DateMacro>"
+       "</TxnDateRangeFilter></BuildAssemblyQueryRq>"},
+      {"modified span, at most 5", [&] { builds.GetByDateSpan({}, Day(2006, 3, 2), true, 5); },
+       "<BuildAssemblyQueryRq><MaxReturned>5</MaxReturned><ModifiedDateRangeFilter><ToModifiedDate>"
+       "2006-03-02T00:00:00</ToModifiedDate></ModifiedDateRangeFilter></BuildAssemblyQueryRq>"},
+      {"all, the limit not sent", [&] { builds.GetAll(5); }, "<BuildAssemblyQueryRq requestID = \"1\"></BuildAssemblyQueryRq>"},
+      {"one id, lines asked for nothing", [&] { builds.GetByTxnID("B9", true); },
+       "<BuildAssemblyQueryRq><TxnID>B9</TxnID></BuildAssemblyQueryRq>"},
+  };
+  for (const auto& q : queries) {
+    processor->replies = {NoMatch("BuildAssemblyQueryRs")};
+    processor->sent.clear();
+    q.query();
+    ASSERT_EQ(processor->sent.size(), 1u) << q.what;
+    EXPECT_EQ(testing::MessageBody(processor->sent.back()), q.sent) << q.what;
+  }
+  // The package's modified-date filter takes no macro: refused before anything is sent.
   processor->sent.clear();
-  builds.GetByDateMacro(1, true, 3);
-  EXPECT_EQ(Sent(processor->sent.back(), "BuildAssemblyQueryRq"),
-            "<MaxReturned>3</MaxReturned><TxnDateRangeFilter><DateMacro>ThisWeekToDate</DateMacro></TxnDateRangeFilter>");
+  EXPECT_EQ(ErrorOf([&] { builds.GetByDateMacro(1, true); }), 0x800403EBu);
+  EXPECT_TRUE(processor->sent.empty());
+  // Through dispatch every argument of `Add` is required, and a date of 0 comes back as the present.
+  com::ComPtr<com::IDispatch> late(&builds);
+  EXPECT_NE(ErrorOf([&] { com::Call(late, "Add", std::string("Kit")); }), 0u);
+  com::Variant when{com::Date{}};
+  const double asked = com::Now();
+  com::Call(late, "Add", std::string(""), com::Ref(when), std::string("R1"), std::string(""), 2.0f);
+  EXPECT_GE(when.ToDate().days, asked);
   auto saved = Read<AssemblyBuild>("<BuildAssemblyRet><TxnID>B1</TxnID><QuantityToBuild>2</QuantityToBuild>"
                                    "<QuantityCanBuild>5</QuantityCanBuild></BuildAssemblyRet>");
   EXPECT_FLOAT_EQ(saved->QuantityOf<F::QuantityCanBuild>(), 5);
