@@ -535,6 +535,24 @@ TEST_F(PurchasingTest, TheTermsGiveADueDateNeverBeforeTheTransaction) {
   EXPECT_EQ(bills->Add()->DiscountDate().days, 0);
 }
 
+// Through dispatch a caller's dates of 0 come back holding the present; the bill is due ten
+// days after it, as no terms say otherwise.
+TEST_F(PurchasingTest, ABillAddedThroughDispatchGivesTheDatesItFilledInBack) {
+  com::ComPtr<com::IDispatch> late(bills);
+  com::Variant txnDate{com::Date{}}, dueDate{com::Date{}};
+  const double asked = com::Now();
+  const com::Variant bill = com::Call(late, "Add", com::Variant::Missing(), com::Ref(txnDate), com::Ref(dueDate));
+  EXPECT_GE(txnDate.ToDate().days, asked);
+  EXPECT_GE(dueDate.ToDate().days, asked);
+  EXPECT_LT(dueDate.ToDate().days, asked + 1);
+  EXPECT_NEAR(com::Get(bill, "DueDate").ToDate().days, txnDate.ToDate().days + 10, 1e-6);
+  // A vendor the company does not hold ends the add, the dates already filled in.
+  com::Variant again{com::Date{}};
+  EXPECT_EQ(ErrorOf([&] { com::Call(late, "Add", std::string("Nobody"), com::Ref(again)); }), 0x800407D3u);
+  EXPECT_GE(again.ToDate().days, asked);
+  EXPECT_EQ(bills->Count(), 1);
+}
+
 TEST_F(PurchasingTest, ValidationDropsTrailingUnusedLinesAndAnOrderKeepsItsFindings) {
   auto bill = bills->Add();
   bill->SetVendor("Acme");

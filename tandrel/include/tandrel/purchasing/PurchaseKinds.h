@@ -73,7 +73,8 @@ class PurchaseTxnList : public DescribedTxnList {
   static const com::DispatchTable& Members();
 
  private:
-  using V = const com::Variant&;
+  // By reference: a date of 0 comes back to the caller holding the date the kind put in.
+  using V = com::Variant&;
   com::ComPtr<qcTxnObject> AddV(V a1, V a2, V a3, V a4, V a5, V a6, V a7, V a8, V a9, V a10, V a11, V a12, V a13,
                                 V a14, V a15, V a16, V a17, V a18, V a19, V a20, V a21, V a22, V a23, V a24, V a25,
                                 V a26, V a27);
