@@ -1053,6 +1053,8 @@ TEST_F(PurchasingTest, ABuildIsAddedWithItsQuantityAndNeverChangedOnceSaved) {
       {"macro, at most 3", [&] { builds.GetByDateMacro(1, false, 3); },
        "<BuildAssemblyQueryRq><MaxReturned>3</MaxReturned><TxnDateRangeFilter><DateMacro>ThisWeekToDate</DateMacro>"
        "</TxnDateRangeFilter></BuildAssemblyQueryRq>"},
+      {"modified, no macro", [&] { builds.GetByDateMacro(0, true); },
+       "<BuildAssemblyQueryRq><ModifiedDateRangeFilter></ModifiedDateRangeFilter></BuildAssemblyQueryRq>"},
       {"modified span, at most 5", [&] { builds.GetByDateSpan({}, Day(2006, 3, 2), true, 5); },
        "<BuildAssemblyQueryRq><MaxReturned>5</MaxReturned><ModifiedDateRangeFilter><ToModifiedDate>"
        "2006-03-02T00:00:00</ToModifiedDate></ModifiedDateRangeFilter></BuildAssemblyQueryRq>"},

@@ -120,8 +120,9 @@ std::int32_t AssemblyBuilds::GetByDateMacro(std::int32_t DateMacro, bool UseModi
   return QueryWith(
       [&](xmlBldr& b) {
         if (MaxReturned != 0) b.CreateElement("MaxReturned", std::to_string(MaxReturned));
-        if (UseModifiedDate) RaiseLibraryError(Traits().kind, "Query by modified date macro not supported");
-        b.InsertDateFilter("Txn", {}, {}, DateMacro);
+        if (UseModifiedDate && DateMacro != 0)
+          RaiseLibraryError(Traits().kind, "Query by modified date macro not supported");
+        b.InsertDateFilter(UseModifiedDate ? "Modified" : "Txn", {}, {}, DateMacro);
       },
       false, sMDBPath);
 }

@@ -37,9 +37,9 @@ class AssemblyBuilds : public DescribedTxnList {
   com::ComPtr<AssemblyBuild> Item(const com::Variant& vntIndexKey) const {
     return com::ComPtr<AssemblyBuild>(static_cast<AssemblyBuild*>(qcTxnList::Item(vntIndexKey).get()));
   }
-  // The builds' own queries: no lines, paid status or links. The macro goes in a transaction
-  // date filter only; the package's modified-date filter takes no macro (0x800403EB before
-  // anything is sent).
+  // The builds' own queries: no lines, paid status or links. A macro goes in a transaction
+  // date filter only: the package's modified-date filter takes none (0x800403EB before
+  // anything is sent), so `UseModifiedDate` with a macro of 0 sends an empty one.
   std::int32_t GetByDateMacro(std::int32_t DateMacro, bool UseModifiedDate = false, std::int32_t MaxReturned = 0,
                               const std::string& sMDBPath = {});
   std::int32_t GetByDateSpan(com::Date FromDate, com::Date ToDate, bool UseModifiedDate = false,
