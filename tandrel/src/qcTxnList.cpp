@@ -280,7 +280,8 @@ std::int32_t qcTxnList::Commit(const com::ComPtr<qcTxnObject>& member) {
   } else {
     const std::int32_t position = IndexOf(member.get());
     if (!member->Validate()) {
-      errors_->Add(qErrorValidateFailed, std::to_string(position), kValidateFailedText);
+      errors_->Add(qErrorValidateFailed, MemberFailureNamedZero() ? "0" : std::to_string(position),
+                   kValidateFailedText);
     } else if (position <= 0) {
       errors_->Add(kErrNotMember, traits_.notMemberField, "The specified object is not a member of the collection");
     } else if (BuildRequest(*member, b, position)) {

@@ -286,6 +286,7 @@ TEST_F(PurchasingTest, EveryQueryWritesItsElementsInTheFramesOrder) {
        },
        "<TxnID>T1</TxnID><TxnID>T2</TxnID><IncludeLineItems>true</IncludeLineItems><IncludeLinkedTxns>true"
        "</IncludeLinkedTxns><OwnerID>0</OwnerID>"},
+      // The package's order query has no paid status: the value is checked and not sent.
       {"orders take no paid status", "PurchaseOrderQueryRq", [&] { orders.GetAll(false, 0, 2); }, ""},
       {"orders of one vendor and its children by date", "PurchaseOrderQueryRq",
        [&] { orders.GetByDateSpan({}, Day(2006, 3, 2), false, false, 0, 1, "", "Acme", true); },
@@ -332,6 +333,11 @@ TEST_F(PurchasingTest, EveryQueryWritesItsElementsInTheFramesOrder) {
     ASSERT_EQ(processor->sent.size(), 1u) << c.what;
     EXPECT_EQ(Sent(processor->sent.back(), c.rq), c.children) << c.what;
   }
+  // A paid status outside its set stops an order query before anything is sent.
+  processor->sent.clear();
+  EXPECT_EQ(ErrorOf([&] { orders.GetAll(true, 0, 7); }), 0x800403EFu);
+  EXPECT_EQ(ErrorOf([&] { orders.GetByDateMacro(2, true, 0, 9); }), 0x800403EFu);
+  EXPECT_TRUE(processor->sent.empty());
   // Bad lists send nothing and say why.
   processor->sent.clear();
   EXPECT_EQ(static_cast<std::uint32_t>(bills->GetByEntity({"Acme", "Bolt"}, true)), 0x80040640u);
@@ -413,6 +419,55 @@ TEST_F(PurchasingTest, BodiesAndAnswerFormsFollowTheKindTheEditionAndTheVersion)
   EXPECT_TRUE(com::Get(com::ComPtr<com::IDispatch>(builds.get()), "NewEnum").IsObject());
 }
 
+// A new order ships to the company; the e-mail flag and the free fields need qbXML 6.0 even on a
+// new order; closing goes in a modify only and receiving is never written.
+TEST_F(PurchasingTest, AnOrdersShipToVersionSixFieldsAndClosingFollowTheirRules) {
+  company->GetAddress()->SetLine1("1 Main St");
+  company->GetAddress()->SetCity("York");
+  PurchaseOrders& orders = *Master<PurchaseOrders>("PurchaseOrders");
+  auto order = orders.Add();
+  EXPECT_EQ(order->ShipTo()->City(), "York");
+  EXPECT_EQ(order->ObjectState(), qoObjectStateNew);
+  EXPECT_NE(Form(*order, 0).find("<ShipAddress><Addr1>1 Main St</Addr1>"), std::string::npos);
+
+  using Change = std::function<void(PurchaseOrder&)>;
+  const std::pair<const char*, Change> sixOnly[] = {
+      {"IsToBeEmailed", [](PurchaseOrder& o) { o.SetIsToBeEmailed(true); }},
+      {"Other1", [](PurchaseOrder& o) { o.SetOther1("one"); }},
+      {"Other2", [](PurchaseOrder& o) { o.SetOther2("two"); }},
+  };
+  for (const auto& [element, change] : sixOnly) {
+    SCOPED_TRACE(element);
+    SetVersion(50000);
+    auto fresh = orders.Add();
+    EXPECT_EQ(ErrorOf([&] { change(*fresh); }), 0x800403EDu);
+    EXPECT_EQ(Form(*fresh, 0).find(element), std::string::npos);
+    SetVersion(60000);
+    change(*fresh);
+    EXPECT_NE(Form(*fresh, 0).find(std::string("<") + element + ">"), std::string::npos);
+  }
+
+  struct Case {
+    std::int64_t version;
+    bool closing;
+    std::uint32_t error;
+  };
+  for (const Case& c : {Case{20000, true, 0u}, Case{20000, false, 0x800403EAu}, Case{21000, false, 0u}}) {
+    SCOPED_TRACE(std::to_string(c.version) + (c.closing ? " closing" : " receiving"));
+    SetVersion(c.version);
+    auto saved = Saved<PurchaseOrder>("PurchaseOrder");
+    EXPECT_EQ(ErrorOf([&] {
+                if (c.closing) saved->SetFlag<F::IsManuallyClosed, Guard::Plain>(true);
+                else com::Put(com::ComPtr<com::IDispatch>(saved.get()), "IsFullyReceived", com::Variant(true));
+              }),
+              c.error);
+    EXPECT_EQ(saved->ObjectState(), c.error ? qoObjectStateClean : qoObjectStateDirty);
+    SetVersion(60000);
+    EXPECT_EQ(Form(*saved, 1).find("IsFullyReceived"), std::string::npos);
+    EXPECT_EQ(Form(*saved, 0).find("IsManuallyClosed"), std::string::npos);
+  }
+}
+
 // An order's line read from a reply names an item the lists do not hold: writing the order
 // takes the line's item as read and asks the package nothing.
 TEST_F(PurchasingTest, AnOrderReadFromAReplyWritesItsLinesWithoutLookingTheirItemsUp) {
@@ -467,10 +522,38 @@ TEST_F(PurchasingTest, TheTermsGiveADueDateNeverBeforeTheTransaction) {
   EXPECT_EQ(bill->AmountOf<F::AmountDue>(), Money(100));
   EXPECT_EQ(bill->DiscountAmount(), Money(2));
   EXPECT_EQ(bills->Add()->DiscountAmount(), Money(0));
+  // The percentage times the amount is a Currency product first: 2.0002% of 0.20 is 0.0040 and
+  // its cents go to the even digit; the exact 0.0040004 would give a cent.
+  processor->replies = {Rs("TermsQueryRs", "<StandardTermsRet><ListID>N3</ListID><Name>Odd</Name><StdDueDays>30"
+                                           "</StdDueDays><DiscountPct>2.0002</DiscountPct></StandardTermsRet>")};
+  auto odd = bills->Add();
+  odd->SetTerms("Odd");
+  odd->ExpenseLines()->Add("Rent", Money(0.2));
+  EXPECT_EQ(odd->DiscountAmount(), Money(0));
+  odd->ExpenseLines()->Add("Rent", Money(9999.8));
+  EXPECT_EQ(odd->DiscountAmount(), Money(200.02));
   EXPECT_EQ(bills->Add()->DiscountDate().days, 0);
 }
 
-TEST_F(PurchasingTest, ValidationDropsTrailingUnusedLinesAndStartsAfresh) {
+// Through dispatch a caller's dates of 0 come back holding the present; the bill is due ten
+// days after it, as no terms say otherwise.
+TEST_F(PurchasingTest, ABillAddedThroughDispatchGivesTheDatesItFilledInBack) {
+  com::ComPtr<com::IDispatch> late(bills);
+  com::Variant txnDate{com::Date{}}, dueDate{com::Date{}};
+  const double asked = com::Now();
+  const com::Variant bill = com::Call(late, "Add", com::Variant::Missing(), com::Ref(txnDate), com::Ref(dueDate));
+  EXPECT_GE(txnDate.ToDate().days, asked);
+  EXPECT_GE(dueDate.ToDate().days, asked);
+  EXPECT_LT(dueDate.ToDate().days, asked + 1);
+  EXPECT_NEAR(com::Get(bill, "DueDate").ToDate().days, txnDate.ToDate().days + 10, 1e-6);
+  // A vendor the company does not hold ends the add, the dates already filled in.
+  com::Variant again{com::Date{}};
+  EXPECT_EQ(ErrorOf([&] { com::Call(late, "Add", std::string("Nobody"), com::Ref(again)); }), 0x800407D3u);
+  EXPECT_GE(again.ToDate().days, asked);
+  EXPECT_EQ(bills->Count(), 1);
+}
+
+TEST_F(PurchasingTest, ValidationDropsTrailingUnusedLinesAndAnOrderKeepsItsFindings) {
   auto bill = bills->Add();
   bill->SetVendor("Acme");
   for (const char* item : {"Hours", "", "Hours", "", ""}) bill->ItemLines()->Add(item, 1);
@@ -501,13 +584,16 @@ TEST_F(PurchasingTest, ValidationDropsTrailingUnusedLinesAndStartsAfresh) {
   ASSERT_EQ(unlinked->Errors()->Count(), 1);
   EXPECT_EQ(unlinked->Errors()->Item(com::Variant(1))->Field(), "0");
 
-  // An order put right passes: its earlier findings do not stay.
+  // An order keeps its findings: put right, it still fails until its errors are cleared.
   PurchaseOrders& orders = *Master<PurchaseOrders>("PurchaseOrders");
   auto order = orders.Add();
   EXPECT_FALSE(order->Validate());
   EXPECT_EQ(order->Errors()->Count(), 2);  // no vendor, no line
   order->SetVendor("Acme");
   order->ItemLines()->Add("Hours", 1);
+  EXPECT_FALSE(order->Validate());
+  EXPECT_EQ(order->Errors()->Count(), 2);
+  order->Errors()->Clear();
   EXPECT_TRUE(order->Validate());
   EXPECT_EQ(order->Errors()->Count(), 0);
   EXPECT_EQ(order->VendorAddress()->City(), "Leeds");
@@ -755,6 +841,52 @@ TEST_F(PurchasingTest, ACommitSendsNewDirtyAndChangedLinesAndRecordsEachStatus) 
   EXPECT_EQ(bills->Errors()->Item(com::Variant(2))->Field(), "2");
 }
 
+// One member that fails its check is named "0"; a message that cannot be sent ends the commit
+// with the exchange's error, whatever the error mode, and leaves every bill as it was.
+TEST_F(PurchasingTest, ABillsCommitOfOneMemberAndAnExchangeThatFailsEndAsTheCollectionSays) {
+  auto good = bills->Add();
+  good->SetVendor("Acme");
+  good->ExpenseLines()->Add("Rent", Money(5));
+  auto unnamed = bills->Add();
+  State().session.errorMode = false;
+  processor->sent.clear();
+  EXPECT_EQ(bills->Commit(unnamed), 1);
+  ASSERT_EQ(bills->Errors()->Count(), 1);
+  EXPECT_EQ(static_cast<std::uint32_t>(bills->Errors()->Item(com::Variant(1))->Number()), 0x800403F3u);
+  EXPECT_EQ(bills->Errors()->Item(com::Variant(1))->Field(), "0");
+  EXPECT_TRUE(processor->sent.empty());
+
+  processor->fail = true;
+  for (const bool errorMode : {false, true}) {
+    State().session.errorMode = errorMode;
+    EXPECT_EQ(ErrorOf([&] { bills->Commit(good); }), 0x80040401u) << errorMode;
+    EXPECT_EQ(good->ObjectState(), qoObjectStateNew);
+    EXPECT_TRUE(good->TxnId().empty());
+  }
+  processor->fail = false;
+}
+
+// The lines read again ask for the data extensions when the collection does; an exchange that
+// fails reaches the reader, and the bill still waits for its lines.
+TEST_F(PurchasingTest, ABillsLinesReadAgainAskForDataExtensionsAndAFailedExchangeIsRaised) {
+  SetVersion(130000);
+  processor->replies = {Rs("BillQueryRs", "<BillRet><TxnID>B1</TxnID><EditSequence>4</EditSequence></BillRet>")};
+  ASSERT_EQ(bills->GetAll(false), 1);
+  auto read = bills->Item(com::Variant(1));
+  bills->SetIncludeDataExtensions(true);
+  processor->fail = true;
+  EXPECT_EQ(ErrorOf([&] { read->ItemLines(); }), 0x80040401u);
+  processor->fail = false;
+  processor->replies = {Rs("BillQueryRs", "<BillRet><TxnID>B1</TxnID><EditSequence>4</EditSequence><ExpenseLineRet>"
+                                          "<TxnLineID>L1</TxnLineID><AccountRef><FullName>Rent</FullName></AccountRef>"
+                                          "<Amount>7.00</Amount></ExpenseLineRet></BillRet>")};
+  processor->sent.clear();
+  EXPECT_EQ(read->ExpenseLines()->Count(), 1);
+  ASSERT_EQ(processor->sent.size(), 1u);
+  EXPECT_EQ(Sent(processor->sent[0], "BillQueryRq"),
+            "<TxnID>B1</TxnID><IncludeLineItems>true</IncludeLineItems><OwnerID>0</OwnerID>");
+}
+
 std::string BooksRet(const char* onHand, const char* averageCost) {
   return std::string("<ItemInventoryRet><ListID>I2</ListID><Name>Books</Name><FullName>Books</FullName>") +
          "<QuantityOnHand>" + onHand + "</QuantityOnHand><AverageCost>" + averageCost +
@@ -911,11 +1043,43 @@ TEST_F(PurchasingTest, ABuildIsAddedWithItsQuantityAndNeverChangedOnceSaved) {
             "<ItemInventoryAssemblyRef><FullName>Kit</FullName></ItemInventoryAssemblyRef><TxnDate>2006-03-01</TxnDate>"
             "<RefNumber></RefNumber><Memo></Memo><QuantityToBuild>0000004.00000</QuantityToBuild>");
   EXPECT_EQ(ErrorOf([&] { build->SetItem("Hours"); }), 0x800407DEu);
-  processor->replies = {NoMatch("BuildAssemblyQueryRs")};
+  // The builds' queries take their own arguments: no lines, paid status or links.
+  struct Query {
+    const char* what;
+    std::function<void()> query;
+    const char* sent;
+  };
+  const Query queries[] = {
+      {"macro, at most 3", [&] { builds.GetByDateMacro(1, false, 3); },
+       "<BuildAssemblyQueryRq><MaxReturned>3</MaxReturned><TxnDateRangeFilter><DateMacro>ThisWeekToDate</DateMacro>"
+       "</TxnDateRangeFilter></BuildAssemblyQueryRq>"},
+      {"modified, no macro", [&] { builds.GetByDateMacro(0, true); },
+       "<BuildAssemblyQueryRq><ModifiedDateRangeFilter></ModifiedDateRangeFilter></BuildAssemblyQueryRq>"},
+      {"modified span, at most 5", [&] { builds.GetByDateSpan({}, Day(2006, 3, 2), true, 5); },
+       "<BuildAssemblyQueryRq><MaxReturned>5</MaxReturned><ModifiedDateRangeFilter><ToModifiedDate>"
+       "2006-03-02T00:00:00</ToModifiedDate></ModifiedDateRangeFilter></BuildAssemblyQueryRq>"},
+      {"all, the limit not sent", [&] { builds.GetAll(5); }, "<BuildAssemblyQueryRq requestID = \"1\"></BuildAssemblyQueryRq>"},
+      {"one id, lines asked for nothing", [&] { builds.GetByTxnID("B9", true); },
+       "<BuildAssemblyQueryRq><TxnID>B9</TxnID></BuildAssemblyQueryRq>"},
+  };
+  for (const auto& q : queries) {
+    processor->replies = {NoMatch("BuildAssemblyQueryRs")};
+    processor->sent.clear();
+    q.query();
+    ASSERT_EQ(processor->sent.size(), 1u) << q.what;
+    EXPECT_EQ(testing::MessageBody(processor->sent.back()), q.sent) << q.what;
+  }
+  // The package's modified-date filter takes no macro: refused before anything is sent.
   processor->sent.clear();
-  builds.GetByDateMacro(1, true, 3);
-  EXPECT_EQ(Sent(processor->sent.back(), "BuildAssemblyQueryRq"),
-            "<MaxReturned>3</MaxReturned><TxnDateRangeFilter><DateMacro>ThisWeekToDate</DateMacro></TxnDateRangeFilter>");
+  EXPECT_EQ(ErrorOf([&] { builds.GetByDateMacro(1, true); }), 0x800403EBu);
+  EXPECT_TRUE(processor->sent.empty());
+  // Through dispatch every argument of `Add` is required, and a date of 0 comes back as the present.
+  com::ComPtr<com::IDispatch> late(&builds);
+  EXPECT_NE(ErrorOf([&] { com::Call(late, "Add", std::string("Kit")); }), 0u);
+  com::Variant when{com::Date{}};
+  const double asked = com::Now();
+  com::Call(late, "Add", std::string(""), com::Ref(when), std::string("R1"), std::string(""), 2.0f);
+  EXPECT_GE(when.ToDate().days, asked);
   auto saved = Read<AssemblyBuild>("<BuildAssemblyRet><TxnID>B1</TxnID><QuantityToBuild>2</QuantityToBuild>"
                                    "<QuantityCanBuild>5</QuantityCanBuild></BuildAssemblyRet>");
   EXPECT_FLOAT_EQ(saved->QuantityOf<F::QuantityCanBuild>(), 5);

@@ -140,6 +140,9 @@ class qcTxnList : public com::Object {
   // Whether a commit whose message could not be sent raises that failure, whatever the error
   // mode, rather than refusing each of its requests.
   virtual bool CommitTransportRaises() const { return false; }
+  // Whether a commit of one member that fails its check records it under "0" rather than under
+  // its position.
+  virtual bool MemberFailureNamedZero() const { return false; }
   // Whether a commit's member of another class is asked its `Validate` by name before it is
   // refused as of the wrong type.
   virtual bool ForeignMemberValidatedFirst() const { return false; }

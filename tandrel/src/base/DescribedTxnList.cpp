@@ -156,7 +156,11 @@ bool DescribedTxnList::ReadsLinksAgain() const {
          (listRules_.reloadLinksWithOption && includeLinkedTxns_);
 }
 
-void DescribedTxnList::ReloadLines(qcTxnObject& element) { TakeLinesReadAgain(element, false, true); }
+// The lines read again ask for the data extensions as the collection's queries do; a failure of
+// the exchange reaches the reader of the lines.
+void DescribedTxnList::ReloadLines(qcTxnObject& element) {
+  TakeLinesReadAgain(element, IncludeDataExtensions(), false);
+}
 
 void DescribedTxnList::TakeLinesReadAgain(qcTxnObject& element, bool dataExtensions, bool quiet) {
   auto* txn = dynamic_cast<DescribedTxn*>(&element);

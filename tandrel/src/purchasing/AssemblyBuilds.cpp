@@ -4,6 +4,7 @@
 #include "com/dispatch.h"
 #include "com/error.h"
 #include "tandrel/Errors.h"
+#include "tandrel/xmlBldr.h"
 #include "tandrel/items/qcItem.h"
 #include "MemberSubset.h"
 
@@ -95,16 +96,52 @@ AssemblyBuilds::AssemblyBuilds() : DescribedTxnList(BuildRow().traits, kBuildRul
 
 com::ComPtr<AssemblyBuild> AssemblyBuilds::Add(const std::string& Item, com::Date TxnDate, const std::string& RefNumber,
                                                const std::string& Memo, float QuantityToBuild) {
+  return AddFilling(Item, TxnDate, RefNumber, Memo, QuantityToBuild);
+}
+
+com::ComPtr<AssemblyBuild> AssemblyBuilds::AddFilling(const std::string& Item, com::Date& TxnDate,
+                                                      const std::string& RefNumber, const std::string& Memo,
+                                                      float QuantityToBuild) {
   Errors()->Clear();
   auto build = com::MakeObject<AssemblyBuild>();
   RequireMaster();
-  build->SetTxnDate(TxnDate.days == 0 ? com::Date{com::Now()} : TxnDate);
+  if (TxnDate.days == 0) TxnDate = com::Date{com::Now()};
+  build->SetTxnDate(TxnDate);
   if (!Item.empty()) build->SetItem(Item);
   build->SetText<F::RefNumber, Guard::Plain>(RefNumber);
   build->SetText<F::Memo, Guard::Plain>(Memo);
   build->SetQuantityOf<F::QuantityToBuild, Guard::Plain>(QuantityToBuild);
   AddLoaded(build);
   return build;
+}
+
+std::int32_t AssemblyBuilds::GetByDateMacro(std::int32_t DateMacro, bool UseModifiedDate, std::int32_t MaxReturned,
+                                            const std::string& sMDBPath) {
+  return QueryWith(
+      [&](xmlBldr& b) {
+        if (MaxReturned != 0) b.CreateElement("MaxReturned", std::to_string(MaxReturned));
+        if (UseModifiedDate && DateMacro != 0)
+          RaiseLibraryError(Traits().kind, "Query by modified date macro not supported");
+        b.InsertDateFilter(UseModifiedDate ? "Modified" : "Txn", {}, {}, DateMacro);
+      },
+      false, sMDBPath);
+}
+
+std::int32_t AssemblyBuilds::GetByDateSpan(com::Date FromDate, com::Date ToDate, bool UseModifiedDate,
+                                           std::int32_t MaxReturned, const std::string& sMDBPath) {
+  return QueryWith(
+      [&](xmlBldr& b) {
+        if (MaxReturned != 0) b.CreateElement("MaxReturned", std::to_string(MaxReturned));
+        b.InsertDateFilter(UseModifiedDate ? "Modified" : "Txn", FromDate, ToDate, 0);
+      },
+      false, sMDBPath);
+}
+
+std::int32_t AssemblyBuilds::GetAll(std::int32_t MaxReturned, const std::string& sMDBPath) {
+  Errors()->Clear();
+  xmlBldr& b = Builder();
+  b.Clear();
+  return TakeReply(b.QueryFullTableExecute(QueryName(), MaxReturned), sMDBPath);
 }
 
 const com::DispatchTable& AssemblyBuilds::Table() const {
@@ -117,6 +154,9 @@ const com::DispatchTable& AssemblyBuilds::Table() const {
           .Method("Item", &L::Item)
           .Get("NewEnum", &L::NewEnum)
           .Method("Add", &L::AddMember)
+          .Method("GetByDateMacro", &L::ByDateMacroMember)
+          .Method("GetByDateSpan", &L::ByDateSpanMember)
+          .Method("GetAll", &L::AllMember)
           .Inherit(DescribedTxnList::Members())
           .Done(),
       kAssemblyBuildsOrder);

@@ -36,9 +36,9 @@ const std::array<PurchaseKind, 4>& Rows() {
         "ExpectedDate ShipMethodRef FOB TotalAmount Memo VendorMsg IsToBePrinted Lines UserData",
         "Links -AmountIncludesVAT -Tax1Total -Tax2Total", false, 20001, true, false, false},
        {.amount = F::Total, .amountWithExpenses = false, .copiesVendorAddress = true, .linkKeepsLine = false,
-        .stateFollowsParts = true, .hasCustomFields = true},
-       {.linkedSetFrom = 30000, .autoNumbers = "AutoGeneratePONumbers",
-        .paidStatus = false, .reloadLinksWithOption = true}},
+        .stateFollowsParts = true, .hasCustomFields = true, .validateKeepsErrors = true, .shipsToCompany = true},
+       {.linkedSetFrom = 30000, .autoNumbers = "AutoGeneratePONumbers", .singleAccountPaidStatus = false,
+        .reloadLinksWithOption = true}},
       {{DescribedTraits("VendorCredit", 32, "VendorCredit", false), "VendorCredits",
         FieldSet({F::RefNumber, F::Memo, F::AmountIncludesVAT, F::CreditAmount, F::OpenAmount, F::Tax1Total,
                 F::Tax2Total, F::ExchangeRate, F::Vendor, F::APAccount}),
@@ -160,11 +160,11 @@ const com::DispatchTable& PurchaseOrder::Table() const {
         .Get("TotalAmount", &T::AmountOf<F::Total>)
         .Property("VendorMessage", &T::Text<F::VendorMsg>, &T::SetText<F::VendorMsg, G::Restricted>)
         .Property("IsToBePrinted", &T::Flag<F::IsToBePrinted>, &T::SetFlag<F::IsToBePrinted, G::Restricted>)
-        .Property("IsToBeEmailed", &T::Flag<F::IsToBeEmailed>, &T::SetFlag<F::IsToBeEmailed, G::Plain>)
+        .Property("IsToBeEmailed", &T::Flag<F::IsToBeEmailed>, &T::SetIsToBeEmailed)
         .Property("IsManuallyClosed", &T::Flag<F::IsManuallyClosed>, &T::SetFlag<F::IsManuallyClosed, G::Plain>)
-        .Get("IsFullyReceived", &T::Flag<F::IsFullyReceived>)
-        .Property("Other1", &T::Text<F::Other1>, &T::SetText<F::Other1, G::Plain>)
-        .Property("Other2", &T::Text<F::Other2>, &T::SetText<F::Other2, G::Plain>)
+        .Property("IsFullyReceived", &T::Flag<F::IsFullyReceived>, &T::SetFlag<F::IsFullyReceived, G::Restricted>)
+        .Property("Other1", &T::Text<F::Other1>, &T::SetOther1)
+        .Property("Other2", &T::Text<F::Other2>, &T::SetOther2)
         .Method("CommitCustomFields", &T::CommitCustomFields)
         .Get("CustomFields", &T::CustomFields)
         .Inherit(PurchaseTxn::Members());

@@ -5,6 +5,7 @@
 #include "com/convert.h"
 #include "com/dispatch.h"
 #include "com/error.h"
+#include "tandrel/Company.h"
 #include "tandrel/Conversions.h"
 #include "tandrel/Errors.h"
 #include "tandrel/Gates.h"
@@ -63,6 +64,9 @@ PurchaseTxn::PurchaseTxn(const PurchaseKind& kind)
   const com::Date now{com::Now()};
   qcTxnObject::SetTxnDate(now);
   if (kind.rules.termsDates) SetStoredDate(F::DueDate, com::Date{now.days + kDaysWithoutTerms});
+  // Still New, the address stays New.
+  if (kind.rules.shipsToCompany)
+    if (auto* company = dynamic_cast<Company*>(State().session.company.get())) company->GetAddress()->CopyAddress(*ShipTo());
 }
 
 PurchaseTxn::~PurchaseTxn() {
@@ -78,6 +82,12 @@ void PurchaseTxn::SetTxnDateGuarded(com::Date d) {
   Guarded(Guard::Restricted);
   qcTxnObject::SetTxnDate(d);
   if (kind_.rules.termsDates) RecalculateDueDate();
+}
+
+void PurchaseTxn::SetFromVersion6(TxnField f, const std::string& v) {
+  RequireVersion(60000);
+  Guarded(Guard::Plain);
+  SetStoredText(f, v);
 }
 
 bool PurchaseTxn::IsPaid() const {
@@ -158,9 +168,14 @@ com::Date PurchaseTxn::DiscountDate() const {
 com::Currency PurchaseTxn::DiscountAmount() const {
   auto* term = Has(F::Terms) ? dynamic_cast<qcTerm*>(Resolve(RefPtr(F::Terms)).get()) : nullptr;
   if (!term) return {};
-  // The percentage times the amount in Currency, then to cents, ties to even.
-  const double product = static_cast<double>(term->DiscountPercent().scaled) / com::Currency::kScale *
-                         (static_cast<double>(AmountAt(kind_.rules.amount).scaled) / com::Currency::kScale);
+  // The percentage times the amount as a Currency product (four decimals, ties to even), then
+  // a hundredth of it plus 0.001 to cents, ties to even.
+  const __int128 raw = static_cast<__int128>(term->DiscountPercent().scaled) * AmountAt(kind_.rules.amount).scaled;
+  __int128 scaled = raw / com::Currency::kScale;
+  const __int128 rest = raw % com::Currency::kScale;
+  const __int128 twice = (rest < 0 ? -rest : rest) * 2;
+  if (twice > com::Currency::kScale || (twice == com::Currency::kScale && scaled % 2 != 0)) scaled += raw < 0 ? -1 : 1;
+  const double product = static_cast<double>(scaled) / com::Currency::kScale;
   const double cents = std::nearbyint((product / 100 + 0.001) * 100);
   return com::Currency{static_cast<std::int64_t>(cents) * (com::Currency::kScale / 100)};
 }
@@ -186,9 +201,12 @@ bool PurchaseTxn::LinesChanged() const {
 }
 
 bool PurchaseTxn::Validate() {
-  // Emptied when held, made when something is recorded: most elements pass.
-  if (auto* held = HeldErrors()) held->Clear();
-  if (state_ == qoObjectStateClean) return true;
+  // Emptied when held (unless the kind keeps them), made when something is recorded: most
+  // elements pass.
+  const auto passed = [this] { return !HeldErrors() || HeldErrors()->Count() == 0; };
+  if (!kind_.rules.validateKeepsErrors)
+    if (auto* held = HeldErrors()) held->Clear();
+  if (state_ == qoObjectStateClean) return passed();
   const auto record = [this](std::int32_t number, const std::string& field, const std::string& text) {
     Errors()->Add(number, field, text);
   };
@@ -224,7 +242,7 @@ bool PurchaseTxn::Validate() {
   const bool anyLine = HeldItemLines().Count() > 0 || (HeldExpenseLines() && HeldExpenseLines()->Count() > 0) ||
                        (kind_.rules.linksCountAsLines && LinkedTxns() && LinkedTxns()->Count() > 0);
   if (!anyLine) record(kErrNoLines, std::to_string(examined), "Transactions must have at least one line item");
-  return !HeldErrors() || HeldErrors()->Count() == 0;
+  return passed();
 }
 
 void PurchaseTxn::CommitCustomFields() {

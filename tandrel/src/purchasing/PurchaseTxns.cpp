@@ -122,15 +122,31 @@ template class PurchaseTxns<VendorCredit>;
 template class PurchaseTxns<ItemReceipt>;
 
 // `Add` through dispatch: the kind's parameters by position, each as given.
-using V = const com::Variant&;
+using V = com::Variant&;
 com::ComPtr<qcTxnObject> PurchaseTxnList::AddV(V a1, V a2, V a3, V a4, V a5, V a6, V a7, V a8, V a9, V a10, V a11,
                                                V a12, V a13, V a14, V a15, V a16, V a17, V a18, V a19, V a20, V a21,
                                                V a22, V a23, V a24, V a25, V a26, V a27) {
-  const std::array<const com::Variant*, 27> v{&a1,  &a2,  &a3,  &a4,  &a5,  &a6,  &a7,  &a8,  &a9,
+  const std::array<com::Variant*, 27> v{&a1,  &a2,  &a3,  &a4,  &a5,  &a6,  &a7,  &a8,  &a9,
                                               &a10, &a11, &a12, &a13, &a14, &a15, &a16, &a17, &a18,
                                               &a19, &a20, &a21, &a22, &a23, &a24, &a25, &a26, &a27};
   PurchaseAddArgs a;
   const auto names = Words(kAddParameters[static_cast<std::size_t>(id_)]);
+  // The dates the kind fills in go back to the caller's variables once filled, also when a
+  // later setter refuses its value.
+  struct GiveBack {
+    const std::array<com::Variant*, 27>& v;
+    const std::vector<std::string>& names;
+    const PurchaseAddArgs& a;
+    ~GiveBack() {
+      for (std::size_t i = 0; i < names.size(); ++i) {
+        com::Variant& x = *v[i];
+        if (x.IsMissing() || x.IsNothing()) continue;
+        const com::Date filled = names[i] == "TxnDate" ? a.TxnDate : names[i] == "DueDate" ? a.DueDate : com::Date{};
+        if (filled.days == 0) continue;
+        if (x.IsEmpty() || x.ToDate().days == 0) x = com::Variant(filled);
+      }
+    }
+  };
   for (std::size_t i = 0; i < names.size(); ++i) {
     const com::Variant& x = *v[i];
     if (x.IsMissing() || x.IsEmpty()) continue;
@@ -151,6 +167,7 @@ com::ComPtr<qcTxnObject> PurchaseTxnList::AddV(V a1, V a2, V a3, V a4, V a5, V a
     else if (n == "FOB") a.FOB = text;
     else if (n == "IsToBePrinted") a.IsToBePrinted = x.ToBool();
   }
+  const GiveBack giveBack{v, names, a};
   return AddWith(a);
 }
 

@@ -65,12 +65,16 @@ class PurchaseTxnList : public DescribedTxnList {
   virtual com::ComPtr<qcTxnObject> AddWith(PurchaseAddArgs& args) = 0;
 
  protected:
+  // A message that could not be sent ends the commit with the exchange's own error.
+  bool CommitTransportRaises() const override { return true; }
+  bool MemberFailureNamedZero() const override { return true; }
   // The kind's `Add` on a new element: master only, then the setters in the kind's order.
   void FillAdded(PurchaseTxn& txn, PurchaseAddArgs& a);
   static const com::DispatchTable& Members();
 
  private:
-  using V = const com::Variant&;
+  // By reference: a date of 0 comes back to the caller holding the date the kind put in.
+  using V = com::Variant&;
   com::ComPtr<qcTxnObject> AddV(V a1, V a2, V a3, V a4, V a5, V a6, V a7, V a8, V a9, V a10, V a11, V a12, V a13,
                                 V a14, V a15, V a16, V a17, V a18, V a19, V a20, V a21, V a22, V a23, V a24, V a25,
                                 V a26, V a27);

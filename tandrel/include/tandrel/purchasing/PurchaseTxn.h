@@ -23,6 +23,8 @@ struct PurchaseRules {
   bool linksCountAsLines = false;         // linked transactions stand in for lines at validation
   bool stateFollowsParts = false;         // a Clean element reads Dirty when its addresses or lines changed
   bool hasCustomFields = false;           // `CustomFields` and `CommitCustomFields`
+  bool validateKeepsErrors = false;       // `Validate` adds to the errors already held
+  bool shipsToCompany = false;            // a new element's ship-to address is the company's
   std::int64_t apAccountFrom = 20000;     // `APAccount` needs this version
   Guard refGuard = Guard::Restricted;     // the guard of `Vendor` and `APAccount`
 };
@@ -54,6 +56,9 @@ class PurchaseTxn : public DescribedTxn {
   // An entity (0x800407DA) whose address becomes the ship-to address.
   void SetShipToEntity(const std::string& name);
   void SetTxnDateGuarded(com::Date d);
+  // From qbXML 6.0, also on a new element; then a plain guard.
+  void SetOther1(const std::string& v) { SetFromVersion6(TxnField::Other1, v); }
+  void SetOther2(const std::string& v) { SetFromVersion6(TxnField::Other2, v); }
   // From qbXML 2.0.
   bool IsPaid() const;
   // The terms' discount date and amount; without terms the zero date and 0.
@@ -78,6 +83,7 @@ class PurchaseTxn : public DescribedTxn {
  private:
   class Relay;
   [[noreturn]] void RaiseError(std::int32_t number, const std::string& description) const;
+  void SetFromVersion6(TxnField f, const std::string& v);
 
   const PurchaseKind& kind_;
   com::ComPtr<Relay> relay_;
