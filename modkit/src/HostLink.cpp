@@ -69,4 +69,9 @@ std::string ScriptletObject(const std::string& id, const std::string& page) {
          com::EscapeMarkup(page) + "' tabindex=-1></iframe>";
 }
 
+std::string WidgetObject(const std::string& id, const std::string& page) {
+  return "<object id='" + com::EscapeMarkup(id) + "' style='width: 100%; height: 100%;' type='text/x-scriptlet' data='" +
+         com::EscapeMarkup(page) + "' tabindex=-1></object>";
+}
+
 }  // namespace modkit

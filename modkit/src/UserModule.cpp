@@ -148,7 +148,7 @@ com::Variant UserModule::WidgetPage(const std::string& element) {
 com::Variant UserModule::NewWidget(const com::Variant& widgets, const WidgetEntry& entry, std::string_view operation) {
   const com::Variant widget = com::Call(widgets, "GetNewWidget", std::string(entry.key));
   com::Put(widget, "ColumnSpan", entry.span);
-  com::Put(widget, "Content", ScriptletObject(entry.element, entry.page));
+  com::Put(widget, "Content", WidgetObject(entry.element, entry.page));
   com::Put(widget, "Title", std::string(entry.title));
   com::Put(widget, "DeferredContent", true);
   if (!operation.empty()) com::Put(widget, "Operation", std::string(operation));

@@ -234,8 +234,8 @@ TEST_F(ModuleEntry, RegistersItsWidgetsByRightAndFillsOnlyItsOwn) {
   EXPECT_EQ(keys, (std::vector<std::string>{"donor-stats", "donor-recent", "social-feeds"}));
   EXPECT_EQ(made.back()->Stored("ColumnSpan").ToInt32(), 2);
   EXPECT_EQ(made[0]->Stored("Content").ToString(),
-            "<iframe id='DonorStats' style='width: 100%; height: 100%; border: 0;' type='text/x-scriptlet' "
-            "src='../donor/widget-donors-info.htm' tabindex=-1></iframe>");
+            "<object id='DonorStats' style='width: 100%; height: 100%;' type='text/x-scriptlet' "
+            "data='../donor/widget-donors-info.htm' tabindex=-1></object>");
   keys.clear();
   denied = {"donors/edit"};
   module->Execute("/qvml-event", nullptr);

@@ -62,7 +62,7 @@ std::string FileAddress(std::string_view path) {
 }
 
 std::string WidgetContent(const EventsWidget& widget, const std::string& addinPath) {
-  return modkit::ScriptletObject(std::string(widget.element),
+  return modkit::WidgetObject(std::string(widget.element),
                                  FileAddress(addinPath + "Cache/1033/Events/" + std::string(widget.page)));
 }
 

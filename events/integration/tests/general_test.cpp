@@ -99,10 +99,10 @@ TEST_F(General, TheFourWidgetsAreRegisteredInOrderWithTheirPagesAddressesEscaped
     EXPECT_EQ(com::Get(w, "ColumnSpan").ToInt32(), 2);
     EXPECT_TRUE(com::Get(w, "DeferredContent").ToBool());
     EXPECT_EQ(com::Get(w, "Content").ToString(),
-              std::string("<iframe id='") + expected[i][2] +
-                  "' style='width: 100%; height: 100%; border: 0;' type='text/x-scriptlet' "
-                  "src='file:///srv/it%27s%20%26%20%3Cco%3E/BVEvents/Cache/1033/Events/" +
-                  pages[i] + "' tabindex=-1></iframe>");
+              std::string("<object id='") + expected[i][2] +
+                  "' style='width: 100%; height: 100%;' type='text/x-scriptlet' "
+                  "data='file:///srv/it%27s%20%26%20%3Cco%3E/BVEvents/Cache/1033/Events/" +
+                  pages[i] + "' tabindex=-1></object>");
   }
   // An address made of markup characters stays inside its attribute.
   EXPECT_EQ(WidgetContent(EventsWidgets()[0], "/a'b/").find("a'b"), std::string::npos);

@@ -41,5 +41,8 @@ com::Variant HostedPage(const com::Variant& element);
 // A page hosted in the start page or a preview tab: a frame of the page (pages here cannot host
 // scriptlet objects), which the module reaches by the frame's id; both attribute-escaped.
 std::string ScriptletObject(const std::string& id, const std::string& page);
+// A start-page widget's content: the scriptlet object element that names the page, which the
+// start page shows as a frame of the same id and page; both attribute-escaped.
+std::string WidgetObject(const std::string& id, const std::string& page);
 
 }  // namespace modkit
