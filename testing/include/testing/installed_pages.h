@@ -15,10 +15,11 @@
 
 namespace testing_support {
 
-// The page the iframe of `markup` shows, from a page in <cache>/1033/sievra/.
+// The page the frame of `markup` shows (an iframe's source, or the page a scriptlet object names,
+// which the start page shows as a frame), from a page in <cache>/1033/sievra/.
 inline std::filesystem::path FramePage(const std::filesystem::path& cache, const std::string& markup) {
   std::smatch m;
-  if (!std::regex_search(markup, m, std::regex("src='([^']+)'"))) return {};
+  if (!std::regex_search(markup, m, std::regex("(?:src|data)='([^']+)'"))) return {};
   return (cache / "1033" / "sievra" / m[1].str()).lexically_normal();
 }
 
