@@ -527,7 +527,10 @@ void SmartListView::OnHeadClick(std::int32_t column) {
   grid_.SetEnabled(true);
 }
 
+// The grid's own sort: cancelled by the sort lock, and on SQL Server, where the grid holds one
+// page and the order is the server's.
 void SmartListView::Sort(const Variant& columnKey, const Variant& sortOrder, const Variant& sortType) {
+  if (disableSort || (IsSet(app_) && DocumentType() == 1)) return;
   grid_.Sort(columnKey.ToString(), sortOrder.ToInt32(), Given(sortType) ? sortType.ToInt32() : 0);
 }
 

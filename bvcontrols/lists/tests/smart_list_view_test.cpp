@@ -398,6 +398,31 @@ TEST_F(SmartListViewTest, HeadingClicksOnJetSortTheGridAndKeepTheCaptionedColumn
   EXPECT_EQ(ids(), (std::vector<std::int32_t>{1, 2, 3, 4}));
 }
 
+// Sort asks the grid to sort the rows it holds; the sort lock cancels it, and so does SQL
+// Server, where the rows are one page in the server's order. It stores nothing.
+TEST_F(SmartListViewTest, SortIsTheGridsOwnSortOnJetOnly) {
+  struct Case {
+    std::int32_t documentType;
+    bool locked;
+    std::vector<std::int32_t> ids;
+  };
+  const Case cases[] = {{0, false, {2, 4, 1, 3}}, {0, true, {1, 2, 3, 4}}, {1, false, {1, 2, 3, 4}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.documentType << c.locked);
+    host.documentType = c.documentType;
+    lists.pageRows = 4;  // ids 1 to 4, status 0, 1, 0, 1
+    lists.columns = {MakeColumn({"donor_name", "name", "Name"}), MakeColumn({"donor_status", "status", "Status"})};
+    view->SetDisableSort(Variant(c.locked));
+    Show();
+    view->Sort(Variant("donor_status"), Variant(std::int32_t{2}), Variant::Missing());
+    grid::Grid& g = view->GridModel();
+    std::vector<std::int32_t> ids;
+    for (std::int64_t r = 1; r <= 4; ++r) ids.push_back(g.CellValue(r, 0).ToInt32());
+    EXPECT_EQ(ids, c.ids);
+    EXPECT_TRUE(lists.settings->CallsOf("Save").empty());
+  }
+}
+
 TEST_F(SmartListViewTest, ASortKeyThatIsNoColumnOfTheListIsRefused) {
   Show();
   const auto fetches = lists.items->CallsOf("Recordset").size();
