@@ -194,6 +194,35 @@ TEST_F(PaymentTest, HistoryTextsOfInsertReceiptEditAndDelete) {
   EXPECT_EQ(Count("donor_gifts_payments"), 0);
 }
 
+// A text the caller put in the payment's own history entry stands for the built one on insert
+// and update, not on delete; without HistoryRecord no entry is written on any path.
+TEST_F(PaymentTest, TheCallersHistoryTextServesInsertAndUpdateOnly) {
+  const std::int32_t gift = NewGift();
+  auto list = NewList();
+  auto p = list->AddPayment(com::Missing());
+  p->Set(Payment::kTypeId, com::Variant(std::int16_t{3}));
+  p->Set(Payment::kExpectedAmount, com::Variant(50));
+  p->SetExpectedDate(Day(2021, 1, 2));
+  com::Put(p->HistoryEntry(), "Description", std::string("Moved from the bank file"));
+  struct Step {
+    bool history, deleted;
+    const char* text;  // nullptr: no entry
+  };
+  const Step steps[] = {{true, false, "Moved from the bank file"},
+                        {true, false, "Moved from the bank file"},
+                        {false, false, nullptr},
+                        {true, true, "Deleted scheduled payment of $50.00 expected on 1/2/2021 for \"Jane Doe\""}};
+  auto& h = provider->history->stored;
+  for (const Step& s : steps) {
+    const std::size_t before = h.size();
+    p->SetHistoryRecord(com::Variant(s.history));
+    p->SetDeleted(s.deleted);
+    list->Save(com::Variant(gift));
+    ASSERT_EQ(h.size(), before + (s.text ? 1 : 0));
+    if (s.text) EXPECT_EQ(h.back()->description.ToString(), s.text);
+  }
+}
+
 TEST_F(PaymentTest, ADeletedPaymentDropsOrVoidsItsRowsClearsTheMatchAndMovesWhenTakenOver) {
   const std::int32_t gift = NewGift(), matching = NewGift();
   // A stored payment with one ledger line of the given amount.
