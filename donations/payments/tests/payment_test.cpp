@@ -45,6 +45,14 @@ class PaymentTest : public PaymentsFixture {
     p->SetCardNumber("4111111111111111");
     return p;
   }
+  // A scheduled payment of 50 expected on 2 January 2021.
+  com::ComPtr<Payment> Scheduled(Payments& list) {
+    auto p = list.AddPayment(com::Missing());
+    p->Set(Payment::kTypeId, com::Variant(std::int16_t{3}));
+    p->Set(Payment::kExpectedAmount, com::Variant(50));
+    p->SetExpectedDate(Day(2021, 1, 2));
+    return p;
+  }
 };
 
 TEST_F(PaymentTest, ASaveKeepsOnlyTheTypesFieldGroups) {
@@ -164,10 +172,7 @@ TEST_F(PaymentTest, LedgerRowsAndCreditsOfANewPayment) {
 TEST_F(PaymentTest, HistoryTextsOfInsertReceiptEditAndDelete) {
   const std::int32_t gift = NewGift();
   auto list = NewList();
-  auto p = list->AddPayment(com::Missing());
-  p->Set(Payment::kTypeId, com::Variant(std::int16_t{3}));
-  p->Set(Payment::kExpectedAmount, com::Variant(50));
-  p->SetExpectedDate(Day(2021, 1, 2));
+  auto p = Scheduled(*list);
   p->SetHistoryRecord(com::Variant(true));
   list->Save(com::Variant(gift));
   p->Set(Payment::kActualAmount, com::Variant(50));
@@ -199,10 +204,7 @@ TEST_F(PaymentTest, HistoryTextsOfInsertReceiptEditAndDelete) {
 TEST_F(PaymentTest, TheCallersHistoryTextServesInsertAndUpdateOnly) {
   const std::int32_t gift = NewGift();
   auto list = NewList();
-  auto p = list->AddPayment(com::Missing());
-  p->Set(Payment::kTypeId, com::Variant(std::int16_t{3}));
-  p->Set(Payment::kExpectedAmount, com::Variant(50));
-  p->SetExpectedDate(Day(2021, 1, 2));
+  auto p = Scheduled(*list);
   com::Put(p->HistoryEntry(), "Description", std::string("Moved from the bank file"));
   struct Step {
     bool history, deleted;
