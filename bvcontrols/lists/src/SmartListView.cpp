@@ -508,13 +508,14 @@ void SmartListView::OnHeadClick(std::int32_t column) {
       Fire("SortChangedEnd");
     }
   } else {
-    // Jet: the grid holds every row and sorts them itself; the order is kept in the column
-    // definitions for the next showing.
+    // Jet: the grid holds every row and sorts them itself, whatever the column; the order of a
+    // column with a caption is kept in the column definitions for the next showing.
     grid::Column& c = grid_.ColumnAt(static_cast<std::size_t>(column));
-    if (!c.caption.empty()) {
-      const std::int32_t order = c.sortIndicator == 1 ? 2 : 1;
-      grid_.Sort(c.key, order, c.sortType);
-      const std::string key = c.key;
+    const std::int32_t order = c.sortIndicator == 1 ? 2 : 1;
+    const std::string key = c.key;
+    const bool captioned = !c.caption.empty();
+    grid_.Sort(key, order, c.sortType);
+    if (captioned) {
       Variant settings = Settings();
       com::ForEach(com::Get(settings, "ColumnDefinitions"), [&](const Variant& def) {
         com::Put(def, "SortOrder", com::Get(def, "field").ToString() == key ? (order == 1 ? "1" : "-1") : "0");
@@ -526,7 +527,10 @@ void SmartListView::OnHeadClick(std::int32_t column) {
   grid_.SetEnabled(true);
 }
 
+// The grid's own sort: cancelled by the sort lock, and on SQL Server, where the grid holds one
+// page and the order is the server's.
 void SmartListView::Sort(const Variant& columnKey, const Variant& sortOrder, const Variant& sortType) {
+  if (disableSort || (IsSet(app_) && DocumentType() == 1)) return;
   grid_.Sort(columnKey.ToString(), sortOrder.ToInt32(), Given(sortType) ? sortType.ToInt32() : 0);
 }
 

@@ -354,6 +354,75 @@ TEST_F(SmartListViewTest, HeadingClicksOnSqlServerCycleTheDirectionAndStoreIt) {
   EXPECT_TRUE(site->events.empty());
 }
 
+// On Jet the grid sorts every row itself: a coded column by its display text without regard to
+// case, and a column without a caption too; only a captioned column's order is kept in the
+// column definitions.
+TEST_F(SmartListViewTest, HeadingClicksOnJetSortTheGridAndKeepTheCaptionedColumnsOrder) {
+  host.documentType = 0;
+  lists.pageRows = 4;  // ids 1 to 4, status 0, 1, 0, 1
+  lists.columns = {MakeColumn({"donor_name", "name", "Name"}),
+                   MakeColumn({"donor_status", "status", "Status", true, true, 100, 2, 3, 0, "0=Zeta;1=alpha"}),
+                   MakeColumn({"donor_plain", "name", ""})};
+  Show();
+  grid::Grid& g = view->GridModel();
+  auto ids = [&g] {
+    std::vector<std::int32_t> out;
+    for (std::int64_t r = 1; r <= 4; ++r) out.push_back(g.CellValue(r, 0).ToInt32());  // row 0 is the heading
+    return out;
+  };
+  auto orders = [this] {
+    std::vector<std::string> out;
+    for (const auto& c : lists.columns) out.push_back(c->Stored("SortOrder").ToString());
+    return out;
+  };
+  struct Click {
+    std::int32_t column;
+    std::vector<std::int32_t> ids;
+    std::vector<std::string> orders;
+    std::size_t saves;
+  };
+  const Click clicks[] = {{2, {2, 4, 1, 3}, {"0", "1", "0"}, 1},
+                          {2, {1, 3, 2, 4}, {"0", "-1", "0"}, 2},
+                          {3, {1, 2, 3, 4}, {"0", "-1", "0"}, 2}};
+  for (const Click& c : clicks) {
+    SCOPED_TRACE(c.column);
+    view->GridNotify("headclick", Variant(c.column), {}, {}, {}, {}, {}, {});
+    EXPECT_EQ(ids(), c.ids);
+    EXPECT_EQ(orders(), c.orders);
+    EXPECT_EQ(lists.settings->CallsOf("Save").size(), c.saves);
+    EXPECT_TRUE(g.Enabled());
+    EXPECT_TRUE(g.Redraw());
+  }
+  view->SetDisableSort(Variant(true));
+  view->GridNotify("headclick", Variant(std::int32_t{2}), {}, {}, {}, {}, {}, {});
+  EXPECT_EQ(ids(), (std::vector<std::int32_t>{1, 2, 3, 4}));
+}
+
+// Sort asks the grid to sort the rows it holds; the sort lock cancels it, and so does SQL
+// Server, where the rows are one page in the server's order. It stores nothing.
+TEST_F(SmartListViewTest, SortIsTheGridsOwnSortOnJetOnly) {
+  struct Case {
+    std::int32_t documentType;
+    bool locked;
+    std::vector<std::int32_t> ids;
+  };
+  const Case cases[] = {{0, false, {2, 4, 1, 3}}, {0, true, {1, 2, 3, 4}}, {1, false, {1, 2, 3, 4}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.documentType << c.locked);
+    host.documentType = c.documentType;
+    lists.pageRows = 4;  // ids 1 to 4, status 0, 1, 0, 1
+    lists.columns = {MakeColumn({"donor_name", "name", "Name"}), MakeColumn({"donor_status", "status", "Status"})};
+    view->SetDisableSort(Variant(c.locked));
+    Show();
+    view->Sort(Variant("donor_status"), Variant(std::int32_t{2}), Variant::Missing());
+    grid::Grid& g = view->GridModel();
+    std::vector<std::int32_t> ids;
+    for (std::int64_t r = 1; r <= 4; ++r) ids.push_back(g.CellValue(r, 0).ToInt32());
+    EXPECT_EQ(ids, c.ids);
+    EXPECT_TRUE(lists.settings->CallsOf("Save").empty());
+  }
+}
+
 TEST_F(SmartListViewTest, ASortKeyThatIsNoColumnOfTheListIsRefused) {
   Show();
   const auto fetches = lists.items->CallsOf("Recordset").size();

@@ -45,6 +45,14 @@ class PaymentTest : public PaymentsFixture {
     p->SetCardNumber("4111111111111111");
     return p;
   }
+  // A scheduled payment of 50 expected on 2 January 2021.
+  com::ComPtr<Payment> Scheduled(Payments& list) {
+    auto p = list.AddPayment(com::Missing());
+    p->Set(Payment::kTypeId, com::Variant(std::int16_t{3}));
+    p->Set(Payment::kExpectedAmount, com::Variant(50));
+    p->SetExpectedDate(Day(2021, 1, 2));
+    return p;
+  }
 };
 
 TEST_F(PaymentTest, ASaveKeepsOnlyTheTypesFieldGroups) {
@@ -164,10 +172,7 @@ TEST_F(PaymentTest, LedgerRowsAndCreditsOfANewPayment) {
 TEST_F(PaymentTest, HistoryTextsOfInsertReceiptEditAndDelete) {
   const std::int32_t gift = NewGift();
   auto list = NewList();
-  auto p = list->AddPayment(com::Missing());
-  p->Set(Payment::kTypeId, com::Variant(std::int16_t{3}));
-  p->Set(Payment::kExpectedAmount, com::Variant(50));
-  p->SetExpectedDate(Day(2021, 1, 2));
+  auto p = Scheduled(*list);
   p->SetHistoryRecord(com::Variant(true));
   list->Save(com::Variant(gift));
   p->Set(Payment::kActualAmount, com::Variant(50));
@@ -192,6 +197,32 @@ TEST_F(PaymentTest, HistoryTextsOfInsertReceiptEditAndDelete) {
   }
   EXPECT_EQ(h[3]->entities.front().second, 9);
   EXPECT_EQ(Count("donor_gifts_payments"), 0);
+}
+
+// A text the caller put in the payment's own history entry stands for the built one on insert
+// and update, not on delete; without HistoryRecord no entry is written on any path.
+TEST_F(PaymentTest, TheCallersHistoryTextServesInsertAndUpdateOnly) {
+  const std::int32_t gift = NewGift();
+  auto list = NewList();
+  auto p = Scheduled(*list);
+  com::Put(p->HistoryEntry(), "Description", std::string("Moved from the bank file"));
+  struct Step {
+    bool history, deleted;
+    const char* text;  // nullptr: no entry
+  };
+  const Step steps[] = {{true, false, "Moved from the bank file"},
+                        {true, false, "Moved from the bank file"},
+                        {false, false, nullptr},
+                        {true, true, "Deleted scheduled payment of $50.00 expected on 1/2/2021 for \"Jane Doe\""}};
+  auto& h = provider->history->stored;
+  for (const Step& s : steps) {
+    const std::size_t before = h.size();
+    p->SetHistoryRecord(com::Variant(s.history));
+    p->SetDeleted(s.deleted);
+    list->Save(com::Variant(gift));
+    ASSERT_EQ(h.size(), before + (s.text ? 1 : 0));
+    if (s.text) EXPECT_EQ(h.back()->description.ToString(), s.text);
+  }
 }
 
 TEST_F(PaymentTest, ADeletedPaymentDropsOrVoidsItsRowsClearsTheMatchAndMovesWhenTakenOver) {

@@ -201,7 +201,8 @@ TEST_F(ModuleEntry, AddsTheChooserReportsThatFit) {
     std::size_t count;
   };
   for (const Case& c : {Case{true, "donors", true, 42}, Case{true, "donors", false, 16}, Case{false, "donors", true, 23},
-                        Case{false, "donors", false, 3}, Case{true, "donations", true, 0}}) {
+                        Case{false, "donors", false, 3}, Case{true, "donations", true, 0},
+                        Case{false, "donations", true, 0}}) {
     keys.clear();
     denied.clear();
     if (!c.donations) denied.insert("donations/view");
@@ -211,6 +212,13 @@ TEST_F(ModuleEntry, AddsTheChooserReportsThatFit) {
     EXPECT_EQ(keys.size(), c.count) << c.list << c.type << c.donations;
     if (!c.list && !c.donations && keys.size() == 3)
       EXPECT_EQ(keys, (std::vector<std::string>{"donor-summary", "donor-tasks", "donor-notes"}));
+    // Without the right the list keeps the reports that need none, in the table's order.
+    if (c.list && !c.donations)
+      EXPECT_EQ(keys, (std::vector<std::string>{
+                          "donor-list", "donor-summary", "donor-growth", "new-donors", "donors-by-profile",
+                          "donors-by-type", "donors-per-group", "donors-per-user", "donor-relationships",
+                          "donor-addresses-premium", "donor-phones-emails", "donor-tasks", "donor-notes",
+                          "honorarium-notifications", "varedidadid-team-members", "varedidadid-event-participants"}));
   }
 }
 

@@ -126,6 +126,29 @@ TEST_F(ImportRefresh, MendsTheImportedDataAndRemovesEveryGiftWithoutAPayment) {
   EXPECT_EQ(report.donorsRefreshed, 2);
 }
 
+// The condition handed to the donor search, run on the file: the two import statuses in any
+// case and with blanks around them, dated from yesterday 00:00:00 to today 23:59:59.
+TEST_F(ImportRefresh, FindsTheImportedDonorsByTheirLastActionInTheWindow) {
+  auto donor = [this](const char* name, const char* action, double at) {
+    return Donor(name, ", LastAction, dateLastAction", std::string(", '") + action + "', " + DateSql(at));
+  };
+  const auto lower = donor("Lower", "  imported ", kToday + 0.99);
+  const auto updated = donor("Updated", "Imported - Updated", kToday - 1);
+  donor("TooEarly", "IMPORTED", kToday - 1.01);
+  donor("Tomorrow", "IMPORTED", kToday + 1);
+  donor("Edited", "Edited", kToday);
+
+  services->RunPostImportRefresh(std::nullopt, std::nullopt, true);
+
+  com::Variant rs = doc->Execute("SELECT id FROM donor_donors WHERE " + criteria->Stored("CustomWhere").ToString() +
+                                 " ORDER BY id");
+  std::vector<std::int32_t> found;
+  for (; !com::Get(rs, "EOF").ToBool(); com::Call(rs, "MoveNext"))
+    found.push_back(com::Get(com::Call(com::Get(rs, "Fields"), "Item", std::int32_t{0}), "Value").ToInt32());
+  com::Call(rs, "Close");
+  EXPECT_EQ(found, (std::vector<std::int32_t>{lower, updated}));
+}
+
 TEST_F(ImportRefresh, NeedsTheDataManagementRight) {
   const auto plain = Donor("Plain", ", entitytype", ", 1");
   const auto orphan = Gift(plain, kToday, "");
