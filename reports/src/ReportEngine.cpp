@@ -272,11 +272,12 @@ void ReportEngine::FillFilterMenu(const com::Variant& menu) {
   Definition();
   const std::string stored = host::Preference("reportengine", ReportName() + "-filter-id");
   com::Call(menu, "Reset");
-  // Only the filter the user chose is marked: none while nothing is stored.
-  const double current = stored.empty() ? 0 : com::Variant(stored).ToDouble();
+  // Only the filter the user chose is marked: none while nothing is stored. The choice is read as
+  // a number at the first filter, so a choice that is none fails on an emptied menu.
   auto filters = Definition().SelectNodes("//filter");
   for (std::int32_t i = 1; i <= filters->length(); ++i) {
     const std::string caption = MenuCaption(*filters->item(i - 1), "filter", i);
+    const double current = stored.empty() ? 0 : com::Variant(stored).ToDouble();
     com::Call(menu, "AppendItem", std::int32_t{current == i ? 520 : 0}, caption, static_cast<std::int16_t>(i));
   }
 }

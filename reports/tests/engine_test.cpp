@@ -443,6 +443,10 @@ TEST_F(EngineTest, ViewMembersAndMenusFollowTheDefinitionsViews) {
   doc->SetPreferences("reportengine", "views-report-filter-id", com::Variant("2"), com::Variant::Missing());
   e->FillFilterMenu(m);
   EXPECT_EQ(items, (std::vector<std::string>{"0 All 1", "520 Some 2"}));
+  // A stored choice that is no number fails at the first filter, on the emptied menu.
+  doc->SetPreferences("reportengine", "views-report-filter-id", com::Variant("second"), com::Variant::Missing());
+  EXPECT_THROW(e->FillFilterMenu(m), com::ComError);
+  EXPECT_TRUE(items.empty());
 }
 
 // Typed reads convert only away from the US locale (there the stored text is the value); a
