@@ -316,7 +316,8 @@ TEST_F(ClassesTest, KindsOfTheSimpleListPattern) {
   // refuse in the kind's own words once the element is no longer New.
   auto payment = com::MakeObject<PaymentMethod>();
   payment->FromDom(*doc.documentElement());
-  for (SimpleListElement* element : {static_cast<SimpleListElement*>(ship.get()), static_cast<SimpleListElement*>(payment.get())}) {
+  for (SimpleListElement* element :
+       {static_cast<SimpleListElement*>(ship.get()), static_cast<SimpleListElement*>(payment.get())}) {
     const std::string source = element == ship.get() ? "ShipMethod" : "PaymentMethod";
     for (const auto& set : std::vector<std::function<void()>>{[&] { element->SetAddedName("FedEx"); },
                                                               [&] { element->SetIsActive(true); }}) {

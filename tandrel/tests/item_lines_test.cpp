@@ -459,7 +459,8 @@ TEST_F(ItemLinesTest, AReplyLineIsReadAsItCameAndWrittenBackWithoutAQuantity) {
             0x800403F0u);
   // A rate, cost or quantity must be a number: an empty text is none, and a read that fails
   // leaves the line as it was.
-  for (const char* bad : {"<Rate></Rate>", "<Cost>x</Cost>", "<Quantity></Quantity>", "<RatePercent>8%</RatePercent>"}) {
+  for (const char* bad :
+       {"<Rate></Rate>", "<Cost>x</Cost>", "<Quantity></Quantity>", "<RatePercent>8%</RatePercent>"}) {
     xml::Document doc;
     doc.LoadXml(std::string("<InvoiceLineRet><Desc>Time</Desc>") + bad + "</InvoiceLineRet>");
     auto failed = com::MakeObject<txnItemLine>();
