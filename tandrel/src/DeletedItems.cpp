@@ -52,6 +52,7 @@ void DeletedItem::FromDom(const xml::Node& record) {
     else if (name == "TimeCreated") created_ = XmlToDate(text);
     else if (name == "TimeDeleted") deleted_ = XmlToDate(text);
     else if (name == "FullName" || name == "RefNumber") name_ = text;
+    else TraceUnknownField("DeletedItem", "Unknown Field: " + name);
   }
 }
 

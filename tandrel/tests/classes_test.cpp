@@ -312,6 +312,28 @@ TEST_F(ClassesTest, KindsOfTheSimpleListPattern) {
   EXPECT_EQ(b.GetXML().ToString(),
             "<ListID>80000002-1</ListID><TimeCreated>None</TimeCreated><TimeModified>None</TimeModified>"
             "<EditSequence></EditSequence><Name>UPS</Name><IsActive>0</IsActive>");
+  // A method read from the package keeps its name and active flag: the setters `Add` uses
+  // refuse in the kind's own words once the element is no longer New.
+  auto payment = com::MakeObject<PaymentMethod>();
+  payment->FromDom(*doc.documentElement());
+  for (SimpleListElement* element :
+       {static_cast<SimpleListElement*>(ship.get()), static_cast<SimpleListElement*>(payment.get())}) {
+    const std::string source = element == ship.get() ? "ShipMethod" : "PaymentMethod";
+    for (const auto& set : std::vector<std::function<void()>>{[&] { element->SetAddedName("FedEx"); },
+                                                              [&] { element->SetIsActive(true); }}) {
+      try {
+        set();
+        ADD_FAILURE() << source << " took a change after it was read";
+      } catch (const com::ComError& e) {
+        EXPECT_EQ(static_cast<std::uint32_t>(e.number()), 0x800403EAu) << source;
+        EXPECT_EQ(e.source(), source);
+        EXPECT_EQ(e.description(), "Field cannot be modified");
+      }
+    }
+    EXPECT_EQ(element->Name(), "UPS") << source;
+    EXPECT_FALSE(element->IsActive()) << source;
+    EXPECT_EQ(element->ObjectState(), qoObjectStateClean) << source;
+  }
 
   auto jobTypes = dynamic_cast<JobTypes*>(company->Collection("JobTypes").get());
   auto fresh = jobTypes->Add("Remodel", false, "Building");

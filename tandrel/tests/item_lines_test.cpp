@@ -457,6 +457,18 @@ TEST_F(ItemLinesTest, AReplyLineIsReadAsItCameAndWrittenBackWithoutAQuantity) {
   EXPECT_TRUE(percent->CostIsPercent());
   EXPECT_EQ(ErrorOf([&] { Read(qoOwnerBill, "<ItemLineRet><BillableStatus>Maybe</BillableStatus></ItemLineRet>"); }),
             0x800403F0u);
+  // A rate, cost or quantity must be a number: an empty text is none, and a read that fails
+  // leaves the line as it was.
+  for (const char* bad :
+       {"<Rate></Rate>", "<Cost>x</Cost>", "<Quantity></Quantity>", "<RatePercent>8%</RatePercent>"}) {
+    xml::Document doc;
+    doc.LoadXml(std::string("<InvoiceLineRet><Desc>Time</Desc>") + bad + "</InvoiceLineRet>");
+    auto failed = com::MakeObject<txnItemLine>();
+    failed->SetOwnerType(qoOwnerInvoice);
+    EXPECT_EQ(ErrorOf([&] { failed->FromDom(*doc.documentElement()); }), 13u) << bad;
+    EXPECT_EQ(failed->Description(), "Time") << bad;
+    EXPECT_EQ(failed->ObjectState(), qoObjectStateNew) << bad;
+  }
 }
 
 TEST_F(ItemLinesTest, TheGridShowsAndTakesTextsByTheItemsKind) {

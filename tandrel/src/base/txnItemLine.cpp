@@ -55,6 +55,13 @@ enum ItemKind : std::int32_t {
   kSalesTax, kSalesTaxGroup, kAssembly, kFixedAsset, kNoItem = 99,
 };
 
+// A rate, cost or quantity of a reply line: the text must be a number, so an empty text or one
+// with a percent sign is a type mismatch (the percent form has its own element).
+double LineNumber(std::string& text) {
+  if (text.empty() || text.back() == '%') com::RaiseTypeMismatch("Tandrel");
+  return XmlToDouble(text);
+}
+
 com::ComPtr<qcListObjectRef> NewRef(std::int32_t list, const std::string& fullName = {}) {
   auto ref = com::MakeObject<qcListObjectRef>();
   ref->SetList(list);
@@ -592,14 +599,14 @@ void txnItemLine::FromDom(const xml::Node& node) {
     if (name == "Amount" || name == "TotalAmount") {
       amount_ = XmlToCurrency(text);
     } else if (name == "RatePercent") {
-      cost_ = XmlToDouble(text);
+      cost_ = LineNumber(text);
       costIsPercent_ = true;
     } else if (name == "Cost" || name == "Rate") {
-      cost_ = XmlToDouble(text);
+      cost_ = LineNumber(text);
     } else if (name == "Desc") {
       description_ = text;
     } else if (name == "Quantity") {
-      quantity_ = XmlToDouble(text);
+      quantity_ = LineNumber(text);
     } else if (name == "TxnLineID") {
       txnLineId_ = text;
     } else if (name == "ItemRef" || name == "ItemGroupRef") {

@@ -9,8 +9,9 @@ namespace tandrel {
 
 inline constexpr ListTraits kShipMethodTraits{"ShipMethod", 9, 19, false, false};
 inline constexpr ListTraits kPaymentMethodTraits{"PaymentMethod", 11, 15, false, false};
-inline constexpr SimpleListKind kShipMethodKind{kShipMethodTraits, true, false, true, "Modify not allowed"};
-inline constexpr SimpleListKind kPaymentMethodKind{kPaymentMethodTraits, true, false, true, "Modify not allowed"};
+// The name and active flag are set only while an element is New (by `Add`).
+inline constexpr SimpleListKind kShipMethodKind{kShipMethodTraits, true, true, true, "Modify not allowed"};
+inline constexpr SimpleListKind kPaymentMethodKind{kPaymentMethodTraits, true, true, true, "Modify not allowed"};
 
 class ShipMethod : public SimpleListElement {
  public:
