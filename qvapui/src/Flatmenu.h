@@ -46,7 +46,9 @@ class Flatmenu final : public web::PageControl {
   QVAPUI_STOCK(ForeColor, std::uint32_t, foreColor)
 #undef QVAPUI_STOCK
   com::Variant GetFont() const { return font; }
-  void SetFont(const com::Variant& f) { font = f; }
+  // A let stores a clone of the font, a set the object given.
+  void LetFont(const com::Variant& f);
+  void SetRefFont(const com::Variant& f);
 
   MenuEngine& Engine() { return *engine_; }
   const std::shared_ptr<MenuEngine>& SharedEngine() const { return engine_; }
