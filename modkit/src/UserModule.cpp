@@ -30,6 +30,7 @@ com::HRESULT UserModule::Initialize(com::IDispatch* application, com::IDispatch*
   return com::Guarded([&] {
     benivo::modQuorvane::SetApplication(com::ComPtr<com::IDispatch>(application));
     benivo::modQuorvane::SetModuleContext(com::ComPtr<com::IDispatch>(context));
+    OnReferencesStored();
     // The module's pages are served as files from the host's folder for the module name.
     com::Put(context, "UIKey", std::string());
     com::Put(context, "UIDebugMode", true);

@@ -2,6 +2,7 @@
 #include "Flatmenu.h"
 
 #include "OleColor.h"
+#include "StockControl.h"
 #include "com/error.h"
 #include "win/menu.h"
 #include "win/window.h"
@@ -77,6 +78,11 @@ com::Variant Flatmenu::Track(const com::Variant& x, const com::Variant& y, const
   return com::Variant(id);
 }
 
+void Flatmenu::LetFont(const com::Variant& f) { font = LetStockObject(-512, f); }
+void Flatmenu::SetRefFont(const com::Variant& f) {
+  font = f.IsObject() ? f.Deref() : com::Variant::Nothing();
+}
+
 com::Status Flatmenu::SetItemText(std::int32_t, const std::string&, bool) { return com::E_NOTIMPL; }
 com::Status Flatmenu::SetItemFlags(std::int32_t, std::int32_t, bool) { return com::E_NOTIMPL; }
 
@@ -119,7 +125,8 @@ const com::DispatchTable& Flatmenu::Table() const {
       .Property("BorderColor", &Flatmenu::GetBorderColor, &Flatmenu::SetBorderColor, -503)
       .Property("BorderWidth", &Flatmenu::GetBorderWidth, &Flatmenu::SetBorderWidth, -505)
       .Property("FillColor", &Flatmenu::GetFillColor, &Flatmenu::SetFillColor, -510)
-      .Property("Font", &Flatmenu::GetFont, &Flatmenu::SetFont, -512)
+      .Property("Font", &Flatmenu::GetFont, &Flatmenu::LetFont, -512)
+      .PutRef("Font", &Flatmenu::SetRefFont, -512)
       .Property("ForeColor", &Flatmenu::GetForeColor, &Flatmenu::SetForeColor, -513)
       .Method("AppendItem", &Flatmenu::AppendItem, 1)
       .Method("Track", &Flatmenu::Track, 2)

@@ -1,7 +1,7 @@
 // The flat menu control ("QUORVANE.Flatmenu.1"): a page builds a menu item by item (or from
 // a module's menu template for a window's bar) and tracks it as a pop-up. `Track` blocks
-// while the menu is up and answers the chosen command, or -1 when the menu was dismissed; a
-// choice is also fired to the page as `Click(Index)`. The look comes from the control's
+// while the menu is up and answers the chosen command, or 0 when the menu was dismissed; a
+// dismissed menu is fired to the page as `Click(0)` like any choice. The look comes from the control's
 // colours, copied into the engine's style at each Track.
 #pragma once
 
@@ -46,7 +46,9 @@ class Flatmenu final : public web::PageControl {
   QVAPUI_STOCK(ForeColor, std::uint32_t, foreColor)
 #undef QVAPUI_STOCK
   com::Variant GetFont() const { return font; }
-  void SetFont(const com::Variant& f) { font = f; }
+  // A let stores a clone of the font, a set the object given.
+  void LetFont(const com::Variant& f);
+  void SetRefFont(const com::Variant& f);
 
   MenuEngine& Engine() { return *engine_; }
   const std::shared_ptr<MenuEngine>& SharedEngine() const { return engine_; }

@@ -60,11 +60,7 @@ constexpr std::uint16_t kVtI2 = 2, kVtI4 = 3, kVtBstr = 8, kVtDispatch = 9, kVtB
 void Put16(std::string& out, std::uint16_t v) { PutLe(out, v, 2); }
 void Put32(std::string& out, std::uint32_t v) { PutLe(out, v, 4); }
 
-namespace {
-
-// A let of an object: a font is cloned, a picture of ours copied through its stream form; any
-// other picture object has no stream form and is kept as given.
-com::Variant LetObject(com::DISPID id, const com::Variant& v) {
+com::Variant LetStockObject(com::DISPID id, const com::Variant& v) {
   if (!v.IsObject() || v.IsNothing()) return com::Variant::Nothing();
   com::ComPtr<com::IDispatch> object = v.ToDispatch();
   if (id == -512) return com::Variant(com::ComPtr<com::IDispatch>(StockFont::CloneOf(object.get()).get()));
@@ -73,6 +69,8 @@ com::Variant LetObject(com::DISPID id, const com::Variant& v) {
   }
   return com::Variant(object);
 }
+
+namespace {
 
 // An object's stored form: its class identifier and its own stream, or a null identifier.
 void SaveObject(std::string& out, com::DISPID id, const com::Variant& v) {
@@ -139,7 +137,7 @@ com::Variant StockControl::GetStock(com::DISPID id) const {
 void StockControl::PutStock(com::DISPID id, const com::Variant& value) {
   const std::size_t slot = Slot(id);
   const K kind = kProperties[slot].kind;
-  Store(slot, kind == K::Object ? LetObject(id, value) : Stored(kind, value));
+  Store(slot, kind == K::Object ? LetStockObject(id, value) : Stored(kind, value));
 }
 
 void StockControl::PutStockRef(com::DISPID id, const com::Variant& value) {

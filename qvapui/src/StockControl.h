@@ -11,6 +11,11 @@
 
 namespace qvapui {
 
+// What a let of a stock object property stores: a font (-512) as a clone, a picture of this
+// library as a copy made through its stream form; another picture object, which has none, as
+// given; anything but an object as Nothing.
+com::Variant LetStockObject(com::DISPID id, const com::Variant& v);
+
 class StockControl : public web::PageControl {
  public:
   enum class Kind { Color, Long, Bool, Short, Text, Object, Window };

@@ -1,5 +1,5 @@
 // The flat menu: items and their flags, pop-ups, Track's answers (a scripted choice of the
-// in-process desktop), Click only for a choice, and window menus from templates.
+// in-process desktop), Click only for a choice, window menus from templates, and the font.
 #include <gtest/gtest.h>
 
 #include "Flatmenu.h"
@@ -71,6 +71,24 @@ TEST_F(FlatmenuTest, ItemsAndTheirFlags) {
   EXPECT_EQ(com::Get(menu, "ItemCount").ToInt32(), 0);
   EXPECT_EQ(com::Get(menu, "width").ToInt32(), 0);
   EXPECT_EQ(com::Get(menu, "Height").ToInt32(), 0);
+}
+
+// The menu has no font until it is given one; a let keeps a clone of the font, a set the font
+// object itself.
+TEST_F(FlatmenuTest, AFontIsClonedOnLetAndSharedOnSet) {
+  auto menu = NewMenu();
+  EXPECT_TRUE(com::Get(menu, "Font").IsNothing());
+  auto font = com::ClassRegistry::Instance().CreateObject("StdFont");
+  com::Put(font, "Name", std::string("Verdana"));
+  com::Put(menu, "Font", font);
+  const com::ComPtr<com::IDispatch> kept = com::Get(menu, "Font").ToDispatch();
+  ASSERT_TRUE(kept);
+  EXPECT_NE(kept.get(), font.get());
+  EXPECT_EQ(com::Get(kept, "Name").ToString(), "Verdana");
+  com::Put(font, "Name", std::string("Arial"));
+  EXPECT_EQ(com::Get(com::Get(menu, "Font").ToDispatch(), "Name").ToString(), "Verdana");
+  com::PutRef(menu, "Font", font);
+  EXPECT_EQ(com::Get(menu, "Font").ToDispatch().get(), font.get());
 }
 
 TEST_F(FlatmenuTest, TrackAnswersTheChoiceOrZeroAndClicksEitherWay) {

@@ -127,8 +127,10 @@ const com::DispatchTable& ProviderModule::Table() const {
   return table;
 }
 
+// The start is traced before anything else the module asks of the host.
+void ProviderModule::OnReferencesStored() { core::Trace("PROVIDER", "Initialized called"); }
+
 void ProviderModule::OnInitialize() {
-  core::Trace("PROVIDER", "Initialized called");
   // An import's copy of its source that a program killed meanwhile left behind goes now.
   imports::ServedSource::RemoveLeftCopies();
   // So does a roster beside a file the store refused, left by a program that ended first.

@@ -164,7 +164,9 @@ class FakeShell : public hostdouble::Shell {
   com::ComPtr<FakeRecorder> History() const { return history; }
   com::ComPtr<FakeRecorder> Taskmenu() const { return taskmenu; }
   com::ComPtr<FakeError> LastError() const { return lastError; }
-  com::ComPtr<com::IDispatch> QueryString() const { return nullptr; }
+  // The current address's query string (none unless a test gives one).
+  com::ComPtr<com::IDispatch> queryString;
+  com::ComPtr<com::IDispatch> QueryString() const { return queryString; }
 
   const com::DispatchTable& Table() const override {
     using S = FakeShell;

@@ -21,6 +21,7 @@
 #include "host/Application.h"
 #include "procedures/accessors.h"
 #include "core_fakes.h"
+#include "testing/fake.h"
 #include "testing/temp_dir.h"
 
 namespace benivo::testcore {
@@ -192,6 +193,45 @@ TEST_F(ProviderTest, RouteTable) {
   EXPECT_EQ(FindProviderRoute("/Signin"), nullptr);  // exact, case-sensitive
   EXPECT_EQ(FindProviderRoute("/signin")->kind, ProviderRoute::Kind::Signin);
   EXPECT_EQ(ProviderRoutes().size(), 46u);
+}
+
+// The module's start in its order: the trace line first, then the page folder, the What's New
+// widget on the start page, and the context help.
+TEST(ProviderStart, InitializeTracesFirstThenSetsThePagesFolderAddsTheWidgetAndShowsTheContextHelp) {
+  using testing_support::Fake;
+  auto log = std::make_shared<std::vector<std::string>>();
+  auto app = com::MakeObject<Fake>("App", log);
+  auto context = com::MakeObject<Fake>("Context", log);
+  auto widget = com::MakeObject<Fake>("Widget", log);
+  app->Child("Shell")->Child("StartPage")->On("NewWidget", [&](std::span<com::Variant>) {
+    return testing_support::V(widget);
+  });
+  auto module = com::MakeObject<ProviderModule>();
+  ASSERT_EQ(module->Initialize(app.get(), context.get()), com::S_OK);
+  std::vector<std::string> seen;
+  for (const auto& line : *log)
+    if (line.find("newwidget") != std::string::npos || line.find("widgets") != std::string::npos ||
+        line.rfind("Context.", 0) == 0 || line.rfind("Widget.", 0) == 0 || line.find(".trace(") != std::string::npos ||
+        line.find("gocontext") != std::string::npos)
+      seen.push_back(line);
+  const std::vector<std::string> expected = {
+      "App.shell.trace(PROVIDER, Initialized called)",
+      "Context.uikey=",
+      "Context.uidebugmode=True",
+      "Context.uidebugfolder=",
+      "App.shell.startpage.newwidget(benivo-info)",
+      "Widget.columnspan=2",
+      "Widget.title=What's New",
+      "Widget.content=<font color=#999999>Loading online content...</font>",
+      "Widget.height=120",
+      "Widget.style=5",
+      "App.shell.startpage.widgets()",
+      "App.shell.startpage.widgets.add(<object>)",
+      "App.shell.help.gocontext()",
+  };
+  EXPECT_EQ(seen, expected);
+  modQuorvane::SetModuleContext(nullptr);
+  modQuorvane::SetApplication(nullptr);
 }
 
 TEST_F(ProviderTest, WorkingFoldersAreCreatedAndOverriddenByTheHostFlags) {

@@ -229,6 +229,75 @@ TEST_F(ServicesTest, TheWizardsTaskMenuGoesWithTheLastImportStep) {
   EXPECT_TRUE(taskmenus().empty());
 }
 
+// The database pages sign a signed-in user out before they load, and take their wizard form
+// when the address's "context" reads WIZARD in capitals.
+TEST_F(ServicesTest, TheDatabasePagesSignOutFirstAndTakeTheWizardFormByTheContext) {
+  struct Case {
+    const char* path;
+    bool signedIn;
+    const char* context;  // nullptr: the address has none
+    const char* panel;
+    const char* helpKey;
+  } cases[] = {
+      {"/choose-database", true, nullptr, "choose-database.htm", "choose-db-choose-db"},
+      {"/choose-database", true, "wizard", "wizard-choose-database.htm", "choose-db-wiz-choose-db"},
+      {"/choose-database", false, "Wizards", "choose-database.htm", "choose-db-choose-db"},
+      {"/new-database", false, "WIZARD", "wizard-new-database.htm", "new-db-wiz-new-db"},
+      {"/new-database", true, "", "new-database.htm", "new-db-new-db"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " " + (c.context ? c.context : "(none)"));
+    auto query = com::MakeObject<FakeQueryString>();
+    if (c.context) query->items["context"] = c.context;
+    host.shell().queryString = com::ComPtr<com::IDispatch>(query);
+    if (c.signedIn) SignIn();
+    const int signoutsBefore = host.app->fakeSecurity->signouts;
+    bool signedInAtLoad = true;
+    host.context->page = [&](const LoadCall& call) {
+      if (call.member == "LoadPanel") signedInAtLoad = host.app->fakeSecurity->signedIn;
+    };
+    host.context->loads.clear();
+    auto module = com::MakeObject<ProviderModule>();
+    bool saveTask = false;
+    ASSERT_EQ(module->Navigate(c.path, saveTask), com::S_OK);
+    EXPECT_TRUE(saveTask);
+    EXPECT_EQ(host.app->fakeSecurity->signouts - signoutsBefore, c.signedIn ? 1 : 0);
+    EXPECT_FALSE(signedInAtLoad);
+    ASSERT_FALSE(host.context->loads.empty());
+    EXPECT_EQ(host.context->loads.back().member, "LoadPanel");
+    EXPECT_EQ(host.context->loads.back().file, c.panel);
+    EXPECT_EQ(host.shell().history->task->helpKey, c.helpKey);
+  }
+  host.context->page = nullptr;
+  host.shell().queryString = nullptr;
+}
+
+// The login frame loads at the first navigation only; the smart-import steps are not kept in
+// the history, every other path is, one of no route included, which loads nothing more.
+TEST_F(ServicesTest, TheLoginFrameLoadsOnceAndOnlyTheSmartImportStepsAreLeftOutOfTheHistory) {
+  auto module = com::MakeObject<ProviderModule>();
+  struct Case {
+    const char* path;
+    bool saveTask;
+    std::size_t loads;
+  } cases[] = {
+      {"/Signin", true, 3},  // the frame: title bar, task menu, toolbar
+      {"/import-smartimport2", false, 2},
+      {"/import-smartimport25", false, 2},
+      {"/nowhere", true, 0},
+      {"/updates", true, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    host.context->loads.clear();
+    bool saveTask = !c.saveTask;
+    ASSERT_EQ(module->Navigate(c.path, saveTask), com::S_OK);
+    EXPECT_EQ(saveTask, c.saveTask);
+    EXPECT_EQ(host.context->loads.size(), c.loads);
+  }
+  EXPECT_TRUE(module->LoginFrameLoaded());
+}
+
 TEST_F(ServicesTest, TheTimerPollsTheMessageServiceEveryEleventhTick) {
   auto module = com::MakeObject<ProviderModule>();
   std::vector<int> polled;

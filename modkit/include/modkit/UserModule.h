@@ -39,9 +39,10 @@ class UserModule : public quorvane::UserModuleObject {
   const com::DispatchTable& Table() const override;
   static const com::DispatchTable& Members();
 
-  // Stores the module-wide references (the application object and the module context), asks
-  // the context for the module's pages as files of its own folder (UIKey "", UIDebugMode True,
-  // UIDebugFolder ""), then runs OnInitialize; a raised error is the call's result.
+  // Stores the module-wide references (the application object and the module context), runs
+  // OnReferencesStored, asks the context for the module's pages as files of its own folder
+  // (UIKey "", UIDebugMode True, UIDebugFolder ""), then runs OnInitialize; a raised error is
+  // the call's result.
   com::HRESULT Initialize(com::IDispatch* application, com::IDispatch* context) override;
   // RunNavigate under the guard: the task is kept unless it answers false.
   com::HRESULT Navigate(const std::string& url, bool& saveTask) override;
@@ -64,6 +65,8 @@ class UserModule : public quorvane::UserModuleObject {
   // `progId`: the source of its errors; `caption`: how its messages speak of it ("donors module").
   UserModule(std::string name, std::string progId, std::string caption);
 
+  // What a module does before its pages' folder is set (a first trace line of its start).
+  virtual void OnReferencesStored() {}
   virtual void OnInitialize() {}
   virtual void OnCommand(const std::string& /*url*/, com::IDispatch* /*queryString*/) {}
   virtual void OnEvent(const std::string& /*key*/) {}

@@ -51,6 +51,7 @@ class ProviderModule : public modkit::UserModule {
   bool LoginFrameLoaded() const { return loginFrame_; }
 
  protected:
+  void OnReferencesStored() override;
   void OnInitialize() override;
 
  private:

@@ -31,8 +31,8 @@ void UpdateAppMenu();
 void RefreshAppMenu();
 void ChooseTheme();
 void UpdateShellCaption();
-// The caption for a database, a user and the sample flag: "Friends (Pat) - Benivo"; "Benivo
-// (Pat)" for the default database, which is called "Benivo"; "Benivo" when nobody is signed in.
+// The caption for a database, a user and the sample flag: "Friends (Pat) - Benivo", with
+// " - THIS IS A SAMPLE DATABASE" after it for the sample; "Benivo" when nobody is signed in.
 std::string ShellCaption(bool signedIn, const std::string& database, const std::string& user, bool sample);
 
 }  // namespace benivo::modHelper
