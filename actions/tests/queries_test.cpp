@@ -184,6 +184,9 @@ TEST_F(QueriesTest, GetAssignmentsOrdersByListDateAndKeysById) {
   ASSERT_FALSE(rows.empty());
   EXPECT_EQ(rows.front()->title, "Board meeting");
   EXPECT_EQ(rows.back()->title, "Spring appeal");  // a mailing sorts by its secondary date
+  const std::string desc = queries::AssignmentsSql(nullptr, "desc", false, queries::CurrentDialect());
+  EXPECT_EQ(desc.substr(desc.size() - 36), " desc, actions_actions.actionId desc") << desc;
+  EXPECT_NE(queries::AssignmentsSql(nullptr, "Descending", false, queries::CurrentDialect()).find(" ASC, "), std::string::npos);
   auto asc = queries::GetAssignments(nullptr, "Descending", false);
   EXPECT_EQ(queries::AssignmentsOf(*asc).front()->title, "Spring appeal");
   EXPECT_TRUE(asc->Exists(std::to_string(queries::AssignmentsOf(*asc).front()->assignmentId)));
