@@ -137,9 +137,10 @@ std::string AssignmentsSql(const ActionCriteria* c, const std::string& sortDirec
   }
   if (!d.grantsLoaded) w.Add(a + "actionFKGrantId = 0");
   if (!includeDeleted) w.Add(a + "actionState <> 16");
-  std::string dir = sortDirection;
-  for (auto& ch : dir) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  dir = dir == "DESC" ? "DESC" : "ASC";
+  // "DESC" in any case is written as given; anything else sorts ascending.
+  std::string upper = sortDirection;
+  for (auto& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  const std::string dir = upper == "DESC" ? sortDirection : "ASC";
   return "SELECT * FROM actions_actions INNER JOIN actions_assignments ON actions_actions.actionId = "
          "actions_assignments.assignFKActionId" +
          w.Where() + " ORDER BY " + ListDate(a, d.sqlServer) + " " + dir + ", " + a + "actionId " + dir;

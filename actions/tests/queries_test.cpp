@@ -112,6 +112,58 @@ TEST_F(QueriesTest, GetAssignmentsByCriteria) {
   }
 }
 
+// The criteria's edges on rows of their own: an empty criteria object is no criteria, the type
+// flags, the reminder flag, a group prefix, record rows with the users of actions without a
+// record, the row limit's non-positive values, an action without a user, trimmed texts.
+TEST_F(QueriesTest, CriteriaEdgesOnTheStoredRows) {
+  const auto file = InsertAction(8, "File", "Scan", kToday + 4);
+  InsertAssignment(file, 7, true, 4);
+  InsertAssignment(file, ann, false, 1, "NULL", true);
+  const auto letter = InsertAction(2, "Task", "  Letter  ", kToday + 5);
+  InsertAssignment(letter, ann, false);
+  const std::string a = std::to_string(ann), g = std::to_string(gone);
+  const auto none = Titles(*queries::GetAssignments(nullptr, "ASC", false));
+  const struct {
+    const char* name;
+    Criteria criteria;
+    std::vector<std::string> rows;  // empty: the rows of no criteria
+  } cases[] = {
+      {"no field set", {}, {}},
+      {"all four types", {{"ActionType", com::Variant(std::int32_t{15})}}, {}},
+      {"files", {{"ActionType", com::Variant(std::int32_t{8})}}, {"Scan/" + a, "Scan/7"}},
+      {"reminder shown", {{"WasNotified", com::Variant(true)}}, {"Scan/" + a}},
+      {"group prefix", {{"Group", com::Variant("T*")}}, {"Call Ann/" + a, "Call Ann/7", "Letter/" + a}},
+      {"records and users of actions without one",
+       {{"IsUser", com::Variant(false)}, {"IncludeNoDonor", com::Variant(false)}},
+       {"50% off_[x]/" + a, "Board meeting/7", "Board meeting/8", "Call Ann/" + a, "Letter/" + a, "Scan/" + a,
+        "Spring appeal/" + g}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto expected = c.rows.empty() ? none : c.rows;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Titles(*queries::GetAssignments(Make(c.criteria).get(), "ASC", false)), expected);
+  }
+  // Deleted actions included and the grants module loaded: nothing left to filter.
+  const queries::Dialect open{SqlServer(), true};
+  EXPECT_EQ(queries::AssignmentsSql(Make({}).get(), "ASC", true, open).find(" WHERE "), std::string::npos);
+  EXPECT_EQ(queries::AssignmentsSql(Make({}).get(), "ASC", true, open), queries::AssignmentsSql(nullptr, "ASC", true, open));
+  const auto all = queries::GetEntityAssignmentsByUser(com::Variant(std::int32_t{7}), nullptr)->Count();
+  for (const std::int32_t rows : {0, -3})
+    EXPECT_EQ(queries::GetEntityAssignmentsByUser(com::Variant(std::int32_t{7}), Make({{"MaxRows", com::Variant(rows)}}).get())
+                  ->Count(),
+              all)
+        << rows;
+  bool seen = false;
+  for (const auto& r : queries::AssignmentsOf(*queries::GetEntityAssignmentsByEntity(com::Variant(ann), nullptr, {}, {}, {})))
+    if (r->actionId == letter) {
+      seen = true;
+      EXPECT_EQ(r->assigneeId, 0);
+      EXPECT_EQ(r->title, "Letter");
+    }
+  EXPECT_TRUE(seen);
+}
+
 // The donor a task or note is for, as the task list and the dialogs find it: the action's own
 // assignments (by its id) with the donors among them; an action of users only has none.
 TEST_F(QueriesTest, AnActionsAssignmentsNameItsDonors) {
@@ -132,6 +184,9 @@ TEST_F(QueriesTest, GetAssignmentsOrdersByListDateAndKeysById) {
   ASSERT_FALSE(rows.empty());
   EXPECT_EQ(rows.front()->title, "Board meeting");
   EXPECT_EQ(rows.back()->title, "Spring appeal");  // a mailing sorts by its secondary date
+  const std::string desc = queries::AssignmentsSql(nullptr, "desc", false, queries::CurrentDialect());
+  EXPECT_EQ(desc.substr(desc.size() - 36), " desc, actions_actions.actionId desc") << desc;
+  EXPECT_NE(queries::AssignmentsSql(nullptr, "Descending", false, queries::CurrentDialect()).find(" ASC, "), std::string::npos);
   auto asc = queries::GetAssignments(nullptr, "Descending", false);
   EXPECT_EQ(queries::AssignmentsOf(*asc).front()->title, "Spring appeal");
   EXPECT_TRUE(asc->Exists(std::to_string(queries::AssignmentsOf(*asc).front()->assignmentId)));

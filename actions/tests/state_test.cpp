@@ -276,6 +276,63 @@ TEST_F(StateTest, TheRecordsRefuseWhatTheyCannotStore) {
   EXPECT_EQ(Text("SELECT COUNT(*) FROM actions_actions"), "0");
 }
 
+// Only a task's assignments move, and only between completed (8) and open (4): a request
+// equal to the state, a re-opening of one not completed, or any other state changes nothing.
+TEST_F(StateTest, AnAssignmentStateRequestMovesOnlyATaskBetweenOpenAndCompleted) {
+  struct Case {
+    std::int32_t type, from, requested;
+    const char *state, *lastState;
+  };
+  const Case cases[] = {
+      {actionEvent, 4, 8, "4", "0"},  {actionNote, 1, 8, "1", "0"},  {actionFile, 8, 4, "8", "0"},
+      {actionTask, 8, 8, "8", "0"},   {actionTask, 8, 2, "4", "8"},  {actionTask, 8, 1, "4", "8"},
+      {actionTask, 8, 4, "4", "8"},   {actionTask, 4, 1, "4", "0"},  {actionTask, 1, 8, "8", "1"},
+      {actionTask, 1, 16, "1", "0"},  {actionTask, 8, 16, "8", "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + ": " + std::to_string(c.from) + " -> " + std::to_string(c.requested));
+    const auto id = InsertAction(c.type, "Task", "Asked", kToday);
+    const auto mine = InsertAssignment(id, 7, true, c.from);
+    state::SetAssignmentState(*state::GetAssignmentToEdit(mine, false, com::Variant(false)), c.requested);
+    EXPECT_EQ(AssignStates(id), (std::vector<std::vector<std::string>>{{"7", c.state, c.lastState}}));
+  }
+}
+
+// The completion columns are the action's: re-opening one assignment clears them although
+// another assignment of the task is still completed, and that one stays as it was.
+TEST_F(StateTest, ReopeningOneAssignmentClearsTheActionsCompletionWhileAnotherStaysCompleted) {
+  const auto id = InsertAction(actionTask, "Task", "Shared", kToday);
+  const auto mine = InsertAssignment(id, 7, true, 4);
+  const auto theirs = InsertAssignment(id, 8, true, 4);
+  for (const auto a : {mine, theirs}) state::CompleteAssignment(*state::GetAssignmentToEdit(a, false, com::Variant(false)), true);
+  state::CompleteAssignment(*state::GetAssignmentToEdit(mine, false, com::Variant(false)), false);
+  EXPECT_EQ(AssignStates(id), (std::vector<std::vector<std::string>>{{"7", "4", "8"}, {"8", "8", "4"}}));
+  EXPECT_EQ(Rows("SELECT actionCompletedBy, actionDateCompleted FROM actions_actions WHERE actionId = " +
+                 std::to_string(id)),
+            (std::vector<std::vector<std::string>>{{"0", "NULL"}}));
+}
+
+// Only a request for the deleted state marks an action deleted, and only once: the state
+// before stays in actionLastState and the assignments keep theirs.
+TEST_F(StateTest, OnlyTheDeletedStateIsSetOnAnAction) {
+  const auto id = InsertAction(actionTask, "Task", "Marked", kToday, 7, 2);
+  InsertAssignment(id, 7, true, 8);
+  InsertAssignment(id, 31, false, 1);
+  const auto before = AssignStates(id);
+  const auto read = [&] { return state::GetAssignmentsByAction(id, false, com::Variant(true)); };
+  const int updates = document->forceUpdates;
+  for (const std::int32_t other : {1, 2, 4, 8}) state::SetActionState(read(), other);
+  EXPECT_EQ(Rows("SELECT actionState, actionLastState FROM actions_actions WHERE actionId = " + std::to_string(id)),
+            (std::vector<std::vector<std::string>>{{"2", "0"}}));
+  EXPECT_EQ(document->forceUpdates, updates);
+  state::SetActionState(read(), stateDeleted);
+  state::SetActionState(read(), stateDeleted);  // already deleted: nothing more
+  EXPECT_EQ(Rows("SELECT actionState, actionLastState FROM actions_actions WHERE actionId = " + std::to_string(id)),
+            (std::vector<std::vector<std::string>>{{"16", "2"}}));
+  EXPECT_EQ(document->forceUpdates, updates + 1);
+  EXPECT_EQ(AssignStates(id), before);
+}
+
 TEST_F(StateTest, TheLookupsReportWhatIsMissing) {
   EXPECT_EQ(Error([&] { com::Call(S(), "DeleteAction", std::int32_t{0}); }), "The specified Id is not valid");
   EXPECT_EQ(Error([&] { com::Call(S(), "DeleteAction", std::int32_t{99}); }), "The specified action does not exist");
@@ -366,6 +423,18 @@ TEST_F(StateTest, RemindersBecomeOneNotificationEachWhenDue) {
   Sql("UPDATE actions_assignments SET assignWasNotified = 0");
   services->CheckReminders();
   EXPECT_EQ(notifications.size(), 2u);
+}
+
+// A reminder one second after midnight has a time of day and is due at the next check; one at
+// midnight itself is a date only and never due.
+TEST_F(StateTest, AReminderOneSecondAfterMidnightIsDueAndOneAtMidnightNever) {
+  const auto dateOnly = InsertAction(actionEvent, "Event", "Date only", kToday);
+  InsertAssignment(dateOnly, 7, true, 4, DateLiteral(kToday));
+  const auto early = InsertAction(actionEvent, "Event", "Early", kToday);
+  InsertAssignment(early, 7, true, 4, DateLiteral(kToday + 1.0 / 86400.0));
+  services->CheckReminders();
+  ASSERT_EQ(notifications.size(), 1u);
+  EXPECT_EQ(notifications[0]->Stored("Title").ToString(), "Early");
 }
 
 // Each due reminder is shown first and its row marked after; messages run after every

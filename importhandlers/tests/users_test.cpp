@@ -138,6 +138,9 @@ TEST(ImportHandler, FollowUpsBecomeActions) {
       {Variant(std::string("ab")), "COMMAND::OFFSET::7", "ab7"},
       {Variant(std::string("Follow-Up")), "command::GETACTIONTYPE", "<empty>"},
       {Variant::Null(), "COMMAND::GETACTIONTYPE", "<empty>"},
+      {Variant::Null(), "COMMAND::GETACTIONGROUP", "<empty>"},
+      {Variant::Null(), "COMMAND::OFFSET::7", "<empty>"},
+      {Variant::Null(), "COMMAND::SOMETHINGELSE", "<empty>"},
   };
   const Variant src(static_cast<com::IDispatch*>(source.get()));
   for (const auto& c : cases) {
