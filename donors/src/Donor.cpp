@@ -44,6 +44,36 @@ const std::vector<com::Variant>& DefaultFields() {
 
 Donor::Donor() { idIndex_ = Ids().id; }
 
+namespace {
+// The blocks of freed records kept for the thread's next ones (a few lists' worth).
+struct SpareRecords {
+  static constexpr int kMost = 256;
+  void* block[kMost];
+  int count = 0;
+  ~SpareRecords();
+};
+thread_local SpareRecords spareRecords;
+thread_local bool spareRecordsGone = false;  // destroyed with its thread: blocks go to the heap
+
+SpareRecords::~SpareRecords() {
+  spareRecordsGone = true;
+  while (count > 0) ::operator delete(block[--count]);
+}
+}  // namespace
+
+void* Donor::operator new(std::size_t size) {
+  if (size == sizeof(Donor) && !spareRecordsGone && spareRecords.count > 0) return spareRecords.block[--spareRecords.count];
+  return ::operator new(size);
+}
+
+void Donor::operator delete(void* block, std::size_t size) noexcept {
+  if (size == sizeof(Donor) && !spareRecordsGone && spareRecords.count < SpareRecords::kMost) {
+    spareRecords.block[spareRecords.count++] = block;
+    return;
+  }
+  ::operator delete(block);
+}
+
 const com::Variant& Donor::Field(std::size_t index) const {
   if (!fields_.empty()) return fields_[index];
   for (const auto& [i, value] : few_)
@@ -53,8 +83,7 @@ const com::Variant& Donor::Field(std::size_t index) const {
 
 com::Variant& Donor::OwnField(std::size_t index) {
   if (!fields_.empty()) return fields_[index];
-  for (auto& [i, value] : few_)
-    if (i == index) return value;
+  if (com::Variant* value = few_.Find(index)) return *value;
   if (!few_.full()) return few_.emplace_back(index).second;  // the caller fills it
   fields_ = DefaultFields();
   for (auto& [i, value] : few_) fields_[i] = std::move(value);
@@ -92,27 +121,41 @@ com::ComPtr<Donor> Donor::Create(const Extensions& extensions) {
   return donor;
 }
 
-void Donor::Store(std::size_t index, com::Variant&& value) {
-  const auto& def = DonorFields()[index];
-  com::Variant& field = OwnField(index);
-  field = std::move(value);
-  if (def.flags & (kSoundexFName | kSoundexLName | kSoundexCompany)) {
+void Donor::Store(std::size_t index, std::uint8_t flags, com::Variant&& value) {
+  com::Variant* slot = fields_.empty() ? few_.Find(index) : &fields_[index];
+  if (slot)
+    *slot = std::move(value);
+  else if (!few_.full())
+    slot = &few_.emplace_back(index, std::move(value)).second;  // made with the value, not assigned
+  else
+    *(slot = &OwnField(index)) = std::move(value);
+  const com::Variant& field = *slot;
+  if (flags & (kSoundexFName | kSoundexLName | kSoundexCompany)) {
     std::string key = SoundexOf(field.RawString());  // on failure the key stays, not dirty
-    (def.flags & kSoundexFName ? soundexFName_ : def.flags & kSoundexLName ? soundexLName_ : soundexCompany_) =
-        std::move(key);
+    (flags & kSoundexFName ? soundexFName_ : flags & kSoundexLName ? soundexLName_ : soundexCompany_) = std::move(key);
   }
 }
 
+namespace {
+// The member table's entry for a slot (the table is built once and never moves).
+const DonorField& Def(std::size_t index) {
+  static const DonorField* const defs = DonorFields().data();
+  return defs[index];
+}
+}  // namespace
+
 void Donor::SetField(std::size_t index, const com::Variant& value) {
   const com::Variant& given = value.Deref();
-  const com::VARTYPE type = VarTypeOf(DonorFields()[index].type);
-  Store(index, given.vt() == type ? com::Variant(given) : given.ChangeType(type));
+  const auto& def = Def(index);
+  const com::VARTYPE type = VarTypeOf(def.type);
+  Store(index, def.flags, given.vt() == type ? com::Variant(given) : given.ChangeType(type));
   MarkDirty();
 }
 
 void Donor::SetField(std::size_t index, com::Variant&& value) {
-  if (value.vt() != VarTypeOf(DonorFields()[index].type)) return SetField(index, std::as_const(value));
-  Store(index, std::move(value));
+  const auto& def = Def(index);
+  if (value.vt() != VarTypeOf(def.type)) return SetField(index, std::as_const(value));
+  Store(index, def.flags, std::move(value));
   MarkDirty();
 }
 

@@ -117,7 +117,7 @@ com::Variant DonorManage::GetDeletedDonors(const com::Variant& maximumRows) {
       if (com::Variant v = rows.Value(c[8]); !v.IsNull()) donor->SetEmailServiceDateLastUpdate(v);
       if (com::Variant v = rows.Value(c[9]); !v.IsNull()) donor->SetMailingListDateLastUpdate(v);
       donor->SetPartial(true);
-      list->AddUnderId(AsVariant(donor), donor->Id());
+      list->AddRowUnderId(AsVariant(donor), donor->Id());
     }
     rows.Close();
     return AsVariant(list);
@@ -139,7 +139,7 @@ com::Variant DonorManage::GetDonors(com::Variant& includeDeleted) {
     for (; !rows.AtEnd(); rows.MoveNext()) ids.push_back(rows.Value(idColumn).ToInt32());
     rows.Close();
     // Whole donors, a few hundred to a statement rather than one statement each.
-    for (const auto& donor : LoadDonors(ids)) list->AddUnderId(AsVariant(donor), donor->Id());
+    for (const auto& donor : LoadDonors(ids)) list->AddRowUnderId(AsVariant(donor), donor->Id());
     return AsVariant(list);
   } catch (const com::ComError& e) {
     host::ReportManageError("GetDonors", e);
@@ -182,21 +182,22 @@ com::Variant DonorManage::GetDonorsBySearch(const com::Variant& searchClass, con
     if (!rows.AtEnd()) {
       const std::size_t idColumn = rows.Column("Id"), displayColumn = rows.Column("display");
       const Donor::Extensions extensions = full ? Donor::Extensions() : Donor::RegisteredExtensions();
+      const DonorFieldIds& members = Ids();
       for (; !rows.AtEnd(); rows.MoveNext()) {
         const std::int32_t id = rows.Value(idColumn).ToInt32();
         if (full) {
           ids.push_back(id);
         } else {
           auto donor = Donor::Create(extensions);
-          donor->SetField(Ids().id, com::Variant(id));
-          donor->SetField(Ids().Display, rows.Value(displayColumn));
+          donor->SetField(members.id, com::Variant(id));
+          donor->SetField(members.Display, rows.Value(displayColumn));
           donor->SetPartial(true);
-          result->AddUnderId(AsVariant(donor), id);
+          result->AddRowUnderId(AsVariant(donor), id);
         }
       }
     }
     // Whole donors in the search's order, a few hundred to a statement.
-    for (const auto& donor : LoadDonors(ids)) result->AddUnderId(AsVariant(donor), donor->Id());
+    for (const auto& donor : LoadDonors(ids)) result->AddRowUnderId(AsVariant(donor), donor->Id());
     rows.Close();
     return AsVariant(result);
   } catch (const com::ComError& e) {

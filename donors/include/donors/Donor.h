@@ -120,6 +120,11 @@ class Donor : public com::Object {
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "Donor"; }
 
+  // Records come and go by the list (a search hands out fifty and drops them again): a freed
+  // record's block waits on its thread for the next one instead of going back to the heap.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block, std::size_t size) noexcept;
+
  protected:
   Donor();
   com::HRESULT ResolveName(std::string_view name, com::DISPID& id) override;
@@ -130,7 +135,7 @@ class Donor : public com::Object {
   static constexpr com::DISPID kFirstFieldId = 1000;
   void MarkDirty() { isDirty_ = true; }
   // Stores `value` (already of the member's kind) and keeps the member's sound-alike key.
-  void Store(std::size_t index, com::Variant&& value);
+  void Store(std::size_t index, std::uint8_t flags, com::Variant&& value);
   com::Variant GetList(com::Variant& cache, const char* progId, const char* member, bool asLong);
   com::Variant ModuleSearch(com::Variant& cache, const char* module, const char* manager, const char* newCriteria,
                             const char* search, const std::string& orderBy);
@@ -153,7 +158,14 @@ class Donor : public com::Object {
     const Entry* end() const { return begin() + size_; }
     bool empty() const { return size_ == 0; }
     bool full() const { return size_ == kCapacity; }
-    Entry& emplace_back(std::size_t index) { return *new (bytes_ + size_++ * sizeof(Entry)) Entry(index, com::Variant()); }
+    Entry& emplace_back(std::size_t index, com::Variant&& value = com::Variant()) {
+      return *new (bytes_ + size_++ * sizeof(Entry)) Entry(index, std::move(value));
+    }
+    com::Variant* Find(std::size_t index) {
+      for (Entry& e : *this)
+        if (e.first == index) return &e.second;
+      return nullptr;
+    }
     void clear() {
       for (Entry& e : *this) e.~Entry();
       size_ = 0;
