@@ -42,6 +42,15 @@ void CopyColumns(ado::RowReader& rows, Donor& donor, std::initializer_list<Copy>
 
 com::Variant AsVariant(const com::ComPtr<Donor>& d) { return com::Variant(static_cast<com::IDispatch*>(d.get())); }
 com::Variant AsVariant(const com::ComPtr<Donors>& d) { return com::Variant(static_cast<com::IDispatch*>(d.get())); }
+// The record's own reference goes to the list: no AddRef here and Release when `d` goes.
+com::Variant Handed(com::ComPtr<Donor>& d) { return com::Variant::Adopt(static_cast<com::IDispatch*>(d.detach())); }
+// Each loaded record into `list` under its id, in order.
+void AddLoaded(Donors& list, std::vector<com::ComPtr<Donor>>&& donors) {
+  for (auto& donor : donors) {
+    const std::int32_t id = donor->Id();
+    list.AddRowUnderId(Handed(donor), id);
+  }
+}
 
 void MakeLight(Donor& donor) {
   donor.SetIsNew(false);
@@ -117,7 +126,8 @@ com::Variant DonorManage::GetDeletedDonors(const com::Variant& maximumRows) {
       if (com::Variant v = rows.Value(c[8]); !v.IsNull()) donor->SetEmailServiceDateLastUpdate(v);
       if (com::Variant v = rows.Value(c[9]); !v.IsNull()) donor->SetMailingListDateLastUpdate(v);
       donor->SetPartial(true);
-      list->AddRowUnderId(AsVariant(donor), donor->Id());
+      const std::int32_t id = donor->Id();
+      list->AddRowUnderId(Handed(donor), id);
     }
     rows.Close();
     return AsVariant(list);
@@ -139,7 +149,7 @@ com::Variant DonorManage::GetDonors(com::Variant& includeDeleted) {
     for (; !rows.AtEnd(); rows.MoveNext()) ids.push_back(rows.Value(idColumn).ToInt32());
     rows.Close();
     // Whole donors, a few hundred to a statement rather than one statement each.
-    for (const auto& donor : LoadDonors(ids)) list->AddRowUnderId(AsVariant(donor), donor->Id());
+    AddLoaded(*list, LoadDonors(ids));
     return AsVariant(list);
   } catch (const com::ComError& e) {
     host::ReportManageError("GetDonors", e);
@@ -192,12 +202,12 @@ com::Variant DonorManage::GetDonorsBySearch(const com::Variant& searchClass, con
           donor->SetField(members.id, com::Variant(id));
           donor->SetField(members.Display, rows.Value(displayColumn));
           donor->SetPartial(true);
-          result->AddRowUnderId(AsVariant(donor), id);
+          result->AddRowUnderId(Handed(donor), id);
         }
       }
     }
     // Whole donors in the search's order, a few hundred to a statement.
-    for (const auto& donor : LoadDonors(ids)) result->AddRowUnderId(AsVariant(donor), donor->Id());
+    AddLoaded(*result, LoadDonors(ids));
     rows.Close();
     return AsVariant(result);
   } catch (const com::ComError& e) {
@@ -277,7 +287,8 @@ com::Variant DonorManage::GetDonorDupes(std::int16_t profileType, const std::str
                     {{"display", "Display"}, {"citystate", "CityState"}, {"FKstatus", "FKstatus"}, {"Deleted", "Deleted"}});
       }
       MakeLight(*donor);
-      list->AddUnderId(AsVariant(donor), donor->Id());
+      const std::int32_t id = donor->Id();
+      list->AddUnderId(Handed(donor), id);
     }
     rows.Close();
     return AsVariant(list);
