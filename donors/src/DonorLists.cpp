@@ -207,7 +207,7 @@ com::Variant DonorManage::GetDonorsBySearch(const com::Variant& searchClass, con
       }
     }
     // Whole donors in the search's order, a few hundred to a statement.
-    AddLoaded(*result, LoadDonors(ids));
+    if (!ids.empty()) AddLoaded(*result, LoadDonors(ids));
     rows.Close();
     return AsVariant(result);
   } catch (const com::ComError& e) {

@@ -24,9 +24,12 @@ struct KeyText {
 };
 }  // namespace
 
-Donors::Donors()
-    : items_(com::MakeObject<com::Collection>(com::CollectionErrors::Language)),
-      deleted_(com::MakeObject<com::Collection>(com::CollectionErrors::Language)) {}
+Donors::Donors() : items_(com::MakeObject<com::Collection>(com::CollectionErrors::Language)) {}
+
+const com::ComPtr<com::Collection>& Donors::Deleted() const {
+  if (!deleted_) deleted_ = com::MakeObject<com::Collection>(com::CollectionErrors::Language);
+  return deleted_;
+}
 
 void Donors::KeyRows() const {
   if (unkeyed_.empty()) return;
@@ -106,7 +109,7 @@ void Donors::Remove(const com::Variant& vntIndex) {
     items_->Remove(vntIndex.ToString());
   else
     items_->Remove(static_cast<std::size_t>(vntIndex.ToInt32()));
-  deleted_->Add(std::move(item));
+  Deleted()->Add(std::move(item));
 }
 
 void Donors::RemoveByKey(const com::Variant& vntKey, const com::Variant& addToDeleted) {
@@ -114,12 +117,12 @@ void Donors::RemoveByKey(const com::Variant& vntKey, const com::Variant& addToDe
   const std::string key = benivo::CollectionTemplate::StoredKey(vntKey);
   com::Variant item = items_->Item(key);
   items_->Remove(key);
-  if (addToDeleted.IsMissing() || addToDeleted.ToBool()) deleted_->Add(std::move(item));
+  if (addToDeleted.IsMissing() || addToDeleted.ToBool()) Deleted()->Add(std::move(item));
 }
 
 void Donors::RemoveAll() {
   // In order: every entry ends among the deleted items in its former order.
-  for (const auto& item : items_->Items()) deleted_->Add(item);
+  for (const auto& item : items_->Items()) Deleted()->Add(item);
   items_->Clear();
   unkeyed_.clear();
 }

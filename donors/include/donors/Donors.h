@@ -32,7 +32,7 @@ class Donors : public com::Object {
   void RemoveByKey(const com::Variant& vntKey, const com::Variant& addToDeleted);
   void RemoveAll();
   com::ComPtr<com::IEnumVARIANT> NewEnum() const { return items_->NewEnum(); }
-  com::ComPtr<com::Collection> DeletedItems() const { return deleted_; }
+  com::ComPtr<com::Collection> DeletedItems() const { return Deleted(); }
   // Every entry's Display, each followed by the separator, the last separator cut off.
   std::string ToString(com::Variant& sepChar) const;
 
@@ -44,7 +44,9 @@ class Donors : public com::Object {
   void KeyRows() const;
 
   com::ComPtr<com::Collection> items_;
-  com::ComPtr<com::Collection> deleted_;
+  // Made when first asked for or first given an entry, then kept: most lists never are.
+  mutable com::ComPtr<com::Collection> deleted_;
+  const com::ComPtr<com::Collection>& Deleted() const;
   // The ids of the last entries, in order, that wait for their keys.
   mutable std::vector<std::int32_t> unkeyed_;
 };
