@@ -132,7 +132,9 @@ void Donor::Store(std::size_t index, std::uint8_t flags, com::Variant&& value) {
   const com::Variant& field = *slot;
   if (flags & (kSoundexFName | kSoundexLName | kSoundexCompany)) {
     std::string key = SoundexOf(field.RawString());  // on failure the key stays, not dirty
-    (flags & kSoundexFName ? soundexFName_ : flags & kSoundexLName ? soundexLName_ : soundexCompany_) = std::move(key);
+    SeldomSet& seldom = OwnSeldom();
+    (flags & kSoundexFName ? seldom.soundexFName : flags & kSoundexLName ? seldom.soundexLName : seldom.soundexCompany) =
+        std::move(key);
   }
 }
 
@@ -172,11 +174,12 @@ void Donor::SetByName(std::string_view name, const com::Variant& value) {
 }
 
 com::Variant Donor::HistoryEntry() {
-  if (historyEntry_.IsEmpty()) {
+  com::Variant& entry = OwnSeldom().historyEntry;
+  if (entry.IsEmpty()) {
     auto history = com::Get(com::Get(com::Get(host::App(), "Modules"), "Provider"), "History");
-    historyEntry_ = com::Call(history, "GetNewHistoryEntry");
+    entry = com::Call(history, "GetNewHistoryEntry");
   }
-  return historyEntry_;
+  return entry;
 }
 
 void Donor::MakeExtender() const {
@@ -206,11 +209,11 @@ void Donor::SetPictureFromField(const com::Variant& field) {
   if (!value.IsNull()) {
     const com::Variant& v = value.Deref();
     if (v.IsArray() && v.RawArray()->elementType() == com::VT_UI1) {
-      picture_ = v.RawArray()->bytes();
+      OwnSeldom().picture = v.RawArray()->bytes();
     } else if (v.IsEmpty()) {
-      picture_.clear();
+      if (seldom_) seldom_->picture.clear();
     } else if (v.IsString()) {
-      picture_.assign(v.RawString().begin(), v.RawString().end());
+      OwnSeldom().picture.assign(v.RawString().begin(), v.RawString().end());
     } else {
       com::Raise(13, "Donor", "Type mismatch");
     }
@@ -221,7 +224,9 @@ void Donor::SetPictureFromField(const com::Variant& field) {
 Donor::State Donor::Snapshot() const {
   std::vector<com::Variant> fields = fields_.empty() ? DefaultFields() : fields_;
   for (const auto& [i, value] : few_) fields[i] = value;
-  return State{std::move(fields), isNew_, isDirty_, soundexFName_, soundexLName_, soundexCompany_, picturePending_};
+  const SeldomSet& seldom = Seldom();
+  return State{std::move(fields), isNew_, isDirty_, seldom.soundexFName, seldom.soundexLName, seldom.soundexCompany,
+               picturePending_};
 }
 
 void Donor::Restore(const State& state) {
@@ -229,13 +234,26 @@ void Donor::Restore(const State& state) {
   few_.clear();
   isNew_ = state.isNew;
   isDirty_ = state.isDirty;
-  soundexFName_ = state.soundexFName;
-  soundexLName_ = state.soundexLName;
-  soundexCompany_ = state.soundexCompany;
+  if (seldom_ || !state.soundexFName.empty() || !state.soundexLName.empty() || !state.soundexCompany.empty()) {
+    SeldomSet& seldom = OwnSeldom();
+    seldom.soundexFName = state.soundexFName;
+    seldom.soundexLName = state.soundexLName;
+    seldom.soundexCompany = state.soundexCompany;
+  }
   picturePending_ = state.picturePending;
 }
 
-com::Variant Donor::Picture() const { return com::Variant(com::SafeArray::FromBytes(picture_)); }
+com::Variant Donor::Picture() const { return com::Variant(com::SafeArray::FromBytes(Seldom().picture)); }
+
+const Donor::SeldomSet& Donor::Seldom() const {
+  static const SeldomSet none;
+  return seldom_ ? *seldom_ : none;
+}
+
+Donor::SeldomSet& Donor::OwnSeldom() {
+  if (!seldom_) seldom_ = std::make_unique<SeldomSet>();
+  return *seldom_;
+}
 
 com::HRESULT Donor::ResolveName(std::string_view name, com::DISPID& id) {
   return benivo::ResolveField(DonorFieldIndex(name), kFirstFieldId, id);

@@ -84,11 +84,11 @@ class Donor : public com::Object {
   void SetPictureFromField(const com::Variant& field);
   void SetEmailServiceDateLastUpdate(const com::Variant& value);
   void SetMailingListDateLastUpdate(const com::Variant& value);
-  const std::string& FNameSoundex() const { return soundexFName_; }
-  const std::string& LNameSoundex() const { return soundexLName_; }
-  const std::string& CompanyNameSoundex() const { return soundexCompany_; }
+  const std::string& FNameSoundex() const { return Seldom().soundexFName; }
+  const std::string& LNameSoundex() const { return Seldom().soundexLName; }
+  const std::string& CompanyNameSoundex() const { return Seldom().soundexCompany; }
   com::Variant Picture() const;  // a copy of the bytes
-  const std::vector<std::uint8_t>& PictureBytes() const { return picture_; }
+  const std::vector<std::uint8_t>& PictureBytes() const { return Seldom().picture; }
 
   // ---- related collections and groups, loaded on first use ----
   com::Variant Addresses();
@@ -182,11 +182,19 @@ class Donor : public com::Object {
   mutable com::ComPtr<com::IDispatch> extender_;
   mutable bool extenderPending_ = false;
   void MakeExtender() const;
-  com::Variant historyEntry_;
   bool isNew_ = false, isDirty_ = false, historyRecord_ = true, partial_ = false, hasStamp_ = false;
   double stamp_ = 0;
-  std::string soundexFName_, soundexLName_, soundexCompany_;
-  std::vector<std::uint8_t> picture_;
+  // What a light record never holds: the sound-alike keys, the history-entry template, the
+  // picture's bytes and the picture file waiting to be saved; made with the first of them.
+  struct SeldomSet {
+    com::Variant historyEntry;
+    std::string soundexFName, soundexLName, soundexCompany;
+    std::vector<std::uint8_t> picture;
+    std::string pendingPath;
+  };
+  std::unique_ptr<SeldomSet> seldom_;
+  const SeldomSet& Seldom() const;  // the record's, or one of empty values
+  SeldomSet& OwnSeldom();
   // Caches of the related collections, each Empty until loaded; made with the first one asked
   // for (a light record of a list mostly never is).
   struct RelatedCaches {
@@ -195,7 +203,6 @@ class Donor : public com::Object {
   std::unique_ptr<RelatedCaches> related_;
   RelatedCaches& Caches();
   bool picturePending_ = false;
-  std::string pendingPath_;
 };
 
 }  // namespace donors
