@@ -44,6 +44,36 @@ const std::vector<com::Variant>& DefaultFields() {
 
 Donor::Donor() { idIndex_ = Ids().id; }
 
+namespace {
+// The blocks of freed records kept for the thread's next ones (a few lists' worth).
+struct SpareRecords {
+  static constexpr int kMost = 256;
+  void* block[kMost];
+  int count = 0;
+  ~SpareRecords();
+};
+thread_local SpareRecords spareRecords;
+thread_local bool spareRecordsGone = false;  // destroyed with its thread: blocks go to the heap
+
+SpareRecords::~SpareRecords() {
+  spareRecordsGone = true;
+  while (count > 0) ::operator delete(block[--count]);
+}
+}  // namespace
+
+void* Donor::operator new(std::size_t size) {
+  if (size == sizeof(Donor) && !spareRecordsGone && spareRecords.count > 0) return spareRecords.block[--spareRecords.count];
+  return ::operator new(size);
+}
+
+void Donor::operator delete(void* block, std::size_t size) noexcept {
+  if (size == sizeof(Donor) && !spareRecordsGone && spareRecords.count < SpareRecords::kMost) {
+    spareRecords.block[spareRecords.count++] = block;
+    return;
+  }
+  ::operator delete(block);
+}
+
 const com::Variant& Donor::Field(std::size_t index) const {
   if (!fields_.empty()) return fields_[index];
   for (const auto& [i, value] : few_)
@@ -53,8 +83,7 @@ const com::Variant& Donor::Field(std::size_t index) const {
 
 com::Variant& Donor::OwnField(std::size_t index) {
   if (!fields_.empty()) return fields_[index];
-  for (auto& [i, value] : few_)
-    if (i == index) return value;
+  if (com::Variant* value = few_.Find(index)) return *value;
   if (!few_.full()) return few_.emplace_back(index).second;  // the caller fills it
   fields_ = DefaultFields();
   for (auto& [i, value] : few_) fields_[i] = std::move(value);
@@ -92,27 +121,43 @@ com::ComPtr<Donor> Donor::Create(const Extensions& extensions) {
   return donor;
 }
 
-void Donor::Store(std::size_t index, com::Variant&& value) {
-  const auto& def = DonorFields()[index];
-  com::Variant& field = OwnField(index);
-  field = std::move(value);
-  if (def.flags & (kSoundexFName | kSoundexLName | kSoundexCompany)) {
+void Donor::Store(std::size_t index, std::uint8_t flags, com::Variant&& value) {
+  com::Variant* slot = fields_.empty() ? few_.Find(index) : &fields_[index];
+  if (slot)
+    *slot = std::move(value);
+  else if (!few_.full())
+    slot = &few_.emplace_back(index, std::move(value)).second;  // made with the value, not assigned
+  else
+    *(slot = &OwnField(index)) = std::move(value);
+  const com::Variant& field = *slot;
+  if (flags & (kSoundexFName | kSoundexLName | kSoundexCompany)) {
     std::string key = SoundexOf(field.RawString());  // on failure the key stays, not dirty
-    (def.flags & kSoundexFName ? soundexFName_ : def.flags & kSoundexLName ? soundexLName_ : soundexCompany_) =
+    SeldomSet& seldom = OwnSeldom();
+    (flags & kSoundexFName ? seldom.soundexFName : flags & kSoundexLName ? seldom.soundexLName : seldom.soundexCompany) =
         std::move(key);
   }
 }
 
+namespace {
+// The member table's entry for a slot (the table is built once and never moves).
+const DonorField& Def(std::size_t index) {
+  static const DonorField* const defs = DonorFields().data();
+  return defs[index];
+}
+}  // namespace
+
 void Donor::SetField(std::size_t index, const com::Variant& value) {
   const com::Variant& given = value.Deref();
-  const com::VARTYPE type = VarTypeOf(DonorFields()[index].type);
-  Store(index, given.vt() == type ? com::Variant(given) : given.ChangeType(type));
+  const auto& def = Def(index);
+  const com::VARTYPE type = VarTypeOf(def.type);
+  Store(index, def.flags, given.vt() == type ? com::Variant(given) : given.ChangeType(type));
   MarkDirty();
 }
 
 void Donor::SetField(std::size_t index, com::Variant&& value) {
-  if (value.vt() != VarTypeOf(DonorFields()[index].type)) return SetField(index, std::as_const(value));
-  Store(index, std::move(value));
+  const auto& def = Def(index);
+  if (value.vt() != VarTypeOf(def.type)) return SetField(index, std::as_const(value));
+  Store(index, def.flags, std::move(value));
   MarkDirty();
 }
 
@@ -129,11 +174,12 @@ void Donor::SetByName(std::string_view name, const com::Variant& value) {
 }
 
 com::Variant Donor::HistoryEntry() {
-  if (historyEntry_.IsEmpty()) {
+  com::Variant& entry = OwnSeldom().historyEntry;
+  if (entry.IsEmpty()) {
     auto history = com::Get(com::Get(com::Get(host::App(), "Modules"), "Provider"), "History");
-    historyEntry_ = com::Call(history, "GetNewHistoryEntry");
+    entry = com::Call(history, "GetNewHistoryEntry");
   }
-  return historyEntry_;
+  return entry;
 }
 
 void Donor::MakeExtender() const {
@@ -163,11 +209,11 @@ void Donor::SetPictureFromField(const com::Variant& field) {
   if (!value.IsNull()) {
     const com::Variant& v = value.Deref();
     if (v.IsArray() && v.RawArray()->elementType() == com::VT_UI1) {
-      picture_ = v.RawArray()->bytes();
+      OwnSeldom().picture = v.RawArray()->bytes();
     } else if (v.IsEmpty()) {
-      picture_.clear();
+      if (seldom_) seldom_->picture.clear();
     } else if (v.IsString()) {
-      picture_.assign(v.RawString().begin(), v.RawString().end());
+      OwnSeldom().picture.assign(v.RawString().begin(), v.RawString().end());
     } else {
       com::Raise(13, "Donor", "Type mismatch");
     }
@@ -178,7 +224,9 @@ void Donor::SetPictureFromField(const com::Variant& field) {
 Donor::State Donor::Snapshot() const {
   std::vector<com::Variant> fields = fields_.empty() ? DefaultFields() : fields_;
   for (const auto& [i, value] : few_) fields[i] = value;
-  return State{std::move(fields), isNew_, isDirty_, soundexFName_, soundexLName_, soundexCompany_, picturePending_};
+  const SeldomSet& seldom = Seldom();
+  return State{std::move(fields), isNew_, isDirty_, seldom.soundexFName, seldom.soundexLName, seldom.soundexCompany,
+               picturePending_};
 }
 
 void Donor::Restore(const State& state) {
@@ -186,13 +234,26 @@ void Donor::Restore(const State& state) {
   few_.clear();
   isNew_ = state.isNew;
   isDirty_ = state.isDirty;
-  soundexFName_ = state.soundexFName;
-  soundexLName_ = state.soundexLName;
-  soundexCompany_ = state.soundexCompany;
+  if (seldom_ || !state.soundexFName.empty() || !state.soundexLName.empty() || !state.soundexCompany.empty()) {
+    SeldomSet& seldom = OwnSeldom();
+    seldom.soundexFName = state.soundexFName;
+    seldom.soundexLName = state.soundexLName;
+    seldom.soundexCompany = state.soundexCompany;
+  }
   picturePending_ = state.picturePending;
 }
 
-com::Variant Donor::Picture() const { return com::Variant(com::SafeArray::FromBytes(picture_)); }
+com::Variant Donor::Picture() const { return com::Variant(com::SafeArray::FromBytes(Seldom().picture)); }
+
+const Donor::SeldomSet& Donor::Seldom() const {
+  static const SeldomSet none;
+  return seldom_ ? *seldom_ : none;
+}
+
+Donor::SeldomSet& Donor::OwnSeldom() {
+  if (!seldom_) seldom_ = std::make_unique<SeldomSet>();
+  return *seldom_;
+}
 
 com::HRESULT Donor::ResolveName(std::string_view name, com::DISPID& id) {
   return benivo::ResolveField(DonorFieldIndex(name), kFirstFieldId, id);

@@ -28,20 +28,45 @@ std::string Text(const com::Variant& v) {
   return v.IsMissing() || v.IsNull() || v.IsEmpty() ? std::string() : v.ToString();
 }
 
-// Copies the named columns, in order, into the members of the same index list, skipping Nulls.
+// A column of the record set into a member of the record; a Null is skipped unless `keepNull`
+// (a member every row has, whose Null fails the row rather than pass for a default).
 struct Copy {
   const char* column;
   const char* member;
+  bool keepNull = false;
 };
-void CopyColumns(ado::RowReader& rows, Donor& donor, std::initializer_list<Copy> copies) {
-  for (const auto& c : copies) {
-    com::Variant value = rows.Value(c.column);
-    if (!value.IsNull()) donor.SetField(*DonorFieldIndex(c.member), value);
+// The copies of a record set's rows into light records: each column and member found once by
+// name, then every row copied by position, in the order given.
+class RowCopies {
+ public:
+  RowCopies(ado::RowReader& rows, std::initializer_list<Copy> copies) {
+    slots_.reserve(copies.size());
+    for (const auto& c : copies) slots_.push_back({rows.Column(c.column), *DonorFieldIndex(c.member), c.keepNull});
   }
-}
+  void Fill(ado::RowReader& rows, Donor& donor) const {
+    for (const auto& slot : slots_)
+      if (com::Variant value = rows.Value(slot.column); slot.keepNull || !value.IsNull()) donor.SetField(slot.member, std::move(value));
+  }
+
+ private:
+  struct Slot {
+    std::size_t column, member;
+    bool keepNull;
+  };
+  std::vector<Slot> slots_;
+};
 
 com::Variant AsVariant(const com::ComPtr<Donor>& d) { return com::Variant(static_cast<com::IDispatch*>(d.get())); }
 com::Variant AsVariant(const com::ComPtr<Donors>& d) { return com::Variant(static_cast<com::IDispatch*>(d.get())); }
+// The record's own reference goes to the list: no AddRef here and Release when `d` goes.
+com::Variant Handed(com::ComPtr<Donor>& d) { return com::Variant::Adopt(static_cast<com::IDispatch*>(d.detach())); }
+// Each loaded record into `list` under its id, in order.
+void AddLoaded(Donors& list, std::vector<com::ComPtr<Donor>>&& donors) {
+  for (auto& donor : donors) {
+    const std::int32_t id = donor->Id();
+    list.AddRowUnderId(Handed(donor), id);
+  }
+}
 
 void MakeLight(Donor& donor) {
   donor.SetIsNew(false);
@@ -69,14 +94,12 @@ com::Variant DonorManage::GetSmallDonor(std::int32_t id) {
                                  " WHERE id = " + VToSQL(com::Variant(id), benivo::icNUMBER)));
     if (rows.AtEnd()) return com::Variant::Nothing();
     auto donor = Donor::Create();
-    donor->SetField(Ids().id, rows.Value("id"));
     // The profile is copied even when Null: a donor row always has one, and a row without it
     // fails here rather than pass for an individual.
-    donor->SetField(Ids().Profile, rows.Value("profile"));
-    CopyColumns(rows, *donor,
-                {{"entitytype", "EntityType"}, {"display", "Display"}, {"FKmailing", "FKmailing"},
-                 {"FKphone", "FKphone"}, {"FKemail", "FKemail"}, {"JobTitle", "JobTitle"}, {"lname", "LName"},
-                 {"fname", "FName"}});
+    RowCopies(rows, {{"id", "id", true}, {"profile", "Profile", true}, {"entitytype", "EntityType"}, {"display", "Display"},
+                     {"FKmailing", "FKmailing"}, {"FKphone", "FKphone"}, {"FKemail", "FKemail"}, {"JobTitle", "JobTitle"},
+                     {"lname", "LName"}, {"fname", "FName"}})
+        .Fill(rows, *donor);
     MakeLight(*donor);
     rows.Close();
     return AsVariant(donor);
@@ -101,23 +124,22 @@ com::Variant DonorManage::GetDeletedDonors(const com::Variant& maximumRows) {
     if (rows.AtEnd()) return com::Variant::Nothing();
     auto list = com::MakeObject<Donors>();
     const Donor::Extensions extensions = Donor::RegisteredExtensions();
-    const std::size_t c[10] = {rows.Column("Id"),         rows.Column("profile"),
-                               rows.Column("display"),    rows.Column("address"),
-                               rows.Column("citystate"),  rows.Column("emailserviceid"),
-                               rows.Column("emailserviceemail"), rows.Column("emailservicestatus"),
-                               rows.Column("emailservicedatelastupdate"), rows.Column("mailinglistdatelastupdate")};
-    const char* members[8] = {"id", "Profile", "Display", "Address", "CityState", "EmailServiceId", "EmailServiceEmail",
-                              "EmailServiceStatus"};
+    const RowCopies copies(rows, {{"Id", "id"},
+                                  {"profile", "Profile"},
+                                  {"display", "Display"},
+                                  {"address", "Address"},
+                                  {"citystate", "CityState"},
+                                  {"emailserviceid", "EmailServiceId"},
+                                  {"emailserviceemail", "EmailServiceEmail"},
+                                  {"emailservicestatus", "EmailServiceStatus"},
+                                  {"emailservicedatelastupdate", "EmailServiceDateLastUpdate"},
+                                  {"mailinglistdatelastupdate", "MailingListDateLastUpdate"}});
     for (; !rows.AtEnd(); rows.MoveNext()) {
       auto donor = Donor::Create(extensions);
-      for (int i = 0; i < 8; ++i) {
-        com::Variant v = rows.Value(c[i]);
-        if (!v.IsNull()) donor->SetField(*DonorFieldIndex(members[i]), v);
-      }
-      if (com::Variant v = rows.Value(c[8]); !v.IsNull()) donor->SetEmailServiceDateLastUpdate(v);
-      if (com::Variant v = rows.Value(c[9]); !v.IsNull()) donor->SetMailingListDateLastUpdate(v);
+      copies.Fill(rows, *donor);
       donor->SetPartial(true);
-      list->AddUnderId(AsVariant(donor), donor->Id());
+      const std::int32_t id = donor->Id();
+      list->AddRowUnderId(Handed(donor), id);
     }
     rows.Close();
     return AsVariant(list);
@@ -139,7 +161,7 @@ com::Variant DonorManage::GetDonors(com::Variant& includeDeleted) {
     for (; !rows.AtEnd(); rows.MoveNext()) ids.push_back(rows.Value(idColumn).ToInt32());
     rows.Close();
     // Whole donors, a few hundred to a statement rather than one statement each.
-    for (const auto& donor : LoadDonors(ids)) list->AddUnderId(AsVariant(donor), donor->Id());
+    AddLoaded(*list, LoadDonors(ids));
     return AsVariant(list);
   } catch (const com::ComError& e) {
     host::ReportManageError("GetDonors", e);
@@ -182,21 +204,22 @@ com::Variant DonorManage::GetDonorsBySearch(const com::Variant& searchClass, con
     if (!rows.AtEnd()) {
       const std::size_t idColumn = rows.Column("Id"), displayColumn = rows.Column("display");
       const Donor::Extensions extensions = full ? Donor::Extensions() : Donor::RegisteredExtensions();
+      const DonorFieldIds& members = Ids();
       for (; !rows.AtEnd(); rows.MoveNext()) {
         const std::int32_t id = rows.Value(idColumn).ToInt32();
         if (full) {
           ids.push_back(id);
         } else {
           auto donor = Donor::Create(extensions);
-          donor->SetField(Ids().id, com::Variant(id));
-          donor->SetField(Ids().Display, rows.Value(displayColumn));
+          donor->SetField(members.id, com::Variant(id));
+          donor->SetField(members.Display, rows.Value(displayColumn));
           donor->SetPartial(true);
-          result->AddUnderId(AsVariant(donor), id);
+          result->AddRowUnderId(Handed(donor), id);
         }
       }
     }
     // Whole donors in the search's order, a few hundred to a statement.
-    for (const auto& donor : LoadDonors(ids)) result->AddUnderId(AsVariant(donor), donor->Id());
+    if (!ids.empty()) AddLoaded(*result, LoadDonors(ids));
     rows.Close();
     return AsVariant(result);
   } catch (const com::ComError& e) {
@@ -260,23 +283,21 @@ com::Variant DonorManage::GetDonorDupes(std::int16_t profileType, const std::str
         "FROM (donor_donors dd LEFT JOIN donor_list_status AS dls ON dd.FKstatus=dls.id) WHERE (" + where + ")" +
         (individual ? " ORDER BY lname ASC" : " ORDER BY dd.state ASC");
     ado::RowReader rows(com::Call(host::Document(), "GetDataSet", sql, std::int32_t{3}));
-    const Donor::Extensions extensions = rows.AtEnd() ? Donor::Extensions() : Donor::RegisteredExtensions();
+    if (rows.AtEnd()) return AsVariant(list);
+    const Donor::Extensions extensions = Donor::RegisteredExtensions();
+    const RowCopies copies =
+        individual ? RowCopies(rows, {{"id", "id", true}, {"profile", "Profile", true}, {"entitytype", "EntityType", true},
+                                      {"display", "Display"}, {"citystate", "CityState"}, {"FKstatus", "FKstatus"},
+                                      {"Deleted", "Deleted"}, {"fName", "FName"}, {"lName", "LName"}, {"gender", "Gender"},
+                                      {"maritalstatus", "MaritalStatus"}})
+                   : RowCopies(rows, {{"id", "id", true}, {"profile", "Profile", true}, {"display", "Display"},
+                                      {"citystate", "CityState"}, {"FKstatus", "FKstatus"}, {"Deleted", "Deleted"}});
     for (; !rows.AtEnd(); rows.MoveNext()) {
       auto donor = Donor::Create(extensions);
-      donor->SetField(Ids().id, rows.Value("id"));
-      donor->SetField(Ids().Profile, rows.Value("profile"));
-      if (individual) {
-        donor->SetField(Ids().EntityType, rows.Value("entitytype"));
-        CopyColumns(rows, *donor,
-                    {{"display", "Display"}, {"citystate", "CityState"}, {"FKstatus", "FKstatus"},
-                     {"Deleted", "Deleted"}, {"fName", "FName"}, {"lName", "LName"}, {"gender", "Gender"},
-                     {"maritalstatus", "MaritalStatus"}});
-      } else {
-        CopyColumns(rows, *donor,
-                    {{"display", "Display"}, {"citystate", "CityState"}, {"FKstatus", "FKstatus"}, {"Deleted", "Deleted"}});
-      }
+      copies.Fill(rows, *donor);
       MakeLight(*donor);
-      list->AddUnderId(AsVariant(donor), donor->Id());
+      const std::int32_t id = donor->Id();
+      list->AddUnderId(Handed(donor), id);
     }
     rows.Close();
     return AsVariant(list);

@@ -71,7 +71,7 @@ void Donor::SetPicture(const std::string& imagePath) {
   }
   // Choosing a picture leaves IsDirty as it was: the pending flag is what the save looks at.
   OwnField(Ids().PictureExtension) = com::Variant(path.empty() ? std::string() : LastThree(path));
-  pendingPath_ = path;
+  OwnSeldom().pendingPath = path;
   picturePending_ = true;
 }
 
@@ -86,8 +86,8 @@ void Donor::SavePicture() {
                                                           IdLiteral(Id()),
                               std::int32_t{1}, std::int32_t{3});
   RecordsetCloser closer{rs};
-  if (!pendingPath_.empty())
-    com::Call(document, "PutBLOB", rs, "Picture", pendingPath_);
+  if (const std::string& path = Seldom().pendingPath; !path.empty())
+    com::Call(document, "PutBLOB", rs, "Picture", path);
   else
     com::Call(document, "ClearBLOB", rs, "Picture");
   com::Put(com::Call(com::Get(rs, "Fields"), "Item", "PictureExt"), "Value", Field(Ids().PictureExtension));
@@ -113,12 +113,12 @@ std::string Donor::GetPicture(const com::Variant& imagePath, const com::Variant&
   if (picturePending_) {
     const std::string ext = Field(Ids().PictureExtension).ToString();
     if (TypeOf(pictures, ext) == kPictureUnknown) return Placeholder(Field(Ids().Profile));
-    if (dim == 100) return pendingPath_;
+    if (dim == 100) return Seldom().pendingPath;
     // A pending picture at another size: a scaled copy where the caller asked, else privately.
     std::string target = imagePath.IsMissing() || imagePath.ToDisplayString().empty()
                              ? host::NewPrivateTempFile("BVD", ext)
                              : imagePath.ToString();
-    return scaled(pendingPath_, target);
+    return scaled(Seldom().pendingPath, target);
   }
   auto document = host::Document();
   com::Variant rs = com::Call(document, "GetDataSet",

@@ -24,11 +24,44 @@ struct KeyText {
 };
 }  // namespace
 
-Donors::Donors()
-    : items_(com::MakeObject<com::Collection>(com::CollectionErrors::Language)),
-      deleted_(com::MakeObject<com::Collection>(com::CollectionErrors::Language)) {}
+Donors::Donors() : items_(com::MakeObject<com::Collection>(com::CollectionErrors::Language)) {}
+
+const com::ComPtr<com::Collection>& Donors::Deleted() const {
+  if (!deleted_) deleted_ = com::MakeObject<com::Collection>(com::CollectionErrors::Language);
+  return deleted_;
+}
+
+void Donors::KeyRows() const {
+  if (unkeyed_.empty()) return;
+  // The collection takes keys only with its entries: every entry goes out and back in order,
+  // each with the key it had or its row's id.
+  const std::size_t keyed = items_->Count() - unkeyed_.size();
+  std::vector<std::string> keys;
+  keys.reserve(keyed);
+  for (std::size_t i = 1; i <= keyed; ++i) keys.emplace_back(items_->KeyOf(i).value_or(std::string_view()));
+  std::vector<com::Variant> items = items_->TakeAll();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i >= keyed) {
+      // A repeated id (which a table's key never gives) leaves the later entry without a key.
+      if (const KeyText key(unkeyed_[i - keyed]); !items_->Exists(key))
+        items_->Add(std::move(items[i]), key);
+      else
+        items_->Add(std::move(items[i]));
+    } else if (!keys[i].empty())
+      items_->Add(std::move(items[i]), keys[i]);
+    else
+      items_->Add(std::move(items[i]));
+  }
+  unkeyed_.clear();
+}
+
+com::Variant Donors::Item(const com::Variant& vntIndex) const {
+  if (vntIndex.IsString()) KeyRows();
+  return items_->Lookup(vntIndex);
+}
 
 void Donors::Add(const com::Variant& oObject, com::Variant& sKey) {
+  KeyRows();
   if (sKey.IsMissing()) {
     items_->Add(oObject);
     return;
@@ -46,12 +79,21 @@ void Donors::Add(const com::Variant& oObject, com::Variant& sKey) {
 }
 
 void Donors::AddUnderId(com::Variant donor, std::int32_t id) {
+  KeyRows();
   if (id != 0) return items_->Add(std::move(donor), KeyText(id));
   com::Variant key(id);
   Add(donor, key);
 }
 
+void Donors::AddRowUnderId(com::Variant donor, std::int32_t id) {
+  if (id == 0) return AddUnderId(std::move(donor), id);
+  if (unkeyed_.empty()) unkeyed_.reserve(64);
+  items_->Add(std::move(donor));
+  unkeyed_.push_back(id);
+}
+
 com::Variant Donors::ItemByKey(const com::Variant& vntKey) const {
+  KeyRows();
   try {
     const com::Variant* found = items_->Find(benivo::CollectionTemplate::StoredKey(vntKey));
     return found ? *found : com::Variant();
@@ -61,25 +103,28 @@ com::Variant Donors::ItemByKey(const com::Variant& vntKey) const {
 }
 
 void Donors::Remove(const com::Variant& vntIndex) {
+  KeyRows();
   com::Variant item = items_->Lookup(vntIndex);
   if (vntIndex.Deref().IsString())
     items_->Remove(vntIndex.ToString());
   else
     items_->Remove(static_cast<std::size_t>(vntIndex.ToInt32()));
-  deleted_->Add(std::move(item));
+  Deleted()->Add(std::move(item));
 }
 
 void Donors::RemoveByKey(const com::Variant& vntKey, const com::Variant& addToDeleted) {
+  KeyRows();
   const std::string key = benivo::CollectionTemplate::StoredKey(vntKey);
   com::Variant item = items_->Item(key);
   items_->Remove(key);
-  if (addToDeleted.IsMissing() || addToDeleted.ToBool()) deleted_->Add(std::move(item));
+  if (addToDeleted.IsMissing() || addToDeleted.ToBool()) Deleted()->Add(std::move(item));
 }
 
 void Donors::RemoveAll() {
   // In order: every entry ends among the deleted items in its former order.
-  for (const auto& item : items_->Items()) deleted_->Add(item);
+  for (const auto& item : items_->Items()) Deleted()->Add(item);
   items_->Clear();
+  unkeyed_.clear();
 }
 
 std::string Donors::ToString(com::Variant& sepChar) const {

@@ -2,6 +2,7 @@
 // removal into the deleted items, and the text form of the list.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -100,6 +101,56 @@ TEST_F(DonorsCollectionTest, NewEnumWalksTheEntriesInOrder) {
   com::ForEach(Variant(static_cast<com::IDispatch*>(list.get())),
                [&](const Variant& d) { seen.push_back(com::Get(d, "Display").ToString()); });
   EXPECT_EQ(seen, (std::vector<std::string>{"Ann", "Bob"}));
+}
+
+// A list filled from a record set's rows makes their keys only when a key is first needed; each
+// member answers as on a list whose every entry was keyed when added (an entry without a key
+// and keyed ones ahead of the rows included).
+TEST_F(DonorsCollectionTest, RowsKeyedLateAnswerAsRowsKeyedWhenAdded) {
+  struct Case {
+    const char* what;
+    std::function<std::string(Donors&)> act;
+  };
+  auto display = [](const Variant& d) { return d.IsObject() ? com::Get(d, "Display").ToString() : std::string("-"); };
+  auto failure = [](const std::function<std::string()>& f) {
+    try {
+      return f();
+    } catch (const com::ComError& e) {
+      return "error " + std::to_string(e.number());
+    }
+  };
+  const std::vector<Case> cases = {
+      {"Item by key", [&](Donors& l) { return display(com::Get(Variant(&l), "Item", "fk=2")); }},
+      {"Item by position", [&](Donors& l) { return display(l.Item(Variant(3))) + display(l.ItemByKey(Variant(9))); }},
+      {"ItemByKey", [&](Donors& l) { return display(l.ItemByKey(Variant(9))) + display(l.ItemByKey(Variant(4))); }},
+      {"Remove by position", [&](Donors& l) { l.Remove(Variant(3)); return display(l.ItemByKey(Variant(2))); }},
+      {"RemoveByKey", [&](Donors& l) { l.RemoveByKey(Variant(9), com::Missing()); return display(l.Item(Variant(3))); }},
+      {"Add under a key held", [&](Donors& l) { return failure([&] { Variant k(2); l.Add(Named("Dup"), k); return std::string("added"); }); }},
+      {"AddUnderId of an id held", [&](Donors& l) { return failure([&] { l.AddUnderId(Named("Dup"), 9); return std::string("added"); }); }},
+      {"Add a provisional key", [&](Donors& l) { Variant k(0); l.Add(Named("New"), k); return std::to_string(k.ToInt32()) + display(l.ItemByKey(k)); }},
+      {"RemoveAll", [&](Donors& l) { l.RemoveAll(); l.AddUnderId(Named("New"), 9); return display(l.ItemByKey(Variant(9))); }},
+  };
+  for (const auto& c : cases) {
+    std::string answers[2];
+    for (int late = 0; late < 2; ++late) {
+      auto l = com::MakeObject<Donors>();
+      l->AddUnderId(Named("Ann"), 5);
+      Variant none = com::Missing();
+      l->Add(Named("Nokey"), none);
+      for (auto [name, id] : {std::pair{"Bob", 9}, std::pair{"Cy", 2}}) late ? l->AddRowUnderId(Named(name), id) : l->AddUnderId(Named(name), id);
+      answers[late] = c.act(*l);
+      Variant sep(std::string(","));
+      answers[late] += " | " + l->ToString(sep) + " | deleted " + std::to_string(l->DeletedItems()->Count());
+    }
+    EXPECT_EQ(answers[1], answers[0]) << c.what;
+  }
+  // Rows keyed late are walked in order, keyed or not yet; an id repeated against the contract
+  // leaves the later row without a key rather than losing it.
+  list->AddRowUnderId(Named("Ann"), 4);
+  list->AddRowUnderId(Named("Bob"), 4);
+  EXPECT_EQ(display(list->ItemByKey(Variant(4))), "Ann");
+  Variant sep(std::string(","));
+  EXPECT_EQ(list->ToString(sep), "Ann,Bob");
 }
 
 }  // namespace

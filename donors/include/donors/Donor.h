@@ -84,11 +84,11 @@ class Donor : public com::Object {
   void SetPictureFromField(const com::Variant& field);
   void SetEmailServiceDateLastUpdate(const com::Variant& value);
   void SetMailingListDateLastUpdate(const com::Variant& value);
-  const std::string& FNameSoundex() const { return soundexFName_; }
-  const std::string& LNameSoundex() const { return soundexLName_; }
-  const std::string& CompanyNameSoundex() const { return soundexCompany_; }
+  const std::string& FNameSoundex() const { return Seldom().soundexFName; }
+  const std::string& LNameSoundex() const { return Seldom().soundexLName; }
+  const std::string& CompanyNameSoundex() const { return Seldom().soundexCompany; }
   com::Variant Picture() const;  // a copy of the bytes
-  const std::vector<std::uint8_t>& PictureBytes() const { return picture_; }
+  const std::vector<std::uint8_t>& PictureBytes() const { return Seldom().picture; }
 
   // ---- related collections and groups, loaded on first use ----
   com::Variant Addresses();
@@ -120,6 +120,11 @@ class Donor : public com::Object {
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "Donor"; }
 
+  // Records come and go by the list (a search hands out fifty and drops them again): a freed
+  // record's block waits on its thread for the next one instead of going back to the heap.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block, std::size_t size) noexcept;
+
  protected:
   Donor();
   com::HRESULT ResolveName(std::string_view name, com::DISPID& id) override;
@@ -130,7 +135,7 @@ class Donor : public com::Object {
   static constexpr com::DISPID kFirstFieldId = 1000;
   void MarkDirty() { isDirty_ = true; }
   // Stores `value` (already of the member's kind) and keeps the member's sound-alike key.
-  void Store(std::size_t index, com::Variant&& value);
+  void Store(std::size_t index, std::uint8_t flags, com::Variant&& value);
   com::Variant GetList(com::Variant& cache, const char* progId, const char* member, bool asLong);
   com::Variant ModuleSearch(com::Variant& cache, const char* module, const char* manager, const char* newCriteria,
                             const char* search, const std::string& orderBy);
@@ -153,7 +158,14 @@ class Donor : public com::Object {
     const Entry* end() const { return begin() + size_; }
     bool empty() const { return size_ == 0; }
     bool full() const { return size_ == kCapacity; }
-    Entry& emplace_back(std::size_t index) { return *new (bytes_ + size_++ * sizeof(Entry)) Entry(index, com::Variant()); }
+    Entry& emplace_back(std::size_t index, com::Variant&& value = com::Variant()) {
+      return *new (bytes_ + size_++ * sizeof(Entry)) Entry(index, std::move(value));
+    }
+    com::Variant* Find(std::size_t index) {
+      for (Entry& e : *this)
+        if (e.first == index) return &e.second;
+      return nullptr;
+    }
     void clear() {
       for (Entry& e : *this) e.~Entry();
       size_ = 0;
@@ -170,11 +182,19 @@ class Donor : public com::Object {
   mutable com::ComPtr<com::IDispatch> extender_;
   mutable bool extenderPending_ = false;
   void MakeExtender() const;
-  com::Variant historyEntry_;
   bool isNew_ = false, isDirty_ = false, historyRecord_ = true, partial_ = false, hasStamp_ = false;
   double stamp_ = 0;
-  std::string soundexFName_, soundexLName_, soundexCompany_;
-  std::vector<std::uint8_t> picture_;
+  // What a light record never holds: the sound-alike keys, the history-entry template, the
+  // picture's bytes and the picture file waiting to be saved; made with the first of them.
+  struct SeldomSet {
+    com::Variant historyEntry;
+    std::string soundexFName, soundexLName, soundexCompany;
+    std::vector<std::uint8_t> picture;
+    std::string pendingPath;
+  };
+  std::unique_ptr<SeldomSet> seldom_;
+  const SeldomSet& Seldom() const;  // the record's, or one of empty values
+  SeldomSet& OwnSeldom();
   // Caches of the related collections, each Empty until loaded; made with the first one asked
   // for (a light record of a list mostly never is).
   struct RelatedCaches {
@@ -183,7 +203,6 @@ class Donor : public com::Object {
   std::unique_ptr<RelatedCaches> related_;
   RelatedCaches& Caches();
   bool picturePending_ = false;
-  std::string pendingPath_;
 };
 
 }  // namespace donors
