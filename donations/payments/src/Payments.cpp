@@ -46,7 +46,8 @@ com::ComPtr<Payment> Payments::AddPayment(const com::Variant& RecurringId) {
   if (!RecurringId.IsMissing() && !RecurringId.IsEmpty() && RecurringId.ToInt32() != 0) {
     com::Variant profile = com::Call(com::Get(host::Module("Donation"), "Donations"), "GetRecurringProfile",
                                      RecurringId.ToInt32());
-    if (profile.IsObject() && !profile.IsNothing()) type = com::Get(profile, "FKPaymentType").ToString();
+    // A profile that is gone reads as Nothing, and reading its type raises to the caller.
+    type = com::Get(profile, "FKPaymentType").ToString();
     if (type == "0") type.clear();
   }
   if (type.empty()) {

@@ -470,6 +470,37 @@ TEST_F(PaymentTest, TheListsScheduleQuestions) {
   EXPECT_EQ(list->GetTypeString(com::Variant(99)), "");
 }
 
+TEST_F(PaymentTest, ANewPaymentTakesItsRecurringProfilesType) {
+  donation->donations->profileTypes = {{7, "4"}, {8, "0"}};
+  struct Case {
+    com::Variant recurringId;
+    std::int32_t type;  // 0: the call raises "Object variable not set"
+  } cases[] = {
+      {com::Missing(), 1},  // no profile and no default type: cash
+      {com::Variant(0), 1},
+      {com::Variant(7), 4},  // the profile's own type
+      {com::Variant(8), 1},  // a profile type of "0" falls back to the default
+      {com::Variant(9), 0},  // a profile that is gone
+  };
+  for (const Case& c : cases) {
+    auto list = NewList();
+    if (c.type == 0) {
+      try {
+        list->AddPayment(c.recurringId);
+        ADD_FAILURE() << "a payment was added for a gone profile";
+      } catch (const com::ComError& e) {
+        EXPECT_EQ(e.number(), 91);
+      }
+      EXPECT_EQ(list->List()->Count(), 0u);
+      continue;
+    }
+    auto p = list->AddPayment(c.recurringId);
+    EXPECT_EQ(p->Get(Payment::kTypeId).ToInt32(), c.type) << c.recurringId.ToDisplayString();
+    EXPECT_EQ(p->Get(Payment::kFKreceiptGroup).ToInt32(), 1);
+    EXPECT_EQ(p->Get(Payment::kCreditTypeId).ToInt32(), 1);
+  }
+}
+
 TEST_F(PaymentTest, ReadingAndSavingNeedTheirRights) {
   const std::int32_t gift = NewGift();
   auto list = NewList();

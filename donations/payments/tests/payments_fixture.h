@@ -78,6 +78,18 @@ class TestProvider : public com::Object {
 };
 
 // The donation manager's members a payment uses; credits are stored in memory by payment id.
+class TestRecurringProfile : public com::Object {
+ public:
+  std::string type;
+  std::string FKPaymentType() const { return type; }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<TestRecurringProfile>("RecurringProfile")
+                              .Get("FKPaymentType", &TestRecurringProfile::FKPaymentType)
+                              .Done();
+    return t;
+  }
+};
+
 class TestDonations : public com::Object {
  public:
   std::vector<std::string> calls;
@@ -105,13 +117,14 @@ class TestDonations : public com::Object {
     p->OnInitialize();
     return p;
   }
-  com::Variant recurringType = com::Variant("0");
-  com::Variant GetRecurringProfile(std::int32_t) {
-    auto profile = com::MakeObject<TestHistoryEntry>();  // any object with FKPaymentType
-    (void)profile;
-    return recurringProfile;
+  std::map<std::int32_t, std::string> profileTypes;  // recurring profile → its FKPaymentType
+  com::Variant GetRecurringProfile(std::int32_t id) {
+    auto it = profileTypes.find(id);
+    if (it == profileTypes.end()) return com::Variant::Nothing();
+    auto profile = com::MakeObject<TestRecurringProfile>();
+    profile->type = it->second;
+    return com::Variant(profile);
   }
-  com::Variant recurringProfile = com::Variant::Nothing();
   void Delete(std::int32_t id, const com::Variant&, const com::Variant&) { Note("Delete " + std::to_string(id)); }
   const com::DispatchTable& Table() const override {
     using D = TestDonations;

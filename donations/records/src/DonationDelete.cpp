@@ -276,7 +276,7 @@ bool DonationManage::DeleteGift(std::int32_t key, bool refresh, bool permDelete,
         if (!rows.AtEnd()) refreshDonors.push_back(rows.Value(std::size_t{0}).ToInt32());
       }
       if (choice == 1) {
-        sql::Execute("UPDATE donor_gifts SET FKMatch = 0 WHERE donor_gifts.id = " + N(matched));
+        sql::Execute("UPDATE donor_gifts SET donor_gifts.FKMatch = 0 WHERE donor_gifts.id = " + N(matched));
       } else if (choice == 2) {
         if (!DeleteGift(matched, false, false, true, true))  // its own right check, always
           com::Raise(1717, "Delete", "The matching donation could not be deleted.");
