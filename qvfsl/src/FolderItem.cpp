@@ -58,11 +58,12 @@ const com::DispatchTable& FolderItem::Table() const {
       .Method("OpenBackupStreamWriter", &FolderItem::OpenBackupStreamWriter)
       .Method("OpenStream", &FolderItem::OpenStream)
       .Method("OpenTextStream", &FolderItem::OpenTextStream)
-      .Method("OpenStreamReader", &FolderItem::OpenStreamReader)
-      .Method("OpenStreamWriter", &FolderItem::OpenStreamWriter)
       .Method("EnumFolder", &FolderItem::EnumFolder)
       .Method("Refresh", &FolderItem::Refresh)
       .Method("GetFolderItem", &FolderItem::GetFolderItem)
+      // The shared item interface's own members, after the item's.
+      .Method("OpenStreamReader", &FolderItem::OpenStreamReader)
+      .Method("OpenStreamWriter", &FolderItem::OpenStreamWriter)
       .Method("IsSupported", &FolderItem::IsSupported)
       .Done();
   return table;

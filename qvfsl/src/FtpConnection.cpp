@@ -267,6 +267,25 @@ void FtpConnection::SetFolder(const qvfsl::Path& path) {
     Fail("Could not set current directory to " + path.FullPath() + ".");
 }
 
+void FtpConnection::RunInFolder(const qvfsl::Path& folder, const std::string& command) {
+  const std::string platform = folder.GetPlatformPath();
+  for (int round = 0; round < 2; ++round) {
+    const bool ready = Ready();
+    const bool inFolder = ready && session_->Command("CWD " + platform);
+    if (inFolder && session_->Command(command)) {
+      SetLastResponse(session_->LastReply());
+      return;
+    }
+    if (ready) {
+      const net::FtpReply reply = session_->LastReply();
+      if (round == 0 && Reconnected()) continue;
+      TranslateFtpReply(reply);
+    }
+    // A folder the server would not change to is named; the command's own failure is the server's.
+    Fail(inFolder ? std::string() : "Could not set current directory to " + folder.FullPath() + ".");
+  }
+}
+
 void FtpConnection::SetWorkingFolder(const std::string& path) { SetFolder(*GetPathObject(path)); }
 
 void FtpConnection::RenameFolderItem(const std::string& sourcePath, const std::string& destinationPath) {
@@ -274,14 +293,15 @@ void FtpConnection::RenameFolderItem(const std::string& sourcePath, const std::s
   auto parent = source->ParentPath();
   if (!parent || source->PathIsRoot()) RaiseInvalidArgument(kSource);
   // Only the destination's last segment counts: the item stays in its folder.
-  if (!Run("RNFR " + source->Name(), parent->GetPlatformPath()) || !Run("RNTO " + destination->Name())) Fail();
+  RunInFolder(*parent, "RNFR " + source->Name());
+  if (!Run("RNTO " + destination->Name())) Fail();
 }
 
 void FtpConnection::DeleteFolderItem(const std::string& path) {
   auto item = GetPathObject(path);
   auto parent = item->ParentPath();
   if (!parent || item->PathIsRoot()) RaiseInvalidArgument(kSource);
-  if (!Run("DELE " + item->Name(), parent->GetPlatformPath())) Fail();
+  RunInFolder(*parent, "DELE " + item->Name());
 }
 
 com::ComPtr<FtpFolderItem> FtpConnection::GetFolderItem(const com::Variant& path) {

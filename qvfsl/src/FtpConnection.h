@@ -68,6 +68,10 @@ class FtpConnection : public com::Object {
 
  private:
   void SetFolder(const qvfsl::Path& path);
+  // Runs `command` in `folder`, logging in again once when the server dropped the session; a
+  // folder it cannot change to raises "Could not set current directory to …", a refused command
+  // the server's error.
+  void RunInFolder(const qvfsl::Path& folder, const std::string& command);
   // Whether the session can take a command: connected, and no transfer open on it (12110).
   bool Ready();
   // Whether a command may be tried again after logging in anew.

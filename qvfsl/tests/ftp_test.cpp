@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -380,6 +381,16 @@ TEST_F(FtpTest, RenamesByTheLastSegmentAndDeletesFoldersToo) {
   auto gone = Raised([&] { com::Call(connection, "DeleteFolderItem", "/in/none.txt"); });
   EXPECT_EQ(gone.hr(), Win32(2));
   EXPECT_EQ(gone.source(), "FtpConnection");
+  // A folder the server will not change to is named in the error; a rename there fails alike.
+  const std::string missing = com::Get(com::Call(connection, "GetPathObject", "/no/such"), "FullPath").ToString();
+  for (const auto& call : std::vector<std::function<void()>>{
+           [&] { com::Call(connection, "DeleteFolderItem", "/no/such/file.txt"); },
+           [&] { com::Call(connection, "RenameFolderItem", "/no/such/file.txt", "/no/such/other.txt"); }}) {
+    const auto refused = Raised(call);
+    EXPECT_EQ(refused.description().rfind("Could not set current directory to " + missing + ".\r\n", 0), 0u)
+        << refused.description();
+    EXPECT_EQ(refused.source(), "FtpConnection");
+  }
   EXPECT_EQ(Raised([&] { com::Call(connection, "GetPathObject", "ftp://other.example/x"); }).number(), 5);
   EXPECT_EQ(com::Get(com::Call(connection, "GetPathObject", "FTP://127.0.0.1/a"), "FullPath").ToString(),
             "FTP://127.0.0.1/a");

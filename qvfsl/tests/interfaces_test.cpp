@@ -31,6 +31,23 @@ TEST_F(InterfacesTest, LocalObjectsAnswerEveryMemberOfTheirInterface) {
   com::Call(stream, "CloseStream");
 }
 
+// A local item's own members come in their slot order; the shared interface's members it
+// answers besides follow them.
+TEST_F(InterfacesTest, ALocalItemsMembersComeInTheirSlotOrder) {
+  Write("file.txt", "text");
+  const com::Variant item = com::Call(fs_, "GetFolderItem", At("file.txt"));
+  std::vector<std::string_view> names;
+  for (const auto& member : dynamic_cast<com::Object&>(*item.RawDispatch()).Table().members())
+    names.push_back(member.name);
+  const std::vector<std::string_view> expected = {
+      "Path", "Name", "Exists", "CreateFolder", "Delete", "CascadeDelete", "Size", "Attributes", "CreationTime",
+      "LastWriteTime", "LastAccessTime", "PreciseCreationTime", "PreciseLastWriteTime", "PreciseLastAccessTime",
+      "IsFolder", "PathIsRoot", "Parent", "Cached", "OpenBackupStreamReader", "OpenBackupStreamWriter",
+      "OpenStream", "OpenTextStream", "EnumFolder", "Refresh", "GetFolderItem", "OpenStreamReader",
+      "OpenStreamWriter", "IsSupported"};
+  EXPECT_EQ(names, expected);
+}
+
 TEST_F(InterfacesTest, IsSupportedNamesWhatTheLocalObjectsCarryOut) {
   Write("file.txt", "text");
   const com::Variant item = com::Call(fs_, "GetFolderItem", At("file.txt"));
