@@ -266,7 +266,7 @@ com::WithStatus<bool> Panel::WaitUntilInitialized(const com::Variant& timeout) {
   if (!page) return {com::E_UNEXPECTED, false};
   bool timedOut = false;
   // The messages that arrive meanwhile pass the shell's pre-translation (PumpPendingMessages).
-  com::HRESULT hr = page->WaitUntilIdle(limit, timedOut, true, true);
+  com::HRESULT hr = page->WaitUntilIdle(limit, timedOut, true);
   return {hr, timedOut};
 }
 

@@ -56,6 +56,13 @@ bool OwnsItsKeys(win::HWND hwnd) {
   return cls.starts_with("Ter13Class") || cls.starts_with("SGGrid.CtlWin.");
 }
 
+// Dispatches the queued messages through the shell's pre-translation, as every wait of a
+// panel does; before the shell frame exists there is nothing to pre-translate.
+void PumpQueued() {
+  if (Host().frame) PumpPendingMessages();
+  else DispatchQueuedPlain();
+}
+
 }  // namespace
 
 WebPanel::WebPanel() = default;
@@ -105,7 +112,7 @@ com::HRESULT WebPanel::Create(std::string_view url, win::HWND parent, com::IDisp
     hr = events_->Start(browser_.get(), script.get(), this);
     if (com::Failed(hr)) return hr;
     if (!url.empty()) {
-      DispatchQueuedPlain();
+      PumpQueued();
       hr = Navigate(url, {});
     }
   }
@@ -203,7 +210,7 @@ bool WebPanel::HasLoaded() const {
          state == web::ReadyState::Complete;
 }
 
-com::HRESULT WebPanel::WaitUntilIdle(std::int32_t timeout, bool& timedOut, bool pump, bool preTranslate) {
+com::HRESULT WebPanel::WaitUntilIdle(std::int32_t timeout, bool& timedOut, bool pump) {
   timedOut = false;
   const std::int32_t rounds = timeout < 10 ? -1 : timeout / 10;
   for (std::int32_t round = 0; IsBusy(); ++round) {
@@ -211,8 +218,7 @@ com::HRESULT WebPanel::WaitUntilIdle(std::int32_t timeout, bool& timedOut, bool 
       timedOut = true;
       break;
     }
-    if (pump && preTranslate && Host().frame) PumpPendingMessages();
-    else if (pump) DispatchQueuedPlain();
+    if (pump) PumpQueued();
     if (!IsBusy()) break;
     win::Sleep(10);
   }
@@ -273,7 +279,7 @@ com::HRESULT WebPanel::Print(std::string_view header, std::string_view footer, b
     if (com::Failed(hr)) return hr;
     if (auto typed = doc ? doc.As<web::IHTMLDocument2>() : nullptr)
       typed->PutTitle("preview_footer=" + std::string(footer) + "; preview_header=" + std::string(header));
-    DispatchQueuedPlain();
+    PumpQueued();
     auto target = browser_.As<web::IOleCommandTarget>();
     if (!target) return com::E_NOINTERFACE;
     com::Variant templ{std::string(kPrintTemplate)};

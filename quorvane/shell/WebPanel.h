@@ -54,9 +54,8 @@ class WebPanel {
   // complete (a pane without load events is never busy, yet its first page may be on its way).
   bool HasLoaded() const;
   // `timeout` -1 (or below 10 ms): until idle. With `pump` the queued messages are dispatched
-  // between the waits; with `preTranslate` too they pass the shell's pre-translation
-  // (PumpPendingMessages), as the waits of the dialog and of the main page do.
-  com::HRESULT WaitUntilIdle(std::int32_t timeout, bool& timedOut, bool pump, bool preTranslate = false);
+  // between the waits through the shell's pre-translation (PumpPendingMessages).
+  com::HRESULT WaitUntilIdle(std::int32_t timeout, bool& timedOut, bool pump);
   // Always S_OK; a page without OnPageNavigateAway allows, one that raises refuses.
   com::HRESULT CanNavigateAway(std::string_view url, bool& allowed);
   // True when the key must not be dispatched further.

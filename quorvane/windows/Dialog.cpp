@@ -517,7 +517,7 @@ com::WithStatus<bool> Dialog::WaitUntilInitialized(const com::Variant& timeout) 
   WebPanel* panel = PagePanel();
   if (!panel) return {com::E_UNEXPECTED, false};
   bool timedOut = false;
-  panel->WaitUntilIdle(limit, timedOut, true, true);
+  panel->WaitUntilIdle(limit, timedOut, true);
   return {com::S_OK, timedOut};
 }
 

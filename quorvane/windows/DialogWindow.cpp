@@ -112,7 +112,7 @@ com::HRESULT DialogWindow::Show(com::IDispatch* external) {
     bool timedOut = false;
     // Bounded: the page whose script opened the dialog waits in this call meanwhile, and a
     // dialog page that never finishes loading must not hold both for ever.
-    if (panel_) panel_->WaitUntilIdle(kModelessLoadWaitMs, timedOut, true, true);
+    if (panel_) panel_->WaitUntilIdle(kModelessLoadWaitMs, timedOut, true);
     return com::S_OK;
   }
   RunNestedLoop();

@@ -225,8 +225,8 @@ com::ComPtr<com::Collection> CustomFields::Definitions2(const Variant& ListAll, 
 }
 
 void FieldDefinition::Update(std::int16_t CustomType, const Variant& Reorder) {
-  const char* table = CustomType == -1 ? kDonorTables.definitions : CustomType == 2 ? kGiftTables.definitions : nullptr;
-  if (!table) com::Raise(5, "FieldDefinition.Update", "The custom type " + std::to_string(CustomType) + " names no table.");
+  // A code that names no table leaves the statement without one: it fails there, nothing written.
+  const char* table = CustomType == -1 ? kDonorTables.definitions : CustomType == 2 ? kGiftTables.definitions : "";
   const bool reorder = Reorder.IsMissing() || Reorder.IsEmpty() || Reorder.ToBool();
   const std::string t = table, key = std::to_string(id);
   services::Transaction tx;

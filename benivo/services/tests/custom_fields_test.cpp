@@ -283,6 +283,17 @@ TEST_F(CustomFieldsTest, TakingAHiddenSlotIntoUseRenumbersInOrder) {
   EXPECT_EQ(order(9), 30);
   EXPECT_EQ(order(3), 1);
 
+  // A custom type that names no table fails on the data store's statement and writes nothing.
+  other->Caption = "Elsewhere";
+  try {
+    other->Update(5, com::Missing());
+    FAIL() << "a custom type without a table was stored";
+  } catch (const com::ComError& e) {
+    EXPECT_NE(e.source(), "FieldDefinition.Update") << e.number() << " " << e.description();
+  }
+  EXPECT_EQ(order(9), 30);
+  EXPECT_NE(Scalar("SELECT caption FROM donor_field_metadata WHERE id = 9").ToString(), "Elsewhere");
+
   other->id = 999;
   try {
     other->Update(-1, com::Missing());

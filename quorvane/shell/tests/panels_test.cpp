@@ -5,6 +5,7 @@
 #include <array>
 
 #include "ShellObjectTestSupport.h"
+#include "com/collection.h"
 #include "com/safearray.h"
 
 namespace quorvane::testing {
@@ -160,6 +161,35 @@ TEST_F(PanelsTest, WaitingForTheMainPagePreTranslatesTheMessagesThatArrive) {
   EXPECT_TRUE(com::Call(PanelObject(), "WaitUntilInitialized", 30).ToBool()) << "the waits ran out";
   EXPECT_EQ(eater.enters, 1);
   EXPECT_FALSE(Host().enterOrEscapeEaten) << "the pre-translation took the mark back";
+}
+
+// A panel of its own pumps through the same pre-translation: when it is made, before it
+// navigates to its first page, and while it waits for a page to finish before it goes.
+TEST_F(PanelsTest, APanelsOwnPumpsPreTranslateTheMessagesThatArrive) {
+  OpenShellWithModules();
+  engine->RegisterPage("res://qvapui.dll/never", {.loadTurns = web::kLoadNever});
+  auto handler = com::MakeObject<com::Collection>();
+  struct Case {
+    const char* what;
+    std::function<void(WebPanel&)> pump;
+  };
+  const Case cases[] = {
+      {"making it", [&](WebPanel& p) {
+         ASSERT_EQ(p.Create("res://qvapui.dll/never", Host().shellWindow, handler.get(), true), com::S_OK);
+       }},
+      {"waiting for it to go", [&](WebPanel& p) { EXPECT_EQ(p.Destroy(30), com::S_FALSE) << "the page never loads"; }},
+  };
+  for (const Case& c : cases) {
+    WebPanel panel;
+    EnterEater eater;
+    if (std::string(c.what) != "making it")
+      ASSERT_EQ(panel.Create("res://qvapui.dll/never", Host().shellWindow, handler.get(), true), com::S_OK);
+    eater.PostEnter();
+    c.pump(panel);
+    EXPECT_EQ(eater.enters, 1) << c.what;
+    EXPECT_FALSE(Host().enterOrEscapeEaten) << c.what << ": the pre-translation took the mark back";
+    panel.Discard();
+  }
 }
 
 TEST_F(PanelsTest, ALoadWhoseControlListCannotBeMadeFailsAndLeavesThePage) {
