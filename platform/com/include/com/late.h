@@ -58,15 +58,10 @@ Variant Get(const Obj& obj, std::string_view name, A&&... args) {
   }
 }
 // Method call: obj.Name args…; the result is Empty for a Sub.
+// (The same call as Get: a late-bound caller does not say which of the two it means.)
 template <class Obj, class... A>
 Variant Call(const Obj& obj, std::string_view name, A&&... args) {
-  if constexpr (sizeof...(A) == 0) {
-    return InvokeByName(detail::Target(obj), name, DISPATCH_METHOD | DISPATCH_PROPERTYGET, {});
-  } else {
-    Variant argv[sizeof...(A)] = {Variant(std::forward<A>(args))...};
-    return InvokeByName(detail::Target(obj), name, DISPATCH_METHOD | DISPATCH_PROPERTYGET,
-                        std::span<Variant>(argv, sizeof...(A)));
-  }
+  return Get(obj, name, std::forward<A>(args)...);
 }
 // By a DISPID obtained once with DispIdOf.
 template <class Obj, class... A>
