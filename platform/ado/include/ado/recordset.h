@@ -33,6 +33,10 @@ class RowBlock;
 class Field : public com::Object {
  public:
   Field(Recordset* owner, std::size_t index);
+  // A wide result makes and lets go of a field per column each time it is read: the memory of
+  // fields let go on a thread is kept there for the next ones.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
   std::uint32_t AddRef() override;
   std::uint32_t Release() override;
   com::Variant Value() const;
