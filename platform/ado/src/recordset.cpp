@@ -56,6 +56,53 @@ constexpr char kNoMemberFunction = 0;
 
 // ---- Field ----
 
+namespace {
+// A byte of each thread, whose address tells the threads apart without a call.
+thread_local char threadMark __attribute__((tls_model("initial-exec")));
+
+// The memory of the fields let go on this thread, for the fields made next.
+struct FieldSpares {
+  static constexpr int kMost = 512;
+  void* memory[kMost] = {};
+  int count = 0;
+  ~FieldSpares();
+};
+thread_local FieldSpares fieldSpares;
+thread_local bool fieldSparesGone = false;  // the thread's spares are destroyed: memory goes to the heap
+FieldSpares::~FieldSpares() {
+  fieldSparesGone = true;
+  for (int i = 0; i < count; ++i) ::operator delete(memory[i]);
+}
+}  // namespace
+
+void* Field::operator new(std::size_t size) {
+  if (size == sizeof(Field) && !fieldSparesGone && fieldSpares.count > 0) return fieldSpares.memory[--fieldSpares.count];
+  return ::operator new(size);
+}
+void Field::operator delete(void* p, std::size_t size) noexcept {
+  if (size == sizeof(Field) && !fieldSparesGone && fieldSpares.count < FieldSpares::kMost) {
+    fieldSpares.memory[fieldSpares.count++] = p;
+    return;
+  }
+  ::operator delete(p);
+}
+
+Field::Field(Recordset* owner, std::size_t index) : owner_(owner), index_(index), thread_(&threadMark) {}
+bool Field::OnOwnThread() const noexcept { return thread_ == &threadMark; }
+std::uint32_t Field::AddRef() {
+  if (!OnOwnThread()) return Object::AddRef();
+  // The first reference on the field's own thread takes one of the shared count for them all.
+  if (local_++ == 0) Object::AddRef();
+  return RefCount() - 1 + local_;
+}
+std::uint32_t Field::Release() {
+  // A reference let go on the field's own thread while none of its own are held was taken
+  // another way (a weak reference locked): the shared count carries it.
+  if (!OnOwnThread() || local_ == 0) return Object::Release();
+  if (--local_ == 0) return Object::Release();
+  return RefCount() - 1 + local_;
+}
+
 Recordset& Field::owner() const {
   if (!owner_) detail::RaiseObjectError(adErrObjectClosed, kSource);
   return *owner_;
@@ -99,8 +146,8 @@ std::uint8_t Field::Precision() const {
 // result without the general member call's argument holders.
 com::HRESULT FieldValueThunk(com::Object* self, const void*, std::span<Variant> args, Variant* result) {
   if (!args.empty()) return com::DISP_E_BADPARAMCOUNT;
-  Variant v = static_cast<Field*>(self)->Value();
-  if (result) *result = std::move(v);
+  if (result) *result = static_cast<Field*>(self)->Value();
+  else static_cast<Field*>(self)->Value();
   return com::S_OK;
 }
 
@@ -140,16 +187,17 @@ void Fields::Detach() {
   for (auto& f : items_)
     if (f) f->Detach();
 }
-com::ComPtr<Field> Fields::Item(const Variant& index) const {
+Field* Fields::Find(const Variant& index) const {
   if (!owner_) detail::RaiseObjectError(adErrObjectClosed, kSource);
   // A walk asks for every cell's field by position: a whole number in range goes straight to it.
   const Variant& v = index.Deref();
   if ((v.vt() == com::VT_I4 || v.vt() == com::VT_I2) && owner_->open_) {
     const std::int64_t i = v.RawInt();
-    if (i >= 0 && static_cast<std::size_t>(i) < owner_->data_->width()) return com::ComPtr<Field>(At(static_cast<std::size_t>(i)));
+    if (i >= 0 && static_cast<std::size_t>(i) < owner_->data_->width()) return At(static_cast<std::size_t>(i));
   }
-  return com::ComPtr<Field>(At(owner_->ColumnOf(index)));
+  return At(owner_->ColumnOf(index));
 }
+com::ComPtr<Field> Fields::Item(const Variant& index) const { return com::ComPtr<Field>(Find(index)); }
 com::ComPtr<com::IEnumVARIANT> Fields::NewEnum() const {
   std::vector<Variant> v;
   for (std::size_t i = 0; i < items_.size(); ++i) v.emplace_back(com::ComPtr<Field>(At(i)));  // detached ones when it is
@@ -159,8 +207,11 @@ com::ComPtr<com::IEnumVARIANT> Fields::NewEnum() const {
 // general member call's argument holders.
 com::HRESULT FieldsItemThunk(com::Object* self, const void*, std::span<Variant> args, Variant* result) {
   if (args.size() > 1) return com::DISP_E_BADPARAMCOUNT;
-  com::ComPtr<Field> found = static_cast<Fields*>(self)->Item(args.empty() ? com::detail::MissingValue() : args[0].Deref());
-  if (result) *result = Variant::Adopt(static_cast<com::IDispatch*>(found.detach()));
+  Field* found = static_cast<Fields*>(self)->Find(args.empty() ? com::detail::MissingValue() : args[0].Deref());
+  if (result) {
+    found->AddRef();
+    *result = Variant::Adopt(found);
+  }
   return com::S_OK;
 }
 

@@ -2,6 +2,9 @@
 // and over a join), filter, sort, find, paging, GetRows, clones, Requery and detaching.
 #include "fixture.h"
 
+#include <semaphore>
+#include <thread>
+
 #include "com/enum.h"
 #include "com/late.h"
 #include "com/safearray.h"
@@ -116,6 +119,44 @@ TEST_F(RecordsetTest, EachColumnHasOneFieldObjectWhicheverWayItIsReached) {
   });
   EXPECT_EQ(count, 3u);
   EXPECT_EQ(rs->GetFields()->Count(), 1);
+}
+
+TEST_F(RecordsetTest, AFieldLivesWhileAnyThreadHoldsItAndGoesWithTheLast) {
+  // Its own thread walks the field while another takes and lets go of references to it at the
+  // same time; then the last reference is let go on one thread or the other, after the record
+  // set has gone.
+  for (const bool lastOnOther : {false, true}) {
+    SCOPED_TRACE(lastOnOther ? "last reference on the other thread" : "last reference on its own thread");
+    auto rs = Open("SELECT Id, Name FROM donors ORDER BY Id");
+    com::ComPtr<Field> field = rs->GetFields()->Item(Variant(std::int32_t{1}));
+    const com::WeakRef<Field> weak(field);
+    std::binary_semaphore held(0), gone(0);
+    std::string seen;
+    std::thread other([&] {
+      for (int i = 0; i < 20000; ++i) com::ComPtr<Field> copy(field.get());
+      com::ComPtr<Field> kept(field.get());
+      seen = kept->Name();
+      held.release();
+      gone.acquire();
+      if (!lastOnOther) kept.reset();
+      held.release();
+      gone.acquire();
+    });
+    {
+      const Variant fields = com::Get(Variant(rs), "Fields");
+      for (int i = 0; i < 20000; ++i) EXPECT_EQ(com::Get(com::Call(fields, "Item", 1), "Value").ToString(), "Ann");
+    }
+    held.acquire();
+    gone.release();
+    held.acquire();
+    rs = nullptr;
+    field = nullptr;
+    EXPECT_EQ(weak.Expired(), !lastOnOther);
+    gone.release();
+    other.join();
+    EXPECT_TRUE(weak.Expired());
+    EXPECT_EQ(seen, "Name");
+  }
 }
 
 TEST_F(RecordsetTest, LateBoundFieldsFollowTheRowAndTheColumnsOfEachOpen) {

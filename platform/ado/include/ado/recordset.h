@@ -23,9 +23,22 @@ class Connection;
 class Recordset;
 class RowBlock;
 
+// A field is made by its Fields on the thread that first asks for it, and a walk takes and lets
+// go of a reference to it for every cell it reads. References taken and let go on that thread
+// are counted without a locked instruction: while any is held they hold one reference of the
+// shared count between them. References on any other thread use the shared count directly, so
+// the object is safe wherever it is reached, as long as a reference is let go on the thread that
+// took it (as every object of this runtime is: a worker reaches objects only through proxies,
+// which let go on the object's own thread).
 class Field : public com::Object {
  public:
-  Field(Recordset* owner, std::size_t index) : owner_(owner), index_(index) {}
+  Field(Recordset* owner, std::size_t index);
+  // A wide result makes and lets go of a field per column each time it is read: the memory of
+  // fields let go on a thread is kept there for the next ones.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
+  std::uint32_t AddRef() override;
+  std::uint32_t Release() override;
   com::Variant Value() const;
   void SetValue(const com::Variant& v);
   std::string Name() const;
@@ -43,8 +56,12 @@ class Field : public com::Object {
 
  private:
   Recordset& owner() const;
+  // Whether the calling thread is the one the field was made on.
+  bool OnOwnThread() const noexcept;
   Recordset* owner_;
   std::size_t index_;
+  const void* thread_;        // a mark of the thread the field was made on
+  std::uint32_t local_ = 0;   // references held on that thread; touched on it alone
 };
 
 class Fields : public com::Object {
@@ -53,6 +70,8 @@ class Fields : public com::Object {
   std::int32_t Count() const { return static_cast<std::int32_t>(items_.size()); }
   // By name (without regard to case) or by 0-based index; adErrItemNotFound otherwise.
   com::ComPtr<Field> Item(const com::Variant& index) const;
+  // Item's field without a reference of the caller's: the collection keeps it while it lives.
+  Field* Find(const com::Variant& index) const;
   com::ComPtr<com::IEnumVARIANT> NewEnum() const;
   void Refresh() {}
   const com::DispatchTable& Table() const override;

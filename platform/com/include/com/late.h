@@ -7,7 +7,8 @@
 //   com::Call(app, "Execute", "quorvane://donors/view?id=5");
 //   Variant v; com::Call(obj, "Fill", com::Ref(v));   // by reference
 //
-// Arguments are built on the stack: calls with number arguments do not allocate.
+// Arguments are built on the stack: calls with number arguments do not allocate, and calls
+// without arguments build none.
 #pragma once
 
 #include <span>
@@ -38,22 +39,29 @@ namespace detail {
 inline IDispatch* Target(IDispatch* p) { return p; }
 template <class T>
 IDispatch* Target(const ComPtr<T>& p) { return p.get(); }
-inline IDispatch* Target(const Variant& v) { return DispatchOf(v); }
+inline IDispatch* Target(const Variant& v) {
+  // An object held as IDispatch (every object a call hands back) straight; the rest is checked.
+  if (v.vt() == VT_DISPATCH && v.RawUnknown()) return static_cast<IDispatch*>(v.RawUnknown());
+  return DispatchOf(v);
+}
 }  // namespace detail
 
 // Property get (or method call) with optional arguments: obj.Name(args…).
 template <class Obj, class... A>
 Variant Get(const Obj& obj, std::string_view name, A&&... args) {
-  Variant argv[sizeof...(A) ? sizeof...(A) : 1] = {Variant(std::forward<A>(args))...};
-  return InvokeByName(detail::Target(obj), name, DISPATCH_PROPERTYGET | DISPATCH_METHOD,
-                      std::span<Variant>(argv, sizeof...(A)));
+  if constexpr (sizeof...(A) == 0) {
+    return InvokeByName(detail::Target(obj), name, DISPATCH_PROPERTYGET | DISPATCH_METHOD, {});
+  } else {
+    Variant argv[sizeof...(A)] = {Variant(std::forward<A>(args))...};
+    return InvokeByName(detail::Target(obj), name, DISPATCH_PROPERTYGET | DISPATCH_METHOD,
+                        std::span<Variant>(argv, sizeof...(A)));
+  }
 }
 // Method call: obj.Name args…; the result is Empty for a Sub.
+// (The same call as Get: a late-bound caller does not say which of the two it means.)
 template <class Obj, class... A>
 Variant Call(const Obj& obj, std::string_view name, A&&... args) {
-  Variant argv[sizeof...(A) ? sizeof...(A) : 1] = {Variant(std::forward<A>(args))...};
-  return InvokeByName(detail::Target(obj), name, DISPATCH_METHOD | DISPATCH_PROPERTYGET,
-                      std::span<Variant>(argv, sizeof...(A)));
+  return Get(obj, name, std::forward<A>(args)...);
 }
 // By a DISPID obtained once with DispIdOf.
 template <class Obj, class... A>
