@@ -9,9 +9,15 @@
 namespace quorvane {
 namespace {
 
+// Any other character counts from "a" after it is lower-cased, whatever letter it is (an "Ä"
+// counts as "ä"); the two characters are not checked to be hexadecimal digits.
 int DigitValue(char16_t c) {
   if (c >= u'0' && c <= u'9') return c - u'0';
-  char16_t lower = (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
+  char16_t lower = c;
+  if (c < 0xD800 || c > 0xDFFF) {
+    const std::u16string folded = com::Utf8ToUtf16(com::ToLower(com::Utf16ToUtf8(std::u16string(1, c))));
+    if (folded.size() == 1) lower = folded[0];
+  }
   return static_cast<int>(lower) - 'a' + 10;
 }
 

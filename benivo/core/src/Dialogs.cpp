@@ -52,8 +52,7 @@ Variant ReturnValue() { return com::Get(ShellDialog(), "ReturnValue"); }
 
 // Opens `page` of the core in the dialog; no size leaves the host's default.
 void Open(const char* page, const char* title, std::int32_t width = 0, std::int32_t height = 0) {
-  auto context = modQuorvane::GetModuleContext();
-  if (!context) com::Raise(91, "Benivo.Dialogs", "The core module has no context yet.");
+  auto context = core::RequireModuleContext("Benivo.Dialogs");
   if (width > 0)
     com::Call(context, "LoadDialog", kUiModule, std::string(page), std::string(title), width, height);
   else

@@ -166,12 +166,10 @@ com::HRESULT Provider::NotifyMenuCommand(std::intptr_t message, bool& handled) {
     core::Trace("APPMENU", "Menu Item Selected = " + std::to_string(command));
     com::Variant shell = core::Shell();
     auto app = RequireApplication();
-    auto context = modQuorvane::GetModuleContext();
     switch (command) {
       case 104:
-        if (context)
-          com::Call(context, "LoadDialog", std::int32_t{1}, std::string("about-benivo.htm"),
-                    std::string("About Benivo"), std::int32_t{508}, std::int32_t{420});
+        com::Call(core::RequireModuleContext("Benivo.Provider"), "LoadDialog", std::int32_t{1}, std::string("about-benivo.htm"),
+                  std::string("About Benivo"), std::int32_t{508}, std::int32_t{420});
         break;
       case 105: com::Call(shell, "Close", true); break;
       case 112: com::Call(com::Get(com::Get(com::Get(app, "Modules"), "Donor"), "Dialogs"), "SubmitIssue"); break;

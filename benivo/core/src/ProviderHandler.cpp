@@ -351,8 +351,7 @@ Variant Session() { return core::AppMember("Session"); }
 void SessionPut(const char* key, const Variant& value) { com::Put(Session(), "Value", std::string(key), value); }
 Variant SessionGet(const char* key) { return com::Get(Session(), "Value", std::string(key)); }
 void OpenProtectedWindow(const char* page, const std::string& title, std::int32_t width, std::int32_t height) {
-  auto context = modQuorvane::GetModuleContext();
-  if (!context) com::Raise(91, "Benivo.ProviderHandler", "The core module has no context yet.");
+  auto context = core::RequireModuleContext("Benivo.ProviderHandler");
   com::Call(context, "LoadWindow", std::int32_t{1}, std::string(page), std::string("inputwindow"),
             com::ComPtr<com::IDispatch>(), title, width, height, kProtectedWindowStyle);
 }

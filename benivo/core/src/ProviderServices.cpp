@@ -131,8 +131,7 @@ void ProviderServices::StartApplication() {
                             "src=\"file://" + core::AppText("CacheDir") + "/1033/Provider/FindPanel.htm\"></iframe>";
   com::Put(com::Get(shell, "Taskmenu"), "StaticContent", frame);
   com::Call(history, "GoHome");
-  auto context = modQuorvane::GetModuleContext();
-  if (!context) com::Raise(91, std::string(ErrorSource()), "The core module has no context yet.");
+  auto context = core::RequireModuleContext(std::string(ErrorSource()));
   LoadProgramTaskmenu(com::Variant(context));
   com::Call(context, "LoadToolbar", kUiUrl, std::string("res://qvapui.dll/toolbar"));
 }

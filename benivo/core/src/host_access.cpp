@@ -17,4 +17,10 @@ void ReportUnexpected(const std::string& message) {
   com::Call(Shell(), "ErrorUnexpected", message, std::int32_t{1717});
 }
 
+com::ComPtr<com::IDispatch> RequireModuleContext(const std::string& source) {
+  auto context = modQuorvane::GetModuleContext();
+  if (!context) com::Raise(91, source, "The core module has no context yet.");
+  return context;
+}
+
 }  // namespace benivo::core

@@ -20,6 +20,8 @@ inline com::Variant FileSystem() { return AppFileSystem(); }
 void Trace(const std::string& filter, const std::string& message);
 // Shell.ErrorUnexpected with code 1717; the host decides whether the call goes on.
 void ReportUnexpected(const std::string& message);
+// The core module's context; before the host has given one, error 91 from `source`.
+com::ComPtr<com::IDispatch> RequireModuleContext(const std::string& source);
 
 // Runs `fn` for a contract member: a raised error becomes the member's result, its text kept
 // as the thread's error information for the host to report.

@@ -51,11 +51,7 @@ constexpr std::int32_t kErrorTypeUser = 0;
 constexpr std::int32_t kStyleSystemMenu = 0x80000;
 constexpr std::int32_t kMsgOkCancel = 1, kRetOk = 1;
 
-com::Variant Context() {
-  auto context = modQuorvane::GetModuleContext();
-  if (!context) com::Raise(91, "modHelper", "The core module has no context yet.");
-  return com::Variant(context);
-}
+com::Variant Context() { return com::Variant(core::RequireModuleContext("modHelper")); }
 
 bool SignedIn() { return com::Get(core::AppMember("Security"), "SignedIn").ToBool(); }
 

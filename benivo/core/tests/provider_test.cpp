@@ -151,6 +151,29 @@ TEST_F(ProviderTest, MenuCommandsOpenTheirAddresses) {
   }
 }
 
+// The about box comes from the core's own pages; with no module context yet the command fails
+// back to the host rather than pass for done.
+TEST_F(ProviderTest, TheAboutCommandOpensItsDialogThroughTheModuleContext) {
+  auto provider = com::MakeObject<Provider>();
+  const std::int32_t record[4] = {1, 0x111, 0x3300 | 104, 0};
+  bool handled = true;
+  modQuorvane::SetModuleContext(nullptr);
+  EXPECT_TRUE(com::Failed(provider->NotifyMenuCommand(reinterpret_cast<std::intptr_t>(record), handled)));
+  EXPECT_FALSE(handled);
+
+  auto context = com::MakeObject<FakeContext>();
+  modQuorvane::SetModuleContext(com::ComPtr<com::IDispatch>(context));
+  EXPECT_EQ(provider->NotifyMenuCommand(reinterpret_cast<std::intptr_t>(record), handled), com::S_OK);
+  modQuorvane::SetModuleContext(nullptr);
+  EXPECT_FALSE(handled);
+  ASSERT_EQ(context->loads.size(), 1u);
+  EXPECT_EQ(context->loads[0].member, "LoadDialog");
+  EXPECT_EQ(context->loads[0].file, "about-benivo.htm");
+  EXPECT_EQ(context->loads[0].title, "About Benivo");
+  EXPECT_EQ(context->loads[0].width, 508);
+  EXPECT_EQ(context->loads[0].height, 420);
+}
+
 TEST_F(ProviderTest, RouteTable) {
   struct Case {
     const char* path;

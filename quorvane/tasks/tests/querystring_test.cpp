@@ -35,6 +35,7 @@ TEST(QueryStringParse, SplitsAndDecodesAsTheShellDoes) {
       {"?n=J%4Fhn+Doe", {{"n", {"JOhn Doe"}}}},
       {"?n=J%4fhn", {{"n", {"JOhn"}}}},
       {"?e=%C3%A9", {{"e", {"\xC3\x83\xC2\xA9"}}}},  // two units, U+00C3 U+00A9
+      {"?x=%\xC3\x84" "1", {{"x", {"\xE0\xA3\x91"}}}},  // "Ä" counts as "ä": 16 * 141 + 1 is U+08D1
       {"?a=1&", {{"a", {"1"}}, {"", {""}}}},
       {"?p=50%", {{"p", {"50%"}}}},
       {"xid=7", {{"id", {"7"}}}},  // the first character is always skipped
