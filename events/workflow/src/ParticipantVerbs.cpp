@@ -1,7 +1,8 @@
 // The verbs on an event's participants (see workflow/WorkflowEvents.h). A verb with
-// ForceUpdate answers through it what the calling page reloads: true all (the request was stale),
-// false the row it saved or deleted (whatever the manager answered: a refusal is the manager's
-// to tell), Null nothing (a cancel or a declined question).
+// ForceUpdate answers through it what the calling page reloads: true all (the request was stale
+// and its message shown), false the row it saved or deleted (whatever the manager answered: a
+// refusal is the manager's to tell), Null nothing (a cancel, a declined question, or a stale
+// request without a message).
 #include "VerbFrame.h"
 #include "com/error.h"
 #include "workflow/WorkflowEvents.h"
@@ -66,7 +67,7 @@ void WorkflowEvents::EditEventParticipant(const Variant& EventId, const Variant&
   Variant participant;
   bool shown = false;
   if (!Check("IsValidEventParticipantAction", ParticipantId, kEdit, &participant, &shown)) {
-    ForceUpdate.Deref() = Variant(true);
+    if (shown) ForceUpdate.Deref() = Variant(true);
     return;
   }
   Variant dialog = Dialog("editeventparticipant");
@@ -82,8 +83,9 @@ void WorkflowEvents::DeleteEventParticipant(const Variant& EventId, const Varian
   EventLock lock(EventId);
   if (!lock.Held()) return;
   Variant participant;
-  if (!Check("IsValidEventParticipantAction", ParticipantId, kDelete, &participant)) {
-    ForceUpdate.Deref() = Variant(true);
+  bool shown = false;
+  if (!Check("IsValidEventParticipantAction", ParticipantId, kDelete, &participant, &shown)) {
+    if (shown) ForceUpdate.Deref() = Variant(true);
     return;
   }
   std::string name;

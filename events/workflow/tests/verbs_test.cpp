@@ -139,6 +139,13 @@ TEST_F(Verbs, ARecordGoneIsToldOnceAndThePagesRefreshed) {
   com::Call(Verbs_(), "EditEvent", 5);
   EXPECT_TRUE(Log("App.shell.msgbox").empty());
   EXPECT_EQ(Refreshes(), 0);
+  // Without a message nothing was shown, so a participant verb reports no change either.
+  for (const char* verb : {"EditEventParticipant", "DeleteEventParticipant"}) {
+    force = Variant(false);
+    com::Call(Verbs_(), verb, 5, 9, Variant::ByRef(force));
+    EXPECT_TRUE(force.IsNull()) << verb;
+  }
+  EXPECT_TRUE(Log("App.shell.msgbox").empty());
 }
 
 // The verbs do not wait on the manager's answer: a save or deletion it refused (and told the

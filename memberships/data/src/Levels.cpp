@@ -123,18 +123,24 @@ const com::DispatchTable& cLevel::Table() const {
   return t;
 }
 
-const com::DispatchTable& cLevels::Table() const {
+const com::DispatchTable& DirectedCollection::DirectedMembers() {
   using K = events::kit::KeyedCollection;
+  using D = DirectedCollection;
   static const auto t = [] {
-    auto b = com::DispatchTable::Build<cLevels>("cLevels");
-    b.Get("ObjectType", &cLevels::ObjectType);
+    auto b = com::DispatchTable::Build<D>("DirectedCollection");
+    b.Get("ObjectType", &D::ObjectType);
     AddMembers(b, events::kit::kSortedItemsMember | events::kit::kItemsMember, [](auto&) {});
     b.Method("Move", &K::Move)
         .Method("MoveByKey", &K::MoveByKey)
-        .Method("Sort", &cLevels::SortLevels)
-        .Property("Direction", &cLevels::Direction, &cLevels::SetDirection);
+        .Method("Sort", &D::SortBy)
+        .Property("Direction", &D::Direction, &D::SetDirection);
     return b.Done();
   }();
+  return t;
+}
+
+const com::DispatchTable& cLevels::Table() const {
+  static const auto t = com::DispatchTable::Build<cLevels>("cLevels").Inherit(DirectedMembers()).Done();
   return t;
 }
 
@@ -144,13 +150,14 @@ cProgram::cProgram() : FieldRecord("cProgram", kProgramFields) {
 }
 
 Variant cProgram::Levels() {
-  if (levels_.IsEmpty()) {
+  if (!levelsLoaded_) {
     if (Int("Id") > 0)
       levels_ = Variant(LevelManage::Load("SELECT * FROM donor_list_membership_levels WHERE FKProgram = " + Num(Int("Id")) +
                                           " ORDER BY [order] ASC")
                             .get());
     else
       levels_ = Variant(com::MakeObject<cLevels>().get());
+    levelsLoaded_ = true;
   }
   return levels_;
 }
@@ -158,10 +165,16 @@ Variant cProgram::Levels() {
 std::string cProgram::LevelsList() {
   std::string out;
   auto* levels = Maybe<cLevels>(Levels());
-  for (const Variant& v : levels->View()) {
+  if (levels->Count() == 0) return out;
+  levels->Sort("SortOrder");
+  // The sorted array is 1-based: its slot 0 holds nothing.
+  com::ForEach(levels->SortedItems(), [&](const Variant& level) {
+    if (!level.IsObject() || level.IsNothing()) return true;
     if (!out.empty()) out += ", ";
-    out += com::Get(v, "Name").ToDisplayString();
-  }
+    out += com::Get(level, "Name").ToDisplayString();
+    if (!com::Get(level, "Visible").ToBool()) out += " (hidden)";
+    return true;
+  });
   return out;
 }
 
@@ -172,12 +185,16 @@ const com::DispatchTable& cProgram::Table() const {
                             .Get("IsDirty", &P::IsDirty)
                             .Get("SortOrder", &P::SortOrder)
                             .Get("SortValue", &P::SortValue)
+                            .Property("LevelsLoaded", &P::LevelsLoaded, &P::SetLevelsLoaded)
                             .Get("Levels", &P::Levels)
                             .Get("LevelsList", &P::LevelsList)
                             .Done();
   return t;
 }
 
-const com::DispatchTable& cPrograms::Table() const { return events::kit::PlainCollectionTable<cPrograms>("cPrograms"); }
+const com::DispatchTable& cPrograms::Table() const {
+  static const auto t = com::DispatchTable::Build<cPrograms>("cPrograms").Inherit(DirectedMembers()).Done();
+  return t;
+}
 
 }  // namespace memberships

@@ -44,6 +44,7 @@ class ProgramsTest : public MembershipsDb {
       com::Put(level, "Units", Variant(units));
       com::Put(level, "Duration", Variant(duration));
       com::Put(level, "Dues", Variant(std::string(name) == "Gold" ? 100.0 : 60.0));
+      com::Put(level, "Order", Variant(std::string(name) == "Gold" ? 1 : 2));
       if (std::string(name) == "Gold") AddBenefits(level, {mug, card});
       held->Append(level);
     }
@@ -278,16 +279,21 @@ TEST_F(ProgramsTest, TheLevelsCollectionAnswersItsKindAndKeepsADirection) {
   Sql("UPDATE donor_list_membership_levels SET [Order] = 3 WHERE [Value] = 'Gold'");
   Sql("UPDATE donor_list_membership_levels SET [Order] = 1 WHERE [Value] = 'Silver'");
   const Variant all = levels->GetMembershipLevels(Variant(true));
-  std::vector<std::string> names;
-  for (const com::Member& m : dynamic_cast<cLevels*>(all.RawDispatch())->Table().members())
-    names.push_back(m.id == com::DISPID_NEWENUM ? "NewEnum" : m.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"ObjectType", "Add", "Item", "ItemByKey", "SortedItems", "Count", "Remove",
-                                             "RemoveByKey", "RemoveAll", "NewEnum", "DeletedItems", "Items", "Move",
-                                             "MoveByKey", "Sort", "Direction"}));
-  EXPECT_EQ(com::Get(all, "ObjectType").ToString(), "cLevels");
-  EXPECT_EQ(com::Get(all, "Direction").ToString(), "");
-  com::Put(all, "Direction", "desc");
-  EXPECT_EQ(com::Get(all, "Direction").ToString(), "desc");
+  // The programs' collection has the same members.
+  for (const auto& [list, kind] : {std::pair{all, "cLevels"},
+                                   std::pair{programs->GetMembershipPrograms(Variant(true), Variant(false)), "cPrograms"}}) {
+    std::vector<std::string> names;
+    for (const com::Member& m : dynamic_cast<com::Object*>(list.RawDispatch())->Table().members())
+      names.push_back(m.id == com::DISPID_NEWENUM ? "NewEnum" : m.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"ObjectType", "Add", "Item", "ItemByKey", "SortedItems", "Count", "Remove",
+                                               "RemoveByKey", "RemoveAll", "NewEnum", "DeletedItems", "Items", "Move",
+                                               "MoveByKey", "Sort", "Direction"}))
+        << kind;
+    EXPECT_EQ(com::Get(list, "ObjectType").ToString(), kind);
+    EXPECT_EQ(com::Get(list, "Direction").ToString(), "") << kind;
+    com::Put(list, "Direction", "desc");
+    EXPECT_EQ(com::Get(list, "Direction").ToString(), "desc") << kind;
+  }
   com::Call(all, "Sort", "SortOrder", "desc");
   std::vector<std::string> sorted;
   // The sorted array is 1-based: its slot 0 holds nothing.
@@ -296,6 +302,24 @@ TEST_F(ProgramsTest, TheLevelsCollectionAnswersItsKindAndKeepsADirection) {
     return true;
   });
   EXPECT_EQ(sorted, (std::vector<std::string>{"Silver", "Gold"}));
+}
+
+// The level names follow the levels' order and mark the hidden ones; the levels are read once
+// and again after LevelsLoaded is set False.
+TEST_F(ProgramsTest, TheLevelsListFollowsTheOrderAndTheLevelsReloadOnRequest) {
+  const std::int32_t program = Program("Annual");
+  Variant p = programs->GetMembershipProgram(Variant(program));
+  EXPECT_EQ(com::Get(p, "LevelsList").ToString(), "") << "no levels";
+  EXPECT_TRUE(com::Get(p, "LevelsLoaded").ToBool());
+  for (auto [name, order, visible] : {std::tuple{"Bronze", 3, 1}, std::tuple{"Gold", 1, 1}, std::tuple{"Silver", 2, 0}}) {
+    const std::int32_t id = Level(program, name, 1, 4);
+    Sql("UPDATE donor_list_membership_levels SET [Order] = " + std::to_string(order) +
+        ", [Visible] = " + std::to_string(visible) + " WHERE Id = " + std::to_string(id));
+  }
+  EXPECT_EQ(com::Get(p, "LevelsList").ToString(), "") << "the levels read first are kept";
+  com::Put(p, "LevelsLoaded", false);
+  EXPECT_EQ(com::Get(p, "LevelsList").ToString(), "Gold, Silver (hidden), Bronze");
+  EXPECT_FALSE(com::Get(p, "IsDirty").ToBool()) << "LevelsLoaded marks nothing";
 }
 
 TEST_F(ProgramsTest, ReadListsAreVisibleOnlyUnlessAskedAndNeverNothing) {

@@ -45,19 +45,28 @@ class cLevel : public events::kit::FieldRecord {
   bool benefitsLoaded_ = false;
 };
 
-// The levels' collection also answers its ObjectType and keeps a Direction for its callers; a
-// sort takes a direction and does not use it.
-class cLevels : public events::kit::KeyedCollection {
+// The levels' and the programs' collections also answer their ObjectType and keep a Direction
+// for their callers; a sort takes a direction and does not use it.
+class DirectedCollection : public events::kit::KeyedCollection {
  public:
-  cLevels() : KeyedCollection("cLevels", "Name") {}
-  const com::DispatchTable& Table() const override;
-  std::string ObjectType() const { return "cLevels"; }
+  explicit DirectedCollection(const char* className) : KeyedCollection(className, "Name"), objectType_(className) {}
+  const std::string& ObjectType() const { return objectType_; }
   const std::string& Direction() const { return direction_; }
   void SetDirection(const std::string& direction) { direction_ = direction; }
-  void SortLevels(const std::string& SortColumn, const com::Variant&) { Sort(SortColumn); }
+  void SortBy(const std::string& SortColumn, const com::Variant&) { Sort(SortColumn); }
+
+ protected:
+  // The members of such a collection, in their order.
+  static const com::DispatchTable& DirectedMembers();
 
  private:
-  std::string direction_;
+  std::string objectType_, direction_;
+};
+
+class cLevels : public DirectedCollection {
+ public:
+  cLevels() : DirectedCollection("cLevels") {}
+  const com::DispatchTable& Table() const override;
 };
 
 class cProgram : public events::kit::FieldRecord {
@@ -65,18 +74,23 @@ class cProgram : public events::kit::FieldRecord {
   cProgram();
   std::string SortOrder() const { return events::kit::SortOrderText(Int("Order")); }
   std::string SortValue() const { return Text("Name"); }
-  // The program's levels, hidden ones too, read on first use and kept.
+  // The program's levels, hidden ones too, read on first use and kept until `LevelsLoaded` is
+  // set False: the next read then reads them anew.
   com::Variant Levels();
+  bool LevelsLoaded() const { return levelsLoaded_; }
+  void SetLevelsLoaded(bool loaded) { levelsLoaded_ = loaded; }
+  // The levels' names by their order, a hidden one followed by " (hidden)", joined by ", ".
   std::string LevelsList();
   const com::DispatchTable& Table() const override;
 
  private:
   com::Variant levels_;
+  bool levelsLoaded_ = false;
 };
 
-class cPrograms : public events::kit::KeyedCollection {
+class cPrograms : public DirectedCollection {
  public:
-  cPrograms() : KeyedCollection("cPrograms", "Name") {}
+  cPrograms() : DirectedCollection("cPrograms") {}
   const com::DispatchTable& Table() const override;
 };
 
