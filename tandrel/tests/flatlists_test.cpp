@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "canned_company.h"
+#include "query_texts.h"
 #include "com/late.h"
 #include "schema_check.h"
 #include "tandrel/Company.h"
@@ -278,6 +279,92 @@ TEST_F(FlatListsTest, DateSpansCarryTheDatesAlone) {
               std::string::npos)
         << processor->sent.back();
   }
+}
+
+// The currency list on a client's own instance (none is master): what each query sends, the
+// lookups that send nothing, what a refused or doubled answer leaves, and the delete.
+TEST_F(FlatListsTest, CurrencyQueriesAndWhatTheirRepliesLeave) {
+  State().session.qbxmlVersion = "13.0";  // currencies came with a later version
+  State().session.versionNumber = 130000;
+  auto currencies = com::MakeObject<CurrencyTypes>();
+  const std::vector<testing::QueryText> cases = {
+      {"all", [&] { currencies->GetAll(50); },
+       "<CurrencyQueryRq requestID = \"1\"><ActiveStatus>All</ActiveStatus></CurrencyQueryRq>"},
+      {"active", [&] { currencies->GetActive(50); },
+       "<CurrencyQueryRq requestID = \"1\"><ActiveStatus>ActiveOnly</ActiveStatus></CurrencyQueryRq>"},
+      {"range", [&] { currencies->GetByNameRange("A", "M", 0); },
+       "<CurrencyQueryRq><NameRangeFilter><FromName>A</FromName><ToName>M</ToName></NameRangeFilter></CurrencyQueryRq>"},
+      {"range of 25", [&] { currencies->GetByNameRange("A", "M", 25); },
+       "<CurrencyQueryRq><MaxReturned>25</MaxReturned><NameRangeFilter><FromName>A</FromName><ToName>M</ToName>"
+       "</NameRangeFilter></CurrencyQueryRq>"},
+      {"match", [&] { currencies->GetByNameMatch("Dol", 2); },
+       "<CurrencyQueryRq><NameFilter><MatchCriterion>Contains</MatchCriterion><Name>Dol</Name></NameFilter>"
+       "</CurrencyQueryRq>"},
+      {"by name", [&] { currencies->GetByFullName("Euro"); },
+       "<CurrencyQueryRq requestID = \"1\"><FullName>Euro</FullName></CurrencyQueryRq>"},
+      {"by id", [&] { currencies->GetByListID("8-1"); },
+       "<CurrencyQueryRq requestID = \"1\"><ListID>8-1</ListID></CurrencyQueryRq>"},
+  };
+  testing::ExpectQueryTexts(*processor, "<CurrencyQueryRs requestID=\"1\" statusCode=\"1\"/>", cases);
+  EXPECT_EQ(currencies->Count(), 0);
+  EXPECT_EQ(currencies->Errors()->Count(), 0);
+
+  // A refusal leaves one error with the package's number and message, and no currency.
+  processor->replies = {Reply("<CurrencyQueryRs requestID=\"1\" statusCode=\"500\" statusSeverity=\"Error\" "
+                              "statusMessage=\"Not here\"/>")};
+  EXPECT_FALSE(currencies->GetByFullName("Yen"));
+  ASSERT_EQ(currencies->Errors()->Count(), 1);
+  EXPECT_EQ(currencies->Errors()->Item(com::Variant(1))->Number(), 500);
+  EXPECT_EQ(currencies->Errors()->Item(com::Variant(1))->Description(), "Not here");
+  // Empty keys return nothing, send nothing and keep the errors.
+  const auto sent = processor->sent.size();
+  EXPECT_FALSE(currencies->GetByFullName(""));
+  EXPECT_FALSE(currencies->GetByListID(""));
+  EXPECT_EQ(processor->sent.size(), sent);
+  EXPECT_EQ(currencies->Errors()->Count(), 1);
+
+  // Two currencies of one name in an answer: the duplicate-key error.
+  processor->replies = {Reply("<CurrencyQueryRs requestID=\"1\" statusCode=\"0\"><CurrencyRet><ListID>8-1</ListID>"
+                              "<Name>Euro</Name></CurrencyRet><CurrencyRet><ListID>8-2</ListID><Name>Euro</Name>"
+                              "</CurrencyRet></CurrencyQueryRs>")};
+  EXPECT_EQ(testing::RaisedNumber([&] { currencies->GetAll(); }), 457u);
+
+  // Held currencies are found without a request; an unknown child is passed over.
+  processor->replies = {Reply("<CurrencyQueryRs requestID=\"1\" statusCode=\"0\"><CurrencyRet><ListID>8-1</ListID>"
+                              "<Name>Euro</Name><Rate>2</Rate><Symbol>E</Symbol></CurrencyRet><CurrencyRet><ListID>8-2"
+                              "</ListID><Name>Pound</Name></CurrencyRet></CurrencyQueryRs>")};
+  ASSERT_EQ(currencies->GetAll(), 2);
+  auto euro = dynamic_cast<CurrencyType*>(currencies->Item(com::Variant("Euro")).get());
+  EXPECT_EQ(euro->Symbol(), "E");
+  const auto held = processor->sent.size();
+  EXPECT_EQ(currencies->GetByFullName("Euro").get(), euro);
+  EXPECT_EQ(currencies->GetByListID("8-1").get(), euro);
+  EXPECT_EQ(processor->sent.size(), held);
+  EXPECT_EQ(currencies->Errors()->Count(), 0);
+
+  // A reply for the database leaves the list as it was.
+  processor->replies = {Reply("<CurrencyQueryRs requestID=\"1\" statusCode=\"0\"><CurrencyRet><ListID>8-3</ListID>"
+                              "<Name>Yen</Name></CurrencyRet></CurrencyQueryRs>")};
+  // (The database cannot be opened here, so the export raises; the list is what counts.)
+  EXPECT_NE(testing::RaisedNumber([&] { currencies->GetByNameRange("A", "Z", 0, "/tmp/no-such-dir/currencies.mdb"); }), 0u);
+  EXPECT_NE(processor->sent.back().find("<ToName>Z</ToName>"), std::string::npos);
+  EXPECT_EQ(currencies->Count(), 2);
+  EXPECT_TRUE(currencies->ItemExists(com::Variant("Euro")));
+
+  // Add and Commit belong to the master list, and no currency list is one.
+  EXPECT_EQ(testing::RaisedNumber([&] { currencies->Add("Franc"); }), 0x800403FDu);
+  EXPECT_EQ(testing::RaisedNumber([&] { currencies->Commit(); }), 0x800403FDu);
+  EXPECT_EQ(currencies->Count(), 2);
+
+  // A delete keeps the currency when told to, and takes it out otherwise.
+  processor->replies = {Reply("<ListDelRs requestID=\"1\" statusCode=\"0\"/>")};
+  EXPECT_EQ(currencies->Delete("8-1", false), 0);
+  EXPECT_NE(processor->sent.back().find("<ListDelType>Currency</ListDelType><ListID>8-1</ListID>"), std::string::npos);
+  EXPECT_TRUE(currencies->ItemExists(com::Variant("Euro")));
+  processor->replies = {Reply("<ListDelRs requestID=\"1\" statusCode=\"0\"/>")};
+  EXPECT_EQ(currencies->Delete("8-1"), 0);
+  EXPECT_FALSE(currencies->ItemExists(com::Variant("Euro")));
+  EXPECT_EQ(currencies->Count(), 1);
 }
 
 TEST_F(FlatListsTest, CurrenciesTaxCodesAndNonWageItemsAreRead) {
