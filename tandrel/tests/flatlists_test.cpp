@@ -82,6 +82,49 @@ TEST_F(FlatListsTest, SalesTaxCodesCheckTheirNameAndDescription) {
   EXPECT_EQ(ErrorOf([&] { com::MakeObject<SalesTaxCodes>()->Add("Tax"); }), 0x800403FDu);
 }
 
+// The master sales tax code list: a commit adds each New code in one message, holds back one
+// that fails its checks, and sends nothing when every code is as read; queries and the delete.
+TEST_F(FlatListsTest, SalesTaxCodesCommitTheirNewCodesAndQueryByStatus) {
+  auto* codes = Master<SalesTaxCodes>("SalesTaxCodes");
+  ASSERT_TRUE(codes);
+  EXPECT_EQ(codes->ListType(), 2);
+  auto tax = codes->Add("Tax", "Sales tax", true);
+  processor->replies = {Reply(testing::AcceptedName("SalesTaxCodeAddRs", 1, "SalesTaxCode", "8-1", "Tax"))};
+  EXPECT_EQ(codes->Commit(), 0);
+  ASSERT_EQ(processor->sent.size(), 1u);
+  EXPECT_EQ(testing::MessageBody(processor->sent.back()),
+            "<SalesTaxCodeAddRq requestID = \"1\"><SalesTaxCodeAdd><Name>Tax</Name><IsActive>1</IsActive>"
+            "<IsTaxable>1</IsTaxable><Desc>Sales tax</Desc></SalesTaxCodeAdd></SalesTaxCodeAddRq>");
+  EXPECT_EQ(tax->ObjectState(), qoObjectStateClean);
+
+  // Every code as read: nothing sent, nothing raised.
+  EXPECT_EQ(codes->Commit(), 0);
+  EXPECT_EQ(processor->sent.size(), 1u);
+
+  // A name of four characters is taken, but its commit sends nothing and fails.
+  auto wide = codes->Add("Taxx");
+  EXPECT_EQ(ErrorOf([&] { codes->Commit(); }), 0x800403FFu);
+  EXPECT_EQ(processor->sent.size(), 1u);
+  EXPECT_EQ(Numbers(*codes->Errors()), std::vector<std::uint32_t>{0x800403F3u});
+  EXPECT_EQ(Numbers(*wide->Errors()), std::vector<std::uint32_t>{0x80040578u});
+  codes->Remove(com::Variant("Taxx"));
+
+  const std::vector<testing::QueryText> cases = {
+      {"all", [&] { codes->GetAll(9); },
+       "<SalesTaxCodeQueryRq requestID = \"1\"><ActiveStatus>All</ActiveStatus></SalesTaxCodeQueryRq>"},
+      {"active", [&] { codes->GetActive(9); },
+       "<SalesTaxCodeQueryRq requestID = \"1\"><ActiveStatus>ActiveOnly</ActiveStatus></SalesTaxCodeQueryRq>"},
+  };
+  testing::ExpectQueryTexts(*processor, "<SalesTaxCodeQueryRs requestID=\"1\" statusCode=\"1\"/>", cases);
+
+  processor->replies = {Reply("<SalesTaxCodeQueryRs requestID=\"1\" statusCode=\"1\"/>"),
+                        Reply("<ListDelRs requestID=\"1\" statusCode=\"0\"/>")};
+  EXPECT_EQ(codes->Delete("8-7"), 0);
+  EXPECT_NE(processor->sent.back().find("<ListDelType>SalesTaxCode</ListDelType><ListID>8-7</ListID>"),
+            std::string::npos)
+      << processor->sent.back();
+}
+
 TEST_F(FlatListsTest, WageItemsTakeAnExistingAccountAndReadTheirWageTypeByVersion) {
   auto* accounts = Master<Accounts>("Accounts");
   auto* wages = Master<PayrollItemWages>("PayrollItemWages");
