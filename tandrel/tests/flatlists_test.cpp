@@ -12,6 +12,8 @@
 #include "tandrel/Company.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/accounts/Accounts.h"
+#include "tandrel/modQBObjLib.h"
+#include "tandrel/qcListObjectRef.h"
 #include "tandrel/payroll/PayrollItemNonWages.h"
 #include "tandrel/payroll/PayrollItemWages.h"
 #include "tandrel/pricing/CurrencyTypes.h"
@@ -408,6 +410,59 @@ TEST_F(FlatListsTest, CurrencyQueriesAndWhatTheirRepliesLeave) {
   EXPECT_EQ(currencies->Delete("8-1"), 0);
   EXPECT_FALSE(currencies->ItemExists(com::Variant("Euro")));
   EXPECT_EQ(currencies->Count(), 1);
+}
+
+// Tax codes: what a reply gives, the add body of a code, and the lookups by name that are
+// answered from the list, refused without a request, or asked of the package; references
+// resolve through the same list.
+TEST_F(FlatListsTest, TaxCodesAreReadAndFoundByName) {
+  State().session.isUSProduct = false;  // tax codes belong to the other editions
+  const schema_check::Paused otherEditions;
+  auto read = Loaded<TaxCode>("<TaxCodeRet><ListID>8-1</ListID><Name>S</Name><IsTax1Exempt>true</IsTax1Exempt>"
+                              "<Tax1Rate>7.5</Tax1Rate><Rate>9</Rate></TaxCodeRet>");
+  EXPECT_TRUE(read->Tax1Exempt());
+  EXPECT_FLOAT_EQ(read->Tax1Rate(), 7.5f);
+  EXPECT_FALSE(read->IsECVatCode());
+  EXPECT_EQ(Written(*com::MakeObject<TaxCode>()), "<Name></Name><IsActive>true</IsActive><Desc></Desc>");
+
+  auto* taxCodes = Master<TaxCodes>("TaxCodes");
+  ASSERT_TRUE(taxCodes);
+  const std::string two = "<TaxCodeQueryRs requestID=\"1\" statusCode=\"0\"><TaxCodeRet><ListID>8-1</ListID><Name>G</Name>"
+                          "<IsActive>false</IsActive></TaxCodeRet><TaxCodeRet><ListID>8-2</ListID><Name>H</Name>"
+                          "</TaxCodeRet></TaxCodeQueryRs>";
+  // The active ones are all of them, inactive included, by the same request, late bound or not.
+  for (bool lateBound : {true, false}) {
+    processor->replies = {Reply(two)};
+    EXPECT_EQ(lateBound ? com::Call(com::ComPtr<com::IDispatch>(taxCodes), "GetActive", 5).ToInt32()
+                        : taxCodes->GetActive(5),
+              2);
+    EXPECT_NE(processor->sent.back().find("<TaxCodeQueryRq requestID = \"1\"></TaxCodeQueryRq>"), std::string::npos);
+  }
+
+  const auto sent = processor->sent.size();
+  EXPECT_FALSE(taxCodes->GetByFullName(""));
+  taxCodes->Errors()->Add(1, "", "stale");
+  EXPECT_EQ(taxCodes->GetByFullName("G").get(), taxCodes->Item(com::Variant("G")).get());
+  EXPECT_EQ(taxCodes->Errors()->Count(), 0);
+  EXPECT_EQ(processor->sent.size(), sent);
+
+  const auto ref = [](const std::string& fullName, const std::string& listID) {
+    auto r = com::MakeObject<qcListObjectRef>();
+    r->SetList(54);
+    r->SetFullName(fullName);
+    r->SetListID(listID);
+    return r;
+  };
+  EXPECT_EQ(ResolveRef(*ref("H", "8-2")).get(), taxCodes->Item(com::Variant("H")).get());
+  EXPECT_FALSE(ResolveRef(*ref("Q", "8-9")));
+  EXPECT_EQ(processor->sent.size(), sent);
+  processor->replies = {Reply("<TaxCodeQueryRs requestID=\"1\" statusCode=\"0\"><TaxCodeRet><ListID>8-3</ListID>"
+                              "<Name>Z</Name></TaxCodeRet></TaxCodeQueryRs>")};
+  auto z = ResolveRef(*ref("Z", ""));
+  ASSERT_TRUE(z);
+  EXPECT_EQ(z->ListID(), "8-3");
+  EXPECT_NE(processor->sent.back().find("<FullName>Z</FullName>"), std::string::npos);
+  EXPECT_EQ(taxCodes->Count(), 3);
 }
 
 TEST_F(FlatListsTest, CurrenciesTaxCodesAndNonWageItemsAreRead) {
