@@ -381,6 +381,9 @@ TEST_F(FlatListsTest, CurrencyQueriesAndWhatTheirRepliesLeave) {
   ASSERT_EQ(currencies->GetAll(), 2);
   auto euro = dynamic_cast<CurrencyType*>(currencies->Item(com::Variant("Euro")).get());
   EXPECT_EQ(euro->Symbol(), "E");
+  // As read, a currency is not examined: even one without a name passes, a new one does not.
+  EXPECT_TRUE(Loaded<CurrencyType>("<CurrencyRet><ListID>8-9</ListID></CurrencyRet>")->Validate());
+  EXPECT_FALSE(com::MakeObject<CurrencyType>()->Validate());
   const auto held = processor->sent.size();
   EXPECT_EQ(currencies->GetByFullName("Euro").get(), euro);
   EXPECT_EQ(currencies->GetByListID("8-1").get(), euro);
