@@ -131,7 +131,7 @@ TEST(NameInterfaces, ListTheirMembersInSlotOrder) {
        "CustomFieldNames IncludeDataExtensions Errors ItemExists Item Count NewEnum Remove Clear Add Delete GetAll "
        "GetActive GetByFullName GetByListID GetByNameRange GetByNameMatch GetByDateSpan Commit2 Commit Validate"},
       {com::MakeObject<OtherNames>(),
-       "IncludeDataExtensions Errors ItemExists Item Count _NewEnum Remove Clear Add Delete GetAll GetActive "
+       "IncludeDataExtensions Errors ItemExists Item Count NewEnum Remove Clear Add Delete GetAll GetActive "
        "GetByFullName GetByListID GetByNameRange GetByNameMatch GetByDateSpan Commit2 Commit Validate"},
   };
   for (const auto& [object, order] : cases) testing::ExpectSlotOrder(object->Table(), order);

@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "canned_company.h"
+#include "query_texts.h"
 #include "com/late.h"
 #include "schema_check.h"
 #include "tandrel/Company.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/accounts/Accounts.h"
+#include "tandrel/modQBObjLib.h"
+#include "tandrel/qcListObjectRef.h"
 #include "tandrel/payroll/PayrollItemNonWages.h"
 #include "tandrel/payroll/PayrollItemWages.h"
 #include "tandrel/pricing/CurrencyTypes.h"
@@ -79,6 +82,49 @@ TEST_F(FlatListsTest, SalesTaxCodesCheckTheirNameAndDescription) {
   xmlBldr b;
   EXPECT_EQ(ErrorOf([&] { read->XMLModify(b); }), 0x800403EBu);
   EXPECT_EQ(ErrorOf([&] { com::MakeObject<SalesTaxCodes>()->Add("Tax"); }), 0x800403FDu);
+}
+
+// The master sales tax code list: a commit adds each New code in one message, holds back one
+// that fails its checks, and sends nothing when every code is as read; queries and the delete.
+TEST_F(FlatListsTest, SalesTaxCodesCommitTheirNewCodesAndQueryByStatus) {
+  auto* codes = Master<SalesTaxCodes>("SalesTaxCodes");
+  ASSERT_TRUE(codes);
+  EXPECT_EQ(codes->ListType(), 2);
+  auto tax = codes->Add("Tax", "Sales tax", true);
+  processor->replies = {Reply(testing::AcceptedName("SalesTaxCodeAddRs", 1, "SalesTaxCode", "8-1", "Tax"))};
+  EXPECT_EQ(codes->Commit(), 0);
+  ASSERT_EQ(processor->sent.size(), 1u);
+  EXPECT_EQ(testing::MessageBody(processor->sent.back()),
+            "<SalesTaxCodeAddRq requestID = \"1\"><SalesTaxCodeAdd><Name>Tax</Name><IsActive>1</IsActive>"
+            "<IsTaxable>1</IsTaxable><Desc>Sales tax</Desc></SalesTaxCodeAdd></SalesTaxCodeAddRq>");
+  EXPECT_EQ(tax->ObjectState(), qoObjectStateClean);
+
+  // Every code as read: nothing sent, nothing raised.
+  EXPECT_EQ(codes->Commit(), 0);
+  EXPECT_EQ(processor->sent.size(), 1u);
+
+  // A name of four characters is taken, but its commit sends nothing and fails.
+  auto wide = codes->Add("Taxx");
+  EXPECT_EQ(ErrorOf([&] { codes->Commit(); }), 0x800403FFu);
+  EXPECT_EQ(processor->sent.size(), 1u);
+  EXPECT_EQ(Numbers(*codes->Errors()), std::vector<std::uint32_t>{0x800403F3u});
+  EXPECT_EQ(Numbers(*wide->Errors()), std::vector<std::uint32_t>{0x80040578u});
+  codes->Remove(com::Variant("Taxx"));
+
+  const std::vector<testing::QueryText> cases = {
+      {"all", [&] { codes->GetAll(9); },
+       "<SalesTaxCodeQueryRq requestID = \"1\"><ActiveStatus>All</ActiveStatus></SalesTaxCodeQueryRq>"},
+      {"active", [&] { codes->GetActive(9); },
+       "<SalesTaxCodeQueryRq requestID = \"1\"><ActiveStatus>ActiveOnly</ActiveStatus></SalesTaxCodeQueryRq>"},
+  };
+  testing::ExpectQueryTexts(*processor, "<SalesTaxCodeQueryRs requestID=\"1\" statusCode=\"1\"/>", cases);
+
+  processor->replies = {Reply("<SalesTaxCodeQueryRs requestID=\"1\" statusCode=\"1\"/>"),
+                        Reply("<ListDelRs requestID=\"1\" statusCode=\"0\"/>")};
+  EXPECT_EQ(codes->Delete("8-7"), 0);
+  EXPECT_NE(processor->sent.back().find("<ListDelType>SalesTaxCode</ListDelType><ListID>8-7</ListID>"),
+            std::string::npos)
+      << processor->sent.back();
 }
 
 TEST_F(FlatListsTest, WageItemsTakeAnExistingAccountAndReadTheirWageTypeByVersion) {
@@ -278,6 +324,148 @@ TEST_F(FlatListsTest, DateSpansCarryTheDatesAlone) {
               std::string::npos)
         << processor->sent.back();
   }
+}
+
+// The currency list on a client's own instance (none is master): what each query sends, the
+// lookups that send nothing, what a refused or doubled answer leaves, and the delete.
+TEST_F(FlatListsTest, CurrencyQueriesAndWhatTheirRepliesLeave) {
+  State().session.qbxmlVersion = "13.0";  // currencies came with a later version
+  State().session.versionNumber = 130000;
+  auto currencies = com::MakeObject<CurrencyTypes>();
+  const std::vector<testing::QueryText> cases = {
+      {"all", [&] { currencies->GetAll(50); },
+       "<CurrencyQueryRq requestID = \"1\"><ActiveStatus>All</ActiveStatus></CurrencyQueryRq>"},
+      {"active", [&] { currencies->GetActive(50); },
+       "<CurrencyQueryRq requestID = \"1\"><ActiveStatus>ActiveOnly</ActiveStatus></CurrencyQueryRq>"},
+      {"range", [&] { currencies->GetByNameRange("A", "M", 0); },
+       "<CurrencyQueryRq><NameRangeFilter><FromName>A</FromName><ToName>M</ToName></NameRangeFilter></CurrencyQueryRq>"},
+      {"range of 25", [&] { currencies->GetByNameRange("A", "M", 25); },
+       "<CurrencyQueryRq><MaxReturned>25</MaxReturned><NameRangeFilter><FromName>A</FromName><ToName>M</ToName>"
+       "</NameRangeFilter></CurrencyQueryRq>"},
+      {"match", [&] { currencies->GetByNameMatch("Dol", 2); },
+       "<CurrencyQueryRq><NameFilter><MatchCriterion>Contains</MatchCriterion><Name>Dol</Name></NameFilter>"
+       "</CurrencyQueryRq>"},
+      {"by name", [&] { currencies->GetByFullName("Euro"); },
+       "<CurrencyQueryRq requestID = \"1\"><FullName>Euro</FullName></CurrencyQueryRq>"},
+      {"by id", [&] { currencies->GetByListID("8-1"); },
+       "<CurrencyQueryRq requestID = \"1\"><ListID>8-1</ListID></CurrencyQueryRq>"},
+  };
+  testing::ExpectQueryTexts(*processor, "<CurrencyQueryRs requestID=\"1\" statusCode=\"1\"/>", cases);
+  EXPECT_EQ(currencies->Count(), 0);
+  EXPECT_EQ(currencies->Errors()->Count(), 0);
+
+  // A refusal leaves one error with the package's number and message, and no currency.
+  processor->replies = {Reply("<CurrencyQueryRs requestID=\"1\" statusCode=\"500\" statusSeverity=\"Error\" "
+                              "statusMessage=\"Not here\"/>")};
+  EXPECT_FALSE(currencies->GetByFullName("Yen"));
+  ASSERT_EQ(currencies->Errors()->Count(), 1);
+  EXPECT_EQ(currencies->Errors()->Item(com::Variant(1))->Number(), 500);
+  EXPECT_EQ(currencies->Errors()->Item(com::Variant(1))->Description(), "Not here");
+  // Empty keys return nothing, send nothing and keep the errors.
+  const auto sent = processor->sent.size();
+  EXPECT_FALSE(currencies->GetByFullName(""));
+  EXPECT_FALSE(currencies->GetByListID(""));
+  EXPECT_EQ(processor->sent.size(), sent);
+  EXPECT_EQ(currencies->Errors()->Count(), 1);
+
+  // Two currencies of one name in an answer: the duplicate-key error.
+  processor->replies = {Reply("<CurrencyQueryRs requestID=\"1\" statusCode=\"0\"><CurrencyRet><ListID>8-1</ListID>"
+                              "<Name>Euro</Name></CurrencyRet><CurrencyRet><ListID>8-2</ListID><Name>Euro</Name>"
+                              "</CurrencyRet></CurrencyQueryRs>")};
+  EXPECT_EQ(testing::RaisedNumber([&] { currencies->GetAll(); }), 457u);
+
+  // Held currencies are found without a request; an unknown child is passed over.
+  processor->replies = {Reply("<CurrencyQueryRs requestID=\"1\" statusCode=\"0\"><CurrencyRet><ListID>8-1</ListID>"
+                              "<Name>Euro</Name><Rate>2</Rate><Symbol>E</Symbol></CurrencyRet><CurrencyRet><ListID>8-2"
+                              "</ListID><Name>Pound</Name></CurrencyRet></CurrencyQueryRs>")};
+  ASSERT_EQ(currencies->GetAll(), 2);
+  auto euro = dynamic_cast<CurrencyType*>(currencies->Item(com::Variant("Euro")).get());
+  EXPECT_EQ(euro->Symbol(), "E");
+  // As read, a currency is not examined: even one without a name passes, a new one does not.
+  EXPECT_TRUE(Loaded<CurrencyType>("<CurrencyRet><ListID>8-9</ListID></CurrencyRet>")->Validate());
+  EXPECT_FALSE(com::MakeObject<CurrencyType>()->Validate());
+  const auto held = processor->sent.size();
+  EXPECT_EQ(currencies->GetByFullName("Euro").get(), euro);
+  EXPECT_EQ(currencies->GetByListID("8-1").get(), euro);
+  EXPECT_EQ(processor->sent.size(), held);
+  EXPECT_EQ(currencies->Errors()->Count(), 0);
+
+  // A reply for the database leaves the list as it was.
+  processor->replies = {Reply("<CurrencyQueryRs requestID=\"1\" statusCode=\"0\"><CurrencyRet><ListID>8-3</ListID>"
+                              "<Name>Yen</Name></CurrencyRet></CurrencyQueryRs>")};
+  // (The database cannot be opened here, so the export raises; the list is what counts.)
+  EXPECT_NE(testing::RaisedNumber([&] { currencies->GetByNameRange("A", "Z", 0, "/tmp/no-such-dir/currencies.mdb"); }), 0u);
+  EXPECT_NE(processor->sent.back().find("<ToName>Z</ToName>"), std::string::npos);
+  EXPECT_EQ(currencies->Count(), 2);
+  EXPECT_TRUE(currencies->ItemExists(com::Variant("Euro")));
+
+  // Add and Commit belong to the master list, and no currency list is one.
+  EXPECT_EQ(testing::RaisedNumber([&] { currencies->Add("Franc"); }), 0x800403FDu);
+  EXPECT_EQ(testing::RaisedNumber([&] { currencies->Commit(); }), 0x800403FDu);
+  EXPECT_EQ(currencies->Count(), 2);
+
+  // A delete keeps the currency when told to, and takes it out otherwise.
+  processor->replies = {Reply("<ListDelRs requestID=\"1\" statusCode=\"0\"/>")};
+  EXPECT_EQ(currencies->Delete("8-1", false), 0);
+  EXPECT_NE(processor->sent.back().find("<ListDelType>Currency</ListDelType><ListID>8-1</ListID>"), std::string::npos);
+  EXPECT_TRUE(currencies->ItemExists(com::Variant("Euro")));
+  processor->replies = {Reply("<ListDelRs requestID=\"1\" statusCode=\"0\"/>")};
+  EXPECT_EQ(currencies->Delete("8-1"), 0);
+  EXPECT_FALSE(currencies->ItemExists(com::Variant("Euro")));
+  EXPECT_EQ(currencies->Count(), 1);
+}
+
+// Tax codes: what a reply gives, the add body of a code, and the lookups by name that are
+// answered from the list, refused without a request, or asked of the package; references
+// resolve through the same list.
+TEST_F(FlatListsTest, TaxCodesAreReadAndFoundByName) {
+  State().session.isUSProduct = false;  // tax codes belong to the other editions
+  const schema_check::Paused otherEditions;
+  auto read = Loaded<TaxCode>("<TaxCodeRet><ListID>8-1</ListID><Name>S</Name><IsTax1Exempt>true</IsTax1Exempt>"
+                              "<Tax1Rate>7.5</Tax1Rate><Rate>9</Rate></TaxCodeRet>");
+  EXPECT_TRUE(read->Tax1Exempt());
+  EXPECT_FLOAT_EQ(read->Tax1Rate(), 7.5f);
+  EXPECT_FALSE(read->IsECVatCode());
+  EXPECT_EQ(Written(*com::MakeObject<TaxCode>()), "<Name></Name><IsActive>true</IsActive><Desc></Desc>");
+
+  auto* taxCodes = Master<TaxCodes>("TaxCodes");
+  ASSERT_TRUE(taxCodes);
+  const std::string two = "<TaxCodeQueryRs requestID=\"1\" statusCode=\"0\"><TaxCodeRet><ListID>8-1</ListID><Name>G</Name>"
+                          "<IsActive>false</IsActive></TaxCodeRet><TaxCodeRet><ListID>8-2</ListID><Name>H</Name>"
+                          "</TaxCodeRet></TaxCodeQueryRs>";
+  // The active ones are all of them, inactive included, by the same request, late bound or not.
+  for (bool lateBound : {true, false}) {
+    processor->replies = {Reply(two)};
+    EXPECT_EQ(lateBound ? com::Call(com::ComPtr<com::IDispatch>(taxCodes), "GetActive", 5).ToInt32()
+                        : taxCodes->GetActive(5),
+              2);
+    EXPECT_NE(processor->sent.back().find("<TaxCodeQueryRq requestID = \"1\"></TaxCodeQueryRq>"), std::string::npos);
+  }
+
+  const auto sent = processor->sent.size();
+  EXPECT_FALSE(taxCodes->GetByFullName(""));
+  taxCodes->Errors()->Add(1, "", "stale");
+  EXPECT_EQ(taxCodes->GetByFullName("G").get(), taxCodes->Item(com::Variant("G")).get());
+  EXPECT_EQ(taxCodes->Errors()->Count(), 0);
+  EXPECT_EQ(processor->sent.size(), sent);
+
+  const auto ref = [](const std::string& fullName, const std::string& listID) {
+    auto r = com::MakeObject<qcListObjectRef>();
+    r->SetList(54);
+    r->SetFullName(fullName);
+    r->SetListID(listID);
+    return r;
+  };
+  EXPECT_EQ(ResolveRef(*ref("H", "8-2")).get(), taxCodes->Item(com::Variant("H")).get());
+  EXPECT_FALSE(ResolveRef(*ref("Q", "8-9")));
+  EXPECT_EQ(processor->sent.size(), sent);
+  processor->replies = {Reply("<TaxCodeQueryRs requestID=\"1\" statusCode=\"0\"><TaxCodeRet><ListID>8-3</ListID>"
+                              "<Name>Z</Name></TaxCodeRet></TaxCodeQueryRs>")};
+  auto z = ResolveRef(*ref("Z", ""));
+  ASSERT_TRUE(z);
+  EXPECT_EQ(z->ListID(), "8-3");
+  EXPECT_NE(processor->sent.back().find("<FullName>Z</FullName>"), std::string::npos);
+  EXPECT_EQ(taxCodes->Count(), 3);
 }
 
 TEST_F(FlatListsTest, CurrenciesTaxCodesAndNonWageItemsAreRead) {

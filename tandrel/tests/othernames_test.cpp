@@ -162,6 +162,34 @@ TEST_F(OtherNamesTest, NamesAreKeysFromTheStartAndStayWhereTheyAre) {
   EXPECT_EQ(others->Count(), 3);
 }
 
+// The automation form of Add: a name alone is New under that name and active; an argument that
+// fails to convert leaves no half-made record held. The list is enumerated through NewEnum.
+TEST_F(OtherNamesTest, AddSetsEveryArgumentBeforeTheNameJoinsTheList) {
+  auto* others = Master<OtherNames>("OtherNames");
+  const com::ComPtr<com::IDispatch> list(others);
+  const com::Variant m = com::Missing();
+  const com::Variant office = com::Call(list, "Add", "Office");
+  EXPECT_EQ(com::Get(office, "CollectionKey").ToString(), "Office");
+  EXPECT_TRUE(com::Get(office, "IsActive").ToBool());
+  const com::Variant closed = com::Call(list, "Add", "Closed", "Co", m, m, m, m, m, m, "Ann", m, "Lee", m, m,
+                                        "1 Main St", m, m, "Leeds", m, m, m, false);
+  EXPECT_FALSE(com::Get(closed, "IsActive").ToBool());
+  EXPECT_EQ(com::Get(closed, "LastName").ToString(), "Lee");
+  EXPECT_EQ(com::Get(com::Get(closed, "Address"), "City").ToString(), "Leeds");
+  ASSERT_EQ(others->Count(), 2);
+
+  EXPECT_NE(testing::RaisedNumber([&] {
+              com::Call(list, "Add", "Depot", m, m, m, m, m, m, m, m, m, com::Variant::Null());
+            }),
+            0u);
+  EXPECT_EQ(others->Count(), 2);
+  EXPECT_FALSE(others->ItemExists(com::Variant("Depot")));
+
+  com::DISPID each = 0;
+  ASSERT_EQ(others->Table().IdOfName("NewEnum", each), com::S_OK);
+  EXPECT_EQ(each, com::DISPID_NEWENUM);
+}
+
 // Every query's text with the custom fields asked for: the full queries with their requestID
 // and status, the lookups and name filters with the owner IDs, the date span with neither
 // status nor owner IDs (the package then answers with active names only).

@@ -5,11 +5,16 @@
 
 namespace tandrel {
 
-com::ComPtr<OtherName> OtherNames::Add(const std::string& Name, bool IsActive) {
+com::ComPtr<OtherName> OtherNames::Started(const std::string& Name) {
   auto other = com::MakeObject<OtherName>();
   Errors()->Clear();
   RequireMaster();
   other->SetName(Name);
+  return other;
+}
+
+com::ComPtr<OtherName> OtherNames::Add(const std::string& Name, bool IsActive) {
+  auto other = Started(Name);
   other->SetIsActive(IsActive);
   AddNew(other);
   return other;
@@ -26,24 +31,32 @@ com::ComPtr<OtherName> OtherNames::AddMember(const com::Variant& aName, const co
                                              const com::Variant& aCity, const com::Variant& aState,
                                              const com::Variant& aPostalCode, const com::Variant& aCountry,
                                              const com::Variant& aIsActive) {
-  auto other = Add(TextOrEmpty(aName), aIsActive.IsMissing() ? true : aIsActive.ToBool());
-  const std::pair<OtherName::Text, const com::Variant*> texts[] = {
-      {OtherName::kAccountNumber, &aAccountNumber}, {OtherName::kAltContact, &aAltContact},
-      {OtherName::kAltPhone, &aAltPhone},           {OtherName::kCompanyName, &aCompanyName},
-      {OtherName::kContact, &aContact},             {OtherName::kEmail, &aEmail},
-      {OtherName::kFax, &aFax},                     {OtherName::kFirstName, &aFirstName},
-      {OtherName::kLastName, &aLastName},           {OtherName::kMiddleName, &aMiddleName},
-      {OtherName::kPhone, &aPhone},                 {OtherName::kSalutation, &aSalutation},
-  };
-  for (const auto& [field, value] : texts) other->SetText(field, TextOrEmpty(*value));
+  // Every field is set before the other name joins the list: a value that fails to convert
+  // leaves no half-made record behind.
+  auto other = Started(TextOrEmpty(aName));
+  const auto text = [&](OtherName::Text field, const com::Variant& value) { other->SetText(field, TextOrEmpty(value)); };
+  text(OtherName::kAccountNumber, aAccountNumber);
+  text(OtherName::kAltContact, aAltContact);
+  text(OtherName::kAltPhone, aAltPhone);
+  text(OtherName::kCompanyName, aCompanyName);
+  text(OtherName::kContact, aContact);
+  text(OtherName::kEmail, aEmail);
+  text(OtherName::kFax, aFax);
+  text(OtherName::kFirstName, aFirstName);
+  other->SetIsActive(aIsActive.IsMissing() ? true : aIsActive.ToBool());
+  text(OtherName::kLastName, aLastName);
+  text(OtherName::kMiddleName, aMiddleName);
+  text(OtherName::kPhone, aPhone);
+  text(OtherName::kSalutation, aSalutation);
   const com::Variant address[] = {aLine1, aLine2, aLine3, aCity, aState, aPostalCode, aCountry};
   other->GetAddress()->Fill(address);
+  AddNew(other);
   return other;
 }
 
 namespace {
 constexpr std::string_view kOtherNamesOrder[] = {
-    "IncludeDataExtensions", "Errors", "ItemExists", "Item", "Count", "_NewEnum", "Remove", "Clear", "Add",
+    "IncludeDataExtensions", "Errors", "ItemExists", "Item", "Count", "NewEnum", "Remove", "Clear", "Add",
     "Delete", "GetAll", "GetActive", "GetByFullName", "GetByListID", "GetByNameRange", "GetByNameMatch",
     "GetByDateSpan", "Commit2", "Commit", "Validate"};
 }  // namespace
@@ -55,7 +68,7 @@ const com::DispatchTable& OtherNames::Table() const {
       com::DispatchTable::Build<C>("OtherNames")
           .Property("IncludeDataExtensions", &C::IncludeDataExtensions, &C::SetIncludeDataExtensions)
           .Method("Add", &C::AddMember)
-          .Inherit(qcList::ListMembers())
+          .Inherit(MemberRenamed("OtherNames", qcList::ListMembers(), "_NewEnum", "NewEnum"))
           .Done(),
       kOtherNamesOrder);
   return table;

@@ -74,8 +74,8 @@ com::ComPtr<SalesTaxCode> SalesTaxCodes::Add(const std::string& Name, const std:
   RequireMaster();
   code->SetName(Name);
   code->SetDescription(Description);
-  code->SetIsTaxable(IsTaxable);
   code->SetIsActive(IsActive);
+  code->SetIsTaxable(IsTaxable);
   AddNew(code);
   return code;
 }

@@ -73,6 +73,8 @@ class OtherNames : public NameList<OtherName> {
   bool DateSpanIsBare() const override { return true; }
 
  private:
+  // A new other name of that name, not yet held; master only (errors cleared first).
+  com::ComPtr<OtherName> Started(const std::string& Name);
   com::ComPtr<OtherName> AddMember(const com::Variant& aName, const com::Variant& aCompanyName,
                                    const com::Variant& aAccountNumber, const com::Variant& aAltContact,
                                    const com::Variant& aAltPhone, const com::Variant& aContact, const com::Variant& aEmail,

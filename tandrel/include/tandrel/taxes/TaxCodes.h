@@ -46,6 +46,9 @@ class TaxCodes : public ListCollection<TaxCode> {
 
   // Every code, with one unfiltered query.
   std::int32_t LoadAll(const std::string& sMDBPath = {});
+  // The list's general queries are the same one: no status is sent and the count is not limited.
+  std::int32_t GetAll(std::int32_t = 0, const std::string& sMDBPath = {}) { return LoadAll(sMDBPath); }
+  std::int32_t GetActive(std::int32_t = 0, const std::string& sMDBPath = {}) { return LoadAll(sMDBPath); }
   // Null for every ListID; nothing is sent.
   com::ComPtr<qcListObject> GetByListID(const std::string& sListID) override;
   // Sends the delete; what the list holds does not change.
