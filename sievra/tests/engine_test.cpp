@@ -160,6 +160,9 @@ TEST_F(EngineTest, EachSelectKeySortKeyAndRowLimitCountsOnce) {
       {"a sort without direction", {"donor_display"},
        "<params><orderby><field key=\"donor_display\" order=\"1\" direction=\"\"/></orderby></params>",
        "ORDER BY donor_display DESC", "ASC"},
+      {"a direction as written", {"donor_display"},
+       "<params><orderby><field key=\"donor_display\" order=\"1\" direction=\"asc\"/></orderby></params>",
+       "ORDER BY donor_display asc", "ASC"},
       {"a sort key twice", {"donor_display"},
        "<params><orderby><field key=\"donor_display\" order=\"1\" direction=\"ASC\"/>"
        "<field key=\"donor_display\" order=\"2\" direction=\"DESC\"/></orderby></params>",
