@@ -859,11 +859,11 @@ struct SmartListEngine::State {
       else
         for (auto& c : Elements(*root)) AddFieldByKey(AttrNoCase(*c, "KEY"), list);
     }
-    com::Variant type = host::ListType(list.contentType);
-    if (type.IsObject()) {
-      com::ForEach(com::Get(type, "DefaultSelectFields"),
-                   [&](const com::Variant& key) { AddSelectField(key.ToString(), list.contentType, !exclusion); });
-    }
+    // A type the registry does not hold (its module is not loaded, or the user may not use it)
+    // stops the generation with the registry's error.
+    com::Variant type = host::RegisteredListType(list.contentType);
+    com::ForEach(com::Get(type, "DefaultSelectFields"),
+                 [&](const com::Variant& key) { AddSelectField(key.ToString(), list.contentType, !exclusion); });
   }
 
   void CollectSortFields(SmartList& list, bool exclusion) {

@@ -189,6 +189,22 @@ TEST_F(EngineTest, EachSelectKeySortKeyAndRowLimitCountsOnce) {
   }
 }
 
+// A list of a type the smart-list registry does not hold has no default columns to select:
+// the generation stops with the registry's error instead of making a list without its ids.
+TEST_F(EngineTest, AListOfATypeTheRegistryDoesNotHoldFails) {
+  Seed(*this, false);
+  auto list = BuildList(ServicesVariant(), {"unregistered", "donations", {{{"donation-amount", "1:60:0"}}}, {}, {}, "", {}});
+  list->ItemList();  // the schema is read while the type is there
+  const com::Variant types = com::Get(com::Get(com::Get(app->Get("Modules"), "Benivo"), "Sievra"), "Types");
+  com::Call(types, "Remove", "donations");
+  try {
+    list->ItemList();
+    ADD_FAILURE() << "the list was made";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 5) << e.description();  // the registry's own error for a key it does not hold
+  }
+}
+
 TEST_F(EngineTest, TheItemListPagesSortsAndRefusesWhatIsNoSort) {
   Seed(*this, false);
   auto list = StoreList(ServicesVariant(), {"page", "donors", {{{"donor-state", "MA:NH:VT"}}}, {}, {"donor_display"},
