@@ -859,11 +859,11 @@ struct SmartListEngine::State {
       else
         for (auto& c : Elements(*root)) AddFieldByKey(AttrNoCase(*c, "KEY"), list);
     }
-    com::Variant type = host::ListType(list.contentType);
-    if (type.IsObject()) {
-      com::ForEach(com::Get(type, "DefaultSelectFields"),
-                   [&](const com::Variant& key) { AddSelectField(key.ToString(), list.contentType, !exclusion); });
-    }
+    // A type the registry does not hold (its module is not loaded, or the user may not use it)
+    // stops the generation with the registry's error.
+    com::Variant type = host::RegisteredListType(list.contentType);
+    com::ForEach(com::Get(type, "DefaultSelectFields"),
+                 [&](const com::Variant& key) { AddSelectField(key.ToString(), list.contentType, !exclusion); });
   }
 
   void CollectSortFields(SmartList& list, bool exclusion) {
@@ -886,7 +886,7 @@ struct SmartListEngine::State {
       if (!find()) AddFieldByKey(key, list);
       if (const SelectField* f = find()) {
         const FieldDefinition def = schema->Field(key, list.contentType);
-        AddOrderByField(key, orderText, def.table, Upper(direction), f->alias);
+        AddOrderByField(key, orderText, def.table, direction, f->alias);
       }
     }
   }
@@ -1093,17 +1093,15 @@ com::Variant SmartListEngine::GenerateItemList(SmartList& list) {
   com::Variant items = GetBaseItemList();
   com::Put(items, "IsSubQuery", true);
   com::Put(items, "ShowDistinct", true);
-  // The exclusion query, from the active exclude sets.
+  // The exclusion query, from the active exclude sets. It is assembled also when no set
+  // holds a criterion (its where document is then empty), and used only when one does.
   std::string excludeSql;
   bool anyExclude = false;
-  const std::string excludeWhere = s.WhereDocumentOf(list, false, anyExclude);
-  if (anyExclude) {
-    com::Variant ex = GetBaseItemList();
-    com::Put(ex, "ShowDistinct", true);
-    list.whereXml = excludeWhere;
-    com::Put(ex, "BaseQuery", s.BuildBaseQuery(list, ex, true));
-    excludeSql = com::Get(ex, "sqltext").ToString();
-  }
+  com::Variant ex = GetBaseItemList();
+  com::Put(ex, "ShowDistinct", true);
+  list.whereXml = s.WhereDocumentOf(list, false, anyExclude);
+  com::Put(ex, "BaseQuery", s.BuildBaseQuery(list, ex, true));
+  if (anyExclude) excludeSql = com::Get(ex, "sqltext").ToString();
   bool anyInclude = false;
   list.whereXml = s.WhereDocumentOf(list, true, anyInclude, excludeSql);
   if (!anyInclude) com::Call(items, "appendfilter", "1<>1");

@@ -26,9 +26,13 @@ void Fail(std::string_view source, const std::string& message) { com::Raise(1717
 
 com::Variant Services() { return com::Get(com::Get(App(), "Modules"), "Sievra"); }
 
+com::Variant RegisteredListType(const std::string& contentType) {
+  return com::Get(com::Get(com::Get(com::Get(App(), "Modules"), "Benivo"), "Sievra"), "Types", contentType);
+}
+
 com::Variant ListType(const std::string& contentType) {
   try {
-    return com::Get(com::Get(com::Get(com::Get(App(), "Modules"), "Benivo"), "Sievra"), "Types", contentType);
+    return RegisteredListType(contentType);
   } catch (const com::ComError&) {
     return {};
   }

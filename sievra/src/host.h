@@ -24,6 +24,8 @@ void ReportUnexpected(const std::string& message);
 com::Variant Services();
 // App.Modules.Benivo.Sievra.Types(contentType), or Empty when no such type is registered.
 com::Variant ListType(const std::string& contentType);
+// The same, raising the registry's error when no such type is registered.
+com::Variant RegisteredListType(const std::string& contentType);
 bool IsAllowed(const std::string& operation);
 bool IsModuleLoaded(const std::string& name);
 // A new XML document of the host (XPath selection).

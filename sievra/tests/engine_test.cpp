@@ -160,6 +160,9 @@ TEST_F(EngineTest, EachSelectKeySortKeyAndRowLimitCountsOnce) {
       {"a sort without direction", {"donor_display"},
        "<params><orderby><field key=\"donor_display\" order=\"1\" direction=\"\"/></orderby></params>",
        "ORDER BY donor_display DESC", "ASC"},
+      {"a direction as written", {"donor_display"},
+       "<params><orderby><field key=\"donor_display\" order=\"1\" direction=\"asc\"/></orderby></params>",
+       "ORDER BY donor_display asc", "ASC"},
       {"a sort key twice", {"donor_display"},
        "<params><orderby><field key=\"donor_display\" order=\"1\" direction=\"ASC\"/>"
        "<field key=\"donor_display\" order=\"2\" direction=\"DESC\"/></orderby></params>",
@@ -183,6 +186,22 @@ TEST_F(EngineTest, EachSelectKeySortKeyAndRowLimitCountsOnce) {
     const std::string sql = com::Get(list->ItemList(), "Sql").ToString();
     EXPECT_NE(sql.find(c.present), std::string::npos) << sql;
     EXPECT_EQ(sql.find(c.absent), std::string::npos) << sql;
+  }
+}
+
+// A list of a type the smart-list registry does not hold has no default columns to select:
+// the generation stops with the registry's error instead of making a list without its ids.
+TEST_F(EngineTest, AListOfATypeTheRegistryDoesNotHoldFails) {
+  Seed(*this, false);
+  auto list = BuildList(ServicesVariant(), {"unregistered", "donations", {{{"donation-amount", "1:60:0"}}}, {}, {}, "", {}});
+  list->ItemList();  // the schema is read while the type is there
+  const com::Variant types = com::Get(com::Get(com::Get(app->Get("Modules"), "Benivo"), "Sievra"), "Types");
+  com::Call(types, "Remove", "donations");
+  try {
+    list->ItemList();
+    ADD_FAILURE() << "the list was made";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 5) << e.description();  // the registry's own error for a key it does not hold
   }
 }
 

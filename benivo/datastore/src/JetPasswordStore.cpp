@@ -86,11 +86,34 @@ std::optional<std::vector<std::uint8_t>> BytesOfHex(std::string_view hex) {
 
 constexpr std::size_t kWindow = 2048, kStep = 1998;
 
-// The first value between two `marker`s that reads as hexadecimal (`wide`: each character
-// followed by a zero byte), found through windows of 2,048 bytes that overlap by 50; `window(at)`
-// answers the bytes of the window that starts at `at` (fewer at the end of the file).
+// The text between a marker at the start of `w` and the next one, as hexadecimal text (`wide`:
+// each character followed by a zero byte); `close` is where the second marker starts, or npos.
+std::optional<std::string> ValueAfterMarker(std::string_view w, std::string_view marker, bool wide, std::size_t& close) {
+  close = w.size() >= marker.size() && w.substr(0, marker.size()) == marker ? w.find(marker, marker.size())
+                                                                          : std::string_view::npos;
+  if (close == std::string_view::npos) return std::nullopt;
+  std::string_view inner = w.substr(marker.size(), close - marker.size());
+  std::string value;
+  if (wide) {
+    if (inner.size() % 2 != 0) return std::nullopt;
+    for (std::size_t i = 0; i < inner.size(); i += 2) {
+      if (inner[i + 1] != '\0') return std::nullopt;
+      value += inner[i];
+    }
+  } else {
+    value = std::string(inner);
+  }
+  if (value.empty() || !BytesOfHex(value)) return std::nullopt;
+  return value;
+}
+
+// The first value between two markers, found through windows of 2,048 bytes that overlap by 50;
+// `window(at)` answers the bytes of the window that starts at `at` (fewer at the end of the file).
+// Each window is searched for the one-byte marker, then (from that marker on, when there was one)
+// for the two-byte marker; a window read from a marker that holds no value moves the scan on to
+// 1,998 bytes after that marker, or to the closing marker of a pair that is no value.
 template <class Window>
-std::optional<std::string> Scan(Window&& window, std::string_view marker, bool wide) {
+std::string Scan(Window&& window, std::string_view narrow, std::string_view wide) {
   std::string held;
   auto read = [&](std::uint64_t at) {
     held = window(at);
@@ -99,34 +122,23 @@ std::optional<std::string> Scan(Window&& window, std::string_view marker, bool w
   std::uint64_t at = 0;
   for (;;) {
     std::string_view w = read(at);
-    if (w.size() < marker.size()) return std::nullopt;
-    const std::size_t found = w.find(marker);
-    if (found == std::string_view::npos) {
-      if (w.size() < kWindow) return std::nullopt;  // the last window, shorter, was read whole
-      at += kStep;
-      continue;
+    if (w.size() < narrow.size()) return {};
+    const bool last = w.size() < kWindow;
+    std::uint64_t current = at;
+    std::optional<std::uint64_t> next;
+    bool marked = false;
+    for (const auto& [marker, isWide] : {std::pair{narrow, false}, std::pair{wide, true}}) {
+      const std::size_t found = w.find(marker);
+      if (found == std::string_view::npos) continue;
+      marked = true;
+      current += found;
+      w = read(current);
+      std::size_t close = 0;
+      if (auto value = ValueAfterMarker(w, marker, isWide, close)) return *value;
+      if (close != std::string_view::npos) next = current + close;  // the closing marker may open the value sought
     }
-    const std::uint64_t open = at + found;
-    w = read(open);
-    const std::size_t close = w.find(marker, marker.size());
-    if (close == std::string_view::npos) {
-      at = open + kStep;  // no value starts within the window read from this marker
-      continue;
-    }
-    std::string value;
-    std::string_view inner = w.substr(marker.size(), close - marker.size());
-    if (wide) {
-      bool narrow = inner.size() % 2 == 0;
-      for (std::size_t i = 0; narrow && i < inner.size(); i += 2) {
-        narrow = inner[i + 1] == '\0';
-        value += inner[i];
-      }
-      if (!narrow) value.clear();
-    } else {
-      value = std::string(inner);
-    }
-    if (!value.empty() && BytesOfHex(value)) return value;
-    at = open + close;  // the closing marker may open the value sought
+    if (!marked && last) return {};  // the last window, shorter, was read whole
+    at = next ? *next : current + kStep;
   }
 }
 
@@ -193,13 +205,12 @@ namespace {
 
 template <class Window>
 std::string FindReservedValueIn(Window&& window) {
-  if (auto value = Scan(window, JetPasswordStore::kMarker, false)) return *value;
   static const std::string kWide = [] {
     std::string w;
     for (char c : JetPasswordStore::kMarker) w += {c, '\0'};
     return w;
   }();
-  return Scan(window, kWide, true).value_or(std::string());
+  return Scan(window, JetPasswordStore::kMarker, kWide);
 }
 
 }  // namespace

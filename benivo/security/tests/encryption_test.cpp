@@ -128,6 +128,7 @@ std::vector<ScanCase> ScanCases() {
       {"an opening marker alone first", "-@@-" + std::string(3000, 'y') + "-@@-" + value + "-@@-" + filler, value},
       {"in the last bytes", filler + "-@@-" + value + "-@@-", value},
       {"a short file", "-@@-" + value + "-@@-", value},
+      {"the two-byte form first in the file", filler + wide + filler + "-@@-0F-0E-@@-" + filler, value},
       {"no markers", filler, ""},
       {"an empty value", filler + "-@@--@@-" + filler, ""},
       {"an empty file", "", ""},
