@@ -12,6 +12,7 @@
 #include "com/late.h"
 #include "com/registry.h"
 #include "com/safearray.h"
+#include "com/thread_spares.h"
 #include "donors/DonorFields.h"
 #include "procedures/field_members.h"
 
@@ -46,33 +47,11 @@ Donor::Donor() { idIndex_ = Ids().id; }
 
 namespace {
 // The blocks of freed records kept for the thread's next ones (a few lists' worth).
-struct SpareRecords {
-  static constexpr int kMost = 256;
-  void* block[kMost];
-  int count = 0;
-  ~SpareRecords();
-};
-thread_local SpareRecords spareRecords;
-thread_local bool spareRecordsGone = false;  // destroyed with its thread: blocks go to the heap
-
-SpareRecords::~SpareRecords() {
-  spareRecordsGone = true;
-  while (count > 0) ::operator delete(block[--count]);
-}
+using SpareRecords = com::ThreadSpares<Donor, 256>;
 }  // namespace
 
-void* Donor::operator new(std::size_t size) {
-  if (size == sizeof(Donor) && !spareRecordsGone && spareRecords.count > 0) return spareRecords.block[--spareRecords.count];
-  return ::operator new(size);
-}
-
-void Donor::operator delete(void* block, std::size_t size) noexcept {
-  if (size == sizeof(Donor) && !spareRecordsGone && spareRecords.count < SpareRecords::kMost) {
-    spareRecords.block[spareRecords.count++] = block;
-    return;
-  }
-  ::operator delete(block);
-}
+void* Donor::operator new(std::size_t size) { return SpareRecords::Take(size); }
+void Donor::operator delete(void* block, std::size_t size) noexcept { SpareRecords::Give(block, size); }
 
 const com::Variant& Donor::Field(std::size_t index) const {
   if (!fields_.empty()) return fields_[index];

@@ -11,6 +11,7 @@
 #include "com/safearray.h"
 #include "com/same_bytes.h"
 #include "com/strings.h"
+#include "com/thread_spares.h"
 #include "criteria.h"
 #include "dialect.h"
 #include "record_data.h"
@@ -61,31 +62,11 @@ namespace {
 thread_local char threadMark __attribute__((tls_model("initial-exec")));
 
 // The memory of the fields let go on this thread, for the fields made next.
-struct FieldSpares {
-  static constexpr int kMost = 512;
-  void* memory[kMost] = {};
-  int count = 0;
-  ~FieldSpares();
-};
-thread_local FieldSpares fieldSpares;
-thread_local bool fieldSparesGone = false;  // the thread's spares are destroyed: memory goes to the heap
-FieldSpares::~FieldSpares() {
-  fieldSparesGone = true;
-  for (int i = 0; i < count; ++i) ::operator delete(memory[i]);
-}
+using FieldSpares = com::ThreadSpares<Field, 512>;
 }  // namespace
 
-void* Field::operator new(std::size_t size) {
-  if (size == sizeof(Field) && !fieldSparesGone && fieldSpares.count > 0) return fieldSpares.memory[--fieldSpares.count];
-  return ::operator new(size);
-}
-void Field::operator delete(void* p, std::size_t size) noexcept {
-  if (size == sizeof(Field) && !fieldSparesGone && fieldSpares.count < FieldSpares::kMost) {
-    fieldSpares.memory[fieldSpares.count++] = p;
-    return;
-  }
-  ::operator delete(p);
-}
+void* Field::operator new(std::size_t size) { return FieldSpares::Take(size); }
+void Field::operator delete(void* p, std::size_t size) noexcept { FieldSpares::Give(p, size); }
 
 Field::Field(Recordset* owner, std::size_t index) : owner_(owner), index_(index), thread_(&threadMark) {}
 bool Field::OnOwnThread() const noexcept { return thread_ == &threadMark; }
