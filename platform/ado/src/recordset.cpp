@@ -59,7 +59,7 @@ constexpr char kNoMemberFunction = 0;
 
 namespace {
 // A byte of each thread, whose address tells the threads apart without a call.
-thread_local char threadMark __attribute__((tls_model("initial-exec")));
+thread_local char threadMark;
 
 // The memory of the fields let go on this thread, for the fields made next.
 using FieldSpares = com::ThreadSpares<Field, 512>;
