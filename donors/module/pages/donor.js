@@ -40,6 +40,7 @@ function showError(e) {
     // The program has reported a stop itself; the page still says that its work was not done.
     box.textContent = stop ? 'The program stopped this action.' : messageText(e);
     box.style.display = 'block';
+    box.style.visibility = '';
     // A long page's message line may be out of sight (Save at its foot).
     if (box.scrollIntoView) box.scrollIntoView({ block: 'nearest' });
   }

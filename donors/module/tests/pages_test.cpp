@@ -520,6 +520,31 @@ TEST(DonorPages, ANewDonorsProfileAndWebAddressAreCheckedBeforeTheSave) {
   }
 }
 
+// Typing after a refusal takes the refusal lines away but keeps their room until the next save,
+// so the form does not move under the pointer; a refusal at that save shows again.
+TEST(DonorPages, ARefusalGoesAtTheNextKeyAndKeepsItsRoomUntilTheSave) {
+  auto page = LoadPage("fulledit-donor.htm");
+  page->ExecuteStatement(kEditPage);
+  RunOnload(*page, "fulledit-donor.htm");
+  auto state = [&](const std::string& id) {
+    return Js(*page, "(function (b) { return b.style.display + '|' + (b.style.visibility || ''); })(document.getElementById('" +
+                         id + "'))");
+  };
+  page->ExecuteStatement("type('LName', 'Fraser'); type('Url', 'not a url'); saveDonor();");
+  EXPECT_EQ(state("message"), "block|");
+  EXPECT_EQ(state("Url-message"), "block|");
+  page->ExecuteStatement("clearMessages();");
+  EXPECT_EQ(state("message"), "block|hidden");
+  EXPECT_EQ(state("Url-message"), "block|hidden");
+  page->ExecuteStatement("saveDonor();");
+  EXPECT_EQ(state("message"), "block|");
+  EXPECT_EQ(state("Url-message"), "block|");
+  EXPECT_EQ(Js(*page, "__saved.length"), "0");
+  page->ExecuteStatement("type('Url', ''); saveDonor();");
+  EXPECT_EQ(state("Url-message"), "none|");
+  EXPECT_EQ(Js(*page, "__saved.length"), "1");
+}
+
 // The phone number dialog refuses a number with other characters than a phone number has, and
 // a text longer than its column, in words, and keeps what was typed.
 TEST(DonorPages, ThePhoneDialogRefusesANumberThatIsNone) {
