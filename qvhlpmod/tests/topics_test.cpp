@@ -80,7 +80,7 @@ TEST(InstalledHelp, ThePagesTheProgramShowsHaveTheirContextHelp) {
       {"provider", "new-db-wiz-contact"},  {"provider", "new-db-wiz-orginfo"}, {"provider", "new-db-wiz-start"},
       {"provider", "new-db-wiz-defaults"}, {"provider", "new-db-wiz-protect"}, {"provider", "new-db-wiz-protect-password"},
       {"provider", "new-db-wiz-yourdata"}, {"provider", "new-db-wiz-finish"},  {"provider", "new-db-instructions"},
-      {"provider", "new-db-server"},       {"provider", "database-invalid"},   {"provider", "import-decide"},
+      {"provider", "database-invalid"},   {"provider", "import-decide"},
       {"donor", "donor-overview"},         {"donor", "donor-view"},            {"donor", "details-donor"},
       {"donor", "fulledit-donor"},         {"donor", "mailing-center"},        {"donor", "manage-overview"},
       {"donation", "donation-overview"},   {"donation", "donation-view"},      {"donation", "fulledit-donation"},

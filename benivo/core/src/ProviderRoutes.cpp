@@ -50,8 +50,6 @@ std::vector<ProviderRoute> BuildRoutes() {
        "new-db-wiz-protect-password"},
       {"/new-database-wizard-finish", "", 0, true, "new-database-wizard-finish.htm", "", "new-db-wiz-finish"},
       {"/new-database-instructions", "", 0, false, "new-database-instructions.htm", "", "new-db-instructions"},
-      // The server form of the new database, reached from the new-database page.
-      {"/new-database-server", "", 0, false, "new-database-server.htm", "", "new-db-server"},
       {"/manage-social", "titlebar-standard-setup.htm", 30, false, "manage-social.htm", "", ""},
       {"/manage-facebook", "titlebar-standard-setup.htm", 30, false, "manage-facebook.htm", "", ""},
       {"/manage-google", "titlebar-standard-setup.htm", 30, false, "manage-google.htm", "", ""},

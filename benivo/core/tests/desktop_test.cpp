@@ -272,10 +272,9 @@ TEST_F(DesktopProgram, AUserSetsUpANewDatabaseStepByStep) {
   EXPECT_TRUE(fs::exists(home / "Documents" / "park-friends.bds"));
 }
 
-// From the start page to the server form of a new database, the new-database page's last link,
-// as a keyboard user goes there (the folder, Choose…, the name, Create, Back, step by step, then
-// the server). False, with a picture of where it stuck, when the form did not come.
-bool GoToTheServerForm(const HostProcess& program, ::Window shell) {
+// From the start page to the new-database page, which makes the database in a file or on a
+// server. False, with a picture of where it stuck, when the page did not come.
+bool GoToTheNewDatabasePage(const HostProcess& program, ::Window shell) {
   GdkPixbuf* start = WaitForPictureWith(shell, kActionColour, 15s);
   if (!start) return false;
   std::this_thread::sleep_for(1500ms);
@@ -285,31 +284,66 @@ bool GoToTheServerForm(const HostProcess& program, ::Window shell) {
   const auto createLink = FindColour(start, kActionColour);
   g_object_unref(start);
   Click(shell, {createLink->x, createLink->y - 3});
-  if (!program.WaitFor("new-database.htm", 15s)) return false;
-  std::this_thread::sleep_for(1500ms);
-  GdkPixbuf* page = WaitForPictureWith(shell, kActionColour, 10s);
-  if (!page) return false;
-  const auto field = FindColour(page, 0xffffff, 200);
-  g_object_unref(page);
-  if (!field) return false;
-  Click(shell, {field->x, field->y + 6});
-  for (int i = 0; i < 7; ++i) PressKey(XK_Tab);
-  PressKey(XK_Return);
-  const bool reached = program.WaitFor("new-database-server.htm", 15s);
+  const bool reached = program.WaitFor("new-database.htm", 15s);
   SaveWhenStuck(reached, shell, "benivo-new-database-server-stuck.png");
   return reached;
 }
 
-// The server form of a new database: it opens, and a Create with the server left out says what
-// is missing on the page. Kept as benivo-new-database-server.png.
+// The page's white fields below the toolbar, top to bottom, at most `count`.
+std::vector<Point> WhiteFields(GdkPixbuf* form, std::size_t count) {
+  std::vector<Point> fields;
+  const auto page = FindColour(form, kPageBackground, 200);
+  for (int from = page ? page->y : 0; fields.size() < count;) {
+    const auto field = FindColour(form, 0xffffff, 200, from);
+    if (!field) break;
+    fields.push_back(*field);
+    from = field->y + 26;  // past this field's own white rows
+  }
+  return fields;
+}
+
+// On the new-database page, as a keyboard user chooses a server: the organisation typed into its
+// field, then Tab past the user's name to the place's choice and Down to "on a database server".
+// The page's white fields afterwards (organisation, user, server, port, login, password, name on
+// the server), or fewer when the server's fields did not come.
+std::vector<Point> ChooseAServer(::Window shell, const std::string& organisation) {
+  GdkPixbuf* form = WaitForPictureWith(shell, kCreateColour, 10s);
+  if (!form) return {};
+  const auto first = WhiteFields(form, 1);
+  g_object_unref(form);
+  if (first.empty()) return {};
+  Click(shell, {first[0].x, first[0].y + 6});
+  std::this_thread::sleep_for(300ms);
+  Type(organisation);
+  PressKey(XK_Tab);
+  PressKey(XK_Tab);
+  PressKey(XK_Down);
+  std::this_thread::sleep_for(800ms);
+  form = WaitForPictureWith(shell, kCreateColour, 10s);
+  if (!form) return {};
+  auto fields = WhiteFields(form, 7);
+  g_object_unref(form);
+  return fields;
+}
+
+// The new-database page with a server chosen: a Create with only the organisation typed says on
+// the page what is missing. Kept as benivo-new-database-server.png.
 TEST_F(DesktopProgram, TheServerFormOfANewDatabaseOpensAndAsksForTheServer) {
   HostProcess program(home, "server", "40", true, {"HOME=" + home.string()});
   ASSERT_TRUE(program.WaitFor("startpage.htm", 40s)) << program.Stderr();
   const ::Window shell = WaitForShell();
   ASSERT_NE(shell, 0u);
-  ASSERT_TRUE(GoToTheServerForm(program, shell)) << program.Stderr();
+  ASSERT_TRUE(GoToTheNewDatabasePage(program, shell)) << program.Stderr();
   std::this_thread::sleep_for(1500ms);  // the page settles before it is typed into
-  ASSERT_TRUE(FillAndSubmit(shell, "river trust"));  // the organisation only, then Create
+  const auto fields = ChooseAServer(shell, "river trust");
+  SaveWhenStuck(fields.size() == 7, shell, "benivo-new-database-server-stuck.png");
+  ASSERT_EQ(fields.size(), 7u) << "the server's fields did not come";
+  GdkPixbuf* form = Capture(shell);
+  ASSERT_NE(form, nullptr);
+  const auto button = FindColour(form, kCreateColour);
+  g_object_unref(form);
+  ASSERT_TRUE(button);
+  Click(shell, {button->x, button->y + 8});  // Create, the server left out
   // The message's letters: single pixels of its colour among the smoothed edges.
   GdkPixbuf* refused = WaitForPictureWith(shell, kErrorColour, 20s, 0);
   SaveWhenStuck(refused, shell, "benivo-new-database-server-stuck.png");
@@ -330,32 +364,25 @@ void CreateOnTheServer(const fs::path& home, const std::string& organisation, co
     ASSERT_TRUE(program.WaitFor("startpage.htm", 40s)) << program.Stderr();
     const ::Window shell = WaitForShell();
     ASSERT_NE(shell, 0u);
-    ASSERT_TRUE(GoToTheServerForm(program, shell)) << program.Stderr();
+    ASSERT_TRUE(GoToTheNewDatabasePage(program, shell)) << program.Stderr();
     std::this_thread::sleep_for(1500ms);  // the page settles before it is typed into
-    GdkPixbuf* form = WaitForPictureWith(shell, kCreateColour, 10s);
-    ASSERT_NE(form, nullptr) << program.Stderr();
-    // The organisation, the server, its port, its login and a password, each typed into its own
-    // field (the white fields of the page, below the toolbar); the user's name is the identity's.
-    const auto page = FindColour(form, kPageBackground, 200);
-    ASSERT_TRUE(page);
-    std::vector<std::pair<int, int>> fields;
-    for (int from = page->y; fields.size() < 5;) {
-      const auto field = FindColour(form, 0xffffff, 200, from);
-      if (!field) break;
-      fields.emplace_back(field->x, field->y);
-      from = field->y + 26;  // past this field's own white rows
+    // The organisation typed and a server chosen; then the server, its port, its login and a
+    // password, each typed into its own field (the user's name is the identity's).
+    const auto fields = ChooseAServer(shell, organisation);
+    SaveWhenStuck(fields.size() == 7, shell, "benivo-new-database-server-stuck.png");
+    ASSERT_EQ(fields.size(), 7u) << "the server's fields did not come";
+    const std::pair<std::size_t, std::string> texts[] = {
+        {2, server}, {3, std::to_string(testing_support::PgServer::Shared().Port())}, {4, "postgres"}, {5, "pw"}};
+    for (const auto& [index, text] : texts) {
+      Click(shell, {fields[index].x, fields[index].y + 8});
+      std::this_thread::sleep_for(300ms);
+      Type(text);
     }
+    GdkPixbuf* form = Capture(shell);
+    ASSERT_NE(form, nullptr);
     const auto button = FindColour(form, kCreateColour);
     g_object_unref(form);
-    ASSERT_EQ(fields.size(), 5u);
     ASSERT_TRUE(button);
-    const std::string texts[] = {organisation, server, std::to_string(testing_support::PgServer::Shared().Port()),
-                                 "postgres", "pw"};
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-      Click(shell, {fields[i].first, fields[i].second + 8});
-      std::this_thread::sleep_for(300ms);
-      Type(texts[i]);
-    }
     Click(shell, {button->x, button->y + 8});
     // The program starts in the new database: the start page again.
     for (auto end = std::chrono::steady_clock::now() + 60s;

@@ -195,7 +195,6 @@ TEST_F(ProviderTest, RouteTable) {
       {"/new-database-wizard-finish", "", 0, true, "new-database-wizard-finish.htm", "", "new-db-wiz-finish", true},
       {"/manage-linkedin", "titlebar-standard-setup.htm", 30, false, "manage-linkedin.htm", "", "", true},
       {"/database-invalid", "", 0, false, "database-invalid.htm", "", "database-invalid", true},
-      {"/new-database-server", "", 0, false, "new-database-server.htm", "", "new-db-server", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
@@ -215,7 +214,7 @@ TEST_F(ProviderTest, RouteTable) {
   EXPECT_EQ(choose->wizardHelpKey, "choose-db-wiz-choose-db");
   EXPECT_EQ(FindProviderRoute("/Signin"), nullptr);  // exact, case-sensitive
   EXPECT_EQ(FindProviderRoute("/signin")->kind, ProviderRoute::Kind::Signin);
-  EXPECT_EQ(ProviderRoutes().size(), 46u);
+  EXPECT_EQ(ProviderRoutes().size(), 45u);
 }
 
 // The module's start in its order: the trace line first, then the page folder, the What's New
