@@ -180,8 +180,9 @@ TEST_F(DesktopProgram, TheStartPageAndACoreDialog) {
 }
 
 TEST_F(DesktopProgram, AUserCreatesADatabaseAndOpensAnother) {
-  // The new database goes into the documents folder of this test's own home.
-  fs::create_directories(home / "Documents");
+  // The new database goes into the documents folder of this test's own home, which a home no
+  // desktop session has used yet does not have: the page's folder is made for it.
+  ASSERT_FALSE(fs::exists(home / "Documents"));
   HostProcess program(home, "create", "40", true, {"HOME=" + home.string()});
   ASSERT_TRUE(program.WaitFor("startpage.htm", 40s)) << program.Stderr();
   const ::Window shell = WaitForShell();

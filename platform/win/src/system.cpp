@@ -134,7 +134,10 @@ com::HRESULT SHGetFolderPath(HWND, int csidl, std::string& path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) return com::S_OK;
-  if (!(csidl & CSIDL_FLAG_CREATE)) return com::S_FALSE;
+  // A user's documents folder is there in every Windows profile; here it is there only once a
+  // desktop session made the user's folders, so it is made when first asked for.
+  const bool always = (csidl & 0xFF) == CSIDL_PERSONAL;
+  if (!(csidl & CSIDL_FLAG_CREATE) && !always) return com::S_FALSE;
   std::filesystem::create_directories(path, ec);
   if (ec) return com::E_FAIL;
   if ((csidl & 0xFF) != CSIDL_COMMON_APPDATA) ::chmod(path.c_str(), 0700);

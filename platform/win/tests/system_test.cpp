@@ -44,13 +44,17 @@ TEST(Folders, ComeFromTheXdgVariablesAndAreCreatedOnRequest) {
   };
   const Case cases[] = {{CSIDL_APPDATA, folder.File("data")},
                         {CSIDL_LOCAL_APPDATA, folder.File("data")},
-                        {CSIDL_PERSONAL, folder.File("Documents")},
                         {CSIDL_COMMON_APPDATA, folder.File("common")}};
   for (const auto& c : cases) {
     std::string path;
     EXPECT_EQ(SHGetFolderPath(NullWindow, c.csidl, path), com::S_FALSE) << c.csidl;  // missing
     EXPECT_EQ(path, c.expected);
   }
+  // The user's documents folder, as a Windows profile has it, is made at the first ask.
+  std::string documents;
+  EXPECT_EQ(SHGetFolderPath(NullWindow, CSIDL_PERSONAL, documents), com::S_OK);
+  EXPECT_EQ(documents, folder.File("Documents"));
+  EXPECT_TRUE(std::filesystem::is_directory(documents));
   for (const auto& c : cases) {
     std::string path;
     EXPECT_EQ(SHGetFolderPath(NullWindow, c.csidl | CSIDL_FLAG_CREATE, path), com::S_OK);
