@@ -166,5 +166,29 @@ TEST_F(DataCareDesktop, ARestoreThatFailsAfterTheSignOutSignsTheUserInToTheDatab
   for (const auto& top : TopLevels()) EXPECT_NE(top.title, "Restore Database") << "the dialog is still open";
 }
 
+// "Rename this database…": the dialog holds the database's name; the one typed over it is the
+// database's own from then on, and the caption names it at once. Kept as benivo-care-rename.png.
+TEST_F(DataCareDesktop, ADatabaseIsRenamedFromTheStartPageAndTheCaptionSaysSo) {
+  StartRoad(kDonorsButton, {}, "90", std::string(BENIVO_ARTEFACTS) + "/benivo-care-no-toolbar.png");
+  // Rename is the seventh action: after the three database links, backup, restore and compaction.
+  ASSERT_TRUE(ClickStartPageAction(6)) << "no rename action on the start page";
+  ASSERT_TRUE(program->WaitFor("dialog-rename-database.htm", 15s)) << program->Stderr();
+  const ::Window rename = WaitForDialog("Rename Database");
+  ASSERT_NE(rename, 0u);
+  const auto field = WaitForColour(rename, kField, 5s, 100);
+  ASSERT_TRUE(field);
+  Click(rename, {field->x + 20, field->y + 8});
+  std::this_thread::sleep_for(300ms);
+  SelectAll();
+  Type("Elm Street Pantry");
+  Keep(rename, "benivo-care-rename.png");
+  Key(XK_Tab);  // to OK
+  std::this_thread::sleep_for(100ms);
+  Key(XK_Return);
+  EXPECT_NE(WaitForWindow("Elm Street Pantry (", 15s), 0u) << program->Stderr();
+  EXPECT_EQ(testing_support::SqliteQuery(db, "SELECT settingValue FROM INTERNAL_settings WHERE settingName = 'dbname'"),
+            "Elm Street Pantry");
+}
+
 }  // namespace
 }  // namespace benivo::testcore

@@ -681,6 +681,25 @@ TEST(CorePages, EveryRoutedPageOpens) {
     }
 }
 
+// "Rename this database…" opens the program's rename dialog; a name taken is said beside the
+// database's care, a cancelled dialog says nothing.
+TEST(CorePages, TheStartPageRenamesTheDatabaseThroughItsDialog) {
+  PageRun page("startpage.htm", R"JS(
+    external.Modules.Provider.Dialogs.RenameDatabase = function () {
+      rec('rename dialog');
+      if (answers.renameCancelled) return false;
+      external.Document.Name = 'Park Friends';
+      return true;
+    };
+  )JS");
+  page.Run("answers.renameCancelled = true; renameDatabase();");
+  EXPECT_EQ(page.Text("byId('note').textContent"), "");
+  page.Run("answers.renameCancelled = false; renameDatabase();");
+  EXPECT_EQ(page.Log(), "rename dialog\nrename dialog");
+  EXPECT_EQ(page.Text("byId('note').textContent"), "The database is now named Park Friends.");
+  EXPECT_EQ(page.Text("byId('note').style.display"), "block");
+}
+
 // After a change to the document the program runs the start page's OnPageUpdate: each deferred
 // widget that was asked for its content is asked again (the tasks widget then lists a task just
 // added); one not yet in view, and one the user hid, are not.
