@@ -110,6 +110,12 @@ com::HRESULT ReadRegistry(bool& opened) {
   return com::S_OK;
 }
 
+// A registry step that failed: its message with the registry's status as the last error.
+com::HRESULT RegistryFailure(const char* message, long status) {
+  win::SetLastError(static_cast<win::DWORD>(status));
+  return ReportError(message, com::E_FAIL, true);
+}
+
 }  // namespace
 
 std::string FallbackKeyName() { return "QUORVANE." + Host().config.exeName; }
@@ -190,10 +196,7 @@ com::HRESULT RegisterContainer(const std::function<com::HRESULT()>& startComServ
   win::ScopedKey appIds;
   if (win::RegOpenKeyEx(win::HKEY_CLASSES_ROOT, "AppId", 0, win::KEY_ALL_ACCESS, appIds.Out()) != win::ERROR_SUCCESS)
     return com::S_OK;
-  auto fail = [](const char* message, long status) {
-    win::SetLastError(static_cast<win::DWORD>(status));
-    return ReportError(message, com::E_FAIL, true);
-  };
+  const auto fail = RegistryFailure;
   win::ScopedKey appId;
   if (long s = win::RegCreateKeyEx(appIds.Get(), c.appId, win::KEY_ALL_ACCESS, appId.Out())) return fail("Could not create AppId registry key", s);
   if (long s = win::RegSetString(appId.Get(), "", "quorvane")) return fail("Could not set AppId default value", s);
@@ -230,14 +233,20 @@ com::HRESULT UnregisterContainer() {
   auto remove = [](win::HKEY parent, const std::string& name, const char* message) -> com::HRESULT {
     long s = win::RegDeleteTree(parent, name);
     if (s == win::ERROR_SUCCESS || s == win::ERROR_FILE_NOT_FOUND) return com::S_OK;
-    win::SetLastError(static_cast<win::DWORD>(s));
-    return ReportError(message, com::E_FAIL, true);
+    return RegistryFailure(message, s);
   };
   com::HRESULT hr = remove(appIds.Get(), c.appId, "Could not delete AppId registry key");
   if (com::Failed(hr)) return hr;
-  hr = remove(win::HKEY_CLASSES_ROOT, "CLSID\\" + c.clsid, "Could not delete AppCLSID registry key");
+  win::ScopedKey classIds;
+  if (long s = win::RegOpenKeyEx(win::HKEY_CLASSES_ROOT, "CLSID", 0, win::KEY_ALL_ACCESS, classIds.Out()))
+    return RegistryFailure("Could not open CLSID registry key", s);
+  hr = remove(classIds.Get(), c.clsid, "Could not delete AppCLSID registry key");
   if (com::Failed(hr)) return hr;
-  return remove(win::HKEY_CLASSES_ROOT, c.appClass, "Could not delete AppClass registry key");
+  // The program's class name is removed where the machine keeps its classes.
+  win::ScopedKey classes;
+  if (long s = win::RegOpenKeyEx(win::HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes", 0, win::KEY_ALL_ACCESS, classes.Out()))
+    return RegistryFailure("Could not open Classes registry key", s);
+  return remove(classes.Get(), c.appClass, "Could not delete AppClass registry key");
 }
 
 com::HRESULT ReadApplicationVersion(std::string& version) {

@@ -368,5 +368,29 @@ TEST_F(DocumentTest, OpenedAsNewPassesWithoutSignIn) {
   EXPECT_FALSE(store->IsNew());
 }
 
+// A store opened and never used: opening again replaces it without a word, and closing it
+// clears the opened-as-new flag but leaves the new mark for the first real use.
+TEST_F(DocumentTest, AStoreThatNeverConnectedClosesWithoutMarkingTheFileUsed) {
+  {
+    auto store = com::MakeObject<DataStoreJet>();
+    store->Attach(path);
+    store->MarkAsNew();
+  }
+  doc->OpenDataStoreAsNew(path, "Ada");
+  auto first = doc->DataStore();
+  doc->OpenDataStore();
+  EXPECT_NE(doc->DataStore().get(), first.get()) << "a second open replaces the store";
+  EXPECT_TRUE(app->shell->errors.empty());
+  EXPECT_TRUE(app->shell->messageBoxes.empty());
+  EXPECT_EQ(doc->GetPath(), path);
+  doc->CloseDataStore();
+  EXPECT_FALSE(doc->IsOpenedAsNew());
+  EXPECT_FALSE(doc->DataStore());
+  auto store = com::MakeObject<DataStoreJet>();
+  store->Attach(path);
+  EXPECT_TRUE(store->IsNew()) << "never connected, so the file keeps its new mark";
+  doc->CloseDataStore();  // nothing open: nothing to do
+}
+
 }  // namespace
 }  // namespace benivo::testds

@@ -424,7 +424,25 @@ TEST_F(StartupTest, RegserverWritesTheServerKeysAndUnregserverRemovesThem) {
   ResetHost();
   ASSERT_EQ(Start("/unregserver"), 1) << ErrorReportText();
   EXPECT_NE(win::RegOpenKeyEx(win::HKEY_CLASSES_ROOT, server, 0, win::KEY_READ, key.Out()), 0);
+  EXPECT_NE(win::RegOpenKeyEx(win::HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes\\" + Host().config.appClass, 0,
+                              win::KEY_READ, key.Out()),
+            0)
+      << "the class name goes from the machine's classes";
   EXPECT_FALSE(Host().initialized) << "a registration run ends before the host starts";
+}
+
+// With an AppId key but no CLSID key the removal cannot go on, and says so.
+TEST_F(StartupTest, UnregserverNeedsTheClassIdKey) {
+  WriteIni(StandardIni());
+  {
+    win::ScopedKey appIds;
+    ASSERT_EQ(win::RegCreateKeyEx(win::HKEY_CLASSES_ROOT, "AppId", win::KEY_ALL_ACCESS, appIds.Out()), 0);
+  }
+  win::RegDeleteTree(win::HKEY_CLASSES_ROOT, "CLSID");
+  EXPECT_TRUE(com::Failed(Start("-unregserver")));
+  const std::string report = ErrorReportText();
+  EXPECT_NE(report.find("Could not open CLSID registry key"), std::string::npos) << report;
+  EXPECT_NE(report.find("Failed to unregister container"), std::string::npos) << report;
 }
 
 }  // namespace
