@@ -146,7 +146,7 @@ std::string RecurringProfile::HistoryStatement(std::int32_t id) {
                             ") And (donor_gifts.Deleted = 0) AND " +
                             (server ? "(NOT IsDate(donor_gifts_payments.actualDate)=0)" : "IsDate(donor_gifts_payments.actualDate)");
   return benivo::GiftPaymentRowsSql(server, host::Sql(com::Variant(true), benivo::icBOOLEAN), where,
-                                    "donor_gifts_payments.actualDate DESC, donor_gifts_payments.id DESC");
+                                    "donor_gifts_payments.actualDate DESC, donor_gifts_payments.id DESC", true);
 }
 
 // One statement, one pass: every figure at once. The figures count as loaded only once the

@@ -196,6 +196,20 @@ TEST(RecurringProfileTest, ListRemovesByPositionAndByKey) {
 
 TEST_F(RecurringTest, HistoryFiguresOnAJetFile) { CheckHistories(); }
 
+// The history reads the profile's payments, each joined to its gift, newest first.
+TEST_F(RecurringTest, TheStatementIsTheFileDialect) {
+  const std::string s = RecurringProfile::HistoryStatement(41);
+  EXPECT_EQ(s.rfind("SELECT donor_gifts.*, donor_gifts_payments.*, IIf(IsDate(donor_gifts_payments.actualDate),-1,0) "
+                    "As PaymentReceived, ", 0), 0u);
+  EXPECT_NE(s.find(" FROM ((((((((((donor_gifts_payments INNER JOIN donor_gifts ON donor_gifts_payments.giftId = "
+                   "donor_gifts.id) LEFT JOIN donor_funds dfp ON"),
+            std::string::npos);
+  EXPECT_NE(s.find("WHERE (donor_gifts_payments.FKRecurringProfileId = 41) And (donor_gifts.Deleted = 0) AND "
+                   "IsDate(donor_gifts_payments.actualDate) ORDER BY donor_gifts_payments.actualDate DESC, "
+                   "donor_gifts_payments.id DESC"),
+            std::string::npos);
+}
+
 // A document that fails its next GetDataSet, then passes everything on.
 class FailingDocument : public com::Object {
  public:
