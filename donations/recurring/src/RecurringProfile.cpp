@@ -21,6 +21,23 @@ namespace {
 constexpr com::DISPID kFirstField = 1000;
 using Kind = RecurringProfile::Kind;
 
+// Every member of the profile in interface order; a member's DISPID is its place here (from 1),
+// so a late binder that keeps member numbers finds the stored fields between the others.
+constexpr const char* kInterface[] = {
+    "IsNew", "IsDirty", "id", "FKDonorId", "Name", "Frequency", "FrequencyText", "Amount", "MonthlyAmount",
+    "Status", "StatusText", "StartDate", "EndDate", "FKPaymentType", "FKFund", "FKCampaign", "FKAppeal",
+    "CreateUser", "CreateDate", "LastUpdateUser", "LastUpdateDate", "CurrentPeriodStart", "CurrentPeriodEnd",
+    "CurrentPeriodLastUpdate", "hasDonations", "CurrentPeriodExpected", "CurrentPeriodReceived",
+    "CurrentPeriodOutstanding", "FirstPaymentDate", "LastPaymentDate", "TotalReceived", "donationRecordSet",
+    "CreditCardToken", "FKHonorarium", "DirectedPurpose", "CreditAccountNumber", "CreditExpiresMonth",
+    "CreditExpiresYear", "CreditCardType"};
+
+com::DISPID PlaceOf(std::string_view name) {
+  for (std::size_t i = 0; i < std::size(kInterface); ++i)
+    if (com::EqualsNoCase(kInterface[i], name)) return static_cast<com::DISPID>(i + 1);
+  return kFirstField;  // not reached: every field and member is listed
+}
+
 com::Variant Initial(Kind kind) {
   switch (kind) {
     case Kind::Int: return com::Variant(std::int32_t{0});
@@ -129,7 +146,7 @@ std::string RecurringProfile::HistoryStatement(std::int32_t id) {
                             ") And (donor_gifts.Deleted = 0) AND " +
                             (server ? "(NOT IsDate(donor_gifts_payments.actualDate)=0)" : "IsDate(donor_gifts_payments.actualDate)");
   return benivo::GiftPaymentRowsSql(server, host::Sql(com::Variant(true), benivo::icBOOLEAN), where,
-                                    "donor_gifts_payments.actualDate DESC, donor_gifts_payments.id DESC");
+                                    "donor_gifts_payments.actualDate DESC, donor_gifts_payments.id DESC", true);
 }
 
 // One statement, one pass: every figure at once. The figures count as loaded only once the
@@ -195,10 +212,9 @@ com::Currency RecurringProfile::TotalReceived() { return LoadHistory(), total_; 
 com::Variant RecurringProfile::DonationRecordSet() { return LoadHistory(), recordSet_; }
 
 com::HRESULT RecurringProfile::ResolveName(std::string_view name, com::DISPID& id) {
-  const auto& fields = Fields();
-  for (std::size_t i = 0; i < fields.size(); ++i)
-    if (com::EqualsNoCase(fields[i].name, name)) {
-      id = kFirstField + static_cast<com::DISPID>(i);
+  for (const Field& f : Fields())
+    if (com::EqualsNoCase(f.name, name)) {
+      id = PlaceOf(f.name);
       return com::S_OK;
     }
   return com::DISP_E_UNKNOWNNAME;
@@ -206,12 +222,14 @@ com::HRESULT RecurringProfile::ResolveName(std::string_view name, com::DISPID& i
 
 com::HRESULT RecurringProfile::InvokeDynamic(com::DISPID id, com::WORD flags, std::span<com::Variant> args,
                                              com::Variant* result, com::ExcepInfo* excep) {
-  const auto i = static_cast<std::size_t>(id - kFirstField);
-  if (id < kFirstField || i >= Fields().size()) return com::DISP_E_MEMBERNOTFOUND;
+  const auto& fields = Fields();
+  std::size_t i = 0;
+  while (i < fields.size() && PlaceOf(fields[i].name) != id) ++i;
+  if (i == fields.size()) return com::DISP_E_MEMBERNOTFOUND;
   if (flags & (com::DISPATCH_PROPERTYPUT | com::DISPATCH_PROPERTYPUTREF)) {
     if (args.size() != 1) return com::DISP_E_BADPARAMCOUNT;
     try {
-      Set(Fields()[i].name, args[0]);
+      Set(fields[i].name, args[0]);
     } catch (...) {
       return com::HandleInvokeException(this, excep);
     }
@@ -223,26 +241,45 @@ com::HRESULT RecurringProfile::InvokeDynamic(com::DISPID id, com::WORD flags, st
 }
 
 const com::DispatchTable& RecurringProfile::Table() const {
-  static const auto t = com::DispatchTable::Build<RecurringProfile>("RecurringProfile")
-                            .Get("IsNew", &RecurringProfile::IsNew)
-                            .Get("IsDirty", &RecurringProfile::IsDirty)
-                            .Get("id", &RecurringProfile::Id)
-                            .Get("FrequencyText", &RecurringProfile::FrequencyText)
-                            .Get("StatusText", &RecurringProfile::StatusText)
-                            .Get("hasDonations", &RecurringProfile::HasDonations)
-                            .Get("CurrentPeriodExpected", &RecurringProfile::CurrentPeriodExpected)
-                            .Get("CurrentPeriodReceived", &RecurringProfile::CurrentPeriodReceived)
-                            .Get("CurrentPeriodOutstanding", &RecurringProfile::CurrentPeriodOutstanding)
-                            .Get("FirstPaymentDate", &RecurringProfile::FirstPaymentDate)
-                            .Get("LastPaymentDate", &RecurringProfile::LastPaymentDate)
-                            .Get("TotalReceived", &RecurringProfile::TotalReceived)
-                            .Get("donationRecordSet", &RecurringProfile::DonationRecordSet)
+  using P = RecurringProfile;
+  static const auto t = com::DispatchTable::Build<P>("RecurringProfile")
+                            .Get("IsNew", &P::IsNew, PlaceOf("IsNew"))
+                            .Get("IsDirty", &P::IsDirty, PlaceOf("IsDirty"))
+                            .Get("id", &P::Id, PlaceOf("id"))
+                            .Get("FrequencyText", &P::FrequencyText, PlaceOf("FrequencyText"))
+                            .Get("StatusText", &P::StatusText, PlaceOf("StatusText"))
+                            .Get("hasDonations", &P::HasDonations, PlaceOf("hasDonations"))
+                            .Get("CurrentPeriodExpected", &P::CurrentPeriodExpected, PlaceOf("CurrentPeriodExpected"))
+                            .Get("CurrentPeriodReceived", &P::CurrentPeriodReceived, PlaceOf("CurrentPeriodReceived"))
+                            .Get("CurrentPeriodOutstanding", &P::CurrentPeriodOutstanding,
+                                 PlaceOf("CurrentPeriodOutstanding"))
+                            .Get("FirstPaymentDate", &P::FirstPaymentDate, PlaceOf("FirstPaymentDate"))
+                            .Get("LastPaymentDate", &P::LastPaymentDate, PlaceOf("LastPaymentDate"))
+                            .Get("TotalReceived", &P::TotalReceived, PlaceOf("TotalReceived"))
+                            .Get("donationRecordSet", &P::DonationRecordSet, PlaceOf("donationRecordSet"))
                             .Done();
   return t;
 }
 
+// The list's members in its own interface order; ToString of the gift lists is not one of them.
 const com::DispatchTable& RecurringProfiles::Table() const {
-  static const auto t = com::DispatchTable::Build<RecurringProfiles>("RecurringProfiles").Inherit(ListTable()).Done();
+  using L = RecurringProfiles;
+  static const auto t = com::DispatchTable::Build<L>("RecurringProfiles")
+                            .Method("Add", &L::Add)
+                            .Get("Item", &L::Item)
+                            .Get("ItemByKey", &L::ItemByKey)
+                            .Get("SortedItems", &L::SortedItems)
+                            .Get("Count", &L::Count)
+                            .Get("NewEnum", &L::NewEnum, com::DISPID_NEWENUM)
+                            .Get("DeletedItems", &L::DeletedItems)
+                            .Get("Items", &L::Items)
+                            .Method("Remove", &L::Remove)
+                            .Method("RemoveByKey", &L::RemoveByKey)
+                            .Method("RemoveAll", &L::RemoveAll)
+                            .Method("Move", &L::Move)
+                            .Method("MoveByKey", &L::MoveByKey)
+                            .Method("Sort", &L::Sort)
+                            .Done();
   return t;
 }
 

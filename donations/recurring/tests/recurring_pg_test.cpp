@@ -20,6 +20,9 @@ TEST_F(RecurringPgTest, TheStatementIsTheServerDialect) {
   const std::string s = RecurringProfile::HistoryStatement(41);
   EXPECT_NE(s.find("CASE WHEN NOT IsDate(donor_gifts_payments.actualDate)=0 THEN 1 ELSE 0 END As PaymentReceived"),
             std::string::npos);
+  EXPECT_NE(s.find(" FROM ((((((((((donor_gifts_payments INNER JOIN donor_gifts ON donor_gifts_payments.giftId = "
+                   "donor_gifts.id) LEFT JOIN donor_funds dfp ON"),
+            std::string::npos);
   EXPECT_NE(s.find("WHERE (donor_gifts_payments.FKRecurringProfileId = 41) And (donor_gifts.Deleted = 0) AND "
                    "(NOT IsDate(donor_gifts_payments.actualDate)=0) ORDER BY"),
             std::string::npos);

@@ -10,6 +10,7 @@
 #include "fixture.h"
 #include "history_cases.h"
 #include "records/RecurringPeriod.h"
+#include "testing/slot_order.h"
 
 namespace donations {
 namespace {
@@ -70,6 +71,34 @@ TEST(RecurringProfileTest, WritesMarkItChangedExceptAuditFieldsAndSetters) {
   EXPECT_EQ(com::Get(v, "Amount").ToCurrency().scaled, 123400);
   state->SetIsDirty(com::Variant(false));
   EXPECT_FALSE(com::Get(v, "IsDirty").ToBool());
+}
+
+// Late binders that keep member numbers: the profile's stored fields are numbered among its
+// other members in interface order, and the list has exactly its own members.
+TEST(RecurringProfileTest, MembersAreNumberedInInterfaceOrder) {
+  auto p = com::MakeObject<RecurringProfile>();
+  const std::string order =
+      "IsNew IsDirty id FKDonorId Name Frequency FrequencyText Amount MonthlyAmount Status StatusText StartDate "
+      "EndDate FKPaymentType FKFund FKCampaign FKAppeal CreateUser CreateDate LastUpdateUser LastUpdateDate "
+      "CurrentPeriodStart CurrentPeriodEnd CurrentPeriodLastUpdate hasDonations CurrentPeriodExpected "
+      "CurrentPeriodReceived CurrentPeriodOutstanding FirstPaymentDate LastPaymentDate TotalReceived "
+      "donationRecordSet CreditCardToken FKHonorarium DirectedPurpose CreditAccountNumber CreditExpiresMonth "
+      "CreditExpiresYear CreditCardType";
+  std::istringstream names(order);
+  com::DISPID place = 0;
+  for (std::string name; names >> name;) EXPECT_EQ(com::DispIdOf(p.get(), name), ++place) << name;
+  EXPECT_EQ(place, 39);
+  // A field read and written by its number is the field of that name.
+  com::Variant v(p);
+  com::Put(v, "DirectedPurpose", std::string("Roof"));
+  EXPECT_EQ(com::Get(v, "directedpurpose").ToString(), "Roof");
+
+  auto list = com::MakeObject<RecurringProfiles>();
+  const std::string members =
+      "Add Item ItemByKey SortedItems Count NewEnum DeletedItems Items Remove RemoveByKey RemoveAll Move MoveByKey Sort";
+  testing_support::ExpectSlotOrder(list->Table(), members);
+  EXPECT_EQ(list->Table().size(), 14u);
+  EXPECT_FALSE(com::HasMember(com::Variant(list), "ToString"));
 }
 
 // The stored period (as the gift manager computes it) and the amount expected in it, on the
@@ -166,6 +195,20 @@ TEST(RecurringProfileTest, ListRemovesByPositionAndByKey) {
 }
 
 TEST_F(RecurringTest, HistoryFiguresOnAJetFile) { CheckHistories(); }
+
+// The history reads the profile's payments, each joined to its gift, newest first.
+TEST_F(RecurringTest, TheStatementIsTheFileDialect) {
+  const std::string s = RecurringProfile::HistoryStatement(41);
+  EXPECT_EQ(s.rfind("SELECT donor_gifts.*, donor_gifts_payments.*, IIf(IsDate(donor_gifts_payments.actualDate),-1,0) "
+                    "As PaymentReceived, ", 0), 0u);
+  EXPECT_NE(s.find(" FROM ((((((((((donor_gifts_payments INNER JOIN donor_gifts ON donor_gifts_payments.giftId = "
+                   "donor_gifts.id) LEFT JOIN donor_funds dfp ON"),
+            std::string::npos);
+  EXPECT_NE(s.find("WHERE (donor_gifts_payments.FKRecurringProfileId = 41) And (donor_gifts.Deleted = 0) AND "
+                   "IsDate(donor_gifts_payments.actualDate) ORDER BY donor_gifts_payments.actualDate DESC, "
+                   "donor_gifts_payments.id DESC"),
+            std::string::npos);
+}
 
 // A document that fails its next GetDataSet, then passes everything on.
 class FailingDocument : public com::Object {

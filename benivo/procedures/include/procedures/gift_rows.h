@@ -11,8 +11,10 @@ namespace benivo {
 
 // The statement of those rows under `where` (conditions on donor_gifts and
 // donor_gifts_payments, written by the caller's own code) in the order `orderBy`; `sqlServer`
-// chooses the dialect of PaymentReceived, `trueLiteral` is the dialect's True.
+// chooses the dialect of PaymentReceived, `trueLiteral` is the dialect's True. The rows are the
+// same either way; `paymentsFirst` writes the first join from the payments to their gifts (a
+// recurring profile's statement), otherwise from the gifts to their payments.
 std::string GiftPaymentRowsSql(bool sqlServer, const std::string& trueLiteral, const std::string& where,
-                               const std::string& orderBy);
+                               const std::string& orderBy, bool paymentsFirst = false);
 
 }  // namespace benivo
