@@ -8,26 +8,26 @@
 
 namespace tandrel {
 
-void Lists::AddObject(const com::ComPtr<qcList>& NewObject, const std::string& Key) {
+void Lists::AddObject(const com::ComPtr<com::IDispatch>& NewObject, const std::string& Key) {
   if (!byKey_.emplace(Key, lists_.size()).second) RaiseDuplicateKey();
   lists_.push_back(NewObject);
   keys_.push_back(Key);
 }
 
-com::Variant Lists::AddObjectMember(const com::Variant& list, const std::string& key) {
-  auto* l = dynamic_cast<qcList*>(list.ToDispatch().get());
-  if (!l) com::RaiseTypeMismatch("Tandrel50");
-  AddObject(l, key);
+com::Variant Lists::AddObjectMember(const com::ComPtr<com::IDispatch>& list, const std::string& key) {
+  AddObject(list, key);
   return {};
 }
 
 qcList* Lists::Find(const std::string& key) const noexcept {
   auto found = byKey_.find(key);
-  return found == byKey_.end() ? nullptr : lists_[found->second].get();
+  return found == byKey_.end() ? nullptr : dynamic_cast<qcList*>(lists_[found->second].get());
 }
 
 com::ComPtr<qcList> Lists::Item(const com::Variant& vntIndexKey) const {
-  return lists_[LocateKeyOrPosition(byKey_, lists_.size(), vntIndexKey)];
+  auto* list = dynamic_cast<qcList*>(lists_[LocateKeyOrPosition(byKey_, lists_.size(), vntIndexKey)].get());
+  if (!list) com::RaiseTypeMismatch("Tandrel50");
+  return list;
 }
 
 com::ComPtr<com::IEnumVARIANT> Lists::NewEnum() const {

@@ -26,6 +26,10 @@
 #include "tandrel/payments/StatementCharges.h"
 #include "tandrel/payments/UndepositedFunds.h"
 #include "tandrel/purchasing/InventoryAdjustments.h"
+#include "testing/temp_dir.h"
+#include "ado/catalog.h"
+#include "ado/connection.h"
+#include "tandrel/export/ExportSchema.h"
 
 namespace tandrel {
 namespace {
@@ -523,6 +527,18 @@ TEST_F(PaymentsTest, ASavedPaymentKeepsItsFieldsAndTheQueriesFollowTheirOrder) {
     EXPECT_EQ(fields, version == 30000 ? 0u : 15u) << version;
   }
   EXPECT_NE(processor->sent.back().find("<IncludeRetElement>TxnID</IncludeRetElement>"), std::string::npos);
+  // Whatever the query, the fields asked for follow IncludeLineItems, where the package takes them.
+  const std::function<void()> withFields[] = {[&] { payments->GetMultiple({"P1"}); },
+                                              [&] { payments->GetByEntity({"Ann"}, false); },
+                                              [&] { payments->GetByTxnID("P9"); }};
+  for (const auto& query : withFields) {
+    processor->replies = {Reply("<ReceivePaymentQueryRs requestID=\"1\" statusCode=\"0\"/>")};
+    processor->sent.clear();
+    ErrorOf(query);  // an id the package answers without a payment raises; the request is what counts
+    ASSERT_EQ(processor->sent.size(), 1u);
+    const std::string& sent = processor->sent[0];
+    EXPECT_LT(sent.find("<IncludeLineItems>true</IncludeLineItems>"), sent.find("<IncludeRetElement>")) << sent;
+  }
   payments->SetExcludeCCRetFields(false);
   State().session.versionNumber = 60000;
   ReceivePayments mine;
@@ -603,6 +619,38 @@ TEST_F(PaymentsTest, ASavedDepositStaysUnderItsPendingKey) {
   EXPECT_EQ(deposit->ObjectState(), qoObjectStateClean);
   EXPECT_EQ(deposits->Item(com::Variant(pending)).get(), deposit.get());
   EXPECT_FALSE(deposits->ItemExists(com::Variant("D7")));
+}
+
+// A payment asked for by its TxnID: a held one answers without a query; the package's answer
+// without a payment raises; with a database path the query always goes and gives no payment.
+TEST_F(PaymentsTest, APaymentByItsTxnIdComesFromTheStoreThePackageOrGoesToTheDatabase) {
+  processor->replies = {Rs("ReceivePaymentQueryRs", "<ReceivePaymentRet><TxnID>P1</TxnID></ReceivePaymentRet>")};
+  ASSERT_EQ(payments->GetAll(false), 1);
+  processor->sent.clear();
+  EXPECT_EQ(payments->GetByTxnID("P1").get(), payments->Item(com::Variant(1)).get());
+  EXPECT_TRUE(processor->sent.empty());
+
+  processor->replies = {Reply("<ReceivePaymentQueryRs requestID=\"1\" statusCode=\"1\" statusMessage=\"No match\"/>")};
+  EXPECT_EQ(ErrorOf([&] { payments->GetByTxnID("P9"); }), 0x80040407u);
+  EXPECT_EQ(payments->Count(), 1);
+
+  testing_support::TempDir dir;
+  const std::string path = (dir.path() / "payments.mdb").string();
+  auto database = com::MakeObject<ado::Catalog>()->Create("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path);
+  exportdb::CreateExportSchema(*database, exportdb::ExportDialect{exportdb::Target::JetFile});
+  for (const char* reply : {"<ReceivePaymentQueryRs requestID=\"1\" statusCode=\"1\" statusMessage=\"No match\"/>",
+                            "<ReceivePaymentQueryRs requestID=\"1\" statusCode=\"0\"><ReceivePaymentRet><TxnID>P1"
+                            "</TxnID></ReceivePaymentRet></ReceivePaymentQueryRs>"}) {
+    processor->replies = {Reply(reply)};
+    processor->sent.clear();
+    com::ComPtr<ReceivePayment> got;
+    EXPECT_EQ(ErrorOf([&] { got = payments->GetByTxnID("P1", true, path); }), 0u) << reply;
+    EXPECT_FALSE(got) << reply;
+    ASSERT_FALSE(processor->sent.empty()) << reply;  // the export may ask for more
+    EXPECT_NE(processor->sent[0].find("<ReceivePaymentQueryRq><TxnID>P1</TxnID>"), std::string::npos) << reply;
+    EXPECT_EQ(payments->Count(), 1) << reply;
+    EXPECT_EQ(payments->Errors()->Count(), 0) << reply;
+  }
 }
 
 // A bill payment asked for by its TxnID: a refused check pass stays in the errors, the card

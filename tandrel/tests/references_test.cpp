@@ -15,6 +15,7 @@
 #include "tandrel/DataExtensionDefinitions.h"
 #include "tandrel/DataExtensions.h"
 #include "tandrel/DeletedItems.h"
+#include "tandrel/Enumerations.h"
 #include "tandrel/EntryQueries.h"
 #include "tandrel/base/txnAppliedTo.h"
 #include "tandrel/base/txnDetailLine.h"
@@ -320,6 +321,20 @@ TEST_F(References, TheCompanysListsAndCollections) {
   EXPECT_TRUE(company->Collection("TaxCodes"));
   // Through automation the properties are there under their names.
   EXPECT_TRUE(com::Get(company, "AssemblyBuilds").ToDispatch());
+}
+
+// `Lists` takes any object under a key; only reaching one that is no list collection fails,
+// with a type error, while the lists beside it stay reachable.
+TEST_F(References, ListsTakeAnyObjectAndRefuseItOnlyWhenReached) {
+  auto lists = com::MakeObject<Lists>();
+  auto classes = company->GetLists()->Item(com::Variant("Class"));
+  EXPECT_TRUE(com::Call(lists, "AddObject", com::Variant(com::MakeObject<QCEnum>()), com::Variant("Odd")).IsEmpty());
+  com::Call(lists, "AddObject", com::Variant(classes), com::Variant("Class"));
+  EXPECT_EQ(lists->Count(), 2);
+  EXPECT_EQ(ErrorOf([&] { lists->Item(com::Variant("Odd")); }), 13u);
+  EXPECT_EQ(ErrorOf([&] { com::CallId(lists, com::DISPID_VALUE, com::Variant(1)); }), 13u);
+  EXPECT_EQ(lists->Item(com::Variant(2)).get(), classes.get());
+  EXPECT_EQ(lists->Find("Odd"), nullptr);
 }
 
 // The global object's collection members are the session company's, behind the guard; the

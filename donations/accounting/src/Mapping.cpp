@@ -242,9 +242,19 @@ bool QBManage::MapClassesToQB(const com::Variant& ClassesToMap, const com::Varia
 
 namespace {
 
+// An import candidate is neither default nor ordered, and is not new or changed in the module.
+template <class Record>
+void MakeCandidate(Record& record) {
+  record.SetDefault(false);
+  record.SetOrder(0);
+  record.SetIsNew(false);
+  record.SetIsDirty(false);
+}
+
 // The package's accounts as module accounts ("QBAccount"), keyed by list id: those whose type
 // translates to one of the importable types and, when given, equals the filter; with
-// `onlyNew`, only those no module account carries.
+// `onlyNew`, only those no module account carries, each made a clean unselected candidate for
+// import (a plain listing leaves those fields as the package's fields set them).
 com::Variant ListAccounts(tandrel::Accounts& qb, const std::vector<std::string>& types, const std::string& filter,
                           bool onlyNew) {
   auto accounting = com::MakeObject<AccountingManage>();
@@ -266,16 +276,13 @@ com::Variant ListAccounts(tandrel::Accounts& qb, const std::vector<std::string>&
     if (onlyNew && carried.count(a->ListID())) continue;
     auto account = com::MakeObject<Account>();
     account->SetObjectType("QBAccount");
-    account->SetSelected(false);
+    if (onlyNew) account->SetSelected(false);
     account->SetAccountingId(a->ListID());
     account->SetAccountType(type);
     account->SetName(a->FullName());
     account->SetNumber(a->Number());
     account->SetVisible(a->IsActive());
-    account->SetDefault(false);
-    account->SetOrder(0);
-    account->SetIsNew(false);
-    account->SetIsDirty(false);
+    if (onlyNew) MakeCandidate(*account);
     com::Variant key(a->ListID());
     result->Add(com::Variant(static_cast<com::IDispatch*>(account.get())), key);
   }
@@ -299,14 +306,11 @@ com::Variant ListClasses(tandrel::Classes& qb, bool onlyNew) {
     auto* simple = dynamic_cast<tandrel::Class*>(element.get());
     auto cls = com::MakeObject<Class>();
     cls->SetObjectType("QBClass");
-    cls->SetSelected(false);
+    if (onlyNew) cls->SetSelected(false);
     cls->SetAccountingId(element->ListID());
     cls->SetName(element->FullName());
     cls->SetVisible(simple ? simple->IsActive() : true);
-    cls->SetDefault(false);
-    cls->SetOrder(0);
-    cls->SetIsNew(false);
-    cls->SetIsDirty(false);
+    if (onlyNew) MakeCandidate(*cls);
     com::Variant key(element->ListID());
     result->Add(com::Variant(static_cast<com::IDispatch*>(cls.get())), key);
   }

@@ -216,6 +216,12 @@ TEST_F(ExportPost, TheMappingLinksByNameRetypesWhatIsFreeAndListsTheRestForImpor
   EXPECT_NE(std::find(names.begin(), names.end(), "Checking"), names.end());
   EXPECT_EQ(std::find(names.begin(), names.end(), "Contributions"), names.end());  // carried already
   EXPECT_EQ(std::find(names.begin(), names.end(), "Net Assets"), names.end());     // equity: not importable
+  // A candidate for import comes clean; a plain listing keeps what setting its fields made of it.
+  EXPECT_FALSE(com::Get(com::Call(import, "Item", 1), "IsDirty").ToBool());
+  const com::Variant listed = manage->GetQBAccounts(com::Variant("Asset"), com::Variant::Missing());
+  ASSERT_GE(com::Get(listed, "Count").ToInt32(), 1);
+  EXPECT_TRUE(com::Get(com::Call(listed, "Item", 1), "IsDirty").ToBool());
+  EXPECT_FALSE(com::Get(com::Call(listed, "Item", 1), "IsNew").ToBool());
 
   const com::Variant assets = manage->GetQBAccountTypes(com::Variant("Asset"));
   ASSERT_TRUE(assets.IsArray());

@@ -31,7 +31,6 @@ constexpr std::int32_t kErrNoCustomer = static_cast<std::int32_t>(0x800407E9u);
 constexpr std::int32_t kErrAutoWithLines = static_cast<std::int32_t>(0x800407EBu);
 constexpr std::int32_t kErrSameTxnTwice = static_cast<std::int32_t>(0x800407EEu);
 constexpr std::int32_t kErrOverApplied = static_cast<std::int32_t>(0x800407EFu);
-constexpr std::int32_t kErrInvalidId = static_cast<std::int32_t>(0x80040407u);
 
 com::ComPtr<qcListObjectRef> NewRef(std::int32_t list) {
   auto ref = com::MakeObject<qcListObjectRef>();
@@ -317,23 +316,11 @@ void ReceivePayments::GetMultiple(const std::vector<std::string>& TxnIds, bool I
   QueryMultiple(
       TxnIds,
       [&](xmlBldr& b) {
-        WriteQueryOptions(b);
+        // The package takes the fields asked for after IncludeLineItems, as in every other query.
         if (IncludeLineItems) b.CreateElement("IncludeLineItems", "true");
+        WriteQueryOptions(b);
       },
       sMDBPath);
-}
-
-com::ComPtr<ReceivePayment> ReceivePayments::GetByTxnID(const std::string& TxnId, bool IncludeLineItems,
-                                                        const std::string& sMDBPath) {
-  if (const std::size_t at = sMDBPath.empty() ? FindTxnId(TxnId) : kNotHeld; at != kNotHeld) {
-    Errors()->Clear();
-    return com::ComPtr<ReceivePayment>(static_cast<ReceivePayment*>(Elements()[at].get()));
-  }
-  const std::int32_t before = Count();
-  auto found = TxnCollection<ReceivePayment>::GetByTxnID(TxnId, IncludeLineItems, sMDBPath);
-  if (!found && Errors()->Count() == 0 && Count() == before)
-    com::Raise(kErrInvalidId, "ReceivePayment", "An invalid list or txn ID was passed.");
-  return found;
 }
 
 com::ComPtr<ReceivePayment> ReceivePayments::AddMember(std::optional<std::string> customer,

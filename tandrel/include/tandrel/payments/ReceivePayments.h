@@ -114,15 +114,14 @@ class ReceivePayments : public TxnCollection<ReceivePayment> {
   // One query for every id; an empty list sends nothing.
   void GetMultiple(const std::vector<std::string>& TxnIds, bool IncludeLineItems = true,
                    const std::string& sMDBPath = {});
-  // A held payment without a query; otherwise the package's, appended. A refusal is recorded
-  // and gives null; a reply without a record raises 0x80040407.
-  com::ComPtr<ReceivePayment> GetByTxnID(const std::string& TxnId, bool IncludeLineItems = true,
-                                         const std::string& sMDBPath = {});
 
   const com::DispatchTable& Table() const override;
 
  protected:
   void WriteQueryOptions(xmlBldr& b) override;
+  // `GetByTxnID`: a reply that holds no payment raises 0x80040407 (the package's "no match"
+  // arrives as success); a refusal is recorded and gives null, as does the database path.
+  bool TxnIdLookupNeedsARecord() const override { return true; }
 
  private:
   bool excludeCCRetFields_ = false;
