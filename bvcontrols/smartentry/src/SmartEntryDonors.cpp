@@ -123,12 +123,8 @@ void SmartEntry::SelectDonor(com::Variant& rowKey) {
 }
 
 void SmartEntry::SetRowDonor(std::int64_t position, const std::string& donorId, const std::string& donorName) {
-  com::Variant id(donorId);
-  try {
-    id = com::Variant(id.ToInt32());  // the key column holds a whole number
-  } catch (const com::ComError&) {
-  }
-  Write(position, "donorid", id);
+  // The id goes in as the text it was handed: the dialog's answer, or "0" when cleared.
+  Write(position, "donorid", com::Variant(donorId));
   Write(position, "donorname", com::Variant(donorName));
   if (donorId != "0") {
     const com::Variant donor = com::Call(com::Get(com::Get(com::Get(app_, "Modules"), "donor"), "DonorManage"), "GetDonor", donorId);

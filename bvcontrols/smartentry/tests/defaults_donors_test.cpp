@@ -139,7 +139,8 @@ TEST_F(SmartEntryDonorTest, APickedDonorLocksTheDonorFieldsAndBringsTheReceiptSe
   control->SelectDonor(key);
   EXPECT_EQ(dialog->calls, (std::vector<std::string>{"Title=Find Donor", "Heading=Find a Donor", "AllowNew=True",
                                                      "AllowAdvanced=True", "Create()", "DonorId()", "DonorName()"}));
-  EXPECT_EQ(control->Cell(1, "donorid").ToInt32(), 42);
+  EXPECT_TRUE(control->Cell(1, "donorid").IsString());  // the dialog's id as text
+  EXPECT_EQ(Text(1, "donorid"), "42");
   EXPECT_EQ(Text(1, "donorname"), "Ada Lovelace");
   EXPECT_EQ(donorManage->CallsOf("GetDonor"), (std::vector<std::string>{"GetDonor(42)"}));
   EXPECT_EQ(control->Cell(1, "receipt").ToInt32(), -1);  // the yes/no list's value for True

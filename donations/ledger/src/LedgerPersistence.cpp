@@ -63,10 +63,10 @@ com::ComPtr<Transaction> AccountingManage::ReadTransaction(ado::RowReader& rows,
   if (auto v = rows.Value("PostedDate"); host::Present(v)) t->SetPostedDate(v.ToDate());
   if (auto v = rows.Value("transactionDate"); host::Present(v)) t->SetTransactionDate(v.ToDate());
   if (auto v = rows.Value("DonationPledgeDate"); host::Present(v)) t->SetDonationPledgeDate(v.ToDate());
-  if (auto v = rows.Value("lastActionBy"); host::Present(v)) t->SetUserIdInternal(v.ToInt32());
+  if (auto v = rows.Value("lastActionBy"); host::Present(v)) t->SetUserId(v.ToInt32());
   if (auto v = rows.Value("paymentType"); host::Present(v)) t->SetPaymentTypeId(v.ToInt16());
   if (auto v = rows.Value("checkNumber"); host::Present(v)) t->SetCheckNumber(v.ToString());
-  t->SetIsNewInternal(false);
+  t->SetIsNew(false);
   t->SetIsDirty(false);
   return t;
 }
@@ -181,7 +181,7 @@ com::ComPtr<Transaction> AccountingManage::GetNewTransaction(const com::Variant&
     t->SetClassId(fund->FKClass());
     t->SetFundId(FundId.ToInt32());
   }
-  t->SetIsNewInternal(true);
+  t->SetIsNew(true);
   t->SetActive(true);
   t->SetPosted(false);
   t->SetIsDirty(false);
@@ -199,10 +199,10 @@ void AccountingManage::Insert(Transaction& t) {
       Lit(t.Action(), kText) + ", " + Lit(t.Amount(), kNumber) + ", " + Num(host::CurrentUserId()) + ", " +
       Lit(NowDate(), kDate) + ")");
   t.SetId(host::LastIdentity().ToInt32());
-  t.SetUserIdInternal(host::CurrentUserId());
+  t.SetUserId(host::CurrentUserId());
   t.SetPosted(false);
   t.SetPostedDate(com::Date{0});
-  t.SetIsNewInternal(false);
+  t.SetIsNew(false);
   t.SetIsDirty(false);
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 com::Variant Line(bool stored, std::int32_t fund = 0) {
   auto t = com::MakeObject<Transaction>();
-  t->SetIsNewInternal(!stored);
+  t->SetIsNew(!stored);
   t->SetFundId(fund);
   return com::Variant(t);
 }

@@ -67,7 +67,7 @@ class SaveState {
     }
     for (auto& s : rows_) {
       s.row->SetId(s.id);
-      s.row->SetIsNewInternal(s.isNew);
+      s.row->SetIsNew(s.isNew);
       s.row->SetIsDirty(s.isDirty);
     }
     for (auto& s : removed_) {

@@ -393,7 +393,8 @@ com::Variant LoaderFunctions::ManageModules(com::Variant& title, com::Variant& h
   com::Put(clipboard, "Value", "title", Given(title) ? title : com::Variant(displayName_ + "s"));
   com::Put(clipboard, "Value", "heading", Given(heading) ? heading : com::Variant("Manage " + displayName_ + "s"));
   com::Call(context_, "LoadDialog", 1, "dialog-manage-modules.htm", "", 550, 468);
-  com::Call(clipboard, "ClearClipboard");
+  // The dialog empties its clipboard; the store itself has no such member.
+  com::Call(dialog, "ClearClipboard");
   return com::Get(dialog, "ReturnValue");
 }
 

@@ -133,18 +133,18 @@ void ClipBoard::SetValue(const std::string& name, const com::Variant& value) {
   values[name] = value;
 }
 
-void ClipBoard::ClearClipboard() {
-  calls.push_back("ClearClipboard()");
-  values.clear();
-}
 
 const com::DispatchTable& ClipBoard::Table() const {
   static const auto table = com::DispatchTable::Build<ClipBoard>("QuorvaneSession")
       .Get("Value", &ClipBoard::Value)
       .Put("Value", &ClipBoard::SetValue)
-      .Method("ClearClipboard", &ClipBoard::ClearClipboard)
       .Done();
   return table;
+}
+
+void Dialog::ClearClipboard() {
+  clipboard->calls.push_back("ClearClipboard()");
+  clipboard->values.clear();
 }
 
 const com::DispatchTable& Dialog::Table() const {
@@ -154,6 +154,7 @@ const com::DispatchTable& Dialog::Table() const {
       .Property("Title", &Dialog::Title, &Dialog::SetTitle)
       .Method("GoNext", &Dialog::GoNext)
       .Method("Close", &Dialog::Close)
+      .Method("ClearClipboard", &Dialog::ClearClipboard)
       .Done();
   return table;
 }

@@ -53,18 +53,19 @@ class Bag : public testing_support::NamedMembers {
 class Shell;
 class Application;
 
-// The dialog's value store: Value(name) read and written, ClearClipboard; each call recorded.
+// The dialog's value store: Value(name) read and written; each call recorded, and the dialog's
+// ClearClipboard too. Like the host's store it has no ClearClipboard of its own.
 class ClipBoard : public com::Object {
  public:
   std::map<std::string, com::Variant> values;
   std::vector<std::string> calls;
   com::Variant Value(const std::string& name, const com::Variant& fallback);
   void SetValue(const std::string& name, const com::Variant& value);
-  void ClearClipboard();
   const com::DispatchTable& Table() const override;
 };
 
-// The application dialog: its clipboard, caption, return value, GoNext and Close (recorded).
+// The application dialog: its clipboard (emptied by ClearClipboard), caption, return value,
+// GoNext and Close (recorded).
 class Dialog : public com::Object {
  public:
   com::ComPtr<ClipBoard> clipboard = com::MakeObject<ClipBoard>();
@@ -78,6 +79,7 @@ class Dialog : public com::Object {
   void SetTitle(const std::string& t) { title = t; }
   void GoNext(const std::string& url) { calls.push_back("GoNext(" + url + ")"); }
   void Close(const com::Variant&) { calls.push_back("Close()"); }
+  void ClearClipboard();
   const com::DispatchTable& Table() const override;
 };
 

@@ -3,6 +3,8 @@
 // uninstalling, and "Done" bringing the loaded state in line with the check boxes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "TestEnv.h"
 #include "com/late.h"
 #include "qvml/register.h"
@@ -112,6 +114,23 @@ TEST_F(ManagerPage, AFailedInstallShowsItsMessage) {
   Eval("OnLoad(); SetValue('source', '/no/such/file.module'); Install()");
   ASSERT_EQ(app->shell->boxes.size(), 1u);
   EXPECT_EQ(app->shell->boxes[0].rfind("The Module could not be installed. More information: ", 0), 0u);
+}
+
+TEST_F(ManagerPage, AnAddinWhoseDefinitionCannotBeReachedIsListedUnavailableAndCannotBeChanged) {
+  const std::string definition = ExampleAddin();
+  Eval("OnLoad(); SetValue('source', '" + definition + "'); Install()");
+  std::filesystem::remove(definition);
+  Eval("OnLoad(); Select(0)");
+  const std::string list = Eval("Html('list')").ToString();
+  EXPECT_NE(list.find("Example &amp; &lt;b&gt;Co&lt;/b&gt; add-in - Unavailable/Offline"), std::string::npos) << list;
+  EXPECT_NE(list.find(" disabled>"), std::string::npos) << "the check box is disabled: " << list;
+  EXPECT_TRUE(Eval("Disabled('uninstall')").ToBool());
+  EXPECT_TRUE(Eval("Disabled('reload')").ToBool());
+  EXPECT_NE(Eval("Html('details')").ToString().find(
+                "This Benivo Addin may only be removed through the Add/Remove feature in your Control Panel."),
+            std::string::npos);
+  Eval("Toggle({ stopPropagation: function () {} }, 0)");
+  EXPECT_TRUE(Eval("Disabled('done')").ToBool()) << "a disabled row cannot be toggled";
 }
 
 }  // namespace

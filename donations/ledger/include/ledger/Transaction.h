@@ -22,9 +22,9 @@ class Transaction : public com::Object {
   void SetIsDirty(bool v) { isDirty_ = v; }
   bool IsNew() const { return isNew_; }
   // Module-internal: store the flag and mark the line dirty.
-  void SetIsNewInternal(bool v) { isNew_ = v; isDirty_ = true; }
+  void SetIsNew(bool v) { isNew_ = v; isDirty_ = true; }
   std::int32_t UserId() const { return userId_; }
-  void SetUserIdInternal(std::int32_t v) { userId_ = v; isDirty_ = true; }
+  void SetUserId(std::int32_t v) { userId_ = v; isDirty_ = true; }
 
   std::int32_t id() const { return id_; }
   void SetId(std::int32_t v) { id_ = v; isDirty_ = true; }
