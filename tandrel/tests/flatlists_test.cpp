@@ -224,6 +224,9 @@ TEST_F(FlatListsTest, PriceLevelsKeepTheCustomPricesOfTheirLastReading) {
   auto mug = level->PriceLevelsPerItem()->ItemAt(com::Variant("MUG"));
   EXPECT_FLOAT_EQ(mug->CustomPrice(), -10.0f);
   EXPECT_TRUE(mug->CustomPriceIsPercent());
+  com::DISPID each = 0;  // the prices are enumerated through NewEnum
+  ASSERT_EQ(level->PriceLevelsPerItem()->Table().IdOfName("NewEnum", each), com::S_OK);
+  EXPECT_EQ(each, com::DISPID_NEWENUM);
 
   xml::Document again;
   again.LoadXml("<PriceLevelRet><Name>Members</Name>" + perItem("Mug", "<CustomPrice>5</CustomPrice>") + "</PriceLevelRet>");
@@ -508,7 +511,7 @@ TEST_F(FlatListsTest, CurrenciesTaxCodesAndNonWageItemsAreRead) {
       {"CurrencyTypes", com::MakeObject<CurrencyTypes>(), false},
       {"PayrollItemNonWages", com::MakeObject<PayrollItemNonWages>(), false},
       {"PayrollItemWages", com::MakeObject<PayrollItemWages>(), true},
-      {"PriceLevels", com::MakeObject<PriceLevels>(), true},
+      {"PriceLevels", com::MakeObject<PriceLevels>(), true, "NewEnum"},
       {"SalesTaxCodes", com::MakeObject<SalesTaxCodes>(), true, "NewEnum"},
   };
   // Where `Item` is no default member, `NewEnum` is an ordinary member and there is no enumerator.
