@@ -12,8 +12,10 @@
 #include "tandrel/Company.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/accounts/Accounts.h"
+#include "tandrel/accounts/Terms.h"
 #include "tandrel/modQBObjLib.h"
 #include "tandrel/qcListObjectRef.h"
+#include "tandrel/simplelists/ToDoList.h"
 #include "tandrel/payroll/PayrollItemNonWages.h"
 #include "tandrel/payroll/PayrollItemWages.h"
 #include "tandrel/pricing/CurrencyTypes.h"
@@ -204,6 +206,31 @@ TEST_F(FlatListsTest, WageItemsTakeAnExistingAccountAndReadTheirWageTypeByVersio
     } else {
       EXPECT_EQ(Loaded<PayrollItemWage>(ret)->WageType(), c.code) << c.text << " at " << c.version;
     }
+  }
+}
+
+// Kinds that head nothing answer `Children` with no collection at all, also after a reading;
+// a sales-tax code answers an empty one.
+TEST(FlatElements, ChildrenIsNoCollectionWhereTheKindHasNone) {
+  struct Kind {
+    const char* name;
+    com::ComPtr<qcListObject> element;
+    const char* ret;
+    bool collection;
+  };
+  const std::vector<Kind> kinds = {
+      {"PriceLevel", com::MakeObject<PriceLevel>(), "<PriceLevelRet><Name>P</Name></PriceLevelRet>", false},
+      {"StandardTerm", com::MakeObject<StandardTerm>(), "<StandardTermsRet><Name>N</Name></StandardTermsRet>", false},
+      {"DateDrivenTerm", com::MakeObject<DateDrivenTerm>(), "<DateDrivenTermsRet><Name>D</Name></DateDrivenTermsRet>",
+       false},
+      {"ToDo", com::MakeObject<ToDo>(), "<ToDoRet><Notes>n</Notes></ToDoRet>", false},
+      {"SalesTaxCode", com::MakeObject<SalesTaxCode>(), "<SalesTaxCodeRet><Name>T</Name></SalesTaxCodeRet>", true},
+  };
+  for (const Kind& k : kinds) {
+    xml::Document ret;
+    ASSERT_TRUE(ret.LoadXml(k.ret)) << k.name;
+    k.element->FromDom(*ret.documentElement());
+    EXPECT_EQ(k.element->Children() != nullptr, k.collection) << k.name;
   }
 }
 

@@ -34,6 +34,7 @@ class qcTerm {
 // What both kinds share: the discount and the members of their tables.
 class TermBase : public FlatListElement, public qcTerm {
  public:
+  TermBase() { HoldNoChildren(); }  // a term has no children collection at all
   com::Currency DiscountPercent() const override { return discountPercent_; }
   void SetDiscountPercent(com::Currency value);
 
