@@ -111,12 +111,12 @@ TEST(ListInterfaces, ListTheirMembersInSlotOrder) {
        "ObjectState UserData ListID Name CollectionKey Errors IsActive TimeCreated TimeModified "
        "EditSequence FullName Sublevel PriceLevelType PriceLevelFixedPercentage PriceLevelsPerItem Validate"},
       {com::MakeObject<PriceLevels>(),
-       "Item Errors ItemExists Count _NewEnum Remove Clear GetAll GetActive GetByFullName GetByListID "
+       "Item Errors ItemExists Count NewEnum Remove Clear GetAll GetActive GetByFullName GetByListID "
        "GetByNameRange GetByNameMatch GetByDateSpan"},
       {com::MakeObject<levelPerItem>(),
        "ObjectState UserData ItemRef Item CustomPrice CustomPriceIsPercent"},
       {com::MakeObject<levelsPerItem>(),
-       "ItemExists Item Count _NewEnum Remove"},
+       "ItemExists Item Count NewEnum Remove"},
       {com::MakeObject<PayrollItemWage>(),
        "ObjectState ListID Name CollectionKey Errors UserData IsActive TimeCreated TimeModified FullName "
        "WageType ExpenseAccount Validate"},

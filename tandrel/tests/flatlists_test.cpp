@@ -12,8 +12,10 @@
 #include "tandrel/Company.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/accounts/Accounts.h"
+#include "tandrel/accounts/Terms.h"
 #include "tandrel/modQBObjLib.h"
 #include "tandrel/qcListObjectRef.h"
+#include "tandrel/simplelists/ToDoList.h"
 #include "tandrel/payroll/PayrollItemNonWages.h"
 #include "tandrel/payroll/PayrollItemWages.h"
 #include "tandrel/pricing/CurrencyTypes.h"
@@ -207,6 +209,31 @@ TEST_F(FlatListsTest, WageItemsTakeAnExistingAccountAndReadTheirWageTypeByVersio
   }
 }
 
+// Kinds that head nothing answer `Children` with no collection at all, also after a reading;
+// a sales-tax code answers an empty one.
+TEST(FlatElements, ChildrenIsNoCollectionWhereTheKindHasNone) {
+  struct Kind {
+    const char* name;
+    com::ComPtr<qcListObject> element;
+    const char* ret;
+    bool collection;
+  };
+  const std::vector<Kind> kinds = {
+      {"PriceLevel", com::MakeObject<PriceLevel>(), "<PriceLevelRet><Name>P</Name></PriceLevelRet>", false},
+      {"StandardTerm", com::MakeObject<StandardTerm>(), "<StandardTermsRet><Name>N</Name></StandardTermsRet>", false},
+      {"DateDrivenTerm", com::MakeObject<DateDrivenTerm>(), "<DateDrivenTermsRet><Name>D</Name></DateDrivenTermsRet>",
+       false},
+      {"ToDo", com::MakeObject<ToDo>(), "<ToDoRet><Notes>n</Notes></ToDoRet>", false},
+      {"SalesTaxCode", com::MakeObject<SalesTaxCode>(), "<SalesTaxCodeRet><Name>T</Name></SalesTaxCodeRet>", true},
+  };
+  for (const Kind& k : kinds) {
+    xml::Document ret;
+    ASSERT_TRUE(ret.LoadXml(k.ret)) << k.name;
+    k.element->FromDom(*ret.documentElement());
+    EXPECT_EQ(k.element->Children() != nullptr, k.collection) << k.name;
+  }
+}
+
 TEST_F(FlatListsTest, PriceLevelsKeepTheCustomPricesOfTheirLastReading) {
   auto* levels = Master<PriceLevels>("PriceLevels");
   ASSERT_TRUE(levels);
@@ -224,6 +251,9 @@ TEST_F(FlatListsTest, PriceLevelsKeepTheCustomPricesOfTheirLastReading) {
   auto mug = level->PriceLevelsPerItem()->ItemAt(com::Variant("MUG"));
   EXPECT_FLOAT_EQ(mug->CustomPrice(), -10.0f);
   EXPECT_TRUE(mug->CustomPriceIsPercent());
+  com::DISPID each = 0;  // the prices are enumerated through NewEnum
+  ASSERT_EQ(level->PriceLevelsPerItem()->Table().IdOfName("NewEnum", each), com::S_OK);
+  EXPECT_EQ(each, com::DISPID_NEWENUM);
 
   xml::Document again;
   again.LoadXml("<PriceLevelRet><Name>Members</Name>" + perItem("Mug", "<CustomPrice>5</CustomPrice>") + "</PriceLevelRet>");
@@ -508,7 +538,7 @@ TEST_F(FlatListsTest, CurrenciesTaxCodesAndNonWageItemsAreRead) {
       {"CurrencyTypes", com::MakeObject<CurrencyTypes>(), false},
       {"PayrollItemNonWages", com::MakeObject<PayrollItemNonWages>(), false},
       {"PayrollItemWages", com::MakeObject<PayrollItemWages>(), true},
-      {"PriceLevels", com::MakeObject<PriceLevels>(), true},
+      {"PriceLevels", com::MakeObject<PriceLevels>(), true, "NewEnum"},
       {"SalesTaxCodes", com::MakeObject<SalesTaxCodes>(), true, "NewEnum"},
   };
   // Where `Item` is no default member, `NewEnum` is an ordinary member and there is no enumerator.

@@ -496,7 +496,7 @@ TEST_F(PurchasingTest, TheTermsGiveADueDateNeverBeforeTheTransaction) {
       {"", Day(2006, 3, 10), Day(2006, 3, 20)},            // no terms: ten days
       {"Net 30", Day(2006, 3, 10), Day(2006, 4, 9)},       // standard: its days
       {"15th", Day(2006, 3, 1), Day(2006, 3, 15)},         // the due day more than 5 days ahead
-      {"15th", Day(2006, 3, 10), Day(2006, 4, 15)},        // 5 days ahead: next month
+      {"15th", Day(2006, 3, 10), Day(2006, 3, 15)},        // 5 days ahead: still this month
       {"15th", Day(2006, 3, 20), Day(2006, 4, 15)},        // past: next month, never before
       {"15th", Day(2006, 12, 21), Day(2007, 1, 15)},       // into the next year
   };

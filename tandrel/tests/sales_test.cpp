@@ -443,7 +443,7 @@ TEST_F(SalesTest, TheTermsGiveADueDateNeverBeforeTheTransaction) {
   const Case cases[] = {
       {"Net 30", 38421, 38451},  // 2005-03-10: its thirty days, 2005-04-09
       {"15th", 38412, 38426},    // 2005-03-01: the 15th is more than 5 days ahead, this month
-      {"15th", 38421, 38457},    // 2005-03-10: 5 days ahead, next month (2005-04-15)
+      {"15th", 38421, 38426},    // 2005-03-10: 5 days ahead, still this month
       {"15th", 38431, 38457},    // 2005-03-20: past this month's, next month
       {"15th", 38707, 38732},    // 2005-12-21: into the next year, 2006-01-15
   };

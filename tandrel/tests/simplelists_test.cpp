@@ -24,6 +24,7 @@
 #include "tandrel/simplelists/ToDoList.h"
 #include "tandrel/xmlBldr.h"
 #include "test_list.h"
+#include "xml/document.h"
 
 namespace tandrel {
 namespace {
@@ -273,6 +274,28 @@ TEST_F(SimpleListsTest, ToDoNotesAreSetOnlyWhileNewAndKeyedByTheirPlaceInAReply)
   EXPECT_NE(processor->sent.back().find("<MaxReturned>10</MaxReturned><DoneStatus>NotDoneOnly</DoneStatus>"), std::string::npos);
   xmlBldr b;
   EXPECT_EQ(ErrorOf([&] { second->XMLModify(b); }), 0x800403EBu);
+
+  // The flags read as any Boolean text; one that is none ends the reading with a type
+  // mismatch and the note is not made Clean.
+  struct Flags {
+    const char* isActive;
+    const char* isDone;
+    bool active, isDoneRead;
+  };
+  for (const Flags& f : std::vector<Flags>{{"True", "FALSE", true, false}, {"0", "1", false, true}, {"false", "TRUE", false, true}}) {
+    auto note = com::MakeObject<ToDo>();
+    xml::Document ret;
+    ret.LoadXml(std::string("<ToDoRet><IsActive>") + f.isActive + "</IsActive><IsDone>" + f.isDone + "</IsDone></ToDoRet>");
+    note->FromDom(*ret.documentElement());
+    EXPECT_EQ(note->IsActive(), f.active) << f.isActive;
+    EXPECT_EQ(note->IsDone(), f.isDoneRead) << f.isDone;
+  }
+  auto odd = com::MakeObject<ToDo>();
+  xml::Document ret;
+  ret.LoadXml("<ToDoRet><Notes>n</Notes><IsDone>maybe</IsDone></ToDoRet>");
+  EXPECT_EQ(ErrorOf([&] { odd->FromDom(*ret.documentElement()); }), 13u);
+  EXPECT_EQ(odd->Notes(), "n");
+  EXPECT_EQ(odd->ObjectState(), qoObjectStateNew);
 }
 
 // Sales reps and customer messages query as the simple lists do: a full query empties the

@@ -63,11 +63,14 @@ TEST_F(TermsTest, DueAndDiscountDatesFollowTheirKindsRules) {
     std::int16_t dayDue, nextMonthDays;
     com::Date post, due;
   };
-  // Never before the post date: this month only while the due day is more than the count ahead.
+  // Next month once the post date is more than the count past this month's due day, and
+  // never before the post date: a due day the post date has passed moves on a month too.
   const std::vector<Case> cases = {
-      {10, 5, Day(2024, 1, 3), Day(2024, 1, 10)},   {10, 5, Day(2024, 1, 5), Day(2024, 2, 10)},
-      {10, 5, Day(2024, 1, 10), Day(2024, 2, 10)},  {10, 5, Day(2024, 1, 15), Day(2024, 2, 10)},
-      {10, 5, Day(2024, 1, 16), Day(2024, 2, 10)},  {10, 0, Day(2024, 1, 9), Day(2024, 1, 10)},
+      {10, 5, Day(2024, 1, 3), Day(2024, 1, 10)},   {10, 5, Day(2024, 1, 5), Day(2024, 1, 10)},
+      {10, 5, Day(2024, 1, 10), Day(2024, 1, 10)},  {10, 5, Day(2024, 1, 14), Day(2024, 2, 10)},
+      {10, 5, Day(2024, 1, 15), Day(2024, 2, 10)},  {10, 5, Day(2024, 1, 16), Day(2024, 2, 10)},
+      {10, 0, Day(2024, 1, 9), Day(2024, 1, 10)},   {10, 0, Day(2024, 1, 10), Day(2024, 1, 10)},
+      {10, -3, Day(2024, 1, 8), Day(2024, 2, 10)},  {10, -3, Day(2024, 1, 6), Day(2024, 1, 10)},
       {10, -3, Day(2024, 1, 12), Day(2024, 2, 10)}, {15, 0, Day(2024, 12, 20), Day(2025, 1, 15)},
       {31, 0, Day(2023, 2, 10), Day(2023, 3, 3)},   {31, 0, Day(2024, 4, 10), Day(2024, 5, 1)},
       {30, 0, Day(2024, 1, 31), Day(2024, 3, 1)},

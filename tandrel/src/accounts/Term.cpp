@@ -154,12 +154,18 @@ void DateDrivenTerm::SetDiscountDayOfMonth(std::int16_t value) {
   discountDayOfMonth_ = value;
 }
 
+// This month's due day, or next month's when the post date is more than `DueNextMonthDays`
+// after it; a due day that would still fall before the post date moves to the month after.
 com::Date DateDrivenTerm::CalculateDueDate(com::Date PostDate) const {
   const com::DateParts post = com::PartsFromDate(PostDate.days);
   int year = post.year, month = post.month;
-  const double ahead = DayDifference(PostDate, DateFrom(year, month, dayOfMonthDue_));
-  if (ahead <= std::max<std::int16_t>(dueNextMonthDays_, 0)) NextMonth(year, month);
-  return DateFrom(year, month, dayOfMonthDue_);
+  if (DayDifference(DateFrom(year, month, dayOfMonthDue_), PostDate) > dueNextMonthDays_) NextMonth(year, month);
+  com::Date due = DateFrom(year, month, dayOfMonthDue_);
+  if (DayDifference(PostDate, due) < 0) {
+    NextMonth(year, month);
+    due = DateFrom(year, month, dayOfMonthDue_);
+  }
+  return due;
 }
 
 // The discount falls in the next month once the post date is past this month's due day.

@@ -75,7 +75,7 @@ com::ComPtr<levelPerItem> levelsPerItem::ItemAt(const com::Variant& vntIndexKey)
 namespace {
 // The interface's order, for late binders that cache member numbers.
 constexpr std::string_view klevelsPerItemOrder[] = {
-    "ItemExists", "Item", "Count", "_NewEnum", "Remove"};
+    "ItemExists", "Item", "Count", "NewEnum", "Remove"};
 }  // namespace
 
 const com::DispatchTable& levelsPerItem::Table() const {
@@ -86,7 +86,7 @@ const com::DispatchTable& levelsPerItem::Table() const {
           .Get("ItemExists", &L::ItemExists)
           .Method("Item", &L::ItemAt, com::DISPID_VALUE)
           .Get("Count", &L::CountMember)
-          .NewEnum(&L::NewEnumMember)
+          .Get("NewEnum", &L::NewEnumMember, com::DISPID_NEWENUM)
           .Method("Remove", &L::RemoveMember)
           .Done(),
       klevelsPerItemOrder);
@@ -158,7 +158,7 @@ const com::DispatchTable& PriceLevel::Table() const {
 namespace {
 // The interface's order, for late binders that cache member numbers.
 constexpr std::string_view kPriceLevelsOrder[] = {
-    "Item", "Errors", "ItemExists", "Count", "_NewEnum", "Remove", "Clear", "GetAll", "GetActive",
+    "Item", "Errors", "ItemExists", "Count", "NewEnum", "Remove", "Clear", "GetAll", "GetActive",
     "GetByFullName", "GetByListID", "GetByNameRange", "GetByNameMatch", "GetByDateSpan"};
 }  // namespace
 
@@ -170,7 +170,7 @@ const com::DispatchTable& PriceLevels::Table() const {
           .Method("GetByNameRange", &C::GetByNameRangeMember)
           .Method("GetByNameMatch", &C::GetByNameMatchMember)
           .Method("GetByDateSpan", &C::GetByDateSpanMember)
-          .Inherit(qcList::Members())
+          .Inherit(MemberRenamed("PriceLevels", qcList::Members(), "_NewEnum", "NewEnum"))
           .Done(),
       kPriceLevelsOrder);
   return table;

@@ -23,8 +23,6 @@ std::string DoneStatusText(std::int32_t status) {
     default: RaiseLibraryError("TypeCodes", "Unknown Code");
   }
 }
-
-bool BoolText(const std::string& text) { return text == "true" || text == "1"; }
 }  // namespace
 
 void ToDo::CheckFieldChange() const {
@@ -50,8 +48,8 @@ bool ToDo::ReadField(const std::string& name, const xml::Node& field) {
   std::string text = field.text();
   if (name == "Notes") notes_ = text;
   else if (name == "Name") storedFullName_ = text;
-  else if (name == "IsActive") isActive_ = BoolText(text);
-  else if (name == "IsDone") isDone_ = BoolText(text);
+  else if (name == "IsActive") isActive_ = XmlToBool(text);
+  else if (name == "IsDone") isDone_ = XmlToBool(text);
   else if (name == "ReminderDate") reminderDate_ = XmlToDate(text);
   else if (name == "UserData") SetUserData(com::Variant(text));
   else if (name == "ParentRef" || name == "Sublevel" || name == "FullName") TraceUnknownField("ToDo", "Unknown Field: " + name);

@@ -23,9 +23,9 @@ class qcTerm {
  public:
   virtual ~qcTerm() = default;
   virtual bool IsDateDriven() const = 0;
-  // The one due-date rule of sales and purchases alike: never before the post date. A
-  // date-driven term is due this month only when its due day is more than `DueNextMonthDays`
-  // ahead of the post date (a negative count counts as 0), otherwise next month.
+  // The one due-date rule of sales and purchases alike, never before the post date: a
+  // date-driven term is due on this month's due day unless the post date is more than
+  // `DueNextMonthDays` after it, or the day would fall before the post date; then next month's.
   virtual com::Date CalculateDueDate(com::Date PostDate) const = 0;
   virtual com::Date CalculateDiscountDate(com::Date PostDate) const = 0;
   virtual com::Currency DiscountPercent() const = 0;
@@ -34,6 +34,7 @@ class qcTerm {
 // What both kinds share: the discount and the members of their tables.
 class TermBase : public FlatListElement, public qcTerm {
  public:
+  TermBase() { HoldNoChildren(); }  // a term has no children collection at all
   com::Currency DiscountPercent() const override { return discountPercent_; }
   void SetDiscountPercent(com::Currency value);
 

@@ -49,7 +49,11 @@ class levelsPerItem : public com::Collection {
 
 class PriceLevel : public FlatListElement {
  public:
-  PriceLevel() { state_ = 0; }  // neither New nor read until `Add` or a reply says which
+  // Neither New nor read until `Add` or a reply says which; no children collection at all.
+  PriceLevel() {
+    state_ = 0;
+    HoldNoChildren();
+  }
   const ListTraits& Traits() const override { return kPriceLevelTraits; }
 
   std::string PriceLevelType() const { return type_; }

@@ -17,6 +17,7 @@ inline constexpr ListTraits kToDoTraits{"ToDo", 21, 31, false, false};
 
 class ToDo : public qcListObject {
  public:
+  ToDo() { HoldNoChildren(); }  // a note has no children collection at all
   const ListTraits& Traits() const override { return kToDoTraits; }
 
   std::string Notes() const { return notes_; }
