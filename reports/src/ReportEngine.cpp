@@ -9,7 +9,6 @@
 #include "com/strings.h"
 #include "host.h"
 #include "procedures/text.h"
-#include "reports/ReportManage.h"
 #include "script/ScriptControl.h"
 #include "xml/document.h"
 #include "xml/node.h"
@@ -126,8 +125,8 @@ std::string ReportEngine::Caption() {
       auto root = Definition().documentElement();
       return root ? root->Attribute("caption").value_or("") : std::string();
     };
-    if (ReportManage::IsSavedReportKey(SettingsKey)) {
-      const com::Variant manager = com::Get(host::Services(), "ReportManage");
+    const com::Variant manager = com::Get(host::Services(), "ReportManage");
+    if (com::Call(manager, "IsSavedReport", SettingsKey).ToBool()) {
       const com::Variant id = com::Call(manager, "GetSavedReportId", SettingsKey);
       const com::Variant saved = com::Call(manager, "GetSavedReport", id);
       caption = saved.IsObject() && !saved.IsNothing() ? com::Get(saved, "Name").ToString()
