@@ -96,6 +96,13 @@ void ReportEngine::LoadScripts(bool refuseRepeatedIds) {
   }
 }
 
+void ReportEngine::SetTableColumns(const com::Variant& columns) {
+  const com::Variant& v = columns.Deref();
+  auto* given = v.IsObject() && !v.IsNothing() ? dynamic_cast<Columns*>(v.RawDispatch()) : nullptr;
+  if (!given) com::RaiseTypeMismatch("ReportEngine");
+  TableColumns = com::ComPtr<Columns>(given);
+}
+
 void ReportEngine::SetReportUrl(const std::string& url) {
   reportUrl_ = url;
   ParseTableColumns();
@@ -308,10 +315,8 @@ const com::DispatchTable& ReportEngine::Table() const {
     REPORTS_FIELD(b, E, "SharedView", SharedView);
     REPORTS_FIELD(b, E, "OverrideCaption", OverrideCaption);
     REPORTS_FIELD(b, E, "SubCaption", SubCaption);
-    REPORTS_FIELD(b, E, "SourceValue", SourceValue);
-    REPORTS_FIELD(b, E, "SourceType", SourceType);
-    REPORTS_FIELD(b, E, "SourceList", SourceList);
-    b.Get("TableColumns", &E::TableColumnsMember);
+    b.Property("TableColumns", &E::TableColumnsMember, &E::SetTableColumns);
+    b.PutRef("TableColumns", &E::SetTableColumns);
     REPORTS_FIELD(b, E, "SettingsKey", SettingsKey);
     b.Property("ReportUrl", &E::ReportUrl, &E::SetReportUrl);
     b.Get("Caption", &E::Caption);
@@ -342,6 +347,9 @@ const com::DispatchTable& ReportEngine::Table() const {
     b.Method("PrintPreview", &E::PrintPreview);
     b.Method("HandleEvents", &E::HandleEvents);
     // The pages' own members.
+    REPORTS_FIELD(b, E, "SourceValue", SourceValue);
+    REPORTS_FIELD(b, E, "SourceType", SourceType);
+    REPORTS_FIELD(b, E, "SourceList", SourceList);
     b.Method("RenderChart", &E::RenderChart);
     b.Method("OpenRecordset", &E::OpenRecordset);
     b.Method("EmailReport", &E::EmailReport);

@@ -1331,6 +1331,39 @@ TEST_F(EngineTest, GenerateReportNavigatesWithTheDefinitionAndTheListsQuery) {
                            "quorvane://reports/genreport?deffile=a.rpt& | ?"}));
 }
 
+// The engine's fields come first, then its own members, each in its place; the columns can be
+// replaced by another columns object and by nothing else.
+TEST_F(EngineTest, TheFieldsStandInTheirOrderAndTheColumnsTakeOnlyColumns) {
+  auto e = com::MakeObject<ReportEngine>();
+  com::DISPID last = -1;
+  for (const char* name : {"List", "Recordset", "SharpGrid", "UsePrintCaption", "PrintCaption", "SharedView",
+                           "OverrideCaption", "SubCaption", "TableColumns", "SettingsKey", "ReportUrl", "Caption",
+                           "GetReportDom", "GetReportName", "GetSettings", "VirtualReadData", "GenerateReport",
+                           "PrintPreview", "HandleEvents"}) {
+    com::DISPID id = 0;
+    ASSERT_EQ(e->Table().IdOfName(name, id), com::S_OK) << name;
+    EXPECT_GT(id, last) << name;
+    last = id;
+  }
+  // The pages' own members follow them all.
+  for (const char* name : {"SourceValue", "SourceType", "SourceList", "OpenRecordset", "ViewCount"}) {
+    com::DISPID id = 0;
+    ASSERT_EQ(e->Table().IdOfName(name, id), com::S_OK) << name;
+    EXPECT_GT(id, last) << name;
+  }
+  const com::Variant engine(static_cast<com::IDispatch*>(e.get()));
+  auto other = com::MakeObject<Columns>();
+  com::PutRef(engine, "TableColumns", com::Variant(static_cast<com::IDispatch*>(other.get())));
+  EXPECT_EQ(e->TableColumns.get(), other.get());
+  try {
+    com::PutRef(engine, "TableColumns", engine);
+    ADD_FAILURE() << "took an engine for its columns";
+  } catch (const com::ComError& x) {
+    EXPECT_EQ(x.number(), 13);
+  }
+  EXPECT_EQ(e->TableColumns.get(), other.get());
+}
+
 // The test definition whose chart view lists the columns exported (its list view has none).
 std::string ChartColumnsDefinition() {
   std::string definition = kDefinition;
