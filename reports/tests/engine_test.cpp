@@ -1009,6 +1009,29 @@ TEST_F(EngineTest, TheDefinitionIsReadOnlyFromTheProgramsFolders) {
   EXPECT_EQ(ok->Caption(), "Shared");
 }
 
+// A definition that does not parse is told with the parser's reason and is parsed again at the
+// next access; a stored view index that is no number counts as the first view.
+TEST_F(EngineTest, ABrokenDefinitionIsReadAgainAndAViewIndexThatIsNoNumberIsTheFirst) {
+  const std::string url = Definition("mended.rpt", "<report caption='x'>");
+  auto e = services->GetReport();
+  try {
+    e->SetReportUrl(url);
+    ADD_FAILURE() << "a broken definition was read";
+  } catch (const com::ComError& x) {
+    EXPECT_EQ(x.number(), 1000);
+    EXPECT_EQ(x.source(), "ReportEngine");
+    const std::string opening = "The report definition file (" + url + ") cannot be loaded: ";
+    EXPECT_EQ(x.description().rfind(opening, 0), 0u) << x.description();
+    EXPECT_GT(x.description().size(), opening.size());  // the parser's reason follows
+  }
+  Definition("mended.rpt", kDefinition);
+  EXPECT_EQ(e->Caption(), "Test Donors");
+  e->SettingsKey = "test-report";
+  e->PutSetting("view", "index", com::Variant("second"), std::nullopt);
+  ASSERT_EQ(e->GetSetting("view", std::string("index"), com::Variant::Missing(), std::nullopt).ToString(), "second");
+  EXPECT_EQ(e->CurrentView(), 1);
+}
+
 // A blank caption is refused unless the print caption is asked for, which is answered as it is;
 // the default filter is the first whose default attribute holds a text, else the first.
 TEST_F(EngineTest, ABlankCaptionIsRefusedAndTheDefaultFilterIsTheFirstMarked) {
