@@ -34,6 +34,11 @@ constexpr modkit::WidgetEntry kFavourites{"reports-favorites", "Favorite Reports
 
 Module::Module() : modkit::UserModuleWith<reports::Services>("reports", "BenivoReports.Module", "reports module") {}
 
+const com::DispatchTable& Module::Table() const {
+  static const auto table = com::DispatchTable::Build<Module>("_Module").Done();
+  return table;
+}
+
 void Module::OnInitialize() {
   AddToolbarButton("Reports", "report", "quorvane://reports/report-overview", 600);
 }

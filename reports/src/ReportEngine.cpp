@@ -9,7 +9,6 @@
 #include "com/strings.h"
 #include "host.h"
 #include "procedures/text.h"
-#include "reports/ReportManage.h"
 #include "script/ScriptControl.h"
 #include "xml/document.h"
 #include "xml/node.h"
@@ -97,6 +96,13 @@ void ReportEngine::LoadScripts(bool refuseRepeatedIds) {
   }
 }
 
+void ReportEngine::SetTableColumns(const com::Variant& columns) {
+  const com::Variant& v = columns.Deref();
+  auto* given = v.IsObject() && !v.IsNothing() ? dynamic_cast<Columns*>(v.RawDispatch()) : nullptr;
+  if (!given) com::RaiseTypeMismatch("ReportEngine");
+  TableColumns = com::ComPtr<Columns>(given);
+}
+
 void ReportEngine::SetReportUrl(const std::string& url) {
   reportUrl_ = url;
   ParseTableColumns();
@@ -126,8 +132,8 @@ std::string ReportEngine::Caption() {
       auto root = Definition().documentElement();
       return root ? root->Attribute("caption").value_or("") : std::string();
     };
-    if (ReportManage::IsSavedReportKey(SettingsKey)) {
-      const com::Variant manager = com::Get(host::Services(), "ReportManage");
+    const com::Variant manager = com::Get(host::Services(), "ReportManage");
+    if (com::Call(manager, "IsSavedReport", SettingsKey).ToBool()) {
       const com::Variant id = com::Call(manager, "GetSavedReportId", SettingsKey);
       const com::Variant saved = com::Call(manager, "GetSavedReport", id);
       caption = saved.IsObject() && !saved.IsNothing() ? com::Get(saved, "Name").ToString()
@@ -309,10 +315,8 @@ const com::DispatchTable& ReportEngine::Table() const {
     REPORTS_FIELD(b, E, "SharedView", SharedView);
     REPORTS_FIELD(b, E, "OverrideCaption", OverrideCaption);
     REPORTS_FIELD(b, E, "SubCaption", SubCaption);
-    REPORTS_FIELD(b, E, "SourceValue", SourceValue);
-    REPORTS_FIELD(b, E, "SourceType", SourceType);
-    REPORTS_FIELD(b, E, "SourceList", SourceList);
-    b.Get("TableColumns", &E::TableColumnsMember);
+    b.Property("TableColumns", &E::TableColumnsMember, &E::SetTableColumns);
+    b.PutRef("TableColumns", &E::SetTableColumns);
     REPORTS_FIELD(b, E, "SettingsKey", SettingsKey);
     b.Property("ReportUrl", &E::ReportUrl, &E::SetReportUrl);
     b.Get("Caption", &E::Caption);
@@ -343,6 +347,9 @@ const com::DispatchTable& ReportEngine::Table() const {
     b.Method("PrintPreview", &E::PrintPreview);
     b.Method("HandleEvents", &E::HandleEvents);
     // The pages' own members.
+    REPORTS_FIELD(b, E, "SourceValue", SourceValue);
+    REPORTS_FIELD(b, E, "SourceType", SourceType);
+    REPORTS_FIELD(b, E, "SourceList", SourceList);
     b.Method("RenderChart", &E::RenderChart);
     b.Method("OpenRecordset", &E::OpenRecordset);
     b.Method("EmailReport", &E::EmailReport);

@@ -15,6 +15,7 @@
 #include "modkit/DialogTemplate.h"
 #include "procedures/accessors.h"
 #include "reports/Dialogs.h"
+#include "reports/Services.h"
 
 namespace reports {
 namespace {
@@ -274,6 +275,41 @@ TEST_F(ReportDialogsTest, TheEmailPageComesBackAfterItsConfigurationPage) {
       EXPECT_EQ(titleAfter.ToString(), "E-mail settings");
     }
   }
+}
+
+// The services' dialogs hand their values over on the clipboard, which is emptied after each:
+// the favourites dialog names its content type only when given one, and the print headings come
+// back whatever the page answered, as the caller gave them where the page left them alone.
+TEST_F(ReportDialogsTest, TheServicesDialogsFillTheClipboardAndEmptyItAfterward) {
+  auto services = com::MakeObject<Services>();
+  context->closeAfterPage = false;  // these pages close without a handler of the module's
+  std::vector<std::string> seen;
+  context->Answer({}, true, &seen);
+  for (const Variant& type : {Variant("events"), Variant::Missing()}) {
+    context->Clear();
+    EXPECT_TRUE(services->CustomizeReportFavorites(Variant("donor-lists"), type).ToBool());
+    EXPECT_EQ(context->OneWindow(), "dialog-customize-reportfavorites.htm 580x380");
+    EXPECT_EQ(context->loads.at(0).title, "Manage Favorite Reports");
+    const std::vector<std::string> stored = type.IsMissing()
+                                                ? std::vector<std::string>{"listname=donor-lists"}
+                                                : std::vector<std::string>{"listname=donor-lists", "contenttype=events"};
+    EXPECT_EQ(seen, stored);
+    EXPECT_TRUE(dialog->clipboard->values.empty());
+  }
+  Variant heading("Donors"), sub("All"), fit(true), repeat(false), orientation(std::int32_t{1});
+  context->Answer({{"heading", Variant("Donors by state")}}, false, &seen);
+  context->Clear();
+  EXPECT_FALSE(services->GetPrintHeadings(Variant(true), heading, sub, Variant(std::int32_t{2}), fit, repeat, orientation)
+                   .ToBool());
+  EXPECT_EQ(context->OneWindow(), "dialog-report-printheadings.htm 470x250");
+  EXPECT_EQ(seen, (std::vector<std::string>{"preview=True", "heading=Donors", "subheading=All", "viewtype=2",
+                                            "fittopage=True", "repeatheaders=False", "orientation=1"}));
+  EXPECT_EQ(heading.ToString(), "Donors by state");
+  EXPECT_EQ(sub.ToString(), "All");
+  EXPECT_TRUE(fit.ToBool());
+  EXPECT_FALSE(repeat.ToBool());
+  EXPECT_EQ(orientation.ToInt32(), 1);
+  EXPECT_TRUE(dialog->clipboard->values.empty());
 }
 
 }  // namespace

@@ -1009,6 +1009,29 @@ TEST_F(EngineTest, TheDefinitionIsReadOnlyFromTheProgramsFolders) {
   EXPECT_EQ(ok->Caption(), "Shared");
 }
 
+// A definition that does not parse is told with the parser's reason and is parsed again at the
+// next access; a stored view index that is no number counts as the first view.
+TEST_F(EngineTest, ABrokenDefinitionIsReadAgainAndAViewIndexThatIsNoNumberIsTheFirst) {
+  const std::string url = Definition("mended.rpt", "<report caption='x'>");
+  auto e = services->GetReport();
+  try {
+    e->SetReportUrl(url);
+    ADD_FAILURE() << "a broken definition was read";
+  } catch (const com::ComError& x) {
+    EXPECT_EQ(x.number(), 1000);
+    EXPECT_EQ(x.source(), "ReportEngine");
+    const std::string opening = "The report definition file (" + url + ") cannot be loaded: ";
+    EXPECT_EQ(x.description().rfind(opening, 0), 0u) << x.description();
+    EXPECT_GT(x.description().size(), opening.size());  // the parser's reason follows
+  }
+  Definition("mended.rpt", kDefinition);
+  EXPECT_EQ(e->Caption(), "Test Donors");
+  e->SettingsKey = "test-report";
+  e->PutSetting("view", "index", com::Variant("second"), std::nullopt);
+  ASSERT_EQ(e->GetSetting("view", std::string("index"), com::Variant::Missing(), std::nullopt).ToString(), "second");
+  EXPECT_EQ(e->CurrentView(), 1);
+}
+
 // A blank caption is refused unless the print caption is asked for, which is answered as it is;
 // the default filter is the first whose default attribute holds a text, else the first.
 TEST_F(EngineTest, ABlankCaptionIsRefusedAndTheDefaultFilterIsTheFirstMarked) {
@@ -1329,6 +1352,39 @@ TEST_F(EngineTest, GenerateReportNavigatesWithTheDefinitionAndTheListsQuery) {
                            "quorvane://reports/genreport?deffile=[module]/donor list.rpt&listid=4&sort=name | True",
                            "quorvane://reports/genreport?deffile=[module]/donor list.rpt& | True",
                            "quorvane://reports/genreport?deffile=a.rpt& | ?"}));
+}
+
+// The engine's fields come first, then its own members, each in its place; the columns can be
+// replaced by another columns object and by nothing else.
+TEST_F(EngineTest, TheFieldsStandInTheirOrderAndTheColumnsTakeOnlyColumns) {
+  auto e = com::MakeObject<ReportEngine>();
+  com::DISPID last = -1;
+  for (const char* name : {"List", "Recordset", "SharpGrid", "UsePrintCaption", "PrintCaption", "SharedView",
+                           "OverrideCaption", "SubCaption", "TableColumns", "SettingsKey", "ReportUrl", "Caption",
+                           "GetReportDom", "GetReportName", "GetSettings", "VirtualReadData", "GenerateReport",
+                           "PrintPreview", "HandleEvents"}) {
+    com::DISPID id = 0;
+    ASSERT_EQ(e->Table().IdOfName(name, id), com::S_OK) << name;
+    EXPECT_GT(id, last) << name;
+    last = id;
+  }
+  // The pages' own members follow them all.
+  for (const char* name : {"SourceValue", "SourceType", "SourceList", "OpenRecordset", "ViewCount"}) {
+    com::DISPID id = 0;
+    ASSERT_EQ(e->Table().IdOfName(name, id), com::S_OK) << name;
+    EXPECT_GT(id, last) << name;
+  }
+  const com::Variant engine(static_cast<com::IDispatch*>(e.get()));
+  auto other = com::MakeObject<Columns>();
+  com::PutRef(engine, "TableColumns", com::Variant(static_cast<com::IDispatch*>(other.get())));
+  EXPECT_EQ(e->TableColumns.get(), other.get());
+  try {
+    com::PutRef(engine, "TableColumns", engine);
+    ADD_FAILURE() << "took an engine for its columns";
+  } catch (const com::ComError& x) {
+    EXPECT_EQ(x.number(), 13);
+  }
+  EXPECT_EQ(e->TableColumns.get(), other.get());
 }
 
 // The test definition whose chart view lists the columns exported (its list view has none).

@@ -116,6 +116,8 @@ TEST_F(ModuleTest, TheFavouritesWidgetAnswersOnlyItsOwnEvents) {
 
 TEST_F(ModuleTest, ServicesAreMadeOnceAndEachReportIsNew) {
   auto m = Started();
+  // The entry itself answers no member of its own.
+  EXPECT_FALSE(com::HasMember(com::Variant(static_cast<com::IDispatch*>(m.get())), "AddReport"));
   com::ComPtr<com::IDispatch> a, b;
   m->Services(a);
   m->Services(b);

@@ -54,5 +54,32 @@ TEST_F(Zones, TheEventsRightsJoinTheSharedSettingsZoneWithTheirRolesDependencyAn
                                       "events:manage-delete-events-center-data"}));
 }
 
+// The settings area's category of the add-in: only for a user holding settings/events, its links
+// divided by the separator span.
+TEST_F(Zones, TheSettingsCategoryIsShownOnlyToAUserHoldingTheRight) {
+  auto category = com::MakeObject<Fake>("Category");
+  auto settings = app->Child("Modules")->Child("Benivo")->Child("Settings");
+  settings->On("GetNewCategory", [&](std::span<Variant>) { return Variant(category.get()); });
+  auto categories = settings->Child("Categories");
+  refused.insert("settings/events");
+  Fire("settings-categories");
+  EXPECT_TRUE(categories->CallsOf("Add").empty());
+  refused.clear();
+  Fire("settings-categories");
+  ASSERT_EQ(categories->CallsOf("Add").size(), 1u);
+  EXPECT_EQ(category->Stored("Key").ToString(), "benivo-events");
+  EXPECT_EQ(category->Stored("Title").ToString(), "Events");
+  EXPECT_EQ(category->Stored("Script").ToString(), "App.Shell.Navigate(\"quorvane://events/manage-events-center\")");
+  const std::string link = "<a href=\"javascript:App.Shell.Navigate('quorvane://events/";
+  const std::string separator = "<span class='link-separator'></span>";
+  EXPECT_EQ(category->Stored("Description").ToString(),
+            "Manage settings for the Benivo Events Addin.<div class='links'>" + link +
+                "manage-eventcategories');\">Add event categories</a>" + separator + link +
+                "manage-eventstatuses');\">Add event statuses</a>" + separator + link +
+                "manage-eventcoordinators');\">Add event coordinators</a>" + separator +
+                "<a href='javascript:App.Shell.Navigate(\"quorvane://events/manage-events-center\");' "
+                "style='color:#444;'>More</a></div>");
+}
+
 }  // namespace
 }  // namespace events::integration::testing

@@ -280,6 +280,54 @@ TEST_F(Verbs, AReservationsPaymentStartsTheWizardOnTheReservationsDonor) {
   }
 }
 
+// The payments page asks for a payment only by "addpayment" as written, blanks around it aside;
+// the verb itself never refreshes. A reservation whose donor is gone is told, refreshes and
+// leaves the dialog's store as it was.
+TEST_F(Verbs, APaymentIsAskedForByItsWordAndADonorGoneStartsNothing) {
+  record->Set("Id", Variant(9)).Set("FKdonorId", Variant(3));
+  auto donor = com::MakeObject<Fake>("Donor");
+  Variant found(donor.get());
+  app->Child("Modules")->Child("Donor")->Child("DonorManage")->On("GetDonor", [&](std::span<Variant>) { return found; });
+  int started = 0;
+  app->Child("Modules")->Child("Donation")->Child("Donations")->Child("Wizards")->On("StartDonationWizard", [&](std::span<Variant>) {
+    ++started;
+    return Variant();
+  });
+  std::string action;
+  page = [&] { dialog->clipboard->SetValue("returnaction", Variant(action)); };
+  const struct {
+    const char* action;
+    int started;
+  } cases[] = {{"addpayment", 1}, {" addpayment ", 1}, {"AddPayment", 0}, {"", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.action);
+    action = c.action;
+    started = 0;
+    app->Log().clear();
+    com::Call(Verbs_(), "EditEventReservationPayments", 5, 9);
+    EXPECT_EQ(started, c.started);
+    EXPECT_EQ(Refreshes(), 0);
+  }
+  found = Variant::Nothing();
+  action = "addpayment";
+  started = 0;
+  app->Log().clear();
+  dialog->clipboard->logStores = true;
+  dialog->clipboard->log.clear();
+  com::Call(Verbs_(), "EditEventReservationPayments", 5, 9);
+  EXPECT_EQ(started, 0);
+  EXPECT_EQ(Log("App.shell.msgbox"),
+            (std::vector<std::string>{"App.shell.msgbox(The donor no longer exists.\r\n\r\nThe request to add a payment for "
+                                      "the donor is no longer valid.\r\nClick OK to continue., Request Is Not Valid)"}));
+  EXPECT_EQ(Refreshes(), 1);
+  // Only the payments dialog and its page stored anything: none of the wizard's values.
+  ASSERT_FALSE(dialog->clipboard->log.empty());
+  EXPECT_EQ(dialog->clipboard->LogText().back(), "returnaction=addpayment");
+  for (const auto& store : dialog->clipboard->log)
+    for (const char* wizard : {"donorid", "donor-entitytype", "donation-reservationId", "donation-return-to-caller"})
+      EXPECT_NE(store.name, wizard);
+}
+
 // A booked activity added to a reservation held by its page: the dialog starts on a new one of
 // the manager's, and a True answer appends the one the page left (the one handed in unless the
 // page stored another) under the list's temporary key, marks the page and refreshes; a cancel

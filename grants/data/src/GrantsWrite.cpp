@@ -1,5 +1,6 @@
 // The writing side of the grants' data access (see grantsdata/GrantsManage.h): validation, the
 // save with its history entry, and the delete.
+#include <functional>
 #include <vector>
 
 #include "ado/row_reader.h"
@@ -115,6 +116,24 @@ std::string UpdateSql(const cGrant& g) {
          " WHERE Id = " + Lit(g.Field("Id"), benivo::icNUMBER);
 }
 
+// Runs `write` in one transaction of the document. A failure is reported under `member` and
+// answers False with nothing written; once stored, a second save edits the row rather than
+// inserting it again.
+bool SavedInOneTransaction(cGrant& g, const char* member, const std::function<void(const Variant&)>& write) {
+  try {
+    const Variant doc = kit::Document();
+    benivo::DocumentTransaction t(doc);
+    write(doc);
+    t.Commit();
+  } catch (const com::ComError& e) {
+    Report(member, e.description());
+    return false;
+  }
+  g.SetIsNew(Variant(false));
+  g.SetIsDirty(Variant(false));
+  return true;
+}
+
 std::vector<std::int32_t> Ids(const Variant& doc, const std::string& sql) {
   std::vector<std::int32_t> ids;
   ado::RowReader rows(com::Call(doc, "GetDataSet", sql));
@@ -201,36 +220,27 @@ bool GrantsManage::ValidateGrant(Variant& GrantObject) {
   return false;
 }
 
-bool GrantsManage::Save(cGrant& g) {
-  const bool isNew = g.IsNew();
-  if (!isNew && !g.IsDirty() && !g.HistoryRecord()) return true;  // nothing to write
-  try {
-    const Variant doc = kit::Document();
-    benivo::DocumentTransaction t(doc);
-    if (isNew) {
-      g.Store("CreateUser", Variant(kit::CurrentUserId()));
-      g.Store("CreateDate", Variant(kit::Now()));
-      com::Call(doc, "Execute", InsertSql(g));
-      const Variant key = kit::ReadIdentity(doc);
-      if (!key.IsEmpty()) g.SetId(key);
-      if (g.HistoryRecord()) WriteHistory(g, 1, "Added");
-    } else {
-      if (g.IsDirty()) {
-        g.Store("LastUpdateUser", Variant(kit::CurrentUserId()));
-        g.Store("LastUpdateDate", Variant(kit::Now()));
-        com::Call(doc, "Execute", UpdateSql(g));
-      }
-      if (g.HistoryRecord()) WriteHistory(g, 2, "Edited");
+bool GrantsManage::InsertGrant(cGrant& g) {
+  return SavedInOneTransaction(g, "InsertGrant", [&](const Variant& doc) {
+    g.Store("CreateUser", Variant(kit::CurrentUserId()));
+    g.Store("CreateDate", Variant(kit::Now()));
+    com::Call(doc, "Execute", InsertSql(g));
+    const Variant key = kit::ReadIdentity(doc);
+    if (!key.IsEmpty()) g.SetId(key);
+    if (g.HistoryRecord()) WriteHistory(g, 1, "Added");
+  });
+}
+
+bool GrantsManage::EditGrant(cGrant& g) {
+  if (!g.IsDirty() && !g.HistoryRecord()) return true;  // nothing to write
+  return SavedInOneTransaction(g, "EditGrant", [&](const Variant& doc) {
+    if (g.IsDirty()) {
+      g.Store("LastUpdateUser", Variant(kit::CurrentUserId()));
+      g.Store("LastUpdateDate", Variant(kit::Now()));
+      com::Call(doc, "Execute", UpdateSql(g));
     }
-    t.Commit();
-  } catch (const com::ComError& e) {
-    Report(isNew ? "InsertGrant" : "EditGrant", e.description());
-    return false;
-  }
-  // Stored now: a second save edits the row rather than inserting it again.
-  g.SetIsNew(Variant(false));
-  g.SetIsDirty(Variant(false));
-  return true;
+    if (g.HistoryRecord()) WriteHistory(g, 2, "Edited");
+  });
 }
 
 bool GrantsManage::UpdateGrant(const Variant& GrantObject, const Variant& Validate, const Variant& ForceUpdate) {
@@ -261,12 +271,44 @@ bool GrantsManage::UpdateGrant(const Variant& GrantObject, const Variant& Valida
   Variant held(GrantObject.Deref());
   if (Given(Validate, true) && !ValidateGrant(held)) return false;
   try {
-    const bool saved = Save(*g);
+    const bool saved = g->IsNew() ? InsertGrant(*g) : EditGrant(*g);
     if (saved && Given(ForceUpdate, true)) kit::RefreshPages();
     return saved;
   } catch (const com::ComError& e) {
     Report("UpdateGrant", e.description());
     return false;
+  }
+}
+
+void GrantsManage::DeleteGrantInteractions(std::int32_t id, std::vector<std::string>& files) {
+  const Variant doc = kit::Document();
+  const Variant actions = com::Get(modkit::Modules(), "Actions");
+  ado::RowReader rows(com::Call(doc, "GetDataSet",
+                                "SELECT ActionId, ActionGroup, ActionReference FROM actions_actions WHERE actionFKGrantId= " +
+                                    kit::VToSQL(Variant(id), benivo::icNUMBER)));
+  std::vector<std::int32_t> doomed;
+  for (; rows.HasRecordset() && !rows.AtEnd(); rows.MoveNext()) {
+    const std::string group = rows.Value("ActionGroup").IsNull() ? "" : rows.Value("ActionGroup").ToString();
+    if (group != "Note" && group != "Task" && group != "File") continue;
+    if (group == "File") {
+      const Variant ref = rows.Value("ActionReference");
+      const std::string r = ref.IsNull() ? std::string() : ref.ToString();
+      const std::string key = r.substr(0, r.find("::"));
+      if (!key.empty()) files.push_back(key);
+    }
+    doomed.push_back(rows.Value("ActionId").ToInt32());
+  }
+  for (std::int32_t a : doomed) com::Call(actions, "DeleteAction", a, true);
+}
+
+void GrantsManage::DeleteGrantDonations(std::int32_t id) {
+  const Variant doc = kit::Document();
+  const Variant donations = com::Get(com::Get(modkit::Modules(), "Donation"), "Donations");
+  for (std::int32_t gift : Ids(doc, "SELECT Id FROM donor_gifts WHERE FKGrantId= " + kit::VToSQL(Variant(id), benivo::icNUMBER))) {
+    const Variant answer = com::Call(donations, "Delete", gift, false);
+    // A refused gift delete dooms the whole delete.
+    if (answer.IsBool() && !answer.ToBool())
+      com::Raise(1717, "GrantsManage", "The donation " + std::to_string(gift) + " could not be deleted.");
   }
 }
 
@@ -308,30 +350,8 @@ bool GrantsManage::DeleteGrant(const Variant& GrantId, const Variant& DeleteAsso
     {
       benivo::DocumentTransaction t(doc);
       if (associations) {
-        const Variant actions = com::Get(modkit::Modules(), "Actions");
-        ado::RowReader rows(com::Call(doc, "GetDataSet",
-                                      "SELECT ActionId, ActionGroup, ActionReference FROM actions_actions WHERE "
-                                      "actionFKGrantId= " + n));
-        std::vector<std::int32_t> doomed;
-        for (; rows.HasRecordset() && !rows.AtEnd(); rows.MoveNext()) {
-          const std::string group = rows.Value("ActionGroup").IsNull() ? "" : rows.Value("ActionGroup").ToString();
-          if (group != "Note" && group != "Task" && group != "File") continue;
-          if (group == "File") {
-            const Variant ref = rows.Value("ActionReference");
-            const std::string r = ref.IsNull() ? std::string() : ref.ToString();
-            const std::string key = r.substr(0, r.find("::"));
-            if (!key.empty()) files.push_back(key);
-          }
-          doomed.push_back(rows.Value("ActionId").ToInt32());
-        }
-        for (std::int32_t a : doomed) com::Call(actions, "DeleteAction", a, true);
-        const Variant donations = com::Get(com::Get(modkit::Modules(), "Donation"), "Donations");
-        for (std::int32_t gift : Ids(doc, "SELECT Id FROM donor_gifts WHERE FKGrantId= " + n)) {
-          const Variant answer = com::Call(donations, "Delete", gift, false);
-          // A refused gift delete dooms the whole delete.
-          if (answer.IsBool() && !answer.ToBool())
-            com::Raise(1717, "GrantsManage", "The donation " + std::to_string(gift) + " could not be deleted.");
-        }
+        DeleteGrantInteractions(id, files);
+        DeleteGrantDonations(id);
       } else {
         // The grant's actions and gifts stay, without the grant; with the associations deleted, the
         // actions of other groups keep pointing at it.

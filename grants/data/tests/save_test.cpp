@@ -178,6 +178,16 @@ TEST_F(SaveTest, RefusalsChangeNothing) {
   EXPECT_FALSE(manage->UpdateGrant(Valid(true), Variant(true), Variant(false)));
   EXPECT_EQ(unexpected.at(0).rfind("GrantsManage:InsertGrant:", 0), 0u);
   EXPECT_EQ(Count("donor_grants"), "0");
+  // An edit whose history fails is told under its own name and keeps the stored row.
+  failHistory = false;
+  Variant stored = Valid(true);
+  ASSERT_TRUE(manage->UpdateGrant(stored, Variant(true), Variant(false)));
+  G(stored).Put("requestedAmount", Variant(std::int32_t{900}));
+  G(stored).SetIsDirty(Variant(true));
+  failHistory = true;
+  EXPECT_FALSE(manage->UpdateGrant(stored, Variant(true), Variant(false)));
+  EXPECT_EQ(unexpected.back().rfind("GrantsManage:EditGrant:", 0), 0u);
+  EXPECT_EQ(std::stod(Text("SELECT requestedAmount FROM donor_grants")), 500);
 }
 
 TEST_F(SaveTest, DeleteWithoutAssociationsKeepsThemWithoutTheGrant) {

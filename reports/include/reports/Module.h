@@ -19,6 +19,8 @@ class Module : public modkit::UserModuleWith<reports::Services> {
   Module();
 
   bool RunNavigate(const std::string& url) override;
+  // The module's own interface has no members: pages and modules reach its services.
+  const com::DispatchTable& Table() const override;
 
  protected:
   void OnInitialize() override;

@@ -92,6 +92,8 @@ class ReportEngine final : public FieldObject<ReportEngine> {
   static std::optional<std::string> ScopeColumn(xml::Document& definition, const std::string& type);
   com::ComPtr<Columns> TableColumns;
   com::ComPtr<Columns> TableColumnsMember() { return TableColumns; }
+  // Another columns object in their place; anything else is refused (13).
+  void SetTableColumns(const com::Variant& columns);
 
   // The definition.
   std::string ReportUrl() const { return reportUrl_; }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "com/object.h"
 #include "com/variant.h"
@@ -45,7 +46,15 @@ class GrantsManage : public com::Object {
     std::int32_t code = 0;
   };
   Failure Check(cGrant& grant);
-  bool Save(cGrant& grant);
+  // The save of a new grant and of a stored one, each with its history entry in one
+  // transaction; a failure is reported and answers False with nothing written.
+  bool InsertGrant(cGrant& grant);
+  bool EditGrant(cGrant& grant);
+  // The parts of a delete with its associations, run inside the delete's transaction: the
+  // grant's notes, tasks and files (the keys of the stored files go to `files`, removed once the
+  // delete is committed) and its gifts. A failure raises, so the whole delete is rolled back.
+  void DeleteGrantInteractions(std::int32_t id, std::vector<std::string>& files);
+  void DeleteGrantDonations(std::int32_t id);
 };
 
 }  // namespace grants
