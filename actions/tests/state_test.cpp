@@ -501,6 +501,30 @@ TEST_F(StateTest, AnActionLoadsWithItsStoredAssignees) {
   EXPECT_EQ(type.ToInt32(), 3);
 }
 
+// A stored assignee keeps its state and loses its notified mark at every save; a new one starts
+// at 4 only as the owner's user assignment; a removed new one leaves no trace, a removed stored
+// one loses its row.
+TEST_F(StateTest, AssigneeSavesKeepStoredStatesAndDeleteOnlyStoredRows) {
+  const auto donor = InsertDonor("Di Fenn");
+  const auto id = SaveTask("Review", donor);
+  Sql(std::string("UPDATE actions_assignments SET assignState = 8, assignWasNotified = ") + (SqlServer() ? "1" : "-1") +
+      " WHERE assignFKEntityId = 7");
+  com::Variant task = com::Call(S(), "GetActionFromActionId", id);
+  com::Variant list = com::Get(task, "Assignees");
+  com::Call(list, "Add", com::Call(S(), "NewAssignee", std::int32_t{7}));  // the owner's id, as a record
+  com::Variant dropped = com::Call(S(), "NewAssignee", std::int32_t{9});
+  com::Call(list, "Add", dropped);
+  com::Call(list, "Remove", com::Get(dropped, "Id"));
+  com::Call(list, "Remove", com::Get(com::Get(list, "Item", std::int32_t{2}), "Id"));  // the donor's stored row
+  com::Call(task, "Save");
+  EXPECT_EQ(Rows("SELECT assignFKEntityId, CASE WHEN assignIsUser <> 0 THEN 1 ELSE 0 END, assignState, CASE WHEN "
+                 "assignWasNotified <> 0 THEN 1 ELSE 0 END FROM actions_assignments "
+                 "WHERE assignFKActionId = " + std::to_string(id) + " ORDER BY assignId"),
+            (std::vector<std::vector<std::string>>{{"7", "1", "8", "0"}, {"7", "0", "1", "0"}}));
+  EXPECT_EQ(Text("SELECT COUNT(*) FROM actions_assignments WHERE assignFKEntityId IN (9, " + std::to_string(donor) + ")"),
+            "0");
+}
+
 TEST_F(StateTest, AssigneesTakeTemporaryIds) {
   com::Variant task = com::Call(S(), "NewTask");
   com::Variant list = com::Get(task, "Assignees");
