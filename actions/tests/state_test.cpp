@@ -515,7 +515,14 @@ TEST_F(StateTest, AssigneeSavesKeepStoredStatesAndDeleteOnlyStoredRows) {
   com::Variant dropped = com::Call(S(), "NewAssignee", std::int32_t{9});
   com::Call(list, "Add", dropped);
   com::Call(list, "Remove", com::Get(dropped, "Id"));
-  com::Call(list, "Remove", com::Get(com::Get(list, "Item", std::int32_t{2}), "Id"));  // the donor's stored row
+  for (std::int32_t i = 1; i <= 2; ++i) {  // the donor's stored row, wherever the load put it
+    const com::Variant a = com::Get(list, "Item", i);
+    if (com::Get(a, "EntityId").ToInt32() == donor) {
+      com::Call(list, "Remove", com::Get(a, "Id"));
+      break;
+    }
+  }
+  ASSERT_EQ(com::Get(list, "count").ToInt32(), 2);
   com::Call(task, "Save");
   EXPECT_EQ(Rows("SELECT assignFKEntityId, CASE WHEN assignIsUser <> 0 THEN 1 ELSE 0 END, assignState, CASE WHEN "
                  "assignWasNotified <> 0 THEN 1 ELSE 0 END FROM actions_assignments "
