@@ -414,6 +414,31 @@ TEST(Workbook, AStyleXfMarksItsBordersUsedOnceALineIsDrawn) {
       << out;
 }
 
+// The workbook holds the styles and formats it collected by reference: one changed after a save
+// is matched by what it holds now, so another with its old values gets an index of its own.
+TEST(Workbook, ACollectedStyleOrFormatChangedAfterASaveMatchesByItsNewValues) {
+  auto book = Book();
+  book->CreateSheet()->AddCell(1, 1, Variant(std::int32_t{1}));
+  auto right = com::MakeObject<ExcelCellStyle>();
+  right->SetHorizontalAlignment(xfhaRight);
+  auto twoPlaces = com::MakeObject<ExcelFormat>();
+  twoPlaces->SetFormatString("0.00");
+  EXPECT_EQ(book->XfIndex(*right), 21);
+  EXPECT_EQ(book->FormatIndex(*twoPlaces), 164);
+  ASSERT_FALSE(book->BuildStream().empty());
+  right->SetHorizontalAlignment(xfhaCenter);
+  twoPlaces->SetFormatString("0.0");
+  ASSERT_FALSE(book->BuildStream().empty());
+  auto again = com::MakeObject<ExcelCellStyle>();
+  again->SetHorizontalAlignment(xfhaRight);
+  auto format = com::MakeObject<ExcelFormat>();
+  format->SetFormatString("0.00");
+  EXPECT_EQ(book->XfIndex(*again), 22);
+  EXPECT_EQ(book->XfIndex(*right), 21);
+  EXPECT_EQ(book->FormatIndex(*format), 165);
+  EXPECT_EQ(book->FormatIndex(*twoPlaces), 164);
+}
+
 // A header's codes as its members append them, written as the HEADER record's text (a text
 // without a section code goes to the left section); an empty header writes no record. The
 // window options of a sheet made visible and selected are 0x0616.
