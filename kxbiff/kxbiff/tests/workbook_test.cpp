@@ -419,23 +419,27 @@ TEST(Workbook, AStyleXfMarksItsBordersUsedOnceALineIsDrawn) {
 TEST(Workbook, ACollectedStyleOrFormatChangedAfterASaveMatchesByItsNewValues) {
   auto book = Book();
   book->CreateSheet()->AddCell(1, 1, Variant(std::int32_t{1}));
-  auto right = com::MakeObject<ExcelCellStyle>();
-  right->SetHorizontalAlignment(xfhaRight);
-  auto twoPlaces = com::MakeObject<ExcelFormat>();
-  twoPlaces->SetFormatString("0.00");
+  auto aligned = [](std::int32_t alignment) {
+    auto s = com::MakeObject<ExcelCellStyle>();
+    s->SetHorizontalAlignment(alignment);
+    return s;
+  };
+  auto formatted = [](const std::string& text) {
+    auto f = com::MakeObject<ExcelFormat>();
+    f->SetFormatString(text);
+    return f;
+  };
+  auto right = aligned(xfhaRight);
+  auto twoPlaces = formatted("0.00");
   EXPECT_EQ(book->XfIndex(*right), 21);
   EXPECT_EQ(book->FormatIndex(*twoPlaces), 164);
   ASSERT_FALSE(book->BuildStream().empty());
   right->SetHorizontalAlignment(xfhaCenter);
   twoPlaces->SetFormatString("0.0");
   ASSERT_FALSE(book->BuildStream().empty());
-  auto again = com::MakeObject<ExcelCellStyle>();
-  again->SetHorizontalAlignment(xfhaRight);
-  auto format = com::MakeObject<ExcelFormat>();
-  format->SetFormatString("0.00");
-  EXPECT_EQ(book->XfIndex(*again), 22);
+  EXPECT_EQ(book->XfIndex(*aligned(xfhaRight)), 22);
   EXPECT_EQ(book->XfIndex(*right), 21);
-  EXPECT_EQ(book->FormatIndex(*format), 165);
+  EXPECT_EQ(book->FormatIndex(*formatted("0.00")), 165);
   EXPECT_EQ(book->FormatIndex(*twoPlaces), 164);
 }
 
