@@ -1,5 +1,7 @@
 // The state rules and the records on the stored rows: saves, deletes, permanent deletes,
 // completing and re-opening, reminders, the assignees' saves and the private-action owner check.
+#include <algorithm>
+
 #include "actions/Records.h"
 #include "com/convert.h"
 #include "com/error.h"
@@ -499,6 +501,72 @@ TEST_F(StateTest, AnActionLoadsWithItsStoredAssignees) {
   EXPECT_EQ(Error([&] { com::Call(S(), "GetActionFromActionId", odd, com::Ref(type)); }),
             "Object variable or With block variable not set");
   EXPECT_EQ(type.ToInt32(), 3);
+}
+
+// A stored assignee keeps its state and loses its notified mark at every save; a new one starts
+// at 4 only as the owner's user assignment; a removed new one leaves no trace, a removed stored
+// one loses its row.
+TEST_F(StateTest, AssigneeSavesKeepStoredStatesAndDeleteOnlyStoredRows) {
+  const auto donor = InsertDonor("Di Fenn");
+  const auto id = SaveTask("Review", donor);
+  Sql(std::string("UPDATE actions_assignments SET assignState = 8, assignWasNotified = ") + (SqlServer() ? "1" : "-1") +
+      " WHERE assignFKEntityId = 7");
+  com::Variant task = com::Call(S(), "GetActionFromActionId", id);
+  com::Variant list = com::Get(task, "Assignees");
+  com::Call(list, "Add", com::Call(S(), "NewAssignee", std::int32_t{7}));  // the owner's id, as a record
+  com::Variant dropped = com::Call(S(), "NewAssignee", std::int32_t{9});
+  com::Call(list, "Add", dropped);
+  com::Call(list, "Remove", com::Get(dropped, "Id"));
+  for (std::int32_t i = 1; i <= 2; ++i) {  // the donor's stored row, wherever the load put it
+    const com::Variant a = com::Get(list, "Item", i);
+    if (com::Get(a, "EntityId").ToInt32() == donor) {
+      com::Call(list, "Remove", com::Get(a, "Id"));
+      break;
+    }
+  }
+  ASSERT_EQ(com::Get(list, "count").ToInt32(), 2);
+  com::Call(task, "Save");
+  EXPECT_EQ(Rows("SELECT assignFKEntityId, CASE WHEN assignIsUser <> 0 THEN 1 ELSE 0 END, assignState, CASE WHEN "
+                 "assignWasNotified <> 0 THEN 1 ELSE 0 END FROM actions_assignments "
+                 "WHERE assignFKActionId = " + std::to_string(id) + " ORDER BY assignId"),
+            (std::vector<std::vector<std::string>>{{"7", "1", "8", "0"}, {"7", "0", "1", "0"}}));
+  EXPECT_EQ(Text("SELECT COUNT(*) FROM actions_assignments WHERE assignFKEntityId IN (9, " + std::to_string(donor) + ")"),
+            "0");
+}
+
+// An action loads as the record of its type with every assignment as a stored assignee; a deleted
+// one loads, and loses an assignee, only when deleted actions are asked for.
+TEST_F(StateTest, AnActionLoadsAsItsTypesRecordAndADeletedOneOnlyOnRequest) {
+  const auto note = InsertAction(actionNote, "Note", "Spoke", kToday);
+  InsertAssignment(note, 7, true);
+  Sql(std::string("UPDATE actions_actions SET IsAlert = ") + (SqlServer() ? "1" : "-1") +
+      " WHERE actionId = " + std::to_string(note));
+  com::Variant type;
+  const com::Variant loaded = com::Call(S(), "GetActionFromActionId", note, com::Ref(type));
+  EXPECT_EQ(type.ToInt32(), 4);
+  EXPECT_TRUE(com::Get(loaded, "IsAlert").ToBool());
+
+  const auto event = InsertAction(actionEvent, "Event", "Gala", kToday, 7, stateDeleted);
+  std::vector<std::int32_t> ids{InsertAssignment(event, 7, true), InsertAssignment(event, 31, false),
+                                InsertAssignment(event, 32, false)};
+  EXPECT_EQ(Error([&] { com::Call(S(), "GetActionFromActionId", event); }), "The specified action does not exist");
+  com::Variant all, deleted(true);
+  const com::Variant gala = com::Call(S(), "GetActionFromActionId", event, com::Ref(all), com::Ref(deleted));
+  EXPECT_EQ(all.ToInt32(), 1);
+  const com::Variant assignees = com::Get(gala, "Assignees");
+  std::vector<std::int32_t> got;
+  for (std::int32_t i = 1; i <= com::Get(assignees, "count").ToInt32(); ++i) {
+    const com::Variant a = com::Get(assignees, "Item", i);
+    EXPECT_FALSE(dynamic_cast<Assignee*>(a.RawDispatch())->isNew);
+    got.push_back(com::Get(a, "Id").ToInt32());
+  }
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, ids);
+
+  EXPECT_EQ(Error([&] { com::Call(S(), "DeleteAssignment", ids[2]); }), "The specified assignment does not exist");
+  com::Call(S(), "DeleteAssignment", ids[2], com::Ref(deleted));
+  EXPECT_EQ(Text("SELECT COUNT(*) FROM actions_assignments WHERE assignFKActionId = " + std::to_string(event)), "2");
+  EXPECT_EQ(com::Get(S(), "Dialogs").RawDispatch(), com::Get(S(), "Dialogs").RawDispatch());
 }
 
 TEST_F(StateTest, AssigneesTakeTemporaryIds) {

@@ -466,6 +466,13 @@ std::string RowWriter::PaymentRow(ado::RowReader& r) {
     if (added) found->second = c.Find(r, name);
     return found->second ? ValueText(r.Value(*found->second)) : std::string();
   };
+  // A loaded module's column must be there: its select part gives it, and a read of one that is
+  // missing fails the run as any read of a missing column does.
+  auto module = [&](bool loaded, const char* name) {
+    if (!loaded) return std::string();
+    const auto at = c.Find(r, name);
+    return ValueText(r.Value(at ? *at : r.Column(name)));
+  };
   const Variant actual = c.Value(r, "actualAmount"), receipted = c.Value(r, "receiptedAmount");
   const std::string description = mailing::GetPaymentDescription(r, paymentTypes_);
   const std::string fields[42] = {
@@ -479,8 +486,8 @@ std::string RowWriter::PaymentRow(ado::RowReader& r) {
       v("creditaccountnumber"), v("receiptnumber"), v("receiptdate"), v("PrimaryAddresseeFormal"),
       v("PrimaryAddresseeInformal"), v("receiptHistory"), v("sourcedescription"), v("SoftCreditAmount"),
       v("transactionid"), v("equipmentmanufacturer"), v("equipmentmodel"), v("equipmentcondition"),
-      v("securitycompany"), v("securityshares"), description, loaded_.grants ? v("donationgrantname") : std::string(),
-      loaded_.events ? v("donationeventname") : std::string(), loaded_.memberships ? v("donationmembershipdisplay") : std::string(),
+      v("securitycompany"), v("securityshares"), description, module(loaded_.grants, "donationgrantname"),
+      module(loaded_.events, "donationeventname"), module(loaded_.memberships, "donationmembershipdisplay"),
       v("recurringprofilename"), v("VaredIdadidEventName"), v("VaredIdadidTeamName"), v("VaredIdadidFundraiser")};
   std::string row;
   for (const std::string& f : fields) {

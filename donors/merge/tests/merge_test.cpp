@@ -785,6 +785,44 @@ TEST_F(MergeTest, AModuleFieldWithoutItsColumnEndsTheRun) {
   }
 }
 
+// A donation's payment row takes a loaded module's gift field from the column its select part
+// gives; a loaded module that gives none ends the run as a read of a missing column does.
+TEST_F(MergeTest, ALoadedModulesGiftFieldIsReadFromItsSelectPart) {
+  app->modules->Register("grants", com::MakeObject<testing_support::Fake>("grants"));
+  const struct {
+    bool selectPart;
+    bool prepared;
+  } cases[] = {{false, false}, {true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.selectPart);
+    loader->onMailingData = [&] {
+      if (!c.selectPart) return;
+      com::Call(com::Get(Variant(sdk->mailings), "Info"), "AddQuery", std::string("donation-grant"),
+                std::string("gx.[value] AS donationgrantname"),
+                std::string(" LEFT JOIN donor_funds gx ON T1.PaymentId > 0 AND gx.Id = ") + std::to_string(otherFund),
+                std::string("Grants"), std::string("2,4,5"));
+    };
+    auto job = Job(2, 0, {payment});
+    const std::size_t reported = app->shell->errors.size();
+    job->Prepare(Variant(false));
+    EXPECT_EQ(job->Prepared(), c.prepared) << app->shell->lastErrorMessage;
+    if (c.prepared) {
+      const std::string table = Item(*job, payment).Info(Variant("PaymentTable"));
+      std::vector<std::string> fields;
+      for (std::size_t a = 0; a < table.size();) {
+        const std::size_t b = table.find("::", a);
+        fields.push_back(table.substr(a, b - a));
+        a = b + 2;
+      }
+      ASSERT_EQ(fields.size(), 42u) << table;
+      EXPECT_EQ(fields[35], "Building");
+    } else {
+      EXPECT_EQ(app->shell->errors.size(), reported + 1);
+      EXPECT_NE(app->shell->lastErrorMessage.find("Item cannot be found"), std::string::npos) << app->shell->lastErrorMessage;
+    }
+  }
+}
+
 // A consolidated donor's letter is the item of the first payment by date, then by id, an undated
 // payment first: its single values are that payment's, the table and totals all the payments'.
 TEST_F(MergeTest, AConsolidatedLetterIsTheDonorsFirstPaymentsItem) {

@@ -178,6 +178,14 @@ std::uint16_t ExcelWorkbook::XfIndex(ExcelCellStyle& style) {
   return xf;
 }
 
+void ExcelWorkbook::Reindex() {
+  // In list order, so that of two collected objects that now hold the same values the first wins.
+  styleIndex_.clear();
+  for (std::size_t i = 0; i < styles_.size(); ++i) styleIndex_.emplace(styles_[i]->Get(), static_cast<std::uint16_t>(i));
+  formatIndex_.clear();
+  for (const auto& f : formats_) formatIndex_.emplace(f->FormatString(), f->Index());
+}
+
 std::vector<std::string> ExcelWorkbook::SheetNames() const {
   std::vector<std::string> names;
   for (const auto& s : sheets_) names.push_back(s->sheetName());
@@ -312,6 +320,7 @@ Bytes ExcelWorkbook::WriteStream() {
   if (!sheets_.empty()) SetActiveSheet(com::Variant(std::int32_t{1}));
   sst_.Clear();
   saveCache_.clear();
+  Reindex();
   for (auto& s : sheets_) {
     if (!password_.empty()) s->SetSheetPassword(password_);
     if (!s->CreateSheetBuffer()) return {};  // reported by the sheet

@@ -414,6 +414,35 @@ TEST(Workbook, AStyleXfMarksItsBordersUsedOnceALineIsDrawn) {
       << out;
 }
 
+// The workbook holds the styles and formats it collected by reference: one changed after a save
+// is matched by what it holds now, so another with its old values gets an index of its own.
+TEST(Workbook, ACollectedStyleOrFormatChangedAfterASaveMatchesByItsNewValues) {
+  auto book = Book();
+  book->CreateSheet()->AddCell(1, 1, Variant(std::int32_t{1}));
+  auto aligned = [](std::int32_t alignment) {
+    auto s = com::MakeObject<ExcelCellStyle>();
+    s->SetHorizontalAlignment(alignment);
+    return s;
+  };
+  auto formatted = [](const std::string& text) {
+    auto f = com::MakeObject<ExcelFormat>();
+    f->SetFormatString(text);
+    return f;
+  };
+  auto right = aligned(xfhaRight);
+  auto twoPlaces = formatted("0.00");
+  EXPECT_EQ(book->XfIndex(*right), 21);
+  EXPECT_EQ(book->FormatIndex(*twoPlaces), 164);
+  ASSERT_FALSE(book->BuildStream().empty());
+  right->SetHorizontalAlignment(xfhaCenter);
+  twoPlaces->SetFormatString("0.0");
+  ASSERT_FALSE(book->BuildStream().empty());
+  EXPECT_EQ(book->XfIndex(*aligned(xfhaRight)), 22);
+  EXPECT_EQ(book->XfIndex(*right), 21);
+  EXPECT_EQ(book->FormatIndex(*formatted("0.00")), 165);
+  EXPECT_EQ(book->FormatIndex(*twoPlaces), 164);
+}
+
 // A header's codes as its members append them, written as the HEADER record's text (a text
 // without a section code goes to the left section); an empty header writes no record. The
 // window options of a sheet made visible and selected are 0x0616.

@@ -623,6 +623,9 @@ class ExcelWorkbook : public com::Object, public IExternSheet {
   Bytes WriteStream();  // the stream of the calculated workbook; empty when a sheet could not be built
   void WriteGlobals(BinaryWriter& w, std::vector<std::size_t>& boundSheetAt);
   void LaunchExcel();
+  // The lookups of collected formats and styles by what they hold now: a collected object is
+  // held by reference, so one changed since the last save is matched by its new values.
+  void Reindex();
 
   std::vector<com::ComPtr<ExcelWorksheet>> sheets_;
   std::vector<bool> sheetVisible_;
