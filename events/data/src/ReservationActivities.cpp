@@ -351,8 +351,9 @@ Variant EventsManage::GetEventActivityReservations(const Variant& ActivityId, co
         "= "
         "eer.id) LEFT JOIN donor_donors dd ON eer.FKDonorId = dd.Id) WHERE FKActivityId=" +
         IdLiteral(ActivityId);
-    const std::string order = OrderBy.IsMissing() ? std::string() : OrderBy.Deref().ToDisplayString();
-    if (!order.empty()) {
+    // An ordering that is given must be one (an empty text is none).
+    if (!OrderBy.IsMissing()) {
+      const std::string order = OrderBy.Deref().ToDisplayString();
       if (!data::FragmentAccepted(order, data::FragmentGrammar::Ordering, {"eera", "eer", "dd"}))
         com::Raise(5, "EventsManage", "The ordering is not valid: " + order);
       sql += " ORDER BY " + order;

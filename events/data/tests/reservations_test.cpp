@@ -627,7 +627,12 @@ TEST_F(ReservationsTest, BookedLinesBySourceSponsorshipsAndTheirCount) {
   EXPECT_EQ(lines(manage->GetEventActivityReservations(Variant(table), Variant("eera.Quantity DESC")),
                   {"Quantity", "DonorExists"}),
             (Grid{{"3", "False"}, {"1", "True"}}));
-  EXPECT_TRUE(manage->GetEventActivityReservations(Variant(table), Variant("Quantity DESC, (SELECT 1)")).IsEmpty());
+  for (const char* refused : {"Quantity DESC, (SELECT 1)", ""}) {
+    unexpected.clear();
+    EXPECT_TRUE(manage->GetEventActivityReservations(Variant(table), Variant(refused)).IsEmpty()) << refused;
+    ASSERT_EQ(unexpected.size(), 1u) << refused;
+    EXPECT_EQ(unexpected[0].rfind("EventsManage:GetEventActivityReservations:", 0), 0u) << unexpected[0];
+  }
   const Variant one = manage->GetEventReservationActivity(Variant(std::stoi(Text(
       "SELECT MIN(Id) FROM events_event_reservations_activities WHERE FKReservationId = " + std::to_string(second)))));
   EXPECT_EQ(com::Get(one, "Quantity").ToInt32(), 3);
