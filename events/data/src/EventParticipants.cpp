@@ -195,14 +195,14 @@ class ParticipantSave {
     if (rowChanged_) {
       x_.Put("LastUpdateUser", Variant(data::CurrentUserId()));
       x_.Put("LastUpdateDate", Variant(data::Now()));
-      // The row of this participant of its own event (the one whose lock the save holds).
+      // The participant's row by its key; a changed event moves it.
       com::Call(doc, "Execute",
                 "UPDATE events_event_participants SET FKEventId = " + Lit(x_, "FKEventId", icFOREIGN_KEY) +
                     ", FKDonorId = " + Lit(x_, "FKdonorId", icFOREIGN_KEY) +
                     ", Status = " + Lit(x_, "Status", icNUMBER) + ", Notes = " + Lit(x_, "Notes", icSTRING) +
                     ", Attended = " + Lit(x_, "Attended", icBOOLEAN) + ", LastUpdateUser = " +
                     Lit(x_, "LastUpdateUser", icNUMBER) + ", LastUpdateDate = " + Lit(x_, "LastUpdateDate", icDATE) +
-                    " WHERE Id = " + std::to_string(x_.Int("Id")) + " AND FKEventId = " + std::to_string(eventId));
+                    " WHERE Id = " + Lit(x_, "Id", icNUMBER));
     }
     if (groups_) UpdateEventParticipantInvitationGroups(doc, eventId, x_.Int("FKdonorId"), *groups_, false);
   }

@@ -37,12 +37,16 @@ constexpr const char* kByEventFrom =
 
 std::string IdLiteral(const Variant& v) { return kit::VToSQL(v.Deref(), benivo::icFOREIGN_KEY); }
 
-Variant Lines(const std::string& sql, unsigned joined) {
+// The lines of `sql`'s rows. A listed line (`listed`) counts as changed when its row held notes or
+// field values, as if they had been assigned, so that saving its reservation writes it again.
+Variant Lines(const std::string& sql, unsigned joined, bool listed = true) {
   auto list = com::MakeObject<cEventReservationActivities>();
   const auto make = [] { return com::ComPtr<kit::FieldRecord>(com::MakeObject<cEventReservationActivity>().get()); };
-  const auto more = [joined](kit::FieldRecord& r, const data::RowValue& row) {
+  std::vector<bool> valued;
+  const auto more = [joined, &valued](kit::FieldRecord& r, const data::RowValue& row) {
     auto& line = dynamic_cast<cEventReservationActivity&>(r);
     const Variant info = row("ReservationInfo");
+    valued.push_back(!info.IsNull() || !row("Notes").IsNull());
     if (!info.IsNull()) {
       const Variant values = data::ReadReservationFieldValuesXml(info.ToDisplayString());
       if (values.IsObject() && !values.IsNothing()) line.SetReservationFieldValues(values);
@@ -62,7 +66,10 @@ Variant Lines(const std::string& sql, unsigned joined) {
     }
     if (joined & kActivityName) store("ActivityName", "ActivityName");
   };
-  for (const auto& x : data::LoadRecords(sql, kLineColumns, make, more)) {
+  const auto found = data::LoadRecords(sql, kLineColumns, make, more);
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    const auto& x = found[i];
+    if (listed && valued[i]) x->SetIsDirty(Variant(true));
     Variant key(x->Int("Id"));
     list->Add(Variant(x.get()), key);
   }
@@ -295,7 +302,8 @@ Variant EventsManage::GetNewEventReservationActivity(const Variant& ReservationI
 Variant EventsManage::GetEventReservationActivity(const Variant& Id) {
   try {
     const Variant found =
-        Lines("SELECT * FROM events_event_reservations_activities WHERE Id=" + std::to_string(Id.Deref().ToInt32()), 0);
+        Lines("SELECT * FROM events_event_reservations_activities WHERE Id=" + std::to_string(Id.Deref().ToInt32()), 0,
+              false);
     auto* lines = dynamic_cast<cEventReservationActivities*>(found.RawDispatch());
     return lines->View().empty() ? Variant::Nothing() : lines->View().front();
   } catch (const com::ComError& e) {
@@ -343,8 +351,9 @@ Variant EventsManage::GetEventActivityReservations(const Variant& ActivityId, co
         "= "
         "eer.id) LEFT JOIN donor_donors dd ON eer.FKDonorId = dd.Id) WHERE FKActivityId=" +
         IdLiteral(ActivityId);
-    const std::string order = OrderBy.IsMissing() ? std::string() : OrderBy.Deref().ToDisplayString();
-    if (!order.empty()) {
+    // An ordering that is given must be one (an empty text is none).
+    if (!OrderBy.IsMissing()) {
+      const std::string order = OrderBy.Deref().ToDisplayString();
       if (!data::FragmentAccepted(order, data::FragmentGrammar::Ordering, {"eera", "eer", "dd"}))
         com::Raise(5, "EventsManage", "The ordering is not valid: " + order);
       sql += " ORDER BY " + order;

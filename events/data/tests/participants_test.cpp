@@ -272,6 +272,15 @@ TEST_F(ParticipantsTest, EachSaveIsOneRowAndAFaultAtAnyStatementLeavesNothing) {
        },
        1,
        {{N(events[1]), N(bob), "1", "O'Neil's table"}, {N(events[1]), N(bob), N(groups[0])}}},
+      {"stored, moved to another event",
+       [&] {
+         auto x = Stored(stored);  // its row found by its key alone, the event among its values
+         x->Put("FKEventId", Variant(events[0]));
+         x->Put("Status", Variant(std::int32_t{2}));
+         return x;
+       },
+       1,
+       {{N(events[0]), N(bob), "2", ""}}},
       {"stored, groups rewritten",
        [&] {
          auto x = Stored(stored);  // unchanged itself: only its groups are written
@@ -316,12 +325,12 @@ TEST_F(ParticipantsTest, EachSaveIsOneRowAndAFaultAtAnyStatementLeavesNothing) {
     Healthy();
     const Grid got = Snapshot();
     for (const auto& r : c.after)
-      EXPECT_NE(std::find(got.begin(), got.end(), r), got.end()) << c.name << " " << r[0] << r[1];
+      EXPECT_NE(std::find(got.begin(), got.end(), r), got.end()) << c.name << " " << r[0] << r[1] << ::testing::PrintToString(got);
     // Undo for the next case.
     Sql("DELETE FROM test_notes");
     Sql("DELETE FROM events_event_participants WHERE Id <> " + N(stored));
     Sql("DELETE FROM events_event_participants_groups");
-    Sql("UPDATE events_event_participants SET Notes = NULL");
+    Sql("UPDATE events_event_participants SET Notes = NULL, Status = 1, FKEventId = " + N(events[1]));
     Sql("INSERT INTO events_event_participants_groups (FKEventId, FKDonorId, FKInvitationGroupId) VALUES (" +
         N(events[1]) + ", " + N(bob) + ", " + N(groups[0]) + ")");
     ASSERT_EQ(Snapshot(), before);

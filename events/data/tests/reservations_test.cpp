@@ -114,7 +114,8 @@ TEST_F(ReservationsTest, SavedWithItsLinesAndOneNote) {
                             "Reservation Date: 3/5/2008 <br>Added By: Ada &lt;b&gt;&amp;&lt;/b&gt;",
                             std::to_string(event), std::to_string(ann)}}));
 
-  // Read back: the lines with their notes and answers whole; an edit of one line writes it alone.
+  // Read back: the lines with their notes and answers whole; saved again, every line whose row held
+  // notes or answers (an empty text too) is written again, the reservation's own row is not.
   auto loaded = Load(r->Int("Id"));
   ASSERT_TRUE(loaded);
   EXPECT_FALSE(loaded->IsNew() || loaded->IsDirty());
@@ -130,7 +131,7 @@ TEST_F(ReservationsTest, SavedWithItsLinesAndOneNote) {
   Sql("UPDATE events_event_reservations_activities SET LastUpdateUser = 0");
   ASSERT_TRUE(Save(*loaded));
   EXPECT_EQ(Rows("SELECT Quantity, LastUpdateUser FROM events_event_reservations_activities ORDER BY Id"),
-            (Grid{{"3", "7"}, {"1", "0"}}));
+            (Grid{{"3", "7"}, {"1", "7"}}));
   EXPECT_EQ(Text("SELECT LastUpdateUser FROM events_event_reservations WHERE Id = " + id), "0");
   // A line taken out of the collection goes with the next save.
   lines.RemoveByKey(com::Get(lines.View()[1], "Id"), Variant(true));
@@ -626,7 +627,12 @@ TEST_F(ReservationsTest, BookedLinesBySourceSponsorshipsAndTheirCount) {
   EXPECT_EQ(lines(manage->GetEventActivityReservations(Variant(table), Variant("eera.Quantity DESC")),
                   {"Quantity", "DonorExists"}),
             (Grid{{"3", "False"}, {"1", "True"}}));
-  EXPECT_TRUE(manage->GetEventActivityReservations(Variant(table), Variant("Quantity DESC, (SELECT 1)")).IsEmpty());
+  for (const char* refused : {"Quantity DESC, (SELECT 1)", ""}) {
+    unexpected.clear();
+    EXPECT_TRUE(manage->GetEventActivityReservations(Variant(table), Variant(refused)).IsEmpty()) << refused;
+    ASSERT_EQ(unexpected.size(), 1u) << refused;
+    EXPECT_EQ(unexpected[0].rfind("EventsManage:GetEventActivityReservations:", 0), 0u) << unexpected[0];
+  }
   const Variant one = manage->GetEventReservationActivity(Variant(std::stoi(Text(
       "SELECT MIN(Id) FROM events_event_reservations_activities WHERE FKReservationId = " + std::to_string(second)))));
   EXPECT_EQ(com::Get(one, "Quantity").ToInt32(), 3);
@@ -640,6 +646,21 @@ TEST_F(ReservationsTest, BookedLinesBySourceSponsorshipsAndTheirCount) {
   Sql("INSERT INTO events_event_reservations_activities (FKReservationId, FKActivityId, Quantity) VALUES (" +
       std::to_string(first) + ", 9999, 1)");
   EXPECT_EQ(manage->GetEventReservationActivitiesCount(Variant(event)), 3);
+
+  // A listed line counts as changed when its row held notes or field values; one line alone is clean.
+  const std::string update = "UPDATE events_event_reservations_activities SET ";
+  Sql(update + "Notes = NULL, ReservationInfo = NULL");
+  Sql(update + "Notes = 'by the door' WHERE FKActivityId = " + std::to_string(dinner));
+  Sql(update + "ReservationInfo = '' WHERE FKReservationId = " + std::to_string(first) +
+      " AND FKActivityId = " + std::to_string(table));
+  EXPECT_EQ(lines(manage->GetEventReservationActivities(Variant(first), com::Missing()), {"Quantity", "IsDirty"}),
+            (Grid{{"2", "True"}, {"1", "True"}, {"1", "False"}}));
+  EXPECT_EQ(lines(manage->GetEventActivityReservations(Variant(table), Variant("eera.Quantity DESC")),
+                  {"Quantity", "IsDirty"}),
+            (Grid{{"3", "False"}, {"1", "True"}}));
+  Grid byEventDirty = lines(manage->GetEventSponsorships(Variant(event)), {"Quantity", "IsDirty"});
+  EXPECT_EQ(byEventDirty, (Grid{{"3", "False"}, {"1", "True"}}));
+  EXPECT_FALSE(com::Get(manage->GetEventReservationActivity(com::Get(one, "Id")), "IsDirty").ToBool());
 }
 
 }  // namespace
