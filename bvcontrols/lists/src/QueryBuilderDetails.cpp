@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "procedures/date_presets.h"
+#include "procedures/international.h"
 #include "com/convert.h"
 #include "com/error.h"
 #include "com/late.h"
@@ -59,6 +60,10 @@ std::string USNumber(double v) {
   return std::string(buf, r.ptr);
 }
 
+// A number as the stored context writes it: "." before decimals, no grouping, at most 15
+// significant digits.
+std::string ContextNumber(double v) { return benivo::modInternational::DoubleToString(v); }
+
 // The amount or number a box holds, when the whole text is one, read as the user's regional
 // settings write it ("$1,250.50", "£12.50", "1.250,50 €", "-3", "12").
 std::optional<double> NumberIn(const std::string& text) {
@@ -91,32 +96,6 @@ std::optional<double> DateOf(const std::string& text) {
   } catch (const com::ComError&) {
     return std::nullopt;
   }
-}
-
-std::string USDate(double days) {
-  const com::DateParts p = com::PartsFromDate(days);
-  return std::to_string(p.month) + "/" + std::to_string(p.day) + "/" + std::to_string(p.year);
-}
-
-double USStringToDate(const std::string& text) {
-  const auto parts = Split(text, '/');
-  double days = 0;
-  try {
-    if (parts.size() == 3) {
-      com::DateParts p;
-      p.month = std::stoi(parts[0]);
-      p.day = std::stoi(parts[1]);
-      p.year = std::stoi(parts[2]);
-      // A day or month out of range is refused, not rolled into the next month.
-      if (com::DateFromParts(p, days)) {
-        const com::DateParts back = com::PartsFromDate(days);
-        if (back.month == p.month && back.day == p.day && back.year == p.year) return days;
-      }
-    }
-  } catch (const std::exception&) {
-  }
-  throw com::ComError(com::HResultFromErrorNumber(1717), "QueryBuilderDetails.SetContext",
-                      "Error converting string to date value (err=Invalid US date format, date=" + text + ")");
 }
 
 std::int32_t WholeNumber(const std::string& text) {
@@ -928,8 +907,8 @@ com::Variant QueryBuilderDetails::GetContext() {
       if (!(s0 || s1 || s2 || s5)) return Variant(s);
       const int code = s0 ? 0 : s1 ? 1 : s2 ? 2 : 6;
       if (currency)
-        s += ":" + std::to_string(code) + ":" + USNumber(AmountOf(E("CurrencyEdit1").text)) + ":" +
-             USNumber(AmountOf(E("CurrencyEdit2").text));
+        s += ":" + std::to_string(code) + ":" + ContextNumber(AmountOf(E("CurrencyEdit1").text)) + ":" +
+             ContextNumber(AmountOf(E("CurrencyEdit2").text));
       else
         s += ":" + std::to_string(code) + ":" + E("NumberEdit1").text + ":" + E("NumberEdit2").text;
     } else {
@@ -945,7 +924,7 @@ com::Variant QueryBuilderDetails::GetContext() {
         const auto d = DateOf(E(entry).text);
         if (!d) throw com::ComError(com::HResultFromErrorNumber(13), "QueryBuilderDetails.GetContext",
                                     "Type mismatch: '" + E(entry).text + "' is not a date.");
-        return USDate(*d);
+        return benivo::modInternational::DateToUSString(com::Date{*d});
       };
       if (Selected("DateRadio", 3)) s += date("DateEdit1") + ":" + date("DateEdit2");
       else s += date("DateEdit1") + ":";
@@ -996,6 +975,12 @@ void QueryBuilderDetails::SetContext(const Variant& context) {
     if (index == 3 || index == 4) throw com::ComError(com::HResultFromErrorNumber(340), "QueryBuilderDetails.SetContext",
                                                       "The operator code " + el[1] + " names no option.");
     const bool currency = t == "currency";
+    // Amounts are read as the context wrote them ("." before decimals; "$" and "," pass).
+    std::optional<double> amount1, amount2;
+    if (currency && !compare) {
+      amount1 = benivo::modInternational::USStringToDouble(el[2]);
+      amount2 = benivo::modInternational::USStringToDouble(el[3]);
+    }
     Select(currency ? "CurrencyRadio" : "NumberRadio", index);
     const char* e1 = currency ? "CurrencyEdit1" : "NumberEdit1";
     const char* e2 = currency ? "CurrencyEdit2" : "NumberEdit2";
@@ -1006,14 +991,8 @@ void QueryBuilderDetails::SetContext(const Variant& context) {
       }
       SetCompareField(el[3], el[4]);
     } else if (currency) {
-      auto amount = [](const std::string& x) {
-        double v = 0;
-        auto r = std::from_chars(x.data(), x.data() + x.size(), v);
-        if (r.ec != std::errc() || r.ptr != x.data() + x.size()) return x.empty() ? std::string("0") : x;
-        return USNumber(v);
-      };
-      E(e1).text = amount(el[2]);
-      E(e2).text = amount(el[3]);
+      E(e1).text = ContextNumber(*amount1);
+      E(e2).text = ContextNumber(*amount2);
     } else {
       E(e1).text = el[2];
       E(e2).text = el[3];
@@ -1022,7 +1001,8 @@ void QueryBuilderDetails::SetContext(const Variant& context) {
     return;
   }
   if (t == "date") {
-    if (k < 3) MissingPart();
+    // A preset names its definition's three parts; custom dates name one date, two when between.
+    if (k < 2) MissingPart();
     const bool preset = el[1] == "5";
     std::optional<double> d1, d2;
     std::int32_t code = 0;
@@ -1030,8 +1010,11 @@ void QueryBuilderDetails::SetContext(const Variant& context) {
       code = WholeNumber(el[1]);
       if (code < 0 || code > 3) throw com::ComError(com::HResultFromErrorNumber(340), "QueryBuilderDetails.SetContext",
                                                     "The operator code " + el[1] + " names no option.");
-      d1 = USStringToDate(el[2]);
-      if (code == 3) d2 = USStringToDate(el[3]);
+      if (code == 3 && k < 3) MissingPart();
+      d1 = benivo::modInternational::USStringToDate(el[2]).days;
+      if (code == 3) d2 = benivo::modInternational::USStringToDate(el[3]).days;
+    } else if (k < 3) {
+      MissingPart();
     }
     if (k >= 4) WholeNumber(el[4]);
     FlagScope dates(suppressDateEvents_);

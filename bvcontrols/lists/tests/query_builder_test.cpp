@@ -384,7 +384,40 @@ TEST_F(QueryBuilderTest, ARefusedContextChangesNothingAndLeavesNoFlagSet) {
   Input("CurrencyEdit1", {}, Variant("3"));
   EXPECT_EQ(editor->CompareField(), "");
   editor->SetCategory(Element(Category("date", "")));
-  EXPECT_THROW(editor->SetContext(Variant("C1:0:13/45/2024::0:0")), com::ComError);
+  EXPECT_THROW(editor->SetContext(Variant("C1:0:13/2024::0:0")), com::ComError);
+}
+
+// Dates and amounts of a stored context are read the way the program writes them everywhere:
+// a date's month and day carry over, "-" separates as "/" does, two-digit years fall in 1930–2029;
+// an amount may carry "$" and grouping. What cannot be read fails with the reader's own message.
+TEST_F(QueryBuilderTest, TheContextsDatesAndAmountsAreReadAsTheProgramWritesThem) {
+  struct Case {
+    const char* type;
+    const char* context;
+    const char* restored;  // GetContext afterwards, or the error's text
+  };
+  const Case cases[] = {
+      {"date", "C1:0:13/45/2024::0:0", "C1:0:2/14/2025::0:0"},
+      {"date", "C1:3:12-31-24:1/1/30:1:0", "C1:3:12/31/2024:1/1/1930:1:0"},
+      {"date", "C1:1:3/5/2024", "C1:1:3/5/2024::0:0"},  // one date is all "Is less than" reads
+      {"date", "C1:0:12/31::0:0", "Error converting string to date value (err=Invalid US date format, date=12/31)"},
+      {"date", "C1:3:1/1/2024", "Subscript out of range: the context lacks a part its criterion needs."},
+      {"currency", "C1:2:$1,234.50: 7 ", "C1:2:1234.5:7"},
+      {"currency", "C1:6::", "C1:6:0:0"},
+      {"currency", "C1:1:abc:2", "Error converting string to double value (err=Type mismatch)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.context);
+    editor->SetCategory(Element(Category(c.type, "")));
+    std::string got;
+    try {
+      editor->SetContext(Variant(c.context));
+      got = editor->GetContext().ToString();
+    } catch (const com::ComError& e) {
+      got = e.description();
+    }
+    EXPECT_EQ(got, c.restored);
+  }
 }
 
 TEST_F(QueryBuilderTest, AFieldComparisonIsRestoredFromTheSchema) {

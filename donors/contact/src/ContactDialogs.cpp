@@ -344,7 +344,8 @@ const com::DispatchTable& AddHouseholdMembersDialog::Table() const {
                             .Method("Create", &D::Create)
                             .Method("Load", &D::Load)
                             .Put("DonorId", &D::SetDonorId)
-                            .Method("DonorName", &D::DonorName)
+                            // A reading member with one argument: it keeps the name it is given.
+                            .Get("DonorName", &D::DonorName)
                             .Done();
   return t;
 }

@@ -56,6 +56,7 @@ void ReportUser(const std::string& message, std::int32_t code) {
 void MsgBox(const std::string& message, const std::string& title) {
   com::Call(com::Get(App(), "Shell"), "MsgBox", message, title);
 }
+void MsgBox(const std::string& message) { com::Call(com::Get(App(), "Shell"), "MsgBox", message); }
 void DoEvents() { com::Call(com::Get(App(), "Shell"), "DoEvents"); }
 
 std::string SourceMessage(std::string_view member, const com::ComError& error) {

@@ -47,6 +47,8 @@ std::string Id(std::int32_t id);
 void ReportUnexpected(const std::string& message, std::int32_t code = 1717);
 void ReportUser(const std::string& message, std::int32_t code);
 void MsgBox(const std::string& message, const std::string& title);
+// The box under the shell's own title ("Notice").
+void MsgBox(const std::string& message);
 void DoEvents();
 // "Error Source::<member>::<description>", the form every member's report takes.
 std::string SourceMessage(std::string_view member, const com::ComError& error);

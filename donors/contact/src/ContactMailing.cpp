@@ -348,7 +348,7 @@ void ContactManage::UpdateDonorsMailingAddress(const Variant& AutomaticUpdate, c
     const std::string message = SourceMessage("UpdateDonorsMailingAddress", e);
     // At sign-in the message is told in a box and the user is signed out again.
     if (duringSignin) {
-      MsgBox(message, kTitle);
+      MsgBox(message);
       try {
         com::Call(com::Get(App(), "Security"), "Signout");
       } catch (const com::ComError& failed) {

@@ -96,6 +96,23 @@ TEST_F(DialogsTest, RelationshipAndHouseholdDialogsNeedTheEditRight) {
   EXPECT_EQ(context->loads.size(), 2u);
 }
 
+// The household's name goes in as the argument of a reading member, which answers Empty and
+// has no write accessor; the id is written only, as a whole number.
+TEST_F(DialogsTest, TheMembersDialogTakesTheHouseholdsNameAsAReadingArgument) {
+  Variant members = Make("addhouseholdmembers");
+  com::DISPID id = 0;
+  ASSERT_EQ(members.RawDispatch()->GetIDsOfNames("DonorName", id), com::S_OK);
+  EXPECT_TRUE(com::IsParameterizedProperty(members.RawDispatch(), id));
+  EXPECT_TRUE(com::Get(members, "DonorName", "The Smiths").IsEmpty());
+  EXPECT_THROW(com::Put(members, "DonorName", "Other"), com::ComError);
+  com::Put(members, "DonorId", 7.6);
+  Page(Variant(true));
+  com::Call(members, "Create");
+  EXPECT_EQ(Seen("donorname"), "The Smiths");
+  EXPECT_EQ(Seen("donorid"), "8");
+  EXPECT_THROW(com::Get(members, "DonorId"), com::ComError);
+}
+
 TEST_F(DialogsTest, OutputsComeBackOnlyWhenThePageConfirms) {
   auto given = NewRelationships(), edited = NewRelationships();
   for (bool confirm : {false, true}) {

@@ -309,6 +309,7 @@ TEST_F(MailingTest, AFailingDonorEndsTheRunUnstamped) {
     ASSERT_EQ(Boxes().size() - boxes, c.boxes);
     ASSERT_EQ(Reports().size() - reports, c.reports);
     const std::string told = c.boxes ? Boxes().back() : Reports().back();
+    if (c.boxes) EXPECT_EQ(app->shell->messageBoxes.back().title, "");  // the shell's own title
     EXPECT_NE(told.find("Error Source::UpdateDonorsMailingAddress::"), std::string::npos) << told;
     EXPECT_NE(told.find("The donor row is damaged."), std::string::npos) << told;
     EXPECT_EQ(static_cast<std::size_t>(app->dialog->closes), closes);  // the progress dialog stays open
