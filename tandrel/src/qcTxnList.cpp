@@ -432,10 +432,6 @@ com::ComPtr<xml::Document> qcTxnList::SendQuery(xmlBldr& b) {
   }
 }
 
-namespace {
-com::ComPtr<xml::Document> Send(xmlBldr& b) { return qcTxnList::SendQuery(b); }
-}  // namespace
-
 void qcTxnList::QueryMultiple(const std::vector<std::string>& ids, const std::function<void(xmlBldr&)>& rest,
                               const std::string& path) {
   Errors()->Clear();
@@ -651,7 +647,8 @@ void qcTxnList::LoadLines(qcTxnObject& element) {
   b.CreateElement("TxnID", element.TxnId());
   WriteTail(b, true);
   b.EndAggregate(name);
-  auto response = Response(Send(b));
+  // A failure of the exchange goes to the reader of the lines; the element stays pending.
+  auto response = Response(b.NewSendRequest());
   if (auto record = response ? ChildElement(*response) : nullptr) element.FromDom(*record);
 }
 

@@ -211,6 +211,47 @@ TEST_F(ServiceItemTest, ChangesToASavedItemAreGuardedAndShowAsDirty) {
             std::string::npos);
 }
 
+// Saving an item's fields commits its application fields and, from qbXML 3.0, its custom
+// fields; the answer is the last commit's.
+TEST_F(ServiceItemTest, SavingTheFieldsCommitsTheCustomOnesFromQbXml3AndAnswersTheLast) {
+  const std::string owner = "{A1000000-0000-0000-0000-000000000001}";
+  State().session.dataExtensionsGUID = owner;
+  State().session.errorMode = false;
+  processor->replies = {
+      Reply("<DataExtDefQueryRs statusCode=\"0\"><DataExtDefRet><OwnerID>" + owner +
+            "</OwnerID><DataExtName>Fund</DataExtName><DataExtType>STR255TYPE</DataExtType>"
+            "<AssignToObject>Item</AssignToObject></DataExtDefRet></DataExtDefQueryRs>"),
+      Reply("<DataExtDefQueryRs statusCode=\"0\"></DataExtDefQueryRs>")};
+  company->ApplicationFields();
+  company->CustomFields();
+  const auto answer = [](int status) {
+    return Reply("<DataExtAddRs requestID=\"1\" statusCode=\"" + std::to_string(status) + "\" statusMessage=\"m\"/>");
+  };
+  struct Case {
+    std::int64_t version;
+    std::vector<std::string> replies;
+    std::size_t messages;
+    bool failed;
+  };
+  const std::vector<Case> cases = {
+      {20000, {answer(3000)}, 1, true},               // the application fields alone
+      {30000, {answer(3000), answer(0)}, 2, false},   // then the custom ones, whose answer counts
+      {30000, {answer(0), answer(3000)}, 2, true},
+  };
+  for (const auto& c : cases) {
+    State().session.versionNumber = c.version;
+    auto item = com::MakeObject<ItemService>();
+    item->ApplicationFields()->Item(com::Variant("Fund"))->SetValue(com::Variant("General"));
+    item->CustomFields()->Item(com::Variant("Colour"))->SetValue(com::Variant("Red"));
+    processor->sent.clear();
+    processor->replies = {c.replies.begin(), c.replies.end()};
+    EXPECT_EQ(item->SaveDataExtensions("I1"), c.failed) << c.version;
+    ASSERT_EQ(processor->sent.size(), c.messages) << c.version;
+    EXPECT_NE(processor->sent[0].find("<OwnerID>" + owner + "</OwnerID>"), std::string::npos);
+    if (c.messages == 2) EXPECT_NE(processor->sent[1].find("<OwnerID>0</OwnerID>"), std::string::npos);
+  }
+}
+
 TEST_F(ServiceItemTest, ChecksRunOnNewItemsAndCopyTheBlocksFindings) {
   struct Case {
     const char* what;

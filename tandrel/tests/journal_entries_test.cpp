@@ -673,6 +673,12 @@ TEST_F(JournalEntriesTest, PendingLinesAreReadThroughTheMasterUntilALineArrives)
   ASSERT_EQ(processor->sent.size(), 3u);
   EXPECT_NE(processor->sent[2].find("<TxnID>T2</TxnID>"), std::string::npos);
   EXPECT_EQ(entries->Count(), 2);
+
+  // A read whose message cannot be sent raises the exchange's error; the entry stays pending.
+  processor->fail = true;
+  EXPECT_EQ(ErrorOf([&] { second->Lines(); }), 0x80040401u);
+  processor->fail = false;
+  EXPECT_TRUE(second->LinesPending());
 }
 
 TEST_F(JournalEntriesTest, DeleteAndVoidSendAtOnce) {

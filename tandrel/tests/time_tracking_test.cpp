@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "fake_processor.h"
+#include "com/convert.h"
 #include "com/error.h"
 #include "tandrel/Company.h"
+#include "tandrel/Conversions.h"
 #include "tandrel/LibraryState.h"
 #include "tandrel/banking/TimeTrackings.h"
 #include "tandrel/names/Customers.h"
@@ -206,6 +208,16 @@ TEST_F(TimeTrackingTest, AChangeToASavedRecordMakesItDirtyAndItGoesBackWhole) {
   EXPECT_NE(fresh.GetXML().ToString().find("<TxnNumber></TxnNumber>"), std::string::npos) << fresh.GetXML().ToString();
 }
 
+// A record made without a date is dated the moment it was made; its forms write that day.
+TEST_F(TimeTrackingTest, ANewRecordIsDatedTheMomentItIsMade) {
+  const double before = com::Now();
+  auto t = com::MakeObject<TimeTracking>();
+  const double after = com::Now();
+  EXPECT_GE(t->TxnDate().days, before);
+  EXPECT_LE(t->TxnDate().days, after);
+  EXPECT_EQ(Body(*t, false).rfind("<TxnDate>" + DateToXml(com::Date{after}) + "</TxnDate>", 0), 0u);
+}
+
 TEST_F(TimeTrackingTest, ARecordNeedsAnEntityThePackageKnows) {
   auto t = com::MakeObject<TimeTracking>();
   EXPECT_FALSE(t->Validate());
@@ -238,6 +250,9 @@ TEST_F(TimeTrackingTest, CommitsNumberRecordsByPositionAndSendsChangedOnesAsModi
   EXPECT_EQ(records->Errors()->Item(com::Variant(1))->Field(), "4");  // the record without a name
   EXPECT_EQ(records->Item(com::Variant(2))->ObjectState(), qoObjectStateClean);
   EXPECT_EQ(added->Errors()->Item(com::Variant(1))->Description(), "Invalid date. QuickBooks error message: closed");
+  // The next check judges the record afresh: its entity resolves, so it passes.
+  EXPECT_TRUE(added->Validate());
+  EXPECT_EQ(added->Errors()->Count(), 0);
 
   auto stranger = com::MakeObject<TimeTracking>();
   stranger->SetEntity("Staff");

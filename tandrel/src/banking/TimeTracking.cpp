@@ -233,7 +233,8 @@ bool TimeTracking::ReadField(const std::string& name, const xml::Node& field) {
     else if (text == "NotBillable") isBillable_ = false, isBilled_ = false;
     else if (text == "HasBeenBilled") isBillable_ = true, isBilled_ = true;
   } else if (name == "DataExtRet") {
-    // A time record keeps no custom or application fields.
+    // A time record keeps no custom or application fields: the record is an unknown field here.
+    TraceUnknownField("TimeTracking", "Unknown Field: " + name);
   } else {
     return false;
   }
