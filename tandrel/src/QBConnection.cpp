@@ -160,8 +160,8 @@ std::int32_t QBConnection::Connect(const std::string& AppID, const std::string& 
     }
     com::Raise(e.number(), "Tandrel", e.description());
   }
-  session.openedByConnect = true;
   events_.Fire("ConnectionOpened");
+  session.openedByConnect = true;
   return 0;
 }
 
