@@ -41,6 +41,20 @@ std::string RemoveDeclarations(std::string_view text) {
   return out;
 }
 
+// The opening line's texts go in as they are. A path here may hold a quote or an angle
+// bracket, which would end the attribute or the element: those three are written as entities.
+std::string AttributeText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == '"') out += "&quot;";
+    else if (c == '<') out += "&lt;";
+    else if (c == '>') out += "&gt;";
+    else out += c;
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string MaskSecrets(std::string_view text) {
@@ -75,10 +89,11 @@ void SetDebugLogPath(const std::string& path, const DebugLogHeader& header) {
   std::string company = header.companyPath;
   for (char& c : company)
     if (c == '&') c = '+';
-  const std::string opening = "<TandrelLog CompanyPath=\"" + EscapeXml(company) + "\" qbXMLVersion=\"" +
-                              EscapeXml(header.qbxmlVersion) + "\" ProductName=\"" + EscapeXml(header.productName) +
-                              "\" MajorVersion=\"" + EscapeXml(header.majorVersion) + "\" MinorVersion = \"" +
-                              EscapeXml(header.minorVersion) + "\" TandrelVersion=\"" + kTandrelVersion + "\">";
+  const std::string opening = "<TandrelLog CompanyPath=\"" + AttributeText(company) + "\" qbXMLVersion=\"" +
+                              AttributeText(header.qbxmlVersion) + "\" ProductName=\"" +
+                              AttributeText(header.productName) + "\" MajorVersion=\"" +
+                              AttributeText(header.majorVersion) + "\" MinorVersion = \"" +
+                              AttributeText(header.minorVersion) + "\" TandrelVersion=\"" + kTandrelVersion + "\">";
   session.debugLogPath = AppendLine(path, opening, true) ? path : std::string();
 }
 

@@ -72,13 +72,11 @@ void RequireSession() {
 }
 
 QBConnection::~QBConnection() {
-  try {
-    EndOpenSession();
-  } catch (const com::ComError&) {
-    // the object is going: a processor that cannot end its session is left to itself
-  }
-  State().session.company = nullptr;
+  // Each call is tried on its own: a processor that cannot end its session still closes, and
+  // the numbering connection ends all the same.
+  EndOpenSession(true);
   if (!State().session.debugLogPath.empty()) tandrel::SetDebugLogPath("");
+  State().session.company = nullptr;
 }
 
 // A processor that cannot be created raises its own error; the connect's failure path gives it
@@ -100,51 +98,59 @@ com::ComPtr<com::IDispatch> QBConnection::CreateRequestProcessor() const {
   return Create("QBXMLRP.RequestProcessor");
 }
 
-// A session another connect left open is ended before a new one begins. The company stays
-// until a company query replaces it or a connection object goes.
-void QBConnection::EndOpenSession() {
+namespace {
+
+void CallIgnoringErrors(bool ignore, const com::ComPtr<com::IDispatch>& target, const char* member,
+                        const std::string* ticket = nullptr) {
+  try {
+    if (ticket) com::Call(target, member, *ticket);
+    else com::Call(target, member);
+  } catch (const com::ComError&) {
+    if (!ignore) throw;
+  }
+}
+
+}  // namespace
+
+// Ends the session and its connection, then the numbering one. A processor's error stops the
+// close where it happened and leaves what was not yet ended in place, to be closed again;
+// with `ignoreErrors` each call is tried on its own. The company stays until a company query
+// replaces it or a connection object goes.
+void QBConnection::EndOpenSession(bool ignoreErrors) {
   auto& session = State().session;
-  auto processor = std::move(session.processor);
-  const std::string ticket = std::move(session.ticket);
-  const bool subscriptions = session.subscriptionsOnly;
+  if (session.processor) {
+    if (!session.subscriptionsOnly && !session.ticket.empty())
+      CallIgnoringErrors(ignoreErrors, session.processor, "EndSession", &session.ticket);
+    CallIgnoringErrors(ignoreErrors, session.processor, "CloseConnection");
+  }
   session.processor = nullptr;
   session.ticket.clear();
   session.subscriptionsOnly = false;
   session.openedByConnect = false;
-  if (processor) {
-    if (!subscriptions && !ticket.empty()) com::Call(processor, "EndSession", ticket);
-    com::Call(processor, "CloseConnection");
+  if (session.alternateProcessor) {
+    if (!session.alternateTicket.empty())
+      CallIgnoringErrors(ignoreErrors, session.alternateProcessor, "EndSession", &session.alternateTicket);
+    CallIgnoringErrors(ignoreErrors, session.alternateProcessor, "CloseConnection");
   }
-  // The numbering connection goes after the session it numbers for; a failure of the session's
-  // own processor leaves it in place.
-  if (auto alternate = std::move(session.alternateProcessor)) {
-    const std::string alternateTicket = std::move(session.alternateTicket);
-    session.alternateProcessor = nullptr;
-    session.alternateTicket.clear();
-    if (!alternateTicket.empty()) com::Call(alternate, "EndSession", alternateTicket);
-    com::Call(alternate, "CloseConnection");
-  }
+  session.alternateProcessor = nullptr;
+  session.alternateTicket.clear();
 }
 
 std::int32_t QBConnection::Connect(const std::string& AppID, const std::string& AppName, std::int32_t OpenMode,
                                    const std::string& CompanyPath) {
-  try {
-    EndOpenSession();
-  } catch (const com::ComError&) {
-    // the old session's processor failing to end does not stop the new connect
-  }
+  EndOpenSession(true);  // the old session's processor failing to end does not stop the new connect
   auto& session = State().session;
   try {
     OpenAndQuery(AppID, AppName, OpenMode, CompanyPath);
   } catch (const com::ComError& e) {
     companyPath_.clear();
     State().session.companyPath.clear();
-    auto processor = std::move(session.processor);
-    session.processor = nullptr;
     session.ticket.clear();
     // A missing object (no usable processor, a reply without the host record) means the
-    // package is not there to talk to.
+    // package is not there to talk to; the processor stays for a close to end its connection.
     if (e.number() == 91) com::Raise(kErrNotInstalled, "tandrel", "QuickBooks is not installed.");
+    auto processor = std::move(session.processor);
+    session.processor = nullptr;
     if (processor) {
       try {
         com::Call(processor, "CloseConnection");
@@ -154,8 +160,8 @@ std::int32_t QBConnection::Connect(const std::string& AppID, const std::string& 
     }
     com::Raise(e.number(), "Tandrel", e.description());
   }
-  session.openedByConnect = true;
   events_.Fire("ConnectionOpened");
+  session.openedByConnect = true;
   return 0;
 }
 
@@ -250,8 +256,7 @@ void QBConnection::QueryCompany() {
 
 void QBConnection::QueryPreferences() {
   auto& session = State().session;
-  auto* company = dynamic_cast<Company*>(session.company.get());
-  if (!company || session.versionNumber <= 10000) return;
+  if (session.versionNumber <= 10000) return;
   auto builder = com::MakeObject<xmlBldr>();
   com::ComPtr<xml::Document> reply;
   try {
@@ -262,6 +267,9 @@ void QBConnection::QueryPreferences() {
     if (e.number() == kErrVersion) return;
     throw;
   }
+  // Asked for with or without a company; only a company takes the answer.
+  auto* company = dynamic_cast<Company*>(session.company.get());
+  if (!company) return;
   auto response = FirstResponse(*reply);
   // A record that does not convert ends the connect.
   if (auto record = response ? ChildElement(*response, "PreferencesRet") : nullptr)
@@ -269,11 +277,7 @@ void QBConnection::QueryPreferences() {
 }
 
 void QBConnection::ConnectForSubscriptions(const std::string& AppID, const std::string& AppName) {
-  try {
-    EndOpenSession();
-  } catch (const com::ComError&) {
-    // as in Connect: the old connection's failure to end does not stop this one
-  }
+  EndOpenSession(true);  // as in Connect
   auto& session = State().session;
   session.processor = CreateRequestProcessor();
   com::Call(session.processor, "OpenConnection", AppID, AppName);
@@ -282,11 +286,7 @@ void QBConnection::ConnectForSubscriptions(const std::string& AppID, const std::
 
 std::int32_t QBConnection::ConnectForSubscriptions2(const std::string& AppID, const std::string& AppName,
                                                     std::int32_t ConnectionPreference) {
-  try {
-    EndOpenSession();
-  } catch (const com::ComError&) {
-    // as in Connect
-  }
+  EndOpenSession(true);  // as in Connect
   auto& session = State().session;
   session.processor = CreateRequestProcessor();
   auto preferences = com::Get(session.processor, "AuthPreferences").ToDispatch();
@@ -311,7 +311,7 @@ com::ComPtr<AuthPreferences> QBConnection::GetAuthPreferences() {
 
 void QBConnection::CloseConnection() {
   // Closing ends the session, not the company: its last state stays readable.
-  EndOpenSession();
+  EndOpenSession(false);
   companyPath_.clear();
   State().session.companyPath.clear();
   events_.Fire("ConnectionClosed");

@@ -1,5 +1,6 @@
 // The connection's members for the database export (its connect, close and settings), the
 // package's forms, its last opened company file and the data event subscriptions.
+#include "ado/connection.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "tandrel/Conversions.h"
@@ -33,6 +34,14 @@ std::int32_t QBConnection::ConnectForDB(const std::string& AppID, const std::str
   }
   plainOpen_ = false;
   return 0;
+}
+
+// A caller that reads the connection before setting one gets a new one, unopened, to open and
+// hand back; an export through it opens the export's own connection text.
+com::ComPtr<com::IDispatch> QBConnection::adoConnection() const {
+  auto& connection = State().session.adoConnection;
+  if (!connection) connection = com::MakeObject<ado::Connection>();
+  return connection;
 }
 
 com::Variant QBConnection::CloseConnectionDB() {

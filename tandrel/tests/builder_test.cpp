@@ -320,7 +320,7 @@ TEST_F(Builder, TheDebugLogMasksSecretsAndIsPrivate) {
   testing_support::TempDir dir;
   const std::string path = (dir.path() / "debug.log").string();
   auto p = Connect();
-  SetDebugLogPath(path, {"C:\\A&B.QBW", "6.0", "Stand-in", "13", "0"});
+  SetDebugLogPath(path, {"C:\\Caf\u00e9 A&B's.QBW", "6.0", "Stand-in <US>", "13", "0"});
   b->NewClear();
   b->OpenAggregate("EmployeeAddRq", "requestID", "1");
   b->CreateElement("SSN", "123-45-6789");
@@ -336,7 +336,8 @@ TEST_F(Builder, TheDebugLogMasksSecretsAndIsPrivate) {
   all << in.rdbuf();
   const std::string log = all.str();
   EXPECT_EQ(log.substr(0, log.find("\r\n")),
-            "<TandrelLog CompanyPath=\"C:\\A+B.QBW\" qbXMLVersion=\"6.0\" ProductName=\"Stand-in\" MajorVersion=\"13\" "
+            "<TandrelLog CompanyPath=\"C:\\Caf\u00e9 A+B's.QBW\" qbXMLVersion=\"6.0\" ProductName=\"Stand-in &lt;US&gt;\" "
+            "MajorVersion=\"13\" "
             "MinorVersion = \"0\" TandrelVersion=\"5.0.0\">");
   EXPECT_NE(log.find("\r\n<OUTGOING>\r\n<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><QBXML>"), std::string::npos);
   EXPECT_NE(log.find("<SSN>xxxxxxx6789</SSN><CreditCardNumber>xxxxxxxxxxxx1111</CreditCardNumber><SIN>123</SIN>"),

@@ -49,9 +49,9 @@ class Connection : public ::testing::Test {
       return static_cast<std::uint32_t>(e.number());
     }
   }
-  static void ExpectNoSession() {
+  static void ExpectNoSession(bool processorStays = false) {
     const auto& s = State().session;
-    EXPECT_FALSE(s.processor);
+    EXPECT_EQ(s.processor != nullptr, processorStays);
     EXPECT_EQ(s.ticket, "");
     try {
       RequireSession();
@@ -168,9 +168,16 @@ TEST_F(Connection, EachRefusalLeavesNoSession) {
     c.setUp(*peer);
     EXPECT_EQ(ConnectError(), c.expected) << std::hex << ConnectError();
     EXPECT_EQ(lastSource, c.source);
-    ExpectNoSession();
+    // "Not installed" leaves the processor for a close to end its connection; any other
+    // failure closes and drops it.
+    const bool notInstalled = c.expected == 0x80040000u;
+    ExpectNoSession(notInstalled);
     EXPECT_FALSE(State().session.company);  // a connect that fails builds none
     EXPECT_EQ(connection->CompanyPath(), "");
+    if (notInstalled) {
+      EXPECT_NO_THROW(connection->CloseConnection());
+      ExpectNoSession();
+    }
   }
 }
 
@@ -291,9 +298,12 @@ TEST_F(Connection, TheEditionComesFromTheVersionText) {
   }
 }
 
-TEST_F(Connection, ACompanyQueryThatFailsLeavesNoCompanyButTheConnect) {
+TEST_F(ConnectionLog, ACompanyQueryThatFailsLeavesNoCompanyButTheConnect) {
   peer->Control({"status", "CompanyQueryRq", "3100", "refused"});
+  Start();
   ASSERT_EQ(ConnectError(), 0u);
+  // The preferences are still asked for; with no company nothing takes them.
+  EXPECT_NE(Stop().find("PreferencesQueryRq"), std::string::npos);
   EXPECT_FALSE(connection->GetCompany());
   EXPECT_FALSE(State().session.ticket.empty());
   EXPECT_THROW(RequireSession(), com::ComError);  // a session without a company is no session

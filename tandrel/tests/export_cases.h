@@ -654,4 +654,20 @@ TEST_P(ExportAgainstThePackage, CustomFieldsGoToTheirColumns) {
   EXPECT_EQ(Rows("SELECT COUNT(*) FROM dataextdetail WHERE OwnerType = 'Customer'"), "3;");
 }
 
+// A table of no object type has no deleted-objects query: its update logs the pass it could not
+// ask for and records its history all the same.
+TEST_P(ExportAgainstThePackage, AnUpdateOfATableWithoutAnObjectTypeLogsItsDeletionPass) {
+  Mode(qoDBUpdate);
+  bool cancelled = false;
+  for (const char* name : {"Euro", "Euro zone"})  // a first load, then the update path
+    SendReply(std::string("<CurrencyQueryRs statusCode=\"0\"><CurrencyRet><ListID>C-1</ListID><Name>") + name +
+                  "</Name></CurrencyRet></CurrencyQueryRs>",
+              target->Path(), "Currency", cancelled);
+  EXPECT_EQ(Rows("SELECT Name FROM currency"), "Euro zone;");
+  EXPECT_EQ(Rows("SELECT TableName FROM history"), "currency;");
+  std::ifstream in(log->LogPath());
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("An invalid enumeration value was supplied.(DoDeleteQuery"), std::string::npos) << text;
+}
+
 }  // namespace tandrel::exporttest

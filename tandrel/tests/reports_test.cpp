@@ -243,8 +243,8 @@ TEST_F(ReportRequest, OnlySendingNeedsTheVersionOfTheReport) {
   }
 }
 
-// A saved query that begins with a declaration reads nothing; one that does not parse fails.
-// Either way the filters were emptied first.
+// A saved query that begins with a declaration reads nothing, nor does a kind element of no
+// report family; one that does not parse fails. Either way the filters were emptied first.
 TEST_F(ReportRequest, LoadFromXmlEmptiesTheFiltersFirst) {
   struct Case {
     const char* text;
@@ -252,6 +252,9 @@ TEST_F(ReportRequest, LoadFromXmlEmptiesTheFiltersFirst) {
   };
   for (const Case& c : {Case{"<?xml version=\"1.0\"?><GeneralDetailReportQueryRq><GeneralDetailReportType>"
                              "TxnListByDate</GeneralDetailReportType></GeneralDetailReportQueryRq>",
+                             0},
+                        Case{"<GeneralDetailReportQueryRq><OtherReportType>TxnListByDate</OtherReportType>"
+                             "</GeneralDetailReportQueryRq>",
                              0},
                         Case{"<GeneralDetailReportQueryRq>", 91}}) {
     SCOPED_TRACE(c.text);

@@ -12,6 +12,7 @@
 #include "fake_processor.h"
 #include "member_names.h"
 #include "schema_check.h"
+#include "ado/connection.h"
 #include "tandrel/AuthPreferences.h"
 #include "tandrel/Company.h"
 #include "tandrel/DataEventSubscriptions.h"
@@ -348,9 +349,35 @@ TEST(SessionState, ACloseEndsTheSessionThenTheNumberingConnection) {
   EXPECT_EQ(ErrorOf([&] { connection->CloseConnection(); }), processor->failure);
   EXPECT_EQ(journal, (std::vector<std::string>{"EndSession T-1", "CloseConnection"}));
   EXPECT_EQ(State().session.alternateProcessor.get(), numbering.get());
+  EXPECT_EQ(State().session.processor.get(), processor.get());  // nothing after the failure ran
+  EXPECT_EQ(State().session.ticket, "T-1");
   processor->failClose = false;
   EXPECT_NO_THROW(connection->CloseConnection());
   EXPECT_EQ(numbering->ended.back(), "N-2");
+  EXPECT_FALSE(State().session.processor);
+
+  // A connection object that goes tries every call on its own and drops the company.
+  testing::OpenCannedSession(processor, com::MakeObject<Company>());
+  State().session.alternateProcessor = numbering;
+  State().session.alternateTicket = "N-3";
+  processor->failClose = true;
+  journal.clear();
+  EXPECT_NO_THROW(connection = nullptr);
+  EXPECT_EQ(journal, (std::vector<std::string>{"EndSession T-1", "CloseConnection", "EndSession N-3", "CloseConnection"}));
+  EXPECT_FALSE(State().session.company);
+  ResetLibraryState();
+}
+
+// Read before one is set, the export's connection is a new one that is not open, and it stays.
+TEST(SessionState, TheExportConnectionIsMadeWhenFirstRead) {
+  ResetLibraryState();
+  auto connection = com::MakeObject<QBConnection>();
+  const auto first = connection->adoConnection();
+  ASSERT_TRUE(first);
+  auto* typed = ado::AsConnection(first.get());
+  ASSERT_NE(typed, nullptr);
+  EXPECT_EQ(typed->State(), 0);
+  EXPECT_EQ(connection->adoConnection().get(), first.get());
   connection = nullptr;
   ResetLibraryState();
 }

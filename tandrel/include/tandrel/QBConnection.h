@@ -84,7 +84,7 @@ class QBConnection : public com::Object {
   void SetDatabaseMode(std::int32_t v) { State().session.databaseMode = v; }
   std::string adoConnStr() const { return State().session.adoConnStr; }
   void SetAdoConnStr(const std::string& v) { State().session.adoConnStr = v; }
-  com::ComPtr<com::IDispatch> adoConnection() const { return State().session.adoConnection; }
+  com::ComPtr<com::IDispatch> adoConnection() const;
   void SetAdoConnection(const com::ComPtr<com::IDispatch>& v) { State().session.adoConnection = v; }
   // The export's progress event: the sinks of `Events()` and the session's handler; either
   // may set `bCancel`.
@@ -142,7 +142,7 @@ class QBConnection : public com::Object {
   void QueryHost();
   void QueryCompany();
   void QueryPreferences();
-  void EndOpenSession();
+  void EndOpenSession(bool ignoreErrors);
   void OpenForSubscriptions();
   std::int32_t ConnectForDBMember(const std::string& AppID, const std::string& AppName, std::int32_t OpenMode,
                                   std::optional<std::string> CompanyPath) {

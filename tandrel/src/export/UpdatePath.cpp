@@ -137,8 +137,12 @@ bool DoDeleteQuery(Run& run, const std::string& table) {
     }
     const std::int32_t type = TableObjectType(lower);
     if (type < 0) {
+      // The package has no deleted-objects query for a table without an object type: the pass
+      // is logged as the refused query and ends, and the table's history is written.
+      LogExportError(kErrInvalidEnumValue, "An invalid enumeration value was supplied.", "DoDeleteQuery", lower, "",
+                     "", "");
       run.procedure = saved;
-      return true;  // a table without an object type has nothing to ask for
+      return true;
     }
     auto deleted = com::MakeObject<DeletedItems>();
     deleted->GetByDateSpan(com::Date{since - 30.0 / 1440.0}, com::Date{com::Now()}, type);

@@ -64,6 +64,13 @@ std::uint32_t OptionsOf(std::int32_t family) {
   }
 }
 
+// The report kind's element of one of the ten families, such as "GeneralDetailReportType".
+bool IsFamilyReportType(const std::string& name) {
+  for (std::int32_t family = kAging; family <= kPayrollSummary; ++family)
+    if (name == std::string(Prefix(family)) + "ReportType") return true;
+  return false;
+}
+
 com::ComPtr<rptDescriptor> Descriptor(std::int32_t baseReport) {
   auto value = Enum(qoeReport).Item(static_cast<std::size_t>(baseReport));
   auto* d = dynamic_cast<rptDescriptor*>(value.get());
@@ -356,7 +363,7 @@ void Report::FromDomString(const xml::Node& obj) {
     if (c->Type() != xml::NodeType::Element) continue;
     const std::string name = c->baseName(), text = c->text();
     if (name == "ReportDateMacro") SetDateMacro(XmlToEnum(text, qoeReportDateMacro));
-    else if (name.size() > 10 && name.compare(name.size() - 10, 10, "ReportType") == 0)
+    else if (IsFamilyReportType(name))
       BaseReport = XmlToEnumIndex(text, qoeReport);
     else if (name == "ReportPeriod") {
       std::vector<std::string> dates;
