@@ -58,8 +58,9 @@ constexpr char kNoMemberFunction = 0;
 // ---- Field ----
 
 namespace {
-// A byte of each thread, whose address tells the threads apart without a call.
-thread_local char threadMark;
+// The calling thread's own pointer (the base of its thread-local block, one register read): it
+// tells the live threads apart without the call a library's thread-local variable costs.
+inline const void* ThreadMark() noexcept { return __builtin_thread_pointer(); }
 
 // The memory of the fields let go on this thread, for the fields made next.
 using FieldSpares = com::ThreadSpares<Field, 512>;
@@ -68,8 +69,8 @@ using FieldSpares = com::ThreadSpares<Field, 512>;
 void* Field::operator new(std::size_t size) { return FieldSpares::Take(size); }
 void Field::operator delete(void* p, std::size_t size) noexcept { FieldSpares::Give(p, size); }
 
-Field::Field(Recordset* owner, std::size_t index) : owner_(owner), index_(index), thread_(&threadMark) {}
-bool Field::OnOwnThread() const noexcept { return thread_ == &threadMark; }
+Field::Field(Recordset* owner, std::size_t index) : owner_(owner), index_(index), thread_(ThreadMark()) {}
+bool Field::OnOwnThread() const noexcept { return thread_ == ThreadMark(); }
 std::uint32_t Field::AddRef() {
   if (!OnOwnThread()) return Object::AddRef();
   // The first reference on the field's own thread takes one of the shared count for them all.
@@ -123,11 +124,31 @@ std::uint8_t Field::Precision() const {
     default: return 255;
   }
 }
+namespace {
+// `*result` made where it lives from the Variant `make` answers, when it holds nothing yet (as a
+// call's result does): the value is built there instead of in a temporary moved across. A
+// failure of `make` leaves it holding nothing, as before.
+template <class Make>
+void FillResult(Variant* result, Make make) {
+  if (result->vt() != com::VT_EMPTY) {
+    *result = make();
+    return;
+  }
+  result->~Variant();
+  try {
+    ::new (static_cast<void*>(result)) Variant(make());
+  } catch (...) {
+    ::new (static_cast<void*>(result)) Variant();
+    throw;
+  }
+}
+}  // namespace
+
 // Field.Value read: every cell of a late-bound walk comes through here, so the value goes to the
 // result without the general member call's argument holders.
 com::HRESULT FieldValueThunk(com::Object* self, const void*, std::span<Variant> args, Variant* result) {
   if (!args.empty()) return com::DISP_E_BADPARAMCOUNT;
-  if (result) *result = static_cast<Field*>(self)->Value();
+  if (result) FillResult(result, [self] { return static_cast<Field*>(self)->Value(); });
   else static_cast<Field*>(self)->Value();
   return com::S_OK;
 }
@@ -160,22 +181,26 @@ const com::DispatchTable& Field::Table() const {
 
 Fields::Fields(Recordset* owner) : owner_(owner), items_(owner->FieldCount()) {}
 Field* Fields::At(std::size_t i) const {
-  if (!items_[i]) items_[i] = com::MakeObject<Field>(owner_, i);
+  if (!items_[i]) [[unlikely]] Make(i);
   return items_[i].get();
 }
+__attribute__((noinline)) void Fields::Make(std::size_t i) const { items_[i] = com::MakeObject<Field>(owner_, i); }
 void Fields::Detach() {
   owner_ = nullptr;
   for (auto& f : items_)
     if (f) f->Detach();
 }
 Field* Fields::Find(const Variant& index) const {
-  if (!owner_) detail::RaiseObjectError(adErrObjectClosed, kSource);
   // A walk asks for every cell's field by position: a whole number in range goes straight to it.
   const Variant& v = index.Deref();
-  if ((v.vt() == com::VT_I4 || v.vt() == com::VT_I2) && owner_->open_) {
+  if ((v.vt() == com::VT_I4 || v.vt() == com::VT_I2) && owner_ && owner_->open_) {
     const std::int64_t i = v.RawInt();
     if (i >= 0 && static_cast<std::size_t>(i) < owner_->data_->width()) return At(static_cast<std::size_t>(i));
   }
+  return FindByName(index);
+}
+__attribute__((noinline)) Field* Fields::FindByName(const Variant& index) const {
+  if (!owner_) detail::RaiseObjectError(adErrObjectClosed, kSource);
   return At(owner_->ColumnOf(index));
 }
 com::ComPtr<Field> Fields::Item(const Variant& index) const { return com::ComPtr<Field>(Find(index)); }
@@ -191,7 +216,7 @@ com::HRESULT FieldsItemThunk(com::Object* self, const void*, std::span<Variant> 
   Field* found = static_cast<Fields*>(self)->Find(args.empty() ? com::detail::MissingValue() : args[0].Deref());
   if (result) {
     found->AddRef();
-    *result = Variant::Adopt(found);
+    FillResult(result, [found]() noexcept { return Variant::Adopt(found); });
   }
   return com::S_OK;
 }

@@ -30,7 +30,7 @@ class RowBlock;
 // the object is safe wherever it is reached, as long as a reference is let go on the thread that
 // took it (as every object of this runtime is: a worker reaches objects only through proxies,
 // which let go on the object's own thread).
-class Field : public com::Object {
+class Field final : public com::Object {
  public:
   Field(Recordset* owner, std::size_t index);
   // A wide result makes and lets go of a field per column each time it is read: the memory of
@@ -64,7 +64,7 @@ class Field : public com::Object {
   std::uint32_t local_ = 0;   // references held on that thread; touched on it alone
 };
 
-class Fields : public com::Object {
+class Fields final : public com::Object {
  public:
   explicit Fields(Recordset* owner);
   std::int32_t Count() const { return static_cast<std::int32_t>(items_.size()); }
@@ -83,6 +83,9 @@ class Fields : public com::Object {
   // The field of column `i`, made when first asked for (a wide row read by a few names makes a
   // few); the same object on every later call.
   Field* At(std::size_t i) const;
+  void Make(std::size_t i) const;
+  // Find's answer for what is not a position in range: a column by name, or adErrItemNotFound.
+  Field* FindByName(const com::Variant& index) const;
   Recordset* owner_;
   mutable std::vector<com::ComPtr<Field>> items_;
 };
