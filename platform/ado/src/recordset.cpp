@@ -71,12 +71,13 @@ void Field::operator delete(void* p, std::size_t size) noexcept { FieldSpares::G
 
 Field::Field(Recordset* owner, std::size_t index) : owner_(owner), index_(index), thread_(ThreadMark()) {}
 bool Field::OnOwnThread() const noexcept { return thread_ == ThreadMark(); }
-std::uint32_t Field::AddRef() {
+__attribute__((always_inline)) inline std::uint32_t Field::Hold() {
   if (!OnOwnThread()) return Object::AddRef();
   // The first reference on the field's own thread takes one of the shared count for them all.
   if (local_++ == 0) Object::AddRef();
   return RefCount() - 1 + local_;
 }
+std::uint32_t Field::AddRef() { return Hold(); }
 std::uint32_t Field::Release() {
   // A reference let go on the field's own thread while none of its own are held was taken
   // another way (a weak reference locked): the shared count carries it.
@@ -148,8 +149,10 @@ void FillResult(Variant* result, Make make) {
 // result without the general member call's argument holders.
 com::HRESULT FieldValueThunk(com::Object* self, const void*, std::span<Variant> args, Variant* result) {
   if (!args.empty()) return com::DISP_E_BADPARAMCOUNT;
-  if (result) FillResult(result, [self] { return static_cast<Field*>(self)->Value(); });
-  else static_cast<Field*>(self)->Value();
+  const Field& field = *static_cast<Field*>(self);
+  const Recordset& rs = field.owner();
+  if (result) FillResult(result, [&] { return rs.CellValue(field.index_); });
+  else rs.CellValue(field.index_);
   return com::S_OK;
 }
 
@@ -190,13 +193,16 @@ void Fields::Detach() {
   for (auto& f : items_)
     if (f) f->Detach();
 }
-Field* Fields::Find(const Variant& index) const {
-  // A walk asks for every cell's field by position: a whole number in range goes straight to it.
-  const Variant& v = index.Deref();
+__attribute__((always_inline)) inline Field* Fields::AtPosition(const Variant& v) const {
   if ((v.vt() == com::VT_I4 || v.vt() == com::VT_I2) && owner_ && owner_->open_) {
     const std::int64_t i = v.RawInt();
     if (i >= 0 && static_cast<std::size_t>(i) < owner_->data_->width()) return At(static_cast<std::size_t>(i));
   }
+  return nullptr;
+}
+Field* Fields::Find(const Variant& index) const {
+  // A walk asks for every cell's field by position: a whole number in range goes straight to it.
+  if (Field* f = AtPosition(index.Deref())) return f;
   return FindByName(index);
 }
 __attribute__((noinline)) Field* Fields::FindByName(const Variant& index) const {
@@ -213,9 +219,11 @@ com::ComPtr<com::IEnumVARIANT> Fields::NewEnum() const {
 // general member call's argument holders.
 com::HRESULT FieldsItemThunk(com::Object* self, const void*, std::span<Variant> args, Variant* result) {
   if (args.size() > 1) return com::DISP_E_BADPARAMCOUNT;
-  Field* found = static_cast<Fields*>(self)->Find(args.empty() ? com::detail::MissingValue() : args[0].Deref());
+  auto* fields = static_cast<Fields*>(self);
+  Field* found = args.empty() ? nullptr : fields->AtPosition(args[0].Deref());
+  if (!found) found = fields->Find(args.empty() ? com::detail::MissingValue() : args[0].Deref());
   if (result) {
-    found->AddRef();
+    found->Hold();
     FillResult(result, [found]() noexcept { return Variant::Adopt(found); });
   }
   return com::S_OK;
@@ -602,12 +610,16 @@ void Recordset::SetDefault(const Variant& index, const Variant& value) { SetValu
 Variant Recordset::Collect(const Variant& index) const { return Value(ColumnOf(index)); }
 void Recordset::SetCollect(const Variant& index, const Variant& value) { SetValue(ColumnOf(index), value); }
 
-Variant Recordset::Value(std::size_t column) const {
+__attribute__((always_inline)) inline Variant Recordset::CellValue(std::size_t column) const {
   // The walk of a record set reads every cell: the common case first, checks folded.
   if (edit_ == Edit::None && pos_ >= 0 && static_cast<std::size_t>(pos_) < order_.size() && column < data_->width()) {
     std::size_t row = order_[static_cast<std::size_t>(pos_)];
     if (!data_->deleted[row]) return data_->cell(row, column);
   }
+  return ValueOff(column);
+}
+Variant Recordset::Value(std::size_t column) const { return CellValue(column); }
+__attribute__((noinline)) Variant Recordset::ValueOff(std::size_t column) const {
   if (column >= data_->width()) {
     RequireOpen();
     NotFound();

@@ -55,9 +55,13 @@ class Field final : public com::Object {
   void Detach() { owner_ = nullptr; }
 
  private:
+  friend com::HRESULT FieldsItemThunk(com::Object*, const void*, std::span<com::Variant>, com::Variant*);
+  friend com::HRESULT FieldValueThunk(com::Object*, const void*, std::span<com::Variant>, com::Variant*);
   Recordset& owner() const;
   // Whether the calling thread is the one the field was made on.
   bool OnOwnThread() const noexcept;
+  // AddRef's work, inline where the library hands out a field.
+  std::uint32_t Hold();
   Recordset* owner_;
   std::size_t index_;
   const void* thread_;        // a mark of the thread the field was made on
@@ -80,6 +84,10 @@ class Fields final : public com::Object {
 
  private:
   friend class Recordset;
+  friend com::HRESULT FieldsItemThunk(com::Object*, const void*, std::span<com::Variant>, com::Variant*);
+  // The field at the position `v` holds when it is a whole number in range of an open record
+  // set (the way a walk asks for every cell's field); null otherwise.
+  Field* AtPosition(const com::Variant& v) const;
   // The field of column `i`, made when first asked for (a wide row read by a few names makes a
   // few); the same object on every later call.
   Field* At(std::size_t i) const;
@@ -182,6 +190,11 @@ class Recordset : public com::Object {
  private:
   friend class Field;
   friend class Fields;
+  friend com::HRESULT FieldValueThunk(com::Object*, const void*, std::span<com::Variant>, com::Variant*);
+  // Value's work, inline where a field reads its cell; ValueOff for what is not a plain
+  // current row's cell.
+  com::Variant CellValue(std::size_t column) const;
+  com::Variant ValueOff(std::size_t column) const;
   void RequireOpen() const;
   void RequireCurrent() const;
   void RequireUpdatable() const;
