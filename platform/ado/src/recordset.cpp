@@ -8,6 +8,7 @@
 #include "ado/command.h"
 #include "ado/connection.h"
 #include "com/enum.h"
+#include "com/one_table.h"
 #include "com/safearray.h"
 #include "com/same_bytes.h"
 #include "com/strings.h"
@@ -177,6 +178,8 @@ const com::DispatchTable& Field::Table() const {
                     .Done());
     return own.Finish();
   });
+  static const bool forAll = (com::OneTableForAll(table), true);
+  (void)forAll;
   return table;
 }
 
@@ -240,6 +243,8 @@ const com::DispatchTable& Fields::Table() const {
                     .Done());
     return own.Finish();
   });
+  static const bool forAll = (com::OneTableForAll(table), true);
+  (void)forAll;
   return table;
 }
 

@@ -1,9 +1,13 @@
 // Late-bound call helpers: name lookup and Invoke with failures turned into ComError.
 #include "com/late.h"
 
+#include <algorithm>
+#include <atomic>
+
 #include <cstring>
 #include <typeinfo>
 
+#include "com/one_table.h"
 #include "com/same_bytes.h"
 #include "com/strings.h"
 #include "dispatch_entry.h"
@@ -70,9 +74,22 @@ struct KnownName {
   const Member::Entry* entry = nullptr;  // the member's entry point for `flags`; null: none
   const DispatchTable* table = nullptr;
   WORD flags = 0;
+  bool forAll = false;  // the table is the class's one table for all its objects
   std::uint8_t size = 0;
-  char text[29] = {};  // the entry fills a cache line
+  char text[28] = {};   // the entry fills a cache line
 };
+
+// The tables declared the one table of their class, in the order declared.
+constexpr std::size_t kOneTables = 32;
+std::atomic<const DispatchTable*> oneTables[kOneTables];
+std::atomic<std::size_t> oneTableCount{0};
+
+bool IsOneTableForAll(const DispatchTable* table) noexcept {
+  const std::size_t n = std::min(oneTableCount.load(std::memory_order_acquire), kOneTables);
+  for (std::size_t i = 0; i < n; ++i)
+    if (oneTables[i].load(std::memory_order_acquire) == table) return true;
+  return false;
+}
 constexpr std::size_t kKnownNames = 64;
 thread_local KnownName knownNames[kKnownNames] __attribute__((tls_model("initial-exec")));
 
@@ -154,6 +171,7 @@ __attribute__((noinline)) Variant InvokeUnknownName(IDispatch* obj, std::string_
       known->member = m;
       known->entry = detail::EntryFor(*m, flags);
       known->table = &table;
+      known->forAll = IsOneTableForAll(&table);
       known->flags = flags;
       known->size = static_cast<std::uint8_t>(name.size());
       std::memcpy(known->text, name.data(), name.size());
@@ -164,6 +182,12 @@ __attribute__((noinline)) Variant InvokeUnknownName(IDispatch* obj, std::string_
 
 }  // namespace
 
+void OneTableForAll(const DispatchTable& table) noexcept {
+  // A slot is taken before it is filled: a lookup in between finds the table not declared yet.
+  const std::size_t i = oneTableCount.fetch_add(1, std::memory_order_acq_rel);
+  if (i < kOneTables) oneTables[i].store(&table, std::memory_order_release);
+}
+
 Variant InvokeByName(IDispatch* obj, std::string_view name, WORD flags, std::span<Variant> args) {
   if (!obj) Raise(91);
   if (name.empty() || name.size() > sizeof(KnownName::text)) return InvokeUnknownName(obj, name, flags, args, nullptr);
@@ -171,9 +195,9 @@ Variant InvokeByName(IDispatch* obj, std::string_view name, WORD flags, std::spa
   KnownName& known = knownNames[KnownSlot(vtable, name, flags)];
   if (known.vtable == vtable && known.flags == flags && SameBytes(std::string_view(known.text, known.size), name)) {
     // The class was seen to be an Object; its table is asked again, since a class may give each
-    // of its objects a table of its own.
+    // of its objects a table of its own, unless the class declared its one table for all.
     auto* object = static_cast<Object*>(obj);
-    if (&object->Table() == known.table) {
+    if (known.forAll || &object->Table() == known.table) {
       // Straight to the entry point, unless the call passes arguments on to the default member
       // of what a member without parameters returns (obj.Items(3)): Invoke's own path does that.
       const Member::Entry* e = known.entry;
