@@ -151,7 +151,8 @@ void FillResult(Variant* result, Make make) {
 com::HRESULT FieldValueThunk(com::Object* self, const void*, std::span<Variant> args, Variant* result) {
   if (!args.empty()) return com::DISP_E_BADPARAMCOUNT;
   const Field& field = *static_cast<Field*>(self);
-  const Recordset& rs = field.owner();
+  if (!field.owner_) field.owner();  // raises: the record set is gone
+  const Recordset& rs = *field.owner_;
   if (result) FillResult(result, [&] { return rs.CellValue(field.index_); });
   else rs.CellValue(field.index_);
   return com::S_OK;
