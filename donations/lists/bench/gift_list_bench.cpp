@@ -124,14 +124,16 @@ void RunEngine(const std::string& name, donors::bench::Size size, const std::fil
                   pg ? sql::Translate(page, sql::Dialect::TSql, sql::Target::PostgreSQL).c_str() : page.c_str());
     if (std::getenv("BV_BENCH_DEBUG")) {
       // The same page through the document read early-bound: what the late-bound reading costs.
+      std::size_t columns = 0;
       const double early = testing_support::Median(rounds, [&] {
         Variant rs(doc->Execute(page));
         auto* set = dynamic_cast<ado::Recordset*>(rs.RawDispatch());
+        columns = set->FieldCount();
         for (; !set->EOF_(); set->MoveNext())
           for (std::size_t c = 0, n = set->FieldCount(); c < n; ++c) benchmark::DoNotOptimize(set->Value(c));
         set->Close();
       });
-      std::printf("debug: ours read early-bound %.3f ms\n", early);
+      std::printf("debug: ours read early-bound %.3f ms (%zu columns)\n", early, columns);
     }
     double best = 1e300;
     for (std::size_t f = 0; f < forms.size(); ++f) {

@@ -183,6 +183,35 @@ double ReaderWalk(const com::ComPtr<ado::Connection>& conn) {
 
 void BM_ReaderRatio(benchmark::State& state) { RatioAgainstHandLoop(state, ReaderWalk); }
 
+// One cell of an open record set read as a page reads its rows, fields.Item(i).Value by position,
+// against the same cell read by column: counters "late_ns" and "column_ns" per cell and their
+// "ratio". The rows are in memory, so the figures are the reading alone.
+void BM_LateBoundCell(benchmark::State& state) {
+  auto conn = OpenConnection();
+  auto rs = com::MakeObject<ado::Recordset>();
+  rs->Open(com::Variant("SELECT * FROM big WHERE Id <= 2000"), com::Variant(conn), ado::adOpenStatic, ado::adLockReadOnly,
+           ado::adCmdText);
+  const com::Variant v(rs);
+  const com::Variant fields = com::Get(v, "Fields");
+  const std::int32_t count = com::Get(fields, "Count").ToInt32();
+  const auto timed = [&](auto read) {
+    rs->MoveFirst();
+    auto start = std::chrono::steady_clock::now();
+    std::size_t cells = 0;
+    for (; !rs->EOF_(); rs->MoveNext())
+      for (std::int32_t c = 0; c < count; ++c, ++cells) benchmark::DoNotOptimize(read(c));
+    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / cells;
+  };
+  double late = 1e9, column = 1e9;
+  for (auto _ : state) {
+    late = std::min(late, timed([&](std::int32_t c) { return com::Get(com::Call(fields, "Item", c), "Value"); }));
+    column = std::min(column, timed([&](std::int32_t c) { return rs->Value(static_cast<std::size_t>(c)); }));
+  }
+  state.counters["late_ns"] = late;
+  state.counters["column_ns"] = column;
+  state.counters["ratio"] = late / column;
+}
+
 // Heap bytes in use now (the allocator's count, so the figures include its own overhead).
 std::size_t HeapInUse() { return mallinfo2().uordblks; }
 
@@ -220,6 +249,7 @@ BENCHMARK(BM_HandWrittenSqliteLoop)->Unit(benchmark::kMillisecond)->Iterations(1
 BENCHMARK(BM_Ratio)->Unit(benchmark::kMillisecond)->Iterations(9);
 BENCHMARK(BM_LateBoundRatio)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LateBoundItemRatio)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LateBoundCell)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_ReaderRatio)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 BENCHMARK_MAIN();

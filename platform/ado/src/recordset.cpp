@@ -8,6 +8,7 @@
 #include "ado/command.h"
 #include "ado/connection.h"
 #include "com/enum.h"
+#include "com/one_table.h"
 #include "com/safearray.h"
 #include "com/same_bytes.h"
 #include "com/strings.h"
@@ -58,8 +59,9 @@ constexpr char kNoMemberFunction = 0;
 // ---- Field ----
 
 namespace {
-// A byte of each thread, whose address tells the threads apart without a call.
-thread_local char threadMark;
+// The calling thread's own pointer (the base of its thread-local block, one register read): it
+// tells the live threads apart without the call a library's thread-local variable costs.
+inline const void* ThreadMark() noexcept { return __builtin_thread_pointer(); }
 
 // The memory of the fields let go on this thread, for the fields made next.
 using FieldSpares = com::ThreadSpares<Field, 512>;
@@ -68,14 +70,15 @@ using FieldSpares = com::ThreadSpares<Field, 512>;
 void* Field::operator new(std::size_t size) { return FieldSpares::Take(size); }
 void Field::operator delete(void* p, std::size_t size) noexcept { FieldSpares::Give(p, size); }
 
-Field::Field(Recordset* owner, std::size_t index) : owner_(owner), index_(index), thread_(&threadMark) {}
-bool Field::OnOwnThread() const noexcept { return thread_ == &threadMark; }
-std::uint32_t Field::AddRef() {
+Field::Field(Recordset* owner, std::size_t index) : owner_(owner), index_(index), thread_(ThreadMark()) {}
+bool Field::OnOwnThread() const noexcept { return thread_ == ThreadMark(); }
+__attribute__((always_inline)) inline std::uint32_t Field::Hold() {
   if (!OnOwnThread()) return Object::AddRef();
   // The first reference on the field's own thread takes one of the shared count for them all.
   if (local_++ == 0) Object::AddRef();
   return RefCount() - 1 + local_;
 }
+std::uint32_t Field::AddRef() { return Hold(); }
 std::uint32_t Field::Release() {
   // A reference let go on the field's own thread while none of its own are held was taken
   // another way (a weak reference locked): the shared count carries it.
@@ -123,12 +126,35 @@ std::uint8_t Field::Precision() const {
     default: return 255;
   }
 }
+namespace {
+// `*result` made where it lives from the Variant `make` answers, when it holds nothing yet (as a
+// call's result does): the value is built there instead of in a temporary moved across. A
+// failure of `make` leaves it holding nothing, as before.
+template <class Make>
+void FillResult(Variant* result, Make make) {
+  if (result->vt() != com::VT_EMPTY) {
+    *result = make();
+    return;
+  }
+  result->~Variant();
+  try {
+    ::new (static_cast<void*>(result)) Variant(make());
+  } catch (...) {
+    ::new (static_cast<void*>(result)) Variant();
+    throw;
+  }
+}
+}  // namespace
+
 // Field.Value read: every cell of a late-bound walk comes through here, so the value goes to the
 // result without the general member call's argument holders.
 com::HRESULT FieldValueThunk(com::Object* self, const void*, std::span<Variant> args, Variant* result) {
   if (!args.empty()) return com::DISP_E_BADPARAMCOUNT;
-  if (result) *result = static_cast<Field*>(self)->Value();
-  else static_cast<Field*>(self)->Value();
+  const Field& field = *static_cast<Field*>(self);
+  if (!field.owner_) field.owner();  // raises: the record set is gone
+  const Recordset& rs = *field.owner_;
+  if (result) FillResult(result, [&] { return rs.CellValue(field.index_); });
+  else rs.CellValue(field.index_);
   return com::S_OK;
 }
 
@@ -153,6 +179,8 @@ const com::DispatchTable& Field::Table() const {
                     .Done());
     return own.Finish();
   });
+  static const bool forAll = (com::OneTableForAll(table), true);
+  (void)forAll;
   return table;
 }
 
@@ -160,22 +188,29 @@ const com::DispatchTable& Field::Table() const {
 
 Fields::Fields(Recordset* owner) : owner_(owner), items_(owner->FieldCount()) {}
 Field* Fields::At(std::size_t i) const {
-  if (!items_[i]) items_[i] = com::MakeObject<Field>(owner_, i);
+  if (!items_[i]) [[unlikely]] Make(i);
   return items_[i].get();
 }
+__attribute__((noinline)) void Fields::Make(std::size_t i) const { items_[i] = com::MakeObject<Field>(owner_, i); }
 void Fields::Detach() {
   owner_ = nullptr;
   for (auto& f : items_)
     if (f) f->Detach();
 }
-Field* Fields::Find(const Variant& index) const {
-  if (!owner_) detail::RaiseObjectError(adErrObjectClosed, kSource);
-  // A walk asks for every cell's field by position: a whole number in range goes straight to it.
-  const Variant& v = index.Deref();
-  if ((v.vt() == com::VT_I4 || v.vt() == com::VT_I2) && owner_->open_) {
+__attribute__((always_inline)) inline Field* Fields::AtPosition(const Variant& v) const {
+  if ((v.vt() == com::VT_I4 || v.vt() == com::VT_I2) && owner_ && owner_->open_) {
     const std::int64_t i = v.RawInt();
     if (i >= 0 && static_cast<std::size_t>(i) < owner_->data_->width()) return At(static_cast<std::size_t>(i));
   }
+  return nullptr;
+}
+Field* Fields::Find(const Variant& index) const {
+  // A walk asks for every cell's field by position: a whole number in range goes straight to it.
+  if (Field* f = AtPosition(index.Deref())) return f;
+  return FindByName(index);
+}
+__attribute__((noinline)) Field* Fields::FindByName(const Variant& index) const {
+  if (!owner_) detail::RaiseObjectError(adErrObjectClosed, kSource);
   return At(owner_->ColumnOf(index));
 }
 com::ComPtr<Field> Fields::Item(const Variant& index) const { return com::ComPtr<Field>(Find(index)); }
@@ -188,10 +223,12 @@ com::ComPtr<com::IEnumVARIANT> Fields::NewEnum() const {
 // general member call's argument holders.
 com::HRESULT FieldsItemThunk(com::Object* self, const void*, std::span<Variant> args, Variant* result) {
   if (args.size() > 1) return com::DISP_E_BADPARAMCOUNT;
-  Field* found = static_cast<Fields*>(self)->Find(args.empty() ? com::detail::MissingValue() : args[0].Deref());
+  auto* fields = static_cast<Fields*>(self);
+  Field* found = args.empty() ? nullptr : fields->AtPosition(args[0].Deref());
+  if (!found) found = fields->Find(args.empty() ? com::detail::MissingValue() : args[0].Deref());
   if (result) {
-    found->AddRef();
-    *result = Variant::Adopt(found);
+    found->Hold();
+    FillResult(result, [found]() noexcept { return Variant::Adopt(found); });
   }
   return com::S_OK;
 }
@@ -207,6 +244,8 @@ const com::DispatchTable& Fields::Table() const {
                     .Done());
     return own.Finish();
   });
+  static const bool forAll = (com::OneTableForAll(table), true);
+  (void)forAll;
   return table;
 }
 
@@ -577,12 +616,16 @@ void Recordset::SetDefault(const Variant& index, const Variant& value) { SetValu
 Variant Recordset::Collect(const Variant& index) const { return Value(ColumnOf(index)); }
 void Recordset::SetCollect(const Variant& index, const Variant& value) { SetValue(ColumnOf(index), value); }
 
-Variant Recordset::Value(std::size_t column) const {
+__attribute__((always_inline)) inline Variant Recordset::CellValue(std::size_t column) const {
   // The walk of a record set reads every cell: the common case first, checks folded.
   if (edit_ == Edit::None && pos_ >= 0 && static_cast<std::size_t>(pos_) < order_.size() && column < data_->width()) {
     std::size_t row = order_[static_cast<std::size_t>(pos_)];
     if (!data_->deleted[row]) return data_->cell(row, column);
   }
+  return ValueOff(column);
+}
+Variant Recordset::Value(std::size_t column) const { return CellValue(column); }
+__attribute__((noinline)) Variant Recordset::ValueOff(std::size_t column) const {
   if (column >= data_->width()) {
     RequireOpen();
     NotFound();

@@ -1,9 +1,13 @@
 // Late-bound call helpers: name lookup and Invoke with failures turned into ComError.
 #include "com/late.h"
 
+#include <algorithm>
+#include <atomic>
+
 #include <cstring>
 #include <typeinfo>
 
+#include "com/one_table.h"
 #include "com/same_bytes.h"
 #include "com/strings.h"
 #include "dispatch_entry.h"
@@ -61,28 +65,50 @@ namespace {
 // name lookup and the DISPID search of Invoke. Only names a class answers from its member table
 // are kept (a class that answers names of its own, overriding GetIDsOfNames or Invoke, keeps its
 // table empty of them), and only spellings short enough to be kept whole here.
+// A class is told by its virtual table (the object's first word: one load, where its type
+// information is a second one behind it), and each name is kept with the kind of call it was
+// asked for and that kind's entry point, so that a hit needs no choosing.
 struct KnownName {
-  const std::type_info* type = nullptr;
+  const void* vtable = nullptr;
   const Member* member = nullptr;
+  const Member::Entry* entry = nullptr;  // the member's entry point for `flags`; null: none
   const DispatchTable* table = nullptr;
+  WORD flags = 0;
+  bool forAll = false;  // the table is the class's one table for all its objects
   std::uint8_t size = 0;
-  char text[23] = {};
+  char text[28] = {};   // the entry fills a cache line
 };
+
+// The tables declared the one table of their class, in the order declared.
+constexpr std::size_t kOneTables = 32;
+std::atomic<const DispatchTable*> oneTables[kOneTables];
+std::atomic<std::size_t> oneTableCount{0};
+
+bool IsOneTableForAll(const DispatchTable* table) noexcept {
+  const std::size_t n = std::min(oneTableCount.load(std::memory_order_acquire), kOneTables);
+  for (std::size_t i = 0; i < n; ++i)
+    if (oneTables[i].load(std::memory_order_acquire) == table) return true;
+  return false;
+}
 constexpr std::size_t kKnownNames = 64;
 thread_local KnownName knownNames[kKnownNames] __attribute__((tls_model("initial-exec")));
 
-std::size_t KnownSlot(const std::type_info* type, std::string_view name) noexcept {
-  auto t = reinterpret_cast<std::uintptr_t>(type) >> 3;
+const void* VtableOf(const IDispatch* obj) noexcept {
+  const void* vtable;
+  std::memcpy(&vtable, obj, sizeof vtable);
+  return vtable;
+}
+
+std::size_t KnownSlot(const void* vtable, std::string_view name, WORD flags) noexcept {
+  auto t = reinterpret_cast<std::uintptr_t>(vtable) >> 4;
   auto first = static_cast<unsigned char>(name[0]), last = static_cast<unsigned char>(name.back());
-  auto middle = static_cast<unsigned char>(name[name.size() / 2]);
-  return (t * 31 + name.size() * 7 + first * 5 + middle * 3 + last) & (kKnownNames - 1);
+  return (t * 31 + name.size() * 7 + first * 5 + last + flags * 13) & (kKnownNames - 1);
 }
 
 // A member's entry point called directly, as Invoke would: a failure of the member becomes
 // ComError the way InvokeChecked turns the exception info into one, without building the
 // exception info on the way in.
-__attribute__((noinline)) Variant CallEntry(Object* object, const Member::Entry& e, WORD flags,
-                                            std::span<Variant> args) {
+inline Variant CallEntry(Object* object, const Member::Entry& e, WORD flags, std::span<Variant> args) {
   Variant result;
   HRESULT hr;
   try {
@@ -141,9 +167,12 @@ __attribute__((noinline)) Variant InvokeUnknownName(IDispatch* obj, std::string_
     const DispatchTable& table = object->Table();
     const Member* m = table.Find(id);
     if (m && EqualsNoCase(m->name, name)) {
-      known->type = &typeid(*obj);
+      known->vtable = VtableOf(obj);
       known->member = m;
+      known->entry = detail::EntryFor(*m, flags);
       known->table = &table;
+      known->forAll = IsOneTableForAll(&table);
+      known->flags = flags;
       known->size = static_cast<std::uint8_t>(name.size());
       std::memcpy(known->text, name.data(), name.size());
     }
@@ -153,19 +182,25 @@ __attribute__((noinline)) Variant InvokeUnknownName(IDispatch* obj, std::string_
 
 }  // namespace
 
+void OneTableForAll(const DispatchTable& table) noexcept {
+  // A slot is taken before it is filled: a lookup in between finds the table not declared yet.
+  const std::size_t i = oneTableCount.fetch_add(1, std::memory_order_acq_rel);
+  if (i < kOneTables) oneTables[i].store(&table, std::memory_order_release);
+}
+
 Variant InvokeByName(IDispatch* obj, std::string_view name, WORD flags, std::span<Variant> args) {
   if (!obj) Raise(91);
   if (name.empty() || name.size() > sizeof(KnownName::text)) return InvokeUnknownName(obj, name, flags, args, nullptr);
-  const std::type_info* type = &typeid(*obj);
-  KnownName& known = knownNames[KnownSlot(type, name)];
-  if (known.type == type && SameBytes(std::string_view(known.text, known.size), name)) {
+  const void* vtable = VtableOf(obj);
+  KnownName& known = knownNames[KnownSlot(vtable, name, flags)];
+  if (known.vtable == vtable && known.flags == flags && SameBytes(std::string_view(known.text, known.size), name)) {
     // The class was seen to be an Object; its table is asked again, since a class may give each
-    // of its objects a table of its own.
+    // of its objects a table of its own, unless the class declared its one table for all.
     auto* object = static_cast<Object*>(obj);
-    if (&object->Table() == known.table) {
+    if (known.forAll || &object->Table() == known.table) {
       // Straight to the entry point, unless the call passes arguments on to the default member
       // of what a member without parameters returns (obj.Items(3)): Invoke's own path does that.
-      const Member::Entry* e = detail::EntryFor(*known.member, flags);
+      const Member::Entry* e = known.entry;
       bool put = (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0;
       if (e && (put || e->arity != 0 || args.empty())) return CallEntry(object, *e, flags, args);
       if (e) return CallThroughDefault(object, *e, args);

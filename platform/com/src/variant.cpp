@@ -100,7 +100,7 @@ void Variant::CopyFrom(const Variant& o) {
     vt_ = o.vt_;
     return;
   }
-  std::memcpy(static_cast<void*>(&dec_), &o.dec_, sizeof dec_);
+  TakePayload(o);
   vt_ = o.vt_;
   if ((vt_ == VT_DISPATCH || vt_ == VT_UNKNOWN) && unk_) unk_->AddRef();
   if (vt_ == VT_BSTR) str_ = o.str_;

@@ -305,6 +305,37 @@ TEST(ConvertTest, ConversionFollowsByReferenceAndMayWriteOverItsInput) {
   EXPECT_EQ(Describe(v), "I4 7");
 }
 
+TEST(ConvertTest, CopiesAndMovesKeepEveryKindWhole) {
+  // A decimal fills the whole payload (its high digits and scale past the first word); the
+  // other kinds their first word; text and arrays live beside it.
+  Decimal wide;
+  wide.lo = 0x0123456789ABCDEFull;
+  wide.hi = 0x89ABCDEFu;
+  wide.scale = 7;
+  wide.negative = true;
+  SafeArray bytes(VT_UI1, {ArrayBound{0, 3}});
+  const Variant values[] = {Variant(wide),          Variant(std::int64_t{-0x7EDCBA9876543210}), Variant(-2.75),
+                            Variant(Currency{-123456789}), Variant(Date{45123.5}), Variant(true),
+                            Variant("short"),       Variant(std::string(300, 'y')), Variant::Null(),
+                            Variant::Error(DISP_E_PARAMNOTFOUND), Variant(SafeArray(bytes))};
+  for (const Variant& v : values) {
+    const std::string want = Describe(v);
+    Variant copy(v);
+    Variant moved(std::move(copy));
+    Variant assigned;
+    assigned = moved;
+    Variant moveAssigned(7);
+    moveAssigned = std::move(assigned);
+    for (const Variant* got : {&moved, &moveAssigned}) {
+      EXPECT_EQ(got->vt(), v.vt()) << want;
+      if (v.vt() != (VT_ARRAY | VT_UI1)) EXPECT_EQ(Describe(*got), want);
+      if (v.vt() == VT_DECIMAL) EXPECT_EQ(got->RawDecimal(), wide);
+    }
+    EXPECT_TRUE(copy.IsEmpty()) << want;
+    EXPECT_TRUE(assigned.IsEmpty()) << want;
+  }
+}
+
 TEST(ConvertTest, TextOfATemporaryIsMovedOutAndATargetNeverIs) {
   const std::string big(100'000, 'x');
   Variant text(big);

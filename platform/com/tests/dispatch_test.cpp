@@ -9,6 +9,7 @@
 #include "com/dispatch.h"
 #include "com/dynamic_members.h"
 #include "com/late.h"
+#include "com/one_table.h"
 #include "com/strings.h"
 
 namespace com {
@@ -512,6 +513,43 @@ TEST(Dispatch, LateBoundCallsByNameKeepEachObjectsOwnAnswer) {
       EXPECT_EQ(e.source(), "Account.Fail");
       EXPECT_EQ(e.description(), "It failed on purpose");
     }
+  }
+}
+
+// A class that declares its one table for all its objects, and a class derived from it whose
+// objects answer a table of their own under the same name.
+class Counter : public Object {
+ public:
+  explicit Counter(std::int32_t n) : n_(n) {}
+  const DispatchTable& Table() const override {
+    static const auto table = DispatchTable::Build<Counter>("Counter").Get("Which", &Counter::Number).Done();
+    static const bool forAll = (OneTableForAll(table), true);
+    (void)forAll;
+    return table;
+  }
+  std::int32_t Number() const { return n_; }
+
+ protected:
+  std::int32_t n_;
+};
+class Doubled : public Counter {
+ public:
+  using Counter::Counter;
+  const DispatchTable& Table() const override {
+    static const auto table = DispatchTable::Build<Doubled>("Doubled").Get("Which", &Doubled::Twice).Done();
+    return table;
+  }
+  std::int32_t Twice() const { return 2 * n_; }
+};
+
+TEST(Dispatch, ClassesWithOneTableForAllStillAnswerEachObject) {
+  auto one = MakeObject<Counter>(1), two = MakeObject<Counter>(2);
+  auto four = MakeObject<Doubled>(2);
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(Get(one, "Which").ToInt32(), 1);
+    EXPECT_EQ(Get(two, "which").ToInt32(), 2);
+    EXPECT_EQ(Get(four, "Which").ToInt32(), 4);
+    EXPECT_EQ(Get(Variant(four), "WHICH").ToInt32(), 4);
   }
 }
 

@@ -30,7 +30,7 @@ class RowBlock;
 // the object is safe wherever it is reached, as long as a reference is let go on the thread that
 // took it (as every object of this runtime is: a worker reaches objects only through proxies,
 // which let go on the object's own thread).
-class Field : public com::Object {
+class Field final : public com::Object {
  public:
   Field(Recordset* owner, std::size_t index);
   // A wide result makes and lets go of a field per column each time it is read: the memory of
@@ -55,16 +55,20 @@ class Field : public com::Object {
   void Detach() { owner_ = nullptr; }
 
  private:
+  friend com::HRESULT FieldsItemThunk(com::Object*, const void*, std::span<com::Variant>, com::Variant*);
+  friend com::HRESULT FieldValueThunk(com::Object*, const void*, std::span<com::Variant>, com::Variant*);
   Recordset& owner() const;
   // Whether the calling thread is the one the field was made on.
   bool OnOwnThread() const noexcept;
+  // AddRef's work, inline where the library hands out a field.
+  std::uint32_t Hold();
   Recordset* owner_;
   std::size_t index_;
   const void* thread_;        // a mark of the thread the field was made on
   std::uint32_t local_ = 0;   // references held on that thread; touched on it alone
 };
 
-class Fields : public com::Object {
+class Fields final : public com::Object {
  public:
   explicit Fields(Recordset* owner);
   std::int32_t Count() const { return static_cast<std::int32_t>(items_.size()); }
@@ -80,9 +84,16 @@ class Fields : public com::Object {
 
  private:
   friend class Recordset;
+  friend com::HRESULT FieldsItemThunk(com::Object*, const void*, std::span<com::Variant>, com::Variant*);
+  // The field at the position `v` holds when it is a whole number in range of an open record
+  // set (the way a walk asks for every cell's field); null otherwise.
+  Field* AtPosition(const com::Variant& v) const;
   // The field of column `i`, made when first asked for (a wide row read by a few names makes a
   // few); the same object on every later call.
   Field* At(std::size_t i) const;
+  void Make(std::size_t i) const;
+  // Find's answer for what is not a position in range: a column by name, or adErrItemNotFound.
+  Field* FindByName(const com::Variant& index) const;
   Recordset* owner_;
   mutable std::vector<com::ComPtr<Field>> items_;
 };
@@ -179,6 +190,11 @@ class Recordset : public com::Object {
  private:
   friend class Field;
   friend class Fields;
+  friend com::HRESULT FieldValueThunk(com::Object*, const void*, std::span<com::Variant>, com::Variant*);
+  // Value's work, inline where a field reads its cell; ValueOff for what is not a plain
+  // current row's cell.
+  com::Variant CellValue(std::size_t column) const;
+  com::Variant ValueOff(std::size_t column) const;
   void RequireOpen() const;
   void RequireCurrent() const;
   void RequireUpdatable() const;

@@ -227,12 +227,20 @@ class Variant {
   }
   void ReleaseSlow() noexcept;
   void CopyFrom(const Variant& o);
+  // The value's payload, in the words it was written in: a value just made is often moved at
+  // once, and a load wider than the stores that made it waits for them to reach the cache
+  // instead of being forwarded. Only a decimal uses more than the first word.
+  void TakePayload(const Variant& o) noexcept {
+    if (o.vt_ == VT_DECIMAL) dec_ = o.dec_;
+    else i64_ = o.i64_;
+  }
   void MoveFrom(Variant& o) noexcept {
     // Precondition: *this is Empty (its text empty too).
-    std::memcpy(static_cast<void*>(&dec_), &o.dec_, sizeof dec_);
+    TakePayload(o);
     vt_ = o.vt_;
     if (vt_ == VT_BSTR) {
-      str_.swap(o.str_);
+      // The move takes the text's buffer (or copies a short one) inline, where a swap is a call.
+      str_ = std::move(o.str_);
       o.str_.clear();
     }
     o.vt_ = VT_EMPTY;
