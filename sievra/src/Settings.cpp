@@ -24,14 +24,12 @@ namespace {
 
 
 // The `settings` element of a document text, or nothing (after the report) when it has none.
+// A text that does not parse leaves an empty document, so it gets both reports.
 com::ComPtr<xml::Node> SettingsOf(xml::Document& doc, const std::string& text, bool fromFile, const std::string& invalid,
                                   const std::string& missing) {
   const bool ok = fromFile ? doc.Load(text) : doc.LoadXml(text);
-  if (!ok) {
-    host::ReportUnexpected(invalid);
-    return {};
-  }
-  auto s = doc.SelectSingleNode("//settings");
+  if (!ok) host::ReportUnexpected(invalid);
+  auto s = ok ? doc.SelectSingleNode("//settings") : nullptr;
   if (!s) host::ReportUnexpected(missing);
   return s;
 }
@@ -105,13 +103,12 @@ void SmartListSettings::Init(SmartList& list, const std::string& key) {
     com::ComPtr<xml::Node> chosen = fileSettings;
     if (templateSettings && templateRevision >= 1 && templateRevision >= fileRevision) chosen = templateSettings;
     if (listSettings && dbRevision >= 1 && dbRevision >= fileRevision) chosen = listSettings;
-    if (!chosen) {
-      host::ReportUnexpected("The XML settings do not contain a valid 'settings' element.");
-      return;
-    }
+    // The report does not end the load by itself: without an element there is nothing to load.
+    if (!chosen) host::ReportUnexpected("The XML settings do not contain a valid 'settings' element.");
     const std::string userKey =
         list.designMode ? std::string() : "sievra-settings-" + list.contentType + "-" + std::to_string(list.id) + "-" + key;
     core_ = com::Call(com::Get(host::App(), "Provider"), "GetSettings");
+    if (!chosen) com::Raise(91, "SmartListSettings.Init");
     com::Variant blob(chosen->xml()), k(userKey);
     com::Call(core_, "Load", com::Ref(blob), com::Ref(k));
     ParseDynamicColumns();
@@ -221,13 +218,14 @@ void SmartListSettings::LoadDynamicColumns(const com::Variant& cols, const std::
         element->RemoveAttribute("src");
       }
     }
+    // A document without a columns element fails only when a new column has to go into it.
     auto columnsNode = root->SelectSingleNode("//columns");
-    if (!columnsNode) com::Raise(91, "LoadDynamicColumns", "The settings have no columns element.");
     auto* doc = dynamic_cast<xml::Document*>(root) ? dynamic_cast<xml::Document*>(root) : nullptr;
     com::ComPtr<xml::Node> owner = root->ownerDocument();
     auto* d = doc ? doc : dynamic_cast<xml::Document*>(owner.get());
     for (std::size_t i = 0; i < dynamic.size(); ++i) {
       if (reserved[i] || !d) continue;
+      if (!columnsNode) com::Raise(91, "LoadDynamicColumns", "The settings have no columns element.");
       auto e = d->CreateElement("column");
       e->SetAttribute("field", com::Get(dynamic[i], "DataField").ToString());
       e->SetAttribute("key", com::Get(dynamic[i], "Key").ToString());

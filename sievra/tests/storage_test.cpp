@@ -1,5 +1,7 @@
 // Saved lists and their criteria sets: storing, numbering, reading back, the exclusive-set
 // rules, the owner check, and the transaction around a save or a delete.
+#include <fstream>
+
 #include "com/convert.h"
 #include "com/late.h"
 #include "list_cases.h"
@@ -568,6 +570,57 @@ TEST_F(StorageTest, OtherModulesColumnsNameTheListsPeriods) {
   EXPECT_EQ(com::Get(columns[0], "Caption").ToString(), "Awarded in This year");
   EXPECT_EQ(com::Get(columns[1], "Caption").ToString(), "Gifts in Period 2");
   EXPECT_EQ(com::Get(columns[2], "Caption").ToString(), "Period 2 Total");
+}
+
+// A document without a columns element loads while no dynamic column has to be added to it;
+// a value put on the missing element changes nothing.
+TEST_F(StorageTest, SettingsWithoutColumnsLoadWhileNoDynamicColumnIsOffered) {
+  auto list = AsSmartList(com::Call(Manager(), "CreateList"));
+  list->SetContentType("donors");
+  list->designMode = true;
+  list->settingsXml = "<settings revision=\"9\"><rows perpage=\"25\"/></settings>";
+  auto settings = list->Settings("main");
+  EXPECT_EQ(LastReport(), "");
+  EXPECT_EQ(settings->GetValue("rows", com::Variant("perpage"), com::Missing()).ToString(), "25");
+  settings->PutValue("columns", "groupby", com::Variant(std::string("donor_state")));
+  EXPECT_EQ(settings->GetValue("columns", com::Variant("groupby"), com::Variant(std::string("none"))).ToString(), "none");
+  EXPECT_EQ(com::Get(settings->Root(), "xml").ToString().find("columns"), std::string::npos);
+}
+
+// Each source's problems are reported in turn and none ends the load by itself: a stored text
+// that does not parse gets both its reports and the file applies; a record file without
+// settings leaves nothing to load, which ends the load with the failure.
+TEST_F(StorageTest, EachSourcesReportsComeInTurnAndALoadWithoutSettingsFails) {
+  auto messages = [&](std::size_t from) {
+    std::vector<std::string> m;
+    for (std::size_t i = from; i < reports.size(); ++i) m.push_back(reports[i].message);
+    return m;
+  };
+  auto list = AsSmartList(com::Call(Manager(), "CreateList"));
+  list->SetContentType("donors");
+  list->designMode = true;
+  list->settingsXml = "<settings revision=\"2\">";
+  std::size_t from = reports.size();
+  list->Settings("broken")->WriteSelectXML();
+  EXPECT_EQ(messages(from), (std::vector<std::string>{
+                                "The XML settings in the database for SmartList (" + std::to_string(list->id) + ") is not valid.",
+                                "The XML settings in the database do not contain a valid 'settings' element."}));
+  EXPECT_NE(list->selectXml.find("donor_display"), std::string::npos);  // the file's columns
+
+  const std::string bare = (dir / "bare-record.xml").string();
+  std::ofstream(bare) << "<record/>";
+  auto* donors = dynamic_cast<Bag*>(types->Item("donors").RawDispatch());
+  ASSERT_NE(donors, nullptr);
+  const com::Variant installed = donors->Get("RecordXMLPath");
+  donors->Set("RecordXMLPath", com::Variant(bare));
+  list->settingsXml.clear();
+  from = reports.size();
+  list->Settings("no settings");
+  donors->Set("RecordXMLPath", installed);
+  EXPECT_EQ(messages(from), (std::vector<std::string>{
+                                "The XML settings in the file do not contain a valid 'settings' element.",
+                                "The XML settings do not contain a valid 'settings' element.",
+                                "Error initializing settings >> Object variable or With block variable not set"}));
 }
 
 // A failure while the dynamic columns are made is reported with every step it passed through.
