@@ -218,7 +218,11 @@ TEST_F(StartTest, AStartFromEachSourceGivesItsJobOrItsMessage) {
     shell->navigations.clear();
     shell->messageBoxes.clear();
     session->values.clear();
+    // The host breathes once more after the letter's template is read, with the job in place.
+    bool breathedWithJob = false;
+    shell->onDoEvents = [&] { breathedWithJob = breathedWithJob || (!SessionJob().IsEmpty() && shell->navigations.empty()); };
     const Variant got = Start(c.function, c.source, c.id, c.convertTo);
+    shell->onDoEvents = nullptr;
     EXPECT_EQ(session->values["mailing-caller"].ToDisplayString(), "quorvane://donor/details-donor?id=1");
     EXPECT_TRUE(shell->errors.empty()) << shell->errors.front().message;
     shell->errors.clear();
@@ -247,6 +251,7 @@ TEST_F(StartTest, AStartFromEachSourceGivesItsJobOrItsMessage) {
         EXPECT_EQ(com::Get(i, "FKListId").ToInt32(), c.sourceType == 6 ? 32 : 0);
       });
     EXPECT_EQ(LastBox(), "");
+    EXPECT_EQ(breathedWithJob, c.function == 1);
     if (c.function == 1) {
       EXPECT_GT(job->Template()->id, 0);
       EXPECT_FALSE(job->Template()->content.empty()) << "the template's text is read for the letter";
