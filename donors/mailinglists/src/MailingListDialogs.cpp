@@ -121,7 +121,7 @@ void EditMailingListDialog::OnHandleInputValues() {
 }
 
 void EditMailingListDialog::OnHandleReturnValue(Variant& returnValue) {
-  if (!IsTrue(returnValue)) return;
+  if (!Confirmed(returnValue)) return;
   name = Clipped("name");
   description = Clipped("description");
   listType = Clipped("listtype");
@@ -205,7 +205,7 @@ void EditFieldItemDialog::OnHandleInputValues() {
 }
 
 void EditFieldItemDialog::OnHandleReturnValue(Variant& returnValue) {
-  if (!IsTrue(returnValue)) return;
+  if (!Confirmed(returnValue)) return;
   value = TextOf(Clipped("value"));
   description = TextOf(Clipped("description"));
   visible = Clipped("visible").ToBool();
