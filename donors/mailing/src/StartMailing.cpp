@@ -420,7 +420,7 @@ Variant MailingManage::StartMailingProcess(const Variant& MailingFunction, const
             job->Template()->content = com::Get(t, "Content").ToDisplayString();
             job->Template()->name = com::Get(t, "Name").ToDisplayString();
           }
-          Breathe();
+          host::DoEvents();  // once, whenever the last breath was
         }
         com::Call(Shell(), "Navigate", std::string("quorvane://donor/mailing-edit-options"));
         break;

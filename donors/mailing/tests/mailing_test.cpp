@@ -969,6 +969,47 @@ TEST_F(MailingDialogsTest, ControllersOpenTheirPagesAndReadBackOnlyOnConfirm) {
   EXPECT_TRUE(Reports().empty()) << Reports().front();
 }
 
+// The list dialogs take only True (a Boolean true or -1) as a confirmation. The list and
+// conversion dialogs read the page's answers in their types: one the page did not set fails
+// the read there, and what comes after it keeps the caller's value. A Null is no text, as a
+// property write shows.
+TEST_F(MailingDialogsTest, TheListDialogsReadBackOnlyOnTrueInTheirTypes) {
+  for (const Variant& answer : {Variant(1), Variant("true"), Variant(-1), Variant(true)}) {
+    SCOPED_TRACE(answer.ToDisplayString());
+    const bool confirm = answer.IsBool() || (answer.IsNumber() && answer.ToInt32() == -1);
+    Variant list(com::CreateObject("Donors.SelectListDialog")), conversion(com::CreateObject("Donors.MailingConversionDialog"));
+    Variant mailingList(com::CreateObject("Donors.EditMailingListDialog")), entry(com::CreateObject("Donors.EditFieldItemDialog"));
+    com::Put(mailingList, "Action", std::string("edit"));
+    Page(answer, {{"listid", Variant(7)}, {"listtype", Variant(2)}, {"listname", Variant("Spring")},
+                  {"mailingcontenttype", Variant("-1")}, {"name", Variant("Gala")}, {"value", Variant("Thanks")}});
+    for (const Variant& controller : {list, conversion, mailingList, entry}) com::Call(controller, "Create");
+    EXPECT_EQ(com::Get(list, "ListId").ToInt32(), confirm ? 7 : 0);
+    EXPECT_EQ(com::Get(list, "ListName").ToString(), confirm ? "Spring" : "");
+    EXPECT_EQ(com::Get(conversion, "MailingContentType").ToString(), confirm ? "-1" : "");
+    EXPECT_EQ(com::Get(mailingList, "Name").ToDisplayString(), confirm ? "Gala" : "");
+    EXPECT_EQ(com::Get(entry, "Value").ToString(), confirm ? "Thanks" : "");
+  }
+  Variant list(com::CreateObject("Donors.SelectListDialog"));
+  com::Put(list, "ListType", 5);
+  com::Put(list, "ListName", std::string("Board"));
+  Page(Variant(true), {{"listtype", Variant(2)}, {"listname", Variant("Spring")}});
+  try {
+    com::Call(list, "Create");
+  } catch (const com::ComError&) {
+    // the failed read reaches the host's call that closes the page
+  }
+  EXPECT_EQ(com::Get(list, "ListId").ToInt32(), 0);
+  EXPECT_EQ(com::Get(list, "ListType").ToInt32(), 5) << "nothing after the missing list id is read";
+  EXPECT_EQ(com::Get(list, "ListName").ToString(), "Board");
+  try {
+    com::Put(list, "ListName", Variant::Null());
+    ADD_FAILURE() << "a Null became a list name";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 94);
+  }
+  EXPECT_EQ(com::Get(list, "ListName").ToString(), "Board");
+}
+
 TEST_F(MailingDialogsTest, OnlyTheDonorsListsDialogTakesADonor) {
   Variant several(com::CreateObject("Donors.SelectListsDialog")), one(com::CreateObject("Donors.SelectListDialog"));
   com::Put(several, "DonorId", 5);

@@ -197,6 +197,32 @@ TEST_F(MergeItemsTest, ASecondRowOverwritesAndAMissingColumnStopsTheCopy) {
   EXPECT_EQ(partial.Info(Variant("DonationTotalMax")), "");
 }
 
+// A value is kept as the text it was when written: a date at midnight without its time, a
+// time of day when there is one, a Boolean as its word, a number without grouping. A data set
+// past its last row fails the first read.
+TEST_F(MergeItemsTest, ValuesAreStoredAsTextAndARowPastTheEndFails) {
+  const std::map<std::string, std::string> typed = {
+      {"membersince", "datetime"}, {"renewaldate", "datetime"}, {"donotmail", "bit"}, {"donorid", "float"}};
+  std::string columns = "n int";
+  for (const char* n : ContactFieldNames())
+    columns += std::string(", ") + n + " " + (typed.count(n) ? typed.at(n) : std::string("varchar(20)"));
+  Sql("CREATE TABLE typed (" + columns + ")");
+  Sql("INSERT INTO typed (n, membersince, renewaldate, donotmail, donorid) VALUES "
+      "(1, #3/5/2024#, #3/5/2024 14:30:00#, True, 1234567.5)");
+  ado::RowReader rows(doc->Execute("SELECT * FROM typed"));
+  benivo::ListItem item;
+  LoadDonorContactFields(item, rows);
+  EXPECT_EQ(item.Info(Variant("membersince")), "3/5/2024");
+  EXPECT_EQ(item.Info(Variant("renewaldate")), "3/5/2024 2:30:00 PM");
+  EXPECT_EQ(item.Info(Variant("donotmail")), "True");
+  EXPECT_EQ(item.Info(Variant("donorid")), "1234567.5");
+  rows.MoveNext();
+  ASSERT_TRUE(rows.AtEnd());
+  benivo::ListItem past;
+  EXPECT_THROW(LoadDonorContactFields(past, rows), com::ComError);
+  EXPECT_FALSE(past.IsDirty());
+}
+
 // Custom fields by kind and type: the column each is read from and the key it is merged under;
 // a kind that is neither donor nor donation touches nothing, and a copy overwrites with blanks.
 TEST_F(MergeItemsTest, CustomFieldsAreReadFromTheirKindsColumnsAndCopiedWhole) {

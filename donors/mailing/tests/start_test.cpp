@@ -58,6 +58,7 @@ class StartTest : public MailingFixture {
     app->security->users->users.push_back(grace);
     dialogs->On("NewDialog", [this](std::span<Variant> a) {
       const std::string key = a[0].Deref().ToDisplayString();
+      asked.push_back(key);
       return V(key == "selectlist" ? selectList : conversion);
     });
     donation->Child("Dialogs")->On("NewDialog", [this](std::span<Variant>) { return V(receiptDialog); });
@@ -121,7 +122,28 @@ class StartTest : public MailingFixture {
   com::ComPtr<FakeSievra> sievra = com::MakeObject<FakeSievra>();
   com::ComPtr<hostdouble::User> grace = com::MakeObject<hostdouble::User>();
   std::int32_t ada = 0, bo = 0, giftA = 0, giftB = 0, p1 = 0, p2 = 0, pOpen = 0, p3 = 0;
+  std::vector<std::string> asked;  // the module dialogs' keys, in the order asked for
 };
+
+// The progress window opens for a list's recipients, never for one record, nor for a list
+// dialog the user cancelled.
+TEST_F(StartTest, TheProgressWindowOpensOnlyForAListOfRecipients) {
+  selectList->On("Create", [](std::span<Variant>) { return Variant(false); });
+  const struct {
+    const char* what;
+    Variant source, id;
+    bool progress;
+  } cases[] = {{"a cancelled list dialog", Variant(0), Variant::Missing(), false},
+               {"one donor", Variant(3), Variant(ada), false},
+               {"one payment", Variant(5), Variant(p3), false},
+               {"a saved smart list", Variant(1), Variant(50), true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    asked.clear();
+    Start(2, c.source, c.id);
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), "savemailing-progress") > 0, c.progress);
+  }
+}
 
 // The start from each source, as a table: what the caller passes and the rights the user has,
 // and what comes of it: the job's fields and the page moved to, or the message and no job.
@@ -218,7 +240,11 @@ TEST_F(StartTest, AStartFromEachSourceGivesItsJobOrItsMessage) {
     shell->navigations.clear();
     shell->messageBoxes.clear();
     session->values.clear();
+    // The host breathes once more after the letter's template is read, with the job in place.
+    bool breathedWithJob = false;
+    shell->onDoEvents = [&] { breathedWithJob = breathedWithJob || (!SessionJob().IsEmpty() && shell->navigations.empty()); };
     const Variant got = Start(c.function, c.source, c.id, c.convertTo);
+    shell->onDoEvents = nullptr;
     EXPECT_EQ(session->values["mailing-caller"].ToDisplayString(), "quorvane://donor/details-donor?id=1");
     EXPECT_TRUE(shell->errors.empty()) << shell->errors.front().message;
     shell->errors.clear();
@@ -247,6 +273,7 @@ TEST_F(StartTest, AStartFromEachSourceGivesItsJobOrItsMessage) {
         EXPECT_EQ(com::Get(i, "FKListId").ToInt32(), c.sourceType == 6 ? 32 : 0);
       });
     EXPECT_EQ(LastBox(), "");
+    EXPECT_EQ(breathedWithJob, c.function == 1);
     if (c.function == 1) {
       EXPECT_GT(job->Template()->id, 0);
       EXPECT_FALSE(job->Template()->content.empty()) << "the template's text is read for the letter";

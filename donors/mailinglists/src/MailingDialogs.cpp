@@ -134,17 +134,17 @@ Variant Initial(T type) {
   return Variant();
 }
 
-// A page's value in its property's type; what the page did not set reads as the empty text,
-// which a number or Boolean refuses as a type mismatch.
+}  // namespace
+
 Variant Converted(const Variant& given, T type) {
-  const Variant v = given.IsEmpty() || given.IsNull() ? Variant(std::string()) : given.Deref();
+  const Variant& v = given.Deref();
   switch (type) {
     case T::Variant: return v;
     case T::Long: return Variant(v.ToInt32());
     case T::Integer: return Variant(v.ToInt16());
     case T::Double: return Variant(v.ToDouble());
     case T::Boolean: return Variant(v.ToBool());
-    case T::Text: return Variant(v.ToDisplayString());
+    case T::Text: return Variant(v.ToString());
   }
   return v;
 }
@@ -154,8 +154,6 @@ bool Confirmed(const Variant& value) {
   if (v.IsBool()) return v.RawBool();
   return v.IsNumber() && v.ToDouble() == -1;
 }
-
-}  // namespace
 
 MailingValuesDialog::MailingValuesDialog(const DialogDescription* description) : description_(description) {
   for (std::size_t i = 0; i < description_->values.size() && i < kMaxValues; ++i)

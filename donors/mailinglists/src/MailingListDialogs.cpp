@@ -3,10 +3,12 @@
 
 #include "ContactHost.h"
 #include "com/late.h"
+#include "mailinglists/MailingDialogs.h"
 
 namespace donors::mailinglists {
 
 using com::Variant;
+using Type = DialogValue::Type;
 
 namespace {
 
@@ -43,11 +45,9 @@ class SelectMembers : public SelectListDialog {
   std::int32_t GetListType() const { return listType; }
   void SetListType(std::int32_t v) { listType = v; }
   Variant GetListContentType() const { return listContentType; }
-  void SetListContentType(const Variant& v) {
-    listContentType = several_ ? Variant(v.Deref().ToInt32()) : Variant(v.Deref().ToDisplayString());
-  }
+  void SetListContentType(const Variant& v) { listContentType = Converted(v, several_ ? Type::Long : Type::Text); }
   Variant GetListName() const { return listName; }
-  void SetListName(const Variant& v) { listName = Variant(v.Deref().ToDisplayString()); }
+  void SetListName(const Variant& v) { listName = Converted(v, Type::Text); }
   void SetDonorId(std::int32_t v) { donorId = v; }
 };
 
@@ -76,6 +76,13 @@ class FieldItemMembers : public EditFieldItemDialog {
 };
 
 std::string TextOf(const Variant& v) { return v.IsEmpty() || v.IsNull() ? std::string() : v.ToDisplayString(); }
+
+// The page's output `name` in a property's storage type; one the page did not set comes back
+// as the empty text, which no number takes.
+Variant PageOutput(modkit::CoreDialogTemplate& dialog, const char* name, Type type) {
+  Variant dlgVarName{std::string(name)}, fallback{std::string()};
+  return Converted(dialog.GetOutputValue(dlgVarName, fallback), type);
+}
 
 }  // namespace
 
@@ -114,7 +121,7 @@ void EditMailingListDialog::OnHandleInputValues() {
 }
 
 void EditMailingListDialog::OnHandleReturnValue(Variant& returnValue) {
-  if (!IsTrue(returnValue)) return;
+  if (!Confirmed(returnValue)) return;
   name = Clipped("name");
   description = Clipped("description");
   listType = Clipped("listtype");
@@ -157,11 +164,11 @@ void SelectListDialog::OnHandleInputValues() {
 }
 
 void SelectListDialog::OnHandleReturnValue(Variant& returnValue) {
-  if (several_ || !IsTrue(returnValue)) return;
-  listId = Clipped("listid").ToInt32();
-  listType = Clipped("listtype").ToInt32();
-  listContentType = Variant(TextOf(Clipped("listcontenttype")));
-  listName = Variant(TextOf(Clipped("listname")));
+  if (several_ || !Confirmed(returnValue)) return;
+  listId = PageOutput(Template(), "listid", Type::Long).ToInt32();
+  listType = PageOutput(Template(), "listtype", Type::Long).ToInt32();
+  listContentType = PageOutput(Template(), "listcontenttype", Type::Text);
+  listName = PageOutput(Template(), "listname", Type::Text);
 }
 
 // ---- one entry of a pick list ----
@@ -198,7 +205,7 @@ void EditFieldItemDialog::OnHandleInputValues() {
 }
 
 void EditFieldItemDialog::OnHandleReturnValue(Variant& returnValue) {
-  if (!IsTrue(returnValue)) return;
+  if (!Confirmed(returnValue)) return;
   value = TextOf(Clipped("value"));
   description = TextOf(Clipped("description"));
   visible = Clipped("visible").ToBool();
@@ -227,7 +234,7 @@ void MailingConversionDialog::OnHandleInputValues() {
 }
 
 void MailingConversionDialog::OnHandleReturnValue(Variant& returnValue) {
-  if (IsTrue(returnValue)) mailingContentType = TextOf(Clipped("mailingcontenttype"));
+  if (Confirmed(returnValue)) mailingContentType = PageOutput(Template(), "mailingcontenttype", Type::Text).ToString();
 }
 
 }  // namespace donors::mailinglists

@@ -108,15 +108,19 @@ bool SaveItem(Variant& FieldItem, const char* extra) {
   }
 }
 
-// Deletes one stored item's row, then runs `after` with its id (a benefit's level links).
+// Deletes one stored item's row, then runs `after` with its id (a benefit's level links), both
+// in one transaction: a benefit whose links stay is not deleted either, so no later benefit that
+// is given the same id inherits them.
 bool DeleteItem(Variant& FieldItem, const std::function<void(const std::string&)>& after) {
   cFieldItem* item = AsItem(FieldItem);
   try {
     cFieldItem& f = RequireItem(FieldItem);
     if (f.isNew) return false;
     const std::string id = Sql(Variant(f.id), kNumber);
+    Unit unit;
     Execute("DELETE FROM " + ListTable(f.objectKey, Variant(f.objectTable)) + " WHERE Id = " + id);
     if (after) after(id);
+    unit.Commit();
     return true;
   } catch (const com::ComError& e) {
     ReportItemDeleteFailure(e, item ? item->value : std::string());

@@ -243,6 +243,18 @@ TEST_F(ProgramsTest, AListItemIsWrittenOnlyWhenNewOrChangedAndNeverItsDefault) {
   EXPECT_FALSE(lists->DeleteFieldItem(again));
 }
 
+// A benefit whose level links cannot be removed is reported under its name and stays: a benefit
+// given its id later would otherwise inherit the links.
+TEST_F(ProgramsTest, ABenefitWhoseLinksCannotGoStays) {
+  const std::int32_t mug = Benefit("Mug");
+  Variant item = com::Call(lists->GetMembershipBenefits(Variant(true)), "ItemByKey", std::to_string(mug));
+  Sql("DROP TABLE donor_list_membership_level_benefits");
+  EXPECT_FALSE(lists->DeleteMembershipBenefit(item));
+  ASSERT_EQ(unexpected.size(), 1u);
+  EXPECT_EQ(unexpected[0].rfind("Item could not be deleted (Item name=Mug, err=", 0), 0u) << unexpected[0];
+  EXPECT_EQ(Count("donor_list_membership_benefits", "Id = " + std::to_string(mug)), "1");
+}
+
 // A saved collection deletes first (a benefit with its level links, a status by its row), then
 // writes its items: a new status may take the name of one deleted in the same save.
 TEST_F(ProgramsTest, ASavedListDeletesBeforeItWrites) {

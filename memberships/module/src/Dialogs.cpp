@@ -146,20 +146,21 @@ constexpr DialogInput kLevelInputs[] = {{"Title", "title"},
                                         {"Levels", "levels", true},
                                         {"WorkingBenefits", "benefits", true, false, "Benefits"},
                                         {"EditId", "editid"}};
-constexpr DialogOutput kLevelOutputs[] = {{"value", "Value", FieldType::Text},
-                                          {"FKProgram", "FKProgram", FieldType::Int32},
-                                          {"Dues", "Dues", FieldType::Currency},
-                                          {"Units", "Units", FieldType::Int32},
-                                          {"Duration", "Duration", FieldType::Int32},
-                                          {"Start", "Start", FieldType::Int32},
-                                          {"description", "Description", FieldType::Text},
-                                          {"visible", "Visible", FieldType::Bool}};
+// Read as the page left them, as an entry's answers are.
+constexpr DialogOutput kLevelOutputs[] = {{"value", "Value", FieldType::Text, true},
+                                          {"FKProgram", "FKProgram", FieldType::Int32, true},
+                                          {"Dues", "Dues", FieldType::Currency, true},
+                                          {"Units", "Units", FieldType::Int32, true},
+                                          {"Duration", "Duration", FieldType::Int32, true},
+                                          {"Start", "Start", FieldType::Int32, true},
+                                          {"description", "Description", FieldType::Text, true},
+                                          {"visible", "Visible", FieldType::Bool, true}};
 constexpr DialogTyped kLevelTyped[] = {{"Value", FieldType::Text},       {"FKProgram", FieldType::Int32},
                                        {"Dues", FieldType::Currency},    {"Units", FieldType::Int32},
                                        {"Duration", FieldType::Int32},   {"Start", FieldType::Int32},
                                        {"Description", FieldType::Text}, {"Visible", FieldType::Bool},
                                        {"Protected", FieldType::Bool},   {"EditId", FieldType::Int32}};
-constexpr const char* kLevelProperties[] = {"Title",   "Heading",     "Action",  "Value",     "FKProgram", "Dues",
+constexpr const char* kLevelProperties[] = {"Title",   "Heading",     "Action",  "value",     "FKProgram", "Dues",
                                             "Units",   "Duration",    "Start",   "Description", "Visible", "Protected",
                                             "Levels",  "Benefits",    "EditId"};
 

@@ -219,13 +219,25 @@ TEST_F(DialogsTest, AnEntrysAnswersAreReadAsThePageLeftThem) {
   } cases[] = {{"editmembershipbenefit", "cost"},
                {"editmembershipstatus", "statustype"},
                {"editmembershipprogram", "FKFund"},
-               {"editmembershipstatus", "visible"}};
+               {"editmembershipstatus", "visible"},
+               {"editmembershiplevel", "Units"},
+               {"editmembershiplevel", "Dues"},
+               {"editmembershiplevel", "visible"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " " + c.answer);
     context->Clear();
     Page({{"value", Variant("Renamed")}, {c.answer, Variant("")}}, true);
     EXPECT_THROW(com::Call(New(c.key), "Create"), com::ComError);
   }
+  // The answers read before the one that fails are taken; the later ones keep the opener's.
+  context->Clear();
+  Page({{"value", Variant("Gold")}, {"Units", Variant("")}, {"Start", Variant(2)}}, true);
+  const Variant level = New("editmembershiplevel");
+  com::Put(level, "Units", 3);
+  EXPECT_THROW(com::Call(level, "Create"), com::ComError);
+  EXPECT_EQ(com::Get(level, "value").ToDisplayString(), "Gold");
+  EXPECT_EQ(com::Get(level, "Units").ToInt32(), 3);
+  EXPECT_EQ(com::Get(level, "Start").ToInt32(), 0);
 }
 
 // The activation page's answers as it left them: the statuses it did not write are 0, the
