@@ -142,6 +142,40 @@ TEST(LedgerRecords, AccountsSortAccentedNamesByTheirUpperCase) {
   EXPECT_EQ(out, "Zed \u00e9dith \u00c9douard ");
 }
 
+// A removal leaves the sorted list by the record's identity: a package account by its list id,
+// any other record (an object type in other letters included) by its id.
+TEST(LedgerRecords, RemovalLeavesTheSortedListByIdentity) {
+  struct Row {
+    const char* objectType;
+    std::int32_t id;
+    const char* listId;
+  };
+  struct Case {
+    Row removed, other;
+    bool otherStays;
+  } cases[] = {
+      {{"QBAccount", 0, "80000001"}, {"QBAccount", 0, "80000002"}, true},  // package accounts share id 0
+      {{"", 7, "80000001"}, {"", 8, "80000001"}, true},                    // stored ones share a list id
+      {{"qbaccount", 3, "80000001"}, {"QBAccount", 0, "80000001"}, true},  // known by its id 3
+      {{"", 7, ""}, {"qbaccount", 7, "80000009"}, false},                  // both known by id 7
+  };
+  for (const Case& c : cases) {
+    auto list = com::MakeObject<Accounts>();
+    for (const Row& r : {c.removed, c.other}) {
+      auto a = com::MakeObject<Account>();
+      a->SetObjectType(r.objectType);
+      a->SetId(r.id);
+      a->SetAccountingId(r.listId);
+      com::Variant none = com::Variant::Missing();
+      list->Add(com::Variant(a), none);
+    }
+    list->Remove(1);
+    const std::size_t slots = list->SortedItems().RawArray()->size();
+    EXPECT_EQ(slots, c.otherStays ? 2u : 1u) << c.removed.objectType << " " << c.removed.id;
+    EXPECT_EQ(list->DeletedItems()->Count(), 1u);
+  }
+}
+
 TEST(LedgerRecords, TheDirtyRuleAndObjectTypes) {
   auto t = com::MakeObject<Transaction>();
   EXPECT_EQ(t->ObjectType(), "Transaction");
