@@ -142,6 +142,24 @@ TEST(LedgerRecords, AccountsSortAccentedNamesByTheirUpperCase) {
   EXPECT_EQ(out, "Zed \u00e9dith \u00c9douard ");
 }
 
+// Accounts and classes keep a key as its text; lookups ignore letter case.
+TEST(LedgerRecords, AccountKeysAreTheirTextAndFoundInAnyCase) {
+  auto list = com::MakeObject<Accounts>();
+  com::Variant text("80000001-Cash"), number(12), zero(0);
+  const com::Variant a(com::MakeObject<Account>()), b(com::MakeObject<Account>()), c(com::MakeObject<Account>());
+  list->Add(a, text);
+  list->Add(b, number);
+  list->Add(c, zero);
+  EXPECT_EQ(list->ItemByKey("80000001-CASH").RawDispatch(), a.RawDispatch());
+  EXPECT_EQ(list->ItemByKey("12").RawDispatch(), b.RawDispatch());
+  EXPECT_EQ(zero.ToInt32(), -1);
+  EXPECT_EQ(list->ItemByKey("-1").RawDispatch(), c.RawDispatch());
+  com::Variant again("80000001-cash");
+  EXPECT_THROW(list->Add(com::Variant(com::MakeObject<Account>()), again), com::ComError);
+  EXPECT_EQ(list->Count(), 3);
+  EXPECT_EQ(list->SortedItems().RawArray()->size(), 4u);
+}
+
 // A removal leaves the sorted list by the record's identity: a package account by its list id,
 // any other record (an object type in other letters included) by its id.
 TEST(LedgerRecords, RemovalLeavesTheSortedListByIdentity) {
