@@ -105,7 +105,7 @@ struct Updates::Worker {
   std::condition_variable wake;  // the worker's wait between passes
   win::Event wakeEvent{false, false};
   std::int32_t connected = 0, updateResult = 0, checksDone = 0;
-  bool checkRequested = false, stopRequested = false, poked = false;
+  bool checkRequested = false, stopRequested = false;
   std::string manifest;
   std::atomic<bool> cancel{false}, finished{false};
   FailFastDispatcher dispatcher;
@@ -172,9 +172,9 @@ struct Updates::Worker {
         w->wakeEvent.Set();
         if (!requested && done == 0) PostToShell(w->dispatcher, ShellFrame::kUpdateCheckDone);
       }
+      // A requested check waits for the next pass; only a stop cuts the wait short.
       std::unique_lock guard(w->lock);
-      w->wake.wait_for(guard, w->options.period, [&] { return w->stopRequested || w->poked; });
-      w->poked = false;
+      w->wake.wait_for(guard, w->options.period, [&] { return w->stopRequested; });
       if (w->stopRequested) break;
     }
     app.reset();  // released on the UI thread, or left when it no longer takes tasks
@@ -229,11 +229,9 @@ com::WithStatus<bool> Updates::Check(const com::Variant& block) {
       w.manifest.clear();
       w.wakeEvent.Reset();
       w.checkRequested = true;
-      w.poked = true;
     }
-    w.wake.notify_all();
-    // The UI keeps dispatching while it waits, for as long as the worker (or a CancelCheck
-    // from a page, or the stop) takes to wake it.
+    // The UI keeps dispatching while it waits, for as long as the worker's next pass (or a
+    // CancelCheck from a page, or the stop) takes to wake it.
     win::Event* events[] = {&w.wakeEvent};
     for (;;) {
       win::DWORD r = win::MsgWaitForMultipleObjects(events, false, win::INFINITE);

@@ -89,9 +89,10 @@ void KeyedRecords::RemoveAll() {
 
 // ---- the sorted list ----
 
+// Only the package's own object type, as the export writes it, makes a record known by its list id.
 std::string SortedRecords::IdentityKey(const com::Variant& item) const {
   if (!item.IsObject() || item.IsNothing()) return {};
-  if (com::EqualsNoCase(com::Get(item, "ObjectType").ToString(), packageType_))
+  if (com::Get(item, "ObjectType").ToString() == packageType_)
     return com::Get(item, "AccountingId").ToString();
   return com::Get(item, "id").ToString();
 }

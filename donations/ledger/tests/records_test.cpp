@@ -142,6 +142,58 @@ TEST(LedgerRecords, AccountsSortAccentedNamesByTheirUpperCase) {
   EXPECT_EQ(out, "Zed \u00e9dith \u00c9douard ");
 }
 
+// Accounts and classes keep a key as its text; lookups ignore letter case.
+TEST(LedgerRecords, AccountKeysAreTheirTextAndFoundInAnyCase) {
+  auto list = com::MakeObject<Accounts>();
+  com::Variant text("80000001-Cash"), number(12), zero(0);
+  const com::Variant a(com::MakeObject<Account>()), b(com::MakeObject<Account>()), c(com::MakeObject<Account>());
+  list->Add(a, text);
+  list->Add(b, number);
+  list->Add(c, zero);
+  EXPECT_EQ(list->ItemByKey("80000001-CASH").RawDispatch(), a.RawDispatch());
+  EXPECT_EQ(list->ItemByKey("12").RawDispatch(), b.RawDispatch());
+  EXPECT_EQ(zero.ToInt32(), -1);
+  EXPECT_EQ(list->ItemByKey("-1").RawDispatch(), c.RawDispatch());
+  com::Variant again("80000001-cash");
+  EXPECT_THROW(list->Add(com::Variant(com::MakeObject<Account>()), again), com::ComError);
+  EXPECT_EQ(list->Count(), 3);
+  EXPECT_EQ(list->SortedItems().RawArray()->size(), 4u);
+}
+
+// A removal leaves the sorted list by the record's identity: a package account by its list id,
+// any other record (an object type in other letters included) by its id.
+TEST(LedgerRecords, RemovalLeavesTheSortedListByIdentity) {
+  struct Row {
+    const char* objectType;
+    std::int32_t id;
+    const char* listId;
+  };
+  struct Case {
+    Row removed, other;
+    bool otherStays;
+  } cases[] = {
+      {{"QBAccount", 0, "80000001"}, {"QBAccount", 0, "80000002"}, true},  // package accounts share id 0
+      {{"", 7, "80000001"}, {"", 8, "80000001"}, true},                    // stored ones share a list id
+      {{"qbaccount", 3, "80000001"}, {"QBAccount", 0, "80000001"}, true},  // known by its id 3
+      {{"", 7, ""}, {"qbaccount", 7, "80000009"}, false},                  // both known by id 7
+  };
+  for (const Case& c : cases) {
+    auto list = com::MakeObject<Accounts>();
+    for (const Row& r : {c.removed, c.other}) {
+      auto a = com::MakeObject<Account>();
+      a->SetObjectType(r.objectType);
+      a->SetId(r.id);
+      a->SetAccountingId(r.listId);
+      com::Variant none = com::Variant::Missing();
+      list->Add(com::Variant(a), none);
+    }
+    list->Remove(1);
+    const std::size_t slots = list->SortedItems().RawArray()->size();
+    EXPECT_EQ(slots, c.otherStays ? 2u : 1u) << c.removed.objectType << " " << c.removed.id;
+    EXPECT_EQ(list->DeletedItems()->Count(), 1u);
+  }
+}
+
 TEST(LedgerRecords, TheDirtyRuleAndObjectTypes) {
   auto t = com::MakeObject<Transaction>();
   EXPECT_EQ(t->ObjectType(), "Transaction");

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "startup/Application.h"
 #include "PeripheralsTestSupport.h"
@@ -168,6 +170,34 @@ TEST_F(UpdatesTest, TheWorkerChecksOnceWhenConnectedAndTellsTheShell) {
   EXPECT_FALSE(updates.Check(com::Variant(true)).value);
   EXPECT_EQ(updates.ChecksDone(), 2);
   EXPECT_EQ(checkDoneMessages_, 1);
+}
+
+// A page's blocking check is run by the worker's next pass: the request does not cut its wait short.
+TEST_F(UpdatesTest, ABlockingCheckWaitsForTheWorkersNextPass) {
+  MakeShellWindow();
+  server_.On("/manifest", {200, "OK", kFound, {}});
+  std::mutex mutex;
+  std::vector<std::chrono::steady_clock::time_point> passes;  // when each pass tested the connection
+  auto passCount = [&] {
+    std::lock_guard guard(mutex);
+    return passes.size();
+  };
+  Updates::Options options;
+  options.connectedState = [&] {
+    std::lock_guard guard(mutex);
+    passes.push_back(std::chrono::steady_clock::now());
+    return net::ConnectedState{true, net::kConnectionLan};
+  };
+  options.period = 800ms;
+  auto updates = com::MakeObject<Updates>(options);
+  Host().updates = com::ComPtr<com::IDispatch>(updates);
+  ASSERT_TRUE(PumpUntil([&] { return checkDoneMessages_ == 1; }));
+  const std::size_t before = passCount();
+  EXPECT_TRUE(updates->Check(com::Variant(true)).value);
+  ASSERT_EQ(passCount(), before + 1) << "one pass ran the requested check";
+  EXPECT_EQ(updates->ChecksDone(), 2);
+  updates->Stop();
+  EXPECT_GE(passes[before] - passes[before - 1], 700ms) << "the request woke the worker early";
 }
 
 TEST_F(UpdatesTest, OfflineNoCheckRunsAndABlockingCheckReturns) {
