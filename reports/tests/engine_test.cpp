@@ -1369,10 +1369,16 @@ TEST_F(EngineTest, TheFieldsStandInTheirOrderAndTheColumnsTakeOnlyColumns) {
     last = id;
   }
   // The pages' own members follow them all.
-  for (const char* name : {"SourceValue", "SourceType", "SourceList", "OpenRecordset", "ViewCount"}) {
+  for (const char* name : {"SourceValue", "SourceType", "SourceList", "OpenRecordset"}) {
     com::DISPID id = 0;
     ASSERT_EQ(e->Table().IdOfName(name, id), com::S_OK) << name;
     EXPECT_GT(id, last) << name;
+  }
+  // The pages list views and filters through the menus and ViewType, not through members of their own.
+  for (const char* name : {"ViewCount", "ViewCaption", "ViewKind", "ViewShown", "ViewMetric", "CurrentView",
+                           "FilterCount", "FilterCaption", "CurrentFilter"}) {
+    com::DISPID id = 0;
+    EXPECT_NE(e->Table().IdOfName(name, id), com::S_OK) << name;
   }
   const com::Variant engine(static_cast<com::IDispatch*>(e.get()));
   auto other = com::MakeObject<Columns>();
@@ -1685,6 +1691,19 @@ TEST_F(EngineTest, AShippedReportIsLimitedToOneDonorOrToASmartListsDonors) {
   EXPECT_EQ(Text("SELECT COUNT(*) FROM donor_donors"), "4");
 }
 
+// The report pages' shared scripts (the program's page helpers and reports.js) in a script
+// control, with `object` published under `name` and `setup` run first.
+com::ComPtr<script::ScriptControl> PageScripts(const char* name, com::IDispatch* object, const std::string& setup) {
+  auto page = com::MakeObject<script::ScriptControl>();
+  page->SetLanguage("JavaScript");
+  page->AddObject(name, object, std::nullopt);
+  page->AddCode(setup);
+  const std::filesystem::path source(BV_REPORTS_SOURCE);
+  page->AddCode(testing_support::ReadText(source / ".." / "benivo" / "core" / "pages" / "provider.js"));
+  page->AddCode(testing_support::ReadText(source / "pages" / "reports.js"));
+  return page;
+}
+
 // A definition that names no kinds of record takes the chooser's one record by its `source`
 // (the events module's single-event reports), and the chooser offers such a report for one
 // record only; one with scopes is offered for the kinds it names.
@@ -1710,18 +1729,31 @@ TEST_F(EngineTest, TheChooserOffersAReportForTheRecordsItCanBeLimitedTo) {
       {"[module]/donation-list.rpt", "grants", true, false}, {"[module]/no-such-report.rpt", "donors", true, false},
   };
   // The chooser's own test, run on this engine's services as the page reaches them.
-  auto page = com::MakeObject<script::ScriptControl>();
-  page->SetLanguage("JavaScript");
-  page->AddObject("__reports", static_cast<com::IDispatch*>(services.get()), std::nullopt);
-  page->AddCode("var window = { external: { Modules: { Reports: __reports } } };");
-  const std::filesystem::path source(BV_REPORTS_SOURCE);
-  page->AddCode(testing_support::ReadText(source / ".." / "benivo" / "core" / "pages" / "provider.js"));
-  page->AddCode(testing_support::ReadText(source / "pages" / "reports.js"));
+  auto page = PageScripts("__reports", static_cast<com::IDispatch*>(services.get()),
+                          "var window = { external: { Modules: { Reports: __reports } } };");
   for (const Offer& o : offers)
     EXPECT_EQ(page->Eval("definitionOffered('" + o.path + "', '" + o.type + "', " + (o.smartList ? "true" : "false") + ")")
                   .ToBool(),
               o.offered)
         << o.path << " " << o.type << " " << o.smartList;
+}
+
+// The report pages' views and filters, read through the engine's menus and ViewType on a real
+// engine: the shown views under their own indexes with their kinds, the view the settings name,
+// and the filter chosen, the definition's default while none is.
+TEST_F(EngineTest, ThePagesListTheViewsAndFiltersThroughTheMenus) {
+  auto e = Engine(Definition("choices.rpt", kDefinition));
+  auto page = PageScripts("engine", static_cast<com::IDispatch*>(e.get()), "var window = { external: {} };");
+  const std::string listed =
+      "(function (c) { return c.views.map(function (v) { return v.index + ' ' + v.caption + ' ' + v.kind; }).join('|') +"
+      " ' / ' + c.currentView + ' / ' + c.filters.map(function (f) { return f.caption; }).join('|') + ' / ' +"
+      " c.currentFilter; })(reportChoices(engine))";
+  EXPECT_EQ(page->Eval(listed).ToString(),
+            "1 List 1|2 By State 2|3 Letter 6|4 Per State 3|6 Broken 2 / 1 / All|Springfield / 2");
+  e->PutSetting("view", "index", com::Variant(std::int32_t{3}), std::nullopt);
+  doc->SetPreferences("reportengine", "test-report-filter-id", com::Variant("1"), com::Variant::Missing());
+  EXPECT_EQ(page->Eval(listed).ToString(),
+            "1 List 1|2 By State 2|3 Letter 6|4 Per State 3|6 Broken 2 / 3 / All|Springfield / 1");
 }
 
 TEST_F(EngineTest, EveryDefinitionThatComesWithTheProgramRendersEachOfItsViews) {

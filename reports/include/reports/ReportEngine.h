@@ -124,13 +124,12 @@ class ReportEngine final : public FieldObject<ReportEngine> {
   bool IsViewCalculated(const com::Variant& index = com::Variant::Missing());
   com::Variant GetAutoResize(const com::Variant& index = com::Variant::Missing());
   bool UseDisconnectedDataSet(const com::Variant& index = com::Variant::Missing());
+  // What the renderers read of the views and filters (pages list them through FillViewMenu,
+  // FillFilterMenu and ViewType; these are not on the automation interface).
   std::int32_t ViewCount();
   std::string ViewCaption(std::int32_t index);
   std::int32_t ViewKind(std::int32_t index);  // its ViewTypes value
   bool ViewShown(std::int32_t index);
-  // The metric a view shows the rows by ("Fund", …), "" for a view of no metric: a report
-  // with such views asks for its metric before it shows them.
-  std::string ViewMetric(std::int32_t index);
   std::int32_t CurrentView();
   std::int32_t FilterCount();
   std::string FilterCaption(std::int32_t index);
