@@ -128,11 +128,11 @@ function definitionOffered(path, type, isList) {
   return !!data && text(data.getAttribute('source')) !== '';
 }
 // Runs `work` with the report's rows handed to `engine` as an item list (the current view's rows
-// under the current filter, opened by the engine), and takes the list back afterwards: the CSV of
-// an export or of an e-mail is written from that list only.
+// under the current filter, limited as the engine was), and takes the list back afterwards: the
+// CSV of an export or of an e-mail is written from that list only.
 function withItemList(engine, work) {
   var list = window.external.Utils.NewItemList;
-  list.Recordset = engine.OpenRecordset();
+  list.Recordset = window.external.CreateObject('BenivoReports.ReportRows').Open(engine);
   engine.List = list;
   try { return work(); } finally { engine.List = null; }
 }

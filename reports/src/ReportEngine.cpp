@@ -344,12 +344,6 @@ const com::DispatchTable& ReportEngine::Table() const {
     b.Method("PrintPreview", &E::PrintPreview);
     b.Method("HandleEvents", &E::HandleEvents);
     // The pages' own members.
-    REPORTS_FIELD(b, E, "SourceValue", SourceValue);
-    REPORTS_FIELD(b, E, "SourceType", SourceType);
-    REPORTS_FIELD(b, E, "SourceList", SourceList);
-    b.Method("RenderChart", &E::RenderChart);
-    b.Method("OpenRecordset", &E::OpenRecordset);
-    b.Method("EmailReport", &E::EmailReport);
     b.Get("RowCount", &E::RowCount);
     b.Get("RecordCount", &E::RecordCount);
     REPORTS_FIELD(b, E, "Cancel", Cancel);

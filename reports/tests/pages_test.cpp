@@ -228,7 +228,7 @@ var RG = { id: 'grid' }, __previewed = null, __render = {};
 var __engine = __engineOf('donation-history-by-fund', [['columnar', 'List', ''], ['html', 'Grouped by Fund', '']], []);
 __engine.Caption = 'Donation History by Fund'; __engine.SubCaption = '';
 __engine.RenderReport = function () { this.RowCount = __render.shown; this.RecordCount = __render.total; };
-__engine.OpenRecordset = function (view, filter) { return { rows: view + '/' + filter }; };
+rows = { Open: function (engine, view, filter) { return { rows: view + '/' + filter }; } };
 __engine.RenderReportRTF = function (buffer, err) {
   if (!this.Recordset) throw new Error('no rows handed over');
   buffer.value = '<table><tr class="group"><th>Fund: General</th></tr><tr><td>Lovelace, Ada</td></tr></table>';
@@ -415,12 +415,15 @@ var __answer = {};
 }
 
 // An export and a CSV sent by e-mail get the report's rows as an item list holding the record set
-// the engine opens; the list is taken back afterwards, when the export fails too.
+// the page's rows open for that engine; the list is taken back afterwards, when the export fails too.
 TEST_F(ReportPagesTest, AnExportHandsTheEngineTheRowsAsAnItemListAndTakesItBack) {
   Load("export.htm");
   Run(R"JS(
 window.external.Utils = { get NewItemList() { return { made: true }; } };
-var __engine = { List: null, OpenRecordset: function () { return 'rows of the current view'; } };
+var __engine = { List: null };
+window.external.CreateObject = function (progId) {
+  return progId === 'BenivoReports.ReportRows' ? { Open: function (e) { return e === __engine ? 'rows of the current view' : null; } } : null;
+};
 var __seen = [];
 )JS");
   struct Case {
