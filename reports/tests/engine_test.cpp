@@ -1382,6 +1382,14 @@ TEST_F(EngineTest, TheFieldsStandInTheirOrderAndTheColumnsTakeOnlyColumns) {
     com::DISPID id = 0;
     EXPECT_EQ(rows->Table().IdOfName(name, id), com::S_OK) << name;
   }
+  // The rows serve a report engine and nothing else.
+  try {
+    com::Call(com::Variant(static_cast<com::IDispatch*>(rows.get())), "Open",
+              com::Variant(static_cast<com::IDispatch*>(com::MakeObject<Columns>().get())));
+    ADD_FAILURE() << "opened the rows of a columns object";
+  } catch (const com::ComError& x) {
+    EXPECT_EQ(x.number(), 13);
+  }
   const com::Variant engine(static_cast<com::IDispatch*>(e.get()));
   auto other = com::MakeObject<Columns>();
   com::PutRef(engine, "TableColumns", com::Variant(static_cast<com::IDispatch*>(other.get())));
