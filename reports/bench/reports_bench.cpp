@@ -15,6 +15,7 @@
 #include "../../donors/bench/generator.h"
 #include "com/error.h"
 #include "../tests/fixture.h"
+#include "reports/ReportRows.h"
 #include "sql/translator.h"
 #include "testing/bench_timing.h"
 
@@ -134,7 +135,7 @@ int main(int argc, char** argv) {
       auto e = host.Engine(url, "bench");
       com::Variant buffer, err;
       const auto start = Clock::now();
-      e->Recordset = e->OpenRecordset(view, 1);
+      e->Recordset = reports::ReportRows::Open(*e, view, 1);
       if (e->RenderReportRTF(buffer, err, view, 1) != 0) throw std::runtime_error(err.ToString());
       const double s = std::chrono::duration<double>(Clock::now() - start).count();
       std::printf("jet  %-50s %9.0f records/s (%d records, %.2f s)\n", what, e->RowCount() / s, e->RowCount(), s);

@@ -128,11 +128,11 @@ function definitionOffered(path, type, isList) {
   return !!data && text(data.getAttribute('source')) !== '';
 }
 // Runs `work` with the report's rows handed to `engine` as an item list (the current view's rows
-// under the current filter, opened by the engine), and takes the list back afterwards: the CSV of
-// an export or of an e-mail is written from that list only.
+// under the current filter, limited as the engine was), and takes the list back afterwards: the
+// CSV of an export or of an e-mail is written from that list only.
 function withItemList(engine, work) {
   var list = window.external.Utils.NewItemList;
-  list.Recordset = engine.OpenRecordset();
+  list.Recordset = window.external.CreateObject('BenivoReports.ReportRows').Open(engine);
   engine.List = list;
   try { return work(); } finally { engine.List = null; }
 }
@@ -173,20 +173,48 @@ function reportLink(report, settingsKey, caption) {
   }
   return a;
 }
-// The metrics a report's views show their rows by ("Fund", …), in the views' order; none for a
-// report without such views.
-function reportMetrics(engine) {
-  var out = [];
-  for (var i = 1; i <= engine.ViewCount; i++) {
-    var m = text(engine.ViewMetric(i));
-    if (m && out.indexOf(m) < 0) out.push(m);
+// The report's views and filters as the engine's menus list them, for the page's drop-downs:
+// `views`, the shown views ({index, caption, kind, metric}, under their own indexes), with
+// `currentView`, the one the settings mark (else the first listed); `filters`, every filter
+// ({index, caption}), with `currentFilter`, the one the user chose (the definition's default
+// while none is); `metrics`, the metrics the views show their rows by ("Fund", …) in their order,
+// none for a report without such views; `metric`, the one the user chose ('' when none yet).
+function reportChoices(engine) {
+  var menu = function () {
+    return { items: [], marked: 0,
+             Reset: function () { this.items = []; this.marked = 0; },
+             AppendItem: function (flags, caption, id) {
+               this.items.push({ index: Number(id), caption: text(caption) });
+               if (Number(flags) === 520) this.marked = Number(id);
+             } };
+  };
+  var views = menu(), filters = menu();
+  engine.FillViewMenu(views);
+  engine.FillFilterMenu(filters);
+  var dom = engine.GetReportDom(), nodes = dom.selectNodes('/report/views/view');
+  var out = { views: views.items, filters: filters.items, metrics: [],
+              metric: text(engine.GetSetting('parameters', 'metric', '')) };
+  out.views.forEach(function (v) {
+    v.kind = Number(engine['get:ViewType'](v.index));
+    v.metric = text(nodes.item(v.index - 1).getAttribute('metric')).trim();
+    if (v.metric && out.metrics.indexOf(v.metric) < 0) out.metrics.push(v.metric);
+  });
+  out.currentView = views.marked || (out.views.length ? out.views[0].index : 1);
+  out.currentFilter = filters.marked;
+  if (!out.currentFilter) {
+    var all = dom.selectNodes('//filter');
+    for (var j = 0; j < all.length && !out.currentFilter; j++)
+      if (text(all.item(j).getAttribute('default')) !== '') out.currentFilter = j + 1;
+    out.currentFilter = out.currentFilter || 1;
   }
+  // A view's kind (its ViewTypes value), a listed one's as the engine gave it.
+  out.kindOf = function (index) {
+    for (var i = 0; i < out.views.length; i++) if (out.views[i].index === index) return out.views[i].kind;
+    return Number(engine['get:ViewType'](index));
+  };
+  // The listed views shown under `metric`: a view of no metric always is.
+  out.viewsOf = function (metric) {
+    return out.views.filter(function (v) { return !v.metric || v.metric === metric; });
+  };
   return out;
-}
-// The metric the user chose for the report ('' when none yet).
-function chosenMetric(engine) { return text(engine.GetSetting('parameters', 'metric', '')); }
-// Whether view `i` is listed under `metric`: a view of no metric always is.
-function viewOfMetric(engine, i, metric) {
-  var m = text(engine.ViewMetric(i));
-  return !m || m === metric;
 }

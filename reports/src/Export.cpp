@@ -17,6 +17,7 @@
 #include "reports/Template.h"
 #include "reports/Csv.h"
 #include "reports/ReportEngine.h"
+#include "reports/ReportRows.h"
 #include "xml/document.h"
 #include "xml/node.h"
 #include "xml/node_list.h"
@@ -155,13 +156,13 @@ com::Variant ReportEngine::GetEmailDetails(com::Variant& filename, com::Variant&
   return DetailsDialog("dialog-email1.htm", filename, exportType, isProtected, style);
 }
 
-bool ReportEngine::EmailReport(const std::string& from, const std::string& to, const std::string& subject,
-                               const std::string& body, std::int32_t format) {
-  host::RequireRight("reports/export", "ReportEngine.EmailReport", "export report data");
-  if (benivo::TrimBlanks(to).empty()) host::Fail("ReportEngine.EmailReport", "Enter the address to send the report to.");
+bool ReportRows::Send(ReportEngine& e, const std::string& from, const std::string& to, const std::string& subject,
+                      const std::string& body, std::int32_t format) {
+  host::RequireRight("reports/export", "ReportRows.Send", "export report data");
+  if (benivo::TrimBlanks(to).empty()) host::Fail("ReportRows.Send", "Enter the address to send the report to.");
   const com::Variant mail(com::CreateObject("MailBee.SMTP"));
   if (!com::Call(mail, "UseStoredAccount").ToBool())
-    host::Fail("ReportEngine.EmailReport", "The report cannot be sent: " + com::Get(mail, "ErrDesc").ToString());
+    host::Fail("ReportRows.Send", "The report cannot be sent: " + com::Get(mail, "ErrDesc").ToString());
   // A sender other than the account's own goes without the account's name.
   const std::string sender = benivo::TrimBlanks(from);
   if (!sender.empty() && com::AsciiLower(sender) != com::AsciiLower(com::Get(mail, "FromAddr").ToString())) {
@@ -169,40 +170,40 @@ bool ReportEngine::EmailReport(const std::string& from, const std::string& to, c
     com::Put(mail, "FromAddr", sender);
   }
   com::Put(mail, "ToAddr", to);
-  com::Put(mail, "Subject", subject.empty() ? Caption() : subject);
+  com::Put(mail, "Subject", subject.empty() ? e.Caption() : subject);
   std::string attachment;
-  if (format == 2 && ViewKind(CurrentView()) == vtHtml) {
+  if (format == 2 && e.ViewKind(e.CurrentView()) == vtHtml) {
     com::Variant html, err;
     // The section render reads the rows handed over: the caller's, else the view's own for the
     // while of the render.
-    const bool handedOver = Recordset.IsObject() && !Recordset.IsNothing();
-    if (!handedOver) Recordset = OpenRecordset(std::nullopt, std::nullopt);
+    const bool handedOver = e.Recordset.IsObject() && !e.Recordset.IsNothing();
+    if (!handedOver) e.Recordset = Open(e, std::nullopt, std::nullopt);
     try {
-      RenderReportRTF(html, err, std::nullopt, std::nullopt);
+      e.RenderReportRTF(html, err, std::nullopt, std::nullopt);
     } catch (const com::ComError&) {
-      if (!handedOver) Recordset = com::Variant();
+      if (!handedOver) e.Recordset = com::Variant();
       throw;
     }
-    if (!handedOver) Recordset = com::Variant();
+    if (!handedOver) e.Recordset = com::Variant();
     com::Put(mail, "BodyFormat", std::int32_t{1});
     com::Put(mail, "BodyText", "<p>" + EscapeHtml(body) + "</p>" + html.ToString());
     com::Put(mail, "AltBodyText", body);
   } else {
     com::Put(mail, "BodyText", body);
-    std::string name = Caption() + ".csv";
+    std::string name = e.Caption() + ".csv";
     for (char& c : name)
       if (c == '/' || c == '\\') c = '-';
     attachment = TempFile(name);
-    if (WriteCsv(attachment) < 0) host::Fail("ReportEngine.EmailReport", "The report has no columns to send.");
+    if (e.WriteCsv(attachment) < 0) host::Fail("ReportRows.Send", "The report has no columns to send.");
     if (!com::Call(mail, "AddAttachment", attachment, name).ToBool())
-      host::Fail("ReportEngine.EmailReport", "The report cannot be attached: " + com::Get(mail, "ErrDesc").ToString());
+      host::Fail("ReportRows.Send", "The report cannot be attached: " + com::Get(mail, "ErrDesc").ToString());
   }
   const bool sent = com::Call(mail, "Send").ToBool();
   if (!attachment.empty()) {
     std::error_code ec;
     fs::remove_all(fs::path(attachment).parent_path(), ec);
   }
-  if (!sent) host::Fail("ReportEngine.EmailReport", "The report was not sent: " + com::Get(mail, "ErrDesc").ToString());
+  if (!sent) host::Fail("ReportRows.Send", "The report was not sent: " + com::Get(mail, "ErrDesc").ToString());
   return true;
 }
 

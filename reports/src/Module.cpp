@@ -7,6 +7,7 @@
 #include "com/registry.h"
 #include "host.h"
 #include "procedures/CollectionTemplate.h"
+#include "reports/ReportRows.h"
 #include "quorvane/interfaces.h"
 
 namespace reports {
@@ -84,6 +85,8 @@ void RegisterReportsClasses(com::ClassRegistry& registry) {
   registry.RegisterClass<DialogEmail>("BenivoReports.DialogEmail", Clsid(15));
   // The keyed collection the saved-report collection forwards to, offered to scripts as well.
   registry.RegisterClass<benivo::CollectionTemplate>("BenivoReports.CollectionTemplate", Clsid(16));
+  // The report page's rows: opened for its engine, its charts and its report sent by e-mail.
+  registry.RegisterClass<ReportRows>("BenivoReports.ReportRows", Clsid(17));
 }
 
 }  // namespace reports

@@ -17,6 +17,7 @@
 #include "procedures/text.h"
 #include "reports/Chart.h"
 #include "reports/ReportEngine.h"
+#include "reports/ReportRows.h"
 #include "xml/document.h"
 #include "xml/node.h"
 #include "xml/node_list.h"
@@ -560,36 +561,30 @@ std::int32_t ReportEngine::RenderReportRTF(com::Variant& buffer, com::Variant& e
   return 0;
 }
 
-com::Variant ReportEngine::OpenRecordset(const std::optional<std::int32_t>& viewId,
-                                         const std::optional<std::int32_t>& filterId) {
-  const std::int32_t view = !viewId || *viewId == 0 ? CurrentView() : *viewId;
-  const std::int32_t filter = !filterId ? CurrentFilter() : *filterId == 0 ? GetDefaultFilterIndex() : *filterId;
-  if (view < 1 || view > ViewCount()) host::Fail("ReportEngine", "The report has no view " + std::to_string(view) + ".");
-  return OpenData(filter, ViewOrder(view));
-}
-
 std::string ReportEngine::ViewOrder(std::int32_t view) {
   return ViewNode(view)->Attribute("order").value_or(Attr(Definition().SelectSingleNode("/report/data"), "order"));
 }
 
-std::string ReportEngine::RenderChart(const std::optional<std::int32_t>& viewId,
-                                      const std::optional<std::int32_t>& filterId) {
+// A chart view: its label and value over the definition's tables under the filter, one point per
+// label (the first `top`, the rest as "Other"), drawn as SVG.
+std::string ReportRows::Chart(ReportEngine& e, const std::optional<std::int32_t>& viewId,
+                              const std::optional<std::int32_t>& filterId) {
   std::int32_t view = 0, filter = 0;
-  ResolveViewAndFilter(viewId, filterId, view, filter);
-  auto node = ViewNode(view);
-  const std::int32_t kind = ViewKind(view);
+  e.ResolveViewAndFilter(viewId, filterId, view, filter);
+  auto node = e.ViewNode(view);
+  const std::int32_t kind = e.ViewKind(view);
   if (kind != vtBarChart && kind != vtLineChart && kind != vtPieChart)
-    host::Fail("ReportEngine.RenderChart", "The view \"" + ViewCaption(view) + "\" is no chart.");
-  auto data = Definition().SelectSingleNode("/report/data");
+    host::Fail("ReportRows.Chart", "The view \"" + e.ViewCaption(view) + "\" is no chart.");
+  auto data = e.Definition().SelectSingleNode("/report/data");
   const std::string label = Attr(node, "label"), value = Attr(node, "value");
   if (label.empty() || value.empty())
-    host::Fail("ReportEngine.RenderChart", "The chart \"" + ViewCaption(view) + "\" names no label or value.");
+    host::Fail("ReportRows.Chart", "The chart \"" + e.ViewCaption(view) + "\" names no label or value.");
   std::int32_t top = 12;
   try {
     if (const std::string t = Attr(node, "top"); !t.empty()) top = std::clamp(com::Variant(t).ToInt32(), 1, 100);
   } catch (const com::ComError&) {
   }
-  const std::string where = Condition(filter);
+  const std::string where = e.Condition(filter);
   std::string sql = "SELECT " + label + " AS label, " + value + " AS amount FROM " + Attr(data, "from");
   if (!where.empty()) sql += " WHERE " + where;
   sql += " GROUP BY " + label + (Attr(node, "sort") == "label" ? " ORDER BY 1" : " ORDER BY 2 DESC, 1");
@@ -610,9 +605,9 @@ std::string ReportEngine::RenderChart(const std::optional<std::int32_t>& viewId,
     }
     points.push_back({l.empty() ? "(none)" : l, v});
   }
-  rowCount_ = recordCount_ = static_cast<std::int32_t>(points.size());
+  e.rowCount_ = e.recordCount_ = static_cast<std::int32_t>(points.size());
   const ChartKind chart = kind == vtBarChart ? ChartKind::kBar : kind == vtLineChart ? ChartKind::kLine : ChartKind::kPie;
-  return ChartSvg(chart, Caption() + " \xE2\x80\x94 " + ViewCaption(view), points);
+  return ChartSvg(chart, e.Caption() + " \xE2\x80\x94 " + e.ViewCaption(view), points);
 }
 
 }  // namespace reports

@@ -174,9 +174,6 @@ bool IsTrueText(const std::optional<std::string>& v) { return com::EqualsNoCase(
 }  // namespace
 
 std::int32_t ReportEngine::ViewKind(std::int32_t index) { return KindOf(ViewNode(index)->Attribute("type")); }
-std::string ReportEngine::ViewMetric(std::int32_t index) {
-  return benivo::TrimBlanks(ViewNode(index)->Attribute("metric").value_or(""));
-}
 bool ReportEngine::ViewShown(std::int32_t index) {
   return !com::EqualsNoCase(benivo::TrimBlanks(ViewNode(index)->Attribute("show").value_or("")), "false");
 }
@@ -347,21 +344,6 @@ const com::DispatchTable& ReportEngine::Table() const {
     b.Method("PrintPreview", &E::PrintPreview);
     b.Method("HandleEvents", &E::HandleEvents);
     // The pages' own members.
-    REPORTS_FIELD(b, E, "SourceValue", SourceValue);
-    REPORTS_FIELD(b, E, "SourceType", SourceType);
-    REPORTS_FIELD(b, E, "SourceList", SourceList);
-    b.Method("RenderChart", &E::RenderChart);
-    b.Method("OpenRecordset", &E::OpenRecordset);
-    b.Method("EmailReport", &E::EmailReport);
-    b.Get("ViewCount", &E::ViewCount);
-    b.Method("ViewCaption", &E::ViewCaption);
-    b.Method("ViewKind", &E::ViewKind);
-    b.Method("ViewShown", &E::ViewShown);
-    b.Method("ViewMetric", &E::ViewMetric);
-    b.Get("CurrentView", &E::CurrentView);
-    b.Get("FilterCount", &E::FilterCount);
-    b.Method("FilterCaption", &E::FilterCaption);
-    b.Get("CurrentFilter", &E::CurrentFilter);
     b.Get("RowCount", &E::RowCount);
     b.Get("RecordCount", &E::RecordCount);
     REPORTS_FIELD(b, E, "Cancel", Cancel);

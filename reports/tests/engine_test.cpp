@@ -18,6 +18,7 @@
 #include "com/strings.h"
 #include "fixture.h"
 #include "reports/Csv.h"
+#include "reports/ReportRows.h"
 #include "script/ScriptControl.h"
 #include "testing/command_output.h"
 #include "testing/page_scripts.h"
@@ -31,7 +32,7 @@ namespace {
 // holding the record set the engine opens for its current view and filter.
 void HandOverList(ReportEngine& e) {
   auto list = com::MakeObject<Fake>("ItemList");
-  list->Set("Recordset", e.OpenRecordset(std::nullopt, std::nullopt));
+  list->Set("Recordset", ReportRows::Open(e, std::nullopt, std::nullopt));
   e.List = com::Variant(static_cast<com::IDispatch*>(list.get()));
 }
 
@@ -59,7 +60,7 @@ class FakeRowBuffer : public com::Object {
 // the definition reads for the view and filter, taken back after the render.
 std::int32_t Sections(ReportEngine& e, com::Variant& buffer, com::Variant& err, std::int32_t view,
                       const std::optional<std::int32_t>& filter) {
-  e.Recordset = e.OpenRecordset(view, filter);
+  e.Recordset = ReportRows::Open(e, view, filter);
   const std::int32_t result = e.RenderReportRTF(buffer, err, view, filter);
   e.Recordset = com::Variant();
   return result;
@@ -848,7 +849,7 @@ TEST_F(EngineTest, AReportsMoneyShowsInTheCurrencyFormWithSubtotalsAndAGrandTota
 TEST_F(EngineTest, TheCsvReadBackByAStandardReaderHoldsTheReportsRows) {
   PaymentsOfFourGifts();
   auto e = Engine("[module]/donation-history.rpt", "donation-history");
-  e->RenderChart(3, 1);  // "All Gifts" becomes the current filter
+  ReportRows::Chart(*e, 3, 1);  // "All Gifts" becomes the current filter
   const std::string path = (dir / "gifts.csv").string();
   HandOverList(*e);
   ASSERT_EQ(e->WriteCsv(path), 3);
@@ -948,7 +949,7 @@ TEST_F(EngineTest, AnHtmlViewSentByEmailIsRenderedOverTheViewsRows) {
   auto e = Engine(Definition("test.rpt", kDefinition));
   e->PutSetting("view", "index", com::Variant(std::int32_t{2}), std::nullopt);
   SentMail::body.clear();
-  EXPECT_TRUE(e->EmailReport("", "you@example.org", "Donors", "Here they are.", 2));
+  EXPECT_TRUE(ReportRows::Send(*e, "", "you@example.org", "Donors", "Here they are.", 2));
   EXPECT_EQ(SentMail::format, 1);
   EXPECT_NE(SentMail::body.find("Lovelace, Ada;LOVELACE, ADA"), std::string::npos) << SentMail::body;
   EXPECT_FALSE(e->Recordset.IsObject());
@@ -960,10 +961,10 @@ TEST_F(EngineTest, AReportSentAsACsvFileCarriesTheRowsOfTheItemList) {
   PaymentsOfFourGifts();
   com::ClassRegistry::Instance().RegisterClass<SentMail>("MailBee.SMTP", com::MakeGuid("7A4C2E19-5B83-4D6F-A1E0-93C4B7D25FF1"));
   auto e = Engine("[module]/donation-history.rpt", "donation-history");
-  e->RenderChart(3, 1);  // "All Gifts" becomes the current filter
+  ReportRows::Chart(*e, 3, 1);  // "All Gifts" becomes the current filter
   SentMail::sent = 0;
   try {
-    e->EmailReport("", "you@example.org", "Donors", "Here they are.", 1);
+    ReportRows::Send(*e, "", "you@example.org", "Donors", "Here they are.", 1);
     ADD_FAILURE() << "sent without a list";
   } catch (const com::ComError& x) {
     EXPECT_EQ(x.description(), "The report has no list of records to export: the page hands it none.");
@@ -971,7 +972,7 @@ TEST_F(EngineTest, AReportSentAsACsvFileCarriesTheRowsOfTheItemList) {
   EXPECT_EQ(SentMail::sent, 0);
   HandOverList(*e);
   SentMail::attached.clear();
-  EXPECT_TRUE(e->EmailReport("", "you@example.org", "Donors", "Here they are.", 1));
+  EXPECT_TRUE(ReportRows::Send(*e, "", "you@example.org", "Donors", "Here they are.", 1));
   EXPECT_EQ(SentMail::sent, 1);
   const auto lines = CsvRead(SentMail::attached);
   ASSERT_EQ(lines.size(), 4u) << SentMail::attached;  // the heading and the three payments received
@@ -1368,11 +1369,26 @@ TEST_F(EngineTest, TheFieldsStandInTheirOrderAndTheColumnsTakeOnlyColumns) {
     EXPECT_GT(id, last) << name;
     last = id;
   }
-  // The pages' own members follow them all.
-  for (const char* name : {"SourceValue", "SourceType", "SourceList", "OpenRecordset", "ViewCount"}) {
+  // The pages list views and filters through the menus and ViewType, and open their rows, draw
+  // their charts and send their reports through a ReportRows, not through members of their own.
+  auto rows = com::MakeObject<ReportRows>();
+  for (const char* name : {"ViewCount", "ViewCaption", "ViewKind", "ViewShown", "ViewMetric", "CurrentView",
+                           "FilterCount", "FilterCaption", "CurrentFilter", "SourceValue", "SourceType", "SourceList",
+                           "OpenRecordset", "RenderChart", "EmailReport"}) {
     com::DISPID id = 0;
-    ASSERT_EQ(e->Table().IdOfName(name, id), com::S_OK) << name;
-    EXPECT_GT(id, last) << name;
+    EXPECT_NE(e->Table().IdOfName(name, id), com::S_OK) << name;
+  }
+  for (const char* name : {"SourceValue", "SourceType", "SourceList", "Limit", "Open", "Chart", "Send"}) {
+    com::DISPID id = 0;
+    EXPECT_EQ(rows->Table().IdOfName(name, id), com::S_OK) << name;
+  }
+  // The rows serve a report engine and nothing else.
+  try {
+    com::Call(com::Variant(static_cast<com::IDispatch*>(rows.get())), "Open",
+              com::Variant(static_cast<com::IDispatch*>(com::MakeObject<Columns>().get())));
+    ADD_FAILURE() << "opened the rows of a columns object";
+  } catch (const com::ComError& x) {
+    EXPECT_EQ(x.number(), 13);
   }
   const com::Variant engine(static_cast<com::IDispatch*>(e.get()));
   auto other = com::MakeObject<Columns>();
@@ -1402,7 +1418,7 @@ std::string ChartColumnsDefinition() {
 // field between its separators.
 TEST_F(EngineTest, TheCsvOfNoRecordsIsItsHeadingsAndANullIsAnEmptyField) {
   auto e = Engine(Definition("test.rpt", ChartColumnsDefinition()));
-  e->RenderChart(4, 1);
+  ReportRows::Chart(*e, 4, 1);
   boxes.clear();
   const auto written = [&](const std::string& name) {
     const std::string path = (dir / name).string();
@@ -1425,7 +1441,7 @@ TEST_F(EngineTest, TheCsvExportQuotesWhatNeedsItAndReadsBack) {
   InsertDonor("O'Brien, \"Pat\"", "Austin", "TX");
   const std::string definition = ChartColumnsDefinition();
   auto e = Engine(Definition("test.rpt", definition));
-  e->RenderChart(4, 1);  // the filter "All" and the chart become the current ones
+  ReportRows::Chart(*e, 4, 1);  // the filter "All" and the chart become the current ones
   const std::string path = (dir / "out.csv").string();
   HandOverList(*e);
   EXPECT_EQ(e->WriteCsv(path), 2);
@@ -1441,7 +1457,7 @@ TEST_F(EngineTest, TheCsvExportQuotesWhatNeedsItAndReadsBack) {
   std::string headless = definition;
   headless.replace(headless.find(R"X(<column field="city">City</column>)X"), 34, R"X(<column field="city"/>)X");
   auto h = Engine(Definition("headless.rpt", headless));
-  h->RenderChart(4, 1);
+  ReportRows::Chart(*h, 4, 1);
   HandOverList(*h);
   const std::string headlessPath = (dir / "headless.csv").string();
   try {
@@ -1476,7 +1492,7 @@ TEST_F(EngineTest, TheCsvExportQuotesWhatNeedsItAndReadsBack) {
   for (const bool withRecordset : {false, true}) {
     SCOPED_TRACE(withRecordset);
     e->List = com::Variant();
-    e->Recordset = withRecordset ? e->OpenRecordset(std::nullopt, std::nullopt) : com::Variant();
+    e->Recordset = withRecordset ? ReportRows::Open(*e, std::nullopt, std::nullopt) : com::Variant();
     const std::string refused = (dir / "refused.csv").string();
     try {
       e->ExportToCSV(com::Variant(refused), com::Variant::Missing());
@@ -1500,12 +1516,12 @@ TEST_F(EngineTest, TheCsvExportQuotesWhatNeedsItAndReadsBack) {
 TEST_F(EngineTest, ChartsCountTheFilteredRowsPerLabel) {
   Donors();
   auto e = Engine(Definition("test.rpt", kDefinition));
-  const std::string svg = e->RenderChart(4, 1);
+  const std::string svg = ReportRows::Chart(*e, 4, 1);
   EXPECT_EQ(e->RowCount(), 3);
   EXPECT_NE(svg.find("id=\"point-3-1\""), std::string::npos);  // one bar a label
   EXPECT_EQ(svg.find("id=\"point-4-1\""), std::string::npos);
-  EXPECT_THROW(e->RenderChart(1, 1), com::ComError);  // the list is no chart
-  EXPECT_THROW(e->RenderChart(9, 1), com::ComError);  // no such view
+  EXPECT_THROW(ReportRows::Chart(*e, 1, 1), com::ComError);  // the list is no chart
+  EXPECT_THROW(ReportRows::Chart(*e, 9, 1), com::ComError);  // no such view
 }
 
 TEST_F(EngineTest, ExecuteScriptRunsWithTheIncludesAndReportsErrors) {
@@ -1577,11 +1593,19 @@ TEST_F(EngineTest, AReportOnOneRecordShowsOnlyThatRecordsRows) {
   for (const auto& [source, rows] : {std::pair{com::Variant(), donors}, std::pair{com::Variant(std::string(" ")), donors},
                                      std::pair{com::Variant(std::stoi(ada)), 1}}) {
     auto e = Engine(all, "any-donor");
-    e->SourceValue = source;
+    // The page's road: its rows name the record and limit the engine, then open what it shows.
+    auto limit = com::MakeObject<ReportRows>();
+    const com::Variant helper(static_cast<com::IDispatch*>(limit.get())), engine(static_cast<com::IDispatch*>(e.get()));
+    com::Put(helper, "SourceValue", source);
+    com::Call(helper, "Limit", engine);
     auto grid = Grid();
     e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
     e->RenderReport(1, 1);
     EXPECT_EQ(e->RowCount(), rows) << source.ToString();
+    std::int32_t opened = 0;
+    for (com::Variant rs = com::Call(helper, "Open", engine); !com::Get(rs, "EOF").ToBool(); com::Call(rs, "MoveNext"))
+      ++opened;
+    EXPECT_EQ(opened, rows) << source.ToString();
   }
   for (const char* bad : {"1 OR 1=1", "1.5", "x"}) {
     auto e = Engine(url, "one-donor");
@@ -1685,6 +1709,19 @@ TEST_F(EngineTest, AShippedReportIsLimitedToOneDonorOrToASmartListsDonors) {
   EXPECT_EQ(Text("SELECT COUNT(*) FROM donor_donors"), "4");
 }
 
+// The report pages' shared scripts (the program's page helpers and reports.js) in a script
+// control, with `object` published under `name` and `setup` run first.
+com::ComPtr<script::ScriptControl> PageScripts(const char* name, com::IDispatch* object, const std::string& setup) {
+  auto page = com::MakeObject<script::ScriptControl>();
+  page->SetLanguage("JavaScript");
+  page->AddObject(name, object, std::nullopt);
+  page->AddCode(setup);
+  const std::filesystem::path source(BV_REPORTS_SOURCE);
+  page->AddCode(testing_support::ReadText(source / ".." / "benivo" / "core" / "pages" / "provider.js"));
+  page->AddCode(testing_support::ReadText(source / "pages" / "reports.js"));
+  return page;
+}
+
 // A definition that names no kinds of record takes the chooser's one record by its `source`
 // (the events module's single-event reports), and the chooser offers such a report for one
 // record only; one with scopes is offered for the kinds it names.
@@ -1710,18 +1747,31 @@ TEST_F(EngineTest, TheChooserOffersAReportForTheRecordsItCanBeLimitedTo) {
       {"[module]/donation-list.rpt", "grants", true, false}, {"[module]/no-such-report.rpt", "donors", true, false},
   };
   // The chooser's own test, run on this engine's services as the page reaches them.
-  auto page = com::MakeObject<script::ScriptControl>();
-  page->SetLanguage("JavaScript");
-  page->AddObject("__reports", static_cast<com::IDispatch*>(services.get()), std::nullopt);
-  page->AddCode("var window = { external: { Modules: { Reports: __reports } } };");
-  const std::filesystem::path source(BV_REPORTS_SOURCE);
-  page->AddCode(testing_support::ReadText(source / ".." / "benivo" / "core" / "pages" / "provider.js"));
-  page->AddCode(testing_support::ReadText(source / "pages" / "reports.js"));
+  auto page = PageScripts("__reports", static_cast<com::IDispatch*>(services.get()),
+                          "var window = { external: { Modules: { Reports: __reports } } };");
   for (const Offer& o : offers)
     EXPECT_EQ(page->Eval("definitionOffered('" + o.path + "', '" + o.type + "', " + (o.smartList ? "true" : "false") + ")")
                   .ToBool(),
               o.offered)
         << o.path << " " << o.type << " " << o.smartList;
+}
+
+// The report pages' views and filters, read through the engine's menus and ViewType on a real
+// engine: the shown views under their own indexes with their kinds, the view the settings name,
+// and the filter chosen, the definition's default while none is.
+TEST_F(EngineTest, ThePagesListTheViewsAndFiltersThroughTheMenus) {
+  auto e = Engine(Definition("choices.rpt", kDefinition));
+  auto page = PageScripts("engine", static_cast<com::IDispatch*>(e.get()), "var window = { external: {} };");
+  const std::string listed =
+      "(function (c) { return c.views.map(function (v) { return v.index + ' ' + v.caption + ' ' + v.kind; }).join('|') +"
+      " ' / ' + c.currentView + ' / ' + c.filters.map(function (f) { return f.caption; }).join('|') + ' / ' +"
+      " c.currentFilter; })(reportChoices(engine))";
+  EXPECT_EQ(page->Eval(listed).ToString(),
+            "1 List 1|2 By State 2|3 Letter 6|4 Per State 3|6 Broken 2 / 1 / All|Springfield / 2");
+  e->PutSetting("view", "index", com::Variant(std::int32_t{3}), std::nullopt);
+  doc->SetPreferences("reportengine", "test-report-filter-id", com::Variant("1"), com::Variant::Missing());
+  EXPECT_EQ(page->Eval(listed).ToString(),
+            "1 List 1|2 By State 2|3 Letter 6|4 Per State 3|6 Broken 2 / 3 / All|Springfield / 1");
 }
 
 TEST_F(EngineTest, EveryDefinitionThatComesWithTheProgramRendersEachOfItsViews) {
@@ -1793,7 +1843,7 @@ TEST_F(EngineTest, EveryDefinitionThatComesWithTheProgramRendersEachOfItsViews) 
           EXPECT_EQ(err.IsEmpty() ? std::string() : err.ToString(), "");
           EXPECT_EQ(buffer.ToString().find("##ERROR##"), std::string::npos);
         } else {
-          EXPECT_NE(e->RenderChart(v, std::nullopt).find("<svg"), std::string::npos);
+          EXPECT_NE(ReportRows::Chart(*e, v, std::nullopt).find("<svg"), std::string::npos);
         }
       } catch (const com::ComError& x) {
         ADD_FAILURE() << x.source() << ": " << x.description();

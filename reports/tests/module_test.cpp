@@ -142,7 +142,7 @@ TEST(ReportsClasses, EveryPublicClassIsMadeByItsNameAndTheKeyedCollectionKeepsIt
   RegisterReportsClasses(registry);
   for (const char* name : {"Module", "ReportEngine", "Services", "Columns", "Column", "ScriptHelper", "Dialogs",
                            "DialogTemplate", "ShowProgressDialog", "DialogSaveReport", "cSavedReport", "cSavedReports",
-                           "CollectionTemplate", "ReportManage", "cSavedReportsCriteria", "DialogEmail"}) {
+                           "CollectionTemplate", "ReportManage", "cSavedReportsCriteria", "DialogEmail", "ReportRows"}) {
     SCOPED_TRACE(name);
     EXPECT_TRUE(registry.CreateObject(std::string("BenivoReports.") + name)) << "not registered";
   }

@@ -45,6 +45,36 @@ var __loaded = [];
 window.external.Security = { CurrentUser: { 'call:GetEmailPreferences': function () {
   for (var i = 0; i < 8; ++i) arguments[i].value = __prefs[i]; } } };
 window.external.CreateObject = function (progId) { return { Load: function (cookie) { __loaded.push(progId + '|' + cookie); return true; } }; };
+// A drop-down list: its options as added, emptied by setting its innerHTML.
+function __select(id) {
+  var e = __el(id); e.options = []; e.appendChild = function (o) { this.options.push(o); };
+  Object.defineProperty(e, 'innerHTML', { set: function () { this.options = []; }, get: function () { return ''; } });
+}
+// A report engine as its menus and definition show its views ([type, caption, metric, show]) and
+// filters ([caption, default]): the view the setting "view/index" names and the filter the
+// preference (__reportPrefs) names are marked 520, as the engine marks them.
+var __settings = {}, __reportPrefs = {};
+function __engineOf(name, views, filters) {
+  var node = function (attributes) { return { getAttribute: function (n) { return n in attributes ? attributes[n] : null; } }; };
+  var nodes = function (items) { return { length: items.length, item: function (i) { return items[i]; } }; };
+  var viewNodes = nodes(views.map(function (v) { return node({ type: v[0], caption: v[1], metric: v[2] }); }));
+  var filterNodes = nodes(filters.map(function (f) { return f[1] ? node({ caption: f[0], 'default': f[1] }) : node({ caption: f[0] }); }));
+  var setting = function (p, n, d) { return __settings[p + '/' + n] === undefined ? d : __settings[p + '/' + n]; };
+  return {
+    GetSetting: setting, PutSetting: function (p, n, v) { __settings[p + '/' + n] = v; },
+    GetReportName: function () { return name; },
+    GetReportDom: function () { return { selectNodes: function (path) { return path === '//filter' ? filterNodes : viewNodes; } }; },
+    'get:ViewType': function (i) { return { columnar: 1, html: 2, barchart: 3, piechart: 5 }[views[i - 1][0]]; },
+    FillViewMenu: function (menu) {
+      menu.Reset();
+      views.forEach(function (v, i) { if (v[3] !== false) menu.AppendItem(i + 1 === Number(setting('view', 'index', 1)) ? 520 : 0, v[1], i + 1); });
+    },
+    FillFilterMenu: function (menu) {
+      menu.Reset();
+      var chosen = Number(__reportPrefs['reportengine/' + name + '-filter-id'] || 0);
+      filters.forEach(function (f, i) { menu.AppendItem(chosen === i + 1 ? 520 : 0, f[0], i + 1); });
+    } };
+}
 )JS";
 
 class ReportPagesTest : public ::testing::Test {
@@ -134,28 +164,20 @@ TEST_F(ReportPagesTest, TheExportDialogNamesTheFileForItsFormat) {
 TEST_F(ReportPagesTest, TheReportChoicesAskForAMetricAndListItsViews) {
   Load("dialog-report-getparameters.htm");
   Run(R"JS(
-    function __select(id) {
-      var e = __el(id); e.options = []; e.appendChild = function (o) { this.options.push(o); };
-      Object.defineProperty(e, 'innerHTML', { set: function () { this.options = []; }, get: function () { return ''; } });
-    }
     __select('metric'); __select('view'); __select('filter');
-    var __settings = {}, __prefs = {};
-    var __views = [['columnar', 'List', ''], ['html', 'Grouped by Fund', 'Fund'], ['html', 'Grouped by Appeal', 'Appeal'],
-                   ['barchart', 'Amount per Fund', 'Fund'], ['barchart', 'Amount per Appeal', 'Appeal']];
-    __clip['report-engine'] = {
-      ViewCount: 5, FilterCount: 2, CurrentView: 4, CurrentFilter: 1,
-      ViewShown: function () { return true; }, ViewCaption: function (i) { return __views[i - 1][1]; },
-      ViewKind: function (i) { return { columnar: 1, html: 2, barchart: 3 }[__views[i - 1][0]]; },
-      ViewMetric: function (i) { return __views[i - 1][2]; }, FilterCaption: function (j) { return 'F' + j; },
-      GetSetting: function (p, n, d) { return __settings[p + '/' + n] === undefined ? d : __settings[p + '/' + n]; },
-      PutSetting: function (p, n, v) { __settings[p + '/' + n] = v; }, GetReportName: function () { return 'metric-report'; } };
-    window.external.Document = { 'put:Preferences': function (c, n, v) { __prefs[c + '/' + n] = v; } };
+    __settings = { 'view/index': 4 };
+    __clip['report-engine'] = __engineOf('metric-report',
+      [['columnar', 'List', ''], ['html', 'Grouped by Fund', 'Fund'], ['html', 'Grouped by Appeal', 'Appeal'],
+       ['barchart', 'Amount per Fund', 'Fund'], ['barchart', 'Amount per Appeal', 'Appeal'], ['html', 'Hidden', '', false]],
+      [['F1'], ['F2', 'yes']]);
+    window.external.Document = { 'put:Preferences': function (c, n, v) { __reportPrefs[c + '/' + n] = v; } };
     function __listed() { return byId('view').options.map(function (o) { return o.textContent; }).join('|'); }
   )JS");
   Run("init();");
   EXPECT_EQ(Js("byId('metric').options.length"), "3");  // the prompt, Fund, Appeal
   EXPECT_EQ(Js("byId('metric').value"), "");
-  EXPECT_EQ(Js("__listed()"), "List");
+  EXPECT_EQ(Js("__listed()"), "List");  // the hidden view is not listed
+  EXPECT_EQ(Js("byId('filter').value"), "2");  // the definition's default while none is chosen
   Run("ok();");  // no metric chosen
   EXPECT_EQ(Js("byId('message').textContent"), "Choose the metric the report shows its rows by.");
   EXPECT_EQ(Js("String(__closed)"), "null");
@@ -168,7 +190,7 @@ TEST_F(ReportPagesTest, TheReportChoicesAskForAMetricAndListItsViews) {
   EXPECT_EQ(Js("String(__closed)"), "true");
   EXPECT_EQ(Js("__settings['parameters/metric']"), "Fund");
   EXPECT_EQ(Js("String(__settings['view/index'])"), "4");
-  EXPECT_EQ(Js("__prefs['reportengine/metric-report-filter-id']"), "2");
+  EXPECT_EQ(Js("__reportPrefs['reportengine/metric-report-filter-id']"), "2");
 }
 
 // The print headings: a heading or sub-heading longer than a printed line is refused with its
@@ -203,18 +225,19 @@ TEST_F(ReportPagesTest, TheReportPageCountsAStoppedRenderAndPreviewsWhatItShows)
   Load("report-show.htm");
   Run(R"JS(
 var RG = { id: 'grid' }, __previewed = null, __render = {};
-var __engine = { Caption: 'Donation History by Fund', SubCaption: '', CurrentView: 1, FilterCount: 0, ViewCount: 2,
-  ViewKind: function (v) { return v; },
-  RenderReport: function () { this.RowCount = __render.shown; this.RecordCount = __render.total; },
-  OpenRecordset: function (view, filter) { return { rows: view + '/' + filter }; },
-  RenderReportRTF: function (buffer, err) {
-    if (!this.Recordset) throw new Error('no rows handed over');
-    buffer.value = '<table><tr class="group"><th>Fund: General</th></tr><tr><td>Lovelace, Ada</td></tr></table>';
-    this.RowCount = __render.shown; this.RecordCount = __render.total; this.Cancel = __render.stopped; return 0;
-  } };
+var __engine = __engineOf('donation-history-by-fund', [['columnar', 'List', ''], ['html', 'Grouped by Fund', '']], []);
+__engine.Caption = 'Donation History by Fund'; __engine.SubCaption = '';
+__engine.RenderReport = function () { this.RowCount = __render.shown; this.RecordCount = __render.total; };
+rows = { Open: function (engine, view, filter) { return { rows: view + '/' + filter }; } };
+__engine.RenderReportRTF = function (buffer, err) {
+  if (!this.Recordset) throw new Error('no rows handed over');
+  buffer.value = '<table><tr class="group"><th>Fund: General</th></tr><tr><td>Lovelace, Ada</td></tr></table>';
+  this.RowCount = __render.shown; this.RecordCount = __render.total; this.Cancel = __render.stopped; return 0;
+};
 window.external.Modules.Reports.GetPrintHeadings = function () { return true; };
 window.external.Modules.Reports.PrintPreview = function (grid) { __previewed = grid; };
 engine = __engine;
+__select('view'); __select('filter'); fillChoices();
 )JS");
   struct Case {
     int view, shown, total;
@@ -392,12 +415,15 @@ var __answer = {};
 }
 
 // An export and a CSV sent by e-mail get the report's rows as an item list holding the record set
-// the engine opens; the list is taken back afterwards, when the export fails too.
+// the page's rows open for that engine; the list is taken back afterwards, when the export fails too.
 TEST_F(ReportPagesTest, AnExportHandsTheEngineTheRowsAsAnItemListAndTakesItBack) {
   Load("export.htm");
   Run(R"JS(
 window.external.Utils = { get NewItemList() { return { made: true }; } };
-var __engine = { List: null, OpenRecordset: function () { return 'rows of the current view'; } };
+var __engine = { List: null };
+window.external.CreateObject = function (progId) {
+  return progId === 'BenivoReports.ReportRows' ? { Open: function (e) { return e === __engine ? 'rows of the current view' : null; } } : null;
+};
 var __seen = [];
 )JS");
   struct Case {

@@ -1,8 +1,9 @@
 // ReportEngine: one report. A page or module gets it from App.Modules.Reports.GetReport, gives it
 // the settings key, the definition's address (ReportUrl), optionally a data source (List, an item
 // list, or Recordset) and the page's report grid (SharpGrid), then renders it: as a list in the
-// grid (RenderReport), through the current view's section templates (RenderReportRTF), as a
-// chart (RenderChart), or as a CSV file (ExportToCSV).
+// grid (RenderReport), through the current view's section templates (RenderReportRTF), or as a
+// CSV file (ExportToCSV). The page opens the rows it hands over, draws the charts and sends the
+// report by e-mail through a ReportRows (reports/ReportRows.h).
 //
 // The definition (root `report`) is read once per engine, and only from a file installed below
 // the program's folder. Its scripts fill the script table when it loads. Each user's copy of
@@ -75,6 +76,8 @@ class ReportEngine final : public FieldObject<ReportEngine> {
   com::Variant List, Recordset, SharpGrid;
   bool UsePrintCaption = false, SharedView = false;
   std::string PrintCaption, OverrideCaption, SubCaption, SettingsKey;
+  // The records the report is limited to, as a page's ReportRows hands them over (no automation
+  // members of the engine's own).
   // The id of the record a report on one record shows (the page's `sourcevalue`): a definition
   // whose `data` names a `source` column keeps only the rows where that column holds it. Empty
   // means none, which matches no row.
@@ -124,13 +127,12 @@ class ReportEngine final : public FieldObject<ReportEngine> {
   bool IsViewCalculated(const com::Variant& index = com::Variant::Missing());
   com::Variant GetAutoResize(const com::Variant& index = com::Variant::Missing());
   bool UseDisconnectedDataSet(const com::Variant& index = com::Variant::Missing());
+  // What the renderers read of the views and filters (pages list them through FillViewMenu,
+  // FillFilterMenu and ViewType; these are not on the automation interface).
   std::int32_t ViewCount();
   std::string ViewCaption(std::int32_t index);
   std::int32_t ViewKind(std::int32_t index);  // its ViewTypes value
   bool ViewShown(std::int32_t index);
-  // The metric a view shows the rows by ("Fund", …), "" for a view of no metric: a report
-  // with such views asks for its metric before it shows them.
-  std::string ViewMetric(std::int32_t index);
   std::int32_t CurrentView();
   std::int32_t FilterCount();
   std::string FilterCaption(std::int32_t index);
@@ -142,10 +144,6 @@ class ReportEngine final : public FieldObject<ReportEngine> {
   void RenderReport(const std::optional<std::int32_t>& viewId, const std::optional<std::int32_t>& filterId);
   std::int32_t RenderReportRTF(com::Variant& buffer, com::Variant& errStr, const std::optional<std::int32_t>& viewId,
                                const std::optional<std::int32_t>& filterId);
-  std::string RenderChart(const std::optional<std::int32_t>& viewId, const std::optional<std::int32_t>& filterId);
-  // The definition's rows under a filter in a view's order (the current ones when omitted), as
-  // an open record set: what a page hands over as Recordset before a section render.
-  com::Variant OpenRecordset(const std::optional<std::int32_t>& viewId, const std::optional<std::int32_t>& filterId);
   void VirtualReadData(const com::Variant& rowBuffer);
   // The records the last render showed; a stopped section render shows fewer than match.
   std::int32_t RowCount() const { return rowCount_; }
@@ -170,8 +168,6 @@ class ReportEngine final : public FieldObject<ReportEngine> {
   // Writes the CSV file and answers the number of data lines (no messages), -1 when the view
   // has no columns; raises on failure.
   std::int32_t WriteCsv(const std::string& path);
-  bool EmailReport(const std::string& from, const std::string& to, const std::string& subject, const std::string& body,
-                   std::int32_t format);
 
   void GenerateReport(const com::Variant& defFile, com::Variant& list, const com::Variant& ignoreEvent);
   void PrintPreview();
@@ -181,6 +177,8 @@ class ReportEngine final : public FieldObject<ReportEngine> {
   const std::vector<std::int32_t>& Keys() const { return keys_; }
 
  private:
+  // The page's side of the rows: it opens them, draws the charts and sends the report.
+  friend class ReportRows;
   // The list condition of the last SourceList read (the list's statement is built once).
   std::string listScopeId_, listScope_;
   struct Window {

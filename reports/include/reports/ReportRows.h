@@ -1,0 +1,60 @@
+// ReportRows: what a report page reads beside the engine, which renders only the rows it is
+// handed. The page creates one (BenivoReports.ReportRows), names the records the report is
+// limited to (SourceValue, SourceType, SourceList) and hands them to its engine (Limit); it opens
+// the rows of a view under a filter (Open), which it hands to the engine as Recordset or as an
+// item list's Recordset; it draws a chart view from the rows' totals (Chart) and sends the report
+// by e-mail (Send).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "com/dispatch.h"
+#include "com/variant.h"
+#include "reports/FieldObject.h"
+
+namespace reports {
+
+class ReportEngine;
+
+class ReportRows final : public FieldObject<ReportRows> {
+ public:
+  const com::DispatchTable& Table() const override;
+  std::string_view ErrorSource() const override { return "ReportRows"; }
+
+  // The id of the record a report on one record shows (the page's `sourcevalue`), the kind of
+  // record it names (`sourcetype`), and the id of a smart list whose records the report is
+  // limited to (`sourcelist`); see ReportEngine.
+  com::Variant SourceValue;
+  std::string SourceType;
+  com::Variant SourceList;
+
+  // Hands the records above to `engine`, which reads only those from then on.
+  void Limit(const com::Variant& engine);
+  // The definition's rows under a filter in a view's order (the current ones when omitted), as
+  // an open record set, limited as the engine was.
+  com::Variant Open(const com::Variant& engine, const std::optional<std::int32_t>& viewId,
+                    const std::optional<std::int32_t>& filterId);
+  // A chart view (bar, line or pie) drawn as SVG from its label's totals; the view and the
+  // filter become the current ones.
+  std::string Chart(const com::Variant& engine, const std::optional<std::int32_t>& viewId,
+                    const std::optional<std::int32_t>& filterId);
+  // Sends the report through the user's stored account: format 2 with an HTML view in the
+  // message, anything else as a CSV attachment of the engine's List (see ReportEngine::WriteCsv).
+  bool Send(const com::Variant& engine, const std::string& from, const std::string& to, const std::string& subject,
+            const std::string& body, std::int32_t format);
+
+  // The same on the engine's object, for the program's own callers.
+  static com::Variant Open(ReportEngine& e, const std::optional<std::int32_t>& viewId,
+                           const std::optional<std::int32_t>& filterId);
+  static std::string Chart(ReportEngine& e, const std::optional<std::int32_t>& viewId,
+                           const std::optional<std::int32_t>& filterId);
+  static bool Send(ReportEngine& e, const std::string& from, const std::string& to, const std::string& subject,
+                   const std::string& body, std::int32_t format);
+
+ private:
+  static ReportEngine& EngineOf(const com::Variant& engine);
+};
+
+}  // namespace reports

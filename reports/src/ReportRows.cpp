@@ -1,0 +1,67 @@
+// ReportRows (see reports/ReportRows.h): the page's side of a report's rows. Chart and Send are
+// in Render.cpp and Export.cpp beside the helpers they share with the renderers.
+#include "reports/ReportRows.h"
+
+#include "com/error.h"
+#include "host.h"
+#include "reports/ReportEngine.h"
+
+namespace reports {
+
+const com::DispatchTable& ReportRows::Table() const {
+  static const com::DispatchTable table = [] {
+    using R = ReportRows;
+    auto b = com::DispatchTable::Build<R>("ReportRows");
+    REPORTS_FIELD(b, R, "SourceValue", SourceValue);
+    REPORTS_FIELD(b, R, "SourceType", SourceType);
+    REPORTS_FIELD(b, R, "SourceList", SourceList);
+    b.Method("Limit", &R::Limit);
+    b.Method("Open", static_cast<com::Variant (R::*)(const com::Variant&, const std::optional<std::int32_t>&,
+                                                     const std::optional<std::int32_t>&)>(&R::Open));
+    b.Method("Chart", static_cast<std::string (R::*)(const com::Variant&, const std::optional<std::int32_t>&,
+                                                     const std::optional<std::int32_t>&)>(&R::Chart));
+    b.Method("Send", static_cast<bool (R::*)(const com::Variant&, const std::string&, const std::string&,
+                                             const std::string&, const std::string&, std::int32_t)>(&R::Send));
+    return b.Done();
+  }();
+  return table;
+}
+
+ReportEngine& ReportRows::EngineOf(const com::Variant& engine) {
+  const com::Variant& v = engine.Deref();
+  auto* e = v.IsObject() && !v.IsNothing() ? dynamic_cast<ReportEngine*>(v.RawDispatch()) : nullptr;
+  if (!e) com::RaiseTypeMismatch("ReportRows");
+  return *e;
+}
+
+void ReportRows::Limit(const com::Variant& engine) {
+  ReportEngine& e = EngineOf(engine);
+  e.SourceValue = SourceValue;
+  e.SourceType = SourceType;
+  e.SourceList = SourceList;
+}
+
+com::Variant ReportRows::Open(const com::Variant& engine, const std::optional<std::int32_t>& viewId,
+                              const std::optional<std::int32_t>& filterId) {
+  return Open(EngineOf(engine), viewId, filterId);
+}
+
+std::string ReportRows::Chart(const com::Variant& engine, const std::optional<std::int32_t>& viewId,
+                              const std::optional<std::int32_t>& filterId) {
+  return Chart(EngineOf(engine), viewId, filterId);
+}
+
+bool ReportRows::Send(const com::Variant& engine, const std::string& from, const std::string& to,
+                      const std::string& subject, const std::string& body, std::int32_t format) {
+  return Send(EngineOf(engine), from, to, subject, body, format);
+}
+
+com::Variant ReportRows::Open(ReportEngine& e, const std::optional<std::int32_t>& viewId,
+                              const std::optional<std::int32_t>& filterId) {
+  const std::int32_t view = !viewId || *viewId == 0 ? e.CurrentView() : *viewId;
+  const std::int32_t filter = !filterId ? e.CurrentFilter() : *filterId == 0 ? e.GetDefaultFilterIndex() : *filterId;
+  if (view < 1 || view > e.ViewCount()) host::Fail("ReportEngine", "The report has no view " + std::to_string(view) + ".");
+  return e.OpenData(filter, e.ViewOrder(view));
+}
+
+}  // namespace reports
