@@ -312,7 +312,6 @@ std::int32_t RunContactPass(ImportContext& context, xSource& source) {
         std::int32_t at = ++position, total = context.SourceCount;
         std::string subject = com::Get(safe, "FILEAS").ToString();
         context.SetProgress(at, total, subject);
-        ResetTables(source);
         if (com::Get(safe, "SENSITIVITY").ToInt32() == 0) {
           source.CurContact = safe;
           ImportContact(context, source);
@@ -320,6 +319,9 @@ std::int32_t RunContactPass(ImportContext& context, xSource& source) {
           log.TraceWarning(0, "Private record: " + std::to_string(++skipped) + ". " + com::Get(safe, "FullName").ToString() +
                                   ". skipped.");
         }
+        // Nothing of this contact reaches the next one; the first starts from the values the map
+        // gave.
+        ResetTables(source);
         // Each contact's trace goes to the caller as a record's does, so the tracer does not
         // grow over the folder.
         if (HandOverRecord(context)) {
@@ -328,7 +330,6 @@ std::int32_t RunContactPass(ImportContext& context, xSource& source) {
         }
       }
     }
-    ResetTables(source);
     source.CurContact = com::Variant();
     CloseRecordSets(source);
     return result;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <utility>
@@ -117,7 +118,11 @@ TEST_F(ContactPassTest, TheFolderTemplateImportsEachNormalContact) {
 class ProgressSeen : public com::Object {
  public:
   std::vector<std::pair<std::int32_t, std::int32_t>> reports;
-  void SetProgress(std::int32_t& i, std::int32_t& total, std::string&) { reports.emplace_back(i, total); }
+  std::function<void()> onProgress;
+  void SetProgress(std::int32_t& i, std::int32_t& total, std::string&) {
+    reports.emplace_back(i, total);
+    if (onProgress) onProgress();
+  }
   std::int32_t ParseImporterOutputRow(const com::Variant&) { return 0; }
   const com::DispatchTable& Table() const override {
     static const auto table = com::DispatchTable::Build<ProgressSeen>("ProgressSeen")
@@ -151,6 +156,36 @@ TEST_F(ContactPassTest, AFolderAfterAnotherCountsOnAndStartsItsPositionsAgain) {
   EXPECT_EQ(seen->reports, (std::vector<std::pair<std::int32_t, std::int32_t>>{{1, 3}, {2, 3}, {3, 3}, {1, 4}}));
   EXPECT_EQ(context->SourceCount, 4);
   EXPECT_EQ(Rows("SELECT lname FROM donor_donors ORDER BY id"), (std::vector<std::string>{"Lee", "O'Brien", "O'Brien"}));
+}
+
+// The destination values are cleared after each contact: the first contact starts from the value
+// the map gave its field, every later one from the cleared value.
+TEST_F(ContactPassTest, EachContactClearsTheValuesItLeavesForTheNext) {
+  const std::string map = "<import><source type=\"OUTLOOK\" connstr=\"\" recursive=\"false\"/><destination type=\"" +
+                          std::string(tarvex_test::kOutputType) + "\" connstr=\"" + out + "\"/>" +
+                          "<sourcedata name=\"All\" type=\"OUTLOOK_CONTACTS\" folder=\"Contacts\">"
+                          "<table name=\"donor_donors\" desc=\"Donor\"><field name=\"lname\" type=\"VARCHAR\" size=\"255\" "
+                          "value=\"from the map\" handler=\"outlook::CONTACTS::LastName\"/></table></sourcedata></import>";
+  auto importer = com::MakeObject<Importer>();
+  auto context = importer->CreateImportContext();
+  context->ImportMode = importTransferData;
+  ASSERT_EQ(context->LoadMapFile(tarvex_test::WriteFile(dir, "values.xml", map)), 0);
+  // The map's objects are made when the import starts.
+  auto lname = [&]() -> xField& {
+    auto& source = *static_cast<xSource*>(context->Sources().Item(1).ToDispatch().get());
+    return source.DestTables.At(1).cFields.At(1);
+  };
+  auto seen = com::MakeObject<ProgressSeen>();
+  std::vector<std::string> values;
+  seen->onProgress = [&] { values.push_back(lname().Value.ToString()); };
+  context->SetEventHandler(seen.get());
+  LogWatch watch;
+  com::Variant v(static_cast<com::IDispatch*>(context.get()));
+  ASSERT_EQ(importer->Import(v), 0) << watch.Added();
+  // Ann, then Sam (private, not imported); after the pass the values are cleared too.
+  EXPECT_EQ(values, (std::vector<std::string>{"from the map", ""}));
+  EXPECT_EQ(lname().Value.ToString(), "");
+  EXPECT_EQ(Rows("SELECT lname FROM donor_donors"), std::vector<std::string>{"Lee"});
 }
 
 // A contact whose value the destination refuses is left out whole, with the error traced, and

@@ -285,6 +285,45 @@ TEST_F(StatementsTest, ASourceDecidesByItsFlags) {
     EXPECT_EQ(com::Get(g, c.name).ToDispatch().get(), child.ToDispatch().get()) << c.name;
     EXPECT_THROW(com::PutRef(g, c.name, com::Variant(static_cast<com::IDispatch*>(trace.get()))), com::ComError) << c.name;
   }
+  // A child put into a source nobody read leaves its flag False, and a flag written keeps the
+  // child: the statement follows the flag.
+  auto given = com::MakeObject<xSource>();
+  given->Name = "Gifts";
+  com::Variant s(static_cast<com::IDispatch*>(given.get()));
+  auto columns = com::MakeObject<xFields>();
+  columns->Add(Column("Amount"), "Amount");
+  auto condition = com::MakeObject<xCondition>();
+  condition->cFields.Add(Term("id", "field::DONORS::ID", 3, "=", ""), "id");
+  const struct {
+    const char* name;
+    const char* flag;
+    com::Variant child;
+  } puts[] = {{"cFields", "HasField", com::Variant(static_cast<com::IDispatch*>(columns.get()))},
+              {"Condition", "HasCondition", com::Variant(static_cast<com::IDispatch*>(condition.get()))},
+              {"Test", "HasTest", com::Variant(static_cast<com::IDispatch*>(com::MakeObject<xTest>().get()))},
+              {"Trace", "HasTrace", com::Variant(static_cast<com::IDispatch*>(com::MakeObject<xTrace>().get()))},
+              {"Parsers", "HasParser", com::Variant(static_cast<com::IDispatch*>(com::MakeObject<xParsers>().get()))},
+              {"Queries", "HasQuery", com::Variant(static_cast<com::IDispatch*>(com::MakeObject<xQueries>().get()))},
+              {"SubSources", "HasSubSource", com::Variant(static_cast<com::IDispatch*>(com::MakeObject<xSources>().get()))}};
+  for (const auto& p : puts) {
+    com::PutRef(s, p.name, p.child);
+    EXPECT_FALSE(com::Get(s, p.flag).ToBool()) << p.name;
+  }
+  ASSERT_TRUE(MakeSourceQuery(*given, *source, dbJet, *trace));
+  EXPECT_EQ(given->Query, "SELECT * FROM Gifts");
+  for (const auto& p : puts) {
+    com::Put(s, p.flag, true);
+    EXPECT_TRUE(com::Get(s, p.flag).ToBool()) << p.name;
+  }
+  ASSERT_TRUE(MakeSourceQuery(*given, *source, dbJet, *trace));
+  EXPECT_EQ(given->Query, "SELECT [Amount] FROM Gifts WHERE   id = 7");
+  for (const auto& p : puts) {
+    com::Put(s, p.flag, false);
+    EXPECT_FALSE(com::Get(s, p.flag).ToBool()) << p.name;
+    EXPECT_EQ(com::Get(s, p.name).ToDispatch().get(), p.child.ToDispatch().get()) << p.name;
+    EXPECT_FALSE(com::Get(s, p.flag).ToBool()) << p.name << ": reading a child held sets no flag";
+  }
+
   gifts->cFields.Add(Column("Amount"), "Amount");
   ASSERT_TRUE(MakeSourceQuery(*gifts, *source, dbJet, *trace));
   EXPECT_EQ(gifts->Query, "SELECT [Amount] FROM Gifts");

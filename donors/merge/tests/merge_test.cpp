@@ -191,6 +191,16 @@ class MergeTest : public ContactFixture {
     com::Call(info, "AddFieldMapping", std::string("ModuleSplit"), std::string("SplitAmount"), false, std::string("2"));
     return info;
   }
+  // The pieces of `text` between its separators (one piece when it has none).
+  static std::vector<std::string> Split(const std::string& text, const std::string& separator) {
+    std::vector<std::string> pieces;
+    for (std::size_t a = 0;;) {
+      const std::size_t b = text.find(separator, a);
+      pieces.push_back(text.substr(a, b == std::string::npos ? std::string::npos : b - a));
+      if (b == std::string::npos) return pieces;
+      a = b + separator.size();
+    }
+  }
   // The first field of each row of a payment table: its payments' ids, in order.
   static std::vector<std::string> RowIds(const std::string& table) {
     std::vector<std::string> ids;
@@ -1263,17 +1273,58 @@ TEST_F(MergeTest, AnHonorariumMailingListsTheHonorariumsGiftsOnEveryItem) {
         ASSERT_TRUE(table.ends_with("::")) << table;
         table.resize(table.size() - 2);
       }
-      std::vector<std::string> fields;
-      for (std::size_t a = 0;;) {
-        const std::size_t b = table.find("::", a);
-        fields.push_back(table.substr(a, b == std::string::npos ? std::string::npos : b - a));
-        if (b == std::string::npos) break;
-        a = b + 2;
-      }
+      const std::vector<std::string> fields = Split(table, "::");
       ASSERT_EQ(fields.size(), 32u) << table;
       EXPECT_EQ(fields[0], std::to_string(bobPayment));
       EXPECT_EQ(fields[2], "50");
       EXPECT_EQ(fields[9], "Bob Stone");
+    }
+  }
+}
+
+// Three payments in honour of one honorarium make three rows joined by exactly two "##", oldest
+// first, each of 32 fields also where the giver has no second address line. A donors mailing of
+// any other source traces no honorarium step and leaves the table and the name empty.
+TEST_F(MergeTest, AnHonorariumsPaymentsAreRowsOfItsTableOldestFirst) {
+  const std::int32_t honorarium = Insert("donor_list_honorariums", "[value], title", "'Grace', 'In honour of Grace'");
+  Sql("UPDATE donor_gifts SET FKhonorarium = " + std::to_string(honorarium) + " WHERE Id IN (" + std::to_string(gift) +
+      ", " + std::to_string(bobGift) + ")");
+  const std::int32_t earliest = Payment(bobGift, "30", Date("2024-02-01"), "30", Date("2024-02-01"), "30");
+  struct Case {
+    std::int32_t sourceType;
+    std::vector<std::int32_t> rows;
+  } cases[] = {{6, {earliest, payment, bobPayment}}, {1, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sourceType);
+    auto job = Job(-1, 0, {ada, bob});
+    job->sourceType = c.sourceType, job->sourceId = honorarium, job->name = "Grace's friends";
+    app->shell->traces.clear();
+    job->Prepare(Variant(false));
+    ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+    const bool traced = std::any_of(app->shell->traces.begin(), app->shell->traces.end(), [](const auto& t) {
+      return t.message == "Prepare donors mailing - Honorarium";
+    });
+    EXPECT_EQ(traced, !c.rows.empty());
+    benivo::ListItem& item = Item(*job, ada);
+    EXPECT_EQ(item.Info(Variant("Honorarium")), c.rows.empty() ? "" : "Grace's friends");
+    const std::string table = item.Info(Variant("PaymentTable"));
+    if (c.rows.empty()) {
+      EXPECT_EQ(table, "");
+      continue;
+    }
+    const std::vector<std::string> rows = Split(table, "##");
+    ASSERT_EQ(rows.size(), c.rows.size()) << table;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      std::string row = rows[i];
+      // The server's row ends with "::" after its last field too.
+      if (kServer && row.ends_with("::")) row.resize(row.size() - 2);
+      const std::vector<std::string> fields = Split(row, "::");
+      ASSERT_EQ(fields.size(), 32u) << row;
+      EXPECT_EQ(fields[0], std::to_string(c.rows[i]));
+      if (c.rows[i] == payment) {
+        EXPECT_NE(fields[11].find("12 Lane"), std::string::npos) << fields[11];
+        EXPECT_NE(fields[11].find("Bath"), std::string::npos) << fields[11];
+      }
     }
   }
 }

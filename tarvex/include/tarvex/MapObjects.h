@@ -324,8 +324,10 @@ class xSource : public MapObject<xSource> {
   com::ComPtr<ado::Recordset> RS;  // positioned on the current record
   KeyedList<xField, xFields> cFields;
   KeyedList<xParser, xParsers> Parsers;
-  Child<xCondition> Condition;
-  Child<xTrace> Trace;
+  // A child read while unset is made and marks the source as having one; one a caller puts in
+  // leaves the flag as it was, and a flag written keeps the child.
+  Child<xCondition, true> Condition;
+  Child<xTrace, true> Trace;
   KeyedList<xSource, xSources> SubSources;
   KeyedList<xTable, xTables> DestTables;
   KeyedList<xQuery, xQueries> Queries;
@@ -334,28 +336,28 @@ class xSource : public MapObject<xSource> {
   com::ComPtr<com::Collection> ResItems;
   com::Variant CurContact;
   // A list read by name counts as configured, as the loader's lists do.
-  com::ComPtr<com::Collection> cFieldsObject() { return hasField_ = true, cFields.Object(); }
+  com::ComPtr<com::Collection> cFieldsObject() { return hasField_.Read(), cFields.Object(); }
   com::ComPtr<com::Collection> DestTablesObject() const { return DestTables.Object(); }
-  com::ComPtr<com::Collection> ParsersObject() { return hasParser_ = true, Parsers.Object(); }
-  com::ComPtr<com::Collection> SubSourcesObject() { return hasSubSource_ = true, SubSources.Object(); }
-  com::ComPtr<com::Collection> QueriesObject() { return hasQuery_ = true, Queries.Object(); }
+  com::ComPtr<com::Collection> ParsersObject() { return hasParser_.Read(), Parsers.Object(); }
+  com::ComPtr<com::Collection> SubSourcesObject() { return hasSubSource_.Read(), SubSources.Object(); }
+  com::ComPtr<com::Collection> QueriesObject() { return hasQuery_.Read(), Queries.Object(); }
   com::ComPtr<com::Collection> ResItemsObject() const { return ResItems; }
   com::Variant GetCurContact() const { return CurContact; }
   void SetCurContact(const com::Variant& contact) { CurContact = contact; }
   std::int32_t GetContactSetMember(const com::Variant& olNS, const com::Variant& Recurse);
   std::int32_t RecursiveScanMember(const com::Variant& olFolder, const std::string& sFilter);
   void SetRS(com::IDispatch* rs);
-  void SetFields(com::IDispatch* items) { cFields.Replace(items); }
-  void SetParsers(com::IDispatch* items) { Parsers.Replace(items); }
-  void SetSubSources(com::IDispatch* items) { SubSources.Replace(items); }
-  void SetQueries(com::IDispatch* items) { Queries.Replace(items); }
+  void SetFields(com::IDispatch* items) { hasField_.Given(cFields, items); }
+  void SetParsers(com::IDispatch* items) { hasParser_.Given(Parsers, items); }
+  void SetSubSources(com::IDispatch* items) { hasSubSource_.Given(SubSources, items); }
+  void SetQueries(com::IDispatch* items) { hasQuery_.Given(Queries, items); }
   void SetDestTables(com::IDispatch* items) { DestTables.Replace(items); }
   void SetCondition(com::IDispatch* condition) { Condition.Set(condition); }
   void SetTest(com::IDispatch* test) { Test.Set(test); }
   void SetTrace(com::IDispatch* trace) { Trace.Set(trace); }
   // The record set on the current record, for custom handlers (Nothing before the source opens).
   com::Variant GetRS() const;
-  Child<xTest> Test;  // kept for callers; the run does not evaluate a source's test
+  Child<xTest, true> Test;  // kept for callers; the run does not evaluate a source's test
   bool keyFieldSet = false;
   // Every destination table's field values set to Null as their types convert it.
   void ResetTableValues();
@@ -373,26 +375,43 @@ class xSource : public MapObject<xSource> {
   com::Variant ConditionObject() { return com::Variant(static_cast<com::IDispatch*>(Condition.Object().get())); }
   com::Variant TestObject() { return com::Variant(static_cast<com::IDispatch*>(Test.Object().get())); }
   com::Variant TraceObject() { return com::Variant(static_cast<com::IDispatch*>(Trace.Object().get())); }
-  // Whether a child takes part: the flag a caller wrote, else whether the child was made (a
-  // list: read by name or given an item).
-  bool HasField() const { return hasField_.value_or(cFields.Count() > 0); }
+  // Whether a child takes part: the flag a caller wrote, else whether a read made the child (a
+  // list: read by name, or given an item before anyone put a list in).
+  bool HasField() const { return hasField_.Has(cFields.Count()); }
   bool HasCondition() const { return Condition.Has(); }
   bool HasTest() const { return Test.Has(); }
   bool HasTrace() const { return Trace.Has(); }
-  bool HasParser() const { return hasParser_.value_or(Parsers.Count() > 0); }
-  bool HasQuery() const { return hasQuery_.value_or(Queries.Count() > 0); }
-  bool HasSubSource() const { return hasSubSource_.value_or(SubSources.Count() > 0); }
-  void SetHasField(bool has) { hasField_ = has; }
+  bool HasParser() const { return hasParser_.Has(Parsers.Count()); }
+  bool HasQuery() const { return hasQuery_.Has(Queries.Count()); }
+  bool HasSubSource() const { return hasSubSource_.Has(SubSources.Count()); }
+  void SetHasField(bool has) { hasField_.flag = has; }
   void SetHasCondition(bool has) { Condition.SetHas(has); }
   void SetHasTest(bool has) { Test.SetHas(has); }
   void SetHasTrace(bool has) { Trace.SetHas(has); }
-  void SetHasParser(bool has) { hasParser_ = has; }
-  void SetHasQuery(bool has) { hasQuery_ = has; }
-  void SetHasSubSource(bool has) { hasSubSource_ = has; }
+  void SetHasParser(bool has) { hasParser_.flag = has; }
+  void SetHasQuery(bool has) { hasQuery_.flag = has; }
+  void SetHasSubSource(bool has) { hasSubSource_.flag = has; }
   const com::DispatchTable& Table() const override;
 
  private:
-  std::optional<bool> hasField_, hasParser_, hasQuery_, hasSubSource_;
+  // A list's flag: set by the first read of the list the source made, kept when a caller puts
+  // a list in, written by a caller. Unset, the list counts while it holds an item (the loader
+  // fills its lists in code).
+  struct ListFlag {
+    std::optional<bool> flag;
+    bool made = false;  // read, or put in by a caller
+    bool Has(std::size_t count) const { return flag.value_or(count > 0); }
+    void Read() {
+      if (!made) made = true, flag = true;
+    }
+    template <class List>
+    void Given(List& list, com::IDispatch* items) {
+      const bool had = Has(list.Count());
+      list.Replace(items);
+      flag = had, made = true;
+    }
+  };
+  ListFlag hasField_, hasParser_, hasQuery_, hasSubSource_;
 };
 
 }  // namespace tarvex
