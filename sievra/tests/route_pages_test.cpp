@@ -150,6 +150,16 @@ TEST_F(RoutePagesTest, EveryRoutedPageAndDialogIsThereAndStartsCleanly) {
     EXPECT_TRUE(fs::exists(fs::path(BV_APP_DIR) / "Cache/1033/donor" / dialog)) << dialog;
 }
 
+// Next with no update chosen says so in the line that asks for the choice, not in a box above
+// the list (which would move the list under the pointer); a choice then puts the line back.
+TEST_F(RoutePagesTest, TheUpdatesNextWithNothingChosenSaysSoInTheChoicesLine) {
+  const std::string line = " parts.message = { textContent: byId('chosen').textContent + '|' + byId('chosen').className };";
+  EXPECT_EQ(Load("manage-batchupdates.htm", "navNextChoice();" + line), "Choose an update.|count refused");
+  session->Set("Value|batch-updates-choice", com::Variant("change-status"));
+  EXPECT_EQ(Load("manage-batchupdates.htm", "navNextChoice = function () {}; showChosenList();" + line),
+            "Next chooses the SmartList of donors to update.|count");
+}
+
 // The notes, tasks and mailing pages refuse what is missing or wrong in words, before they ask
 // or run anything: the fields the user filled are the page's named values.
 TEST_F(RoutePagesTest, TheActionAndMailingUpdatesRefuseBadValuesInWords) {

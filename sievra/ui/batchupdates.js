@@ -148,6 +148,7 @@ function currentChoice() {
 function showChosenList() {
   var c = currentChoice(), box = byId('chosen');
   if (!box) return;
+  box.className = 'count';
   var l = c && c.type ? chosenList(c.type) : null;
   box.textContent = !c ? 'Choose an update, then Next.'
     : l ? 'SmartList: ' + l.Name + '. Next runs "' + c.name + '" over it.'
@@ -155,7 +156,15 @@ function showChosenList() {
 }
 function navNextChoice() {
   var c = currentChoice();
-  if (!c) { showError(new Error('Choose an update.')); return; }
+  if (!c) {
+    // Said in the line that asks for the choice, so the list of updates stays where it is
+    // under the pointer.
+    var box = byId('chosen');
+    if (!box) { showError(new Error('Choose an update.')); return; }
+    box.textContent = 'Choose an update.';
+    box.className = 'count refused';
+    return;
+  }
   if (c.path) { go(c.path); return; }
   if (c.until || chosenList(c.type)) { go(kPages + '-' + c.key); return; }
   go(kPages + '-select-smartlist');
