@@ -2,6 +2,7 @@
 #include "kxbiff/workbook.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <unordered_set>
 
 #include "com/convert.h"
@@ -9,6 +10,7 @@
 #include "com/strings.h"
 #include "files/shell_open.h"
 #include "storage/compound_file.h"
+#include "win/errors.h"
 #include "win/ui.h"
 
 namespace kxbiff {
@@ -375,7 +377,16 @@ SaveResult ExcelWorkbook::Save(const std::string& path) {
     sink(stream);
   });
   if (!st) {
-    Report("Could not Create File \r\n\r\n" + path + "\r\n\r\n" + st.message, "File Access Error");
+    // A refusal of the folder or the file is the permission error; anything else is reported
+    // with its system error and the reason the storage layer gives.
+    if (st.error == EACCES || st.error == EPERM || st.error == EROFS) {
+      Report("Could not Create File \r\n\r\n" + path + "\r\n\r\nPermission Denied", "File Access Error");
+    } else {
+      const auto number = st.error ? static_cast<com::HRESULT>(0x80070000u | win::ErrorFromErrno(st.error))
+                                   : static_cast<com::HRESULT>(0x80004005u);
+      Report(UnexpectedText("{Rorur8}.{Workbook}.{WriteWorkbook}", com::ComError(number, {}, st.message)),
+             "Unexpected Error");
+    }
     return {false, lastError_};
   }
   if (openAfterSave_) LaunchExcel();

@@ -1078,6 +1078,31 @@ TEST(Workbook, FailuresReachTheCallerAndLeaveTheOldFile) {
   EXPECT_EQ(streams[0].bytes.size(), 1396u);
 }
 
+// The file system's refusals: a place the user may not write gets the permission message,
+// any other failure the unexpected-error message with its system error; nothing is written.
+TEST(Workbook, AFileThatCannotBeCreatedIsReportedByWhyItFailed) {
+  Folder f;
+  const std::string missing = (f.dir / "none").string();
+  struct Case {
+    std::string target, message;
+  } cases[] = {
+      {"/sys/book.xls", "File Access Error: Could not Create File \r\n\r\n/sys/book.xls\r\n\r\nPermission Denied"},
+      {missing + "/book.xls",
+       "Unexpected Error: An Unexpected Error has occured in \r\n\r\n{Rorur8}.{Workbook}.{WriteWorkbook}\r\n\r\n"
+       "Error :- -2147024894\r\nThe folder " + missing + " does not exist."},
+  };
+  for (const Case& c : cases) {
+    auto book = Book();
+    std::vector<std::string> messages;
+    book->SetMessageSink([&](const std::string& text, const std::string& title) { messages.push_back(title + ": " + text); });
+    book->CreateSheet()->AddCell(1, 1, com::Variant(std::int32_t{5}));
+    const SaveResult r = book->Save(c.target);
+    EXPECT_FALSE(r) << c.target;
+    EXPECT_EQ(messages, std::vector<std::string>{c.message}) << c.target;
+    EXPECT_FALSE(fs::exists(c.target)) << c.target;
+  }
+}
+
 // A cell that cannot be written ends the row blocks with a message of its own; the blocks
 // after it have no DBCELL, so the INDEX cannot be patched and the save stops there.
 TEST(Workbook, TheProtectionBlockIsOffUntilAPasswordSwitchesItOn) {
