@@ -223,10 +223,11 @@ void ExcelWorksheet::MergeCells(std::int32_t firstColumn, std::int32_t firstRow,
     for (std::int32_t r = firstRow; r <= lastRow; ++r) {
       if (c == firstColumn && r == firstRow) continue;
       auto cell = AddCell(c, r, com::Variant());
-      if (c == firstColumn && left) cell->Style()->SetLeftLineStyle(left);
-      if (c == lastColumn && right) cell->Style()->SetRightLineStyle(right);
-      if (r == firstRow && top) cell->Style()->SetTopLineStyle(top);
-      if (r == lastRow && bottom) cell->Style()->SetBottomLineStyle(bottom);
+      // The edges repeat the anchor's outer lines, a side without a line too.
+      if (c == firstColumn) cell->Style()->SetLeftLineStyle(left);
+      if (c == lastColumn) cell->Style()->SetRightLineStyle(right);
+      if (r == firstRow) cell->Style()->SetTopLineStyle(top);
+      if (r == lastRow) cell->Style()->SetBottomLineStyle(bottom);
     }
 }
 

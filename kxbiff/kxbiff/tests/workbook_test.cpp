@@ -626,6 +626,43 @@ TEST(Workbook, TheGridGrowsAsItsMembersAskForRowsAndCells) {
   for (int c : {255, 256}) EXPECT_TRUE(sheet->GetCell(c, 1)->Value().IsEmpty());
 }
 
+// A merged range keeps its anchor; every other cell is new and empty, and the cells along the
+// edges take the anchor's outer line on their side, a side the anchor draws no line on too
+// (their style is their own then); a cell inside the range keeps the default style.
+TEST(Workbook, AMergedRangesEdgesRepeatTheAnchorsOuterLines) {
+  auto sheet = Book()->CreateSheet();
+  auto line = com::MakeObject<ExcelCellStyle>();
+  line->SetTopLineStyle(xfbtThin);
+  line->SetBottomLineStyle(xfbtThick);
+  line->SetRightLineStyle(xfbtDashed);
+  sheet->AddCell(1, 1, Variant("Total"), line);
+  sheet->AddCell(2, 1, Variant(std::int32_t{7}));
+  sheet->MergeCells(1, 1, 3, 3);
+  struct Case {
+    int column, row;
+    std::int32_t top, left, bottom, right;
+    bool ownStyle;
+  } cases[] = {
+      {2, 1, xfbtThin, 0, 0, 0, true},           {3, 1, xfbtThin, 0, 0, xfbtDashed, true},
+      {1, 2, 0, 0, 0, 0, true},                  {2, 2, 0, 0, 0, 0, false},
+      {3, 2, 0, 0, 0, xfbtDashed, true},         {1, 3, 0, 0, xfbtThick, 0, true},
+      {2, 3, 0, 0, xfbtThick, 0, true},          {3, 3, 0, 0, xfbtThick, xfbtDashed, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.column) + "," + std::to_string(c.row));
+    auto cell = sheet->GetCell(c.column, c.row);
+    EXPECT_TRUE(cell->Value().IsEmpty());
+    auto st = cell->Style();
+    EXPECT_EQ(st->TopLineStyle(), c.top);
+    EXPECT_EQ(st->LeftLineStyle(), c.left);
+    EXPECT_EQ(st->BottomLineStyle(), c.bottom);
+    EXPECT_EQ(st->RightLineStyle(), c.right);
+    EXPECT_EQ(st->IsChanged(), c.ownStyle);
+  }
+  EXPECT_EQ(sheet->GetCell(1, 1)->Value().ToString(), "Total");
+  EXPECT_EQ(sheet->GetCell(1, 1)->Style().get(), line.get());
+}
+
 // The first choice of the active sheet holds: by position, by name (with case), a text that
 // reads as a number by the sheet it names; what names no sheet is refused and the save then
 // activates nothing else.
