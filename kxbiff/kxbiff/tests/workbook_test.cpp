@@ -535,6 +535,8 @@ TEST(Workbook, ASheetMemberThatFailsShowsItsMessageAndGoesOn) {
          return com::Call(s, "AddCells", n(255), n(258), n(4), Variant::Missing(),
                           Variant(com::SafeArray::FromVector({n(1), n(2), n(3), n(4)})));
        }, {"AddCell", "AddCell"}, {{255, 4}, {256, 4}}},
+      {"aggregates over the last column", [&](const Variant& s) {
+         return com::Call(s, "SumRows", n(255), n(258), n(1), n(2), n(3)); }, {"AddCell", "AddCell"}, {{255, 3}, {256, 3}}},
       {"a merge past the last column (its anchor made)", [&](const Variant& s) {
          return com::Call(s, "MergeCells", n(256), n(5), n(258), n(5)); }, {"MergeCells"}, {}},
       {"a border past the last column", [&](const Variant& s) {
