@@ -127,8 +127,10 @@ void ExcelWorkbook::SetActiveSheet(const com::Variant& which) {
 
 void ExcelWorkbook::SetDefaultFont(const std::string& name, std::int32_t size) {
   if (defaultFontChosen_) return;
-  defaultFontChosen_ = true;
+  // A size no FONT record holds is refused before the choice is made: a refused first call
+  // leaves the default to a later call or to the save, so the file keeps its four default fonts.
   if (size < 0 || size > 1638) throw BiffError(kErrOverflow, "Overflow");
+  defaultFontChosen_ = true;
   for (int i = 0; i < 4; ++i) {
     auto f = com::MakeObject<ExcelFont>();
     f->SetName(name);

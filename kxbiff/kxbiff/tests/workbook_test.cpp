@@ -628,6 +628,51 @@ TEST(Workbook, TheGridGrowsAsItsMembersAskForRowsAndCells) {
   for (int c : {255, 256}) EXPECT_TRUE(sheet->GetCell(c, 1)->Value().IsEmpty());
 }
 
+// The default font is chosen by the first call (a later one is ignored), else by the save as
+// Tahoma 10; it makes FONT records 0 to 3 and the font every new font starts as. A size no FONT
+// record holds is refused and leaves the choice to the save.
+TEST(Workbook, TheDefaultFontIsChosenOnceAndARefusedSizeChoosesNothing) {
+  struct Case {
+    const char* what;
+    std::function<void(ExcelWorkbook&)> calls;
+    std::string name;
+    std::int16_t size;
+  } cases[] = {
+      {"no call", [](ExcelWorkbook&) {}, "Tahoma", 10},
+      {"the first call holds", [](ExcelWorkbook& b) { b.SetDefaultFont("Verdana", 9); b.SetDefaultFont("Arial", 12); },
+       "Verdana", 9},
+      {"a refused size", [](ExcelWorkbook& b) {
+         try {
+           b.SetDefaultFont("Verdana", 2000);
+           ADD_FAILURE() << "2000 points was taken";
+         } catch (const com::ComError& e) {
+           EXPECT_EQ(e.number(), 6);
+         }
+       }, "Tahoma", 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto book = Book();
+    c.calls(*book);
+    book->CreateSheet()->AddCell(1, 1, Variant(std::int32_t{1}));
+    std::vector<const Record*> fonts;
+    const auto recs = Records(book->BuildStream());
+    for (const Record& r : recs)
+      if (r.sid == 0x0031) fonts.push_back(&r);
+    ASSERT_EQ(fonts.size(), 4u);
+    for (const Record* f : fonts) {
+      EXPECT_EQ(f->body[0] | f->body[1] << 8, c.size * 20);
+      EXPECT_EQ(f->body[4] | f->body[5] << 8, 0x7FFF);
+      std::string name;
+      for (std::size_t i = 0; i < f->body[14]; ++i) name += static_cast<char>(f->body[16 + 2 * i]);
+      EXPECT_EQ(name, c.name);
+    }
+    const auto font = com::MakeObject<ExcelFont>();
+    EXPECT_EQ(font->name(), c.name);
+    EXPECT_EQ(font->Size(), c.size);
+  }
+}
+
 // A merged range keeps its anchor; every other cell is new and empty, and the cells along the
 // edges take the anchor's outer line on their side, a side the anchor draws no line on too
 // (their style is their own then); a cell inside the range keeps the default style.
