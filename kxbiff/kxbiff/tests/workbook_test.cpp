@@ -628,6 +628,36 @@ TEST(Workbook, TheGridGrowsAsItsMembersAskForRowsAndCells) {
   for (int c : {255, 256}) EXPECT_TRUE(sheet->GetCell(c, 1)->Value().IsEmpty());
 }
 
+// A border outlines its rectangle: every cell gets a style of its own with the lines of its
+// sides on the outline, in the given style and colour, and none else; a style the cells shared
+// stays as it was.
+TEST(Workbook, ABorderOutlinesItsRectangleWithStylesOfTheCellsOwn) {
+  auto sheet = Book()->CreateSheet();
+  auto shared = com::MakeObject<ExcelCellStyle>();
+  shared->SetBottomLineStyle(xfbtThick);
+  sheet->SetStyle(2, 2, 4, 4, shared);
+  sheet->AddBorder(2, 2, 4, 4, xfbtThin);
+  const struct {
+    int column, row;
+    const char* sides;  // T top, L left, B bottom, R right
+  } cases[] = {{2, 2, "TL"}, {3, 2, "T"}, {4, 2, "TR"}, {2, 3, "L"}, {3, 3, ""},
+               {4, 3, "R"},  {2, 4, "LB"}, {3, 4, "B"}, {4, 4, "RB"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.column) + "," + std::to_string(c.row));
+    auto st = sheet->GetCell(c.column, c.row)->Style();
+    EXPECT_NE(st.get(), shared.get());
+    const std::string sides = c.sides;
+    auto has = [&](char side) { return sides.find(side) != std::string::npos; };
+    EXPECT_EQ(std::make_pair(st->TopLineStyle(), st->TopLineColour()), has('T') ? std::make_pair(1, 64) : std::make_pair(0, 0));
+    EXPECT_EQ(std::make_pair(st->LeftLineStyle(), st->LeftLineColour()), has('L') ? std::make_pair(1, 64) : std::make_pair(0, 0));
+    EXPECT_EQ(std::make_pair(st->BottomLineStyle(), st->BottomLineColour()),
+              has('B') ? std::make_pair(1, 64) : std::make_pair(0, 0));
+    EXPECT_EQ(std::make_pair(st->RightLineStyle(), st->RightLineColour()), has('R') ? std::make_pair(1, 64) : std::make_pair(0, 0));
+  }
+  EXPECT_EQ(shared->BottomLineStyle(), xfbtThick);
+  EXPECT_EQ(shared->TopLineStyle(), 0);
+}
+
 // The default font is chosen by the first call (a later one is ignored), else by the save as
 // Tahoma 10; it makes FONT records 0 to 3 and the font every new font starts as. A size no FONT
 // record holds is refused and leaves the choice to the save.
