@@ -217,6 +217,61 @@ TEST_F(Verbs, ValuesInAddressesAreEncodedAndTheFilterHoldsTheDonorsName) {
   EXPECT_EQ(Log("App.shell.navigate").back(), "App.shell.navigate(quorvane://events/event-details?id=5, True)");
 }
 
+// The details page opens on the tab given, trimmed; only the reservations tab, written in small
+// letters, with a donor that is found filters its list. A view refused, a new event without an
+// object and a find that chose an event write nothing they were not given.
+TEST_F(Verbs, TheEventPagesOpenWithOnlyWhatTheVerbWasGiven) {
+  auto donor = com::MakeObject<Fake>("Donor");
+  donor->Set("Display", Variant("Ann Lee"));
+  app->Child("Modules")->Child("donor")->Child("DonorManage")->On("GetSmallDonor", [&](std::span<Variant> a) {
+    return a[0].Deref().ToInt32() == 42 ? Variant(donor.get()) : Variant(static_cast<com::IDispatch*>(nullptr));
+  });
+  const auto session = [&](const std::string& name) { return app->Child("Session")->Calls("App.session.value=" + name); };
+  const struct {
+    const char* tab;
+    std::int32_t donor;
+    const char* tabWritten;  // nullptr: "tabname" not written
+    bool filtered;
+  } cases[] = {
+      {"events_reservations", 42, "events_reservations", true},
+      {"Events_Reservations", 42, "Events_Reservations", false},
+      {"events_reservations", 0, "events_reservations", false},
+      {"events_reservations", 43, "events_reservations", false},  // the donor is gone
+      {"  ", 42, nullptr, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.tab) + " " + std::to_string(c.donor));
+    app->Log().clear();
+    com::Call(Verbs_(), "ViewEvent", 5, std::string(c.tab), c.donor);
+    EXPECT_EQ(session("tabname"),
+              c.tabWritten ? std::vector<std::string>{std::string("App.session.value=tabname, ") + c.tabWritten}
+                           : std::vector<std::string>{});
+    EXPECT_EQ(Log("App.document.preferences=").size(), c.filtered ? 2u : 0u);
+    EXPECT_EQ(session("eventdetailsparticipants-").size(), 3u);
+    EXPECT_EQ(Log("App.shell.navigate"), (std::vector<std::string>{"App.shell.navigate(quorvane://events/event-details?id=5, True)"}));
+  }
+  // A view of an event that is gone writes none of the page's values.
+  app->Log().clear();
+  valid = false;
+  reason = "The event no longer exists.";
+  com::Call(Verbs_(), "ViewEvent", 5, std::string("events_reservations"), 42);
+  EXPECT_TRUE(session("").empty());
+  EXPECT_TRUE(Log("App.shell.navigate").empty());
+  valid = true;
+  // A new event without an object leaves the session's "event" as it was.
+  app->Log().clear();
+  com::Call(Verbs_(), "CreateEvent");
+  EXPECT_TRUE(session("event").empty());
+  EXPECT_EQ(Log("App.shell.navigate"), (std::vector<std::string>{"App.shell.navigate(quorvane://events/event-fulledit?action=new)"}));
+  // The event found opens on its details page, with no tab and no donor.
+  app->Log().clear();
+  page = [&] { dialog->clipboard->SetValue("eventid", Variant(12)); };
+  com::Call(Verbs_(), "FindEvent");
+  EXPECT_TRUE(session("tabname").empty());
+  EXPECT_TRUE(Log("App.document.preferences=").empty());
+  EXPECT_EQ(Log("App.shell.navigate"), (std::vector<std::string>{"App.shell.navigate(quorvane://events/event-details?id=12, True)"}));
+}
+
 // A report verb opens the report of its key from the add-in's report folder for the event it was
 // given, or first asks for the event with the find dialog under its own title; a cancelled find
 // opens nothing. The verb neither checks nor reads the event: an event that is gone (12) goes to
