@@ -189,6 +189,43 @@ TEST_F(Verbs, TheRefreshDoesNotWaitOnTheManagersAnswer) {
   EXPECT_TRUE(manage->CallsOf("DeleteEventExpense").empty());
 }
 
+// A task added without an event first finds the event, then refreshes the pages itself and
+// leaves ForceUpdate false; the expense and task dialogs tell adding from editing by Action
+// alone; completing asks nothing and saves the task marked completed.
+TEST_F(Verbs, ATaskIsAddedToTheEventFoundAndCompletedWithoutAQuestion) {
+  manage->On("GetNewEventTask", [this](std::span<Variant>) { return Variant(record.get()); });
+  manage->On("GetNewEventExpense", [this](std::span<Variant>) { return Variant(record.get()); });
+  std::vector<std::string> seen;  // each dialog's title and action as the page receives them
+  page = [&] {
+    seen.push_back(dialog->Clip("title").ToDisplayString() + "|" + dialog->Clip("action").ToDisplayString());
+    dialog->clipboard->SetValue("eventid", Variant(12));
+  };
+  Variant force(true);
+  com::Call(Verbs_(), "AddEventTask", 0, Variant::ByRef(force));
+  EXPECT_EQ(shown, (std::vector<std::string>{"findevent", "editeventtask"}));
+  EXPECT_EQ(seen[0].substr(0, 11), "Add a Task|");
+  EXPECT_EQ(seen[1], "|add");
+  EXPECT_EQ(manage->CallsOf("GetNewEventTask"), (std::vector<std::string>{"GetNewEventTask(12)"}));
+  EXPECT_FALSE(force.ToBool());
+  EXPECT_EQ(Refreshes(), 1);
+  // The expense dialog: one key for adding and editing.
+  shown.clear(), seen.clear();
+  com::Call(Verbs_(), "AddEventExpense", 5, Variant::ByRef(force));
+  com::Call(Verbs_(), "EditEventExpense", 5, 9);
+  EXPECT_EQ(shown, (std::vector<std::string>{"editeventexpense", "editeventexpense"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"|add", "|edit"}));
+  // Completing: the check with its action code, no dialog, no question, the task saved.
+  shown.clear(), checks.clear();
+  app->Log().clear();
+  com::Call(Verbs_(), "CompleteEventTask", 5, 9);
+  EXPECT_EQ(checks, (std::vector<std::string>{"IsValidEventTaskAction 9 7"}));
+  EXPECT_TRUE(shown.empty());
+  EXPECT_TRUE(Log("App.shell.msgprompt").empty());
+  EXPECT_TRUE(record->Stored("Completed").ToBool());
+  EXPECT_EQ(manage->CallsOf("UpdateEventTask").size(), 2u);
+  EXPECT_EQ(Refreshes(), 1);
+}
+
 TEST_F(Verbs, ValuesInAddressesAreEncodedAndTheFilterHoldsTheDonorsName) {
   Variant type{std::string("a&b c")};
   com::Call(Verbs_(), "EditEvent", 5, Variant::ByRef(type));
