@@ -29,6 +29,7 @@ constexpr const char* kBuiltInFormats[] = {
     "1E043D002C003800005F2D22A3222A20232C2323302E30305F2D3B5C2D22A3222A20232C2323302E30305F2D3B5F2D22A3222A20222D223F3F5F2D3B5F2D405F2D",
     "1E0434002B002F00005F2D2A20232C2323302E30305F2D3B5C2D2A20232C2323302E30305F2D3B5F2D2A20222D223F3F5F2D3B5F2D405F2D",
 };
+constexpr const char* kNoSpreadsheetTitle = "Application not found";
 constexpr const char* kBuiltInStyles = "93020400108003FF93020400118006FF93020400128004FF93020400138007FF"
                                        "93020400008000FF93020400148005FF";
 
@@ -55,8 +56,11 @@ ExcelWorkbook::ExcelWorkbook() {
     styleIndex_.emplace(s->Get(), static_cast<std::uint16_t>(styles_.size()));
     styles_.push_back(s);
   }
+  // Failures show the critical icon; the missing spreadsheet program after a good save is a
+  // notice and shows the exclamation mark.
   sink_ = [](const std::string& text, const std::string& title) {
-    win::MessageBox(win::NullWindow, text, title, win::MB_OK | win::MB_ICONERROR);
+    const auto icon = title == kNoSpreadsheetTitle ? win::MB_ICONEXCLAMATION : win::MB_ICONERROR;
+    win::MessageBox(win::NullWindow, text, title, win::MB_OK | icon);
   };
   question_ = [](const std::string& text, const std::string& title) {
     return win::MessageBox(win::NullWindow, text, title, win::MB_YESNO | win::MB_ICONINFORMATION) == win::IDYES;
@@ -406,7 +410,7 @@ void ExcelWorkbook::LaunchExcel() {
     if (files::StartProgram(std::move(argv))) return;
   }
   if (!files::ShellOpen(fileName_)) {
-    if (sink_) sink_("Could not locate a copy of Microsoft Excel or Excel Viewer on your system.", "Application not found");
+    if (sink_) sink_("Could not locate a copy of Microsoft Excel or Excel Viewer on your system.", kNoSpreadsheetTitle);
   }
 }
 
