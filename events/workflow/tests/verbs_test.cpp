@@ -338,6 +338,49 @@ TEST_F(Verbs, AReportVerbOpensItsReportForTheEventGivenOrChosen) {
   EXPECT_TRUE(checks.empty());
 }
 
+// The mailing finds its event first when it has none (a cancelled find ends it), then hands the
+// mailing dialog's answers and its invitation groups to the manager and refreshes; a mailing
+// dialog that is not completed starts nothing.
+TEST_F(Verbs, AMailingGoesToTheManagerWithTheDialogsAnswers) {
+  auto groups = com::MakeObject<Fake>("Groups");
+  services->Child("ListManage")->On("GetEventInvitationGroups", [&](std::span<Variant>) { return Variant(groups.get()); });
+  std::vector<std::string> started;
+  manage->On("StartEventMailingProcess", [&](std::span<Variant> a) {
+    std::string line;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      line += (i ? "|" : "") + (i == 3 ? std::string(a[i].Deref().RawDispatch() == groups.get() ? "groups" : "other")
+                                       : a[i].Deref().ToDisplayString());
+    started.push_back(line);
+    return Variant();
+  });
+  std::vector<std::string> finds;
+  page = [&] {
+    if (shown.back() == "findevent") {
+      finds.push_back(dialog->Clip("title").ToDisplayString() + "|" + dialog->Clip("heading").ToDisplayString());
+      dialog->clipboard->SetValue("eventid", Variant(7));
+      return;
+    }
+    EXPECT_EQ(dialog->Clip("eventid").ToInt32(), 7);
+    for (const auto& [name, value] : std::vector<std::pair<const char*, Variant>>{
+             {"choice", Variant("2")}, {"participantstatuses", Variant("1,3")}, {"reservationsponsorship", Variant(true)},
+             {"reservationnonsponsorship", Variant(false)}, {"activityids", Variant("~4~")}})
+      dialog->clipboard->SetValue(name, value);
+  };
+  answer = false;
+  com::Call(Verbs_(), "SendEventMailing");
+  EXPECT_EQ(shown, (std::vector<std::string>{"findevent"}));
+  EXPECT_EQ(finds, (std::vector<std::string>{"Send Event Mailing|Select an Event for the Mailing"}));
+  com::Call(Verbs_(), "SendEventMailing", 7);
+  EXPECT_TRUE(started.empty());
+  EXPECT_EQ(Refreshes(), 0);
+  answer = true;
+  shown.clear();
+  com::Call(Verbs_(), "SendEventMailing");
+  EXPECT_EQ(shown, (std::vector<std::string>{"findevent", "sendeventmailing"}));
+  EXPECT_EQ(started, (std::vector<std::string>{"7|2|1,3|groups|True|False|~4~"}));
+  EXPECT_EQ(Refreshes(), 1);
+}
+
 // "Add a payment" in a reservation's payments starts the gift wizard on the reservation's donor:
 // the wizard finds the donor, its kind, the reservation and the way back in the dialog's store,
 // in that order, and nothing else (no amount, whatever the reservation still owes).
