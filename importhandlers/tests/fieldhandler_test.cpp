@@ -233,6 +233,8 @@ TEST_F(FieldHandlerTest, NamePartsParseEachNameOnce) {
   EXPECT_EQ(Shown(Of("NM::PARSE::gender::S", 2)), "Female");
   EXPECT_EQ(FakeParser::parses, 2);
   EXPECT_EQ(Shown(Of("NOTHING;;PARSE;;first;;S", 1, "d")), "d");  // a Null name parses as empty text
+  // The command and the second stage take no Null name: the field fails (Empty), no default.
+  EXPECT_TRUE(Of("NOTHING::PARSE::first::S", 1, "d").IsEmpty());
   // A parse the engine refuses fails the field (Empty), it does not give blank parts.
   Exec(in, {"UPDATE Donors SET Nm = 'Bad ! Name' WHERE ID = 1"});
   EXPECT_TRUE(Of("NM::PARSE::first::S", 1, "d").IsEmpty());

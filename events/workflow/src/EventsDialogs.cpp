@@ -226,6 +226,12 @@ DialogDefinition Fixed(DialogDefinition d, std::span<const char* const> readOnly
   return d;
 }
 
+// The expense and task dialogs answer their three texts, then Create and Load, then their record.
+DialogDefinition MethodsAfterTheTexts(DialogDefinition d) {
+  d.methodsAfter = 3;
+  return d;
+}
+
 constexpr DialogOutput kNone[] = {{"", "", std::nullopt}};
 constexpr std::span<const DialogOutput> kNoOutputs = std::span(kNone).first(0);
 
@@ -245,14 +251,14 @@ const DialogDefinition kDefinitions[] = {
      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false, kLocationList},
     {"EditEventInvitationGroupDialog", "editeventinvitationgroup", 225, 550, kGroupIn, kLookupOut, kGroupProps, ChildPolicy::Close,
      kLookupTyped, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false, kGroupList},
-    {"EditEventExpenseDialog", "editeventexpense", 468, 550, kExpenseIn, kExpenseOut, kExpenseProps},
+    MethodsAfterTheTexts({"EditEventExpenseDialog", "editeventexpense", 468, 550, kExpenseIn, kExpenseOut, kExpenseProps}),
     {"EditEventParticipantDialog", "editeventparticipant", 468, 550, kEditParticipantIn, kEditParticipantOut, kEditParticipantProps},
     {"EditEventParticipantsDialog", "editeventparticipants", 468, 550, kParticipantsIn, kParticipantsOut, kParticipantsProps,
      ChildPolicy::Close, kEventIdTyped},
     {"DeleteEventParticipantsDialog", "deleteeventparticipants", 225, 550, kParticipantsIn, kParticipantsOut, kParticipantsProps,
      ChildPolicy::Close, kEventIdTyped},
     {"EditEventActivityDialog", "editeventactivity", 468, 550, kActivityIn, kActivityOut, kActivityProps},
-    {"EditEventTaskDialog", "editeventtask", 468, 550, kTaskIn, kTaskOut, kTaskProps},
+    MethodsAfterTheTexts({"EditEventTaskDialog", "editeventtask", 468, 550, kTaskIn, kTaskOut, kTaskProps}),
     {"DeleteEventReservationDialog", "deleteeventreservation", 468, 550, kDeleteReservationIn, kNoOutputs, kDeleteReservationProps,
      ChildPolicy::Close, kDeleteReservationTyped},
     {"EditReservationItemsDialog", "editreservationfielditems", 468, 550, kFieldItemsIn, kFieldItemsOut, kFieldItemsProps},

@@ -16,6 +16,7 @@
 #include "kit/Common.h"
 #include "procedures/accessors.h"
 #include "testing/fake.h"
+#include "testing/slot_order.h"
 #include "workflow/EventsDialogs.h"
 
 namespace events::workflow {
@@ -211,6 +212,18 @@ TEST_F(Controllers, TheFactoryTakesAnyCaseAndBlanksAroundAndRefusesAnythingElse)
 
 // A lookup dialog takes the list of its own kind and refuses any other (another kind's list, or
 // another object) with a type error, keeping the one it had.
+TEST_F(Controllers, TheExpenseAndTaskDialogsPlaceCreateAndLoadBeforeTheirRecord) {
+  const struct {
+    const char* key;
+    const char* record;
+  } cases[] = {{"editeventexpense", "EventExpense"}, {"editeventtask", "EventTask"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    const Variant controller = NewEventsDialog(c.key);
+    testing_support::ExpectNumberedInOrder(controller.RawDispatch(), {"Title", "Heading", "Action", "Create", "Load", c.record});
+  }
+}
+
 TEST_F(Controllers, ALookupDialogTakesOnlyItsOwnKindOfList) {
   struct Case {
     const char* key;

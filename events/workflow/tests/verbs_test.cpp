@@ -189,6 +189,43 @@ TEST_F(Verbs, TheRefreshDoesNotWaitOnTheManagersAnswer) {
   EXPECT_TRUE(manage->CallsOf("DeleteEventExpense").empty());
 }
 
+// A task added without an event first finds the event, then refreshes the pages itself and
+// leaves ForceUpdate false; the expense and task dialogs tell adding from editing by Action
+// alone; completing asks nothing and saves the task marked completed.
+TEST_F(Verbs, ATaskIsAddedToTheEventFoundAndCompletedWithoutAQuestion) {
+  manage->On("GetNewEventTask", [this](std::span<Variant>) { return Variant(record.get()); });
+  manage->On("GetNewEventExpense", [this](std::span<Variant>) { return Variant(record.get()); });
+  std::vector<std::string> seen;  // each dialog's title and action as the page receives them
+  page = [&] {
+    seen.push_back(dialog->Clip("title").ToDisplayString() + "|" + dialog->Clip("action").ToDisplayString());
+    dialog->clipboard->SetValue("eventid", Variant(12));
+  };
+  Variant force(true);
+  com::Call(Verbs_(), "AddEventTask", 0, Variant::ByRef(force));
+  EXPECT_EQ(shown, (std::vector<std::string>{"findevent", "editeventtask"}));
+  EXPECT_EQ(seen[0].substr(0, 11), "Add a Task|");
+  EXPECT_EQ(seen[1], "|add");
+  EXPECT_EQ(manage->CallsOf("GetNewEventTask"), (std::vector<std::string>{"GetNewEventTask(12)"}));
+  EXPECT_FALSE(force.ToBool());
+  EXPECT_EQ(Refreshes(), 1);
+  // The expense dialog: one key for adding and editing.
+  shown.clear(), seen.clear();
+  com::Call(Verbs_(), "AddEventExpense", 5, Variant::ByRef(force));
+  com::Call(Verbs_(), "EditEventExpense", 5, 9);
+  EXPECT_EQ(shown, (std::vector<std::string>{"editeventexpense", "editeventexpense"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"|add", "|edit"}));
+  // Completing: the check with its action code, no dialog, no question, the task saved.
+  shown.clear(), checks.clear();
+  app->Log().clear();
+  com::Call(Verbs_(), "CompleteEventTask", 5, 9);
+  EXPECT_EQ(checks, (std::vector<std::string>{"IsValidEventTaskAction 9 7"}));
+  EXPECT_TRUE(shown.empty());
+  EXPECT_TRUE(Log("App.shell.msgprompt").empty());
+  EXPECT_TRUE(record->Stored("Completed").ToBool());
+  EXPECT_EQ(manage->CallsOf("UpdateEventTask").size(), 2u);
+  EXPECT_EQ(Refreshes(), 1);
+}
+
 TEST_F(Verbs, ValuesInAddressesAreEncodedAndTheFilterHoldsTheDonorsName) {
   Variant type{std::string("a&b c")};
   com::Call(Verbs_(), "EditEvent", 5, Variant::ByRef(type));
@@ -215,6 +252,61 @@ TEST_F(Verbs, ValuesInAddressesAreEncodedAndTheFilterHoldsTheDonorsName) {
   EXPECT_EQ(app->Child("Session")->Calls("App.session.value=tabname"),
             (std::vector<std::string>{"App.session.value=tabname, events_reservations"}));
   EXPECT_EQ(Log("App.shell.navigate").back(), "App.shell.navigate(quorvane://events/event-details?id=5, True)");
+}
+
+// The details page opens on the tab given, trimmed; only the reservations tab, written in small
+// letters, with a donor that is found filters its list. A view refused, a new event without an
+// object and a find that chose an event write nothing they were not given.
+TEST_F(Verbs, TheEventPagesOpenWithOnlyWhatTheVerbWasGiven) {
+  auto donor = com::MakeObject<Fake>("Donor");
+  donor->Set("Display", Variant("Ann Lee"));
+  app->Child("Modules")->Child("donor")->Child("DonorManage")->On("GetSmallDonor", [&](std::span<Variant> a) {
+    return a[0].Deref().ToInt32() == 42 ? Variant(donor.get()) : Variant(static_cast<com::IDispatch*>(nullptr));
+  });
+  const auto session = [&](const std::string& name) { return app->Child("Session")->Calls("App.session.value=" + name); };
+  const struct {
+    const char* tab;
+    std::int32_t donor;
+    const char* tabWritten;  // nullptr: "tabname" not written
+    bool filtered;
+  } cases[] = {
+      {"events_reservations", 42, "events_reservations", true},
+      {"Events_Reservations", 42, "Events_Reservations", false},
+      {"events_reservations", 0, "events_reservations", false},
+      {"events_reservations", 43, "events_reservations", false},  // the donor is gone
+      {"  ", 42, nullptr, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.tab) + " " + std::to_string(c.donor));
+    app->Log().clear();
+    com::Call(Verbs_(), "ViewEvent", 5, std::string(c.tab), c.donor);
+    EXPECT_EQ(session("tabname"),
+              c.tabWritten ? std::vector<std::string>{std::string("App.session.value=tabname, ") + c.tabWritten}
+                           : std::vector<std::string>{});
+    EXPECT_EQ(Log("App.document.preferences=").size(), c.filtered ? 2u : 0u);
+    EXPECT_EQ(session("eventdetailsparticipants-").size(), 3u);
+    EXPECT_EQ(Log("App.shell.navigate"), (std::vector<std::string>{"App.shell.navigate(quorvane://events/event-details?id=5, True)"}));
+  }
+  // A view of an event that is gone writes none of the page's values.
+  app->Log().clear();
+  valid = false;
+  reason = "The event no longer exists.";
+  com::Call(Verbs_(), "ViewEvent", 5, std::string("events_reservations"), 42);
+  EXPECT_TRUE(session("").empty());
+  EXPECT_TRUE(Log("App.shell.navigate").empty());
+  valid = true;
+  // A new event without an object leaves the session's "event" as it was.
+  app->Log().clear();
+  com::Call(Verbs_(), "CreateEvent");
+  EXPECT_TRUE(session("event").empty());
+  EXPECT_EQ(Log("App.shell.navigate"), (std::vector<std::string>{"App.shell.navigate(quorvane://events/event-fulledit?action=new)"}));
+  // The event found opens on its details page, with no tab and no donor.
+  app->Log().clear();
+  page = [&] { dialog->clipboard->SetValue("eventid", Variant(12)); };
+  com::Call(Verbs_(), "FindEvent");
+  EXPECT_TRUE(session("tabname").empty());
+  EXPECT_TRUE(Log("App.document.preferences=").empty());
+  EXPECT_EQ(Log("App.shell.navigate"), (std::vector<std::string>{"App.shell.navigate(quorvane://events/event-details?id=12, True)"}));
 }
 
 // A report verb opens the report of its key from the add-in's report folder for the event it was
@@ -244,6 +336,49 @@ TEST_F(Verbs, AReportVerbOpensItsReportForTheEventGivenOrChosen) {
                                       "App.shell.navigate(report:events-event-participant-list" + folder + "12)"}));
   EXPECT_TRUE(manage->calls.empty()) << manage->calls.front();
   EXPECT_TRUE(checks.empty());
+}
+
+// The mailing finds its event first when it has none (a cancelled find ends it), then hands the
+// mailing dialog's answers and its invitation groups to the manager and refreshes; a mailing
+// dialog that is not completed starts nothing.
+TEST_F(Verbs, AMailingGoesToTheManagerWithTheDialogsAnswers) {
+  auto groups = com::MakeObject<Fake>("Groups");
+  services->Child("ListManage")->On("GetEventInvitationGroups", [&](std::span<Variant>) { return Variant(groups.get()); });
+  std::vector<std::string> started;
+  manage->On("StartEventMailingProcess", [&](std::span<Variant> a) {
+    std::string line;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      line += (i ? "|" : "") + (i == 3 ? std::string(a[i].Deref().RawDispatch() == groups.get() ? "groups" : "other")
+                                       : a[i].Deref().ToDisplayString());
+    started.push_back(line);
+    return Variant();
+  });
+  std::vector<std::string> finds;
+  page = [&] {
+    if (shown.back() == "findevent") {
+      finds.push_back(dialog->Clip("title").ToDisplayString() + "|" + dialog->Clip("heading").ToDisplayString());
+      dialog->clipboard->SetValue("eventid", Variant(7));
+      return;
+    }
+    EXPECT_EQ(dialog->Clip("eventid").ToInt32(), 7);
+    for (const auto& [name, value] : std::vector<std::pair<const char*, Variant>>{
+             {"choice", Variant("2")}, {"participantstatuses", Variant("1,3")}, {"reservationsponsorship", Variant(true)},
+             {"reservationnonsponsorship", Variant(false)}, {"activityids", Variant("~4~")}})
+      dialog->clipboard->SetValue(name, value);
+  };
+  answer = false;
+  com::Call(Verbs_(), "SendEventMailing");
+  EXPECT_EQ(shown, (std::vector<std::string>{"findevent"}));
+  EXPECT_EQ(finds, (std::vector<std::string>{"Send Event Mailing|Select an Event for the Mailing"}));
+  com::Call(Verbs_(), "SendEventMailing", 7);
+  EXPECT_TRUE(started.empty());
+  EXPECT_EQ(Refreshes(), 0);
+  answer = true;
+  shown.clear();
+  com::Call(Verbs_(), "SendEventMailing");
+  EXPECT_EQ(shown, (std::vector<std::string>{"findevent", "sendeventmailing"}));
+  EXPECT_EQ(started, (std::vector<std::string>{"7|2|1,3|groups|True|False|~4~"}));
+  EXPECT_EQ(Refreshes(), 1);
 }
 
 // "Add a payment" in a reservation's payments starts the gift wizard on the reservation's donor:

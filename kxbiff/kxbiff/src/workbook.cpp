@@ -2,6 +2,7 @@
 #include "kxbiff/workbook.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <unordered_set>
 
 #include "com/convert.h"
@@ -9,6 +10,7 @@
 #include "com/strings.h"
 #include "files/shell_open.h"
 #include "storage/compound_file.h"
+#include "win/errors.h"
 #include "win/ui.h"
 
 namespace kxbiff {
@@ -27,6 +29,7 @@ constexpr const char* kBuiltInFormats[] = {
     "1E043D002C003800005F2D22A3222A20232C2323302E30305F2D3B5C2D22A3222A20232C2323302E30305F2D3B5F2D22A3222A20222D223F3F5F2D3B5F2D405F2D",
     "1E0434002B002F00005F2D2A20232C2323302E30305F2D3B5C2D2A20232C2323302E30305F2D3B5F2D2A20222D223F3F5F2D3B5F2D405F2D",
 };
+constexpr const char* kNoSpreadsheetTitle = "Application not found";
 constexpr const char* kBuiltInStyles = "93020400108003FF93020400118006FF93020400128004FF93020400138007FF"
                                        "93020400008000FF93020400148005FF";
 
@@ -53,8 +56,11 @@ ExcelWorkbook::ExcelWorkbook() {
     styleIndex_.emplace(s->Get(), static_cast<std::uint16_t>(styles_.size()));
     styles_.push_back(s);
   }
+  // Failures show the critical icon; the missing spreadsheet program after a good save is a
+  // notice and shows the exclamation mark.
   sink_ = [](const std::string& text, const std::string& title) {
-    win::MessageBox(win::NullWindow, text, title, win::MB_OK | win::MB_ICONERROR);
+    const auto icon = title == kNoSpreadsheetTitle ? win::MB_ICONEXCLAMATION : win::MB_ICONERROR;
+    win::MessageBox(win::NullWindow, text, title, win::MB_OK | icon);
   };
   question_ = [](const std::string& text, const std::string& title) {
     return win::MessageBox(win::NullWindow, text, title, win::MB_YESNO | win::MB_ICONINFORMATION) == win::IDYES;
@@ -125,8 +131,10 @@ void ExcelWorkbook::SetActiveSheet(const com::Variant& which) {
 
 void ExcelWorkbook::SetDefaultFont(const std::string& name, std::int32_t size) {
   if (defaultFontChosen_) return;
-  defaultFontChosen_ = true;
+  // A size no FONT record holds is refused before the choice is made: a refused first call
+  // leaves the default to a later call or to the save, so the file keeps its four default fonts.
   if (size < 0 || size > 1638) throw BiffError(kErrOverflow, "Overflow");
+  defaultFontChosen_ = true;
   for (int i = 0; i < 4; ++i) {
     auto f = com::MakeObject<ExcelFont>();
     f->SetName(name);
@@ -375,7 +383,16 @@ SaveResult ExcelWorkbook::Save(const std::string& path) {
     sink(stream);
   });
   if (!st) {
-    Report("Could not Create File \r\n\r\n" + path + "\r\n\r\n" + st.message, "File Access Error");
+    // A refusal of the folder or the file is the permission error; anything else is reported
+    // with its system error and the reason the storage layer gives.
+    if (st.error == EACCES || st.error == EPERM || st.error == EROFS) {
+      Report("Could not Create File \r\n\r\n" + path + "\r\n\r\nPermission Denied", "File Access Error");
+    } else {
+      const auto number = st.error ? static_cast<com::HRESULT>(0x80070000u | win::ErrorFromErrno(st.error))
+                                   : static_cast<com::HRESULT>(0x80004005u);
+      Report(UnexpectedText("{Rorur8}.{Workbook}.{WriteWorkbook}", com::ComError(number, {}, st.message)),
+             "Unexpected Error");
+    }
     return {false, lastError_};
   }
   if (openAfterSave_) LaunchExcel();
@@ -393,7 +410,7 @@ void ExcelWorkbook::LaunchExcel() {
     if (files::StartProgram(std::move(argv))) return;
   }
   if (!files::ShellOpen(fileName_)) {
-    if (sink_) sink_("Could not locate a copy of Microsoft Excel or Excel Viewer on your system.", "Application not found");
+    if (sink_) sink_("Could not locate a copy of Microsoft Excel or Excel Viewer on your system.", kNoSpreadsheetTitle);
   }
 }
 

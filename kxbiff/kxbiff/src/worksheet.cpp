@@ -175,10 +175,14 @@ void ExcelWorksheet::AutoAddCells(std::int32_t from, std::int32_t to, std::int32
 
 void ExcelWorksheet::AddColumnFormulas(const std::string& fn, std::int32_t columnFrom, std::int32_t columnTo,
                                        std::int32_t sumFrom, std::int32_t sumTo, std::int32_t row,
-                                       const com::ComPtr<ExcelCellStyle>& style) {
+                                       const com::ComPtr<ExcelCellStyle>& style, bool trapped) {
   for (std::int32_t n = columnFrom; n <= columnTo; ++n) {
     const std::string l = ColumnLetters(n);
-    PutCell(n, row, com::Variant("=" + fn + "(" + l + std::to_string(sumFrom) + ":" + l + std::to_string(sumTo) + ")"), style);
+    const com::Variant formula("=" + fn + "(" + l + std::to_string(sumFrom) + ":" + l + std::to_string(sumTo) + ")");
+    if (trapped)
+      TrappedPut(n, row, formula, style);
+    else
+      PutCell(n, row, formula, style);
   }
 }
 
@@ -223,10 +227,11 @@ void ExcelWorksheet::MergeCells(std::int32_t firstColumn, std::int32_t firstRow,
     for (std::int32_t r = firstRow; r <= lastRow; ++r) {
       if (c == firstColumn && r == firstRow) continue;
       auto cell = AddCell(c, r, com::Variant());
-      if (c == firstColumn && left) cell->Style()->SetLeftLineStyle(left);
-      if (c == lastColumn && right) cell->Style()->SetRightLineStyle(right);
-      if (r == firstRow && top) cell->Style()->SetTopLineStyle(top);
-      if (r == lastRow && bottom) cell->Style()->SetBottomLineStyle(bottom);
+      // The edges repeat the anchor's outer lines, a side without a line too.
+      if (c == firstColumn) cell->Style()->SetLeftLineStyle(left);
+      if (c == lastColumn) cell->Style()->SetRightLineStyle(right);
+      if (r == firstRow) cell->Style()->SetTopLineStyle(top);
+      if (r == lastRow) cell->Style()->SetBottomLineStyle(bottom);
     }
 }
 
@@ -456,11 +461,11 @@ void ExcelWorksheet::AutoColumnStyle(std::int32_t from, std::int32_t to, std::op
 }
 
 void ExcelWorksheet::AutoSum(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d, std::int32_t e,
-                             const com::Variant& style) { SumRows(a, b, c, d, e, StyleOf(style)); }
+                             const com::Variant& style) { AddColumnFormulas("SUM", a, b, c, d, e, StyleOf(style), true); }
 void ExcelWorksheet::AutoAverage(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d, std::int32_t e,
-                                 const com::Variant& style) { AverageRows(a, b, c, d, e, StyleOf(style)); }
+                                 const com::Variant& style) { AddColumnFormulas("AVERAGE", a, b, c, d, e, StyleOf(style), true); }
 void ExcelWorksheet::AutoCount(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d, std::int32_t e,
-                               const com::Variant& style) { CountRows(a, b, c, d, e, StyleOf(style)); }
+                               const com::Variant& style) { AddColumnFormulas("COUNT", a, b, c, d, e, StyleOf(style), true); }
 void ExcelWorksheet::AutoSetStyle(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d,
                                   const com::Variant& style) { SetStyle(a, b, c, d, StyleOf(style)); }
 void ExcelWorksheet::AutoBorder(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d, std::int32_t st,

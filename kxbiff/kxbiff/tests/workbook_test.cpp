@@ -535,6 +535,8 @@ TEST(Workbook, ASheetMemberThatFailsShowsItsMessageAndGoesOn) {
          return com::Call(s, "AddCells", n(255), n(258), n(4), Variant::Missing(),
                           Variant(com::SafeArray::FromVector({n(1), n(2), n(3), n(4)})));
        }, {"AddCell", "AddCell"}, {{255, 4}, {256, 4}}},
+      {"aggregates over the last column", [&](const Variant& s) {
+         return com::Call(s, "SumRows", n(255), n(258), n(1), n(2), n(3)); }, {"AddCell", "AddCell"}, {{255, 3}, {256, 3}}},
       {"a merge past the last column (its anchor made)", [&](const Variant& s) {
          return com::Call(s, "MergeCells", n(256), n(5), n(258), n(5)); }, {"MergeCells"}, {}},
       {"a border past the last column", [&](const Variant& s) {
@@ -624,6 +626,118 @@ TEST(Workbook, TheGridGrowsAsItsMembersAskForRowsAndCells) {
     EXPECT_EQ(e.number(), 9);
   }
   for (int c : {255, 256}) EXPECT_TRUE(sheet->GetCell(c, 1)->Value().IsEmpty());
+}
+
+// A border outlines its rectangle: every cell gets a style of its own with the lines of its
+// sides on the outline, in the given style and colour, and none else; a style the cells shared
+// stays as it was.
+TEST(Workbook, ABorderOutlinesItsRectangleWithStylesOfTheCellsOwn) {
+  auto sheet = Book()->CreateSheet();
+  auto shared = com::MakeObject<ExcelCellStyle>();
+  shared->SetBottomLineStyle(xfbtThick);
+  sheet->SetStyle(2, 2, 4, 4, shared);
+  sheet->AddBorder(2, 2, 4, 4, xfbtThin);
+  const struct {
+    int column, row;
+    const char* sides;  // T top, L left, B bottom, R right
+  } cases[] = {{2, 2, "TL"}, {3, 2, "T"}, {4, 2, "TR"}, {2, 3, "L"}, {3, 3, ""},
+               {4, 3, "R"},  {2, 4, "LB"}, {3, 4, "B"}, {4, 4, "RB"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.column) + "," + std::to_string(c.row));
+    auto st = sheet->GetCell(c.column, c.row)->Style();
+    EXPECT_NE(st.get(), shared.get());
+    const std::string sides = c.sides;
+    auto has = [&](char side) { return sides.find(side) != std::string::npos; };
+    EXPECT_EQ(std::make_pair(st->TopLineStyle(), st->TopLineColour()), has('T') ? std::make_pair(1, 64) : std::make_pair(0, 0));
+    EXPECT_EQ(std::make_pair(st->LeftLineStyle(), st->LeftLineColour()), has('L') ? std::make_pair(1, 64) : std::make_pair(0, 0));
+    EXPECT_EQ(std::make_pair(st->BottomLineStyle(), st->BottomLineColour()),
+              has('B') ? std::make_pair(1, 64) : std::make_pair(0, 0));
+    EXPECT_EQ(std::make_pair(st->RightLineStyle(), st->RightLineColour()), has('R') ? std::make_pair(1, 64) : std::make_pair(0, 0));
+  }
+  EXPECT_EQ(shared->BottomLineStyle(), xfbtThick);
+  EXPECT_EQ(shared->TopLineStyle(), 0);
+}
+
+// The default font is chosen by the first call (a later one is ignored), else by the save as
+// Tahoma 10; it makes FONT records 0 to 3 and the font every new font starts as. A size no FONT
+// record holds is refused and leaves the choice to the save.
+TEST(Workbook, TheDefaultFontIsChosenOnceAndARefusedSizeChoosesNothing) {
+  struct Case {
+    const char* what;
+    std::function<void(ExcelWorkbook&)> calls;
+    std::string name;
+    std::int16_t size;
+  } cases[] = {
+      {"no call", [](ExcelWorkbook&) {}, "Tahoma", 10},
+      {"the first call holds", [](ExcelWorkbook& b) { b.SetDefaultFont("Verdana", 9); b.SetDefaultFont("Arial", 12); },
+       "Verdana", 9},
+      {"a refused size", [](ExcelWorkbook& b) {
+         try {
+           b.SetDefaultFont("Verdana", 2000);
+           ADD_FAILURE() << "2000 points was taken";
+         } catch (const com::ComError& e) {
+           EXPECT_EQ(e.number(), 6);
+         }
+       }, "Tahoma", 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto book = Book();
+    c.calls(*book);
+    book->CreateSheet()->AddCell(1, 1, Variant(std::int32_t{1}));
+    std::vector<const Record*> fonts;
+    const auto recs = Records(book->BuildStream());
+    for (const Record& r : recs)
+      if (r.sid == 0x0031) fonts.push_back(&r);
+    ASSERT_EQ(fonts.size(), 4u);
+    for (const Record* f : fonts) {
+      EXPECT_EQ(f->body[0] | f->body[1] << 8, c.size * 20);
+      EXPECT_EQ(f->body[4] | f->body[5] << 8, 0x7FFF);
+      std::string name;
+      for (std::size_t i = 0; i < f->body[14]; ++i) name += static_cast<char>(f->body[16 + 2 * i]);
+      EXPECT_EQ(name, c.name);
+    }
+    const auto font = com::MakeObject<ExcelFont>();
+    EXPECT_EQ(font->name(), c.name);
+    EXPECT_EQ(font->Size(), c.size);
+  }
+}
+
+// A merged range keeps its anchor; every other cell is new and empty, and the cells along the
+// edges take the anchor's outer line on their side, a side the anchor draws no line on too
+// (their style is their own then); a cell inside the range keeps the default style.
+TEST(Workbook, AMergedRangesEdgesRepeatTheAnchorsOuterLines) {
+  auto sheet = Book()->CreateSheet();
+  auto line = com::MakeObject<ExcelCellStyle>();
+  line->SetTopLineStyle(xfbtThin);
+  line->SetBottomLineStyle(xfbtThick);
+  line->SetRightLineStyle(xfbtDashed);
+  sheet->AddCell(1, 1, Variant("Total"), line);
+  sheet->AddCell(2, 1, Variant(std::int32_t{7}));
+  sheet->MergeCells(1, 1, 3, 3);
+  struct Case {
+    int column, row;
+    std::int32_t top, left, bottom, right;
+    bool ownStyle;
+  } cases[] = {
+      {2, 1, xfbtThin, 0, 0, 0, true},           {3, 1, xfbtThin, 0, 0, xfbtDashed, true},
+      {1, 2, 0, 0, 0, 0, true},                  {2, 2, 0, 0, 0, 0, false},
+      {3, 2, 0, 0, 0, xfbtDashed, true},         {1, 3, 0, 0, xfbtThick, 0, true},
+      {2, 3, 0, 0, xfbtThick, 0, true},          {3, 3, 0, 0, xfbtThick, xfbtDashed, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.column) + "," + std::to_string(c.row));
+    auto cell = sheet->GetCell(c.column, c.row);
+    EXPECT_TRUE(cell->Value().IsEmpty());
+    auto st = cell->Style();
+    EXPECT_EQ(st->TopLineStyle(), c.top);
+    EXPECT_EQ(st->LeftLineStyle(), c.left);
+    EXPECT_EQ(st->BottomLineStyle(), c.bottom);
+    EXPECT_EQ(st->RightLineStyle(), c.right);
+    EXPECT_EQ(st->IsChanged(), c.ownStyle);
+  }
+  EXPECT_EQ(sheet->GetCell(1, 1)->Value().ToString(), "Total");
+  EXPECT_EQ(sheet->GetCell(1, 1)->Style().get(), line.get());
 }
 
 // The first choice of the active sheet holds: by position, by name (with case), a text that
@@ -1076,6 +1190,31 @@ TEST(Workbook, FailuresReachTheCallerAndLeaveTheOldFile) {
   ASSERT_EQ(streams.size(), 1u);
   EXPECT_EQ(streams[0].name, "Workbook");
   EXPECT_EQ(streams[0].bytes.size(), 1396u);
+}
+
+// The file system's refusals: a place the user may not write gets the permission message,
+// any other failure the unexpected-error message with its system error; nothing is written.
+TEST(Workbook, AFileThatCannotBeCreatedIsReportedByWhyItFailed) {
+  Folder f;
+  const std::string missing = (f.dir / "none").string();
+  struct Case {
+    std::string target, message;
+  } cases[] = {
+      {"/sys/book.xls", "File Access Error: Could not Create File \r\n\r\n/sys/book.xls\r\n\r\nPermission Denied"},
+      {missing + "/book.xls",
+       "Unexpected Error: An Unexpected Error has occured in \r\n\r\n{Rorur8}.{Workbook}.{WriteWorkbook}\r\n\r\n"
+       "Error :- -2147024894\r\nThe folder " + missing + " does not exist."},
+  };
+  for (const Case& c : cases) {
+    auto book = Book();
+    std::vector<std::string> messages;
+    book->SetMessageSink([&](const std::string& text, const std::string& title) { messages.push_back(title + ": " + text); });
+    book->CreateSheet()->AddCell(1, 1, com::Variant(std::int32_t{5}));
+    const SaveResult r = book->Save(c.target);
+    EXPECT_FALSE(r) << c.target;
+    EXPECT_EQ(messages, std::vector<std::string>{c.message}) << c.target;
+    EXPECT_FALSE(fs::exists(c.target)) << c.target;
+  }
 }
 
 // A cell that cannot be written ends the row blocks with a message of its own; the blocks

@@ -35,24 +35,27 @@ Status WriteSingleStreamFile(const std::filesystem::path& target, std::string_vi
   std::error_code ec;
   const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
   if (!std::filesystem::is_directory(folder, ec))
-    return {false, "The folder " + folder.string() + " does not exist."};
+    return {false, "The folder " + folder.string() + " does not exist.", ENOENT};
   if (std::filesystem::is_directory(target, ec))
-    return {false, target.string() + " is a folder."};
+    return {false, target.string() + " is a folder.", EISDIR};
   std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   const int fd = ::mkstemp(name.data());
-  if (fd < 0) return {false, "Could not create a file in " + folder.string() + ": " + std::strerror(errno) + "."};
+  if (fd < 0) {
+    const int error = errno;
+    return {false, "Could not create a file in " + folder.string() + ": " + std::strerror(error) + ".", error};
+  }
   // The file gets the permissions a newly created one would have, not mkstemp's 0600.
   const mode_t mask = ::umask(0);
   ::umask(mask);
   ::fchmod(fd, 0666 & ~mask);
   ::close(fd);
   const std::string temp(name.data());
-  auto fail = [&](const std::string& why) -> Status {
+  auto fail = [&](const std::string& why, int error = 0) -> Status {
     std::error_code ignored;
     std::filesystem::remove(temp, ignored);
-    return {false, why};
+    return {false, why, error};
   };
 
   GError* err = nullptr;
@@ -80,7 +83,7 @@ Status WriteSingleStreamFile(const std::filesystem::path& target, std::string_vi
       (gsf_output_is_closed(file.get()) || gsf_output_close(file.get())) && !gsf_output_error(file.get());
   if (writeFailed || !closed || !fileClosed) return fail("Could not write " + target.string() + " completely (is the disk full?).");
   std::filesystem::rename(temp, target, ec);
-  if (ec) return fail("Could not save " + target.string() + ": " + ec.message() + ".");
+  if (ec) return fail("Could not save " + target.string() + ": " + ec.message() + ".", ec.value());
   return {true, {}};
 }
 

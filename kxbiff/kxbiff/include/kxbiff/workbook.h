@@ -518,8 +518,11 @@ class ExcelWorksheet : public com::Object {
 
  private:
   friend class ExcelWorkbook;
+  // One formula cell per column; `trapped`, each cell as the late-bound AddCell places it (a
+  // failure shown and the next column taken).
   void AddColumnFormulas(const std::string& fn, std::int32_t columnFrom, std::int32_t columnTo, std::int32_t sumFrom,
-                         std::int32_t sumTo, std::int32_t row, const com::ComPtr<ExcelCellStyle>& style);
+                         std::int32_t sumTo, std::int32_t row, const com::ComPtr<ExcelCellStyle>& style,
+                         bool trapped = false);
   template <class F>
   auto Trapped(const char* member, F&& f) -> decltype(f());
   void TrappedPut(std::int32_t column, std::int32_t row, const com::Variant& value,

@@ -18,6 +18,7 @@ namespace storage {
 struct Status {
   bool ok = false;
   std::string message;  // why it failed, for the user
+  int error = 0;        // the errno behind the failure, when the system gave one
   explicit operator bool() const noexcept { return ok; }
 };
 
