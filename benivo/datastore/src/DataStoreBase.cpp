@@ -255,7 +255,8 @@ template <class Derived, class Manager, class Lock>
 void DataStoreBase<Derived, Manager, Lock>::PutUserData(std::int32_t userId, const std::string& key, const Variant& value) {
   AssertValid();
   EnsureConnected();
-  datastore::WriteUserData(Self(), userId, key, datastore::UserDataFilter(userId, key), value);
+  constexpr bool server = std::is_same_v<Derived, DatastoreSQL>;
+  datastore::WriteUserData(Self(), userId, key, datastore::UserDataFilter(userId, key), value, server ? "[key]" : "key");
 }
 
 namespace {

@@ -134,15 +134,16 @@ com::Variant ReadUserData(Store& store, const std::string& filter) {
   return value;
 }
 
-// Inserts or updates the row; Empty deletes it.
+// Inserts or updates the row; Empty deletes it. `keyColumn` is the key column as the dialect's
+// select list names it ("key" on the file database, "[key]" on the server).
 template <class Store>
 void WriteUserData(Store& store, std::int32_t userId, const std::string& key, const std::string& filter,
-                   const com::Variant& value) {
+                   const com::Variant& value, const std::string& keyColumn) {
   if (value.IsEmpty() || value.IsMissing()) {
     store.Execute("DELETE FROM INTERNAL_users_data" + filter);
     return;
   }
-  auto rs = store.Query("SELECT userid, [key], [value] FROM INTERNAL_users_data" + filter, ado::adOpenKeyset,
+  auto rs = store.Query("SELECT userid," + keyColumn + ",value FROM INTERNAL_users_data" + filter, ado::adOpenKeyset,
                         ado::adLockOptimistic);
   if (rs->EOF_()) {
     rs->AddNew(com::Missing(), com::Missing());

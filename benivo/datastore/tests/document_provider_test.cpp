@@ -349,6 +349,28 @@ TEST_F(DocumentTest, PreferencesAreStoredAsTheyChange) {
             "<prefs/>");
 }
 
+// The stored document: a new entry holds its value in a CDATA section, a changed one as plain
+// text in its old place; removing a missing entry changes nothing; a damaged document is
+// replaced by the next write.
+TEST_F(DocumentTest, TheStoredDocumentKeepsEntriesInPlace) {
+  Open();
+  auto stored = [&] {
+    return doc->Execute("SELECT [value] FROM INTERNAL_users_data WHERE [key]='preferences'")->Value(0).ToString();
+  };
+  doc->SetPreferences("Grid", "Width", Variant(10), Variant::Missing());
+  doc->SetPreferences("grid", "height", Variant("20"), Variant::Missing());
+  doc->SetPreferences("GRID", "WIDTH", Variant("wide"), Variant::Missing());
+  doc->SetPreferences("grid", "absent", Variant(), Variant::Missing());
+  EXPECT_EQ(stored(),
+            "<prefs><pref cat=\"grid\" name=\"width\">wide</pref>"
+            "<pref cat=\"grid\" name=\"height\"><![CDATA[20]]></pref></prefs>");
+
+  doc->Execute("UPDATE INTERNAL_users_data SET [value]='<prefs><broken' WHERE [key]='preferences'");
+  doc->LoadPreferences();
+  doc->SetPreferences("mailing", "port", Variant("25"), Variant::Missing());
+  EXPECT_EQ(stored(), "<prefs><pref cat=\"mailing\" name=\"port\"><![CDATA[25]]></pref></prefs>");
+}
+
 TEST_F(DocumentTest, OpenedAsNewPassesWithoutSignIn) {
   EXPECT_THROW(doc->OpenDataStoreAsNew(path, "Ada"), com::ComError);
   EXPECT_EQ(LastError(), "This database is not new.");
