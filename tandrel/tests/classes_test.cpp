@@ -357,14 +357,6 @@ TEST_F(ClassesTest, TheTypeListsInTheirOwnWords) {
       {"JobTypes", "JobType", 17, 7, [] { return com::ComPtr<qcList>(com::MakeObject<JobTypes>()); }},
       {"VendorTypes", "VendorType", 18, 8, [] { return com::ComPtr<qcList>(com::MakeObject<VendorTypes>()); }},
   };
-  const auto sourceOf = [](const std::function<void()>& f) {
-    try {
-      f();
-    } catch (const com::ComError& e) {
-      return std::to_string(static_cast<std::uint32_t>(e.number())) + " " + e.source();
-    }
-    return std::string("none");
-  };
   const auto entries = [](qcErrors& errors) {
     std::string all;
     for (std::int32_t i = 1; i <= errors.Count(); ++i) {
@@ -423,8 +415,8 @@ TEST_F(ClassesTest, TheTypeListsInTheirOwnWords) {
     for (const char* status : {"0", "3140"}) {
       processor->replies.push_back(Reply("<" + k.kind + "QueryRs requestID=\"1\" statusCode=\"1\"/>"));
       processor->replies.push_back(Reply(std::string("<ListDelRs requestID=\"1\" statusCode=\"") + status + "\" " + refused));
-      const std::string raised = sourceOf([&] { com::Call(face, "Delete", "80000001-1"); });
-      EXPECT_EQ(raised, std::string(status) == "0" ? "none" : std::to_string(0x80040402u) + " " + k.kind);
+      const std::string raised = testing::RaisedText([&] { com::Call(face, "Delete", "80000001-1"); });
+      EXPECT_EQ(raised, std::string(status) == "0" ? "none" : "80040402 " + k.kind + ": Not here");
       EXPECT_NE(processor->sent.back().find("<ListDelType>" + k.kind + "</ListDelType><ListID>80000001-1</ListID>"),
                 std::string::npos)
           << processor->sent.back();
@@ -432,8 +424,9 @@ TEST_F(ClassesTest, TheTypeListsInTheirOwnWords) {
 
     auto own = k.make();
     const com::ComPtr<com::IDispatch> ownFace(own);
-    EXPECT_EQ(sourceOf([&] { com::Call(ownFace, "Add", "Solo"); }), std::to_string(0x800403FDu) + " " + k.kind);
-    EXPECT_EQ(sourceOf([&] { own->Commit(); }), std::to_string(0x800403FDu) + " " + k.kind);
+    const std::string notMaster = "800403FD " + k.kind + ": This operation is only permitted on the master collection";
+    EXPECT_EQ(testing::RaisedText([&] { com::Call(ownFace, "Add", "Solo"); }), notMaster);
+    EXPECT_EQ(testing::RaisedText([&] { own->Commit(); }), notMaster);
   }
 
   // A parent is looked for in the type's own list only.

@@ -324,14 +324,7 @@ TEST_F(VendorsTest, LookupsDeletesAndTheFieldNames) {
   EXPECT_NE(processor->sent.back().find("<ListDelType>Vendor</ListDelType><ListID>8-5</ListID>"), std::string::npos);
   EXPECT_TRUE(vendors->ItemExists(com::Variant("Caterer")));
   processor->replies = {Reply("<ListDelRs requestID=\"1\" statusCode=\"3170\" " + refused)};
-  try {
-    vendors->Delete("8-5");
-    ADD_FAILURE() << "no error";
-  } catch (const com::ComError& e) {
-    EXPECT_EQ(static_cast<std::uint32_t>(e.number()), 0x80040402u);
-    EXPECT_EQ(e.source(), "Vendor");
-    EXPECT_EQ(e.description(), "It is in use");
-  }
+  EXPECT_EQ(testing::RaisedText([&] { vendors->Delete("8-5"); }), "80040402 Vendor: It is in use");
   EXPECT_TRUE(vendors->ItemExists(com::Variant("Caterer")));
 
   std::string definitions;
