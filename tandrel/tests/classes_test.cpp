@@ -341,6 +341,110 @@ TEST_F(ClassesTest, KindsOfTheSimpleListPattern) {
   EXPECT_FALSE(fresh->IsActive());
 }
 
+// The type lists in their own words: a type under a parent is keyed by its full name and adds
+// with a reference to it; a parent the package does not know fails the check and the commit
+// sends no add; a name in use, a delete, a refused delete and a list not the master name the kind.
+TEST_F(ClassesTest, TheTypeListsInTheirOwnWords) {
+  State().session.errorMode = false;
+  struct Kind {
+    const char* collection;
+    std::string kind;
+    std::int32_t objectType, listType;
+    std::function<com::ComPtr<qcList>()> make;
+  };
+  const std::vector<Kind> kinds = {
+      {"CustomerTypes", "CustomerType", 16, 6, [] { return com::ComPtr<qcList>(com::MakeObject<CustomerTypes>()); }},
+      {"JobTypes", "JobType", 17, 7, [] { return com::ComPtr<qcList>(com::MakeObject<JobTypes>()); }},
+      {"VendorTypes", "VendorType", 18, 8, [] { return com::ComPtr<qcList>(com::MakeObject<VendorTypes>()); }},
+  };
+  const auto entries = [](qcErrors& errors) {
+    std::string all;
+    for (std::int32_t i = 1; i <= errors.Count(); ++i) {
+      auto e = errors.Item(com::Variant(i));
+      all += std::to_string(static_cast<std::uint32_t>(e->Number())) + "|" + e->Field() + ";";
+    }
+    return all;
+  };
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.kind);
+    auto* list = dynamic_cast<qcList*>(company->Collection(k.collection).get());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->ListType(), k.listType);
+    EXPECT_EQ(company->GetLists()->Item(com::Variant(k.kind)).get(), list);
+    const com::ComPtr<com::IDispatch> face(list);
+    const com::Variant sub = com::Call(face, "Add", "Sub", com::Missing(), "Top");
+    EXPECT_EQ(com::Get(sub, "FullName").ToString(), "Top:Sub");
+    EXPECT_EQ(com::Get(sub, "CollectionKey").ToString(), "Top:Sub");
+    EXPECT_EQ(com::Get(sub, "Parent").ToString(), "Top");
+    EXPECT_TRUE(com::Get(sub, "IsActive").ToBool());
+    auto* element = dynamic_cast<SimpleListElement*>(sub.ToDispatch().get());
+    ASSERT_TRUE(element);
+    EXPECT_EQ(element->ObjectType(), k.objectType);
+    xmlBldr b;
+    element->XMLInsert(b);
+    EXPECT_EQ(b.GetXML().ToString(), "<Name>Sub</Name><IsActive>1</IsActive><ParentRef><FullName>Top</FullName></ParentRef>");
+
+    // The parent is asked for by its full name; the package's refusal is the list's entry.
+    const std::string refused = "statusSeverity=\"Error\" statusMessage=\"Not here\"/>";
+    processor->replies.push_back(Reply("<" + k.kind + "QueryRs requestID=\"1\" statusCode=\"500\" " + refused));
+    EXPECT_FALSE(element->Validate());
+    EXPECT_EQ(entries(*element->Errors()), std::to_string(0x800403F2u) + "|Parent;");
+    EXPECT_NE(processor->sent.back().find("<" + k.kind + "QueryRq requestID = \"1\"><FullName>Top</FullName>"),
+              std::string::npos)
+        << processor->sent.back();
+    EXPECT_EQ(entries(*list->Errors()), "500|;");
+    processor->replies.push_back(Reply("<" + k.kind + "QueryRs requestID=\"1\" statusCode=\"500\" " + refused));
+    const auto sent = processor->sent.size();
+    list->Commit();
+    EXPECT_NE(entries(*list->Errors()).find(std::to_string(0x800403F3u) + "|Top:Sub;"), std::string::npos)
+        << entries(*list->Errors());
+    EXPECT_EQ(processor->sent.size(), sent + 1);  // the parent's query, no add
+    EXPECT_EQ(processor->sent.back().find("AddRq"), std::string::npos);
+
+    // A name the package already has.
+    list->Clear();
+    const com::Variant solo = com::Call(face, "Add", "Solo");
+    processor->replies.push_back(Reply("<" + k.kind + "AddRs requestID=\"1\" statusCode=\"3100\" " + refused));
+    EXPECT_EQ(list->Commit(), 1);
+    EXPECT_EQ(entries(*list->Errors()), std::to_string(0x800403FAu) + "|Solo;");
+    auto* added = dynamic_cast<SimpleListElement*>(solo.ToDispatch().get());
+    EXPECT_EQ(entries(*added->Errors()), std::to_string(0x800403F9u) + "|Name;");
+    EXPECT_EQ(added->Errors()->Item(com::Variant(1))->Description(), "Name specified already exists on file");
+
+    // Deletes go out under the kind's name; a refused one raises from the kind.
+    for (const char* status : {"0", "3140"}) {
+      processor->replies.push_back(Reply("<" + k.kind + "QueryRs requestID=\"1\" statusCode=\"1\"/>"));
+      processor->replies.push_back(Reply(std::string("<ListDelRs requestID=\"1\" statusCode=\"") + status + "\" " + refused));
+      const std::string raised = testing::RaisedText([&] { com::Call(face, "Delete", "80000001-1"); });
+      EXPECT_EQ(raised, std::string(status) == "0" ? "none" : "80040402 " + k.kind + ": Not here");
+      EXPECT_NE(processor->sent.back().find("<ListDelType>" + k.kind + "</ListDelType><ListID>80000001-1</ListID>"),
+                std::string::npos)
+          << processor->sent.back();
+    }
+
+    auto own = k.make();
+    const com::ComPtr<com::IDispatch> ownFace(own);
+    const std::string notMaster = "800403FD " + k.kind + ": This operation is only permitted on the master collection";
+    EXPECT_EQ(testing::RaisedText([&] { com::Call(ownFace, "Add", "Solo"); }), notMaster);
+    EXPECT_EQ(testing::RaisedText([&] { own->Commit(); }), notMaster);
+  }
+
+  // A parent is looked for in the type's own list only.
+  auto* jobs = dynamic_cast<JobTypes*>(company->Collection("JobTypes").get());
+  auto* customerTypes = dynamic_cast<CustomerTypes*>(company->Collection("CustomerTypes").get());
+  jobs->Clear();
+  customerTypes->Clear();
+  jobs->AddObject(testing::Loaded<JobType>("<JobTypeRet><ListID>70000001-1</ListID><Name>Retail</Name></JobTypeRet>"));
+  auto remodel = jobs->Add("Remodel", true, "Retail");
+  const auto sent = processor->sent.size();
+  EXPECT_TRUE(remodel->Validate());
+  EXPECT_EQ(processor->sent.size(), sent);
+  auto walkIn = customerTypes->Add("Walk-in", true, "Retail");
+  processor->replies.push_back(Reply("<CustomerTypeQueryRs requestID=\"1\" statusCode=\"1\"/>"));
+  EXPECT_FALSE(walkIn->Validate());
+  EXPECT_EQ(entries(*walkIn->Errors()), std::to_string(0x800403F2u) + "|Parent;");
+}
+
 // A Ret text that does not convert ends the read with the conversion's error (type mismatch,
 // overflow): what came before it is kept and the element does not become Clean.
 TEST_F(ClassesTest, ARetTextThatDoesNotConvertEndsTheRead) {

@@ -546,6 +546,25 @@ TEST_F(CustomersTest, TheCreditCardIsSentWhenItHoldsAndChangesSomething) {
   EXPECT_EQ(copy->CreditCard()->AuthCode(), "");
 }
 
+// A month or year that is no 16-bit number stops the card's read with the conversion's error:
+// what came before it is kept and the card does not become Clean.
+TEST_F(CustomersTest, ACardTextThatDoesNotConvertEndsTheRead) {
+  struct Case {
+    const char* month;
+    std::uint32_t error;
+  };
+  for (const Case& c : {Case{"July", 13u}, Case{"40000", 6u}}) {
+    auto card = com::MakeObject<CreditCard>();
+    xml::Document doc;
+    doc.LoadXml(std::string("<CreditCardInfo><CreditCardNumber>4000</CreditCardNumber><ExpirationMonth>") + c.month +
+                "</ExpirationMonth><NameOnCard>J Smith</NameOnCard></CreditCardInfo>");
+    EXPECT_EQ(ErrorOf([&] { card->FromDom(*doc.documentElement()); }), c.error) << c.month;
+    EXPECT_EQ(card->CardNumber(), "4000") << c.month;
+    EXPECT_EQ(card->NameOnCard(), "") << c.month;
+    EXPECT_EQ(card->ObjectState(), qoObjectStateNew) << c.month;
+  }
+}
+
 TEST_F(CustomersTest, ACopyIsANewCustomerWithItsOwnPendingKey) {
   auto read = Read(CustomerRet("80000001-1", "Smith", "<CreditLimit>500.00</CreditLimit>"));
   auto copy = read->Clone();

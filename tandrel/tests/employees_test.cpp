@@ -13,6 +13,7 @@
 #include "tandrel/names/Employees.h"
 #include "tandrel/payroll/PayrollItemWages.h"
 #include "tandrel/qcTimeInterval.h"
+#include "tandrel/simplelists/Classes.h"
 #include "tandrel/xmlBldr.h"
 
 namespace tandrel {
@@ -104,6 +105,55 @@ TEST_F(EmployeesTest, ACleanEmployeeWithAChangedPartShowsCleanAndIsSentAsAModify
   EXPECT_NE(body.find("<City>Leeds</City>"), std::string::npos) << body;
   EXPECT_EQ(read->EditSequence(), "8");
   EXPECT_EQ(read->ObjectState(), qoObjectStateClean);
+}
+
+// The class is resolved as it is named: a name the company does not know is refused after the
+// guard has run, keeping the old class; an empty name clears it and no reference goes out.
+TEST_F(EmployeesTest, TheClassIsResolvedAndAnUnknownOneRefused) {
+  State().session.versionNumber = 130000;
+  auto* classes = Master<Classes>("Classes");
+  ASSERT_TRUE(classes);
+  classes->AddObject(Loaded<Class>(testing::ClassRet("10-1", "Dept")));
+  auto e = Loaded<Employee>(kRead);
+  e->SetClass("Dept");
+  EXPECT_EQ(e->Class(), "Dept");
+  processor->replies = {testing::Reply("<ClassQueryRs requestID=\"1\" statusCode=\"1\" statusSeverity=\"Info\" "
+                                       "statusMessage=\"No match\"/>")};
+  EXPECT_EQ(ErrorOf([&] { e->SetClass("Nowhere"); }), 0x800407DDu);
+  EXPECT_EQ(e->Class(), "Dept");
+  EXPECT_EQ(e->ObjectState(), qoObjectStateDirty);
+  EXPECT_NE(Written(*e).find("<ClassRef>"), std::string::npos);
+  e->SetClass("");
+  EXPECT_EQ(e->Class(), "");
+  EXPECT_EQ(Written(*e).find("ClassRef"), std::string::npos);
+}
+
+// What a reply brings and where it goes out again: the suffix in the add body and the answer
+// form, never in a modify; the fax kept and never written; user data back as text. An employee
+// has no parent, level or children.
+TEST_F(EmployeesTest, WhatAReplyBringsAndWhereItGoesOutAgain) {
+  State().session.versionNumber = 130000;
+  auto e = Loaded<Employee>("<EmployeeRet><ListID>8-1</ListID><EditSequence>7</EditSequence><Name>Pat Lee</Name>"
+                            "<Suffix>Jr</Suffix><Fax>555-0101</Fax></EmployeeRet>");
+  EXPECT_EQ(e->GetText<Employee::kFax>(), "555-0101");
+  EXPECT_NE(Written(*e).find("<Suffix>Jr</Suffix>"), std::string::npos);
+  xmlBldr mod;
+  e->XMLModify(mod);
+  EXPECT_EQ(mod.GetXML().ToString().find("Suffix"), std::string::npos);
+  e->SetUserData(com::Variant(std::int32_t{5}));
+  const std::string image = Written(*e, true);
+  EXPECT_NE(image.find("<Suffix>Jr</Suffix>"), std::string::npos) << image;
+  EXPECT_EQ(image.size() - image.rfind("<UserData>5</UserData>"), std::string("<UserData>5</UserData>").size()) << image;
+  for (const std::string& body : {Written(*e), mod.GetXML().ToString(), image})
+    EXPECT_EQ(body.find("Fax"), std::string::npos) << body;
+  auto back = Loaded<Employee>("<EmployeeRet>" + image + "</EmployeeRet>");
+  EXPECT_EQ(back->UserData().ToString(), "5");
+  EXPECT_TRUE(back->UserData().IsString());
+
+  EXPECT_EQ(e->Parent(), "");
+  EXPECT_EQ(e->Sublevel(), 0);
+  EXPECT_FALSE(e->SupportsChildren());
+  EXPECT_FALSE(e->Children());
 }
 
 TEST_F(EmployeesTest, ChecksAndTheTaxNumberByEdition) {

@@ -35,6 +35,19 @@ TEST_P(ExportAgainstThePackage, OverwriteFillsTheTableAndRecordsItsHistory) {
   EXPECT_EQ(customers->Count(), 0);
 }
 
+// A card number reaches its table masked to its last four characters, whatever the reply held;
+// only the exchange with the package carries it whole.
+TEST_P(ExportAgainstThePackage, ACardNumberIsMaskedInTheTable) {
+  auto doc = com::MakeObject<xml::Document>();
+  ASSERT_TRUE(doc->LoadXml(
+      "<QBXML><QBXMLMsgsRs><CustomerQueryRs requestID=\"1\" statusCode=\"0\"><CustomerRet><ListID>80000001-1</ListID>"
+      "<Name>Ann Smith</Name><FullName>Ann Smith</FullName><CreditCardInfo><CreditCardNumber>4111111111111111"
+      "</CreditCardNumber><NameOnCard>A Smith</NameOnCard></CreditCardInfo></CustomerRet></CustomerQueryRs>"
+      "</QBXMLMsgsRs></QBXML>"));
+  exportdb::ExportFirstResponse(*doc, target->Path(), "Customer");
+  EXPECT_EQ(Rows("SELECT Name, CreditCardNumber, NameOnCard FROM customer"), "Ann Smith|xxxxxxxxxxxx1111|A Smith;");
+}
+
 // Columns a record leaves unset stay Null, but on MySQL a long-text column (the memo
 // `Notes`) is written as an empty text, in a load and in the update path alike.
 TEST_P(ExportAgainstThePackage, UnsetLongTextsAreEmptyOnlyOnMySql) {

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <set>
 #include <utility>
@@ -13,6 +15,7 @@
 #include <string>
 
 #include "canned_company.h"
+#include "testing/temp_dir.h"
 #include "com/enum.h"
 #include "com/late.h"
 #include "com/safearray.h"
@@ -708,6 +711,106 @@ TEST_F(SalesTest, ValidateNamesAFailingTransactionByItsPlace) {
   EXPECT_EQ(static_cast<std::uint32_t>(invoices->Errors()->Item(com::Variant(1))->Number()), 0x800403F3u);
   EXPECT_EQ(invoices->Errors()->Item(com::Variant(1))->Field(), "2");
   EXPECT_TRUE(processor->sent.empty());
+}
+
+// A check drops the unused lines at the end by each kind's rule (a line failing its own check
+// counts as used), wants a line (on an invoice a linked transaction will do), and a customer
+// everywhere but on a receipt; the entries come in the check's order.
+TEST_F(SalesTest, ValidateDropsUnusedEndLinesAndChecksByKind) {
+  using Line = std::function<void(txnItemLine&)>;
+  const Line blank = [](txnItemLine&) {};
+  const Line described = [](txnItemLine& l) { l.SetDescription("note"); };
+  const Line priced = [](txnItemLine& l) { l.SetAmount(Money(5)); };  // an amount without an item fails its check
+  struct Case {
+    const char* what;
+    const char* collection;
+    const char* customer;
+    std::vector<Line> lines;
+    std::int32_t kept;
+    std::vector<std::pair<std::uint32_t, std::string>> errors;
+  };
+  const std::vector<Case> cases = {
+      {"invoice, blanks between and after", "Invoices", "Ann", {described, blank, described, blank, blank}, 3, {}},
+      {"invoice, three blanks", "Invoices", "Ann", {blank, blank, blank}, 0, {{0x800407E6u, "3"}}},
+      {"invoice, no lines", "Invoices", "Ann", {}, 0, {{0x800407E6u, "0"}}},
+      {"invoice without a customer", "Invoices", "", {described}, 1, {{0x800407E2u, "Customer"}}},
+      {"receipt, a failing blank last", "SalesReceipts", "Ann", {described, blank, priced}, 3, {{0x800403F3u, "3"}}},
+      {"receipt without a customer", "SalesReceipts", "", {described}, 1, {}},
+      {"estimate, a described line without an item", "Estimates", "Ann", {described}, 0, {{0x800407E6u, "1"}}},
+      {"order, a described line without an item", "SalesOrders", "Ann", {described}, 1, {}},
+      {"order without a customer", "SalesOrders", "", {}, 0, {{0x800407E2u, "Customer"}, {0x800407E6u, "0"}}},
+      {"credit memo without a customer", "CreditMemos", "", {described, described}, 0,
+       {{0x800407E2u, "Customer"}, {0x800407E6u, "2"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* list = dynamic_cast<SalesTxnList*>(company->Collection(c.collection).get());
+    ASSERT_TRUE(list);
+    auto* txn = dynamic_cast<SalesTxn*>(list->AddWith({.Customer = c.customer}).get());
+    ASSERT_TRUE(txn);
+    for (const Line& set : c.lines) set(*txn->ItemLines()->Add());
+    EXPECT_EQ(txn->Validate(), c.errors.empty());
+    EXPECT_EQ(txn->HeldItemLines().Count(), c.kept);
+    std::vector<std::pair<std::uint32_t, std::string>> got;
+    for (std::int32_t i = 1; i <= txn->Errors()->Count(); ++i) {
+      auto e = txn->Errors()->Item(com::Variant(i));
+      got.emplace_back(static_cast<std::uint32_t>(e->Number()), e->Field());
+    }
+    EXPECT_EQ(got, c.errors);
+  }
+  // A saved invoice is not checked; one changed with no lines but a linked transaction passes.
+  auto saved = Saved<Invoice>("Invoice", "<LinkedTxn><TxnID>P1</TxnID><TxnType>ReceivePayment</TxnType></LinkedTxn>");
+  EXPECT_TRUE(saved->Validate());
+  saved->SetObjectState(qoObjectStateDirty);
+  EXPECT_TRUE(saved->Validate());
+  EXPECT_EQ(saved->Errors()->Count(), 0);
+}
+
+// On another edition an invoice's account and customer must share a currency, saved or not;
+// the two field collections take their owners on every read.
+TEST_F(SalesTest, TheCurrencyCheckAndTheOwnersOfTheFields) {
+  auto saved = Saved<Invoice>("Invoice", "<ARAccountRef><FullName>AR</FullName></ARAccountRef>");
+  auto* account = dynamic_cast<Account*>(Master<Accounts>("Accounts")->Item(com::Variant("AR")).get());
+  ASSERT_TRUE(account);
+  xml::Document doc;
+  doc.LoadXml("<AccountRet><ListID>A1</ListID><Name>AR</Name><FullName>AR</FullName><AccountType>AccountsReceivable"
+              "</AccountType><CurrencyRef><FullName>Euro</FullName></CurrencyRef></AccountRet>");
+  account->FromDom(*doc.documentElement());
+  EXPECT_TRUE(saved->Validate());  // the one edition never compares them
+  State().session.isUSProduct = false;
+  EXPECT_FALSE(saved->Validate());
+  ASSERT_EQ(saved->Errors()->Count(), 1);
+  EXPECT_EQ(static_cast<std::uint32_t>(saved->Errors()->Item(com::Variant(1))->Number()), 0x800407F3u);
+  EXPECT_EQ(saved->Errors()->Item(com::Variant(1))->Field(), "Customer");
+  auto memo = Saved<CreditMemo>("CreditMemo", "<ARAccountRef><FullName>AR</FullName></ARAccountRef>");
+  EXPECT_TRUE(memo->Validate());
+  State().session.isUSProduct = true;
+
+  auto fields = saved->CustomFields();
+  fields->SetOwnerId("9");
+  EXPECT_EQ(saved->CustomFields().get(), fields.get());
+  EXPECT_EQ(fields->OwnerId(), "0");
+  EXPECT_EQ(saved->ApplicationFields()->OwnerId(), "");
+}
+
+// The bill file: the terms, the company as the vendor and the invoice, as three replies under
+// one root, in that order.
+TEST_F(SalesTest, TheBillFileHoldsTermsVendorAndInvoiceInOrder) {
+  testing_support::TempDir dir;
+  auto invoice = Saved<Invoice>("Invoice", "<TermsRef><FullName>Net 30</FullName></TermsRef>");
+  const std::string path = (dir / "bill.xml").string();
+  EXPECT_EQ(invoice->SaveAsqBill(path), 0);
+  std::ifstream in(path);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text.rfind("<Tandrel>", 0), 0u) << text;
+  const auto terms = text.find("<StandardTermsQueryRs requestID = \"1\"><StandardTermsRet>");
+  const auto vendor = text.find("<VendorQueryRs requestID = \"2\"><VendorRet>");
+  const auto sale = text.find("<InvoiceQueryRs requestID = \"3\"><InvoiceRet><TxnID>X1</TxnID>");
+  ASSERT_NE(terms, std::string::npos) << text;
+  ASSERT_NE(vendor, std::string::npos) << text;
+  ASSERT_NE(sale, std::string::npos) << text;
+  EXPECT_LT(terms, vendor);
+  EXPECT_LT(vendor, sale);
 }
 
 TEST_F(SalesTest, LineCustomFieldsSurviveTheReadingAfterACommit) {

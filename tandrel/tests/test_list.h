@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -134,6 +135,19 @@ inline std::uint32_t RaisedNumber(const std::function<void()>& f) {
     return static_cast<std::uint32_t>(e.number());
   }
   return 0;
+}
+
+// The error `f` raises as "number source: description" (the number in hexadecimal); "none"
+// when it raises none.
+inline std::string RaisedText(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const com::ComError& e) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%08X", static_cast<std::uint32_t>(e.number()));
+    return std::string(number) + " " + e.source() + ": " + e.description();
+  }
+  return "none";
 }
 
 }  // namespace tandrel::testing

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "canned_company.h"
+#include "item_forms.h"
 #include "query_texts.h"
 #include "com/late.h"
 #include "com/safearray.h"
@@ -293,6 +294,46 @@ TEST_F(VendorsTest, QueryTextsWithTheBalanceFilterAndTheLookupsOfMany) {
       {"by ids", [&] { vendors->GetByListIDs({"8-1"}); }, "<VendorQueryRq><ListID>8-1</ListID>" + owner},
   };
   testing::ExpectQueryTexts(*processor, "<VendorQueryRs requestID=\"1\" statusCode=\"1\"/>", owned);
+}
+
+// The single lookups answer from the list where they may: a name in other letter case, never a
+// New vendor's name, and an id only as written; a delete that leaves the vendor keeps one the
+// lookup read, a refused one raises from "Vendor". The field names hold seven places.
+TEST_F(VendorsTest, LookupsDeletesAndTheFieldNames) {
+  auto* vendors = Master<Vendors>("Vendors");
+  vendors->AddObject(Loaded<Vendor>("<VendorRet><ListID>8A-1</ListID><Name>Print Shop</Name></VendorRet>"));
+  vendors->Add("Florist");
+  vendors->Errors()->Add(1, "", "kept");
+  EXPECT_FALSE(vendors->GetByFullName(""));
+  EXPECT_EQ(vendors->Errors()->Count(), 1);
+  EXPECT_TRUE(processor->sent.empty());
+  EXPECT_EQ(vendors->GetByFullName("PRINT SHOP").get(), vendors->Item(com::Variant(1)).get());
+  EXPECT_TRUE(processor->sent.empty());
+  const std::string none = "<VendorQueryRs requestID=\"1\" statusCode=\"1\" statusSeverity=\"Info\" statusMessage=\"No match\"/>";
+  processor->replies = {Reply(none), Reply(none)};
+  EXPECT_FALSE(vendors->GetByFullName("Florist"));
+  EXPECT_FALSE(vendors->GetByListID("8a-1"));
+  EXPECT_EQ(processor->sent.size(), 2u);
+
+  const std::string refused = "statusSeverity=\"Error\" statusMessage=\"It is in use\"/>";
+  processor->replies = {
+      Reply("<VendorQueryRs requestID=\"1\" statusCode=\"0\"><VendorRet><ListID>8-5</ListID><Name>Caterer</Name>"
+            "</VendorRet></VendorQueryRs>"),
+      Reply("<ListDelRs requestID=\"1\" statusCode=\"0\"/>")};
+  EXPECT_EQ(vendors->Delete("8-5", false), 0);
+  EXPECT_NE(processor->sent.back().find("<ListDelType>Vendor</ListDelType><ListID>8-5</ListID>"), std::string::npos);
+  EXPECT_TRUE(vendors->ItemExists(com::Variant("Caterer")));
+  processor->replies = {Reply("<ListDelRs requestID=\"1\" statusCode=\"3170\" " + refused)};
+  EXPECT_EQ(testing::RaisedText([&] { vendors->Delete("8-5"); }), "80040402 Vendor: It is in use");
+  EXPECT_TRUE(vendors->ItemExists(com::Variant("Caterer")));
+
+  std::string definitions;
+  for (const char* name : {"Region", "Size"})
+    definitions += std::string("<DataExtDefRet><OwnerID>0</OwnerID><DataExtName>") + name +
+                   "</DataExtName><DataExtType>STR255TYPE</DataExtType><AssignToObject>Vendor</AssignToObject>"
+                   "</DataExtDefRet>";
+  processor->replies = {testing::Rs("DataExtDefQueryRs", definitions)};
+  EXPECT_EQ(vendors->CustomFieldNames(), (std::vector<std::string>{"Region", "Size", "", "", "", "", ""}));
 }
 
 // A public custom field comes back without an owner: it is one of the vendor's custom fields.

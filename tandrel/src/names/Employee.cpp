@@ -59,6 +59,7 @@ const char* TaxNumberElement() {
 Employee::Employee() : class_(com::MakeObject<qcListObjectRef>()) {
   class_->SetList(kListClasses);
   GetAddress()->SetOwnerType(kEmployeeTraits.objectType);
+  HoldNoChildren();  // an employee has no children collection at all
 }
 
 com::ComPtr<empEarningsTypes> Employee::EarningsTypes() {
