@@ -172,7 +172,8 @@ Variant MailingValuesDialog::Show(bool child, const Variant& cookie) {
 Variant MailingValuesDialog::Create() { return Show(false, com::Missing()); }
 
 Variant MailingValuesDialog::Load(const Variant& cookie) {
-  const Variant name = cookie.IsMissing() || cookie.Deref().IsEmpty() ? Variant(std::string("subdialog")) : cookie.Deref();
+  // Only a cookie left out is "subdialog"; one passed is the restore point as given.
+  const Variant name = cookie.IsMissing() || cookie.Deref().IsMissing() ? Variant(std::string("subdialog")) : cookie.Deref();
   Show(true, name);
   return Variant(true);
 }

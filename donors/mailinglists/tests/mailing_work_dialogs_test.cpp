@@ -133,8 +133,13 @@ TEST_F(MailingWorkDialogsTest, TypesStartPagesEventsAndTheQuickMailsReturn) {
   // Load without a cookie answers True at once.
   Page(Variant(false));
   EXPECT_TRUE(com::Call(Variant(com::CreateObject("Donors.MailingTableDialog")), "Load", com::Missing()).ToBool());
-  // The child page remembers the cookie "subdialog".
+  // The child page remembers the cookie "subdialog"; a cookie passed, even an empty one, is kept.
   EXPECT_EQ(app->dialog->restorePoints.count("subdialog"), 1u);
+  app->dialog->restorePoints.clear();
+  Page(Variant(false));
+  EXPECT_TRUE(com::Call(Variant(com::CreateObject("Donors.MailingTableDialog")), "Load", Variant()).ToBool());
+  EXPECT_EQ(app->dialog->restorePoints.count("subdialog"), 0u);
+  EXPECT_EQ(app->dialog->restorePoints.count(""), 1u);
 
   // The quick mail's options step comes back to the quick mail and keeps the dialog open;
   // another step is left to the dialog template.

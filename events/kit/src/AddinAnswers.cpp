@@ -15,6 +15,16 @@ namespace events::kit {
 
 namespace {
 std::string S(std::string_view v) { return std::string(v); }
+
+// The text of the attribute `name` of the element `node`; an absent attribute, or one whose
+// reading fails, is the empty text.
+std::string GetNodeAttribute(const com::Variant& node, const char* name) {
+  try {
+    return modkit::Text(com::Call(node, "getAttribute", name));
+  } catch (const com::ComError&) {
+    return {};
+  }
+}
 }  // namespace
 
 void PointToolbarButtons(std::string_view title, const std::string& action) {
@@ -96,15 +106,14 @@ void LoadColumnFile(const std::string& file, const std::string& moduleId, const 
     return;
   }
   com::ForEach(com::Call(doc, "selectNodes", "/columns/column"), [&](const com::Variant& node) {
-    const auto attribute = [&](const char* name) { return modkit::Text(com::Call(node, "getAttribute", name)); };
     const com::Variant column = com::Call(com::Get(modkit::Sdk(), "Sievra"), "GetNewColumn");
     com::Put(column, "ModuleId", moduleId);
-    if (const std::string key = attribute("key"); !key.empty()) com::Put(column, "Key", key);
+    if (const std::string key = GetNodeAttribute(node, "key"); !key.empty()) com::Put(column, "Key", key);
     com::Put(column, "Caption", modkit::Text(com::Get(node, "text")));
     static constexpr std::pair<const char*, const char*> kCopied[] = {
         {"visible", "Visible"}, {"width", "Width"}, {"datafield", "DataField"}, {"datatype", "DataType"}, {"operation", "Operation"}};
     for (const auto& [from, to] : kCopied)
-      if (const std::string v = attribute(from); !v.empty()) com::Put(column, to, v);
+      if (const std::string v = GetNodeAttribute(node, from); !v.empty()) com::Put(column, to, v);
     com::Call(columns, "Add", column);
   });
 }

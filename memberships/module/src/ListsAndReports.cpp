@@ -52,14 +52,22 @@ void AddListColumns() {
   if (file) events::kit::LoadColumnFile(ModuleDataFolder() + "/" + file, kModuleId, com::Get(data, "Columns"));
 }
 
-void LoadReports(const com::Variant& context, bool categories) {
-  const com::Variant reports = com::Get(modkit::Sdk(), "Reports");
-  com::Call(reports, "LoadReportsFromXml", com::Call(context, "GetUIFile", modkit::kUiModule, std::string(kReportsFile)), categories);
-  if (categories) return;
+namespace {
+// The module's report list through `context`: its categories, or its reports into them.
+void LoadReportsFromList(const com::Variant& context, bool categories) {
+  com::Call(com::Get(modkit::Sdk(), "Reports"), "LoadReportsFromXml",
+            com::Call(context, "GetUIFile", modkit::kUiModule, std::string(kReportsFile)), categories);
+}
+}  // namespace
+
+void LoadReportCategories(const com::Variant& context) { LoadReportsFromList(context, true); }
+
+void LoadCategoryReports(const com::Variant& context) {
+  LoadReportsFromList(context, false);
   // The list names the module's folder by a token: every report of any module that carries it
   // runs its definition from that folder.
   const std::string folder = ModuleDataFolder();
-  com::ForEach(com::Get(reports, "Categories"), [&](const com::Variant& category) {
+  com::ForEach(com::Get(com::Get(modkit::Sdk(), "Reports"), "Categories"), [&](const com::Variant& category) {
     com::ForEach(com::Get(category, "Reports"), [&](const com::Variant& report) {
       if (com::ToLower(modkit::Text(com::Get(report, "Path"))) == "#membershipmodulepath#") com::Put(report, "Path", folder);
     });

@@ -70,8 +70,10 @@ void Module::OnEvent(const std::string& key) {
     AppendBuilderSchemas();
   } else if (key == "smartlist-columns") {
     AddListColumns();
-  } else if (key == "reports-categories" || key == "reports-categories-reports") {
-    LoadReports(Context(), key == "reports-categories");
+  } else if (key == "reports-categories") {
+    LoadReportCategories(Context());
+  } else if (key == "reports-categories-reports") {
+    LoadCategoryReports(Context());
   } else if (key == "reports-chooser-dialog") {
     AddChooserReports();
   } else if (key == "mailing-fields") {

@@ -88,7 +88,6 @@ const com::DispatchTable& cSkillCategory::Table() const {
   static const auto t = com::DispatchTable::Build<C>("cSkillCategory")
                             .Inherit(SortOrderAfter(kCategoryFields, 2))
                             .Get("Skills", &C::Skills, SlotAfter(kCategoryFields, "Default", 1))
-                            .Put("Skills", &C::SetSkills, SlotAfter(kCategoryFields, "Default", 1))
                             .PutRef("Skills", &C::SetSkills, SlotAfter(kCategoryFields, "Default", 1))
                             .Done();
   return t;

@@ -106,9 +106,10 @@ Variant VolunteerManage::GetVolunteerProfile(const Variant& DonorId) {
   try {
     return Variant(Profile(DonorId).get());
   } catch (const com::ComError& e) {
+    // The search reports its failure; the getter has no profile to count and fails in turn.
     ReportUnexpected("GetVolunteerProfilesBySearch could not be executed err=" + e.description() + ")", 1717);
-    return {};
   }
+  com::Raise(91, "VolunteerManage", "Object variable or With block variable not set");
 }
 
 bool VolunteerManage::ValidateVolunteerProfile(const Variant& VolunteerProfile) {

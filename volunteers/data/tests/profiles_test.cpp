@@ -3,6 +3,7 @@
 // screening with its note, the workflow checks and the state dialog's loop, and deletion.
 #include <gtest/gtest.h>
 
+#include "com/error.h"
 #include "com/late.h"
 #include "volunteers/Collections.h"
 #include "volunteers/Enums.h"
@@ -99,6 +100,27 @@ TEST_F(ProfilesTest, ADonorWithoutAProfileAndProfilesOfDeletedDonors) {
   Sql("UPDATE donor_donors SET [deleted] = " + True() + " WHERE id = " + std::to_string(gone));
   EXPECT_FALSE(Get(gone)->IsNew());
   EXPECT_EQ(dynamic_cast<cVolunteers*>(volunteers->GetVolunteerProfiles().RawDispatch())->Count(), 0);
+}
+
+// A search that cannot be read reports itself; the profile getter then fails to its caller
+// instead of answering nothing.
+TEST_F(ProfilesTest, AFailedSearchIsReportedAndTheGetterFails) {
+  const std::int32_t donor = Profile("Ann Arbor");
+  Sql("DROP VIEW vw_volunteer_profiles");
+  unexpected.clear();
+  try {
+    volunteers->GetVolunteerProfile(Variant(donor));
+    ADD_FAILURE() << "the getter answered without a profile";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 91);
+  }
+  ASSERT_FALSE(unexpected.empty());
+  EXPECT_EQ(unexpected.back().rfind("GetVolunteerProfilesBySearch could not be executed err=", 0), 0u) << unexpected.back();
+  // The search itself answers nothing after its report.
+  unexpected.clear();
+  EXPECT_TRUE(volunteers->GetVolunteerProfiles().IsEmpty());
+  ASSERT_FALSE(unexpected.empty());
+  EXPECT_EQ(unexpected.back().rfind("GetVolunteerProfilesBySearch could not be executed err=", 0), 0u) << unexpected.back();
 }
 
 TEST_F(ProfilesTest, SavingTwiceIsOneRowAndTheUpdateLeavesTheScreeningAlone) {

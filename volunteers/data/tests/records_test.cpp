@@ -446,6 +446,11 @@ TEST_F(RecordsTest, MembersAreNumberedInTheInterfaceOrder) {
   com::Put(c, "Order", 7);
   EXPECT_EQ(com::Get(c, "SortOrder").ToString(), "000000000000007");
   EXPECT_EQ(com::Get(com::Get(c, "Skills"), "count").ToInt32(), 0);
+  // A category's skills are read and assigned as an object; there is no value write.
+  const com::Member* skills = category->Table().Find(com::DispIdOf(category.get(), "Skills"));
+  ASSERT_NE(skills, nullptr);
+  EXPECT_TRUE(skills->get.thunk && skills->putref.thunk);
+  EXPECT_FALSE(skills->put.thunk);
 }
 
 }  // namespace

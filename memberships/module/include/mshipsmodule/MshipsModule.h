@@ -48,9 +48,11 @@ std::string ModuleDataFolder();
 void AppendBuilderSchemas();
 // On "smartlist-columns": the columns of the donor, donation or pledge list's column file.
 void AddListColumns();
-// On "reports-categories" (`categories`) and "reports-categories-reports": the module's reports
-// list through `context`; the reports named by the module's folder token get the folder.
-void LoadReports(const com::Variant& context, bool categories);
+// On "reports-categories": the categories of the module's reports list, found through `context`.
+void LoadReportCategories(const com::Variant& context);
+// On "reports-categories-reports": the list's reports into their categories; then every report
+// named by the module's folder token gets the folder.
+void LoadCategoryReports(const com::Variant& context);
 // On "reports-chooser-dialog": the nine donor reports for a donor or a donor list, the one by
 // membership level for a donation list, the summary for one membership.
 void AddChooserReports();
