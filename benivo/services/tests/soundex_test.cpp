@@ -43,6 +43,7 @@ TEST(SoundExTest, KeysOfTheDesignVectors) {
   EXPECT_THROW(com::Call(soundex, "SoundEx2", "Lee", "long"), com::ComError);
   EXPECT_EQ(com::Call(soundex, "SoundEx2", "Smith", "long", 1).ToString(), "S530");
   EXPECT_EQ(com::Call(soundex, "SoundEx2", "Smith", "long", 2).ToString(), "S530");
+  EXPECT_EQ(com::Call(soundex, "SoundEx2", "Ashcraft", 8, 0.5).ToString(), "A226");  // simple mode
   EXPECT_THROW(com::Call(soundex, "SoundEx2", "Lee", 4, "census"), com::ComError);
 }
 
