@@ -97,8 +97,12 @@ com::Variant SoundEx::Soundex(const com::Variant&) {
 
 std::string SoundEx::SoundEx2(const std::string& WordString, const com::Variant& LengthOption,
                               const com::Variant& CensusOption) {
-  const std::int32_t length = LengthOption.IsMissing() ? 4 : LengthOption.ToInt32();
-  const std::int32_t census = CensusOption.IsMissing() ? 0 : CensusOption.ToInt32();
+  // The mode is read first: outside the extended mode the length is 4 whatever was passed, so
+  // a length that is no number only fails where it counts.
+  // The mode compares the value itself: above 0 and not 1 (0.5 too) is the simple mode.
+  const double option = CensusOption.IsMissing() ? 0 : CensusOption.ToDouble();
+  const std::int32_t census = option <= 0 ? 0 : option == 1 ? 1 : 2;
+  const std::int32_t length = census > 0 || LengthOption.IsMissing() ? 4 : LengthOption.ToInt32();
   return Key(WordString, length, census);
 }
 

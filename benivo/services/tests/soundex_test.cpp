@@ -39,7 +39,12 @@ TEST(SoundExTest, KeysOfTheDesignVectors) {
     SCOPED_TRACE(std::string(c.word) + " " + c.length.ToDisplayString() + " " + c.census.ToDisplayString());
     EXPECT_EQ(com::Call(soundex, "soundex2", c.word, c.length, c.census).ToString(), c.key);
   }
+  // A length that is no number fails in the extended mode only; a mode that is no number fails.
   EXPECT_THROW(com::Call(soundex, "SoundEx2", "Lee", "long"), com::ComError);
+  EXPECT_EQ(com::Call(soundex, "SoundEx2", "Smith", "long", 1).ToString(), "S530");
+  EXPECT_EQ(com::Call(soundex, "SoundEx2", "Smith", "long", 2).ToString(), "S530");
+  EXPECT_EQ(com::Call(soundex, "SoundEx2", "Ashcraft", 8, 0.5).ToString(), "A226");  // simple mode
+  EXPECT_THROW(com::Call(soundex, "SoundEx2", "Lee", 4, "census"), com::ComError);
 }
 
 TEST(SoundExTest, TheOlderMemberShowsThatItIsNotImplemented) {

@@ -220,6 +220,51 @@ TEST_F(QueryBuilderTest, AnExpressionTheDatabaseRefusesLeavesTheCountToBeFixed) 
   EXPECT_EQ(editor->Children().entries["UnitNumber"].backColor, QueryBuilderDetails::kNeedCount);
 }
 
+// A unit preset's count decides the range: a year or more between the two dates takes the
+// "ignore year" option away; the "All Dates Through" presets evaluate only their end; Go with
+// a count of 0 evaluates nothing and still tells the page.
+TEST_F(QueryBuilderTest, TheCountOfAUnitPresetDecidesTheRangeAndIgnoreYear) {
+  // The database's answer: today for an end, and for "Last X Months" a start X months back.
+  host.document->On("Execute", [this](std::span<Variant> a) {
+    const std::string sql = a[0].ToString();
+    executed.push_back(sql);
+    double day = 45500;
+    if (sql.find("DateAdd(\"m\",18*-1") != std::string::npos) day -= 548;
+    if (sql.find("DateAdd(\"m\",6*-1") != std::string::npos) day -= 183;
+    return Rows({"d"}, {{Variant::FromDate(day)}});
+  });
+  auto& ui = editor->Children();
+  editor->SetCategory(Element(Category("date", "")));
+  struct Case { int count; bool ignoreYear; };
+  for (const Case c : {Case{18, false}, Case{6, true}}) {
+    Input("Combobox1", Variant(25));  // "Last X Months"
+    Input("CheckIgnoreYear", {}, Variant(true));
+    Input("UnitNumber", {}, Variant(std::to_string(c.count)));
+    Input("GoButton");
+    EXPECT_TRUE(editor->UnitRangeApplied()) << c.count;
+    EXPECT_EQ(ui.checkIgnoreYear.enabled, c.ignoreYear) << c.count;
+    EXPECT_EQ(ui.checkIgnoreYear.selected, c.ignoreYear) << c.count;
+  }
+
+  Input("Combobox1", Variant(45));  // "All Dates Through X Days Ago"
+  Input("UnitNumber", {}, Variant("3"));
+  executed.clear();
+  Input("GoButton");
+  ASSERT_EQ(executed.size(), 1u);
+  EXPECT_EQ(executed[0], R"(SELECT DateAdd("s",-1,DateAdd("d",(3-1)*-1,Date())))");
+  EXPECT_TRUE(ui.entries["DateEdit1"].text.empty());
+  EXPECT_FALSE(ui.entries["DateEdit2"].text.empty());
+
+  Input("UnitNumber", {}, Variant("0"));
+  executed.clear();
+  site->events.clear();
+  Input("GoButton");
+  EXPECT_TRUE(executed.empty());
+  EXPECT_FALSE(editor->UnitRangeApplied());
+  EXPECT_EQ(ChangedCount(), 1);
+  EXPECT_FALSE(ui.labels["GoButton"].enabled);
+}
+
 struct SqlCase {
   const char* name;
   std::string category;
