@@ -267,9 +267,9 @@ void QBManage::CommitCustomerList(const com::Variant& donors, PostContext& post,
   std::string description;
   std::int32_t number = 0;
   bool valid = false;
+  // A refusal without a raised error is reported from the customers' own errors.
   try {
     valid = customers.Validate();
-    if (!valid) description = "The customers did not pass validation.";
   } catch (const com::ComError& e) {
     description = e.description();
     number = e.number();

@@ -128,6 +128,10 @@ class QBManage : public com::Object {
   bool ValidatePostClasses(const com::Variant& classes, PostContext& post, bool makeConnection = false);
   void CommitCustomers(const com::Variant& donors, PostContext& post);
   void PostTransactions(const com::Variant& rows, const com::Variant& donors, PostContext& post);
+  // The percentage for the progress's done count, stored in `percent`: the bar runs from the
+  // start percent to 100 minus the end percent; halves go to the even neighbour. A post with
+  // no work at all stays at the start percent.
+  static void CalculatePostProgress(const PostProgress& progress, std::int32_t& percent);
   // Advances the progress by `weight` and shows it with `text`.
   void Advance(PostContext& post, double weight, const std::string& text);
 
