@@ -145,7 +145,9 @@ class QBManage : public com::Object {
   // The rows `GetQBAccountTypes` answers; a file it cannot read is reported as that member's
   // failure and raised on to the caller, which reports its own.
   std::vector<std::string> AccountTypeRows(const std::string& filter);
-  bool UpdateCustomer(tandrel::Customer& customer, const com::Variant& item, PostContext& post, bool& keptName);
+  // Renames the customer to the donor's posted name where needed and copies the donor onto it
+  // (not committed); a donor that cannot be loaded or a rename refused is reported.
+  void UpdateCustomer(tandrel::Customer& customer, const com::Variant& item, PostContext& post);
   // `addedOnes`: the list holds the added customers, each of which the package takes or refuses on
   // its own, so those it took are linked also when others were refused.
   void CommitCustomerList(const com::Variant& donors, PostContext& post, bool addedOnes);
