@@ -40,11 +40,15 @@ TEST(StandardModulesFrame, ModulesAnswerTheContract) {
     // Services read first is the object Initialize then initializes.
     com::ComPtr<com::IDispatch> before, after;
     ASSERT_EQ(module->Services(before), com::S_OK);
+    auto* early = dynamic_cast<ServicesBase*>(before.get());
+    ASSERT_TRUE(early);
+    EXPECT_TRUE(early->App().IsEmpty());
     auto app = com::MakeObject<Fake>("App");
     auto context = testing_support::MakeFake();
     ASSERT_EQ(module->Initialize(app.get(), context.get()), com::S_OK);
     ASSERT_EQ(module->Services(after), com::S_OK);
     EXPECT_EQ(before.get(), after.get());
+    EXPECT_FALSE(early->App().IsEmpty());
     EXPECT_EQ(context->calls, (std::vector<std::string>{"UIKey=base", "UIDebugMode=False", "UIDebugFolder=",
                                                         "UIResLibrary=qvbase.dll"}));
     for (const char* path : {"", "/anything"}) {

@@ -136,18 +136,27 @@ void DataExtension::WriteOwner(xmlBldr& b) const {
 }
 
 std::int32_t DataExtension::XMLInsert(xmlBldr& b) {
+  b.OpenAggregateOnly("DataExtAdd");
   b.CreateElement("OwnerID", ownerId_);
   b.CreateElement("DataExtName", name_);
   WriteOwner(b);
   b.CreateElement("DataExtValue", WireText(false));
+  b.EndAggregate("DataExtAdd");
   return 0;
 }
 
+std::string_view DataExtension::ModifyKind() const {
+  return SameValue(value_, EmptyValue()) ? "DataExtDel" : "DataExtMod";
+}
+
 std::int32_t DataExtension::XMLModify(xmlBldr& b) {
+  const std::string kind(ModifyKind());
+  b.OpenAggregateOnly(kind);
   b.CreateElement("OwnerID", ownerId_);
   b.CreateElement("DataExtName", name_);
   WriteOwner(b);
-  if (!SameValue(value_, EmptyValue())) b.CreateElement("DataExtValue", WireText(true));
+  if (kind == "DataExtMod") b.CreateElement("DataExtValue", WireText(true));
+  b.EndAggregate(kind);
   return 0;
 }
 
@@ -155,19 +164,15 @@ bool DataExtension::XMLCommitRq(xmlBldr& b, std::int32_t requestId) {
   const auto id = std::to_string(requestId);
   if (state_ == qoObjectStateNew) {
     b.OpenAggregate("DataExtAddRq", "requestID", id);
-    b.OpenAggregateOnly("DataExtAdd");
     XMLInsert(b);
-    b.EndAggregate("DataExtAdd");
     b.EndAggregate("DataExtAddRq");
     return true;
   }
   if (state_ != qoObjectStateDirty) return false;
-  const char* kind = SameValue(value_, EmptyValue()) ? "DataExtDel" : "DataExtMod";
-  b.OpenAggregate(std::string(kind) + "Rq", "requestID", id);
-  b.OpenAggregateOnly(kind);
+  const std::string request = std::string(ModifyKind()) + "Rq";
+  b.OpenAggregate(request, "requestID", id);
   XMLModify(b);
-  b.EndAggregate(kind);
-  b.EndAggregate(std::string(kind) + "Rq");
+  b.EndAggregate(request);
   return true;
 }
 

@@ -183,6 +183,15 @@ TEST_F(CustomFields, ValuesAreMadeFromTheDefinitionsAndWrittenByTypeAndState) {
             "</DataExtDelRq><DataExtModRq requestID = \"3\"><DataExtMod><OwnerID>0</OwnerID><DataExtName>Price"
             "</DataExtName><ListDataExtType>Item</ListDataExtType><ListObjRef><ListID>80000001-1</ListID></ListObjRef>"
             "<DataExtValue>0000001.23460</DataExtValue></DataExtMod></DataExtModRq>");
+  // Each writer of the object base frames its own aggregate.
+  xmlBldr own;
+  amount->XMLModify(own);
+  price->XMLInsert(own);
+  EXPECT_EQ(own.GetXML().ToString(),
+            "<DataExtDel><OwnerID>0</OwnerID><DataExtName>Amount</DataExtName><ListDataExtType>Item</ListDataExtType>"
+            "<ListObjRef><ListID>80000001-1</ListID></ListObjRef></DataExtDel><DataExtAdd><OwnerID>0</OwnerID>"
+            "<DataExtName>Price</DataExtName><ListDataExtType>Item</ListDataExtType><ListObjRef><ListID>80000001-1"
+            "</ListID></ListObjRef><DataExtValue>0000001.23456</DataExtValue></DataExtAdd>");
 }
 
 TEST_F(CustomFields, AClientsTextMarksAStoredValueChanged) {

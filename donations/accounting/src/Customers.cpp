@@ -154,8 +154,7 @@ void QBManage::CommitCustomers(const com::Variant& donors, PostContext& post) {
         if (entityType != 2) {
           Advance(post, 1, kDonorsText);
           com::Put(item, "Info", std::string("QBName"), customer->FullName());
-          bool kept = false;
-          UpdateCustomer(*customer, item, post, kept);
+          UpdateCustomer(*customer, item, post);
         }
       }
       if (refused) return;
@@ -176,8 +175,7 @@ void QBManage::CommitCustomers(const com::Variant& donors, PostContext& post) {
       anyNew = true;
       auto added = customers.Add(PostedName(item, post.nameFormat));
       com::Put(item, "Info", std::string("QBName"), added->FullName());
-      bool kept = false;
-      UpdateCustomer(*added, item, post, kept);
+      UpdateCustomer(*added, item, post);
       // Each new customer is validated on its own, as if it were sent alone: one that fails is
       // reported and left out of the message, and the others still go.
       if (!added->Validate()) {
@@ -191,7 +189,7 @@ void QBManage::CommitCustomers(const com::Variant& donors, PostContext& post) {
   }
 }
 
-bool QBManage::UpdateCustomer(tandrel::Customer& customer, const com::Variant& item, PostContext& post, bool& keptName) {
+void QBManage::UpdateCustomer(tandrel::Customer& customer, const com::Variant& item, PostContext& post) {
   const std::string friendly = Field(item, "FriendlyDisplay");
   try {
     com::Variant donor;
@@ -202,11 +200,11 @@ bool QBManage::UpdateCustomer(tandrel::Customer& customer, const com::Variant& i
     }
     if (!donor.IsObject() || donor.IsNothing()) {
       post.status.Report(friendly, " - Unable to retrieve the donor information from Benivo.  The donor may have been deleted.");
-      return false;
+      return;
     }
     auto& customers = CustomersOf(*Company());
     const std::string posted = PostedName(item, post.nameFormat);
-    keptName = false;
+    bool keptName = false;
     if (!SameName(posted, customer.FullName())) {
       bool renamed = false;
       std::uint32_t number = 0;
@@ -222,7 +220,7 @@ bool QBManage::UpdateCustomer(tandrel::Customer& customer, const com::Variant& i
       } else if (!renamed) {
         post.status.Report(posted, " - QuickBooks customer (", customer.FullName(), ") cannot be renamed to the Benivo donor name (",
                            posted, ") ", "because that name already exists as a customer in QuickBooks.  Rename the donor in Benivo.");
-        return false;
+        return;
       }
     }
     using C = tandrel::Customer;
@@ -252,10 +250,8 @@ bool QBManage::UpdateCustomer(tandrel::Customer& customer, const com::Variant& i
       else if (SameName(friendly, customer.FullName()))
         com::Put(item, "Description", friendly);
     }
-    return true;
   } catch (const com::ComError& e) {
     post.status.Report(friendly, " - ", "QBManage:UpdateCustomer:", e.description());
-    return false;
   }
 }
 
@@ -267,9 +263,9 @@ void QBManage::CommitCustomerList(const com::Variant& donors, PostContext& post,
   std::string description;
   std::int32_t number = 0;
   bool valid = false;
+  // A refusal without a raised error is reported from the customers' own errors.
   try {
     valid = customers.Validate();
-    if (!valid) description = "The customers did not pass validation.";
   } catch (const com::ComError& e) {
     description = e.description();
     number = e.number();

@@ -50,7 +50,7 @@ void QBManage::ShowProgress(PostContext& post, const std::string& text) {
 
 void QBManage::Advance(PostContext& post, double weight, const std::string& text) {
   post.progress.doneCount += weight;
-  post.progress.percent = CalculatePostProgress(post.progress);
+  CalculatePostProgress(post.progress, post.progress.percent);
   ShowProgress(post, text);
 }
 

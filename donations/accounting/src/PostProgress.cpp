@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "accounting/QBManage.h"
 #include "com/strings.h"
 
 namespace donations::accounting {
@@ -21,12 +22,15 @@ void PostStatus::ReportLines(std::string_view text) {
   }
 }
 
-std::int32_t CalculatePostProgress(const PostProgress& p) {
-  if (p.total <= 0) return p.startPercent;
+void QBManage::CalculatePostProgress(const PostProgress& p, std::int32_t& percent) {
+  if (p.total <= 0) {
+    percent = p.startPercent;
+    return;
+  }
   const double span = 100.0 - p.startPercent - p.endPercent;
   // start + span/100 × (done/total × 100), in the order that keeps exact halves exact.
   const double value = p.startPercent + span * p.doneCount / p.total;
-  return static_cast<std::int32_t>(std::nearbyint(value));  // the default rounding mode: halves to even
+  percent = static_cast<std::int32_t>(std::nearbyint(value));  // the default rounding mode: halves to even
 }
 
 PostProgress StartPostProgress(std::int32_t accounts, std::int32_t classes, std::int32_t donors, std::int32_t rows,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "accounting/PostProgress.h"
+#include "accounting/QBManage.h"
 
 namespace donations::accounting {
 namespace {
@@ -17,7 +18,9 @@ TEST(PostProgress, ThePercentRunsFromTwoToNinetyEightWithHalvesToEven) {
     PostProgress p;
     p.total = 96;  // so that done count n gives 2 + n exactly
     p.doneCount = h.done;
-    EXPECT_EQ(CalculatePostProgress(p), h.percent) << h.done;
+    std::int32_t percent = -1;
+    QBManage::CalculatePostProgress(p, percent);
+    EXPECT_EQ(percent, h.percent) << h.done;
   }
 }
 
@@ -43,7 +46,12 @@ TEST(PostProgress, APostStartsWithTheWeightsOfItsListsAndOptions) {
   // After the account check of a detailed post of those lists the bar shows 19.
   PostProgress p = StartPostProgress(10, 2, 4, 20, 100, 0);
   p.doneCount = 10;
-  EXPECT_EQ(CalculatePostProgress(p), 19);
+  std::int32_t percent = -1;
+  QBManage::CalculatePostProgress(p, percent);
+  EXPECT_EQ(percent, 19);
+  // A post with nothing to do shows the start percent rather than a division by zero.
+  QBManage::CalculatePostProgress(PostProgress{}, percent);
+  EXPECT_EQ(percent, 2);
 }
 
 TEST(PostStatus, ReportedLinesAreEscapedAndEndWithABreak) {

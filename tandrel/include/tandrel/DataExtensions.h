@@ -50,9 +50,10 @@ class DataExtension : public qcBase {
   void SetValue(const com::Variant& value);
   std::string CollectionKey() const override { return name_; }
 
+  // The "DataExtAdd" aggregate.
   std::int32_t XMLInsert(xmlBldr& b) override;
   std::int32_t XMLQueryRs(xmlBldr&) override { return 0; }
-  // The clearing request when the value is the empty value of its type, else the change.
+  // The "DataExtDel" aggregate when the value is the empty value of its type, else "DataExtMod".
   std::int32_t XMLModify(xmlBldr& b) override;
   std::int32_t ObjectType() const override { return 47; }
   void FromDom(const xml::Node& obj) override;
@@ -81,6 +82,7 @@ class DataExtension : public qcBase {
   com::Variant Assigned(const com::Variant& value) const;
   com::Variant EmptyValue() const;
   std::string WireText(bool modify) const;
+  std::string_view ModifyKind() const;
   void WriteOwner(xmlBldr& b) const;
   com::Variant FromDomMember(com::Variant& obj);
   // A client's text marks a stored value Dirty, so the change is sent.

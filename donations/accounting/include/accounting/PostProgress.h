@@ -40,10 +40,6 @@ struct PostProgress {
 
 enum SummaryType : std::int32_t { kDetailed = 100, kSummary = 101 };
 
-// The percentage for the progress's done count: the bar runs from the start percent to 100
-// minus the end percent; halves go to the even neighbour.
-std::int32_t CalculatePostProgress(const PostProgress& progress);
-
 // The progress a post starts with, from the sizes of its four lists and its options.
 PostProgress StartPostProgress(std::int32_t accounts, std::int32_t classes, std::int32_t donors, std::int32_t rows,
                                std::int32_t summaryType, std::int32_t summaryPeriod);

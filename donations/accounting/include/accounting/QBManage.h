@@ -128,6 +128,10 @@ class QBManage : public com::Object {
   bool ValidatePostClasses(const com::Variant& classes, PostContext& post, bool makeConnection = false);
   void CommitCustomers(const com::Variant& donors, PostContext& post);
   void PostTransactions(const com::Variant& rows, const com::Variant& donors, PostContext& post);
+  // The percentage for the progress's done count, stored in `percent`: the bar runs from the
+  // start percent to 100 minus the end percent; halves go to the even neighbour. A post with
+  // no work at all stays at the start percent.
+  static void CalculatePostProgress(const PostProgress& progress, std::int32_t& percent);
   // Advances the progress by `weight` and shows it with `text`.
   void Advance(PostContext& post, double weight, const std::string& text);
 
@@ -141,7 +145,9 @@ class QBManage : public com::Object {
   // The rows `GetQBAccountTypes` answers; a file it cannot read is reported as that member's
   // failure and raised on to the caller, which reports its own.
   std::vector<std::string> AccountTypeRows(const std::string& filter);
-  bool UpdateCustomer(tandrel::Customer& customer, const com::Variant& item, PostContext& post, bool& keptName);
+  // Renames the customer to the donor's posted name where needed and copies the donor onto it
+  // (not committed); a donor that cannot be loaded or a rename refused is reported.
+  void UpdateCustomer(tandrel::Customer& customer, const com::Variant& item, PostContext& post);
   // `addedOnes`: the list holds the added customers, each of which the package takes or refuses on
   // its own, so those it took are linked also when others were refused.
   void CommitCustomerList(const com::Variant& donors, PostContext& post, bool addedOnes);

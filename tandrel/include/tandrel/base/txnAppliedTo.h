@@ -81,7 +81,7 @@ class txnAppliedTos : public com::Object {
 
   std::int32_t ObjectState() const { return state_; }
   com::ComPtr<qcErrors> Errors();
-  // Null when the new line fails its check; its errors are then in the collection's.
+  // Null when the new line fails its check; its reasons stay on the line, not in the collection's.
   com::ComPtr<txnAppliedTo> Add(const std::string& TxnId = {}, com::Currency PaymentAmount = {},
                                 com::Currency DiscountAmount = {}, const std::string& DiscountAccount = {});
   bool ItemExists(const com::Variant& vntIndexKey) const;
