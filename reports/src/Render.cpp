@@ -209,6 +209,7 @@ void ReportEngine::RenderReport(const std::optional<std::int32_t>& viewId, const
   ResolveViewAndFilter(viewId, filterId, view, filter);
   const std::string caption = Caption();
   TitlePage(caption);
+  stopped_ = false;  // a list shows every row it holds
   if (!SharpGrid.IsObject() || SharpGrid.IsNothing()) host::Fail("RenderReport", "The report has no grid to show its rows in.");
   RedrawGuard redraw(SharpGrid);
   const com::Variant grid = com::HasMember(SharpGrid, "Control") ? com::Get(SharpGrid, "Control") : SharpGrid;
@@ -464,7 +465,7 @@ std::int32_t ReportEngine::RenderReportRTF(com::Variant& buffer, com::Variant& e
                     groupFooter = part("group-footer"), footer = part("report-footer"), groupBy = part("group-by");
   // The rows are the record set the page handed over; without one there is nothing to show.
   const com::Variant rs = Recordset;
-  Cancel = false;
+  stopped_ = false;
   bool none = !rs.IsObject() || rs.IsNothing();
   if (!none) try {
       com::Call(rs, "MoveFirst");
@@ -522,7 +523,7 @@ std::int32_t ReportEngine::RenderReportRTF(com::Variant& buffer, com::Variant& e
   };
   std::string previous = "--";
   std::int32_t count = 0;
-  for (; !rows.AtEnd() && !Cancel; rows.MoveNext(), ++count) {
+  for (; !rows.AtEnd() && !stopped_; rows.MoveNext(), ++count) {
     if (progress) progress->Step(count + 1);
     const std::string key = groupBy.empty() ? std::string() : ExpandTemplate(groupBy, rs, Escape::kNone);
     if (key != previous) {
@@ -533,10 +534,10 @@ std::int32_t ReportEngine::RenderReportRTF(com::Variant& buffer, com::Variant& e
     }
     out += ExpandTemplate(item, rs, escape) + "\r\n";
     addTotals();
-    if (progress && progress->Cancelled()) Cancel = true;
+    if (progress && progress->Cancelled()) stopped_ = true;
   }
   rowCount_ = recordCount_ = count;
-  if (Cancel) {  // stopped early: the page says how many of how many were shown
+  if (stopped_) {  // stopped early: the page says how many of how many were shown
     try {
       recordCount_ = com::Get(rs, "RecordCount").ToInt32();
     } catch (const com::ComError&) {
@@ -606,6 +607,7 @@ std::string ReportRows::Chart(ReportEngine& e, const std::optional<std::int32_t>
     points.push_back({l.empty() ? "(none)" : l, v});
   }
   e.rowCount_ = e.recordCount_ = static_cast<std::int32_t>(points.size());
+  e.stopped_ = false;
   const ChartKind chart = kind == vtBarChart ? ChartKind::kBar : kind == vtLineChart ? ChartKind::kLine : ChartKind::kPie;
   return ChartSvg(chart, e.Caption() + " \xE2\x80\x94 " + e.ViewCaption(view), points);
 }

@@ -22,6 +22,9 @@ const com::DispatchTable& ReportRows::Table() const {
                                                      const std::optional<std::int32_t>&)>(&R::Chart));
     b.Method("Send", static_cast<bool (R::*)(const com::Variant&, const std::string&, const std::string&,
                                              const std::string&, const std::string&, std::int32_t)>(&R::Send));
+    b.Method("RowCount", &R::RowCount);
+    b.Method("RecordCount", &R::RecordCount);
+    b.Method("Stopped", &R::Stopped);
     return b.Done();
   }();
   return table;
@@ -55,6 +58,12 @@ bool ReportRows::Send(const com::Variant& engine, const std::string& from, const
                       const std::string& subject, const std::string& body, std::int32_t format) {
   return Send(EngineOf(engine), from, to, subject, body, format);
 }
+
+std::int32_t ReportRows::RowCount(const com::Variant& engine) { return EngineOf(engine).RowCount(); }
+
+std::int32_t ReportRows::RecordCount(const com::Variant& engine) { return EngineOf(engine).RecordCount(); }
+
+bool ReportRows::Stopped(const com::Variant& engine) { return EngineOf(engine).Stopped(); }
 
 com::Variant ReportRows::Open(ReportEngine& e, const std::optional<std::int32_t>& viewId,
                               const std::optional<std::int32_t>& filterId) {

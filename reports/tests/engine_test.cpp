@@ -607,6 +607,16 @@ TEST_F(EngineTest, ALongSectionRenderShowsItsProgressAndClosesItOnEveryWayOut) {
       failed = true;
     }
     EXPECT_EQ(failed, c.fails);
+    if (!failed) {
+      // The page's rows say how many records were shown of how many, and that the user stopped.
+      auto rows = com::MakeObject<reports::ReportRows>();
+      const com::Variant rowsObject(static_cast<com::IDispatch*>(rows.get()));
+      const com::Variant engine(static_cast<com::IDispatch*>(e.get()));
+      const auto shown = static_cast<std::int32_t>(c.closeAfter ? c.closeAfter : 4);
+      EXPECT_EQ(com::Call(rowsObject, "RowCount", engine).ToInt32(), shown);
+      EXPECT_EQ(com::Call(rowsObject, "RecordCount", engine).ToInt32(), 4) << "a stopped render still knows how many match";
+      EXPECT_EQ(com::Call(rowsObject, "Stopped", engine).ToBool(), c.closeAfter != 0);
+    }
     EXPECT_EQ(pages, std::vector<std::string>{"dialog-show-progress.htm"});
     EXPECT_EQ(progress, c.progress);
     EXPECT_FALSE(open) << "the progress window stayed open";
@@ -1160,15 +1170,20 @@ TEST_F(EngineTest, SectionTemplatesEscapeValuesCloseTheLastGroupAndGoOnAfterBrok
                              "collection corresponding to the requested name or ordinal.c";
   EXPECT_EQ(buffer.ToString(), "\r\n\r\n" + broken + "ScriptControl:The report has no script &quot;missing&quot;.:0\r\n" +
                                    broken + "ScriptControl:Sub or Function not defined: run:0d\r\n\r\n\r\n");
-  // A script that cancels ends the render after its record; the footer still comes.
+  // A script cannot stop the render (the engine offers no member for it): only the user's close
+  // of the progress window does.
   EXPECT_EQ(Sections(*e, buffer, err, 5, 1), 0);
-  EXPECT_EQ(e->RowCount(), 2);
-  EXPECT_EQ(e->RecordCount(), 4) << "a stopped render still knows how many records match";
-  EXPECT_TRUE(e->Cancel);
+  EXPECT_EQ(e->RowCount(), 4);
+  EXPECT_EQ(e->RecordCount(), 4);
+  EXPECT_FALSE(e->Stopped());
+  EXPECT_NE(buffer.ToString().find("Jr" + std::string("JavaScript runtime error:Object doesn&#39;t support this property or "
+                                                       "method: Cancel:26\r\nBabbage, Charles")),
+            std::string::npos)
+      << buffer.ToString();
   // The print preview of a grouped text view holds its groups and rows, as rendered.
   EXPECT_EQ(Sections(*e, buffer, err, 2, 1), 0);
   EXPECT_EQ(e->RecordCount(), e->RowCount());
-  EXPECT_FALSE(e->Cancel);
+  EXPECT_FALSE(e->Stopped());
   std::map<std::string, std::string> session;
   app->Child("Session")->On("put:Value", [&](std::span<com::Variant> a) {
     session[a[0].Deref().ToString()] = a[1].Deref().ToDisplayString();

@@ -227,12 +227,16 @@ TEST_F(ReportPagesTest, TheReportPageCountsAStoppedRenderAndPreviewsWhatItShows)
 var RG = { id: 'grid' }, __previewed = null, __render = {};
 var __engine = __engineOf('donation-history-by-fund', [['columnar', 'List', ''], ['html', 'Grouped by Fund', '']], []);
 __engine.Caption = 'Donation History by Fund'; __engine.SubCaption = '';
-__engine.RenderReport = function () { this.RowCount = __render.shown; this.RecordCount = __render.total; };
-rows = { Open: function (engine, view, filter) { return { rows: view + '/' + filter }; } };
+var __rendered = null;
+__engine.RenderReport = function () { __rendered = { shown: __render.shown, total: __render.total, stopped: false }; };
+rows = { Open: function (engine, view, filter) { return { rows: view + '/' + filter }; },
+         RowCount: function (e) { return e === __engine ? __rendered.shown : -2; },
+         RecordCount: function (e) { return e === __engine ? __rendered.total : -2; },
+         Stopped: function (e) { return e === __engine && __rendered.stopped; } };
 __engine.RenderReportRTF = function (buffer, err) {
   if (!this.Recordset) throw new Error('no rows handed over');
   buffer.value = '<table><tr class="group"><th>Fund: General</th></tr><tr><td>Lovelace, Ada</td></tr></table>';
-  this.RowCount = __render.shown; this.RecordCount = __render.total; this.Cancel = __render.stopped; return 0;
+  __rendered = __render; return 0;
 };
 window.external.Modules.Reports.GetPrintHeadings = function () { return true; };
 window.external.Modules.Reports.PrintPreview = function (grid) { __previewed = grid; };

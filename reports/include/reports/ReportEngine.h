@@ -145,13 +145,14 @@ class ReportEngine final : public FieldObject<ReportEngine> {
   std::int32_t RenderReportRTF(com::Variant& buffer, com::Variant& errStr, const std::optional<std::int32_t>& viewId,
                                const std::optional<std::int32_t>& filterId);
   void VirtualReadData(const com::Variant& rowBuffer);
-  // The records the last render showed; a stopped section render shows fewer than match.
+  // The records the last render showed; a stopped section render shows fewer than match. A page
+  // reads these through its ReportRows (they are not on the automation interface).
   std::int32_t RowCount() const { return rowCount_; }
   // The records the last render's data holds (-1 when the data cannot count them); equal to
   // RowCount unless a section render was stopped.
   std::int32_t RecordCount() const { return recordCount_; }
-  // Set by a page (its progress dialog's close) to end a running section render after the record.
-  bool Cancel = false;
+  // Whether the user closed the last section render's progress window before its end.
+  bool Stopped() const { return stopped_; }
 
   // Scripts.
   com::Variant ExecuteScript(com::Variant& text, com::Variant& retVal, com::Variant& retErrorDescription,
@@ -270,6 +271,7 @@ class ReportEngine final : public FieldObject<ReportEngine> {
   // hand and of the report so far; `reportTotals_` says which a total reads.
   std::map<std::string, com::Currency> groupSums_, reportSums_;
   bool reportTotals_ = false;
+  bool stopped_ = false;
   com::ComPtr<ScriptHelper> helper_;
   std::vector<std::int32_t> keys_;
   std::int32_t rowCount_ = 0, recordCount_ = 0, dataFilter_ = 0;

@@ -3,7 +3,8 @@
 // limited to (SourceValue, SourceType, SourceList) and hands them to its engine (Limit); it opens
 // the rows of a view under a filter (Open), which it hands to the engine as Recordset or as an
 // item list's Recordset; it draws a chart view from the rows' totals (Chart) and sends the report
-// by e-mail (Send).
+// by e-mail (Send). After a render it says how many records the engine showed of those it was
+// handed (RowCount, RecordCount) and whether the user stopped it (Stopped).
 #pragma once
 
 #include <cstdint>
@@ -44,6 +45,12 @@ class ReportRows final : public FieldObject<ReportRows> {
   // message, anything else as a CSV attachment of the engine's List (see ReportEngine::WriteCsv).
   bool Send(const com::Variant& engine, const std::string& from, const std::string& to, const std::string& subject,
             const std::string& body, std::int32_t format);
+  // The records `engine`'s last render showed, the records its rows hold (-1 when they cannot
+  // count them) and whether the user closed its progress window before the end, which leaves
+  // RowCount below RecordCount.
+  std::int32_t RowCount(const com::Variant& engine);
+  std::int32_t RecordCount(const com::Variant& engine);
+  bool Stopped(const com::Variant& engine);
 
   // The same on the engine's object, for the program's own callers.
   static com::Variant Open(ReportEngine& e, const std::optional<std::int32_t>& viewId,
