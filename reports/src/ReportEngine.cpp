@@ -7,6 +7,7 @@
 
 #include "com/error.h"
 #include "com/strings.h"
+#include "WindowedRows.h"
 #include "host.h"
 #include "procedures/text.h"
 #include "script/ScriptControl.h"

@@ -266,7 +266,7 @@ TEST_F(EngineTest, TheDonorListShowsItsKeysThenFillsTheRowsOfAWindow) {
   auto e = Engine("[module]/donor-list.rpt");
   auto grid = Grid();
   e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
-  e->RenderReport(std::nullopt, std::nullopt);
+  ShowList(*e, std::nullopt, std::nullopt);
   EXPECT_EQ(e->RowCount(), 4);
   // The definition's columns between the two unkeyed spacers, then the hidden title column; the
   // theme's layout loaded first.
@@ -288,6 +288,47 @@ TEST_F(EngineTest, TheDonorListShowsItsKeysThenFillsTheRowsOfAWindow) {
 }
 
 
+// The list shows the rows it is handed, never its own: without rows it is refused before the
+// grid is touched; the rows a page's ReportRows opens for the list hold their keys at once and
+// are read a window at a time as the grid asks, so a list opened under one filter shows that
+// filter's rows whatever the render is told.
+TEST_F(EngineTest, TheListShowsTheRowsItIsHandedAndReadsThemByWindows) {
+  Donors();
+  auto e = Engine(Definition("test.rpt", kDefinition));
+  auto grid = Grid();
+  e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
+  try {
+    e->RenderReport(1, 1);
+    ADD_FAILURE() << "a list without rows was shown";
+  } catch (const com::ComError& x) {
+    EXPECT_EQ(x.description(), "The report has no rows to show: the page hands it none.");
+  }
+  EXPECT_TRUE(columns.empty()) << "the grid was set up for no rows";
+  const com::Variant rows = ReportRows::OpenList(*e, 1, 2);  // Springfield only
+  EXPECT_EQ(com::Get(rows, "RecordCount").ToInt32(), 2);
+  EXPECT_FALSE(com::Get(rows, "EOF").ToBool());
+  com::Call(rows, "Move", std::int32_t{2}, std::int32_t{1});
+  EXPECT_TRUE(com::Get(rows, "EOF").ToBool());
+  EXPECT_THROW(com::Call(rows, "MoveNext"), com::ComError);
+  com::Call(rows, "MoveFirst");
+  EXPECT_FALSE(com::Get(rows, "EOF").ToBool());
+  // A donor that joins after the keys were read is not in the list; one whose row is gone
+  // since leaves its line empty.
+  InsertDonor("Zuse, Konrad", "Springfield", "IL");
+  Sql("DELETE FROM donor_donors WHERE [display] = 'O''Brien, \"Pat\", Jr'");
+  e->Recordset = rows;
+  e->RenderReport(1, 1);
+  e->Recordset = com::Variant();
+  EXPECT_EQ(e->RowCount(), 2);
+  EXPECT_EQ(grid->Child("Control")->Stored("VirtualRowCount").ToInt32(), 2);
+  auto buffer = com::MakeObject<FakeRowBuffer>();
+  buffer->count = 100;
+  e->VirtualReadData(com::Variant(static_cast<com::IDispatch*>(buffer.get())));
+  EXPECT_EQ((buffer->cells[{0, "donorname"}]), "Lovelace, Ada");
+  EXPECT_EQ((buffer->cells[{1, "donorname"}]), "");
+  EXPECT_EQ(buffer->cells.count({2, "donorname"}), 0u);
+}
+
 // A report without columns still frames the list: the two spacers and the hidden title column.
 TEST_F(EngineTest, AReportWithoutColumnsShowsTheSpacersAndTheTitleColumnOnly) {
   Donors();
@@ -296,7 +337,7 @@ TEST_F(EngineTest, AReportWithoutColumnsShowsTheSpacersAndTheTitleColumnOnly) {
   ASSERT_EQ(e->TableColumns->items().size(), 0u);
   auto grid = Grid();
   e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
-  e->RenderReport(1, 1);
+  ShowList(*e, 1, 1);
   EXPECT_EQ(columns, (std::vector<std::string>{"", "", "blank"}));
 }
 
@@ -310,7 +351,7 @@ TEST_F(EngineTest, AFieldTheRowsLackShowsTheDataSourcesErrorInItsCellOnly) {
   auto e = Engine(Definition("lacking.rpt", text));
   auto grid = Grid();
   e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
-  e->RenderReport(1, 1);
+  ShowList(*e, 1, 1);
   ASSERT_EQ(e->RowCount(), 1);
   auto buffer = com::MakeObject<FakeRowBuffer>();
   buffer->count = 100;
@@ -336,7 +377,7 @@ TEST_F(EngineTest, AColumnNamingAScriptShowsItsValueWhereTheRowsLackTheField) {
   auto e = Engine(Definition("scripted.rpt", text));
   auto grid = Grid();
   e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
-  e->RenderReport(1, 1);
+  ShowList(*e, 1, 1);
   ASSERT_EQ(e->RowCount(), 2);
   auto buffer = com::MakeObject<FakeRowBuffer>();
   buffer->count = 100;
@@ -364,7 +405,7 @@ TEST_F(EngineTest, AListReadByWindowsIsGroupedAcrossItsWindows) {
     if (c->Field == "state") c->Visible = false;
   auto grid = Grid();
   e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
-  e->RenderReport(1, 1);
+  ShowList(*e, 1, 1);
   ASSERT_EQ(e->RowCount(), 250);
   EXPECT_EQ(groups, std::vector<std::string>{"state"});
   EXPECT_NE(std::find(columns.begin(), columns.end(), "state"), columns.end());
@@ -521,7 +562,7 @@ TEST_F(EngineTest, TheListIsGroupedAsTheColumnsSettingsSay) {
       return com::Variant();
     });
     e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
-    e->RenderReport(1, 1);
+    ShowList(*e, 1, 1);
     EXPECT_EQ(groups, c.groups) << c.groupBy;
     // The hidden state column is in the grid, hidden, only while the list is grouped by it.
     const bool byState = com::EqualsNoCase(c.groupByAfter, "state");
@@ -544,7 +585,7 @@ TEST_F(EngineTest, OnlyTheColumnsGroupbyGroupsTheList) {
   groups.clear();
   auto grid = Grid();
   e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
-  e->RenderReport(1, 1);
+  ShowList(*e, 1, 1);
   EXPECT_TRUE(groups.empty());
 }
 
@@ -665,7 +706,7 @@ TEST_F(EngineTest, TheGivingReportsShowTheReceivedPaymentsWhateverTheStoredAggre
   auto rows = [&](const char* url, std::optional<std::int32_t> filter) {
     auto e = Engine(url);
     e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
-    e->RenderReport(1, filter);
+    ShowList(*e, 1, filter);
     auto buffer = com::MakeObject<FakeRowBuffer>();
     buffer->count = 100;
     e->VirtualReadData(com::Variant(static_cast<com::IDispatch*>(buffer.get())));
@@ -711,7 +752,7 @@ TEST_F(EngineTest, TheDonorSummaryShowsNoGiftFigureWithoutTheRightToViewDonation
     auto grid = Grid();
     auto e = Engine("[module]/donor-summary.rpt");
     e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
-    e->RenderReport(1, std::nullopt);
+    ShowList(*e, 1, std::nullopt);
     EXPECT_EQ(columns, c.columns);
     auto buffer = com::MakeObject<FakeRowBuffer>();
     buffer->count = 100;
@@ -789,7 +830,7 @@ TEST_F(EngineTest, TheReportsOfPaymentsShowEachPaymentOfALiveGiftWithItsGiftsCod
     auto e = Engine("[module]/" + std::string(c.report) + ".rpt", c.report);
     auto grid = Grid();
     e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
-    e->RenderReport(1, c.filter);
+    ShowList(*e, 1, c.filter);
     std::string shown;
     for (std::int32_t key : e->Keys()) shown += labels.count(key) ? labels[key] : '?';
     EXPECT_EQ(shown, c.rows);
@@ -799,7 +840,7 @@ TEST_F(EngineTest, TheReportsOfPaymentsShowEachPaymentOfALiveGiftWithItsGiftsCod
   auto e = Engine("[module]/donation-history.rpt", "donation-history");
   auto grid = Grid();
   e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
-  e->RenderReport(1, 1);
+  ShowList(*e, 1, 1);
   auto buffer = com::MakeObject<FakeRowBuffer>();
   buffer->count = 100;
   e->VirtualReadData(com::Variant(static_cast<com::IDispatch*>(buffer.get())));
@@ -840,7 +881,7 @@ TEST_F(EngineTest, AReportsMoneyShowsInTheCurrencyFormWithSubtotalsAndAGrandTota
   });
   control->Set("ColumnInfo", com::Variant::Nothing());
   e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
-  e->RenderReport(1, 1);
+  ShowList(*e, 1, 1);
   EXPECT_NE(std::find(columns.begin(), columns.end(), "blank"), columns.end());
   EXPECT_EQ(calls, (std::vector<std::string>{"SetColumnHidden blank", "GroupFooters on", "AddGroup blank"}));
   // The grid is told which shown columns it totals: the amount, by its sum.
@@ -1272,7 +1313,7 @@ TEST_F(EngineTest, ASectionRenderTitlesThePageAndRefusesAnIncompleteView) {
     for (const bool list : {false, true}) {
       buffer = com::Variant("kept");
       try {
-        if (list) e->RenderReport(1, 1);
+        if (list) ShowList(*e, 1, 1);
         else Sections(*e, buffer, err, 1, 1);
         ADD_FAILURE() << (list ? "the list" : "the sections") << " rendered: " << failures[p];
       } catch (const com::ComError& x) {
@@ -1584,7 +1625,7 @@ TEST_F(EngineTest, AReportOnOneRecordShowsOnlyThatRecordsRows) {
     e->SourceValue = c.source;
     auto grid = Grid();
     e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
-    e->RenderReport(1, c.filter);
+    ShowList(*e, 1, c.filter);
     EXPECT_EQ(e->RowCount(), c.rows) << c.source.ToString();
     if (c.rows != 1) continue;
     auto buffer = com::MakeObject<FakeRowBuffer>();
@@ -1615,7 +1656,7 @@ TEST_F(EngineTest, AReportOnOneRecordShowsOnlyThatRecordsRows) {
     com::Call(helper, "Limit", engine);
     auto grid = Grid();
     e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
-    e->RenderReport(1, 1);
+    ShowList(*e, 1, 1);
     EXPECT_EQ(e->RowCount(), rows) << source.ToString();
     std::int32_t opened = 0;
     for (com::Variant rs = com::Call(helper, "Open", engine); !com::Get(rs, "EOF").ToBool(); com::Call(rs, "MoveNext"))
@@ -1627,7 +1668,7 @@ TEST_F(EngineTest, AReportOnOneRecordShowsOnlyThatRecordsRows) {
     e->SourceValue = com::Variant(std::string(bad));
     auto grid = Grid();
     e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
-    EXPECT_THROW(e->RenderReport(1, 1), com::ComError) << bad;
+    EXPECT_THROW(ShowList(*e, 1, 1), com::ComError) << bad;
   }
 }
 
@@ -1707,14 +1748,14 @@ TEST_F(EngineTest, AShippedReportIsLimitedToOneDonorOrToASmartListsDonors) {
     asked = 0;
     if (c.rows < 0) {
       try {
-        e->RenderReport(1, 1);
+        ShowList(*e, 1, 1);
         ADD_FAILURE() << what << " was not refused";
       } catch (const com::ComError& error) {
         EXPECT_NE(error.description().find(c.refusal), std::string::npos) << what << ": " << error.description();
       }
       continue;
     }
-    e->RenderReport(1, 1);
+    ShowList(*e, 1, 1);
     EXPECT_EQ(e->RowCount(), c.rows) << what;
     auto buffer = com::MakeObject<FakeRowBuffer>();
     buffer->count = 100;
@@ -1749,7 +1790,7 @@ TEST_F(EngineTest, TheChooserOffersAReportForTheRecordsItCanBeLimitedTo) {
   e->SourceValue = com::Variant(ada);
   auto grid = Grid();
   e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
-  e->RenderReport(1, 1);
+  ShowList(*e, 1, 1);
   EXPECT_EQ(e->RowCount(), 1);
   struct Offer {
     std::string path, type;
@@ -1848,7 +1889,7 @@ TEST_F(EngineTest, EveryDefinitionThatComesWithTheProgramRendersEachOfItsViews) 
       try {
         const std::int32_t kind = e->ViewKind(v);
         if (kind == vtColumnar) {
-          e->RenderReport(v, std::nullopt);
+          ShowList(*e, v, std::nullopt);
           auto buffer = com::MakeObject<FakeRowBuffer>();
           buffer->count = 100;
           e->VirtualReadData(com::Variant(static_cast<com::IDispatch*>(buffer.get())));
@@ -1868,7 +1909,7 @@ TEST_F(EngineTest, EveryDefinitionThatComesWithTheProgramRendersEachOfItsViews) 
     for (std::int32_t f = 1; f <= e->FilterCount(); ++f) {
       com::Variant buffer, err;
       try {
-        e->RenderReport(1, f);
+        ShowList(*e, 1, f);
       } catch (const com::ComError& x) {
         ADD_FAILURE() << e->FilterCaption(f) << ": " << x.description();
       }
@@ -1924,7 +1965,7 @@ TEST_F(EngineTest, LapsedDonorsAndExpectedPaymentsAreCountedFromToday) {
     auto e = Engine(std::string("[module]/") + name + ".rpt", name);
     auto grid = Grid();
     e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
-    e->RenderReport(1, std::nullopt);
+    ShowList(*e, 1, std::nullopt);
     auto buffer = com::MakeObject<FakeRowBuffer>();
     buffer->count = 100;
     e->VirtualReadData(com::Variant(static_cast<com::IDispatch*>(buffer.get())));

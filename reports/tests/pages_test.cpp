@@ -228,8 +228,11 @@ var RG = { id: 'grid' }, __previewed = null, __render = {};
 var __engine = __engineOf('donation-history-by-fund', [['columnar', 'List', ''], ['html', 'Grouped by Fund', '']], []);
 __engine.Caption = 'Donation History by Fund'; __engine.SubCaption = '';
 var __rendered = null;
-__engine.RenderReport = function () { __rendered = { shown: __render.shown, total: __render.total, stopped: false }; };
+__engine.RenderReport = function () {
+  if (!this.Recordset || this.Recordset.list !== '1/1') throw new Error('no list rows handed over');
+  __rendered = { shown: __render.shown, total: __render.total, stopped: false }; };
 rows = { Open: function (engine, view, filter) { return { rows: view + '/' + filter }; },
+         OpenList: function (engine, view, filter) { return { list: view + '/' + filter }; },
          RowCount: function (e) { return e === __engine ? __rendered.shown : -2; },
          RecordCount: function (e) { return e === __engine ? __rendered.total : -2; },
          Stopped: function (e) { return e === __engine && __rendered.stopped; } };
@@ -261,7 +264,7 @@ __select('view'); __select('filter'); fillChoices();
         std::to_string(c.view) + "'; show(); preview();");
     EXPECT_EQ(Js("byId('message').textContent"), "");
     EXPECT_EQ(Js("byId('count').textContent"), c.count);
-    EXPECT_EQ(Js("String(engine.Recordset)"), c.view == 2 ? "null" : "undefined") << "the rows handed over are taken back";
+    EXPECT_EQ(Js("String(engine.Recordset)"), "null") << "the rows handed over are taken back";
     const std::string previewed = Js("typeof __previewed === 'string' ? __previewed : __previewed.id");
     EXPECT_NE(previewed.find(c.previewed), std::string::npos) << previewed;
   }
