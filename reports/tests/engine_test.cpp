@@ -1426,15 +1426,17 @@ TEST_F(EngineTest, TheFieldsStandInTheirOrderAndTheColumnsTakeOnlyColumns) {
     last = id;
   }
   // The pages list views and filters through the menus and ViewType, and open their rows, draw
-  // their charts and send their reports through a ReportRows, not through members of their own.
+  // their charts, send their reports and count what a render showed through a ReportRows, not
+  // through members of their own.
   auto rows = com::MakeObject<ReportRows>();
   for (const char* name : {"ViewCount", "ViewCaption", "ViewKind", "ViewShown", "ViewMetric", "CurrentView",
                            "FilterCount", "FilterCaption", "CurrentFilter", "SourceValue", "SourceType", "SourceList",
-                           "OpenRecordset", "RenderChart", "EmailReport"}) {
+                           "OpenRecordset", "RenderChart", "EmailReport", "RowCount", "RecordCount", "Cancel"}) {
     com::DISPID id = 0;
     EXPECT_NE(e->Table().IdOfName(name, id), com::S_OK) << name;
   }
-  for (const char* name : {"SourceValue", "SourceType", "SourceList", "Limit", "Open", "Chart", "Send"}) {
+  for (const char* name : {"SourceValue", "SourceType", "SourceList", "Limit", "Open", "OpenList", "Chart", "Send",
+                           "RowCount", "RecordCount", "Stopped"}) {
     com::DISPID id = 0;
     EXPECT_EQ(rows->Table().IdOfName(name, id), com::S_OK) << name;
   }
