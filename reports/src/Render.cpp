@@ -1,6 +1,6 @@
-// The renderers (see reports/ReportEngine.h): the definition's own data (keys first, rows by
-// window), the list view in the page's report grid, the section templates record by record and
-// the chart views.
+// The renderers (see reports/ReportEngine.h): the definition's own data, which a page's
+// ReportRows opens (for the list the keys first and rows by window), the list view in the page's
+// report grid, the section templates record by record and the chart views.
 #include <algorithm>
 #include <regex>
 #include <stdexcept>
