@@ -99,6 +99,7 @@ int main(int argc, char** argv) {
     auto firstPage = [&] {
       auto e = host.Engine("[module]/donor-list.rpt", "donor-list");
       e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
+      e->Recordset = reports::ReportRows::OpenList(*e, std::nullopt, std::nullopt);
       e->RenderReport(std::nullopt, std::nullopt);
       auto buffer = com::MakeObject<Buffer>();
       e->VirtualReadData(com::Variant(static_cast<com::IDispatch*>(buffer.get())));

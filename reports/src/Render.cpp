@@ -1,6 +1,6 @@
-// The renderers (see reports/ReportEngine.h): the definition's own data (keys first, rows by
-// window), the list view in the page's report grid, the section templates record by record and
-// the chart views.
+// The renderers (see reports/ReportEngine.h): the definition's own data, which a page's
+// ReportRows opens (for the list the keys first and rows by window), the list view in the page's
+// report grid, the section templates record by record and the chart views.
 #include <algorithm>
 #include <regex>
 #include <stdexcept>
@@ -18,6 +18,7 @@
 #include "reports/Chart.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportRows.h"
+#include "WindowedRows.h"
 #include "xml/document.h"
 #include "xml/node.h"
 #include "xml/node_list.h"
@@ -136,14 +137,26 @@ com::Variant ReportEngine::OpenData(std::int32_t filter, const std::string& orde
   return host::DataSet(DataSql(filter, order));
 }
 
-void ReportEngine::ReadKeys(std::int32_t filter, const std::string& groupField) {
+std::string ReportEngine::ListGroupField() {
+  const std::string groupBy = host::Text(GetSetting("columns", std::string("groupby"), com::Variant(std::string()), std::nullopt));
+  if (benivo::TrimBlanks(groupBy).empty()) return {};
+  // The grouping stands only on a column the user may see.
+  for (const auto& c : TableColumns->items())
+    if (c->IsAllowed() && com::EqualsNoCase(c->Field, groupBy)) return groupBy;
+  return {};
+}
+
+com::ComPtr<WindowedRows> ReportEngine::ListRows(std::int32_t filter, const std::string& groupField) {
+  if (!HasOwnData()) host::Fail("ReportEngine", "The report has no data to show: its definition names none.");
   auto data = Definition().SelectSingleNode("/report/data");
   const std::string where = Condition(filter);
   std::string order = Attr(data, "order");
   std::string groupExpression;
-  if (!groupField.empty())
-    for (const auto& [name, expression] : DataFields())
-      if (com::EqualsNoCase(name, groupField)) groupExpression = expression;
+  std::vector<std::string> names;
+  for (const auto& [name, expression] : DataFields()) {
+    names.push_back(name);
+    if (!groupField.empty() && com::EqualsNoCase(name, groupField)) groupExpression = expression;
+  }
   if (!groupExpression.empty()) order = groupExpression + (order.empty() ? "" : ", " + order);
   // The keys need only the tables the condition and the order name (`keyfrom`, else `from`);
   // a group's field, or the column a report on some records is limited by, may need any table
@@ -152,47 +165,17 @@ void ReportEngine::ReadKeys(std::int32_t filter, const std::string& groupField) 
   std::string sql = "SELECT " + Attr(data, "key") + " FROM " + (keyFrom.empty() ? Attr(data, "from") : keyFrom);
   if (!where.empty()) sql += " WHERE " + where;
   if (!order.empty()) sql += " ORDER BY " + order;
-  keys_.clear();
-  windows_.clear();
+  std::vector<std::int32_t> keys;
   ado::RowReader rows(host::DataSet(sql));
-  for (; !rows.AtEnd(); rows.MoveNext()) keys_.push_back(rows.Value(std::size_t{0}).ToInt32());
-  rowCount_ = recordCount_ = static_cast<std::int32_t>(keys_.size());
-  dataFilter_ = filter;
+  for (; !rows.AtEnd(); rows.MoveNext()) keys.push_back(rows.Value(std::size_t{0}).ToInt32());
+  return com::MakeObject<WindowedRows>(std::move(keys),
+                                       "SELECT " + SelectList() + " FROM " + Attr(data, "from") + " WHERE " + Attr(data, "key") + " IN (",
+                                       Attr(data, "keyfield"), std::move(names));
 }
 
-const ReportEngine::Window& ReportEngine::WindowAt(std::int32_t first) {
-  for (const auto& w : windows_)
-    if (w->first == first) return *w;
-  constexpr std::int32_t kWindow = 100;
-  auto data = Definition().SelectSingleNode("/report/data");
-  auto w = std::make_unique<Window>();
-  w->first = first;
-  const std::int32_t last = std::min<std::int32_t>(first + kWindow, rowCount_);
-  std::string ids;
-  std::unordered_map<std::int32_t, std::size_t> at;
-  for (std::int32_t i = first; i < last; ++i) {
-    ids += (ids.empty() ? "" : ",") + std::to_string(keys_[static_cast<std::size_t>(i)]);
-    at.emplace(keys_[static_cast<std::size_t>(i)], static_cast<std::size_t>(i - first));
-  }
-  w->rows.resize(static_cast<std::size_t>(std::max(0, last - first)));
-  if (!ids.empty()) {
-    ado::RowReader rows(host::DataSet("SELECT " + SelectList() + " FROM " + Attr(data, "from") + " WHERE " +
-                                      Attr(data, "key") + " IN (" + ids + ")"));
-    const std::size_t keyColumn = rows.Column(Attr(data, "keyfield"));
-    for (const auto& f : DataFields()) w->names.push_back(f.first);
-    std::vector<std::size_t> columns;
-    for (const auto& n : w->names) columns.push_back(rows.Column(n));
-    for (; !rows.AtEnd(); rows.MoveNext()) {
-      const auto found = at.find(rows.Value(keyColumn).ToInt32());
-      if (found == at.end()) continue;
-      auto& row = w->rows[found->second];
-      row.reserve(columns.size());
-      for (const std::size_t c : columns) row.push_back(rows.Value(c));
-    }
-  }
-  if (windows_.size() >= 16) windows_.erase(windows_.begin());
-  windows_.push_back(std::move(w));
-  return *windows_.back();
+const std::vector<std::int32_t>& ReportEngine::Keys() const {
+  static const std::vector<std::int32_t> none;
+  return gridRows_ ? gridRows_->Keys() : none;
 }
 
 void ReportEngine::TitlePage(const std::string& caption) {
@@ -209,6 +192,17 @@ void ReportEngine::RenderReport(const std::optional<std::int32_t>& viewId, const
   ResolveViewAndFilter(viewId, filterId, view, filter);
   const std::string caption = Caption();
   TitlePage(caption);
+  stopped_ = false;  // a list shows every row it holds
+  // The rows: the item list's record set when the page hands one, else its record set.
+  if (List.IsObject() && !List.IsNothing()) {
+    com::Put(List, "CursorType", std::int32_t{1});
+    com::Put(List, "LockType", std::int32_t{3});
+    Recordset = com::Get(List, "Recordset");
+  }
+  if (!Recordset.IsObject() || Recordset.IsNothing())
+    host::Fail("RenderReport", "The report has no rows to show: the page hands it none.");
+  gridRows_ = nullptr;
+  auto* windowed = dynamic_cast<WindowedRows*>(Recordset.RawDispatch());
   if (!SharpGrid.IsObject() || SharpGrid.IsNothing()) host::Fail("RenderReport", "The report has no grid to show its rows in.");
   RedrawGuard redraw(SharpGrid);
   const com::Variant grid = com::HasMember(SharpGrid, "Control") ? com::Get(SharpGrid, "Control") : SharpGrid;
@@ -229,16 +223,9 @@ void ReportEngine::RenderReport(const std::optional<std::int32_t>& viewId, const
   com::Call(grid, "LoadLayout", (ThemeFolder() / "report-listview.sgl").string());
   // The page's events may be handled while the list is built: once here, once before the redraw.
   HandleEvents();
-  std::string groupBy = host::Text(GetSetting("columns", std::string("groupby"), com::Variant(std::string()), std::nullopt));
+  std::string groupBy = ListGroupField();
   const bool groupFooters =
       host::IsTrue(GetSetting("columns", std::string("groupbyfooter"), com::Variant(std::string("false")), std::nullopt));
-  // The grouping stands only on a column the user may see.
-  if (!benivo::TrimBlanks(groupBy).empty()) {
-    const auto& columns = TableColumns->items();
-    if (std::none_of(columns.begin(), columns.end(),
-                     [&](const auto& c) { return c->IsAllowed() && com::EqualsNoCase(c->Field, groupBy); }))
-      groupBy.clear();
-  }
   // A narrow empty column before the report's columns and one after them.
   auto addSpacer = [&] { com::Call(grid, "AddColumn", std::string(), std::string(), std::string(), 20.0, std::int32_t{8}); };
   addSpacer();
@@ -283,21 +270,16 @@ void ReportEngine::RenderReport(const std::optional<std::int32_t>& viewId, const
     if (grandTotal) com::Call(grid, "AddGroup", std::string("blank"), true);
     if (groupShown) com::Call(grid, "AddGroup", groupBy, true);
   };
-  windows_.clear();
-  if (List.IsObject() && !List.IsNothing()) {
-    com::Put(List, "CursorType", std::int32_t{1});
-    com::Put(List, "LockType", std::int32_t{3});
-    Recordset = com::Get(List, "Recordset");
-  }
-  if (Recordset.IsObject() && !Recordset.IsNothing()) {
-    keys_.clear();
+  if (!windowed) {
     com::Call(grid, "SetDataSource", Recordset);
     rowCount_ = recordCount_ = com::Get(Recordset, "RecordCount").ToInt32();
     group();
   } else {
+    // Rows read by windows: the grid asks for those it shows (VirtualReadData).
+    gridRows_ = windowed;
     listFields_.clear();
     for (const Column* c : shown) listFields_.push_back(c->Field);
-    ReadKeys(filter, groupShown ? groupBy : std::string());
+    rowCount_ = recordCount_ = windowed->RecordCount();
     com::Put(grid, "VirtualRowCount", rowCount_);
     // The grid groups the rows it holds: grouping asks it for every window, one read each.
     group();
@@ -339,48 +321,43 @@ com::Variant ReportEngine::InColumnType(const std::string& field, com::Variant v
 void ReportEngine::VirtualReadData(const com::Variant& rowBuffer) {
   const std::int32_t first = com::Get(rowBuffer, "FirstRow").ToInt32();
   const std::int32_t count = com::Get(rowBuffer, "RowCount").ToInt32();
-  if (first < 0 || first >= rowCount_ || keys_.empty()) return;
+  if (!gridRows_ || first < 0 || first >= rowCount_) return;
+  WindowedRows& rows = *gridRows_;
+  const std::vector<std::string>& names = rows.Names();
   constexpr std::size_t kNoField = static_cast<std::size_t>(-1);
   std::vector<std::pair<std::string, std::size_t>> shown;  // field, index in the window's row
   std::string missingText;  // what the data source says of a field it lacks
   const std::int32_t end = std::min(first + count, rowCount_);
-  for (std::int32_t row = first; row < end;) {
-    const std::int32_t windowFirst = row - row % 100;
-    const Window& w = WindowAt(windowFirst);
-    if (shown.empty()) {
-      // The grid's columns: those shown and the group's, which may be hidden.
-      for (const auto& field : listFields_) {
-        const auto at = std::find_if(w.names.begin(), w.names.end(),
-                                     [&](const std::string& n) { return com::EqualsNoCase(n, field); });
-        if (at != w.names.end()) {
-          shown.emplace_back(field, static_cast<std::size_t>(at - w.names.begin()));
-          continue;
-        }
-        shown.emplace_back(field, kNoField);
-        if (missingText.empty()) try {
-            ado::RowReader(RowObject(w.names, {}), false).Value(field);
-          } catch (const com::ComError& e) {
-            missingText = e.source() + ":" + e.description();
-          }
-      }
+  // The grid's columns: those shown and the group's, which may be hidden.
+  for (const auto& field : listFields_) {
+    const auto at = std::find_if(names.begin(), names.end(), [&](const std::string& n) { return com::EqualsNoCase(n, field); });
+    if (at != names.end()) {
+      shown.emplace_back(field, static_cast<std::size_t>(at - names.begin()));
+      continue;
     }
-    for (; row < end && row < windowFirst + 100; ++row) {
-      const auto& values = w.rows[static_cast<std::size_t>(row - windowFirst)];
-      for (const auto& [field, i] : shown) {
-        // A column whose field names a script is the script's value, whether or not the rows
-        // hold a field of that name; only a plain column reads the field.
-        if (const auto s = scripts_.find(com::AsciiLower(field)); s != scripts_.end()) {
-          int status = 0;
-          com::Call(rowBuffer, "SetValue", row, field,
-                    com::Variant(ScriptValue(s->first, "getValue", RowObject(w.names, values), status)));
-          continue;
-        }
-        if (i == kNoField) {  // a failing cell never stops the row
-          com::Call(rowBuffer, "SetValue", row, field, missingText);
-          continue;
-        }
-        com::Call(rowBuffer, "SetValue", row, field, i < values.size() ? InColumnType(field, values[i]) : com::Variant());
+    shown.emplace_back(field, kNoField);
+    if (missingText.empty()) try {
+        ado::RowReader(RowObject(names, {}), false).Value(field);
+      } catch (const com::ComError& e) {
+        missingText = e.source() + ":" + e.description();
       }
+  }
+  for (std::int32_t row = first; row < end; ++row) {
+    const auto& values = rows.Row(row);
+    for (const auto& [field, i] : shown) {
+      // A column whose field names a script is the script's value, whether or not the rows
+      // hold a field of that name; only a plain column reads the field.
+      if (const auto s = scripts_.find(com::AsciiLower(field)); s != scripts_.end()) {
+        int status = 0;
+        com::Call(rowBuffer, "SetValue", row, field,
+                  com::Variant(ScriptValue(s->first, "getValue", RowObject(names, values), status)));
+        continue;
+      }
+      if (i == kNoField) {  // a failing cell never stops the row
+        com::Call(rowBuffer, "SetValue", row, field, missingText);
+        continue;
+      }
+      com::Call(rowBuffer, "SetValue", row, field, i < values.size() ? InColumnType(field, values[i]) : com::Variant());
     }
   }
 }
@@ -464,7 +441,7 @@ std::int32_t ReportEngine::RenderReportRTF(com::Variant& buffer, com::Variant& e
                     groupFooter = part("group-footer"), footer = part("report-footer"), groupBy = part("group-by");
   // The rows are the record set the page handed over; without one there is nothing to show.
   const com::Variant rs = Recordset;
-  Cancel = false;
+  stopped_ = false;
   bool none = !rs.IsObject() || rs.IsNothing();
   if (!none) try {
       com::Call(rs, "MoveFirst");
@@ -522,7 +499,7 @@ std::int32_t ReportEngine::RenderReportRTF(com::Variant& buffer, com::Variant& e
   };
   std::string previous = "--";
   std::int32_t count = 0;
-  for (; !rows.AtEnd() && !Cancel; rows.MoveNext(), ++count) {
+  for (; !rows.AtEnd() && !stopped_; rows.MoveNext(), ++count) {
     if (progress) progress->Step(count + 1);
     const std::string key = groupBy.empty() ? std::string() : ExpandTemplate(groupBy, rs, Escape::kNone);
     if (key != previous) {
@@ -533,10 +510,10 @@ std::int32_t ReportEngine::RenderReportRTF(com::Variant& buffer, com::Variant& e
     }
     out += ExpandTemplate(item, rs, escape) + "\r\n";
     addTotals();
-    if (progress && progress->Cancelled()) Cancel = true;
+    if (progress && progress->Cancelled()) stopped_ = true;
   }
   rowCount_ = recordCount_ = count;
-  if (Cancel) {  // stopped early: the page says how many of how many were shown
+  if (stopped_) {  // stopped early: the page says how many of how many were shown
     try {
       recordCount_ = com::Get(rs, "RecordCount").ToInt32();
     } catch (const com::ComError&) {
@@ -606,6 +583,7 @@ std::string ReportRows::Chart(ReportEngine& e, const std::optional<std::int32_t>
     points.push_back({l.empty() ? "(none)" : l, v});
   }
   e.rowCount_ = e.recordCount_ = static_cast<std::int32_t>(points.size());
+  e.stopped_ = false;
   const ChartKind chart = kind == vtBarChart ? ChartKind::kBar : kind == vtLineChart ? ChartKind::kLine : ChartKind::kPie;
   return ChartSvg(chart, e.Caption() + " \xE2\x80\x94 " + e.ViewCaption(view), points);
 }

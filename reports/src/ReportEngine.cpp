@@ -7,6 +7,7 @@
 
 #include "com/error.h"
 #include "com/strings.h"
+#include "WindowedRows.h"
 #include "host.h"
 #include "procedures/text.h"
 #include "script/ScriptControl.h"
@@ -343,10 +344,6 @@ const com::DispatchTable& ReportEngine::Table() const {
     b.Method("ExportToCSV", &E::ExportToCSV);
     b.Method("PrintPreview", &E::PrintPreview);
     b.Method("HandleEvents", &E::HandleEvents);
-    // The pages' own members.
-    b.Get("RowCount", &E::RowCount);
-    b.Get("RecordCount", &E::RecordCount);
-    REPORTS_FIELD(b, E, "Cancel", Cancel);
     return b.Done();
   }();
   return table;

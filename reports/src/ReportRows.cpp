@@ -5,6 +5,7 @@
 #include "com/error.h"
 #include "host.h"
 #include "reports/ReportEngine.h"
+#include "WindowedRows.h"
 
 namespace reports {
 
@@ -18,10 +19,15 @@ const com::DispatchTable& ReportRows::Table() const {
     b.Method("Limit", &R::Limit);
     b.Method("Open", static_cast<com::Variant (R::*)(const com::Variant&, const std::optional<std::int32_t>&,
                                                      const std::optional<std::int32_t>&)>(&R::Open));
+    b.Method("OpenList", static_cast<com::Variant (R::*)(const com::Variant&, const std::optional<std::int32_t>&,
+                                                         const std::optional<std::int32_t>&)>(&R::OpenList));
     b.Method("Chart", static_cast<std::string (R::*)(const com::Variant&, const std::optional<std::int32_t>&,
                                                      const std::optional<std::int32_t>&)>(&R::Chart));
     b.Method("Send", static_cast<bool (R::*)(const com::Variant&, const std::string&, const std::string&,
                                              const std::string&, const std::string&, std::int32_t)>(&R::Send));
+    b.Method("RowCount", &R::RowCount);
+    b.Method("RecordCount", &R::RecordCount);
+    b.Method("Stopped", &R::Stopped);
     return b.Done();
   }();
   return table;
@@ -46,6 +52,11 @@ com::Variant ReportRows::Open(const com::Variant& engine, const std::optional<st
   return Open(EngineOf(engine), viewId, filterId);
 }
 
+com::Variant ReportRows::OpenList(const com::Variant& engine, const std::optional<std::int32_t>& viewId,
+                                  const std::optional<std::int32_t>& filterId) {
+  return OpenList(EngineOf(engine), viewId, filterId);
+}
+
 std::string ReportRows::Chart(const com::Variant& engine, const std::optional<std::int32_t>& viewId,
                               const std::optional<std::int32_t>& filterId) {
   return Chart(EngineOf(engine), viewId, filterId);
@@ -56,12 +67,31 @@ bool ReportRows::Send(const com::Variant& engine, const std::string& from, const
   return Send(EngineOf(engine), from, to, subject, body, format);
 }
 
+std::int32_t ReportRows::RowCount(const com::Variant& engine) { return EngineOf(engine).RowCount(); }
+
+std::int32_t ReportRows::RecordCount(const com::Variant& engine) { return EngineOf(engine).RecordCount(); }
+
+bool ReportRows::Stopped(const com::Variant& engine) { return EngineOf(engine).Stopped(); }
+
 com::Variant ReportRows::Open(ReportEngine& e, const std::optional<std::int32_t>& viewId,
                               const std::optional<std::int32_t>& filterId) {
-  const std::int32_t view = !viewId || *viewId == 0 ? e.CurrentView() : *viewId;
-  const std::int32_t filter = !filterId ? e.CurrentFilter() : *filterId == 0 ? e.GetDefaultFilterIndex() : *filterId;
-  if (view < 1 || view > e.ViewCount()) host::Fail("ReportEngine", "The report has no view " + std::to_string(view) + ".");
+  std::int32_t view = 0, filter = 0;
+  ViewAndFilter(e, viewId, filterId, view, filter);
   return e.OpenData(filter, e.ViewOrder(view));
+}
+
+com::Variant ReportRows::OpenList(ReportEngine& e, const std::optional<std::int32_t>& viewId,
+                                  const std::optional<std::int32_t>& filterId) {
+  std::int32_t view = 0, filter = 0;
+  ViewAndFilter(e, viewId, filterId, view, filter);
+  return com::Variant(static_cast<com::IDispatch*>(e.ListRows(filter, e.ListGroupField()).get()));
+}
+
+void ReportRows::ViewAndFilter(ReportEngine& e, const std::optional<std::int32_t>& viewId,
+                               const std::optional<std::int32_t>& filterId, std::int32_t& view, std::int32_t& filter) {
+  view = !viewId || *viewId == 0 ? e.CurrentView() : *viewId;
+  filter = !filterId ? e.CurrentFilter() : *filterId == 0 ? e.GetDefaultFilterIndex() : *filterId;
+  if (view < 1 || view > e.ViewCount()) host::Fail("ReportEngine", "The report has no view " + std::to_string(view) + ".");
 }
 
 }  // namespace reports

@@ -366,7 +366,7 @@ TEST_F(ValueListTest, QueriesAndItemListsFillTheGridAndAWritingQueryIsRefused) {
       "values.rpt", Report("", R"(<column field="level" control="4" src="9=Unused">Level</column>)")));
   auto grid = Grid();
   e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
-  e->RenderReport(std::nullopt, std::nullopt);
+  ShowList(*e, std::nullopt, std::nullopt);
   EXPECT_EQ(shown, (std::vector<std::string>{"", "donorname", "level", "FKcustom101", "", "blank"}));
   // An item with two equals signs is stored under its number, the whole item its text.
   EXPECT_EQ(items, (std::vector<std::string>{"level:1=Gold", "level:2=Silver", "level:2=Bronze", "level:4=a=b=c",
@@ -400,7 +400,7 @@ TEST_F(ValueListTest, QueriesAndItemListsFillTheGridAndAWritingQueryIsRefused) {
                             "refused.rpt", Report(" customfields=\"none\"", R"(<column field="level" control="4" src="SELECT id, value FROM donor_list_custom101; DELETE FROM donor_donors">Level</column>)")),
                         "other");
   refused->SharpGrid = com::Variant(static_cast<com::IDispatch*>(Grid().get()));
-  refused->RenderReport(std::nullopt, std::nullopt);
+  ShowList(*refused, std::nullopt, std::nullopt);
   EXPECT_TRUE(items.empty());
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0], "The value list of the column \"Level\" is not one query that only reads; the column shows the stored values.");
@@ -436,7 +436,7 @@ TEST_F(ValueListTest, WhatASourceIsReadAsAndWhatFailsTheRender) {
     e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(Grid().get()));
     std::string failure;
     try {
-      e->RenderReport(std::nullopt, std::nullopt);
+      ShowList(*e, std::nullopt, std::nullopt);
     } catch (const com::ComError& x) {
       failure = x.description();
     }

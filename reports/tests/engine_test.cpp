@@ -266,7 +266,7 @@ TEST_F(EngineTest, TheDonorListShowsItsKeysThenFillsTheRowsOfAWindow) {
   auto e = Engine("[module]/donor-list.rpt");
   auto grid = Grid();
   e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
-  e->RenderReport(std::nullopt, std::nullopt);
+  ShowList(*e, std::nullopt, std::nullopt);
   EXPECT_EQ(e->RowCount(), 4);
   // The definition's columns between the two unkeyed spacers, then the hidden title column; the
   // theme's layout loaded first.
@@ -288,6 +288,47 @@ TEST_F(EngineTest, TheDonorListShowsItsKeysThenFillsTheRowsOfAWindow) {
 }
 
 
+// The list shows the rows it is handed, never its own: without rows it is refused before the
+// grid is touched; the rows a page's ReportRows opens for the list hold their keys at once and
+// are read a window at a time as the grid asks, so a list opened under one filter shows that
+// filter's rows whatever the render is told.
+TEST_F(EngineTest, TheListShowsTheRowsItIsHandedAndReadsThemByWindows) {
+  Donors();
+  auto e = Engine(Definition("test.rpt", kDefinition));
+  auto grid = Grid();
+  e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
+  try {
+    e->RenderReport(1, 1);
+    ADD_FAILURE() << "a list without rows was shown";
+  } catch (const com::ComError& x) {
+    EXPECT_EQ(x.description(), "The report has no rows to show: the page hands it none.");
+  }
+  EXPECT_TRUE(columns.empty()) << "the grid was set up for no rows";
+  const com::Variant rows = ReportRows::OpenList(*e, 1, 2);  // Springfield only
+  EXPECT_EQ(com::Get(rows, "RecordCount").ToInt32(), 2);
+  EXPECT_FALSE(com::Get(rows, "EOF").ToBool());
+  com::Call(rows, "Move", std::int32_t{2}, std::int32_t{1});
+  EXPECT_TRUE(com::Get(rows, "EOF").ToBool());
+  EXPECT_THROW(com::Call(rows, "MoveNext"), com::ComError);
+  com::Call(rows, "MoveFirst");
+  EXPECT_FALSE(com::Get(rows, "EOF").ToBool());
+  // A donor that joins after the keys were read is not in the list; one whose row is gone
+  // since leaves its line empty.
+  InsertDonor("Zuse, Konrad", "Springfield", "IL");
+  Sql("DELETE FROM donor_donors WHERE [display] = 'O''Brien, \"Pat\", Jr'");
+  e->Recordset = rows;
+  e->RenderReport(1, 1);
+  e->Recordset = com::Variant();
+  EXPECT_EQ(e->RowCount(), 2);
+  EXPECT_EQ(grid->Child("Control")->Stored("VirtualRowCount").ToInt32(), 2);
+  auto buffer = com::MakeObject<FakeRowBuffer>();
+  buffer->count = 100;
+  e->VirtualReadData(com::Variant(static_cast<com::IDispatch*>(buffer.get())));
+  EXPECT_EQ((buffer->cells[{0, "donorname"}]), "Lovelace, Ada");
+  EXPECT_EQ((buffer->cells[{1, "donorname"}]), "");
+  EXPECT_EQ(buffer->cells.count({2, "donorname"}), 0u);
+}
+
 // A report without columns still frames the list: the two spacers and the hidden title column.
 TEST_F(EngineTest, AReportWithoutColumnsShowsTheSpacersAndTheTitleColumnOnly) {
   Donors();
@@ -296,7 +337,7 @@ TEST_F(EngineTest, AReportWithoutColumnsShowsTheSpacersAndTheTitleColumnOnly) {
   ASSERT_EQ(e->TableColumns->items().size(), 0u);
   auto grid = Grid();
   e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
-  e->RenderReport(1, 1);
+  ShowList(*e, 1, 1);
   EXPECT_EQ(columns, (std::vector<std::string>{"", "", "blank"}));
 }
 
@@ -310,7 +351,7 @@ TEST_F(EngineTest, AFieldTheRowsLackShowsTheDataSourcesErrorInItsCellOnly) {
   auto e = Engine(Definition("lacking.rpt", text));
   auto grid = Grid();
   e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
-  e->RenderReport(1, 1);
+  ShowList(*e, 1, 1);
   ASSERT_EQ(e->RowCount(), 1);
   auto buffer = com::MakeObject<FakeRowBuffer>();
   buffer->count = 100;
@@ -336,7 +377,7 @@ TEST_F(EngineTest, AColumnNamingAScriptShowsItsValueWhereTheRowsLackTheField) {
   auto e = Engine(Definition("scripted.rpt", text));
   auto grid = Grid();
   e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
-  e->RenderReport(1, 1);
+  ShowList(*e, 1, 1);
   ASSERT_EQ(e->RowCount(), 2);
   auto buffer = com::MakeObject<FakeRowBuffer>();
   buffer->count = 100;
@@ -364,7 +405,7 @@ TEST_F(EngineTest, AListReadByWindowsIsGroupedAcrossItsWindows) {
     if (c->Field == "state") c->Visible = false;
   auto grid = Grid();
   e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
-  e->RenderReport(1, 1);
+  ShowList(*e, 1, 1);
   ASSERT_EQ(e->RowCount(), 250);
   EXPECT_EQ(groups, std::vector<std::string>{"state"});
   EXPECT_NE(std::find(columns.begin(), columns.end(), "state"), columns.end());
@@ -521,7 +562,7 @@ TEST_F(EngineTest, TheListIsGroupedAsTheColumnsSettingsSay) {
       return com::Variant();
     });
     e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
-    e->RenderReport(1, 1);
+    ShowList(*e, 1, 1);
     EXPECT_EQ(groups, c.groups) << c.groupBy;
     // The hidden state column is in the grid, hidden, only while the list is grouped by it.
     const bool byState = com::EqualsNoCase(c.groupByAfter, "state");
@@ -544,7 +585,7 @@ TEST_F(EngineTest, OnlyTheColumnsGroupbyGroupsTheList) {
   groups.clear();
   auto grid = Grid();
   e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
-  e->RenderReport(1, 1);
+  ShowList(*e, 1, 1);
   EXPECT_TRUE(groups.empty());
 }
 
@@ -607,6 +648,16 @@ TEST_F(EngineTest, ALongSectionRenderShowsItsProgressAndClosesItOnEveryWayOut) {
       failed = true;
     }
     EXPECT_EQ(failed, c.fails);
+    if (!failed) {
+      // The page's rows say how many records were shown of how many, and that the user stopped.
+      auto rows = com::MakeObject<reports::ReportRows>();
+      const com::Variant rowsObject(static_cast<com::IDispatch*>(rows.get()));
+      const com::Variant engine(static_cast<com::IDispatch*>(e.get()));
+      const auto shown = static_cast<std::int32_t>(c.closeAfter ? c.closeAfter : 4);
+      EXPECT_EQ(com::Call(rowsObject, "RowCount", engine).ToInt32(), shown);
+      EXPECT_EQ(com::Call(rowsObject, "RecordCount", engine).ToInt32(), 4) << "a stopped render still knows how many match";
+      EXPECT_EQ(com::Call(rowsObject, "Stopped", engine).ToBool(), c.closeAfter != 0);
+    }
     EXPECT_EQ(pages, std::vector<std::string>{"dialog-show-progress.htm"});
     EXPECT_EQ(progress, c.progress);
     EXPECT_FALSE(open) << "the progress window stayed open";
@@ -655,7 +706,7 @@ TEST_F(EngineTest, TheGivingReportsShowTheReceivedPaymentsWhateverTheStoredAggre
   auto rows = [&](const char* url, std::optional<std::int32_t> filter) {
     auto e = Engine(url);
     e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
-    e->RenderReport(1, filter);
+    ShowList(*e, 1, filter);
     auto buffer = com::MakeObject<FakeRowBuffer>();
     buffer->count = 100;
     e->VirtualReadData(com::Variant(static_cast<com::IDispatch*>(buffer.get())));
@@ -701,7 +752,7 @@ TEST_F(EngineTest, TheDonorSummaryShowsNoGiftFigureWithoutTheRightToViewDonation
     auto grid = Grid();
     auto e = Engine("[module]/donor-summary.rpt");
     e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
-    e->RenderReport(1, std::nullopt);
+    ShowList(*e, 1, std::nullopt);
     EXPECT_EQ(columns, c.columns);
     auto buffer = com::MakeObject<FakeRowBuffer>();
     buffer->count = 100;
@@ -779,7 +830,7 @@ TEST_F(EngineTest, TheReportsOfPaymentsShowEachPaymentOfALiveGiftWithItsGiftsCod
     auto e = Engine("[module]/" + std::string(c.report) + ".rpt", c.report);
     auto grid = Grid();
     e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
-    e->RenderReport(1, c.filter);
+    ShowList(*e, 1, c.filter);
     std::string shown;
     for (std::int32_t key : e->Keys()) shown += labels.count(key) ? labels[key] : '?';
     EXPECT_EQ(shown, c.rows);
@@ -789,7 +840,7 @@ TEST_F(EngineTest, TheReportsOfPaymentsShowEachPaymentOfALiveGiftWithItsGiftsCod
   auto e = Engine("[module]/donation-history.rpt", "donation-history");
   auto grid = Grid();
   e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
-  e->RenderReport(1, 1);
+  ShowList(*e, 1, 1);
   auto buffer = com::MakeObject<FakeRowBuffer>();
   buffer->count = 100;
   e->VirtualReadData(com::Variant(static_cast<com::IDispatch*>(buffer.get())));
@@ -830,7 +881,7 @@ TEST_F(EngineTest, AReportsMoneyShowsInTheCurrencyFormWithSubtotalsAndAGrandTota
   });
   control->Set("ColumnInfo", com::Variant::Nothing());
   e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
-  e->RenderReport(1, 1);
+  ShowList(*e, 1, 1);
   EXPECT_NE(std::find(columns.begin(), columns.end(), "blank"), columns.end());
   EXPECT_EQ(calls, (std::vector<std::string>{"SetColumnHidden blank", "GroupFooters on", "AddGroup blank"}));
   // The grid is told which shown columns it totals: the amount, by its sum.
@@ -1160,15 +1211,20 @@ TEST_F(EngineTest, SectionTemplatesEscapeValuesCloseTheLastGroupAndGoOnAfterBrok
                              "collection corresponding to the requested name or ordinal.c";
   EXPECT_EQ(buffer.ToString(), "\r\n\r\n" + broken + "ScriptControl:The report has no script &quot;missing&quot;.:0\r\n" +
                                    broken + "ScriptControl:Sub or Function not defined: run:0d\r\n\r\n\r\n");
-  // A script that cancels ends the render after its record; the footer still comes.
+  // A script cannot stop the render (the engine offers no member for it): only the user's close
+  // of the progress window does.
   EXPECT_EQ(Sections(*e, buffer, err, 5, 1), 0);
-  EXPECT_EQ(e->RowCount(), 2);
-  EXPECT_EQ(e->RecordCount(), 4) << "a stopped render still knows how many records match";
-  EXPECT_TRUE(e->Cancel);
+  EXPECT_EQ(e->RowCount(), 4);
+  EXPECT_EQ(e->RecordCount(), 4);
+  EXPECT_FALSE(e->Stopped());
+  EXPECT_NE(buffer.ToString().find("Jr" + std::string("JavaScript runtime error:Object doesn&#39;t support this property or "
+                                                       "method: Cancel:26\r\nBabbage, Charles")),
+            std::string::npos)
+      << buffer.ToString();
   // The print preview of a grouped text view holds its groups and rows, as rendered.
   EXPECT_EQ(Sections(*e, buffer, err, 2, 1), 0);
   EXPECT_EQ(e->RecordCount(), e->RowCount());
-  EXPECT_FALSE(e->Cancel);
+  EXPECT_FALSE(e->Stopped());
   std::map<std::string, std::string> session;
   app->Child("Session")->On("put:Value", [&](std::span<com::Variant> a) {
     session[a[0].Deref().ToString()] = a[1].Deref().ToDisplayString();
@@ -1257,7 +1313,7 @@ TEST_F(EngineTest, ASectionRenderTitlesThePageAndRefusesAnIncompleteView) {
     for (const bool list : {false, true}) {
       buffer = com::Variant("kept");
       try {
-        if (list) e->RenderReport(1, 1);
+        if (list) ShowList(*e, 1, 1);
         else Sections(*e, buffer, err, 1, 1);
         ADD_FAILURE() << (list ? "the list" : "the sections") << " rendered: " << failures[p];
       } catch (const com::ComError& x) {
@@ -1370,15 +1426,17 @@ TEST_F(EngineTest, TheFieldsStandInTheirOrderAndTheColumnsTakeOnlyColumns) {
     last = id;
   }
   // The pages list views and filters through the menus and ViewType, and open their rows, draw
-  // their charts and send their reports through a ReportRows, not through members of their own.
+  // their charts, send their reports and count what a render showed through a ReportRows, not
+  // through members of their own.
   auto rows = com::MakeObject<ReportRows>();
   for (const char* name : {"ViewCount", "ViewCaption", "ViewKind", "ViewShown", "ViewMetric", "CurrentView",
                            "FilterCount", "FilterCaption", "CurrentFilter", "SourceValue", "SourceType", "SourceList",
-                           "OpenRecordset", "RenderChart", "EmailReport"}) {
+                           "OpenRecordset", "RenderChart", "EmailReport", "RowCount", "RecordCount", "Cancel"}) {
     com::DISPID id = 0;
     EXPECT_NE(e->Table().IdOfName(name, id), com::S_OK) << name;
   }
-  for (const char* name : {"SourceValue", "SourceType", "SourceList", "Limit", "Open", "Chart", "Send"}) {
+  for (const char* name : {"SourceValue", "SourceType", "SourceList", "Limit", "Open", "OpenList", "Chart", "Send",
+                           "RowCount", "RecordCount", "Stopped"}) {
     com::DISPID id = 0;
     EXPECT_EQ(rows->Table().IdOfName(name, id), com::S_OK) << name;
   }
@@ -1569,7 +1627,7 @@ TEST_F(EngineTest, AReportOnOneRecordShowsOnlyThatRecordsRows) {
     e->SourceValue = c.source;
     auto grid = Grid();
     e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
-    e->RenderReport(1, c.filter);
+    ShowList(*e, 1, c.filter);
     EXPECT_EQ(e->RowCount(), c.rows) << c.source.ToString();
     if (c.rows != 1) continue;
     auto buffer = com::MakeObject<FakeRowBuffer>();
@@ -1600,7 +1658,7 @@ TEST_F(EngineTest, AReportOnOneRecordShowsOnlyThatRecordsRows) {
     com::Call(helper, "Limit", engine);
     auto grid = Grid();
     e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
-    e->RenderReport(1, 1);
+    ShowList(*e, 1, 1);
     EXPECT_EQ(e->RowCount(), rows) << source.ToString();
     std::int32_t opened = 0;
     for (com::Variant rs = com::Call(helper, "Open", engine); !com::Get(rs, "EOF").ToBool(); com::Call(rs, "MoveNext"))
@@ -1612,7 +1670,7 @@ TEST_F(EngineTest, AReportOnOneRecordShowsOnlyThatRecordsRows) {
     e->SourceValue = com::Variant(std::string(bad));
     auto grid = Grid();
     e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
-    EXPECT_THROW(e->RenderReport(1, 1), com::ComError) << bad;
+    EXPECT_THROW(ShowList(*e, 1, 1), com::ComError) << bad;
   }
 }
 
@@ -1692,14 +1750,14 @@ TEST_F(EngineTest, AShippedReportIsLimitedToOneDonorOrToASmartListsDonors) {
     asked = 0;
     if (c.rows < 0) {
       try {
-        e->RenderReport(1, 1);
+        ShowList(*e, 1, 1);
         ADD_FAILURE() << what << " was not refused";
       } catch (const com::ComError& error) {
         EXPECT_NE(error.description().find(c.refusal), std::string::npos) << what << ": " << error.description();
       }
       continue;
     }
-    e->RenderReport(1, 1);
+    ShowList(*e, 1, 1);
     EXPECT_EQ(e->RowCount(), c.rows) << what;
     auto buffer = com::MakeObject<FakeRowBuffer>();
     buffer->count = 100;
@@ -1734,7 +1792,7 @@ TEST_F(EngineTest, TheChooserOffersAReportForTheRecordsItCanBeLimitedTo) {
   e->SourceValue = com::Variant(ada);
   auto grid = Grid();
   e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
-  e->RenderReport(1, 1);
+  ShowList(*e, 1, 1);
   EXPECT_EQ(e->RowCount(), 1);
   struct Offer {
     std::string path, type;
@@ -1833,7 +1891,7 @@ TEST_F(EngineTest, EveryDefinitionThatComesWithTheProgramRendersEachOfItsViews) 
       try {
         const std::int32_t kind = e->ViewKind(v);
         if (kind == vtColumnar) {
-          e->RenderReport(v, std::nullopt);
+          ShowList(*e, v, std::nullopt);
           auto buffer = com::MakeObject<FakeRowBuffer>();
           buffer->count = 100;
           e->VirtualReadData(com::Variant(static_cast<com::IDispatch*>(buffer.get())));
@@ -1853,7 +1911,7 @@ TEST_F(EngineTest, EveryDefinitionThatComesWithTheProgramRendersEachOfItsViews) 
     for (std::int32_t f = 1; f <= e->FilterCount(); ++f) {
       com::Variant buffer, err;
       try {
-        e->RenderReport(1, f);
+        ShowList(*e, 1, f);
       } catch (const com::ComError& x) {
         ADD_FAILURE() << e->FilterCaption(f) << ": " << x.description();
       }
@@ -1909,7 +1967,7 @@ TEST_F(EngineTest, LapsedDonorsAndExpectedPaymentsAreCountedFromToday) {
     auto e = Engine(std::string("[module]/") + name + ".rpt", name);
     auto grid = Grid();
     e->SharpGrid = com::Variant(static_cast<com::IDispatch*>(grid.get()));
-    e->RenderReport(1, std::nullopt);
+    ShowList(*e, 1, std::nullopt);
     auto buffer = com::MakeObject<FakeRowBuffer>();
     buffer->count = 100;
     e->VirtualReadData(com::Variant(static_cast<com::IDispatch*>(buffer.get())));

@@ -16,6 +16,7 @@
 #include "procedures/accessors.h"
 #include "procedures/common.h"
 #include "qvfsl/qvfsl.h"
+#include "reports/ReportRows.h"
 #include "server/ServerClasses.h"
 #include "server/engine.h"
 #include "workspace/WSEngine.h"
@@ -185,6 +186,17 @@ std::int32_t ReportsFixture::InsertDonor(const std::string& display, const std::
 std::string ReportsFixture::Definition(const std::string& file, const std::string& xml) {
   std::ofstream(appDir / "Cache" / "1033" / "reports" / "definitions" / file) << xml;
   return "[module]/" + file;
+}
+
+void ShowList(ReportEngine& e, const std::optional<std::int32_t>& view, const std::optional<std::int32_t>& filter) {
+  e.Recordset = ReportRows::OpenList(e, view, filter);
+  try {
+    e.RenderReport(view, filter);
+  } catch (...) {
+    e.Recordset = com::Variant();
+    throw;
+  }
+  e.Recordset = com::Variant();
 }
 
 com::ComPtr<ReportEngine> ReportsFixture::Engine(const std::string& url, const std::string& key) {

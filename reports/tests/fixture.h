@@ -8,12 +8,14 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "com/late.h"
 #include "datastore/DocumentProvider.h"
+#include "reports/ReportEngine.h"
 #include "reports/Services.h"
 #include "testing/fake.h"
 #include "testing/named_members.h"
@@ -40,6 +42,10 @@ struct CustomField {
   std::string caption;
   std::int32_t type;  // 1 text, 2 drop list, 7 number, 8 currency, …
 };
+
+// The list view as the report page shows it: the rows of the view and filter opened by windows
+// and handed over, taken back after the render (the engine keeps what the grid reads).
+void ShowList(ReportEngine& e, const std::optional<std::int32_t>& view, const std::optional<std::int32_t>& filter);
 
 class ReportsFixture : public ::testing::Test {
  public:

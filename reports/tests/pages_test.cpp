@@ -227,12 +227,19 @@ TEST_F(ReportPagesTest, TheReportPageCountsAStoppedRenderAndPreviewsWhatItShows)
 var RG = { id: 'grid' }, __previewed = null, __render = {};
 var __engine = __engineOf('donation-history-by-fund', [['columnar', 'List', ''], ['html', 'Grouped by Fund', '']], []);
 __engine.Caption = 'Donation History by Fund'; __engine.SubCaption = '';
-__engine.RenderReport = function () { this.RowCount = __render.shown; this.RecordCount = __render.total; };
-rows = { Open: function (engine, view, filter) { return { rows: view + '/' + filter }; } };
+var __rendered = null;
+__engine.RenderReport = function () {
+  if (!this.Recordset || this.Recordset.list !== '1/1') throw new Error('no list rows handed over');
+  __rendered = { shown: __render.shown, total: __render.total, stopped: false }; };
+rows = { Open: function (engine, view, filter) { return { rows: view + '/' + filter }; },
+         OpenList: function (engine, view, filter) { return { list: view + '/' + filter }; },
+         RowCount: function (e) { return e === __engine ? __rendered.shown : -2; },
+         RecordCount: function (e) { return e === __engine ? __rendered.total : -2; },
+         Stopped: function (e) { return e === __engine && __rendered.stopped; } };
 __engine.RenderReportRTF = function (buffer, err) {
   if (!this.Recordset) throw new Error('no rows handed over');
   buffer.value = '<table><tr class="group"><th>Fund: General</th></tr><tr><td>Lovelace, Ada</td></tr></table>';
-  this.RowCount = __render.shown; this.RecordCount = __render.total; this.Cancel = __render.stopped; return 0;
+  __rendered = __render; return 0;
 };
 window.external.Modules.Reports.GetPrintHeadings = function () { return true; };
 window.external.Modules.Reports.PrintPreview = function (grid) { __previewed = grid; };
@@ -257,7 +264,7 @@ __select('view'); __select('filter'); fillChoices();
         std::to_string(c.view) + "'; show(); preview();");
     EXPECT_EQ(Js("byId('message').textContent"), "");
     EXPECT_EQ(Js("byId('count').textContent"), c.count);
-    EXPECT_EQ(Js("String(engine.Recordset)"), c.view == 2 ? "null" : "undefined") << "the rows handed over are taken back";
+    EXPECT_EQ(Js("String(engine.Recordset)"), "null") << "the rows handed over are taken back";
     const std::string previewed = Js("typeof __previewed === 'string' ? __previewed : __previewed.id");
     EXPECT_NE(previewed.find(c.previewed), std::string::npos) << previewed;
   }

@@ -10,10 +10,10 @@
 // the settings is a preference blob ("reports-settings", SettingsKey), taken in place of the
 // defaults while its revision matches the definition's.
 //
-// Without a data source of the caller's, the engine reads the definition's own `data` (key,
-// fields, tables, condition, order) with the current filter's condition: for the list the keys
-// first and then the rows of each window the grid shows, for the templates and the export one
-// forward read.
+// The renderers read only the rows they are handed. A page's ReportRows opens them over the
+// definition's own `data` (key, fields, tables, condition, order) with the filter's condition:
+// for the list the keys first and then the rows of each window the grid shows (WindowedRows),
+// for the templates and the export one forward read.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +39,10 @@ class Node;
 
 namespace script {
 class ScriptControl;
+}
+
+namespace reports {
+class WindowedRows;
 }
 
 namespace reports {
@@ -145,13 +149,14 @@ class ReportEngine final : public FieldObject<ReportEngine> {
   std::int32_t RenderReportRTF(com::Variant& buffer, com::Variant& errStr, const std::optional<std::int32_t>& viewId,
                                const std::optional<std::int32_t>& filterId);
   void VirtualReadData(const com::Variant& rowBuffer);
-  // The records the last render showed; a stopped section render shows fewer than match.
+  // The records the last render showed; a stopped section render shows fewer than match. A page
+  // reads these through its ReportRows (they are not on the automation interface).
   std::int32_t RowCount() const { return rowCount_; }
   // The records the last render's data holds (-1 when the data cannot count them); equal to
   // RowCount unless a section render was stopped.
   std::int32_t RecordCount() const { return recordCount_; }
-  // Set by a page (its progress dialog's close) to end a running section render after the record.
-  bool Cancel = false;
+  // Whether the user closed the last section render's progress window before its end.
+  bool Stopped() const { return stopped_; }
 
   // Scripts.
   com::Variant ExecuteScript(com::Variant& text, com::Variant& retVal, com::Variant& retErrorDescription,
@@ -173,19 +178,15 @@ class ReportEngine final : public FieldObject<ReportEngine> {
   void PrintPreview();
   void HandleEvents();
 
-  // For the tests and the benchmark: the keys the list shows (after RenderReport).
-  const std::vector<std::int32_t>& Keys() const { return keys_; }
+  // For the tests and the benchmark: the keys the list shows (after RenderReport), none when
+  // the grid reads a caller's record set itself.
+  const std::vector<std::int32_t>& Keys() const;
 
  private:
   // The page's side of the rows: it opens them, draws the charts and sends the report.
   friend class ReportRows;
   // The list condition of the last SourceList read (the list's statement is built once).
   std::string listScopeId_, listScope_;
-  struct Window {
-    std::int32_t first = 0;
-    std::vector<std::string> names;
-    std::vector<std::vector<com::Variant>> rows;  // in the keys' order; empty for a vanished key
-  };
 
   xml::Document& Definition();
   // Raises 1000 when the engine has no report address.
@@ -240,10 +241,13 @@ class ReportEngine final : public FieldObject<ReportEngine> {
   static void TitlePage(const std::string& caption);
   // The order of a view's rows: its own, else the definition's data's.
   std::string ViewOrder(std::int32_t view);
-  // The keys of the rows in the list's order; grouped by `groupField` (a data field), the keys
-  // come group by group, so that a group's rows are one run across the windows.
-  void ReadKeys(std::int32_t filter, const std::string& groupField = {});
-  const Window& WindowAt(std::int32_t first);
+  // The field the list is grouped by: the "groupby" setting when it names a column the user
+  // may see, else none.
+  std::string ListGroupField();
+  // The list's rows under a filter: the keys in the list's order, read now, and the rows by
+  // windows. Grouped by `groupField` (a data field), the keys come group by group, so that a
+  // group's rows are one run across the windows.
+  com::ComPtr<WindowedRows> ListRows(std::int32_t filter, const std::string& groupField);
   std::vector<std::pair<std::string, std::string>> ExportColumns(std::int32_t view);
   // The ReturnVal of `function` of the script `id` for the record `rs`; on failure the error's
   // source, description and line, with `status` 1 (the call failed) or 2 (the code could not be added).
@@ -270,11 +274,13 @@ class ReportEngine final : public FieldObject<ReportEngine> {
   // hand and of the report so far; `reportTotals_` says which a total reads.
   std::map<std::string, com::Currency> groupSums_, reportSums_;
   bool reportTotals_ = false;
+  bool stopped_ = false;
   com::ComPtr<ScriptHelper> helper_;
-  std::vector<std::int32_t> keys_;
-  std::int32_t rowCount_ = 0, recordCount_ = 0, dataFilter_ = 0;
-  std::vector<std::unique_ptr<Window>> windows_;
-  std::vector<std::string> listFields_;  // the grid's data columns of the list read by windows
+  std::int32_t rowCount_ = 0, recordCount_ = 0;
+  // The rows the grid reads by windows (none when it reads a caller's record set itself) and
+  // the grid's data columns.
+  com::ComPtr<WindowedRows> gridRows_;
+  std::vector<std::string> listFields_;
 };
 
 }  // namespace reports
