@@ -43,17 +43,11 @@ void DialogController::InputByRef(const Variant& value, const char* varName, con
 }
 
 bool IsTrueReturn(const Variant& value) {
+  // A return value equals True when it is the Boolean true or the number True stands for (-1);
+  // another number, a text or nothing is not True.
   const Variant& v = value.Deref();
   if (v.IsBool()) return v.RawBool();
-  if (v.IsNumber()) return v.ToDouble() != 0;
-  if (v.IsString()) {
-    try {
-      return v.ToBool();
-    } catch (const com::ComError&) {
-      return false;
-    }
-  }
-  return false;
+  return v.IsNumber() && v.ToDouble() == -1;
 }
 
 }  // namespace modkit

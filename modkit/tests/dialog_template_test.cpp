@@ -8,6 +8,7 @@
 #include "com/late.h"
 #include "fake_dialog.h"
 #include "host/Application.h"
+#include "modkit/DialogController.h"
 #include "modkit/DialogTemplate.h"
 #include "procedures/accessors.h"
 
@@ -342,6 +343,19 @@ TEST_F(DialogTemplateTest, TheCoresVariantShowsWhetherItIsAChildPage) {
   };
   EXPECT_EQ(ids(core->Table()), (std::vector<com::DISPID>{1, 2, 3, 9}));
   EXPECT_EQ(ids(opener->dialog->Table()), (std::vector<com::DISPID>{1, -1, 2, 8}));
+}
+
+// A dialog's answer counts as True only as the Boolean true or -1: a page's 1, "true" or
+// nothing is not a yes.
+TEST(DialogReturn, OnlyTrueOrMinusOneIsTrue) {
+  const std::pair<com::Variant, bool> cases[] = {
+      {com::Variant(true), true},          {com::Variant(false), false},
+      {com::Variant(std::int32_t{-1}), true}, {com::Variant(std::int16_t{-1}), true},
+      {com::Variant(-1.0), true},          {com::Variant(std::int32_t{1}), false},
+      {com::Variant(std::int32_t{0}), false}, {com::Variant("true"), false},
+      {com::Variant("-1"), false},         {com::Variant(), false},
+  };
+  for (const auto& [value, expected] : cases) EXPECT_EQ(modkit::IsTrueReturn(value), expected) << value.ToDisplayString();
 }
 
 }  // namespace

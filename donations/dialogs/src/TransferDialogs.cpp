@@ -7,6 +7,7 @@
 #include "com/late.h"
 #include "dialogs/DonationDialogs.h"
 #include "ledger/Host.h"
+#include "modkit/DialogController.h"
 #include "procedures/common.h"
 
 namespace donations {
@@ -16,11 +17,6 @@ namespace {
 constexpr const char* kTransferPage = "dialog-transfer-donations.htm";
 
 DialogProperty P(const char* name) { return DialogProperty{name}; }
-
-bool IsTrue(const com::Variant& v) {
-  const com::Variant& d = v.Deref();
-  return (d.IsBool() && d.RawBool()) || (d.IsNumber() && d.ToDouble() == -1);
-}
 
 // A clipboard value as a Boolean: missing, Null or anything without a Boolean reading is False.
 bool Flag(const com::Variant& v) {
@@ -44,7 +40,7 @@ void TransferInputs(DialogController& c) {
 
 void TransferChildComplete(DialogController& c, com::Variant& child, const com::Variant& cookie, com::Variant& allowClose) {
   if (!(cookie.Deref().IsString() && cookie.Deref().RawString() == "attachdonor")) return;
-  if (IsTrue(DialogController::DialogReturnValue())) {
+  if (modkit::IsTrueReturn(DialogController::DialogReturnValue())) {
     const com::Variant donorId = com::Get(child.Deref(), "DonorId");
     DialogController::SetClipValue("TransDonorId", donorId);
     ado::RowReader rows(host::Query("SELECT display FROM donor_donors WHERE id = " +
@@ -60,7 +56,7 @@ void TransferChildComplete(DialogController& c, com::Variant& child, const com::
 }
 
 void AfterTransfer(DialogController&, const com::Variant& returnValue) {
-  if (IsTrue(returnValue)) com::Call(com::Get(host::App(), "Shell"), "DoEvents");
+  if (modkit::IsTrueReturn(returnValue)) com::Call(com::Get(host::App(), "Shell"), "DoEvents");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "com/hresult.h"
 #include "com/late.h"
 #include "ledger/Host.h"
+#include "modkit/DialogController.h"
 
 namespace donations {
 
@@ -117,7 +118,7 @@ void DialogController::OnHandleInputValues() {
 
 void DialogController::OnHandleReturnValue(com::Variant& returnValue) {
   const com::Variant& rv = returnValue.Deref();
-  const bool confirmed = (rv.IsBool() && rv.RawBool()) || (rv.IsNumber() && rv.ToDouble() == -1);
+  const bool confirmed = modkit::IsTrueReturn(rv);
   try {
     if (plan_.readOutputs && confirmed) ReadOutputs();
   } catch (...) {

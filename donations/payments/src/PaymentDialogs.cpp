@@ -6,6 +6,7 @@
 #include "payments/Attributes.h"
 #include "payments/Payment.h"
 #include "payments/PaymentCredit.h"
+#include "modkit/DialogController.h"
 #include "procedures/ListItems.h"
 
 namespace donations {
@@ -20,7 +21,6 @@ bool Is(const com::Variant& v) {
 DialogProperty Obj(const char* name, bool (*accepts)(const com::Variant&)) {
   return DialogProperty{name, PropKind::Object, com::Variant(), true, accepts};
 }
-bool IsTrue(const com::Variant& v) { return v.IsBool() ? v.RawBool() : (v.IsNumber() && v.ToDouble() == -1); }
 
 // The title, heading and action (and the held object, if any) handed again, and the page shown again.
 void ShowAgain(DialogController& c, const char* page, const char* held = nullptr) {
@@ -37,7 +37,7 @@ void ShowAgain(DialogController& c, const char* page, const char* held = nullptr
 void AttachPickedDonor(DialogController& c, com::Variant& child, const com::Variant& cookie, com::Variant& allowClose,
                        const char* held, const char* page) {
   if (!(cookie.IsString() && cookie.RawString() == "attachdonor")) return;
-  if (IsTrue(DialogController::DialogReturnValue())) {
+  if (modkit::IsTrueReturn(DialogController::DialogReturnValue())) {
     try {  // a donor already on the pending list, or no pending list: nothing to add
       auto item = com::MakeObject<benivo::ListItem>();
       item->SetDisplay(com::Get(child, "DonorName").ToString());
@@ -127,7 +127,7 @@ const DialogPlan& EditMatchPlan() {
       nullptr,
       [](DialogController& c, com::Variant& child, const com::Variant& cookie, com::Variant& allowClose) {
         if (!(cookie.IsString() && cookie.RawString() == "matchedorg")) return;
-        if (IsTrue(DialogController::DialogReturnValue())) {
+        if (modkit::IsTrueReturn(DialogController::DialogReturnValue())) {
           c.SetValue("DonorName", com::Get(child, "DonorName"));
           c.SetValue("DonorId", com::Get(child, "DonorId"));
         }

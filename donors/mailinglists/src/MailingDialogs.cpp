@@ -12,6 +12,7 @@
 #include "dialogs/DonorDialog.h"
 #include "com/guid.h"
 #include "com/late.h"
+#include "modkit/DialogController.h"
 #include "com/strings.h"
 
 namespace donors::mailinglists {
@@ -149,12 +150,6 @@ Variant Converted(const Variant& given, T type) {
   return v;
 }
 
-bool Confirmed(const Variant& value) {
-  const Variant& v = value.Deref();
-  if (v.IsBool()) return v.RawBool();
-  return v.IsNumber() && v.ToDouble() == -1;
-}
-
 MailingValuesDialog::MailingValuesDialog(const DialogDescription* description) : description_(description) {
   for (std::size_t i = 0; i < description_->values.size() && i < kMaxValues; ++i)
     values_[i] = Initial(description_->values[i].type);
@@ -217,7 +212,7 @@ std::string PlainPage(const std::string& page) {
 }
 
 void MailingValuesDialog::OnHandleReturnValue(Variant& returnValue) {
-  if (!description_->returnHandler || !Confirmed(returnValue)) return;
+  if (!description_->returnHandler || !modkit::IsTrueReturn(returnValue)) return;
   for (std::size_t i = 0; i < description_->values.size(); ++i) {
     const DialogValue& v = description_->values[i];
     if (!v.out || !v.name) continue;

@@ -3,6 +3,7 @@
 
 #include "ContactHost.h"
 #include "com/late.h"
+#include "modkit/DialogController.h"
 #include "mailinglists/MailingDialogs.h"
 
 namespace donors::mailinglists {
@@ -121,7 +122,7 @@ void EditMailingListDialog::OnHandleInputValues() {
 }
 
 void EditMailingListDialog::OnHandleReturnValue(Variant& returnValue) {
-  if (!Confirmed(returnValue)) return;
+  if (!modkit::IsTrueReturn(returnValue)) return;
   name = Clipped("name");
   description = Clipped("description");
   listType = Clipped("listtype");
@@ -164,7 +165,7 @@ void SelectListDialog::OnHandleInputValues() {
 }
 
 void SelectListDialog::OnHandleReturnValue(Variant& returnValue) {
-  if (several_ || !Confirmed(returnValue)) return;
+  if (several_ || !modkit::IsTrueReturn(returnValue)) return;
   listId = PageOutput(Template(), "listid", Type::Long).ToInt32();
   listType = PageOutput(Template(), "listtype", Type::Long).ToInt32();
   listContentType = PageOutput(Template(), "listcontenttype", Type::Text);
@@ -205,7 +206,7 @@ void EditFieldItemDialog::OnHandleInputValues() {
 }
 
 void EditFieldItemDialog::OnHandleReturnValue(Variant& returnValue) {
-  if (!Confirmed(returnValue)) return;
+  if (!modkit::IsTrueReturn(returnValue)) return;
   value = TextOf(Clipped("value"));
   description = TextOf(Clipped("description"));
   visible = Clipped("visible").ToBool();
@@ -234,7 +235,7 @@ void MailingConversionDialog::OnHandleInputValues() {
 }
 
 void MailingConversionDialog::OnHandleReturnValue(Variant& returnValue) {
-  if (Confirmed(returnValue)) mailingContentType = PageOutput(Template(), "mailingcontenttype", Type::Text).ToString();
+  if (modkit::IsTrueReturn(returnValue)) mailingContentType = PageOutput(Template(), "mailingcontenttype", Type::Text).ToString();
 }
 
 }  // namespace donors::mailinglists

@@ -2,6 +2,7 @@
 #include "templates/TemplateDialogs.h"
 
 #include "com/guid.h"
+#include "modkit/DialogController.h"
 #include "templates/LetterFields.h"
 
 namespace donors::templates {
@@ -16,13 +17,6 @@ namespace {
 std::int32_t Long(const Variant& v) { return v.ToInt32(); }
 std::string Text(const Variant& v) { return v.ToString(); }
 
-// Whether the page confirmed: its return value is True (a Boolean true, or a number equal to
-// -1); any other value, 1 or the text "true" among them, is no confirmation.
-bool Confirmed(const Variant& returnValue) {
-  const Variant& v = returnValue.Deref();
-  if (v.IsBool()) return v.RawBool();
-  return v.IsNumber() && v.ToDouble() == -1;
-}
 
 template <auto Field>
 struct Access;
@@ -81,7 +75,7 @@ void AddMailingTemplateDialog::OnHandleInputValues() {
 }
 
 void AddMailingTemplateDialog::OnHandleReturnValue(Variant& returnValue) {
-  if (!Confirmed(returnValue)) return;
+  if (!modkit::IsTrueReturn(returnValue)) return;
   contentType = Long(PageOutput(*template_, "contenttype"));
   templateName = Text(PageOutput(*template_, "templatename"));
   fkCategory = Long(PageOutput(*template_, "fkcategory"));
@@ -114,7 +108,7 @@ void SaveTemplateDialog::OnHandleInputValues() {
 }
 
 void SaveTemplateDialog::OnHandleReturnValue(Variant& returnValue) {
-  if (!Confirmed(returnValue)) return;
+  if (!modkit::IsTrueReturn(returnValue)) return;
   templateId = Long(PageOutput(*template_, "templateid"));
   fkCategory = Long(PageOutput(*template_, "fkcategory"));
   templateName = Text(PageOutput(*template_, "templatename"));
@@ -167,7 +161,7 @@ void MailingTempLayoutDialog::OnHandleInputValues() {
 }
 
 void MailingTempLayoutDialog::OnHandleReturnValue(Variant& returnValue) {
-  if (!Confirmed(returnValue)) return;
+  if (!modkit::IsTrueReturn(returnValue)) return;
   size = PageOutput(*template_, "size").ToInt16();
   sizeHeight = PageOutput(*template_, "sizeheight").ToDouble();
   sizeWidth = PageOutput(*template_, "sizewidth").ToDouble();

@@ -38,7 +38,7 @@ class DialogController : public com::Object, public DialogTemplateEvents {
   com::ComPtr<CoreDialogTemplate> template_;
 };
 
-// Whether a dialog's return value is True, as pages set it (a Boolean, or a number).
+// Whether a dialog's return value equals True: the Boolean true, or -1.
 bool IsTrueReturn(const com::Variant& value);
 
 }  // namespace modkit

@@ -109,9 +109,6 @@ std::string PlainPage(const std::string& page);
 // The page a StartPage value names among the description's start pages; an unknown value raises
 // 1717 with the names it may take.
 std::string NamedStartPage(const DialogDescription& description, const std::string& given);
-// Whether a mailing dialog's page confirmed: its return value is True (a Boolean true, or a
-// number equal to -1); 1, the text "true" and every other value are no confirmation.
-bool Confirmed(const com::Variant& returnValue);
 // A value the page gave (or the caller wrote) in a property's storage type, converted as a
 // property write converts it: a Null or an object is no text, and the empty text no number or
 // Boolean (each a conversion error to whoever asked).
