@@ -40,23 +40,15 @@ com::HRESULT CreateTrayAndMessages() {
   return com::S_OK;
 }
 
-com::HRESULT CreateStartPage() {
+com::HRESULT CreateStartPageUpdatesAndProxy() {
   HostState& host = Host();
   auto widgets = com::MakeObject<StartPageWidgets>();
   host.startPageWidgets = com::ComPtr<com::IDispatch>(widgets);
   host.startPage = com::ComPtr<com::IDispatch>(com::MakeObject<StartPage>(widgets));
-  return com::S_OK;
-}
-
-com::HRESULT CreateUpdates() {
-  HostState& host = Host();
+  if (host.shellObject) host.shellObject->Hooks().startPage = [] { return Host().startPage; };
   host.updates = com::ComPtr<com::IDispatch>(com::MakeObject<Updates>());
   host.frame->Hooks().updateAutoCheck = RunUpdateAutoCheck;
-  return com::S_OK;
-}
-
-com::HRESULT CreateProxy() {
-  Host().proxy = com::ComPtr<com::IDispatch>(com::MakeObject<Proxy>());
+  host.proxy = com::ComPtr<com::IDispatch>(com::MakeObject<Proxy>());
   return com::S_OK;
 }
 

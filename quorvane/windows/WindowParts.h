@@ -34,13 +34,8 @@ struct WindowParts {
 
 // Made when first asked.
 WindowParts& Parts();
-// The dialog object; made before the shell, which offers it once CreateWindowParts has run.
-com::HRESULT CreateDialogObject();
-// Creates the error and error window objects and plugs them and the dialog into the shell and
-// the run.
+// Creates the dialog, error and error window objects and plugs them into the shell and the run.
 com::HRESULT CreateWindowParts();
-// The error window and the error object go first at release.
-void ReleaseErrorParts();
 // Closes what is still open and drops the objects.
 void ReleaseWindowParts();
 
