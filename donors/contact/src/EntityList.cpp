@@ -58,10 +58,13 @@ void EntityList::RemoveAll() {
 
 std::string EntityList::ToString(const Variant& showhidden) const {
   const bool all = !showhidden.IsMissing() && !showhidden.IsEmpty() && showhidden.ToBool();
+  // The shown names joined by ", ": a group with an empty name still takes its place.
   std::string out;
+  bool first = true;
   for (const Variant& item : items_->Items()) {
     if (!all && !com::Get(item, "Visible").ToBool()) continue;
-    out += (out.empty() ? "" : ", ") + com::Get(item, "Name").ToString();
+    out += (first ? "" : ", ") + com::Get(item, "Name").ToString();
+    first = false;
   }
   return benivo::TrimBlanks(out);
 }

@@ -418,5 +418,35 @@ TEST(GroupAggregateTexts, WholeNamesWithinTheColumnsWidth) {
   }
 }
 
+// The group text: the shown names joined by ", ", hidden ones only when asked, blanks trimmed
+// from the whole text; an empty name keeps its place between the separators.
+TEST(GroupText, ShownNamesJoinedInOrder) {
+  const struct {
+    std::vector<std::pair<std::string, bool>> groups;  // name, visible
+    bool showHidden;
+    std::string text;
+  } cases[] = {
+      {{{"A", true}, {"B", false}, {"C", true}}, false, "A, C"},
+      {{{"A", true}, {"B", false}, {"C", true}}, true, "A, B, C"},
+      {{{"B", false}}, false, ""},
+      {{}, true, ""},
+      {{{"", true}, {"B", true}}, false, ", B"},
+      {{{"A", true}, {"", true}, {"C", true}}, false, "A, , C"},
+      {{{" A", true}, {"C ", true}}, false, "A, C"},
+  };
+  for (const auto& c : cases) {
+    auto list = NewGroups();
+    std::int32_t id = 0;
+    for (const auto& [name, visible] : c.groups) {
+      auto g = com::MakeObject<Group>();
+      g->id = ++id, g->name = name, g->visible = visible;
+      Variant key(g->id);
+      list->Add(Variant(g), key);
+    }
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(com::Call(Variant(list), "ToString", c.showHidden).ToString(), c.text);
+  }
+}
+
 }  // namespace
 }  // namespace donors::contact::testing
