@@ -148,7 +148,7 @@ constexpr DialogInput kReservationActivityIn[] = {
     {"EventReservationActivities", "eventreservationactivities", true}};
 constexpr DialogOutput kReservationActivityOut[] = {{"eventreservationactivity", "EventReservationActivity", std::nullopt}};
 constexpr const char* kReservationActivityProps[] = {"Title", "Heading", "Action", "EventId", "ReservationId",
-                                                     "EventReservationActivity", "EventReservationActivities"};
+                                                     "EventReservationActivities", "EventReservationActivity"};
 constexpr DialogTyped kReservationActivityTyped[] = {{"EventId", kInt}, {"ReservationId", kInt}};
 
 constexpr DialogInput kChooseTypeIn[] = {{"Title", "title"}, {"Heading", "heading"}, {"Description", "description"},
@@ -226,9 +226,16 @@ DialogDefinition Fixed(DialogDefinition d, std::span<const char* const> readOnly
   return d;
 }
 
-// The expense and task dialogs answer their three texts, then Create and Load, then their record.
+// The expense, task and reservation dialogs (but the delete) answer their three texts, then Create
+// and Load, then their own members.
 DialogDefinition MethodsAfterTheTexts(DialogDefinition d) {
   d.methodsAfter = 3;
+  return d;
+}
+
+// The reservation's delete dialog answers Create and Load after all its members.
+DialogDefinition MethodsLast(DialogDefinition d) {
+  d.methodsAfter = kit::kMethodsLast;
   return d;
 }
 
@@ -259,8 +266,8 @@ const DialogDefinition kDefinitions[] = {
      ChildPolicy::Close, kEventIdTyped},
     {"EditEventActivityDialog", "editeventactivity", 468, 550, kActivityIn, kActivityOut, kActivityProps},
     MethodsAfterTheTexts({"EditEventTaskDialog", "editeventtask", 468, 550, kTaskIn, kTaskOut, kTaskProps}),
-    {"DeleteEventReservationDialog", "deleteeventreservation", 468, 550, kDeleteReservationIn, kNoOutputs, kDeleteReservationProps,
-     ChildPolicy::Close, kDeleteReservationTyped},
+    MethodsLast({"DeleteEventReservationDialog", "deleteeventreservation", 468, 550, kDeleteReservationIn, kNoOutputs,
+     kDeleteReservationProps, ChildPolicy::Close, kDeleteReservationTyped}),
     {"EditReservationItemsDialog", "editreservationfielditems", 468, 550, kFieldItemsIn, kFieldItemsOut, kFieldItemsProps},
     {"CustomizeEventDetailsDialog", "customizeeventdetails", 375, 440, kCustomizeIn, kNoOutputs, kCustomizeProps},
     Fixed({"AddEventParticipantsDialog", "addeventparticipants", 468, 550, kAddParticipantsIn, kAddParticipantsOut, kAddParticipantsProps,
@@ -270,17 +277,17 @@ const DialogDefinition kDefinitions[] = {
     Fixed({"AddEventActivityFieldDialog", "addeventactivityfield", 468, 550, kAddFieldIn, kAddFieldOut, kAddFieldProps, ChildPolicy::Close,
      kAddFieldTyped}, kAddFieldFixed),
     {"EditEventActivityFieldDialog", "editeventactivityfield", 468, 550, kEditFieldIn, kNoOutputs, kEditFieldProps},
-    {"EditReservationActivityDialog", "editeventreservationactivity", 468, 550, kReservationActivityIn, kReservationActivityOut,
-     kReservationActivityProps, ChildPolicy::Close, kReservationActivityTyped},
+    MethodsAfterTheTexts({"EditReservationActivityDialog", "editeventreservationactivity", 468, 550, kReservationActivityIn,
+     kReservationActivityOut, kReservationActivityProps, ChildPolicy::Close, kReservationActivityTyped}),
     Fixed({"SendEventMailingDialog", "sendeventmailing", 550, 500, kMailingIn, kMailingOut, kMailingProps, ChildPolicy::Close, kMailingTyped,
      nullptr, nullptr, MailingCreated}, kMailingFixed),
     {"ParticipantMessageDialog", "participantmessage", 200, 500, kMessageIn, kNoOutputs, kMessageProps, ChildPolicy::Close, kMessageTyped},
-    Fixed({"ChooseDonationTypeDialog", "choosedonationtype", 468, 550, kChooseTypeIn, kNoOutputs, kChooseTypeProps, ChildPolicy::Close,
-     kChooseTypeTyped, nullptr, nullptr, nullptr, ChooseTypeReturned}, kChooseTypeFixed),
-    Fixed({"SelectEventReservationDialog", "selecteventreservation", 468, 550, kSelectReservationIn, kSelectReservationOut,
-     kSelectReservationProps, ChildPolicy::Close, kSelectReservationTyped}, kSelectReservationFixed),
-    Fixed({"EditReservationPaymentsDialog", "editeventreservationpayments", 468, 550, kPaymentsIn, kPaymentsOut, kPaymentsProps,
-     ChildPolicy::Close, kPaymentsTyped}, kPaymentsFixed),
+    MethodsAfterTheTexts(Fixed({"ChooseDonationTypeDialog", "choosedonationtype", 468, 550, kChooseTypeIn, kNoOutputs,
+     kChooseTypeProps, ChildPolicy::Close, kChooseTypeTyped, nullptr, nullptr, nullptr, ChooseTypeReturned}, kChooseTypeFixed)),
+    MethodsAfterTheTexts(Fixed({"SelectEventReservationDialog", "selecteventreservation", 468, 550, kSelectReservationIn,
+     kSelectReservationOut, kSelectReservationProps, ChildPolicy::Close, kSelectReservationTyped}, kSelectReservationFixed)),
+    MethodsAfterTheTexts(Fixed({"EditReservationPaymentsDialog", "editeventreservationpayments", 468, 550, kPaymentsIn, kPaymentsOut,
+     kPaymentsProps, ChildPolicy::Close, kPaymentsTyped}, kPaymentsFixed)),
 };
 
 const DialogDefinition kStateDefinition{"HandleEventsStateDialog", "handleeventstate", 468, 550, kStateIn, kStateOut, kStateProps,

@@ -224,6 +224,29 @@ TEST_F(Controllers, TheExpenseAndTaskDialogsPlaceCreateAndLoadBeforeTheirRecord)
   }
 }
 
+TEST_F(Controllers, TheReservationDialogsNumberCreateAndLoadAfterTheTextsButTheDeleteLast) {
+  const struct {
+    const char* key;
+    std::vector<const char*> order;
+  } cases[] = {
+      {"editeventreservationactivity",
+       {"Title", "Heading", "Action", "Create", "Load", "EventId", "ReservationId", "EventReservationActivities",
+        "EventReservationActivity"}},
+      {"choosedonationtype",
+       {"Title", "Heading", "Description", "Create", "Load", "DefaultChoice", "DonorId", "DonationType", "EventId",
+        "EventReservationId"}},
+      {"selecteventreservation", {"Title", "Heading", "Description", "Create", "Load", "DonorId", "EventReservationId"}},
+      {"editeventreservationpayments",
+       {"Title", "Heading", "Action", "Create", "Load", "EventId", "EventReservation", "ReturnAction"}},
+      {"deleteeventreservation",
+       {"Title", "Heading", "Description", "EventId", "ReservationId", "DonorId", "Create", "Load"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    testing_support::ExpectNumberedInOrder(NewEventsDialog(c.key).RawDispatch(), c.order);
+  }
+}
+
 TEST_F(Controllers, ALookupDialogTakesOnlyItsOwnKindOfList) {
   struct Case {
     const char* key;

@@ -496,6 +496,48 @@ TEST_F(Verbs, AnAddedBookedActivityIsTheOneThePageLeft) {
   EXPECT_EQ(Refreshes(), 2);
 }
 
+// The edit works on the booked activity in the list itself and the removal asks nothing; both mark
+// the page and refresh, a cancelled edit neither, and a removal the check refuses removes nothing.
+TEST_F(Verbs, AnEditedOrRemovedBookedActivityStaysInItsListOrGoesWithoutAQuestion) {
+  auto reservation = com::MakeObject<Fake>("Reservation");
+  reservation->Set("Id", Variant(0)).Set("FKEventId", Variant(5));
+  auto activities = reservation->Child("Activities");
+  std::vector<std::string> listCalls;
+  for (const char* member : {"Add", "RemoveByKey"})
+    activities->On(member, [&, member](std::span<Variant> a) {
+      listCalls.push_back(std::string(member) + " " + a[0].Deref().ToDisplayString());
+      return Variant();
+    });
+  auto booked = com::MakeObject<Fake>("Booked");
+  Variant handed;
+  page = [&] { handed = dialog->Clip("eventreservationactivity"); };
+  com::Call(Verbs_(), "EditEventReservationActivity", Variant(booked.get()), Variant(reservation.get()));
+  EXPECT_EQ(handed.RawDispatch(), booked.get());
+  EXPECT_EQ(shown, (std::vector<std::string>{"editeventreservationactivity"}));
+  EXPECT_TRUE(listCalls.empty());
+  EXPECT_EQ(Log("App.shell.page.setmodified").size(), 1u);
+  EXPECT_EQ(Refreshes(), 1);
+
+  answer = false;
+  com::Call(Verbs_(), "EditEventReservationActivity", Variant(booked.get()), Variant(reservation.get()));
+  EXPECT_EQ(Log("App.shell.page.setmodified").size(), 1u);
+  EXPECT_EQ(Refreshes(), 1);
+
+  page = nullptr;
+  com::Call(Verbs_(), "DeleteEventReservationActivity", Variant(-2), Variant(reservation.get()));
+  EXPECT_EQ(listCalls, (std::vector<std::string>{"RemoveByKey -2"}));
+  EXPECT_TRUE(Log("App.shell.msgprompt").empty());
+  EXPECT_EQ(shown.size(), 2u);  // no dialog for the removal
+  EXPECT_EQ(Log("App.shell.page.setmodified").size(), 2u);
+  EXPECT_EQ(Refreshes(), 2);
+  EXPECT_EQ(checks, (std::vector<std::string>(3, "IsValidEventReservationAction 0 6")));
+
+  valid = false;
+  com::Call(Verbs_(), "DeleteEventReservationActivity", Variant(-1), Variant(reservation.get()));
+  EXPECT_EQ(listCalls.size(), 1u);
+  EXPECT_EQ(Log("App.shell.page.setmodified").size(), 2u);
+}
+
 // An activity with the fields Meal (a list) and Seat; the field dialog's page renames or retypes Meal.
 class ReservationFields : public Verbs {
  protected:
