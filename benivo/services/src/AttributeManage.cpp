@@ -1,5 +1,5 @@
 // Custom field categories (see AttributeManage.h). The list is read with one statement; a new
-// category's id is the one the document's new record read back for that insert. Every member
+// category's id is the database's last identity after its insert. Every member
 // but GetNewCustomFieldCategory reports its own failure ("AttributeManage:<member>:<text>").
 #include "services/AttributeManage.h"
 
@@ -130,28 +130,25 @@ void AttributeManage::UpdateCustomFieldCategory(const Variant& pCustomFieldType,
   Reported("UpdateCustomFieldCategory", [&] {
     const std::int32_t code = pCustomFieldType.ToInt32();
     CustomFieldCategory* c = AsCategory(pCustomFieldCategory);
-    const std::string name = services::Trimmed(c->Name());
+    if (!c->IsNew() && !c->IsDirty()) return 0;  // nothing changed: nothing is written
+    const std::string name = modCommon::VToSQL(Variant(c->Name()), icNON_EMPTY_STRING);
+    const std::string description = modCommon::VToSQL(Variant(c->Description()), icSTRING);
+    const std::string order = modCommon::VToSQL(Variant(c->Order()), icNUMBER);
+    const std::string isDefault = modCommon::VToSQL(Variant(c->Default()), icBOOLEAN);
+    const std::string visible = modCommon::VToSQL(Variant(c->Visible()), icBOOLEAN);
     if (c->IsNew()) {
-      Variant row = com::Call(services::Document(), "GetNewRecord", WriteTable(code));
-      com::Put(row, "Collect", "Value", name.empty() ? Variant::Null() : Variant(name));
-      com::Put(row, "Collect", "Description", services::Trimmed(c->Description()));
-      com::Put(row, "Collect", "Order", c->Order());
-      com::Put(row, "Collect", "Default", c->Default());
-      com::Put(row, "Collect", "Visible", c->Visible());
-      com::Call(row, "Update");
-      const Variant id = com::Get(row, "Collect", "Id");
-      com::Call(row, "Close");
-      if (!id.IsNull() && !id.IsEmpty()) {
+      services::Execute("INSERT INTO " + WriteTable(code) + " ([Value], Description, [Order], [Default], Visible) VALUES (" +
+                        name + ", " + description + ", " + order + ", " + isDefault + ", " + visible + ")");
+      auto rs = services::OpenRows("SELECT @@IDENTITY", 3);
+      if (rs->RecordCount() > 0) {
         const bool dirty = c->IsDirty();
-        c->SetId(id.ToInt32());
+        c->SetId(rs->Value(0).ToInt32());
         c->SetIsDirty(dirty);  // saving leaves the flags as they were
       }
-    } else if (c->IsDirty()) {
-      services::Execute("UPDATE " + WriteTable(code) + " SET [Value] = " + modCommon::VToSQL(Variant(c->Name()), icNON_EMPTY_STRING) +
-                        ", Description = " + modCommon::VToSQL(Variant(c->Description()), icSTRING) +
-                        ", [Order] = " + modCommon::VToSQL(Variant(c->Order()), icNUMBER) +
-                        ", [Default] = " + modCommon::VToSQL(Variant(c->Default()), icBOOLEAN) +
-                        ", Visible = " + modCommon::VToSQL(Variant(c->Visible()), icBOOLEAN) +
+      rs->Close();
+    } else {
+      services::Execute("UPDATE " + WriteTable(code) + " SET [Value] = " + name + ", Description = " + description +
+                        ", [Order] = " + order + ", [Default] = " + isDefault + ", Visible = " + visible +
                         " WHERE Id = " + modCommon::VToSQL(Variant(c->id()), icNUMBER));
     }
     return 0;

@@ -12,6 +12,7 @@
 #include "bvcontrols/ObjectSafety.h"
 #include "com/convert.h"
 #include "com/error.h"
+#include "com/late.h"
 #include "fakes.h"
 #include "web/fake_control_site.h"
 
@@ -93,6 +94,29 @@ TEST_F(ListControlTest, OnlyTrueShowsTheHeadingAndItsHeightIsZeroWhenHidden) {
     list->SetShowHeading(c.value);
     EXPECT_EQ(list->GetShowHeading(), c.shown) << c.value.ToString();
   }
+}
+
+TEST_F(ListControlTest, RowsAndColumnsAreTheGridsCollections) {
+  const Variant control{com::ComPtr<com::IDispatch>(list)};
+  list->SetShowHeading(Variant(true));
+  const Variant rows = com::Get(control, "Rows");
+  // Grid positions: the heading row is position 0.
+  EXPECT_EQ(com::Get(rows, "Count").ToInt32(), 4);
+  const Variant second = com::Get(rows, "Item", std::int32_t{2});
+  EXPECT_EQ(com::Get(second, "Data").ToString(), "b");
+  EXPECT_EQ(com::Get(com::Get(second, "Cells", std::int32_t{1}), "Value").ToString(), "Austin");
+  com::Put(second, "Data", Variant("changed"));
+  EXPECT_EQ(list->GetRowData(Variant(std::int32_t{2})).ToString(), "changed");
+  EXPECT_THROW(com::Get(rows, "Item", std::int32_t{4}), com::ComError);
+
+  const Variant columns = com::Get(control, "Columns");
+  EXPECT_EQ(com::Get(columns, "Count").ToInt32(), 2);
+  EXPECT_EQ(com::Get(com::Get(columns, "Item", std::int32_t{1}), "Key").ToString(), "City");
+  const Variant city = com::Get(columns, "Item", "City");
+  EXPECT_EQ(com::Get(city, "Position").ToInt32(), 1);
+  com::Put(city, "Width", 999.0);
+  EXPECT_EQ(list->GridModel().FindColumn("City")->width, 999.0);
+  EXPECT_THROW(com::Get(columns, "Item", "Nowhere"), com::ComError);
 }
 
 TEST_F(ListControlTest, MissingRowsAnswerEmptyAndTakeNoValue) {

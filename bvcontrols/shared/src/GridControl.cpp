@@ -2,6 +2,7 @@
 #include "bvcontrols/GridControl.h"
 
 #include "bvcontrols/GridObject.h"
+#include "bvcontrols/GridCollections.h"
 #include "com/error.h"
 
 namespace bvcontrols {
@@ -25,6 +26,16 @@ void GridControl::GridPatch(const std::string& json) { SendPatch(json); }
 com::Variant GridControl::GridDispatch() {
   if (!dispatch_) dispatch_ = com::MakeObject<GridObject>(grid_);
   return com::Variant(dispatch_);
+}
+
+com::Variant GridControl::RowsDispatch() {
+  GridDispatch();
+  return com::Variant(com::ComPtr<com::IDispatch>(com::MakeObject<GridRows>(dispatch_)));
+}
+
+com::Variant GridControl::ColumnsDispatch() {
+  GridDispatch();
+  return com::Variant(com::ComPtr<com::IDispatch>(com::MakeObject<GridColumns>(dispatch_)));
 }
 
 void GridControl::GridNotify(const std::string& name, const com::Variant& a, const com::Variant& b,

@@ -38,6 +38,8 @@ class ListControl final : public GridControl {
   bool GetTrackStateChanges() const { return trackStateChanges; }
   void SetTrackStateChanges(bool on) { trackStateChanges = on; }
   com::Variant GridMember() { return GridDispatch(); }
+  com::Variant RowsMember() { return RowsDispatch(); }
+  com::Variant ColumnsMember() { return ColumnsDispatch(); }
   bool GetDisableSort() const { return disableSort_; }
   void SetDisableSort(const com::Variant& v) { disableSort_ = v.ToBool(); }
   bool GetRedrawEnabled() const { return grid_.Redraw(); }

@@ -46,6 +46,9 @@ class GridControl : public web::PageControl, public ScriptSafe<>, protected grid
   const HitInfo& LastHit() const { return hit_; }
   // The grid as an automation object (`Grid` of the controls).
   com::Variant GridDispatch();
+  // The grid's rows and columns collections (`Rows` and `Columns` of the controls).
+  com::Variant RowsDispatch();
+  com::Variant ColumnsDispatch();
 
   static const com::DispatchTable& Members();
 

@@ -65,6 +65,9 @@ class GridObject final : public com::Object {
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "Grid"; }
 
+  // The grid itself; fails once the owning control is gone.
+  grid::Grid& Target() const { return G(); }
+
  private:
   grid::Grid& G() const;
   grid::Grid* grid_;
