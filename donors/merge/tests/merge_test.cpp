@@ -771,6 +771,28 @@ TEST_F(MergeTest, AModuleContributesAColumnAndAFieldLookup) {
   EXPECT_NE(lookup.find("<row><cell field=\"40\"/></row>"), std::string::npos) << lookup;
 }
 
+// A query joins only the mailings whose content type its list names, and one without a select
+// part still joins: an inner join that finds nothing leaves a served mailing with no letter.
+TEST_F(MergeTest, AModulesQueryJoinsOnlyTheMailingsItServes) {
+  loader->onMailingData = [&] {
+    com::Call(com::Get(Variant(sdk->mailings), "Info"), "AddQuery", std::string("none"), std::string(""),
+              std::string(" INNER JOIN donor_funds nf ON nf.Id = -7"), std::string("Nothing"), std::string("2,4,5"));
+  };
+  const struct {
+    std::int32_t contentType, recipient;
+    bool visible;
+    std::int32_t rows;
+  } cases[] = {{-1, ada, true, 1}, {2, payment, false, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.contentType);
+    auto job = Job(c.contentType, 0, {c.recipient});
+    job->Prepare(Variant(false));
+    ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+    EXPECT_EQ(Item(*job, c.recipient).Visible(), c.visible);
+    EXPECT_EQ(job->outputCount, c.rows);
+  }
+}
+
 // A module's field or lookup placeholder that names no column of the merge rows ends the run as
 // a failed read does: the job stays unprepared and the error is reported.
 TEST_F(MergeTest, AModuleFieldWithoutItsColumnEndsTheRun) {

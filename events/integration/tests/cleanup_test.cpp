@@ -64,6 +64,14 @@ class Cleanup : public EventsDb {
     Sql("INSERT INTO donor_gifts (DonorId, FKEventId, FKReservationId) VALUES (" + d + ", " + event + ", " + r + ")");
     return Text("SELECT MAX(Id) FROM donor_gifts");
   }
+  // `count` participations of donors that do not exist (ids from 50000), at one event.
+  void MissingDonorsAtAGala(int count) {
+    const std::string gala = Event("Gala");
+    benivo::DocumentTransaction t(Variant(doc.get()));
+    for (int i = 0; i < count; ++i)
+      Sql("INSERT INTO events_event_participants (FKEventId, FKDonorId) VALUES (" + gala + ", " + std::to_string(50000 + i) + ")");
+    t.Commit();
+  }
   std::string Count(const std::string& table, const std::string& where = "") {
     return Text("SELECT COUNT(*) FROM " + table + (where.empty() ? "" : " WHERE " + where));
   }
@@ -151,13 +159,7 @@ TEST_F(Cleanup, TheRemovalIsStatementsOverTheWholeSetNotOnePerRow) {
 }
 
 TEST_F(Cleanup, AThousandDonorsShowTheProgressWindowWhichClosesAfterward) {
-  const std::string gala = Event("Gala");
-  {
-    benivo::DocumentTransaction t(Variant(doc.get()));
-    for (int i = 0; i < 1000; ++i)
-      Sql("INSERT INTO events_event_participants (FKEventId, FKDonorId) VALUES (" + gala + ", " + std::to_string(50000 + i) + ")");
-    t.Commit();
-  }
+  MissingDonorsAtAGala(1000);
   RemoveDeletedDonors(false);
   EXPECT_EQ(Count("events_event_participants"), "0");
   EXPECT_EQ(app->Calls("App.modules.events.showdialog(progressbar").size(), 1u);
@@ -171,6 +173,15 @@ TEST_F(Cleanup, AThousandDonorsShowTheProgressWindowWhichClosesAfterward) {
   const auto closes = app->Calls("App.shell.dialog.close(");
   EXPECT_EQ(closes.size(), 1u) << ::testing::PrintToString(app->Calls("App.shell.dialog"));
   EXPECT_EQ(app->Child("Shell")->Child("Dialog")->Stored("WaitForClose").ToBool(), true) << "set back";
+}
+
+// One donor short of a thousand: the donors go, and no window opens.
+TEST_F(Cleanup, NineHundredNinetyNineDonorsGoWithoutTheProgressWindow) {
+  MissingDonorsAtAGala(999);
+  RemoveDeletedDonors(false);
+  EXPECT_EQ(Count("events_event_participants"), "0");
+  EXPECT_TRUE(app->Calls("App.modules.events.showdialog(progressbar").empty());
+  EXPECT_TRUE(app->Calls("App.shell.dialog.document.script.setprogress(").empty());
 }
 
 TEST_F(Cleanup, OrphanedNullAndZeroReferencesAreResetAndLiveCodesStay) {
