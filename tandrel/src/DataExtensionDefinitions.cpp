@@ -123,10 +123,7 @@ std::int32_t DataExtensionDefinitions::Delete(const std::string& Name, bool bRem
   b.CreateElement("OwnerID", State().session.dataExtensionsGUID);
   b.CreateElement("DataExtName", Name);
   b.EndAggregate("DataExtDefDelRq");
-  try {
-    b.NewSendRequest();
-  } catch (const com::ComError&) {
-  }
+  b.NewSendRequest();  // a failed send raises as it is, and nothing is removed
   if (b.ErrNumber() != 0) com::Raise(kErrDeleteFailed, "DataExtDef", b.ErrMsg());
   if (bRemove) Remove(com::Variant(Name));
   return 0;
