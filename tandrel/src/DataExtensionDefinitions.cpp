@@ -138,12 +138,8 @@ std::int32_t DataExtensionDefinitions::GetBy(std::int32_t AssignedToObject, cons
   if (!OwnerId.empty()) b.CreateElement("OwnerID", OwnerId);
   else if (AssignedToObject != 0) b.CreateElement("AssignToObject", EnumToXml(AssignedToObject, qoeObjectType));
   b.EndAggregate("DataExtDefQueryRq");
-  com::ComPtr<xml::Document> reply;
-  try {
-    reply = b.NewSendRequest();
-  } catch (const com::ComError&) {
-  }
-  if (b.ErrNumber() != 0 || !reply) {
+  auto reply = b.NewSendRequest();  // a failed send raises as it is; the definitions stay
+  if (b.ErrNumber() != 0) {
     errors_->Add(b.ErrNumber(), "", b.ErrMsg());
     return Count();
   }

@@ -133,7 +133,8 @@ TEST_F(CustomFields, SavedDefinitionsLoadBackAsNew) {
 }
 
 // A delete goes out at once under the registered owner; the package's refusal raises, a message
-// that cannot be sent raises as the builder raised it, and either way the definition stays.
+// that cannot be sent (a delete or a query) raises as the builder raised it, and either way the
+// definitions stay.
 TEST_F(CustomFields, ADeleteIsSentAtOnceAndKeepsTheDefinitionWhenItFails) {
   EXPECT_EQ(ErrorOf([&] { company->CustomFields()->Delete("Colour"); }), 0x80040AF1u);
   auto own = com::MakeObject<DataExtensionDefinitions>();
@@ -167,6 +168,9 @@ TEST_F(CustomFields, ADeleteIsSentAtOnceAndKeepsTheDefinitionWhenItFails) {
     EXPECT_EQ(static_cast<std::uint32_t>(e.number()), 0x80040401u);
     EXPECT_EQ(e.source(), "XMLBldr");
   }
+  // A query that cannot be sent raises the same way and keeps what the collection held.
+  EXPECT_EQ(ErrorOf([&] { own->GetAll(); }), 0x80040401u);
+  EXPECT_EQ(own->Errors()->Count(), 0);
   processor->fail = false;
   EXPECT_EQ(own->Count(), 2);
 
