@@ -123,10 +123,7 @@ std::int32_t DataExtensionDefinitions::Delete(const std::string& Name, bool bRem
   b.CreateElement("OwnerID", State().session.dataExtensionsGUID);
   b.CreateElement("DataExtName", Name);
   b.EndAggregate("DataExtDefDelRq");
-  try {
-    b.NewSendRequest();
-  } catch (const com::ComError&) {
-  }
+  b.NewSendRequest();  // a failed send raises as it is, and nothing is removed
   if (b.ErrNumber() != 0) com::Raise(kErrDeleteFailed, "DataExtDef", b.ErrMsg());
   if (bRemove) Remove(com::Variant(Name));
   return 0;
@@ -141,12 +138,8 @@ std::int32_t DataExtensionDefinitions::GetBy(std::int32_t AssignedToObject, cons
   if (!OwnerId.empty()) b.CreateElement("OwnerID", OwnerId);
   else if (AssignedToObject != 0) b.CreateElement("AssignToObject", EnumToXml(AssignedToObject, qoeObjectType));
   b.EndAggregate("DataExtDefQueryRq");
-  com::ComPtr<xml::Document> reply;
-  try {
-    reply = b.NewSendRequest();
-  } catch (const com::ComError&) {
-  }
-  if (b.ErrNumber() != 0 || !reply) {
+  auto reply = b.NewSendRequest();  // a failed send raises as it is; the definitions stay
+  if (b.ErrNumber() != 0) {
     errors_->Add(b.ErrNumber(), "", b.ErrMsg());
     return Count();
   }

@@ -132,6 +132,57 @@ TEST_F(CustomFields, SavedDefinitionsLoadBackAsNew) {
   EXPECT_EQ(loaded->Item(com::Variant(2))->ObjectState(), qoObjectStateNew);
 }
 
+// A delete goes out at once under the registered owner; the package's refusal raises, a message
+// that cannot be sent (a delete or a query) raises as the builder raised it, and either way the
+// definitions stay.
+TEST_F(CustomFields, ADeleteIsSentAtOnceAndKeepsTheDefinitionWhenItFails) {
+  EXPECT_EQ(ErrorOf([&] { company->CustomFields()->Delete("Colour"); }), 0x80040AF1u);
+  auto own = com::MakeObject<DataExtensionDefinitions>();
+  const auto sentBefore = processor->sent.size();
+  EXPECT_EQ(ErrorOf([&] { own->Delete("Fund"); }), 0x80040AF2u);
+  EXPECT_EQ(processor->sent.size(), sentBefore);
+
+  const std::string guid = "{A1000000-0000-0000-0000-000000000001}";
+  State().session.dataExtensionsGUID = guid;
+  own->SetOwnerID(guid);
+  processor->replies.push_back(Reply("<DataExtDefQueryRs statusCode=\"0\">" + DefRet("Fund", "STR255TYPE", "", guid) +
+                                     DefRet("Region", "STR255TYPE", "", guid) + "</DataExtDefQueryRs>"));
+  ASSERT_EQ(own->GetAll(), 2);
+
+  processor->replies.push_back(Reply("<DataExtDefDelRs requestID=\"1\" statusCode=\"3120\" statusMessage=\"in use\"/>"));
+  try {
+    own->Delete("Fund");
+    ADD_FAILURE() << "a refused delete raised nothing";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(static_cast<std::uint32_t>(e.number()), 0x80040402u);
+    EXPECT_EQ(e.source(), "DataExtDef");
+    EXPECT_EQ(e.description(), "in use");
+  }
+  EXPECT_EQ(Body(Sent()), "<DataExtDefDelRq requestID = \"1\"><OwnerID>" + guid +
+                              "</OwnerID><DataExtName>Fund</DataExtName></DataExtDefDelRq>");
+  processor->fail = true;
+  try {
+    own->Delete("Fund");
+    ADD_FAILURE() << "a delete that could not be sent raised nothing";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(static_cast<std::uint32_t>(e.number()), 0x80040401u);
+    EXPECT_EQ(e.source(), "XMLBldr");
+  }
+  // A query that cannot be sent raises the same way and keeps what the collection held.
+  EXPECT_EQ(ErrorOf([&] { own->GetAll(); }), 0x80040401u);
+  EXPECT_EQ(own->Errors()->Count(), 0);
+  processor->fail = false;
+  EXPECT_EQ(own->Count(), 2);
+
+  processor->replies.push_back(Reply("<DataExtDefDelRs requestID=\"1\" statusCode=\"0\"/>"));
+  EXPECT_EQ(own->Delete("Region", false), 0);
+  EXPECT_EQ(own->Count(), 2);
+  processor->replies.push_back(Reply("<DataExtDefDelRs requestID=\"1\" statusCode=\"0\"/>"));
+  EXPECT_EQ(own->Delete("Fund"), 0);
+  ASSERT_EQ(own->Count(), 1);
+  EXPECT_EQ(own->Item(com::Variant(1))->Name(), "Region");
+}
+
 TEST_F(CustomFields, ValuesAreMadeFromTheDefinitionsAndWrittenByTypeAndState) {
   processor->replies.push_back(Reply("<DataExtDefQueryRs statusCode=\"0\">" + DefRet("Price", "PRICETYPE", "") +
                                      DefRet("Amount", "AMTTYPE", "") + DefRet("When", "DATETIMETYPE", "") +

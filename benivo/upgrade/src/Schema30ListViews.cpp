@@ -309,11 +309,17 @@ void AddDonorListViews() {
   for (const auto& view : schema::DonorListViews()) Replace(view.name, view.create);
 }
 
+// Each view is dropped, then made in the dialect the provider names just before its creation
+// (the names are the same in both dialects).
 void AddGiftViews() {
-  for (const auto& [name, create] : Schema30ListViews(modCommon::IsSqlServerDocument(), false)) Replace(name, create);
+  const auto views = Schema30ListViews(false, false);
+  for (std::size_t i = 0; i < views.size(); ++i) {
+    TryExecute("DROP VIEW " + views[i].first);
+    Execute(Schema30ListViews(modCommon::IsSqlServerDocument(), false)[i].second);
+  }
   if (!EventsAddInInitialised()) return;
-  const auto reservations = schema::ReservationsDonations(modCommon::IsSqlServerDocument());
-  Replace(reservations.name, reservations.create);
+  TryExecute("DROP VIEW " + schema::ReservationsDonations(false).name);
+  Execute(schema::ReservationsDonations(modCommon::IsSqlServerDocument()).create);
 }
 
 }  // namespace benivo::modUpgrade

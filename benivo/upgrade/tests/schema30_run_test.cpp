@@ -325,6 +325,40 @@ TEST_F(Schema30RunTest, AWholeRunFrom22Through30KeepsTheRecords) {
 namespace benivo::testupgrade {
 namespace {
 
+// Gate 737: each view is dropped, then made after one more reading of the document type, the
+// reservations' donations (the events add-in being set up) last.
+TEST_F(Schema30RunTest, TheDialectIsAskedBeforeEachGiftViewIsMade) {
+  RunFrom22Through(29, [this] { SetCardFields(); });
+  EventsTables();
+  com::Put(doc, "Setting", std::string("events-addin-init"), std::string("1"));
+  OnlyGates({737});
+  auto recorder = com::MakeObject<RecordingDocument>(com::ComPtr<com::IDispatch>(doc), [this] {
+    return app->providerHandler->documentTypeReads;
+  });
+  modProvider::SetDocumentProvider(recorder);
+  const bool upgraded = RunGroups([](SchemaStep& s) { FinalizeSchema30(s); });
+  modProvider::SetDocumentProvider(doc);
+  ASSERT_TRUE(upgraded);
+  std::vector<std::string> order;
+  const auto readsAt = [&](const std::string& start) {
+    for (const auto& line : recorder->lines) {
+      const std::size_t colon = line.find(": ");
+      if (line.compare(colon + 2, start.size(), start) == 0) return std::stoi(line.substr(0, colon));
+    }
+    return -1;
+  };
+  for (const auto& line : recorder->lines)
+    if (const auto at = line.find(": DROP VIEW "); at != std::string::npos) order.push_back(line.substr(at + 12));
+  EXPECT_EQ(order, (std::vector<std::string>{"vw_donor_gift_list_query", "vw_donor_donation_history",
+                                             "vw_donor_donation_transaction_history", "vw_donor_gift_payment_query",
+                                             "vw_donor_gift_payments_query", "vw_donor_gift_payment_summary_query",
+                                             "vw_events_reservations_donations"}));
+  for (const auto& view : order) {
+    const int dropped = readsAt("DROP VIEW " + view);
+    EXPECT_EQ(readsAt("CREATE PROCEDURE " + view + " AS "), dropped + 1) << view;
+  }
+}
+
 TEST_F(Schema30RunTest, ThePaymentSummaryOpensAGiftOnlyWhileMoneyIsExpected) {
   for (const auto& sql : PaymentSummaryFixture()) Exec(sql);
   OnlyGates({736});
