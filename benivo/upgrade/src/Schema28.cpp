@@ -119,10 +119,15 @@ void ActionAuditColumns() {
   Execute("UPDATE actions_actions" + created + notesAndFiles + " AND (actiondatetimesecondary IS NULL OR "
           "actiondatetimesecondary = " + zeroTime + ")");
   Execute("UPDATE actions_actions" + created + "actionGroup = 'Mailing'");
-  Execute("UPDATE actions_actions SET actionCreatedBy = actionOwner, actionLastActionBy = actionOwner, actionCompletedBy "
-          "= actionOwner, actionLastAction = 'Completed', actionDateEntered = actiondatetimeprimary, "
-          "actionDateLastAction = actiondatetimeprimary, actionDateCompleted = actiondatetimeprimary WHERE actionGroup = "
-          "'Task' AND actionId IN (SELECT assignFKActionId FROM actions_assignments WHERE assignState = 8)");
+  // A task with a completed assignment, joined through the distinct ids of such assignments.
+  Execute("UPDATE DISTINCTROW actions_actions INNER JOIN (SELECT DISTINCT actions_assignments.assignFKActionId FROM "
+          "actions_assignments WHERE actions_assignments.assignState = 8) AS F1 ON actions_actions.actionId = "
+          "F1.assignFKActionId SET actions_actions.actionCreatedBy = actions_actions.actionOwner, "
+          "actions_actions.actionLastActionBy = actions_actions.actionOwner, actions_actions.actionCompletedBy = "
+          "actions_actions.actionOwner, actions_actions.actionLastAction = 'Completed', actions_actions.actionDateEntered "
+          "= actions_actions.actiondatetimeprimary, actions_actions.actionDateLastAction = "
+          "actions_actions.actiondatetimeprimary, actions_actions.actionDateCompleted = "
+          "actions_actions.actiondatetimeprimary WHERE actions_actions.actionGroup = 'Task'");
   Execute("UPDATE actions_actions SET actionCreatedBy = actionOwner, actionLastActionBy = actionOwner, actionLastAction = "
           "'Created', actionDateEntered = actiondatetimeprimary, actionDateLastAction = actiondatetimeprimary WHERE "
           "actionGroup = 'Task' AND (actionCreatedBy IS NULL OR actionCreatedBy = 0)");
