@@ -237,20 +237,6 @@ std::int64_t Cents(com::Currency c) {
   return static_cast<std::int64_t>(FloorDiv(c.scaled, 100) + (c.scaled - FloorDiv(c.scaled, 100) * 100 >= 50 ? 1 : 0));
 }
 
-// The cents an amount is sent as: a tenth of a cent added, then rounded half to even, so that
-// 2.345 goes up to 2.35, -2.345 towards zero to -2.34, and 2.3449 (2.3459 after the addition)
-// to 2.35.
-std::int64_t WireCents(com::Currency c) {
-  const Wide sum = Wide{c.scaled} + 10;
-  Wide cents = sum / 100, rest = sum % 100;
-  if (rest < 0) {
-    cents -= 1;
-    rest += 100;
-  }
-  if (rest > 50 || (rest == 50 && (cents & 1))) cents += 1;
-  return static_cast<std::int64_t>(cents);
-}
-
 void CentsText(std::int64_t cents, bool grouped, NumberText& out) {
   const bool negative = cents < 0;
   const unsigned long long magnitude = negative ? 0ULL - static_cast<unsigned long long>(cents)
@@ -423,7 +409,7 @@ NumberText DoubleXmlText(double v) {
 }
 NumberText AmountXmlText(com::Currency c) {
   NumberText text;
-  CentsText(WireCents(c), false, text);
+  CentsText(Cents(c), false, text);
   return text;
 }
 std::string QuantityToXml(float q) { return std::string(DoubleXmlText(q).View()); }

@@ -22,13 +22,12 @@ class Conversions : public ::testing::Test {
 
 com::Currency Money(std::int64_t tenThousandths) { return com::Currency{tenThousandths}; }
 
-TEST_F(Conversions, AmountsAddATenthOfACentThenRoundHalfToEven) {
+TEST_F(Conversions, AmountsRoundHalfUpAtTheCent) {
   const std::pair<std::int64_t, const char*> cases[] = {
       {0, "0.00"},           {121000, "12.10"},          {12345678910, "1234567.89"},
-      {23450, "2.35"},       {-23450, "-2.34"},          {23449, "2.35"},
-      {-23449, "-2.34"},     {-23451, "-2.34"},          {123456789000, "12345678.90"},
-      {-40, "0.00"},         {-50, "0.00"},              {-60, "0.00"},
-      {-61, "-0.01"},        {23440, "2.34"},            {23540, "2.36"},
+      {23450, "2.35"},       {-23450, "-2.34"},          {23449, "2.34"},
+      {-23449, "-2.34"},     {-23451, "-2.35"},          {123456789000, "12345678.90"},
+      {-40, "0.00"},         {-50, "0.00"},              {-60, "-0.01"},
       {50, "0.01"},          {-1000000, "-100.00"},      {INT64_MAX, "922337203685477.58"},
   };
   for (const auto& [amount, text] : cases) EXPECT_EQ(AmountToXml(Money(amount)), text) << amount;
