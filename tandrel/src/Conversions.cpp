@@ -10,6 +10,7 @@
 #include "com/error.h"
 #include "com/safearray.h"
 #include "com/strings.h"
+#include "tandrel/EnumerationType.h"
 #include "tandrel/Errors.h"
 #include "tandrel/LibraryState.h"
 
@@ -287,17 +288,6 @@ qcEnumValue* FindValue(std::int32_t value, int enumType) {
   com::Raise(kErrInvalidEnumString, "Tandrel", "An invalid enumeration string was supplied.");
 }
 
-bool SameNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 float XmlToExchangeRate(std::string& text) {
@@ -436,14 +426,15 @@ std::string EnumToDescription(std::int32_t value, int enumType) {
 std::int32_t XmlToEnum(const std::string& text, int enumType) {
   QCEnum* e = EnumOf(enumType);
   if (!e) RaiseInvalidString();
-  for (std::int32_t i = 1; i <= e->Count(); ++i) {
-    auto v = e->Item(static_cast<std::size_t>(i));
-    const std::string tag = v->XMLTag();
-    if (!tag.empty() && SameNoCase(tag, text)) return v->Code();
-  }
   const com::Variant key(text);
   if (!e->ItemExists(key)) RaiseInvalidString();
   return e->Item(key)->Code();
+}
+
+std::int32_t XmlToObjectType(const std::string& text) {
+  constexpr std::int32_t kBillPayment = 42;
+  if (text == "BillPaymentCheck" || text == "BillPaymentCreditCard") return kBillPayment;
+  return XmlToEnum(text, qoeObjectType);
 }
 
 std::int32_t XmlToEnumIndex(const std::string& text, int enumType) {

@@ -112,7 +112,7 @@ void DataExtensionDefinition::FromDom(const xml::Node& obj) {
     } else if (name == "DataExtType") {
       dataType_ = XmlToEnum(text, qoeDataExtDataTypes);
     } else if (name == "AssignToObject") {
-      const std::int32_t type = XmlToEnum(text, qoeObjectType);
+      const std::int32_t type = XmlToObjectType(text);
       assigned_->Add(type);
       loaded_->Add(type);
     } else {

@@ -47,7 +47,7 @@ void DeletedItem::FromDom(const xml::Node& record) {
     const std::string name = c->baseName();
     std::string text = c->text();
     if (name == "ListDelType" || name == "TxnDelType")
-      type_ = text == "BillPaymentCheck" || text == "BillPaymentCreditCard" ? kBillPayment : XmlToEnum(text, qoeObjectType);
+      type_ = XmlToObjectType(text);
     else if (name == "ListID" || name == "TxnID") id_ = text;
     else if (name == "TimeCreated") created_ = XmlToDate(text);
     else if (name == "TimeDeleted") deleted_ = XmlToDate(text);

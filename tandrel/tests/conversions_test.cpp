@@ -134,9 +134,11 @@ TEST_F(Conversions, WireValuesAreInvariantBothWaysInEveryEnumeration) {
   for (int type = 1; type <= 56; ++type) {
     auto& e = Enum(type);
     for (std::int32_t i = 1; i <= e.Count(); ++i) {
-      const auto code = e.Item(static_cast<std::size_t>(i))->Code();
+      const auto value = e.Item(static_cast<std::size_t>(i));
+      const auto code = value->Code();
       const std::string wire = EnumToXml(code, type);
-      EXPECT_EQ(XmlToEnum(wire, type), code) << type << " " << wire;
+      // Read back by key; the tag, where a value has its own, is read by position only.
+      EXPECT_EQ(XmlToEnum(value->CollectionKey(), type), code) << type << " " << wire;
       EXPECT_EQ(XmlToEnumIndex(wire, type), i) << type << " " << wire;
     }
   }
@@ -150,8 +152,11 @@ TEST_F(Conversions, EnumerationTextsAndTheirErrors) {
   EXPECT_EQ(XmlToEnum("Accounts Payable", qoeAccountType), 1);
   EXPECT_EQ(XmlToEnum("BillPayment", qoeObjectType), 42);
   EXPECT_EQ(XmlToEnum("OpenPurchaseOrders", qoeReport), 17);
-  EXPECT_EQ(XmlToEnum("OpenPOs", qoeReport), 17);
   EXPECT_EQ(XmlToEnumIndex("OpenPOs", qoeReport), 17);
+  // A tag that is not the key is the reader's to map: the bill payments' two kinds.
+  EXPECT_EQ(XmlToObjectType("BillPaymentCheck"), 42);
+  EXPECT_EQ(XmlToObjectType("BillPaymentCreditCard"), 42);
+  EXPECT_EQ(XmlToObjectType("invoice"), 36);
 
   struct Failure {
     std::function<void()> call;
@@ -163,6 +168,10 @@ TEST_F(Conversions, EnumerationTextsAndTheirErrors) {
       {[] { EnumToXml(1, qoeTaxForm); }, kErrInvalidEnumValue},
       {[] { EnumToDescription(1, 57); }, kErrInvalidEnumValue},
       {[] { XmlToEnum("Nothing", qoeAccountType); }, kErrInvalidEnumString},
+      {[] { XmlToEnum("BillPaymentCheck", qoeObjectType); }, kErrInvalidEnumString},
+      {[] { XmlToEnum("OpenPOs", qoeReport); }, kErrInvalidEnumString},
+      {[] { XmlToEnum("DataExtDef", qoeDataBaseTableName); }, kErrInvalidEnumString},
+      {[] { XmlToObjectType("Nothing"); }, kErrInvalidEnumString},
       {[] { XmlToEnum("Bank", 0); }, kErrInvalidEnumString},
       {[] { XmlToEnumIndex("accountspayable", qoeAccountType); }, kErrInvalidEnumString},
       {[] { XmlToEnumIndex("OpenPurchaseOrders", qoeReport); }, kErrInvalidEnumString},

@@ -48,10 +48,14 @@ class CustomFields : public ::testing::Test {
 
 TEST_F(CustomFields, ADefinitionReadRenamedAndReassigned) {
   xml::Document doc;
-  doc.LoadXml(DefRet("Colour", "STR255TYPE", "<AssignToObject>Customer</AssignToObject><AssignToObject>Vendor</AssignToObject>"));
+  doc.LoadXml(DefRet("Colour", "STR255TYPE",
+                     "<AssignToObject>Customer</AssignToObject><AssignToObject>Vendor</AssignToObject>"
+                     "<AssignToObject>BillPaymentCheck</AssignToObject>"));
   auto d = com::MakeObject<DataExtensionDefinition>();
   d->FromDom(*doc.documentElement());
   EXPECT_EQ(d->ObjectState(), qoObjectStateClean);
+  ASSERT_EQ(d->AssignedTos()->Count(), 3);
+  EXPECT_EQ(d->AssignedTos()->Item(com::Variant(3)), 42);  // the bill payment the library writes as BillPaymentCheck
   EXPECT_EQ(d->DataType(), qbDataExtTypeSTR255TYPE);
   EXPECT_EQ(ErrorOf([&] { d->SetDataType(1); }), 0x800403EAu);
   d->AssignedTos()->Remove(com::Variant(2));

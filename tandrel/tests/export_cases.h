@@ -321,6 +321,21 @@ inline void SendReply(const std::string& response, const std::string& path, cons
   db->SendOutputToDB(com::Variant(doc), path, table, 0, 0, cancelled);
 }
 
+// The definitions' table is named by the reply's own tag; the update path's table check knows
+// it as the custom field definitions.
+TEST_P(ExportAgainstThePackage, CustomFieldDefinitionsAreExportedAgainInTheUpdatePath) {
+  const std::string reply =
+      "<DataExtDefQueryRs statusCode=\"0\"><DataExtDefRet><OwnerID>0</OwnerID><DataExtName>Fund</DataExtName>"
+      "<DataExtType>STR255TYPE</DataExtType><AssignToObject>Customer</AssignToObject></DataExtDefRet></DataExtDefQueryRs>";
+  bool cancelled = false;
+  Mode(qoDBOverwrite);
+  SendReply(reply, target->Path(), "DataExtDef", cancelled);
+  Mode(qoDBUpdate);
+  EXPECT_NO_THROW(SendReply(reply, target->Path(), "DataExtDef", cancelled));
+  EXPECT_FALSE(cancelled);
+  EXPECT_EQ(Rows("SELECT DISTINCT DataExtName FROM dataextdef"), "Fund;");
+}
+
 // The items answer writes the general table's history entry when its first record is met, each
 // kind's when the next kind starts or the answer ends; an answer without records still records
 // the general table, and one cancelled before its first record records nothing.

@@ -148,6 +148,16 @@ TEST_F(PaymentLinesTest, TheCreditsCheckFindsAnEmptyFirstOrARepeatedTxnId) {
   EXPECT_TRUE(read.Item(com::Variant(1))->Validate());
 }
 
+// The package names a bill payment by its kind; both kinds are the one bill payment type.
+TEST_F(PaymentLinesTest, ALineAppliedToEitherKindOfBillPaymentReadsAsABillPayment) {
+  for (const char* kind : {"BillPaymentCheck", "BillPaymentCreditCard", "BillPayment"}) {
+    auto doc = Doc(std::string("<AppliedToTxnRet><TxnID>T-9</TxnID><TxnType>") + kind + "</TxnType></AppliedToTxnRet>");
+    txnAppliedTos lines;
+    lines.AddFromDom(*doc->documentElement());
+    EXPECT_EQ(lines.Item(com::Variant(1))->TxnType(), 42) << kind;
+  }
+}
+
 TEST_F(PaymentLinesTest, ALineFromTheReplyKeepsItsAmountAndTheCollectionItsLines) {
   auto doc = Doc("<AppliedToTxnRet><TxnID>T-9</TxnID><TxnType>Invoice</TxnType><TxnDate>2026-02-03</TxnDate>"
                  "<RefNumber>71</RefNumber><BalanceRemaining>5</BalanceRemaining><Amount>20</Amount>"

@@ -57,9 +57,13 @@ std::string BoolToXml(bool b);
 // The value's qbXML text: its tag, or its key; 0x800403EF for anything not found.
 std::string EnumToXml(std::int32_t value, int enumType);
 std::string EnumToDescription(std::int32_t value, int enumType);
-// The code of the value whose qbXML text is `text` (its tag, exactly) or whose key is `text`
-// without blanks (case ignored), so that EnumToXml and XmlToEnum undo each other; 0x800403F0.
+// The code of the value whose key is `text` without blanks (case ignored); 0x800403F0. Only the
+// key is matched: a value whose tag differs from its key is not found by its tag, so a reader
+// of such texts maps them first (XmlToObjectType).
 std::int32_t XmlToEnum(const std::string& text, int enumType);
+// An object type as the package writes it: both kinds of bill payment ("BillPaymentCheck",
+// "BillPaymentCreditCard") are the one bill payment type, anything else goes by its key.
+std::int32_t XmlToObjectType(const std::string& text);
 // The 1-based position of the first value whose qbXML text equals `text` exactly; 0x800403F0.
 std::int32_t XmlToEnumIndex(const std::string& text, int enumType);
 

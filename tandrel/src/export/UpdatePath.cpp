@@ -34,6 +34,7 @@ void CheckTableName(const std::string& lower) {
   std::string name = lower;
   if (name == "billpaymentcheck" || name == "billpaymentcreditcard") name = "billpayment";
   if (name == "customermessage") name = "CustomerMessage";
+  if (name == "dataextdef") name = "CustomFieldDefinitions";  // the definitions' table, tagged DataExtDef
   XmlToEnum(name, qoeDataBaseTableName);
 }
 
