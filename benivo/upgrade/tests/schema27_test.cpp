@@ -208,6 +208,32 @@ TEST_F(Schema27Test, NewFieldsAreHiddenAndTheOrderRenumbered) {
   EXPECT_EQ(One("SELECT custom150, custom209 FROM donor_donors"), "0|0");
 }
 
+// The custom fields' query gate alone gives the four gift queries their widths with the new
+// columns, and the history reads each payment's own acknowledgement and non-receipted amount.
+TEST_F(Schema27Test, TheFourGiftQueriesCarryTheNewColumns) {
+  ToSchema26();
+  OnlyGates({413});  // the receipting columns the history's payment group names
+  ASSERT_TRUE(UpgradeToSchema27("26"));
+  Exec("INSERT INTO donor_donors (id, display) VALUES (1, 'Lee')");
+  Exec("INSERT INTO donor_gifts (id, donorId, created) VALUES (1, 1, #2024-01-01#)");
+  Exec("INSERT INTO donor_gifts_payments (id, giftId, actualAmount, receiptedAmount, acknowledged) VALUES "
+       "(1, 1, 10, 4, -1), (2, 1, 7, Null, 0)");
+  OnlyGates({406, 408});
+  ASSERT_TRUE(UpgradeToSchema27("26"));
+  const struct {
+    const char* query;
+    long columns;
+  } queries[] = {{"vw_donor_donation_history", 169}, {"vw_donor_donation_transaction_history", 169},
+                 {"vw_donor_gift_list_query", 147}, {"vw_donor_gift_payments_query", 157}};
+  for (const auto& q : queries) {
+    const std::string columns = Columns(std::string("SELECT * FROM ") + q.query);
+    EXPECT_EQ(std::count(columns.begin(), columns.end(), ' ') + 1, q.columns) << q.query;
+    EXPECT_NE(columns.find("custom159 custom200"), std::string::npos) << q.query;
+  }
+  EXPECT_EQ(Rows("SELECT PaymentID, acknowledged, nonreceiptedAmount FROM vw_donor_donation_history ORDER BY PaymentID"),
+            (std::vector<std::string>{"1|True|6", "2|False|<null>"}));
+}
+
 // The number columns go on both tables, then the amount columns; on each table one statement
 // adds a column and, after the range's ten, one statement per column sets the rows to 0.
 TEST_F(Schema27Test, TheNewCustomColumnsOneStatementEach) {

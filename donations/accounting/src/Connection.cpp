@@ -90,8 +90,14 @@ com::Variant QBManage::OpenQBConnection(const com::Variant& InQBPostProcess, con
         answer = std::string("Benivo has not been configured for the QuickBooks company file") + kCrLf +
                  "that is currently open in QuickBooks " + connected + "." + kCrLf +
                  "Please open the correct company file in QuickBooks and try again.";
-        const std::string closed = Text(CloseQBConnection(com::Variant(inPost)));
-        if (inPost && !closed.empty()) answer += "<br>" + closed;
+        if (inPost) {
+          // A post closes through the module's shared object, the one the post runs on.
+          const std::string closed =
+              Text(com::Call(com::Get(host::Module("Donation"), "QBManage"), "CloseQBConnection", true));
+          if (!closed.empty()) answer += "<br>" + closed;
+        } else {
+          CloseQBConnection(com::Variant(false));
+        }
       }
     }
   } catch (const com::ComError& e) {

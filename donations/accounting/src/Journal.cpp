@@ -60,9 +60,12 @@ std::set<std::int32_t> PendingRows() {
 
 }  // namespace
 
-void QBManage::PostTransactions(const com::Variant& rows, const com::Variant& donors, PostContext& post) {
+void QBManage::PostTransactions(const com::Variant& rows, const com::Variant& donors, PostContext& post,
+                                bool makeConnection) {
   try {
+    if (makeConnection) OpenPostConnection(post.status);
     CommitTransactions(rows, donors, post);
+    if (makeConnection) ClosePostConnection(post.status);
   } catch (const com::ComError& e) {
     post.status.Report("QBManage:PostTransactions:", e.description());
   }

@@ -237,7 +237,7 @@ void QBManage::InteractivePostTransactionsInfo(const com::Variant& BatchID, cons
       }
       if (!post.status.failed) {
         ShowProgress(post, "Posting Transactions to QuickBooks...");
-        PostTransactions(oTransactionItems, oDonorItems, post);
+        PostTransactions(oTransactionItems, oDonorItems, post, false);  // the post holds the connection
         if (!post.status.failed) post.outcome.transactionsPosted = true;
       }
       post.progress.percent = 100 - post.progress.endPercent;

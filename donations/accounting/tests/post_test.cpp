@@ -313,6 +313,21 @@ TEST_F(ExportPost, AFailureBetweenTheCommitAndTheMarkingUndoesBoth) {
   EXPECT_EQ(ReadCompany().entries, 0);
 }
 
+// A row deleted since its batch was made is reported by its text, and no entry of the batch is sent.
+TEST_F(ExportPost, ARowDeletedSinceTheBatchWasMadeSendsNothing) {
+  Batch({{"Ann", "Smith", 25}, {"Bo", "Jones", 40}});
+  Sql("DELETE FROM donor_gifts_payments_transactions WHERE id = " + std::to_string(rows[1]));
+  Post();
+  EXPECT_EQ(Clip("error"), "True");
+  const std::string message = Clip("message");
+  EXPECT_NE(message.find("Gift from Bo Jones - Unable to retrieve transaction information from Benivo.  Transaction(s) may "
+                         "have been deleted.<br>"),
+            std::string::npos)
+      << message;
+  EXPECT_EQ(ReadCompany().entries, 0);
+  EXPECT_EQ(Posted(), 0);
+}
+
 // Rows that net to zero send no entry and are still recorded; a long check number is cut to the
 // package's 11 characters; a repost sends the entries again and leaves the rows as they are.
 TEST_F(ExportPost, ZeroEntriesAreSkippedReferencesCutAndRepostsRecordNothing) {

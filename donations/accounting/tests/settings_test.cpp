@@ -194,6 +194,14 @@ TEST_F(ExportSettings, TheSessionValueQbtraceSendsTheTrafficToTheTraceFile) {
     manage->CloseQBConnection(com::Variant(false));
     EXPECT_EQ(tandrel::State().session.debugLogPath, "");
   }
+  // An unconfigured user-storage folder: the logs folder under the program's folder.
+  app->handler->workingDirectory.clear();
+  app->appDir = (dir / "Program").string();
+  std::filesystem::create_directories(dir / "Program" / "Data" / "Logs");
+  app->session->PutValue("qbtrace", com::Variant("true"));
+  com::Variant opened{""};
+  manage->OpenQBConnection(com::Variant(false), com::Variant(false), opened);
+  EXPECT_EQ(tandrel::State().session.debugLogPath, (dir / "Program" / "Data" / "Logs" / "QBTrace.xml").string());
 }
 
 TEST_F(ExportSettings, SettingTheCompanyFileAsksOnlyWhenLinksWouldBeLost) {
@@ -418,6 +426,28 @@ TEST_F(ExportSettings, TheAccountTypeFileIsReadOnlyWhenEveryChildIsACompleteRow)
   }
   shell->errors.clear();
   EXPECT_EQ(manage->GetAccountTypeFromQBType(com::Variant(3), com::Variant::Missing()).ToString(), "Asset");  // the first row
+  EXPECT_TRUE(shell->errors.empty());
+}
+
+// During a post, a company file other than the stored one is closed through the module's shared
+// object, and its answer follows the refusal; the module not reachable is an unexpected error.
+TEST_F(ExportSettings, APostsWrongCompanyFileClosesThroughTheModulesSharedObject) {
+  const std::string company = TieToOpenCompany();
+  PutSetting("QB_Company_Path", com::Variant(company + ".other"));
+  exportApp->flags = "|QBConnectUseCompanyPath=false|";
+  const std::string refusal = "Benivo has not been configured for the QuickBooks company file\r\nthat is currently open in "
+                              "QuickBooks " + company + ".\r\nPlease open the correct company file in QuickBooks and try again.";
+  com::Variant none = com::Variant::Missing();
+  const std::string alone = manage->OpenQBConnection(com::Variant(true), com::Variant(true), none).ToString();
+  EXPECT_EQ(alone.rfind("Benivo has encountered an unexpected error connecting to QuickBooks. The error is '", 0), 0u) << alone;
+  EXPECT_TRUE(tandrel::State().session.ticket.empty());
+
+  auto services = com::MakeObject<DonationServicesDouble>();
+  services->manage = manage;
+  app->modules->Register("Donation", com::ComPtr<com::IDispatch>(services.get()));
+  EXPECT_EQ(manage->OpenQBConnection(com::Variant(true), com::Variant(true), none).ToString(), refusal);
+  EXPECT_TRUE(tandrel::State().session.ticket.empty());  // the shared object was this one: closed
+  EXPECT_EQ(manage->CloseQBConnection(com::Variant(true)).ToString(), "");
   EXPECT_TRUE(shell->errors.empty());
 }
 

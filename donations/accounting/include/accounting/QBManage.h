@@ -127,7 +127,7 @@ class QBManage : public com::Object {
   bool ValidatePostAccounts(const com::Variant& accounts, PostContext& post, bool makeConnection = false);
   bool ValidatePostClasses(const com::Variant& classes, PostContext& post, bool makeConnection = false);
   void CommitCustomers(const com::Variant& donors, PostContext& post);
-  void PostTransactions(const com::Variant& rows, const com::Variant& donors, PostContext& post);
+  void PostTransactions(const com::Variant& rows, const com::Variant& donors, PostContext& post, bool makeConnection = true);
   // The percentage for the progress's done count, stored in `percent`: the bar runs from the
   // start percent to 100 minus the end percent; halves go to the even neighbour. A post with
   // no work at all stays at the start percent.
