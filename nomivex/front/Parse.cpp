@@ -98,11 +98,10 @@ void Encode(std::string& out, char32_t cp) {
 
 constexpr Byte kPlaceholder = 0xFF;
 
-// The record's byte for a character: Latin-1 as it is, a control character as a blank, and
-// anything else as the placeholder; so are sharp s and y with diaeresis, the two bytes that
-// take part in the restoring.
+// The record's byte for a character: Latin-1 as it is (control characters too: a TAB typed
+// into a name reaches the engine as the TAB it is), and anything else as the placeholder; so
+// are sharp s and y with diaeresis, the two bytes the restoring works with.
 Byte ToRecordByte(char32_t cp) {
-  if (cp < 0x20 || cp == 0x7F) return ' ';
   if (cp < kPlaceholder && cp != 0xDF) return static_cast<Byte>(cp);
   return kPlaceholder;
 }

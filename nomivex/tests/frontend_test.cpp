@@ -70,6 +70,18 @@ TEST_F(FrontEnd, TextPropertiesAreCutUpperCasedAndTrimmed) {
   EXPECT_EQ(parser->Gender_Confidence(), "80");
 }
 
+// A name is stored as given: control characters stay in the record and in what Name_In reads
+// back, and only blanks are trimmed from it.
+TEST_F(FrontEnd, NameInKeepsControlCharacters) {
+  parser->SetName_In(std::string(" \tJohn\x7F Smith\0 ", 15));
+  EXPECT_EQ(parser->Name_In(), std::string("\tJohn\x7F Smith\0", 13));
+  const ParseRecord& r = parser->Record();
+  EXPECT_EQ(r.Name_In[1], '\t');
+  EXPECT_EQ(r.Name_In[6], 0x7F);
+  EXPECT_EQ(r.Name_In[13], 0);
+  EXPECT_EQ(r.Name_In[14], ' ');
+}
+
 TEST_F(FrontEnd, ClearBlanksAllButThePaths) {
   parser->SetName_In("John Smith");
   parser->SetName_Style("FML");

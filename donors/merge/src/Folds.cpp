@@ -444,9 +444,11 @@ RowWriter::RowWriter(Kind kind, std::int32_t contentType, bool server, const std
   const Variant loaded = com::Get(host::App(), "Modules");
   auto isLoaded = [&](const char* name) { return com::Call(loaded, "IsModuleLoaded", std::string(name)).ToBool(); };
   loaded_ = {isLoaded("grants"), isLoaded("memberships"), isLoaded("events")};
-  // The row's trace line goes to the shell found once, by the member's id found once.
+  // The row's trace line and its turn of the message loop go to the shell found once, by the
+  // members' ids found once.
   shell_ = com::Get(host::App(), "Shell");
   traceId_ = com::DispIdOf(com::DispatchOf(shell_), "Trace");
+  doEventsId_ = com::DispIdOf(com::DispatchOf(shell_), "DoEvents");
   rowTrace_ = "Prepare " + std::string(KindName(kind)) + " mailing - Replace mailing fields";
   moduleTrace_ = "Prepare " + std::string(KindName(kind)) + " mailing - Replace module fields";
   transactionTrace_ = "Prepare " + std::string(KindName(kind)) + " mailing - Load transaction info";
@@ -539,6 +541,7 @@ std::optional<std::string> RowWriter::ModuleValue(ado::RowReader& r, const Modul
 
 void RowWriter::CountRow() {
   com::CallId(shell_, traceId_, std::string("MAILING"), rowTrace_);
+  com::CallId(shell_, doEventsId_);
   if (rows_ == std::numeric_limits<std::int32_t>::max()) com::Raise(6, "PrepareMailing", "Overflow");
   ++rows_;
 }

@@ -214,7 +214,7 @@ class RowWriter {
   std::vector<std::optional<std::size_t>> keyColumns_, keyColumns2_;  // each key's columns, by position
   std::unordered_map<const char*, std::optional<std::size_t>> rowColumns_;  // the payment row's, by its literal names
   com::Variant shell_;
-  com::DISPID traceId_ = 0;
+  com::DISPID traceId_ = 0, doEventsId_ = 0;
   std::string rowTrace_, moduleTrace_, transactionTrace_;
   Columns columns_;
   std::int32_t rows_ = 0;

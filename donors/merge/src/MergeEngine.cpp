@@ -288,10 +288,8 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
   }
   Trace(prefix + "module queries");
   modules = ReadModuleParts(contentType);
-  host::ForEachRow(modules.Query("(" + source + ")") + ordered, [&](ado::RowReader& r) {
-    pump();
-    writer.Add(r, items);
-  });
+  // Each merge row traces its step and then lets the window handle its messages (Add).
+  host::ForEachRow(modules.Query("(" + source + ")") + ordered, [&](ado::RowReader& r) { writer.Add(r, items); });
   if (kind == Kind::Donations || kind == Kind::Consolidated) {
     for (const char* step : {"Get pledge info", "Load pledge payment transaction info", "Load pledge payment table"})
       Trace(prefix + step);

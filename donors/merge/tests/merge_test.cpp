@@ -488,6 +488,16 @@ TEST_F(MergeTest, APledgeWithAnUnpaidInstallmentStaysUnfulfilled) {
   // Three installments joined by "##", the unpaid one without its payment type.
   const std::string table = p.Info(Variant("PledgePaymentTable"));
   EXPECT_EQ(std::count(table.begin(), table.end(), '#'), 4) << table;
+
+  // Overpaid is no balance of 0 either.
+  Sql("UPDATE donor_gifts_payments SET expectedAmount = NULL WHERE Id = " + std::to_string(installments[2]));
+  Sql("UPDATE donor_gifts_payments SET actualAmount = 150 WHERE Id = " + std::to_string(installments[0]));
+  auto overpaid = Job(4, 0, {pledge});
+  overpaid->Prepare(Variant(false));
+  ASSERT_TRUE(overpaid->Prepared());
+  benivo::ListItem& o = Item(*overpaid, pledge);
+  EXPECT_EQ(o.Info(Variant("PledgeBalance")), "-50");
+  EXPECT_EQ(o.Info(Variant("pledgetypedescription")), "Unfulfilled Pledge");
 }
 
 // A pledge's letter: the schedule in expected-date order (a tie in payment id order), an unpaid
@@ -1525,6 +1535,31 @@ TEST_F(MergeTest, ACalendarYearEndsWithItsLastSecond) {
                                                        {"DonationCurrYearMax", "17"},  {"DonationLastYearSum", "13"},
                                                        {"DonationLastYearCount", "1"}, {"DonationTotalSum", "98"}};
   for (const auto& [key, value] : expected) EXPECT_EQ(Item(*job, bob).Info(Variant(key)), value) << key;
+}
+
+// Each merge row writes its step's trace line and then lets the window handle its messages,
+// once per row.
+TEST_F(MergeTest, EachMergeRowTracesItsStepThenTurnsTheMessageLoop) {
+  const struct {
+    std::int32_t contentType;
+    std::vector<std::int32_t> ids;
+    const char* step;
+  } cases[] = {{-1, {ada, bob}, "Prepare donors mailing - Replace mailing fields"},
+               {4, {pledge}, "Prepare pledges mailing - Replace mailing fields"}};
+  for (const auto& c : cases) {
+    app->shell->traces.clear();
+    std::vector<std::size_t> turns;
+    app->shell->onDoEvents = [&] { turns.push_back(app->shell->traces.size()); };
+    auto job = Job(c.contentType, 0, c.ids);
+    job->Prepare(Variant(false));
+    app->shell->onDoEvents = nullptr;
+    ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+    std::vector<std::size_t> rows;
+    for (std::size_t i = 0; i < app->shell->traces.size(); ++i)
+      if (app->shell->traces[i].message == c.step) rows.push_back(i + 1);
+    ASSERT_EQ(rows.size(), c.ids.size()) << c.step;
+    for (std::size_t at : rows) EXPECT_EQ(std::count(turns.begin(), turns.end(), at), 1) << c.step << " at " << at;
+  }
 }
 
 TEST_F(MergeTest, APrepareWhileOneRunsIsRefused) {

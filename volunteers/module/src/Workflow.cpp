@@ -132,7 +132,8 @@ bool ChangeSchedule(const ScheduleOwner& owner, std::int32_t id, std::int32_t sc
 // goes as the report's selection rather than its source).
 void ShowReport(const char* key, std::int32_t id, bool selectKey = false, const char* sourceType = nullptr,
                 const char* sourcePage = nullptr) {
-  const std::string folder = modkit::Text(com::Get(events::kit::AddinModule(), "Path")) + "Cache/Reports";
+  // The add-in's report folder as its definitions name it; the report page reads either separator.
+  const std::string folder = modkit::Text(com::Get(events::kit::AddinModule(), "Path")) + "Cache\\Reports";
   const Variant reports = com::Get(modkit::Sdk(), "Reports");
   const Variant missing = Variant::Missing();
   const Variant url =
@@ -289,7 +290,7 @@ void WorkflowVolunteer::CreateVolunteersBySkillList(const Variant& SkillId, cons
   // The name goes into the list's name and description as it is given.
   const std::string skill = modkit::Text(SkillName);
   const Variant filters = com::Get(com::Call(com::Get(list, "FilterSets"), "Add", true), "filters");
-  com::Call(filters, "Add", "volunteer-skills", Variant(Id(SkillId)), "volunteer skill is " + skill);
+  com::Call(filters, "Add", "volunteer-skills", SkillId.Deref(), "volunteer skill is " + skill);
   com::Call(filters, "Add", "details-entitytype", "all", "Donors/Affiliate Donors designation is *ALL*");
   std::string select = "<select>";
   for (const char* field : {"donor_queryid", "donor_display", "donor_address1", "donor_citystate", "donor_donorid",

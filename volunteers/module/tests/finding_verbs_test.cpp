@@ -101,6 +101,12 @@ TEST_F(FindingVerbs, TheReportsOpenForTheRecordGivenOrChosenAndNotWhenTheSearchI
       EXPECT_NE(url.find("addin"), std::string::npos) << url;
       const std::string id = c.chosen < 0 ? "0" : std::string(c.object) == "Job" ? j : a;
       EXPECT_NE(url.find("=" + id), std::string::npos) << url;
+      // The definitions folder as the add-in's report lists name it; a volunteer's report then
+      // takes the volunteer as its source.
+      EXPECT_NE(url.find("Cache\\Reports&"), std::string::npos) << url;
+      if (std::string(c.object) == "volunteer") EXPECT_NE(url.find("Cache\\Reports&sourcevalue=" + id), std::string::npos) << url;
+      if (std::string(c.object) == "volunteer" && std::string(c.verb) == "ShowHourReport")
+        EXPECT_NE(url.find("&sourcevalue=" + id + "&sourcetype=donor&sourcepage=smartlist"), std::string::npos) << url;
     }
   }
   // Opened from the report centre with no argument at all, the summary asks first.

@@ -105,6 +105,34 @@ TEST_F(Verbs, AVanishedOrChangedRecordIsRefusedWithTheChecksMessage) {
   EXPECT_EQ(navigated, std::vector<std::string>{"quorvane://volunteer/volunteer-details?id=" + std::to_string(available)});
 }
 
+// Activation and rescreening by the profile's state: a donor without a profile is refused and
+// nothing is saved; an inactive volunteer is activated; an unscreened one cannot be rescreened;
+// an inactive one is first asked to be activated, and cancelling that ends the rescreen.
+TEST_F(Verbs, ActivationAndRescreeningFollowTheProfilesState) {
+  const std::int32_t inactive = Profile("Ina", 7, true, 1), resting = Profile("Rest", 7, true, 1);
+  const std::int32_t unscreened = Profile("Una", 0), plain = InsertDonor("Plain");
+  Run("volunteer", "ActivateProfile", Variant(plain));
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("The volunteer profile no longer exists."), std::string::npos) << boxes[0];
+  EXPECT_EQ(Count("volunteer_volunteer_info"), "3");
+  Run("volunteer", "ActivateProfile", Variant(inactive));
+  EXPECT_EQ(Count("volunteer_volunteer_info", "Status = 0 AND FKDonorId = " + std::to_string(inactive)), "1");
+  EXPECT_TRUE(navigated.empty() && dialogs.empty());
+
+  Run("volunteer", "ReScreenProfile", Variant(unscreened));
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_NE(boxes[1].find("updated by another user"), std::string::npos) << boxes[1];
+  EXPECT_TRUE(dialogs.empty()) << dialogs.front();
+
+  dialogCompletes = false;
+  Run("volunteer", "ReScreenProfile", Variant(resting));
+  ASSERT_EQ(dialogs.size(), 1u);
+  EXPECT_EQ(dialogs[0].rfind("handlevolunteerstate DonorId=" + std::to_string(resting), 0), 0u) << dialogs[0];
+  dialogCompletes = true;
+  Run("volunteer", "ReScreenProfile", Variant(inactive));
+  EXPECT_EQ(dialogs.back(), "rescreenprofile DonorId=" + std::to_string(inactive));
+}
+
 // The job's own verbs: a new job's page with or without a job waiting in the session; the state
 // changes saved under the lock; the state dialog before an assignment of a job that is not open;
 // a job deleted meanwhile refused by each verb that checks it.
