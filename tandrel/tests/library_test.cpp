@@ -56,5 +56,26 @@ TEST(TandrelLibrary, LateBoundCallersReachTheEnumerationsAndTheBuilder) {
   EXPECT_EQ(com::Call(builder, "GetXML").ToString(), "<CustomerQueryRq><FullName>A&amp;B</FullName></CustomerQueryRq>");
 }
 
+// The base interface a client creates does nothing: each writer leaves the request as it was.
+TEST(TandrelLibrary, ACreatedBaseWritesNothingAndAnswersZero) {
+  com::ClassRegistry registry;
+  testing_support::TempDir folder;
+  std::filesystem::create_symlink(TANDREL_LIBRARY, folder / std::filesystem::path(TANDREL_LIBRARY).filename());
+  ASSERT_EQ(registry.LoadLibraries(folder.path()), com::S_OK);
+  auto base = registry.CreateObject("Tandrel50.qcBase");
+  auto builder = registry.CreateObject("Tandrel50.XMLBLDR");
+  ASSERT_TRUE(base);
+  ASSERT_TRUE(builder);
+  com::Call(builder, "OpenAggregateOnly", com::Variant("CustomerAdd"));
+  for (const char* writer : {"XMLInsert", "XMLQueryRs", "XMLModify"}) {
+    com::Variant b(builder);
+    EXPECT_EQ(com::Call(base, writer, com::Ref(b)).ToInt32(), 0) << writer;
+  }
+  EXPECT_EQ(com::Get(base, "ObjectType").ToInt32(), 0);
+  com::Variant tag("");
+  com::Call(builder, "EndAggregate", com::Ref(tag));
+  EXPECT_EQ(com::Call(builder, "GetXML").ToString(), "<CustomerAdd></CustomerAdd>");
+}
+
 }  // namespace
 }  // namespace tandrel
