@@ -265,14 +265,18 @@ TEST_F(AccountsTest, ReadingAnAnswerAndTheAddOnlyGuard) {
 }
 
 TEST_F(AccountsTest, AFieldThatDoesNotConvertEndsTheReadAndKeepsTheAccountNew) {
-  auto account = com::MakeObject<Account>();
-  xml::Document doc;
-  doc.LoadXml("<AccountRet><Name>Checking</Name><TaxLineInfoRet><TaxLineID>seven</TaxLineID>"
-              "<TaxLineName>Cash</TaxLineName></TaxLineInfoRet><AccountNumber>1010</AccountNumber></AccountRet>");
-  EXPECT_EQ(ErrorOf([&] { account->FromDom(*doc.documentElement()); }), 13u);
-  EXPECT_EQ(account->Name(), "Checking");
-  EXPECT_EQ(account->Number(), "");
-  EXPECT_EQ(account->ObjectState(), qoObjectStateNew);
+  // The balance takes the plain text-to-amount conversion, which refuses an empty text.
+  for (const char* bad : {"<TaxLineInfoRet><TaxLineID>seven</TaxLineID><TaxLineName>Cash</TaxLineName></TaxLineInfoRet>",
+                          "<Balance></Balance>", "<Balance>ten</Balance>"}) {
+    auto account = com::MakeObject<Account>();
+    xml::Document doc;
+    doc.LoadXml(std::string("<AccountRet><Name>Checking</Name>") + bad +
+                "<AccountNumber>1010</AccountNumber></AccountRet>");
+    EXPECT_EQ(ErrorOf([&] { account->FromDom(*doc.documentElement()); }), 13u) << bad;
+    EXPECT_EQ(account->Name(), "Checking");
+    EXPECT_EQ(account->Number(), "");
+    EXPECT_EQ(account->ObjectState(), qoObjectStateNew);
+  }
 }
 
 TEST_F(AccountsTest, ValidateComparesTheParentsType) {
