@@ -279,6 +279,31 @@ TEST_F(AccountsTest, AFieldThatDoesNotConvertEndsTheReadAndKeepsTheAccountNew) {
   }
 }
 
+// Numbers join the full name only when the company numbers its accounts; each ancestor's
+// number comes from the master list.
+TEST_F(AccountsTest, FullNamesWithNumbersFollowTheCompanysPreference) {
+  auto assets = accounts->Add(3, "Assets", "", "", "", true, "1000");
+  auto checking = accounts->Add(3, "Checking", "Assets", "", "", true, "1010");
+  auto cash = accounts->Add(3, "Cash", "Assets:Checking");
+  auto plain = accounts->Add(3, "Petty");
+  EXPECT_EQ(checking->FullName(), "Assets:Checking");
+  EXPECT_EQ(checking->CollectionKey(), "Assets:Checking");
+  EXPECT_EQ(plain->NameWithNumber(), "Petty");
+  EXPECT_EQ(checking->FullNameWithNumber(), "Assets:Checking");  // the preference is off
+
+  xml::Document doc;
+  doc.LoadXml("<PreferencesRet><AccountingPreferences><IsUsingAccountNumbers>true</IsUsingAccountNumbers>"
+              "</AccountingPreferences></PreferencesRet>");
+  company->GetPreferences()->LoadFromDom(*doc.documentElement());
+  EXPECT_EQ(assets->FullNameWithNumber(), "1000 \xC2\xB7 Assets");
+  EXPECT_EQ(checking->FullNameWithNumber(), "1000 \xC2\xB7 Assets:1010 \xC2\xB7 Checking");
+  EXPECT_EQ(cash->FullNameWithNumber(), "1000 \xC2\xB7 Assets:1010 \xC2\xB7 Checking:Cash");
+
+  // Nothing to save is no error.
+  EXPECT_FALSE(plain->SaveDataExtensions("80000001-1"));
+  EXPECT_TRUE(processor->sent.empty());
+}
+
 TEST_F(AccountsTest, ValidateComparesTheParentsType) {
   accounts->Add(3, "Checking");
   auto child = accounts->Add(7, "Fees", "Checking");
