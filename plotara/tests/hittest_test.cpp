@@ -29,7 +29,9 @@ TEST(Regions, ContainmentTable) {
                         Case{&upper, 50, 50, true}, Case{&upper, -50, 50, false},
                         Case{&upper, 0, 0, true}, Case{&upper, 90, 90, false},  // beyond the radius
                         Case{&rest, 50, 50, false}, Case{&rest, -50, 50, true}, Case{&rest, 0, 0, true},
-                        Case{&rest, 50, -50, true}})
+                        Case{&rest, 50, -50, true},
+                        // 65536 squared wraps to 0 in 32 bits: the far point is still outside.
+                        Case{&upper, 65536, 0, false}})
     EXPECT_EQ(c.region->Contains(c.x, c.y), c.in) << c.x << "," << c.y;
 }
 

@@ -63,7 +63,7 @@ void RegisterTandrelClasses(com::ClassRegistry& registry) {
   registry.RegisterClass<DataExtensionDefinitions>("Tandrel50.DataExtensionDefinitions",
                                                    com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A16"));
   registry.RegisterClass<DataExtensions>("Tandrel50.DataExtensions", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A17"));
-  registry.RegisterClass<qcBase>("Tandrel50.qcBase", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A18"));
+  registry.RegisterClass<qcBaseShell>("Tandrel50.qcBase", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A18"));
   registry.RegisterClass<qbEvent>("Tandrel50.qbEvent", com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A19"));
   registry.RegisterClass<DataEventSubcription>("Tandrel50.DataEventSubcription",
                                                com::MakeGuid("7A1C3E52-4B0D-4F6A-9E21-5C8B2D704A1A"));

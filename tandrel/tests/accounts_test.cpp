@@ -265,14 +265,43 @@ TEST_F(AccountsTest, ReadingAnAnswerAndTheAddOnlyGuard) {
 }
 
 TEST_F(AccountsTest, AFieldThatDoesNotConvertEndsTheReadAndKeepsTheAccountNew) {
-  auto account = com::MakeObject<Account>();
+  // The balance takes the plain text-to-amount conversion, which refuses an empty text.
+  for (const char* bad : {"<TaxLineInfoRet><TaxLineID>seven</TaxLineID><TaxLineName>Cash</TaxLineName></TaxLineInfoRet>",
+                          "<Balance></Balance>", "<Balance>ten</Balance>"}) {
+    auto account = com::MakeObject<Account>();
+    xml::Document doc;
+    doc.LoadXml(std::string("<AccountRet><Name>Checking</Name>") + bad +
+                "<AccountNumber>1010</AccountNumber></AccountRet>");
+    EXPECT_EQ(ErrorOf([&] { account->FromDom(*doc.documentElement()); }), 13u) << bad;
+    EXPECT_EQ(account->Name(), "Checking");
+    EXPECT_EQ(account->Number(), "");
+    EXPECT_EQ(account->ObjectState(), qoObjectStateNew);
+  }
+}
+
+// Numbers join the full name only when the company numbers its accounts; each ancestor's
+// number comes from the master list.
+TEST_F(AccountsTest, FullNamesWithNumbersFollowTheCompanysPreference) {
+  auto assets = accounts->Add(3, "Assets", "", "", "", true, "1000");
+  auto checking = accounts->Add(3, "Checking", "Assets", "", "", true, "1010");
+  auto cash = accounts->Add(3, "Cash", "Assets:Checking");
+  auto plain = accounts->Add(3, "Petty");
+  EXPECT_EQ(checking->FullName(), "Assets:Checking");
+  EXPECT_EQ(checking->CollectionKey(), "Assets:Checking");
+  EXPECT_EQ(plain->NameWithNumber(), "Petty");
+  EXPECT_EQ(checking->FullNameWithNumber(), "Assets:Checking");  // the preference is off
+
   xml::Document doc;
-  doc.LoadXml("<AccountRet><Name>Checking</Name><TaxLineInfoRet><TaxLineID>seven</TaxLineID>"
-              "<TaxLineName>Cash</TaxLineName></TaxLineInfoRet><AccountNumber>1010</AccountNumber></AccountRet>");
-  EXPECT_EQ(ErrorOf([&] { account->FromDom(*doc.documentElement()); }), 13u);
-  EXPECT_EQ(account->Name(), "Checking");
-  EXPECT_EQ(account->Number(), "");
-  EXPECT_EQ(account->ObjectState(), qoObjectStateNew);
+  doc.LoadXml("<PreferencesRet><AccountingPreferences><IsUsingAccountNumbers>true</IsUsingAccountNumbers>"
+              "</AccountingPreferences></PreferencesRet>");
+  company->GetPreferences()->LoadFromDom(*doc.documentElement());
+  EXPECT_EQ(assets->FullNameWithNumber(), "1000 \xC2\xB7 Assets");
+  EXPECT_EQ(checking->FullNameWithNumber(), "1000 \xC2\xB7 Assets:1010 \xC2\xB7 Checking");
+  EXPECT_EQ(cash->FullNameWithNumber(), "1000 \xC2\xB7 Assets:1010 \xC2\xB7 Checking:Cash");
+
+  // Nothing to save is no error.
+  EXPECT_FALSE(plain->SaveDataExtensions("80000001-1"));
+  EXPECT_TRUE(processor->sent.empty());
 }
 
 TEST_F(AccountsTest, ValidateComparesTheParentsType) {

@@ -10,11 +10,16 @@
 namespace tandrel {
 namespace {
 
+// The library linked into a folder of its own, as the program's folder holds it, and loaded.
+void LoadFromTheProgramsFolder(com::ClassRegistry& registry, const testing_support::TempDir& folder) {
+  std::filesystem::create_symlink(TANDREL_LIBRARY, folder / std::filesystem::path(TANDREL_LIBRARY).filename());
+  ASSERT_EQ(registry.LoadLibraries(folder.path()), com::S_OK);
+}
+
 TEST(TandrelLibrary, TheProgramsFolderLibraryRegistersItsClasses) {
   testing_support::TempDir folder;
-  std::filesystem::create_symlink(TANDREL_LIBRARY, folder / std::filesystem::path(TANDREL_LIBRARY).filename());
   com::ClassRegistry loaded;
-  ASSERT_EQ(loaded.LoadLibraries(folder.path()), com::S_OK);
+  ASSERT_NO_FATAL_FAILURE(LoadFromTheProgramsFolder(loaded, folder));
   for (const char* progId : {"Tandrel50.QBConnection", "Tandrel50.XMLBLDR", "Tandrel50.QCEnum", "Tandrel50.TandrelGlobals",
                              "Tandrel50.LogFile", "Tandrel50.DataExtensionDefinitions", "Tandrel50.DataExtensions",
                              "Tandrel50.qcBase"})
@@ -24,8 +29,7 @@ TEST(TandrelLibrary, TheProgramsFolderLibraryRegistersItsClasses) {
 TEST(TandrelLibrary, LateBoundCallersReachTheEnumerationsAndTheBuilder) {
   com::ClassRegistry registry;
   testing_support::TempDir folder;
-  std::filesystem::create_symlink(TANDREL_LIBRARY, folder / std::filesystem::path(TANDREL_LIBRARY).filename());
-  ASSERT_EQ(registry.LoadLibraries(folder.path()), com::S_OK);
+  ASSERT_NO_FATAL_FAILURE(LoadFromTheProgramsFolder(registry, folder));
   auto connection = registry.CreateObject("Tandrel50.QBConnection");
   ASSERT_TRUE(connection);
   const std::pair<const char*, int> getters[] = {
@@ -54,6 +58,26 @@ TEST(TandrelLibrary, LateBoundCallersReachTheEnumerationsAndTheBuilder) {
   com::Call(builder, "EndAggregate", com::Ref(tag));
   EXPECT_EQ(tag.ToString(), "CustomerQueryRq");
   EXPECT_EQ(com::Call(builder, "GetXML").ToString(), "<CustomerQueryRq><FullName>A&amp;B</FullName></CustomerQueryRq>");
+}
+
+// The base interface a client creates does nothing: each writer leaves the request as it was.
+TEST(TandrelLibrary, ACreatedBaseWritesNothingAndAnswersZero) {
+  com::ClassRegistry registry;
+  testing_support::TempDir folder;
+  ASSERT_NO_FATAL_FAILURE(LoadFromTheProgramsFolder(registry, folder));
+  auto base = registry.CreateObject("Tandrel50.qcBase");
+  auto builder = registry.CreateObject("Tandrel50.XMLBLDR");
+  ASSERT_TRUE(base);
+  ASSERT_TRUE(builder);
+  com::Call(builder, "OpenAggregateOnly", com::Variant("CustomerAdd"));
+  for (const char* writer : {"XMLInsert", "XMLQueryRs", "XMLModify"}) {
+    com::Variant b(builder);
+    EXPECT_EQ(com::Call(base, writer, com::Ref(b)).ToInt32(), 0) << writer;
+  }
+  EXPECT_EQ(com::Get(base, "ObjectType").ToInt32(), 0);
+  com::Variant tag("");
+  com::Call(builder, "EndAggregate", com::Ref(tag));
+  EXPECT_EQ(com::Call(builder, "GetXML").ToString(), "<CustomerAdd></CustomerAdd>");
 }
 
 }  // namespace

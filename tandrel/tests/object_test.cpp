@@ -92,6 +92,13 @@ TEST_F(ObjectBase, StatesFollowTheSetters) {
   auto fresh = list->Add("New one");
   fresh->SetIsActive(false);
   EXPECT_EQ(fresh->ObjectState(), qoObjectStateNew);
+  // A field the connection's version cannot modify refuses on a stored element and leaves it
+  // Clean; a New one takes it.
+  auto stored = Loaded("80000002-1", "Seniors");
+  EXPECT_EQ(ErrorOf([&] { stored->MarkModified(130000); }), 0x800403EDu);
+  EXPECT_EQ(stored->ObjectState(), qoObjectStateClean);
+  fresh->MarkModified(130000);
+  EXPECT_EQ(fresh->ObjectState(), qoObjectStateNew);
   auto loaded = Loaded("80000001-1", "Youth");
   loaded->SetIsActive(false);
   EXPECT_EQ(loaded->ObjectState(), qoObjectStateDirty);

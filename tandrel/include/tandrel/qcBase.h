@@ -70,6 +70,17 @@ class qcBase : public com::Object {
   com::ComPtr<qcErrors> errors_;
 };
 
+// `qcBase` as a client creates it: a writer with nothing to write, so each of its three
+// writers leaves the builder as it was and answers 0.
+class qcBaseShell final : public qcBase {
+ public:
+  std::int32_t XMLInsert(xmlBldr& cxmlbldr) override { return WriteNothing(cxmlbldr); }
+  std::int32_t XMLQueryRs(xmlBldr& cxmlbldr) override { return WriteNothing(cxmlbldr); }
+  std::int32_t XMLModify(xmlBldr& cxmlbldr) override { return WriteNothing(cxmlbldr); }
+  // The one body every writer with nothing to write shares.
+  static std::int32_t WriteNothing(xmlBldr&) { return 0; }
+};
+
 class qcListObject : public qcBase {
  public:
   qcListObject();

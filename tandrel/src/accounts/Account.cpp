@@ -131,7 +131,7 @@ bool Account::ReadField(const std::string& name, const xml::Node& field) {
   std::string text = field.text();
   if (name == "AccountNumber") number_ = text;
   else if (name == "AccountType") accountType_ = text == "???" ? kAccountTypeBank : XmlToEnum(text, qoeAccountType);
-  else if (name == "Balance") balance_ = XmlToCurrency(text);
+  else if (name == "Balance") balance_ = TextToCurrency(text);  // the plain conversion: no text is no amount
   else if (name == "BankNumber") bankNumber_ = text;
   else if (name == "Desc") description_ = text;
   else if (name == "IsActive") isActive_ = XmlToBool(text);

@@ -24,7 +24,7 @@ class ItemGroup : public qcItem {
 
   std::string SalesDescription() const override { return description_; }
   std::string PurchaseDescription() const override { return description_; }
-  // Members that resolve to no item are passed over.
+  // A member that resolves to no item ends the summary with error 91.
   bool HasSalesAndPurchase() const override;
   bool ContainsExpenseAccount() const override;
   std::vector<ItemGroupMember> GroupMembers() const override;
