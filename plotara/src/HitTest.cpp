@@ -25,7 +25,7 @@ bool TPointHitRegion::Contains(std::int32_t px, std::int32_t py) const {
 }
 
 bool TWedgeHitRegion::Contains(std::int32_t px, std::int32_t py) const {
-  // The squares are summed in 64 bits: in 32 the sum wraps for points about 46 cm apart, and a
+  // The squares are summed in 64 bits: in 32 the sum wraps for points about 46,341 units apart, and a
   // far point could then fall inside a small wedge.
   std::int64_t dx = std::abs(std::int64_t{px} - centreX), dy = std::abs(std::int64_t{py} - centreY);
   double d = std::sqrt(static_cast<double>(dx * dx + dy * dy));
