@@ -327,6 +327,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "((X) >= '3/1/2024') AND ((X) <= '3/1/2024 11:59:59pm')"},
         SqlCase{"Match", Category("match", "", "", "name Like \"%s\""), [](auto& q) { q.Input("MatchEdit", {}, Variant("Rich*")); },
                 0, "(name Like \"Rich%\")"},
+        SqlCase{"MatchInsideSingleQuotesDoublesTheValuesQuotes", Category("match", "", "", "name Like '%s%'"),
+                [](auto& q) { q.Input("MatchEdit", {}, Variant("O'Ne*")); }, 0, "(name Like 'O''Ne%%')"},
         SqlCase{"Bool", Category("bool", "", "Yes;No"), [](auto&) {}, 0, ""}),
     [](const auto& p) { return std::string(p.param.name); });
 
