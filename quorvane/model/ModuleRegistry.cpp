@@ -276,17 +276,14 @@ com::Status ModuleRegistry::Initialize() {
   return Broadcast("modules-initialized");
 }
 
-com::HRESULT ModuleRegistry::TerminateModule(const std::string& name, bool checked) {
+com::HRESULT ModuleRegistry::TerminateModule(const std::string& name) {
+  // Through Item: before Initialize only the provider can be reached, so only it is terminated.
   com::ComPtr<Module> wrapper;
-  if (checked) {
-    com::HRESULT hr = Item(name, wrapper);
-    if (com::Failed(hr)) return hr;
-  } else {
-    wrapper = com::ComPtr<Module>(Find(name));
-  }
+  com::HRESULT hr = Item(name, wrapper);
+  if (com::Failed(hr)) return hr;
   if (!wrapper) return com::E_UNEXPECTED;
   com::ComPtr<IQuorvaneUserModule> user;
-  com::HRESULT hr = wrapper->ModulePtr(user);
+  hr = wrapper->ModulePtr(user);
   if (com::Failed(hr)) return hr;
   TraceWrite(TRACE_MODULE, "Terminating module: %s", name.c_str());
   hr = user->Terminate();
@@ -300,8 +297,7 @@ com::Status ModuleRegistry::TerminateAll() {
   std::vector<std::string> names;
   for (const auto& [name, wrapper] : nameMap_) names.push_back(wrapper->Name());
   com::HRESULT last = com::S_OK;
-  // Every loaded module is terminated, also in a host that never initialized them.
-  for (const auto& name : names) last = TerminateModule(name, false);
+  for (const auto& name : names) last = TerminateModule(name);
   return last;
 }
 
@@ -310,7 +306,7 @@ com::Status ModuleRegistry::Unload(const std::string& moduleId) {
   Module* m = Find(moduleId);
   if (!m) return com::S_FALSE;
   com::ComPtr<Module> keep(m);
-  com::HRESULT hr = TerminateModule(moduleId, true);
+  com::HRESULT hr = TerminateModule(moduleId);
   if (com::Failed(hr)) return hr;
   nameMap_.erase(moduleId);
   for (auto it = orderMap_.begin(); it != orderMap_.end(); ++it) {

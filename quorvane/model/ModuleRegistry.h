@@ -55,8 +55,8 @@ class ModuleRegistry : public com::Object {
 
  private:
   Module* Find(std::string_view name) const;
-  // `checked`: look the name up with Item's initialization rule.
-  com::HRESULT TerminateModule(const std::string& name, bool checked);
+  // Looked up through Item, so before Initialize only "provider" is found.
+  com::HRESULT TerminateModule(const std::string& name);
 
   mutable std::recursive_mutex lock_;
   HostItems list_;

@@ -1,7 +1,7 @@
 // The Jet back end's members over the whole database: its size, the sample database, backup,
-// compaction, the move to a server and the tables without a primary key. Backup and compaction need the right to
-// manage the database's data (any signed-in user under the protection model); the table list
-// is the administrator's.
+// compaction, the move to a server and the tables without a primary key. Backup and compaction
+// are for any signed-in user of the open database; the move to a server needs the right to
+// manage the database's data.
 #include <vector>
 
 #include "ado/catalog.h"
@@ -67,7 +67,6 @@ void DocumentProviderJet::LoadSample(const std::string& pathIn) {
 bool DocumentProviderJet::Backup(const std::string& destFile, bool force, Variant& tempBackupPath,
                                  bool leaveTempBackup) {
   Guard();
-  datastore::RequireDatabaseRight();
   std::string copy;
   bool written = store_->Backup(destFile, force, &copy, leaveTempBackup);
   if (!tempBackupPath.IsMissing()) tempBackupPath = Variant(copy);
@@ -78,7 +77,6 @@ Variant DocumentProviderJet::Compact(bool createPermanentBackup, bool createTemp
                                      Variant& inSize, Variant& outSize, Variant& errorDescription, bool alert) {
   try {
     Guard();
-    datastore::RequireDatabaseRight();
     double in = 0, out = 0;
     bool done = store_->Compact(createPermanentBackup, createTemporaryBackup, force, &in, &out);
     if (!inSize.IsMissing()) inSize = Variant(in);
@@ -112,8 +110,8 @@ std::int16_t DocumentProviderJet::OtherConnections() {
 }
 
 com::ComPtr<com::IDispatch> DocumentProviderJet::GetTablesWithNoPrimaryKeys() {
-  Guard();
-  datastore::RequireAdministrator();
+  // No sign-in is asked for; the catalog needs the open store's connection.
+  AssertOpen();
   ConnectOnFirstUse();
   auto catalog = com::MakeObject<ado::Catalog>();
   catalog->SetActiveConnection(Variant(Manager().GetConnection()));

@@ -79,15 +79,13 @@ void DocumentProviderSQL::LoadSample(const std::string&) { datastore::MsgBox("No
 
 bool DocumentProviderSQL::Backup(const std::string& destFile, bool, Variant&, bool) {
   Guard();
-  datastore::RequireDatabaseRight();
   return store_->Backup(destFile);
 }
 
 Variant DocumentProviderSQL::Compact(bool, bool, bool, Variant&, Variant&, Variant&, bool) { return Variant(); }
 
 com::ComPtr<com::IDispatch> DocumentProviderSQL::GetTablesWithNoPrimaryKeys() {
-  Guard();
-  datastore::RequireAdministrator();
+  // The data set's own guards are the only ones.
   Variant location;
   auto rs = GetDataSet("SELECT tbl.name FROM sys.indexes idx INNER JOIN sys.tables tbl ON idx.object_id = tbl.object_id "
                        "GROUP BY tbl.name HAVING MAX(CASE WHEN idx.is_primary_key=0 THEN 0 ELSE 1 END) = 0",

@@ -291,7 +291,6 @@ void StoreBackEnd<StoreT>::ChangeName(const std::string& newName) {
 template <class StoreT>
 void StoreBackEnd<StoreT>::RemoveAllLocks() {
   Guard();
-  datastore::RequireAdministrator();
   store_->RemoveAllLocks();
 }
 

@@ -171,22 +171,23 @@ TEST_F(DocumentTest, TransactionsNestByLevel) {
   EXPECT_THROW(doc->CommitTrans(), com::ComError);  // none open
 }
 
-TEST_F(DocumentTest, WholeDatabaseMembersNeedTheAdministrator) {
+// Removing every lock asks only a signed-in user; the core's own settings stay the administrator's.
+TEST_F(DocumentTest, AnyUserRemovesAllLocksOnlyTheAdministratorWritesGuardedSettings) {
   Open();
   doc->Execute("INSERT INTO INTERNAL_locks ([key],[record],[user],computername) VALUES ('donor',1,8,'PC-OTHER')");
+  app->security->currentUser->role = 1;
+  EXPECT_NO_THROW(doc->RemoveAllLocks());
+  EXPECT_EQ(doc->Execute("SELECT COUNT(*) FROM INTERNAL_locks")->Value(0).ToInt32(), 0) << "other users' locks too";
   struct Case { std::int32_t role; bool allowed; };
   for (const Case c : {Case{1, false}, Case{4, true}}) {
     app->security->currentUser->role = c.role;
     if (c.allowed) {
-      EXPECT_NO_THROW(doc->RemoveAllLocks());
       EXPECT_NO_THROW(doc->SetSetting("security", Variant("users")));
     } else {
-      EXPECT_THROW(doc->RemoveAllLocks(), com::ComError);
-      EXPECT_EQ(LastError(), "Access denied");
       EXPECT_THROW(doc->SetSetting("DB_Schema", Variant("99")), com::ComError);
+      EXPECT_EQ(LastError(), "Access denied");
     }
   }
-  EXPECT_EQ(doc->Execute("SELECT COUNT(*) FROM INTERNAL_locks")->Value(0).ToInt32(), 0);
   EXPECT_EQ(doc->Setting("security").ToString(), "users");
   EXPECT_TRUE(doc->Setting("db_schema").IsEmpty());
 }

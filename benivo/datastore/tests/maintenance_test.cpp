@@ -549,36 +549,32 @@ class DocumentMaintenanceTest : public MaintenanceTest {
   com::ComPtr<DocumentProvider> doc;
 };
 
-// Backup and compaction are the work of whoever may manage the database's data (the rights
-// check answers; under the protection model that is every signed-in user), the role aside; the
-// list of tables without a primary key stays the administrator's.
-TEST_F(DocumentMaintenanceTest, BackupAndCompactionNeedTheDataRightTheTableListTheAdministrator) {
-  struct Case { std::int32_t role; bool dataRight; bool maintains; bool listsTables; };
-  const Case cases[] = {{4, false, false, true}, {2, true, true, false}, {4, true, true, true}, {1, false, false, false}};
+// Backup and compaction ask a signed-in user and nothing more: no role, no right. The list of
+// tables without a primary key asks no sign-in at all.
+TEST_F(DocumentMaintenanceTest, BackupCompactionAndTheTableListAskNoRoleOrRight) {
   app->providerHandler->utils = com::MakeObject<hostdouble::ProviderUtils>();
-  auto raises = [](const std::function<void()>& member) {
-    try {
-      member();
-    } catch (const com::ComError& e) {
-      EXPECT_EQ(e.description(), "Access denied");
-      return true;
-    }
-    return false;
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE("role " + std::to_string(c.role) + (c.dataRight ? " with" : " without") + " the data right");
-    app->security->currentUser->role = c.role;
-    app->security->allowed.clear();
-    if (c.dataRight) app->security->allowed.insert("settings/database");
+  app->security->allowed.clear();
+  for (const std::int32_t role : {1, 2, 4}) {
+    SCOPED_TRACE("role " + std::to_string(role));
+    app->security->currentUser->role = role;
     fs::remove(dir / "org.bbf");
     Variant description;
     Variant compacted = com::Call(doc, "Compact", false, false, true, com::Missing(), com::Missing(), com::Ref(description));
-    EXPECT_EQ(compacted.IsEmpty(), !c.maintains);
-    EXPECT_EQ(description.ToString(), c.maintains ? "" : "Access denied");
-    EXPECT_EQ(raises([&] { com::Call(doc, "Backup", (dir / "org.bbf").string()); }), !c.maintains);
-    EXPECT_EQ(fs::exists(dir / "org.bbf"), c.maintains);
-    EXPECT_EQ(raises([&] { com::Call(doc, "GetTablesWithNoPrimaryKeys"); }), !c.listsTables);
+    EXPECT_TRUE(compacted.ToBool());
+    EXPECT_EQ(description.ToString(), "");
+    EXPECT_TRUE(com::Call(doc, "Backup", (dir / "org.bbf").string()).ToBool());
+    EXPECT_TRUE(fs::exists(dir / "org.bbf"));
+    EXPECT_NO_THROW(com::Call(doc, "GetTablesWithNoPrimaryKeys"));
   }
+
+  app->security->hasSession = false;
+  Variant description;
+  Variant compacted = com::Call(doc, "Compact", false, false, true, com::Missing(), com::Missing(), com::Ref(description));
+  EXPECT_TRUE(compacted.IsEmpty()) << "no value when the error went into errorDescription";
+  EXPECT_EQ(description.ToString(), "Access denied. Make sure you are signed in.");
+  EXPECT_THROW(com::Call(doc, "Backup", (dir / "org.bbf").string()), com::ComError);
+  EXPECT_EQ(LastError(), "Access denied. Make sure you are signed in.");
+  EXPECT_NO_THROW(com::Call(doc, "GetTablesWithNoPrimaryKeys")) << "the table list asks no sign-in";
 }
 
 // Compacting while another user has the file open is refused before anything is written: the

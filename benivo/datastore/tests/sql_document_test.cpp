@@ -214,19 +214,14 @@ TEST_F(SqlDocumentTest, BackupWritesTheDumpAndAsksBeforeReplacingIt) {
   }
 }
 
-TEST_F(SqlDocumentTest, WholeDatabaseMembersNeedTheAdministrator) {
+// The core's own settings and Protected are the administrator's; removing every lock, the
+// backup and the table list ask no role and no right.
+TEST_F(SqlDocumentTest, OnlyTheCoresSettingsAndProtectedNeedTheAdministrator) {
   app->security->currentUser->role = 2;
-  Variant temp;
+  app->security->allowAll = false;
   const std::function<void()> members[] = {
-      [&] { doc->RemoveAllLocks(); },
       [&] { doc->SetSetting("security", Variant("users")); },
       [&] { doc->Protected(); },
-      [&] {
-        // the backup is refused for the missing right to manage the data, not for the role
-        app->security->allowAll = false;
-        doc->Backup((dir / "x.bak").string(), Variant(true), temp, com::Missing());
-      },
-      [&] { doc->GetTablesWithNoPrimaryKeys(); },
   };
   for (const auto& member : members) {
     try {
@@ -236,9 +231,11 @@ TEST_F(SqlDocumentTest, WholeDatabaseMembersNeedTheAdministrator) {
       EXPECT_EQ(e.description(), "Access denied");
     }
   }
-  app->security->currentUser->role = 4;
-  app->security->allowAll = true;
-  EXPECT_FALSE(doc->Protected());
+  doc->Execute("INSERT INTO INTERNAL_locks ([key],[record],[user],computername) VALUES ('donor',1,8,'PC-OTHER')");
+  EXPECT_NO_THROW(doc->RemoveAllLocks());
+  EXPECT_EQ(doc->Execute("SELECT COUNT(*) FROM INTERNAL_locks")->Value(0).ToInt32(), 0);
+  Variant temp;
+  EXPECT_TRUE(doc->Backup((dir / "x.bak").string(), Variant(true), temp, com::Missing()));
   app->providerHandler->utils = com::MakeObject<hostdouble::ProviderUtils>();
   doc->Execute("CREATE TABLE donor_loose (id int)");
   doc->Execute("CREATE TABLE scratch_loose (id int)");
@@ -247,6 +244,8 @@ TEST_F(SqlDocumentTest, WholeDatabaseMembersNeedTheAdministrator) {
   ASSERT_TRUE(keyless);
   EXPECT_EQ(keyless->keys, std::vector<std::string>{"donor_loose"});
   EXPECT_EQ(keyless->items[0]->Info("Table").ToString(), "donor_loose");
+  app->security->currentUser->role = 4;
+  EXPECT_FALSE(doc->Protected());
   Variant in, out, why;
   EXPECT_TRUE(doc->Compact(com::Missing(), com::Missing(), com::Missing(), in, out, why, com::Missing()).IsEmpty());
   EXPECT_EQ(doc->Size(), 0);

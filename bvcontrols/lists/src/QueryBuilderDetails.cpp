@@ -1160,7 +1160,11 @@ com::Variant QueryBuilderDetails::GetFormattedSql() {
   const QueryBuilderCategory& c = Category();
   const std::string& t = c.DetailsType;
   const std::string& S = c.Sql;
-  const bool singleQuoted = S.find("'%s'") != std::string::npos;
+  // A value goes inside the template's literal: within single quotes (`Like '%s%'` as well as
+  // `= '%s'`) its single quotes are doubled too, so that it cannot end the literal.
+  const std::size_t slot = S.find("%s");
+  const bool singleQuoted =
+      slot != std::string::npos && std::count(S.begin(), S.begin() + static_cast<std::ptrdiff_t>(slot), '\'') % 2 == 1;
   auto escape = [&](const std::string& v) {
     std::string e = DoDoubleQuotes(v);
     if (singleQuoted) e = ReplaceAll(e, "'", "''");

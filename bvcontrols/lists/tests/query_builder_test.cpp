@@ -327,8 +327,29 @@ INSTANTIATE_TEST_SUITE_P(
                 "((X) >= '3/1/2024') AND ((X) <= '3/1/2024 11:59:59pm')"},
         SqlCase{"Match", Category("match", "", "", "name Like \"%s\""), [](auto& q) { q.Input("MatchEdit", {}, Variant("Rich*")); },
                 0, "(name Like \"Rich%\")"},
+        SqlCase{"MatchInsideSingleQuotesDoublesTheValuesQuotes", Category("match", "", "", "name Like '%s%'"),
+                [](auto& q) { q.Input("MatchEdit", {}, Variant("O'Ne*")); }, 0, "(name Like 'O''Ne%%')"},
         SqlCase{"Bool", Category("bool", "", "Yes;No"), [](auto&) {}, 0, ""}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// A date preset clears the date options and fills both dates, so its text is the "Is between"
+// form with the dates the database computed for it.
+TEST_F(QueryBuilderTest, ADatePresetGivesTheBetweenFormWithItsDates) {
+  editor->SetCategory(Element(Category("date", "")));
+  auto& ui = editor->Children();
+  const auto& presets = ui.presets;
+  std::size_t last7 = 0;
+  while (last7 < presets.size() && presets[last7].first != "Last 7 Days") ++last7;
+  ASSERT_LT(last7, presets.size());
+  executed.clear();
+  Input("Combobox1", Variant(static_cast<std::int32_t>(last7)));
+  EXPECT_EQ(executed, (std::vector<std::string>{R"(SELECT DateAdd("d",-7,Date()))",
+                                                R"(SELECT DateAdd("s",-1,DateAdd("d",1,Date())))"}));
+  const std::string d1 = ui.entries["DateEdit1"].text, d2 = ui.entries["DateEdit2"].text;
+  ASSERT_FALSE(d1.empty());
+  ASSERT_FALSE(d2.empty());
+  EXPECT_EQ(editor->GetFormattedSql().ToString(), "((X) >= #" + d1 + "#) AND ((X) <= #" + d2 + " 11:59:59pm#)");
+}
 
 // The page shows the amount and number options "Is equal to" first; the dates keep 0 to 3.
 TEST_F(QueryBuilderTest, TheOptionsStandInThePanelsOrder) {

@@ -1,5 +1,5 @@
 // The relationship roles (see Relationships.h): read in list order in one statement, written
-// role by role under "settings/customize". A stored role keeps its new mark (saving its list again
+// role by role; no right is checked. A stored role keeps its new mark (saving its list again
 // inserts it again, which the unique name refuses); a role is deleted together with the
 // relationships that use it, in one transaction.
 #include "ContactHost.h"
@@ -52,8 +52,6 @@ RelationshipRole& AsRole(const Variant& v) {
   return *r;
 }
 
-bool MayCustomize() { return CheckRight("settings/customize", "change the relationship roles", "Change Relationship Roles"); }
-
 }  // namespace
 
 Variant AttributeManage::GetNewAttribute(const Variant& vKey) {
@@ -103,9 +101,8 @@ Variant AttributeManage::GetRole(std::int32_t id, const Variant& SetNew) {
 }
 
 bool AttributeManage::InsertRole(const Variant& vRole) {
-  if (!MayCustomize()) return false;
-  RelationshipRole& r = AsRole(vRole);
   try {
+    RelationshipRole& r = AsRole(vRole);
     std::int32_t id = 0;
     InTransaction([&] {
       Execute("INSERT INTO donor_list_roles ([value], [description], [order], [type], visible) VALUES (" +
@@ -122,9 +119,8 @@ bool AttributeManage::InsertRole(const Variant& vRole) {
 }
 
 bool AttributeManage::UpdateRole(const Variant& vRole) {
-  if (!MayCustomize()) return false;
-  RelationshipRole& r = AsRole(vRole);
   try {
+    RelationshipRole& r = AsRole(vRole);
     Execute("UPDATE donor_list_roles SET [value] = " + Text(Variant(r.name)) + ", [description] = " +
             Text(Variant(r.description)) + ", [order] = " + Num(Variant(r.order)) + ", [type] = " +
             Num(Variant(r.roletype)) + ", visible = " + Bool(Variant(r.visible)) + " WHERE id = " + Num(Variant(r.id)));
@@ -136,9 +132,8 @@ bool AttributeManage::UpdateRole(const Variant& vRole) {
 }
 
 bool AttributeManage::DeleteRole(const Variant& vRole) {
-  if (!MayCustomize()) return false;
-  RelationshipRole& r = AsRole(vRole);
   try {
+    RelationshipRole& r = AsRole(vRole);
     const std::string id = Num(Variant(r.id));
     // Both rows of each relationship that uses the role go (the mirror names it on the other side).
     const std::string uses = "donor_donor_relationships WHERE DonorRoleId = " + id + " OR DonorRelatedToRoleId = " + id;
@@ -156,7 +151,6 @@ bool AttributeManage::DeleteRole(const Variant& vRole) {
 bool AttributeManage::UpdateRoles(const Variant& vRoles) {
   auto* list = dynamic_cast<EntityList*>(vRoles.Deref().RawDispatch());
   if (!list) com::RaiseTypeMismatch("AttributeManage.UpdateRoles");
-  if (!MayCustomize()) return false;
   // Each write tells its own failure; the answers are not looked at, and the flags and the
   // deleted items stay as they are.
   for (const Variant& item : list->Deleted().Items()) DeleteRole(item);

@@ -1,12 +1,14 @@
 // ContactManage's writers for single records: insert (answering the new row id), update by id,
 // delete with the links that point at the row, and clearing a donor's first link to a record.
-// They need "donors/edit"; a failing statement raises (after rolling back what the member began),
-// so the donor save that calls them never stores 0 or a half-done change as if it had worked.
+// They check no right: the donor save that calls them has checked its own. A failing statement
+// raises (after rolling back what the member began), so the donor save that calls them never
+// stores 0 or a half-done change as if it had worked.
 #include "ContactHost.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "contact/ContactManage.h"
 
+#include <functional>
 #include <vector>
 
 namespace donors::contact {
@@ -62,10 +64,11 @@ std::string ValueRecordLiterals(const T& r, const std::string& value) {
 }
 
 // The write of an insert: the statement and the new key on the document's one connection.
-std::int32_t InsertRow(const char* member, const std::string& sql) {
+// `sql` builds the statement, so a record of the wrong class is reported like any failure.
+std::int32_t InsertRow(const char* member, const std::function<std::string()>& sql) {
   try {
     Transaction t;
-    Execute(sql);
+    Execute(sql());
     const std::int32_t id = NewIdentity();
     t.Commit();
     return id;
@@ -74,48 +77,52 @@ std::int32_t InsertRow(const char* member, const std::string& sql) {
   }
 }
 
-bool UpdateRow(const char* member, const std::string& sql) {
+bool UpdateRow(const char* member, const std::function<std::string()>& sql) {
   try {
-    Execute(sql);
+    Execute(sql());
     return true;
   } catch (const com::ComError& e) {
     RaiseFrom(member, e);
   }
 }
 
-bool MayEdit(const char* what) { return CheckRight("donors/edit", what, "Update Donor"); }
-
 }  // namespace
 
 std::int32_t ContactManage::InsertAddress(const Variant& oAddress) {
-  if (!Given(oAddress) || !MayEdit("add an address")) return 0;
-  const Address& a = As<Address>(oAddress);
-  return InsertRow("InsertAddress",
-                   "INSERT INTO donor_contactInfo_addresses (FKdonorId, name, address1, address2, city, FKstate, zip, "
-                   "deliverypoint, FKcountry, seasonal, begMonth, begDay, endMonth, endDay, phoneNumber, faxNumber, "
-                   "latitude, longitude,[order]) VALUES (" +
-                       AddressValues(a) + ")");
+  if (!Given(oAddress)) return 0;
+  return InsertRow("InsertAddress", [&] {
+    return "INSERT INTO donor_contactInfo_addresses (FKdonorId, name, address1, address2, city, FKstate, zip, "
+           "deliverypoint, FKcountry, seasonal, begMonth, begDay, endMonth, endDay, phoneNumber, faxNumber, "
+           "latitude, longitude,[order]) VALUES (" +
+           AddressValues(As<Address>(oAddress)) + ")";
+  });
 }
 
 std::int32_t ContactManage::InsertPhone(const Variant& oPhone) {
-  if (!Given(oPhone) || !MayEdit("add a phone number")) return 0;
-  const PhoneNumber& p = As<PhoneNumber>(oPhone);
-  return InsertRow("InsertPhone", "INSERT INTO donor_contactInfo_Phones (FKdonorId, [name], [value], [order] ) VALUES (" +
-                                      ValueRecordLiterals(p, p.number) + ")");
+  if (!Given(oPhone)) return 0;
+  return InsertRow("InsertPhone", [&] {
+    const PhoneNumber& p = As<PhoneNumber>(oPhone);
+    return "INSERT INTO donor_contactInfo_Phones (FKdonorId, [name], [value], [order] ) VALUES (" +
+           ValueRecordLiterals(p, p.number) + ")";
+  });
 }
 
 std::int32_t ContactManage::InsertEmail(const Variant& oEmail) {
-  if (!Given(oEmail) || !MayEdit("add an e-mail address")) return 0;
-  const EmailAddress& e = As<EmailAddress>(oEmail);
-  return InsertRow("InsertEmail", "INSERT INTO donor_contactInfo_Emails (FKdonorId, [name], [value], [order] ) VALUES (" +
-                                      ValueRecordLiterals(e, e.address) + ")");
+  if (!Given(oEmail)) return 0;
+  return InsertRow("InsertEmail", [&] {
+    const EmailAddress& e = As<EmailAddress>(oEmail);
+    return "INSERT INTO donor_contactInfo_Emails (FKdonorId, [name], [value], [order] ) VALUES (" +
+           ValueRecordLiterals(e, e.address) + ")";
+  });
 }
 
 bool ContactManage::UpdateAddress(const Variant& oAddress) {
-  if (!Given(oAddress) || !MayEdit("update an address")) return false;
-  const Address& a = As<Address>(oAddress);
-  return UpdateRow("UpdateAddress", "UPDATE donor_ContactInfo_addresses SET " + AddressAssignments(a) +
-                                        " WHERE donor_ContactInfo_addresses.id = " + Id(a.id));
+  if (!Given(oAddress)) return false;
+  return UpdateRow("UpdateAddress", [&] {
+    const Address& a = As<Address>(oAddress);
+    return "UPDATE donor_ContactInfo_addresses SET " + AddressAssignments(a) +
+           " WHERE donor_ContactInfo_addresses.id = " + Id(a.id);
+  });
 }
 
 namespace {
@@ -128,15 +135,19 @@ std::string ValueRecordUpdate(const char* table, const T& r, const std::string& 
 }  // namespace
 
 bool ContactManage::UpdatePhone(const Variant& oPhone) {
-  if (!Given(oPhone) || !MayEdit("update a phone number")) return false;
-  const PhoneNumber& p = As<PhoneNumber>(oPhone);
-  return UpdateRow("UpdatePhone", ValueRecordUpdate("phones", p, p.number));
+  if (!Given(oPhone)) return false;
+  return UpdateRow("UpdatePhone", [&] {
+    const PhoneNumber& p = As<PhoneNumber>(oPhone);
+    return ValueRecordUpdate("phones", p, p.number);
+  });
 }
 
 bool ContactManage::UpdateEmail(const Variant& oEmail) {
-  if (!Given(oEmail) || !MayEdit("update an e-mail address")) return false;
-  const EmailAddress& e = As<EmailAddress>(oEmail);
-  return UpdateRow("UpdateEmail", ValueRecordUpdate("emails", e, e.address));
+  if (!Given(oEmail)) return false;
+  return UpdateRow("UpdateEmail", [&] {
+    const EmailAddress& e = As<EmailAddress>(oEmail);
+    return ValueRecordUpdate("emails", e, e.address);
+  });
 }
 
 namespace {
@@ -145,12 +156,11 @@ enum Kind { kAddress = 0, kPhone = 1, kEmail = 2 };
 struct KindText {
   const char* table;
   std::vector<const char*> links;
-  const char* what;
 };
 const KindText kKinds[] = {
-    {"addresses", {"FKprimary", "FKmailing", "FKaddress2", "FKaddress3"}, "delete an address"},
-    {"phones", {"FKphone", "FKphone2", "FKphone3"}, "delete a phone number"},
-    {"emails", {"FKemail", "FKemail2", "FKemail3"}, "delete an e-mail address"},
+    {"addresses", {"FKprimary", "FKmailing", "FKaddress2", "FKaddress3"}},
+    {"phones", {"FKphone", "FKphone2", "FKphone3"}},
+    {"emails", {"FKemail", "FKemail2", "FKemail3"}},
 };
 
 }  // namespace
@@ -160,11 +170,10 @@ bool ContactManage::DeleteItem(const Variant& item, const Variant& donor, const 
   // Nothing to delete: no statement runs, and the answer is true.
   if (!Given(item)) return true;
   const KindText& k = kKinds[kind];
-  if (!MayEdit(k.what)) return false;
-  auto& record = As<ContactRecord>(item);
-  const bool refresh = !updateDonor.IsMissing() && !updateDonor.IsEmpty() && updateDonor.ToBool();
-  const std::string id = Id(record.id);
   try {
+    auto& record = As<ContactRecord>(item);
+    const bool refresh = !updateDonor.IsMissing() && !updateDonor.IsEmpty() && updateDonor.ToBool();
+    const std::string id = Id(record.id);
     InTransaction([&] {
       const std::string table = std::string("donor_ContactInfo_") + k.table;
       Execute("DELETE FROM " + table + "  WHERE " + table + ".id = " + id);
@@ -176,17 +185,18 @@ bool ContactManage::DeleteItem(const Variant& item, const Variant& donor, const 
         for (const char* link : k.links)
           Execute(std::string("UPDATE donor_donors SET ") + link + " = 0 WHERE donor_donors." + link + " = " +
                   Num(Variant(record.id)));
-        if (!Given(donor)) com::Raise(91, member, "The donor to refresh was not given.");
+        if (!Given(donor)) com::RaiseObjectRequired();
         Variant donorRef = donor.Deref();
         com::Call(ServicesMember("ContactManage"), "UpdateDonorContactInformation", com::Get(donorRef, "id"),
                   com::Ref(donorRef), true, true, true);
       }
     });
+    // Marked new only once the row is gone: a delete rolled back leaves a record that is stored.
+    record.isNew = true;
+    return true;
   } catch (const com::ComError& e) {
     RaiseFrom(member, e);
   }
-  record.isNew = true;
-  return true;
 }
 
 Variant ContactManage::DeletePhone(const Variant& vPhone, const Variant& Donor, const Variant& UpdateDonor) {
@@ -200,17 +210,14 @@ Variant ContactManage::DeleteEmail(const Variant& vEmail, const Variant& Donor, 
 }
 
 Variant ContactManage::RemoveAddressAsPrimary(std::int32_t AddressId) {
-  if (!MayEdit("update a donor")) return Variant(false);
   Execute("UPDATE donor_donors SET FKPrimary = 0 WHERE FKPrimary = " + Num(Variant(AddressId)));
   return Variant(true);
 }
 Variant ContactManage::RemoveEmailAsPrimary(std::int32_t EmailId) {
-  if (!MayEdit("update a donor")) return Variant(false);
   Execute("UPDATE donor_donors SET FKEmail = 0 WHERE FKEmail = " + Num(Variant(EmailId)));
   return Variant(true);
 }
 Variant ContactManage::RemovePhoneAsPrimary(std::int32_t PhoneId) {
-  if (!MayEdit("update a donor")) return Variant(false);
   Execute("UPDATE donor_donors SET FKPhone = 0 WHERE FKPhone = " + Num(Variant(PhoneId)));
   return Variant(true);
 }

@@ -1,6 +1,8 @@
 // ContactManage on a Jet file: the ranked loads (their text in both dialects, the order they
 // give), single loads and new records, the writers (literal forms, links cleared on delete,
-// rights) and the donor's lazy collections reaching these loaders.
+// no rights asked, failures raised) and the donor's lazy collections reaching these loaders.
+#include <functional>
+
 #include "com/enum.h"
 #include "com/error.h"
 #include "contact/ContactManage.h"
@@ -232,69 +234,69 @@ TEST_F(ContactManageTest, TheDonorsLinksAreClearedOnlyWhereAsked) {
   EXPECT_TRUE(Reports().empty());
 }
 
-// Without "donors/edit" each writer refuses with its own box and answers 0 or false; no statement
-// runs and nothing is written. A failing statement reaches the caller (a donor save rolls back
-// on it) with the member's text.
-TEST_F(ContactManageTest, WritersNeedTheEditRightAndRaiseTheirFailures) {
+// The writers check no right: without "donors/edit" each one writes, and no box is shown.
+TEST_F(ContactManageTest, WritersCheckNoRight) {
   const std::int32_t donor = InsertDonor();
   const std::int32_t address = InsertAddress(donor, "Home");
-  Sql("UPDATE donor_donors SET FKPrimary = " + std::to_string(address));
+  Sql("UPDATE donor_donors SET FKPrimary = " + std::to_string(address) + ", FKPhone = 7, FKEmail = 8");
+  app->security->allowAll = false;
   auto a = com::MakeObject<Address>();
   a->id = address, a->donorId = donor, a->displayName = "Moved";
   auto p = com::MakeObject<PhoneNumber>();
-  p->id = 1, p->donorId = donor, p->number = "555";
+  p->donorId = donor, p->number = "555";
   auto e = com::MakeObject<EmailAddress>();
-  e->id = 1, e->donorId = donor, e->address = "a@x";
-  app->security->allowAll = false;
-  struct Case {
-    const char* member;
-    Variant arg;
-    Variant refused;
-    const char* what;
-  };
-  const Case cases[] = {
-      {"InsertAddress", Variant(a), Variant(std::int32_t{0}), "add an address"},
-      {"InsertPhone", Variant(p), Variant(std::int32_t{0}), "add a phone number"},
-      {"InsertEmail", Variant(e), Variant(std::int32_t{0}), "add an e-mail address"},
-      {"UpdateAddress", Variant(a), Variant(false), "update an address"},
-      {"UpdatePhone", Variant(p), Variant(false), "update a phone number"},
-      {"UpdateEmail", Variant(e), Variant(false), "update an e-mail address"},
-      {"DeleteAddress", Variant(a), Variant(false), "delete an address"},
-      {"DeletePhone", Variant(p), Variant(false), "delete a phone number"},
-      {"DeleteEmail", Variant(e), Variant(false), "delete an e-mail address"},
-      {"RemoveAddressAsPrimary", Variant(address), Variant(false), "update a donor"},
-      {"RemovePhoneAsPrimary", Variant(std::int32_t{1}), Variant(false), "update a donor"},
-      {"RemoveEmailAsPrimary", Variant(std::int32_t{1}), Variant(false), "update a donor"},
-  };
-  const std::size_t ran = app->document->statements.size();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.member);
-    const std::size_t boxes = Boxes().size();
-    const bool isDelete = std::string(c.member).rfind("Delete", 0) == 0;
-    const Variant answer = isDelete ? com::Call(Variant(manage), c.member, c.arg, com::Missing(), Variant(true))
-                                    : com::Call(Variant(manage), c.member, c.arg);
-    EXPECT_EQ(answer.ToString(), c.refused.ToString());
-    ASSERT_EQ(Boxes().size(), boxes + 1);
-    EXPECT_EQ(Boxes().back(), std::string("Not Authorized To Update Donor: Based on your current security settings, "
-                                          "you are not authorized to ") +
-                                  c.what + ".  Contact your database administrator");
-  }
-  EXPECT_EQ(app->document->statements.size(), ran);
+  e->donorId = donor, e->address = "a@x";
+  EXPECT_GT(manage->InsertPhone(Variant(p)), 0);
+  EXPECT_GT(manage->InsertEmail(Variant(e)), 0);
+  EXPECT_TRUE(manage->UpdateAddress(Variant(a)));
   EXPECT_EQ(Scalar("SELECT name FROM donor_contactInfo_addresses WHERE id = " + std::to_string(address)).ToString(),
-            "Home");
-  EXPECT_EQ(Scalar("SELECT FKPrimary FROM donor_donors WHERE id = " + std::to_string(donor)).ToInt32(), address);
-  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_contactInfo_phones").ToInt32() +
-                Scalar("SELECT COUNT(*) FROM donor_contactInfo_emails").ToInt32(),
-            0);
+            "Moved");
+  for (const auto& [member, id] : std::vector<std::pair<const char*, std::int32_t>>{
+           {"RemoveAddressAsPrimary", address}, {"RemovePhoneAsPrimary", 7}, {"RemoveEmailAsPrimary", 8}})
+    EXPECT_TRUE(com::Call(Variant(manage), member, id).ToBool()) << member;
+  EXPECT_EQ(Column("SELECT FKPrimary & '/' & FKPhone & '/' & FKEmail FROM donor_donors WHERE id = " +
+                   std::to_string(donor)),
+            std::vector<std::string>{"0/0/0"});
+  EXPECT_TRUE(manage->DeleteAddress(Variant(a), com::Missing(), Variant(false)).ToBool());
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_contactInfo_addresses").ToInt32(), 0);
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_TRUE(Reports().empty());
+}
 
-  app->security->allowAll = true;
+// A failing writer raises "Error Source::<member>::<description>" to its caller (a donor save
+// rolls back on it) rather than answering 0 or false. A delete that fails at the donor's refresh
+// leaves the row and the donor's links as they were.
+TEST_F(ContactManageTest, WritersRaiseTheirFailures) {
+  const std::int32_t donor = InsertDonor();
+  const std::int32_t address = InsertAddress(donor, "Home");
+  Sql("UPDATE donor_donors SET FKPrimary = " + std::to_string(address) + " WHERE id = " + std::to_string(donor));
+  auto raised = [](const std::function<void()>& call) {
+    try {
+      call();
+    } catch (const com::ComError& error) {
+      return error.description();
+    }
+    return std::string("nothing raised");
+  };
+  Variant item = manage->GetAddress(address);
+  EXPECT_EQ(raised([&] { manage->DeleteAddress(item, com::Missing(), Variant(true)); }).rfind(
+                "Error Source::DeleteAddress::", 0),
+            0u)
+      << "no donor to update";
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_contactInfo_addresses").ToInt32(), 1);
+  EXPECT_EQ(Scalar("SELECT FKPrimary FROM donor_donors WHERE id = " + std::to_string(donor)).ToInt32(), address);
+  EXPECT_FALSE(com::Get(item, "IsNew").ToBool()) << "its row is still stored";
+
   Sql("DROP TABLE donor_contactInfo_emails");
-  try {
-    manage->InsertEmail(Variant(e));
-    FAIL() << "the insert should have failed";
-  } catch (const com::ComError& error) {
-    EXPECT_EQ(error.description().rfind("Error Source::InsertEmail::", 0), 0u) << error.description();
+  auto e = com::MakeObject<EmailAddress>();
+  e->donorId = donor, e->address = "a@x";
+  for (const char* member : {"InsertEmail", "UpdateEmail", "DeleteEmail"}) {
+    SCOPED_TRACE(member);
+    EXPECT_EQ(raised([&] { com::Call(Variant(manage), member, Variant(e)); }).rfind(
+                  std::string("Error Source::") + member + "::", 0),
+              0u);
   }
+  EXPECT_TRUE(Reports().empty());
 }
 
 }  // namespace

@@ -316,18 +316,38 @@ TEST_F(RelationshipTest, GroupsMembershipsAndTheirAggregates) {
   EXPECT_FALSE(groups->DeleteDonorGroups(0, com::Missing()));
 }
 
-// Without their rights the role and group writers refuse, each with its own box, and write
-// nothing: the role list and group list need "settings/customize", memberships "donors/edit".
-TEST_F(RelationshipTest, RoleAndGroupWritersRefuseWithoutTheirRights) {
+// The role writers check no right: without "settings/customize" they insert, update and delete
+// roles, and no box is shown.
+TEST_F(RelationshipTest, RoleWritersCheckNoRight) {
   auto roles = com::MakeObject<AttributeManage>();
+  app->security->allowAll = false;
+  const Variant R(roles);
+  Variant role = roles->GetNewAttribute(Variant("role"));
+  com::Put(role, "Name", "Mentor");
+  EXPECT_TRUE(com::Call(R, "InsertRole", role).ToBool());
+  const std::int32_t id = com::Get(role, "id").ToInt32();
+  ASSERT_GT(id, 0);
+  com::Put(role, "Name", "Coach");
+  EXPECT_TRUE(com::Call(R, "UpdateRole", role).ToBool());
+  EXPECT_EQ(Scalar("SELECT [value] FROM donor_list_roles WHERE id = " + std::to_string(id)).ToString(), "Coach");
+  const Variant work = roles->GetRoles(com::Missing(), Variant(1));
+  com::Put(com::Call(work, "Item", 1), "Description", "changed");
+  EXPECT_TRUE(com::Call(R, "UpdateRoles", work).ToBool());
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_list_roles WHERE [description] = 'changed'").ToInt32(), 1);
+  EXPECT_TRUE(com::Call(R, "DeleteRole", role).ToBool());
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_list_roles WHERE id = " + std::to_string(id)).ToInt32(), 0);
+  EXPECT_TRUE(Boxes().empty());
+  EXPECT_TRUE(Reports().empty());
+}
+
+// Without their rights the group writers refuse, each with its own box, and write nothing: the
+// group list needs "settings/customize", memberships "donors/edit".
+TEST_F(RelationshipTest, GroupWritersRefuseWithoutTheirRights) {
   auto groups = com::MakeObject<GroupManage>();
   Sql("INSERT INTO donor_list_group ([value], [order], [visible]) VALUES ('Board', 1, -1)");
   const std::int32_t board = Scalar("SELECT MAX(id) FROM donor_list_group").ToInt32();
   Sql("INSERT INTO donor_donorgroups (FKGroupId, FKDonorId) VALUES (" + std::to_string(board) + ", " +
       std::to_string(ann) + ")");
-  const Variant role = roles->GetRole(employee, com::Missing());
-  com::Put(role, "Name", "Boss");
-  const Variant roleList = roles->GetRoles(com::Missing(), Variant(1));
   const Variant group = groups->GetGroup(board, com::Missing());
   com::Put(group, "Name", "Trustees");
   const Variant fresh = groups->GetNewGroup();
@@ -342,9 +362,7 @@ TEST_F(RelationshipTest, RoleAndGroupWritersRefuseWithoutTheirRights) {
   };
   const std::vector<std::string> before = stored();
   app->security->allowAll = false;
-  const Variant R(roles), G(groups), none = com::Missing();
-  const std::string roleBox = "Change Relationship Roles: Based on your current security settings, you are not "
-                              "authorized to change the relationship roles.";
+  const Variant G(groups), none = com::Missing();
   const std::string listBox = "Change Donor Groups: Based on your current security settings, you are not authorized "
                               "to change the donor groups.";
   const std::string memberBox = "Update Donor: Based on your current security settings, you are not authorized to "
@@ -354,10 +372,6 @@ TEST_F(RelationshipTest, RoleAndGroupWritersRefuseWithoutTheirRights) {
     std::function<Variant()> call;
     std::string refused, box;
   } cases[] = {
-      {"InsertRole", [&] { return com::Call(R, "InsertRole", role); }, "False", roleBox},
-      {"UpdateRole", [&] { return com::Call(R, "UpdateRole", role); }, "False", roleBox},
-      {"DeleteRole", [&] { return com::Call(R, "DeleteRole", role); }, "False", roleBox},
-      {"UpdateRoles", [&] { return com::Call(R, "UpdateRoles", roleList); }, "False", roleBox},
       {"InsertGroup", [&] { return com::Call(G, "InsertGroup", fresh, none, none); }, "", listBox},
       {"UpdateGroup", [&] { return com::Call(G, "UpdateGroup", group, none, none, none); }, "False", listBox},
       {"DeleteGroup", [&] { return com::Call(G, "DeleteGroup", group, none); }, "False", listBox},

@@ -251,18 +251,30 @@ TEST_F(ModulesTest, AFailingInitializeIsReportedAndTheRestGoOn) {
   EXPECT_EQ(modules->Initialize().hr, com::E_UNEXPECTED) << "a second Initialize is refused";
 }
 
-TEST_F(ModulesTest, TerminateAllReachesEveryModuleAndUnloadRemoves) {
+TEST_F(ModulesTest, TerminateAllReachesTheInitializedModulesAndUnloadRemoves) {
+  Load("QuorvaneTest.ProviderModule");
   Load("QuorvaneTest.DonorModule");
   Load("QuorvaneTest.GiftModule");
-  hostdoubles::CurrentScript().failTerminate = {"donor"};
-  EXPECT_EQ(modules->TerminateAll().hr, com::S_OK) << "also before Initialize";
-  EXPECT_NE(LogIndex("module donor: Terminate"), -1);
-  EXPECT_NE(LogIndex("module gift: Terminate"), -1);
-  EXPECT_NE(ErrorReportText().find("QuorvaneTest.DonorModule module failed during Terminate call"), std::string::npos);
+  // Before Initialize only the provider can be reached by name, so only it is terminated; the
+  // answer is the last one's, in name order the provider's.
+  EXPECT_EQ(modules->TerminateAll().hr, com::S_OK);
+  EXPECT_NE(LogIndex("module provider: Terminate"), -1);
+  EXPECT_EQ(LogIndex("module donor: Terminate"), -1);
+  EXPECT_EQ(LogIndex("module gift: Terminate"), -1);
+  EXPECT_EQ(modules->Count(), 3) << "the wrappers stay";
 
   modules->Initialize();
+  hostdoubles::Log().clear();
+  hostdoubles::CurrentScript().failTerminate = {"donor"};
+  EXPECT_EQ(modules->TerminateAll().hr, com::S_OK) << "a failed Terminate is reported, not returned";
+  EXPECT_EQ(hostdoubles::LogLines("module "),
+            (std::vector<std::string>{"module donor: Terminate", "module gift: Terminate",
+                                      "module provider: Terminate"}))
+      << "in name order";
+  EXPECT_NE(ErrorReportText().find("QuorvaneTest.DonorModule module failed during Terminate call"), std::string::npos);
+
   EXPECT_EQ(modules->Unload("GIFT").hr, com::S_OK);
-  EXPECT_EQ(modules->Count(), 1);
+  EXPECT_EQ(modules->Count(), 2);
   EXPECT_EQ(modules->Unload("gift").hr, com::S_FALSE);
 }
 
