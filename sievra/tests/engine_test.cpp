@@ -1,6 +1,9 @@
 // The SQL generation on a Jet database (SQLite): the table of lists with golden statements
 // and their records, every criterion against a hand-written query, the date presets, hostile
 // values, and the cases that must fail closed.
+#include <algorithm>
+#include <cmath>
+
 #include "criteria_oracle.h"
 #include "bvsdk/SchemaMerge.h"
 #include "com/registry.h"
@@ -516,6 +519,32 @@ TEST_F(EngineTest, ACodeFieldsValueIsTheNumberAsWrittenOrAQuotedText) {
     ListCase c{"code", "donors", {{{"custom51", value}}}, {}, {"donor_display"}, "", {}};
     const std::string sql = com::Get(BuildList(ServicesVariant(), c)->ItemList(), "Sql").ToString();
     EXPECT_NE(sql.find(condition), std::string::npos) << sql;
+  }
+}
+
+// The current month's range with the month-and-day flag compares month and day only (the
+// month-day formula of the range's second code), so the month of any year matches; without the
+// flag the range is the dates of this month.
+TEST_F(EngineTest, TheCurrentMonthWithTheMonthDayFlagFindsThatMonthInEveryYear) {
+  Seed(*this, false);
+  const com::DateParts today = com::PartsFromDate(std::floor(benivo::clock::Now()));
+  // Ann: the first of this month two years ago; Pat: the first of this month; Cy: 45 days ago,
+  // always in another month; Di: no date.
+  Sql("UPDATE donor_donors SET dateEntered = " + DateSql(today.year - 2, today.month, 1) + " WHERE id = 1");
+  Sql("UPDATE donor_donors SET dateEntered = " + DateSql(today.year, today.month, 1) + " WHERE id = 2");
+  Sql("UPDATE donor_donors SET dateEntered = " + DaysAgoSql(45) + " WHERE id = 4");
+  struct Case {
+    const char* flag;
+    std::vector<std::string> ids;
+    bool monthDay;
+  } cases[] = {{"1", {"1", "2"}, true}, {"0", {"2"}, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.flag);
+    Outcome o = RunOne(*this, "date-entered", Preset(false, "Current Month") + ":" + c.flag + ":0");
+    ASSERT_FALSE(o.failed) << o.text;
+    std::sort(o.ids.begin(), o.ids.end());
+    EXPECT_EQ(o.ids, c.ids) << o.text;
+    EXPECT_EQ(o.text.find("Month(donor_donors.dateEntered) * 100") != std::string::npos, c.monthDay) << o.text;
   }
 }
 

@@ -138,6 +138,17 @@ class FakeError : public com::Object {
   }
 };
 
+// The shell's main page: counts the stops of its loading.
+class FakePage : public com::Object {
+ public:
+  int stops = 0;
+  void Stop() { ++stops; }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<FakePage>("Page").Method("Stop", &FakePage::Stop).Done();
+    return t;
+  }
+};
+
 class FakeShell : public hostdouble::Shell {
  public:
   FakeShell() { dialog = fakeDialog; }
@@ -146,6 +157,7 @@ class FakeShell : public hostdouble::Shell {
   com::ComPtr<FakeRecorder> history = com::MakeObject<FakeRecorder>();
   com::ComPtr<FakeRecorder> taskmenu = com::MakeObject<FakeRecorder>();
   com::ComPtr<FakeError> lastError = com::MakeObject<FakeError>();
+  com::ComPtr<FakePage> page = com::MakeObject<FakePage>();
   std::string caption = "untouched";
   int beeps = 0;
   bool canNavigateAway = true;
@@ -164,6 +176,7 @@ class FakeShell : public hostdouble::Shell {
   com::ComPtr<FakeRecorder> History() const { return history; }
   com::ComPtr<FakeRecorder> Taskmenu() const { return taskmenu; }
   com::ComPtr<FakeError> LastError() const { return lastError; }
+  com::ComPtr<FakePage> Page() const { return page; }
   // The current address's query string (none unless a test gives one).
   com::ComPtr<com::IDispatch> queryString;
   com::ComPtr<com::IDispatch> QueryString() const { return queryString; }
@@ -181,6 +194,7 @@ class FakeShell : public hostdouble::Shell {
         .Get("History", &S::History)
         .Get("Taskmenu", &S::Taskmenu)
         .Get("LastError", &S::LastError)
+        .Get("Page", &S::Page)
         .Get("QueryString", &S::QueryString)
         .Done();
     return t;

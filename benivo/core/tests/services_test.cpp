@@ -168,6 +168,18 @@ TEST_F(ServicesTest, TheSignInRouteChoosesTheWelcomeTheDatabaseQuestionOrTheSign
   modProvider::SetDocumentProvider(nullptr);
 }
 
+// The stop offered to the host and the pages, reached by name: it stops the main page's loading
+// and does nothing else.
+TEST_F(ServicesTest, TheStopStopsTheMainPagesLoadingAlone) {
+  auto module = com::MakeObject<ProviderModule>();
+  host.context->loads.clear();
+  com::Call(com::Variant(com::ComPtr<com::IDispatch>(module)), "DoStop");
+  EXPECT_EQ(host.shell().page->stops, 1);
+  EXPECT_TRUE(host.context->loads.empty());
+  EXPECT_TRUE(host.shell().navigations.empty());
+  EXPECT_TRUE(host.shell().history->task->helpKey.empty());
+}
+
 // Signed in, the frame's toolbar carries the modules' buttons; the sign-out's page puts the
 // toolbar without them back at once, and the next page (the sign-in) loads the frame again.
 TEST_F(ServicesTest, TheSignOutPageTakesTheModulesButtonsOffTheToolbar) {

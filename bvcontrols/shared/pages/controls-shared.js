@@ -53,39 +53,86 @@
     }
   }
 
-  // A menu title: arrow, bold caption in upper case when script set it, focus box.
+  // A menu title: the arrow picture, the bold caption (upper case when script set it) and the
+  // focus box behind the arrow. Pixels, 15 twips each: the picture at -1,0 (23 x 12), the focus
+  // box at 1,0 (15 x 12), the caption from 24 on, as high as the control; the caption is as wide
+  // as 1.25 times its text in the control's own (not bold) font, set when script writes the
+  // caption and on every resize of a control wider than the picture.
+  const kMenuFont = '8.25pt Tahoma, sans-serif';
+  function menuArrow() {
+    const c = document.createElement('canvas');
+    c.className = 'bv-md-arrow';
+    c.width = 23;
+    c.height = 12;
+    c.style.cssText = 'position:absolute;left:-1px;top:0;width:23px;height:12px;z-index:1';
+    const g = c.getContext('2d');
+    g.fillStyle = 'rgb(24,24,24)';
+    // A downward triangle of rows 7, 5, 3 and 1 pixels under one another, and the separator.
+    for (let row = 0; row < 4; row++) g.fillRect(6 + row, 4 + row, 7 - 2 * row, 1);
+    g.fillRect(19, 0, 1, 12);
+    return c;
+  }
   class BvMenuDropdown extends Base {
     static get progId() { return 'BVCONTROLS.MenuDropdown'; }
     connectedCallback() {
       if (!this.cap) {
         this.tabIndex = 0;
-        this.style.display = 'inline-flex';
-        this.style.alignItems = 'center';
-        this.style.font = 'bold 8.25pt Tahoma, sans-serif';
+        this.style.position = 'relative';
+        this.style.display = 'inline-block';
+        this.style.minHeight = '12px';
+        this.style.verticalAlign = 'middle';
+        this.style.font = kMenuFont;
         this.style.cursor = 'default';
         this.style.userSelect = 'none';
+        this.style.outline = 'none';
         this.box = part('bv-md-focus', this);
-        this.box.style.cssText = 'display:inline-flex;align-items:center;padding:2px 3px;border:1px solid transparent';
-        this.arrow = part('bv-md-arrow', this.box);
-        this.arrow.style.cssText = 'width:0;height:0;border-left:4px solid transparent;border-right:4px solid transparent;' +
-                                   'border-top:4px solid rgb(24,24,24);margin-right:6px';
+        this.box.style.cssText = 'position:absolute;left:1px;top:0;width:15px;height:12px;box-sizing:border-box;' +
+                                 'background:rgb(224,224,224);border:1px solid GrayText;display:none;z-index:0';
+        this.arrow = menuArrow();
+        this.appendChild(this.arrow);
         this.cap = part('bv-md-caption', this);
-        this.cap.style.cssText = 'padding-left:4px;white-space:nowrap';
-        this.addEventListener('mouseup', () => { if (this.control) this.control.MouseUp(); });
-        this.addEventListener('mousemove', () => { if (this.control) this.control.MouseMove(); });
+        this.cap.style.cssText = 'position:absolute;left:24px;top:0;height:100%;white-space:nowrap;overflow:hidden;' +
+                                 'font:bold ' + kMenuFont + ';z-index:2';
+        this.writes = -1;
+        this.autoWidth = !this.style.width;  // without a width of its own the control fits its face
+        const onFace = (e) => e.target === this.cap || e.target === this.arrow;
+        this.addEventListener('mousedown', (e) => { this.pressed = onFace(e); });
+        this.addEventListener('mouseup', () => {
+          // The release counts wherever it is, as long as the press was on the caption or arrow.
+          const wasPressed = this.pressed;
+          this.pressed = false;
+          if (wasPressed && this.control) this.control.MouseUp();
+        });
+        this.addEventListener('mousemove', (e) => { if (onFace(e) && this.control) this.control.MouseMove(); });
         this.addEventListener('keydown', (e) => { if (this.control) this.control.KeyDown(e.keyCode); });
         this.addEventListener('focus', () => { if (this.control) this.control.FocusChange(true); });
         this.addEventListener('blur', () => { if (this.control) this.control.FocusChange(false); });
+        if (window.ResizeObserver) new ResizeObserver(() => this.layout()).observe(this);
       }
       super.connectedCallback();
+    }
+    // The caption's width: 1.25 times its text measured in the control's own font.
+    fitCaption() {
+      const g = (BvMenuDropdown.measure = BvMenuDropdown.measure || document.createElement('canvas').getContext('2d'));
+      g.font = kMenuFont;
+      this.cap.style.width = 1.25 * g.measureText(this.cap.textContent).width + 'px';
+    }
+    layout() {
+      if (!this.cap) return;
+      if (this.autoWidth || this.clientWidth > 23) this.fitCaption();
+      this.cap.style.height = this.clientHeight + 'px';
+      if (this.autoWidth) this.style.width = 24 + parseFloat(this.cap.style.width) + 'px';
     }
     applyPatch(p) {
       if (!this.cap) return;
       this.style.background = p.back;
       this.cap.textContent = p.caption;
       this.cap.style.color = p.fore;
-      this.box.style.background = p.focus ? 'rgb(224,224,224)' : 'transparent';
-      this.box.style.borderColor = p.focus ? 'GrayText' : 'transparent';
+      this.box.style.display = p.focus ? 'block' : 'none';
+      // A caption that script wrote takes its width at once, whatever the control's width.
+      if (p.writes > 0 && p.writes !== this.writes) this.fitCaption();
+      this.writes = p.writes;
+      this.layout();
     }
   }
 

@@ -20,7 +20,8 @@ void MenuDropdown::OnAttach() {
 void MenuDropdown::SendFace() {
   if (!Attached()) return;
   SendPatch(std::string("{\"caption\":") + web::JsonString(text_) + ",\"fore\":\"" + CssColor(caption_) +
-            "\",\"back\":\"" + CssColor(back_) + "\",\"focus\":" + (focused_ ? "true" : "false") + "}");
+            "\",\"back\":\"" + CssColor(back_) + "\",\"focus\":" + (focused_ ? "true" : "false") +
+            ",\"writes\":" + std::to_string(captionWrites_) + "}");
 }
 
 void MenuDropdown::SetForeColor(const Variant& v) {
@@ -35,6 +36,7 @@ void MenuDropdown::SetBackColor(const Variant& v) {
 
 void MenuDropdown::SetCaption(const Variant& v) {
   text_ = com::ToUpper(v.Deref().ToString());
+  ++captionWrites_;  // the face sizes a written caption at once
   SendFace();
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "ado/format.h"
+#include "bvcontrols/DropdownControl.h"
 #include "bvcontrols/ListSupport.h"
 #include "bvcontrols/ReportTotals.h"
 #include "com/convert.h"
@@ -67,9 +68,18 @@ KXReportGrid::KXReportGrid() {
 }
 
 void KXReportGrid::ApplyGroupStyles() {
+  auto& styles = grid_.Styles();
+  // The grid's own look until the page changes it: the system's window, button and highlight
+  // colours, and a dark grey group box with light text.
+  const std::pair<const char*, std::int32_t> design[] = {
+      {"style.gridbackground.back", SystemColor(5)}, {"style.heading.fore", SystemColor(18)},
+      {"style.heading.back", SystemColor(15)},       {"style.grouprow.back", SystemColor(15)},
+      {"style.groupbybox.fore", SystemColor(15)},    {"style.groupbybox.back", 0xA1A1A1},
+      {"style.selection.fore", SystemColor(14)},     {"style.selection.back", SystemColor(13)}};
+  for (const auto& [key, colour] : design) styles[key] = CssColor(colour);
+  styles["style.groupbybox.padding"] = "4px";  // 65 twips
   // Group headings of every level in blue, not bold; the first level's stand out with a dark
   // rule when the report is grouped on two or more columns; first-level footers in grey.
-  auto& styles = grid_.Styles();
   styles["style.groupheading.fore"] = "#0000FF";
   styles["style.groupheading.weight"] = "normal";
   styles["style.groupheading1.border"] = "#333333";

@@ -167,5 +167,86 @@ TEST_F(DesktopPage, ASummaryListAndAReportGridPaintTheirRowsAndTotals) {
   std::filesystem::remove_all(dir);
 }
 
+// Two menu captions: one wide enough for its caption, one narrower than its arrow picture. The
+// page reads back where the face's parts stand (pixels from the control's corner), the arrow
+// picture's pixels and the caption's width against its text measured in the control's font.
+constexpr const char* kMenuPage = R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Menu captions</title>
+<script src="res://bvcontrols.dll/pagecontrol.js"></script>
+<script src="res://bvcontrols.dll/controls-shared.js"></script>
+<style>body { margin: 8px; font: 9pt "DejaVu Sans", sans-serif; background: #fff; } div { margin: 6px 0; }</style>
+</head><body>
+<div><bv-menudropdown id="MD1" caption="Mixed Case" style="width: 200px; height: 16px"></bv-menudropdown></div>
+<div><bv-menudropdown id="MD2" caption="Narrow" style="width: 20px; height: 16px"></bv-menudropdown></div>
+<script>
+function El(id) { return document.getElementById(id); }
+function Place(id, cls) {
+  var host = El(id).getBoundingClientRect(), r = (cls ? El(id).querySelector('.' + cls) : El(id)).getBoundingClientRect();
+  return [Math.round(r.left - host.left), Math.round(r.top - host.top), Math.round(r.width), Math.round(r.height)].join(',');
+}
+// Left, top, width and height of the control, its arrow picture, focus box and caption.
+function Parts(id) {
+  return ['', 'bv-md-arrow', 'bv-md-focus', 'bv-md-caption'].map(function (c) { return Place(id, c); }).join(' ');
+}
+function Shown(id) { return getComputedStyle(El(id).querySelector('.bv-md-focus')).display; }
+function CaptionText(id) { return El(id).querySelector('.bv-md-caption').textContent; }
+// The caption's width over its text's width in the control's own font (not bold).
+function CaptionRatio(id) {
+  var cap = El(id).querySelector('.bv-md-caption'), g = document.createElement('canvas').getContext('2d');
+  g.font = getComputedStyle(El(id)).font;
+  if (!cap.style.width) return 'unset';
+  return (cap.getBoundingClientRect().width / g.measureText(cap.textContent).width).toFixed(2);
+}
+// The arrow picture's drawn pixels: the columns of each row, and of column 19.
+function ArrowPixels() {
+  var c = El('MD1').querySelector('.bv-md-arrow'), d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+  var out = [c.width + 'x' + c.height];
+  for (var y = 0; y < c.height; y++) {
+    var cols = [];
+    for (var x = 0; x < 19; x++) { var i = (y * c.width + x) * 4; if (d[i + 3]) cols.push(x); }
+    if (cols.length) out.push(y + ':' + cols[0] + '-' + cols[cols.length - 1] + '/' + cols.length);
+  }
+  var rows = 0, colour = '';
+  for (var y = 0; y < c.height; y++) { var i = (y * c.width + 19) * 4; if (d[i + 3]) { rows++; colour = d[i] + ' ' + d[i + 1] + ' ' + d[i + 2]; } }
+  out.push('c19:' + rows + ' ' + colour);
+  return out.join(' ');
+}
+function Layers(id) {
+  var z = function (cls) { return getComputedStyle(El(id).querySelector('.' + cls)).zIndex; };
+  return [z('bv-md-caption'), z('bv-md-arrow'), z('bv-md-focus')].join(' ');
+}
+function FocusFirst() { El('MD1').focus(); return Shown('MD1'); }
+function WriteCaption(text) { MD2.Caption = text; return 'ok'; }
+</script></body></html>)";
+
+TEST_F(DesktopPage, AMenuCaptionsFaceStandsAsItsPartsAreLaidOut) {
+  Open("menus.html", kMenuPage, {});
+  ASSERT_TRUE(gtk::RunUntil([&] { return Text("CaptionText", Variant("MD1")) == "Mixed Case"; }, 20000))
+      << Text("CaptionText", Variant("MD1"));
+  // The persisted caption keeps its case; arrow, focus box and caption at their places.
+  EXPECT_EQ(Text("ArrowPixels"), "23x12 4:6-12/7 5:7-11/5 6:8-10/3 7:9-9/1 c19:12 24 24 24");
+  EXPECT_EQ(Text("Layers", Variant("MD1")), "2 1 0");  // caption, then the arrow, then the focus box
+  EXPECT_EQ(Text("CaptionRatio", Variant("MD1")), "1.25");
+  EXPECT_EQ(Text("Shown", Variant("MD1")), "none");
+  EXPECT_EQ(Text("FocusFirst"), "block");
+  ASSERT_TRUE(gtk::RunUntil([&] { return Text("Shown", Variant("MD1")) == "block"; }, 5000));
+  // The control, the picture at -1,0 (23 x 12), the focus box at 1,0 (15 x 12), the caption
+  // from 24 on as high as the control.
+  const std::string parts = Text("Parts", Variant("MD1"));
+  EXPECT_EQ(parts.substr(0, parts.rfind(',', parts.rfind(',') - 1)), "0,0,200,16 -1,0,23,12 1,0,15,12 24,0") << parts;
+  EXPECT_EQ(parts.substr(parts.rfind(',') + 1), "16") << parts;
+  Save("menu-captions.png");
+  // Narrower than the arrow picture: the caption keeps the width it had, and its height is the
+  // control's; written by script it shows in upper case at 1.25 times its text's width.
+  EXPECT_EQ(Text("CaptionRatio", Variant("MD2")), "unset");
+  EXPECT_EQ(Text("Parts", Variant("MD2")).substr(0, 11), "0,0,20,16 -");
+  const std::string narrow = Text("Parts", Variant("MD2"));
+  EXPECT_EQ(narrow.substr(narrow.rfind(',') + 1), "16") << narrow;
+  EXPECT_EQ(Text("CaptionText", Variant("MD2")), "Narrow");
+  EXPECT_EQ(Text("WriteCaption", Variant("Later")), "ok");
+  ASSERT_TRUE(gtk::RunUntil([&] { return Text("CaptionText", Variant("MD2")) == "LATER"; }, 5000));
+  EXPECT_EQ(Text("CaptionRatio", Variant("MD2")), "1.25");
+}
+
 }  // namespace
 }  // namespace bvcontrols::test

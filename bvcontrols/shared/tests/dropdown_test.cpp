@@ -267,8 +267,11 @@ TEST_F(DropdownTest, EnabledGreysOnlyWhenWrittenAndOnlyTrueRestores) {
 TEST_F(DropdownTest, MenuCaptionOpensOnReleaseOrTheDownKey) {
   auto caption = Load<MenuDropdown>({{"Caption", "Mixed Case"}});
   EXPECT_EQ(caption->GetCaption(), "Mixed Case");
+  EXPECT_NE(site->patches.back().find("\"writes\":0"), std::string::npos) << site->patches.back();
   caption->SetCaption(Variant("Mixed Case"));
   EXPECT_EQ(caption->GetCaption(), "MIXED CASE");
+  // The face hears of each write by script, which sizes the caption at once.
+  EXPECT_NE(site->patches.back().find("\"writes\":1"), std::string::npos) << site->patches.back();
   Elapse(500);
   Log().answer = -5;
   caption->KeyDown(38);  // Up does nothing

@@ -52,6 +52,7 @@ class MenuDropdown : public DropdownControl {
   std::int32_t fore_ = 0, caption_ = 0, active_ = kDefaultActive, back_ = kDefaultBack;
   bool focused_ = false;
   std::string text_;
+  std::int32_t captionWrites_ = 0;  // script's writes of the caption, told to the face
 };
 
 }  // namespace bvcontrols
