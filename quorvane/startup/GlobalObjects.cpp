@@ -288,7 +288,9 @@ com::HRESULT CreateGlobalObjects() {
   if (com::Failed(hr = Create<Application>(host.application))) return hr;
   if (com::Failed(hr = CreateStartPage())) return hr;
   if (!(host.panel = com::MakeObject<Panel>())) return com::E_OUTOFMEMORY;
+  if (!TheTaskMenu()) return com::E_OUTOFMEMORY;
   if (com::Failed(hr = CreateDialogObject())) return hr;
+  if (!TheToolbar()) return com::E_OUTOFMEMORY;  // with its button collection
   if (!(host.shellObject = com::MakeObject<Shell>())) return com::E_OUTOFMEMORY;
   host.shellObject->Hooks().startPage = [] { return Host().startPage; };
   host.shell = std::make_unique<ShellSeam>(host.shellObject);
@@ -310,6 +312,9 @@ com::HRESULT CreateGlobalObjects() {
   if (com::Failed(hr = Create<QueryString>(host.queryString))) return hr;
   if (!(host.userPanel = com::MakeObject<UserPanel>())) return com::E_OUTOFMEMORY;
   if (com::Failed(hr = CreateUpdates())) return hr;
+#if QUORVANE_WITH_APPMENU
+  if (!TheAppMenu()) return com::E_OUTOFMEMORY;
+#endif
   if (com::Failed(hr = Create<Tasks>(host.tasks))) return hr;
   if (com::Failed(hr = CreateProxy())) return hr;
   if (com::Failed(hr = Create<Utils>(host.utils))) return hr;
@@ -354,7 +359,9 @@ com::HRESULT ReleaseGlobalObjects() {
     host.queryString.reset();
     host.shellObject.reset();
     host.startPage.reset();
+    ResetToolbar();
     ReleaseWindowParts();  // the dialog, and the help and browser windows still open
+    ResetTaskMenu();
     host.panel.reset();
     host.startPageWidgets.reset();
     host.application.reset();
