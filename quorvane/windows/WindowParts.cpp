@@ -39,7 +39,7 @@ com::HRESULT CreateHelpWindow(win::HWND, const std::string& title) {
 
 void DestroyHelpWindow() {
   if (!Host().windowParts) return;
-  if (auto window = std::move(Parts().helpWindow)) window->DestroySystemWindow();
+  if (auto window = std::move(Parts().helpWindow)) window->DestroyForClose();  // only the shell's close asks
 }
 
 // The help window's object while the parts hold one, else null.
@@ -59,8 +59,8 @@ WindowParts::~WindowParts() {
   if (dialog) dialog->CloseForShutdown();
   if (currentDialogWindow) currentDialogWindow = nullptr;
   errorWindow.reset();
-  if (helpWindow) helpWindow->DestroySystemWindow();
-  for (auto& window : browserWindows) window->DestroySystemWindow();
+  if (helpWindow) helpWindow->DestroyForClose();
+  for (auto& window : browserWindows) window->DestroyForClose();
 }
 
 WindowParts& Parts() {
