@@ -40,15 +40,23 @@ com::HRESULT CreateTrayAndMessages() {
   return com::S_OK;
 }
 
-com::HRESULT CreateStartPageUpdatesAndProxy() {
+com::HRESULT CreateStartPage() {
   HostState& host = Host();
   auto widgets = com::MakeObject<StartPageWidgets>();
   host.startPageWidgets = com::ComPtr<com::IDispatch>(widgets);
   host.startPage = com::ComPtr<com::IDispatch>(com::MakeObject<StartPage>(widgets));
-  if (host.shellObject) host.shellObject->Hooks().startPage = [] { return Host().startPage; };
+  return com::S_OK;
+}
+
+com::HRESULT CreateUpdates() {
+  HostState& host = Host();
   host.updates = com::ComPtr<com::IDispatch>(com::MakeObject<Updates>());
   host.frame->Hooks().updateAutoCheck = RunUpdateAutoCheck;
-  host.proxy = com::ComPtr<com::IDispatch>(com::MakeObject<Proxy>());
+  return com::S_OK;
+}
+
+com::HRESULT CreateProxy() {
+  Host().proxy = com::ComPtr<com::IDispatch>(com::MakeObject<Proxy>());
   return com::S_OK;
 }
 

@@ -16,9 +16,11 @@ void RegisterPeripheralClasses(com::ClassRegistry& registry);
 
 // Tray icon, notifications, messages (initialised: "Failed to init messages").
 com::HRESULT CreateTrayAndMessages();
-// Start-page widgets and start page (offered by the shell object), updates with the online
-// worker, proxy; and the shell frame's automatic update step.
-com::HRESULT CreateStartPageUpdatesAndProxy();
+// Start-page widgets and the start page.
+com::HRESULT CreateStartPage();
+// Updates with the online worker, which starts here, and the shell frame's automatic update step.
+com::HRESULT CreateUpdates();
+com::HRESULT CreateProxy();
 // The first release step: the tray icon leaves the taskbar.
 com::HRESULT HideTrayIcon();
 // Stops the online worker and drops the updates object.

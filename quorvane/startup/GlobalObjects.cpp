@@ -286,8 +286,13 @@ com::HRESULT CreateGlobalObjects() {
   if (com::Failed(hr = CreateTrayAndMessages())) return hr;
   if (com::Failed(hr = Create<Windows>(host.windows))) return hr;
   if (com::Failed(hr = Create<Application>(host.application))) return hr;
+  if (com::Failed(hr = CreateStartPage())) return hr;
   if (!(host.panel = com::MakeObject<Panel>())) return com::E_OUTOFMEMORY;
+  if (!TheTaskMenu()) return com::E_OUTOFMEMORY;
+  if (com::Failed(hr = CreateDialogObject())) return hr;
+  if (!TheToolbar()) return com::E_OUTOFMEMORY;  // with its button collection
   if (!(host.shellObject = com::MakeObject<Shell>())) return com::E_OUTOFMEMORY;
+  host.shellObject->Hooks().startPage = [] { return Host().startPage; };
   host.shell = std::make_unique<ShellSeam>(host.shellObject);
   host.frame->Hooks().checkStatusTimeout = [] { return TheShell() ? TheShell()->CheckStatusTimeout() : com::S_OK; };
   RunHooks().allowUpdates = [] { return !MainPanel() || MainPanel()->AllowUpdates(); };
@@ -306,10 +311,14 @@ com::HRESULT CreateGlobalObjects() {
 #endif
   if (com::Failed(hr = Create<QueryString>(host.queryString))) return hr;
   if (!(host.userPanel = com::MakeObject<UserPanel>())) return com::E_OUTOFMEMORY;
+  if (com::Failed(hr = CreateUpdates())) return hr;
+#if QUORVANE_WITH_APPMENU
+  if (!TheAppMenu()) return com::E_OUTOFMEMORY;
+#endif
   if (com::Failed(hr = Create<Tasks>(host.tasks))) return hr;
-  if (com::Failed(hr = CreateStartPageUpdatesAndProxy())) return hr;
-  if (com::Failed(hr = CreateWindowParts())) return hr;
-  return Create<Utils>(host.utils);
+  if (com::Failed(hr = CreateProxy())) return hr;
+  if (com::Failed(hr = Create<Utils>(host.utils))) return hr;
+  return CreateWindowParts();
 }
 
 com::HRESULT LoadModules() {
@@ -338,6 +347,7 @@ com::HRESULT ReleaseGlobalObjects() {
   HostState& host = Host();
   if (com::HRESULT hr = HideTrayIcon(); com::Failed(hr)) return hr;
   try {
+    ReleaseErrorParts();
     host.utils.reset();
     host.proxy.reset();
     host.tasks.reset();
@@ -347,9 +357,11 @@ com::HRESULT ReleaseGlobalObjects() {
     StopUpdates();
     host.userPanel.reset();
     host.queryString.reset();
-    ReleaseWindowParts();
     host.shellObject.reset();
     host.startPage.reset();
+    ResetToolbar();
+    ReleaseWindowParts();  // the dialog, and the help and browser windows still open
+    ResetTaskMenu();
     host.panel.reset();
     host.startPageWidgets.reset();
     host.application.reset();

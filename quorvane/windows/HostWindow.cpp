@@ -431,6 +431,12 @@ void HostWindow::DestroySystemWindow() {
   if (!win::IsNull(window_) && win::IsWindow(window_)) win::DestroyWindow(window_);
 }
 
+void HostWindow::DestroyForClose() {
+  if (panel_ && panel_->Destroy(WebPanel::kClosingWaitMs) != com::S_OK) RunState().retired.push_back(std::move(panel_));
+  panel_.reset();
+  DestroySystemWindow();
+}
+
 namespace {
 
 // The first window of App.Windows for which `match` holds, or null.

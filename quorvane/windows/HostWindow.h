@@ -79,6 +79,10 @@ class HostWindow : public com::Object, public HostWindowItem {
   std::string WindowId() const override { return id_; }
   void CloseWindow() override { Close(); }
   void DestroySystemWindow() override;
+  // The window as the program closes: its panel has the shell panes' closing wait for a page
+  // still loading (not the ten seconds a window closed on its own gives it), and a panel whose
+  // load still hangs is kept in the run's retired panels until the end.
+  void DestroyForClose();
 
   win::HWND Window() const { return window_; }
   WebPanel* Panel() const { return panel_.get(); }

@@ -39,7 +39,7 @@ com::HRESULT CreateHelpWindow(win::HWND, const std::string& title) {
 
 void DestroyHelpWindow() {
   if (!Host().windowParts) return;
-  if (auto window = std::move(Parts().helpWindow)) window->DestroySystemWindow();
+  if (auto window = std::move(Parts().helpWindow)) window->DestroyForClose();  // only the shell's close asks
 }
 
 // The help window's object while the parts hold one, else null.
@@ -59,8 +59,8 @@ WindowParts::~WindowParts() {
   if (dialog) dialog->CloseForShutdown();
   if (currentDialogWindow) currentDialogWindow = nullptr;
   errorWindow.reset();
-  if (helpWindow) helpWindow->DestroySystemWindow();
-  for (auto& window : browserWindows) window->DestroySystemWindow();
+  if (helpWindow) helpWindow->DestroyForClose();
+  for (auto& window : browserWindows) window->DestroyForClose();
 }
 
 WindowParts& Parts() {
@@ -69,12 +69,18 @@ WindowParts& Parts() {
   return *host.windowParts;
 }
 
-com::HRESULT CreateWindowParts() {
+com::HRESULT CreateDialogObject() {
   WindowParts& parts = Parts();
   parts.dialog = com::MakeObject<Dialog>();
+  return parts.dialog ? com::S_OK : com::E_OUTOFMEMORY;
+}
+
+com::HRESULT CreateWindowParts() {
+  WindowParts& parts = Parts();
+  if (!parts.dialog && com::Failed(CreateDialogObject())) return com::E_OUTOFMEMORY;
   parts.lastError = com::MakeObject<Error>();
   parts.errorWindow = com::MakeObject<ErrorWindow>();
-  if (!parts.dialog || !parts.lastError || !parts.errorWindow) return com::E_OUTOFMEMORY;
+  if (!parts.lastError || !parts.errorWindow) return com::E_OUTOFMEMORY;
   SetWindowFactory(&NewWindowObject);
 
   Shell::Parts& shell = Host().shellObject->Hooks();
@@ -112,6 +118,12 @@ com::HRESULT CreateWindowParts() {
     if (HostWindow* help = TheHelpWindow()) help->Load(url);
   };
   return com::S_OK;
+}
+
+void ReleaseErrorParts() {
+  if (!Host().windowParts) return;
+  Parts().errorWindow.reset();
+  Parts().lastError.reset();
 }
 
 void ReleaseWindowParts() { Host().windowParts.reset(); }

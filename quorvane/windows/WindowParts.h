@@ -34,8 +34,13 @@ struct WindowParts {
 
 // Made when first asked.
 WindowParts& Parts();
-// Creates the dialog, error and error window objects and plugs them into the shell and the run.
+// The dialog object; made before the shell, which offers it once CreateWindowParts has run.
+com::HRESULT CreateDialogObject();
+// Creates the error and error window objects and plugs them and the dialog into the shell and
+// the run.
 com::HRESULT CreateWindowParts();
+// The error window and the error object go first at release.
+void ReleaseErrorParts();
 // Closes what is still open and drops the objects.
 void ReleaseWindowParts();
 

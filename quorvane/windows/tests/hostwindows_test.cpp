@@ -15,6 +15,8 @@
 #include "model/Windows.h"
 #include "com/error.h"
 #include "web/headless_dom.h"
+#include "shell/ShellRun.h"
+#include "win/queue.h"
 #include "win/system.h"
 
 namespace quorvane::testing {
@@ -289,6 +291,22 @@ TEST_F(HostWindowTest, AClosingWindowLetsItsLoadingPageFinish) {
     EXPECT_EQ(loaded, c.loads);
     EXPECT_EQ(FindWindowById(c.page), nullptr) << "gone from the collection";
   }
+}
+
+// At the shell's close the help window's page still loading has the panes' closing wait, not
+// the ten seconds a window closed on its own gives it; the panel whose load hangs is kept to the end.
+TEST_F(HostWindowTest, TheShellsCloseGivesAHelpPageStillLoadingOnlyTheClosingWait) {
+  engine->RegisterPage("res://donorui.dll/HTML/help-never.htm", {.loadTurns = web::kLoadNever});
+  HostWindow* help = Parts().helpWindow.get();
+  ASSERT_NE(help, nullptr);
+  ASSERT_EQ(help->Load("res://donorui.dll/HTML/help-never.htm").hr, com::S_OK);
+  ASSERT_TRUE(help->Panel()->IsBusy());
+  const std::size_t retired = RunState().retired.size();
+  const std::uint64_t start = win::GetTickCount64();
+  RunHooks().destroyHelpWindow();
+  EXPECT_LE(win::GetTickCount64() - start, 1000u) << "waited longer than the closing wait";
+  EXPECT_EQ(Parts().helpWindow, nullptr);
+  EXPECT_EQ(RunState().retired.size(), retired + 1);
 }
 
 TEST_F(HostWindowTest, TheHelpWindowFloatsHiddenAboveOtherWindowsWithoutDisablingTheShell) {
