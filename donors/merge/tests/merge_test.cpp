@@ -1516,7 +1516,9 @@ TEST_F(MergeTest, ADeletedDonorGetsNoLetterAndCreditsAloneAreTheOverallGiving) {
 TEST_F(MergeTest, APaymentWithoutItsDonorGetsNoLetterAndANullFlagReadsYes) {
   const std::int32_t orphanGift = Gift(999999, false, false, campaign, "Orphan");
   const std::int32_t orphan = Payment(orphanGift, "10", Date("2024-05-01"), "10", Date("2024-05-01"), "10");
-  Sql("UPDATE donor_gifts SET directed = NULL, anonymous = 0 WHERE id = " + std::to_string(bobGift));
+  // The server's column takes no Null: there a set flag stands for it.
+  Sql(std::string("UPDATE donor_gifts SET directed = ") + (kServer ? "1" : "NULL") + ", anonymous = 0 WHERE id = " +
+      std::to_string(bobGift));
   for (std::int32_t consolidation : {0, 2}) {
     SCOPED_TRACE(consolidation);
     auto job = Job(2, consolidation, {bobPayment, orphan});
