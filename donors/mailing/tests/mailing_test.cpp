@@ -1747,8 +1747,120 @@ TEST_F(RecipientsTest, EveryContentTypeFillsItsItems) {
   EXPECT_TRUE(Reports().empty()) << Reports().front();
 }
 
-// A donor's custom fields by their definitions: a list field reads its "FK" column under that
-// key, any other field its own column.
+// The progress window and the key table: an empty list opens neither, a hidden window is
+// neither shown nor closed, a shown one is shown and closed once; a failure while rows are
+// copied closes the host's dialog whoever opened it, drops the key table and is reported once
+// with 1717.
+TEST_F(RecipientsTest, TheWindowAndTheKeyTableGoWithTheRun) {
+  auto facade = com::MakeObject<ProgressFacade>();
+  app->services->dialogs = facade;
+  const std::int32_t ada = InsertDonor({{"display", "'Byron, Ada'"}});
+  const auto keyTables = [&] {
+    return std::count_if(app->document->statements.begin(), app->document->statements.end(),
+                         [](const std::string& s) { return s.find("tempKeys") != std::string::npos; });
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::int32_t> ids;
+    bool show;
+    std::size_t windows;
+    int closes;
+    bool tables;
+  } cases[] = {
+      {"an empty list", {}, true, 0, 0, false},
+      {"a hidden window", {ada}, false, 0, 0, true},
+      {"a shown window", {ada}, true, 1, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    facade->keys.clear();
+    app->document->statements.clear();
+    const int closes = app->dialog->closes;
+    auto items = com::MakeObject<benivo::ListItems>();
+    for (std::int32_t id : c.ids) {
+      auto item = com::MakeObject<benivo::ListItem>();
+      item->SetFKEntityId(id);
+      Variant key(id), sort(true);
+      items->Add(Variant(item), key, sort);
+    }
+    Variant list(items), flags(0), show(c.show);
+    EXPECT_TRUE(mailing->PopulateMailingInfo(Variant(-1), list, flags, show).ToBool());
+    EXPECT_EQ(facade->keys.size(), c.windows);
+    EXPECT_EQ(app->dialog->closes - closes, c.closes);
+    EXPECT_EQ(keyTables() > 0, c.tables);
+    EXPECT_TRUE(Reports().empty());
+  }
+  // A custom field without its column fails while the rows are copied.
+  Sql("INSERT INTO donor_field_metadata (id, caption, [type], visible, FKCategory) VALUES (30, 'Odd', 1, " + True() + ", 1)");
+  app->dialog->isOpen = true;  // another's window in the dialog's slot
+  app->document->statements.clear();
+  Variant donors = Items({ada});
+  Variant flags(0), show(false);
+  EXPECT_FALSE(mailing->PopulateMailingInfo(Variant(-1), donors, flags, show).ToBool());
+  EXPECT_FALSE(app->dialog->isOpen);
+  ASSERT_EQ(app->shell->errors.size(), 1u);
+  EXPECT_EQ(app->shell->errors[0].code, 1717);
+  const std::string made = app->document->statements.front();
+  ASSERT_NE(made.find("tempKeys"), std::string::npos);
+  const std::string table = made.substr(made.find("[tempKeys"), made.find(']') - made.find("[tempKeys") + 1);
+  EXPECT_EQ(app->document->statements.back(), "DROP table " + table);
+}
+
+// The e-mail flags: without bit 4 "emailout" is the primary address; with it the primary and the
+// donor's other addresses in the store's order; a donor without any address gets none, never
+// the previous donor's list; a Null column leaves the value the item held.
+TEST_F(RecipientsTest, TheEmailFlagsChooseTheAddressesAndANullLeavesTheItemsValue) {
+  const std::int32_t ada = InsertDonor({{"display", "'Byron, Ada'"}});
+  const std::int32_t home = InsertEmail(ada, "Home", "ada@example.org");
+  InsertEmail(ada, "Work", "ada@work.example.org");
+  InsertEmail(ada, "Club", "ada@club.example.org");
+  Sql("UPDATE donor_donors SET FKEmail = " + std::to_string(home) + ", email = 'ada@example.org' WHERE id = " +
+      std::to_string(ada));
+  const std::int32_t cy = InsertDonor({{"display", "'Cy'"}});
+  const struct {
+    Variant flags;
+    const char* ada;
+  } cases[] = {{Variant::Missing(), "ada@example.org"},
+               {Variant(2), "ada@example.org"},
+               {Variant(4), "ada@example.org;ada@work.example.org;ada@club.example.org"},
+               {Variant(6), "ada@example.org;ada@work.example.org;ada@club.example.org"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.flags.IsMissing() ? std::string("missing") : c.flags.ToDisplayString());
+    Variant items = Items({ada, cy});
+    const Variant held = com::Call(items, "ItemByKey", cy);
+    dynamic_cast<benivo::ListItem*>(held.RawDispatch())->SetInfo(Variant("city"), Variant("Earlier"));
+    Variant flags = c.flags, show(false);
+    ASSERT_TRUE(mailing->PopulateMailingInfo(Variant(-1), items, flags, show).ToBool()) << Reports().front();
+    EXPECT_EQ(Info(items, ada, "emailout"), c.ada);
+    EXPECT_EQ(Info(items, ada, "email"), "ada@example.org");
+    EXPECT_EQ(Info(items, cy, "emailout"), "");
+    EXPECT_EQ(Info(items, cy, "city"), "Earlier");
+    EXPECT_EQ(Info(items, cy, "display"), "Cy");
+  }
+}
+
+// An honorarium's people to notify: a person listed twice ends the list through its failure
+// (the items' key refuses the repeat) and gives no collection; no one to notify and no soft
+// credit to acknowledge give an empty collection, which the merge data still get when asked.
+TEST_F(RecipientsTest, AnHonorariumsRepeatedPersonFailsAndNoneGivesAnEmptyList) {
+  const std::int32_t ada = InsertDonor({{"display", "'Ada'"}}), bo = InsertDonor({{"display", "'Bo'"}});
+  Sql("DROP INDEX idx_list_content ON donor_list_honorariums_notify");
+  for (std::int32_t donor : {ada, bo, bo})
+    Sql("INSERT INTO donor_list_honorariums_notify (FKListId, FKContentId) VALUES (8, " + std::to_string(donor) + ")");
+  EXPECT_TRUE(GetHonorariumNotifyListContent(8, false, Variant(0)).IsEmpty());
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_EQ(Reports()[0].rfind("Error Source::GetHonorariumNotifyListContent::", 0), 0u) << Reports()[0];
+  app->shell->errors.clear();
+
+  auto facade = com::MakeObject<ProgressFacade>();
+  app->services->dialogs = facade;
+  const Variant none = GetHonorariumNotifyListContent(9, true, Variant(0));
+  ASSERT_TRUE(none.IsObject());
+  EXPECT_EQ(com::Get(none, "Count").ToInt32(), 0);
+  EXPECT_TRUE(facade->keys.empty()) << "the merge data of no one open no window";
+  EXPECT_TRUE(Reports().empty());
+}
+
 // The job's recipients by its source: a list's rows of the job's GUID, merge data only for a job
 // that sends, and no builder at all for a source that has none.
 TEST_F(RecipientsTest, AJobsRecipientsFollowItsSourceAndItsFunction) {
@@ -1787,6 +1899,8 @@ TEST_F(RecipientsTest, AJobsRecipientsFollowItsSourceAndItsFunction) {
   }
 }
 
+// A donor's custom fields by their definitions: a list field reads its "FK" column under that
+// key, any other field its own column.
 TEST_F(RecipientsTest, CustomFieldsAreReadByTheirKind) {
   const std::int32_t ada = InsertDonor({{"display", "'Byron, Ada'"}, {"FKcustom105", "7"}, {"custom12", "'Lace'"}});
   // Every slot has its (hidden) definition; two are put to use.

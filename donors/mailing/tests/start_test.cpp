@@ -467,6 +467,40 @@ TEST_F(StartTest, TheReceiptsListIsRebuiltOnlyUnderItsLock) {
             std::vector<std::string>{std::to_string(p3)});
 }
 
+// A receipts mailing that ends without a job lets go of the receipts lock at once: after a
+// cancelled selection the list stays as it was, after an empty one list 3 is empty and the start
+// tells there is nothing to mail; either way another user may manage receipts right after.
+TEST_F(StartTest, AReceiptsStartWithoutAJobLetsGoOfTheLock) {
+  Sql("INSERT INTO donor_mailing_lists (FKListId, FKContentId, ListGuid) VALUES (3, " + std::to_string(p3) + ", '')");
+  struct Case {
+    const char* what;
+    bool chosen;
+    const char* box;
+    const char* members;
+  } cases[] = {
+      {"a cancelled selection", false, "", "1"},
+      {"an empty selection", true, "Mailing: There are currently no items for this mailing.", "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    shell->messageBoxes.clear();
+    receiptDialog->calls.clear();
+    receiptDialog->On("Create", [&](std::span<Variant>) { return Variant(c.chosen); });
+    receiptDialog->Set("DonationsRecordSet",
+                       com::Call(app->document, "GetDataSet", std::string("SELECT id FROM donor_gifts_payments WHERE id < 0")));
+    EXPECT_TRUE(Start(1, Variant(2), Variant(3)).IsNothing());
+    EXPECT_FALSE(receiptDialog->calls.empty()) << "a receipts mailing without reissue ids asks for its selection";
+    EXPECT_EQ(LastBox(), c.box);
+    EXPECT_EQ(Count("donor_mailing_lists WHERE FKListId = 3"), c.members);
+    const auto me = app->security->currentUser;
+    app->security->currentUser = grace;
+    Variant unused;
+    const Variant theirs(app->document->real->GetLock("mailing", 3, unused, Variant(false)));
+    app->security->currentUser = me;
+    EXPECT_TRUE(com::Get(theirs, "Locked").ToBool());
+  }
+}
+
 // A mailing's note as the agenda hands it: its save, which a test may make fail.
 class Note : public com::Object {
  public:

@@ -1521,6 +1521,26 @@ TEST_F(MergeTest, ADeletedDonorGetsNoLetterAndCreditsAloneAreTheOverallGiving) {
                     {cy, "FirstPaymentDateAll", ""}});
 }
 
+// A payment whose gift names a donor that has no row gets no letter, in both donation kinds; a
+// flag column that is Null reads "Yes" (only 0 is "No"), a 0 reads "No".
+TEST_F(MergeTest, APaymentWithoutItsDonorGetsNoLetterAndANullFlagReadsYes) {
+  const std::int32_t orphanGift = Gift(999999, false, false, campaign, "Orphan");
+  const std::int32_t orphan = Payment(orphanGift, "10", Date("2024-05-01"), "10", Date("2024-05-01"), "10");
+  // The server's column takes no Null: there a set flag stands for it.
+  Sql(std::string("UPDATE donor_gifts SET directed = ") + (kServer ? "1" : "NULL") + ", anonymous = 0 WHERE id = " +
+      std::to_string(bobGift));
+  for (std::int32_t consolidation : {0, 2}) {
+    SCOPED_TRACE(consolidation);
+    auto job = Job(2, consolidation, {bobPayment, orphan});
+    job->Prepare(Variant(false));
+    ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+    EXPECT_FALSE(Item(*job, orphan).Visible());
+    EXPECT_EQ(job->outputCount, 1);
+    EXPECT_EQ(Item(*job, bobPayment).Info(Variant("directedYesNo")), "Yes");
+    EXPECT_EQ(Item(*job, bobPayment).Info(Variant("donationanonymousYesNo")), "No");
+  }
+}
+
 TEST_F(MergeTest, ACalendarYearEndsWithItsLastSecond) {
   const int year = com::PartsFromDate(com::Now()).year;
   auto on = [&](int y, const char* rest) { return Date((std::to_string(y) + rest).c_str()); };

@@ -63,9 +63,25 @@ const com::Variant& ExcelCell::Resolved() const noexcept {
   return resolvedIsValue_ ? value_ : extra_ ? extra_->resolved : empty;
 }
 
+namespace {
+// The kind of a value, 0 for one of no kind the writer knows.
+std::uint8_t KindOf(const com::Variant& v) {
+  try {
+    return static_cast<std::uint8_t>(CellTypeOf(v));
+  } catch (const com::ComError&) {
+    return 0;
+  }
+}
+}  // namespace
+
+std::int32_t ExcelCell::CellType() const {
+  if (type_ == 0) UnknownValue("{Rorur8}.{ExcelCell}.{CellType}", "Unknown Cell Type");
+  return type_;
+}
+
 void ExcelCell::SetValue(const com::Variant& value) {
   const com::Variant& v = value.Deref();
-  const auto type = static_cast<std::uint8_t>(CellTypeOf(v));
+  const auto type = KindOf(v);
   if (extra_) extra_->parsed = false;
   if (v.IsEmpty()) {
     // The resolved value stays what it was: the old value becomes it before it goes.

@@ -132,18 +132,29 @@ TEST(RowsAndCells, ACellsKindAndRecordFollowItsValue) {
     EXPECT_EQ(cell->WriteCell(), HexToBytes(c.record));
     EXPECT_EQ(cell->IsResolved(), c.resolved);
   }
-  // A value no record can hold is refused, and the cell keeps what it had.
+  // A value no record can hold is taken as it is; asking its kind and writing its record fail,
+  // and the cell stays as it is.
   auto cell = com::MakeObject<ExcelCell>();
-  cell->SetValue(Variant(std::int32_t{5}));
-  try {
-    cell->SetValue(Variant::Error(0x80020004));
-    ADD_FAILURE() << "an error value was taken";
-  } catch (const com::ComError& e) {
-    EXPECT_EQ(static_cast<std::uint32_t>(e.number()), 0x800403E9u);
-    EXPECT_EQ(e.source(), "{Rorur8}.{ExcelCell}.{CellType}");
-    EXPECT_EQ(e.description(), "Unknown Cell Type");
+  cell->SetValue(Variant::Error(0x80020004));
+  EXPECT_EQ(cell->Value().vt(), com::VT_ERROR);
+  EXPECT_EQ(cell->ResolvedValue().vt(), com::VT_ERROR);
+  const struct {
+    std::function<void()> ask;
+    const char* source;
+    const char* description;
+  } refusals[] = {{[&] { cell->CellType(); }, "{Rorur8}.{ExcelCell}.{CellType}", "Unknown Cell Type"},
+                  {[&] { cell->WriteCell(); }, "{Rorur8}.{Cell}.{WriteCell}", "Unknown value type"}};
+  for (const auto& r : refusals) {
+    try {
+      r.ask();
+      ADD_FAILURE() << r.source << " answered";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(static_cast<std::uint32_t>(e.number()), 0x800403E9u);
+      EXPECT_EQ(e.source(), r.source);
+      EXPECT_EQ(e.description(), r.description);
+    }
+    EXPECT_EQ(cell->Value().vt(), com::VT_ERROR);
   }
-  EXPECT_EQ(cell->Value().ToInt32(), 5);
   // A whole number beyond what RK holds is written as NUMBER.
   cell->SetValue(Variant(std::int32_t{536870912}));
   const Bytes big = cell->WriteCell();

@@ -268,7 +268,8 @@ bool JobManage::DeleteJob(const Variant& JobId) {
       return false;
     }
     const auto job = Find(id);
-    if (!job) com::Raise(1717, "JobManage", "The job does not exist.");
+    // No such job: emptying its sub-lists is the first use of it, and that fails.
+    if (!job) com::Raise(91, "JobManage", "Object variable or With block variable not set");
     const std::string key = Num(id);
     Unit unit;
     // Everything that hangs on the job, as sets, then the job: its skills and schedules go, its

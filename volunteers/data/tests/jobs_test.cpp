@@ -225,7 +225,8 @@ TEST_F(JobsTest, DeletingAJobKeepsItsHoursWithoutAJob) {
   EXPECT_EQ(Count("volunteer_job_assignments"), "1");
   ExpectCountersMatchRows();
   EXPECT_FALSE(jobs->DeleteJob(Variant(id)));
-  EXPECT_EQ(unexpected.back().rfind("Job could not be deleted (jod=" + std::to_string(id) + ", err=", 0), 0u);
+  EXPECT_EQ(unexpected.back(),
+            "Job could not be deleted (jod=" + std::to_string(id) + ", err=Object variable or With block variable not set)");
   EXPECT_FALSE(jobs->DeleteJob(Variant(0)));
   EXPECT_EQ(unexpected.back(), "Could not delete job because job id is not valid (jobid=0)");
 }

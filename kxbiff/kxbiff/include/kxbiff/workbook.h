@@ -188,7 +188,8 @@ class ExcelCell : public com::Object {
 
   com::Variant Value() const { return value_; }
   // A formula ("=…") empties the resolved value until the next calculation; any other value
-  // but Empty becomes it; Empty leaves it as it was. A value no record can hold fails.
+  // but Empty becomes it; Empty leaves it as it was. A value no record can hold is kept as it
+  // is: asking its kind and writing its record fail.
   void SetValue(const com::Variant& v);
   com::ComPtr<ExcelCellStyle> Style();
   void SetStyle(const com::ComPtr<ExcelCellStyle>& s) { style_ = s; }
@@ -213,9 +214,10 @@ class ExcelCell : public com::Object {
   // Not owned: the workbook outlives its cells.
   void SetWorkbook(ExcelWorkbook* book) noexcept { workbook_ = book; }
   com::ComPtr<ExcelWorkbook> Workbook() const;
-  // The kind taken when the value was assigned (a value of no kind the writer knows is refused
-  // then, with 0x800403E9 "Unknown Cell Type").
-  std::int32_t CellType() const noexcept { return type_; }
+  // The kind taken when the value was assigned; a value of no kind the writer knows (an error
+  // value, an object, an array) is held, and asking its kind fails with 0x800403E9 "Unknown Cell
+  // Type".
+  std::int32_t CellType() const;
   // "A1", "AB12": the cell's column letters and 1-based row.
   std::string Reference() const { return CellReference(static_cast<std::int32_t>(row_), column_); }
   // A number came out of the last calculation (or was assigned).
@@ -250,7 +252,7 @@ class ExcelCell : public com::Object {
   std::uint32_t row_ = 0, sstIndex_ = 0;
   std::int32_t xfIndex_ = -1;
   std::uint16_t column_ = 0, sheetNumber_ = 0;
-  std::uint8_t type_ = 1;         // the value's kind, taken when it is assigned
+  std::uint8_t type_ = 1;         // the value's kind, taken when it is assigned (0: none)
   bool resolvedIsValue_ = false;  // the resolved value is the value itself (kept without a copy)
 };
 
