@@ -40,11 +40,16 @@ com::HRESULT CreateTrayAndMessages() {
   return com::S_OK;
 }
 
+com::HRESULT CreateStartPageWidgets() {
+  Host().startPageWidgets = com::ComPtr<com::IDispatch>(com::MakeObject<StartPageWidgets>());
+  return com::S_OK;
+}
+
 com::HRESULT CreateStartPage() {
   HostState& host = Host();
-  auto widgets = com::MakeObject<StartPageWidgets>();
-  host.startPageWidgets = com::ComPtr<com::IDispatch>(widgets);
-  host.startPage = com::ComPtr<com::IDispatch>(com::MakeObject<StartPage>(widgets));
+  auto* widgets = dynamic_cast<StartPageWidgets*>(host.startPageWidgets.get());
+  if (!widgets) return com::E_UNEXPECTED;  // the widgets come first
+  host.startPage = com::ComPtr<com::IDispatch>(com::MakeObject<StartPage>(com::ComPtr<StartPageWidgets>(widgets)));
   return com::S_OK;
 }
 

@@ -16,7 +16,8 @@ void RegisterPeripheralClasses(com::ClassRegistry& registry);
 
 // Tray icon, notifications, messages (initialised: "Failed to init messages").
 com::HRESULT CreateTrayAndMessages();
-// Start-page widgets and the start page.
+// The start-page widgets collection; the start page, made later, shows them.
+com::HRESULT CreateStartPageWidgets();
 com::HRESULT CreateStartPage();
 // Updates with the online worker, which starts here, and the shell frame's automatic update step.
 com::HRESULT CreateUpdates();

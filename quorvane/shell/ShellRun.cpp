@@ -187,6 +187,12 @@ com::IDispatch* SharedPageHandler() {
   return State().sharedHandler.get();
 }
 
+void ReleasePageHandlers() {
+  if (!Host().run) return;
+  State().sharedHandler.reset();
+  State().mainHandler.reset();
+}
+
 com::HRESULT CreateShellWindow() {
   HostState& host = Host();
   // Held through the rest of start-up; the provider may navigate meanwhile.

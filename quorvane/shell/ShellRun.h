@@ -51,6 +51,8 @@ WebPanel* ShellPanel(Pane pane);
 // The UI handlers: the main page's, and the one every other pane shares.
 com::IDispatch* MainPageHandler();
 com::IDispatch* SharedPageHandler();
+// Lets go of both handlers (the shared one first); a panel still standing keeps its own reference.
+void ReleasePageHandlers();
 
 // What the run needs of parts of the host that join it later; each may be empty.
 struct ShellRunHooks {

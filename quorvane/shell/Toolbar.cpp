@@ -81,10 +81,7 @@ com::WithStatus<com::ComPtr<ToolbarButton>> ToolbarButtons::Item(std::int32_t in
   return {hr, out};
 }
 
-com::ComPtr<ToolbarButtons> Toolbar::Buttons() const {
-  if (!ButtonsInstance()) ButtonsInstance() = com::MakeObject<ToolbarButtons>();
-  return ButtonsInstance();
-}
+com::ComPtr<ToolbarButtons> Toolbar::Buttons() const { return TheToolbarButtons(); }
 
 const com::DispatchTable& Toolbar::Table() const {
   static const auto table = com::DispatchTable::Build<Toolbar>("QuorvaneToolbar")
@@ -132,9 +129,13 @@ com::ComPtr<Toolbar> TheToolbar() {
   return Instance();
 }
 
-void ResetToolbar() {
-  Instance() = nullptr;
-  ButtonsInstance() = nullptr;
+void ResetToolbar() { Instance() = nullptr; }
+
+com::ComPtr<ToolbarButtons> TheToolbarButtons() {
+  if (!ButtonsInstance()) ButtonsInstance() = com::MakeObject<ToolbarButtons>();
+  return ButtonsInstance();
 }
+
+void ResetToolbarButtons() { ButtonsInstance() = nullptr; }
 
 }  // namespace quorvane

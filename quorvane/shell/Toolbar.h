@@ -74,6 +74,10 @@ class Toolbar final : public com::Object {
 
 // The process's toolbar, made on first use; ResetToolbar drops it and the button collection.
 com::ComPtr<Toolbar> TheToolbar();
+// Drops the toolbar; its buttons stay until ResetToolbarButtons.
 void ResetToolbar();
+// The process's one button collection, made on first use.
+com::ComPtr<ToolbarButtons> TheToolbarButtons();
+void ResetToolbarButtons();
 
 }  // namespace quorvane

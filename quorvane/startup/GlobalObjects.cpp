@@ -286,11 +286,15 @@ com::HRESULT CreateGlobalObjects() {
   if (com::Failed(hr = CreateTrayAndMessages())) return hr;
   if (com::Failed(hr = Create<Windows>(host.windows))) return hr;
   if (com::Failed(hr = Create<Application>(host.application))) return hr;
-  if (com::Failed(hr = CreateStartPage())) return hr;
+  if (!TheToolbarButtons()) return com::E_OUTOFMEMORY;
+  if (com::Failed(hr = CreateStartPageWidgets())) return hr;
   if (!(host.panel = com::MakeObject<Panel>())) return com::E_OUTOFMEMORY;
   if (!TheTaskMenu()) return com::E_OUTOFMEMORY;
   if (com::Failed(hr = CreateDialogObject())) return hr;
-  if (!TheToolbar()) return com::E_OUTOFMEMORY;  // with its button collection
+  if (!TheToolbar()) return com::E_OUTOFMEMORY;
+  if (com::Failed(hr = CreateStartPage())) return hr;
+  // The main page's UI handler, then the one every other panel shares.
+  if (!MainPageHandler() || !SharedPageHandler()) return com::E_OUTOFMEMORY;
   if (!(host.shellObject = com::MakeObject<Shell>())) return com::E_OUTOFMEMORY;
   host.shellObject->Hooks().startPage = [] { return Host().startPage; };
   host.shell = std::make_unique<ShellSeam>(host.shellObject);
@@ -358,12 +362,14 @@ com::HRESULT ReleaseGlobalObjects() {
     host.userPanel.reset();
     host.queryString.reset();
     host.shellObject.reset();
+    ReleasePageHandlers();
     host.startPage.reset();
     ResetToolbar();
     ReleaseWindowParts();  // the dialog, and the help and browser windows still open
     ResetTaskMenu();
     host.panel.reset();
     host.startPageWidgets.reset();
+    ResetToolbarButtons();
     host.application.reset();
     host.windows.reset();
     host.messages.reset();

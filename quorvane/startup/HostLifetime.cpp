@@ -94,6 +94,7 @@ void ResetHost() {
   ResetTheme();
   ResetTaskMenu();
   ResetToolbar();
+  ResetToolbarButtons();
 }
 
 bool IsEmbeddingCommandLine() { return com::EqualsNoCase(Host().commandLine, "-embedding"); }

@@ -110,36 +110,35 @@ TEST_F(RightsTest, AnUndeclaredDependencyMattersOnlyForOperationsNotRefusedYet) 
   EXPECT_TRUE(security->GetIsAllowed("z/plain"));
 }
 
-// Backing up and compacting the open file belong to whoever may manage the database's data:
-// every signed-in user of a database without passwords (nobody there is an administrator), and
-// under users and roles the roles the data-management section is given to.
-TEST_F(RightsTest, BackupAndCompactionFollowTheRightToManageTheData) {
-  struct Case { const char* model; std::int32_t role; bool allowed; };
-  const Case cases[] = {{"protected", 2, true},     {"protected", 1, true},     {"users", 1, true},
-                        {"usersandroles", 2, false}, {"usersandroles", 3, true}, {"usersandroles", 4, true}};
+// Backing up and compacting the open file ask only for a signed-in user, under every model and
+// role (the pages that offer them are the data-management section's); the database password
+// stays the administrator's.
+TEST_F(RightsTest, BackupAndCompactionAskOnlyASignedInUser) {
+  struct Case { const char* model; std::int32_t role; };
+  const Case cases[] = {{"protected", 2}, {"protected", 1}, {"users", 1},
+                        {"usersandroles", 2}, {"usersandroles", 3}, {"usersandroles", 4}};
   const std::string archive = (dir / "copy.bbf").string();
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.model) + " role " + std::to_string(c.role));
     SignInWithRole(c.model, c.role);
     std::filesystem::remove(archive);
     com::Variant temp, in, out, why;
-    bool backedUp = false;
-    try {
-      backedUp = document->Backup(archive, com::Variant(true), temp, com::Missing());
-    } catch (const com::ComError& e) {
-      EXPECT_EQ(e.description(), "Access denied");
-    }
-    EXPECT_EQ(backedUp, c.allowed);
-    EXPECT_EQ(std::filesystem::exists(archive), c.allowed);
+    EXPECT_TRUE(document->Backup(archive, com::Variant(true), temp, com::Missing()));
+    EXPECT_TRUE(std::filesystem::exists(archive));
     // (the host's document refresh after a compaction is not part of this test's host: the
     // sizes tell that the compaction ran)
     document->Compact(com::Variant(false), com::Missing(), com::Missing(), in, out, why, com::Missing());
-    EXPECT_EQ(in.IsEmpty(), !c.allowed) << why.ToDisplayString();
-    EXPECT_EQ(why.ToDisplayString() == "Access denied", !c.allowed) << why.ToDisplayString();
+    EXPECT_FALSE(in.IsEmpty()) << why.ToDisplayString();
+    EXPECT_NE(why.ToDisplayString(), "Access denied");
     // the database password stays the administrator's under every model
     EXPECT_EQ(RaisesComError([&] { document->Protected(); }), c.role != 4);
     security->SignOut();
   }
+  // Signed out, neither runs.
+  std::filesystem::remove(archive);
+  com::Variant temp;
+  EXPECT_TRUE(RaisesComError([&] { document->Backup(archive, com::Variant(true), temp, com::Missing()); }));
+  EXPECT_FALSE(std::filesystem::exists(archive));
 }
 
 }  // namespace

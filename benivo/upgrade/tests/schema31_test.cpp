@@ -469,14 +469,9 @@ TEST_F(Schema31Test, TheCompactionsReport) {
   Exec("INSERT INTO INTERNAL_settings (settingName, settingValue) VALUES ('db_reserved', 'x')");
   ASSERT_TRUE(Run());
   EXPECT_EQ(Reports(), (std::vector<std::string>{"The database was not able to be compacted because it has a database password."}));
-  // Without the password the file is compacted when the signed-in user may manage the database;
-  // a user who may not is refused, and the refusal is the report.
+  // Without the password the file is compacted for any signed-in user, whatever rights they hold.
   Exec("UPDATE INTERNAL_settings SET settingValue = ' ' WHERE settingName = 'db_reserved'");
   app->security->allowed.clear();
-  ClearPage();
-  ASSERT_TRUE(Run());
-  EXPECT_EQ(Reports(), (std::vector<std::string>{"The database was not able to be compacted (Access denied)."}));
-  app->security->allowed.insert("settings/database");
   ClearPage();
   ASSERT_TRUE(Run());
   EXPECT_EQ(Reports(), (std::vector<std::string>{"The database was compacted."}));
