@@ -9,6 +9,7 @@
 #include "Library.h"
 #include "Result.h"
 #include "Service.h"
+#include "com/enum.h"
 #include "com/error.h"
 #include "connect/connect.h"
 #include "com/late.h"
@@ -349,14 +350,73 @@ TEST_F(ConnectTest, AuthenticatedMethodOfASignedOutContextSendsNothing) {
   orphan->productionAddress = echo->productionAddress;
   orphan->context = std::make_shared<ContextState>();
   auto method = orphan->NewMethod("Echo", com::Variant::Missing(), com::Variant::Missing());
+  const auto lastBefore = orphan->context->LastResult();
   const std::string before = responder_.Calls();
   try {
     method->Invoke();
     ADD_FAILURE();
   } catch (const com::ComError& e) {
     EXPECT_EQ(e.number(), 1000);
+    EXPECT_EQ(e.description(), "Context is not authenticated");
+    EXPECT_EQ(e.source(), "Connect.Context");
   }
   EXPECT_EQ(responder_.Calls(), before);
+  EXPECT_EQ(orphan->context->lastResult.get(), lastBefore.get());
+
+  // Without authentication the call goes out all the same, the caller's parameter first.
+  auto open = orphan->NewMethod("Echo", com::Variant(false), com::Variant::Missing());
+  com::Call(open->Params(), "AddString", "one");
+  auto sent = open->Invoke();
+  ASSERT_FALSE(sent->Failed()) << sent->ErrorMessage();
+  EXPECT_EQ(sent->Value()->Raw(), R"(["one"])");
+  EXPECT_EQ(orphan->context->lastResult.get(), sent.get());
+
+  // The token is the one the context held when the method was made.
+  orphan->context->identityToken = "TOKEN-ada";
+  auto early = method->Invoke();
+  ASSERT_FALSE(early->Failed()) << early->ErrorMessage();
+  EXPECT_EQ(early->Value()->Raw(), R"([{"UserName": "", "Password": "", "IdentityToken": ""}])");
+}
+
+// A call the request object cannot deliver is a failed result, and the context's last one.
+TEST_F(ConnectTest, AnUndeliveredCallIsTheContextsLastResult) {
+  RequireResponder();
+  SignIn();
+  auto echo = context_->GetServices()->Item("ECHO/2.1B");
+  SetScenario("", "cut");
+  auto result = echo->NewMethod("Echo", com::Variant::Missing(), com::Variant::Missing())->Invoke();
+  EXPECT_TRUE(result->Failed());
+  EXPECT_TRUE(result->ErrorCode().starts_with("RuntimeError.")) << result->ErrorCode();
+  EXPECT_EQ(result->Service(), "ConnectService.Invoke");
+  EXPECT_EQ(context_->LastResult().get(), result.get());
+}
+
+// The first service of a key is kept, keys are matched in any case, and the services come in the
+// order they were added.
+TEST_F(ConnectTest, ServicesKeepTheFirstOfAKeyInTheOrderAdded) {
+  auto services = com::MakeObject<Services>();
+  services->Clear();
+  EXPECT_EQ(services->Count(), 0);
+  auto make = [](const char* name, const char* version, const char* address) {
+    auto service = com::MakeObject<Service>();
+    service->name = name;
+    service->version = version;
+    service->productionAddress = address;
+    return service;
+  };
+  auto mail = make("Mail", "2.1b", "first.example/rpc");
+  EXPECT_EQ(services->Add(mail).get(), mail.get());
+  EXPECT_EQ(services->Add(make("MAIL", "2.1B", "second.example/rpc")).get(), mail.get());
+  services->Add(make("echo", "1.0", "echo.example/rpc"));
+  EXPECT_EQ(services->Count(), 2);
+  EXPECT_EQ(services->Item("mail/2.1b")->ProductionAddress(), "first.example/rpc");
+  std::vector<std::string> names;
+  com::ForEach(com::Variant(com::ComPtr<com::IDispatch>(services)),
+               [&](const com::Variant& s) { names.push_back(com::Get(s, "Name").ToString()); });
+  EXPECT_EQ(names, (std::vector<std::string>{"Mail", "echo"}));
+  services->Clear();
+  EXPECT_EQ(services->Count(), 0);
+  EXPECT_FALSE(services->Supported("MAIL/2.1B"));
 }
 
 TEST_F(ConnectTest, SettingsGuardPlainHttpAndNameTheDefaultHost) {

@@ -147,6 +147,13 @@ void Schema23Run::FixListDuplicates() {
 
 void Schema23Run::CreateAggregates() {
   Progress("create aggregates");
+  // The donors module's own writers do this one donor at a time: with a donor to write, the step
+  // needs the module and its two managers there, and ends with their error when they are not.
+  const com::Variant donors = GetFirstValue("SELECT COUNT(*) FROM donor_donors");
+  if (!donors.IsEmpty() && !donors.IsNull() && donors.ToInt32() > 0) {
+    DonorModule("DonorManage");
+    DonorModule("GroupManage");
+  }
   // Every donor's row of group aggregates as the donors module writes it one donor at a time (the
   // group keys as "~id~" each and the names joined by ", ", both in the groups' list order, ""
   // without groups; deleted donors too), here in five statements for all donors at once.

@@ -190,6 +190,19 @@ TEST_F(FixesTest, AFailingTemplateStoreLeavesItsFixDueAndFailsTheStep) {
   EXPECT_EQ(One("SELECT COUNT(*) FROM donor_mailing_templates"), "0");
 }
 
+// Fixes 12 and 14 both due: the yearly comparison is left at fix 14's form, which leaves out
+// deleted gifts (fix 12's counts them).
+TEST_F(FixesTest, TheYearlyComparisonIsLeftAtTheFormOfItsLastFix) {
+  Exec("INSERT INTO donor_gifts (id, donorId, deleted) VALUES (1, 1, 0)");
+  Exec("INSERT INTO donor_gifts (id, donorId, deleted) VALUES (2, 1, -1)");
+  Exec("INSERT INTO donor_gifts_payments (giftId, actualAmount, actualDate) VALUES (1, 100, Date())");
+  Exec("INSERT INTO donor_gifts_payments (giftId, actualAmount, actualDate) VALUES (2, 50, Date())");
+  ASSERT_TRUE(UpgradeToSchema23());
+  const auto rows = Rows("EXEC sp_donor_donation_comparison_yearly 1, 1");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].substr(rows[0].find('|')), "|100|100");  // this year: the average and the donor's total
+}
+
 TEST_F(FixesTest, ThePledgeReminderIsOneRtfLetterOfMergeFields) {
   page().gates.clear();
   page().gates[1] = Variant(true);

@@ -218,6 +218,25 @@ TEST_F(Schema30RunTest, TheCatalogueTheLetterCategoriesAndTheSetupRight) {
   EXPECT_FALSE(HasTable("vw_donor_list_query_nosum")) << "the donor list views are the server's";
 }
 
+// Gate 734 refused: the catalogue names the letter categories' table all the same, the table is
+// not made, and the templates keep their columns; the six gates share the one progress line.
+TEST_F(Schema30RunTest, TheLetterCategoriesRefusedLeaveTheTemplatesAsTheyWere) {
+  Exec("ALTER TABLE donor_lists ADD moduleId TEXT(50) WITH COMPRESSION NOT NULL DEFAULT ''");
+  Exec("INSERT INTO donor_mailing_templates (name) VALUES ('Welcome')");
+  const std::string columns = Columns("SELECT * FROM donor_mailing_templates");
+  OnlyGates({733});
+  ASSERT_TRUE(RunGroups([](SchemaStep& s) {
+    s.Progress("finalizing schema 30");
+    FinalizeSchema30(s);
+  }));
+  EXPECT_EQ(page().asked, (std::vector<std::int32_t>{733, 734, 735, 736, 737, 738}));
+  EXPECT_EQ(page().Steps(), (std::vector<std::string>{"finalizing schema 30|Step 1 of 9"}));
+  EXPECT_EQ(One("SELECT TableName FROM donor_lists WHERE [Key] = 'lettercategories'"),
+            "donor_mailing_template_categories");
+  EXPECT_FALSE(HasTable("donor_mailing_template_categories"));
+  EXPECT_EQ(Columns("SELECT * FROM donor_mailing_templates"), columns);
+}
+
 // A pledge's original amount is the sum of its expected amounts, whatever the number of its
 // payments; other gifts and a pledge without payments hold 0.
 TEST_F(Schema30RunTest, OriginalPledgeAmounts) {

@@ -501,5 +501,25 @@ TEST_F(StepsTest, Step15WritesEveryDonorsGroupAggregatesInTheGroupsOrder) {
   EXPECT_TRUE(page().Reports("Donors").empty());
 }
 
+// The aggregates are the donors module's to write: without its managers an empty database still
+// goes through, and one with a donor ends the step with error 1717 and its "Progress" line.
+TEST_F(StepsTest, Step15NeedsTheDonorsModuleOnceThereIsADonor) {
+  app->modules->Register("Donor", com::ComPtr<com::IDispatch>(com::MakeObject<DonationModuleDouble>()));
+  RunSteps({4, 15});
+  Exec("INSERT INTO donor_donors (id, [type], display) VALUES (3, 0, 'Lee, Ann')");
+  ClearPage();
+  OnlyGates({15});
+  try {
+    UpgradeToSchema23();
+    ADD_FAILURE() << "the aggregates were written without the donors module";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 1717);
+  }
+  const auto lines = page().Reports("Progress");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("The database upgrade from 22 to 23 experienced an error (", 0), 0u) << lines[0];
+  EXPECT_EQ(One("SELECT COUNT(*) FROM donor_ext_aggregates"), "0");
+}
+
 }  // namespace
 }  // namespace benivo::testupgrade

@@ -189,6 +189,46 @@ TEST_F(StoredQueriesTest, AfterEveryStepTheGiftQueriesShowAPledgeAndItsPayments)
   EXPECT_EQ(One("SELECT giftType FROM vw_donor_gift_list_query"), "Fulfilled Pledge");
 }
 
+// The final gift and payment queries on one set of records: a gift without payments is in none
+// of them, a deleted gift in all but the payments of live gifts, a transaction listed while it is
+// active and received only once its payment has a date, the matching donors both ways, and a donor
+// whose type names no donor type out of the donation history alone.
+TEST_F(StoredQueriesTest, TheFinalGiftQueriesOnGiftsPaymentsAndTransactions) {
+  Gates({1, 4, 16});
+  Schema22Queries();
+  ASSERT_TRUE(UpgradeToSchema23());
+  Exec("INSERT INTO donor_list_donortypes (id, [value]) VALUES (1, '')");
+  for (const char* d : {"(1, 'Lee, Ann', 1)", "(2, 'Kim, Bo', 1)", "(3, 'Roe, Cy', 7)"})
+    Exec(std::string("INSERT INTO donor_donors (id, display, FKdonortype) VALUES ") + d);
+  Exec("INSERT INTO donor_list_gifts_payment_type (id, [value]) VALUES (1, 'Cash')");
+  Exec("INSERT INTO donor_list_gifts_payment_subtype (id, [value], [type]) VALUES (1, 'Cash', 1)");
+  // Gift 2 is deleted, gift 3 has no payment, gift 4 (Kim) matches payment 1 (Lee), gift 5 is
+  // the donor of no type's, gift 6's payment is still open.
+  for (const char* g : {"(1, 1, 0, 0)", "(2, 1, -1, 0)", "(3, 1, 0, 0)", "(4, 2, 0, 1)", "(5, 3, 0, 0)", "(6, 1, 0, 0)"})
+    Exec(std::string("INSERT INTO donor_gifts (id, donorId, deleted, FKMatch) VALUES ") + g);
+  for (const char* p : {"(1, 1, #2024-01-05#, 30, 4)", "(2, 2, #2024-01-06#, 20, 0)", "(4, 4, #2024-01-07#, 30, 0)",
+                        "(5, 5, #2024-01-08#, 10, 0)", "(6, 6, NULL, 0, 0)"})
+    Exec(std::string("INSERT INTO donor_gifts_payments (id, giftId, actualDate, actualAmount, FKMatch) VALUES ") + p);
+  Exec("UPDATE donor_gifts_payments SET paymentType = 1, expectedAmount = 30");
+  for (const char* t : {"(1, 1, 30, -1)", "(2, 6, 25, -1)", "(3, 1, 99, 0)", "(4, 2, 20, -1)"})
+    Exec(std::string("INSERT INTO donor_gifts_payments_transactions (id, FKPayment, amount, active) VALUES ") + t);
+
+  EXPECT_EQ(Rows("SELECT PaymentID, giftId, deleted, MatchingDonor, MatchedDonor FROM vw_donor_donation_history "
+                 "ORDER BY PaymentID"),
+            (std::vector<std::string>{"1|1|False|Kim, Bo|<null>", "2|2|True|<null>|<null>", "4|4|False|<null>|Lee, Ann",
+                                      "6|6|False|<null>|<null>"}));
+  EXPECT_EQ(Rows("SELECT PaymentTransactionId, PaymentId, expectedAmount, actualAmount, deleted FROM "
+                 "vw_donor_donation_transaction_history ORDER BY PaymentTransactionId"),
+            (std::vector<std::string>{"1|1|30|30|False", "2|6|25|0|False", "4|2|20|20|True"}));
+  EXPECT_EQ(Rows("SELECT giftId, deleted FROM vw_donor_gift_list_query ORDER BY giftId"),
+            (std::vector<std::string>{"1|False", "2|True", "4|False", "5|False", "6|False"}));
+  EXPECT_EQ(Rows("SELECT id, deleted, MatchingDonor, MatchedDonor FROM vw_donor_gift_payment_query ORDER BY id"),
+            (std::vector<std::string>{"1|False|Kim, Bo|<null>", "2|True|<null>|<null>", "4|False|<null>|Lee, Ann",
+                                      "5|False|<null>|<null>", "6|False|<null>|<null>"}));
+  EXPECT_EQ(Rows("SELECT id, donorName FROM vw_donor_gift_payments_query ORDER BY id"),
+            (std::vector<std::string>{"1|Lee, Ann", "4|Kim, Bo", "5|Roe, Cy", "6|Lee, Ann"}));
+}
+
 // Each donor's one last and one top payment, taken by key among the payments of its gifts that
 // are not deleted (of any payment type, the donor's record standing or not), and the donor
 // summary over the gift list with those two payments.

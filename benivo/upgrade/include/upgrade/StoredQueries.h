@@ -19,7 +19,8 @@ using schema::kSchema31;
 using schema::StoredQuery;
 using schema::StoredQueryForm;
 
-// Drops the query of that name (tolerating only "not found") and creates the given form.
+// Drops the query of that name, any failure of the drop passed over, and creates the given form
+// (which fails with its own error when a query or table of that name is still there).
 void ReplaceStoredQuery(const std::string& name, int form);
 
 }  // namespace benivo::modUpgrade
