@@ -92,6 +92,7 @@ TEST_F(Lists, ListsFilterHiddenOrderByOrderAndKeyById) {
 
 TEST_F(Lists, AnEmptyNameIsStoredAsNullAndDescriptionAsText) {
   Variant item = com::Call(Manager(), "GetNewItem", "EventStatus");
+  EXPECT_EQ(com::Get(item, "ObjectType").ToString(), "eventstatus");
   com::Put(item, "Visible", true);
   com::Call(Manager(), "UpdateEventStatus", item);
   EXPECT_EQ(Rows("SELECT Name, Description FROM events_list_eventstatuses"), (std::vector<std::vector<std::string>>{{"NULL", ""}}));
@@ -162,6 +163,8 @@ TEST_F(Lists, CoordinatorsNameStoredDonorsAndKeepTheirDescription) {
   EXPECT_EQ(Text("SELECT COUNT(*) FROM events_list_eventcoordinators"), "1");
   Sql("DELETE FROM donor_donors WHERE id = " + std::to_string(donor));
   EXPECT_TRUE(com::Call(Manager(), "GetEventCoordinator", donor).IsNothing());
+  EXPECT_EQ(com::Get(com::Call(Manager(), "GetEventCoordinators", true), "Count").ToInt32(), 0)
+      << "nor is it listed without its donor";
 }
 
 TEST_F(Lists, ACoordinatorWhoseDonorIsHeldElsewhereIsNotSaved) {
@@ -195,9 +198,13 @@ TEST_F(Lists, AWholeListSaveDeletesFirstAndPassesOverARefusedCoordinator) {
   com::Call(Manager(), "UpdateEventInvitationGroup", drop);
   list = com::Call(Manager(), "GetEventInvitationGroups", true);
   com::Call(list, "Add", keep, com::Variant::ByRef(key));
+  Variant never = NewItem("eventinvitationgroup", "Never");
+  Variant neverKey(0);
+  com::Call(list, "Add", never, com::Variant::ByRef(neverKey));
+  com::Call(list, "RemoveByKey", neverKey);  // added and taken out again before the save
   com::Call(list, "RemoveByKey", com::Get(drop, "Id"));
   com::Call(Manager(), "UpdateEventInvitationGroups", list);
-  EXPECT_EQ(Text("SELECT Name FROM events_list_eventinvitationgroups"), "Keep");
+  EXPECT_EQ(Rows("SELECT Name FROM events_list_eventinvitationgroups"), (std::vector<std::vector<std::string>>{{"Keep"}}));
 
   // A coordinator list with an entry whose donor is gone: that entry is passed over, untold,
   // and the entries around it are written.
