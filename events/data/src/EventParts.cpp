@@ -85,6 +85,8 @@ constexpr data::WrittenColumn kTaskWritten[] = {{"Name", benivo::icSTRING},     
                                                 {"DueDateTime", benivo::icDATE},   {"Completed", benivo::icBOOLEAN},
                                                 {"FKAssignedToId", benivo::icFOREIGN_KEY}};
 
+// The due date is a typed date, so "is a date" holds for every task; the zero date (30 December
+// 1899) is the one that was never given, and a task is not stored as due then.
 bool ValidateEventTask(kit::FieldRecord& x) {
   if (x.Int("FKEventId") == 0) return Refuse("A valid event id is required.", 1002);
   if (x.Text("Name").empty()) return Refuse("A valid task name is required.", 1500);

@@ -294,9 +294,11 @@ bool ListManage::UpdateList(LookupKind kind, const com::Variant& list) {
         current = AsRecord(item, kind);
         const bool newCoordinator = kind == LookupKind::Coordinator && current->IsNew();
         inserting = newCoordinator;
+        // A donor held by another user (the core has shown its lock message) or gone: that
+        // entry is not written, and the others are.
         if (newCoordinator && !DonorReady(*current, locks.emplace_back())) {
           inserting = false;
-          com::Raise(1717, "ListManage", "The donor is being edited by another user or no longer exists.");
+          continue;
         }
         Save(*current);
         inserting = false;

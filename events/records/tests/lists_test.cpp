@@ -92,6 +92,7 @@ TEST_F(Lists, ListsFilterHiddenOrderByOrderAndKeyById) {
 
 TEST_F(Lists, AnEmptyNameIsStoredAsNullAndDescriptionAsText) {
   Variant item = com::Call(Manager(), "GetNewItem", "EventStatus");
+  EXPECT_EQ(com::Get(item, "ObjectType").ToString(), "eventstatus");
   com::Put(item, "Visible", true);
   com::Call(Manager(), "UpdateEventStatus", item);
   EXPECT_EQ(Rows("SELECT Name, Description FROM events_list_eventstatuses"), (std::vector<std::vector<std::string>>{{"NULL", ""}}));
@@ -162,6 +163,8 @@ TEST_F(Lists, CoordinatorsNameStoredDonorsAndKeepTheirDescription) {
   EXPECT_EQ(Text("SELECT COUNT(*) FROM events_list_eventcoordinators"), "1");
   Sql("DELETE FROM donor_donors WHERE id = " + std::to_string(donor));
   EXPECT_TRUE(com::Call(Manager(), "GetEventCoordinator", donor).IsNothing());
+  EXPECT_EQ(com::Get(com::Call(Manager(), "GetEventCoordinators", true), "Count").ToInt32(), 0)
+      << "nor is it listed without its donor";
 }
 
 TEST_F(Lists, ACoordinatorWhoseDonorIsHeldElsewhereIsNotSaved) {
@@ -187,7 +190,7 @@ TEST_F(Lists, AnEntryOfAnotherListIsRefused) {
   EXPECT_EQ(Text("SELECT COUNT(*) FROM events_list_eventcategories"), "0");
 }
 
-TEST_F(Lists, AWholeListSaveIsAllOrNothing) {
+TEST_F(Lists, AWholeListSaveDeletesFirstAndPassesOverARefusedCoordinator) {
   Variant list = com::Call(Manager(), "GetEventInvitationGroups", true);
   Variant key(0);
   Variant keep = NewItem("eventinvitationgroup", "Keep");
@@ -195,23 +198,29 @@ TEST_F(Lists, AWholeListSaveIsAllOrNothing) {
   com::Call(Manager(), "UpdateEventInvitationGroup", drop);
   list = com::Call(Manager(), "GetEventInvitationGroups", true);
   com::Call(list, "Add", keep, com::Variant::ByRef(key));
+  Variant never = NewItem("eventinvitationgroup", "Never");
+  Variant neverKey(0);
+  com::Call(list, "Add", never, com::Variant::ByRef(neverKey));
+  com::Call(list, "RemoveByKey", neverKey);  // added and taken out again before the save
   com::Call(list, "RemoveByKey", com::Get(drop, "Id"));
   com::Call(Manager(), "UpdateEventInvitationGroups", list);
-  EXPECT_EQ(Text("SELECT Name FROM events_list_eventinvitationgroups"), "Keep");
+  EXPECT_EQ(Rows("SELECT Name FROM events_list_eventinvitationgroups"), (std::vector<std::vector<std::string>>{{"Keep"}}));
 
-  // A coordinator list with an entry whose donor is gone: the other entry is not written either.
-  const std::int32_t donor = InsertDonor("Grace Hopper");
+  // A coordinator list with an entry whose donor is gone: that entry is passed over, untold,
+  // and the entries around it are written.
+  const std::int32_t donor = InsertDonor("Grace Hopper"), other = InsertDonor("Alan Turing");
   Variant coordinators = com::Call(Manager(), "GetEventCoordinators", true);
-  for (std::int32_t id : {donor, donor + 77}) {
+  for (std::int32_t id : {donor, donor + 77, other}) {
     Variant c = com::Call(Manager(), "GetNewItem", "eventcoordinator");
     com::Put(c, "FKdonorId", id);
     Variant k(id);
     com::Call(coordinators, "Add", c, com::Variant::ByRef(k));
   }
   com::Call(Manager(), "UpdateEventCoordinators", coordinators);
-  EXPECT_EQ(Text("SELECT COUNT(*) FROM events_list_eventcoordinators"), "0");
-  ASSERT_EQ(unexpected.size(), 1u);
-  EXPECT_EQ(unexpected[0].rfind("Event coordinator could not be added/updated (Event coordinator=", 0), 0u) << unexpected[0];
+  EXPECT_EQ(Rows("SELECT FKDonorId FROM events_list_eventcoordinators ORDER BY FKDonorId"),
+            (std::vector<std::vector<std::string>>{{std::to_string(donor)}, {std::to_string(other)}}));
+  EXPECT_TRUE(unexpected.empty()) << ::testing::PrintToString(unexpected);
+
 }
 
 TEST_F(Lists, KeysAndTablesThatAreNotTheListsAreRefused) {
