@@ -155,7 +155,6 @@ TEST(EventList, RemovesByPositionAndHasNoText) {
   for (const auto& [name, id] : events) {
     auto e = com::MakeObject<cEvent>();
     e->Put("Name", Variant(name));
-    e->SetId(Variant(std::string(id)));
     com::Call(v, "Add", Variant(static_cast<com::IDispatch*>(e.get())), Variant(std::string(id)));
   }
   com::Call(v, "Remove", std::int32_t{1});

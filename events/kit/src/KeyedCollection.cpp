@@ -3,9 +3,7 @@
 
 #include <map>
 
-#include "com/error.h"
 #include "com/late.h"
-#include "com/safearray.h"
 #include "com/strings.h"
 
 namespace events::kit {
@@ -14,7 +12,6 @@ KeyedCollection::KeyedCollection(std::string className, std::string textProperty
     : className_(std::move(className)),
       textProperty_(std::move(textProperty)),
       numericSort_(options.numbersAsNumbers),
-      sortNeedsItems_(!options.orderByEntry),
       items_(com::MakeObject<benivo::CollectionTemplate>(options)) {
   items_->Initialize();
 }
@@ -22,11 +19,6 @@ KeyedCollection::KeyedCollection(std::string className, std::string textProperty
 KeyedCollection::~KeyedCollection() { items_->Terminate(); }
 
 void KeyedCollection::Sort(const std::string& SortColumn) {
-  // The quicksort starts at slot 1 of the display order, which must then hold an item.
-  if (sortNeedsItems_) {
-    const com::Variant order = items_->SortedItems();
-    if (!order.RawArray() || order.RawArray()->UBound() < 1) com::Raise(9);
-  }
   // Where numbers compare as numbers, SortOrder (Order as zero-padded text) sorts by the number.
   items_->Sort(numericSort_ && com::EqualsNoCase(SortColumn, "SortOrder") ? std::string("Order") : SortColumn);
 }

@@ -55,7 +55,7 @@ class Item : public FieldRecord {
 
 class Names : public KeyedCollection {
  public:
-  Names() : KeyedCollection("Names", "Name", kEventsOptions) {}
+  Names() : KeyedCollection("Names", "Name") {}
   const com::DispatchTable& Table() const override { return PlainCollectionTable<Names>("Names"); }
 };
 
@@ -217,33 +217,19 @@ TEST_F(Kit, NewKeysCountDownAndKeysFindWithoutConversion) {
   EXPECT_EQ(Order(*c), "a,b,c,seven");
 }
 
-TEST_F(Kit, TwoNewItemsShareTheirPlaceInTheDisplayOrder) {
+TEST_F(Kit, TwoNewItemsStayTwoInTheDisplayOrder) {
   auto c = com::MakeObject<Names>();
   Add(*c, 0, "new1", Variant(0));
   Add(*c, 0, "new2", Variant(0));
   Add(*c, 5, "five", Variant(5));
   c->Move(Variant(1), 0, 1);
-  EXPECT_EQ(Order(*c), "new1,five,new2") << "the move takes the Id 0 at the higher place";
-  c->MoveByKey(Variant(-2), 0, 0);
-  EXPECT_EQ(Order(*c), "new1,five,new2") << "a generated key is no item's Id";
-  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(Order(*c), "new2,new1,five");
   c->Remove(Variant(1));  // new1
-  EXPECT_EQ(Order(*c), "five") << "both items with Id 0 leave the display order";
-  EXPECT_EQ(c->Count(), 2);
-  EXPECT_EQ(com::Get(c->Item(Variant(1)), "Name").ToString(), "new2");
+  EXPECT_EQ(Order(*c), "new2,five");
   EXPECT_EQ(c->DeletedItems()->Count(), 1u);
   c->RemoveByKey(Variant(5), Variant(false));
-  EXPECT_EQ(Order(*c), "");
+  EXPECT_EQ(Order(*c), "new2");
   EXPECT_EQ(c->DeletedItems()->Count(), 1u) << "RemoveByKey(k, False) lists nothing as deleted";
-  const auto sortError = [&] {
-    try {
-      c->Sort("Name");
-    } catch (const com::ComError& e) {
-      return e.number();
-    }
-    return 0;
-  };
-  EXPECT_EQ(sortError(), 9) << "a display order with no item cannot be sorted";
   c->RemoveAll();
   EXPECT_EQ(c->Count(), 0);
   EXPECT_EQ(c->DeletedItems()->Count(), 2u);

@@ -74,7 +74,7 @@ const com::DispatchTable& LookupRecord::Table() const {
   return tables[static_cast<std::size_t>(kind_)];
 }
 
-LookupList::LookupList(LookupKind kind) : KeyedCollection(Info(kind).list, Info(kind).textProperty, kEventsOptions), kind_(kind) {}
+LookupList::LookupList(LookupKind kind) : KeyedCollection(Info(kind).list, Info(kind).textProperty), kind_(kind) {}
 
 const com::DispatchTable& LookupList::Table() const { return kit::PlainCollectionTable<LookupList>("LookupList"); }
 

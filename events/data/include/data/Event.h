@@ -99,7 +99,7 @@ class cEvent : public kit::FieldRecord {
 
 class cEvents : public kit::KeyedCollection {
  public:
-  cEvents() : KeyedCollection("cEvents", "Name", kEventsOptions) {}
+  cEvents() : KeyedCollection("cEvents", "Name") {}
   const com::DispatchTable& Table() const override;
 };
 

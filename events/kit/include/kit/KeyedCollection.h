@@ -1,11 +1,10 @@
 // KeyedCollection: the base of every plural class of an add-in (lookup lists, an event's
 // sub-records). It keeps its items in one CollectionTemplate made with it (initialised when
 // made, terminated when it ends), forwards the template's members to it unchanged, and adds
-// ToString over the text property its class names. The events add-in's own collections keep the
-// template's display order by Id (two new items with Id 0 stand and fall together; MoveByKey
-// takes the key as the Id); the other add-ins' keep it by entry (two new items stay two). Both
-// sort by the upper-cased texts of the property (numbers as texts: 10 before 9; a record's
-// zero-padded "SortOrder" puts its Order in ascending order). A family of collections that keeps
+// ToString over the text property its class names. The template keeps its display order by
+// entry (two new items with Id 0 stay two) and sorts by the upper-cased texts of the property
+// (numbers as texts: 10 before 9; a record's zero-padded "SortOrder" puts its Order in
+// ascending order). A family of collections that keeps
 // other rules (keys as "12K", sort keys compared as texts) passes its own options; the members a
 // class shows are chosen from the table by `CollectionMembers`.
 #pragma once
@@ -34,8 +33,6 @@ class KeyedCollection : public com::Object {
  public:
   // The options of the add-ins' own lists: display order by entry, the template's text sort.
   static constexpr benivo::CollectionOptions kAddinOptions{.orderByEntry = true};
-  // The events add-in's own lists: the display order found by the items' Id.
-  static constexpr benivo::CollectionOptions kEventsOptions{};
 
   // `className` names the class in errors; `textProperty` is the item property ToString joins.
   KeyedCollection(std::string className, std::string textProperty,
@@ -63,7 +60,6 @@ class KeyedCollection : public com::Object {
   void MoveByKey(const com::Variant& vntKey, std::int32_t Sort, std::int32_t Direction) {
     items_->MoveByKey(vntKey, Sort, Direction);
   }
-  // Kept by Id, a display order with no item in it fails the sort (subscript out of range).
   void Sort(const std::string& SortColumn);
   // The items' text properties joined by `SepChar` (", " when omitted, and written back).
   std::string ToString(com::Variant& SepChar) const;
@@ -90,7 +86,6 @@ class KeyedCollection : public com::Object {
  private:
   std::string className_, textProperty_;
   bool numericSort_;
-  bool sortNeedsItems_;
   com::ComPtr<benivo::CollectionTemplate> items_;
 };
 

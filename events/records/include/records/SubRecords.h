@@ -37,7 +37,7 @@ class cEventExpense : public kit::FieldRecord {
 
 class cEventExpenses : public kit::KeyedCollection {
  public:
-  cEventExpenses() : KeyedCollection("cEventExpenses", "Description", kEventsOptions) {}
+  cEventExpenses() : KeyedCollection("cEventExpenses", "Description") {}
   com::Currency Total() const;
   const com::DispatchTable& Table() const override;
 };
@@ -97,7 +97,7 @@ class cEventActivity : public kit::FieldRecord {
 
 class cEventActivities : public kit::KeyedCollection {
  public:
-  cEventActivities() : KeyedCollection("cEventActivities", "Name", kEventsOptions) {}
+  cEventActivities() : KeyedCollection("cEventActivities", "Name") {}
   com::Currency PotentialRevenue() const;
   const com::DispatchTable& Table() const override;
 };
@@ -124,7 +124,7 @@ class cEventReservation : public kit::FieldRecord {
 
 class cEventReservations : public kit::KeyedCollection {
  public:
-  cEventReservations() : KeyedCollection("cEventReservations", "Description", kEventsOptions) {}
+  cEventReservations() : KeyedCollection("cEventReservations", "Description") {}
   com::Currency TotalExpected() const;
   com::Currency TotalPaid() const;
   com::Currency TotalSponsorship() const;
@@ -171,7 +171,7 @@ class ActivityLookup {
 
 class cEventReservationActivities : public kit::KeyedCollection {
  public:
-  cEventReservationActivities() : KeyedCollection("cEventReservationActivities", "ActivityName", kEventsOptions) {}
+  cEventReservationActivities() : KeyedCollection("cEventReservationActivities", "ActivityName") {}
   com::Currency TotalExpected() const;
   com::Currency TotalSponsorship() const;
   // ToString joins the names of the lines' activities; lines whose activity is gone add nothing.
@@ -199,7 +199,7 @@ class cEventParticipant : public kit::FieldRecord {
 
 class cEventParticipants : public kit::KeyedCollection {
  public:
-  cEventParticipants() : KeyedCollection("cEventParticipants", "ParticipantName", kEventsOptions) {}
+  cEventParticipants() : KeyedCollection("cEventParticipants", "ParticipantName") {}
   std::int32_t TotalAttended() const;
   std::int32_t TotalInvited() const;
   std::int32_t TotalDeclined() const;
@@ -218,7 +218,7 @@ class cEventParticipantGroup : public kit::FieldRecord {
 
 class cEventParticipantGroups : public kit::KeyedCollection {
  public:
-  cEventParticipantGroups() : KeyedCollection("cEventParticipantGroups", "Name", kEventsOptions) {}
+  cEventParticipantGroups() : KeyedCollection("cEventParticipantGroups", "Name") {}
   bool Contains(std::int32_t GroupId) const;
   const com::DispatchTable& Table() const override;
 };
@@ -233,7 +233,7 @@ class cEventTask : public kit::FieldRecord {
 
 class cEventTasks : public kit::KeyedCollection {
  public:
-  cEventTasks() : KeyedCollection("cEventTasks", "Name", kEventsOptions) {}
+  cEventTasks() : KeyedCollection("cEventTasks", "Name") {}
   const com::DispatchTable& Table() const override;
 };
 
