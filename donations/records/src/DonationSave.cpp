@@ -223,12 +223,14 @@ void FillAudit(Donation& r, bool insert) {
   r.SetInternal(FieldId("LastAction"), com::Variant(std::string(insert ? "Created" : "Edited")));
 }
 
-// Lowers the credits so that none, and not their sum, goes above the gift total.
-void CapCredits(const com::Variant& credits, com::Currency total) {
-  std::int64_t left = total.scaled;
+// Lowers each credit above `cap` to it; `together` lowers them further so that their sum stays
+// within it too (the credits given on a new gift).
+void CapCredits(const com::Variant& credits, com::Currency cap, bool together) {
+  std::int64_t left = cap.scaled;
   com::ForEach(com::Get(credits, "Items"), [&](const com::Variant& credit) {
     const std::int64_t amount = com::Get(credit, "CreditAmount").ToCurrency().scaled;
-    const std::int64_t capped = std::max<std::int64_t>(0, std::min(amount, left));
+    const std::int64_t capped =
+        together ? std::max<std::int64_t>(0, std::min(amount, left)) : std::min(amount, cap.scaled);
     if (capped != amount) com::Put(credit, "CreditAmount", com::Variant(com::Currency{capped}));
     left -= capped;
   });
@@ -399,7 +401,7 @@ bool DonationManage::InsertDonation(Donation* record) {
     if (credits.IsObject() && !credits.IsNothing()) {
       com::ForEach(com::Get(credits, "Items"),
                    [&](const com::Variant& c) { com::Put(c, "PaymentId", record->Field(FieldId("PaymentId"))); });
-      CapCredits(credits, level.total);
+      CapCredits(credits, level.total, true);
       SavePaymentCredits(credits);
     }
     if (record->Flag("AcknowledgedMailingList"))
@@ -514,7 +516,11 @@ bool DonationManage::EditDonation(Donation* record, std::int32_t* formerDonor) {
     }
     com::Variant credits = record->PaymentCredits();
     if (credits.IsObject() && !credits.IsNothing()) {
-      CapCredits(credits, level.total);
+      // Each credit above the gift comes down to it; credits together may exceed it. The cap is
+      // the total the payment row is written with (the splits' sum): DonationAmount is not kept
+      // in step with the splits, and capping at a stale or never-set amount would cut credits
+      // the stored gift covers, down to nothing.
+      CapCredits(credits, level.total, false);
       SavePaymentCredits(credits);
     }
     if (moved) {

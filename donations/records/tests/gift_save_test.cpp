@@ -403,7 +403,8 @@ TEST_F(GiftSaveTest, TheSavingEntryRefreshesAsToldAndSendsAStoredRecordToTheEdit
   EXPECT_EQ(Count("history"), entries);
 }
 
-TEST_F(GiftSaveTest, CreditsAreCappedEachAndTogetherAtTheGiftTotal) {
+// An edit lowers each credit above the gift's amount to it; the others stay, whatever their sum.
+TEST_F(GiftSaveTest, AnEditCapsEachCreditAtTheGiftAmount) {
   auto gift = NewGift({{7, 100}});
   ASSERT_TRUE(Save(*gift));
   const std::int32_t id = gift->Long("GiftId");
@@ -421,7 +422,7 @@ TEST_F(GiftSaveTest, CreditsAreCappedEachAndTogetherAtTheGiftTotal) {
   auto* r = dynamic_cast<ado::Recordset*>(rs.RawDispatch());
   std::vector<std::int64_t> amounts;
   for (; !r->EOF_(); r->MoveNext()) amounts.push_back(r->Value(0).ToCurrency().scaled);
-  EXPECT_EQ(amounts, (std::vector<std::int64_t>{500000, 0}));
+  EXPECT_EQ(amounts, (std::vector<std::int64_t>{500000, 300000}));
 }
 
 // The public credit writers: a new credit is inserted (an empty acknowledgement date as NULL),
