@@ -87,10 +87,14 @@ Pairs GiftCustoms(const Donation& r) {
   return p;
 }
 
-// The audit columns; the stamp of an edit (`stamp`, OLE days) goes to the millisecond.
-Pairs GiftAudit(const Donation& r, std::optional<double> stamp = std::nullopt) {
+// The audit columns; the stamp of an edit (`stamp`, OLE days) goes to the millisecond. An edit
+// writes a creator of 0 as NULL.
+Pairs GiftAudit(const Donation& r, bool edit, std::optional<double> stamp = std::nullopt) {
   Pairs p;
-  Member(p, "createdBy", r, "CreatedBy");
+  if (edit && r.Long("CreatedBy") == 0)
+    p.emplace_back("createdBy", "NULL");
+  else
+    Member(p, "createdBy", r, "CreatedBy");
   Member(p, "dateEntered", r, "DateEntered");
   if (stamp)
     p.emplace_back("dateLastAction", benivo::rowstamp::StampLiteral(*stamp, host::IsSqlServer()));
@@ -389,7 +393,7 @@ bool DonationManage::InsertDonation(Donation* record) {
     Pairs gift = GiftHead(*record, level.fund, true);
     Append(gift, GiftCustoms(*record));
     gift.emplace_back("FKdefaultReceiptGroup", "1");
-    Append(gift, GiftAudit(*record));
+    Append(gift, GiftAudit(*record, false));
     Append(gift, GiftLinks(*record));
     sql::Execute(InsertStatement("donor_gifts", gift));
     record->SetInternal(FieldId("GiftId"), com::Variant(sql::Identity(record->Long("GiftId"))));
@@ -486,7 +490,7 @@ bool DonationManage::EditDonation(Donation* record, std::int32_t* formerDonor) {
       }
     }
     Pairs head = GiftHead(*record, level.fund, false);
-    Append(head, GiftAudit(*record, stamp));
+    Append(head, GiftAudit(*record, true, stamp));
     sql::Execute(UpdateStatement("donor_gifts", head, "id", record->Long("GiftId")));
     Pairs tail = GiftCustoms(*record);
     Append(tail, GiftLinks(*record));
