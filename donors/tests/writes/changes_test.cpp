@@ -187,6 +187,15 @@ TEST_F(ChangesTest, ChangesNeedTheirRightsAndAccountingMappingsNone) {
   EXPECT_EQ(Scalar("SELECT accountingId FROM donor_donors WHERE id = " + std::to_string(donor->Id())).ToString(), "O'Hare-1");
   EXPECT_TRUE(manage->ResetDonorsQBMapping().ToBool());
   EXPECT_EQ(Scalar("SELECT accountingId FROM donor_donors WHERE id = " + std::to_string(donor->Id())).ToString(), "");
+  // Nothing mapped: the reset changes no row and still succeeds; so does a mapping of an id
+  // without a donor. The empty text unmaps a donor.
+  const std::string unmapped = Dump();
+  EXPECT_TRUE(manage->ResetDonorsQBMapping().ToBool());
+  EXPECT_TRUE(manage->UpdateDonorAccountingId(987654, "QB-0").ToBool());
+  EXPECT_EQ(Dump(), unmapped);
+  ASSERT_TRUE(manage->UpdateDonorAccountingId(donor->Id(), "QB-2").ToBool());
+  EXPECT_TRUE(manage->UpdateDonorAccountingId(donor->Id(), "").ToBool());
+  EXPECT_EQ(Scalar("SELECT accountingId FROM donor_donors WHERE id = " + std::to_string(donor->Id())).ToString(), "");
 }
 
 TEST_F(ChangesTest, AlertNotesAndTheNamingDefaults) {
