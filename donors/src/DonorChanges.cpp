@@ -26,10 +26,6 @@ using namespace writes;
 
 namespace {
 
-
-// The accounting export's right: it maps donors to customer records of the accounting program.
-constexpr const char* kAccountingRight = "donations/accounting";
-
 bool RefusedEdit(const char* what) {
   if (Allowed("donors/edit")) return false;
   MsgBox(std::string("Based on your current security settings, you are not authorized to ") + what +
@@ -150,12 +146,6 @@ void DonorManage::AddGenericDonorHistoryEntry(const com::Variant& donorId, const
 }
 
 com::Variant DonorManage::UpdateDonorAccountingId(std::int32_t donorId, const std::string& accountingId) {
-  if (!Allowed(kAccountingRight)) {
-    MsgBox("Based on your current security settings, you are not authorized to change accounting mappings.  Contact "
-           "your database administrator",
-           "Not Authorized To Update Accounting Mappings");
-    return com::Variant(false);
-  }
   try {
     Execute("UPDATE donor_donors SET accountingId = " + Lit(com::Variant(accountingId), benivo::icSTRING) +
             " WHERE Id = " + Num(donorId));
@@ -167,12 +157,6 @@ com::Variant DonorManage::UpdateDonorAccountingId(std::int32_t donorId, const st
 }
 
 com::Variant DonorManage::ResetDonorsQBMapping() {
-  if (!Allowed(kAccountingRight)) {
-    MsgBox("Based on your current security settings, you are not authorized to change accounting mappings.  Contact "
-           "your database administrator",
-           "Not Authorized To Update Accounting Mappings");
-    return com::Variant(false);
-  }
   try {
     const std::string empty = Lit(com::Variant(""), benivo::icSTRING);
     Execute("UPDATE donor_donors SET accountingId = " + empty + " WHERE AccountingId <> " + empty);

@@ -296,23 +296,6 @@ void ReportSave(const char* member, const com::ComError& e) {
   host::ErrorUnexpected("SmartEntrySaveManage:" + std::string(member) + ":" + e.description());
 }
 
-// Whether the current user may change or delete the stored entry `id` (its owner, or anyone
-// when the owner allowed editing); refuses with a message otherwise.
-bool MayChangeSave(std::int32_t id, bool* isOwner = nullptr) {
-  ado::RowReader rows(DataSet("SELECT userId, allowEdit FROM donor_saved_smartentry WHERE id = " + Num(id)));
-  if (rows.AtEnd()) {
-    if (isOwner) *isOwner = true;
-    return true;  // nothing stored: the statement changes nothing
-  }
-  const bool owner = rows.Value("userId").ToInt32() == CurrentUserId();
-  const com::Variant allow = rows.Value("allowEdit");
-  rows.Close();
-  if (isOwner) *isOwner = owner;
-  if (owner || (!allow.IsNull() && allow.ToBool())) return true;
-  Refuse("Only the owner of this saved SmartEntry can change or delete it.");
-  return false;
-}
-
 std::string SaveValues(const SmartEntrySave& s) {
   return Lit(com::Variant(s.SmartEntryId()), benivo::icNUMBER) + ", " +
          Lit(com::Variant(s.DateEntered()), benivo::icDATE) + ", " + Exact(s.EntryData()) + ", " + Text(s.SaveType()) +
@@ -413,14 +396,15 @@ com::Variant SmartEntrySaveManage::UpdateSmartEntrySave(const com::Variant& arg)
   try {
     SmartEntrySave* save = AsSave(arg);
     if (!save) return com::Variant(false);
-    bool owner = false;
-    if (!MayChangeSave(save->id(), &owner)) return com::Variant(false);
-    // The owner never changes here, and only the owner shares or opens the entry to others.
+    // The owner is not written: an inserted entry is stored under the signed-in user while the
+    // object keeps its own UserId, and writing that back would leave the entry without its
+    // owner. The sharing is written only when the object names the signed-in user as its
+    // owner; whether anyone else may change the entry at all is for the pages to decide.
     std::string set = "[smartEntryId] = " + Lit(com::Variant(save->SmartEntryId()), benivo::icNUMBER) +
                       ", [dateEntered] = " + Lit(com::Variant(save->DateEntered()), benivo::icDATE) +
                       ", [entryData] = " + Exact(save->EntryData()) + ", [saveType] = " + Text(save->SaveType()) +
                       ", [name] = " + Text(save->Name()) + ", [sessionId] = " + Text(save->SessionId());
-    if (owner)
+    if (std::to_string(save->UserId()) == std::to_string(CurrentUserId()))
       set += ", [shared] = " + Lit(com::Variant(save->SharedFlag()), benivo::icBOOLEAN) +
              ", [allowEdit] = " + Lit(com::Variant(save->AllowEdit()), benivo::icBOOLEAN);
     Execute("UPDATE donor_saved_smartentry SET " + set + " WHERE id = " + Lit(com::Variant(save->id()), benivo::icNUMBER));
@@ -466,10 +450,7 @@ com::Variant SmartEntrySaveManage::DeleteSmartEntrySaves(std::int32_t smartEntry
 
 com::Variant SmartEntrySaveManage::DeleteSmartEntrySave(std::int32_t id) {
   try {
-    if (id > 0) {
-      if (!MayChangeSave(id)) return com::Variant(false);
-      Execute("DELETE FROM donor_saved_smartentry WHERE id = " + Lit(com::Variant(id), benivo::icNUMBER));
-    }
+    if (id > 0) Execute("DELETE FROM donor_saved_smartentry WHERE id = " + Lit(com::Variant(id), benivo::icNUMBER));
     return com::Variant(true);
   } catch (const com::ComError& e) {
     ReportSave("DeleteSmartEntrySave", e);

@@ -1,6 +1,7 @@
 // The SmartEntry dialogs of SmartEntryDialogs.h. Inputs go to the page in the order of the
 // controller's members, Title and Heading first; outputs are read only when the page closed
-// with True, and an output the page left unset fails its conversion (the page must set all).
+// with True, in the members' order, and an output the page left unset fails its conversion
+// (the page must set all).
 #include "donors/SmartEntryDialogs.h"
 
 #include "com/error.h"
@@ -86,19 +87,14 @@ void EntrySaveDialog::Inputs() {
 }
 
 void EntrySaveDialog::Outputs() {
-  // All converted first: a page that left one unset changes no member.
-  const std::int32_t id = Output("entrysaveid").ToInt32();
-  const std::string name = Output("entrysavename").ToString();
-  const bool shared = Output("entryshared").ToBool();
-  const bool allowEdit = Output("entryallowedit").ToBool();
-  const std::int32_t userId = Output("entryuserid").ToInt32();
-  const std::int32_t action = Output("saveaction").ToInt32();
-  id_ = id;
-  name_ = name;
-  shared_ = shared;
-  allowEdit_ = allowEdit;
-  userId_ = userId;
-  saveAction_ = action;
+  // Each output is stored as it is read: one the page left unset fails its conversion there,
+  // after the ones before it were taken.
+  id_ = Output("entrysaveid").ToInt32();
+  name_ = Output("entrysavename").ToString();
+  shared_ = Output("entryshared").ToBool();
+  allowEdit_ = Output("entryallowedit").ToBool();
+  userId_ = Output("entryuserid").ToInt32();
+  saveAction_ = Output("saveaction").ToInt32();
 }
 
 const com::DispatchTable& EntrySaveDialog::EntryMembers() {

@@ -87,10 +87,14 @@ Pairs GiftCustoms(const Donation& r) {
   return p;
 }
 
-// The audit columns; the stamp of an edit (`stamp`, OLE days) goes to the millisecond.
-Pairs GiftAudit(const Donation& r, std::optional<double> stamp = std::nullopt) {
+// The audit columns; the stamp of an edit (`stamp`, OLE days) goes to the millisecond. An edit
+// writes a creator of 0 as NULL.
+Pairs GiftAudit(const Donation& r, bool edit, std::optional<double> stamp = std::nullopt) {
   Pairs p;
-  Member(p, "createdBy", r, "CreatedBy");
+  if (edit && r.Long("CreatedBy") == 0)
+    p.emplace_back("createdBy", "NULL");
+  else
+    Member(p, "createdBy", r, "CreatedBy");
   Member(p, "dateEntered", r, "DateEntered");
   if (stamp)
     p.emplace_back("dateLastAction", benivo::rowstamp::StampLiteral(*stamp, host::IsSqlServer()));
@@ -223,12 +227,14 @@ void FillAudit(Donation& r, bool insert) {
   r.SetInternal(FieldId("LastAction"), com::Variant(std::string(insert ? "Created" : "Edited")));
 }
 
-// Lowers the credits so that none, and not their sum, goes above the gift total.
-void CapCredits(const com::Variant& credits, com::Currency total) {
-  std::int64_t left = total.scaled;
+// Lowers each credit above `cap` to it; `together` lowers them further so that their sum stays
+// within it too (the credits given on a new gift).
+void CapCredits(const com::Variant& credits, com::Currency cap, bool together) {
+  std::int64_t left = cap.scaled;
   com::ForEach(com::Get(credits, "Items"), [&](const com::Variant& credit) {
     const std::int64_t amount = com::Get(credit, "CreditAmount").ToCurrency().scaled;
-    const std::int64_t capped = std::max<std::int64_t>(0, std::min(amount, left));
+    const std::int64_t capped =
+        together ? std::max<std::int64_t>(0, std::min(amount, left)) : std::min(amount, cap.scaled);
     if (capped != amount) com::Put(credit, "CreditAmount", com::Variant(com::Currency{capped}));
     left -= capped;
   });
@@ -387,7 +393,7 @@ bool DonationManage::InsertDonation(Donation* record) {
     Pairs gift = GiftHead(*record, level.fund, true);
     Append(gift, GiftCustoms(*record));
     gift.emplace_back("FKdefaultReceiptGroup", "1");
-    Append(gift, GiftAudit(*record));
+    Append(gift, GiftAudit(*record, false));
     Append(gift, GiftLinks(*record));
     sql::Execute(InsertStatement("donor_gifts", gift));
     record->SetInternal(FieldId("GiftId"), com::Variant(sql::Identity(record->Long("GiftId"))));
@@ -399,7 +405,7 @@ bool DonationManage::InsertDonation(Donation* record) {
     if (credits.IsObject() && !credits.IsNothing()) {
       com::ForEach(com::Get(credits, "Items"),
                    [&](const com::Variant& c) { com::Put(c, "PaymentId", record->Field(FieldId("PaymentId"))); });
-      CapCredits(credits, level.total);
+      CapCredits(credits, level.total, true);
       SavePaymentCredits(credits);
     }
     if (record->Flag("AcknowledgedMailingList"))
@@ -484,7 +490,7 @@ bool DonationManage::EditDonation(Donation* record, std::int32_t* formerDonor) {
       }
     }
     Pairs head = GiftHead(*record, level.fund, false);
-    Append(head, GiftAudit(*record, stamp));
+    Append(head, GiftAudit(*record, true, stamp));
     sql::Execute(UpdateStatement("donor_gifts", head, "id", record->Long("GiftId")));
     Pairs tail = GiftCustoms(*record);
     Append(tail, GiftLinks(*record));
@@ -514,7 +520,11 @@ bool DonationManage::EditDonation(Donation* record, std::int32_t* formerDonor) {
     }
     com::Variant credits = record->PaymentCredits();
     if (credits.IsObject() && !credits.IsNothing()) {
-      CapCredits(credits, level.total);
+      // Each credit above the gift comes down to it; credits together may exceed it. The cap is
+      // the total the payment row is written with (the splits' sum): DonationAmount is not kept
+      // in step with the splits, and capping at a stale or never-set amount would cut credits
+      // the stored gift covers, down to nothing.
+      CapCredits(credits, level.total, false);
       SavePaymentCredits(credits);
     }
     if (moved) {

@@ -278,6 +278,26 @@ TEST_F(GiftSaveTest, EditReconcilesTheLedger) {
   EXPECT_EQ(Count("history", "Description LIKE 'Edited donation of $120.00 given on 3/1/2023 by \"Lee, Ann\".'"), 1);
 }
 
+// An edit writes the gift's creator as stored on insert, except a creator of 0, which it
+// writes as NULL.
+TEST_F(GiftSaveTest, AnEditWritesACreatorOfZeroAsNull) {
+  auto gift = NewGift({{7, 100}});
+  gift->SetByName("CreatedBy", com::Variant(0));
+  ASSERT_TRUE(Save(*gift)) << LastError();
+  const std::int32_t id = gift->Long("GiftId");
+  const std::string row = "Id = " + std::to_string(id);
+  EXPECT_EQ(Count("donor_gifts", row + " AND createdBy = 0"), 1);
+  for (std::int32_t creator : {0, 12}) {
+    SCOPED_TRACE(creator);
+    auto edit = Load(id);
+    edit->SetByName("CreatedBy", com::Variant(creator));
+    edit->SetByName("Notes", com::Variant("by " + std::to_string(creator)));
+    ASSERT_TRUE(Save(*edit)) << LastError();
+    EXPECT_EQ(Count("donor_gifts", row + (creator == 0 ? " AND createdBy IS NULL" : " AND createdBy = 12")), 1);
+    EXPECT_EQ(Count("donor_gifts", row + " AND userId = " + std::to_string(creator)), 1);
+  }
+}
+
 // A gift given to another donor on its edit page: the gift row names the new donor, its payment,
 // ledger rows and credits stay on the gift (a soft credit to the new donor would count it twice
 // and goes), it leaves the former donor's recurring gift, and both donors' figures are asked for.
@@ -403,7 +423,8 @@ TEST_F(GiftSaveTest, TheSavingEntryRefreshesAsToldAndSendsAStoredRecordToTheEdit
   EXPECT_EQ(Count("history"), entries);
 }
 
-TEST_F(GiftSaveTest, CreditsAreCappedEachAndTogetherAtTheGiftTotal) {
+// An edit lowers each credit above the gift's amount to it; the others stay, whatever their sum.
+TEST_F(GiftSaveTest, AnEditCapsEachCreditAtTheGiftAmount) {
   auto gift = NewGift({{7, 100}});
   ASSERT_TRUE(Save(*gift));
   const std::int32_t id = gift->Long("GiftId");
@@ -421,7 +442,7 @@ TEST_F(GiftSaveTest, CreditsAreCappedEachAndTogetherAtTheGiftTotal) {
   auto* r = dynamic_cast<ado::Recordset*>(rs.RawDispatch());
   std::vector<std::int64_t> amounts;
   for (; !r->EOF_(); r->MoveNext()) amounts.push_back(r->Value(0).ToCurrency().scaled);
-  EXPECT_EQ(amounts, (std::vector<std::int64_t>{500000, 0}));
+  EXPECT_EQ(amounts, (std::vector<std::int64_t>{500000, 300000}));
 }
 
 // The public credit writers: a new credit is inserted (an empty acknowledgement date as NULL),

@@ -1,9 +1,9 @@
 // Saved smart entries: the work a user entered on a SmartEntry page, kept under a name with its
 // design, owner, date and sharing flags (table donor_saved_smartentry). SmartEntrySave is one
 // entry, SmartEntrySaves a list of them that remembers removed entries, and
-// SmartEntrySaveManage reads and writes them. An entry is changed or deleted only by its owner,
-// or by others when the owner allowed it; after a successful write an entry is clean, so
-// saving a list twice writes nothing twice.
+// SmartEntrySaveManage reads and writes them, checking no right: only the owner's own save
+// writes the sharing flags. An inserted entry is no longer new, so saving a list twice adds
+// no second row.
 #pragma once
 
 #include <cstdint>

@@ -7,6 +7,8 @@
 #include "com/registry.h"
 #include "com/guid.h"
 #include "com/safearray.h"
+#include "procedures/accessors.h"
+#include "testing/fake.h"
 #include "write_fixture.h"
 
 namespace donors::writetest {
@@ -172,7 +174,7 @@ TEST_F(ChangesTest, ADonorWithGivingStaysADonor) {
   }
 }
 
-TEST_F(ChangesTest, ChangesAndAccountingMappingsNeedTheirRights) {
+TEST_F(ChangesTest, ChangesNeedTheirRightsAndAccountingMappingsNone) {
   auto donor = SavedDonor("Wyn", "Rights");
   Sql("UPDATE donor_donors SET accountingId = 'QB-9' WHERE id = " + std::to_string(donor->Id()));
   app->security->allowAll = false;
@@ -180,14 +182,21 @@ TEST_F(ChangesTest, ChangesAndAccountingMappingsNeedTheirRights) {
   const std::string before = Dump();
   manage->ConvertDonorToContact(com::Variant(donor->Id()));
   manage->ChangeDonorProfile(com::Variant(donor->Id()), com::Variant(std::int32_t{1}));
-  EXPECT_FALSE(manage->UpdateDonorAccountingId(donor->Id(), "QB-1").ToBool());
-  EXPECT_FALSE(manage->ResetDonorsQBMapping().ToBool());
   EXPECT_EQ(Dump(), before);
-  EXPECT_EQ(Scalar("SELECT accountingId FROM donor_donors WHERE id = " + std::to_string(donor->Id())).ToString(), "QB-9");
-  app->security->allowed = {"donations/accounting"};
+  // The accounting mappings check no right of their own: the export that calls them does.
+  app->security->allowed = {};
   EXPECT_TRUE(manage->UpdateDonorAccountingId(donor->Id(), "  O'Hare-1  ").ToBool());
   EXPECT_EQ(Scalar("SELECT accountingId FROM donor_donors WHERE id = " + std::to_string(donor->Id())).ToString(), "O'Hare-1");
   EXPECT_TRUE(manage->ResetDonorsQBMapping().ToBool());
+  EXPECT_EQ(Scalar("SELECT accountingId FROM donor_donors WHERE id = " + std::to_string(donor->Id())).ToString(), "");
+  // Nothing mapped: the reset changes no row and still succeeds; so does a mapping of an id
+  // without a donor. The empty text unmaps a donor.
+  const std::string unmapped = Dump();
+  EXPECT_TRUE(manage->ResetDonorsQBMapping().ToBool());
+  EXPECT_TRUE(manage->UpdateDonorAccountingId(987654, "QB-0").ToBool());
+  EXPECT_EQ(Dump(), unmapped);
+  ASSERT_TRUE(manage->UpdateDonorAccountingId(donor->Id(), "QB-2").ToBool());
+  EXPECT_TRUE(manage->UpdateDonorAccountingId(donor->Id(), "").ToBool());
   EXPECT_EQ(Scalar("SELECT accountingId FROM donor_donors WHERE id = " + std::to_string(donor->Id())).ToString(), "");
 }
 
@@ -245,6 +254,44 @@ TEST_F(ChangesTest, TheSummarySectionsGoToTheSdkInPageOrder) {
   EXPECT_EQ(Faults().calls, (std::vector<std::string>{"AddDonorSection:primary-information",
                                                       "AddDonorSection:about-information",
                                                       "AddDonorSection:donation-statistics", "ResetSummary"}));
+}
+
+// The summary's titles go to the SDK for a donor (entity type 0) of the page's "id"; another
+// entity type, or an id without a donor, sets none.
+TEST_F(ChangesTest, TheSummaryTitlesAreSetOnlyForADonorOfThePage) {
+  struct Case {
+    const char* name;
+    std::int16_t entityType;
+    bool found;
+    std::vector<std::string> sections;
+  } cases[] = {
+      {"a donor", 0, true,
+       {"SetDonorSection(primary-information, Primary Information)", "SetDonorSection(about-information, About Ann Lee)",
+        "SetDonorSection(donation-statistics, Donation Statistics)"}},
+      {"another entity type", 1, true, {}},
+      {"no donor", 0, false, {}},
+  };
+  const auto kept = benivo::modQuorvane::GetApplication();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto page = com::MakeObject<testing_support::Fake>("App");
+    page->Child("Shell")->Child("QueryString")->On("Item", [](std::span<com::Variant> args) {
+      return args.size() == 1 && args[0].Deref().ToString() == "id" ? com::Variant("5") : com::Variant();
+    });
+    std::vector<std::int32_t> asked;
+    auto donor = com::MakeObject<testing_support::Fake>("donor");
+    donor->Set("Display", com::Variant("Ann Lee"));
+    page->Child("Modules")->Child("Donor")->Child("DonorManage")->On("GetDonor", [&](std::span<com::Variant> args) {
+      asked.push_back(args[0].Deref().ToInt32());
+      return c.found ? com::Variant(static_cast<com::IDispatch*>(donor.get())) : com::Variant::Nothing();
+    });
+    auto sdk = page->Child("Modules")->Child("Benivo")->Child("Donors");
+    benivo::modQuorvane::SetApplication(page);
+    manage->CreateDonorSummary(c.entityType);
+    benivo::modQuorvane::SetApplication(kept);
+    EXPECT_EQ(asked, c.entityType == 0 ? std::vector<std::int32_t>{5} : std::vector<std::int32_t>{});
+    EXPECT_EQ(sdk->CallsOf("SetDonorSection"), c.sections);
+  }
 }
 
 TEST_F(ChangesTest, ADonorUsedByTheEventsOrVolunteersAddInsIsNotMergedAway) {

@@ -2,6 +2,7 @@
 // transitions with their refusals, nothing left pointing at a removed donor, the merge's
 // re-pointing and field rules, and a fault at each step rolling everything back.
 #include <algorithm>
+#include <fstream>
 
 #include "com/enum.h"
 #include "com/late.h"
@@ -484,6 +485,38 @@ TEST_F(DeleteMergeTest, TheFieldMergeFillsOnlyWhatTheSurvivorLacks) {
   to->SetIsDirty(false);
   DonorManage::MergeDonorAttributes(*from, *to);
   EXPECT_TRUE(to->IsDirty());
+}
+
+// The picture comes over only to a survivor that has none, and only when the other donor has one.
+TEST_F(DeleteMergeTest, AFieldMergeTakesThePictureOnlyWhereTheSurvivorHasNone) {
+  auto file = [&](const std::string& name) {
+    const std::string path = (dir / name).string();
+    std::ofstream(path) << "picture";
+    return path;
+  };
+  const std::string jpg = file("from.jpg"), png = file("own.png");
+  struct Case {
+    const char* name;
+    std::string from, survivor, want;
+  } cases[] = {
+      {"only the merged-away donor has one", jpg, "", jpg},
+      {"both have one", jpg, png, png},
+      {"neither has one", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto from = SavedDonor("Pia", "From");
+    auto to = SavedDonor("Pia", "To");
+    if (!c.from.empty()) from->SetPicture(c.from);
+    if (!c.survivor.empty()) to->SetPicture(c.survivor);
+    DonorManage::MergeDonorAttributes(*from, *to);
+    if (c.want.empty()) {
+      EXPECT_EQ(to->PictureType(), -1);
+    } else {
+      EXPECT_NE(to->PictureType(), -1);
+      EXPECT_EQ(to->GetPicture(com::Missing(), com::Missing()), c.want);
+    }
+  }
 }
 
 // Without the definitions the merge stops where the custom text fields come: what came

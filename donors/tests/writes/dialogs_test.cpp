@@ -171,13 +171,24 @@ TEST_F(DialogsTest, EachDialogSendsItsOwnInputsAndOpensItsPage) {
   EXPECT_EQ(pick->SmartEntryId(), 3);
 }
 
-TEST_F(DialogsTest, APageThatClosesWithTrueButLeavesAnOutputUnsetFailsAndChangesNothing) {
+// The outputs are taken in the members' order: those before the one the page left unset are
+// stored, and the failure is raised. (The inputs stay on the clipboard, so the one output a
+// page can leave unset is "saveaction", which has no input.)
+TEST_F(DialogsTest, APageThatClosesWithTrueButLeavesAnOutputUnsetFailsThere) {
   auto save = com::MakeObject<SaveSmartEntryDialog>();
   save->SetEntrySaveName("kept");
+  save->SetEntryUserId(3);
   context->answer = com::Variant(true);
-  context->page = [](ClipBoard& c) { c.values["entrysavename"] = com::Variant("half"); };
+  context->page = [](ClipBoard& c) {
+    c.values["entrysaveid"] = com::Variant(std::int32_t{4});
+    c.values["entrysavename"] = com::Variant("half");
+    c.values["entryuserid"] = com::Variant(std::int32_t{9});
+  };
   EXPECT_THROW(save->Create(), com::ComError);
-  EXPECT_EQ(save->EntrySaveName(), "kept");
+  EXPECT_EQ(save->EntrySaveId(), 4);
+  EXPECT_EQ(save->EntrySaveName(), "half");
+  EXPECT_EQ(save->EntryUserId(), 9);
+  EXPECT_EQ(save->SaveAction(), 0);
 }
 
 TEST_F(DialogsTest, LoadShowsTheNextPageUnderTheRestorePoint) {

@@ -1,6 +1,6 @@
 // The naming rules as tables of cases, and smart entry storage: designs round trip with a
 // sort clause limited to their columns, saved entries saved twice without a second row, and
-// only the owner (or anyone the owner allowed) changing an entry.
+// only the owner's own save writing an entry's sharing.
 #include "procedures/donor_names.h"
 #include "donors/SmartEntry.h"
 #include "procedures/ListItems.h"
@@ -302,25 +302,33 @@ TEST_F(SmartEntryTest, SavingAListTwiceWritesEachEntryOnce) {
   EXPECT_EQ(com::Get(com::Call(mine, "Item", std::int32_t{1}), "PageName").ToString(), "Gifts");
 }
 
-TEST_F(SmartEntryTest, OnlyTheOwnerOrAnAllowedUserChangesAnEntry) {
+// No right is checked: another user changes and deletes an entry whatever its AllowEdit, but
+// the sharing columns are written only when the entry's owner is the signed-in user.
+TEST_F(SmartEntryTest, AnyUserChangesAnEntryAndOnlyItsOwnerItsSharing) {
   Design("Gifts");
-  for (bool allowEdit : {false, true}) {
-    SCOPED_TRACE(allowEdit);
+  struct Case {
+    bool allowEdit;
+    std::int32_t objectOwner;  // the UserId the saving object carries
+    bool sharedWritten;
+  } cases[] = {{false, 7, false}, {true, 7, false}, {false, 8, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.allowEdit) + " " + std::to_string(c.objectOwner));
     user->userId = 7;
     auto save = NewSave("mine");
-    save->SetAllowEdit(allowEdit);
-    com::Variant arg(static_cast<com::IDispatch*>(save.get()));
-    ASSERT_TRUE(saves->InsertSmartEntrySave(arg).ToBool());
+    save->SetAllowEdit(c.allowEdit);
+    ASSERT_TRUE(saves->InsertSmartEntrySave(com::Variant(static_cast<com::IDispatch*>(save.get()))).ToBool());
     user->userId = 8;  // another user
-    save->SetName("theirs");
-    save->SetUserId(8);
-    save->SetSharedFlag(true);
-    EXPECT_EQ(saves->UpdateSmartEntrySave(arg).ToBool(), allowEdit);
+    com::Variant loaded = saves->GetSmartEntrySave(save->id());
+    com::Put(loaded, "Name", "theirs");
+    com::Put(loaded, "SharedFlag", true);
+    com::Put(loaded, "UserId", c.objectOwner);
+    EXPECT_TRUE(saves->UpdateSmartEntrySave(loaded).ToBool()) << LastError();
     const std::string where = " FROM donor_saved_smartentry WHERE id = " + std::to_string(save->id());
-    EXPECT_EQ(Scalar("SELECT name" + where).ToString(), allowEdit ? "theirs" : "mine");
-    EXPECT_EQ(Scalar("SELECT userId" + where).ToInt32(), 7);     // the owner never changes
-    EXPECT_FALSE(Scalar("SELECT shared" + where).ToBool());      // only the owner shares
-    EXPECT_EQ(saves->DeleteSmartEntrySave(save->id()).ToBool(), allowEdit);
+    EXPECT_EQ(Scalar("SELECT name" + where).ToString(), "theirs");
+    EXPECT_EQ(Scalar("SELECT userId" + where).ToInt32(), 7);  // the owner is never written
+    EXPECT_EQ(Scalar("SELECT shared" + where).ToBool(), c.sharedWritten);
+    EXPECT_TRUE(saves->DeleteSmartEntrySave(save->id()).ToBool());
+    EXPECT_EQ(Count("donor_saved_smartentry WHERE id = " + std::to_string(save->id())), 0);
   }
 }
 

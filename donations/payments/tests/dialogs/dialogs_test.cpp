@@ -324,6 +324,60 @@ TEST_F(DialogsTest, APickedDonorJoinsThePendingNotifyListOnce) {
   }
 }
 
+// The match page's donor step: a confirmed pick takes the child's donor, a cancelled one keeps
+// the previous; either way the match page comes back with its values on the clipboard.
+TEST_F(DialogsTest, TheMatchPagesDonorStepBringsTheMatchPageBack) {
+  auto match = Make<DialogEditMatch>();
+  com::Variant m(match);
+  com::Put(m, "Title", "Match");
+  com::Put(m, "Heading", "Matching gift");
+  com::Put(m, "Action", "add");
+  com::Put(m, "DonorName", "Acme");
+  com::Put(m, "DonorId", 4);
+  com::Variant child(com::MakeObject<Picker>());
+  struct Case {
+    bool picked;
+    const char* name;
+    std::int32_t id;
+  } cases[] = {{false, "Acme", 4}, {true, "Ann Lee", 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.picked);
+    dialog->wentTo.clear();
+    dialog->returnValue = com::Variant(c.picked);
+    com::Variant allow(true);
+    match->Template().DialogChildComplete(child, com::Variant("matchedorg"), allow);
+    EXPECT_FALSE(allow.ToBool());
+    EXPECT_EQ(dialog->wentTo, std::vector<std::string>{"dialog-edit-match.htm"});
+    EXPECT_EQ(com::Get(m, "DonorName").ToString(), c.name);
+    EXPECT_EQ(com::Get(m, "DonorId").ToInt32(), c.id);
+    EXPECT_EQ(dialog->clipboard->values["DonorName"].ToString(), c.name);
+    EXPECT_EQ(dialog->clipboard->values["DonorId"].ToInt32(), c.id);
+    for (const auto& [key, want] : {std::pair{"title", "Match"}, {"heading", "Matching gift"}, {"action", "add"}})
+      EXPECT_EQ(Clip(key).ToString(), want) << key;
+  }
+}
+
+// The funds page works on the payment itself and hands back the one it leaves on confirmation.
+TEST_F(DialogsTest, TheFundsPageGetsThePaymentAndHandsBackItsOwnOnOk) {
+  auto funds = Make<DialogEditPaymentFunds>();
+  com::Variant f(funds);
+  com::Variant payment(com::MakeObject<benivo::ListItems>()), replaced(com::MakeObject<benivo::ListItems>());
+  com::PutRef(f, "Payment", payment);
+  com::Put(f, "Pledge", true);
+  for (bool ok : {false, true}) {
+    SCOPED_TRACE(ok);
+    context->page = [&, ok] {
+      EXPECT_EQ(Clip("Payment").RawDispatch(), payment.RawDispatch());
+      EXPECT_TRUE(Clip("pledge").ToBool());
+      dialog->clipboard->values["Payment"] = replaced;
+      dialog->returnValue = com::Variant(ok);
+    };
+    funds->Create();
+    EXPECT_EQ(com::Get(f, "Payment").RawDispatch(), (ok ? replaced : payment).RawDispatch());
+    com::PutRef(f, "Payment", payment);
+  }
+}
+
 // The campaign page gets only its seven inputs; nothing comes back from it, and a donor-picking
 // step brings the page back with its title, heading and action, whatever the step returned.
 TEST_F(DialogsTest, TheCampaignPageGetsItsInputsAndHandsNothingBack) {
