@@ -251,7 +251,7 @@ TEST_F(MailingTest, AnInsertPastTheLastOrderNumberIsAReportedOverflow) {
   EXPECT_EQ(Reports()[0], "Error Source::InsertMailingTemplate::Overflow");
 }
 
-TEST_F(MailingTest, ListSavesClearTheirFlagsAndRefuseDuplicateNames) {
+TEST_F(MailingTest, ListSavesClearTheirFlagsAndRepeatedNamesAreTheCallersTest) {
   auto collection = com::MakeObject<mailinglists::MailingLists>();
   Variant made = lists->GetNewList("mailing");
   com::Put(made, "Name", std::string("Board"));
@@ -267,13 +267,59 @@ TEST_F(MailingTest, ListSavesClearTheirFlagsAndRefuseDuplicateNames) {
   ASSERT_TRUE(lists->UpdateMailingLists(Variant(collection)));
   EXPECT_EQ(Count("donor_list_mailinglists"), before);
 
-  auto twin = com::MakeObject<MailingList>();
-  twin->isNew = true, twin->name = "Board";
-  EXPECT_EQ(lists->InsertMailingList(Variant(twin), Variant(true), Variant::Missing()), 0);
-  EXPECT_EQ(Boxes().back(), "Duplicate Mailing List: The mailing list name 'Board' already exists and was not added.\r\n"
-                            "It may be hidden or have been added by someone else.");
   EXPECT_TRUE(lists->IsDuplicateValue(Variant("Board"), Variant::Missing()));
   EXPECT_FALSE(lists->IsDuplicateValue(Variant("Board"), com::Get(made, "id")));
+  EXPECT_TRUE(lists->IsDuplicateValue(Variant("Donor Letters"), Variant::Missing())) << "hidden lists count";
+
+  // The manager itself refuses no repeated name: a second "Board" is stored.
+  auto twin = com::MakeObject<MailingList>();
+  twin->isNew = true, twin->name = "Board";
+  EXPECT_GT(lists->InsertMailingList(Variant(twin), Variant(true), Variant::Missing()), 0);
+  EXPECT_EQ(Count("donor_list_mailinglists WHERE [value] = 'Board'"), "2");
+  EXPECT_TRUE(Boxes().empty());
+  Sql("DELETE FROM donor_list_mailinglists WHERE [value] = 'Board' AND id <> " + com::Get(made, "id").ToDisplayString());
+
+  // A duplicate key the database refuses is told in the box when asked for, in either wording,
+  // and reported as a failure of the member otherwise.
+  Sql("CREATE UNIQUE INDEX test_unique_list_name ON donor_list_mailinglists ([value])");
+  const struct {
+    bool insert;
+    Variant handle, message;
+    const char* box;
+  } cases[] = {
+      {true, Variant(true), Variant::Missing(),
+       "Duplicate Mailing List: The mailing list name 'Board' already exists and was not added.\r\n"
+       "It may be hidden or have been added by someone else."},
+      {false, Variant(true), Variant("Choose another name."),
+       "Duplicate Mailing List: Mailing list name 'Board' - Choose another name."},
+      {true, Variant::Missing(), Variant::Missing(), nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.box ? c.box : "not handled");
+    const std::size_t boxes = Boxes().size(), reports = Reports().size();
+    auto other = com::MakeObject<MailingList>();
+    other->name = "Board";
+    if (c.insert) {
+      EXPECT_EQ(lists->InsertMailingList(Variant(other), c.handle, c.message), 0);
+    } else {
+      other->name = "Other";
+      other->id = lists->InsertMailingList(Variant(other), Variant::Missing(), Variant::Missing());
+      ASSERT_GT(other->id, 0);
+      other->name = "Board";
+      EXPECT_FALSE(lists->UpdateMailingList(Variant(other), c.handle, c.message));
+      EXPECT_EQ(Count("donor_list_mailinglists WHERE [value] = 'Other'"), "1");
+      Sql("DELETE FROM donor_list_mailinglists WHERE id = " + std::to_string(other->id));
+    }
+    if (c.box) {
+      ASSERT_EQ(Boxes().size(), boxes + 1);
+      EXPECT_EQ(Boxes().back(), c.box);
+    } else {
+      EXPECT_EQ(Boxes().size(), boxes);
+      ASSERT_GT(Reports().size(), reports);
+      EXPECT_EQ(Reports().back().rfind("Error Source::InsertMailingList::", 0), 0u) << Reports().back();
+    }
+  }
+  EXPECT_EQ(Count("donor_list_mailinglists WHERE [value] = 'Board'"), "1");
 
   // Only visible lists by default, in order; the hidden built-ins when asked.
   const std::int32_t visibleBefore = com::Get(lists->GetMailingLists(Variant(-1), Variant::Missing(), Variant::Missing(),
@@ -283,7 +329,9 @@ TEST_F(MailingTest, ListSavesClearTheirFlagsAndRefuseDuplicateNames) {
                 .ToInt32(), 2);
 }
 
-TEST_F(MailingTest, ListRightsAndBuiltInListsAreRefused) {
+// The manager asks for no right of its own (the dialog does); the lists that come with the
+// program are never deleted.
+TEST_F(MailingTest, ListWritesAskNoRightAndBuiltInListsAreRefused) {
   Variant letters = lists->GetMailingList(1000, Variant::Missing());
   ASSERT_TRUE(letters.IsObject() && !letters.IsNothing());
   EXPECT_EQ(com::Get(letters, "Name").ToString(), "Donor Letters");
@@ -291,7 +339,10 @@ TEST_F(MailingTest, ListRightsAndBuiltInListsAreRefused) {
   EXPECT_EQ(Count("donor_list_mailinglists"), "6");
 
   app->security->allowAll = false;
-  EXPECT_EQ(NewList("Gala", 3), 0);
+  const std::int32_t gala = NewList("Gala", 3);
+  EXPECT_GT(gala, 0);
+  EXPECT_EQ(Count("donor_list_mailinglists"), "7");
+  EXPECT_TRUE(lists->DeleteMailingList(lists->GetMailingList(gala, Variant())));
   EXPECT_EQ(Count("donor_list_mailinglists"), "6");
 }
 
@@ -400,8 +451,7 @@ TEST_F(MailingTest, ListWritesLeaveTheObjectAndNameTheFailingMember) {
     bool stored;
     std::string failOn, report;
   } cases[] = {
-      {false, "", "Error Source::InsertMailingList::The mailing list name 'Board' already exists."},
-      {true, "", "Error Source::UpdateMailingList::The mailing list name 'Board' already exists."},
+      {false, "INSERT INTO donor_list_mailinglists", "Error Source::InsertMailingList::"},
       {true, "UPDATE donor_list_mailinglists", "Error Source::UpdateMailingList::"},
   };
   std::int32_t n = 0;
@@ -410,7 +460,7 @@ TEST_F(MailingTest, ListWritesLeaveTheObjectAndNameTheFailingMember) {
     const std::size_t reported = Reports().size();
     auto collection = com::MakeObject<mailinglists::MailingLists>();
     auto l = com::MakeObject<MailingList>();
-    l->name = c.failOn.empty() ? "Board" : "Elsewhere", l->contentType = -1, l->isDirty = true;
+    l->name = "Elsewhere", l->contentType = -1, l->isDirty = true;
     if (c.stored)
       l->id = NewList("Other " + std::to_string(++n), 5);
     else

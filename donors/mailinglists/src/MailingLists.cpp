@@ -76,10 +76,6 @@ com::ComPtr<MailingLists> ReadLists(const std::string& sql, bool historyRecord) 
   return lists;
 }
 
-bool MayManage() {
-  return host::CheckRight("mailings/managelists", "change the mailing lists", "Change Mailing Lists");
-}
-
 void WriteListHistory(MailingList& list, std::int32_t action, const std::string& verb) {
   if (!list.historyRecord) return;
   donors::writes::HistoryDefaults d;
@@ -95,11 +91,14 @@ std::string DuplicateText(const std::string& name, const Variant& message) {
          "It may be hidden or have been added by someone else.";
 }
 
-class DuplicateName : public std::exception {};
-
-// A duplicate name nobody asked to handle is reported like any other failure of the member.
-std::string DuplicateReport(const char* member, const std::string& name) {
-  return std::string("Error Source::") + member + "::The mailing list name '" + name + "' already exists.";
+// A duplicate key the database refused is told in a box when the caller asked for it; any other
+// failure, and a duplicate nobody asked to handle, is reported with the member's name.
+void ReportWriteFailure(const char* member, const com::ComError& e, const MailingList& l,
+                        const Variant& HandleDuplicate, const Variant& DuplicateMessage) {
+  if (Flag(HandleDuplicate, false) && benivo::modCommon::IsDuplicateKeyError(e.number(), Variant(false)))
+    host::MsgBox(DuplicateText(l.name, DuplicateMessage), "Duplicate Mailing List");
+  else
+    host::ReportUnexpected(host::SourceMessage(member, e));
 }
 
 bool NameTaken(const std::string& name, std::int32_t key) {
@@ -118,7 +117,6 @@ std::string Values(const MailingList& l) {
 
 // The writes themselves; they raise, and the caller holds the transaction.
 std::int32_t WriteInsert(MailingList& l) {
-  if (NameTaken(l.name, 0)) throw DuplicateName();
   host::Execute(
       "INSERT INTO donor_list_mailinglists (ContentType, [value], [description], [order], [default], [visible], "
       "FKtemplate, [emailservicelistid], [emailservicemode]) VALUES (" + Values(l) + ")");
@@ -131,7 +129,6 @@ std::int32_t WriteInsert(MailingList& l) {
 }
 
 void WriteUpdate(MailingList& l) {
-  if (NameTaken(l.name, l.id)) throw DuplicateName();
   host::Execute("UPDATE donor_list_mailinglists SET [ContentType]= " + host::Num(Variant(l.contentType)) +
                 ", [value]= " + host::Text(Variant(l.name)) + ", [description]= " + host::Text(Variant(l.description)) +
                 ", [order]= " + host::Num(Variant(l.order)) + ", [default]= " + host::Bool(Variant(l.isDefault)) +
@@ -330,7 +327,6 @@ Variant ListManage::GetNew(const std::string& ObjType) {
 }
 
 bool ListManage::UpdateMailingLists(const Variant& vMailingLists) {
-  if (!MayManage()) return false;
   struct Written {
     MailingList* list;
     std::int32_t id;
@@ -339,13 +335,11 @@ bool ListManage::UpdateMailingLists(const Variant& vMailingLists) {
   std::vector<MailingList*> removed;
   // The member whose write failed names the report, as a single insert, update or delete would.
   const char* member = "UpdateMailingLists";
-  const MailingList* current = nullptr;
   try {
     host::InTransaction([&] {
       com::ForEach(vMailingLists, [&](const Variant& item) {
         MailingList& l = RequireList(item);
         if (!l.isNew && !l.isDirty) return;
-        current = &l;
         if (l.isNew)
           member = "InsertMailingList", written.push_back({&l, WriteInsert(l)});
         else
@@ -354,7 +348,7 @@ bool ListManage::UpdateMailingLists(const Variant& vMailingLists) {
       com::ForEach(com::Get(vMailingLists, "DeletedItems"), [&](const Variant& item) {
         MailingList& l = RequireList(item);
         if (l.isNew) return;
-        current = &l, member = "DeleteMailingList";
+        member = "DeleteMailingList";
         if (IsBuiltInList(l.id)) {
           RefuseBuiltIn(l);
           com::Raise(70, "ListManage", "The built-in mailing list \"" + l.name + "\" was not deleted.");
@@ -363,9 +357,6 @@ bool ListManage::UpdateMailingLists(const Variant& vMailingLists) {
         removed.push_back(&l);
       });
     });
-  } catch (const DuplicateName&) {
-    host::ReportUnexpected(DuplicateReport(member, current->name));
-    return false;
   } catch (const com::ComError& e) {
     host::ReportUnexpected(host::SourceMessage(member, e));
     return false;
@@ -382,18 +373,11 @@ std::int32_t ListManage::InsertMailingList(const Variant& oMailingListName, cons
     host::ReportUnexpected("Error Source::InsertMailingList::Object required");
     return 0;
   }
-  if (!MayManage()) return 0;
   std::int32_t id = 0;
   try {
     host::InTransaction([&] { id = WriteInsert(*l); });
-  } catch (const DuplicateName&) {
-    if (Flag(HandleDuplicate, false))
-      host::MsgBox(DuplicateText(l->name, DuplicateMessage), "Duplicate Mailing List");
-    else
-      host::ReportUnexpected(DuplicateReport("InsertMailingList", l->name));
-    return 0;
   } catch (const com::ComError& e) {
-    host::ReportUnexpected(host::SourceMessage("InsertMailingList", e));
+    ReportWriteFailure("InsertMailingList", e, *l, HandleDuplicate, DuplicateMessage);
     return 0;
   }
   return id;
@@ -406,17 +390,10 @@ bool ListManage::UpdateMailingList(const Variant& oMailingListName, const Varian
     host::ReportUnexpected("Error Source::UpdateMailingList::Object required");
     return false;
   }
-  if (!MayManage()) return false;
   try {
     host::InTransaction([&] { WriteUpdate(*l); });
-  } catch (const DuplicateName&) {
-    if (Flag(HandleDuplicate, false))
-      host::MsgBox(DuplicateText(l->name, DuplicateMessage), "Duplicate Mailing List");
-    else
-      host::ReportUnexpected(DuplicateReport("UpdateMailingList", l->name));
-    return false;
   } catch (const com::ComError& e) {
-    host::ReportUnexpected(host::SourceMessage("UpdateMailingList", e));
+    ReportWriteFailure("UpdateMailingList", e, *l, HandleDuplicate, DuplicateMessage);
     return false;
   }
   return true;
@@ -432,7 +409,6 @@ bool ListManage::DeleteMailingList(const Variant& vMailingList) {
     RefuseBuiltIn(*l);
     return false;
   }
-  if (!MayManage()) return false;
   l->isNew = true;
   try {
     host::InTransaction([&] { WriteDelete(*l); });

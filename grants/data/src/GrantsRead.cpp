@@ -1,4 +1,6 @@
 // The reading side of the grants' data access (see grantsdata/GrantsManage.h).
+#include <algorithm>
+
 #include "com/enum.h"
 #include "com/error.h"
 #include "com/late.h"
@@ -144,8 +146,11 @@ std::string GrantsManage::SearchSql(const cGrantsCriteria& c) {
   const Variant& search = c.Field("SearchString");
   if (!Blank(search) && !search.ToDisplayString().empty()) {
     AddWhereConnector(started, where);
-    // The user's own %, _ and [ are characters; each blank is a wildcard.
-    where += "Name LIKE " + kit::VToSQL(Variant(kit::LikeWords(search.ToDisplayString())), benivo::icSTRING);
+    // Each blank is a wildcard, and the words are wrapped in wildcards: "arts council" looks for
+    // %arts%council%. The words go in as typed, wildcards of their own included.
+    std::string pattern = search.ToDisplayString();
+    std::replace(pattern.begin(), pattern.end(), ' ', '%');
+    where += "Name LIKE " + kit::VToSQL(Variant("%" + pattern + "%"), benivo::icSTRING);
   }
   // The callers' own SQL (the donors module's sort, a page's fixed condition), never user input.
   const Variant& custom = c.Field("CustomWhere");

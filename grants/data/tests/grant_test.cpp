@@ -211,9 +211,18 @@ TEST_F(GrantTest, SearchJoinsTheStatusTypeFiltersByStateAndQuotesTheWords) {
   EXPECT_EQ(com::Get(first, "Name").ToString(), "Arts council mural");
   EXPECT_EQ(com::Get(first, "StatusType").ToInt32(), 3);  // Approved
   EXPECT_FALSE(com::Get(first, "StatusTypeLoaded").ToBool());
-  auto words = com::MakeObject<cGrantsCriteria>();
-  words->Field("SearchString") = Variant("o'hara");
-  EXPECT_EQ(com::Get(manage->GetGrantsBySearch(Variant(words.get())), "Count").ToInt32(), 1);
+  // The words as typed: a quote is doubled, and the user's own wildcards are wildcards.
+  const struct {
+    const char* words;
+    std::int32_t found;
+  } typed[] = {{"o'hara", 1}, {"arts_council", 2}, {"a%roof", 1}, {"mural%council", 0}, {"arts [", 0}};
+  for (const auto& t : typed) {
+    auto words = com::MakeObject<cGrantsCriteria>();
+    words->Field("SearchString") = Variant(t.words);
+    const Variant found = manage->GetGrantsBySearch(Variant(words.get()));
+    ASSERT_TRUE(found.IsObject()) << t.words;
+    EXPECT_EQ(com::Get(found, "Count").ToInt32(), t.found) << t.words;
+  }
   auto active = com::MakeObject<cGrantsCriteria>();
   active->Field("State") = Variant(std::int32_t{2});
   EXPECT_EQ(com::Get(manage->GetGrantsBySearch(Variant(active.get())), "Count").ToInt32(), 1);

@@ -2,6 +2,7 @@
 // grant and of a funder (see grantsmodule/Module.h).
 #include "com/late.h"
 #include "grantsmodule/Module.h"
+#include "kit/AddinAnswers.h"
 #include "kit/Common.h"
 #include "modkit/HostLink.h"
 #include "procedures/common.h"
@@ -45,13 +46,9 @@ std::vector<GrantMailingEntry> GrantMailingEntries(bool sqlServer) {
 }
 
 void Module::LoadMailingFields() {
-  const std::string file = GrantsFolder() + "/template-fields.xml";
-  const com::Variant files = com::Call(modkit::App(), "CreateObject", "QVFSL.FileSystemLib");
-  if (!com::Call(files, "FileExists", file).ToBool()) return;
-  // A file that does not parse is told, and its empty document is added all the same.
-  const com::Variant document = events::kit::LoadTemplateFieldFile(file);
-  com::Call(com::Get(com::Get(com::Get(modkit::Sdk(), "Mailings"), "FieldSchema"), "Doms"), "Add", document,
-            "grant-mailing-fields");
+  // A missing file adds nothing; one that does not parse is told, and its empty document is
+  // added all the same.
+  events::kit::AddMailingFieldSchema(GrantsFolder() + "/template-fields.xml", "grant-mailing-fields");
 }
 
 void Module::LoadMailingData() {

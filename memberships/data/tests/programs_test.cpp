@@ -403,5 +403,28 @@ TEST_F(ProgramsTest, TheSortKeyOfAnItemByItsKeyDefaultAndDirection) {
   }
 }
 
+// A fresh item is neither new nor changed; the type code is no change, the cost is, and a write
+// that does not fit leaves the item as it was.
+TEST_F(ProgramsTest, AFreshItemIsCleanAndOnlyItsStoredMembersMarkItChanged) {
+  Variant item(com::MakeObject<cFieldItem>().get());
+  EXPECT_FALSE(com::Get(item, "IsNew").ToBool());
+  EXPECT_FALSE(com::Get(item, "IsDirty").ToBool());
+  EXPECT_EQ(com::Get(item, "SortOrder").ToString(), "000000000000000");
+  Variant parent(com::MakeObject<donors::mailinglists::cFieldItems>().get());
+  com::Put(parent, "Direction", Variant(std::int32_t{0}));
+  com::PutRef(item, "Parent", parent);
+  EXPECT_EQ(com::Get(item, "SortValue").ToString(), "1");
+  EXPECT_FALSE(com::Get(item, "IsDirty").ToBool()) << "the collection is no change";
+
+  Variant loaded = com::Call(lists->GetMembershipStatuses(Variant(true)), "Item", 1);
+  com::Put(loaded, "ItemType", Variant(std::int32_t{2}));
+  EXPECT_FALSE(com::Get(loaded, "IsDirty").ToBool());
+  EXPECT_THROW(com::Put(loaded, "Order", Variant(std::int32_t{40000})), com::ComError);
+  EXPECT_FALSE(com::Get(loaded, "IsDirty").ToBool());
+  com::Put(loaded, "Money", Variant(2.5));
+  EXPECT_TRUE(com::Get(loaded, "IsDirty").ToBool());
+  EXPECT_EQ(com::Get(loaded, "Money").ToDouble(), 2.5);
+}
+
 }  // namespace
 }  // namespace memberships::testing

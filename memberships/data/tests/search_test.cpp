@@ -200,6 +200,10 @@ TEST_F(SearchTest, RequestCheckAgainstTheStoredData) {
     EXPECT_EQ(message.IsEmpty() ? std::string() : message.ToString(), c.message);
   }
   Variant message, object;
+  // A create hands back a new membership of no donor.
+  EXPECT_TRUE(manage->IsValidMembershipAction(Variant(std::int32_t{0}), Variant(actionCreate), message, object));
+  EXPECT_TRUE(com::Get(object, "IsNew").ToBool());
+  EXPECT_EQ(com::Get(object, "FKDonorId").ToInt32(), 0);
   EXPECT_TRUE(manage->IsValidMembershipAction(Variant(second), Variant(actionEdit), message, object));
   EXPECT_EQ(com::Get(object, "Id").ToInt32(), second);
   EXPECT_FALSE(manage->IsValidMembershipAction(Variant(second), Variant(actionCreate), message, object));

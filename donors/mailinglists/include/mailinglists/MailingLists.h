@@ -3,9 +3,11 @@
 // loads lists with their member counts, stores and deletes them with their history entries, and
 // keeps the mailing-list columns of a donor's aggregate row ("~12~~15~" and "Board, Spring Gala").
 //
-// Writing a list needs "mailings/managelists". A collection save clears IsNew and IsDirty of what
-// it wrote, so saving it again writes nothing; a single insert or update leaves the list as it
-// was. Deleting a list removes its members, its row and the donors' aggregate texts that named
+// No right is asked here (the mailing-list dialog asks for "mailings/managelists"), and nothing
+// refuses a second list of one name: IsDuplicateValue is the test offered to callers, and a
+// duplicate key the database refuses is told in a box when the caller asks. A collection save
+// clears IsNew and IsDirty of what it wrote, so saving it again writes nothing; a single insert
+// or update leaves the list as it was. Deleting a list removes its members, its row and the donors' aggregate texts that named
 // it in one transaction; the built-in lists (2, 3, 4, 7, 8 and 1000) are never deleted.
 #pragma once
 
