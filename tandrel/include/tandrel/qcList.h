@@ -341,8 +341,7 @@ class ListCollection : public qcList {
   void SaveElementsDataExtensions(const qcListObject* member) {
     if (!VersionAtLeast(20000)) return;
     for (const auto& element : Elements())
-      if ((!member || element.get() == member) && !element->ListID().empty())
-        static_cast<E*>(element.get())->SaveDataExtensions(element->ListID());
+      if (!member || element.get() == member) static_cast<E*>(element.get())->SaveDataExtensions(element->ListID());
   }
 };
 
