@@ -1336,7 +1336,7 @@ TEST_F(EngineTest, ASectionRenderTitlesThePageAndRefusesAnIncompleteView) {
                                                                       definition.find("</data>") + 7 - definition.find("<data"));
   for (const auto& c : cases) {
     auto e = Engine(Definition(std::string(c.name) + ".rpt", R"(<report caption="Sections &amp; Co" name="sections">)" +
-                                                              data + "<settings><view index=\"1\"/></settings>" + views + "<scripts>" + c.scripts + "</scripts></report>"));
+                                                              data + "<settings><view index=\"1\"/><columns/></settings>" + views + "<scripts>" + c.scripts + "</scripts></report>"));
     com::Variant buffer("before"), err;
     if (*c.failure) {
       try {
@@ -1359,7 +1359,7 @@ TEST_F(EngineTest, ASectionRenderTitlesThePageAndRefusesAnIncompleteView) {
   // The rows are only those handed over: without a record set there is nothing to display.
   Donors();
   auto e = Engine(Definition("full.rpt", R"(<report caption="Sections &amp; Co" name="sections">)" + data +
-                                                 "<settings><view index=\"1\"/></settings>" + views + "</report>"));
+                                                 "<settings><view index=\"1\"/><columns/></settings>" + views + "</report>"));
   com::Variant buffer("kept"), err;
   EXPECT_EQ(e->RenderReportRTF(buffer, err, 1, 1), 1);
   EXPECT_EQ(err.ToString(), "No records to display");
