@@ -508,7 +508,8 @@ TEST_F(EngineTest, AModulesTablesJoinAsItsBuilderFileDeclares) {
           "<table to=\"jn_self\"><join type=\"LEFT OUTER JOIN donor_donors AS jn_self\"/><link pfield=\"id\" cfield=\"id\"/></table>"
           "<table to=\"jn_child\" through=\"jn_mid\"><join type=\"LEFT OUTER JOIN\"/><link pfield=\"id\" cfield=\"midId\"/>"
           "<link logic=\"AND\" pfield=\"kind\" cfield=\"kind\"/><criterion field=\"state\" value=\"1\" operator=\"==\" "
-          "type=\"NUMBER\"/><criterion field=\"code\" value=\"O'Neil\" operator=\"!=\" type=\"STRING\" logic=\"OR\"/></table>"
+          "type=\"NUMBER\"/><criterion field=\"code\" value=\"O'Neil\" operator=\"!=\" type=\"STRING\" logic=\"OR\"/>"
+          "<criterion field=\"kind\" value=\"2\" operator=\"==\" type=\"NUMBER\"/></table>"
           "<table to=\"jn_mid\"><join type=\"LEFT OUTER JOIN\"/><link pfield=\"id\" cfield=\"DonorId\"/></table>"
           "<table to=\"jn_ghost\"><join type=\"LEFT OUTER JOIN\"/><link pfield=\"id\" cfield=\"DonorId\"/></table>"
           "</join></joins><tables><table id=\"jn_self\" type=\"selfjoin\"/><table id=\"jn_child\" type=\"STANDARD\"/>"
@@ -524,8 +525,8 @@ TEST_F(EngineTest, AModulesTablesJoinAsItsBuilderFileDeclares) {
   const std::string child = "LEFT OUTER JOIN jn_child  ON  jn_mid.id = jn_child.midId AND jn_mid.kind = jn_child.kind ) ";
   const std::string ghost = "LEFT OUTER JOIN  ON  donor_donors.id = jn_ghost.DonorId ) ";
   // The join is asked for before the list type's own criteria are written: the first criterion
-  // opens the text without a connector.
-  const std::string criteria = "  (jn_child.state = 1)  OR (jn_child.code <> 'O''Neil') ";
+  // opens the text without a connector, a later one without its own logic is joined by AND.
+  const std::string criteria = "  (jn_child.state = 1)  OR (jn_child.code <> 'O''Neil')  AND (jn_child.kind = 2) ";
   struct Case {
     const char* what;
     std::vector<std::string> keys;  // one filter each, in one include set
