@@ -161,6 +161,35 @@ TEST_F(ServicesTest, TheBuilderRunsOneListAtATime) {
   EXPECT_EQ(navigations.size(), before);
 }
 
+// A return address the caller set stays; without one the builder returns to the page it was
+// started from. A list id with no row is reported by the list and edited as the empty list it
+// leaves.
+TEST_F(ServicesTest, TheBuilderKeepsTheCallersReturnAddress) {
+  context->On("LoadDialog", [this](auto) {
+    dialog->Set("ReturnValue", com::Variant(true));
+    return com::Variant();
+  });
+  com::Put(Context(), "ReturnTask", "quorvane://donor/lists");
+  EXPECT_TRUE(com::Call(Builder(), "CreateList").ToBool());
+  EXPECT_EQ(com::Get(Context(), "ReturnTask").ToString(), "quorvane://donor/lists");
+  EXPECT_FALSE(com::Get(Context(), "Editing").ToBool());
+  com::Call(Context(), "Done", true);
+
+  const std::int32_t stored = Stored("Stored", "donors", 7, false, false);
+  com::Call(Builder(), "EditList", stored);
+  EXPECT_EQ(com::Get(Context(), "ReturnTask").ToString(), "quorvane://donor/overview");
+  EXPECT_TRUE(com::Get(Context(), "Editing").ToBool());
+  EXPECT_EQ(com::Get(com::Get(Context(), "CurrentList"), "id").ToInt32(), stored);
+  EXPECT_EQ(navigations.back(), "quorvane://sievra/list-process-builder-add-criteria");
+  com::Call(Context(), "Done", true);
+
+  com::Call(Builder(), "EditList", 999);
+  ASSERT_FALSE(reports.empty());
+  EXPECT_EQ(reports.back().message, "List was not found in db: 999");
+  EXPECT_TRUE(com::Get(Builder(), "InProcess").ToBool());
+  EXPECT_EQ(com::Get(com::Get(Context(), "CurrentList"), "id").ToInt32(), 0);
+}
+
 TEST_F(ServicesTest, ANamedListLivesInTheSession) {
   context->On("LoadDialog", [this](auto) {
     dialog->Set("ReturnValue", com::Variant(true));
@@ -211,23 +240,66 @@ TEST_F(ServicesTest, DescriptionMacrosTurnIntoLocaleTextAndBack) {
   EXPECT_EQ(ReplaceDescriptionMacros("#CURRENCY#1234.5#/CURRENCY#"), "1.234,50 €");
 }
 
+// Each opener writes its values (an omitted one not at all) before the page opens, opens its
+// page with its title and size, clears the clipboard and answers the dialog's return value; a
+// deletion confirmed with True alone brings the document's pages up to date.
 TEST_F(ServicesTest, DialogsOpenTheirPagesAndClearTheClipboard) {
-  std::vector<std::string> pages;
+  com::Variant answer;
+  std::string opened;
+  std::map<std::string, std::string> seen;  // the clipboard as the page found it
   context->On("LoadDialog", [&](std::span<com::Variant> a) {
-    pages.push_back(a[1].Deref().ToString() + "|" + a[2].Deref().ToString());
-    dialog->Set("ReturnValue", com::Variant(false));
+    opened = a[1].Deref().ToString() + "|" + a[2].Deref().ToString() + "|" +
+             (a[3].Deref().IsMissing() ? "default" : a[3].Deref().ToString()) + "x" +
+             (a[4].Deref().IsMissing() ? "default" : a[4].Deref().ToString());
+    for (const auto& [k, v] : clipboard->values) seen[k] = v.ToString();
+    dialog->Set("ReturnValue", answer);
     return com::Variant();
   });
   com::Variant dialogs = com::Get(ServicesVariant(), "Dialogs");
   EXPECT_TRUE(com::Call(dialogs, "NewDialog", "  CopySmartList ").IsObject());
   EXPECT_TRUE(com::Call(dialogs, "NewDialog", "nothing").IsEmpty());
-  com::Call(dialogs, "DeletePersonalList");
-  com::Call(dialogs, "DeletePersonalList", 12);
-  com::Call(dialogs, "CustomizeListFavorites", "Main");
-  EXPECT_EQ(pages, (std::vector<std::string>{"list-dialog-delete-personal.htm|Delete a SmartList",
-                                             "list-dialog-delete-personal2.htm|Delete a SmartList",
-                                             "dialog-customize-listfavorites.htm|Manage Favorite Sievra"}));
-  EXPECT_TRUE(clipboard->values.empty());
+  struct Case {
+    const char* what;
+    const char* member;
+    std::vector<com::Variant> args;
+    com::Variant answer;
+    std::string page;
+    std::map<std::string, std::string> clipboard;
+    std::size_t updates;
+  } cases[] = {
+      {"delete, picker", "DeletePersonalList", {}, com::Variant(false),
+       "list-dialog-delete-personal.htm|Delete a SmartList|550x468", {}, 0},
+      {"delete, named", "DeletePersonalList", {com::Variant(12)}, com::Variant(true),
+       "list-dialog-delete-personal2.htm|Delete a SmartList|550x468", {{"Value|ListId", "12"}}, 1},
+      {"delete, no answer", "DeletePersonalList", {com::Variant(12)}, com::Variant(),
+       "list-dialog-delete-personal2.htm|Delete a SmartList|550x468", {{"Value|ListId", "12"}}, 0},
+      {"rename, picker", "RenamePersonalList", {}, com::Variant(true),
+       "list-dialog-rename-personal.htm|Rename a SmartList|defaultxdefault", {}, 0},
+      {"rename, named", "RenamePersonalList", {com::Variant(3)}, com::Variant(true),
+       "list-dialog-rename-personal2.htm|Rename a SmartList|defaultxdefault", {{"Value|ListId", "3"}}, 0},
+      {"favourites without a type", "CustomizeListFavorites", {com::Variant("Main")}, com::Variant(true),
+       "dialog-customize-listfavorites.htm|Manage Favorite Sievra|550x350", {{"Value|listname", "Main"}}, 0},
+      {"favourites of a type", "CustomizeListFavorites", {com::Variant("Main"), com::Variant("donors")}, com::Variant(false),
+       "dialog-customize-listfavorites.htm|Manage Favorite Sievra|550x350",
+       {{"Value|listname", "Main"}, {"Value|contenttype", "donors"}}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    answer = c.answer;
+    seen.clear();
+    const std::size_t updates = document->CallsTo("ForceUpdate").size();
+    const std::size_t clears = dialog->CallsTo("ClearClipboard").size();
+    com::Variant result;
+    if (c.args.empty()) result = com::Call(dialogs, c.member);
+    else if (c.args.size() == 1) result = com::Call(dialogs, c.member, c.args[0]);
+    else result = com::Call(dialogs, c.member, c.args[0], c.args[1]);
+    EXPECT_EQ(opened, c.page);
+    EXPECT_EQ(seen, c.clipboard);
+    EXPECT_EQ(result.ToDisplayString(), c.answer.ToDisplayString());
+    EXPECT_EQ(document->CallsTo("ForceUpdate").size() - updates, c.updates);
+    EXPECT_EQ(dialog->CallsTo("ClearClipboard").size() - clears, 1u);
+    EXPECT_TRUE(clipboard->values.empty());
+  }
 }
 
 // Each dialog class answers its own members only; the copy dialog copies on True, and a copy
