@@ -390,7 +390,7 @@ com::HRESULT HandlePageUpdates() {
   PumpPendingMessages();
   CallPane(Pane::MainPage, "OnPageUpdate");
   if (host.modules) host.modules->Broadcast("pageupdate");
-  Host().calls.callInEveryWindow("OnPageUpdate");
+  Host().calls.callScriptAll("OnPageUpdate");
   win::ShowWindow(mainWindow, win::SW_SHOW);
   CallPane(Pane::StatusBar, "HideProgress");
   win::EnableWindow(shell, true);

@@ -458,14 +458,14 @@ HostWindow* FindWindowById(const std::string& id) {
   return FindWindow([&](const HostWindow& w) { return com::EqualsNoCase(w.Id(), id); });
 }
 
-void CallInEveryWindow(std::string_view function) {
+void CallScriptAll(std::string_view function) {
   FindWindow([&](const HostWindow& w) {
     if (w.Panel()) w.Panel()->CallScript(function);
     return false;
   });
 }
 
-bool RouteKeyToWindows(const win::MSG& msg) {
+bool PreTranslate(const win::MSG& msg) {
   HostWindow* holder = FindWindow([&](const HostWindow& w) {
     return !win::IsNull(w.Window()) && (w.Window() == msg.hwnd || win::IsChild(w.Window(), msg.hwnd));
   });
