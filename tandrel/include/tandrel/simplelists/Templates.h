@@ -15,6 +15,7 @@ inline constexpr ListTraits kTemplateTraits{"Template", 23, 55, false, false};
 
 class Template : public qcListObject {
  public:
+  Template() { HoldNoChildren(); }
   const ListTraits& Traits() const override { return kTemplateTraits; }
 
   bool IsActive() const { return isActive_; }
@@ -63,6 +64,8 @@ class Templates : public ListCollection<Template> {
   bool ValidatesElements() const override { return false; }
   bool SendsMaxReturned() const override { return false; }
   bool SendsActiveStatus() const override { return false; }
+  // A template is never sent: no request of one is written, not even its answer form.
+  bool WritesElementRequests() const override { return false; }
 
  private:
   void LoadIfEmpty();
