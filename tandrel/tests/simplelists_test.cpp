@@ -420,6 +420,18 @@ TEST_F(SimpleListsTest, TemplatesDeleteAfterLoadingAndValidateWithoutLookingAtTh
     EXPECT_EQ(dynamic_cast<Template*>(templates->Item(com::Variant(1)).get())->IsActive(), active) << text;
   }
 
+  // A template added under a name held already is dropped without an error.
+  {
+    const auto held = templates->Count();
+    auto twin = com::MakeObject<Template>();
+    xml::Document doc;
+    ASSERT_TRUE(doc.LoadXml("<TemplateRet><ListID>9-9</ListID><Name>r</Name></TemplateRet>"));
+    twin->FromDom(*doc.documentElement());
+    templates->AddObject(twin);
+    EXPECT_EQ(templates->Count(), held);
+    EXPECT_EQ(templates->Item(com::Variant("R"))->ListID(), "");
+  }
+
   // A reply without templates empties the list and is no error.
   processor->replies = {Reply("<TemplateQueryRs requestID=\"1\" statusCode=\"0\"/>")};
   EXPECT_EQ(templates->LoadAll(), 0);

@@ -56,6 +56,10 @@ class Templates : public ListCollection<Template> {
 
   // Read-only: nothing to send.
   std::int32_t Commit() override { return 0; }
+  // A template under a name already held is dropped, not refused.
+  void AddObject(const com::ComPtr<qcListObject>& oObject) override {
+    if (!ItemExists(com::Variant(oObject->CollectionKey()))) ListCollection<Template>::AddObject(oObject);
+  }
 
   const com::DispatchTable& Table() const override;
 
