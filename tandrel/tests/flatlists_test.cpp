@@ -7,6 +7,7 @@
 
 #include "canned_company.h"
 #include "query_texts.h"
+#include "com/enum.h"
 #include "com/late.h"
 #include "schema_check.h"
 #include "tandrel/Company.h"
@@ -311,6 +312,12 @@ TEST_F(FlatListsTest, WageItemsCommitAndKeepARefusal) {
   EXPECT_EQ(ErrorOf([&] { com::Call(com::ComPtr<com::IDispatch>(wages), "Add", com::Variant("Overtime")); }),
             0x800407E3u);
   EXPECT_EQ(wages->Count(), 2);
+  // Late bound, for-each walks the items in the order they were added; the list type is 22.
+  std::vector<std::string> walked;
+  com::ForEach(com::Variant(com::ComPtr<com::IDispatch>(wages)),
+               [&](const com::Variant& v) { walked.push_back(com::Get(v, "Name").ToString()); });
+  EXPECT_EQ(walked, (std::vector<std::string>{"Regular Pay", "Bonus"}));
+  EXPECT_EQ(com::Get(com::ComPtr<com::IDispatch>(wages), "ListType").ToInt32(), 22);
 
   processor->replies.push_back(Reply(
       "<PayrollItemWageAddRs requestID=\"1\" statusCode=\"0\"><PayrollItemWageRet><ListID>8-7</ListID>"
