@@ -77,7 +77,7 @@ class qcList : public com::Object {
   bool IsMaster() const { return isMaster_; }
   void SetIsMaster(bool value) { isMaster_ = value; }
   // Appends the element under its collection key; a key held raises 457 and adds nothing.
-  void AddObject(const com::ComPtr<qcListObject>& oObject);
+  virtual void AddObject(const com::ComPtr<qcListObject>& oObject);
   // A new element for a collection's `Add`: refused on a copy that is not the master; kept
   // under its key, New, and linked under its parent.
   void AddNew(const com::ComPtr<qcListObject>& oObject);
