@@ -182,6 +182,22 @@ TEST_F(Records, TotalsOfExpensesActivitiesAndReservations) {
   Variant sep("; ");
   EXPECT_EQ(com::Call(expenses, "ToString", com::Variant::ByRef(sep)).ToString(), "Food; Hall");
   EXPECT_EQ(com::Get(New<cEventExpenses>(), "Total").ToCurrency().scaled, 0);
+  // The join cuts one trailing separator only: empty descriptions leave theirs, a description's
+  // own ending stays.
+  const struct {
+    std::vector<const char*> texts;
+    const char* joined;
+  } joins[] = {{{}, ""}, {{"", ""}, "; "}, {{"Hall; "}, "Hall; "}};
+  for (const auto& j : joins) {
+    Variant semi("; ");
+    Variant list = New<cEventExpenses>();
+    for (const char* t : j.texts) {
+      Variant expense = New<cEventExpense>();
+      com::Put(expense, "Description", t);
+      dynamic_cast<cEventExpenses*>(list.RawDispatch())->Append(expense);
+    }
+    EXPECT_EQ(com::Call(list, "ToString", com::Variant::ByRef(semi)).ToString(), j.joined) << j.texts.size();
+  }
 
   Variant dinner = Activity(1, "Dinner", true), raffle = Activity(2, "Raffle", false);
   com::Put(dinner, "ListPrice", 25);
@@ -237,6 +253,7 @@ TEST_F(Records, ReservationsSumTheirGiftsAndActivities) {
   donations->On("GetDonationsBySearch", [&](std::span<Variant>) {
     ++searches;
     auto gifts = com::MakeObject<com::Collection>();
+    if (searches > 2) return Variant(gifts.get());  // a reservation without gifts
     for (int amount : {20, 30}) {
       auto g = com::MakeObject<Fake>("Gift");
       g->Set("DonationAmount", Variant(com::Currency{amount * 10000LL}));
@@ -255,6 +272,10 @@ TEST_F(Records, ReservationsSumTheirGiftsAndActivities) {
   com::Call(r, "ResetPayments");
   com::Get(r, "Payments");
   EXPECT_EQ(searches, 2);
+  Variant unpaid = New<cEventReservation>();
+  com::Put(unpaid, "AmountPaid", 50);
+  EXPECT_TRUE(com::Get(unpaid, "DonationPaymentsAmount").IsEmpty()) << "no gifts: nothing summed";
+  EXPECT_EQ(com::Get(unpaid, "TotalPaid").ToCurrency().scaled, 50 * 10000);
 
   Variant other = New<cEventReservation>();
   com::Put(other, "AmountPaid", 25);
