@@ -125,6 +125,23 @@ TEST_F(Records, EveryStoredFieldMarksTheRecordChanged) {
   Variant coordinator = NewLookup(LookupKind::Coordinator);
   com::Put(coordinator, "FKdonorId", 42);
   EXPECT_EQ(com::Get(coordinator, "Id").ToInt32(), 42);
+  // A coordinator list is keyed by the donors and joins their names.
+  Variant other = NewLookup(LookupKind::Coordinator);
+  com::Put(other, "FKdonorId", 7);
+  com::Put(coordinator, "Display", "Ada Lovelace");
+  com::Put(other, "Display", "Alan Turing");
+  auto coordinators = com::MakeObject<LookupList>(LookupKind::Coordinator);
+  for (const Variant& c : {coordinator, other}) {
+    Variant key(com::Get(c, "Id").ToInt32());
+    coordinators->Add(c, key);
+  }
+  const Variant list(coordinators.get());
+  EXPECT_EQ(com::Get(com::Call(list, "ItemByKey", 42), "Display").ToString(), "Ada Lovelace");
+  Variant comma = com::Missing();
+  EXPECT_EQ(com::Call(list, "ToString", com::Variant::ByRef(comma)).ToString(), "Ada Lovelace, Alan Turing");
+  Variant invited = NewLookup(LookupKind::InvitationGroup);
+  EXPECT_FALSE(com::Get(invited, "IsSelected").ToBool());
+  EXPECT_FALSE(Rec(invited).IsDirty());
   Variant group = New<cEventParticipantGroup>();
   com::Put(group, "FKInvitationGroupId", 9);
   EXPECT_EQ(com::Get(group, "Id").ToInt32(), 9);
