@@ -450,7 +450,8 @@ TEST_P(ExportAgainstThePackage, ReferenceNamesAndTextsOfEachPath) {
 
 // A line's own field keeps 20 characters spare in a text column of 255 or more and fills a
 // smaller one; a single-kind record's field keeps 20 spare in any column of more than 20 (a
-// smaller one it fills); a kind row of the items answer takes at most 255 and fills its column.
+// smaller one it fills); a kind row of the items answer takes at most 255 and fills its column,
+// but a long text (its notes) keeps the whole text.
 TEST_P(ExportAgainstThePackage, TextsAreCutByWhereTheyAreWritten) {
   for (const char* column : {"Shade VARCHAR(255)", "Hue VARCHAR(50)"})
     Exec("ALTER TABLE invoicelinedetail ADD " + std::string(column));
@@ -469,10 +470,11 @@ TEST_P(ExportAgainstThePackage, TextsAreCutByWhereTheyAreWritten) {
   EXPECT_EQ(Rows("SELECT Shade, Tint, Tone, Wide FROM invoice"),
             text.substr(0, 235) + "|" + shorter.substr(0, 5) + "|" + shorter.substr(0, 15) + "|" + wide.substr(0, 350) + ";");
   SendReply("<ItemQueryRs statusCode=\"0\"><ItemServiceRet><ListID>9-1</ListID><Name>Svc</Name><FullName>Svc</FullName>" +
-                fields + "</ItemServiceRet></ItemQueryRs>",
+                fields + "<Notes>" + wide + "</Notes></ItemServiceRet></ItemQueryRs>",
             target->Path(), "Items", cancelled);
-  EXPECT_EQ(Rows("SELECT Shade, Tint, Tone, Wide FROM itemservice"),
-            text.substr(0, 255) + "|" + shorter.substr(0, 25) + "|" + shorter.substr(0, 15) + "|" + wide.substr(0, 255) + ";");
+  EXPECT_EQ(Rows("SELECT Shade, Tint, Tone, Wide, Notes FROM itemservice"),
+            text.substr(0, 255) + "|" + shorter.substr(0, 25) + "|" + shorter.substr(0, 15) + "|" + wide.substr(0, 255) +
+                "|" + wide + ";");
 }
 
 // A line's own text has its typographic quote marks made apostrophes; the aggregate of an

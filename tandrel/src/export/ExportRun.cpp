@@ -276,7 +276,9 @@ void Run::SetColumn(TableWriter& table, TableWriter::Row& row, const std::string
   }
   std::string value = text;
   const auto& c = table.column(i);
-  if (IsTextType(c.type) && c.size < 1073741823) {
+  // A long text column (a memo) takes the whole text, whatever size its target reports.
+  const bool longText = c.type == ado::adLongVarChar || c.type == ado::adLongVarWChar || c.size >= 1073741823;
+  if (IsTextType(c.type) && !longText) {
     const std::size_t chars = CharCount(value);
     const auto size = static_cast<std::size_t>(c.size);
     if (cut == Cut::LineSpare && size >= 255 && chars > size - 20) value = CutChars(value, size - 20);
