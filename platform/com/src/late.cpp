@@ -69,25 +69,15 @@ namespace {
 // information is a second one behind it), and each name is kept with the kind of call it was
 // asked for and that kind's entry point, so that a hit needs no choosing.
 struct KnownName {
-  // How a hit reaches the member, settled when the name is kept so that a hit reads no more of
-  // the member than its entry point.
-  enum Route : std::uint8_t {
-    kInvoke,         // no entry point for the kind of call: through Invoke
-    kDirect,         // straight to the entry point
-    kDirectIfBare,   // a get of an entry without parameters: straight when the call passes no
-                     // arguments, else they go on to the default member of its result
-  };
   const void* vtable = nullptr;
   const Member* member = nullptr;
   const Member::Entry* entry = nullptr;  // the member's entry point for `flags`; null: none
   const DispatchTable* table = nullptr;
   WORD flags = 0;
-  bool forAll : 1 = false;  // the table is the class's one table for all its objects
-  Route route : 7 = kInvoke;
+  bool forAll = false;  // the table is the class's one table for all its objects
   std::uint8_t size = 0;
   char text[28] = {};   // the entry fills a cache line
 };
-static_assert(sizeof(KnownName) == 64, "a known name fills one cache line");
 
 // The tables declared the one table of their class, in the order declared.
 constexpr std::size_t kOneTables = 32;
@@ -182,10 +172,6 @@ __attribute__((noinline)) Variant InvokeUnknownName(IDispatch* obj, std::string_
       known->entry = detail::EntryFor(*m, flags);
       known->table = &table;
       known->forAll = IsOneTableForAll(&table);
-      const bool put = (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0;
-      known->route = !known->entry                       ? KnownName::kInvoke
-                     : (put || known->entry->arity != 0) ? KnownName::kDirect
-                                                         : KnownName::kDirectIfBare;
       known->flags = flags;
       known->size = static_cast<std::uint8_t>(name.size());
       std::memcpy(known->text, name.data(), name.size());
@@ -202,33 +188,26 @@ void OneTableForAll(const DispatchTable& table) noexcept {
   if (i < kOneTables) oneTables[i].store(&table, std::memory_order_release);
 }
 
-// A kept name whose call does not go straight to its entry point: Invoke's own path, or the
-// arguments passed on to the default member of what the member returns (obj.Items(3)).
-__attribute__((noinline)) Variant InvokeKnownIndirect(Object* object, const KnownName& known, WORD flags,
-                                                      std::span<Variant> args) {
-  if (known.route == KnownName::kInvoke) return InvokeChecked(object, known.member->id, flags, args);
-  return CallThroughDefault(object, *known.entry, args);
-}
-
 Variant InvokeByName(IDispatch* obj, std::string_view name, WORD flags, std::span<Variant> args) {
-  // The hit path is kept short (the walk of a record set comes through here twice a cell): every
-  // other case is a call of its own, so that this one saves and restores few registers.
   if (!obj) Raise(91);
-  if (name.empty() || name.size() > sizeof(KnownName::text)) [[unlikely]]
-    return InvokeUnknownName(obj, name, flags, args, nullptr);
+  if (name.empty() || name.size() > sizeof(KnownName::text)) return InvokeUnknownName(obj, name, flags, args, nullptr);
   const void* vtable = VtableOf(obj);
   KnownName& known = knownNames[KnownSlot(vtable, name, flags)];
-  if (known.vtable != vtable || known.flags != flags || !SameBytes(std::string_view(known.text, known.size), name))
-    [[unlikely]]
-    return InvokeUnknownName(obj, name, flags, args, &known);
-  // The class was seen to be an Object; its table is asked again, since a class may give each
-  // of its objects a table of its own, unless the class declared its one table for all.
-  auto* object = static_cast<Object*>(obj);
-  if (!known.forAll && &object->Table() != known.table) [[unlikely]]
-    return InvokeUnknownName(obj, name, flags, args, &known);
-  if (known.route == KnownName::kDirect || (known.route == KnownName::kDirectIfBare && args.empty())) [[likely]]
-    return CallEntry(object, *known.entry, flags, args);
-  return InvokeKnownIndirect(object, known, flags, args);
+  if (known.vtable == vtable && known.flags == flags && SameBytes(std::string_view(known.text, known.size), name)) {
+    // The class was seen to be an Object; its table is asked again, since a class may give each
+    // of its objects a table of its own, unless the class declared its one table for all.
+    auto* object = static_cast<Object*>(obj);
+    if (known.forAll || &object->Table() == known.table) {
+      // Straight to the entry point, unless the call passes arguments on to the default member
+      // of what a member without parameters returns (obj.Items(3)): Invoke's own path does that.
+      const Member::Entry* e = known.entry;
+      bool put = (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0;
+      if (e && (put || e->arity != 0 || args.empty())) return CallEntry(object, *e, flags, args);
+      if (e) return CallThroughDefault(object, *e, args);
+      return InvokeChecked(obj, known.member->id, flags, args);
+    }
+  }
+  return InvokeUnknownName(obj, name, flags, args, &known);
 }
 
 }  // namespace com
