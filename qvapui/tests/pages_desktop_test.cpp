@@ -186,6 +186,9 @@ TEST_F(ShellPagesDesktopTest, TheToolbarAndTaskMenuShowInTwoThemes) {
          "END_TASKMENU_SECTION(); END_TASKMENU(false); 'done'");
     EXPECT_EQ(Eval("String(document.getElementById('taskmenumiddle').textContent.indexOf('Donors & <b>friends</b>') >= 0)"), "true");
     EXPECT_EQ(Eval("String(document.querySelectorAll('#taskmenumiddle img').length)"), "0");
+    // The menu goes into the scrolling division of the middle class.
+    EXPECT_EQ(Eval("var m = document.getElementById('taskmenumiddle'); m.className + ' ' + getComputedStyle(m).overflowY"),
+              "taskmenu-middle auto") << theme;
     Save(std::string("taskmenu-") + theme + ".png");
   }
   Close();

@@ -525,6 +525,30 @@ TEST(TaskMenuScript, EscapesWritesAndRendersTheMenu) {
   RunAll(cases, {"taskmenu-script.js"});
 }
 
+// Three items, the middle one a selected link: the walk passes it over as the toolbar's does.
+TEST(TaskMenuScript, TabWalksTheEnabledItemsAndTracesThem) {
+  const char* items =
+      "elements = [El('td', { id: 'menuitem0', attrs: { btnenabled: 'true' } }),"
+      " El('td', { id: 'menuitem1', attrs: { btnenabled: 'false' } }), El('td', { id: 'menuitem2', attrs: { btnenabled: 'true' } }),"
+      " El('td', { id: 'taskmenubottom' })];";
+  const PageCase cases[] = {
+      {"forward skips the selected link and is traced under TABS:TASKMENU", items,
+       "index = 3; currentFocus = 0; var r = ShowCurrentFocus(1, false);"
+       "[r, currentFocus, document.focused.id, called('Trace').join()].join(' | ')",
+       "true | 2 | menuitem2 | Trace(TABS:TASKMENU|Focus on item 2)"},
+      {"backward from the first comes round to the last", items,
+       "index = 3; currentFocus = 0; ShowCurrentFocus(-1, false); document.focused.id", "menuitem2"},
+      {"a focus outside the items never comes round: the walk stops with its list", items,
+       "index = 3; currentFocus = 50; elements[0].attrs.btnenabled = 'false'; elements[2].attrs.btnenabled = 'false';"
+       "var r = ShowCurrentFocus(1, false); var m = called('MsgBox');"
+       "[r, m.length, m[0].indexOf('MsgBox(check triggered: 0,1,2,0,1,2,') === 0].join()",
+       "false,1,true"},
+      {"with no items the bottom cell takes the focus", items,
+       "index = 0; [ShowCurrentFocus(1, false), document.focused.id].join()", "false,taskmenubottom"},
+  };
+  RunAll(cases, {"taskmenu-script.js"});
+}
+
 TEST(TaskMenuScript, RunsACommandAsACallNeverAsText) {
   const char* doubles =
       "var got = []; var app = { Shell: { Navigate: function (u) { got.push('nav ' + u); } } };"
