@@ -496,6 +496,14 @@ TEST(TaskMenuScript, EscapesWritesAndRendersTheMenu) {
        "[r.items, r.html.indexOf('id=\"menuitem0\" itemid=\"\" btnenabled=\"false\"') >= 0,"
        " r.html.indexOf('onclick', r.html.indexOf('menuitem0')) > r.html.indexOf('menuitem1')].join()",
        "3,true,true"},
+      {"an expandable section keeps its own number when one inside it takes the next", "",
+       "sectionIndex = 4; var html = qvml__RenderTaskMenu('<taskmenu offset=\"0\"><section title=\"Out\" expandable=\"true\">"
+       "<section title=\"In\" expandable=\"true\"><item type=\"link\" title=\"A\" command=\"a\"/></section>"
+       "</section></taskmenu>', function () { return true; }).html;"
+       "var out = html.indexOf('MouseOverSection(4)'), inner = html.indexOf('MouseOverSection(5)');"
+       "[out >= 0 && out < inner, inner === html.lastIndexOf('MouseOverSection(5)'),"
+       " html.indexOf('id=\"section_h4\"') < html.indexOf('id=\"section_h5\"'), sectionIndex].join()",
+       "true,true,true,6"},
       {"a drop-down item's key press lets the collapse go as leaving it does", "",
        "var html = qvml__RenderTaskMenu('<taskmenu offset=\"0\"><item type=\"menu\" title=\"M\" menu=\"0\"/>"
        "</taskmenu>', function () { return true; }).html;"

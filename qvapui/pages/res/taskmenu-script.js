@@ -214,9 +214,9 @@ function qvml__RenderElement(el, state, inSection, expanded, depth) {
       var sub = depth > 0 ? "sub" : "";
       var title = qvml__EscapeHtml(el.attrs.title || "");
       var expandable = el.attrs.expandable === "true";
-      var body, heading;
+      var body, heading, sn = -1;
       if (expandable) {
-        var sn = sectionIndex++;
+        sn = sectionIndex++;
         heading = '<tr><td colspan="2" id="section_h' + sn + '" class="taskmenu-heading-collapsed">' + title + "</td></tr>";
         body = '<tr style="display:none"><td colspan="2"><div id="section' + sn + '" style="overflow:hidden; height:1px">' +
                '<div id="section_c' + sn + '" class="taskmenu-expander-content"><table width="100%">' +
@@ -229,7 +229,8 @@ function qvml__RenderElement(el, state, inSection, expanded, depth) {
                  '<div class="taskmenu-' + sub + 'section-top"></div><table width="100%" class="taskmenu-' + sub + 'section">' +
                  heading + body + '</table><div class="taskmenu-' + sub + 'section-bottom"></div></td>' +
                  '<td class="taskmenu-rightgutter"></td></tr></table>';
-      if (expandable) html = '<div class="taskmenu-expander" onmouseover="MouseOverSection(' + (sectionIndex - 1) +
+      // The section's own number: expandable sections inside it have taken the later ones.
+      if (expandable) html = '<div class="taskmenu-expander" onmouseover="MouseOverSection(' + sn +
                              ')" onmouseout="MouseOutSection(this)">' + html + "</div>";
       if (depth > 0) html = '<tr><td colspan="2">' + html + "</td></tr>";
       return html;
