@@ -267,7 +267,7 @@ TEST(ToolbarScript, OrdersFiltersAndFitsTheButtons) {
        " called('Trace').join(' ')",
        "Trace(TABS|Focus transfered to main panel) Trace(TABS|Focus transfered to taskmenu)"},
   };
-  RunAll(cases, {"toolbar-script.js"});
+  RunAll(cases, {"focus-walk.js", "toolbar-script.js"});
 
   // Each button as wide as it is: the buttons go in order while they fit; when not all do, More
   // takes its width and a separator from the room.
@@ -329,7 +329,7 @@ TEST(ToolbarScript, LoadsInAnOpenShellOnlyAndTheEmptyOneOnlyFitsAndDisables) {
        "false T/back-disabled.gif toolbar-itemTextDisable / ShowTools()"},
       {"a closed shell fits nothing", closed.c_str(), "ShowTools(); String(calls.length)", "0"},
   };
-  RunAll(cases, {"toolbar-script.js"});
+  RunAll(cases, {"focus-walk.js", "toolbar-script.js"});
 }
 
 TEST(ToolbarScript, EnablesOnlyADisabledButtonAndShowsHomeWithTheStartPageModule) {
@@ -355,7 +355,7 @@ TEST(ToolbarScript, EnablesOnlyADisabledButtonAndShowsHomeWithTheStartPageModule
       {"the empty toolbar never enables Home", setup.c_str(),
        "loaded = ['startpage']; qvml__EmptyToolbar = true; EnableHome(); state('button2')", "false res toolbar-itemText"},
   };
-  RunAll(cases, {"toolbar-script.js"});
+  RunAll(cases, {"focus-walk.js", "toolbar-script.js"});
 }
 
 // The status bar page's own script (its inline script element); empty when the page has none.
@@ -530,7 +530,7 @@ TEST(TaskMenuScript, EscapesWritesAndRendersTheMenu) {
        " called('Execute').join(), ItemCount].join()",
        "true,Execute(*taskmenu),0"},
   };
-  RunAll(cases, {"taskmenu-script.js"});
+  RunAll(cases, {"focus-walk.js", "taskmenu-script.js"});
 }
 
 // Three items, the middle one a selected link: the walk passes it over as the toolbar's does.
@@ -554,7 +554,7 @@ TEST(TaskMenuScript, TabWalksTheEnabledItemsAndTracesThem) {
       {"with no items the bottom cell takes the focus", items,
        "index = 0; [ShowCurrentFocus(1, false), document.focused.id].join()", "false,taskmenubottom"},
   };
-  RunAll(cases, {"taskmenu-script.js"});
+  RunAll(cases, {"focus-walk.js", "taskmenu-script.js"});
 }
 
 TEST(TaskMenuScript, RunsACommandAsACallNeverAsText) {
@@ -583,7 +583,7 @@ TEST(TaskMenuScript, RunsACommandAsACallNeverAsText) {
        "ChooseItem(0); ChooseItem(1); ChooseItem(7); [got.join(), later.join()].join(' | ')",
        "nav quorvane://gifts/list,show x undefined undefined | 1,1"},
   };
-  RunAll(cases, {"taskmenu-script.js"});
+  RunAll(cases, {"focus-walk.js", "taskmenu-script.js"});
 }
 
 // Two expandable sections of 40 and 25 pixels, their boxes' client height following the height

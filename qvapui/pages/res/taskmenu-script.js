@@ -516,30 +516,18 @@ function OnPageInit() {
   qvml__HeaderStyleSet = false;
 }
 
-// Walks the items from the focused one, as the toolbar walks its buttons: the first enabled
-// item takes the focus; a walk back to the focused one answers True; a walk that never comes
-// back (the focus on a number outside the items) is stopped once the list of numbers it
-// visited passes 100 characters, and shown. With no items the bottom cell takes the focus.
+// Walks the items from the focused one as the toolbar walks its buttons (focus-walk.js); with
+// no items the bottom cell takes the focus.
 function ShowCurrentFocus(Direction, TryCurrent) {
   if (index === 0) { try { document.getElementById("taskmenubottom").focus(); } catch (e) { } return false; }
-  var step = Direction < 0 ? -1 : 1, start = currentFocus, n = TryCurrent ? start : (start + step + index) % index;
-  var visited = "";
-  for (;;) {
-    visited += (visited ? "," : "") + n;
-    if (visited.length > 100) {
-      try { window.external.Shell.MsgBox("check triggered: " + visited); } catch (e) { }
-      return false;
-    }
+  return qvml__WalkFocus(currentFocus, Direction < 0 ? -1 : 1, index, TryCurrent, function (n) {
     var item = document.getElementById("menuitem" + n);
-    if (item && item.getAttribute("btnenabled") === "true") {
-      currentFocus = n;
-      item.focus();
-      qvml__TabsTrace("TABS:TASKMENU", "Focus on item " + n);
-      return true;
-    }
-    n = (n + step + index) % index;
-    if (n === start) return true;
-  }
+    if (!item || item.getAttribute("btnenabled") !== "true") return false;
+    currentFocus = n;
+    item.focus();
+    qvml__TabsTrace("TABS:TASKMENU", "Focus on item " + n);
+    return true;
+  });
 }
 function qvml__TabsTrace(category, text) { try { window.external.Shell.Trace(category, text); } catch (e) { } }
 function HideCurrentFocus() { try { document.body.focus(); } catch (e) { } }
