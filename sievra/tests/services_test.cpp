@@ -112,10 +112,13 @@ TEST_F(ServicesTest, CopiesKeepTheCriteriaAndTemporaryListsSaveWithTheirs) {
   com::Call(Manager(), "SaveTempListAs", source->id, temp->id);
   EXPECT_EQ(Rows("SELECT context FROM donor_saved_lists_filters WHERE parent = " + std::to_string(source->id), 1),
             (std::vector<std::vector<std::string>>{{"donor-state:NH"}}));
-  // A user who may not see donations copies no donation list.
+  // Copying asks no right: a user who may not see donations still copies a donation list (running
+  // it is refused), and a missing source is no copy.
   denied.insert("donations/view");
   auto gifts = StoreList(ServicesVariant(), {"gifts", "donations", {{{"donation-amount", "1:5:0"}}}, {}, {"donation_amount"}, "", {}});
-  EXPECT_NE(ErrorOf([&] { com::Call(Manager(), "CopyList", gifts->id); }).find("Access denied"), std::string::npos);
+  const std::int32_t giftCopy = com::Call(Manager(), "CopyList", gifts->id).ToInt32();
+  EXPECT_EQ(Scalar("SELECT type FROM donor_saved_lists WHERE id = " + std::to_string(giftCopy)).ToString(), "donations");
+  EXPECT_NE(ErrorOf([&] { com::Call(Manager(), "CopyList", gifts->id + 1000); }).find("does not exist"), std::string::npos);
 }
 
 TEST_F(ServicesTest, CustomFieldsInUseAreFoundByKeyAndComparison) {
