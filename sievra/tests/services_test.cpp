@@ -219,6 +219,52 @@ TEST_F(ServicesTest, DoneReturnsWithTheTaskArgumentsAndClearListAsksFirst) {
   EXPECT_FALSE(list->designMode);
 }
 
+// A run started from the batch updates' list choice returns there when cancelled and keeps the
+// choice; finished, it empties the choice and goes to the return task. An ordinary cancelled run
+// goes back when it can. Ending an idle run, or one not checked for changes, asks nothing.
+TEST_F(ServicesTest, DoneFindsItsWayBackByHowTheRunStarted) {
+  prompts = {com::Variant(std::int32_t{7}), com::Variant(std::int32_t{7})};  // No, if anything asked
+  auto run = com::MakeObject<ListBuilderContext>();
+  EXPECT_TRUE(run->ClearList(com::Missing()));
+  const char* keys[] = {"Value|batch-updates-choice", "Value|batch-updates-smartlist", "Value|batch-updates-caller"};
+  struct Case {
+    bool batch, cancelling, canGoBack;
+    std::string target;  // "" when the history went back instead
+    bool choiceKept;
+  } cases[] = {
+      {true, true, true, "quorvane://sievra/manage-batchupdates-select-smartlist", true},
+      {true, false, true, "quorvane://donor/lists", false},
+      {false, true, true, "", true},
+      {false, true, false, "quorvane://donor/lists", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.batch) + std::to_string(c.cancelling) + std::to_string(c.canGoBack));
+    for (const char* k : keys) session->Set(k, com::Variant("kept"));
+    history->Set("CanGoBack", com::Variant(c.canGoBack));
+    auto list = AsSmartList(com::Call(Manager(), "CreateList"));
+    list->name = "changed";  // dirty: an unchecked end must still not ask
+    run->SetList(list);
+    run->fromBatchUpdates = c.batch;
+    run->returnTask = "quorvane://donor/lists";
+    const std::size_t navigated = navigations.size(), back = history->CallsTo("GoBack").size();
+    run->Done(com::Variant(c.cancelling));
+    EXPECT_FALSE(run->InProcess());
+    if (c.target.empty()) {
+      EXPECT_EQ(navigations.size(), navigated);
+      EXPECT_EQ(history->CallsTo("GoBack").size(), back + 1);
+    } else {
+      ASSERT_EQ(navigations.size(), navigated + 1);
+      EXPECT_EQ(navigations.back(), c.target);
+    }
+    for (const char* k : keys) EXPECT_EQ(session->Get(k).ToString(), c.choiceKept ? "kept" : "") << k;
+  }
+  auto dirty = AsSmartList(com::Call(Manager(), "CreateList"));
+  run->SetList(dirty);
+  EXPECT_TRUE(run->ClearList(com::Variant(false)));
+  EXPECT_FALSE(run->InProcess());
+  EXPECT_EQ(prompts.size(), 2u);  // neither end asked
+}
+
 TEST_F(ServicesTest, DescriptionMacrosTurnIntoLocaleTextAndBack) {
   struct Case {
     std::string value;
