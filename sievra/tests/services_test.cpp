@@ -463,6 +463,23 @@ TEST_F(ServicesTest, CategoriesTakeTemporaryKeysAndRememberRemovedOnes) {
   EXPECT_EQ(k4.ToInt32(), -1);
   com::Variant loaded = com::Call(Manager(), "GetCategories");
   EXPECT_EQ(com::Get(loaded, "Count").ToInt32(), 1);
+  // Ordered by their order; a reserved one is left out only when asked.
+  Sql("INSERT INTO donor_saved_lists_categories ([Value], [Description], [Default], [Order], [Visible], [reserved]) "
+      "VALUES ('Late', '', 0, 50, -1, 0)");
+  Sql("INSERT INTO donor_saved_lists_categories ([Value], [Description], [Default], [Order], [Visible], [reserved]) "
+      "VALUES ('Kept', '', 0, -5, -1, -1)");
+  auto names = [](const com::Variant& categories) {
+    std::vector<std::string> out;
+    for (std::int16_t i = 1; i <= com::Get(categories, "Count").ToInt32(); ++i)
+      out.push_back(com::Get(com::Get(categories, "Item", i), "Name").ToString());
+    return out;
+  };
+  const auto all = names(com::Call(Manager(), "GetCategories"));
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all.front(), "Kept");
+  EXPECT_EQ(all.back(), "Late");
+  const auto open = names(com::Call(Manager(), "GetCategories", true, false));
+  EXPECT_EQ(open, (std::vector<std::string>{all[1], "Late"}));
 }
 
 // The collection's enumeration is its NewEnum, it has no default member, and what it cannot
