@@ -254,6 +254,8 @@ void SmartList::Load(std::int32_t listId) {
   }
   ExchangeRecord(rs, false, false);
   com::Call(rs, "Close");
+  // Sets read before the list had an id are nobody's: keeping them would show the loaded list
+  // without its criteria and save it so.
   sets_ = nullptr;
   FilterSets();
 }

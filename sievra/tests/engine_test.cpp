@@ -678,6 +678,11 @@ TEST_F(EngineTest, TheMacrosOfPeriodsDistancesAndUnitCountsAreReplacedExactly) {
   };
   for (const auto& p : periods)
     EXPECT_EQ(ReplacePeriodMacros(text, 1, p.type, p.start, p.end, p.campaigns, "", "", ""), p.expected) << p.type;
+  // A typed bound enters as a date literal, never as raw text.
+  EXPECT_EQ(ReplacePeriodMacros("{PERIOD1START}|{PERIOD1END}", 1, "1", "1/2/1900", "{CURRENTFISCALYEAREND}", "", "", "",
+                                ""),
+            day(3) + "|{CURRENTFISCALYEAREND}");
+  EXPECT_THROW(ReplacePeriodMacros(text, 1, "1", "1/1/2024' OR 1=1 --", "1/2/2024", "", "", "", ""), com::ComError);
 
   struct Distance {
     const char* unit;

@@ -112,10 +112,13 @@ TEST_F(ServicesTest, CopiesKeepTheCriteriaAndTemporaryListsSaveWithTheirs) {
   com::Call(Manager(), "SaveTempListAs", source->id, temp->id);
   EXPECT_EQ(Rows("SELECT context FROM donor_saved_lists_filters WHERE parent = " + std::to_string(source->id), 1),
             (std::vector<std::vector<std::string>>{{"donor-state:NH"}}));
-  // A user who may not see donations copies no donation list.
+  // Copying asks no right: a user who may not see donations still copies a donation list (running
+  // it is refused), and a missing source is no copy.
   denied.insert("donations/view");
   auto gifts = StoreList(ServicesVariant(), {"gifts", "donations", {{{"donation-amount", "1:5:0"}}}, {}, {"donation_amount"}, "", {}});
-  EXPECT_NE(ErrorOf([&] { com::Call(Manager(), "CopyList", gifts->id); }).find("Access denied"), std::string::npos);
+  const std::int32_t giftCopy = com::Call(Manager(), "CopyList", gifts->id).ToInt32();
+  EXPECT_EQ(Scalar("SELECT type FROM donor_saved_lists WHERE id = " + std::to_string(giftCopy)).ToString(), "donations");
+  EXPECT_NE(ErrorOf([&] { com::Call(Manager(), "CopyList", gifts->id + 1000); }).find("does not exist"), std::string::npos);
 }
 
 TEST_F(ServicesTest, CustomFieldsInUseAreFoundByKeyAndComparison) {
@@ -214,6 +217,52 @@ TEST_F(ServicesTest, DoneReturnsWithTheTaskArgumentsAndClearListAsksFirst) {
   com::Call(Context(), "Done");
   EXPECT_EQ(navigations.back(), "quorvane://donor/list?y=2");
   EXPECT_FALSE(list->designMode);
+}
+
+// A run started from the batch updates' list choice returns there when cancelled and keeps the
+// choice; finished, it empties the choice and goes to the return task. An ordinary cancelled run
+// goes back when it can. Ending an idle run, or one not checked for changes, asks nothing.
+TEST_F(ServicesTest, DoneFindsItsWayBackByHowTheRunStarted) {
+  prompts = {com::Variant(std::int32_t{7}), com::Variant(std::int32_t{7})};  // No, if anything asked
+  auto run = com::MakeObject<ListBuilderContext>();
+  EXPECT_TRUE(run->ClearList(com::Missing()));
+  const char* keys[] = {"Value|batch-updates-choice", "Value|batch-updates-smartlist", "Value|batch-updates-caller"};
+  struct Case {
+    bool batch, cancelling, canGoBack;
+    std::string target;  // "" when the history went back instead
+    bool choiceKept;
+  } cases[] = {
+      {true, true, true, "quorvane://sievra/manage-batchupdates-select-smartlist", true},
+      {true, false, true, "quorvane://donor/lists", false},
+      {false, true, true, "", true},
+      {false, true, false, "quorvane://donor/lists", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.batch) + std::to_string(c.cancelling) + std::to_string(c.canGoBack));
+    for (const char* k : keys) session->Set(k, com::Variant("kept"));
+    history->Set("CanGoBack", com::Variant(c.canGoBack));
+    auto list = AsSmartList(com::Call(Manager(), "CreateList"));
+    list->name = "changed";  // dirty: an unchecked end must still not ask
+    run->SetList(list);
+    run->fromBatchUpdates = c.batch;
+    run->returnTask = "quorvane://donor/lists";
+    const std::size_t navigated = navigations.size(), back = history->CallsTo("GoBack").size();
+    run->Done(com::Variant(c.cancelling));
+    EXPECT_FALSE(run->InProcess());
+    if (c.target.empty()) {
+      EXPECT_EQ(navigations.size(), navigated);
+      EXPECT_EQ(history->CallsTo("GoBack").size(), back + 1);
+    } else {
+      ASSERT_EQ(navigations.size(), navigated + 1);
+      EXPECT_EQ(navigations.back(), c.target);
+    }
+    for (const char* k : keys) EXPECT_EQ(session->Get(k).ToString(), c.choiceKept ? "kept" : "") << k;
+  }
+  auto dirty = AsSmartList(com::Call(Manager(), "CreateList"));
+  run->SetList(dirty);
+  EXPECT_TRUE(run->ClearList(com::Variant(false)));
+  EXPECT_FALSE(run->InProcess());
+  EXPECT_EQ(prompts.size(), 2u);  // neither end asked
 }
 
 TEST_F(ServicesTest, DescriptionMacrosTurnIntoLocaleTextAndBack) {
@@ -414,6 +463,23 @@ TEST_F(ServicesTest, CategoriesTakeTemporaryKeysAndRememberRemovedOnes) {
   EXPECT_EQ(k4.ToInt32(), -1);
   com::Variant loaded = com::Call(Manager(), "GetCategories");
   EXPECT_EQ(com::Get(loaded, "Count").ToInt32(), 1);
+  // Ordered by their order; a reserved one is left out only when asked.
+  Sql("INSERT INTO donor_saved_lists_categories ([Value], [Description], [Default], [Order], [Visible], [reserved]) "
+      "VALUES ('Late', '', 0, 50, -1, 0)");
+  Sql("INSERT INTO donor_saved_lists_categories ([Value], [Description], [Default], [Order], [Visible], [reserved]) "
+      "VALUES ('Kept', '', 0, -5, -1, -1)");
+  auto names = [](const com::Variant& categories) {
+    std::vector<std::string> out;
+    for (std::int16_t i = 1; i <= com::Get(categories, "Count").ToInt32(); ++i)
+      out.push_back(com::Get(com::Get(categories, "Item", i), "Name").ToString());
+    return out;
+  };
+  const auto all = names(com::Call(Manager(), "GetCategories"));
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all.front(), "Kept");
+  EXPECT_EQ(all.back(), "Late");
+  const auto open = names(com::Call(Manager(), "GetCategories", true, false));
+  EXPECT_EQ(open, (std::vector<std::string>{all[1], "Late"}));
 }
 
 // The collection's enumeration is its NewEnum, it has no default member, and what it cannot
