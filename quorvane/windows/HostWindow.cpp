@@ -432,8 +432,7 @@ void HostWindow::DestroySystemWindow() {
 }
 
 void HostWindow::DestroyForClose() {
-  if (panel_ && panel_->Destroy(WebPanel::kClosingWaitMs) != com::S_OK) RunState().retired.push_back(std::move(panel_));
-  panel_.reset();
+  ReleaseForClose(panel_);
   DestroySystemWindow();
 }
 
