@@ -222,6 +222,8 @@ bool qcTxnList::BuildRequest(qcTxnObject& element, xmlBldr& b, std::int32_t requ
       b.InsertModRq(element, requestId);
       return true;
     case qoObjectStateDirty:
+      if (const char* refusal = ModifyRefusal(); refusal && !element.CanWriteModify())
+        RaiseLibraryError(traits_.kind, refusal);  // nothing of the message is sent
       if (!element.CanWriteModify() && UnmodifiableFailsAlone()) {
         // Fails alone: the rest of the message goes.
         element.Errors()->Add(kErrLibrary, traits_.kind, "ModRq not supported");

@@ -1,5 +1,5 @@
 // Received payments over a canned company: the checks of `Validate`, the add body and the
-// answer form as golden texts, the unused payment as lines change, a refused change undone,
+// answer form as golden texts, the unused payment as lines change, an over-applied change kept,
 // the references fixed once saved and the query texts.
 #include <gtest/gtest.h>
 

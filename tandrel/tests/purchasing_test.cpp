@@ -1284,6 +1284,38 @@ TEST_F(PurchasingTest, AFullBillPaymentCommitNumbersEveryPaymentAndKeysTheAddedO
   EXPECT_EQ(keys, (std::vector<std::string>{"1", "2", "P3"}));
 }
 
+// A changed payment has no modify request: the commit ends at it, with nothing sent and the
+// payments before it (and itself) already numbered, whatever the error mode.
+TEST_F(PurchasingTest, AChangedBillPaymentEndsTheCommitBeforeAnythingIsSent) {
+  BillPayments& payments = *Master<BillPayments>("BillPayments");
+  processor->replies = {Rs("BillPaymentCheckQueryRs", "<BillPaymentCheckRet><TxnID>P1</TxnID></BillPaymentCheckRet>"
+                                                      "<BillPaymentCheckRet><TxnID>P2</TxnID></BillPaymentCheckRet>")};
+  ASSERT_EQ(payments.GetByDateMacro(0), 2);
+  payments.Item(com::Variant(2))->SetObjectState(qoObjectStateDirty);  // changed by another route
+  processor->replies = {Rs("EntityQueryRs", "<VendorRet><FullName>Acme</FullName><Name>Acme</Name></VendorRet>")};
+  auto added = payments.Add("Acme", {}, Day(2006, 3, 1), "AP", "Rent", "", false, "", qbBillPaymentMethodCheck, "5");
+  added->AppliedToTxns()->Add("B1", Money(10));
+  for (const bool errorMode : {true, false}) {
+    State().session.errorMode = errorMode;
+    processor->sent.clear();
+    try {
+      payments.Commit();
+      ADD_FAILURE() << "the changed payment was not refused";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(std::make_tuple(static_cast<std::uint32_t>(e.number()), e.source(), e.description()),
+                std::make_tuple(0x800403EBu, std::string("Tandrel: BillPayment"), std::string("Modify not supported")));
+    }
+    EXPECT_TRUE(processor->sent.empty());
+    std::vector<std::string> keys;
+    for (int at = 1; at <= payments.Count(); ++at) keys.push_back(payments.Item(com::Variant(at))->CollectionKey());
+    EXPECT_EQ(keys, (std::vector<std::string>{"1", "2", ""}));
+    EXPECT_EQ(added->ObjectState(), qoObjectStateNew);
+  }
+  // Committed alone it is refused the same way.
+  EXPECT_EQ(ErrorOf([&] { payments.Commit(payments.Item(com::Variant(2))); }), 0x800403EBu);
+  EXPECT_TRUE(processor->sent.empty());
+}
+
 // Adjustments not yet committed have no keys: a failed check names each by its position.
 TEST_F(PurchasingTest, AdjustmentsThatFailTheirCheckAreNamedByPosition) {
   InventoryAdjustments& adjustments = *Master<InventoryAdjustments>("InventoryAdjustments");

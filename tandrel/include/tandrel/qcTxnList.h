@@ -137,6 +137,10 @@ class qcTxnList : public com::Object {
   // Whether a changed element of a kind without a modify request fails alone (the rest of the
   // message goes), rather than ending the commit with its writer's error.
   virtual bool UnmodifiableFailsAlone() const { return true; }
+  // The text of the library error that a changed element of a kind without a modify request
+  // ends the commit with, raised by the collection before the element's request is opened;
+  // null when the element's writer refuses (or the element fails alone).
+  virtual const char* ModifyRefusal() const { return nullptr; }
   // Whether a commit whose message could not be sent raises that failure, whatever the error
   // mode, rather than refusing each of its requests.
   virtual bool CommitTransportRaises() const { return false; }

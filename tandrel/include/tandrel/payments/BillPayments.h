@@ -83,6 +83,9 @@ class BillPayments : public TxnCollection<BillPayment> {
  public:
   // The single-name queries answer 0; `Count` tells how many they read.
   bool SingleNameQueriesAnswerZero() const override { return true; }
+  // A changed payment ends the commit before anything is sent: the package has no modify
+  // request for either kind.
+  const char* ModifyRefusal() const override { return "Modify not supported"; }
   BillPayments();
   // A new payment on the master: the setters in order, the date and method only when given.
   com::ComPtr<BillPayment> Add(const std::string& Payee = {}, com::Currency Amount = {}, com::Date TxnDate = {},

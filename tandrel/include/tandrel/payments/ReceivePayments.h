@@ -1,7 +1,8 @@
 // `ReceivePayment` and `ReceivePayments`: payments received from customers and applied to their
 // invoices (applied-to lines with credits and discounts, or the package's own application).
 // A payment is only added: every field is fixed once saved. Its unused payment and credit
-// follow its lines; a line change that would apply more than the total is refused and undone.
+// follow its lines; a line change that would apply more than the total stands and raises,
+// the unused amounts keeping their values.
 #pragma once
 
 #include <cstdint>
