@@ -32,10 +32,9 @@ Variant CleanArgument(const Variant& value) {
   // scalars already.
   if (a->elementType() != com::VT_VARIANT) return d;
   Variant copy = d;
-  for (Variant& item : copy.RawArray()->items()) {
-    const Variant& inner = item.Deref();
-    if (inner.IsArray() || !KeptScalar(inner.vt())) item = CleanArgument(inner);
-  }
+  // Every element is cleaned, a kept one too: an element that refers to a value becomes a
+  // copy of that value, so the workspace meets no reference.
+  for (Variant& item : copy.RawArray()->items()) item = CleanArgument(item);
   return copy;
 }
 

@@ -199,6 +199,11 @@ TEST(ArgumentShapesTest, CleaningKeepsTheWorkspacesKindsAndNullsTheRest) {
   // The three-dimensional array's elements are cleaned too.
   const Variant cleaned = CleanArgument(Array3({Variant(), Variant(1.0)}));
   EXPECT_TRUE(cleaned.RawArray()->items()[0].IsNull());
+  // An element that refers to a number goes as a copy of the number, not as the reference.
+  const Variant copied = CleanArgument(Vec({Variant::ByRef(target), Variant(std::int32_t{2})}));
+  EXPECT_EQ(Shape(copied), "V[0..1](5:7.5,3:2)");
+  EXPECT_FALSE(copied.RawArray()->items()[0].IsByRef());
+  EXPECT_EQ(copied.RawArray()->items()[0].vt(), com::VT_R8);
 }
 
 TEST(ArgumentShapesTest, TheArrayCoercionKeepsTheFirstDimensionsBounds) {
