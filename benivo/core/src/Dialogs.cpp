@@ -59,8 +59,12 @@ void Open(const char* page, const char* title, std::int32_t width = 0, std::int3
     com::Call(context, "LoadDialog", kUiModule, std::string(page), std::string(title));
 }
 
-// A page that set no return value counts as False.
-bool AsBoolean(const Variant& value) { return IsTrueReturn(value); }
+// The page's return value converted to a Boolean: any number but 0 is true, and a page that set
+// no return value (Empty) counts as false.
+bool AsBoolean(const Variant& value) {
+  const Variant& v = value.Deref();
+  return v.IsEmpty() ? false : v.ToBool();
+}
 
 // The upgrade's pages are larger for the oldest version, whose news page says more.
 std::pair<std::int32_t, std::int32_t> UpgradeSize(const std::string& version) {

@@ -398,17 +398,25 @@ void ProviderModule::RunExecute(const std::string& command, com::IDispatch* quer
     return;
   }
   if (url.rfind("/window/", 0) != 0) return;
+  // The window's options come first, whatever the window: an item that is there but does not
+  // convert fails the command before anything opens. Sizes are 16-bit numbers: a larger one is
+  // an overflow.
+  const std::int32_t width = QueryValue<std::int16_t>(queryString, "width", 800),
+                     height = QueryValue<std::int16_t>(queryString, "height", 500);
+  const std::string title = QueryValue<std::string>(queryString, "title", "Benivo");
+  const bool sizable = QueryValue(queryString, "sizable", true), topmost = QueryValue(queryString, "topmost", true),
+             visible = QueryValue(queryString, "visible", true), showmin = QueryValue(queryString, "showmin", true),
+             showmax = QueryValue(queryString, "showmax", true);
+  std::int32_t flags = kStyleSystemMenu;
+  if (sizable) flags |= kStyleSizeBorder;
+  if (topmost) flags |= kStyleTopMost;
+  if (visible) flags |= kStyleVisible;
+  if (showmin) flags |= kStyleMinButton;
+  if (showmax) flags |= kStyleMaxButton;
   const std::string name = url.substr(8);
-  if (name == "web") {
-    const std::string target = QueryItem(queryString, "url");
-    // Only web addresses go to the desktop's opener, as one argument; a file or a program is
-    // never started from a page's link.
-    if (!IsWebAddress(target))
-      com::Raise(5, std::string(ErrorSource()), "Only web addresses (http or https) can be opened.");
-    if (!files::ShellOpen(target)) com::Raise(1717, std::string(ErrorSource()), "The web page could not be opened.");
-    return;
-  }
   if (name.rfind("server/", 0) == 0) {
+    // Only a web server's address goes to the opener, and the texts it carries are encoded: a
+    // page name with "&" or "#" in it must not add items to the address or cut it short.
     const std::string server = core::AppText("Server");
     if (!IsWebAddress(server)) return;
     const std::string page = name.substr(7);
@@ -421,19 +429,18 @@ void ProviderModule::RunExecute(const std::string& command, com::IDispatch* quer
     files::ShellOpen(target);
     return;
   }
+  if (name == "web") {
+    const std::string target = QueryItem(queryString, "url");
+    // Only web addresses go to the desktop's opener, as one argument; a file or a program is
+    // never started from a page's link.
+    if (!IsWebAddress(target))
+      com::Raise(5, std::string(ErrorSource()), "Only web addresses (http or https) can be opened.");
+    if (!files::ShellOpen(target)) com::Raise(1717, std::string(ErrorSource()), "The web page could not be opened.");
+    return;
+  }
   // A general window of the program. A remote page may show there, but the host's windows
   // give window.external only to the program's own pages.
   const std::string target = QueryItem(queryString, "url");
-  std::int32_t flags = kStyleSystemMenu;
-  if (QueryValue(queryString, "sizable", true)) flags |= kStyleSizeBorder;
-  if (QueryValue(queryString, "topmost", true)) flags |= kStyleTopMost;
-  if (QueryValue(queryString, "visible", true)) flags |= kStyleVisible;
-  if (QueryValue(queryString, "showmin", true)) flags |= kStyleMinButton;
-  if (QueryValue(queryString, "showmax", true)) flags |= kStyleMaxButton;
-  // Sizes are 16-bit numbers: a larger one is an overflow.
-  const std::int32_t width = QueryValue<std::int16_t>(queryString, "width", 800),
-                     height = QueryValue<std::int16_t>(queryString, "height", 500);
-  const std::string title = QueryValue<std::string>(queryString, "title", "Benivo");
   com::Call(Context(), "LoadWindow", kUiUrl, target, name, com::Variant(com::ComPtr<com::IDispatch>(queryString)),
             title, width, height, flags);
 }

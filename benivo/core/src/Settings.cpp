@@ -185,8 +185,9 @@ void Settings::LoadUserCopy() {
   std::string copy;
   if (!key_.empty()) {
     copy = com::Get(DocumentObject(), "PreferencesBlob", std::string(kCategory), key_).ToDisplayString();
-    const auto first = copy.find_first_not_of(" \t\r\n");
-    copy = first == std::string::npos ? std::string() : copy.substr(first, copy.find_last_not_of(" \t\r\n") - first + 1);
+    // Only the outer spaces go.
+    const auto first = copy.find_first_not_of(' ');
+    copy = first == std::string::npos ? std::string() : copy.substr(first, copy.find_last_not_of(' ') - first + 1);
   }
   const bool useCopy = !copy.empty() && working_->LoadXml(copy) && working_->LastError().errorCode == 0 &&
                        Revision(*defaults_) == Revision(*working_);

@@ -352,6 +352,18 @@ TEST_F(DialogTest, NamedDialogs) {
     EXPECT_EQ(host.context->loads.back().height, s.height);
     EXPECT_EQ(pageSaw["version"].ToDisplayString(), s.version);
   }
+  // The Boolean members convert the page's return value: any number but 0 is true.
+  struct Answer {
+    Variant returned;
+    bool result;
+  } answers[] = {{Variant(), false}, {Variant(std::int32_t{1}), true}, {Variant(std::int32_t{-1}), true},
+                 {Variant(std::int32_t{0}), false}, {Variant(true), true}};
+  for (const auto& a : answers) {
+    SCOPED_TRACE(a.returned.ToDisplayString());
+    PageAnswers(a.returned);
+    EXPECT_EQ(dialogs->UpdateDBNews(), a.result);
+    EXPECT_EQ(host.context->loads.back().width, 575);
+  }
   // Closing the progress page closes the dialog and opens nothing.
   host.context->page = nullptr;
   const auto loads = host.context->loads.size();

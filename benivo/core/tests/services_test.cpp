@@ -457,12 +457,14 @@ TEST_F(ServicesTest, AWindowTitleGivenEmptyStaysEmptyAndAnUnreadableSizeFailsThe
   ASSERT_EQ(host.context->loads.size(), 1u);
   EXPECT_EQ(host.context->loads[0].title, "");
   host.context->loads.clear();
-  for (const char* width : {"wide", "40000"}) {
-    SCOPED_TRACE(width);
-    query->items["width"] = width;
-    EXPECT_NE(module->Execute("/window/map", query.get()), com::S_OK);
-    EXPECT_TRUE(host.context->loads.empty());
-  }
+  // The options are read before the window is chosen: a server page fails alike.
+  for (const char* path : {"/window/map", "/window/server/support"})
+    for (const char* width : {"wide", "40000"}) {
+      SCOPED_TRACE(std::string(path) + " " + width);
+      query->items["width"] = width;
+      EXPECT_NE(module->Execute(path, query.get()), com::S_OK);
+      EXPECT_TRUE(host.context->loads.empty());
+    }
 }
 
 TEST_F(ServicesTest, TheAddinManagerIsRefusedInARemoteConsoleInstallation) {

@@ -118,6 +118,8 @@ TEST_F(SettingsTest, ValuesByPathAndAttribute) {
   Variant read = settings->GetValue("width", none, fallback, dbl);
   EXPECT_DOUBLE_EQ(read.ToDouble(), 0.5);
   EXPECT_EQ(settings->GetValue("width", none, fallback, date).vt(), com::VT_DATE);
+  // A stored text that is not a US number gives the default.
+  EXPECT_EQ(settings->GetValue("list", sortName, fallback, date).ToDisplayString(), "dflt");
   Variant odd(std::int32_t{17});
   host.shell().pageHandlesStop = true;
   EXPECT_EQ(settings->GetValue("width", none, fallback, odd).ToDisplayString(), "0.5");
@@ -186,6 +188,11 @@ TEST_F(SettingsTest, SavingNeedsAKey) {
   EXPECT_TRUE(settings->IsCustomized().ToBool()) << "the document was already marked";
   settings->Save(Variant(""));
   EXPECT_NE(Stored("").find("<settings"), std::string::npos);
+  // Without a key a reset leaves the stored copies alone and starts again from the defaults.
+  settings->Reset();
+  EXPECT_NE(Stored("").find("customized"), std::string::npos);
+  EXPECT_FALSE(settings->IsCustomized().ToBool());
+  EXPECT_EQ(settings->GetColumnDefinitions()->Count(), 2);
 }
 
 }  // namespace

@@ -25,21 +25,10 @@ namespace {
 
 constexpr std::int32_t kThankYouList = 2, kMatchingPledgeList = 5;
 
-// App.Modules.Donor.MailingManage; Empty when the donors module has no mailing manager, so the
-// payment is saved without its list entry (the trace says so).
-com::Variant MailingManager() {
-  try {
-    return com::Get(host::Module("Donor"), "MailingManage");
-  } catch (const com::ComError& e) {
-    if (e.number() != 429) throw;
-    com::Call(com::Get(host::App(), "Shell"), "Trace", std::string("DONATIONS"),
-              "The payment was not put on a mailing list: " + e.description(), com::Variant::Missing());
-    return {};
-  }
-}
+// App.Modules.Donor.MailingManage; a donors module without one fails the save.
+com::Variant MailingManager() { return com::Get(host::Module("Donor"), "MailingManage"); }
 
 void AddToMailingList(const com::Variant& mailing, std::int32_t id, std::int32_t list) {
-  if (mailing.IsEmpty()) return;
   com::Call(mailing, "AddToMailingList", id, list, false);
 }
 

@@ -164,13 +164,19 @@ TEST_F(PledgePaymentSaveTest, TheThankYouList) {
   for (const std::string& call : donor->mailing->calls) EXPECT_EQ(call.find("shown"), std::string::npos);
 }
 
-TEST_F(PledgePaymentSaveTest, WithoutAMailingManagerThePaymentIsSavedOffTheList) {
+TEST_F(PledgePaymentSaveTest, WithoutAMailingManagerTheSaveFailsAndWritesNothing) {
   donor->mailingInstalled = false;
   com::ComPtr<Payments> list = StoredPledge(80, "less1");
+  const std::string before = Stored(At(*list, 1).id());
   Put("chkThankyou", com::Variant(true));
-  schedule::SavePledgePayment(clipboard);
+  try {
+    schedule::SavePledgePayment(clipboard);
+    FAIL() << "no error";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 429);
+  }
   EXPECT_EQ(Lists(), "");
-  EXPECT_EQ(Stored(At(*list, 1).id()), "80/80");
+  EXPECT_EQ(Stored(At(*list, 1).id()), before);
 }
 
 TEST_F(PledgePaymentSaveTest, TheMatchingOrganisationsPledgeFallsDueThirtyDaysFromNow) {

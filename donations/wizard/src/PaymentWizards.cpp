@@ -40,10 +40,9 @@ void DonationWizard::OpenPaymentDialog(const std::string& page, const std::funct
   LoadDialog(page, m_Title, m_DialogWidth, m_DialogHeight);
 }
 
-// The three wizards below lead to saves through their callers, so they ask for the same right
-// as the others.
+// Adding or editing a scheduled payment and editing a gift's payment ask for no right of their
+// own: their pages change the caller's objects in memory only.
 void DonationWizard::NewPledgePaymentWizard(com::Variant& Payments) {
-  if (!RightOrRefuse("edit a payment", "Edit Payment")) return;
   m_Title = "Add a Payment";
   OpenPaymentDialog("dialog-add-pledge-payment.htm", [&] {
     SetClip("allPayments", Payments);
@@ -53,25 +52,17 @@ void DonationWizard::NewPledgePaymentWizard(com::Variant& Payments) {
 }
 
 com::Variant DonationWizard::EditPledgePaymentWizard(com::Variant& Payments, const com::Variant& Index) {
-  if (!RightOrRefuse("edit a payment", "Edit Payment")) return {};
   m_Title = "Edit a Payment";
-  m_Accepted = true;
-  com::Variant payment, copy;
   OpenPaymentDialog("dialog-add-pledge-payment.htm", [&] {
     SetClip("allPayments", Payments);
-    payment = PaymentAt(Payments, Index);
-    SetClip("nextPayment", payment);
+    SetClip("nextPayment", PaymentAt(Payments, Index));
     SetClip("wizard-type", com::Variant("payment"));
-    copy = com::Call(Donations(), "CopyPayment", payment);
   });
-  // The page edits the payment in place: a cancel puts its values back.
-  if (!m_Accepted) com::Call(Donations(), "RevertPayment", com::Ref(payment), copy);
   return DialogResult();
 }
 
 void DonationWizard::EditGiftPaymentWizard(com::Variant& Payments, const com::Variant& Index, const com::Variant& gifttype,
                                            const com::Variant& DonorId) {
-  if (!RightOrRefuse("edit a payment", "Edit Payment")) return;
   m_Title = "Modify a Gift";
   m_Accepted = true;
   com::Variant payment, copy;

@@ -123,18 +123,21 @@ TEST_F(PaymentWizardsTest, EditingAGiftsPaymentKeepsTheEditsOnlyWhenTheUserFinis
   EXPECT_EQ(Count("donor_gifts_payments"), 0);
 }
 
-TEST_F(PaymentWizardsTest, EditingAScheduledPaymentIsPutBackOnCancel) {
-  User([this] { third->expected = Variant(99.0).ToCurrency(); }, Variant(false));
-  Variant result = wizard->EditPledgePaymentWizard(list, Variant(3));
-  EXPECT_EQ(context->loads.back().title, "Edit a Payment");
-  EXPECT_EQ(context->loads.back().file, "dialog-add-pledge-payment.htm");
-  EXPECT_EQ(third->expected, Variant(25.0).ToCurrency());
-  EXPECT_FALSE(result.ToBool());
-
-  User([this] { third->expected = Variant(99.0).ToCurrency(); }, Variant(true));
-  result = wizard->EditPledgePaymentWizard(list, Variant(3));
-  EXPECT_EQ(third->expected, Variant(99.0).ToCurrency());
-  EXPECT_TRUE(result.ToBool());
+TEST_F(PaymentWizardsTest, EditingAScheduledPaymentHandsThePaymentAndAnswersThePage) {
+  // The wizard neither copies nor puts back: what the page did to the payment stays, whatever
+  // it answered (the page itself changes the payment only on OK).
+  for (bool ok : {false, true}) {
+    SCOPED_TRACE(ok);
+    third->expected = Variant(25.0).ToCurrency();
+    User([this] { third->expected = Variant(99.0).ToCurrency(); }, Variant(ok));
+    Variant result = wizard->EditPledgePaymentWizard(list, Variant(3));
+    EXPECT_EQ(context->loads.back().title, "Edit a Payment");
+    EXPECT_EQ(context->loads.back().file, "dialog-add-pledge-payment.htm");
+    EXPECT_EQ(Seen("nextPayment").RawDispatch(), static_cast<com::IDispatch*>(third.get()));
+    EXPECT_EQ(Seen("wizard-type").ToString(), "payment");
+    EXPECT_EQ(third->expected, Variant(99.0).ToCurrency());
+    EXPECT_EQ(result.ToBool(), ok);
+  }
 }
 
 TEST_F(PaymentWizardsTest, ANewScheduledPaymentStartsWithNoPayment) {
@@ -207,10 +210,6 @@ TEST_F(PaymentWizardsTest, ThePaymentWizardsNeedTheEditRight) {
        "acknowledge a payment", "Not Authorized To Acknowledge Payment"},
       {[this] { return wizard->AcknowledgeDonationWizard(Variant(1), Variant("gift"), Variant(true)); },
        "acknowledge a donation", "Not Authorized To Acknowledge Donation"},
-      {[this] { return wizard->EditPledgePaymentWizard(list, Variant(1)); }, "edit a payment", "Not Authorized To Edit Payment"},
-      {[this] { wizard->NewPledgePaymentWizard(list); return Variant(); }, "edit a payment", "Not Authorized To Edit Payment"},
-      {[this] { wizard->EditGiftPaymentWizard(list, Variant(1), Variant("gift"), Variant(donorId)); return Variant(); },
-       "edit a payment", "Not Authorized To Edit Payment"},
   };
   for (const Refusal& r : cases) {
     app->shell->boxes.clear();
@@ -223,6 +222,19 @@ TEST_F(PaymentWizardsTest, ThePaymentWizardsNeedTheEditRight) {
   EXPECT_TRUE(context->loads.empty());
   EXPECT_TRUE(dialog()->clipboard->values.empty());
   EXPECT_EQ(first->actual, com::Currency{});
+  // Adding or editing a scheduled payment and editing a gift's payment ask for no right.
+  const std::function<void()> open[] = {
+      [this] { wizard->EditPledgePaymentWizard(list, Variant(1)); },
+      [this] { wizard->NewPledgePaymentWizard(list); },
+      [this] { wizard->EditGiftPaymentWizard(list, Variant(1), Variant("gift"), Variant(donorId)); },
+  };
+  app->shell->boxes.clear();
+  for (const auto& run : open) {
+    User(nullptr, Variant(false));
+    run();
+  }
+  EXPECT_EQ(context->loads.size(), 3u);
+  EXPECT_TRUE(app->shell->boxes.empty());
 }
 
 TEST_F(PaymentWizardsTest, AChildDialogsChoiceIsTakenOnlyWhenConfirmedAndTheOptionPageComesBack) {

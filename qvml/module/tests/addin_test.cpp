@@ -105,6 +105,22 @@ TEST_F(Addin, ADefinitionThatCannotBeReadLeavesTheModuleInactive) {
   EXPECT_TRUE(e->context->shown.empty());
 }
 
+TEST_F(Addin, ABaseOverHttpsKeepsItsNotFoundPageThereAndFetchesNothing) {
+  const std::string file = ModulesFolder() + "/secure-definition.xml";
+  WriteAll(file,
+           "<qvml><info><versions><version match='*' module='main'/></versions></info>"
+           "<module id='main' base='HTTPS://cdn.example/secure'/></qvml>");
+  Reference("{S}.module", "<qvml id='secure' enabled='true' url='" + file + "'/>");
+  auto d = com::MakeObject<qvml::ModuleDef>();
+  d->key = "secure";
+  d->path = ModulesFolder() + "/{S}.module";
+  qvml::Globals::AddModuleDef(d);
+  app->modules->Load("QVML:secure");
+  ASSERT_TRUE(d->initialized);
+  EXPECT_EQ(d->notFoundPage, "HTTPS://cdn.example/secure//404.htm");
+  EXPECT_FALSE(std::filesystem::exists(qvml::TempFiles::GetTempFolder() + "secure-cache-404.htm"));
+}
+
 TEST_F(Addin, PagesAreShownWithTheirBarsAndRights) {
   struct Case {
     const char* path;
