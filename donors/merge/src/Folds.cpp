@@ -590,6 +590,8 @@ void RowWriter::Add(ado::RowReader& r, benivo::ListItems& items) {
     group_.firstPayment = columns_.Value(r, "PaymentId").ToInt32();
     const Variant pledge = columns_.Value(r, "IsPledge");
     group_.pledgeGift = !Missing(pledge) && pledge.ToDouble() != 0 && pledges_.count(group_.gift) > 0;
+    // A payment not yet receipted has no number: it counts as 0, so that one such gift does not
+    // end the whole mailing.
     const Variant number = columns_.Value(r, "receiptnumber");
     group_.receiptNumber = Missing(number) ? 0 : number.ToInt32();
     group_.receiptDate = columns_.Value(r, "receiptdate");
