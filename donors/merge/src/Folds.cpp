@@ -505,7 +505,12 @@ std::optional<std::string> RowWriter::ModuleValue(ado::RowReader& r, const Modul
     const auto at = columns_.Find(r, name);
     return r.Value(at ? *at : r.Column(name));
   };
-  if (field.type == 1) return ValueText(column(field.dataField));
+  if (field.type == 1) {
+    // A Null column leaves the field as it was, as the item's Info does.
+    const Variant value = column(field.dataField);
+    if (value.Deref().IsNull()) return std::nullopt;
+    return ValueText(value);
+  }
   if (field.type != 2) return std::nullopt;
   std::string id = field.id;
   for (char& ch : id) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
