@@ -390,9 +390,13 @@ com::Variant cFieldHandler::HandleFund(const com::Variant& fundValue, const com:
   cn->BeginTrans();
   try {
     const com::Variant last = cn.Scalar("SELECT MAX([order]) FROM donor_funds");
-    const std::int64_t order = last.IsNumber() ? static_cast<std::int64_t>(last.ToDouble()) : 0;
+    // The largest order as a 16-bit number: an empty table (Null) or an order past 32767 fails the
+    // value, and the next order must fit as well.
+    if (last.IsNull() || last.IsEmpty()) com::RaiseInvalidUseOfNull();
+    const std::int16_t order = last.ToInt16();
+    if (order == INT16_MAX) com::RaiseOverflow();
     cn.Run("INSERT INTO donor_funds ([value], [order], [default], [visible], [FKClass]) VALUES (" + SqlText(name) + ", " +
-           SqlNumber(order + 1) + ", " + SqlBool(cn, false) + ", " + SqlBool(cn, true) + ", 0)");
+           SqlNumber(std::int32_t{order} + 1) + ", " + SqlBool(cn, false) + ", " + SqlBool(cn, true) + ", 0)");
     id = cn.Scalar("SELECT @@IDENTITY").ToInt32();
     cn.Run("INSERT INTO donor_funds_accounts (FKFund, DonationType, FKDebitAccount, FKCreditAccount, [Order]) SELECT " +
            SqlNumber(id) + ", DonationType, FKDebitAccount, FKCreditAccount, [Order] FROM donor_funds_accounts WHERE "

@@ -104,8 +104,7 @@ std::int32_t cMembershipHandler::FindMembership(const com::Variant& context, std
   const com::Variant id = cn.Scalar(
       "SELECT donor_memberships.id FROM donor_memberships INNER JOIN donor_list_membership_statuses ON "
       "donor_list_membership_statuses.Id = donor_memberships.FKMembershipStatus WHERE FKDOnorId = " +
-      SqlNumber(donorId) + " AND donor_list_membership_statuses.StatusType = " + SqlNumber(statusType) +
-      " ORDER BY donor_memberships.id DESC");
+      SqlNumber(donorId) + " AND donor_list_membership_statuses.StatusType = " + SqlNumber(statusType));
   return id.IsEmpty() || id.IsNull() ? 0 : id.ToInt32();
 }
 
@@ -182,7 +181,9 @@ com::Variant cMembershipHandler::GetValue(const com::Variant& context, const com
     if (!ToBoolean(com::Variant(SourceValue(oSource, sParam3).ToString()))) return com::Variant(std::int32_t{0});
     const com::Variant setting = SessionValue("import-membership-association-config");
     const std::int32_t config = setting.IsEmpty() ? 0 : setting.ToInt32();
-    const std::int32_t m1 = FindMembership(context, donorId, 1), m2 = FindMembership(context, donorId, 2);
+    // The memberships are looked up only where the configuration reads them.
+    auto m1 = [&] { return FindMembership(context, donorId, 1); };
+    auto m2 = [&] { return FindMembership(context, donorId, 2); };
     auto pick = [&](std::int32_t first, std::int32_t second) {
       if (first > 0 && second <= 0) return first;
       if (second > 0 && first <= 0) return second;
@@ -194,10 +195,16 @@ com::Variant cMembershipHandler::GetValue(const com::Variant& context, const com
       return 0;
     };
     switch (config) {
-      case 0: return com::Variant(pick(m1, m2));
-      case 1: return com::Variant(pick(m2, m1));
-      case 2: return com::Variant(m1);
-      case 3: return com::Variant(m2);
+      case 0: {
+        const std::int32_t first = m1();
+        return com::Variant(pick(first, m2()));
+      }
+      case 1: {
+        const std::int32_t first = m1();
+        return com::Variant(pick(m2(), first));
+      }
+      case 2: return com::Variant(m1());
+      case 3: return com::Variant(m2());
       default: return com::Variant(std::int32_t{0});
     }
   }

@@ -311,6 +311,20 @@ TEST_F(FieldHandlerTest, AFundWhoseAccountsCannotBeCopiedIsNotCreated) {
   EXPECT_EQ(Rows(out, "SELECT COUNT(*) FROM donor_funds"), std::vector<std::string>{"2"});
 }
 
+// A new fund's order is the largest one plus 1, as a 16-bit number: a table without funds (a
+// Null largest order) and a largest order of 32767 fail the value and insert nothing.
+TEST_F(FieldHandlerTest, ANewFundsOrderMustBeASixteenBitNumber) {
+  const struct {
+    const char* setup;
+    std::size_t funds;
+  } cases[] = {{"UPDATE donor_funds SET [order] = 32767 WHERE [order] = 7", 2}, {"DELETE FROM donor_funds", 0}};
+  for (const auto& c : cases) {
+    Exec(out, {c.setup});
+    EXPECT_TRUE(Of("FUND::FUND", 2).IsEmpty()) << c.setup;
+    EXPECT_EQ(Rows(out, "SELECT COUNT(*) FROM donor_funds"), std::vector<std::string>{std::to_string(c.funds)}) << c.setup;
+  }
+}
+
 TEST_F(FieldHandlerTest, AccountsAndClassesOfTheRecordsFund) {
   Variant src = SourceOn(1);
   auto add = [&](const char* name, const char* field, const Variant& value, bool hasRecord) {

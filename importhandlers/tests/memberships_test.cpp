@@ -1,6 +1,6 @@
-// The membership handlers on a destination where donor 7 has two current memberships of status
-// type 1 and one of type 2: levels and statuses through their mappings, the newest membership
-// found, the earlier membership inactivated only once the new row is saved, the selectors by
+// The membership handlers on a destination where donor 7 has a current membership of status
+// type 1 and one of type 2: levels and statuses through their mappings, the membership of a
+// status type found, the earlier membership inactivated only once the new row is saved, the selectors by
 // configuration, the outstanding association; and the importer telling handlers of saved rows.
 #include <gtest/gtest.h>
 
@@ -29,11 +29,10 @@ class MembershipTest : public HandlerTest {
                "CREATE TABLE donor_memberships (id LONG, FKDonorId LONG, FKMembershipStatus LONG, inactiveDate DATETIME, "
                "statusChangeDate DATETIME)",
                "INSERT INTO donor_memberships (id, FKDonorId, FKMembershipStatus) VALUES (11, 7, 1)",
-               "INSERT INTO donor_memberships (id, FKDonorId, FKMembershipStatus) VALUES (15, 7, 1)",
                "INSERT INTO donor_memberships (id, FKDonorId, FKMembershipStatus) VALUES (12, 7, 2)",
                "INSERT INTO donor_memberships (id, FKDonorId, FKMembershipStatus) VALUES (20, 8, 1)",
                "CREATE TABLE vw_donor_memberships (MembershipId LONG, outstandingDues CURRENCY)",
-               "INSERT INTO vw_donor_memberships VALUES (15, 0)", "INSERT INTO vw_donor_memberships VALUES (12, 25)"});
+               "INSERT INTO vw_donor_memberships VALUES (11, 0)", "INSERT INTO vw_donor_memberships VALUES (12, 25)"});
     benivo::modQuorvane::SetApplication(com::ComPtr<com::IDispatch>(app.get()));
     benivo::clock::SetNowForTesting(45000.5);
     levels->Reset();
@@ -88,9 +87,9 @@ TEST_F(MembershipTest, LevelsAreFoundByTheTrimmedNameInAnyCase) {
   EXPECT_TRUE(Value(*levels, ctx, SourceOn(1), "custom::l::DONORS::LVL::x", "LVL").IsEmpty());
 }
 
-TEST_F(MembershipTest, TheNewestMembershipOfAStatusTypeIsFound) {
+TEST_F(MembershipTest, TheMembershipOfAStatusTypeIsFound) {
   CopyDestination(Context(out));
-  EXPECT_EQ(cMembershipHandler::FindMembership(Variant(), 7, 1), 15);
+  EXPECT_EQ(cMembershipHandler::FindMembership(Variant(), 7, 1), 11);
   EXPECT_EQ(cMembershipHandler::FindMembership(Variant(), 7, 2), 12);
   EXPECT_EQ(cMembershipHandler::FindMembership(Variant(), 9, 1), 0);
 }
@@ -99,12 +98,12 @@ TEST_F(MembershipTest, TheEarlierMembershipIsInactivatedOnlyOnceTheNewRowIsSaved
   Config("1");
   EXPECT_EQ(Ask("MEMBERSHIPSTATUS", 1, 7, "STATUS").ToInt32(), 1);
   const char* states = "SELECT id, FKMembershipStatus, inactiveDate FROM donor_memberships ORDER BY id";
-  EXPECT_EQ(Rows(out, states)[2], "15|1|");
+  EXPECT_EQ(Rows(out, states)[0], "11|1|");
   // A row of another table, then the membership row that was not written: nothing changes.
   statuses->OnRowWritten(Context(out), Variant(), "donor_donors");
-  EXPECT_EQ(Rows(out, states)[2], "15|1|");
+  EXPECT_EQ(Rows(out, states)[0], "11|1|");
   statuses->OnRowWritten(Context(out), Variant(), "donor_memberships");
-  EXPECT_EQ(Rows(out, "SELECT FKMembershipStatus, inactiveDate, statusChangeDate FROM donor_memberships WHERE id = 15"),
+  EXPECT_EQ(Rows(out, "SELECT FKMembershipStatus, inactiveDate, statusChangeDate FROM donor_memberships WHERE id = 11"),
             std::vector<std::string>{"8|" + Variant(com::Date{45000.5}).ToDisplayString() + "|" +
                                      Variant(com::Date{45000.5}).ToDisplayString()});
   // A status whose row is cancelled leaves nothing pending for the next record's row.
@@ -134,7 +133,7 @@ TEST_F(MembershipTest, TheSelectorsFollowTheConfiguration) {
     const char* p3;
     const char* expected;
   } cases[] = {
-      {"2", "UPDATEMEMBERSHIPID", 1, 7, "STATUS", "15"},   {"2", "UPDATEMEMBERSHIPID", 1, 9, "STATUS", "0"},
+      {"2", "UPDATEMEMBERSHIPID", 1, 7, "STATUS", "11"},   {"2", "UPDATEMEMBERSHIPID", 1, 9, "STATUS", "0"},
       {"2", "UPDATEMEMBERSHIPID", 2, 7, "STATUS", "0"},    {"2", "UPDATEMEMBERSHIPID", 3, 7, "STATUS", "d"},
       {"1", "UPDATEMEMBERSHIPID", 1, 7, "STATUS", "d"},    {"2", "UPDATEMEMBERSHIPID", 1, 7, "?IGNORE?", "False"},
       {"0", "PROCESSMEMBERSHIP", 1, 7, "STATUS", "False"}, {"0", "PROCESSMEMBERSHIP", 1, 9, "STATUS", "True"},
@@ -165,10 +164,19 @@ TEST_F(MembershipTest, TheSelectorsFollowTheConfiguration) {
 
 TEST_F(MembershipTest, AnOutstandingPaymentGoesToTheMembershipTheAssociationNames) {
   Config("0");
-  const std::pair<const char*, std::int32_t> cases[] = {{"0", 12}, {"1", 12}, {"2", 15}, {"3", 12}, {"4", 0}};
+  const std::pair<const char*, std::int32_t> cases[] = {{"0", 12}, {"1", 12}, {"2", 11}, {"3", 12}, {"4", 0}};
   for (const auto& [association, expected] : cases) {
     app->session->PutValue("import-membership-association-config", Variant(association));
     EXPECT_EQ(Ask("ASSOCIATEOUTSTANDING", 1, 7, "ASSOC").ToInt32(), expected) << association;
+  }
+  // Only the memberships the configuration reads are looked up: one for 2 and 3, none for 4.
+  for (const auto& [association, statements] : {std::pair{"2", 1u}, {"3", 1u}, {"4", 0u}}) {
+    app->session->PutValue("import-membership-association-config", Variant(association));
+    std::vector<std::string> log;
+    LogStatementsForTesting(&log);
+    Ask("ASSOCIATEOUTSTANDING", 1, 7, "ASSOC");
+    LogStatementsForTesting(nullptr);
+    EXPECT_EQ(log.size(), statements) << association;
   }
   app->session->values.erase("import-membership-association-config");  // unset reads as 0
   EXPECT_EQ(Ask("ASSOCIATEOUTSTANDING", 1, 7, "ASSOC").ToInt32(), 12);
@@ -249,7 +257,7 @@ TEST_F(MembershipTest, AnImportInactivatesOnlyForMembershipRowsItWrote) {
   Variant v(static_cast<com::IDispatch*>(ctx.get()));
   ASSERT_EQ(importer->Import(v), 0) << watch.Added();
   EXPECT_EQ(Rows(out, "SELECT id, FKDonorId, FKMembershipStatus FROM donor_memberships ORDER BY id"),
-            (std::vector<std::string>{"11|7|1", "12|7|2", "15|7|8", "20|8|1", "31|7|1"}));
+            (std::vector<std::string>{"11|7|8", "12|7|2", "20|8|1", "31|7|1"}));
 }
 
 }  // namespace

@@ -239,8 +239,8 @@ void Engine::Keyword_Scan() {
 
 // The company word at p: its length when a word of kind "C" begins the text there, else 0.
 // The search starts at the index block that holds the text's first word, so every word of
-// the list that begins the text is found; inside the list a halving search finds the first
-// entry not below that word, where the block's linear scan would first stop or match.
+// the list that begins the text is found, and walks the list from there in its stored order
+// up to the first name that sorts after the text.
 int Engine::Find_Company_Word(int p) {
   const Byte* U = Work_Name_Upper;
   int room = 257 - p;
@@ -258,13 +258,7 @@ int Engine::Find_Company_Word(int p) {
       break;
     }
   if (start < 0 || start >= Company_Word_Count) return 0;
-  int low = start, high = Company_Word_Count;
-  while (low < high) {
-    int mid = (low + high) / 2;
-    if (Compare_32(Company_Word_Table[mid].Word, 20, first) < 0) low = mid + 1;
-    else high = mid;
-  }
-  for (int e = low; e < Company_Word_Count; ++e) {
+  for (int e = start; e < Company_Word_Count; ++e) {
     const CompanyWordEntry& w = Company_Word_Table[e];
     if (Compare_32(w.Word, 20, Lookup_Word) > 0) return 0;
     int n = w.Length;

@@ -187,6 +187,27 @@ TEST_F(Steps, ACompanyWordAtTheIndexedEntryIsFound) {
   EXPECT_EQ(e.Find_Company_Word(1), 5);
 }
 
+// The list is walked in its stored order and the walk ends at the first name that sorts after
+// the text: a name stored behind such a name is never found.
+TEST_F(Steps, TheCompanyWordSearchEndsAtTheFirstNameAfterTheText) {
+  Engine e;
+  ParseRecord r = test::NewRecord("", "FML");
+  e.Record = &r;
+  for (const char* word : {"BANK", "ZENITH", "ACME", "CORP"}) {
+    engine::CompanyWordEntry& w = e.Company_Word_Table[e.Company_Word_Count++];
+    Put(w.Word, 20, word);
+    w.Length = static_cast<int>(std::strlen(word));
+    w.Code = 'C';
+  }
+  const std::pair<const char*, int> cases[] = {{"BANK OF ARC", 4}, {"CORP", 0}, {"ACME", 0}};
+  for (const auto& [text, length] : cases) {
+    Put(e.Work_Name_Upper, 256, text);
+    e.Gender_Work = 'U';
+    EXPECT_EQ(e.Find_Company_Word(1), length) << text;
+    EXPECT_EQ(e.Gender_Work, length ? 'C' : 'U') << text;
+  }
+}
+
 // A company word is a name of the list of the code "C" or "T": a record of another code, or one
 // whose name is blank, matches no text (a blank name would begin every text).
 TEST_F(Steps, CompanyWordsOfABlankNameOrAnotherCodeMatchNothing) {

@@ -505,7 +505,12 @@ std::optional<std::string> RowWriter::ModuleValue(ado::RowReader& r, const Modul
     const auto at = columns_.Find(r, name);
     return r.Value(at ? *at : r.Column(name));
   };
-  if (field.type == 1) return ValueText(column(field.dataField));
+  if (field.type == 1) {
+    // A Null column leaves the field as it was, as the item's Info does.
+    const Variant value = column(field.dataField);
+    if (value.Deref().IsNull()) return std::nullopt;
+    return ValueText(value);
+  }
   if (field.type != 2) return std::nullopt;
   std::string id = field.id;
   for (char& ch : id) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
@@ -590,6 +595,8 @@ void RowWriter::Add(ado::RowReader& r, benivo::ListItems& items) {
     group_.firstPayment = columns_.Value(r, "PaymentId").ToInt32();
     const Variant pledge = columns_.Value(r, "IsPledge");
     group_.pledgeGift = !Missing(pledge) && pledge.ToDouble() != 0 && pledges_.count(group_.gift) > 0;
+    // A payment not yet receipted has no number: it counts as 0, so that one such gift does not
+    // end the whole mailing.
     const Variant number = columns_.Value(r, "receiptnumber");
     group_.receiptNumber = Missing(number) ? 0 : number.ToInt32();
     group_.receiptDate = columns_.Value(r, "receiptdate");

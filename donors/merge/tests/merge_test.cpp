@@ -763,6 +763,10 @@ TEST_F(MergeTest, AModuleContributesAColumnAndAFieldLookup) {
               std::string(" LEFT JOIN donor_funds fx ON T1.PaymentId > 0 AND fx.Id = ") + std::to_string(otherFund),
               std::string("Funds"), std::string("2,4,5"));
     com::Call(info, "AddFieldMapping", std::string("ModuleFund"), std::string("GiftFundName"), false, std::string("2"));
+    // A mapping of a Null column onto a key of the mailing's own leaves that key as it was.
+    com::Call(info, "AddQuery", std::string("nofund"), std::string("fz.[value] AS NoFund"),
+              std::string(" LEFT JOIN donor_funds fz ON fz.Id = -7"), std::string("No fund"), std::string("2"));
+    com::Call(info, "AddFieldMapping", std::string("DonationFund"), std::string("NoFund"), false, std::string("2"));
     com::Call(info, "AddFieldLookup", std::string("SplitRows"),
               std::string("SELECT Amount FROM donor_gifts_payments_transactions WHERE FKPayment = <<PaymentId>> ORDER BY Amount"),
               std::string("<f><header><h>Amount</h></header><rows class=\"x\"><row><cell field=\"Amount\"/></row></rows></f>"),
@@ -775,6 +779,7 @@ TEST_F(MergeTest, AModuleContributesAColumnAndAFieldLookup) {
   EXPECT_EQ(loader->events, std::vector<std::string>{"mailing-data"});
   benivo::ListItem& p = Item(*job, payment);
   EXPECT_EQ(p.Info(Variant("ModuleFund")), "Building");
+  EXPECT_EQ(p.Info(Variant("DonationFund")), "General");
   const std::string lookup = p.Info(Variant("SplitRows"));
   // The format's header and rows element, one template row per split with its value in "field".
   EXPECT_EQ(lookup.rfind("<table><header><h>Amount</h></header><rows class=\"x\"><row><cell field=\"", 0), 0u) << lookup;

@@ -48,7 +48,8 @@ class cMembershipHandler : public MapHandlerBase {
   bool MembershipStatusesLoaded() const { return false; }
   void Reset() { ResetMap(); }
 
-  // The donor's newest membership of the status type, 0 when none.
+  // The first of the donor's memberships of the status type that the destination returns (the
+  // query asks no order), 0 when none.
   static std::int32_t FindMembership(const com::Variant& context, std::int32_t donorId, std::int32_t statusType);
   static void InactivateMembership(const com::Variant& context, std::int32_t membershipId);
 
