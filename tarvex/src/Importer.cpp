@@ -32,9 +32,11 @@ com::ComPtr<ImportContext> Importer::CreateImportContext() {
 
 std::int32_t Importer::Import(com::Variant& ctxt) {
   // A custom handler or an event handler that starts another import while one runs would
-  // share the thread's current import; the second one is refused and the first goes on.
+  // share the thread's current import, and clearing it at the end would leave the first one's
+  // handlers without their context: the second one fails like any other import, and the first
+  // one keeps its current import and goes on.
   if (currentContext) {
-    AppendErrorLog(1, "An import is already running.");
+    AppendErrorLog(-1, "Import failed!\r\nAn import is already running.");
     return 1;
   }
   try {

@@ -239,6 +239,11 @@ TEST_F(Dialogs, DetailsPageTabsFollowTheUsersRights) {
   std::string order;
   for (const com::Member& m : page->Table().members()) order += (order.empty() ? "" : " ") + m.name;
   EXPECT_EQ(order, "GetNewTab GetNewSection GetNewSectionRow Init EventObject Tabs") << "the record shown precedes the tabs";
+  // A third kept tab, then a new page: every tab goes.
+  Variant extra = com::Call(Variant(page.get()), "GetNewTab");
+  com::Put(extra, "Operation", "events/edit");
+  com::Call(tabs, "Add", extra, "extra");
+  ASSERT_EQ(com::Get(tabs, "Count").ToInt32(), 3);
   com::Call(Variant(page.get()), "Init", event);
   EXPECT_EQ(com::Get(com::Get(Variant(page.get()), "Tabs"), "Count").ToInt32(), 0);
 }

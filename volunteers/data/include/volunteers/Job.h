@@ -21,7 +21,8 @@ class cJob : public events::kit::FieldRecord {
   cJob();
 
   // 8 closed, 4 inactive, 1 open, 2 filled (see the source for the order). Held assignments that
-  // count more active ones than the job takes answer 2, as the view does, and are traced.
+  // count more active ones than the job takes are told as an unexpected error with no text, and
+  // the job is in none of its states (0, StateString empty).
   std::int32_t State() const;
   std::string StateString() const;
   com::Date EndDate() const;
