@@ -6,6 +6,7 @@
 #include "com/registry.h"
 #include "com/strings.h"
 #include "modkit/HostLink.h"
+#include "sievra/BatchUpdate.h"
 #include "sievra/Catalogue.h"
 #include "sievra/Context.h"
 #include "sievra/Engine.h"
@@ -180,6 +181,8 @@ void RegisterSievraClasses(com::ClassRegistry& registry) {
     auto d = com::MakeObject<DialogController>(DialogController::Kind::ViewCriteria);
     return com::ComPtr<com::IUnknown>(static_cast<com::Object*>(d.get()));
   });
+  // The batch-update pages make theirs by name and set its Kind before anything else.
+  registry.RegisterClass<BatchUpdate>("Sievra.BatchUpdate", Clsid(4));
 }
 
 }  // namespace sievra

@@ -6,7 +6,6 @@
 #include "com/late.h"
 #include "com/strings.h"
 #include "procedures/accessors.h"
-#include "sievra/BatchUpdate.h"
 #include "sievra/Catalogue.h"
 #include "sievra/Context.h"
 #include "sievra/Schema.h"
@@ -374,7 +373,6 @@ const com::DispatchTable& Services::Table() const {
       .Get("Schema", &Services::GetSchema)
       .Get("ManageBrowseList", &Services::GetManageBrowseList)
       .Method("GetSmartListTemplate", &Services::GetSmartListTemplate)
-      .Method("NewBatchUpdate", &Services::NewBatchUpdate)
       .Done();
   return table;
 }
@@ -394,11 +392,6 @@ com::ComPtr<Schema> Services::GetSchema() {
 com::ComPtr<ManageBrowseList> Services::GetManageBrowseList() {
   if (!browse_) browse_ = com::MakeObject<ManageBrowseList>();
   return browse_;
-}
-com::ComPtr<com::IDispatch> Services::NewBatchUpdate(const std::string& kind) {
-  auto update = com::MakeObject<BatchUpdate>();
-  update->SetKind(kind);
-  return com::ComPtr<com::IDispatch>(update.get());
 }
 std::string Services::GetSmartListTemplate(const com::Variant& type) {
   return sievra::GetSmartListTemplate(type.Deref().ToString());

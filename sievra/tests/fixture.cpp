@@ -46,6 +46,10 @@ com::HRESULT Bag::ResolveName(std::string_view name, com::DISPID& id) {
   return com::S_OK;
 }
 
+bool Bag::IsCalledDynamic(com::DISPID id) {
+  return id >= 1000 && id < kFallbackBase && called_.count(NameOf(id)) != 0;
+}
+
 com::HRESULT Bag::InvokeDynamic(com::DISPID id, com::WORD flags, std::span<com::Variant> args, com::Variant* result,
                                 com::ExcepInfo* excep) {
   if (id >= kFallbackBase || id < -1000) return fallback->Invoke(id - kFallbackBase, flags, args, result, excep);
@@ -112,6 +116,8 @@ void SievraFixture::SetUp() {
   std::filesystem::create_directories(dir);
 
   app = NewBag(donorApp);
+  // The host makes the registered classes by name, as the program's pages ask it to.
+  app->OnCall("CreateObject", [](std::span<com::Variant> a) { return com::Variant(com::CreateObject(a[0].Deref().ToString())); });
   // The shell: reports, boxes, navigation, the dialog and the task history.
   clipboard = NewBag();
   dialog = NewBag();

@@ -17,6 +17,7 @@
 
 #include "com/collection.h"
 #include "com/dispatch.h"
+#include "com/dynamic_members.h"
 #include "com/strings.h"
 #include "datastore/DocumentProvider.h"
 #include "donormodules/DonorHost.h"
@@ -27,7 +28,8 @@ namespace sievra::testing {
 // An automation object made of named values and methods; any other name goes to `fallback`.
 // A property read with one argument reads "Name|argument" (a parameterised property such as
 // Session.Value(key)), unless the value is an object, whose default member is then called.
-class Bag : public testing_support::NamedMembers {
+// A method given with OnCall is called by the pages' scripts too (the others they read as values).
+class Bag : public testing_support::NamedMembers, public com::DynamicMemberKinds {
  public:
   using Method = std::function<com::Variant(std::span<com::Variant>)>;
   std::map<std::string, com::Variant, com::NoCaseLess> values;
@@ -37,6 +39,10 @@ class Bag : public testing_support::NamedMembers {
 
   Bag& Set(const std::string& name, com::Variant v) { values[name] = std::move(v); return *this; }
   Bag& On(const std::string& name, Method m) { methods[name] = std::move(m); return *this; }
+  Bag& OnCall(const std::string& name, Method m) {
+    called_.insert(name);
+    return On(name, std::move(m));
+  }
   com::Variant Get(const std::string& name) const {
     auto it = values.find(name);
     return it == values.end() ? com::Variant() : it->second;
@@ -47,9 +53,11 @@ class Bag : public testing_support::NamedMembers {
   com::HRESULT ResolveName(std::string_view name, com::DISPID& id) override;
   com::HRESULT InvokeDynamic(com::DISPID id, com::WORD flags, std::span<com::Variant> args, com::Variant* result,
                              com::ExcepInfo* excep) override;
+  bool IsCalledDynamic(com::DISPID id) override;
 
  private:
   static constexpr com::DISPID kFallbackBase = 100000;
+  std::set<std::string, com::NoCaseLess> called_;
 };
 
 com::ComPtr<Bag> NewBag(com::ComPtr<com::IDispatch> fallback = {});

@@ -134,6 +134,25 @@ TEST_F(ServicesTest, CustomFieldsInUseAreFoundByKeyAndComparison) {
   EXPECT_FALSE(com::Call(Manager(), "IsCustomFieldUsedAsFilter", 2, 12).ToBool());
 }
 
+// The services object hands out each of its managers once and shares it with every caller; a
+// batch update is no member of it: the pages make one by name and name its kind first.
+TEST_F(ServicesTest, TheServicesHandOutTheirManagersOnceAndBatchUpdatesAreMadeByName) {
+  for (const char* member : {"Dialogs", "ListManager", "Schema", "ManageBrowseList"}) {
+    SCOPED_TRACE(member);
+    const com::Variant first = com::Get(ServicesVariant(), member);
+    ASSERT_TRUE(first.IsObject());
+    EXPECT_EQ(com::Get(ServicesVariant(), member).RawDispatch(), first.RawDispatch());
+  }
+  EXPECT_EQ(Builder().RawDispatch(), com::Get(Manager(), "Builder").RawDispatch());
+  EXPECT_THROW(com::Call(ServicesVariant(), "NewBatchUpdate", "addto-groups"), com::ComError);
+
+  com::Variant update(com::CreateObject("Sievra.BatchUpdate"));
+  com::Put(update, "Kind", "addto-mailinglists");
+  EXPECT_EQ(com::Get(update, "Kind").ToString(), "addto-mailinglists");
+  EXPECT_EQ(com::Get(update, "ListType").ToString(), "donors");
+  EXPECT_EQ(ErrorOf([&] { com::Put(update, "Kind", "nothing"); }), "1717 This program has no batch update \"nothing\".");
+}
+
 TEST_F(ServicesTest, TheBuilderRunsOneListAtATime) {
   com::Variant answer(true);
   context->On("LoadDialog", [this, answer](auto) {
@@ -145,8 +164,23 @@ TEST_F(ServicesTest, TheBuilderRunsOneListAtATime) {
   EXPECT_TRUE(com::Get(Builder(), "InProcess").ToBool());
   EXPECT_EQ(com::Get(Context(), "ReturnTask").ToString(), "quorvane://sievra/manage-batchupdates");
   EXPECT_EQ(navigations.back(), "quorvane://sievra/list-process-builder-add-criteria");
-  EXPECT_EQ(ErrorOf([&] { com::Call(Builder(), "CreateList"); }), "17 A list is currently being created/edited");
-  EXPECT_EQ(ErrorOf([&] { com::Call(Builder(), "EditList", 1); }), "17 A list is currently being created/edited");
+  const com::Variant first = com::Get(Context(), "CurrentList");
+  const std::size_t dialogs = context->CallsTo("LoadDialog").size();
+  for (const char* member : {"CreateList", "CreateNamedList", "EditList", "EditNamedList"}) {
+    SCOPED_TRACE(member);
+    try {
+      if (std::string(member) == "CreateList") com::Call(Builder(), member);
+      else if (std::string(member) == "EditList") com::Call(Builder(), member, 1);
+      else com::Call(Builder(), member, "mailing");
+      ADD_FAILURE() << "no error";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 17);
+      EXPECT_EQ(e.source(), "ListBuilder.CreateList");
+      EXPECT_EQ(e.description(), "A list is currently being created/edited");
+    }
+  }
+  EXPECT_EQ(context->CallsTo("LoadDialog").size(), dialogs);
+  EXPECT_EQ(com::Get(Context(), "CurrentList").RawDispatch(), first.RawDispatch());
   EXPECT_TRUE(com::Get(com::Get(Context(), "CurrentList"), "DesignMode").ToBool());
   com::Call(Context(), "Done", false);
   EXPECT_FALSE(com::Get(Builder(), "InProcess").ToBool());
@@ -199,9 +233,13 @@ TEST_F(ServicesTest, ANamedListLivesInTheSession) {
     return com::Variant();
   });
   EXPECT_TRUE(com::Call(Builder(), "CreateNamedList", "mailing").ToBool());
-  com::Variant named = com::Call(Manager(), "GetNamedList", "mailing");
+  const com::Variant named = session->values["Value|contact-named-list-mailing"];
+  ASSERT_TRUE(named.IsObject());
+  EXPECT_EQ(named.RawDispatch(), com::Get(Context(), "CurrentList").RawDispatch());
+  EXPECT_EQ(com::Call(Manager(), "GetNamedList", "mailing").RawDispatch(), named.RawDispatch());
   EXPECT_EQ(com::Get(named, "Name").ToString(), "mailing");
   EXPECT_FALSE(com::Get(named, "SharedList").ToBool());
+  EXPECT_FALSE(com::Get(named, "Published").ToBool());
   com::Call(Context(), "Done", true);
   EXPECT_EQ(ErrorOf([&] { com::Call(Manager(), "GetNamedList", "other"); }), "17 The named list does not exist");
 }
@@ -305,7 +343,9 @@ TEST_F(ServicesTest, DialogsOpenTheirPagesAndClearTheClipboard) {
     return com::Variant();
   });
   com::Variant dialogs = com::Get(ServicesVariant(), "Dialogs");
-  EXPECT_TRUE(com::Call(dialogs, "NewDialog", "  CopySmartList ").IsObject());
+  const com::Variant copy = com::Call(dialogs, "NewDialog", "  CopySmartList ");
+  ASSERT_TRUE(copy.IsObject());
+  EXPECT_EQ(dynamic_cast<DialogController*>(copy.RawDispatch())->ErrorSource(), "DialogSmartListCopy");
   EXPECT_TRUE(com::Call(dialogs, "NewDialog", "nothing").IsEmpty());
   struct Case {
     const char* what;

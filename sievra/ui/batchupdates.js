@@ -228,13 +228,20 @@ function listOfPage(c) {
   about.appendChild(button('Choose a SmartList', function () { go(kPages + '-select-smartlist'); }));
   return null;
 }
+// The module's batch update of the kind `key` (the update page's name after
+// "manage-batchupdates-"); a kind this program does not run is refused here.
+function newUpdate(key) {
+  var update = app().CreateObject('Sievra.BatchUpdate');
+  update.Kind = key;
+  return update;
+}
 function initUpdate(key) {
   pageMode = 'update';
   try {
     var c = updateOf(key);
     heading(c.name);
     setSession('batch-updates-choice', key);
-    pageUpdate = sievra().NewBatchUpdate(key);
+    pageUpdate = newUpdate(key);
     if (!listOfPage(c)) return;
     var about = byId('about');
     var n = pageUpdate.RecordCount(pageList.id);
@@ -310,7 +317,7 @@ function initMailing() {
       return;
     }
     // Counted as the donors' updates count the SmartList's donors.
-    var n = sievra().NewBatchUpdate('addto-groups').RecordCount(pageList.id);
+    var n = newUpdate('addto-groups').RecordCount(pageList.id);
     about.textContent = c.text + ' SmartList: ' + pageList.Name + ' (' + words(c.type, n) + ').';
   } catch (e) { showError(e); }
 }

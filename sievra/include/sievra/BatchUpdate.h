@@ -1,5 +1,6 @@
-// A batch update over the records of a smart list (BatchUpdate, from Services.NewBatchUpdate):
-// its kind is the update page's name after "manage-batchupdates-"; the page gives the values
+// A batch update over the records of a smart list (BatchUpdate, made by name as
+// "Sievra.BatchUpdate"): its Kind, set first, is the update page's name after
+// "manage-batchupdates-"; the page gives the values
 // by name, asks what is still wrong (Problem) and runs it over a list (Run), which changes
 // every record the list selects with statements over the whole list in one transaction;
 // a kind that cannot change some of the records says how many it left and why. Each record is

@@ -132,8 +132,6 @@ class Services : public com::Object {
   com::ComPtr<Schema> GetSchema();
   com::ComPtr<ManageBrowseList> GetManageBrowseList();
   std::string GetSmartListTemplate(const com::Variant& type);
-  // A batch update of the kind named (the update page's name after "manage-batchupdates-").
-  com::ComPtr<com::IDispatch> NewBatchUpdate(const std::string& kind);
 
  private:
   com::ComPtr<Dialogs> dialogs_;
