@@ -182,6 +182,12 @@ TEST(PageLibrary, KeepsTheTabOrder) {
        "1,"},
       {"focus comes back to the control that had it", page,
        "qvml__FinalizeControls(); tab(); document.focused = null; OnPageFocus(); document.focused.id", "l"},
+      {"a document's controls take the focus handler it is given",
+       "elements = [El('input', { id: 'a', tabIndex: 0 })]; document.URL = 'res://qvapui.dll/userpanel'; var got = [];"
+       "function MyFocus(ev) { got.push(ev.currentTarget.id); }",
+       "var panel = { Controls: Controls() }; qvml__DocumentCollectControls(OnBodyClick, TabHandler, MyFocus, panel, true);"
+       " elements[0].focus(); [panel.Controls.Count, got.join(), currentControlIndex].join()",
+       "1,a,0"},
       {"the help panel collects no controls",
        "document.URL = 'RES://qvapui.dll/UserPanel'; elements = [El('input', { id: 'a', tabIndex: 0 })];",
        "host.Shell.Page.Controls.Count + (qvml__objPanel ? qvml__objPanel.Controls.Count : 0)", "0"},
