@@ -358,6 +358,15 @@ TEST(ToolbarScript, EnablesOnlyADisabledButtonAndShowsHomeWithTheStartPageModule
        "Button('button4', true); document.getElementById('button4').setAttribute('command', 'quorvane://donors/list');"
        " host.Shell.Navigate = rec('Navigate'); menuMore_Click(0); menuMore_Click(4); called('Navigate').join()",
        "Navigate(quorvane://donors/list)"},
+      {"a module button is a table whose border cells frame its picture and caption", setup.c_str(),
+       "var b = qvml__MakeButton('button3', 3, 'Donors', 'up.gif', 'quorvane://donor/list');"
+       " [b.nodeName, b.tabIndex, b.getAttribute('btnenabled'), b.getAttribute('command'),"
+       "  b.children.map(function (r) { return r.children.map(function (c) {"
+       "    return c.className.replace('toolbar-user-button-', ''); }).join('+'); }).join('/'),"
+       "  b.children[1].children[1].children[0].id, b.children[1].children[1].children[0].className,"
+       "  b.children[1].children[2].children[0].textContent].join()",
+       "TABLE,3,true,quorvane://donor/list,border-top/border-left+image+text+border-right/border-bottom,button3img,"
+       "toolbar-user-image,Donors"},
       {"the empty toolbar never enables Home", setup.c_str(),
        "loaded = ['startpage']; qvml__EmptyToolbar = true; EnableHome(); state('button2')", "false res toolbar-itemText"},
   };
