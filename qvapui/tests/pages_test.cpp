@@ -780,6 +780,20 @@ TEST(PageResources, EveryShellPageIsServedWithoutRegardToCase) {
   EXPECT_EQ(back.find('@'), std::string::npos);
   EXPECT_NE(registry.FindUrl("res://qvapui.dll/toolbar-empty")->content.find("qvml__EmptyToolbar = true"),
             std::string::npos);
+  // The fixed buttons are tables that name their command, framed by their border cells.
+  const std::string toolbar = registry.FindUrl("res://qvapui.dll/toolbar")->content;
+  for (const auto& [id, command] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"button0", "GoBack();"}, {"button1", "GoForward();"}, {"button2", "GoHome();"},
+           {"remdtools", "ShowMoreMenu(this);"}, {"help", "ToggleHelp();"}}) {
+    const std::size_t at = toolbar.find(std::string("<table id=\"") + id + "\"");
+    ASSERT_NE(at, std::string::npos) << id;
+    const std::string tag = toolbar.substr(at, toolbar.find('>', at) - at);
+    EXPECT_NE(tag.find(std::string("command=\"") + command + "\""), std::string::npos) << tag;
+    const std::string button = toolbar.substr(at, toolbar.find("</table>", at) - at);
+    for (const char* cell : {"toolbar-button-border-top", "toolbar-button-border-left", "toolbar-button-image",
+                             "toolbar-button-text", "toolbar-button-border-right", "toolbar-button-border-bottom"})
+      EXPECT_NE(button.find(cell), std::string::npos) << id << " " << cell;
+  }
   EXPECT_NE(registry.FindUrl("res://qvapui.dll/blank")->content.find("/UI/Themes/"), std::string::npos);
   EXPECT_EQ(registry.FindUrl("res://qvapui.dll/customprint")->content.find("/UI/Themes/"), std::string::npos);
   EXPECT_EQ(registry.FindUrl("res://qvapui.dll/GIF/TRANSPARENT")->content.substr(0, 6), "GIF89a");
