@@ -182,6 +182,12 @@ TEST(PageLibrary, KeepsTheTabOrder) {
        "1,"},
       {"focus comes back to the control that had it", page,
        "qvml__FinalizeControls(); tab(); document.focused = null; OnPageFocus(); document.focused.id", "l"},
+      {"a document's controls take the focus handler it is given",
+       "elements = [El('input', { id: 'a', tabIndex: 0 })]; document.URL = 'res://qvapui.dll/userpanel'; var got = [];"
+       "function MyFocus(ev) { got.push(ev.currentTarget.id); }",
+       "var panel = { Controls: Controls() }; qvml__DocumentCollectControls(OnBodyClick, TabHandler, MyFocus, panel, true);"
+       " elements[0].focus(); [panel.Controls.Count, got.join(), currentControlIndex].join()",
+       "1,a,0"},
       {"the help panel collects no controls",
        "document.URL = 'RES://qvapui.dll/UserPanel'; elements = [El('input', { id: 'a', tabIndex: 0 })];",
        "host.Shell.Page.Controls.Count + (qvml__objPanel ? qvml__objPanel.Controls.Count : 0)", "0"},
@@ -352,6 +358,15 @@ TEST(ToolbarScript, EnablesOnlyADisabledButtonAndShowsHomeWithTheStartPageModule
        "Button('button4', true); document.getElementById('button4').setAttribute('command', 'quorvane://donors/list');"
        " host.Shell.Navigate = rec('Navigate'); menuMore_Click(0); menuMore_Click(4); called('Navigate').join()",
        "Navigate(quorvane://donors/list)"},
+      {"a module button is a table whose border cells frame its picture and caption", setup.c_str(),
+       "var b = qvml__MakeButton('button3', 3, 'Donors', 'up.gif', 'quorvane://donor/list');"
+       " [b.nodeName, b.tabIndex, b.getAttribute('btnenabled'), b.getAttribute('command'),"
+       "  b.children.map(function (r) { return r.children.map(function (c) {"
+       "    return c.className.replace('toolbar-user-button-', ''); }).join('+'); }).join('/'),"
+       "  b.children[1].children[1].children[0].id, b.children[1].children[1].children[0].className,"
+       "  b.children[1].children[2].children[0].textContent].join()",
+       "TABLE,3,true,quorvane://donor/list,border-top/border-left+image+text+border-right/border-bottom,button3img,"
+       "toolbar-user-image,Donors"},
       {"the empty toolbar never enables Home", setup.c_str(),
        "loaded = ['startpage']; qvml__EmptyToolbar = true; EnableHome(); state('button2')", "false res toolbar-itemText"},
   };
@@ -765,6 +780,20 @@ TEST(PageResources, EveryShellPageIsServedWithoutRegardToCase) {
   EXPECT_EQ(back.find('@'), std::string::npos);
   EXPECT_NE(registry.FindUrl("res://qvapui.dll/toolbar-empty")->content.find("qvml__EmptyToolbar = true"),
             std::string::npos);
+  // The fixed buttons are tables that name their command, framed by their border cells.
+  const std::string toolbar = registry.FindUrl("res://qvapui.dll/toolbar")->content;
+  for (const auto& [id, command] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"button0", "GoBack();"}, {"button1", "GoForward();"}, {"button2", "GoHome();"},
+           {"remdtools", "ShowMoreMenu(this);"}, {"help", "ToggleHelp();"}}) {
+    const std::size_t at = toolbar.find(std::string("<table id=\"") + id + "\"");
+    ASSERT_NE(at, std::string::npos) << id;
+    const std::string tag = toolbar.substr(at, toolbar.find('>', at) - at);
+    EXPECT_NE(tag.find(std::string("command=\"") + command + "\""), std::string::npos) << tag;
+    const std::string button = toolbar.substr(at, toolbar.find("</table>", at) - at);
+    for (const char* cell : {"toolbar-button-border-top", "toolbar-button-border-left", "toolbar-button-image",
+                             "toolbar-button-text", "toolbar-button-border-right", "toolbar-button-border-bottom"})
+      EXPECT_NE(button.find(cell), std::string::npos) << id << " " << cell;
+  }
   EXPECT_NE(registry.FindUrl("res://qvapui.dll/blank")->content.find("/UI/Themes/"), std::string::npos);
   EXPECT_EQ(registry.FindUrl("res://qvapui.dll/customprint")->content.find("/UI/Themes/"), std::string::npos);
   EXPECT_EQ(registry.FindUrl("res://qvapui.dll/GIF/TRANSPARENT")->content.substr(0, 6), "GIF89a");

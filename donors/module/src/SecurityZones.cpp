@@ -229,8 +229,11 @@ void Module::AddSecurityZones() {
     for (const auto& op : DonorZoneOperations()) {
       if (op.zone != zoneEntry.key) continue;
       com::Variant operation;
+      // Order and ReadOnly go only to the operations that have them; the others take the
+      // registry's defaults.
       if (op.order != 0)
-        operation = com::Call(com::Get(zone, "Operations"), "Add", op.name, op.key, op.defaultRole, op.readOnly, op.order);
+        operation = com::Call(com::Get(zone, "Operations"), "Add", op.name, op.key, op.defaultRole,
+                              op.readOnly ? com::Variant(true) : com::Missing(), op.order);
       else
         operation = com::Call(com::Get(zone, "Operations"), "Add", op.name, op.key, op.defaultRole);
       auto addTasks = [&] {

@@ -123,7 +123,8 @@ TEST_F(ModuleEntry, RegistersItsSecurityZones) {
     zone->Child("Operations")->On("Add", [&, zoneKey](std::span<com::Variant> o) {
       ++counts.operations;
       if (zoneKey == "donors") donorOps.push_back(o[1].Deref().ToString());
-      if (o.size() > 3 && o[3].Deref().ToBool()) readOnly.push_back(zoneKey + "/" + o[1].Deref().ToString());
+      // ReadOnly is passed only where it is set; an operation without it leaves the argument out.
+      if (o.size() > 3 && !o[3].Deref().IsMissing()) readOnly.push_back(zoneKey + "/" + o[1].Deref().ToString());
       if (o.size() > 4) orders.push_back(o[4].Deref().ToDisplayString());
       auto op = com::MakeObject<Fake>("Op");
       op->Child("Tasks")->On("Add", [&](std::span<com::Variant>) { ++counts.tasks; return com::Variant(); });

@@ -419,13 +419,13 @@ function OnControlFocus(ev) {
   currentControlIndex = index;
 }
 
-function AddControl(ctrlobj, element, attach) {
+function AddControl(ctrlobj, element, attach, onfocus) {
   var count = ctrlobj.Controls.Count;
   qvml__Trace(2, "Found control (index=" + (count + 1) + ", nodename=" + element.nodeName + ", id=" + element.id +
                  ", loc=" + document.URL + ")");
   element.setAttribute("ControlId", String(count + 1));
   ctrlobj.Controls.Add(element);
-  if (attach) element.addEventListener("focus", OnControlFocus);
+  if (attach) element.addEventListener("focus", onfocus || OnControlFocus);
 }
 
 function qvml__IsTabControl(element) {
@@ -445,7 +445,7 @@ function qvml__DocumentCollectControls(onclick, onkeydown, onfocus, ctrlobj, att
   }
   var all = document.getElementsByTagName("*");
   for (var i = 0; i < all.length; i++)
-    if (qvml__IsTabControl(all[i])) AddControl(ctrlobj, all[i], attach);
+    if (qvml__IsTabControl(all[i])) AddControl(ctrlobj, all[i], attach, onfocus);
 }
 
 function qvml__CollectControls(attach, panel) {

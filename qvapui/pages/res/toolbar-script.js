@@ -74,13 +74,24 @@ function qvml__ToolbarCollection() {
   return out;
 }
 
+// A module button: a table whose border cells frame the picture's and the caption's cells.
 function qvml__MakeButton(id, tab, title, picture, command) {
-  var button = document.createElement("span");
+  var button = document.createElement("table");
   button.id = id;
   button.className = "toolbar-itemNormal toolbar-button";
   button.tabIndex = tab;
   button.setAttribute("command", command);
   button.setAttribute("btnenabled", "true");
+  function cell(row, name) {
+    var td = document.createElement("td");
+    td.className = "toolbar-user-button-" + name;
+    row.appendChild(td);
+    return td;
+  }
+  function row() { var tr = document.createElement("tr"); button.appendChild(tr); return tr; }
+  cell(row(), "border-top").colSpan = 4;
+  var middle = row();
+  cell(middle, "border-left");
   var img = document.createElement("img");
   img.id = id + "img";
   img.className = "toolbar-user-image";
@@ -88,12 +99,14 @@ function qvml__MakeButton(id, tab, title, picture, command) {
   // A picture that arrives after the buttons were fitted widens its button: fit them again.
   img.addEventListener("load", qvml__RefitToolbar);
   if (picture) img.src = picture; else img.style.display = "none";
+  cell(middle, "image").appendChild(img);
   var text = document.createElement("span");
   text.id = id + "txt";
   text.className = "toolbar-itemText";
   text.textContent = title;  // a title is text, never markup
-  button.appendChild(img);
-  button.appendChild(text);
+  cell(middle, "text").appendChild(text);
+  cell(middle, "border-right");
+  cell(row(), "border-bottom").colSpan = 4;
   button.addEventListener("click", function (ev) { MouseClick(button); ev.stopPropagation(); });
   button.addEventListener("mouseover", function () { MouseOver(button); });
   button.addEventListener("mouseout", function () { MouseOut(button); });
@@ -255,6 +268,7 @@ function MouseOver(btn) {
   if (img && btn.getAttribute("over")) img.src = btn.getAttribute("over");
   if (text) text.className = "toolbar-itemTextHilite";
 }
+// A disabled button keeps its disabled picture and caption when the pointer leaves it.
 function MouseOut(btn) {
   if (!qvml__ButtonEnabled(btn)) return;
   if (btn.className.indexOf("toolbar-itemFocus") < 0) btn.className = "toolbar-itemNormal toolbar-button";
