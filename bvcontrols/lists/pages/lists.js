@@ -77,6 +77,8 @@
           e.addEventListener('blur', () => { if (!sent && e.value !== m.text) { sent = true; this.input(name, 0, e.value); } });
         }
         e.addEventListener('change', () => { sent = true; this.input(name, 0, e.value); });
+        // A date box being left is told too, whether or not its text changed.
+        if (name === 'DateEdit1' || name === 'DateEdit2') e.addEventListener('blur', () => this.input(name + 'Blur', 0, 0));
         return e;
       };
       const label = (name) => { const m = p.labels[name]; const l = el('span', 'bv-qbd-label', m.caption); if (!m.enabled) l.classList.add('bv-disabled'); return l; };

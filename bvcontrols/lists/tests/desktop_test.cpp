@@ -212,9 +212,14 @@ TEST_F(DesktopPage, TheCriterionEditorDrawsItsDatePanelAndTakesAUnitCount) {
   typeText("1/2/2027");
   clickOn("input[name=DateEdit2]");
   typeText("2/3/2027");
+  EXPECT_EQ(Text("Focused"), "DateEdit2");
   clickOn("h3");
   ASSERT_TRUE(gtk::RunUntil([&] { return Text("Sentence") == "Gift date is between 1/2/2027 and 2/3/2027"; }, 10000))
       << Text("Sentence");
+  // Leaving a date box tells the page and draws the panel anew, and the keyboard stays where
+  // the click put it, outside the editor.
+  gtk::RunUntil([] { return false; }, 300);
+  EXPECT_EQ(Text("Focused"), "");
 
   gtk::RunUntil([] { return false; }, 1200);
   Save("criterion-editor-date.png");
