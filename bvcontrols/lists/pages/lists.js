@@ -29,6 +29,13 @@
   class BvQueryBuilderDetails extends Base {
     static get progId() { return 'BVControls.QueryBuilderDetails'; }
     input(name, index, value) { if (this.control) this.control.UserInput(name, index, value); }
+    // An input being left tells the control; `ev` is its blur, whose related target takes the
+    // focus (an input of the panel, or one of it that a redraw just now replaced).
+    left(name, ev) {
+      const to = ev.relatedTarget;
+      this.leavingTo_ = to && to.dataset && to.dataset.key && (this.contains(to) || !to.isConnected) ? to.dataset.key : null;
+      try { this.input(name, 0, 0); } finally { this.leavingTo_ = undefined; }
+    }
     applyPatch(p) {
       this.model = p;
       this.classList.add('bv-qbd');
@@ -45,10 +52,14 @@
           this.pressed_ = t ? { key: t.dataset.key, at: Date.now() } : null;
         }, true);
       }
+      // A redraw told while an input is being left (its blur) sends the focus where it was going:
+      // the input of the panel that takes it, drawn anew (the Tab or the click would land on
+      // one that is gone), and nowhere in the panel when it goes outside.
       const pressed = this.pressed_ && Date.now() - this.pressed_.at < 1000 ? this.pressed_.key : null;
       this.pressed_ = null;
       const active = document.activeElement;
-      const focused = p.focus || pressed || (active && this.contains(active) ? active.dataset.key : null);
+      const focused = p.focus || (this.leavingTo_ !== undefined ? this.leavingTo_ :
+        pressed || (active && this.contains(active) ? active.dataset.key : null));
       this.textContent = '';
       const panel = document.createElement('div');
       panel.className = 'bv-qbd-panel bv-qbd-' + (p.panel || 'none');
@@ -77,6 +88,8 @@
           e.addEventListener('blur', () => { if (!sent && e.value !== m.text) { sent = true; this.input(name, 0, e.value); } });
         }
         e.addEventListener('change', () => { sent = true; this.input(name, 0, e.value); });
+        // A date box being left is told too, whether or not its text changed.
+        if (name === 'DateEdit1' || name === 'DateEdit2') e.addEventListener('blur', ev => this.left(name + 'Blur', ev));
         return e;
       };
       const label = (name) => { const m = p.labels[name]; const l = el('span', 'bv-qbd-label', m.caption); if (!m.enabled) l.classList.add('bv-disabled'); return l; };
@@ -171,7 +184,7 @@
         const box = document.createElement('input');
         box.type = 'checkbox'; box.checked = p.ignoreYear.checked; box.disabled = !p.ignoreYear.enabled; box.dataset.key = 'CheckIgnoreYear';
         box.addEventListener('click', () => this.input('CheckIgnoreYear', 0, box.checked));
-        box.addEventListener('blur', () => this.input('CheckIgnoreYearBlur', 0, 0));
+        box.addEventListener('blur', ev => this.left('CheckIgnoreYearBlur', ev));
         l.appendChild(box); l.appendChild(document.createTextNode(' Do not include year in the date comparison'));
       } else if (p.panel === 'match') {
         el('div', 'bv-qbd-text', 'Enter your search text in the box below. You can generalize your search using the asterisk * as shown in the examples below.');

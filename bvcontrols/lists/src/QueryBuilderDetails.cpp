@@ -407,7 +407,9 @@ void QueryBuilderDetails::UserInput(const std::string& name, const Variant& inde
   } else if (name == "DateEdit1" || name == "DateEdit2") {
     E(name.c_str()).text = Text(value);
     if (!suppressDateEvents_) Changed();
-
+  } else if (name == "DateEdit1Blur" || name == "DateEdit2Blur") {
+    // A date box being left tells the page always, whether or not its text changed.
+    Changed();
   } else if (name == "MatchEdit") {
     // The box refuses what would break the stored criterion or its pattern.
     std::string t;

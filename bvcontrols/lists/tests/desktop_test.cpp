@@ -212,9 +212,37 @@ TEST_F(DesktopPage, TheCriterionEditorDrawsItsDatePanelAndTakesAUnitCount) {
   typeText("1/2/2027");
   clickOn("input[name=DateEdit2]");
   typeText("2/3/2027");
+  EXPECT_EQ(Text("Focused"), "DateEdit2");
+  // Tab from a date box, typed into or not, goes on to the next input, drawn anew (leaving a
+  // date box draws the panel anew), and a date typed is kept.
+  struct Leave {
+    const char* from;
+    const char* typed;
+    const char* to;
+  } leaves[] = {{"DateEdit1", "", "DateEdit2"}, {"DateEdit1", "1/3/2027", "DateEdit2"}, {"DateEdit2", "", "CheckIgnoreYear"}};
+  for (const Leave& l : leaves) {
+    SCOPED_TRACE(std::string(l.from) + " '" + l.typed + "'");
+    clickOn((std::string("input[name=") + l.from + "]").c_str());
+    gtk::RunUntil([] { return false; }, 1200);  // the press no longer counts as the one to follow
+    if (*l.typed) {
+      gtk::SendKey(view, GDK_KEY_a, GDK_CONTROL_MASK);
+      gtk::SendKey(view, GDK_KEY_a, GDK_CONTROL_MASK, false);
+      typeText(l.typed);
+    }
+    gtk::SendKey(view, GDK_KEY_Tab);
+    gtk::SendKey(view, GDK_KEY_Tab, 0, false);
+    const Variant to("[data-key=" + std::string(l.to) + "]");
+    EXPECT_TRUE(gtk::RunUntil([&] { return Text("Value", to).ends_with("|true"); }, 3000)) << Text("Value", to);
+  }
+  // A click straight from a date box to outside the editor: the keyboard goes there.
+  clickOn("input[name=DateEdit2]");
   clickOn("h3");
-  ASSERT_TRUE(gtk::RunUntil([&] { return Text("Sentence") == "Gift date is between 1/2/2027 and 2/3/2027"; }, 10000))
+  ASSERT_TRUE(gtk::RunUntil([&] { return Text("Sentence") == "Gift date is between 1/3/2027 and 2/3/2027"; }, 10000))
       << Text("Sentence");
+  // Leaving a date box tells the page and draws the panel anew, and the keyboard stays where
+  // the click put it, outside the editor.
+  gtk::RunUntil([] { return false; }, 300);
+  EXPECT_EQ(Text("Focused"), "");
 
   gtk::RunUntil([] { return false; }, 1200);
   Save("criterion-editor-date.png");

@@ -533,7 +533,7 @@ TEST_F(QueryBuilderTest, TheFieldMenuNumbersGroupsAndLeavesOutTheFieldBeingEdite
 
 // The panels' handlers: "Is between" opens the second box and drops a compared field, and the
 // other choices close it again without bringing the field back; typing a value drops the field;
-// leaving the ignore-year box always tells the page.
+// leaving the ignore-year box or a date box always tells the page.
 TEST_F(QueryBuilderTest, ThePanelsHandlersKeepTheInputsConsistent) {
   auto& ui = editor->Children();
   struct Panel {
@@ -574,10 +574,17 @@ TEST_F(QueryBuilderTest, ThePanelsHandlersKeepTheInputsConsistent) {
     EXPECT_EQ(editor->CompareField(), "");
     EXPECT_EQ(ChangedCount(), before + 1);
   }
+  // Leaving the ignore-year box or a date box tells the page, though nothing was typed or clicked.
   editor->SetCategory(Element(Category("date", "")));
-  const int before = ChangedCount();
-  Input("CheckIgnoreYearBlur");
-  EXPECT_EQ(ChangedCount(), before + 1);
+  for (const char* left : {"CheckIgnoreYearBlur", "DateEdit1Blur", "DateEdit2Blur"}) {
+    SCOPED_TRACE(left);
+    const std::string d1 = ui.entries["DateEdit1"].text, d2 = ui.entries["DateEdit2"].text;
+    const int before = ChangedCount();
+    Input(left);
+    EXPECT_EQ(ChangedCount(), before + 1);
+    EXPECT_EQ(ui.entries["DateEdit1"].text, d1);
+    EXPECT_EQ(ui.entries["DateEdit2"].text, d2);
+  }
 }
 
 // The number link offers the fields of both number types; on a category of another type the

@@ -121,7 +121,8 @@ class QueryBuilderDetails final : public web::PageControl, public ScriptSafe<> {
   // unit count not yet applied.
   std::string InputProblem();
   // What the user did to a child control: `name` the control ("CurrencyEdit1", "CurrencyRadio",
-  // "Combobox1", "ListList", "ListAll", "GoButton", "lblNumberFieldCompareLink", "key", …), `index`
+  // "Combobox1", "ListList", "ListAll", "GoButton", "lblNumberFieldCompareLink", "key", …; a date box or
+  // the ignore-year box being left is its name with "Blur"), `index`
   // its option index or list row, `value` the new text or state.
   void UserInput(const std::string& name, const com::Variant& index, const com::Variant& value);
   // The field menu's choice (its Click event).
