@@ -107,13 +107,6 @@ void FiscalStart(Variant& month, Variant& day) {
 
 bool g_busy = false;
 
-// The columns stored for a custom field: text 1–25, dates 50–59, lists 100–119 (by their list's
-// text), numbers 150–159 and money 200–209; a definition without a column is left out.
-bool Stored(std::int32_t id, bool list) {
-  if (list) return id >= 100 && id <= 119;
-  return (id >= 1 && id <= 25) || (id >= 50 && id <= 59) || (id >= 150 && id <= 159) || (id >= 200 && id <= 209);
-}
-
 // The custom fields of donors and of donations, and their merge keys ("custom-donor<id>",
 // "custom-donation<id>") inserted before the row's closing keys.
 struct CustomKeys {
@@ -129,11 +122,8 @@ void ReadCustomFields(Kind kind, CustomKeys& out) {
                   const char* plainColumn) {
     com::ForEach(com::Call(fields, definitions), [&](const Variant& def) {
       const std::int32_t id = com::Get(def, "id").ToInt32();
+      // A definition whose column the database lacks fails the run when the merge rows are read.
       const bool list = com::Get(def, "FieldType").ToInt32() == 2;
-      if (!Stored(id, list)) {
-        Trace("Custom field " + std::to_string(id) + " has no column and is left out of the merge.");
-        return;
-      }
       into.push_back({id, list});
       const std::string& key = out.names.emplace_back(prefix + std::to_string(id));
       const std::string& column = out.names.emplace_back(list ? "custom" + std::to_string(id) + listColumn

@@ -1237,7 +1237,6 @@ TEST_F(MergeTest, CustomFieldsOfDonorAndGiftReachTheItemsByTheirKeys) {
   auto fields = com::MakeObject<Fields>();
   fields->Add(*fields->donor, 1, 1);
   fields->Add(*fields->donor, 100, 2);
-  fields->Add(*fields->donor, 300, 1);  // no column: left out
   fields->Add(*fields->gift, 2, 1);
   app->core->fields = fields;
   const std::int32_t blue = Insert("donor_list_custom100", "[value]", "'Blue'");
@@ -1254,7 +1253,13 @@ TEST_F(MergeTest, CustomFieldsOfDonorAndGiftReachTheItemsByTheirKeys) {
                     {bobPayment, "custom-donor1", ""},
                     {bobPayment, "custom-donor100", ""},
                     {bobPayment, "custom-donation2", ""}});
-  EXPECT_EQ(Item(*job, payment).Info(Variant("custom-donor300")), "");
+
+  // A definition whose column the database lacks fails the run: reported, the job unprepared.
+  fields->Add(*fields->donor, 300, 1);
+  auto failing = Job(2, 0, {payment});
+  failing->Prepare(Variant(false));
+  EXPECT_FALSE(failing->Prepared());
+  EXPECT_NE(app->shell->lastErrorMessage.find("Error Source::"), std::string::npos) << app->shell->lastErrorMessage;
 }
 
 // Every list slot of donors and of gifts in use: a letter about a soft credit still gets each

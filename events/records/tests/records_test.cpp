@@ -163,6 +163,30 @@ TEST_F(Records, EveryStoredFieldMarksTheRecordChanged) {
   }
 }
 
+// A task stores what it is given: a due time of day reads back as written, a past date and an
+// empty name are kept, and its Id changes only through the data access's SetId.
+TEST_F(Records, ATaskKeepsItsDueTimeAndOnlyTheDataAccessSetsItsId) {
+  Variant task = New<cEventTask>();
+  EXPECT_EQ(com::Get(task, "DueDateTime").ToDate().days, 0.0);
+  EXPECT_FALSE(com::Get(task, "Completed").ToBool());
+  const com::Date due{45000.0 + 14.5 / 24 + 15.0 / 1440};  // 14:45 of a day in 2023
+  com::Put(task, "DueDateTime", Variant(due));
+  EXPECT_EQ(com::Get(task, "DueDateTime").ToDate().days, due.days);
+  com::Put(task, "Name", "");
+  EXPECT_EQ(com::Get(task, "Name").ToString(), "");
+  Rec(task).SetIsDirty(Variant(false));
+  EXPECT_THROW(com::Put(task, "Id", 5), com::ComError);
+  EXPECT_EQ(com::Get(task, "Id").ToInt32(), 0);
+  EXPECT_FALSE(Rec(task).IsDirty());
+  Rec(task).SetId(Variant(5));
+  EXPECT_EQ(com::Get(task, "Id").ToInt32(), 5);
+  for (const bool done : {true, false}) {
+    com::Put(task, "Completed", done);
+    EXPECT_EQ(com::Get(task, "Completed").ToBool(), done);
+  }
+  EXPECT_EQ(com::Get(task, "DueDateTime").ToDate().days, due.days) << "completing changes no other field";
+}
+
 TEST_F(Records, EditsInPlaceOfFieldsAndAnswersMarkTheRecordChanged) {
   Variant activity = New<cEventActivity>();
   Variant fields = com::Get(activity, "ReservationFields");

@@ -80,26 +80,29 @@ Variant cGrant::HistoryEntry() {
   return historyEntry_;
 }
 
+// The grant's own members stand where its interface lists them: the status type, its flag and
+// the state after FKGrantStatus; the history and the figures after the audit fields.
 const com::DispatchTable& cGrant::Table() const {
   using G = cGrant;
+  const auto after = [](std::string_view field, int place) { return SlotAfter(kGrantFields, field, place); };
   static const auto t = com::DispatchTable::Build<G>("cGrant")
                             .Inherit(StateMembers())
-                            .Property("StatusType", &G::StatusType, &G::SetStatusType)
-                            .Property("StatusTypeLoaded", &G::StatusTypeLoaded, &G::SetStatusTypeLoaded)
-                            .Get("State", &G::State)
-                            .Property("HistoryRecord", &G::HistoryRecord, &G::SetHistoryRecord)
-                            .Get("HistoryEntry", &G::HistoryEntry)
-                            .Get("hasDonations", &G::GiftFigure<kHasDonations>)
-                            .Get("receivedAmount", &G::GiftFigure<kReceived>)
-                            .Get("numberDonations", &G::GiftFigure<kNumber>)
-                            .Get("averageDonation", &G::GiftFigure<kAverage>)
-                            .Get("largestDonation", &G::GiftFigure<kLargest>)
-                            .Get("totalPledged", &G::GiftFigure<kPledged>)
-                            .Get("firstPledgePayment", &G::GiftFigure<kFirst>)
-                            .Get("lastPledgePayment", &G::GiftFigure<kLast>)
-                            .Get("nextPaymentDue", &G::GiftFigure<kNext>)
-                            .Get("donationRecordSet", &G::GiftFigure<kRecordSet>)
-                            .Get("NextTaskString", &G::NextTaskString)
+                            .Property("StatusType", &G::StatusType, &G::SetStatusType, after("FKGrantStatus", 1))
+                            .Property("StatusTypeLoaded", &G::StatusTypeLoaded, &G::SetStatusTypeLoaded, after("FKGrantStatus", 2))
+                            .Get("State", &G::State, after("FKGrantStatus", 3))
+                            .Property("HistoryRecord", &G::HistoryRecord, &G::SetHistoryRecord, after("LastUpdateDate", 1))
+                            .Get("HistoryEntry", &G::HistoryEntry, after("LastUpdateDate", 2))
+                            .Get("hasDonations", &G::GiftFigure<kHasDonations>, after("LastUpdateDate", 3))
+                            .Get("receivedAmount", &G::GiftFigure<kReceived>, after("LastUpdateDate", 4))
+                            .Get("numberDonations", &G::GiftFigure<kNumber>, after("LastUpdateDate", 5))
+                            .Get("averageDonation", &G::GiftFigure<kAverage>, after("LastUpdateDate", 6))
+                            .Get("largestDonation", &G::GiftFigure<kLargest>, after("LastUpdateDate", 7))
+                            .Get("totalPledged", &G::GiftFigure<kPledged>, after("LastUpdateDate", 8))
+                            .Get("firstPledgePayment", &G::GiftFigure<kFirst>, after("LastUpdateDate", 9))
+                            .Get("lastPledgePayment", &G::GiftFigure<kLast>, after("LastUpdateDate", 10))
+                            .Get("nextPaymentDue", &G::GiftFigure<kNext>, after("LastUpdateDate", 11))
+                            .Get("donationRecordSet", &G::GiftFigure<kRecordSet>, after("LastUpdateDate", 12))
+                            .Get("NextTaskString", &G::NextTaskString, after("LastUpdateDate", 13))
                             .Done();
   return t;
 }

@@ -40,6 +40,27 @@ TEST_F(GrantTest, StateFollowsTheStatusTypeAndTheStatusIsLookedUpOnlyWhenNotGive
   EXPECT_FALSE(h->IsDirty());
 }
 
+// The grant's members are numbered in its interface's order: the status type and the state
+// beside the status, the history and the figures after the audit fields.
+TEST_F(GrantTest, TheGrantsMembersFollowItsInterfacesOrder) {
+  const char* const order[] = {
+      "IsNew", "IsDirty", "Id", "FKDonorId", "Name", "Description", "FKGrantType", "FKGrantStatus", "StatusType",
+      "StatusTypeLoaded", "State", "dueDate", "submittedDate", "expectedResponseDate", "responseDate", "responseReason",
+      "FKGrantManager", "FKGrantWriter", "FKGrantRating", "FKGrantTarget", "requestedAmount", "awardedAmount", "FKFund",
+      "FKCampaign", "FKAppeal", "CreateUser", "CreateDate", "LastUpdateUser", "LastUpdateDate", "HistoryRecord",
+      "HistoryEntry", "hasDonations", "receivedAmount", "numberDonations", "averageDonation", "largestDonation",
+      "totalPledged", "firstPledgePayment", "lastPledgePayment", "nextPaymentDue", "donationRecordSet", "NextTaskString"};
+  auto g = com::MakeObject<cGrant>();
+  com::DISPID last = -1;
+  std::string previous = "(start)";
+  for (const char* name : order) {
+    const com::DISPID id = com::DispIdOf(g.get(), name);
+    EXPECT_GT(id, last) << name << " should follow " << previous;
+    last = id;
+    previous = name;
+  }
+}
+
 TEST_F(GrantTest, GiftFiguresBreakTiesByPaymentIdAndLeaveDeletedGiftsOut) {
   const std::int32_t donor = InsertDonor("Arts Council");
   const std::int32_t grant = InsertGrant(donor, "Mural");
