@@ -93,6 +93,8 @@ const com::DispatchTable& Volume::Table() const {
       .Method("Refresh", &Volume::Refresh)
       .Get("VolumeType", &Volume::VolumeType)
       .Get("IsMounted", &Volume::IsMounted)
+      .Method("InitVolume", &Volume::InitVolume)
+      .Get("BoundPath", &Volume::BoundPath)
       .Done();
   return table;
 }
@@ -165,7 +167,10 @@ std::int32_t Volume::VolumeType() {
   return 3;
 }
 
-com::ComPtr<com::IDispatch> Volume::BoundPath() const { return Path::New(boundPath_); }
+com::ComPtr<com::IDispatch> Volume::BoundPath() const {
+  CheckBound();
+  return Path::New(boundPath_);
+}
 
 Volumes::Volumes() {
   try {
