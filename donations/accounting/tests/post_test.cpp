@@ -259,6 +259,32 @@ TEST_F(ExportPost, ADetailedPostReachesTheCompanyAndMarksEveryRowWithItsEntry) {
   EXPECT_EQ(actions[12], (std::pair<std::string, std::string>{"quickbooks-company-path", company}));
 }
 
+// A progress page that never reports initialized ends the post after 1500 waiting passes: the
+// message box names the driver, the new post's batch row goes, the dialog closes, and nothing
+// reaches the company or the confirmation page.
+TEST_F(ExportPost, AProgressPageThatNeverLoadsEndsThePostAfterItsWait) {
+  Batch({{"Ann", "Smith", 25}});
+  shell->dialog->initialized = false;
+  shell->passes = 0;
+  Post();
+  ASSERT_EQ(shell->boxes.size(), 1u);
+  EXPECT_EQ(shell->boxes[0].text,
+            "QBManage:InteractivePostTransactionsInfo:The QuickBooks \r\ntransactions post dialog was not initialized "
+            "successfully.  Try again.");
+  EXPECT_GE(shell->passes, 1500);  // the wait's passes, and the few around it
+  EXPECT_LT(shell->passes, 1510);
+  EXPECT_EQ(shell->dialog->pages, std::vector<std::string>{"dialog-export-progress.htm"});
+  EXPECT_EQ(shell->dialog->closes, 1);
+  EXPECT_TRUE(shell->dialog->clip->values.empty());
+  EXPECT_EQ(Count("donor_transaction_batch"), 0);
+  EXPECT_EQ(Posted(), 0);
+  const auto& actions = shell->history->task->actions->added;
+  ASSERT_EQ(actions.size(), 14u);
+  EXPECT_EQ(actions[12].first, "quickbooks-post-fatal-error");
+  EXPECT_EQ(actions[13].first, "quickbooks-post-end");
+  EXPECT_EQ(ReadCompany().entries, 0);
+}
+
 TEST_F(ExportPost, ARefusedEntryTakesTheAcceptedOnesBackOut) {
   Batch({{"Ann", "Smith", 25}, {"Bo", "Jones", 40}, {"Cy", "Park", 10}});
   peer->Control({"status", "JournalEntryAddRq", "3180", "Refused for the test."});
