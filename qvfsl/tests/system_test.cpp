@@ -163,6 +163,14 @@ TEST_F(SystemTest, PrivilegesFollowTheThreadsCapabilities) {
     EXPECT_FALSE(com::Get(backup, "IsEnabled").ToBool());
     com::Call(backup, "Enable");
     EXPECT_TRUE(com::Get(backup, "IsEnabled").ToBool());
+    // Item by number is a position in the thread's list, not a privilege number.
+    std::vector<std::string> listed;
+    for (const com::Variant& name : com::Items(privileges)) listed.push_back(name.ToString());
+    ASSERT_EQ(static_cast<std::int32_t>(listed.size()), com::Get(privileges, "Count").ToInt32());
+    for (std::int32_t i : {1, static_cast<std::int32_t>(listed.size())})
+      EXPECT_EQ(com::Get(com::Call(privileges, "Item", i), "Name").ToString(), listed[static_cast<std::size_t>(i - 1)]);
+    EXPECT_EQ(ErrorOf([&] { com::Call(privileges, "Item", static_cast<std::int32_t>(listed.size()) + 1); }),
+              com::ComError::FromNumber(5).hr());
   }).join();
 }
 

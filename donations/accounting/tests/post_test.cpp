@@ -189,6 +189,16 @@ TEST_F(ExportPost, TheChecksReportEveryUnlinkedOrChangedAccountAndClass) {
       << message;
   EXPECT_EQ(message.find("Second -"), std::string::npos);
   EXPECT_EQ(Clip("accountsvalidated"), "False");
+  // The donor and journal steps do not run; the connection is still closed and the new post's
+  // batch row goes.
+  const std::string tail = "<br>Donors were NOT successfully updated or added to QuickBooks.<br>"
+                           "Transactions were NOT successfully posted to Quickbooks.<br>";
+  ASSERT_GE(message.size(), tail.size());
+  EXPECT_EQ(message.substr(message.size() - tail.size()), tail);
+  const auto& shown = shell->dialog->script->shown;
+  EXPECT_EQ(std::count_if(shown.begin(), shown.end(), [](const auto& s) { return s.second == "Posting Transaction Donors to QuickBooks..."; }), 0);
+  EXPECT_EQ(std::count_if(shown.begin(), shown.end(), [](const auto& s) { return s.second == "Closing connection to QuickBooks..."; }), 1);
+  EXPECT_EQ(Count("donor_transaction_batch"), 0);
   EXPECT_EQ(ReadCompany().entries, 0);
 }
 
