@@ -226,7 +226,7 @@ void TaggedDate(const char* text, const DateTags& t, bool range, double* begin, 
 void IsoDate(const char* text, const DateTags& t, double* begin, double* end) {
   const std::string s(text);
   // A whole text of digits, ".", "-" and "+" is a number, "1998-01-29" too (its leading 1998);
-  // only a date with a time part reaches the ISO reading below.
+  // only a date with a time of day reaches the ISO reading below.
   if (IsNumber(s)) return Number(Value(s), false, begin, end);
   if (Is(s, "present") || Is(s, "unknown")) {
     *begin = *end = Is(s, "present") ? DATE_PRESENT : DATE_UNKNOWN;
