@@ -110,7 +110,9 @@ bool TokenPrivilege::IsEnabled() const {
 
 bool TokenPrivilege::SetState(bool enable) {
   const PrivilegeInfo& p = Known(name_, "LookupPrivilegeValue failed.");
-  if (enable && !CapabilityHeld(p.capability, false)) RaiseSystemError(1300, kSource, "AdjustTokenPrivileges failed.");
+  // A privilege the thread does not hold cannot be raised; the request is still answered True,
+  // and the privilege stays disabled.
+  if (enable && !CapabilityHeld(p.capability, false)) return true;
   cap_t caps = ::cap_get_proc();
   if (!caps) RaiseErrno(kSource);
   const cap_value_t value = static_cast<cap_value_t>(p.capability);

@@ -32,15 +32,16 @@ bool IsPseudo(const std::string& point, const std::string& type) {
   return false;
 }
 
-std::vector<Mount> ReadMounts() {
-  std::vector<Mount> out;
+// The mount table; false (errno set) when it cannot be read.
+bool ReadMounts(std::vector<Mount>& out) {
+  out.clear();
   FILE* table = ::setmntent("/proc/self/mounts", "r");
-  if (!table) return out;
+  if (!table) return false;
   struct mntent entry {};
   char text[4096];
   while (::getmntent_r(table, &entry, text, sizeof text)) out.push_back({entry.mnt_dir, entry.mnt_type});
   ::endmntent(table);
-  return out;
+  return true;
 }
 
 bool Holds(const std::string& point, const std::string& path) {
@@ -60,7 +61,9 @@ bool KeepsAcls(const std::string& type) {
 bool FindMount(const std::string& path, std::string& mountPoint, std::string& type) {
   std::size_t best = 0;
   bool found = false;
-  for (const Mount& m : ReadMounts()) {
+  std::vector<Mount> mounts;
+  ReadMounts(mounts);
+  for (const Mount& m : mounts) {
     if (!Holds(m.point, path)) continue;
     if (!found || m.point.size() >= best) {
       best = m.point.size();
@@ -93,6 +96,8 @@ const com::DispatchTable& Volume::Table() const {
       .Method("Refresh", &Volume::Refresh)
       .Get("VolumeType", &Volume::VolumeType)
       .Get("IsMounted", &Volume::IsMounted)
+      .Method("InitVolume", &Volume::InitVolume)
+      .Get("BoundPath", &Volume::BoundPath)
       .Done();
   return table;
 }
@@ -165,7 +170,10 @@ std::int32_t Volume::VolumeType() {
   return 3;
 }
 
-com::ComPtr<com::IDispatch> Volume::BoundPath() const { return Path::New(boundPath_); }
+com::ComPtr<com::IDispatch> Volume::BoundPath() const {
+  CheckBound();
+  return Path::New(boundPath_);
+}
 
 Volumes::Volumes() {
   try {
@@ -187,8 +195,10 @@ const com::DispatchTable& Volumes::Table() const {
 }
 
 void Volumes::Refresh() {
+  std::vector<Mount> mounts;
+  if (!ReadMounts(mounts)) RaiseErrno("Volumes");
   std::vector<com::ComPtr<Volume>> drives;
-  for (const Mount& m : ReadMounts()) {
+  for (const Mount& m : mounts) {
     if (IsPseudo(m.point, m.type)) continue;
     if (std::any_of(drives.begin(), drives.end(), [&](const auto& v) { return v->VolumeName() == m.point; })) continue;
     auto v = com::MakeObject<Volume>();
@@ -200,6 +210,7 @@ void Volumes::Refresh() {
   });
   drives_ = std::move(drives);
   named_.clear();
+  listed_ = true;
 }
 
 com::ComPtr<com::IDispatch> Volumes::Item(const com::Variant& index) {
@@ -221,6 +232,7 @@ com::ComPtr<com::IDispatch> Volumes::Item(const com::Variant& index) {
 }
 
 com::ComPtr<com::IEnumVARIANT> Volumes::NewEnum() {
+  if (!listed_) com::Raise(91);
   std::vector<com::Variant> items;
   for (const auto& v : drives_) items.emplace_back(v);
   return com::MakeSnapshotEnum(std::move(items));

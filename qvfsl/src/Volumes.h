@@ -77,6 +77,8 @@ class Volumes : public com::Object {
 
  private:
   std::vector<com::ComPtr<Volume>> drives_;
+  // False until a Refresh has read the mount table: the listing raises 91 before then.
+  bool listed_ = false;
   // Volumes bound by a root that no mount stands for (a URL), by lower-case VolumeName.
   std::vector<std::pair<std::string, com::ComPtr<Volume>>> named_;
 };

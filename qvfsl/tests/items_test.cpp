@@ -115,6 +115,53 @@ TEST_F(ItemsTest, ItemAnswersFromItsRecordUntilRefreshed) {
   EXPECT_TRUE(com::Call(rootItem, "EnumFolder").IsObject());
 }
 
+// An item for a path that does not exist binds and answers what needs no record; what needs
+// the record refuses with 5, and deleting it fails with the system's not-found errors.
+TEST_F(ItemsTest, AMissingItemBindsAndRefusesWhatNeedsItsRecord) {
+  std::filesystem::create_directories(At("d"));
+  const com::Variant item = com::Call(fs_, "GetFolderItem", At("d/None.txt"));
+  EXPECT_FALSE(com::Get(item, "Exists").ToBool());
+  EXPECT_EQ(com::Get(item, "Name").ToString(), "None.txt");
+  EXPECT_FALSE(com::Get(item, "IsFolder").ToBool());
+  EXPECT_EQ(ErrorOf([&] { com::Get(item, "Size"); }), com::ComError::FromNumber(5).hr());
+  EXPECT_EQ(ErrorOf([&] { com::Call(item, "Delete"); }), Win32(2));
+  EXPECT_EQ(ErrorOf([&] { com::Call(com::Call(fs_, "GetFolderItem", At("gone/x.txt")), "Delete"); }), Win32(3));
+
+  // With the cache off every question reads the item again.
+  Write("c.txt", "c");
+  const com::Variant uncached = com::Call(fs_, "GetFolderItem", At("c.txt"));
+  com::Put(uncached, "Cached", false);
+  EXPECT_TRUE(com::Get(uncached, "Exists").ToBool());
+  std::filesystem::remove(At("c.txt"));
+  EXPECT_FALSE(com::Get(uncached, "Exists").ToBool());
+
+  // An empty folder is removed by CascadeDelete unless only its contents go.
+  std::filesystem::create_directories(At("empty"));
+  com::Call(com::Call(fs_, "GetFolderItem", At("empty")), "CascadeDelete", "", false, true);
+  EXPECT_TRUE(std::filesystem::exists(At("empty")));
+  com::Call(com::Call(fs_, "GetFolderItem", At("empty")), "CascadeDelete");
+  EXPECT_FALSE(std::filesystem::exists(At("empty")));
+}
+
+// OpenStream with every argument 0 creates a new file for reading and writing, and refuses an
+// existing one; with no arguments it opens an existing file for reading.
+TEST_F(ItemsTest, OpenStreamsZerosAndDefaults) {
+  const com::Variant item = com::Call(fs_, "GetFolderItem", At("new.bin"));
+  com::Variant stream = com::Call(item, "OpenStream", 0, 0, 0, 0);
+  const com::Variant created = com::Get(stream, "OpenFile");
+  EXPECT_EQ(com::Get(created, "Mode").ToInt32(), 1);
+  EXPECT_EQ(static_cast<std::uint32_t>(com::Get(created, "Access").ToInt32()), 0xC0000000u);
+  EXPECT_EQ(com::Get(created, "Sharing").ToInt32(), 1);
+  com::Call(stream, "CloseStream");
+  EXPECT_TRUE(std::filesystem::exists(At("new.bin")));
+  EXPECT_EQ(ErrorOf([&] { com::Call(item, "OpenStream", 0, 0, 0, 0); }), Win32(80));
+  stream = com::Call(item, "OpenStream");
+  const com::Variant read = com::Get(stream, "OpenFile");
+  EXPECT_EQ(com::Get(read, "Mode").ToInt32(), 3);
+  EXPECT_EQ(static_cast<std::uint32_t>(com::Get(read, "Access").ToInt32()), 0x80000000u);
+  com::Call(stream, "CloseStream");
+}
+
 TEST_F(ItemsTest, CreateFolderMakesTheMissingParents) {
   const com::Variant item = com::Call(fs_, "GetFolderItem", root_ + "\\a\\b\\c");
   com::Call(item, "CreateFolder");

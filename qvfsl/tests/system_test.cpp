@@ -15,6 +15,7 @@
 #include "BackupStreams.h"
 #include "com/enum.h"
 #include "Impersonator.h"
+#include "Volumes.h"
 #include "fixture.h"
 
 namespace qvfsl::testing {
@@ -118,6 +119,19 @@ TEST_F(SystemTest, VolumesStartWithTheRootAndFindTheMountOfAPath) {
   EXPECT_EQ(com::Call(volumes, "FindVolume", "FTP://HOST").RawDispatch(), ftp.RawDispatch());
 }
 
+// A volume a client makes has no root until the library binds it: its name is empty and the
+// members that read it fail with 91; bound deferred, it names its mount and keeps the path.
+TEST_F(SystemTest, AVolumeMadeByAClientHasNoRootUntilBound) {
+  const com::Variant volume(com::MakeObject<Volume>());
+  EXPECT_EQ(com::Get(volume, "VolumeName").ToString(), "");
+  for (const char* member : {"VolumeLabel", "SerialNumber", "FileSystemName", "IsMounted", "BoundPath"})
+    EXPECT_EQ(ErrorOf([&] { com::Get(volume, member); }), com::ComError::FromNumber(91).hr()) << member;
+  com::Call(volume, "InitVolume", root_, true);
+  EXPECT_FALSE(com::Get(volume, "VolumeName").ToString().empty());
+  EXPECT_EQ(com::Get(com::Get(volume, "BoundPath"), "FullPath").ToString(), root_);
+  EXPECT_EQ(com::Get(volume, "MaxComponentLength").ToInt32(), 255);
+}
+
 bool IsRoot() { return ::geteuid() == 0; }
 
 TEST_F(SystemTest, PrivilegesFollowTheThreadsCapabilities) {
@@ -127,6 +141,21 @@ TEST_F(SystemTest, PrivilegesFollowTheThreadsCapabilities) {
   const com::Variant backup = com::Call(privileges, "GetNamedPrivilege", 17);
   EXPECT_EQ(com::Get(backup, "Name").ToString(), "SeBackupPrivilege");
   EXPECT_FALSE(com::Get(backup, "SystemName").ToString().empty());
+  EXPECT_EQ(com::Get(com::Call(privileges, "GetNamedPrivilege", "SeBackupPrivilege"), "Name").ToString(),
+            "SeBackupPrivilege");
+  // A privilege the thread does not hold: Enable answers True and it stays disabled.
+  std::thread([&] {
+    cap_t caps = cap_get_proc();
+    const cap_value_t drop[] = {CAP_DAC_READ_SEARCH};
+    cap_set_flag(caps, CAP_EFFECTIVE, 1, drop, CAP_CLEAR);
+    cap_set_flag(caps, CAP_PERMITTED, 1, drop, CAP_CLEAR);
+    cap_set_proc(caps);
+    cap_free(caps);
+    EXPECT_TRUE(com::Call(backup, "Enable").ToBool());
+    EXPECT_FALSE(com::Get(backup, "IsEnabled").ToBool());
+    com::Call(privileges, "Refresh");
+    for (const com::Variant& name : com::Items(privileges)) EXPECT_NE(name.ToString(), "SeBackupPrivilege");
+  }).join();
   if (!IsRoot()) GTEST_SKIP() << "needs root";
   std::thread([&] {
     EXPECT_TRUE(com::Get(backup, "IsEnabled").ToBool());
@@ -134,16 +163,14 @@ TEST_F(SystemTest, PrivilegesFollowTheThreadsCapabilities) {
     EXPECT_FALSE(com::Get(backup, "IsEnabled").ToBool());
     com::Call(backup, "Enable");
     EXPECT_TRUE(com::Get(backup, "IsEnabled").ToBool());
-    // Not permitted: Enable is refused.
-    cap_t caps = cap_get_proc();
-    const cap_value_t drop[] = {CAP_DAC_READ_SEARCH};
-    cap_set_flag(caps, CAP_EFFECTIVE, 1, drop, CAP_CLEAR);
-    cap_set_flag(caps, CAP_PERMITTED, 1, drop, CAP_CLEAR);
-    cap_set_proc(caps);
-    cap_free(caps);
-    EXPECT_EQ(ErrorOf([&] { com::Call(backup, "Enable"); }), Win32(1300));
-    com::Call(privileges, "Refresh");
-    for (const com::Variant& name : com::Items(privileges)) EXPECT_NE(name.ToString(), "SeBackupPrivilege");
+    // Item by number is a position in the thread's list, not a privilege number.
+    std::vector<std::string> listed;
+    for (const com::Variant& name : com::Items(privileges)) listed.push_back(name.ToString());
+    ASSERT_EQ(static_cast<std::int32_t>(listed.size()), com::Get(privileges, "Count").ToInt32());
+    for (std::int32_t i : {1, static_cast<std::int32_t>(listed.size())})
+      EXPECT_EQ(com::Get(com::Call(privileges, "Item", i), "Name").ToString(), listed[static_cast<std::size_t>(i - 1)]);
+    EXPECT_EQ(ErrorOf([&] { com::Call(privileges, "Item", static_cast<std::int32_t>(listed.size()) + 1); }),
+              com::ComError::FromNumber(5).hr());
   }).join();
 }
 

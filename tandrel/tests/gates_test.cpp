@@ -80,6 +80,44 @@ TEST_F(Gates, TaxIncludedElementFollowsTheVersion) {
   }
 }
 
+// Each refusal carries its own number, source and text; a minimum is met at exactly its version.
+TEST_F(Gates, RefusalsNameTheirGate) {
+  struct Case {
+    const char* gate;
+    std::int64_t session;
+    bool us;
+    std::function<void()> call;
+    std::int32_t number;
+    const char* source;
+    const char* description;
+  };
+  const char* kVersionText = "The version of QuickBooks you are running does not support this feature.";
+  const Case cases[] = {
+      {"RequireVersion 2 at 1.1", 11000, true, [] { RequireVersion(20000); }, kErrVersion, "Tandrel", kVersionText},
+      {"RequireVersion 2 at 2.0", 20000, true, [] { RequireVersion(20000); }, 0, "", ""},
+      {"MarkModified", 11000, true, [] { std::int32_t s = qoObjectStateClean; MarkModified(20000, s); }, kErrVersion,
+       "Tandrel", kVersionText},
+      {"CheckPersonalDataAccess", 20000, true, CheckPersonalDataAccess, kErrAccessDenied, "Tandrel, S_MSG_ACCESS_DENIED",
+       nullptr},
+      {"CheckNonUSProperty on the US edition", 60000, true, [] { CheckNonUSProperty(true); }, kErrNonUSOnly, "tandrel",
+       "This property is only supported for non-US versions of QuickBooks."},
+      {"CheckNonUSProperty elsewhere", 60000, false, [] { CheckNonUSProperty(true); }, 0, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gate);
+    AtVersion(c.session);
+    State().session.isUSProduct = c.us;
+    try {
+      c.call();
+      EXPECT_EQ(c.number, 0);
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), c.number);
+      EXPECT_EQ(e.source(), c.source);
+      if (c.description) EXPECT_EQ(e.description(), c.description);
+    }
+  }
+}
+
 TEST_F(Gates, TheLibraryErrorNamesItsPlace) {
   try {
     RaiseLibraryError("Customer", "Modify not supported");

@@ -3,6 +3,7 @@
 // confirmation page with its clipboard values.
 #include <chrono>
 #include <map>
+#include <thread>
 #include <vector>
 
 #include "accounting/QBManage.h"
@@ -21,7 +22,10 @@ using namespace shared;
 
 namespace {
 
-constexpr auto kPageWait = std::chrono::seconds(10);
+// The wait for the progress page: passes that each let messages through. The page loads in the
+// web engine's own process, so each pass also gives it a moment before the next look.
+constexpr int kPageWaitPasses = 1500;
+constexpr auto kPageWaitPause = std::chrono::milliseconds(5);
 
 std::int32_t CountOf(const com::Variant& list) {
   if (!list.IsObject() || list.IsNothing()) return 0;
@@ -211,8 +215,10 @@ void QBManage::InteractivePostTransactionsInfo(const com::Variant& BatchID, cons
       com::Call(dialog, "GoNext", std::string("dialog-export-progress.htm"));
       com::Call(dialog, "SetPosition", std::int32_t{425}, std::int32_t{175});
       DoEvents();
-      const auto deadline = std::chrono::steady_clock::now() + kPageWait;
-      while (!com::Get(dialog, "IsInitialized").ToBool() && std::chrono::steady_clock::now() < deadline) DoEvents();
+      for (int pass = 0; pass < kPageWaitPasses && !com::Get(dialog, "IsInitialized").ToBool(); ++pass) {
+        DoEvents();
+        std::this_thread::sleep_for(kPageWaitPause);
+      }
       if (!com::Get(dialog, "IsInitialized").ToBool())
         com::Raise(1, "QBManage",
                    std::string("The QuickBooks ") + kCrLf + "transactions post dialog was not initialized successfully.  Try again.");
@@ -247,15 +253,14 @@ void QBManage::InteractivePostTransactionsInfo(const com::Variant& BatchID, cons
       ShowProgress(post, "Post to QuickBooks has completed...");
     }
 
-    // The outcome on the batch; a refusal reaches the post status.
+    // The outcome on the batch. A failing statement is shown by the ledger's manager itself and
+    // leaves the post's outcome as it was; only a raised error reaches the post status.
     try {
       auto accounting = com::MakeObject<AccountingManage>();
       if (post.status.failed && !post.repost) {
-        if (!BatchInUse(post.batchId) && !accounting->RemoveBatchId(post.batchId))
-          post.status.Report("The post batch could not be removed.");
+        if (!BatchInUse(post.batchId)) accounting->RemoveBatchId(post.batchId);
       } else if (!post.status.failed && !post.batchRecorded) {
-        if (!accounting->UpdateTransactionBatch(BatchID, GetQBCompanyPath()))
-          post.status.Report("The post batch could not be recorded.");
+        accounting->UpdateTransactionBatch(BatchID, GetQBCompanyPath());
       }
     } catch (const com::ComError& e) {
       post.status.Report(e.description());

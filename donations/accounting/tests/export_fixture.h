@@ -129,7 +129,8 @@ class ExportShell : public com::Object {
     return answer;
   }
   void Trace(const std::string& filter, const std::string& text, const com::Variant&) { traces.push_back(filter + ":" + text); }
-  void DoEvents() {}
+  int passes = 0;  // calls of DoEvents
+  void DoEvents() { ++passes; }
   com::ComPtr<PostDialog> GetDialog() const { return dialog; }
   com::ComPtr<History> GetHistory() const { return history; }
   const com::DispatchTable& Table() const override {

@@ -189,6 +189,16 @@ TEST_F(ExportPost, TheChecksReportEveryUnlinkedOrChangedAccountAndClass) {
       << message;
   EXPECT_EQ(message.find("Second -"), std::string::npos);
   EXPECT_EQ(Clip("accountsvalidated"), "False");
+  // The donor and journal steps do not run; the connection is still closed and the new post's
+  // batch row goes.
+  const std::string tail = "<br>Donors were NOT successfully updated or added to QuickBooks.<br>"
+                           "Transactions were NOT successfully posted to Quickbooks.<br>";
+  ASSERT_GE(message.size(), tail.size());
+  EXPECT_EQ(message.substr(message.size() - tail.size()), tail);
+  const auto& shown = shell->dialog->script->shown;
+  EXPECT_EQ(std::count_if(shown.begin(), shown.end(), [](const auto& s) { return s.second == "Posting Transaction Donors to QuickBooks..."; }), 0);
+  EXPECT_EQ(std::count_if(shown.begin(), shown.end(), [](const auto& s) { return s.second == "Closing connection to QuickBooks..."; }), 1);
+  EXPECT_EQ(Count("donor_transaction_batch"), 0);
   EXPECT_EQ(ReadCompany().entries, 0);
 }
 
@@ -257,6 +267,32 @@ TEST_F(ExportPost, ADetailedPostReachesTheCompanyAndMarksEveryRowWithItsEntry) {
   EXPECT_EQ(actions[1], (std::pair<std::string, std::string>{"quickbooks-post-repost", "False"}));
   EXPECT_EQ(actions[5], (std::pair<std::string, std::string>{"quickbooks-post-summary-period", "Using Transaction Date"}));
   EXPECT_EQ(actions[12], (std::pair<std::string, std::string>{"quickbooks-company-path", company}));
+}
+
+// A progress page that never reports initialized ends the post after 1500 waiting passes: the
+// message box names the driver, the new post's batch row goes, the dialog closes, and nothing
+// reaches the company or the confirmation page.
+TEST_F(ExportPost, AProgressPageThatNeverLoadsEndsThePostAfterItsWait) {
+  Batch({{"Ann", "Smith", 25}});
+  shell->dialog->initialized = false;
+  shell->passes = 0;
+  Post();
+  ASSERT_EQ(shell->boxes.size(), 1u);
+  EXPECT_EQ(shell->boxes[0].text,
+            "QBManage:InteractivePostTransactionsInfo:The QuickBooks \r\ntransactions post dialog was not initialized "
+            "successfully.  Try again.");
+  EXPECT_GE(shell->passes, 1500);  // the wait's passes, and the few around it
+  EXPECT_LT(shell->passes, 1510);
+  EXPECT_EQ(shell->dialog->pages, std::vector<std::string>{"dialog-export-progress.htm"});
+  EXPECT_EQ(shell->dialog->closes, 1);
+  EXPECT_TRUE(shell->dialog->clip->values.empty());
+  EXPECT_EQ(Count("donor_transaction_batch"), 0);
+  EXPECT_EQ(Posted(), 0);
+  const auto& actions = shell->history->task->actions->added;
+  ASSERT_EQ(actions.size(), 14u);
+  EXPECT_EQ(actions[12].first, "quickbooks-post-fatal-error");
+  EXPECT_EQ(actions[13].first, "quickbooks-post-end");
+  EXPECT_EQ(ReadCompany().entries, 0);
 }
 
 TEST_F(ExportPost, ARefusedEntryTakesTheAcceptedOnesBackOut) {

@@ -177,7 +177,10 @@ TEST(MetadataDatesTest, TheThreeDesigns) {
       {"CIPC", true, "1998", 19980101, 19981231, {}},
       {"CIPC", true, "199802", 19980201, 19980231, {}},
       {"CIPC", false, "1998-01-29", 1998, 1998, {}},
-      {"CIPP", false, "1998-01-29", 19980129, 19980129, {}},
+      // the whole text passes as a number (digits and "-"), so it is its leading number here too;
+      // a date with a time of day is no number and is read as an ISO date
+      {"CIPP", false, "1998-01-29", 1998, 1998, {}},
+      {"CIPP", false, "1998-01-29T12:00:00Z", 19980129.5, 19980129.5, {}},
       {"CIPP", false, "<StartDate>1998-01-29</StartDate><EndDate>present</EndDate>", 19980129, DATE_PRESENT, {}},
       {"CIPC", false, "<StartDate>1990</StartDate><EndDate>1995</EndDate>", 1990, 1995, {}},
       // every tagged content of the ISO design is read as an ISO date, numbers too

@@ -206,6 +206,9 @@ TEST(TextCorpusTest, SoifAndManualFiles) {
   Corpus info("EMACSINFO", {{"m.info", "intro\nFile: m,  Node: Top,  Next: Two\nstart\nFile: m,  Node: Two\nmore\n"}});
   ExpectFound(info, {{"node/top", {"@6"}}, {"node/two", {"@44"}}, {"intro", {"@0"}}});
   ExpectPresented(info, {{"@6", "B", "SUTRS", "File: m,  Node: Top,  Next: Two\n"}, {"@44", "NODE", "SUTRS", "File: m,  Node: Two\nmore\n"}});
+  // A node without a line feed presents as empty, briefly or in full.
+  Corpus unended("EMACSINFO", {{"n.info", "File: n,  Node: Top"}});
+  ExpectPresented(unended, {{"@0", "B", "SUTRS", ""}, {"@0", "F", "SUTRS", ""}});
 }
 
 TEST(TextCorpusTest, MarcRecordsAreSearchedAndDisplayed) {

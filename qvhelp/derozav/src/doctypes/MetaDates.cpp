@@ -27,10 +27,6 @@ std::string Upper(std::string s) {
 }
 
 bool IsNumber(const std::string& s) { return STRING(s).IsNumber(); }
-// "1998-01-29" passes as a number too (digits and "-"); the ISO design reads it as the date.
-bool IsIsoDate(const std::string& s) {
-  return !s.empty() && std::isdigit(static_cast<unsigned char>(s[0])) && s.find('-', 1) != std::string::npos;
-}
 double Value(const std::string& s) { return std::atof(s.c_str()); }
 bool Is(const std::string& s, const char* word) { return STRING(s).CaseEquals(word); }
 bool IsOpenEnd(const std::string& s) {
@@ -229,7 +225,9 @@ void TaggedDate(const char* text, const DateTags& t, bool range, double* begin, 
 
 void IsoDate(const char* text, const DateTags& t, double* begin, double* end) {
   const std::string s(text);
-  if (IsNumber(s) && !IsIsoDate(s)) return Number(Value(s), false, begin, end);
+  // A whole text of digits, ".", "-" and "+" is a number, "1998-01-29" too (its leading 1998);
+  // only a date with a time of day reaches the ISO reading below.
+  if (IsNumber(s)) return Number(Value(s), false, begin, end);
   if (Is(s, "present") || Is(s, "unknown")) {
     *begin = *end = Is(s, "present") ? DATE_PRESENT : DATE_UNKNOWN;
     return;
