@@ -250,7 +250,10 @@ Variant CallSite::CallAndKeep(IDispatch* obj, std::span<Variant> args) const {
 }
 
 CallSite::~CallSite() {
-  for (auto& m : made_) delete m.load(std::memory_order_relaxed);
+  // A call after the site's end (another static object's, as the program ends) goes by name.
+  finds_.store(kFinds, std::memory_order_relaxed);
+  kept_.store(nullptr, std::memory_order_release);
+  for (auto& m : made_) delete m.exchange(nullptr, std::memory_order_relaxed);
 }
 
 }  // namespace com
