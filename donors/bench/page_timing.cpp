@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "ado/recordset.h"
+#include "com/call_site.h"
 #include "com/late.h"
 #include "datastore/ConnectionManagerSQL.h"
 #include "datastore/DatastoreSQL.h"
@@ -138,12 +139,16 @@ std::string PageEngine::OurPlan(const std::string& ours) {
   return HandPlan(pg_ ? sql::Translate(ours, sql::Dialect::TSql, sql::Target::PostgreSQL) : ours);
 }
 
+// The reader's calls, each keeping the member it reached where it is written, as a page's script
+// engine keeps each member it reached on the class's prototype.
+const com::CallSite fieldsOf("Fields"), countOf("Count"), atEnd("EOF"), moveNext("MoveNext"), item("Item"), value("Value");
+
 std::size_t ReadAll(const Variant& rs) {
   std::size_t rows = 0;
-  const Variant fields = com::Get(rs, "Fields");
-  const std::int32_t count = com::Get(fields, "Count").ToInt32();
-  for (; !com::Get(rs, "EOF").ToBool(); com::Call(rs, "MoveNext"), ++rows)
-    for (std::int32_t c = 0; c < count; ++c) benchmark::DoNotOptimize(com::Get(com::Call(fields, "Item", c), "Value"));
+  const Variant fields = fieldsOf(rs);
+  const std::int32_t count = countOf(fields).ToInt32();
+  for (; !atEnd(rs).ToBool(); moveNext(rs), ++rows)
+    for (std::int32_t c = 0; c < count; ++c) benchmark::DoNotOptimize(value(item(fields, c)));
   com::Call(rs, "Close");
   return rows;
 }

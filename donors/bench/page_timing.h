@@ -56,8 +56,9 @@ class PageEngine {
   std::map<std::string, std::string> prepared_;
 };
 
-// Every value of every row of a record set read late-bound, as a page's row reader takes them;
-// answers the rows.
+// Every value of every row of a record set read late-bound, as a page's row reader takes them
+// (each call through a call site that keeps the member it reached, com::CallSite); answers the
+// rows.
 std::size_t ReadAll(const com::Variant& rs);
 
 // The interleaved rounds of a page (`ours` answers its rows) against each of `forms` by hand;

@@ -16,6 +16,7 @@
 #include "ado/connection.h"
 #include "ado/recordset.h"
 #include "ado/row_reader.h"
+#include "com/call_site.h"
 #include "com/late.h"
 #include "com/variant.h"
 #include "bench_files.h"
@@ -184,8 +185,9 @@ double ReaderWalk(const com::ComPtr<ado::Connection>& conn) {
 void BM_ReaderRatio(benchmark::State& state) { RatioAgainstHandLoop(state, ReaderWalk); }
 
 // One cell of an open record set read as a page reads its rows, fields.Item(i).Value by position,
-// against the same cell read by column: counters "late_ns" and "column_ns" per cell and their
-// "ratio". The rows are in memory, so the figures are the reading alone.
+// by name and through call sites that keep each call's member (com::CallSite), against the same
+// cell read by column: counters "late_ns", "site_ns" and "column_ns" per cell, and "ratio" and
+// "site_ratio" against the column. The rows are in memory, so the figures are the reading alone.
 void BM_LateBoundCell(benchmark::State& state) {
   auto conn = OpenConnection();
   auto rs = com::MakeObject<ado::Recordset>();
@@ -202,14 +204,19 @@ void BM_LateBoundCell(benchmark::State& state) {
       for (std::int32_t c = 0; c < count; ++c, ++cells) benchmark::DoNotOptimize(read(c));
     return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / cells;
   };
-  double late = 1e9, column = 1e9;
+  // The same reading with each of the two calls' member kept where the call is written.
+  static const com::CallSite item("Item"), value("Value");
+  double late = 1e9, site = 1e9, column = 1e9;
   for (auto _ : state) {
     late = std::min(late, timed([&](std::int32_t c) { return com::Get(com::Call(fields, "Item", c), "Value"); }));
+    site = std::min(site, timed([&](std::int32_t c) { return value(item(fields, c)); }));
     column = std::min(column, timed([&](std::int32_t c) { return rs->Value(static_cast<std::size_t>(c)); }));
   }
   state.counters["late_ns"] = late;
+  state.counters["site_ns"] = site;
   state.counters["column_ns"] = column;
   state.counters["ratio"] = late / column;
+  state.counters["site_ratio"] = site / column;
 }
 
 // Heap bytes in use now (the allocator's count, so the figures include its own overhead).

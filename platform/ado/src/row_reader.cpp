@@ -3,6 +3,7 @@
 
 #include "ado/constants.h"
 #include "ado/recordset.h"
+#include "com/call_site.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "com/strings.h"
@@ -12,6 +13,8 @@ namespace ado {
 
 namespace {
 constexpr const char* kFieldsSource = "ADODB.Fields";
+// Another record set's calls of every row and cell, each keeping the member it reached.
+const com::CallSite atEnd("EOF"), moveNext("MoveNext"), valueOf("Value");
 }
 
 RowReader::RowReader(com::Variant rs, bool owned) : rs_(std::move(rs)), owned_(owned) {
@@ -28,14 +31,14 @@ RowReader::~RowReader() {
 
 bool RowReader::AtEnd() {
   if (closed_ || !HasRecordset()) return true;
-  return typed_ ? typed_->EOF_() : com::Get(rs_, "EOF").ToBool();
+  return typed_ ? typed_->EOF_() : atEnd(rs_).ToBool();
 }
 
 void RowReader::MoveNext() {
   if (typed_)
     typed_->MoveNext();
   else
-    com::Call(rs_, "MoveNext");
+    moveNext(rs_);
 }
 
 void RowReader::LoadLateNames() {
@@ -67,7 +70,7 @@ com::Variant RowReader::Value(std::size_t column) {
   if (column >= lateFields_.size()) detail::RaiseObjectError(adErrItemNotFound, kFieldsSource);
   com::Variant& field = lateFields_[column];
   if (field.IsEmpty()) field = com::Call(fields_, "Item", static_cast<std::int32_t>(column));
-  return com::Get(field, "Value");
+  return valueOf(field);
 }
 
 com::Variant RowReader::FieldObject(std::string_view name) {

@@ -1,5 +1,5 @@
-// Cost of a late-bound call with three number arguments: by a DISPID looked up once, and by
-// name (name lookup on every call). The baseline is a direct virtual call of the same member,
+// Cost of a late-bound call with three number arguments: by a DISPID looked up once, by name
+// (name lookup on every call), and through a call site that keeps the member (com::CallSite). The baseline is a direct virtual call of the same member,
 // so the figures read as ratios on any machine. Heap allocations per call are counted too.
 #include <benchmark/benchmark.h>
 
@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "com/call_site.h"
 #include "com/dispatch.h"
 #include "com/late.h"
 
@@ -98,6 +99,29 @@ void BM_LateBoundObjectHandedOut(benchmark::State& state) {
   state.counters["allocs/call"] = double(gAllocations.load() - before) / double(state.iterations());
 }
 BENCHMARK(BM_LateBoundObjectHandedOut);
+
+// The same two calls through call sites that keep each call's member (com::CallSite).
+void BM_LateBoundObjectHandedOutAtSites(benchmark::State& state) {
+  static const com::CallSite item("Item"), count("Count");
+  auto keeper = com::MakeObject<Keeper>();
+  const com::Variant v(keeper);
+  std::int32_t x = 0;
+  long before = gAllocations.load();
+  for (auto _ : state) benchmark::DoNotOptimize(x += count(item(v, x & 7)).ToInt32());
+  state.counters["allocs/call"] = double(gAllocations.load() - before) / double(state.iterations());
+}
+BENCHMARK(BM_LateBoundObjectHandedOutAtSites);
+
+void BM_LateBoundAtSite(benchmark::State& state) {
+  static const com::CallSite sum("Sum3");
+  auto adder = com::MakeObject<Adder>();
+  com::IDispatch* disp = adder.get();
+  std::int32_t x = 1;
+  long before = gAllocations.load();
+  for (auto _ : state) benchmark::DoNotOptimize(x = sum(disp, x & 7, 2, 3).ToInt32());
+  state.counters["allocs/call"] = double(gAllocations.load() - before) / double(state.iterations());
+}
+BENCHMARK(BM_LateBoundAtSite);
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 // Late-bound call helpers: name lookup and Invoke with failures turned into ComError.
 #include "com/late.h"
 
+#include "com/call_site.h"
+
 #include <algorithm>
 #include <atomic>
 
@@ -208,6 +210,50 @@ Variant InvokeByName(IDispatch* obj, std::string_view name, WORD flags, std::spa
     }
   }
   return InvokeUnknownName(obj, name, flags, args, &known);
+}
+
+// ---- Call sites (call_site.h) ----
+
+namespace detail {
+void ThrowEntryException(Object* object) {
+  ExcepInfo excep;
+  const HRESULT hr = HandleInvokeException(object, &excep);
+  ThrowInvokeFailure(hr, excep);
+}
+void ThrowEntryFailure(HRESULT hr) { ThrowInvokeFailure(hr, ExcepInfo{}); }
+}  // namespace detail
+
+Variant CallSite::CallAndKeep(IDispatch* obj, std::span<Variant> args) const {
+  Variant result = InvokeByName(obj, name_, kFlags, args);
+  // The member is kept under the rule of the thread's known names: a member of the class's own
+  // table under the name the object answers, with an entry point for the call. A site finds its
+  // member anew a few times at most (a site that meets many classes goes by name for the rest).
+  if (finds_.load(std::memory_order_relaxed) >= kFinds) return result;
+  auto* object = dynamic_cast<Object*>(obj);
+  DISPID id = DISPID_UNKNOWN;
+  if (!object || Failed(obj->GetIDsOfNames(name_, id))) return result;
+  const DispatchTable& table = object->Table();
+  const Member* m = table.Find(id);
+  if (!m || !EqualsNoCase(m->name, name_)) return result;
+  const Member::Entry* entry = detail::EntryFor(*m, kFlags);
+  if (!entry) return result;
+  const void* vtable = detail::ClassOf(obj);
+  if (const detail::SiteMember* kept = kept_.load(std::memory_order_acquire); kept && kept->vtable == vtable && kept->table == &table)
+    return result;
+  const std::uint8_t slot = finds_.fetch_add(1, std::memory_order_relaxed);
+  if (slot >= kFinds) return result;
+  // The one it replaces stays until the site goes: another thread may be reading it.
+  auto* found = new detail::SiteMember{vtable, &table, entry, IsOneTableForAll(&table), entry->arity != 0};
+  made_[slot].store(found, std::memory_order_relaxed);
+  kept_.store(found, std::memory_order_release);
+  return result;
+}
+
+CallSite::~CallSite() {
+  // A call after the site's end (another static object's, as the program ends) goes by name.
+  finds_.store(kFinds, std::memory_order_relaxed);
+  kept_.store(nullptr, std::memory_order_release);
+  for (auto& m : made_) delete m.exchange(nullptr, std::memory_order_relaxed);
 }
 
 }  // namespace com

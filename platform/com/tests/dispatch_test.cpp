@@ -1,11 +1,17 @@
 // Dispatch through member tables: names, DISPIDs, argument conversion, optional and
-// by-reference arguments, default members, dynamic names and errors through Invoke.
+// by-reference arguments, default members, dynamic names and errors through Invoke; calls by
+// name and through call sites.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cctype>
 #include <functional>
 #include <optional>
+#include <string>
+#include <thread>
+#include <vector>
 
+#include "com/call_site.h"
 #include "com/dispatch.h"
 #include "com/dynamic_members.h"
 #include "com/late.h"
@@ -551,6 +557,94 @@ TEST(Dispatch, ClassesWithOneTableForAllStillAnswerEachObject) {
     EXPECT_EQ(Get(four, "Which").ToInt32(), 4);
     EXPECT_EQ(Get(Variant(four), "WHICH").ToInt32(), 4);
   }
+}
+
+// Call sites that keep the member their name reached (call_site.h): the same answers, errors
+// and references as a call by name, for every object they meet, on any thread.
+
+// What a call answered: its value, or its error's number, source and description.
+std::string Outcome(const std::function<Variant()>& call) {
+  try {
+    const Variant v = call();
+    return v.IsObject() ? "object" : v.ToDisplayString();
+  } catch (const ComError& e) {
+    return "error " + std::to_string(e.number()) + " " + e.source() + ": " + e.description();
+  }
+}
+
+TEST(CallSite, AnswersAsTheCallByNameDoesEveryTime) {
+  auto acct = MakeObject<Account>();
+  acct->SetOwner("Ann");
+  const Variant v(acct);
+  // Each case one site, called in rounds: the first finds the member, the rest use the kept one.
+  static const CallSite owner("Owner"), ownerUpper("OWNER"), sum("Sum3"), fail("Fail"), self("Self"),
+      describe("Describe"), missing("Nobody");
+  struct Case {
+    const char* what;
+    std::function<Variant()> site, byName;
+  } cases[] = {
+      {"a property", [&] { return owner(v); }, [&] { return Get(v, "Owner"); }},
+      {"another spelling", [&] { return ownerUpper(acct); }, [&] { return Get(acct, "OWNER"); }},
+      {"a method's arguments", [&] { return sum(v, 1, 2, 3); }, [&] { return Call(v, "Sum3", 1, 2, 3); }},
+      {"an argument that does not convert", [&] { return sum(v, "x", 2, 3); }, [&] { return Call(v, "Sum3", "x", 2, 3); }},
+      {"too few arguments", [&] { return sum(v, 1, 2); }, [&] { return Call(v, "Sum3", 1, 2); }},
+      {"too many arguments", [&] { return sum(v, 1, 2, 3, 4); }, [&] { return Call(v, "Sum3", 1, 2, 3, 4); }},
+      {"the member's own error", [&] { return fail(v, 1000); }, [&] { return Call(v, "Fail", 1000); }},
+      {"arguments to the result's default member", [&] { return self(v, 5); }, [&] { return Get(v, "Self", 5); }},
+      {"no arguments after some", [&] { return self(v); }, [&] { return Get(v, "Self"); }},
+      {"an optional argument left out", [&] { return describe(v); }, [&] { return Call(v, "Describe"); }},
+      {"an optional argument given", [&] { return describe(v, "memo"); }, [&] { return Call(v, "Describe", "memo"); }},
+      {"an unknown name", [&] { return missing(v); }, [&] { return Get(v, "Nobody"); }},
+      {"Nothing", [&] { return owner(Variant::Nothing()); }, [&] { return Get(Variant::Nothing(), "Owner"); }},
+      {"no object", [&] { return owner(Variant(3)); }, [&] { return Get(Variant(3), "Owner"); }},
+  };
+  for (int round = 0; round < 3; ++round)
+    for (const auto& c : cases) EXPECT_EQ(Outcome(c.site), Outcome(c.byName)) << c.what << ", round " << round;
+  EXPECT_EQ(Outcome(cases[0].site), "Ann");
+  EXPECT_EQ(Outcome(cases[6].site), "error 1000 Account.Fail: It failed on purpose");
+  EXPECT_EQ(Outcome(cases[7].site), "entry5");
+  // What the members handed back was let go once, as the caller let go of it: the test's own
+  // two references are left.
+  EXPECT_EQ(acct->RefCount(), 2u);
+}
+
+TEST(CallSite, AnswersEachObjectItMeets) {
+  auto one = MakeObject<Counter>(1), two = MakeObject<Counter>(2);
+  auto four = MakeObject<Doubled>(2);
+  auto shapedOne = MakeObject<Shaped>(1), shapedTwo = MakeObject<Shaped>(2);
+  auto bag = MakeObject<Bag>();
+  static const CallSite which("Which"), alpha("alpha");
+  // Alternating classes, more of them than a site finds members for, objects of one class with
+  // tables of their own, and a name the class answers itself.
+  for (int round = 0; round < 4; ++round) {
+    EXPECT_EQ(which(one).ToInt32(), 1);
+    EXPECT_EQ(which(two).ToInt32(), 2);
+    EXPECT_EQ(which(four).ToInt32(), 4);
+    EXPECT_EQ(which(shapedOne).ToInt32(), 1);
+    EXPECT_EQ(which(shapedTwo).ToInt32(), 4);
+    EXPECT_EQ(which(Variant(two)).ToInt32(), 2);
+    EXPECT_EQ(alpha(bag).ToString(), "A");
+  }
+}
+
+TEST(CallSite, ServesManyThreadsAtOnce) {
+  // Each thread calls one site on objects of two classes, its own and shared ones.
+  static const CallSite which("Which");
+  auto shared = MakeObject<Counter>(7);
+  auto sharedDoubled = MakeObject<Doubled>(7);
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      auto own = MakeObject<Counter>(t);
+      for (int i = 0; i < 20000; ++i) {
+        if (which(own).ToInt32() != t) ++wrong;
+        if (which(i % 2 ? ComPtr<Counter>(shared) : ComPtr<Counter>(sharedDoubled)).ToInt32() != (i % 2 ? 7 : 14)) ++wrong;
+      }
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_EQ(shared->RefCount(), 1u);
 }
 
 TEST(Objects, FreedOnLastReleaseAndWeakReferencesExpire) {
