@@ -688,6 +688,32 @@ TEST_F(QueryBuilderTest, TheLimitStopsAClickCheckingOneMoreAndEveryKey) {
   EXPECT_FALSE(editor->Children().list[3].checked);
 }
 
+// The space bar does not ask the lock: below the limit it unchecks a locked item. A click outside
+// the check column, or on a locked item, raises nothing; on an empty list both buttons still do.
+TEST_F(QueryBuilderTest, TheSpaceBarPassesOverTheLockAndEmptyListsStillReportTheButtons) {
+  editor->SetCategory(Element(Category("list", "subtype=\"array\"", "1;A;2;B;3;C")));
+  editor->SetMaxChecked(Variant(std::int32_t{2}));
+  Input("ListAll");
+  ASSERT_TRUE(editor->Children().list[1].locked);
+  int before = ChangedCount();
+  Input("ListList", Variant(1), Variant(0));
+  Input("ListList", Variant(2), Variant(1));
+  EXPECT_EQ(ChangedCount(), before);
+  editor->SetMaxChecked(Variant(std::int32_t{0}));
+  Input("ListListSelect", Variant(1));
+  Input("key", Variant(32));
+  EXPECT_FALSE(editor->Children().list[1].checked);
+  EXPECT_TRUE(editor->Children().list[1].locked);
+  EXPECT_EQ(ChangedCount(), before + 1);
+
+  editor->SetCategory(Element(Category("list", "subtype=\"array\"", "")));
+  ASSERT_TRUE(editor->Children().list.empty());
+  before = ChangedCount();
+  Input("ListAll");
+  Input("ListNone");
+  EXPECT_EQ(ChangedCount(), before + 2);
+}
+
 TEST_F(QueryBuilderTest, AFailingDetailsQueryIsReportedOnceAndLeavesAnEmptyList) {
   host.document->On("GetDataSet", [](std::span<Variant>) -> Variant { throw com::ComError(com::E_FAIL, "db", "no such table"); });
   editor->SetCategory(Element(Category("list", "", "SELECT id, name FROM gone")));

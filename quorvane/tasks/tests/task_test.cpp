@@ -2,6 +2,9 @@
 // action collection shared by copies.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "tasks/Task.h"
 #include "com/enum.h"
 #include "com/late.h"
@@ -115,7 +118,13 @@ TEST(TaskObject, CallerAndSharedRecordState) {
   EXPECT_TRUE(opened->HasCaller().value.ToBool());
   EXPECT_EQ(com::Get(com::Variant(opened->Caller().value), "Url").ToString(), "quorvane://donor/list");
 
-  auto a = com::MakeObject<Task>(second), b = com::MakeObject<Task>(second);
+  auto a = com::MakeObject<Task>(second);
+  // The clock counts whole seconds: the second object is made in a later one.
+  const double made = a->Timestamp().value.days;
+  while (LocalNow().days == made) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  auto b = com::MakeObject<Task>(second);
+  EXPECT_GT(b->Timestamp().value.days, made) << "each object has the time it was made";
+  EXPECT_EQ(a->Timestamp().value.days, made);
   com::Put(com::Variant(a), "Userdata", "kept");
   com::Put(com::Variant(a), "HelpKey", "key");
   EXPECT_EQ(com::Get(com::Variant(b), "Userdata").ToString(), "kept");

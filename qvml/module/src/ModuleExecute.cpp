@@ -95,7 +95,11 @@ void Module::ContextHelp(ModuleDef& def) {
   if (help.empty()) return;
   const std::string address = def.base.empty() ? help : def.base + help;
   std::string text;
-  if (IsRemoteUrl(address)) {
+  // The definition's base decides where help comes from: a remote add-in's help is fetched, any
+  // other help is a file, whatever its own attribute looks like. An https base is as remote as
+  // an http one (the engine loads https add-ins), so its help is fetched too, not taken for a
+  // missing file.
+  if (IsRemoteUrl(def.base)) {
     std::string err;
     if (WebPages::DownloadText(address, text, err) != 0) {
       text.clear();

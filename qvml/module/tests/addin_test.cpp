@@ -290,6 +290,76 @@ TEST_F(Addin, WindowsHelpAndTheCatchAll) {
   EXPECT_EQ(qvml::Module::WindowStyle("  "), 0x00CF0000);
 }
 
+// Whether context help is fetched or read as a file follows the definition's base, not the help
+// attribute: with no base an http help address is a file that does not exist.
+TEST_F(Addin, ContextHelpIsFetchedOnlyForARemoteBase) {
+  testsupport::LoopbackServer server;
+  testsupport::ScriptedResponse answer;
+  answer.body = "remote help";
+  server.On("/home-help.htm", answer);
+  Run("/idle");  // the add-in's resources, from its own base
+  ASSERT_TRUE(module->ResourcesLoaded());
+  (*app->shell->currentTask)["Hostname"] = "example";
+  (*app->shell->currentTask)["Urlpath"] = "/home";
+  auto page = def->dom->SelectSingleNode("./pages/page[@id='home']");
+  const struct {
+    std::string base, help, context, report;
+  } cases[] = {
+      {server.Url("/"), "home-help.htm", "remote help", ""},
+      {"", server.Url("/home-help.htm"), "",
+       "Help file does not exist: " + server.Url("/home-help.htm") + ", "},
+  };
+  for (const auto& c : cases) {
+    def->base = c.base;
+    page->SetAttribute("help", c.help);
+    app->shell->reports.clear();
+    Run("contexthelp");
+    EXPECT_EQ(app->shell->help->calls.back(), "put Context(" + c.context + ")") << c.help;
+    if (c.report.empty()) {
+      EXPECT_TRUE(app->shell->reports.empty()) << c.help;
+    } else {
+      ASSERT_EQ(app->shell->reports.size(), 1u) << c.help;
+      EXPECT_EQ(app->shell->reports[0].message, c.report);
+    }
+  }
+}
+
+// A remote add-in ignores every command while the program is offline, its events included.
+TEST_F(Addin, ARemoteAddinIgnoresEveryCommandWhileOffline) {
+  def->remote = true;
+  app->online = false;
+  auto payload = com::MakeObject<qvml::Value>();
+  EXPECT_TRUE(Fire("widgets-load", com::Variant(payload)));
+  EXPECT_TRUE(payload->value.IsEmpty());
+  Run("pageload");
+  EXPECT_TRUE(app->shell->boxes.empty());
+  app->online = true;
+  EXPECT_TRUE(Fire("widgets-load", com::Variant(payload)));
+  EXPECT_EQ(payload->value.ToString(), "seen by the example");
+}
+
+// A menu that asks a right is asked of the authorisation object even in an add-in that names
+// none: the look-up fails and the add-in is disabled. An item's right is then not asked at all.
+TEST_F(Addin, AMenusRightIsAskedEvenWithoutAnAuthorisationObject) {
+  auto taskmenu = com::Get(app->shell.get(), "Taskmenu");
+  com::Put(taskmenu, "Xml", "<taskmenu/>");
+  module->GetService().authkey.clear();
+  auto item = def->dom->SelectSingleNode("./taskmenu/menu//item[@text='Denied item']");
+  ASSERT_TRUE(item);
+  Run("taskmenu");
+  auto doc = com::MakeObject<xml::Document>();
+  ASSERT_TRUE(doc->LoadXml(com::Get(taskmenu, "Xml").ToString()));
+  EXPECT_TRUE(doc->SelectSingleNode("//item[@title='Denied item']")) << "no authorisation object: the item's right is not asked";
+  EXPECT_TRUE(module->GetService().loaded);
+
+  auto menu = def->dom->SelectSingleNode("./taskmenu/menu[1]");
+  menu->SetAttribute("auth", "deny");
+  Run("taskmenu");
+  EXPECT_FALSE(module->GetService().loaded);
+  ASSERT_FALSE(UserReports().empty());
+  EXPECT_NE(UserReports().back().find("Failed to load its menus for &#39;taskmenu&#39;, "), std::string::npos);
+}
+
 TEST_F(Addin, TheProcessorsAnswerScriptsByName) {
   const com::Variant pages(com::MakeObject<qvml::Processor>().get());
   const com::Variant windows(com::MakeObject<qvml::WindowProcessor>().get());
