@@ -236,12 +236,17 @@ std::string ItemList::Head(const std::string& extra, bool withLimit) const {
     if (showDistinct_ && sql.size() >= at + 9 && com::EqualsNoCase(sql.substr(at, 9), "DISTINCT ")) words.erase(0, 9);
     sql.insert(at, words);
   }
-  std::vector<std::string> conditions;
-  if (!baseFilter_.empty()) conditions.push_back(baseFilter_);
-  conditions.insert(conditions.end(), filters_.begin(), filters_.end());
+  std::vector<std::string> conditions = Conditions();
   if (!extra.empty()) conditions.push_back(extra);
   for (std::size_t i = 0; i < conditions.size(); ++i) sql += (i == 0 ? " WHERE (" : " AND (") + conditions[i] + ")";
   return sql;
+}
+
+std::vector<std::string> ItemList::Conditions() const {
+  std::vector<std::string> conditions;
+  if (!baseFilter_.empty()) conditions.push_back(baseFilter_);
+  conditions.insert(conditions.end(), filters_.begin(), filters_.end());
+  return conditions;
 }
 
 std::string ItemList::Sql() const { return SqlWith({}); }
@@ -259,6 +264,107 @@ std::string ItemList::SqlText() const {
   return sql;
 }
 
+namespace {
+
+// A list whose first sort key is the earliest date of the rows of a detail table: no index orders
+// the list by it, but a row among the first n has a detail row dated no earlier than the n-th
+// row's key, so the page is found among the rows with a detail row dated from a bound on: the
+// n-th key of the rows of the latest details (a subset's n-th key is no later than the whole
+// list's). `base` is the list's base query, `key` its key column, `sort` the first sort item;
+// the details are `table`'s rows, their row's key in `detailKey`, their date in `date`.
+struct EarliestDetailSort {
+  const char *base, *key, *sort, *table, *detailKey, *date;
+  // The one condition that keeps most of the list: with any other the list's own indexes serve
+  // the filter, and the candidates would only be looked for in vain.
+  const char* broad;
+};
+
+// The gift list by the day of each gift's first payment received.
+constexpr EarliestDetailSort kEarliestDetailSorts[] = {
+    {"SELECT * FROM vw_donor_gift_list_query", "giftId", "startDate DESC", "donor_gifts_payments", "giftId", "actualDate",
+     "deleted = 0"}};
+
+std::string Trimmed(const std::string& text) {
+  const std::size_t a = text.find_first_not_of(' '), b = text.find_last_not_of(' ');
+  return a == std::string::npos ? std::string() : text.substr(a, b - a + 1);
+}
+
+// The sort's column names, each once, in their order.
+std::vector<std::string> SortColumns(const std::string& sort) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (start <= sort.size()) {
+    const std::size_t comma = sort.find(',', start);
+    std::string item = Trimmed(sort.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    const std::size_t blank = item.rfind(' ');
+    if (blank != std::string::npos) item = Trimmed(item.substr(0, blank));
+    bool seen = false;
+    for (const auto& c : out) seen = seen || com::EqualsNoCase(c, item);
+    if (!item.empty() && !seen) out.push_back(item);
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return out;
+}
+
+const EarliestDetailSort* EarliestDetailSortOf(const std::string& base, const std::string& sort) {
+  const std::size_t comma = sort.find(',');
+  const std::string first = Trimmed(sort.substr(0, comma));
+  for (const auto& s : kEarliestDetailSorts) {
+    const std::size_t blank = first.rfind(' ');
+    if (com::EqualsNoCase(Trimmed(base), s.base) && blank != std::string::npos &&
+        com::EqualsNoCase(Trimmed(first.substr(0, blank)) + " " + Trimmed(first.substr(blank)), s.sort))
+      return &s;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// The page's keys are found first (only the sort's columns of each candidate are worked out),
+// then the page's rows by their keys. The candidates are the rows with a detail dated from the
+// bound on, taken only while they are few (the bound's look-up is cheap and the planner then
+// reads them by their keys); when the latest details' rows hold fewer than the page's rows, or
+// the candidates are many, the whole list is sorted as before. Either way the same rows in the
+// same order.
+std::string BoundedPageSql(const std::string& base, const std::vector<std::string>& conditions, const std::string& order,
+                           bool server, std::int64_t offset, std::int64_t count) {
+  const EarliestDetailSort* rule = EarliestDetailSortOf(base, order);
+  if (!rule || count <= 0) return {};
+  const EarliestDetailSort& s = *rule;
+  std::string body = base;
+  for (std::size_t i = 0; i < conditions.size(); ++i) {
+    if (!com::EqualsNoCase(Trimmed(conditions[i]), s.broad)) return {};
+    body += (i == 0 ? " WHERE (" : " AND (") + conditions[i] + ")";
+  }
+  const std::string where = conditions.empty() ? " WHERE " : " AND ";
+  const std::int64_t last = offset + count, sample = 8 * last, few = 40 * last;
+  const std::string table = s.table, date = s.date, key = s.key, detailKey = s.detailKey;
+  const std::string first = Trimmed(std::string(s.sort).substr(0, std::string(s.sort).find(' ')));
+  const std::string latest = "SELECT TOP " + std::to_string(sample) + " " + detailKey + " FROM " + table + " WHERE " + date +
+                             " IS NOT NULL ORDER BY " + date + " DESC";
+  const std::string nth = server ? " OFFSET " + std::to_string(last - 1) + " ROWS FETCH NEXT 1 ROWS ONLY"
+                                 : " LIMIT 1 OFFSET " + std::to_string(last - 1);
+  const std::string bound =
+      "(SELECT " + first + " FROM (" + body + where + key + " IN (" + latest + ")) latest ORDER BY " + s.sort + nth + ")";
+  const auto since = [&](std::int64_t top) {
+    return "SELECT TOP " + std::to_string(top) + " " + detailKey + " FROM " + table + " WHERE " + date + " >= " + bound +
+           " ORDER BY " + date + " DESC";
+  };
+  const std::string fewEnough = "(SELECT COUNT(*) FROM (" + since(few + 1) + ") since) <= " + std::to_string(few);
+  std::string columns = key;
+  for (const auto& c : SortColumns(order))
+    if (!com::EqualsNoCase(c, key)) columns += ", " + c;
+  const auto keysOf = [&](const std::string& extra) {
+    return "SELECT " + columns + " FROM (" + body + where + "(" + extra + ")) rows_";
+  };
+  const std::string keys = keysOf(key + " IN (" + since(few) + ") AND " + fewEnough) + " UNION ALL " +
+                           keysOf(bound + " IS NULL OR NOT " + fewEnough);
+  const std::string page = server ? " OFFSET " + std::to_string(offset) + " ROWS FETCH NEXT " + std::to_string(count) + " ROWS ONLY"
+                                  : " LIMIT " + std::to_string(count) + " OFFSET " + std::to_string(offset);
+  return body + where + key + " IN (SELECT " + key + " FROM (" + keys + ") keys ORDER BY " + order + page + ") ORDER BY " + order;
+}
+
 std::string ItemList::PageSql() const {
   if (perPage_ <= 0) return Sql();
   const std::string order = baseSort_.empty() ? std::string("1") : baseSort_;
@@ -269,7 +375,13 @@ std::string ItemList::PageSql() const {
     body = "SELECT * FROM (" + Head({}, true) + " ORDER BY " + order + ") lim";
   else
     body = Head({}, false);
-  if (SqlServer()) return body + " ORDER BY " + order + " OFFSET " + offset + " ROWS FETCH NEXT " + count + " ROWS ONLY";
+  const bool server = SqlServer();
+  if (recordLimit_ <= 0 && !showDistinct_ && server)
+    if (std::string bounded = BoundedPageSql(baseQuery_, Conditions(), order, server,
+                                             static_cast<std::int64_t>(pageNumber_ - 1) * perPage_, perPage_);
+        !bounded.empty())
+      return bounded;
+  if (server) return body + " ORDER BY " + order + " OFFSET " + offset + " ROWS FETCH NEXT " + count + " ROWS ONLY";
   return body + " ORDER BY " + order + " LIMIT " + count + " OFFSET " + offset;
 }
 
