@@ -29,6 +29,8 @@
 #include "page_timing.h"
 #include "sql/translator.h"
 #include "testing/bench_timing.h"
+#include "testing/pg_server.h"
+#include "datastore/ConnectionManagerSQL.h"
 
 namespace {
 
@@ -149,6 +151,12 @@ void RunEngine(const std::string& name, donors::bench::Size size, const std::fil
         if (!failed[f]) hand[f].push_back(Millis([&] { run(forms[f]); }));
     }
     const double ourMedian = MedianOf(mine);
+    if (pg && std::getenv("BV_EXPLAIN")) {
+      testing_support::PgClient c(benivo::ConnectionManagerSQL::GetFixedName("Gift List Bench"));
+      c.Exec("SET search_path TO dbo, public");
+      for (auto& r : c.Rows("EXPLAIN (ANALYZE, COSTS OFF) " + sql::Translate(page, sql::Dialect::TSql, sql::Target::PostgreSQL)))
+        std::printf("%s\n", r[0].c_str());
+    }
     if (std::getenv("BV_BENCH_DEBUG"))
       std::printf("debug: ours %.3f ms: %s\n", ourMedian,
                   pg ? sql::Translate(page, sql::Dialect::TSql, sql::Target::PostgreSQL).c_str() : page.c_str());

@@ -289,24 +289,6 @@ std::string Trimmed(const std::string& text) {
   return a == std::string::npos ? std::string() : text.substr(a, b - a + 1);
 }
 
-// The sort's column names, each once, in their order.
-std::vector<std::string> SortColumns(const std::string& sort) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  while (start <= sort.size()) {
-    const std::size_t comma = sort.find(',', start);
-    std::string item = Trimmed(sort.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-    const std::size_t blank = item.rfind(' ');
-    if (blank != std::string::npos) item = Trimmed(item.substr(0, blank));
-    bool seen = false;
-    for (const auto& c : out) seen = seen || com::EqualsNoCase(c, item);
-    if (!item.empty() && !seen) out.push_back(item);
-    if (comma == std::string::npos) break;
-    start = comma + 1;
-  }
-  return out;
-}
-
 const EarliestDetailSort* EarliestDetailSortOf(const std::string& base, const std::string& sort) {
   const std::size_t comma = sort.find(',');
   const std::string first = Trimmed(sort.substr(0, comma));
@@ -321,12 +303,12 @@ const EarliestDetailSort* EarliestDetailSortOf(const std::string& base, const st
 
 }  // namespace
 
-// The page's keys are found first (only the sort's columns of each candidate are worked out),
-// then the page's rows by their keys. The candidates are the rows with a detail dated from the
-// bound on, taken only while they are few (the bound's look-up is cheap and the planner then
-// reads them by their keys); when the latest details' rows hold fewer than the page's rows, or
-// the candidates are many, the whole list is sorted as before. Either way the same rows in the
-// same order.
+// The page's keys are found first among the candidates (only the sort's columns of each are
+// worked out), then the page's rows by their keys. The candidates are the rows with a detail
+// dated from the bound on, taken only while they are few (the planner then reads them by their
+// keys); when the latest details' rows hold fewer than the page's rows, or the candidates are
+// many, the whole list is sorted as before (each branch stands behind a test the server makes
+// once). Either way the same rows in the same order.
 std::string BoundedPageSql(const std::string& base, const std::vector<std::string>& conditions, const std::string& order,
                            bool server, std::int64_t offset, std::int64_t count) {
   const EarliestDetailSort* rule = EarliestDetailSortOf(base, order);
@@ -351,18 +333,18 @@ std::string BoundedPageSql(const std::string& base, const std::vector<std::strin
     return "SELECT TOP " + std::to_string(top) + " " + detailKey + " FROM " + table + " WHERE " + date + " >= " + bound +
            " ORDER BY " + date + " DESC";
   };
-  const std::string fewEnough = "(SELECT COUNT(*) FROM (" + since(few + 1) + ") since) <= " + std::to_string(few);
-  std::string columns = key;
-  for (const auto& c : SortColumns(order))
-    if (!com::EqualsNoCase(c, key)) columns += ", " + c;
-  const auto keysOf = [&](const std::string& extra) {
-    return "SELECT " + columns + " FROM (" + body + where + "(" + extra + ")) rows_";
+  // The bound's own row has a detail dated on the bound: some candidates when there is a bound.
+  // Tested inside the sub-select, so that the server makes the test once for each branch.
+  const auto fewEnough = [&](const char* answer) {
+    return "(SELECT CASE WHEN COUNT(*) BETWEEN 1 AND " + std::to_string(few) + " THEN 1 ELSE 0 END FROM (" + since(few + 1) +
+           ") since) = " + answer;
   };
-  const std::string keys = keysOf(key + " IN (" + since(few) + ") AND " + fewEnough) + " UNION ALL " +
-                           keysOf(bound + " IS NULL OR NOT " + fewEnough);
+  const std::string keys = "SELECT TOP " + std::to_string(last) + " " + key + " FROM (" + body + where + key + " IN (" +
+                           since(few) + ")) candidates ORDER BY " + order;
   const std::string page = server ? " OFFSET " + std::to_string(offset) + " ROWS FETCH NEXT " + std::to_string(count) + " ROWS ONLY"
                                   : " LIMIT " + std::to_string(count) + " OFFSET " + std::to_string(offset);
-  return body + where + key + " IN (SELECT " + key + " FROM (" + keys + ") keys ORDER BY " + order + page + ") ORDER BY " + order;
+  return "SELECT * FROM (" + body + where + key + " IN (" + keys + ") AND " + fewEnough("1") + " UNION ALL " + body + where +
+         fewEnough("0") + ") page ORDER BY " + order + page;
 }
 
 std::string ItemList::PageSql() const {
