@@ -2,7 +2,8 @@
 // 300,000 gifts unless told otherwise; --engines=jet,pg) it times the first page of each gift
 // list a user opens (the donation list, one donor's gifts, the gift list by creation) as its page
 // reads it (the gift manager's item list statement through the document, every column of every
-// row read from the record set) against the best of the same statement's forms written by hand
+// row read from the record set; the donation list's found among the gifts of the latest
+// payments, as the item list writes it) against the best of the same statement's forms written by hand
 // and run on the engine directly (PostgreSQL: libpq, each form prepared once; the file: a plain
 // connection of the data layer, whose engine functions the file's row sources call, read by
 // column index), both sides in interleaved rounds of the same run (--rounds=N, five unless told;
@@ -29,8 +30,6 @@
 #include "page_timing.h"
 #include "sql/translator.h"
 #include "testing/bench_timing.h"
-#include "testing/pg_server.h"
-#include "datastore/ConnectionManagerSQL.h"
 
 namespace {
 
@@ -151,12 +150,6 @@ void RunEngine(const std::string& name, donors::bench::Size size, const std::fil
         if (!failed[f]) hand[f].push_back(Millis([&] { run(forms[f]); }));
     }
     const double ourMedian = MedianOf(mine);
-    if (pg && std::getenv("BV_EXPLAIN")) {
-      testing_support::PgClient c(benivo::ConnectionManagerSQL::GetFixedName("Gift List Bench"));
-      c.Exec("SET search_path TO dbo, public");
-      for (auto& r : c.Rows("EXPLAIN (ANALYZE, COSTS OFF) " + sql::Translate(page, sql::Dialect::TSql, sql::Target::PostgreSQL)))
-        std::printf("%s\n", r[0].c_str());
-    }
     if (std::getenv("BV_BENCH_DEBUG"))
       std::printf("debug: ours %.3f ms: %s\n", ourMedian,
                   pg ? sql::Translate(page, sql::Dialect::TSql, sql::Target::PostgreSQL).c_str() : page.c_str());

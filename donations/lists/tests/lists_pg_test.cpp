@@ -4,7 +4,6 @@
 // pages by day found among a few candidates.
 #include <gtest/gtest.h>
 
-#include "helpers/helpers.h"
 #include "lists/DonationFigures.h"
 #include "lists/DonationLists.h"
 #include "lists/SmartListView.h"
@@ -74,57 +73,9 @@ TEST_F(ListsPg, FiguresSumTheLiveGiftsByYearAndByCampaign) {
   EXPECT_EQ(Flat(figures->CampaignTotals()), (std::vector<std::string>{"4", "Spring Appeal", "2", "1", "50"}));
 }
 
-// The gifts' ids of a statement, in its order.
-std::vector<std::int32_t> GiftIds(benivo::DocumentProvider& doc, const std::string& sql) {
-  com::Variant rs(doc.Execute(sql));
-  std::vector<std::int32_t> ids;
-  for (; !com::Get(rs, "EOF").ToBool(); com::Call(rs, "MoveNext"))
-    ids.push_back(com::Get(com::Get(com::Get(rs, "Fields"), "Item", std::string("giftId")), "Value").ToInt32());
-  com::Call(rs, "Close");
-  return ids;
-}
-
 // Every page of the donation list by day, found among the candidates, holds the rows of the
-// same page of the whole list sorted: gifts received on the same day, a pledge whose latest
-// payment is the newest but whose first is the oldest, a pledge with nothing received yet, a
-// deleted gift, and a gift with more payments on the last day than the candidates may be (the
-// whole list sorted then).
-TEST_F(ListsPg, TheDonationListByDayPagesAsTheWholeListSorted) {
-  const auto day = [](int d) { return benivo::modCommon::VToSQL(com::Variant(com::Date{45000.0 + d}), benivo::icDATE); };
-  std::vector<std::pair<std::int32_t, std::int32_t>> gifts;
-  for (int d : {5, 3, 5, 8, 1, 8, 5}) {
-    gifts.push_back(Gift(10 + d));
-    Sql("UPDATE donor_gifts_payments SET actualDate = " + day(d) + " WHERE Id = " + std::to_string(gifts.back().second));
-  }
-  const auto [pledge, first] = Gift(100, true);
-  Sql("UPDATE donor_gifts_payments SET actualDate = " + day(0) + " WHERE Id = " + std::to_string(first));
-  Sql("INSERT INTO donor_gifts_payments (giftId, expectedAmount, actualAmount, expectedDate, actualDate, paymentType) "
-      "SELECT giftId, 50, 50, " + day(9) + ", " + day(9) + ", paymentType FROM donor_gifts_payments WHERE Id = " +
-      std::to_string(first));
-  Gift(40, true, true);
-  const auto deleted = Gift(70);
-  Sql("UPDATE donor_gifts SET deleted = " + benivo::modCommon::VToSQL(com::Variant(true), benivo::icBOOLEAN) + " WHERE Id = " +
-      std::to_string(deleted.first));
-  const std::string base = "SELECT * FROM vw_donor_gift_list_query";
-  const std::string order = "startDate DESC, nextPaymentDue DESC, giftId DESC";
-  const auto pages = [&](const char* what) {
-    for (std::int64_t size : {1, 2, 3, 20})
-      for (std::int64_t offset = 0; offset < 12; offset += size) {
-        const std::string bounded = helpers::BoundedPageSql(base, {"deleted = 0"}, order, true, offset, size);
-        ASSERT_FALSE(bounded.empty());
-        EXPECT_EQ(GiftIds(*doc, bounded),
-                  GiftIds(*doc, base + " WHERE (deleted = 0) ORDER BY " + order + " OFFSET " + std::to_string(offset) +
-                                    " ROWS FETCH NEXT " + std::to_string(size) + " ROWS ONLY"))
-            << what << ": " << size << " rows from " << offset;
-      }
-  };
-  pages("few payments a day");
-  for (int i = 0; i < 45; ++i)
-    Sql("INSERT INTO donor_gifts_payments (giftId, expectedAmount, actualAmount, expectedDate, actualDate, paymentType) "
-        "SELECT giftId, 1, 1, " + day(8) + ", " + day(8) + ", paymentType FROM donor_gifts_payments WHERE Id = " +
-        std::to_string(gifts[3].second));
-  pages("many payments on the last day");
-}
+// same page of the whole list sorted (the file's form in lists_test.cpp).
+TEST_F(ListsPg, TheDonationListByDayPagesAsTheWholeListSorted) { ExpectDayPagesAsTheWholeListSorted(true); }
 
 // A list narrowed by another filter, another first sort or another base is left to its indexes.
 TEST_F(ListsPg, OnlyTheWholeDonationListByDayIsFoundAmongCandidates) {

@@ -358,7 +358,7 @@ std::string ItemList::PageSql() const {
   else
     body = Head({}, false);
   const bool server = SqlServer();
-  if (recordLimit_ <= 0 && !showDistinct_ && server)
+  if (recordLimit_ <= 0 && !showDistinct_)
     if (std::string bounded = BoundedPageSql(baseQuery_, Conditions(), order, server,
                                              static_cast<std::int64_t>(pageNumber_ - 1) * perPage_, perPage_);
         !bounded.empty())
