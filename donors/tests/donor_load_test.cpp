@@ -31,9 +31,11 @@ class DonorLoadTest : public HostFixture {
 TEST_F(DonorLoadTest, EveryColumnReachesItsMemberAndGoesBackUnchanged) { ExpectRoundTrip(); }
 
 TEST_F(DonorLoadTest, NullColumnsKeepTheCreationDefaults) {
-  const std::int32_t id = InsertDonor({{"[deleted]", "True"}});
+  const std::int32_t id = InsertDonor({{"[deleted]", "True"}, {"AccountingId", "'QB-77'"}});
   auto donor = Load(id);
   ASSERT_TRUE(donor);
+  EXPECT_EQ(com::Get(donor, "AccountingId").ToString(), "");  // the column is not copied
+  EXPECT_FALSE(com::Get(donor, "IsNew").ToBool());
   EXPECT_TRUE(com::Get(donor, "Deleted").ToBool());  // a deleted donor loads like any other
   EXPECT_EQ(com::Get(donor, "City").ToString(), "");
   EXPECT_EQ(com::Get(donor, "MemberSince").RawDate().days, 0.0);

@@ -124,6 +124,8 @@ com::Variant cUserHandler::GetValue(const com::Variant& context, const com::Vari
   if (com::ToUpper(sParam3) == "?IGNORE?" || importMode_ != 3) return com::Variant(benivo::ValueText(defaultValue));
   const std::string signin = SourceValue(oSource, sParam3).ToString();  // a Null has no sign-in: it fails
   if (!loaded_ || loadedDsn_ != dsn) Load(context, dsn);
+  // The name is looked up and added trimmed: the text literal stores it trimmed, so a name kept
+  // with its blanks would miss its own row at the next import and be added again.
   const std::string trimmed = benivo::TrimBlanks(signin);
   if (trimmed.empty()) {
     // The default as a whole number, rounded as a number converts (half to even), else 0.

@@ -79,6 +79,18 @@ TEST_F(UserHandlerTest, EachHandlerObjectReadsTheUsersOnce) {
   EXPECT_EQ(Rows(out, "SELECT COUNT(*) FROM INTERNAL_users"), std::vector<std::string>{"4"});
 }
 
+// A new name with blanks around it is stored trimmed; the next handler finds that row again
+// rather than adding the name a second time.
+TEST_F(UserHandlerTest, ANewNameWithBlanksIsAddedOnceAcrossHandlers) {
+  const std::int32_t id = User(1, "|STATIC|  CARL ").ToInt32();
+  EXPECT_EQ(id, 5);
+  auto second = com::MakeObject<cUserHandler>();
+  Variant node;
+  second->Init(node, 3);
+  EXPECT_EQ(Value(*second, Context(out), SourceOn(1), "custom::u::DONORS::|STATIC| CARL", "|STATIC| CARL", "7").ToInt32(), id);
+  EXPECT_EQ(Rows(out, "SELECT fullName FROM INTERNAL_users WHERE userId >= 5"), std::vector<std::string>{"CARL"});
+}
+
 TEST_F(UserHandlerTest, WithoutTheRightToAddUsersANewNameGivesZero) {
   admin->role = 1;
   EXPECT_EQ(User(1).ToInt32(), 2);

@@ -338,7 +338,7 @@ void ShellFrame::PreTranslate(const win::MSG& msg) {
   }
   if (!panel) {
     // Keys of the web windows go to the window whose page holds them.
-    if (Host().calls.routeKeyToWindows(msg) || dispatched) return;
+    if (Host().calls.preTranslate(msg) || dispatched) return;
     return dispatch();
   }
   if (panel->TranslateKey(msg) || dispatched) return;

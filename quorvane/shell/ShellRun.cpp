@@ -187,6 +187,11 @@ com::IDispatch* SharedPageHandler() {
   return State().sharedHandler.get();
 }
 
+void ReleaseForClose(std::unique_ptr<WebPanel>& panel) {
+  if (panel && panel->Destroy(WebPanel::kClosingWaitMs) != com::S_OK) RunState().retired.push_back(std::move(panel));
+  panel.reset();
+}
+
 void ReleasePageHandlers() {
   if (!Host().run) return;
   State().sharedHandler.reset();
@@ -359,9 +364,7 @@ com::HRESULT DestroyShell() {
   Frame().SetShellWindow(win::NullWindow);
   if (st.hooks.destroyHelpWindow) st.hooks.destroyHelpWindow();
   auto destroy = [&](Pane pane) {
-    auto& slot = st.panes[static_cast<std::size_t>(pane)];
-    if (slot && slot->Destroy(WebPanel::kClosingWaitMs) == com::S_OK) slot.reset();
-    else if (slot) st.retired.push_back(std::move(slot));  // a load still hangs: kept until the end
+    ReleaseForClose(st.panes[static_cast<std::size_t>(pane)]);
     Frame().SetPaneWindow(pane, win::NullWindow);
   };
   for (auto setup = std::rbegin(kPanes); setup != std::rend(kPanes); ++setup)
@@ -390,7 +393,7 @@ com::HRESULT HandlePageUpdates() {
   PumpPendingMessages();
   CallPane(Pane::MainPage, "OnPageUpdate");
   if (host.modules) host.modules->Broadcast("pageupdate");
-  Host().calls.callInEveryWindow("OnPageUpdate");
+  Host().calls.callScriptAll("OnPageUpdate");
   win::ShowWindow(mainWindow, win::SW_SHOW);
   CallPane(Pane::StatusBar, "HideProgress");
   win::EnableWindow(shell, true);

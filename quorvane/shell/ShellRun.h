@@ -53,6 +53,10 @@ com::IDispatch* MainPageHandler();
 com::IDispatch* SharedPageHandler();
 // Lets go of both handlers (the shared one first); a panel still standing keeps its own reference.
 void ReleasePageHandlers();
+// A panel let go of as the program closes: a page still loading has the closing wait
+// (WebPanel::kClosingWaitMs); a panel whose load still hangs is kept in the run's retired
+// panels until the end. `panel` is empty afterwards.
+void ReleaseForClose(std::unique_ptr<WebPanel>& panel);
 
 // What the run needs of parts of the host that join it later; each may be empty.
 struct ShellRunHooks {

@@ -32,8 +32,8 @@ HostCalls CallsIntoTheUpperRooms() {
     return moduleContext ? moduleContext->Reset() : com::S_OK;
   };
   calls.releaseApplicationReference = &ReleaseApplicationReference;
-  calls.callInEveryWindow = &CallInEveryWindow;
-  calls.routeKeyToWindows = &RouteKeyToWindows;
+  calls.callScriptAll = &CallScriptAll;
+  calls.preTranslate = &PreTranslate;
   calls.openWebBrowserWindow = &OpenWebBrowserWindow;
   calls.updateHelpButtons = [](com::IDispatch* help) {
     if (auto* object = dynamic_cast<Help*>(help)) object->UpdateButtons();

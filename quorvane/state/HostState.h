@@ -51,8 +51,8 @@ struct HostCalls {
   std::int32_t (*releaseApplicationReference)() = nullptr;
   // The host windows of App.Windows (windows/HostWindow): a page function called in each, a
   // key offered to the one holding its window, the "Web Browser" window opened on a URL.
-  void (*callInEveryWindow)(std::string_view function) = nullptr;
-  bool (*routeKeyToWindows)(const win::MSG& msg) = nullptr;
+  void (*callScriptAll)(std::string_view function) = nullptr;
+  bool (*preTranslate)(const win::MSG& msg) = nullptr;
   com::HRESULT (*openWebBrowserWindow)(const std::string& url) = nullptr;
   // The help object's buttons follow the panes (windows/Help).
   void (*updateHelpButtons)(com::IDispatch* help) = nullptr;

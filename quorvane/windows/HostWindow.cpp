@@ -432,8 +432,7 @@ void HostWindow::DestroySystemWindow() {
 }
 
 void HostWindow::DestroyForClose() {
-  if (panel_ && panel_->Destroy(WebPanel::kClosingWaitMs) != com::S_OK) RunState().retired.push_back(std::move(panel_));
-  panel_.reset();
+  ReleaseForClose(panel_);
   DestroySystemWindow();
 }
 
@@ -458,14 +457,14 @@ HostWindow* FindWindowById(const std::string& id) {
   return FindWindow([&](const HostWindow& w) { return com::EqualsNoCase(w.Id(), id); });
 }
 
-void CallInEveryWindow(std::string_view function) {
+void CallScriptAll(std::string_view function) {
   FindWindow([&](const HostWindow& w) {
     if (w.Panel()) w.Panel()->CallScript(function);
     return false;
   });
 }
 
-bool RouteKeyToWindows(const win::MSG& msg) {
+bool PreTranslate(const win::MSG& msg) {
   HostWindow* holder = FindWindow([&](const HostWindow& w) {
     return !win::IsNull(w.Window()) && (w.Window() == msg.hwnd || win::IsChild(w.Window(), msg.hwnd));
   });

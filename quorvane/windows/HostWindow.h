@@ -107,9 +107,9 @@ class HostWindow : public com::Object, public HostWindowItem {
 };
 
 // Calls a page function in the page of every window of App.Windows.
-void CallInEveryWindow(std::string_view function);
+void CallScriptAll(std::string_view function);
 // Gives a key to the window of App.Windows that holds `msg.hwnd`; true when its panel took it.
-bool RouteKeyToWindows(const win::MSG& msg);
+bool PreTranslate(const win::MSG& msg);
 // The general window of App.Windows with that id; null when there is none.
 HostWindow* FindWindowById(const std::string& id);
 // Creates the window a module asked for (general or, with styleModal, modal) and loads it.

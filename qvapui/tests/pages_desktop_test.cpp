@@ -149,6 +149,7 @@ class ShellPagesDesktopTest : public ::testing::Test {
 TEST_F(ShellPagesDesktopTest, TheToolbarAndTaskMenuShowInTwoThemes) {
   for (const char* theme : {"default", "slate"}) {
     ASSERT_TRUE(Open("res://qvapui.dll/toolbar", theme, 760, 70)) << theme;
+    EXPECT_EQ(Eval("typeof qvml__WalkFocus"), "function") << theme;  // the shared keyboard walk is loaded
     const std::string sheet = Eval("Array.prototype.map.call(document.querySelectorAll('link'), function (l) { return l.href; }).join(' ')");
     EXPECT_NE(sheet.find(std::string("/Cache/UI/Themes/") + theme + "/theme.css"), std::string::npos) << sheet;
     // The theme's colour of the toolbar reached the page.
@@ -180,12 +181,16 @@ TEST_F(ShellPagesDesktopTest, TheToolbarAndTaskMenuShowInTwoThemes) {
     Save(std::string("userpanel-") + theme + ".png");
 
     ASSERT_TRUE(Open("res://qvapui.dll/taskmenu", theme, 200, 300)) << theme;
+    EXPECT_EQ(Eval("typeof qvml__WalkFocus"), "function") << theme;  // the shared keyboard walk is loaded
     Eval("BEGIN_TASKMENU(0); BEGIN_TASKMENU_SECTION('Donors & <b>friends</b>', false, '');"
          "TASKMENU_LINK('Add a donor', 'quorvane://donors/new', '', false);"
          "TASKMENU_LINK('<img src=x onerror=alert(1)>', 'quorvane://donors/list', '', true);"
          "END_TASKMENU_SECTION(); END_TASKMENU(false); 'done'");
     EXPECT_EQ(Eval("String(document.getElementById('taskmenumiddle').textContent.indexOf('Donors & <b>friends</b>') >= 0)"), "true");
     EXPECT_EQ(Eval("String(document.querySelectorAll('#taskmenumiddle img').length)"), "0");
+    // The menu goes into the scrolling division of the middle class.
+    EXPECT_EQ(Eval("var m = document.getElementById('taskmenumiddle'); m.className + ' ' + getComputedStyle(m).overflowY"),
+              "taskmenu-middle auto") << theme;
     Save(std::string("taskmenu-") + theme + ".png");
   }
   Close();

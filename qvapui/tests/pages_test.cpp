@@ -267,7 +267,7 @@ TEST(ToolbarScript, OrdersFiltersAndFitsTheButtons) {
        " called('Trace').join(' ')",
        "Trace(TABS|Focus transfered to main panel) Trace(TABS|Focus transfered to taskmenu)"},
   };
-  RunAll(cases, {"toolbar-script.js"});
+  RunAll(cases, {"focus-walk.js", "toolbar-script.js"});
 
   // Each button as wide as it is: the buttons go in order while they fit; when not all do, More
   // takes its width and a separator from the room.
@@ -329,7 +329,7 @@ TEST(ToolbarScript, LoadsInAnOpenShellOnlyAndTheEmptyOneOnlyFitsAndDisables) {
        "false T/back-disabled.gif toolbar-itemTextDisable / ShowTools()"},
       {"a closed shell fits nothing", closed.c_str(), "ShowTools(); String(calls.length)", "0"},
   };
-  RunAll(cases, {"toolbar-script.js"});
+  RunAll(cases, {"focus-walk.js", "toolbar-script.js"});
 }
 
 TEST(ToolbarScript, EnablesOnlyADisabledButtonAndShowsHomeWithTheStartPageModule) {
@@ -355,7 +355,7 @@ TEST(ToolbarScript, EnablesOnlyADisabledButtonAndShowsHomeWithTheStartPageModule
       {"the empty toolbar never enables Home", setup.c_str(),
        "loaded = ['startpage']; qvml__EmptyToolbar = true; EnableHome(); state('button2')", "false res toolbar-itemText"},
   };
-  RunAll(cases, {"toolbar-script.js"});
+  RunAll(cases, {"focus-walk.js", "toolbar-script.js"});
 }
 
 // The status bar page's own script (its inline script element); empty when the page has none.
@@ -496,6 +496,14 @@ TEST(TaskMenuScript, EscapesWritesAndRendersTheMenu) {
        "[r.items, r.html.indexOf('id=\"menuitem0\" itemid=\"\" btnenabled=\"false\"') >= 0,"
        " r.html.indexOf('onclick', r.html.indexOf('menuitem0')) > r.html.indexOf('menuitem1')].join()",
        "3,true,true"},
+      {"an expandable section keeps its own number when one inside it takes the next", "",
+       "sectionIndex = 4; var html = qvml__RenderTaskMenu('<taskmenu offset=\"0\"><section title=\"Out\" expandable=\"true\">"
+       "<section title=\"In\" expandable=\"true\"><item type=\"link\" title=\"A\" command=\"a\"/></section>"
+       "</section></taskmenu>', function () { return true; }).html;"
+       "var out = html.indexOf('MouseOverSection(4)'), inner = html.indexOf('MouseOverSection(5)');"
+       "[out >= 0 && out < inner, inner === html.lastIndexOf('MouseOverSection(5)'),"
+       " html.indexOf('id=\"section_h4\"') < html.indexOf('id=\"section_h5\"'), sectionIndex].join()",
+       "true,true,true,6"},
       {"a drop-down item's key press lets the collapse go as leaving it does", "",
        "var html = qvml__RenderTaskMenu('<taskmenu offset=\"0\"><item type=\"menu\" title=\"M\" menu=\"0\"/>"
        "</taskmenu>', function () { return true; }).html;"
@@ -522,7 +530,31 @@ TEST(TaskMenuScript, EscapesWritesAndRendersTheMenu) {
        " called('Execute').join(), ItemCount].join()",
        "true,Execute(*taskmenu),0"},
   };
-  RunAll(cases, {"taskmenu-script.js"});
+  RunAll(cases, {"focus-walk.js", "taskmenu-script.js"});
+}
+
+// Three items, the middle one a selected link: the walk passes it over as the toolbar's does.
+TEST(TaskMenuScript, TabWalksTheEnabledItemsAndTracesThem) {
+  const char* items =
+      "elements = [El('td', { id: 'menuitem0', attrs: { btnenabled: 'true' } }),"
+      " El('td', { id: 'menuitem1', attrs: { btnenabled: 'false' } }), El('td', { id: 'menuitem2', attrs: { btnenabled: 'true' } }),"
+      " El('td', { id: 'taskmenubottom' })];";
+  const PageCase cases[] = {
+      {"forward skips the selected link and is traced under TABS:TASKMENU", items,
+       "index = 3; currentFocus = 0; var r = ShowCurrentFocus(1, false);"
+       "[r, currentFocus, document.focused.id, called('Trace').join()].join(' | ')",
+       "true | 2 | menuitem2 | Trace(TABS:TASKMENU|Focus on item 2)"},
+      {"backward from the first comes round to the last", items,
+       "index = 3; currentFocus = 0; ShowCurrentFocus(-1, false); document.focused.id", "menuitem2"},
+      {"a focus outside the items never comes round: the walk stops with its list", items,
+       "index = 3; currentFocus = 50; elements[0].attrs.btnenabled = 'false'; elements[2].attrs.btnenabled = 'false';"
+       "var r = ShowCurrentFocus(1, false); var m = called('MsgBox');"
+       "[r, m.length, m[0].indexOf('MsgBox(check triggered: 0,1,2,0,1,2,') === 0].join()",
+       "false,1,true"},
+      {"with no items the bottom cell takes the focus", items,
+       "index = 0; [ShowCurrentFocus(1, false), document.focused.id].join()", "false,taskmenubottom"},
+  };
+  RunAll(cases, {"focus-walk.js", "taskmenu-script.js"});
 }
 
 TEST(TaskMenuScript, RunsACommandAsACallNeverAsText) {
@@ -551,7 +583,7 @@ TEST(TaskMenuScript, RunsACommandAsACallNeverAsText) {
        "ChooseItem(0); ChooseItem(1); ChooseItem(7); [got.join(), later.join()].join(' | ')",
        "nav quorvane://gifts/list,show x undefined undefined | 1,1"},
   };
-  RunAll(cases, {"taskmenu-script.js"});
+  RunAll(cases, {"focus-walk.js", "taskmenu-script.js"});
 }
 
 // Two expandable sections of 40 and 25 pixels, their boxes' client height following the height

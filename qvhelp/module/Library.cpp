@@ -2,3 +2,19 @@
 #include "Server.h"
 
 BV_EXPORT_CLASSES(qvhelp::RegisterHelpClasses)
+
+#include <dlfcn.h>
+
+// The library's registration entry points, as the platform's in-process servers have them: the
+// registry entries name the library by its own full path.
+extern "C" __attribute__((visibility("default"))) com::HRESULT DllRegisterServer() {
+  Dl_info info{};
+  if (!dladdr(reinterpret_cast<void*>(&DllRegisterServer), &info) || !info.dli_fname) return com::E_UNEXPECTED;
+  return qvhelp::RegisterServer(info.dli_fname);
+}
+
+extern "C" __attribute__((visibility("default"))) com::HRESULT DllUnregisterServer() {
+  return qvhelp::UnregisterServer();
+}
+
+extern "C" __attribute__((visibility("default"))) com::HRESULT DllCanUnloadNow() { return qvhelp::DllCanUnloadNow(); }

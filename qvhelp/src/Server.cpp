@@ -1,11 +1,15 @@
 #include "Server.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <mutex>
+#include <tuple>
+#include <utility>
 
 #include "HttpFilter.h"
 #include "Index.h"
 #include "Search.h"
+#include "win/registry.h"
 
 namespace qvhelp {
 
@@ -96,6 +100,104 @@ void RegisterHelpClasses(com::ClassRegistry& registry) {
   registry.Register("QVHELP.Search.1", kClsidSearch, &MakeInstance<CSearch>);
   registry.Register("QVHELP.Index.1", kClsidIndex, &MakeInstance<CIndex>);
   registry.Register("QVHELP.HttpFilter.1", kClsidHttpFilter, &MakeInstance<CHttpFilter>);
+}
+
+namespace {
+struct ClassKeys {
+  const CLSID* Clsid;
+  const char* Name;
+  const char* Text;
+  bool Programmable;  // Search and Index: automation classes of the type library
+};
+// In the object table's order.
+const ClassKeys kClassKeys[] = {
+    {&kClsidSearch, "Search", "Search Class", true},
+    {&kClsidIndex, "Index", "Index Class", true},
+    {&kClsidHttpFilter, "HttpFilter", "HttpFilter Class", false},
+};
+struct InterfaceKeys {
+  const IID* Iid;
+  const char* Name;
+};
+const InterfaceKeys kInterfaces[] = {{&IID_DErozav, "DErozav"}, {&IID_ZOrire, "ZOrire"}};
+
+// One value of a key under HKEY_CLASSES_ROOT, the key made when missing.
+long SetValue(const std::string& key, const std::string& name, const std::string& value) {
+  win::ScopedKey k;
+  long rc = win::RegCreateKeyEx(win::HKEY_CLASSES_ROOT, key, win::KEY_WRITE, k.Out());
+  if (rc != win::ERROR_SUCCESS) return rc;
+  return win::RegSetString(k.Get(), name, value);
+}
+
+long MakeKey(const std::string& key) {
+  win::ScopedKey k;
+  return win::RegCreateKeyEx(win::HKEY_CLASSES_ROOT, key, win::KEY_WRITE, k.Out());
+}
+
+HRESULT FromRegistry(long rc) {
+  return rc == win::ERROR_SUCCESS ? S_OK : com::MakeHResult(0x80070000u | static_cast<std::uint32_t>(rc & 0xFFFF));
+}
+
+std::string ProgId(const ClassKeys& c) { return std::string("QVHELP.") + c.Name; }
+
+long RegisterClassKeys(const ClassKeys& c, const std::string& libraryPath) {
+  const std::string clsid = com::FormatGuid(*c.Clsid), progId = ProgId(c), versioned = progId + ".1";
+  const std::string key = "CLSID\\" + clsid;
+  // The class key is replaced whole.
+  win::RegDeleteTree(win::HKEY_CLASSES_ROOT, key);
+  for (const auto& [sub, name, value] : std::initializer_list<std::tuple<std::string, const char*, std::string>>{
+           {versioned, "", c.Text},
+           {versioned + "\\CLSID", "", clsid},
+           {progId, "", c.Text},
+           {progId + "\\CLSID", "", clsid},
+           {progId + "\\CurVer", "", versioned},
+           {key, "", c.Text},
+           {key + "\\ProgID", "", versioned},
+           {key + "\\VersionIndependentProgID", "", progId}}) {
+    if (long rc = SetValue(sub, name, value); rc != win::ERROR_SUCCESS) return rc;
+  }
+  if (c.Programmable)
+    if (long rc = MakeKey(key + "\\Programmable"); rc != win::ERROR_SUCCESS) return rc;
+  if (long rc = SetValue(key + "\\InprocServer32", "", libraryPath); rc != win::ERROR_SUCCESS) return rc;
+  if (long rc = SetValue(key + "\\InprocServer32", "ThreadingModel", "Apartment"); rc != win::ERROR_SUCCESS) return rc;
+  if (c.Programmable) return SetValue(key, "TypeLib", com::FormatGuid(kLibId));
+  return win::ERROR_SUCCESS;
+}
+
+// The type library's own keys, as registering it writes them: its version with its help text and
+// file, and its two dual interfaces.
+long RegisterTypeLibrary(const std::string& libraryPath) {
+  const std::string libid = com::FormatGuid(kLibId), version = "TypeLib\\" + libid + "\\1.0";
+  for (const auto& [sub, value] : std::initializer_list<std::pair<std::string, std::string>>{
+           {version, "qvhelp 1.0 Type Library"}, {version + "\\0\\win32", libraryPath}, {version + "\\FLAGS", "0"}}) {
+    if (long rc = SetValue(sub, "", value); rc != win::ERROR_SUCCESS) return rc;
+  }
+  for (const InterfaceKeys& i : kInterfaces) {
+    const std::string key = "Interface\\" + com::FormatGuid(*i.Iid);
+    if (long rc = SetValue(key, "", i.Name); rc != win::ERROR_SUCCESS) return rc;
+    if (long rc = SetValue(key + "\\TypeLib", "", libid); rc != win::ERROR_SUCCESS) return rc;
+    if (long rc = SetValue(key + "\\TypeLib", "Version", "1.0"); rc != win::ERROR_SUCCESS) return rc;
+  }
+  return win::ERROR_SUCCESS;
+}
+}  // namespace
+
+HRESULT RegisterServer(const std::string& libraryPath) {
+  for (const ClassKeys& c : kClassKeys)
+    if (long rc = RegisterClassKeys(c, libraryPath); rc != win::ERROR_SUCCESS) return FromRegistry(rc);
+  return FromRegistry(RegisterTypeLibrary(libraryPath));
+}
+
+HRESULT UnregisterServer() {
+  for (const ClassKeys& c : kClassKeys) {
+    win::RegDeleteTree(win::HKEY_CLASSES_ROOT, ProgId(c) + ".1");
+    win::RegDeleteTree(win::HKEY_CLASSES_ROOT, ProgId(c));
+    win::RegDeleteTree(win::HKEY_CLASSES_ROOT, "CLSID\\" + com::FormatGuid(*c.Clsid));
+  }
+  for (const InterfaceKeys& i : kInterfaces)
+    win::RegDeleteTree(win::HKEY_CLASSES_ROOT, "Interface\\" + com::FormatGuid(*i.Iid));
+  win::RegDeleteTree(win::HKEY_CLASSES_ROOT, "TypeLib\\" + com::FormatGuid(kLibId));
+  return S_OK;
 }
 
 std::string EnginePath(std::string text) {

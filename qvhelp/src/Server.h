@@ -79,6 +79,14 @@ HRESULT DllGetClassObject(const CLSID& clsid, const IID& wanted, void** out);
 // ProgIDs) with the class registry.
 void RegisterHelpClasses(com::ClassRegistry& registry);
 
+// The registry entries of the three classes under HKEY_CLASSES_ROOT (each class key replaced
+// whole, the library at libraryPath, the apartment model) and of the type library; a step that
+// fails ends it with that step's HRESULT.
+HRESULT RegisterServer(const std::string& libraryPath);
+// Removes what RegisterServer wrote: the ProgID keys and the class keys (the CLSID key itself
+// stays), then the type library's keys.
+HRESULT UnregisterServer();
+
 // BSTR arguments as the engine's texts: "/" is the one separator.
 std::string EnginePath(std::string text);
 

@@ -7,6 +7,7 @@
 #include "com/late.h"
 #include "helpfixture.h"
 #include "idb/Messages.h"
+#include "win/registry.h"
 
 namespace {
 
@@ -87,6 +88,68 @@ TEST(HelpServerTest, ProgIdsReachTheClassesLateBound) {
   } catch (const com::ComError& e) {
     EXPECT_EQ(e.hr(), E_UNEXPECTED);
   }
+}
+
+// A value under HKEY_CLASSES_ROOT, "<none>" when the key or value is missing.
+std::string ClassesValue(const std::string& key, const std::string& name = "") {
+  win::ScopedKey k;
+  if (win::RegOpenKeyEx(win::HKEY_CLASSES_ROOT, key, 0, win::KEY_READ, k.Out()) != win::ERROR_SUCCESS) return "<none>";
+  return win::RegGetString(k.Get(), name).value_or("<none>");
+}
+
+bool ClassesKeyExists(const std::string& key) {
+  win::ScopedKey k;
+  return win::RegOpenKeyEx(win::HKEY_CLASSES_ROOT, key, 0, win::KEY_READ, k.Out()) == win::ERROR_SUCCESS;
+}
+
+TEST(HelpServerTest, RegistrationWritesEachClassKeysAndUnregistrationRemovesThem) {
+  TempDir store;
+  const win::RegistryLocations previous = win::GetRegistryLocations();
+  win::SetRegistryLocations({store.File("user"), store.File("machine")});
+  const std::string search = "CLSID\\{FC931EB7-70C3-4712-8B4E-A0D11143B52B}";
+  const std::string filter = "CLSID\\{69F0C333-7121-4245-A9EC-2F2E17B88F3B}";
+  // A key left inside a class key from before goes: the class key is replaced whole.
+  {
+    win::ScopedKey stale;
+    ASSERT_EQ(win::RegCreateKeyEx(win::HKEY_CLASSES_ROOT, search + "\\Stale", win::KEY_WRITE, stale.Out()),
+              win::ERROR_SUCCESS);
+  }
+  ASSERT_EQ(RegisterServer("/opt/benivo/libqvhelp.so"), S_OK);
+  struct Value {
+    std::string key, name, value;
+  };
+  const std::vector<Value> values = {
+      {"QVHELP.Search.1", "", "Search Class"},
+      {"QVHELP.Search.1\\CLSID", "", "{FC931EB7-70C3-4712-8B4E-A0D11143B52B}"},
+      {"QVHELP.Search", "", "Search Class"},
+      {"QVHELP.Search\\CLSID", "", "{FC931EB7-70C3-4712-8B4E-A0D11143B52B}"},
+      {"QVHELP.Search\\CurVer", "", "QVHELP.Search.1"},
+      {search, "", "Search Class"},
+      {search + "\\ProgID", "", "QVHELP.Search.1"},
+      {search + "\\VersionIndependentProgID", "", "QVHELP.Search"},
+      {search + "\\InprocServer32", "", "/opt/benivo/libqvhelp.so"},
+      {search + "\\InprocServer32", "ThreadingModel", "Apartment"},
+      {search, "TypeLib", "{60D530FA-3203-446A-8D33-C5D8620A6F11}"},
+      {"QVHELP.Index\\CurVer", "", "QVHELP.Index.1"},
+      {"CLSID\\{CAFCF352-E8C1-448F-9F02-21DA2CA71B0E}", "TypeLib", "{60D530FA-3203-446A-8D33-C5D8620A6F11}"},
+      {"QVHELP.HttpFilter.1\\CLSID", "", "{69F0C333-7121-4245-A9EC-2F2E17B88F3B}"},
+      {filter, "", "HttpFilter Class"},
+      {filter + "\\InprocServer32", "ThreadingModel", "Apartment"},
+      {filter, "TypeLib", "<none>"},  // the filter is no class of the type library
+      {"TypeLib\\{60D530FA-3203-446A-8D33-C5D8620A6F11}\\1.0", "", "qvhelp 1.0 Type Library"},
+  };
+  for (const Value& v : values) EXPECT_EQ(ClassesValue(v.key, v.name), v.value) << v.key << " " << v.name;
+  EXPECT_TRUE(ClassesKeyExists(search + "\\Programmable"));
+  EXPECT_FALSE(ClassesKeyExists(filter + "\\Programmable"));
+  EXPECT_FALSE(ClassesKeyExists(search + "\\Stale"));
+
+  ASSERT_EQ(UnregisterServer(), S_OK);
+  const std::vector<std::string> gone = {"QVHELP.Search", "QVHELP.Search.1", "QVHELP.Index", "QVHELP.HttpFilter.1",
+                                         search, filter, "TypeLib\\{60D530FA-3203-446A-8D33-C5D8620A6F11}"};
+  for (const std::string& key : gone)
+    EXPECT_FALSE(ClassesKeyExists(key)) << key;
+  EXPECT_TRUE(ClassesKeyExists("CLSID"));
+  win::SetRegistryLocations(previous);
 }
 
 TEST(HelpServerTest, TheHttpFilterOnlyTraces) {

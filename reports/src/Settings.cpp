@@ -33,8 +33,7 @@ std::optional<std::int32_t> Revision(const std::optional<std::string>& text, boo
 }  // namespace
 
 std::string ReportEngine::SettingsBlobKey() const {
-  const std::string key = SettingsKey.empty() ? const_cast<ReportEngine*>(this)->ReportName() : SettingsKey;
-  return SharedView ? key + "-temp" : key;
+  return SharedView ? SettingsKey + "-temp" : SettingsKey;
 }
 
 xml::Document& ReportEngine::Settings() {
@@ -63,7 +62,7 @@ xml::Document& ReportEngine::Settings() {
   com::ComPtr<xml::Document> fresh = com::MakeObject<xml::Document>(3);
   if (!fresh->LoadXml(defaults->xml()))
     host::Fail("ReportEngine", "Failed loading settings: " + fresh->LastError().Reason());
-  if (fresh->SelectSingleNode("/settings/columns")) MergeDynamicColumns(fresh);
+  MergeDynamicColumns(fresh);
   settings_ = fresh;
   return *settings_;
 }

@@ -1187,6 +1187,75 @@ TEST_F(EngineTest, ADefinitionWithoutSettingsHasNoneToGiveButAStoredCopyIsUsed) 
   EXPECT_EQ(stored->GetSetting("view", std::string("index"), com::Variant::Missing(), std::nullopt).ToString(), "1");
 }
 
+TEST_F(EngineTest, AStoredCopyIsUsedOnlyWhenItParsesAndCarriesTheDefinitionsRevision) {
+  const std::string versioned = Definition("test.rpt", kDefinition);
+  const std::string unversioned =
+      Definition("plain.rpt", std::regex_replace(std::string(kDefinition), std::regex("<settings revision=\"3\">"), "<settings>"));
+  const struct {
+    const char* copy;
+    bool keptByVersioned;
+  } cases[] = {
+      {"<settings revision=\"3\" customized=\"true\"><view index=\"2\"/><columns/></settings>", true},
+      {"<settings revision=\"2\" customized=\"true\"><view index=\"2\"/><columns/></settings>", false},
+      {"<settings customized=\"true\"><view index=\"2\"/><columns/></settings>", false},
+      {"<settings revision=\"70000\" customized=\"true\"><view index=\"2\"/><columns/></settings>", false},
+      {"<settings customized=\"true\"><view index=\"2\">", false},
+  };
+  for (const auto& c : cases) {
+    doc->SetPreferencesBlob("reports-settings", "test-report", com::Variant(c.copy));
+    auto e = Engine(versioned);
+    EXPECT_EQ(e->AreSettingsCustomized(), c.keptByVersioned) << c.copy;
+    EXPECT_EQ(e->GetSetting("view", std::string("index"), com::Variant::Missing(), std::nullopt).ToString(),
+              c.keptByVersioned ? "2" : "1")
+        << c.copy;
+    // A discarded copy stays in the store until the next save or reset.
+    EXPECT_EQ(doc->PreferencesBlob("reports-settings", "test-report").ToString(), c.copy);
+    // Without a revision in the definition every copy that parses is taken.
+    const bool parses = std::string(c.copy).ends_with("</settings>");
+    EXPECT_EQ(Engine(unversioned)->AreSettingsCustomized(), parses) << c.copy;
+  }
+}
+
+TEST_F(EngineTest, ASharedViewAndASavedReportKeepTheUsersOwnCopyAsItWas) {
+  const std::string url = Definition("test.rpt", kDefinition);
+  const std::string own = "<settings revision=\"3\" customized=\"true\"><view index=\"2\"/><columns/></settings>";
+  doc->SetPreferencesBlob("reports-settings", "test-report", com::Variant(own));
+  auto shared = services->GetReport();
+  shared->SettingsKey = "test-report";
+  shared->SharedView = true;
+  shared->SetReportUrl(url);
+  EXPECT_FALSE(shared->AreSettingsCustomized());  // nothing under the twin's name yet
+  shared->PutSetting("view", "index", com::Variant(3), std::nullopt);
+  shared->SaveSettings(std::nullopt);
+  EXPECT_NE(doc->PreferencesBlob("reports-settings", "test-report-temp").ToString().find("<view index=\"3\"/>"),
+            std::string::npos);
+  EXPECT_EQ(shared->GetSetting("view", std::string("index"), com::Variant::Missing(), std::nullopt).ToString(), "3");
+  EXPECT_EQ(doc->PreferencesBlob("reports-settings", "test-report").ToString(), own);
+  // A report key given is the name stored under; the engine reads its own name again afterwards.
+  auto e = Engine(url);
+  e->PutSetting("view", "index", com::Variant(4), std::nullopt);
+  e->SaveSettings(std::string("saved-key"));
+  EXPECT_NE(doc->PreferencesBlob("reports-settings", "saved-key").ToString().find("<view index=\"4\"/>"), std::string::npos);
+  EXPECT_EQ(doc->PreferencesBlob("reports-settings", "test-report").ToString(), own);
+  EXPECT_EQ(e->GetSetting("view", std::string("index"), com::Variant::Missing(), std::nullopt).ToString(), "2");
+}
+
+TEST_F(EngineTest, DefaultsWithoutAColumnsElementFailToMergeTheirColumns) {
+  const std::string url = Definition("nocolumns.rpt", std::regex_replace(std::string(kDefinition),
+                                                                         std::regex("<columns[\\s\\S]*</columns>"), ""));
+  auto e = services->GetReport();
+  e->SettingsKey = "nocolumns";
+  try {
+    e->SetReportUrl(url);
+    e->GetSettings();
+    ADD_FAILURE() << "the columns were merged into settings without a columns element";
+  } catch (const com::ComError& error) {
+    EXPECT_EQ(error.number(), 1);
+    EXPECT_EQ(error.source(), "LoadDynamicColumns");
+    EXPECT_EQ(error.description().rfind("Could not load dynamic columns >> ", 0), 0u) << error.description();
+  }
+}
+
 TEST_F(EngineTest, SectionTemplatesEscapeValuesCloseTheLastGroupAndGoOnAfterBrokenMarkers) {
   Donors();
   auto e = Engine(Definition("test.rpt", kDefinition));
@@ -1267,7 +1336,7 @@ TEST_F(EngineTest, ASectionRenderTitlesThePageAndRefusesAnIncompleteView) {
                                                                       definition.find("</data>") + 7 - definition.find("<data"));
   for (const auto& c : cases) {
     auto e = Engine(Definition(std::string(c.name) + ".rpt", R"(<report caption="Sections &amp; Co" name="sections">)" +
-                                                              data + "<settings><view index=\"1\"/></settings>" + views + "<scripts>" + c.scripts + "</scripts></report>"));
+                                                              data + "<settings><view index=\"1\"/><columns/></settings>" + views + "<scripts>" + c.scripts + "</scripts></report>"));
     com::Variant buffer("before"), err;
     if (*c.failure) {
       try {
@@ -1290,7 +1359,7 @@ TEST_F(EngineTest, ASectionRenderTitlesThePageAndRefusesAnIncompleteView) {
   // The rows are only those handed over: without a record set there is nothing to display.
   Donors();
   auto e = Engine(Definition("full.rpt", R"(<report caption="Sections &amp; Co" name="sections">)" + data +
-                                                 "<settings><view index=\"1\"/></settings>" + views + "</report>"));
+                                                 "<settings><view index=\"1\"/><columns/></settings>" + views + "</report>"));
   com::Variant buffer("kept"), err;
   EXPECT_EQ(e->RenderReportRTF(buffer, err, 1, 1), 1);
   EXPECT_EQ(err.ToString(), "No records to display");

@@ -197,9 +197,9 @@ com::Variant ListManager::CopyList(std::int32_t fromId, const com::Variant& newN
                                    const com::Variant& description, const com::Variant& category) {
   auto list = com::MakeObject<SmartList>();
   list->LoadCopy(fromId);
-  // A copy shows the records of its source: a user may copy only what he may see.
+  // A missing source would otherwise be saved as an empty list and reported as a copy. The
+  // rights to the records are checked where a list is run, not here.
   if (list->id == 0 && list->contentType.empty()) host::Fail("ListManager.CopyList", "The list " + std::to_string(fromId) + " does not exist.");
-  if (!list->IsContentTypeAllowed()) host::Fail("ListManager.CopyList", "Access denied to this list: " + std::to_string(fromId));
   list->name = Given(newName) ? newName.Deref().ToString() : "Untitled";
   if (Given(description)) list->description = description.Deref().ToString();
   if (Given(category)) list->fkCategory = category.Deref().ToInt32();

@@ -102,7 +102,6 @@ const com::DispatchTable& ListBuilderContext::Table() const {
       .Get("InProcess", &ListBuilderContext::InProcess)
       .Method("SetContentType", &ListBuilderContext::SetContentType)
       .Method("ClearList", &ListBuilderContext::ClearList)
-      .Method("LeaveTo", &ListBuilderContext::LeaveTo)
       .Method("SetEditList", &ListBuilderContext::SetEditList)
       .Method("ModifyCriteriaSet", &ListBuilderContext::ModifyCriteriaSet)
       .Method("AddListFilterFromDialog", &ListBuilderContext::AddListFilterFromDialog)
@@ -113,6 +112,8 @@ const com::DispatchTable& ListBuilderContext::Table() const {
       .Method("Done", &ListBuilderContext::Done)
       .Method("ReplaceDescriptionMacros", &ListBuilderContext::ReplaceMacros)
       .Method("CreateDescriptionMacro", &ListBuilderContext::CreateMacro)
+      // After the published members: the builder pages' hook for being left by navigation.
+      .Method("LeaveTo", &ListBuilderContext::LeaveTo)
       .Done();
   return table;
 }

@@ -340,8 +340,8 @@ bool ListBuilder::CreateNamedList(const std::string& identifier) {
 
 void ListBuilder::EditList(std::int32_t id) {
   RefuseWhenBusy();
+  // GetList's failure reaches the caller before the context changes.
   auto list = AsSmartList(com::Call(com::Get(host::Services(), "ListManager"), "GetList", id));
-  if (!list || list->id == 0) host::Fail("ListBuilder.EditList", "The list " + std::to_string(id) + " does not exist.");
   auto ctx = Context();
   ctx->SetList(list);
   ctx->originTask = com::Get(com::Get(com::Get(Shell(), "History"), "CurrentTask"), "Url").ToString();

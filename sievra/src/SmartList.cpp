@@ -254,6 +254,8 @@ void SmartList::Load(std::int32_t listId) {
   }
   ExchangeRecord(rs, false, false);
   com::Call(rs, "Close");
+  // Sets read before the list had an id are nobody's: keeping them would show the loaded list
+  // without its criteria and save it so.
   sets_ = nullptr;
   FilterSets();
 }
@@ -447,10 +449,18 @@ bool SmartList::IsAllowed() {
 }
 
 bool SmartList::IsValid(com::Variant& invalidInfo) {
-  const std::string missing = FilterSets().UnavailableModule();
-  if (missing.empty()) return true;
-  invalidInfo.Deref() = com::Variant(missing);
-  return false;
+  // A criterion is usable while the module that contributed it is loaded; criteria no module
+  // contributed always are. The criteria set aside at loading are still the set's.
+  for (const auto& set : FilterSets().items) {
+    if (!set->filters) continue;
+    for (const auto* group : {&set->filters->unavailable, &set->filters->items})
+      for (const auto& f : *group)
+        if (!f->moduleId.empty() && !host::IsModuleLoaded(f->moduleId)) {
+          invalidInfo.Deref() = com::Variant(f->moduleDisplay);
+          return false;
+        }
+  }
+  return true;
 }
 
 com::Variant SmartList::ItemList() {
@@ -607,7 +617,6 @@ const com::DispatchTable& SmartList::Table() const {
       .Get("Settings", &SmartList::SettingsMember)
       .Get("Params", &SmartList::GetParams)
       .Get("ListView", &SmartList::GetListView)
-      // The reports' scope reads the list's record ids through this member.
       .Done();
   return table;
 }

@@ -115,6 +115,80 @@ TEST_F(EngineTest, AListWhoseCriterionCannotBeBuiltFailsWithTheCause) {
   }
 }
 
+// A list is valid while every criterion's module is loaded, in whichever set it stands; the
+// answer names the module as its criterion shows it.
+TEST_F(EngineTest, AListIsValidWhileTheModulesOfItsCriteriaAreLoaded) {
+  Seed(*this, false);
+  auto manager = com::Get(ServicesVariant(), "ListManager");
+  com::Variant info("untouched");
+  auto empty = StoreList(ServicesVariant(), {"empty", "donors", {}, {}, {"donor_display"}, "", {}});
+  EXPECT_TRUE(empty->IsValid(info));
+  EXPECT_EQ(info.ToString(), "untouched");
+
+  auto list = StoreList(ServicesVariant(), {"two sets", "donors", {{{"donor-state", "MA"}}, {{"donor-state", "NH"}}}, {},
+                                            {"donor_display"}, "", {}});
+  Sql("UPDATE donor_saved_lists_filters SET moduleId = 'grants', moduleDisplay = 'Grant Tracking' WHERE context = 'donor-state:NH'");
+  Sql("UPDATE donor_saved_lists_filters SET moduleId = 'events', moduleDisplay = 'Events' WHERE context = 'donor-state:MA'");
+  EXPECT_TRUE(AsSmartList(com::Call(manager, "GetList", list->id))->IsValid(info)) << "both modules loaded";
+  EXPECT_EQ(info.ToString(), "untouched");
+  unloaded.insert("grants");
+  EXPECT_FALSE(AsSmartList(com::Call(manager, "GetList", list->id))->IsValid(info));
+  EXPECT_EQ(info.ToString(), "Grant Tracking");
+}
+
+// The user may use a list when its content type is open to him and no group of its criteria
+// names an operation he lacks; a list that passed once is not checked again.
+TEST_F(EngineTest, AListIsAllowedByItsContentTypeAndTheOperationsOfItsCriteriaGroups) {
+  Seed(*this, false);
+  auto manager = com::Get(ServicesVariant(), "ListManager");
+  auto address = StoreList(ServicesVariant(), {"address", "donors", {{{"donor-state", "MA"}}}, {}, {"donor_display"}, "", {}});
+  auto giving = StoreList(ServicesVariant(), {"giving", "donors", {{{"total-given", "1:100:0"}}}, {}, {"donor_display"}, "", {}});
+  auto gifts = StoreList(ServicesVariant(), {"gifts", "donations", {}, {}, {"donation_id"}, "", {}});
+  EXPECT_TRUE(giving->IsAllowed());
+  denied.insert("donations/view");
+  EXPECT_TRUE(giving->IsAllowed()) << "the criteria were checked once for this object";
+  auto fresh = AsSmartList(com::Call(manager, "GetList", giving->id));
+  EXPECT_FALSE(fresh->IsAllowed());
+  EXPECT_TRUE(address->IsAllowed());
+  EXPECT_FALSE(gifts->IsAllowed());
+  EXPECT_FALSE(AsSmartList(com::Call(manager, "GetList", gifts->id))->IsAllowed());
+  const com::Variant items = fresh->ItemList();
+  EXPECT_TRUE(items.IsNothing());
+  EXPECT_EQ(LastReport(), "Access denied to this list: " + std::to_string(fresh->id));
+  EXPECT_THROW(fresh->DeleteAll(), com::ComError);
+}
+
+// The where document: empty when no active include set holds a criterion, exclusions or not;
+// otherwise the exclusion query first, then the include sets' criteria with their attributes in
+// order. A select document that does not parse selects every column; a row limit other than
+// TOP limits nothing.
+TEST_F(EngineTest, TheQueryDocumentsFollowTheirLayout) {
+  Seed(*this, false);
+  auto excludesOnly = StoreList(ServicesVariant(), {"excludes", "donors", {}, {{{"donor-state", "MA"}}}, {"donor_display"}, "", {}});
+  excludesOnly->ItemList();
+  EXPECT_EQ(excludesOnly->whereXml, "");
+
+  auto both = StoreList(ServicesVariant(), {"both", "donors", {{{"donor-state", "MA:NH"}}}, {{{"donor-lastname", "Zed"}}},
+                                            {"donor_display"}, "", {}});
+  both->ItemList();
+  const std::string& where = both->whereXml;
+  const auto& f = *both->FilterSets().items.front()->filters->items.front();
+  EXPECT_EQ(where.rfind("<where><excludeQuery><![CDATA[SELECT", 0), 0u) << where;
+  EXPECT_NE(where.find("]]></excludeQuery><includes><includeset><filter setid=\"" + std::to_string(f.setId) + "\" id=\"" +
+                       std::to_string(f.id) + "\" context=\"donor-state:MA:NH\" cid=\"donor-state\" description=\""),
+            std::string::npos)
+      << where;
+
+  auto broken = StoreList(ServicesVariant(), {"broken", "donors", {{{"donor-state", "MA"}}}, {}, {"donor_display"},
+                                              "<params><rows><row action=\"BOTTOM\" count=\"1\"/></rows></params>", {}});
+  broken->selectXml = "<select><field key=\"donor_display\"></select>";
+  const std::string sql = com::Get(broken->ItemList(), "Sql").ToString();
+  EXPECT_NE(sql.find("SELECT "), std::string::npos);
+  EXPECT_EQ(sql.find("donor_display"), std::string::npos) << sql;
+  EXPECT_EQ(sql.find("TOP"), std::string::npos) << sql;
+  EXPECT_EQ(Ids(com::Get(broken->ItemList(), "Recordset"), "donor_id").size(), 2u);
+}
+
 TEST_F(EngineTest, ACriterionOfAModuleThatIsNotLoadedStopsTheListAndStaysStored) {
   Seed(*this, false);
   ListCase c{"module", "donors", {{{"donor-state", "MA"}, {"donor-state", "NH"}}}, {}, {"donor_display"}, "", {}};
@@ -434,7 +508,8 @@ TEST_F(EngineTest, AModulesTablesJoinAsItsBuilderFileDeclares) {
           "<table to=\"jn_self\"><join type=\"LEFT OUTER JOIN donor_donors AS jn_self\"/><link pfield=\"id\" cfield=\"id\"/></table>"
           "<table to=\"jn_child\" through=\"jn_mid\"><join type=\"LEFT OUTER JOIN\"/><link pfield=\"id\" cfield=\"midId\"/>"
           "<link logic=\"AND\" pfield=\"kind\" cfield=\"kind\"/><criterion field=\"state\" value=\"1\" operator=\"==\" "
-          "type=\"NUMBER\"/><criterion field=\"code\" value=\"O'Neil\" operator=\"!=\" type=\"STRING\" logic=\"OR\"/></table>"
+          "type=\"NUMBER\"/><criterion field=\"code\" value=\"O'Neil\" operator=\"!=\" type=\"STRING\" logic=\"OR\"/>"
+          "<criterion field=\"kind\" value=\"2\" operator=\"==\" type=\"NUMBER\"/></table>"
           "<table to=\"jn_mid\"><join type=\"LEFT OUTER JOIN\"/><link pfield=\"id\" cfield=\"DonorId\"/></table>"
           "<table to=\"jn_ghost\"><join type=\"LEFT OUTER JOIN\"/><link pfield=\"id\" cfield=\"DonorId\"/></table>"
           "</join></joins><tables><table id=\"jn_self\" type=\"selfjoin\"/><table id=\"jn_child\" type=\"STANDARD\"/>"
@@ -450,8 +525,8 @@ TEST_F(EngineTest, AModulesTablesJoinAsItsBuilderFileDeclares) {
   const std::string child = "LEFT OUTER JOIN jn_child  ON  jn_mid.id = jn_child.midId AND jn_mid.kind = jn_child.kind ) ";
   const std::string ghost = "LEFT OUTER JOIN  ON  donor_donors.id = jn_ghost.DonorId ) ";
   // The join is asked for before the list type's own criteria are written: the first criterion
-  // opens the text without a connector.
-  const std::string criteria = "  (jn_child.state = 1)  OR (jn_child.code <> 'O''Neil') ";
+  // opens the text without a connector, a later one without its own logic is joined by AND.
+  const std::string criteria = "  (jn_child.state = 1)  OR (jn_child.code <> 'O''Neil')  AND (jn_child.kind = 2) ";
   struct Case {
     const char* what;
     std::vector<std::string> keys;  // one filter each, in one include set
@@ -603,6 +678,11 @@ TEST_F(EngineTest, TheMacrosOfPeriodsDistancesAndUnitCountsAreReplacedExactly) {
   };
   for (const auto& p : periods)
     EXPECT_EQ(ReplacePeriodMacros(text, 1, p.type, p.start, p.end, p.campaigns, "", "", ""), p.expected) << p.type;
+  // A typed bound enters as a date literal, never as raw text.
+  EXPECT_EQ(ReplacePeriodMacros("{PERIOD1START}|{PERIOD1END}", 1, "1", "1/2/1900", "{CURRENTFISCALYEAREND}", "", "", "",
+                                ""),
+            day(3) + "|{CURRENTFISCALYEAREND}");
+  EXPECT_THROW(ReplacePeriodMacros(text, 1, "1", "1/1/2024' OR 1=1 --", "1/2/2024", "", "", "", ""), com::ComError);
 
   struct Distance {
     const char* unit;

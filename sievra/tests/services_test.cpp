@@ -112,10 +112,13 @@ TEST_F(ServicesTest, CopiesKeepTheCriteriaAndTemporaryListsSaveWithTheirs) {
   com::Call(Manager(), "SaveTempListAs", source->id, temp->id);
   EXPECT_EQ(Rows("SELECT context FROM donor_saved_lists_filters WHERE parent = " + std::to_string(source->id), 1),
             (std::vector<std::vector<std::string>>{{"donor-state:NH"}}));
-  // A user who may not see donations copies no donation list.
+  // Copying asks no right: a user who may not see donations still copies a donation list (running
+  // it is refused), and a missing source is no copy.
   denied.insert("donations/view");
   auto gifts = StoreList(ServicesVariant(), {"gifts", "donations", {{{"donation-amount", "1:5:0"}}}, {}, {"donation_amount"}, "", {}});
-  EXPECT_NE(ErrorOf([&] { com::Call(Manager(), "CopyList", gifts->id); }).find("Access denied"), std::string::npos);
+  const std::int32_t giftCopy = com::Call(Manager(), "CopyList", gifts->id).ToInt32();
+  EXPECT_EQ(Scalar("SELECT type FROM donor_saved_lists WHERE id = " + std::to_string(giftCopy)).ToString(), "donations");
+  EXPECT_NE(ErrorOf([&] { com::Call(Manager(), "CopyList", gifts->id + 1000); }).find("does not exist"), std::string::npos);
 }
 
 TEST_F(ServicesTest, CustomFieldsInUseAreFoundByKeyAndComparison) {
@@ -161,6 +164,35 @@ TEST_F(ServicesTest, TheBuilderRunsOneListAtATime) {
   EXPECT_EQ(navigations.size(), before);
 }
 
+// A return address the caller set stays; without one the builder returns to the page it was
+// started from. A list id with no row is reported by the list and edited as the empty list it
+// leaves.
+TEST_F(ServicesTest, TheBuilderKeepsTheCallersReturnAddress) {
+  context->On("LoadDialog", [this](auto) {
+    dialog->Set("ReturnValue", com::Variant(true));
+    return com::Variant();
+  });
+  com::Put(Context(), "ReturnTask", "quorvane://donor/lists");
+  EXPECT_TRUE(com::Call(Builder(), "CreateList").ToBool());
+  EXPECT_EQ(com::Get(Context(), "ReturnTask").ToString(), "quorvane://donor/lists");
+  EXPECT_FALSE(com::Get(Context(), "Editing").ToBool());
+  com::Call(Context(), "Done", true);
+
+  const std::int32_t stored = Stored("Stored", "donors", 7, false, false);
+  com::Call(Builder(), "EditList", stored);
+  EXPECT_EQ(com::Get(Context(), "ReturnTask").ToString(), "quorvane://donor/overview");
+  EXPECT_TRUE(com::Get(Context(), "Editing").ToBool());
+  EXPECT_EQ(com::Get(com::Get(Context(), "CurrentList"), "id").ToInt32(), stored);
+  EXPECT_EQ(navigations.back(), "quorvane://sievra/list-process-builder-add-criteria");
+  com::Call(Context(), "Done", true);
+
+  com::Call(Builder(), "EditList", 999);
+  ASSERT_FALSE(reports.empty());
+  EXPECT_EQ(reports.back().message, "List was not found in db: 999");
+  EXPECT_TRUE(com::Get(Builder(), "InProcess").ToBool());
+  EXPECT_EQ(com::Get(com::Get(Context(), "CurrentList"), "id").ToInt32(), 0);
+}
+
 TEST_F(ServicesTest, ANamedListLivesInTheSession) {
   context->On("LoadDialog", [this](auto) {
     dialog->Set("ReturnValue", com::Variant(true));
@@ -187,6 +219,52 @@ TEST_F(ServicesTest, DoneReturnsWithTheTaskArgumentsAndClearListAsksFirst) {
   EXPECT_FALSE(list->designMode);
 }
 
+// A run started from the batch updates' list choice returns there when cancelled and keeps the
+// choice; finished, it empties the choice and goes to the return task. An ordinary cancelled run
+// goes back when it can. Ending an idle run, or one not checked for changes, asks nothing.
+TEST_F(ServicesTest, DoneFindsItsWayBackByHowTheRunStarted) {
+  prompts = {com::Variant(std::int32_t{7}), com::Variant(std::int32_t{7})};  // No, if anything asked
+  auto run = com::MakeObject<ListBuilderContext>();
+  EXPECT_TRUE(run->ClearList(com::Missing()));
+  const char* keys[] = {"Value|batch-updates-choice", "Value|batch-updates-smartlist", "Value|batch-updates-caller"};
+  struct Case {
+    bool batch, cancelling, canGoBack;
+    std::string target;  // "" when the history went back instead
+    bool choiceKept;
+  } cases[] = {
+      {true, true, true, "quorvane://sievra/manage-batchupdates-select-smartlist", true},
+      {true, false, true, "quorvane://donor/lists", false},
+      {false, true, true, "", true},
+      {false, true, false, "quorvane://donor/lists", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.batch) + std::to_string(c.cancelling) + std::to_string(c.canGoBack));
+    for (const char* k : keys) session->Set(k, com::Variant("kept"));
+    history->Set("CanGoBack", com::Variant(c.canGoBack));
+    auto list = AsSmartList(com::Call(Manager(), "CreateList"));
+    list->name = "changed";  // dirty: an unchecked end must still not ask
+    run->SetList(list);
+    run->fromBatchUpdates = c.batch;
+    run->returnTask = "quorvane://donor/lists";
+    const std::size_t navigated = navigations.size(), back = history->CallsTo("GoBack").size();
+    run->Done(com::Variant(c.cancelling));
+    EXPECT_FALSE(run->InProcess());
+    if (c.target.empty()) {
+      EXPECT_EQ(navigations.size(), navigated);
+      EXPECT_EQ(history->CallsTo("GoBack").size(), back + 1);
+    } else {
+      ASSERT_EQ(navigations.size(), navigated + 1);
+      EXPECT_EQ(navigations.back(), c.target);
+    }
+    for (const char* k : keys) EXPECT_EQ(session->Get(k).ToString(), c.choiceKept ? "kept" : "") << k;
+  }
+  auto dirty = AsSmartList(com::Call(Manager(), "CreateList"));
+  run->SetList(dirty);
+  EXPECT_TRUE(run->ClearList(com::Variant(false)));
+  EXPECT_FALSE(run->InProcess());
+  EXPECT_EQ(prompts.size(), 2u);  // neither end asked
+}
+
 TEST_F(ServicesTest, DescriptionMacrosTurnIntoLocaleTextAndBack) {
   struct Case {
     std::string value;
@@ -211,23 +289,66 @@ TEST_F(ServicesTest, DescriptionMacrosTurnIntoLocaleTextAndBack) {
   EXPECT_EQ(ReplaceDescriptionMacros("#CURRENCY#1234.5#/CURRENCY#"), "1.234,50 €");
 }
 
+// Each opener writes its values (an omitted one not at all) before the page opens, opens its
+// page with its title and size, clears the clipboard and answers the dialog's return value; a
+// deletion confirmed with True alone brings the document's pages up to date.
 TEST_F(ServicesTest, DialogsOpenTheirPagesAndClearTheClipboard) {
-  std::vector<std::string> pages;
+  com::Variant answer;
+  std::string opened;
+  std::map<std::string, std::string> seen;  // the clipboard as the page found it
   context->On("LoadDialog", [&](std::span<com::Variant> a) {
-    pages.push_back(a[1].Deref().ToString() + "|" + a[2].Deref().ToString());
-    dialog->Set("ReturnValue", com::Variant(false));
+    opened = a[1].Deref().ToString() + "|" + a[2].Deref().ToString() + "|" +
+             (a[3].Deref().IsMissing() ? "default" : a[3].Deref().ToString()) + "x" +
+             (a[4].Deref().IsMissing() ? "default" : a[4].Deref().ToString());
+    for (const auto& [k, v] : clipboard->values) seen[k] = v.ToString();
+    dialog->Set("ReturnValue", answer);
     return com::Variant();
   });
   com::Variant dialogs = com::Get(ServicesVariant(), "Dialogs");
   EXPECT_TRUE(com::Call(dialogs, "NewDialog", "  CopySmartList ").IsObject());
   EXPECT_TRUE(com::Call(dialogs, "NewDialog", "nothing").IsEmpty());
-  com::Call(dialogs, "DeletePersonalList");
-  com::Call(dialogs, "DeletePersonalList", 12);
-  com::Call(dialogs, "CustomizeListFavorites", "Main");
-  EXPECT_EQ(pages, (std::vector<std::string>{"list-dialog-delete-personal.htm|Delete a SmartList",
-                                             "list-dialog-delete-personal2.htm|Delete a SmartList",
-                                             "dialog-customize-listfavorites.htm|Manage Favorite Sievra"}));
-  EXPECT_TRUE(clipboard->values.empty());
+  struct Case {
+    const char* what;
+    const char* member;
+    std::vector<com::Variant> args;
+    com::Variant answer;
+    std::string page;
+    std::map<std::string, std::string> clipboard;
+    std::size_t updates;
+  } cases[] = {
+      {"delete, picker", "DeletePersonalList", {}, com::Variant(false),
+       "list-dialog-delete-personal.htm|Delete a SmartList|550x468", {}, 0},
+      {"delete, named", "DeletePersonalList", {com::Variant(12)}, com::Variant(true),
+       "list-dialog-delete-personal2.htm|Delete a SmartList|550x468", {{"Value|ListId", "12"}}, 1},
+      {"delete, no answer", "DeletePersonalList", {com::Variant(12)}, com::Variant(),
+       "list-dialog-delete-personal2.htm|Delete a SmartList|550x468", {{"Value|ListId", "12"}}, 0},
+      {"rename, picker", "RenamePersonalList", {}, com::Variant(true),
+       "list-dialog-rename-personal.htm|Rename a SmartList|defaultxdefault", {}, 0},
+      {"rename, named", "RenamePersonalList", {com::Variant(3)}, com::Variant(true),
+       "list-dialog-rename-personal2.htm|Rename a SmartList|defaultxdefault", {{"Value|ListId", "3"}}, 0},
+      {"favourites without a type", "CustomizeListFavorites", {com::Variant("Main")}, com::Variant(true),
+       "dialog-customize-listfavorites.htm|Manage Favorite Sievra|550x350", {{"Value|listname", "Main"}}, 0},
+      {"favourites of a type", "CustomizeListFavorites", {com::Variant("Main"), com::Variant("donors")}, com::Variant(false),
+       "dialog-customize-listfavorites.htm|Manage Favorite Sievra|550x350",
+       {{"Value|listname", "Main"}, {"Value|contenttype", "donors"}}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    answer = c.answer;
+    seen.clear();
+    const std::size_t updates = document->CallsTo("ForceUpdate").size();
+    const std::size_t clears = dialog->CallsTo("ClearClipboard").size();
+    com::Variant result;
+    if (c.args.empty()) result = com::Call(dialogs, c.member);
+    else if (c.args.size() == 1) result = com::Call(dialogs, c.member, c.args[0]);
+    else result = com::Call(dialogs, c.member, c.args[0], c.args[1]);
+    EXPECT_EQ(opened, c.page);
+    EXPECT_EQ(seen, c.clipboard);
+    EXPECT_EQ(result.ToDisplayString(), c.answer.ToDisplayString());
+    EXPECT_EQ(document->CallsTo("ForceUpdate").size() - updates, c.updates);
+    EXPECT_EQ(dialog->CallsTo("ClearClipboard").size() - clears, 1u);
+    EXPECT_TRUE(clipboard->values.empty());
+  }
 }
 
 // Each dialog class answers its own members only; the copy dialog copies on True, and a copy
@@ -342,6 +463,23 @@ TEST_F(ServicesTest, CategoriesTakeTemporaryKeysAndRememberRemovedOnes) {
   EXPECT_EQ(k4.ToInt32(), -1);
   com::Variant loaded = com::Call(Manager(), "GetCategories");
   EXPECT_EQ(com::Get(loaded, "Count").ToInt32(), 1);
+  // Ordered by their order; a reserved one is left out only when asked.
+  Sql("INSERT INTO donor_saved_lists_categories ([Value], [Description], [Default], [Order], [Visible], [reserved]) "
+      "VALUES ('Late', '', 0, 50, -1, 0)");
+  Sql("INSERT INTO donor_saved_lists_categories ([Value], [Description], [Default], [Order], [Visible], [reserved]) "
+      "VALUES ('Kept', '', 0, -5, -1, -1)");
+  auto names = [](const com::Variant& categories) {
+    std::vector<std::string> out;
+    for (std::int16_t i = 1; i <= com::Get(categories, "Count").ToInt32(); ++i)
+      out.push_back(com::Get(com::Get(categories, "Item", i), "Name").ToString());
+    return out;
+  };
+  const auto all = names(com::Call(Manager(), "GetCategories"));
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all.front(), "Kept");
+  EXPECT_EQ(all.back(), "Late");
+  const auto open = names(com::Call(Manager(), "GetCategories", true, false));
+  EXPECT_EQ(open, (std::vector<std::string>{all[1], "Late"}));
 }
 
 // The collection's enumeration is its NewEnum, it has no default member, and what it cannot

@@ -95,7 +95,7 @@ constexpr std::array<CollectionRow, kCompanyCollectionCount> kRows{{
     {"SalesTaxPaymentChecks", {"SalesTaxPaymentCheck", 0, 51, false, false}, nullptr, 0, false, false, true, Made<SalesTaxPaymentChecks>},
     {"Templates", kTemplateTraits, "Template", 18, true, false, false, Made<Templates>},
     {"ItemReceipts", {"ItemReceipt", 0, 59, false, true}, nullptr, 0, false, true, false, Made<ItemReceipts>},
-    {"PayrollItemNonWages", kPayrollItemNonWageTraits, nullptr, 0, true, false, false, Made<PayrollItemNonWages>},
+    {"PayrollItemNonWages", kPayrollItemNonWageTraits, nullptr, 0, true, false, true, Made<PayrollItemNonWages>},
     {"TaxCodes", kTaxCodeTraits, "TaxCodes", 21, true, false, false, Made<TaxCodes>},
     {"PriceLevels", kPriceLevelTraits, "PriceLevels", 22, true, false, false, Made<PriceLevels>},
     {"AssemblyBuilds", {"BuildAssembly", 0, 69, false, true}, nullptr, 0, false, true, false, Made<AssemblyBuilds>},

@@ -357,6 +357,11 @@ float XmlToSingle(std::string& text) {
   return static_cast<float>(ReadNumber(text));
 }
 
+float TextToSingle(std::string_view text) {
+  if (text.empty()) RaiseConversion();
+  return static_cast<float>(ReadNumber(text));
+}
+
 double XmlToDouble(std::string& text) {
   if (text.empty()) return 0;
   CutPercent(text);
@@ -368,6 +373,13 @@ com::Date XmlToDate(std::string& text) {
   double days = 0;
   if (ReadQbxmlDate(text, days)) return com::Date{days};
   if (!com::ParseDate(text, days)) RaiseConversion();
+  return com::Date{days};
+}
+
+com::Date TextToDate(std::string_view text) {
+  double days = 0;
+  if (ReadQbxmlDate(text, days)) return com::Date{days};
+  if (text.empty() || !com::ParseDate(text, days)) RaiseConversion();
   return com::Date{days};
 }
 

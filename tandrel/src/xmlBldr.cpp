@@ -25,9 +25,7 @@ ElementName::ElementName(std::string_view name) : nameLength_(name.size()) {
 
 void xmlBldr::StartMessage() {
   pieces_.clear();
-  requestCount_ = 0;
-  errNumberText_.clear();
-  errMsgText_.clear();
+  requestCount_ = 0;  // the status of the last reply stays until the next reply or failure
 }
 
 std::string xmlBldr::InsertRawXML(const std::string& XMLString) {

@@ -121,7 +121,7 @@ TEST(ListInterfaces, ListTheirMembersInSlotOrder) {
        "ObjectState ListID Name CollectionKey Errors UserData IsActive TimeCreated TimeModified FullName "
        "WageType ExpenseAccount Validate"},
       {com::MakeObject<PayrollItemWages>(),
-       "Errors ItemExists Item Count _NewEnum Remove Clear Add GetAll GetActive GetByFullName GetByListID "
+       "Errors ItemExists Item Count NewEnum Remove Clear Add GetAll GetActive GetByFullName GetByListID "
        "GetByNameRange GetByNameMatch GetByDateSpan Commit2 Commit Validate"},
       {com::MakeObject<PayrollItemNonWage>(),
        "ObjectState ListID Name CollectionKey Errors UserData IsActive TimeCreated TimeModified "

@@ -185,7 +185,8 @@ TEST_F(Builder, QueriesAndTheirStatus) {
       {"requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" statusMessage=\"Status OK\"", 0, "Status OK"},
       {"statusMessage=\"nothing\" statusCode=\"1\" requestID=\"1\"", 0, "nothing"},  // another order
       {"statusCode=\"3100\" statusMessage=\"in use\"", 3100, "in use"},
-      {"statusSeverity=\"Warn\" statusCode=\"500\"", 500, ""},  // no message: reset with the message
+      {"statusSeverity=\"Warn\" statusCode=\"500\"", 500, "in use"},  // no message: the last one stays
+      {"requestID=\"1\"", 500, "in use"},                  // neither: both stay as they were
       {"statusCode=\"x\" statusMessage=\"odd\"", 0, "odd"},
   };
   for (const auto& c : cases) {
@@ -266,7 +267,8 @@ TEST_F(Builder, FailuresAreRecordedAndRaisedAgain) {
   auto p = Connect();
   p->fail = true;
   b->XMLInsertBegin("CustomerAddRq", "CustomerAdd");
-  EXPECT_EQ(b->ErrNumber(), 0);  // a new message starts with no status
+  // A new message leaves the last failure's status standing until its own reply.
+  EXPECT_EQ(b->ErrNumber(), static_cast<std::int32_t>(0x800403E8));
   b->CreateElement("Name", "x");
   EXPECT_FALSE(b->XMLInsertFinish("CustomerAddRq", "CustomerAdd"));
   EXPECT_EQ(b->ErrNumber(), static_cast<std::int32_t>(0x80040401));

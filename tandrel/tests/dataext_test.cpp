@@ -519,6 +519,43 @@ TEST_F(CustomFields, TheCompanysOwnRequests) {
   EXPECT_EQ(Body(Sent()), "<AccountQueryRq><AccountType>AccountsReceivable</AccountType></AccountQueryRq>");
 }
 
+TEST_F(CustomFields, TheCompanysTaxCodesBelongToTheOtherEditions) {
+  struct Edition {
+    bool us, uk, australian;
+    bool taxCodes;
+  } const editions[] = {
+      {true, false, false, false}, {false, false, false, true}, {false, true, false, true}, {false, false, true, true}};
+  for (const auto& e : editions) {
+    State().session.isUSProduct = e.us;
+    State().session.isUK = e.uk;
+    State().session.isAustralian = e.australian;
+    if (e.taxCodes) EXPECT_TRUE(company->Collection("TaxCodes")) << e.us << e.uk << e.australian;
+    else EXPECT_EQ(ErrorOf([&] { company->Collection("TaxCodes"); }), 0x80040408u);
+    EXPECT_TRUE(company->Collection("SalesTaxCodes")) << e.us << e.uk << e.australian;
+  }
+  EXPECT_TRUE(processor->sent.empty());  // reading a collection asks the package nothing
+}
+
+TEST_F(CustomFields, TheCompanysApplicationFieldsWaitForTheOwnersGuid) {
+  State().session.dataExtensionsGUID.clear();
+  EXPECT_EQ(company->ApplicationFields()->Count(), 0);
+  EXPECT_TRUE(processor->sent.empty());
+  processor->replies.push_back(Reply("<CompanyQueryRs statusCode=\"0\"><CompanyRet><CompanyName>Plain</CompanyName>"
+                                     "</CompanyRet></CompanyQueryRs>"));
+  company->Refresh();
+  EXPECT_EQ(Body(Sent()), "<CompanyQueryRq></CompanyQueryRq>");
+
+  State().session.dataExtensionsGUID = "{A1000000-0000-0000-0000-000000000001}";
+  processor->replies.push_back(Reply("<DataExtDefQueryRs statusCode=\"0\">" +
+                                     DefRet("Fund", "STR255TYPE", "<AssignToObject>Company</AssignToObject>",
+                                            "{A1000000-0000-0000-0000-000000000001}") +
+                                     "</DataExtDefQueryRs>"));
+  EXPECT_EQ(company->ApplicationFields()->Count(), 1);
+  const auto asked = processor->sent.size();
+  EXPECT_EQ(company->ApplicationFields()->Count(), 1);
+  EXPECT_EQ(processor->sent.size(), asked);  // loaded once
+}
+
 TEST_F(CustomFields, AddressRules) {
   struct Case {
     void (Address::*set)(const std::string&);

@@ -107,6 +107,29 @@ TEST_F(EmployeesTest, ACleanEmployeeWithAChangedPartShowsCleanAndIsSentAsAModify
   EXPECT_EQ(read->ObjectState(), qoObjectStateClean);
 }
 
+// After a commit every held employee's fields are saved under its ListID: one that was not sent,
+// and one whose add the package refused, whose ListID is still empty.
+TEST_F(EmployeesTest, ACommitSavesTheFieldsOfEveryHeldEmployee) {
+  State().session.errorMode = false;
+  auto* employees = Master<Employees>("Employees");
+  auto read = Loaded<Employee>(kRead);
+  employees->AddObject(read);
+  auto fresh = employees->Add("Sam");
+  processor->replies = {testing::Reply("<DataExtDefQueryRs statusCode=\"0\"/>")};
+  read->CustomFields()->Item(com::Variant("Colour"))->SetValue(com::Variant("Red"));
+  fresh->CustomFields()->Item(com::Variant("Colour"))->SetValue(com::Variant("Blue"));
+  processor->sent.clear();
+  processor->replies = {testing::Reply("<EmployeeAddRs requestID=\"2\" statusCode=\"3100\" statusMessage=\"taken\"/>")};
+  employees->Commit();
+  std::vector<std::string> saved;
+  for (const auto& message : processor->sent)
+    if (message.find("<DataExtAddRq") != std::string::npos) saved.push_back(message);
+  ASSERT_EQ(saved.size(), 2u);
+  EXPECT_NE(saved[0].find("<ListObjRef><ListID>8-1</ListID></ListObjRef><DataExtValue>Red"), std::string::npos);
+  EXPECT_NE(saved[1].find("<DataExtValue>Blue"), std::string::npos);
+  EXPECT_EQ(fresh->ListID(), "");
+}
+
 // The class is resolved as it is named: a name the company does not know is refused after the
 // guard has run, keeping the old class; an empty name clears it and no reference goes out.
 TEST_F(EmployeesTest, TheClassIsResolvedAndAnUnknownOneRefused) {

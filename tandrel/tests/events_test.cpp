@@ -297,8 +297,12 @@ TEST(EventMessages, KindHostAndDetailsByPlace) {
   EXPECT_EQ(e.EventTag, "post-gifts");  // kept from before
   EXPECT_EQ(e.ListID, "");
   e.EventType = 0;
+  e.CompanyPath = "before";
   e.ParseXML(message("uievent", ""));
   EXPECT_EQ(e.EventType, 0);
+  EXPECT_EQ(e.CompanyPath, "/data/Hope.sqlite");  // the common fields are read all the same
+  EXPECT_EQ(ErrorOf([&] { e.ParseXML(message("DataEvent", "")); }), 0u);  // two children are enough
+  EXPECT_EQ(e.EventType, qbEventData);
   EXPECT_EQ(ErrorOf([&] { e.ParseXML(message("UIExtensionEvent", "")); }), 91u);
   EXPECT_EQ(ErrorOf([&] { e.ParseXML(message("UIEvent", "<CompanyFileEvent><IsNewCompany>maybe</IsNewCompany>"
                                                           "</CompanyFileEvent>")); }),

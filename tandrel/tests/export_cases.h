@@ -449,19 +449,32 @@ TEST_P(ExportAgainstThePackage, ReferenceNamesAndTextsOfEachPath) {
 }
 
 // A line's own field keeps 20 characters spare in a text column of 255 or more and fills a
-// smaller one; a record's field fills its column.
-TEST_P(ExportAgainstThePackage, ALineFieldKeepsTwentyCharactersSpareInALongColumn) {
+// smaller one; a single-kind record's field keeps 20 spare in any column of more than 20 (a
+// smaller one it fills); a kind row of the items answer takes at most 255 and fills its column,
+// but a long text (its notes) keeps the whole text.
+TEST_P(ExportAgainstThePackage, TextsAreCutByWhereTheyAreWritten) {
   for (const char* column : {"Shade VARCHAR(255)", "Hue VARCHAR(50)"})
     Exec("ALTER TABLE invoicelinedetail ADD " + std::string(column));
-  Exec("ALTER TABLE invoice ADD Shade VARCHAR(255)");
-  const std::string text(300, 'x');
+  for (const char* table : {"invoice", "itemservice"})
+    for (const char* column : {"Shade VARCHAR(255)", "Tint VARCHAR(25)", "Tone VARCHAR(15)", "Wide VARCHAR(400)"})
+      Exec("ALTER TABLE " + std::string(table) + " ADD " + column);
+  const std::string text(300, 'x'), shorter(30, 'y'), wide(350, 'w');
+  const std::string fields = "<Shade>" + text + "</Shade><Tint>" + shorter + "</Tint><Tone>" + shorter +
+                             "</Tone><Wide>" + wide + "</Wide>";
   bool cancelled = false;
-  SendReply("<InvoiceQueryRs statusCode=\"0\"><InvoiceRet><TxnID>7-1</TxnID><RefNumber>A-1</RefNumber><Shade>" + text +
-                "</Shade><InvoiceLineRet><TxnLineID>8-1</TxnLineID><Shade>" + text + "</Shade><Hue>" + text +
+  SendReply("<InvoiceQueryRs statusCode=\"0\"><InvoiceRet><TxnID>7-1</TxnID><RefNumber>A-1</RefNumber>" + fields +
+                "<InvoiceLineRet><TxnLineID>8-1</TxnLineID><Shade>" + text + "</Shade><Hue>" + text +
                 "</Hue></InvoiceLineRet></InvoiceRet></InvoiceQueryRs>",
             target->Path(), "Invoice", cancelled);
   EXPECT_EQ(Rows("SELECT Shade, Hue FROM invoicelinedetail"), text.substr(0, 235) + "|" + text.substr(0, 50) + ";");
-  EXPECT_EQ(Rows("SELECT Shade FROM invoice"), text.substr(0, 255) + ";");
+  EXPECT_EQ(Rows("SELECT Shade, Tint, Tone, Wide FROM invoice"),
+            text.substr(0, 235) + "|" + shorter.substr(0, 5) + "|" + shorter.substr(0, 15) + "|" + wide.substr(0, 350) + ";");
+  SendReply("<ItemQueryRs statusCode=\"0\"><ItemServiceRet><ListID>9-1</ListID><Name>Svc</Name><FullName>Svc</FullName>" +
+                fields + "<Notes>" + wide + "</Notes></ItemServiceRet></ItemQueryRs>",
+            target->Path(), "Items", cancelled);
+  EXPECT_EQ(Rows("SELECT Shade, Tint, Tone, Wide, Notes FROM itemservice"),
+            text.substr(0, 255) + "|" + shorter.substr(0, 25) + "|" + shorter.substr(0, 15) + "|" + wide.substr(0, 255) +
+                "|" + wide + ";");
 }
 
 // A line's own text has its typographic quote marks made apostrophes; the aggregate of an

@@ -7,6 +7,7 @@
 
 #include "canned_company.h"
 #include "query_texts.h"
+#include "com/enum.h"
 #include "com/late.h"
 #include "schema_check.h"
 #include "tandrel/Company.h"
@@ -15,6 +16,7 @@
 #include "tandrel/accounts/Terms.h"
 #include "tandrel/modQBObjLib.h"
 #include "tandrel/qcListObjectRef.h"
+#include "tandrel/simplelists/Templates.h"
 #include "tandrel/simplelists/ToDoList.h"
 #include "tandrel/payroll/PayrollItemNonWages.h"
 #include "tandrel/payroll/PayrollItemWages.h"
@@ -224,6 +226,9 @@ TEST(FlatElements, ChildrenIsNoCollectionWhereTheKindHasNone) {
       {"DateDrivenTerm", com::MakeObject<DateDrivenTerm>(), "<DateDrivenTermsRet><Name>D</Name></DateDrivenTermsRet>",
        false},
       {"ToDo", com::MakeObject<ToDo>(), "<ToDoRet><Notes>n</Notes></ToDoRet>", false},
+      {"PayrollItemNonWage", com::MakeObject<PayrollItemNonWage>(),
+       "<PayrollItemNonWageRet><Name>N</Name></PayrollItemNonWageRet>", false},
+      {"Template", com::MakeObject<Template>(), "<TemplateRet><Name>T</Name></TemplateRet>", false},
       {"SalesTaxCode", com::MakeObject<SalesTaxCode>(), "<SalesTaxCodeRet><Name>T</Name></SalesTaxCodeRet>", true},
   };
   for (const Kind& k : kinds) {
@@ -307,6 +312,12 @@ TEST_F(FlatListsTest, WageItemsCommitAndKeepARefusal) {
   EXPECT_EQ(ErrorOf([&] { com::Call(com::ComPtr<com::IDispatch>(wages), "Add", com::Variant("Overtime")); }),
             0x800407E3u);
   EXPECT_EQ(wages->Count(), 2);
+  // Late bound, for-each walks the items in the order they were added; the list type is 22.
+  std::vector<std::string> walked;
+  com::ForEach(com::Variant(com::ComPtr<com::IDispatch>(wages)),
+               [&](const com::Variant& v) { walked.push_back(com::Get(v, "Name").ToString()); });
+  EXPECT_EQ(walked, (std::vector<std::string>{"Regular Pay", "Bonus"}));
+  EXPECT_EQ(com::Get(com::ComPtr<com::IDispatch>(wages), "ListType").ToInt32(), 22);
 
   processor->replies.push_back(Reply(
       "<PayrollItemWageAddRs requestID=\"1\" statusCode=\"0\"><PayrollItemWageRet><ListID>8-7</ListID>"
@@ -537,7 +548,7 @@ TEST_F(FlatListsTest, CurrenciesTaxCodesAndNonWageItemsAreRead) {
   const std::vector<Dispatch> lists = {
       {"CurrencyTypes", com::MakeObject<CurrencyTypes>(), false},
       {"PayrollItemNonWages", com::MakeObject<PayrollItemNonWages>(), false},
-      {"PayrollItemWages", com::MakeObject<PayrollItemWages>(), true},
+      {"PayrollItemWages", com::MakeObject<PayrollItemWages>(), true, "NewEnum"},
       {"PriceLevels", com::MakeObject<PriceLevels>(), true, "NewEnum"},
       {"SalesTaxCodes", com::MakeObject<SalesTaxCodes>(), true, "NewEnum"},
   };
@@ -608,9 +619,66 @@ TEST_F(FlatListsTest, CurrenciesTaxCodesAndNonWageItemsAreRead) {
     EXPECT_NE(Written(*deposit, true).find("<NonWageType>DirectDeposit</NonWageType>"), std::string::npos);
     EXPECT_EQ(Written(*deposit), "");
   }
+  // A kind the enumeration lacks fails its key look-up.
   EXPECT_EQ(ErrorOf([] { Loaded<PayrollItemNonWage>("<PayrollItemNonWageRet><NonWageType>Loan</NonWageType></PayrollItemNonWageRet>"); }),
-            0x800403F0u);
+            5u);
   EXPECT_EQ(Master<PayrollItemNonWages>("PayrollItemNonWages")->Commit(), 0);
+}
+
+// Non-wage items are only read: the list writes no request of an item, its check answers False
+// without looking, and an item's own check fails only on errors it was given.
+TEST_F(FlatListsTest, NonWageItemsAreReadAndNeverWritten) {
+  auto* items = Master<PayrollItemNonWages>("PayrollItemNonWages");
+  ASSERT_TRUE(items);
+  EXPECT_EQ(items->ListType(), 24);
+  processor->replies.push_back(Reply(
+      "<PayrollItemNonWageQueryRs requestID=\"1\" statusCode=\"0\"><PayrollItemNonWageRet><ListID>8-1</ListID>"
+      "<Name>Pension</Name><IsActive>TRUE</IsActive><NonWageType>contribution</NonWageType><ExpenseAccountRef><ListID>1</ListID>"
+      "<FullName>Pension Expense</FullName></ExpenseAccountRef><LiabilityAccountRef><ListID>2</ListID><FullName>"
+      "Payroll Liabilities:Pension</FullName></LiabilityAccountRef><Rate>4</Rate></PayrollItemNonWageRet>"
+      "<PayrollItemNonWageRet><Name>Loan</Name><NonWageType>Loan</NonWageType></PayrollItemNonWageRet>"
+      "</PayrollItemNonWageQueryRs>"));
+  EXPECT_EQ(ErrorOf([&] { items->GetAll(5); }), 5u);  // the second item's kind is unknown
+  EXPECT_NE(processor->sent.back().find("<PayrollItemNonWageQueryRq requestID = \"1\"><ActiveStatus>All</ActiveStatus>"
+                                        "</PayrollItemNonWageQueryRq>"),
+            std::string::npos)
+      << processor->sent.back();
+  ASSERT_EQ(items->Count(), 1);
+  auto* pension = dynamic_cast<PayrollItemNonWage*>(items->Item(com::Variant("Pension")).get());
+  ASSERT_TRUE(pension);
+  EXPECT_EQ(pension->NonWageType(), 3);
+  EXPECT_TRUE(pension->IsActive());
+  EXPECT_EQ(pension->ExpenseAccount(), "Pension Expense");
+  EXPECT_EQ(pension->LiabilityAccount(), "Payroll Liabilities:Pension");
+  EXPECT_EQ(Written(*pension, true),
+            "<ListID>8-1</ListID><TimeCreated>None</TimeCreated><TimeModified>None</TimeModified><EditSequence>"
+            "</EditSequence><Name>Pension</Name><IsActive>true</IsActive><NonWageType>Contribution</NonWageType>");
+  xmlBldr modify;
+  EXPECT_EQ(ErrorOf([&] { pension->XMLModify(modify); }), 0x800403EBu);
+
+  // The item's check keeps what it was given: true while empty, false with an error.
+  EXPECT_TRUE(pension->Validate());
+  pension->Errors()->Add(1, "", "given");
+  EXPECT_FALSE(pension->Validate());
+  EXPECT_EQ(pension->Errors()->Count(), 1);
+
+  // Nothing is written for an item in either form, whatever its state; nothing is sent.
+  for (std::int32_t state : {qoObjectStateNew, qoObjectStateClean, qoObjectStateDirty}) {
+    pension->SetObjectState(state);
+    for (bool asQueryRs : {true, false}) {
+      xmlBldr b;
+      b.NewClear();
+      const std::string before = b.GetXML().ToString();
+      EXPECT_FALSE(items->AddRequests(b, asQueryRs)) << state;
+      EXPECT_FALSE(items->AddRequest(items->Item(com::Variant(1)), b, asQueryRs, 1)) << state;
+      EXPECT_EQ(b.GetXML().ToString(), before) << state;
+    }
+  }
+  const auto sent = processor->sent.size();
+  const com::ComPtr<com::IDispatch> bound(items);
+  EXPECT_EQ(com::Call(bound, "Commit").ToInt32(), 0);
+  EXPECT_FALSE(com::Call(bound, "Validate").ToBool());
+  EXPECT_EQ(processor->sent.size(), sent);
 }
 
 }  // namespace

@@ -258,6 +258,20 @@ TEST_F(ItemKindsTest, AddOnlyKindsRefuseChangesOnceSaved) {
   auto fine = Read<ItemDiscount>("<ItemDiscountRet><Name>Fine</Name><DiscountRate>1.23456</DiscountRate>"
                                  "</ItemDiscountRet>");
   EXPECT_FLOAT_EQ(fine->SalesCost(), 1.2346f);
+
+  // The rate element a reply carries sets the percent flag; a reply with neither leaves it set.
+  const struct {
+    const char* rate;
+    std::int64_t scaled;
+    bool percent;
+  } rates[] = {{"", 0, true}, {"<DiscountRatePercent>10.0</DiscountRatePercent>", 100000, true},
+               {"<DiscountRate>2.5</DiscountRate>", 25000, false}};
+  for (const auto& r : rates) {
+    auto read = Read<ItemDiscount>(std::string("<ItemDiscountRet><Name>Rate</Name>") + r.rate + "</ItemDiscountRet>");
+    EXPECT_EQ(read->Amount().scaled, r.scaled) << r.rate;
+    EXPECT_EQ(read->AmountIsPercent(), r.percent) << r.rate;
+    EXPECT_EQ(read->SalesCostIsPercent(), r.percent) << r.rate;
+  }
 }
 
 TEST_F(ItemKindsTest, TheFormsOfDiscountsSubtotalsAndPayments) {

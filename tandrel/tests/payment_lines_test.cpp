@@ -148,13 +148,22 @@ TEST_F(PaymentLinesTest, TheCreditsCheckFindsAnEmptyFirstOrARepeatedTxnId) {
   EXPECT_TRUE(read.Item(com::Variant(1))->Validate());
 }
 
-// The package names a bill payment by its kind; both kinds are the one bill payment type.
-TEST_F(PaymentLinesTest, ALineAppliedToEitherKindOfBillPaymentReadsAsABillPayment) {
-  for (const char* kind : {"BillPaymentCheck", "BillPaymentCreditCard", "BillPayment"}) {
-    auto doc = Doc(std::string("<AppliedToTxnRet><TxnID>T-9</TxnID><TxnType>") + kind + "</TxnType></AppliedToTxnRet>");
+// A line's type is read by the object types' keys: a bill payment's kind, which is that type's
+// tag and no key, is refused like any text outside the enumeration.
+TEST_F(PaymentLinesTest, ALinesTypeIsReadByTheObjectTypesKeys) {
+  struct Case {
+    const char* type;
+    std::int32_t code;  // 0: refused
+  } cases[] = {{"Invoice", 36}, {"Bill", 23}, {"BillPayment", 42}, {"BillPaymentCheck", 0}};
+  for (const Case& c : cases) {
+    auto doc = Doc(std::string("<AppliedToTxnRet><TxnID>T-9</TxnID><TxnType>") + c.type + "</TxnType></AppliedToTxnRet>");
     txnAppliedTos lines;
+    if (c.code == 0) {
+      EXPECT_EQ(ErrorOf([&] { lines.AddFromDom(*doc->documentElement()); }), 0x800403F0u) << c.type;
+      continue;
+    }
     lines.AddFromDom(*doc->documentElement());
-    EXPECT_EQ(lines.Item(com::Variant(1))->TxnType(), 42) << kind;
+    EXPECT_EQ(lines.Item(com::Variant(1))->TxnType(), c.code) << c.type;
   }
 }
 

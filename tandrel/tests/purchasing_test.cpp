@@ -965,6 +965,24 @@ TEST_F(PurchasingTest, AnAdjustmentLineGoesAsAQuantityOrAValueChangeOnTheFigures
 
 // An adjustment is dated now; its customer and class follow their own rules for an empty name,
 // and once saved only its memo and number change, with no change of state.
+// A line read from a reply names its item by the ListID the reply gave, and an element it does
+// not know is passed over.
+TEST_F(PurchasingTest, AnAdjustmentLineReadBackNamesItsItemByListID) {
+  xml::Document doc;
+  doc.LoadXml("<InventoryAdjustmentLineRet><TxnLineID>L1</TxnLineID><ItemRef><ListID>I2</ListID>"
+              "<FullName>Books</FullName></ItemRef><QuantityDifference>2</QuantityDifference><Mystery>x</Mystery>"
+              "</InventoryAdjustmentLineRet>");
+  invAdjLine line;
+  line.FromDom(*doc.documentElement());
+  EXPECT_EQ(line.TxnLineId(), "L1");
+  EXPECT_EQ(line.Item(), "Books");
+  xmlBldr b;
+  line.XMLInsert(b);
+  EXPECT_EQ(b.GetXML().ToString(),
+            "<InventoryAdjustmentLineAdd><ItemRef><ListID>I2</ListID></ItemRef><QuantityAdjustment>"
+            "<QuantityDifference>0000002.00000</QuantityDifference></QuantityAdjustment></InventoryAdjustmentLineAdd>");
+}
+
 TEST_F(PurchasingTest, AnAdjustmentsSettersAndFormsFollowItsState) {
   processor->replies = {Rs("CustomerQueryRs", "<CustomerRet><ListID>C1</ListID><Name>Ann</Name><FullName>Ann</FullName>"
                                               "</CustomerRet>"),

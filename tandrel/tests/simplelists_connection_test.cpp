@@ -330,11 +330,12 @@ TEST_F(SmallListsAgainstThePackage, VendorsKeepTheirCustomFieldsAndAreReadByIdsA
   shop->CustomFields()->Item(com::Variant("Region"))->SetValue(com::Variant("North"));
   auto caterer = vendors->Add("Caterer");
   vendors->Add("Florist");
-  auto taken = vendors->Add("Print Shop");  // refused: nothing of its own is saved
+  auto taken = vendors->Add("Print Shop");  // refused: its field still goes, under no ListID
   taken->CustomFields()->Item(com::Variant("Region"))->SetValue(com::Variant("South"));
   peer->Control({"forget"});
   EXPECT_EQ(vendors->Commit(), 1);
-  EXPECT_EQ(Messages(), 2u);  // the vendors, then the one vendor's field
+  EXPECT_EQ(Messages(), 3u);  // the vendors, then each vendor's field: the saved one's and the refused one's
+  EXPECT_EQ(taken->CustomFields()->Item(com::Variant("Region"))->ObjectState(), qoObjectStateNew);
 
   auto reader = com::MakeObject<Vendors>();
   reader->SetIncludeDataExtensions(true);

@@ -397,6 +397,41 @@ TEST_F(SimpleListsTest, TemplatesDeleteAfterLoadingAndValidateWithoutLookingAtTh
   EXPECT_EQ(byPath.ToDispatch().get(), static_cast<com::IDispatch*>(receipt.get()));
   EXPECT_EQ(processor->sent.size(), sentBefore);
 
+  // No request of a template is written, in either form; none is sent.
+  for (bool asQueryRs : {true, false}) {
+    xmlBldr b;
+    b.NewClear();
+    const std::string before = b.GetXML().ToString();
+    EXPECT_FALSE(templates->AddRequests(b, asQueryRs));
+    EXPECT_FALSE(templates->AddRequest(receipt, b, asQueryRs, 1));
+    receipt->SetObjectState(qoObjectStateNew);
+    EXPECT_FALSE(templates->AddRequest(receipt, b, asQueryRs, 1));
+    receipt->SetObjectState(qoObjectStateClean);
+    EXPECT_EQ(b.GetXML().ToString(), before);
+  }
+
+  // The active flag reads as every reply's flags do, in any letter case or as a number.
+  for (const auto& [text, active] : {std::pair{"TRUE", true}, std::pair{"False", false}, std::pair{"1", true},
+                                     std::pair{"0", false}}) {
+    processor->replies = {Reply(std::string("<TemplateQueryRs requestID=\"1\" statusCode=\"0\"><TemplateRet><Name>R"
+                                            "</Name><IsActive>") + text + "</IsActive><TemplateType>Invoice</TemplateType>"
+                                "</TemplateRet></TemplateQueryRs>")};
+    ASSERT_EQ(templates->LoadAll(), 1) << text;
+    EXPECT_EQ(dynamic_cast<Template*>(templates->Item(com::Variant(1)).get())->IsActive(), active) << text;
+  }
+
+  // A template added under a name held already is dropped without an error.
+  {
+    const auto held = templates->Count();
+    auto twin = com::MakeObject<Template>();
+    xml::Document doc;
+    ASSERT_TRUE(doc.LoadXml("<TemplateRet><ListID>9-9</ListID><Name>r</Name></TemplateRet>"));
+    twin->FromDom(*doc.documentElement());
+    templates->AddObject(twin);
+    EXPECT_EQ(templates->Count(), held);
+    EXPECT_EQ(templates->Item(com::Variant("R"))->ListID(), "");
+  }
+
   // A reply without templates empties the list and is no error.
   processor->replies = {Reply("<TemplateQueryRs requestID=\"1\" statusCode=\"0\"/>")};
   EXPECT_EQ(templates->LoadAll(), 0);

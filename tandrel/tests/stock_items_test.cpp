@@ -67,17 +67,17 @@ TEST_F(StockItemsTest, AnInventoryPartsFormsCarryTheReorderPointOnlyOnceSet) {
   part->SetReOrderPoint(0);
   EXPECT_NE(Form(*part, 0).find("<ReorderPoint>0000000.00000</ReorderPoint><QuantityOnHand>"), std::string::npos);
 
-  // Read back: the figures invariantly (an empty average cost is 0), the reorder point not sent
+  // Read back: the figures invariantly, the reorder point not sent
   // again until it is set, the stock figures never in a modify.
   auto read = Read<ItemInventory>(
       "<ItemInventoryRet><ListID>I9</ListID><EditSequence>7</EditSequence><Name>Atlas</Name><FullName>Books:Atlas"
-      "</FullName><ReorderPoint>4</ReorderPoint><QuantityOnHand>12.5</QuantityOnHand><AverageCost></AverageCost>"
+      "</FullName><ReorderPoint>4</ReorderPoint><QuantityOnHand>12.5</QuantityOnHand><AverageCost>2.5</AverageCost>"
       "<TotalValue>150.25</TotalValue><InventoryDate>2026-03-01</InventoryDate><QuantityOnSalesOrder>3"
       "</QuantityOnSalesOrder><IncomeAccountRef><FullName>Sales</FullName></IncomeAccountRef></ItemInventoryRet>");
   EXPECT_EQ(read->ObjectState(), qoObjectStateClean);
   EXPECT_FLOAT_EQ(read->ReOrderPoint(), 4);
   EXPECT_DOUBLE_EQ(read->QuantityOnHand(), 12.5);
-  EXPECT_FLOAT_EQ(read->AverageCost(), 0);
+  EXPECT_FLOAT_EQ(read->AverageCost(), 2.5);
   EXPECT_EQ(read->TotalValue().scaled, 1502500);
   EXPECT_DOUBLE_EQ(read->QuantityOnSalesOrder(), 3);
   read->SetSalesPrice(21);
@@ -107,7 +107,8 @@ TEST_F(StockItemsTest, AnInventoryPartsFormsCarryTheReorderPointOnlyOnceSet) {
 }
 
 // A reply child whose text its conversion refuses raises to the reader, the fields before it
-// kept; an empty figure or date reads as 0.
+// kept; an empty figure reads as 0, but the average cost and the inventory date take a plain
+// conversion, which refuses an empty text and a percentage.
 TEST_F(StockItemsTest, AnInventoryPartsReplyRaisesOnATextItsConversionRefuses) {
   const struct {
     const char* child;
@@ -115,8 +116,9 @@ TEST_F(StockItemsTest, AnInventoryPartsReplyRaisesOnATextItsConversionRefuses) {
   } cases[] = {
       {"<AverageCost>many</AverageCost>", true},
       {"<InventoryDate>soon</InventoryDate>", true},
-      {"<AverageCost></AverageCost>", false},
-      {"<InventoryDate></InventoryDate>", false},
+      {"<AverageCost></AverageCost>", true},
+      {"<AverageCost>10%</AverageCost>", true},
+      {"<InventoryDate></InventoryDate>", true},
       {"<Sublevel>deep</Sublevel>", true},
       {"<IsActive>maybe</IsActive>", true},
       {"<QuantityOnHand></QuantityOnHand>", false},

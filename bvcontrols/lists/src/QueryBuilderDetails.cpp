@@ -375,7 +375,7 @@ void QueryBuilderDetails::OptionClicked(const std::string& group) {
     E(currency ? "CurrencyEdit2" : "NumberEdit2").enabled = between;
     ui_.labels[currency ? "CurrencyLabel" : "NumberLabel"].enabled = between;
     ui_.labels[currency ? "lblCurrencyFieldCompareLink" : "lblNumberFieldCompareLink"].enabled = !between;
-    if (between) ClearCompareField();
+    if (between) ResetFieldCompare();
   } else if (group == "DateRadio") {
     const bool between = Selected("DateRadio", 3);
     E("DateEdit2").enabled = between;
@@ -385,12 +385,12 @@ void QueryBuilderDetails::OptionClicked(const std::string& group) {
 }
 
 void QueryBuilderDetails::EditChanged() {
-  if (suppressEditEvents_) return;
-  ClearCompareField();
+  if (settingCompareField_) return;
+  ResetFieldCompare();
   Changed();
 }
 
-void QueryBuilderDetails::ClearCompareField() {
+void QueryBuilderDetails::ResetFieldCompare() {
   if (IsSet(menu_)) com::Call(menu_, "Reset");
   ui_.labels["lblCurrencyFieldCompareLink"].caption = kSelectField;
   ui_.labels["lblNumberFieldCompareLink"].caption = kSelectField;
@@ -407,6 +407,7 @@ void QueryBuilderDetails::UserInput(const std::string& name, const Variant& inde
   } else if (name == "DateEdit1" || name == "DateEdit2") {
     E(name.c_str()).text = Text(value);
     if (!suppressDateEvents_) Changed();
+
   } else if (name == "MatchEdit") {
     // The box refuses what would break the stored criterion or its pattern.
     std::string t;
@@ -522,7 +523,7 @@ void QueryBuilderDetails::EnsureMenu() {
   if (!IsSet(menu_)) menu_ = detail::CreateFlatmenu(app_, [this](std::int32_t id) { FieldMenuClick(id); }, menuSink_);
 }
 
-void QueryBuilderDetails::FillFieldMenu(const std::string& type1, const std::string& type2) {
+void QueryBuilderDetails::BuildFieldMenu(const std::string& type1, const std::string& type2) {
   if (type1.empty()) return;
   // A category marked compare="no" (its field is tested in a subquery) is no field to compare with.
   const std::string typeTest =
@@ -560,9 +561,13 @@ void QueryBuilderDetails::FillFieldMenu(const std::string& type1, const std::str
 
 void QueryBuilderDetails::OpenFieldMenu(const std::string& type1, const std::string& type2) {
   EnsureMenu();
-  if (!compareField_.empty()) ClearCompareField();
+  if (!compareField_.empty()) ResetFieldCompare();
   else com::Call(menu_, "Reset");
-  FillFieldMenu(type1, type2);
+  BuildFieldMenu(type1, type2);
+  ShowFieldMenu();
+}
+
+void QueryBuilderDetails::ShowFieldMenu() {
   const win::POINT pt = PointerPosition();
   const Variant chosen = com::Call(menu_, "Track", std::int32_t{pt.x}, std::int32_t{pt.y});
   // A menu that raises no Click to this editor answers its choice from Track.
@@ -594,7 +599,7 @@ void QueryBuilderDetails::FieldMenuClick(std::int32_t id) {
         Variant name = com::Call(cat, "selectSingleNode", "name");
         const std::string caption = groupName + " > " + (IsSet(name) ? Text(com::Get(name, "text")) : std::string());
         {
-          FlagScope quiet(suppressEditEvents_);
+          FlagScope quiet(settingCompareField_);
           if (t == "currency") {
             ui_.labels["lblCurrencyFieldCompareLink"].caption = caption;
             E("CurrencyEdit1").text = E("CurrencyEdit2").text = "0";
@@ -986,7 +991,7 @@ void QueryBuilderDetails::SetContext(const Variant& context) {
     const char* e2 = currency ? "CurrencyEdit2" : "NumberEdit2";
     if (compare) {
       {
-        FlagScope quiet(suppressEditEvents_);
+        FlagScope quiet(settingCompareField_);
         E(e1).text = E(e2).text = "0";
       }
       SetCompareField(el[3], el[4]);

@@ -531,6 +531,83 @@ TEST_F(QueryBuilderTest, TheFieldMenuNumbersGroupsAndLeavesOutTheFieldBeingEdite
   EXPECT_EQ(ChangedCount(), 1);
 }
 
+// The panels' handlers: "Is between" opens the second box and drops a compared field, and the
+// other choices close it again without bringing the field back; typing a value drops the field;
+// leaving the ignore-year box always tells the page.
+TEST_F(QueryBuilderTest, ThePanelsHandlersKeepTheInputsConsistent) {
+  auto& ui = editor->Children();
+  struct Panel {
+    const char* type;
+    const char* radio;
+    const char *second, *label, *link;
+    const char* context;
+  } panels[] = {
+      {"currency", "CurrencyRadio", "CurrencyEdit2", "CurrencyLabel", "lblCurrencyFieldCompareLink",
+       "C1:4:fieldcompare:agg.last:last:donations"},
+      {"number", "NumberRadio", "NumberEdit2", "NumberLabel", "lblNumberFieldCompareLink", "C1:4:fieldcompare:agg.n:count:"},
+  };
+  for (const Panel& p : panels) {
+    SCOPED_TRACE(p.type);
+    editor->SetCategory(Element(Category(p.type, "")));
+    editor->SetContext(Variant(p.context));
+    ASSERT_NE(editor->CompareField(), "");
+    Input(p.radio, Variant(2));
+    EXPECT_TRUE(ui.entries[p.second].enabled);
+    EXPECT_TRUE(ui.labels[p.label].enabled);
+    EXPECT_FALSE(ui.labels[p.link].enabled);
+    EXPECT_EQ(editor->CompareField(), "");
+    EXPECT_EQ(ui.labels["lblCurrencyFieldCompareLink"].caption, "Select a field to compare");
+    EXPECT_EQ(ui.labels["lblNumberFieldCompareLink"].caption, "Select a field to compare");
+    Input(p.radio, Variant(5));
+    EXPECT_FALSE(ui.entries[p.second].enabled);
+    EXPECT_FALSE(ui.labels[p.label].enabled);
+    EXPECT_TRUE(ui.labels[p.link].enabled);
+    EXPECT_EQ(editor->CompareField(), "");
+  }
+  editor->SetCategory(Element(Category("currency", "")));
+  for (const char* box : {"CurrencyEdit1", "CurrencyEdit2", "NumberEdit1", "NumberEdit2"}) {
+    SCOPED_TRACE(box);
+    editor->SetContext(Variant("C1:4:fieldcompare:agg.last:last:donations"));
+    ASSERT_NE(editor->CompareField(), "");
+    const int before = ChangedCount();
+    Input(box, Variant(0), Variant("12"));
+    EXPECT_EQ(editor->CompareField(), "");
+    EXPECT_EQ(ChangedCount(), before + 1);
+  }
+  editor->SetCategory(Element(Category("date", "")));
+  const int before = ChangedCount();
+  Input("CheckIgnoreYearBlur");
+  EXPECT_EQ(ChangedCount(), before + 1);
+}
+
+// The number link offers the fields of both number types; on a category of another type the
+// menu opens empty.
+TEST_F(QueryBuilderTest, TheNumberLinkOffersBothNumberTypes) {
+  std::vector<std::string> built;
+  auto top = MakeFake();
+  top->On("AppendPopup", [&](std::span<Variant> a) {
+    built.push_back("popup " + a[1].ToString());
+    return Variant();
+  });
+  int menus = 0;
+  host.app->On("CreateObject", [&](std::span<Variant>) {
+    if (menus++ == 0) return Variant(top);
+    auto sub = MakeFake();
+    sub->On("AppendItem", [&](std::span<Variant> a) {
+      built.push_back(a[2].ToString() + " " + a[1].ToString());
+      return Variant();
+    });
+    return Variant(sub);
+  });
+  editor->SetCategory(Element(Category("double", "")));
+  Input("lblNumberFieldCompareLink");
+  EXPECT_EQ(built, (std::vector<std::string>{"3000 Count", "popup Money"}));
+  built.clear();
+  editor->SetCategory(Element(Category("match", "")));
+  Input("lblNumberFieldCompareLink");
+  EXPECT_TRUE(built.empty());
+}
+
 struct LimitCase {
   const char* name;
   std::int32_t maxChecked, items;

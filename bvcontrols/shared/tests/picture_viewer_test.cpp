@@ -49,6 +49,37 @@ TEST_F(PictureViewerTest, ThumbnailsAreSquaresOfTheMiddle) {
   }
 }
 
+// What stays is the middle of the longer side: a picture whose outer quarters are blue and whose
+// middle is red keeps only red, across and down.
+TEST_F(PictureViewerTest, TheCropKeepsTheMiddleOfTheLongerSide) {
+  struct Case {
+    unsigned w, h;
+  } cases[] = {{400, 200}, {200, 400}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    Magick::Image img(Magick::Geometry(c.w, c.h), Magick::Color("blue"));
+    img.fillColor(Magick::Color("red"));
+    img.strokeColor(Magick::Color("red"));
+    if (c.w > c.h) img.draw(Magick::DrawableRectangle(c.w / 4.0, 0, c.w * 3 / 4.0 - 1, c.h - 1));
+    else img.draw(Magick::DrawableRectangle(0, c.h / 4.0, c.w - 1, c.h * 3 / 4.0 - 1));
+    const std::string path = (dir / ("mid" + std::to_string(c.w) + ".png")).string(), out = path + ".out.png";
+    img.write(path);
+    auto control = com::MakeObject<PictureViewer>();
+    const Variant picture = control->Picture();
+    com::Call(picture, "LoadFromFile", path);
+    control->FormatAsThumbnail(Variant(100));
+    com::Call(picture, "SaveToFile", out);
+    Magick::Image thumb(out);
+    ASSERT_EQ(thumb.columns(), 100u);
+    ASSERT_EQ(thumb.rows(), 100u);
+    for (const auto& [x, y] : {std::pair{3, 3}, std::pair{96, 96}, std::pair{3, 96}, std::pair{96, 3}, std::pair{50, 50}}) {
+      const Magick::ColorRGB at = thumb.pixelColor(static_cast<size_t>(x), static_cast<size_t>(y));
+      EXPECT_GT(at.red(), 0.8) << x << "," << y;
+      EXPECT_LT(at.blue(), 0.2) << x << "," << y;
+    }
+  }
+}
+
 TEST_F(PictureViewerTest, TheViewerDrawsEachChangeWhileItUpdatesAutomatically) {
   auto control = com::MakeObject<PictureViewer>();
   auto site = std::make_shared<web::FakeControlSite>();

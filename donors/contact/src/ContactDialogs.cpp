@@ -29,7 +29,8 @@ Variant ContactDialog::Create() {
 Variant ContactDialog::Load(const Variant& cookie) {
   if (auto right = NeededRight(); right && !CheckRight(right->key, right->what, right->title)) return Variant(false);
   Variant self{com::ComPtr<com::IDispatch>(this)}, recursive(true), h = com::Missing(), w = com::Missing();
-  Variant name = cookie.IsMissing() || cookie.Deref().IsEmpty() ? Variant("subdialog") : cookie.Deref();
+  // Only a cookie left out is "subdialog"; one passed is the restore point's name as given.
+  Variant name = cookie.IsMissing() || cookie.Deref().IsMissing() ? Variant("subdialog") : cookie.Deref();
   return template_->Invoke(self, recursive, name, h, w);
 }
 
@@ -99,7 +100,7 @@ const com::DispatchTable& CopyContactInfoDialog::Table() const {
                             .Method("Load", &D::Load)
                             .Property("ShowRelatedDonors", &D::GetShow, &D::SetShow)
                             .Property("CopyContactInfoPage", &D::GetPage, &D::SetPage)
-                            .Property("ToDonor", &D::GetToDonor, &D::SetToDonor)
+                            .Get("ToDonor", &D::GetToDonor)
                             .PutRef("ToDonor", &D::SetToDonor)
                             .Done();
   return t;

@@ -238,11 +238,43 @@ TEST_F(DialogsTest, ChildPagesKeepTheDialogOpenAndMoveItOn) {
   EXPECT_EQ(com::Get(Variant(attached), "Count").ToInt32(), 1);
 }
 
+// Only a cookie left out names the restore point "subdialog"; a cookie passed, Empty among
+// them, names it as given.
 TEST_F(DialogsTest, LoadWithoutACookieUsesSubdialog) {
   context->closeAfterPage = false;
-  com::Call(Make("frontstreamviewteam"), "Load", com::Missing());
-  EXPECT_EQ(app->dialog->restorePoints.count("subdialog"), 1u);
-  EXPECT_EQ(app->dialog->wentTo.back(), "dialog-frontstream-view-team.htm");
+  struct Case {
+    const char* key;
+    Variant cookie;
+    const char* restorePoint;
+    const char* page;
+  } cases[] = {
+      {"frontstreamviewteam", com::Missing(), "subdialog", "dialog-frontstream-view-team.htm"},
+      {"copycontactinfo", com::Missing(), "subdialog", "dialog-getdonor2.htm"},
+      {"frontstreamassociateevent", Variant("associate"), "associate", "dialog-frontstream-associate-event.htm"},
+      {"frontstreamviewevent", Variant(), "", "dialog-frontstream-view-event.htm"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    app->dialog->restorePoints.clear();
+    com::Call(Make(c.key), "Load", c.cookie);
+    ASSERT_EQ(app->dialog->restorePoints.size(), 1u);
+    EXPECT_EQ(app->dialog->restorePoints.begin()->first, c.restorePoint);
+    EXPECT_EQ(app->dialog->wentTo.back(), c.page);
+  }
+}
+
+// The donor the copy dialog works for starts as Nothing, and the page gets the object set
+// itself, not a copy.
+TEST_F(DialogsTest, TheCopyDialogsDonorIsSetAndHandedOnByReference) {
+  Variant copy = Make("copycontactinfo");
+  EXPECT_TRUE(com::Get(copy, "ToDonor").IsNothing());
+  auto donor = NewRelationships();
+  com::PutRef(copy, "ToDonor", Variant(donor));
+  EXPECT_EQ(com::Get(copy, "ToDonor").RawDispatch(), donor.get());
+  Page(Variant(true));
+  com::Call(copy, "Create");
+  ASSERT_TRUE(pageClipboard.count("todonor"));
+  EXPECT_EQ(pageClipboard["todonor"].Deref().RawDispatch(), donor.get());
 }
 
 }  // namespace

@@ -139,10 +139,14 @@ TEST_F(RelationshipTest, DeletingRemovesThePairAndTheDonorsRowsOnEitherSide) {
 
 TEST_F(RelationshipTest, ARelationshipListIsSavedOnceAndItsDeletionsGo) {
   Variant list = manage->GetRelationships(ann);
+  std::vector<std::int32_t> keys;
   for (auto rel : {New(ann, acme, employee, employer), New(ann, InsertDonor(), employee, employer)}) {
     Variant key(0);
     com::Call(list, "Add", Variant(rel), com::Ref(key));
+    keys.push_back(key.ToInt32());
   }
+  EXPECT_EQ(keys, (std::vector<std::int32_t>{-1, -2}));  // new items take the free negative keys
+  EXPECT_TRUE(com::Call(list, "ItemByKey", "-2").IsObject());
   EXPECT_TRUE(manage->UpdateRelationships(list));
   EXPECT_TRUE(manage->UpdateRelationships(list));  // nothing is inserted twice, no duplicate box
   EXPECT_TRUE(Boxes().empty());

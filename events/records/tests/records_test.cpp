@@ -125,6 +125,23 @@ TEST_F(Records, EveryStoredFieldMarksTheRecordChanged) {
   Variant coordinator = NewLookup(LookupKind::Coordinator);
   com::Put(coordinator, "FKdonorId", 42);
   EXPECT_EQ(com::Get(coordinator, "Id").ToInt32(), 42);
+  // A coordinator list is keyed by the donors and joins their names.
+  Variant other = NewLookup(LookupKind::Coordinator);
+  com::Put(other, "FKdonorId", 7);
+  com::Put(coordinator, "Display", "Ada Lovelace");
+  com::Put(other, "Display", "Alan Turing");
+  auto coordinators = com::MakeObject<LookupList>(LookupKind::Coordinator);
+  for (const Variant& c : {coordinator, other}) {
+    Variant key(com::Get(c, "Id").ToInt32());
+    coordinators->Add(c, key);
+  }
+  const Variant list(coordinators.get());
+  EXPECT_EQ(com::Get(com::Call(list, "ItemByKey", 42), "Display").ToString(), "Ada Lovelace");
+  Variant comma = com::Missing();
+  EXPECT_EQ(com::Call(list, "ToString", com::Variant::ByRef(comma)).ToString(), "Ada Lovelace, Alan Turing");
+  Variant invited = NewLookup(LookupKind::InvitationGroup);
+  EXPECT_FALSE(com::Get(invited, "IsSelected").ToBool());
+  EXPECT_FALSE(Rec(invited).IsDirty());
   Variant group = New<cEventParticipantGroup>();
   com::Put(group, "FKInvitationGroupId", 9);
   EXPECT_EQ(com::Get(group, "Id").ToInt32(), 9);
@@ -182,6 +199,22 @@ TEST_F(Records, TotalsOfExpensesActivitiesAndReservations) {
   Variant sep("; ");
   EXPECT_EQ(com::Call(expenses, "ToString", com::Variant::ByRef(sep)).ToString(), "Food; Hall");
   EXPECT_EQ(com::Get(New<cEventExpenses>(), "Total").ToCurrency().scaled, 0);
+  // The join cuts one trailing separator only: empty descriptions leave theirs, a description's
+  // own ending stays.
+  const struct {
+    std::vector<const char*> texts;
+    const char* joined;
+  } joins[] = {{{}, ""}, {{"", ""}, "; "}, {{"Hall; "}, "Hall; "}};
+  for (const auto& j : joins) {
+    Variant semi("; ");
+    Variant list = New<cEventExpenses>();
+    for (const char* t : j.texts) {
+      Variant expense = New<cEventExpense>();
+      com::Put(expense, "Description", t);
+      dynamic_cast<cEventExpenses*>(list.RawDispatch())->Append(expense);
+    }
+    EXPECT_EQ(com::Call(list, "ToString", com::Variant::ByRef(semi)).ToString(), j.joined) << j.texts.size();
+  }
 
   Variant dinner = Activity(1, "Dinner", true), raffle = Activity(2, "Raffle", false);
   com::Put(dinner, "ListPrice", 25);
@@ -237,6 +270,7 @@ TEST_F(Records, ReservationsSumTheirGiftsAndActivities) {
   donations->On("GetDonationsBySearch", [&](std::span<Variant>) {
     ++searches;
     auto gifts = com::MakeObject<com::Collection>();
+    if (searches > 2) return Variant(gifts.get());  // a reservation without gifts
     for (int amount : {20, 30}) {
       auto g = com::MakeObject<Fake>("Gift");
       g->Set("DonationAmount", Variant(com::Currency{amount * 10000LL}));
@@ -255,6 +289,10 @@ TEST_F(Records, ReservationsSumTheirGiftsAndActivities) {
   com::Call(r, "ResetPayments");
   com::Get(r, "Payments");
   EXPECT_EQ(searches, 2);
+  Variant unpaid = New<cEventReservation>();
+  com::Put(unpaid, "AmountPaid", 50);
+  EXPECT_TRUE(com::Get(unpaid, "DonationPaymentsAmount").IsEmpty()) << "no gifts: nothing summed";
+  EXPECT_EQ(com::Get(unpaid, "TotalPaid").ToCurrency().scaled, 50 * 10000);
 
   Variant other = New<cEventReservation>();
   com::Put(other, "AmountPaid", 25);

@@ -8,9 +8,10 @@
 namespace kxbiff {
 
 void BinaryWriter::SetPosition(std::int64_t p) {
-  if (p < 0) throw BiffError(kObjectErrorBase + 3869, "Attempt to move past beginning of stream");
+  if (p < 0) throw BiffError(kObjectErrorBase + 3869, "BinaryReader.ReadString", "Attempt to move past beginning of stream");
+  // A position past the end adds nothing yet: the gap is zero bytes once something is
+  // written there (WriteBytes fills it).
   pos_ = static_cast<std::size_t>(p);
-  if (pos_ > data_.size()) data_.resize(pos_);
 }
 
 void BinaryWriter::WriteString(std::string_view utf8) {

@@ -32,10 +32,12 @@ TEST(RecordFaces, EachRecordIsWrittenFromItsProperties) {
   const Case cases[] = {
       {"BOF", Face(com::MakeObject<BOFFace>()), {{"DataType", Variant(std::int16_t{16})}},
        "0908100000061000F327CD07C940000006010000", 0x0809},
-      {"Window1 (a flag set, then cleared)", Face(com::MakeObject<Window1Face>()),
+      // A flag once set stays set: false after true leaves its bit.
+      {"Window1 (a flag set, then set false)", Face(com::MakeObject<Window1Face>()),
        {{"Width", Variant(std::int16_t{1000})}, {"ActivewWorksheet", Variant(std::int16_t{2})},
-        {"HorizontalScrollBar", Variant(true)}, {"VerticalScrollBar", Variant(true)}, {"VerticalScrollBar", Variant(false)}},
-       "3D00120000000000E803002D08000200000001005802", 0x003D},
+        {"HorizontalScrollBar", Variant(true)}, {"WindowHidden", Variant(true)}, {"WindowHidden", Variant(false)},
+        {"Iconic", Variant(false)}},
+       "3D00120000000000E803002D09000200000001005802", 0x003D},
       {"SupBook", Face(com::MakeObject<SupBookFace>()), {{"TotalSheets", Variant(std::int16_t{3})}}, "AE01040003000104", 0},
       {"ExternSheet", Face(com::MakeObject<ExternSheetFace>()),
        {{"ExternSheets", Array({Array({Variant(0), Variant(0), Variant(1)}), Array({Variant(0), Variant(2), Variant(2)})})}},

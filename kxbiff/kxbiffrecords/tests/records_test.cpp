@@ -114,7 +114,10 @@ TEST(Records, TheWriterWritesItsValueFormsLittleEndian) {
       {Written([](BinaryWriter& w) { w.WriteSingle(1.0f); }), "00 00 80 3F"},
       {Written([](BinaryWriter& w) { w.WriteDouble(1.0); }), "00 00 00 00 00 00 F0 3F"},
       {Written([](BinaryWriter& w) { w.WriteDate(2.0); }), "00 00 00 00 00 00 00 40"},
-      {Written([](BinaryWriter& w) { w.SetInitialSize(3); w.WriteByte(1); }), "01 00 00"},
+      // The initial size is room, not content: only what is written counts.
+      {Written([](BinaryWriter& w) { w.WriteByte(9); w.SetInitialSize(3); w.WriteByte(1); }), "01"},
+      // A position past the end leaves zero bytes in between once something is written there.
+      {Written([](BinaryWriter& w) { w.WriteByte(9); w.SetPosition(3); w.WriteByte(1); }), "09 00 00 01"},
   };
   for (const auto& [written, expected] : cases) EXPECT_EQ(written, expected);
   BinaryWriter w;
@@ -129,11 +132,30 @@ TEST(Records, TheWriterWritesItsValueFormsLittleEndian) {
   EXPECT_EQ(w.Position(), 14u);
   EXPECT_EQ(w.Stream()[13], 0xFF);
   EXPECT_EQ(w.Stream()[14], 0x00);
-  EXPECT_THROW(w.SetPosition(-1), BiffError);
+  try {
+    w.SetPosition(-1);
+    ADD_FAILURE() << "a negative position was taken";
+  } catch (const BiffError& e) {
+    EXPECT_EQ(static_cast<std::uint32_t>(e.hr()), 0x80040F1Du);
+    EXPECT_EQ(e.source(), "BinaryReader.ReadString");
+    EXPECT_EQ(e.description(), "Attempt to move past beginning of stream");
+  }
   EXPECT_EQ(w.Position(), 14u);
+  w.SetPosition(150);  // nothing written there yet: the content keeps its length
+  EXPECT_EQ(w.Length(), 100u);
+  EXPECT_EQ(w.Stream().size(), 100u);
+  w.SetPosition(14);
   w.SetStream(Bytes(20, 0xAA));
   w.WriteByte(1);
   EXPECT_EQ(Hex(w.Stream()).substr(39), "AA 01 AA AA AA AA AA");  // byte 14 of the new content
+}
+
+TEST(Records, TheWriterGrowsPastItsFirstBlock) {
+  BinaryWriter w;
+  const std::vector<std::uint8_t> bytes(2049, 0x5A);
+  w.WriteBytes(bytes);
+  EXPECT_EQ(w.Stream(), bytes);
+  EXPECT_EQ(w.Position(), 2049u);
 }
 
 TEST(Records, ThePasswordVerifierIsTheFormats) {

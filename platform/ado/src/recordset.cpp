@@ -72,11 +72,27 @@ void Field::operator delete(void* p, std::size_t size) noexcept { FieldSpares::G
 
 Field::Field(Recordset* owner, std::size_t index) : owner_(owner), index_(index), thread_(ThreadMark()) {}
 bool Field::OnOwnThread() const noexcept { return thread_ == ThreadMark(); }
-__attribute__((always_inline)) inline std::uint32_t Field::Hold() {
-  if (!OnOwnThread()) return Object::AddRef();
+__attribute__((always_inline)) inline void Field::Take() {
+  if (!OnOwnThread()) {
+    Object::AddRef();
+    return;
+  }
   // The first reference on the field's own thread takes one of the shared count for them all.
   if (local_++ == 0) Object::AddRef();
+}
+__attribute__((always_inline)) inline std::uint32_t Field::Hold() {
+  if (!OnOwnThread()) return Object::AddRef();
+  if (local_++ == 0) Object::AddRef();
   return RefCount() - 1 + local_;
+}
+com::ComPtr<Field> Field::MakeHeld(Recordset* owner, std::size_t index) {
+  // The reference handed out is the field's first, on the thread that made it (its own): one of
+  // that thread's and the one of the shared count they hold, as AddRef would leave them, without
+  // AddRef's locked instruction on an object no other thread can reach yet.
+  auto* field = new Field(owner, index);
+  field->local_ = 1;
+  field->CountFirstReference();
+  return com::ComPtr<Field>::Adopt(field);
 }
 std::uint32_t Field::AddRef() { return Hold(); }
 std::uint32_t Field::Release() {
@@ -147,8 +163,9 @@ void FillResult(Variant* result, Make make) {
 }  // namespace
 
 // Field.Value read: every cell of a late-bound walk comes through here, so the value goes to the
-// result without the general member call's argument holders.
-com::HRESULT FieldValueThunk(com::Object* self, const void*, std::span<Variant> args, Variant* result) {
+// result without the general member call's argument holders (and, flattened, without a call to
+// let go of the empty result it replaces).
+__attribute__((flatten)) com::HRESULT FieldValueThunk(com::Object* self, const void*, std::span<Variant> args, Variant* result) {
   if (!args.empty()) return com::DISP_E_BADPARAMCOUNT;
   const Field& field = *static_cast<Field*>(self);
   if (!field.owner_) field.owner();  // raises: the record set is gone
@@ -191,7 +208,7 @@ Field* Fields::At(std::size_t i) const {
   if (!items_[i]) [[unlikely]] Make(i);
   return items_[i].get();
 }
-__attribute__((noinline)) void Fields::Make(std::size_t i) const { items_[i] = com::MakeObject<Field>(owner_, i); }
+__attribute__((noinline)) void Fields::Make(std::size_t i) const { items_[i] = Field::MakeHeld(owner_, i); }
 void Fields::Detach() {
   owner_ = nullptr;
   for (auto& f : items_)
@@ -220,14 +237,15 @@ com::ComPtr<com::IEnumVARIANT> Fields::NewEnum() const {
   return com::MakeSnapshotEnum(std::move(v));
 }
 // Fields.Item read: a walk asks it for every cell, so the field goes to the result without the
-// general member call's argument holders.
-com::HRESULT FieldsItemThunk(com::Object* self, const void*, std::span<Variant> args, Variant* result) {
+// general member call's argument holders (and, flattened, without calls to find the made field
+// or to let go of the empty result it replaces).
+__attribute__((flatten)) com::HRESULT FieldsItemThunk(com::Object* self, const void*, std::span<Variant> args, Variant* result) {
   if (args.size() > 1) return com::DISP_E_BADPARAMCOUNT;
   auto* fields = static_cast<Fields*>(self);
   Field* found = args.empty() ? nullptr : fields->AtPosition(args[0].Deref());
   if (!found) found = fields->Find(args.empty() ? com::detail::MissingValue() : args[0].Deref());
   if (result) {
-    found->Hold();
+    found->Take();
     FillResult(result, [found]() noexcept { return Variant::Adopt(found); });
   }
   return com::S_OK;

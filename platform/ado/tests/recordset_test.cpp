@@ -121,6 +121,31 @@ TEST_F(RecordsetTest, EachColumnHasOneFieldObjectWhicheverWayItIsReached) {
   EXPECT_EQ(rs->GetFields()->Count(), 1);
 }
 
+TEST_F(RecordsetTest, AFieldMadeByItsCollectionCountsItsReferencesOnEachThread) {
+  // A field made by its collection holds the collection's reference: one of its own thread's,
+  // which hold one of the shared count between them. A further reference on its own thread
+  // answers the two together; one on another thread answers the shared count; the field goes
+  // with the last.
+  auto rs = Open("SELECT Id, Name FROM donors ORDER BY Id");
+  Field* field = rs->GetFields()->Find(Variant(std::int32_t{1}));
+  const com::WeakRef<Field> weak(field);
+  EXPECT_EQ(field->RefCount(), 1u);
+  EXPECT_EQ(field->AddRef(), 2u);
+  std::uint32_t onOther[2] = {};
+  std::thread([&] {
+    onOther[0] = field->AddRef();
+    onOther[1] = field->Release();
+  }).join();
+  EXPECT_EQ(onOther[0], 2u);
+  EXPECT_EQ(onOther[1], 1u);
+  EXPECT_EQ(field->Release(), 1u);
+  EXPECT_EQ(com::Get(com::Call(com::Get(Variant(rs), "Fields"), "Item", 1), "Value").ToString(), "Ann");
+  EXPECT_EQ(field->AddRef(), 2u);  // the call's reference was let go
+  EXPECT_EQ(field->Release(), 1u);
+  rs = nullptr;
+  EXPECT_TRUE(weak.Expired());
+}
+
 TEST_F(RecordsetTest, AFieldLivesWhileAnyThreadHoldsItAndGoesWithTheLast) {
   // Its own thread walks the field while another takes and lets go of references to it at the
   // same time; then the last reference is let go on one thread or the other, after the record

@@ -74,6 +74,31 @@ void BM_LateBoundByName(benchmark::State& state) {
 }
 BENCHMARK(BM_LateBoundByName);
 
+// A member that hands out an object it keeps, read and let go by the caller: the shape of a
+// late-bound cell (fields.Item(i).Value), in the object layer alone.
+class Keeper : public com::Object {
+ public:
+  Keeper() : kept_(com::MakeObject<Adder>()) {}
+  const com::DispatchTable& Table() const override {
+    static const auto table = com::DispatchTable::Build<Keeper>("Bench.Keeper").Method("Item", &Keeper::Item).Done();
+    return table;
+  }
+  com::ComPtr<Adder> Item(std::int32_t) const { return kept_; }
+
+ private:
+  com::ComPtr<Adder> kept_;
+};
+
+void BM_LateBoundObjectHandedOut(benchmark::State& state) {
+  auto keeper = com::MakeObject<Keeper>();
+  const com::Variant v(keeper);
+  std::int32_t x = 0;
+  long before = gAllocations.load();
+  for (auto _ : state) benchmark::DoNotOptimize(x += com::Get(com::Call(v, "Item", x & 7), "Count").ToInt32());
+  state.counters["allocs/call"] = double(gAllocations.load() - before) / double(state.iterations());
+}
+BENCHMARK(BM_LateBoundObjectHandedOut);
+
 }  // namespace
 
 // Counting allocator: every operator new of the process goes through here.

@@ -39,12 +39,6 @@ Variant::Variant(SafeArray&& a) : vt_(VT_ARRAY | VT_EMPTY), i64_(0) {
   array_ = new SafeArray(std::move(a));
 }
 
-Variant Variant::Adopt(IDispatch* p) noexcept {
-  Variant v(VT_DISPATCH, 0);
-  v.unk_ = p;
-  return v;
-}
-
 Variant Variant::FromUnknown(IUnknown* p) noexcept {
   Variant v;
   v.vt_ = VT_UNKNOWN;

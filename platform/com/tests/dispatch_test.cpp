@@ -572,6 +572,44 @@ TEST(Objects, FreedOnLastReleaseAndWeakReferencesExpire) {
   EXPECT_FALSE(weak.Lock());
 }
 
+// An object that, as it goes, looks at the Variant that held it.
+class Watched : public Object {
+ public:
+  Watched(const Variant* holder, std::vector<std::string>* seen) : holder_(holder), seen_(seen) {}
+  ~Watched() override { seen_->push_back(holder_->IsObject() && holder_->RawUnknown() ? "still held" : "let go"); }
+
+ private:
+  const Variant* holder_;
+  std::vector<std::string>* seen_;
+};
+
+TEST(Objects, AVariantLetsGoOfItsObjectOnceAndHoldsItNoLongerAsItGoes) {
+  // Every way a Variant lets go of its object, held as IDispatch or as IUnknown: the one
+  // reference goes, and the object, as it goes, finds the Variant no longer holding it.
+  const struct {
+    const char* how;
+    void (*letGo)(Variant&);
+  } ways[] = {{"cleared", [](Variant& v) { v.Clear(); }},
+              {"copied over", [](Variant& v) { const Variant seven(7); v = seven; }},
+              {"moved over", [](Variant& v) { v = Variant::Null(); }},
+              {"destroyed", [](Variant& v) { v.~Variant(); ::new (static_cast<void*>(&v)) Variant(); }}};
+  for (const bool asUnknown : {false, true})
+    for (const auto& way : ways) {
+      SCOPED_TRACE(std::string(way.how) + (asUnknown ? " (IUnknown)" : " (IDispatch)"));
+      std::vector<std::string> seen;
+      Variant holder;
+      {
+        auto object = MakeObject<Watched>(&holder, &seen);
+        holder = asUnknown ? Variant::FromUnknown(object.get()) : Variant(object);
+        EXPECT_EQ(object->RefCount(), 2u);
+      }
+      EXPECT_TRUE(seen.empty());
+      way.letGo(holder);
+      EXPECT_EQ(seen, std::vector<std::string>{"let go"});
+      EXPECT_FALSE(holder.IsObject());
+    }
+}
+
 TEST(Objects, ReferenceCyclesThroughPropertiesAreTheOwnersToBreak) {
   int destroyed = 0;
   {

@@ -214,9 +214,9 @@ function qvml__RenderElement(el, state, inSection, expanded, depth) {
       var sub = depth > 0 ? "sub" : "";
       var title = qvml__EscapeHtml(el.attrs.title || "");
       var expandable = el.attrs.expandable === "true";
-      var body, heading;
+      var body, heading, sn = -1;
       if (expandable) {
-        var sn = sectionIndex++;
+        sn = sectionIndex++;
         heading = '<tr><td colspan="2" id="section_h' + sn + '" class="taskmenu-heading-collapsed">' + title + "</td></tr>";
         body = '<tr style="display:none"><td colspan="2"><div id="section' + sn + '" style="overflow:hidden; height:1px">' +
                '<div id="section_c' + sn + '" class="taskmenu-expander-content"><table width="100%">' +
@@ -229,7 +229,8 @@ function qvml__RenderElement(el, state, inSection, expanded, depth) {
                  '<div class="taskmenu-' + sub + 'section-top"></div><table width="100%" class="taskmenu-' + sub + 'section">' +
                  heading + body + '</table><div class="taskmenu-' + sub + 'section-bottom"></div></td>' +
                  '<td class="taskmenu-rightgutter"></td></tr></table>';
-      if (expandable) html = '<div class="taskmenu-expander" onmouseover="MouseOverSection(' + (sectionIndex - 1) +
+      // The section's own number: expandable sections inside it have taken the later ones.
+      if (expandable) html = '<div class="taskmenu-expander" onmouseover="MouseOverSection(' + sn +
                              ')" onmouseout="MouseOutSection(this)">' + html + "</div>";
       if (depth > 0) html = '<tr><td colspan="2">' + html + "</td></tr>";
       return html;
@@ -515,18 +516,20 @@ function OnPageInit() {
   qvml__HeaderStyleSet = false;
 }
 
+// Walks the items from the focused one as the toolbar walks its buttons (focus-walk.js); with
+// no items the bottom cell takes the focus.
 function ShowCurrentFocus(Direction, TryCurrent) {
   if (index === 0) { try { document.getElementById("taskmenubottom").focus(); } catch (e) { } return false; }
-  var step = Direction < 0 ? -1 : 1, start = currentFocus < 0 ? 0 : currentFocus;
-  var n = TryCurrent ? start : (start + step + index) % index;
-  for (var guard = 0; guard <= index; guard++) {
+  return qvml__WalkFocus(currentFocus, Direction < 0 ? -1 : 1, index, TryCurrent, function (n) {
     var item = document.getElementById("menuitem" + n);
-    if (item && item.getAttribute("btnenabled") === "true") { currentFocus = n; item.focus(); return true; }
-    n = (n + step + index) % index;
-    if (n === start && !TryCurrent) return true;
-  }
-  return true;
+    if (!item || item.getAttribute("btnenabled") !== "true") return false;
+    currentFocus = n;
+    item.focus();
+    qvml__TabsTrace("TABS:TASKMENU", "Focus on item " + n);
+    return true;
+  });
 }
+function qvml__TabsTrace(category, text) { try { window.external.Shell.Trace(category, text); } catch (e) { } }
 function HideCurrentFocus() { try { document.body.focus(); } catch (e) { } }
 function OnPageFocus() { setTimeout(function () { if (currentFocus === -1) currentFocus = 0; ShowCurrentFocus(0, true); }, 10); }
 function OnPageBlur() { HideCurrentFocus(); }

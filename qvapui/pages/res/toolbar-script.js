@@ -331,23 +331,16 @@ function menuMore_Click(Id) {
   if (Id > 0) { var b = qvml__Tb("button" + Id); if (b) MouseClick(b); }
 }
 
-// Walks the buttons from the focused one; a walk that never comes back to it (the focus on a
-// number outside the buttons) is stopped once the list of numbers it visited passes 100
-// characters, and shown.
+// Walks the buttons from the focused one (the shared walk of focus-walk.js).
 function ShowCurrentFocus(Direction, TryCurrent) {
-  var step = Direction < 0 ? -1 : 1, start = currentFocus, n = TryCurrent ? start : (start + step + index) % index;
-  var visited = "";
-  for (;;) {
-    visited += (visited ? "," : "") + n;
-    if (visited.length > 100) {
-      try { window.external.Shell.MsgBox("check triggered: " + visited); } catch (e) { }
-      return false;
-    }
+  return qvml__WalkFocus(currentFocus, Direction < 0 ? -1 : 1, index, TryCurrent, function (n) {
     var b = qvml__Tb(n === 0 ? "button0" : "button" + n);
-    if (qvml__ButtonEnabled(b) && b.offsetWidth !== 0) { currentFocus = n; b.focus(); qvml__TbTrace("Focus on button " + n); return true; }
-    n = (n + step + index) % index;
-    if (n === start) return true;
-  }
+    if (!(qvml__ButtonEnabled(b) && b.offsetWidth !== 0)) return false;
+    currentFocus = n;
+    b.focus();
+    qvml__TbTrace("Focus on button " + n);
+    return true;
+  });
 }
 
 function HideCurrentFocus() { try { document.body.focus(); } catch (e) { } }

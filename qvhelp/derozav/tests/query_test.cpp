@@ -192,17 +192,24 @@ std::vector<std::string> Expanded(const SYNONYMS& synonyms, const char* word) {
 
 TEST(SynonymsTest, BuildsThenOpensTheDictionary) {
   TempDir dir;
-  const std::string source = dir.Write("defs.txt", "help=aid + assistance\n# a comment\n   # another\n\nfix = mend\n");
+  // Empty lines and comments define nothing; a line of blanks alone defines an empty term.
+  const std::string source =
+      dir.Write("defs.txt", "help=aid + assistance\n# a comment\n   # another\n\n   \nfix = mend\n");
   const STRING path(dir.File("").substr(0, dir.Path().size() - 1).c_str());
   SYNONYMS built(STRING(source.c_str()), path, STRING("qvp"));
-  EXPECT_EQ(ReadAll(dir.File("qvp.syn")), "HELP=AID+ASSISTANCE\nFIX =MEND\n");
+  EXPECT_EQ(ReadAll(dir.File("qvp.syn")), "HELP=AID+ASSISTANCE\n=\nFIX =MEND\n");
   for (int pass = 0; pass < 2; ++pass) {
     SYNONYMS opened(path, STRING("qvp"));
     const SYNONYMS& s = pass == 0 ? built : opened;
-    ASSERT_EQ(s.GetSynonymCount(), 3);
-    SYNONYMTERM aid, assistance;
-    s.GetSynonymEntry(0, &aid);
-    s.GetSynonymEntry(1, &assistance);
+    ASSERT_EQ(s.GetMainTermCount(), 3);
+    ASSERT_EQ(s.GetSynonymCount(), 4);
+    SYNONYMTERM blank, aid, assistance;
+    s.GetSynonymEntry(0, &blank);
+    s.GetSynonymEntry(1, &aid);
+    s.GetSynonymEntry(2, &assistance);
+    EXPECT_EQ(blank.Term.Str(), "");
+    EXPECT_EQ(blank.Offset, 21);
+    EXPECT_EQ(blank.MainOffset, 20);
     EXPECT_EQ(aid.Offset, 5);
     EXPECT_EQ(assistance.Offset, 9);
     EXPECT_EQ(assistance.MainOffset, 0);

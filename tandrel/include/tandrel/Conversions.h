@@ -18,6 +18,10 @@ com::Currency XmlToCurrency(std::string& text);
 // text-to-currency conversion.
 com::Currency TextToCurrency(std::string& text);
 float XmlToSingle(std::string& text);
+// A number or a date as a plain conversion reads it: an empty text, or one with a trailing "%",
+// is a type mismatch.
+float TextToSingle(std::string_view text);
+com::Date TextToDate(std::string_view text);
 // As `XmlToSingle`, kept in double (the transaction lines' costs and quantities).
 double XmlToDouble(std::string& text);
 com::Date XmlToDate(std::string& text);

@@ -77,7 +77,7 @@ class qcList : public com::Object {
   bool IsMaster() const { return isMaster_; }
   void SetIsMaster(bool value) { isMaster_ = value; }
   // Appends the element under its collection key; a key held raises 457 and adds nothing.
-  void AddObject(const com::ComPtr<qcListObject>& oObject);
+  virtual void AddObject(const com::ComPtr<qcListObject>& oObject);
   // A new element for a collection's `Add`: refused on a copy that is not the master; kept
   // under its key, New, and linked under its parent.
   void AddNew(const com::ComPtr<qcListObject>& oObject);
@@ -341,8 +341,7 @@ class ListCollection : public qcList {
   void SaveElementsDataExtensions(const qcListObject* member) {
     if (!VersionAtLeast(20000)) return;
     for (const auto& element : Elements())
-      if ((!member || element.get() == member) && !element->ListID().empty())
-        static_cast<E*>(element.get())->SaveDataExtensions(element->ListID());
+      if (!member || element.get() == member) static_cast<E*>(element.get())->SaveDataExtensions(element->ListID());
   }
 };
 

@@ -82,7 +82,7 @@ com::Variant txnAppliedTo::FromDom(const xml::Node& obj) {
     if (name == "TxnID") {
       txnId_ = text;
     } else if (name == "TxnType") {
-      txnType_ = XmlToObjectType(text);
+      txnType_ = XmlToEnum(text, qoeObjectType);
     } else if (name == "TxnDate") {
       txnDate_ = XmlToDate(text);
     } else if (name == "RefNumber") {

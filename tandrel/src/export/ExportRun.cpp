@@ -268,7 +268,7 @@ std::optional<com::Variant> Run::ColumnValue(const TableWriter::Column& c, const
 }
 
 void Run::SetColumn(TableWriter& table, TableWriter::Row& row, const std::string& name, const std::string& text,
-                    bool clean, bool lineField) {
+                    bool clean, Cut cut) {
   const int i = table.Find(name);
   if (i < 0) {
     LogError(3265, "Item cannot be found in the collection corresponding to the requested name or ordinal.", name);
@@ -276,8 +276,15 @@ void Run::SetColumn(TableWriter& table, TableWriter::Row& row, const std::string
   }
   std::string value = text;
   const auto& c = table.column(i);
-  if (lineField && IsTextType(c.type) && c.size >= 255 && CharCount(value) > static_cast<std::size_t>(c.size) - 20)
-    value = CutChars(value, static_cast<std::size_t>(c.size) - 20);
+  // A long text column (a memo) takes the whole text, whatever size its target reports.
+  const bool longText = c.type == ado::adLongVarChar || c.type == ado::adLongVarWChar || c.size >= 1073741823;
+  if (IsTextType(c.type) && !longText) {
+    const std::size_t chars = CharCount(value);
+    const auto size = static_cast<std::size_t>(c.size);
+    if (cut == Cut::LineSpare && size >= 255 && chars > size - 20) value = CutChars(value, size - 20);
+    if (cut == Cut::RecordSpare && size > 4 && chars > size) value = CutChars(value, size > 20 ? size - 20 : size);
+    if (cut == Cut::Capped && chars > 255) value = CutChars(value, 255);
+  }
   if (clean && IsTextType(c.type)) value = CleanExportText(value);
   auto v = ColumnValue(c, name, value);
   if (!v) {

@@ -136,11 +136,18 @@ class Run {
   // A value for a column from an element's text; nothing when the column takes no such value.
   std::optional<com::Variant> ColumnValue(const TableWriter::Column& column, const std::string& name,
                                           const std::string& text);
+  // How a text longer than its column is cut before it is stored.
+  enum class Cut {
+    ToColumn,     // to the column's size
+    LineSpare,    // a detail row's own field: 20 characters spare in a column of 255 or more
+    RecordSpare,  // a single-kind record's field: 20 characters spare in a column of more than
+                  // 20 (of more than 4 at all), else to the column's size
+    Capped,       // a mixed answer's kind row: at most 255 characters, then to the column's size
+  };
   // Puts `text` into the column `name` of `row`; a missing column or a refused value is logged
-  // and the rest of the record goes on. A detail row's own field (`lineField`) keeps 20
-  // characters spare in a text column of 255 or more.
+  // and the rest of the record goes on.
   void SetColumn(TableWriter& table, TableWriter::Row& row, const std::string& name, const std::string& text,
-                 bool clean = true, bool lineField = false);
+                 bool clean = true, Cut cut = Cut::ToColumn);
   void SetValue(TableWriter& table, TableWriter::Row& row, const std::string& name, const com::Variant& value);
 
   // Writes the children of `record` into `row` of `table` and its detail rows (`kind` is the

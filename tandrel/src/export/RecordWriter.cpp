@@ -274,7 +274,7 @@ void Run::WriteDetailRowOf(const xml::Node& aggregate, const std::string& base, 
       if (group && name == "TxnLineID") groupKey = text;
       // A line's own field is cleaned and keeps room to spare; an item's aggregate keeps its text.
       const bool line = !(mixed && !update);
-      SetColumn(w, row, name, text, line, line);
+      SetColumn(w, row, name, text, line, line ? Cut::LineSpare : Cut::ToColumn);
     }
   }
   w.Insert(row);
@@ -357,7 +357,8 @@ void Run::WriteRecord(const xml::Node& record, TableWriter& table, TableWriter::
         SetColumn(table, row, p.baseName(), p.baseName() == "CreditCardNumber" ? Masked(t) : t);
       });
     } else {
-      SetColumn(table, row, name, hasChildren ? JoinedText(*c) : text);
+      SetColumn(table, row, name, hasChildren ? JoinedText(*c) : text, true,
+                update ? Cut::ToColumn : mixed ? Cut::Capped : Cut::RecordSpare);
     }
   }
   FillUnsetLongTexts(table, row);

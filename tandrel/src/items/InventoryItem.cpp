@@ -77,9 +77,10 @@ float InventoryItem::QuantityOnSalesOrderSingle() const {
 
 bool InventoryItem::ReadField(const std::string& name, const xml::Node& field) {
   std::string text = field.text();
-  // The figures read invariantly; an empty text is 0.
-  if (name == "AverageCost") averageCost_ = XmlToSingle(text);
-  else if (name == "InventoryDate") inventoryDate_ = XmlToDate(text);
+  // The figures read invariantly; an empty text is 0, but for the average cost and the
+  // inventory date, which take a plain conversion and refuse it.
+  if (name == "AverageCost") averageCost_ = TextToSingle(text);
+  else if (name == "InventoryDate") inventoryDate_ = TextToDate(text);
   else if (name == "PurchaseCost") purchaseCost_ = XmlToSingle(text);
   else if (name == "PurchaseDesc") purchaseDescription_ = text;
   else if (name == "QuantityOnHand") quantityOnHand_ = XmlToSingle(text);

@@ -4,24 +4,26 @@
 #include "tandrel/Enumerations.h"
 #include "tandrel/Errors.h"
 #include "tandrel/LibraryState.h"
+#include "tandrel/accounts/Account.h"
 #include "tandrel/payroll/PayrollItemNonWages.h"
 #include "tandrel/xmlBldr.h"
 #include "MemberSubset.h"
 
 namespace tandrel {
 
-namespace {
-std::string RefName(const xml::Node& ref) {
-  for (auto c = ref.firstChild(); c; c = c->nextSibling())
-    if (c->Type() == xml::NodeType::Element && c->baseName() == "FullName") return c->text();
-  return {};
+PayrollItemNonWage::PayrollItemNonWage()
+    : expenseAccount_(com::MakeObject<qcListObjectRef>()), liabilityAccount_(com::MakeObject<qcListObjectRef>()) {
+  expenseAccount_->SetList(kAccountTraits.listType);
+  liabilityAccount_->SetList(kAccountTraits.listType);
+  HoldNoChildren();
 }
-}  // namespace
 
 bool PayrollItemNonWage::ReadField(const std::string& name, const xml::Node& field) {
-  if (name == "NonWageType") nonWageType_ = XmlToEnum(field.text(), qoePayrollItemNonWage);
-  else if (name == "ExpenseAccountRef") expenseAccount_ = RefName(field);
-  else if (name == "LiabilityAccountRef") liabilityAccount_ = RefName(field);
+  // Found by the enumeration's own key look-up (blanks dropped, case ignored): a text it lacks
+  // raises that look-up's error.
+  if (name == "NonWageType") nonWageType_ = Enum(qoePayrollItemNonWage).Item(com::Variant(field.text()))->Code();
+  else if (name == "ExpenseAccountRef") expenseAccount_->FromDom(field);
+  else if (name == "LiabilityAccountRef") liabilityAccount_->FromDom(field);
   else return ReadShared(name, field);
   return true;
 }
@@ -77,6 +79,7 @@ const com::DispatchTable& PayrollItemNonWages::Table() const {
           .Method("Item", &C::ItemMember)
           .Get("NewEnum", &C::NewEnum)
           .Method("Commit", static_cast<std::int32_t (C::*)()>(&C::Commit))
+          .Method("Validate", &C::ValidateList)
           .Method("GetByNameRange", &C::GetByNameRangeMember)
           .Method("GetByNameMatch", &C::GetByNameMatchMember)
           .Method("GetByDateSpan", &C::GetByDateSpanMember)

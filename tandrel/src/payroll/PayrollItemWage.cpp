@@ -113,7 +113,7 @@ com::ComPtr<PayrollItemWage> PayrollItemWages::Add(const std::string& Name, cons
 namespace {
 // The interface's order, for late binders that cache member numbers.
 constexpr std::string_view kPayrollItemWagesOrder[] = {
-    "Errors", "ItemExists", "Item", "Count", "_NewEnum", "Remove", "Clear", "Add", "GetAll", "GetActive",
+    "Errors", "ItemExists", "Item", "Count", "NewEnum", "Remove", "Clear", "Add", "GetAll", "GetActive",
     "GetByFullName", "GetByListID", "GetByNameRange", "GetByNameMatch", "GetByDateSpan", "Commit2", "Commit",
     "Validate"};
 }  // namespace
@@ -129,7 +129,8 @@ const com::DispatchTable& PayrollItemWages::Table() const {
           .Method("GetByDateSpan", &C::GetByDateSpanMember)
           .Method("Commit2", &C::Commit2)
           .Method("Commit", &C::CommitOptionalMember)
-          .Inherit(qcList::Members())
+          // The enumerator is named NewEnum and still serves for-each.
+          .Inherit(MemberRenamed("PayrollItemWages", qcList::Members(), "_NewEnum", "NewEnum"))
           .Done(),
       kPayrollItemWagesOrder);
   return table;

@@ -124,7 +124,8 @@ void invAdjLine::FromDom(const xml::Node& node) {
 void invAdjLine::XMLInsert(xmlBldr& b) const {
   const StockFigures& stock = stock_;
   b.OpenAggregateOnly("InventoryAdjustmentLineAdd");
-  AddRefElement(*item_, b, "ItemRef", false, 0);
+  std::string tag;  // the items' own: "ItemRef", with the ListID when the line holds one
+  item_->XMLInsert(b, tag);
   // The value against the quantity at the average cost, the product unrounded: a value the
   // product does not hit exactly goes as a value adjustment.
   const double atCost = static_cast<double>(quantityDifference_) * static_cast<double>(stock.averageCost);

@@ -15,7 +15,7 @@ std::string Template::TimeModifiedText() const { return com::FormatDate(TimeModi
 
 bool Template::ReadField(const std::string& name, const xml::Node& field) {
   if (name == "TemplateType") appliesTo_ = XmlToEnum(field.text(), qoeTxnType);
-  else if (name == "IsActive") isActive_ = field.text() == "true" || field.text() == "1";
+  else if (name == "IsActive") isActive_ = XmlToBool(field.text());
   else if (name == "UserData") SetUserData(com::Variant(field.text()));
   else return false;
   return true;

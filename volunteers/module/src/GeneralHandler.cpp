@@ -2,6 +2,8 @@
 #include "addin/GeneralHandler.h"
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "ado/row_reader.h"
 #include "com/late.h"
@@ -70,24 +72,31 @@ void GeneralHandler::InitializeAddin() {
 
 void GeneralHandler::UpdateDeletedDonors(bool showProgress) {
   const Variant document = events::kit::Document();
-  // The query names the donors the clean-up touches: many, a progress window.
-  std::size_t affected = 0;
+  // The donors the clean-up touches, read whole before any of them is changed: each removal
+  // changes the tables the query reads.
+  std::vector<std::pair<Variant, Variant>> donors;
   {
     ado::RowReader r(com::Call(document, "GetDataSet", DeletedDonorsQuery(IsSqlServer()), std::int32_t{1}, std::int32_t{3}));
-    for (; !r.AtEnd(); r.MoveNext()) ++affected;
+    for (; !r.AtEnd(); r.MoveNext()) donors.emplace_back(r.Value("DonorId"), r.Value("DeleteType"));
   }
-  // Asked for, the progress window shows even when there is nothing to do.
-  if (affected == 0 && !showProgress) return;
+  // Asked for, the progress window shows even when there is nothing to do; many donors show it too.
   std::optional<events::kit::ProgressWindow> progress;
-  if (showProgress || affected >= kProgressFrom) {
+  if (showProgress || donors.size() >= kProgressFrom) {
     progress.emplace(Variant("Volunteers Update"), Variant("Volunteers Update"),
                      Variant("Please be patient while Benivo updates Volunteers for deleted donors. The process should "
                              "probably only take a few minutes."));
+    com::Call(modkit::Shell(), "DoEvents");
     progress->Report(-1, 0, kProgressText);
   }
-  // One transaction of set statements, whatever the number of donors.
+  // Each donor through the services object, all of them in the one transaction of the clean-up.
+  const Variant volunteers = Service("VolunteerManage");
+  const auto count = static_cast<std::int32_t>(donors.size());
+  std::int32_t done = 0;
   events::kit::access::Unit unit;
-  VolunteerManage::RemoveDeletedDonors(unit);
+  for (const auto& [donor, deleteType] : donors) {
+    com::Call(volunteers, "DeleteDonorFromVolunteers", donor, deleteType);
+    if (progress) progress->Report(++done, count, kProgressText);
+  }
   unit.Commit();
   if (progress) progress->Report(100, 100, kProgressText);
 }

@@ -80,6 +80,41 @@ TEST_F(General, TheProgressWindowShowsWhenAskedForEvenWithNothingToCleanUp) {
   }
 }
 
+// From 1000 donors on, the window shows and moves on after every donor; 999 are done without it.
+TEST_F(General, ManyDonorsShowTheProgressWindowMovingOnWithEachDonor) {
+  std::vector<std::string> shown;
+  app->Child("Modules")->Child("volunteer")->On("ShowDialog", [&](std::span<Variant> a) {
+    shown.push_back(a[0].Deref().ToString());
+    return Variant();
+  });
+  std::vector<std::pair<std::int32_t, std::int32_t>> steps;
+  app->Child("Shell")->Child("Dialog")->Child("Document")->Child("Script")->On("SetProgress", [&](std::span<Variant> a) {
+    steps.emplace_back(a[0].Deref().ToInt32(), a[1].Deref().ToInt32());
+    return Variant();
+  });
+  for (const std::int32_t n : {999, 1000}) {
+    SCOPED_TRACE(n);
+    shown.clear();
+    steps.clear();
+    // Managers whose donors are gone: one row of the query each.
+    for (std::int32_t i = 0; i < n; ++i) Manager("volunteer_list_volunteermanagers", 900000 + i);
+    GeneralHandler().UpdateDeletedDonors(false);
+    EXPECT_EQ(Count("volunteer_list_volunteermanagers"), "0");
+    if (n < 1000) {
+      EXPECT_TRUE(shown.empty());
+      EXPECT_TRUE(steps.empty());
+      continue;
+    }
+    EXPECT_EQ(shown.size(), 1u);
+    ASSERT_EQ(steps.size(), 1002u);
+    EXPECT_EQ(steps.front(), std::make_pair(-1, 0));
+    EXPECT_EQ(steps[1], std::make_pair(1, 1000));
+    EXPECT_EQ(steps[1000], std::make_pair(1000, 1000));
+    EXPECT_EQ(steps.back(), std::make_pair(100, 100));
+  }
+  EXPECT_TRUE(unexpected.empty()) << unexpected.front();
+}
+
 TEST_F(General, InteractionsOfJobsAndScreeningsOfferAndOpenTheirRecords) {
   const std::int32_t donor = Profile("Ava"), job = Job("Soup", 2);
   Sql("INSERT INTO volunteer_job_assignments (FKJobId, FKDonorId, StartDate, Completed) VALUES (" + std::to_string(job) +

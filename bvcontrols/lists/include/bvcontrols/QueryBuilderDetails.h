@@ -150,9 +150,10 @@ class QueryBuilderDetails final : public web::PageControl, public ScriptSafe<> {
   void Select(const char* group, int index);  // as a click: runs the group's handler
   void OptionClicked(const std::string& group);
   void EditChanged();
-  void ClearCompareField();
-  void FillFieldMenu(const std::string& type1, const std::string& type2);
+  void ResetFieldCompare();
+  void BuildFieldMenu(const std::string& type1, const std::string& type2);
   void OpenFieldMenu(const std::string& type1, const std::string& type2);
+  void ShowFieldMenu();  // at the pointer; a choice comes back through FieldMenuClick
   void SetCompareField(const std::string& sql, const std::string& categoryId);
   void PresetSelected(int position);
   bool HasUnitValue(std::string* unitName) const;
@@ -175,7 +176,7 @@ class QueryBuilderDetails final : public web::PageControl, public ScriptSafe<> {
   com::ComPtr<QueryBuilderCategory> category_;
   std::int32_t maxChecked_ = 0;
   std::int32_t backColor_ = static_cast<std::int32_t>(0x80000005u);  // the window background
-  bool suppressDateEvents_ = false, suppressUnitEvents_ = false, suppressEditEvents_ = false;
+  bool suppressDateEvents_ = false, suppressUnitEvents_ = false, settingCompareField_ = false;
   bool unitRangeApplied_ = false, changingPreset_ = false;
   std::string compareField_;
   QueryChildren ui_;

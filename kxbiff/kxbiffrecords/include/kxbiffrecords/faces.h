@@ -49,12 +49,15 @@ class Window1Face : public RecordFace<Window1> {
   void SetFirstVisibleWorksheet(std::int16_t v) { record_.FirstVisibleWorksheet = static_cast<std::uint16_t>(v); }
   void SetSelectedWorksheets(std::int16_t v) { record_.SelectedWorksheets = static_cast<std::uint16_t>(v); }
   void SetTabWidth(std::int16_t v) { record_.TabWidth = static_cast<std::uint16_t>(v); }
-  // Each flag is assigned: false clears its bit.
-  void SetWindowHidden(bool v) { record_.SetOption(Window1::kHidden, v); }
-  void SetIconic(bool v) { record_.SetOption(Window1::kIconic, v); }
-  void SetHorizontalScrollBar(bool v) { record_.SetOption(Window1::kHorizontalScrollBar, v); }
-  void SetVerticalScrollBar(bool v) { record_.SetOption(Window1::kVerticalScrollBar, v); }
-  void SetDisplayTabsAtBottom(bool v) { record_.SetOption(Window1::kTabsAtBottom, v); }
+  // True ORs the flag's bit in; false changes nothing, so a flag once set stays set.
+  void SetWindowHidden(bool v) { Flag(Window1::kHidden, v); }
+  void SetIconic(bool v) { Flag(Window1::kIconic, v); }
+  void SetHorizontalScrollBar(bool v) { Flag(Window1::kHorizontalScrollBar, v); }
+  void SetVerticalScrollBar(bool v) { Flag(Window1::kVerticalScrollBar, v); }
+  void SetDisplayTabsAtBottom(bool v) { Flag(Window1::kTabsAtBottom, v); }
+
+ private:
+  void Flag(std::uint16_t bit, bool v) { if (v) record_.SetOption(bit, true); }
 };
 
 // A face whose RecordSize is the size its last Serialize wrote (0 before the first).

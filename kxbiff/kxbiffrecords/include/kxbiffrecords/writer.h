@@ -23,6 +23,8 @@ class BiffError : public com::ComError {
  public:
   BiffError(std::int32_t number, const std::string& message)
       : com::ComError(com::ComError::FromNumber(number, "kxbiff", message)) {}
+  BiffError(std::int32_t number, const std::string& source, const std::string& message)
+      : com::ComError(com::ComError::FromNumber(number, source, message)) {}
 };
 
 constexpr std::int32_t kErrOverflow = 6;
@@ -76,8 +78,10 @@ class BinaryWriter {
   // The value forms: a Boolean as 16 bits (0xFFFF for true), a date as its day count in 64
   // bits, a text as a 16-bit character count and then one Windows-1252 byte a character (the
   // code page the writer takes for ANSI); a text of more than 32,767 characters fails.
+  // Room for `numBytes` bytes; the content so far is dropped and the writer starts empty.
   void SetInitialSize(std::int32_t numBytes) {
-    data_.assign(static_cast<std::size_t>(std::max(numBytes, 0)), 0);
+    data_.clear();
+    data_.reserve(static_cast<std::size_t>(std::max(numBytes, 0)));
     pos_ = 0;
   }
   void WriteByte(std::uint8_t v) { U8(v); }

@@ -60,8 +60,12 @@ class Field final : public com::Object {
   Recordset& owner() const;
   // Whether the calling thread is the one the field was made on.
   bool OnOwnThread() const noexcept;
-  // AddRef's work, inline where the library hands out a field.
+  // AddRef's work, inline where the library hands out a field; Take without the count answered.
   std::uint32_t Hold();
+  void Take();
+  // A new field and its first reference, the collection's.
+  static com::ComPtr<Field> MakeHeld(Recordset* owner, std::size_t index);
+  friend class Fields;
   Recordset* owner_;
   std::size_t index_;
   const void* thread_;        // a mark of the thread the field was made on

@@ -33,7 +33,9 @@ bool HasMember(const Variant& obj, std::string_view name) noexcept;
 
 // Invoke with the error turned into ComError.
 Variant InvokeChecked(IDispatch* obj, DISPID id, WORD flags, std::span<Variant> args);
-Variant InvokeByName(IDispatch* obj, std::string_view name, WORD flags, std::span<Variant> args);
+// Called through the caller's table of addresses rather than a linkage stub (`noplt`): every
+// late-bound call by name comes through here, from every library.
+__attribute__((noplt)) Variant InvokeByName(IDispatch* obj, std::string_view name, WORD flags, std::span<Variant> args);
 
 namespace detail {
 inline IDispatch* Target(IDispatch* p) { return p; }

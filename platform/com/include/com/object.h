@@ -17,11 +17,11 @@
 #include "com/error.h"
 #include "com/guid.h"
 #include "com/hresult.h"
+#include "com/unknown.h"
 #include "com/variant.h"
 
 namespace com {
 
-constexpr IID IID_IUnknown = MakeGuid("00000000-0000-0000-C000-000000000046");
 constexpr IID IID_IDispatch = MakeGuid("00020400-0000-0000-C000-000000000046");
 constexpr IID IID_IEnumVARIANT = MakeGuid("00020404-0000-0000-C000-000000000046");
 constexpr IID IID_ISupportErrorInfo = MakeGuid("DF0B3D60-548F-101B-8E65-08002B2BD119");
@@ -36,16 +36,6 @@ constexpr DISPID DISPID_VALUE = 0;
 constexpr DISPID DISPID_UNKNOWN = -1;
 constexpr DISPID DISPID_PROPERTYPUT = -3;
 constexpr DISPID DISPID_NEWENUM = -4;
-
-class IUnknown {
- public:
-  virtual HRESULT QueryInterface(const IID& iid, void** out) = 0;
-  virtual std::uint32_t AddRef() = 0;
-  virtual std::uint32_t Release() = 0;
-
- protected:
-  ~IUnknown() = default;
-};
 
 class IDispatch : public IUnknown {
  public:
@@ -192,6 +182,10 @@ class Object : public IDispatch {
                                 ExcepInfo* excep);
   // Further interfaces the class answers to (beyond IUnknown and IDispatch).
   virtual HRESULT QueryExtra(const IID& iid, void** out);
+  // The first reference of an object just made, which no other thread can reach yet: the count
+  // goes from 0 to 1 without the locked instruction AddRef takes. A class that makes many
+  // objects (a record set's fields) hands its own out this way; the count is the same.
+  void CountFirstReference() noexcept { refs_.store(1, std::memory_order_relaxed); }
 
  private:
   friend class WeakControl;

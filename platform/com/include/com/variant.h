@@ -17,10 +17,10 @@
 #include <utility>
 
 #include "com/hresult.h"
+#include "com/unknown.h"
 
 namespace com {
 
-class IUnknown;
 class IDispatch;
 class SafeArray;
 template <class T> class ComPtr;
@@ -115,7 +115,13 @@ class Variant {
   static Variant Nothing() noexcept { return Variant(static_cast<IDispatch*>(nullptr)); }
   static Variant FromUnknown(IUnknown* p) noexcept;
   // An object whose reference the caller hands over (no AddRef); Nothing when null.
-  static Variant Adopt(IDispatch* p) noexcept;
+  static Variant Adopt(IDispatch* p) noexcept {
+    // Inline: a late-bound walk hands out a field object this way for every cell it reads.
+    // IDispatch's one base is IUnknown (object.h), so both name the object by the same address.
+    Variant v(VT_DISPATCH, 0);
+    v.unk_ = reinterpret_cast<IUnknown*>(p);
+    return v;
+  }
   // VT_BYREF|VT_VARIANT: a callee's writes land in `target`. `target` must outlive the call.
   static Variant ByRef(Variant& target) noexcept;
   static Variant FromCurrencyScaled(std::int64_t scaled) noexcept { return Variant(Currency{scaled}); }
@@ -131,11 +137,11 @@ class Variant {
     if (this != &o) { Clear(); MoveFrom(o); }
     return *this;
   }
-  ~Variant() { if (NeedsRelease()) ReleaseSlow(); }
+  ~Variant() { if (NeedsRelease()) Release(); }
 
   // Back to Empty, releasing what it held.
   void Clear() noexcept {
-    if (NeedsRelease()) ReleaseSlow();
+    if (NeedsRelease()) Release();
     if (vt_ == VT_BSTR) str_.clear();
     vt_ = VT_EMPTY;
     i64_ = 0;
@@ -224,6 +230,16 @@ class Variant {
   Variant(VARTYPE vt, std::int64_t payload) noexcept : vt_(vt), i64_(payload) {}
   bool NeedsRelease() const noexcept {
     return vt_ == VT_DISPATCH || vt_ == VT_UNKNOWN || (vt_ & VT_ARRAY) != 0;
+  }
+  // Lets go of what the Variant owns. An object's reference is let go here, inline (a late-bound
+  // walk lets go of a field object for every cell it reads); an array is freed out of line.
+  // The pointer is cleared before the object is told, as an object let go may reach back here.
+  void Release() noexcept {
+    if (vt_ == VT_DISPATCH || vt_ == VT_UNKNOWN) {
+      if (IUnknown* p = std::exchange(unk_, nullptr)) p->Release();
+    } else {
+      ReleaseSlow();
+    }
   }
   void ReleaseSlow() noexcept;
   void CopyFrom(const Variant& o);

@@ -93,9 +93,10 @@ SYNONYMS::SYNONYMS(const STRING& sourceFile, const STRING& path, const STRING& n
     std::string line = all.substr(from, end - from);
     from = end + 1;
     if (line.empty()) continue;
+    // A line of blanks alone is no comment: it defines an empty term with one empty synonym.
     const size_t first = line.find_first_not_of(' ');
     line = first == std::string::npos ? "" : line.substr(first);
-    if (line.empty() || line[0] == '#') continue;
+    if (!line.empty() && line[0] == '#') continue;
     const size_t eq = line.find('=');
     STRING main(line.substr(0, eq));
     main.UpperCase();

@@ -18,9 +18,11 @@ class PayrollItemNonWage : public FlatListElement {
   const ListTraits& Traits() const override { return kPayrollItemNonWageTraits; }
 
   // qbEnumPayrollItemNonWageType; 0 until read.
+  PayrollItemNonWage();
   std::int32_t NonWageType() const { return nonWageType_; }
-  std::string ExpenseAccount() const { return expenseAccount_; }
-  std::string LiabilityAccount() const { return liabilityAccount_; }
+  // The accounts' full names as the package sent them; never looked up.
+  std::string ExpenseAccount() const { return expenseAccount_->FullName(); }
+  std::string LiabilityAccount() const { return liabilityAccount_->FullName(); }
 
   std::int32_t XMLInsert(xmlBldr&) override { return 0; }
   std::int32_t XMLQueryRs(xmlBldr& b) override;
@@ -29,18 +31,21 @@ class PayrollItemNonWage : public FlatListElement {
 
  protected:
   bool ReadField(const std::string& name, const xml::Node& field) override;
+  // Nothing is checked: the item is valid while its errors are empty, and they are not cleared.
+  bool ValidateKeepsErrors() const override { return true; }
 
  private:
   std::int32_t nonWageType_ = 0;
-  std::string expenseAccount_, liabilityAccount_;
+  com::ComPtr<qcListObjectRef> expenseAccount_, liabilityAccount_;
 };
 
 class PayrollItemNonWages : public ListCollection<PayrollItemNonWage> {
  public:
   PayrollItemNonWages() : ListCollection<PayrollItemNonWage>(kPayrollItemNonWageTraits) {}
 
-  // Read-only: nothing to send.
+  // Read-only: nothing to send, and nothing to check.
   std::int32_t Commit() override { return 0; }
+  bool ValidateList() const { return false; }
 
   const com::DispatchTable& Table() const override;
 
@@ -48,6 +53,8 @@ class PayrollItemNonWages : public ListCollection<PayrollItemNonWage> {
   bool SendsMaxReturned() const override { return false; }
   // The date span carries the dates alone, so the package answers with active records.
   bool DateSpanIsBare() const override { return true; }
+  // No request of an item is ever written, not even its answer form.
+  bool WritesElementRequests() const override { return false; }
 
  private:
   com::ComPtr<qcListObject> ItemMember(const com::Variant& key) const { return Item(key); }

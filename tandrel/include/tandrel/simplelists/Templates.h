@@ -15,6 +15,7 @@ inline constexpr ListTraits kTemplateTraits{"Template", 23, 55, false, false};
 
 class Template : public qcListObject {
  public:
+  Template() { HoldNoChildren(); }
   const ListTraits& Traits() const override { return kTemplateTraits; }
 
   bool IsActive() const { return isActive_; }
@@ -55,6 +56,10 @@ class Templates : public ListCollection<Template> {
 
   // Read-only: nothing to send.
   std::int32_t Commit() override { return 0; }
+  // A template under a name already held is dropped, not refused.
+  void AddObject(const com::ComPtr<qcListObject>& oObject) override {
+    if (!ItemExists(com::Variant(oObject->CollectionKey()))) ListCollection<Template>::AddObject(oObject);
+  }
 
   const com::DispatchTable& Table() const override;
 
@@ -63,6 +68,8 @@ class Templates : public ListCollection<Template> {
   bool ValidatesElements() const override { return false; }
   bool SendsMaxReturned() const override { return false; }
   bool SendsActiveStatus() const override { return false; }
+  // A template is never sent: no request of one is written, not even its answer form.
+  bool WritesElementRequests() const override { return false; }
 
  private:
   void LoadIfEmpty();

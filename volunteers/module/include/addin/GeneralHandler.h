@@ -21,8 +21,9 @@ class GeneralHandler : public HandlerObject {
  public:
   void EventHandler(com::Variant& Ev) override;
   void InitializeAddin();
-  // Removes the volunteer data of the query's donors in one document transaction; a progress
-  // window shows from 1000 donors (or when asked) and closes on every way out.
+  // Removes the volunteer data of the query's donors, one VolunteerManage.DeleteDonorFromVolunteers
+  // per row, in one document transaction; a progress window shows from 1000 donors (or when
+  // asked), moves on with every donor and closes on every way out.
   void UpdateDeletedDonors(bool showProgress);
 
  private:
