@@ -2,7 +2,7 @@
 // 300,000 gifts unless told otherwise; --engines=jet,pg) it times the first page of each gift
 // list a user opens (the donation list, one donor's gifts, the gift list by creation) as its page
 // reads it (the gift manager's item list statement through the document, every column of every
-// row read from the record set; the donation list's found among the gifts of the latest
+// row read from the record set; the donation list's found among the gifts of the latest first
 // payments, as the item list writes it) against the best of the same statement's forms written by hand
 // and run on the engine directly (PostgreSQL: libpq, each form prepared once; the file: a plain
 // connection of the data layer, whose engine functions the file's row sources call, read by
@@ -74,18 +74,25 @@ std::vector<std::string> HandForms(const Page& p, bool server) {
   const std::string order = server ? p.serverOrder : p.order;
   const std::string where = Where(p);
   const bool byDay = p.order.rfind("startDate", 0) == 0 && p.filter.empty();
-  // By the day of the first payment: the page's keys among the gifts of the payments received
-  // from the page's last day on, that day read from the gifts of the latest payments (the
-  // payments' received index), as one who knows the data has few gifts a day would write it.
-  // Written for the file; the server's text is its translation (TOP as LIMIT, NULLS LAST).
+  // By the day of the first payment: the page's keys among the gifts whose first payment was
+  // received from the page's last day on, that day read from the gifts of the latest first
+  // payments (the payments' received index, each payment's gift's earlier ones by the gift's
+  // index), as one who knows the data has few gifts a day would write it: with no test of the
+  // candidates' count. Written for the file; the server's text is its translation.
   const auto amongLatest = [&] {
     const std::string top = "TOP ";
-    const std::string latest = "SELECT " + top + std::to_string(8 * p.size) +
-                               " giftId FROM donor_gifts_payments WHERE actualDate IS NOT NULL ORDER BY actualDate DESC";
+    const std::string typed =
+        "paymentType IN (SELECT ls.id FROM donor_list_gifts_payment_subtype AS ls INNER JOIN donor_list_gifts_payment_type AS lt "
+        "ON ls.type = lt.id)";
+    const std::string firsts = " giftId FROM donor_gifts_payments AS d WHERE d." + typed +
+                               " AND NOT EXISTS (SELECT 1 FROM donor_gifts_payments AS e WHERE e.giftId = d.giftId AND "
+                               "e.actualDate < d.actualDate AND e." + typed + ")";
+    const std::string latest =
+        "SELECT " + top + std::to_string(4 * p.size) + firsts + " AND d.actualDate IS NOT NULL ORDER BY d.actualDate DESC";
     const std::string day = "(SELECT TOP 1 startDate FROM (SELECT " + top + std::to_string(p.size) + " startDate" + where +
                             " AND giftId IN (" + latest + ") ORDER BY startDate DESC) days ORDER BY startDate)";
-    const std::string since = "SELECT " + top + std::to_string(40 * p.size) + " giftId FROM donor_gifts_payments WHERE actualDate >= " +
-                              day + " ORDER BY actualDate DESC";
+    const std::string since =
+        "SELECT " + top + std::to_string(40 * p.size) + firsts + " AND d.actualDate >= " + day + " ORDER BY d.actualDate DESC";
     const std::string sql = "SELECT *" + where + " AND giftId IN (SELECT " + top + std::to_string(p.size) + " giftId" + where +
                             " AND giftId IN (" + since + ") ORDER BY " + p.order + ") ORDER BY " + p.order;
     return server ? sql::Translate(sql, sql::Dialect::TSql, sql::Target::PostgreSQL) : sql;

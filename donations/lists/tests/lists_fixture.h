@@ -329,8 +329,9 @@ class ListsFixture : public GiftFixture {
   // Every page of the donation list by day, found among the candidates, against the same page
   // of the whole list sorted: gifts received on the same day, a pledge whose latest payment is
   // the newest but whose first is the oldest, a pledge with nothing received yet, a deleted
-  // gift, and a gift with more payments on the last day than the candidates may be (the whole
-  // list sorted then).
+  // gift, a payment of no type received before a gift's first, that pledge's later instalments
+  // after every first payment, more of them than the candidates may be, and a gift with more
+  // payments on the last day than the candidates may be (the whole list sorted then).
   void ExpectDayPagesAsTheWholeListSorted(bool server) {
     const auto day = [](int d) { return benivo::modCommon::VToSQL(com::Variant(com::Date{45000.0 + d}), benivo::icDATE); };
     std::vector<std::pair<std::int32_t, std::int32_t>> gifts;
@@ -340,9 +341,10 @@ class ListsFixture : public GiftFixture {
     }
     const auto [pledge, first] = Gift(100, true);
     Sql("UPDATE donor_gifts_payments SET actualDate = " + day(0) + " WHERE Id = " + std::to_string(first));
-    const auto copy = [&](std::int32_t payment, int d) {
+    // Another payment of the same gift received on day `d` (of the payment's type, or of `type`).
+    const auto copy = [&](std::int32_t payment, int d, const std::string& type = "paymentType") {
       Sql("INSERT INTO donor_gifts_payments (giftId, expectedAmount, actualAmount, expectedDate, actualDate, paymentType) "
-          "SELECT giftId, 50, 50, " + day(d) + ", " + day(d) + ", paymentType FROM donor_gifts_payments WHERE Id = " +
+          "SELECT giftId, 50, 50, " + day(d) + ", " + day(d) + ", " + type + " FROM donor_gifts_payments WHERE Id = " +
           std::to_string(payment));
     };
     copy(first, 9);
@@ -365,6 +367,15 @@ class ListsFixture : public GiftFixture {
         }
     };
     pages("few payments a day");
+    // A payment of no type received before a gift's first: the gift's day is still its first
+    // payment of a type.
+    copy(gifts[0].second, -3, "999");
+    pages("a payment of no type received first");
+    // The latest payments all later instalments of a gift received first long ago, more of them
+    // than the candidates may be: the page is still found among the gifts of the latest first
+    // payments (TheDonationListByDayFindsItsPageAmongTheLatestFirstPayments on the server).
+    for (int i = 0; i < 45; ++i) copy(first, 12);
+    pages("later instalments after every first payment");
     for (int i = 0; i < 45; ++i) copy(gifts[3].second, 8);
     pages("many payments on the last day");
   }

@@ -266,22 +266,24 @@ std::string ItemList::SqlText() const {
 
 namespace {
 
-// A list whose first sort key is the earliest date of the rows of a detail table: no index orders
-// the list by it, but a row among the first n has a detail row dated no earlier than the n-th
-// row's key, so the page is found among the rows with a detail row dated from a bound on: the
-// n-th key of the rows of the latest details (a subset's n-th key is no later than the whole
-// list's). `base` is the list's base query, `key` its key column, `sort` the first sort item;
-// the details are `table`'s rows, their row's key in `detailKey`, their date in `date`.
+// A list whose first sort key is the earliest date of the counted rows of a detail table: no
+// index orders the list by it, but each row's key is the date of its first counted detail, so
+// walking the details by date (latest first) and keeping only each row's first reaches the rows
+// in the list's own order. `base` is the list's base query, `key` its key column, `sort` the
+// first sort item; the details are `table`'s rows, their row's key in `detailKey`, their date
+// in `date`, and `counted` the test of the details the earliest date is taken over.
 struct EarliestDetailSort {
-  const char *base, *key, *sort, *table, *detailKey, *date;
+  const char *base, *key, *sort, *table, *detailKey, *date, *counted;
   // The one condition that keeps most of the list: with any other the list's own indexes serve
   // the filter, and the candidates would only be looked for in vain.
   const char* broad;
 };
 
-// The gift list by the day of each gift's first payment received.
+// The gift list by the day of each gift's first payment received (the payments of a type).
 constexpr EarliestDetailSort kEarliestDetailSorts[] = {
     {"SELECT * FROM vw_donor_gift_list_query", "giftId", "startDate DESC", "donor_gifts_payments", "giftId", "actualDate",
+     "paymentType IN (SELECT ls.id FROM donor_list_gifts_payment_subtype AS ls INNER JOIN donor_list_gifts_payment_type AS lt "
+     "ON ls.type = lt.id)",
      "deleted = 0"}};
 
 std::string Trimmed(const std::string& text) {
@@ -304,47 +306,65 @@ const EarliestDetailSort* EarliestDetailSortOf(const std::string& base, const st
 }  // namespace
 
 // The page's keys are found first among the candidates (only the sort's columns of each are
-// worked out), then the page's rows by their keys. The candidates are the rows with a detail
-// dated from the bound on, taken only while they are few (the planner then reads them by their
-// keys); when the latest details' rows hold fewer than the page's rows, or the candidates are
-// many, the whole list is sorted as before (each branch stands behind a test the server makes
-// once). Either way the same rows in the same order.
+// worked out), then the page's rows by their keys. Only the first counted detail of each row is
+// walked, so the walk meets the rows in the list's order whatever the details dated later (a
+// pledge's instalments received after, on later days). The bound is the page's last key among
+// the rows of the walk's first details (a subset's n-th key is no later than the whole list's);
+// the candidates are the rows whose first detail is dated from the bound on: every row of the
+// page among them, and no more than the rows of the page's days. They are taken only while they
+// are few (the planner then reads them by their keys); otherwise the whole list is sorted, as the
+// plain statement does it, in a branch of its own with its own sort and limit, run only when the
+// test (made once) asks for it. Either way the same rows in the same order.
 std::string BoundedPageSql(const std::string& base, const std::vector<std::string>& conditions, const std::string& order,
                            bool server, std::int64_t offset, std::int64_t count) {
   const EarliestDetailSort* rule = EarliestDetailSortOf(base, order);
   if (!rule || count <= 0) return {};
   const EarliestDetailSort& s = *rule;
-  std::string body = base;
+  std::string filters;
   for (std::size_t i = 0; i < conditions.size(); ++i) {
     if (!com::EqualsNoCase(Trimmed(conditions[i]), s.broad)) return {};
-    body += (i == 0 ? " WHERE (" : " AND (") + conditions[i] + ")";
+    filters += (i == 0 ? " WHERE (" : " AND (") + conditions[i] + ")";
   }
+  const std::string from = std::string(s.base).substr(std::string_view("SELECT *").size()) + filters, body = "SELECT *" + from;
   const std::string where = conditions.empty() ? " WHERE " : " AND ";
-  const std::int64_t last = offset + count, sample = 8 * last, few = 40 * last;
-  const std::string table = s.table, date = s.date, key = s.key, detailKey = s.detailKey;
+  const std::int64_t last = offset + count, sample = 4 * last, few = 40 * last;
+  const std::string table = s.table, date = s.date, key = s.key, detailKey = s.detailKey, counted = s.counted;
   const std::string first = Trimmed(std::string(s.sort).substr(0, std::string(s.sort).find(' ')));
-  const std::string latest = "SELECT TOP " + std::to_string(sample) + " " + detailKey + " FROM " + table + " WHERE " + date +
-                             " IS NOT NULL ORDER BY " + date + " DESC";
-  const std::string nth = server ? " OFFSET " + std::to_string(last - 1) + " ROWS FETCH NEXT 1 ROWS ONLY"
-                                 : " LIMIT 1 OFFSET " + std::to_string(last - 1);
+  // A detail that is its row's first counted one (ties on the day are each a first).
+  const std::string firsts = " FROM " + table + " AS d WHERE d." + counted + " AND NOT EXISTS (SELECT 1 FROM " + table +
+                             " AS e WHERE e." + detailKey + " = d." + detailKey + " AND e." + date + " < d." + date +
+                             " AND e." + counted + ")";
+  const auto limit = [&](std::int64_t n, std::int64_t skip) {
+    return server ? " OFFSET " + std::to_string(skip) + " ROWS FETCH NEXT " + std::to_string(n) + " ROWS ONLY"
+                  : " LIMIT " + std::to_string(n) + " OFFSET " + std::to_string(skip);
+  };
+  const std::string latest = "SELECT TOP " + std::to_string(sample) + " d." + detailKey + firsts + " AND d." + date +
+                             " IS NOT NULL ORDER BY d." + date + " DESC";
   const std::string bound =
-      "(SELECT " + first + " FROM (" + body + where + key + " IN (" + latest + ")) latest ORDER BY " + s.sort + nth + ")";
+      "(SELECT " + first + " FROM (" + body + where + key + " IN (" + latest + ")) latest ORDER BY " + s.sort + limit(1, last - 1) + ")";
   const auto since = [&](std::int64_t top) {
-    return "SELECT TOP " + std::to_string(top) + " " + detailKey + " FROM " + table + " WHERE " + date + " >= " + bound +
-           " ORDER BY " + date + " DESC";
+    return "SELECT TOP " + std::to_string(top) + " d." + detailKey + firsts + " AND d." + date + " >= " + bound + " ORDER BY d." +
+           date + " DESC";
   };
-  // The bound's own row has a detail dated on the bound: some candidates when there is a bound.
-  // Tested inside the sub-select, so that the server makes the test once for each branch.
-  const auto fewEnough = [&](const char* answer) {
-    return "(SELECT CASE WHEN COUNT(*) BETWEEN 1 AND " + std::to_string(few) + " THEN 1 ELSE 0 END FROM (" + since(few + 1) +
-           ") since) = " + answer;
-  };
+  // The bound's own row has a first detail dated on the bound: some candidates when there is a
+  // bound. Tested inside the sub-select, so that the server makes the test once for each branch.
+  const std::string test = "(SELECT CASE WHEN COUNT(*) BETWEEN 1 AND " + std::to_string(few) + " THEN 1 ELSE 0 END FROM (" +
+                           since(few + 1) + ") since)";
   const std::string keys = "SELECT TOP " + std::to_string(last) + " " + key + " FROM (" + body + where + key + " IN (" +
                            since(few) + ")) candidates ORDER BY " + order;
-  const std::string page = server ? " OFFSET " + std::to_string(offset) + " ROWS FETCH NEXT " + std::to_string(count) + " ROWS ONLY"
-                                  : " LIMIT " + std::to_string(count) + " OFFSET " + std::to_string(offset);
-  return "SELECT * FROM (" + body + where + key + " IN (" + keys + ") AND " + fewEnough("1") + " UNION ALL " + body + where +
-         fewEnough("0") + ") page ORDER BY " + order + page;
+  // The whole list's branch is the plain statement with its own sort and limit (so that the
+  // engine works out only the sort's columns of every row, as it does for the plain statement),
+  // behind the test: the server filters the branch by it once, before any of its rows is read;
+  // the file's engine would test each row, so there the branch's rows are joined to the one row
+  // of the count, which holds only when the test fails, and none is read otherwise.
+  const std::string top = "SELECT TOP " + std::to_string(last) + " ";
+  const std::string whole =
+      server ? "SELECT * FROM (" + top + "*" + from + where + test + " = 0 ORDER BY " + order + ") whole"
+             : "SELECT * FROM (" + top + "v.* FROM (SELECT COUNT(*) AS n FROM (" + since(few + 1) + ") since) AS g, " +
+                   std::string(s.base).substr(std::string_view("SELECT * FROM ").size()) + " AS v WHERE (g.n = 0 OR g.n > " +
+                   std::to_string(few) + ")" + (filters.empty() ? "" : " AND " + filters.substr(7)) + " ORDER BY " + order + ") whole";
+  return "SELECT * FROM (" + body + where + key + " IN (" + keys + ") AND " + test + " = 1 UNION ALL " + whole + ") page ORDER BY " +
+         order + limit(count, offset);
 }
 
 std::string ItemList::PageSql() const {
