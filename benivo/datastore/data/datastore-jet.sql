@@ -1994,6 +1994,9 @@ CREATE TABLE donor_gifts_payments (
 
 CREATE INDEX idx_gift ON donor_gifts_payments (giftId, expectedDate);
 CREATE INDEX idx_gift_actual ON donor_gifts_payments (giftId, actualDate);
+-- The payments received last first: the gift lists by the day of a gift's first payment find
+-- their first page's gifts among the gifts of the latest payments.
+CREATE INDEX idx_donor_gifts_payments_actual ON donor_gifts_payments (actualDate, giftId);
 -- A gift's figures over its payments read from the index alone (the gift list's sums, counts
 -- and dates, its next payment due); the step to 31 makes it on an upgraded file.
 CREATE INDEX idx_gift_figures ON donor_gifts_payments (giftId, paymentType, expectedAmount, actualAmount, receiptedAmount, expectedDate, actualDate);

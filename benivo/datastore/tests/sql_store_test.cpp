@@ -82,8 +82,8 @@ TEST_F(SqlStoreTest, CreatedDatabaseOpensWithItsNameAndFirstUser) {
   // script and the aggregates: 72 steps (the SmartEntry designs, the lists the schema steps share
   // and the online fundraising tables come with the tables, in no step of their own); the donations' payments and ledger
   // add 13 table statements and 16 indexes (29, the payments' figure index and the index of those
-  // waiting for a receipt among them); the gift records 2 tables and 3 more indexes
-  // (5, the gifts by creation among them; the gift list and the single payment come with the shared row sources); the smart lists 3 tables and 3 indexes (6); campaigns and gift sources
+  // waiting for a receipt among them); the gift records 2 tables and 4 more indexes
+  // (6, the gifts by creation and the payments by the day received among them; the gift list and the single payment come with the shared row sources); the smart lists 3 tables and 3 indexes (6); campaigns and gift sources
   // (2); the import's batch refresh of donor aggregates (1); the list tables of the custom fields
   // that hold entries (90); the mailings' letter templates and the merge fields' definitions with
   // 1 index (3; the letter categories come with the shared installers); the actions' 2 tables and
@@ -95,7 +95,7 @@ TEST_F(SqlStoreTest, CreatedDatabaseOpensWithItsNameAndFirstUser) {
   // figures, a function and its trigger (2; the online fundraising
   // names' view, the donor and grant summaries, the editable gift list, the histories and the
   // donor lists come with the shared row sources and list views).
-  constexpr std::size_t kSteps = 72 + 29 + 5 + 6 + 2 + 1 + 90 + 3 + 8 + 2 + 3 + 6 + 2;
+  constexpr std::size_t kSteps = 72 + 29 + 6 + 6 + 2 + 1 + 90 + 3 + 8 + 2 + 3 + 6 + 2;
   ASSERT_EQ(page->reports.size(), kSteps + 1);
   EXPECT_DOUBLE_EQ(page->reports.front(), 100.0 / kSteps);
   EXPECT_DOUBLE_EQ(page->reports[kSteps - 1], 100.0);

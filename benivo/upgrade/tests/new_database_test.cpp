@@ -135,6 +135,12 @@ TEST_F(NewDatabaseTest, TheSharedInstallersStandAlikeInANewAndAnUpgradedFile) {
   EXPECT_EQ(figureIndex(*fresh), (std::vector<std::string>{"idx_gift_figures: giftid, paymenttype, expectedamount, "
                                                            "actualamount, receiptedamount, expecteddate, actualdate"}));
   EXPECT_EQ(figureIndex(connection), figureIndex(*fresh));
+  // The payments by the day received, where the donation list by day finds its first page.
+  const auto receivedIndex = [&](ado::Connection& c) {
+    return indexesNamed(c, "donor_gifts_payments", "idx_donor_gifts_payments_actual:");
+  };
+  EXPECT_EQ(receivedIndex(*fresh), (std::vector<std::string>{"idx_donor_gifts_payments_actual: actualdate, giftid"}));
+  EXPECT_EQ(receivedIndex(connection), receivedIndex(*fresh));
   // The payments waiting for a receipt, indexed alone under the same condition.
   const auto dueIndex = [](const Query& run) {
     return RowsOf(run, "SELECT sql FROM sqlite_master WHERE type = 'index' AND name = "

@@ -768,15 +768,16 @@ TEST_F(Schema30ServerRunTest, TheSharedInstallersStandAlikeInANewAndAnUpgradedSe
   EXPECT_EQ(keyIndexes(theirs), (std::vector<std::string>{"idx_fkeventid", "idx_fkgrantid", "idx_fkmembershipid",
                                                           "idx_fkreservationid"}));
   EXPECT_EQ(keyIndexes(mine), keyIndexes(theirs));
-  // The payments' index the gift list reads each gift's figures from stands in both (the fixture
-  // carries the payments without indexes: the step to 31 makes it).
+  // The payments' index the gift list reads each gift's figures from, and the one by the day
+  // received its first page by day starts from, stand in both (the fixture carries the payments
+  // without indexes: the upgrade makes them).
   auto figureIndex = [](const Query& run) {
     std::vector<std::string> out;
     for (const auto& index : ServerIndexesOf(run, "donor_gifts_payments"))
-      if (index == "idx_gift_figures") out.push_back(index);
+      if (index == "idx_gift_figures" || index == "idx_donor_gifts_payments_actual") out.push_back(index);
     return out;
   };
-  EXPECT_EQ(figureIndex(theirs), std::vector<std::string>{"idx_gift_figures"});
+  EXPECT_EQ(figureIndex(theirs), (std::vector<std::string>{"idx_donor_gifts_payments_actual", "idx_gift_figures"}));
   EXPECT_EQ(figureIndex(mine), figureIndex(theirs));
   // The payments waiting for a receipt, indexed alone under the same condition in both.
   auto dueIndex = [](const Query& run) {

@@ -2,7 +2,8 @@
 // 300,000 gifts unless told otherwise; --engines=jet,pg) it times the first page of each gift
 // list a user opens (the donation list, one donor's gifts, the gift list by creation) as its page
 // reads it (the gift manager's item list statement through the document, every column of every
-// row read from the record set) against the best of the same statement's forms written by hand
+// row read from the record set; the donation list's found among the gifts of the latest first
+// payments, as the item list writes it) against the best of the same statement's forms written by hand
 // and run on the engine directly (PostgreSQL: libpq, each form prepared once; the file: a plain
 // connection of the data layer, whose engine functions the file's row sources call, read by
 // column index), both sides in interleaved rounds of the same run (--rounds=N, five unless told;
@@ -25,6 +26,7 @@
 #include "datastore/DocumentProvider.h"
 #include "donormodules/DonorHost.h"
 #include "generator.h"
+#include "helpers/helpers.h"
 #include "page_timing.h"
 #include "sql/translator.h"
 #include "testing/bench_timing.h"
@@ -57,6 +59,11 @@ std::string Where(const Page& p) {
 
 // The first page as the item list writes it for each engine (ItemList::PageSql).
 std::string PageStatement(const Page& p, bool server) {
+  const std::string base = "SELECT * FROM vw_donor_gift_list_query";
+  std::vector<std::string> conditions = {"deleted = 0"};
+  if (!p.filter.empty()) conditions.insert(conditions.begin(), p.filter);
+  if (std::string bounded = helpers::BoundedPageSql(base, conditions, p.order, server, 0, p.size); !bounded.empty())
+    return bounded;
   return "SELECT *" + Where(p) + " ORDER BY " + p.order +
          (server ? " OFFSET 0 ROWS FETCH NEXT " + std::to_string(p.size) + " ROWS ONLY"
                  : " LIMIT " + std::to_string(p.size) + " OFFSET 0");
@@ -66,13 +73,44 @@ std::string PageStatement(const Page& p, bool server) {
 std::vector<std::string> HandForms(const Page& p, bool server) {
   const std::string order = server ? p.serverOrder : p.order;
   const std::string where = Where(p);
-  if (!server)
-    return {"SELECT TOP " + std::to_string(p.size) + " *" + where + " ORDER BY " + order,
-            "SELECT *" + where + " AND giftId IN (SELECT TOP " + std::to_string(p.size) + " giftId" + where + " ORDER BY " +
-                order + ") ORDER BY " + order};
+  const bool byDay = p.order.rfind("startDate", 0) == 0 && p.filter.empty();
+  // By the day of the first payment: the page's keys among the gifts whose first payment was
+  // received from the page's last day on, that day read from the gifts of the latest first
+  // payments (the payments' received index, each payment's gift's earlier ones by the gift's
+  // index), as one who knows the data has few gifts a day would write it: with no test of the
+  // candidates' count. Written for the file; the server's text is its translation.
+  const auto amongLatest = [&] {
+    const std::string top = "TOP ";
+    const std::string typed =
+        "paymentType IN (SELECT ls.id FROM donor_list_gifts_payment_subtype AS ls INNER JOIN donor_list_gifts_payment_type AS lt "
+        "ON ls.type = lt.id)";
+    const std::string firsts = " giftId FROM donor_gifts_payments AS d WHERE d." + typed +
+                               " AND NOT EXISTS (SELECT 1 FROM donor_gifts_payments AS e WHERE e.giftId = d.giftId AND "
+                               "e.actualDate < d.actualDate AND e." + typed + ")";
+    const std::string latest =
+        "SELECT " + top + std::to_string(4 * p.size) + firsts + " AND d.actualDate IS NOT NULL ORDER BY d.actualDate DESC";
+    const std::string day = "(SELECT TOP 1 startDate FROM (SELECT " + top + std::to_string(p.size) + " startDate" + where +
+                            " AND giftId IN (" + latest + ") ORDER BY startDate DESC) days ORDER BY startDate)";
+    const std::string since =
+        "SELECT " + top + std::to_string(40 * p.size) + firsts + " AND d.actualDate >= " + day + " ORDER BY d.actualDate DESC";
+    const std::string sql = "SELECT *" + where + " AND giftId IN (SELECT " + top + std::to_string(p.size) + " giftId" + where +
+                            " AND giftId IN (" + since + ") ORDER BY " + p.order + ") ORDER BY " + p.order;
+    return server ? sql::Translate(sql, sql::Dialect::TSql, sql::Target::PostgreSQL) : sql;
+  };
+  if (!server) {
+    std::vector<std::string> forms = {
+        "SELECT TOP " + std::to_string(p.size) + " *" + where + " ORDER BY " + order,
+        "SELECT *" + where + " AND giftId IN (SELECT TOP " + std::to_string(p.size) + " giftId" + where + " ORDER BY " + order +
+            ") ORDER BY " + order};
+    if (byDay) forms.push_back(amongLatest());
+    return forms;
+  }
   const std::string limit = " LIMIT " + std::to_string(p.size);
-  return {"SELECT *" + where + " ORDER BY " + order + limit,
-          "SELECT *" + where + " AND giftId IN (SELECT giftId" + where + " ORDER BY " + order + limit + ") ORDER BY " + order};
+  std::vector<std::string> forms = {
+      "SELECT *" + where + " ORDER BY " + order + limit,
+      "SELECT *" + where + " AND giftId IN (SELECT giftId" + where + " ORDER BY " + order + limit + ") ORDER BY " + order};
+  if (byDay) forms.push_back(amongLatest());
+  return forms;
 }
 
 // The pages a user opens on the gifts: the donation list (DonationLists::FindGifts, by the

@@ -17,6 +17,7 @@
 #include "com/late.h"
 #include "com/registry.h"
 #include "fixture.h"
+#include "helpers/helpers.h"
 #include "lists/Register.h"
 #include "procedures/common.h"
 #include "xml/classes.h"
@@ -314,6 +315,69 @@ class ListsFixture : public GiftFixture {
     const std::int32_t payment = Scalar("SELECT Id FROM donor_gifts_payments WHERE GiftId = " + std::to_string(gift)).ToInt32();
     if (scheduled) Sql("UPDATE donor_gifts_payments SET actualDate = NULL WHERE Id = " + std::to_string(payment));
     return {gift, payment};
+  }
+
+  // The gifts' ids of a statement, in its order.
+  std::vector<std::int32_t> GiftIds(const std::string& sql) {
+    com::Variant rs(doc->Execute(sql));
+    std::vector<std::int32_t> ids;
+    for (; !com::Get(rs, "EOF").ToBool(); com::Call(rs, "MoveNext"))
+      ids.push_back(com::Get(com::Get(com::Get(rs, "Fields"), "Item", std::string("giftId")), "Value").ToInt32());
+    com::Call(rs, "Close");
+    return ids;
+  }
+  // Every page of the donation list by day, found among the candidates, against the same page
+  // of the whole list sorted: gifts received on the same day, a pledge whose latest payment is
+  // the newest but whose first is the oldest, a pledge with nothing received yet, a deleted
+  // gift, a payment of no type received before a gift's first, that pledge's later instalments
+  // after every first payment, more of them than the candidates may be, and a gift with more
+  // payments on the last day than the candidates may be (the whole list sorted then).
+  void ExpectDayPagesAsTheWholeListSorted(bool server) {
+    const auto day = [](int d) { return benivo::modCommon::VToSQL(com::Variant(com::Date{45000.0 + d}), benivo::icDATE); };
+    std::vector<std::pair<std::int32_t, std::int32_t>> gifts;
+    for (int d : {5, 3, 5, 8, 1, 8, 5}) {
+      gifts.push_back(Gift(10 + d));
+      Sql("UPDATE donor_gifts_payments SET actualDate = " + day(d) + " WHERE Id = " + std::to_string(gifts.back().second));
+    }
+    const auto [pledge, first] = Gift(100, true);
+    Sql("UPDATE donor_gifts_payments SET actualDate = " + day(0) + " WHERE Id = " + std::to_string(first));
+    // Another payment of the same gift received on day `d` (of the payment's type, or of `type`).
+    const auto copy = [&](std::int32_t payment, int d, const std::string& type = "paymentType") {
+      Sql("INSERT INTO donor_gifts_payments (giftId, expectedAmount, actualAmount, expectedDate, actualDate, paymentType) "
+          "SELECT giftId, 50, 50, " + day(d) + ", " + day(d) + ", " + type + " FROM donor_gifts_payments WHERE Id = " +
+          std::to_string(payment));
+    };
+    copy(first, 9);
+    Gift(40, true, true);
+    const auto deleted = Gift(70);
+    Sql("UPDATE donor_gifts SET deleted = " + benivo::modCommon::VToSQL(com::Variant(true), benivo::icBOOLEAN) + " WHERE Id = " +
+        std::to_string(deleted.first));
+    const std::string base = "SELECT * FROM vw_donor_gift_list_query";
+    const std::string order = "startDate DESC, nextPaymentDue DESC, giftId DESC";
+    const auto pages = [&](const char* what) {
+      for (std::int64_t size : {1, 2, 3, 20})
+        for (std::int64_t offset = 0; offset < 12; offset += size) {
+          const std::string bounded = helpers::BoundedPageSql(base, {"deleted = 0"}, order, server, offset, size);
+          ASSERT_FALSE(bounded.empty());
+          const std::string n = std::to_string(size), k = std::to_string(offset);
+          EXPECT_EQ(GiftIds(bounded), GiftIds(base + " WHERE (deleted = 0) ORDER BY " + order +
+                                              (server ? " OFFSET " + k + " ROWS FETCH NEXT " + n + " ROWS ONLY"
+                                                      : " LIMIT " + n + " OFFSET " + k)))
+              << what << ": " << size << " rows from " << offset;
+        }
+    };
+    pages("few payments a day");
+    // A payment of no type received before a gift's first: the gift's day is still its first
+    // payment of a type.
+    copy(gifts[0].second, -3, "999");
+    pages("a payment of no type received first");
+    // The latest payments all later instalments of a gift received first long ago, more of them
+    // than the candidates may be: the page is still found among the gifts of the latest first
+    // payments (TheDonationListByDayFindsItsPageAmongTheLatestFirstPayments on the server).
+    for (int i = 0; i < 45; ++i) copy(first, 12);
+    pages("later instalments after every first payment");
+    for (int i = 0; i < 45; ++i) copy(gifts[3].second, 8);
+    pages("many payments on the last day");
   }
 
   // The widgets' figures for gifts of this layout: 20 and 30 in 2023 in campaign 4 ("Spring

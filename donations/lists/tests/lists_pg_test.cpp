@@ -1,13 +1,19 @@
 // The donation lists on a SQL Server database (the test run's PostgreSQL server behind the
 // provider): the catalogue query with its text type and boolean order, the received test of
-// the row menu's edit in that dialect, and a donation deleted from its row.
+// the row menu's edit in that dialect, a donation deleted from its row, and the donation list's
+// pages by day found among a few candidates.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
 
 #include "lists/DonationFigures.h"
 #include "lists/DonationLists.h"
 #include "lists/SmartListView.h"
 #include "lists_fixture.h"
 #include "server_document.h"
+#include "sql/translator.h"
+#include "testing/pg_server.h"
 
 namespace donations::testing {
 namespace {
@@ -70,6 +76,57 @@ TEST_F(ListsPg, FiguresSumTheLiveGiftsByYearAndByCampaign) {
   auto figures = com::MakeObject<DonationFigures>();
   EXPECT_EQ(Flat(figures->YearTotals(3)), (std::vector<std::string>{"2023", "2", "50", "2022", "0", "0", "2021", "1", "60"}));
   EXPECT_EQ(Flat(figures->CampaignTotals()), (std::vector<std::string>{"4", "Spring Appeal", "2", "1", "50"}));
+}
+
+// Every page of the donation list by day, found among the candidates, holds the rows of the
+// same page of the whole list sorted (the file's form in lists_test.cpp).
+TEST_F(ListsPg, TheDonationListByDayPagesAsTheWholeListSorted) { ExpectDayPagesAsTheWholeListSorted(true); }
+
+// The latest payments are all later instalments of a gift received first long ago, more of them
+// than the candidates may be: the page's keys are still found among the gifts of the latest first
+// payments, and the branch that sorts the whole list is never run.
+TEST_F(ListsPg, TheDonationListByDayFindsItsPageAmongTheLatestFirstPayments) {
+  const auto day = [](int d) { return benivo::modCommon::VToSQL(com::Variant(com::Date{45000.0 + d}), benivo::icDATE); };
+  for (int d : {1, 2, 3, 4, 5}) Sql("UPDATE donor_gifts_payments SET actualDate = " + day(d) + " WHERE Id = " + std::to_string(Gift(10 + d).second));
+  const auto [pledge, first] = Gift(100, true);
+  Sql("UPDATE donor_gifts_payments SET actualDate = " + day(0) + " WHERE Id = " + std::to_string(first));
+  for (int i = 0; i < 45; ++i)
+    Sql("INSERT INTO donor_gifts_payments (giftId, expectedAmount, actualAmount, expectedDate, actualDate, paymentType) SELECT "
+        "giftId, 50, 50, " + day(12) + ", " + day(12) + ", paymentType FROM donor_gifts_payments WHERE Id = " + std::to_string(first));
+  const std::string base = "SELECT * FROM vw_donor_gift_list_query";
+  const std::string order = "startDate DESC, nextPaymentDue DESC, giftId DESC";
+  const std::string page = helpers::BoundedPageSql(base, {"deleted = 0"}, order, true, 0, 1);
+  EXPECT_EQ(GiftIds(page), GiftIds(base + " WHERE (deleted = 0) ORDER BY " + order + " OFFSET 0 ROWS FETCH NEXT 1 ROWS ONLY"));
+  // The document's database, by the name the provider gives it on the server (in lower case,
+  // a blank a dash).
+  std::string database = com::ToLower(testing_support::TestDatabaseName("ListsPg"));
+  std::replace(database.begin(), database.end(), ' ', '-');
+  testing_support::PgClient client(database);
+  ASSERT_EQ(client.Exec("SET search_path = dbo, public, tsql"), "");
+  // Each branch stands behind a one-time filter on the test ("= 1" the candidates', "= 0" the
+  // whole list's), on the node that answers the branch's rows.
+  std::map<std::string, bool> ran;
+  std::string previous, plan;
+  for (const auto& row : client.Rows("EXPLAIN ANALYZE " + sql::Translate(page, sql::Dialect::TSql, sql::Target::PostgreSQL))) {
+    const std::string& line = row.at(0);
+    plan += line + "\n";
+    for (const char* branch : {" = 1)", " = 0)"})
+      if (line.find("One-Time Filter:") != std::string::npos && line.ends_with(branch))
+        ran[branch] = previous.find(" rows=0 loops=") == std::string::npos;
+    previous = line;
+  }
+  EXPECT_EQ(ran, (std::map<std::string, bool>{{" = 1)", true}, {" = 0)", false}})) << plan;
+}
+
+// A list narrowed by another filter, another first sort or another base is left to its indexes.
+TEST_F(ListsPg, OnlyTheWholeDonationListByDayIsFoundAmongCandidates) {
+  const std::string base = "SELECT * FROM vw_donor_gift_list_query";
+  const std::string order = "startDate DESC, nextPaymentDue DESC, giftId DESC";
+  EXPECT_FALSE(helpers::BoundedPageSql(base, {"deleted = 0"}, order, true, 0, 50).empty());
+  EXPECT_TRUE(helpers::BoundedPageSql(base, {"donorId = 3", "deleted = 0"}, order, true, 0, 50).empty());
+  EXPECT_TRUE(helpers::BoundedPageSql(base, {"deleted = 0"}, "startDate ASC, giftId DESC", true, 0, 50).empty());
+  EXPECT_TRUE(helpers::BoundedPageSql(base, {"deleted = 0"}, "createDate DESC, giftId DESC", true, 0, 50).empty());
+  EXPECT_TRUE(helpers::BoundedPageSql("SELECT * FROM vw_donor_donation_history", {"deleted = 0"}, order, true, 0, 50).empty());
 }
 
 }  // namespace

@@ -477,5 +477,9 @@ TEST_F(Cache, NothingCachedOrAnInvalidIdIsReportedAndTheMemberStops) {
   EXPECT_TRUE(sievra->made.empty());
 }
 
+// Every page of the donation list by day, found among the candidates, holds the rows of the
+// same page of the whole list sorted on the file too.
+TEST_F(Lists, TheDonationListByDayPagesAsTheWholeListSorted) { ExpectDayPagesAsTheWholeListSorted(false); }
+
 }  // namespace
 }  // namespace donations::testing

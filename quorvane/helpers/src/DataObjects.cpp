@@ -236,12 +236,17 @@ std::string ItemList::Head(const std::string& extra, bool withLimit) const {
     if (showDistinct_ && sql.size() >= at + 9 && com::EqualsNoCase(sql.substr(at, 9), "DISTINCT ")) words.erase(0, 9);
     sql.insert(at, words);
   }
-  std::vector<std::string> conditions;
-  if (!baseFilter_.empty()) conditions.push_back(baseFilter_);
-  conditions.insert(conditions.end(), filters_.begin(), filters_.end());
+  std::vector<std::string> conditions = Conditions();
   if (!extra.empty()) conditions.push_back(extra);
   for (std::size_t i = 0; i < conditions.size(); ++i) sql += (i == 0 ? " WHERE (" : " AND (") + conditions[i] + ")";
   return sql;
+}
+
+std::vector<std::string> ItemList::Conditions() const {
+  std::vector<std::string> conditions;
+  if (!baseFilter_.empty()) conditions.push_back(baseFilter_);
+  conditions.insert(conditions.end(), filters_.begin(), filters_.end());
+  return conditions;
 }
 
 std::string ItemList::Sql() const { return SqlWith({}); }
@@ -259,6 +264,109 @@ std::string ItemList::SqlText() const {
   return sql;
 }
 
+namespace {
+
+// A list whose first sort key is the earliest date of the counted rows of a detail table: no
+// index orders the list by it, but each row's key is the date of its first counted detail, so
+// walking the details by date (latest first) and keeping only each row's first reaches the rows
+// in the list's own order. `base` is the list's base query, `key` its key column, `sort` the
+// first sort item; the details are `table`'s rows, their row's key in `detailKey`, their date
+// in `date`, and `counted` the test of the details the earliest date is taken over.
+struct EarliestDetailSort {
+  const char *base, *key, *sort, *table, *detailKey, *date, *counted;
+  // The one condition that keeps most of the list: with any other the list's own indexes serve
+  // the filter, and the candidates would only be looked for in vain.
+  const char* broad;
+};
+
+// The gift list by the day of each gift's first payment received (the payments of a type).
+constexpr EarliestDetailSort kEarliestDetailSorts[] = {
+    {"SELECT * FROM vw_donor_gift_list_query", "giftId", "startDate DESC", "donor_gifts_payments", "giftId", "actualDate",
+     "paymentType IN (SELECT ls.id FROM donor_list_gifts_payment_subtype AS ls INNER JOIN donor_list_gifts_payment_type AS lt "
+     "ON ls.type = lt.id)",
+     "deleted = 0"}};
+
+std::string Trimmed(const std::string& text) {
+  const std::size_t a = text.find_first_not_of(' '), b = text.find_last_not_of(' ');
+  return a == std::string::npos ? std::string() : text.substr(a, b - a + 1);
+}
+
+const EarliestDetailSort* EarliestDetailSortOf(const std::string& base, const std::string& sort) {
+  const std::size_t comma = sort.find(',');
+  const std::string first = Trimmed(sort.substr(0, comma));
+  for (const auto& s : kEarliestDetailSorts) {
+    const std::size_t blank = first.rfind(' ');
+    if (com::EqualsNoCase(Trimmed(base), s.base) && blank != std::string::npos &&
+        com::EqualsNoCase(Trimmed(first.substr(0, blank)) + " " + Trimmed(first.substr(blank)), s.sort))
+      return &s;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// The page's keys are found first among the candidates (only the sort's columns of each are
+// worked out), then the page's rows by their keys. Only the first counted detail of each row is
+// walked, so the walk meets the rows in the list's order whatever the details dated later (a
+// pledge's instalments received after, on later days). The bound is the page's last key among
+// the rows of the walk's first details (a subset's n-th key is no later than the whole list's);
+// the candidates are the rows whose first detail is dated from the bound on: every row of the
+// page among them, and no more than the rows of the page's days. They are taken only while they
+// are few (the planner then reads them by their keys); otherwise the whole list is sorted, as the
+// plain statement does it, in a branch of its own with its own sort and limit, run only when the
+// test (made once) asks for it. Either way the same rows in the same order.
+std::string BoundedPageSql(const std::string& base, const std::vector<std::string>& conditions, const std::string& order,
+                           bool server, std::int64_t offset, std::int64_t count) {
+  const EarliestDetailSort* rule = EarliestDetailSortOf(base, order);
+  if (!rule || count <= 0) return {};
+  const EarliestDetailSort& s = *rule;
+  std::string filters;
+  for (std::size_t i = 0; i < conditions.size(); ++i) {
+    if (!com::EqualsNoCase(Trimmed(conditions[i]), s.broad)) return {};
+    filters += (i == 0 ? " WHERE (" : " AND (") + conditions[i] + ")";
+  }
+  const std::string from = std::string(s.base).substr(std::string_view("SELECT *").size()) + filters, body = "SELECT *" + from;
+  const std::string where = conditions.empty() ? " WHERE " : " AND ";
+  const std::int64_t last = offset + count, sample = 4 * last, few = 40 * last;
+  const std::string table = s.table, date = s.date, key = s.key, detailKey = s.detailKey, counted = s.counted;
+  const std::string first = Trimmed(std::string(s.sort).substr(0, std::string(s.sort).find(' ')));
+  // A detail that is its row's first counted one (ties on the day are each a first).
+  const std::string firsts = " FROM " + table + " AS d WHERE d." + counted + " AND NOT EXISTS (SELECT 1 FROM " + table +
+                             " AS e WHERE e." + detailKey + " = d." + detailKey + " AND e." + date + " < d." + date +
+                             " AND e." + counted + ")";
+  const auto limit = [&](std::int64_t n, std::int64_t skip) {
+    return server ? " OFFSET " + std::to_string(skip) + " ROWS FETCH NEXT " + std::to_string(n) + " ROWS ONLY"
+                  : " LIMIT " + std::to_string(n) + " OFFSET " + std::to_string(skip);
+  };
+  const std::string latest = "SELECT TOP " + std::to_string(sample) + " d." + detailKey + firsts + " AND d." + date +
+                             " IS NOT NULL ORDER BY d." + date + " DESC";
+  const std::string bound =
+      "(SELECT " + first + " FROM (" + body + where + key + " IN (" + latest + ")) latest ORDER BY " + s.sort + limit(1, last - 1) + ")";
+  const auto since = [&](std::int64_t top) {
+    return "SELECT TOP " + std::to_string(top) + " d." + detailKey + firsts + " AND d." + date + " >= " + bound + " ORDER BY d." +
+           date + " DESC";
+  };
+  // The bound's own row has a first detail dated on the bound: some candidates when there is a
+  // bound. Tested inside the sub-select, so that the server makes the test once for each branch.
+  const std::string test = "(SELECT CASE WHEN COUNT(*) BETWEEN 1 AND " + std::to_string(few) + " THEN 1 ELSE 0 END FROM (" +
+                           since(few + 1) + ") since)";
+  const std::string keys = "SELECT TOP " + std::to_string(last) + " " + key + " FROM (" + body + where + key + " IN (" +
+                           since(few) + ")) candidates ORDER BY " + order;
+  // The whole list's branch is the plain statement with its own sort and limit (so that the
+  // engine works out only the sort's columns of every row, as it does for the plain statement),
+  // behind the test: the server filters the branch by it once, before any of its rows is read;
+  // the file's engine would test each row, so there the branch's rows are joined to the one row
+  // of the count, which holds only when the test fails, and none is read otherwise.
+  const std::string top = "SELECT TOP " + std::to_string(last) + " ";
+  const std::string whole =
+      server ? "SELECT * FROM (" + top + "*" + from + where + test + " = 0 ORDER BY " + order + ") whole"
+             : "SELECT * FROM (" + top + "v.* FROM (SELECT COUNT(*) AS n FROM (" + since(few + 1) + ") since) AS g, " +
+                   std::string(s.base).substr(std::string_view("SELECT * FROM ").size()) + " AS v WHERE (g.n = 0 OR g.n > " +
+                   std::to_string(few) + ")" + (filters.empty() ? "" : " AND " + filters.substr(7)) + " ORDER BY " + order + ") whole";
+  return "SELECT * FROM (" + body + where + key + " IN (" + keys + ") AND " + test + " = 1 UNION ALL " + whole + ") page ORDER BY " +
+         order + limit(count, offset);
+}
+
 std::string ItemList::PageSql() const {
   if (perPage_ <= 0) return Sql();
   const std::string order = baseSort_.empty() ? std::string("1") : baseSort_;
@@ -269,7 +377,13 @@ std::string ItemList::PageSql() const {
     body = "SELECT * FROM (" + Head({}, true) + " ORDER BY " + order + ") lim";
   else
     body = Head({}, false);
-  if (SqlServer()) return body + " ORDER BY " + order + " OFFSET " + offset + " ROWS FETCH NEXT " + count + " ROWS ONLY";
+  const bool server = SqlServer();
+  if (recordLimit_ <= 0 && !showDistinct_)
+    if (std::string bounded = BoundedPageSql(baseQuery_, Conditions(), order, server,
+                                             static_cast<std::int64_t>(pageNumber_ - 1) * perPage_, perPage_);
+        !bounded.empty())
+      return bounded;
+  if (server) return body + " ORDER BY " + order + " OFFSET " + offset + " ROWS FETCH NEXT " + count + " ROWS ONLY";
   return body + " ORDER BY " + order + " LIMIT " + count + " OFFSET " + offset;
 }
 

@@ -81,6 +81,8 @@ class ItemList : public com::Object {
   std::string SqlWith(const std::string& extra) const;
   // SELECT [DISTINCT] [TOP n] … WHERE …, without a sort.
   std::string Head(const std::string& extra, bool withLimit) const;
+  // The base filter and the appended filters, in their order.
+  std::vector<std::string> Conditions() const;
   bool SqlServer() const;
 
   com::ComPtr<com::IDispatch> app_;

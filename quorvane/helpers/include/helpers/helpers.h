@@ -4,7 +4,9 @@
 // the parameter list, the computer information, and the notification pop-up stand-in.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace com {
 class ClassRegistry;
@@ -18,5 +20,11 @@ void RegisterHelperClasses(com::ClassRegistry& registry);
 // "ManifestUrl" (the manifest's address), "MessagesUrl" (the message exchange's address) and
 // "TimeoutSeconds" (a DWORD, 30 when missing).
 inline constexpr const char* kUpdatesKey = "Software\\Quorvane\\Updates";
+
+// The item list's page of its base query `base` under `conditions` sorted by `order`, for the
+// lists no index orders whose page is found among a few candidates first (rows `offset` on,
+// `count` of them; `server` the SQL Server dialect); empty for any other list.
+std::string BoundedPageSql(const std::string& base, const std::vector<std::string>& conditions, const std::string& order,
+                           bool server, std::int64_t offset, std::int64_t count);
 
 }  // namespace helpers
