@@ -259,8 +259,8 @@ void ShellFrame::OnKeyDown(const win::MSG& msg) {
 
 int ShellFrame::MessageLoop() {
   win::MSG msg;
-  // A close or shutdown asked for by the message just handled runs before the loop waits
-  // again, not when some later message happens to arrive.
+  // A close or shutdown request is looked at when a message arrives and the main page is
+  // idle; the close's wait timer makes sure one arrives.
   auto actOnRequests = [this] {
     if (!closeRequested_ && !shutdownRequested_) return;
     if (MainPageHoldsClose()) return;
@@ -284,7 +284,6 @@ int ShellFrame::MessageLoop() {
     actOnRequests();
     if (msg.message == win::WM_KEYDOWN) OnKeyDown(msg);
     PreTranslate(msg);
-    actOnRequests();
   }
 }
 

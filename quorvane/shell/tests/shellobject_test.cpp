@@ -175,9 +175,11 @@ TEST_F(ShellObjectTest, TheHistoryDrivesTheNavigationButtons) {
   // A help task leaves the buttons and the page alone.
   calls.clear();
   asked.clear();
+  hostdoubles::Log().clear();
   TheShellObject().Navigate("quorvane://help/topic", Variant::Missing());  // no help module here
   EXPECT_TRUE(calls.empty());
   EXPECT_TRUE(asked.empty());
+  EXPECT_FALSE(Logged("provider: NotifyNavigate quorvane://help/topic")) << "no consent check";
 }
 
 TEST_F(ShellObjectTest, TransferRunsAfterTheNextMainPageLoadAndStopsTheScript) {
