@@ -26,6 +26,18 @@ com::Variant Day(int y, int m, int d) {
 
 class PaymentTest : public PaymentsFixture {
  protected:
+  // A pledge saved with one payment a month, expected on the 1st, of as many units as its month.
+  std::int32_t SavedPledge(std::initializer_list<int> months) {
+    const std::int32_t gift = NewGift(true);
+    auto list = NewList();
+    for (int month : months) {
+      auto p = list->AddPayment(com::Missing());
+      p->SetExpectedDate(Day(2021, month, 1));
+      p->Set(Payment::kExpectedAmount, com::Variant(month));
+    }
+    list->Save(com::Variant(gift));
+    return gift;
+  }
   // A received payment of the type with every detail member filled.
   com::ComPtr<Payment> Filled(Payments& list, std::int16_t type) {
     auto p = list.AddPayment(com::Missing());
@@ -515,14 +527,7 @@ TEST_F(PaymentTest, ReadingAndSavingNeedTheirRights) {
 }
 
 TEST_F(PaymentTest, LoadingReadsInExpectedDateOrder) {
-  const std::int32_t gift = NewGift(true);
-  auto list = NewList();
-  for (int month : {5, 3, 4}) {
-    auto p = list->AddPayment(com::Missing());
-    p->SetExpectedDate(Day(2021, month, 1));
-    p->Set(Payment::kExpectedAmount, com::Variant(month));
-  }
-  list->Save(com::Variant(gift));
+  const std::int32_t gift = SavedPledge({5, 3, 4});
   auto loaded = NewList();
   loaded->Load(gift, com::Missing());
   ASSERT_EQ(loaded->payments().size(), 3u);
@@ -539,14 +544,7 @@ TEST_F(PaymentTest, LoadingReadsInExpectedDateOrder) {
 // beside stored ones; a stored payment deleted stays listed, marked deleted for good, and the
 // schedule questions pass over it; Save() goes to the loaded gift.
 TEST_F(PaymentTest, ALoadedListAppendsOnEachLoadAndKeepsAStoredDeletionMarked) {
-  const std::int32_t gift = NewGift(true);
-  auto list = NewList();
-  for (int month : {3, 4}) {
-    auto p = list->AddPayment(com::Missing());
-    p->SetExpectedDate(Day(2021, month, 1));
-    p->Set(Payment::kExpectedAmount, com::Variant(month));
-  }
-  list->Save(com::Variant(gift));
+  const std::int32_t gift = SavedPledge({3, 4});
   auto twice = NewList();
   twice->Load(gift, com::Missing());
   twice->Load(gift, com::Missing());
