@@ -56,7 +56,6 @@ class ShellFrame {
 
   void SetShellWindow(win::HWND shell) {
     shell_ = shell;
-    ticksStarted_ = ticking_ = false;  // a new window has no timers yet
   }
   win::HWND ShellWindow() const { return shell_; }
   void SetPaneWindow(Pane pane, win::HWND window) { panes_[static_cast<std::size_t>(pane)] = window; }
@@ -157,6 +156,8 @@ class ShellFrame {
     std::function<void()> pumpMessages;
     // Tells the main page ("OnShellMessage") of a maximise, a restore or the end of a move.
     std::function<void(const std::string& message, win::WPARAM wParam, win::LPARAM lParam)> shellMessage;
+    // Ends the process at once with the code (Shift+F9); empty: the C library's _Exit.
+    std::function<void(int code)> exitProcess;
   };
   Duties& Hooks() { return duties_; }
   bool UpdateCheckDue() const { return updateCheckDue_; }
@@ -178,10 +179,6 @@ class ShellFrame {
 
   void OnTimer(std::uintptr_t id);
   void OnKeyDown(const win::MSG& msg);
-  // The 10 ms tick runs only while a page update or the update check waits, so an idle
-  // program sleeps until its next timer instead of waking a hundred times a second.
-  bool TickWorkPending() const;
-  void ArmTick();
   // Starts the close's wait for the main page (once per close) and its timer.
   void BeginCloseWait();
   // The main page holds the close or shutdown back: busy, and the wait is not over yet.
@@ -190,7 +187,6 @@ class ShellFrame {
   Duties duties_;
   bool quitPending_ = false, closeRequested_ = false, closeConfirm_ = false, closeForce_ = false;
   bool shutdownRequested_ = false, updateCheckDue_ = false;
-  bool ticksStarted_ = false, ticking_ = false;
   std::optional<std::uint64_t> closeWaitStart_;  // the tick count when the close began to wait
 
   win::HWND shell_ = win::NullWindow;

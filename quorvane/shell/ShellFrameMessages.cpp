@@ -77,13 +77,6 @@ bool OfferMenuCommand(win::HWND hwnd, win::WPARAM wParam, win::LPARAM lParam) {
 
 void ShellFrame::StartTimers() { win::SetTimer(shell_, kTimerStart, 2000); }
 
-bool ShellFrame::TickWorkPending() const { return Host().documentUpdated || updateCheckDue_; }
-
-void ShellFrame::ArmTick() {
-  if (ticking_ || !ticksStarted_ || win::IsNull(shell_)) return;
-  ticking_ = win::SetTimer(shell_, kTimerTick, 10) != 0;
-}
-
 void ShellFrame::OnTimer(std::uintptr_t id) {
   HostState& host = Host();
   switch (id) {
@@ -91,8 +84,7 @@ void ShellFrame::OnTimer(std::uintptr_t id) {
       win::KillTimer(shell_, kTimerStart);
       win::SetTimer(shell_, kTimerMinute, 60'000);
       win::SetTimer(shell_, kTimerSecond, 1'000);
-      ticksStarted_ = true;
-      ArmTick();  // the first tick finds out whether anything waits
+      win::SetTimer(shell_, kTimerTick, 10);
       break;
     case kTimerMinute:
       if (host.modules) host.modules->Broadcast("timer");
@@ -102,7 +94,6 @@ void ShellFrame::OnTimer(std::uintptr_t id) {
       break;
     case kTimerSecond:
       if (duties_.checkStatusTimeout) ReportFailure(duties_.checkStatusTimeout(), "CheckStatusTimeout failed");
-      if (TickWorkPending()) ArmTick();  // an update asked for outside the main loop
       break;
     case kTimerCloseWait:
       // Nothing to do here: the loop looks at the requests after every message.
@@ -118,10 +109,6 @@ void ShellFrame::OnTimer(std::uintptr_t id) {
         updateCheckDue_ = false;
         if (duties_.updateAutoCheck) ReportFailure(duties_.updateAutoCheck(), "Failed to perform update auto check");
         host.busyGate.Leave();
-      }
-      if (!TickWorkPending() && ticking_) {
-        win::KillTimer(shell_, kTimerTick);
-        ticking_ = false;
       }
       break;
     default:
@@ -172,7 +159,6 @@ win::LRESULT ShellFrame::WindowProc(win::HWND hwnd, win::UINT msg, win::WPARAM w
       return 0;
     case kUpdateCheckDone:
       updateCheckDue_ = true;
-      ArmTick();
       return 0;
     case kDeferredClose:
       RequestClose(wParam != 0, lParam != 0);
@@ -263,10 +249,9 @@ void ShellFrame::OnKeyDown(const win::MSG& msg) {
       com::Call(com::Get(shell, dialog ? "Dialog" : "History"), "Refresh");
     });
   } else if (msg.wParam == win::VK_F9 && shift) {
-    // A developer's way out, only with debugging switched on: the ordinary shutdown without
-    // its question, so settings, record locks and the session end as on any other close.
-    if (!com::EqualsNoCase(Host().config.enableDebugging, "true")) return;
-    RequestClose(false, true);
+    // Ends the process where it stands: no shutdown step runs and nothing is saved.
+    if (duties_.exitProcess) duties_.exitProcess(0);
+    else std::_Exit(0);
   } else if (msg.wParam == win::VK_F6 && shift) {
     ShowPageContext();
   }
@@ -274,8 +259,8 @@ void ShellFrame::OnKeyDown(const win::MSG& msg) {
 
 int ShellFrame::MessageLoop() {
   win::MSG msg;
-  // A close or shutdown asked for by the message just handled runs before the loop waits
-  // again, not when some later message happens to arrive.
+  // A close or shutdown request is looked at when a message arrives and the main page is
+  // idle; the close's wait timer makes sure one arrives.
   auto actOnRequests = [this] {
     if (!closeRequested_ && !shutdownRequested_) return;
     if (MainPageHoldsClose()) return;
@@ -299,8 +284,6 @@ int ShellFrame::MessageLoop() {
     actOnRequests();
     if (msg.message == win::WM_KEYDOWN) OnKeyDown(msg);
     PreTranslate(msg);
-    actOnRequests();
-    if (TickWorkPending()) ArmTick();
   }
 }
 

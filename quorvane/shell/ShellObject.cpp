@@ -48,28 +48,6 @@ std::string BoxText(const com::Variant& message) {
   return message.IsObject() ? "[object]" : "[undefined]";
 }
 
-// An error's text as the user reads it: the line breaks and emphasis that some messages carry as
-// markup ("<b>…</b><br><br>…") become plain text (a break a new line, emphasis dropped, the
-// entities their characters); a text without those tags is kept exactly, "<" and "&" included.
-std::string MessageText(const std::string& message) {
-  static const std::regex kTag(R"(<\s*(/?)\s*(b|i|u|strong|em|br|p)\s*/?\s*>)", std::regex::icase);
-  if (!std::regex_search(message, kTag)) return message;
-  std::string out;
-  auto last = message.cbegin();
-  for (std::sregex_iterator it(message.begin(), message.end(), kTag), end; it != end; ++it) {
-    out.append(last, (*it)[0].first);
-    const std::string name = com::ToLower((*it)[2].str());
-    if (name == "br" || (name == "p" && !out.empty())) out += '\n';
-    last = (*it)[0].second;
-  }
-  out.append(last, message.cend());
-  for (const auto& [entity, character] : {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"},
-                                          {"&nbsp;", " "}, {"&amp;", "&"}})
-    for (std::size_t at = out.find(entity); at != std::string::npos; at = out.find(entity, at + 1))
-      out.replace(at, std::string_view(entity).size(), character);
-  return out;
-}
-
 // An unexpected or system error as the user reads it. Modules put their own source before the
 // cause ("DonorManage:GetDonor:…") and often pass on the database's own words ("[DBNETLIB]
 // [ConnectionOpen (Connect()).]SQL Server does not exist…", "relation \"x\" does not exist"):
@@ -647,15 +625,8 @@ com::Status Shell::RaiseError(const com::Variant& message, const com::Variant& c
   std::string text;
   com::HRESULT hr = ConvertArg(message, text);
   if (com::Failed(hr)) return hr;
-  text = MessageText(text);
   std::int32_t number = -1;
   if (com::Failed(hr = ConvertOptional(code, number, -1))) return hr;
-  if (type != kErrorTypeUser) {
-    // The user is told in plain words; the source and the database's own words stay in the trace.
-    PlainError plain = PlainErrorText(text);
-    if (plain.detailed) TraceWrite(TRACE_SHELL, "Error %d: %s", number, text.c_str());
-    text = std::move(plain.text);
-  }
   if (auto* error = LastErrorRecordOf(parts_)) {
     try {
       error->SetCode(number, type);

@@ -48,6 +48,26 @@ TEST_F(AdministrationTest, ANewDatabaseHasTheChartFundAndPairs) {
   EXPECT_EQ(fund->GetDonationTypeAccounts().get(), pairs.get());  // loaded once
 }
 
+// A fund not yet stored loads the pairs of fund 0 (none) on the first read, through the
+// automation member as through the typed one; the same collection, with what the caller added,
+// comes back on later reads, and the load leaves the fund's flags alone.
+TEST_F(AdministrationTest, ANewFundLoadsItsPairsOnceOnFirstRead) {
+  auto fund = manage->GetNewFund();
+  const com::Variant f(fund);
+  EXPECT_FALSE(com::Get(f, "DonationTypeAccountsLoaded").ToBool());
+  const bool dirty = fund->IsDirty();
+  com::Variant pairs = com::Get(f, "DonationTypeAccounts");
+  ASSERT_TRUE(pairs.IsObject());
+  EXPECT_TRUE(com::Get(f, "DonationTypeAccountsLoaded").ToBool());
+  EXPECT_EQ(com::Get(pairs, "Count").ToInt32(), 0);
+  EXPECT_EQ(fund->IsDirty(), dirty);
+  com::Variant none = com::Variant::Missing();
+  fund->GetDonationTypeAccounts()->Add(com::Variant(manage->GetNewDonationTypeAccount(com::Variant(2))), none);
+  com::Variant again = com::Get(f, "DonationTypeAccounts");
+  EXPECT_EQ(again.RawDispatch(), pairs.RawDispatch());
+  EXPECT_EQ(com::Get(again, "Count").ToInt32(), 1);
+}
+
 TEST_F(AdministrationTest, RefusedAccountsAndClasses) {
   struct Case {
     const char* name;

@@ -26,6 +26,18 @@ com::Variant Day(int y, int m, int d) {
 
 class PaymentTest : public PaymentsFixture {
  protected:
+  // A pledge saved with one payment a month, expected on the 1st, of as many units as its month.
+  std::int32_t SavedPledge(std::initializer_list<int> months) {
+    const std::int32_t gift = NewGift(true);
+    auto list = NewList();
+    for (int month : months) {
+      auto p = list->AddPayment(com::Missing());
+      p->SetExpectedDate(Day(2021, month, 1));
+      p->Set(Payment::kExpectedAmount, com::Variant(month));
+    }
+    list->Save(com::Variant(gift));
+    return gift;
+  }
   // A received payment of the type with every detail member filled.
   com::ComPtr<Payment> Filled(Payments& list, std::int16_t type) {
     auto p = list.AddPayment(com::Missing());
@@ -515,14 +527,7 @@ TEST_F(PaymentTest, ReadingAndSavingNeedTheirRights) {
 }
 
 TEST_F(PaymentTest, LoadingReadsInExpectedDateOrder) {
-  const std::int32_t gift = NewGift(true);
-  auto list = NewList();
-  for (int month : {5, 3, 4}) {
-    auto p = list->AddPayment(com::Missing());
-    p->SetExpectedDate(Day(2021, month, 1));
-    p->Set(Payment::kExpectedAmount, com::Variant(month));
-  }
-  list->Save(com::Variant(gift));
+  const std::int32_t gift = SavedPledge({5, 3, 4});
   auto loaded = NewList();
   loaded->Load(gift, com::Missing());
   ASSERT_EQ(loaded->payments().size(), 3u);
@@ -533,6 +538,37 @@ TEST_F(PaymentTest, LoadingReadsInExpectedDateOrder) {
   one->Load(loaded->payments()[2]->id(), com::Variant(true));
   EXPECT_EQ(one->GiftId(), gift);
   EXPECT_EQ(one->payments().size(), 1u);
+}
+
+// A loaded list: loading again appends the rows again; a new payment's temporary id is -1
+// beside stored ones; a stored payment deleted stays listed, marked deleted for good, and the
+// schedule questions pass over it; Save() goes to the loaded gift.
+TEST_F(PaymentTest, ALoadedListAppendsOnEachLoadAndKeepsAStoredDeletionMarked) {
+  const std::int32_t gift = SavedPledge({3, 4});
+  auto twice = NewList();
+  twice->Load(gift, com::Missing());
+  twice->Load(gift, com::Missing());
+  EXPECT_EQ(twice->payments().size(), 4u);
+  EXPECT_TRUE(twice->IsNew()) << "loading leaves the owner's flag";
+
+  auto loaded = NewList();
+  loaded->Load(gift, com::Missing());
+  EXPECT_EQ(loaded->GiftId(), gift);
+  EXPECT_EQ(loaded->AddPayment(com::Missing())->id(), -1);
+  loaded->DeletePayment(com::Variant(3));  // the new one goes
+  loaded->DeletePayment(com::Variant(1));  // the stored March payment stays, marked
+  ASSERT_EQ(loaded->payments().size(), 2u);
+  Payment* march = loaded->payments()[0];
+  Payment* april = loaded->payments()[1];
+  EXPECT_TRUE(march->Deleted());
+  EXPECT_TRUE(march->PermDeleted());
+  EXPECT_EQ(loaded->TotalAmount().scaled, 40000);
+  EXPECT_DOUBLE_EQ(loaded->FirstPaymentDate().days, Day(2021, 4, 1).RawDate().days);
+  EXPECT_EQ(AsPayment(loaded->NextPayment()), april);
+  EXPECT_EQ(loaded->LastPayment(com::Variant(true), com::Missing()).get(), april);
+  EXPECT_EQ(loaded->LastPayment(com::Missing(), com::Missing()).get(), april) << "the last position";
+  loaded->Save(com::Missing());
+  EXPECT_EQ(Count("donor_gifts_payments WHERE giftId = " + std::to_string(gift)), 1);
 }
 
 }  // namespace

@@ -202,6 +202,27 @@ TEST_F(TrayIconTest, ShownOnceWithATipOfAtMost63Characters) {
   EXPECT_TRUE(Ui().trayIcons.empty());
 }
 
+TEST_F(TrayIconTest, BlinksThroughFourStepsAndStopsOnThePictureReached) {
+  ASSERT_EQ(Tray().Animate(com::Variant(true), 700).hr, com::S_OK);
+  ASSERT_EQ(Tray().VisibleMember(com::Variant(true)).hr, com::S_OK);
+  ASSERT_TRUE(Tray().IsVisible());
+  ASSERT_TRUE(Tray().Animating());
+  auto shown = [&] {
+    win::SendMessage(Tray().Window(), win::WM_TIMER, TrayIcon::kAnimationTimer, 0);
+    return Ui().trayIcons.at({Tray().Window(), 0}).hIcon.id;
+  };
+  std::vector<int> pictures;
+  for (int i = 0; i < 5; ++i) pictures.push_back(shown());
+  EXPECT_EQ(pictures, (std::vector<int>{206, 206, 206, 207, 206}));
+  shown();
+  shown();  // three steps into the next round: the second picture is next
+  ASSERT_EQ(Tray().Animate(com::Variant(false), 0).hr, com::S_OK);
+  EXPECT_FALSE(Tray().Animating());
+  EXPECT_EQ(shown(), 207);
+  EXPECT_EQ(shown(), 207);
+  EXPECT_EQ(Tray().Frame(), 3);
+}
+
 TEST_F(TrayIconTest, RightClickShowsTheMenuForTheState) {
   struct Case {
     bool blinking;

@@ -1,6 +1,6 @@
 // The shell window's timers on a hand-driven clock (also inside a message box's nested loop),
 // the deferred close that waits for an idle main page, the automatic update check held back by
-// the busy gate, and the developers' Shift+F9 (the ordinary shutdown).
+// the busy gate, and Shift+F9 (the process ends where it stands).
 #include "SettingsTestSupport.h"
 #include "shell/ShellFrame.h"
 #include "win/input.h"
@@ -77,38 +77,35 @@ TEST_F(ShellMessagesTest, TimersRunInsideAMessageBox) {
   };
   EXPECT_EQ(win::MessageBox(shell, "Still there?", "Benivo", win::MB_OK), win::IDOK);
   ASSERT_GE(closed - opened, 62'500u);
-  // 997 after 2 s starts the rest: 60 one-second ticks, one minute duty, and one 10 ms tick
-  // that found nothing waiting and stopped.
+  // 997 after 2 s starts the rest: 60 one-second ticks, one minute duty, and 10 ms ticks.
   EXPECT_NEAR(seconds, 60, 1);
-  EXPECT_EQ(ticks, 1);
+  EXPECT_NEAR(ticks, 6'050, 10);
   EXPECT_EQ(FileValue("Grid", "Rows"), "5");          // the minute's flush
   EXPECT_EQ(FileValue("WindowManager", "WindowX"), "40");  // and its placement
 }
 
-// The 10 ms tick runs only while a page update waits: an idle program sleeps until its next
-// timer. An update asked for outside the main loop is noticed within a second.
-TEST_F(ShellMessagesTest, TheTickRunsOnlyWhileAnUpdateWaits) {
+// 997 fires once, two seconds after the window was made; from then on 998, 999 and 996 run
+// every 60 s, 1 s and 10 ms, whether or not anything waits.
+TEST_F(ShellMessagesTest, TheStartTimerFiresOnceAndStartsTheOthers) {
+  int minutes = 0;
+  Frame().Hooks().destroyDeferredWindows = [&] { ++minutes; };
   Frame().StartTimers();
-  RunFor(2'100);
-  EXPECT_EQ(ticks, 1);
-  RunFor(5'000);
-  EXPECT_EQ(ticks, 1) << "idle: no wake-ups every 10 ms";
-  Host().documentUpdated = true;
-  RunFor(1'000);
-  const int woke = ticks;
-  EXPECT_GE(woke, 2);
+  RunFor(1'990);
+  EXPECT_EQ(ticks + seconds + minutes, 0);
   RunFor(100);
-  EXPECT_GE(ticks, woke + 9) << "every 10 ms while the update waits";
-  Host().documentUpdated = false;
-  RunFor(20);
-  const int stopped = ticks;
-  RunFor(3'000);
-  EXPECT_EQ(ticks, stopped);
+  EXPECT_GE(ticks, 8);
+  EXPECT_EQ(seconds, 0);
+  RunFor(4'000);
+  EXPECT_EQ(seconds, 4);
+  EXPECT_NEAR(ticks, 409, 2) << "every 10 ms while nothing waits too";
+  RunFor(57'000);
+  EXPECT_EQ(minutes, 1);
+  EXPECT_EQ(seconds, 61);
 }
 
-// A close asked for (the close box, SIGTERM, the run timer) acts as soon as its message is
-// handled, not when some later message happens to arrive.
-TEST_F(ShellMessagesTest, ARequestedCloseActsAtOnce) {
+// A close asked for (the close box, SIGTERM, the run timer) is looked at when the next message
+// arrives; the close's own wait timer sends one.
+TEST_F(ShellMessagesTest, ARequestedCloseActsWhenTheNextMessageArrives) {
   win::SetTimer(shell, 6, 2'000, [](win::HWND, win::UINT, std::uintptr_t, win::DWORD) {});
   std::uint64_t asked = Now(), closedAt = 0;
   Frame().Hooks().closeShell = [&](bool, bool) {
@@ -117,7 +114,7 @@ TEST_F(ShellMessagesTest, ARequestedCloseActsAtOnce) {
   };
   win::PostMessage(shell, win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
   EXPECT_EQ(Frame().MessageLoop(), 0);
-  EXPECT_LT(closedAt - asked, 10u);
+  EXPECT_EQ(closedAt - asked, 100u) << "the close's wait timer brings the next message";
 }
 
 // The loop ends with the quit message's code when the quit comes first; a message that comes
@@ -231,26 +228,31 @@ TEST_F(ShellMessagesTest, TheUpdateCheckWaitsForTheGateAndRunsOnce) {
   EXPECT_FALSE(Host().busyGate.Held());
 }
 
-TEST_F(ShellMessagesTest, ShiftF9EndsThroughTheOrdinaryShutdownOnlyForDevelopers) {
-  // Shift+F9 asks for the close without its question (confirm False, forced); otherwise the
-  // loop ends on the deferred close posted after it, which asks the question.
+TEST_F(ShellMessagesTest, ShiftF9EndsTheProcessWithoutAnyShutdownStep) {
+  // Shift+F9 ends the process with code 0 at once: the close posted after it never runs. F9
+  // alone is a plain key.
   struct Case {
-    const char* enableDebugging;
-    std::pair<bool, bool> close;
-  } cases[] = {{"", {true, false}}, {"ignore", {true, false}}, {"1", {true, false}}, {"TRUE", {false, true}}};
+    bool shift;
+    std::vector<int> exits;
+    std::size_t closes;
+  } cases[] = {{true, {0}, 0}, {false, {}, 1}};
   for (const Case& c : cases) {
     closes.clear();
-    Host().config.enableDebugging = c.enableDebugging;
-    win::input::KeyDown(win::VK_SHIFT);
+    std::vector<int> exits;
+    Frame().Hooks().exitProcess = [&](int code) {
+      exits.push_back(code);
+      Frame().RequestExit();  // the process would be gone here; the test's loop ends instead
+    };
+    if (c.shift) win::input::KeyDown(win::VK_SHIFT);
     win::PostMessage(shell, win::WM_KEYDOWN, win::VK_F9, 0);
     win::PostMessage(shell, win::WM_NULL, 0, 0);
     win::PostMessage(shell, ShellFrame::kDeferredClose, 1, 0);
     win::PostMessage(shell, win::WM_NULL, 0, 0);
     Frame().MessageLoop();
-    win::input::KeyUp(win::VK_SHIFT);
+    if (c.shift) win::input::KeyUp(win::VK_SHIFT);
     ResetLoop();
-    ASSERT_EQ(closes.size(), 1u) << c.enableDebugging;
-    EXPECT_EQ(closes[0], c.close) << c.enableDebugging;
+    EXPECT_EQ(exits, c.exits) << c.shift;
+    EXPECT_EQ(closes.size(), c.closes) << c.shift;
   }
 }
 

@@ -175,9 +175,11 @@ TEST_F(ShellObjectTest, TheHistoryDrivesTheNavigationButtons) {
   // A help task leaves the buttons and the page alone.
   calls.clear();
   asked.clear();
+  hostdoubles::Log().clear();
   TheShellObject().Navigate("quorvane://help/topic", Variant::Missing());  // no help module here
   EXPECT_TRUE(calls.empty());
   EXPECT_TRUE(asked.empty());
+  EXPECT_FALSE(Logged("provider: NotifyNavigate quorvane://help/topic")) << "no consent check";
 }
 
 TEST_F(ShellObjectTest, TransferRunsAfterTheNextMainPageLoadAndStopsTheScript) {
@@ -314,86 +316,47 @@ TEST_F(ShellObjectTest, ErrorsStopTheScriptOrReachThePage) {
             com::DISP_E_TYPEMISMATCH);
 }
 
-// A message's line breaks and emphasis written as markup reach the page as plain text; a text
-// that only holds "<" or "&" of its own is kept as it is.
-TEST_F(ShellObjectTest, AnErrorsMarkupReachesThePageAsText) {
+// The error members hand the page, the last-error object and the raised error the message as
+// it was given, of every type: markup, a module's source and a database's own words included.
+TEST_F(ShellObjectTest, AnErrorsMessageReachesThePageAndTheLastErrorUnchanged) {
   std::vector<std::string> pageErrors;
   mainFunctions["OnShellError"] = [&](web::PageCall& c) {
     pageErrors.push_back(c.Arg(0).ToString());
     return Variant();
   };
-  OpenShellWithModules();
-  const struct {
-    const char* message;
-    const char* shown;
-  } cases[] = {
-      {"<b>Database connection is unavailable</b><br><br>The connection was lost.",
-       "Database connection is unavailable\n\nThe connection was lost."},
-      {"Tom &amp; Jerry<BR/>&lt;none&gt;", "Tom & Jerry\n<none>"},
-      {"Dear <>, thank you for your gift of <>.", "Dear <>, thank you for your gift of <>."},
-      {"Smith & Sons <Ltd> &amp; Co", "Smith & Sons <Ltd> &amp; Co"},
-  };
-  for (const auto& c : cases) {
-    pageErrors.clear();
-    EXPECT_EQ(TheShellObject().ErrorUser(Variant(c.message), Variant(1000), Variant(false)).hr, com::S_OK);
-    EXPECT_EQ(pageErrors, std::vector<std::string>{c.shown}) << c.message;
-  }
-}
-
-// An unexpected or system error reaches the user in plain words: a module's source before the
-// cause is left out and a database's own words become a sentence; the full text is traced. A
-// user's error and a plain sentence are kept as they are.
-TEST_F(ShellObjectTest, AnUnexpectedErrorTellsTheUserInPlainWordsAndTracesTheDetail) {
   mainFunctions["OnShellErrorStop"] = [](web::PageCall& c) -> Variant {
     c.Raise("raised by the page");
     return Variant();
   };
   OpenShellWithModules();
-  const std::string refused =
-      "The database could not carry out this step. Try it again; if it fails again, your database administrator "
-      "can find the details in the program's trace log.";
   const struct {
     const char* member;
-    std::string message, shown;
-    bool traced;
+    std::string message;
   } cases[] = {
-      {"ErrorUnexpected", "DonorManage:GetDonor:The donor could not be found.", "The donor could not be found.", true},
-      {"ErrorUnexpected",
-       "DonorManage:GetDonor:[DBNETLIB][ConnectionOpen (Connect()).]SQL Server does not exist or access is denied. "
-       "(connection to server at \"db\", port 5433 failed: Connection refused)",
-       "The database server could not be reached, or it refused the login. Check that the server is running and "
-       "can be reached from this computer, then try again.",
-       true},
+      {"ErrorUser", "<b>Database connection is unavailable</b><br><br>The connection was lost."},
+      {"ErrorUser", "Tom &amp; Jerry<BR/>&lt;none&gt;"},
+      {"ErrorUnexpected", "DonorManage:GetDonor:The donor could not be found."},
       {"ErrorSystem",
        "Database connection error: [DBNETLIB][ConnectionWrite (send()).]General network error. server closed the "
-       "connection unexpectedly",
-       "The connection to the database server was lost. Try again once the server can be reached.", true},
-      {"ErrorUnexpected", "EventManage:GetEvent:relation \"events_list_eventcategories\" does not exist", refused,
-       true},
-      {"ErrorUnexpected", "getvalue::no such table: vw_volunteer_profiles", refused, true},
-      {"ErrorUnexpected",
-       "DonorManage:EditDonor:Error Source::UpdateDonorMailingListsAggregates::The database engine cannot find the "
-       "input table or query 'donor_ext_aggregates'. Make sure it exists and that its name is spelled correctly.",
-       refused, true},
-      {"ErrorUnexpected", "DonorManage:EditDonor:Error Source::Save::The donor's last name is required.",
-       "The donor's last name is required.", true},
-      {"ErrorUnexpected", "DonationManage:Save:Timeout expired", "The database took too long to answer. Try again in a moment.",
-       true},
-      {"ErrorUnexpected", "A valid dialog key must be provided.", "A valid dialog key must be provided.", false},
-      {"ErrorUnexpected", "Help file does not exist: http://help/a.htm, ", "Help file does not exist: http://help/a.htm, ",
-       false},
-      {"ErrorUser", "DonorManage:Check:the amount", "DonorManage:Check:the amount", false},
+       "connection unexpectedly"},
+      {"ErrorUnexpected", "EventManage:GetEvent:relation \"events_list_eventcategories\" does not exist"},
+      {"Error", "DonorManage:Check:the amount"},
   };
   for (const auto& c : cases) {
-    trace_.clear();
-    try {
-      com::Call(shell, c.member, c.message);
-      ADD_FAILURE() << c.member << " did not raise: " << c.message;
-    } catch (const com::ComError& e) {
-      EXPECT_EQ(e.description(), c.shown) << c.message;
+    pageErrors.clear();
+    if (std::string_view(c.member) == "ErrorUser") {
+      // Not stopping: the page's handler is given the text.
+      EXPECT_EQ(TheShellObject().ErrorUser(Variant(c.message), Variant(1000), Variant(false)).hr, com::S_OK);
+      EXPECT_EQ(pageErrors, std::vector<std::string>{c.message});
+    } else {
+      try {
+        com::Call(shell, c.member, c.message);
+        ADD_FAILURE() << c.member << " did not raise: " << c.message;
+      } catch (const com::ComError& e) {
+        EXPECT_EQ(e.description(), c.message);
+      }
     }
-    EXPECT_EQ(com::Get(com::Get(shell, "LastError"), "Message").ToString(), c.shown) << c.message;
-    EXPECT_EQ(Traced("QUORVANE:SHELL:Error -1: " + c.message), c.traced) << c.message;
+    EXPECT_EQ(com::Get(com::Get(shell, "LastError"), "Message").ToString(), c.message) << c.member;
   }
 }
 
