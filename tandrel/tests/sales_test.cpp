@@ -24,6 +24,7 @@
 #include "tandrel/accounts/Accounts.h"
 #include "tandrel/Preferences.h"
 #include "tandrel/accounts/Terms.h"
+#include "tandrel/banking/JournalEntries.h"
 #include "tandrel/items/Items.h"
 #include "tandrel/names/Customers.h"
 #include "tandrel/sales/SalesKinds.h"
@@ -1233,6 +1234,74 @@ TEST_F(SalesTest, AddWritesEveryArgumentOfItsKindOmittedOnesAsEmpty) {
       EXPECT_EQ(com::Get(txn, "ARAccount").ToString(), c.receivable) << c.collection;
     EXPECT_EQ(com::Get(txn, "ObjectState").ToInt32(), qoObjectStateNew) << c.collection;
   }
+}
+
+// Only the master collection takes an Add: a caller's own refuses it under its kind's name and
+// keeps nothing, its errors emptied first.
+TEST_F(SalesTest, AnAddOnACollectionACallerMadeIsRefusedByItsKind) {
+  const std::pair<com::ComPtr<SalesTxnList>, const char*> cases[] = {
+      {com::MakeObject<Invoices>(), "Invoice"},       {com::MakeObject<SalesReceipts>(), "SalesReceipt"},
+      {com::MakeObject<CreditMemos>(), "CreditMemo"}, {com::MakeObject<Estimates>(), "Estimate"},
+      {com::MakeObject<SalesOrders>(), "SalesOrder"}};
+  for (const auto& [list, kind] : cases) {
+    list->Errors()->Add(1, "", "left over");
+    try {
+      list->AddWith({.Customer = "Ann"});
+      ADD_FAILURE() << kind << " took an Add";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(static_cast<std::uint32_t>(e.number()), 0x800403FDu) << kind;
+      EXPECT_EQ(e.source(), kind);
+      EXPECT_EQ(e.description(), "This operation is only permitted on the master collection") << kind;
+    }
+    EXPECT_EQ(list->Count(), 0) << kind;
+    EXPECT_EQ(list->Errors()->Count(), 0) << kind;
+  }
+}
+
+// New credit memos draw their ids from the counter journal entries and deposits share, and are
+// held under them.
+TEST_F(SalesTest, CreditMemosTakeTheSharedCounterAsTheirIdAndKey) {
+  auto* memos = Master<CreditMemos>("CreditMemos");
+  auto* entries = Master<JournalEntries>("JournalEntries");
+  ASSERT_TRUE(memos && entries);
+  auto first = memos->Add();
+  auto entry = entries->Add();
+  auto second = memos->Add();
+  EXPECT_EQ(first->TxnId(), "CreditMemo1");
+  EXPECT_EQ(first->CollectionKey(), "CreditMemo1");
+  EXPECT_EQ(entry->TxnId(), "JournalEntry2");
+  EXPECT_EQ(second->TxnId(), "CreditMemo3");
+  EXPECT_EQ(second->CollectionKey(), "CreditMemo3");
+  EXPECT_EQ(memos->Item(com::Variant("CreditMemo3")).get(), second.get());
+}
+
+// Each kind names itself in its delete request; the estimate has no void.
+TEST_F(SalesTest, EachKindsDeleteNamesItsType) {
+  for (const char* kind : {"Invoice", "SalesReceipt", "CreditMemo", "Estimate", "SalesOrder"}) {
+    auto* list = dynamic_cast<SalesTxnList*>(company->Collection(std::string(kind) + "s").get());
+    ASSERT_TRUE(list) << kind;
+    processor->replies = {Reply("<TxnDelRs requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" "
+                                "statusMessage=\"Status OK\"/>")};
+    EXPECT_EQ(list->Delete(""), 0) << kind;
+    EXPECT_NE(processor->sent.back().find("<TxnDelRq requestID = \"1\"><TxnDelType>" + std::string(kind) +
+                                          "</TxnDelType><TxnID></TxnID></TxnDelRq>"),
+              std::string::npos)
+        << kind;
+  }
+  com::ComPtr<com::IDispatch> estimates(company->Collection("Estimates"));
+  EXPECT_THROW(com::Call(estimates, "Void", std::string("X1")), com::ComError);
+}
+
+// The numbering options open the second connection only above qbXML 2.1.
+TEST_F(SalesTest, NumberingAtOrBelowTwoPointOneStaysOffAndOpensNothing) {
+  SetVersion(21000);
+  auto* orders = Master<SalesOrders>("SalesOrders");
+  ASSERT_TRUE(orders);
+  for (DescribedTxnList* list : {static_cast<DescribedTxnList*>(invoices), static_cast<DescribedTxnList*>(orders)}) {
+    list->SetAutoNumbers(true);
+    EXPECT_FALSE(list->AutoNumbers());
+  }
+  EXPECT_FALSE(State().session.alternateProcessor);
 }
 
 // In a company without an accounts-receivable account an invoice's Add writes the empty default,
