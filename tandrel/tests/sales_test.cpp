@@ -25,6 +25,7 @@
 #include "tandrel/Preferences.h"
 #include "tandrel/accounts/Terms.h"
 #include "tandrel/banking/JournalEntries.h"
+#include "tandrel/payments/Deposits.h"
 #include "tandrel/items/Items.h"
 #include "tandrel/names/Customers.h"
 #include "tandrel/sales/SalesKinds.h"
@@ -1258,21 +1259,25 @@ TEST_F(SalesTest, AnAddOnACollectionACallerMadeIsRefusedByItsKind) {
   }
 }
 
-// New credit memos draw their ids from the counter journal entries and deposits share, and are
-// held under them.
+// New credit memos, journal entries and deposits draw their ids from one counter, and credit
+// memos and deposits are held under them.
 TEST_F(SalesTest, CreditMemosTakeTheSharedCounterAsTheirIdAndKey) {
   auto* memos = Master<CreditMemos>("CreditMemos");
   auto* entries = Master<JournalEntries>("JournalEntries");
-  ASSERT_TRUE(memos && entries);
+  auto* deposits = Master<Deposits>("Deposits");
+  ASSERT_TRUE(memos && entries && deposits);
   auto first = memos->Add();
   auto entry = entries->Add();
+  auto deposit = deposits->Add("Dues");
   auto second = memos->Add();
   EXPECT_EQ(first->TxnId(), "CreditMemo1");
   EXPECT_EQ(first->CollectionKey(), "CreditMemo1");
   EXPECT_EQ(entry->TxnId(), "JournalEntry2");
-  EXPECT_EQ(second->TxnId(), "CreditMemo3");
-  EXPECT_EQ(second->CollectionKey(), "CreditMemo3");
-  EXPECT_EQ(memos->Item(com::Variant("CreditMemo3")).get(), second.get());
+  EXPECT_EQ(deposit->TxnId(), "Deposit3");
+  EXPECT_EQ(deposits->Item(com::Variant("Deposit3")).get(), deposit.get());
+  EXPECT_EQ(second->TxnId(), "CreditMemo4");
+  EXPECT_EQ(second->CollectionKey(), "CreditMemo4");
+  EXPECT_EQ(memos->Item(com::Variant("CreditMemo4")).get(), second.get());
 }
 
 // Each kind names itself in its delete request; the estimate has no void.
