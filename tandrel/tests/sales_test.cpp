@@ -1663,6 +1663,14 @@ TEST_F(SalesTest, InvoicesAndOrdersTakeTheCompanyDefaultsAndOneThatDoesNotResolv
   }
   com::ComPtr<com::IDispatch> receipt(com::MakeObject<SalesReceipt>());
   EXPECT_EQ(com::Get(receipt, "FOB").ToDisplayString(), "");
+  // An Add without FOB keeps the default where the kind takes it, and stores the empty text
+  // where it always writes the argument; the printing flag is always written.
+  auto invoice = invoices->Add();
+  EXPECT_EQ(invoice->Text<F::FOB>(), "Dock");
+  EXPECT_EQ(invoice->RefName<F::ShipMethod>(), "Truck");
+  EXPECT_FALSE(invoice->Flag<F::IsToBePrinted>());
+  EXPECT_EQ(Master<CreditMemos>("CreditMemos")->Add()->Text<F::FOB>(), "");
+  EXPECT_EQ(Master<SalesReceipts>("SalesReceipts")->Add()->Text<F::FOB>(), "");
 
   // A default tax code the company does not have, or a default tax item that is no tax item.
   processor->replies = {NoMatch("SalesTaxCodeQueryRs")};
