@@ -422,7 +422,7 @@ TEST_F(CustomFields, TheCompanyReadsItsAddressesAndApplicationValues) {
   doc.LoadXml("<CompanyQueryRs><CompanyRet><CompanyName>Hope</CompanyName><Address><Addr1>1 Main</Addr1>"
               "<Province>ON</Province><Odd>x</Odd></Address><IsSampleCompany>true</IsSampleCompany>"
               "<DataExtRet><OwnerID>{A1000000-0000-0000-0000-000000000001}</OwnerID><DataExtName>Fund</DataExtName><DataExtType>STR255TYPE</DataExtType>"
-              "<DataExtValue>General</DataExtValue></DataExtRet><NewElement/></CompanyRet></CompanyQueryRs>");
+              "<Unheard>x</Unheard><DataExtValue>General</DataExtValue></DataExtRet><NewElement/></CompanyRet></CompanyQueryRs>");
   company->FromDom(*doc.documentElement());
   EXPECT_EQ(company->Name(), "Hope");
   EXPECT_EQ(company->GetAddress()->Line1(), "1 Main");

@@ -137,6 +137,7 @@ TEST_F(Enumerations, ItemTakesKeysWithoutBlanksOrCaseAndPositions) {
       {qoeReportGroup, com::Variant("Customers&Recievables"), 2},
       {qoeReportGroup, com::Variant("CUSTOMERS & RECIEVABLES"), 2},
       {qoeDateMacro, com::Variant("thisweektodate"), 1},
+      {qoeReportDateMacro, com::Variant("This Week To Date"), 4},  // its own codes, not the general ones
       {qoeDateMacro, com::Variant("This\tWeek To Date"), -1},  // only blanks are removed
       {qoeDeliveryMethod, com::Variant(""), 0},
       {qoeDeliveryMethod, com::Variant(1), 0},  // a position, not a code
@@ -293,6 +294,12 @@ TEST_F(Enumerations, PublicConstantsAreTheCodesOfTheirValues) {
            {qoeWageType, qbWageTypeHourlyOverTime, "HourlyOvertime"},
            {qoeReport, qbRptCustomSummary, "TransactionSummary"},
            {qoeReportField, qbFldShipDate, "DeliveryDate"},
+           {qoeReportField, qbFldItemCode, "Item"},
+           {qoeReportField, qbFldModByUser, "LastModifiedBy"},
+           {qoeReportField, qbFldPayItem, "PayrollItem"},
+           {qoeReportField, qbFldtxnLine, "FldTxnLine"},
+           {qoeReportDateMacro, DateMacroThisWeekToDate, "ThisWeekToDate"},
+           {qoeReportAccountFilters, qbRptOrdinaryIncomeAndCOGS, "OrdinaryIncomeAndCOGS"},
            {qoeReportField, qpFldPhysicalCount, "PhysicalCount"},
            {qoeReportGroup, qbRptGrpCustomersAndReceivables, "Customers&Recievables"},
            {qoeReportColSortFields, qbRptColSortday, "Day"},

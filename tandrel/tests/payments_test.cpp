@@ -140,6 +140,10 @@ TEST_F(PaymentsTest, DepositLinesAnswerTheirMembersByName) {
   add("first", 0);
   add("second", 0);
   const com::Variant put = add("between", 2);
+  add("front", 1);
+  ASSERT_EQ(lines->Count(), 4);
+  EXPECT_EQ(lines->Item(com::Variant(1))->Memo(), "front");
+  lines->Remove(com::Variant(1));
   ASSERT_EQ(lines->Count(), 3);
   EXPECT_EQ(lines->Item(com::Variant(2))->Memo(), "between");
   EXPECT_EQ(lines->Item(com::Variant(3))->Memo(), "second");
@@ -157,6 +161,7 @@ TEST_F(PaymentsTest, DepositLinesAnswerTheirMembersByName) {
   EXPECT_EQ(com::Get(line, "AmountAsString").ToString(), "1,234.50");
   EXPECT_EQ(lines->Total(), Money(1254.5));  // read at each call
   EXPECT_EQ(ErrorOf([&] { com::Put(line, "AmountAsString", com::Variant("12x")); }), 0x80040404u);
+  EXPECT_EQ(com::Get(line, "AmountAsString").ToString(), "1,234.50");  // kept
   com::Put(line, "AmountAsString", com::Variant(""));
   EXPECT_EQ(com::Get(line, "AmountAsString").ToString(), "");
   com::Put(line, "UserData", com::Variant(7));
@@ -379,6 +384,42 @@ TEST_F(PaymentsTest, AnInvoiceEntryTakesItsMethodFromThePaymentItemOnItsLine) {
   EXPECT_EQ(waiting.Item(com::Variant("V1"))->RefNumber(), "INV-1");
   processor->replies = {waitingReply, invoice("Dues")};
   EXPECT_EQ(ErrorOf([&] { waiting.GetAll(true); }), 13u);
+  EXPECT_EQ(waiting.Item(com::Variant("V1"))->RefNumber(), "INV-1");
+  EXPECT_EQ(waiting.Item(com::Variant("V1"))->PaymentMethod(), "");
+}
+
+std::string Inside(const std::string& message, const std::string& rq) {
+  const auto open = message.find("<" + rq + ">"), close = message.find("</" + rq + ">");
+  if (open == std::string::npos || close == std::string::npos) return "(no " + rq + ")";
+  return message.substr(open + rq.size() + 2, close - open - rq.size() - 2);
+}
+
+// The list is asked for with an empty request; its details come in one query per kind behind
+// the entries, never one per entry, and a kind with no entries is not asked.
+TEST_F(PaymentsTest, UndepositedFundsAskEachKindOnceForAllItsEntries) {
+  const auto entry = [](const char* id, const char* type, const char* line) {
+    return std::string("<ReceivePaymentToDepositRet><TxnID>") + id + "</TxnID><TxnLineID>" + line +
+           "</TxnLineID><TxnType>" + type + "</TxnType><RefNumber>R-" + id +
+           "</RefNumber><Amount>10.00</Amount></ReceivePaymentToDepositRet>";
+  };
+  processor->replies = {
+      Rs("ReceivePaymentToDepositQueryRs",
+         entry("P1", "ReceivePayment", "") + entry("V1", "Invoice", "L9") + entry("P2", "ReceivePayment", "")),
+      Rs("ReceivePaymentQueryRs", "<ReceivePaymentRet><TxnID>P2</TxnID><RefNumber>CHK-2</RefNumber></ReceivePaymentRet>"
+                                  "<ReceivePaymentRet><TxnID>P1</TxnID><RefNumber>CHK-1</RefNumber></ReceivePaymentRet>"),
+      Rs("InvoiceQueryRs", "<InvoiceRet><TxnID>V1</TxnID><RefNumber>INV-1</RefNumber><InvoiceLineRet><TxnLineID>L1"
+                           "</TxnLineID></InvoiceLineRet></InvoiceRet>")};
+  UndepositedFunds waiting;
+  ASSERT_EQ(waiting.GetAll(true), 3);
+  ASSERT_EQ(processor->sent.size(), 3u);
+  EXPECT_EQ(Inside(processor->sent[0], "ReceivePaymentToDepositQueryRq"), "");
+  EXPECT_EQ(Inside(processor->sent[1], "ReceivePaymentQueryRq"), "<TxnID>P1</TxnID><TxnID>P2</TxnID>");
+  EXPECT_EQ(Inside(processor->sent[2], "InvoiceQueryRq"),
+            "<TxnID>V1</TxnID><IncludeLineItems>true</IncludeLineItems>");
+  EXPECT_EQ(waiting.Item(com::Variant("P1"))->RefNumber(), "CHK-1");
+  EXPECT_EQ(waiting.Item(com::Variant("P2"))->RefNumber(), "CHK-2");
+  EXPECT_EQ(waiting.Item(com::Variant(1))->ObjectState(), qoObjectStateClean);
+  // No line of the invoice holds the entry's payment: the number is taken, no method.
   EXPECT_EQ(waiting.Item(com::Variant("V1"))->RefNumber(), "INV-1");
   EXPECT_EQ(waiting.Item(com::Variant("V1"))->PaymentMethod(), "");
 }
@@ -882,12 +923,6 @@ com::Variant Texts(const std::vector<std::string>& texts) {
   return com::Variant(std::move(a));
 }
 // What a query sent inside its request element.
-std::string Inside(const std::string& message, const std::string& rq) {
-  const auto open = message.find("<" + rq + ">"), close = message.find("</" + rq + ">");
-  if (open == std::string::npos || close == std::string::npos) return "(no " + rq + ")";
-  return message.substr(open + rq.size() + 2, close - open - rq.size() - 2);
-}
-
 // Late bound, every payment query but the single-name ones takes a paid status ahead of the
 // database path; the payment query has no paid filter, so a valid status writes nothing.
 TEST_F(PaymentsTest, LateBoundPaymentQueriesTakeAPaidStatusBeforeThePath) {

@@ -195,6 +195,17 @@ TEST_F(SalesAgainstThePackage, NumberedInvoicesGoThroughTheSecondConnectionAndTh
   invoices->SetAutoNumbers(true);
   ASSERT_TRUE(invoices->AutoNumbers());
   ASSERT_TRUE(session.alternateProcessor);
+  // The options share the one second connection: a later write of true opens no other.
+  const auto second = session.alternateProcessor;
+  auto* orders = dynamic_cast<SalesOrders*>(company->Collection("SalesOrders").get());
+  ASSERT_TRUE(orders);
+  invoices->SetAutoNumbers(true);
+  orders->SetAutoNumbers(true);
+  EXPECT_TRUE(orders->AutoNumbers());
+  EXPECT_EQ(session.alternateProcessor.get(), second.get());
+  orders->SetAutoNumbers(false);
+  EXPECT_FALSE(orders->AutoNumbers());
+  EXPECT_TRUE(invoices->AutoNumbers());
 
   // A refused add: no modify follows, and the session is the session again.
   peer->Control({"status", "InvoiceAddRq", "3180", "Refused for the test"});

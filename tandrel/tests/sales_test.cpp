@@ -24,6 +24,8 @@
 #include "tandrel/accounts/Accounts.h"
 #include "tandrel/Preferences.h"
 #include "tandrel/accounts/Terms.h"
+#include "tandrel/banking/JournalEntries.h"
+#include "tandrel/payments/Deposits.h"
 #include "tandrel/items/Items.h"
 #include "tandrel/names/Customers.h"
 #include "tandrel/sales/SalesKinds.h"
@@ -1235,6 +1237,78 @@ TEST_F(SalesTest, AddWritesEveryArgumentOfItsKindOmittedOnesAsEmpty) {
   }
 }
 
+// Only the master collection takes an Add: a caller's own refuses it under its kind's name and
+// keeps nothing, its errors emptied first.
+TEST_F(SalesTest, AnAddOnACollectionACallerMadeIsRefusedByItsKind) {
+  const std::pair<com::ComPtr<SalesTxnList>, const char*> cases[] = {
+      {com::MakeObject<Invoices>(), "Invoice"},       {com::MakeObject<SalesReceipts>(), "SalesReceipt"},
+      {com::MakeObject<CreditMemos>(), "CreditMemo"}, {com::MakeObject<Estimates>(), "Estimate"},
+      {com::MakeObject<SalesOrders>(), "SalesOrder"}};
+  for (const auto& [list, kind] : cases) {
+    list->Errors()->Add(1, "", "left over");
+    try {
+      list->AddWith({.Customer = "Ann"});
+      ADD_FAILURE() << kind << " took an Add";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(static_cast<std::uint32_t>(e.number()), 0x800403FDu) << kind;
+      EXPECT_EQ(e.source(), kind);
+      EXPECT_EQ(e.description(), "This operation is only permitted on the master collection") << kind;
+    }
+    EXPECT_EQ(list->Count(), 0) << kind;
+    EXPECT_EQ(list->Errors()->Count(), 0) << kind;
+  }
+}
+
+// New credit memos, journal entries and deposits draw their ids from one counter, and credit
+// memos and deposits are held under them.
+TEST_F(SalesTest, CreditMemosTakeTheSharedCounterAsTheirIdAndKey) {
+  auto* memos = Master<CreditMemos>("CreditMemos");
+  auto* entries = Master<JournalEntries>("JournalEntries");
+  auto* deposits = Master<Deposits>("Deposits");
+  ASSERT_TRUE(memos && entries && deposits);
+  auto first = memos->Add();
+  auto entry = entries->Add();
+  auto deposit = deposits->Add("Dues");
+  auto second = memos->Add();
+  EXPECT_EQ(first->TxnId(), "CreditMemo1");
+  EXPECT_EQ(first->CollectionKey(), "CreditMemo1");
+  EXPECT_EQ(entry->TxnId(), "JournalEntry2");
+  EXPECT_EQ(deposit->TxnId(), "Deposit3");
+  EXPECT_EQ(deposits->Item(com::Variant("Deposit3")).get(), deposit.get());
+  EXPECT_EQ(second->TxnId(), "CreditMemo4");
+  EXPECT_EQ(second->CollectionKey(), "CreditMemo4");
+  EXPECT_EQ(memos->Item(com::Variant("CreditMemo4")).get(), second.get());
+}
+
+// Each kind names itself in its delete request; the estimate has no void.
+TEST_F(SalesTest, EachKindsDeleteNamesItsType) {
+  for (const char* kind : {"Invoice", "SalesReceipt", "CreditMemo", "Estimate", "SalesOrder"}) {
+    auto* list = dynamic_cast<SalesTxnList*>(company->Collection(std::string(kind) + "s").get());
+    ASSERT_TRUE(list) << kind;
+    processor->replies = {Reply("<TxnDelRs requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" "
+                                "statusMessage=\"Status OK\"/>")};
+    EXPECT_EQ(list->Delete(""), 0) << kind;
+    EXPECT_NE(processor->sent.back().find("<TxnDelRq requestID = \"1\"><TxnDelType>" + std::string(kind) +
+                                          "</TxnDelType><TxnID></TxnID></TxnDelRq>"),
+              std::string::npos)
+        << kind;
+  }
+  com::ComPtr<com::IDispatch> estimates(company->Collection("Estimates"));
+  EXPECT_THROW(com::Call(estimates, "Void", std::string("X1")), com::ComError);
+}
+
+// The numbering options open the second connection only above qbXML 2.1.
+TEST_F(SalesTest, NumberingAtOrBelowTwoPointOneStaysOffAndOpensNothing) {
+  SetVersion(21000);
+  auto* orders = Master<SalesOrders>("SalesOrders");
+  ASSERT_TRUE(orders);
+  for (DescribedTxnList* list : {static_cast<DescribedTxnList*>(invoices), static_cast<DescribedTxnList*>(orders)}) {
+    list->SetAutoNumbers(true);
+    EXPECT_FALSE(list->AutoNumbers());
+  }
+  EXPECT_FALSE(State().session.alternateProcessor);
+}
+
 // In a company without an accounts-receivable account an invoice's Add writes the empty default,
 // which the account's write refuses: nothing is stored. A credit memo takes no default.
 class SalesWithoutReceivables : public testing::CannedCompanyTest {};
@@ -1589,6 +1663,14 @@ TEST_F(SalesTest, InvoicesAndOrdersTakeTheCompanyDefaultsAndOneThatDoesNotResolv
   }
   com::ComPtr<com::IDispatch> receipt(com::MakeObject<SalesReceipt>());
   EXPECT_EQ(com::Get(receipt, "FOB").ToDisplayString(), "");
+  // An Add without FOB keeps the default where the kind takes it, and stores the empty text
+  // where it always writes the argument; the printing flag is always written.
+  auto invoice = invoices->Add();
+  EXPECT_EQ(invoice->Text<F::FOB>(), "Dock");
+  EXPECT_EQ(invoice->RefName<F::ShipMethod>(), "Truck");
+  EXPECT_FALSE(invoice->Flag<F::IsToBePrinted>());
+  EXPECT_EQ(Master<CreditMemos>("CreditMemos")->Add()->Text<F::FOB>(), "");
+  EXPECT_EQ(Master<SalesReceipts>("SalesReceipts")->Add()->Text<F::FOB>(), "");
 
   // A default tax code the company does not have, or a default tax item that is no tax item.
   processor->replies = {NoMatch("SalesTaxCodeQueryRs")};

@@ -68,19 +68,33 @@ std::vector<com::Variant> ItemsOf(const com::Variant& list) {
 }
 
 // The package's elements the items are linked to (their `Display`), asked for in one message.
-std::map<std::string, tandrel::qcListObject*> LinkedElements(tandrel::qcList& qb, const std::vector<com::Variant>& items) {
-  std::vector<std::string> links;
-  for (const auto& item : items) links.push_back(Text(com::Get(item, "Display")));
-  qb.GetByKeys(links, {});
-  std::map<std::string, tandrel::qcListObject*> byId;
-  for (const auto& element : qb.Elements()) byId[element->ListID()] = element.get();
-  return byId;
-}
+// When that message was not answered in full, each link it did not bring is asked for on its
+// own as its item comes, so that a failed exchange ends the check at that item, as a lookup of
+// its own would.
+class LinkedElements {
+ public:
+  LinkedElements(tandrel::qcList& qb, const std::vector<com::Variant>& items) : qb_(qb) {
+    std::vector<std::string> links;
+    for (const auto& item : items) links.push_back(Text(com::Get(item, "Display")));
+    qb.GetByKeys(links, {});
+    askEach_ = qb.Errors()->Count() != 0;
+    for (const auto& element : qb.Elements()) byId_[element->ListID()] = element;
+  }
 
-tandrel::qcListObject* Linked(const std::map<std::string, tandrel::qcListObject*>& linked, const std::string& link) {
-  auto it = link.empty() ? linked.end() : linked.find(link);
-  return it == linked.end() ? nullptr : it->second;
-}
+  tandrel::qcListObject* Find(const std::string& link) {
+    if (link.empty()) return nullptr;
+    if (auto it = byId_.find(link); it != byId_.end()) return it->second.get();
+    if (!askEach_) return nullptr;
+    auto found = qb_.GetByListID(link);
+    if (found) byId_[link] = found;
+    return found.get();
+  }
+
+ private:
+  tandrel::qcList& qb_;
+  bool askEach_ = false;
+  std::map<std::string, com::ComPtr<tandrel::qcListObject>> byId_;
+};
 
 }  // namespace
 
@@ -94,12 +108,12 @@ bool QBManage::ValidatePostAccounts(const com::Variant& list, PostContext& post,
     qb->Clear();
     auto accounting = com::MakeObject<AccountingManage>();
     const std::vector<com::Variant> items = ItemsOf(list);
-    const auto linked = LinkedElements(*qb, items);
+    LinkedElements linked(*qb, items);
     for (const com::Variant& item : items) {
       Advance(post, 1, "Validating Transaction Accounts with QuickBooks...");
       const std::string name = Text(com::Get(item, "FriendlyDisplay"));
       const std::string link = Text(com::Get(item, "Display"));
-      auto* found = dynamic_cast<tandrel::Account*>(Linked(linked, link));
+      auto* found = dynamic_cast<tandrel::Account*>(linked.Find(link));
       if (!found) {
         post.status.Report(name, " - ", "Account is not linked to a QuickBooks account.");
         clean = false;
@@ -130,12 +144,12 @@ bool QBManage::ValidatePostClasses(const com::Variant& list, PostContext& post, 
     qb->Clear();
     auto accounting = com::MakeObject<AccountingManage>();
     const std::vector<com::Variant> items = ItemsOf(list);
-    const auto linked = LinkedElements(*qb, items);
+    LinkedElements linked(*qb, items);
     for (const com::Variant& item : items) {
       Advance(post, 1, "Validating Transaction Classes with QuickBooks...");
       const std::string name = Text(com::Get(item, "FriendlyDisplay"));
       const std::string link = Text(com::Get(item, "Display"));
-      auto* found = Linked(linked, link);
+      auto* found = linked.Find(link);
       if (!found) {
         post.status.Report(name, " - ", "Class is not linked to a QuickBooks class.");
         clean = false;

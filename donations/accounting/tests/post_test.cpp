@@ -158,9 +158,10 @@ TEST_F(ExportPost, ALinkGivesTheAccountThePackagesNameAndAnUnlinkedOneKeepsItsOw
 
 // The checks before a post report every account and class that would reach the package wrong,
 // not only the first: a missing link, a name that differs only in letter case, a class whose
-// package counterpart is gone; a linked account that still matches passes.
+// package counterpart is gone; a linked account that still matches passes. The links are looked
+// up in one message; when its answer is lost, each link is asked for on its own, so that the
+// check still judges every account by the package's own record.
 TEST_F(ExportPost, TheChecksReportEveryUnlinkedOrChangedAccountAndClass) {
-  Batch({{"Ann", "Smith", 25}});
   const auto link = [&](std::int32_t id) {
     return Scalar("SELECT accountingid FROM donor_list_accounts WHERE id = " + std::to_string(id)).ToString();
   };
@@ -169,37 +170,43 @@ TEST_F(ExportPost, TheChecksReportEveryUnlinkedOrChangedAccountAndClass) {
   std::string upper = Scalar("SELECT [value] FROM donor_list_accounts WHERE id = 1").ToString();
   for (auto& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
   ASSERT_NE(upper, Scalar("SELECT [value] FROM donor_list_accounts WHERE id = 1").ToString());
-  accountItems = com::MakeObject<benivo::ListItems>();
-  Add(*accountItems, Item(2, "", "First"));
-  Add(*accountItems, Item(4, link(4), "Second"));
-  Add(*accountItems, Item(1, link(1), "Third"));
-  Add(*accountItems, Item(3, "80000099-1234567890", "Fourth"));  // its package account is gone
-  Sql("UPDATE donor_list_accounts SET [value] = '" + upper + "' WHERE id = 1");
-  Sql("INSERT INTO donor_list_classes ([value], accountingid) VALUES ('Gone', '80000099-1234567890')");
-  const std::int32_t gone = Scalar("SELECT MAX(id) FROM donor_list_classes").ToInt32();
-  classItems = com::MakeObject<benivo::ListItems>();
-  Add(*classItems, Item(gone, "80000099-1234567890", "Gone"));
-  Post();
-  const std::string message = Clip("message");
-  EXPECT_NE(message.find("First - Account is not linked to a QuickBooks account.<br>"
-                         "Third - Account no longer matches the linked QuickBooks account.<br>"
-                         "Fourth - Account is not linked to a QuickBooks account.<br>"
-                         "Gone - Class is not linked to a QuickBooks class.<br>"),
-            std::string::npos)
-      << message;
-  EXPECT_EQ(message.find("Second -"), std::string::npos);
-  EXPECT_EQ(Clip("accountsvalidated"), "False");
-  // The donor and journal steps do not run; the connection is still closed and the new post's
-  // batch row goes.
-  const std::string tail = "<br>Donors were NOT successfully updated or added to QuickBooks.<br>"
-                           "Transactions were NOT successfully posted to Quickbooks.<br>";
-  ASSERT_GE(message.size(), tail.size());
-  EXPECT_EQ(message.substr(message.size() - tail.size()), tail);
-  const auto& shown = shell->dialog->script->shown;
-  EXPECT_EQ(std::count_if(shown.begin(), shown.end(), [](const auto& s) { return s.second == "Posting Transaction Donors to QuickBooks..."; }), 0);
-  EXPECT_EQ(std::count_if(shown.begin(), shown.end(), [](const auto& s) { return s.second == "Closing connection to QuickBooks..."; }), 1);
-  EXPECT_EQ(Count("donor_transaction_batch"), 0);
-  EXPECT_EQ(ReadCompany().entries, 0);
+  for (const bool lostAnswer : {false, true}) {
+    SCOPED_TRACE(lostAnswer ? "the lookup's answer lost" : "the lookup answered");
+    shell->dialog->script->shown.clear();
+    Batch({{"Ann", "Smith", 25}});
+    accountItems = com::MakeObject<benivo::ListItems>();
+    Add(*accountItems, Item(2, "", "First"));
+    Add(*accountItems, Item(4, link(4), "Second"));
+    Add(*accountItems, Item(1, link(1), "Third"));
+    Add(*accountItems, Item(3, "80000099-1234567890", "Fourth"));  // its package account is gone
+    Sql("UPDATE donor_list_accounts SET [value] = '" + upper + "' WHERE id = 1");
+    Sql("INSERT INTO donor_list_classes ([value], accountingid) VALUES ('Gone', '80000099-1234567890')");
+    const std::int32_t gone = Scalar("SELECT MAX(id) FROM donor_list_classes").ToInt32();
+    classItems = com::MakeObject<benivo::ListItems>();
+    Add(*classItems, Item(gone, "80000099-1234567890", "Gone"));
+    if (lostAnswer) peer->Control({"canned", "AccountQueryRq", "<AccountQueryRs"});
+    Post();
+    const std::string message = Clip("message");
+    EXPECT_NE(message.find("First - Account is not linked to a QuickBooks account.<br>"
+                           "Third - Account no longer matches the linked QuickBooks account.<br>"
+                           "Fourth - Account is not linked to a QuickBooks account.<br>"
+                           "Gone - Class is not linked to a QuickBooks class.<br>"),
+              std::string::npos)
+        << message;
+    EXPECT_EQ(message.find("Second -"), std::string::npos);
+    EXPECT_EQ(Clip("accountsvalidated"), "False");
+    // The donor and journal steps do not run; the connection is still closed and the new post's
+    // batch row goes.
+    const std::string tail = "<br>Donors were NOT successfully updated or added to QuickBooks.<br>"
+                             "Transactions were NOT successfully posted to Quickbooks.<br>";
+    ASSERT_GE(message.size(), tail.size());
+    EXPECT_EQ(message.substr(message.size() - tail.size()), tail);
+    const auto& shown = shell->dialog->script->shown;
+    EXPECT_EQ(std::count_if(shown.begin(), shown.end(), [](const auto& s) { return s.second == "Posting Transaction Donors to QuickBooks..."; }), 0);
+    EXPECT_EQ(std::count_if(shown.begin(), shown.end(), [](const auto& s) { return s.second == "Closing connection to QuickBooks..."; }), 1);
+    EXPECT_EQ(Count("donor_transaction_batch"), 0);
+    EXPECT_EQ(ReadCompany().entries, 0);
+  }
 }
 
 TEST_F(ExportPost, TheMappingLinksByNameRetypesWhatIsFreeAndListsTheRestForImport) {

@@ -131,6 +131,8 @@ TEST_F(ExportSettings, AResetThatFailsPartWayUndoesItsOtherResets) {
   EXPECT_TRUE(manage->ResetQBMapping(com::Variant::Missing()));
   EXPECT_EQ(Scalar("SELECT accountingid FROM donor_list_accounts WHERE id = 1").ToString(), "");
   EXPECT_EQ(Scalar("SELECT FKClass FROM donor_funds WHERE id = 1").ToInt32(), 1);  // funds keep their class
+  EXPECT_TRUE(manage->ResetQBMapping(com::Variant(true)));
+  EXPECT_EQ(Scalar("SELECT FKClass FROM donor_funds WHERE id = 1").ToInt32(), 0);  // and lose it when asked
 }
 
 // The answers come from the package's real states, not from canned numbers.
@@ -215,9 +217,16 @@ TEST_F(ExportSettings, SettingTheCompanyFileAsksOnlyWhenLinksWouldBeLost) {
   EXPECT_EQ(Scalar("SELECT AccountingId FROM donor_list_classes").ToString(), "");
   manage->CloseQBConnection(com::Variant(false));
 
-  // The same file again: the same-file message, nothing changed.
+  // The same file again: the same-file message, no link cleared, the key kept.
+  Sql("UPDATE donor_list_classes SET AccountingId = 'C1'");
   EXPECT_EQ(manage->SetQBCompanyPath(message, com::Variant::Missing()).ToString(), "");
-  EXPECT_EQ(message.ToString().rfind("The QuickBooks company file currently open is the same as ", 0), 0u);
+  EXPECT_EQ(message.ToString(),
+            "The QuickBooks company file currently open is the same as \r\nthe company file set in Benivo. \r\n"
+            "If you want to change the company file set in Benivo, you must \r\nopen the correct company file in "
+            "QuickBooks before changing \r\nthe QuickBooks company file.");
+  EXPECT_EQ(Scalar("SELECT AccountingId FROM donor_list_classes").ToString(), "C1");
+  EXPECT_EQ(Setting("QB_Company_Path").ToString(), path);
+  Sql("UPDATE donor_list_classes SET AccountingId = ''");
 
   // Another file stored and declined: nothing changes.
   PutSetting("QB_Company_Path", com::Variant("/elsewhere.qbw"));
@@ -234,6 +243,13 @@ TEST_F(ExportSettings, SettingTheCompanyFileAsksOnlyWhenLinksWouldBeLost) {
   shell->answer = 6;
   EXPECT_EQ(manage->SetQBCompanyPath(message, com::Variant::Missing()).ToString(), path);
   EXPECT_EQ(shell->prompts.back().title, "Set Company File");
+  EXPECT_EQ(shell->prompts.back().text,
+            "You are about to set the QuickBooks company file for use with Benivo.  The \r\ncompany file to be set is " +
+                path +
+                ".\r\nIt appears that you have posted transactions from Benivo to QuickBooks previously. \r\n"
+                "By setting this QuickBooks company file, you will remove all existing links between Benivo \r\n"
+                "and QuickBooks accounts, classes, and customers. You will have the opportunity to reestablish \r\n"
+                "these links as part of this configuration process.\r\n\r\nAre you sure you want to continue?");
   EXPECT_EQ(Scalar("SELECT accountingid FROM donor_list_accounts WHERE id = 1").ToString(), "");
   EXPECT_TRUE(shell->errors.empty());
 }
