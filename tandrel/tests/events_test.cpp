@@ -103,6 +103,7 @@ TEST(DataEvents, ReadBackKeysRefusalsAndTheRecordedStatus) {
   subscriptions->SetIsMaster(true);
   auto added = subscriptions->Add("Benivo", "Benivo.Events");
   EXPECT_EQ(added->CollectionKey(), "4");
+  added->SubscriberId = "{E1000000-0000-0000-0000-000000000001}";
   added->EventDescriptors()->Add(14, true, false, false, false);
   struct Case {
     const char* status;
