@@ -89,7 +89,7 @@ std::int32_t FinishCommit(xmlBldr& builder, bool sent, const std::vector<com::Co
   }
   if (options.applied) options.applied();
   if (State().session.errorMode) {
-    if (refused || (sent && builder.ErrNumber() != 0 && errors.Count() == 0))
+    if (refused || ((sent || options.recordedStatusRaises) && builder.ErrNumber() != 0 && errors.Count() == 0))
       com::Raise(builder.ErrNumber(), source, builder.ErrMsg());
     if (errors.Count() > 0)
       com::Raise(kErrCommitErrors, source, "Error(s) occurred during commit.  Check each object's Errors for details.");

@@ -214,7 +214,9 @@ std::int32_t DataEventSubcriptions::Commit(const com::ComPtr<DataEventSubcriptio
   xmlBldr& b = Builder();
   b.NewClearSubscriptions();
   const auto pending = WriteSubscriptionRequests(items_, Member, b, *errors_, kSource);
-  return FinishCommit(b, !pending.empty(), pending, *errors_, kSource, {.subscription = true, .transportRaises = true, .detailOnCollection = true});
+  return FinishCommit(b, !pending.empty(), pending, *errors_, kSource,
+                      {.subscription = true, .transportRaises = true, .recordedStatusRaises = true,
+                       .detailOnCollection = true});
 }
 
 const com::DispatchTable& DataEventSubcriptions::Table() const {

@@ -69,6 +69,92 @@ TEST(DataEvents, TheAddRequestNamesEachTrackedOperation) {
   ResetLibraryState();
 }
 
+// What the package returns is read back with keys "1" to "n" and only its subscriber; a
+// refusal is recorded on the collection with the package's reason, and the reason the builder
+// last recorded still decides a later commit that has nothing to send.
+TEST(DataEvents, ReadBackKeysRefusalsAndTheRecordedStatus) {
+  ResetLibraryState();
+  auto processor = com::MakeObject<FakeProcessor>();
+  testing::OpenCannedSession(processor);
+  State().session.eventGUID = "{E1000000-0000-0000-0000-000000000001}";
+  auto subscriptions = com::MakeObject<DataEventSubcriptions>();  // not the master
+  std::string returned;
+  for (int i = 0; i < 3; ++i)
+    returned += "<DataEventSubscriptionRet><SubscriberID>{E1000000-0000-0000-0000-000000000001}</SubscriberID>"
+                "<COMCallbackInfo><AppName>Benivo</AppName><ProgID>Benivo.Events</ProgID></COMCallbackInfo>"
+                "<DeliveryPolicy>DeliverAlways</DeliveryPolicy></DataEventSubscriptionRet>";
+  processor->replies.push_back(
+      "<?xml version=\"1.0\" ?><QBXML><QBXMLSubscriptionMsgsRs><DataEventSubscriptionQueryRs requestID=\"1\" "
+      "statusCode=\"0\">" + returned + "</DataEventSubscriptionQueryRs></QBXMLSubscriptionMsgsRs></QBXML>");
+  EXPECT_EQ(subscriptions->GetAll(), 3);
+  auto first = subscriptions->Item(com::Variant("1"));
+  EXPECT_EQ(first->SubscriberId, "{E1000000-0000-0000-0000-000000000001}");
+  EXPECT_EQ(first->AppName, "");
+  EXPECT_EQ(first->ProgId, "");
+  EXPECT_FALSE(first->DeliveryAlways);
+  EXPECT_EQ(first->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(subscriptions->Delete(), 0);
+  EXPECT_NE(processor->sent.back().find("<SubscriptionDelRq><SubscriberID>{E1000000-0000-0000-0000-000000000001}"
+                                        "</SubscriberID><SubscriptionType>Data</SubscriptionType></SubscriptionDelRq>"),
+            std::string::npos);
+  EXPECT_EQ(subscriptions->Count(), 3);
+  EXPECT_EQ(ErrorOf([&] { subscriptions->Add("Benivo"); }), 0x800403FDu);
+
+  subscriptions->SetIsMaster(true);
+  auto added = subscriptions->Add("Benivo", "Benivo.Events");
+  EXPECT_EQ(added->CollectionKey(), "4");
+  added->SubscriberId = "{E1000000-0000-0000-0000-000000000001}";
+  added->EventDescriptors()->Add(14, true, false, false, false);
+  struct Case {
+    const char* status;
+    std::uint32_t detail;
+    const char* field;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"statusCode=\"3100\" statusSeverity=\"Error\" statusMessage=\"in use\"", 0x800403F9u, "Name",
+       "Name specified already exists on file"},
+      {"statusCode=\"3120\" statusSeverity=\"Error\" statusMessage=\"refused\"", 0x800403E9u, "QuickBooks: ",
+       "refused"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status);
+    const auto sent = processor->sent.size();
+    processor->replies.push_back(
+        std::string("<?xml version=\"1.0\" ?><QBXML><QBXMLSubscriptionMsgsRs><DataEventSubscriptionAddRs "
+                    "requestID=\"4\" ") +
+        c.status + "/></QBXMLSubscriptionMsgsRs></QBXML>");
+    EXPECT_EQ(ErrorOf([&] { subscriptions->Commit(); }), 0x800403FFu);
+    ASSERT_EQ(processor->sent.size(), sent + 1);  // only the New one goes
+    EXPECT_NE(processor->sent.back().find("<DataEventSubscriptionAddRq requestID = \"4\">"), std::string::npos);
+    EXPECT_EQ(processor->sent.back().find("requestID = \"1\""), std::string::npos);
+    auto errors = subscriptions->Errors();
+    ASSERT_EQ(errors->Count(), 2);
+    EXPECT_EQ(static_cast<std::uint32_t>(errors->Item(com::Variant(1))->Number()), 0x800403FAu);
+    EXPECT_EQ(errors->Item(com::Variant(1))->Field(), "4");
+    EXPECT_EQ(static_cast<std::uint32_t>(errors->Item(com::Variant(2))->Number()), c.detail);
+    EXPECT_EQ(errors->Item(com::Variant(2))->Field(), c.field);
+    EXPECT_EQ(errors->Item(com::Variant(2))->Description(), c.message);
+    EXPECT_EQ(added->ObjectState(), qoObjectStateNew);
+  }
+
+  // An empty list sends nothing; the error mode still raises the status of the last reply.
+  subscriptions->Clear();
+  const auto sent = processor->sent.size();
+  try {
+    subscriptions->Commit();
+    ADD_FAILURE() << "the recorded status was not raised";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 3120);
+    EXPECT_EQ(e.source(), "DataEventSubscription");
+    EXPECT_EQ(e.description(), "refused");
+  }
+  State().session.errorMode = false;
+  EXPECT_EQ(subscriptions->Commit(), 0);
+  EXPECT_EQ(processor->sent.size(), sent);
+  ResetLibraryState();
+}
+
 TEST(UIEvents, FailuresOtherThanANameInUseRaiseAfterEveryResponse) {
   ResetLibraryState();
   auto processor = com::MakeObject<FakeProcessor>();

@@ -107,6 +107,38 @@ TEST(CorpusTest, FgdcRecordsAreTypedSearchedAndPresented) {
   EXPECT_EQ(quiet.Present("roads.xml", "F", "HTML"), "");
 }
 
+// The vocabulary summary of typed fields: a polygon field's boxes counted in the one-degree cells
+// they cover (a box across the 180th meridian covers none), a range field's extremes.
+TEST(CorpusTest, TheSummaryBinsBoxesByDegreeAndGivesARangesExtremes) {
+  TempDir types;
+  const std::string typeFile = types.Write("fgdc.types", "BOUNDING=gpoly\nNORTHBC=range\n");
+  Corpus c("FGDC",
+           {{"a.xml", FgdcRecord("A", "1990", "-120.5", "-118", "32", "30.9")},
+            {"b.xml", FgdcRecord("B", "1990", "-119", "-118", "31.5", "30")},
+            {"c.xml", FgdcRecord("C", "1990", "170", "-170", "10", "5")}},
+           {"FIELDTYPE=" + typeFile});
+  ASSERT_EQ(c.Indexed, 1);
+  const std::string path = types.File("centroid");
+  FILE* out = std::fopen(path.c_str(), "w");
+  c.Db->GetIndex()->WriteCentroid(out);
+  std::fclose(out);
+  const std::string summary = ReadAll(path);
+  const auto block = [&](const std::string& head) {
+    const std::size_t at = summary.find(head);
+    if (at == std::string::npos) return std::string("(missing)");
+    return summary.substr(at + head.size(), summary.find("    </field>\n", at) - at - head.size());
+  };
+  const auto bin = [](int freq, int lon, int lat) {
+    return "      <coordinate_bin freq=\"" + std::to_string(freq) + "\">\n        <longitude>" + std::to_string(lon) +
+           "</longitude>\n        <latitude>" + std::to_string(lat) + "</latitude>\n      </coordinate_bin>\n";
+  };
+  EXPECT_EQ(block("    <field name =\"BOUNDING\" type=\"GPOLY\">\n"),
+            bin(1, 60, 120) + bin(1, 60, 121) + bin(2, 61, 120) + bin(1, 61, 121));
+  // No document type reads range values, so each is stored as 0 to 0.
+  EXPECT_EQ(block("    <field name =\"NORTHBC\" type=\"RANGE\">\n"),
+            "      <maximum>0.00</maximum>\n      <minimum >0.00</minimum>\n");
+}
+
 TEST(CorpusTest, MarkedUpRecordsAreFoundByWordAndField) {
   TempDir types;
   const std::string typeFile = types.Write("fgdc.types", kFgdcTypes);

@@ -232,6 +232,47 @@ TEST(IndexingTest, CompactionRewritesEverySubIndex) {
   }
 }
 
+// An empty queue still writes its one (empty) sub-index, as the single index; a merge takes
+// equal keys from the lower-numbered sub-index first and copies the one sub-index left unchanged.
+TEST(IndexingTest, AnEmptyQueueAndMergesOfEqualKeysAndEmptySubIndexes) {
+  TempDir dir;
+  dir.Write("a.qvc", "print");
+  dir.Write("b.qvc", "print");
+  auto db = NewDatabase(dir);
+  {
+    const std::string queue = dir.Write("queue", "end\n");
+    FILE* in = std::fopen(queue.c_str(), "r");
+    ASSERT_TRUE(db->GetIndex()->IndexRecordQueue(in));
+    std::fclose(in);
+    EXPECT_TRUE(Exists(dir.File("qvp.inx")));
+    EXPECT_EQ(ReadAll(dir.File("qvp.inx")), "");
+    EXPECT_EQ(ReadAll(dir.File("qvp.num")), "1\n");
+  }
+  auto indexed = NewDatabase(dir, "two");
+  indexed->AddRecord(Record(dir, "a.qvc", 0, 4, "a"));
+  indexed->AddRecord(Record(dir, "b.qvc", 0, 4, "b"));
+  ASSERT_EQ(indexed->Index(), 1);
+  ASSERT_EQ(ReadWords(dir.File("two.inx")).size(), 2u);  // "print" at 0 in a, at 5 in b
+  const struct {
+    const char* name;
+    std::vector<std::string> subIndexes;
+    std::vector<uint32_t> merged;
+  } cases[] = {
+      {"equal keys", {Le(5), Le(0), ""}, {5, 0}},
+      {"one left", {"", Le(0) + Le(5), ""}, {0, 5}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (std::size_t i = 0; i < c.subIndexes.size(); ++i) dir.Write("two.inx." + std::to_string(i + 1), c.subIndexes[i]);
+    dir.Write("two.num", std::to_string(c.subIndexes.size()) + "\n");
+    std::remove(dir.File("two.inx").c_str());
+    indexed->GetIndex()->MergeSubIndexes(1 << 20);
+    EXPECT_EQ(ReadWords(dir.File("two.inx")), c.merged);
+    EXPECT_FALSE(Exists(dir.File("two.inx.1")));
+    EXPECT_FALSE(Exists(dir.File("two.num")));
+  }
+}
+
 TEST(IndexingTest, ARecordNotShorterThanTheBudgetStopsTheRunUnlessTheBudgetHoldsIt) {
   TempDir dir;
   std::string big;

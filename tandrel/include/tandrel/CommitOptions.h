@@ -17,6 +17,9 @@ struct CommitOptions {
   // A message that could not be sent raises the builder's error to the caller, whatever the
   // error mode, instead of refusing each request.
   bool transportRaises = false;
+  // The error mode raises the status the builder recorded from its last reply even when this
+  // commit had nothing to send.
+  bool recordedStatusRaises = false;
   // The detail of a failure goes to the collection's errors too, not to the object's.
   bool detailOnCollection = false;
   // A failure is recorded without a field or detail.

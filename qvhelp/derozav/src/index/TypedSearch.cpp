@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "idb/DocType.h"
 #include "idb/IrSet.h"
@@ -386,6 +387,40 @@ IRSET* INDEX::SpatialSearch(double north, double south, double west, double east
   return result.release();
 }
 
+namespace {
+// The one-degree cells the boxes of a polygon field's data file cover, with how many boxes cover
+// each. A record is its position, its vertex count and the vertices; the first two vertices are
+// the box's west and north, then east and south corners, truncated to whole degrees; a record of
+// fewer vertices names no box.
+void WriteCoordinateBins(const STRING& file, FILE* out) {
+  FILE* in = std::fopen(file.GetBuffer(), "rb");
+  if (!in) return;
+  std::vector<int> cells(360 * 180, 0);  // by longitude + 180, then latitude + 90
+  for (;;) {
+    uint32_t gp = 0;
+    int32_t n = 0;
+    if (std::fread(&gp, 4, 1, in) != 1 || std::fread(&n, 4, 1, in) != 1 || n < 0) break;
+    std::vector<double> points(static_cast<size_t>(2 * n));
+    if (n > 0 && std::fread(points.data(), 8, points.size(), in) != points.size()) break;
+    if (n < 2) continue;
+    const int west = std::max(static_cast<int>(points[0]), -180), north = std::min(static_cast<int>(points[1]), 90);
+    const int east = std::min(static_cast<int>(points[2]), 180), south = std::max(static_cast<int>(points[3]), -90);
+    for (int lon = west; lon < east; ++lon)
+      for (int lat = south; lat < north; ++lat) ++cells[static_cast<size_t>((lon + 180) * 180 + lat + 90)];
+  }
+  std::fclose(in);
+  for (int lon = 0; lon < 360; ++lon)
+    for (int lat = 0; lat < 180; ++lat) {
+      const int freq = cells[static_cast<size_t>(lon * 180 + lat)];
+      if (freq == 0) continue;
+      std::fprintf(out, "      <coordinate_bin freq=\"%d\">\n", freq);
+      std::fprintf(out, "        <longitude>%d</longitude>\n", lon);
+      std::fprintf(out, "        <latitude>%d</latitude>\n", lat);
+      std::fputs("      </coordinate_bin>\n", out);
+    }
+}
+}  // namespace
+
 void INDEX::WriteCentroid(FILE* out) {
   MDT* mdt = Db->GetDocumentTable();
   std::fputs("  <centroid>\n", out);
@@ -444,6 +479,15 @@ void INDEX::WriteCentroid(FILE* out) {
           for (int y = y0; y <= y1; ++y) ++years[y];
         }
       for (const auto& [year, n] : years) std::fprintf(out, "      <year freq=\"%d\">%d</year>\n", n, year);
+    } else if (type.CaseEquals("RANGE")) {
+      INTERVALTABLE table;  // range records are kept as they were appended
+      table.SetFileName(file);
+      if (table.LoadRaw(0, -1) > 0) {
+        std::fprintf(out, "      <maximum>%.2f</maximum>\n", table.GetMaxEnd());
+        std::fprintf(out, "      <minimum >%.2f</minimum>\n", table.GetMinStart());
+      }
+    } else if (type.CaseEquals("GPOLY")) {
+      WriteCoordinateBins(file, out);
     }
     std::fputs("    </field>\n", out);
   });
