@@ -58,13 +58,25 @@ TEST_F(ProgramsTest, AProgramIsSavedWithItsLevelsAndBenefitsInOneSave) {
   ASSERT_TRUE(programs->UpdateMembershipProgram(p)) << ::testing::PrintToString(unexpected);
   const std::int32_t id = com::Get(p, "Id").ToInt32();
   EXPECT_GT(id, 0);
-  EXPECT_FALSE(com::Get(p, "IsNew").ToBool());
-  EXPECT_FALSE(com::Get(p, "IsDirty").ToBool());
+  // A save keeps the flags: saved again without reading it back, the new program is inserted
+  // again and refused for its name, and nothing of that second save stays.
+  EXPECT_TRUE(com::Get(p, "IsNew").ToBool());
   EXPECT_EQ(Count("donor_list_membership_levels", "FKProgram = " + std::to_string(id)), "2");
-  EXPECT_FALSE(programs->UpdateMembershipProgram(p)) << "a clean program writes nothing";
-  com::Put(p, "Description", Variant("the yearly one"));
-  EXPECT_TRUE(programs->UpdateMembershipProgram(p));
-  EXPECT_EQ(Count("donor_list_membership_programs"), "1") << "a second save updates";
+  EXPECT_FALSE(programs->UpdateMembershipProgram(p));
+  EXPECT_EQ(boxes, (std::vector<std::string>{
+                       "Item 'Annual' - There was an error saving this item because a duplicate name was found."}));
+  EXPECT_EQ(Count("donor_list_membership_programs"), "1");
+  EXPECT_EQ(Count("donor_list_membership_levels"), "2");
+  EXPECT_EQ(com::Get(p, "Id").ToInt32(), id);
+  // Read back it is stored and clean: unchanged it writes nothing; changed it is updated, and
+  // stays dirty.
+  Variant reread = programs->GetMembershipProgram(Variant(id));
+  EXPECT_FALSE(com::Get(reread, "IsNew").ToBool() || com::Get(reread, "IsDirty").ToBool());
+  EXPECT_FALSE(programs->UpdateMembershipProgram(reread)) << "a clean program writes nothing";
+  com::Put(reread, "Description", Variant("the yearly one"));
+  EXPECT_TRUE(programs->UpdateMembershipProgram(reread));
+  EXPECT_TRUE(com::Get(reread, "IsDirty").ToBool());
+  EXPECT_EQ(Count("donor_list_membership_programs", "Description = 'the yearly one'"), "1") << "a second save updates";
 
   Variant stored = programs->GetMembershipProgram(Variant(id));
   EXPECT_EQ(com::Get(stored, "LevelsList").ToString(), "Gold, Silver");
