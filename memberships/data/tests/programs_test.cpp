@@ -328,6 +328,21 @@ TEST_F(ProgramsTest, TheLevelsCollectionAnswersItsKindAndKeepsADirection) {
   EXPECT_EQ(sorted, (std::vector<std::string>{"Silver", "Gold"}));
 }
 
+TEST_F(ProgramsTest, TheProgramsMembersFollowItsInterfacesOrder) {
+  const char* const order[] = {"IsNew",    "ObjectType",  "IsDirty", "Id",      "Name",         "SortValue",
+                               "FKFund",   "FKCampaign",  "FKAppeal", "Description", "Order",   "Default",
+                               "Visible",  "LevelsLoaded", "Levels", "LevelsList", "SortOrder"};
+  auto p = com::MakeObject<cProgram>();
+  com::DISPID last = -1;
+  std::string previous = "(start)";
+  for (const char* name : order) {
+    const com::DISPID id = com::DispIdOf(p.get(), name);
+    EXPECT_GT(id, last) << name << " should follow " << previous;
+    last = id;
+    previous = name;
+  }
+}
+
 // The level names follow the levels' order and mark the hidden ones; the levels are read once
 // and again after LevelsLoaded is set False.
 TEST_F(ProgramsTest, TheLevelsListFollowsTheOrderAndTheLevelsReloadOnRequest) {
