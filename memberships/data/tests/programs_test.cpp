@@ -198,6 +198,31 @@ TEST_F(ProgramsTest, ListsLeaveOutHiddenProgramsAndProgramsWithoutLevels) {
   EXPECT_TRUE(levels->GetMembershipLevel(Variant(std::int32_t{999})).IsNothing());
 }
 
+// A new program is stored as not the default and with its name trimmed; levels that are all
+// hidden still count as levels; a deletion takes the hidden levels too and leaves the
+// memberships that name the program as they were.
+TEST_F(ProgramsTest, DefaultNameHiddenLevelsAndDeletion) {
+  Variant p = programs->GetNewMembershipProgram();
+  com::Put(p, "Name", Variant("   "));
+  com::Put(p, "Default", Variant(true));
+  ASSERT_TRUE(programs->UpdateMembershipProgram(p)) << ::testing::PrintToString(unexpected);
+  const std::int32_t id = com::Get(p, "Id").ToInt32();
+  EXPECT_EQ(Count("donor_list_membership_programs", "Id = " + std::to_string(id) + " AND [Value] = '' AND [Default] = 0"),
+            "1");
+  Level(id, "Gold", 1, 4);
+  Sql("UPDATE donor_list_membership_levels SET [Visible] = 0 WHERE FKProgram = " + std::to_string(id));
+  EXPECT_EQ(com::Get(programs->GetMembershipPrograms(Variant(), Variant()), "Count").ToInt32(), 1);
+  Sql("INSERT INTO donor_memberships (FKDonorId, FKMembershipProgram, FKMembershipLevel) SELECT 1, FKProgram, Id FROM "
+      "donor_list_membership_levels WHERE FKProgram = " + std::to_string(id));
+  ASSERT_TRUE(programs->DeleteMembershipProgram(programs->GetMembershipProgram(Variant(id))));
+  EXPECT_EQ(Count("donor_list_membership_levels"), "0");
+  EXPECT_EQ(Count("donor_memberships", "FKMembershipProgram = " + std::to_string(id)), "1");
+  for (auto [order, key] : {std::pair{7, "000000000000007"}, std::pair{0, "000000000000000"}}) {
+    com::Put(p, "Order", Variant(order));
+    EXPECT_EQ(com::Get(p, "SortOrder").ToString(), key);
+  }
+}
+
 TEST_F(ProgramsTest, StatusesAreSeededAndAGoneOneRaisesNoCurrentRecord) {
   Variant statuses = lists->GetMembershipStatuses(Variant(true));
   ASSERT_EQ(com::Get(statuses, "Count").ToInt32(), 3);
