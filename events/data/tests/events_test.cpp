@@ -624,6 +624,12 @@ TEST(EventDeleteStatements, BothDialects) {
                     "donor_gifts.FKReservationId = events_event_reservations.Id WHERE events_event_reservations.FKEventId = 4");
   EXPECT_EQ(jet.back().sql, "DELETE FROM events_event_info WHERE Id = 4");
   EXPECT_EQ(jet[5].step, "DeleteEventReservations");
+  EXPECT_EQ(jet[5].sql, "DELETE DISTINCTROW events_event_reservations_activities.* FROM events_event_reservations_activities "
+                        "LEFT JOIN events_event_reservations ON events_event_reservations_activities.FKReservationId = "
+                        "events_event_reservations.Id WHERE events_event_reservations.FKEventId = 4");
+  EXPECT_EQ(sql[5].sql, "DELETE events_event_reservations_activities FROM events_event_reservations_activities LEFT JOIN "
+                        "events_event_reservations ON events_event_reservations_activities.FKReservationId = "
+                        "events_event_reservations.Id WHERE events_event_reservations.FKEventId = 4");
   EXPECT_EQ(EventDeleteStatements(4, false, true).size(), 8u);
 }
 
