@@ -136,6 +136,7 @@ TEST_F(MergeItemsTest, DeliveryPointDigitsNeedNineZipDigitsAndADigitPoint) {
       {"", "01", ""}, {"55555-5555", "50", "555555555500"},
   };
   for (const auto& c : cases) EXPECT_EQ(CalculateDpbc(Variant(c.zip), c.point), c.digits) << c.zip << "/" << c.point;
+  EXPECT_EQ(CalculateDpbc(Variant::Null(), "01"), "");
   // A delivery point that is not digits cannot be summed.
   try {
     CalculateDpbc(Variant("12345-6789"), "1A");

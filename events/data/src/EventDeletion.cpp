@@ -48,11 +48,11 @@ std::vector<EventDeleteStatement> EventDeleteStatements(std::int32_t id, bool ke
   s.push_back({"DeleteEventParticipants", "DELETE FROM events_event_participants_groups WHERE FKEventId = " + n});
   s.push_back({"DeleteEventParticipants", "DELETE FROM events_event_participants WHERE FKEventId = " + n});
   s.push_back({"DeleteEventReservations",
-               sqlServer ? "DELETE events_event_reservations_activities FROM events_event_reservations_activities INNER "
+               sqlServer ? "DELETE events_event_reservations_activities FROM events_event_reservations_activities LEFT "
                            "JOIN events_event_reservations ON events_event_reservations_activities.FKReservationId = "
                            "events_event_reservations.Id WHERE events_event_reservations.FKEventId = " + n
                          : "DELETE DISTINCTROW events_event_reservations_activities.* FROM "
-                           "events_event_reservations_activities INNER JOIN events_event_reservations ON "
+                           "events_event_reservations_activities LEFT JOIN events_event_reservations ON "
                            "events_event_reservations_activities.FKReservationId = events_event_reservations.Id WHERE "
                            "events_event_reservations.FKEventId = " + n});
   s.push_back({"DeleteEventReservations", "DELETE FROM events_event_reservations WHERE FKEventId = " + n});

@@ -1,5 +1,6 @@
 // An event's expenses and tasks (see data/EventsManage.h), over the parts' shared access.
 #include "PartRecords.h"
+#include "com/convert.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "data/EventsManage.h"
@@ -56,7 +57,8 @@ constexpr data::WrittenColumn kExpenseWritten[] = {
 
 bool ValidateEventExpense(kit::FieldRecord& x) {
   if (x.Int("FKEventId") == 0) return Refuse("A valid event id is required.", 1002);
-  if (x.Field("ExpenseDate").ToDate().days == 0) return Refuse("A valid expense date is required.", 1500);
+  // The date is typed, so every stored value passes; the zero date (none given) is written as NULL.
+  if (!com::IsDate(x.Field("ExpenseDate"))) return Refuse("A valid expense date is required.", 1500);
   if (x.Text("Amount").empty()) return Refuse("A valid expense amount is required.", 1501);
   if (benivo::TrimBlanks(x.Text("Description")).empty()) return Refuse("A valid expense description is required.", 1502);
   return true;

@@ -334,6 +334,18 @@ TEST_F(EventsTest, SearchStatementsAndRows) {
   const Variant byId = manage->GetEventsBySearch(one);
   ASSERT_EQ(dynamic_cast<cEvents*>(byId.RawDispatch())->View().size(), 1u);
   EXPECT_EQ(com::Get(com::Call(byId, "ItemByKey", spring), "Name").ToString(), "Spring Gala");
+  // The caller's ordering: newest start first.
+  Sql(std::string("UPDATE events_event_info SET StartDateTime = ") + (SqlServer() ? "'6/1/2009'" : "#6/1/2009#") +
+      " WHERE Name = 'Golf 100% day'");
+  Sql(std::string("UPDATE events_event_info SET StartDateTime = ") + (SqlServer() ? "'1/1/2007'" : "#1/1/2007#") +
+      " WHERE Name = 'Autumn Gala'");
+  Variant newest = manage->GetNewEventsCriteria();
+  dynamic_cast<cEventsCriteria*>(newest.RawDispatch())->Field("CustomOrderBy") = Variant("StartDateTime DESC, Name");
+  std::vector<std::string> byStart;
+  const Variant sorted = manage->GetEventsBySearch(newest);
+  for (const Variant& e : dynamic_cast<cEvents*>(sorted.RawDispatch())->View())
+    byStart.push_back(dynamic_cast<cEvent*>(e.RawDispatch())->Text("Name"));
+  EXPECT_EQ(byStart, (std::vector<std::string>{"Golf 100% day", "O'Brien dinner", "Spring Gala", "Autumn Gala"}));
   EXPECT_TRUE(manage->GetEventsBySearch(Variant::Nothing()).IsEmpty());
   EXPECT_EQ(unexpected.back(), "The GetEventsBySearch method requires a valid search class");
   Variant bad = manage->GetNewEventsCriteria();
@@ -612,6 +624,12 @@ TEST(EventDeleteStatements, BothDialects) {
                     "donor_gifts.FKReservationId = events_event_reservations.Id WHERE events_event_reservations.FKEventId = 4");
   EXPECT_EQ(jet.back().sql, "DELETE FROM events_event_info WHERE Id = 4");
   EXPECT_EQ(jet[5].step, "DeleteEventReservations");
+  EXPECT_EQ(jet[5].sql, "DELETE DISTINCTROW events_event_reservations_activities.* FROM events_event_reservations_activities "
+                        "LEFT JOIN events_event_reservations ON events_event_reservations_activities.FKReservationId = "
+                        "events_event_reservations.Id WHERE events_event_reservations.FKEventId = 4");
+  EXPECT_EQ(sql[5].sql, "DELETE events_event_reservations_activities FROM events_event_reservations_activities LEFT JOIN "
+                        "events_event_reservations ON events_event_reservations_activities.FKReservationId = "
+                        "events_event_reservations.Id WHERE events_event_reservations.FKEventId = 4");
   EXPECT_EQ(EventDeleteStatements(4, false, true).size(), 8u);
 }
 

@@ -100,7 +100,6 @@ TEST_F(PartsTest, RulesAndRefusalsWriteNothing) {
     std::string userError, unexpectedError;
   } cases[] = {
       {0, "Flowers", kMarch5, "", "The UpdateEventExpense method requires a valid event id"},
-      {1, "Flowers", 0, "A valid expense date is required.", ""},
       {1, "   ", kMarch5, "A valid expense description is required.", ""},
       {999, "Flowers", kMarch5, "The event does not exist.  It may have been deleted by another user.", ""},
   };
@@ -113,6 +112,11 @@ TEST_F(PartsTest, RulesAndRefusalsWriteNothing) {
     EXPECT_EQ(unexpected, c.unexpectedError.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.unexpectedError});
   }
   EXPECT_EQ(Text("SELECT COUNT(*) FROM events_event_expenses"), "0");
+  // The date is typed: an expense without one (the zero date) passes and is stored without a date.
+  auto undated = New(events[0], "Flowers", 0);
+  EXPECT_TRUE(Save(*undated)) << ::testing::PrintToString(userErrors);
+  EXPECT_EQ(Text("SELECT COUNT(*) FROM events_event_expenses WHERE ExpenseDate IS NULL"), "1");
+  Sql("DELETE FROM events_event_expenses");
   auto blank = New(events[0], "  ", kMarch5);
   EXPECT_TRUE(Save(*blank, false));  // without validation the row goes in
   refused.insert("events/edit");

@@ -19,11 +19,13 @@ constexpr events::kit::ColumnField kColumns[] = {
 bool IncludeHidden(const Variant& v) { return Given(v) && v.Deref().ToBool(); }
 
 // The level's benefit links replaced by the ids it holds: one delete, one insert of them all.
+// The ids are taken before the delete: a level whose benefits were not read yet reads them from
+// those links (saving a program read back rewrites its levels).
 void WriteBenefits(cLevel& level) {
   const std::string id = Num(level.Int("Id"));
-  Execute("DELETE FROM donor_list_membership_level_benefits WHERE FKLevel = " + id);
   std::string ids;
   for (std::int32_t b : level.BenefitIds()) ids += (ids.empty() ? "" : ", ") + Num(b);
+  Execute("DELETE FROM donor_list_membership_level_benefits WHERE FKLevel = " + id);
   if (ids.empty()) return;
   Execute("INSERT INTO donor_list_membership_level_benefits (FKBenefit, FKLevel) SELECT Id, " + id +
           " FROM donor_list_membership_benefits WHERE Id IN (" + ids + ")");

@@ -178,16 +178,19 @@ std::string cProgram::LevelsList() {
   return out;
 }
 
+// The program's own members stand where its interface lists them: IsNew first, IsDirty after
+// ObjectType, SortValue after Name, the levels' members and SortOrder after Visible.
 const com::DispatchTable& cProgram::Table() const {
   using P = cProgram;
+  const auto after = [](std::string_view field, int place) { return SlotAfter(kProgramFields, field, place); };
   static const auto t = com::DispatchTable::Build<P>("cProgram")
                             .Get("IsNew", &P::IsNew)
-                            .Get("IsDirty", &P::IsDirty)
-                            .Get("SortOrder", &P::SortOrder)
-                            .Get("SortValue", &P::SortValue)
-                            .Property("LevelsLoaded", &P::LevelsLoaded, &P::SetLevelsLoaded)
-                            .Get("Levels", &P::Levels)
-                            .Get("LevelsList", &P::LevelsList)
+                            .Get("IsDirty", &P::IsDirty, after("ObjectType", 1))
+                            .Get("SortValue", &P::SortValue, after("Name", 1))
+                            .Property("LevelsLoaded", &P::LevelsLoaded, &P::SetLevelsLoaded, after("Visible", 1))
+                            .Get("Levels", &P::Levels, after("Visible", 2))
+                            .Get("LevelsList", &P::LevelsList, after("Visible", 3))
+                            .Get("SortOrder", &P::SortOrder, after("Visible", 4))
                             .Done();
   return t;
 }

@@ -37,7 +37,6 @@ com::ComPtr<cPrograms> Load(const std::string& sql) {
 // The program's row and its levels (each given the program's id) in the caller's unit; false
 // for a stored program without changes (nothing written).
 bool Save(cProgram& p, Unit& unit) {
-  com::ComPtr<cProgram> held(&p);
   const std::string name = Sql(p.Field("Name"), kText);
   if (p.IsNew()) {
     Execute("INSERT INTO donor_list_membership_programs  ([Value], [FKFund], [FKcampaign], [FKAppeal], [Description], "
@@ -64,10 +63,7 @@ bool Save(cProgram& p, Unit& unit) {
     level.Put("FKProgram", Variant(p.Int("Id")));
     LevelManage::Save(level, unit);
   }
-  unit.AfterCommit([held] {
-    held->SetIsNew(Variant(false));
-    held->SetIsDirty(Variant(false));
-  });
+  // The program keeps its flags: a caller that saves it again reads it back first.
   return true;
 }
 

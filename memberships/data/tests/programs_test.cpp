@@ -58,13 +58,25 @@ TEST_F(ProgramsTest, AProgramIsSavedWithItsLevelsAndBenefitsInOneSave) {
   ASSERT_TRUE(programs->UpdateMembershipProgram(p)) << ::testing::PrintToString(unexpected);
   const std::int32_t id = com::Get(p, "Id").ToInt32();
   EXPECT_GT(id, 0);
-  EXPECT_FALSE(com::Get(p, "IsNew").ToBool());
-  EXPECT_FALSE(com::Get(p, "IsDirty").ToBool());
+  // A save keeps the flags: saved again without reading it back, the new program is inserted
+  // again and refused for its name, and nothing of that second save stays.
+  EXPECT_TRUE(com::Get(p, "IsNew").ToBool());
   EXPECT_EQ(Count("donor_list_membership_levels", "FKProgram = " + std::to_string(id)), "2");
-  EXPECT_FALSE(programs->UpdateMembershipProgram(p)) << "a clean program writes nothing";
-  com::Put(p, "Description", Variant("the yearly one"));
-  EXPECT_TRUE(programs->UpdateMembershipProgram(p));
-  EXPECT_EQ(Count("donor_list_membership_programs"), "1") << "a second save updates";
+  EXPECT_FALSE(programs->UpdateMembershipProgram(p));
+  EXPECT_EQ(boxes, (std::vector<std::string>{
+                       "Item 'Annual' - There was an error saving this item because a duplicate name was found."}));
+  EXPECT_EQ(Count("donor_list_membership_programs"), "1");
+  EXPECT_EQ(Count("donor_list_membership_levels"), "2");
+  EXPECT_EQ(com::Get(p, "Id").ToInt32(), id);
+  // Read back it is stored and clean: unchanged it writes nothing; changed it is updated, and
+  // stays dirty.
+  Variant reread = programs->GetMembershipProgram(Variant(id));
+  EXPECT_FALSE(com::Get(reread, "IsNew").ToBool() || com::Get(reread, "IsDirty").ToBool());
+  EXPECT_FALSE(programs->UpdateMembershipProgram(reread)) << "a clean program writes nothing";
+  com::Put(reread, "Description", Variant("the yearly one"));
+  EXPECT_TRUE(programs->UpdateMembershipProgram(reread));
+  EXPECT_TRUE(com::Get(reread, "IsDirty").ToBool());
+  EXPECT_EQ(Count("donor_list_membership_programs", "Description = 'the yearly one'"), "1") << "a second save updates";
 
   Variant stored = programs->GetMembershipProgram(Variant(id));
   EXPECT_EQ(com::Get(stored, "LevelsList").ToString(), "Gold, Silver");
@@ -184,6 +196,31 @@ TEST_F(ProgramsTest, ListsLeaveOutHiddenProgramsAndProgramsWithoutLevels) {
   (void)empty;
   EXPECT_TRUE(programs->GetMembershipProgram(Variant(std::int32_t{999})).IsNothing());
   EXPECT_TRUE(levels->GetMembershipLevel(Variant(std::int32_t{999})).IsNothing());
+}
+
+// A new program is stored as not the default and with its name trimmed; levels that are all
+// hidden still count as levels; a deletion takes the hidden levels too and leaves the
+// memberships that name the program as they were.
+TEST_F(ProgramsTest, DefaultNameHiddenLevelsAndDeletion) {
+  Variant p = programs->GetNewMembershipProgram();
+  com::Put(p, "Name", Variant("   "));
+  com::Put(p, "Default", Variant(true));
+  ASSERT_TRUE(programs->UpdateMembershipProgram(p)) << ::testing::PrintToString(unexpected);
+  const std::int32_t id = com::Get(p, "Id").ToInt32();
+  EXPECT_EQ(Count("donor_list_membership_programs", "Id = " + std::to_string(id) + " AND [Value] = '' AND [Default] = 0"),
+            "1");
+  Level(id, "Gold", 1, 4);
+  Sql("UPDATE donor_list_membership_levels SET [Visible] = 0 WHERE FKProgram = " + std::to_string(id));
+  EXPECT_EQ(com::Get(programs->GetMembershipPrograms(Variant(), Variant()), "Count").ToInt32(), 1);
+  Sql("INSERT INTO donor_memberships (FKDonorId, FKMembershipProgram, FKMembershipLevel) SELECT 1, FKProgram, Id FROM "
+      "donor_list_membership_levels WHERE FKProgram = " + std::to_string(id));
+  ASSERT_TRUE(programs->DeleteMembershipProgram(programs->GetMembershipProgram(Variant(id))));
+  EXPECT_EQ(Count("donor_list_membership_levels"), "0");
+  EXPECT_EQ(Count("donor_memberships", "FKMembershipProgram = " + std::to_string(id)), "1");
+  for (auto [order, key] : {std::pair{7, "000000000000007"}, std::pair{0, "000000000000000"}}) {
+    com::Put(p, "Order", Variant(order));
+    EXPECT_EQ(com::Get(p, "SortOrder").ToString(), key);
+  }
 }
 
 TEST_F(ProgramsTest, StatusesAreSeededAndAGoneOneRaisesNoCurrentRecord) {
@@ -314,6 +351,21 @@ TEST_F(ProgramsTest, TheLevelsCollectionAnswersItsKindAndKeepsADirection) {
     return true;
   });
   EXPECT_EQ(sorted, (std::vector<std::string>{"Silver", "Gold"}));
+}
+
+TEST_F(ProgramsTest, TheProgramsMembersFollowItsInterfacesOrder) {
+  const char* const order[] = {"IsNew",    "ObjectType",  "IsDirty", "Id",      "Name",         "SortValue",
+                               "FKFund",   "FKCampaign",  "FKAppeal", "Description", "Order",   "Default",
+                               "Visible",  "LevelsLoaded", "Levels", "LevelsList", "SortOrder"};
+  auto p = com::MakeObject<cProgram>();
+  com::DISPID last = -1;
+  std::string previous = "(start)";
+  for (const char* name : order) {
+    const com::DISPID id = com::DispIdOf(p.get(), name);
+    EXPECT_GT(id, last) << name << " should follow " << previous;
+    last = id;
+    previous = name;
+  }
 }
 
 // The level names follow the levels' order and mark the hidden ones; the levels are read once

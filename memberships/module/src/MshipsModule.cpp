@@ -29,7 +29,9 @@ constexpr MshipsRoute kRoutes[] = {
 
 constexpr std::int32_t kTitlebarHeight = 30;
 
-// The start page's widgets, their pages in the module's folder beside the start page's.
+// The start page's widgets, their pages in the module's folder beside the start page's. The
+// folder is named in lower case as it is installed ("memberships"): file names here are
+// case-sensitive.
 constexpr modkit::WidgetEntry kWidgets[] = {
     {"membership-program-analysis", "Membership Program Analysis", 2, "MembershipProgramAnalysis",
      "../memberships/widget-membership-program-analysis.htm"},

@@ -227,7 +227,10 @@ TEST_F(ModuleTest, TheThreeWidgetsAreRegisteredAndTheirPagesAnswerTheirOwnEvents
     EXPECT_EQ(w->Stored("ColumnSpan").ToInt32(), 2);
     EXPECT_TRUE(w->Stored("DeferredContent").ToBool());
   }
-  EXPECT_NE(made[0]->Stored("Content").ToString().find("id='MembershipProgramAnalysis'"), std::string::npos);
+  EXPECT_EQ(made[0]->Stored("Content").ToString(),
+            "<object id='MembershipProgramAnalysis' style='width: 100%; height: 100%;' type='text/x-scriptlet' "
+            "data='../memberships/widget-membership-program-analysis.htm' tabindex=-1></object>");
+  EXPECT_EQ(made[1]->Stored("Title").ToString(), "Membership Income vs Expenses");
   EXPECT_EQ(made[2]->Stored("Title").ToString(), "Memberships");
   for (const char* page : {"widget-membership-program-analysis.htm", "widget-membership-income-vs-expenses.htm",
                            "widget-donors-memberships.htm"})
