@@ -4,9 +4,12 @@
 // DonorPicture.cpp.
 #include "donors/Donor.h"
 
+#include <typeinfo>
 #include <utility>
 
 #include "Host.h"
+#include "com/call_site.h"
+#include "com/collection.h"
 #include "com/enum.h"
 #include "com/error.h"
 #include "com/late.h"
@@ -71,12 +74,25 @@ com::Variant& Donor::OwnField(std::size_t index) {
 }
 
 Donor::Extensions Donor::RegisteredExtensions() {
+  // Asked of the host on every call (a module may register one at any time); each search
+  // asks once, so the calls keep their members where they are written.
+  static const com::CallSite modules("Modules"), donorsSdk("Donors"), registered("DonorExtensions"),
+      className("ClassName"), progId("ProgId");
   Extensions extensions;
-  com::Variant registrations =
-      com::Get(com::Get(com::Get(com::Get(host::App(), "Modules"), "Benivo"), "Donors"), "DonorExtensions");
-  com::ForEach(registrations, [&](const com::Variant& item) {
-    extensions.emplace_back(com::Get(item, "ClassName"), com::Get(item, "ProgId"));
-  });
+  // The host answers its modules by names of their own, which a site cannot keep: by name.
+  const com::Variant registrations = registered(donorsSdk(com::Get(modules(host::App()), "Benivo")));
+  auto add = [&](const com::Variant& item) { extensions.emplace_back(className(item), progId(item)); };
+  // The plain collection the host keeps them in is walked in its order without an enumerator
+  // (an empty one, the usual case, costs nothing more); any other goes through _NewEnum.
+  const com::IDispatch* object = registrations.vt() == com::VT_DISPATCH ? registrations.RawDispatch() : nullptr;
+  if (object && typeid(*object) == typeid(com::Collection)) {
+    const auto& plain = static_cast<const com::Collection&>(*object);
+    if (plain.empty()) return extensions;
+    const std::vector<com::Variant> items(plain.begin(), plain.end());  // a getter may change the collection
+    for (const auto& item : items) add(item);
+    return extensions;
+  }
+  com::ForEach(registrations, add);
   return extensions;
 }
 

@@ -6,6 +6,7 @@
 // their setters left.
 #include "Host.h"
 #include "ado/row_reader.h"
+#include "com/call_site.h"
 #include "com/error.h"
 #include "com/late.h"
 #include "com/strings.h"
@@ -181,17 +182,20 @@ com::Variant DonorManage::GetDonorsBySearch(const com::Variant& searchClass, con
     auto* criteria = dynamic_cast<DonorCriteria*>(given.RawDispatch());
     if (!criteria) com::RaiseTypeMismatch("DonorManage");
 
-    com::Variant list = com::Get(com::Get(host::App(), "Utils"), "NewItemList");
+    // A search the user types into asks the same members of the same classes each time.
+    static const com::CallSite utils("Utils"), newItemList("NewItemList"), appendFilter("appendfilter"),
+        recordset("Recordset");
+    com::Variant list = newItemList(utils(host::App()));
     com::Put(list, "BaseQuery", "SELECT id, display FROM donor_donors");
     const std::string search = Text(criteria->SearchString);
     if (!benivo::TrimBlanks(search).empty()) {
       std::string pattern = search;
       for (char& ch : pattern)
         if (ch == ' ') ch = '%';
-      com::Call(list, "appendfilter", "display LIKE " + VToSQL(com::Variant("%" + pattern + "%"), benivo::icSTRING));
+      appendFilter(list, "display LIKE " + VToSQL(com::Variant("%" + pattern + "%"), benivo::icSTRING));
     }
     if (!benivo::TrimBlanks(criteria->CompanyName).empty())
-      com::Call(list, "appendfilter", "companyname LIKE " + VToSQL(com::Variant(criteria->CompanyName), benivo::icSTRING));
+      appendFilter(list, "companyname LIKE " + VToSQL(com::Variant(criteria->CompanyName), benivo::icSTRING));
     if (const std::int32_t max = criteria->MaxResults.IsEmpty() ? 0 : criteria->MaxResults.ToInt32(); max > 0)
       com::Put(list, "RecordLimit", max);
     // The two fragments are the calling module's own SQL (see DonorCriteria.h), used as given.
@@ -199,7 +203,7 @@ com::Variant DonorManage::GetDonorsBySearch(const com::Variant& searchClass, con
     if (const std::string order = Text(criteria->CustomOrderBy); !benivo::TrimBlanks(order).empty()) com::Put(list, "BaseSort", order);
 
     auto result = com::MakeObject<Donors>();
-    ado::RowReader rows(com::Get(list, "Recordset"));
+    ado::RowReader rows(recordset(list));
     std::vector<std::int32_t> ids;
     if (!rows.AtEnd()) {
       const std::size_t idColumn = rows.Column("Id"), displayColumn = rows.Column("display");

@@ -6,6 +6,7 @@
 #include <functional>
 #include <set>
 
+#include "com/collection.h"
 #include "com/enum.h"
 #include "com/error.h"
 #include "com/late.h"
@@ -197,6 +198,36 @@ TEST_F(DonorListsTest, EveryDonorOfAListCarriesTheRegisteredExtensions) {
     EXPECT_EQ(seen.size(), 3u);
   }
   EXPECT_EQ(donormodules::CountingExtension::news - before, 9);
+}
+
+// A registration list of a class of its own, which a search reads through its enumerator.
+class RegistrationList : public com::Collection {};
+
+TEST_F(DonorListsTest, EachSearchFollowsTheRegistrationsOfTheMoment) {
+  for (const char* name : {"Ann", "Bob"}) Person(name, "Lee", name);
+  auto& sdk = *app->sdk->donors;
+  auto made = [&] {  // the extensions made for one light search of both donors
+    const int before = donormodules::CountingExtension::news;
+    EXPECT_EQ(com::Get(Search(Criteria(), Variant(false)), "Count").ToInt32(), 2);
+    return donormodules::CountingExtension::news - before;
+  };
+  for (const bool plain : {true, false}) {
+    SCOPED_TRACE(plain ? "the host's plain collection" : "a collection class of its own");
+    sdk.extensions = plain ? com::MakeObject<com::Collection>() : com::ComPtr<com::Collection>(com::MakeObject<RegistrationList>());
+    EXPECT_EQ(made(), 0);
+    sdk.Register("DonationStats", "DonorTest.Stats");
+    EXPECT_EQ(made(), 2);
+    sdk.Register("MoreStats", "DonorTest.Stats");
+    EXPECT_EQ(made(), 4);
+    // A registration renamed after it was added: the donors carry it under its new name.
+    static_cast<donormodules::ClassExtension*>(sdk.extensions->Item(2).RawDispatch())->className = "OtherStats";
+    Variant first = com::Get(Search(Criteria(), Variant(false)), "Item", 1);
+    EXPECT_TRUE(com::Get(com::Get(first, "Extended"), "OtherStats").IsObject());
+    sdk.extensions->Remove(1);
+    EXPECT_EQ(made(), 2);
+    sdk.extensions->Clear();
+    EXPECT_EQ(made(), 0);
+  }
 }
 
 TEST_F(DonorListsTest, ASearchWithoutCriteriaOrWithBadOnesIsReported) {

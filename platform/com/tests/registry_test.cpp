@@ -59,6 +59,31 @@ TEST(RegistryTest, CreatesByProgIdVersionIndependentProgIdAndClsid) {
   EXPECT_EQ(r.ProgIDFromCLSID(kWidgetV1).value(), "BvTest.Widget.1");
 }
 
+TEST(RegistryTest, ProgIdsAreFoundInAnyCaseAcrossWordsAndLetters) {
+  ClassRegistry r;
+  const struct {
+    const char* registered;
+    const char* asked;
+    bool found;
+  } cases[] = {
+      {"A.B", "a.b", true},
+      {"BvTest.SeveralWordsLong.Widget.1", "bvtest.SEVERALWORDSLONG.widget.1", true},
+      {"BvTest.SeveralWordsLong.Widget.1", "BVTEST.severalwordslong.WIDGET", true},
+      {"BvTest.\xC3\x84rzte.Liste.1", "bvtest.\xC3\xA4RZTE.liste.1", true},  // Ä and ä
+      {"BvTest.\xC3\x84rzte.Liste.1", "BVTEST.\xC3\x84RZTE.LISTE", true},
+      {"BvTest.SeveralWordsLong.Widget.1", "BvTest.SeveralWordsLong.Widget.11", false},
+      {"BvTest.SeveralWordsLong.Widget.1", "BvTest.SeveralWordsLong.Widge", false},
+      {"BvTest.\xC3\x84rzte.Liste.1", "BvTest.Arzte.Liste.1", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.asked);
+    r.Register(c.registered, kWidgetV1, WidgetFactory(1));
+    EXPECT_EQ(r.IsRegistered(c.asked), c.found);
+    CLSID clsid{};
+    EXPECT_EQ(r.CLSIDFromProgID(c.asked, clsid), c.found ? S_OK : CO_E_CLASSSTRING);
+  }
+}
+
 TEST(RegistryTest, VersionIndependentProgIdFollowsTheHighestVersion) {
   ClassRegistry r;
   r.Register("BvTest.Widget.2", kWidgetV2, WidgetFactory(2));

@@ -104,9 +104,15 @@ class ClassRegistry {
   // The factory for a ProgID or "{CLSID}" text, or the HRESULT of why there is none.
   HRESULT FindFactory(std::string_view progIdOrClsid, ClassFactory& out) const;
 
+  // ProgIDs hashed a word at a time (NoCaseWordHash): every creation by ProgID hashes its text.
+  struct ProgIdHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view progId) const noexcept { return NoCaseWordHash(progId); }
+  };
+
   mutable std::mutex mutex_;
   std::unordered_map<CLSID, ClassEntry, GuidHash> byClsid_;
-  std::unordered_map<std::string, ProgIdEntry, NoCaseHash, NoCaseEqual> byProgId_;
+  std::unordered_map<std::string, ProgIdEntry, ProgIdHash, NoCaseEqual> byProgId_;  // never walked
 
   std::mutex loadMutex_;  // held while loading; entries call Register, which takes mutex_
   std::unordered_set<void*> loadedHandles_;
