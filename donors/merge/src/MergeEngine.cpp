@@ -172,13 +172,30 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
     item->SetVisible(false);
     if (item->Active()) ids.push_back(item->FKEntityId());
   });
-  host::Execute(s.CreateKeyTable(t.recipients, "Id"));
+  // The recipients' statements skip a failure and go on: a recipient whose row cannot be
+  // inserted stays hidden and gets no letter, and the run prepares the others.
+  auto quietly = [](const std::string& sql) {
+    try {
+      host::Execute(sql);
+      return true;
+    } catch (const com::ComError&) {
+      return false;
+    }
+  };
+  quietly(s.CreateKeyTable(t.recipients, "Id"));
   run.Made(t.recipients);
-  for (const std::string& insert : ado::KeyTableInserts(t.recipients, "Id", ids)) {
+  constexpr std::size_t kIdsPerInsert = 500;
+  const std::vector<std::string> inserts = ado::KeyTableInserts(t.recipients, "Id", ids, kIdsPerInsert);
+  for (std::size_t i = 0; i < inserts.size(); ++i) {
     pump();
-    host::Execute(insert);
+    if (quietly(inserts[i])) continue;
+    // A block that fails is inserted id by id, so that one failing row loses only itself.
+    const std::size_t from = i * kIdsPerInsert, to = std::min(ids.size(), from + kIdsPerInsert);
+    const std::vector<std::int32_t> block(ids.begin() + from, ids.begin() + to);
+    if (block.size() > 1)
+      for (const std::string& one : ado::KeyTableInserts(t.recipients, "Id", block, 1)) quietly(one);
   }
-  host::Execute(s.CreateIndex("idx_id", t.recipients, "Id"));
+  quietly(s.CreateIndex("idx_id", t.recipients, "Id"));
   host::Execute(s.CreateKeyTable(t.donors, "DonorId"));
   run.Made(t.donors);
   host::Execute(s.FillDonors(kind, contentType, t));

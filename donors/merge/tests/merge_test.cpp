@@ -1623,6 +1623,64 @@ TEST_F(MergeTest, AJobWhoseRecipientsAreAllOffIsPreparedWithNoRows) {
   for (const benivo::ListItem* item : items) EXPECT_FALSE(item->Visible());
 }
 
+// The recipients' statements skip a failure: a failing index or block of inserts still gives
+// every recipient its letter (a block that fails goes in id by id), and a recipient whose own
+// insert fails stays hidden while the run is prepared.
+TEST_F(MergeTest, TheRecipientsStatementsSkipAFailureAndTheRunGoesOn) {
+  const std::string insert = std::string("INSERT INTO ") + (kServer ? "#" : "[") + "tempDelete";
+  const struct {
+    const char* name;
+    std::string failOn;
+    std::vector<std::int32_t> recipients;
+    std::vector<bool> visible;
+  } cases[] = {
+      {"the index", "CREATE INDEX idx_id", {ada, bob}, {true, true}},
+      {"a block of inserts", insert, {ada, bob}, {true, true}},
+      {"a recipient's own insert", insert, {ada}, {false}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    app->document->failOn = c.failOn;
+    app->document->failAt = 1;
+    app->document->seen = 0;
+    const std::size_t errors = app->shell->errors.size();
+    auto job = Job(-1, 0, c.recipients);
+    job->Prepare(Variant(false));
+    app->document->failOn.clear();
+    EXPECT_EQ(app->document->seen, 1 + (c.recipients.size() > 1 && c.failOn == insert ? 2 : 0));
+    EXPECT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+    EXPECT_EQ(app->shell->errors.size(), errors);
+    std::int32_t letters = 0;
+    for (std::size_t i = 0; i < c.recipients.size(); ++i) {
+      const benivo::ListItem& item = Item(*job, c.recipients[i]);
+      EXPECT_EQ(item.Visible(), c.visible[i]) << c.recipients[i];
+      EXPECT_EQ(item.HasInfo("donorid"), c.visible[i]) << c.recipients[i];
+      letters += c.visible[i] ? 1 : 0;
+    }
+    EXPECT_EQ(job->outputCount, letters);
+  }
+}
+
+// An item whose recipient has no merge row stays hidden and gets no merge field of the run; a
+// Null display leaves "display" and "tempDisplay" unset.
+TEST_F(MergeTest, ARecipientWithoutARowAndANullDisplayLeaveTheirFieldsUnset) {
+  const std::int32_t nameless = InsertDonor({{"display", "NULL"}, {"fName", "'Cy'"}, {"profile", "0"}, {"entitytype", "0"}});
+  const std::int32_t missing = nameless + 1000;
+  auto job = Job(-1, 0, {nameless, missing});
+  job->Prepare(Variant(false));
+  ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+  const benivo::ListItem& cy = Item(*job, nameless);
+  EXPECT_TRUE(cy.Visible());
+  EXPECT_EQ(cy.Info(Variant("fname")), "Cy");
+  EXPECT_FALSE(cy.HasInfo("display"));
+  EXPECT_FALSE(cy.HasInfo("tempDisplay"));
+  const benivo::ListItem& none = Item(*job, missing);
+  EXPECT_FALSE(none.Visible());
+  for (const MergeKey* k : KeysOf(Kind::Donors)) EXPECT_FALSE(none.HasInfo(std::string(k->key))) << k->key;
+  EXPECT_EQ(none.Info(Variant("DonationFund")), "stale value");
+  EXPECT_EQ(job->outputCount, 1);
+}
+
 TEST_F(MergeTest, AnEmptyJobIsNotPreparedAndAnUnknownKindIs) {
   // An empty job reads the fiscal year and stops there: no event, nothing prepared.
   auto defaults = com::MakeObject<testing_support::Fake>("defaults");
