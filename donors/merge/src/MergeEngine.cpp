@@ -303,6 +303,7 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
     // The trace readers know the consolidated kind's pledge step by this spelling.
     Trace(kind == Kind::Consolidated ? "Prepare consoidated donations mailing - Update pledge information"
                                      : prefix + "Update pledge information");
+    writer.WritePledgeInformation();
   }
 
   run.DropAll();

@@ -616,6 +616,30 @@ TEST_F(MergeTest, APledgePaymentsLetterCarriesItsPledgesFigures) {
     EXPECT_EQ(letter.Info(Variant(key)), "") << key;
 }
 
+// The pledge information comes after the rows and their modules' fields: a module's field of a
+// pledge key gives way to the pledge's figure on a pledge payment's letter and stays on a plain
+// gift's.
+TEST_F(MergeTest, APledgePaymentsPledgeKeysComeAfterTheModulesFields) {
+  loader->onMailingData = [&] {
+    const Variant info = com::Get(Variant(sdk->mailings), "Info");
+    com::Call(info, "AddQuery", std::string("funds"), std::string("fx.[value] AS GiftFundName"),
+              std::string(" LEFT JOIN donor_funds fx ON T1.PaymentId > 0 AND fx.Id = ") + std::to_string(otherFund),
+              std::string("Funds"), std::string("2,4,5"));
+    com::Call(info, "AddFieldMapping", std::string("PledgeFund"), std::string("GiftFundName"), false, std::string("2"));
+  };
+  for (const std::int32_t consolidation : {0, 2}) {
+    SCOPED_TRACE(consolidation);
+    auto job = Job(2, consolidation, {installments[0], bobPayment});
+    job->isQuickMail = true;
+    job->Prepare(Variant(false));
+    ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+    ExpectKeys(*job, {{installments[0], "PledgeFund", "General"},
+                      {installments[0], "PledgeTotal", "200"},
+                      {bobPayment, "PledgeFund", "Building"},
+                      {bobPayment, "PledgeTotal", ""}});
+  }
+}
+
 // A payment's splits in their order give its stamp: on the embedded database an undated split
 // sets it back to zeros and a dated one replaces zeros or a later stamp; on the server the first
 // split's alone counts. A split whose fund is gone is not among the payment's transactions.
