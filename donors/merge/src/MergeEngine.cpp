@@ -79,7 +79,7 @@ class RunTableSet {
       try {
         host::Execute(s_.DropTable(t));
       } catch (const com::ComError&) {
-        // A connection-private table also goes with the connection.
+        // A table the run could not make, or one private to the connection, which goes with it.
       }
     }
     made_.clear();

@@ -1651,7 +1651,7 @@ TEST_F(MergeTest, AJobWhoseRecipientsAreAllOffIsPreparedWithNoRows) {
 // every recipient its letter (a block that fails goes in id by id), and a recipient whose own
 // insert fails stays hidden while the run is prepared.
 TEST_F(MergeTest, TheRecipientsStatementsSkipAFailureAndTheRunGoesOn) {
-  const std::string insert = std::string("INSERT INTO ") + (kServer ? "#" : "[") + "tempDelete";
+  const std::string insert = "INSERT INTO [tempDelete";
   const struct {
     const char* name;
     std::string failOn;
