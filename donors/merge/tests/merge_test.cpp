@@ -616,6 +616,36 @@ TEST_F(MergeTest, APledgePaymentsLetterCarriesItsPledgesFigures) {
     EXPECT_EQ(letter.Info(Variant(key)), "") << key;
 }
 
+// A pledges mailing's own keys: the type follows the balance (an overpaid pledge is not
+// fulfilled), the first payment's date gives its digits, and a pledge with nothing left unpaid
+// has no next payment.
+TEST_F(MergeTest, APledgesTypeFollowsItsBalance) {
+  const struct {
+    const char* expected;
+    const char* paid;
+    const char* balance;
+    const char* type;
+  } cases[] = {{"100", "100", "0", "Fulfilled Pledge"},
+               {"100", "99.99", "0.01", "Unfulfilled Pledge"},
+               {"100", "150", "-50", "Unfulfilled Pledge"}};
+  std::vector<std::int32_t> pledges;
+  for (const auto& c : cases) {
+    pledges.push_back(Gift(bob, true, false, campaign, "Pledged"));
+    Payment(pledges.back(), c.expected, Date("2008-03-05"), c.paid, Date("2008-03-05"), c.paid);
+  }
+  auto job = Job(4, 0, pledges);
+  job->Prepare(Variant(false));
+  ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+  for (std::size_t i = 0; i < pledges.size(); ++i) {
+    const benivo::ListItem& item = Item(*job, pledges[i]);
+    EXPECT_EQ(item.Info(Variant("PledgeBalance")), cases[i].balance) << i;
+    EXPECT_EQ(item.Info(Variant("pledgetypedescription")), cases[i].type) << i;
+    EXPECT_EQ(item.Info(Variant("actualDateCYMD")), kServer ? "080305" : "20080305") << i;
+    EXPECT_FALSE(item.HasInfo("nextPaymentDue")) << i;
+    EXPECT_FALSE(item.HasInfo("nextPaymentAmount")) << i;
+  }
+}
+
 // The pledge information comes after the rows and their modules' fields: a module's field of a
 // pledge key gives way to the pledge's figure on a pledge payment's letter and stays on a plain
 // gift's.
