@@ -191,6 +191,16 @@ class MergeTest : public ContactFixture {
     com::Call(info, "AddFieldMapping", std::string("ModuleSplit"), std::string("SplitAmount"), false, std::string("2"));
     return info;
   }
+  // A module's join that names the other fund on every gift row, as "GiftFundName", mapped onto
+  // the merge key `key`; the mailings' registry for more.
+  Variant JoinOtherFund(const std::string& key) {
+    const Variant info = com::Get(Variant(sdk->mailings), "Info");
+    com::Call(info, "AddQuery", std::string("funds"), std::string("fx.[value] AS GiftFundName"),
+              std::string(" LEFT JOIN donor_funds fx ON T1.PaymentId > 0 AND fx.Id = ") + std::to_string(otherFund),
+              std::string("Funds"), std::string("2,4,5"));
+    com::Call(info, "AddFieldMapping", key, std::string("GiftFundName"), false, std::string("2"));
+    return info;
+  }
   // The pieces of `text` between its separators (one piece when it has none).
   static std::vector<std::string> Split(const std::string& text, const std::string& separator) {
     std::vector<std::string> pieces;
@@ -650,13 +660,7 @@ TEST_F(MergeTest, APledgesTypeFollowsItsBalance) {
 // pledge key gives way to the pledge's figure on a pledge payment's letter and stays on a plain
 // gift's.
 TEST_F(MergeTest, APledgePaymentsPledgeKeysComeAfterTheModulesFields) {
-  loader->onMailingData = [&] {
-    const Variant info = com::Get(Variant(sdk->mailings), "Info");
-    com::Call(info, "AddQuery", std::string("funds"), std::string("fx.[value] AS GiftFundName"),
-              std::string(" LEFT JOIN donor_funds fx ON T1.PaymentId > 0 AND fx.Id = ") + std::to_string(otherFund),
-              std::string("Funds"), std::string("2,4,5"));
-    com::Call(info, "AddFieldMapping", std::string("PledgeFund"), std::string("GiftFundName"), false, std::string("2"));
-  };
+  loader->onMailingData = [&] { JoinOtherFund("PledgeFund"); };
   for (const std::int32_t consolidation : {0, 2}) {
     SCOPED_TRACE(consolidation);
     auto job = Job(2, consolidation, {installments[0], bobPayment});
@@ -812,11 +816,7 @@ TEST_F(MergeTest, AFailureMidRunLeavesNoRunTableAndTheJobUnprepared) {
 
 TEST_F(MergeTest, AModuleContributesAColumnAndAFieldLookup) {
   loader->onMailingData = [&] {
-    const Variant info = com::Get(Variant(sdk->mailings), "Info");
-    com::Call(info, "AddQuery", std::string("funds"), std::string("fx.[value] AS GiftFundName"),
-              std::string(" LEFT JOIN donor_funds fx ON T1.PaymentId > 0 AND fx.Id = ") + std::to_string(otherFund),
-              std::string("Funds"), std::string("2,4,5"));
-    com::Call(info, "AddFieldMapping", std::string("ModuleFund"), std::string("GiftFundName"), false, std::string("2"));
+    const Variant info = JoinOtherFund("ModuleFund");
     // A mapping of a Null column onto a key of the mailing's own leaves that key as it was.
     com::Call(info, "AddQuery", std::string("nofund"), std::string("fz.[value] AS NoFund"),
               std::string(" LEFT JOIN donor_funds fz ON fz.Id = -7"), std::string("No fund"), std::string("2"));
