@@ -166,7 +166,9 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
 
   Trace(prefix + "Insert recipients");
   std::vector<std::int32_t> ids;
+  // Window messages are let through once for every item, active or not.
   com::ForEach(itemsVar, [&](const Variant& v) {
+    host::DoEvents();
     auto* item = dynamic_cast<benivo::ListItem*>(v.RawDispatch());
     if (!item) return;
     item->SetVisible(false);
@@ -187,7 +189,6 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
   constexpr std::size_t kIdsPerInsert = 500;
   const std::vector<std::string> inserts = ado::KeyTableInserts(t.recipients, "Id", ids, kIdsPerInsert);
   for (std::size_t i = 0; i < inserts.size(); ++i) {
-    pump();
     if (quietly(inserts[i])) continue;
     // A block that fails is inserted id by id, so that one failing row loses only itself.
     const std::size_t from = i * kIdsPerInsert, to = std::min(ids.size(), from + kIdsPerInsert);

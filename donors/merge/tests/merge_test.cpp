@@ -1632,8 +1632,11 @@ TEST_F(MergeTest, EachMergeRowTracesItsStepThenTurnsTheMessageLoop) {
                {4, {pledge}, "Prepare pledges mailing - Replace mailing fields"}};
   for (const auto& c : cases) {
     app->shell->traces.clear();
-    std::vector<std::size_t> turns;
-    app->shell->onDoEvents = [&] { turns.push_back(app->shell->traces.size()); };
+    std::vector<std::size_t> turns, statements;  // the traces and statements before each turn
+    app->shell->onDoEvents = [&] {
+      turns.push_back(app->shell->traces.size());
+      statements.push_back(app->document->statements.size());
+    };
     auto job = Job(c.contentType, 0, c.ids);
     job->Prepare(Variant(false));
     app->shell->onDoEvents = nullptr;
@@ -1643,6 +1646,18 @@ TEST_F(MergeTest, EachMergeRowTracesItsStepThenTurnsTheMessageLoop) {
       if (app->shell->traces[i].message == c.step) rows.push_back(i + 1);
     ASSERT_EQ(rows.size(), c.ids.size()) << c.step;
     for (std::size_t at : rows) EXPECT_EQ(std::count(turns.begin(), turns.end(), at), 1) << c.step << " at " << at;
+    // The recipients' step turns it once for every item, after its own trace line and before
+    // its first statement (the statements themselves may turn it too).
+    const auto recipients = std::find_if(app->shell->traces.begin(), app->shell->traces.end(),
+                                         [](const auto& t) { return t.message.ends_with(" - Insert recipients"); });
+    ASSERT_NE(recipients, app->shell->traces.end());
+    const std::size_t after = static_cast<std::size_t>(recipients - app->shell->traces.begin()) + 1;
+    const auto first = std::find(turns.begin(), turns.end(), after);
+    ASSERT_NE(first, turns.end());
+    const std::size_t before = statements[static_cast<std::size_t>(first - turns.begin())];
+    std::size_t walk = 0;
+    for (std::size_t i = 0; i < turns.size(); ++i) walk += turns[i] == after && statements[i] == before ? 1 : 0;
+    EXPECT_EQ(walk, c.ids.size()) << c.step;
   }
 }
 
