@@ -16,15 +16,17 @@ using benivo::modCommon::VToSQL;
 
 std::string Num(const com::Variant& v) { return std::to_string(v.Deref().ToInt32()); }
 std::string DateLit(const com::Variant& v) { return VToSQL(com::Variant(v.Deref().ToDate()), benivo::icDATE); }
+// The criteria's Boolean as the dialect's literal (-1 or 0 on Jet, 1 or 0 on SQL Server).
+std::string BoolLit(const com::Variant& v) { return VToSQL(com::Variant(v.Deref().ToBool()), benivo::icBOOLEAN); }
 bool Set(const com::Variant& v) { return !v.Deref().IsEmpty() && !v.Deref().IsMissing(); }
 
-// A LIKE pattern of user text: "%", "_" and "[" match themselves; "*" stands for any run.
+// A LIKE pattern of user text: "*" stands for any run, and "%" and "_" keep their meaning as
+// wildcards. A "[" matches itself: left as typed it would open a character list, which Jet
+// refuses as an invalid pattern when the list is not closed.
 std::string Pattern(const std::string& text, bool around) {
   std::string p;
   for (char ch : text) {
-    if (ch == '%') p += "[%]";
-    else if (ch == '_') p += "[_]";
-    else if (ch == '[') p += "[[]";
+    if (ch == '[') p += "[[]";
     else if (ch == '*') p += '%';
     else p += ch;
   }
@@ -120,7 +122,7 @@ std::string AssignmentsSql(const ActionCriteria* c, const std::string& sortDirec
     if (Set(c->EntityId)) w.Add(s + "assignIsUser = 0 AND " + s + "assignFKEntityId = " + Num(c->EntityId));
     if (Set(c->UserId)) w.Add(s + "assignIsUser <> 0 AND " + s + "assignFKEntityId = " + Num(c->UserId));
     if (Set(c->IsUser)) {
-      std::string cond = s + "assignIsUser" + (c->IsUser.Deref().ToBool() ? " <> 0" : " = 0");
+      std::string cond = s + "assignIsUser = " + BoolLit(c->IsUser);
       if (Set(c->IncludeNoDonor))
         cond = "(" + cond +
                " OR NOT EXISTS (SELECT noDonor.assignId FROM actions_assignments AS noDonor WHERE "
@@ -199,7 +201,7 @@ std::string ActionsSql(const ActionCriteria* c, Dialect d) {
     if (Set(c->Sensitivity)) w.Add(a + "actionSensitivity = " + Num(c->Sensitivity));
     if (Set(c->ActionType)) w.Add(FlagGroup(a + "actionType", c->ActionType));
     if (Set(c->ActionState)) w.Add(FlagGroup(a + "actionState", c->ActionState));
-    if (Set(c->IsUser)) w.Add(s + "assignIsUser" + (c->IsUser.Deref().ToBool() ? " <> 0" : " = 0"));
+    if (Set(c->IsUser)) w.Add(s + "assignIsUser = " + BoolLit(c->IsUser));
     if (Set(c->Group)) w.Add(a + "actionGroup LIKE " + Pattern(c->Group.Deref().ToString(), false));
     if (Set(c->EntityId)) w.Add(s + "assignFKEntityId = " + Num(c->EntityId));
   }

@@ -93,6 +93,8 @@ TEST_F(QueriesTest, GetAssignmentsByCriteria) {
       {"assignments-search", {{"SearchString", com::Variant("50%")}}, {"50% off_[x]/" + a, "50% off_[x]/8"}},
       {"assignments-search-literal", {{"SearchString", com::Variant("_[x")}}, {"50% off_[x]/" + a, "50% off_[x]/8"}},
       {"assignments-search-quote", {{"SearchString", com::Variant("O'Brien")}}, {}},
+      // "_" stands for any one character, as in the engines' own patterns.
+      {"assignments-search-wildcard", {{"SearchString", com::Variant("Call_Ann")}}, {"Call Ann/7", "Call Ann/" + a}},
       {"assignments-group", {{"Group", com::Variant("B*")}, {"Owner", com::Variant(std::int32_t{7})}}, {}},
       {"assignments-states", {{"AssignmentState", com::Variant(std::int32_t{1})}, {"WasNotified", com::Variant(false)}},
        {"50% off_[x]/" + a, "Board meeting/8", "Call Ann/" + a, "Spring appeal/" + std::to_string(gone)}},

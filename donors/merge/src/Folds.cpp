@@ -668,16 +668,20 @@ void RowWriter::Flush() {
   const bool again = !written_.insert(&item).second;
   const Pledge* pledge = group_.pledgeGift ? &pledges_.at(group_.gift) : nullptr;
   const GroupFold& fold = *group_.fold;
+  if (pledge) pledgeRows_.push_back({&item, pledge, {}});
   for (std::size_t i = 0; i < keys_.size(); ++i) {
     const MergeKey& k = *keys_[i];
     if (k.rule == Rule::SoftCredit && contentType_ != 5) continue;
     std::string value = group_.values[i];
-    // A letter about a gift that pays no pledge has every pledge key, as the empty text.
-    if (k.block == Block::Pledge && !pledge) value.clear();
-    else if (k.rule == Rule::Computed) {
+    if (k.block == Block::Pledge) {
+      // A letter about a gift that pays no pledge keeps its pledge keys empty (the kind's own
+      // keys cleared them); a pledge payment's come after the rows.
+      if (pledge && k.rule != Rule::Computed) pledgeRows_.back().values.emplace_back(i, std::move(value));
+      continue;
+    }
+    if (k.rule == Rule::Computed) {
       const std::string key = Lower(k.key);
-      if (k.block == Block::Pledge) value = pledge->Value(k.key);
-      else if (kind_ == Kind::Pledges && key != "paymenttable") value = fold.pledge.Value(k.key);
+      if (kind_ == Kind::Pledges && key != "paymenttable") value = fold.pledge.Value(k.key);
       else if (key == "paymenttable") value = kind_ == Kind::Donors ? honorariumTable_ : fold.paymentTable;
       else if (key == "honorarium") value = honorariumName_;
       else if (key == "donationtotal") value = MoneyValue(fold.total);
@@ -699,6 +703,23 @@ void RowWriter::Flush() {
   }
   for (const auto& [id, value] : group_.moduleValues)
     if (value && !(again && value->empty())) item.PutInfoQuiet(id, *value);
+}
+
+void RowWriter::WritePledgeInformation() {
+  for (const PledgeRow& row : pledgeRows_) {
+    auto values = row.values.begin();
+    for (std::size_t i = 0; i < keys_.size(); ++i) {
+      const MergeKey& k = *keys_[i];
+      if (k.block != Block::Pledge) continue;
+      std::string value;
+      if (k.rule == Rule::Computed) value = row.pledge->Value(k.key);
+      else if (values != row.values.end() && values->first == i) value = (values++)->second;
+      // An empty figure (a Null column) stores nothing: the key keeps the empty text of the
+      // row or a module's value.
+      if (!value.empty()) row.item->PutInfoQuiet(std::string(k.key), value);
+    }
+  }
+  pledgeRows_.clear();
 }
 
 }  // namespace donors::merge

@@ -188,6 +188,9 @@ class RowWriter {
   // The merge rows written: one a donor, payment, credit, pledge or consolidated donor, and
   // each further row a module's join gives it.
   std::int32_t Rows() const { return rows_; }
+  // After the merge rows: the pledge keys of every row whose gift pays a pledge, in row order.
+  // They come last, after the rows' module fields; a key with no value keeps what the item holds.
+  void WritePledgeInformation();
 
  private:
   // A merge row begins: traced, counted (its overflow fails the run).
@@ -221,6 +224,14 @@ class RowWriter {
   std::unordered_set<const benivo::ListItem*> written_;  // the items a row of this run has filled
   std::vector<GroupFold> folds_;  // the pledges or consolidated donors, in their order
   std::unordered_map<std::int32_t, std::size_t> foldOf_;  // by gift (pledges) or donor (consolidated)
+  // A pledge payment's row waiting for its pledge keys: its item, its pledge and the row's own
+  // values of those keys (by key position; the pledge's figures are made when written).
+  struct PledgeRow {
+    benivo::ListItem* item;
+    const Pledge* pledge;
+    std::vector<std::pair<std::size_t, std::string>> values;
+  };
+  std::vector<PledgeRow> pledgeRows_;
 
   // The merge row being written.
   struct Group {

@@ -79,7 +79,7 @@ class RunTableSet {
       try {
         host::Execute(s_.DropTable(t));
       } catch (const com::ComError&) {
-        // A connection-private table also goes with the connection.
+        // A table the run could not make, or one private to the connection, which goes with it.
       }
     }
     made_.clear();
@@ -166,19 +166,37 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
 
   Trace(prefix + "Insert recipients");
   std::vector<std::int32_t> ids;
+  // Window messages are let through once for every item, active or not.
   com::ForEach(itemsVar, [&](const Variant& v) {
+    host::DoEvents();
     auto* item = dynamic_cast<benivo::ListItem*>(v.RawDispatch());
     if (!item) return;
     item->SetVisible(false);
     if (item->Active()) ids.push_back(item->FKEntityId());
   });
-  host::Execute(s.CreateKeyTable(t.recipients, "Id"));
+  // The recipients' statements skip a failure and go on: a recipient whose row cannot be
+  // inserted stays hidden and gets no letter, and the run prepares the others.
+  auto quietly = [](const std::string& sql) {
+    try {
+      host::Execute(sql);
+      return true;
+    } catch (const com::ComError&) {
+      return false;
+    }
+  };
+  quietly(s.CreateKeyTable(t.recipients, "Id"));
   run.Made(t.recipients);
-  for (const std::string& insert : ado::KeyTableInserts(t.recipients, "Id", ids)) {
-    pump();
-    host::Execute(insert);
+  constexpr std::size_t kIdsPerInsert = 500;
+  const std::vector<std::string> inserts = ado::KeyTableInserts(t.recipients, "Id", ids, kIdsPerInsert);
+  for (std::size_t i = 0; i < inserts.size(); ++i) {
+    if (quietly(inserts[i])) continue;
+    // A block that fails is inserted id by id, so that one failing row loses only itself.
+    const std::size_t from = i * kIdsPerInsert, to = std::min(ids.size(), from + kIdsPerInsert);
+    const std::vector<std::int32_t> block(ids.begin() + from, ids.begin() + to);
+    if (block.size() > 1)
+      for (const std::string& one : ado::KeyTableInserts(t.recipients, "Id", block, 1)) quietly(one);
   }
-  host::Execute(s.CreateIndex("idx_id", t.recipients, "Id"));
+  quietly(s.CreateIndex("idx_id", t.recipients, "Id"));
   host::Execute(s.CreateKeyTable(t.donors, "DonorId"));
   run.Made(t.donors);
   host::Execute(s.FillDonors(kind, contentType, t));
@@ -286,6 +304,7 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
     // The trace readers know the consolidated kind's pledge step by this spelling.
     Trace(kind == Kind::Consolidated ? "Prepare consoidated donations mailing - Update pledge information"
                                      : prefix + "Update pledge information");
+    writer.WritePledgeInformation();
   }
 
   run.DropAll();

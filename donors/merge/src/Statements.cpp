@@ -1,6 +1,7 @@
 // The preparation's statement texts in both dialects (see Statements.h). The shapes are shared;
 // what differs is spelt by the dialect pieces: decodings (IIf or CASE), the last four card
-// digits, long texts, and the connection-private run tables.
+// digits, long texts, and the run tables (connection-private on the embedded database, ordinary
+// tables on the server).
 #include "merge/Statements.h"
 
 #include <algorithm>
@@ -61,7 +62,9 @@ std::string Statements::RunTableName(const std::string& prefix, const std::strin
   // index under "<table>.<index>", which must stay within 63 bytes.
   const std::size_t room = 63 - 12 - 1 - prefix.size() - user.size();
   const std::string name = prefix + user + guid.substr(0, std::min(guid.size(), room));
-  return Server() ? "#" + name : "[" + name + "]";
+  // The server's run tables are ordinary tables of the database, as its other programs see
+  // them; the user's id and the GUID keep every run's apart.
+  return "[" + name + "]";
 }
 
 std::string Statements::CreateKeyTable(const std::string& table, const std::string& column) const {

@@ -191,6 +191,16 @@ class MergeTest : public ContactFixture {
     com::Call(info, "AddFieldMapping", std::string("ModuleSplit"), std::string("SplitAmount"), false, std::string("2"));
     return info;
   }
+  // A module's join that names the other fund on every gift row, as "GiftFundName", mapped onto
+  // the merge key `key`; the mailings' registry for more.
+  Variant JoinOtherFund(const std::string& key) {
+    const Variant info = com::Get(Variant(sdk->mailings), "Info");
+    com::Call(info, "AddQuery", std::string("funds"), std::string("fx.[value] AS GiftFundName"),
+              std::string(" LEFT JOIN donor_funds fx ON T1.PaymentId > 0 AND fx.Id = ") + std::to_string(otherFund),
+              std::string("Funds"), std::string("2,4,5"));
+    com::Call(info, "AddFieldMapping", key, std::string("GiftFundName"), false, std::string("2"));
+    return info;
+  }
   // The pieces of `text` between its separators (one piece when it has none).
   static std::vector<std::string> Split(const std::string& text, const std::string& separator) {
     std::vector<std::string> pieces;
@@ -616,6 +626,54 @@ TEST_F(MergeTest, APledgePaymentsLetterCarriesItsPledgesFigures) {
     EXPECT_EQ(letter.Info(Variant(key)), "") << key;
 }
 
+// A pledges mailing's own keys: the type follows the balance (an overpaid pledge is not
+// fulfilled), the first payment's date gives its digits, and a pledge with nothing left unpaid
+// has no next payment.
+TEST_F(MergeTest, APledgesTypeFollowsItsBalance) {
+  const struct {
+    const char* expected;
+    const char* paid;
+    const char* balance;
+    const char* type;
+  } cases[] = {{"100", "100", "0", "Fulfilled Pledge"},
+               {"100", "99.99", "0.01", "Unfulfilled Pledge"},
+               {"100", "150", "-50", "Unfulfilled Pledge"}};
+  std::vector<std::int32_t> pledges;
+  for (const auto& c : cases) {
+    pledges.push_back(Gift(bob, true, false, campaign, "Pledged"));
+    Payment(pledges.back(), c.expected, Date("2008-03-05"), c.paid, Date("2008-03-05"), c.paid);
+  }
+  auto job = Job(4, 0, pledges);
+  job->Prepare(Variant(false));
+  ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+  for (std::size_t i = 0; i < pledges.size(); ++i) {
+    const benivo::ListItem& item = Item(*job, pledges[i]);
+    EXPECT_EQ(item.Info(Variant("PledgeBalance")), cases[i].balance) << i;
+    EXPECT_EQ(item.Info(Variant("pledgetypedescription")), cases[i].type) << i;
+    EXPECT_EQ(item.Info(Variant("actualDateCYMD")), kServer ? "080305" : "20080305") << i;
+    EXPECT_FALSE(item.HasInfo("nextPaymentDue")) << i;
+    EXPECT_FALSE(item.HasInfo("nextPaymentAmount")) << i;
+  }
+}
+
+// The pledge information comes after the rows and their modules' fields: a module's field of a
+// pledge key gives way to the pledge's figure on a pledge payment's letter and stays on a plain
+// gift's.
+TEST_F(MergeTest, APledgePaymentsPledgeKeysComeAfterTheModulesFields) {
+  loader->onMailingData = [&] { JoinOtherFund("PledgeFund"); };
+  for (const std::int32_t consolidation : {0, 2}) {
+    SCOPED_TRACE(consolidation);
+    auto job = Job(2, consolidation, {installments[0], bobPayment});
+    job->isQuickMail = true;
+    job->Prepare(Variant(false));
+    ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+    ExpectKeys(*job, {{installments[0], "PledgeFund", "General"},
+                      {installments[0], "PledgeTotal", "200"},
+                      {bobPayment, "PledgeFund", "Building"},
+                      {bobPayment, "PledgeTotal", ""}});
+  }
+}
+
 // A payment's splits in their order give its stamp: on the embedded database an undated split
 // sets it back to zeros and a dated one replaces zeros or a later stamp; on the server the first
 // split's alone counts. A split whose fund is gone is not among the payment's transactions.
@@ -758,11 +816,7 @@ TEST_F(MergeTest, AFailureMidRunLeavesNoRunTableAndTheJobUnprepared) {
 
 TEST_F(MergeTest, AModuleContributesAColumnAndAFieldLookup) {
   loader->onMailingData = [&] {
-    const Variant info = com::Get(Variant(sdk->mailings), "Info");
-    com::Call(info, "AddQuery", std::string("funds"), std::string("fx.[value] AS GiftFundName"),
-              std::string(" LEFT JOIN donor_funds fx ON T1.PaymentId > 0 AND fx.Id = ") + std::to_string(otherFund),
-              std::string("Funds"), std::string("2,4,5"));
-    com::Call(info, "AddFieldMapping", std::string("ModuleFund"), std::string("GiftFundName"), false, std::string("2"));
+    const Variant info = JoinOtherFund("ModuleFund");
     // A mapping of a Null column onto a key of the mailing's own leaves that key as it was.
     com::Call(info, "AddQuery", std::string("nofund"), std::string("fz.[value] AS NoFund"),
               std::string(" LEFT JOIN donor_funds fz ON fz.Id = -7"), std::string("No fund"), std::string("2"));
@@ -1578,8 +1632,11 @@ TEST_F(MergeTest, EachMergeRowTracesItsStepThenTurnsTheMessageLoop) {
                {4, {pledge}, "Prepare pledges mailing - Replace mailing fields"}};
   for (const auto& c : cases) {
     app->shell->traces.clear();
-    std::vector<std::size_t> turns;
-    app->shell->onDoEvents = [&] { turns.push_back(app->shell->traces.size()); };
+    std::vector<std::size_t> turns, statements;  // the traces and statements before each turn
+    app->shell->onDoEvents = [&] {
+      turns.push_back(app->shell->traces.size());
+      statements.push_back(app->document->statements.size());
+    };
     auto job = Job(c.contentType, 0, c.ids);
     job->Prepare(Variant(false));
     app->shell->onDoEvents = nullptr;
@@ -1589,6 +1646,18 @@ TEST_F(MergeTest, EachMergeRowTracesItsStepThenTurnsTheMessageLoop) {
       if (app->shell->traces[i].message == c.step) rows.push_back(i + 1);
     ASSERT_EQ(rows.size(), c.ids.size()) << c.step;
     for (std::size_t at : rows) EXPECT_EQ(std::count(turns.begin(), turns.end(), at), 1) << c.step << " at " << at;
+    // The recipients' step turns it once for every item, after its own trace line and before
+    // its first statement (the statements themselves may turn it too).
+    const auto recipients = std::find_if(app->shell->traces.begin(), app->shell->traces.end(),
+                                         [](const auto& t) { return t.message.ends_with(" - Insert recipients"); });
+    ASSERT_NE(recipients, app->shell->traces.end());
+    const std::size_t after = static_cast<std::size_t>(recipients - app->shell->traces.begin()) + 1;
+    const auto first = std::find(turns.begin(), turns.end(), after);
+    ASSERT_NE(first, turns.end());
+    const std::size_t before = statements[static_cast<std::size_t>(first - turns.begin())];
+    std::size_t walk = 0;
+    for (std::size_t i = 0; i < turns.size(); ++i) walk += turns[i] == after && statements[i] == before ? 1 : 0;
+    EXPECT_EQ(walk, c.ids.size()) << c.step;
   }
 }
 
@@ -1621,6 +1690,64 @@ TEST_F(MergeTest, AJobWhoseRecipientsAreAllOffIsPreparedWithNoRows) {
   EXPECT_EQ(job->outputCount, 0);
   EXPECT_EQ(job->activeCount, 0);
   for (const benivo::ListItem* item : items) EXPECT_FALSE(item->Visible());
+}
+
+// The recipients' statements skip a failure: a failing index or block of inserts still gives
+// every recipient its letter (a block that fails goes in id by id), and a recipient whose own
+// insert fails stays hidden while the run is prepared.
+TEST_F(MergeTest, TheRecipientsStatementsSkipAFailureAndTheRunGoesOn) {
+  const std::string insert = "INSERT INTO [tempDelete";
+  const struct {
+    const char* name;
+    std::string failOn;
+    std::vector<std::int32_t> recipients;
+    std::vector<bool> visible;
+  } cases[] = {
+      {"the index", "CREATE INDEX idx_id", {ada, bob}, {true, true}},
+      {"a block of inserts", insert, {ada, bob}, {true, true}},
+      {"a recipient's own insert", insert, {ada}, {false}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    app->document->failOn = c.failOn;
+    app->document->failAt = 1;
+    app->document->seen = 0;
+    const std::size_t errors = app->shell->errors.size();
+    auto job = Job(-1, 0, c.recipients);
+    job->Prepare(Variant(false));
+    app->document->failOn.clear();
+    EXPECT_EQ(app->document->seen, 1 + (c.recipients.size() > 1 && c.failOn == insert ? 2 : 0));
+    EXPECT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+    EXPECT_EQ(app->shell->errors.size(), errors);
+    std::int32_t letters = 0;
+    for (std::size_t i = 0; i < c.recipients.size(); ++i) {
+      const benivo::ListItem& item = Item(*job, c.recipients[i]);
+      EXPECT_EQ(item.Visible(), c.visible[i]) << c.recipients[i];
+      EXPECT_EQ(item.HasInfo("donorid"), c.visible[i]) << c.recipients[i];
+      letters += c.visible[i] ? 1 : 0;
+    }
+    EXPECT_EQ(job->outputCount, letters);
+  }
+}
+
+// An item whose recipient has no merge row stays hidden and gets no merge field of the run; a
+// Null display leaves "display" and "tempDisplay" unset.
+TEST_F(MergeTest, ARecipientWithoutARowAndANullDisplayLeaveTheirFieldsUnset) {
+  const std::int32_t nameless = InsertDonor({{"display", "NULL"}, {"fName", "'Cy'"}, {"profile", "0"}, {"entitytype", "0"}});
+  const std::int32_t missing = nameless + 1000;
+  auto job = Job(-1, 0, {nameless, missing});
+  job->Prepare(Variant(false));
+  ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+  const benivo::ListItem& cy = Item(*job, nameless);
+  EXPECT_TRUE(cy.Visible());
+  EXPECT_EQ(cy.Info(Variant("fname")), "Cy");
+  EXPECT_FALSE(cy.HasInfo("display"));
+  EXPECT_FALSE(cy.HasInfo("tempDisplay"));
+  const benivo::ListItem& none = Item(*job, missing);
+  EXPECT_FALSE(none.Visible());
+  for (const MergeKey* k : KeysOf(Kind::Donors)) EXPECT_FALSE(none.HasInfo(std::string(k->key))) << k->key;
+  EXPECT_EQ(none.Info(Variant("DonationFund")), "stale value");
+  EXPECT_EQ(job->outputCount, 1);
 }
 
 TEST_F(MergeTest, AnEmptyJobIsNotPreparedAndAnUnknownKindIs) {

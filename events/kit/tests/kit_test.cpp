@@ -134,6 +134,17 @@ TEST_F(Kit, FiscalYearStartTrimsAndFallsBack) {
     Variant month = c.month, day = c.day;
     EXPECT_EQ(GetFiscalYearStart(month, day).days, c.start) << c.month.ToDisplayString() << "/" << c.day.ToDisplayString();
   }
+  // The caller's month and day come back trimmed, or as the 16-bit 1 of 1 January.
+  Variant month(" 10 "), day(" 1");
+  GetFiscalYearStart(month, day);
+  EXPECT_EQ(month.ToString(), "10");
+  EXPECT_EQ(day.ToString(), "1");
+  Variant bad(13), first(5);
+  GetFiscalYearStart(bad, first);
+  EXPECT_EQ(bad.vt(), com::VT_I2);
+  EXPECT_EQ(bad.ToInt32(), 1);
+  EXPECT_EQ(first.vt(), com::VT_I2);
+  EXPECT_EQ(first.ToInt32(), 1);
 }
 
 TEST_F(Kit, FiscalMacrosAreReplacedInAnyCaseAndTheTextComesBackInLowerCase) {

@@ -1,5 +1,5 @@
-// The merge-data preparation of a mailing job: the recipients' ids go into a connection-private
-// run table, one statement per dialect reads the kind's rows with the donor's columns, the
+// The merge-data preparation of a mailing job: the recipients' ids go into a run table of their
+// own, one statement per dialect reads the kind's rows with the donor's columns, the
 // donors' giving aggregates, fund splits and pledge schedules are folded in memory in one pass
 // each, and every row (or pledge, or consolidated donor) fills its merge item with the keys of
 // MergeKeys.h. Installed as the job's preparer for both engines by InstallMergePreparers.
