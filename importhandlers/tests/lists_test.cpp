@@ -183,6 +183,20 @@ TEST_F(CodeListHandlerTest, AttributesTakeTheirListFromDonorLists) {
   EXPECT_EQ(Value(*handler, ctx, SourceOn(1), "custom::a::DONORS::x::RECEIPTGROUP", "RECEIPT", "9").ToString(), "9");
 }
 
+TEST_F(CodeListHandlerTest, AResetAttributeHandlerKeepsItsListsAndTheDonorListCache) {
+  auto handler = com::MakeObject<cAttribHandler>();
+  Variant node;
+  handler->Init(node, 3);
+  const Variant ctx = Context(out);
+  EXPECT_EQ(Value(*handler, ctx, SourceOn(1), "custom::a::DONORS::x::RECEIPTGROUP", "RECEIPT").ToInt32(), 1);
+  handler->Reset();
+  // Neither donor_lists nor the list's table is read again: the known text answers from the list.
+  Exec(out, {"DROP TABLE donor_lists"});
+  EXPECT_EQ(handler->Count(), 1);
+  EXPECT_EQ(Value(*handler, ctx, SourceOn(2), "custom::a::DONORS::x::RECEIPTGROUP", "RECEIPT").ToInt32(), 1);
+  EXPECT_EQ(Rows(out, "SELECT COUNT(*) FROM donor_list_receiptgroup"), std::vector<std::string>{"1"});
+}
+
 TEST_F(CodeListHandlerTest, TheDonorsReceiptGroupIsTheDefaultForIgnoredValues) {
   auto handler = com::MakeObject<cAttribHandler>();
   Variant node;
