@@ -88,6 +88,16 @@ Bytes HexToBytes(std::string_view hex) {
   return out;
 }
 
+Bytes StringToBytes(const BiffString& text) {
+  Bytes out;
+  out.reserve(2 * text.Count());
+  for (char16_t u : text.units) {
+    out.push_back(static_cast<std::uint8_t>(u & 0xFF));
+    out.push_back(static_cast<std::uint8_t>(u >> 8));
+  }
+  return out;
+}
+
 std::string ColumnLetters(std::int32_t column) {
   if (column < 1) column = 1;
   const std::int32_t n = column - 1;

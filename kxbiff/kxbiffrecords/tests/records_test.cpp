@@ -175,6 +175,8 @@ TEST(Records, CommonProcedures) {
   EXPECT_EQ(ColumnLetters(27), "AA");
   EXPECT_EQ(ColumnLetters(256), "IV");
   EXPECT_EQ(ColumnLetters(0), "A");
+  EXPECT_EQ(StringToBytes(BiffString("Ab")), HexToBytes("41006200"));
+  EXPECT_EQ(StringToBytes(BiffString("\xC3\xA9\xE2\x82\xAC")), HexToBytes("E900AC20"));  // é, and € as UTF-16
   EXPECT_EQ(CellRefText(0, 0), "A1");
   EXPECT_EQ(CellRefText(9, 27), "AB10");
   EXPECT_EQ(CellRefText(0, 255), "IV1");

@@ -126,6 +126,9 @@ struct BiffString {
 
 // The library's common procedures.
 Bytes HexToBytes(std::string_view hex);
+// A text as the format's 16-bit characters: two bytes a UTF-16 unit, low byte first (a Latin
+// character is its code and a zero byte).
+Bytes StringToBytes(const BiffString& text);
 // A, B, … Z, AA … IV for the 1-based column (below 1 counts as 1).
 std::string ColumnLetters(std::int32_t column);
 // "A1" for the 0-based row 0 and column 0.
