@@ -133,12 +133,9 @@ cAttribHandler::cAttribHandler() {
   state.donorListsLoaded = false;
 }
 
-void cAttribHandler::Reset() {
-  lists_->Clear();
-  auto& state = State();
-  state.donorLists.clear();
-  state.donorListsLoaded = false;
-}
+// The lists, the donor-list table cache and the flags stay: a reset handler goes on answering
+// from what it has read.
+void cAttribHandler::Reset() {}
 
 com::Variant cAttribHandler::GetValue(const com::Variant& context, const com::Variant& oSource,
                                       const std::string& sHandler, std::int16_t iHandlerType, std::int16_t iSubType,

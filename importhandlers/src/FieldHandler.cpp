@@ -240,7 +240,7 @@ com::Variant cFieldHandler::Command(const std::vector<std::string>& parts, const
     const auto hash = fields.find('#');
     if (hash == std::string::npos) com::Raise(5, std::string(ErrorSource()), "No start date and level in " + fields);
     const com::Variant level = Field(source, fields.substr(hash + 1));
-    return MembershipExpiry(context, com::Get(LevelEntry(level), "BenivoId"), Field(source, fields.substr(0, hash)));
+    return GetMembershipExpiry(context, com::Get(LevelEntry(level), "BenivoId"), Field(source, fields.substr(0, hash)));
   }
   if (command == "CONTACTPREFERENCE") {
     const auto s = CollectStaticParts(parts);
@@ -453,7 +453,7 @@ com::Variant cFieldHandler::HandleClass(const com::Variant& fundId, const std::s
 
 // ---- memberships ----
 
-com::Variant cFieldHandler::MembershipExpiry(const com::Variant& context, const com::Variant& levelId,
+com::Variant cFieldHandler::GetMembershipExpiry(const com::Variant& context, const com::Variant& levelId,
                                              const com::Variant& start) {
   DestinationConnection cn(context, State().destinationDsn);
   auto rs = cn.Query("SELECT units, duration FROM donor_list_membership_levels WHERE id = " + SqlNumber(levelId.ToInt32()));

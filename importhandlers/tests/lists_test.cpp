@@ -53,6 +53,13 @@ class CodeListHandlerTest : public HandlerTest {
     handler->Init(node, 3);
     return handler;
   }
+  // An attribute handler of a transfer run.
+  static com::ComPtr<cAttribHandler> TransferringAttribHandler() {
+    auto handler = com::MakeObject<cAttribHandler>();
+    Variant node;
+    handler->Init(node, 3);
+    return handler;
+  }
 };
 
 TEST_F(CodeListHandlerTest, GroupsAreFoundTrimmedAndInAnyCaseAndCreatedOnce) {
@@ -162,9 +169,7 @@ TEST_F(CodeListHandlerTest, TheOutlookGroupIsTheContactsFolderAndBothClassesShar
 }
 
 TEST_F(CodeListHandlerTest, AttributesTakeTheirListFromDonorLists) {
-  auto handler = com::MakeObject<cAttribHandler>();
-  Variant node;
-  handler->Init(node, 3);
+  auto handler = TransferringAttribHandler();
   const Variant ctx = Context(out);
   EXPECT_EQ(Value(*handler, ctx, SourceOn(1), "custom::a::DONORS::x::RECEIPTGROUP", "RECEIPT").ToInt32(), 1);
   EXPECT_EQ(Value(*handler, ctx, SourceOn(2), "custom::a::DONORS::x::receiptgroup", "RECEIPT").ToInt32(), 1);
@@ -179,14 +184,25 @@ TEST_F(CodeListHandlerTest, AttributesTakeTheirListFromDonorLists) {
   // A blank text names no entry: the default comes back and the list keeps its rows.
   EXPECT_EQ(Value(*handler, ctx, SourceOn(1), "custom::a::DONORS::x::RECEIPTGROUP", "|STATIC|  ", "9").ToString(), "9");
   EXPECT_EQ(Rows(out, "SELECT COUNT(*) FROM donor_list_receiptgroup"), std::vector<std::string>{"2"});
+  Variant node;
   handler->Init(node, 2);
   EXPECT_EQ(Value(*handler, ctx, SourceOn(1), "custom::a::DONORS::x::RECEIPTGROUP", "RECEIPT", "9").ToString(), "9");
 }
 
+TEST_F(CodeListHandlerTest, AResetAttributeHandlerKeepsItsListsAndTheDonorListCache) {
+  auto handler = TransferringAttribHandler();
+  const Variant ctx = Context(out);
+  EXPECT_EQ(Value(*handler, ctx, SourceOn(1), "custom::a::DONORS::x::RECEIPTGROUP", "RECEIPT").ToInt32(), 1);
+  handler->Reset();
+  // Neither donor_lists nor the list's table is read again: the known text answers from the list.
+  Exec(out, {"DROP TABLE donor_lists"});
+  EXPECT_EQ(handler->Count(), 1);
+  EXPECT_EQ(Value(*handler, ctx, SourceOn(2), "custom::a::DONORS::x::RECEIPTGROUP", "RECEIPT").ToInt32(), 1);
+  EXPECT_EQ(Rows(out, "SELECT COUNT(*) FROM donor_list_receiptgroup"), std::vector<std::string>{"1"});
+}
+
 TEST_F(CodeListHandlerTest, TheDonorsReceiptGroupIsTheDefaultForIgnoredValues) {
-  auto handler = com::MakeObject<cAttribHandler>();
-  Variant node;
-  handler->Init(node, 3);
+  auto handler = TransferringAttribHandler();
   const Variant ctx = Context(out);
   auto table = com::MakeObject<tarvex::xTable>();
   auto field = com::MakeObject<tarvex::xField>();
@@ -220,9 +236,7 @@ TEST_F(CodeListHandlerTest, AContactSourceNamesTheItemByTheCardsProperty) {
       return t;
     }
   };
-  auto handler = com::MakeObject<cAttribHandler>();
-  Variant node;
-  handler->Init(node, 3);
+  auto handler = TransferringAttribHandler();
   const Variant ctx = Context(out, 4);
   auto contactSource = com::MakeObject<tarvex::xSource>();  // no record set: a read of one would fail
   auto contact = com::MakeObject<Contact>();

@@ -1,8 +1,8 @@
 // The add-in's dialog template and table-driven controllers against the host double's dialog:
 // a dialog of its own window through the add-in's ShowDialog with its size and inputs, a child
 // page under a restore point whose completion the parent may refuse, going back into the
-// opening page, a second close (error 51), a required input that is missing (reported, the page
-// does not open), outputs read back, and the progress window closed however its job ends.
+// opening page, a second close (error 51), a required input that is missing (reported; the page
+// opens only where the template allows it), outputs read back, and the progress window closed however its job ends.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -95,12 +95,25 @@ TEST_F(Dialogs, AWindowOfItsOwnHandsInputsAndReadsOutputsBack) {
   }
 }
 
-TEST_F(Dialogs, AMissingRequiredInputIsReportedAndThePageDoesNotOpen) {
-  auto edit = com::MakeObject<AddinDialog>(kEditDefinition);
-  EXPECT_TRUE(edit->Create().IsEmpty());
-  EXPECT_TRUE(shown.empty());
-  ASSERT_FALSE(Unexpected().empty());
-  EXPECT_EQ(Unexpected().back(), "The EventId parameter must be specified before creating the dialog");
+// A required input that is missing is reported (1717) either way; by default the page does not
+// open, and a template told to open with it shows the page with the input Empty.
+TEST_F(Dialogs, AMissingRequiredInputIsReportedAndThePageOpensOnlyWhenTheTemplateAllows) {
+  for (const bool opens : {false, true}) {
+    SCOPED_TRACE(opens ? "opens with the input missing" : "refuses");
+    shown.clear();
+    app->shell->errors.clear();
+    auto edit = com::MakeObject<AddinDialog>(kEditDefinition);
+    if (opens) edit->Template().OpenWithMissingInput();
+    bool sawEmpty = false;
+    page = [&] { sawEmpty = dialog->Clip("eventid").IsEmpty(); };
+    edit->Create();
+    EXPECT_EQ(shown, opens ? std::vector<std::string>{"editthing 300x500"} : std::vector<std::string>{});
+    EXPECT_EQ(sawEmpty, opens) << "the missing value goes to the page as it is";
+    ASSERT_EQ(app->shell->errors.size(), 1u);
+    EXPECT_EQ(app->shell->errors[0].message, "The EventId parameter must be specified before creating the dialog");
+    EXPECT_EQ(app->shell->errors[0].code, 1717);
+  }
+  page = nullptr;
 }
 
 TEST_F(Dialogs, AChildPageComesBackToItsOpenerWhichMayStayOpen) {

@@ -319,7 +319,11 @@ const DialogDefinition& HandleEventsStateDialogDefinition() { return kStateDefin
 com::Variant NewEventsDialog(const std::string& key) {
   const std::string wanted = com::ToLower(benivo::TrimBlanks(key));
   for (const DialogDefinition* d : Ordered())
-    if (wanted == d->key) return com::Variant(com::MakeObject<kit::AddinDialog>(*d).get());
+    if (wanted == d->key) {
+      auto dialog = com::MakeObject<kit::AddinDialog>(*d);
+      dialog->Template().OpenWithMissingInput();
+      return com::Variant(dialog.get());
+    }
   com::Call(modkit::Shell(), "ErrorUnexpected", std::string("A valid dialog key must be provided."));
   return com::Variant();
 }

@@ -333,15 +333,16 @@ TEST_F(Controllers, TheAddAndCopyDialogsTakeOnlyAnEventRecord) {
   }
 }
 
-TEST_F(Controllers, AMissingRequiredObjectIsReportedAndThePageDoesNotOpen) {
+TEST_F(Controllers, AMissingRequiredObjectIsReportedAndThePageOpensAllTheSame) {
   const Variant add = NewEventsDialog("addevent");
-  EXPECT_TRUE(com::Call(add, "Create").IsEmpty());
-  EXPECT_TRUE(shown.empty());
+  com::Call(add, "Create");
+  EXPECT_EQ(shown, (std::vector<std::string>{"addevent 468x550"}));
   EXPECT_EQ(Errors(), (std::vector<std::string>{"The EventInfo parameter must be specified before creating the dialog"}));
-  // A whole number is never missing: 0 goes to the page.
+  // A whole number is never missing: 0 goes to the page, and nothing is reported.
   page = [&] { EXPECT_EQ(dialog->Clip("eventid").ToInt32(), 0); };
   com::Call(NewEventsDialog("deleteevent"), "Create");
-  EXPECT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown.size(), 2u);
+  EXPECT_EQ(Errors().size(), 1u);
 }
 
 TEST_F(Controllers, ChoosingAnEventRatherThanAReservationReadsTheEvent) {

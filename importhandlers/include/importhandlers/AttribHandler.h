@@ -78,7 +78,7 @@ class cAttribHandler : public com::Object {
   com::Variant Item(const com::Variant& key) const { return lists_->Lookup(key); }
   std::int32_t Count() const { return static_cast<std::int32_t>(lists_->Count()); }
   com::ComPtr<com::IEnumVARIANT> NewEnum() const { return lists_->NewEnum(); }
-  // Empties the lists so that the next call reads them again.
+  // Changes nothing GetValue reads: the lists and the donor-list table cache stay.
   void Reset();
 
   const com::DispatchTable& Table() const override;

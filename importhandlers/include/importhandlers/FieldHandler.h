@@ -82,7 +82,7 @@ class cFieldHandler : public com::Object {
   std::string GenderOf(const com::Variant& value) const;
   Funds& FundsOf(const com::Variant& context);
   void LoadDetails(const com::Variant& context, Funds& funds);
-  com::Variant MembershipExpiry(const com::Variant& context, const com::Variant& levelId, const com::Variant& start);
+  com::Variant GetMembershipExpiry(const com::Variant& context, const com::Variant& levelId, const com::Variant& start);
 
   std::int16_t importMode_ = 0;
   PoolLease lease_;  // keeps the thread's connections open while the handler lives

@@ -289,30 +289,29 @@ class FormulaParser {
   }
 
   void CellName(std::uint32_t& row, std::uint16_t& column) {
+    const std::size_t start = pos_;
     Eat('$');
-    std::int32_t col = 0;
     std::size_t letters = 0;
     while (pos_ < s_.size() && std::isalpha(static_cast<unsigned char>(s_[pos_]))) {
-      col = col * 26 + (std::toupper(static_cast<unsigned char>(s_[pos_])) - 'A' + 1);
       ++pos_;
       if (++letters > 2) Fail("A column has at most two letters");
     }
     Eat('$');
-    std::int64_t r = 0;
-    std::size_t digits = 0;
+    std::size_t digits = 0, zeros = 0;
     while (pos_ < s_.size() && std::isdigit(static_cast<unsigned char>(s_[pos_])) && digits < 8) {
-      r = r * 10 + (s_[pos_] - '0');
+      if (s_[pos_] == '0') ++zeros;
       ++pos_;
       ++digits;
     }
     if (letters == 0) Fail("A cell reference such as A1 was expected");
     // A column without a row reads no number; a row past 16 bits does not fit the token.
     if (digits == 0) throw BiffError(kErrTypeMismatch, "Type mismatch");
-    if (col > 256) Fail("A sheet has no column beyond IV");
-    if (r > 65536) throw BiffError(kErrOverflow, "Overflow");
-    if (r < 1) Fail("A sheet has rows 1 to 65536");
-    row = static_cast<std::uint32_t>(r - 1);
-    column = static_cast<std::uint16_t>(col - 1);
+    const std::string_view text(s_.data() + start, pos_ - start);
+    const std::int16_t col = ColumnFromRef(text);
+    if (col > 255) Fail("A sheet has no column beyond IV");
+    if (zeros == digits) Fail("A sheet has rows 1 to 65536");
+    row = RowFromRef(text);
+    column = static_cast<std::uint16_t>(col);
   }
 
   std::string s_;
@@ -324,6 +323,28 @@ class FormulaParser {
 
 Formula Formula::Parse(std::string_view text, const IExternSheet& sheets, std::uint16_t thisSheet) {
   return FormulaParser(text, sheets, thisSheet).Run();
+}
+
+namespace {
+// The sheets of a Referencer given no list: no name is a sheet, so only this sheet's cells and
+// areas can be written.
+struct NoSheets final : IExternSheet {
+  std::int32_t SheetNameToIndex(std::string_view) const override { return -1; }
+  std::uint16_t AddEntry(std::uint16_t, std::uint16_t) override { return 0; }
+};
+}  // namespace
+
+Bytes Referencer::Serialize(std::string_view reference) const {
+  if (const auto open = reference.find('('); open != std::string_view::npos) {
+    reference.remove_prefix(open + 1);
+    if (!reference.empty()) reference.remove_suffix(1);
+  }
+  NoSheets none;
+  IExternSheet& sheets = externSheet_ ? *externSheet_ : static_cast<IExternSheet&>(none);
+  const Formula f = Formula::Parse(reference, sheets, 0);
+  if (f.Tokens().size() != 1 || (f.Tokens()[0].op != Formula::Op::kRef && f.Tokens()[0].op != Formula::Op::kArea))
+    throw FormulaError("A cell or an area was expected: " + std::string(reference));
+  return f.EncodeTokens(sheets);
 }
 
 Bytes Formula::EncodeTokens(IExternSheet& sheets) const {

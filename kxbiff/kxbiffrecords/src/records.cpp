@@ -38,7 +38,7 @@ void Font::WriteTo(BinaryWriter& w) const {
   w.U8(0);
   w.U8(static_cast<std::uint8_t>(name.Count()));
   w.U8(0x01);
-  for (char16_t u : name.units) w.U16(u);
+  w.WriteBytes(StringToBytes(name));
 }
 
 void Format::WriteTo(BinaryWriter& w) const {

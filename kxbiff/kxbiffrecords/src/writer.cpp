@@ -88,6 +88,16 @@ Bytes HexToBytes(std::string_view hex) {
   return out;
 }
 
+Bytes StringToBytes(const BiffString& text) {
+  Bytes out;
+  out.reserve(2 * text.Count());
+  for (char16_t u : text.units) {
+    out.push_back(static_cast<std::uint8_t>(u & 0xFF));
+    out.push_back(static_cast<std::uint8_t>(u >> 8));
+  }
+  return out;
+}
+
 std::string ColumnLetters(std::int32_t column) {
   if (column < 1) column = 1;
   const std::int32_t n = column - 1;
@@ -97,8 +107,33 @@ std::string ColumnLetters(std::int32_t column) {
   return s;
 }
 
-std::string CellReference(std::int32_t row, std::int32_t column) {
+std::string CellRefText(std::int32_t row, std::int32_t column) {
   return ColumnLetters(column + 1) + std::to_string(row + 1);
+}
+
+std::uint16_t RowFromRef(std::string_view ref) {
+  std::int64_t number = 0;
+  bool digits = false;
+  for (char c : ref) {
+    if (c < '0' || c > '9') continue;
+    digits = true;
+    number = number * 10 + (c - '0');
+    if (number > 65536) throw BiffError(kErrOverflow, "Overflow");
+  }
+  if (!digits) throw BiffError(kErrTypeMismatch, "Type mismatch");
+  if (number < 1) throw BiffError(kErrOverflow, "Overflow");  // row 0 is no row: -1 fits no row field
+  return static_cast<std::uint16_t>(number - 1);
+}
+
+std::int16_t ColumnFromRef(std::string_view ref) {
+  std::int32_t column = 0;
+  for (char c : ref) {
+    const char u = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (u < 'A' || u > 'Z') continue;
+    column = column * 26 + (u - 'A' + 1);
+    if (column > INT16_MAX) throw BiffError(kErrOverflow, "Overflow");
+  }
+  return static_cast<std::int16_t>(column - 1);
 }
 
 void DecimalToFraction(double x, std::int32_t base, std::int16_t& numerator, std::int16_t& denominator) {

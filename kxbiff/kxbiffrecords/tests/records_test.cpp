@@ -175,9 +175,11 @@ TEST(Records, CommonProcedures) {
   EXPECT_EQ(ColumnLetters(27), "AA");
   EXPECT_EQ(ColumnLetters(256), "IV");
   EXPECT_EQ(ColumnLetters(0), "A");
-  EXPECT_EQ(CellReference(0, 0), "A1");
-  EXPECT_EQ(CellReference(9, 27), "AB10");
-  EXPECT_EQ(CellReference(0, 255), "IV1");
+  EXPECT_EQ(StringToBytes(BiffString("Ab")), HexToBytes("41006200"));
+  EXPECT_EQ(StringToBytes(BiffString("\xC3\xA9\xE2\x82\xAC")), HexToBytes("E900AC20"));  // é, and € as UTF-16
+  EXPECT_EQ(CellRefText(0, 0), "A1");
+  EXPECT_EQ(CellRefText(9, 27), "AB10");
+  EXPECT_EQ(CellRefText(0, 255), "IV1");
   std::int16_t n, d;
   for (auto [x, en, ed] : {std::tuple{0.75, 3, 4}, {1.5, 3, 2}, {2.0, 2, 1}, {1.0, 1, 1}, {0.5, 1, 2}, {0.1, 3, 32},
                            {-1.25, -5, 4}, {32767.0, 32767, 1}}) {
@@ -396,6 +398,50 @@ TEST(Formulas, WhatCannotBeExpressedFailsWithAReason) {
 
 // A sheet pair takes its entry once: the first pair added is entry 0, a pair seen again reuses
 // its entry, a new pair takes the next.
+// The A1 routines: digits joined less one for the row, the letters in base 26 less one for the
+// column, whatever the case and the "$"s; a text without digits has no row.
+TEST(Formulas, RowsAndColumnsOfAnA1Text) {
+  struct Case {
+    const char* ref;
+    std::uint16_t row;
+    std::int16_t column;
+  } cases[] = {{"A1", 0, 0}, {"$B$3", 2, 1}, {"ab12", 11, 27}, {"Z9", 8, 25}, {"AA1", 0, 26}, {"iv65536", 65535, 255}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(RowFromRef(c.ref), c.row) << c.ref;
+    EXPECT_EQ(ColumnFromRef(c.ref), c.column) << c.ref;
+  }
+  for (auto [ref, number] : {std::pair{"B", kErrTypeMismatch}, {"A65537", kErrOverflow}}) {
+    try {
+      RowFromRef(ref);
+      ADD_FAILURE() << ref;
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), number) << ref;
+    }
+  }
+}
+
+// One reference, or a function's argument, as its token; a pair of sheets is added once.
+TEST(Formulas, AReferencerWritesOneReferenceToken) {
+  Sheets sheets;
+  Referencer r;
+  r.SetExternSheet(&sheets);
+  struct Case {
+    const char* reference;
+    const char* tokens;
+  } cases[] = {
+      {"A1", "44 00 00 00 C0"},
+      {"$B$3", "44 02 00 01 C0"},
+      {"Sheet2!C3", "5A 00 00 02 00 02 C0"},
+      {"A1:B2", "25 00 00 01 00 00 C0 01 C0"},
+      {"SUM(A1:A9)", "25 00 00 08 00 00 C0 00 C0"},
+      {"Sheet1:Data!A1:A2", "3B 01 00 00 00 01 00 00 C0 00 C0"},
+      {"Sheet1:Data!B1", "5A 01 00 00 00 01 C0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Hex(r.Serialize(c.reference)), c.tokens) << c.reference;
+  EXPECT_EQ(sheets.entries, (std::vector<tExternSheet>{{0, 1, 1}, {0, 0, 2}}));
+  EXPECT_THROW(r.Serialize("A1+B1"), FormulaError);
+}
+
 TEST(Formulas, SheetPairsShareTheirEntry) {
   Sheets sheets;
   const struct {

@@ -37,6 +37,9 @@ class DialogTemplate : public modkit::DialogTemplate {
   com::Variant Invoke(com::Variant& parent, com::Variant& recursive, com::Variant& cookie, com::Variant& height,
                       com::Variant& width);
   const com::DispatchTable& Table() const override;
+  // A required input that is missing is reported, and by default keeps the page from opening;
+  // here it is stored as it is and the page opens all the same.
+  void OpenWithMissingInput() { refuseMissingInput_ = false; }
 
  protected:
   void OpenOwnWindow(std::int32_t height, std::int32_t width) override;

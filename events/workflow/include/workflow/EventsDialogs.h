@@ -24,7 +24,7 @@ const kit::DialogDefinition& HandleEventsStateDialogDefinition();
 // "handleeventstate", or "screenprofileinline" when `Unscreened` is True.
 class HandleEventsStateDialog : public kit::AddinDialog {
  public:
-  HandleEventsStateDialog() : AddinDialog(HandleEventsStateDialogDefinition()) {}
+  HandleEventsStateDialog() : AddinDialog(HandleEventsStateDialogDefinition()) { Template().OpenWithMissingInput(); }
   void OnInitialize(const com::Variant&) {}
 };
 

@@ -219,7 +219,7 @@ class ExcelCell : public com::Object {
   // Type".
   std::int32_t CellType() const;
   // "A1", "AB12": the cell's column letters and 1-based row.
-  std::string Reference() const { return CellReference(static_cast<std::int32_t>(row_), column_); }
+  std::string Reference() const { return CellRefText(static_cast<std::int32_t>(row_), column_); }
   // A number came out of the last calculation (or was assigned).
   bool IsResolved() const;
   // The cell's style has a thick (5) or double (6) top (bottom) line.

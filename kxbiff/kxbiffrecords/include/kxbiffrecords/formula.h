@@ -92,6 +92,18 @@ class Formula {
   friend class FormulaParser;
 };
 
+// One reference, or a function call's argument ("SUM(A1:A9)" is A1:A9), as its reference token:
+// a cell or an area, on this sheet or on sheets named before "!", whose pair of sheets takes its
+// EXTERNSHEET entry from `ExternSheet` (the workbook's list, which adds a pair when it is new).
+class Referencer {
+ public:
+  void SetExternSheet(IExternSheet* externSheet) { externSheet_ = externSheet; }
+  Bytes Serialize(std::string_view reference) const;
+
+ private:
+  IExternSheet* externSheet_ = nullptr;
+};
+
 // The FORMULA record: the cached result as a double, or for an error or Boolean the format's
 // special form; option flags; the token count (16-bit) and the tokens.
 void WriteFormulaRecord(BinaryWriter& w, std::uint16_t row, std::uint16_t column, std::uint16_t xf,

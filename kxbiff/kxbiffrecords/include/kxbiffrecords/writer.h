@@ -126,10 +126,19 @@ struct BiffString {
 
 // The library's common procedures.
 Bytes HexToBytes(std::string_view hex);
+// A text as the format's 16-bit characters: two bytes a UTF-16 unit, low byte first (a Latin
+// character is its code and a zero byte).
+Bytes StringToBytes(const BiffString& text);
 // A, B, … Z, AA … IV for the 1-based column (below 1 counts as 1).
 std::string ColumnLetters(std::int32_t column);
 // "A1" for the 0-based row 0 and column 0.
-std::string CellReference(std::int32_t row, std::int32_t column);
+std::string CellRefText(std::int32_t row, std::int32_t column);
+// The 0-based row of an A1 text: its digits joined, less one. No digit fails with the type
+// mismatch error, a row past 16 bits with the overflow error.
+std::uint16_t RowFromRef(std::string_view ref);
+// The 0-based column of an A1 text, its letters in any case read in base 26 ("$" and digits
+// skipped): A 0, Z 25, AA 26, IV 255.
+std::int16_t ColumnFromRef(std::string_view ref);
 // x as a fraction whose denominator divides `base`, in lowest terms: 0.75 over 64 → 3/4. A NaN
 // leaves both terms unchanged; a term beyond 16 bits fails with the overflow error.
 void DecimalToFraction(double x, std::int32_t base, std::int16_t& numerator, std::int16_t& denominator);
