@@ -292,7 +292,8 @@ TEST_F(StartTest, ASmartListTheUserMayNotUseGivesNoJob) {
 }
 
 // Sources that give no recipients still give a collection: an empty smart list (also on the way
-// to the merge data), a source type the builder does not read, a pledge that is not there.
+// to the merge data), a source type the builder does not read, a pledge or a receipt number
+// that is not there.
 TEST_F(StartTest, SourcesWithoutRecordsGiveAnEmptyCollection) {
   struct Case {
     const char* what;
@@ -305,6 +306,7 @@ TEST_F(StartTest, SourcesWithoutRecordsGiveAnEmptyCollection) {
       {"source type 2", 2, 1, contentDonors, false, "kept"},
       {"source type 6", 6, 32, contentDonors, false, "kept"},
       {"a pledge that is not there", mailSourcePledge, 987654, contentPledges, false, "Single Pledge"},
+      {"a receipt number no payment carries", mailSourceReceipt, 1042, contentDonations, false, "receipt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
