@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <thread>
@@ -480,6 +481,10 @@ TEST_F(MailEditorTest, PicturesOverTheLimitAreRefusedAndTheHostDecidesBelowOne) 
   ASSERT_EQ(ui->fileDialogs.size(), 1u);
   EXPECT_EQ(ui->fileDialogs[0].title, "Find Image File");
   EXPECT_EQ(ui->fileDialogs[0].filters, (std::vector<std::pair<std::string, std::string>>{{"Image Files", "*.gif;*.jpg;*.bmp"}}));
+  // A file of exactly the limit goes in, without a message.
+  editor->SetImageMaxBytes(Variant(static_cast<std::int32_t>(std::filesystem::file_size(path))));
+  EXPECT_TRUE(editor->InsertPictureFile(path, richtext::Placement::Inline));
+  EXPECT_EQ(Messages().size(), 1u);
 }
 
 // SectionMode is True for what compares equal to True (the Boolean, -1, a text of either) and

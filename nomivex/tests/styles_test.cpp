@@ -157,6 +157,12 @@ TEST(Styles, FMLAndFML) {
       {"Ann + Bob and Carl", "FML&FML", "L=Ann|L2=Bob|C2="},
       {"Ocean Bank & Mary Jones", "FML&FML", "C=Ocean Bank|G=C|Q=H|F=|L=|F2=Mary|L2=Jones|Q2=H", {.company = true}},
       {"John Smith & Acme Inc", "FML&FML", "F=John|L=Smith|C2=Acme Inc|G2=C|Q2=H|F2=|L2=", {.company = true}},
+      // A first person without words keeps its code and rates low; a third person is not read;
+      // a possible company is split like a person and becomes a company when no name is known.
+      {"& Mary Jones", "FML&FML", "F=|L=|G=U|Q=L|F2=Mary|L2=Jones|Q2=H"},
+      {"John Smith & Mary Jones & Sue Roe", "FML&FML", "F=John|L=Smith|Q=H|F2=Mary|L2=Jones|Q2=H"},
+      {"Xyz Trust & Mary Jones", "FML&FML", "C=Xyz Trust|G=C|Q=H|F=|L=|F2=Mary|L2=Jones|Q2=H", {.company = true}},
+      {"John Smith & Xyz Trust", "FML&FML", "F=John|L=Smith|C2=Xyz Trust|G2=C|Q2=H|F2=|L2=", {.company = true}},
   };
   Check(cases, std::size(cases));
 }
@@ -249,6 +255,12 @@ TEST(Styles, LFMAndSharedLastFM) {
       {"Smith, John & Jones Mary A", "LFM&(L)FM", "L2=Jones|F2=Mary|M2=A"},
       {"Smith, John & Mary Smith", "LFM&(L)FM", "L2=Mary|F2=Smith"},
       {"S, John & Mary J", "LFM&(L)FM", "F2=Mary|M2=J|L2="},
+      // A missing, empty or company segment and a third one, as under LFM&FM.
+      {"Smith, John", "LFM&(L)FM", "F2=|L2=|G2=U"},
+      {"Smith, John & Mary & Sue", "LFM&(L)FM", "F2=Mary|L2=Smith"},
+      {"& Mary", "LFM&(L)FM", "F=|L=|G=U|F2=Mary|L2="},
+      {"Ocean Bank & Mary Ann", "LFM&(L)FM", "C=Ocean Bank|G=C|L2=Mary|F2=Ann", {.company = true}},
+      {"Smith, John & Acme Inc", "LFM&(L)FM", "L=Smith|F=John|C2=Acme Inc|G2=C|Q2=H|F2=|L2=", {.company = true}},
   };
   Check(cases, std::size(cases));
 }

@@ -291,6 +291,37 @@ TEST_F(StartTest, ASmartListTheUserMayNotUseGivesNoJob) {
   EXPECT_TRUE(SessionJob().IsEmpty() || SessionJob().IsNothing());
 }
 
+// Sources that give no recipients still give a collection: an empty smart list (also on the way
+// to the merge data), a source type the builder does not read, a pledge or a receipt number
+// that is not there.
+TEST_F(StartTest, SourcesWithoutRecordsGiveAnEmptyCollection) {
+  struct Case {
+    const char* what;
+    std::int32_t sourceType, sourceId, contentType;
+    bool populate;
+    const char* name;
+  } cases[] = {
+      {"an empty smart list", mailSourceSmartList, 52, contentDonors, false, nullptr},
+      {"an empty smart list with its merge data", mailSourceSmartList, 52, contentDonors, true, nullptr},
+      {"source type 2", 2, 1, contentDonors, false, "kept"},
+      {"source type 6", 6, 32, contentDonors, false, "kept"},
+      {"a pledge that is not there", mailSourcePledge, 987654, contentPledges, false, "Single Pledge"},
+      {"a receipt number no payment carries", mailSourceReceipt, 1042, contentDonations, false, "receipt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto job = com::MakeObject<MailingProcess>();
+    job->sourceType = c.sourceType, job->sourceId = c.sourceId, job->contentType = c.contentType;
+    job->name = "kept";
+    const Variant got = GetListContents(*job, c.populate, Variant());
+    EXPECT_TRUE(shell->errors.empty()) << shell->errors.front().message;
+    shell->errors.clear();
+    ASSERT_TRUE(got.IsObject());
+    EXPECT_EQ(com::Get(got, "Count").ToInt32(), 0);
+    if (c.name) EXPECT_EQ(job->name, c.name);
+  }
+}
+
 // A converted list is read only as donors: for another content type its statement is empty, and
 // its read fails through the recipients' failure report.
 TEST_F(StartTest, AConvertedListOfAnotherContentTypeFailsItsRead) {

@@ -259,6 +259,21 @@ TEST_F(FiguresTest, AnAmountThatIsNoNumberFailsTheSummaryOnce) {
   EXPECT_TRUE(com::Get(Variant(e.get()), "donationRecordSet").IsNothing());
 }
 
+// Refunds alone: the received amount goes below 0, the largest gift stays at 0.
+TEST_F(FiguresTest, NegativeReceivedPaymentsLeaveTheLargestDonationAtZero) {
+  const std::int32_t refund = InsertEvent("Refund");
+  Sql("INSERT INTO donor_gifts (DonorId, FKEventId, FKReservationId, pledge, deleted, created) VALUES (" +
+      std::to_string(ann) + ", " + std::to_string(refund) + ", 0, 0, 0, " + Date(1, 1, 2008) + ")");
+  for (const char* amount : {"-25", "-15"})
+    Sql("INSERT INTO donor_gifts_payments (giftId, expectedDate, expectedAmount, actualAmount, actualDate) VALUES (" +
+        Text("SELECT MAX(Id) FROM donor_gifts") + ", " + Date(1, 1, 2008) + ", 0, " + amount + ", " + Date(1, 2, 2008) + ")");
+  auto e = Read(refund);
+  EXPECT_EQ(Figure(*e, "numberDonations"), "2");
+  EXPECT_EQ(Figure(*e, "receivedAmount"), "-40");
+  EXPECT_EQ(Figure(*e, "largestDonation"), "0");
+  EXPECT_EQ(Figure(*e, "averageDonation"), "-20");
+}
+
 TEST_F(FiguresTest, TheDonorsEventsFigures) {
   const auto row = [&](std::int32_t donor) {
     return Rows(
