@@ -70,6 +70,16 @@ class SignIn : public ModuleFixture {
   int Refreshes() { return static_cast<int>(Manage()->Calls("Manage.updaterecurringprofilescurrentperiod").size()); }
 };
 
+// The refresh is asked of the gift manager by name: no check of what is installed comes first.
+TEST_F(SignIn, RefreshesWithoutAskingWhatIsInstalled) {
+  app->Child("Document")->Value("Setting", com::Variant());
+  userPreference = com::Variant(true);
+  ASSERT_EQ(Fire("application-signin"), com::S_OK);
+  EXPECT_EQ(Refreshes(), 1);
+  EXPECT_TRUE(app->Calls("App.shell.msgbox").empty());
+  EXPECT_EQ(button->Stored("Action").ToString(), "quorvane://donation/donation-view");
+}
+
 TEST_F(SignIn, RefreshesTheProfilesUnlessTheSettingSaysNot) {
   struct Case {
     com::Variant setting;
@@ -290,6 +300,8 @@ TEST_F(Events, IgnoresTheEventsItOnlyRecognises) {
 TEST_F(Events, PassesTheSmartListEventsToTheListsView) {
   static com::ComPtr<Fake> view = com::MakeObject<Fake>("View");
   static int made = 0;
+  // Without the lists' view class the event fails back to the event bus.
+  EXPECT_TRUE(com::Failed(Fire("smartlist-showactionmenu")));
   com::ClassRegistry::Instance().Register("Donations.SmartListView.99",
                                           com::MakeGuid("7B3E5D20-4C6A-4F81-9B02-3D5E7F9A1F02"), [] {
                                             ++made;
