@@ -88,9 +88,11 @@ com::HRESULT DefaultSecurityProvider::SignedIn(bool& signedIn) {
   return com::S_OK;
 }
 
+// Without the application's security every operation is allowed; the answer says so, and the
+// result tells the caller that no rights check stands behind it.
 com::HRESULT DefaultSecurityProvider::IsAllowed(const std::string&, bool& allowed) {
-  allowed = false;
-  return com::S_OK;
+  allowed = true;
+  return com::E_NOTIMPL;
 }
 
 }  // namespace quorvane

@@ -1,6 +1,6 @@
 // The host's own security provider, used when the application provider names none: one
-// anonymous user (Id 1, empty names) who is always signed in. It grants no rights: a host
-// without the application's security refuses every operation rather than allowing all.
+// anonymous user (Id 1, empty names) who is always signed in. Its rights check answers True
+// with E_NOTIMPL: there is no check to make.
 #pragma once
 
 #include "base/HostItems.h"

@@ -424,8 +424,7 @@ void SmartListView::DisplayList(const Variant& rs) {
     grid_.ColumnsChanged();
     grid_.SetRedraw(true);
   } catch (const com::ComError& e) {
-    // The columns made so far stay; the page gets them drawn rather than a frozen grid.
-    grid_.SetRedraw(true);
+    // The columns made so far stay, and redrawing stays off until the next layout.
     throw com::ComError(com::HResultFromErrorNumber(1717), "", "Error in DisplayList: " + e.description());
   }
 }

@@ -699,7 +699,7 @@ TEST_F(SmartListViewTest, PrintPreviewNamesTheList) {
 namespace bvcontrols::test {
 namespace {
 
-TEST_F(SmartListViewTest, AFailureHalfWayLeavesTheGridUsable) {
+TEST_F(SmartListViewTest, AFailedMenuClickLeavesTheGridUsable) {
   Show();
   auto menu = MakeFake();
   host.app->On("CreateObject", [menu](std::span<Variant>) { return Variant(menu); });
@@ -711,11 +711,23 @@ TEST_F(SmartListViewTest, AFailureHalfWayLeavesTheGridUsable) {
   EXPECT_THROW(view->MenuClick(5), com::ComError);
   EXPECT_TRUE(view->GridModel().Enabled());
   EXPECT_TRUE(view->GridModel().Redraw());
-  // A column whose value list cannot be read stops the layout, not the grid.
+}
+
+TEST_F(SmartListViewTest, AFailedLayoutKeepsTheColumnsMadeSoFarWithRedrawingOff) {
+  Show();
+  // A value before the equals sign that is no whole number stops the layout at that column.
   lists.columns = {MakeColumn({"t", "status", "T", true, true, 80, 8, 3, 0, "x=1;y=2"})};
   view->RefreshList(Variant::Missing());
   EXPECT_NE(host.messages["ErrorUnexpected"].find("Error in RefreshList: Error in DisplayList: "), std::string::npos);
-  EXPECT_TRUE(view->GridModel().Redraw());
+  const auto& g = view->GridModel();
+  EXPECT_FALSE(g.Redraw());
+  ASSERT_EQ(g.ColumnCount(), 2u);
+  EXPECT_EQ(g.ColumnAt(0).key, "index");
+  EXPECT_EQ(g.ColumnAt(1).key, "t");
+  // The next layout that succeeds draws again.
+  lists.columns = {MakeColumn({"t", "status", "T", true, true, 80, 8, 0, 0, ""})};
+  view->RefreshList(Variant::Missing());
+  EXPECT_TRUE(g.Redraw());
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The receipt dialog controllers' tables. Clearing and changing a receipt first take the
 // receipts lock; while another user holds it the user is told who, and no page opens. The
-// lock is let go as soon as the page closes.
+// controller holds the lock until it is released itself.
 #include "com/error.h"
 #include "com/late.h"
 #include "dialogs/DonationDialogs.h"
@@ -21,27 +21,24 @@ DialogProperty Day(const char* name, bool writable = true) {
   return Typed(name, PropKind::Date, com::Variant(com::Date{}), writable);
 }
 
-// Takes the receipts lock for the controller. The refusal is shown once, in a message box;
-// any failure to take the lock is a refusal too, so no receipt page opens unguarded.
+// Asks for the receipts lock as the mailing manager does and keeps what GetLock returns for the
+// controller's life. Another user holding the lock shows in the shell's last error, whose message
+// then names that user; any error the call raises is let pass, and the page opens.
 bool TakeReceiptsLock(DialogController& c) {
-  std::string refusal;
+  const com::Variant lastError = com::Get(com::Get(host::App(), "Shell"), "LastError");
+  com::Put(lastError, "Code", 0);
+  com::Variant lock;
   try {
-    com::Variant message(kReceiptsLockMessage);
-    com::Variant lock = com::Call(host::Document(), "GetLock", std::string(kReceiptsLockKey), kReceiptsLockRecord,
-                                  com::Ref(message), false);
-    if (lock.IsObject() && !lock.IsNothing() && com::Get(lock, "Locked").ToBool()) {
-      c.Hold(lock);
-      return true;
-    }
-    refusal = message.Deref().ToDisplayString();
-  } catch (const com::ComError& e) {
-    refusal = "Receipts cannot be managed now: the receipts lock could not be taken (" + e.description() + ").";
+    lock = com::Call(host::Document(), "GetLock", std::string(kReceiptsLockKey), kReceiptsLockRecord,
+                     std::string(kReceiptsLockMessage));
+  } catch (const com::ComError&) {
   }
-  host::MsgBox(refusal, "Clear Receipts");
+  c.Hold(lock);
+  if (com::Get(lastError, "Code").ToInt32() < 1) return true;
+  com::Put(lastError, "Code", 0);
+  host::MsgBox(com::Get(lastError, "Message").ToDisplayString(), "Clear Receipts");
   return false;
 }
-
-void LetGoOfLock(DialogController& c, const com::Variant&) { c.Hold(com::Variant()); }
 
 }  // namespace
 
@@ -69,8 +66,7 @@ const DialogPlan& ClearReceiptPlan() {
       nullptr,
       true,
       // Reissuing a receipt changes no receipt number: it needs no lock.
-      [](DialogController& c) { return c.Value("Reissue").ToBool() || TakeReceiptsLock(c); },
-      LetGoOfLock});
+      [](DialogController& c) { return c.Value("Reissue").ToBool() || TakeReceiptsLock(c); }});
   return plan;
 }
 
@@ -100,8 +96,7 @@ const DialogPlan& ChangeReceiptPlan() {
       nullptr,
       nullptr,
       false,
-      TakeReceiptsLock,
-      LetGoOfLock});
+      TakeReceiptsLock});
   return plan;
 }
 

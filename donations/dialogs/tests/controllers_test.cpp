@@ -1,6 +1,6 @@
 // The donations module's own dialog controllers on the fake host dialog: the receipt dialogs'
-// inputs and results, the receipts lock (taken, held by another program, refused on an error,
-// not needed to reissue, let go when the page closes), the transfer's inputs and its donor step,
+// inputs and results, the receipts lock (taken, held by another program, let pass on an error,
+// not needed to reissue, held for the controller's life), the transfer's inputs and its donor step,
 // and the two controllers that hand the caller's own object to their page.
 #include <gtest/gtest.h>
 
@@ -89,7 +89,7 @@ TEST_F(ControllersTest, ReceiptDialogsHandTheirKeysAndReadTheirResults) {
   EXPECT_EQ(context->loads.back().file, "dialog-receipt-mailing.htm");
 }
 
-TEST_F(ControllersTest, TheReceiptsLockIsHeldWhileThePageIsOpenAndLetGoWhenItCloses) {
+TEST_F(ControllersTest, TheReceiptsLockIsHeldUntilTheControllerIsReleased) {
   OpenJet();
   for (bool change : {false, true}) {
     com::ComPtr<DialogController> dlg;
@@ -102,7 +102,9 @@ TEST_F(ControllersTest, TheReceiptsLockIsHeldWhileThePageIsOpenAndLetGoWhenItClo
     };
     dlg->Create();
     EXPECT_EQ(rowsWhileOpen, 1) << change;
-    EXPECT_EQ(LockRows(), 0) << change;  // let go on closing, though the caller still holds the controller
+    EXPECT_EQ(LockRows(), 1) << change;  // the page has closed; the controller still holds the lock
+    dlg = nullptr;
+    EXPECT_EQ(LockRows(), 0) << change;
   }
   EXPECT_TRUE(app->shell->messageBoxes.empty());
 }
@@ -141,17 +143,17 @@ TEST_F(ControllersTest, AnotherProgramManagingReceiptsKeepsThePagesClosed) {
   ASSERT_EQ(context->loads.size(), 1u);
   EXPECT_EQ(context->loads[0].file, "dialog-clear-receipt.htm");
   EXPECT_EQ(Boxes().size(), 2u);
-  EXPECT_TRUE(app->shell->errors.empty());  // the refusal is shown once, in the box
+  EXPECT_EQ(app->shell->lastErrorCode, 0) << "the lock's report is set back once shown";
 }
 
-TEST_F(ControllersTest, ALockThatCannotBeTakenOpensNoPage) {
-  // The document here has no record locks at all.
+TEST_F(ControllersTest, AnErrorOfTheLockIsLetPassAndThePageOpens) {
+  // The document here has no record locks at all: GetLock raises.
+  app->shell->lastErrorCode = 5;  // an earlier error's code is set back before asking
   auto change = com::MakeObject<DialogChangeReceipt>();
-  EXPECT_TRUE(change->Create().IsEmpty());
-  EXPECT_TRUE(context->loads.empty());
-  ASSERT_EQ(app->shell->messageBoxes.size(), 1u);
-  EXPECT_EQ(app->shell->messageBoxes[0].title, "Clear Receipts");
-  EXPECT_EQ(app->shell->messageBoxes[0].message.rfind("Receipts cannot be managed now", 0), 0u);
+  change->Create();
+  ASSERT_EQ(context->loads.size(), 1u);
+  EXPECT_EQ(context->loads[0].file, "dialog-change-receipt.htm");
+  EXPECT_TRUE(app->shell->messageBoxes.empty());
 }
 
 TEST_F(ControllersTest, TransferHandsTheDonationOnlyWhenGiven) {

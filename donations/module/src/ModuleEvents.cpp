@@ -23,15 +23,6 @@ namespace {
 constexpr const char* kSmartListViewProgId = "Donations.SmartListView";
 constexpr const char* kRecurringSetting = "do-not-run-recurring-donation-profile-current-period-update";
 
-// Whether the recurring profiles' classes, which the refresh makes by name, are installed; a
-// program without them has no profiles to bring up to date.
-bool RecurringProfilesInstalled() {
-  com::CLSID clsid;
-  for (const char* progId : {"Donations.RecurringCriteria", "Donations.RecurringProfiles", "Donations.RecurringProfile"})
-    if (com::Failed(com::ClassRegistry::Instance().CLSIDFromString(progId, clsid))) return false;
-  return true;
-}
-
 struct Widget {
   modkit::WidgetEntry entry;
   const char* extra;  // the third Init argument of the thermometers, or null
@@ -128,19 +119,12 @@ std::string ListsFile(const std::string& name) {
 }  // namespace
 
 com::IDispatch* Module::View() {
-  if (!view_) {
-    com::CLSID clsid;
-    if (com::Failed(com::ClassRegistry::Instance().CLSIDFromString(kSmartListViewProgId, clsid))) return nullptr;
-    view_ = com::CreateObject(kSmartListViewProgId);
-  }
+  if (!view_) view_ = com::CreateObject(kSmartListViewProgId);
   return view_.get();
 }
 
 void Module::OnEvent(const std::string& key) {
-  auto view = [&](const char* member) {
-    // Without the donation lists installed their rows have no menu, action or preview.
-    if (com::IDispatch* v = View()) com::Call(com::Variant(v), member, std::string("donations"));
-  };
+  auto view = [&](const char* member) { com::Call(com::Variant(View()), member, std::string("donations")); };
   if (key == "application-signin") OnSignin();
   else if (key == "widgets-load") LoadWidgets(false);
   else if (key == "widgets-content") LoadWidgets(true);
@@ -161,7 +145,7 @@ void Module::OnSignin() {
   const std::string setting = Text(com::Call(host::Document(), "Setting", std::string(kRecurringSetting)));
   // The refresh reports the profiles it could not bring up to date itself; should it fail as a
   // whole, the failure ends the handling here and goes back to the event bus.
-  if (setting.empty() && RecurringProfilesInstalled())
+  if (setting.empty())
     com::Call(GetServices()->GetManager(DonationServices::Donations), "UpdateRecurringProfilesCurrentPeriod");
   UpdateToolbarAction();
 }

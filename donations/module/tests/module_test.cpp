@@ -67,32 +67,20 @@ class SignIn : public ModuleFixture {
     static com::ComPtr<Fake> manage = com::MakeObject<Fake>("Manage");
     return manage;
   }
-  // The recurring profiles' classes, which the refresh makes by name.
-  static void InstallRecurringProfiles() {
-    const com::CLSID clsids[] = {com::MakeGuid("7B3E5D20-4C6A-4F81-9B02-3D5E7F9A1F11"),
-                                 com::MakeGuid("7B3E5D20-4C6A-4F81-9B02-3D5E7F9A1F12"),
-                                 com::MakeGuid("7B3E5D20-4C6A-4F81-9B02-3D5E7F9A1F13")};
-    int n = 0;
-    for (const char* progId : {"Donations.RecurringCriteria.99", "Donations.RecurringProfiles.99",
-                               "Donations.RecurringProfile.99"})
-      com::ClassRegistry::Instance().Register(progId, clsids[n++],
-                                              [] { return com::ComPtr<com::IUnknown>(com::MakeObject<Fake>().get()); });
-  }
   int Refreshes() { return static_cast<int>(Manage()->Calls("Manage.updaterecurringprofilescurrentperiod").size()); }
 };
 
-// Runs before the profiles' classes are installed (the registry is the process's).
-TEST_F(SignIn, WithoutTheRecurringProfilesInstalledThereIsNothingToRefresh) {
+// The refresh is asked of the gift manager by name: no check of what is installed comes first.
+TEST_F(SignIn, RefreshesWithoutAskingWhatIsInstalled) {
   app->Child("Document")->Value("Setting", com::Variant());
   userPreference = com::Variant(true);
   ASSERT_EQ(Fire("application-signin"), com::S_OK);
-  EXPECT_EQ(Refreshes(), 0);
+  EXPECT_EQ(Refreshes(), 1);
   EXPECT_TRUE(app->Calls("App.shell.msgbox").empty());
   EXPECT_EQ(button->Stored("Action").ToString(), "quorvane://donation/donation-view");
 }
 
 TEST_F(SignIn, RefreshesTheProfilesUnlessTheSettingSaysNot) {
-  InstallRecurringProfiles();
   struct Case {
     com::Variant setting;
     com::Variant preference;
@@ -121,7 +109,6 @@ TEST_F(SignIn, RefreshesTheProfilesUnlessTheSettingSaysNot) {
 }
 
 TEST_F(SignIn, AFailedRefreshGoesBackToTheEventBusBeforeTheToolbar) {
-  InstallRecurringProfiles();
   Manage()->On("UpdateRecurringProfilesCurrentPeriod", [](std::span<com::Variant>) -> com::Variant {
     com::Raise(3021, "RecurringProfiles", "No current record.");
   });
@@ -313,8 +300,8 @@ TEST_F(Events, IgnoresTheEventsItOnlyRecognises) {
 TEST_F(Events, PassesTheSmartListEventsToTheListsView) {
   static com::ComPtr<Fake> view = com::MakeObject<Fake>("View");
   static int made = 0;
-  // Before the lists are installed the events do nothing.
-  ASSERT_EQ(Fire("smartlist-showactionmenu"), com::S_OK);
+  // Without the lists' view class the event fails back to the event bus.
+  EXPECT_TRUE(com::Failed(Fire("smartlist-showactionmenu")));
   com::ClassRegistry::Instance().Register("Donations.SmartListView.99",
                                           com::MakeGuid("7B3E5D20-4C6A-4F81-9B02-3D5E7F9A1F02"), [] {
                                             ++made;

@@ -83,7 +83,7 @@ TEST(SessionStore, LetStoresTheDefaultPropertySetKeepsTheObject) {
   EXPECT_EQ(session->Count(), 0);
 }
 
-TEST(DefaultSecurity, OneAnonymousUserAndNoRights) {
+TEST(DefaultSecurity, OneAnonymousUserAndAnUncheckedRight) {
   auto provider = com::MakeObject<DefaultSecurityProvider>();
   com::ComPtr<com::IDispatch> users;
   ASSERT_EQ(provider->Users(users), com::S_OK);
@@ -94,11 +94,11 @@ TEST(DefaultSecurity, OneAnonymousUserAndNoRights) {
   EXPECT_EQ(list->Item(2).hr, com::E_INVALIDARG);
   EXPECT_EQ(list->FromId(1).hr, com::S_OK);
   EXPECT_EQ(list->FromId(2).hr, com::E_INVALIDARG);
-  bool signedIn = false, allowed = true;
+  bool signedIn = false, allowed = false;
   provider->SignedIn(signedIn);
   EXPECT_TRUE(signedIn);
-  EXPECT_EQ(provider->IsAllowed("donors/edit", allowed), com::S_OK);
-  EXPECT_FALSE(allowed) << "without the application's security nothing is allowed";
+  EXPECT_EQ(provider->IsAllowed("donors/edit", allowed), com::E_NOTIMPL);
+  EXPECT_TRUE(allowed) << "the out value is set even though no check stands behind it";
 }
 
 // The users collection enumerates through its member NewEnum, and FromId stops at an item that
