@@ -415,6 +415,26 @@ TEST_F(WidgetPanelTest, ContentBeforeThePanelIsPlacedShowsNothing) {
   site.Unload();
 }
 
+// An empty assignment on a placed panel names a blank page: that browser stays, so a later
+// address only reads back.
+TEST_F(WidgetPanelTest, AnEmptyContentMakesTheBrowserThatStays) {
+  engine.RegisterPage("res://widgets.dll/clock", {
+      .functions = {{"GetWidgetHeight", [](web::PageCall& c) { c.SetRef(0, 120); return Variant(); }}}});
+  auto wp = com::ClassRegistry::Instance().CreateObject("QUORVANE.WidgetPanel.1");
+  auto& panel = *static_cast<WidgetPanel*>(wp.get());
+  web::FakeControlSite site;
+  site.rect = {120, 140, 420, 240};
+  site.Load(panel, "W1");
+  com::Put(wp, "Content", "");
+  engine.Turn(2);
+  ASSERT_TRUE(panel.Browser());
+  com::Put(wp, "Content", "res://widgets.dll/clock");
+  engine.Turn(2);
+  EXPECT_EQ(com::Get(wp, "Content").ToString(), "res://widgets.dll/clock");
+  EXPECT_EQ(com::Get(wp, "ContentHeight").ToInt32(), 50);
+  site.Unload();
+}
+
 TEST_F(WidgetPanelTest, ContentNamingAClassShowsThatPageHostedControl) {
   // The inset's page binds whatever its external hands it for the element's ProgID.
   std::string tag, refused;
