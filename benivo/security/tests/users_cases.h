@@ -233,6 +233,19 @@ TEST_F(Fixture, LeavingProtectionKeepsTheStepsBeforeItsEnd) { \
   EXPECT_TRUE(Scalar("SELECT [visible] FROM donor_list_assignedto WHERE FKuserid = " + std::to_string(cal)).ToBool()); \
 } \
  \
+/* An administrator asking for a model that is none: the users without a role keep the role */ \
+/* they were given, and nothing else changes. */ \
+TEST_F(Fixture, AnInvalidModelKeepsOnlyTheRolesGiven) { \
+  Sql("UPDATE INTERNAL_users SET roleId = 0 WHERE userId = " + std::to_string(cal)); \
+  SignIn("usersandroles", "Bea", "pw-bea"); \
+  EXPECT_TRUE(RaisesComError([&] { security->SetSecurityModel(0, com::Missing(), com::Missing(), com::Missing()); })); \
+  EXPECT_EQ(app->shell->reports.back().message, "The security model enumeration is not valid: 0"); \
+  EXPECT_EQ(Scalar("SELECT roleId FROM INTERNAL_users WHERE userId = " + std::to_string(cal)).ToInt32(), 2); \
+  EXPECT_EQ(Scalar("SELECT settingValue FROM INTERNAL_settings WHERE settingName = 'security'").ToDisplayString(), \
+            "usersandroles"); \
+  EXPECT_EQ(security->GetSecurityModel(), 4); \
+} \
+ \
 TEST_F(Fixture, AddingAndDeletingUsers) { \
   SignIn("usersandroles", "Bea", "pw-bea"); \
   auto v = [](const char* s) { return com::Variant(std::string(s)); }; \
