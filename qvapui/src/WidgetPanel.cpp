@@ -141,7 +141,9 @@ std::string WidgetPanel::GetContent() const { return com::Cp1252ToUtf8(content_)
 void WidgetPanel::PutContent(const com::Variant& content) {
   std::string text = content.IsMissing() || content.IsNull() || content.IsEmpty() ? std::string() : content.ToString();
   content_ = com::Utf8ToCp1252(text);
-  if (browser_ || text.empty() || !Attached()) return;
+  // An empty text is an address like any other: the browser it makes shows a blank page and,
+  // being the panel's browser, stays.
+  if (browser_ || !Attached()) return;
   shown_ = std::move(text);
   CreateBrowser();
 }

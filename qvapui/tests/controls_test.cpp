@@ -215,7 +215,15 @@ class WidgetPanelTest : public ControlTest {
     browser.Page()->GetScript(script);
     return script;
   }
+  // A new panel placed on the page, over (120, 140)-(420, 240).
+  com::ComPtr<com::IDispatch> PlacedPanel() {
+    auto wp = com::ClassRegistry::Instance().CreateObject("QUORVANE.WidgetPanel.1");
+    placed.rect = {120, 140, 420, 240};
+    placed.Load(*static_cast<WidgetPanel*>(wp.get()), "W1");
+    return wp;
+  }
   web::HeadlessEngine engine;
+  web::FakeControlSite placed;  // the site of PlacedPanel's panel
 };
 
 // window.external for the widget page.
@@ -387,17 +395,14 @@ TEST_F(WidgetPanelTest, MshtmlContentIsADocumentOfItsOwn) {
 TEST_F(WidgetPanelTest, ContentReadsBackInTheSystemCodePage) {
   engine.RegisterPage("res://widgets.dll/\u03A9mega-\u20AC", {
       .functions = {{"GetWidgetHeight", [](web::PageCall& c) { c.SetRef(0, 77); return Variant(); }}}});
-  auto wp = com::ClassRegistry::Instance().CreateObject("QUORVANE.WidgetPanel.1");
+  auto wp = PlacedPanel();
   auto& panel = *static_cast<WidgetPanel*>(wp.get());
-  web::FakeControlSite site;
-  site.rect = {120, 140, 420, 240};
-  site.Load(panel, "W1");
   com::Put(wp, "Content", "res://widgets.dll/\u03A9mega-\u20AC");
   engine.Turn(2);
   ASSERT_TRUE(panel.Browser());
   EXPECT_EQ(com::Get(wp, "Content").ToString(), "res://widgets.dll/?mega-\u20AC");
   EXPECT_EQ(com::Get(wp, "ContentHeight").ToInt32(), 77);
-  site.Unload();
+  placed.Unload();
 }
 
 TEST_F(WidgetPanelTest, ContentBeforeThePanelIsPlacedShowsNothing) {
@@ -413,6 +418,23 @@ TEST_F(WidgetPanelTest, ContentBeforeThePanelIsPlacedShowsNothing) {
   EXPECT_FALSE(panel.Browser());
   EXPECT_EQ(com::Get(wp, "ContentHeight").ToInt32(), 50);
   site.Unload();
+}
+
+// An empty assignment on a placed panel names a blank page: that browser stays, so a later
+// address only reads back.
+TEST_F(WidgetPanelTest, AnEmptyContentMakesTheBrowserThatStays) {
+  engine.RegisterPage("res://widgets.dll/clock", {
+      .functions = {{"GetWidgetHeight", [](web::PageCall& c) { c.SetRef(0, 120); return Variant(); }}}});
+  auto wp = PlacedPanel();
+  auto& panel = *static_cast<WidgetPanel*>(wp.get());
+  com::Put(wp, "Content", "");
+  engine.Turn(2);
+  ASSERT_TRUE(panel.Browser());
+  com::Put(wp, "Content", "res://widgets.dll/clock");
+  engine.Turn(2);
+  EXPECT_EQ(com::Get(wp, "Content").ToString(), "res://widgets.dll/clock");
+  EXPECT_EQ(com::Get(wp, "ContentHeight").ToInt32(), 50);
+  placed.Unload();
 }
 
 TEST_F(WidgetPanelTest, ContentNamingAClassShowsThatPageHostedControl) {

@@ -519,6 +519,12 @@ TEST(TaskMenuScript, EscapesWritesAndRendersTheMenu) {
        "[out >= 0 && out < inner, inner === html.lastIndexOf('MouseOverSection(5)'),"
        " html.indexOf('id=\"section_h4\"') < html.indexOf('id=\"section_h5\"'), sectionIndex].join()",
        "true,true,true,6"},
+      {"a banner in an expandable section takes the expanded class, its items the plain ones", "",
+       "var html = qvml__RenderTaskMenu('<taskmenu offset=\"0\"><section title=\"S\" expandable=\"true\"><banner>"
+       "<item type=\"link\" title=\"A\" command=\"a\"/></banner></section></taskmenu>', function () { return true; }).html;"
+       "[html.indexOf('class=\"taskmenu-banner-expander\"') >= 0, html.indexOf('taskmenu-itemNormal-expander') < 0,"
+       " html.indexOf('onmouseover=\"MouseOver(this, false)\"') >= 0].join()",
+       "true,true,true"},
       {"a drop-down item's key press lets the collapse go as leaving it does", "",
        "var html = qvml__RenderTaskMenu('<taskmenu offset=\"0\"><item type=\"menu\" title=\"M\" menu=\"0\"/>"
        "</taskmenu>', function () { return true; }).html;"

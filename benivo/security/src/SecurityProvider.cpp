@@ -510,23 +510,22 @@ com::Variant SecurityProvider::SetSecurityModel(std::int32_t model, const com::V
   if (model == model_) return com::Variant(std::int16_t{0});
   const std::string newPw = Text(newPwArg), confirmedPw = Text(confirmedPwArg), hint = Text(hintArg);
   const bool leavingPasswords = model_ == securityUsers || model_ == securityUsersAndRoles;
-  // Everything is checked before anything changes.
-  if (leavingPasswords) {
-    if (!currentUser_ || currentUser_->Role() != roleAdministrator) return com::Variant(std::int16_t{4});
-  } else {
-    if (Trimmed(newPw).empty()) return com::Variant(std::int16_t{5});
-    if (newPw != confirmedPw) return com::Variant(std::int16_t{1});
-  }
+  // A caller refused for want of the administrator role changes nobody's role: under the
+  // password models the right is asked before the users without a role are given one.
+  if (leavingPasswords && (!currentUser_ || currentUser_->Role() != roleAdministrator))
+    return com::Variant(std::int16_t{4});
   const char* value = model == securityProtection ? "protected"
                       : model == securityUsers    ? "users"
                       : model == securityUsersAndRoles ? "usersandroles"
                                                        : nullptr;
-  if (!value) Unexpected("The security model enumeration is not valid: " + std::to_string(model));
 
   auto users = ReadUsers();  // every user the database has, those another program added too
   const std::int32_t roleBefore = currentUser_->Role();
   const bool activeBefore = currentUser_->IsActive();
   std::vector<std::pair<com::ComPtr<User>, std::int32_t>> promoted;
+  std::int16_t result = 0;
+  // One transaction; a result code or an invalid model ends the steps but keeps what was done
+  // before it (the roles given, and the password, role and active flag of the current user).
   try {
     InTransaction([&] {
       for (std::int32_t i = 1; i <= users->Count(); ++i) {
@@ -537,11 +536,19 @@ com::Variant SecurityProvider::SetSecurityModel(std::int32_t model, const com::V
         }
       }
       if (!leavingPasswords) {
+        if (Trimmed(newPw).empty()) {
+          result = 5;
+          return;
+        }
         const std::int32_t stored = currentUser_->StorePassword(newPw, confirmedPw, hint);
-        if (stored != 0) com::Raise(1717, kSource, "The password could not be stored.");
+        if (stored != 0) {
+          result = static_cast<std::int16_t>(stored);
+          return;
+        }
         currentUser_->WriteRole(roleAdministrator);
         currentUser_->WriteActive(true);
       }
+      if (!value) return;  // reported once the steps before it are kept
       document_->SetSetting("security", com::Variant(std::string(value)));
       const std::string yes = BoolLiteral(true);
       if (model == securityUsers || model == securityUsersAndRoles) {
@@ -565,6 +572,8 @@ com::Variant SecurityProvider::SetSecurityModel(std::int32_t model, const com::V
     currentUser_->Init(currentUser_->Name(), currentUser_->id(), currentUser_->AssignToId(), activeBefore, roleBefore);
     throw;
   }
+  if (result != 0) return com::Variant(result);
+  if (!value) Unexpected("The security model enumeration is not valid: " + std::to_string(model));
   model_ = model;
   RefreshAllowedTasks();
   return com::Variant(std::int16_t{0});
@@ -597,7 +606,6 @@ com::ComPtr<User> SecurityProvider::AddUserWithPassword(const com::Variant& name
     UserError("The passwords you entered did not match. Please correct them and try again.");
   AssertSession();
   if (!currentUser_ || currentUser_->Role() != roleAdministrator) AccessDenied();
-  if (Text(newPw).empty()) UserError("A password is required for a new user. Please enter one and try again.");
   return AddUserWith(name, roleUser, Text(newPw), Text(confirmedPw));
 }
 
@@ -609,10 +617,9 @@ com::ComPtr<User> SecurityProvider::AddUserWith(const com::Variant& name, std::i
     InTransaction([&] {
       user = AddUser(name);
       if (role != roleUser) user->WriteRole(role);
-      if (!newPw.empty()) {
-        user->StorePassword(newPw, confirmedPw, std::string());
-        if (role != roleNone) user->WriteActive(true);
-      }
+      // An empty password is stored as a password too.
+      user->StorePassword(newPw, confirmedPw, std::string());
+      user->SetActive(-1);
     });
   } catch (...) {
     if (user) GetUsers()->RemoveId(user->id());

@@ -187,17 +187,31 @@ TEST_F(Fixture, CustomRefusalsAreOneLowerCaseRowEach) { \
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM INTERNAL_usermap").ToInt32(), 0); \
 } \
  \
-TEST_F(Fixture, LeavingProtectionChecksEverythingFirst) { \
+TEST_F(Fixture, LeavingProtectionKeepsTheStepsBeforeItsEnd) { \
   Sql("UPDATE INTERNAL_users SET roleId = 0 WHERE userId = " + std::to_string(cal)); \
   Sql("UPDATE INTERNAL_users SET active = 0 WHERE userId = " + std::to_string(cal)); \
   SignIn("protected", "Ada", ""); \
-  const std::string before = Snapshot(); \
   auto v = [](const char* s) { return com::Variant(std::string(s)); }; \
+  auto setting = [&] { \
+    return Scalar("SELECT settingValue FROM INTERNAL_settings WHERE settingName = 'security'").ToDisplayString(); \
+  }; \
+  const std::string adaBefore = Rows("SELECT roleId, active, [password], hint FROM INTERNAL_users WHERE userId = 1"); \
+  /* a blank password ends it, but the users without a role have one already */ \
   EXPECT_EQ(security->SetSecurityModel(2, v("  "), v("  "), v("")).ToInt32(), 5); \
+  EXPECT_EQ(Scalar("SELECT roleId FROM INTERNAL_users WHERE userId = " + std::to_string(cal)).ToInt32(), 2); \
+  EXPECT_EQ(Rows("SELECT roleId, active, [password], hint FROM INTERNAL_users WHERE userId = 1"), adaBefore); \
+  EXPECT_EQ(setting(), "protected"); \
+  const std::string before = Snapshot(); \
   EXPECT_EQ(security->SetSecurityModel(2, v("secret"), v("Secret"), v("")).ToInt32(), 1); \
+  EXPECT_EQ(Snapshot(), before);  /* differing passwords write nothing more */ \
+  /* an invalid model is reported after Ada has her password and role */ \
   EXPECT_TRUE(RaisesComError([&] { security->SetSecurityModel(0, v("secret"), v("secret"), v("")); })); \
   EXPECT_EQ(app->shell->reports.back().message, "The security model enumeration is not valid: 0"); \
-  EXPECT_EQ(Snapshot(), before);  /* the role of Cal, Ada's password and role all untouched */ \
+  EXPECT_EQ(Scalar("SELECT roleId FROM INTERNAL_users WHERE userId = 1").ToInt32(), 4); \
+  EXPECT_TRUE(Scalar("SELECT active FROM INTERNAL_users WHERE userId = 1").ToBool()); \
+  EXPECT_TRUE(crypto::VerifyPassword("secret", Scalar("SELECT [password] FROM INTERNAL_users WHERE userId = 1").ToDisplayString())); \
+  EXPECT_EQ(setting(), "protected"); \
+  EXPECT_EQ(security->GetSecurityModel(), 1); \
   EXPECT_EQ(security->SetSecurityModel(1, com::Missing(), com::Missing(), com::Missing()).ToInt32(), 0); \
  \
   /* a user without a role whom another program added after this sign-in gets one too */ \
@@ -219,6 +233,19 @@ TEST_F(Fixture, LeavingProtectionChecksEverythingFirst) { \
   EXPECT_TRUE(Scalar("SELECT [visible] FROM donor_list_assignedto WHERE FKuserid = " + std::to_string(cal)).ToBool()); \
 } \
  \
+/* An administrator asking for a model that is none: the users without a role keep the role */ \
+/* they were given, and nothing else changes. */ \
+TEST_F(Fixture, AnInvalidModelKeepsOnlyTheRolesGiven) { \
+  Sql("UPDATE INTERNAL_users SET roleId = 0 WHERE userId = " + std::to_string(cal)); \
+  SignIn("usersandroles", "Bea", "pw-bea"); \
+  EXPECT_TRUE(RaisesComError([&] { security->SetSecurityModel(0, com::Missing(), com::Missing(), com::Missing()); })); \
+  EXPECT_EQ(app->shell->reports.back().message, "The security model enumeration is not valid: 0"); \
+  EXPECT_EQ(Scalar("SELECT roleId FROM INTERNAL_users WHERE userId = " + std::to_string(cal)).ToInt32(), 2); \
+  EXPECT_EQ(Scalar("SELECT settingValue FROM INTERNAL_settings WHERE settingName = 'security'").ToDisplayString(), \
+            "usersandroles"); \
+  EXPECT_EQ(security->GetSecurityModel(), 4); \
+} \
+ \
 TEST_F(Fixture, AddingAndDeletingUsers) { \
   SignIn("usersandroles", "Bea", "pw-bea"); \
   auto v = [](const char* s) { return com::Variant(std::string(s)); }; \
@@ -229,6 +256,11 @@ TEST_F(Fixture, AddingAndDeletingUsers) { \
   EXPECT_TRUE(RaisesComError([&] { security->AddUserWithPassword(v("Eli"), v("a"), v("b")); })); \
   EXPECT_EQ(app->shell->reports.back().message, "The passwords you entered did not match. Please correct them and try again."); \
   EXPECT_TRUE(Scalar("SELECT userId FROM INTERNAL_users WHERE fullName = 'Eli'").IsEmpty()); \
+  /* the empty password is a password like any other: stored as its hash, and the user active */ \
+  auto fay = security->AddUserWithPassword(v("Fay"), v(""), v("")); \
+  EXPECT_EQ(fay->Active(), -1); \
+  EXPECT_TRUE(crypto::VerifyPassword( \
+      "", Scalar("SELECT [password] FROM INTERNAL_users WHERE userId = " + std::to_string(fay->id())).ToDisplayString())); \
   auto eli = security->AddUserWithPassword(v("Eli"), v("pw-eli"), v("pw-eli")); \
   EXPECT_EQ(eli->Active(), -1); \
   EXPECT_TRUE(crypto::VerifyPassword( \

@@ -207,8 +207,9 @@ function qvml__RenderElement(el, state, inSection, expanded, depth) {
                        : '<table width="100%"><tr><td height="' + h + '"></td></tr></table>';
     }
     case "banner":
+      // A banner's own items are never drawn expanded, even in an expanded section.
       return '<table width="100%"><tr><td><table width="100%" class="taskmenu-banner' + qvml__Suffix(expanded) + '">' +
-             qvml__RenderChildren(el, state, true, expanded, depth) + "</table></td></tr></table>";
+             qvml__RenderChildren(el, state, true, false, depth) + "</table></td></tr></table>";
     case "section": {
       if (qvml__CountItems(el, state.isAllowed) === 0) return "";
       var sub = depth > 0 ? "sub" : "";
