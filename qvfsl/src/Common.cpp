@@ -29,10 +29,12 @@ constexpr std::uint64_t kIntervalsPerDay = 864000000000ull;
 
 }  // namespace
 
-std::string GetSystemErrorMessage(std::uint32_t code, const std::string& lineBreak) {
+std::string GetErrorMessage(std::uint32_t code, const std::string& lineBreak) {
   if (code == 0) code = win::GetLastError();
   if ((code & 0x8000u) == 0) code &= 0xFFFFu;
   std::string text = code >= 12000 && code <= 12999 ? InternetErrorText(code) : win::SystemErrorText(code);
+  // A code the message table has no text for gives none: the message is then "." alone.
+  if (text.starts_with("Unknown error (")) text.clear();
   if (lineBreak != "\r\n") {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -45,14 +47,14 @@ std::string GetSystemErrorMessage(std::uint32_t code, const std::string& lineBre
     }
     text = out;
   }
-  while (text.ends_with("\r\n")) text.resize(text.size() - 2);
+  if (text.ends_with("\r\n")) text.resize(text.size() - 2);  // one line break only
   if (!EndsWithStop(text)) text += ".";
   return text;
 }
 
-void RaiseSystemError(std::uint32_t code, const std::string& source, const std::string& description) {
+void RaiseApiError(std::uint32_t code, const std::string& source, const std::string& description) {
   if (code == 0) code = win::GetLastError();
-  std::string text = GetSystemErrorMessage(code);
+  std::string text = GetErrorMessage(code);
   if (!description.empty()) {
     const std::string own = Trim(description);
     text = own + (EndsWithStop(own) ? "" : ".") + "\r\n" + text;
@@ -66,7 +68,7 @@ void RaiseSystemError(std::uint32_t code, const std::string& source, const std::
 }
 
 void RaiseErrno(const std::string& source, win::ErrnoContext context, const std::string& description) {
-  RaiseSystemError(win::SetLastErrorFromErrno(context), source, description);
+  RaiseApiError(win::SetLastErrorFromErrno(context), source, description);
 }
 
 void RaiseInvalidArgument(const std::string& source) { com::Raise(5, source); }
@@ -127,7 +129,7 @@ com::Date FileTimeToDate(std::uint64_t ft) {
   // The Date type ends with 9999-12-31.
   if (days > 2958465.99999) {
     win::SetLastError(87);
-    RaiseSystemError(87, "MFileSystemLib", "Could not convert date.");
+    RaiseApiError(87, "MFileSystemLib", "Could not convert date.");
   }
   // Whole seconds: round away the binary fraction of the division.
   const double whole = std::floor(days);
@@ -139,7 +141,7 @@ std::uint64_t DateToFileTime(com::Date date) {
   const double days = date.days + kDaysFrom1601To1899;
   if (days < 0) {
     win::SetLastError(87);
-    RaiseSystemError(87, "MFileSystemLib", "Could not convert date.");
+    RaiseApiError(87, "MFileSystemLib", "Could not convert date.");
   }
   const double seconds = std::round(days * 86400.0);
   return static_cast<std::uint64_t>(seconds) * 10000000ull;

@@ -17,11 +17,11 @@ inline constexpr const char* kLibrarySource = "QVFSL";
 // The text of a system error code: code 0 reads the thread's last error; a code whose bit 15
 // is clear counts by its low 16 bits (0x80070005 reads as 5). Line breaks of the text become
 // the first character of `lineBreak` unless it is CR LF; a final "." is added when missing.
-std::string GetSystemErrorMessage(std::uint32_t code, const std::string& lineBreak = "\r\n");
+std::string GetErrorMessage(std::uint32_t code, const std::string& lineBreak = "\r\n");
 
 // Raises 0x80070000 + code (0: the thread's last error) with `source` and the system's text,
 // after `description` (trimmed, ended with a period) when one is given.
-[[noreturn]] void RaiseSystemError(std::uint32_t code, const std::string& source,
+[[noreturn]] void RaiseApiError(std::uint32_t code, const std::string& source,
                                    const std::string& description = {});
 // Sets the last error from errno (in `context`) and raises it.
 [[noreturn]] void RaiseErrno(const std::string& source, win::ErrnoContext context = win::ErrnoContext::File,

@@ -99,7 +99,7 @@ std::string TokenPrivilege::Description() const {
 namespace {
 const PrivilegeInfo& Known(const std::string& name, const char* detail) {
   const PrivilegeInfo* p = FindPrivilege(name);
-  if (!p) RaiseSystemError(1313, kSource, detail);  // "A specified privilege does not exist."
+  if (!p) RaiseApiError(1313, kSource, detail);  // "A specified privilege does not exist."
   return *p;
 }
 }  // namespace

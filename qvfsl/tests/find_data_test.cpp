@@ -107,7 +107,7 @@ TEST_F(FindDataTest, ZeroTimeConvertsToZero) {
 }
 
 TEST_F(FindDataTest, SystemErrorsCarryTheirNumberSourceAndDescription) {
-  const std::string denied = GetSystemErrorMessage(5);
+  const std::string denied = GetErrorMessage(5);
   ASSERT_FALSE(denied.ends_with("\r\n"));
   ASSERT_TRUE(denied.ends_with("."));
   const struct {
@@ -123,11 +123,11 @@ TEST_F(FindDataTest, SystemErrorsCarryTheirNumberSourceAndDescription) {
        "Could not go.\r\n" + denied},
       {5, "FolderItem", "   ", static_cast<com::HRESULT>(0x80070005u), "FolderItem", ".\r\n" + denied},
       {5, "", "", static_cast<com::HRESULT>(0x80070005u), "QVFSL", denied},
-      {0x10000, "Volume", "", static_cast<com::HRESULT>(0x80080000u), "Volume", GetSystemErrorMessage(0x10000)},
+      {0x10000, "Volume", "", static_cast<com::HRESULT>(0x80080000u), "Volume", GetErrorMessage(0x10000)},
   };
   for (const auto& c : cases) {
     try {
-      RaiseSystemError(c.code, c.source, c.description);
+      RaiseApiError(c.code, c.source, c.description);
     } catch (const com::ComError& e) {
       EXPECT_EQ(e.hr(), c.number) << c.code;
       EXPECT_EQ(e.source(), c.source_out) << c.code;
@@ -136,14 +136,15 @@ TEST_F(FindDataTest, SystemErrorsCarryTheirNumberSourceAndDescription) {
   }
   // Code 0 with no error pending is raised as it stands.
   win::SetLastError(0);
-  EXPECT_EQ(ErrorOf([] { RaiseSystemError(0, "Path"); }), static_cast<com::HRESULT>(0x80070000u));
+  EXPECT_EQ(ErrorOf([] { RaiseApiError(0, "Path"); }), static_cast<com::HRESULT>(0x80070000u));
   // The sum is signed 32-bit arithmetic: it overflows only below the range.
-  EXPECT_EQ(ErrorOf([] { RaiseSystemError(static_cast<std::uint32_t>(-0x70001), "Path"); }),
+  EXPECT_EQ(ErrorOf([] { RaiseApiError(static_cast<std::uint32_t>(-0x70001), "Path"); }),
             com::ComError::FromNumber(6).hr());
-  EXPECT_EQ(ErrorOf([] { RaiseSystemError(static_cast<std::uint32_t>(-0x70000), "Path"); }),
+  EXPECT_EQ(ErrorOf([] { RaiseApiError(static_cast<std::uint32_t>(-0x70000), "Path"); }),
             static_cast<com::HRESULT>(0x80000000u));
-  EXPECT_EQ(GetSystemErrorMessage(0x80070002u), GetSystemErrorMessage(2));
-  EXPECT_EQ(GetSystemErrorMessage(0x80004005u), GetSystemErrorMessage(0x4005));
+  EXPECT_EQ(GetErrorMessage(0x80070002u), GetErrorMessage(2));
+  EXPECT_EQ(GetErrorMessage(0x80004005u), GetErrorMessage(0x4005));
+  EXPECT_EQ(GetErrorMessage(0x7ABC), ".");  // no text for the code
 }
 
 }  // namespace

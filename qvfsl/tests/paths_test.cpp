@@ -220,6 +220,10 @@ TEST_F(LibraryTest, FormatByteDisplay) {
       {1073741824, 0, "1 GB"}, {com::Variant(1099511627776LL), 0, "1 TB"}, {-1, 0, ""}, {512, 1, "1 KB"},
       {0, 1, "0 KB"}, {0, 3, "0 GB"}, {0, 5, "0 MB"}, {0, 2, "0 KB"}, {"2048", 0, "2 KB"}, {com::Variant(), 0, "0 KB"},
       {com::Variant(1181116006LL), 0, "1.10 GB"},
+      // An exact half at the third decimal: rounded to 2 places first (to even) for terabytes,
+      // shown by the format (a half up) for megabytes and gigabytes.
+      {1179648, 0, "1.13 MB"}, {com::Variant(1207959552LL), 0, "1.13 GB"},
+      {com::Variant(1236950581248LL), 0, "1.12 TB"}, {com::Variant(2.5), 0, "3 bytes"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(com::Call(fs_, "FormatByteDisplay", c.value, c.type).ToString(), c.text) << c.value.ToDisplayString();

@@ -219,6 +219,18 @@ TEST_F(TermsTest, TheListAsksByKindAndCommitsBothKindsInOneMessage) {
   EXPECT_EQ(own->Count(), 0);
 }
 
+// Unlike the other lists, every add into the terms empties their errors: an element handed in
+// after a refused query leaves none standing.
+TEST_F(TermsTest, AnAddEmptiesTheErrorsOfTheLastQuery) {
+  processor->replies.push_back(Reply("<TermsQueryRs requestID=\"1\" statusCode=\"3000\" statusMessage=\"busy\"/>"));
+  terms->GetByDateSpanOf(Day(2024, 1, 1), Day(2024, 2, 1));
+  ASSERT_EQ(terms->Errors()->Count(), 1);
+  auto held = Loaded<DateDrivenTerm>("<DateDrivenTermsRet><ListID>2-1</ListID><Name>15th</Name></DateDrivenTermsRet>");
+  terms->AddObject(held);
+  EXPECT_EQ(terms->Errors()->Count(), 0);
+  EXPECT_EQ(terms->Count(), 1);
+}
+
 // A look-up given a database path hands the answer to the export under the current kind's
 // table ("Terms" until a typed call chose one) and loads nothing; the date span's answer goes
 // to "Terms" whatever the kind. The missing database names the table in its error.

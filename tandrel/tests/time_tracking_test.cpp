@@ -227,6 +227,29 @@ TEST_F(TimeTrackingTest, ARecordNeedsAnEntityThePackageKnows) {
   EXPECT_EQ(t->Errors()->Count(), 0);
 }
 
+// An add with nothing given is dated now and hands that date back; a payroll wage item the
+// package does not know stops the add, a customer it does not know is left out.
+TEST_F(TimeTrackingTest, AnAddFillsTheRecordThroughItsSettersOrAddsNothing) {
+  com::Date none{};
+  const double before = com::Now();
+  auto blank = records->Add(0, 0, "", none);
+  EXPECT_GE(none.days, before);
+  EXPECT_EQ(blank->TxnDate().days, none.days);
+  EXPECT_EQ(blank->Duration(), "PT0H0M");
+  EXPECT_EQ(blank->Entity() + blank->Customer() + blank->ItemService() + blank->Class() + blank->PayrollItemWage(), "");
+  EXPECT_EQ(blank->Notes(), "");
+  EXPECT_FALSE(blank->IsBillable());
+  EXPECT_EQ(blank->ObjectState(), qoObjectStateNew);
+
+  com::Date day{46082};
+  EXPECT_EQ(ErrorOf([&] { records->Add(1, 0, "Staff", day, "", "", {}, "", "Salaried"); }), 0x800407DEu);
+  EXPECT_EQ(records->Count(), 1);
+  auto unknown = records->Add(1, 0, "Staff", day, "Nobody");
+  EXPECT_EQ(unknown->Customer(), "");
+  EXPECT_EQ(unknown->Entity(), "Staff");
+  EXPECT_EQ(records->Count(), 2);
+}
+
 TEST_F(TimeTrackingTest, CommitsNumberRecordsByPositionAndSendsChangedOnesAsModifies) {
   processor->replies = {Reply(Response("TimeTrackingQueryRs", "1", 0, TimeRet("T1") + TimeRet("T2")))};
   ASSERT_EQ(records->GetAll(10), 2);
