@@ -3,7 +3,9 @@
 #include "fixture.h"
 
 #include <functional>
+#include <thread>
 
+#include "FileSystemLib.h"
 #include "Path.h"
 #include "com/safearray.h"
 
@@ -229,12 +231,44 @@ TEST_F(LibraryTest, FormatByteDisplay) {
     EXPECT_EQ(com::Call(fs_, "FormatByteDisplay", c.value, c.type).ToString(), c.text) << c.value.ToDisplayString();
 }
 
+// The error mode keeps only the critical-error and open-file-box flags and hands the cleared
+// value back; each entry object keeps its own companions, while the thread's volumes are shared.
+TEST_F(LibraryTest, ErrorModeAndCompanionObjects) {
+  auto lib = com::MakeObject<FileSystemLib>();
+  const std::int32_t before = [&] {
+    std::int32_t none = 0;
+    return lib->SetErrorMode(none);
+  }();
+  struct Case { std::int32_t given, kept; } cases[] = {{3, 1}, {0x8000, 0x8000}, {0x8006, 0x8000}, {0, 0}};
+  std::int32_t previous = 0;
+  for (const auto& c : cases) {
+    std::int32_t value = c.given;
+    EXPECT_EQ(lib->SetErrorMode(value), previous) << c.given;
+    EXPECT_EQ(value, c.kept) << c.given;
+    previous = value;
+  }
+  std::int32_t restore = before;
+  lib->SetErrorMode(restore);
+
+  const com::Variant other(com::MakeObject<FileSystemLib>());
+  for (const char* member : {"TokenPrivileges", "Impersonator"}) {
+    EXPECT_EQ(com::Get(fs_, member).RawDispatch(), com::Get(fs_, member).RawDispatch()) << member;
+    EXPECT_NE(com::Get(fs_, member).RawDispatch(), com::Get(other, member).RawDispatch()) << member;
+  }
+  EXPECT_EQ(com::Get(fs_, "Volumes").RawDispatch(), com::Get(other, "Volumes").RawDispatch());
+}
+
 TEST_F(LibraryTest, WideCallsCannotBeChosen) {
   EXPECT_EQ(com::Get(fs_, "WideCallSupport").ToInt32(), 0);
   EXPECT_EQ(ErrorOf([&] { com::Put(fs_, "WideCallSupport", 2); }), com::ComError::FromNumber(5).hr());
   EXPECT_EQ(ErrorOf([&] { com::Put(fs_, "WideCallSupport", 3); }), com::ComError::FromNumber(5).hr());
   com::Put(fs_, "WideCallSupport", 1);
   EXPECT_EQ(com::Get(fs_, "WideCallSupport").ToInt32(), 1);
+  EXPECT_EQ(ErrorOf([&] { com::Put(fs_, "WideCallSupport", -1); }), com::ComError::FromNumber(5).hr());
+  EXPECT_EQ(com::Get(fs_, "WideCallSupport").ToInt32(), 1);  // a refused value changes nothing
+  // The setting is the thread's: another thread starts with AutoDetect.
+  std::thread([] { EXPECT_EQ(com::Get(com::Variant(com::MakeObject<FileSystemLib>()), "WideCallSupport").ToInt32(), 0); })
+      .join();
   com::Put(fs_, "WideCallSupport", 0);
 }
 
