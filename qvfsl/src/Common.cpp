@@ -8,6 +8,7 @@
 #include "com/convert.h"
 #include "com/error.h"
 #include "com/object.h"
+#include "win/system.h"
 
 namespace qvfsl {
 namespace {
@@ -74,6 +75,51 @@ void RaiseErrno(const std::string& source, win::ErrnoContext context, const std:
 void RaiseInvalidArgument(const std::string& source) { com::Raise(5, source); }
 
 com::Variant MakeDecimal(std::uint64_t value) { return com::Variant(com::Decimal{value, 0, 0, false}); }
+
+com::Variant MakeDecimal(std::uint32_t highPart, std::uint32_t lowPart, std::uint32_t topPart, std::uint8_t scale,
+                         bool negative) {
+  if (scale > 28) RaiseInvalidArgument();
+  return com::Variant(com::Decimal{(std::uint64_t{highPart} << 32) | lowPart, topPart, scale, negative});
+}
+
+namespace {
+// The magnitude's digits of the types the Decimal readers take.
+com::Decimal Magnitude(const com::Variant& value) {
+  switch (value.Deref().vt()) {
+    case com::VT_I2: case com::VT_I4: case com::VT_CY: case com::VT_DECIMAL: return value.ToDecimal();
+    default: RaiseInvalidArgument();
+  }
+}
+}  // namespace
+
+std::uint32_t DecimalHighPart(const com::Variant& value) { return static_cast<std::uint32_t>(Magnitude(value).lo >> 32); }
+std::uint32_t DecimalLowPart(const com::Variant& value) { return static_cast<std::uint32_t>(Magnitude(value).lo); }
+
+void SplitDecimal(const com::Variant& value, std::uint32_t& lowPart, std::uint32_t& highPart, std::uint32_t& topPart) {
+  const com::Decimal d = Magnitude(value);
+  lowPart = static_cast<std::uint32_t>(d.lo);
+  highPart = static_cast<std::uint32_t>(d.lo >> 32);
+  topPart = d.hi;
+}
+
+std::int32_t TickTimeLeft(std::uint32_t now, std::uint32_t deadline, bool allowNegative) {
+  const auto left = static_cast<std::int32_t>(deadline - now);
+  return left < 0 && !allowNegative ? 0 : left;
+}
+
+std::int16_t HiWord(std::int32_t value) { return static_cast<std::int16_t>(static_cast<std::uint32_t>(value) >> 16); }
+std::int16_t LoWord(std::int32_t value) { return static_cast<std::int16_t>(static_cast<std::uint32_t>(value) & 0xFFFFu); }
+std::int32_t MakeLong(std::int16_t low, std::int16_t high) {
+  return static_cast<std::int32_t>(high) * 65536 + static_cast<std::uint16_t>(low);
+}
+
+std::string TrimAtNull(const std::string& text) { return text.substr(0, text.find('\0')); }
+
+std::string GetLocalComputerName() {
+  std::string name;
+  if (!win::GetComputerName(name)) RaiseErrno({});
+  return name;
+}
 
 com::Variant SizeVariant(std::uint64_t value) {
   if (value < 0x80000000ull) return com::Variant(static_cast<std::int32_t>(value));
