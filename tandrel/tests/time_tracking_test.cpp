@@ -250,6 +250,23 @@ TEST_F(TimeTrackingTest, AnAddFillsTheRecordThroughItsSettersOrAddsNothing) {
   EXPECT_EQ(records->Count(), 2);
 }
 
+// One record that fails its check is named by its position ("0" when the list does not hold
+// it); nothing is sent.
+TEST_F(TimeTrackingTest, AMemberThatFailsItsCheckIsNamedByItsPosition) {
+  NewRecord();
+  auto second = NewRecord();
+  second->EntityRef().SetFullName("");
+  auto stranger = com::MakeObject<TimeTracking>();
+  State().session.errorMode = false;
+  const auto sent = processor->sent.size();
+  for (const auto& [member, field] : {std::pair{second, "2"}, std::pair{stranger, "0"}}) {
+    EXPECT_EQ(records->Commit(member), 1) << field;
+    EXPECT_EQ(static_cast<std::uint32_t>(records->Errors()->Item(com::Variant(1))->Number()), 0x800403F3u) << field;
+    EXPECT_EQ(records->Errors()->Item(com::Variant(1))->Field(), field);
+  }
+  EXPECT_EQ(processor->sent.size(), sent);
+}
+
 TEST_F(TimeTrackingTest, CommitsNumberRecordsByPositionAndSendsChangedOnesAsModifies) {
   processor->replies = {Reply(Response("TimeTrackingQueryRs", "1", 0, TimeRet("T1") + TimeRet("T2")))};
   ASSERT_EQ(records->GetAll(10), 2);
