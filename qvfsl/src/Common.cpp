@@ -8,6 +8,7 @@
 #include "com/convert.h"
 #include "com/error.h"
 #include "com/object.h"
+#include "win/system.h"
 
 namespace qvfsl {
 namespace {
@@ -29,10 +30,12 @@ constexpr std::uint64_t kIntervalsPerDay = 864000000000ull;
 
 }  // namespace
 
-std::string GetSystemErrorMessage(std::uint32_t code, const std::string& lineBreak) {
+std::string GetErrorMessage(std::uint32_t code, const std::string& lineBreak) {
   if (code == 0) code = win::GetLastError();
   if ((code & 0x8000u) == 0) code &= 0xFFFFu;
   std::string text = code >= 12000 && code <= 12999 ? InternetErrorText(code) : win::SystemErrorText(code);
+  // A code the message table has no text for gives none: the message is then "." alone.
+  if (text.starts_with("Unknown error (")) text.clear();
   if (lineBreak != "\r\n") {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -45,14 +48,14 @@ std::string GetSystemErrorMessage(std::uint32_t code, const std::string& lineBre
     }
     text = out;
   }
-  while (text.ends_with("\r\n")) text.resize(text.size() - 2);
+  if (text.ends_with("\r\n")) text.resize(text.size() - 2);  // one line break only
   if (!EndsWithStop(text)) text += ".";
   return text;
 }
 
-void RaiseSystemError(std::uint32_t code, const std::string& source, const std::string& description) {
+void RaiseApiError(std::uint32_t code, const std::string& source, const std::string& description) {
   if (code == 0) code = win::GetLastError();
-  std::string text = GetSystemErrorMessage(code);
+  std::string text = GetErrorMessage(code);
   if (!description.empty()) {
     const std::string own = Trim(description);
     text = own + (EndsWithStop(own) ? "" : ".") + "\r\n" + text;
@@ -66,12 +69,57 @@ void RaiseSystemError(std::uint32_t code, const std::string& source, const std::
 }
 
 void RaiseErrno(const std::string& source, win::ErrnoContext context, const std::string& description) {
-  RaiseSystemError(win::SetLastErrorFromErrno(context), source, description);
+  RaiseApiError(win::SetLastErrorFromErrno(context), source, description);
 }
 
 void RaiseInvalidArgument(const std::string& source) { com::Raise(5, source); }
 
 com::Variant MakeDecimal(std::uint64_t value) { return com::Variant(com::Decimal{value, 0, 0, false}); }
+
+com::Variant MakeDecimal(std::uint32_t highPart, std::uint32_t lowPart, std::uint32_t topPart, std::uint8_t scale,
+                         bool negative) {
+  if (scale > 28) RaiseInvalidArgument();
+  return com::Variant(com::Decimal{(std::uint64_t{highPart} << 32) | lowPart, topPart, scale, negative});
+}
+
+namespace {
+// The magnitude's digits of the types the Decimal readers take.
+com::Decimal Magnitude(const com::Variant& value) {
+  switch (value.Deref().vt()) {
+    case com::VT_I2: case com::VT_I4: case com::VT_CY: case com::VT_DECIMAL: return value.ToDecimal();
+    default: RaiseInvalidArgument();
+  }
+}
+}  // namespace
+
+std::uint32_t DecimalHighPart(const com::Variant& value) { return static_cast<std::uint32_t>(Magnitude(value).lo >> 32); }
+std::uint32_t DecimalLowPart(const com::Variant& value) { return static_cast<std::uint32_t>(Magnitude(value).lo); }
+
+void SplitDecimal(const com::Variant& value, std::uint32_t& lowPart, std::uint32_t& highPart, std::uint32_t& topPart) {
+  const com::Decimal d = Magnitude(value);
+  lowPart = static_cast<std::uint32_t>(d.lo);
+  highPart = static_cast<std::uint32_t>(d.lo >> 32);
+  topPart = d.hi;
+}
+
+std::int32_t TickTimeLeft(std::uint32_t now, std::uint32_t deadline, bool allowNegative) {
+  const auto left = static_cast<std::int32_t>(deadline - now);
+  return left < 0 && !allowNegative ? 0 : left;
+}
+
+std::int16_t HiWord(std::int32_t value) { return static_cast<std::int16_t>(static_cast<std::uint32_t>(value) >> 16); }
+std::int16_t LoWord(std::int32_t value) { return static_cast<std::int16_t>(static_cast<std::uint32_t>(value) & 0xFFFFu); }
+std::int32_t MakeLong(std::int16_t low, std::int16_t high) {
+  return static_cast<std::int32_t>(high) * 65536 + static_cast<std::uint16_t>(low);
+}
+
+std::string TrimAtNull(const std::string& text) { return text.substr(0, text.find('\0')); }
+
+std::string GetLocalComputerName() {
+  std::string name;
+  if (!win::GetComputerName(name)) RaiseErrno({});
+  return name;
+}
 
 com::Variant SizeVariant(std::uint64_t value) {
   if (value < 0x80000000ull) return com::Variant(static_cast<std::int32_t>(value));
@@ -127,7 +175,7 @@ com::Date FileTimeToDate(std::uint64_t ft) {
   // The Date type ends with 9999-12-31.
   if (days > 2958465.99999) {
     win::SetLastError(87);
-    RaiseSystemError(87, "MFileSystemLib", "Could not convert date.");
+    RaiseApiError(87, "MFileSystemLib", "Could not convert date.");
   }
   // Whole seconds: round away the binary fraction of the division.
   const double whole = std::floor(days);
@@ -139,7 +187,7 @@ std::uint64_t DateToFileTime(com::Date date) {
   const double days = date.days + kDaysFrom1601To1899;
   if (days < 0) {
     win::SetLastError(87);
-    RaiseSystemError(87, "MFileSystemLib", "Could not convert date.");
+    RaiseApiError(87, "MFileSystemLib", "Could not convert date.");
   }
   const double seconds = std::round(days * 86400.0);
   return static_cast<std::uint64_t>(seconds) * 10000000ull;

@@ -17,11 +17,11 @@ inline constexpr const char* kLibrarySource = "QVFSL";
 // The text of a system error code: code 0 reads the thread's last error; a code whose bit 15
 // is clear counts by its low 16 bits (0x80070005 reads as 5). Line breaks of the text become
 // the first character of `lineBreak` unless it is CR LF; a final "." is added when missing.
-std::string GetSystemErrorMessage(std::uint32_t code, const std::string& lineBreak = "\r\n");
+std::string GetErrorMessage(std::uint32_t code, const std::string& lineBreak = "\r\n");
 
 // Raises 0x80070000 + code (0: the thread's last error) with `source` and the system's text,
 // after `description` (trimmed, ended with a period) when one is given.
-[[noreturn]] void RaiseSystemError(std::uint32_t code, const std::string& source,
+[[noreturn]] void RaiseApiError(std::uint32_t code, const std::string& source,
                                    const std::string& description = {});
 // Sets the last error from errno (in `context`) and raises it.
 [[noreturn]] void RaiseErrno(const std::string& source, win::ErrnoContext context = win::ErrnoContext::File,
@@ -32,6 +32,27 @@ std::string GetSystemErrorMessage(std::uint32_t code, const std::string& lineBre
 
 // An unsigned 64-bit value as a Decimal (scale 0).
 com::Variant MakeDecimal(std::uint64_t value);
+// A Decimal from its parts (bits 32-63, 0-31 and 64-95 of the magnitude); a scale above 28
+// raises error 5.
+com::Variant MakeDecimal(std::uint32_t highPart, std::uint32_t lowPart, std::uint32_t topPart, std::uint8_t scale,
+                         bool negative);
+// The parts of the magnitude of an Integer, Long, Currency or Decimal (its digits as they
+// stand: scale and sign are not read); any other type raises error 5.
+std::uint32_t DecimalHighPart(const com::Variant& value);
+std::uint32_t DecimalLowPart(const com::Variant& value);
+void SplitDecimal(const com::Variant& value, std::uint32_t& lowPart, std::uint32_t& highPart, std::uint32_t& topPart);
+
+// Milliseconds from `now` to `deadline`, tick counts that wrap at 2^32; 0 for a deadline passed
+// unless `allowNegative`.
+std::int32_t TickTimeLeft(std::uint32_t now, std::uint32_t deadline, bool allowNegative);
+// The 16-bit halves of a 32-bit value, and a value made of two halves (the low one unsigned).
+std::int16_t HiWord(std::int32_t value);
+std::int16_t LoWord(std::int32_t value);
+std::int32_t MakeLong(std::int16_t low, std::int16_t high);
+// The text before its first NUL character.
+std::string TrimAtNull(const std::string& text);
+// The local computer's name; a failure raises the system's error with the library's source.
+std::string GetLocalComputerName();
 // A size or position: a Long below 2^31, else a Decimal.
 com::Variant SizeVariant(std::uint64_t value);
 // Bits 0 to 63 of a whole number given as an Integer, Long, Currency or Decimal (scale and sign

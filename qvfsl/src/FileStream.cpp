@@ -166,7 +166,7 @@ void RangeLock(int fd, short type, std::uint64_t start, std::uint64_t length, bo
   lock.l_start = static_cast<off_t>(start);
   lock.l_len = static_cast<off_t>(length);
   if (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
-    if (errno == EAGAIN || errno == EACCES) RaiseSystemError(33, "FileStream");
+    if (errno == EAGAIN || errno == EACCES) RaiseApiError(33, "FileStream");
     RaiseErrno("FileStream");
   }
 }
@@ -208,7 +208,7 @@ std::size_t FileStream::Write(const std::uint8_t* data, std::size_t bytes) {
 }
 
 void FileStream::CheckNotPending() const {
-  if (pending_) RaiseSystemError(997, kSource);
+  if (pending_) RaiseApiError(997, kSource);
 }
 
 std::int32_t FileStream::StartAsyncTransfer(bool read, std::uint8_t* data, std::size_t count) {
@@ -282,7 +282,7 @@ bool FileStream::AsyncWaitOnIo(std::optional<std::int32_t>, std::optional<std::i
 }
 
 std::string FileStream::AsyncErrorDescription() const {
-  return errorCode_ == 0 ? win::SystemErrorText(0) : GetSystemErrorMessage(errorCode_);
+  return errorCode_ == 0 ? win::SystemErrorText(0) : GetErrorMessage(errorCode_);
 }
 
 // The cancelled transfer stays pending until the next wait delivers it as aborted.
@@ -295,7 +295,7 @@ void FileStream::AsyncCancelIo() {
 com::Variant FileStream::GetAsyncIoBuffer() const { return com::Variant(com::SafeArray::FromBytes(asyncBuffer_)); }
 
 void FileStream::AsyncErrorRaise() const {
-  if (errorCode_ != 0) RaiseSystemError(errorCode_, kSource);
+  if (errorCode_ != 0) RaiseApiError(errorCode_, kSource);
 }
 
 }  // namespace qvfsl

@@ -47,6 +47,9 @@ Int RoundHalfEven(Int a, Int b) {
   return q;
 }
 
+// a / b rounded as a number format shows it: a half goes up (b > 0, a >= 0).
+Int RoundHalfUp(Int a, Int b) { return (2 * a + b) / (2 * b); }
+
 std::string Grouped(Int whole) {
   std::string digits;
   do {
@@ -87,16 +90,21 @@ std::string FormatByteDisplay(const com::Variant& value, std::int32_t displayTyp
   const Int kb = 1024, mb = kb * 1024, gb = mb * 1024, tb = gb * 1024;
   // Value = mantissa / scale; compare Value >= unit as mantissa >= unit * scale.
   struct Unit { Int size; const char* name; };
+  // Whole units when the quotient rounds (half to even) to the same value at 0 and at 2 places.
+  // Otherwise terabytes show the quotient rounded to 2 places first, gigabytes and megabytes
+  // the quotient itself, which the two-decimal format rounds with a half going up: 1.125 MB
+  // shows as "1.13 MB", 1.125 TB as "1.12 TB".
   for (const Unit& u : {Unit{tb, "TB"}, Unit{gb, "GB"}, Unit{mb, "MB"}}) {
     if (mantissa < u.size * scale) continue;
     const Int whole = RoundHalfEven(mantissa, u.size * scale);
     const Int cents = RoundHalfEven(mantissa * 100, u.size * scale);
     if (whole * 100 == cents) return Grouped(whole) + " " + u.name;
-    return Hundredths(cents) + " " + u.name;
+    if (u.size == tb) return Hundredths(cents) + " " + u.name;
+    return Hundredths(RoundHalfUp(mantissa * 100, u.size * scale)) + " " + u.name;
   }
   if (mantissa >= kb * scale) return Grouped(RoundHalfEven(mantissa, kb * scale)) + " KB";
   if (explorer) return "1 KB";
-  if (mantissa > scale) return Grouped(RoundHalfEven(mantissa, scale)) + " bytes";
+  if (mantissa > scale) return Grouped(RoundHalfUp(mantissa, scale)) + " bytes";
   return com::Variant(d).ToString() + " byte";
 }
 
@@ -170,21 +178,21 @@ std::string FileSystemLib::ParentFromPath(const std::string& path) { return qvfs
 std::string FileSystemLib::GetPlatformPath(const std::string& fullPath) { return qvfsl::GetPlatformPath(fullPath); }
 
 void FileSystemLib::RenameFolderItem(const std::string& source, const std::string& destination) {
-  if (!ApiMoveFile(GetPlatformPath(source), GetPlatformPath(destination))) RaiseSystemError(0, kSource);
+  if (!ApiMoveFile(GetPlatformPath(source), GetPlatformPath(destination))) RaiseApiError(0, kSource);
 }
 
 void FileSystemLib::CopyFolderItem(const std::string& source, const std::string& destination, bool failIfExists) {
   if (!ApiCopyFile(GetPlatformPath(source), GetPlatformPath(destination), failIfExists))
-    RaiseSystemError(0, kSource);
+    RaiseApiError(0, kSource);
 }
 
 void FileSystemLib::MoveFolderItem(const std::string& source, const std::string& destination, std::optional<std::int32_t> options) {
-  if (!ApiMoveFileEx(GetPlatformPath(source), GetPlatformPath(destination), options.value_or(0))) RaiseSystemError(0, kSource);
+  if (!ApiMoveFileEx(GetPlatformPath(source), GetPlatformPath(destination), options.value_or(0))) RaiseApiError(0, kSource);
 }
 
 // Files only: a folder is refused with the system's error for it.
 void FileSystemLib::DeleteFolderItem(const std::string& path) {
-  if (!ApiDeleteFile(GetPlatformPath(path))) RaiseSystemError(0, kSource);
+  if (!ApiDeleteFile(GetPlatformPath(path))) RaiseApiError(0, kSource);
 }
 
 // No error boxes exist here to suppress: the cleared value is written back and kept per process.

@@ -79,7 +79,7 @@ void FolderEnumerator::Open(const std::string& folder, const std::string& filter
   path_ = Path::New(folder);
   const std::string platform = path_->GetPlatformPath();
   const std::int32_t attributes = ApiGetFileAttributes(platform);
-  if (attributes == -1) RaiseSystemError(0, kSource);
+  if (attributes == -1) RaiseApiError(0, kSource);
   if (!(attributes & kDirectory)) RaiseInvalidArgument();
   CloseEnumerator();
   std::string pattern = filter.empty() ? "*.*" : filter;
@@ -106,7 +106,7 @@ void FolderEnumerator::Open(const std::string& folder, const std::string& filter
     }
     // Nothing matched: an empty folder is an empty listing, a pattern that no name meets is
     // "not found", as the system's search tells them apart.
-    if (!WildcardMatch(pattern_, ".")) RaiseSystemError(2, kSource);
+    if (!WildcardMatch(pattern_, ".")) RaiseApiError(2, kSource);
     return;
   }
   hasEntry = true;
@@ -129,7 +129,7 @@ bool FolderEnumerator::Advance() {
 }
 
 bool FolderEnumerator::GetNextItem() {
-  if (!dir_) RaiseSystemError(6, kSource);
+  if (!dir_) RaiseApiError(6, kSource);
   if (Advance()) return true;
   const int e = errno;
   CloseEnumerator();

@@ -98,7 +98,7 @@ void FolderItem::Refresh() {
   const std::string platform = path_->GetPlatformPath();
   if (!CheckLocal(platform) || !ReadFindRecord(platform, record_)) {
     const std::uint32_t code = win::GetLastError();
-    if (code != 2 && code != 3 && code != 18) RaiseSystemError(code, kSource);
+    if (code != 2 && code != 3 && code != 18) RaiseApiError(code, kSource);
   } else {
     exists_ = true;
   }
@@ -125,7 +125,7 @@ void FolderItem::SetName(const std::string& newName) {
   CheckBound();
   auto parent = path_->ParentPath();
   if (!parent) RaiseInvalidArgument();
-  if (!ApiMoveFile(path_->GetPlatformPath(), parent->Concat(true, {newName}))) RaiseSystemError(0, kSource);
+  if (!ApiMoveFile(path_->GetPlatformPath(), parent->Concat(true, {newName}))) RaiseApiError(0, kSource);
 }
 
 bool FolderItem::Exists() {
@@ -146,7 +146,7 @@ com::Variant FolderItem::PreciseLastAccessTime() { CheckBound(); Known(); return
 
 void FolderItem::SetAttributes(std::int32_t value) {
   CheckBound();
-  if (!ApiSetFileAttributes(path_->GetPlatformPath(), value)) RaiseSystemError(0, kSource);
+  if (!ApiSetFileAttributes(path_->GetPlatformPath(), value)) RaiseApiError(0, kSource);
   record_.attributes = value;
 }
 
@@ -181,8 +181,8 @@ void FolderItem::CreateFolder() {
   for (std::size_t i = first; i < segments.size(); ++i) {
     current = current->ConcatObject(false, {segments[i]});
     const std::string platform = current->GetPlatformPath();
-    if (!CheckLocal(platform)) RaiseSystemError(0, kSource);
-    if (!FolderExists(platform) && !ApiCreateDirectory(platform)) RaiseSystemError(0, kSource);
+    if (!CheckLocal(platform)) RaiseApiError(0, kSource);
+    if (!FolderExists(platform) && !ApiCreateDirectory(platform)) RaiseApiError(0, kSource);
   }
   Refresh();
 }
@@ -191,7 +191,7 @@ void FolderItem::Delete() {
   CheckBound();
   const bool folder = IsFolder();
   const std::string platform = path_->GetPlatformPath();
-  if (!(folder ? ApiRemoveDirectory(platform) : ApiDeleteFile(platform))) RaiseSystemError(0, kSource);
+  if (!(folder ? ApiRemoveDirectory(platform) : ApiDeleteFile(platform))) RaiseApiError(0, kSource);
 }
 
 void FolderItem::CascadeDelete(std::optional<std::string> filter, std::optional<bool> ignoreErrorsArg,
@@ -231,7 +231,7 @@ void FolderItem::CascadeDelete(std::optional<std::string> filter, std::optional<
 
 int FolderItem::OpenFileHandle(std::int32_t mode, std::uint32_t access, std::int32_t share, std::uint32_t flags) {
   const int fd = OpenHandle(path_->GetPlatformPath(), mode, access, share, flags);
-  if (fd < 0) RaiseSystemError(0, kSource);
+  if (fd < 0) RaiseApiError(0, kSource);
   return fd;
 }
 

@@ -31,7 +31,6 @@ std::string WithoutScheme(std::string name) {
     if (strncasecmp(name.c_str() + i, "ftp://", 6) == 0) name.erase(i, 6);
     else ++i;
   }
-  while (!name.empty() && name.back() == '/') name.pop_back();
   return name;
 }
 
@@ -116,7 +115,7 @@ void FtpConnection::OpenConnection(const std::string& serverName, const com::Var
   if (!session_) {
     const std::uint32_t code = TranslateFtpReply(failure);
     Disconnect();
-    RaiseSystemError(code, kSource, "Could not connect to FTP server " + server_ + ".");
+    RaiseApiError(code, kSource, "Could not connect to FTP server " + server_ + ".");
   }
   handle_ = nextHandle.fetch_add(1);
   SetLastResponse(session_->LastReply());
@@ -225,7 +224,7 @@ bool FtpConnection::List(const std::string& folder, std::string& text) {
   return false;
 }
 
-void FtpConnection::Fail(const std::string& description) const { RaiseSystemError(0, kSource, description); }
+void FtpConnection::Fail(const std::string& description) const { RaiseApiError(0, kSource, description); }
 
 std::string FtpConnection::GetWorkingFolder() {
   if (!Run("PWD")) Fail();
@@ -322,7 +321,6 @@ void FtpConnection::CreateFolder(const std::string& folderPath) {
     auto next = current->ConcatObject(false, {segments[i]});
     // Names are matched without regard to case, so a folder in another case is kept.
     if (!FtpItemExists(*this, current->GetPlatformPath(), segments[i], nullptr, true)) {
-      if (win::GetLastError() != 2 && win::GetLastError() != 3) Fail();
       if (!Run("MKD " + segments[i], current->GetPlatformPath())) Fail();
     }
     current = next;

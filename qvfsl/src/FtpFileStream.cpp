@@ -95,7 +95,7 @@ FtpOpenFile& FtpFileStream::File() const {
 com::Variant FtpFileStream::Position() const {
   if (local_) return local_->Position();
   auto* data = File().Data();
-  if (!data) RaiseSystemError(6, "MFileSystemLib");
+  if (!data) RaiseApiError(6, "MFileSystemLib");
   return SizeVariant(data->Transferred());
 }
 
@@ -108,17 +108,17 @@ void FtpFileStream::SeekPosition(const com::Variant& offset, std::optional<std::
   const auto* data = File().Data();
   const std::int64_t here = data ? static_cast<std::int64_t>(data->Transferred()) : 0;
   if ((origin == 0 && distance == here) || (origin == 1 && distance == 0)) return;
-  RaiseSystemError(kInternetInvalidOperation, kSource);
+  RaiseApiError(kInternetInvalidOperation, kSource);
 }
 
 std::size_t FtpFileStream::Read(std::uint8_t* target, std::size_t bytes) {
   if (local_) return local_->Read(target, bytes);
   auto* data = File().Data();
-  if (!data) RaiseSystemError(6, kSource);
+  if (!data) RaiseApiError(6, kSource);
   std::size_t total = 0;
   while (total < bytes) {
     const long n = data->Read({reinterpret_cast<char*>(target) + total, bytes - total});
-    if (n < 0) RaiseSystemError(kInternetConnectionReset, kSource);
+    if (n < 0) RaiseApiError(kInternetConnectionReset, kSource);
     if (n == 0) {
       // The server closed the data connection: whether the whole file came is its reply's to say.
       File().CheckTransferEnd();
@@ -132,8 +132,8 @@ std::size_t FtpFileStream::Read(std::uint8_t* target, std::size_t bytes) {
 std::size_t FtpFileStream::Write(const std::uint8_t* source, std::size_t bytes) {
   if (local_) return local_->Write(source, bytes);
   auto* data = File().Data();
-  if (!data) RaiseSystemError(6, kSource);
-  if (!data->Write({reinterpret_cast<const char*>(source), bytes})) RaiseSystemError(kInternetConnectionReset, kSource);
+  if (!data) RaiseApiError(6, kSource);
+  if (!data->Write({reinterpret_cast<const char*>(source), bytes})) RaiseApiError(kInternetConnectionReset, kSource);
   return bytes;
 }
 
@@ -184,13 +184,13 @@ std::int32_t FtpFileStream::WriteStream(com::Variant& buffer, std::optional<std:
 }
 
 std::string FtpFileStream::AsyncErrorDescription() const {
-  return errorCode_ == 0 ? win::SystemErrorText(0) : GetSystemErrorMessage(errorCode_);
+  return errorCode_ == 0 ? win::SystemErrorText(0) : GetErrorMessage(errorCode_);
 }
 
 com::Variant FtpFileStream::GetAsyncIoBuffer() const { return com::Variant(com::SafeArray::FromBytes(asyncBuffer_)); }
 
 void FtpFileStream::AsyncErrorRaise() const {
-  if (errorCode_ != 0) RaiseSystemError(errorCode_, kSource);
+  if (errorCode_ != 0) RaiseApiError(errorCode_, kSource);
 }
 
 void FtpFileStream::NotImplemented(const com::Variant&, const com::Variant&) { throw com::ComError(com::E_NOTIMPL); }

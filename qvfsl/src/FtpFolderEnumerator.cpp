@@ -179,7 +179,7 @@ void FtpFolderEnumerator::OpenEnumerator(com::ComPtr<FtpConnection> itemConnecti
     // A blank in the filter stands for any one character, as in the server's own search.
     for (char& c : filter) if (c == ' ') c = '?';
     std::string text;
-    if (!listingConnection_->List(path_->GetPlatformPath(), text)) RaiseSystemError(0, kSource);
+    if (!listingConnection_->List(path_->GetPlatformPath(), text)) RaiseApiError(0, kSource);
     for (auto& entry : ParseListing(text))
       if (!IsDotEntry(entry.name) && WildcardMatch(filter, entry.name)) entries_.push_back(std::move(entry));
     // A listing without a matching entry never gets a handle.

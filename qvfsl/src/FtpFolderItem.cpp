@@ -102,7 +102,7 @@ void FtpFolderItem::Refresh() {
     }
     if (!exists_) {
       const std::uint32_t code = win::GetLastError();
-      if (code != 2 && code != 3 && code != 18) RaiseSystemError(code, kSource);
+      if (code != 2 && code != 3 && code != 18) RaiseApiError(code, kSource);
     }
   });
   initialised_ = true;
@@ -173,7 +173,7 @@ void FtpFolderItem::SetName(const std::string& newName) {
   // The item keeps its path: a new item names the renamed file.
   if (!connection_->Run("RNFR " + CanonicalizeUrl(Name()), Folder()) ||
       !connection_->Run("RNTO " + CanonicalizeUrl(newName)))
-    RaiseSystemError(0, kSource);
+    RaiseApiError(0, kSource);
 }
 
 void FtpFolderItem::Delete() {
@@ -181,7 +181,7 @@ void FtpFolderItem::Delete() {
   if (path_->PathIsRoot()) RaiseInvalidArgument(kSource);
   // A folder goes with RMD: DELE removes files only.
   const bool folder = IsFolder();
-  if (!connection_->Run((folder ? "RMD " : "DELE ") + CanonicalizeUrl(Name()), Folder())) RaiseSystemError(0, kSource);
+  if (!connection_->Run((folder ? "RMD " : "DELE ") + CanonicalizeUrl(Name()), Folder())) RaiseApiError(0, kSource);
 }
 
 void FtpFolderItem::CreateFolder() {
@@ -252,7 +252,7 @@ com::ComPtr<FtpFileStream> FtpFolderItem::OpenStream(std::optional<std::int32_t>
     if (download && !path_->PathIsRoot() && FtpItemExists(*connection_, Folder(), path_->Name(), &now, false))
       whole = now.size;
     auto data = connection_->OpenData(command, Folder(), ascii);
-    if (!data) RaiseSystemError(0, kSource);
+    if (!data) RaiseApiError(0, kSource);
     auto file = com::MakeObject<FtpOpenFile>();
     file->AttachHandle(connection_, com::ComPtr<FtpFolderItem>(this), std::move(data), access, whole);
     auto stream = com::MakeObject<FtpFileStream>();
@@ -308,7 +308,7 @@ com::ComPtr<TextStream> FtpFolderItem::OpenTextStream(std::optional<std::int32_t
       // The lines go to the server as they are written, as text, in one try: appended for
       // ForAppending (APPE), replacing the file for ForWriting (STOR).
       auto data = connection_->OpenData(((ioMode & ForAppending) ? "APPE " : "STOR ") + name, Folder(), true, 1);
-      if (!data) RaiseSystemError(0, kSource);
+      if (!data) RaiseApiError(0, kSource);
       auto file = com::MakeObject<FtpOpenFile>();
       file->AttachHandle(connection_, com::ComPtr<FtpFolderItem>(this), std::move(data), AccessWrite);
       auto stream = com::MakeObject<FtpFileStream>();
@@ -320,9 +320,9 @@ com::ComPtr<TextStream> FtpFolderItem::OpenTextStream(std::optional<std::int32_t
     // stream closes.
     const std::string temp = GetUniqueTempName("FTP", "", "");
     auto data = connection_->OpenData("RETR " + name, Folder(), true);
-    if (!data) RaiseSystemError(0, kSource);
+    if (!data) RaiseApiError(0, kSource);
     const int out = OpenHandle(temp, CreateNew, AccessWrite, ShareNone, 0);
-    if (out < 0) RaiseSystemError(0, kSource);
+    if (out < 0) RaiseApiError(0, kSource);
     char buffer[65536];
     long n;
     bool written = true;
@@ -332,12 +332,12 @@ com::ComPtr<TextStream> FtpFolderItem::OpenTextStream(std::optional<std::int32_t
     if (n < 0 || !written || !finished) {
       ::unlink(temp.c_str());
       if (!finished) TranslateFtpReply(data->Reply());
-      RaiseSystemError(n < 0 || !finished ? 0 : 112, kSource);
+      RaiseApiError(n < 0 || !finished ? 0 : 112, kSource);
     }
     const int fd = OpenHandle(temp, OpenExisting, AccessRead, ShareNone, 0);
     if (fd < 0) {
       ::unlink(temp.c_str());
-      RaiseSystemError(0, kSource);
+      RaiseApiError(0, kSource);
     }
     auto file = com::MakeObject<qvfsl::OpenFile>();
     file->Init(com::ComPtr<com::IDispatch>(this), fd, OpenExisting, AccessRead, ShareNone,

@@ -54,7 +54,7 @@ FtpOpenFile::~FtpOpenFile() {
 void FtpOpenFile::AttachHandle(com::ComPtr<FtpConnection> connection, com::ComPtr<FtpFolderItem> folderItem,
                                std::unique_ptr<net::FtpData> data, std::uint32_t access,
                                std::optional<std::uint64_t> whole) {
-  if (!data) RaiseSystemError(0xFFFFFFFFu, kSource);
+  if (!data) RaiseApiError(0xFFFFFFFFu, kSource);
   if (!folderItem) RaiseInvalidArgument();
   connection_ = std::move(connection);
   item_ = std::move(folderItem);
@@ -104,12 +104,12 @@ void FtpOpenFile::CheckTransferEnd() {
   net::FtpData& data = *data_;
   if (!data.Finish()) {
     TranslateFtpReply(data.Reply());
-    RaiseSystemError(0, kSource);
+    RaiseApiError(0, kSource);
   }
   // A server may close the data connection early and still say the transfer is complete.
-  if (data.Broken()) RaiseSystemError(kInternetConnectionReset, kSource);
+  if (data.Broken()) RaiseApiError(kInternetConnectionReset, kSource);
   if (whole_ && data.Transferred() < *whole_)
-    RaiseSystemError(kInternetConnectionReset, kSource,
+    RaiseApiError(kInternetConnectionReset, kSource,
                      "The server ended the download after " + std::to_string(data.Transferred()) + " of " +
                          std::to_string(*whole_) + " bytes");
 }

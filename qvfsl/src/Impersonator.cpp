@@ -101,14 +101,14 @@ void Impersonator::ImpersonateUser(const std::string& domain, const std::string&
   // A second call replaces the first: the earlier identity ends before the new logon, also when
   // that logon then fails.
   if (impersonating_) RevertToSelf();
-  if (!CapabilityHeld(CAP_SETUID, true) || !CapabilityHeld(CAP_SETGID, true)) RaiseSystemError(1314, kSource);
-  if (type < InteractiveLogon || type > ServiceLogon) RaiseSystemError(87, kSource);
+  if (!CapabilityHeld(CAP_SETUID, true) || !CapabilityHeld(CAP_SETGID, true)) RaiseApiError(1314, kSource);
+  if (type < InteractiveLogon || type > ServiceLogon) RaiseApiError(87, kSource);
 
   struct passwd entry {};
   struct passwd* found = nullptr;
   std::vector<char> text(16384);
   if (::getpwnam_r(userId.c_str(), &entry, text.data(), text.size(), &found) != 0 || !found)
-    RaiseSystemError(1326, kSource);
+    RaiseApiError(1326, kSource);
 
   {
     std::lock_guard lock(g_pamMutex);
@@ -120,7 +120,7 @@ void Impersonator::ImpersonateUser(const std::string& domain, const std::string&
     if (rc == PAM_SUCCESS) rc = ::pam_authenticate(pam, PAM_SILENT | PAM_DISALLOW_NULL_AUTHTOK);
     if (rc == PAM_SUCCESS) rc = ::pam_acct_mgmt(pam, PAM_SILENT);
     if (pam) ::pam_end(pam, rc);
-    if (rc != PAM_SUCCESS) RaiseSystemError(1326, kSource);
+    if (rc != PAM_SUCCESS) RaiseApiError(1326, kSource);
   }
 
   // The user's groups, then the file-system ids of this thread.
@@ -141,7 +141,7 @@ void Impersonator::ImpersonateUser(const std::string& domain, const std::string&
   if (static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1))) != found->pw_uid) {
     SetThreadGroups(current);
     ::setfsgid(gid);
-    RaiseSystemError(1314, kSource);
+    RaiseApiError(1314, kSource);
   }
   if (!t_own.impersonating) t_own = {true, uid, gid, current};
   impersonating_ = true;

@@ -291,7 +291,7 @@ bool FileExists(const std::string& path, bool strict, std::int32_t* attributesOu
       if (attributesOut) *attributesOut = parent;
       return parent != -1;
     }
-    RaiseSystemError(code, "MFileSystemLib");
+    RaiseApiError(code, "MFileSystemLib");
   }
   if (attributesOut) *attributesOut = attributes;
   return !(strict && (attributes & kDirectory));

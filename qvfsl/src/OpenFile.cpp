@@ -105,7 +105,7 @@ OpenFile::~OpenFile() {
 
 void OpenFile::Init(com::ComPtr<com::IDispatch> folderItem, int handle, std::int32_t mode, std::uint32_t access,
                     std::int32_t sharing, std::uint32_t openFlags, std::string deletePath) {
-  if (handle <= 0) RaiseSystemError(0, "OpenFile");
+  if (handle <= 0) RaiseApiError(0, "OpenFile");
   if (!folderItem) RaiseInvalidArgument();
   owner_ = std::move(folderItem);
   fd_ = handle;
@@ -167,7 +167,7 @@ void OpenFile::SetLastWriteTime(const com::Variant& value) { SetTime(1, value); 
 void OpenFile::SetCreationTime(const com::Variant& value) {
   CheckOpen();
   VariantToFileTime(value);
-  RaiseSystemError(50, "OpenFile");
+  RaiseApiError(50, "OpenFile");
 }
 
 std::uint64_t OpenFile::SizeBytes() const {

@@ -265,7 +265,7 @@ std::string Path::LogicalPathToUnc(const std::string& fullPath) const {
   auto other = New(fullPath);
   if (other->PathIsNetShare()) return other->FullPath();
   if (other->IsLocal()) return other->FullPath();
-  RaiseSystemError(2250, "Path");
+  RaiseApiError(2250, "Path");
 }
 
 std::vector<std::string> Path::SegmentsOf(const com::ParamArray& segments) {

@@ -67,7 +67,7 @@ bool TextStream::CanRead() const { return remote_ ? remote_->CanRead() : (file_-
 bool TextStream::CanWrite() const { return remote_ ? remote_->CanWrite() : (file_->AccessBits() & AccessWrite) != 0; }
 
 void TextStream::NeedsLocal() const {
-  if (remote_) RaiseSystemError(6, kSource);
+  if (remote_) RaiseApiError(6, kSource);
 }
 
 void TextStream::Put(const std::string& bytes) {

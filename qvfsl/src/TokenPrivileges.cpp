@@ -14,12 +14,6 @@ namespace {
 
 constexpr const char* kSource = "MTokenPrivileges";
 
-std::string LocalComputerName() {
-  char name[256] = {};
-  if (::gethostname(name, sizeof name - 1) != 0) RaiseErrno("MCommon");
-  return name;
-}
-
 }  // namespace
 
 const std::vector<PrivilegeInfo>& PrivilegeTable() {
@@ -88,7 +82,7 @@ const com::DispatchTable& TokenPrivilege::Table() const {
 
 void TokenPrivilege::Init(const std::string& name, const std::string& systemName) {
   name_ = name;
-  systemName_ = systemName.empty() ? LocalComputerName() : systemName;
+  systemName_ = systemName.empty() ? GetLocalComputerName() : systemName;
 }
 
 std::string TokenPrivilege::Description() const {
@@ -99,7 +93,7 @@ std::string TokenPrivilege::Description() const {
 namespace {
 const PrivilegeInfo& Known(const std::string& name, const char* detail) {
   const PrivilegeInfo* p = FindPrivilege(name);
-  if (!p) RaiseSystemError(1313, kSource, detail);  // "A specified privilege does not exist."
+  if (!p) RaiseApiError(1313, kSource, detail);  // "A specified privilege does not exist."
   return *p;
 }
 }  // namespace

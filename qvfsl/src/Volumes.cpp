@@ -120,9 +120,9 @@ void Volume::InitVolume(const std::string& root, bool deferred) {
     return;
   }
   const std::string platform = path->GetPlatformPath();
-  if (!path->IsLocal()) RaiseSystemError(path->PathIsNetShare() ? 53 : 3, "Volume");
+  if (!path->IsLocal()) RaiseApiError(path->PathIsNetShare() ? 53 : 3, "Volume");
   std::string point, type;
-  if (!FindMount(platform, point, type)) RaiseSystemError(3, "Volume");
+  if (!FindMount(platform, point, type)) RaiseApiError(3, "Volume");
   InitMount(point, type, deferred);
   boundPath_ = path->FullPath();
 }

@@ -24,7 +24,7 @@ bool IsLink(const com::Variant& listing) {
 // A link of a local source copied as the link itself.
 void CopyLink(const com::Variant& item, const std::string& targetPath, bool overwrite) {
   auto* local = dynamic_cast<FolderItem*>(item.RawDispatch());
-  if (!local) RaiseSystemError(50, "MFileSystemLib");
+  if (!local) RaiseApiError(50, "MFileSystemLib");
   const std::string source = local->PlatformPath();
   std::vector<char> target(4096);
   const ssize_t n = ::readlink(source.c_str(), target.data(), target.size() - 1);

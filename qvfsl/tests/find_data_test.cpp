@@ -106,8 +106,32 @@ TEST_F(FindDataTest, ZeroTimeConvertsToZero) {
     EXPECT_EQ(dynamic_cast<Win32FileTime*>(converted.get())->Value64(), 0u);
 }
 
+// The word, tick and Decimal arithmetic of the shared procedures.
+TEST_F(FindDataTest, WordsTicksAndDecimalPartsOfTheSharedProcedures) {
+  EXPECT_EQ(HiWord(static_cast<std::int32_t>(0xFFFF0001u)), -1);
+  EXPECT_EQ(LoWord(0x00018000), -32768);
+  EXPECT_EQ(MakeLong(-1, 1), 131071);
+  const struct { std::uint32_t now, deadline; bool negative; std::int32_t left; } ticks[] = {
+      {0xFFFFFF00u, 0x100u, false, 512}, {500, 400, false, 0}, {500, 400, true, -100}};
+  for (const auto& t : ticks) EXPECT_EQ(TickTimeLeft(t.now, t.deadline, t.negative), t.left) << t.now;
+  EXPECT_EQ(TrimAtNull(std::string("ab\0cd", 5)), "ab");
+  EXPECT_EQ(TrimAtNull("abc"), "abc");
+
+  const com::Variant big = MakeDecimal(1, 0, 0, 0, false);
+  EXPECT_EQ(big.ToDecimal().lo, 4294967296u);
+  EXPECT_EQ(DecimalHighPart(big), 1u);
+  EXPECT_EQ(DecimalLowPart(big), 0u);
+  std::uint32_t low = 0, high = 0, top = 0;
+  SplitDecimal(MakeDecimal(2, 3, 4, 0, false), low, high, top);
+  EXPECT_EQ(std::vector<std::uint32_t>({low, high, top}), std::vector<std::uint32_t>({3, 2, 4}));
+  EXPECT_EQ(DecimalLowPart(com::Variant(std::int32_t{7})), 7u);
+  for (const com::Variant& refused : {com::Variant(7.0), com::Variant("7"), com::Variant()})
+    EXPECT_EQ(ErrorOf([&] { DecimalLowPart(refused); }), com::ComError::FromNumber(5).hr());
+  EXPECT_EQ(ErrorOf([] { MakeDecimal(0, 1, 0, 29, false); }), com::ComError::FromNumber(5).hr());
+}
+
 TEST_F(FindDataTest, SystemErrorsCarryTheirNumberSourceAndDescription) {
-  const std::string denied = GetSystemErrorMessage(5);
+  const std::string denied = GetErrorMessage(5);
   ASSERT_FALSE(denied.ends_with("\r\n"));
   ASSERT_TRUE(denied.ends_with("."));
   const struct {
@@ -123,11 +147,11 @@ TEST_F(FindDataTest, SystemErrorsCarryTheirNumberSourceAndDescription) {
        "Could not go.\r\n" + denied},
       {5, "FolderItem", "   ", static_cast<com::HRESULT>(0x80070005u), "FolderItem", ".\r\n" + denied},
       {5, "", "", static_cast<com::HRESULT>(0x80070005u), "QVFSL", denied},
-      {0x10000, "Volume", "", static_cast<com::HRESULT>(0x80080000u), "Volume", GetSystemErrorMessage(0x10000)},
+      {0x10000, "Volume", "", static_cast<com::HRESULT>(0x80080000u), "Volume", GetErrorMessage(0x10000)},
   };
   for (const auto& c : cases) {
     try {
-      RaiseSystemError(c.code, c.source, c.description);
+      RaiseApiError(c.code, c.source, c.description);
     } catch (const com::ComError& e) {
       EXPECT_EQ(e.hr(), c.number) << c.code;
       EXPECT_EQ(e.source(), c.source_out) << c.code;
@@ -136,14 +160,15 @@ TEST_F(FindDataTest, SystemErrorsCarryTheirNumberSourceAndDescription) {
   }
   // Code 0 with no error pending is raised as it stands.
   win::SetLastError(0);
-  EXPECT_EQ(ErrorOf([] { RaiseSystemError(0, "Path"); }), static_cast<com::HRESULT>(0x80070000u));
+  EXPECT_EQ(ErrorOf([] { RaiseApiError(0, "Path"); }), static_cast<com::HRESULT>(0x80070000u));
   // The sum is signed 32-bit arithmetic: it overflows only below the range.
-  EXPECT_EQ(ErrorOf([] { RaiseSystemError(static_cast<std::uint32_t>(-0x70001), "Path"); }),
+  EXPECT_EQ(ErrorOf([] { RaiseApiError(static_cast<std::uint32_t>(-0x70001), "Path"); }),
             com::ComError::FromNumber(6).hr());
-  EXPECT_EQ(ErrorOf([] { RaiseSystemError(static_cast<std::uint32_t>(-0x70000), "Path"); }),
+  EXPECT_EQ(ErrorOf([] { RaiseApiError(static_cast<std::uint32_t>(-0x70000), "Path"); }),
             static_cast<com::HRESULT>(0x80000000u));
-  EXPECT_EQ(GetSystemErrorMessage(0x80070002u), GetSystemErrorMessage(2));
-  EXPECT_EQ(GetSystemErrorMessage(0x80004005u), GetSystemErrorMessage(0x4005));
+  EXPECT_EQ(GetErrorMessage(0x80070002u), GetErrorMessage(2));
+  EXPECT_EQ(GetErrorMessage(0x80004005u), GetErrorMessage(0x4005));
+  EXPECT_EQ(GetErrorMessage(0x7ABC), ".");  // no text for the code
 }
 
 }  // namespace

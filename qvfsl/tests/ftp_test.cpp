@@ -208,7 +208,7 @@ TEST(FtpReplies, LastLineAndCode) {
 TEST(FtpReplies, ExtendedErrorTextIsTheServersReply) {
   TranslateFtpReply({530, "530 Login incorrect.\r\n"});
   EXPECT_EQ(win::GetLastError(), 12003u);
-  EXPECT_EQ(GetSystemErrorMessage(12003), "530 Login incorrect.");
+  EXPECT_EQ(GetErrorMessage(12003), "530 Login incorrect.");
 }
 
 TEST_F(FtpTest, ConnectsAndRefusesBadSettings) {
@@ -344,6 +344,19 @@ TEST_F(FtpTest, ListingsFilterAndSkipDotEntries) {
   // The listing ran on a connection of its own; the item's connection is still there.
   EXPECT_TRUE(com::Get(connection, "IsConnected").ToBool());
   EXPECT_EQ(Raised([&] { com::Call(connection, "EnumFolder", "/nowhere"); }).number(), 5);
+}
+
+// The scheme goes from the server name in any case of letters. Folders that exist are kept;
+// the missing ones are made in order, each inside the one before.
+TEST_F(FtpTest, CreateFolderMakesOnlyTheMissingFolders) {
+  std::filesystem::create_directories(At("home/made"));
+  auto connection = com::Call(fs_, "FtpConnect", "FtP://127.0.0.1", "ada", "secret", false, false, 0, port_);
+  EXPECT_EQ(com::Get(com::Call(connection, "GetPathObject", "a"), "FullPath").ToString(), "ftp://127.0.0.1/a");
+  com::Call(connection, "CreateFolder", "/made/deeper/still");
+  EXPECT_TRUE(std::filesystem::is_directory(At("home/made/deeper/still")));
+  EXPECT_EQ(Sent("MKD"), 2u);
+  com::Call(connection, "CreateFolder", "/made/deeper/still");
+  EXPECT_EQ(Sent("MKD"), 2u);
 }
 
 TEST_F(FtpTest, RenamesByTheLastSegmentAndDeletesFoldersToo) {

@@ -3,7 +3,9 @@
 #include "fixture.h"
 
 #include <functional>
+#include <thread>
 
+#include "FileSystemLib.h"
 #include "Path.h"
 #include "com/safearray.h"
 
@@ -220,9 +222,40 @@ TEST_F(LibraryTest, FormatByteDisplay) {
       {1073741824, 0, "1 GB"}, {com::Variant(1099511627776LL), 0, "1 TB"}, {-1, 0, ""}, {512, 1, "1 KB"},
       {0, 1, "0 KB"}, {0, 3, "0 GB"}, {0, 5, "0 MB"}, {0, 2, "0 KB"}, {"2048", 0, "2 KB"}, {com::Variant(), 0, "0 KB"},
       {com::Variant(1181116006LL), 0, "1.10 GB"},
+      // An exact half at the third decimal: rounded to 2 places first (to even) for terabytes,
+      // shown by the format (a half up) for megabytes and gigabytes.
+      {1179648, 0, "1.13 MB"}, {com::Variant(1207959552LL), 0, "1.13 GB"},
+      {com::Variant(1236950581248LL), 0, "1.12 TB"}, {com::Variant(2.5), 0, "3 bytes"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(com::Call(fs_, "FormatByteDisplay", c.value, c.type).ToString(), c.text) << c.value.ToDisplayString();
+}
+
+// The error mode keeps only the critical-error and open-file-box flags and hands the cleared
+// value back; each entry object keeps its own companions, while the thread's volumes are shared.
+TEST_F(LibraryTest, ErrorModeAndCompanionObjects) {
+  auto lib = com::MakeObject<FileSystemLib>();
+  const std::int32_t before = [&] {
+    std::int32_t none = 0;
+    return lib->SetErrorMode(none);
+  }();
+  struct Case { std::int32_t given, kept; } cases[] = {{3, 1}, {0x8000, 0x8000}, {0x8006, 0x8000}, {0, 0}};
+  std::int32_t previous = 0;
+  for (const auto& c : cases) {
+    std::int32_t value = c.given;
+    EXPECT_EQ(lib->SetErrorMode(value), previous) << c.given;
+    EXPECT_EQ(value, c.kept) << c.given;
+    previous = value;
+  }
+  std::int32_t restore = before;
+  lib->SetErrorMode(restore);
+
+  const com::Variant other(com::MakeObject<FileSystemLib>());
+  for (const char* member : {"TokenPrivileges", "Impersonator"}) {
+    EXPECT_EQ(com::Get(fs_, member).RawDispatch(), com::Get(fs_, member).RawDispatch()) << member;
+    EXPECT_NE(com::Get(fs_, member).RawDispatch(), com::Get(other, member).RawDispatch()) << member;
+  }
+  EXPECT_EQ(com::Get(fs_, "Volumes").RawDispatch(), com::Get(other, "Volumes").RawDispatch());
 }
 
 TEST_F(LibraryTest, WideCallsCannotBeChosen) {
@@ -231,6 +264,11 @@ TEST_F(LibraryTest, WideCallsCannotBeChosen) {
   EXPECT_EQ(ErrorOf([&] { com::Put(fs_, "WideCallSupport", 3); }), com::ComError::FromNumber(5).hr());
   com::Put(fs_, "WideCallSupport", 1);
   EXPECT_EQ(com::Get(fs_, "WideCallSupport").ToInt32(), 1);
+  EXPECT_EQ(ErrorOf([&] { com::Put(fs_, "WideCallSupport", -1); }), com::ComError::FromNumber(5).hr());
+  EXPECT_EQ(com::Get(fs_, "WideCallSupport").ToInt32(), 1);  // a refused value changes nothing
+  // The setting is the thread's: another thread starts with AutoDetect.
+  std::thread([] { EXPECT_EQ(com::Get(com::Variant(com::MakeObject<FileSystemLib>()), "WideCallSupport").ToInt32(), 0); })
+      .join();
   com::Put(fs_, "WideCallSupport", 0);
 }
 

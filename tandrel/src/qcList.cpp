@@ -690,14 +690,17 @@ std::int32_t qcList::GetByKeys(const std::vector<std::string>& ListIDs, const st
   }
   // Every response on its own: a name the package does not know (1, or 500 beside what it found)
   // leaves the others of the message standing.
+  // The refusals are recorded after the adds: a list whose add empties its errors (the terms)
+  // still reports them.
   std::int32_t added = 0;
+  std::vector<std::pair<std::int32_t, std::string>> refused;
   for (const auto& response : b.PairResponses(*reply).responses) {
     if (!response.element) {
-      errors_->Add(kErrLibrary, "", "The accounting package did not answer the lookup.");
+      refused.emplace_back(kErrLibrary, "The accounting package did not answer the lookup.");
       continue;
     }
     if (response.statusCode != 0 && response.statusCode != 1 && response.statusCode != 500) {
-      errors_->Add(response.statusCode, "", response.statusMessage);
+      refused.emplace_back(response.statusCode, response.statusMessage);
       continue;
     }
     std::size_t position = 0;
@@ -711,6 +714,7 @@ std::int32_t qcList::GetByKeys(const std::vector<std::string>& ListIDs, const st
       ++added;
     }
   }
+  for (const auto& [number, message] : refused) errors_->Add(number, "", message);
   return added;
 }
 

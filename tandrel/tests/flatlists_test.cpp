@@ -85,7 +85,10 @@ TEST_F(FlatListsTest, SalesTaxCodesCheckTheirNameAndDescription) {
             "<Name>Taxable</Name><IsActive>1</IsActive><IsTaxable>1</IsTaxable><Desc>Sales</Desc><UserData>7</UserData>");
   xmlBldr b;
   EXPECT_EQ(ErrorOf([&] { read->XMLModify(b); }), 0x800403EBu);
-  EXPECT_EQ(ErrorOf([&] { com::MakeObject<SalesTaxCodes>()->Add("Tax"); }), 0x800403FDu);
+  auto own = com::MakeObject<SalesTaxCodes>();
+  EXPECT_EQ(testing::RaisedText([&] { own->Add("Tax"); }),
+            "800403FD SalesTaxCode: This operation is only permitted on the master collection");
+  EXPECT_EQ(own->Count(), 0);
 }
 
 // The master sales tax code list: a commit adds each New code in one message, holds back one

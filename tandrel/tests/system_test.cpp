@@ -41,6 +41,9 @@ TEST(SystemHelpers, RegistryStringsAndFolders) {
 
   win::SetFolderOverride(win::CSIDL_COMMON_APPDATA, dir.path().string());
   EXPECT_EQ(CommonAppDataFolder(), dir.path().string());
+  // A folder the system does not have gives no text.
+  win::SetFolderOverride(win::CSIDL_COMMON_APPDATA, (dir.path() / "none").string());
+  EXPECT_EQ(CommonAppDataFolder(), "");
   win::SetFolderOverride(win::CSIDL_COMMON_APPDATA, "");
 }
 

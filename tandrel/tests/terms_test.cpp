@@ -219,6 +219,50 @@ TEST_F(TermsTest, TheListAsksByKindAndCommitsBothKindsInOneMessage) {
   EXPECT_EQ(own->Count(), 0);
 }
 
+// A commit of terms that are all as read sends nothing and raises nothing, even after a query
+// that failed; a term that fails its check stays back while the next goes out, and a Dirty term
+// stops the commit before anything is sent.
+TEST_F(TermsTest, ACommitSendsOnlyNewTermsThatPassTheirCheck) {
+  processor->replies.push_back(Reply("<TermsQueryRs requestID=\"1\" statusCode=\"0\"><StandardTermsRet><ListID>1-1"
+                                     "</ListID><Name>Net 30</Name></StandardTermsRet></TermsQueryRs>"));
+  ASSERT_EQ(terms->GetAllOf(qbTerms), 1);
+  processor->replies.push_back(Reply("<StandardTermsQueryRs requestID=\"1\" statusCode=\"3000\" statusMessage=\"busy\"/>"));
+  terms->GetByNameRangeOf("A", "M", qbStandardTerms);
+  ASSERT_EQ(terms->Errors()->Count(), 1);
+  auto sent = processor->sent.size();
+  EXPECT_EQ(terms->Commit(), 0);
+  EXPECT_EQ(processor->sent.size(), sent);
+
+  terms->AddStandard(std::string(32, 'n'));
+  terms->AddDateDriven("20th", 20);
+  processor->replies.push_back(Reply("<DateDrivenTermsAddRs requestID=\"3\" statusCode=\"0\"><DateDrivenTermsRet>"
+                                     "<ListID>2-1</ListID><Name>20th</Name></DateDrivenTermsRet></DateDrivenTermsAddRs>"));
+  EXPECT_EQ(ErrorOf([&] { terms->Commit(); }), 0x800403FFu);
+  EXPECT_NE(processor->sent.back().find("<DateDrivenTermsAddRq requestID = \"3\">"), std::string::npos);
+  EXPECT_EQ(processor->sent.back().find("StandardTermsAddRq"), std::string::npos);
+  ASSERT_EQ(terms->Errors()->Count(), 1);
+  EXPECT_EQ(std::uint32_t(terms->Errors()->Item(com::Variant(1))->Number()), 0x800403F3u);
+  EXPECT_EQ(terms->Item(com::Variant("20th"))->ObjectState(), qoObjectStateClean);
+
+  terms->Remove(com::Variant(2));
+  terms->Item(com::Variant(1))->SetObjectState(qoObjectStateDirty);
+  sent = processor->sent.size();
+  EXPECT_EQ(testing::RaisedText([&] { terms->Commit(); }), "800403EB Tandrel: Terms: Modify not allowed");
+  EXPECT_EQ(processor->sent.size(), sent);
+}
+
+// Unlike the other lists, every add into the terms empties their errors: an element handed in
+// after a refused query leaves none standing.
+TEST_F(TermsTest, AnAddEmptiesTheErrorsOfTheLastQuery) {
+  processor->replies.push_back(Reply("<TermsQueryRs requestID=\"1\" statusCode=\"3000\" statusMessage=\"busy\"/>"));
+  terms->GetByDateSpanOf(Day(2024, 1, 1), Day(2024, 2, 1));
+  ASSERT_EQ(terms->Errors()->Count(), 1);
+  auto held = Loaded<DateDrivenTerm>("<DateDrivenTermsRet><ListID>2-1</ListID><Name>15th</Name></DateDrivenTermsRet>");
+  terms->AddObject(held);
+  EXPECT_EQ(terms->Errors()->Count(), 0);
+  EXPECT_EQ(terms->Count(), 1);
+}
+
 // A look-up given a database path hands the answer to the export under the current kind's
 // table ("Terms" until a typed call chose one) and loads nothing; the date span's answer goes
 // to "Terms" whatever the kind. The missing database names the table in its error.

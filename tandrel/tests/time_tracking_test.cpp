@@ -227,6 +227,46 @@ TEST_F(TimeTrackingTest, ARecordNeedsAnEntityThePackageKnows) {
   EXPECT_EQ(t->Errors()->Count(), 0);
 }
 
+// An add with nothing given is dated now and hands that date back; a payroll wage item the
+// package does not know stops the add, a customer it does not know is left out.
+TEST_F(TimeTrackingTest, AnAddFillsTheRecordThroughItsSettersOrAddsNothing) {
+  com::Date none{};
+  const double before = com::Now();
+  auto blank = records->Add(0, 0, "", none);
+  EXPECT_GE(none.days, before);
+  EXPECT_EQ(blank->TxnDate().days, none.days);
+  EXPECT_EQ(blank->Duration(), "PT0H0M");
+  EXPECT_EQ(blank->Entity() + blank->Customer() + blank->ItemService() + blank->Class() + blank->PayrollItemWage(), "");
+  EXPECT_EQ(blank->Notes(), "");
+  EXPECT_FALSE(blank->IsBillable());
+  EXPECT_EQ(blank->ObjectState(), qoObjectStateNew);
+
+  com::Date day{46082};
+  EXPECT_EQ(ErrorOf([&] { records->Add(1, 0, "Staff", day, "", "", {}, "", "Salaried"); }), 0x800407DEu);
+  EXPECT_EQ(records->Count(), 1);
+  auto unknown = records->Add(1, 0, "Staff", day, "Nobody");
+  EXPECT_EQ(unknown->Customer(), "");
+  EXPECT_EQ(unknown->Entity(), "Staff");
+  EXPECT_EQ(records->Count(), 2);
+}
+
+// One record that fails its check is named by its position ("0" when the list does not hold
+// it); nothing is sent.
+TEST_F(TimeTrackingTest, AMemberThatFailsItsCheckIsNamedByItsPosition) {
+  NewRecord();
+  auto second = NewRecord();
+  second->EntityRef().SetFullName("");
+  auto stranger = com::MakeObject<TimeTracking>();
+  State().session.errorMode = false;
+  const auto sent = processor->sent.size();
+  for (const auto& [member, field] : {std::pair{second, "2"}, std::pair{stranger, "0"}}) {
+    EXPECT_EQ(records->Commit(member), 1) << field;
+    EXPECT_EQ(static_cast<std::uint32_t>(records->Errors()->Item(com::Variant(1))->Number()), 0x800403F3u) << field;
+    EXPECT_EQ(records->Errors()->Item(com::Variant(1))->Field(), field);
+  }
+  EXPECT_EQ(processor->sent.size(), sent);
+}
+
 TEST_F(TimeTrackingTest, CommitsNumberRecordsByPositionAndSendsChangedOnesAsModifies) {
   processor->replies = {Reply(Response("TimeTrackingQueryRs", "1", 0, TimeRet("T1") + TimeRet("T2")))};
   ASSERT_EQ(records->GetAll(10), 2);

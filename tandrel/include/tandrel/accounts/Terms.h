@@ -129,6 +129,12 @@ class Terms : public qcList {
   std::int32_t Delete(const std::string& ListID, std::int32_t TermType, bool bRemove = true);
   // The term itself when it is one; anything else raises 0x80042710.
   com::ComPtr<com::Object> CastObject(const com::Variant& Term) const;
+  // Every add empties the list's errors first: a query's load, `AddObject` and the add
+  // operations alike.
+  void AddObject(const com::ComPtr<qcListObject>& oObject) override {
+    Errors()->Clear();
+    qcList::AddObject(oObject);
+  }
   std::int32_t CurrentKind() const { return kind_; }
 
   const com::DispatchTable& Table() const override;
