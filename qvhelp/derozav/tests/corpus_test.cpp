@@ -241,6 +241,9 @@ TEST(CorpusTest, AnzlicRecordsArePresentedFromTheirFiles) {
       {&lic, "F", "XML", ""},
   };
   for (const auto& k : cases) EXPECT_EQ(k.c->Present("x.anz", k.set, k.syntax), k.out) << k.set << " " << k.syntax;
+  // An ampersand left as it stands would make the brief XML document malformed.
+  Corpus amp("ANZMETA", {{"y.anz", "<anzmeta><citeinfo><title>Fish & Chips</title></citeinfo></anzmeta>"}});
+  EXPECT_NE(amp.Present("y.anz", "B", "XML").find("<title>Fish &amp; Chips</title>"), std::string::npos);
 }
 
 TEST(CorpusTest, LocatorRecordsArePresentedByCompanionFilesAndSummaries) {

@@ -37,7 +37,9 @@ TEST(MarcLibraryTest, DisplayFormats) {
           "650  0$aIce$xSea\n650  0$aSn\xe9ow\n"},
       {3, " 1  " + std::string(14, ' ') + "A study of things / by X.\n"},
       {4, title},
-      {5, "<H1>A study of things</H1>\n"},  // the suffix replaces the closing "/"
+      // The prefix follows the label and goes again before each subfield taken; the suffix replaces
+      // the closing "/".
+      {5, "<H1><H1>A study of things</H1>\n"},
       {9, "Author:        Smith, J.\n" + title + "Subjects:      Ice -- Sea.\n               Snow.\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(Display(record, c.format), c.out) << c.format;

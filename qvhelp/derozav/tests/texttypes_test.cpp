@@ -2,6 +2,8 @@
 // each record gets and what it reports about a file it cannot use.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "doctype_fixture.h"
 #include "doctypes/Bibliography.h"
 #include "doctypes/ColonDoc.h"
@@ -84,6 +86,38 @@ TEST(LineTypesTest, TheBriefLineCountComesFromTheOption) {
     if (*c.option) db.Options.AddEntry(c.option);
     EXPECT_EQ(SIMPLE(&db).GetLineCount(), c.lines) << c.option;
   }
+}
+
+TEST(LineTypesTest, TheBriefPresentationIsTheFirstLinesAfterLeadingWhiteSpace) {
+  TempDir dir;
+  const struct { const char* option; const char* text; const char* brief; } cases[] = {
+      {"", "one\ntwo\n", "one"},
+      {"LINES=3", "one\ntwo", "one\ntwo"},  // stops at the end of the text
+      {"LINES=2", "\n\n   one\ntwo\nthree\n", "one\ntwo"},
+      {"LINES=2", " \n\t\n", ""},
+  };
+  for (const auto& c : cases) {
+    FieldDb db;
+    if (*c.option) db.Options.AddEntry(c.option);
+    SIMPLE simple(&db);
+    dir.Write("page.txt", c.text);
+    RESULT result;
+    result.SetPath(STRING(dir.Path().c_str()));
+    result.SetFileName(STRING("page.txt"));
+    result.SetRecordEnd(static_cast<int32_t>(std::strlen(c.text)) - 1);
+    STRING out;
+    simple.Present(result, STRING("B"), &out);
+    EXPECT_EQ(out.Str(), c.brief) << c.option << " " << c.text;
+  }
+  FieldDb db;
+  SIMPLE simple(&db);
+  Messages messages(dir.Path());
+  simple.BeforePresentList(STRING("html"));
+  simple.AfterPresentList(STRING("SUTRS"));
+  EXPECT_TRUE(messages.Lines.empty());
+  simple.BeforePresentList(STRING("HTML"));
+  simple.AfterPresentList(STRING("HTML"));
+  EXPECT_EQ(messages.Lines, (Fields{"<pre>", "</pre>"}));
 }
 
 TEST(MailFolderTest, FromAndArticleLines) {

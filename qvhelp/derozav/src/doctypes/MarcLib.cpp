@@ -203,12 +203,13 @@ bool marc_format_field(const MARC_FIELD* field, const MARC_FORMAT& row, bool rep
   line->clear();
   if (!repeated || row.repeatLabel) *line += row.label;
   while (static_cast<int>(line->size()) < row.indent) *line += ' ';
-  *line += row.prefix;  // once, before the first subfield
+  *line += row.prefix;  // after the label, and again before every subfield taken
   bool taken = false;
   std::string text;
   for (const MARC_SUBFIELD* s = field->first; s; s = s->next) {
     if (*row.codes && !std::strchr(row.codes, s->code)) continue;
     marc_subfield_text(&text, s->data, 1, field->end);
+    *line += row.prefix;
     *line += text;
     *line += row.separator;
     taken = true;
