@@ -1345,17 +1345,22 @@ TEST_F(MailingTest, TheBarcodeUtilitiesMakeTheDigitsAndTheBars) {
   EXPECT_EQ(bars.find_first_not_of("ADFT"), std::string::npos);
   EXPECT_EQ(human.ToString(), "0030112345600000000012345678901");
   EXPECT_EQ(error.ToString(), "");
-  // A ZIP or ZIP+4 with its check digit routes by the ZIP or ZIP+4 alone.
+  // The routing code is the first 11 characters as they come: a ZIP or ZIP+4 with its check
+  // digit is refused by the encoder, a shorter ZIP+4 without it goes whole.
   const struct {
     const char* deliveryPoint;
     const char* human;
-  } routes[] = {{"123455", "0030112345600000000012345"}, {"1234567894", "00301123456000000000123456789"}};
+    const char* error;
+  } routes[] = {{"123455", "", "The routing code must have 0, 5, 9 or 11 digits; it has 6."},
+                {"1234567894", "", "The routing code must have 0, 5, 9 or 11 digits; it has 10."},
+                {"123456789", "00301123456000000000123456789", ""},
+                {"1234567890123", "0030112345600000000012345678901", ""}};
   for (const auto& r : routes) {
     EXPECT_EQ(com::Call(utils, "GetIMBString", std::string(r.deliveryPoint), com::Ref(human), com::Ref(error)).ToString().size(),
-              65u)
+              *r.error ? 0u : 65u)
         << r.deliveryPoint;
     EXPECT_EQ(human.ToString(), r.human);
-    EXPECT_EQ(error.ToString(), "");
+    EXPECT_EQ(error.ToString(), r.error);
   }
   // The encoder's refusal reaches the caller as it is, with no bars and no digits.
   EXPECT_EQ(com::Call(utils, "GetIMBString", std::string("1234567"), com::Ref(human), com::Ref(error)).ToString(), "");
