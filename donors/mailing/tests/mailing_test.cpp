@@ -520,6 +520,26 @@ TEST_F(MailingTest, AggregateTextsKeepVisibleDonorListsWithinTheNamesWidth) {
   EXPECT_EQ(com::Get(lists->GetDonorMailingLists(Variant(99999)), "Count").ToInt32(), 0);
 }
 
+// A refresh whose insert fails for another reason than an existing row tells the database's words
+// alone, leaves the row as it was and still answers True.
+TEST_F(MailingTest, AFailedAggregateInsertIsToldAndTheRowIsLeftAsItWas) {
+  const std::int32_t donor = InsertDonor({{"display", "'Ada Byron'"}});
+  ASSERT_TRUE(Add(donor, NewList("Board", 1)));
+  ASSERT_TRUE(lists->UpdateDonorMailingListsAggregates(donor));
+  const std::string row = " FROM donor_ext_aggregates WHERE FKDonorId = " + std::to_string(donor);
+  const std::string before = Scalar("SELECT FKMailingListIdString" + row).ToString();
+  Sql("INSERT INTO donor_mailing_lists (FKListId, FKContentId, ListGuid) VALUES (" + std::to_string(NewList("Spring Gala", 2)) +
+      ", " + std::to_string(donor) + ", '')");
+  const std::size_t reported = Reports().size();
+  app->document->failOn = "INSERT INTO donor_ext_aggregates", app->document->seen = 0;
+  EXPECT_TRUE(lists->UpdateDonorMailingListsAggregates(donor));
+  app->document->failOn.clear();
+  ASSERT_EQ(Reports().size(), reported + 1);
+  EXPECT_EQ(Reports().back().rfind("An injected failure at: INSERT INTO donor_ext_aggregates", 0), 0u) << Reports().back();
+  EXPECT_EQ(Scalar("SELECT FKMailingListIdString" + row).ToString(), before);
+  EXPECT_EQ(Scalar("SELECT MailingListNameString" + row).ToString(), "Board");
+}
+
 // A database brought up from an older schema keys its memberships by list, record and GUID and
 // has no id column of its own there: a donor's lists and their member counts read all the same.
 TEST_F(MailingTest, ADonorsListsReadWhereMembershipsAreKeyedWithoutAnId) {
