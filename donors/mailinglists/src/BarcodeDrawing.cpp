@@ -102,7 +102,7 @@ std::string BarcodeDrawing::AddressBarcode(const std::string& DeliveryPoint, con
     digits = utils->GetDeliveryPointBarcode(zip);
   }
   com::Variant readable, error;
-  // The delivery point digits end in their check digit, which is no part of the routing code.
+  // The delivery point digits end in their check digit, which the routing code leaves off.
   const std::string bars = utils->GetIMBString(com::Variant(RoutingCodeOf(digits)), readable, error).ToString();
   if (!bars.empty()) return IntelligentMailSvg(bars);
   refusal_ = error.ToString() == MailingUtils::kNoMailerIdentifier
