@@ -520,6 +520,26 @@ TEST_F(MailingTest, AggregateTextsKeepVisibleDonorListsWithinTheNamesWidth) {
   EXPECT_EQ(com::Get(lists->GetDonorMailingLists(Variant(99999)), "Count").ToInt32(), 0);
 }
 
+// A refresh whose insert fails for another reason than an existing row tells the database's words
+// alone, leaves the row as it was and still answers True.
+TEST_F(MailingTest, AFailedAggregateInsertIsToldAndTheRowIsLeftAsItWas) {
+  const std::int32_t donor = InsertDonor({{"display", "'Ada Byron'"}});
+  ASSERT_TRUE(Add(donor, NewList("Board", 1)));
+  ASSERT_TRUE(lists->UpdateDonorMailingListsAggregates(donor));
+  const std::string row = " FROM donor_ext_aggregates WHERE FKDonorId = " + std::to_string(donor);
+  const std::string before = Scalar("SELECT FKMailingListIdString" + row).ToString();
+  Sql("INSERT INTO donor_mailing_lists (FKListId, FKContentId, ListGuid) VALUES (" + std::to_string(NewList("Spring Gala", 2)) +
+      ", " + std::to_string(donor) + ", '')");
+  const std::size_t reported = Reports().size();
+  app->document->failOn = "INSERT INTO donor_ext_aggregates", app->document->seen = 0;
+  EXPECT_TRUE(lists->UpdateDonorMailingListsAggregates(donor));
+  app->document->failOn.clear();
+  ASSERT_EQ(Reports().size(), reported + 1);
+  EXPECT_EQ(Reports().back().rfind("An injected failure at: INSERT INTO donor_ext_aggregates", 0), 0u) << Reports().back();
+  EXPECT_EQ(Scalar("SELECT FKMailingListIdString" + row).ToString(), before);
+  EXPECT_EQ(Scalar("SELECT MailingListNameString" + row).ToString(), "Board");
+}
+
 // A database brought up from an older schema keys its memberships by list, record and GUID and
 // has no id column of its own there: a donor's lists and their member counts read all the same.
 TEST_F(MailingTest, ADonorsListsReadWhereMembershipsAreKeyedWithoutAnId) {
@@ -1345,17 +1365,22 @@ TEST_F(MailingTest, TheBarcodeUtilitiesMakeTheDigitsAndTheBars) {
   EXPECT_EQ(bars.find_first_not_of("ADFT"), std::string::npos);
   EXPECT_EQ(human.ToString(), "0030112345600000000012345678901");
   EXPECT_EQ(error.ToString(), "");
-  // A ZIP or ZIP+4 with its check digit routes by the ZIP or ZIP+4 alone.
+  // The routing code is the first 11 characters as they come: a ZIP or ZIP+4 with its check
+  // digit is refused by the encoder, a shorter ZIP+4 without it goes whole.
   const struct {
     const char* deliveryPoint;
     const char* human;
-  } routes[] = {{"123455", "0030112345600000000012345"}, {"1234567894", "00301123456000000000123456789"}};
+    const char* error;
+  } routes[] = {{"123455", "", "The routing code must have 0, 5, 9 or 11 digits; it has 6."},
+                {"1234567894", "", "The routing code must have 0, 5, 9 or 11 digits; it has 10."},
+                {"123456789", "00301123456000000000123456789", ""},
+                {"1234567890123", "0030112345600000000012345678901", ""}};
   for (const auto& r : routes) {
     EXPECT_EQ(com::Call(utils, "GetIMBString", std::string(r.deliveryPoint), com::Ref(human), com::Ref(error)).ToString().size(),
-              65u)
+              *r.error ? 0u : 65u)
         << r.deliveryPoint;
     EXPECT_EQ(human.ToString(), r.human);
-    EXPECT_EQ(error.ToString(), "");
+    EXPECT_EQ(error.ToString(), r.error);
   }
   // The encoder's refusal reaches the caller as it is, with no bars and no digits.
   EXPECT_EQ(com::Call(utils, "GetIMBString", std::string("1234567"), com::Ref(human), com::Ref(error)).ToString(), "");

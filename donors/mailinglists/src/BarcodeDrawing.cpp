@@ -102,7 +102,8 @@ std::string BarcodeDrawing::AddressBarcode(const std::string& DeliveryPoint, con
     digits = utils->GetDeliveryPointBarcode(zip);
   }
   com::Variant readable, error;
-  const std::string bars = utils->GetIMBString(com::Variant(digits), readable, error).ToString();
+  // The delivery point digits end in their check digit, which the routing code leaves off.
+  const std::string bars = utils->GetIMBString(com::Variant(RoutingCodeOf(digits)), readable, error).ToString();
   if (!bars.empty()) return IntelligentMailSvg(bars);
   refusal_ = error.ToString() == MailingUtils::kNoMailerIdentifier
                  ? "no mailer identifier is set (enter it under Settings, Organization options and setup, Default values)"

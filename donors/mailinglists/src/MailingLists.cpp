@@ -445,7 +445,7 @@ Variant ListManage::GetDonorMailingLists(const Variant& DonorId) {
 
 bool ListManage::UpdateDonorMailingListsAggregates(std::int32_t DonorId) {
   try {
-    host::InTransaction([&] { WriteAggregates({DonorId}); });
+    host::InTransaction([&] { WriteAggregates({DonorId}, true); });
     return true;
   } catch (const com::ComError& e) {
     host::ReportUnexpected(host::SourceMessage("UpdateDonorMailingListsAggregates", e));
@@ -494,15 +494,21 @@ std::pair<std::string, std::string> ListManage::AggregateTexts(const Variant& li
   return ListTexts(items);
 }
 
-void ListManage::WriteAggregates(const std::vector<std::int32_t>& donorIds) {
+void ListManage::WriteAggregates(const std::vector<std::int32_t>& donorIds, bool reportInsertFailure) {
   constexpr std::size_t kChunk = 500;
   for (std::size_t at = 0; at < donorIds.size(); at += kChunk) {
     const std::size_t end = std::min(donorIds.size(), at + kChunk);
     std::string in;
     for (std::size_t i = at; i < end; ++i) in += (i == at ? "" : ", ") + host::Id(donorIds[i]);
     // Every donor of the chunk gets its row, then the texts of its visible donor lists in order.
-    host::Execute("INSERT INTO donor_ext_aggregates (FKDonorId) SELECT d.id FROM donor_donors d WHERE d.id IN (" + in +
-                  ") AND NOT EXISTS (SELECT 1 FROM donor_ext_aggregates x WHERE x.FKDonorId = d.id)");
+    try {
+      host::Execute("INSERT INTO donor_ext_aggregates (FKDonorId) SELECT d.id FROM donor_donors d WHERE d.id IN (" + in +
+                    ") AND NOT EXISTS (SELECT 1 FROM donor_ext_aggregates x WHERE x.FKDonorId = d.id)");
+    } catch (const com::ComError& e) {
+      if (!reportInsertFailure) throw;
+      host::ReportUnexpected(e.description());
+      return;
+    }
     std::map<std::int32_t, std::vector<std::pair<std::int32_t, std::string>>> byDonor;
     for (std::size_t i = at; i < end; ++i) byDonor[donorIds[i]];
     host::ForEachRow(

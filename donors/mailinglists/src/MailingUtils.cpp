@@ -83,8 +83,9 @@ Variant MailingUtils::GetIMBString(const Variant& deliverypointbarcode, Variant&
     return Variant(std::string());
   }
   const std::string tracking = TrackingCode(mailer, Setting("servicetypeid"));
-  // The delivery point's digits end in their check digit, which is no part of the routing code.
-  const std::string routing = RoutingCodeOf(deliverypointbarcode.Deref().ToString());
+  // The routing code is the ZIP, add-on and delivery point digits: the first 11 characters of the
+  // delivery point barcode, which leaves its check digit off; a shorter text goes whole.
+  const std::string routing = deliverypointbarcode.Deref().ToString().substr(0, 11);
   // A new encoder for each barcode, by its class identifier, through its own interface.
   com::ComPtr<com::IUnknown> made;
   com::Check(com::ClassRegistry::Instance().CreateInstance("{5FF50C48-151F-4913-A052-EEF44DCF4D53}", made));

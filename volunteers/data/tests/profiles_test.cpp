@@ -242,6 +242,19 @@ TEST_F(ProfilesTest, ScreeningWritesTheOutcomeAndAnEscapedNote) {
   EXPECT_TRUE(notes.empty());
 }
 
+// A volunteer another user holds: the user is told, and the screening is written all the same.
+TEST_F(ProfilesTest, ScreeningAVolunteerAnotherUserHoldsIsWritten) {
+  const std::int32_t donor = Profile("Screened", 0);
+  HoldElsewhere("donor", donor);
+  volunteers->ScreenVolunteerProfile(Variant(donor), Variant(com::Date{39510}), Variant(false), Variant("held"), Variant(7));
+  ASSERT_FALSE(userErrors.empty());
+  EXPECT_EQ(userErrors.back().rfind("This record is currently locked by user", 0), 0u) << ::testing::PrintToString(userErrors);
+  EXPECT_EQ(Get(donor)->State(), stateRejectedVolunteer);
+  EXPECT_EQ(Get(donor)->Text("ScreenNote"), "held");
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].title, "Volunteer was Rejected");
+}
+
 TEST_F(ProfilesTest, RequestValidity) {
   const std::int32_t donor = Profile("Valid", 7, true, 1), none = InsertDonor("None");
   struct Case {
