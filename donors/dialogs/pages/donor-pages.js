@@ -7,12 +7,13 @@
 function escapeHtml(value) {
   return text(value).replace(/[&<>"]/g, function (c) { return { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;' }[c]; });
 }
-// The page's body: its heading, `form` (HTML), the message line and the buttons (OK and
-// Cancel unless `buttons` says otherwise).
+// The page's body: its heading, `form` (HTML), the buttons (OK and Cancel unless `buttons` says
+// otherwise) and the message line under them, so a refusal never moves a button from under the
+// pointer.
 function drawPage(form, buttons) {
-  document.body.innerHTML = '<h2 id="heading"></h2>' + form + '<div id="message"></div><div class="buttons">' +
+  document.body.innerHTML = '<h2 id="heading"></h2>' + form + '<div class="buttons">' +
       (buttons || '<button class="primary" id="ok" onclick="ok()">OK</button>' +
-                  '<button id="cancel" onclick="closeDialog(false)">Cancel</button>') + '</div>';
+                  '<button id="cancel" onclick="closeDialog(false)">Cancel</button>') + '</div><div id="message"></div>';
   // A refusal goes once the user types again.
   document.body.oninput = function () { var m = byId('message'); if (m) m.style.display = 'none'; };
 }
