@@ -209,21 +209,27 @@ TEST_F(PurchasingTest, EachKindGuardsASavedTransactionByItsOwnRule) {
   EXPECT_EQ(fresh->ObjectState(), qoObjectStateNew);
 }
 
-// Asking for linked transactions: purchase orders need qbXML 3.0 to be told either way, bills
-// take it at any version.
-TEST_F(PurchasingTest, OrdersTakeTheLinkedTransactionsOptionFromQbxml3) {
+// Asking for linked transactions: purchase orders need qbXML 3.0 to be told either way, vendor
+// credits qbXML 2.0 (the flag keeps its value when refused), bills take it at any version.
+TEST_F(PurchasingTest, TheLinkedTransactionsOptionTakesEachKindsVersion) {
   PurchaseOrders orders;
+  VendorCredits credits;
   struct Case {
     std::int64_t version;
     bool value;
-    std::uint32_t orderError;
+    std::uint32_t orderError, creditError;
   };
-  for (const Case& c : {Case{20000, false, 0x800403EDu}, Case{21000, true, 0x800403EDu}, Case{30000, true, 0u}}) {
+  for (const Case& c : {Case{11000, true, 0x800403EDu, 0x800403EDu}, Case{11000, false, 0x800403EDu, 0x800403EDu},
+                        Case{20000, false, 0x800403EDu, 0u}, Case{21000, true, 0x800403EDu, 0u},
+                        Case{30000, true, 0u, 0u}}) {
     SetVersion(c.version);
     EXPECT_EQ(ErrorOf([&] { orders.SetIncludeLinkedTxns(c.value); }), c.orderError) << c.version;
     EXPECT_EQ(orders.IncludeLinkedTxns(), c.orderError == 0 && c.value) << c.version;
+    EXPECT_EQ(ErrorOf([&] { credits.SetIncludeLinkedTxns(c.value); }), c.creditError) << c.version;
+    EXPECT_EQ(credits.IncludeLinkedTxns(), c.creditError == 0 && c.value) << c.version;
     EXPECT_EQ(ErrorOf([&] { bills->SetIncludeLinkedTxns(c.value); }), 0u) << c.version;
     bills->SetIncludeLinkedTxns(false);
+    if (c.creditError == 0) credits.SetIncludeLinkedTxns(false);
   }
   SetVersion(60000);
 }
