@@ -253,6 +253,7 @@ TEST_F(PurchasingTest, AReceiptsAddChecksTheVersionBeforeTheMaster) {
 TEST_F(PurchasingTest, EveryQueryWritesItsElementsInTheFramesOrder) {
   PurchaseOrders orders;
   ItemReceipts receipts;
+  com::ComPtr<com::IDispatch> lateCredits(com::MakeObject<VendorCredits>());
   struct Case {
     const char* what;
     const char* rq;
@@ -331,6 +332,13 @@ TEST_F(PurchasingTest, EveryQueryWritesItsElementsInTheFramesOrder) {
        },
        "<TxnDateRangeFilter><DateMacro>ThisMonthToDate</DateMacro></TxnDateRangeFilter>"
        "<IncludeLinkedTxns>true</IncludeLinkedTxns>"},
+      // By name a credit query of one account takes the account, its children, the lines and the
+      // database path, and no paid status.
+      {"credits of one account", "VendorCreditQueryRq",
+       [&] { com::Call(lateCredits, "GetBySingleAccount", "AP", true, false, ""); },
+       "<AccountFilter><FullNameWithChildren>AP</FullNameWithChildren></AccountFilter>"},
+      {"credits not yet paid", "VendorCreditQueryRq", [&] { com::Call(lateCredits, "GetAll", true, 0, 3); },
+       "<IncludeLineItems>true</IncludeLineItems>"},
   };
   for (const auto& c : cases) {
     processor->replies = {NoMatch("AnyQueryRs")};
@@ -339,6 +347,10 @@ TEST_F(PurchasingTest, EveryQueryWritesItsElementsInTheFramesOrder) {
     ASSERT_EQ(processor->sent.size(), 1u) << c.what;
     EXPECT_EQ(Sent(processor->sent.back(), c.rq), c.children) << c.what;
   }
+  // A paid status after the path is one argument too many.
+  processor->sent.clear();
+  EXPECT_EQ(ErrorOf([&] { com::Call(lateCredits, "GetBySingleAccount", "AP", true, false, "", 2); }), 450u);  // wrong number of arguments
+  EXPECT_TRUE(processor->sent.empty());
   // A paid status outside its set stops an order query before anything is sent.
   processor->sent.clear();
   EXPECT_EQ(ErrorOf([&] { orders.GetAll(true, 0, 7); }), 0x800403EFu);
