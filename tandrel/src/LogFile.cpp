@@ -33,10 +33,8 @@ void LogFile::SetLogPath(const std::string& path) {
     if (c == '\\') c = '/';
   const std::string file = folder + "/" + path.substr(cut + 1);
   ::mkdir(folder.c_str(), 0755);  // only the last folder; an error is no matter
-  if (!std::filesystem::exists(file)) {
-    std::ofstream create(file, std::ios::app);
-    if (!create) com::Raise(75, "LogFile", "Path/File access error");
-  }
+  // A file that cannot be made is found out by the first entry, which then writes nothing.
+  if (!std::filesystem::exists(file)) std::ofstream(file, std::ios::app);
   logPath_ = file;
 }
 
@@ -55,7 +53,8 @@ void LogFile::LogEntry(std::int32_t StatusCode, const std::string& Description) 
   }
   std::error_code error;
   const std::uintmax_t size = std::filesystem::file_size(logPath_, error);
-  if (!error && size / 1000 > static_cast<std::uintmax_t>(MaxKB)) {
+  // Thousands with their fraction: one byte past the limit is enough.
+  if (!error && static_cast<double>(size) / 1000.0 > MaxKB) {
     const std::string old = logPath_ + "-old";
     std::remove(old.c_str());
     std::rename(logPath_.c_str(), old.c_str());

@@ -461,6 +461,21 @@ TEST_F(LinesWithKindsTest, ATaxGroupSumsItsMembersAndNamesAMissingOne) {
   EXPECT_EQ(combined->CalculateMemberTaxes(com::Currency{106}).scaled, 10);
   EXPECT_TRUE(combined->ContainsTax("County"));
   EXPECT_FALSE(combined->ContainsTax("city"));
+  // Rates that sum beyond the currency range, and a tax beyond it, overflow (6) and give no result.
+  {
+    auto* state = dynamic_cast<ItemSalesTax*>(items->Item(com::Variant("State")).get());
+    auto* county = dynamic_cast<ItemSalesTax*>(items->Item(com::Variant("County")).get());
+    ASSERT_TRUE(state && county);
+    const com::Currency stateRate = state->TaxRate(), countyRate = county->TaxRate();
+    state->SetTaxRate(com::Currency{INT64_MAX - 10});
+    EXPECT_EQ(ErrorOf([&] { combined->TaxRate(); }), 6u);
+    EXPECT_EQ(ErrorOf([&] { combined->CalculateTax(com::Currency{10000}); }), 6u);
+    county->SetTaxRate(com::Currency{0});
+    EXPECT_EQ(ErrorOf([&] { combined->TaxRate(); }), 0u);
+    EXPECT_EQ(ErrorOf([&] { combined->CalculateTax(com::Currency{2000000}); }), 6u);
+    state->SetTaxRate(stateRate);
+    county->SetTaxRate(countyRate);
+  }
   // A saved group takes a new description without a guard and stays Clean.
   combined->SetDescription("Both taxes");
   EXPECT_EQ(combined->Description(), "Both taxes");

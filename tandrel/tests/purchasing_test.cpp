@@ -209,21 +209,27 @@ TEST_F(PurchasingTest, EachKindGuardsASavedTransactionByItsOwnRule) {
   EXPECT_EQ(fresh->ObjectState(), qoObjectStateNew);
 }
 
-// Asking for linked transactions: purchase orders need qbXML 3.0 to be told either way, bills
-// take it at any version.
-TEST_F(PurchasingTest, OrdersTakeTheLinkedTransactionsOptionFromQbxml3) {
+// Asking for linked transactions: purchase orders need qbXML 3.0 to be told either way, vendor
+// credits qbXML 2.0 (the flag keeps its value when refused), bills take it at any version.
+TEST_F(PurchasingTest, TheLinkedTransactionsOptionTakesEachKindsVersion) {
   PurchaseOrders orders;
+  VendorCredits credits;
   struct Case {
     std::int64_t version;
     bool value;
-    std::uint32_t orderError;
+    std::uint32_t orderError, creditError;
   };
-  for (const Case& c : {Case{20000, false, 0x800403EDu}, Case{21000, true, 0x800403EDu}, Case{30000, true, 0u}}) {
+  for (const Case& c : {Case{11000, true, 0x800403EDu, 0x800403EDu}, Case{11000, false, 0x800403EDu, 0x800403EDu},
+                        Case{20000, false, 0x800403EDu, 0u}, Case{21000, true, 0x800403EDu, 0u},
+                        Case{30000, true, 0u, 0u}}) {
     SetVersion(c.version);
     EXPECT_EQ(ErrorOf([&] { orders.SetIncludeLinkedTxns(c.value); }), c.orderError) << c.version;
     EXPECT_EQ(orders.IncludeLinkedTxns(), c.orderError == 0 && c.value) << c.version;
+    EXPECT_EQ(ErrorOf([&] { credits.SetIncludeLinkedTxns(c.value); }), c.creditError) << c.version;
+    EXPECT_EQ(credits.IncludeLinkedTxns(), c.creditError == 0 && c.value) << c.version;
     EXPECT_EQ(ErrorOf([&] { bills->SetIncludeLinkedTxns(c.value); }), 0u) << c.version;
     bills->SetIncludeLinkedTxns(false);
+    if (c.creditError == 0) credits.SetIncludeLinkedTxns(false);
   }
   SetVersion(60000);
 }
@@ -247,6 +253,7 @@ TEST_F(PurchasingTest, AReceiptsAddChecksTheVersionBeforeTheMaster) {
 TEST_F(PurchasingTest, EveryQueryWritesItsElementsInTheFramesOrder) {
   PurchaseOrders orders;
   ItemReceipts receipts;
+  com::ComPtr<com::IDispatch> lateCredits(com::MakeObject<VendorCredits>());
   struct Case {
     const char* what;
     const char* rq;
@@ -325,6 +332,13 @@ TEST_F(PurchasingTest, EveryQueryWritesItsElementsInTheFramesOrder) {
        },
        "<TxnDateRangeFilter><DateMacro>ThisMonthToDate</DateMacro></TxnDateRangeFilter>"
        "<IncludeLinkedTxns>true</IncludeLinkedTxns>"},
+      // By name a credit query of one account takes the account, its children, the lines and the
+      // database path, and no paid status.
+      {"credits of one account", "VendorCreditQueryRq",
+       [&] { com::Call(lateCredits, "GetBySingleAccount", "AP", true, false, ""); },
+       "<AccountFilter><FullNameWithChildren>AP</FullNameWithChildren></AccountFilter>"},
+      {"credits not yet paid", "VendorCreditQueryRq", [&] { com::Call(lateCredits, "GetAll", true, 0, 3); },
+       "<IncludeLineItems>true</IncludeLineItems>"},
   };
   for (const auto& c : cases) {
     processor->replies = {NoMatch("AnyQueryRs")};
@@ -333,6 +347,10 @@ TEST_F(PurchasingTest, EveryQueryWritesItsElementsInTheFramesOrder) {
     ASSERT_EQ(processor->sent.size(), 1u) << c.what;
     EXPECT_EQ(Sent(processor->sent.back(), c.rq), c.children) << c.what;
   }
+  // A paid status after the path is one argument too many.
+  processor->sent.clear();
+  EXPECT_EQ(ErrorOf([&] { com::Call(lateCredits, "GetBySingleAccount", "AP", true, false, "", 2); }), 450u);  // wrong number of arguments
+  EXPECT_TRUE(processor->sent.empty());
   // A paid status outside its set stops an order query before anything is sent.
   processor->sent.clear();
   EXPECT_EQ(ErrorOf([&] { orders.GetAll(true, 0, 7); }), 0x800403EFu);

@@ -228,6 +228,12 @@ TEST(ExportLog, EntriesRotationAndFolder) {
   auto log = com::MakeObject<LogFile>();
   log->LogEntry(5, "dropped: no path yet");
   EXPECT_EQ(ErrorOf([&] { log->SetLogPath("no-folder.log"); }), 9u);
+  EXPECT_EQ(log->LogPath(), "");
+  // A folder whose parent is missing is not made, and that raises nothing either.
+  const std::string orphan = (dir.path() / "missing" / "deeper").string() + "\\export.log";
+  EXPECT_EQ(ErrorOf([&] { log->SetLogPath(orphan); }), 0u);
+  log->LogEntry(4, "nowhere to go");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing"));
   const auto path = dir.path() / "logs" / "export.log";
   log->SetLogPath((dir.path() / "logs").string() + "\\export.log");  // either separator; the folder is made
   EXPECT_EQ(log->LogPath(), path.string());
@@ -244,13 +250,16 @@ TEST(ExportLog, EntriesRotationAndFolder) {
   log->SetLogPath(path.string());  // an existing log is taken as it is
   EXPECT_EQ(Read(path), first);
 
-  // Past 1000 bytes (MaxKB 1: past 2000 bytes counted in thousands) the file becomes "-old";
-  // the next entry starts a new file, and a second rotation replaces the older "-old".
+  // With MaxKB 1 a file of exactly 1000 bytes stays; the entry that takes it past 1000 is
+  // still written to it, then the file becomes "-old" and the next entry starts a new file. A
+  // second rotation replaces the older "-old".
   const std::string old = path.string() + "-old";
-  log->LogEntry(1, std::string(1000, 'x'));
-  EXPECT_TRUE(std::filesystem::exists(path));
-  log->LogEntry(2, std::string(1000, 'y'));
+  const std::size_t line = 34;  // an entry of status 1 and no description: stamp, tabs, source, CR LF
+  log->LogEntry(1, std::string(1000 - first.size() - line, 'x'));
+  EXPECT_EQ(std::filesystem::file_size(path), 1000u);
+  log->LogEntry(2, "");
   EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_EQ(std::filesystem::file_size(old), 1000u + line);
   EXPECT_NE(Read(old).find(first), std::string::npos);
   log->LogEntry(99, "fresh");
   EXPECT_EQ(Read(path).substr(19), "\t99\tModAccess\tfresh\r\n");

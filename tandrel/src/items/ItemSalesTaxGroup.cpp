@@ -1,5 +1,7 @@
 #include "tandrel/items/ItemSalesTaxGroup.h"
 
+#include <cmath>
+
 #include "com/dispatch.h"
 #include "com/error.h"
 #include "tandrel/Conversions.h"
@@ -43,25 +45,34 @@ void ItemSalesTaxGroup::SetGroupLinesMember(const com::Variant& lines) {
   SetGroupLines(com::ComPtr<itemGroupLines>(held));
 }
 
+namespace {
+// Currency addition: a sum beyond the currency range is an overflow, not a wrapped number.
+void AddCurrency(std::int64_t& sum, com::Currency value) {
+  if (__builtin_add_overflow(sum, value.scaled, &sum)) com::RaiseOverflow("ItemSalesTaxGroup");
+}
+}  // namespace
+
 com::Currency ItemSalesTaxGroup::TaxRate() const {
   std::int64_t rate = 0;
   for (const auto& line : lines_->Lines()) {
     com::ComPtr<qcListObject> hold;
-    rate += MemberTax(*line, hold).TaxRate().scaled;
+    AddCurrency(rate, MemberTax(*line, hold).TaxRate());
   }
   return com::Currency{rate};
 }
 
 com::Currency ItemSalesTaxGroup::CalculateTax(com::Currency amount) {
   const double rate = CurrencyToDouble(TaxRate()) / 100.0;
-  return ToCurrency(CurrencyToDouble(amount) * rate);
+  const double tax = CurrencyToDouble(amount) * rate;
+  if (!(std::fabs(tax) < 922337203685477.0)) com::RaiseOverflow("ItemSalesTaxGroup");
+  return ToCurrency(tax);
 }
 
 com::Currency ItemSalesTaxGroup::CalculateMemberTaxes(com::Currency amount) {
   std::int64_t total = 0;
   for (const auto& line : lines_->Lines()) {
     com::ComPtr<qcListObject> hold;
-    total += MemberTax(*line, hold).CalculateTax(amount).scaled;
+    AddCurrency(total, MemberTax(*line, hold).CalculateTax(amount));
   }
   return com::Currency{total};
 }

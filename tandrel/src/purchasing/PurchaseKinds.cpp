@@ -46,7 +46,7 @@ const std::array<PurchaseKind, 4>& Rows() {
         "Head VendorRef TxnDate CreditAmount RefNumber Memo ExpenseLines Lines OpenAmount UserData",
         "Links -AmountIncludesVAT -Tax1Total -Tax2Total -ExchangeRate -OpenAmount", false, -1, false, false, true},
        {.amount = F::CreditAmount, .termsFromVendor = false, .linkKeepsLine = false},
-       {.dateQueriesTakeEntity = false, .paidStatus = false, .reloadLinksWithOption = true}},
+       {.dateQueriesTakeEntity = false, .linkedSetFrom = 20000, .paidStatus = false, .reloadLinksWithOption = true}},
       {{DescribedTraits("ItemReceipt", 59, "ItemReceipt", false), "ItemReceipts",
         FieldSet({F::RefNumber, F::Memo, F::Total, F::Vendor, F::APAccount}),
         "VendorRef APAccountRef@2.0 TxnDate RefNumber Memo Links ExpenseLines Lines",

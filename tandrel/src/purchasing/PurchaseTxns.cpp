@@ -180,8 +180,18 @@ const com::DispatchTable& PurchaseOrders::Table() const {
   return MembersLessInOrderOnce<PurchaseOrders>("PurchaseOrders", Members(), {"AutoGenerateInvoiceNumbers", "AutoGenerateSONumbers", "GetByEntityV", "Void", "CommitAll", "GetByAccountAndEntity"},
                                          kPurchaseOrdersOrder);
 }
+std::int32_t VendorCredits::SingleAccountMember(const std::string& account, std::optional<bool> children,
+                                                std::optional<bool> lines, std::optional<std::string> path) {
+  return GetBySingleAccount(account, children.value_or(false), lines.value_or(true), path.value_or(""));
+}
 const com::DispatchTable& VendorCredits::Table() const {
-  static const auto table = MembersOnlyInOrder(Members().ClassName(), Members(), kVendorCreditsOrder);
+  using L = VendorCredits;
+  static const auto table = MembersOnlyInOrder(Members().ClassName(),
+                                               com::DispatchTable::Build<L>(Members().ClassName())
+                                                   .Method("GetBySingleAccount", &L::SingleAccountMember)
+                                                   .Inherit(Members())
+                                                   .Done(),
+                                               kVendorCreditsOrder);
   return table;
 }
 const com::DispatchTable& ItemReceipts::Table() const {

@@ -4,6 +4,8 @@
 // collection is a `PurchaseTxns<E>` with the kind's `Add`.
 #pragma once
 
+#include <optional>
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -121,6 +123,11 @@ class VendorCredits : public PurchaseTxns<VendorCredit> {
  protected:
   // Each credit keeps its own reasons; the list records none.
   bool ValidateRecordsFailures() const override { return false; }
+
+ private:
+  // By member name a credit query of one account takes no paid status.
+  std::int32_t SingleAccountMember(const std::string& account, std::optional<bool> children,
+                                   std::optional<bool> lines, std::optional<std::string> path);
 };
 class ItemReceipts : public PurchaseTxns<ItemReceipt> {
  public:
