@@ -710,6 +710,20 @@ TEST_F(ServicesTest, TheMenuFollowsTheSignIn) {
   EXPECT_EQ("module:" + instance.ToDisplayString(), module);
 }
 
+// While nobody is signed in every address goes ahead, whatever it is, and shows the signed-out menu.
+TEST_F(ServicesTest, SignedOutEveryNavigationGoesAheadAndRefreshesTheMenu) {
+  auto provider = com::MakeObject<Provider>();
+  const std::string module = CoreResourceModule();
+  for (const char* url : {"quorvane://donor/manage-overview", "quorvane://provider/signin", "about:blank"}) {
+    SCOPED_TRACE(url);
+    host.shell().appmenu->calls.clear();
+    bool go = false;
+    ASSERT_EQ(provider->NotifyNavigate(url, go), com::S_OK);
+    EXPECT_TRUE(go);
+    EXPECT_EQ(host.shell().appmenu->calls, std::vector<std::string>{"ShowMenu|109|" + module});
+  }
+}
+
 // The sign-out navigates to its page (which shows the menu of the state then, signed in)
 // before it has signed out; once it has, the File menu is the signed-out one, without Sign Out.
 TEST_F(ServicesTest, TheMenuAfterTheSignOutIsTheSignedOutOne) {
