@@ -724,7 +724,7 @@ TEST_F(QueryBuilderTest, AFailingDetailsQueryIsReportedOnceAndLeavesAnEmptyList)
   EXPECT_FALSE(editor->IsComplete().ToBool());
 }
 
-// What a category's details put in the checked list: inline pairs (value first, a last part
+// What a category's details put in the checked list: inline pairs (value first, a last entry
 // without its partner left out), or a query's rows, whose one field is text and value alike and
 // whose empty or null texts are left out. Every item starts unchecked; the buttons follow.
 TEST_F(QueryBuilderTest, TheDetailsFillTheCheckedList) {
@@ -737,8 +737,8 @@ TEST_F(QueryBuilderTest, TheDetailsFillTheCheckedList) {
     std::string category;
     Items items;
   } cases[] = {
-      {"four parts", Category("list", "subtype=\"array\"", "1;Alpha;2;Beta"), {{"Alpha", "1"}, {"Beta", "2"}}},
-      {"three parts", Category("list", "subtype=\"array\"", "1;Alpha;2"), {{"Alpha", "1"}}},
+      {"four entries", Category("list", "subtype=\"array\"", "1;Alpha;2;Beta"), {{"Alpha", "1"}, {"Beta", "2"}}},
+      {"three entries", Category("list", "subtype=\"array\"", "1;Alpha;2"), {{"Alpha", "1"}}},
       {"no details", Category("list", "subtype=\"array\""), {}},
       {"a one-field query", Category("list", "", "SELECT v FROM t"), {{"Ann", "Ann"}, {"Bo", "Bo"}}},
   };
