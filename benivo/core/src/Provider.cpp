@@ -151,8 +151,11 @@ com::HRESULT Provider::NotifyShellStop(bool, bool& continueShutdown) {
 com::HRESULT Provider::NotifyNavigate(const std::string& url, bool& continueNavigation) {
   continueNavigation = true;
   return core::Guarded([&] {
-    continueNavigation = IsNavigationAllowed(*Security(), url);
-    if (!continueNavigation) return;
+    // Nobody signed in: every page may be opened; only the menu follows.
+    if (com::Get(core::AppMember("Security"), "SignedIn").ToBool()) {
+      continueNavigation = IsNavigationAllowed(*Security(), url);
+      if (!continueNavigation) return;
+    }
     modHelper::UpdateAppMenu();
     LeaveWizardTaskmenu(url);
   });

@@ -16,11 +16,9 @@ namespace {
 constexpr win::UINT kRightJustify = 0x4000;  // the item stands at the bar's right end
 }  // namespace
 
-void RegisterCoreMenus(bool serverPages) {
+void RegisterCoreMenus() {
   using Item = win::MenuTemplateItem;
   const Item separator{"", 0, win::MF_SEPARATOR, {}};
-  // The support and web pages are the product's web server's: without one there is nothing to open.
-  const win::UINT server = serverPages ? win::MF_STRING : win::MF_STRING | win::MF_GRAYED;
   auto file = [&](bool signedIn) {
     std::vector<Item> items = {Item{"&Print...", 121, win::MF_STRING, {}},
                                Item{"P&rint Preview...", 122, win::MF_STRING, {}}, separator};
@@ -30,8 +28,8 @@ void RegisterCoreMenus(bool serverPages) {
   };
   const Item help{"&Help", 0, win::MF_POPUP,
                   {Item{"&Contents", 118, win::MF_STRING, {}}, Item{"Benivo &Manual", 115, win::MF_STRING, {}},
-                   Item{"Online Customer &Support", 114, server, {}}, separator,
-                   Item{"Tessaly on the &Web", 119, server, {}}, separator,
+                   Item{"Online Customer &Support", 114, win::MF_STRING, {}}, separator,
+                   Item{"Tessaly on the &Web", 119, win::MF_STRING, {}}, separator,
                    Item{"Manage Benivo A&ddins...", 116, win::MF_STRING, {}},
                    Item{"Choose a Visual Theme", 123, win::MF_STRING, {}},
                    Item{"&About Benivo...", 104, win::MF_STRING, {}}}};
@@ -54,15 +52,6 @@ constexpr std::int32_t kMsgOkCancel = 1, kRetOk = 1;
 com::Variant Context() { return com::Variant(core::RequireModuleContext("modHelper")); }
 
 bool SignedIn() { return com::Get(core::AppMember("Security"), "SignedIn").ToBool(); }
-
-// Whether the host names the product's web server (App.Server), whose pages the menu opens.
-bool HasWebServer() {
-  try {
-    return IsWebAddress(core::AppText("Server"));
-  } catch (const com::ComError&) {
-    return false;  // a host without the member has no server either
-  }
-}
 
 }  // namespace
 
@@ -93,7 +82,7 @@ void ShowNotifications() {
 
 void UpdateAppMenu() {
   try {
-    RegisterCoreMenus(HasWebServer());
+    RegisterCoreMenus();
     const std::int32_t menu = SignedIn() ? kMenuSignedIn : kMenuSignedOut;
     com::Call(com::Get(core::Shell(), "Appmenu"), "ShowMenu", menu, CoreResourceModule());
   } catch (const com::ComError&) {

@@ -710,6 +710,20 @@ TEST_F(ServicesTest, TheMenuFollowsTheSignIn) {
   EXPECT_EQ("module:" + instance.ToDisplayString(), module);
 }
 
+// While nobody is signed in every address goes ahead, whatever it is, and shows the signed-out menu.
+TEST_F(ServicesTest, SignedOutEveryNavigationGoesAheadAndRefreshesTheMenu) {
+  auto provider = com::MakeObject<Provider>();
+  const std::string module = CoreResourceModule();
+  for (const char* url : {"quorvane://donor/manage-overview", "quorvane://provider/signin", "about:blank"}) {
+    SCOPED_TRACE(url);
+    host.shell().appmenu->calls.clear();
+    bool go = false;
+    ASSERT_EQ(provider->NotifyNavigate(url, go), com::S_OK);
+    EXPECT_TRUE(go);
+    EXPECT_EQ(host.shell().appmenu->calls, std::vector<std::string>{"ShowMenu|109|" + module});
+  }
+}
+
 // The sign-out navigates to its page (which shows the menu of the state then, signed in)
 // before it has signed out; once it has, the File menu is the signed-out one, without Sign Out.
 TEST_F(ServicesTest, TheMenuAfterTheSignOutIsTheSignedOutOne) {
@@ -725,24 +739,51 @@ TEST_F(ServicesTest, TheMenuAfterTheSignOutIsTheSignedOutOne) {
   SetSignedInUserChangedListener(nullptr);
 }
 
-TEST_F(ServicesTest, TheMenuOffersTheWebServersPagesOnlyWithAServer) {
+// Both menus carry their items in order, every one enabled (the web server's pages included);
+// only the File menu differs with the sign-in. A separator is shown as an empty text with id 0.
+TEST_F(ServicesTest, TheMenusCarryTheirItemsInOrderAllEnabled) {
+  RegisterCoreMenus();
+  using Items = std::vector<std::pair<std::string, win::UINT>>;
+  const Items help = {{"&Contents", 118},
+                      {"Benivo &Manual", 115},
+                      {"Online Customer &Support", 114},
+                      {"", 0},
+                      {"Tessaly on the &Web", 119},
+                      {"", 0},
+                      {"Manage Benivo A&ddins...", 116},
+                      {"Choose a Visual Theme", 123},
+                      {"&About Benivo...", 104}};
   struct Case {
-    bool server;
-    win::UINT grayed;
-  } cases[] = {{false, win::MF_GRAYED}, {true, 0}};
-  for (const auto& c : cases) {
-    RegisterCoreMenus(c.server);
-    for (int menu : {kMenuSignedOut, kMenuSignedIn}) {
-      win::HMENU bar = win::LoadMenu(CoreResourceModule(), menu);
-      win::HMENU help = win::GetSubMenu(bar, 1);
-      for (win::UINT command : {114u, 119u}) {
-        auto item = win::GetMenuItem(help, command, false);
-        ASSERT_TRUE(item) << command;
-        EXPECT_EQ(item->flags & win::MF_GRAYED, c.grayed) << command << " in menu " << menu;
-      }
-      EXPECT_EQ(win::GetMenuItem(help, 118, false)->flags & win::MF_GRAYED, 0u) << "Contents";
-      win::DestroyMenu(bar);
+    int menu;
+    Items file;
+  } cases[] = {
+      {kMenuSignedOut, {{"&Print...", 121}, {"P&rint Preview...", 122}, {"", 0}, {"E&xit", 105}}},
+      {kMenuSignedIn,
+       {{"&Print...", 121}, {"P&rint Preview...", 122}, {"", 0}, {"&Sign Out", 117}, {"Sign Out and E&xit", 105}}},
+  };
+  auto itemsOf = [](win::HMENU popup) {
+    Items items;
+    for (int i = 0; i < win::GetMenuItemCount(popup); ++i) {
+      auto item = win::GetMenuItem(popup, static_cast<win::UINT>(i), true);
+      EXPECT_EQ(item->flags & (win::MF_GRAYED | win::MF_DISABLED), 0u) << item->text;
+      items.emplace_back(item->text, item->id);
     }
+    return items;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.menu);
+    win::HMENU bar = win::LoadMenu(CoreResourceModule(), c.menu);
+    ASSERT_EQ(win::GetMenuItemCount(bar), 3);
+    EXPECT_EQ(win::GetMenuItem(bar, 0, true)->text, "&File");
+    EXPECT_EQ(itemsOf(win::GetSubMenu(bar, 0)), c.file);
+    EXPECT_EQ(win::GetMenuItem(bar, 1, true)->text, "&Help");
+    EXPECT_EQ(itemsOf(win::GetSubMenu(bar, 1)), help);
+    auto contact = win::GetMenuItem(bar, 2, true);
+    EXPECT_EQ(contact->text, "Contact Us...");
+    EXPECT_EQ(contact->id, 112u);
+    EXPECT_NE(contact->flags & 0x4000u, 0u);  // right-justified
+    EXPECT_EQ(contact->flags & win::MF_GRAYED, 0u);
+    win::DestroyMenu(bar);
   }
 }
 

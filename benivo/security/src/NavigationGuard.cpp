@@ -21,7 +21,6 @@ constexpr const char* kNotAuthorized =
     "Based on your current security settings, you are not authorized to this operation.  Contact your database "
     "administrator.";
 constexpr const char* kTitle = "Enter Password";
-constexpr const char* kWrongPassword = "The supplied password for this area is not correct. Try re-entering your password.";
 constexpr std::int32_t kUiModule = 1;
 // styleSystemMenu | styleModal | styleNoIcon
 constexpr std::int32_t kInputWindowFlags = 0x1 | 0x4 | 0x40;
@@ -31,10 +30,8 @@ bool Verify(Protection& protection, const com::Variant& typed) {
   return protection.VerifyPassword(text);
 }
 
-// One showing of the prompt: nullopt when the user cancelled, else what was typed. `error` is shown
-// above the buttons (empty the first time).
-std::optional<com::Variant> AskOnce(const com::ComPtr<com::IDispatch>& app, const com::Variant& dialog,
-                                    const std::string& error) {
+// One showing of the prompt: nullopt when the user cancelled, else what was typed.
+std::optional<com::Variant> AskOnce(const com::ComPtr<com::IDispatch>& app, const com::Variant& dialog) {
   auto context = modQuorvane::GetModuleContext();
   if (com::Get(dialog, "IsOpen").ToBool()) {
     // A dialog is open: the prompt is a modal window, which leaves the typed text in the session.
@@ -42,19 +39,15 @@ std::optional<com::Variant> AskOnce(const com::ComPtr<com::IDispatch>& app, cons
     com::Put(session, "Value", std::string("ProtectedInputWindow-GetInputValue"), false);
     com::Put(session, "Value", std::string("ProtectedInputWindow-ReturnValue"), false);
     com::Put(session, "Value", std::string("ProtectedInputWindow-Password"), std::string());
-    com::Put(session, "Value", std::string("ProtectedInputWindow-Error"), error);
     com::Call(context, "LoadWindow", kUiModule, std::string("window-protected-input.htm"), std::string("inputwindow"),
               com::ComPtr<com::IDispatch>(), std::string(kTitle), std::int32_t{400}, std::int32_t{200},
               kInputWindowFlags);
     const com::Variant returned = com::Get(session, "Value", std::string("ProtectedInputWindow-ReturnValue"));
     const com::Variant typed = com::Get(session, "Value", std::string("ProtectedInputWindow-Password"));
     com::Put(session, "Value", std::string("ProtectedInputWindow-Password"), std::string());
-    com::Put(session, "Value", std::string("ProtectedInputWindow-Error"), std::string());
     if (returned.IsEmpty() || returned.IsNull() || !returned.ToBool()) return std::nullopt;
     return typed;
   }
-  com::Variant clipboard = com::Get(dialog, "ClipBoard");
-  com::Put(clipboard, "Value", std::string("error"), error);
   com::Call(context, "LoadDialog", kUiModule, std::string("dialog-password.htm"), std::string(kTitle),
             std::int32_t{400}, std::int32_t{225});
   std::optional<com::Variant> typed;
@@ -70,20 +63,14 @@ std::optional<com::Variant> AskOnce(const com::ComPtr<com::IDispatch>& app, cons
   return typed;
 }
 
-// Asks until the password verifies or the user cancels; a wrong one shows the prompt again with
-// the reason, so the user can try again without starting the navigation over.
+// Asks once: a wrong password or Cancel refuses the navigation.
 bool PromptForAreaPassword(Protection& protection) {
   if (protection.InProtectedArea()) return true;
   auto app = RequireApplication();
   if (!modQuorvane::GetModuleContext()) return false;
   const com::Variant dialog = com::Get(Shell(), "Dialog");
-  std::string error;
-  for (;;) {
-    const auto typed = AskOnce(app, dialog, error);
-    if (!typed) return false;
-    if (Verify(protection, *typed)) return true;
-    error = kWrongPassword;
-  }
+  const auto typed = AskOnce(app, dialog);
+  return typed && Verify(protection, *typed);
 }
 
 }  // namespace

@@ -147,31 +147,27 @@ TEST_F(ProtectionTest, OnlyTheProtectionModelHasIt) {
   EXPECT_EQ(Setting("protection_protected").ToDisplayString(), "1");
 }
 
-constexpr const char* kWrong = "The supplied password for this area is not correct. Try re-entering your password.";
-
 // One answer of the user to the prompt: OK with the typed text, or Cancel.
-struct Try {
-  bool confirm;
-  const char* typed;
-};
 struct PromptCase {
   const char* name;
-  std::vector<Try> tries;
+  bool confirm;
+  const char* typed;
   bool allowed;
 };
 const std::vector<PromptCase>& PromptCases() {
   static const std::vector<PromptCase> cases = {
-      {"cancel", {{false, "Open1"}}, false},
-      {"right at once", {{true, "Open1"}}, true},
-      {"wrong, then cancel", {{true, "wrong"}, {false, ""}}, false},
-      {"empty, wrong letter case, then right", {{true, ""}, {true, "open1"}, {true, "Open1"}}, true},
+      {"cancel with the right password typed", false, "Open1", false},
+      {"right", true, "Open1", true},
+      {"wrong", true, "wrong", false},
+      {"empty", true, "", false},
+      {"wrong letter case", true, "open1", false},
   };
   return cases;
 }
 
 // Runs every case through the prompt in use (the dialog page, or the window over an open dialog):
-// a wrong password shows the prompt again with the reason, the first showing has none, and the
-// navigation goes ahead only on the right one.
+// the prompt shows once, and the navigation goes ahead only on the right password; a wrong one
+// refuses it like Cancel.
 class PromptTest : public ProtectionTest {
  protected:
   void RunCases(bool overDialog) {
@@ -181,29 +177,22 @@ class PromptTest : public ProtectionTest {
     for (const auto& c : PromptCases()) {
       SCOPED_TRACE(c.name);
       protection->SetInProtectedArea(com::Variant(false));
-      std::size_t shown = 0;
-      std::vector<std::string> errors;
+      int shown = 0;
       context->page = [&](const std::string& file) {
         EXPECT_EQ(file, overDialog ? "window-protected-input.htm" : "dialog-password.htm");
-        const Try t = shown < c.tries.size() ? c.tries[shown] : Try{false, ""};  // an endless prompt ends here
         ++shown;
         if (overDialog) {
-          errors.push_back(app->session->values["ProtectedInputWindow-Error"].ToDisplayString());
           // the window says yes whatever was typed; only the typed text counts
-          app->session->values["ProtectedInputWindow-ReturnValue"] = com::Variant(t.confirm);
-          app->session->values["ProtectedInputWindow-Password"] = com::Variant(std::string(t.typed));
+          app->session->values["ProtectedInputWindow-ReturnValue"] = com::Variant(c.confirm);
+          app->session->values["ProtectedInputWindow-Password"] = com::Variant(std::string(c.typed));
         } else {
-          errors.push_back(dialog.clipboard->values["error"].ToDisplayString());
-          dialog.returnValue = com::Variant(t.confirm);
-          dialog.clipboard->values["pwd"] = com::Variant(std::string(t.typed));
+          dialog.returnValue = com::Variant(c.confirm);
+          dialog.clipboard->values["pwd"] = com::Variant(std::string(c.typed));
         }
       };
       const int clears = dialog.clears;
       EXPECT_EQ(IsNavigationAllowed(*security, adminPage), c.allowed);
-      EXPECT_EQ(shown, c.tries.size());
-      std::vector<std::string> expected(c.tries.size(), kWrong);
-      expected[0].clear();
-      EXPECT_EQ(errors, expected);
+      EXPECT_EQ(shown, 1);
       EXPECT_EQ(protection->InProtectedArea(), c.allowed);
       if (overDialog) {
         EXPECT_EQ(app->session->values["ProtectedInputWindow-Password"].ToDisplayString(), "");
@@ -211,7 +200,7 @@ class PromptTest : public ProtectionTest {
         EXPECT_EQ(context->loads.back().width, 400);
         EXPECT_EQ(context->loads.back().height, 200);
       } else {
-        EXPECT_EQ(dialog.clears, clears + static_cast<int>(c.tries.size()));  // after every showing
+        EXPECT_EQ(dialog.clears, clears + 1);  // whatever the outcome
         EXPECT_EQ(context->loads.back().title, "Enter Password");
         EXPECT_EQ(context->loads.back().width, 400);
         EXPECT_EQ(context->loads.back().height, 225);
@@ -220,8 +209,8 @@ class PromptTest : public ProtectionTest {
   }
 };
 
-TEST_F(PromptTest, TheDialogAsksAgainAfterAWrongPassword) { RunCases(false); }
-TEST_F(PromptTest, TheWindowOverADialogAsksAgainAndCannotVouchForThePassword) { RunCases(true); }
+TEST_F(PromptTest, TheDialogAsksOnceAndAWrongPasswordRefuses) { RunCases(false); }
+TEST_F(PromptTest, TheWindowOverADialogAsksOnceAndCannotVouchForThePassword) { RunCases(true); }
 
 TEST_F(ProtectionTest, InsideTheAreaNoPromptAndLeavingItEndsTheStay) {
   ASSERT_EQ(Enable("", "Open1", "Open1").ToInt32(), 0);

@@ -724,6 +724,88 @@ TEST_F(QueryBuilderTest, AFailingDetailsQueryIsReportedOnceAndLeavesAnEmptyList)
   EXPECT_FALSE(editor->IsComplete().ToBool());
 }
 
+// What a category's details put in the checked list: inline pairs (value first, a last entry
+// without its partner left out), or a query's rows, whose one field is text and value alike and
+// whose empty or null texts are left out. Every item starts unchecked; the buttons follow.
+TEST_F(QueryBuilderTest, TheDetailsFillTheCheckedList) {
+  host.document->On("GetDataSet", [](std::span<Variant>) {
+    return Rows({"v"}, {{Variant("Ann")}, {Variant("")}, {Variant::Null()}, {Variant("Bo")}});
+  });
+  using Items = std::vector<std::pair<std::string, std::string>>;  // text, value
+  struct Case {
+    const char* name;
+    std::string category;
+    Items items;
+  } cases[] = {
+      {"four entries", Category("list", "subtype=\"array\"", "1;Alpha;2;Beta"), {{"Alpha", "1"}, {"Beta", "2"}}},
+      {"three entries", Category("list", "subtype=\"array\"", "1;Alpha;2"), {{"Alpha", "1"}}},
+      {"no details", Category("list", "subtype=\"array\""), {}},
+      {"a one-field query", Category("list", "", "SELECT v FROM t"), {{"Ann", "Ann"}, {"Bo", "Bo"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    editor->SetCategory(Element(c.category));
+    auto& ui = editor->Children();
+    Items items;
+    for (const auto& item : ui.list) {
+      EXPECT_FALSE(item.checked);
+      items.emplace_back(item.text, item.value.ToDisplayString());
+    }
+    EXPECT_EQ(items, c.items);
+    EXPECT_EQ(ui.labels["ListAll"].enabled, !c.items.empty());
+    EXPECT_EQ(ui.labels["ListNone"].enabled, !c.items.empty());
+  }
+  EXPECT_TRUE(host.shown.empty());
+}
+
+// The two-way choice takes its captions from the details and selects the first; blank details
+// leave captions and selection alone, and so does a category of a type the editor does not know.
+TEST_F(QueryBuilderTest, TheTwoWayChoiceTakesItsCaptionsAndAnUnknownTypeChangesNothing) {
+  editor->SetCategory(Element(Category("bool", "", "Yes;No;Maybe")));
+  auto& choice = editor->Children().options["YesNoRadio1"];
+  EXPECT_EQ(choice[0].caption, "Yes");
+  EXPECT_EQ(choice[1].caption, "No");
+  EXPECT_TRUE(choice[0].selected);
+  EXPECT_FALSE(choice[1].selected);
+  EXPECT_EQ(choice.size(), 2u);
+  Input("YesNoRadio1", Variant(1));
+  for (const char* category : {"<category id=\"C1\" type=\"bool\"><name>F</name><details>   </details><sql>X</sql></category>",
+                               "<category id=\"C1\" type=\"flag\"><name>F</name><details>A;B</details><sql>X</sql></category>"}) {
+    SCOPED_TRACE(category);
+    editor->SetCategory(Element(category));
+    auto& after = editor->Children().options["YesNoRadio1"];
+    EXPECT_EQ(after[0].caption, "Yes");
+    EXPECT_EQ(after[1].caption, "No");
+    EXPECT_TRUE(after[1].selected);
+    EXPECT_FALSE(after[0].selected);
+  }
+  EXPECT_FALSE(editor->IsComplete().ToBool());  // an unknown type is never complete
+}
+
+// On custom dates the completeness check keeps "ignore year" in step with the dates: a range of
+// a year or more clears and disables it even though the criterion is complete; a shorter one
+// enables it and keeps its value.
+TEST_F(QueryBuilderTest, CompletenessOfCustomDatesKeepsIgnoreYearInStep) {
+  struct Case {
+    const char* to;
+    bool allowed;
+  } cases[] = {{"12/31/2024", false}, {"3/1/2024", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.to);
+    editor->SetCategory(Element(Category("date", "")));
+    Input("Combobox1", Variant(1));  // "Custom Dates"
+    Input("DateRadio", Variant(3));
+    Input("DateEdit1", {}, Variant("1/1/2024"));
+    Input("DateEdit2", {}, Variant(c.to));
+    auto& ui = editor->Children();
+    ui.checkIgnoreYear.selected = true;
+    ui.checkIgnoreYear.enabled = !c.allowed;
+    EXPECT_TRUE(editor->IsComplete().ToBool());
+    EXPECT_EQ(ui.checkIgnoreYear.enabled, c.allowed);
+    EXPECT_EQ(ui.checkIgnoreYear.selected, c.allowed);
+  }
+}
+
 // Only document type 1 takes the SQL Server item data; every other type the Jet data, with the
 // same captions at the same positions. Each fill selects "All Dates" again.
 TEST_F(QueryBuilderTest, DatePresetsFollowTheDocumentTypeAndAFillSelectsAllDates) {

@@ -14,9 +14,8 @@ namespace benivo {
 // host's menu loader knows it by.
 constexpr std::int32_t kCoreResourceInstance = 0x42560001;
 std::string CoreResourceModule();
-// Registers menus 109 (signed out) and 111 (signed in); without the product's web server
-// (`serverPages` false) its support and web items are grayed.
-void RegisterCoreMenus(bool serverPages);
+// Registers menus 109 (signed out) and 111 (signed in), every item enabled.
+void RegisterCoreMenus();
 
 // The two application menus' numbers.
 constexpr std::int32_t kMenuSignedOut = 109, kMenuSignedIn = 111;
