@@ -531,5 +531,44 @@ TEST_F(StatementsTest, TableTests) {
   EXPECT_THROW(EvaluateTableTest(*source, *table, *trace), com::ComError);
 }
 
+TEST_F(StatementsTest, TableTestFieldsCombineByTheirLogicWord) {
+  struct Rule {
+    const char *lhs, *op, *rhs, *logic;
+    std::int16_t type;
+  };
+  const Rule no{"command::static::1", "==", "command::static::2", "", 200};
+  const Rule yes{"command::static::1", "==", "command::static::1", "", 200};
+  auto with = [](Rule r, const char* logic) { return r.logic = logic, r; };
+  struct Case {
+    const char* name;
+    std::vector<Rule> rules;
+    bool expected;
+  } cases[] = {
+      {"false AND true", {no, with(yes, "AND")}, false},
+      {"false OR true", {no, with(yes, "OR")}, true},
+      {"an empty logic replaces the result", {no, yes}, true},
+      {"a lower-case word changes nothing", {no, with(yes, "and")}, false},
+      {"a single = leaves the outcome true", {{"command::static::1", "=", "command::static::2", "", 200}}, true},
+      {"both sides upper-cased", {{"command::static::abc", "==", "command::static::ABC", "", 200}}, true},
+      {"10 > 9 as integers", {{"command::static::10", ">", "command::static::9", "", 3}}, true},
+      {"10 > 9 as texts", {{"command::static::10", ">", "command::static::9", "", 200}}, false},
+      {"a failing side is the empty text", {{"field::donors::Nosuch", "==", "command::static::", "", 200}}, true},
+  };
+  for (const auto& c : cases) {
+    auto table = com::MakeObject<xTable>();
+    for (const auto& r : c.rules) {
+      auto field = com::MakeObject<xField>();
+      field->fldType = r.type;
+      field->Operator = r.op;
+      field->Logic = r.logic;
+      field->SetHandler(r.lhs);
+      field->SetHandler2(r.rhs);
+      table->Test.Get().cFields.Add(field, {});
+    }
+    EXPECT_EQ(EvaluateTableTest(*source, *table, *trace), c.expected) << c.name;
+  }
+  EXPECT_NE(trace->Log().find("Error while evaluating LHS of test field ("), std::string::npos);
+}
+
 }  // namespace
 }  // namespace tarvex
