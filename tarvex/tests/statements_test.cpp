@@ -496,6 +496,18 @@ TEST_F(StatementsTest, DatesEnterInTheUsFormWhateverTheRegionalSettings) {
   EXPECT_EQ(gifts->Query, "SELECT * FROM Gifts WHERE   GiftDate >= '2/23/2012 0:00:00'");
 }
 
+// Adds to `table`'s test one field comparing the two handlers' values.
+void AddTestField(xTable& table, const char* lhs, const char* op, const char* rhs, const char* logic,
+                  std::int16_t type) {
+  auto field = com::MakeObject<xField>();
+  field->fldType = type;
+  field->Operator = op;
+  field->Logic = logic;
+  field->SetHandler(lhs);
+  field->SetHandler2(rhs);
+  table.Test.Get().cFields.Add(field, {});
+}
+
 TEST_F(StatementsTest, TableTests) {
   struct Case {
     const char *lhs, *rhs, *op, *logic;
@@ -511,23 +523,12 @@ TEST_F(StatementsTest, TableTests) {
   };
   for (const auto& c : cases) {
     auto table = com::MakeObject<xTable>();
-    auto field = com::MakeObject<xField>();
-    field->fldType = c.type;
-    field->Operator = c.op;
-    field->Logic = c.logic;
-    field->SetHandler(c.lhs);
-    field->SetHandler2(c.rhs);
-    table->Test.Get().cFields.Add(field, {});
+    AddTestField(*table, c.lhs, c.op, c.rhs, c.logic, c.type);
     EXPECT_EQ(EvaluateTableTest(*source, *table, *trace), c.expected) << c.lhs << " " << c.op << " " << c.rhs;
   }
   // A side that cannot be converted ends the evaluation with its error.
   auto table = com::MakeObject<xTable>();
-  auto field = com::MakeObject<xField>();
-  field->fldType = 3;
-  field->Operator = "==";
-  field->SetHandler("field::donors::Last");
-  field->SetHandler2("command::static::1");
-  table->Test.Get().cFields.Add(field, {});
+  AddTestField(*table, "field::donors::Last", "==", "command::static::1", "", 3);
   EXPECT_THROW(EvaluateTableTest(*source, *table, *trace), com::ComError);
 }
 
@@ -556,15 +557,7 @@ TEST_F(StatementsTest, TableTestFieldsCombineByTheirLogicWord) {
   };
   for (const auto& c : cases) {
     auto table = com::MakeObject<xTable>();
-    for (const auto& r : c.rules) {
-      auto field = com::MakeObject<xField>();
-      field->fldType = r.type;
-      field->Operator = r.op;
-      field->Logic = r.logic;
-      field->SetHandler(r.lhs);
-      field->SetHandler2(r.rhs);
-      table->Test.Get().cFields.Add(field, {});
-    }
+    for (const auto& r : c.rules) AddTestField(*table, r.lhs, r.op, r.rhs, r.logic, r.type);
     EXPECT_EQ(EvaluateTableTest(*source, *table, *trace), c.expected) << c.name;
   }
   EXPECT_NE(trace->Log().find("Error while evaluating LHS of test field ("), std::string::npos);
