@@ -10,11 +10,11 @@ namespace tarvex {
 namespace {
 
 std::vector<std::string> SplitAt(std::string_view text, char separator) {
-  std::vector<std::string> pieces;
+  std::vector<std::string> parts;
   for (;;) {
     auto at = text.find(separator);
-    pieces.emplace_back(text.substr(0, at));
-    if (at == std::string_view::npos) return pieces;
+    parts.emplace_back(text.substr(0, at));
+    if (at == std::string_view::npos) return parts;
     text.remove_prefix(at + 1);
   }
 }
@@ -95,15 +95,15 @@ com::Variant Concatenate(const InlineCall& call, com::Variant value, InlineHost&
   return com::Variant(joined);
 }
 
-// EVAL(TYPE(handler)==comparand)?result. The inner text runs from after "EVAL(" to the last
-// ")" before the "?", whatever the length of the result.
+// EVAL(TYPE(handler)==comparand)?result. The inner text starts after "EVAL(" and is the length
+// of the whole function text less eight, so it ends before the closing ")" of EVAL only when
+// the result is one character long; a longer result leaves that ")" on the comparand.
 com::Variant Evaluate(const InlineCall& call, com::Variant value, InlineHost& host) {
   auto question = call.handlerFunc.find('?');
-  std::string piece0 = call.handlerFunc.substr(0, question);
-  std::string piece1 = question == std::string::npos ? std::string() : SplitAt(call.handlerFunc.substr(question + 1), '?')[0];
-  std::string inner = piece0.substr(5);
-  auto lastClose = inner.rfind(')');
-  if (lastClose != std::string::npos) inner.erase(lastClose);
+  std::string head = call.handlerFunc.substr(0, question);
+  std::string outcome = question == std::string::npos ? std::string() : SplitAt(call.handlerFunc.substr(question + 1), '?')[0];
+  auto innerLength = call.handlerFunc.size() > 8 ? call.handlerFunc.size() - 8 : 0;
+  std::string inner = head.substr(5, innerLength);
   auto open = inner.find('('), close = inner.find(')');
   if (open != std::string::npos && close != std::string::npos && open < close) {
     std::int16_t type = ParseTypeName(inner.substr(0, open));
@@ -121,8 +121,8 @@ com::Variant Evaluate(const InlineCall& call, com::Variant value, InlineHost& ho
     }
     result = ConvertValue(result, type);
     auto target = ConvertValue(com::Variant(comparand), type);
-    if (op == "==" && SameValue(result, target)) value = com::Variant(piece1);
-    if (op == "!=" && !SameValue(result, target)) value = com::Variant(piece1);
+    if (op == "==" && SameValue(result, target)) value = com::Variant(outcome);
+    if (op == "!=" && !SameValue(result, target)) value = com::Variant(outcome);
   }
   return ConvertValue(value, call.fldType);
 }

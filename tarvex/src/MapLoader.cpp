@@ -385,6 +385,12 @@ class Loader {
   ImportContext& context_;
 };
 
+// A source's or destination's database type as the context keeps it: 0 for a type not known.
+std::int16_t StoredDatabaseType(std::string_view text) {
+  auto type = ParseDatabaseType(text);
+  return type.IsEmpty() ? std::int16_t{dbOther} : type.ToInt16();
+}
+
 }  // namespace
 
 void LoadImportMap(ImportContext& context) {
@@ -399,7 +405,7 @@ void LoadImportMap(ImportContext& context) {
 
         auto source = FirstChild(*importNode, "source");
         context.InDSN = AttributeOrFail(*source, "connstr");
-        context.InDBType = ParseDatabaseType(AttributeOrFail(*source, "type"));
+        context.InDBType = StoredDatabaseType(AttributeOrFail(*source, "type"));
         if (context.InDBType == dbOutlook) {
           bool recursive = false;
           if (!ReadBoolean(AttributeOrFail(*source, "recursive"), recursive)) com::RaiseTypeMismatch();
@@ -410,7 +416,7 @@ void LoadImportMap(ImportContext& context) {
 
         auto destination = FirstChild(*importNode, "destination");
         context.OutDSN = AttributeOrFail(*destination, "connstr");
-        context.OutDBType = ParseDatabaseType(AttributeOrFail(*destination, "type"));
+        context.OutDBType = StoredDatabaseType(AttributeOrFail(*destination, "type"));
 
         Loader(context).LoadSourceDataNodes(*importNode);
         context.RestoreCurrentNode();

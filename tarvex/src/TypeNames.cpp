@@ -69,13 +69,13 @@ std::int16_t ParseTypeName(std::string_view text) {
   return it == names.end() ? 0 : it->second;
 }
 
-std::int16_t ParseDatabaseType(std::string_view text) {
+com::Variant ParseDatabaseType(std::string_view text) {
   auto word = com::ToUpper(text);
-  if (word == "ACCESS") return dbJet;
-  if (word == "MSSQL") return dbSqlServer;
-  if (word == "EXCEL") return dbExcel;
-  if (word == "OUTLOOK") return dbOutlook;
-  return dbOther;
+  if (word == "ACCESS") return com::Variant(std::int16_t{dbJet});
+  if (word == "MSSQL") return com::Variant(std::int16_t{dbSqlServer});
+  if (word == "EXCEL") return com::Variant(std::int16_t{dbExcel});
+  if (word == "OUTLOOK") return com::Variant(std::int16_t{dbOutlook});
+  return {};
 }
 
 std::int16_t ParseConditionAction(std::string_view text) {

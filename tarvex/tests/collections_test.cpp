@@ -91,6 +91,9 @@ TEST(ImporterField, ParseResultsConversionValueAndUpdateForCallersByName) {
   EXPECT_EQ(com::Get(field, "Handler2Type").ToInt32(), 4);
   EXPECT_EQ(com::Get(field, "Handler2Param1").ToString(), "GIFTS");
   EXPECT_EQ(com::Get(field, "Handler2Param2").ToString(), "AMOUNT");
+  com::Put(field, "Handler2", std::string("relate::gifts::Amount{++1}"));  // its own braces win
+  EXPECT_EQ(com::Get(field, "HandlerFunc").ToString(), "++1");
+  EXPECT_EQ(com::Get(field, "Handler2").ToString(), "relate::gifts::Amount");
 
   struct Case {
     const char* value;

@@ -129,10 +129,12 @@ TEST(InlineFunctions, TransformTheValueTheHandlerGave) {
       {"+SUFFIX", "Lee", 200, "Lee Jr."},
       {"+SUFFIX+NOPE+SUFFIX", "Lee", 200, "Lee Jr. Jr."},
       {"EVAL(STRING(field::donors::State)==CA)?Y", "N", 200, "Y"},
-      {"EVAL(STRING(field::donors::State)==CA)?Yes", "N", 200, "Yes"},
-      {"EVAL(STRING(field::donors::State)==NY)?Yes", "N", 200, "N"},
-      {"EVAL(STRING(field::donors::State)!=NY)?Yes", "N", 200, "Yes"},
-      {"EVAL(STRING(field::donors::Nope)==)?Empty", "N", 200, "Empty"},
+      // A result longer than one character leaves EVAL's ")" on the comparand: "CA)", "NY)".
+      {"EVAL(STRING(field::donors::State)==CA)?Yes", "N", 200, "N"},
+      {"EVAL(STRING(field::donors::State)==NY)?N", "X", 200, "X"},
+      {"EVAL(STRING(field::donors::State)!=NY)?Y", "N", 200, "Y"},
+      {"EVAL(STRING(field::donors::State)!=CA)?Yes", "N", 200, "Yes"},
+      {"EVAL(STRING(field::donors::Nope)==)?E", "N", 200, "E"},
       {"[Outlook].[Mailing Address]=[Outlook].[Home Address]?Home:Other", "", 200, "Home"},
   };
   for (const auto& c : cases)

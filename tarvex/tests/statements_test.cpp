@@ -496,6 +496,18 @@ TEST_F(StatementsTest, DatesEnterInTheUsFormWhateverTheRegionalSettings) {
   EXPECT_EQ(gifts->Query, "SELECT * FROM Gifts WHERE   GiftDate >= '2/23/2012 0:00:00'");
 }
 
+// Adds to `table`'s test one field comparing the two handlers' values.
+void AddTestField(xTable& table, const char* lhs, const char* op, const char* rhs, const char* logic,
+                  std::int16_t type) {
+  auto field = com::MakeObject<xField>();
+  field->fldType = type;
+  field->Operator = op;
+  field->Logic = logic;
+  field->SetHandler(lhs);
+  field->SetHandler2(rhs);
+  table.Test.Get().cFields.Add(field, {});
+}
+
 TEST_F(StatementsTest, TableTests) {
   struct Case {
     const char *lhs, *rhs, *op, *logic;
@@ -511,24 +523,44 @@ TEST_F(StatementsTest, TableTests) {
   };
   for (const auto& c : cases) {
     auto table = com::MakeObject<xTable>();
-    auto field = com::MakeObject<xField>();
-    field->fldType = c.type;
-    field->Operator = c.op;
-    field->Logic = c.logic;
-    field->SetHandler(c.lhs);
-    field->SetHandler2(c.rhs);
-    table->Test.Get().cFields.Add(field, {});
+    AddTestField(*table, c.lhs, c.op, c.rhs, c.logic, c.type);
     EXPECT_EQ(EvaluateTableTest(*source, *table, *trace), c.expected) << c.lhs << " " << c.op << " " << c.rhs;
   }
   // A side that cannot be converted ends the evaluation with its error.
   auto table = com::MakeObject<xTable>();
-  auto field = com::MakeObject<xField>();
-  field->fldType = 3;
-  field->Operator = "==";
-  field->SetHandler("field::donors::Last");
-  field->SetHandler2("command::static::1");
-  table->Test.Get().cFields.Add(field, {});
+  AddTestField(*table, "field::donors::Last", "==", "command::static::1", "", 3);
   EXPECT_THROW(EvaluateTableTest(*source, *table, *trace), com::ComError);
+}
+
+TEST_F(StatementsTest, TableTestFieldsCombineByTheirLogicWord) {
+  struct Rule {
+    const char *lhs, *op, *rhs, *logic;
+    std::int16_t type;
+  };
+  const Rule no{"command::static::1", "==", "command::static::2", "", 200};
+  const Rule yes{"command::static::1", "==", "command::static::1", "", 200};
+  auto with = [](Rule r, const char* logic) { return r.logic = logic, r; };
+  struct Case {
+    const char* name;
+    std::vector<Rule> rules;
+    bool expected;
+  } cases[] = {
+      {"false AND true", {no, with(yes, "AND")}, false},
+      {"false OR true", {no, with(yes, "OR")}, true},
+      {"an empty logic replaces the result", {no, yes}, true},
+      {"a lower-case word changes nothing", {no, with(yes, "and")}, false},
+      {"a single = leaves the outcome true", {{"command::static::1", "=", "command::static::2", "", 200}}, true},
+      {"both sides upper-cased", {{"command::static::abc", "==", "command::static::ABC", "", 200}}, true},
+      {"10 > 9 as integers", {{"command::static::10", ">", "command::static::9", "", 3}}, true},
+      {"10 > 9 as texts", {{"command::static::10", ">", "command::static::9", "", 200}}, false},
+      {"a failing side is the empty text", {{"field::donors::Nosuch", "==", "command::static::", "", 200}}, true},
+  };
+  for (const auto& c : cases) {
+    auto table = com::MakeObject<xTable>();
+    for (const auto& r : c.rules) AddTestField(*table, r.lhs, r.op, r.rhs, r.logic, r.type);
+    EXPECT_EQ(EvaluateTableTest(*source, *table, *trace), c.expected) << c.name;
+  }
+  EXPECT_NE(trace->Log().find("Error while evaluating LHS of test field ("), std::string::npos);
 }
 
 }  // namespace

@@ -16,13 +16,28 @@ TEST(TypeNames, KeywordsParseInAnyLetterCase) {
   } cases[] = {
       {ParseTypeName, "signle", 4},        {ParseTypeName, "SINGLE", 0},     {ParseTypeName, "Memo", 201},
       {ParseTypeName, "bool", 11},         {ParseTypeName, "EMPTY", -1},     {ParseTypeName, "", 0},
-      {ParseTypeName, "dbTimeStamp", 135}, {ParseTypeName, " INTEGER", 0},   {ParseDatabaseType, "mssql", 2},
-      {ParseDatabaseType, "OutLook", 4},   {ParseDatabaseType, "Excel", 3},  {ParseDatabaseType, "ORACLE", 0},
+      {ParseTypeName, "dbTimeStamp", 135}, {ParseTypeName, " INTEGER", 0},
       {ParseFieldAction, "update", 0},     {ParseFieldAction, "OVERWRITE", 2}, {ParseFieldAction, "ADD", 0},
       {ParseFieldAction, "Persist", 1},    {ParseConditionAction, "add", 1}, {ParseConditionAction, "UPDATE", 2},
       {ParseConditionAction, "PERSIST", 0}, {ParseParserType, "fullname", 3}, {ParseParserType, "Address", 1},
   };
   for (const auto& c : cases) EXPECT_EQ(c.parse(c.text), c.expected) << c.text;
+}
+
+TEST(TypeNames, DatabaseTypesAreSmallIntegersOrEmpty) {
+  struct Case {
+    const char* text;
+    int expected;  // 0: the empty value
+  } cases[] = {{"mssql", 2}, {"OutLook", 4}, {"Excel", 3}, {"access", 1}, {"ORACLE", 0}, {"", 0}};
+  for (const auto& c : cases) {
+    auto type = ParseDatabaseType(c.text);
+    if (c.expected == 0) {
+      EXPECT_TRUE(type.IsEmpty()) << c.text;
+    } else {
+      EXPECT_EQ(type.vt(), com::VT_I2) << c.text;
+      EXPECT_EQ(type.ToInt16(), c.expected) << c.text;
+    }
+  }
 }
 
 TEST(TypeNames, AnUnknownParserKindFailsKeepingItsLetterCase) {

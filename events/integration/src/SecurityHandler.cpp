@@ -10,6 +10,8 @@ namespace {
 using kit::kRoleAdministrator;
 using kit::kRoleUser;
 
+// The edit page is "event-fulledit", the name the verbs navigate to; a task under any other
+// name would guard no page, and the edit page would open for users without events/edit.
 constexpr std::string_view kEditTasks[] = {"event-fulledit"};
 constexpr std::string_view kSettingsTasks[] = {"manage-events-center",         "manage-eventcategories",
                                                "manage-eventstatuses",         "manage-eventlocations",

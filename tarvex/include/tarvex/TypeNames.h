@@ -13,8 +13,8 @@ namespace tarvex {
 
 // ADO data type numbers by name (SIGNLE is the single-precision name, EMPTY -1, unknown 0).
 std::int16_t ParseTypeName(std::string_view text);
-// ACCESS 1, MSSQL 2, EXCEL 3, OUTLOOK 4, else 0.
-std::int16_t ParseDatabaseType(std::string_view text);
+// ACCESS 1, MSSQL 2, EXCEL 3, OUTLOOK 4 (16-bit), else an empty value.
+com::Variant ParseDatabaseType(std::string_view text);
 // ADD 1, UPDATE 2, else 0.
 std::int16_t ParseConditionAction(std::string_view text);
 // PERSIST 1, OVERWRITE 2, UPDATE and anything else 0.
