@@ -727,7 +727,7 @@ TEST_F(ServicesTest, TheModuleRoutesItsPagesAndAnswersItsEvents) {
        {"LoadTitlebar(1,titlebar-standard-list.htm,30)", "LoadPanel(1,list-process-builder-preview.htm)", "LoadStdNavbar(4)"}},
       {"/manage-batchupdates-add-mailing", false,
        {"LoadTitlebar(1,../donor/titlebar-standard-setup.htm,30)", "LoadPanel(1,manage-batchupdates-add-mailing.htm)",
-        "LoadNavbar(1,navbar-steps.htm)"}},
+        "LoadNavbar(1,navbar-next.htm)"}},
   };
   for (const auto& c : cases) {
     context->calls.clear();
