@@ -873,9 +873,10 @@ struct SmartListEngine::State {
     auto orderby = root->SelectSingleNode("//orderby");
     if (!orderby) return;
     for (auto& c : Elements(*orderby)) {
-      const std::string key = AttrNoCase(*c, "KEY"), orderText = AttrNoCase(*c, "ORDER"), direction = AttrNoCase(*c, "DIRECTION");
-      // The order is kept as written: the sort takes the entries whose order reads 1, 2, 3 ...
-      // in turn, so an entry of any other order text sorts nothing.
+      const std::string key = AttrNoCase(*c, "KEY"), direction = AttrNoCase(*c, "DIRECTION");
+      // The order is a whole number ("01" is 1); a text that is none stops the generation with
+      // the conversion's error.
+      const std::string orderText = std::to_string(com::Variant(AttrNoCase(*c, "ORDER")).ToInt32());
       if (!direction.empty() && Upper(direction) != "ASC" && Upper(direction) != "DESC")
         host::Fail("SmartListEngine", "The sort entry " + key + " has the direction \"" + direction + "\"; only ASC and DESC sort.");
       auto find = [&]() -> const SelectField* {
@@ -992,8 +993,7 @@ struct SmartListEngine::State {
   static std::string GetExcludeQuery(const SmartList& list) {
     if (list.whereXml.empty()) return {};
     xml::Document doc;
-    if (!doc.LoadXml(list.whereXml))
-      host::Fail("SmartListEngine", "The list's criteria could not be read: " + doc.LastError().reason);
+    if (!doc.LoadXml(list.whereXml)) return {};  // a where document that cannot be read excludes nothing
     auto q = doc.SelectSingleNode("/where/excludeQuery");
     return q ? q->text() : std::string();
   }

@@ -89,7 +89,7 @@ bool Module::RunNavigate(const std::string& url) {
   if (url.size() >= 20 && url.compare(0, 20, "/manage-batchupdates") == 0) {
     LoadTitlebar(kSetupTitlebar, 30);
     LoadPanel(url.substr(1) + ".htm");
-    LoadNavbar("navbar-steps.htm");
+    LoadNavbar("navbar-next.htm");
     return false;
   }
   return true;

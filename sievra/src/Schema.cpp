@@ -123,13 +123,15 @@ void Schema::RefreshCustomFields() {
   std::vector<CustomField> donor = ReadCustomFields(com::Get(fields, "Definitions"));
   std::vector<CustomField> gift = ReadCustomFields(com::Get(fields, "Definitions2"));
   if (customFieldsCurrent_ && donor == donorFields_ && gift == giftFields_ && GeneratedNodesStand()) return;
+  // The document changes from here on, also when a generation stops half-way.
+  customFieldsCurrent_ = false;
+  ++version_;
   RemoveCustomFields();
   AddFieldsOf(donor, false);
   AddFieldsOf(gift, true);
   donorFields_ = std::move(donor);
   giftFields_ = std::move(gift);
   customFieldsCurrent_ = true;
-  ++version_;
 }
 
 std::vector<Schema::CustomField> Schema::ReadCustomFields(const com::Variant& definitions) {
@@ -185,13 +187,14 @@ void Schema::AddFieldsOf(const std::vector<CustomField>& definitions, bool gift)
   auto common = doc->SelectSingleNode("/builder/action[@type='common']/type[@id='common' and @name='common']");
   auto schemaFields = doc->SelectSingleNode("/builder/schema/fields");
   auto display = doc->SelectSingleNode("/builder/uses/fields[@type='select' and @listtype='common']");
-  if (!common || !schemaFields || !display)
-    com::Raise(91, "Schema.AddCustomFields", "The builder schema has no place for the custom-field criteria.");
   const std::string p = gift ? "customgift" : "custom";
   const std::string t = gift ? "donor_gifts" : "donor_donors";
   const std::string l = gift ? "donor_list_gifts_custom" : "donor_list_custom";
-  auto append = [&](xml::Node& parent, com::ComPtr<xml::Node> node) {
-    parent.AppendChild(*node);
+  // A missing anchor fails only when something is appended to it; what was appended before stays
+  // until the next refresh.
+  auto append = [&](const com::ComPtr<xml::Node>& parent, com::ComPtr<xml::Node> node) {
+    if (!parent) com::Raise(91, "Schema.AddCustomFields", "The builder schema has no place for the custom-field criteria.");
+    parent->AppendChild(*node);
     generated_.push_back(node);
   };
   auto category = [&](const std::string& id, const std::string& type, const std::string& subtype, const std::string& group,
@@ -206,12 +209,12 @@ void Schema::AddFieldsOf(const std::vector<CustomField>& definitions, bool gift)
     AddTextChild(*doc, *c, "details", details);
     AddTextChild(*doc, *c, "description", description);
     AddTextChild(*doc, *c, "sql", key);
-    append(*common, c);
+    append(common, c);
   };
   auto field = [&](std::initializer_list<std::pair<const char*, std::string>> attributes) {
     auto f = doc->CreateElement("field");
     for (const auto& [n, v] : attributes) f->SetAttribute(n, v);
-    append(*schemaFields, f);
+    append(schemaFields, f);
   };
   for (const CustomField& d : definitions) {
     const std::string n = std::to_string(d.id);  // the number as decimal text
@@ -230,7 +233,7 @@ void Schema::AddFieldsOf(const std::vector<CustomField>& definitions, bool gift)
           col->SetAttribute("type", "varchar");
           col->SetAttribute("length", "50");
           AddTextChild(*doc, *col, "display", key + "Display");
-          append(*display, col);
+          append(display, col);
         }
         break;
       case 3:

@@ -83,6 +83,9 @@ TEST_F(EngineTest, HostileValuesNeitherChangeTheStatementNorWidenTheList) {
       {"sort direction that is none", "donor-state", "MA",
        "<params><orderby><field key=\"donor_display\" order=\"1\" direction=\"ASC; DELETE\"/></orderby></params>", true,
        "only ASC and DESC"},
+      {"sort order that is no number", "donor-state", "MA",
+       "<params><orderby><field key=\"donor_display\" order=\"x\" direction=\"ASC\"/></orderby></params>", true,
+       "Type mismatch"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -252,10 +255,9 @@ TEST_F(EngineTest, EachSelectKeySortKeyAndRowLimitCountsOnce) {
        "<params><orderby><field key=\"donor_display\" order=\"2\" direction=\"ASC\"/>"
        "<field key=\"donor_state\" order=\"3\" direction=\"DESC\"/></orderby></params>",
        "ORDER BY donor_display ASC", "donor_state DESC"},
-      {"orders that read otherwise than 1, 2", {"donor_display"},
-       "<params><orderby><field key=\"donor_display\" order=\"01\" direction=\"ASC\"/>"
-       "<field key=\"donor_state\" order=\"x\" direction=\"DESC\"/></orderby></params>",
-       "SELECT ", "ORDER BY"},
+      {"an order read as a whole number", {"donor_display"},
+       "<params><orderby><field key=\"donor_display\" order=\"01\" direction=\"ASC\"/></orderby></params>",
+       "ORDER BY donor_display ASC", "DESC"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -104,7 +104,7 @@ TEST_F(RoutePagesTest, EveryRoutedPageAndDialogIsThereAndStartsCleanly) {
     bool save = true;
     module->Navigate(r, save);
   }
-  EXPECT_EQ(files.size(), 10u + 39u + 6u) << "pages, title bars and navigation bars";
+  EXPECT_EQ(files.size(), 10u + 39u + 5u) << "pages, title bars and navigation bars";
   // The dialogs the module's services and the donors module's dialog verbs open.
   for (const char* dialog : {"dialog-smartlist-copyname.htm", "dialog-reportopen.htm", "dialog-smartlist-viewcriteria.htm",
                              "list-dialog-content-type.htm", "list-dialog-criteria.htm", "list-dialog-filters.htm",

@@ -645,6 +645,35 @@ TEST_F(ServicesTest, TheCustomFieldRefreshRemovesEveryNodeInTheirPlaces) {
   for (const auto& c : cases) EXPECT_EQ(count(c.xpath), c.count) << c.xpath;
 }
 
+// A place the document lacks fails the refresh only when a node goes there, and what was put in
+// before the failure stays until the next refresh.
+TEST_F(ServicesTest, AMissingPlaceFailsOnlyTheCustomFieldNodesThatGoThere) {
+  donorDefinitions->Add(Definition(6, 7, "Score"));
+  com::Variant schema = com::Get(ServicesVariant(), "Schema");
+  com::Variant dom = com::Get(schema, "Dom");
+  auto* doc = dynamic_cast<xml::Document*>(xml::Node::FromDispatch(com::DispatchOf(dom)));
+  ASSERT_NE(doc, nullptr);
+  auto shown = doc->SelectSingleNode("/builder/uses/fields[@type='select' and @listtype='common']");
+  ASSERT_NE(shown, nullptr);
+  shown->parentNode()->RemoveChild(*shown);
+  auto count = [&](const std::string& xpath) {
+    return com::Get(com::Call(dom, "selectNodes", xpath), "length").ToInt32();
+  };
+  donorDefinitions->Add(Definition(7, 8, "Pledged"));
+  EXPECT_NO_THROW(com::Get(schema, "Dom")) << "no drop-down list: nothing goes to the display columns";
+  EXPECT_EQ(count("//category[@id='custom7']"), 1);
+
+  donorDefinitions->Add(Definition(5, 2, "Region"));
+  try {
+    com::Get(schema, "Dom");
+    ADD_FAILURE() << "the display column had a place";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 91) << e.description();
+  }
+  EXPECT_EQ(count("//category[@id='custom5']"), 1);
+  EXPECT_EQ(count("//field[@key='custom5_display']"), 1) << "the schema fields, not the display column";
+}
+
 // Between two reads a reader may change the document where the criteria stand: the next read
 // takes out what was put there and makes again what was taken away.
 TEST_F(ServicesTest, EachReadPutsTheCustomFieldCriteriaBackAsMade) {
@@ -727,7 +756,7 @@ TEST_F(ServicesTest, TheModuleRoutesItsPagesAndAnswersItsEvents) {
        {"LoadTitlebar(1,titlebar-standard-list.htm,30)", "LoadPanel(1,list-process-builder-preview.htm)", "LoadStdNavbar(4)"}},
       {"/manage-batchupdates-add-mailing", false,
        {"LoadTitlebar(1,../donor/titlebar-standard-setup.htm,30)", "LoadPanel(1,manage-batchupdates-add-mailing.htm)",
-        "LoadNavbar(1,navbar-steps.htm)"}},
+        "LoadNavbar(1,navbar-next.htm)"}},
   };
   for (const auto& c : cases) {
     context->calls.clear();

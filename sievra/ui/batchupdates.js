@@ -71,13 +71,6 @@ function navNext() {
   else if (pageMode === 'mailing') navNextMailing();
   else go(kPages);
 }
-// Back goes one step up the row: the update's page to the list choice, the choice to the
-// updates, the updates to the SmartLists overview.
-function navBack() {
-  if (pageMode === 'update' || pageMode === 'mailing') go(kPages + '-select-smartlist');
-  else if (pageMode === 'select') go(kPages);
-  else go('quorvane://sievra/list-overview');
-}
 function heading(text) { var h = byId('heading'); if (h) h.textContent = text; }
 
 // ---- the first page: which update ----
