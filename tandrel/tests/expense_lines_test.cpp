@@ -113,6 +113,12 @@ TEST_F(ExpenseLinesTest, AReadLineKeepsItsPostingButTakesABillableStatus) {
     EXPECT_EQ(line->ObjectState(), qoObjectStateClean);
   }
   EXPECT_EQ(line->Amount().scaled, 125000);
+  // The text form takes a new amount even on a read line, quietly: no guard, no state, no event.
+  line->SetEventSink(sink);
+  line->SetAmountAsString("7.25");
+  EXPECT_EQ(line->Amount().scaled, 72500);
+  EXPECT_EQ(line->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(counter->amountChanges, 0);
   line->SetBillableStatus(1);
   EXPECT_EQ(line->ObjectState(), qoObjectStateDirty);
   EXPECT_EQ(lines->ObjectState(), qoObjectStateDirty);

@@ -126,14 +126,15 @@ void txnExpenseLine::SetAmount(com::Currency value) {
 
 std::string txnExpenseLine::AmountAsString() const { return amount_.scaled == 0 ? std::string() : AmountToDisplay(amount_); }
 
+// The text form stores the amount as it is: it runs no guard, keeps the state and tells no one.
 void txnExpenseLine::SetAmountAsString(const std::string& text) {
   if (text.empty()) {
-    SetAmount({});
+    amount_ = {};
     return;
   }
   const com::Variant value(text);
   if (!com::IsNumeric(value)) Fail(kErrInvalidCharacter, "This field cantains an invalid character.");
-  SetAmount(value.ToCurrency());
+  amount_ = value.ToCurrency();
 }
 
 com::Variant txnExpenseLine::FromDom(const xml::Node& obj) {
