@@ -412,7 +412,7 @@ TEST(Entry, AFailedLoadLeavesTheEngineNotLoaded) {
   NOMIVEXCORE(&good);
   ASSERT_EQ(Text(good.First, 128), "John");
 
-  // A reload that fails part-way: codes as the load gives them; no part of the main line ran,
+  // A reload that fails half-way: codes as the load gives them; the main line did not run,
   // so the output fields are those the caller passed.
   ParseRecord bad = good;
   Put(bad.Reference_File_Path, 255, "");
