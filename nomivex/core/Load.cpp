@@ -83,9 +83,9 @@ void Engine::Call(ParseRecord* record) {
               std::memcmp(record->Reference_File_Path, Loaded_Reference_Path, 255) != 0 ||
               std::memcmp(record->Gender_File_Path, Loaded_Gender_Path, 255) != 0;
   if (load && !Load_Tables()) {
-    // Any failed load leaves the engine not loaded, and the caller no results.
+    // Any failed load leaves the engine not loaded; the main line does not run, so the output
+    // fields hold what the caller passed.
     Tables_Loaded = 'N';
-    Blank(reinterpret_cast<Byte*>(record) + kOutputBlockOffset, 2 * kOutputBlockSize);
     Record = nullptr;
     return;
   }
@@ -371,8 +371,8 @@ bool Engine::Load_Gender_File() {
   Nickname_Count = 0;
   Gender_End = 'N';
   Gender_Pointer = kBlockSize + 1;
-  // Every load expands its first line against zero bytes, whatever the last load left.
-  std::memset(Gender_Line, 0, sizeof Gender_Line);
+  // Gender_Line keeps the last line of the previous load (zero bytes before the first load):
+  // a file codes its first line without keep codes.
 
   if (!Read_Gender_Chunk()) return false;
   if (Gender_End == 'Y' || !Is(Gender_Chunk, 128, kVersionRecord)) {

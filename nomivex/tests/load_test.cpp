@@ -370,6 +370,21 @@ TEST(GenderFile, AReloadGivesTheTablesOfTheFirstLoad) {
   EXPECT_EQ(tables(*l.engine), first);
 }
 
+// The expanded line is never cleared between loads: keep codes in the first line of the next
+// file keep the characters of the last line of the file before.
+TEST(GenderFile, TheNextLoadExpandsItsFirstLineAgainstTheLastLineLoaded) {
+  std::string a = test::TempPath("line-a.gnd"), b = test::TempPath("line-b.gnd");
+  test::WriteFile(a, tools::PackGenderFile({{"ANNA", 'F', "090", ""}}));
+  test::WriteFile(b, std::string("***VERSION 3.0***") + '\0' + "\xE3" "E" + '\0');
+  Loaded l = LoadWith("", a);
+  ASSERT_TRUE(l.ok) << l.code();
+  Put(l.record.Gender_File_Path, 255, b);
+  ASSERT_TRUE(l.engine->Load_Tables()) << l.code();
+  ASSERT_EQ(l.engine->Gender_Table_Count, 1);
+  EXPECT_EQ(Text(l.engine->Gender_Table[0].Name, 15), "ANNE");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(l.engine->Gender_Table[0].Confidence), 3), "090");
+}
+
 // ---------------------------------------------------------------------------------------------
 // The entry's loading
 
@@ -397,20 +412,21 @@ TEST(Entry, AFailedLoadLeavesTheEngineNotLoaded) {
   NOMIVEXCORE(&good);
   ASSERT_EQ(Text(good.First, 128), "John");
 
-  // A reload that fails part-way: codes as the load gives them, both output blocks blank.
+  // A reload that fails half-way: codes as the load gives them; the main line did not run,
+  // so the output fields are those the caller passed.
   ParseRecord bad = good;
   Put(bad.Reference_File_Path, 255, "");
   NOMIVEXCORE(&bad);
   EXPECT_EQ(Text(bad.Return_Code, 3), "R35");
-  EXPECT_EQ(Text(bad.First, 128), "");
-  EXPECT_EQ(bad.Gender[0], ' ');
+  EXPECT_EQ(Text(bad.First, 128), "John");
+  EXPECT_EQ(bad.Gender[0], good.Gender[0]);
   std::string badGender = test::TempPath("v2.gnd");
   test::WriteFile(badGender, std::string("***VERSION 2.0***") + '\0');
   bad = good;
   Put(bad.Gender_File_Path, 255, badGender);
   NOMIVEXCORE(&bad);
   EXPECT_EQ(Text(bad.Return_Code, 3), "V00");
-  EXPECT_EQ(Text(bad.First, 128), "");
+  EXPECT_EQ(Text(bad.First, 128), "John");
 
   // The engine is not loaded now: the earlier paths load afresh, and the code is blanked.
   ParseRecord again = test::NewRecord("Mary Jones", "FML");

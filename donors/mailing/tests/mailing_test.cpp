@@ -984,6 +984,32 @@ TEST_F(MailingTest, AListsOwnRowsAndARunsRowsAreReadApart) {
   EXPECT_TRUE(Reports().empty()) << Reports().front();
 }
 
+// A member whose donor was deleted since: the page's count has its row, the page drops it (the
+// members are joined to their donors), the whole list still returns it.
+TEST_F(MailingTest, ADeletedMembersRowIsCountedButMissingFromAPage) {
+  const std::int32_t list = NewList("Board", 1);
+  const std::int32_t kept = InsertDonor({{"display", "'A'"}}), gone = InsertDonor({{"display", "'B'"}});
+  ASSERT_TRUE(Add(kept, list));
+  ASSERT_TRUE(Add(gone, list));
+  Sql("DELETE FROM donor_donors WHERE Id = " + std::to_string(gone));
+  app->document->preferences["editmailinglist|rowsperpage"] = Variant(50);
+  for (const Variant& page : {Variant(1), Variant::Missing()}) {
+    const bool paged = kServer && !page.IsMissing();
+    SCOPED_TRACE(paged ? "a page" : "the whole list");
+    Variant total(-7);
+    Variant items = mailing->GetMailingListItemsComplete(Variant(-1), Variant(list), Variant(false), Variant(2), page,
+                                                         total, Variant(false));
+    std::vector<std::int32_t> got;
+    com::ForEach(items, [&](const Variant& i) { got.push_back(com::Get(i, "FKEntityId").ToInt32()); });
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(total.ToInt32(), paged ? 2 : -7);
+    const std::vector<std::int32_t> want =
+        paged ? std::vector<std::int32_t>{kept} : std::vector<std::int32_t>{std::min(kept, gone), std::max(kept, gone)};
+    EXPECT_EQ(got, want);
+  }
+  EXPECT_TRUE(Reports().empty()) << Reports().front();
+}
+
 // A list reads its members once: a later page number gets the first read back, and a member
 // added since is not seen by that object.
 TEST_F(MailingTest, AListsContentsAreReadOnce) {
