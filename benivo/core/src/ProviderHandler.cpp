@@ -93,25 +93,22 @@ com::ComPtr<com::IDispatch> ProviderHandler::LoadDataStore(const std::string& pa
 com::ComPtr<com::IDispatch> ProviderHandler::CreateDataStore(const std::string& name, const std::string& path,
                                                              const std::string& username, Variant& dbUsername,
                                                              Variant& dbPassword, Variant& includeSample,
-                                                             Variant& makeCallback, Variant& scriptReference,
-                                                             Variant& databaseName) {
+                                                             Variant& makeCallback, Variant& scriptReference) {
   if (documentType_ == 1)
     return CreateDataStoreSQL(name, path, username, dbUsername, dbPassword, includeSample, makeCallback,
-                              scriptReference, databaseName);
+                              scriptReference);
   return CreateDataStoreJet(name, path, username);
 }
 
 com::ComPtr<com::IDispatch> ProviderHandler::CreateDataStoreSQL(const std::string& name, const std::string& path,
                                                                 const std::string& username, Variant& dbUsername,
                                                                 Variant& dbPassword, Variant& includeSample,
-                                                                Variant& makeCallback, Variant& scriptReference,
-                                                                Variant& databaseName) {
+                                                                Variant& makeCallback, Variant& scriptReference) {
   auto text = [](const Variant& v) { return v.IsMissing() || v.IsEmpty() ? std::string() : v.ToDisplayString(); };
   auto flag = [](const Variant& v) { return !v.IsMissing() && !v.IsEmpty() && v.ToBool(); };
   auto store = com::MakeObject<DatastoreSQL>();
   store->CreateDatabase(name, path, username, text(dbUsername), text(dbPassword), flag(includeSample),
-                        flag(makeCallback), scriptReference.IsMissing() ? Variant() : scriptReference.Deref(),
-                        text(databaseName));
+                        flag(makeCallback), scriptReference.IsMissing() ? Variant() : scriptReference.Deref());
   return com::ComPtr<com::IDispatch>(store);
 }
 

@@ -305,8 +305,8 @@ std::vector<Point> WhiteFields(GdkPixbuf* form, std::size_t count) {
 
 // On the new-database page, as a keyboard user chooses a server: the organisation typed into its
 // field, then Tab past the user's name to the place's choice and Down to "on a database server".
-// The page's white fields afterwards (organisation, user, server, port, login, password, name on
-// the server), or fewer when the server's fields did not come.
+// The page's white fields afterwards (organisation, user, server, port, login, password), or
+// fewer when the server's fields did not come.
 std::vector<Point> ChooseAServer(::Window shell, const std::string& organisation) {
   GdkPixbuf* form = WaitForPictureWith(shell, kCreateColour, 10s);
   if (!form) return {};
@@ -322,7 +322,7 @@ std::vector<Point> ChooseAServer(::Window shell, const std::string& organisation
   std::this_thread::sleep_for(800ms);
   form = WaitForPictureWith(shell, kCreateColour, 10s);
   if (!form) return {};
-  auto fields = WhiteFields(form, 7);
+  auto fields = WhiteFields(form, 6);
   g_object_unref(form);
   return fields;
 }
@@ -337,8 +337,8 @@ TEST_F(DesktopProgram, TheServerFormOfANewDatabaseOpensAndAsksForTheServer) {
   ASSERT_TRUE(GoToTheNewDatabasePage(program, shell)) << program.Stderr();
   std::this_thread::sleep_for(1500ms);  // the page settles before it is typed into
   const auto fields = ChooseAServer(shell, "river trust");
-  SaveWhenStuck(fields.size() == 7, shell, "benivo-new-database-server-stuck.png");
-  ASSERT_EQ(fields.size(), 7u) << "the server's fields did not come";
+  SaveWhenStuck(fields.size() == 6, shell, "benivo-new-database-server-stuck.png");
+  ASSERT_EQ(fields.size(), 6u) << "the server's fields did not come";
   GdkPixbuf* form = Capture(shell);
   ASSERT_NE(form, nullptr);
   const auto button = FindColour(form, kCreateColour);
@@ -370,8 +370,8 @@ void CreateOnTheServer(const fs::path& home, const std::string& organisation, co
     // The organisation typed and a server chosen; then the server, its port, its login and a
     // password, each typed into its own field (the user's name is the identity's).
     const auto fields = ChooseAServer(shell, organisation);
-    SaveWhenStuck(fields.size() == 7, shell, "benivo-new-database-server-stuck.png");
-    ASSERT_EQ(fields.size(), 7u) << "the server's fields did not come";
+    SaveWhenStuck(fields.size() == 6, shell, "benivo-new-database-server-stuck.png");
+    ASSERT_EQ(fields.size(), 6u) << "the server's fields did not come";
     const std::pair<std::size_t, std::string> texts[] = {
         {2, server}, {3, std::to_string(testing_support::PgServer::Shared().Port())}, {4, "postgres"}, {5, "pw"}};
     for (const auto& [index, text] : texts) {

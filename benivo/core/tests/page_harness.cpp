@@ -182,13 +182,13 @@ var external = {
     SetDocumentType: function (t) { rec('document type ' + t); },
     GetSpecialFolderPath: function (n) { return '/home/ada/Documents'; },
     GetDocumentType: function () { return answers.documentType; },
-    CreateDataStore: function (name, folder, user, login, password, sample, callback, script, dbname) {
+    CreateDataStore: function (name, folder, user, login, password, sample, callback, script) {
       maybeFail('CreateDataStore');
       if (arguments.length > 3) {
         rec('create ' + name + ' on ' + folder + ' for ' + user + ' login ' + login + '/' + password + ' sample ' + sample +
-            ' progress ' + callback + (arguments.length > 8 ? ' named ' + dbname : ''));
+            ' progress ' + callback + (arguments.length != 8 ? ' with ' + arguments.length + ' arguments' : ''));
         script.ChangeProgressBar(40);
-        return { Path: 'benivo_' + (arguments.length > 8 ? dbname : name).toLowerCase().replace(/ /g, '-'),
+        return { Path: 'benivo_' + name.toLowerCase().replace(/ /g, '-'),
                  Disconnect: function () {} };
       }
       rec('create ' + name + ' in ' + folder + ' for ' + user);

@@ -362,19 +362,18 @@ const std::vector<PageCase>& Cases() {
         {"byId('notice').textContent", "Connecting Benivo to online social networks is not available in this version yet. Nothing is sent to or read from Twitter."}}},
       // ---- a database on a server, and moving one there ----
       {"server database is created, remembered and signed in to", "new-database.htm", "",
-       "byId('name').value = 'Park'; nameTyped(); byId('server').value = 'db.example.org'; byId('login').value = 'sa';"
+       "byId('name').value = 'Park'; byId('server').value = 'db.example.org'; byId('login').value = 'sa';"
        "byId('password').value = 'pw'; byId('sample').checked = true; byId('onserver').checked = true; placeChosen(); create();",
-       "document type 1\ncreate Park on db.example.org for Main Identity login sa/pw sample true progress true named Park\n"
+       "document type 1\ncreate Park on db.example.org for Main Identity login sa/pw sample true progress true\n"
        "load benivo_park for Main Identity on db.example.org as sa\nsignin\nstart application",
        {{"byId('progress').textContent", "Creating the database… 40%"}, {"byId('password').value", ""},
         {"fakeSession['provider-notice']",
          "The database \"benivo_park\" was made on the server \"db.example.org\". Colleagues open it with that name and server."}}},
-      {"server database takes the name given for the server", "new-database.htm", "",
-       "byId('name').value = 'Park'; nameTyped(); byId('dbname').value = 'Park Friends'; dbnameGiven = true;"
-       "byId('name').value = 'Park Trust'; nameTyped(); byId('server').value = 'db'; byId('onserver').checked = true; placeChosen(); create();",
-       "document type 1\ncreate Park Trust on db for Main Identity login / sample false progress true named Park Friends\n"
-       "load benivo_park-friends for Main Identity on db as \nsignin\nstart application",
-       {{"byId('dbname').value", "Park Friends"}}},
+      {"server database is named on the server from the organization", "new-database.htm", "",
+       "byId('name').value = 'Park Trust'; byId('server').value = 'db'; byId('onserver').checked = true; placeChosen(); create();",
+       "document type 1\ncreate Park Trust on db for Main Identity login / sample false progress true\n"
+       "load benivo_park-trust for Main Identity on db as \nsignin\nstart application",
+       {{"!byId('dbname')", "true"}}},
       {"server database needs the server", "new-database.htm", "", "byId('name').value = 'Park'; byId('onserver').checked = true; placeChosen(); create();", "",
        {{kMessage, "Give the organization, the server and your name."}}},
       {"server database refuses a password without its login", "new-database.htm", "",
@@ -387,7 +386,7 @@ const std::vector<PageCase>& Cases() {
                            {"byId('progress').textContent", ""}}},
       {"server database whose sign-in is refused goes to the sign-in", "new-database.htm", "answers.refuseSignin = true;",
        "byId('name').value = 'Park'; byId('server').value = 'db'; byId('onserver').checked = true; placeChosen(); create();",
-       "document type 1\ncreate Park on db for Main Identity login / sample false progress true named Park\n"
+       "document type 1\ncreate Park on db for Main Identity login / sample false progress true\n"
        "load benivo_park for Main Identity on db as \nsignin\nnavigate quorvane://provider/signin", {}},
       {"new database shows the server's fields for a server, the folder for a file", "new-database.htm", "",
        "byId('onserver').checked = true; placeChosen();", "",

@@ -88,9 +88,9 @@ class ServerProgramTest : public ProgramTest {
     app->security->currentUser->role = 4;  // the database's administrator
     modQuorvane::SetApplication(app);
     auto handler = com::MakeObject<ProviderHandler>();
-    Variant login(kLogin), password(kPassword), sample(false), progress(false), script, serverName;
+    Variant login(kLogin), password(kPassword), sample(false), progress(false), script;
     auto store =
-        handler->CreateDataStoreSQL(organisation, host, "Ada", login, password, sample, progress, script, serverName);
+        handler->CreateDataStoreSQL(organisation, host, "Ada", login, password, sample, progress, script);
     const std::string database = com::Get(store, "Path").ToDisplayString();
     com::Call(store, "Disconnect");
     auto doc = com::MakeObject<DocumentProvider>();

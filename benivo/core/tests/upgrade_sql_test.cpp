@@ -118,15 +118,13 @@ TEST_F(UpgradeSqlTest, TheHandlerCreatesServerDatabases) {
   auto handler = com::MakeObject<ProviderHandler>();
   handler->SetDocumentType(Variant(std::int32_t{1}));
   EXPECT_EQ(fake->app->fakeDocument->documentTypes, std::vector<std::int32_t>{1});
-  // The name on the server is the one the form gives, in its fixed form; the organization's
-  // name is the database's display name.
-  Variant login(kLogin), password(kPassword), sample(false), callback(false), script, serverName("Org Handler Server");
-  auto store =
-      handler->CreateDataStore("Org Handler Made", host, "Ada", login, password, sample, callback, script, serverName);
+  // The database on the server is named by the fixed form of the organization's name.
+  Variant login(kLogin), password(kPassword), sample(false), callback(false), script;
+  auto store = handler->CreateDataStore("Org Handler Made", host, "Ada", login, password, sample, callback, script);
   ASSERT_TRUE(store);
-  EXPECT_EQ(com::Get(store, "Path").ToDisplayString(), ConnectionManagerSQL::GetFixedName("Org Handler Server"));
+  EXPECT_EQ(com::Get(store, "Path").ToDisplayString(), "org-handler-made");
   // The new database is there and valid; loading it goes through the same handler.
-  auto loaded = handler->LoadDataStore(ConnectionManagerSQL::GetFixedName("Org Handler Server"), host, kLogin, kPassword);
+  auto loaded = handler->LoadDataStore("org-handler-made", host, kLogin, kPassword);
   auto* sql = dynamic_cast<DatastoreSQL*>(static_cast<com::Object*>(loaded.get()));
   ASSERT_NE(sql, nullptr);
   EXPECT_TRUE(sql->IsValid());

@@ -189,7 +189,7 @@ void DatastoreSQL::UnpackSampleData() {
 
 void DatastoreSQL::CreateDatabase(const std::string& name, const std::string& path, const std::string& username,
                                   const std::string& dbUsername, const std::string& dbPasswordIn, bool includeSample,
-                                  bool makeCallback, const Variant& scriptReference, const std::string& serverName) {
+                                  bool makeCallback, const Variant& scriptReference) {
   std::string dbPassword = Unprotected(dbPasswordIn);
   if (includeSample) UnpackSampleData();
   if (datastore::Trim(name).empty()) datastore::FailStore("You must specify a name for the database.");
@@ -201,10 +201,6 @@ void DatastoreSQL::CreateDatabase(const std::string& name, const std::string& pa
     if (auto problem = AskServer(ConnectionManagerSQL::ServerAddress(path), "master", dbUsername, dbPassword, why))
       datastore::FailStore(CreationRefusalText(*problem, path, dbUsername, why));
   }
-  const std::string database = ConnectionManagerSQL::GetFixedName(datastore::Trim(serverName).empty() ? name : serverName);
-  if (database.empty())
-    datastore::FailStore("The name \"" + datastore::Trim(serverName.empty() ? name : serverName) +
-                         "\" has no letters or digits a server database can be named with.");
   adminMode_ = true;
   manager_->SetIsAdminMode(true);
   manager_->ConnectToAdminDatabase(path, "master", dbUsername, dbPassword);
@@ -213,6 +209,7 @@ void DatastoreSQL::CreateDatabase(const std::string& name, const std::string& pa
     datastore::FailStore("A server with that name/address could not be reached:\r\n\r\n" + path +
                          "\r\n\r\nMake sure the server/address exists and the username and password have permission "
                          "to sign in to the server.");
+  const std::string database = ConnectionManagerSQL::GetFixedName(name);
   if (datastore::FirstInt(*Query("SELECT count(*) FROM master.dbo.sysdatabases WHERE [name] = " + Literal(database))) > 0)
     datastore::FailStore("A database with that name already exists, please pick another name.");
   try {

@@ -24,15 +24,13 @@ class ProviderHandler : public com::Object {
   com::ComPtr<com::IDispatch> CreateDataStore(const std::string& name, const std::string& path,
                                               const std::string& username, com::Variant& dbUsername,
                                               com::Variant& dbPassword, com::Variant& includeSample,
-                                              com::Variant& makeCallback, com::Variant& scriptReference,
-                                              com::Variant& databaseName);
+                                              com::Variant& makeCallback, com::Variant& scriptReference);
   com::ComPtr<com::IDispatch> CreateDataStoreJet(const std::string& name, const std::string& path,
                                                  const std::string& username);
   com::ComPtr<com::IDispatch> CreateDataStoreSQL(const std::string& name, const std::string& path,
                                                  const std::string& username, com::Variant& dbUsername,
                                                  com::Variant& dbPassword, com::Variant& includeSample,
-                                                 com::Variant& makeCallback, com::Variant& scriptReference,
-                                                 com::Variant& databaseName);
+                                                 com::Variant& makeCallback, com::Variant& scriptReference);
   // Nothing for a Jet document; the server's databases are listed by the SQL Server store.
   com::Variant GetDatabaseList(const std::string& path, const com::Variant& host, const com::Variant& username,
                                const com::Variant& password);

@@ -57,7 +57,7 @@ class DatastoreSQL : public DataStoreBase<DatastoreSQL, ConnectionManagerSQL, Re
   // `dbUsername`/`dbPassword` both blank select Windows authentication.
   void CreateDatabase(const std::string& name, const std::string& path, const std::string& username,
                       const std::string& dbUsername, const std::string& dbPassword, bool includeSample,
-                      bool makeCallback, const com::Variant& scriptReference, const std::string& serverName = {});
+                      bool makeCallback, const com::Variant& scriptReference);
   bool CreateSchema(const std::string& file, const std::string& currentVersion, const std::string& version,
                     const std::string& database, const std::string& server, const std::string& login,
                     const std::string& password, bool sample, bool progress, const com::Variant& progressObject);
