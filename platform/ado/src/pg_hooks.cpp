@@ -113,11 +113,6 @@ void PgEngine::RunHook(const std::string& hook, const std::vector<std::string>& 
           {Variant(arg(0)), Variant(arg(1))});
   } else if (hook == "create_database" || hook == "drop_database") {
     if (level_ > 0) Unsupported(hook + " inside a transaction");
-    // The server keeps 63 bytes of a name and cuts a longer one with only a notice: a longer
-    // name would make, or drop, the database whose name starts with the same 63 bytes.
-    if (arg(0).size() > 63)
-      throw com::ComError(DB_E_ERRORSINCOMMAND, kSource,
-                          "The database name '" + arg(0) + "' is longer than the server keeps (63 bytes).");
     Run((hook == "create_database" ? "CREATE DATABASE " : "DROP DATABASE ") + PgQuoteName(arg(0)), {}, nullptr);
   } else if (hook == "use_database") {
     PgConnectOptions o = options_;

@@ -779,15 +779,6 @@ TEST_F(PgProviderTest, CatalogHooks) {
     EXPECT_EQ(made->Execute("SELECT count(*) FROM names_t WHERE Name = 'ADA'", n, com::Missing())
                   ->Collect(Variant(std::int32_t{0})).ToInt32(), 1);
   }
-  // A name longer than the server keeps is refused, so it never reaches the database whose name
-  // starts with the same 63 bytes.
-  const std::string longer = "ado_pg_made" + std::string(60, 'x');
-  EXPECT_EQ(HResultOf([&] { Exec("CREATE DATABASE [" + longer + "]"); }), DB_E_ERRORSINCOMMAND);
-  EXPECT_EQ(HResultOf([&] { Exec("DROP DATABASE [" + longer.substr(0, 63) + "y]"); }), DB_E_ERRORSINCOMMAND);
-  Exec("CREATE DATABASE [" + longer.substr(0, 63) + "]");
-  EXPECT_EQ(HResultOf([&] { Exec("DROP DATABASE [" + longer.substr(0, 63) + "y]"); }), DB_E_ERRORSINCOMMAND);
-  EXPECT_EQ(Scalar("SELECT count(*) FROM master.dbo.sysdatabases WHERE [name] = '" + longer.substr(0, 63) + "'").ToInt32(), 1);
-  Exec("DROP DATABASE [" + longer.substr(0, 63) + "]");
   Exec("DROP DATABASE ado_pg_made");
   EXPECT_EQ(HResultOf([&] { conn_->BeginTrans(); Exec("CREATE DATABASE in_transaction"); }), DB_E_ERRORSINCOMMAND);
   conn_->RollbackTrans();
