@@ -3,11 +3,13 @@
 // parts), and backing the database up through the provider's dump into a file of this
 // computer.
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "com/convert.h"
 #include "com/error.h"
 #include "com/late.h"
+#include "com/strings.h"
 #include "datastore/ConnectionManagerSQL.h"
 #include "datastore/DatastoreSQL.h"
 #include "datastore/ServerRefusal.h"
@@ -212,6 +214,17 @@ void DatastoreSQL::CreateDatabase(const std::string& name, const std::string& pa
   const std::string database = ConnectionManagerSQL::GetFixedName(name);
   if (datastore::FirstInt(*Query("SELECT count(*) FROM master.dbo.sysdatabases WHERE [name] = " + Literal(database))) > 0)
     datastore::FailStore("A database with that name already exists, please pick another name.");
+  // The server may keep a shorter form of a long name, which can be another database's: the
+  // clean-up below drops only a database this attempt made (not there before it, and named by
+  // the name or the start of it).
+  const auto listed = [&] {
+    std::set<std::string> names;
+    auto rs = Query("SELECT name FROM master..sysdatabases");
+    for (; !rs->EOF_(); rs->MoveNext()) names.insert(rs->Value(0).ToDisplayString());
+    rs->Close();
+    return names;
+  };
+  const std::set<std::string> before = listed();
   try {
     CreateSchema(DataFolder() + "/data-schema-sql.xml", "0", "1", database, path, dbUsername, dbPassword, includeSample,
                  makeCallback, scriptReference);
@@ -220,7 +233,10 @@ void DatastoreSQL::CreateDatabase(const std::string& name, const std::string& pa
     try {
       manager_->ConnectToAdminDatabase(path, "master", dbUsername, dbPassword);
       Attach(path, "master", dbUsername, dbPassword);
-      Execute("DROP DATABASE " + Bracketed(database));
+      for (const std::string& made : listed())
+        if (!before.count(made) && !made.empty() &&
+            com::AsciiLower(database).rfind(com::AsciiLower(made), 0) == 0)
+          Execute("DROP DATABASE " + Bracketed(made));
     } catch (const com::ComError&) {
       // the report below names what went wrong first
     }

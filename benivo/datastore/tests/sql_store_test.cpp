@@ -48,6 +48,25 @@ class ProgressPage : public com::Object {
   }
 };
 
+// The server keeps 63 bytes of a name: a new database whose longer name starts with another's is
+// refused by the server, and the failed creation's clean-up leaves that other database alone.
+TEST_F(SqlStoreTest, ALongNameThatStartsWithAnotherDatabasesLeavesThatDatabase) {
+  const std::string kept = "org-" + std::string(59, 'k');  // 63 bytes, its own fixed form
+  {
+    auto first = com::MakeObject<DatastoreSQL>();
+    first->CreateDatabase(kept, host, "Ada", kLogin, kPassword, false, false, com::Missing());
+    first->Disconnect();
+  }
+  auto second = com::MakeObject<DatastoreSQL>();
+  EXPECT_FALSE(ErrorOf([&] { second->CreateDatabase(kept + "-longer", host, "Ada", kLogin, kPassword, false, false,
+                                                    com::Missing()); }).empty());
+  auto store = com::MakeObject<DatastoreSQL>();
+  store->Attach(host, kept, kLogin, kPassword);
+  EXPECT_TRUE(store->IsValid()) << "the database whose name the longer one starts with is gone";
+  EXPECT_EQ(store->Name(), kept);
+  store->Disconnect();
+}
+
 TEST_F(SqlStoreTest, CreatedDatabaseOpensWithItsNameAndFirstUser) {
   auto store = OpenStore();
   ASSERT_TRUE(store->IsValid());
