@@ -33,9 +33,8 @@ constexpr std::uint64_t kIntervalsPerDay = 864000000000ull;
 std::string GetErrorMessage(std::uint32_t code, const std::string& lineBreak) {
   if (code == 0) code = win::GetLastError();
   if ((code & 0x8000u) == 0) code &= 0xFFFFu;
-  std::string text = code >= 12000 && code <= 12999 ? InternetErrorText(code) : win::SystemErrorText(code);
   // A code the message table has no text for gives none: the message is then "." alone.
-  if (text.starts_with("Unknown error (")) text.clear();
+  std::string text = code >= 12000 && code <= 12999 ? InternetErrorText(code) : win::KnownSystemErrorText(code).value_or("");
   if (lineBreak != "\r\n") {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {

@@ -46,7 +46,7 @@ DWORD SetLastErrorFromErrno(ErrnoContext context) noexcept {
   return code;
 }
 
-std::string SystemErrorText(DWORD code) {
+std::optional<std::string> KnownSystemErrorText(DWORD code) {
   switch (code) {
     case 0: return "The operation completed successfully.";
     case 2: return "The system cannot find the file specified.";
@@ -83,12 +83,15 @@ std::string SystemErrorText(DWORD code) {
     case 2250: return "This network connection does not exist.";
     case 1921: return "The name of the file cannot be resolved by the system.";
     case 12003: return "An extended error was returned from the server.";
-    default: {
-      char text[48];
-      std::snprintf(text, sizeof text, "Unknown error (0x%lx).", static_cast<unsigned long>(code));
-      return text;
-    }
+    default: return std::nullopt;
   }
+}
+
+std::string SystemErrorText(DWORD code) {
+  if (auto text = KnownSystemErrorText(code)) return *text;
+  char text[48];
+  std::snprintf(text, sizeof text, "Unknown error (0x%lx).", static_cast<unsigned long>(code));
+  return text;
 }
 
 }  // namespace win

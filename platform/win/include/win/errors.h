@@ -2,6 +2,7 @@
 // (what FormatMessage gives from the system message table).
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "win/types.h"
@@ -21,5 +22,7 @@ DWORD SetLastErrorFromErrno(ErrnoContext context = ErrnoContext::File) noexcept;
 // The system's text of a code, with its final period ("Access is denied."); a code the table
 // does not hold gives "Unknown error (0x<code>)."
 std::string SystemErrorText(DWORD code);
+// The table's text of a code, or nothing for a code the table does not hold.
+std::optional<std::string> KnownSystemErrorText(DWORD code);
 
 }  // namespace win
