@@ -381,6 +381,9 @@ com::HRESULT HandlePageUpdates() {
   if (!host.documentUpdated || !win::IsNull(OpenDialogWindow())) return com::S_OK;
   WebPanel* main = ShellPanel(Pane::MainPage);
   if (main && main->IsBusy()) return com::S_OK;  // the flag stays for a later tick
+  // Nor between two calls of one script of the page (a save and the navigation after it): the
+  // step takes the busy gate, which would refuse that navigation.
+  if (main && main->ScriptRunning()) return com::S_OK;
   host.documentUpdated = false;
   TraceWrite(TRACE_PAGE, "Entering HandlePageUpdates");
   if (!host.busyGate.TryEnter(false)) return com::S_FALSE;

@@ -204,6 +204,8 @@ com::HRESULT WebPanel::Blur() {
 
 bool WebPanel::IsBusy() const { return events_ && events_->IsLoaded() == com::S_FALSE; }
 
+bool WebPanel::ScriptRunning() const { return browser_ && browser_->ScriptRunning(); }
+
 bool WebPanel::HasLoaded() const {
   web::ReadyState state = web::ReadyState::Uninitialized;
   return !IsBusy() && browser_ && com::Succeeded(browser_->GetReadyState(state)) &&

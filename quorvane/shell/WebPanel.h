@@ -50,6 +50,10 @@ class WebPanel {
   com::HRESULT Focus();
   com::HRESULT Blur();
   bool IsBusy() const;
+  // Whether a script of the page has called the program and may still be running: pages whose
+  // scripts run apart from the program's thread can be between two calls of one script when
+  // the program's loop turns.
+  bool ScriptRunning() const;
   // Whether the page asked for has finished loading: not busy, and the browser's document
   // complete (a pane without load events is never busy, yet its first page may be on its way).
   bool HasLoaded() const;

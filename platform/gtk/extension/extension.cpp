@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <utility>
 
 #include "glue_js.h"
 #include "wire.h"
@@ -40,6 +41,10 @@ struct State {
   std::map<std::uint32_t, Message> earlyAnswers;
   std::map<std::uint64_t, FrameBridge> frames;
   std::map<std::uint64_t, std::uint64_t> mainFrames;  // page → its top frame
+  // Pages whose scripts have called the host since the loop last ran here, and whether the
+  // loop is to tell the host that they are done.
+  std::set<std::uint64_t> openTurns;
+  bool turnEndQueued = false;
 };
 State g;
 
@@ -248,6 +253,28 @@ bool AwaitReply(std::uint32_t nest, Message& reply) {
   return false;
 }
 
+// A script that calls the host runs on in this process after each answer: the host cannot
+// tell where one script's run ends, yet a step it keeps from running between two calls of
+// one script (a page update between a save and the navigation after it) must wait for the
+// script to finish. The loop runs again only once the script has returned: that is when the
+// host is told.
+gboolean SendTurnEnds(gpointer) {
+  g.turnEndQueued = false;
+  for (std::uint64_t page : std::exchange(g.openTurns, {})) {
+    Message m;
+    m.op = Op::TurnEnd;
+    m.page = page;
+    if (g.fd >= 0) wire::WriteMessage(g.fd, m);
+  }
+  return G_SOURCE_REMOVE;
+}
+
+void OpenTurn(std::uint64_t page) {
+  g.openTurns.insert(page);
+  if (std::exchange(g.turnEndQueued, true)) return;
+  g_idle_add_full(G_PRIORITY_DEFAULT, SendTurnEnds, nullptr, nullptr);
+}
+
 JSCValue* NativeInvoke(GPtrArray* args, gpointer data) {
   auto* site = static_cast<CallSite*>(data);
   JSCContext* ctx = jsc_context_get_current();
@@ -256,6 +283,7 @@ JSCValue* NativeInvoke(GPtrArray* args, gpointer data) {
   call.nest = ++g.nextNest;
   call.page = site->page;
   call.frame = site->frame;
+  OpenTurn(site->page);
   if (args->len >= 4) {
     auto arg = [&](unsigned i) { return static_cast<JSCValue*>(g_ptr_array_index(args, i)); };
     call.handle = static_cast<std::uint32_t>(jsc_value_to_double(arg(0)));

@@ -79,6 +79,8 @@ struct BridgeHost::Impl {
   std::map<std::uint64_t, std::uint64_t> topFrames;  // page → its top frame, when own
   std::map<std::uint64_t, BridgeHost::FrameLoaded> frameWatchers;
   std::set<std::uint64_t> gonePages;  // pages whose process ended and that have not come back
+  // Pages whose scripts have called the host and not yet given their process its loop back.
+  std::set<std::uint64_t> openTurns;
 
   void Listen();
   void Accept();
@@ -355,6 +357,7 @@ void BridgeHost::Impl::Close(Connection& c) {
     if (it->second == &c) {
       pagesWithExternal.erase(it->first);
       topFrames.erase(it->first);
+      openTurns.erase(it->first);
       gonePages.insert(it->first);
       it = pages.erase(it);
     } else {
@@ -394,7 +397,13 @@ void BridgeHost::Impl::Handle(Connection& c, Message& m) {
       watcher(m.frame, m.text);
       break;
     }
-    case Op::Call: ServeCall(c, m); break;
+    case Op::Call:
+      if (fromItsProcess) openTurns.insert(m.page);
+      ServeCall(c, m);
+      break;
+    case Op::TurnEnd:
+      if (fromItsProcess) openTurns.erase(m.page);
+      break;
     case Op::Release: c.handles.Drop(m.handle); break;
     default: break;  // a stray reply: nobody waits for it any more
   }
@@ -541,6 +550,7 @@ void BridgeHost::ForgetPage(std::uint64_t page) {
   impl_->topFrames.erase(page);
   impl_->pages.erase(page);
   impl_->pagesWithExternal.erase(page);
+  impl_->openTurns.erase(page);
 }
 
 void BridgeHost::PageNavigates(std::uint64_t page) {
@@ -554,7 +564,10 @@ void BridgeHost::PageProcessGone(std::uint64_t page) {
   h.pagesWithExternal.erase(page);
   h.topFrames.erase(page);
   h.pages.erase(page);  // its connection closes on its own when the socket reports the end
+  h.openTurns.erase(page);
 }
+
+bool BridgeHost::ScriptTurnOpen(std::uint64_t page) const { return impl_->openTurns.count(page) > 0; }
 
 bool BridgeHost::HasExternal(std::uint64_t page, int waitMs) {
   RunUntil([&] { return impl_->pagesWithExternal.count(page) > 0 || impl_->gonePages.count(page) > 0; }, waitMs);

@@ -157,6 +157,11 @@ void GtkBrowser::GrabFocus() {
 // from nobody, or from another view of the window (the toolbar whose button loaded this page),
 // never from a widget of another kind. WebKit keeps the page's focused element, so typing goes
 // on where the page put its caret.
+bool GtkBrowser::ScriptRunning() const {
+  const std::uint64_t page = PageId();
+  return page != 0 && host_.ScriptTurnOpen(page);
+}
+
 HRESULT GtkBrowser::TakeKeyboardFromOtherControls() {
   if (!panel_) return com::S_FALSE;
   GtkWidget* view = panel_->View();

@@ -54,6 +54,7 @@ class GtkBrowser final : public web::Implements<web::IWebBrowser2, web::IOleComm
   HRESULT GetInPlaceWindow(win::HWND& out) override;
   HRESULT TranslateAccelerator(const win::MSG& msg) override;
   HRESULT TakeKeyboardFromOtherControls() override;
+  bool ScriptRunning() const override;
   HRESULT Exec(const com::GUID* group, std::uint32_t command, std::uint32_t option, Variant* in,
                Variant* out) override;
 

@@ -45,6 +45,8 @@ enum class Op : std::uint8_t {
   Release = 7,     // extension → host: a page dropped its proxy of handle (no reply)
   PageRelease = 8, // host → extension: the host dropped page object `handle` (no reply)
   FrameLoaded = 9, // extension → host: an inner frame finished loading (page, frame, text=URI)
+  TurnEnd = 10,    // extension → host: the page's scripts that called the host since its last
+                   // TurnEnd have given the web process back its loop (page; no reply)
 };
 
 // Flags of a Call beyond the automation DISPATCH_* bits: answer "callable" for a member that

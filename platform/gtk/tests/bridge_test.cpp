@@ -107,6 +107,8 @@ var kept = [];
 function keepDonors(n) { for (var i = 0; i < n; ++i) kept.push(external.Shell['get:Donor']()); return kept.length; }
 function later(x) { setTimeout(function () { document.title = 'got ' + external.Shell.Ask(x); }, 0); }
 // The same through an object the page holds already: the timer's call is one message.
+// One script's run with a wait between two calls of the program.
+function twoCalls() { setTimeout(function () { external.Shell.Ask(1); busy(400); external.Shell.Ask(2); }, 0); }
 function soon(x) { var shell = external.Shell; setTimeout(function () { document.title = 'got ' + shell['call:Ask'](x); }, 0); }
 </script></head><body style="background:#2a6f97;color:white;font:24px sans-serif">
 <h1 id="h">Quorvane bridge</h1><p id="p"></p>
@@ -307,6 +309,25 @@ TEST_F(BridgeTest, APageCallingOnItsOwnIsCalledBackOnTheSameStack) {
   };
   CallText("later", "2");
   EXPECT_TRUE(RunUntil([&] { return panel_->Title() == "got 22"; }, 5000)) << panel_->Title();
+}
+
+TEST_F(BridgeTest, AScriptBetweenTwoCallsIsStillRunningUntilItReturns) {
+  const std::uint64_t page = panel_->PageId();
+  int asked = 0;
+  shell().onAsk = [&](const Variant& x) {
+    ++asked;
+    return x;
+  };
+  // The page's load called the program; that run has ended.
+  EXPECT_TRUE(RunUntil([&] { return !host_->ScriptTurnOpen(page); }, 5000));
+  CallText("twoCalls", "");
+  ASSERT_TRUE(RunUntil([&] { return asked == 1; }, 5000));
+  // The program's loop turns while the script waits between its calls: the script still runs.
+  RunUntil([] { return false; }, 150);
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(host_->ScriptTurnOpen(page));
+  ASSERT_TRUE(RunUntil([&] { return asked == 2; }, 5000));
+  EXPECT_TRUE(RunUntil([&] { return !host_->ScriptTurnOpen(page); }, 5000)) << "the script's run never ended";
 }
 
 TEST_F(BridgeTest, AHostCallCrossingThePagesOwnCallLeavesBothAnswered) {

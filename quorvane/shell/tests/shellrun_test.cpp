@@ -202,6 +202,25 @@ TEST_F(ShellRunTest, ThePageUpdateStepRunsOnceAndGivesWayToTheGate) {
   EXPECT_FALSE(Host().documentUpdated);
 }
 
+// A page's script that has saved (asking for an update) and has yet to navigate: the step waits
+// for the script, so the busy gate it takes never refuses that navigation.
+TEST_F(ShellRunTest, ThePageUpdateStepWaitsForTheMainPagesScript) {
+  OpenedShell();
+  engine->Turn(3);
+  auto* main = dynamic_cast<web::HeadlessBrowser*>(ShellPanel(Pane::MainPage)->Browser());
+  ASSERT_NE(main, nullptr);
+  main->scriptRunning = true;
+  MarkDocumentUpdated();
+  EXPECT_EQ(HandlePageUpdates(), com::S_OK);
+  EXPECT_TRUE(calls.empty());
+  EXPECT_TRUE(Host().documentUpdated) << "the request waits for a later tick";
+  EXPECT_FALSE(Host().busyGate.Held());
+  main->scriptRunning = false;
+  EXPECT_EQ(HandlePageUpdates(), com::S_OK);
+  EXPECT_FALSE(Host().documentUpdated);
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "main: OnPageUpdate"), calls.end());
+}
+
 TEST_F(ShellRunTest, AProviderThatCannotStartEndsTheRun) {
   hostdoubles::CurrentScript().startApplication = com::E_FAIL;
   EXPECT_EQ(RunApplication(Options()), kStartFailed);

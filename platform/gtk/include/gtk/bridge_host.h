@@ -58,6 +58,10 @@ class BridgeHost {
   // new process), calls into it fail at once instead of waiting for it. Its external stays.
   void PageProcessGone(std::uint64_t page);
 
+  // Whether a script of the page has called the host and its process has not yet run its loop
+  // again since: the script may still be running, between two of its calls.
+  bool ScriptTurnOpen(std::uint64_t page) const;
+
   // Whether the page's top frame got window.external, waiting up to `waitMs` for the news.
   bool HasExternal(std::uint64_t page, int waitMs);
 

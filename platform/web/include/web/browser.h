@@ -117,6 +117,10 @@ class IWebBrowser2 : public IUnknown {
   // when it took it; S_FALSE when it changed nothing (it had it, or the engine has no such
   // keyboard of its own).
   virtual HRESULT TakeKeyboardFromOtherControls() { return com::S_FALSE; }
+  // For a control whose page scripts run apart from the program's thread: whether a script of
+  // the page has called the program and may still be running, between two of its calls. A
+  // control whose scripts run on the program's thread is never in between.
+  virtual bool ScriptRunning() const { return false; }
 
  protected:
   ~IWebBrowser2() = default;

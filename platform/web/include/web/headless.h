@@ -177,6 +177,11 @@ class HeadlessBrowser final : public Implements<IWebBrowser2, IOleCommandTarget>
   HRESULT Exec(const com::GUID* group, std::uint32_t command, std::uint32_t option, Variant* in,
                Variant* out) override;
 
+  // A test puts the page's script between two of its calls, as a page whose scripts run apart
+  // from the program's thread can be when the program's loop turns.
+  bool ScriptRunning() const override { return scriptRunning; }
+  bool scriptRunning = false;
+
   // Set up by the engine: the window chain in `container` and the first page.
   HRESULT Attach(win::HWND container, std::string_view url);
 
