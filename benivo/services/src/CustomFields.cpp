@@ -35,6 +35,8 @@ bool Flag(ado::Recordset& rs, std::size_t column) {
   return !v.IsNull() && v.ToBool();
 }
 
+// The schema lets type, order and FKCategory be NULL; such a row reads as 0 rather than failing
+// the whole read, which would take the custom fields off every page that lists them.
 std::int32_t Number(ado::Recordset& rs, std::size_t column) {
   const Variant& v = rs.Value(column);
   return v.IsNull() ? 0 : v.ToInt32();

@@ -369,5 +369,100 @@ TEST_F(GiftDeleteTest, DeletingOneRecordByTypeAndById) {
   EXPECT_EQ(Count("donor_gifts_payments", "GiftId = " + std::to_string(pledge)), 2);
 }
 
+// One donation deleted through DeleteDonation: the right first, the gift it matches unlinked and
+// taken off list 5, and the history entry from the kind of delete, unless the record asks for
+// none or presets its own text and links.
+TEST_F(GiftDeleteTest, DeletingOneDonationChecksTheRightUnlinksTheMatchedGiftAndWritesItsHistory) {
+  auto asVariant = [](const com::ComPtr<Donation>& d) { return com::Variant(static_cast<com::IDispatch*>(d.get())); };
+  const std::int32_t refused = Stored({{7, 10}});
+  app->security->allowAll = false;
+  EXPECT_FALSE(manage->DeleteDonation(asVariant(Load(refused)), com::Variant(0), com::Variant(false)));
+  ASSERT_FALSE(app->shell->messageBoxes.empty());
+  EXPECT_EQ(app->shell->messageBoxes.back().title, "Not Authorized To Delete Donation");
+  EXPECT_EQ(app->shell->messageBoxes.back().message,
+            "Based on your current security settings, you are not authorized to delete a donation.  Contact your "
+            "database administrator");
+  EXPECT_EQ(Count("donor_gifts", "NOT deleted = 0"), 0);
+  app->security->allowAll = true;
+
+  // The gift this one matches loses its link and its place on list 5; a third gift is untouched.
+  const std::int32_t matching = Stored({{7, 10}}), matched = Stored({{9, 40}}), bystander = Stored({{9, 5}});
+  const std::string m = std::to_string(matched);
+  Sql("UPDATE donor_gifts_payments SET FKMatch = " + m + " WHERE GiftId = " + std::to_string(matching));
+  Sql("UPDATE donor_gifts SET FKMatch = " + std::to_string(PaymentOf(matching)) + " WHERE Id = " + m);
+  Sql("UPDATE donor_gifts SET FKMatch = 77 WHERE Id = " + std::to_string(bystander));
+  Sql("INSERT INTO donor_mailing_lists (FKListId, FKContentId) VALUES (5, " + m + ")");
+  EXPECT_TRUE(manage->DeleteDonation(asVariant(Load(matching)), com::Variant(0), com::Variant(false)));
+  EXPECT_EQ(Scalar("SELECT FKMatch FROM donor_gifts WHERE Id = " + m).ToInt32(), 0);
+  EXPECT_EQ(Count("donor_mailing_lists", "FKListId = 5"), 0);
+  EXPECT_EQ(Scalar("SELECT FKMatch FROM donor_gifts WHERE Id = " + std::to_string(bystander)).ToInt32(), 77);
+
+  struct Case {
+    const char* what;
+    std::int32_t type;
+    bool historyRecord, preset;
+    std::int32_t group, action;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"marked deleted", 0, true, false, 2, 3, "Deleted donation of $10.00 given on 3/1/2023 by \"Lee, Ann\""},
+      {"removed", 1, true, false, 8, 4, "Permanently deleted donation of $10.00 given on 3/1/2023 by \"Lee, Ann\""},
+      {"preset text and links", 0, true, true, 2, 3, "Taken back at the donor's request"},
+      {"no history", 1, false, false, 0, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::int32_t id = Stored({{7, 10}});
+    auto record = Load(id);
+    record->SetHistoryRecord(c.historyRecord);
+    if (c.preset) {
+      com::Put(record->HistoryEntry(), "Description", std::string(c.text));
+      com::Call(record->HistoryEntry(), "AddEntity", 99, 5);
+    }
+    const std::int32_t before = Count("history");
+    EXPECT_TRUE(manage->DeleteDonation(asVariant(record), com::Variant(c.type), com::Variant(false))) << LastError();
+    if (!c.text) {
+      EXPECT_EQ(Count("history"), before);
+      continue;
+    }
+    ASSERT_EQ(Count("history"), before + 1);
+    const std::string last = "(SELECT MAX(Id) FROM history)";
+    EXPECT_EQ(Scalar("SELECT Description FROM history WHERE Id = " + last).ToString(), c.text);
+    EXPECT_EQ(Scalar("SELECT [Source] FROM history WHERE Id = " + last).ToInt32(), 2);
+    EXPECT_EQ(Scalar("SELECT [Group] FROM history WHERE Id = " + last).ToInt32(), c.group);
+    EXPECT_EQ(Scalar("SELECT [Action] FROM history WHERE Id = " + last).ToInt32(), c.action);
+    EXPECT_EQ(Scalar("SELECT Target FROM history WHERE Id = " + last).ToInt32(), 8);
+    const std::string links = "HistoryId = " + Scalar("SELECT MAX(Id) FROM history").ToString();
+    if (c.preset) {
+      EXPECT_EQ(Count("history_entities", links), 1);
+      EXPECT_EQ(Count("history_entities", links + " AND EntityId = 99 AND EntityCategory = 5"), 1);
+    } else {
+      EXPECT_EQ(Count("history_entities", links), 2);
+      EXPECT_EQ(Count("history_entities", links + " AND EntityId = " + std::to_string(id) + " AND EntityCategory = 8"), 1);
+      EXPECT_EQ(Count("history_entities", links + " AND EntityId = " + std::to_string(donor) + " AND EntityCategory = 1"), 1);
+    }
+  }
+}
+
+// A saved list marks the gifts taken out of it deleted (never removed) before it saves the rest.
+TEST_F(GiftDeleteTest, AListSaveMarksItsRemovedGiftsDeletedBeforeItSavesTheOthers) {
+  const std::int32_t removed = Stored({{7, 10}}), kept = Stored({{9, 20}});
+  auto list = com::MakeObject<Donations>();
+  const com::Variant l(static_cast<com::IDispatch*>(list.get()));
+  auto changed = Load(kept);
+  com::Call(l, "Add", com::Variant(static_cast<com::IDispatch*>(changed.get())), com::Variant(kept));
+  com::Call(l, "Add", com::Variant(static_cast<com::IDispatch*>(Load(removed).get())), com::Variant(removed));
+  com::Call(l, "RemoveByKey", com::Variant(removed), com::Variant(true));
+  changed->SetByName("Notes", com::Variant("changed"));
+  manage->UpdateDonations(l, com::Variant(false));
+  EXPECT_EQ(Count("donor_gifts", "NOT deleted = 0 AND Id = " + std::to_string(removed)), 1);
+  EXPECT_EQ(Count("donor_gifts", "notes = 'changed' AND Id = " + std::to_string(kept)), 1);
+  // The delete's entry (action 3) comes before the edit's (action 2).
+  const std::int32_t deleteEntry = Scalar("SELECT MAX(Id) FROM history WHERE [Action] = 3").ToInt32();
+  const std::int32_t editEntry = Scalar("SELECT MAX(Id) FROM history WHERE [Action] = 2").ToInt32();
+  EXPECT_GT(deleteEntry, 0);
+  EXPECT_GT(editEntry, deleteEntry);
+}
+
 }  // namespace
 }  // namespace donations::testing

@@ -88,6 +88,7 @@ TEST_F(GiftSaveTest, ValidationRulesStopAtTheFirstBrokenOne) {
       {nullptr, {{7, 10}}, 44986, 0, "to have a valid payment type"},
       {nullptr, {{1000, 10}}, 44986, 1, "to have valid funds"},
       {nullptr, {{-3, 10}}, 44986, 1, "to have valid funds"},
+      {nullptr, {{0, 10}}, 44986, 1, "to have valid funds"},
       {"True", {{7, 0}}, 44986, 1, nullptr},
       {"True", {{7, -1}}, 44986, 1, "greater than or equal to 0"},
       {"True", {{7, 10}, {9, 0}}, 44986, 1, "fund amounts greater than 0"},

@@ -73,10 +73,9 @@ void DonationWizard::OnDialogClose(com::Variant& Url, com::Variant& Handled) {
   const std::string type = Text(Clip("wizard-type"));
   const bool editgift = Text(Clip("action")) == "editgift";
   auto receipted = [] { return Flag(Clip("donation-option-receiptedamount")); };
-  auto customFields = [this] {
-    com::Variant np = Clip("nextPayment");
-    return OpenCustomPaymentFields(np.IsObject() && !np.IsNothing() ? com::Get(np, "TypeId") : com::Variant(0));
-  };
+  // The payment being entered names the subtype; without one the read fails (Object required)
+  // and the host closes the dialog.
+  auto customFields = [this] { return OpenCustomPaymentFields(com::Get(Clip("nextPayment"), "TypeId")); };
   auto pledgeEnd = [&] {
     SetClip("dont-save", com::Variant(true));
     schedule_.savePledgePayment(Clipboard());

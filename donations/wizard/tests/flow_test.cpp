@@ -39,12 +39,13 @@ class FlowTest : public WizardFixture {
     dialog()->wentTo.clear();
     for (const auto& [k, v] : c.clip) SetClip(k, v);
     payments = com::MakeObject<wizard_test::Payments>();
-    if (c.amounts) {
-      next = payments->Add(11, c.amounts->second, c.amounts->first);
-      next->typeId = 4;
-      SetClip("nextPayment", Variant(static_cast<com::IDispatch*>(next.get())));
-      SetClip("allPayments", Variant(static_cast<com::IDispatch*>(payments.get())));
-    }
+    // The pages that ask for custom fields read the subtype of the payment being entered, which
+    // the wizard puts on the clipboard before the first page; its amounts count only where given.
+    const auto amounts = c.amounts.value_or(std::pair{0.0, 0.0});
+    next = payments->Add(11, amounts.second, amounts.first);
+    next->typeId = 4;
+    SetClip("nextPayment", Variant(static_cast<com::IDispatch*>(next.get())));
+    SetClip("allPayments", Variant(static_cast<com::IDispatch*>(payments.get())));
     if (c.customFields) donation->donations->payments->typeFields[4] = " <field name=\"bank\"/> ";
     else donation->donations->payments->typeFields[4] = "   ";
     finalPayment = c.final;
@@ -278,6 +279,27 @@ TEST_F(FlowTest, AnUndefinedWizardTypeOnAPaymentPageIsAnErrorThatClosesWithoutNa
   }
   EXPECT_EQ(url.ToString(), "");
   EXPECT_FALSE(handled.ToBool());
+}
+
+TEST_F(FlowTest, APageThatAsksForCustomFieldsWithoutAPaymentBeingEnteredIsAnError) {
+  // The subtype is read from the clipboard's payment: with none the read fails, the host closes
+  // the dialog, and no page follows.
+  for (const char* page : {"dialog-add-gift1.htm", "dialog-add-payment2-lower.htm"}) {
+    SCOPED_TRACE(page);
+    dialog()->clipboard->values.clear();
+    dialog()->wentTo.clear();
+    dialog()->handler = com::ComPtr<com::IDispatch>(wizard.get());
+    dialog()->page = page;
+    dialog()->returnValue = Variant(true);
+    Variant url(kPageUrl), handled(true);
+    try {
+      wizard->OnDialogClose(url, handled);
+      ADD_FAILURE() << "no error";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.number(), 424) << e.description();
+    }
+    EXPECT_TRUE(dialog()->wentTo.empty());
+  }
 }
 
 TEST_F(FlowTest, CancellingOnAnyPageEmptiesTheClipboardLetsTheLockGoAndStoresNothing) {

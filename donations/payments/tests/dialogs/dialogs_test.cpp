@@ -240,6 +240,53 @@ TEST_F(DialogsTest, DeleteMatchHandsAnEmptyActionAndReadsTheChoice) {
   EXPECT_THROW(com::Get(d, "GiftId"), com::ComError);  // write-only
 }
 
+// The credit dialogs hand their values in their order, the credit and its list by reference so
+// that the page edits the caller's objects, read nothing back, and answer the page's return
+// value as it came.
+TEST_F(DialogsTest, TheCreditDialogsHandTheirValuesAndAnswerWithThePagesReturnValue) {
+  auto credit = com::MakeObject<PaymentCredit>();
+  auto credits = com::MakeObject<PaymentCredits>();
+  auto edit = Make<DialogEditPaymentCredit>();
+  com::Variant e(edit);
+  com::Put(e, "Title", "Soft Credit");
+  com::Put(e, "Heading", "Credit a donor");
+  com::Put(e, "Action", "add");
+  com::Put(e, "IsPledgePayment", true);
+  com::Put(e, "PaymentDonorId", 12);
+  com::Put(e, "PaymentAmount", 25);
+  com::PutRef(e, "PaymentCredit", com::Variant(credit));
+  com::PutRef(e, "PaymentCredits", com::Variant(credits));
+  EXPECT_THROW(com::PutRef(e, "PaymentCredit", com::Variant(credits)), com::ComError);
+  dialog->clipboard->logStores = true;
+  context->page = [this] {
+    com::Put(Clip("paymentcredit"), "CreditAmount", 10);  // the page edits the credit in place
+    dialog->returnValue = com::Variant(true);
+  };
+  EXPECT_TRUE(edit->Create().ToBool());
+  EXPECT_EQ(dialog->clipboard->LogText(),
+            (std::vector<std::string>{"title=Soft Credit", "heading=Credit a donor", "action=add", "ispledgepayment=True",
+                                      "paymentdonorid=12", "paymentamount=25", "paymentcredit&object",
+                                      "paymentcredits&object"}));
+  EXPECT_EQ(credit->CreditAmount().scaled, 100000);
+  EXPECT_EQ(com::Get(e, "PaymentAmount").ToCurrency().scaled, 250000);
+
+  auto confirm = Make<DialogConfirmPayCredit>();
+  com::Variant c(confirm);
+  com::Put(c, "ConfirmationMessage", "Credit the whole payment?");
+  com::Put(c, "IsFromPaymentSave", true);
+  for (const com::Variant& answer : {com::Variant(true), com::Variant(false), com::Variant(2)}) {
+    SCOPED_TRACE(answer.ToDisplayString());
+    dialog->clipboard->log.clear();
+    Page({}, answer);
+    const com::Variant got = confirm->Create();
+    EXPECT_EQ(got.vt(), answer.vt());
+    EXPECT_EQ(got.ToDisplayString(), answer.ToDisplayString());
+    EXPECT_EQ(dialog->clipboard->LogText(),
+              (std::vector<std::string>{"title=Empty", "heading=Empty", "confirmationmessage=Credit the whole payment?",
+                                        "isfrompaymentsave=True", "ispledgepayment=False"}));
+  }
+}
+
 TEST_F(DialogsTest, ChildStepsBringTheirPageBack) {
   struct Case {
     com::ComPtr<DialogController> controller;
