@@ -134,6 +134,10 @@ TEST_F(ClassesTest, AddKeysUnderTheParentAndRefusesOffTheMaster) {
   auto own = com::MakeObject<Classes>();
   EXPECT_EQ(ErrorOf([&] { own->Add("Admin"); }), 0x800403FDu);
   EXPECT_EQ(own->Count(), 0);
+  // It still reads the package's classes.
+  processor->replies.push_back(Reply("<ClassQueryRs requestID=\"1\" statusCode=\"0\">" + ClassRet("80000001-1", "Admin") +
+                                     "</ClassQueryRs>"));
+  EXPECT_EQ(own->GetAll(), 1);
 }
 
 TEST_F(ClassesTest, CommitSendsOnlyTheNewAndAppliesItsAnswer) {
@@ -257,6 +261,14 @@ TEST_F(ClassesTest, EmptyLookupsDeletesAndCommitsWithNothingToSend) {
   processor->replies.push_back(Reply("<ClassAddRs requestID=\"2\" statusCode=\"3100\" statusSeverity=\"Error\" "
                                      "statusMessage=\"in use\"/>"));
   EXPECT_EQ(ErrorOf([&] { classes->Commit(); }), 0x800403FFu);
+  // A refusal without the package's message marker keeps its text whole.
+  processor->replies.push_back(Reply("<ClassAddRs requestID=\"2\" statusCode=\"3000\" statusSeverity=\"Error\" "
+                                     "statusMessage=\"The name is odd\"/>"));
+  EXPECT_EQ(ErrorOf([&] { classes->Commit(); }), 0x800403FFu);
+  auto odd = classes->Item(com::Variant("Odd"));
+  ASSERT_EQ(odd->Errors()->Count(), 1);
+  EXPECT_EQ(odd->Errors()->Item(com::Variant(1))->Description(), "The name is odd");
+  EXPECT_EQ(odd->ObjectState(), qoObjectStateNew);
   classes->Remove(com::Variant("Odd"));
   const auto before = processor->sent.size();
   EXPECT_EQ(classes->Commit(), 0);

@@ -365,6 +365,7 @@ TEST_F(StockItemsTest, AFixedAssetsChecksAndGuards) {
   // Below qbXML 2.0 the flag and the account refuse on a saved asset; the other fields change it.
   State().session.versionNumber = 11000;
   auto read = Read<ItemFixedAsset>("<ItemFixedAssetRet><ListID>F1</ListID><Name>Van</Name></ItemFixedAssetRet>");
+  EXPECT_TRUE(read->Validate());  // as read, whatever it lacks
   EXPECT_EQ(ErrorOf([&] { read->SetIsActive(false); }), 0x800403EDu);
   EXPECT_EQ(ErrorOf([&] { read->SetAssetAccount("Stock"); }), 0x800403EDu);
   EXPECT_EQ(read->ObjectState(), qoObjectStateClean);
