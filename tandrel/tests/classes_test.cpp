@@ -319,6 +319,11 @@ TEST_F(ClassesTest, QueryTextsAndWhatAQueryLeavesLoaded) {
   processor->replies = {Reply(refused)};
   EXPECT_EQ(classes->GetAll(), 0);
   EXPECT_EQ(classes->Errors()->Count(), 1);
+  // A match type outside the enumeration raises once the errors are emptied; nothing is sent.
+  const auto unsent = processor->sent.size();
+  EXPECT_EQ(ErrorOf([&] { classes->GetByNameMatch("A", 4); }), 0x800403EFu);
+  EXPECT_EQ(classes->Errors()->Count(), 0);
+  EXPECT_EQ(processor->sent.size(), unsent);
 }
 
 TEST_F(ClassesTest, KindsOfTheSimpleListPattern) {
