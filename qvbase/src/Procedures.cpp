@@ -62,6 +62,10 @@ std::int32_t DownloadFile(const com::Variant& app, const std::string& url, const
   std::unique_ptr<net::Stream> request;
   try {
     request = net::Stream::Open(url, options);
+  } catch (const net::NetError&) {
+    // The address could not be opened (no such host, refused, timed out, a bad address): the
+    // request has no handle, as when the opening call answers none.
+    request.reset();
   } catch (const std::exception& e) {
     errStr = std::string("InternetOpenURL call failed: ") + e.what();
     return kOpenUrlFailed;

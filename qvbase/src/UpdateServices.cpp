@@ -28,7 +28,8 @@ constexpr std::int32_t kUiModule = 1;
 constexpr const char* kCategory = "internet.updates";
 constexpr const char* kAutoCheck = "autocheck";
 
-// Clears a flag on every way out of the scope that set it.
+// Clears a flag on every way out of the scope that set it: a check that failed leaves no busy
+// flag behind, which would make every later check of the run answer True and open nothing.
 struct ClearOnExit {
   bool& flag;
   ~ClearOnExit() { flag = false; }

@@ -37,8 +37,11 @@ TEST_F(UpdateDownload, AnswersCodesWithTheirTexts) {
       {responder.Url("empty.bin"), 0, "", ""},
       {responder.Url("missing.bin"), 7, "Invalid status code returned: 404", ""},
       {responder.Url("status/500"), 7, "Invalid status code returned: 500", ""},
+      {responder.Url("status/301"), 7, "Invalid status code returned: 301", ""},
       {responder.Url("cut/100000"), 9, "InternetReadFile call failed: ", std::string(10000, 'x')},
-      {"http://127.0.0.1:1/none", 3, "InternetOpenURL call failed: ", ""},
+      // An address that cannot be opened leaves the request without a handle.
+      {"http://127.0.0.1:1/none", 4, "InternetOpenUrl returned an invalid connection handle: 0", ""},
+      {"nosuch://host/file", 4, "InternetOpenUrl returned an invalid connection handle: 0", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url);

@@ -125,7 +125,8 @@ void LinkChildren(qcList& list) {
     if (!entry) continue;
     const std::string parent = entry->Parent();
     if (parent.empty() || !list.ItemExists(com::Variant(parent))) continue;
-    list.Item(com::Variant(parent))->Children()->Add(entry->FullName(), list.ListType());
+    // A parent of a kind that holds no children (a fixed asset) lists none.
+    if (auto children = list.Item(com::Variant(parent))->Children()) children->Add(entry->FullName(), list.ListType());
   }
 }
 
@@ -133,7 +134,7 @@ void LinkToParent(qcList& list, const qcListObject& entry) {
   const std::string parent = entry.Parent();
   if (parent.empty()) return;
   try {
-    list.Item(com::Variant(parent))->Children()->Add(entry.FullName(), list.ListType());
+    if (auto children = list.Item(com::Variant(parent))->Children()) children->Add(entry.FullName(), list.ListType());
   } catch (const com::ComError&) {
     // A parent not loaded, or the child already linked.
   }

@@ -501,12 +501,13 @@ std::int32_t qcList::GetByNameRange(const std::string& FromName, const std::stri
 
 std::int32_t qcList::GetByNameMatch(const std::string& MatchString, std::int32_t MatchType, std::int32_t MaxReturned,
                                     const std::string& sMDBPath) {
-  const std::string criterion = EnumToXml(MatchType, qoeMatchType);  // raises for a code outside 1 to 3
   return QueryWith(
       [&](xmlBldr& b) {
         WriteMaxReturned(b, MaxReturned);
         b.OpenAggregateOnly("NameFilter");
-        b.CreateElement("MatchCriterion", criterion);
+        // A code outside 1 to 3 raises as the filter is written: the errors are emptied already
+        // and nothing is sent.
+        b.CreateElement("MatchCriterion", EnumToXml(MatchType, qoeMatchType));
         b.CreateElement("Name", MatchString);
         b.EndAggregate("NameFilter");
         WriteBalanceFilter(b);

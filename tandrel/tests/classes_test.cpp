@@ -134,6 +134,10 @@ TEST_F(ClassesTest, AddKeysUnderTheParentAndRefusesOffTheMaster) {
   auto own = com::MakeObject<Classes>();
   EXPECT_EQ(ErrorOf([&] { own->Add("Admin"); }), 0x800403FDu);
   EXPECT_EQ(own->Count(), 0);
+  // It still reads the package's classes.
+  processor->replies.push_back(Reply("<ClassQueryRs requestID=\"1\" statusCode=\"0\">" + ClassRet("80000001-1", "Admin") +
+                                     "</ClassQueryRs>"));
+  EXPECT_EQ(own->GetAll(), 1);
 }
 
 TEST_F(ClassesTest, CommitSendsOnlyTheNewAndAppliesItsAnswer) {
@@ -230,6 +234,47 @@ TEST_F(ClassesTest, ResponsesLoadedAsNewAreAddedByTheNextCommit) {
   EXPECT_EQ(dept->ObjectState(), qoObjectStateClean);
 }
 
+// Lookups and deletes by their edges: an empty name asks nothing and leaves the errors; a
+// delete of a class not held looks it up first and, told not to remove, keeps what it found; a
+// commit with nothing to add sends nothing and raises nothing, whatever the last commit left.
+TEST_F(ClassesTest, EmptyLookupsDeletesAndCommitsWithNothingToSend) {
+  classes->Errors()->Add(1, "", "kept");
+  const auto sent = processor->sent.size();
+  EXPECT_FALSE(classes->GetByFullName(""));
+  EXPECT_FALSE(classes->GetByListID(""));
+  EXPECT_EQ(classes->Errors()->Count(), 1);
+  EXPECT_EQ(processor->sent.size(), sent);
+
+  processor->replies.push_back(Reply("<ClassQueryRs requestID=\"1\" statusCode=\"0\">" + ClassRet("80000005-1", "Far") +
+                                     "</ClassQueryRs>"));
+  processor->replies.push_back(Reply("<ListDelRs requestID=\"1\" statusCode=\"0\"/>"));
+  EXPECT_EQ(classes->Delete("80000005-1", false), 0);
+  ASSERT_EQ(processor->sent.size(), sent + 2);
+  EXPECT_NE(processor->sent[sent].find("<ClassQueryRq requestID = \"1\"><ListID>80000005-1</ListID>"), std::string::npos);
+  EXPECT_NE(processor->sent[sent + 1].find("<ListDelRq requestID = \"1\"><ListDelType>Class</ListDelType>"),
+            std::string::npos);
+  EXPECT_TRUE(classes->ItemExists(com::Variant("Far")));
+
+  // The error mode on: a refused add raises; once the refused class is gone, a commit with
+  // nothing New sends nothing and returns 0.
+  classes->Add("Odd");
+  processor->replies.push_back(Reply("<ClassAddRs requestID=\"2\" statusCode=\"3100\" statusSeverity=\"Error\" "
+                                     "statusMessage=\"in use\"/>"));
+  EXPECT_EQ(ErrorOf([&] { classes->Commit(); }), 0x800403FFu);
+  // A refusal without the package's message marker keeps its text whole.
+  processor->replies.push_back(Reply("<ClassAddRs requestID=\"2\" statusCode=\"3000\" statusSeverity=\"Error\" "
+                                     "statusMessage=\"The name is odd\"/>"));
+  EXPECT_EQ(ErrorOf([&] { classes->Commit(); }), 0x800403FFu);
+  auto odd = classes->Item(com::Variant("Odd"));
+  ASSERT_EQ(odd->Errors()->Count(), 1);
+  EXPECT_EQ(odd->Errors()->Item(com::Variant(1))->Description(), "The name is odd");
+  EXPECT_EQ(odd->ObjectState(), qoObjectStateNew);
+  classes->Remove(com::Variant("Odd"));
+  const auto before = processor->sent.size();
+  EXPECT_EQ(classes->Commit(), 0);
+  EXPECT_EQ(processor->sent.size(), before);
+}
+
 // The kinds that follow the class list differ in their answer form and their add-only setters.
 // The queries' texts; a full query empties the list whatever the reply, a filter that is
 // refused keeps what was loaded.
@@ -242,8 +287,21 @@ TEST_F(ClassesTest, QueryTextsAndWhatAQueryLeavesLoaded) {
       {"date span", [&] { classes->GetByDateSpan(com::Date{46023}, com::Date{46024}, 3); },
        "<ClassQueryRq><MaxReturned>3</MaxReturned><FromModifiedDate>2026-01-01T00:00:00</FromModifiedDate>"
        "<ToModifiedDate>2026-01-02T00:00:00</ToModifiedDate></ClassQueryRq>"},
+      // The package's schema takes neither "None" for a date nor a count below 1: a zero date is
+      // no bound and a count below 1 is no limit.
+      {"date span from no date", [&] { classes->GetByDateSpan(com::Date{0}, com::Date{46024}); },
+       "<ClassQueryRq><ToModifiedDate>2026-01-02T00:00:00</ToModifiedDate></ClassQueryRq>"},
+      {"all, -5", [&] { classes->GetAll(-5); },
+       "<ClassQueryRq requestID = \"1\"><ActiveStatus>All</ActiveStatus></ClassQueryRq>"},
+      {"by ListID, letter case differing from a held one", [&] {
+         classes->Clear();
+         classes->AddObject(testing::Loaded<Class>(ClassRet("80000001-AB", "Held")));
+         classes->GetByListID("80000001-ab");
+       },
+       "<ClassQueryRq requestID = \"1\"><ListID>80000001-ab</ListID></ClassQueryRq>"},
   };
   testing::ExpectQueryTexts(*processor, "<ClassQueryRs requestID=\"1\" statusCode=\"1\"/>", cases);
+  classes->Clear();
   const std::string refused = "<ClassQueryRs requestID=\"1\" statusCode=\"3000\" statusMessage=\"busy\"/>";
   classes->Add("Admin");
   processor->replies = {Reply(refused)};
@@ -261,6 +319,11 @@ TEST_F(ClassesTest, QueryTextsAndWhatAQueryLeavesLoaded) {
   processor->replies = {Reply(refused)};
   EXPECT_EQ(classes->GetAll(), 0);
   EXPECT_EQ(classes->Errors()->Count(), 1);
+  // A match type outside the enumeration raises once the errors are emptied; nothing is sent.
+  const auto unsent = processor->sent.size();
+  EXPECT_EQ(ErrorOf([&] { classes->GetByNameMatch("A", 4); }), 0x800403EFu);
+  EXPECT_EQ(classes->Errors()->Count(), 0);
+  EXPECT_EQ(processor->sent.size(), unsent);
 }
 
 TEST_F(ClassesTest, KindsOfTheSimpleListPattern) {

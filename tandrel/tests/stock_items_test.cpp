@@ -308,12 +308,24 @@ TEST_F(StockItemsTest, AFixedAssetsFormsByVersion) {
   auto read = Read<ItemFixedAsset>(
       "<ItemFixedAssetRet><ListID>F1</ListID><EditSequence>2</EditSequence><Name>Van</Name><FullName>Other</FullName>"
       "<AcquiredAs>new</AcquiredAs><PurchaseDesc>Van</PurchaseDesc><PurchaseDate>2025-12-09</PurchaseDate>"
-      "<Location>Yard</Location><YearEndBookValue></YearEndBookValue><FixedAssetSalesInfo><SalesPrice>3"
+      "<Location>Yard</Location><YearEndAccumulatedDepreciation></YearEndAccumulatedDepreciation><FixedAssetSalesInfo><SalesPrice>3"
       "</SalesPrice></FixedAssetSalesInfo></ItemFixedAssetRet>");
   EXPECT_EQ(read->FullName(), "Van");
   EXPECT_FALSE(read->AcquiredAsNew());
-  EXPECT_EQ(read->YearEndBookValue().scaled, 0);
+  EXPECT_EQ(read->YearEndAccumulatedDepreciation().scaled, 0);
   EXPECT_FLOAT_EQ(read->SalesPrice(), 3);
+  // The book value alone takes the plain conversion: an empty text or a percentage ends the
+  // read there, keeping what came before, and the asset stays New.
+  for (const char* book : {"", "12%"}) {
+    auto asset = com::MakeObject<ItemFixedAsset>();
+    xml::Document doc;
+    doc.LoadXml(std::string("<ItemFixedAssetRet><Name>Van</Name><YearEndBookValue>") + book +
+                "</YearEndBookValue><Location>Yard</Location></ItemFixedAssetRet>");
+    EXPECT_EQ(ErrorOf([&] { asset->FromDom(*doc.documentElement()); }), 13u) << book;
+    EXPECT_EQ(asset->Name(), "Van") << book;
+    EXPECT_EQ(asset->Location(), "") << book;
+    EXPECT_EQ(asset->ObjectState(), qoObjectStateNew) << book;
+  }
   read->SetLocation("");
   EXPECT_EQ(read->ObjectState(), qoObjectStateDirty);
   EXPECT_EQ(Form(*read, 1),
@@ -353,6 +365,7 @@ TEST_F(StockItemsTest, AFixedAssetsChecksAndGuards) {
   // Below qbXML 2.0 the flag and the account refuse on a saved asset; the other fields change it.
   State().session.versionNumber = 11000;
   auto read = Read<ItemFixedAsset>("<ItemFixedAssetRet><ListID>F1</ListID><Name>Van</Name></ItemFixedAssetRet>");
+  EXPECT_TRUE(read->Validate());  // as read, whatever it lacks
   EXPECT_EQ(ErrorOf([&] { read->SetIsActive(false); }), 0x800403EDu);
   EXPECT_EQ(ErrorOf([&] { read->SetAssetAccount("Stock"); }), 0x800403EDu);
   EXPECT_EQ(read->ObjectState(), qoObjectStateClean);
@@ -383,7 +396,19 @@ TEST_F(StockItemsTest, TheStockFiguresAnswerAsSinglesAndAFixedAssetStandsAlone) 
   EXPECT_EQ(asset->Parent(), "");
   EXPECT_EQ(asset->Sublevel(), 0);
   EXPECT_EQ(asset->FullName(), "Van");
-  EXPECT_EQ(asset->Children()->Count(), 0);
+  EXPECT_FALSE(asset->Children());
+  EXPECT_TRUE(com::Get(com::Variant(static_cast<com::IDispatch*>(asset.get())), "Children").IsNothing());
+
+  // Nothing to list under: a sub-item naming the asset as its parent, and renaming the asset,
+  // leave it without children.
+  Items::FixedAssetFields f;
+  f.AssetAccount = "Stock";
+  auto van = items()->AddFixedAsset("Van", f);
+  auto fitting = items()->AddServiceWithSalesOrPurchase("Fitting", "Van");
+  EXPECT_EQ(fitting->CollectionKey(), "Van:Fitting");
+  EXPECT_TRUE(items()->Rename(*van, "Truck"));
+  EXPECT_EQ(van->FullName(), "Truck");
+  EXPECT_FALSE(van->Children());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tandrel/items/ItemFixedAsset.h"
 
 #include "com/dispatch.h"
+#include "com/error.h"
 #include "tandrel/Conversions.h"
 #include "tandrel/Gates.h"
 #include "tandrel/LibraryState.h"
@@ -19,7 +20,11 @@ constexpr std::int32_t kErrNoPurchaseDate = static_cast<std::int32_t>(0x80040451
 constexpr std::int32_t kErrNoPurchaseDesc = static_cast<std::int32_t>(0x80040452u);
 }  // namespace
 
-ItemFixedAsset::ItemFixedAsset() : account_(com::MakeObject<qcListObjectRef>()) { account_->SetList(kListAccounts); }
+// It stands in no tree: its `Children` is no collection at all.
+ItemFixedAsset::ItemFixedAsset() : account_(com::MakeObject<qcListObjectRef>()) {
+  account_->SetList(kListAccounts);
+  HoldNoChildren();
+}
 
 void ItemFixedAsset::Touch() {
   if (state_ != qoObjectStateNew) state_ = qoObjectStateDirty;
@@ -92,9 +97,13 @@ bool ItemFixedAsset::ReadField(const std::string& name, const xml::Node& field) 
   else if (name == "AssetNumber") assetNumber_ = text;
   else if (name == "WarrantyExpDate") warrantyExpDate_ = XmlToDate(text);
   else if (name == "CostBasis") costBasis_ = XmlToSingle(text);
-  // Both year-end values read invariantly; an empty text is 0.
   else if (name == "YearEndAccumulatedDepreciation") yearEndDepreciation_ = XmlToCurrency(text);
-  else if (name == "YearEndBookValue") yearEndBookValue_ = XmlToCurrency(text);
+  // The book value takes the plain conversion: an empty text or a percentage is no amount and
+  // ends the read.
+  else if (name == "YearEndBookValue") {
+    if (!text.empty() && text.back() == '%') com::RaiseTypeMismatch("Tandrel");
+    yearEndBookValue_ = TextToCurrency(text);
+  }
   else if (name == "AssetAccountRef") account_->FromDom(field);
   else if (IsHierarchyField(name)) TraceUnknownField("ItemFixedAsset", "Unknown Field: " + name);  // it has none
   else return qcItem::ReadField(name, field);
@@ -140,7 +149,8 @@ void ItemFixedAsset::WriteBody(xmlBldr& b, bool modify) const {
   b.CreateDateElement("WarrantyExpDate", warrantyExpDate_, kV3);
   b.CreateElement2("Notes", notes_, modify, kV3);
   b.CreateElement2("AssetNumber", assetNumber_, modify, kV3);
-  b.CreateElement("CostBasis", AmountToXml(ToCurrency(costBasis_)), kV3);  // an amount, not a price
+  // The package types the cost basis as an amount (two decimals), so the price form is refused.
+  b.CreateElement("CostBasis", AmountToXml(ToCurrency(costBasis_)), kV3);
   b.CreateElement("YearEndAccumulatedDepreciation", AmountToXml(yearEndDepreciation_), kV3);
   b.CreateElement("YearEndBookValue", AmountToXml(yearEndBookValue_), kV3);
 }

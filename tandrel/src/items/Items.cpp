@@ -268,13 +268,17 @@ bool Items::Rename(qcListObject& Item, const std::string& NewName) {
   }
   // The parent lists the item under its new name, and the item its sub-items.
   if (!parent.empty() && ItemExists(com::Variant(parent))) {
-    auto children = qcList::Item(com::Variant(parent))->Children();
-    if (children->ItemExists(com::Variant(oldFull))) children->Remove(com::Variant(oldFull));
-    children->Add(newFull, ListType());
+    if (auto children = qcList::Item(com::Variant(parent))->Children()) {
+      if (children->ItemExists(com::Variant(oldFull))) children->Remove(com::Variant(oldFull));
+      children->Add(newFull, ListType());
+    }
   }
-  Item.Children()->Clear();
-  for (const auto& element : Elements())
-    if (element->Parent() == newFull) Item.Children()->Add(element->FullName(), ListType());
+  // A kind that holds no children (a fixed asset) has none to list.
+  if (const auto children = Item.Children()) {
+    children->Clear();
+    for (const auto& element : Elements())
+      if (element->Parent() == newFull) children->Add(element->FullName(), ListType());
+  }
   return true;
 }
 
