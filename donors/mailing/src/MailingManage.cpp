@@ -553,17 +553,6 @@ void MailingManage::DeleteMailingFieldDefinition(const Variant& id) {
   host::Execute("DELETE FROM donor_list_mailing_definitions WHERE id = " + host::Key(id.Deref()));
 }
 
-// ---- the runs' rows ----
-
-void MailingManage::RemoveOldRunRows() {
-  try {
-    SweepOldRunRows();
-  } catch (const com::ComError& e) {
-    // Nothing the user can do about it; a later sign-in tries again.
-    com::Call(com::Get(host::App(), "Shell"), "Trace", std::string("MAILING"), "Old run rows not removed: " + e.description());
-  }
-}
-
 // ---- the mail object ----
 
 void MailingManage::OpenMailingDialog(const Variant& Description) { ShowProgressDialog(Description); }

@@ -124,10 +124,6 @@ void MailingProcess::ReleaseRunData() {
     }
   };
   if (!customTable.empty()) drop("recipients table " + customTable, "DROP TABLE " + customTable), customTable.clear();
-  if (ownsRunRows && !listGuid.empty())
-    drop("rows in the conversion lists",
-         "DELETE FROM donor_mailing_lists WHERE FKListId IN (7, 8) AND ListGuid = " + host::Text(Variant(listGuid)));
-  ownsRunRows = false;
 }
 
 void MailingProcess::SetPreparer(bool sqlServer, Preparer preparer) { PreparerFor(sqlServer) = std::move(preparer); }

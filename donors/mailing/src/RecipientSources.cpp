@@ -6,7 +6,6 @@
 // gets their merge data at once, and a builder whose merge data failed gives no recipients.
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 
 #include "ContactHost.h"
 #include "Sources.h"
@@ -17,10 +16,8 @@
 #include "com/late.h"
 #include "mailing/MailingProcess.h"
 #include "procedures/ListItems.h"
-#include "procedures/clock.h"
 #include "procedures/common.h"
 #include "procedures/text.h"
-#include "procedures/win_functions.h"
 
 namespace donors::mailing {
 
@@ -40,14 +37,6 @@ void Breathe() {
 
 namespace {
 bool g_starting = false;
-
-// The local time `offsetDays` from now as 14 digits (yyyymmddhhmmss).
-std::string Stamp(double offsetDays) {
-  const com::DateParts p = com::PartsFromDate(benivo::clock::Now() + offsetDays);
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d%02d%02d%02d%02d%02d", p.year, p.month, p.day, p.hour, p.minute, p.second);
-  return text;
-}
 }  // namespace
 
 StartGuard::StartGuard() {
@@ -56,18 +45,6 @@ StartGuard::StartGuard() {
 }
 StartGuard::~StartGuard() {
   if (entered_) g_starting = false;
-}
-
-std::string NewRunGuid() {
-  const std::string stamp = Stamp(0);
-  return stamp + "-" + benivo::modWinFunctions::CreateGuidString();
-}
-
-void SweepOldRunRows() {
-  // A run's tag begins with its creation time as 14 digits; a day's age is a text comparison.
-  const std::string dayAgo = Stamp(-1);
-  host::Execute("DELETE FROM donor_mailing_lists WHERE FKListId IN (7, 8) AND ListGuid <> '' AND ListGuid < " +
-                host::Text(Variant(dayAgo + "-")) + " AND ListGuid >= '0'");
 }
 
 namespace {

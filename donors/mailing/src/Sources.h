@@ -31,12 +31,6 @@ class StartGuard {
   bool entered_ = false;
 };
 
-// A new list GUID for the rows one run writes: the creation time (local, 14 digits) and a GUID,
-// so that rows a run left behind can be told by their age.
-std::string NewRunGuid();
-// Removes the conversion lists' (7, 8) rows of runs older than a day (at sign-in).
-void SweepOldRunRows();
-
 // The members of a saved list under `ListGuid` ("" the list's own) as merge items; on a server
 // database with a page number, one page by display name and the list's row count.
 com::Variant GetMailingListContents(const com::Variant& ListContentType, const com::Variant& ListId,

@@ -15,8 +15,7 @@
 // - a conversion into the donation or pledge list runs only when the choice is the list's own
 //   type; a conversion of the recipients (and a smart-list job of GetDonorMailingProcess)
 //   takes only donors as the target, other targets are refused before any work;
-// - the previous job goes when a start begins (with its receipts lock and its run's rows), and
-//   the program's first start removes the rows of runs older than a day;
+// - the previous job goes when a start begins (with its receipts lock);
 // - a second start while one runs (the window's messages run page scripts) is refused.
 #include <algorithm>
 #include <cctype>
@@ -32,6 +31,7 @@
 #include "mailing/MailingProcess.h"
 #include "procedures/ListItems.h"
 #include "procedures/text.h"
+#include "procedures/win_functions.h"
 
 namespace donors::mailing {
 
@@ -163,7 +163,7 @@ struct Start {
   std::string content, listName, sourceName, listGuid;
   std::string noItems = "There are currently no items for this mailing.";
   Variant smartList, lock;
-  bool receipts = false, ownsRunRows = false;
+  bool receipts = false;
   std::vector<std::int32_t> receiptIds;
 };
 
@@ -218,9 +218,6 @@ Variant MailingManage::StartMailingProcess(const Variant& MailingFunction, const
     // Checked before anything is locked or written.
     if (reissue) s.receiptIds = ReissueIds(reissueText);
     ReleaseSessionJob();
-    // The first start of the program clears what runs left behind more than a day ago.
-    static bool swept = false;
-    if (!swept) swept = true, RemoveOldRunRows();
     s.haveId = Given(SourceId);
     if (s.haveId) s.sourceId = SourceId.Deref().ToInt32();
     s.listGuid = TextArg(ListGuid);
@@ -286,8 +283,8 @@ Variant MailingManage::StartMailingProcess(const Variant& MailingFunction, const
     Variant convertTo = Given(ConvertToType) ? ConvertToType.Deref() : Variant();
     auto intoList = [&](std::int32_t type) -> bool {
       if (s.source != mailSourceSmartList) return true;  // only a smart list has records to take over
-      s.listGuid = NewRunGuid();
-      s.ownsRunRows = true;
+      // The rows of this run stay in list 7 or 8 under its own tag, after the job too.
+      s.listGuid = benivo::modWinFunctions::CreateGuidString();
       if (type == contentDonations) {
         Variant declined(false);
         if (!Truthy(LoadDonationMailingListFromSmartList(s.smartList, Variant(std::int32_t{7}), Variant(false),
@@ -312,9 +309,6 @@ Variant MailingManage::StartMailingProcess(const Variant& MailingFunction, const
     };
     auto stop = [&] {
       CloseProgressDialog();
-      if (s.ownsRunRows && !s.listGuid.empty())
-        host::Execute("DELETE FROM donor_mailing_lists WHERE FKListId IN (7, 8) AND ListGuid = " +
-                      host::Text(Variant(s.listGuid)));
       return Variant::Nothing();
     };
     const bool prompt = Truthy(PromptForConversion);
@@ -357,8 +351,6 @@ Variant MailingManage::StartMailingProcess(const Variant& MailingFunction, const
     if (s.source != mailSourceMailingList) s.templateId = TemplateId(GetDefaultTemplate(Variant(s.content), Variant(true)));
     auto job = com::MakeObject<MailingProcess>();
     job->listGuid = s.listGuid;
-    job->ownsRunRows = s.ownsRunRows;
-    s.ownsRunRows = false;  // the job removes them from here on
     job->sourceId = s.sourceId;
     job->sourceType = s.source;
     if (reissue) job->name = s.sourceName = "Reissue Receipt";
@@ -428,14 +420,6 @@ Variant MailingManage::StartMailingProcess(const Variant& MailingFunction, const
     return Variant(job);
   } catch (const com::ComError& e) {
     CloseProgressDialog();
-    if (s.ownsRunRows && !s.listGuid.empty()) {
-      try {
-        host::Execute("DELETE FROM donor_mailing_lists WHERE FKListId IN (7, 8) AND ListGuid = " +
-                      host::Text(Variant(s.listGuid)));
-      } catch (const com::ComError&) {
-        // swept at a later sign-in
-      }
-    }
     host::ReportUnexpected(host::SourceMessage("StartMailingProcess", e));
     return Variant::Nothing();
   }

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <map>
 
+#include "ado/row_reader.h"
 #include "com/collection.h"
 #include "loopback_server.h"
 #include "com/enum.h"
@@ -1846,6 +1847,52 @@ TEST_F(RecipientsTest, EveryContentTypeFillsItsItems) {
 
   // The key tables are gone.
   EXPECT_TRUE(Reports().empty()) << Reports().front();
+}
+
+// The statements read straight: a payment whose gift has no fund, campaign, recurring profile,
+// fundraising event, team or fundraiser still gives its row (Null fund and campaign, the other
+// four empty), and a pledge of three payments is one row of their expected sum.
+TEST_F(RecipientsTest, TheStatementsKeepAPaymentWithoutItsCodesAndSumAPledge) {
+  const std::int32_t ada = InsertDonor({{"display", "'Byron, Ada'"}});
+  Sql("INSERT INTO donor_gifts (DonorId, pledge, acknowledged, notes) VALUES (" + std::to_string(ada) + ", 0, 0, '')");
+  const std::int32_t gift = Last("donor_gifts");
+  Sql("UPDATE donor_gifts SET FKcampaign = NULL WHERE id = " + std::to_string(gift));
+  Sql("INSERT INTO donor_gifts_payments (giftId, expectedAmount, actualAmount, receiptedAmount) VALUES (" +
+      std::to_string(gift) + ", 20, 20, 0)");
+  const std::int32_t payment = Last("donor_gifts_payments");
+  Sql("UPDATE donor_gifts_payments SET FKFund = NULL, FKRecurringProfileId = NULL, VaredIdadidEventId = NULL, "
+      "VaredIdadidTeamId = NULL, fundraiserid = NULL WHERE id = " + std::to_string(payment));
+  Sql("INSERT INTO donor_gifts (DonorId, pledge, acknowledged, notes) VALUES (" + std::to_string(ada) + ", " + True() +
+      ", 0, '')");
+  const std::int32_t pledge = Last("donor_gifts");
+  for (const char* amount : {"10", "15", "25"})
+    Sql("INSERT INTO donor_gifts_payments (giftId, expectedAmount, actualAmount, receiptedAmount) VALUES (" +
+        std::to_string(pledge) + ", " + amount + ", " + amount + ", 0)");
+  Sql("CREATE TABLE [keys24] (Id int)");
+  Sql("INSERT INTO [keys24] (Id) VALUES (" + std::to_string(payment) + ")");
+  RecipientContext context;
+  context.sqlServer = kServer;
+  {
+    ado::RowReader row(doc->Execute(RecipientStatement(2, "[keys24]", context)));
+    ASSERT_FALSE(row.AtEnd());
+    EXPECT_TRUE(row.Value("FundDisplay").IsNull()) << row.Value("FundDisplay").ToDisplayString();
+    EXPECT_TRUE(row.Value("CampaignDisplay").IsNull());
+    for (const char* empty : {"donationrecurringprofilename", "VaredIdadidEventName", "VaredIdadidTeamName",
+                              "VaredIdadidFundraiserName"})
+      EXPECT_EQ(row.Value(empty).ToDisplayString(), "") << empty;
+    row.MoveNext();
+    EXPECT_TRUE(row.AtEnd());
+  }
+  Sql("UPDATE [keys24] SET Id = " + std::to_string(pledge));
+  {
+    ado::RowReader row(doc->Execute(RecipientStatement(4, "[keys24]", context)));
+    ASSERT_FALSE(row.AtEnd());
+    EXPECT_EQ(row.Value("PledgeTotal").ToDouble(), 50.0);
+    EXPECT_EQ(row.Value("pledgeType").ToDisplayString(), "Fulfilled Pledge");
+    row.MoveNext();
+    EXPECT_TRUE(row.AtEnd());
+  }
+  Sql("DROP TABLE [keys24]");
 }
 
 // The progress window and the key table: an empty list opens neither, a hidden window is

@@ -88,6 +88,12 @@ TEST_F(MergeItemsTest, APaymentIsDescribedByItsTypesFieldCodes) {
   PaymentTypeFields known;
   for (const auto& c : cases) EXPECT_EQ(GetPaymentDescription(Row(c.row), known), c.description) << c.what;
   EXPECT_EQ(typeReads, 6) << "each payment type is read once a run";
+  // A check: its number and date, or either alone; the date in the user's short form.
+  types[7] = {5};
+  ado::RowReader& both = Row({{"PaymentTypeId", "7"}, {"CheckNumber", "'501'"}, {"CheckDate", "#3/5/2024#"}});
+  const std::string day = both.Value("CheckDate").ToString();
+  EXPECT_EQ(GetPaymentDescription(both, known), "Check 501 on " + day);
+  EXPECT_EQ(GetPaymentDescription(Row({{"PaymentTypeId", "7"}, {"CheckDate", "#3/5/2024#"}}), known), "Check on " + day);
   // A payment type that is gone is an error to the caller.
   EXPECT_THROW(GetPaymentDescription(Row({{"PaymentTypeId", "77"}, {"creditcardtypedescription", "'Visa'"}}), known),
                com::ComError);

@@ -17,6 +17,7 @@
 #include "com/enum.h"
 #include "ado/row_reader.h"
 #include "com/late.h"
+#include "com/strings.h"
 #include "mailing/MailingProcess.h"
 #include "mailing_fixture.h"
 #include "procedures/ListItems.h"
@@ -335,8 +336,9 @@ TEST_F(StartTest, AConvertedListOfAnotherContentTypeFailsItsRead) {
 }
 
 // A donations smart list taken over into list 7 writes its received payments under the run's
-// own tag, asks once about the unreceived one, and the rows go with the job.
-TEST_F(StartTest, ADonationsListGoesIntoTheConversionListForTheJobsLifeOnly) {
+// own tag and asks once about the unreceived one; the rows stay under their tag, after a stop,
+// after the job and beside another run's.
+TEST_F(StartTest, ADonationsListGoesIntoTheConversionListUnderItsRunsTag) {
   shell->promptAnswers = {7};  // no: do not go on without the unreceived payment
   EXPECT_TRUE(Start(1, Variant(1), Variant(51), Variant(2)).IsNothing());
   EXPECT_EQ(shell->prompts.size(), 1u);
@@ -349,25 +351,27 @@ TEST_F(StartTest, ADonationsListGoesIntoTheConversionListForTheJobsLifeOnly) {
   EXPECT_EQ(job->sourceId, 7);
   EXPECT_FALSE(job->listGuid.empty());
   EXPECT_EQ(Count("donor_mailing_lists WHERE FKListId = 7 AND ListGuid = '" + job->listGuid + "'"), "3");
-  // A second run writes under a tag of its own; the first job's rows go when it is replaced.
+  EXPECT_EQ(ItemIds(*job), (std::vector<std::string>{std::to_string(p1), std::to_string(p2), std::to_string(p3)}));
+  // A second run writes under a tag of its own and reads only its own rows; the first run's
+  // rows stay when its job is replaced and when the session lets the second go.
   const std::string first = job->listGuid;
   shell->promptAnswers = {6};
   MailingProcess* second = Job(Start(1, Variant(1), Variant(51), Variant(2)));
   ASSERT_NE(second, nullptr);
   EXPECT_NE(second->listGuid, first);
-  EXPECT_EQ(Count("donor_mailing_lists WHERE FKListId = 7 AND ListGuid = '" + first + "'"), "0");
-  EXPECT_EQ(Count("donor_mailing_lists WHERE FKListId = 7 AND ListGuid = '" + second->listGuid + "'"), "3");
+  EXPECT_EQ(com::Get(second->Items(), "Count").ToInt32(), 3);
+  const std::string last = second->listGuid;
   session->values.clear();
-  EXPECT_EQ(Count("donor_mailing_lists WHERE FKListId = 7"), "0");
+  for (const std::string& tag : {first, last})
+    EXPECT_EQ(Count("donor_mailing_lists WHERE FKListId = 7 AND ListGuid = '" + tag + "'"), "3") << tag;
 
-  // Rows of runs older than a day go; a run of now, a caller's own tag and the list's own stay.
-  for (const char* tag : {"20000101120000-OLD", "{CALLER-TAG}", ""})
-    Sql("INSERT INTO donor_mailing_lists (FKListId, FKContentId, ListGuid) VALUES (7, " + std::to_string(p1) + ", '" + tag + "')");
-  Sql("INSERT INTO donor_mailing_lists (FKListId, FKContentId, ListGuid) VALUES (8, " + std::to_string(p1) + ", '" +
-      NewRunGuid() + "')");
-  mailing->RemoveOldRunRows();
-  EXPECT_EQ(Count("donor_mailing_lists WHERE FKListId IN (7, 8)"), "3");
-  EXPECT_EQ(Count("donor_mailing_lists WHERE ListGuid = '20000101120000-OLD'"), "0");
+  // A start that stops after the rows were written (its recipients' merge data fail) leaves
+  // them too.
+  Sql("DROP TABLE donor_ext_aggregates");
+  shell->promptAnswers = {6};
+  EXPECT_TRUE(Start(1, Variant(1), Variant(51), Variant(2)).IsNothing());
+  EXPECT_FALSE(shell->errors.empty());
+  EXPECT_EQ(Count("donor_mailing_lists WHERE FKListId = 7"), "9");
 }
 
 // A pledges smart list mailed as pledges goes into list 8 under the field the pledges' list type
@@ -822,6 +826,53 @@ TEST_F(StartTest, ReceiptAndHonorariumSelectionsTakeOneConditionOnly) {
   Sql("UPDATE donor_gifts SET FKhonorarium = 4 WHERE id = " + std::to_string(giftA));
   EXPECT_EQ(ids(mailing->GetHonorariumDonations(4, false)), (std::vector<std::string>{std::to_string(p1), std::to_string(p2)}));
   EXPECT_EQ(ids(mailing->GetHonorariumDonations(4, true)), std::vector<std::string>{"2"});
+}
+
+// An honorarium's payments come from the oldest received to the newest, in the columns and
+// order the letters read them; a payment not received yet, one of a deleted gift and one of
+// another honorarium are left out. Nothing due for a receipt is one row with a count of 0.
+TEST_F(StartTest, AnHonorariumsPaymentsGoFromTheOldestReceivedInTheirColumns) {
+  auto date = [&](const char* iso) { return kServer ? "'" + std::string(iso) + "'" : "#" + std::string(iso) + "#"; };
+  auto pay = [&](std::int32_t gift, const std::string& actual) {
+    Sql("INSERT INTO donor_gifts_payments (giftId, actualDate, actualAmount, expectedAmount, receiptedAmount, receipt, "
+        "receiptNumber) VALUES (" + std::to_string(gift) + ", " + actual + ", 40, 40, 0, 0, 0)");
+    return Scalar("SELECT MAX(id) FROM donor_gifts_payments").ToDisplayString();
+  };
+  const std::int32_t honoured = Gift(ada), gone = Gift(bo), other = Gift(bo);
+  Sql("UPDATE donor_gifts SET FKhonorarium = 9 WHERE id IN (" + std::to_string(honoured) + ", " + std::to_string(gone) + ")");
+  Sql("UPDATE donor_gifts SET FKhonorarium = 10, notes = 'elsewhere' WHERE id = " + std::to_string(other));
+  Sql("UPDATE donor_gifts SET deleted = " + True() + " WHERE id = " + std::to_string(gone));
+  const std::string may = pay(honoured, date("2024-05-01")), january = pay(honoured, date("2024-01-15"));
+  pay(honoured, "NULL");
+  const std::string march = pay(honoured, date("2024-03-01"));
+  pay(gone, date("2024-02-01"));
+  pay(other, date("2024-02-01"));
+
+  ado::RowReader rows(mailing->GetHonorariumDonations(9, false));
+  std::vector<std::string> names;
+  const Variant fields = com::Get(rows.recordset(), "Fields");
+  for (std::int32_t i = 0; i < com::Get(fields, "Count").ToInt32(); ++i)
+    names.push_back(com::ToLower(com::Get(com::Call(fields, "Item", i), "Name").ToString()));
+  EXPECT_EQ(names, (std::vector<std::string>{"paymentid", "actualdate", "actualamount", "expecteddate", "expectedamount",
+                                             "donationtotal", "receiptedamount", "donationnote", "donorname",
+                                             "donoraddresseeformal", "donoraddresseeinformal", "address1", "address2",
+                                             "city", "state", "zip", "country"}));
+  std::vector<std::string> ids;
+  for (; !rows.AtEnd(); rows.MoveNext()) {
+    ids.push_back(rows.Value("PaymentId").ToDisplayString());
+    EXPECT_EQ(rows.Value("DonorName").ToDisplayString(), "Ada Byron");
+  }
+  EXPECT_EQ(ids, (std::vector<std::string>{january, march, may}));
+  ado::RowReader count(mailing->GetHonorariumDonations(9, true));
+  EXPECT_EQ(count.Value("donationHonorariumCount").ToInt32(), 3);
+
+  Sql("UPDATE donor_gifts_payments SET receiptNumber = 5");
+  ado::RowReader none(mailing->GetDonationReceipts(true));
+  ASSERT_FALSE(none.AtEnd());
+  EXPECT_EQ(none.Value("donationReceiptCount").ToInt32(), 0);
+  none.MoveNext();
+  EXPECT_TRUE(none.AtEnd());
+  EXPECT_TRUE(shell->errors.empty());
 }
 
 // The payments waiting for a receipt, their ids and their count, are exactly those a statement

@@ -69,7 +69,11 @@ void RemoveDeletedDonors(bool showProgress) {
                      com::Variant("Please be patient while Benivo updates Events for deleted donors. The process should "
                                   "probably only take a few minutes."));
   constexpr const char* kProgressText = "Performing Events Update...";
-  if (progress) progress->Report(-1, 0, kProgressText);  // busy while the set-wide statements run
+  if (progress) {
+    // The window's page gets its turn before it is told anything.
+    com::Call(com::Get(modkit::App(), "Shell"), "DoEvents");
+    progress->Report(-1, 0, kProgressText);  // busy while the set-wide statements run
+  }
   const std::int32_t count = static_cast<std::int32_t>(ids.size());
   if (!modkit::IsAllowed("events/edit")) {
     // Each donor goes through the events manager's own removal, which tells this user of every

@@ -5,6 +5,8 @@
 // exists reset by nobody, and a user without events/edit losing only what the removal may take.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "com/collection.h"
 #include "fixture.h"
 #include "integration/CodeReferences.h"
@@ -170,6 +172,16 @@ TEST_F(Cleanup, AThousandDonorsShowTheProgressWindowWhichClosesAfterward) {
   EXPECT_EQ(steps[1], "App.shell.dialog.document.script.setprogress(1, 1000, Performing Events Update...)");
   EXPECT_EQ(steps[1000], "App.shell.dialog.document.script.setprogress(1000, 1000, Performing Events Update...)");
   EXPECT_EQ(steps.back(), "App.shell.dialog.document.script.setprogress(100, 100, Performing Events Update...)");
+  // The window opens, the host breathes, then the first step, and the host breathes again.
+  std::vector<std::string> order;
+  for (const std::string& line : app->Log())
+    for (const char* what : {"App.modules.events.showdialog(", "App.shell.doevents(", "App.shell.dialog.document.script.setprogress("})
+      if (line.rfind(what, 0) == 0) order.push_back(what);
+  const auto shown = std::find(order.begin(), order.end(), "App.modules.events.showdialog(");
+  ASSERT_GE(order.end() - shown, 4);
+  EXPECT_EQ(std::vector<std::string>(shown, shown + 4),
+            (std::vector<std::string>{"App.modules.events.showdialog(", "App.shell.doevents(",
+                                      "App.shell.dialog.document.script.setprogress(", "App.shell.doevents("}));
   const auto closes = app->Calls("App.shell.dialog.close(");
   EXPECT_EQ(closes.size(), 1u) << ::testing::PrintToString(app->Calls("App.shell.dialog"));
   EXPECT_EQ(app->Child("Shell")->Child("Dialog")->Stored("WaitForClose").ToBool(), true) << "set back";

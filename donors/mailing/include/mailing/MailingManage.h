@@ -145,8 +145,6 @@ class MailingManage : public com::Object {
   com::Variant LoadDonationMailingListFromSmartList(const com::Variant& SmartList, const com::Variant& MailingListId,
                                                     const com::Variant& CloseDialogOnExit, com::Variant& Canceled,
                                                     const com::Variant& ListGuid);
-  // Removes the rows mailing runs left in the conversion lists (7, 8) more than a day ago.
-  void RemoveOldRunRows();
   com::Variant SaveMailingFieldDefinition(const com::Variant& Definition);
   void UpdateMailingFieldDefinition(const com::Variant& id, const com::Variant& Definition);
   std::string GetMailingFieldDefinition(com::Variant& id);

@@ -86,12 +86,11 @@ class MailingProcess : public com::Object {
   void SetPrepared(bool v) { prepared_ = v; }
   void SetMailingLock(const com::Variant& lock) { lock_ = lock.Deref(); }
   bool HoldsLock() const { return lock_.IsObject() && !lock_.IsNothing(); }
-  // What a start made for this job alone: the table of a converted smart list's donors (read
-  // once by the recipients' builder, which empties the name) and the run's rows of the
-  // conversion lists 7 and 8 under `listGuid`. Both go when the job goes; failures to drop
-  // them are traced, never raised.
+  // The table of a converted smart list's donors, made by a start for this job alone (read
+  // once by the recipients' builder, which empties the name). It goes when the job goes; a
+  // failure to drop it is traced, never raised. The run's rows of the conversion lists 7 and 8
+  // under `listGuid` stay.
   std::string customTable;
-  bool ownsRunRows = false;
   void ReleaseRunData();
   com::Variant Items();
   void SetItems(const com::Variant& items);

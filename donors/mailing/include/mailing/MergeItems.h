@@ -5,8 +5,10 @@
 // words and the delivery point digits of an address.
 //
 // Where this differs from a plain reading of its design, on purpose:
-// - a card number shows its last four characters only; a payment without a payment type (or
-//   one that does not exist) gives no description lines; payment types are read once a run;
+// - a card number shows its last four characters only: the text says "ending in", and a
+//   letter or e-mail never carries a whole card number; a payment without a payment type gives
+//   no description lines (one whose type does not exist fails); payment types are read once a
+//   run;
 // - a Null value in a lookup query's placeholder becomes NULL, a Null lookup cell the empty text;
 // - a delivery point that is not digits gives no digits ("") instead of failing the caller.
 #pragma once
