@@ -328,11 +328,6 @@ bool GrantsManage::DeleteGrant(const Variant& GrantId, const Variant& DeleteAsso
       com::Call(modkit::Shell(), "ErrorUnexpected",
                 "Could not delete grant because grant id is not valid (grantid=" + std::to_string(id) + ")");
     const bool associations = Given(DeleteAssociations, false);
-    // Deleting the gifts is the donations module's right: checked before anything starts.
-    if (associations && !modkit::IsAllowed("donations/delete")) {
-      modkit::NotAuthorized("delete donations");
-      return false;
-    }
     const Variant lock = kit::TakeLock("grant", id);
     if (lock.IsEmpty()) return false;
     // A grant object that names no stored grant is not deleted: its history would tell of a delete

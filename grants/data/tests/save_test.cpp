@@ -249,9 +249,15 @@ TEST_F(SaveTest, AFailingPartOfTheDeleteCommitsNothingAndKeepsTheFiles) {
 TEST_F(SaveTest, DeleteRefusalsAndInvalidIds) {
   const std::int32_t grant = InsertGrant(donor, "Mural");
   Variant none = com::Missing();
+  // Without the right to delete donations the donations module refuses the grant's gift, and
+  // the delete is taken back whole.
+  const std::int32_t gift = InsertGift(grant, donor, false, 10, kMarch5, 0);
   refused.insert("donations/delete");
   EXPECT_FALSE(manage->DeleteGrant(Variant(grant), Variant(true), none));
   EXPECT_EQ(Count("donor_grants"), "1");
+  EXPECT_EQ(Count("donor_gifts", "FKGrantId = " + std::to_string(grant) + " AND Id = " + std::to_string(gift)), "1");
+  ASSERT_EQ(unexpected.size(), 1u);
+  EXPECT_EQ(unexpected[0].rfind("Grant could not be deleted (grant=" + std::to_string(grant) + ", err=", 0), 0u);
   refused = {"grants/delete"};
   EXPECT_FALSE(manage->DeleteGrant(Variant(grant), Variant(false), none));
   EXPECT_EQ(boxes.back(), "Based on your current security settings, you are not authorized to delete a grant.  Contact "
