@@ -118,7 +118,7 @@ std::string UpdateSql(const cGrant& g) {
 
 // Runs `write` in one transaction of the document. A failure is reported under `member` and
 // answers False with nothing written; once stored, a second save edits the row rather than
-// inserting it again.
+// inserting it again. The grant stays as dirty as it was: saved again, it is written again.
 bool SavedInOneTransaction(cGrant& g, const char* member, const std::function<void(const Variant&)>& write) {
   try {
     const Variant doc = kit::Document();
@@ -130,7 +130,6 @@ bool SavedInOneTransaction(cGrant& g, const char* member, const std::function<vo
     return false;
   }
   g.SetIsNew(Variant(false));
-  g.SetIsDirty(Variant(false));
   return true;
 }
 
