@@ -80,6 +80,7 @@ void GroupHandlerBase::Reset() {
   auto& state = State();
   state.groups = com::MakeObject<com::Collection>();
   state.groupsLoaded = false;
+  state.groupsDsn.clear();  // an empty cache was read from no destination
 }
 
 void GroupHandlerBase::Load(const std::string& destination, const std::string& table, const std::string& field,
@@ -88,7 +89,9 @@ void GroupHandlerBase::Load(const std::string& destination, const std::string& t
   state.groupsLoaded = false;
   DestinationConnection cn(context, destination);
   auto rs = cn.Query("SELECT " + field + ",description, id FROM " + table);
-  Groups()->Clear();  // a cache read from another destination keeps none of its ids
+  // A cache read from another destination keeps none of its ids; groups a caller added before
+  // the first read stay, and the rows read give them their ids.
+  if (!state.groupsDsn.empty() && state.groupsDsn != destination) Groups()->Clear();
   for (; !rs->EOF_(); rs->MoveNext()) {
     auto fields = rs->GetFields();
     const com::Variant name = fields->Item(com::Variant(std::int32_t{0}))->Value();

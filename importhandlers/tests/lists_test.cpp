@@ -113,6 +113,21 @@ TEST_F(CodeListHandlerTest, AnUnsavedCachedGroupIsCreatedAsTheCacheNamesIt) {
   EXPECT_EQ(com::Get(handler->Item(Variant("ANNUAL")), "GroupId").ToInt32(), 2) << "saved now";
 }
 
+// Groups a caller adds before the first transfer value stay in the cache when the list is read:
+// a stored one takes its row's id, an unsaved one is created with the caller's description.
+TEST_F(CodeListHandlerTest, GroupsAddedBeforeTheFirstReadStayInTheCache) {
+  auto handler = TransferringGroupHandler();
+  handler->Add("board", "added first", 0);
+  handler->Add("Annual", "yearly givers", 0);
+  const Variant ctx = Context(out);
+  EXPECT_EQ(Value(*handler, ctx, SourceOn(1), "custom::groups::DONORS::x::TEXT", "GRP").ToInt32(), 1);
+  EXPECT_EQ(Value(*handler, ctx, SourceOn(2), "custom::groups::DONORS::x::TEXT", "RECEIPT").ToInt32(), 2);
+  EXPECT_EQ(Rows(out, "SELECT [value], description FROM donor_list_group WHERE id = 2"),
+            (std::vector<std::string>{"Annual|yearly givers"}));
+  EXPECT_EQ(handler->Count(), 2);
+  EXPECT_EQ(com::Get(handler->Item(Variant("Board")), "GroupDescription").ToString(), "the board") << "read from its row";
+}
+
 TEST_F(CodeListHandlerTest, GroupHandlersOutsideTransferTouchNothingAndAShortTextFails) {
   auto handler = com::MakeObject<cGroupHandler>();
   Variant node;

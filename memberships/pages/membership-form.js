@@ -29,7 +29,9 @@ function membershipForm(box, m, renewing) {
   form.programChanged = guarded(function (keep) {
     levels = programId() ? itemsOf(mships().LevelManage.GetMembershipProgramLevels(programId(), false)) : [];
     if (keep === true && m.FKMembershipLevel && !levels.some(function (l) { return Number(l.Id) === Number(m.FKMembershipLevel); })) {
-      var held = mships().LevelManage.GetMembershipLevel(m.FKMembershipLevel);
+      // A level deleted since fails its read and is not offered.
+      var held = null;
+      try { held = mships().LevelManage.GetMembershipLevel(m.FKMembershipLevel); } catch (e) { held = null; }
       if (held && Number(held.FKProgram) === programId()) levels.push(held);
     }
     fillSelect(byId('level'), [[0, levels.length ? '(choose a level)' : '(the program has no levels)']].concat(

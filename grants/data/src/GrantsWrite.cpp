@@ -118,7 +118,7 @@ std::string UpdateSql(const cGrant& g) {
 
 // Runs `write` in one transaction of the document. A failure is reported under `member` and
 // answers False with nothing written; once stored, a second save edits the row rather than
-// inserting it again.
+// inserting it again. The grant stays as dirty as it was: saved again, it is written again.
 bool SavedInOneTransaction(cGrant& g, const char* member, const std::function<void(const Variant&)>& write) {
   try {
     const Variant doc = kit::Document();
@@ -130,7 +130,6 @@ bool SavedInOneTransaction(cGrant& g, const char* member, const std::function<vo
     return false;
   }
   g.SetIsNew(Variant(false));
-  g.SetIsDirty(Variant(false));
   return true;
 }
 
@@ -328,11 +327,6 @@ bool GrantsManage::DeleteGrant(const Variant& GrantId, const Variant& DeleteAsso
       com::Call(modkit::Shell(), "ErrorUnexpected",
                 "Could not delete grant because grant id is not valid (grantid=" + std::to_string(id) + ")");
     const bool associations = Given(DeleteAssociations, false);
-    // Deleting the gifts is the donations module's right: checked before anything starts.
-    if (associations && !modkit::IsAllowed("donations/delete")) {
-      modkit::NotAuthorized("delete donations");
-      return false;
-    }
     const Variant lock = kit::TakeLock("grant", id);
     if (lock.IsEmpty()) return false;
     // A grant object that names no stored grant is not deleted: its history would tell of a delete

@@ -114,7 +114,8 @@ class GrantsDb : public events::testing::EventsDb {
     });
     modules->Child("Donation")->Child("Donations")->On("Delete", [this](std::span<Variant> a) {
       const std::int32_t id = a[0].Deref().ToInt32();
-      if (refusedGifts.count(id)) return Variant(false);
+      // The donations module checks its own right to delete, as it does for every caller.
+      if (refusedGifts.count(id) || refused.count("donations/delete")) return Variant(false);
       Sql("DELETE FROM donor_gifts WHERE Id = " + std::to_string(id));
       return Variant(true);
     });

@@ -137,11 +137,17 @@ TEST_F(SaveTest, InsertThenEditWriteTheRowAndTheirHistory) {
   ASSERT_TRUE(manage->UpdateGrant(g, Variant(true), Variant(false)));  // edits, not a second insert
   EXPECT_EQ(Count("donor_grants"), "1");
   EXPECT_EQ(std::stod(Text("SELECT requestedAmount FROM donor_grants")), 750);
+  // The save leaves the grant dirty: saved once more untouched, its row is written again.
+  EXPECT_TRUE(G(g).IsDirty());
+  Sql("UPDATE donor_grants SET LastUpdateUser = 0");
+  ASSERT_TRUE(manage->UpdateGrant(g, Variant(true), Variant(false)));
+  EXPECT_EQ(Text("SELECT LastUpdateUser FROM donor_grants"), "7");
   const auto history = Rows("SELECT [Source], [Group], [Action], Target, Description FROM history ORDER BY Id");
   const std::string entities = std::to_string(id) + ":11 " + std::to_string(donor) + ":1 ";
-  ASSERT_EQ(history.size(), 2u);
+  ASSERT_EQ(history.size(), 3u);
   EXPECT_EQ(history[0], (std::vector<std::string>{"2", "9", "1", "15", "Added grant \"O'Hara mural\" | " + entities}));
   EXPECT_EQ(history[1], (std::vector<std::string>{"2", "9", "2", "15", "Edited grant \"O'Hara mural\" | " + entities}));
+  EXPECT_EQ(history[2], history[1]);
 }
 
 // A grant read back counts as changed: saving it untouched writes its row with its update stamp
@@ -249,9 +255,15 @@ TEST_F(SaveTest, AFailingPartOfTheDeleteCommitsNothingAndKeepsTheFiles) {
 TEST_F(SaveTest, DeleteRefusalsAndInvalidIds) {
   const std::int32_t grant = InsertGrant(donor, "Mural");
   Variant none = com::Missing();
+  // Without the right to delete donations the donations module refuses the grant's gift, and
+  // the delete is taken back whole.
+  const std::int32_t gift = InsertGift(grant, donor, false, 10, kMarch5, 0);
   refused.insert("donations/delete");
   EXPECT_FALSE(manage->DeleteGrant(Variant(grant), Variant(true), none));
   EXPECT_EQ(Count("donor_grants"), "1");
+  EXPECT_EQ(Count("donor_gifts", "FKGrantId = " + std::to_string(grant) + " AND Id = " + std::to_string(gift)), "1");
+  ASSERT_EQ(unexpected.size(), 1u);
+  EXPECT_EQ(unexpected[0].rfind("Grant could not be deleted (grant=" + std::to_string(grant) + ", err=", 0), 0u);
   refused = {"grants/delete"};
   EXPECT_FALSE(manage->DeleteGrant(Variant(grant), Variant(false), none));
   EXPECT_EQ(boxes.back(), "Based on your current security settings, you are not authorized to delete a grant.  Contact "

@@ -1,6 +1,7 @@
 // The memberships managers' host calls (see Access.h).
 #include "Access.h"
 
+#include "ado/constants.h"
 #include "procedures/common.h"
 
 namespace memberships::detail {
@@ -21,6 +22,12 @@ std::string DonorDisplay(std::int32_t donorId) {
 bool DonorExists(std::int32_t donorId) {
   const com::Variant donor = SmallDonor(donorId);
   return donor.IsObject() && !donor.IsNothing();
+}
+
+void RaiseNoCurrentRecord() {
+  throw com::ComError(ado::adErrNoCurrentRecord, "ADODB.Recordset",
+                      "Either BOF or EOF is True, or the current record has been deleted. Requested operation "
+                      "requires a current record.");
 }
 
 void ReportItemSaveFailure(const com::ComError& error, const std::string& name) {

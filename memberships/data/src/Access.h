@@ -22,6 +22,9 @@ std::string DonorDisplay(std::int32_t donorId);
 // Whether the donors module answers a record for the donor.
 bool DonorExists(std::int32_t donorId);
 
+// The data layer's error for a row read that finds none (3021, no current record).
+[[noreturn]] void RaiseNoCurrentRecord();
+
 // A list item (a program, a level, an entry of a list) that could not be saved: a name another
 // item has is told in a box ("Duplicate Name"), any other failure reported as unexpected.
 void ReportItemSaveFailure(const com::ComError& error, const std::string& name);

@@ -52,8 +52,10 @@ com::ComPtr<cLevel> LevelManage::Find(std::int32_t id) {
 }
 
 Variant LevelManage::GetMembershipLevel(const Variant& LevelId) {
-  auto level = Find(LevelId.Deref().ToInt32());
-  return level ? Variant(level.get()) : Variant::Nothing();
+  // The row is read as it stands: an id without a row fails as a read past the end of the data.
+  auto list = Load("SELECT * FROM donor_list_membership_levels WHERE Id = " + Sql(LevelId, kNumber));
+  if (list->Count() == 0) RaiseNoCurrentRecord();
+  return list->View().front();
 }
 
 Variant LevelManage::GetMembershipLevels(const Variant& IncludeHidden_) {
@@ -69,7 +71,6 @@ Variant LevelManage::GetMembershipProgramLevels(const Variant& ProgramId, const 
 }
 
 bool LevelManage::Save(cLevel& level, Unit& unit) {
-  com::ComPtr<cLevel> held(&level);
   // The start code is kept as text and stored as its number.
   const std::string startText = benivo::TrimBlanks(level.Text("Start"));
   const std::string start = Sql(Variant(startText.empty() ? std::int32_t{0} : Variant(startText).ToInt32()), kNumber);
@@ -94,10 +95,7 @@ bool LevelManage::Save(cLevel& level, Unit& unit) {
     return false;
   }
   WriteBenefits(level);
-  unit.AfterCommit([held] {
-    held->SetIsNew(Variant(false));
-    held->SetIsDirty(Variant(false));
-  });
+  // The level keeps its flags: a caller that saves it again reads it back first.
   return true;
 }
 
@@ -107,15 +105,14 @@ void LevelManage::Remove(std::int32_t id) {
 }
 
 bool LevelManage::UpdateMembershipLevel(const Variant& MembershipLevel) {
-  cLevel* level = nullptr;
+  auto& level = As<cLevel>(MembershipLevel, "LevelManage");  // no level: the caller's error
   try {
-    level = &As<cLevel>(MembershipLevel, "LevelManage");
     Unit unit;
-    const bool saved = Save(*level, unit);
+    const bool saved = Save(level, unit);
     unit.Commit();
     return saved;
   } catch (const com::ComError& e) {
-    ReportItemSaveFailure(e, level ? level->Text("Name") : std::string());
+    ReportItemSaveFailure(e, level.Text("Name"));
     return false;
   }
 }

@@ -2,7 +2,6 @@
 #include "memberships/ProgramManage.h"
 
 #include "Access.h"
-#include "ado/constants.h"
 #include "memberships/LevelManage.h"
 #include "memberships/Levels.h"
 
@@ -125,10 +124,7 @@ bool ProgramManage::DeleteMembershipProgram(const Variant& MembershipProgram) {
   // The program is read again first: one whose row is gone fails that read, the error goes to
   // the caller and nothing is deleted; a failure after it is told under the program's name.
   const auto stored = Find(id);
-  if (!stored)
-    throw com::ComError(ado::adErrNoCurrentRecord, "ADODB.Recordset",
-                        "Either BOF or EOF is True, or the current record has been deleted. Requested operation "
-                        "requires a current record.");
+  if (!stored) RaiseNoCurrentRecord();
   try {
     Unit unit;
     Remove(id);

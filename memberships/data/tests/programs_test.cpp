@@ -195,7 +195,52 @@ TEST_F(ProgramsTest, ListsLeaveOutHiddenProgramsAndProgramsWithoutLevels) {
             (std::vector<std::string>{"Annual", "Empty", "Hidden"}));
   (void)empty;
   EXPECT_TRUE(programs->GetMembershipProgram(Variant(std::int32_t{999})).IsNothing());
-  EXPECT_TRUE(levels->GetMembershipLevel(Variant(std::int32_t{999})).IsNothing());
+}
+
+// One level is read as its row stands: an id without a row fails as a read past the end of the
+// data, and no level comes back.
+TEST_F(ProgramsTest, ALevelWithoutARowFailsItsRead) {
+  const std::int32_t gold = Level(Program("Annual"), "Gold", 1, 4);
+  EXPECT_EQ(com::Get(levels->GetMembershipLevel(Variant(gold)), "Name").ToString(), "Gold");
+  for (const Variant& id : {Variant(std::int32_t{999}), Variant(std::int32_t{0}), Variant(std::to_string(gold + 1))}) {
+    SCOPED_TRACE(id.ToDisplayString());
+    try {
+      levels->GetMembershipLevel(id);
+      ADD_FAILURE() << "a level without a row was read";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(e.hr(), ado::adErrNoCurrentRecord);
+    }
+  }
+  EXPECT_TRUE(unexpected.empty());
+}
+
+// A level's save leaves its IsNew and IsDirty as they were: a new one holds its new id and is
+// still new (saved again, it is inserted again), a changed one stays dirty. Anything but a level
+// goes to the caller, unreported.
+TEST_F(ProgramsTest, ALevelsSaveKeepsItsFlags) {
+  const std::int32_t program = Program("Annual");
+  Variant level = levels->GetNewMembershipLevel();
+  com::Put(level, "Name", Variant("Gold"));
+  com::Put(level, "FKProgram", Variant(program));
+  ASSERT_TRUE(levels->UpdateMembershipLevel(level));
+  const std::int32_t id = com::Get(level, "Id").ToInt32();
+  EXPECT_EQ(Text("SELECT MAX(Id) FROM donor_list_membership_levels"), std::to_string(id));
+  EXPECT_TRUE(com::Get(level, "IsNew").ToBool());
+  EXPECT_TRUE(com::Get(level, "IsDirty").ToBool()) << "its name was written";
+  ASSERT_TRUE(levels->UpdateMembershipLevel(level));
+  EXPECT_EQ(Count("donor_list_membership_levels", "[Value] = 'Gold'"), "2");
+  EXPECT_GT(com::Get(level, "Id").ToInt32(), id);
+
+  Variant stored = levels->GetMembershipLevel(Variant(id));
+  com::Put(stored, "Dues", Variant(25.0));
+  ASSERT_TRUE(levels->UpdateMembershipLevel(stored));
+  EXPECT_TRUE(com::Get(stored, "IsDirty").ToBool());
+  EXPECT_FALSE(com::Get(stored, "IsNew").ToBool());
+  EXPECT_EQ(Count("donor_list_membership_levels", "Dues = 25"), "1");
+
+  EXPECT_THROW(levels->UpdateMembershipLevel(programs->GetNewMembershipProgram()), com::ComError);
+  EXPECT_THROW(levels->UpdateMembershipLevel(Variant(std::int32_t{3})), com::ComError);
+  EXPECT_TRUE(unexpected.empty()) << unexpected.front();
 }
 
 // A new program is stored as not the default and with its name trimmed; levels that are all
