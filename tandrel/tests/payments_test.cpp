@@ -274,6 +274,8 @@ TEST_F(PaymentsTest, ADepositDropsItsTrailingEmptyLinesAndNeedsOne) {
       {"only zero lines", {{"", "Bank", 0}, {"", "Bank", 0}}, 0, {0x800407E6u}, "DepositLines"},
       {"a line with neither payment nor account", {{"", "Bank", 0}, {"", "", 0}, {"", "Bank", 0}}, 2,
        {0x800403F3u}, "2"},
+      // The package deposits a payment line's own payment: it stays without an amount of its own.
+      {"a payment line last, without an amount", {{"", "Bank", 10}, {"P1", "", 0}}, 2, {}, ""},
   };
   for (const auto& c : cases) {
     auto deposit = com::MakeObject<Deposit>();
@@ -290,6 +292,24 @@ TEST_F(PaymentsTest, ADepositDropsItsTrailingEmptyLinesAndNeedsOne) {
   deposit->DepositLines()->Add({}, {}, "Bank", Money(5));
   EXPECT_TRUE(deposit->Validate());
   EXPECT_EQ(deposit->Total(), Money(15));
+}
+
+// The total follows the lines' amount changes, additions and removals only: an amount given as
+// text, and a check that removes nothing, leave it as it was.
+TEST_F(PaymentsTest, ADepositTotalFollowsItsLinesAmountChanges) {
+  auto deposit = com::MakeObject<Deposit>();
+  auto lines = deposit->DepositLines();
+  lines->Add({}, {}, "Bank", Money(10));
+  auto second = lines->Add({}, {}, "Bank", Money(5));
+  EXPECT_EQ(deposit->Total(), Money(15));
+  second->SetAmount(Money(7));
+  EXPECT_EQ(deposit->Total(), Money(17));
+  lines->Remove(com::Variant(1));
+  EXPECT_EQ(deposit->Total(), Money(7));
+  second->SetAmountAsString("9");
+  EXPECT_EQ(deposit->Total(), Money(7));
+  EXPECT_TRUE(deposit->Validate());
+  EXPECT_EQ(deposit->Total(), Money(7));
 }
 
 TEST_F(PaymentsTest, DepositsAreAskedForByTheirTxnIDsInOneQuery) {
