@@ -170,7 +170,7 @@ bool BackupStreamReader::HeaderOfCurrent() {
   std::uint8_t* p = buffer_.data();
   std::vector<std::uint8_t> header;
   Put32(header, static_cast<std::uint32_t>(s.id));
-  Put32(header, 0);
+  Put32(header, static_cast<std::uint32_t>(s.attributes));
   Put32(header, static_cast<std::uint32_t>(s.size));
   Put32(header, static_cast<std::uint32_t>(s.size >> 32));
   Put32(header, 0);
@@ -201,7 +201,7 @@ bool BackupStreamReader::GetFirstStream() {
     if (!ea.empty()) streams_.push_back({StreamEaData, ea.size(), std::move(ea)});
     if (includeSecurity_) {
       auto acl = PackAttributes(file_->Fd(), true);
-      if (!acl.empty()) streams_.push_back({StreamSecurityData, acl.size(), std::move(acl)});
+      if (!acl.empty()) streams_.push_back({StreamSecurityData, acl.size(), std::move(acl), StreamContainsSecurity});
     }
     return HeaderOfCurrent();
   });
