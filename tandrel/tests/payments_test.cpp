@@ -1158,6 +1158,52 @@ TEST(PaymentPartsTest, EachPartAnswersExactlyItsOwnMembers) {
     EXPECT_EQ(testing::NamesOf(object->Table()), testing::NameSet(members)) << name;
 }
 
+// The sales tax checks' queries by name: the lines asked for unless refused, a count only
+// where one is given (never by entity or account), both numbers of a range even when empty.
+// The single-name queries answer 0 and a query's checks are held by position only.
+TEST_F(PaymentsTest, SalesTaxCheckQueriesWriteTheirElementsInOrder) {
+  auto owned = com::MakeObject<SalesTaxPaymentChecks>();
+  com::ComPtr<com::IDispatch> list(owned);
+  const com::Variant names = Texts({"Ann"});
+  constexpr const char* kLines = "<IncludeLineItems>true</IncludeLineItems>";
+  struct Case {
+    const char* what;
+    std::function<com::Variant()> query;
+    std::string children;
+    std::int32_t result;
+  };
+  const Case cases[] = {
+      {"all", [&] { return com::Call(list, "GetAll"); }, kLines, 1},
+      {"all, no lines", [&] { return com::Call(list, "GetAll", false, 5); }, "<MaxReturned>5</MaxReturned>", 1},
+      {"by date macro", [&] { return com::Call(list, "GetByDateMacro", 3); },
+       std::string("<TxnDateRangeFilter><DateMacro>ThisFiscalQuarterToDate</DateMacro></TxnDateRangeFilter>") + kLines, 1},
+      {"by entity", [&] { return com::Call(list, "GetByEntity", names, false, true, 10); },
+       std::string("<EntityFilter><FullName>Ann</FullName></EntityFilter>") + kLines, 1},
+      {"by account", [&] { return com::Call(list, "GetByAccount", names, true, true, 10); },
+       std::string("<AccountFilter><FullNameWithChildren>Ann</FullNameWithChildren></AccountFilter>") + kLines, 1},
+      {"by numbers", [&] { return com::Call(list, "GetByRefNumber", std::string(), std::string()); },
+       std::string("<RefNumberRangeFilter><FromRefNumber></FromRefNumber><ToRefNumber></ToRefNumber>"
+                   "</RefNumberRangeFilter>") + kLines, 1},
+      {"one entity", [&] { return com::Call(list, "GetBySingleEntity", std::string("Ann"), true); },
+       std::string("<EntityFilter><FullNameWithChildren>Ann</FullNameWithChildren></EntityFilter>") + kLines, 0},
+      {"one account", [&] { return com::Call(list, "GetBySingleAccount", std::string("Bank"), false); },
+       std::string("<AccountFilter><FullName>Bank</FullName></AccountFilter>") + kLines, 0},
+  };
+  for (const auto& c : cases) {
+    processor->replies = {Rs("SalesTaxPaymentCheckQueryRs", "<SalesTaxPaymentCheckRet><TxnID>K1</TxnID></SalesTaxPaymentCheckRet>")};
+    processor->sent.clear();
+    EXPECT_EQ(c.query().ToInt32(), c.result) << c.what;
+    ASSERT_EQ(processor->sent.size(), 1u) << c.what;
+    EXPECT_EQ(Inside(processor->sent.back(), "SalesTaxPaymentCheckQueryRq"), c.children) << c.what;
+    EXPECT_EQ(owned->Count(), 1) << c.what;
+    EXPECT_FALSE(owned->ItemExists(com::Variant("K1"))) << c.what;
+  }
+  // A check held answers its TxnID without a query.
+  processor->sent.clear();
+  EXPECT_EQ(owned->GetByTxnID("K1").get(), owned->Item(com::Variant(1)).get());
+  EXPECT_TRUE(processor->sent.empty());
+}
+
 TEST_F(PaymentsTest, ASalesTaxCheckReloadAsksForItsDataExtensionsAndLooksAtNoStatus) {
   auto* checks = Master<SalesTaxPaymentChecks>("SalesTaxPaymentChecks");
   ASSERT_TRUE(checks);
