@@ -184,8 +184,8 @@ bool BackupStreamReader::HeaderOfCurrent() {
 
 bool BackupStreamReader::GetFirstStream() {
   return WithSource("BackupStreamReader", [&] {
-    if (!open_) RaiseInvalidArgument();
     if (plainRead_) {
+      if (!open_) RaiseInvalidArgument();
       // One data stream without a header: back to its start.
       contentLength_ = 0;
       bufferedHeader_ = false;
@@ -193,6 +193,8 @@ bool BackupStreamReader::GetFirstStream() {
       if (plainRewind_) plainRewind_();
       return true;
     }
+    // A closed reader of a local file starts again: its file stays open until the reader goes.
+    if (!file_) RaiseInvalidArgument();
     streams_.clear();
     current_ = 0;
     if (::lseek(file_->Fd(), 0, SEEK_SET) < 0) RaiseErrno("BackupStreamReader");

@@ -121,6 +121,12 @@ TEST_F(SystemTest, BackupReaderWalksTheStreamsOfAFile) {
     EXPECT_EQ(com::Call(reader, "ReadStream").ToInt32(), 0);
     while (com::Call(reader, "GetNextStream").ToBool()) EXPECT_NE(com::Get(reader, "StreamType").ToInt32(), StreamData);
     EXPECT_EQ(com::Get(reader, "StreamType").ToInt32(), StreamInvalid);
+    // Closed, the reader reads no more, but starts again from the file's first stream.
+    com::Call(reader, "CloseStream");
+    EXPECT_EQ(ErrorOf([&] { com::Call(reader, "ReadStream"); }), com::ComError::FromNumber(5).hr());
+    EXPECT_TRUE(com::Call(reader, "GetFirstStream").ToBool());
+    EXPECT_TRUE(com::Get(reader, "BufferedHeader").ToBool());
+    EXPECT_EQ(com::Call(reader, "ReadStream").ToInt32(), c.firstRead);
     com::Call(reader, "CloseStream");
   }
   const com::Variant large = com::Call(fs_, "OpenBackupStreamReader", At("large.bin"));
