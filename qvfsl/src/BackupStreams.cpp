@@ -229,6 +229,9 @@ std::int32_t BackupStreamReader::ReadStream() {
     if (plainRead_) {
       for (std::size_t r = 1; n < toRead && r > 0; n += r) r = plainRead_(buffer_.data() + n, toRead - n);
     } else if (s.id == StreamData) {
+      // Read here also when the reader was opened asynchronously: through the attached file
+      // stream's transfer the bytes would land in that stream's buffer and leave this one,
+      // which the writer copies, empty.
       while (n < toRead) {
         const ssize_t r = ::pread(file_->Fd(), buffer_.data() + n, toRead - n, static_cast<off_t>(bytesRead_ + n));
         if (r == 0) break;
@@ -257,6 +260,8 @@ bool BackupStreamReader::SupportsMultiStreams() {
 void BackupStreamReader::CloseStream() {
   streams_.clear();
   current_ = 0;
+  // A remote file closes with the reader: its open transfer holds the connection's session,
+  // on which no other transfer can start until it ends.
   if (open_ && plainClose_) plainClose_();
   open_ = false;
 }
