@@ -18,6 +18,13 @@ namespace {
 
 using InterfacesTest = LibraryTest;
 
+// An object's members by name, in their slot order.
+std::vector<std::string_view> MemberNames(const com::Object& object) {
+  std::vector<std::string_view> names;
+  for (const auto& member : object.Table().members()) names.push_back(member.name);
+  return names;
+}
+
 TEST_F(InterfacesTest, LocalObjectsAnswerEveryMemberOfTheirInterface) {
   Write("folder/file.txt", "text");
   const com::Variant item = com::Call(fs_, "GetFolderItem", At("folder/file.txt"));
@@ -38,9 +45,7 @@ TEST_F(InterfacesTest, LocalObjectsAnswerEveryMemberOfTheirInterface) {
 TEST_F(InterfacesTest, ALocalItemsMembersComeInTheirSlotOrder) {
   Write("file.txt", "text");
   const com::Variant item = com::Call(fs_, "GetFolderItem", At("file.txt"));
-  std::vector<std::string_view> names;
-  for (const auto& member : dynamic_cast<com::Object&>(*item.RawDispatch()).Table().members())
-    names.push_back(member.name);
+  const auto names = MemberNames(dynamic_cast<com::Object&>(*item.RawDispatch()));
   const std::vector<std::string_view> expected = {
       "Path", "Name", "Exists", "CreateFolder", "Delete", "CascadeDelete", "Size", "Attributes", "CreationTime",
       "LastWriteTime", "LastAccessTime", "PreciseCreationTime", "PreciseLastWriteTime", "PreciseLastAccessTime",
@@ -56,9 +61,7 @@ TEST_F(InterfacesTest, ALocalFileStreamsMembersComeInTheirSlotOrder) {
   Write("a.txt", "first");
   Write("b.txt", "second");
   const com::Variant stream = com::Call(fs_, "OpenStream", At("a.txt"));
-  std::vector<std::string_view> names;
-  for (const auto& member : dynamic_cast<com::Object&>(*stream.RawDispatch()).Table().members())
-    names.push_back(member.name);
+  const auto names = MemberNames(dynamic_cast<com::Object&>(*stream.RawDispatch()));
   const std::vector<std::string_view> expected = {
       "Attach", "CanRead", "CanWrite", "CanSeek", "IsAsync", "Length", "Position", "Name", "Flush",
       "CloseStream", "Handle", "OpenFile", "SeekPosition", "SetLength", "LockStream", "UnlockStream",
@@ -82,8 +85,7 @@ TEST_F(InterfacesTest, ALocalFileStreamsMembersComeInTheirSlotOrder) {
 // nothing, and refuses Nothing to attach.
 TEST_F(InterfacesTest, ARemoteFileStreamsMembersComeInTheirSlotOrder) {
   const auto stream = com::MakeObject<FtpFileStream>();
-  std::vector<std::string_view> names;
-  for (const auto& member : stream->Table().members()) names.push_back(member.name);
+  const auto names = MemberNames(*stream);
   const std::vector<std::string_view> expected = {
       "Attach", "CanRead", "CanWrite", "CanSeek", "IsAsync", "Length", "Position", "Name", "CloseStream",
       "Handle", "OpenFile", "SeekPosition", "ReadStream", "WriteStream", "AsyncWaitOnIo",
