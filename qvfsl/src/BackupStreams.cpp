@@ -170,7 +170,7 @@ bool BackupStreamReader::HeaderOfCurrent() {
   std::uint8_t* p = buffer_.data();
   std::vector<std::uint8_t> header;
   Put32(header, static_cast<std::uint32_t>(s.id));
-  Put32(header, 0);
+  Put32(header, static_cast<std::uint32_t>(s.attributes));
   Put32(header, static_cast<std::uint32_t>(s.size));
   Put32(header, static_cast<std::uint32_t>(s.size >> 32));
   Put32(header, 0);
@@ -184,8 +184,8 @@ bool BackupStreamReader::HeaderOfCurrent() {
 
 bool BackupStreamReader::GetFirstStream() {
   return WithSource("BackupStreamReader", [&] {
-    if (!open_) RaiseInvalidArgument();
     if (plainRead_) {
+      if (!open_) RaiseInvalidArgument();
       // One data stream without a header: back to its start.
       contentLength_ = 0;
       bufferedHeader_ = false;
@@ -193,6 +193,8 @@ bool BackupStreamReader::GetFirstStream() {
       if (plainRewind_) plainRewind_();
       return true;
     }
+    // A closed reader of a local file starts again: its file stays open until the reader goes.
+    if (!file_) RaiseInvalidArgument();
     streams_.clear();
     current_ = 0;
     if (::lseek(file_->Fd(), 0, SEEK_SET) < 0) RaiseErrno("BackupStreamReader");
@@ -201,7 +203,7 @@ bool BackupStreamReader::GetFirstStream() {
     if (!ea.empty()) streams_.push_back({StreamEaData, ea.size(), std::move(ea)});
     if (includeSecurity_) {
       auto acl = PackAttributes(file_->Fd(), true);
-      if (!acl.empty()) streams_.push_back({StreamSecurityData, acl.size(), std::move(acl)});
+      if (!acl.empty()) streams_.push_back({StreamSecurityData, acl.size(), std::move(acl), StreamContainsSecurity});
     }
     return HeaderOfCurrent();
   });
@@ -227,6 +229,9 @@ std::int32_t BackupStreamReader::ReadStream() {
     if (plainRead_) {
       for (std::size_t r = 1; n < toRead && r > 0; n += r) r = plainRead_(buffer_.data() + n, toRead - n);
     } else if (s.id == StreamData) {
+      // Read here also when the reader was opened asynchronously: through the attached file
+      // stream's transfer the bytes would land in that stream's buffer and leave this one,
+      // which the writer copies, empty.
       while (n < toRead) {
         const ssize_t r = ::pread(file_->Fd(), buffer_.data() + n, toRead - n, static_cast<off_t>(bytesRead_ + n));
         if (r == 0) break;
@@ -255,6 +260,8 @@ bool BackupStreamReader::SupportsMultiStreams() {
 void BackupStreamReader::CloseStream() {
   streams_.clear();
   current_ = 0;
+  // A remote file closes with the reader: its open transfer holds the connection's session,
+  // on which no other transfer can start until it ends.
   if (open_ && plainClose_) plainClose_();
   open_ = false;
 }

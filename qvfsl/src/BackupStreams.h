@@ -18,6 +18,11 @@ namespace qvfsl {
 
 enum FileStreamTypes : std::int32_t {
   StreamInvalid = 0, StreamData = 1, StreamEaData = 2, StreamSecurityData = 3, StreamAlternateData = 4,
+  StreamLink = 5, StreamPropertyData = 6, StreamObjectId = 7, StreamReparseData = 8, StreamSparseBlock = 9,
+};
+enum FileStreamAttributes : std::int32_t {
+  StreamNormalAttribute = 0, StreamModifiedWhenRead = 1, StreamContainsSecurity = 2, StreamContainsProperties = 4,
+  StreamSparseAttribute = 8,
 };
 
 // Extended attributes as one blob: for each, the name's length and the value's length
@@ -47,11 +52,12 @@ class BackupStreamReader : public com::Object {
   std::int32_t BufferSize() const { return static_cast<std::int32_t>(buffer_.size()); }
   std::string StreamName() const { return {}; }
   std::int32_t StreamType() const { return current_ < streams_.size() ? streams_[current_].id : StreamInvalid; }
-  std::int32_t StreamAttributes() const { return 0; }
-  bool ModifiedWhenRead() const { return false; }
-  bool ContainsSecurity() const { return StreamType() == StreamSecurityData; }
-  bool ContainsProperties() const { return false; }
-  bool IsSparse() const { return false; }
+  // The current header's attributes: the ACL stream contains security, the others nothing.
+  std::int32_t StreamAttributes() const { return current_ < streams_.size() ? streams_[current_].attributes : 0; }
+  bool ModifiedWhenRead() const { return (StreamAttributes() & StreamModifiedWhenRead) != 0; }
+  bool ContainsSecurity() const { return (StreamAttributes() & StreamContainsSecurity) != 0; }
+  bool ContainsProperties() const { return (StreamAttributes() & StreamContainsProperties) != 0; }
+  bool IsSparse() const { return (StreamAttributes() & StreamSparseAttribute) != 0; }
   com::Variant StreamSize() const { return SizeVariant(CurrentSize()); }
   std::int64_t lpBuffer() const { return static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(buffer_.data())); }
   bool GetFirstStream();
@@ -83,6 +89,7 @@ class BackupStreamReader : public com::Object {
     std::int32_t id;
     std::uint64_t size;
     std::vector<std::uint8_t> blob;  // the attributes' bytes; the data stream reads the file
+    std::int32_t attributes = StreamNormalAttribute;
   };
   std::uint64_t CurrentSize() const { return current_ < streams_.size() ? streams_[current_].size : 0; }
   bool HeaderOfCurrent();

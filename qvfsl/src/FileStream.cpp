@@ -77,6 +77,7 @@ void PlaceReadText(const BufferView& view, std::size_t bytesRead) {
 
 const com::DispatchTable& FileStream::Table() const {
   static const auto table = com::DispatchTable::Build<FileStream>("FileStream")
+      .Method("Attach", &FileStream::AttachMember)
       .Get("CanRead", &FileStream::CanRead)
       .Get("CanWrite", &FileStream::CanWrite)
       .Get("CanSeek", &FileStream::CanSeek)
@@ -88,7 +89,6 @@ const com::DispatchTable& FileStream::Table() const {
       .Method("CloseStream", &FileStream::CloseStream)
       .Get("Handle", &FileStream::Handle)
       .Get("OpenFile", &FileStream::OpenFile)
-      .Get("Object", &FileStream::Object)
       .Method("SeekPosition", &FileStream::SeekPosition)
       .Method("SetLength", &FileStream::SetLength)
       .Method("LockStream", &FileStream::LockStream)
@@ -104,8 +104,18 @@ const com::DispatchTable& FileStream::Table() const {
       .Method("AsyncCancelIo", &FileStream::AsyncCancelIo)
       .Get("GetAsyncIoBuffer", &FileStream::GetAsyncIoBuffer)
       .Method("AsyncErrorRaise", &FileStream::AsyncErrorRaise)
+      // The stream interface's own member follows the class's.
+      .Get("Object", &FileStream::Object)
       .Done();
   return table;
+}
+
+void FileStream::AttachMember(const com::Variant& openFile) {
+  const com::Variant& v = openFile.Deref();
+  if (!v.IsObject() || v.IsNothing()) RaiseInvalidArgument();
+  auto* local = dynamic_cast<qvfsl::OpenFile*>(v.RawDispatch());
+  if (!local) com::RaiseTypeMismatch(kSource);
+  Attach(com::ComPtr<qvfsl::OpenFile>(local));
 }
 
 void FileStream::Attach(com::ComPtr<qvfsl::OpenFile> openFile) {

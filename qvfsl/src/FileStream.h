@@ -23,6 +23,8 @@ class FileStream : public com::Object {
   std::string_view ErrorSource() const override { return "FileStream"; }
 
   void Attach(com::ComPtr<qvfsl::OpenFile> openFile);
+  // By name: Nothing is an invalid argument, an object that is no local open file a type mismatch.
+  void AttachMember(const com::Variant& openFile);
   qvfsl::OpenFile& File() const { return *file_; }
 
   bool CanRead() const;

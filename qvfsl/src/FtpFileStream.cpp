@@ -25,15 +25,10 @@ const com::DispatchTable& FtpFileStream::Table() const {
       .Get("Length", &FtpFileStream::Length)
       .Get("Position", &FtpFileStream::Position)
       .Get("Name", &FtpFileStream::Name)
-      .Method("Flush", &FtpFileStream::NotImplemented)
       .Method("CloseStream", &FtpFileStream::CloseStream)
       .Get("Handle", &FtpFileStream::Handle)
       .Get("OpenFile", &FtpFileStream::OpenFile)
-      .Get("Object", &FtpFileStream::Object)
       .Method("SeekPosition", &FtpFileStream::SeekPosition)
-      .Method("SetLength", &FtpFileStream::NotImplemented)
-      .Method("LockStream", &FtpFileStream::NotImplemented)
-      .Method("UnlockStream", &FtpFileStream::NotImplemented)
       .Method("ReadStream", &FtpFileStream::ReadStream)
       .Method("WriteStream", &FtpFileStream::WriteStream)
       .Method("AsyncWaitOnIo", &FtpFileStream::AsyncWaitOnIo)
@@ -45,6 +40,12 @@ const com::DispatchTable& FtpFileStream::Table() const {
       .Method("AsyncCancelIo", &FtpFileStream::AsyncCancelIo)
       .Get("GetAsyncIoBuffer", &FtpFileStream::GetAsyncIoBuffer)
       .Method("AsyncErrorRaise", &FtpFileStream::AsyncErrorRaise)
+      // The stream interface's members the class has not, then the status notices' one.
+      .Get("Object", &FtpFileStream::Object)
+      .Method("Flush", &FtpFileStream::NotImplemented)
+      .Method("SetLength", &FtpFileStream::NotImplemented)
+      .Method("LockStream", &FtpFileStream::NotImplemented)
+      .Method("UnlockStream", &FtpFileStream::NotImplemented)
       .Method("Callback", &FtpFileStream::Callback)
       .Done();
   return table;

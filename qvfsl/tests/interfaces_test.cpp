@@ -4,10 +4,12 @@
 
 #include <thread>
 
+#include "FtpFileStream.h"
 #include "Impersonator.h"
 #include "ProxySettings.h"
 #include "Interfaces.h"
 #include "com/registry.h"
+#include "com/safearray.h"
 #include "fixture.h"
 #include "qvfsl/qvfsl.h"
 
@@ -15,6 +17,13 @@ namespace qvfsl::testing {
 namespace {
 
 using InterfacesTest = LibraryTest;
+
+// An object's members by name, in their slot order.
+std::vector<std::string_view> MemberNames(const com::Object& object) {
+  std::vector<std::string_view> names;
+  for (const auto& member : object.Table().members()) names.push_back(member.name);
+  return names;
+}
 
 TEST_F(InterfacesTest, LocalObjectsAnswerEveryMemberOfTheirInterface) {
   Write("folder/file.txt", "text");
@@ -36,9 +45,7 @@ TEST_F(InterfacesTest, LocalObjectsAnswerEveryMemberOfTheirInterface) {
 TEST_F(InterfacesTest, ALocalItemsMembersComeInTheirSlotOrder) {
   Write("file.txt", "text");
   const com::Variant item = com::Call(fs_, "GetFolderItem", At("file.txt"));
-  std::vector<std::string_view> names;
-  for (const auto& member : dynamic_cast<com::Object&>(*item.RawDispatch()).Table().members())
-    names.push_back(member.name);
+  const auto names = MemberNames(dynamic_cast<com::Object&>(*item.RawDispatch()));
   const std::vector<std::string_view> expected = {
       "Path", "Name", "Exists", "CreateFolder", "Delete", "CascadeDelete", "Size", "Attributes", "CreationTime",
       "LastWriteTime", "LastAccessTime", "PreciseCreationTime", "PreciseLastWriteTime", "PreciseLastAccessTime",
@@ -46,6 +53,50 @@ TEST_F(InterfacesTest, ALocalItemsMembersComeInTheirSlotOrder) {
       "OpenStream", "OpenTextStream", "EnumFolder", "Refresh", "GetFolderItem", "OpenStreamReader",
       "OpenStreamWriter", "IsSupported"};
   EXPECT_EQ(names, expected);
+}
+
+// The local file stream's members come in their slot order, `Object` of the stream interface
+// after them; `Attach` by name binds the stream to another open file, and refuses Nothing.
+TEST_F(InterfacesTest, ALocalFileStreamsMembersComeInTheirSlotOrder) {
+  Write("a.txt", "first");
+  Write("b.txt", "second");
+  const com::Variant stream = com::Call(fs_, "OpenStream", At("a.txt"));
+  const auto names = MemberNames(dynamic_cast<com::Object&>(*stream.RawDispatch()));
+  const std::vector<std::string_view> expected = {
+      "Attach", "CanRead", "CanWrite", "CanSeek", "IsAsync", "Length", "Position", "Name", "Flush",
+      "CloseStream", "Handle", "OpenFile", "SeekPosition", "SetLength", "LockStream", "UnlockStream",
+      "ReadStream", "WriteStream", "AsyncWaitOnIo", "AsyncBytesTransfered", "AsyncBytesToTransfer",
+      "AsyncErrorNumber", "AsyncErrorDescription", "AsyncIoPending", "AsyncCancelIo", "GetAsyncIoBuffer",
+      "AsyncErrorRaise", "Object"};
+  EXPECT_EQ(names, expected);
+  const com::Variant other = com::Get(com::Call(fs_, "OpenStream", At("b.txt")), "OpenFile");
+  com::Call(stream, "Attach", other);
+  EXPECT_EQ(com::Get(stream, "Length").ToInt32(), 6);
+  com::Variant bytes(com::SafeArray::FromBytes(std::vector<std::uint8_t>(6)));
+  EXPECT_EQ(com::Call(stream, "ReadStream", com::Ref(bytes)).ToInt32(), 6);
+  EXPECT_EQ(std::string(bytes.RawArray()->bytes().begin(), bytes.RawArray()->bytes().end()), "second");
+  EXPECT_EQ(ErrorOf([&] { com::Call(stream, "Attach", com::Variant(com::ComPtr<com::IDispatch>())); }),
+            com::ComError::FromNumber(5).hr());
+  com::Call(stream, "CloseStream");
+}
+
+// The remote file stream's own members come in their slot order, then the stream interface's
+// members it does not carry out and the status notices' `Callback`. One never attached closes
+// nothing, and refuses Nothing to attach.
+TEST_F(InterfacesTest, ARemoteFileStreamsMembersComeInTheirSlotOrder) {
+  const auto stream = com::MakeObject<FtpFileStream>();
+  const auto names = MemberNames(*stream);
+  const std::vector<std::string_view> expected = {
+      "Attach", "CanRead", "CanWrite", "CanSeek", "IsAsync", "Length", "Position", "Name", "CloseStream",
+      "Handle", "OpenFile", "SeekPosition", "ReadStream", "WriteStream", "AsyncWaitOnIo",
+      "AsyncBytesTransfered", "AsyncBytesToTransfer", "AsyncErrorNumber", "AsyncErrorDescription",
+      "AsyncIoPending", "AsyncCancelIo", "GetAsyncIoBuffer", "AsyncErrorRaise", "Object", "Flush", "SetLength",
+      "LockStream", "UnlockStream", "Callback"};
+  EXPECT_EQ(names, expected);
+  const com::Variant late(com::ComPtr<com::IDispatch>(stream.get()));
+  EXPECT_NO_THROW(com::Call(late, "CloseStream"));
+  EXPECT_EQ(ErrorOf([&] { com::Call(late, "Attach", com::Variant(com::ComPtr<com::IDispatch>())); }),
+            com::ComError::FromNumber(5).hr());
 }
 
 TEST_F(InterfacesTest, IsSupportedNamesWhatTheLocalObjectsCarryOut) {

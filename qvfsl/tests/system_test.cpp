@@ -92,6 +92,71 @@ TEST_F(SystemTest, BackupWriterCountsTheHeaderAndClosesItsFile) {
   EXPECT_EQ(Read("dst.bin"), "twelve bytes");
 }
 
+// A file read without its security: the data stream comes first, unnamed; an empty stream reads
+// nothing and the next one follows; past the last stream there is none. A buffer size of 0 or
+// below is the default one, and a size past 2 GB comes back exact as a Decimal.
+TEST_F(SystemTest, BackupReaderWalksTheStreamsOfAFile) {
+  Write("data.bin", std::string(100, 'x'));
+  Write("empty.bin", "");
+  Write("large.bin", "");
+  std::filesystem::resize_file(At("large.bin"), 3221225472ull);
+  struct Case {
+    const char* file;
+    std::int32_t bufferSize, expectedBuffer, firstRead;
+  };
+  for (const Case c : {Case{"data.bin", 4096, 4096, 100}, Case{"empty.bin", 0, 131072, 0},
+                       Case{"data.bin", -5, 131072, 100}}) {
+    SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.bufferSize));
+    const com::Variant reader = com::Call(fs_, "OpenBackupStreamReader", At(c.file), 0, 0, 0, c.bufferSize, false);
+    EXPECT_EQ(com::Get(reader, "BufferSize").ToInt32(), c.expectedBuffer);
+    EXPECT_EQ(com::Get(reader, "StreamType").ToInt32(), StreamData);
+    EXPECT_EQ(com::Get(reader, "StreamName").ToString(), "");
+    EXPECT_FALSE(com::Get(reader, "ContainsSecurity").ToBool());
+    const com::Variant size = com::Get(reader, "StreamSize");
+    EXPECT_EQ(size.vt(), com::VT_I4);
+    EXPECT_EQ(size.ToInt32(), c.firstRead);
+    EXPECT_EQ(com::Call(reader, "ReadStream").ToInt32(), c.firstRead);
+    EXPECT_EQ(com::Get(reader, "BufferContentLength").ToInt32(), c.firstRead);
+    EXPECT_FALSE(com::Get(reader, "BufferedHeader").ToBool());
+    EXPECT_EQ(com::Call(reader, "ReadStream").ToInt32(), 0);
+    while (com::Call(reader, "GetNextStream").ToBool()) EXPECT_NE(com::Get(reader, "StreamType").ToInt32(), StreamData);
+    EXPECT_EQ(com::Get(reader, "StreamType").ToInt32(), StreamInvalid);
+    // Closed, the reader reads no more, but starts again from the file's first stream.
+    com::Call(reader, "CloseStream");
+    EXPECT_EQ(ErrorOf([&] { com::Call(reader, "ReadStream"); }), com::ComError::FromNumber(5).hr());
+    EXPECT_TRUE(com::Call(reader, "GetFirstStream").ToBool());
+    EXPECT_TRUE(com::Get(reader, "BufferedHeader").ToBool());
+    EXPECT_EQ(com::Call(reader, "ReadStream").ToInt32(), c.firstRead);
+    com::Call(reader, "CloseStream");
+  }
+  const com::Variant large = com::Call(fs_, "OpenBackupStreamReader", At("large.bin"));
+  const com::Variant size = com::Get(large, "StreamSize");
+  EXPECT_EQ(size.vt(), com::VT_DECIMAL);
+  EXPECT_EQ(size.ToString(), "3221225472");
+  com::Call(large, "CloseStream");
+}
+
+// The ACL stream's header says it contains security, in the buffer and in its attributes.
+TEST_F(SystemTest, TheAclStreamContainsSecurity) {
+  Write("src.bin", "data");
+  const std::string acl = AclWithNamedUser();
+  if (::setxattr(At("src.bin").c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0)
+    GTEST_SKIP() << "this file system keeps no ACLs";
+  const com::Variant reader = com::Call(fs_, "OpenBackupStreamReader", At("src.bin"), 0, 0, 0, 0, true);
+  auto* typed = dynamic_cast<BackupStreamReader*>(reader.RawDispatch());
+  ASSERT_TRUE(typed);
+  bool found = false;
+  for (bool more = true; more; more = com::Call(reader, "GetNextStream").ToBool()) {
+    const bool security = com::Get(reader, "StreamType").ToInt32() == StreamSecurityData;
+    found = found || security;
+    EXPECT_EQ(com::Get(reader, "ContainsSecurity").ToBool(), security);
+    EXPECT_EQ(com::Get(reader, "StreamAttributes").ToInt32(), security ? StreamContainsSecurity : 0);
+    EXPECT_EQ(typed->Data()[4], security ? StreamContainsSecurity : 0);
+  }
+  EXPECT_TRUE(found);
+  com::Call(reader, "CloseStream");
+}
+
 TEST_F(SystemTest, VolumesStartWithTheRootAndFindTheMountOfAPath) {
   const com::Variant volumes = com::Get(fs_, "Volumes");
   ASSERT_GE(com::Get(volumes, "Count").ToInt32(), 1);

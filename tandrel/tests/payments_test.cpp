@@ -274,6 +274,8 @@ TEST_F(PaymentsTest, ADepositDropsItsTrailingEmptyLinesAndNeedsOne) {
       {"only zero lines", {{"", "Bank", 0}, {"", "Bank", 0}}, 0, {0x800407E6u}, "DepositLines"},
       {"a line with neither payment nor account", {{"", "Bank", 0}, {"", "", 0}, {"", "Bank", 0}}, 2,
        {0x800403F3u}, "2"},
+      // The package deposits a payment line's own payment: it stays without an amount of its own.
+      {"a payment line last, without an amount", {{"", "Bank", 10}, {"P1", "", 0}}, 2, {}, ""},
   };
   for (const auto& c : cases) {
     auto deposit = com::MakeObject<Deposit>();
@@ -290,6 +292,24 @@ TEST_F(PaymentsTest, ADepositDropsItsTrailingEmptyLinesAndNeedsOne) {
   deposit->DepositLines()->Add({}, {}, "Bank", Money(5));
   EXPECT_TRUE(deposit->Validate());
   EXPECT_EQ(deposit->Total(), Money(15));
+}
+
+// The total follows the lines' amount changes, additions and removals only: an amount given as
+// text, and a check that removes nothing, leave it as it was.
+TEST_F(PaymentsTest, ADepositTotalFollowsItsLinesAmountChanges) {
+  auto deposit = com::MakeObject<Deposit>();
+  auto lines = deposit->DepositLines();
+  lines->Add({}, {}, "Bank", Money(10));
+  auto second = lines->Add({}, {}, "Bank", Money(5));
+  EXPECT_EQ(deposit->Total(), Money(15));
+  second->SetAmount(Money(7));
+  EXPECT_EQ(deposit->Total(), Money(17));
+  lines->Remove(com::Variant(1));
+  EXPECT_EQ(deposit->Total(), Money(7));
+  second->SetAmountAsString("9");
+  EXPECT_EQ(deposit->Total(), Money(7));
+  EXPECT_TRUE(deposit->Validate());
+  EXPECT_EQ(deposit->Total(), Money(7));
 }
 
 TEST_F(PaymentsTest, DepositsAreAskedForByTheirTxnIDsInOneQuery) {
@@ -1136,6 +1156,52 @@ TEST(PaymentPartsTest, EachPartAnswersExactlyItsOwnMembers) {
        "ObjectState Errors Add ItemExists Item Count NewEnum Clear Remove"}};
   for (const auto& [name, object, members] : cases)
     EXPECT_EQ(testing::NamesOf(object->Table()), testing::NameSet(members)) << name;
+}
+
+// The sales tax checks' queries by name: the lines asked for unless refused, a count only
+// where one is given (never by entity or account), both numbers of a range even when empty.
+// The single-name queries answer 0 and a query's checks are held by position only.
+TEST_F(PaymentsTest, SalesTaxCheckQueriesWriteTheirElementsInOrder) {
+  auto owned = com::MakeObject<SalesTaxPaymentChecks>();
+  com::ComPtr<com::IDispatch> list(owned);
+  const com::Variant names = Texts({"Ann"});
+  constexpr const char* kLines = "<IncludeLineItems>true</IncludeLineItems>";
+  struct Case {
+    const char* what;
+    std::function<com::Variant()> query;
+    std::string children;
+    std::int32_t result;
+  };
+  const Case cases[] = {
+      {"all", [&] { return com::Call(list, "GetAll"); }, kLines, 1},
+      {"all, no lines", [&] { return com::Call(list, "GetAll", false, 5); }, "<MaxReturned>5</MaxReturned>", 1},
+      {"by date macro", [&] { return com::Call(list, "GetByDateMacro", 3); },
+       std::string("<TxnDateRangeFilter><DateMacro>ThisFiscalQuarterToDate</DateMacro></TxnDateRangeFilter>") + kLines, 1},
+      {"by entity", [&] { return com::Call(list, "GetByEntity", names, false, true, 10); },
+       std::string("<EntityFilter><FullName>Ann</FullName></EntityFilter>") + kLines, 1},
+      {"by account", [&] { return com::Call(list, "GetByAccount", names, true, true, 10); },
+       std::string("<AccountFilter><FullNameWithChildren>Ann</FullNameWithChildren></AccountFilter>") + kLines, 1},
+      {"by numbers", [&] { return com::Call(list, "GetByRefNumber", std::string(), std::string()); },
+       std::string("<RefNumberRangeFilter><FromRefNumber></FromRefNumber><ToRefNumber></ToRefNumber>"
+                   "</RefNumberRangeFilter>") + kLines, 1},
+      {"one entity", [&] { return com::Call(list, "GetBySingleEntity", std::string("Ann"), true); },
+       std::string("<EntityFilter><FullNameWithChildren>Ann</FullNameWithChildren></EntityFilter>") + kLines, 0},
+      {"one account", [&] { return com::Call(list, "GetBySingleAccount", std::string("Bank"), false); },
+       std::string("<AccountFilter><FullName>Bank</FullName></AccountFilter>") + kLines, 0},
+  };
+  for (const auto& c : cases) {
+    processor->replies = {Rs("SalesTaxPaymentCheckQueryRs", "<SalesTaxPaymentCheckRet><TxnID>K1</TxnID></SalesTaxPaymentCheckRet>")};
+    processor->sent.clear();
+    EXPECT_EQ(c.query().ToInt32(), c.result) << c.what;
+    ASSERT_EQ(processor->sent.size(), 1u) << c.what;
+    EXPECT_EQ(Inside(processor->sent.back(), "SalesTaxPaymentCheckQueryRq"), c.children) << c.what;
+    EXPECT_EQ(owned->Count(), 1) << c.what;
+    EXPECT_FALSE(owned->ItemExists(com::Variant("K1"))) << c.what;
+  }
+  // A check held answers its TxnID without a query.
+  processor->sent.clear();
+  EXPECT_EQ(owned->GetByTxnID("K1").get(), owned->Item(com::Variant(1)).get());
+  EXPECT_TRUE(processor->sent.empty());
 }
 
 TEST_F(PaymentsTest, ASalesTaxCheckReloadAsksForItsDataExtensionsAndLooksAtNoStatus) {

@@ -1234,6 +1234,11 @@ TEST_F(PurchasingTest, ABillPaymentPaysAnyNameAndTakesItsBankListIdFromAReply) {
                                 "Rent</FullName></BankAccountRef></BillPaymentCheckRet>");
   EXPECT_EQ(read->BankAccountListID(), "B7");
   EXPECT_EQ(read->BankAccount(), "Rent");
+  // Its key is the caller's to set, saved or not.
+  const com::Variant late(com::ComPtr<com::IDispatch>(read.get()));
+  EXPECT_EQ(com::Get(late, "CollectionKey").ToString(), "P1");
+  com::Put(late, "CollectionKey", com::Variant("mine"));
+  EXPECT_EQ(com::Get(late, "CollectionKey").ToString(), "mine");
   auto bare = com::MakeObject<BillPayment>();
   EXPECT_TRUE(bare->Validate());
   EXPECT_EQ(bare->Errors()->Count(), 0);

@@ -168,6 +168,7 @@ const com::DispatchTable& BillPayment::Table() const {
   static const auto table = MembersInOrder(
       "BillPayment",
       com::DispatchTable::Build<T>("BillPayment")
+          .Property("CollectionKey", &T::CollectionKey, &T::SetCollectionKey)
           .Property("TxnDate", &T::TxnDate, &T::SetTxnDate)
           .Get("TxnState", &T::TxnState)
           .Property("RefNumber", &T::RefNumber, &T::SetRefNumber)

@@ -334,8 +334,11 @@ bool Deposit::Validate() {
       // A payment line is used whatever amount it shows: the package deposits the payment's.
       if (line->Amount().scaled != 0 || !line->TxnId().empty()) last = position;
     }
-    lines_->TruncateTo(static_cast<std::size_t>(last));
-    total_ = lines_->Total();
+    // Only a removal moves the total, as a removed line's amount change would.
+    if (lines_->Count() > last) {
+      lines_->TruncateTo(static_cast<std::size_t>(last));
+      total_ = lines_->Total();
+    }
     if (lines_->Count() == 0) errors.Add(kErrNoLines, "DepositLines", "Transactions must have at least one line item");
   }
   return errors.Count() == 0;
