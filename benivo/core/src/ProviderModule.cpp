@@ -161,11 +161,7 @@ void ProviderModule::EnsureLoginFrame() {
   }
   com::Call(Context(), "LoadToolbar", kUiUrl,
             std::string(signedIn ? "res://qvapui.dll/toolbar" : kEmptyToolbar));
-  try {
-    com::Put(com::Get(core::AppMember("Modules"), "Loader"), "ModuleDisplayName", std::string("Benivo Addin"));
-  } catch (const com::ComError&) {
-    // The add-in engine is not installed.
-  }
+  com::Put(com::Get(core::AppMember("Modules"), "Loader"), "ModuleDisplayName", std::string("Benivo Addin"));
   loginFrame_ = true;
 }
 

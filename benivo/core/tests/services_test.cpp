@@ -30,9 +30,25 @@
 namespace benivo::testcore {
 namespace {
 
+// The add-in engine as the login frame names the core to it.
+class AddinEngine : public com::Object {
+ public:
+  std::string displayName;
+  std::string GetDisplayName() const { return displayName; }
+  void SetDisplayName(const std::string& name) { displayName = name; }
+  const com::DispatchTable& Table() const override {
+    static const auto t = com::DispatchTable::Build<AddinEngine>("Loader")
+                              .Property("ModuleDisplayName", &AddinEngine::GetDisplayName, &AddinEngine::SetDisplayName)
+                              .Done();
+    return t;
+  }
+};
+
 class ServicesTest : public ::testing::Test {
  protected:
+  ServicesTest() { host.app->modules->Register("Loader", com::ComPtr<com::IDispatch>(addins)); }
   FakeHost host;
+  com::ComPtr<AddinEngine> addins = com::MakeObject<AddinEngine>();
   void SignIn(const std::string& name = "Pat") {
     host.app->fakeSecurity->signedIn = true;
     host.app->fakeSecurity->currentUser = com::MakeObject<hostdouble::User>();
@@ -308,6 +324,13 @@ TEST_F(ServicesTest, TheLoginFrameLoadsOnceAndOnlyTheSmartImportStepsAreLeftOutO
     EXPECT_EQ(host.context->loads.size(), c.loads);
   }
   EXPECT_TRUE(module->LoginFrameLoaded());
+  EXPECT_EQ(addins->displayName, "Benivo Addin");
+  // Without the add-in engine the navigation stops there and the host hears of it.
+  host.app->modules->Register("Loader", nullptr);
+  bool saveTask = false;
+  ASSERT_EQ(module->Navigate("/signout", saveTask), com::S_OK);  // the frame is loaded again next time
+  EXPECT_TRUE(com::Failed(module->Navigate("/updates", saveTask)));
+  EXPECT_FALSE(module->LoginFrameLoaded());
 }
 
 TEST_F(ServicesTest, TheTimerPollsTheMessageServiceEveryEleventhTick) {
