@@ -21,6 +21,7 @@
 #include "core_fakes.h"
 #include "procedures/accessors.h"
 #include "security/User.h"
+#include "testing/fake.h"
 #include "security/modSecurityHelper.h"
 #include "files/shell_open.h"
 #include "testing/temp_dir.h"
@@ -30,25 +31,12 @@
 namespace benivo::testcore {
 namespace {
 
-// The add-in engine as the login frame names the core to it.
-class AddinEngine : public com::Object {
- public:
-  std::string displayName;
-  std::string GetDisplayName() const { return displayName; }
-  void SetDisplayName(const std::string& name) { displayName = name; }
-  const com::DispatchTable& Table() const override {
-    static const auto t = com::DispatchTable::Build<AddinEngine>("Loader")
-                              .Property("ModuleDisplayName", &AddinEngine::GetDisplayName, &AddinEngine::SetDisplayName)
-                              .Done();
-    return t;
-  }
-};
-
 class ServicesTest : public ::testing::Test {
  protected:
   ServicesTest() { host.app->modules->Register("Loader", com::ComPtr<com::IDispatch>(addins)); }
   FakeHost host;
-  com::ComPtr<AddinEngine> addins = com::MakeObject<AddinEngine>();
+  // The add-in engine, which the login frame names the core to.
+  com::ComPtr<testing_support::Fake> addins = com::MakeObject<testing_support::Fake>("Loader");
   void SignIn(const std::string& name = "Pat") {
     host.app->fakeSecurity->signedIn = true;
     host.app->fakeSecurity->currentUser = com::MakeObject<hostdouble::User>();
@@ -324,7 +312,7 @@ TEST_F(ServicesTest, TheLoginFrameLoadsOnceAndOnlyTheSmartImportStepsAreLeftOutO
     EXPECT_EQ(host.context->loads.size(), c.loads);
   }
   EXPECT_TRUE(module->LoginFrameLoaded());
-  EXPECT_EQ(addins->displayName, "Benivo Addin");
+  EXPECT_EQ(addins->Stored("ModuleDisplayName").ToDisplayString(), "Benivo Addin");
   // Without the add-in engine the navigation stops there and the host hears of it.
   host.app->modules->Register("Loader", nullptr);
   bool saveTask = false;
