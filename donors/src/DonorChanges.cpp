@@ -205,7 +205,11 @@ bool DonorManage::DonorHasAlertNotes(const com::Variant& donorId) {
 
 // ---- names ----
 
-std::int32_t DonorManage::GetDisplayNameOrder() { return names::DisplayNameOrder(DefaultText(Defaults(), "displayname")); }
+// The stored order as a number; a value that is no number fails the caller (the page), as a
+// default value list that cannot be reached does.
+std::int32_t DonorManage::GetDisplayNameOrder() {
+  return com::Variant(DefaultText(Defaults(), "displayname")).ToInt32();
+}
 
 com::Variant DonorManage::GetDisplayName(std::int16_t format, const std::string& display, const std::string& prefix,
                                          const std::string& first, const std::string& middle, const std::string& last,

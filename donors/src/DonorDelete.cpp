@@ -5,7 +5,7 @@
 // using it; a restore clears the mark; a permanent delete detaches too and then removes the
 // donor's gifts, aggregates, contact items, groups, relationships, action assignments and row.
 // History and the "donor-delete" event run inside the same transaction, so a failing step
-// leaves nothing half done. The answer says whether the change was made.
+// leaves nothing half done. The answer says whether the call went through to its end.
 #include <algorithm>
 
 #include "Host.h"
@@ -183,11 +183,6 @@ com::Variant DonorManage::DeleteDonorDone(const com::Variant& donorArg, const co
   const std::int32_t type = deleteTypeArg.ToInt32();
   const bool refresh = refreshArg.IsMissing() ? false : refreshArg.ToBool();
   const bool validate = validateArg.IsMissing() ? true : validateArg.ToBool();
-  if (type < 0 || type > 2) {
-    Refuse("The delete type " + std::to_string(type) +
-           " is not known: use 0 to delete, 1 to delete permanently or 2 to restore a donor.");
-    return com::Variant(false);
-  }
   auto refreshed = [&](bool result) {
     if (refresh) ForceUpdate();
     return com::Variant(result);
@@ -226,8 +221,9 @@ com::Variant DonorManage::DeleteDonorDone(const com::Variant& donorArg, const co
     com::Put(data, "DeleteType", static_cast<std::int16_t>(type));
     com::Variant loader = com::Get(com::Get(host::App(), "Modules"), "Loader");
     if (validate && type != 2) {
-      com::Call(data, "AddConfirmationMessage",
-                "Are you sure you want to " + std::string(type == 0 ? "delete" : "permanently delete") + " " + display + "?");
+      // A type other than these three has no verb: the question reads without one.
+      const char* verb = type == 0 ? "delete" : type == 1 ? "permanently delete" : "";
+      com::Call(data, "AddConfirmationMessage", "Are you sure you want to " + std::string(verb) + " " + display + "?");
       com::Call(loader, "FireEvent", "donor-delete-validate-and-confirm", data);
       com::Variant errors = com::Get(data, "ValidationErrors");
       if (com::Get(errors, "Count").ToInt32() > 0) {
@@ -262,7 +258,9 @@ com::Variant DonorManage::DeleteDonorDone(const com::Variant& donorArg, const co
       if (type == 2)
         Execute("UPDATE donor_donors SET deleted = " + Yes(false) + ", emailservicedatelastupdate = " + Now() +
                 " WHERE id = " + Num(id));
-      if (caller->HistoryRecord()) {
+      // A type other than these three changes no row and writes no history; the listeners still
+      // hear of it, and the page is still refreshed.
+      if (type >= 0 && type <= 2 && caller->HistoryRecord()) {
         static const char* kTexts[3] = {"Deleted donor ", "Permanently deleted donor ", "Restored donor "};
         WriteHistory(caller->HistoryEntry(),
                      {2, 1, 3 + type, 1, kTexts[type] + Quoted(caller->Field(Ids().Display).ToDisplayString())},

@@ -159,20 +159,8 @@ void MoveInteractions(Donor& from, Donor& to) {
           "AssignFKEntityId = " + Num(to.Id()) + ")");
 }
 
-// A manager of the donors module's services, or Empty when its part of the program is not
-// installed (the services answer 429): without the mailings there are no mailing lists to copy.
-com::Variant InstalledService(std::string_view member) {
-  try {
-    return DonorService(member);
-  } catch (const com::ComError& e) {
-    if (e.number() == 429) return com::Variant();
-    throw;
-  }
-}
-
 void CopyMailingLists(Donor& from, Donor& to) {
-  com::Variant listManage = InstalledService("ListManage"), mailing = InstalledService("MailingManage");
-  if (listManage.IsEmpty() || mailing.IsEmpty()) return;
+  com::Variant listManage = DonorService("ListManage"), mailing = DonorService("MailingManage");
   com::Variant lists = com::Call(listManage, "GetMailingLists", std::int32_t{-1}, true);
   std::vector<com::Variant> ids;
   com::ForEach(lists, [&](const com::Variant& list) { ids.push_back(com::Get(list, "id")); });

@@ -575,20 +575,9 @@ com::Variant DonorManage::UpdateDonor(const com::Variant& donorArg, const com::V
 
 namespace {
 
-// The mailing lists' part of a donor's aggregates on Jet. A database without the mailing lists'
-// manager has no list memberships to count, so the save goes on without it (the trace says so);
-// any other failure of the refresh fails the save.
+// The mailing lists' part of a donor's aggregates on Jet; its failure fails the save.
 void UpdateMailingListAggregates(std::int32_t donorId) {
-  com::Variant lists;
-  try {
-    lists = DonorService("ListManage");
-  } catch (const com::ComError& e) {
-    if (e.number() != 429) throw;
-    com::Call(com::Get(host::App(), "Shell"), "Trace", std::string("DONORS"),
-              "The mailing lists' aggregates were not refreshed: " + e.description());
-    return;
-  }
-  com::Call(lists, "UpdateDonorMailingListsAggregates", donorId);
+  com::Call(DonorService("ListManage"), "UpdateDonorMailingListsAggregates", donorId);
 }
 
 }  // namespace

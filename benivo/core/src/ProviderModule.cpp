@@ -135,24 +135,16 @@ void ProviderModule::OnInitialize() {
   imports::ServedSource::RemoveLeftCopies();
   // So does a roster beside a file the store refused, left by a program that ended first.
   RemoveLeftRosters();
-  try {
-    com::Variant startPage = com::Get(core::Shell(), "StartPage");
-    com::Variant widget = com::Call(startPage, "NewWidget", std::string("benivo-info"));
-    com::Put(widget, "ColumnSpan", std::int32_t{2});
-    com::Put(widget, "Title", std::string("What's New"));
-    com::Put(widget, "Content", std::string("<font color=#999999>Loading online content...</font>"));
-    com::Put(widget, "Height", std::int32_t{120});
-    com::Put(widget, "Style", std::int32_t{5});
-    com::Call(com::Get(startPage, "Widgets"), "Add", widget);
-  } catch (const com::ComError& e) {
-    // The host's start page has no widgets yet; the start page works without this one.
-    core::Trace("PROVIDER", "No start-page widget: " + e.description());
-  }
-  try {
-    com::Call(com::Get(core::Shell(), "Help"), "GoContext");
-  } catch (const com::ComError&) {
-    // No help is installed.
-  }
+  // The start stops at the first host call that fails: the host hears of it.
+  com::Variant startPage = com::Get(core::Shell(), "StartPage");
+  com::Variant widget = com::Call(startPage, "NewWidget", std::string("benivo-info"));
+  com::Put(widget, "ColumnSpan", std::int32_t{2});
+  com::Put(widget, "Title", std::string("What's New"));
+  com::Put(widget, "Content", std::string("<font color=#999999>Loading online content...</font>"));
+  com::Put(widget, "Height", std::int32_t{120});
+  com::Put(widget, "Style", std::int32_t{5});
+  com::Call(com::Get(startPage, "Widgets"), "Add", widget);
+  com::Call(com::Get(core::Shell(), "Help"), "GoContext");
 }
 
 void ProviderModule::EnsureLoginFrame() {
@@ -169,11 +161,7 @@ void ProviderModule::EnsureLoginFrame() {
   }
   com::Call(Context(), "LoadToolbar", kUiUrl,
             std::string(signedIn ? "res://qvapui.dll/toolbar" : kEmptyToolbar));
-  try {
-    com::Put(com::Get(core::AppMember("Modules"), "Loader"), "ModuleDisplayName", std::string("Benivo Addin"));
-  } catch (const com::ComError&) {
-    // The add-in engine is not installed.
-  }
+  com::Put(com::Get(core::AppMember("Modules"), "Loader"), "ModuleDisplayName", std::string("Benivo Addin"));
   loginFrame_ = true;
 }
 

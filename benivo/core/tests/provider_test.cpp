@@ -256,6 +256,22 @@ TEST(ProviderStart, InitializeTracesFirstThenSetsThePagesFolderAddsTheWidgetAndS
   modQuorvane::SetApplication(nullptr);
 }
 
+// A host call that fails ends the start there and reaches the host: nothing after it is asked.
+TEST(ProviderStart, AFailingHostCallEndsTheStartAndReachesTheHost) {
+  using testing_support::Fake;
+  auto log = std::make_shared<std::vector<std::string>>();
+  auto app = com::MakeObject<Fake>("App", log);
+  auto context = com::MakeObject<Fake>("Context", log);
+  app->Child("Shell")->Child("StartPage")->On("NewWidget", [](std::span<com::Variant>) -> com::Variant {
+    com::Raise(5, "Shell", "The start page is not ready.");
+  });
+  auto module = com::MakeObject<ProviderModule>();
+  EXPECT_TRUE(com::Failed(module->Initialize(app.get(), context.get())));
+  for (const auto& line : *log) EXPECT_EQ(line.find("gocontext"), std::string::npos) << line;
+  modQuorvane::SetModuleContext(nullptr);
+  modQuorvane::SetApplication(nullptr);
+}
+
 TEST_F(ProviderTest, WorkingFoldersAreCreatedAndOverriddenByTheHostFlags) {
   auto handler = com::MakeObject<ProviderHandler>();
   const std::string data = (dir.path() / "Data").string();

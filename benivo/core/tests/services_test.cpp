@@ -21,6 +21,7 @@
 #include "core_fakes.h"
 #include "procedures/accessors.h"
 #include "security/User.h"
+#include "testing/fake.h"
 #include "security/modSecurityHelper.h"
 #include "files/shell_open.h"
 #include "testing/temp_dir.h"
@@ -32,7 +33,10 @@ namespace {
 
 class ServicesTest : public ::testing::Test {
  protected:
+  ServicesTest() { host.app->modules->Register("Loader", com::ComPtr<com::IDispatch>(addins)); }
   FakeHost host;
+  // The add-in engine, which the login frame names the core to.
+  com::ComPtr<testing_support::Fake> addins = com::MakeObject<testing_support::Fake>("Loader");
   void SignIn(const std::string& name = "Pat") {
     host.app->fakeSecurity->signedIn = true;
     host.app->fakeSecurity->currentUser = com::MakeObject<hostdouble::User>();
@@ -308,6 +312,13 @@ TEST_F(ServicesTest, TheLoginFrameLoadsOnceAndOnlyTheSmartImportStepsAreLeftOutO
     EXPECT_EQ(host.context->loads.size(), c.loads);
   }
   EXPECT_TRUE(module->LoginFrameLoaded());
+  EXPECT_EQ(addins->Stored("ModuleDisplayName").ToDisplayString(), "Benivo Addin");
+  // Without the add-in engine the navigation stops there and the host hears of it.
+  host.app->modules->Register("Loader", nullptr);
+  bool saveTask = false;
+  ASSERT_EQ(module->Navigate("/signout", saveTask), com::S_OK);  // the frame is loaded again next time
+  EXPECT_TRUE(com::Failed(module->Navigate("/updates", saveTask)));
+  EXPECT_FALSE(module->LoginFrameLoaded());
 }
 
 TEST_F(ServicesTest, TheTimerPollsTheMessageServiceEveryEleventhTick) {

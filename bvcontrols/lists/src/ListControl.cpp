@@ -331,9 +331,10 @@ com::Variant ListControl::GetState() const {
     throw com::ComError(com::DISP_E_BADINDEX, "ListControl.GetState", "The list has no columns.");
   std::int64_t top = 1;
   const auto rows = static_cast<std::int64_t>(grid_.DataRowCount());
-  for (std::int64_t p = 1; p <= rows; ++p)
-    if (grid_.RowVisible(p)) {
-      top = p;
+  // Row numbers as the page counts them (1 to RowCount), whether or not the grid shows headings.
+  for (std::int64_t n = 1; n <= rows; ++n)
+    if (grid_.RowVisible(ToGridRow(n))) {
+      top = n;
       break;
     }
   std::string s = std::to_string(SelectedRowPosition().ToInt32()) + ";" + std::to_string(top) + ";";

@@ -296,6 +296,20 @@ TEST_F(ListControlTest, TheStateStringRestoresWidthsSortAndSelection) {
   list->SetState(Variant("0;1;City;2;0;Name;2000;"), Variant::Missing(), Variant(true));
   EXPECT_EQ(list->GridModel().FindColumn("Name")->sortIndicator, 0);  // cleared, and no new sort
   EXPECT_EQ(list->GridModel().FindColumn("City")->sortIndicator, 0);
+  // Without the selection: the widths and the sort are restored, no row stays selected and the
+  // first row comes back into view.
+  list->SelectRow(Variant(std::int32_t{2}));
+  list->GridModel().ReportView(list->GridModel().HeadingRows() + 2, 1);
+  ASSERT_EQ(list->GetState().ToString().substr(0, 4), "2;3;");
+  list->SetState(Variant("2;3;Name;2;0;Name;1800;City;1500;"), Variant(true), Variant::Missing());
+  EXPECT_EQ(list->GridModel().FindColumn("Name")->width, 1800.0f);
+  EXPECT_EQ(list->GridModel().FindColumn("Name")->sortIndicator, 2);
+  EXPECT_EQ(list->SelectedRowPosition().ToInt32(), 0);
+  EXPECT_EQ(list->GetState().ToString().substr(0, 4), "0;1;");
+  // The first row in view is counted as the page counts rows, with the headings hidden too.
+  list->SetShowHeading(Variant(false));
+  list->GridModel().ReportView(1, 1);
+  EXPECT_EQ(list->GetState().ToString().substr(0, 4), "0;2;");
 }
 
 TEST(ListControlState, AnEmptyGridHasNoStateToGive) {

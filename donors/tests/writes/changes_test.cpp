@@ -216,10 +216,15 @@ TEST_F(ChangesTest, AlertNotesAndTheNamingDefaults) {
   auto display = [&] {
     return manage->GetDisplayName(0, "", "Mr.", "John", "", "Smith", "", "", "", "", "", "", "").ToDisplayString();
   };
-  for (const char* unset : {"", "x"}) {  // no usable order: "Last, First"
-    defaults["displayname"] = unset;
-    EXPECT_EQ(display(), "Smith, John") << unset;
+  // A stored order that is no number fails the call; a number other than 1 or 2 names nobody
+  // but an organisation by its company.
+  for (const char* unusable : {"", "x"}) {
+    defaults["displayname"] = unusable;
+    EXPECT_THROW(display(), com::ComError) << unusable;
   }
+  defaults["displayname"] = "3";
+  EXPECT_TRUE(display().empty());
+  EXPECT_EQ(manage->GetDisplayName(1, "", "", "", "", "", "", "acme", "", "", "", "", "").ToDisplayString(), "Acme");
   defaults["displayname"] = "2";
   EXPECT_EQ(display(), "Smith, John");
   defaults["displayname"] = "1";

@@ -151,12 +151,24 @@ TEST_F(DeleteMergeTest, TheDeleteMemberAnswersNothing) {
   EXPECT_TRUE(Scalar("SELECT deleted FROM donor_donors WHERE id = " + N(donor->Id())).ToBool());
 }
 
-TEST_F(DeleteMergeTest, AnUnknownDeleteTypeAndAVetoChangeNothingAndFireNothing) {
+// A type other than 0, 1 and 2 is asked about without a verb, changes no row and writes no
+// history, yet the listeners hear of it and the page is refreshed; a veto changes nothing and
+// fires no "donor-delete".
+TEST_F(DeleteMergeTest, AnUnknownDeleteTypeAndAVetoChangeNothing) {
   auto donor = SavedDonor("Veto", "Me");
+  const std::string display = Scalar("SELECT display FROM donor_donors WHERE id = " + N(donor->Id())).ToDisplayString();
   const std::string before = Dump();
-  EXPECT_FALSE(Delete(*donor, 7, true).ToBool());
-  EXPECT_TRUE(Faults().events.empty());
-  EXPECT_NE(LastError().find("is not known"), std::string::npos);
+  Faults().events.clear();
+  Faults().forceUpdates = 0;
+  app->shell->prompts.clear();
+  manage->DeleteDonorDone(com::Variant(static_cast<com::IDispatch*>(donor.get())), com::Variant(std::int32_t{7}),
+                          com::Variant(true), com::Variant(true));
+  EXPECT_EQ(app->shell->prompts,
+            std::vector<std::string>{"Delete this Donor (36): Are you sure you want to  " + display + "?\r\n"});
+  EXPECT_EQ(Faults().events, (std::vector<std::string>{"donor-delete-validate-and-confirm", "donor-delete"}));
+  EXPECT_EQ(Faults().forceUpdates, 1);
+  EXPECT_EQ(Dump(), before);
+  Faults().events.clear();
   Faults().validationErrors = {"Used by events", "Used by volunteers"};
   EXPECT_FALSE(Delete(*donor, 0, true).ToBool());
   EXPECT_EQ(Faults().events, std::vector<std::string>{"donor-delete-validate-and-confirm"});
