@@ -142,7 +142,7 @@ TEST_F(StorageTest, ASoloCriterionStandsAloneInAnExclusionSet) {
 }
 
 // A criterion can be used when its module is loaded and, for a field comparison, the module its
-// context names in the sixth part.
+// context names after its fifth colon.
 TEST_F(StorageTest, ACriterionIsValidWhenTheModulesItNamesAreLoaded) {
   unloaded.insert("events");
   struct Case {
