@@ -26,17 +26,9 @@ std::int32_t CurrentUserId() { return com::Get(com::Get(com::Get(host::App(), "S
 std::string NamedKey(const std::string& identifier) { return "contact-named-list-" + identifier; }
 com::Variant Session() { return com::Get(host::App(), "Session"); }
 
-// A whole-number list id from a variant; anything else is refused before a statement sees it.
-std::int32_t ListIdOf(const com::Variant& v, const char* source) {
-  const com::Variant& d = v.Deref();
-  try {
-    const double n = d.IsString() ? com::Variant(Trim(d.ToString())).ToDouble() : d.ToDouble();
-    if (n != static_cast<double>(static_cast<std::int32_t>(n))) com::Raise(13);
-    return static_cast<std::int32_t>(n);
-  } catch (const com::ComError&) {
-    host::Fail(source, "The list id \"" + d.ToString() + "\" is not a whole number.");
-  }
-}
+// A list id as a whole number, converted as the language converts (a fraction rounds to even);
+// a value that is no number fails with the conversion's type mismatch (13).
+std::int32_t ListIdOf(const com::Variant& v) { return v.Deref().ToInt32(); }
 
 }  // namespace
 
@@ -180,7 +172,7 @@ com::ComPtr<SmartList> ListManager::CreateList(const com::Variant& fromId) {
     list->owner = CurrentUserId();
     list->name = "Untitled";
   } else {
-    list->LoadCopy(ListIdOf(fromId, "ListManager.CreateList"));
+    list->LoadCopy(ListIdOf(fromId));
     list->published = false;
     list->ownDirty = true;
   }
@@ -341,7 +333,7 @@ com::Variant ListManager::ListTypeToName(const com::Variant& listType) {
 }
 
 com::Variant ListManager::GetListType(const com::Variant& listId) {
-  const std::int32_t i = ListIdOf(listId, "ListManager.GetListType");
+  const std::int32_t i = ListIdOf(listId);
   if (i >= -1999 && i <= -1) return com::Variant(std::int32_t{0});
   if (i >= -3999 && i <= -2000) return com::Variant(std::int32_t{1});
   if (i < -4000) com::Raise(1000, "ListManager.GetListType", "List id was not found");
@@ -357,7 +349,7 @@ com::Variant ListManager::GetListType(const com::Variant& listId) {
 
 std::string ListManager::GetListSettingsXML(const com::Variant& listId) {
   com::Variant rs = host::OpenKeyset("SELECT id, settingsXML FROM donor_saved_lists WHERE id=" +
-                                     Num(ListIdOf(listId, "ListManager.GetListSettingsXML")));
+                                     Num(ListIdOf(listId)));
   std::string out;
   if (!host::Eof(rs)) {
     com::Variant v = host::Field(rs, "settingsXML");
@@ -370,11 +362,15 @@ std::string ListManager::GetListSettingsXML(const com::Variant& listId) {
 bool ListManager::IsValidList(const com::Variant& listId) {
   const com::Variant& v = listId.Deref();
   if (v.IsEmpty() || v.IsNull() || v.IsMissing() || Trim(v.ToString()).empty()) return false;
+  // The id is compared as the number it is: text that is no number, or a fraction, names no
+  // stored list (and never reaches the statement).
   std::int32_t id = 0;
   try {
-    id = ListIdOf(v, "ListManager.IsValidList");
+    const double n = v.ToDouble();
+    if (n != static_cast<double>(static_cast<std::int32_t>(n))) return false;
+    id = static_cast<std::int32_t>(n);
   } catch (const com::ComError&) {
-    return false;  // not a list id at all
+    return false;
   }
   com::Variant rs = host::OpenKeyset("SELECT id FROM donor_saved_lists WHERE id=" + Num(id));
   const bool found = !host::Eof(rs);

@@ -19,14 +19,17 @@ namespace {
 
 
 
-// An index given to Item: blank or not above 0 is error 9.
+// An index given to Item: blank or not above 0 is error 9, and so is a fraction that rounds to
+// 0 (no position is 0).
 std::size_t Position(const com::Variant& index) {
   const com::Variant& v = index.Deref();
   if (v.IsEmpty() || v.IsMissing() || v.IsNull() || (v.IsString() && v.ToString().find_first_not_of(' ') == std::string::npos))
     com::Raise(9);
   const double d = v.ToDouble();
   if (!(d > 0)) com::Raise(9);
-  return static_cast<std::size_t>(com::Variant(d).ToInt32());
+  const std::int32_t pos = com::Variant(d).ToInt32();
+  if (pos < 1) com::Raise(9);
+  return static_cast<std::size_t>(pos);
 }
 
 template <class T>
@@ -115,8 +118,9 @@ void ListFilter::Update() {
     id = host::Field(rs, "id").ToInt32();
     com::Call(rs, "Close");
   } else {
+    // A row another user deleted leaves the record set without a current row: writing into it
+    // fails with the record set's own error.
     com::Variant rs = host::OpenKeyset("SELECT * FROM donor_saved_lists_filters WHERE id=" + Num(id));
-    if (host::Eof(rs)) host::Fail("ListFilter.Update", "The criterion " + std::to_string(id) + " is no longer stored.");
     ExchangeRecord(rs, true);
     com::Call(rs, "Update");
     com::Call(rs, "Close");
@@ -272,9 +276,13 @@ void ListFilters::Update(std::int32_t listId, std::int32_t setId, bool inc) {
   }
 }
 
+// Writes the flag as the criteria's Includes does, so each criterion is dirty afterwards.
 void ListFilters::UpdateIncludes(std::int32_t, std::int32_t, bool inc) {
   if (!loaded) com::Raise(91);
-  for (auto& f : items) f->includes = inc;
+  for (auto& f : items) {
+    f->includes = inc;
+    f->isDirty = true;
+  }
 }
 
 // ---- ListFilterSet ----
@@ -304,12 +312,14 @@ void ListFilterSet::Load(std::int32_t listId, std::int32_t setId) {
 
 void ListFilterSet::Update(std::int32_t listId, std::int32_t setId) {
   if (!isDirty) return;
+  if (!filters) com::Raise(91);
   filters->Update(listId, setId, includes);
   isDirty = false;
 }
 
 void ListFilterSet::UpdateIncludes(std::int32_t listId, std::int32_t setId) {
-  if (filters) filters->UpdateIncludes(listId, setId, includes);
+  if (!filters) com::Raise(91);
+  filters->UpdateIncludes(listId, setId, includes);
 }
 
 // Every row of the set goes, those of criteria whose module is not loaded too: the set was

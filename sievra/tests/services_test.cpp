@@ -85,14 +85,16 @@ TEST_F(ServicesTest, ListTypesIdsAndSettingsAreAnsweredByTheCatalogue) {
     std::string type;  // or the error
   } cases[] = {{com::Variant(-1), "0"}, {com::Variant(-1999), "0"}, {com::Variant(-2000), "1"}, {com::Variant(-3999), "1"},
                {com::Variant(-4001), "1000 List id was not found"}, {com::Variant(id), "donations"},
-               {com::Variant(id + 50), "1000 List id was not found"}};
+               {com::Variant(id + 50), "1000 List id was not found"}, {com::Variant(std::to_string(id) + ".4"), "donations"},
+               {com::Variant("one"), "13"}};
   for (const auto& c : cases) {
     std::string got;
     const std::string error = ErrorOf([&] { got = com::Call(Manager(), "GetListType", c.id).ToString(); });
-    EXPECT_EQ(error.empty() ? got : error, c.type) << c.id.ToString();
+    EXPECT_EQ(error.empty() ? got : error.substr(0, c.type.size()), c.type) << c.id.ToString();
   }
   EXPECT_FALSE(com::Call(Manager(), "IsValidList", "  ").ToBool());
   EXPECT_FALSE(com::Call(Manager(), "IsValidList", "1 OR 1=1").ToBool());
+  EXPECT_FALSE(com::Call(Manager(), "IsValidList", std::to_string(id) + ".4").ToBool());
   EXPECT_TRUE(com::Call(Manager(), "IsValidList", std::to_string(id)).ToBool());
   EXPECT_EQ(com::Call(Manager(), "GetListSettingsXML", id).ToString(), "<settings revision=\"1\"/>");
   EXPECT_EQ(com::Call(Manager(), "GetListSettingsXML", id + 9).ToString(), "");

@@ -88,7 +88,8 @@ TEST_F(StorageTest, CriteriaKeysAndDataMakeTheContextAndTemporaryIdsCountUp) {
   struct Index {
     com::Variant index;
     bool fails;
-  } indexes[] = {{com::Variant(0), true}, {com::Variant(-1), true}, {com::Variant(""), true}, {com::Variant(1), false}};
+  } indexes[] = {{com::Variant(0), true}, {com::Variant(-1), true}, {com::Variant(""), true}, {com::Variant(0.4), true},
+                 {com::Variant(1), false}};
   for (const auto& i : indexes) {
     bool failed = false;
     try {
@@ -98,6 +99,104 @@ TEST_F(StorageTest, CriteriaKeysAndDataMakeTheContextAndTemporaryIdsCountUp) {
     }
     EXPECT_EQ(failed, i.fails) << i.index.ToString();
   }
+}
+
+// A key is solo when its field's table is marked excludeMode="solo": such a criterion stands alone
+// in an exclusion set, and inclusion sets take any criterion.
+TEST_F(StorageTest, ASoloCriterionStandsAloneInAnExclusionSet) {
+  auto list = AsSmartList(com::Call(Manager(), "CreateList"));
+  const com::Variant dom = com::Get(com::Get(ServicesVariant(), "Schema"), "Dom");
+  com::Call(com::Call(dom, "selectSingleNode", "/builder/schema/tables/table[@id='donor_ext_aggregates']"), "setAttribute",
+            "excludeMode", "solo");
+  std::vector<std::string> boxes;
+  shell->On("MsgBox", [&](std::span<com::Variant> a) {
+    boxes.push_back(a[0].Deref().ToString());
+    return com::Variant();
+  });
+  const std::string exclusive =
+      "You are attempting to add criteria to a set that is exclusive.  To add this criteria please select Add New Criteria.";
+  const std::string append =
+      "You are attempting to append exclusive criteria to other criteria.  To add this criteria please select Add New Criteria.";
+  struct Case {
+    bool includes;
+    std::vector<std::string> held;
+    std::string added, box;
+  } cases[] = {
+      {false, {"donor-state"}, "total-given", append},
+      {true, {"donor-state"}, "total-given", ""},
+      {false, {}, "total-given", ""},
+      {false, {"total-given"}, "donor-state", exclusive},
+      {true, {"total-given"}, "donor-state", ""},
+      {false, {"donor-state"}, "donor-lastname", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.added + (c.includes ? " in an inclusion set" : " in an exclusion set"));
+    auto set = list->FilterSets().Add(c.includes);
+    for (const auto& key : c.held) ASSERT_FALSE(set->filters->Add(key, "1", com::Missing(), com::Missing(), com::Missing()).IsEmpty());
+    boxes.clear();
+    const com::Variant added = set->filters->Add(c.added, "1", com::Missing(), com::Missing(), com::Missing());
+    EXPECT_EQ(added.IsEmpty(), !c.box.empty());
+    EXPECT_EQ(set->filters->Count(), static_cast<std::int32_t>(c.held.size() + (c.box.empty() ? 1 : 0)));
+    EXPECT_EQ(boxes, c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box});
+  }
+}
+
+// A criterion can be used when its module is loaded and, for a field comparison, the module its
+// context names after its fifth colon.
+TEST_F(StorageTest, ACriterionIsValidWhenTheModulesItNamesAreLoaded) {
+  unloaded.insert("events");
+  struct Case {
+    const char* moduleId;
+    const char* context;
+    bool valid;
+  } cases[] = {
+      {"", "donor-state:MA", true},
+      {"events", "donor-state:MA", false},
+      {"grants", "total-given:4:fieldcompare:donor_lastgiftamount:last-gift-amount", true},
+      {"events", "total-given:4:fieldcompare:donor_lastgiftamount:last-gift-amount", false},
+      {"grants", "total-given:4:fieldcompare:donor_lastgiftamount:last-gift-amount:events", false},
+      {"", "total-given:4:fieldcompare:donor_lastgiftamount:last-gift-amount:", true},
+      {"", "total-given:4:FieldCompare:donor_lastgiftamount:last-gift-amount:events", true},
+      {"", "donor-state:a:b:c:d:events", true},
+  };
+  for (const auto& c : cases) {
+    auto f = com::MakeObject<ListFilter>();
+    f->moduleId = c.moduleId;
+    f->context = c.context;
+    EXPECT_EQ(f->IsFilterValid(), c.valid) << c.moduleId << " " << c.context;
+  }
+}
+
+// Only the members that change what is stored make a criterion dirty; copying a set's flag into
+// its criteria writes their Includes; a criterion whose row is gone is refused by the data store.
+TEST_F(StorageTest, ACriterionIsStoredWhenItsStoredValuesChange) {
+  auto stored = StoreList(ServicesVariant(), {"flags", "donors", {{{"donor-state", "MA"}}}, {}, {"donor_display"}, "", {}});
+  auto list = Load(stored->id);
+  auto& set = *list->FilterSets().items.front();
+  auto criterion = set.filters->items.front();
+  const com::Variant f{com::ComPtr<com::IDispatch>(criterion)};
+  const std::string row = "SELECT moduleId FROM donor_saved_lists_filters WHERE id = " + std::to_string(criterion->id);
+  com::Put(f, "ModuleId", "events");
+  com::Put(f, "ModuleDisplay", "Events");
+  EXPECT_FALSE(com::Get(f, "IsDirty").ToBool());
+  com::Call(f, "Update");
+  EXPECT_EQ(Scalar(row).ToString(), "");
+  set.UpdateIncludes(list->id, set.id);
+  EXPECT_TRUE(com::Get(f, "IsDirty").ToBool());
+  com::Call(f, "Update");
+  EXPECT_EQ(Scalar(row).ToString(), "events");
+
+  Sql("DELETE FROM donor_saved_lists_filters WHERE id = " + std::to_string(criterion->id));
+  com::Put(f, "Context", "donor-state:NH");
+  std::int32_t refusal = 0;
+  try {
+    com::Call(f, "Update");
+  } catch (const com::ComError& e) {
+    refusal = e.number();
+  }
+  EXPECT_EQ(refusal, 3021);  // no current record
+  EXPECT_TRUE(com::Get(f, "IsDirty").ToBool());
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM donor_saved_lists_filters WHERE parent = " + std::to_string(list->id)).ToInt32(), 0);
 }
 
 TEST_F(StorageTest, AnotherUsersListIsNotChangedOrDeleted) {

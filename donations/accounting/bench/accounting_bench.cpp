@@ -52,7 +52,7 @@ struct World {
 
   World() {
     std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir / "Cache" / "1033" / "Lists");
+    std::filesystem::create_directories(dir / "Cache" / "Lists");
     app = donormodules::StartTestHost();
     doc = donormodules::OpenJetDocument((dir / "bench.bds").string());
     hostDocument = com::MakeObject<donations::testing::HostDocument>(doc);
@@ -61,7 +61,7 @@ struct World {
     peer = std::make_unique<testing_support::AccountingPeer>(BV_APP_DIR);
     exportApp = com::MakeObject<ExportApp>(com::ComPtr<com::IDispatch>(app.get()));
     std::filesystem::copy_file(std::string(BV_ACCOUNTING_LISTS) + "/quickbooks-definition.xml",
-                               dir / "Cache" / "1033" / "Lists" / "quickbooks-definition.xml");
+                               dir / "Cache" / "Lists" / "quickbooks-definition.xml");
     exportApp->cacheDir = (dir / "Cache").string();
     app->modules->Register("Donor", com::ComPtr<com::IDispatch>(donors.get()));
     benivo::modQuorvane::SetApplication(com::ComPtr<com::IDispatch>(exportApp.get()));

@@ -75,12 +75,10 @@ class OwnConnection {
 };
 
 // The rows of Lists/quickbooks-definition.xml below the cache folder whose type is the filter
-// (all with no filter), as "value~~type"; every child of the mapping must be a complete row. The
-// cache keeps its lists in the language's folder (1033) and, from older installations, beside it.
+// (all with no filter), as "value~~type"; every child of the mapping must be a complete row.
 std::vector<std::string> ReadAccountTypeRows(const std::string& filter) {
-  const std::filesystem::path cache(Text(com::Get(host::App(), "CacheDir")));
-  std::filesystem::path path = cache / "1033" / "Lists" / "quickbooks-definition.xml";
-  if (!std::filesystem::exists(path)) path = cache / "Lists" / "quickbooks-definition.xml";
+  const std::filesystem::path path =
+      std::filesystem::path(Text(com::Get(host::App(), "CacheDir"))) / "Lists" / "quickbooks-definition.xml";
   auto doc = com::MakeObject<xml::Document>();
   if (!doc->Load(path.string()))
     com::Raise(53, "QBManage", "The account-type definition file " + path.string() + " could not be read.");

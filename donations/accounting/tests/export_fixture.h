@@ -265,9 +265,9 @@ class ExportFixture : public donations::testing::LedgerFixture {
     tandrel::ResetLibraryState();
     peer = std::make_unique<testing_support::AccountingPeer>(BV_APP_DIR);
     exportApp = com::MakeObject<ExportApp>(com::ComPtr<com::IDispatch>(app.get()));
-    std::filesystem::create_directories(dir / "Cache" / "1033" / "Lists");
+    std::filesystem::create_directories(dir / "Cache" / "Lists");
     std::filesystem::copy_file(std::string(BV_ACCOUNTING_LISTS) + "/quickbooks-definition.xml",
-                               dir / "Cache" / "1033" / "Lists" / "quickbooks-definition.xml");
+                               dir / "Cache" / "Lists" / "quickbooks-definition.xml");
     exportApp->cacheDir = (dir / "Cache").string();
     app->modules->Register("Donor", com::ComPtr<com::IDispatch>(donorServices.get()));
     benivo::modQuorvane::SetApplication(com::ComPtr<com::IDispatch>(exportApp.get()));

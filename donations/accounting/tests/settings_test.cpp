@@ -391,7 +391,7 @@ TEST_F(ExportSettings, AMappingThatCannotConnectOrMapShowsOneBoxAndSavesNothing)
 TEST_F(ExportSettings, AnUnreadableTypeFileStopsTheMappingWithBothReports) {
   TieToOpenCompany();
   Sql("UPDATE donor_list_accounts SET accountingid = 'A1' WHERE id = 1");
-  std::filesystem::remove(dir / "Cache" / "1033" / "Lists" / "quickbooks-definition.xml");
+  std::filesystem::remove(dir / "Cache" / "Lists" / "quickbooks-definition.xml");
   const com::Variant none = com::Variant::Missing();
   com::Variant out1 = none, out2 = none, out3 = none;
   EXPECT_FALSE(manage->MapAccountsToQB(none, none, out1, out2, out3));
@@ -405,7 +405,7 @@ TEST_F(ExportSettings, AnUnreadableTypeFileStopsTheMappingWithBothReports) {
 // Every child of the definition file's mapping is a row with its three attributes; anything else
 // makes the file unreadable, and the member answers empty text with the unexpected-error box.
 TEST_F(ExportSettings, TheAccountTypeFileIsReadOnlyWhenEveryChildIsACompleteRow) {
-  const auto file = dir / "Cache" / "1033" / "Lists" / "quickbooks-definition.xml";
+  const auto file = dir / "Cache" / "Lists" / "quickbooks-definition.xml";
   struct Case {
     const char* mapping;
     bool readable;

@@ -171,7 +171,7 @@ Variant Dialogs::CustomizeSettings(Variant& Settings, const Variant& Title, cons
   if (!IsModulePageName(page))
     com::Raise(kErrorCode, std::string(ErrorSource()), "The settings page \"" + page + "\" is not a page of this module.");
   StoreRef("settings", Settings);
-  Store("page-hint", Given(PageHint) ? PageHint : Variant());
+  Store("page-hint", PageHint);  // as given, an omitted hint too (a page reads it as no hint)
   OpenPage(page, TextOr(Title, "Customize Settings"), 550, 350);
   ClearClipboard();
   return ReturnValue();

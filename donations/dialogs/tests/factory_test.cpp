@@ -161,7 +161,7 @@ TEST_F(FactoryTest, CustomizeSettingsOpensOnlyPagesOfTheModule) {
   com::Variant s(settings);
   context->page = [&] {
     EXPECT_EQ(Clip("settings").RawDispatch(), static_cast<com::IDispatch*>(settings.get()));
-    EXPECT_TRUE(Clip("page-hint").IsEmpty());
+    EXPECT_TRUE(Clip("page-hint").IsMissing());  // the omitted argument, unchanged
     dialog->returnValue = com::Variant(2);
   };
   EXPECT_EQ(dialogs->CustomizeSettings(s, com::Missing(), com::Missing(), com::Missing()).ToInt32(), 2);

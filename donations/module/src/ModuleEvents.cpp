@@ -110,10 +110,10 @@ const std::vector<ListType>& ListTypes() {
   return types;
 }
 
-// A file of the lists folder, where the builds install the list files: the cache's language
-// folder "1033" and "Lists", spelt as on disk (file names are case-sensitive here).
+// A file of the lists folder, where the builds install the list files: "Lists" directly under the
+// cache folder, spelt as on disk (file names are case-sensitive here).
 std::string ListsFile(const std::string& name) {
-  return Text(com::Get(App(), "CacheDir")) + "/1033/Lists/" + name;
+  return Text(com::Get(App(), "CacheDir")) + "/Lists/" + name;
 }
 
 }  // namespace

@@ -154,15 +154,15 @@ TEST_F(Events, RegistersTheDonationAndPledgeListTypesPerDialect) {
               "/></select>");
     EXPECT_EQ(gifts.Stored("DefaultParamsXML").ToString(),
               "<params><orderby><field key=\"donation_queryid\" order=\"1\" direction=\"ASC\" /></orderby></params>");
-    EXPECT_EQ(gifts.Stored("RecordXMLPath").ToString(), "/app/Cache/1033/Lists/donation-record.xml");
-    EXPECT_EQ(gifts.Stored("SchemaPath").ToString(), dialect == 1 ? "/app/Cache/1033/Lists/builder-donations-sql.xml"
-                                                                  : "/app/Cache/1033/Lists/builder-donations.xml");
+    EXPECT_EQ(gifts.Stored("RecordXMLPath").ToString(), "/app/Cache/Lists/donation-record.xml");
+    EXPECT_EQ(gifts.Stored("SchemaPath").ToString(), dialect == 1 ? "/app/Cache/Lists/builder-donations-sql.xml"
+                                                                  : "/app/Cache/Lists/builder-donations.xml");
     EXPECT_EQ(gifts.Calls("Type.defaultselectfields.add").size(), 8u);
     EXPECT_EQ(gifts.Calls("Type.defaultselectfields.add")[0], "Type.defaultselectfields.add(payment_queryid, payment_queryid)");
     EXPECT_EQ(pledges.Stored("Key").ToString(), "pledges");
     EXPECT_EQ(pledges.Stored("RecordIdField").ToString(), "donation_queryid");
     EXPECT_EQ(pledges.Stored("EntityDisplayPlural").ToString(), "Pledges");
-    EXPECT_EQ(pledges.Stored("RecordXMLPath").ToString(), "/app/Cache/1033/Lists/pledge-record.xml");
+    EXPECT_EQ(pledges.Stored("RecordXMLPath").ToString(), "/app/Cache/Lists/pledge-record.xml");
     EXPECT_TRUE(pledges.Stored("SchemaPath").IsEmpty()) << "the pledges type has no schema of its own";
     EXPECT_EQ(pledges.Calls("Type.defaultselectfields.add").size(), 6u);
     EXPECT_EQ(tabs[0]->Stored("Key").ToString(), "donation-summary");

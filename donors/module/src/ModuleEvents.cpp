@@ -270,8 +270,8 @@ void Module::RegisterDonorSmartListType() {
   }
   com::Put(type, "DefaultParamsXML", params + "</customdistance></params>");
   const std::string cache = Text(com::Get(App(), "CacheDir"));
-  // The list files are installed in the cache's language folder, under "Lists" spelt as on disk.
-  const std::string lists = cache + "/1033/Lists/";
+  // The list files are installed in the cache folder's "Lists", spelt as on disk.
+  const std::string lists = cache + "/Lists/";
   com::Put(type, "RecordXMLPath", lists + "donor-record.xml");
   const com::Variant fields = com::Get(type, "DefaultSelectFields");
   for (const char* key : {"donor_display", "donor_donorid", "donor_queryid", "donor_address", "donor_citystate",

@@ -282,7 +282,8 @@ TEST_F(ModuleEntry, BuildsTheDonorListTypeInTheDialectOfTheDatabase) {
     EXPECT_EQ(params.find(dialect ? "DateAdd(d, -30, GetDate())" : "DateValue(DateAdd('d', -30, Now()))") != std::string::npos,
               true)
         << params;
-    EXPECT_EQ(type->Stored("SchemaPath").ToString(), dialect ? "/cache/1033/Lists/builder-sql.xml" : "/cache/1033/Lists/builder.xml");
+    EXPECT_EQ(type->Stored("SchemaPath").ToString(), dialect ? "/cache/Lists/builder-sql.xml" : "/cache/Lists/builder.xml");
+    EXPECT_EQ(type->Stored("RecordXMLPath").ToString(), "/cache/Lists/donor-record.xml");
   }
   EXPECT_EQ(type->Stored("DefaultSelectXML").ToString().substr(0, 37), "<select><field key=\"donor_queryid\" />");
   ASSERT_EQ(tabs.size(), 4u);
