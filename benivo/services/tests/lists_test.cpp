@@ -4,6 +4,7 @@
 // the user errors of an insert, and IsDefaultValueActive on known code-list tables only.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "com/error.h"
@@ -13,6 +14,7 @@
 #include "procedures/clock.h"
 #include "services/Codes.h"
 #include "services/DefaultValues.h"
+#include "testing/slot_order.h"
 
 namespace benivo::testsvc {
 namespace {
@@ -194,6 +196,24 @@ TEST_F(ListsTest, ADefaultIsActiveOnlyWhileItsCodeListRowIsVisible) {
       EXPECT_EQ(e.number(), 5);
     }
   }
+}
+
+// Late binders see the default values' members in this order and no others; the collection's
+// enumerator is NewEnum.
+TEST(DefaultValueMembers, InTheirSlots) {
+  const std::pair<com::ComPtr<com::Object>, std::string> cases[] = {
+      {com::MakeObject<DefaultValue>(), "ObjectType IsDirty IsNew id value Description Visible DefaultValue DefaultType"},
+      {com::MakeObject<DefaultValues>(), "Add Remove RemoveByKey Item ItemByKey Count NewEnum RemoveAll"},
+      {com::MakeObject<DefaultValueManage>(),
+       "GetDefaultValues IsDefaultValueActive GetDefaultValue GetDefaultValueByKey GetNewDefaultValue "
+       "UpdateDefaultValues GetLastUpdate UpdateDefaultValue InsertDefaultValue IsDuplicateDefaultValue ResetCache"}};
+  for (const auto& [object, order] : cases) {
+    const com::DispatchTable& table = object->Table();
+    testing_support::ExpectSlotOrder(table, order);
+    EXPECT_EQ(table.members().size(), static_cast<std::size_t>(std::count(order.begin(), order.end(), ' ') + 1));
+  }
+  auto values = com::MakeObject<DefaultValues>();
+  EXPECT_EQ(com::DispIdOf(values.get(), "NewEnum"), com::DISPID_NEWENUM);
 }
 
 TEST_F(ListsTest, LastUpdateIsNowOnAnEmptyTable) {
