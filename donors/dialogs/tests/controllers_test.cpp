@@ -3,10 +3,13 @@
 // steps it recognises, the rights some check first, and the errors of bad inputs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "com/convert.h"
 #include "dialog_fakes.h"
 #include "dialogs/Controllers.h"
 #include "dialogs/Dialogs.h"
+#include "testing/slot_order.h"
 
 namespace donors::testing {
 namespace {
@@ -89,6 +92,30 @@ TEST_F(ControllersTest, EachSmallControllerPublishesItsInputsOpensItsPageAndRead
       EXPECT_EQ(got.ToDisplayString(), value.ToDisplayString()) << name;
     }
     EXPECT_TRUE(host.dialog->clipboard->values.empty()) << "the clipboard is emptied after the dialog";
+  }
+}
+
+// Late binders see each controller's members in this order and no others.
+TEST_F(ControllersTest, EachControllerHasItsMembersInTheirSlots) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"adddonor", "Title HelperLinks Create Load DonorId DonorName EntityType"},
+      {"convertentitytype", "Title Heading DonorId EntityType Create Load"},
+      {"customizehistory", "ShowTab Create Load"},
+      {"gettasktype", "Title Heading Create Load TaskType"},
+      {"getmultilist", "Title Heading DialogType Create Load Ids Names"},
+      {"donormap", "Title Heading Create Load id Mode AddressId"},
+      {"showsocialprofile", "Title Heading SocialType SocialText SocialObject Create Load"},
+      {"showsocialwriter", "Title Heading Create Load"},
+      {"customizdonordonationcolumns", "SettingsKey XmlPath Create Load"},
+      {"addaction", "Title Heading ActionGroup DonorId GrantId PaymentId OnDate OnTime TaskType Create Load ActionId"},
+  };
+  for (const auto& [key, order] : cases) {
+    SCOPED_TRACE(key);
+    const Variant dialog = NewController(key);
+    auto* object = dynamic_cast<com::Object*>(dialog.RawDispatch());
+    ASSERT_NE(object, nullptr);
+    testing_support::ExpectSlotOrder(object->Table(), order);
+    EXPECT_EQ(object->Table().members().size(), static_cast<std::size_t>(std::count(order.begin(), order.end(), ' ') + 1));
   }
 }
 
