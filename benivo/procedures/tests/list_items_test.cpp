@@ -3,8 +3,6 @@
 // the sort on three typed columns (dates read in the user's settings) and the rebuilding sort.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "com/convert.h"
 #include "com/error.h"
 #include "com/late.h"
@@ -46,11 +44,7 @@ TEST(ListItemsTest, MembersInTheirSlots) {
       {com::MakeObject<ListItem>(),
        "IsNew IsDirty id FKEntityId FKListId EntityType Display FriendlyDisplay Description Description2 Info Items "
        "ClearInfo Active Visible Key"}};
-  for (const auto& [object, order] : cases) {
-    const com::DispatchTable& table = object->Table();
-    testing_support::ExpectSlotOrder(table, order);
-    EXPECT_EQ(table.members().size(), static_cast<std::size_t>(std::count(order.begin(), order.end(), ' ') + 1));
-  }
+  for (const auto& [object, order] : cases) testing_support::ExpectOnlyMembers(object->Table(), order);
   auto list = com::MakeObject<ListItems>();
   EXPECT_EQ(com::DispIdOf(list.get(), "NewEnum"), com::DISPID_NEWENUM);
   EXPECT_EQ(com::DispIdOf(list.get(), "Item"), com::DISPID_VALUE);

@@ -4,7 +4,6 @@
 // the user errors of an insert, and IsDefaultValueActive on known code-list tables only.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 
 #include "com/error.h"
@@ -207,11 +206,7 @@ TEST(DefaultValueMembers, InTheirSlots) {
       {com::MakeObject<DefaultValueManage>(),
        "GetDefaultValues IsDefaultValueActive GetDefaultValue GetDefaultValueByKey GetNewDefaultValue "
        "UpdateDefaultValues GetLastUpdate UpdateDefaultValue InsertDefaultValue IsDuplicateDefaultValue ResetCache"}};
-  for (const auto& [object, order] : cases) {
-    const com::DispatchTable& table = object->Table();
-    testing_support::ExpectSlotOrder(table, order);
-    EXPECT_EQ(table.members().size(), static_cast<std::size_t>(std::count(order.begin(), order.end(), ' ') + 1));
-  }
+  for (const auto& [object, order] : cases) testing_support::ExpectOnlyMembers(object->Table(), order);
   auto values = com::MakeObject<DefaultValues>();
   EXPECT_EQ(com::DispIdOf(values.get(), "NewEnum"), com::DISPID_NEWENUM);
 }

@@ -3,8 +3,6 @@
 // steps it recognises, the rights some check first, and the errors of bad inputs.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "com/convert.h"
 #include "dialog_fakes.h"
 #include "dialogs/Controllers.h"
@@ -114,8 +112,7 @@ TEST_F(ControllersTest, EachControllerHasItsMembersInTheirSlots) {
     const Variant dialog = NewController(key);
     auto* object = dynamic_cast<com::Object*>(dialog.RawDispatch());
     ASSERT_NE(object, nullptr);
-    testing_support::ExpectSlotOrder(object->Table(), order);
-    EXPECT_EQ(object->Table().members().size(), static_cast<std::size_t>(std::count(order.begin(), order.end(), ' ') + 1));
+    testing_support::ExpectOnlyMembers(object->Table(), order);
   }
 }
 
