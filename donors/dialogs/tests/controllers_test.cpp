@@ -1,6 +1,6 @@
 // The dialog controllers on the fake host dialog: each one's inputs in order, page and window
 // size, the results it reads on a confirmed close (and keeps on a cancelled one), the child
-// steps it recognises, the rights some check first, and the errors of bad inputs.
+// steps it recognises, the right the add-donor dialog checks first, and the errors of bad inputs.
 #include <gtest/gtest.h>
 
 #include "com/convert.h"
