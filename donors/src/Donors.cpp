@@ -2,6 +2,8 @@
 // language's error flavour: bad positions 9, unknown keys 5, duplicate keys 457.
 #include "donors/Donors.h"
 
+#include "donors/Donor.h"
+
 #include <charconv>
 #include <cstring>
 
@@ -131,7 +133,12 @@ std::string Donors::ToString(com::Variant& sepChar) const {
   if (sepChar.IsMissing()) sepChar = com::Variant(std::string(", "));
   const std::string sep = sepChar.ToString();
   std::string out;
-  for (const auto& item : items_->Items()) out += com::Get(item, "Display").ToString() + sep;
+  // The entries are read as donors: an entry of another class is a type mismatch.
+  for (const auto& item : items_->Items()) {
+    const Donor* donor = item.IsObject() ? dynamic_cast<const Donor*>(item.RawDispatch()) : nullptr;
+    if (!donor) com::RaiseTypeMismatch(std::string(ErrorSource()));
+    out += com::Get(item, "Display").ToString() + sep;
+  }
   if (!items_->empty() && !sep.empty() && out.size() >= sep.size() && out.compare(out.size() - sep.size(), sep.size(), sep) == 0)
     out.resize(out.size() - sep.size());
   return out;

@@ -14,6 +14,7 @@
 #include "donors/Donors.h"
 #include "donors/Register.h"
 #include "fixture.h"
+#include "procedures/ListItems.h"
 
 namespace donors::testing {
 namespace {
@@ -89,6 +90,18 @@ TEST_F(DonorsCollectionTest, ToStringJoinsTheDisplayNames) {
   EXPECT_EQ(sep.ToString(), ", ");  // the default reaches the caller's variable
   Variant semicolon(";");
   EXPECT_EQ(com::Call(list, "ToString", com::Ref(semicolon)).ToString(), "Ann;Bob");
+  // The entries are read as donors: another object with a Display of its own is a type error.
+  auto other = com::MakeObject<Donors>();
+  Variant noKey = com::Missing();
+  auto row = com::MakeObject<benivo::ListItem>();
+  row->SetDisplay("Ann");
+  other->Add(Variant(static_cast<com::IDispatch*>(row.get())), noKey);
+  try {
+    other->ToString(sep);
+    FAIL();
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 13);
+  }
 }
 
 // The enumerator is the member NewEnum under the enumeration's dispatch id; a walk by it meets the

@@ -1,7 +1,7 @@
 // ListItem and ListItems (see ListItems.h). The sort array records items as they are added and
 // is left alone by removals; sorting normalises the sort values through Info (so every item of
-// the range is marked dirty) and reads each value once, so a value that does not convert fails
-// before anything has moved.
+// the range is marked dirty), reads each value once and converts it when a comparison first
+// needs it, so a value that does not convert stops the sort where it is.
 #include "procedures/ListItems.h"
 
 #include <algorithm>
@@ -252,40 +252,96 @@ void ListItems::RemoveAll() {
   while (items_->Count() > 0) RemoveAt(1, true);
 }
 
+namespace {
+
+// The sort array's range being sorted, with each item's sort values: the texts read once after
+// the normalisation, each converted to its column's type the first time a comparison needs it
+// (so a value that does not convert fails at the comparison that reads it, the range as far
+// sorted as it got).
+class RangeSorter {
+ public:
+  struct Entry {
+    Variant item;
+    std::string raw[3];
+    std::optional<SortValue> value[3];
+  };
+
+  RangeSorter(std::vector<Entry>& entries, const SortColumn (&cols)[3]) : a_(entries), cols_(cols) {}
+
+  // Quicksort of positions lo to hi (1-based), the pivot taken from the middle and kept at lo
+  // while the range is split.
+  void SortRange(std::ptrdiff_t lo, std::ptrdiff_t hi) {
+    if (hi <= lo) return;
+    const std::ptrdiff_t mid = (lo + hi) / 2;
+    std::swap(At(mid), At(lo));
+    std::ptrdiff_t i = lo + 1, j = hi;
+    do {
+      while (i < j && Compare(At(i), At(lo)) <= 0) ++i;
+      while (Compare(At(j), At(lo)) > 0) --j;
+      if (i < j) std::swap(At(i), At(j));
+    } while (i < j);
+    std::swap(At(lo), At(j));
+    if (lo < j - 1) SortRange(lo, j - 1);
+    if (j + 1 < hi) SortRange(j + 1, hi);
+  }
+
+ private:
+  Entry& At(std::ptrdiff_t position) { return a_[static_cast<std::size_t>(position - 1)]; }
+
+  const SortValue& ValueOf(Entry& e, int c) {
+    if (!e.value[c]) e.value[c] = ReadSortValue(e.raw[c], cols_[c].type);
+    return *e.value[c];
+  }
+
+  // The first of the three columns whose values differ decides; all equal compares equal.
+  int Compare(Entry& a, Entry& b) {
+    for (int c = 0; c < 3; ++c) {
+      const SortValue& x = ValueOf(a, c);
+      const SortValue& y = ValueOf(b, c);
+      if (int r = CompareValue(x, y, cols_[c].type)) return r;
+    }
+    return 0;
+  }
+
+  std::vector<Entry>& a_;
+  const SortColumn (&cols_)[3];
+};
+
+}  // namespace
+
 void ListItems::Sort(const Variant& SortColumn1, const Variant& SortColumn2, const Variant& SortColumn3) {
   const SortColumn cols[3] = {ParseColumn(SortColumn1), ParseColumn(SortColumn2), ParseColumn(SortColumn3)};
   const std::size_t count = items_->Count();
-  if (count == 0) return;
-  if (!sorted_ || sorted_->size() < count + 1) com::Raise(9, std::string(ErrorSource()));
-  struct Row {
-    Variant item;
-    SortValue values[3];
-  };
-  std::vector<Row> rows(count);
-  // Every item is normalised first; then the values are read, so a value that does not convert
-  // fails before anything has moved.
-  std::vector<std::string> raw(count * 3);
+  std::vector<RangeSorter::Entry> entries;
+  entries.reserve(count);
+  // Each item's given columns are normalised through Info (trimmed, a blank as " "); a column
+  // not given reads the empty key and compares as text.
   for (std::size_t p = 1; p <= count; ++p) {
-    rows[p - 1].item = (*sorted_)[p];
+    if (!sorted_ || p >= sorted_->size()) com::Raise(9, std::string(ErrorSource()));
+    RangeSorter::Entry e;
+    e.item = (*sorted_)[p];
     for (int c = 0; c < 3; ++c) {
-      if (!cols[c].given) continue;
-      std::string value = TrimBlanks(InfoOf(rows[p - 1].item, cols[c].key));
-      if (value.empty()) value = " ";
-      PutSortValue(rows[p - 1].item, cols[c].key, value);
-      raw[(p - 1) * 3 + static_cast<std::size_t>(c)] = std::move(value);
+      std::string value = InfoOf(e.item, cols[c].key);
+      if (cols[c].given) {
+        value = TrimBlanks(value);
+        if (value.empty()) value = " ";
+        PutSortValue(e.item, cols[c].key, value);
+      }
+      e.raw[c] = std::move(value);
     }
+    entries.push_back(std::move(e));
   }
-  for (std::size_t i = 0; i < count; ++i)
-    for (int c = 0; c < 3; ++c)
-      if (cols[c].given) rows[i].values[c] = ReadSortValue(raw[i * 3 + static_cast<std::size_t>(c)], cols[c].type);
-  std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
-    for (int c = 0; c < 3; ++c) {
-      if (!cols[c].given) continue;
-      if (int r = CompareValue(a.values[c], b.values[c], cols[c].type)) return r < 0;
+  // Whatever the sort got to is what the array holds, also when a value fails to convert.
+  struct WriteBack {
+    std::vector<RangeSorter::Entry>& entries;
+    std::vector<Variant>& array;
+    ~WriteBack() {
+      for (std::size_t p = 1; p <= entries.size(); ++p) array[p] = entries[p - 1].item;
     }
-    return false;
-  });
-  for (std::size_t p = 1; p <= count; ++p) (*sorted_)[p] = std::move(rows[p - 1].item);
+  };
+  if (count < 2) return;
+  WriteBack back{entries, *sorted_};
+  RangeSorter(entries, cols).SortRange(1, static_cast<std::ptrdiff_t>(count));
 }
 
 void ListItems::SortCollection(const Variant& InfoValue, Variant& PropertyName, Variant& KeyField,
@@ -320,7 +376,7 @@ const com::DispatchTable& ListItems::Table() const {
   using L = ListItems;
   static const auto table = [] {
     auto b = com::DispatchTable::Build<L>("ListItems");
-    return KeyedListMembers<L>(b)
+    return KeyedListMembers<L>(b, "NewEnum")
         .Get("DeletedItems", &L::DeletedItems)
         .Method("Sort", &L::Sort)
         .Method("SortCollection", &L::SortCollection)

@@ -8,6 +8,7 @@
 #include "com/late.h"
 #include "com/safearray.h"
 #include "procedures/ListItems.h"
+#include "testing/slot_order.h"
 
 namespace benivo {
 namespace {
@@ -33,6 +34,20 @@ std::vector<std::string> SortedDisplays(const ListItems& list, std::int32_t last
   if (last < 0) last = list.Count();
   for (std::int32_t i = 1; i <= last; ++i) out.push_back(com::Get(array.RawArray()->Get({i}), "Display").ToString());
   return out;
+}
+
+// Late binders see the members in this order and no others; the enumerator is NewEnum.
+TEST(ListItemsTest, MembersInTheirSlots) {
+  const std::pair<com::ComPtr<com::Object>, std::string> cases[] = {
+      {com::MakeObject<ListItems>(),
+       "Add Item ItemByKey SortedItems Count Remove RemoveByKey RemoveAll NewEnum DeletedItems Sort SortCollection"},
+      {com::MakeObject<ListItem>(),
+       "IsNew IsDirty id FKEntityId FKListId EntityType Display FriendlyDisplay Description Description2 Info Items "
+       "ClearInfo Active Visible Key"}};
+  for (const auto& [object, order] : cases) testing_support::ExpectOnlyMembers(object->Table(), order);
+  auto list = com::MakeObject<ListItems>();
+  EXPECT_EQ(com::DispIdOf(list.get(), "NewEnum"), com::DISPID_NEWENUM);
+  EXPECT_EQ(com::DispIdOf(list.get(), "Item"), com::DISPID_VALUE);
 }
 
 TEST(ListItemsTest, AutomaticKeysAreTheSmallestFreeNegativeNumbers) {
@@ -163,18 +178,28 @@ TEST(ListItemsTest, SortOnTypedInfoColumnsMarksEveryItemDirty) {
     for (const auto& item : items) EXPECT_TRUE(item->IsDirty());
   }
   com::SetRegional(com::RegionalSettings{});
-  // Blanks are stored as one space; a value that is no number fails before anything moves.
+  // Blanks are stored as one space; a value that is no number fails with the type mismatch at
+  // the comparison that reads it, the array left as far sorted as it got.
   ListItems list;
   auto blank = Item("blank");
-  auto word = Item("word");
-  word->PutInfoQuiet("amount", "lots");
-  Add(list, Variant(word));
+  blank->PutInfoQuiet("amount", "  ");
   Add(list, Variant(blank));
-  EXPECT_THROW(list.Sort(Variant("amount##7"), com::Missing(), com::Missing()), com::ComError);
-  EXPECT_EQ(SortedDisplays(list), (std::vector<std::string>{"word", "blank"}));
+  for (const char* amount : {"5", "4", "3", "2", "1", "lots"}) {
+    auto item = Item(amount);
+    item->PutInfoQuiet("amount", amount);
+    Add(list, Variant(item));
+  }
+  try {
+    list.Sort(Variant("amount##7"), com::Missing(), com::Missing());
+    FAIL();
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 13);
+  }
   EXPECT_EQ(blank->Info(Variant("amount")), " ");
+  EXPECT_EQ(SortedDisplays(list), (std::vector<std::string>{"3", "5", "4", "blank", "2", "1", "lots"}));
   ListItems empty;
   empty.Sort(Variant("amount##7"), com::Missing(), com::Missing());
+  EXPECT_EQ(empty.Count(), 0);
 }
 
 TEST(ListItemsTest, SortCollectionRebuildsInStableOrder) {

@@ -120,7 +120,7 @@ const com::DispatchTable& DefaultValues::Table() const {
                                 .Method("Item", &D::Item, com::DISPID_VALUE)
                                 .Method("ItemByKey", &D::ItemByKey)
                                 .Get("Count", &D::Count)
-                                .NewEnum(&D::NewEnum)
+                                .Get("NewEnum", &D::NewEnum, com::DISPID_NEWENUM)
                                 .Method("RemoveAll", &D::RemoveAll)
                                 .Done();
   return table;

@@ -13,6 +13,7 @@
 #include "procedures/clock.h"
 #include "services/Codes.h"
 #include "services/DefaultValues.h"
+#include "testing/slot_order.h"
 
 namespace benivo::testsvc {
 namespace {
@@ -194,6 +195,20 @@ TEST_F(ListsTest, ADefaultIsActiveOnlyWhileItsCodeListRowIsVisible) {
       EXPECT_EQ(e.number(), 5);
     }
   }
+}
+
+// Late binders see the default values' members in this order and no others; the collection's
+// enumerator is NewEnum.
+TEST(DefaultValueMembers, InTheirSlots) {
+  const std::pair<com::ComPtr<com::Object>, std::string> cases[] = {
+      {com::MakeObject<DefaultValue>(), "ObjectType IsDirty IsNew id value Description Visible DefaultValue DefaultType"},
+      {com::MakeObject<DefaultValues>(), "Add Remove RemoveByKey Item ItemByKey Count NewEnum RemoveAll"},
+      {com::MakeObject<DefaultValueManage>(),
+       "GetDefaultValues IsDefaultValueActive GetDefaultValue GetDefaultValueByKey GetNewDefaultValue "
+       "UpdateDefaultValues GetLastUpdate UpdateDefaultValue InsertDefaultValue IsDuplicateDefaultValue ResetCache"}};
+  for (const auto& [object, order] : cases) testing_support::ExpectOnlyMembers(object->Table(), order);
+  auto values = com::MakeObject<DefaultValues>();
+  EXPECT_EQ(com::DispIdOf(values.get(), "NewEnum"), com::DISPID_NEWENUM);
 }
 
 TEST_F(ListsTest, LastUpdateIsNowOnAnEmptyTable) {

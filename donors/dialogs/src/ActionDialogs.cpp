@@ -131,13 +131,6 @@ const com::DispatchTable& AddActionDialog::Table() const {
   return table;
 }
 
-const DonorDialog::Refusal* AddActionDialog::RightRequired() const {
-  static const Refusal refusal{"donors/edit", "Not Authorized To Add Action",
-                               "Based on your current security settings, you are not authorized to add an action.  "
-                               "Contact your database administrator"};
-  return &refusal;
-}
-
 void AddActionDialog::OnHandleInputValues() {
   Input(kActionGroup, "ActionGroup", "actiongroup");
   Input(kTitle, "Title", "title");

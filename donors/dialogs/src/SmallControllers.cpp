@@ -77,13 +77,6 @@ const com::DispatchTable& ConvertEntityTypeDialog::Table() const {
   return table;
 }
 
-const DonorDialog::Refusal* ConvertEntityTypeDialog::RightRequired() const {
-  static const Refusal refusal{"donors/edit", "Not Authorized To Convert Donor",
-                               "Based on your current security settings, you are not authorized to convert a donor.  "
-                               "Contact your database administrator"};
-  return &refusal;
-}
-
 void ConvertEntityTypeDialog::OnHandleInputValues() {
   Input(kTitle, "Title", "title");
   Input(kHeading, "Heading", "heading");

@@ -1,12 +1,13 @@
 // The dialog controllers on the fake host dialog: each one's inputs in order, page and window
 // size, the results it reads on a confirmed close (and keeps on a cancelled one), the child
-// steps it recognises, the rights some check first, and the errors of bad inputs.
+// steps it recognises, the right the add-donor dialog checks first, and the errors of bad inputs.
 #include <gtest/gtest.h>
 
 #include "com/convert.h"
 #include "dialog_fakes.h"
 #include "dialogs/Controllers.h"
 #include "dialogs/Dialogs.h"
+#include "testing/slot_order.h"
 
 namespace donors::testing {
 namespace {
@@ -92,6 +93,29 @@ TEST_F(ControllersTest, EachSmallControllerPublishesItsInputsOpensItsPageAndRead
   }
 }
 
+// Late binders see each controller's members in this order and no others.
+TEST_F(ControllersTest, EachControllerHasItsMembersInTheirSlots) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"adddonor", "Title HelperLinks Create Load DonorId DonorName EntityType"},
+      {"convertentitytype", "Title Heading DonorId EntityType Create Load"},
+      {"customizehistory", "ShowTab Create Load"},
+      {"gettasktype", "Title Heading Create Load TaskType"},
+      {"getmultilist", "Title Heading DialogType Create Load Ids Names"},
+      {"donormap", "Title Heading Create Load id Mode AddressId"},
+      {"showsocialprofile", "Title Heading SocialType SocialText SocialObject Create Load"},
+      {"showsocialwriter", "Title Heading Create Load"},
+      {"customizdonordonationcolumns", "SettingsKey XmlPath Create Load"},
+      {"addaction", "Title Heading ActionGroup DonorId GrantId PaymentId OnDate OnTime TaskType Create Load ActionId"},
+  };
+  for (const auto& [key, order] : cases) {
+    SCOPED_TRACE(key);
+    const Variant dialog = NewController(key);
+    auto* object = dynamic_cast<com::Object*>(dialog.RawDispatch());
+    ASSERT_NE(object, nullptr);
+    testing_support::ExpectOnlyMembers(object->Table(), order);
+  }
+}
+
 TEST_F(ControllersTest, ResultsStayAtTheirStartValuesUnlessThePageConfirms) {
   struct Case {
     Variant answer;
@@ -119,44 +143,35 @@ TEST_F(ControllersTest, ResultsStayAtTheirStartValuesUnlessThePageConfirms) {
   EXPECT_EQ(com::Get(tasks, "TaskType").ToString(), "");
 }
 
-TEST_F(ControllersTest, DialogsThatChangeDonorsOrActionsAreRefusedWithoutTheRight) {
-  struct Case {
-    const char* key;
-    const char* title;
-    const char* text;
-  };
-  const Case cases[] = {
-      {"adddonor", "Not Authorized To Add Donor",
-       "Based on your current security settings, you are not authorized to add a donor.  Contact your database administrator"},
-      {"convertentitytype", "Not Authorized To Convert Donor",
-       "Based on your current security settings, you are not authorized to convert a donor.  Contact your database "
-       "administrator"},
-      {"addaction", "Not Authorized To Add Action",
-       "Based on your current security settings, you are not authorized to add an action.  Contact your database "
-       "administrator"},
-  };
+// Of the controllers only the add-donor dialog asks for a right: without "donors/edit" it tells
+// the user and shows nothing, in a window or as a step. The others open without asking.
+TEST_F(ControllersTest, OnlyTheAddDonorDialogIsRefusedWithoutTheRight) {
   host.app->security->allowAll = false;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.key);
-    host.shell->messageBoxes.clear();
-    Variant dialog = NewController(c.key);
-    if (std::string(c.key) == "addaction") com::Put(dialog, "ActionGroup", "note");
-    for (bool child : {false, true}) {
-      const Variant result = child ? com::Call(dialog, "Load", "step") : com::Call(dialog, "Create");
-      EXPECT_FALSE(result.ToBool());
-    }
-    ASSERT_EQ(host.shell->messageBoxes.size(), 2u);
-    EXPECT_EQ(host.shell->messageBoxes[0].title, c.title);
-    EXPECT_EQ(host.shell->messageBoxes[0].message, c.text);
-    EXPECT_TRUE(host.context->opened.empty());
-    EXPECT_TRUE(host.dialog->wentTo.empty());
-    EXPECT_TRUE(host.actions->made.empty());
+  Variant adder = NewController("adddonor");
+  for (bool child : {false, true}) {
+    const Variant result = child ? com::Call(adder, "Load", "step") : com::Call(adder, "Create");
+    EXPECT_FALSE(result.ToBool());
   }
+  ASSERT_EQ(host.shell->messageBoxes.size(), 2u);
+  EXPECT_EQ(host.shell->messageBoxes[0].title, "Not Authorized To Add Donor");
+  EXPECT_EQ(host.shell->messageBoxes[0].message,
+            "Based on your current security settings, you are not authorized to add a donor.  Contact your database "
+            "administrator");
+  EXPECT_TRUE(host.context->opened.empty());
+  EXPECT_TRUE(host.dialog->wentTo.empty());
   EXPECT_TRUE(host.app->security->asked.count("donors/edit"));
-  // The rest open without asking.
+
   host.app->security->asked.clear();
-  com::Call(NewController("customizehistory"), "Create");
-  EXPECT_EQ(host.context->opened.size(), 1u);
+  host.shell->messageBoxes.clear();
+  for (const char* key : {"convertentitytype", "addaction", "customizehistory"}) {
+    SCOPED_TRACE(key);
+    Variant dialog = NewController(key);
+    if (std::string(key) == "addaction") com::Put(dialog, "ActionGroup", "note");
+    com::Call(dialog, "Create");
+  }
+  EXPECT_EQ(host.context->opened.size(), 3u);
+  EXPECT_EQ(host.actions->made.size(), 1u);
+  EXPECT_TRUE(host.shell->messageBoxes.empty());
   EXPECT_TRUE(host.app->security->asked.empty());
 }
 

@@ -31,6 +31,15 @@ inline void ExpectSlotOrder(const com::DispatchTable& table, const std::string& 
   EXPECT_EQ(names, expected) << table.ClassName();
 }
 
+// The table has exactly the members of `order`, in that order (ExpectSlotOrder, and no others).
+inline void ExpectOnlyMembers(const com::DispatchTable& table, const std::string& order) {
+  ExpectSlotOrder(table, order);
+  std::istringstream in(order);
+  std::size_t count = 0;
+  for (std::string name; in >> name;) ++count;
+  EXPECT_EQ(table.members().size(), count) << table.ClassName() << " has members beyond the list";
+}
+
 // The object's members, late-bound names included, are numbered rising in the order of `names`.
 inline void ExpectNumberedInOrder(com::IDispatch* object, const std::vector<const char*>& names) {
   com::DISPID last = -1;

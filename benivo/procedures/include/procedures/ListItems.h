@@ -15,6 +15,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "com/collection.h"
@@ -27,9 +28,11 @@ namespace benivo {
 // The members every keyed item list of the program answers first, in this order (Add, Item as
 // the default member, ItemByKey, SortedItems, Count, the three removals and the enumerator):
 // ListItems and the donor's contact lists add their own after them. `RemoveMember` serves
-// a list whose Remove takes other arguments.
+// a list whose Remove takes other arguments; `enumerator` is the name the enumerator (DISPID
+// -4) is known by ("NewEnum" on ListItems).
 template <class L, auto RemoveMember = &L::Remove>
-com::DispatchTable::Builder<L>& KeyedListMembers(com::DispatchTable::Builder<L>& b) {
+com::DispatchTable::Builder<L>& KeyedListMembers(com::DispatchTable::Builder<L>& b,
+                                                 std::string_view enumerator = "_NewEnum") {
   return b.Method("Add", &L::Add)
       .Method("Item", &L::Item, com::DISPID_VALUE)
       .Method("ItemByKey", &L::ItemByKey)
@@ -38,7 +41,7 @@ com::DispatchTable::Builder<L>& KeyedListMembers(com::DispatchTable::Builder<L>&
       .Method("Remove", RemoveMember)
       .Method("RemoveByKey", &L::RemoveByKey)
       .Method("RemoveAll", &L::RemoveAll)
-      .NewEnum(&L::NewEnum);
+      .Get(enumerator, &L::NewEnum, com::DISPID_NEWENUM);
 }
 
 class ListItems : public com::Object {

@@ -22,7 +22,7 @@ class AddDonorDialog : public DonorDialog {
   void OnHandleReturnValue(com::Variant& returnValue) override;
 };
 
-// Changes a donor between individual and organisation; guarded like adding a donor.
+// Changes a donor between individual and organisation.
 class ConvertEntityTypeDialog : public DonorDialog {
  public:
   enum { kTitle, kHeading, kDonorId, kEntityType };
@@ -31,7 +31,6 @@ class ConvertEntityTypeDialog : public DonorDialog {
 
  protected:
   std::pair<std::int32_t, std::int32_t> Size() const override { return {550, 270}; }
-  const Refusal* RightRequired() const override;
   void OnHandleInputValues() override;
 };
 
@@ -131,7 +130,6 @@ class AddActionDialog : public DonorDialog {
   const com::DispatchTable& Table() const override;
 
  protected:
-  const Refusal* RightRequired() const override;
   void OnHandleInputValues() override;
   void OnHandleReturnValue(com::Variant& returnValue) override;
   void OnDialogChildComplete(com::Variant& child, const com::Variant& cookie, com::Variant& allowClose) override;
