@@ -171,7 +171,9 @@ TEST_F(ItemKindsTest, ASalesTaxItemComputesItsTaxAndWritesItsRateInFull) {
   struct TaxCase {
     std::int64_t amount, rate, tax;
   };
-  for (const TaxCase& c : {TaxCase{199900, 82500, 16492}, TaxCase{1000000, 82500, 82500}, TaxCase{555500, 0, 0}}) {
+  // The product is not rounded on its way: 0.2003 at 0.025 % is 0.000050075, so 0.0001.
+  for (const TaxCase& c : {TaxCase{199900, 82500, 16492}, TaxCase{1000000, 82500, 82500}, TaxCase{555500, 0, 0},
+                           TaxCase{1000000, 72500, 72500}, TaxCase{2003, 250, 1}}) {
     auto item = com::MakeObject<ItemSalesTax>();
     item->SetTaxRate(com::Currency{c.rate});
     EXPECT_EQ(item->CalculateTax(com::Currency{c.amount}).scaled, c.tax) << c.amount << " at " << c.rate;
@@ -473,6 +475,9 @@ TEST_F(LinesWithKindsTest, ATaxGroupSumsItsMembersAndNamesAMissingOne) {
     county->SetTaxRate(com::Currency{0});
     EXPECT_EQ(ErrorOf([&] { combined->TaxRate(); }), 0u);
     EXPECT_EQ(ErrorOf([&] { combined->CalculateTax(com::Currency{2000000}); }), 6u);
+    state->SetTaxRate(com::Currency{50000});
+    county->SetTaxRate(com::Currency{25000});
+    EXPECT_EQ(combined->CalculateTax(com::Currency{1000000}).scaled, 75000);  // 100 at 5 % and 2.5 %
     state->SetTaxRate(stateRate);
     county->SetTaxRate(countyRate);
   }
@@ -486,8 +491,13 @@ TEST_F(LinesWithKindsTest, ATaxGroupSumsItsMembersAndNamesAMissingOne) {
   loose->GroupLines()->Add(2, "Nowhere");
   EXPECT_FALSE(loose->Validate());
   EXPECT_EQ(loose->Errors()->Item(com::Variant(1))->Field(), "Nowhere");
+  // A member nothing answers to is an unset object; one of another kind has no rate.
   processor->replies = {Rs("ItemQueryRs", "")};
-  EXPECT_EQ(ErrorOf([&] { loose->TaxRate(); }), 0x800403EBu);
+  EXPECT_EQ(ErrorOf([&] { loose->TaxRate(); }), 91u);
+  auto mixed = com::MakeObject<ItemSalesTaxGroup>();
+  mixed->GroupLines()->Add(1, "State");
+  mixed->GroupLines()->Add(2, "Hours");
+  EXPECT_EQ(ErrorOf([&] { mixed->TaxRate(); }), 0x800403EBu);
   EXPECT_EQ(Form(*loose, 0),
             "<Name>Loose</Name><IsActive>1</IsActive><ItemDesc></ItemDesc><ItemSalesTaxRef><FullName>State</FullName>"
             "</ItemSalesTaxRef><ItemSalesTaxRef><FullName>Nowhere</FullName></ItemSalesTaxRef>");

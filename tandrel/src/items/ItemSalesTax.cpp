@@ -1,5 +1,7 @@
 #include "tandrel/items/ItemSalesTax.h"
 
+#include <cmath>
+
 #include "com/convert.h"
 #include "com/dispatch.h"
 #include "com/error.h"
@@ -44,12 +46,13 @@ void ItemSalesTax::SetVendor(const std::string& name) {
   vendor_->SetFullName(name);
 }
 
+com::Currency TaxAsCurrency(double tax, const char* source) {
+  if (!(std::fabs(tax) < 922337203685477.0)) com::RaiseOverflow(source);
+  return ToCurrency(tax);
+}
+
 com::Currency ItemSalesTax::CalculateTax(com::Currency amount) {
-  // The product as the basic language forms it for two currency values: currency again,
-  // four decimals, half to even (an overflow raises).
-  const com::Currency product = com::VarMul(com::Variant(amount), com::Variant(rate_)).ToCurrency();
-  const double quotient = CurrencyToDouble(product) / 100.0;
-  return ToCurrency(quotient);
+  return TaxAsCurrency(CurrencyToDouble(amount) * CurrencyToDouble(rate_) / 100.0, "ItemSalesTax");
 }
 
 bool ItemSalesTax::ReadField(const std::string& name, const xml::Node& field) {

@@ -1,7 +1,5 @@
 #include "tandrel/items/ItemSalesTaxGroup.h"
 
-#include <cmath>
-
 #include "com/dispatch.h"
 #include "com/error.h"
 #include "tandrel/Conversions.h"
@@ -19,9 +17,11 @@ namespace {
 constexpr std::int32_t kListItems = 4;
 constexpr std::int32_t kErrQuantityNotOne = static_cast<std::int32_t>(0x8004044Fu);
 
-// The member's tax item; a member naming none raises, as its tax cannot be known.
+// The member's tax item. A member whose item nothing answers to stops the sum, as any unset
+// object would; one that names an item of another kind has no tax to give.
 ItemSalesTax& MemberTax(const itemGroupLine& line, com::ComPtr<qcListObject>& hold) {
   hold = line.Item().empty() ? com::ComPtr<qcListObject>() : line.ItemRef()->Object();
+  if (!hold) com::Raise(91, "ItemSalesTaxGroup", "Object variable or With block variable not set");
   auto* tax = dynamic_cast<ItemSalesTax*>(hold.get());
   if (!tax) RaiseLibraryError("ItemSalesTaxGroup", "Sales tax item " + line.Item() + " not found");
   return *tax;
@@ -63,9 +63,7 @@ com::Currency ItemSalesTaxGroup::TaxRate() const {
 
 com::Currency ItemSalesTaxGroup::CalculateTax(com::Currency amount) {
   const double rate = CurrencyToDouble(TaxRate()) / 100.0;
-  const double tax = CurrencyToDouble(amount) * rate;
-  if (!(std::fabs(tax) < 922337203685477.0)) com::RaiseOverflow("ItemSalesTaxGroup");
-  return ToCurrency(tax);
+  return TaxAsCurrency(CurrencyToDouble(amount) * rate, "ItemSalesTaxGroup");
 }
 
 com::Currency ItemSalesTaxGroup::CalculateMemberTaxes(com::Currency amount) {

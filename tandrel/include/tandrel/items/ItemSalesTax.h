@@ -12,6 +12,10 @@ inline constexpr ListTraits kItemSalesTaxTraits{"ItemSalesTax", 4, 11, false, tr
 // "8.375", "0.00").
 std::string TaxRateToXml(com::Currency rate);
 
+// A tax worked out in double precision, as currency (four decimals, half to even); a tax
+// beyond the currency range is an overflow raised from `source`.
+com::Currency TaxAsCurrency(double tax, const char* source);
+
 class ItemSalesTax : public qcItem, public qcItemTax {
  public:
   ItemSalesTax();
@@ -29,7 +33,8 @@ class ItemSalesTax : public qcItem, public qcItemTax {
 
   // qcItemTax
   bool IsGroup() const override { return false; }
-  // Amount × rate (four decimals, half to even) / 100, not rounded to cents.
+  // Amount × rate / 100 in double precision, then currency (four decimals, half to even);
+  // not rounded to cents.
   com::Currency CalculateTax(com::Currency amount) override;
   bool ContainsTax(const std::string& taxCode) override { return Name() == taxCode; }
 
