@@ -183,7 +183,7 @@ TEST_F(StartTest, AStartFromEachSourceGivesItsJobOrItsMessage) {
     std::int32_t function;
     Variant source, id, convertTo;
     std::vector<std::string> denied;
-    // the job, or the message box (title: text) when none
+    // the job, or the message box (title: text) when none; an empty page: a job and no navigation
     const char* page;
     std::int32_t sourceType, contentType;
     std::string name, originalType, originalName, box;
@@ -230,6 +230,10 @@ TEST_F(StartTest, AStartFromEachSourceGivesItsJobOrItsMessage) {
        {}},
       {"a list picked in a cancelled dialog", 1, Variant(0), Variant::Missing(), Variant::Missing(), {}, nullptr, 0, 0, "",
        "", "", "", {}},
+      // Another kind of output asks no right and moves the host nowhere; its job still comes back.
+      {"another kind of output, without any right", 4, Variant(3), Variant(ada), Variant::Missing(),
+       {"mailings/send", "mailings/printlabels", "mailings/printenvelopes", "donations/edit"}, "", 3, -1, "Ada Byron", "3",
+       "Ada Byron", "", {adaId}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -259,7 +263,7 @@ TEST_F(StartTest, AStartFromEachSourceGivesItsJobOrItsMessage) {
     }
     ASSERT_NE(job, nullptr);
     EXPECT_EQ(Job(SessionJob()), job) << "the session holds the job itself";
-    EXPECT_EQ(shell->navigations, std::vector<std::string>{c.page});
+    EXPECT_EQ(shell->navigations, *c.page ? std::vector<std::string>{c.page} : std::vector<std::string>{});
     EXPECT_EQ(job->sourceType, c.sourceType);
     EXPECT_EQ(job->contentType, c.contentType);
     EXPECT_EQ(job->functionType, c.function);
