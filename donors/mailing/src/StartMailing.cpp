@@ -456,7 +456,7 @@ Variant MailingManage::GetDonorMailingProcess(const Variant& MailingFunction, co
       {
         const Variant donor = com::Call(host::ServicesMember("DonorManage"), "GetDonor", job->sourceId);
         if (!donor.IsObject() || donor.IsNothing())
-          com::Raise(5, "MailingManage", "There is no donor " + std::to_string(job->sourceId) + ".");
+          com::Raise(91, "MailingManage", "Object variable or With block variable not set");
         job->name = com::Get(donor, "Display").ToDisplayString();
       }
       add(job->sourceId, Variant(job->sourceId));

@@ -742,6 +742,13 @@ TEST_F(StartTest, TheJobOfOneDonorOrOneSmartListNeedsNoDialog) {
   EXPECT_EQ(job->GetSettings(Variant("original-source-name")).ToDisplayString(), "Ada Byron");
   EXPECT_EQ(job->activeCount, 1);
 
+  // A donor that is not there: the donor manager gives no donor, and reading its name fails.
+  shell->errors.clear();
+  EXPECT_TRUE(mailing->GetDonorMailingProcess(Variant(1), Variant(3), Variant(987654), Variant::Missing()).IsNothing());
+  ASSERT_EQ(shell->errors.size(), 1u);
+  EXPECT_EQ(shell->errors[0].message,
+            "Error Source::GetDonorMailingProcess::Object variable or With block variable not set");
+
   app->security->allowAll = false;
   EXPECT_TRUE(mailing->GetDonorMailingProcess(Variant(1), Variant(3), Variant(ada), Variant::Missing()).IsNothing());
   EXPECT_EQ(LastBox(), "Not Authorized To Send Mail: Based on your current security settings, you are not authorized to "
