@@ -287,6 +287,23 @@ TEST_F(StartTest, AStartFromEachSourceGivesItsJobOrItsMessage) {
   }
 }
 
+// A saved list whose letter template was deleted still starts its letters: the host goes on to
+// the options page with no template text, instead of failing on the template that is not there.
+TEST_F(StartTest, AListWhoseTemplateIsGoneStillStartsItsLetters) {
+  auto l = com::MakeObject<mailinglists::MailingList>();
+  l->isNew = true, l->name = "Orphans", l->order = 1, l->contentType = -1, l->visible = true, l->fkTemplate = 987654;
+  const std::int32_t list = lists->InsertMailingList(Variant(l), Variant::Missing(), Variant::Missing());
+  ASSERT_GT(list, 0);
+  Variant show(false);
+  mailing->AddToMailingList(Variant(bo), list, Variant(false), show, Variant(""));
+  MailingProcess* job = Job(Start(1, Variant(2), Variant(list)));
+  ASSERT_NE(job, nullptr) << (shell->errors.empty() ? LastBox() : shell->errors.front().message);
+  EXPECT_TRUE(shell->errors.empty());
+  EXPECT_EQ(shell->navigations, std::vector<std::string>{"quorvane://donor/mailing-edit-options"});
+  EXPECT_EQ(job->Template()->content, "");
+  EXPECT_EQ(Job(SessionJob()), job);
+}
+
 // A saved smart list the user may not use gives the engine no item list: the start stops with
 // the recipients' failure report and no job.
 TEST_F(StartTest, ASmartListTheUserMayNotUseGivesNoJob) {
