@@ -287,6 +287,23 @@ TEST_F(StartTest, AStartFromEachSourceGivesItsJobOrItsMessage) {
   }
 }
 
+// Reissuing receipts asks both rights; a user who may send mail but not edit donations is told
+// of the reissue, not of sending. The page to come back to is set all the same, and list 3 is
+// neither locked nor touched.
+TEST_F(StartTest, AReissueWithoutTheRightToEditDonationsIsRefusedAsAReissue) {
+  app->security->allowAll = false;
+  app->security->allowed = {"mailings/send"};
+  app->security->asked.clear();
+  session->values.clear();
+  EXPECT_TRUE(Start(1, Variant(2), Variant(3), Variant::Missing(), false, std::to_string(p3)).IsNothing());
+  EXPECT_EQ(LastBox(), "Not Authorized To Reissue Receipt: Based on your current security settings, you are not "
+                       "authorized to reissue a receipt.  Contact your database administrator");
+  EXPECT_EQ(app->security->asked, (std::set<std::string, com::NoCaseLess>{"donations/edit", "mailings/send"}));
+  EXPECT_EQ(session->values["mailing-caller"].ToDisplayString(), "quorvane://donor/details-donor?id=1");
+  EXPECT_EQ(Count("donor_mailing_lists WHERE FKListId = 3"), "0");
+  EXPECT_TRUE(asked.empty()) << "no dialog";
+}
+
 // A saved list whose letter template was deleted still starts its letters: the host goes on to
 // the options page with no template text, instead of failing on the template that is not there.
 TEST_F(StartTest, AListWhoseTemplateIsGoneStillStartsItsLetters) {
