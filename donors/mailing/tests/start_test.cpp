@@ -287,6 +287,33 @@ TEST_F(StartTest, AStartFromEachSourceGivesItsJobOrItsMessage) {
   }
 }
 
+// A saved list started under the caller's own name and description: the job and its
+// "original-source-name" carry that name. A list without a template goes on to the options page
+// without reading one (and without the breath that follows a template read).
+TEST_F(StartTest, ASavedListTakesTheCallersNameAndALetterWithoutTemplateReadsNone) {
+  auto l = com::MakeObject<mailinglists::MailingList>();
+  l->isNew = true, l->name = "Plain", l->order = 1, l->contentType = -1, l->visible = true, l->fkTemplate = 0;
+  const std::int32_t list = lists->InsertMailingList(Variant(l), Variant::Missing(), Variant::Missing());
+  ASSERT_GT(list, 0);
+  Variant show(false);
+  mailing->AddToMailingList(Variant(ada), list, Variant(false), show, Variant(""));
+  bool breathedWithJob = false;
+  shell->onDoEvents = [&] { breathedWithJob = breathedWithJob || !SessionJob().IsEmpty(); };
+  const Variant got = mailing->StartMailingProcess(Variant(1), Variant(2), Variant(list), Variant::Missing(), Variant(false),
+                                                   Variant(""), Variant(""), Variant::Missing(), Variant::Missing(),
+                                                   Variant("Gala table"), Variant("Spring appeal"), Variant(""));
+  shell->onDoEvents = nullptr;
+  MailingProcess* job = Job(got);
+  ASSERT_NE(job, nullptr) << (shell->errors.empty() ? LastBox() : shell->errors.front().message);
+  EXPECT_EQ(job->name, "Spring appeal");
+  EXPECT_EQ(job->GetSettings(Variant("original-source-name")).ToDisplayString(), "Spring appeal");
+  EXPECT_EQ(job->originalSourceTypeDescription, "Gala table");
+  EXPECT_EQ(job->Template()->id, 0);
+  EXPECT_EQ(job->Template()->content, "");
+  EXPECT_FALSE(breathedWithJob);
+  EXPECT_EQ(shell->navigations, std::vector<std::string>{"quorvane://donor/mailing-edit-options"});
+}
+
 // Reissuing receipts asks both rights; a user who may send mail but not edit donations is told
 // of the reissue, not of sending. The page to come back to is set all the same, and list 3 is
 // neither locked nor touched.
