@@ -94,6 +94,15 @@ class StartTest : public MailingFixture {
   }
   std::string Count(const std::string& from) { return Scalar("SELECT Count(*) FROM " + from).ToDisplayString(); }
   std::vector<std::string> Column(const std::string& sql) { return ContactFixture::Column(sql); }
+  // A saved donor list with its letter template and one member; its id (0 when not saved).
+  std::int32_t DonorList(const std::string& name, std::int32_t templateId, std::int32_t member) {
+    auto l = com::MakeObject<mailinglists::MailingList>();
+    l->isNew = true, l->name = name, l->order = 1, l->contentType = -1, l->visible = true, l->fkTemplate = templateId;
+    const std::int32_t list = lists->InsertMailingList(Variant(l), Variant::Missing(), Variant::Missing());
+    Variant show(false);
+    if (list > 0) mailing->AddToMailingList(Variant(member), list, Variant(false), show, Variant(""));
+    return list;
+  }
 
   Variant Start(std::int32_t function, Variant source, Variant sourceId = Variant::Missing(),
                 Variant convertTo = Variant::Missing(), bool prompt = false, const std::string& reissue = "") {
@@ -149,14 +158,8 @@ TEST_F(StartTest, TheProgressWindowOpensOnlyForAListOfRecipients) {
 // The start from each source, as a table: what the caller passes and the rights the user has,
 // and what comes of it: the job's fields and the page moved to, or the message and no job.
 TEST_F(StartTest, AStartFromEachSourceGivesItsJobOrItsMessage) {
-  const std::int32_t gala = [&] {
-    auto l = com::MakeObject<mailinglists::MailingList>();
-    l->isNew = true, l->name = "Gala", l->order = 1, l->contentType = -1, l->visible = true, l->fkTemplate = 1;
-    return lists->InsertMailingList(Variant(l), Variant::Missing(), Variant::Missing());
-  }();
+  const std::int32_t gala = DonorList("Gala", 1, bo);
   ASSERT_GT(gala, 0);
-  Variant show(false);
-  mailing->AddToMailingList(Variant(bo), gala, Variant(false), show, Variant(""));
   const std::int32_t honorarium = 31;  // an honorarium nobody is to be told of
   donation->Child("AttributeManage")->On("GetHonorarium", [&](std::span<Variant>) {
     auto h = com::MakeObject<Fake>("honorarium");
@@ -291,12 +294,8 @@ TEST_F(StartTest, AStartFromEachSourceGivesItsJobOrItsMessage) {
 // "original-source-name" carry that name. A list without a template goes on to the options page
 // without reading one (and without the breath that follows a template read).
 TEST_F(StartTest, ASavedListTakesTheCallersNameAndALetterWithoutTemplateReadsNone) {
-  auto l = com::MakeObject<mailinglists::MailingList>();
-  l->isNew = true, l->name = "Plain", l->order = 1, l->contentType = -1, l->visible = true, l->fkTemplate = 0;
-  const std::int32_t list = lists->InsertMailingList(Variant(l), Variant::Missing(), Variant::Missing());
+  const std::int32_t list = DonorList("Plain", 0, ada);
   ASSERT_GT(list, 0);
-  Variant show(false);
-  mailing->AddToMailingList(Variant(ada), list, Variant(false), show, Variant(""));
   bool breathedWithJob = false;
   shell->onDoEvents = [&] { breathedWithJob = breathedWithJob || !SessionJob().IsEmpty(); };
   const Variant got = mailing->StartMailingProcess(Variant(1), Variant(2), Variant(list), Variant::Missing(), Variant(false),
@@ -334,12 +333,8 @@ TEST_F(StartTest, AReissueWithoutTheRightToEditDonationsIsRefusedAsAReissue) {
 // A saved list whose letter template was deleted still starts its letters: the host goes on to
 // the options page with no template text, instead of failing on the template that is not there.
 TEST_F(StartTest, AListWhoseTemplateIsGoneStillStartsItsLetters) {
-  auto l = com::MakeObject<mailinglists::MailingList>();
-  l->isNew = true, l->name = "Orphans", l->order = 1, l->contentType = -1, l->visible = true, l->fkTemplate = 987654;
-  const std::int32_t list = lists->InsertMailingList(Variant(l), Variant::Missing(), Variant::Missing());
+  const std::int32_t list = DonorList("Orphans", 987654, bo);
   ASSERT_GT(list, 0);
-  Variant show(false);
-  mailing->AddToMailingList(Variant(bo), list, Variant(false), show, Variant(""));
   MailingProcess* job = Job(Start(1, Variant(2), Variant(list)));
   ASSERT_NE(job, nullptr) << (shell->errors.empty() ? LastBox() : shell->errors.front().message);
   EXPECT_TRUE(shell->errors.empty());
