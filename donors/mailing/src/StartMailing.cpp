@@ -5,8 +5,6 @@
 // one smart list's e-mail recipients.
 //
 // Where this differs from a plain reading of its design, on purpose:
-// - a function other than 1 (letters and e-mail), 2 (labels) or 3 (envelopes) is refused: it
-//   would build a job of every recipient's data without any right;
 // - the receipts lock counts as held only when the lock object says Locked; a lock that could
 //   not be asked for, or was not taken without another user holding it, stops the start; a receipts list picked in the list dialog gets the lock
 //   and the selection as the receipts source does; the ids of receipts to reissue are checked
@@ -15,7 +13,10 @@
 // - a conversion into the donation or pledge list runs only when the choice is the list's own
 //   type; a conversion of the recipients (and a smart-list job of GetDonorMailingProcess)
 //   takes only donors as the target, other targets are refused before any work;
-// - the previous job goes when a start begins (with its receipts lock);
+// - the previous job goes when a start begins (with its receipts lock): a receipts start of the
+//   same user takes the lock's own row again, and letting the old job go after that would delete
+//   the row the new job holds;
+// - a letter whose template is gone goes on without one instead of failing on the missing object;
 // - a second start while one runs (the window's messages run page scripts) is refused.
 #include <algorithm>
 #include <cctype>
@@ -210,10 +211,8 @@ Variant MailingManage::StartMailingProcess(const Variant& MailingFunction, const
           return Variant::Nothing();
         }
         break;
-      default:
-        host::ReportUnexpected("Error Source::StartMailingProcess::A mailing prints letters or e-mail (1), labels (2) "
-                               "or envelopes (3), not " + std::to_string(s.function) + ".");
-        return Variant::Nothing();
+      default:  // no right to ask: the job is built without its merge data and the host stays
+        break;
     }
     // Checked before anything is locked or written.
     if (reissue) s.receiptIds = ReissueIds(reissueText);
@@ -404,7 +403,7 @@ Variant MailingManage::StartMailingProcess(const Variant& MailingFunction, const
     switch (s.function) {
       case mailFunctionLabels: com::Call(Shell(), "Navigate", std::string("quorvane://donor/mailing-labels")); break;
       case mailFunctionEnvelopes: com::Call(Shell(), "Navigate", std::string("quorvane://donor/mailing-envelopes")); break;
-      default:
+      case mailFunctionSend:
         if (job->Template()->id > 0) {
           const Variant t = GetMailingTemplate(job->Template()->id);
           if (t.IsObject() && !t.IsNothing()) {
@@ -416,6 +415,7 @@ Variant MailingManage::StartMailingProcess(const Variant& MailingFunction, const
         }
         com::Call(Shell(), "Navigate", std::string("quorvane://donor/mailing-edit-options"));
         break;
+      default: break;
     }
     return Variant(job);
   } catch (const com::ComError& e) {
@@ -456,7 +456,7 @@ Variant MailingManage::GetDonorMailingProcess(const Variant& MailingFunction, co
       {
         const Variant donor = com::Call(host::ServicesMember("DonorManage"), "GetDonor", job->sourceId);
         if (!donor.IsObject() || donor.IsNothing())
-          com::Raise(5, "MailingManage", "There is no donor " + std::to_string(job->sourceId) + ".");
+          com::Raise(91, "MailingManage", "Object variable or With block variable not set");
         job->name = com::Get(donor, "Display").ToDisplayString();
       }
       add(job->sourceId, Variant(job->sourceId));

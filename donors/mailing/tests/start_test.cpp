@@ -94,6 +94,15 @@ class StartTest : public MailingFixture {
   }
   std::string Count(const std::string& from) { return Scalar("SELECT Count(*) FROM " + from).ToDisplayString(); }
   std::vector<std::string> Column(const std::string& sql) { return ContactFixture::Column(sql); }
+  // A saved donor list with its letter template and one member; its id (0 when not saved).
+  std::int32_t DonorList(const std::string& name, std::int32_t templateId, std::int32_t member) {
+    auto l = com::MakeObject<mailinglists::MailingList>();
+    l->isNew = true, l->name = name, l->order = 1, l->contentType = -1, l->visible = true, l->fkTemplate = templateId;
+    const std::int32_t list = lists->InsertMailingList(Variant(l), Variant::Missing(), Variant::Missing());
+    Variant show(false);
+    if (list > 0) mailing->AddToMailingList(Variant(member), list, Variant(false), show, Variant(""));
+    return list;
+  }
 
   Variant Start(std::int32_t function, Variant source, Variant sourceId = Variant::Missing(),
                 Variant convertTo = Variant::Missing(), bool prompt = false, const std::string& reissue = "") {
@@ -149,14 +158,8 @@ TEST_F(StartTest, TheProgressWindowOpensOnlyForAListOfRecipients) {
 // The start from each source, as a table: what the caller passes and the rights the user has,
 // and what comes of it: the job's fields and the page moved to, or the message and no job.
 TEST_F(StartTest, AStartFromEachSourceGivesItsJobOrItsMessage) {
-  const std::int32_t gala = [&] {
-    auto l = com::MakeObject<mailinglists::MailingList>();
-    l->isNew = true, l->name = "Gala", l->order = 1, l->contentType = -1, l->visible = true, l->fkTemplate = 1;
-    return lists->InsertMailingList(Variant(l), Variant::Missing(), Variant::Missing());
-  }();
+  const std::int32_t gala = DonorList("Gala", 1, bo);
   ASSERT_GT(gala, 0);
-  Variant show(false);
-  mailing->AddToMailingList(Variant(bo), gala, Variant(false), show, Variant(""));
   const std::int32_t honorarium = 31;  // an honorarium nobody is to be told of
   donation->Child("AttributeManage")->On("GetHonorarium", [&](std::span<Variant>) {
     auto h = com::MakeObject<Fake>("honorarium");
@@ -183,7 +186,7 @@ TEST_F(StartTest, AStartFromEachSourceGivesItsJobOrItsMessage) {
     std::int32_t function;
     Variant source, id, convertTo;
     std::vector<std::string> denied;
-    // the job, or the message box (title: text) when none
+    // the job, or the message box (title: text) when none; an empty page: a job and no navigation
     const char* page;
     std::int32_t sourceType, contentType;
     std::string name, originalType, originalName, box;
@@ -230,6 +233,10 @@ TEST_F(StartTest, AStartFromEachSourceGivesItsJobOrItsMessage) {
        {}},
       {"a list picked in a cancelled dialog", 1, Variant(0), Variant::Missing(), Variant::Missing(), {}, nullptr, 0, 0, "",
        "", "", "", {}},
+      // Another kind of output asks no right and moves the host nowhere; its job still comes back.
+      {"another kind of output, without any right", 4, Variant(3), Variant(ada), Variant::Missing(),
+       {"mailings/send", "mailings/printlabels", "mailings/printenvelopes", "donations/edit"}, "", 3, -1, "Ada Byron", "3",
+       "Ada Byron", "", {adaId}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -259,7 +266,7 @@ TEST_F(StartTest, AStartFromEachSourceGivesItsJobOrItsMessage) {
     }
     ASSERT_NE(job, nullptr);
     EXPECT_EQ(Job(SessionJob()), job) << "the session holds the job itself";
-    EXPECT_EQ(shell->navigations, std::vector<std::string>{c.page});
+    EXPECT_EQ(shell->navigations, *c.page ? std::vector<std::string>{c.page} : std::vector<std::string>{});
     EXPECT_EQ(job->sourceType, c.sourceType);
     EXPECT_EQ(job->contentType, c.contentType);
     EXPECT_EQ(job->functionType, c.function);
@@ -281,6 +288,59 @@ TEST_F(StartTest, AStartFromEachSourceGivesItsJobOrItsMessage) {
       EXPECT_FALSE(com::Get(job->Items(), "Item", std::int32_t{1}).IsEmpty());
     }
   }
+}
+
+// A saved list started under the caller's own name and description: the job and its
+// "original-source-name" carry that name. A list without a template goes on to the options page
+// without reading one (and without the breath that follows a template read).
+TEST_F(StartTest, ASavedListTakesTheCallersNameAndALetterWithoutTemplateReadsNone) {
+  const std::int32_t list = DonorList("Plain", 0, ada);
+  ASSERT_GT(list, 0);
+  bool breathedWithJob = false;
+  shell->onDoEvents = [&] { breathedWithJob = breathedWithJob || !SessionJob().IsEmpty(); };
+  const Variant got = mailing->StartMailingProcess(Variant(1), Variant(2), Variant(list), Variant::Missing(), Variant(false),
+                                                   Variant(""), Variant(""), Variant::Missing(), Variant::Missing(),
+                                                   Variant("Gala table"), Variant("Spring appeal"), Variant(""));
+  shell->onDoEvents = nullptr;
+  MailingProcess* job = Job(got);
+  ASSERT_NE(job, nullptr) << (shell->errors.empty() ? LastBox() : shell->errors.front().message);
+  EXPECT_EQ(job->name, "Spring appeal");
+  EXPECT_EQ(job->GetSettings(Variant("original-source-name")).ToDisplayString(), "Spring appeal");
+  EXPECT_EQ(job->originalSourceTypeDescription, "Gala table");
+  EXPECT_EQ(job->Template()->id, 0);
+  EXPECT_EQ(job->Template()->content, "");
+  EXPECT_FALSE(breathedWithJob);
+  EXPECT_EQ(shell->navigations, std::vector<std::string>{"quorvane://donor/mailing-edit-options"});
+}
+
+// Reissuing receipts asks both rights; a user who may send mail but not edit donations is told
+// of the reissue, not of sending. The page to come back to is set all the same, and list 3 is
+// neither locked nor touched.
+TEST_F(StartTest, AReissueWithoutTheRightToEditDonationsIsRefusedAsAReissue) {
+  app->security->allowAll = false;
+  app->security->allowed = {"mailings/send"};
+  app->security->asked.clear();
+  session->values.clear();
+  EXPECT_TRUE(Start(1, Variant(2), Variant(3), Variant::Missing(), false, std::to_string(p3)).IsNothing());
+  EXPECT_EQ(LastBox(), "Not Authorized To Reissue Receipt: Based on your current security settings, you are not "
+                       "authorized to reissue a receipt.  Contact your database administrator");
+  EXPECT_EQ(app->security->asked, (std::set<std::string, com::NoCaseLess>{"donations/edit", "mailings/send"}));
+  EXPECT_EQ(session->values["mailing-caller"].ToDisplayString(), "quorvane://donor/details-donor?id=1");
+  EXPECT_EQ(Count("donor_mailing_lists WHERE FKListId = 3"), "0");
+  EXPECT_TRUE(asked.empty()) << "no dialog";
+}
+
+// A saved list whose letter template was deleted still starts its letters: the host goes on to
+// the options page with no template text, instead of failing on the template that is not there.
+TEST_F(StartTest, AListWhoseTemplateIsGoneStillStartsItsLetters) {
+  const std::int32_t list = DonorList("Orphans", 987654, bo);
+  ASSERT_GT(list, 0);
+  MailingProcess* job = Job(Start(1, Variant(2), Variant(list)));
+  ASSERT_NE(job, nullptr) << (shell->errors.empty() ? LastBox() : shell->errors.front().message);
+  EXPECT_TRUE(shell->errors.empty());
+  EXPECT_EQ(shell->navigations, std::vector<std::string>{"quorvane://donor/mailing-edit-options"});
+  EXPECT_EQ(job->Template()->content, "");
+  EXPECT_EQ(Job(SessionJob()), job);
 }
 
 // A saved smart list the user may not use gives the engine no item list: the start stops with
@@ -737,6 +797,13 @@ TEST_F(StartTest, TheJobOfOneDonorOrOneSmartListNeedsNoDialog) {
   EXPECT_EQ(com::Get(item, "Key").ToDisplayString(), std::to_string(ada));
   EXPECT_EQ(job->GetSettings(Variant("original-source-name")).ToDisplayString(), "Ada Byron");
   EXPECT_EQ(job->activeCount, 1);
+
+  // A donor that is not there: the donor manager gives no donor, and reading its name fails.
+  shell->errors.clear();
+  EXPECT_TRUE(mailing->GetDonorMailingProcess(Variant(1), Variant(3), Variant(987654), Variant::Missing()).IsNothing());
+  ASSERT_EQ(shell->errors.size(), 1u);
+  EXPECT_EQ(shell->errors[0].message,
+            "Error Source::GetDonorMailingProcess::Object variable or With block variable not set");
 
   app->security->allowAll = false;
   EXPECT_TRUE(mailing->GetDonorMailingProcess(Variant(1), Variant(3), Variant(ada), Variant::Missing()).IsNothing());

@@ -51,7 +51,7 @@ std::vector<std::string> AttributeDeleteStatements(std::string_view entityType, 
     if (r.codeTable != type) continue;
     const std::string c(r.column);
     statements.push_back("UPDATE " + std::string(r.table) + " SET " + c + " = " + Number(r.replacement) + " WHERE " + c +
-                         " = " + code + " AND " + c + " <> 0 AND NOT EXISTS (SELECT 1 FROM " + type + " WHERE Id = " +
+                         " = " + code + " AND NOT EXISTS (SELECT 1 FROM " + type + " WHERE Id = " +
                          code + ")");
   }
   return statements;

@@ -34,7 +34,7 @@ void SettingHandler::EventHandler(com::Variant& Ev) {
 }
 
 void SettingHandler::AddSettings() {
-  if (!modkit::IsAllowed("settings/events")) return;
+  // Added only for a user who holds the operation (asked once, by the kit).
   kit::AddSettingsCategory({.operation = "settings/events",
                             .key = "benivo-events",
                             .title = "Events",

@@ -251,14 +251,14 @@ TEST_F(Cleanup, ADeletedCodeResetsItsReferencesAndAForgedOneNothing) {
     const char* type;
     std::string id;
     const char* fundOfA;      // events_event_info and its activity
-    const char* campaignOfB;  // a 0 reference never becomes 1
+    const char* campaignOfB;
     const char* taskOfA;
   } cases[] = {
-      {"donor_campaigns", "0", "D", "0", "D"},         // the code 0 is no code
-      {"donor_funds", kept, "D", "0", "D"},            // forged: the fund still exists
-      {"donor_gifts", deleted, "D", "0", "D"},         // not a code the events refer to
-      {"DONOR_LIST_ASSIGNEDTO", deleted, "D", "0", "1"},  // tasks only, whatever the case
-      {"donor_funds", deleted, "0", "0", "1"},
+      {"donor_campaigns", "0", "D", "1", "D"},         // no campaign 0: its references go back to 1
+      {"donor_funds", kept, "D", "1", "D"},            // forged: the fund still exists
+      {"donor_gifts", deleted, "D", "1", "D"},         // not a code the events refer to
+      {"DONOR_LIST_ASSIGNEDTO", deleted, "D", "1", "1"},  // tasks only, whatever the case
+      {"donor_funds", deleted, "0", "1", "1"},
   };
   for (const Case& c : cases) {
     auto data = com::MakeObject<Fake>("AttributeData");

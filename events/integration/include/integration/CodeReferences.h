@@ -1,8 +1,8 @@
 // The events' references to codes of the donor database — funds, campaigns, appeals and
 // assignees — and the statements that reset the references to a code that no longer exists:
 // after a code is deleted ("attribute-delete") and at every sign-in (the orphans any deletion
-// left). A reset changes only rows whose reference is neither NULL nor 0 and whose code row is
-// gone, so an event about a code that still exists, or about code 0, changes nothing.
+// left). A reset after a deletion changes only rows whose code row is gone: the event's data
+// comes from a page, and one naming a code that still exists would cut its events off it.
 #pragma once
 
 #include <cstdint>
