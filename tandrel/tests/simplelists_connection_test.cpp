@@ -228,14 +228,13 @@ TEST_F(SmallListsAgainstThePackage, OtherNamesShareTheNamesOfTheNameLists) {
   EXPECT_EQ(std::uint32_t(taken->Errors()->Item(com::Variant(1))->Number()), 0x800403F9u);
   ASSERT_EQ(office->ObjectState(), qoObjectStateClean);
 
-  // The address alone changed: an other name is sent by its own state, so the commit sends no
-  // modify and the package keeps the city it had.
+  // The address alone changed: the commit sends a modify and the package keeps it.
   office->GetAddress()->SetCity("Shelbyville");
   EXPECT_EQ(others->Commit(), 1);  // the refused one is still New and refused again
   others->Clear();
   auto again = dynamic_cast<OtherName*>(others->GetByFullName("Field Office").get());
   ASSERT_TRUE(again);
-  EXPECT_EQ(again->GetAddress()->City(), "Springfield");
+  EXPECT_EQ(again->GetAddress()->City(), "Shelbyville");
   EXPECT_EQ(again->TextOf(OtherName::kPhone), "555-0100");
 
   // Read together with the other names, an other name is of its own class.
