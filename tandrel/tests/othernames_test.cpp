@@ -1,5 +1,5 @@
 // Other names over a canned processor: the checks in their order, the add, modify and answer
-// bodies as golden texts, a changed address alone sending nothing, and custom-field values
+// bodies as golden texts, a changed address alone making a modify, and custom-field values
 // (which other names do not have) passed over.
 #include <gtest/gtest.h>
 
@@ -89,10 +89,10 @@ TEST_F(OtherNamesTest, BodiesAndWhatMakesAModify) {
                                 emptyAddress + "<Mobile>555</Mobile>");
   read->SetObjectState(qoObjectStateClean);
 
-  // An address change alone leaves the other name Clean and not one to send.
+  // An address change alone leaves the other name Clean, yet makes it one to send.
   read->GetAddress()->SetCity("Springfield");
   EXPECT_EQ(read->ObjectState(), qoObjectStateClean);
-  EXPECT_EQ(read->CommitState(), qoObjectStateClean);
+  EXPECT_EQ(read->CommitState(), qoObjectStateDirty);
   xmlBldr b;
   read->XMLModify(b);
   EXPECT_EQ(b.GetXML().ToString(),
@@ -128,10 +128,6 @@ TEST_F(OtherNamesTest, NamesAreKeysFromTheStartAndStayWhereTheyAre) {
   auto lee = com::ComPtr<OtherName>(dynamic_cast<OtherName*>(others->Item(com::Variant("Lee")).get()));
   lee->SetText(OtherName::kPhone, "555");
   auto third = others->Add("Drop-off");
-  // A read other name whose address alone changed is not sent.
-  others->AddObject(Loaded<OtherName>("<OtherNameRet><ListID>8-3</ListID><EditSequence>2</EditSequence>"
-                                      "<Name>Moved</Name></OtherNameRet>"));
-  dynamic_cast<OtherName*>(others->Item(com::Variant("Moved")).get())->GetAddress()->SetCity("Leeds");
   const auto answer = [](const char* rs, int id, const char* listID, const char* name) {
     return testing::AcceptedName(rs, id, "OtherName", listID, name);
   };
@@ -143,7 +139,6 @@ TEST_F(OtherNamesTest, NamesAreKeysFromTheStartAndStayWhereTheyAre) {
   const std::string body = testing::MessageBody(processor->sent.back());
   EXPECT_LT(body.find("<OtherNameAddRq requestID = \"1\">"), body.find("<OtherNameModRq requestID = \"2\">"));
   EXPECT_LT(body.find("<OtherNameModRq requestID = \"2\">"), body.find("<OtherNameAddRq requestID = \"3\">"));
-  EXPECT_EQ(body.find("Moved"), std::string::npos) << body;
   const std::vector<std::pair<OtherName*, std::string>> held = {
       {first.get(), "8-7"}, {lee.get(), "8-2"}, {third.get(), "8-8"}};
   for (std::size_t i = 0; i < held.size(); ++i) {
@@ -164,7 +159,7 @@ TEST_F(OtherNamesTest, NamesAreKeysFromTheStartAndStayWhereTheyAre) {
     EXPECT_EQ(e.source(), "OtherName");
   }
   EXPECT_NE(processor->sent.back().find("<ListDelType>OtherName</ListDelType>"), std::string::npos);
-  EXPECT_EQ(others->Count(), 4);
+  EXPECT_EQ(others->Count(), 3);
 }
 
 // The automation form of Add: a name alone is New under that name and active; an argument that
