@@ -82,7 +82,12 @@ void FinalizeSchema31(SchemaStep& s) {
     if (server) DropDefaultConstraint("donor_memberships", "MembershipType");
     for (const auto& sql : MembershipTypeDefaultStatements(server)) Execute(sql);
   }
-  if (s.Gate(12)) Execute(AssignedToVisibilityStatement(modCommon::IsSqlServerDocument(), HasUserAccounts()));
+  if (s.Gate(12)) {
+    // The security model first; the dialect matters (and is asked) only where the entries follow
+    // their accounts.
+    const bool accounts = HasUserAccounts();
+    Execute(AssignedToVisibilityStatement(accounts && modCommon::IsSqlServerDocument(), accounts));
+  }
   if (s.Gate(13)) {
     // Every index a new database has that an upgraded one lacks, before the refresh reads them.
     AddNewDatabaseIndexes();

@@ -100,9 +100,23 @@ TEST(TextCorpusTest, MedlineAndFilmRecords) {
   ExpectFound(med, {{"ti/heart", {"@0"}}, {"au/doe", {"@48"}}, {"so/doe", {}}});
   ExpectPresented(med, {{"@0", "B", "SUTRS", "Heart (J Med 3) Smith J"}, {"@48", "B", "SUTRS", "LungDoe"},
                         {"@0", "SO", "SUTRS", "J Med 3"}});
-  Corpus film("FILMLINE", {{"f", "TI  - Metropolis\nDI  - Lang\nCO  - Germany\nYR  - 1927\n\nTI  - Nosferatu\nCO  - Germany\n"}});
-  ExpectFound(film, {{"title_true/metropolis", {"@0"}}, {"country/germany", {"@0", "@53"}}, {"ti/metropolis", {}}});
-  ExpectPresented(film, {{"@0", "B", "SUTRS", "Metropolis (Lang, Germany/1927)"}, {"@53", "B", "SUTRS", "Nosferatu"}});
+  // The plain MEDLINE type names every tag through its own UnifiedName, which traces each call:
+  // three for a brief presentation.
+  {
+    Messages traced("");
+    EXPECT_EQ(med.Present("@48", "B", "SUTRS"), "LungDoe");
+    EXPECT_EQ(traced.Lines, Fields(3, "Medline:UnifiedName called"));
+  }
+  // A film's brief form: the director (else author, else editor), the country and the year,
+  // the parentheses only with a director or a year.
+  Corpus film("FILMLINE", {{"f", "TI  - Metropolis\nDI  - Lang\nCO  - Germany\nYR  - 1927\n\nTI  - Nosferatu\nCO  - Germany\n"
+                                 "\nTI  - Metropolis\nCO  - Germany\nYR  - 1927\n\nTI  - Metropolis\nDI  - Lang\nCO  - Germany\n"
+                                 "\nTI  - Faust\nED  - Murnau\n"}});
+  ExpectFound(film, {{"title_true/metropolis", {"@0", "@127", "@84"}}, {"country/germany", {"@0", "@127", "@53", "@84"}},
+                     {"ti/metropolis", {}}});
+  ExpectPresented(film, {{"@0", "B", "SUTRS", "Metropolis (Lang, Germany/1927)"}, {"@53", "B", "SUTRS", "Nosferatu"},
+                         {"@84", "B", "SUTRS", "Metropolis (Germany/1927)"}, {"@127", "B", "SUTRS", "Metropolis (LangGermany)"},
+                         {"@170", "B", "SUTRS", "Faust (Murnau)"}});
 }
 
 TEST(TextCorpusTest, ReferAndBibtexBibliographies) {

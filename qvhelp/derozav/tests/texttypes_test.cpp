@@ -196,8 +196,11 @@ TEST(MedlineTest, RecordsStartAtTheSeparatorBeforeATagLine) {
       {"UI  - 1 \xff no line end", {{0, 20}}},
   };
   for (const auto& c : cases) EXPECT_EQ(SplitFile(medline, db, c.text).records, c.records) << c.text;
-  EXPECT_EQ(Parse(medline, "UI  - 1\nTI  - Alpha\n      beta\nPMID- 7\nAU   Smith\n", true, "MEDLINE").fields,
-            (Fields{"UI 1", "TI Alpha\n      beta", "PMID 7", "AU Smith"}));
+  // Every tag with a value is named through UnifiedName, which traces each call; an empty
+  // value is passed over before it is named.
+  const Parsed parsed = Parse(medline, "UI  - 1\nTI  - Alpha\n      beta\nAD  -\nPMID- 7\nAU   Smith\n", true, "MEDLINE");
+  EXPECT_EQ(parsed.fields, (Fields{"UI 1", "TI Alpha\n      beta", "PMID 7", "AU Smith"}));
+  EXPECT_EQ(parsed.messages, Fields(4, "Medline:UnifiedName called"));
 }
 
 TEST(MedlineTest, TagPatternAndFilmNames) {
