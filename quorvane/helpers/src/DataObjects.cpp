@@ -10,6 +10,7 @@
 #include "com/registry.h"
 #include "com/strings.h"
 #include "crypto/Cryptography.h"
+#include "helpers/helpers.h"
 
 namespace helpers {
 namespace {
@@ -311,12 +312,15 @@ const EarliestDetailSort* EarliestDetailSortOf(const std::string& base, const st
 // pledge's instalments received after, on later days). The bound is the page's last key among
 // the rows of the walk's first details (a subset's n-th key is no later than the whole list's);
 // the candidates are the rows whose first detail is dated from the bound on: every row of the
-// page among them, and no more than the rows of the page's days. They are taken only while they
-// are few (the planner then reads them by their keys); otherwise the whole list is sorted, as the
-// plain statement does it, in a branch of its own with its own sort and limit, run only when the
-// test (made once) asks for it. Either way the same rows in the same order.
+// page among them, and no more than the rows of the page's days. The bound and the candidates'
+// count are read first, in a statement of their own, so that the page's statement walks to the
+// bound once and holds no test: the bound's row's key goes into it as a literal, its day read
+// back from that row's own details. The candidates are taken only while they are few (the
+// engine then reads them by their keys); with no bound or too many, the plain statement serves.
+// Either way the same rows in the same order.
 std::string BoundedPageSql(const std::string& base, const std::vector<std::string>& conditions, const std::string& order,
-                           bool server, std::int64_t offset, std::int64_t count) {
+                           bool server, std::int64_t offset, std::int64_t count,
+                           const std::function<com::Variant(const std::string&)>& read) {
   const EarliestDetailSort* rule = EarliestDetailSortOf(base, order);
   if (!rule || count <= 0) return {};
   const EarliestDetailSort& s = *rule;
@@ -325,7 +329,7 @@ std::string BoundedPageSql(const std::string& base, const std::vector<std::strin
     if (!com::EqualsNoCase(Trimmed(conditions[i]), s.broad)) return {};
     filters += (i == 0 ? " WHERE (" : " AND (") + conditions[i] + ")";
   }
-  const std::string from = std::string(s.base).substr(std::string_view("SELECT *").size()) + filters, body = "SELECT *" + from;
+  const std::string body = std::string(s.base) + filters;
   const std::string where = conditions.empty() ? " WHERE " : " AND ";
   const std::int64_t last = offset + count, sample = 4 * last, few = 40 * last;
   const std::string table = s.table, date = s.date, key = s.key, detailKey = s.detailKey, counted = s.counted;
@@ -340,31 +344,31 @@ std::string BoundedPageSql(const std::string& base, const std::vector<std::strin
   };
   const std::string latest = "SELECT TOP " + std::to_string(sample) + " d." + detailKey + firsts + " AND d." + date +
                              " IS NOT NULL ORDER BY d." + date + " DESC";
-  const std::string bound =
-      "(SELECT " + first + " FROM (" + body + where + key + " IN (" + latest + ")) latest ORDER BY " + s.sort + limit(1, last - 1) + ")";
-  const auto since = [&](std::int64_t top) {
-    return "SELECT TOP " + std::to_string(top) + " d." + detailKey + firsts + " AND d." + date + " >= " + bound + " ORDER BY d." +
-           date + " DESC";
-  };
-  // The bound's own row has a first detail dated on the bound: some candidates when there is a
-  // bound. Tested inside the sub-select, so that the server makes the test once for each branch.
-  const std::string test = "(SELECT CASE WHEN COUNT(*) BETWEEN 1 AND " + std::to_string(few) + " THEN 1 ELSE 0 END FROM (" +
-                           since(few + 1) + ") since)";
-  const std::string keys = "SELECT TOP " + std::to_string(last) + " " + key + " FROM (" + body + where + key + " IN (" +
-                           since(few) + ")) candidates ORDER BY " + order;
-  // The whole list's branch is the plain statement with its own sort and limit (so that the
-  // engine works out only the sort's columns of every row, as it does for the plain statement),
-  // behind the test: the server filters the branch by it once, before any of its rows is read;
-  // the file's engine would test each row, so there the branch's rows are joined to the one row
-  // of the count, which holds only when the test fails, and none is read otherwise.
-  const std::string top = "SELECT TOP " + std::to_string(last) + " ";
-  const std::string whole =
-      server ? "SELECT * FROM (" + top + "*" + from + where + test + " = 0 ORDER BY " + order + ") whole"
-             : "SELECT * FROM (" + top + "v.* FROM (SELECT COUNT(*) AS n FROM (" + since(few + 1) + ") since) AS g, " +
-                   std::string(s.base).substr(std::string_view("SELECT * FROM ").size()) + " AS v WHERE (g.n = 0 OR g.n > " +
-                   std::to_string(few) + ")" + (filters.empty() ? "" : " AND " + filters.substr(7)) + " ORDER BY " + order + ") whole";
-  return "SELECT * FROM (" + body + where + key + " IN (" + keys + ") AND " + test + " = 1 UNION ALL " + whole + ") page ORDER BY " +
-         order + limit(count, offset);
+  // One row when there is a bound: its row's key and how many first details are dated from it
+  // on, counted no further than one past the most the candidates may be (walked latest first).
+  const std::string probe = "SELECT b." + key + " AS boundKey, (SELECT COUNT(*) FROM (SELECT TOP " + std::to_string(few + 1) +
+                            " d." + detailKey + firsts + " AND d." + date + " >= b." + first + " ORDER BY d." + date +
+                            " DESC) since) AS candidates FROM (SELECT " + key + ", " + first + " FROM (" + body + where + key +
+                            " IN (" + latest + ")) latest ORDER BY " + s.sort + limit(1, last - 1) + ") b";
+  com::Variant rs = read(probe);
+  com::Variant bound, candidates;
+  if (!com::Get(rs, "EOF").ToBool()) {
+    const com::Variant fields = com::Get(rs, "Fields");
+    bound = com::Get(com::Get(fields, "Item", std::string("boundKey")), "Value");
+    candidates = com::Get(com::Get(fields, "Item", std::string("candidates")), "Value");
+  }
+  com::Call(rs, "Close");
+  if (bound.IsNull() || bound.IsEmpty() || candidates.IsNull() || candidates.IsEmpty()) return {};
+  const double n = candidates.ToDouble();
+  if (n < 1 || n > static_cast<double>(few)) return {};
+  // The bound's day: the first counted detail of the bound's row, read by the details' own key.
+  const std::string day = "(SELECT MIN(p." + date + ") FROM " + table + " AS p WHERE p." + detailKey + " = " + Literal(bound) +
+                          " AND p." + counted + ")";
+  const std::string since = "SELECT TOP " + std::to_string(few) + " d." + detailKey + firsts + " AND d." + date + " >= " + day +
+                            " ORDER BY d." + date + " DESC";
+  const std::string keys = "SELECT TOP " + std::to_string(last) + " " + key + " FROM (" + body + where + key + " IN (" + since +
+                           ")) candidates ORDER BY " + order;
+  return body + where + key + " IN (" + keys + ") ORDER BY " + order + limit(count, offset);
 }
 
 std::string ItemList::PageSql() const {
@@ -378,9 +382,15 @@ std::string ItemList::PageSql() const {
   else
     body = Head({}, false);
   const bool server = SqlServer();
-  if (recordLimit_ <= 0 && !showDistinct_)
+  // The bound is read on the document, read-only (a list created without the application has
+  // none to read it on: the plain statement).
+  const auto read = [&](const std::string& sql) {
+    com::Variant cursor(cursorType_), lock(1);
+    return com::Call(com::Get(app_, "Document"), "GetDataSet", sql, com::Ref(cursor), com::Ref(lock));
+  };
+  if (recordLimit_ <= 0 && !showDistinct_ && app_)
     if (std::string bounded = BoundedPageSql(baseQuery_, Conditions(), order, server,
-                                             static_cast<std::int64_t>(pageNumber_ - 1) * perPage_, perPage_);
+                                             static_cast<std::int64_t>(pageNumber_ - 1) * perPage_, perPage_, read);
         !bounded.empty())
       return bounded;
   if (server) return body + " ORDER BY " + order + " OFFSET " + offset + " ROWS FETCH NEXT " + count + " ROWS ONLY";
