@@ -58,7 +58,7 @@ std::string Where(const Page& p) {
 }
 
 // The first page as the item list writes it for each engine (ItemList::PageSql): the donation
-// list's bound read first on the document, as the item list reads it.
+// list's candidates read first on the document, as the item list reads it.
 std::string PageStatement(const Page& p, bool server, benivo::DocumentProvider& doc,
                           std::function<Variant(const std::string&)> read = {}) {
   const std::string base = "SELECT * FROM vw_donor_gift_list_query";
@@ -140,9 +140,9 @@ void RunEngine(const std::string& name, donors::bench::Size size, const std::fil
     if (p.name.find(only) == std::string::npos) continue;
     const std::string page = PageStatement(p, pg, *doc);
     if (std::getenv("BV_BENCH_DEBUG")) {
-      // The plans of the page's statements: the bound's read first, then the page's.
+      // The plans of the page's statements: the candidates' read first, then the page's.
       const std::string plans = PageStatement(p, pg, *doc, [&](const std::string& sql) {
-        std::printf("debug: the bound's statement: %s\n%s", sql.c_str(), engine.OurPlan(sql).c_str());
+        std::printf("debug: the candidates' statement: %s\n%s", sql.c_str(), engine.OurPlan(sql).c_str());
         return Variant(doc->Execute(sql));
       });
       std::printf("debug: the page's plan:\n%s", engine.OurPlan(plans).c_str());

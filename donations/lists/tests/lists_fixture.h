@@ -318,15 +318,16 @@ class ListsFixture : public GiftFixture {
   }
 
   // The gifts' ids of a statement, in its order.
-  std::vector<std::int32_t> GiftIds(const std::string& sql) {
-    com::Variant rs(doc->Execute(sql));
+  std::vector<std::int32_t> GiftIds(const std::string& sql) { return GiftIdsOf(com::Variant(doc->Execute(sql))); }
+  // The gifts' ids of a record set, in its order; the record set closed.
+  static std::vector<std::int32_t> GiftIdsOf(com::Variant rs) {
     std::vector<std::int32_t> ids;
     for (; !com::Get(rs, "EOF").ToBool(); com::Call(rs, "MoveNext"))
       ids.push_back(com::Get(com::Get(com::Get(rs, "Fields"), "Item", std::string("giftId")), "Value").ToInt32());
     com::Call(rs, "Close");
     return ids;
   }
-  // The donation list by day's page statement as the item list writes it, its bound read on
+  // The donation list by day's page statement as the item list writes it, its candidates read on
   // the document; empty where the plain statement serves.
   std::string DayPage(bool server, std::int64_t offset, std::int64_t size) {
     return helpers::BoundedPageSql("SELECT * FROM vw_donor_gift_list_query", {"deleted = 0"},
@@ -371,8 +372,12 @@ class ListsFixture : public GiftFixture {
           const std::string plain = base + " WHERE (deleted = 0) ORDER BY " + order +
                                     (server ? " OFFSET " + k + " ROWS FETCH NEXT " + n + " ROWS ONLY" : " LIMIT " + n + " OFFSET " + k);
           const std::string bounded = DayPage(server, offset, size);
-          if (fast) EXPECT_EQ(bounded.empty(), offset + size > 8) << what << ": " << size << " rows from " << offset;
-          if (!bounded.empty()) EXPECT_EQ(GiftIds(bounded), GiftIds(plain)) << what << ": " << size << " rows from " << offset;
+          if (fast) {
+            EXPECT_EQ(bounded.empty(), offset + size > 8) << what << ": " << size << " rows from " << offset;
+          }
+          if (!bounded.empty()) {
+            EXPECT_EQ(GiftIds(bounded), GiftIds(plain)) << what << ": " << size << " rows from " << offset;
+          }
         }
     };
     pages("few payments a day", true);
@@ -393,12 +398,7 @@ class ListsFixture : public GiftFixture {
       const std::string bounded = DayPage(server, 3 * (number - 1), 3);
       EXPECT_EQ(bounded.empty(), number == 3);
       EXPECT_EQ(com::Get(list, "PageSql").ToString(), bounded.empty() ? plain : bounded) << "the item list's page " << number;
-      com::Variant rs = com::Get(list, "Recordset");
-      std::vector<std::int32_t> ids;
-      for (; !com::Get(rs, "EOF").ToBool(); com::Call(rs, "MoveNext"))
-        ids.push_back(com::Get(com::Get(com::Get(rs, "Fields"), "Item", std::string("giftId")), "Value").ToInt32());
-      com::Call(rs, "Close");
-      EXPECT_EQ(ids, GiftIds(plain)) << "the item list's page " << number;
+      EXPECT_EQ(GiftIdsOf(com::Get(list, "Recordset")), GiftIds(plain)) << "the item list's page " << number;
     }
     // A payment of no type received before a gift's first: the gift's day is still its first
     // payment of a type.

@@ -141,7 +141,7 @@ TEST_F(ListsPg, OnlyTheWholeDonationListByDayIsFoundAmongCandidates) {
                            benivo::modCommon::VToSQL(com::Variant(com::Date{45000.0 + d}), benivo::icDATE) +
                            " WHERE Id = " + std::to_string(Gift(10 + d).second));
   EXPECT_FALSE(DayPage(true, 0, 1).empty());
-  // Any other list reads no bound: nothing is run for it.
+  // Any other list reads no candidates: nothing is run for it.
   const auto none = [](const std::string& sql) {
     ADD_FAILURE() << "read " << sql;
     return com::Variant();

@@ -1,6 +1,7 @@
 // Object factory, item list, parameter list and system information.
 #include "DataObjects.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
@@ -312,12 +313,12 @@ const EarliestDetailSort* EarliestDetailSortOf(const std::string& base, const st
 // pledge's instalments received after, on later days). The bound is the page's last key among
 // the rows of the walk's first details (a subset's n-th key is no later than the whole list's);
 // the candidates are the rows whose first detail is dated from the bound on: every row of the
-// page among them, and no more than the rows of the page's days. The bound and the candidates'
-// count are read first, in a statement of their own, so that the page's statement walks to the
-// bound once and holds no test: the bound's row's key goes into it as a literal, its day read
-// back from that row's own details. The candidates are taken only while they are few (the
-// engine then reads them by their keys); with no bound or too many, the plain statement serves.
-// Either way the same rows in the same order.
+// page among them, and no more than the rows of the page's days. Their keys are read first, in
+// a read-only statement of their own (the walk to the bound and on to the candidates made once),
+// and go into the page's statement as literals, so that it holds neither the walk nor a test of
+// their count. They are taken only while they are few (the engine then reads them by their
+// keys); with no bound or too many, the plain statement serves. Either way the same rows in the
+// same order.
 std::string BoundedPageSql(const std::string& base, const std::vector<std::string>& conditions, const std::string& order,
                            bool server, std::int64_t offset, std::int64_t count,
                            const std::function<com::Variant(const std::string&)>& read) {
@@ -344,29 +345,26 @@ std::string BoundedPageSql(const std::string& base, const std::vector<std::strin
   };
   const std::string latest = "SELECT TOP " + std::to_string(sample) + " d." + detailKey + firsts + " AND d." + date +
                              " IS NOT NULL ORDER BY d." + date + " DESC";
-  // One row when there is a bound: its row's key and how many first details are dated from it
-  // on, counted no further than one past the most the candidates may be (walked latest first).
-  const std::string probe = "SELECT b." + key + " AS boundKey, (SELECT COUNT(*) FROM (SELECT TOP " + std::to_string(few + 1) +
-                            " d." + detailKey + firsts + " AND d." + date + " >= b." + first + " ORDER BY d." + date +
-                            " DESC) since) AS candidates FROM (SELECT " + key + ", " + first + " FROM (" + body + where + key +
-                            " IN (" + latest + ")) latest ORDER BY " + s.sort + limit(1, last - 1) + ") b";
-  com::Variant rs = read(probe);
-  com::Variant bound, candidates;
+  const std::string bound =
+      "(SELECT " + first + " FROM (" + body + where + key + " IN (" + latest + ")) latest ORDER BY " + s.sort + limit(1, last - 1) + ")";
+  // The candidates' keys, read first: the first details dated from the bound on, one past the
+  // most the candidates may be at most (none when there is no bound). Counting them in a
+  // statement of their own would walk the details to the bound a second time.
+  com::Variant rs = read("SELECT TOP " + std::to_string(few + 1) + " d." + detailKey + " AS candidate" + firsts + " AND d." +
+                         date + " >= " + bound + " ORDER BY d." + date + " DESC");
+  std::vector<std::string> candidates;
   if (!com::Get(rs, "EOF").ToBool()) {
-    const com::Variant fields = com::Get(rs, "Fields");
-    bound = com::Get(com::Get(fields, "Item", std::string("boundKey")), "Value");
-    candidates = com::Get(com::Get(fields, "Item", std::string("candidates")), "Value");
+    const com::Variant field = com::Get(com::Get(rs, "Fields"), "Item", std::string("candidate"));
+    for (; !com::Get(rs, "EOF").ToBool(); com::Call(rs, "MoveNext")) candidates.push_back(Literal(com::Get(field, "Value")));
   }
   com::Call(rs, "Close");
-  if (bound.IsNull() || bound.IsEmpty() || candidates.IsNull() || candidates.IsEmpty()) return {};
-  const double n = candidates.ToDouble();
-  if (n < 1 || n > static_cast<double>(few)) return {};
-  // The bound's day: the first counted detail of the bound's row, read by the details' own key.
-  const std::string day = "(SELECT MIN(p." + date + ") FROM " + table + " AS p WHERE p." + detailKey + " = " + Literal(bound) +
-                          " AND p." + counted + ")";
-  const std::string since = "SELECT TOP " + std::to_string(few) + " d." + detailKey + firsts + " AND d." + date + " >= " + day +
-                            " ORDER BY d." + date + " DESC";
-  const std::string keys = "SELECT TOP " + std::to_string(last) + " " + key + " FROM (" + body + where + key + " IN (" + since +
+  if (candidates.empty() || candidates.size() > static_cast<std::size_t>(few)) return {};
+  // A row's ties on its first day are each a first: its key once.
+  std::sort(candidates.begin(), candidates.end());
+  candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+  std::string list;
+  for (const std::string& c : candidates) list += (list.empty() ? "" : ", ") + c;
+  const std::string keys = "SELECT TOP " + std::to_string(last) + " " + key + " FROM (" + body + where + key + " IN (" + list +
                            ")) candidates ORDER BY " + order;
   return body + where + key + " IN (" + keys + ") ORDER BY " + order + limit(count, offset);
 }
@@ -382,7 +380,7 @@ std::string ItemList::PageSql() const {
   else
     body = Head({}, false);
   const bool server = SqlServer();
-  // The bound is read on the document, read-only (a list created without the application has
+  // The candidates are read on the document, read-only (a list created without the application has
   // none to read it on: the plain statement).
   const auto read = [&](const std::string& sql) {
     com::Variant cursor(cursorType_), lock(1);
