@@ -57,12 +57,15 @@ std::string Where(const Page& p) {
   return " FROM vw_donor_gift_list_query WHERE " + (p.filter.empty() ? "" : "(" + p.filter + ") AND ") + "(deleted = 0)";
 }
 
-// The first page as the item list writes it for each engine (ItemList::PageSql).
-std::string PageStatement(const Page& p, bool server) {
+// The first page as the item list writes it for each engine (ItemList::PageSql): the donation
+// list's candidates read first on the document, as the item list reads it.
+std::string PageStatement(const Page& p, bool server, benivo::DocumentProvider& doc,
+                          std::function<Variant(const std::string&)> read = {}) {
   const std::string base = "SELECT * FROM vw_donor_gift_list_query";
   std::vector<std::string> conditions = {"deleted = 0"};
   if (!p.filter.empty()) conditions.insert(conditions.begin(), p.filter);
-  if (std::string bounded = helpers::BoundedPageSql(base, conditions, p.order, server, 0, p.size); !bounded.empty())
+  if (!read) read = [&](const std::string& sql) { return Variant(doc.Execute(sql)); };
+  if (std::string bounded = helpers::BoundedPageSql(base, conditions, p.order, server, 0, p.size, read); !bounded.empty())
     return bounded;
   return "SELECT *" + Where(p) + " ORDER BY " + p.order +
          (server ? " OFFSET 0 ROWS FETCH NEXT " + std::to_string(p.size) + " ROWS ONLY"
@@ -135,9 +138,17 @@ void RunEngine(const std::string& name, donors::bench::Size size, const std::fil
 
   for (const Page& p : Pages(size.donors)) {
     if (p.name.find(only) == std::string::npos) continue;
-    const std::string page = PageStatement(p, pg);
+    const std::string page = PageStatement(p, pg, *doc);
+    if (std::getenv("BV_BENCH_DEBUG")) {
+      // The plans of the page's statements: the candidates' read first, then the page's.
+      const std::string plans = PageStatement(p, pg, *doc, [&](const std::string& sql) {
+        std::printf("debug: the candidates' statement: %s\n%s", sql.c_str(), engine.OurPlan(sql).c_str());
+        return Variant(doc->Execute(sql));
+      });
+      std::printf("debug: the page's plan:\n%s", engine.OurPlan(plans).c_str());
+    }
     std::size_t ours = 0;
-    const auto ourPage = [&] { ours = donors::bench::ReadAll(Variant(doc->Execute(page))); };
+    const auto ourPage = [&] { ours = donors::bench::ReadAll(Variant(doc->Execute(PageStatement(p, pg, *doc)))); };
     const auto forms = HandForms(p, pg);
     std::vector<std::size_t> theirs(forms.size());
     std::vector<bool> failed(forms.size());
@@ -181,8 +192,11 @@ void RunEngine(const std::string& name, donors::bench::Size size, const std::fil
       if (theirs[f] != ours) std::printf("%-4s %s: a form by hand read %zu rows, the page %zu\n", name.c_str(), p.name.c_str(), theirs[f], ours);
       best = std::min(best, t);
     }
-    std::printf("%-4s %-40s %10.3f ms (%zu rows)   best by hand %10.3f ms   ratio %5.2f%s\n", name.c_str(), p.name.c_str(),
-                ourMedian, ours, best, ourMedian / best, ourMedian / best > 1.2 ? "   (goal 1.2 missed)" : "");
+    // The first form by hand is the plain statement: the page is never to be slower than it.
+    const double plain = failed[0] ? 0 : MedianOf(hand[0]);
+    std::printf("%-4s %-40s %10.3f ms (%zu rows)   best by hand %10.3f ms   ratio %5.2f   plain %10.3f ms%s\n", name.c_str(),
+                p.name.c_str(), ourMedian, ours, best, ourMedian / best, plain,
+                ourMedian / best > 1.2 ? "   (goal 1.2 missed)" : "");
     std::fflush(stdout);
   }
 }

@@ -318,20 +318,30 @@ class ListsFixture : public GiftFixture {
   }
 
   // The gifts' ids of a statement, in its order.
-  std::vector<std::int32_t> GiftIds(const std::string& sql) {
-    com::Variant rs(doc->Execute(sql));
+  std::vector<std::int32_t> GiftIds(const std::string& sql) { return GiftIdsOf(com::Variant(doc->Execute(sql))); }
+  // The gifts' ids of a record set, in its order; the record set closed.
+  static std::vector<std::int32_t> GiftIdsOf(com::Variant rs) {
     std::vector<std::int32_t> ids;
     for (; !com::Get(rs, "EOF").ToBool(); com::Call(rs, "MoveNext"))
       ids.push_back(com::Get(com::Get(com::Get(rs, "Fields"), "Item", std::string("giftId")), "Value").ToInt32());
     com::Call(rs, "Close");
     return ids;
   }
+  // The donation list by day's page statement as the item list writes it, its candidates read on
+  // the document; empty where the plain statement serves.
+  std::string DayPage(bool server, std::int64_t offset, std::int64_t size) {
+    return helpers::BoundedPageSql("SELECT * FROM vw_donor_gift_list_query", {"deleted = 0"},
+                                   "startDate DESC, nextPaymentDue DESC, giftId DESC", server, offset, size,
+                                   [&](const std::string& sql) { return com::Variant(doc->Execute(sql)); });
+  }
   // Every page of the donation list by day, found among the candidates, against the same page
   // of the whole list sorted: gifts received on the same day, a pledge whose latest payment is
   // the newest but whose first is the oldest, a pledge with nothing received yet, a deleted
   // gift, a payment of no type received before a gift's first, that pledge's later instalments
   // after every first payment, more of them than the candidates may be, and a gift with more
-  // payments on the last day than the candidates may be (the whole list sorted then).
+  // payments on the last day than the candidates may be (the whole list sorted then). The eight
+  // gifts with a payment received are found among the candidates on every page that ends
+  // among them; a page past them has no bound, and the plain statement reads it.
   void ExpectDayPagesAsTheWholeListSorted(bool server) {
     const auto day = [](int d) { return benivo::modCommon::VToSQL(com::Variant(com::Date{45000.0 + d}), benivo::icDATE); };
     std::vector<std::pair<std::int32_t, std::int32_t>> gifts;
@@ -354,30 +364,56 @@ class ListsFixture : public GiftFixture {
         std::to_string(deleted.first));
     const std::string base = "SELECT * FROM vw_donor_gift_list_query";
     const std::string order = "startDate DESC, nextPaymentDue DESC, giftId DESC";
-    const auto pages = [&](const char* what) {
+    // `fast`: whether a page ending among the received gifts is found among the candidates.
+    const auto pages = [&](const char* what, bool fast) {
       for (std::int64_t size : {1, 2, 3, 20})
         for (std::int64_t offset = 0; offset < 12; offset += size) {
-          const std::string bounded = helpers::BoundedPageSql(base, {"deleted = 0"}, order, server, offset, size);
-          ASSERT_FALSE(bounded.empty());
           const std::string n = std::to_string(size), k = std::to_string(offset);
-          EXPECT_EQ(GiftIds(bounded), GiftIds(base + " WHERE (deleted = 0) ORDER BY " + order +
-                                              (server ? " OFFSET " + k + " ROWS FETCH NEXT " + n + " ROWS ONLY"
-                                                      : " LIMIT " + n + " OFFSET " + k)))
-              << what << ": " << size << " rows from " << offset;
+          const std::string plain = base + " WHERE (deleted = 0) ORDER BY " + order +
+                                    (server ? " OFFSET " + k + " ROWS FETCH NEXT " + n + " ROWS ONLY" : " LIMIT " + n + " OFFSET " + k);
+          const std::string bounded = DayPage(server, offset, size);
+          if (fast) {
+            EXPECT_EQ(bounded.empty(), offset + size > 8) << what << ": " << size << " rows from " << offset;
+          }
+          if (!bounded.empty()) {
+            EXPECT_EQ(GiftIds(bounded), GiftIds(plain)) << what << ": " << size << " rows from " << offset;
+          }
         }
     };
-    pages("few payments a day");
+    pages("few payments a day", true);
+    // The item list itself, created as a page creates it, reads its pages by the same statement.
+    helpers::RegisterHelperClasses(com::ClassRegistry::Instance());
+    com::Variant list = com::CreateObject("QUORVANE_1_12.ItemList");
+    com::Call(list, "OnInitialize", com::Variant(benivo::RequireApplication()));
+    com::Put(list, "BaseQuery", base);
+    com::Put(list, "baseFilter", std::string("deleted = 0"));
+    com::Put(list, "BaseSort", order);
+    com::Put(list, "BasePerPage", std::int32_t{3});
+    for (std::int32_t number : {1, 2, 3}) {
+      com::Put(list, "BasePageNumber", number);
+      const std::string k = std::to_string(3 * (number - 1));
+      const std::string plain = base + " WHERE (deleted = 0) ORDER BY " + order +
+                                (server ? " OFFSET " + k + " ROWS FETCH NEXT 3 ROWS ONLY" : " LIMIT 3 OFFSET " + k);
+      // The third page ends past the received gifts: the plain statement.
+      const std::string bounded = DayPage(server, 3 * (number - 1), 3);
+      EXPECT_EQ(bounded.empty(), number == 3);
+      EXPECT_EQ(com::Get(list, "PageSql").ToString(), bounded.empty() ? plain : bounded) << "the item list's page " << number;
+      EXPECT_EQ(GiftIdsOf(com::Get(list, "Recordset")), GiftIds(plain)) << "the item list's page " << number;
+    }
     // A payment of no type received before a gift's first: the gift's day is still its first
     // payment of a type.
     copy(gifts[0].second, -3, "999");
-    pages("a payment of no type received first");
+    pages("a payment of no type received first", true);
     // The latest payments all later instalments of a gift received first long ago, more of them
     // than the candidates may be: the page is still found among the gifts of the latest first
     // payments (TheDonationListByDayFindsItsPageAmongTheLatestFirstPayments on the server).
     for (int i = 0; i < 45; ++i) copy(first, 12);
-    pages("later instalments after every first payment");
+    pages("later instalments after every first payment", true);
+    // 46 first payments of one gift on the first page's day, more than the first page's
+    // candidates may be (40): that page is the plain statement's.
     for (int i = 0; i < 45; ++i) copy(gifts[3].second, 8);
-    pages("many payments on the last day");
+    pages("many payments on the last day", false);
+    EXPECT_TRUE(DayPage(server, 0, 1).empty());
   }
 
   // The widgets' figures for gifts of this layout: 20 and 30 in 2023 in campaign 4 ("Spring

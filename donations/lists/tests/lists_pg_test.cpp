@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "lists/DonationFigures.h"
 #include "lists/DonationLists.h"
@@ -84,7 +86,8 @@ TEST_F(ListsPg, TheDonationListByDayPagesAsTheWholeListSorted) { ExpectDayPagesA
 
 // The latest payments are all later instalments of a gift received first long ago, more of them
 // than the candidates may be: the page's keys are still found among the gifts of the latest first
-// payments, and the branch that sorts the whole list is never run.
+// payments (its one candidate, of the five gifts received), and the view's rows are sorted only
+// for those candidates, never the whole list.
 TEST_F(ListsPg, TheDonationListByDayFindsItsPageAmongTheLatestFirstPayments) {
   const auto day = [](int d) { return benivo::modCommon::VToSQL(com::Variant(com::Date{45000.0 + d}), benivo::icDATE); };
   for (int d : {1, 2, 3, 4, 5}) Sql("UPDATE donor_gifts_payments SET actualDate = " + day(d) + " WHERE Id = " + std::to_string(Gift(10 + d).second));
@@ -95,7 +98,8 @@ TEST_F(ListsPg, TheDonationListByDayFindsItsPageAmongTheLatestFirstPayments) {
         "giftId, 50, 50, " + day(12) + ", " + day(12) + ", paymentType FROM donor_gifts_payments WHERE Id = " + std::to_string(first));
   const std::string base = "SELECT * FROM vw_donor_gift_list_query";
   const std::string order = "startDate DESC, nextPaymentDue DESC, giftId DESC";
-  const std::string page = helpers::BoundedPageSql(base, {"deleted = 0"}, order, true, 0, 1);
+  const std::string page = DayPage(true, 0, 1);
+  ASSERT_FALSE(page.empty());
   EXPECT_EQ(GiftIds(page), GiftIds(base + " WHERE (deleted = 0) ORDER BY " + order + " OFFSET 0 ROWS FETCH NEXT 1 ROWS ONLY"));
   // The document's database, by the name the provider gives it on the server (in lower case,
   // a blank a dash).
@@ -103,30 +107,49 @@ TEST_F(ListsPg, TheDonationListByDayFindsItsPageAmongTheLatestFirstPayments) {
   std::replace(database.begin(), database.end(), ' ', '-');
   testing_support::PgClient client(database);
   ASSERT_EQ(client.Exec("SET search_path = dbo, public, tsql"), "");
-  // Each branch stands behind a one-time filter on the test ("= 1" the candidates', "= 0" the
-  // whole list's), on the node that answers the branch's rows.
-  std::map<std::string, bool> ran;
-  std::string previous, plan;
-  for (const auto& row : client.Rows("EXPLAIN ANALYZE " + sql::Translate(page, sql::Dialect::TSql, sql::Target::PostgreSQL))) {
-    const std::string& line = row.at(0);
-    plan += line + "\n";
-    for (const char* branch : {" = 1)", " = 0)"})
-      if (line.find("One-Time Filter:") != std::string::npos && line.ends_with(branch))
-        ran[branch] = previous.find(" rows=0 loops=") == std::string::npos;
-    previous = line;
-  }
-  EXPECT_EQ(ran, (std::map<std::string, bool>{{" = 1)", true}, {" = 0)", false}})) << plan;
+  // Each sort by the view's keys (its first payment's day first) is fed the rows of one gift,
+  // never the six of the whole list: the node under the sort's method, rows times loops.
+  const auto fed = [&](const std::string& sql) {
+    std::vector<long> rows;
+    std::string plan;
+    bool sorting = false;
+    for (const auto& row : client.Rows("EXPLAIN ANALYZE " + sql::Translate(sql, sql::Dialect::TSql, sql::Target::PostgreSQL))) {
+      const std::string& line = row.at(0);
+      plan += line + "\n";
+      if (line.find("Sort Key: ((SubPlan") != std::string::npos) sorting = true;
+      const std::size_t at = line.find("actual time=");
+      if (!sorting || line.find("->") == std::string::npos || at == std::string::npos) continue;
+      const std::size_t r = line.find(" rows=", at), l = line.find(" loops=", at);
+      rows.push_back(std::stol(line.substr(r + 6)) * std::stol(line.substr(l + 7)));
+      sorting = false;
+    }
+    return std::make_pair(rows, plan);
+  };
+  const auto [ours, plan] = fed(page);
+  EXPECT_FALSE(ours.empty()) << plan;
+  for (long n : ours) EXPECT_EQ(n, 1) << plan;
+  // The plain statement's sort is fed the whole list: what the page stays clear of.
+  const auto [plain, plainPlan] = fed(base + " WHERE (deleted = 0) ORDER BY " + order + " OFFSET 0 ROWS FETCH NEXT 1 ROWS ONLY");
+  EXPECT_EQ(plain, std::vector<long>{6}) << plainPlan;
 }
 
 // A list narrowed by another filter, another first sort or another base is left to its indexes.
 TEST_F(ListsPg, OnlyTheWholeDonationListByDayIsFoundAmongCandidates) {
   const std::string base = "SELECT * FROM vw_donor_gift_list_query";
   const std::string order = "startDate DESC, nextPaymentDue DESC, giftId DESC";
-  EXPECT_FALSE(helpers::BoundedPageSql(base, {"deleted = 0"}, order, true, 0, 50).empty());
-  EXPECT_TRUE(helpers::BoundedPageSql(base, {"donorId = 3", "deleted = 0"}, order, true, 0, 50).empty());
-  EXPECT_TRUE(helpers::BoundedPageSql(base, {"deleted = 0"}, "startDate ASC, giftId DESC", true, 0, 50).empty());
-  EXPECT_TRUE(helpers::BoundedPageSql(base, {"deleted = 0"}, "createDate DESC, giftId DESC", true, 0, 50).empty());
-  EXPECT_TRUE(helpers::BoundedPageSql("SELECT * FROM vw_donor_donation_history", {"deleted = 0"}, order, true, 0, 50).empty());
+  for (int d : {1, 2}) Sql("UPDATE donor_gifts_payments SET actualDate = " +
+                           benivo::modCommon::VToSQL(com::Variant(com::Date{45000.0 + d}), benivo::icDATE) +
+                           " WHERE Id = " + std::to_string(Gift(10 + d).second));
+  EXPECT_FALSE(DayPage(true, 0, 1).empty());
+  // Any other list reads no candidates: nothing is run for it.
+  const auto none = [](const std::string& sql) {
+    ADD_FAILURE() << "read " << sql;
+    return com::Variant();
+  };
+  EXPECT_TRUE(helpers::BoundedPageSql(base, {"donorId = 3", "deleted = 0"}, order, true, 0, 1, none).empty());
+  EXPECT_TRUE(helpers::BoundedPageSql(base, {"deleted = 0"}, "startDate ASC, giftId DESC", true, 0, 1, none).empty());
+  EXPECT_TRUE(helpers::BoundedPageSql(base, {"deleted = 0"}, "createDate DESC, giftId DESC", true, 0, 1, none).empty());
+  EXPECT_TRUE(helpers::BoundedPageSql("SELECT * FROM vw_donor_donation_history", {"deleted = 0"}, order, true, 0, 1, none).empty());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Object factory, item list, parameter list and system information.
 #include "DataObjects.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include "com/registry.h"
 #include "com/strings.h"
 #include "crypto/Cryptography.h"
+#include "helpers/helpers.h"
 
 namespace helpers {
 namespace {
@@ -311,12 +313,15 @@ const EarliestDetailSort* EarliestDetailSortOf(const std::string& base, const st
 // pledge's instalments received after, on later days). The bound is the page's last key among
 // the rows of the walk's first details (a subset's n-th key is no later than the whole list's);
 // the candidates are the rows whose first detail is dated from the bound on: every row of the
-// page among them, and no more than the rows of the page's days. They are taken only while they
-// are few (the planner then reads them by their keys); otherwise the whole list is sorted, as the
-// plain statement does it, in a branch of its own with its own sort and limit, run only when the
-// test (made once) asks for it. Either way the same rows in the same order.
+// page among them, and no more than the rows of the page's days. Their keys are read first, in
+// a read-only statement of their own (the walk to the bound and on to the candidates made once),
+// and go into the page's statement as literals, so that it holds neither the walk nor a test of
+// their count. They are taken only while they are few (the engine then reads them by their
+// keys); with no bound or too many, the plain statement serves. Either way the same rows in the
+// same order.
 std::string BoundedPageSql(const std::string& base, const std::vector<std::string>& conditions, const std::string& order,
-                           bool server, std::int64_t offset, std::int64_t count) {
+                           bool server, std::int64_t offset, std::int64_t count,
+                           const std::function<com::Variant(const std::string&)>& read) {
   const EarliestDetailSort* rule = EarliestDetailSortOf(base, order);
   if (!rule || count <= 0) return {};
   const EarliestDetailSort& s = *rule;
@@ -325,7 +330,7 @@ std::string BoundedPageSql(const std::string& base, const std::vector<std::strin
     if (!com::EqualsNoCase(Trimmed(conditions[i]), s.broad)) return {};
     filters += (i == 0 ? " WHERE (" : " AND (") + conditions[i] + ")";
   }
-  const std::string from = std::string(s.base).substr(std::string_view("SELECT *").size()) + filters, body = "SELECT *" + from;
+  const std::string body = std::string(s.base) + filters;
   const std::string where = conditions.empty() ? " WHERE " : " AND ";
   const std::int64_t last = offset + count, sample = 4 * last, few = 40 * last;
   const std::string table = s.table, date = s.date, key = s.key, detailKey = s.detailKey, counted = s.counted;
@@ -342,29 +347,26 @@ std::string BoundedPageSql(const std::string& base, const std::vector<std::strin
                              " IS NOT NULL ORDER BY d." + date + " DESC";
   const std::string bound =
       "(SELECT " + first + " FROM (" + body + where + key + " IN (" + latest + ")) latest ORDER BY " + s.sort + limit(1, last - 1) + ")";
-  const auto since = [&](std::int64_t top) {
-    return "SELECT TOP " + std::to_string(top) + " d." + detailKey + firsts + " AND d." + date + " >= " + bound + " ORDER BY d." +
-           date + " DESC";
-  };
-  // The bound's own row has a first detail dated on the bound: some candidates when there is a
-  // bound. Tested inside the sub-select, so that the server makes the test once for each branch.
-  const std::string test = "(SELECT CASE WHEN COUNT(*) BETWEEN 1 AND " + std::to_string(few) + " THEN 1 ELSE 0 END FROM (" +
-                           since(few + 1) + ") since)";
-  const std::string keys = "SELECT TOP " + std::to_string(last) + " " + key + " FROM (" + body + where + key + " IN (" +
-                           since(few) + ")) candidates ORDER BY " + order;
-  // The whole list's branch is the plain statement with its own sort and limit (so that the
-  // engine works out only the sort's columns of every row, as it does for the plain statement),
-  // behind the test: the server filters the branch by it once, before any of its rows is read;
-  // the file's engine would test each row, so there the branch's rows are joined to the one row
-  // of the count, which holds only when the test fails, and none is read otherwise.
-  const std::string top = "SELECT TOP " + std::to_string(last) + " ";
-  const std::string whole =
-      server ? "SELECT * FROM (" + top + "*" + from + where + test + " = 0 ORDER BY " + order + ") whole"
-             : "SELECT * FROM (" + top + "v.* FROM (SELECT COUNT(*) AS n FROM (" + since(few + 1) + ") since) AS g, " +
-                   std::string(s.base).substr(std::string_view("SELECT * FROM ").size()) + " AS v WHERE (g.n = 0 OR g.n > " +
-                   std::to_string(few) + ")" + (filters.empty() ? "" : " AND " + filters.substr(7)) + " ORDER BY " + order + ") whole";
-  return "SELECT * FROM (" + body + where + key + " IN (" + keys + ") AND " + test + " = 1 UNION ALL " + whole + ") page ORDER BY " +
-         order + limit(count, offset);
+  // The candidates' keys, read first: the first details dated from the bound on, one past the
+  // most the candidates may be at most (none when there is no bound). Counting them in a
+  // statement of their own would walk the details to the bound a second time.
+  com::Variant rs = read("SELECT TOP " + std::to_string(few + 1) + " d." + detailKey + " AS candidate" + firsts + " AND d." +
+                         date + " >= " + bound + " ORDER BY d." + date + " DESC");
+  std::vector<std::string> candidates;
+  if (!com::Get(rs, "EOF").ToBool()) {
+    const com::Variant field = com::Get(com::Get(rs, "Fields"), "Item", std::string("candidate"));
+    for (; !com::Get(rs, "EOF").ToBool(); com::Call(rs, "MoveNext")) candidates.push_back(Literal(com::Get(field, "Value")));
+  }
+  com::Call(rs, "Close");
+  if (candidates.empty() || candidates.size() > static_cast<std::size_t>(few)) return {};
+  // A row's ties on its first day are each a first: its key once.
+  std::sort(candidates.begin(), candidates.end());
+  candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+  std::string list;
+  for (const std::string& c : candidates) list += (list.empty() ? "" : ", ") + c;
+  const std::string keys = "SELECT TOP " + std::to_string(last) + " " + key + " FROM (" + body + where + key + " IN (" + list +
+                           ")) candidates ORDER BY " + order;
+  return body + where + key + " IN (" + keys + ") ORDER BY " + order + limit(count, offset);
 }
 
 std::string ItemList::PageSql() const {
@@ -378,9 +380,15 @@ std::string ItemList::PageSql() const {
   else
     body = Head({}, false);
   const bool server = SqlServer();
-  if (recordLimit_ <= 0 && !showDistinct_)
+  // The candidates are read on the document, read-only (a list created without the application has
+  // none to read it on: the plain statement).
+  const auto read = [&](const std::string& sql) {
+    com::Variant cursor(cursorType_), lock(1);
+    return com::Call(com::Get(app_, "Document"), "GetDataSet", sql, com::Ref(cursor), com::Ref(lock));
+  };
+  if (recordLimit_ <= 0 && !showDistinct_ && app_)
     if (std::string bounded = BoundedPageSql(baseQuery_, Conditions(), order, server,
-                                             static_cast<std::int64_t>(pageNumber_ - 1) * perPage_, perPage_);
+                                             static_cast<std::int64_t>(pageNumber_ - 1) * perPage_, perPage_, read);
         !bounded.empty())
       return bounded;
   if (server) return body + " ORDER BY " + order + " OFFSET " + offset + " ROWS FETCH NEXT " + count + " ROWS ONLY";

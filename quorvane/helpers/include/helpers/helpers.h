@@ -5,8 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "com/variant.h"
 
 namespace com {
 class ClassRegistry;
@@ -23,8 +26,12 @@ inline constexpr const char* kUpdatesKey = "Software\\Quorvane\\Updates";
 
 // The item list's page of its base query `base` under `conditions` sorted by `order`, for the
 // lists no index orders whose page is found among a few candidates first (rows `offset` on,
-// `count` of them; `server` the SQL Server dialect); empty for any other list.
+// `count` of them; `server` the SQL Server dialect). The candidates' keys are read first through
+// `read` (a statement to its record set, read-only); the answer is the page's statement, or
+// empty for any other list (nothing read) and when the candidates do not serve (no bound, or
+// too many), where the plain statement reads the same rows.
 std::string BoundedPageSql(const std::string& base, const std::vector<std::string>& conditions, const std::string& order,
-                           bool server, std::int64_t offset, std::int64_t count);
+                           bool server, std::int64_t offset, std::int64_t count,
+                           const std::function<com::Variant(const std::string&)>& read);
 
 }  // namespace helpers
