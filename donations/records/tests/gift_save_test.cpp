@@ -430,6 +430,22 @@ TEST_F(GiftSaveTest, TheSavingEntryRefreshesAsToldAndSendsAStoredRecordToTheEdit
   }
 }
 
+// A save whose figures refresh fails answers false, reported as the saving entry's own error,
+// and keeps nothing of the gift; the pages were asked to refresh before the figures failed.
+TEST_F(GiftSaveTest, AFailedFiguresRefreshAnswersFalseAfterThePageRefresh) {
+  auto gift = NewGift({{7, 50}});
+  app->donor->donors->failFor = donor;
+  const int before = faulty->forceUpdates;
+  EXPECT_FALSE(manage->UpdateDonation(com::Variant(static_cast<com::IDispatch*>(gift.get())), com::Variant::Missing()).ToBool());
+  app->donor->donors->failFor = 0;
+  EXPECT_EQ(faulty->forceUpdates - before, 1);
+  EXPECT_NE(LastError().find("DonationManage:UpdateDonation:"), std::string::npos) << LastError();
+  EXPECT_EQ(Count("donor_gifts"), 0);
+  EXPECT_TRUE(gift->IsNew()) << "a retry inserts it";
+  ASSERT_TRUE(Save(*gift)) << LastError();
+  EXPECT_EQ(Count("donor_gifts"), 1);
+}
+
 // An edit lowers each credit above the gift's amount to it; the others stay, whatever their sum.
 TEST_F(GiftSaveTest, AnEditCapsEachCreditAtTheGiftAmount) {
   auto gift = NewGift({{7, 100}});
