@@ -176,8 +176,8 @@ com::Variant SmartListView::ItemListOf(const Variant& list) {
 
 void SmartListView::ReportFetchFailure(const Variant& list) {
   com::Put(list, "TooComplex", true);
-  recordTotal_ = 0;
   com::Call(com::Get(app_, "Shell"), "MsgBox", kTooComplex, kTooComplexTitle);
+  recordTotal_ = 0;
 }
 
 void SmartListView::UpdateRecordcount(const Variant& list) {
@@ -549,8 +549,8 @@ void SmartListView::NotifyStateChange() {
 
 std::int32_t SmartListView::SelectedRecordIndex() {
   if (!grid_.HasDataSource()) Raise("SelectedRecordIndex", kNotInitialized);
-  // Rows count from 1, as everywhere in the library's members and events.
-  return lastRow_;
+  // One more than the grid's number of the current row, which SelectionChanged passes as it is.
+  return lastRow_ + 1;
 }
 
 com::Variant SmartListView::SelectedRecord() {

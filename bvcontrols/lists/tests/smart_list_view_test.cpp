@@ -105,6 +105,23 @@ TEST_F(SmartListViewTest, PagesPastTheEndShowTheLastPageAndAShrunkListIsCountedA
   }
 }
 
+// A count that fails marks the list too complex and shows the message before the total goes
+// to 0: a page asked for the count while the message is up still hears the last one.
+TEST_F(SmartListViewTest, AFailedCountClearsTheTotalAfterItsMessage) {
+  lists.total = 250;
+  Show();
+  ASSERT_EQ(view->RecordCount(), 250);
+  std::vector<std::pair<bool, std::int32_t>> seen;  // TooComplex and RecordCount while the box is up
+  host.shell->On("MsgBox", [&](std::span<Variant>) {
+    seen.emplace_back(lists.list->values["TooComplex"].ToBool(), view->RecordCount());
+    return Variant();
+  });
+  lists.countError = "timeout";
+  view->RefreshList(Variant(true));
+  EXPECT_EQ(seen, (std::vector<std::pair<bool, std::int32_t>>{{true, 250}}));
+  EXPECT_EQ(view->RecordCount(), 0);
+}
+
 TEST_F(SmartListViewTest, OnJetTheWholeListIsFetchedWithoutPaging) {
   host.documentType = 0;
   lists.pageRows = 7;
@@ -477,7 +494,7 @@ TEST_F(SmartListViewTest, SelectingARowReportsItOnceWithTheStateChange) {
   view->SelectRow(Variant(std::int32_t{5}));
   EXPECT_EQ(EventNames(), (std::vector<std::string>{"SelectionChanged(5)", "OnStateChange"}));
   EXPECT_EQ(view->SelectedRowPosition().ToInt32(), 5);
-  EXPECT_EQ(view->SelectedRecordIndex(), 5);
+  EXPECT_EQ(view->SelectedRecordIndex(), 6) << "one more than the row SelectionChanged passed";
   EXPECT_EQ(com::Get(com::Get(com::Get(view->SelectedRecord(), "Fields"), "Item", "name"), "Value").ToString(), "Donor 5");
 }
 

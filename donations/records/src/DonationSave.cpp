@@ -413,7 +413,10 @@ bool DonationManage::InsertDonation(Donation* record) {
     if (record->HistoryRecord()) WriteHistory(*record, donor, 1, "Added", level.total);
     lock.Release();
     trans.Commit();
-    MarkClean(*record);
+    // The record is stored; its splits keep their own flags, so a split still marked changed
+    // sends the next save of this record to the edit.
+    record->SetIsNew(false);
+    record->SetIsDirty(false);
     return true;
   } catch (const com::ComError& e) {
     host::ReportManageError("InsertDonation", e);
@@ -572,6 +575,9 @@ com::Variant DonationManage::UpdateDonation(const com::Variant& oDonation, const
       try {
         std::int32_t former = 0;  // the donor an edited gift left, whose figures change too
         saved = record->IsNew() ? InsertDonation(record) : EditDonation(record, &former);
+        // The pages are asked to refresh whether or not the gift was stored, before the
+        // donor's figures are rewritten.
+        if (refresh.IsMissing() || refresh.ToBool()) com::Call(host::Document(), "ForceUpdate");
         if (saved) host::RefreshDonorTotals(record->Long("DonorId"));
         if (saved && former != 0) host::RefreshDonorTotals(former);
         if (saved) trans.Commit();
@@ -581,7 +587,6 @@ com::Variant DonationManage::UpdateDonation(const com::Variant& oDonation, const
       }
       result = saved;
     }
-    if (refresh.IsMissing() || refresh.ToBool()) com::Call(host::Document(), "ForceUpdate");
   } catch (const com::ComError& e) {
     host::ReportManageError("UpdateDonation", e);
   }

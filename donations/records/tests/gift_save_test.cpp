@@ -389,8 +389,8 @@ TEST_F(GiftSaveTest, SavingTwiceWritesNothingTwice) {
 }
 
 // The pages are asked to refresh unless told not to, whether or not the gift was stored; an
-// inserted record's next save goes to the edit, which finds nothing changed: the insert leaves
-// its splits clean too, so an untouched gift never gets an edit in its history.
+// inserted record's next save goes to the edit. The insert makes the record clean but not its
+// splits: the edit writes nothing unless a split is still marked changed.
 TEST_F(GiftSaveTest, TheSavingEntryRefreshesAsToldAndSendsAStoredRecordToTheEdit) {
   struct Case {
     double date;           // 0: refused by the validation
@@ -415,13 +415,35 @@ TEST_F(GiftSaveTest, TheSavingEntryRefreshesAsToldAndSendsAStoredRecordToTheEdit
     EXPECT_EQ(faulty->forceUpdates - before, c.refreshes) << c.date;
     EXPECT_EQ(gift->IsNew(), !c.saved);
   }
+  for (const bool splitDirty : {false, true}) {
+    auto gift = NewGift({{7, 50}});
+    gift->Funds()->Splits()[0]->SetIsDirty(splitDirty);
+    ASSERT_TRUE(Save(*gift)) << LastError();
+    EXPECT_FALSE(gift->IsNew());
+    EXPECT_FALSE(gift->IsDirty());
+    EXPECT_EQ(gift->Funds()->Splits()[0]->IsDirty(), splitDirty) << "the insert leaves the split's flag";
+    const std::int32_t entries = Count("history");
+    const std::int32_t rows = Count("donor_gifts");
+    EXPECT_EQ(Save(*gift), splitDirty) << splitDirty;
+    EXPECT_EQ(Count("history"), entries + (splitDirty ? 1 : 0)) << "the edit's history entry";
+    EXPECT_EQ(Count("donor_gifts"), rows) << "an edit, not a second gift";
+  }
+}
+
+// A save whose figures refresh fails answers false, reported as the saving entry's own error,
+// and keeps nothing of the gift; the pages were asked to refresh before the figures failed.
+TEST_F(GiftSaveTest, AFailedFiguresRefreshAnswersFalseAfterThePageRefresh) {
   auto gift = NewGift({{7, 50}});
-  gift->Funds()->Splits()[0]->SetIsDirty(true);
+  app->donor->donors->failFor = donor;
+  const int before = faulty->forceUpdates;
+  EXPECT_FALSE(manage->UpdateDonation(com::Variant(static_cast<com::IDispatch*>(gift.get())), com::Variant::Missing()).ToBool());
+  app->donor->donors->failFor = 0;
+  EXPECT_EQ(faulty->forceUpdates - before, 1);
+  EXPECT_NE(LastError().find("DonationManage:UpdateDonation:"), std::string::npos) << LastError();
+  EXPECT_EQ(Count("donor_gifts"), 0);
+  EXPECT_TRUE(gift->IsNew()) << "a retry inserts it";
   ASSERT_TRUE(Save(*gift)) << LastError();
-  EXPECT_FALSE(gift->IsNew());
-  const std::int32_t entries = Count("history");
-  EXPECT_FALSE(Save(*gift));
-  EXPECT_EQ(Count("history"), entries);
+  EXPECT_EQ(Count("donor_gifts"), 1);
 }
 
 // An edit lowers each credit above the gift's amount to it; the others stay, whatever their sum.

@@ -211,6 +211,22 @@ TEST_F(HostWindowTest, SetPositionSizesCentresAndTitlesTheWindow) {
   (void)shellBox;
 }
 
+// A general window's Close hides it and takes it out of the collection: its old id finds
+// nothing, the object answers an empty id, and its system window stays until shutdown.
+TEST_F(HostWindowTest, AClosedGeneralWindowIsNoLongerFoundByItsId) {
+  HostWindow* window = Open("Closing");
+  ASSERT_NE(window, nullptr);
+  Variant w{com::ComPtr<com::IDispatch>(window)};
+  const win::HWND hwnd = window->Window();
+  ASSERT_TRUE(win::IsWindowVisible(hwnd));
+  com::Call(w, "Close");
+  EXPECT_EQ(FindWindowById("Closing"), nullptr);
+  EXPECT_EQ(FindWindowById("closing"), nullptr) << "nor in another case";
+  EXPECT_EQ(com::Get(w, "Id").ToString(), "");
+  EXPECT_FALSE(win::IsWindowVisible(hwnd));
+  EXPECT_TRUE(win::IsWindow(hwnd)) << "hidden on the closed-window list, not destroyed";
+}
+
 // A modal window's Load answers S_OK when its loop is ended by its message, and the
 // navigation's own result once the window has gone: here S_FALSE, its page still loading.
 TEST_F(HostWindowTest, AModalWindowsLoadAnswersHowItsLoopEnded) {
