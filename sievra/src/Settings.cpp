@@ -183,11 +183,7 @@ void SmartListSettings::LoadDynamicColumns(const com::Variant& cols, const std::
     if (!root) return;
     const std::string strip = type == "donors" ? "custom_" : (type == "donations" || type == "pledges") ? "customgift_" : "";
     std::vector<com::Variant> dynamic;
-    std::vector<bool> reserved;
-    com::ForEach(cols, [&](const com::Variant& c) {
-      dynamic.push_back(c);
-      reserved.push_back(false);
-    });
+    com::ForEach(cols, [&](const com::Variant& c) { dynamic.push_back(c); });
     // Column sources are taken from the registrations only: a stored document never brings
     // its own SQL.
     for (auto& element : root->SelectNodes("//column")->Nodes()) {
@@ -200,7 +196,8 @@ void SmartListSettings::LoadDynamicColumns(const com::Variant& cols, const std::
         if (com::Get(dynamic[i], "ModuleId").ToString() == "donor" && !strip.empty() && dataField.find(strip) != std::string::npos)
           compare = dataField.substr(strip.size());
         if (dataField == field || compare == field) {
-          reserved[i] = true;
+          // The column is in the document already: it is not appended again below.
+          com::Put(dynamic[i], "Reserved", true);
           element->SetAttribute("key", com::Get(dynamic[i], "Key").ToString());
           element->SetAttribute("width", com::Get(dynamic[i], "Width").ToString());
           element->SetAttribute("control", com::Get(dynamic[i], "ControlType").ToString());
@@ -224,7 +221,7 @@ void SmartListSettings::LoadDynamicColumns(const com::Variant& cols, const std::
     com::ComPtr<xml::Node> owner = root->ownerDocument();
     auto* d = doc ? doc : dynamic_cast<xml::Document*>(owner.get());
     for (std::size_t i = 0; i < dynamic.size(); ++i) {
-      if (reserved[i] || !d) continue;
+      if (!com::Get(dynamic[i], "Reserved").IsEmpty() || !d) continue;
       if (!columnsNode) com::Raise(91, "LoadDynamicColumns", "The settings have no columns element.");
       auto e = d->CreateElement("column");
       e->SetAttribute("field", com::Get(dynamic[i], "DataField").ToString());

@@ -722,6 +722,52 @@ TEST_F(StorageTest, EachSourcesReportsComeInTurnAndALoadWithoutSettingsFails) {
                                 "Error initializing settings >> Object variable or With block variable not set"}));
 }
 
+// Another module's columns: a stored one still offered takes the registration's look and is
+// marked as placed, one no longer offered leaves the document, a new one is appended last, and a
+// column that comes marked already is not appended.
+TEST_F(StorageTest, OfferedColumnsAreMergedIntoTheStoredOnesAndMarkedWhenPlaced) {
+  std::vector<com::Variant> offered;
+  loader->On("FireEvent", [&](std::span<com::Variant> a) {
+    if (a[0].Deref().ToString() != "smartlist-columns") return com::Variant(true);
+    com::Variant columns = com::Get(a[1].Deref(), "Columns");
+    auto add = [&](const char* field, const char* caption, com::Variant reserved) {
+      com::Variant c = com::Call(AsVariant(sdkSievra), "GetNewColumn");
+      com::Put(c, "ModuleId", std::string("grants"));
+      com::Put(c, "Key", std::string(field));
+      com::Put(c, "DataField", std::string(field));
+      com::Put(c, "Caption", std::string(caption));
+      com::Put(c, "Width", std::int32_t{80});
+      com::Put(c, "Visible", true);
+      if (!reserved.IsEmpty()) com::Put(c, "Reserved", reserved);
+      com::Call(columns, "Add", c);
+      offered.push_back(c);
+    };
+    add("grant_total", "Granted", com::Variant());
+    add("grant_new", "New grants", com::Variant());
+    add("grant_placed", "Placed elsewhere", com::Variant(true));
+    return com::Variant(true);
+  });
+  auto list = AsSmartList(com::Call(Manager(), "CreateList"));
+  list->SetContentType("donors");
+  list->designMode = true;
+  list->settingsXml =
+      "<settings revision=\"9\"><columns><column field=\"donor_display\" key=\"donor_display\">Name</column>"
+      "<column field=\"grant_total\" key=\"old\" width=\"20\" visible=\"false\" moduleid=\"grants\">Old</column>"
+      "<column field=\"grant_gone\" key=\"grant_gone\" moduleid=\"grants\">Gone</column></columns></settings>";
+  auto settings = list->Settings("main");
+  ASSERT_EQ(LastReport(), "");
+  ASSERT_EQ(offered.size(), 3u);
+  EXPECT_TRUE(com::Get(offered[0], "Reserved").ToBool());
+  EXPECT_TRUE(com::Get(offered[1], "Reserved").IsEmpty());
+  xml::Node* root = xml::Node::FromDispatch(com::DispatchOf(settings->Root()));
+  std::vector<std::string> columns;
+  for (auto& c : root->SelectNodes("//column")->Nodes())
+    columns.push_back(c->Attribute("field").value_or("") + "/" + c->Attribute("key").value_or("") + "/" +
+                      c->Attribute("width").value_or("") + "/" + c->Attribute("visible").value_or("") + "/" + c->text());
+  EXPECT_EQ(columns, (std::vector<std::string>{"donor_display/donor_display///Name", "grant_total/grant_total/80/false/Granted",
+                                               "grant_new/grant_new/80/true/New grants"}));
+}
+
 // A failure while the dynamic columns are made is reported with every step it passed through.
 TEST_F(StorageTest, AFailingDynamicColumnIsReportedThroughEachStep) {
   donorDefinitions->Add(Definition(12, 2, "Region"));

@@ -51,6 +51,7 @@ void SummaryList::SetPreference(const char* category, const std::string& name, c
   com::Call(com::Get(app_, "Document"), "SetPreferences", std::string(category), name, value);
 }
 
+// The name goes in as an XPath literal, so a stored name with an apostrophe still finds its view.
 com::ComPtr<xml::Node> SummaryList::FindView(const std::string& name) const {
   try {
     return definition_->SelectSingleNode("/summary/view[@name=" + xml::XPathLiteral(name) + "]");

@@ -142,15 +142,9 @@ bool LoaderFunctions::MayManage() {
   return com::Call(com::Get(App(), "Security"), "IsAllowed", kAddinsOperation).ToBool();
 }
 
-// A restricted add-in is one only an administrator may put in place. Installing needs a
-// signed-in user with the add-ins right (MayManage), so "not while signed in" alone would
-// leave it installable by nobody: an administrator may install it, anyone else is told no.
-bool LoaderFunctions::SignedInAsAdministrator() {
-  const com::Variant security = com::Get(App(), "Security");
-  if (!com::Get(security, "SignedIn").ToBool()) return false;
-  const com::Variant user = com::Get(security, "CurrentUser");
-  return user.IsObject() && com::Get(user, "Role").ToInt32() == kAdministratorRole;
-}
+// A restricted add-in is put in place by the program's own setup: while anybody is signed in,
+// whatever the role, the manager refuses it.
+bool LoaderFunctions::SignedIn() { return com::Get(com::Get(App(), "Security"), "SignedIn").ToBool(); }
 
 bool LoaderFunctions::ModuleLoaded(const std::string& key) const {
   return com::Call(com::Get(App(), "Modules"), "IsModuleLoaded", key).ToBool();
@@ -322,7 +316,7 @@ std::int16_t LoaderFunctions::InstallModule(const com::Variant& moduleFile, com:
     errStr = "The " + name + " you are attempting to install is already installed.";
     return 4;
   }
-  if (info.restrictedInstall && !SignedInAsAdministrator()) {
+  if (info.restrictedInstall && SignedIn()) {
     errStr = "The " + name + " may not be installed while you are signed in.  Sign out and try again.";
     return 7;
   }

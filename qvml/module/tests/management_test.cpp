@@ -127,21 +127,18 @@ TEST_F(Management, InstallAnswersItsCodes) {
   EXPECT_EQ(Install((dir.path() / "restricted.module").string(), nullptr, &err), 7);
   EXPECT_EQ(err, "The Module may not be installed while you are signed in.  Sign out and try again.");
   EXPECT_TRUE(ReferenceFiles().empty());
-  app->security->signedIn = false;  // nobody signed in: no administrator either
-  EXPECT_EQ(Install((dir.path() / "restricted.module").string(), nullptr, &err), 7);
-  EXPECT_TRUE(ReferenceFiles().empty());
   ASSERT_EQ(Install(definition), 0);
   EXPECT_EQ(Install(definition, nullptr, &err), 4);  // installed though not loaded
   EXPECT_EQ(err, "The Module you are attempting to install is already installed.");
   EXPECT_EQ(ReferenceFiles().size(), 1u);
 }
 
-TEST_F(Management, ARestrictedAddinIsInstalledByASignedInAdministratorOnly) {
+TEST_F(Management, ARestrictedAddinIsRefusedWhileAnybodyIsSignedIn) {
   WriteAll(dir.path() / "restricted.module",
            "<qvml id='r'><info><restrictedinstall>True</restrictedinstall></info></qvml>");
-  app->security->signedIn = true;
-  struct Case { std::int32_t role; std::int16_t code; };
-  for (const Case c : {Case{1, 7}, Case{3, 7}, Case{4, 0}}) {
+  struct Case { bool signedIn; std::int32_t role; std::int16_t code; };
+  for (const Case c : {Case{true, 1, 7}, Case{true, 4, 7}, Case{false, 0, 0}}) {
+    app->security->signedIn = c.signedIn;
     app->security->currentUser->answer["Role"] = [role = c.role](std::span<com::Variant>) { return com::Variant(role); };
     std::string err;
     EXPECT_EQ(Install((dir.path() / "restricted.module").string(), nullptr, &err), c.code) << "role " << c.role << ": " << err;

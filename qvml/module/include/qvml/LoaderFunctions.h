@@ -14,8 +14,6 @@ namespace qvml {
 
 // The operation key that installing, enabling, removing and loading add-ins needs.
 constexpr const char* kAddinsOperation = "system/addins";
-// The role number of an administrator among the security provider's users.
-constexpr std::int32_t kAdministratorRole = 4;
 
 class LoaderFunctions : public com::Object {
  public:
@@ -51,8 +49,8 @@ class LoaderFunctions : public com::Object {
  private:
   // Whether the signed-in user may manage add-ins (App.Security.IsAllowed).
   static bool MayManage();
-  // Whether a user is signed in with the administrator's role (restricted add-ins).
-  static bool SignedInAsAdministrator();
+  // Whether a user is signed in (App.Security.SignedIn): a restricted add-in is then refused.
+  static bool SignedIn();
   bool ModuleLoaded(const std::string& key) const;
 
   com::ComPtr<Event> current_;
