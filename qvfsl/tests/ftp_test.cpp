@@ -247,6 +247,10 @@ TEST_F(FtpTest, ItemsAnswerFromTheServer) {
   auto missing = com::Call(connection, "GetFolderItem", "/docs/none.txt");
   EXPECT_FALSE(com::Get(missing, "Exists").ToBool());
   EXPECT_EQ(Raised([&] { com::Get(missing, "Size"); }).number(), 5);
+  // A delete asks the server, which refuses an item that is not there.
+  const auto notThere = Raised([&] { com::Call(missing, "Delete"); });
+  EXPECT_EQ(notThere.hr(), Win32(2));
+  EXPECT_EQ(notThere.source(), "FtpFolderItem");
 
   auto root = com::Call(connection, "GetFolderItem", "/");
   EXPECT_TRUE(com::Get(root, "Exists").ToBool());
@@ -491,6 +495,12 @@ TEST_F(FtpTest, OnlyRefreshChangesWhatACachedItemKnows) {
   EXPECT_TRUE(com::Get(item, "Exists").ToBool());
   com::Call(item, "Refresh");
   EXPECT_FALSE(com::Get(item, "Exists").ToBool());
+  // A delete leaves what the item knows as it was, too.
+  Put("deleted.txt", "d");
+  auto deleted = com::Call(connection, "GetFolderItem", "/deleted.txt");
+  com::Call(deleted, "Delete");
+  EXPECT_FALSE(std::filesystem::exists(At("home/deleted.txt")));
+  EXPECT_TRUE(com::Get(deleted, "Exists").ToBool());
 
   Put("kept.txt", "k");
   auto root = com::Call(connection, "GetFolderItem", "/");
