@@ -205,6 +205,18 @@ TEST(FtpReplies, LastLineAndCode) {
   EXPECT_EQ(CodeOfLine(""), 0);
 }
 
+TEST(FtpReplies, HandlesAndCanonicalNames) {
+  for (const std::int64_t handle : {0, -1}) EXPECT_TRUE(IsInvalidHandle(handle)) << handle;
+  for (const std::int64_t handle : {-2, 1, 4711}) EXPECT_FALSE(IsInvalidHandle(handle)) << handle;
+  // A name goes to the server as written, spaces and all; dot segments are resolved.
+  const struct {
+    const char* url;
+    const char* canonical;
+  } cases[] = {{"", ""}, {"my report.txt", "my report.txt"}, {"/pub/a b/c.txt", "/pub/a b/c.txt"},
+               {"/pub/../a.txt", "/a.txt"}, {"/pub/./a.txt", "/pub/a.txt"}};
+  for (const auto& c : cases) EXPECT_EQ(CanonicalizeUrl(c.url), c.canonical) << c.url;
+}
+
 TEST(FtpReplies, ExtendedErrorTextIsTheServersReply) {
   TranslateFtpReply({530, "530 Login incorrect.\r\n"});
   EXPECT_EQ(win::GetLastError(), 12003u);
