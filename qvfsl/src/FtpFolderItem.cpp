@@ -179,8 +179,9 @@ void FtpFolderItem::SetName(const std::string& newName) {
 void FtpFolderItem::Delete() {
   CheckInitialised();
   if (path_->PathIsRoot()) RaiseInvalidArgument(kSource);
-  // A folder goes with RMD: DELE removes files only.
-  const bool folder = IsFolder();
+  // A folder goes with RMD: DELE removes files only. The record of the last lookup tells which;
+  // the delete makes no lookup of its own, so an item not found is the server's to refuse.
+  const bool folder = exists_ && (record_.attributes & kDirectory) != 0;
   if (!connection_->Run((folder ? "RMD " : "DELE ") + CanonicalizeUrl(Name()), Folder())) RaiseApiError(0, kSource);
 }
 

@@ -205,6 +205,18 @@ TEST(FtpReplies, LastLineAndCode) {
   EXPECT_EQ(CodeOfLine(""), 0);
 }
 
+TEST(FtpReplies, HandlesAndCanonicalNames) {
+  for (const std::int64_t handle : {0, -1}) EXPECT_TRUE(IsInvalidHandle(handle)) << handle;
+  for (const std::int64_t handle : {-2, 1, 4711}) EXPECT_FALSE(IsInvalidHandle(handle)) << handle;
+  // A name goes to the server as written, spaces and all; dot segments are resolved.
+  const struct {
+    const char* url;
+    const char* canonical;
+  } cases[] = {{"", ""}, {"my report.txt", "my report.txt"}, {"/pub/a b/c.txt", "/pub/a b/c.txt"},
+               {"/pub/../a.txt", "/a.txt"}, {"/pub/./a.txt", "/pub/a.txt"}};
+  for (const auto& c : cases) EXPECT_EQ(CanonicalizeUrl(c.url), c.canonical) << c.url;
+}
+
 TEST(FtpReplies, ExtendedErrorTextIsTheServersReply) {
   TranslateFtpReply({530, "530 Login incorrect.\r\n"});
   EXPECT_EQ(win::GetLastError(), 12003u);
@@ -247,6 +259,10 @@ TEST_F(FtpTest, ItemsAnswerFromTheServer) {
   auto missing = com::Call(connection, "GetFolderItem", "/docs/none.txt");
   EXPECT_FALSE(com::Get(missing, "Exists").ToBool());
   EXPECT_EQ(Raised([&] { com::Get(missing, "Size"); }).number(), 5);
+  // A delete asks the server, which refuses an item that is not there.
+  const auto notThere = Raised([&] { com::Call(missing, "Delete"); });
+  EXPECT_EQ(notThere.hr(), Win32(2));
+  EXPECT_EQ(notThere.source(), "FtpFolderItem");
 
   auto root = com::Call(connection, "GetFolderItem", "/");
   EXPECT_TRUE(com::Get(root, "Exists").ToBool());
@@ -491,6 +507,12 @@ TEST_F(FtpTest, OnlyRefreshChangesWhatACachedItemKnows) {
   EXPECT_TRUE(com::Get(item, "Exists").ToBool());
   com::Call(item, "Refresh");
   EXPECT_FALSE(com::Get(item, "Exists").ToBool());
+  // A delete leaves what the item knows as it was, too.
+  Put("deleted.txt", "d");
+  auto deleted = com::Call(connection, "GetFolderItem", "/deleted.txt");
+  com::Call(deleted, "Delete");
+  EXPECT_FALSE(std::filesystem::exists(At("home/deleted.txt")));
+  EXPECT_TRUE(com::Get(deleted, "Exists").ToBool());
 
   Put("kept.txt", "k");
   auto root = com::Call(connection, "GetFolderItem", "/");

@@ -98,6 +98,7 @@ com::ComPtr<DataExtensionDefinition> DataExtensionDefinitions::Add(const std::st
   auto d = com::MakeObject<DataExtensionDefinition>();
   d->SetDataType(DataType);
   d->SetName(Name);
+  // The package's schema takes no empty owner: a collection without one writes the GUID.
   d->SetOwnerId(Owner());
   Append(d);
   return d;
@@ -209,7 +210,9 @@ std::int32_t DataExtensionDefinitions::Commit(const com::ComPtr<DataExtensionDef
     if (position == 0) errors_->Add(kErrNotMember, "DataExtDef", "The specified object is not a member of the collection");
     else if (AddRequest(*Member, static_cast<std::int32_t>(position))) pending.push_back(Member);
   }
-  const std::int32_t count = FinishCommit(Builder(), !pending.empty(), pending, *errors_, "DataExtDef");
+  // A message that cannot be sent raises the builder's own error, whatever the error mode.
+  const std::int32_t count =
+      FinishCommit(Builder(), !pending.empty(), pending, *errors_, "DataExtDef", {.transportRaises = true});
   Reindex();  // a reply may have renamed a definition
   return count;
 }

@@ -187,6 +187,34 @@ TEST_F(CustomFields, ADeleteIsSentAtOnceAndKeepsTheDefinitionWhenItFails) {
   EXPECT_EQ(own->Item(com::Variant(1))->Name(), "Region");
 }
 
+// A new definition takes the collection's owner, or without one the registered GUID (the
+// package's schema takes no empty owner); a commit that cannot be sent raises the builder's
+// error as it is, in either error mode, and the definitions keep their state.
+TEST_F(CustomFields, DefinitionsTakeTheCollectionsOwnerAndAnUnsentCommitRaisesAsSent) {
+  const std::string guid = "{A1000000-0000-0000-0000-000000000001}";
+  State().session.dataExtensionsGUID = guid;
+  auto fields = com::MakeObject<DataExtensionDefinitions>();
+  fields->SetIsMaster(true);
+  EXPECT_EQ(fields->Add("Fund", qbDataExtTypeSTR255TYPE)->OwnerId(), guid);
+  fields->SetOwnerID("0");
+  auto region = fields->Add("Region", qbDataExtTypeSTR255TYPE);
+  EXPECT_EQ(region->OwnerId(), "0");
+
+  processor->fail = true;
+  for (bool errorMode : {false, true}) {
+    State().session.errorMode = errorMode;
+    try {
+      fields->Commit();
+      ADD_FAILURE() << "a commit that could not be sent was answered";
+    } catch (const com::ComError& e) {
+      EXPECT_EQ(static_cast<std::uint32_t>(e.number()), 0x80040401u) << errorMode;
+      EXPECT_EQ(e.source(), "XMLBldr") << errorMode;
+    }
+    EXPECT_EQ(fields->Errors()->Count(), 0) << errorMode;
+    EXPECT_EQ(region->ObjectState(), qoObjectStateNew) << errorMode;
+  }
+}
+
 TEST_F(CustomFields, ValuesAreMadeFromTheDefinitionsAndWrittenByTypeAndState) {
   processor->replies.push_back(Reply("<DataExtDefQueryRs statusCode=\"0\">" + DefRet("Price", "PRICETYPE", "") +
                                      DefRet("Amount", "AMTTYPE", "") + DefRet("When", "DATETIMETYPE", "") +

@@ -477,6 +477,64 @@ TEST_P(ExportAgainstThePackage, TextsAreCutByWhereTheyAreWritten) {
                 "|" + wide + ";");
 }
 
+// A group line is a row of its group table holding its own fields; its member lines are rows of
+// the line table, each under the record's key with the group's TxnLineID. A record's time is
+// kept as its day, and an address's county goes to its province column.
+TEST_P(ExportAgainstThePackage, GroupLinesKeyTheirMembersAndRecordsKeepTheirDays) {
+  const auto members = [](const char* tag) {
+    std::string out;
+    for (const char* id : {"M-1", "M-2", "M-3"})
+      out += std::string("<") + tag + "><TxnLineID>" + id + "</TxnLineID><Desc>" + id + "</Desc></" + tag + ">";
+    return out;
+  };
+  struct Case {
+    const char* what;
+    std::string response, table, groups, lines;
+  };
+  const Case cases[] = {
+      {"invoice", "<InvoiceQueryRs statusCode=\"0\"><InvoiceRet><TxnID>7-1</TxnID>"
+                  "<TimeModified>2009-03-15T10:22:00-05:00</TimeModified><RefNumber>A-1</RefNumber>"
+                  "<BillAddress><City>Leeds</City><County>West Yorkshire</County></BillAddress>"
+                  "<InvoiceLineGroupRet><TxnLineID>G-1</TxnLineID><Desc>Kit</Desc>" + members("InvoiceLineRet") +
+                      "</InvoiceLineGroupRet></InvoiceRet></InvoiceQueryRs>",
+       "Invoice", "SELECT IDKey, TxnLineID FROM invoicelinegroupdetail",
+       "SELECT IDKey, GroupIDKey, TxnLineID FROM invoicelinedetail ORDER BY TxnLineID"},
+      {"bill", "<BillQueryRs statusCode=\"0\"><BillRet><TxnID>7-1</TxnID><RefNumber>B-1</RefNumber>"
+               "<ItemGroupLineRet><TxnLineID>G-1</TxnLineID><Desc>Kit</Desc>" + members("ItemLineRet") +
+                   "</ItemGroupLineRet></BillRet></BillQueryRs>",
+       "Bill", "SELECT IDKey, TxnLineID FROM txnitemgrouplinedetail",
+       "SELECT IDKey, GroupIDKey, TxnLineID FROM txnitemlinedetail ORDER BY TxnLineID"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    bool cancelled = false;
+    SendReply(c.response, target->Path(), c.table, cancelled);
+    EXPECT_EQ(Rows(c.groups), "7-1|G-1;");
+    EXPECT_EQ(Rows(c.lines), "7-1|G-1|M-1;7-1|G-1|M-2;7-1|G-1|M-3;");
+  }
+  EXPECT_EQ(Rows("SELECT TimeModified FROM invoice"), com::Variant(com::Date{39887}).ToString() + ";");
+  EXPECT_EQ(Rows("SELECT BillAddress_City, BillAddress_Province FROM invoice"), "Leeds|West Yorkshire;");
+}
+
+// An overwrite of bills takes out the bills' rows of the line and link tables they share with
+// checks, and only theirs: the bills' rows are not doubled and a check's rows stay.
+TEST_P(ExportAgainstThePackage, AnOverwriteOfBillsKeepsTheChecksRowsOfTheSharedTables) {
+  const std::string bills =
+      "<BillQueryRs statusCode=\"0\"><BillRet><TxnID>7-1</TxnID><RefNumber>B-1</RefNumber>"
+      "<LinkedTxn><TxnID>9-1</TxnID><TxnType>PurchaseOrder</TxnType></LinkedTxn>"
+      "<ExpenseLineRet><TxnLineID>E-1</TxnLineID></ExpenseLineRet><ItemLineRet><TxnLineID>I-1</TxnLineID></ItemLineRet>"
+      "</BillRet></BillQueryRs>";
+  Mode(qoDBOverwrite);
+  bool cancelled = false;
+  SendReply(bills, target->Path(), "Bill", cancelled);
+  for (const char* table : {"txnexpenselinedetail", "txnitemlinedetail", "linkedtxndetail"})
+    Exec(std::string("INSERT INTO ") + table + " (IDKey) VALUES ('CHK-1')");
+  SendReply(bills, target->Path(), "Bill", cancelled);
+  for (const char* table : {"txnexpenselinedetail", "txnitemlinedetail", "linkedtxndetail"})
+    EXPECT_EQ(Rows(std::string("SELECT IDKey FROM ") + table + " ORDER BY IDKey"), "7-1;CHK-1;") << table;
+  EXPECT_EQ(CountOf("bill"), 1);
+}
+
 // A line's own text has its typographic quote marks made apostrophes; the aggregate of an
 // item in the items answer, and a payroll detail, keep their texts as they came.
 TEST_P(ExportAgainstThePackage, ALineCleansItsQuoteMarksWhereAnItemsAggregateKeepsThem) {
