@@ -150,8 +150,9 @@ void NotifyRowWritten(ImportContext& context, xSource& source, const std::string
 }
 
 // `failed`: a value of the record was refused or a row of it could not be written; the record's
-// other tables are not written and what it wrote already is rolled back.
-enum class TableOutcome { next, skipRecord, failed };
+// other tables are not written and what it wrote already is rolled back. `skipRecord` ends the
+// record's tables; `updateOnlyMiss` ends the record there too, before it is handed to the caller.
+enum class TableOutcome { next, skipRecord, updateOnlyMiss, failed };
 
 constexpr const char* kRecordLeftOut = "The record was rolled back: none of its rows were written.";
 
@@ -191,7 +192,7 @@ TableOutcome TableStep(ImportContext& context, xSource& source, xTable& table, b
                             "were not written.");
       }
       StopTableTrace(log, source, table, false);
-      return TableOutcome::skipRecord;
+      return TableOutcome::updateOnlyMiss;
     }
     xField* failed = nullptr;
     for (std::size_t i = 1; i <= table.cFields.Count() && !failed; ++i) {
@@ -256,15 +257,16 @@ class RecordUnit {
 };
 
 // The record's tables in order; true when the record failed (and its rows are to be rolled
-// back).
-bool RecordTables(ImportContext& context, xSource& source, bool reopen) {
+// back). `updateOnlyMiss` tells that an update-only table found no row and ended the record.
+bool RecordTables(ImportContext& context, xSource& source, bool reopen, bool* updateOnlyMiss = nullptr) {
   for (std::size_t t = 1; t <= source.DestTables.Count(); ++t) {
     auto& table = source.DestTables.At(t);
     if (!table.isEnabled) continue;
     table.ImportMode = context.ImportMode;
     const auto outcome = TableStep(context, source, table, reopen);
     if (outcome == TableOutcome::failed) return true;
-    if (outcome == TableOutcome::skipRecord) break;
+    if (outcome == TableOutcome::updateOnlyMiss && updateOnlyMiss) *updateOnlyMiss = true;
+    if (outcome != TableOutcome::next) break;
   }
   return false;
 }
@@ -370,20 +372,23 @@ std::int32_t RunDatabasePass(ImportContext& context, xSource& source) {
       context.SetProgress(at, total, subject);
       for (std::size_t i = 1; source.HasSubSource() && i <= source.SubSources.Count(); ++i)
         OpenSource(source.SubSources.At(i), *context.InCn(), source, context.InDBType, log);
-      // A compaction commits what was written so far: it comes between records, never inside
-      // one's savepoint.
+      RunParsers(source, log);
+      RunQueries(context, source);
+      // The compaction is due before the record's first table. It commits what was written so
+      // far, so it comes before the record's savepoint, never inside it.
       bool reopen = false;
-      if (sinceCompaction == context.CompactInterval && context.ImportMode == importTransferData) {
+      if (sinceCompaction == context.CompactInterval && context.ImportMode == importTransferData &&
+          source.DestTables.Count() > 0) {
         context.CompactOutput();
         sinceCompaction = 0;
         reopen = true;
       }
       RecordUnit unit(context);
-      RunParsers(source, log);
-      RunQueries(context, source);
-      unit.Finish(source, RecordTables(context, source, reopen));
-      // Also after an update-only miss: the caller sees this record's trace, and the next
-      // record starts with an empty tracer.
+      bool updateOnlyMiss = false;
+      unit.Finish(source, RecordTables(context, source, reopen, &updateOnlyMiss));
+      // An update-only table that found no row ends the record before it is handed over: its
+      // trace stays in the tracer and goes to the caller with the next record's.
+      if (updateOnlyMiss) continue;
       if (HandOverRecord(context)) {
         result = 2;
         break;

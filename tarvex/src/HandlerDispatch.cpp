@@ -160,7 +160,7 @@ com::Variant CustomHandler(xSource& source, const std::string& text, const Handl
 }  // namespace
 
 com::Variant CallHandler(xSource& source, const std::string& text, const HandlerParse& h, const std::string& def,
-                         TraceLog* trace) {
+                         TraceLog* /*trace*/) {
   switch (h.type) {
     case handlerCommand:
       try {
@@ -196,9 +196,9 @@ com::Variant CallHandler(xSource& source, const std::string& text, const Handler
     case handlerCustom:
       try {
         return CustomHandler(source, text, h, def);
-      } catch (const com::ComError& e) {
-        // The value stays Empty as before, but the failure is no longer silent.
-        if (trace) trace->TraceWarning(0, "Custom handler failed: " + h.param1 + ": " + e.description());
+      } catch (const com::ComError&) {
+        // A custom handler that fails gives the field an Empty value, without a message: the
+        // handlers report what they need to themselves.
         return {};
       }
     case handlerOutlook:

@@ -61,13 +61,15 @@ TEST_F(DispatchTest, ASubSourceWithoutARowGivesTheDefault) {
   EXPECT_EQ(Call("field::gifts::Amount").ToString(), "dflt");
 }
 
-TEST_F(DispatchTest, AFailingCustomHandlerGivesEmptyAndSaysSo) {
+// A custom handler that cannot be found, or that raises, gives the field Empty and leaves no
+// line in the trace: its failure is not reported.
+TEST_F(DispatchTest, AFailingCustomHandlerGivesEmptyWithoutAMessage) {
   tarvex_test::RegisterTestHandlers();
-  EXPECT_TRUE(Call("custom::Nobody::x").IsEmpty());
-  EXPECT_NE(trace->Log().find("WARNING: Custom handler failed: Nobody: CustomHandler... \r\n"
-                              "--> Custom handler specified does not exist: Nobody <--"),
-            std::string::npos)
-      << trace->Log();
+  const std::string before = trace->Log();
+  for (const char* text : {"custom::Nobody::x", "CUSTOM::Other::y"}) {
+    EXPECT_TRUE(Call(text).IsEmpty()) << text;
+    EXPECT_EQ(trace->Log(), before) << text;
+  }
 }
 
 TEST_F(DispatchTest, FieldValuesAreConvertedTransformedAndCut) {

@@ -147,7 +147,7 @@ TEST_F(RunTest, AKeyFindsTheRowAgainAndNoKeyAlwaysAdds) {
   EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_donors WHERE lname = 'O''Brien'"), 2);
 }
 
-TEST_F(RunTest, UpdateOnlyTablesNeverAddAndTheRecordIsStillReported) {
+TEST_F(RunTest, UpdateOnlyTablesNeverAddAndAMissIsNotHandedOver) {
   auto events = com::MakeObject<Events>();
   ASSERT_EQ(Import(Map(), importTransferData), 0);
   Exec(out, {"DELETE FROM donor_emails", "DELETE FROM donor_donors WHERE lname = 'Lee'"});
@@ -158,7 +158,11 @@ TEST_F(RunTest, UpdateOnlyTablesNeverAddAndTheRecordIsStillReported) {
             0);
   EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_donors"), 1);  // Lee was not added back
   EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_emails"), 0);  // its record skipped its other tables
-  EXPECT_EQ(events->rows, 3);  // every record reported, the skipped one too
+  // Lee's record ended at the update-only table before it was handed over, so the caller was
+  // called for the two other records only; its stopped trace shows in neither.
+  ASSERT_EQ(events->rows, 2);
+  EXPECT_NE(events->recordLogs[0].find("Brien"), std::string::npos) << events->recordLogs[0];
+  for (const auto& log : events->recordLogs) EXPECT_EQ(log.find("Lee"), std::string::npos) << log;
 }
 
 // A table that only updates (here one that reads the stored donor's profile back) and finds no
@@ -173,19 +177,27 @@ TEST_F(RunTest, ARecordEndedByAnUpdateOnlyTableSaysItsLaterRowsWereNotWritten) {
       "</update><trace linked='donor'/></table>";
   std::string map = Map();
   map.insert(map.find("<table name='donor_emails'"), lookup);
-  ASSERT_EQ(Import(map, importTransferData, events.get()), 0);
+  com::ComPtr<ImportContext> context;
+  ASSERT_EQ(Import(map, importTransferData, events.get(), &context), 0);
   EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_donors"), 2);  // the donors' rows came before it
   EXPECT_EQ(Count("SELECT COUNT(*) FROM donor_emails"), 0);  // the e-mail rows after it did not
-  ASSERT_EQ(events->recordLogs.size(), 3u);
-  EXPECT_NE(events->recordLogs[0].find("haswarnings='True'"), std::string::npos) << events->recordLogs[0];
-  EXPECT_NE(events->recordLogs[0].find("No existing row of Stored profile was found to update, so the record's later "
-                                       "rows were not written."),
+  // Every record ended at that table before it was handed over, so their traces wait in the
+  // tracer, each with the warning.
+  EXPECT_EQ(events->rows, 0);
+  auto waiting = [&] {
+    return com::Call(com::Variant(static_cast<com::IDispatch*>(context->Trace().RecordTracerObject().get())), "GetXml")
+        .ToString();
+  };
+  const std::string log = waiting();
+  EXPECT_NE(log.find("haswarnings='True'"), std::string::npos) << log;
+  EXPECT_NE(log.find("No existing row of Stored profile was found to update, so the record's later rows were not written."),
             std::string::npos)
-      << events->recordLogs[0];
+      << log;
   // A preview writes nothing and so warns of nothing.
   events = com::MakeObject<Events>();
-  ASSERT_EQ(Import(map, importConvertData, events.get()), 0);
-  for (const auto& log : events->recordLogs) EXPECT_EQ(log.find("No existing row"), std::string::npos) << log;
+  ASSERT_EQ(Import(map, importConvertData, events.get(), &context), 0);
+  EXPECT_EQ(events->rows, 0);
+  EXPECT_EQ(waiting().find("No existing row"), std::string::npos) << waiting();
 }
 
 // A table whose row cannot be looked for (its key's required value is missing) ends its record

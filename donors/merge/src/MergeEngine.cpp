@@ -242,8 +242,9 @@ void Run(mailing::MailingProcess& job, const Statements& s, Kind kind, const Var
       condition += std::string(condition.empty() ? "" : " And") + " donor_gifts_payments.actualDate <= " +
                    benivo::modCommon::VToSQL(Variant(job.selectionToDate), benivo::icDATE);
     ado::RowReader r(com::MakeObject<mailing::MailingManage>()->GetHonorariumDonations(job.sourceId, false, condition));
+    // Window messages are let through once for every payment of the honorarium.
     for (; !r.AtEnd(); r.MoveNext()) {
-      pump();
+      host::DoEvents();
       if (!honorariumTable.empty()) honorariumTable += "##";
       honorariumTable += HonorariumRow(r, s.Server());
     }

@@ -24,6 +24,7 @@
 #include "com/enum.h"
 #include "com/late.h"
 #include "fixture.h"
+#include "mailing/MailingManage.h"
 #include "mailing/MailingProcess.h"
 #include "merge/MergeEngine.h"
 #include "merge/MergeKeys.h"
@@ -1379,8 +1380,9 @@ TEST_F(MergeTest, AnHonorariumMailingListsTheHonorariumsGiftsOnEveryItem) {
 }
 
 // Three payments in honour of one honorarium make three rows joined by exactly two "##", oldest
-// first, each of 32 fields also where the giver has no second address line. A donors mailing of
-// any other source traces no honorarium step and leaves the table and the name empty.
+// first, each of 32 fields also where the giver has no second address line, and turn the message
+// loop once each. A donors mailing of any other source traces no honorarium step, reads no
+// payment of it and leaves the table and the name empty.
 TEST_F(MergeTest, AnHonorariumsPaymentsAreRowsOfItsTableOldestFirst) {
   const std::int32_t honorarium = Insert("donor_list_honorariums", "[value], title", "'Grace', 'In honour of Grace'");
   Sql("UPDATE donor_gifts SET FKhonorarium = " + std::to_string(honorarium) + " WHERE Id IN (" + std::to_string(gift) +
@@ -1395,8 +1397,27 @@ TEST_F(MergeTest, AnHonorariumsPaymentsAreRowsOfItsTableOldestFirst) {
     auto job = Job(-1, 0, {ada, bob});
     job->sourceType = c.sourceType, job->sourceId = honorarium, job->name = "Grace's friends";
     app->shell->traces.clear();
+    // The statements read before each turn of the message loop: the honorarium's payments turn
+    // it once each, right after their query and before the next statement.
+    std::vector<std::size_t> turns;
+    app->shell->onDoEvents = [&] { turns.push_back(app->document->statements.size()); };
+    const std::size_t statementsBefore = app->document->statements.size();
     job->Prepare(Variant(false));
+    app->shell->onDoEvents = nullptr;
     ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
+    const auto& statements = app->document->statements;
+    const auto query = std::find_if(statements.begin() + static_cast<std::ptrdiff_t>(statementsBefore), statements.end(),
+                                    [](const std::string& sql) { return sql.find("donor_gifts.FKhonorarium = ") != std::string::npos; });
+    EXPECT_EQ(query != statements.end(), !c.rows.empty());
+    if (query != statements.end()) {
+      const std::size_t afterQuery = static_cast<std::size_t>(query - statements.begin()) + 1;
+      // Opening the query may turn the loop itself; the walk adds one turn per payment.
+      std::ptrdiff_t opening = 0;
+      app->shell->onDoEvents = [&] { ++opening; };
+      com::MakeObject<mailing::MailingManage>()->GetHonorariumDonations(honorarium, false);
+      app->shell->onDoEvents = nullptr;
+      EXPECT_EQ(std::count(turns.begin(), turns.end(), afterQuery), opening + static_cast<std::ptrdiff_t>(c.rows.size()));
+    }
     const bool traced = std::any_of(app->shell->traces.begin(), app->shell->traces.end(), [](const auto& t) {
       return t.message == "Prepare donors mailing - Honorarium";
     });

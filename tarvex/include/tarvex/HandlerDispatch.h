@@ -15,8 +15,8 @@ class TraceLog;
 
 // The value of `handler` (parsed from `handlerText`) for the current record of `source`, or
 // `defaultValue` for a text without a handler part. A failing handler raises error 1 (source
-// "CallHandler") with its kind's message; a failing custom handler gives Empty and, when
-// `trace` is given, the warning "Custom handler failed: <name>: <description>".
+// "CallHandler") with its kind's message; a failing custom handler gives Empty without a
+// message. `trace` is the caller's log; no kind writes to it.
 com::Variant CallHandler(xSource& source, const std::string& handlerText, const HandlerParse& handler,
                          const std::string& defaultValue, TraceLog* trace);
 
