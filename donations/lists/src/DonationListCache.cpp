@@ -144,6 +144,9 @@ com::Variant DonationListCache::CreateForDonor(const com::Variant& donorId, cons
   return cache_.Recordset();
 }
 
+// Tells the user when no list is cached or its id names none; the member then goes on with
+// whatever the session holds, so one that needs the record set or the smart list fails there
+// and that failure reaches its caller.
 bool DonationListCache::CheckCache() {
   bool valid = false;
   try {
@@ -160,11 +163,11 @@ bool DonationListCache::CheckCache() {
     valid = false;  // a cached id that is no whole number: reported below
   }
   if (!valid) host::ErrorUnexpected("The cached donation list is either not set or invalid.");
-  return valid;
+  return true;
 }
 
 void DonationListCache::BrowseIndividual(const com::Variant& position, const com::Variant&, const com::Variant&) {
-  if (!CheckCache()) return;
+  CheckCache();
   const com::Variant params = com::Get(com::Get(host::App(), "Utils"), "NewParamList");
   com::Call(params, "Add", std::string("browse"), true);
   com::Call(params, "Add", std::string("donationlist-id"), cache_.Id());
@@ -174,12 +177,12 @@ void DonationListCache::BrowseIndividual(const com::Variant& position, const com
 }
 
 void DonationListCache::EditIndividual(const com::Variant&) {
-  if (!CheckCache()) return;
+  CheckCache();
   Navigate("quorvane://donation/fulledit-donation?id=" + std::to_string(cache_.CurrentField(kGiftIdField).ChangeType(com::VT_I4).ToInt32()));
 }
 
 void DonationListCache::DeleteIndividual(const com::Variant&) {
-  if (!CheckCache()) return;
+  CheckCache();
   com::Call(Donations(), "Delete", cache_.CurrentField(kGiftIdField).ChangeType(com::VT_I4).ToInt32(), false);
 }
 
@@ -189,7 +192,8 @@ void DonationListCache::OpenList(std::string_view verb) {
 }
 
 com::Variant DonationListCache::ListId() {
-  return CheckCache() ? cache_.Id() : com::Variant();
+  CheckCache();
+  return cache_.Id();
 }
 
 const com::DispatchTable& DonationListCache::Table() const {

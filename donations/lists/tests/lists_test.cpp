@@ -453,17 +453,24 @@ TEST_F(Cache, VerbsOnTheCurrentDonation) {
                                                           "quorvane://reports/report-show?report-name=donation-list&key=" + id}));
 }
 
-TEST_F(Cache, NothingCachedOrAnInvalidIdIsReportedAndTheMemberStops) {
+TEST_F(Cache, NothingCachedOrAnInvalidIdIsReportedAndTheMemberGoesOn) {
   const char* kReport = "The cached donation list is either not set or invalid.";
   for (const com::Variant& cached : {com::Variant(), com::Variant("list seven")}) {
+    SCOPED_TRACE(cached.ToDisplayString());
     app->session->values.clear();
     if (!cached.IsEmpty()) app->session->PutValue(kDonationListIdKey, cached);
     shell->errors.clear();
-    EXPECT_EQ(cache->Name().ToString(), "");
-    cache->EditIndividual(com::Missing());
-    cache->DeleteIndividual(com::Missing());
-    cache->Browse();
-    ASSERT_EQ(shell->errors.size(), 4u);
+    shell->navigations.clear();
+    // Each member reports, then goes on: what needs the record set or the smart list fails
+    // there, and the failure reaches the caller.
+    EXPECT_THROW(cache->Name(), com::ComError);
+    EXPECT_THROW(cache->BrowseIndividual(com::Variant(1), com::Missing(), com::Missing()), com::ComError);
+    EXPECT_THROW(cache->EditIndividual(com::Missing()), com::ComError);
+    EXPECT_THROW(cache->DeleteIndividual(com::Missing()), com::ComError);
+    EXPECT_EQ(cache->ListId().ToDisplayString(), cached.ToDisplayString());
+    EXPECT_TRUE(cache->ItemList().IsEmpty());
+    EXPECT_TRUE(cache->ListClass().IsEmpty());
+    ASSERT_EQ(shell->errors.size(), 7u);
     for (const auto& e : shell->errors) {
       EXPECT_EQ(e.message, kReport);
       EXPECT_EQ(e.code, 1717);
@@ -475,6 +482,15 @@ TEST_F(Cache, NothingCachedOrAnInvalidIdIsReportedAndTheMemberStops) {
   EXPECT_THROW(cache->Create(com::Variant("seven")), com::ComError);
   EXPECT_THROW(cache->Create(com::Variant("donor-7; DROP")), com::ComError);
   EXPECT_TRUE(sievra->made.empty());
+  // With a list in the session under an id that names none, the verbs act on its current row
+  // after the report.
+  cache->Create(com::Variant(stored));
+  app->session->PutValue(kDonationListIdKey, com::Variant("list seven"));
+  shell->errors.clear();
+  shell->navigations.clear();
+  cache->EditIndividual(com::Missing());
+  EXPECT_EQ(shell->errors.size(), 1u);
+  EXPECT_EQ(shell->navigations, (std::vector<std::string>{"quorvane://donation/fulledit-donation?id=" + std::to_string(firstGift)}));
 }
 
 // Every page of the donation list by day, found among the candidates, holds the rows of the

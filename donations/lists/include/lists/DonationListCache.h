@@ -38,6 +38,8 @@ class DonationListCache : public benivo::modModule::ListCacheObject {
   std::string_view ErrorSource() const override { return "DonationListCache"; }
 
  private:
+  // Reports an empty or invalid cached id and answers true: unlike a cache that stops there,
+  // every member of this one goes on with whatever the session holds.
   bool CheckCache() override;
   // The donation lists' own Browse, Edit or Report for the cached list.
   void OpenList(std::string_view verb) override;
