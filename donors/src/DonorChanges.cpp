@@ -206,9 +206,12 @@ bool DonorManage::DonorHasAlertNotes(const com::Variant& donorId) {
 // ---- names ----
 
 // The stored order as a number; a value that is no number fails the caller (the page), as a
-// default value list that cannot be reached does.
+// default value list that cannot be reached does. A database that stores no order (a new one
+// holds no default values) names donors in the default order.
 std::int32_t DonorManage::GetDisplayNameOrder() {
-  return com::Variant(DefaultText(Defaults(), "displayname")).ToInt32();
+  const std::string stored = DefaultText(Defaults(), "displayname");
+  if (stored.empty()) return names::DisplayNameOrder(stored);
+  return com::Variant(stored).ToInt32();
 }
 
 com::Variant DonorManage::GetDisplayName(std::int16_t format, const std::string& display, const std::string& prefix,

@@ -216,12 +216,13 @@ TEST_F(ChangesTest, AlertNotesAndTheNamingDefaults) {
   auto display = [&] {
     return manage->GetDisplayName(0, "", "Mr.", "John", "", "Smith", "", "", "", "", "", "", "").ToDisplayString();
   };
-  // A stored order that is no number fails the call; a number other than 1 or 2 names nobody
-  // but an organisation by its company.
-  for (const char* unusable : {"", "x"}) {
-    defaults["displayname"] = unusable;
-    EXPECT_THROW(display(), com::ComError) << unusable;
-  }
+  // No stored order (a new database stores no default values): "Last, First". A stored order
+  // that is no number fails the call; a number other than 1 or 2 names nobody but an
+  // organisation by its company.
+  defaults["displayname"] = "";
+  EXPECT_EQ(display(), "Smith, John");
+  defaults["displayname"] = "x";
+  EXPECT_THROW(display(), com::ComError);
   defaults["displayname"] = "3";
   EXPECT_TRUE(display().empty());
   EXPECT_EQ(manage->GetDisplayName(1, "", "", "", "", "", "", "acme", "", "", "", "", "").ToDisplayString(), "Acme");
