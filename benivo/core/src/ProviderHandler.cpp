@@ -211,7 +211,7 @@ Variant ProviderHandler::FileStorageGetStorageFolder(const Variant& guid) {
   std::string root;
   if (documentType_ == 1) {
     root = com::Call(document, "Setting", std::string("file-storage-path")).ToDisplayString();
-    if (!root.empty() && root.back() != '\\' && root.back() != '/') root += '/';
+    if (root.empty() || (root.back() != '\\' && root.back() != '/')) root += '/';
   } else {
     root = com::Call(fileSystem, "ParentFromPath", com::Get(document, "Path").ToDisplayString()).ToDisplayString() + "/";
   }

@@ -463,6 +463,7 @@ TEST_F(ProviderTest, TheStoreRootHasNoFinalSeparatorAndIsNotCreated) {
       {1, server, server + "/benivo-file-storage-" + storage},
       {1, server + "/", server + "/benivo-file-storage-" + storage},
       {1, server + "\\", server + "\\benivo-file-storage-" + storage},
+      {1, "", "/benivo-file-storage-" + storage},  // an empty setting still gets its separator
   };
   for (const auto& c : cases) {
     auto handler = com::MakeObject<ProviderHandler>();

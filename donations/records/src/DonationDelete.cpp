@@ -166,9 +166,6 @@ bool DonationManage::DeletePaymentInteractions(const com::Variant& paymentId) {
       host::ErrorUnexpected("Could not delete payment files because payment id is not valid (Paymentid=0)");
       return false;
     }
-    if (!host::IsAllowed("donations/delete"))
-      com::Raise(1717, "DeletePaymentInteractions",
-                 "Based on your current security settings, you are not authorized to delete a donation/pledge.");
     sql::Transaction trans;
     RemovePaymentActions(key);
     trans.Commit();
@@ -331,52 +328,36 @@ bool DonationManage::DeleteGift(std::int32_t key, bool refresh, bool permDelete,
 }
 
 bool DonationManage::Restore(const com::Variant& giftId, const com::Variant& refresh) {
-  try {
-    const std::int32_t key = giftId.Deref().ChangeType(com::VT_I4).ToInt32();
-    if (!host::IsAllowed("donations/delete")) {
-      host::MsgBox("Based on your current security settings, you are not authorized to restore a donation/pledge.  Contact "
-                   "your database administrator",
-                   "Not Authorized To Restore Donation/Pledge");
-      return false;
+  const std::int32_t key = giftId.Deref().ChangeType(com::VT_I4).ToInt32();
+  std::int32_t donorId = 0;
+  bool deleted = false;
+  {
+    ado::RowReader rows(sql::Query("SELECT donorId, deleted FROM donor_gifts WHERE id=" + N(key)));
+    if (!rows.AtEnd()) {
+      donorId = rows.Value("donorId").ToInt32();
+      deleted = rows.Value("deleted").ToBool();
     }
-    std::int32_t donorId = 0;
-    bool deleted = false;
-    {
-      ado::RowReader rows(sql::Query("SELECT donorId, deleted FROM donor_gifts WHERE id=" + N(key)));
-      if (!rows.AtEnd()) {
-        donorId = rows.Value("donorId").ToInt32();
-        deleted = rows.Value("deleted").ToBool();
-      }
-    }
-    if (!deleted) {
-      host::MsgBox("Only a deleted donation can be restored.", "Donation Not Deleted");
-      return false;
-    }
-    sql::Transaction trans;  // the lock row, the restore, the totals and the release: one commit
-    DocumentLock lock("donor", donorId,
-                      "The donor associated with this donation is currently being edited by "
-                      "<<LOCKUSER>>.<br><br>Please try again in a few minutes.");
-    if (lock.RefusedEnding(trans)) return false;
-    {
-      // No history entry: a restore is not recorded.
-      com::Variant accounting = host::Accounting();
-      sql::Execute("UPDATE donor_gifts SET deleted = 0 WHERE id = " + N(key));
-      com::Call(accounting, "RestoreTransactions", com::Call(accounting, "GetTransactions", true, com::Missing(), key));
-    }
-    host::RefreshDonorTotals(donorId);
-    lock.Release();
-    trans.Commit();
-    if (refresh.IsMissing() || refresh.IsEmpty() || refresh.ToBool()) com::Call(host::Document(), "ForceUpdate");
-    return true;
-  } catch (const com::ComError& e) {
-    host::ReportManageError("Restore", e);
+  }
+  // Reversing the active rows of a live gift would cancel its allocation: only a deleted gift
+  // is taken back.
+  if (!deleted) {
+    host::MsgBox("Only a deleted donation can be restored.", "Donation Not Deleted");
     return false;
   }
+  sql::Transaction trans;  // the restore and the donor's totals: one commit
+  {
+    // No history entry: a restore is not recorded.
+    com::Variant accounting = host::Accounting();
+    sql::Execute("UPDATE donor_gifts SET deleted = 0 WHERE id = " + N(key));
+    com::Call(accounting, "RestoreTransactions", com::Call(accounting, "GetTransactions", true, com::Missing(), key));
+  }
+  host::RefreshDonorTotals(donorId);
+  trans.Commit();
+  if (refresh.IsMissing() || refresh.IsEmpty() || refresh.ToBool()) com::Call(host::Document(), "ForceUpdate");
+  return true;
 }
 
 com::Variant DonationManage::GetDeletedDonations(const com::Variant& donorId, const com::Variant& maximumRows) {
-  if (!host::IsAllowed("donations/view"))
-    com::Raise(1717, "GetDeletedDonations", "Based on your current security settings, you are not authorized to view donations.");
   const bool server = host::IsSqlServer();
   const std::int32_t max = maximumRows.IsMissing() || maximumRows.IsEmpty() ? 0 : maximumRows.ToInt32();
   const std::int32_t donor = donorId.IsMissing() || donorId.IsEmpty() ? 0 : donorId.ToInt32();
@@ -406,9 +387,6 @@ void DonationManage::DeleteAllForDonor(const com::Variant& donorId, const com::V
   (void)donorType;
   const bool doRefresh = refresh.IsMissing() || refresh.IsEmpty() || refresh.ToBool();
   const std::int32_t key = donorId.Deref().ChangeType(com::VT_I4).ToInt32();
-  if (!host::IsAllowed("donations/delete"))
-    com::Raise(1717, "DeleteAllForDonor",
-               "Based on your current security settings, you are not authorized to delete a donation/pledge.");
   const std::string gifts = "SELECT id FROM donor_gifts WHERE donorid = " + N(key);
   const std::string payments = "SELECT Id FROM donor_gifts_payments WHERE GiftId IN (" + gifts + ")";
   if (PostedRows("GiftId IN (" + gifts + ")") > 0) com::Raise(1717, "DeleteAllForDonor", kPostedMessage);

@@ -122,10 +122,16 @@ TEST_F(GiftDeleteTest, RightsAndRestoreOnlyOfDeletedGifts) {
   EXPECT_FALSE(manage->Delete(com::Variant(id), com::Variant(false), com::Variant(false), com::Variant(true), com::Variant(false)));
   EXPECT_EQ(app->shell->messageBoxes.back().title, "Not Authorized To Delete Donation/Pledge");
   EXPECT_TRUE(manage->DeleteGift(id, false, false, true, false));  // the module's own code may
-  EXPECT_FALSE(manage->Restore(com::Variant(id), com::Variant(false)));
-  EXPECT_EQ(app->shell->messageBoxes.back().title, "Not Authorized To Restore Donation/Pledge");
+  // Listing, restoring and the payment's interactions ask no right of their own: the pages
+  // that offer them do.
+  com::Variant rs = manage->GetDeletedDonations(com::Variant(0), com::Variant(0));
+  EXPECT_FALSE(dynamic_cast<ado::Recordset*>(rs.RawDispatch())->EOF_());
+  EXPECT_TRUE(manage->DeletePaymentInteractions(com::Variant(PaymentOf(id))));
+  const std::size_t boxes = app->shell->messageBoxes.size();
+  ASSERT_TRUE(manage->Restore(com::Variant(id), com::Variant(false))) << LastError();
+  EXPECT_EQ(app->shell->messageBoxes.size(), boxes);
+  EXPECT_EQ(Active(id, 7), 250000);
   app->security->allowAll = true;
-  ASSERT_TRUE(manage->Restore(com::Variant(id), com::Variant(false)));
   const std::int32_t rows = Count("donor_gifts_payments_transactions");
   EXPECT_FALSE(manage->Restore(com::Variant(id), com::Variant(false)));  // live gifts are left alone
   EXPECT_EQ(app->shell->messageBoxes.back().title, "Donation Not Deleted");

@@ -84,7 +84,14 @@ class WholeActionFixture : public GiftFixture {
              return false;
            }
          }},
-        {"restore", [this, keptId] { return manage->Restore(com::Variant(keptId), com::Variant(false)); }},
+        {"restore",
+         [this, keptId] {
+           try {  // like the delete, a failing statement reaches the caller
+             return manage->Restore(com::Variant(keptId), com::Variant(false));
+           } catch (const com::ComError&) {
+             return false;
+           }
+         }},
         // Last: the gift is the other donor's afterwards. The donor it leaves is locked too.
         {"given to another donor",
          [this, keptId] {
