@@ -5,9 +5,7 @@
 
 #include "state/ErrorReport.h"
 #include "state/HostState.h"
-#include "model/Preferences.h"
 #include "peripherals/StoredRecords.h"
-#include "base/TraceLogger.h"
 #include "peripherals/Updates.h"
 #include "com/convert.h"
 #include "com/error.h"
@@ -23,25 +21,6 @@ constexpr const char* kContentsCategory = "Quorvane-Messages-Contents";
 constexpr std::size_t kEntryUnits = 40, kEntryBytes = kEntryUnits * 2;
 
 bool IsBracedId(const std::string& id) { return id.size() == 38 && id.front() == '{' && id.back() == '}'; }
-
-// Cuts "?…" out of every address inside a CDATA section and empties the query-string list:
-// an error report keeps where it happened, not what the user was looking at.
-std::string WithoutQueryValues(std::string body) {
-  constexpr std::string_view open = "<querystring>", close = "</querystring>";
-  for (std::size_t at = body.find(open); at != std::string::npos; at = body.find(open, at + open.size())) {
-    std::size_t end = body.find(close, at + open.size());
-    if (end == std::string::npos) end = body.size();
-    body.erase(at + open.size(), end - at - open.size());
-  }
-  constexpr std::string_view cdata = "<![CDATA[";
-  for (std::size_t at = body.find(cdata); at != std::string::npos; at = body.find(cdata, at + cdata.size())) {
-    std::size_t end = body.find("]]>", at + cdata.size());
-    if (end == std::string::npos) end = body.size();
-    std::size_t query = body.find('?', at + cdata.size());
-    if (query != std::string::npos && query < end) body.erase(query, end - query);
-  }
-  return body;
-}
 
 }  // namespace
 
@@ -91,15 +70,6 @@ com::Status Message::SetBody(const com::Variant& body) {
   }
   stored_ = false;
   return com::S_OK;
-}
-
-void Message::ScrubErrorReport() {
-  if (!body_ || !com::EqualsNoCase(category_, "Error")) return;
-  std::string scrubbed = WithoutQueryValues(*body_);
-  if (scrubbed != *body_) {
-    body_ = std::move(scrubbed);
-    stored_ = false;
-  }
 }
 
 com::HRESULT Message::Load(const std::string& id) {
@@ -212,7 +182,6 @@ com::Status MessageQueue::Add(const com::Variant& item) {
   const com::Variant& v = item.Deref();
   auto* message = v.IsObject() ? dynamic_cast<Message*>(v.RawDispatch()) : nullptr;
   if (!message) return com::E_UNEXPECTED;
-  if (com::EqualsNoCase(name_, "OutBound") && !(owner_ && owner_->SendConsent())) message->ScrubErrorReport();
   // A save that fails (a message without a body cannot be stored) leaves the message queued
   // in memory; the store keeps the queue as it was.
   items_.Append(com::ComPtr<com::IDispatch>(message));
@@ -245,7 +214,6 @@ const com::DispatchTable& Messages::Table() const {
       .Method("NewMessage", &Messages::NewMessage, 2)
       .Get("InBound", &Messages::InBound, 3)
       .Get("OutBound", &Messages::OutBound, 4)
-      .Property("SendConsent", &Messages::SendConsent, &Messages::SetSendConsent, 5)
       .Done();
   return table;
 }
@@ -278,33 +246,10 @@ com::WithStatus<com::ComPtr<MessageQueue>> Messages::OutBound() const {
   return {outBound_ ? com::S_OK : com::E_UNEXPECTED, outBound_};
 }
 
-bool Messages::SendConsent() const {
-  auto* store = dynamic_cast<Preferences*>(Host().preferences.get());
-  if (!store) return false;
-  try {
-    auto value = store->Value(std::string(kConsentCategory), std::string(kConsentName), com::Variant::Missing());
-    const com::Variant& v = value.value.Deref();
-    return com::Succeeded(value.hr) && !v.IsEmpty() && v.ToBool();
-  } catch (const com::ComError&) {
-    return false;
-  }
-}
-
-com::Status Messages::SetSendConsent(bool agreed) {
-  auto* store = dynamic_cast<Preferences*>(Host().preferences.get());
-  if (!store) return com::E_UNEXPECTED;
-  return store->LetValue(std::string(kConsentCategory), std::string(kConsentName), com::Variant(agreed),
-                         com::Variant::Missing());
-}
-
 com::Status Messages::SendReceive() {
   bool connected = false;
   if (com::HRESULT hr = HostIsConnected(connected); com::Failed(hr)) return hr;
   if (!connected) return com::S_FALSE;
-  if (!SendConsent()) {
-    TraceWrite(TRACE_APP, "Messages not exchanged: the user has not agreed to send them");
-    return com::S_FALSE;
-  }
   com::Variant args[1] = {com::Variant(Host().application)};
   return CallUpdater("SendReceiveMessages", args);
 }

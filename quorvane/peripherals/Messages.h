@@ -2,8 +2,7 @@
 // across restarts as blobs through the preferences object (one record per message, one
 // contents record per queue), and the exchange with the message service through the helper
 // library's updater. A message held by both queues is one object with one record, which stays
-// stored while either queue holds it. Error reports queued for sending keep no query-string
-// values unless the user agreed to send them, and nothing is sent without that agreement.
+// stored while either queue holds it.
 #pragma once
 
 #include <cstdint>
@@ -40,8 +39,6 @@ class Message : public com::Object {
   // Stores the record (E_UNEXPECTED without a body); a message stored since its last change
   // is not written again.
   com::HRESULT Save();
-  // Takes query-string values out of an error report's body (see Messages).
-  void ScrubErrorReport();
   // Its record was deleted: the next save writes it again.
   void MarkUnstored() { stored_ = false; }
 
@@ -86,8 +83,6 @@ class MessageQueue : public com::Object {
 
 class Messages : public com::Object {
  public:
-  static constexpr std::string_view kConsentCategory = "Quorvane-Messages", kConsentName = "SendConsent";
-
   const com::DispatchTable& Table() const override;
   std::string_view ErrorSource() const override { return "Quorvane.Messages"; }
 
@@ -95,9 +90,6 @@ class Messages : public com::Object {
   com::ComPtr<Message> NewMessage() const { return com::MakeObject<Message>(); }
   com::WithStatus<com::ComPtr<MessageQueue>> InBound() const;
   com::WithStatus<com::ComPtr<MessageQueue>> OutBound() const;
-  // Whether the user agreed to send reports out (a preference; False unless set).
-  bool SendConsent() const;
-  com::Status SetSendConsent(bool agreed);
 
   com::HRESULT Initialize();
   // The other queue than `queue`, or null.

@@ -142,7 +142,6 @@ bool DataStoreJet::Compact(bool createPermanentBackup, bool createTemporaryBacku
     errorText = "Unexpected error calling compact routine: " + e.description();
     status = 1;
   }
-  if (status != 0 && errorText.empty()) errorText = "Unexpected error calling compact routine.";
 
   if (status != 0) {
     // Still exclusive: nobody else can have written to the file since the copy was taken.

@@ -23,8 +23,8 @@ using datastore::OleDbQuote;
 
 std::string ConnectionManagerJet::ConnectionString(const std::string& path, bool exclusive,
                                                    const std::string& password, bool readOnly) {
-  std::string s = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + OleDbQuote(path) + ";";
-  if (!password.empty()) s += "Jet OLEDB:Database Password=" + OleDbQuote(password) + ";";
+  std::string s = "provider=microsoft.jet.oledb.4.0;data source=" + OleDbQuote(path) + ";" +
+                  "Jet OLEDB:Database Password=" + OleDbQuote(password) + ";";
   if (exclusive) s += "Mode=12;";
   else if (readOnly) s += "Mode=1;";
   return s;
@@ -151,11 +151,11 @@ std::string ConnectionManagerJet::GetFixedName(std::string_view displayName) {
 const com::DispatchTable& ConnectionManagerJet::Table() const {
   static const auto table = com::DispatchTable::Build<ConnectionManagerJet>("ConnectionManagerJet")
                                 .Method("GetConnection", &ConnectionManagerJet::GetConnection)
+                                .Method("OpenConnection", &ConnectionManagerJet::OpenConnectionByName)
                                 .Method("CloseConnection", &ConnectionManagerJet::CloseConnection)
                                 .Method("IsConnected", &ConnectionManagerJet::IsConnected)
                                 .Method("VerifyOpenConnection", &ConnectionManagerJet::VerifyOpenConnection)
                                 .Method("GetDatabaseId", &ConnectionManagerJet::GetDatabaseId)
-                                .Method("OpenConnection", &ConnectionManagerJet::OpenConnectionByName)
                                 .Method("CreateOpenConnection", &ConnectionManagerJet::CreateOpenConnectionByName)
                                 .Method("GetFixedName", &ConnectionManagerJet::FixedNameByName)
                                 .Done();

@@ -17,9 +17,11 @@
 #include "ado/constants.h"
 #include "com/error.h"
 #include "com/late.h"
+#include "datastore/ConnectionManagerSQL.h"
 #include "datastore/DataStoreJet.h"
 #include "store_fixture.h"
 #include "testing/contenders.h"
+#include "testing/slot_order.h"
 
 namespace benivo::testds {
 namespace {
@@ -432,9 +434,22 @@ TEST_F(StoreTest, FixedNamesDropForbiddenCharacters) {
 
 TEST_F(StoreTest, ConnectionStringQuotesThePath) {
   EXPECT_EQ(ConnectionManagerJet::ConnectionString("/d/a;Mode=12.bds", false),
-            "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"/d/a;Mode=12.bds\";");
-  EXPECT_EQ(ConnectionManagerJet::ConnectionString("/d/say \"hi\".bds", true),
-            "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"/d/say \"\"hi\"\".bds\";Mode=12;");
+            "provider=microsoft.jet.oledb.4.0;data source=\"/d/a;Mode=12.bds\";Jet OLEDB:Database Password=\"\";");
+  EXPECT_EQ(ConnectionManagerJet::ConnectionString("/d/say \"hi\".bds", true, "p;w"),
+            "provider=microsoft.jet.oledb.4.0;data source=\"/d/say \"\"hi\"\".bds\";"
+            "Jet OLEDB:Database Password=\"p;w\";Mode=12;");
+}
+
+// Callers that hold only the registered manager reach either manager's members by the same
+// numbers, in the managers' member order.
+TEST_F(StoreTest, TheManagersMembersAreInTheirOrder) {
+  testing_support::ExpectOnlyMembers(com::MakeObject<ConnectionManagerJet>()->Table(),
+                                     "GetConnection OpenConnection CloseConnection IsConnected VerifyOpenConnection "
+                                     "GetDatabaseId CreateOpenConnection GetFixedName");
+  testing_support::ExpectOnlyMembers(com::MakeObject<ConnectionManagerSQL>()->Table(),
+                                     "IsAdminMode GetConnection OpenConnection CloseConnection IsConnected "
+                                     "VerifyOpenConnection GetDatabaseId ConnectToAdminDatabase CreateOpenConnection "
+                                     "GetFixedName");
 }
 
 // Each row names how many levels to open and at which level to roll back; rows inserted at

@@ -409,6 +409,7 @@ TEST_F(CompactTest, EveryFailureLeavesAUsableDatabase) {
     bool permanentBackup;
     const char* message;  // how the reported text begins
     bool copyKept;
+    bool whole = false;  // the message is the whole text
   };
   com::ComPtr<ado::Connection> other;
   const Case cases[] = {
@@ -438,12 +439,16 @@ TEST_F(CompactTest, EveryFailureLeavesAUsableDatabase) {
        false, "Compacting failed. disk full", false},
       {"compaction raises", [&] { ReplaceHelper([](const std::string&, Variant&) -> std::int32_t { com::Raise(5, "x", "boom"); }); },
        false, "Compacting failed. Unexpected error calling compact routine: boom", false},
+      {"compaction fails without saying why",
+       [&] { ReplaceHelper([](const std::string&, Variant&) { return 2; }); }, false, "Compacting failed. ", false,
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     c.arrange();
     EXPECT_THROW(store->Compact(c.permanentBackup, false, true), com::ComError);
     EXPECT_EQ(LastError().rfind(c.message, 0), 0u) << LastError();
+    if (c.whole) EXPECT_EQ(LastError(), c.message);
     EXPECT_EQ(fs::exists(path + ".bak") && fs::is_regular_file(path + ".bak"), c.copyKept);
     EXPECT_TRUE(store->IsConnected());
     EXPECT_EQ(Count(*store, "SELECT COUNT(*) FROM probe"), 50);

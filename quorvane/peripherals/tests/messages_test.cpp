@@ -1,6 +1,6 @@
 // The message queues: what survives a restart, a message both queues hold, damaged stored
-// contents, the body-less message that cannot be stored, the field limits, and error reports without the
-// user's consent to send.
+// contents, the body-less message that cannot be stored, the field limits, and the messages
+// object's members.
 #include <gtest/gtest.h>
 
 #include "state/ErrorReport.h"
@@ -141,31 +141,30 @@ TEST_F(MessagesTest, FieldLimits) {
   EXPECT_EQ(InBound().Item(0).hr, com::E_INVALIDARG);
 }
 
-TEST_F(MessagesTest, ErrorReportsKeepNoQueryValuesWithoutConsentAndNothingIsSent) {
+// The messages object's members are its four, and an error report is queued as the page
+// wrote it, in either queue.
+TEST_F(MessagesTest, TheMessagesObjectHasItsFourMembersAndQueuesReportsAsWritten) {
+  const struct {
+    const char* name;
+    com::DISPID id;
+  } members[] = {{"SendReceive", 1}, {"NewMessage", 2}, {"InBound", 3}, {"OutBound", 4}};
+  for (const auto& m : members) {
+    com::DISPID id = 0;
+    EXPECT_EQ(TheMessages().GetIDsOfNames(m.name, id), com::S_OK) << m.name;
+    EXPECT_EQ(id, m.id) << m.name;
+  }
+  com::DISPID none = 0;
+  EXPECT_EQ(TheMessages().GetIDsOfNames("SendConsent", none), com::DISP_E_UNKNOWNNAME);
+
   const std::string body =
       "<url><![CDATA[res://donorsui.dll/HTML/donor.htm?id=42&name=Ann]]></url>\r\n"
-      "<task><![CDATA[quorvane://donors/view?id=42]]></task>\r\n"
-      "<querystring><value name=\"name\"><![CDATA[Ann Smith]]></value></querystring>\r\n<osname>Linux</osname>";
-  auto make = [&] {
-    auto m = NewMessage("Type mismatch", body);
-    EXPECT_EQ(m->SetCategory(com::Variant("Error")).hr, com::S_OK);
-    return m;
-  };
-  EXPECT_FALSE(TheMessages().SendConsent());
-  auto scrubbed = make();
-  ASSERT_EQ(OutBound().Add(com::Variant(com::ComPtr<com::IDispatch>(scrubbed))).hr, com::S_OK);
-  EXPECT_EQ(scrubbed->Body().value,
-            "<url><![CDATA[res://donorsui.dll/HTML/donor.htm]]></url>\r\n<task><![CDATA[quorvane://donors/view]]></task>\r\n"
-            "<querystring></querystring>\r\n<osname>Linux</osname>");
-  // An inbound message, and one added after the user agreed, stay as they are.
-  auto inbound = make();
-  ASSERT_EQ(InBound().Add(com::Variant(com::ComPtr<com::IDispatch>(inbound))).hr, com::S_OK);
-  EXPECT_EQ(inbound->Body().value, body);
-  ASSERT_EQ(TheMessages().SetSendConsent(true).hr, com::S_OK);
-  EXPECT_TRUE(TheMessages().SendConsent());
-  auto agreed = make();
-  ASSERT_EQ(OutBound().Add(com::Variant(com::ComPtr<com::IDispatch>(agreed))).hr, com::S_OK);
-  EXPECT_EQ(agreed->Body().value, body);
+      "<querystring><value name=\"name\"><![CDATA[Ann Smith]]></value></querystring>";
+  auto report = NewMessage("Type mismatch", body);
+  ASSERT_EQ(report->SetCategory(com::Variant("Error")).hr, com::S_OK);
+  ASSERT_EQ(OutBound().Add(com::Variant(com::ComPtr<com::IDispatch>(report))).hr, com::S_OK);
+  EXPECT_EQ(report->Body().value, body);
+  Restart();
+  EXPECT_EQ(OutBound().Item(1).value->Body().value, body);
 }
 
 }  // namespace

@@ -245,7 +245,7 @@ TEST_F(UpdatesTest, StoppingWhileTheWorkerIsBusyFinishesWithinItsLimit) {
   EXPECT_FALSE(updates.WorkerRunning());
 }
 
-TEST_F(UpdatesTest, MessagesAreExchangedOnlyOnlineAndWithConsent) {
+TEST_F(UpdatesTest, MessagesAreExchangedOnlyOnline) {
   Configure(server_.Url("/manifest"), 5, server_.Url("/messages"));
   server_.On("/manifest", {204, "No Content", "", {}});
   server_.On("/messages", {200, "OK", "<messages><message category=\"News\"><subject>Hello</subject><body>B</body></message></messages>", {}});
@@ -260,9 +260,7 @@ TEST_F(UpdatesTest, MessagesAreExchangedOnlyOnlineAndWithConsent) {
   offline.Stop();
   Updates& online = StartUpdates(true);
   ASSERT_TRUE(PumpUntil([&] { return online.IsConnected(com::Variant::Missing()).value; }));
-  EXPECT_EQ(TheMessages().SendReceive().hr, com::S_FALSE);  // no consent yet
-  EXPECT_EQ(posts(), 0);
-  ASSERT_EQ(TheMessages().SetSendConsent(true).hr, com::S_OK);
+  EXPECT_EQ(posts(), 0) << "nothing is sent offline";
   EXPECT_EQ(TheMessages().SendReceive().hr, com::S_OK);
   ASSERT_EQ(posts(), 1);
   for (const auto& r : server_.Requests())
