@@ -29,6 +29,7 @@
 #include "merge/MergeEngine.h"
 #include "merge/MergeKeys.h"
 #include "merge/Statements.h"
+#include "Folds.h"
 #include "procedures/ListItems.h"
 #include "testing/fake.h"
 #include "com/collection.h"
@@ -849,17 +850,37 @@ TEST_F(MergeTest, AModulesQueryJoinsOnlyTheMailingsItServes) {
               std::string(" INNER JOIN donor_funds nf ON nf.Id = -7"), std::string("Nothing"), std::string("2,4,5"));
   };
   const struct {
-    std::int32_t contentType, recipient;
+    std::int32_t contentType, consolidation, recipient;
     bool visible;
     std::int32_t rows;
-  } cases[] = {{-1, ada, true, 1}, {2, payment, false, 0}};
+  } cases[] = {{-1, 0, ada, true, 1}, {2, 0, payment, false, 0}, {4, 0, pledge, false, 0}, {2, 2, payment, false, 0}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.contentType);
-    auto job = Job(c.contentType, 0, {c.recipient});
+    SCOPED_TRACE(std::to_string(c.contentType) + "/" + std::to_string(c.consolidation));
+    auto job = Job(c.contentType, c.consolidation, {c.recipient});
     job->Prepare(Variant(false));
     ASSERT_TRUE(job->Prepared()) << app->shell->lastErrorMessage;
     EXPECT_EQ(Item(*job, c.recipient).Visible(), c.visible);
     EXPECT_EQ(job->outputCount, c.rows);
+  }
+}
+
+// The merge query wraps the source as T1 in one "(" per serving query, each join closed by its
+// ")": the select parts in the same order, an empty one adding only its join.
+TEST(MergeQuery, TheModulesJoinsWrapTheSourceInTheirOrder) {
+  const struct {
+    std::vector<std::pair<std::string, std::string>> queries;
+    std::string query;
+  } cases[] = {
+      {{}, "SELECT T1.*  FROM src T1"},
+      {{{"g.Name AS GrantName", " LEFT JOIN g ON g.Id = T1.GiftId"}},
+       "SELECT T1.* ,g.Name AS GrantName FROM (src T1 LEFT JOIN g ON g.Id = T1.GiftId)"},
+      {{{"a.X", " LEFT JOIN a ON a.Id = T1.DonorId"}, {"", " INNER JOIN b ON b.Id = T1.GiftId"}},
+       "SELECT T1.* ,a.X FROM ((src T1 LEFT JOIN a ON a.Id = T1.DonorId) INNER JOIN b ON b.Id = T1.GiftId)"},
+  };
+  for (const auto& c : cases) {
+    ModuleParts parts;
+    parts.queries = c.queries;
+    EXPECT_EQ(parts.Query("src"), c.query);
   }
 }
 

@@ -184,7 +184,7 @@ com::Variant cEvent::Derived() const {
   }
 }
 
-com::Variant cEvent::PartCollection(Part p, bool reload) {
+com::Variant cEvent::PartCollection(Section p, bool reload) {
   if (reload) parts_[p].Clear();
   if (!Loaded(p)) {
     const com::Variant manage = com::Get(kit::GetEventsServices(), "EventsManage");

@@ -198,31 +198,51 @@ bool ListManage::DeleteManager(const Variant& Manager) {
   return RemoveOne(m, failure, [&](Unit& unit) { RemoveManager(list, m.Int("FKDonorId"), unit); });
 }
 
+namespace {
+// A new manager entry's failure inside a list save: carried past the list's report to the
+// caller of UpdateManagers, as UpdateManager passes it on for one entry.
+struct PassedOn {
+  com::ComError error;
+};
+}  // namespace
+
 void ListManage::UpdateManagers(const Variant& Managers) {
   auto& list = As<cManagers>(Managers, "ListManage");
-  SaveList(list,
-           [](events::kit::FieldRecord& r, Unit& unit) {
-             const std::string name = ManagerList(r.Field("ObjectType"));
-             if (name.empty()) com::Raise(1717, "ListManage", kNoSuchList);
-             if (!r.IsNew()) RemoveManager(name, r.Int("FKDonorId"), unit);
-           },
-           [](events::kit::FieldRecord& r, Unit& unit) {
-             auto& m = static_cast<cManager&>(r);
-             const std::string name = ManagerList(m.Field("ObjectType"));
-             if (name.empty()) com::Raise(1717, "ListManage", kNoSuchList);
-             if (m.IsNew()) {
-               // Held until the list is saved; a lock another user holds was reported, not refused.
-               unit.Keep(events::kit::TakeLock("donor", m.Int("FKDonorId")));
-               const Variant donor = com::Call(com::Get(com::Get(modkit::Modules(), "donor"), "DonorManage"), "GetDonor",
-                                               m.Int("FKDonorId"));
-               if (!IsObject(donor)) return;  // the donor is gone: nothing to list
-             }
-             SaveManager(m, name, unit);
-           },
-           [](events::kit::FieldRecord& r, bool deleting) {
-             return std::string(deleting ? "Manager could not be deleted (Manager=" : "Manager could not be added/updated (Manager=") +
-                    r.Text("Display") + ", err=";
-           });
+  try {
+    SaveList(list,
+             [](events::kit::FieldRecord& r, Unit& unit) {
+               const std::string name = ManagerList(r.Field("ObjectType"));
+               if (name.empty()) com::Raise(1717, "ListManage", kNoSuchList);
+               if (!r.IsNew()) RemoveManager(name, r.Int("FKDonorId"), unit);
+             },
+             [](events::kit::FieldRecord& r, Unit& unit) {
+               auto& m = static_cast<cManager&>(r);
+               const std::string name = ManagerList(m.Field("ObjectType"));
+               if (name.empty()) com::Raise(1717, "ListManage", kNoSuchList);
+               if (!m.IsNew()) {
+                 SaveManager(m, name, unit);
+                 return;
+               }
+               // Not trapped: a failing lock, donor or insert of a new entry ends the list's save
+               // without a report and reaches the caller.
+               try {
+                 // Held until the list is saved; a lock another user holds was reported, not refused.
+                 unit.Keep(events::kit::TakeLock("donor", m.Int("FKDonorId")));
+                 const Variant donor = com::Call(com::Get(com::Get(modkit::Modules(), "donor"), "DonorManage"), "GetDonor",
+                                                 m.Int("FKDonorId"));
+                 if (!IsObject(donor)) return;  // the donor is gone: nothing to list
+                 SaveManager(m, name, unit);
+               } catch (const com::ComError& e) {
+                 throw PassedOn{e};
+               }
+             },
+             [](events::kit::FieldRecord& r, bool deleting) {
+               return std::string(deleting ? "Manager could not be deleted (Manager=" : "Manager could not be added/updated (Manager=") +
+                      r.Text("Display") + ", err=";
+             });
+  } catch (const PassedOn& failed) {
+    throw failed.error;  // the list's unit has rolled back by now
+  }
 }
 
 // ---- the interface ----

@@ -16,7 +16,7 @@ using com::Variant;
 
 namespace {
 
-// The owner's skills with their category (and Required for a job), as each Part words it.
+// The owner's skills with their category (and Required for a job), each in its owner's own wording.
 std::string OwnerSkillsSql(const Owner& owner, std::int32_t id, bool includeHidden) {
   const std::string key = Sql(Variant(id), kKey);
   if (!owner.required)

@@ -281,6 +281,58 @@ TEST_F(JobsTest, RequestValidityAndTheStateDialog) {
   dialogAllows = true;
 }
 
+// The job's skills flagged in the whole tree (a hidden category's only when hidden ones are
+// asked for); a save writes the flagged skills that still exist and nothing else, without a
+// message; an empty schedule list leaves the job none.
+TEST_F(JobsTest, TheSkillTreeFlagsTheJobsSkillsAndItsSaveWritesTheFlaggedOnes) {
+  const std::int32_t id = Job("Skills", 1);
+  const std::int32_t trades = Category("Trades"), hidden = Category("Hidden trades", false);
+  const std::int32_t saw = Skill(trades, "Saw"), paint = Skill(trades, "Paint"), weld = Skill(hidden, "Weld");
+  const auto n = [](std::int32_t v) { return std::to_string(v); };
+  for (std::int32_t skill : {saw, weld})
+    Sql("INSERT INTO volunteer_job_skills (FKJobId, FKSkillId, Required) VALUES (" + n(id) + ", " + n(skill) + ", " +
+        True() + ")");
+  const auto skillOf = [](const Variant& tree, std::int32_t category, std::int32_t skill) {
+    const Variant c = com::Get(tree, "ItemByKey", category);
+    return c.IsEmpty() ? Variant() : com::Get(com::Get(c, "Skills"), "ItemByKey", skill);
+  };
+  const struct {
+    bool includeHidden;
+    std::int32_t category, skill;
+    bool listed, flagged;
+  } cases[] = {{false, trades, saw, true, true},   {false, trades, paint, true, false},
+               {false, hidden, weld, false, false}, {true, hidden, weld, true, true},
+               {true, trades, paint, true, false}};
+  for (const auto& c : cases) {
+    const Variant s = skillOf(jobs->GetSkills(Variant(id), Variant(c.includeHidden)), c.category, c.skill);
+    ASSERT_EQ(!s.IsEmpty(), c.listed) << c.skill << (c.includeHidden ? " with hidden" : "");
+    if (c.listed) {
+      EXPECT_EQ(com::Get(s, "Flag").ToBool(), c.flagged) << c.skill;
+    }
+    if (c.flagged) {
+      EXPECT_TRUE(com::Get(s, "Required").ToBool()) << c.skill;
+    }
+  }
+  // Nothing flagged: the job keeps no skill.
+  Variant tree = jobs->GetSkills(Variant(id), Variant(true));
+  for (std::int32_t skill : {saw, weld}) com::Put(skillOf(tree, skill == saw ? trades : hidden, skill), "Flag", false);
+  jobs->UpdateSkills(tree, Variant(id));
+  EXPECT_EQ(Count("volunteer_job_skills"), "0");
+  // Paint flagged, then deleted from the list before the save: not written, nothing told.
+  tree = jobs->GetSkills(Variant(id), Variant(true));
+  com::Put(skillOf(tree, trades, paint), "Flag", true);
+  com::Put(skillOf(tree, trades, saw), "Flag", true);
+  Sql("DELETE FROM volunteer_list_skills WHERE Id = " + n(paint));
+  const std::size_t told = unexpected.size();
+  jobs->UpdateSkills(tree, Variant(id));
+  EXPECT_EQ(unexpected.size(), told);
+  EXPECT_EQ(Rows("SELECT FKSkillId FROM volunteer_job_skills"), (std::vector<std::vector<std::string>>{{n(saw)}}));
+  // An empty schedule list deletes the job's schedules and writes none.
+  for (int k = 0; k < 2; ++k) Sql("INSERT INTO volunteer_job_schedules (FKJobId) VALUES (" + n(id) + ")");
+  jobs->UpdateSchedules(Variant(com::MakeObject<cSchedules>().get()), Variant(id));
+  EXPECT_EQ(Count("volunteer_job_schedules", "FKJobId = " + n(id)), "0");
+}
+
 TEST_F(JobsTest, TheSubListLoadersAndSavers) {
   const std::int32_t id = Job("Lists", 1);
   EXPECT_EQ(dynamic_cast<cSchedules*>(jobs->GetSchedules(Variant(id)).RawDispatch())->Count(), 0);

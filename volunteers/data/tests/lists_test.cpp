@@ -170,6 +170,29 @@ TEST_F(ListsTest, AListSaveIsAllOrNothing) {
             (std::vector<std::vector<std::string>>{{"Added"}, {"Keep"}}));
 }
 
+// A new manager entry's failure in a list save is not reported: it reaches the caller, the
+// entries after it are not saved, nor (the list being one unit) those before it.
+TEST_F(ListsTest, ANewManagersFailureInAListSaveReachesTheCaller) {
+  const std::int32_t listed = InsertDonor("Grace Hopper"), other = InsertDonor("Ada Lovelace");
+  Sql("INSERT INTO volunteer_list_jobmanagers (FKDonorId, Description, Visible, [Order]) VALUES (" +
+      std::to_string(listed) + ", 'Weekends', 1, 1)");
+  const Variant loaded = lists->GetJobManagers(Variant(true));
+  auto* list = dynamic_cast<cManagers*>(loaded.RawDispatch());
+  com::Put(list->View()[0], "Description", Variant("Evenings"));
+  // A second entry of the listed donor fails on the list's key; the entry after it waits.
+  for (std::int32_t donor : {listed, other}) {
+    auto m = New<cManager>("jobmanager");
+    m->Put("FKDonorId", Variant(donor));
+    Variant key(0);
+    list->Add(Variant(m.get()), key);
+  }
+  const std::size_t reported = unexpected.size();
+  EXPECT_THROW(lists->UpdateManagers(loaded), com::ComError);
+  EXPECT_EQ(unexpected.size(), reported) << ::testing::PrintToString(unexpected);
+  EXPECT_EQ(Rows("SELECT FKDonorId, Description FROM volunteer_list_jobmanagers"),
+            (std::vector<std::vector<std::string>>{{std::to_string(listed), "Weekends"}}));
+}
+
 TEST_F(ListsTest, SkillsAndCategories) {
   const std::int32_t visible = Category("Trades"), hidden = Category("Hidden trades", false);
   const std::int32_t saw = Skill(visible, "Saw"), paint = Skill(visible, "Paint", false), weld = Skill(hidden, "Weld");

@@ -38,7 +38,7 @@ enum EventsActions : std::int32_t {
 class cEvent : public kit::FieldRecord {
  public:
   // The part collections an event loads on first use, in the order of `loaded_`.
-  enum Part { kActivities, kParticipants, kGroups, kExpenses, kReservations, kLines, kSponsorships, kTasks, kParts };
+  enum Section { kActivities, kParticipants, kGroups, kExpenses, kReservations, kLines, kSponsorships, kTasks, kParts };
 
   cEvent();
 
@@ -47,7 +47,7 @@ class cEvent : public kit::FieldRecord {
   void SetState(const com::Variant& v) { state_ = v.Deref().ToInt32(); }
   std::string StateString() const;
 
-  // The parts of a date-time field ("StartDateTime", ...): Empty where the Part says none.
+  // The parts of a date-time field ("StartDateTime", ...): Empty where the field holds none.
   com::Variant DatePart(const char* field) const;
   com::Variant TimePart(const char* field) const;
   com::Variant HourPart(const char* field) const;
@@ -59,15 +59,15 @@ class cEvent : public kit::FieldRecord {
   com::Variant Derived() const;
 
   // A loader that failed answers Nothing: then nothing is held and the next read loads again.
-  bool Loaded(Part p) const { return parts_[p].IsObject() && !parts_[p].IsNothing(); }
+  bool Loaded(Section p) const { return parts_[p].IsObject() && !parts_[p].IsNothing(); }
   template <int P>
-  bool LoadedFlag() const { return Loaded(static_cast<Part>(P)); }
+  bool LoadedFlag() const { return Loaded(static_cast<Section>(P)); }
   template <int P>
-  com::Variant Collection() { return PartCollection(static_cast<Part>(P)); }
+  com::Variant Collection() { return PartCollection(static_cast<Section>(P)); }
   com::Variant Participants(const com::Variant& Reload);
   com::Variant ParticipantInvitationGroups(const com::Variant& Reload);
   // The part collection, loaded through EventsManage when none is held (`reload` drops it first).
-  com::Variant PartCollection(Part p, bool reload = false);
+  com::Variant PartCollection(Section p, bool reload = false);
 
   // ---- figures (src/EventFigures.cpp) ----
   // The revenue, expense, reservation, sponsorship and attendance totals (from the view of the
