@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "actions/Records.h"
+#include "ado/client_recordset.h"
 #include "com/convert.h"
 #include "com/error.h"
 #include "fixture.h"
+#include "host.h"
 #include "procedures/common.h"
 #include "state.h"
 
@@ -594,6 +596,43 @@ TEST_F(StateTest, AssigneesTakeTemporaryIds) {
   // The enumerator is the member NewEnum, as the interface names it.
   EXPECT_EQ(com::DispIdOf(list.RawDispatch(), "NewEnum"), com::DISPID_NEWENUM);
   EXPECT_NO_THROW(com::Get(list, "NewEnum"));
+}
+
+// The typed column readers trim a text before converting it, and any failure (a null, an empty
+// or unconvertible text, a column the row lacks) gives 0, false or empty.
+TEST(ColumnReaders, ReadTrimmedValuesAndFallBackOnAnyFailure) {
+  const std::vector<std::string> names = {"nothing", "padded", "word", "flag", "empty", "when"};
+  std::vector<ado::ClientColumn> columns;
+  for (const auto& n : names) columns.push_back({n});
+  const com::Variant rs(static_cast<com::IDispatch*>(
+      ado::MakeClientRecordset(columns,
+                               {com::Variant::Null(), com::Variant(" 42 "), com::Variant("many"), com::Variant(" True "),
+                                com::Variant(""), com::Variant(com::Date{kToday + 0.5})},
+                               "")
+          .get()));
+  struct Case {
+    const char* name;
+    std::int32_t number;
+    bool flag;
+    bool dateEmpty;
+  };
+  const Case cases[] = {{"nothing", 0, false, true}, {"padded", 42, true, true}, {"word", 0, false, true},
+                        {"flag", 0, true, true},     {"empty", 0, false, true},   {"missing", 0, false, true}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(host::GetItemLong(rs, c.name), c.number) << c.name;
+    EXPECT_EQ(host::GetItemBool(rs, c.name), c.flag) << c.name;
+    EXPECT_EQ(host::GetItemDate(rs, c.name).IsEmpty(), c.dateEmpty) << c.name;
+  }
+  EXPECT_EQ(host::GetItemDate(rs, "when").ToDate().days, kToday + 0.5);
+}
+
+// Only the completed state (8) counts as completed; a deleted action's assignment does not.
+TEST(AssignmentCompleted, IsTrueOnlyForTheCompletedState) {
+  for (const std::int32_t state : {1, 2, 4, 8, 16}) {
+    auto a = com::MakeObject<Assignment>();
+    a->assignmentState = state;
+    EXPECT_EQ(com::Get(com::Variant(static_cast<com::IDispatch*>(a.get())), "Completed").ToBool(), state == 8) << state;
+  }
 }
 
 }  // namespace

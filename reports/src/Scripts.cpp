@@ -47,7 +47,8 @@ std::string ReportEngine::ScriptValue(const std::string& id, const std::string& 
     // record only runs it.
     auto control = com::MakeObject<script::ScriptControl>();
     found = controls_.emplace(key, control).first;
-    control->SetLanguage("JavaScript");
+    // The language the definitions name; the script layer runs every one as JavaScript.
+    control->SetLanguage("vbscript");
     const auto script = scripts_.find(key);
     if (script == scripts_.end()) {
       status = 2;
@@ -83,7 +84,7 @@ com::Variant ReportEngine::ExecuteScript(com::Variant& text, com::Variant& retVa
   const std::filesystem::path cache = host::AppDir() / "Cache" / "1033";
   const std::string includes = ReadInclude(cache / "common" / "benivo.inc") + ReadInclude(cache / "reports" / "module.inc");
   auto control = com::MakeObject<script::ScriptControl>();
-  control->SetLanguage("JavaScript");
+  control->SetLanguage("vbscript");
   control->AddCode(includes);
   control->AddObject("Helper", helper_.get(), true);
   if (wantObject) helper_->ReturnObject = com::Variant::Nothing();

@@ -93,6 +93,8 @@ TemplatePart Marker(std::string_view m) {
     if (key == "caption") part.kind = TemplatePart::kCaption;
     else if (key == "subcaption") part.kind = TemplatePart::kSubCaption;
     else if (key.rfind("settings(\"", 0) == 0) {
+      // The path is the whole text between the quotes: starting a character later would read a
+      // setting other than the one the template names.
       part.kind = TemplatePart::kSetting;
       part.text = Lower(Quoted(m, 8));
     } else {

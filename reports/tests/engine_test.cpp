@@ -1660,9 +1660,16 @@ TEST_F(EngineTest, ExecuteScriptRunsWithTheIncludesAndReportsErrors) {
   EXPECT_EQ(e->ExecuteScript(blank, untouched, error, std::nullopt).ToString(), "");
   EXPECT_EQ(untouched.ToString(), "kept");
   com::Variant bad("throw new Error('no');");
-  EXPECT_NE(e->ExecuteScript(bad, value, error, std::nullopt).ToInt32(), 0);
-  EXPECT_EQ(error.ToString().rfind("Error Number:", 0), 0u);
-  EXPECT_NE(error.ToString().find(" Description:"), std::string::npos);
+  const std::int32_t number = e->ExecuteScript(bad, value, error, std::nullopt).ToInt32();
+  EXPECT_NE(number, 0);
+  // The answer is the error's number, and the text gives number, line and description in order.
+  const std::string said = error.ToString(), lead = "Error Number:" + std::to_string(number) + " Line Number:";
+  EXPECT_EQ(said.rfind(lead, 0), 0u) << said;
+  const std::size_t description = said.find(" Description:");
+  ASSERT_NE(description, std::string::npos) << said;
+  EXPECT_GT(description, lead.size()) << said;  // the line number stands between
+  EXPECT_NE(said.find("no", description), std::string::npos) << said;
+  EXPECT_EQ(value.ToString(), "");
 }
 
 // A report on one record (its `source`), and no kinds of record it can be limited to.

@@ -29,7 +29,7 @@ TEST(Template, MarkersAreParsedOnceIntoParts) {
   const Case cases[] = {
       {"<b><%=Report.caption%></b>", {{TemplatePart::kLiteral, "<b>"}, {TemplatePart::kCaption, ""}, {TemplatePart::kLiteral, "</b>"}}},
       {"%%=Report.SubCaption%%", {{TemplatePart::kSubCaption, ""}}},
-      {"<%=Report.settings(\"abc\")%>", {{TemplatePart::kSetting, "abc"}}},  // the whole quoted path
+      {"<%=Report.settings(\"abc\")%>", {{TemplatePart::kSetting, "abc"}}},  // the whole quoted path: none of it is dropped
       {"<%=Report.colour%>", {{TemplatePart::kError, ""}}},
       {"<%=Field(\"Name\")%>", {{TemplatePart::kField, "Name"}}},
       {"<%=Field(\"\")%>x", {{TemplatePart::kLiteral, "x"}}},

@@ -305,8 +305,8 @@ std::int32_t RunContactPass(ImportContext& context, xSource& source) {
     for (std::size_t s = 1; s <= sets.Count(); ++s) context.SourceCount += com::Get(sets.Item(s), "Count").ToInt32();
     auto safe = com::Variant(com::ClassRegistry::Instance().CreateObject("diZaz.bvSafeContactItem"));
     if (context.ImportMode < importCalculateRecords) return 0;
-    std::int32_t position = 0, skipped = 0, result = 0;
-    for (std::size_t s = 1; s <= sets.Count() && result == 0; ++s) {
+    std::int32_t position = 0, skipped = 0;
+    for (std::size_t s = 1; s <= sets.Count(); ++s) {
       const auto set = sets.Item(s);
       const auto count = com::Get(set, "Count").ToInt32();
       for (std::int32_t i = 1; i <= count; ++i) {
@@ -322,19 +322,14 @@ std::int32_t RunContactPass(ImportContext& context, xSource& source) {
                                   ". skipped.");
         }
         // Nothing of this contact reaches the next one; the first starts from the values the map
-        // gave.
+        // gave. The contacts are not handed to the caller's event handler one by one: their
+        // entries stay in the record tracer.
         ResetTables(source);
-        // Each contact's trace goes to the caller as a record's does, so the tracer does not
-        // grow over the folder.
-        if (HandOverRecord(context)) {
-          result = 2;
-          break;
-        }
       }
     }
     source.CurContact = com::Variant();
     CloseRecordSets(source);
-    return result;
+    return 0;
   } catch (const com::ComError& e) {
     CloseRecordSets(source);
     AppendErrorLog(e.number(), "Execute_Outlook() exception: " + e.description());

@@ -123,7 +123,11 @@ class ProgressSeen : public com::Object {
     reports.emplace_back(i, total);
     if (onProgress) onProgress();
   }
-  std::int32_t ParseImporterOutputRow(const com::Variant&) { return 0; }
+  std::int32_t handedOver = 0;
+  std::int32_t ParseImporterOutputRow(const com::Variant&) {
+    ++handedOver;
+    return 2;  // would stop a database pass; a contact pass never asks
+  }
   const com::DispatchTable& Table() const override {
     static const auto table = com::DispatchTable::Build<ProgressSeen>("ProgressSeen")
                                   .Method("SetProgress", &ProgressSeen::SetProgress)
@@ -139,7 +143,8 @@ TEST_F(ContactPassTest, AFolderAfterAnotherCountsOnAndStartsItsPositionsAgain) {
   auto folder = [](const char* name, const char* path) {
     return std::string("<sourcedata name=\"") + name + "\" type=\"OUTLOOK_CONTACTS\" folder=\"" + path +
            "\"><table name=\"donor_donors\" desc=\"Donor\"><field name=\"lname\" type=\"VARCHAR\" size=\"255\" "
-           "handler=\"outlook::CONTACTS::LastName\"/></table></sourcedata>";
+           "handler=\"outlook::CONTACTS::LastName\"/><trace key=\"Name\" description=\"Contact\"><tracefield "
+           "name=\"Name\" handler=\"outlook::CONTACTS::LastName\"/></trace></table></sourcedata>";
   };
   const std::string map = "<import><source type=\"OUTLOOK\" connstr=\"\" recursive=\"true\"/><destination type=\"" +
                           std::string(tarvex_test::kOutputType) + "\" connstr=\"" + out + "\"/>" +
@@ -156,6 +161,11 @@ TEST_F(ContactPassTest, AFolderAfterAnotherCountsOnAndStartsItsPositionsAgain) {
   EXPECT_EQ(seen->reports, (std::vector<std::pair<std::int32_t, std::int32_t>>{{1, 3}, {2, 3}, {3, 3}, {1, 4}}));
   EXPECT_EQ(context->SourceCount, 4);
   EXPECT_EQ(Rows("SELECT lname FROM donor_donors ORDER BY id"), (std::vector<std::string>{"Lee", "O'Brien", "O'Brien"}));
+  // No contact is handed to the event handler, so its answer cannot stop the pass, and the
+  // contacts' entries stay in the record tracer: one per traced name, Lee and O'Brien (met in
+  // both folders).
+  EXPECT_EQ(seen->handedOver, 0);
+  EXPECT_EQ(context->Trace().RecordTracer().Count(), 2u);
 }
 
 // The destination values are cleared after each contact: the first contact starts from the value

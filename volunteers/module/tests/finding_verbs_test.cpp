@@ -196,6 +196,53 @@ TEST_F(FindingVerbs, RepeatedRecordingAsksAgainUntilSaveAndContinueIsCleared) {
   EXPECT_TRUE(shown_.empty()) << shown_.front();
 }
 
+// Deleting an entry asks first and does nothing on No; editing opens the volunteer's or the
+// job's dialog on the entry as stored, under that record's lock; an entry that is gone is
+// refused with the check's message and opens nothing.
+TEST_F(FindingVerbs, AnEntryIsDeletedOnlyOnYesAndEditedAsStoredUnderItsOwnersLock) {
+  const std::int32_t ava = Profile("Ava"), job = Job("Soup", 2);
+  Sql("INSERT INTO volunteer_volunteer_hours (FKDonorId, FKJobId, StartDate, Hours) VALUES (" + std::to_string(ava) +
+      ", " + std::to_string(job) + ", " + Date(39508) + ", 2.5)");
+  const std::int32_t id = std::stoi(Text("SELECT MAX(Id) FROM volunteer_volunteer_hours"));
+  const Variant entry = com::Call(Variant(hours.get()), "GetHour", id);
+  const Variant mine = com::Call(Variant(hours.get()), "GetHour", id);
+  com::Put(mine, "Hours", Variant(9.0));  // the caller's copy: the dialog gets the stored entry
+  com::Call(Of("Hour"), "DeleteHour", entry);
+  EXPECT_EQ(prompts, std::vector<std::string>{"Delete Hours: This will delete the 2.5 volunteer hours recorded for 3/1/2008."
+                                              "\r\n\r\nAre you sure you want to delete the hours?"});
+  EXPECT_EQ(Count("volunteer_volunteer_hours"), "1");
+
+  struct Case {
+    bool fromJob;
+    const char* dialog;
+  };
+  for (const Case c : {Case{false, "editvolunteerhour"}, Case{true, "editjobhour"}}) {
+    shown_.clear();
+    com::Call(Of("Hour"), "EditHour", mine, Variant(c.fromJob));
+    ASSERT_EQ(shown_, std::vector<std::string>{c.dialog}) << c.fromJob;
+    Fake* d = dialogsMade.at(c.dialog);
+    EXPECT_EQ(d->Stored("Action").ToString(), "edit");
+    EXPECT_EQ(com::Get(d->Stored("HoursEntry"), "Hours").ToDouble(), 2.5) << c.fromJob;
+  }
+  // The job-side edit takes the job's lock, the volunteer-side one the volunteer's.
+  HoldElsewhere("job", job);
+  shown_.clear();
+  com::Call(Of("Hour"), "EditHour", mine, Variant(true));
+  EXPECT_TRUE(shown_.empty()) << shown_.front();
+  com::Call(Of("Hour"), "EditHour", mine, Variant(false));
+  EXPECT_EQ(shown_, std::vector<std::string>{"editvolunteerhour"});
+
+  promptAnswer = 6;
+  com::Call(Of("Hour"), "DeleteHour", entry);
+  EXPECT_EQ(Count("volunteer_volunteer_hours"), "0");
+  shown_.clear();
+  boxes.clear();
+  com::Call(Of("Hour"), "EditHour", mine);
+  EXPECT_TRUE(shown_.empty()) << shown_.front();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("Edit the recorded hours"), std::string::npos) << boxes[0];
+}
+
 TEST_F(FindingVerbs, TheAssignmentsActionDialogOpensUnderItsLocksForAnAssignmentThatExists) {
   const std::int32_t ava = Profile("Ava"), job = Job("Soup", 2);
   Sql("INSERT INTO volunteer_job_assignments (FKJobId, FKDonorId, StartDate, Completed, Notes) VALUES (" + std::to_string(job) +
