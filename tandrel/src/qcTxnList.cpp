@@ -281,7 +281,7 @@ std::int32_t qcTxnList::Commit(const com::ComPtr<qcTxnObject>& member) {
     pending = WriteCommitRequests(b);
   } else {
     const std::int32_t position = IndexOf(member.get());
-    if (!member->Validate()) {
+    if (!(memberChecked_ ? *memberChecked_ : member->Validate())) {
       errors_->Add(qErrorValidateFailed, MemberFailureNamedZero() ? "0" : std::to_string(position),
                    kValidateFailedText);
     } else if (position <= 0) {

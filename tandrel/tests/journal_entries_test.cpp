@@ -286,6 +286,12 @@ TEST_F(JournalEntriesTest, DebitsAreWrittenBeforeCreditsInBothForms) {
             "<Memo>C2</Memo></JournalCreditLine>");
   EXPECT_EQ(e->RemainingAmount(), com::Currency{0});
 
+  // An entry made without a date writes "None" for it.
+  auto undated = com::MakeObject<JournalEntry>();
+  Line(*undated, "Checking", 1, true);
+  EXPECT_EQ(AddBody(*undated).rfind("<TxnDate>None</TxnDate><RefNumber></RefNumber><JournalDebitLine>", 0), 0u)
+      << AddBody(*undated);
+
   // The answer form: identity first, the memo, the same line order, the caller's value last
   // unless it is empty or an object.
   auto read = Read(EntryRet("T9", kTwoLines, "<Memo>Gift batch</Memo>"));
@@ -470,6 +476,7 @@ TEST_F(JournalEntriesTest, ARefusedEntryAmongAcceptedOnesKeepsItsErrorAndIsSentA
   EXPECT_EQ(Field(*second->Errors(), 1), "Name");
   auto first = entries->Item(com::Variant("JournalEntry1"));
   EXPECT_EQ(first->TxnId(), "T1");
+  EXPECT_EQ(first->CollectionKey(), "JournalEntry1");  // the pending key outlives the package's id
   EXPECT_EQ(first->ObjectState(), qoObjectStateClean);
   EXPECT_EQ(first->UserData().ToString(), "ledger-1");
   EXPECT_EQ(entries->Item(com::Variant(3))->TxnId(), "T3");

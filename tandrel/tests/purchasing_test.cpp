@@ -861,6 +861,43 @@ TEST_F(PurchasingTest, ACommitSendsNewDirtyAndChangedLinesAndRecordsEachStatus) 
 
 // One member that fails its check is named "0"; a message that cannot be sent ends the commit
 // with the exchange's error, whatever the error mode, and leaves every bill as it was.
+// An order numbered through the second connection is checked first, over the session's own:
+// one that fails is refused under "0" as any lone member is, nothing goes through the second
+// connection, the session stays the session, and the order's application fields are saved.
+TEST_F(PurchasingTest, ANumberedOrderThatFailsItsCheckIsRefusedAsALoneMember) {
+  SetVersion(60000);
+  auto& session = State().session;
+  auto second = com::MakeObject<testing::FakeProcessor>();
+  session.alternateProcessor = com::ComPtr<com::IDispatch>(second);
+  session.alternateTicket = "second";
+  auto* orders = Master<PurchaseOrders>("PurchaseOrders");
+  orders->SetAutoNumbers(true);
+  ASSERT_TRUE(orders->AutoNumbers());
+  const std::string owner = "{A1000000-0000-0000-0000-000000000001}";
+  session.dataExtensionsGUID = owner;
+  session.errorMode = false;
+  processor->replies = {Reply("<DataExtDefQueryRs statusCode=\"0\"><DataExtDefRet><OwnerID>" + owner +
+                              "</OwnerID><DataExtName>Fund</DataExtName><DataExtType>STR255TYPE</DataExtType>"
+                              "<AssignToObject>PurchaseOrder</AssignToObject></DataExtDefRet></DataExtDefQueryRs>"),
+                        Reply("<DataExtAddRs requestID=\"1\" statusCode=\"0\" statusSeverity=\"Info\" "
+                              "statusMessage=\"Status OK\"/>")};
+  auto order = orders->Add();  // no vendor and no line
+  order->ApplicationFields()->Item(com::Variant("Fund"))->SetValue(com::Variant("General"));
+  processor->sent.clear();
+
+  EXPECT_EQ(orders->Commit(order), 1);
+  ASSERT_EQ(orders->Errors()->Count(), 1);
+  EXPECT_EQ(static_cast<std::uint32_t>(orders->Errors()->Item(com::Variant(1))->Number()), 0x800403F3u);
+  EXPECT_EQ(orders->Errors()->Item(com::Variant(1))->Field(), "0");
+  EXPECT_EQ(order->Errors()->Count(), 2);  // the vendor and the lines, each recorded once
+  EXPECT_TRUE(second->sent.empty());
+  ASSERT_EQ(processor->sent.size(), 1u);
+  EXPECT_NE(processor->sent[0].find("<DataExtAddRq"), std::string::npos) << processor->sent[0];
+  EXPECT_EQ(session.qbxmlVersion, "6.0");
+  EXPECT_EQ(session.versionNumber, 60000);
+  EXPECT_EQ(order->ObjectState(), qoObjectStateNew);
+}
+
 TEST_F(PurchasingTest, ABillsCommitOfOneMemberAndAnExchangeThatFailsEndAsTheCollectionSays) {
   auto good = bills->Add();
   good->SetVendor("Acme");

@@ -37,8 +37,10 @@ tandrel::Classes& ClassesOf(tandrel::Company& company) {
   return *list;
 }
 
-// The first failure the library recorded on a list while it was asked, as an error: a mapping
-// whose look-ups did not all get an answer saves nothing.
+// The failure the library recorded on a list for the look-up just made, as an error: a refused
+// look-up is no answer that the record is gone, so a mapping whose look-ups did not all get an
+// answer saves nothing rather than unlinking what it could not check. Each look-up empties the
+// list's errors, so each is asked about on its own.
 template <class List>
 void RequireAnswers(List& list) {
   auto errors = list.Errors();
@@ -125,11 +127,14 @@ com::Variant QBManage::GetQBAccountTypes(const com::Variant& AccountType) {
 com::Variant QBManage::GetAccountTypeFromQBType(const com::Variant& QBAccountType, const com::Variant& QBAccountTypes) {
   try {
     std::vector<std::string> rows;
-    if (QBAccountTypes.IsArray()) {
+    if (QBAccountTypes.IsMissing()) {
+      rows = AccountTypeRows({});
+    } else {
+      // A value given that is no array (the empty text a failed read of the types answers)
+      // translates nothing.
+      if (!QBAccountTypes.IsArray()) com::Raise(13, "QBManage", "Type mismatch");
       const auto& items = QBAccountTypes.RawArray()->items();
       for (std::size_t i = 1; i < items.size(); ++i) rows.push_back(Text(items[i]));
-    } else {
-      rows = AccountTypeRows({});
     }
     return com::Variant(AccountTypeOf(rows, Int(QBAccountType)));
   } catch (const com::ComError& e) {
@@ -159,10 +164,13 @@ bool QBManage::MapAccountsToQB(const com::Variant& AccountsToMap, const com::Var
       auto* account = dynamic_cast<Account*>(item.ToDispatch().get());
       if (!account) continue;
       com::ComPtr<tandrel::Account> found;
-      if (!account->AccountingId().empty())
+      if (!account->AccountingId().empty()) {
         found = com::ComPtr<tandrel::Account>(dynamic_cast<tandrel::Account*>(qb.GetByListID(account->AccountingId()).get()));
+        RequireAnswers(qb);
+      }
       if (!found) {
         found = com::ComPtr<tandrel::Account>(dynamic_cast<tandrel::Account*>(qb.GetByFullName(account->Name()).get()));
+        RequireAnswers(qb);
         if (found && Lower(found->FullName()) != Lower(account->Name())) found = nullptr;
       }
       if (!found) {
@@ -181,7 +189,6 @@ bool QBManage::MapAccountsToQB(const com::Variant& AccountsToMap, const com::Var
       account->SetName(found->FullName());
       account->SetNumber(found->Number());
     }
-    RequireAnswers(qb);
     if (!accounting->UpdateAccounts(accounts)) return false;
     if (!MappedAccounts.IsMissing()) MappedAccounts = accounting->GetMappedAccounts(com::Variant(false), com::Variant::Missing());
     if (!UnmappedAccounts.IsMissing())
@@ -213,9 +220,13 @@ bool QBManage::MapClassesToQB(const com::Variant& ClassesToMap, const com::Varia
       auto* cls = dynamic_cast<Class*>(item.ToDispatch().get());
       if (!cls) continue;
       com::ComPtr<tandrel::qcListObject> found;
-      if (!cls->AccountingId().empty()) found = qb.GetByListID(cls->AccountingId());
+      if (!cls->AccountingId().empty()) {
+        found = qb.GetByListID(cls->AccountingId());
+        RequireAnswers(qb);
+      }
       if (!found) {
         found = qb.GetByFullName(cls->Name());
+        RequireAnswers(qb);
         if (found && Lower(found->FullName()) != Lower(cls->Name())) found = nullptr;
       }
       if (!found) {
@@ -225,7 +236,6 @@ bool QBManage::MapClassesToQB(const com::Variant& ClassesToMap, const com::Varia
       cls->SetAccountingId(found->ListID());
       cls->SetName(found->FullName());
     }
-    RequireAnswers(qb);
     if (!accounting->UpdateClasses(classes)) return false;
     if (!MappedClasses.IsMissing()) MappedClasses = accounting->GetMappedClasses(com::Variant(false), com::Variant::Missing());
     if (!UnmappedClasses.IsMissing())

@@ -386,6 +386,27 @@ TEST_F(ExportSettings, AMappingThatCannotConnectOrMapShowsOneBoxAndSavesNothing)
   EXPECT_TRUE(shell->errors.empty());
 }
 
+// A look-up the package refuses is no answer that the account is gone: the mapping stops with
+// the unexpected-error box and saves nothing, so the link it could not check stays, also when
+// later look-ups are answered.
+TEST_F(ExportSettings, AMappingWhoseLookUpIsRefusedKeepsTheLinks) {
+  TieToOpenCompany();
+  const com::Variant none = com::Variant::Missing();
+  com::Variant out1 = none, out2 = none, out3 = none;
+  ASSERT_TRUE(manage->MapAccountsToQB(none, none, out1, out2, out3));
+  const std::string linked = Scalar("SELECT accountingid FROM donor_list_accounts WHERE id = 1").ToString();
+  ASSERT_FALSE(linked.empty());
+  // Renamed here: only the look-up by list id could find it, and the package refuses that one.
+  Sql("UPDATE donor_list_accounts SET [value] = 'Renamed Here' WHERE id = 1");
+  peer->Control({"status", "AccountQueryRq", "3000", "Refused for the test."});
+  shell->errors.clear();
+  EXPECT_FALSE(manage->MapAccountsToQB(none, none, out1, out2, out3));
+  ASSERT_EQ(shell->errors.size(), 1u);
+  EXPECT_EQ(shell->errors[0], "QBManage:MapAccountsToQB:QuickBooks did not answer every look-up: Refused for the test.");
+  EXPECT_EQ(Scalar("SELECT accountingid FROM donor_list_accounts WHERE id = 1").ToString(), linked);
+  EXPECT_TRUE(peer->Control({"close"}).empty());  // the member closed the connection it opened
+}
+
 // A mapping over a definition file that cannot be read reports the file's failure as the type
 // reader's and then its own, and saves nothing.
 TEST_F(ExportSettings, AnUnreadableTypeFileStopsTheMappingWithBothReports) {
@@ -443,6 +464,10 @@ TEST_F(ExportSettings, TheAccountTypeFileIsReadOnlyWhenEveryChildIsACompleteRow)
   shell->errors.clear();
   EXPECT_EQ(manage->GetAccountTypeFromQBType(com::Variant(3), com::Variant::Missing()).ToString(), "Asset");  // the first row
   EXPECT_TRUE(shell->errors.empty());
+  // The types given are used as given: the empty text of a failed read translates nothing.
+  EXPECT_EQ(manage->GetAccountTypeFromQBType(com::Variant(3), com::Variant("")).ToString(), "");
+  ASSERT_EQ(shell->errors.size(), 1u);
+  EXPECT_EQ(shell->errors[0].rfind("QBManage:GetAccountTypeFromQBType:", 0), 0u) << shell->errors[0];
 }
 
 // During a post, a company file other than the stored one is closed through the module's shared

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -166,6 +167,10 @@ class qcTxnList : public com::Object {
   bool lineItemsBeforePaidStatus_ = false;
   // Set while a commit is the first of two for one member: only the second saves its data extensions.
   bool extensionsHeld_ = false;
+  // The answer of a lone member's check that its kind asked for before the commit began; the
+  // commit takes it rather than asking again (a check that keeps its findings would record them
+  // twice).
+  std::optional<bool> memberChecked_;
   // The answer's query response, or null with a refusal recorded.
   com::ComPtr<xml::Node> Response(const com::ComPtr<xml::Document>& reply);
   // A reply's status other than 0, added to the errors.
