@@ -125,15 +125,12 @@ std::set<std::string> TakenValues(const DuplicateNames& names) {
 }
 
 void FixDuplicates(const DuplicateNames& names, const Variant& value, std::set<std::string>& taken) {
-  // The row kept is one whose flag is set, on both back ends: a file database stores True as
-  // -1, a server as 1.
-  const std::string flag = std::string("F1.") + names.flag;
-  const std::string order = modCommon::IsSqlServerDocument() ? "ORDER BY " + flag + " DESC, F1." + names.key
-                                                             : "ORDER BY " + flag + ", F1." + names.key;
+  // The first row by the stored flag, then the key, keeps the value: a file database stores True
+  // as -1, a server as 1, so a row whose flag is set comes first on a file and last on a server.
   Variant rs = com::Call(Document(), "Execute",
                          std::string("SELECT ") + names.column + ", " + names.key + ", " + names.flag + " FROM " +
-                             names.table + " AS F1 WHERE F1." + names.column + " = " + VToSQL(value, icSTRING) + " " +
-                             order);
+                             names.table + " AS F1 WHERE F1." + names.column + " = " + VToSQL(value, icSTRING) +
+                             " ORDER BY F1." + names.flag + ", F1." + names.key + " ");
   std::vector<std::int32_t> later;
   bool first = true;
   for (; !com::Get(rs, "EOF").ToBool(); com::Call(rs, "MoveNext")) {

@@ -1,7 +1,7 @@
 // The shared schema changes on a database server (the test run's PostgreSQL server): a column
 // dropped with its indexes, a table's indexes and key dropped, keys rebuilt under their names
 // with their traces, a procedure installed from the schema file with and without a marker, and
-// the honorarium values made unique keeping a visible row.
+// the honorarium values made unique, the first row by the stored flag (a hidden one) keeping its value.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -150,7 +150,9 @@ TEST_F(SchemaChangesSqlTest, AProcedureFromTheSchemaFile) {
   }
 }
 
-TEST_F(SchemaChangesSqlTest, HonorariumsKeepAVisibleRow) {
+// A server stores True as 1: ordered by the flag, a hidden row comes before the visible ones and
+// keeps the value.
+TEST_F(SchemaChangesSqlTest, OnAServerTheFirstHiddenHonorariumKeepsItsValue) {
   Exec("DROP TABLE donor_list_honorariums");  // the new database's list, made again with only what is read
   Exec("CREATE TABLE [dbo].[donor_list_honorariums] ([id] [int] IDENTITY(1,1) NOT NULL, [value] [nvarchar](100) NULL, "
        "[visible] [bit] NOT NULL, CONSTRAINT [aaaaadonor_list_honorariums_PK] PRIMARY KEY CLUSTERED ([id] ASC))");
@@ -160,7 +162,7 @@ TEST_F(SchemaChangesSqlTest, HonorariumsKeepAVisibleRow) {
   std::vector<std::string> rows;
   for (const auto& row : Column("SELECT id, [value] FROM donor_list_honorariums ORDER BY id"))
     rows.push_back(com::ToLower(row));
-  EXPECT_EQ(rows, (std::vector<std::string>{"1|smith duplicate-3", "2|smith", "3|smith duplicate-2",
+  EXPECT_EQ(rows, (std::vector<std::string>{"1|smith", "2|smith duplicate-2", "3|smith duplicate-3",
                                             "4|smith duplicate-1"}));
   EXPECT_TRUE(Fails("INSERT INTO donor_list_honorariums ([value], visible) VALUES ('Smith', 1)"));
 }
