@@ -983,6 +983,33 @@ TEST_F(SalesTest, TheNumberIsTheDefaultMemberAndTheEnumeratorAnswersByName) {
   EXPECT_EQ(seen, 0);
 }
 
+// The store by position: the last member, one past it, the members moving up after a removal,
+// and a clear that keeps the error list, the master flag and the members callers still hold.
+TEST_F(SalesTest, TheStoreAnswersByPositionAndAClearKeepsTheListsOwnState) {
+  com::ComPtr<com::IDispatch> list(invoices);
+  std::vector<com::ComPtr<com::IDispatch>> added;
+  for (const char* number : {"A-1", "A-2", "A-3"})
+    added.push_back(com::Call(list, "Add", std::string("Ann"), std::string(number)).ToDispatch());
+  EXPECT_EQ(com::Get(com::CallId(list, com::DISPID_VALUE, com::Variant(3)), "RefNumber").ToDisplayString(), "A-3");
+  EXPECT_EQ(com::Get(com::CallId(list, com::DISPID_VALUE, com::Variant(2)), "RefNumber").ToDisplayString(), "A-2");
+  EXPECT_NE(ErrorOf([&] { com::Call(list, "Item", com::Variant(4)); }), 0u);
+  EXPECT_FALSE(com::Get(list, "ItemExists", com::Variant(4)).ToBool());
+  com::Call(list, "Remove", com::Variant(1));
+  EXPECT_EQ(com::Get(list, "Count").ToInt32(), 2);
+  EXPECT_EQ(com::Get(com::Call(list, "Item", com::Variant(1)), "RefNumber").ToDisplayString(), "A-2");
+  EXPECT_NE(ErrorOf([&] { com::Call(list, "Remove", com::Variant(3)); }), 0u);
+  EXPECT_EQ(com::Get(list, "Count").ToInt32(), 2);
+
+  const auto errors = invoices->Errors();
+  com::Call(list, "Clear");
+  EXPECT_EQ(com::Get(list, "Count").ToInt32(), 0);
+  EXPECT_FALSE(com::Get(list, "ItemExists", com::Variant(1)).ToBool());
+  EXPECT_EQ(invoices->Errors().get(), errors.get());
+  EXPECT_EQ(com::Get(added[2], "RefNumber").ToDisplayString(), "A-3");
+  EXPECT_TRUE(invoices->IsMaster());
+  EXPECT_TRUE(com::Call(list, "Add", std::string("Ann")).IsObject());
+}
+
 // The frame's edges: left-out arguments, zero dates and macros, negative maxima, the name
 // lists' forms, and the options by version.
 TEST_F(SalesTest, TheQueryFrameAtItsEdges) {
