@@ -768,6 +768,36 @@ TEST_F(SalesTest, ValidateDropsUnusedEndLinesAndChecksByKind) {
   EXPECT_EQ(saved->Errors()->Count(), 0);
 }
 
+// The account check of a changed invoice or credit memo: none for an empty account, the type
+// for an account that is not receivable, and the library's own code for a name the package
+// does not know. The other editions' tax code is refused on this one before the state moves.
+TEST_F(SalesTest, ValidateChecksTheReceivablesAccountAndTheOtherEditionsCodeIsRefusedUnmarked) {
+  struct Case {
+    const char* kind;
+    const char* account;
+    std::uint32_t error;  // 0: no account entry
+  };
+  for (const Case& c : {Case{"Invoice", "", 0}, Case{"Invoice", "Dues", 0x800407E4u}, Case{"Invoice", "Nowhere", 0x800403F6u},
+                        Case{"CreditMemo", "Dues", 0x800407E4u}, Case{"CreditMemo", "Nowhere", 0x800403F6u}}) {
+    SCOPED_TRACE(std::string(c.kind) + " " + c.account);
+    const std::string ref = *c.account ? "<ARAccountRef><FullName>" + std::string(c.account) + "</FullName></ARAccountRef>" : "";
+    com::ComPtr<SalesTxn> txn(std::string(c.kind) == "Invoice" ? com::ComPtr<SalesTxn>(Saved<Invoice>("Invoice", ref))
+                                                               : com::ComPtr<SalesTxn>(Saved<CreditMemo>("CreditMemo", ref)));
+    txn->SetObjectState(qoObjectStateDirty);
+    processor->replies = {NoMatch("AccountQueryRs")};
+    txn->Validate();
+    const bool first = txn->Errors()->Count() > 0 && txn->Errors()->Item(com::Variant(1))->Field() == "ARAccount";
+    ASSERT_EQ(first, c.error != 0);
+    if (first) {
+      EXPECT_EQ(static_cast<std::uint32_t>(txn->Errors()->Item(com::Variant(1))->Number()), c.error);
+    }
+  }
+  auto saved = Saved<Invoice>("Invoice");
+  EXPECT_EQ(ErrorOf([&] { saved->SetCDNCustomerTaxCode("GST"); }), 0x80040408u);
+  EXPECT_EQ(saved->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(saved->RefName<F::CDNCustomerTaxCode>(), "");
+}
+
 // On another edition an invoice's account and customer must share a currency, saved or not;
 // the two field collections take their owners on every read.
 TEST_F(SalesTest, TheCurrencyCheckAndTheOwnersOfTheFields) {
