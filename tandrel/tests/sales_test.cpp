@@ -439,6 +439,18 @@ TEST_F(SalesTest, TaxTotalsBalanceAndTermsFollowTheLinesAndTheCustomer) {
   }
 }
 
+// A saved estimate read with a taxable code is taxed when its lines change, though nothing wrote
+// a code to it: the code it holds decides, not only one its writer found.
+TEST_F(SalesTest, ASavedTaxableEstimateKeepsItsTaxWhenItsLinesChange) {
+  auto estimate = Saved<Estimate>(
+      "Estimate", "<ItemSalesTaxRef><FullName>State</FullName></ItemSalesTaxRef><SalesTaxTotal>0.00</SalesTaxTotal>"
+                  "<CustomerSalesTaxCodeRef><FullName>Tax</FullName></CustomerSalesTaxCodeRef>"
+                  "<EstimateLineRet><TxnLineID>L1</TxnLineID></EstimateLineRet>");
+  estimate->ItemLines()->Add("Hours", 4);  // 100.00, taxable
+  EXPECT_EQ(estimate->AmountOf<F::SalesTaxTotal>(), Money(8.25));
+  EXPECT_EQ(estimate->AmountOf<F::Total>(), Money(108.25));
+}
+
 // The rule purchases follow too: a due date never falls before the transaction date.
 TEST_F(SalesTest, TheTermsGiveADueDateNeverBeforeTheTransaction) {
   struct Case {
