@@ -95,6 +95,9 @@ class ReceivePayments : public TxnCollection<ReceivePayment> {
  public:
   // The single-name queries answer 0; `Count` tells how many they read.
   bool SingleNameQueriesAnswerZero() const override { return true; }
+  // With the error mode on, a commit that sends nothing raises the status the collection's
+  // last reply left in its builder.
+  bool CommitRaisesRecordedStatus() const override { return true; }
   ReceivePayments() : TxnCollection<ReceivePayment>(kReceivePaymentTraits) {}
 
   // When set, the queries ask for fifteen fixed reply fields only (from qbXML 4.0), leaving the
