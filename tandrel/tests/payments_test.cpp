@@ -772,6 +772,17 @@ TEST_F(PaymentsTest, ACommitSendsEveryNewPaymentUnderItsPositionAndRecordsEachRe
   EXPECT_TRUE(processor->sent.empty());
   EXPECT_EQ(payments->Errors()->Item(com::Variant(1))->Field(), "4");
 
+  // The collection's check names a failing member by its position, whatever its key; an empty
+  // collection passes.
+  payments->Clear();
+  payments->Add("Ann", "", {}, "", "", "", Money(10), true);
+  payments->Add();
+  EXPECT_FALSE(payments->Validate());
+  ASSERT_EQ(payments->Errors()->Count(), 1);
+  EXPECT_EQ(static_cast<std::uint32_t>(payments->Errors()->Item(com::Variant(1))->Number()), 0x800403F3u);
+  EXPECT_EQ(payments->Errors()->Item(com::Variant(1))->Field(), "2");
+  EXPECT_TRUE(ReceivePayments().Validate());
+
   // Only Clean members: nothing sent, each key its position; the error mode raises the status a
   // refused query left in the builder, with the collection as the source.
   processor->replies = {Rs("ReceivePaymentQueryRs", "<ReceivePaymentRet><TxnID>P7</TxnID></ReceivePaymentRet>"

@@ -27,7 +27,8 @@ inline constexpr TxnTraits kReceivePaymentTraits{.kind = "ReceivePayment",
                                                  .positionsAsKeys = true,
                                                  .entityFilter = "EntityFilter",
                                                  .masterCheckFirst = true,
-                                                 .keepsPendingOnLoad = true};
+                                                 .keepsPendingOnLoad = true,
+                                                 .validationNamesPositions = true};
 
 class ReceivePayment : public qcTxnObject {
  public:
