@@ -687,9 +687,18 @@ TEST_F(PaymentsTest, ASavedDepositStaysUnderItsPendingKey) {
 TEST_F(PaymentsTest, APaymentByItsTxnIdComesFromTheStoreThePackageOrGoesToTheDatabase) {
   processor->replies = {Rs("ReceivePaymentQueryRs", "<ReceivePaymentRet><TxnID>P1</TxnID></ReceivePaymentRet>")};
   ASSERT_EQ(payments->GetAll(false), 1);
+  EXPECT_FALSE(payments->ItemExists(com::Variant(std::string("P1"))));  // the loader holds no keys
   processor->sent.clear();
   EXPECT_EQ(payments->GetByTxnID("P1").get(), payments->Item(com::Variant(1)).get());
   EXPECT_TRUE(processor->sent.empty());
+  EXPECT_FALSE(payments->ItemExists(com::Variant(std::string("P1"))));
+  // One the package sends is added under its TxnID, behind the members there were.
+  processor->replies = {Rs("ReceivePaymentQueryRs", "<ReceivePaymentRet><TxnID>P4</TxnID></ReceivePaymentRet>")};
+  auto fetched = payments->GetByTxnID("P4");
+  ASSERT_TRUE(fetched);
+  EXPECT_EQ(payments->Count(), 2);
+  EXPECT_EQ(payments->Item(com::Variant(std::string("P4"))).get(), fetched.get());
+  payments->Remove(com::Variant(2));
 
   processor->replies = {Reply("<ReceivePaymentQueryRs requestID=\"1\" statusCode=\"1\" statusMessage=\"No match\"/>")};
   EXPECT_EQ(ErrorOf([&] { payments->GetByTxnID("P9"); }), 0x80040407u);

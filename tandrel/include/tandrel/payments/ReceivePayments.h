@@ -127,6 +127,9 @@ class ReceivePayments : public TxnCollection<ReceivePayment> {
   // `GetByTxnID`: a reply that holds no payment raises 0x80040407 (the package's "no match"
   // arrives as success); a refusal is recorded and gives null, as does the database path.
   bool TxnIdLookupNeedsARecord() const override { return true; }
+  // The payment `GetByTxnID` reads is held under its key (its TxnID), unlike what the other
+  // queries read.
+  bool KeysTxnIdLookups() const override { return true; }
 
  private:
   bool excludeCCRetFields_ = false;
