@@ -139,15 +139,20 @@ TEST_F(SchemaChangesSqlTest, AProcedureFromTheSchemaFile) {
   Exec(drop);
   InstallSqlProcedure(id, "v31");
   EXPECT_TRUE(Fails(drop)) << "the marked install does not run twice";
-  // A procedure the file does not hold, or an id with quotes, fails with what is missing.
+  // A procedure the file does not hold, or an id with quotes, fails as a missing node does, once
+  // the procedure of that name is dropped.
   for (const std::string missing : {"sp_no_such_procedure", "it's \"odd\""}) {
     try {
       InstallSqlProcedure(missing, "");
       ADD_FAILURE() << missing;
     } catch (const com::ComError& e) {
-      EXPECT_NE(e.description().find("holds no procedure"), std::string::npos) << e.description();
+      EXPECT_EQ(e.number(), 91) << missing;
+      EXPECT_EQ(e.description(), "Object variable or With block variable not set") << missing;
     }
   }
+  Exec("CREATE FUNCTION sp_no_such_procedure(integer) RETURNS integer LANGUAGE sql AS 'SELECT 1'");
+  EXPECT_THROW(InstallSqlProcedure("sp_no_such_procedure", ""), com::ComError);
+  EXPECT_TRUE(Fails("DROP PROCEDURE [dbo].[sp_no_such_procedure]")) << "dropped before the node was missed";
 }
 
 // A server stores True as 1: ordered by the flag, a hidden row comes before the visible ones and
