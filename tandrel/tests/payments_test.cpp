@@ -687,9 +687,18 @@ TEST_F(PaymentsTest, ASavedDepositStaysUnderItsPendingKey) {
 TEST_F(PaymentsTest, APaymentByItsTxnIdComesFromTheStoreThePackageOrGoesToTheDatabase) {
   processor->replies = {Rs("ReceivePaymentQueryRs", "<ReceivePaymentRet><TxnID>P1</TxnID></ReceivePaymentRet>")};
   ASSERT_EQ(payments->GetAll(false), 1);
+  EXPECT_FALSE(payments->ItemExists(com::Variant(std::string("P1"))));  // the loader holds no keys
   processor->sent.clear();
   EXPECT_EQ(payments->GetByTxnID("P1").get(), payments->Item(com::Variant(1)).get());
   EXPECT_TRUE(processor->sent.empty());
+  EXPECT_FALSE(payments->ItemExists(com::Variant(std::string("P1"))));
+  // One the package sends is added under its TxnID, behind the members there were.
+  processor->replies = {Rs("ReceivePaymentQueryRs", "<ReceivePaymentRet><TxnID>P4</TxnID></ReceivePaymentRet>")};
+  auto fetched = payments->GetByTxnID("P4");
+  ASSERT_TRUE(fetched);
+  EXPECT_EQ(payments->Count(), 2);
+  EXPECT_EQ(payments->Item(com::Variant(std::string("P4"))).get(), fetched.get());
+  payments->Remove(com::Variant(2));
 
   processor->replies = {Reply("<ReceivePaymentQueryRs requestID=\"1\" statusCode=\"1\" statusMessage=\"No match\"/>")};
   EXPECT_EQ(ErrorOf([&] { payments->GetByTxnID("P9"); }), 0x80040407u);
@@ -712,6 +721,102 @@ TEST_F(PaymentsTest, APaymentByItsTxnIdComesFromTheStoreThePackageOrGoesToTheDat
     EXPECT_EQ(payments->Count(), 1) << reply;
     EXPECT_EQ(payments->Errors()->Count(), 0) << reply;
   }
+}
+
+// A commit of new payments: one message with each position as its request id, the accepted
+// ones read back Clean, a refused one left New with the package's reason (a name in use has its
+// own); a member failing its check goes nowhere; with nothing to send the error mode still
+// raises the status the collection's last reply left.
+TEST_F(PaymentsTest, ACommitSendsEveryNewPaymentUnderItsPositionAndRecordsEachRefusal) {
+  State().session.errorMode = false;
+  const auto accepted = [](int id, const char* txn) {
+    return "<ReceivePaymentAddRs requestID=\"" + std::to_string(id) + "\" statusCode=\"0\" statusSeverity=\"Info\" "
+           "statusMessage=\"Status OK\"><ReceivePaymentRet><TxnID>" + txn + "</TxnID><EditSequence>1</EditSequence>"
+           "</ReceivePaymentRet></ReceivePaymentAddRs>";
+  };
+  const auto refused = [](int status, const char* message) {
+    return "<ReceivePaymentAddRs requestID=\"2\" statusCode=\"" + std::to_string(status) +
+           "\" statusSeverity=\"Error\" statusMessage=\"" + message + "\"/>";
+  };
+  struct Case {
+    int status;
+    std::uint32_t detail;
+    const char* field;
+    const char* message;
+  };
+  for (const Case& c : {Case{3120, 0x800403E9u, "QuickBooks: ", "Object not found"},
+                        Case{3100, 0x800403F9u, "Name", "Name specified already exists on file"}}) {
+    SCOPED_TRACE(c.status);
+    payments->Clear();
+    for (int i = 0; i < 3; ++i) payments->Add("Ann", "", {}, "", "", "", Money(10), true);
+    processor->replies = {Reply(accepted(1, "P1") + refused(c.status, c.message) + accepted(3, "P3"))};
+    processor->sent.clear();
+    EXPECT_EQ(payments->Commit(), 1);
+    ASSERT_EQ(processor->sent.size(), 1u);
+    for (const char* id : {"<ReceivePaymentAddRq requestID = \"1\">", "<ReceivePaymentAddRq requestID = \"2\">",
+                           "<ReceivePaymentAddRq requestID = \"3\">"})
+      EXPECT_NE(processor->sent[0].find(id), std::string::npos) << id;
+    EXPECT_EQ(payments->Item(com::Variant(1))->TxnId(), "P1");
+    EXPECT_EQ(payments->Item(com::Variant(3))->ObjectState(), qoObjectStateClean);
+    auto failed = payments->Item(com::Variant(2));
+    EXPECT_EQ(failed->ObjectState(), qoObjectStateNew);
+    ASSERT_EQ(failed->Errors()->Count(), 1);
+    EXPECT_EQ(static_cast<std::uint32_t>(failed->Errors()->Item(com::Variant(1))->Number()), c.detail);
+    EXPECT_EQ(failed->Errors()->Item(com::Variant(1))->Field(), c.field);
+    EXPECT_EQ(failed->Errors()->Item(com::Variant(1))->Description(), c.message);
+    ASSERT_EQ(payments->Errors()->Count(), 1);
+    EXPECT_EQ(static_cast<std::uint32_t>(payments->Errors()->Item(com::Variant(1))->Number()), 0x800403FAu);
+    EXPECT_EQ(payments->Errors()->Item(com::Variant(1))->Field(), "2");
+  }
+  // The error mode turns the refusal into the commit's error.
+  State().session.errorMode = true;
+  processor->replies = {Reply(refused(3120, "Object not found"))};
+  EXPECT_EQ(ErrorOf([&] { payments->Commit(); }), 0x800403FFu);
+
+  // A member failing its check is named by its position and nothing goes.
+  State().session.errorMode = false;
+  auto unnamed = payments->Add();
+  processor->sent.clear();
+  EXPECT_EQ(payments->Commit(unnamed), 1);
+  EXPECT_TRUE(processor->sent.empty());
+  EXPECT_EQ(payments->Errors()->Item(com::Variant(1))->Field(), "4");
+
+  // The collection's check names a failing member by its position, whatever its key; an empty
+  // collection passes.
+  payments->Clear();
+  payments->Add("Ann", "", {}, "", "", "", Money(10), true);
+  payments->Add();
+  EXPECT_FALSE(payments->Validate());
+  ASSERT_EQ(payments->Errors()->Count(), 1);
+  EXPECT_EQ(static_cast<std::uint32_t>(payments->Errors()->Item(com::Variant(1))->Number()), 0x800403F3u);
+  EXPECT_EQ(payments->Errors()->Item(com::Variant(1))->Field(), "2");
+  EXPECT_TRUE(ReceivePayments().Validate());
+
+  // Only Clean members: nothing sent, each key its position; the error mode raises the status a
+  // refused query left in the builder, with the collection as the source.
+  processor->replies = {Rs("ReceivePaymentQueryRs", "<ReceivePaymentRet><TxnID>P7</TxnID></ReceivePaymentRet>"
+                                                    "<ReceivePaymentRet><TxnID>P8</TxnID></ReceivePaymentRet>")};
+  payments->Clear();  // the master's load keeps the payments not yet sent
+  ASSERT_EQ(payments->GetAll(false), 2);
+  processor->sent.clear();
+  EXPECT_EQ(payments->Commit(), 0);
+  EXPECT_TRUE(processor->sent.empty());
+  EXPECT_EQ(payments->Item(com::Variant(2))->CollectionKey(), "2");
+  processor->replies = {Reply("<ReceivePaymentQueryRs requestID=\"1\" statusCode=\"500\" statusSeverity=\"Error\" "
+                              "statusMessage=\"The query failed\"/>")};
+  payments->GetMultiple({"P9"});
+  EXPECT_EQ(payments->Errors()->Count(), 1);
+  State().session.errorMode = true;
+  processor->sent.clear();
+  try {
+    payments->Commit();
+    ADD_FAILURE() << "the recorded status was not raised";
+  } catch (const com::ComError& e) {
+    EXPECT_EQ(e.number(), 500);
+    EXPECT_EQ(e.source(), "ReceivePayment");
+    EXPECT_EQ(e.description(), "The query failed");
+  }
+  EXPECT_TRUE(processor->sent.empty());
 }
 
 // A bill payment asked for by its TxnID: a refused check pass stays in the errors, the card

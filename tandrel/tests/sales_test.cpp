@@ -439,6 +439,18 @@ TEST_F(SalesTest, TaxTotalsBalanceAndTermsFollowTheLinesAndTheCustomer) {
   }
 }
 
+// A saved estimate read with a taxable code is taxed when its lines change, though nothing wrote
+// a code to it: the code it holds decides, not only one its writer found.
+TEST_F(SalesTest, ASavedTaxableEstimateKeepsItsTaxWhenItsLinesChange) {
+  auto estimate = Saved<Estimate>(
+      "Estimate", "<ItemSalesTaxRef><FullName>State</FullName></ItemSalesTaxRef><SalesTaxTotal>0.00</SalesTaxTotal>"
+                  "<CustomerSalesTaxCodeRef><FullName>Tax</FullName></CustomerSalesTaxCodeRef>"
+                  "<EstimateLineRet><TxnLineID>L1</TxnLineID></EstimateLineRet>");
+  estimate->ItemLines()->Add("Hours", 4);  // 100.00, taxable
+  EXPECT_EQ(estimate->AmountOf<F::SalesTaxTotal>(), Money(8.25));
+  EXPECT_EQ(estimate->AmountOf<F::Total>(), Money(108.25));
+}
+
 // The rule purchases follow too: a due date never falls before the transaction date.
 TEST_F(SalesTest, TheTermsGiveADueDateNeverBeforeTheTransaction) {
   struct Case {
@@ -768,6 +780,36 @@ TEST_F(SalesTest, ValidateDropsUnusedEndLinesAndChecksByKind) {
   EXPECT_EQ(saved->Errors()->Count(), 0);
 }
 
+// The account check of a changed invoice or credit memo: none for an empty account, the type
+// for an account that is not receivable, and the library's own code for a name the package
+// does not know. The other editions' tax code is refused on this one before the state moves.
+TEST_F(SalesTest, ValidateChecksTheReceivablesAccountAndTheOtherEditionsCodeIsRefusedUnmarked) {
+  struct Case {
+    const char* kind;
+    const char* account;
+    std::uint32_t error;  // 0: no account entry
+  };
+  for (const Case& c : {Case{"Invoice", "", 0}, Case{"Invoice", "Dues", 0x800407E4u}, Case{"Invoice", "Nowhere", 0x800403F6u},
+                        Case{"CreditMemo", "Dues", 0x800407E4u}, Case{"CreditMemo", "Nowhere", 0x800403F6u}}) {
+    SCOPED_TRACE(std::string(c.kind) + " " + c.account);
+    const std::string ref = *c.account ? "<ARAccountRef><FullName>" + std::string(c.account) + "</FullName></ARAccountRef>" : "";
+    com::ComPtr<SalesTxn> txn(std::string(c.kind) == "Invoice" ? com::ComPtr<SalesTxn>(Saved<Invoice>("Invoice", ref))
+                                                               : com::ComPtr<SalesTxn>(Saved<CreditMemo>("CreditMemo", ref)));
+    txn->SetObjectState(qoObjectStateDirty);
+    processor->replies = {NoMatch("AccountQueryRs")};
+    txn->Validate();
+    const bool first = txn->Errors()->Count() > 0 && txn->Errors()->Item(com::Variant(1))->Field() == "ARAccount";
+    ASSERT_EQ(first, c.error != 0);
+    if (first) {
+      EXPECT_EQ(static_cast<std::uint32_t>(txn->Errors()->Item(com::Variant(1))->Number()), c.error);
+    }
+  }
+  auto saved = Saved<Invoice>("Invoice");
+  EXPECT_EQ(ErrorOf([&] { saved->SetCDNCustomerTaxCode("GST"); }), 0x80040408u);
+  EXPECT_EQ(saved->ObjectState(), qoObjectStateClean);
+  EXPECT_EQ(saved->RefName<F::CDNCustomerTaxCode>(), "");
+}
+
 // On another edition an invoice's account and customer must share a currency, saved or not;
 // the two field collections take their owners on every read.
 TEST_F(SalesTest, TheCurrencyCheckAndTheOwnersOfTheFields) {
@@ -981,6 +1023,33 @@ TEST_F(SalesTest, TheNumberIsTheDefaultMemberAndTheEnumeratorAnswersByName) {
   int seen = 0;
   com::ForEach(com::Variant(list), [&](const com::Variant&) { ++seen; });
   EXPECT_EQ(seen, 0);
+}
+
+// The store by position: the last member, one past it, the members moving up after a removal,
+// and a clear that keeps the error list, the master flag and the members callers still hold.
+TEST_F(SalesTest, TheStoreAnswersByPositionAndAClearKeepsTheListsOwnState) {
+  com::ComPtr<com::IDispatch> list(invoices);
+  std::vector<com::ComPtr<com::IDispatch>> added;
+  for (const char* number : {"A-1", "A-2", "A-3"})
+    added.push_back(com::Call(list, "Add", std::string("Ann"), std::string(number)).ToDispatch());
+  EXPECT_EQ(com::Get(com::CallId(list, com::DISPID_VALUE, com::Variant(3)), "RefNumber").ToDisplayString(), "A-3");
+  EXPECT_EQ(com::Get(com::CallId(list, com::DISPID_VALUE, com::Variant(2)), "RefNumber").ToDisplayString(), "A-2");
+  EXPECT_NE(ErrorOf([&] { com::Call(list, "Item", com::Variant(4)); }), 0u);
+  EXPECT_FALSE(com::Get(list, "ItemExists", com::Variant(4)).ToBool());
+  com::Call(list, "Remove", com::Variant(1));
+  EXPECT_EQ(com::Get(list, "Count").ToInt32(), 2);
+  EXPECT_EQ(com::Get(com::Call(list, "Item", com::Variant(1)), "RefNumber").ToDisplayString(), "A-2");
+  EXPECT_NE(ErrorOf([&] { com::Call(list, "Remove", com::Variant(3)); }), 0u);
+  EXPECT_EQ(com::Get(list, "Count").ToInt32(), 2);
+
+  const auto errors = invoices->Errors();
+  com::Call(list, "Clear");
+  EXPECT_EQ(com::Get(list, "Count").ToInt32(), 0);
+  EXPECT_FALSE(com::Get(list, "ItemExists", com::Variant(1)).ToBool());
+  EXPECT_EQ(invoices->Errors().get(), errors.get());
+  EXPECT_EQ(com::Get(added[2], "RefNumber").ToDisplayString(), "A-3");
+  EXPECT_TRUE(invoices->IsMaster());
+  EXPECT_TRUE(com::Call(list, "Add", std::string("Ann")).IsObject());
 }
 
 // The frame's edges: left-out arguments, zero dates and macros, negative maxima, the name

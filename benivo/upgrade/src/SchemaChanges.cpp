@@ -125,15 +125,12 @@ std::set<std::string> TakenValues(const DuplicateNames& names) {
 }
 
 void FixDuplicates(const DuplicateNames& names, const Variant& value, std::set<std::string>& taken) {
-  // The row kept is one whose flag is set, on both back ends: a file database stores True as
-  // -1, a server as 1.
-  const std::string flag = std::string("F1.") + names.flag;
-  const std::string order = modCommon::IsSqlServerDocument() ? "ORDER BY " + flag + " DESC, F1." + names.key
-                                                             : "ORDER BY " + flag + ", F1." + names.key;
+  // The first row by the stored flag, then the key, keeps the value: a file database stores True
+  // as -1, a server as 1, so a row whose flag is set comes first on a file and last on a server.
   Variant rs = com::Call(Document(), "Execute",
                          std::string("SELECT ") + names.column + ", " + names.key + ", " + names.flag + " FROM " +
-                             names.table + " AS F1 WHERE F1." + names.column + " = " + VToSQL(value, icSTRING) + " " +
-                             order);
+                             names.table + " AS F1 WHERE F1." + names.column + " = " + VToSQL(value, icSTRING) +
+                             " ORDER BY F1." + names.flag + ", F1." + names.key + " ");
   std::vector<std::int32_t> later;
   bool first = true;
   for (; !com::Get(rs, "EOF").ToBool(); com::Call(rs, "MoveNext")) {
@@ -211,18 +208,29 @@ const std::vector<ForeignKeyTable>& ForeignKeyTables() {
   return tables;
 }
 
+std::string SchemaFilePath() {
+  return ValueText(com::Get(modQuorvane::GetApplication(), "AppDir")) + "/Data/data-schema-sql.xml";
+}
+
 // The `install` element of the schema file below the program folder (`schema` holds the file
-// loaded); a file that cannot be read or holds none fails with what it was to give (`what`).
-com::ComPtr<xml::Node> SchemaFileInstall(xml::Document& schema, const std::string& what) {
-  const std::string file = ValueText(com::Get(modQuorvane::GetApplication(), "AppDir")) + "/Data/data-schema-sql.xml";
+// loaded); null when the file cannot be read or holds none.
+com::ComPtr<xml::Node> FindSchemaFileInstall(xml::Document& schema) {
   schema.SetProperty("SelectionLanguage", Variant("XPath"));
   schema.put_async(false);
-  com::ComPtr<xml::Node> install;
-  if (schema.Load(file))
-    if (auto root = schema.documentElement()) install = root->SelectSingleNode("schema/install");
-  if (!install) com::Raise(1717, "Upgrade", "The schema file " + file + " holds no " + what + " to install.");
+  if (!schema.Load(SchemaFilePath())) return nullptr;
+  auto root = schema.documentElement();
+  return root ? root->SelectSingleNode("schema/install") : nullptr;
+}
+
+// As above; a file without one fails with what it was to give (`what`).
+com::ComPtr<xml::Node> SchemaFileInstall(xml::Document& schema, const std::string& what) {
+  auto install = FindSchemaFileInstall(schema);
+  if (!install) com::Raise(1717, "Upgrade", "The schema file " + SchemaFilePath() + " holds no " + what + " to install.");
   return install;
 }
+
+// A node the schema file does not hold, used as if it were there.
+[[noreturn]] void RaiseMissingNode() { com::Raise(91, "Upgrade", "Object variable or With block variable not set"); }
 
 }  // namespace
 
@@ -328,12 +336,15 @@ void InstallSqlProcedure(const std::string& procedureId, const std::string& mark
   const std::string key = procedureId + "-" + marker;
   if (!marker.empty() && !SettingIsDue(com::Get(document, "Setting", key))) return;
 
+  // A file without the install node fails before anything is dropped; one without the
+  // procedure's node after the procedure of that name was dropped.
   auto schema = com::MakeObject<xml::Document>();
-  const auto install = SchemaFileInstall(*schema, "procedures");
+  const auto install = FindSchemaFileInstall(*schema);
+  if (!install) RaiseMissingNode();
   auto node = install->SelectSingleNode("procedures/procedure[@id=" + XPathLiteral(procedureId) + "]");
   DoEvents();
   TryExecute("DROP PROCEDURE [dbo]." + Bracket(procedureId));
-  if (!node) com::Raise(1717, "Upgrade", "The schema file holds no procedure " + procedureId + ".");
+  if (!node) RaiseMissingNode();
   Execute(node->text());
   DoEvents();
   if (!marker.empty()) com::Put(document, "Setting", key, Variant::FromDate(com::Now()));

@@ -145,6 +145,9 @@ class qcTxnList : public com::Object {
   // Whether a commit whose message could not be sent raises that failure, whatever the error
   // mode, rather than refusing each of its requests.
   virtual bool CommitTransportRaises() const { return false; }
+  // Whether, in the error mode, a commit that sends nothing still raises the status its builder
+  // recorded from the collection's last reply.
+  virtual bool CommitRaisesRecordedStatus() const { return false; }
   // Whether a commit of one member that fails its check records it under "0" rather than under
   // its position.
   virtual bool MemberFailureNamedZero() const { return false; }

@@ -213,10 +213,13 @@ void SalesTxn::SetCDNCustomerTaxCode(const std::string& name) {
 
 // ---- the arithmetic ----
 
+// The header's tax item as it stands now, also when the tax was last computed before a reading
+// brought another one: a line's item is checked against the item the header holds.
 qcItemTax* SalesTxn::ResolvedTaxItem() { return dynamic_cast<qcItemTax*>(Resolve(RefPtr(F::SalesTaxItem)).get()); }
 
 // Taxable when the transaction's own code is: a code read from the package counts as much
-// as one written. Without a code, what the tax code writer last found stands.
+// as one written, so a saved taxable transaction keeps its tax when its lines change. Without
+// a code, what the tax code writer last found stands.
 bool SalesTxn::HeaderTaxable() {
   auto* code = dynamic_cast<SalesTaxCode*>(Resolve(RefPtr(F::SalesTaxCode)).get());
   return code ? code->IsTaxable() : writtenTaxable_;

@@ -84,7 +84,8 @@ struct DuplicateNames {
 };
 // The values held by more than one row (the database's comparison decides; Null is none).
 std::vector<com::Variant> GetDuplicateValues(const DuplicateNames& names);
-// Of each value held more than once, the first row by flag (set first), then key, keeps it; the
+// Of each value held more than once, the first row by the stored flag (True is -1 on a file, 1 on
+// a server), then key, keeps it; the
 // others become "<first `keep` characters> DUPLICATE-<n>", n counting from 1 past every name a
 // row already holds.
 void RenameDuplicates(const DuplicateNames& names);

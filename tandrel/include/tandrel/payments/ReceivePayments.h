@@ -27,7 +27,8 @@ inline constexpr TxnTraits kReceivePaymentTraits{.kind = "ReceivePayment",
                                                  .positionsAsKeys = true,
                                                  .entityFilter = "EntityFilter",
                                                  .masterCheckFirst = true,
-                                                 .keepsPendingOnLoad = true};
+                                                 .keepsPendingOnLoad = true,
+                                                 .validationNamesPositions = true};
 
 class ReceivePayment : public qcTxnObject {
  public:
@@ -95,6 +96,9 @@ class ReceivePayments : public TxnCollection<ReceivePayment> {
  public:
   // The single-name queries answer 0; `Count` tells how many they read.
   bool SingleNameQueriesAnswerZero() const override { return true; }
+  // With the error mode on, a commit that sends nothing raises the status the collection's
+  // last reply left in its builder.
+  bool CommitRaisesRecordedStatus() const override { return true; }
   ReceivePayments() : TxnCollection<ReceivePayment>(kReceivePaymentTraits) {}
 
   // When set, the queries ask for fifteen fixed reply fields only (from qbXML 4.0), leaving the
@@ -123,6 +127,9 @@ class ReceivePayments : public TxnCollection<ReceivePayment> {
   // `GetByTxnID`: a reply that holds no payment raises 0x80040407 (the package's "no match"
   // arrives as success); a refusal is recorded and gives null, as does the database path.
   bool TxnIdLookupNeedsARecord() const override { return true; }
+  // The payment `GetByTxnID` reads is held under its key (its TxnID), unlike what the other
+  // queries read.
+  bool KeysTxnIdLookups() const override { return true; }
 
  private:
   bool excludeCCRetFields_ = false;
