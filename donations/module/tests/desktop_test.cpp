@@ -743,12 +743,7 @@ TEST_F(DonationsDesktop, AFundDeletedOnItsPageIsNamedByNoEventAtOnce) {
   const auto drop = WaitForColour(shell, kDelete, 5s, 8, kBelowBars);
   Keep(shell, "donations-fund-delete-chosen.png");
   ASSERT_TRUE(drop) << "choosing the row does not enable Delete";
-  Click(shell, {drop->x, drop->y + 6});
-  const auto ask = WaitForNamedWindow("Delete Fund", 10s);
-  ASSERT_TRUE(ask) << "no question before the delete\n" << road.Stderr();
-  std::this_thread::sleep_for(500ms);
-  Keep(ask->window, "donations-fund-delete-ask.png");
-  Click(ask->window, {ask->width / 4, ask->height - 16});  // Yes, the first of its two buttons
+  ASSERT_NO_FATAL_FAILURE(PressAndAnswerYes(*drop, "Delete Fund", "donations-fund-delete-ask.png"));
   std::this_thread::sleep_for(2s);
   Keep(shell, "donations-fund-delete-done.png");
 
@@ -756,6 +751,7 @@ TEST_F(DonationsDesktop, AFundDeletedOnItsPageIsNamedByNoEventAtOnce) {
   EXPECT_EQ(Query(db, "SELECT FKFundId FROM events_event_info WHERE Name = 'Spring Gala'"), "0") << road.Stderr();
   EXPECT_EQ(Query(db, "SELECT FKFundId FROM events_event_activities WHERE Name = 'Dinner'"), "0");
   EXPECT_EQ(Query(db, "SELECT FKFundId FROM events_event_info WHERE Name = 'Autumn Fair'"), other);
+  EXPECT_EQ(road.Stderr().find("Event delivery stopped: Key=attribute-delete"), std::string::npos) << road.Stderr();
 }
 
 }  // namespace
