@@ -44,6 +44,30 @@ function nameProblem(name, kind, nameOf, except) {
 function confirmDelete(what, title) {
   return app().Shell.MsgPrompt('Delete ' + what + '?', 36, title) === 6;
 }
+// Deletes a code of the donor database (a fund, a campaign) and tells the other modules it has
+// gone, in one transaction: `remove` deletes it and answers whether it did. Only after a delete
+// that succeeded do the modules hear "attribute-delete", with the code's table and id, and reset
+// their own records that name it (the events module its events, activities and tasks); a refused
+// or failed delete tells no one and keeps nothing. Inside a transaction already open the
+// document begins none, and the one who opened it ends it. Answers whether the code was deleted.
+function deleteCode(table, id, remove) {
+  var doc = app().Document, began = !!doc.BeginTrans();
+  try {
+    if (!remove()) {
+      if (began) doc.RollbackTrans();
+      return false;
+    }
+    var data = app().Modules.Benivo.Donors.GetNewDonorDeleteEventData();
+    data.EntityId = Number(id);
+    data.EntityType = table;
+    app().Modules.Loader.FireEvent('attribute-delete', data);
+    if (began) doc.CommitTrans();
+    return true;
+  } catch (e) {
+    try { if (began) doc.RollbackTrans(); } catch (ignored) { if (ignored && ignored.name === 'QuorvaneStop') throw ignored; }
+    throw e;
+  }
+}
 // The page of a list of the attribute manager's records (payment types, honorariums): Add and
 // Edit open the record's dialog (`dialog`, handed the record as `property`), which changes the
 // record it is handed; a name another record has is refused before anything is stored. `o` names

@@ -19,7 +19,9 @@
 // on the pledge, and finds each in the donor's gifts and the donation list (donations-road-*.png).
 // A wizard's finish stores what it took: no second Save on an edit page. A sixth adds an account
 // and a fund on the settings lists through their dialogs, each missing or taken name refused with
-// its message, and gives to the new fund (donations-funds-*.png).
+// its message, and gives to the new fund (donations-funds-*.png). A seventh deletes a fund that
+// an event and its activity name, on the funds page: at once, without a new sign-in, they name
+// no fund (donations-fund-delete-*.png).
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -692,5 +694,65 @@ TEST_F(DonationsDesktop, AUserAddsAnAccountAndAFundAndGivesToTheFund) {
   EXPECT_EQ(Query(db, "SELECT FKFund || ':' || CAST(Amount * 100 AS INTEGER) FROM donor_gifts_payments_transactions WHERE Active <> 0"),
             fund + ":7500");
 }
+// A fund that an event and one of its activities name, deleted on the funds page (its row chosen,
+// Delete, Yes): the fund is gone and, at once and without signing in again, the event and the
+// activity name no fund (0), while another event keeps the fund it names (donations-fund-delete-*.png).
+TEST_F(DonationsDesktop, AFundDeletedOnItsPageIsNamedByNoEventAtOnce) {
+  const std::string spring = "(SELECT id FROM donor_funds WHERE [value] = 'Spring Fund')";
+  // Order 0: the first row of the funds page.
+  StartRoad(kDonationsButton,
+            {"INSERT INTO donor_funds ([value], description, FKClass, [order], [default], visible) VALUES "
+             "('Spring Fund', '', 0, 0, 0, -1)",
+             "INSERT INTO events_event_info (Name, FKFundId) VALUES ('Spring Gala', " + spring + ")",
+             "INSERT INTO events_event_info (Name, FKFundId) VALUES ('Autumn Fair', "
+             "(SELECT MIN(id) FROM donor_funds WHERE [value] <> 'Spring Fund'))",
+             "INSERT INTO events_event_activities (FKEventId, Name, FKFundId) VALUES "
+             "((SELECT Id FROM events_event_info WHERE Name = 'Spring Gala'), 'Dinner', " + spring + ")"},
+            "150", std::string(BENIVO_ARTEFACTS) + "/donations-start-without-buttons.png");
+  HostProcess& road = *program;
+  const std::string fund = Query(db, "SELECT id FROM donor_funds WHERE [value] = 'Spring Fund'");
+  ASSERT_FALSE(fund.empty());
+  const std::string other = Query(db, "SELECT FKFundId FROM events_event_info WHERE Name = 'Autumn Fair'");
+  ASSERT_NE(other, "");
+  ASSERT_EQ(Query(db, "SELECT COUNT(*) FROM events_event_info WHERE FKFundId = " + fund), "1");
+
+  // "Financial and accounting settings…" (the overview's fifth link), then "Funds…" (its first).
+  Click(shell, *button);
+  ASSERT_TRUE(WaitForLoads(road, "donation-overview.htm", 1, 15s)) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  auto settings = NthLink(shell, 5, kBelowBars);
+  ASSERT_TRUE(settings) << road.Stderr();
+  Click(shell, {settings->x, settings->y - 3});
+  ASSERT_TRUE(WaitForLoads(road, "manage-accounting.htm", 1, 15s)) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  auto funds = NthLink(shell, 1, kBelowBars);
+  ASSERT_TRUE(funds);
+  Click(shell, {funds->x, funds->y - 3});
+  ASSERT_TRUE(WaitForLoads(road, "manage-data-field-fund.htm", 1, 15s)) << road.Stderr();
+  std::this_thread::sleep_for(1500ms);
+  Keep(shell, "donations-fund-delete-list.png");
+
+  // The first row, just under the rule below the list's headings, chosen; Delete is then enabled.
+  GdkPixbuf* shot = Capture(shell);
+  ASSERT_TRUE(shot);
+  const auto headings = FindColour(shot, 0xc0c8d8, 200, kBelowBars);
+  g_object_unref(shot);
+  ASSERT_TRUE(headings) << "the funds page shows no list";
+  Click(shell, {headings->x, headings->y + 12});
+  std::this_thread::sleep_for(700ms);
+  const auto drop = WaitForColour(shell, kDelete, 5s, 8, kBelowBars);
+  Keep(shell, "donations-fund-delete-chosen.png");
+  ASSERT_TRUE(drop) << "choosing the row does not enable Delete";
+  ASSERT_NO_FATAL_FAILURE(PressAndAnswerYes(*drop, "Delete Fund", "donations-fund-delete-ask.png"));
+  std::this_thread::sleep_for(2s);
+  Keep(shell, "donations-fund-delete-done.png");
+
+  EXPECT_EQ(Query(db, "SELECT COUNT(*) FROM donor_funds WHERE id = " + fund), "0") << road.Stderr();
+  EXPECT_EQ(Query(db, "SELECT FKFundId FROM events_event_info WHERE Name = 'Spring Gala'"), "0") << road.Stderr();
+  EXPECT_EQ(Query(db, "SELECT FKFundId FROM events_event_activities WHERE Name = 'Dinner'"), "0");
+  EXPECT_EQ(Query(db, "SELECT FKFundId FROM events_event_info WHERE Name = 'Autumn Fair'"), other);
+  EXPECT_EQ(road.Stderr().find("Event delivery stopped: Key=attribute-delete"), std::string::npos) << road.Stderr();
+}
+
 }  // namespace
 }  // namespace donations::module::testdesktop

@@ -1,7 +1,8 @@
 // The donation list's scripts, headless: the days the user types read in the short-date form
 // and as year-month-day, an impossible day told from a text in the wrong form, days shown in
 // the user's own form; and the list's rows of gifts, payments received on a pledge and pledge
-// payments still expected.
+// payments still expected; the settings lists' deletes of a fund or a campaign, told to the
+// other modules.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -284,6 +285,59 @@ TEST_F(DonationPagesTest, ResettingReceiptNumbersTakesARangeOfDaysTypedInTheUser
     SCOPED_TRACE(std::string(c.from) + " to " + c.to);
     Js("__refuse = '" + std::string(*c.refusal ? lock : "") + "'");
     EXPECT_EQ(Js("run('" + std::string(c.from) + "', '" + c.to + "', " + (c.again ? "true" : "false") + ")"), c.seen);
+  }
+}
+
+// Deleting a fund or a campaign on its settings page: after a delete that succeeded the other
+// modules hear "attribute-delete" with the code's table and id, inside the transaction of the
+// delete; a delete the user does not confirm, the store refuses or the table raises against tells
+// no one, and what was begun is rolled back. Inside a transaction already open the page begins
+// none and ends none.
+TEST_F(DonationPagesTest, ADeletedFundOrCampaignIsAnnouncedToTheOtherModulesOnlyOnceItIsDeleted) {
+  const char* kHost = R"JS(
+    var __log = [], __answer = 6, __began = true, __stored = true, __refuse = '';
+    window.external.Shell = { MsgPrompt: function (q, buttons, title) { __log.push('ask ' + title); return __answer; } };
+    window.external.Document = {
+      BeginTrans: function () { __log.push('begin'); return __began; },
+      CommitTrans: function () { __log.push('commit'); }, RollbackTrans: function () { __log.push('rollback'); } };
+    window.external.Modules = {
+      Benivo: { Donors: { GetNewDonorDeleteEventData: function () { return { EntityId: 0, EntityType: '' }; } } },
+      Loader: { FireEvent: function (key, data) { __log.push(key + ' ' + data.EntityType + ' ' + data.EntityId); return true; } },
+      donation: { Accounting: { UpdateFunds: function (list) { __log.push('store without ' + list.removed); return __stored; } } } };
+    window.external.CreateObject = function () { return { Delete: function (id) {
+      if (__refuse) throw new Error(__refuse); __log.push('delete ' + id); } }; };
+    init = function () { __log.push('init'); };
+    showError = function (e) { __log.push('error ' + e.message); };
+    funds_ = { removed: 0, 'call:Remove': function (position) { this.removed = position; } };
+    listItems_ = [{ id: 7, Name: 'General', name: 'General' }, { id: 12, Name: 'Building', name: 'Building' }];
+    chosenRow_ = 1;
+  )JS";
+  const std::string refused = "The campaign is used by gifts or recurring profiles and cannot be removed; hide it instead.";
+  const struct {
+    const char* page;
+    std::string host;  // how the host answers (the user, the document, the store)
+    std::string log;   // what the page did, in order
+  } cases[] = {
+      {"manage-data-field-fund.htm", "",
+       "ask Delete Fund|begin|store without 2|init|attribute-delete donor_funds 12|commit"},
+      {"manage-data-field-fund.htm", "__answer = 7", "ask Delete Fund"},
+      {"manage-data-field-fund.htm", "__stored = false", "ask Delete Fund|begin|store without 2|init|rollback|init"},
+      {"manage-data-field-fund.htm", "__began = false", "ask Delete Fund|begin|store without 2|init|attribute-delete donor_funds 12"},
+      {"manage-data-field-campaign.htm", "",
+       "ask Delete Campaign|begin|delete 12|attribute-delete donor_campaigns 12|commit|init"},
+      {"manage-data-field-campaign.htm", "__answer = 7", "ask Delete Campaign"},
+      {"manage-data-field-campaign.htm", "__refuse = '" + refused + "'", "ask Delete Campaign|begin|rollback|error " + refused},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.page) + " " + c.host);
+    auto list = com::MakeObject<script::ScriptControl>();
+    list->SetLanguage("JavaScript");
+    list->AddCode(kHarness);
+    list->AddCode(ScriptsOf(c.page));
+    list->AddCode(kHost);
+    list->AddCode(c.host);
+    list->ExecuteStatement("deleteChosen()");
+    EXPECT_EQ(list->Eval("__log.join('|')").ToDisplayString(), c.log);
   }
 }
 

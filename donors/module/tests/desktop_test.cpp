@@ -381,12 +381,7 @@ TEST_F(DonorsDesktop, AUserAddsADonorWithContactInformationFindsEditsAndDeletesI
   // Delete: one question, then the donor is marked deleted and leaves the list.
   auto drop = WaitForColour(shell, kDelete, 10s, 8, kBelowBars);
   ASSERT_TRUE(drop);
-  Click(shell, {drop->x, drop->y + 6});
-  const auto ask = WaitForNamedWindow("Delete this Donor", 10s);
-  ASSERT_TRUE(ask) << "no question before the delete\n" << road.Stderr();
-  std::this_thread::sleep_for(500ms);
-  Keep(ask->window, "donors-add-delete.png");
-  Click(ask->window, {ask->width / 4, ask->height - 16});  // Yes, the first of its two buttons
+  ASSERT_NO_FATAL_FAILURE(PressAndAnswerYes(*drop, "Delete this Donor", "donors-add-delete.png"));
   const bool listed = WaitForLoads(road, "donor-view.htm", 3, 15s);
   std::this_thread::sleep_for(1500ms);
   Keep(shell, "donors-add-deleted.png");

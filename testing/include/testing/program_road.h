@@ -135,6 +135,17 @@ class ProgramRoad : public quorvane::testing::ProgramTest {
     return w;
   }
 
+  // The shell's button whose face is at `face` pressed, and the question `title` it asks kept as
+  // the picture `picture` and answered Yes, the first of its two buttons.
+  void PressAndAnswerYes(Point face, const std::string& title, const std::string& picture) {
+    Click(shell, {face.x, face.y + 6});
+    const auto ask = WaitForNamedWindow(title, 10s);
+    ASSERT_TRUE(ask) << "no question before the delete\n" << program->Stderr();
+    std::this_thread::sleep_for(500ms);
+    Keep(ask->window, picture);
+    Click(ask->window, {ask->width / 4, ask->height - 16});
+  }
+
   // Where a link is pressed: just above its underline (the run of its colour), into its text.
   static Point OnLink(Point underline, int across = 4) { return {underline.x + across, underline.y - 3}; }
 
