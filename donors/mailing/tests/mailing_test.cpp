@@ -1352,6 +1352,43 @@ class DefaultsDouble : public com::Object {
   }
 };
 
+// The host's object factory as the mail object reaches it: the ProgIDs asked for, a fresh
+// object each time, or the factory's failure when the component is not installed.
+class ObjectFactoryHost : public com::Object {
+ public:
+  std::vector<std::string> asked;
+  bool installed = true;
+  Variant CreateObject(const std::string& progId) {
+    asked.push_back(progId);
+    if (!installed) com::Raise(429, "CreateObject", "ActiveX component can't create object");
+    return Variant(com::MakeObject<ObjectFactoryHost>());
+  }
+  const com::DispatchTable& Table() const override {
+    static const auto t =
+        com::DispatchTable::Build<ObjectFactoryHost>("App").Method("CreateObject", &ObjectFactoryHost::CreateObject).Done();
+    return t;
+  }
+};
+
+TEST_F(MailingTest, EachMailObjectIsANewOneFromTheHostsFactoryAndItsFailureReachesTheCaller) {
+  auto host = com::MakeObject<ObjectFactoryHost>();
+  benivo::modQuorvane::SetApplication(com::ComPtr<com::IDispatch>(host.get()));
+  const Variant first = com::Call(Variant(mailing), "GetSmtpMailingObject");
+  const Variant second = com::Call(Variant(mailing), "GetSmtpMailingObject");
+  host->installed = false;
+  std::int32_t failure = 0;
+  try {
+    com::Call(Variant(mailing), "GetSmtpMailingObject");
+  } catch (const com::ComError& e) {
+    failure = e.number();
+  }
+  benivo::modQuorvane::SetApplication(app);
+  ASSERT_TRUE(first.IsObject() && second.IsObject());
+  EXPECT_NE(first.RawDispatch(), second.RawDispatch());
+  EXPECT_EQ(host->asked, (std::vector<std::string>{"MailBee.SMTP", "MailBee.SMTP", "MailBee.SMTP"}));
+  EXPECT_EQ(failure, 429);
+}
+
 TEST_F(MailingTest, TheBarcodeUtilitiesMakeTheDigitsAndTheBars) {
   Variant utils = com::Get(Variant(mailing), "Utils");
   EXPECT_EQ(utils.RawDispatch(), com::Get(Variant(mailing), "Utils").RawDispatch());  // one object, kept
