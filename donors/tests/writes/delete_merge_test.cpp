@@ -359,15 +359,45 @@ TEST_F(DeleteMergeTest, AMergeIsRefusedUpFrontAndAFaultAtAnyStepRollsItBack) {
   };
   EXPECT_FALSE(merge(from->Id(), from->Id()));
   EXPECT_EQ(text.ToString(), "A donor cannot be merged with itself.  Choose two different donors.");
-  for (const char* missing : {"donors/merge", "donors/edit", "donors/delete"}) {
-    SCOPED_TRACE(missing);
+  // Only the merge right is asked up front (even when messages are suppressed, and before any
+  // lock); without the edit or delete right the survivor's save or the delete refuses inside the
+  // transaction, with its own message, and the whole merge is rolled back.
+  struct RightCase {
+    const char* missing;
+    const char* message;
+    const char* title;
+  } rights[] = {
+      {"donors/merge",
+       "Based on your current security settings, you are not authorized to merge donors.  Contact your database "
+       "administrator",
+       "Not Authorized To Merge Donors"},
+      {"donors/edit",
+       "Based on your current security settings, you are not authorized to update a donor.  Contact your database "
+       "administrator",
+       "Not Authorized To Update Donor"},
+      {"donors/delete",
+       "Based on your current security settings, you are not authorized to delete a donor.  Contact your database "
+       "administrator",
+       "Not Authorized To Delete Donor"},
+  };
+  for (const RightCase& c : rights) {
+    SCOPED_TRACE(c.missing);
     app->security->allowAll = false;
     app->security->allowed = {"donors/merge", "donors/edit", "donors/delete"};
-    app->security->allowed.erase(missing);
+    app->security->allowed.erase(c.missing);
+    app->shell->boxes.clear();
+    text = com::Variant();
     EXPECT_FALSE(merge(from->Id(), to->Id()));
     EXPECT_EQ(Dump(), before);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM INTERNAL_locks").ToInt32(), 0);
+    ASSERT_FALSE(app->shell->boxes.empty());
+    EXPECT_EQ(app->shell->boxes.front(), std::string(c.title) + ": " + c.message);
   }
   app->security->allowAll = true;
+  // A donor that does not exist has no name for its lock text: the error reaches the caller.
+  EXPECT_THROW(merge(from->Id(), to->Id() + 1000), com::ComError);
+  EXPECT_EQ(Dump(), before);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM INTERNAL_locks").ToInt32(), 0);
   const char* steps[] = {"CopyDonorContactInformation", "Execute:UPDATE actions_assignments",
                          "AddToNotifyList", "Execute:UPDATE donor_gifts SET DonorId", "Execute:UPDATE donor_grants",
                          "ChangeDonorRenewalDate", "Execute:UPDATE donor_recurring_donation_profiles",
