@@ -63,7 +63,20 @@ void Tell(bool suppress, com::Variant& suppressed, const std::string& text, cons
     MsgBox(text, title);
 }
 
+bool UsedInAddinsChecked(Donor& from, bool suppress, com::Variant& suppressed);
+
+// The add-in check reports its own failure; when the report returns, the merge goes on as if
+// the donor were not used, and when it raises, the merge ends with that error.
 bool UsedInAddins(Donor& from, bool suppress, com::Variant& suppressed) {
+  try {
+    return UsedInAddinsChecked(from, suppress, suppressed);
+  } catch (const com::ComError& e) {
+    host::ReportManageError("DonorUsedInAddins", e);
+    return false;
+  }
+}
+
+bool UsedInAddinsChecked(Donor& from, bool suppress, com::Variant& suppressed) {
   auto flag = [](const char* key) {
     com::Variant v = com::Call(host::Document(), "Setting", key);
     if (v.IsNull() || v.IsEmpty() || v.ToDisplayString().empty()) return false;
