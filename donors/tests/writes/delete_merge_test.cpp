@@ -416,6 +416,77 @@ TEST_F(DeleteMergeTest, AMergeIsRefusedUpFrontAndAFaultAtAnyStepRollsItBack) {
   EXPECT_EQ(text.ToString(), "Deleted donors cannot be merged.  Make sure both donors are not deleted.");
 }
 
+// Registrations both donors hold are asked about (or told in the suppressed text); a No keeps
+// the registration text and changes nothing.
+TEST_F(DeleteMergeTest, SharedRegistrationsAreAskedAboutAndANoChangesNothing) {
+  struct Case {
+    bool team, event;
+    const char* tail;
+  } cases[] = {
+      {true, false, " fundraising teams."},
+      {false, true, " fundraising events."},
+      {true, true, " fundraising events and the same fundraising teams."},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tail);
+    const std::string first = "Reg" + std::to_string(n++);
+    auto from = SavedDonor(first, "From");
+    auto to = SavedDonor(first, "To");
+    for (auto id : {from->Id(), to->Id()}) {
+      if (c.team) Sql("INSERT INTO varedidadid_teams_members (FKTeamId, FKDonorId) VALUES (4, " + N(id) + ")");
+      if (c.event) Sql("INSERT INTO varedidadid_events_participants (FKEventId, FKDonorId) VALUES (5, " + N(id) + ")");
+    }
+    const std::string shared = first + " From and " + first + " To both registered for at least one of the same" + c.tail;
+    const std::string before = Dump();
+    app->shell->prompts.clear();
+    app->shell->promptAnswer = 7;
+    com::Variant text;
+    EXPECT_FALSE(manage->MergeDonors(com::Variant(from->Id()), com::Variant(to->Id()), com::Variant(false), text).ToBool());
+    EXPECT_EQ(text.ToString(), shared);
+    ASSERT_EQ(app->shell->prompts.size(), 1u);
+    EXPECT_EQ(app->shell->prompts[0],
+              "Donor Merge (36): " + shared + "\r\n\r\nDo you want to continue and delete any duplicate registrations?");
+    EXPECT_EQ(Dump(), before);
+    // Suppressed, the merge goes on; a later refusal replaces the registration text.
+    app->shell->promptAnswer = 6;
+    Sql("UPDATE donor_donors SET deleted = -1 WHERE id = " + N(to->Id()));
+    EXPECT_FALSE(manage->MergeDonors(com::Variant(from->Id()), com::Variant(to->Id()), com::Variant(true), text).ToBool());
+    EXPECT_EQ(text.ToString(), "Deleted donors cannot be merged.  Make sure both donors are not deleted.");
+    EXPECT_EQ(app->shell->prompts.size(), 1u);
+  }
+}
+
+// A merged-away donor linked to the e-mail service stays, marked deleted; one without the link
+// is removed. The history names both donors as they are after the survivor's save.
+TEST_F(DeleteMergeTest, TheMergedAwayDonorIsKeptOnlyWhenTheEmailServiceKnowsIt) {
+  struct Case {
+    const char* serviceId;
+    int rowsLeft;
+    const char* history;
+  } cases[] = {
+      {"", 0, "Permanently deleted donor "},
+      {"ES-1", 1, "Deleted donor "},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.history);
+    const std::string first = "Em" + std::to_string(n++);
+    auto from = SavedDonor(first, "From");
+    auto to = SavedDonor(first, "To");
+    Sql("UPDATE donor_donors SET emailserviceid = '" + std::string(c.serviceId) + "' WHERE id = " + N(from->Id()));
+    const std::string description =
+        c.history + ("\"" + first + " From\" after merging with \"" + first + " To\"");
+    com::Variant text;
+    ASSERT_TRUE(manage->MergeDonors(com::Variant(from->Id()), com::Variant(to->Id()), com::Variant(true), text).ToBool())
+        << LastError();
+    EXPECT_EQ(Count("donor_donors WHERE id = " + N(from->Id())), c.rowsLeft);
+    if (c.rowsLeft) EXPECT_TRUE(IsDeleted(from->Id()));
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM history WHERE [Group] = 8 AND Description = '" + description + "'").ToInt32(), 1)
+        << description;
+  }
+}
+
 // Another program (a child process with a document of its own on the same file) holds the
 // surviving donor's lock: the merge is refused with its message, changes nothing and leaves
 // that program's row; once that program has gone, the merge goes through and its own lock rows
