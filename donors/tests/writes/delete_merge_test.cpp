@@ -20,6 +20,10 @@ class DeleteMergeTest : public WriteFixture {
     OpenJetDatabase();
   }
   std::string N(std::int32_t v) { return std::to_string(v); }
+  // Two saved donors, "<first> From" and "<first> To".
+  std::pair<com::ComPtr<Donor>, com::ComPtr<Donor>> TwoDonors(const std::string& first) {
+    return {SavedDonor(first, "From"), SavedDonor(first, "To")};
+  }
   bool IsDeleted(std::int32_t id) {
     return Scalar("SELECT deleted FROM donor_donors WHERE id = " + N(id)).ToBool();
   }
@@ -431,8 +435,7 @@ TEST_F(DeleteMergeTest, SharedRegistrationsAreAskedAboutAndANoChangesNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tail);
     const std::string first = "Reg" + std::to_string(n++);
-    auto from = SavedDonor(first, "From");
-    auto to = SavedDonor(first, "To");
+    const auto [from, to] = TwoDonors(first);
     for (auto id : {from->Id(), to->Id()}) {
       if (c.team) Sql("INSERT INTO varedidadid_teams_members (FKTeamId, FKDonorId) VALUES (4, " + N(id) + ")");
       if (c.event) Sql("INSERT INTO varedidadid_events_participants (FKEventId, FKDonorId) VALUES (5, " + N(id) + ")");
@@ -472,8 +475,7 @@ TEST_F(DeleteMergeTest, TheMergedAwayDonorIsKeptOnlyWhenTheEmailServiceKnowsIt) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.history);
     const std::string first = "Em" + std::to_string(n++);
-    auto from = SavedDonor(first, "From");
-    auto to = SavedDonor(first, "To");
+    const auto [from, to] = TwoDonors(first);
     Sql("UPDATE donor_donors SET emailserviceid = '" + std::string(c.serviceId) + "' WHERE id = " + N(from->Id()));
     const std::string description =
         c.history + ("\"" + first + " From\" after merging with \"" + first + " To\"");
