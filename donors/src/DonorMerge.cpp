@@ -1,5 +1,5 @@
-// Merging one donor into another (MergeDonors): the checks before (rights to merge, edit and
-// delete; two different donors, neither deleted; both record locks; use by the events and
+// Merging one donor into another (MergeDonors): the checks before (the right to merge; two
+// different donors, neither deleted; both record locks; use by the events and
 // volunteers add-ins; registrations both hold with the fundraising service), then one document
 // transaction that fills the survivor's unset fields, copies the contact items, moves or copies
 // everything else the merged-away donor owns, saves the survivor, records the merge and deletes
@@ -63,7 +63,20 @@ void Tell(bool suppress, com::Variant& suppressed, const std::string& text, cons
     MsgBox(text, title);
 }
 
+bool UsedInAddinsChecked(Donor& from, bool suppress, com::Variant& suppressed);
+
+// The add-in check reports its own failure; when the report returns, the merge goes on as if
+// the donor were not used, and when it raises, the merge ends with that error.
 bool UsedInAddins(Donor& from, bool suppress, com::Variant& suppressed) {
+  try {
+    return UsedInAddinsChecked(from, suppress, suppressed);
+  } catch (const com::ComError& e) {
+    host::ReportManageError("DonorUsedInAddins", e);
+    return false;
+  }
+}
+
+bool UsedInAddinsChecked(Donor& from, bool suppress, com::Variant& suppressed) {
   auto flag = [](const char* key) {
     com::Variant v = com::Call(host::Document(), "Setting", key);
     if (v.IsNull() || v.IsEmpty() || v.ToDisplayString().empty()) return false;
@@ -340,16 +353,13 @@ void DonorManage::MergeDonorAttributes(Donor& from, Donor& to) {
 com::Variant DonorManage::MergeDonors(const com::Variant& fromId, const com::Variant& toId,
                                       const com::Variant& suppressArg, com::Variant& suppressed) {
   const bool suppress = suppressArg.IsMissing() ? false : suppressArg.ToBool();
-  // The merge edits the survivor and deletes the other donor: it needs all three rights, or it
-  // could move gifts and then find it may not save or delete.
-  for (const auto& [right, what] : {std::pair{"donors/merge", "merge donors"}, {"donors/edit", "update a donor"},
-                                    {"donors/delete", "delete a donor"}}) {
-    if (!Allowed(right)) {
-      MsgBox(std::string("Based on your current security settings, you are not authorized to ") + what +
-                 ".  Contact your database administrator",
-             "Not Authorized To Merge Donors");
-      return com::Variant(false);
-    }
+  // Only the merge right is asked here: a user who may not edit or delete donors is refused by
+  // the survivor's save or the delete inside the transaction, which then rolls everything back.
+  if (!Allowed("donors/merge")) {
+    MsgBox("Based on your current security settings, you are not authorized to merge donors.  Contact your database "
+           "administrator",
+           "Not Authorized To Merge Donors");
+    return com::Variant(false);
   }
   com::ComPtr<Donor> from, to;
   try {
@@ -361,15 +371,13 @@ com::Variant DonorManage::MergeDonors(const com::Variant& fromId, const com::Var
     com::Variant manage = DonorService("DonorManage");
     from = com::ComPtr<Donor>(AsDonor(com::Call(manage, "GetDonor", fromId.ToInt32())));
     to = com::ComPtr<Donor>(AsDonor(com::Call(manage, "GetDonor", toId.ToInt32())));
-    if (!from || !to) {
-      Tell(suppress, suppressed, "One of the two donors no longer exists and cannot be merged.",
-           "Donors Cannot Be Merged");
-      return com::Variant(false);
-    }
   } catch (const com::ComError& e) {
     host::ReportManageError("MergeDonors", e);
     return com::Variant(false);
   }
+  // A donor that does not exist has no name for its lock text: that error reaches the caller
+  // unchanged, as every error of the locking does, and nothing is locked or written.
+  if (!from || !to) com::Raise(91, "DonorManage", "Object variable or With block variable not set");
   // Both donors are locked before any check or question; an error while locking reaches the
   // caller unchanged, and a refused lock has been told by the lock itself.
   com::Variant fromText(Display(*from) + " is currently being edited by <<LOCKUSER>> and cannot be merged.");

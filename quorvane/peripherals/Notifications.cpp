@@ -93,10 +93,10 @@ Notifications::Notifications() { Load(); }
 
 const com::DispatchTable& Notifications::Table() const {
   static const auto table = com::DispatchTable::Build<Notifications>("QuorvaneNotifications")
-      .Get("Item", &Notifications::Item, com::DISPID_VALUE)
       .Get("Count", &Notifications::Count, 1)
       .Method("Add", &Notifications::Add, 2)
       .Method("Dismiss", &Notifications::Dismiss, 3)
+      .Get("Item", &Notifications::Item, com::DISPID_VALUE)
       .NewEnum(&Notifications::NewEnum)
       .Method("NewNotification", &Notifications::NewNotification, 4)
       .Method("DismissAll", &Notifications::DismissAll, 5)

@@ -42,7 +42,10 @@ std::int32_t AddApplicationReference() {
   HostState& host = Host();
   if (host.applicationReferences.load() == 1 && IsEmbeddingCommandLine() && host.modules &&
       !host.modules->IsInitialized()) {
-    // The first outside client of a host started by COM: the modules start now.
+    // The first outside client of a host started by COM: the modules start now. Initialize
+    // runs to its end before it returns, so there is nothing to wait for afterwards; pumping
+    // messages until the registry says it is initialized would spin for ever after a module
+    // failed to start.
     host.modules->Initialize();
   }
   std::int32_t count = ++host.applicationReferences;
@@ -54,6 +57,8 @@ std::int32_t ReleaseApplicationReference() {
   HostState& host = Host();
   std::int32_t count = --host.applicationReferences;
   TraceWrite(TRACE_LIFETIME, "Application refcount decrementing to %d", count);
+  // A host that is not (or no longer) initialized has no shell or provider to stop, and one
+  // that is already stopping must not stop twice.
   if (count != 0 || host.releasing || !host.initialized) return count;
   host.releasing = true;
   DestroyShell();

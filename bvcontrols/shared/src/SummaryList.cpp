@@ -199,12 +199,13 @@ void SummaryList::HandleViewMenuCommand(Variant& viewCommand) {
     groupId_ = id - 10000;
     viewMode_ = viewModeGroup;
     SetPreference("userdata", "summary-list-view-" + summaryKey_ + "-groupid", Variant(groupId_));
+    // From here on a failing step is skipped: a group that cannot be read leaves the caption
+    // as it was.
     try {
       const Variant group = com::Call(com::Get(com::Get(com::Get(app_, "Modules"), "donor"), "GroupManage"), "GetGroup",
                                       groupId_);
       displayName_ = com::Get(group, "Name").ToDisplayString() + " Group";
     } catch (const com::ComError&) {
-      displayName_ = "<UNKNOWN GROUP>";
     }
   } else if (id >= 1000) {
     auto views = definition_->SelectNodes("/summary/view");

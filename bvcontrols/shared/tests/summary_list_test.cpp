@@ -465,6 +465,13 @@ TEST_F(SummaryMenuTest, ChoosingAViewOrAGroupSwitchesAndRemembers) {
   EXPECT_EQ(app->document->queries.back(), "SELECT m FROM g WHERE id = 12");
   EXPECT_EQ(app->document->preferences["userdata|summary-list-view-donor-summary-groupid"].ToInt32(), 12);
   EXPECT_EQ(Menu(*list).back(), "[Donor Group: Volunteers/10003 *Board/10012]");
+  // A group that cannot be read is still chosen and stored; the caption stays as it was.
+  Variant gone(10044);
+  list->HandleViewMenuCommand(gone);
+  EXPECT_EQ(list->DisplayName(), "Board Group");
+  EXPECT_EQ(app->document->preferences["userdata|summary-list-view-donor-summary-groupid"].ToInt32(), 44);
+  EXPECT_EQ(Menu(*list).back(), "[Donor Group: Volunteers/10003 Board/10012]");
+  list->HandleViewMenuCommand(board);
   // An id that names no view only beeps.
   Variant nothing(1099);
   list->HandleViewMenuCommand(nothing);

@@ -324,6 +324,27 @@ TEST_F(ChangesTest, ADonorUsedByTheEventsOrVolunteersAddInsIsNotMergedAway) {
   EXPECT_EQ(text.ToString(),
             "Xan Again cannot be merged into another donor since it is used in Benivo Events and Benivo Volunteers.");
   EXPECT_EQ(Count("donor_donors WHERE id = " + std::to_string(again->Id())), 1);
+
+  // A check that fails reports under its own name; a report that returns lets the merge go on,
+  // one that raises ends it with nothing written.
+  Sql("DROP TABLE events_list_eventcoordinators");
+  text = com::Variant();
+  app->shell->pageHandlesStop = false;
+  const std::string before = Dump();
+  EXPECT_THROW(manage->MergeDonors(com::Variant(again->Id()), com::Variant(to->Id()), com::Variant(true), text),
+               com::ComError);
+  EXPECT_EQ(Dump(), before);
+  ASSERT_GE(app->shell->errors.size(), 2u);
+  const auto& errors = app->shell->errors;
+  EXPECT_EQ(errors[errors.size() - 2].message.rfind("DonorManage:DonorUsedInAddins:", 0), 0u) << errors[errors.size() - 2].message;
+  EXPECT_EQ(errors[errors.size() - 2].code, 1717);
+  EXPECT_EQ(errors.back().message.rfind("DonorManage:MergeDonors:", 0), 0u) << errors.back().message;
+  app->shell->pageHandlesStop = true;
+  app->shell->errors.clear();
+  EXPECT_TRUE(manage->MergeDonors(com::Variant(again->Id()), com::Variant(to->Id()), com::Variant(true), text).ToBool());
+  ASSERT_FALSE(app->shell->errors.empty());  // the data store's own report comes first
+  EXPECT_EQ(app->shell->errors.back().message.rfind("DonorManage:DonorUsedInAddins:", 0), 0u);
+  EXPECT_EQ(text.ToString(), "Xan Again was successfully merged with Xan Kept");
 }
 
 }  // namespace

@@ -20,6 +20,10 @@ class DeleteMergeTest : public WriteFixture {
     OpenJetDatabase();
   }
   std::string N(std::int32_t v) { return std::to_string(v); }
+  // Two saved donors, "<first> From" and "<first> To".
+  std::pair<com::ComPtr<Donor>, com::ComPtr<Donor>> TwoDonors(const std::string& first) {
+    return {SavedDonor(first, "From"), SavedDonor(first, "To")};
+  }
   bool IsDeleted(std::int32_t id) {
     return Scalar("SELECT deleted FROM donor_donors WHERE id = " + N(id)).ToBool();
   }
@@ -359,15 +363,45 @@ TEST_F(DeleteMergeTest, AMergeIsRefusedUpFrontAndAFaultAtAnyStepRollsItBack) {
   };
   EXPECT_FALSE(merge(from->Id(), from->Id()));
   EXPECT_EQ(text.ToString(), "A donor cannot be merged with itself.  Choose two different donors.");
-  for (const char* missing : {"donors/merge", "donors/edit", "donors/delete"}) {
-    SCOPED_TRACE(missing);
+  // Only the merge right is asked up front (even when messages are suppressed, and before any
+  // lock); without the edit or delete right the survivor's save or the delete refuses inside the
+  // transaction, with its own message, and the whole merge is rolled back.
+  struct RightCase {
+    const char* missing;
+    const char* message;
+    const char* title;
+  } rights[] = {
+      {"donors/merge",
+       "Based on your current security settings, you are not authorized to merge donors.  Contact your database "
+       "administrator",
+       "Not Authorized To Merge Donors"},
+      {"donors/edit",
+       "Based on your current security settings, you are not authorized to update a donor.  Contact your database "
+       "administrator",
+       "Not Authorized To Update Donor"},
+      {"donors/delete",
+       "Based on your current security settings, you are not authorized to delete a donor.  Contact your database "
+       "administrator",
+       "Not Authorized To Delete Donor"},
+  };
+  for (const RightCase& c : rights) {
+    SCOPED_TRACE(c.missing);
     app->security->allowAll = false;
     app->security->allowed = {"donors/merge", "donors/edit", "donors/delete"};
-    app->security->allowed.erase(missing);
+    app->security->allowed.erase(c.missing);
+    app->shell->boxes.clear();
+    text = com::Variant();
     EXPECT_FALSE(merge(from->Id(), to->Id()));
     EXPECT_EQ(Dump(), before);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM INTERNAL_locks").ToInt32(), 0);
+    ASSERT_FALSE(app->shell->boxes.empty());
+    EXPECT_EQ(app->shell->boxes.front(), std::string(c.title) + ": " + c.message);
   }
   app->security->allowAll = true;
+  // A donor that does not exist has no name for its lock text: the error reaches the caller.
+  EXPECT_THROW(merge(from->Id(), to->Id() + 1000), com::ComError);
+  EXPECT_EQ(Dump(), before);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM INTERNAL_locks").ToInt32(), 0);
   const char* steps[] = {"CopyDonorContactInformation", "Execute:UPDATE actions_assignments",
                          "AddToNotifyList", "Execute:UPDATE donor_gifts SET DonorId", "Execute:UPDATE donor_grants",
                          "ChangeDonorRenewalDate", "Execute:UPDATE donor_recurring_donation_profiles",
@@ -384,6 +418,75 @@ TEST_F(DeleteMergeTest, AMergeIsRefusedUpFrontAndAFaultAtAnyStepRollsItBack) {
   Sql("UPDATE donor_donors SET deleted = -1 WHERE id = " + N(to->Id()));
   EXPECT_FALSE(merge(from->Id(), to->Id()));
   EXPECT_EQ(text.ToString(), "Deleted donors cannot be merged.  Make sure both donors are not deleted.");
+}
+
+// Registrations both donors hold are asked about (or told in the suppressed text); a No keeps
+// the registration text and changes nothing.
+TEST_F(DeleteMergeTest, SharedRegistrationsAreAskedAboutAndANoChangesNothing) {
+  struct Case {
+    bool team, event;
+    const char* tail;
+  } cases[] = {
+      {true, false, " fundraising teams."},
+      {false, true, " fundraising events."},
+      {true, true, " fundraising events and the same fundraising teams."},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tail);
+    const std::string first = "Reg" + std::to_string(n++);
+    const auto [from, to] = TwoDonors(first);
+    for (auto id : {from->Id(), to->Id()}) {
+      if (c.team) Sql("INSERT INTO varedidadid_teams_members (FKTeamId, FKDonorId) VALUES (4, " + N(id) + ")");
+      if (c.event) Sql("INSERT INTO varedidadid_events_participants (FKEventId, FKDonorId) VALUES (5, " + N(id) + ")");
+    }
+    const std::string shared = first + " From and " + first + " To both registered for at least one of the same" + c.tail;
+    const std::string before = Dump();
+    app->shell->prompts.clear();
+    app->shell->promptAnswer = 7;
+    com::Variant text;
+    EXPECT_FALSE(manage->MergeDonors(com::Variant(from->Id()), com::Variant(to->Id()), com::Variant(false), text).ToBool());
+    EXPECT_EQ(text.ToString(), shared);
+    ASSERT_EQ(app->shell->prompts.size(), 1u);
+    EXPECT_EQ(app->shell->prompts[0],
+              "Donor Merge (36): " + shared + "\r\n\r\nDo you want to continue and delete any duplicate registrations?");
+    EXPECT_EQ(Dump(), before);
+    // Suppressed, the merge goes on; a later refusal replaces the registration text.
+    app->shell->promptAnswer = 6;
+    Sql("UPDATE donor_donors SET deleted = -1 WHERE id = " + N(to->Id()));
+    EXPECT_FALSE(manage->MergeDonors(com::Variant(from->Id()), com::Variant(to->Id()), com::Variant(true), text).ToBool());
+    EXPECT_EQ(text.ToString(), "Deleted donors cannot be merged.  Make sure both donors are not deleted.");
+    EXPECT_EQ(app->shell->prompts.size(), 1u);
+  }
+}
+
+// A merged-away donor linked to the e-mail service stays, marked deleted; one without the link
+// is removed. The history names both donors as they are after the survivor's save.
+TEST_F(DeleteMergeTest, TheMergedAwayDonorIsKeptOnlyWhenTheEmailServiceKnowsIt) {
+  struct Case {
+    const char* serviceId;
+    int rowsLeft;
+    const char* history;
+  } cases[] = {
+      {"", 0, "Permanently deleted donor "},
+      {"ES-1", 1, "Deleted donor "},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.history);
+    const std::string first = "Em" + std::to_string(n++);
+    const auto [from, to] = TwoDonors(first);
+    Sql("UPDATE donor_donors SET emailserviceid = '" + std::string(c.serviceId) + "' WHERE id = " + N(from->Id()));
+    const std::string description =
+        c.history + ("\"" + first + " From\" after merging with \"" + first + " To\"");
+    com::Variant text;
+    ASSERT_TRUE(manage->MergeDonors(com::Variant(from->Id()), com::Variant(to->Id()), com::Variant(true), text).ToBool())
+        << LastError();
+    EXPECT_EQ(Count("donor_donors WHERE id = " + N(from->Id())), c.rowsLeft);
+    if (c.rowsLeft) EXPECT_TRUE(IsDeleted(from->Id()));
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM history WHERE [Group] = 8 AND Description = '" + description + "'").ToInt32(), 1)
+        << description;
+  }
 }
 
 // Another program (a child process with a document of its own on the same file) holds the
