@@ -209,6 +209,35 @@ TEST_F(SavedTest, TheCollectionIsKeyedByIdAndItsChangesAreWrittenDeletesFirst) {
   EXPECT_TRUE(errors.empty());
 }
 
+// The record, the collection, the criteria and the manager show their members in their
+// interfaces' order, under these names.
+TEST_F(SavedTest, TheClassesShowTheirMembersInTheirInterfacesOrder) {
+  auto names = [](const com::DispatchTable& table) {
+    std::vector<std::string> out;
+    for (const auto& m : table.members())
+      if (out.empty() || out.back() != m.name) out.push_back(m.name);
+    return out;
+  };
+  using Names = std::vector<std::string>;
+  const struct {
+    const com::DispatchTable& table;
+    Names members;
+  } cases[] = {
+      {com::MakeObject<cSavedReport>()->Table(),
+       {"Id", "UserId", "ReportKey", "Name", "Description", "SharedFlag", "ReportEngine"}},
+      {com::MakeObject<cSavedReports>()->Table(),
+       {"Add", "Item", "ItemByKey", "SortedItems", "Count", "Remove", "RemoveByKey", "RemoveAll", "NewEnum",
+        "DeletedItems", "Items", "Move", "MoveByKey", "Sort"}},
+      {com::MakeObject<cSavedReportsCriteria>()->Table(),
+       {"ReportId", "UserId", "SharedFlag", "ReportKey", "CustomWhere", "CustomOrderBy", "MaxRows"}},
+      {services->GetReportManage()->Table(),
+       {"GetNewSavedReport", "GetSavedReport", "GetSavedReports", "GetSavedReportsBySearch", "GetNewSavedReportsCriteria",
+        "UpdateSavedReports", "UpdateSavedReport", "DeleteSavedReport", "GetReportBaseName", "IsSavedReport",
+        "GetSavedReportId"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(names(c.table), c.members);
+}
+
 TEST_F(SavedTest, KeysAreTakenApartAsTheyStand) {
   auto manage = services->GetReportManage();
   struct Case {
