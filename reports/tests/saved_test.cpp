@@ -212,12 +212,6 @@ TEST_F(SavedTest, TheCollectionIsKeyedByIdAndItsChangesAreWrittenDeletesFirst) {
 // The record, the collection, the criteria and the manager show their members in their
 // interfaces' order, under these names.
 TEST_F(SavedTest, TheClassesShowTheirMembersInTheirInterfacesOrder) {
-  auto names = [](const com::DispatchTable& table) {
-    std::vector<std::string> out;
-    for (const auto& m : table.members())
-      if (out.empty() || out.back() != m.name) out.push_back(m.name);
-    return out;
-  };
   using Names = std::vector<std::string>;
   const struct {
     const com::DispatchTable& table;
@@ -235,7 +229,7 @@ TEST_F(SavedTest, TheClassesShowTheirMembersInTheirInterfacesOrder) {
         "UpdateSavedReports", "UpdateSavedReport", "DeleteSavedReport", "GetReportBaseName", "IsSavedReport",
         "GetSavedReportId"}},
   };
-  for (const auto& c : cases) EXPECT_EQ(names(c.table), c.members);
+  for (const auto& c : cases) EXPECT_EQ(MemberNames(c.table), c.members);
 }
 
 TEST_F(SavedTest, KeysAreTakenApartAsTheyStand) {
