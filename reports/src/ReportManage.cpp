@@ -66,7 +66,8 @@ const com::DispatchTable& cSavedReports::Table() const {
   using L = cSavedReports;
   static const auto table = [] {
     auto b = com::DispatchTable::Build<L>("cSavedReports");
-    benivo::KeyedListMembers<L>(b)
+    // The enumerator is known as NewEnum, as on the other lists of the program.
+    benivo::KeyedListMembers<L>(b, "NewEnum")
         .Get("DeletedItems", &L::DeletedItems)
         .Get("Items", &L::Items)
         .Method("Move", &L::Move)

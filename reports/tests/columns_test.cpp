@@ -195,16 +195,10 @@ TEST_F(ColumnsTest, AFailingCustomFieldServiceIsReportedThroughEachStep) {
 
 // The members of a column and of the column list stand in their interfaces' order.
 TEST(ColumnMembers, StandInTheInterfacesOrder) {
-  auto names = [](const com::DispatchTable& table) {
-    std::vector<std::string> out;
-    for (const auto& m : table.members())
-      if (out.empty() || out.back() != m.name) out.push_back(m.name);
-    return out;
-  };
-  EXPECT_EQ(names(com::MakeObject<Column>()->Table()),
+  EXPECT_EQ(MemberNames(com::MakeObject<Column>()->Table()),
             (std::vector<std::string>{"Caption", "Field", "Width", "Visible", "Control", "Source", "DataType", "SortOrder",
                                       "Key", "Total", "TotalAlignment", "Operation", "ModuleId", "IsAllowed"}));
-  const auto list = names(com::MakeObject<Columns>()->Table());
+  const auto list = MemberNames(com::MakeObject<Columns>()->Table());
   EXPECT_EQ(std::vector<std::string>(list.begin(), list.begin() + 5),
             (std::vector<std::string>{"Add", "Item", "Count", "Remove", "RemoveAll"}));
   EXPECT_NE(std::find(list.begin(), list.end(), "NewEnum"), list.end());

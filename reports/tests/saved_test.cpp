@@ -209,6 +209,29 @@ TEST_F(SavedTest, TheCollectionIsKeyedByIdAndItsChangesAreWrittenDeletesFirst) {
   EXPECT_TRUE(errors.empty());
 }
 
+// The record, the collection, the criteria and the manager show their members in their
+// interfaces' order, under these names.
+TEST_F(SavedTest, TheClassesShowTheirMembersInTheirInterfacesOrder) {
+  using Names = std::vector<std::string>;
+  const struct {
+    const com::DispatchTable& table;
+    Names members;
+  } cases[] = {
+      {com::MakeObject<cSavedReport>()->Table(),
+       {"Id", "UserId", "ReportKey", "Name", "Description", "SharedFlag", "ReportEngine"}},
+      {com::MakeObject<cSavedReports>()->Table(),
+       {"Add", "Item", "ItemByKey", "SortedItems", "Count", "Remove", "RemoveByKey", "RemoveAll", "NewEnum",
+        "DeletedItems", "Items", "Move", "MoveByKey", "Sort"}},
+      {com::MakeObject<cSavedReportsCriteria>()->Table(),
+       {"ReportId", "UserId", "SharedFlag", "ReportKey", "CustomWhere", "CustomOrderBy", "MaxRows"}},
+      {services->GetReportManage()->Table(),
+       {"GetNewSavedReport", "GetSavedReport", "GetSavedReports", "GetSavedReportsBySearch", "GetNewSavedReportsCriteria",
+        "UpdateSavedReports", "UpdateSavedReport", "DeleteSavedReport", "GetReportBaseName", "IsSavedReport",
+        "GetSavedReportId"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MemberNames(c.table), c.members);
+}
+
 TEST_F(SavedTest, KeysAreTakenApartAsTheyStand) {
   auto manage = services->GetReportManage();
   struct Case {

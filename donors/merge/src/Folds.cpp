@@ -378,6 +378,10 @@ Variant GroupFold::Column(std::string_view column) const {
 // ---- honorarium ----
 
 std::string HonorariumRow(ado::RowReader& r, bool server) {
+  // The fields stand where a gift row has them (the letter's payment table reads both alike):
+  // the giver's name at the tenth field, where a gift row names the paying donor, the address at
+  // the twelfth and the addressees at the 24th and 25th. One place earlier, the name would
+  // show as the receipted amount and the formal addressee as the receipt date.
   std::vector<std::string> f(32);
   f[0] = ValueText(r.Value("PaymentId"));
   f[1] = ValueText(r.Value("actualDate"));

@@ -13,8 +13,8 @@ void RecordList::AddKeyed(const com::Variant& item, std::int32_t key) {
 }
 
 // The members in the order of the lists' interfaces: ToString before Move, MoveByKey and Sort,
-// and in cHours Items before DeletedItems. The count is spelled `count` (names are matched in
-// any case).
+// and in cHours Items before DeletedItems. The count is spelled `count` and the enumerator
+// `NewEnum` (names are matched in any case).
 const com::DispatchTable& RecordList::Members(unsigned members, const std::string& className, bool itemsFirst) {
   using C = events::kit::KeyedCollection;
   namespace kit = events::kit;
@@ -28,7 +28,7 @@ const com::DispatchTable& RecordList::Members(unsigned members, const std::strin
       .Method("Remove", &C::Remove)
       .Method("RemoveByKey", &C::RemoveByKey)
       .Method("RemoveAll", &C::RemoveAll)
-      .NewEnum(&C::NewEnum);
+      .Get("NewEnum", &C::NewEnum, com::DISPID_NEWENUM);
   if (itemsFirst && (members & kit::kItemsMember)) b.Get("Items", &C::Items);
   b.Get("DeletedItems", &C::DeletedItems);
   if (!itemsFirst && (members & kit::kItemsMember)) b.Get("Items", &C::Items);

@@ -313,6 +313,7 @@ TEST_F(RecordsTest, TheCollectionsDiffer) {
     EXPECT_EQ(has(o, "ToString"), c.toString) << name;
     EXPECT_EQ(has(o, "Sort") && has(o, "Move") && has(o, "MoveByKey"), c.order) << name;
     EXPECT_EQ(has(o, "ActiveCount"), c.activeCount) << name;
+    EXPECT_EQ(com::DispIdOf(list.get(), "NewEnum"), com::DISPID_NEWENUM) << name;
     // The shared behaviour: new keys count down and are handed back, a freed one is taken
     // again, a removed item leaves the display order, RemoveAll moves everything at once.
     for (const char* text : {"b", "a", "c"}) {
