@@ -80,6 +80,18 @@ TEST_F(StreamsTest, Utf16TextIsFoundByItsByteOrderMark) {
   EXPECT_TRUE(com::Get(text, "AtEndOfStream").ToBool());
   text = com::Call(fs_, "OpenTextStream", At("u.txt"));
   EXPECT_EQ(com::Call(text, "ReadToEnd").ToString(), "Grüße\r\nzwei\nend");
+  // A CR or LF byte that is half of another character (U+010A, U+0D41) does not cut the line.
+  Write("halves.txt", "\xFF\xFE" + com::Utf8ToUtf16LeBytes("\u010A\u0D41\r\nnext"));
+  text = com::Call(fs_, "OpenTextStream", At("halves.txt"));
+  EXPECT_EQ(com::Call(text, "ReadLine").ToString(), "\u010A\u0D41");
+  EXPECT_EQ(com::Call(text, "ReadLine").ToString(), "next");
+  // Reading to the end does not mark the stream as UTF-16: a line read that does not start at
+  // the byte-order mark then takes the bytes as they are.
+  Write("ab.txt", "\xFF\xFE" + com::Utf8ToUtf16LeBytes("ab\r\n"));
+  text = com::Call(fs_, "OpenTextStream", At("ab.txt"));
+  EXPECT_EQ(com::Call(text, "ReadToEnd").ToString(), "ab\r\n");
+  com::Call(text, "SeekColumn", 3);
+  EXPECT_EQ(com::Call(text, "ReadLine").ToString(), std::string("a\0b\0", 4));
   Write("short.txt", "\xFF\xFE");
   EXPECT_EQ(com::Call(com::Call(fs_, "OpenTextStream", At("short.txt")), "ReadLine").ToString(), "\xFF\xFE");
 }
