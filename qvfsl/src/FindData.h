@@ -79,8 +79,9 @@ class Win32FileTime : public com::Object {
   std::uint64_t Value64() const { return value_; }
   com::Variant PreciseValue() const;
   com::Date Value() const;
-  std::uint32_t LowDateTime() const { return static_cast<std::uint32_t>(value_); }
-  std::uint32_t HighDateTime() const { return static_cast<std::uint32_t>(value_ >> 32); }
+  // The two words as Longs: a word of 2^31 or more reads negative.
+  std::int32_t LowDateTime() const { return static_cast<std::int32_t>(static_cast<std::uint32_t>(value_)); }
+  std::int32_t HighDateTime() const { return static_cast<std::int32_t>(static_cast<std::uint32_t>(value_ >> 32)); }
   com::ComPtr<com::IDispatch> ConvertToLocal() const;
   com::ComPtr<com::IDispatch> ConvertToUtc() const;
 

@@ -130,7 +130,6 @@ const com::DispatchTable& FtpFolderEnumerator::Table() const {
       .Get("ItemPath", &FtpFolderEnumerator::ItemPath)
       .Get("Path", &FtpFolderEnumerator::Path)
       .Get("Handle", &FtpFolderEnumerator::Handle)
-      .Get("Folder", &FtpFolderEnumerator::Folder)
       .Method("GetFolderItem", &FtpFolderEnumerator::GetFolderItem)
       .Get("IsOpen", &FtpFolderEnumerator::IsOpen)
       .Method("GetNextItem", &FtpFolderEnumerator::GetNextItem)
@@ -146,6 +145,8 @@ const com::DispatchTable& FtpFolderEnumerator::Table() const {
       .Get("PreciseLastWriteTime", &FtpFolderEnumerator::PreciseLastWriteTime)
       .Get("Size", &FtpFolderEnumerator::Size)
       .Method("CloneFolderItem", &FtpFolderEnumerator::CloneFolderItem)
+      // IFolderEnumerator's own member, after the class's.
+      .Get("Folder", &FtpFolderEnumerator::Folder)
       .Method("Callback", &FtpFolderEnumerator::Callback)
       .Done();
   return table;
@@ -197,7 +198,8 @@ void FtpFolderEnumerator::OpenEnumerator(com::ComPtr<FtpConnection> itemConnecti
 }
 
 bool FtpFolderEnumerator::GetNextItem() {
-  if (!IsOpen()) return false;
+  // A closed listing has no find handle to go on with.
+  if (!IsOpen()) RaiseApiError(6, kSource);
   if (++current_ < entries_.size()) return true;
   CloseEnumerator();
   return false;

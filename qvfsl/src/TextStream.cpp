@@ -140,8 +140,8 @@ bool TextStream::Fill() {
   return n > 0;
 }
 
-std::string TextStream::Decode(std::string bytes, bool atStart) const {
-  if (!unicode_) return bytes;
+std::string TextStream::Decode(std::string bytes, bool atStart, bool unicode) const {
+  if (!unicode) return bytes;
   if (atStart && bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
       static_cast<unsigned char>(bytes[1]) == 0xFE)
     bytes.erase(0, 2);
@@ -179,6 +179,8 @@ std::string TextStream::ReadLine() {
       }
       for (; scan + width <= buffer_.size(); scan += width) {
         const std::uint8_t c = buffer_[scan];
+        // In UTF-16 a line end is a whole CR or LF character: a byte 10 or 13 that is half of
+        // another character (U+010A, U+0D41, ...) is text, not a place to cut the line.
         if ((c != 10 && c != 13) || (width == 2 && buffer_[scan + 1] != 0)) continue;
         std::size_t endLength = width;
         if (c == 13) {
@@ -190,13 +192,13 @@ std::string TextStream::ReadLine() {
         }
         std::string bytes(reinterpret_cast<const char*>(buffer_.data() + bufferUsed_), scan - bufferUsed_);
         bufferUsed_ = scan + endLength;
-        return Decode(std::move(bytes), lineStart == 0);
+        return Decode(std::move(bytes), lineStart == 0, unicode_);
       }
       if (!Fill()) break;
     }
     std::string bytes(reinterpret_cast<const char*>(buffer_.data() + bufferUsed_), buffer_.size() - bufferUsed_);
     bufferUsed_ = buffer_.size();
-    return Decode(std::move(bytes), lineStart == 0);
+    return Decode(std::move(bytes), lineStart == 0, unicode_);
   });
 }
 
@@ -220,10 +222,11 @@ std::string TextStream::ReadToEnd() {
   if (remaining >= (1ull << 31)) com::RaiseOverflow(kSource);
   std::string bytes(static_cast<std::size_t>(remaining), '\0');
   bytes.resize(stream_->Read(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()));
-  if (at == 0 && bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
-      static_cast<unsigned char>(bytes[1]) == 0xFE)
-    unicode_ = true;
-  return Decode(std::move(bytes), at == 0);
+  // A file that starts with the byte-order mark is given as its text; only a line read marks the
+  // stream as UTF-16 for the reads that follow.
+  const bool marked = at == 0 && bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+                      static_cast<unsigned char>(bytes[1]) == 0xFE;
+  return Decode(std::move(bytes), at == 0, unicode_ || marked);
 }
 
 void TextStream::WriteLine(const std::string& value) {
@@ -247,8 +250,9 @@ void TextStream::WriteBlankLines(std::int32_t count) {
 
 void TextStream::Flush() {
   Rethrown([&] {
-    if (remote_) remote_->NotImplemented({}, {});  // a server's file has nothing to flush to
-    else stream_->Flush();
+    // A server's file has no file handle to flush: the system refuses the handle.
+    if (remote_) RaiseApiError(6, kSource);
+    stream_->Flush();
   });
 }
 

@@ -51,7 +51,7 @@ class TextStream : public com::Object {
   // Moves the stream to the reading position and drops the read-ahead.
   void Sync();
   bool Fill();
-  std::string Decode(std::string bytes, bool atStart) const;
+  std::string Decode(std::string bytes, bool atStart, bool unicode) const;
   // Raises for a member that reads or moves when the stream is a remote file's.
   void NeedsLocal() const;
   void Put(const std::string& bytes);

@@ -2,6 +2,8 @@
 // and the system errors the library raises.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "FindData.h"
 #include "MFileSystemLib.h"
 #include "fixture.h"
@@ -94,8 +96,13 @@ TEST_F(FindDataTest, NewHolderTakesTheWideCallSetting) {
 TEST_F(FindDataTest, FileTimeWords) {
   auto time = com::MakeObject<Win32FileTime>();
   time->SetPreciseValue(Dec((1ull << 32) + 5));
-  EXPECT_EQ(time->HighDateTime(), 1u);
-  EXPECT_EQ(time->LowDateTime(), 5u);
+  EXPECT_EQ(time->HighDateTime(), 1);
+  EXPECT_EQ(time->LowDateTime(), 5);
+  // The words are Longs: one of 2^31 or more reads negative.
+  const com::Variant late(com::ComPtr<com::IDispatch>(com::MakeObject<Win32FileTime>(0x80000000FFFFFFFFull)));
+  EXPECT_EQ(com::Get(late, "dwLowDateTime").vt(), com::VT_I4);
+  EXPECT_EQ(com::Get(late, "dwLowDateTime").ToInt32(), -1);
+  EXPECT_EQ(com::Get(late, "dwHighDateTime").ToInt32(), std::numeric_limits<std::int32_t>::min());
   time->SetPreciseValue(com::Variant(std::int32_t{42}));
   EXPECT_EQ(DecimalValue(time->PreciseValue()), 42u);
 }

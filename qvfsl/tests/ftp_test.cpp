@@ -339,6 +339,9 @@ TEST_F(FtpTest, ListingsFilterAndSkipDotEntries) {
     while (com::Call(listing, "GetNextItem").ToBool());
     EXPECT_FALSE(com::Get(listing, "IsOpen").ToBool());
     EXPECT_EQ(com::Get(listing, "Handle").ToInt32(), -1);
+    const com::ComError closed = Raised([&] { com::Call(listing, "GetNextItem"); });
+    EXPECT_EQ(closed.hr(), Win32(6));
+    EXPECT_EQ(closed.source(), "FtpFolderEnumerator");
     return out;
   };
   EXPECT_EQ(names(""), (std::set<std::string>{".hidden", "a.txt", "b.log", "sub", "with space.txt", "with+space.txt"}));
@@ -633,6 +636,10 @@ TEST_F(FtpTest, TextStreamsAppendOrReplace) {
   EXPECT_TRUE(com::Get(writing, "CanWrite").ToBool());
   EXPECT_FALSE(com::Get(writing, "CanRead").ToBool());
   com::Call(writing, "WriteLine", "only");
+  // A server's file has no file handle to flush.
+  const com::ComError flush = Raised([&] { com::Call(writing, "Flush"); });
+  EXPECT_EQ(flush.hr(), Win32(6));
+  EXPECT_EQ(flush.source(), "ITextStream");
   com::Call(writing, "CloseStream");
   EXPECT_EQ(Get("notes.txt"), "only\n");
   // The remote file is opened as the stream is: a refusal is the open's error, tried once.

@@ -201,6 +201,8 @@ TEST_F(ItemsTest, ListingsWithPatterns) {
   EXPECT_TRUE(com::Call(listing, "CloneFolderItem").IsNothing());
   EXPECT_FALSE(com::Call(listing, "GetNextItem").ToBool());
   EXPECT_EQ(com::Get(listing, "Name").ToString(), "a.txt");
+  // The search is over: a further step fails on its closed handle.
+  EXPECT_EQ(ErrorOf([&] { com::Call(listing, "GetNextItem"); }), Win32(6));
   try {
     com::Call(listing, "GetFolderItem");
     ADD_FAILURE();

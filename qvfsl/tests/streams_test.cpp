@@ -80,8 +80,59 @@ TEST_F(StreamsTest, Utf16TextIsFoundByItsByteOrderMark) {
   EXPECT_TRUE(com::Get(text, "AtEndOfStream").ToBool());
   text = com::Call(fs_, "OpenTextStream", At("u.txt"));
   EXPECT_EQ(com::Call(text, "ReadToEnd").ToString(), "Grüße\r\nzwei\nend");
+  // A CR or LF byte that is half of another character (U+010A, U+0D41) does not cut the line.
+  Write("halves.txt", "\xFF\xFE" + com::Utf8ToUtf16LeBytes("\u010A\u0D41\r\nnext"));
+  text = com::Call(fs_, "OpenTextStream", At("halves.txt"));
+  EXPECT_EQ(com::Call(text, "ReadLine").ToString(), "\u010A\u0D41");
+  EXPECT_EQ(com::Call(text, "ReadLine").ToString(), "next");
+  // Reading to the end does not mark the stream as UTF-16: a line read that does not start at
+  // the byte-order mark then takes the bytes as they are.
+  Write("ab.txt", "\xFF\xFE" + com::Utf8ToUtf16LeBytes("ab\r\n"));
+  text = com::Call(fs_, "OpenTextStream", At("ab.txt"));
+  EXPECT_EQ(com::Call(text, "ReadToEnd").ToString(), "ab\r\n");
+  com::Call(text, "SeekColumn", 3);
+  EXPECT_EQ(com::Call(text, "ReadLine").ToString(), std::string("a\0b\0", 4));
   Write("short.txt", "\xFF\xFE");
   EXPECT_EQ(com::Call(com::Call(fs_, "OpenTextStream", At("short.txt")), "ReadLine").ToString(), "\xFF\xFE");
+}
+
+// The line end a text stream writes is its own; reads of nothing and moves out of range leave
+// the position where it was.
+TEST_F(StreamsTest, LineEndsWrittenAndReadsThatMoveNothing) {
+  com::Variant text = com::Call(fs_, "OpenTextStream", At("n.txt"), ForWriting);
+  EXPECT_EQ(ErrorOf([&] { com::Put(text, "NewLine", ""); }), com::ComError::FromNumber(380).hr());
+  EXPECT_EQ(com::Get(text, "NewLine").ToString(), "\r\n");
+  com::Put(text, "NewLine", "\n");
+  com::Call(text, "WriteLine", "x");
+  com::Call(text, "WriteBlankLines", 3);
+  com::Call(text, "WriteBlankLines", 0);
+  com::Call(text, "CloseStream");
+  EXPECT_EQ(Read("n.txt"), "x\n\n\n\n");
+
+  Write("m.txt", "0123456789ab");
+  text = com::Call(fs_, "OpenTextStream", At("m.txt"));
+  EXPECT_EQ(com::Call(text, "ReadStream", 10).ToString(), "0123456789");
+  EXPECT_EQ(com::Get(text, "Column").ToInt32(), 10);
+  const std::function<void()> nothing[] = {
+      [&] { EXPECT_EQ(com::Call(text, "ReadStream").ToString(), ""); },
+      [&] { EXPECT_EQ(com::Call(text, "ReadStream", 0).ToString(), ""); },
+      [&] { EXPECT_EQ(com::Call(text, "ReadStream", -1).ToString(), ""); },
+      [&] { com::Call(text, "SeekColumn", 0); },
+      [&] { com::Call(text, "SeekColumn", 12); },
+      [&] { EXPECT_FALSE(com::Get(text, "AtEndOfLine").ToBool()); },
+  };
+  for (std::size_t i = 0; i < std::size(nothing); ++i) {
+    nothing[i]();
+    EXPECT_EQ(com::Get(text, "Column").ToInt32(), 10) << i;
+  }
+  com::Call(text, "SeekColumn", 11);
+  EXPECT_EQ(com::Get(text, "Column").ToInt32(), 10);
+  com::Call(text, "ReadToEnd");
+  // At the end of the stream no byte is read.
+  EXPECT_FALSE(com::Get(text, "AtEndOfLine").ToBool());
+  EXPECT_EQ(com::Get(text, "Column").ToInt32(), 12);
+  com::Call(text, "SeekColumn", 1);
+  EXPECT_EQ(com::Get(text, "Column").ToInt32(), 0);
 }
 
 // A failed line read names the text stream; a failed write passes the file stream's error on.
