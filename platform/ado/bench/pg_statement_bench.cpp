@@ -4,7 +4,9 @@
 // row, one transaction, a table made the same way with the same triggers), and single-row
 // INSERT, UPDATE and keyed SELECT through Connection.Execute against PQexec of the same
 // translated text. The inserts run in interleaved rounds (both orders) with both sessions' server
-// processes on one processor and report the median of the rounds' ratios; BV_BENCH_ROWS and
+// processes on one processor and report the median of the rounds' ratios; the goal is a median
+// `ratio` of 1.2 at most (counter goal_met; the label says when it is missed). `ratio_guarded`
+// compares with the same loop under a savepoint per row released after it. BV_BENCH_ROWS and
 // BV_BENCH_ROUNDS change the size.
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
@@ -146,9 +148,7 @@ void BM_PgCommandInsertsRatio(benchmark::State& state) {
       state, 1, [&](int) { return CommandInserts(conn); }, {{"ratio", [&](int) { return RawInserts(raw.handle()); }},
               {"ratio_guarded", [&](int) { return RawGuardedInserts(raw.handle()); }}},
       kInserts, "us_per_row");
-  state.counters["goal_met"] = state.counters["ratio"] <= 1.2 ? 1 : 0;
-  if (state.counters["ratio"] > 1.2)
-    state.SetLabel("goal missed: ratio above 1.2");
+  ado_bench::ReportGoal(state, "ratio", 1.2);
 }
 
 double ExecuteSingles(const com::ComPtr<ado::Connection>& conn, int round) {

@@ -76,42 +76,79 @@ Variant CellOf(DataTypeEnum type, int scale, const char* s, int len) {
 
 }  // namespace
 
-std::optional<std::string> PgParamText(const Variant& in) {
+namespace {
+
+// `v` in decimal with at least `width` digits, zeros in front ("%0*llu" without printf's cost:
+// a statement's dates and amounts are written row after row).
+void AppendDigits(std::string& out, unsigned long long v, int width) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+  const int n = static_cast<int>(end - digits);
+  if (n < width) out.append(static_cast<std::size_t>(width - n), '0');
+  out.append(digits, end);
+}
+
+}  // namespace
+
+bool AppendPgParamText(const Variant& in, std::string& out) {
   const Variant& v = in.Deref();
-  char buf[64];
   switch (v.vt()) {
-    case com::VT_EMPTY: case com::VT_NULL: return std::nullopt;
-    case com::VT_BOOL: return std::string(v.RawBool() ? "1" : "0");
+    case com::VT_EMPTY: case com::VT_NULL: return false;
+    case com::VT_BOOL: out += v.RawBool() ? '1' : '0'; return true;
     case com::VT_R4: case com::VT_R8: {
+      char buf[64];
       auto r = std::to_chars(buf, buf + sizeof buf, v.RawDouble());
-      return std::string(buf, r.ptr);
+      out.append(buf, r.ptr);
+      return true;
     }
     case com::VT_CY: {
       std::int64_t c = v.RawCurrency().scaled;
       std::uint64_t a = c < 0 ? 0 - static_cast<std::uint64_t>(c) : static_cast<std::uint64_t>(c);
-      std::snprintf(buf, sizeof buf, "%s%llu.%04llu", c < 0 ? "-" : "", static_cast<unsigned long long>(a / 10000),
-                    static_cast<unsigned long long>(a % 10000));
-      return std::string(buf);
+      if (c < 0) out += '-';
+      AppendDigits(out, a / 10000, 1);
+      out += '.';
+      AppendDigits(out, a % 10000, 4);
+      return true;
     }
     case com::VT_DATE: {
       auto p = com::PartsFromDate(v.RawDate().days);
-      std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", p.year, p.month, p.day, p.hour, p.minute,
-                    p.second, p.millisecond);
-      return std::string(buf);
+      if (p.year < 0 || p.month < 0 || p.day < 0 || p.hour < 0 || p.minute < 0 || p.second < 0 || p.millisecond < 0) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", p.year, p.month, p.day, p.hour, p.minute,
+                      p.second, p.millisecond);
+        out += buf;
+        return true;
+      }
+      // Each part with its width and the character before it.
+      const struct { int value, width; char before; } parts[] = {{p.year, 4, 0},   {p.month, 2, '-'},  {p.day, 2, '-'},
+                                                                 {p.hour, 2, ' '}, {p.minute, 2, ':'}, {p.second, 2, ':'},
+                                                                 {p.millisecond, 3, '.'}};
+      for (const auto& part : parts) {
+        if (part.before) out += part.before;
+        AppendDigits(out, static_cast<unsigned>(part.value), part.width);
+      }
+      return true;
     }
     case com::VT_BSTR:
       RequireStorableText(v.RawString(), "Microsoft OLE DB Provider for SQL Server");
-      return v.RawString();
+      out += v.RawString();
+      return true;
     default: break;
   }
   if (v.IsArray() && v.RawArray()->elementType() == com::VT_UI1) {
     static const char* hex = "0123456789abcdef";
-    std::string out = "\\x";
+    out += "\\x";
     for (std::uint8_t b : v.RawArray()->bytes()) { out += hex[b >> 4]; out += hex[b & 15]; }
-    return out;
+    return true;
   }
-  if (v.IsNumber()) return v.ToString();
-  return v.ToString();
+  out += v.ToString();
+  return true;
+}
+
+std::optional<std::string> PgParamText(const Variant& v) {
+  std::string text;
+  if (!AppendPgParamText(v, text)) return std::nullopt;
+  return text;
 }
 
 void PgRowStream::Describe(PGresult* res) {

@@ -445,6 +445,50 @@ TEST_F(PgProviderTest, TransactionsSurviveAFailedStatement) {
   EXPECT_EQ(Scalar("SELECT count(*) FROM trans_t WHERE Id = 7").ToInt32(), 0);
 }
 
+// A command's inserts in one transaction, a few of them failing: each failure undoes only its own
+// row wherever it falls (the transaction's first statement, one after another, around every
+// sixteenth, where the statements' savepoints are folded into the transaction), and a nested
+// level and the caller's own savepoint met among them keep their meaning.
+TEST_F(PgProviderTest, FailedInsertsAmongManyUndoOnlyThemselves) {
+  Exec("CREATE TABLE many_t (Id int PRIMARY KEY)");
+  Exec("INSERT INTO many_t (Id) VALUES (1000)");
+  auto cmd = com::MakeObject<Command>();
+  cmd->SetActiveConnection(Variant(conn_));
+  cmd->SetCommandText("INSERT INTO many_t (Id) VALUES (?)");
+  auto params = cmd->GetParameters();
+  params->Append(Variant(cmd->CreateParameter(Variant("id"), Variant(std::int32_t{adInteger}),
+                                              Variant(std::int32_t{adParamInput}), Variant(std::int32_t{4}),
+                                              Variant(std::int32_t{0}))));
+  const std::set<int> failing = {0, 1, 2, 15, 16, 17, 18, 31, 32, 33, 34, 47, 48, 49, 61, 70};
+  std::set<int> expected = {1000};
+  conn_->BeginTrans();
+  for (int i = 0; i < 80; ++i) {
+    SCOPED_TRACE(i);
+    if (i == 40) conn_->BeginTrans();   // rows 40-44 in a level rolled back
+    if (i == 50) Exec("SAVEPOINT mine");  // rows 50-54 undone by the caller's own rollback
+    if (i == 60) conn_->BeginTrans();   // rows 60-64 in a level committed into the transaction
+    const bool fails = failing.contains(i);
+    params->Item(Variant(std::int32_t{0}))->SetValue(Variant(std::int32_t{fails ? 1000 : i}));
+    Variant affected;
+    if (fails) {
+      EXPECT_EQ(HResultOf([&] { cmd->Execute(affected, com::Missing(), Variant(std::int32_t{adExecuteNoRecords})); }),
+                DB_E_INTEGRITYVIOLATION);
+    } else {
+      cmd->Execute(affected, com::Missing(), Variant(std::int32_t{adExecuteNoRecords}));
+      EXPECT_EQ(affected.ToInt32(), 1);
+      if ((i < 40 || i > 44) && (i < 50 || i > 54)) expected.insert(i);
+    }
+    if (i == 44) conn_->RollbackTrans();
+    if (i == 54) Exec("ROLLBACK TO SAVEPOINT mine");
+    if (i == 64) conn_->CommitTrans();
+  }
+  conn_->CommitTrans();
+  std::set<int> left;
+  for (auto rs = Exec("SELECT Id FROM many_t"); !rs->EOF_(); rs->MoveNext())
+    left.insert(rs->Collect(Variant(std::int32_t{0})).ToInt32());
+  EXPECT_EQ(left, expected);
+}
+
 // Inside a transaction the session's identity is read with each insert, and SELECT @@IDENTITY
 // answers what the server would: the insert's identity, the earlier one after an insert into a
 // table without one, and what any statement run since made it.
