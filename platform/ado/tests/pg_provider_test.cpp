@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <set>
 #include <string>
@@ -983,6 +984,30 @@ TEST(PgStatementWords, DefinitionsAreTheWordsAlone) {
   };
   for (const auto& [text, definition] : cases)
     EXPECT_EQ(detail::MentionsWordNoCase(text, "CREATE") || detail::MentionsWordNoCase(text, "ALTER"), definition) << text;
+}
+
+// The texts parameters are sent as: amounts with four decimals and their sign, dates as
+// "yyyy-mm-dd hh:mm:ss.fff" with every part at its width, Null as no text.
+TEST(PgParameterTexts, AmountsAndDatesAtTheirWidths) {
+  com::DateParts early{100, 1, 2, 3, 4, 5, 6}, late{9999, 12, 31, 23, 59, 59, 999};
+  double earlyDay = 0, lateDay = 0;
+  ASSERT_TRUE(com::DateFromParts(early, earlyDay));
+  ASSERT_TRUE(com::DateFromParts(late, lateDay));
+  const std::pair<Variant, std::optional<std::string>> cases[] = {
+      {Variant::FromCurrencyScaled(0), "0.0000"},
+      {Variant::FromCurrencyScaled(1), "0.0001"},
+      {Variant::FromCurrencyScaled(-1), "-0.0001"},
+      {Variant::FromCurrencyScaled(-123456789), "-12345.6789"},
+      {Variant::FromCurrencyScaled(std::numeric_limits<std::int64_t>::min()), "-922337203685477.5808"},
+      {Variant::FromDate(earlyDay), "0100-01-02 03:04:05.006"},
+      {Variant::FromDate(lateDay), "9999-12-31 23:59:59.999"},
+      {Variant::FromDate(0.0), "1899-12-30 00:00:00.000"},
+      {Variant(true), "1"},
+      {Variant(2.5), "2.5"},
+      {Variant("O'Brien"), "O'Brien"},
+      {Variant::Null(), std::nullopt},
+  };
+  for (const auto& [value, text] : cases) EXPECT_EQ(detail::PgParamText(value), text) << (text ? *text : "Null");
 }
 
 }  // namespace
