@@ -235,19 +235,18 @@ struct ParamTexts {
   explicit ParamTexts(std::span<const Variant> params) {
     if (params.empty()) return;
     constexpr std::size_t null = static_cast<std::size_t>(-1);
-    std::vector<std::size_t> starts;
-    starts.reserve(params.size());
-    for (const auto& p : params) {
+    // Where each text starts, known only once the buffer stops moving.
+    std::size_t few[16];
+    std::vector<std::size_t> many(params.size() > std::size(few) ? params.size() : 0);
+    std::size_t* starts = many.empty() ? few : many.data();
+    texts.reserve(24 * params.size());
+    for (std::size_t i = 0; i < params.size(); ++i) {
       const std::size_t start = texts.size();
-      if (AppendPgParamText(p, texts)) {
-        texts += '\0';
-        starts.push_back(start);
-      } else {
-        starts.push_back(null);
-      }
+      starts[i] = AppendPgParamText(params[i], texts) ? start : null;
+      if (starts[i] != null) texts += '\0';
     }
-    values.reserve(params.size());
-    for (std::size_t start : starts) values.push_back(start == null ? nullptr : texts.data() + start);
+    values.resize(params.size());
+    for (std::size_t i = 0; i < params.size(); ++i) values[i] = starts[i] == null ? nullptr : texts.data() + starts[i];
   }
   ParamTexts(const ParamTexts&) = delete;
   ParamTexts& operator=(const ParamTexts&) = delete;

@@ -78,14 +78,11 @@ Variant CellOf(DataTypeEnum type, int scale, const char* s, int len) {
 
 namespace {
 
-// `v` in decimal with at least `width` digits, zeros in front ("%0*llu" without printf's cost:
-// a statement's dates and amounts are written row after row).
-void AppendDigits(std::string& out, unsigned long long v, int width) {
-  char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
-  const int n = static_cast<int>(end - digits);
-  if (n < width) out.append(static_cast<std::size_t>(width - n), '0');
-  out.append(digits, end);
+// `v` in exactly `width` digits, zeros in front, at `at` (`v` below 10^width): a statement's dates
+// are written row after row, without printf's cost.
+char* PutDigits(char* at, unsigned v, int width) {
+  for (int i = width; i-- > 0; v /= 10) at[i] = static_cast<char>('0' + v % 10);
+  return at + width;
 }
 
 }  // namespace
@@ -104,29 +101,35 @@ bool AppendPgParamText(const Variant& in, std::string& out) {
     case com::VT_CY: {
       std::int64_t c = v.RawCurrency().scaled;
       std::uint64_t a = c < 0 ? 0 - static_cast<std::uint64_t>(c) : static_cast<std::uint64_t>(c);
-      if (c < 0) out += '-';
-      AppendDigits(out, a / 10000, 1);
-      out += '.';
-      AppendDigits(out, a % 10000, 4);
+      char buf[32];
+      char* at = buf;
+      if (c < 0) *at++ = '-';
+      at = std::to_chars(at, buf + sizeof buf, a / 10000).ptr;
+      *at++ = '.';
+      at = PutDigits(at, static_cast<unsigned>(a % 10000), 4);
+      out.append(buf, at);
       return true;
     }
     case com::VT_DATE: {
       auto p = com::PartsFromDate(v.RawDate().days);
-      if (p.year < 0 || p.month < 0 || p.day < 0 || p.hour < 0 || p.minute < 0 || p.second < 0 || p.millisecond < 0) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", p.year, p.month, p.day, p.hour, p.minute,
-                      p.second, p.millisecond);
-        out += buf;
-        return true;
-      }
       // Each part with its width and the character before it.
-      const struct { int value, width; char before; } parts[] = {{p.year, 4, 0},   {p.month, 2, '-'},  {p.day, 2, '-'},
-                                                                 {p.hour, 2, ' '}, {p.minute, 2, ':'}, {p.second, 2, ':'},
-                                                                 {p.millisecond, 3, '.'}};
+      const struct { int value, width, bound; char before; } parts[] = {
+          {p.year, 4, 10000, 0}, {p.month, 2, 100, '-'},  {p.day, 2, 100, '-'},          {p.hour, 2, 100, ' '},
+          {p.minute, 2, 100, ':'}, {p.second, 2, 100, ':'}, {p.millisecond, 3, 1000, '.'}};
+      char buf[64];
+      char* at = buf;
       for (const auto& part : parts) {
-        if (part.before) out += part.before;
-        AppendDigits(out, static_cast<unsigned>(part.value), part.width);
+        if (part.value < 0 || part.value >= part.bound) {
+          // Outside the widths (no date the types make): as printf writes it.
+          std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", p.year, p.month, p.day, p.hour, p.minute,
+                        p.second, p.millisecond);
+          out += buf;
+          return true;
+        }
+        if (part.before) *at++ = part.before;
+        at = PutDigits(at, static_cast<unsigned>(part.value), part.width);
       }
+      out.append(buf, at);
       return true;
     }
     case com::VT_BSTR:
